@@ -350,17 +350,12 @@ protected:
   }
 };
 
-// new (array) T(...) constructs a new last element in one step.
+// new (array) T(...) constructs a new last element in one step. No matching placement delete:
+// constructors do not throw in the engine, so there is nothing to undo.
 template <class T>
 inline void* operator new(std::size_t, ZUArray<T>& ioArray)
 {
   return ioArray.AddEmpty();
-}
-
-// Matches the form above; construction cannot fail without exceptions, so nothing to undo.
-template <class T>
-inline void operator delete(void*, ZUArray<T>&)
-{
 }
 
 // ---- Map ----
