@@ -22,7 +22,7 @@ void ZUTextWriter::WriteLine(const char* inText)
 ZUMultiTextWriter::~ZUMultiTextWriter()
 {
   for (int32 i = 0; i < mWriters.GetLength(); ++i)
-    delete *mWriters[i];
+    delete mWriters[i];
   mWriters.Clear();
 }
 
@@ -31,7 +31,7 @@ void ZUMultiTextWriter::WriteLine(const ZChar* inText)
   if (gLogEnabled)
   {
     for (int32 i = 0; i < mWriters.GetLength(); ++i)
-      (*mWriters[i])->WriteLine(inText);
+      mWriters[i]->WriteLine(inText);
     return;
   }
   ZChar stamp[64];

@@ -177,7 +177,7 @@ TEST(WideTextTest, NCopyTerminatesAndCuts)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
-    ZChar dest[16];
+    ZChar dest[17];
     for (ZChar& d : dest)
       d = u'#';
     EXPECT_EQ(ZFStrNCopy(dest, c.mDestLen, c.mSource, c.mCount), c.mCut);
