@@ -7,7 +7,6 @@
 
 // The system's last error code (errno here).
 int ZCompatGetLastError();
-void ZCompatSetLastError(int inError);
 
 // True when a tracer (a debugger) is attached to this process.
 bool ZCompatIsDebuggerAttached();
@@ -19,8 +18,7 @@ void ZCompatBreakIntoDebugger();
 // Ends the process through the C library's normal exit.
 [[noreturn]] void ZCompatExit(int inStatus);
 
-// Unbuffered writes of raw bytes to the standard streams.
-void ZCompatWriteStdOut(const char* inBytes, std::size_t inCount);
+// Unbuffered write of raw bytes to the standard error stream; errno is left as it was.
 void ZCompatWriteStdErr(const char* inBytes, std::size_t inCount);
 
 // The value of an environment variable, or null when it is not set.

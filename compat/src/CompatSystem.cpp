@@ -14,11 +14,6 @@ int ZCompatGetLastError()
   return errno;
 }
 
-void ZCompatSetLastError(int inError)
-{
-  errno = inError;
-}
-
 bool ZCompatIsDebuggerAttached()
 {
   // A debugger shows up as a non-zero TracerPid.
@@ -76,14 +71,6 @@ static bool WriteAll(int inFile, const char* inBytes, std::size_t inCount)
     inCount -= static_cast<std::size_t>(written);
   }
   return true;
-}
-
-void ZCompatWriteStdOut(const char* inBytes, std::size_t inCount)
-{
-  const int savedError = errno;
-  std::fflush(stdout);
-  WriteAll(STDOUT_FILENO, inBytes, inCount);
-  errno = savedError;
 }
 
 void ZCompatWriteStdErr(const char* inBytes, std::size_t inCount)

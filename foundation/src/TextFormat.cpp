@@ -207,15 +207,39 @@ void PutNarrowText(Output& ioOut, const Spec& inSpec, const char* inText)
   ioOut.Repeat(u' ', pad.mAfter);
 }
 
-// Builds the C format of one numeric field: flags, width, precision, then inTail.
-void BuildNarrowSpec(char* outSpec, size_t inSize, const Spec& inSpec, const char* inTail)
+// Writes inValue in decimal, most significant digit first; returns the digit count.
+int AppendDecimal(char* outText, uint32 inValue)
 {
-  int used = std::snprintf(outSpec, inSize, "%%%.*s", inSpec.mFlagCount, inSpec.mFlags);
+  char reversed[12];
+  int count = 0;
+  do
+  {
+    reversed[count++] = static_cast<char>('0' + inValue % 10);
+    inValue /= 10;
+  } while (inValue);
+  for (int i = 0; i < count; ++i)
+    outText[i] = reversed[count - 1 - i];
+  return count;
+}
+
+// Builds the C format of one numeric field: flags, width, precision, then inTail.
+void BuildNarrowSpec(char* outSpec, const Spec& inSpec, const char* inTail)
+{
+  // Room: '%', 7 flags, 2 x 11 digits and a point, a 3-character tail, the terminator.
+  int used = 0;
+  outSpec[used++] = '%';
+  for (int i = 0; i < inSpec.mFlagCount; ++i)
+    outSpec[used++] = inSpec.mFlags[i];
   if (inSpec.mWidth >= 0)
-    used += std::snprintf(outSpec + used, inSize - used, "%d", static_cast<int>(inSpec.mWidth));
+    used += AppendDecimal(outSpec + used, static_cast<uint32>(inSpec.mWidth));
   if (inSpec.mPrecision >= 0)
-    used += std::snprintf(outSpec + used, inSize - used, ".%d", static_cast<int>(inSpec.mPrecision));
-  std::snprintf(outSpec + used, inSize - used, "%s", inTail);
+  {
+    outSpec[used++] = '.';
+    used += AppendDecimal(outSpec + used, static_cast<uint32>(inSpec.mPrecision));
+  }
+  for (int i = 0; inTail[i]; ++i)
+    outSpec[used++] = inTail[i];
+  outSpec[used] = 0;
 }
 
 void PutNarrowDigits(Output& ioOut, const char* inDigits, int inCount, size_t inSize)
@@ -316,7 +340,25 @@ void PutField(Output& ioOut, Spec& ioSpec, va_list& ioArgs)
     case u'i':
     {
       const long long value = ReadSigned(ioSpec, ioArgs);
-      BuildNarrowSpec(narrowSpec, sizeof(narrowSpec), ioSpec, "lld");
+      if (ioSpec.mFlagCount == 0 && ioSpec.mWidth < 0 && ioSpec.mPrecision < 0)
+      {
+        // The common plain field, without a trip through the C library.
+        unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value)
+                                                 : static_cast<unsigned long long>(value);
+        char reversed[24];
+        int count = 0;
+        do
+        {
+          reversed[count++] = static_cast<char>('0' + magnitude % 10);
+          magnitude /= 10;
+        } while (magnitude);
+        if (value < 0)
+          ioOut.Put(u'-');
+        while (count > 0)
+          ioOut.Put(static_cast<ZChar>(reversed[--count]));
+        return;
+      }
+      BuildNarrowSpec(narrowSpec, ioSpec, "lld");
       PutNarrowDigits(ioOut, digits, std::snprintf(digits, sizeof(digits), narrowSpec, value),
                       sizeof(digits));
       return;
@@ -328,7 +370,7 @@ void PutField(Output& ioOut, Spec& ioSpec, va_list& ioArgs)
     {
       const unsigned long long value = ReadUnsigned(ioSpec, ioArgs);
       const char tail[] = {'l', 'l', static_cast<char>(ioSpec.mConversion), 0};
-      BuildNarrowSpec(narrowSpec, sizeof(narrowSpec), ioSpec, tail);
+      BuildNarrowSpec(narrowSpec, ioSpec, tail);
       PutNarrowDigits(ioOut, digits, std::snprintf(digits, sizeof(digits), narrowSpec, value),
                       sizeof(digits));
       return;
@@ -336,7 +378,7 @@ void PutField(Output& ioOut, Spec& ioSpec, va_list& ioArgs)
     case u'p':
     {
       const void* value = va_arg(ioArgs, const void*);
-      BuildNarrowSpec(narrowSpec, sizeof(narrowSpec), ioSpec, "p");
+      BuildNarrowSpec(narrowSpec, ioSpec, "p");
       PutNarrowDigits(ioOut, digits, std::snprintf(digits, sizeof(digits), narrowSpec, value),
                       sizeof(digits));
       return;
@@ -345,7 +387,7 @@ void PutField(Output& ioOut, Spec& ioSpec, va_list& ioArgs)
     {
       const double value = va_arg(ioArgs, double);
       const char tail[] = {static_cast<char>(ioSpec.mConversion), 0};
-      BuildNarrowSpec(narrowSpec, sizeof(narrowSpec), ioSpec, tail);
+      BuildNarrowSpec(narrowSpec, ioSpec, tail);
       PutNarrowDigits(ioOut, digits, std::snprintf(digits, sizeof(digits), narrowSpec, value),
                       sizeof(digits));
       return;
