@@ -93,6 +93,9 @@ private:
   ZUArray<ZChar> mChars;
 };
 
+// Reflection and streams treat a string as a character array's three words.
+static_assert(sizeof(ZUString) == sizeof(ZUArray<ZChar>), "a string is laid out as an array");
+
 // An empty text with its own one-character buffer.
 extern ZUString gEmptyString;
 
