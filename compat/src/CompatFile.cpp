@@ -428,7 +428,7 @@ std::u16string CFGetFullPath(const char16_t* inPath)
   for (const std::string& part : parts)
     full += "/" + part;
   if (full.empty())
-    full = "/";
+    full.push_back('/');
   return ToEnginePath(full);
 }
 
