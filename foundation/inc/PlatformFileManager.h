@@ -6,6 +6,7 @@
 class ZUPlatformFileManager
 {
 public:
-  // Stops the program: a file delivered fewer bytes than it holds. Does not return.
-  [[noreturn]] static void ShowReadError();
+  // Stops the program through the fatal-error routine: a file delivered fewer bytes than
+  // it holds (returns only under a debugger).
+  static void ShowReadError();
 };

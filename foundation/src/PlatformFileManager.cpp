@@ -1,10 +1,8 @@
 #include "PlatformFileManager.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "GlobalFunctions.h"
 
 void ZUPlatformFileManager::ShowReadError()
 {
-  std::fprintf(stderr, "%s\n", "Error trying to read file!  Game will now exit.");
-  std::abort();
+  ZFFatalError(u"Error trying to read file!  Game will now exit.");
 }

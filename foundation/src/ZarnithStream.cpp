@@ -1,25 +1,23 @@
 #include "ZarnithStream.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "GlobalFunctions.h"
+#include "MemoryManager.h"
 #include "PlatformFileManager.h"
 
 namespace
 {
-// Stream buffers come from the engine's heap with the engine's alignment.
 uint8* AllocStreamBuffer(uint32 inSize)
 {
-  void* block = std::malloc(inSize);
-  ZFAssert(block);
-  return static_cast<uint8*>(block);
+  return static_cast<uint8*>(ZFAlloc(int32(inSize), 8));
 }
 
 void FreeStreamBuffer(uint8* inBlock)
 {
-  std::free(inBlock);
+  if (inBlock)
+    ZFFree(inBlock);
 }
 
 void ReverseBytes(uint8* ioBytes, uint32 inLength)
