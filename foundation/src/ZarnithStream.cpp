@@ -296,7 +296,8 @@ ZUFileOutputStream::~ZUFileOutputStream()
 
 void ZUFileOutputStream::Flush()
 {
-  if (mBuffer)
+  // An empty window has nothing to write (the run log flushes after every line).
+  if (mBuffer && mBufferLength > 0)
   {
     int64 newPos = -1;
     uint64 lengthWritten = 0;
