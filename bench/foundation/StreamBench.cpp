@@ -94,7 +94,7 @@ void BM_StreamWrite_File(benchmark::State& state)
   std::u16string path = BenchFile();
   for (auto _ : state)
   {
-    ZUFileOutputStream out(ZFWinOpenFileForWriting(path.c_str()));
+    ZUFileOutputStream out(ZFWinOpenFileForWriting(path.c_str()), path.c_str());
     WriteAll(out, chunk, bytes);
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * kStreamBytes);
@@ -108,12 +108,12 @@ void BM_StreamRead_File(benchmark::State& state)
   std::u16string path = BenchFile();
   {
     std::vector<uint8> fill(4096, 0x5A);
-    ZUFileOutputStream out(ZFWinOpenFileForWriting(path.c_str()));
+    ZUFileOutputStream out(ZFWinOpenFileForWriting(path.c_str()), path.c_str());
     WriteAll(out, 4096, fill);
   }
   for (auto _ : state)
   {
-    ZUFileInputStream in(ZFWinOpenFileForReading(path.c_str()));
+    ZUFileInputStream in(ZFWinOpenFileForReading(path.c_str()), path.c_str());
     ReadAll(in, chunk, bytes);
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * kStreamBytes);

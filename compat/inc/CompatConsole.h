@@ -1,16 +1,8 @@
-// Host side of the engine's debugger output and console: stderr, stdout and the socket of
-// an outside console.
+// Host side of the engine's console: standard output and the socket of an outside console.
 #pragma once
 
 #include <cstddef>
 #include <string>
-
-// True when a tracer (a debugger) is attached to this process.
-bool CFIsDebuggerAttached();
-// Debugger output goes to stderr when a debugger is attached or ZARNITH_DEBUG_OUTPUT is
-// set, and nowhere otherwise.
-bool CFWantsDebugOutput();
-void CFWriteDebugOutput(const char16_t* inText);
 
 int CFGetProcessId();
 

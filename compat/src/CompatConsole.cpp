@@ -1,7 +1,6 @@
 #include "CompatConsole.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,7 +9,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "CompatFile.h"
 
 namespace
 {
@@ -35,38 +33,6 @@ bool IsPrivateToUs(const struct stat& inStat)
   return inStat.st_uid == getuid() && (inStat.st_mode & 077) == 0;
 }
 }  // namespace
-
-bool CFIsDebuggerAttached()
-{
-  FILE* status = std::fopen("/proc/self/status", "r");
-  if (!status)
-    return false;
-  char line[256];
-  long tracer = 0;
-  while (std::fgets(line, sizeof(line), status))
-  {
-    if (std::strncmp(line, "TracerPid:", 10) == 0)
-    {
-      tracer = std::strtol(line + 10, nullptr, 10);
-      break;
-    }
-  }
-  std::fclose(status);
-  return tracer != 0;
-}
-
-bool CFWantsDebugOutput()
-{
-  return std::getenv("ZARNITH_DEBUG_OUTPUT") != nullptr || CFIsDebuggerAttached();
-}
-
-void CFWriteDebugOutput(const char16_t* inText)
-{
-  if (!CFWantsDebugOutput())
-    return;
-  std::string text = CFWideToUtf8(inText);
-  WriteAll(STDERR_FILENO, text.data(), text.size(), false);
-}
 
 int CFGetProcessId()
 {

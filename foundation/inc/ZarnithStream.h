@@ -4,6 +4,7 @@
 #pragma once
 
 #include "PlatformHandle.h"
+#include "ZUString.h"
 #include "ZarnithTypes.h"
 
 class ZUStreamHeader;
@@ -100,7 +101,7 @@ public:
 class ZUFileStream : public ZUStream
 {
 public:
-  ZUFileStream(int32 inMode, HANDLE inFile);
+  ZUFileStream(int32 inMode, HANDLE inFile, const ZChar* inFileName);
   ~ZUFileStream() override;
 
   uint32 SetHeadPos(uint32 inHeadPos) override;
@@ -116,6 +117,7 @@ public:
   uint32 GetFileSize();
 
   HANDLE mFile;
+  ZUString mFileName;  // as the file was opened
 };
 
 constexpr uint32 kFileReadBufferSize = 512 * 1024;
@@ -124,7 +126,7 @@ constexpr uint32 kFileWriteWindowSize = 1024 * 1024;
 class ZUFileInputStream : public ZUFileStream
 {
 public:
-  explicit ZUFileInputStream(HANDLE inFile);
+  ZUFileInputStream(HANDLE inFile, const ZChar* inFileName);
   ~ZUFileInputStream() override;
 
   void ReleaseBuffers() override;
@@ -143,7 +145,7 @@ private:
 class ZUFileOutputStream : public ZUFileStream
 {
 public:
-  explicit ZUFileOutputStream(HANDLE inFile);
+  ZUFileOutputStream(HANDLE inFile, const ZChar* inFileName);
   ~ZUFileOutputStream() override;
 
   void SerializeBytes(void* ioData, uint32 inLength) override;

@@ -163,7 +163,8 @@ uint32 ZUMemoryStream::SetHeadPos(uint32 inHeadPos)
 // ---------------------------------------------------------------------------------------
 // ZUFileStream (the platform pieces live with the platform layer)
 
-ZUFileStream::ZUFileStream(int32 inMode, HANDLE inFile) : ZUStream(inMode), mFile(inFile)
+ZUFileStream::ZUFileStream(int32 inMode, HANDLE inFile, const ZChar* inFileName)
+    : ZUStream(inMode), mFile(inFile), mFileName(inFileName)
 {
   mSize = GetFileSize();
 }
@@ -199,8 +200,8 @@ void ZUFileStream::SerializeBytes(void*, uint32)
 // ---------------------------------------------------------------------------------------
 // ZUFileInputStream
 
-ZUFileInputStream::ZUFileInputStream(HANDLE inFile)
-    : ZUFileStream(EM_Input, inFile), mBuffer(nullptr), mBufferStart(0), mBufferLength(0)
+ZUFileInputStream::ZUFileInputStream(HANDLE inFile, const ZChar* inFileName)
+    : ZUFileStream(EM_Input, inFile, inFileName), mBuffer(nullptr), mBufferStart(0), mBufferLength(0)
 {
 }
 
@@ -278,8 +279,8 @@ void ZUFileInputStream::SerializeBytes(void* ioData, uint32 inLength)
 // ---------------------------------------------------------------------------------------
 // ZUFileOutputStream
 
-ZUFileOutputStream::ZUFileOutputStream(HANDLE inFile)
-    : ZUFileStream(EM_Output, inFile),
+ZUFileOutputStream::ZUFileOutputStream(HANDLE inFile, const ZChar* inFileName)
+    : ZUFileStream(EM_Output, inFile, inFileName),
       mBuffer(AllocStreamBuffer(kFileWriteWindowSize)),
       mBufferStart(0),
       mBufferLength(0)

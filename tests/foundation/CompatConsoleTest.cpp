@@ -118,19 +118,4 @@ TEST_F(CompatConsoleTest, RefusesEntriesOthersCouldHaveMade)
   }
 }
 
-TEST(CompatDebugOutputTest, GoesToStderrOnlyWhenAsked)
-{
-  if (CFIsDebuggerAttached())
-    GTEST_SKIP() << "a debugger always gets the output";
-  unsetenv("ZARNITH_DEBUG_OUTPUT");
-  testing::internal::CaptureStderr();
-  CFWriteDebugOutput(u"hidden");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-
-  setenv("ZARNITH_DEBUG_OUTPUT", "1", 1);
-  testing::internal::CaptureStderr();
-  CFWriteDebugOutput(u"[1.000] \u00fcber\r\n");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "[1.000] \xc3\xbc" "ber\r\n");
-  unsetenv("ZARNITH_DEBUG_OUTPUT");
-}
 }  // namespace

@@ -75,15 +75,17 @@ class FileStreamBufferTest : public ::testing::Test
 protected:
   ZUFileInputStream* OpenInput(const std::string& inName)
   {
-    HANDLE file = ZFWinOpenFileForReading(Wide(mRoot / inName).c_str());
+    const std::u16string path = Wide(mRoot / inName);
+    HANDLE file = ZFWinOpenFileForReading(path.c_str());
     EXPECT_NE(file, ((HANDLE)(LONG_PTR)-1));
-    return new ZUFileInputStream(file);
+    return new ZUFileInputStream(file, path.c_str());
   }
   ZUFileOutputStream* OpenOutput(const std::string& inName)
   {
-    HANDLE file = ZFWinOpenFileForWriting(Wide(mRoot / inName).c_str());
+    const std::u16string path = Wide(mRoot / inName);
+    HANDLE file = ZFWinOpenFileForWriting(path.c_str());
     EXPECT_NE(file, ((HANDLE)(LONG_PTR)-1));
-    return new ZUFileOutputStream(file);
+    return new ZUFileOutputStream(file, path.c_str());
   }
   TempFolder mRoot;
 };
@@ -316,6 +318,7 @@ TEST_F(FileStreamBufferTest, WriteTimeCountsFromTheEngineEpoch)
 TEST_F(FileStreamBufferTest, ExplicitCloseIsNotRepeatedByTheDestructor)
 {
   ZUFileOutputStream* out = OpenOutput("c.bin");
+  EXPECT_EQ(std::u16string(out->mFileName.GetCString()), Wide(mRoot / "c.bin"));
   out->SerializeBytes(const_cast<char*>("data"), 4);
   out->Flush();
   out->Close();
