@@ -3,8 +3,18 @@
 
 #include "ZarnithTypes.h"
 
+// The reflected table of polynomial 0x04C11DB7, filled by ZFInitCRCTable.
+extern uint32 gCRCTable[256];
+
 // Fills the 256-entry table; must run before any identifier is made.
 void ZFInitCRCTable();
+
+// One byte into the checksum register (the register starts at NOT seed and the result is
+// NOT register), for callers that hash while they scan.
+inline uint32 ZFUpdateCRC(uint32 inRegister, uint8 inByte)
+{
+  return (inRegister >> 8) ^ gCRCTable[(inRegister ^ inByte) & 0xFF];
+}
 
 // CRC-32 of the bytes, continuing from inSeed (0 for a fresh checksum). Chains:
 // ZFGetCRC(B, ZFGetCRC(A, seed)) is the checksum of A followed by B. No bytes give the seed.

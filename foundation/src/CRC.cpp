@@ -1,6 +1,6 @@
 #include "CRC.h"
 
-static uint32 sCRCTable[256];
+uint32 gCRCTable[256];
 
 uint32 ZFReverseBits(uint32 inValue, int32 inBitCount)
 {
@@ -29,13 +29,8 @@ void ZFInitCRCTable()
     {
       r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
     }
-    sCRCTable[i] = ZFReverseBits(r, 32);
+    gCRCTable[i] = ZFReverseBits(r, 32);
   }
-}
-
-static inline uint32 ZFCRCStep(uint32 inRegister, uint8 inByte)
-{
-  return (inRegister >> 8) ^ sCRCTable[(inRegister ^ inByte) & 0xFF];
 }
 
 uint32 ZFGetCRC(const void* inData, int32 inLength, uint32 inSeed)
@@ -44,7 +39,7 @@ uint32 ZFGetCRC(const void* inData, int32 inLength, uint32 inSeed)
   uint32 c = ~inSeed;
   for (int32 i = 0; i < inLength; ++i)
   {
-    c = ZFCRCStep(c, bytes[i]);
+    c = ZFUpdateCRC(c, bytes[i]);
   }
   return ~c;
 }
@@ -54,7 +49,7 @@ uint32 ZFGetWideStringCRC(const ZChar* inText, uint32 inSeed)
   uint32 c = ~inSeed;
   for (const ZChar* p = inText; uint8(*p) != 0; ++p)
   {
-    c = ZFCRCStep(c, uint8(*p));
+    c = ZFUpdateCRC(c, uint8(*p));
   }
   return ~c;
 }
@@ -74,7 +69,7 @@ uint32 ZFGetWideStringCRCToDelimiter(const ZChar* inText, char inDelimiter,
       *outRest = p + 1;
       return ~c;
     }
-    c = ZFCRCStep(c, uint8(low));
+    c = ZFUpdateCRC(c, uint8(low));
   }
   *outRest = nullptr;
   return ~c;

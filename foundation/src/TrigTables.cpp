@@ -1,6 +1,7 @@
 #include "TrigTables.h"
 
 #include "Clock.h"
+#include "MemoryManager.h"
 #include "Random.h"
 
 #include <climits>
@@ -34,9 +35,11 @@ int32 ZFRadianToShort(float inRadians)
 
 void ZFInitTrigTables()
 {
-  gCosTable = new float[kAngleTableSize];
-  gSinTable = new float[kAngleTableSize];
-  gTanTable = new float[kAngleTableSize];
+  ZFFreeTrigTables();
+  const int32 tableBytes = int32(sizeof(float)) * kAngleTableSize;
+  gCosTable = static_cast<float*>(ZFAlloc(tableBytes, 8));
+  gSinTable = static_cast<float*>(ZFAlloc(tableBytes, 8));
+  gTanTable = static_cast<float*>(ZFAlloc(tableBytes, 8));
   for (int32 i = 0; i < kAngleTableSize; ++i)
   {
     // Double-precision functions on the float angle: the quarter turns therefore hold tiny
@@ -61,7 +64,7 @@ void ZFFreeTrigTables()
   {
     if (*table)
     {
-      delete[] *table;
+      ZFFree(*table);
       *table = nullptr;
     }
   }
