@@ -162,7 +162,7 @@ CompatEvent::CompatEvent(bool inManualReset, bool inInitialState, const ZChar* i
 {
   if (inName == nullptr || inName[0] == 0)
   {
-    mState = new (std::nothrow) CompatEventState;
+    mState = new CompatEventState;
     if (mState)
     {
       mState->isManualReset = inManualReset;
@@ -180,7 +180,7 @@ CompatEvent::CompatEvent(bool inManualReset, bool inInitialState, const ZChar* i
     ++mState->openCount;
     return;
   }
-  mState = new (std::nothrow) CompatEventState;
+  mState = new CompatEventState;
   if (mState)
   {
     mState->isManualReset = inManualReset;

@@ -2,7 +2,7 @@
 // which keeps a registry of what it made and serialises it with a lock of its own.
 #pragma once
 
-#include "ZUArray.h"
+#include "Array.h"
 #include "ZUString.h"
 #include "ZarnithTypes.h"
 

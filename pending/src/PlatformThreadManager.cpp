@@ -179,7 +179,7 @@ int32 ZUPlatformThreadManager::ListThreads()
   ZUScopedLock lock(mLock);
   for (int32 i = 0; i < mThreads.GetLength(); ++i)
   {
-    ZFPrintf(u"Thread %i: %ls", i, mThreads[i]->mName.GetCString());
+    ZFPrintf(gTextWriter, u"Thread %i: %ls", i, mThreads[i]->mName.GetCString());
   }
   return mThreads.GetLength();
 }

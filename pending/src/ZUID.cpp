@@ -2,6 +2,8 @@
 
 #include "CRC.h"
 #include "GlobalFunctions.h"
+#include "MemoryManager.h"
+#include "WideText.h"
 #include "ZUString.h"
 
 static const int32 kIDBucketCount = 8192;
@@ -46,14 +48,14 @@ struct ZUIDEntryTable
     if (neededBlocks > mBlockCount)
     {
       ZUIDEntry** blocks =
-          static_cast<ZUIDEntry**>(ZFAlloc(sizeof(ZUIDEntry*) * size_t(neededBlocks), 8));
+          static_cast<ZUIDEntry**>(ZFAlloc(int32(sizeof(ZUIDEntry*)) * neededBlocks, 8));
       for (int32 i = 0; i < mBlockCount; ++i)
       {
         blocks[i] = mBlocks[i];
       }
       for (int32 i = mBlockCount; i < neededBlocks; ++i)
       {
-        blocks[i] = static_cast<ZUIDEntry*>(ZFAlloc(sizeof(ZUIDEntry) * kIDEntriesPerBlock, 8));
+        blocks[i] = static_cast<ZUIDEntry*>(ZFAlloc(int32(sizeof(ZUIDEntry)) * kIDEntriesPerBlock, 8));
       }
       ZFFree(mBlocks);
       mBlocks = blocks;
@@ -174,7 +176,7 @@ void ZFInitIDTable()
 {
   if (sIDBuckets == nullptr)
   {
-    sIDBuckets = static_cast<int32*>(ZFAlloc(sizeof(int32) * kIDBucketCount, 8));
+    sIDBuckets = static_cast<int32*>(ZFAlloc(int32(sizeof(int32)) * kIDBucketCount, 8));
   }
   for (int32 i = 0; i < kIDBucketCount; ++i)
   {

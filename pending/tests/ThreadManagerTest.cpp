@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "Clock.h"
+#include "LogCapture.h"
 #include "PlatformThreadManager.h"
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -77,7 +79,11 @@ TEST_F(ThreadManagerTest, WaitableThreadOutlivesItsBodyUntilWaitedFor)
   EXPECT_EQ(thread->GetState(), 259);
   EXPECT_EQ(thread->Wait(0), 0);  // still working: the wait times out, the thread goes on
   EXPECT_EQ(RegisteredThreads(), 1);
-  EXPECT_EQ(gThreadManager->ListThreads(), 1);
+  {
+    ZTestLogCapture capture;
+    EXPECT_EQ(gThreadManager->ListThreads(), 1);
+    EXPECT_EQ(capture.Lines(), std::vector<std::u16string>{u"Thread 0: Worker"});
+  }
 
   probe.mGo->Set();
   ASSERT_EQ(thread->Wait(100000), 1);
