@@ -55,7 +55,8 @@ struct ZUIDEntryTable
       }
       for (int32 i = mBlockCount; i < neededBlocks; ++i)
       {
-        blocks[i] = static_cast<ZUIDEntry*>(ZFAlloc(int32(sizeof(ZUIDEntry)) * kIDEntriesPerBlock, 8));
+        blocks[i] =
+            static_cast<ZUIDEntry*>(ZFAlloc(int32(sizeof(ZUIDEntry)) * kIDEntriesPerBlock, 8));
       }
       ZFFree(mBlocks);
       mBlocks = blocks;

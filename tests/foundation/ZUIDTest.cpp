@@ -207,3 +207,8 @@ TEST_F(ZUIDTest, InitialisingAgainStartsAFreshTable)
   EXPECT_EQ(ZUID(u"Gone", 0).mNameIndex, -1);
   EXPECT_EQ(ZUID(u"NullID", 0), ZUID());
 }
+
+TEST_F(ZUIDTest, NameOfAnAbsentIdentifierIsAnError)
+{
+  EXPECT_DEATH(ZUID(u"Absent", 0).GetName(), "inNameIndex >= 0");
+}
