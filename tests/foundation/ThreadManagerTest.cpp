@@ -207,4 +207,16 @@ TEST_F(ThreadManagerTest, MisuseStopsWithTheAssertionText)
       },
       "mThreads.IsEmpty\\(\\)");
   EXPECT_DEATH(ZFCreateThreadManager(), "gThreadManager == 0");
+  EXPECT_DEATH(
+      {
+        gThreadManager->mLocks.Append(nullptr);
+        ZFDestroyThreadManager();
+      },
+      "mLocks\\[ i \\]");
+  EXPECT_DEATH(
+      {
+        gThreadManager->mEvents.Append(nullptr);
+        ZFDestroyThreadManager();
+      },
+      "mEvents\\[ i \\]");
 }
