@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Array.h"
+#include "ZUID.h"
 #include "ZUString.h"
 #include "ZarnithTypes.h"
 
@@ -85,6 +86,12 @@ public:
 
   // Stores the game name and fixes the root folder, the working folder and the game folder.
   void Init(const ZChar* inGameName);
+  // Maps every container identifier to its file: engine containers first, so they shadow
+  // game containers of the same name.
+  void BuildContainerFileTable(bool inWarn);
+  // Empty when the container has no file.
+  ZUString GetContainerFileName(const ZUID& inContainerID) const;
+  void SetContainerFileName(const ZUID& inContainerID, const ZUString& inPath);
   static ZUString GetFileNameWithoutExtension(const ZUString& inPath);
   // Stops the program through the fatal-error routine: a file delivered fewer bytes than it
   // holds (returns only under a debugger).
@@ -93,9 +100,13 @@ public:
   ZUString mRootFolder;
   ZUString mGameFolder;
   ZUString mGameName;
+  ZUMap<ZUID, ZUString> mContainerFileTable;
 };
 
 extern ZUPlatformFileManager* gFileManager;
+
+// Set while the renderer caches material usage for the PS3 target.
+extern int32 gIsCachingForPS3;
 
 // Creates the platform's file manager (which becomes gFileManager) and initialises it.
 void ZFCreateFileManager(const ZChar* inGameName);

@@ -1,9 +1,12 @@
 #include "PlatformFileManager.h"
 
+#include "FoundationInit.h"
 #include "GlobalFunctions.h"
 #include "ZarnithStream.h"
 
 ZUPlatformFileManager* gFileManager = nullptr;
+// Owned by the renderer; set during its PS3 material-usage pass.
+__attribute__((weak)) int32 gIsCachingForPS3 = 0;
 
 ZUPlatformFileManager::ZUPlatformFileManager()
 {
@@ -74,6 +77,50 @@ ZUString ZUPlatformFileManager::GetFileNameWithoutExtension(const ZUString& inPa
   if (!dot)
     return name;
   return ZUString(name.GetCString(), int32(dot - name.GetCString()));
+}
+
+void ZUPlatformFileManager::BuildContainerFileTable(bool inWarn)
+{
+  mContainerFileTable.Clear();
+
+  ZUArray<ZUString> files;
+  FindFiles(files, GetEngineObjectFolder().GetCString(), u"*", 6, EFFK_Files);
+  FindFiles(files, GetGameObjectFolder().GetCString(), u"*", 6, EFFK_Files);
+
+  for (int32 i = 0; i < files.GetLength(); ++i)
+  {
+    const ZUString& path = files[i];
+    ZUString name = GetFileNameWithoutExtension(path);
+    if (gIsCachingForPS3)
+    {
+      if (name == u"PC-Materials")
+        continue;
+      if (name == u"PS3-Materials")
+        name = ZUString(u"PC-Materials");
+    }
+    else if (name == u"PS3-Materials" && !gIsEditor)
+    {
+      continue;
+    }
+
+    ZUID id(name.GetCString(), 1);
+    if (!mContainerFileTable.Contains(id))
+      mContainerFileTable.Set(id, path);
+    else if (inWarn)
+      ZFShowMessage(u"Too many files for container '%ls'.  Will ignore file '%ls'", id.GetName(), path.GetCString());
+  }
+}
+
+ZUString ZUPlatformFileManager::GetContainerFileName(const ZUID& inContainerID) const
+{
+  ZUString path;
+  mContainerFileTable.Get(inContainerID, path);
+  return path;
+}
+
+void ZUPlatformFileManager::SetContainerFileName(const ZUID& inContainerID, const ZUString& inPath)
+{
+  mContainerFileTable.Set(inContainerID, inPath);
 }
 
 void ZUPlatformFileManager::ShowReadError()

@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "CRC.h"
+#include "FoundationInit.h"
 #include "GlobalFunctions.h"
 #include "LogCapture.h"
 #include "TempFolder.h"
 #include "WindowsFileManager.h"
+#include "ZUID.h"
 #include "ZarnithStream.h"
 
 extern int32 gIsCachingMaterialUsage;
@@ -49,6 +52,8 @@ protected:
     char cwd[4096];
     ASSERT_TRUE(getcwd(cwd, sizeof(cwd)));
     mOldWorkingFolder = cwd;
+    ZFInitCRCTable();
+    ZFInitIDTable();
     std::filesystem::create_directories(mTree / "bin");
     mBin = EnginePath(mTree / "bin");
     mManager = new ZUWindowsFileManager(mBin.c_str());
@@ -59,6 +64,8 @@ protected:
     ZFDestroyFileManager();
     gUseCookedFolder = 0;
     gIsCachingMaterialUsage = 0;
+    gIsCachingForPS3 = 0;
+    gIsEditor = 0;
     ZFSetMessageBoxResponder(nullptr);
     ZFSetFileDialogResponder(nullptr);
     chdir(mOldWorkingFolder.c_str());
@@ -155,6 +162,70 @@ TEST_F(FileManagerTest, FindFilesWalksSortedAndSkipsDotNames)
     ZUArray<ZUString> files;
     mManager->FindFiles(files, c.folder.c_str(), c.pattern, c.depth, c.kind);
     EXPECT_EQ(Texts(files), c.expected) << "depth " << c.depth << " kind " << c.kind;
+  }
+}
+
+struct BoxLog
+{
+  static inline std::vector<std::u16string> sTexts;
+  static int Respond(const ZChar* inText, const ZChar*, uint32)
+  {
+    sTexts.push_back(inText);
+    return 1;
+  }
+};
+
+TEST_F(FileManagerTest, ContainerTableLetsEngineContainersWin)
+{
+  mTree.Write("Zarnith/ObjectFiles/Ships.zo", "engine");
+  mTree.Write("Zarnith/ObjectFiles/Sub/Engine.zo", "");
+  mTree.Write("VelmoraGame/ObjectFiles/Ships.zo", "game");
+  mTree.Write("VelmoraGame/ObjectFiles/Notes.txt", "");
+  BoxLog::sTexts.clear();
+  ZFSetMessageBoxResponder(BoxLog::Respond);
+
+  mManager->BuildContainerFileTable(true);
+  const std::u16string engine = mBin + u"\\..\\Zarnith\\ObjectFiles";
+  const std::u16string game = mBin + u"\\..\\VelmoraGame\\ObjectFiles";
+  EXPECT_EQ(Text(mManager->GetContainerFileName(ZUID(u"Ships", 1))), engine + u"\\Ships.zo");
+  EXPECT_EQ(Text(mManager->GetContainerFileName(ZUID(u"Engine", 1))), engine + u"\\Sub\\Engine.zo");
+  EXPECT_EQ(Text(mManager->GetContainerFileName(ZUID(u"Notes", 1))), game + u"\\Notes.txt");
+  EXPECT_EQ(Text(mManager->GetContainerFileName(ZUID(u"Missing", 1))), u"");
+  ASSERT_EQ(BoxLog::sTexts.size(), 1u);
+  EXPECT_EQ(BoxLog::sTexts[0], u"Too many files for container 'Ships'.  Will ignore file '" + game + u"\\Ships.zo'");
+
+  // Without warnings the table is the same and no box appears; a saved container moves.
+  BoxLog::sTexts.clear();
+  mManager->BuildContainerFileTable(false);
+  EXPECT_TRUE(BoxLog::sTexts.empty());
+  EXPECT_EQ(mManager->mContainerFileTable.GetLength(), 3);
+  mManager->SetContainerFileName(ZUID(u"Ships", 1), ZUString(u"x.zo"));
+  EXPECT_EQ(Text(mManager->GetContainerFileName(ZUID(u"Ships", 1))), u"x.zo");
+}
+
+TEST_F(FileManagerTest, MaterialContainersFollowThePlatformBeingCached)
+{
+  mTree.Write("VelmoraGame/ObjectFiles/PC-Materials.zo", "");
+  mTree.Write("VelmoraGame/ObjectFiles/PS3-Materials.zo", "");
+  const std::u16string game = mBin + u"\\..\\VelmoraGame\\ObjectFiles";
+  struct Case
+  {
+    int32 cachingForPS3;
+    int32 editor;
+    std::u16string pc;   // file behind "PC-Materials"
+    std::u16string ps3;  // file behind "PS3-Materials"
+  } cases[] = {
+      {0, 0, game + u"\\PC-Materials.zo", u""},
+      {0, 1, game + u"\\PC-Materials.zo", game + u"\\PS3-Materials.zo"},
+      {1, 0, game + u"\\PS3-Materials.zo", u""},
+  };
+  for (const Case& c : cases)
+  {
+    gIsCachingForPS3 = c.cachingForPS3;
+    gIsEditor = c.editor;
+    mManager->BuildContainerFileTable(true);
+    EXPECT_EQ(Text(mManager->GetContainerFileName(ZUID(u"PC-Materials", 1))), c.pc);
+    EXPECT_EQ(Text(mManager->GetContainerFileName(ZUID(u"PS3-Materials", 1))), c.ps3);
   }
 }
 
