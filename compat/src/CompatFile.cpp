@@ -135,6 +135,45 @@ std::string ResolveCase(const std::string& inPath)
   return resolved;
 }
 
+// Resolves "." and ".." by the text alone, as the engine's paths expect ("bin\..\Log" names
+// the Log folder beside bin whether or not every folder on the way exists). Leading ".." of
+// a relative path stay; ".." at the root stays at the root.
+std::string CollapseDots(const std::string& inPath)
+{
+  const bool absolute = !inPath.empty() && inPath[0] == '/';
+  std::vector<std::string> parts;
+  size_t pos = 0;
+  while (pos <= inPath.size())
+  {
+    size_t end = inPath.find('/', pos);
+    if (end == std::string::npos)
+      end = inPath.size();
+    std::string part = inPath.substr(pos, end - pos);
+    if (part == "..")
+    {
+      if (!parts.empty() && parts.back() != "..")
+        parts.pop_back();
+      else if (!absolute)
+        parts.push_back(part);
+    }
+    else if (!part.empty() && part != ".")
+    {
+      parts.push_back(part);
+    }
+    pos = end + 1;
+  }
+  std::string out = absolute ? "/" : "";
+  for (size_t i = 0; i < parts.size(); ++i)
+  {
+    if (i > 0)
+      out += '/';
+    out += parts[i];
+  }
+  if (out.empty())
+    out = ".";
+  return out;
+}
+
 std::u16string ToEnginePath(const std::string& inHostPath)
 {
   std::u16string out = CFUtf8ToWide(inHostPath.c_str());
@@ -232,7 +271,7 @@ std::string CFToHostPath(const char16_t* inPath)
 {
   std::string path = CFWideToUtf8(inPath);
   std::replace(path.begin(), path.end(), '\\', '/');
-  return ResolveCase(path);
+  return ResolveCase(CollapseDots(path));
 }
 
 int CFOpenForReading(const char16_t* inPath)

@@ -2,6 +2,9 @@
 
 #include "CRC.h"
 #include "Clock.h"
+#include "CompatibilityLayer.h"
+#include "LogWriters.h"
+#include "PlatformFileManager.h"
 #include "PlatformThreadManager.h"
 #include "TrigTables.h"
 #include "ZUID.h"
@@ -11,7 +14,7 @@ int32 gIsOkToCreateObjects = 0;
 int32 gShouldMarkOldGeneration = 0;
 int32 gDeferPostLoad = 0;
 
-void ZFInitFoundation(const ZChar* /*inCommandLine*/)
+void ZFInitFoundation(const ZChar* inCommandLine)
 {
   // Order matters: identifiers hash with the CRC table, and the clock needs the counter rate.
   ZFInitPlatform();
@@ -20,11 +23,19 @@ void ZFInitFoundation(const ZChar* /*inCommandLine*/)
   ZFInitIDTable();
   ZFCreateThreadManager();
   gThreadManager->CreateManagerLock();
+  // The logs ask the command line whether to open a console.
+  gCommandLine = ZUString(inCommandLine ? inCommandLine : u"");
+  ZFCreateFileManager(u"Velmora");
+  InitLogs();
+  ZFPrintf(gTextWriter, u"[%f] InitLogs() done", double(ZFGetTimeFloat()));
 }
 
 void ZFShutdownFoundation()
 {
+  ZFDestroyLogs();
+  ZFDestroyFileManager();
   ZFDestroyThreadManager();
   ZFShutdownIDTable();
   ZFFreeTrigTables();
+  gCompatibilityLayerSupport.Shutdown();
 }

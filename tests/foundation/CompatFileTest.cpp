@@ -109,6 +109,11 @@ TEST_F(CompatFileTest, BackslashesAndLetterCaseReachExistingNames)
   CFClose(out);
   EXPECT_TRUE(mRoot.Exists("Data/New.txt"));
   EXPECT_FALSE(mRoot.Exists("data"));
+
+  // ".." is resolved by the text, so folders on the way need not exist.
+  in = CFOpenForReading(Wide(mRoot.Path() + "\\Missing\\.\\..\\Data\\Ships.zo").c_str());
+  EXPECT_GE(in, 0);
+  CFClose(in);
 }
 
 TEST_F(CompatFileTest, FolderOperations)

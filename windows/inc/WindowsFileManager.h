@@ -14,6 +14,11 @@ typedef bool (*ZFFileDialogResponder)(bool inIsSave, const ZChar* inFilter, ZCha
 // Null (the default) cancels every dialog.
 void ZFSetFileDialogResponder(ZFFileDialogResponder inResponder);
 
+// Root folder for the file manager that ZFCreateFileManager makes, in place of the
+// executable's folder (tests run the foundation start-up on a temporary tree). Null: the
+// executable's folder.
+void ZFSetRootFolderOverride(const ZChar* inRootFolder);
+
 // [Game] UseCookedFolder of the Config file, stored by engine start-up once the ini files are
 // read; the cooked folders are used while it is set and material usage is not being cached.
 extern int32 gUseCookedFolder;

@@ -17,6 +17,7 @@ __attribute__((weak)) int32 gIsCachingMaterialUsage = 0;
 namespace
 {
 ZFFileDialogResponder sDialogResponder = nullptr;
+std::u16string sRootFolderOverride;
 
 constexpr int32 kDialogBufferLength = 512;
 constexpr int32 kFullPathLength = 1024;
@@ -63,9 +64,15 @@ void ZFSetFileDialogResponder(ZFFileDialogResponder inResponder)
   sDialogResponder = inResponder;
 }
 
+void ZFSetRootFolderOverride(const ZChar* inRootFolder)
+{
+  sRootFolderOverride = inRootFolder ? inRootFolder : u"";
+}
+
 void ZFCreateFileManager(const ZChar* inGameName)
 {
-  ZUWindowsFileManager* manager = new ZUWindowsFileManager;
+  ZUWindowsFileManager* manager =
+      new ZUWindowsFileManager(sRootFolderOverride.empty() ? nullptr : sRootFolderOverride.c_str());
   manager->Init(inGameName);
 }
 
