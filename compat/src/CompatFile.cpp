@@ -162,7 +162,9 @@ std::string CollapseDots(const std::string& inPath)
     }
     pos = end + 1;
   }
-  std::string out = absolute ? "/" : "";
+  std::string out;
+  if (absolute)
+    out.push_back('/');
   for (size_t i = 0; i < parts.size(); ++i)
   {
     if (i > 0)
@@ -170,7 +172,7 @@ std::string CollapseDots(const std::string& inPath)
     out += parts[i];
   }
   if (out.empty())
-    out = ".";
+    out.push_back('.');
   return out;
 }
 
