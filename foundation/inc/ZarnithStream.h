@@ -151,6 +151,8 @@ public:
   void SerializeBytes(void* ioData, uint32 inLength) override;
   // Writes the window, then the platform flush.
   void Flush() override;
+  // Writes the window out before the file is closed, so nothing written is lost.
+  void Close() override;
 
   uint8* mBuffer;
   uint32 mBufferStart;

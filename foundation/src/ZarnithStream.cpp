@@ -309,6 +309,13 @@ void ZUFileOutputStream::Flush()
   ZUFileStream::Flush();
 }
 
+void ZUFileOutputStream::Close()
+{
+  if (mFile != ((HANDLE)(LONG_PTR)-1))
+    Flush();
+  ZUFileStream::Close();
+}
+
 void ZUFileOutputStream::SerializeBytes(void* ioData, uint32 inLength)
 {
   if (mHeadPos > mBufferStart + mBufferLength)

@@ -315,13 +315,12 @@ TEST_F(FileStreamBufferTest, WriteTimeCountsFromTheEngineEpoch)
   }
 }
 
-TEST_F(FileStreamBufferTest, ExplicitCloseIsNotRepeatedByTheDestructor)
+TEST_F(FileStreamBufferTest, ExplicitCloseKeepsTheDataAndIsNotRepeated)
 {
   ZUFileOutputStream* out = OpenOutput("c.bin");
   EXPECT_EQ(std::u16string(out->mFileName.GetCString()), Wide(mRoot / "c.bin"));
   out->SerializeBytes(const_cast<char*>("data"), 4);
-  out->Flush();
-  out->Close();
+  out->Close();  // the window goes out first
   EXPECT_EQ(out->mFile, ((HANDLE)(LONG_PTR)-1));
   delete out;
   EXPECT_EQ(mRoot.Read("c.bin"), "data");
