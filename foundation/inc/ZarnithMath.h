@@ -17,6 +17,7 @@
 #include <cmath>
 
 class ZUString;
+template <class T> class ZUArray;
 
 struct ZCVector2;
 struct ZCVector3;
@@ -74,6 +75,10 @@ inline uint32 ZFGetNextPowerOf2(uint32 inValue)
   return 1u << ((32 - ZFCountLeadingZeros(inValue)) % 32);
 }
 
+
+// Population variance, (sum of squares - sum^2 / n) / n, in float. Needs at least one value.
+float ZFGetVariance(const ZUArray<float>& inValues);
+float ZFGetStandardDeviation(const ZUArray<float>& inValues);
 
 // ---------------------------------------------------------------------------------------------
 // Records. Default construction leaves every component uninitialised so that arrays of them
@@ -211,6 +216,12 @@ inline ZCVector3& ZFLerp(ZCVector3& outResult, float inT, const ZCVector3& inA, 
   return outResult;
 }
 
+
+// Component-wise minimum and maximum of the points. With the initialise flag the first point
+// seeds both; without it the caller's min and max are the starting values. With no points
+// nothing is written.
+void ZFGetBoundsOfPoints(ZCVector3& ioMin, ZCVector3& ioMax, const ZUArray<ZCVector3>& inPoints,
+                         bool inInitialize);
 
 // Each component uniformly between a's and b's. Draws z first, then y, then x.
 ZCVector3& ZFRandomVector(ZCVector3& outVector, ZCVector3 inA, ZCVector3 inB);

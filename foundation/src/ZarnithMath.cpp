@@ -1,6 +1,7 @@
 // Vectors, rectangles, general matrices and the scalar statistics helpers.
 #include "ZarnithMath.h"
 
+#include "Array.h"
 #include "Random.h"
 #include "ZarnithConstants.h"
 
@@ -82,3 +83,44 @@ ZCVector3& ZFRandomVector(ZCVector3& outVector, ZCVector3 inA, ZCVector3 inB)
   outVector.mX = inA.mX + fx * (inB.mX - inA.mX);
   return outVector;
 }
+
+void ZFGetBoundsOfPoints(ZCVector3& ioMin, ZCVector3& ioMax, const ZUArray<ZCVector3>& inPoints,
+                         bool inInitialize)
+{
+  const int32 count = inPoints.GetLength();
+  if (count == 0)
+    return;
+  int32 first = 0;
+  if (inInitialize)
+  {
+    ioMin = inPoints[0];
+    ioMax = inPoints[0];
+    first = 1;
+  }
+  for (int32 i = first; i < count; ++i)
+  {
+    const ZCVector3& p = inPoints[i];
+    ioMin.mX = ZFMin(ioMin.mX, p.mX);
+    ioMin.mY = ZFMin(ioMin.mY, p.mY);
+    ioMin.mZ = ZFMin(ioMin.mZ, p.mZ);
+    ioMax.mX = ZFMax(ioMax.mX, p.mX);
+    ioMax.mY = ZFMax(ioMax.mY, p.mY);
+    ioMax.mZ = ZFMax(ioMax.mZ, p.mZ);
+  }
+}
+
+float ZFGetVariance(const ZUArray<float>& inValues)
+{
+  float sum = 0.0f;
+  float sumOfSquares = 0.0f;
+  const int32 count = inValues.GetLength();
+  for (int32 i = 0; i < count; ++i)
+  {
+    sum += inValues[i];
+    sumOfSquares += inValues[i] * inValues[i];
+  }
+  const float n = (float)count;
+  return (sumOfSquares - sum * sum / n) / n;
+}
+
+float ZFGetStandardDeviation(const ZUArray<float>& inValues) { return ZFSqrt(ZFGetVariance(inValues)); }

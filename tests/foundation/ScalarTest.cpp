@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Array.h"
 #include "Random.h"
 #include "ZarnithMath.h"
 
@@ -145,4 +146,27 @@ TEST(ScalarTest, RandomVectorDrawsZThenYThenX)
   EXPECT_EQ(a.mX, 10.0f - 6334.0f);
   EXPECT_EQ(a.mY, 10.0f);
   EXPECT_EQ(a.mZ, 10.0f);
+}
+
+TEST(ScalarTest, VarianceIsThePopulationVariance)
+{
+  struct Case
+  {
+    std::initializer_list<float> values;
+    float variance, deviation;
+  };
+  const Case cases[] = {
+    {{1.0f, 2.0f, 3.0f, 4.0f}, 1.25f, 1.118034f},
+    {{2.0f, 4.0f, 4.0f, 4.0f, 5.0f, 5.0f, 7.0f, 9.0f}, 4.0f, 2.0f},
+    {{-3.0f}, 0.0f, 0.0f},
+    {{0.5f, 0.5f}, 0.0f, 0.0f},
+  };
+  for (const Case& c : cases)
+  {
+    ZUArray<float> values;
+    for (float v : c.values)
+      values.Append(v);
+    EXPECT_FLOAT_EQ(ZFGetVariance(values), c.variance) << c.values.size();
+    EXPECT_FLOAT_EQ(ZFGetStandardDeviation(values), c.deviation) << c.values.size();
+  }
 }

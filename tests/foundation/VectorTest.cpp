@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Array.h"
 #include "ZarnithConstants.h"
 #include "ZarnithMath.h"
 
@@ -299,4 +300,37 @@ TEST(VectorTest, GeneralMatrixSizeMismatchAsserts)
   ZCVectorN rightFactor(3), wrongFactor(2), rightResult(2), wrongResult(3);
   EXPECT_DEATH(m.MultiplyVector(rightFactor, wrongResult), "mRowCount == outResult.mSize");
   EXPECT_DEATH(m.MultiplyVector(wrongFactor, rightResult), "mColCount == inFactor.mSize");
+}
+
+TEST(VectorTest, BoundsOfPoints)
+{
+  ZUArray<ZCVector3> points;
+  points.Append(ZCVector3(1.0f, -2.0f, 3.0f));
+  points.Append(ZCVector3(-4.0f, 5.0f, 0.0f));
+  points.Append(ZCVector3(2.0f, 0.0f, -6.0f));
+
+  ZCVector3 min(100.0f, 100.0f, 100.0f), max(-100.0f, -100.0f, -100.0f);
+  ZFGetBoundsOfPoints(min, max, points, true);
+  EXPECT_EQ(min, ZCVector3(-4.0f, -2.0f, -6.0f));
+  EXPECT_EQ(max, ZCVector3(2.0f, 5.0f, 3.0f));
+
+  // Without the flag the caller's bounds take part.
+  min = ZCVector3(0.0f, -10.0f, 0.0f);
+  max = ZCVector3(0.0f, 0.0f, 10.0f);
+  ZFGetBoundsOfPoints(min, max, points, false);
+  EXPECT_EQ(min, ZCVector3(-4.0f, -10.0f, -6.0f));
+  EXPECT_EQ(max, ZCVector3(2.0f, 5.0f, 10.0f));
+
+  // One point with the flag: both bounds are that point.
+  ZUArray<ZCVector3> single;
+  single.Append(ZCVector3(7.0f, 8.0f, 9.0f));
+  ZFGetBoundsOfPoints(min, max, single, true);
+  EXPECT_EQ(min, ZCVector3(7.0f, 8.0f, 9.0f));
+  EXPECT_EQ(max, ZCVector3(7.0f, 8.0f, 9.0f));
+
+  // No points: nothing is written, with or without the flag.
+  const ZUArray<ZCVector3> none;
+  ZFGetBoundsOfPoints(min, max, none, true);
+  EXPECT_EQ(min, ZCVector3(7.0f, 8.0f, 9.0f));
+  EXPECT_EQ(max, ZCVector3(7.0f, 8.0f, 9.0f));
 }
