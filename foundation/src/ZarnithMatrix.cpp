@@ -69,10 +69,6 @@ void CopyNormalisedBlock(float* outM, const float* inM)
   }
 }
 
-float Det3(float a, float b, float c, float d, float e, float f, float g, float h, float i)
-{
-  return a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
-}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -351,50 +347,72 @@ ZCMatrix& ZCMatrix::SetTransposed(const ZCMatrix& inMatrix)
   return *this;
 }
 
-float ZCMatrix::GetDeterminant() const
+namespace
 {
-  const float* m = mElements;
-  // Expansion along the first row.
-  return m[k00] * Det3(m[k11], m[k12], m[k13], m[k21], m[k22], m[k23], m[k31], m[k32], m[k33]) -
-         m[k01] * Det3(m[k10], m[k12], m[k13], m[k20], m[k22], m[k23], m[k30], m[k32], m[k33]) +
-         m[k02] * Det3(m[k10], m[k11], m[k13], m[k20], m[k21], m[k23], m[k30], m[k31], m[k33]) -
-         m[k03] * Det3(m[k10], m[k11], m[k12], m[k20], m[k21], m[k22], m[k30], m[k31], m[k32]);
-}
+// The 2x2 minors of the top two rows (s) and of the bottom two rows (c): the determinant and
+// every cofactor are sums of their products (Laplace expansion along the row pairs).
+struct ZCMinors
+{
+  float s[6];
+  float c[6];
+
+  explicit ZCMinors(const float* m)
+  {
+    s[0] = m[k00] * m[k11] - m[k10] * m[k01];
+    s[1] = m[k00] * m[k12] - m[k10] * m[k02];
+    s[2] = m[k00] * m[k13] - m[k10] * m[k03];
+    s[3] = m[k01] * m[k12] - m[k11] * m[k02];
+    s[4] = m[k01] * m[k13] - m[k11] * m[k03];
+    s[5] = m[k02] * m[k13] - m[k12] * m[k03];
+    c[0] = m[k20] * m[k31] - m[k30] * m[k21];
+    c[1] = m[k20] * m[k32] - m[k30] * m[k22];
+    c[2] = m[k20] * m[k33] - m[k30] * m[k23];
+    c[3] = m[k21] * m[k32] - m[k31] * m[k22];
+    c[4] = m[k21] * m[k33] - m[k31] * m[k23];
+    c[5] = m[k22] * m[k33] - m[k32] * m[k23];
+  }
+
+  float GetDeterminant() const
+  {
+    return s[0] * c[5] - s[1] * c[4] + s[2] * c[3] + s[3] * c[2] - s[4] * c[1] + s[5] * c[0];
+  }
+};
+} // namespace
+
+float ZCMatrix::GetDeterminant() const { return ZCMinors(mElements).GetDeterminant(); }
 
 ZCMatrix& ZCMatrix::SetInverse(const ZCMatrix& inMatrix)
 {
-  const float* m = inMatrix.mElements;
-  // Cofactor C(i, j) of the source: the signed determinant of the 3x3 minor without row i and
-  // column j. The inverse is the transposed cofactor matrix over the determinant.
-  float cofactor[16];
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j)
-    {
-      float minor[9];
-      int n = 0;
-      for (int r = 0; r < 4; ++r)
-      {
-        if (r == i)
-          continue;
-        for (int c = 0; c < 4; ++c)
-          if (c != j)
-            minor[n++] = m[4 * r + c];
-      }
-      const float det = Det3(minor[0], minor[1], minor[2], minor[3], minor[4], minor[5], minor[6], minor[7], minor[8]);
-      cofactor[4 * i + j] = ((i + j) & 1) ? -det : det;
-    }
-
-  const float determinant =
-    m[k00] * cofactor[0] + m[k01] * cofactor[1] + m[k02] * cofactor[2] + m[k03] * cofactor[3];
+  // The full adjugate over the determinant: projections are inverted as well as transforms.
+  const ZCMatrix source = inMatrix;
+  const float* m = source.mElements;
+  const ZCMinors minors(m);
+  const float* s = minors.s;
+  const float* c = minors.c;
+  const float determinant = minors.GetDeterminant();
   if (determinant == 0.0f)
   {
     *this = gIdentityMatrix;
     return *this;
   }
-  const float inverseDeterminant = 1.0f / determinant;
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j)
-      mElements[4 * i + j] = cofactor[4 * j + i] * inverseDeterminant;
+  const float r = 1.0f / determinant;
+  float* o = mElements;
+  o[k00] = (m[k11] * c[5] - m[k12] * c[4] + m[k13] * c[3]) * r;
+  o[k01] = (-m[k01] * c[5] + m[k02] * c[4] - m[k03] * c[3]) * r;
+  o[k02] = (m[k31] * s[5] - m[k32] * s[4] + m[k33] * s[3]) * r;
+  o[k03] = (-m[k21] * s[5] + m[k22] * s[4] - m[k23] * s[3]) * r;
+  o[k10] = (-m[k10] * c[5] + m[k12] * c[2] - m[k13] * c[1]) * r;
+  o[k11] = (m[k00] * c[5] - m[k02] * c[2] + m[k03] * c[1]) * r;
+  o[k12] = (-m[k30] * s[5] + m[k32] * s[2] - m[k33] * s[1]) * r;
+  o[k13] = (m[k20] * s[5] - m[k22] * s[2] + m[k23] * s[1]) * r;
+  o[k20] = (m[k10] * c[4] - m[k11] * c[2] + m[k13] * c[0]) * r;
+  o[k21] = (-m[k00] * c[4] + m[k01] * c[2] - m[k03] * c[0]) * r;
+  o[k22] = (m[k30] * s[4] - m[k31] * s[2] + m[k33] * s[0]) * r;
+  o[k23] = (-m[k20] * s[4] + m[k21] * s[2] - m[k23] * s[0]) * r;
+  o[k30] = (-m[k10] * c[3] + m[k11] * c[1] - m[k12] * c[0]) * r;
+  o[k31] = (m[k00] * c[3] - m[k01] * c[1] + m[k02] * c[0]) * r;
+  o[k32] = (-m[k30] * s[3] + m[k31] * s[1] - m[k32] * s[0]) * r;
+  o[k33] = (m[k20] * s[3] - m[k21] * s[1] + m[k22] * s[0]) * r;
   return *this;
 }
 
