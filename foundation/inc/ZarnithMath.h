@@ -406,9 +406,6 @@ struct ZCMatrix
   // Rotation only.
   explicit ZCMatrix(const ZCEulerRot& inRot) { SetFromEulerRot(inRot); }
 
-  float& operator[](int inIndex) { return mElements[inIndex]; }
-  const float& operator[](int inIndex) const { return mElements[inIndex]; }
-
   // Builders; each returns this matrix.
   ZCMatrix& SetIdentity();
   ZCMatrix& SetFromEulerRot(const ZCEulerRot& inRot);
