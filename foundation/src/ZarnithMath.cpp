@@ -3,9 +3,8 @@
 
 #include "Array.h"
 #include "Random.h"
+#include "ZUString.h"
 #include "ZarnithConstants.h"
-
-ZCVector4 gTimeVector;
 
 ZCVector3& ZCVector3::SetPerpendicularTo(ZCVector3 inDirection)
 {
@@ -17,6 +16,17 @@ ZCVector3& ZCVector3::SetPerpendicularTo(ZCVector3 inDirection)
   s.Normalize();
   *this = s;
   return *this;
+}
+
+ZUString ZCVector3::ToString() const
+{
+  return ZUString::Format(u"(%f, %f, %f)", (double)mX, (double)mY, (double)mZ);
+}
+
+ZUString ZCVector3::ToString(int inDecimals) const
+{
+  const ZUString format = ZUString::Format(u"%%0.%df %%0.%df %%0.%df", inDecimals, inDecimals, inDecimals);
+  return ZUString::Format(format.GetCString(), (double)mX, (double)mY, (double)mZ);
 }
 
 bool ZCRect::Overlaps(const ZCRect& inOther) const

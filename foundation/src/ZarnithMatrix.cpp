@@ -2,6 +2,7 @@
 #include "ZarnithConstants.h"
 #include "ZarnithMath.h"
 
+#include "TextWriter.h"
 #include "TrigTables.h"
 
 #include <cmath>
@@ -459,6 +460,15 @@ bool ZCMatrix::IsAlmostEqual(const ZCMatrix& inOther, float inTolerance) const
     if (!ZFIsNearlyEqual(mElements[i], inOther.mElements[i], inTolerance))
       return false;
   return true;
+}
+
+void ZCMatrix::LogElements() const
+{
+  const float* m = mElements;
+  ZFPrintf(gTextWriter, u"%f, %f, %f, %f\n%f, %f, %f, %f\n%f, %f, %f, %f\n%f, %f, %f, %f", (double)m[0],
+           (double)m[1], (double)m[2], (double)m[3], (double)m[4], (double)m[5], (double)m[6], (double)m[7],
+           (double)m[8], (double)m[9], (double)m[10], (double)m[11], (double)m[12], (double)m[13], (double)m[14],
+           (double)m[15]);
 }
 
 // ---------------------------------------------------------------------------------------------

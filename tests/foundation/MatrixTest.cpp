@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AngleTablesFixture.h"
+#include "LogCapture.h"
 #include "Random.h"
 #include "ZarnithConstants.h"
 #include "ZarnithMath.h"
@@ -360,4 +361,18 @@ TEST_F(MatrixTest, AxisAngleRotationFollowsTheRightHandRule)
     EXPECT_TRUE(Near(m.TransformPoint(c.input), c.expected, 1e-4f)) << c.angle;
     EXPECT_EQ(m.GetTranslation(), gZeroVector);
   }
+}
+
+TEST_F(MatrixTest, LogElementsWritesOneLineRowByRow)
+{
+  ZTestLogCapture capture;
+  ZCMatrix m;
+  m.SetFromTranslation(ZCVector3(1.5f, -2.0f, 3.25f));
+  m.LogElements();
+  ASSERT_EQ(capture.Lines().size(), 1u);
+  EXPECT_EQ(ZTestNarrow(capture.Lines()[0]), "1.000000, 0.000000, 0.000000, 1.500000?"
+                                             "0.000000, 1.000000, 0.000000, -2.000000?"
+                                             "0.000000, 0.000000, 1.000000, 3.250000?"
+                                             "0.000000, 0.000000, 0.000000, 1.000000");
+  EXPECT_EQ(capture.Lines()[0][38], u'\n');
 }

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "Array.h"
+#include "ZUString.h"
 #include "ZarnithConstants.h"
 #include "ZarnithMath.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <type_traits>
 
 namespace
@@ -333,4 +335,26 @@ TEST(VectorTest, BoundsOfPoints)
   ZFGetBoundsOfPoints(min, max, none, true);
   EXPECT_EQ(min, ZCVector3(7.0f, 8.0f, 9.0f));
   EXPECT_EQ(max, ZCVector3(7.0f, 8.0f, 9.0f));
+}
+
+TEST(VectorTest, ToStringTable)
+{
+  struct Case
+  {
+    ZCVector3 v;
+    int decimals; // -1: the bracketed form
+    const ZChar* expected;
+  };
+  const Case cases[] = {
+    {ZCVector3(1.0f, 2.0f, 3.0f), -1, u"(1.000000, 2.000000, 3.000000)"},
+    {ZCVector3(-0.5f, 0.0f, 1e6f), -1, u"(-0.500000, 0.000000, 1000000.000000)"},
+    {ZCVector3(1.0f, 2.0f, 3.0f), 2, u"1.00 2.00 3.00"},
+    {ZCVector3(-1.75f, 0.5f, 7.0f), 1, u"-1.8 0.5 7.0"},
+    {ZCVector3(1.0f, 2.5f, -3.0f), 0, u"1 2 -3"},
+  };
+  for (const Case& c : cases)
+  {
+    const ZUString text = c.decimals < 0 ? c.v.ToString() : c.v.ToString(c.decimals);
+    EXPECT_EQ(std::u16string(text.GetCString()), std::u16string(c.expected)) << c.decimals;
+  }
 }
