@@ -1,10 +1,10 @@
-// Ear clipping of a star-shaped polygon (every other corner reflex), the hard case for the
-// reflex list.
+// Ear clipping of a thick zigzag stroke: half the corners are reflex, so every ear test walks a
+// long reflex list. (A 1000-corner star or circle would stop early by design: its remaining
+// corners turn by less than the straight-corner tolerance.)
 #include <benchmark/benchmark.h>
 
 #include "Triangulation.h"
 
-#include <cmath>
 #include <vector>
 
 namespace
@@ -14,12 +14,11 @@ void BM_Triangulate(benchmark::State& state)
 {
   const int count = int(state.range(0));
   std::vector<ZCVector2> corners;
-  for (int i = 0; i < count; ++i)
-  {
-    const double angle = -2.0 * M_PI * i / count; // clockwise
-    const double radius = i % 2 ? 80.0 : 100.0;
-    corners.push_back(ZCVector2(float(radius * std::cos(angle)), float(radius * std::sin(angle))));
-  }
+  const int half = count / 2;
+  for (int i = 0; i < half; ++i) // top edge, left to right: clockwise with y up
+    corners.push_back(ZCVector2(float(i), float(10 + (i % 2) * 10)));
+  for (int i = half - 1; i >= 0; --i)
+    corners.push_back(ZCVector2(float(i), float((i % 2) * 10)));
   ZUArray<int16> indices;
   for (auto _ : state)
   {
