@@ -51,8 +51,6 @@ public:
 // console writer), or the command line holds "compile" without "worryfree".
 int ZFWantsConsoleLog();
 
-// The command line as one text (set by start-up); ZFWantsConsoleLog reads it.
-extern ZUString gCommandLine;
 // Frame clock in seconds (advanced by the main loop); the debugger writer prints it.
 extern float gTotalTime;
 

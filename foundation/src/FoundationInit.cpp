@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "CompatibilityLayer.h"
 #include "LogWriters.h"
+#include "ZarnithConstants.h"
 #include "PlatformFileManager.h"
 #include "PlatformThreadManager.h"
 #include "TrigTables.h"

@@ -7,7 +7,6 @@
 #include "ZUString.h"
 #include "ZarnithStream.h"
 
-ZUString gCommandLine;
 // Owned by the frame clock; defined here until it exists.
 __attribute__((weak)) float gTotalTime = 0.0f;
 

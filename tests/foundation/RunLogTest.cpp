@@ -16,6 +16,7 @@
 
 #include "CompatConsole.h"
 #include "LogWriters.h"
+#include "ZarnithConstants.h"
 #include "PlatformThreadManager.h"
 #include "TempFolder.h"
 #include "TextWriter.h"

@@ -3,6 +3,7 @@
 
 #include "CompatConsole.h"
 #include "GlobalFunctions.h"
+#include "ZarnithConstants.h"
 #include "LogWriters.h"
 #include "WideText.h"
 #include "WindowsFile.h"
