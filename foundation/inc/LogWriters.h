@@ -3,7 +3,6 @@
 
 #include "PlatformHandle.h"
 #include "TextWriter.h"
-#include "ZUString.h"
 #include "ZarnithTypes.h"
 
 class ZUFileOutputStream;

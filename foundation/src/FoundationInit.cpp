@@ -1,13 +1,13 @@
 #include "FoundationInit.h"
 
-#include "CRC.h"
 #include "Clock.h"
 #include "CompatibilityLayer.h"
+#include "CRC.h"
 #include "LogWriters.h"
-#include "ZarnithConstants.h"
 #include "PlatformFileManager.h"
 #include "PlatformThreadManager.h"
 #include "TrigTables.h"
+#include "ZarnithConstants.h"
 #include "ZUID.h"
 
 int32 gIsEditor = 0;

@@ -16,11 +16,11 @@
 
 #include "CompatConsole.h"
 #include "LogWriters.h"
-#include "ZarnithConstants.h"
 #include "PlatformThreadManager.h"
 #include "TempFolder.h"
 #include "TextWriter.h"
 #include "WindowsFileManager.h"
+#include "ZarnithConstants.h"
 #include "ZUString.h"
 
 

@@ -3,17 +3,16 @@
 
 #include "CompatConsole.h"
 #include "GlobalFunctions.h"
-#include "ZarnithConstants.h"
 #include "LogWriters.h"
 #include "WideText.h"
 #include "WindowsFile.h"
+#include "ZarnithConstants.h"
 #include "ZUString.h"
 
 namespace
 {
 // The outside console's pipe, kept from ZFWantsConsoleLog for the console writer.
 int sKeptPipe = -1;
-
 
 bool Contains(const ZUString& inText, const ZChar* inWord)
 {
