@@ -11,7 +11,8 @@ bool ZFIsMarking();
 void ZFMarkCreatedObject(ZOObject* inObject);
 void ZFMakeAllObjectsRoots();
 
-// File manager: the file registered for a container identifier; false when there is none.
+// File manager: the file registered for a container identifier; false when there is none (or
+// no file manager exists yet).
 bool ZFGetContainerFileName(const ZUID& inContainerID, ZUString& outFileName);
 
 // Container streams: reads (or finds) an object of an open container stream.
