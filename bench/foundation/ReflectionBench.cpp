@@ -1,4 +1,5 @@
 // Lookup by identifier with many live objects, and instancing of owned trees.
+#include "CRC.h"
 #include "Reflection.h"
 #include "ZUID.h"
 
@@ -34,6 +35,7 @@ void InitOnce()
     return;
   }
   sIsInitialised = true;
+  ZFInitCRCTable();
   ZFInitIDTable();
   ZFInitObjectTables();
   ZOClass* nodeClass = ZFCreateClassType(ZUID(u"ZBNode", 1), ZOObject::sClass, nullptr, 0);
