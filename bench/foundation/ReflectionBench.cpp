@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
 #define ZBNODE_MEMBERS(X)                                                   \
   X(Member, ZUArray<ZOObject*>, mChildren, ZR_CLASS(ZOObject), 0x4)         \

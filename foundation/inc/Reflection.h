@@ -178,7 +178,11 @@ uint32 ZRBaseOffset()
   static bool ZRCheckMembers(ZORecord* inRecord);
 
 // In one source file: the registration and layout check generated from the list.
+// offsetof on a polymorphic class is conditionally supported; g++ gives the compiled offset,
+// which the size and offset checks hold against the data.
 #define ZR_DEFINE_MEMBER_FUNCTIONS(Type, LIST)                                               \
+  _Pragma("GCC diagnostic push")                                                           \
+  _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")                                 \
   void Type::ZRRegisterMembers(ZORecord* ioRecord)                                         \
   {                                                                                        \
     (void)ioRecord;                                                                        \
@@ -190,7 +194,8 @@ uint32 ZRBaseOffset()
     bool ok = true;                                                                        \
     LIST(ZR_CHECK_ENTRY)                                                                   \
     return ok;                                                                             \
-  }
+  }                                                                                        \
+  _Pragma("GCC diagnostic pop")
 
 #define ZR_DEFINE_CLASS(Type, LIST)                                                          \
   ZOClass* Type::sClass = nullptr;                                                           \

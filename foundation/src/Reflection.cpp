@@ -10,10 +10,6 @@
 
 #include <new>
 
-// Member offsets are taken with offsetof on polymorphic classes; their layout is fixed by the
-// compiler and checked against the computed sizes, so the warning does not apply.
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-
 ZR_DEFINE_CLASS(ZOObject, ZOOBJECT_MEMBERS)
 ZR_DEFINE_CLASS(ZODataType, ZODATATYPE_MEMBERS)
 ZR_DEFINE_CLASS(ZOEnum, ZOENUM_MEMBERS)

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <string>
 
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
 ZR_DEFINE_RECORD(ZTPair, ZTPAIR_MEMBERS)
 ZR_DEFINE_CLASS(ZTNode, ZTNODE_MEMBERS)
