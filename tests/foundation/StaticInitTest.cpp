@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "StaticInit.h"
+
+namespace
+{
+// Constant-initialised: valid before any probe below is built and after all are destroyed.
+constinit int sBuildOrder[8] = {};
+constinit int sBuildCount = 0;
+constinit bool sReportDestruction = false;
+
+struct OrderProbe
+{
+  explicit OrderProbe(int inRank) : mRank(inRank)
+  {
+    if (sBuildCount < 8)
+      sBuildOrder[sBuildCount++] = inRank;
+  }
+  ~OrderProbe()
+  {
+    if (sReportDestruction)
+      std::fprintf(stderr, "~%d ", mRank);
+  }
+  int mRank;
+};
+
+// Declared against their rank order on purpose: the ranks, not the declaration order, decide.
+OrderProbe sUnranked(0);
+ZSTATIC_INIT(ESIO_PacketBufferPool) OrderProbe sLastRank(39);
+ZSTATIC_INIT(ESIO_GlobalStrings) OrderProbe sStringsRank(7);
+ZSTATIC_INIT(ESIO_StartupLeaderboardNames) OrderProbe sFirstRank(1);
+
+TEST(StaticInitTest, RankedGlobalsAreBuiltInRankOrderBeforeUnrankedOnes)
+{
+  ASSERT_EQ(sBuildCount, 4);
+  EXPECT_EQ(sBuildOrder[0], 1);
+  EXPECT_EQ(sBuildOrder[1], 7);
+  EXPECT_EQ(sBuildOrder[2], 39);
+  EXPECT_EQ(sBuildOrder[3], 0);
+}
+
+TEST(StaticInitDeathTest, ExitDestroysInReverseOrderAfterFunctionLocalStatics)
+{
+  EXPECT_EXIT(
+    {
+      sReportDestruction = true;
+      static OrderProbe sLocal(100);
+      std::exit(0);
+    },
+    ::testing::ExitedWithCode(0), "~100 ~0 ~39 ~7 ~1 ");
+}
+} // namespace
