@@ -26,8 +26,8 @@ enum EStaticInitOrder
   ESIO_NullID = 1040,                  // the null identifier
   ESIO_IniCache = 1050,                // gIniCache
   ESIO_Colors = 1060,                  // colour constants, gTimeVector
-  ESIO_GlobalStrings = 1070,           // gCommandLine, gOkayButtonText, gMessageTitleText,
-                                       // gEmptyString
+  ESIO_GlobalStrings = 1070,           // gCommandLine, gOkayButtonText, gMessageTitleText
+  ESIO_EmptyString = 1075,             // gEmptyString
   ESIO_GCRootLists = 1080,             // garbage collector root lists
   ESIO_MathConstants = 1090,           // gIdentityMatrix to gZeroVector4
   ESIO_NamedObjectRegistry = 1100,

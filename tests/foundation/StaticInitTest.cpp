@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "StaticInit.h"
+#include "ZUString.h"
 
 namespace
 {
@@ -14,7 +15,7 @@ constinit bool sReportDestruction = false;
 
 struct OrderProbe
 {
-  explicit OrderProbe(int inRank) : mRank(inRank)
+  explicit OrderProbe(int inRank) : mRank(inRank), mEmptyText(gEmptyString.GetCString())
   {
     if (sBuildCount < 8)
       sBuildOrder[sBuildCount++] = inRank;
@@ -25,6 +26,7 @@ struct OrderProbe
       std::fprintf(stderr, "~%d ", mRank);
   }
   int mRank;
+  const ZChar* mEmptyText; // what an empty string handed out while this probe was built
 };
 
 // Declared against their rank order on purpose: the ranks, not the declaration order, decide.
@@ -40,6 +42,18 @@ TEST(StaticInitTest, RankedGlobalsAreBuiltInRankOrderBeforeUnrankedOnes)
   EXPECT_EQ(sBuildOrder[1], 7);
   EXPECT_EQ(sBuildOrder[2], 39);
   EXPECT_EQ(sBuildOrder[3], 0);
+}
+
+TEST(StaticInitTest, EmptyStringServesEveryStaticInitialiser)
+{
+  // Unranked globals of any source file run after gEmptyString is built and get its buffer.
+  EXPECT_EQ(sUnranked.mEmptyText, gEmptyString.GetCString());
+  // Ranks before it still get a valid empty text.
+  for (const OrderProbe* probe : {&sFirstRank, &sStringsRank, &sLastRank})
+  {
+    ASSERT_NE(probe->mEmptyText, nullptr) << probe->mRank;
+    EXPECT_EQ(probe->mEmptyText[0], 0) << probe->mRank;
+  }
 }
 
 TEST(StaticInitDeathTest, ExitDestroysInReverseOrderAfterFunctionLocalStatics)
