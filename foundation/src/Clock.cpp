@@ -1,11 +1,37 @@
 #include "Clock.h"
 
-#include <chrono>
+#include <climits>
 
-// Provisional body on the standard steady clock, until the platform timer is in place.
+int64 gClockStart = 0;
+double gSecondsPerTick = 0.0;
+
 double ZFGetTime()
 {
-  using Clock = std::chrono::steady_clock;
-  static const Clock::time_point sStart = Clock::now();
-  return std::chrono::duration<double>(Clock::now() - sStart).count();
+  // Not guarded: start-up takes the first reading on the main thread before other threads run.
+  if (gClockStart == 0)
+  {
+    gClockStart = ZFGetPerformanceCounter();
+    return 0.0;
+  }
+  return double(ZFGetPerformanceCounter() - gClockStart) * gSecondsPerTick;
+}
+
+float ZFGetPerformanceCounterSeconds()
+{
+  return float(double(ZFGetPerformanceCounter()) * gSecondsPerTick);
+}
+
+int32 ZFFloatToInt(float inValue)
+{
+  // -2^31 is exact in float; 2^31 is the first value past the top of the range.
+  if (inValue >= -2147483648.0f && inValue < 2147483648.0f)
+  {
+    return int32(inValue);
+  }
+  return INT32_MIN;
+}
+
+float ZFFrac(float inValue)
+{
+  return inValue - float(ZFFloatToInt(inValue));
 }
