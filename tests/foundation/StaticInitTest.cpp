@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "CRC.h"
 #include "StaticInit.h"
+#include "ZUID.h"
 #include "ZUString.h"
 
 namespace
@@ -35,6 +37,21 @@ ZSTATIC_INIT(ESIO_PacketBufferPool) OrderProbe sLastRank(39);
 ZSTATIC_INIT(ESIO_GlobalStrings) OrderProbe sStringsRank(7);
 ZSTATIC_INIT(ESIO_StartupLeaderboardNames) OrderProbe sFirstRank(1);
 
+// An unranked global that still reads an identifier's name while it is destroyed.
+struct NameProbe
+{
+  ZUID mID;
+  bool mReport = false;
+  ~NameProbe()
+  {
+    if (!mReport)
+      return;
+    for (const ZChar* name = mID.GetName(); *name; ++name)
+      std::fputc(char(*name), stderr);
+  }
+};
+NameProbe sNameProbe;
+
 TEST(StaticInitTest, RankedGlobalsAreBuiltInRankOrderBeforeUnrankedOnes)
 {
   ASSERT_EQ(sBuildCount, 4);
@@ -65,5 +82,17 @@ TEST(StaticInitDeathTest, ExitDestroysInReverseOrderAfterFunctionLocalStatics)
       std::exit(0);
     },
     ::testing::ExitedWithCode(0), "~100 ~0 ~39 ~7 ~1 ");
+}
+TEST(StaticInitDeathTest, IdentifierNamesOutliveUnrankedGlobals)
+{
+  EXPECT_EXIT(
+    {
+      ZFInitCRCTable();
+      ZFInitIDTable();
+      sNameProbe.mID = ZUID(u"NameReadAtExit", 1);
+      sNameProbe.mReport = true;
+      std::exit(0);
+    },
+    ::testing::ExitedWithCode(0), "NameReadAtExit");
 }
 } // namespace
