@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 namespace
@@ -164,4 +165,27 @@ TEST_F(MemoryDeathTest, ExhaustedHeapIsAFatalError)
   EXPECT_DEATH(ZFRealloc(ZFAlloc(10, 8), 12345, 8), "Out of memory allocating a block of size 12345\\.");
   EXPECT_DEATH(ZFAlloc(-8, 8), "Out of memory allocating a block of size -8\\.");
   EXPECT_DEATH(ZFAlloc(8, 32), "inAlignment <= 16");
+}
+
+// Every new form must pair with its delete through the same allocator, or ASan reports a
+// mismatch (the C heap freeing a manager block or the reverse).
+TEST(GlobalNewTest, EveryNewFormPairsWithItsDelete)
+{
+  int* plain = new (std::nothrow) int(7);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(*plain, 7);
+  delete plain;
+
+  int* many = new (std::nothrow) int[5]();
+  ASSERT_NE(many, nullptr);
+  delete[] many;
+
+  struct alignas(16) Vec16 { float v[4]; };
+  struct alignas(64) Line64 { char bytes[64]; };
+  Vec16* vec = new Vec16();
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(vec) % 16, 0u);
+  delete vec;
+  Line64* lines = new Line64[3]();
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(lines) % 64, 0u);
+  delete[] lines;
 }
