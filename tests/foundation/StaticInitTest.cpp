@@ -5,6 +5,7 @@
 
 #include "CRC.h"
 #include "StaticInit.h"
+#include "ZarnithConstants.h"
 #include "ZUID.h"
 #include "ZUString.h"
 
@@ -37,6 +38,16 @@ ZSTATIC_INIT(ESIO_PacketBufferPool) OrderProbe sLastRank(39);
 ZSTATIC_INIT(ESIO_GlobalStrings) OrderProbe sStringsRank(7);
 ZSTATIC_INIT(ESIO_StartupLeaderboardNames) OrderProbe sFirstRank(1);
 
+// Built at the earliest rank: the constants must already hold their values.
+struct ConstantsCopy
+{
+  ConstantsCopy() : mMatrix(gIdentityMatrix), mAxis(gXAxis), mGrey(gByteColorGrey) {}
+  ZCMatrix mMatrix;
+  ZCVector3 mAxis;
+  ZCByteColor mGrey;
+};
+ZSTATIC_INIT(ESIO_StartupLeaderboardNames) ConstantsCopy sEarliestConstants;
+
 // An unranked global that still reads an identifier's name while it is destroyed.
 struct NameProbe
 {
@@ -59,6 +70,14 @@ TEST(StaticInitTest, RankedGlobalsAreBuiltInRankOrderBeforeUnrankedOnes)
   EXPECT_EQ(sBuildOrder[1], 7);
   EXPECT_EQ(sBuildOrder[2], 39);
   EXPECT_EQ(sBuildOrder[3], 0);
+}
+
+TEST(StaticInitTest, ConstantsHoldTheirValuesBeforeAnyGlobalIsBuilt)
+{
+  for (int i = 0; i < 16; ++i)
+    EXPECT_EQ(sEarliestConstants.mMatrix.mElements[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
+  EXPECT_EQ(sEarliestConstants.mAxis.mX, 1.0f);
+  EXPECT_EQ(sEarliestConstants.mGrey.mG, 128);
 }
 
 TEST(StaticInitTest, EmptyStringServesEveryStaticInitialiser)
