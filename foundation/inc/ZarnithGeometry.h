@@ -8,7 +8,9 @@
 #pragma once
 
 #include "ZarnithMath.h"
-#include "Array.h"
+
+template <class T>
+class ZUArray;
 
 struct ZCVertexBox3;
 struct ZCTriangle3;

@@ -1,6 +1,7 @@
 // Intersection and sweep tests with an axis-aligned box on one side.
 #include "ZarnithGeometry.h"
 
+#include "Array.h"
 #include "GeometryHelpers.h"
 
 #include <cmath>
@@ -581,8 +582,9 @@ bool ZCBox3::PerformSweptSphereCheck(const ZCVector3& inCenter, float inRadius,
         accept = s >= 0.0f && s <= 1.0f;
       else
       {
-        // Already within reach of the line at the start: allow the span the sphere still
-        // covers along the edge, shrinking towards the middle of the time interval.
+        // Already within reach of the line at the start: the projection may lie a little
+        // beyond the edge's ends, by a margin that grows with how far the start lies from
+        // the middle of the time within reach.
         float q = (0.0f - (tMin + tMax) / 2.0f) / (tMax - tMin);
         float reach = q * q * inRadius / length;
         accept = s - reach < 1.0f && s + reach > 0.0f;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Array.h"
 #include "DebugDraw.h"
 #include "GeometryTestHelpers.h"
 #include "ZarnithGeometry.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Array.h"
 #include "GeometryTestHelpers.h"
 #include "ZarnithGeometry.h"
 
