@@ -219,9 +219,17 @@ TEST(BoxTest, HullFacesAndEdges)
   const ZCBox3 box(-1, -2, -3, 1, 2, 3);
   ZCBoxHull3 hull(box, gIdentityMatrix, true);
   const ZCVector3 normals[6] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-1, 0, 0}, {0, -1, 0}, {0, 0, -1}};
+  // Ring orders: splitting a face along P1-P3 relies on them.
+  const int faceCorners[6][4] = {{3, 2, 6, 7}, {1, 5, 6, 2}, {7, 6, 5, 4},
+                                 {0, 4, 5, 1}, {0, 3, 7, 4}, {0, 1, 2, 3}};
   for (int f = 0; f < 6; ++f)
   {
     EXPECT_TRUE(VectorNear(hull.mFaces[f].normal, normals[f], 1e-6f)) << "face " << f;
+    const ZCBoxFace3& face = hull.mFaces[f];
+    EXPECT_TRUE(VectorEq(face.P0, hull.mCorners.mVerts[faceCorners[f][0]])) << "face " << f;
+    EXPECT_TRUE(VectorEq(face.P1, hull.mCorners.mVerts[faceCorners[f][1]])) << "face " << f;
+    EXPECT_TRUE(VectorEq(face.P2, hull.mCorners.mVerts[faceCorners[f][2]])) << "face " << f;
+    EXPECT_TRUE(VectorEq(face.P3, hull.mCorners.mVerts[faceCorners[f][3]])) << "face " << f;
     // Every corner of a face lies on the box side its normal names.
     const ZCVector3* corners[4] = {&hull.mFaces[f].P0, &hull.mFaces[f].P1, &hull.mFaces[f].P2,
                                    &hull.mFaces[f].P3};

@@ -39,6 +39,8 @@ TEST(SpriteFrameTest, FrameBoxOverlap)
      ZCBox3(0, -2, 0, 1, -1, 1), id, none, false, false, false, 1},
     {"mirroring moves the box to the other side", ZCBox3(0, 1, 0, 1, 2, 1), id, none, true,
      ZCBox3(0, -2, 0, 1, -1, 1), id, none, false, true, true, 1},
+    {"mirroring takes the box off its own side", ZCBox3(0, 1, 0, 1, 2, 1), id, none, true,
+     ZCBox3(0, 1, 0, 1, 2, 1), id, none, false, false, false, 1},
     {"the pivot is added to y and z", unit, id, ZCVector2(3, 4), false,
      ZCBox3(0, 3.5f, 4.5f, 1, 5, 5), id, none, false, true, true, 5},
     {"without the pivot the same boxes are apart", unit, id, none, false,
