@@ -123,6 +123,9 @@ TEST(SweptBoxTest, MovingBoxAgainstOrientedBox)
     {"flattened box (zero column) overlapping at the start",
      ZCBox3(-1, -1, -1, 1, 1, 1), MatrixFromRows({0, 0, 0, 0.75f, 0, 1, 0, 0.5f, 0, 0, 1, 0.5f}),
      {1, 0, 0}, true, 0.0f, {-1, 0, 0}},
+    {"flattened box overlapping, nothing moving: the first usable axis",
+     ZCBox3(-1, -1, -1, 1, 1, 1), MatrixFromRows({0, 0, 0, 0.75f, 0, 1, 0, 0.5f, 0, 0, 1, 0.5f}), {0, 0, 0}, true, 0.0f,
+     {0, 1, 0}},
   };
   for (const OrientedCase& c : cases)
   {
