@@ -2,9 +2,10 @@
 
 #include "GlobalFunctions.h"
 #include "MemoryManager.h"
+#include "StaticInit.h"
 
-
-ZUMemoryPool<ZUPacketBuffer> gPacketBufferPool(8);
+// Ranked: built before, and destroyed after, every unranked global that may hand buffers back.
+ZSTATIC_INIT(ESIO_PacketBufferPool) ZUMemoryPool<ZUPacketBuffer> gPacketBufferPool(8);
 
 ZUPacketBuffer::ZUPacketBuffer(int32 inSize)
   : mPosition(0), mLength(0), mBuffer(nullptr), mSize(inSize)
