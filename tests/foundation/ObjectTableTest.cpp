@@ -191,6 +191,20 @@ TEST_F(ObjectTableTest, MovedObjectLocatorYieldsItsTarget)
   EXPECT_EQ(ZFGetObjectInContainerTree(id, level), locator);  // locators as they are
 }
 
+TEST_F(ObjectTableTest, LoadingThroughALocatorThatPointsAtALocatorAsserts)
+{
+  ZOObject* level = MakeContainer(ZTUniqueID(u"Level"));
+  ZOMovedObjectLocator* inner = static_cast<ZOMovedObjectLocator*>(
+      Make(ZTUniqueID(u"Inner"), level, ZOMovedObjectLocator::sClass));
+  inner->mTargetObject = Make(ZTUniqueID(u"Target"), level);
+  const ZUID id = ZTUniqueID(u"Outer");
+  ZOMovedObjectLocator* outer =
+      static_cast<ZOMovedObjectLocator*>(Make(id, level, ZOMovedObjectLocator::sClass));
+  outer->mTargetObject = inner;
+  EXPECT_DEATH(ZFLoadObject(id, level),
+               "!toRet \\|\\| toRet->mClass != ZOMovedObjectLocator::sClass");
+}
+
 TEST_F(ObjectTableTest, PathLookupWithoutLoading)
 {
   const ZUID levelID = ZTUniqueID(u"Level");
