@@ -169,6 +169,40 @@ TEST_F(CreateObjectTest, ObjectCreatedInATemplateContainerIsATemplate)
   EXPECT_EQ(made->mValue, 3);
 }
 
+TEST_F(CreateObjectTest, NoPostCreateDuringALinkPass)
+{
+  // A queued reference and a cursor on it: a link pass is running.
+  ZOObject* waiting = nullptr;
+  sLinkList.Append(ZCLinkEntry{nullptr, &waiting});
+  sLinkCursor = 0;
+  ASSERT_TRUE(ZOObject::IsLinking());
+  ZTNode* node = static_cast<ZTNode*>(
+      ZFCreateObject(ZTNode::sClass, ZTUniqueID(u"Linking"), nullptr, ZO_NO_TEMPLATE, nullptr, 0));
+  sLinkCursor = -1;
+  sLinkList.Clear();
+  EXPECT_FALSE(ZOObject::IsLinking());
+  EXPECT_EQ(node->mPostCreateCount, 0);
+}
+
+TEST_F(CreateObjectTest, ClassPostLoadListsReplicatedMembersClassFirst)
+{
+  ZOClass* parent = ZFCreateClassType(ZTUniqueID(u"ReplicatedParent"), ZTNode::sClass, nullptr, 0);
+  ZOClass* child = ZFCreateClassType(ZTUniqueID(u"ReplicatedChild"), parent, nullptr, 0);
+  ZODataType* intType = ZODataType::GetPrimitiveType(ZODataType::EPDT_Int);
+  ZFAddMemberVar(parent, 200, u"mParentReplicated", intType, 0x10, 1, ZRMemberOptions());
+  ZFAddMemberVar(parent, 204, u"mParentLocal", intType, 0x0, 1, ZRMemberOptions());
+  ZFAddMemberVar(child, 208, u"mChildLocal", intType, 0x1, 1, ZRMemberOptions());
+  ZFAddMemberVar(child, 212, u"mChildReplicated", intType, 0x11, 1, ZRMemberOptions());
+
+  child->PostLoad();
+  ASSERT_EQ(child->mMVsToReplicateOnCreate.GetLength(), 2);
+  EXPECT_EQ(child->mMVsToReplicateOnCreate[0], &child->mMemberVars[1]);
+  EXPECT_EQ(child->mMVsToReplicateOnCreate[1], &parent->mMemberVars[0]);
+  EXPECT_TRUE(child->IsAnyFlags(EOF_IsRoot | EOF_IsOldGeneration));
+  child->PostLoad();  // rebuilt, not appended to
+  EXPECT_EQ(child->mMVsToReplicateOnCreate.GetLength(), 2);
+}
+
 TEST_F(CreateObjectTest, RecreationInTheEditorKeepsTheAddress)
 {
   gIsEditor = 1;
