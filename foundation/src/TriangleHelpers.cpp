@@ -156,7 +156,7 @@ bool ZCTriangle3::PerformSweptSphereCheck(const ZCVector3& inCenter, float inRad
 
   float edgeTime = 2.0f;
   const ZCVector3* edgeStart = nullptr;
-  ZCVector3 edge;
+  ZCVector3 edge(0.0f, 0.0f, 0.0f);
   float edgeS = 0.0f;
   for (int k = 0; k < 3; ++k)
   {
@@ -243,7 +243,7 @@ bool ZCBoxFace3::PerformSweptSphereCheckWithEdges(const ZCVector3& inCenter, flo
 
   float edgeTime = 2.0f;
   const ZCVector3* edgeStart = nullptr;
-  ZCVector3 edge;
+  ZCVector3 edge(0.0f, 0.0f, 0.0f);
   float edgeS = 0.0f;
   for (int k = 0; k < 4; ++k)
   {
