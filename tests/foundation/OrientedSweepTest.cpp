@@ -136,6 +136,7 @@ TEST(OrientedSweepTest, MovingSphereAgainstBoxUnderMatrix)
     {"at the face centre, box turned", kTurned, {10, -3, 0}, {0, 4, 0}, true, faceT - 0.0001f, {0, -1, 0}},
     {"overlapping the face region", kIdentity, {1.2f, 0, 0}, {1, 0, 0}, true, 0, {1, 0, 0}},
     {"centre inside", kIdentity, {0, 0, 0.6f}, {0, 1, 0}, true, 0, {0, 0, 1}},
+    {"overlapping an edge", kIdentity, {1.25f, 1.35f, 0}, {1, 0, 0}, true, 0, {0.58123819f, 0.81373347f, 0}},
     {"at an edge", kIdentity, {2, 2, 0}, {-2, -2, 0}, true, edgeT - 0.0001f, {0.70710677f, 0.70710677f, 0}},
     {"at a corner", kIdentity, {2, 2, 2}, {-2, -2, -2}, true, cornerT - 0.0001f, {d, d, d}},
     {"moving past", kIdentity, {3, 3, 0}, {0, 0, 1}, false, 0, {}},
