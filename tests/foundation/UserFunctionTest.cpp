@@ -179,9 +179,11 @@ TEST(UserFunctionTest, MinMaxPerComponent)
 
 TEST(UserFunctionTest, ParametersByIdentifier)
 {
-  ZFInitIDTable();
-  const ZUID size(u"Size", 1);
-  const ZUID other(u"Other", 1);
+  // Identifiers compare as two integers; no name table is needed to tell them apart.
+  ZUID size, other, missing;
+  size.mNameIndex = 5;
+  other.mNameIndex = 6;
+  missing.mNameIndex = 7;
   ZUArray<ZCUserFunctionParam> params;
   params.Append(ZCUserFunctionParam(other, ZCVector4(9, 9, 9, 9)));
   params.Append(ZCUserFunctionParam(size, ZCVector4(1, 2, 3, 4)));
@@ -205,7 +207,7 @@ TEST(UserFunctionTest, ParametersByIdentifier)
   EXPECT_EQ(c.mA, 4.0f);
 
   // Missing from the list, or no list: the minimum, silently.
-  scalar.mParamID = ZUID(u"Missing", 1);
+  scalar.mParamID = missing;
   EXPECT_EQ(scalar.EvaluateWithParams(0.0f, params), -1.0f);
   EXPECT_EQ(vector.EvaluateWithParams(0.0f, ZUArray<ZCUserFunctionParam>()), ZCVector3(-1, -1, -1));
   EXPECT_TRUE(log.Lines().empty());
@@ -213,5 +215,4 @@ TEST(UserFunctionTest, ParametersByIdentifier)
   // Asked through Evaluate, the parameter is unknown.
   EXPECT_EQ(vector.Evaluate(0.0f), ZCVector3(-1, -1, -1));
   EXPECT_EQ(log.Lines().size(), 1u);
-  ZFShutdownIDTable();
 }
