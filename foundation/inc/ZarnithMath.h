@@ -162,6 +162,18 @@ struct ZCVector3
     return ZFMax(ZFMax(std::fabs(mX), std::fabs(mY)), std::fabs(mZ));
   }
   bool IsZero() const { return mX == 0.0f && mY == 0.0f && mZ == 0.0f; }
+  // Component by axis index: 0 x, 1 y, 2 z.
+  float& operator[](int inAxis) { return inAxis == 0 ? mX : (inAxis == 1 ? mY : mZ); }
+  float operator[](int inAxis) const { return inAxis == 0 ? mX : (inAxis == 1 ? mY : mZ); }
+  // Index of the largest component: z wins a tie with the maximum, x wins a tie with y, so
+  // (1, 1, 1) gives 2 and (2, 2, 1) gives 0.
+  int GetLargestAxis() const
+  {
+    if (mZ >= mX && mZ >= mY)
+      return 2;
+    return mX >= mY ? 0 : 1;
+  }
+  float GetMinComponent() const { return ZFMin(ZFMin(mX, mY), mZ); }
   // Each component of other - this within [-tolerance, tolerance].
   bool IsAlmostEqual(const ZCVector3& inOther, float inTolerance = 0.0001f) const
   {

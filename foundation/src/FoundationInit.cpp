@@ -1,9 +1,13 @@
 #include "FoundationInit.h"
 
-#include "CRC.h"
 #include "Clock.h"
+#include "CompatibilityLayer.h"
+#include "CRC.h"
+#include "LogWriters.h"
+#include "PlatformFileManager.h"
 #include "PlatformThreadManager.h"
 #include "TrigTables.h"
+#include "ZarnithConstants.h"
 #include "ZUID.h"
 
 int32 gIsEditor = 0;
@@ -11,7 +15,7 @@ int32 gIsOkToCreateObjects = 0;
 int32 gShouldMarkOldGeneration = 0;
 int32 gDeferPostLoad = 0;
 
-void ZFInitFoundation(const ZChar* /*inCommandLine*/)
+void ZFInitFoundation(const ZChar* inCommandLine)
 {
   // Order matters: identifiers hash with the CRC table, and the clock needs the counter rate.
   ZFInitPlatform();
@@ -20,11 +24,19 @@ void ZFInitFoundation(const ZChar* /*inCommandLine*/)
   ZFInitIDTable();
   ZFCreateThreadManager();
   gThreadManager->CreateManagerLock();
+  // The logs ask the command line whether to open a console.
+  gCommandLine = ZUString(inCommandLine ? inCommandLine : u"");
+  ZFCreateFileManager(u"Velmora");
+  InitLogs();
+  ZFPrintf(gTextWriter, u"[%f] InitLogs() done", double(ZFGetTimeFloat()));
 }
 
 void ZFShutdownFoundation()
 {
+  ZFDestroyLogs();
+  ZFDestroyFileManager();
   ZFDestroyThreadManager();
   ZFShutdownIDTable();
   ZFFreeTrigTables();
+  gCompatibilityLayerSupport.Shutdown();
 }

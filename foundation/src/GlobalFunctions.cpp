@@ -3,11 +3,12 @@
 #include <cstdarg>
 #include <cstdlib>
 
+#include "StaticInit.h"
 #include "TextFormat.h"
 #include "TextWriter.h"
 #include "ZUString.h"
 
-ZUString gLastFatalErrorText;
+ZSTATIC_INIT(ESIO_FatalErrorTexts) ZUString gLastFatalErrorText;
 
 namespace
 {

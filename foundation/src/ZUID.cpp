@@ -3,6 +3,7 @@
 #include "CRC.h"
 #include "GlobalFunctions.h"
 #include "MemoryManager.h"
+#include "StaticInit.h"
 #include "WideText.h"
 #include "ZUString.h"
 
@@ -13,7 +14,7 @@ static const int32 kNoEntry = -1;
 static const int32 kIDEntriesPerBlockShift = 15;
 static const int32 kIDEntriesPerBlock = 1 << kIDEntriesPerBlockShift;  // 32768
 
-ZUID ZUID::sNullID;
+ZSTATIC_INIT(ESIO_NullID) ZUID ZUID::sNullID;
 
 static int32* sIDBuckets = nullptr;
 
@@ -70,7 +71,8 @@ struct ZUIDEntryTable
   }
 };
 
-ZUIDEntryTable sIDEntries;
+// Ranked: it outlives every unranked global, whose destructors may still read names.
+ZSTATIC_INIT(ESIO_NameTable) ZUIDEntryTable sIDEntries;
 
 int32 BucketOf(uint32 inCRC)
 {

@@ -4,10 +4,12 @@
 
 #include "GlobalFunctions.h"
 #include "MemoryManager.h"
+#include "StaticInit.h"
 #include "TextFormat.h"
 #include "WideText.h"
 
-ZUString gEmptyString(u"");
+// Ranked so that every unranked global, in any source file, can already use it.
+ZSTATIC_INIT(ESIO_EmptyString) ZUString gEmptyString(u"");
 
 namespace
 {

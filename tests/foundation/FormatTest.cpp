@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <regex>
 #include <string>
 
@@ -155,12 +156,21 @@ TEST(FormatTest, MultiWriterFansOutInOrderAndDropsEmptyNarrowLines)
 TEST(FormatTest, DisabledLogGoesOnlyToTheDebuggerOutput)
 {
   ZTestLogCapture log;
+  setenv("ZARNITH_DEBUG_OUTPUT", "1", 1);  // no tracer here: ask for the debugger output
   testing::internal::CaptureStderr();
   gLogEnabled = 0;
   ZFPrintf(gTextWriter, u"quiet %d", 1);
   gLogEnabled = 1;
+  unsetenv("ZARNITH_DEBUG_OUTPUT");
   const std::string debugOutput = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(log.Lines().empty());
   EXPECT_TRUE(std::regex_match(debugOutput, std::regex(R"(\[[0-9]+\.[0-9]{6}\] quiet 1\r\n)")))
     << debugOutput;
+
+  // Nobody watching: the debugger output goes nowhere rather than cluttering stderr.
+  testing::internal::CaptureStderr();
+  gLogEnabled = 0;
+  ZFPrintf(gTextWriter, u"unseen");
+  gLogEnabled = 1;
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }

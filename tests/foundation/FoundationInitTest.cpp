@@ -1,13 +1,32 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
 #include "CRC.h"
 #include "FoundationInit.h"
+#include "LogWriters.h"
+#include "PlatformFileManager.h"
 #include "PlatformThreadManager.h"
+#include "TempFolder.h"
 #include "TrigTables.h"
+#include "WindowsFileManager.h"
 #include "ZUID.h"
 
 TEST(FoundationInitTest, StartsAndStopsTheFoundationServicesInOrder)
 {
+  // The program's folder is a temporary one, so the run log lands there.
+  TempFolder tree;
+  std::filesystem::create_directories(tree / "bin");
+  std::u16string bin = Wide(tree / "bin");
+  std::replace(bin.begin(), bin.end(), u'/', u'\\');
+  char cwd[4096];
+  ASSERT_TRUE(getcwd(cwd, sizeof(cwd)));
+  ZUMultiTextWriter* savedWriter = gTextWriter;
+  ZFSetRootFolderOverride(bin.c_str());
+
   ZFInitFoundation(u"");
   EXPECT_EQ(ZFGetCRC("123456789", 9, 0), 0xCBF43926u);
   EXPECT_NE(gCosTable, nullptr);
@@ -15,8 +34,22 @@ TEST(FoundationInitTest, StartsAndStopsTheFoundationServicesInOrder)
   ASSERT_NE(gThreadManager, nullptr);
   EXPECT_NE(gThreadManager->mLock, nullptr);
   EXPECT_EQ(ZFIsMainThread(), 1);
+  ASSERT_NE(gFileManager, nullptr);
+  EXPECT_EQ(std::u16string(gFileManager->mGameName.GetCString()), u"Velmora");
+  ASSERT_NE(gTextWriter, nullptr);
 
   ZFShutdownFoundation();
+  EXPECT_EQ(gTextWriter, nullptr);
+  EXPECT_EQ(gFileManager, nullptr);
   EXPECT_EQ(gThreadManager, nullptr);
   EXPECT_EQ(gCosTable, nullptr);
+
+  // The run log was complete and closed before the file and thread managers went.
+  std::string log = tree.Read("Log/RunLog0.txt");
+  EXPECT_EQ(log.rfind("Logs initted!\r\n[", 0), 0u) << log;
+  EXPECT_NE(log.find("] InitLogs() done\r\n"), std::string::npos) << log;
+
+  ZFSetRootFolderOverride(nullptr);
+  gTextWriter = savedWriter;
+  chdir(cwd);
 }

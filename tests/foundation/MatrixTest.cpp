@@ -4,34 +4,13 @@
 #include "LogCapture.h"
 #include "Random.h"
 #include "ZarnithConstants.h"
+#include "MathMatchers.h"
 #include "ZarnithMath.h"
 
 #include <cmath>
 
 namespace
 {
-::testing::AssertionResult Near(const ZCVector3& inActual, const ZCVector3& inExpected, float inTolerance)
-{
-  if (inExpected.IsAlmostEqual(inActual, inTolerance))
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << inActual.mX << ", " << inActual.mY << ", " << inActual.mZ
-                                       << ") is not within " << inTolerance << " of (" << inExpected.mX << ", "
-                                       << inExpected.mY << ", " << inExpected.mZ << ")";
-}
-
-::testing::AssertionResult Near(const ZCMatrix& inActual, const ZCMatrix& inExpected, float inTolerance)
-{
-  if (inActual.IsAlmostEqual(inExpected, inTolerance))
-    return ::testing::AssertionSuccess();
-  ::testing::AssertionResult failure = ::testing::AssertionFailure();
-  for (int i = 0; i < 16; ++i)
-    failure << inActual.mElements[i] << (i % 4 == 3 ? " | " : " ");
-  failure << "\nexpected within " << inTolerance << ":\n";
-  for (int i = 0; i < 16; ++i)
-    failure << inExpected.mElements[i] << (i % 4 == 3 ? " | " : " ");
-  return failure;
-}
-
 ZCVector4 Project(const ZCMatrix& inM, float inX, float inY, float inZ)
 {
   return inM.TransformVector4(ZCVector4(inX, inY, inZ, 1.0f));

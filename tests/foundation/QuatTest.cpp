@@ -3,34 +3,13 @@
 #include "AngleTablesFixture.h"
 #include "Random.h"
 #include "ZarnithConstants.h"
+#include "MathMatchers.h"
 #include "ZarnithMath.h"
 
 #include <cmath>
 
 namespace
 {
-::testing::AssertionResult Near(const ZCQuat& inActual, const ZCQuat& inExpected, float inTolerance)
-{
-  if (ZFIsNearlyEqual(inActual.mX, inExpected.mX, inTolerance) &&
-      ZFIsNearlyEqual(inActual.mY, inExpected.mY, inTolerance) &&
-      ZFIsNearlyEqual(inActual.mZ, inExpected.mZ, inTolerance) &&
-      ZFIsNearlyEqual(inActual.mW, inExpected.mW, inTolerance))
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << inActual.mX << ", " << inActual.mY << ", " << inActual.mZ << ", "
-                                       << inActual.mW << ") is not within " << inTolerance << " of ("
-                                       << inExpected.mX << ", " << inExpected.mY << ", " << inExpected.mZ << ", "
-                                       << inExpected.mW << ")";
-}
-
-::testing::AssertionResult Near(const ZCVector3& inActual, const ZCVector3& inExpected, float inTolerance)
-{
-  if (inExpected.IsAlmostEqual(inActual, inTolerance))
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << inActual.mX << ", " << inActual.mY << ", " << inActual.mZ
-                                       << ") is not within " << inTolerance << " of (" << inExpected.mX << ", "
-                                       << inExpected.mY << ", " << inExpected.mZ << ")";
-}
-
 ZCVector3 Rotate(const ZCQuat& inQ, const ZCVector3& inV)
 {
   ZCMatrix m;

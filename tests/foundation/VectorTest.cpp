@@ -3,6 +3,7 @@
 #include "Array.h"
 #include "ZUString.h"
 #include "ZarnithConstants.h"
+#include "MathMatchers.h"
 #include "ZarnithMath.h"
 
 #include <cmath>
@@ -13,15 +14,6 @@
 
 namespace
 {
-::testing::AssertionResult Near(const ZCVector3& inActual, const ZCVector3& inExpected, float inTolerance)
-{
-  if (inExpected.IsAlmostEqual(inActual, inTolerance))
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << inActual.mX << ", " << inActual.mY << ", " << inActual.mZ
-                                       << ") is not within " << inTolerance << " of (" << inExpected.mX << ", "
-                                       << inExpected.mY << ", " << inExpected.mZ << ")";
-}
-
 // Copied during dynamic initialisation of this file: the constants must already hold their
 // values, whatever the order of the files.
 const ZCMatrix sIdentityCopiedAtStartUp = gIdentityMatrix;

@@ -167,7 +167,10 @@ int32 ZFUtf8ToWide(const char* inSrc, ZChar* outDest, int32 inDestLen)
 
 void ZFOutputDebugString(const ZChar* inText)
 {
-  // No debugger output window here: the standard error stream takes its place.
+  // No debugger output window here: the standard error stream takes its place, but only when
+  // someone can be watching it (a tracer, or asked for), as the real output would be.
+  if (!ZCompatGetEnv("ZARNITH_DEBUG_OUTPUT") && !ZCompatIsDebuggerAttached())
+    return;
   char utf8[4096 * 3 + 1];
   const int32 count = ZFWideToUtf8(inText, utf8, static_cast<int32>(sizeof(utf8)));
   ZCompatWriteStdErr(utf8, static_cast<size_t>(count));

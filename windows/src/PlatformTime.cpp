@@ -1,5 +1,6 @@
 // The platform's clock set-up, counter and sleep on top of the host's monotonic clock.
 #include "Clock.h"
+#include "CompatibilityLayer.h"
 #include "CompatTime.h"
 #include "GlobalFunctions.h"
 
@@ -17,6 +18,7 @@ void ZFInitPlatform()
   {
     gSecondsPerTick = 1.0 / double(perfFreq);
   }
+  gCompatibilityLayerSupport.Init();
 }
 
 int64 ZFGetPerformanceCounter()
