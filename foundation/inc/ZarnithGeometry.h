@@ -165,6 +165,30 @@ struct ZCBox3
                                      const ZCMatrix& inMatrix, const ZCMatrix& inOtherMatrix,
                                      const ZCVector2& inPivot, const ZCVector2& inOtherPivot,
                                      bool inMirrored, bool inOtherMirrored) const;
+
+  // --- Sphere tests against this box under a matrix, or attached to an entity by a location,
+  // rotation, scale, offset and local rotation (OrientedSweeps.cpp). Centre, move and outputs
+  // are in world space. ---
+
+  bool IntersectsSphereOriented(const ZCVector3& inCenter, float inRadius, const ZCMatrix& inBoxToWorld,
+                                ZCVector3& outNormal, float& outDistance) const;
+  bool PerformSweptSphereOrientedCheck(const ZCMatrix& inBoxToWorld, const ZCVector3& inCenter, float inRadius,
+                                       const ZCVector3& inMove, float& outT, ZCVector3& outNormal) const;
+  void GetLocalFrame(const ZCVector3& inPoint, const ZCVector3& inLocation, const ZCEulerRot& inRotation,
+                     const ZCVector3& inScale, const ZCVector3& inOffset, const ZCEulerRot& inLocalRotation,
+                     ZCBox3& outBox, ZCVector3& outLocalPoint, ZCMatrix& outMatrix, ZCMatrix& outInverse) const;
+  bool IntersectsSphereTransformed(const ZCVector3& inCenter, float inRadius, const ZCVector3& inLocation,
+                                   const ZCEulerRot& inRotation, const ZCVector3& inScale, const ZCVector3& inOffset,
+                                   const ZCEulerRot& inLocalRotation) const;
+  bool IntersectsSphereTransformedGetOffset(const ZCVector3& inCenter, float inRadius, const ZCVector3& inLocation,
+                                            const ZCEulerRot& inRotation, const ZCVector3& inScale,
+                                            const ZCVector3& inOffset, const ZCEulerRot& inLocalRotation,
+                                            ZCVector3& outOffset) const;
+  bool PerformSweptSphereCheckTransformed(const ZCVector3& inCenter, float inRadius, const ZCVector3& inLocation,
+                                         const ZCEulerRot& inRotation, const ZCVector3& inScale,
+                                         const ZCVector3& inOffset, const ZCEulerRot& inLocalRotation,
+                                         const ZCVector3& inMove, float inFaceSlack, float& outT,
+                                         ZCVector3& outNormal, float inLimit) const;
 };
 
 // Eight corners. Made from a ZCBox3 they stand in this order (x, y, z from min or max):
@@ -214,6 +238,27 @@ struct ZCTriangle3
   void GetBounds(ZCVector3& outMin, ZCVector3& outMax) const;
   // Moves the corners; the normal is unchanged.
   ZCTriangle3& operator-=(const ZCVector3& inOffset);
+
+  // --- Point, corner and sphere tests (TriangleHelpers.cpp) ---
+
+  // Corners from entries inFirst .. inFirst + 2 of the index list. Invalid indices (or entries
+  // past the index list's end) log a warning and give the corners (1,0,0), (0,1,0), (0,0,1).
+  ZCTriangle3(const ZUArray<int>& inIndices, const ZUArray<ZCVector3>& inVertices, int inFirst,
+              bool inCalculateNormal);
+
+  // Strict: a point on an edge or a corner is outside. Points off the plane are tested by their
+  // foot point; a degenerate triangle contains nothing.
+  bool ContainsProjectedPoint(const ZCVector3& inPoint) const;
+  // Each corner of this triangle lies within the tolerance of some corner of the other.
+  bool HasSameCorners(const ZCVector3& inA, const ZCVector3& inB, const ZCVector3& inC, float inTolerance) const;
+  // The midpoint between A and the middle of BC.
+  ZCVector3 GetInnerPoint() const;
+  // outDistance is the centre's distance from the plane; false beyond inMaxDistance.
+  bool IntersectsSphere(const ZCVector3& inCenter, float inRadius, float& outDistance, float inMaxDistance) const;
+  // A sphere moving by inMove against the front side. t is not capped at 1 for corners and
+  // edges: callers compare it with their own limit.
+  bool PerformSweptSphereCheck(const ZCVector3& inCenter, float inRadius, const ZCVector3& inMove,
+                               ZCVector3& outContact, float& outT) const;
 };
 
 // A planar quadrilateral, corners in ring order.
@@ -244,6 +289,22 @@ struct ZCBoxFace3
   float GetPlaneDistance(const ZCVector3& inPoint, float inOffset) const;
   // Triangles (P0, P1, P3) and (P1, P2, P3), both with this face's normal.
   void Split(ZCTriangle3& outFirst, ZCTriangle3& outSecond) const;
+
+  // --- Point and sphere tests (TriangleHelpers.cpp, OrientedSweeps.cpp) ---
+
+  // Strictly inside the face: only its outline is outside (the diagonal P1-P3 is inside).
+  bool ContainsProjectedPoint(const ZCVector3& inPoint) const;
+  // The contact normal of a sphere whose centre lies within its radius of the face's plane
+  // (inDistance from it): the face normal over the face, else from the first corner, then the
+  // first edge, within reach. False when nothing is within reach.
+  bool GetSphereContactNormal(const ZCVector3& inCenter, float inRadius, float inDistance, ZCVector3& outNormal) const;
+  // The time the moving sphere's surface first reaches the face from the front, when strictly
+  // before inLimit and within the move. outContact is written even on a miss.
+  bool PerformSweptSphereCheck(const ZCVector3& inCenter, float inRadius, const ZCVector3& inMove,
+                               ZCVector3& outContact, float& outT, float inLimit) const;
+  // As above, also against the face's corners and edges.
+  bool PerformSweptSphereCheckWithEdges(const ZCVector3& inCenter, float inRadius, const ZCVector3& inMove,
+                                        ZCVector3& outContact, float& outT) const;
 };
 
 struct ZCSegment3
@@ -286,6 +347,10 @@ struct ZCBoxHull3
   }
 
   void Build(const ZCBox3& inBox, const ZCMatrix& inMatrix, bool inWithEdges);
+
+  // A sphere against the hull: outDistance is the largest signed distance of the centre from
+  // the six face planes (negative inside); outNormal the contact normal.
+  bool GetSphereContact(const ZCVector3& inCenter, float inRadius, ZCVector3& outNormal, float& outDistance) const;
 };
 
 // Interval [inMin1, inMax1] moving at inSpeed (fractions of the move) against the fixed
