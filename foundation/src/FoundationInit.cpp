@@ -6,6 +6,7 @@
 #include "LogWriters.h"
 #include "PlatformFileManager.h"
 #include "PlatformThreadManager.h"
+#include "Reflection.h"
 #include "TrigTables.h"
 #include "ZarnithConstants.h"
 #include "ZUID.h"
@@ -22,6 +23,7 @@ void ZFInitFoundation(const ZChar* inCommandLine)
   ZFInitCRCTable();
   ZFInitTrigTables();
   ZFInitIDTable();
+  ZFInitObjectTables();
   ZFCreateThreadManager();
   gThreadManager->CreateManagerLock();
   // The logs ask the command line whether to open a console.
@@ -36,6 +38,7 @@ void ZFShutdownFoundation()
   ZFDestroyLogs();
   ZFDestroyFileManager();
   ZFDestroyThreadManager();
+  ZFShutdownObjectTables();
   ZFShutdownIDTable();
   ZFFreeTrigTables();
   gCompatibilityLayerSupport.Shutdown();

@@ -10,6 +10,7 @@
 #include "LogWriters.h"
 #include "PlatformFileManager.h"
 #include "PlatformThreadManager.h"
+#include "Reflection.h"
 #include "TempFolder.h"
 #include "TrigTables.h"
 #include "WindowsFileManager.h"
@@ -31,6 +32,8 @@ TEST(FoundationInitTest, StartsAndStopsTheFoundationServicesInOrder)
   EXPECT_EQ(ZFGetCRC("123456789", 9, 0), 0xCBF43926u);
   EXPECT_NE(gCosTable, nullptr);
   EXPECT_EQ(ZUID(u"NullID", 0), ZUID());
+  ASSERT_NE(ZOClass::sClass, nullptr);
+  EXPECT_EQ(GetObject(ZUID(u"ZOClass", 0), nullptr), ZOClass::sClass);
   ASSERT_NE(gThreadManager, nullptr);
   EXPECT_NE(gThreadManager->mLock, nullptr);
   EXPECT_EQ(ZFIsMainThread(), 1);
@@ -42,6 +45,7 @@ TEST(FoundationInitTest, StartsAndStopsTheFoundationServicesInOrder)
   EXPECT_EQ(gTextWriter, nullptr);
   EXPECT_EQ(gFileManager, nullptr);
   EXPECT_EQ(gThreadManager, nullptr);
+  EXPECT_EQ(ZOClass::sClass, nullptr);
   EXPECT_EQ(gCosTable, nullptr);
 
   // The run log was complete and closed before the file and thread managers went.

@@ -1,0 +1,73 @@
+// Behaviour of the services in ObjectModelPending.h (and of the members below) for a program in
+// which no collection runs, no container has a file and no link pass has anything queued. Each
+// component that owns one of them replaces its definition here when it lands.
+#include "ObjectModelPending.h"
+
+int32 gIsRunning = 1;
+
+// Collector.
+bool ZFIsMarking()
+{
+  return false;
+}
+
+void ZFMarkCreatedObject(ZOObject* inObject)
+{
+  inObject->SetFlags(EOF_IsReached);
+}
+
+void ZFMakeAllObjectsRoots()
+{
+  for (int32 i = 0; i < ZOObject::sObjectTable.GetLength(); ++i)
+  {
+    if (ZOObject* object = ZOObject::sObjectTable[i])
+    {
+      object->SetFlags(EOF_IsRoot);
+    }
+  }
+}
+
+void ZORecord::BuildGarbageCollectionOffsets()
+{
+}
+
+// Container streams: without stream support no container has a stream to read from.
+ZOObject* ZFLoadObjectFromStream(ZOContainer*, ZOObject*, const ZUID&)
+{
+  return nullptr;
+}
+
+void ZOContainer::OpenFile(const ZChar*)
+{
+}
+
+bool ZOContainer::ForceLoadPrompt()
+{
+  return true;
+}
+
+void ZOContainer::Delete()
+{
+  ZOObject::Delete();
+}
+
+void ZOObject::ClearStreamObjectTableRow()
+{
+}
+
+void ZFSerializeRecord(ZORecord*, ZUStream*, void*, void*)
+{
+}
+
+// Member access by path.
+int ZOObject::GetMemberVarAsString(const ZChar*, ZUString&)
+{
+  return 0;
+}
+
+// Link state: with nothing queued every reference is resolved.
+bool ZOObject::IsLinked()
+{
+  SetFlags(EOF_IsLinked);
+  return true;
+}

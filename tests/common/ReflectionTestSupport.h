@@ -1,0 +1,115 @@
+// One-time binding of the reflection system for a test program, and the small reflected test
+// classes the object-model tests share.
+#pragma once
+
+#include "Reflection.h"
+
+// Starts the identifier table and the object tables (with the bootstrap) once per program;
+// the tables are released, with every object still alive, at exit.
+void ZTInitReflectionOnce();
+
+// Registers a compiled class in code under a name, with its members from its list.
+template <class T>
+ZOClass* ZTRegisterClass(const ZChar* inName, ZOClass* inParent)
+{
+  ZOClass* newClass = ZFCreateClassType(ZUID(inName, 1), inParent, nullptr, 0);
+  newClass->mInPlaceConstructor = T::InPlaceConstruct;
+  T::sClass = newClass;
+  T::ZRRegisterMembers(newClass);
+  newClass->CalcSize();
+  newClass->BuildGarbageCollectionOffsets();
+  return newClass;
+}
+
+template <class T>
+ZORecord* ZTRegisterRecord(const ZChar* inName)
+{
+  ZORecord* record = ZFCreateRecordType(ZUID(inName, 1), nullptr, nullptr, 0);
+  T::sRecord = record;
+  T::ZRRegisterMembers(record);
+  record->CalcSize();
+  record->BuildGarbageCollectionOffsets();
+  return record;
+}
+
+// A nested record with a string: instancing must give the copy its own buffer.
+#define ZTPAIR_MEMBERS(X)                         \
+  X(Member, int32, mCount, ZR_PRIM(Int), 0x0)     \
+  X(Member, ZUString, mLabel, ZR_PRIM(String), 0x0)
+
+struct ZTPair
+{
+  ZR_DECLARE_MEMBERS(ZTPAIR_MEMBERS)
+  ZR_REFLECTED_RECORD(ZTPair)
+};
+
+// A node that owns other objects, shares some, and holds every kind of copied member.
+#define ZTNODE_MEMBERS(X)                                                        \
+  X(Member, ZOObject*, mOwned, ZR_CLASS(ZOObject), 0x4)                          \
+  X(Member, ZUArray<ZOObject*>, mChildren, ZR_CLASS(ZOObject), 0x4)              \
+  X(Member, ZOObject*, mShared, ZR_CLASS(ZOObject), 0x4)                         \
+  X(Member, ZOObject*, mPlainRef, ZR_CLASS(ZOObject), 0x0)                       \
+  X(Member, ZOObject*, mTransientOwned, ZR_CLASS(ZOObject), 0x5)                 \
+  X(Member, void*, mMirror, ZR_PRIM(PtrMirror), 0x1)                             \
+  X(Member, ZUString, mName, ZR_PRIM(String), 0x0)                               \
+  X(Member, ZUArray<int32>, mValues, ZR_PRIM(Int), 0x0)                          \
+  X(Member, ZUArray<ZUString>, mNames, ZR_PRIM(String), 0x0)                     \
+  X(Member, ZTPair, mPair, ZR_RECORD(ZTPair), 0x0)                               \
+  X(Member, ZTPair[2], mPairs, ZR_RECORD(ZTPair), 0x0)                           \
+  X(Member, int32, mValue, ZR_PRIM(Int), 0x0)                                    \
+  X(Member, int32, mPostCreateCount, ZR_PRIM(Int), 0x1)
+
+class ZTNode : public ZOObject
+{
+ public:
+  ZR_DECLARE_MEMBERS(ZTNODE_MEMBERS)
+  void PostCreate() override { ++mPostCreateCount; }
+  ZR_REFLECTED_CLASS(ZTNode)
+};
+
+#define ZTDERIVEDNODE_MEMBERS(X)                          \
+  X(Member, int32, mExtra, ZR_PRIM(Int), 0x0)             \
+  X(Member, ZUString, mExtraName, ZR_PRIM(String), 0x0)
+
+class ZTDerivedNode : public ZTNode
+{
+ public:
+  ZR_DECLARE_MEMBERS(ZTDERIVEDNODE_MEMBERS)
+  ZR_REFLECTED_CLASS(ZTDerivedNode)
+};
+
+#define ZTOTHER_MEMBERS(X) X(Member, float, mSpeed, ZR_PRIM(Float), 0x0)
+
+class ZTOther : public ZOObject
+{
+ public:
+  ZR_DECLARE_MEMBERS(ZTOTHER_MEMBERS)
+  ZR_REFLECTED_CLASS(ZTOther)
+};
+
+// An interface base: its function-table pointer is a member of the classes that implement it.
+class ZTIHittable : public ZISerializable
+{
+ public:
+  virtual int32 GetHitPoints() = 0;
+};
+
+#define ZTTARGET_MEMBERS(X)                                 \
+  X(Interface, ZTIHittable, 0x1)                            \
+  X(Member, int32, mHitPoints, ZR_PRIM(Int), 0x0)
+
+class ZTTarget : public ZOObject, public ZTIHittable
+{
+ public:
+  ZR_DECLARE_MEMBERS(ZTTARGET_MEMBERS)
+  ZOObject* GetBaseObject() override { return this; }
+  void Serialize(ZUStream* inStream) override { ZOObject::Serialize(inStream); }
+  int32 GetHitPoints() override { return mHitPoints; }
+  ZR_REFLECTED_CLASS(ZTTarget)
+};
+
+// Registers the test classes above once; their default templates are made by the tests.
+void ZTRegisterTestTypesOnce();
+
+// A fresh, unique identifier for each call, so tests never see each other's objects.
+ZUID ZTUniqueID(const ZChar* inPrefix);
