@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Interpolator.h"
+#include "Reflection.h"
 #include "Random.h"
 #include "ZUID.h"
 
@@ -155,3 +156,18 @@ typedef ZCUserFunction<ZCVector4> ZCZCVector4UserFunction;
 typedef ZCUserFunction<ZCEulerRot> ZCZCEulerRotUserFunction;
 typedef ZCUserFunction<ZCQuat> ZCZCQuatUserFunction;
 typedef ZCUserFunction<ZCRect> ZCZCRectUserFunction;
+
+// Reflected types of curves and user functions, registered by the reflection bootstrap after
+// the built-in value records: the two enums first, then the parameter record, then the
+// point, curve and user-function records of each value type in this order.
+void ZFRegisterUserFunctionEnums();
+void ZFRegisterUserFunctionParamType();
+void ZFRegisterFloatUserFunctionTypes();
+void ZFRegisterZCFloatColorUserFunctionTypes();
+void ZFRegisterZCByteColorUserFunctionTypes();
+void ZFRegisterZCVector2UserFunctionTypes();
+void ZFRegisterZCVector3UserFunctionTypes();
+void ZFRegisterZCVector4UserFunctionTypes();
+void ZFRegisterZCEulerRotUserFunctionTypes();
+void ZFRegisterZCQuatUserFunctionTypes();
+void ZFRegisterZCRectUserFunctionTypes();

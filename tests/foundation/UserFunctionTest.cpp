@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "LogCapture.h"
+#include "MemberVarTestTypes.h"
 #include "UserFunction.h"
+
+#include <cstddef>
 
 namespace
 {
@@ -215,4 +218,111 @@ TEST(UserFunctionTest, ParametersByIdentifier)
   // Asked through Evaluate, the parameter is unknown.
   EXPECT_EQ(vector.Evaluate(0.0f), ZCVector3(-1, -1, -1));
   EXPECT_EQ(log.Lines().size(), 1u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The reflected types: two enums and, per value type, the point, curve and user-function
+// records, each matching its compiled layout.
+
+TEST(UserFunctionTypesTest, EnumsInOrder)
+{
+  ZTRegisterCurveTypesOnce();
+  struct Case
+  {
+    const ZChar* name;
+    std::vector<std::u16string> elements;
+  };
+  const Case cases[] = {
+      {u"EInterpolationType", {u"EIT_Constant", u"EIT_Linear", u"EIT_HermiteCurve"}},
+      {u"EUserFunctionType",
+       {u"EUFT_Constant", u"EUFT_MinMax", u"EUFT_Random", u"EUFT_Curve", u"EUFT_Param"}},
+  };
+  for (const Case& c : cases)
+  {
+    ZODataType* type = ZTFindType(c.name);
+    ASSERT_NE(type, nullptr) << ZTestNarrow(c.name);
+    ASSERT_TRUE(type->IsOfClass(ZOEnum::sClass));
+    EXPECT_EQ(type->mPrimitiveDataType, ZODataType::EPDT_Int);
+    EXPECT_EQ(type->GetSize(), 4u);
+    const ZUArray<ZCEnumElement>& elements = static_cast<ZOEnum*>(type)->mElements;
+    ASSERT_EQ(elements.GetLength(), int32(c.elements.size()));
+    for (int32 i = 0; i < elements.GetLength(); ++i)
+    {
+      EXPECT_EQ(ZTText(elements[i].mID), c.elements[size_t(i)]);
+      EXPECT_EQ(elements[i].mValue, i);
+    }
+  }
+  ZODataType* param = ZTFindType(u"ZCUserFunctionParam");
+  ASSERT_NE(param, nullptr);
+  EXPECT_EQ(param, ZCUserFunctionParam::sRecord);
+  EXPECT_EQ(param->mSize, sizeof(ZCUserFunctionParam));
+}
+
+typedef ::testing::Types<float, ZCFloatColor, ZCByteColor, ZCVector2, ZCVector3, ZCVector4,
+                         ZCEulerRot, ZCQuat, ZCRect>
+    ZTUserFunctionValueTypes;
+
+template <class T>
+class UserFunctionTypesTest : public ::testing::Test
+{
+ protected:
+  static void SetUpTestSuite() { ZTRegisterCurveTypesOnce(); }
+
+  // Every member: not traced, edited under the record's own name, slider -10 to 10.
+  static void ExpectMembers(ZORecord* inRecord, const std::vector<std::u16string>& inNames)
+  {
+    ASSERT_EQ(inRecord->mMemberVars.GetLength(), int32(inNames.size()));
+    for (int32 i = 0; i < inRecord->mMemberVars.GetLength(); ++i)
+    {
+      const ZCMemberVar& member = inRecord->mMemberVars[i];
+      EXPECT_EQ(ZTText(member.mID.ToString()), inNames[size_t(i)]);
+      EXPECT_EQ(member.mFlags, 0x2u);
+      EXPECT_EQ(member.mEditorSection, inRecord->mID);
+      EXPECT_EQ(member.mMinSliderVal, -10.0f);
+      EXPECT_EQ(member.mMaxSliderVal, 10.0f);
+      EXPECT_EQ(member.mIsSliderLogarithmic, 0);
+      EXPECT_EQ(member.mArrayCount, member.mID == ZUID(u"mCurveData", 1) ? 0 : 1);
+    }
+  }
+};
+TYPED_TEST_SUITE(UserFunctionTypesTest, ZTUserFunctionValueTypes);
+
+TYPED_TEST(UserFunctionTypesTest, RecordsMatchTheCompiledLayout)
+{
+  typedef ZCInterpolationPoint<TypeParam> Point;
+  typedef ZCInterpolator<TypeParam> Curve;
+  typedef ZCUserFunction<TypeParam> Function;
+  const std::u16string value = ZCValueTraits<TypeParam>::GetName();
+  struct Case
+  {
+    ZORecord* record;
+    std::u16string name;
+    uint32 size;
+    std::vector<std::u16string> members;
+  };
+  const Case cases[] = {
+      {Point::sRecord, u"ZC" + value + u"InterpolationPoint", sizeof(Point),
+       {u"mPoint", u"mTangent", u"mInterpolationType", u"mInputValue"}},
+      {Curve::sRecord, u"ZC" + value + u"Interpolator", sizeof(Curve),
+       {u"mCurveData", u"mShouldRestrictParametricRange"}},
+      {Function::sRecord, u"ZC" + value + u"UserFunction", sizeof(Function),
+       {u"mFunctionType", u"mFunctionFlags", u"mMin", u"mMax", u"mParamID", u"mCurveInterpolator"}},
+  };
+  for (const Case& c : cases)
+  {
+    ASSERT_NE(c.record, nullptr) << ZTestNarrow(c.name);
+    EXPECT_EQ(ZTText(c.record->mID.ToString()), c.name);
+    EXPECT_EQ(ZTFindType(c.name.c_str()), c.record);
+    EXPECT_EQ(c.record->mSize, c.size) << ZTestNarrow(c.name);
+    this->ExpectMembers(c.record, c.members);
+  }
+  // The members' types: the value type by its name, the enums, the nested records.
+  ZODataType* valueType = ZTFindType(value.c_str());
+  EXPECT_EQ(Point::sRecord->mMemberVars[0].mDataType, valueType);
+  EXPECT_EQ(Point::sRecord->mMemberVars[2].mDataType, ZTFindType(u"EInterpolationType"));
+  EXPECT_EQ(Curve::sRecord->mMemberVars[0].mDataType, Point::sRecord);
+  EXPECT_EQ(Curve::sRecord->mMemberVars[0].mOffset, offsetof(Curve, mCurveData));
+  EXPECT_EQ(Curve::sRecord->mMemberVars[1].mOffset, offsetof(Curve, mShouldRestrictParametricRange));
+  EXPECT_EQ(Function::sRecord->mMemberVars[0].mDataType, ZTFindType(u"EUserFunctionType"));
+  EXPECT_EQ(Function::sRecord->mMemberVars[5].mDataType, Curve::sRecord);
 }
