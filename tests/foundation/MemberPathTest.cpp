@@ -269,3 +269,13 @@ TEST_F(MemberPathTest, MemoryUsageCountsOwnedStorage)
 }
 
 }  // namespace
+
+namespace
+{
+using MemberPathDeathTest = MemberPathTest;
+
+TEST_F(MemberPathDeathTest, NumberOfAnUnknownNameAsserts)
+{
+  EXPECT_DEATH(ZTHolder::sClass->GetMemberVarIndex(ZUID(u"mNowhere", 1)), "Failure: false");
+}
+}  // namespace

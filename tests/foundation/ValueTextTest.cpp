@@ -153,6 +153,23 @@ TEST_F(ValueTextTest, ReferencesByNameAndClass)
   EXPECT_EQ(mA->mRef, nullptr);
 }
 
+TEST_F(ValueTextTest, InterfaceReferencesShowTheObjectBehindThem)
+{
+  ZTRegisterTestTypesOnce();
+  ZTTarget* target = static_cast<ZTTarget*>(
+      ZFCreateObject(ZTTarget::sClass, ZTUniqueID(u"Target"), nullptr, ZO_NO_TEMPLATE, nullptr, 0));
+  // A stored interface pointer designates the interface part, not the object's start.
+  ZTIHittable* slot = target;
+  ASSERT_NE(static_cast<void*>(slot), static_cast<void*>(target));
+  ZOClass* interfaceType = ZFCreateClassType(ZTUniqueID(u"IHittable"), nullptr, nullptr, 0x80);
+  ZUString text;
+  ZODataType::ValueToString(text, &slot, interfaceType);
+  EXPECT_EQ(ZTText(text), ZTText(target->GetFullPath()));
+  slot = nullptr;
+  ZODataType::ValueToString(text, &slot, interfaceType);
+  EXPECT_EQ(ZTText(text), u"NULL");
+}
+
 TEST_F(ValueTextTest, Numbers)
 {
   struct Case
@@ -250,6 +267,13 @@ TEST_F(ValueTextDeathTest, CodesWithoutATextFormAssert)
   EXPECT_DEATH(Set(u"mQWord", u"5"), "Failure: 0");
   EXPECT_DEATH(Set(u"mInner", u"5"), "Failure: 0");
   EXPECT_DEATH(Text(u"mPointer"), "Failure: 0");
+  // The zero value of a type larger than the largest text-form value.
+  EXPECT_DEATH(
+      {
+        ZUString text;
+        ZORecord::MemberVarToString(text, ZO_ZERO_VALUE_BASE, Member(u"mInner"), 0);
+      },
+      "inMV->mDataType->GetCalcdSizeInRecord\\(\\) <= 16");
 }
 
 }  // namespace
