@@ -117,8 +117,12 @@ TEST_F(RegistryTest, CollectorRemovesEntriesOfObjectsItWillFree)
 // read can meet the entry array while an append moves it.
 TEST_F(RegistryTest, RegistrationsFromOtherThreadsDuringLookups)
 {
-  ZFCreateThreadManager();
-  gThreadManager->CreateManagerLock();
+  const bool ownsManager = gThreadManager == nullptr;
+  if (ownsManager)
+  {
+    ZFCreateThreadManager();
+    gThreadManager->CreateManagerLock();
+  }
   struct Shared
   {
     ZUNamedObjectRegistry* registry;
@@ -146,7 +150,10 @@ TEST_F(RegistryTest, RegistrationsFromOtherThreadsDuringLookups)
   EXPECT_EQ(Value(u"Root1299.mValue"), u"11");
   mRegistry.ReleaseLock();
   EXPECT_EQ(mRegistry.mLock.load(), nullptr);
-  ZFDestroyThreadManager();
+  if (ownsManager)
+  {
+    ZFDestroyThreadManager();
+  }
 }
 
 }  // namespace
