@@ -1,7 +1,31 @@
-#include <cstdio>
+// Entry point of the program: the platform's main hands the command line to the engine as one
+// wide string, as the engine expects it.
+#include "FoundationInit.h"
+#include "PlatformText.h"
+#include "ZUString.h"
 
-int main(int, char**)
+namespace
 {
-  std::printf("Velmora on Zarnith\n");
+ZUString JoinCommandLine(int inArgCount, char** inArgs)
+{
+  ZUString line;
+  for (int i = 1; i < inArgCount; ++i)
+  {
+    // Arguments arrive as UTF-8; a word longer than this is cut rather than overrun.
+    ZChar word[4096];
+    ZFUtf8ToWide(inArgs[i], word, 4096);
+    if (i > 1)
+      line += ZUString(u" ");
+    line += ZUString(word);
+  }
+  return line;
+}
+}  // namespace
+
+int main(int inArgCount, char** inArgs)
+{
+  const ZUString commandLine = JoinCommandLine(inArgCount, inArgs);
+  ZFInitFoundation(commandLine.GetCString());
+  ZFShutdownFoundation();
   return 0;
 }
