@@ -573,7 +573,8 @@ void* ZORecord::GetFullPathMemberVarRef(void* inBase, const ZChar* inPath, int32
       return address;
     }
     // A whole dynamic array is neither a record nor a reference: there is nothing to step into.
-    const int32 code = member->mArrayCount == 0 && inIndex == -1 ? -1 : member->mDataType->mPrimitiveDataType;
+    const int32 code =
+        member->mArrayCount == 0 && inIndex == -1 ? -1 : member->mDataType->mPrimitiveDataType;
     switch (code)
     {
       case EPDT_Record:
@@ -642,7 +643,8 @@ void ZORecord::SetFullPathMemberVarFromString(void* inBase, const ZChar* inPath,
       break;
     }
     // A whole dynamic array is neither a record nor a reference: there is nothing to step into.
-    const int32 code = member->mArrayCount == 0 && inIndex == -1 ? -1 : member->mDataType->mPrimitiveDataType;
+    const int32 code =
+        member->mArrayCount == 0 && inIndex == -1 ? -1 : member->mDataType->mPrimitiveDataType;
     if (code == EPDT_Record)
     {
       record = static_cast<ZORecord*>(member->mDataType);
@@ -799,7 +801,8 @@ uint32 ZORecord::CalcMemoryUsage(void* inBase)
       {
         for (int32 e = 0; e < count; ++e)
         {
-          const ZUString& text = *reinterpret_cast<const ZUString*>(elements + static_cast<size_t>(e) * room);
+          const uint8* element = elements + static_cast<size_t>(e) * room;
+          const ZUString& text = *reinterpret_cast<const ZUString*>(element);
           usage += 2 * static_cast<uint32>(text.GetLength()) + static_cast<uint32>(sizeof(ZUString));
         }
       }
@@ -807,7 +810,8 @@ uint32 ZORecord::CalcMemoryUsage(void* inBase)
       {
         for (int32 e = 0; e < count; ++e)
         {
-          usage += static_cast<ZORecord*>(type)->CalcMemoryUsage(elements + static_cast<size_t>(e) * room);
+          uint8* element = elements + static_cast<size_t>(e) * room;
+          usage += static_cast<ZORecord*>(type)->CalcMemoryUsage(element);
         }
       }
       else

@@ -102,10 +102,11 @@ static void ZFRegisterPointRecord()
 {
   typedef ZCInterpolationPoint<T> R;
   ZODataType* value = ZFFindTypeByName(ZCValueTraits<T>::GetName());
+  ZODataType* kind = ZFFindTypeByName(u"EInterpolationType");
   const ZCCodeMemberRow rows[] = {
       {u"mPoint", offsetof(R, mPoint), value, 1},
       {u"mTangent", offsetof(R, mTangent), value, 1},
-      {u"mInterpolationType", offsetof(R, mInterpolationType), ZFFindTypeByName(u"EInterpolationType"), 1},
+      {u"mInterpolationType", offsetof(R, mInterpolationType), kind, 1},
       {u"mInputValue", offsetof(R, mInputValue), ZR_PRIM(Float), 1},
   };
   R::sRecord = ZFCreateValueRecord(ZFValueRecordName<T>(u"InterpolationPoint"), rows, 4, 0x2);
