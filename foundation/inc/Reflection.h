@@ -22,6 +22,7 @@ class ZOClass;
 class ZOContainer;
 class ZUInstancingMap;
 struct ZCAbsoluteMemoryReference;
+struct ZCVector3;
 class ZEEntity;
 class ZOSector;
 class ZONetworkObject;
@@ -351,6 +352,10 @@ class ZODataType : public ZOObject
 
   static ZODataType* sPrimitiveTypes[EPDT_NumPrimitiveTypes];
 
+  // Values of this type as text, and compared (MemberVars.cpp). A null value gives "".
+  static void ValueToString(ZUString& outText, const void* inValue, ZODataType* inType);
+  bool IsValueEqual(const void* inA, const void* inB);
+
   ZR_REFLECTED_CLASS(ZODataType)
 };
 
@@ -390,6 +395,10 @@ struct ZCMemberVar
               int32 inIsSliderLogarithmic, const ZUString& inComment);
 
   uint32 IsAnyFlags(uint32 inBits) const { return mFlags & inBits; }
+  // The member at the base (index -1), or one element of it; ZO_NO_ELEMENT past the end of a
+  // dynamic array. A fixed member's index must stay below mArrayCount.
+  void* GetAddress(void* inBase, int32 inIndex) const;
+  bool IsValueEqual(const void* inBaseA, const void* inBaseB) const;
 
   ZR_REFLECTED_RECORD(ZCMemberVar)
 };
@@ -464,6 +473,27 @@ class ZORecord : public ZODataType
   void SetRecordFlags(uint32 inBits) { mRecordFlags |= inBits; }
   // True when this record is inRecord or derives from it.
   bool IsChildOf(const ZORecord* inRecord) const;
+
+  // Members by name, index and dotted path, values as numbers and text (MemberVars.cpp).
+  ZCMemberVar* GetMemberVar(const ZUID& inID);
+  int32 GetMemberVarIndex(const ZUID& inID);
+  ZCMemberVar* GetMemberVarByIndex(int32 inIndex);
+  ZCMemberVar* FindMemberVarFrom(const ZUID& inID, int32 inStartIndex, ZORecord* inStartRecord);
+  static int32 MemberVarToInt(void* inBase, ZCMemberVar* inMV, int32 inIndex);
+  static float MemberVarToFloat(void* inBase, ZCMemberVar* inMV, int32 inIndex);
+  static ZCVector3 MemberVarToVector3(void* inBase, ZCMemberVar* inMV, int32 inIndex);
+  static void MemberVarToString(ZUString& outText, void* inBase, ZCMemberVar* inMV, int32 inIndex);
+  static void SetMemberVarFromString(void* inBase, ZCMemberVar* inMV, int32 inIndex,
+                                     const ZChar* inText);
+  int GetMemberVarAsString(void* inBase, const ZChar* inPath, ZUString& outText);
+  void* GetFullPathMemberVarRef(void* inBase, const ZChar* inPath, int32 inIndex,
+                                ZCMemberVar*& outMV);
+  void GetFullPathMemberVarAsString(ZUString& outText, void* inBase, const ZChar* inPath,
+                                    int32 inIndex);
+  void SetFullPathMemberVarFromString(void* inBase, const ZChar* inPath, int32 inIndex,
+                                      const ZChar* inText);
+  bool IsValueEqual(const void* inA, const void* inB);
+  uint32 CalcMemoryUsage(void* inBase);
 
   void InstanceMembers(ZOObject* inSource, void* ioDest, ZUInstancingMap* ioInstancingMap,
                        ZOObject* inNewRoot);

@@ -4,6 +4,7 @@
 #include "CompatibilityLayer.h"
 #include "CRC.h"
 #include "LogWriters.h"
+#include "NamedObjectRegistry.h"
 #include "PlatformFileManager.h"
 #include "PlatformThreadManager.h"
 #include "Reflection.h"
@@ -37,6 +38,8 @@ void ZFShutdownFoundation()
 {
   ZFDestroyLogs();
   ZFDestroyFileManager();
+  // The registry's lock belongs to the thread manager.
+  gNamedObjectRegistry.ReleaseLock();
   ZFDestroyThreadManager();
   ZFShutdownObjectTables();
   ZFShutdownIDTable();

@@ -33,12 +33,6 @@ void ZFSerializeRecord(ZORecord*, ZUStream*, void*, void*)
 {
 }
 
-// Member access by path.
-int ZOObject::GetMemberVarAsString(const ZChar*, ZUString&)
-{
-  return 0;
-}
-
 // Link state: with nothing queued every reference is resolved.
 bool ZOObject::IsLinked()
 {

@@ -8,6 +8,11 @@
 // the tables are released, with every object still alive, at exit.
 void ZTInitReflectionOnce();
 
+// Starts a fresh identifier table, for tests that count its entries. Live objects name
+// themselves through that table, so the object tables are released first; the next test that
+// needs reflection binds again.
+void ZTRestartIDTable();
+
 // Registers a compiled class in code under a name, with its members from its list.
 template <class T>
 ZOClass* ZTRegisterClass(const ZChar* inName, ZOClass* inParent)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CRC.h"
+#include "ReflectionTestSupport.h"
 #include "FoundationInit.h"
 #include "GlobalFunctions.h"
 #include "LogCapture.h"
@@ -52,8 +53,7 @@ protected:
     char cwd[4096];
     ASSERT_TRUE(getcwd(cwd, sizeof(cwd)));
     mOldWorkingFolder = cwd;
-    ZFInitCRCTable();
-    ZFInitIDTable();
+    ZTRestartIDTable();
     std::filesystem::create_directories(mTree / "bin");
     mBin = EnginePath(mTree / "bin");
     mManager = new ZUWindowsFileManager(mBin.c_str());

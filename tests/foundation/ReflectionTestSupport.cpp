@@ -31,6 +31,13 @@ void ZTInitReflectionOnce()
   }
 }
 
+void ZTRestartIDTable()
+{
+  ZFShutdownObjectTables();
+  ZFInitCRCTable();
+  ZFInitIDTable();
+}
+
 void ZTRegisterTestTypesOnce()
 {
   static ZOClass* sBoundObjectClass = nullptr;

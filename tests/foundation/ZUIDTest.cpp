@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CRC.h"
+#include "ReflectionTestSupport.h"
 #include "ZUID.h"
 #include "ZUString.h"
 
@@ -9,11 +10,7 @@
 class ZUIDTest : public ::testing::Test
 {
 protected:
-  void SetUp() override
-  {
-    ZFInitCRCTable();
-    ZFInitIDTable();
-  }
+  void SetUp() override { ZTRestartIDTable(); }
   void TearDown() override { ZFShutdownIDTable(); }
 
   static std::u16string Text(const ZUID& inID) { return inID.ToString().GetCString(); }
