@@ -7,6 +7,7 @@
 
 #include "FoundationInit.h"
 #include "GlobalFunctions.h"
+#include "NamedObjectRegistry.h"
 #include "TextWriter.h"
 
 int32 sGarbageCollectionState = EGCS_Idle;
@@ -210,8 +211,7 @@ void RefreshAbsoluteContainers(uint32 inKeepMask)
 // The registry holds plain pointers: drop the entries of the objects about to be collected.
 void RemoveRegistryEntries(uint32 inKeepMask)
 {
-  // The named-object registry joins in here once it exists.
-  (void)inKeepMask;
+  gNamedObjectRegistry.RemoveEntriesWithoutFlags(inKeepMask);
 }
 
 // Takes a condemned object out of its container's stream and out of the object tables.

@@ -6,6 +6,7 @@
 #include "FoundationInit.h"
 #include "GarbageCollecting.h"
 #include "LogCapture.h"
+#include "NamedObjectRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -579,6 +580,46 @@ TEST_F(GCFullTest, AbsoluteContainerIsRefreshedBeforeCondemningInEditorAndCachin
       EXPECT_EQ(seen, c.mExpectRefreshed ? container : nullptr);
       ZTGCNode::sOnBecomeGarbage = nullptr;
     }
+  }
+}
+
+int32 FindRegistryEntry(const ZChar* inName)
+{
+  for (int32 i = 0; i < gNamedObjectRegistry.mEntries.GetLength(); ++i)
+  {
+    if (gNamedObjectRegistry.mEntries[i].mName == ZUString(inName))
+    {
+      return i;
+    }
+  }
+  return -1;
+}
+
+TEST_F(GCFullTest, RegistryEntriesOfCollectedObjectsAreRemoved)
+{
+  for (const CollectorCase& collector : kCollectors)
+  {
+    SCOPED_TRACE(collector.mName);
+    ZTGCNode::sDestroyedTags.clear();
+    ZTGCNode* kept = Node(1, EOF_IsRoot);
+    gNamedObjectRegistry.Register(u"GCKeptFirst", kept);
+    gNamedObjectRegistry.Register(u"GCLost", Node(2));
+    gNamedObjectRegistry.Register(u"GCKeptLast", kept);
+
+    collector.mCollect();
+    EXPECT_EQ(Destroyed(), (std::vector<int32>{2}));
+    EXPECT_EQ(FindRegistryEntry(u"GCLost"), -1);
+    const int32 first = FindRegistryEntry(u"GCKeptFirst");
+    const int32 last = FindRegistryEntry(u"GCKeptLast");
+    ASSERT_NE(first, -1);
+    ASSERT_NE(last, -1);
+    EXPECT_LT(first, last);
+    EXPECT_EQ(gNamedObjectRegistry.mEntries[last].mObject, kept);
+
+    kept->ClearFlags(EOF_IsRoot);
+    collector.mCollect();
+    EXPECT_EQ(FindRegistryEntry(u"GCKeptFirst"), -1);
+    EXPECT_EQ(FindRegistryEntry(u"GCKeptLast"), -1);
   }
 }
 
