@@ -113,6 +113,7 @@ void BM_GCIncrementalStep(benchmark::State& state)
   ZBGCNode* root = BuildLiveGraph();
   ZFCollectGarbage();
   double numSteps = 0;
+  double longestStepState = 0;
   for (auto _ : state)
   {
     for (int i = 0; i < numGarbage; ++i)
@@ -123,16 +124,24 @@ void BM_GCIncrementalStep(benchmark::State& state)
     int steps = 0;
     do
     {
+      const int32 stateBefore = sGarbageCollectionState;
       const auto start = std::chrono::steady_clock::now();
       ZFGarbageCollectionStep();
       const auto end = std::chrono::steady_clock::now();
-      longest = std::max(longest, std::chrono::duration<double>(end - start).count());
+      const double seconds = std::chrono::duration<double>(end - start).count();
+      if (seconds > longest)
+      {
+        longest = seconds;
+        longestStepState = stateBefore;
+      }
       ++steps;
     } while (sGarbageCollectionState != EGCS_Idle);
     numSteps = steps;
     state.SetIterationTime(longest);
   }
   state.counters["steps_per_cycle"] = numSteps;
+  // The state the longest step started in (0 begin, 1 mark, 2 finish, 3 destroy).
+  state.counters["longest_step_state"] = longestStepState;
   ReleaseLiveGraph(root);
 }
 BENCHMARK(BM_GCIncrementalStep)->Arg(1000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
