@@ -5,32 +5,6 @@
 
 int32 gIsRunning = 1;
 
-// Collector.
-bool ZFIsMarking()
-{
-  return false;
-}
-
-void ZFMarkCreatedObject(ZOObject* inObject)
-{
-  inObject->SetFlags(EOF_IsReached);
-}
-
-void ZFMakeAllObjectsRoots()
-{
-  for (int32 i = 0; i < ZOObject::sObjectTable.GetLength(); ++i)
-  {
-    if (ZOObject* object = ZOObject::sObjectTable[i])
-    {
-      object->SetFlags(EOF_IsRoot);
-    }
-  }
-}
-
-void ZORecord::BuildGarbageCollectionOffsets()
-{
-}
-
 // Container streams: without stream support no container has a stream to read from.
 ZOObject* ZFLoadObjectFromStream(ZOContainer*, ZOObject*, const ZUID&)
 {

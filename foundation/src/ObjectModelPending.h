@@ -7,9 +7,7 @@
 #include "Reflection.h"
 
 // Collector: whether a cycle is marking, and marking an object created meanwhile.
-bool ZFIsMarking();
-void ZFMarkCreatedObject(ZOObject* inObject);
-void ZFMakeAllObjectsRoots();
+#include "GarbageCollecting.h"
 
 // File manager: the file registered for a container identifier; false when there is none (or
 // no file manager exists yet).
