@@ -7,8 +7,8 @@
 #include "ZUString.h"
 #include "ZarnithStream.h"
 
-// Owned by the frame clock; defined here until it exists.
-__attribute__((weak)) float gTotalTime = 0.0f;
+// Total game time in seconds, advanced by the frame clock; the debugger writer stamps lines with it.
+float gTotalTime = 0.0f;
 
 namespace
 {

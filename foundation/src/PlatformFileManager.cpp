@@ -5,8 +5,8 @@
 #include "ZarnithStream.h"
 
 ZUPlatformFileManager* gFileManager = nullptr;
-// Owned by the renderer; set during its PS3 material-usage pass.
-__attribute__((weak)) int32 gIsCachingForPS3 = 0;
+// Set by the renderer during its PS3 material-usage pass.
+int32 gIsCachingForPS3 = 0;
 
 ZUPlatformFileManager::ZUPlatformFileManager()
 {

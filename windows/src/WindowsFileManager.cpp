@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CompatFile.h"
+#include "GarbageCollecting.h"
 #include "GlobalFunctions.h"
 #include "TextWriter.h"
 #include "WideText.h"
@@ -11,8 +12,6 @@
 #include "ZarnithStream.h"
 
 int32 gUseCookedFolder = 0;
-// Owned by the renderer; set while it caches material usage.
-__attribute__((weak)) int32 gIsCachingMaterialUsage = 0;
 
 namespace
 {
