@@ -21,7 +21,20 @@ ZUPacketBuffer::~ZUPacketBuffer()
 
 void ZUPacketBuffer::Write(const void* inSource, int32 inDataSize)
 {
-  ZFAssert( mPosition >= 0 && inDataSize >= 0 && inDataSize <= mSize - mPosition );
+  ZFAssert( inDataSize >= 0 );
+  if (inDataSize < 0)
+    return;
+  // Tested without forming mPosition + inDataSize, which a hostile size could overflow.
+  if (inDataSize > mSize - mPosition)
+  {
+    // Pooled buffers keep the engine's own report; smaller ones name their own size.
+    if (mSize == kPooledSize)
+      ZFAssertFailed("mPosition + inDataSize <= 8192", __FILE__, __LINE__);
+    else
+      ZFAssertFailed("mPosition + inDataSize <= mSize", __FILE__, __LINE__);
+    // The report returns under a debugger: never write past the storage.
+    return;
+  }
   ZFMemCopy(mBuffer + mPosition, inSource, size_t(inDataSize));
   mPosition += inDataSize;
   mLength += inDataSize;

@@ -64,10 +64,17 @@ TEST(PacketBufferTest, SmallBufferFillsExactlyToItsSize)
 TEST(PacketBufferDeathTest, WritePastItsOwnSizeAsserts)
 {
   ZUPacketBuffer buffer(1200);
-  std::vector<uint8> datagram(1201, 0);
-  EXPECT_DEATH(buffer.Write(datagram.data(), 1201), "inDataSize <= mSize - mPosition");
+  std::vector<uint8> datagram(8193, 0);
+  EXPECT_DEATH(buffer.Write(datagram.data(), 1201), "mPosition \\+ inDataSize <= mSize");
   buffer.Write(datagram.data(), 1000);
-  EXPECT_DEATH(buffer.Write(datagram.data(), 201), "inDataSize <= mSize - mPosition");
+  EXPECT_DEATH(buffer.Write(datagram.data(), 201), "mPosition \\+ inDataSize <= mSize");
+  EXPECT_DEATH(buffer.Write(datagram.data(), -1), "inDataSize >= 0");
+
+  // Pooled buffers report the engine's own condition text.
+  ZUPacketBuffer pooled(ZUPacketBuffer::kPooledSize);
+  EXPECT_DEATH(pooled.Write(datagram.data(), 8193), "mPosition \\+ inDataSize <= 8192");
+  pooled.Write(datagram.data(), 8000);
+  EXPECT_DEATH(pooled.Write(datagram.data(), 193), "mPosition \\+ inDataSize <= 8192");
 }
 
 TEST(PacketBufferTest, PooledBuffersHold8192BytesAndComeBackReset)

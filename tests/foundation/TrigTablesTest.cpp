@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "Clock.h"
+#include "Random.h"
 #include "TrigTables.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 class TrigTablesTest : public ::testing::Test
@@ -87,4 +89,31 @@ TEST(TrigTablesLifeTest, FreeingNullsThePointersAndIsSafeTwice)
   EXPECT_EQ(gSinTable, nullptr);
   EXPECT_EQ(gTanTable, nullptr);
   ZFFreeTrigTables();
+}
+
+// The generator is seeded with the bits of the clock's float reading, not with its value: the
+// numbers drawn right after start-up match a seed whose float lies between two readings taken
+// around it.
+TEST(TrigTablesLifeTest, RandomSeedIsTheBitPatternOfTheClockReading)
+{
+  ZFInitPlatform();
+  const float before = ZFGetPerformanceCounterSeconds();
+  ZFInitTrigTables();
+  const int32 drawn[3] = {ZFRand(), ZFRand(), ZFRand()};
+  const float after = ZFGetPerformanceCounterSeconds();
+  ZFFreeTrigTables();
+  ASSERT_GT(before, 0.0f);
+  ASSERT_GE(after, before);
+
+  uint32 first;
+  uint32 last;
+  std::memcpy(&first, &before, sizeof(first));
+  std::memcpy(&last, &after, sizeof(last));
+  bool found = false;
+  for (uint32 bits = first; bits <= last && !found; ++bits)
+  {
+    ZFSeedRandom(bits);
+    found = ZFRand() == drawn[0] && ZFRand() == drawn[1] && ZFRand() == drawn[2];
+  }
+  EXPECT_TRUE(found);
 }
