@@ -18,7 +18,9 @@ T* DynamicCast(ZOObject* inObject)
 template <class T>
 T* ZFFindOrLoadObjectOfClass(const ZChar* inPath)
 {
-  return DynamicCast<T>(ZFFindOrLoadObject(inPath));
+  ZOObject* object = ZFFindOrLoadObject(inPath);
+  // During a link pass the lookup can answer "the pass will resolve it" instead of an object.
+  return object == ZO_LOAD_PENDING ? nullptr : DynamicCast<T>(object);
 }
 
 // Visits every object of the object table whose class is T's class (or derives from it) and

@@ -23,6 +23,7 @@ struct ZCArrayWords
 };
 static_assert(sizeof(ZCArrayWords) == sizeof(ZUArray<uint8>), "arrays are three words");
 static_assert(sizeof(ZCArrayWords) == sizeof(ZUString), "strings are laid out as arrays");
+static_assert(sizeof(ZCArrayWords) == sizeof(ZUIDToIndexMap), "maps are laid out as arrays");
 
 // Gives an array that was copied byte for byte storage of its own, with the same capacity.
 static void ZFCloneArrayStorage(void* ioArray, uint32 inElementSize)
@@ -323,6 +324,10 @@ void ZORecord::InstanceMembers(ZOObject* inSource, void* ioDest, ZUInstancingMap
             break;
           case EPDT_String:
             ZFCloneArrayStorage(element, sizeof(ZChar));
+            break;
+          case EPDT_Map:
+            // A map owns its pairs like an array: a raw copy would free them twice.
+            ZFCloneArrayStorage(element, sizeof(ZUIDToIndexMap::Pair));
             break;
           default:
             break;

@@ -162,6 +162,32 @@ TEST_F(InstancingTest, EmptyArrayWithStorageIsNotShared)
   EXPECT_EQ(copy->mValues.GetLength(), 0);
 }
 
+TEST_F(InstancingTest, MapIsCopiedIntoStorageOfItsOwn)
+{
+  // A class made from a class template: its receive-function map must not share the
+  // template's pairs, or growing one map (or freeing either class) breaks the other.
+  ZOClass* classTemplate = static_cast<ZOClass*>(ZFCreateObject(
+      ZOClass::sClass, ZTUniqueID(u"ClassTemplate"), nullptr, ZO_NO_TEMPLATE, nullptr, EOF_IsTemplate));
+  classTemplate->mReceiveFunctionMap.Set(ZUID(u"Fire", 1), 0);
+  classTemplate->mReceiveFunctionMap.Set(ZUID(u"Reload", 1), 1);
+
+  ZOClass* copy = static_cast<ZOClass*>(ZFCreateObject(ZOClass::sClass, ZTUniqueID(u"ClassCopy"),
+                                                       nullptr, classTemplate, nullptr, 0));
+  ASSERT_EQ(copy->mReceiveFunctionMap.GetLength(), 2);
+  EXPECT_NE(copy->mReceiveFunctionMap.GetBasePtr(), classTemplate->mReceiveFunctionMap.GetBasePtr());
+  int32 index = -1;
+  EXPECT_TRUE(copy->mReceiveFunctionMap.Get(ZUID(u"Reload", 1), index));
+  EXPECT_EQ(index, 1);
+
+  for (int32 i = 0; i < 40; ++i)
+  {
+    copy->mReceiveFunctionMap.Set(ZTUniqueID(u"Added"), i);
+  }
+  ASSERT_EQ(classTemplate->mReceiveFunctionMap.GetLength(), 2);
+  EXPECT_TRUE(classTemplate->mReceiveFunctionMap.Get(ZUID(u"Fire", 1), index));
+  EXPECT_EQ(index, 0);
+}
+
 TEST_F(InstancingTest, OnlyTransientModeFollowsTransientReferencesOnly)
 {
   ZTNode* root = Node(u"Root", Container(u"Templates", EOF_IsTemplate));
