@@ -2,6 +2,7 @@
 
 #include <sys/time.h>
 
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -206,6 +207,21 @@ TEST_F(FileStreamBufferTest, ReadsThatComeUpShortStopTheProgram)
         },
         kMessage);
   }
+}
+
+TEST_F(FileStreamBufferTest, BytesAddedAfterOpeningCanBeRead)
+{
+  mRoot.Write("g.bin", "0123456789");
+  ZUFileInputStream* in = OpenInput("g.bin");
+  ASSERT_EQ(in->GetSize(), 10u);
+  // Another writer appends while the stream is open; a read that starts beyond the size
+  // seen at opening finds the new bytes.
+  std::ofstream(mRoot / "g.bin", std::ios::binary | std::ios::app) << "abcdef";
+  in->SetHeadPos(12);
+  char got[4] = {};
+  in->SerializeBytes(got, 4);
+  EXPECT_EQ(std::string(got, 4), "cdef");
+  delete in;
 }
 
 TEST_F(FileStreamBufferTest, WritingBeforeTheWindowKeepsBothWrites)

@@ -70,15 +70,17 @@ protected:
     gLogEnabled = 1;
     chdir(mOldWorkingFolder.c_str());
   }
-  // Holds a run log the way another running instance does.
+  // Holds a run log the way another running instance does, with a line of its own in it.
   void Hold(int inNumber)
   {
     std::filesystem::create_directories(mTree / "Log");
     int fd = open((mTree / ("Log/RunLog" + std::to_string(inNumber) + ".txt")).c_str(), O_WRONLY | O_CREAT, 0666);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    ASSERT_EQ(write(fd, kOtherInstanceLine, sizeof(kOtherInstanceLine) - 1), ssize_t(sizeof(kOtherInstanceLine) - 1));
     mHeld.push_back(fd);
   }
+  static constexpr char kOtherInstanceLine[] = "other instance\r\n";
   std::string Log(int inNumber) const { return mTree.Read("Log/RunLog" + std::to_string(inNumber) + ".txt"); }
 
   TempFolder mTree;
@@ -105,7 +107,7 @@ TEST_F(RunLogTest, FirstFreeRunLogTakesTheLines)
     ZFDestroyLogs();
     EXPECT_EQ(Log(c.expected), "Logs initted!\r\nLine 7\r\n");
     for (int n : c.held)
-      EXPECT_EQ(Log(n), "") << n;  // never truncated or written by this instance
+      EXPECT_EQ(Log(n), kOtherInstanceLine) << n;  // never truncated or written by this instance
     for (int fd : mHeld)
       close(fd);
     mHeld.clear();
@@ -165,7 +167,7 @@ TEST_F(RunLogTest, AllRunLogsBusyRunsWithoutAFileWriterAndSaysSo)
   EXPECT_NE(console.find("No run log could be opened"), std::string::npos);
   EXPECT_NE(console.find("Logs initted!\nstill logging\n"), std::string::npos);
   for (int n = 0; n < 10; ++n)
-    EXPECT_EQ(Log(n), "");
+    EXPECT_EQ(Log(n), kOtherInstanceLine);
 }
 
 TEST_F(RunLogTest, ConsoleWantedForCompileWithoutWorryfree)
@@ -228,6 +230,13 @@ TEST_F(RunLogTest, OwnConsoleGetsEightBitLines)
   testing::internal::CaptureStdout();
   writer.WriteLine(u"\u00fc\u00e9!");
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "\xFC\xE9!\n");
+
+  // A line longer than any fixed conversion buffer still reaches the console whole.
+  std::u16string longLine(5000, u'x');
+  longLine[4999] = u'\u00fc';
+  testing::internal::CaptureStdout();
+  writer.WriteLine(longLine.c_str());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string(4999, 'x') + "\xFC\n");
 }
 
 TEST_F(RunLogTest, DebugWriterStampsTheFrameClock)
