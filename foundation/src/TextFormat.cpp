@@ -166,7 +166,7 @@ bool ParseSpec(const ZChar*& ioCursor, Spec& outSpec)
   return true;
 }
 
-// Pads a field of inLength characters to the spec's width.
+// Pads a field of inLength characters to the requested width.
 struct Padding
 {
   int32 mBefore;
