@@ -131,3 +131,17 @@ TEST_F(MessageBoxTest, HeadlessBoxIsLoggedAndAnsweredWithTheDefaultButton)
   EXPECT_EQ(ZFShowMessageBox(u"Save?", nullptr, 4), 5);
   unsetenv("ZARNITH_MESSAGEBOX_RESULT");
 }
+
+TEST_F(MessageBoxTest, HeadlessBoxWithoutALogGoesToStdErr)
+{
+  // Before the log exists a headless box must still be seen by someone.
+  ZFSetMessageBoxResponder(nullptr);
+  ZUMultiTextWriter* saved = gTextWriter;
+  gTextWriter = nullptr;
+  testing::internal::CaptureStderr();
+  const int result = ZFShowMessageBox(u"No config \xFC", nullptr, 2);
+  const std::string errorOutput = testing::internal::GetCapturedStderr();
+  gTextWriter = saved;
+  EXPECT_EQ(result, 2);
+  EXPECT_EQ(errorOutput, "[MessageBox] Zarnith Message!: No config \xC3\xBC\n");
+}

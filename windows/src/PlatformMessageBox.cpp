@@ -1,6 +1,8 @@
 // The system message box. Nobody may be in front of the screen here, so a box is answered by
 // the responder a test installs, or else logged and answered with its set's default button.
 #include "GlobalFunctions.h"
+#include "PlatformText.h"
+#include "TextFormat.h"
 #include "TextWriter.h"
 #include "WideText.h"
 
@@ -21,7 +23,20 @@ int DefaultResult(int inButtons)
 
 int HeadlessAnswer(const ZChar* inText, const ZChar* inCaption, int inButtons)
 {
-  ZFPrintf(gTextWriter, u"[MessageBox] %ls: %ls", inCaption, inText);
+  if (gTextWriter)
+  {
+    ZFPrintf(gTextWriter, u"[MessageBox] %ls: %ls", inCaption, inText);
+  }
+  else
+  {
+    // No log yet (or any more): the box must still reach someone.
+    ZChar line[4096];
+    ZFFormat(line, 4096, 2048, u"[MessageBox] %ls: %ls", inCaption, inText);
+    char utf8[2048 * 3 + 2];
+    int32 count = ZFWideToUtf8(line, utf8, static_cast<int32>(sizeof(utf8)) - 1);
+    utf8[count++] = '\n';
+    ZCompatWriteStdErr(utf8, static_cast<size_t>(count));
+  }
   const char* forced = ZCompatGetEnv("ZARNITH_MESSAGEBOX_RESULT");
   if (forced && forced[0] >= '0' && forced[0] <= '6' && forced[1] == 0)
     return forced[0] - '0';
