@@ -58,28 +58,21 @@ int ZFSphereLineCheck(const ZCVector3& inStart, const ZCVector3& inDirection, co
   const float a = inDirection.Dot(inDirection);
   const float b = 2.0f * inDirection.Dot(v);
   const float k = v.Dot(v) - inRadius * inRadius;
-  const float disc = b * b - 4.0f * a * k;
-
-  if (disc < 0.0f)
-    return 0;
-  if (disc > 0.0f)
+  float low, high;
+  const int roots = ZFSolveQuadratic(a, b, k, low, high);
+  if (roots == 2)
   {
-    const float root = ZFSqrt(disc);
-    const float scale = 0.5f / a;
-    const float r1 = (-b - root) * scale;
-    const float r2 = (-b + root) * scale;
-    outTNear = ZFMin(r1, r2);
-    outTFar = ZFMax(r1, r2);
-    if (outTNear > 1.0f || outTFar < 0.0f)
-      return 0;
-    return 2;
+    outTNear = low;
+    outTFar = high;
+    return outTNear > 1.0f || outTFar < 0.0f ? 0 : 2;
   }
-  if (disc == 0.0f)
+  if (roots == 1)
   {
-    outTNear = -b / (2.0f * a);
+    // Tangent: only the near time is written.
+    outTNear = low;
     return outTNear >= 0.0f && outTNear <= 1.0f ? 1 : 0;
   }
-  return 0; // not a number
+  return 0;
 }
 
 int ZFSolveQuadratic(float inA, float inB, float inC, float& outLow, float& outHigh)
