@@ -1,8 +1,8 @@
 // Entry point of the program: the platform's main hands the command line to the engine as one
 // wide string, as the engine expects it.
-#include "FoundationInit.h"
-#include "PlatformText.h"
-#include "ZUString.h"
+#include "foundation/core/FoundationInit.h"
+#include "windows/system/PlatformText.h"
+#include "foundation/core/ZUString.h"
 
 namespace
 {

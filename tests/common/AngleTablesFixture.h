@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Clock.h"
-#include "TrigTables.h"
+#include "foundation/core/Clock.h"
+#include "foundation/math/TrigTables.h"
 
 class AngleTablesTest : public ::testing::Test
 {

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "ZarnithMath.h"
+#include "foundation/math/ZarnithMath.h"
 
 inline ::testing::AssertionResult ZTestVectorNear(const ZCVector3& inActual, const ZCVector3& inExpected,
                                                   float inTolerance = 1e-5f)

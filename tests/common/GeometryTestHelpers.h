@@ -6,8 +6,8 @@
 #include <initializer_list>
 #include <ostream>
 
-#include "ZarnithConstants.h"
-#include "ZarnithGeometry.h"
+#include "foundation/math/ZarnithConstants.h"
+#include "foundation/math/Geometry.h"
 
 // The given elements in row order; the rest as in the identity (so twelve give an affine map).
 inline ZCMatrix MatrixFromRows(std::initializer_list<float> inElements)

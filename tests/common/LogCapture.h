@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "TextWriter.h"
+#include "foundation/core/TextWriter.h"
 
 class ZTestLineWriter : public ZUTextWriter
 {

@@ -2,8 +2,8 @@
 // one-time registration of the curve and user-function types.
 #pragma once
 
-#include "MemberVars.h"
-#include "ReflectionTestSupport.h"
+#include "foundation/object/MemberVars.h"
+#include "tests/common/ReflectionTestSupport.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // classes the object-model tests share.
 #pragma once
 
-#include "Reflection.h"
+#include "foundation/object/Reflection.h"
 
 // Starts the identifier table and the object tables (with the bootstrap) once per program;
 // the tables are released, with every object still alive, at exit.

@@ -1,0 +1,23 @@
+#include <benchmark/benchmark.h>
+
+#include "foundation/core/CRC.h"
+
+#include <vector>
+
+static void BM_CRC32(benchmark::State& state)
+{
+  ZFInitCRCTable();
+  std::vector<uint8> data(size_t(state.range(0)));
+  for (size_t i = 0; i < data.size(); ++i)
+  {
+    data[i] = uint8(i * 131 + 7);
+  }
+  uint32 crc = 0;
+  for (auto _ : state)
+  {
+    crc = ZFGetCRC(data.data(), int32(data.size()), crc);
+    benchmark::DoNotOptimize(crc);
+  }
+  state.SetBytesProcessed(int64(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_CRC32)->Arg(64)->Arg(4096)->Arg(1 << 20);

@@ -1,0 +1,128 @@
+#include <benchmark/benchmark.h>
+
+#include "foundation/core/CRC.h"
+#include "foundation/core/ZUID.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<std::u16string> MakeNames(const char* inPrefix, int32 inCount)
+{
+  std::vector<std::u16string> names;
+  names.reserve(size_t(inCount));
+  for (int32 i = 0; i < inCount; ++i)
+  {
+    const std::string narrow = inPrefix + std::to_string(i);
+    names.emplace_back(narrow.begin(), narrow.end());
+  }
+  return names;
+}
+
+int32 BucketOf(const std::u16string& inName)
+{
+  const uint32 crc = ZFGetWideStringCRC(inName.c_str(), 0);
+  return int32(((crc >> 3) ^ (crc >> 19)) & 0x1FFF);
+}
+
+void FreshTable()
+{
+  ZFInitCRCTable();
+  ZFInitIDTable();
+}
+}  // namespace
+
+// Names already in the table, as loading and lookups by name meet them.
+static void BM_ZUIDFromText_Existing(benchmark::State& state)
+{
+  FreshTable();
+  const std::vector<std::u16string> names = MakeNames("StaticMeshDonk", 4096);
+  for (const std::u16string& name : names)
+  {
+    ZUID(name.c_str(), 1);
+  }
+  size_t i = 0;
+  for (auto _ : state)
+  {
+    benchmark::DoNotOptimize(ZUID(names[i].c_str(), 1));
+    i = (i + 1) & 4095;
+  }
+  ZFShutdownIDTable();
+}
+BENCHMARK(BM_ZUIDFromText_Existing);
+
+// Names the table has not seen yet: every lookup adds an entry.
+static void BM_ZUIDFromText_New(benchmark::State& state)
+{
+  const int32 kCount = 1 << 16;
+  const std::vector<std::u16string> names = MakeNames("Entity", kCount);
+  FreshTable();
+  int32 i = 0;
+  for (auto _ : state)
+  {
+    if (i == kCount)
+    {
+      state.PauseTiming();
+      FreshTable();
+      i = 0;
+      state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(ZUID(names[size_t(i++)].c_str(), 1));
+  }
+  ZFShutdownIDTable();
+}
+BENCHMARK(BM_ZUIDFromText_New);
+
+// Worst case: every name in one bucket, looked up from the oldest (end of the chain) on.
+static void BM_ZUIDFromText_SharedBucket(benchmark::State& state)
+{
+  FreshTable();
+  const int32 chainLength = int32(state.range(0));
+  std::vector<std::u16string> names;
+  const std::vector<std::u16string> candidates = MakeNames("Bucket", 1 << 22);
+  const int32 target = BucketOf(candidates[0]);
+  for (const std::u16string& candidate : candidates)
+  {
+    if (BucketOf(candidate) == target)
+    {
+      names.push_back(candidate);
+      if (int32(names.size()) == chainLength)
+      {
+        break;
+      }
+    }
+  }
+  for (const std::u16string& name : names)
+  {
+    ZUID(name.c_str(), 1);
+  }
+  size_t i = 0;
+  for (auto _ : state)
+  {
+    benchmark::DoNotOptimize(ZUID(names[i].c_str(), 1));
+    i = (i + 1) % names.size();
+  }
+  state.counters["chain"] = double(names.size());
+  ZFShutdownIDTable();
+}
+BENCHMARK(BM_ZUIDFromText_SharedBucket)->Arg(8)->Arg(64);
+
+static void BM_ZUIDCompare(benchmark::State& state)
+{
+  FreshTable();
+  const std::vector<std::u16string> names = MakeNames("Actor", 1024);
+  std::vector<ZUID> ids;
+  for (size_t i = 0; i < names.size(); ++i)
+  {
+    ids.emplace_back(names[(i * 389) % names.size()].c_str(), 1);
+  }
+  size_t i = 0;
+  for (auto _ : state)
+  {
+    benchmark::DoNotOptimize(ZUID::Compare(ids[i], ids[(i + 1) & 1023]));
+    i = (i + 1) & 1023;
+  }
+  ZFShutdownIDTable();
+}
+BENCHMARK(BM_ZUIDCompare);

@@ -1,0 +1,103 @@
+#include <benchmark/benchmark.h>
+
+#include "foundation/core/Clock.h"
+#include "foundation/core/Random.h"
+#include "foundation/math/TrigTables.h"
+#include "foundation/math/ZarnithMath.h"
+
+namespace
+{
+// A spread of inputs so that the branches and table reads are not always the same.
+constexpr int kInputCount = 256;
+
+void EnsureTables()
+{
+  if (!gCosTable)
+  {
+    ZFInitPlatform();
+    ZFInitTrigTables();
+  }
+  ZFSeedRandom(12);
+}
+
+ZCQuat RandomUnitQuat()
+{
+  ZCQuat q(ZFRandomUnitFloat() - 0.5f, ZFRandomUnitFloat() - 0.5f, ZFRandomUnitFloat() - 0.5f,
+           ZFRandomUnitFloat() - 0.5f);
+  q.Normalize();
+  return q;
+}
+} // namespace
+
+static void BM_MatrixFromEuler(benchmark::State& state)
+{
+  EnsureTables();
+  ZCEulerRot rots[kInputCount];
+  for (ZCEulerRot& rot : rots)
+    rot = ZCEulerRot(ZFRand() * 2, ZFRand() * 2, ZFRand() * 2);
+  const ZCVector3 translation(10.0f, 20.0f, -40.0f);
+  const ZCVector3 scale(1.0f, 2.0f, 3.0f);
+  ZCMatrix m;
+  int i = 0;
+  for (auto _ : state)
+  {
+    m.SetFromTranslationEulerRotAndScale(translation, rots[i++ & (kInputCount - 1)], scale);
+    benchmark::DoNotOptimize(m);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MatrixFromEuler);
+
+static void BM_SetFromQuat(benchmark::State& state)
+{
+  EnsureTables();
+  ZCQuat quats[kInputCount];
+  for (ZCQuat& q : quats)
+    q = RandomUnitQuat();
+  ZCMatrix m;
+  int i = 0;
+  for (auto _ : state)
+  {
+    m.SetFromQuat(quats[i++ & (kInputCount - 1)]);
+    benchmark::DoNotOptimize(m);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SetFromQuat);
+
+static void BM_SetInverse(benchmark::State& state)
+{
+  EnsureTables();
+  ZCMatrix sources[kInputCount];
+  for (ZCMatrix& m : sources)
+    m.SetFromTranslationEulerRotAndScale(ZCVector3(ZFRandomUnitFloat(), 2.0f, 3.0f),
+                                         ZCEulerRot(ZFRand() * 2, ZFRand() * 2, ZFRand() * 2),
+                                         ZCVector3(1.0f + ZFRandomUnitFloat(), 2.0f, 0.5f));
+  ZCMatrix inverse;
+  int i = 0;
+  for (auto _ : state)
+  {
+    inverse.SetInverse(sources[i++ & (kInputCount - 1)]);
+    benchmark::DoNotOptimize(inverse);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SetInverse);
+
+static void BM_Slerp(benchmark::State& state)
+{
+  EnsureTables();
+  ZCQuat ends[kInputCount + 1];
+  for (ZCQuat& q : ends)
+    q = RandomUnitQuat();
+  ZCQuat out;
+  int i = 0;
+  for (auto _ : state)
+  {
+    const int index = i++ & (kInputCount - 1);
+    ZFSlerpQuat(out, 0.3f, ends[index], ends[index + 1]);
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Slerp);

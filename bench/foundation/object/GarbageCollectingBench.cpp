@@ -1,0 +1,149 @@
+// The collector on a large live graph: a full collection, and the longest single step of an
+// incremental cycle (what one frame feels).
+#include "foundation/core/CRC.h"
+#include "foundation/object/GarbageCollecting.h"
+#include "foundation/object/Reflection.h"
+#include "foundation/core/ZUID.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+
+#define ZBGCNODE_MEMBERS(X)                                    \
+  X(Member, ZOObject*, mNext, ZR_CLASS(ZOObject), 0x0)         \
+  X(Member, ZOObject* [2], mOthers, ZR_CLASS(ZOObject), 0x0)   \
+  X(Member, int32, mValue, ZR_PRIM(Int), 0x0)
+
+class ZBGCNode : public ZOObject
+{
+ public:
+  ZR_DECLARE_MEMBERS(ZBGCNODE_MEMBERS)
+  ZR_REFLECTED_CLASS(ZBGCNode)
+};
+
+ZR_DEFINE_CLASS(ZBGCNode, ZBGCNODE_MEMBERS)
+
+namespace
+{
+
+const int kNumNodes = 100000;
+
+// Binds the node class once per set of object tables (another benchmark may start them anew).
+void InitOnce()
+{
+  static ZOClass* sBoundObjectClass = nullptr;
+  if (!ZOObject::sClass)
+  {
+    ZFInitCRCTable();
+    ZFInitIDTable();
+    ZFInitObjectTables();
+  }
+  if (sBoundObjectClass == ZOObject::sClass)
+  {
+    return;
+  }
+  sBoundObjectClass = ZOObject::sClass;
+  ZOClass* nodeClass = ZFCreateClassType(ZUID(u"ZBGCNode", 1), ZOObject::sClass, nullptr, 0);
+  nodeClass->mInPlaceConstructor = ZBGCNode::InPlaceConstruct;
+  ZBGCNode::sClass = nodeClass;
+  ZBGCNode::ZRRegisterMembers(nodeClass);
+  nodeClass->CalcSize();
+  nodeClass->BuildGarbageCollectionOffsets();
+}
+
+ZBGCNode* NewNode()
+{
+  return static_cast<ZBGCNode*>(
+      ZFCreateObject(ZBGCNode::sClass, ZUID::sNullID, nullptr, ZO_NO_TEMPLATE, nullptr, 0));
+}
+
+// kNumNodes live objects with three references each: a chain from the root through every node
+// (so all stay reachable) and two to pseudo-random nodes.
+ZBGCNode* BuildLiveGraph()
+{
+  std::vector<ZBGCNode*> nodes(kNumNodes);
+  for (ZBGCNode*& node : nodes)
+  {
+    node = NewNode();
+  }
+  uint32 seed = 12345;
+  for (int i = 0; i < kNumNodes; ++i)
+  {
+    nodes[i]->mNext = i + 1 < kNumNodes ? nodes[i + 1] : nullptr;
+    for (ZOObject*& other : nodes[i]->mOthers)
+    {
+      seed = seed * 1664525u + 1013904223u;
+      other = nodes[(seed >> 8) % kNumNodes];
+    }
+  }
+  nodes[0]->SetFlags(EOF_IsRoot);
+  return nodes[0];
+}
+
+void ReleaseLiveGraph(ZBGCNode* inRoot)
+{
+  inRoot->ClearFlags(EOF_IsRoot);
+  ZFCollectGarbage();
+}
+
+void BM_GCFull(benchmark::State& state)
+{
+  InitOnce();
+  ZBGCNode* root = BuildLiveGraph();
+  ZFCollectGarbage();
+  for (auto _ : state)
+  {
+    ZFCollectGarbage();
+  }
+  state.counters["objects"] = static_cast<double>(ZOObject::GetObjectCount());
+  ReleaseLiveGraph(root);
+}
+BENCHMARK(BM_GCFull)->Unit(benchmark::kMillisecond);
+
+// Each iteration runs one whole incremental cycle over the live graph plus a batch of fresh
+// garbage, timing every step; the reported time is the longest step of the cycle.
+void BM_GCIncrementalStep(benchmark::State& state)
+{
+  InitOnce();
+  const int numGarbage = static_cast<int>(state.range(0));
+  ZBGCNode* root = BuildLiveGraph();
+  ZFCollectGarbage();
+  double numSteps = 0;
+  double longestStepState = 0;
+  for (auto _ : state)
+  {
+    for (int i = 0; i < numGarbage; ++i)
+    {
+      NewNode();
+    }
+    double longest = 0;
+    int steps = 0;
+    do
+    {
+      const int32 stateBefore = sGarbageCollectionState;
+      const auto start = std::chrono::steady_clock::now();
+      ZFGarbageCollectionStep();
+      const auto end = std::chrono::steady_clock::now();
+      const double seconds = std::chrono::duration<double>(end - start).count();
+      if (seconds > longest)
+      {
+        longest = seconds;
+        longestStepState = stateBefore;
+      }
+      ++steps;
+    } while (sGarbageCollectionState != EGCS_Idle);
+    numSteps = steps;
+    state.SetIterationTime(longest);
+  }
+  state.counters["steps_per_cycle"] = numSteps;
+  // The state the longest step started in (0 begin, 1 mark, 2 finish, 3 destroy).
+  state.counters["longest_step_state"] = longestStepState;
+  ReleaseLiveGraph(root);
+}
+BENCHMARK(BM_GCIncrementalStep)->Arg(1000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

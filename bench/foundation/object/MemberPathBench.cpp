@@ -1,0 +1,112 @@
+// Reading members by dotted path, directly and through the named-object registry (the text
+// expansion of user-interface strings does this for every variable it shows).
+#include "foundation/core/CRC.h"
+#include "foundation/object/NamedObjectRegistry.h"
+#include "foundation/core/PlatformThreadManager.h"
+#include "foundation/object/Reflection.h"
+#include "foundation/core/ZUID.h"
+
+#include <benchmark/benchmark.h>
+
+#define ZBPATHITEM_MEMBERS(X) X(Member, ZUString, mName, ZR_PRIM(String), 0x0)
+
+class ZBPathItem : public ZOObject
+{
+ public:
+  ZR_DECLARE_MEMBERS(ZBPATHITEM_MEMBERS)
+  ZR_REFLECTED_CLASS(ZBPathItem)
+};
+
+#define ZBPATHHOLDER_MEMBERS(X)                                         \
+  X(Member, ZUArray<ZBPathItem*>, mItems, ZR_CLASS(ZBPathItem), 0x0)    \
+  X(Member, int32, mValue, ZR_PRIM(Int), 0x0)
+
+class ZBPathHolder : public ZOObject
+{
+ public:
+  ZR_DECLARE_MEMBERS(ZBPATHHOLDER_MEMBERS)
+  ZR_REFLECTED_CLASS(ZBPathHolder)
+};
+
+ZR_DEFINE_CLASS(ZBPathItem, ZBPATHITEM_MEMBERS)
+ZR_DEFINE_CLASS(ZBPathHolder, ZBPATHHOLDER_MEMBERS)
+
+namespace
+{
+
+template <class T>
+void RegisterClass(const ZChar* inName)
+{
+  ZOClass* type = ZFCreateClassType(ZUID(inName, 1), ZOObject::sClass, nullptr, 0);
+  type->mInPlaceConstructor = T::InPlaceConstruct;
+  T::sClass = type;
+  T::ZRRegisterMembers(type);
+  type->CalcSize();
+}
+
+// A holder with four named items, registered as "Player".
+ZBPathHolder* Holder()
+{
+  static ZOClass* sBoundObjectClass = nullptr;
+  static ZBPathHolder* sHolder = nullptr;
+  if (!ZOObject::sClass)
+  {
+    ZFInitCRCTable();
+    ZFInitIDTable();
+    ZFInitObjectTables();
+  }
+  if (sBoundObjectClass != ZOObject::sClass)
+  {
+    sBoundObjectClass = ZOObject::sClass;
+    RegisterClass<ZBPathItem>(u"ZBPathItem");
+    RegisterClass<ZBPathHolder>(u"ZBPathHolder");
+    sHolder = static_cast<ZBPathHolder*>(ZFCreateObject(ZBPathHolder::sClass, ZUID(u"PathHolder", 1),
+                                                        nullptr, ZO_NO_TEMPLATE, nullptr, 0));
+    for (int i = 0; i < 4; ++i)
+    {
+      ZBPathItem* item = static_cast<ZBPathItem*>(
+          ZFCreateObject(ZBPathItem::sClass, ZUID::sNullID, sHolder, ZO_NO_TEMPLATE, nullptr, 0));
+      item->mName = ZUString(u"Item");
+      sHolder->mItems.Append(item);
+    }
+    sHolder->mValue = 42;
+  }
+  return sHolder;
+}
+
+void BM_GetMemberVarAsString(benchmark::State& state)
+{
+  ZBPathHolder* holder = Holder();
+  const ZChar* path = state.range(0) == 0 ? u"mValue" : u"mItems.2.mName";
+  ZUString text;
+  for (auto _ : state)
+  {
+    benchmark::DoNotOptimize(holder->GetMemberVarAsString(path, text));
+  }
+}
+BENCHMARK(BM_GetMemberVarAsString)->Arg(0)->Arg(1);
+
+// Every lookup takes the registry's lock.
+void BM_RegistryGetValueAsString(benchmark::State& state)
+{
+  ZBPathHolder* holder = Holder();
+  if (!gThreadManager)
+  {
+    ZFCreateThreadManager();
+    gThreadManager->CreateManagerLock();
+  }
+  ZUNamedObjectRegistry registry;
+  registry.Register(u"Zarnith", holder);
+  registry.Register(u"Game", holder);
+  registry.Register(u"Player", holder);
+  ZUString text;
+  for (auto _ : state)
+  {
+    registry.GetValueAsString(u"Player.mItems.2.mName", text);
+    benchmark::DoNotOptimize(text.GetCString());
+  }
+  registry.ReleaseLock();
+}
+BENCHMARK(BM_RegistryGetValueAsString);
+
+}  // namespace

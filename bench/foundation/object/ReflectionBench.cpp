@@ -1,0 +1,136 @@
+// Lookup by identifier with many live objects, and instancing of owned trees.
+#include "foundation/core/CRC.h"
+#include "foundation/object/Reflection.h"
+#include "foundation/core/ZUID.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+
+#define ZBNODE_MEMBERS(X)                                                   \
+  X(Member, ZUArray<ZOObject*>, mChildren, ZR_CLASS(ZOObject), 0x4)         \
+  X(Member, ZUString, mName, ZR_PRIM(String), 0x0)                          \
+  X(Member, int32, mValue, ZR_PRIM(Int), 0x0)
+
+class ZBNode : public ZOObject
+{
+ public:
+  ZR_DECLARE_MEMBERS(ZBNODE_MEMBERS)
+  ZR_REFLECTED_CLASS(ZBNode)
+};
+
+ZR_DEFINE_CLASS(ZBNode, ZBNODE_MEMBERS)
+
+namespace
+{
+
+void InitOnce()
+{
+  static bool sIsInitialised = false;
+  if (sIsInitialised)
+  {
+    return;
+  }
+  sIsInitialised = true;
+  ZFInitCRCTable();
+  ZFInitIDTable();
+  ZFInitObjectTables();
+  ZOClass* nodeClass = ZFCreateClassType(ZUID(u"ZBNode", 1), ZOObject::sClass, nullptr, 0);
+  nodeClass->mInPlaceConstructor = ZBNode::InPlaceConstruct;
+  ZBNode::sClass = nodeClass;
+  ZBNode::ZRRegisterMembers(nodeClass);
+  nodeClass->CalcSize();
+}
+
+void Destroy(ZOObject* inObject)
+{
+  inObject->RemoveFromObjectTables();
+  inObject->Delete();
+}
+
+ZUID NumberedID(const char16_t* inPrefix, int inNumber)
+{
+  std::u16string text(inPrefix);
+  for (char c : std::to_string(inNumber))
+  {
+    text += static_cast<char16_t>(c);
+  }
+  return ZUID(text.c_str(), 1);
+}
+
+void BM_GetObject(benchmark::State& state)
+{
+  InitOnce();
+  const int count = static_cast<int>(state.range(0));
+  ZOObject* container = ZFCreateObject(ZOContainer::sClass, ZUID::sNullID, nullptr, nullptr,
+                                       nullptr, 0);
+  std::vector<ZOObject*> objects;
+  std::vector<ZUID> ids;
+  for (int i = 0; i < count; ++i)
+  {
+    ids.push_back(NumberedID(u"Looked", i));
+    objects.push_back(ZFCreateObject(ZOObject::sClass, ids.back(), container, ZO_NO_TEMPLATE,
+                                     nullptr, 0));
+  }
+  size_t next = 0;
+  for (auto _ : state)
+  {
+    benchmark::DoNotOptimize(GetObject(ids[next], container));
+    next = (next + 7919) % ids.size();
+  }
+  for (ZOObject* object : objects)
+  {
+    Destroy(object);
+  }
+  Destroy(container);
+  ZFCompactObjectTable();
+}
+BENCHMARK(BM_GetObject)->Arg(1000)->Arg(10000)->Arg(100000);
+
+void BM_InstanceTemplate(benchmark::State& state)
+{
+  InitOnce();
+  const int count = static_cast<int>(state.range(0));
+  ZOObject* templates = ZFCreateObject(ZOContainer::sClass, ZUID::sNullID, nullptr, nullptr,
+                                       nullptr, EOF_IsTemplate);
+  ZBNode* root = static_cast<ZBNode*>(
+      ZFCreateObject(ZBNode::sClass, ZUID::sNullID, templates, ZO_NO_TEMPLATE, nullptr, EOF_IsTemplate));
+  root->mName = ZUString(u"root");
+  for (int i = 1; i < count; ++i)
+  {
+    ZBNode* child = static_cast<ZBNode*>(ZFCreateObject(ZBNode::sClass, NumberedID(u"Child", i), root,
+                                                        ZO_NO_TEMPLATE, nullptr, EOF_IsTemplate));
+    child->mName = ZUString(u"child");
+    root->mChildren.Append(child);
+  }
+  ZOObject* level = ZFCreateObject(ZOContainer::sClass, ZUID::sNullID, nullptr, nullptr, nullptr, 0);
+
+  for (auto _ : state)
+  {
+    ZBNode* copy = static_cast<ZBNode*>(
+        ZFCreateObject(ZBNode::sClass, ZUID::sNullID, level, root, nullptr, 0));
+    state.PauseTiming();
+    for (int32 i = 0; i < copy->mChildren.GetLength(); ++i)
+    {
+      Destroy(copy->mChildren[i]);
+    }
+    Destroy(copy);
+    ZFCompactObjectTable();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+
+  for (int32 i = 0; i < root->mChildren.GetLength(); ++i)
+  {
+    Destroy(root->mChildren[i]);
+  }
+  Destroy(root);
+  Destroy(templates);
+  Destroy(level);
+  ZFCompactObjectTable();
+}
+BENCHMARK(BM_InstanceTemplate)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

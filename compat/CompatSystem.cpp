@@ -1,0 +1,117 @@
+#include "compat/CompatSystem.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+int ZCompatGetLastError()
+{
+  return errno;
+}
+
+bool ZCompatIsDebuggerAttached()
+{
+  // A debugger shows up as a non-zero TracerPid.
+  const int savedError = errno;
+  const int file = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  if (file < 0)
+  {
+    errno = savedError;
+    return false;
+  }
+  char buffer[4096];
+  const ssize_t count = read(file, buffer, sizeof(buffer) - 1);
+  close(file);
+  errno = savedError;
+  if (count <= 0)
+    return false;
+  buffer[count] = 0;
+  const char* line = std::strstr(buffer, "TracerPid:");
+  if (!line)
+    return false;
+  line += std::strlen("TracerPid:");
+  while (*line == ' ' || *line == '\t')
+    ++line;
+  return *line >= '1' && *line <= '9';
+}
+
+void ZCompatBreakIntoDebugger()
+{
+  std::raise(SIGTRAP);
+}
+
+void ZCompatAbort()
+{
+  std::abort();
+}
+
+void ZCompatExit(int inStatus)
+{
+  std::exit(inStatus);
+}
+
+// Returns false when the stream refused the bytes.
+static bool WriteAll(int inFile, const char* inBytes, std::size_t inCount)
+{
+  while (inCount > 0)
+  {
+    const ssize_t written = write(inFile, inBytes, inCount);
+    if (written < 0)
+    {
+      if (errno == EINTR)
+        continue;
+      return false;
+    }
+    inBytes += written;
+    inCount -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+void ZCompatWriteStdErr(const char* inBytes, std::size_t inCount)
+{
+  const int savedError = errno;
+  WriteAll(STDERR_FILENO, inBytes, inCount);
+  errno = savedError;
+}
+
+const char* ZCompatGetEnv(const char* inName)
+{
+  return std::getenv(inName);
+}
+
+bool ZCompatGetExecutableFolder(char* outFolder, std::size_t inSize)
+{
+  if (inSize == 0)
+    return false;
+  const int savedError = errno;
+  const ssize_t count = readlink("/proc/self/exe", outFolder, inSize - 1);
+  errno = savedError;
+  if (count <= 0 || static_cast<std::size_t>(count) >= inSize - 1)
+    return false;
+  outFolder[count] = 0;
+  char* slash = std::strrchr(outFolder, '/');
+  if (!slash)
+    return false;
+  *slash = 0;
+  return true;
+}
+
+bool ZCompatCreateFolder(const char* inPath)
+{
+  return mkdir(inPath, 0777) == 0 || errno == EEXIST;
+}
+
+bool ZCompatWriteWholeFile(const char* inPath, const void* inData, std::size_t inSize)
+{
+  const int file = open(inPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (file < 0)
+    return false;
+  const bool wrote = WriteAll(file, static_cast<const char*>(inData), inSize);
+  const bool closed = close(file) == 0;
+  return wrote && closed;
+}

@@ -1,0 +1,48 @@
+#include "foundation/core/FoundationInit.h"
+
+#include "foundation/core/Clock.h"
+#include "foundation/platform/CompatibilityLayerSupport.h"
+#include "foundation/core/CRC.h"
+#include "foundation/core/LogWriters.h"
+#include "foundation/object/NamedObjectRegistry.h"
+#include "foundation/io/PlatformFileManager.h"
+#include "foundation/core/PlatformThreadManager.h"
+#include "foundation/object/Reflection.h"
+#include "foundation/math/TrigTables.h"
+#include "foundation/math/ZarnithConstants.h"
+#include "foundation/core/ZUID.h"
+
+int32 gIsEditor = 0;
+int32 gIsOkToCreateObjects = 0;
+int32 gShouldMarkOldGeneration = 0;
+int32 gDeferPostLoad = 0;
+
+void ZFInitFoundation(const ZChar* inCommandLine)
+{
+  // Order matters: identifiers hash with the CRC table, and the clock needs the counter rate.
+  ZFInitPlatform();
+  ZFInitCRCTable();
+  ZFInitTrigTables();
+  ZFInitIDTable();
+  ZFInitObjectTables();
+  ZFCreateThreadManager();
+  gThreadManager->CreateManagerLock();
+  // The logs ask the command line whether to open a console.
+  gCommandLine = ZUString(inCommandLine ? inCommandLine : u"");
+  ZFCreateFileManager(u"Velmora");
+  InitLogs();
+  ZFPrintf(gTextWriter, u"[%f] InitLogs() done", double(ZFGetTimeFloat()));
+}
+
+void ZFShutdownFoundation()
+{
+  ZFDestroyLogs();
+  ZFDestroyFileManager();
+  // The registry's lock belongs to the thread manager.
+  gNamedObjectRegistry.ReleaseLock();
+  ZFDestroyThreadManager();
+  ZFShutdownObjectTables();
+  ZFShutdownIDTable();
+  ZFFreeTrigTables();
+  gCompatibilityLayerSupport.Shutdown();
+}

@@ -1,0 +1,117 @@
+#include "foundation/core/LogWriters.h"
+
+#include "foundation/core/GlobalFunctions.h"
+#include "foundation/io/PlatformFileManager.h"
+#include "foundation/core/PlatformThreadManager.h"
+#include "foundation/core/TextFormat.h"
+#include "foundation/core/ZUString.h"
+#include "foundation/io/ZarnithStream.h"
+
+// Total game time in seconds, advanced by the frame clock; the debugger writer stamps lines with it.
+float gTotalTime = 0.0f;
+
+namespace
+{
+constexpr int32 kLineChunk = 1024;
+}
+
+ZUFileTextWriter::ZUFileTextWriter(const ZChar* inFilePath, int inIsUnicode)
+    : mFileStream(gFileManager->OpenFileForWriting(inFilePath, ECOF_ShareRead)),
+      mLock(gThreadManager->CreateLock()),
+      mIsUnicode(inIsUnicode)
+{
+  if (mFileStream && mIsUnicode)
+  {
+    uint8 mark[2] = {0xFF, 0xFE};
+    mFileStream->SerializeBytes(mark, 2);
+  }
+}
+
+ZUFileTextWriter::~ZUFileTextWriter()
+{
+  delete mFileStream;
+  mFileStream = nullptr;
+  gThreadManager->DeleteLock(&mLock);
+}
+
+void ZUFileTextWriter::WriteLine(const ZChar* inText)
+{
+  ZUScopedLock lock(mLock);
+  ZFAssert(mFileStream && mFileStream->IsOutput());
+
+  // Bytes go out in chunks through a stack buffer; the line end follows the last chunk.
+  uint8 bytes[kLineChunk * 2 + 4];
+  const ZChar* cursor = inText;
+  bool atEnd = false;
+  while (!atEnd)
+  {
+    uint32 count = 0;
+    while (*cursor && count < uint32(kLineChunk) * 2)
+    {
+      const ZChar c = *cursor++;
+      bytes[count++] = uint8(c & 0xFF);
+      if (mIsUnicode)
+        bytes[count++] = uint8(c >> 8);
+    }
+    if (!*cursor)
+    {
+      atEnd = true;
+      static const uint8 kUnicodeEnd[4] = {0x0D, 0x00, 0x0A, 0x00};
+      static const uint8 kByteEnd[2] = {0x0D, 0x0A};
+      const uint8* end = mIsUnicode ? kUnicodeEnd : kByteEnd;
+      for (int i = 0; i < (mIsUnicode ? 4 : 2); ++i)
+        bytes[count++] = end[i];
+    }
+    mFileStream->SerializeBytes(bytes, count);
+  }
+  mFileStream->Flush();
+}
+
+void ZUDebugTextWriter::WriteLine(const ZChar* inText)
+{
+  ZChar stamp[64];
+  ZFFormat(stamp, 64, -1, u"[%.3f] ", double(gTotalTime));
+  ZFOutputDebugString(stamp);
+  ZFOutputDebugString(inText);
+  ZFOutputDebugString(u"\r\n");
+}
+
+void InitLogs()
+{
+  gTextWriter = new ZUMultiTextWriter;
+  ZUString logFolder = ZUString::Format(u"%ls\\..\\Log", gFileManager->mRootFolder.GetCString());
+  gFileManager->CreateFolder(logFolder.GetCString());
+
+  if (ZFIsDebuggerPresent())
+    gTextWriter->AddWriter(new ZUDebugTextWriter);
+  else if (ZFWantsConsoleLog())
+    gTextWriter->AddWriter(new ZUConsoleTextWriter);
+
+  // Each running instance takes the first run log no other instance holds.
+  ZUFileTextWriter* fileWriter = nullptr;
+  int32 logNumber = 0;
+  for (; logNumber < 10; ++logNumber)
+  {
+    ZUString name = ZUString::Format(u"RunLog%d.txt", logNumber);
+    ZUString path = gFileManager->GetLogFilePath(name.GetCString());
+    ZFPrintf(gTextWriter, u"%ls", path.GetCString());
+    fileWriter = new ZUFileTextWriter(path.GetCString(), 0);
+    if (fileWriter->IsOpen())
+      break;
+    delete fileWriter;
+    fileWriter = nullptr;
+  }
+  ZFAssert(logNumber <= 10);
+
+  if (fileWriter)
+    gTextWriter->AddWriter(fileWriter);
+  else
+    ZFPrintf(gTextWriter, u"No run log could be opened: running without one.");
+  ZFPrintf(gTextWriter, u"Logs initted!");
+}
+
+void ZFDestroyLogs()
+{
+  delete gTextWriter;
+  gTextWriter = nullptr;
+}

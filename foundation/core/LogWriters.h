@@ -1,0 +1,59 @@
+// The sinks behind the global log: the run-log file, the debugger output and a console.
+#pragma once
+
+#include "foundation/platform/PlatformHandle.h"
+#include "foundation/core/TextWriter.h"
+#include "foundation/core/ZarnithTypes.h"
+
+class ZUFileOutputStream;
+class ZUPlatformLock;
+
+// One line at a time to a file, flushed after every line, whole lines under a lock.
+class ZUFileTextWriter : public ZUTextWriter
+{
+public:
+  // Creates the file anew, shared for reading. inIsUnicode 1: UTF-16LE with a byte-order
+  // mark; 0: each character's low byte.
+  ZUFileTextWriter(const ZChar* inFilePath, int inIsUnicode);
+  ~ZUFileTextWriter() override;
+  using ZUTextWriter::WriteLine;
+  void WriteLine(const ZChar* inText) override;
+  int IsOpen() const { return mFileStream != nullptr; }
+
+  ZUFileOutputStream* mFileStream;
+  ZUPlatformLock* mLock;
+  int mIsUnicode;
+};
+
+// "[seconds] text" to the debugger output.
+class ZUDebugTextWriter : public ZUTextWriter
+{
+public:
+  using ZUTextWriter::WriteLine;
+  void WriteLine(const ZChar* inText) override;
+};
+
+// An outside console's pipe (UTF-16LE lines) or the program's own console (8-bit lines).
+class ZUConsoleTextWriter : public ZUTextWriter
+{
+public:
+  ZUConsoleTextWriter();
+  ~ZUConsoleTextWriter() override;
+  using ZUTextWriter::WriteLine;
+  void WriteLine(const ZChar* inText) override;
+
+  HANDLE mStdOutHandle;
+  int mIsPipe;
+};
+
+// 1 when an outside console waits for this process's log (its pipe is then kept for the
+// console writer), or the command line holds "compile" without "worryfree".
+int ZFWantsConsoleLog();
+
+// Frame clock in seconds (advanced by the main loop); the debugger writer prints it.
+extern float gTotalTime;
+
+// Builds gTextWriter: the debugger or console writer, then the first run log that opens.
+void InitLogs();
+// Deletes gTextWriter and every writer in it.
+void ZFDestroyLogs();

@@ -1,0 +1,24 @@
+#include "foundation/core/Random.h"
+
+static thread_local uint32 sRandomState = 1;
+
+void ZFSRand(uint32 inSeed)
+{
+  sRandomState = inSeed;
+}
+
+int32 ZFRand()
+{
+  sRandomState = sRandomState * 214013u + 2531011u;
+  return int32((sRandomState >> 16) & 0x7FFF);
+}
+
+void ZFSeedRandom(uint32 inSeed)
+{
+  ZFSRand(inSeed);
+}
+
+float ZFRandomUnitFloat()
+{
+  return float(ZFRand() * 3.0517578125e-05);
+}

@@ -1,0 +1,26 @@
+#include "foundation/core/RenderHooks.h"
+
+namespace
+{
+// Constant-initialised, so drawing from a static initialiser or destructor is safe too.
+constinit ZRDebugLineHandler sLineHandler = nullptr;
+constinit ZRDebugBoxHandler sBoxHandler = nullptr;
+}
+
+void ZRDrawDebugLine(const ZCVector3& inA, const ZCVector3& inB, const ZCByteColor& inColor)
+{
+  if (sLineHandler)
+    sLineHandler(inA, inB, inColor);
+}
+
+void ZRDrawDebugBox(const ZCVector3& inMin, const ZCVector3& inMax, const ZCByteColor& inColor)
+{
+  if (sBoxHandler)
+    sBoxHandler(inMin, inMax, inColor);
+}
+
+void ZRSetDebugDrawHandlers(ZRDebugLineHandler inLine, ZRDebugBoxHandler inBox)
+{
+  sLineHandler = inLine;
+  sBoxHandler = inBox;
+}

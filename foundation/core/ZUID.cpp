@@ -1,0 +1,254 @@
+#include "foundation/core/ZUID.h"
+
+#include "foundation/core/CRC.h"
+#include "foundation/core/GlobalFunctions.h"
+#include "foundation/core/MemoryManager.h"
+#include "foundation/core/StaticInit.h"
+#include "foundation/core/WideText.h"
+#include "foundation/core/ZUString.h"
+
+static const int32 kIDBucketCount = 8192;
+static const int32 kNoEntry = -1;
+// Entries live in blocks that never move: bucket chains and the name pointers handed out by
+// GetName stay valid however far the table grows. The first block is the reserved table.
+static const int32 kIDEntriesPerBlockShift = 15;
+static const int32 kIDEntriesPerBlock = 1 << kIDEntriesPerBlockShift;  // 32768
+
+ZSTATIC_INIT(ESIO_NullID) ZUID ZUID::sNullID;
+
+static int32* sIDBuckets = nullptr;
+
+namespace
+{
+// The entry storage; its blocks are released at process exit, as the names may be read until
+// then.
+struct ZUIDEntryTable
+{
+  ZUIDEntry** mBlocks = nullptr;
+  int32 mBlockCount = 0;
+  int32 mCount = 0;
+
+  ~ZUIDEntryTable()
+  {
+    for (int32 i = 0; i < mBlockCount; ++i)
+    {
+      ZFFree(mBlocks[i]);
+    }
+    ZFFree(mBlocks);
+  }
+
+  ZUIDEntry& operator[](int32 inIndex)
+  {
+    return mBlocks[inIndex >> kIDEntriesPerBlockShift][inIndex & (kIDEntriesPerBlock - 1)];
+  }
+
+  // Makes room for entries up to inIndex; new entries are zero-filled.
+  void GrowTo(int32 inIndex)
+  {
+    const int32 neededBlocks = (inIndex >> kIDEntriesPerBlockShift) + 1;
+    if (neededBlocks > mBlockCount)
+    {
+      ZUIDEntry** blocks =
+          static_cast<ZUIDEntry**>(ZFAlloc(int32(sizeof(ZUIDEntry*)) * neededBlocks, 8));
+      for (int32 i = 0; i < mBlockCount; ++i)
+      {
+        blocks[i] = mBlocks[i];
+      }
+      for (int32 i = mBlockCount; i < neededBlocks; ++i)
+      {
+        blocks[i] =
+            static_cast<ZUIDEntry*>(ZFAlloc(int32(sizeof(ZUIDEntry)) * kIDEntriesPerBlock, 8));
+      }
+      ZFFree(mBlocks);
+      mBlocks = blocks;
+      mBlockCount = neededBlocks;
+    }
+    for (int32 i = mCount; i <= inIndex; ++i)
+    {
+      ZFMemZero(&(*this)[i], sizeof(ZUIDEntry));
+    }
+    mCount = inIndex + 1;
+  }
+};
+
+// Ranked: it outlives every unranked global, whose destructors may still read names.
+ZSTATIC_INIT(ESIO_NameTable) ZUIDEntryTable sIDEntries;
+
+int32 BucketOf(uint32 inCRC)
+{
+  return int32(((inCRC >> 3) ^ (inCRC >> 19)) & 0x1FFF);
+}
+
+// The one lookup behind the text constructor. inForcedIndex >= 0 places a new name there
+// (only "NullID" into the empty table).
+void LookUp(const ZChar* inText, int32 inMode, int32 inForcedIndex, int32& outIndex,
+            int32& outNumber)
+{
+  // One pass: hash the low bytes (of at most the stored length), find the split.
+  uint32 crc = 0xFFFFFFFFu;
+  int32 scanned = 0;
+  const ZChar* p = inText;
+  uint8 low = uint8(*p);
+  while (low != 0 && low != '_')
+  {
+    if (scanned < ZUID_MAX_NAME_LENGTH)
+    {
+      crc = ZFUpdateCRC(crc, low);
+    }
+    ++scanned;
+    low = uint8(*++p);
+  }
+  crc = ~crc;
+
+  int32 nameLength;
+  int32 number;
+  if (low == '_')
+  {
+    nameLength = scanned;
+    number = ZFStrToInt(p + 1);
+  }
+  else
+  {
+    // Stopped at a zero low byte: the whole text is the name (a unit such as U+0100 ends the
+    // hashed part but not the name).
+    nameLength = scanned;
+    while (inText[nameLength] != 0 && nameLength < ZUID_MAX_NAME_LENGTH)
+    {
+      ++nameLength;
+    }
+    number = 0;
+  }
+  if (nameLength > ZUID_MAX_NAME_LENGTH)
+  {
+    nameLength = ZUID_MAX_NAME_LENGTH;
+  }
+
+  const int32 bucket = BucketOf(crc);
+  for (int32 i = sIDBuckets[bucket]; i != kNoEntry; i = sIDEntries[i].mNextInBucket)
+  {
+    ZUIDEntry& entry = sIDEntries[i];
+    if (entry.mName[nameLength] != 0 ||
+        !ZFIsMemEqual(entry.mName, inText, sizeof(ZChar) * size_t(nameLength)))
+    {
+      continue;
+    }
+    if (inMode == 2)
+    {
+      number = ++entry.mHighestNumber;
+    }
+    else if (number > entry.mHighestNumber)
+    {
+      entry.mHighestNumber = number;
+    }
+    outIndex = i;
+    outNumber = number;
+    return;
+  }
+
+  if (inMode < 1)
+  {
+    outIndex = -1;
+    outNumber = number;
+    return;
+  }
+
+  const int32 index = inForcedIndex >= 0 ? inForcedIndex : sIDEntries.mCount;
+  if (index >= sIDEntries.mCount)
+  {
+    sIDEntries.GrowTo(index);
+  }
+  ZUIDEntry& entry = sIDEntries[index];
+  ZFMemCopy(entry.mName, inText, sizeof(ZChar) * size_t(nameLength));
+  entry.mName[nameLength] = 0;
+  entry.mIndex = index;
+  entry.mHighestNumber = number;
+  entry.mNextInBucket = sIDBuckets[bucket];
+  sIDBuckets[bucket] = index;
+  outIndex = index;
+  outNumber = number;
+}
+
+ZUIDEntry& EntryOf(int32 inNameIndex)
+{
+  ZFAssert(inNameIndex >= 0 && inNameIndex < sIDEntries.mCount);
+  return sIDEntries[inNameIndex];
+}
+}  // namespace
+
+void ZFInitIDTable()
+{
+  if (sIDBuckets == nullptr)
+  {
+    sIDBuckets = static_cast<int32*>(ZFAlloc(int32(sizeof(int32)) * kIDBucketCount, 8));
+  }
+  for (int32 i = 0; i < kIDBucketCount; ++i)
+  {
+    sIDBuckets[i] = kNoEntry;
+  }
+  sIDEntries.mCount = 0;
+  LookUp(u"NullID", 1, 0, ZUID::sNullID.mNameIndex, ZUID::sNullID.mNumber);
+}
+
+void ZFShutdownIDTable()
+{
+  ZFFree(sIDBuckets);
+  sIDBuckets = nullptr;
+}
+
+ZUID::ZUID(const ZChar* inText, int32 inMode)
+{
+  LookUp(inText, inMode, -1, mNameIndex, mNumber);
+}
+
+ZUID::ZUID(const ZUID& inBase, int32 /*inIgnored*/) : mNameIndex(inBase.mNameIndex)
+{
+  mNumber = ++EntryOf(mNameIndex).mHighestNumber;
+}
+
+void ZUID::SetNumber(int32 inNumber)
+{
+  mNumber = inNumber;
+  ZUIDEntry& entry = EntryOf(mNameIndex);
+  if (inNumber > entry.mHighestNumber)
+  {
+    entry.mHighestNumber = inNumber;
+  }
+}
+
+const ZChar* ZUID::GetName() const
+{
+  return EntryOf(mNameIndex).mName;
+}
+
+const ZChar* ZUID::GetName(int32 inNameIndex)
+{
+  return EntryOf(inNameIndex).mName;
+}
+
+ZUString ZUID::ToString() const
+{
+  if (mNumber <= 0)
+  {
+    return ZUString(GetName());
+  }
+  return ZUString::Format(u"%ls%c%d", GetName(), 95, mNumber);
+}
+
+uint32 ZUID::GetHash() const
+{
+  const uint8 bytes[2] = {uint8(mNumber), uint8(mNumber >> 8)};
+  return ZFGetCRC(bytes, 2, uint32(mNameIndex));
+}
+
+int32 ZUID::Compare(const ZUID& inA, const ZUID& inB)
+{
+  if (inA.mNameIndex != inB.mNameIndex)
+  {
+    return ZFStrCmp(inA.GetName(), inB.GetName());
+  }
+  if (inA.mNumber > inB.mNumber)
+  {
+    return -1;
+  }
+  return inA.mNumber == inB.mNumber ? 0 : 1;
+}

@@ -1,0 +1,379 @@
+#include "foundation/io/ZarnithStream.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "foundation/core/GlobalFunctions.h"
+#include "foundation/core/MemoryManager.h"
+#include "foundation/io/PlatformFileManager.h"
+
+namespace
+{
+uint8* AllocStreamBuffer(uint32 inSize)
+{
+  return static_cast<uint8*>(ZFAlloc(int32(inSize), 8));
+}
+
+void FreeStreamBuffer(uint8* inBlock)
+{
+  if (inBlock)
+    ZFFree(inBlock);
+}
+
+void ReverseBytes(uint8* ioBytes, uint32 inLength)
+{
+  std::reverse(ioBytes, ioBytes + inLength);
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// ZUStream
+
+ZUStream::ZUStream(int32 inMode)
+    : mMode(inMode),
+      mSize(0),
+      mHeadPos(0),
+      mIsSameByteOrder(1),
+      mStreamHeader(nullptr),
+      mStreamInfo(nullptr),
+      mVersion(10)
+{
+}
+
+ZUStream::~ZUStream()
+{
+  ZFAssert(! ( mStreamInfo || mStreamHeader ));
+}
+
+ZCMemberVar* ZUStream::ReadMemberVarHeader(ZORecord*, int32, ZORecord*)
+{
+  return nullptr;
+}
+
+void ZUStream::WriteMemberVarHeader(ZORecord*, ZCMemberVar*)
+{
+}
+
+void ZUStream::SerializeSwapped(void* ioValue, uint32 inLength)
+{
+  if (mIsSameByteOrder)
+  {
+    SerializeBytes(ioValue, inLength);
+    return;
+  }
+  uint8* bytes = static_cast<uint8*>(ioValue);
+  if (IsOutput())
+  {
+    // The caller's value must keep its order: swap a copy.
+    uint8 copy[4];
+    std::memcpy(copy, bytes, inLength);
+    ReverseBytes(copy, inLength);
+    SerializeBytes(copy, inLength);
+  }
+  else
+  {
+    SerializeBytes(bytes, inLength);
+    ReverseBytes(bytes, inLength);
+  }
+}
+
+ZUStream& ZUStream::SerializeByte(uint8& ioValue)
+{
+  SerializeBytes(&ioValue, 1);
+  return *this;
+}
+
+ZUStream& ZUStream::Serialize16Bits(uint16& ioValue)
+{
+  SerializeSwapped(&ioValue, 2);
+  return *this;
+}
+
+ZUStream& ZUStream::SerializeShort(int16& ioValue)
+{
+  SerializeSwapped(&ioValue, 2);
+  return *this;
+}
+
+ZUStream& ZUStream::Serialize32Bits(uint32& ioValue)
+{
+  SerializeSwapped(&ioValue, 4);
+  return *this;
+}
+
+ZUStream& ZUStream::SerializeInt(int32& ioValue)
+{
+  SerializeSwapped(&ioValue, 4);
+  return *this;
+}
+
+ZUStream& ZUStream::SerializeFloat(float& ioValue)
+{
+  SerializeSwapped(&ioValue, 4);
+  return *this;
+}
+
+ZUStream& ZUStream::Serialize64Bits(uint64& ioValue)
+{
+  uint8* bytes = reinterpret_cast<uint8*>(&ioValue);
+  if (mIsSameByteOrder)
+  {
+    SerializeBytes(bytes, 8);
+  }
+  else
+  {
+    // Last byte first, one at a time: writes them reversed and reads them back reversed.
+    for (int i = 7; i >= 0; --i)
+      SerializeBytes(bytes + i, 1);
+  }
+  return *this;
+}
+
+ZUStream& ZUStream::WriteByte(const uint8& inValue)
+{
+  ZFAssert(IsOutput());
+  uint8 value = inValue;
+  return SerializeByte(value);
+}
+
+ZUStream& ZUStream::Write16Bits(const uint16& inValue)
+{
+  ZFAssert(IsOutput());
+  uint16 value = inValue;
+  return Serialize16Bits(value);
+}
+
+ZUStream& ZUStream::Write32Bits(const uint32& inValue)
+{
+  ZFAssert(IsOutput());
+  uint32 value = inValue;
+  return Serialize32Bits(value);
+}
+
+// ---------------------------------------------------------------------------------------
+// ZUMemoryStream
+
+uint32 ZUMemoryStream::SetHeadPos(uint32 inHeadPos)
+{
+  ZFAssert(inHeadPos <= mSize);
+  mHeadPos = inHeadPos;
+  return mHeadPos;
+}
+
+// ---------------------------------------------------------------------------------------
+// ZUFileStream (the platform pieces live with the platform layer)
+
+ZUFileStream::ZUFileStream(int32 inMode, HANDLE inFile, const ZChar* inFileName)
+    : ZUStream(inMode), mFile(inFile), mFileName(inFileName)
+{
+  mSize = GetFileSize();
+}
+
+ZUFileStream::~ZUFileStream()
+{
+  if (mFile != ((HANDLE)(LONG_PTR)-1))
+  {
+    if (IsOutput())
+      ZUFileStream::Flush();
+    ZUFileStream::Close();
+  }
+}
+
+uint32 ZUFileStream::SetHeadPos(uint32 inHeadPos)
+{
+  // Input streams seek on every read; only output moves the platform file pointer.
+  mHeadPos = inHeadPos;
+  if (IsOutput())
+  {
+    int64 newPos = -1;
+    ZFAssert(ZFSSeek( mFile, mHeadPos, EFSF_SEEK_SET, &newPos ));
+    mHeadPos = uint32(newPos);
+  }
+  return mHeadPos;
+}
+
+void ZUFileStream::SerializeBytes(void*, uint32)
+{
+  ZFAssert(0);
+}
+
+// ---------------------------------------------------------------------------------------
+// ZUFileInputStream
+
+ZUFileInputStream::ZUFileInputStream(HANDLE inFile, const ZChar* inFileName)
+    : ZUFileStream(EM_Input, inFile, inFileName), mBuffer(nullptr), mBufferStart(0), mBufferLength(0)
+{
+}
+
+ZUFileInputStream::~ZUFileInputStream()
+{
+  ReleaseBuffers();
+}
+
+void ZUFileInputStream::ReleaseBuffers()
+{
+  FreeStreamBuffer(mBuffer);
+  mBuffer = nullptr;
+  mBufferStart = 0;
+  mBufferLength = 0;
+}
+
+void ZUFileInputStream::RefillBuffer(uint32 inNeeded)
+{
+  int64 newPos = -1;
+  uint64 lengthRead = 0;
+  ZFAssert(ZFSSeek( mFile, mBufferStart, EFSF_SEEK_SET, &newPos ));
+  ZFAssert(ZFSRead( mFile, mBuffer, ( 512 * 1024 ), &lengthRead ));
+  mBufferLength = uint32(lengthRead);
+
+  // A head beyond the size seen at opening expects nothing more than the request.
+  uint32 fileHasFromStart = mSize > mBufferStart ? mSize - mBufferStart : 0;
+  if (mBufferLength < inNeeded || mBufferLength < std::min(fileHasFromStart, kFileReadBufferSize))
+    ZUPlatformFileManager::ShowReadError();
+}
+
+void ZUFileInputStream::SerializeBytes(void* ioData, uint32 inLength)
+{
+  uint8* out = static_cast<uint8*>(ioData);
+  if (inLength >= kFileReadBufferSize)
+  {
+    int64 newPos = -1;
+    uint64 lengthRead = 0;
+    ZFAssert(ZFSSeek( mFile, mHeadPos, EFSF_SEEK_SET, &newPos ));
+    ZFAssert(ZFSRead( mFile, ioData, inLength, &lengthRead ));
+    if (lengthRead < inLength)
+      ZUPlatformFileManager::ShowReadError();
+  }
+  else if (mBuffer && mHeadPos >= mBufferStart && mHeadPos - mBufferStart < mBufferLength)
+  {
+    uint32 offset = mHeadPos - mBufferStart;
+    uint32 inside = mBufferLength - offset;
+    if (inLength <= inside)
+    {
+      std::memcpy(out, mBuffer + offset, inLength);
+    }
+    else
+    {
+      std::memcpy(out, mBuffer + offset, inside);
+      mBufferStart += mBufferLength;
+      uint32 rest = inLength - inside;
+      RefillBuffer(rest);
+      std::memcpy(out + inside, mBuffer, rest);
+    }
+  }
+  else
+  {
+    if (!mBuffer)
+    {
+      mBuffer = AllocStreamBuffer(kFileReadBufferSize);
+      mBufferStart = 0;
+      mBufferLength = 0;
+    }
+    mBufferStart = mHeadPos;
+    RefillBuffer(inLength);
+    std::memcpy(out, mBuffer, inLength);
+  }
+  mHeadPos += inLength;
+}
+
+// ---------------------------------------------------------------------------------------
+// ZUFileOutputStream
+
+ZUFileOutputStream::ZUFileOutputStream(HANDLE inFile, const ZChar* inFileName)
+    : ZUFileStream(EM_Output, inFile, inFileName),
+      mBuffer(AllocStreamBuffer(kFileWriteWindowSize)),
+      mBufferStart(0),
+      mBufferLength(0)
+{
+}
+
+ZUFileOutputStream::~ZUFileOutputStream()
+{
+  if (mFile != ((HANDLE)(LONG_PTR)-1))
+    Flush();
+  FreeStreamBuffer(mBuffer);
+  mBuffer = nullptr;
+}
+
+void ZUFileOutputStream::Flush()
+{
+  // An empty window has nothing to write (the run log flushes after every line).
+  if (mBuffer && mBufferLength > 0)
+  {
+    int64 newPos = -1;
+    uint64 lengthWritten = 0;
+    ZFAssert(ZFSSeek( mFile, mBufferStart, EFSF_SEEK_SET, &newPos ));
+    ZFAssert(ZFSWrite( mFile, mBuffer, mBufferLength, &lengthWritten ));
+    mBufferLength = 0;
+  }
+  ZUFileStream::Flush();
+}
+
+void ZUFileOutputStream::Close()
+{
+  if (mFile != ((HANDLE)(LONG_PTR)-1))
+    Flush();
+  ZUFileStream::Close();
+}
+
+void ZUFileOutputStream::SerializeBytes(void* ioData, uint32 inLength)
+{
+  if (mHeadPos > mBufferStart + mBufferLength)
+  {
+    // The window holds no gaps: a write beyond its end starts a new one.
+    Flush();
+    mBufferStart = mHeadPos;
+  }
+
+  if (inLength > kFileWriteWindowSize)
+  {
+    int64 newPos = -1;
+    uint64 lengthWritten = 0;
+    Flush();
+    ZFAssert(ZFSSeek( mFile, mHeadPos, EFSF_SEEK_SET, &newPos ));
+    ZFAssert(ZFSWrite( mFile, ioData, inLength, &lengthWritten ));
+  }
+  else
+  {
+    const uint8* data = static_cast<const uint8*>(ioData);
+    uint32 pos = mHeadPos;
+    uint32 remaining = inLength;
+
+    if (pos < mBufferStart)
+    {
+      if (pos + remaining > mBufferStart)
+      {
+        // The tail lands in the window: put it there before the window goes out.
+        uint32 before = mBufferStart - pos;
+        uint32 tail = remaining - before;
+        std::memcpy(mBuffer, data + before, tail);
+        mBufferLength = std::max(mBufferLength, tail);
+        remaining = before;
+      }
+      Flush();
+      mBufferStart = pos;
+    }
+
+    if (pos + remaining > mBufferStart + kFileWriteWindowSize)
+    {
+      uint32 fits = 0;
+      if (pos < mBufferStart + kFileWriteWindowSize)
+      {
+        fits = mBufferStart + kFileWriteWindowSize - pos;
+        std::memcpy(mBuffer + (pos - mBufferStart), data, fits);
+        mBufferLength = std::max(mBufferLength, pos - mBufferStart + fits);
+      }
+      Flush();
+      mBufferStart = pos + fits;
+      pos += fits;
+      data += fits;
+      remaining -= fits;
+    }
+
+    std::memcpy(mBuffer + (pos - mBufferStart), data, remaining);
+    mBufferLength = std::max(mBufferLength, pos - mBufferStart + remaining);
+  }
+
+  mHeadPos += inLength;
+  mSize = std::max(mSize, mHeadPos);
+}

@@ -1,0 +1,160 @@
+// Streams: the one channel through which bytes and typed values move between memory and a
+// medium. Every serialisation routine is written once; the stream's mode decides whether
+// a call reads or writes.
+#pragma once
+
+#include "foundation/platform/PlatformHandle.h"
+#include "foundation/core/ZUString.h"
+#include "foundation/core/ZarnithTypes.h"
+
+class ZUStreamHeader;
+class ZUStreamInfo;
+class ZORecord;
+class ZCMemberVar;
+
+// Origins of ZFSSeek.
+enum EFileSeekFrom
+{
+  EFSF_SEEK_SET = 0,
+  EFSF_SEEK_CUR = 1,
+  EFSF_SEEK_END = 2,
+};
+
+// Platform file primitives under the file streams. Each returns true when the platform
+// call succeeded; a short read still succeeds (the caller compares the count). A failed
+// seek sets the out position to -1.
+bool ZFSSeek(HANDLE inFile, int32 inPos, int32 inFrom, int64* outNewPos);
+bool ZFSRead(HANDLE inFile, void* outData, uint32 inLength, uint64* outLengthRead);
+bool ZFSWrite(HANDLE inFile, const void* inData, uint32 inLength, uint64* outLengthWritten);
+
+class ZUStream
+{
+public:
+  enum EMode
+  {
+    EM_Input = 0,
+    EM_Output = 1,
+  };
+
+  explicit ZUStream(int32 inMode);
+  // A copy takes every field: packet streams read a received packet through a second
+  // stream object this way.
+  ZUStream(const ZUStream&) = default;
+  ZUStream& operator=(const ZUStream&) = default;
+  virtual ~ZUStream();
+
+  virtual void ReleaseBuffers() {}
+  virtual uint32 SetHeadPos(uint32 inHeadPos) = 0;
+  virtual void SerializeBytes(void* ioData, uint32 inLength) = 0;
+  virtual void Flush() {}
+  virtual ZCMemberVar* ReadMemberVarHeader(ZORecord* inRecord, int32 inStartIndex,
+                                           ZORecord* inStartRecord);
+  virtual void WriteMemberVarHeader(ZORecord* inRecord, ZCMemberVar* inMember);
+  virtual void Close() {}
+
+  ZUStream& SerializeByte(uint8& ioValue);
+  ZUStream& Serialize16Bits(uint16& ioValue);
+  ZUStream& SerializeWord(uint16& ioValue) { return Serialize16Bits(ioValue); }
+  ZUStream& SerializeShort(int16& ioValue);
+  ZUStream& Serialize32Bits(uint32& ioValue);
+  ZUStream& SerializeInt(int32& ioValue);
+  ZUStream& SerializeFloat(float& ioValue);
+  ZUStream& Serialize64Bits(uint64& ioValue);
+
+  // For code paths that only ever write.
+  ZUStream& WriteByte(const uint8& inValue);
+  ZUStream& Write16Bits(const uint16& inValue);
+  ZUStream& Write32Bits(const uint32& inValue);
+
+  uint32 GetSize() const { return mSize; }
+  uint32 GetHeadPos() const { return mHeadPos; }
+  bool IsInput() const { return mMode == EM_Input; }
+  bool IsOutput() const { return mMode == EM_Output; }
+  int32 GetVersion() const { return mVersion; }
+  void SetVersion(int32 inVersion) { mVersion = inVersion; }
+  void SetSameByteOrder(int32 inIsSameByteOrder) { mIsSameByteOrder = inIsSameByteOrder; }
+  bool HasStreamInfo() const { return mStreamInfo != nullptr; }
+
+  int32 mMode;
+  uint32 mSize;
+  uint32 mHeadPos;
+  int32 mIsSameByteOrder;
+  ZUStreamHeader* mStreamHeader;
+  ZUStreamInfo* mStreamInfo;
+  int32 mVersion;
+
+private:
+  // Moves a 2- or 4-byte value, swapping a copy on the way out and the value in place on
+  // the way in when the stored order differs.
+  void SerializeSwapped(void* ioValue, uint32 inLength);
+};
+
+// Base of the packet streams, which supply the byte storage themselves.
+class ZUMemoryStream : public ZUStream
+{
+public:
+  explicit ZUMemoryStream(int32 inMode) : ZUStream(inMode) {}
+  uint32 SetHeadPos(uint32 inHeadPos) override;
+};
+
+// A stream on an open platform file. Only the input and output streams move bytes.
+class ZUFileStream : public ZUStream
+{
+public:
+  ZUFileStream(int32 inMode, HANDLE inFile, const ZChar* inFileName);
+  ~ZUFileStream() override;
+
+  uint32 SetHeadPos(uint32 inHeadPos) override;
+  void SerializeBytes(void* ioData, uint32 inLength) override;
+  // The platform's flush of the file's own buffers.
+  void Flush() override;
+  // Closes the file. A closed stream keeps no handle, so the file is never closed twice.
+  void Close() override;
+
+  // Last write time in seconds counted from 2000-09-26 00:00 UTC (earlier times wrap).
+  uint64 GetFileTime();
+  // Size of the open file; 0 when the platform cannot tell.
+  uint32 GetFileSize();
+
+  HANDLE mFile;
+  ZUString mFileName;  // as the file was opened
+};
+
+constexpr uint32 kFileReadBufferSize = 512 * 1024;
+constexpr uint32 kFileWriteWindowSize = 1024 * 1024;
+
+class ZUFileInputStream : public ZUFileStream
+{
+public:
+  ZUFileInputStream(HANDLE inFile, const ZChar* inFileName);
+  ~ZUFileInputStream() override;
+
+  void ReleaseBuffers() override;
+  void SerializeBytes(void* ioData, uint32 inLength) override;
+
+  uint8* mBuffer;
+  uint32 mBufferStart;
+  uint32 mBufferLength;
+
+private:
+  // Fills the buffer from mBufferStart, then stops the program when it holds fewer than
+  // inNeeded bytes or less than the file has from there.
+  void RefillBuffer(uint32 inNeeded);
+};
+
+class ZUFileOutputStream : public ZUFileStream
+{
+public:
+  ZUFileOutputStream(HANDLE inFile, const ZChar* inFileName);
+  ~ZUFileOutputStream() override;
+
+  void SerializeBytes(void* ioData, uint32 inLength) override;
+  // Writes the window, then the platform flush.
+  void Flush() override;
+  // Writes the window out before the file is closed, so nothing written is lost.
+  void Close() override;
+
+  uint8* mBuffer;
+  uint32 mBufferStart;
+  uint32 mBufferLength;
+};

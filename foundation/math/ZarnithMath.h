@@ -1,0 +1,498 @@
+// Small value types of the engine (vectors, rectangles, colours, matrices, quaternions, Euler
+// rotations) and the float helpers every subsystem calls.
+//
+// All arithmetic is single precision with a rounding to float after every operation; the
+// transcendental helpers evaluate in double precision on the float argument and round the
+// result, so results are reproducible to the bit (build with -ffp-contract=off).
+//
+// The frame is right-handed: +X forward, +Y left, +Z up. Matrices are row-major and act on
+// column vectors, with the translation in elements 3, 7 and 11. Angles in ZCEulerRot are
+// integers with 65536 units per turn; only their low 16 bits are used.
+#pragma once
+
+#include "foundation/core/Clock.h"
+#include "foundation/core/GlobalFunctions.h"
+#include "foundation/core/ZarnithTypes.h"
+
+#include <cmath>
+
+class ZUString;
+template <class T> class ZUArray;
+
+struct ZCVector2;
+struct ZCVector3;
+struct ZCVector4;
+struct ZCQuat;
+struct ZCEulerRot;
+struct ZCMatrix;
+
+// ---------------------------------------------------------------------------------------------
+// Scalar helpers
+
+inline float ZFSquare(float inX) { return inX * inX; }
+inline float ZFSqrt(float inX) { return (float)std::sqrt((double)inX); }
+inline float ZFInvSqrt(float inX) { return 1.0f / ZFSqrt(inX); }
+inline float ZFSin(float inX) { return (float)std::sin((double)inX); }
+inline float ZFCos(float inX) { return (float)std::cos((double)inX); }
+inline float ZFASin(float inX) { return (float)std::asin((double)inX); }
+inline float ZFACos(float inX) { return (float)std::acos((double)inX); }
+inline float ZFATan2(float inY, float inX) { return (float)std::atan2((double)inY, (double)inX); }
+inline int ZFCeilToInt(float inX) { return ZFFloatToInt(std::ceil(inX)); }
+
+// 1 when b - a, rounded to float, lies within [-tolerance, tolerance]; never for a NaN.
+inline bool ZFIsNearlyEqual(float inA, float inB, float inTolerance)
+{
+  const float d = inB - inA;
+  return d <= inTolerance && d >= -inTolerance;
+}
+
+// Ties and unordered values give the first argument.
+inline float ZFMax(const float& inA, const float& inB) { return inB > inA ? inB : inA; }
+inline int ZFMax(const int& inA, const int& inB) { return inB > inA ? inB : inA; }
+// Ties give the second argument.
+inline float ZFMin(const float& inA, const float& inB) { return inB > inA ? inA : inB; }
+inline int ZFMin(const int& inA, const int& inB) { return inB > inA ? inA : inB; }
+
+// Above high gives high, below low gives low; a NaN (and high < low) gives low.
+inline float ZFClamp(const float& inValue, const float& inLow, const float& inHigh)
+{
+  const float v = ZFMin(inHigh, inValue);
+  return ZFMax(inLow, v);
+}
+inline int ZFClamp(const int& inValue, const int& inLow, const int& inHigh)
+{
+  const int v = ZFMin(inHigh, inValue);
+  return ZFMax(inLow, v);
+}
+
+inline int ZFCountLeadingZeros(uint32 inValue) { return inValue ? __builtin_clz(inValue) : 32; }
+inline int ZFCountTrailingZeros(uint32 inValue) { return inValue ? __builtin_ctz(inValue) : 32; }
+
+// The power of two just above the highest set bit: 4 gives 8, 0 gives 1, and a value with bit
+// 31 set wraps to 1.
+inline uint32 ZFGetNextPowerOf2(uint32 inValue)
+{
+  return 1u << ((32 - ZFCountLeadingZeros(inValue)) % 32);
+}
+
+
+// Population variance, (sum of squares - sum^2 / n) / n, in float. Needs at least one value.
+float ZFGetVariance(const ZUArray<float>& inValues);
+float ZFGetStandardDeviation(const ZUArray<float>& inValues);
+
+// ---------------------------------------------------------------------------------------------
+// Records. Default construction leaves every component uninitialised so that arrays of them
+// cost nothing to allocate.
+
+struct ZCVector2
+{
+  float mX;
+  float mY;
+
+  ZCVector2() = default;
+  constexpr ZCVector2(float inX, float inY) : mX(inX), mY(inY) {}
+
+  // Moves each coordinate up to the next multiple of the cell size (on the grid it stays).
+  void SnapUpToGrid(const ZCVector2& inCell)
+  {
+    mX = (float)ZFCeilToInt(mX / inCell.mX) * inCell.mX;
+    mY = (float)ZFCeilToInt(mY / inCell.mY) * inCell.mY;
+  }
+};
+
+struct ZCVector3
+{
+  float mX;
+  float mY;
+  float mZ;
+
+  ZCVector3() = default;
+  constexpr ZCVector3(float inX, float inY, float inZ) : mX(inX), mY(inY), mZ(inZ) {}
+
+  ZCVector3 operator*(float inScale) const { return ZCVector3(mX * inScale, mY * inScale, mZ * inScale); }
+  ZCVector3 operator/(float inDivisor) const
+  {
+    const float r = 1.0f / inDivisor;
+    return ZCVector3(mX * r, mY * r, mZ * r);
+  }
+  ZCVector3 operator+(const ZCVector3& inV) const { return ZCVector3(mX + inV.mX, mY + inV.mY, mZ + inV.mZ); }
+  ZCVector3 operator-(const ZCVector3& inV) const { return ZCVector3(mX - inV.mX, mY - inV.mY, mZ - inV.mZ); }
+  ZCVector3 operator-() const { return ZCVector3(-mX, -mY, -mZ); }
+  ZCVector3& operator+=(const ZCVector3& inV)
+  {
+    mX += inV.mX;
+    mY += inV.mY;
+    mZ += inV.mZ;
+    return *this;
+  }
+  ZCVector3& operator-=(const ZCVector3& inV)
+  {
+    mX -= inV.mX;
+    mY -= inV.mY;
+    mZ -= inV.mZ;
+    return *this;
+  }
+  ZCVector3& operator*=(float inScale)
+  {
+    mX *= inScale;
+    mY *= inScale;
+    mZ *= inScale;
+    return *this;
+  }
+  // Exact comparison; use IsAlmostEqual for a tolerance.
+  bool operator==(const ZCVector3& inV) const { return mX == inV.mX && mY == inV.mY && mZ == inV.mZ; }
+
+  float Dot(const ZCVector3& inV) const { return mX * inV.mX + mY * inV.mY + mZ * inV.mZ; }
+  // Cross product.
+  ZCVector3 operator^(const ZCVector3& inV) const
+  {
+    return ZCVector3(mY * inV.mZ - mZ * inV.mY, mZ * inV.mX - mX * inV.mZ, mX * inV.mY - mY * inV.mX);
+  }
+  ZCVector3& Cross(const ZCVector3& inV, ZCVector3& outResult) const
+  {
+    outResult = *this ^ inV;
+    return outResult;
+  }
+
+  float GetLengthSquared() const { return mX * mX + mY * mY + mZ * mZ; }
+  float GetLength() const { return ZFSqrt(GetLengthSquared()); }
+  float GetInverseLength() const { return ZFInvSqrt(GetLengthSquared()); }
+  float GetMaxAbsComponent() const
+  {
+    return ZFMax(ZFMax(std::fabs(mX), std::fabs(mY)), std::fabs(mZ));
+  }
+  bool IsZero() const { return mX == 0.0f && mY == 0.0f && mZ == 0.0f; }
+  // Component by axis index: 0 x, 1 y, 2 z.
+  float& operator[](int inAxis) { return inAxis == 0 ? mX : (inAxis == 1 ? mY : mZ); }
+  float operator[](int inAxis) const { return inAxis == 0 ? mX : (inAxis == 1 ? mY : mZ); }
+  // Index of the largest component: z wins a tie with the maximum, x wins a tie with y, so
+  // (1, 1, 1) gives 2 and (2, 2, 1) gives 0.
+  int GetLargestAxis() const
+  {
+    if (mZ >= mX && mZ >= mY)
+      return 2;
+    return mX >= mY ? 0 : 1;
+  }
+  float GetMinComponent() const { return ZFMin(ZFMin(mX, mY), mZ); }
+  // Each component of other - this within [-tolerance, tolerance].
+  bool IsAlmostEqual(const ZCVector3& inOther, float inTolerance = 0.0001f) const
+  {
+    return ZFIsNearlyEqual(mX, inOther.mX, inTolerance) && ZFIsNearlyEqual(mY, inOther.mY, inTolerance) &&
+           ZFIsNearlyEqual(mZ, inOther.mZ, inTolerance);
+  }
+
+  // No zero test: the zero vector becomes NaNs. GetNormalized is the guarded form.
+  void Normalize() { *this *= GetInverseLength(); }
+  void NormalizeIfNonZero()
+  {
+    if (!IsZero())
+      Normalize();
+  }
+  // The zero vector when every component is within 0.0001 of 0.
+  ZCVector3 GetNormalized() const
+  {
+    if (ZFIsNearlyEqual(mX, 0.0f, 0.0001f) && ZFIsNearlyEqual(mY, 0.0f, 0.0001f) &&
+        ZFIsNearlyEqual(mZ, 0.0f, 0.0001f))
+      return ZCVector3(0.0f, 0.0f, 0.0f);
+    return *this * GetInverseLength();
+  }
+
+  // A unit vector perpendicular to the (non-zero) direction, built from +X, or from +Z when
+  // the direction lies along X.
+  ZCVector3& SetPerpendicularTo(ZCVector3 inDirection);
+  ZCVector3& SetToDifference(ZCVector3 inA, ZCVector3 inB)
+  {
+    *this = inA - inB;
+    return *this;
+  }
+
+  // "(%f, %f, %f)".
+  ZUString ToString() const;
+  // Three numbers with the given count of decimals, separated by single blanks.
+  ZUString ToString(int inDecimals) const;
+
+  // The shortest rotation turning this direction onto the target.
+  ZCQuat& GetRotationTo(const ZCVector3& inTarget, ZCQuat& outQuat) const;
+  // The rotation that turns +X onto this direction; (0, 0, 0) for the zero vector.
+  ZCEulerRot& GetEulerRot(ZCEulerRot& outRot) const;
+  // In place: the vector part of q (v, 0) q*.
+  void RotateByQuat(const ZCQuat& inQuat);
+};
+
+inline ZCVector3 operator*(float inScale, const ZCVector3& inV) { return inV * inScale; }
+
+// out = a + (b - a) * t.
+inline ZCVector3& ZFLerp(ZCVector3& outResult, float inT, const ZCVector3& inA, const ZCVector3& inB)
+{
+  outResult = inA + (inB - inA) * inT;
+  return outResult;
+}
+
+
+// Component-wise minimum and maximum of the points. With the initialise flag the first point
+// seeds both; without it the caller's min and max are the starting values. With no points
+// nothing is written.
+void ZFGetBoundsOfPoints(ZCVector3& ioMin, ZCVector3& ioMax, const ZUArray<ZCVector3>& inPoints,
+                         bool inInitialize);
+
+// Each component uniformly between a's and b's. Draws z first, then y, then x.
+ZCVector3& ZFRandomVector(ZCVector3& outVector, ZCVector3 inA, ZCVector3 inB);
+
+struct ZCVector4
+{
+  float mX;
+  float mY;
+  float mZ;
+  float mW;
+
+  ZCVector4() = default;
+  constexpr ZCVector4(float inX, float inY, float inZ, float inW) : mX(inX), mY(inY), mZ(inZ), mW(inW) {}
+};
+
+struct ZCIntVector2
+{
+  int32 mX;
+  int32 mY;
+
+  ZCIntVector2() = default;
+  constexpr ZCIntVector2(int32 inX, int32 inY) : mX(inX), mY(inY) {}
+};
+
+struct ZCIntVector4
+{
+  int32 mX;
+  int32 mY;
+  int32 mZ;
+  int32 mW;
+
+  ZCIntVector4() = default;
+  constexpr ZCIntVector4(int32 inX, int32 inY, int32 inZ, int32 inW) : mX(inX), mY(inY), mZ(inZ), mW(inW) {}
+};
+
+struct ZCRect
+{
+  ZCVector2 mTopLeft;
+  ZCVector2 mBottomRight;
+
+  ZCRect() = default;
+  constexpr ZCRect(float inLeft, float inTop, float inRight, float inBottom)
+    : mTopLeft(inLeft, inTop), mBottomRight(inRight, inBottom)
+  {
+  }
+
+  float GetWidth() const { return mBottomRight.mX - mTopLeft.mX; }
+  float GetHeight() const { return mBottomRight.mY - mTopLeft.mY; }
+  float& GetLeft() { return mTopLeft.mX; }
+  float& GetTop() { return mTopLeft.mY; }
+  float& GetRight() { return mBottomRight.mX; }
+  float& GetBottom() { return mBottomRight.mY; }
+  const float& GetLeft() const { return mTopLeft.mX; }
+  const float& GetTop() const { return mTopLeft.mY; }
+  const float& GetRight() const { return mBottomRight.mX; }
+  const float& GetBottom() const { return mBottomRight.mY; }
+
+  // True when the rectangles overlap or touch (edges are inclusive).
+  bool Overlaps(const ZCRect& inOther) const;
+};
+
+struct ZCByteColor
+{
+  uint8 mR;
+  uint8 mG;
+  uint8 mB;
+  uint8 mA;
+
+  ZCByteColor() = default;
+  constexpr ZCByteColor(uint8 inR, uint8 inG, uint8 inB, uint8 inA) : mR(inR), mG(inG), mB(inB), mA(inA) {}
+};
+
+struct ZCFloatColor
+{
+  float mR;
+  float mG;
+  float mB;
+  float mA;
+
+  ZCFloatColor() = default;
+  constexpr ZCFloatColor(float inR, float inG, float inB, float inA) : mR(inR), mG(inG), mB(inB), mA(inA) {}
+};
+
+// ---------------------------------------------------------------------------------------------
+// General matrices and vectors of any size (row-major), owning their elements.
+
+class ZCVectorN
+{
+public:
+  explicit ZCVectorN(int inSize);
+  ~ZCVectorN();
+  ZCVectorN(const ZCVectorN&) = delete;
+  ZCVectorN& operator=(const ZCVectorN&) = delete;
+
+  float& operator[](int inIndex) { return mElements[inIndex]; }
+  const float& operator[](int inIndex) const { return mElements[inIndex]; }
+
+  int mSize;
+  float* mElements;
+};
+
+class ZCMatrixMN
+{
+public:
+  ZCMatrixMN(int inRowCount, int inColCount);
+  ~ZCMatrixMN();
+  ZCMatrixMN(const ZCMatrixMN&) = delete;
+  ZCMatrixMN& operator=(const ZCMatrixMN&) = delete;
+
+  float& At(int inRow, int inCol) { return mElements[inRow * mColCount + inCol]; }
+  const float& At(int inRow, int inCol) const { return mElements[inRow * mColCount + inCol]; }
+
+  // result = this x factor; the sizes must match.
+  void MultiplyVector(const ZCVectorN& inFactor, ZCVectorN& outResult) const;
+
+  int mRowCount;
+  int mColCount;
+  float* mElements;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Rotations
+
+struct ZCQuat
+{
+  float mX;
+  float mY;
+  float mZ;
+  float mW;
+
+  ZCQuat() = default;
+  constexpr ZCQuat(float inX, float inY, float inZ, float inW) : mX(inX), mY(inY), mZ(inZ), mW(inW) {}
+
+  ZCQuat operator+(const ZCQuat& inQ) const { return ZCQuat(mX + inQ.mX, mY + inQ.mY, mZ + inQ.mZ, mW + inQ.mW); }
+  ZCQuat operator-(const ZCQuat& inQ) const { return ZCQuat(mX - inQ.mX, mY - inQ.mY, mZ - inQ.mZ, mW - inQ.mW); }
+  ZCQuat operator*(float inScale) const { return ZCQuat(mX * inScale, mY * inScale, mZ * inScale, mW * inScale); }
+  // Hamilton product: the rotation of the right operand first, then this one.
+  ZCQuat operator*(const ZCQuat& inQ) const;
+  // The same rotation, from the other hemisphere.
+  ZCQuat operator-() const { return ZCQuat(-mX, -mY, -mZ, -mW); }
+
+  float Dot(ZCQuat inQ) const { return mW * inQ.mW + mX * inQ.mX + mY * inQ.mY + mZ * inQ.mZ; }
+
+  // Leaves a quaternion whose squared length is within 0.0001 of 1 untouched.
+  void Normalize();
+  ZCQuat& SetFromMatrix(const ZCMatrix& inMatrix);
+  // Rotation by the angle in radians about the axis (any non-zero length).
+  ZCQuat& SetFromAxisAngle(const ZCVector3& inAxis, float inRadians);
+};
+
+// normalise(a (1 - t) + b t).
+ZCQuat& ZFLerpQuat(ZCQuat& outQuat, float inT, const ZCQuat& inA, const ZCQuat& inB);
+// Spherical blend without a hemisphere check: opposite hemispheres follow the longer arc, so
+// callers negate one end first when they want the shorter one. Not renormalised.
+ZCQuat& ZFSlerpQuat(ZCQuat& outQuat, float inT, const ZCQuat& inA, const ZCQuat& inB);
+
+struct ZCEulerRot
+{
+  int32 mPitch;
+  int32 mYaw;
+  int32 mRoll;
+
+  ZCEulerRot() = default;
+  constexpr ZCEulerRot(int32 inPitch, int32 inYaw, int32 inRoll) : mPitch(inPitch), mYaw(inYaw), mRoll(inRoll) {}
+
+  ZCEulerRot& SetFromQuat(const ZCQuat& inQuat);
+  // True when both rotations turn +X onto the same direction (within 0.0001).
+  bool IsCongruent(const ZCEulerRot& inOther) const;
+};
+
+struct ZCMatrix
+{
+  float mElements[16];
+
+  ZCMatrix() = default;
+  constexpr ZCMatrix(float in00, float in01, float in02, float in03, float in10, float in11, float in12,
+                     float in13, float in20, float in21, float in22, float in23, float in30, float in31,
+                     float in32, float in33)
+    : mElements{in00, in01, in02, in03, in10, in11, in12, in13, in20, in21, in22, in23, in30, in31, in32, in33}
+  {
+  }
+  // Rotation only.
+  explicit ZCMatrix(const ZCEulerRot& inRot) { SetFromEulerRot(inRot); }
+
+  // Builders; each returns this matrix.
+  ZCMatrix& SetIdentity();
+  ZCMatrix& SetFromEulerRot(const ZCEulerRot& inRot);
+  ZCMatrix& SetFromTranslation(const ZCVector3& inTranslation);
+  ZCMatrix& SetFromTranslationAndEulerRot(const ZCVector3& inTranslation, const ZCEulerRot& inRot);
+  // Column j of the rotation is multiplied by scale component j.
+  ZCMatrix& SetFromTranslationEulerRotAndScale(const ZCVector3& inTranslation, const ZCEulerRot& inRot,
+                                               const ZCVector3& inScale);
+  ZCMatrix& SetFromQuat(const ZCQuat& inQuat);
+  ZCMatrix& SetFromQuatAndTranslation(const ZCQuat& inQuat, const ZCVector3& inTranslation);
+  // Right-hand rotation by an angle in units about a unit axis.
+  ZCMatrix& SetAxisAngleRotation(const ZCVector3& inAxis, int inAngle);
+  // World to view of a camera at the eye looking along its forward axis; view space looks
+  // down -Z (LH: +Z).
+  ZCMatrix& SetViewMatrix(const ZCVector3& inEye, const ZCEulerRot& inRot);
+  ZCMatrix& SetViewMatrixLH(const ZCVector3& inEye, const ZCEulerRot& inRot);
+  // Depth 0 at near and 1 at far.
+  ZCMatrix& SetPerspective(float inFieldOfView, float inAspect, float inNear, float inFar);
+  ZCMatrix& SetPerspectiveLH(float inFieldOfView, float inAspect, float inNear, float inFar);
+  ZCMatrix& SetOrthographic(float inWidth, float inHeight, float inNear, float inFar);
+  // Maps [0, width] x [0, height] to [-0.5, 0.5].
+  ZCMatrix& SetPixelToCentredUnit(float inWidth, float inHeight);
+  ZCMatrix& SetRow(int inRow, float inA, float inB, float inC, float inD);
+  ZCMatrix& SetColumn(int inColumn, const ZCVector3& inV);
+  // this = a x b (b applied first). Either operand may be this matrix.
+  ZCMatrix& SetToProduct(const ZCMatrix& inA, const ZCMatrix& inB);
+  ZCMatrix operator*(const ZCMatrix& inB) const;
+
+  // Queries and edits.
+  ZCEulerRot GetEulerRot() const;
+  ZCEulerRot& GetEulerRot(ZCEulerRot& outRot) const;
+  ZCVector3 GetTranslation() const { return ZCVector3(mElements[3], mElements[7], mElements[11]); }
+  const ZCMatrix& CopyTranslationTo(ZCVector3& outTranslation) const
+  {
+    outTranslation = GetTranslation();
+    return *this;
+  }
+  ZCMatrix& AddTranslation(const ZCVector3& inV);
+  // Column i of the rotation part: 0 forward, 1 left, 2 up (times that axis's scale).
+  ZCVector3 GetAxis(int inIndex) const
+  {
+    return ZCVector3(mElements[inIndex], mElements[4 + inIndex], mElements[8 + inIndex]);
+  }
+  // The lengths of the first three ROWS (not columns).
+  ZCVector3& GetScale(ZCVector3& outScale) const;
+  ZCVector3 GetScale() const;
+  ZCMatrix& ScaleRows(const ZCVector3& inV);
+  ZCMatrix& GetTransposed(ZCMatrix& outMatrix) const;
+  ZCMatrix& SetTransposed(const ZCMatrix& inMatrix);
+  float GetDeterminant() const;
+  // The general inverse, or the identity when the determinant is exactly 0.
+  ZCMatrix& SetInverse(const ZCMatrix& inMatrix);
+  // Copies with the first three columns normalised (a zero column is copied as it is).
+  ZCMatrix& SetWithoutScale(const ZCMatrix& inMatrix);
+  ZCMatrix& SetRotationWithoutScale(const ZCMatrix& inMatrix);
+  ZCMatrix& SetInverseRotationWithoutScale(const ZCMatrix& inMatrix);
+
+  ZCVector3 TransformPoint(const ZCVector3& inP) const
+  {
+    const float* m = mElements;
+    return ZCVector3(m[0] * inP.mX + m[1] * inP.mY + m[2] * inP.mZ + m[3],
+                     m[4] * inP.mX + m[5] * inP.mY + m[6] * inP.mZ + m[7],
+                     m[8] * inP.mX + m[9] * inP.mY + m[10] * inP.mZ + m[11]);
+  }
+  ZCVector3 TransformDirection(const ZCVector3& inD) const
+  {
+    const float* m = mElements;
+    return ZCVector3(m[0] * inD.mX + m[1] * inD.mY + m[2] * inD.mZ, m[4] * inD.mX + m[5] * inD.mY + m[6] * inD.mZ,
+                     m[8] * inD.mX + m[9] * inD.mY + m[10] * inD.mZ);
+  }
+  ZCVector4 TransformVector4(const ZCVector4& inV) const;
+
+  // Every element pair within the tolerance (ZFIsNearlyEqual), compared in element order.
+  bool IsAlmostEqual(const ZCMatrix& inOther, float inTolerance) const;
+
+  // Writes the 16 elements to the log, one row per line.
+  void LogElements() const;
+};

@@ -1,0 +1,619 @@
+// The garbage collector. Marking follows the per-type reference places (never the member
+// lists), a grey list of objects still to be traced and a side list of record elements found in
+// dynamic arrays of records. Three visitors share the marking code and differ only in the flag
+// bits they skip on and the bit they set: the incremental cycle, the full collection and the
+// old-generation marking.
+#include "foundation/object/GarbageCollecting.h"
+
+#include "foundation/core/FoundationInit.h"
+#include "foundation/core/GlobalFunctions.h"
+#include "foundation/object/NamedObjectRegistry.h"
+#include "foundation/core/TextWriter.h"
+
+int32 sGarbageCollectionState = EGCS_Idle;
+ZUArray<ZOObject*> sObjectsConnectedToRoot;
+int32 sConnectedObjIndex = 0;
+ZUArray<ZCRecordConnectedToRoot> sRecordsConnectedToRoot;
+int32 sConnectedRecordIndex = 0;
+ZUArray<ZOObject*> sPendingDestruction;
+int32 sPendingDestructionIndex = 0;
+
+int32 gIsCachingMaterialUsage = 0;
+
+namespace
+{
+// Objects and record elements one marking chunk may trace.
+const int32 kMarkingBudget = 10000;
+// Fewest objects one destroy step deletes; otherwise 1% of the pending list.
+const int32 kMinDestroyedPerStep = 10;
+
+// Member flag: not followed by the collector. Record flag: an interface type.
+const uint32 kMemberNotTraced = 0x2;
+const uint32 kRecordIsInterface = 0x80;
+
+ZFUnbindAllHook sUnbindAllHook = nullptr;
+
+// The three visitors: skip an object that has any bit of Skip, else mark it with Mark.
+struct ZCIncrementalVisitor
+{
+  static constexpr uint32 kSkip = EOF_IsReached | EOF_IsOldGeneration;
+  static constexpr uint32 kMark = EOF_IsReached;
+};
+struct ZCFullVisitor
+{
+  static constexpr uint32 kSkip = EOF_IsReached;
+  static constexpr uint32 kMark = EOF_IsReached;
+};
+struct ZCOldGenerationVisitor
+{
+  static constexpr uint32 kSkip = EOF_IsOldGeneration;
+  static constexpr uint32 kMark = EOF_IsOldGeneration;
+};
+
+template <class Visitor>
+inline void VisitSlot(void** ioSlot, uint32 inIsInterface)
+{
+  void* pointer = *ioSlot;
+  if (!pointer)
+  {
+    return;
+  }
+  ZOObject* object = inIsInterface ? static_cast<ZISerializable*>(pointer)->GetBaseObject()
+                                   : static_cast<ZOObject*>(pointer);
+  if (object->mFlags & Visitor::kSkip)
+  {
+    return;
+  }
+  if (object->mFlags & EOF_IsGarbage)
+  {
+    // Dropped objects are never followed, and nothing traced keeps pointing at them.
+    *ioSlot = nullptr;
+    return;
+  }
+  object->mFlags |= Visitor::kMark;
+  sObjectsConnectedToRoot.Append(object);
+}
+
+// Visits the reference places of one instance of a record type; elements of dynamic arrays of
+// records go to the record list.
+template <class Visitor>
+void TraceInstance(ZORecord* inType, uint8* inAddress)
+{
+  const ZUArray<ZCGarbageCollectionOffset>& offsets = inType->mGarbageCollectionOffsets;
+  const int32 numOffsets = offsets.GetLength();
+  for (int32 i = 0; i < numOffsets; ++i)
+  {
+    const ZCGarbageCollectionOffset& entry = offsets[i];
+    uint8* place = inAddress + entry.mOffset;
+    if (entry.mDataType->mPrimitiveDataType == ZODataType::EPDT_Class)
+    {
+      const uint32 isInterface = entry.mFlags & EGCOF_Interface;
+      if (entry.mFlags & EGCOF_DynamicArray)
+      {
+        ZUArray<void*>& slots = *reinterpret_cast<ZUArray<void*>*>(place);
+        const int32 numSlots = slots.GetLength();
+        for (int32 j = 0; j < numSlots; ++j)
+        {
+          VisitSlot<Visitor>(&slots[j], isInterface);
+        }
+      }
+      else
+      {
+        VisitSlot<Visitor>(reinterpret_cast<void**>(place), isInterface);
+      }
+    }
+    else
+    {
+      ZORecord* elementType = static_cast<ZORecord*>(entry.mDataType);
+      ZUArray<uint8>& elements = *reinterpret_cast<ZUArray<uint8>*>(place);
+      const int32 numElements = elements.GetLength();
+      const uint32 stride = elementType->GetSize();
+      uint8* element = elements.GetBasePtr();
+      for (int32 j = 0; j < numElements; ++j, element += stride)
+      {
+        sRecordsConnectedToRoot.Append(ZCRecordConnectedToRoot{elementType, element});
+      }
+    }
+  }
+}
+
+template <class Visitor>
+inline void TraceObject(ZOObject* inObject)
+{
+  TraceInstance<Visitor>(inObject->mClass, reinterpret_cast<uint8*>(inObject));
+}
+
+// Traces the record list to its end (tracing may append more), then empties it. Returns the
+// number of record elements traced.
+template <class Visitor>
+int32 TraceConnectedRecords()
+{
+  int32 numTraced = 0;
+  while (sConnectedRecordIndex < sRecordsConnectedToRoot.GetLength())
+  {
+    // A copy: tracing may grow the list and move its storage.
+    const ZCRecordConnectedToRoot entry = sRecordsConnectedToRoot[sConnectedRecordIndex];
+    ++sConnectedRecordIndex;
+    TraceInstance<Visitor>(entry.mRecord, entry.mAddress);
+    ++numTraced;
+  }
+  sRecordsConnectedToRoot.Reset();
+  sConnectedRecordIndex = 0;
+  return numTraced;
+}
+
+// After the roots (or the re-mark) were traced: the grey list starts over, the record elements
+// found so far are traced, and marking goes on.
+template <class Visitor>
+void StartMarking()
+{
+  sConnectedObjIndex = 0;
+  sConnectedRecordIndex = 0;
+  TraceConnectedRecords<Visitor>();
+  sGarbageCollectionState = EGCS_Marking;
+}
+
+// Traces up to about kMarkingBudget grey objects and record elements; moves to finishing once
+// the grey list is exhausted.
+template <class Visitor>
+void RunMarkingChunk()
+{
+  int32 budget = kMarkingBudget;
+  while (budget > 0)
+  {
+    int32 end = sConnectedObjIndex + budget;
+    budget = end - sObjectsConnectedToRoot.GetLength();
+    if (end > sObjectsConnectedToRoot.GetLength())
+    {
+      end = sObjectsConnectedToRoot.GetLength();
+    }
+    while (sConnectedObjIndex < end)
+    {
+      TraceObject<Visitor>(sObjectsConnectedToRoot[sConnectedObjIndex]);
+      if (!sRecordsConnectedToRoot.IsEmpty())
+      {
+        const int32 numRecords = TraceConnectedRecords<Visitor>();
+        budget -= numRecords;
+        end -= numRecords;
+      }
+      ++sConnectedObjIndex;
+    }
+    ZFAssert(sRecordsConnectedToRoot.IsEmpty());
+    if (sConnectedObjIndex >= sObjectsConnectedToRoot.GetLength())
+    {
+      sObjectsConnectedToRoot.Reset();
+      sConnectedObjIndex = 0;
+      sGarbageCollectionState = EGCS_Finishing;
+      return;
+    }
+  }
+}
+
+// In the editor and the caching pass an object's absolute container may have changed since it
+// was set; the sweep needs the current one to detach the object from its container's stream.
+void RefreshAbsoluteContainers(uint32 inKeepMask)
+{
+  if (!gIsEditor && !gIsCachingMaterialUsage)
+  {
+    return;
+  }
+  ZUArray<ZOObject*>& table = ZOObject::sObjectTable;
+  for (int32 i = 0; i < table.GetLength(); ++i)
+  {
+    ZOObject* object = table[i];
+    if (object && !object->IsAnyFlags(inKeepMask))
+    {
+      object->mAbsoluteContainer = object->GetAbsoluteContainer();
+    }
+  }
+}
+
+// The registry holds plain pointers: drop the entries of the objects about to be collected.
+void RemoveRegistryEntries(uint32 inKeepMask)
+{
+  gNamedObjectRegistry.RemoveEntriesWithoutFlags(inKeepMask);
+}
+
+// Takes a condemned object out of its container's stream and out of the object tables.
+void DetachCondemnedObject(ZOObject* inObject)
+{
+  if (inObject->mStreamInfoObjectTableRowNum > 0 && inObject->mAbsoluteContainer)
+  {
+    inObject->ClearStreamObjectTableRow();
+  }
+  if (inObject->mObjTableIndex >= 0)
+  {
+    inObject->RemoveFromObjectTables();
+  }
+}
+
+// The end of every cycle: the table is closed up once, after the last deletion.
+void EndCycle()
+{
+  ZFCompactObjectTable();
+  ZFAssert(sObjectsConnectedToRoot.IsEmpty());
+  sGarbageCollectionState = EGCS_Idle;
+}
+
+// ---- Incremental cycle ----
+
+void BeginIncrementalCycle()
+{
+  ZUArray<ZOObject*>& table = ZOObject::sObjectTable;
+  for (int32 i = 0; i < table.GetLength(); ++i)
+  {
+    ZOObject* object = table[i];
+    if (object && object->IsAnyFlags(EGCM_Roots) && !object->IsAnyFlags(EOF_IsOldGeneration))
+    {
+      object->SetFlags(EOF_IsReached);
+      TraceObject<ZCIncrementalVisitor>(object);
+    }
+  }
+  StartMarking<ZCIncrementalVisitor>();
+}
+
+// Condemns every unkept object among the slots that exist now; what OnBecomeGarbage creates
+// lands beyond them and waits for the next cycle.
+void SweepIncremental()
+{
+  ZUArray<ZOObject*>& table = ZOObject::sObjectTable;
+  const int32 numSlots = table.GetLength();
+  for (int32 i = 0; i < numSlots; ++i)
+  {
+    ZOObject* object = table[i];
+    if (!object)
+    {
+      continue;
+    }
+    if (object->IsAnyFlags(EGCM_KeptByIncrementalSweep))
+    {
+      object->ClearFlags(EOF_IsReached);
+      continue;
+    }
+    DetachCondemnedObject(object);
+    object->OnBecomeGarbage();
+    object->SetFlags(EOF_IsGarbage);
+    table[i] = nullptr;
+    sPendingDestruction.Append(object);
+  }
+}
+
+void FinishIncrementalCycle()
+{
+  // Objects created since the last chunk are on the grey list.
+  while (!sObjectsConnectedToRoot.IsEmpty())
+  {
+    RunMarkingChunk<ZCIncrementalVisitor>();
+  }
+  ZFAssert(sObjectsConnectedToRoot.IsEmpty());
+  ZFAssert(sRecordsConnectedToRoot.IsEmpty());
+
+  // Re-mark: a traced object may have been given a reference to an unmarked one after it was
+  // traced. An object that became a root (or loaded for editing) during the cycle is traced
+  // here too: the sweep keeps it, so what it references must be kept as well.
+  ZUArray<ZOObject*>& table = ZOObject::sObjectTable;
+  for (int32 i = 0; i < table.GetLength(); ++i)
+  {
+    ZOObject* object = table[i];
+    if (!object || object->IsAnyFlags(EOF_IsOldGeneration))
+    {
+      continue;
+    }
+    if (object->IsAnyFlags(uint32(EOF_IsReached) | EGCM_Roots))
+    {
+      object->SetFlags(EOF_IsReached);
+      TraceObject<ZCIncrementalVisitor>(object);
+    }
+  }
+  StartMarking<ZCIncrementalVisitor>();
+  if (!sObjectsConnectedToRoot.IsEmpty())
+  {
+    ZFPrintf(gTextWriter,
+             u"Found dangling GC problem, so woah remarking (not a problem, just unusual)!");
+    return;
+  }
+
+  sGarbageCollectionState = EGCS_Destroying;
+  ZFAssert(sPendingDestruction.IsEmpty());
+  sPendingDestructionIndex = 0;
+  ZRUnbindAll();
+  RefreshAbsoluteContainers(EGCM_KeptByIncrementalSweep);
+  RemoveRegistryEntries(EGCM_KeptByIncrementalSweep);
+  SweepIncremental();
+}
+
+void DestroyPendingObjects()
+{
+  // 1% of the whole list per step (at least 10), so the list drains in a bounded number of
+  // frames whatever its size.
+  const int32 numPending = sPendingDestruction.GetLength();
+  int32 numToDelete = numPending / 100;
+  if (numToDelete < kMinDestroyedPerStep)
+  {
+    numToDelete = kMinDestroyedPerStep;
+  }
+  int32 end = sPendingDestructionIndex + numToDelete;
+  if (end > numPending)
+  {
+    end = numPending;
+  }
+  while (sPendingDestructionIndex < end)
+  {
+    ZOObject* object = sPendingDestruction[sPendingDestructionIndex];
+    ++sPendingDestructionIndex;
+    object->Delete();
+  }
+  if (sPendingDestructionIndex >= numPending)
+  {
+    sPendingDestruction.Reset();
+    sPendingDestructionIndex = 0;
+    EndCycle();
+  }
+}
+
+// ---- Full collection ----
+
+void BeginFullCollection()
+{
+  ZRUnbindAll();
+  ZUArray<ZOObject*>& table = ZOObject::sObjectTable;
+  for (int32 i = 0; i < table.GetLength(); ++i)
+  {
+    ZOObject* object = table[i];
+    if (object && object->IsAnyFlags(EGCM_Roots))
+    {
+      object->SetFlags(EOF_IsReached);
+      TraceObject<ZCFullVisitor>(object);
+    }
+  }
+  StartMarking<ZCFullVisitor>();
+}
+
+void SweepFull()
+{
+  ZRUnbindAll();
+  RefreshAbsoluteContainers(EGCM_KeptByFullCollection);
+  RemoveRegistryEntries(EGCM_KeptByFullCollection);
+  // The length is read again on every slot: deleting may create objects.
+  ZUArray<ZOObject*>& table = ZOObject::sObjectTable;
+  for (int32 i = 0; i < table.GetLength(); ++i)
+  {
+    ZOObject* object = table[i];
+    if (!object)
+    {
+      continue;
+    }
+    if (object->IsAnyFlags(EGCM_KeptByFullCollection))
+    {
+      object->ClearFlags(EOF_IsReached);
+      continue;
+    }
+    DetachCondemnedObject(object);
+    object->OnBecomeGarbage();
+    table[i] = nullptr;
+    object->Delete();
+  }
+  EndCycle();
+}
+
+void FinishCycleInProgress()
+{
+  while (sGarbageCollectionState != EGCS_Idle)
+  {
+    ZFGarbageCollectionStep();
+  }
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Entry points
+// ---------------------------------------------------------------------------------------------
+
+void ZFGarbageCollectionStep()
+{
+  switch (sGarbageCollectionState)
+  {
+    case EGCS_Idle:
+      BeginIncrementalCycle();
+      break;
+    case EGCS_Marking:
+      RunMarkingChunk<ZCIncrementalVisitor>();
+      break;
+    case EGCS_Finishing:
+      FinishIncrementalCycle();
+      break;
+    case EGCS_Destroying:
+      DestroyPendingObjects();
+      break;
+  }
+}
+
+void ZFCollectGarbage()
+{
+  FinishCycleInProgress();
+  do
+  {
+    switch (sGarbageCollectionState)
+    {
+      case EGCS_Idle:
+        BeginFullCollection();
+        break;
+      case EGCS_Marking:
+        RunMarkingChunk<ZCFullVisitor>();
+        break;
+      case EGCS_Finishing:
+        // Nothing else runs meanwhile, so there is nothing to re-mark.
+        sGarbageCollectionState = EGCS_Destroying;
+        break;
+      case EGCS_Destroying:
+        SweepFull();
+        break;
+    }
+  } while (sGarbageCollectionState != EGCS_Idle);
+  ZFAssert(sRecordsConnectedToRoot.IsEmpty());
+}
+
+void ZFCollectGarbageInSteps()
+{
+  FinishCycleInProgress();
+  do
+  {
+    ZFGarbageCollectionStep();
+  } while (sGarbageCollectionState != EGCS_Idle);
+  ZFAssert(sRecordsConnectedToRoot.IsEmpty());
+}
+
+void ZFMarkOldGeneration()
+{
+  FinishCycleInProgress();
+  ZFAssert(sObjectsConnectedToRoot.IsEmpty());
+  ZFPrintf(gTextWriter, u"Marking old generation- if this happens any time other then right "
+                        u"after a level is loaded, then the world might explode!!");
+  gShouldMarkOldGeneration = 0;
+
+  ZUArray<ZOObject*>& table = ZOObject::sObjectTable;
+  for (int32 i = 0; i < table.GetLength(); ++i)
+  {
+    ZOObject* object = table[i];
+    if (object && object->IsAnyFlags(EOF_IsOldGeneration))
+    {
+      TraceObject<ZCOldGenerationVisitor>(object);
+    }
+  }
+  StartMarking<ZCOldGenerationVisitor>();
+  while (sGarbageCollectionState == EGCS_Marking)
+  {
+    RunMarkingChunk<ZCOldGenerationVisitor>();
+  }
+
+  int32 numOldGeneration = 0;
+  for (int32 i = 0; i < table.GetLength(); ++i)
+  {
+    if (table[i] && table[i]->IsAnyFlags(EOF_IsOldGeneration))
+    {
+      ++numOldGeneration;
+    }
+  }
+  ZFPrintf(gTextWriter, u"%d objects old gen", numOldGeneration);
+  sGarbageCollectionState = EGCS_Idle;
+}
+
+bool ZFIsMarking()
+{
+  return sGarbageCollectionState == EGCS_Marking || sGarbageCollectionState == EGCS_Finishing;
+}
+
+void ZFMarkCreatedObject(ZOObject* inObject)
+{
+  inObject->SetFlags(EOF_IsReached);
+  sObjectsConnectedToRoot.Append(inObject);
+}
+
+void ZFMakeAllObjectsRoots()
+{
+  ZUArray<ZOObject*>& table = ZOObject::sObjectTable;
+  for (int32 i = 0; i < table.GetLength(); ++i)
+  {
+    if (table[i])
+    {
+      table[i]->SetFlags(EOF_IsRoot);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reference places of a record type
+// ---------------------------------------------------------------------------------------------
+
+void ZORecord::BuildGarbageCollectionOffsets()
+{
+  mGarbageCollectionOffsets.Reset();
+  if (mParent)
+  {
+    if (mParent->mGarbageCollectionOffsets.IsEmpty())
+    {
+      mParent->BuildGarbageCollectionOffsets();
+    }
+    const ZUArray<ZCGarbageCollectionOffset>& inherited = mParent->mGarbageCollectionOffsets;
+    for (int32 i = 0; i < inherited.GetLength(); ++i)
+    {
+      mGarbageCollectionOffsets.Append(inherited[i]);
+    }
+  }
+
+  for (int32 m = 0; m < mMemberVars.GetLength(); ++m)
+  {
+    const ZCMemberVar& member = mMemberVars[m];
+    ZODataType* type = member.mDataType;
+    if (member.IsAnyFlags(kMemberNotTraced) || !type)
+    {
+      continue;
+    }
+    if (type->mPrimitiveDataType == ZODataType::EPDT_Class)
+    {
+      const uint32 isInterface =
+          static_cast<ZORecord*>(type)->IsAnyRecordFlags(kRecordIsInterface) ? EGCOF_Interface : 0;
+      if (member.mArrayCount > 0)
+      {
+        for (int32 j = 0; j < member.mArrayCount; ++j)
+        {
+          const uint32 offset = member.mOffset + static_cast<uint32>(j * sizeof(void*));
+          mGarbageCollectionOffsets.Append(ZCGarbageCollectionOffset{offset, type, isInterface});
+        }
+      }
+      else
+      {
+        mGarbageCollectionOffsets.Append(
+            ZCGarbageCollectionOffset{member.mOffset, type, isInterface | EGCOF_DynamicArray});
+      }
+    }
+    else if (type->mPrimitiveDataType == ZODataType::EPDT_Record)
+    {
+      ZORecord* nested = static_cast<ZORecord*>(type);
+      if (member.mArrayCount > 0)
+      {
+        if (nested->mGarbageCollectionOffsets.IsEmpty())
+        {
+          nested->BuildGarbageCollectionOffsets();
+        }
+        const uint32 size = nested->GetSize();
+        const ZUArray<ZCGarbageCollectionOffset>& places = nested->mGarbageCollectionOffsets;
+        for (int32 j = 0; j < member.mArrayCount; ++j)
+        {
+          for (int32 e = 0; e < places.GetLength(); ++e)
+          {
+            const ZCGarbageCollectionOffset& place = places[e];
+            mGarbageCollectionOffsets.Append(ZCGarbageCollectionOffset{
+                member.mOffset + static_cast<uint32>(j) * size + place.mOffset, place.mDataType,
+                place.mFlags});
+          }
+        }
+      }
+      else
+      {
+        mGarbageCollectionOffsets.Append(
+            ZCGarbageCollectionOffset{member.mOffset, nested, EGCOF_DynamicArray});
+      }
+    }
+    // Maps and raw pointers are not followed, nor records reached only through them.
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rendering services
+// ---------------------------------------------------------------------------------------------
+
+void ZRUnbindAll()
+{
+  if (sUnbindAllHook)
+  {
+    sUnbindAllHook();
+  }
+}
+
+ZFUnbindAllHook ZRSetUnbindAllHook(ZFUnbindAllHook inHook)
+{
+  ZFUnbindAllHook previous = sUnbindAllHook;
+  sUnbindAllHook = inHook;
+  return previous;
+}

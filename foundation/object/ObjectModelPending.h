@@ -1,0 +1,21 @@
+// Services the object tables and creation call that belong to components built on top of them
+// (the collector, the file manager, container streams). Until those exist, ObjectModelPending.cpp
+// gives each its behaviour for a program with no collection running and no container files;
+// each component replaces its entries when it lands.
+#pragma once
+
+#include "foundation/object/Reflection.h"
+
+// Collector: whether a cycle is marking, and marking an object created meanwhile.
+#include "foundation/object/GarbageCollecting.h"
+
+// File manager: the file registered for a container identifier; false when there is none (or
+// no file manager exists yet).
+bool ZFGetContainerFileName(const ZUID& inContainerID, ZUString& outFileName);
+
+// Container streams: reads (or finds) an object of an open container stream.
+ZOObject* ZFLoadObjectFromStream(ZOContainer* inAbsoluteContainer, ZOObject* inContainer,
+                                 const ZUID& inID);
+
+// Quit requests: 1 from start-up until a quit is accepted.
+extern int32 gIsRunning;

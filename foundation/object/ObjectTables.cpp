@@ -1,0 +1,373 @@
+// The global object table and the identifier hash: entering and leaving them, lookups by
+// identifier and by dotted path (with container loading), and compaction.
+#include "foundation/object/Reflection.h"
+
+#include "foundation/core/GlobalFunctions.h"
+#include "foundation/core/MemoryManager.h"
+#include "foundation/object/ObjectIterators.h"
+#include "foundation/object/ObjectModelPending.h"
+#include "foundation/io/PlatformFileManager.h"
+#include "foundation/core/TextWriter.h"
+#include "foundation/io/ZarnithStream.h"
+
+static const int32 kNumIDObjectBuckets = 8192;
+static const uint32 kIDObjectBucketMask = 0x1FFF;
+static const int32 kObjectTableStartCapacity = 8192;
+static const int32 kMaxPendingRowNumbers = 1024;
+
+ZUArray<ZOObject*> ZOObject::sObjectTable;
+static ZOObject** sIDObjectBuckets = nullptr;
+
+ZUMap<ZUID, ZFInPlaceConstructor> sClassCreators;
+ZUMap<ZUID, ZFSerializeRecordFunc> sSerializeRecordOverrides;
+
+ZUArray<ZCLinkEntry> sLinkList;
+int32 sLinkCursor = -1;
+ZUArray<ZOObject*> sLoadedObjects;
+int32* sPendingRowNumbers = nullptr;
+int32 sNumPendingRowNumbers = 0;
+
+// ---------------------------------------------------------------------------------------------
+// Start-up and shutdown
+// ---------------------------------------------------------------------------------------------
+
+void ZFInitObjectTables()
+{
+  // Starting again (a second start-up in one process) begins from empty tables.
+  if (sIDObjectBuckets)
+  {
+    ZFShutdownObjectTables();
+  }
+  ZOObject::sObjectTable.SetCapacity(kObjectTableStartCapacity);
+  const int32 bucketBytes = kNumIDObjectBuckets * static_cast<int32>(sizeof(ZOObject*));
+  sIDObjectBuckets = static_cast<ZOObject**>(ZFAlloc(bucketBytes, 8));
+  ZFMemZero(sIDObjectBuckets, bucketBytes);
+  ZFRegisterBuiltInTypes();
+  sPendingRowNumbers =
+      static_cast<int32*>(ZFAlloc(kMaxPendingRowNumbers * static_cast<int32>(sizeof(int32)), 8));
+  sNumPendingRowNumbers = 0;
+  sLinkCursor = -1;
+}
+
+void ZFShutdownObjectTables()
+{
+  // Whatever is still alive at shutdown (the type objects and other roots) is deleted here,
+  // newest first, so that nothing the object model allocated outlives it.
+  for (int32 i = ZOObject::sObjectTable.GetLength() - 1; i >= 0; --i)
+  {
+    if (ZOObject* object = ZOObject::sObjectTable[i])
+    {
+      ZOObject::sObjectTable[i] = nullptr;
+      object->mObjTableIndex = -1;
+      object->Delete();
+    }
+  }
+  if (sIDObjectBuckets)
+  {
+    ZFFree(sIDObjectBuckets);
+    sIDObjectBuckets = nullptr;
+  }
+  if (sPendingRowNumbers)
+  {
+    ZFFree(sPendingRowNumbers);
+    sPendingRowNumbers = nullptr;
+  }
+  ZOObject::sObjectTable.Clear(0);
+  ZFForgetBuiltInTypes();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entering and leaving the tables
+// ---------------------------------------------------------------------------------------------
+
+void ZOObject::AddToObjectTables()
+{
+  mObjTableIndex = sObjectTable.GetLength();
+  sObjectTable.Append(this);
+  ZOObject*& head = sIDObjectBuckets[mID.GetHash() & kIDObjectBucketMask];
+  mNextInIDObjectHashBucket = head;
+  head = this;
+}
+
+void ZOObject::RemoveFromObjectTables()
+{
+  ZFAssert(mObjTableIndex >= 0);
+  sObjectTable[mObjTableIndex] = nullptr;
+  mObjTableIndex = -1;
+
+  ZOObject** link = &sIDObjectBuckets[mID.GetHash() & kIDObjectBucketMask];
+  ZOObject* objToCheck = *link;
+  ZFAssert(objToCheck);
+  while (objToCheck != this)
+  {
+    link = &objToCheck->mNextInIDObjectHashBucket;
+    objToCheck = *link;
+    ZFAssert(objToCheck);
+  }
+  *link = mNextInIDObjectHashBucket;
+  mNextInIDObjectHashBucket = nullptr;
+}
+
+void ZOObject::SetID(const ZUID& inID)
+{
+  RemoveFromObjectTables();
+  mID = inID;
+  AddToObjectTables();
+}
+
+int32 ZOObject::GetObjectCount()
+{
+  int32 count = 0;
+  for (int32 i = 0; i < sObjectTable.GetLength(); ++i)
+  {
+    if (sObjectTable[i])
+    {
+      ++count;
+    }
+  }
+  return count;
+}
+
+bool ZOObject::IsLinking()
+{
+  return sLinkCursor != -1 && sLinkCursor < sLinkList.GetLength();
+}
+
+void ZFCompactObjectTable()
+{
+  ZUArray<ZOObject*>& table = ZOObject::sObjectTable;
+  int32 i = table.GetLength() - 1;
+  int32 j = 0;
+  for (;;)
+  {
+    while (j < i && table[j])
+    {
+      ++j;
+    }
+    while (i > 0 && !table[i])
+    {
+      --i;
+    }
+    if (j >= i)
+    {
+      break;
+    }
+    table[j] = table[i];
+    table[i] = nullptr;
+    table[j]->mObjTableIndex = j;
+    ++j;
+    --i;
+  }
+  table.SetLength(i >= 0 && table[i] ? i + 1 : 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lookup
+// ---------------------------------------------------------------------------------------------
+
+ZOObject* ZFFollowMovedObjectLocator(ZOObject* inObject)
+{
+  if (inObject && inObject->mClass == ZOMovedObjectLocator::sClass)
+  {
+    ZOMovedObjectLocator* locator = static_cast<ZOMovedObjectLocator*>(inObject);
+    return locator->IsLinked() ? locator->mTargetObject : nullptr;
+  }
+  return inObject;
+}
+
+ZOObject* GetObject(const ZUID& inID, ZOObject* inContainer)
+{
+  for (ZOObject* object = sIDObjectBuckets[inID.GetHash() & kIDObjectBucketMask]; object;
+       object = object->mNextInIDObjectHashBucket)
+  {
+    if (object->mID == inID && !object->IsGarbage() &&
+        (inContainer == ZO_ANY_CONTAINER || object->mLocalContainer == inContainer))
+    {
+      return ZFFollowMovedObjectLocator(object);
+    }
+  }
+  return nullptr;
+}
+
+ZOObject* ZFGetObjectInContainerTree(const ZUID& inID, ZOObject* inContainer)
+{
+  for (ZOObject* object = sIDObjectBuckets[inID.GetHash() & kIDObjectBucketMask]; object;
+       object = object->mNextInIDObjectHashBucket)
+  {
+    if (object->mID == inID && object->IsInContainerTree(inContainer))
+    {
+      return object;
+    }
+  }
+  return nullptr;
+}
+
+int ZFResolveObjectPath(ZUID& outID, ZOObject*& ioContainer, const ZChar* inPath, int inAllowLoad,
+                        int inEnsureLoaded)
+{
+  if (!inPath)
+  {
+    outID = ZUID::sNullID;
+    return 1;
+  }
+  const ZChar* segment = inPath;
+  for (;;)
+  {
+    const ZChar* dot = segment;
+    while (*dot && *dot != u'.')
+    {
+      ++dot;
+    }
+    if (!*dot)
+    {
+      outID = ZUID(segment, 1);
+      return 1;
+    }
+
+    const ZUString name(segment, static_cast<int>(dot - segment));
+    const ZUID containerID(name.GetCString(), 1);
+    ZOObject* parent = ioContainer;
+    ZOObject* container = GetObject(containerID, parent);
+    if (!container)
+    {
+      if (!inAllowLoad)
+      {
+        return 0;
+      }
+      if (parent)
+      {
+        container = ZFLoadObject(containerID, parent);
+        if (container == ZO_LOAD_PENDING)
+        {
+          container = nullptr;
+        }
+      }
+      else
+      {
+        ZOContainer* created = static_cast<ZOContainer*>(
+            ZFCreateObject(ZOContainer::sClass, containerID, nullptr, nullptr, nullptr, 0));
+        ZUString fileName;
+        if (created && inEnsureLoaded && ZFGetContainerFileName(containerID, fileName) &&
+            !created->ForceLoadPrompt())
+        {
+          created->SetIsGarbage(true);
+          return 0;
+        }
+        container = created;
+      }
+      // A middle segment that can be neither found nor loaded fails the whole path: looking
+      // the rest up among top-level objects could return an unrelated object.
+      if (!container)
+      {
+        return 0;
+      }
+    }
+    ioContainer = container;
+    segment = dot + 1;
+  }
+}
+
+ZOObject* ZFFindObject(const ZChar* inPath)
+{
+  ZUID id;
+  ZOObject* container = nullptr;
+  if (!ZFResolveObjectPath(id, container, inPath, 0, 0))
+  {
+    return nullptr;
+  }
+  return GetObject(id, container);
+}
+
+ZOContainer* ZFFindContainer(const ZChar* inPath)
+{
+  ZOObject* object = ZFFindObject(inPath);
+  return object && object->IsOfClass(ZOContainer::sClass) ? static_cast<ZOContainer*>(object)
+                                                          : nullptr;
+}
+
+ZOObject* ZFGetObjectByPathOrID(const ZChar* inText)
+{
+  for (const ZChar* cursor = inText; *cursor; ++cursor)
+  {
+    if (*cursor == u'.')
+    {
+      return ZFFindObject(inText);
+    }
+  }
+  return GetObject(ZUID(inText, 1), ZO_ANY_CONTAINER);
+}
+
+ZOObject* ZFLoadObject(const ZUID& inID, ZOObject* inContainer)
+{
+  ZOObject* toRet = GetObject(inID, inContainer);
+  if (toRet)
+  {
+    ZFAssert(!toRet || toRet->mClass != ZOMovedObjectLocator::sClass);
+    return toRet;
+  }
+
+  if (!inContainer)
+  {
+    // This texture is asked for before its container exists on every start; that is expected.
+    if (inID != ZUID(u"DistortionPassSceneTexture", 0))
+    {
+      ZFPrintf(gTextWriter,
+               u"Trying to load %ls with no container, which means even the container might "
+               u"have been deleted!  Returning null to prevent data corruption",
+               inID.ToString().GetCString());
+    }
+    return nullptr;
+  }
+
+  ZOContainer* absoluteContainer = inContainer->GetAbsoluteContainer();
+  if (!absoluteContainer)
+  {
+    return nullptr;
+  }
+  if (!absoluteContainer->mStream)
+  {
+    ZUString fileName;
+    if (!ZFGetContainerFileName(absoluteContainer->mID, fileName))
+    {
+      ZFPrintf(gTextWriter,
+               u"Unable to find file for container '%ls' when trying to load object %ls from %ls",
+               absoluteContainer->mID.GetName(), inID.ToString().GetCString(),
+               inContainer->GetFullPath().GetCString());
+      return nullptr;
+    }
+    absoluteContainer->OpenFile(fileName.GetCString());
+  }
+  if (absoluteContainer->mStream)
+  {
+    return ZFLoadObjectFromStream(absoluteContainer, inContainer, inID);
+  }
+  return nullptr;
+}
+
+ZOObject* ZFFindOrLoadObject(const ZChar* inPath)
+{
+  ZUID id;
+  ZOObject* container = nullptr;
+  if (!ZFResolveObjectPath(id, container, inPath, 1, 0))
+  {
+    return nullptr;
+  }
+  return ZFLoadObject(id, container);
+}
+
+bool ZFGetContainerFileName(const ZUID& inContainerID, ZUString& outFileName)
+{
+  outFileName = gFileManager ? gFileManager->GetContainerFileName(inContainerID) : ZUString();
+  return outFileName.GetStringLength() > 0;
+}
+
+void ZFReleaseContainerStreamBuffers()
+{
+  for (ZUObjectIterator<ZOContainer> it(ZOContainer::sClass, EOF_IsGarbage); it.IsValid(); it.Next())
+  {
+    if (ZUStream* stream = it.GetCurrent()->mStream)
+    {
+      stream->ReleaseBuffers();
+    }
+  }
+}

@@ -1,0 +1,521 @@
+// The object header and the type objects: flags, names and paths, the virtual defaults,
+// record sizes, member registration and the run-time creation of record and class types.
+#include "foundation/object/Reflection.h"
+
+#include "foundation/core/FoundationInit.h"
+#include "foundation/core/GlobalFunctions.h"
+#include "foundation/core/MemoryManager.h"
+#include "foundation/object/ObjectModelPending.h"
+#include "foundation/core/TextWriter.h"
+
+#include <new>
+
+ZR_DEFINE_CLASS(ZOObject, ZOOBJECT_MEMBERS)
+ZR_DEFINE_CLASS(ZODataType, ZODATATYPE_MEMBERS)
+ZR_DEFINE_CLASS(ZOEnum, ZOENUM_MEMBERS)
+ZR_DEFINE_CLASS(ZORecord, ZORECORD_MEMBERS)
+ZR_DEFINE_CLASS(ZOClass, ZOCLASS_MEMBERS)
+ZR_DEFINE_CLASS(ZOContainer, ZOCONTAINER_MEMBERS)
+ZR_DEFINE_CLASS(ZOMovedObjectLocator, ZOMOVEDOBJECTLOCATOR_MEMBERS)
+ZR_DEFINE_RECORD(ZCMemberVar, ZCMEMBERVAR_MEMBERS)
+ZR_DEFINE_RECORD(ZCGarbageCollectionOffset, ZCGARBAGECOLLECTIONOFFSET_MEMBERS)
+ZR_DEFINE_RECORD(ZCEnumElement, ZCENUMELEMENT_MEMBERS)
+
+#define ZCPARAMBLOCK_MEMBERS(X)
+ZR_DEFINE_RECORD(ZCParamBlock, ZCPARAMBLOCK_MEMBERS)
+
+ZODataType* ZODataType::sPrimitiveTypes[ZODataType::EPDT_NumPrimitiveTypes];
+
+// ---------------------------------------------------------------------------------------------
+// ZOObject
+// ---------------------------------------------------------------------------------------------
+
+ZOObject* ZISerializable::GetBaseObject()
+{
+  // Only reflected objects implement the interface without overriding this.
+  return static_cast<ZOObject*>(this);
+}
+
+ZOObject::ZOObject()
+{
+  mID = ZUID::sNullID;
+  mObjTableIndex = -1;
+}
+
+ZOObject* ZOObject::GetBaseObject()
+{
+  return this;
+}
+
+void ZOObject::Serialize(ZUStream* inStream)
+{
+  ZFSerializeRecord(mClass, inStream, this, mTemplate);
+}
+
+void ZOObject::Delete()
+{
+  ZOObject* self = this;
+  self->~ZOObject();
+  ZFFree(self);
+}
+
+void ZOObject::OnMemberVarChanged(const ZChar*)
+{
+  MarkContainerNeedsSave();
+}
+
+void ZOObject::PostLoad()
+{
+  SetFlags(EOF_IsPostLoaded | EOF_IsLinked | EOF_IsLayoutLinked);
+
+  if (mTemplate && !mTemplate->IsTemplate())
+  {
+    if (gIsEditor)
+    {
+      ZFShowMessage(u"What's up, %ls has %ls as template and that's not okay, so fixing up the "
+                    u"conatiner (it will need a save)!",
+                    GetFullPath().GetCString(), mTemplate->GetFullPath().GetCString());
+      MarkContainerNeedsSave();
+    }
+    while (mTemplate && !mTemplate->IsTemplate())
+    {
+      mTemplate = mTemplate->mTemplate;
+    }
+    ZFAssert(mTemplate);
+  }
+
+  if (IsTemplate())
+  {
+    SetFlags(EOF_IsOldGeneration);
+  }
+  if (mClass && mClass->IsAnyRecordFlags(0x200))
+  {
+    SetFlags(EOF_IsOldGeneration);
+  }
+}
+
+ZOContainer* ZOObject::GetAbsoluteContainer()
+{
+  for (ZOObject* object = this; object; object = object->mLocalContainer)
+  {
+    if (!object->mLocalContainer && object->IsContainer())
+    {
+      return static_cast<ZOContainer*>(object);
+    }
+  }
+  return nullptr;
+}
+
+bool ZOObject::IsInContainerTree(const ZOObject* inContainer) const
+{
+  for (const ZOObject* container = mLocalContainer; container; container = container->mLocalContainer)
+  {
+    if (container == inContainer)
+    {
+      return true;
+    }
+  }
+  return false;
+}
+
+ZUString ZOObject::GetName() const
+{
+  return mID.ToString();
+}
+
+ZUString ZOObject::GetName(const ZOObject* inObject)
+{
+  return inObject ? inObject->GetName() : ZUString(u"NULL Object");
+}
+
+ZUString ZOObject::GetFullPath() const
+{
+  if (mLocalContainer)
+  {
+    return ZUString::Format(u"%ls.%ls", mLocalContainer->GetFullPath().GetCString(),
+                            mID.ToString().GetCString());
+  }
+  return mID.ToString();
+}
+
+ZUString ZOObject::GetFullPath(const ZOObject* inObject)
+{
+  return inObject ? inObject->GetFullPath() : ZUString();
+}
+
+void ZOObject::MarkContainerNeedsSave()
+{
+  // Objects held by a class (its template and the like) are saved with the class's data.
+  if (mLocalContainer && mLocalContainer->IsOfClass(ZOClass::sClass))
+  {
+    return;
+  }
+  if (ZOContainer* container = GetAbsoluteContainer())
+  {
+    container->mNeedsSave = 1;
+  }
+}
+
+// Fills the class's table of function-table pointers from a sample instance: the compiled
+// constructor knows them, the data does not.
+static void ZFFillVirtualFunctionTableTable(ZOClass* ioClass)
+{
+  ZFAssert(ioClass->mInPlaceConstructor);
+  const uint32 size = ioClass->GetSize();
+  void* sample = ZFAlloc(static_cast<int32>(size), 8);
+  ZFMemZero(sample, size);
+  ioClass->mInPlaceConstructor(sample);
+  for (ZORecord* record = ioClass; record; record = record->mParent)
+  {
+    for (int32 i = 0; i < record->mMemberVars.GetLength(); ++i)
+    {
+      const ZCMemberVar& member = record->mMemberVars[i];
+      if (member.mDataType &&
+          member.mDataType->mPrimitiveDataType == ZODataType::EPDT_FunctionTable)
+      {
+        void* table = *reinterpret_cast<void**>(static_cast<uint8*>(sample) + member.mOffset);
+        ioClass->mVirtualFunctionTableTable.Append(
+            ZCFunctionTableEntry{static_cast<int32>(member.mOffset), table, member.mID});
+      }
+    }
+  }
+  // The sample is never destroyed: it owns nothing and must not run a destructor.
+  ZFFree(sample);
+}
+
+void ZOObject::RestoreFunctionTables()
+{
+  RestoreFunctionTables(this, mClass);
+}
+
+void ZOObject::RestoreFunctionTables(void* ioMemory, ZOClass* inClass)
+{
+  if (inClass->mVirtualFunctionTableTable.GetLength() == 0)
+  {
+    ZFFillVirtualFunctionTableTable(inClass);
+  }
+  uint8* base = static_cast<uint8*>(ioMemory);
+  for (int32 i = 0; i < inClass->mVirtualFunctionTableTable.GetLength(); ++i)
+  {
+    const ZCFunctionTableEntry& entry = inClass->mVirtualFunctionTableTable[i];
+    ZFMemCopy(base + entry.mOffset, &entry.mFunctionTable, sizeof(void*));
+  }
+}
+
+void* ZFGetInterfacePointer(ZOObject* inObject, ZORecord* inInterfaceType)
+{
+  if (!inObject)
+  {
+    return nullptr;
+  }
+  ZOObject* base = inObject->GetBaseObject();
+  ZOClass* objectClass = base->mClass;
+  if (objectClass->mVirtualFunctionTableTable.GetLength() == 0)
+  {
+    ZFFillVirtualFunctionTableTable(objectClass);
+  }
+  for (int32 i = 0; i < objectClass->mVirtualFunctionTableTable.GetLength(); ++i)
+  {
+    const ZCFunctionTableEntry& entry = objectClass->mVirtualFunctionTableTable[i];
+    if (entry.mID == inInterfaceType->mID)
+    {
+      return reinterpret_cast<uint8*>(base) + entry.mOffset;
+    }
+  }
+  return base;
+}
+
+// ---------------------------------------------------------------------------------------------
+// ZODataType
+// ---------------------------------------------------------------------------------------------
+
+// Sets the header of a type object made by the bootstrap and enters it in the object tables.
+static void ZFInitTypeHeader(ZODataType* ioType, ZOClass* inClass, const ZUID& inID, int32 inCode)
+{
+  ioType->mClass = inClass;
+  ioType->mID = inID;
+  ioType->mFlags = 0;
+  ioType->AddToObjectTables();
+  ioType->mPrimitiveDataType = inCode;
+  ioType->mSize = inCode < ZODataType::EPDT_Record ? ZODataType::GetPrimitiveSize(inCode) : 0;
+}
+
+ZODataType::ZODataType(const ZUID& inID, int32 inPrimitiveDataType)
+{
+  ZFInitTypeHeader(this, ZODataType::sClass, inID, inPrimitiveDataType);
+  PostLoad();
+}
+
+uint32 ZODataType::GetPrimitiveSize(int32 inCode)
+{
+  // Pointer-holding codes follow the target: one pointer, or the three words of an array.
+  static const uint32 sSizes[EPDT_NumPrimitiveTypes] = {
+      1, 2, 2, 2, 4, 4, 4, 4, 8, 8,
+      static_cast<uint32>(sizeof(ZUString)),
+      static_cast<uint32>(sizeof(ZUID)),
+      static_cast<uint32>(sizeof(void*)),
+      static_cast<uint32>(sizeof(void*)),
+      static_cast<uint32>(sizeof(ZUIDToIndexMap)),
+  };
+  return sSizes[inCode];
+}
+
+const ZChar* ZODataType::GetPrimitiveName(int32 inCode)
+{
+  static const ZChar* const sNames[EPDT_NumPrimitiveTypes] = {
+      u"Byte", u"Short", u"Word",   u"Char", u"Bool",          u"Int",       u"UInt", u"Float",
+      u"Double", u"QWord", u"String", u"ID", u"FunctionTable", u"PtrMirror", u"Map"};
+  return sNames[inCode];
+}
+
+uint32 ZODataType::GetAlignmentInRecord()
+{
+  switch (mPrimitiveDataType)
+  {
+    case EPDT_Byte:
+      return 1;
+    case EPDT_Short:
+    case EPDT_Word:
+    case EPDT_Char:
+      return 2;
+    case EPDT_Bool:
+    case EPDT_Int:
+    case EPDT_UInt:
+    case EPDT_Float:
+    case EPDT_ID:
+      return 4;
+    case EPDT_Record:
+      break;
+    default:
+      // Double, QWord, strings, maps, function tables, raw and object pointers.
+      return 8;
+  }
+  uint32 alignment = 1;
+  for (ZORecord* record = static_cast<ZORecord*>(this); record; record = record->mParent)
+  {
+    for (int32 i = 0; i < record->mMemberVars.GetLength(); ++i)
+    {
+      const ZCMemberVar& member = record->mMemberVars[i];
+      uint32 memberAlignment = 8;  // dynamic arrays
+      if (member.mArrayCount != 0 && member.mDataType)
+      {
+        memberAlignment = member.mDataType->GetAlignmentInRecord();
+      }
+      if (memberAlignment > alignment)
+      {
+        alignment = memberAlignment;
+      }
+    }
+  }
+  return alignment;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Members
+// ---------------------------------------------------------------------------------------------
+
+ZCMemberVar::ZCMemberVar(uint32 inOffset, const ZUID& inID, ZODataType* inDataType,
+                         const ZUID& inEditorSection, uint32 inFlags, int32 inArrayCount,
+                         float inMinSliderVal, float inMaxSliderVal, int32 inIsSliderLogarithmic,
+                         const ZUString& inComment)
+    : mOffset(inOffset), mID(inID), mDataType(inDataType), mEditorSection(inEditorSection),
+      mFlags(inFlags), mArrayCount(inArrayCount), mMinSliderVal(inMinSliderVal),
+      mMaxSliderVal(inMaxSliderVal), mIsSliderLogarithmic(inIsSliderLogarithmic),
+      mComment(inComment)
+{
+}
+
+ZCMemberVar::ZCMemberVar(uint32 inOffset, const ZUID& inID, ZODataType* inDataType, uint32 inFlags,
+                         int32 inArrayCount, float inMinSliderVal, float inMaxSliderVal,
+                         int32 inIsSliderLogarithmic, const ZUString& inComment)
+    : ZCMemberVar(inOffset, inID, inDataType, ZUID::sNullID, inFlags, inArrayCount,
+                  inMinSliderVal, inMaxSliderVal, inIsSliderLogarithmic, inComment)
+{
+}
+
+void ZFAddMemberVar(ZORecord* ioRecord, uint32 inOffset, const ZChar* inName, ZODataType* inType,
+                    uint32 inFlags, int32 inArrayCount, const ZRMemberOptions& inOptions)
+{
+  const ZUID section = inOptions.mSection ? ZUID(inOptions.mSection, 1) : ZUID::sNullID;
+  const ZUString comment = inOptions.mComment ? ZUString(inOptions.mComment) : ZUString();
+  ioRecord->mMemberVars.Append(ZCMemberVar(inOffset, ZUID(inName, 1), inType, section, inFlags,
+                                           inArrayCount, inOptions.mMin, inOptions.mMax,
+                                           inOptions.mIsLogarithmic, comment));
+}
+
+bool ZFCheckMemberVarOffset(ZORecord* inRecord, const ZChar* inName, uint32 inOffset)
+{
+  const ZUID id(inName, 1);
+  for (int32 i = 0; i < inRecord->mMemberVars.GetLength(); ++i)
+  {
+    if (inRecord->mMemberVars[i].mID == id)
+    {
+      return inRecord->mMemberVars[i].mOffset == inOffset;
+    }
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// ZORecord, ZOEnum, ZOClass
+// ---------------------------------------------------------------------------------------------
+
+ZORecord::ZORecord(const ZUID& inID, ZORecord* inParent)
+{
+  ZFInitTypeHeader(this, ZORecord::sClass, inID, EPDT_Record);
+  mParent = inParent;
+  PostLoad();
+}
+
+ZORecord::~ZORecord() = default;
+
+void ZORecord::PostLoad()
+{
+  SetFlags(EOF_IsRoot | EOF_IsOldGeneration);
+  ZOObject::PostLoad();
+}
+
+void ZOEnum::PostLoad()
+{
+  SetFlags(EOF_IsRoot | EOF_IsOldGeneration);
+  ZOObject::PostLoad();
+}
+
+uint32 ZORecord::CalcSize()
+{
+  // A record ends at its last member's end (or its parent's size, whose tail padding the
+  // compiler may reuse), rounded up to its largest alignment, as the compiled layout does.
+  uint32 size = mParent ? mParent->GetSize() : 0;
+  for (int32 i = 0; i < mMemberVars.GetLength(); ++i)
+  {
+    const ZCMemberVar& member = mMemberVars[i];
+    ZODataType* dataType = member.mDataType;
+    ZFAssert(dataType);
+    uint32 room = static_cast<uint32>(sizeof(ZUArray<uint8>));
+    if (member.mArrayCount != 0)
+    {
+      const uint32 element = dataType->mPrimitiveDataType == EPDT_Class
+                                 ? static_cast<uint32>(sizeof(void*))
+                                 : dataType->GetSize();
+      room = static_cast<uint32>(member.mArrayCount) * element;
+    }
+    if (member.mOffset + room > size)
+    {
+      size = member.mOffset + room;
+    }
+  }
+  const uint32 alignment = GetAlignmentInRecord();
+  const uint32 remainder = size % alignment;
+  if (remainder != 0)
+  {
+    size += alignment - remainder;
+  }
+  mSize = size;
+  return size;
+}
+
+ZOClass::ZOClass(const ZUID& inID, ZOClass* inParent)
+{
+  ZFInitTypeHeader(this, ZOClass::sClass, inID, EPDT_Class);
+  mParent = inParent;
+  PostLoad();
+}
+
+ZOClass::~ZOClass() = default;
+
+void ZOClass::PostLoad()
+{
+  mMVsToReplicateOnCreate.Clear();
+  for (ZORecord* record = this; record; record = record->mParent)
+  {
+    for (int32 i = 0; i < record->mMemberVars.GetLength(); ++i)
+    {
+      if (record->mMemberVars[i].IsAnyFlags(0x10))
+      {
+        mMVsToReplicateOnCreate.Append(&record->mMemberVars[i]);
+      }
+    }
+  }
+  ZORecord::PostLoad();
+}
+
+// ---------------------------------------------------------------------------------------------
+// ZOContainer
+// ---------------------------------------------------------------------------------------------
+
+void ZOContainer::PostCreate()
+{
+  mIndexInLevelContainerRequirementTable = -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Record and class types made at run time, and lookup of types by path.
+// ---------------------------------------------------------------------------------------------
+
+static ZFSerializeRecordFunc ZFGetRecordSerializer(const ZUID& inID)
+{
+  ZFSerializeRecordFunc serializer = ZFSerializeRecord;
+  sSerializeRecordOverrides.Get(inID, serializer);
+  return serializer;
+}
+
+ZORecord* ZFCreateRecordType(const ZUID& inRecordID, ZORecord* inParent, ZOObject* inContainer,
+                             uint32 inRecordFlags)
+{
+  ZOObject* existing = GetObject(inRecordID, inContainer);
+  ZFAssert(existing == NULL);
+  ZORecord* record = static_cast<ZORecord*>(
+      ZFCreateObject(ZORecord::sClass, inRecordID, inContainer, nullptr, nullptr, 0));
+  record->mPrimitiveDataType = ZODataType::EPDT_Record;
+  record->SetFlags(EOF_IsRoot);
+  record->mParent = inParent;
+  record->mRecordFlags = inRecordFlags;
+  record->mSerializeRecord = ZFGetRecordSerializer(inRecordID);
+  return record;
+}
+
+ZOClass* ZFCreateClassType(const ZUID& inClassID, ZOClass* inParent, ZOObject* inContainer,
+                           uint32 inRecordFlags)
+{
+  ZFAssert(GetObject( inClassID, inContainer ) == NULL);
+  ZOClass* newClass = static_cast<ZOClass*>(
+      ZFCreateObject(ZOClass::sClass, inClassID, inContainer, nullptr, nullptr, 0));
+  newClass->mPrimitiveDataType = ZODataType::EPDT_Class;
+  newClass->mParent = inParent;
+  newClass->SetFlags(EOF_IsRoot);
+  newClass->mRecordFlags = inRecordFlags;
+  if (inParent)
+  {
+    newClass->mRecordFlags |= inParent->mRecordFlags & (0x1 | 0x8);
+    newClass->mInPlaceConstructor = inParent->mInPlaceConstructor;
+  }
+  newClass->mSerializeRecord = ZFGetRecordSerializer(inClassID);
+  return newClass;
+}
+
+// The object a type path names, loading its container when it is not in memory yet.
+static ZOObject* ZFFindOrLoadTypeObject(const ZChar* inPath)
+{
+  ZOObject* object = ZFFindOrLoadObject(inPath);
+  return object == ZO_LOAD_PENDING ? nullptr : object;
+}
+
+ZORecord* ZFFindRecord(const ZChar* inPath)
+{
+  ZOObject* object = ZFFindOrLoadTypeObject(inPath);
+  return object && object->IsOfClass(ZORecord::sClass) ? static_cast<ZORecord*>(object) : nullptr;
+}
+
+ZOClass* ZFFindClass(const ZChar* inPath)
+{
+  ZOObject* object = ZFFindOrLoadTypeObject(inPath);
+  return object && object->IsOfClass(ZOClass::sClass) ? static_cast<ZOClass*>(object) : nullptr;
+}
+
+void ZFRegisterClassCreators(const ZCClassCreatorRow* inRows, int32 inCount)
+{
+  for (int32 i = 0; i < inCount; ++i)
+  {
+    sClassCreators.Set(ZUID(inRows[i].mName, 1), inRows[i].mCreator);
+  }
+}

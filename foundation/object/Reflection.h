@@ -1,0 +1,688 @@
+// Reflected objects: the object header every reflected object carries, the type objects that
+// describe classes, records and their members, the object tables, and object creation.
+#pragma once
+
+#include "foundation/core/Array.h"
+#include "foundation/core/GlobalFunctions.h"
+#include "foundation/core/MemoryManager.h"
+#include "foundation/core/ZUID.h"
+#include "foundation/core/ZUString.h"
+#include "foundation/core/ZarnithTypes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+class ZUStream;
+class ZUStreamInfo;
+class ZOObject;
+class ZODataType;
+class ZORecord;
+class ZOClass;
+class ZOContainer;
+class ZUInstancingMap;
+struct ZCAbsoluteMemoryReference;
+struct ZCVector3;
+class ZEEntity;
+class ZOSector;
+class ZONetworkObject;
+
+// Object flags (ZOObject::mFlags).
+enum EObjectFlags : uint32
+{
+  EOF_IsGarbage = 0x1,
+  EOF_IsRoot = 0x2,
+  EOF_IsReached = 0x4,
+  EOF_IsTemplate = 0x8,
+  EOF_IsLoadedForEditing = 0x10,
+  EOF_IsDestroyed = 0x20,
+  EOF_IsPostLoaded = 0x80,
+  EOF_IsLinked = 0x100,
+  EOF_IsLayoutLinked = 0x200,
+  EOF_IsInitted = 0x800,
+  EOF_IsOldGeneration = 0x1000,
+  EOF_IsPooled = 0x2000,
+};
+
+// Record flags (ZORecord::mRecordFlags) that carry a name; the others are used as plain bits.
+enum ERecordFlags : uint32
+{
+  ERF_ProxyClass = 0x100,
+};
+
+// The container argument of the lookups that accepts objects in any container, and the
+// template argument of ZFCreateObject that asks for no template at all.
+#define ZO_ANY_CONTAINER (reinterpret_cast<ZOObject*>(~static_cast<std::uintptr_t>(0)))
+#define ZO_NO_TEMPLATE (reinterpret_cast<ZOObject*>(~static_cast<std::uintptr_t>(0)))
+// What ZFLoadObject returns during a link pass for an object the pass will resolve itself.
+#define ZO_LOAD_PENDING (reinterpret_cast<ZOObject*>(~static_cast<std::uintptr_t>(0)))
+
+typedef ZOObject* (*ZFInPlaceConstructor)(void* inMemory);
+typedef void (*ZFSerializeRecordFunc)(ZORecord* inRecord, ZUStream* inStream, void* inBase,
+                                      void* inTemplateBase);
+typedef ZUMap<ZUID, int32> ZUIDToIndexMap;
+
+// ---------------------------------------------------------------------------------------------
+// Declaration lists.
+//
+// Each reflected type writes its members once, as a list macro that takes an expander X:
+//   X(Member, ctype, name, dataType, memberFlags [, options])
+//   X(FunctionTable, name, memberFlags)        the primary function table (offset 0)
+//   X(Interface, InterfaceType, memberFlags)   the function table of an interface base
+// ctype may be an array type (float[16]); the array count follows from it (a ZUArray is a
+// dynamic array, count 0). dataType is an expression giving the ZODataType at binding time
+// (ZR_PRIM(Int), ZR_CLASS(ZOObject), ZR_RECORD(ZCVector2)). options is a chain of
+// ZRMemberOptions setters, e.g. .Section(u"Look").Slider(0.0f, 255.0f).
+// From the list come the C++ data members (ZR_DECLARE_MEMBERS), the member registration
+// (ZRRegisterMembers) and the check against the compiled layout (ZRCheckMembers).
+// ---------------------------------------------------------------------------------------------
+
+template <class T>
+using ZRType = T;
+
+template <class T>
+struct ZRArrayCount
+{
+  static constexpr int32 value = 1;
+};
+template <class T, std::size_t N>
+struct ZRArrayCount<T[N]>
+{
+  static constexpr int32 value = static_cast<int32>(N);
+};
+template <class T>
+struct ZRArrayCount<ZUArray<T>>
+{
+  static constexpr int32 value = 0;
+};
+
+// Optional attributes of a member, defaulting to what a member has without them.
+struct ZRMemberOptions
+{
+  const ZChar* mSection = nullptr;
+  float mMin = -10.0f;
+  float mMax = 10.0f;
+  int32 mIsLogarithmic = 0;
+  const ZChar* mComment = nullptr;
+
+  ZRMemberOptions& Section(const ZChar* inSection) { mSection = inSection; return *this; }
+  ZRMemberOptions& Slider(float inMin, float inMax, int32 inLog = 0)
+  {
+    mMin = inMin;
+    mMax = inMax;
+    mIsLogarithmic = inLog;
+    return *this;
+  }
+  ZRMemberOptions& Comment(const ZChar* inComment) { mComment = inComment; return *this; }
+};
+
+#define ZR_PRIM(code) (ZODataType::GetPrimitiveType(ZODataType::EPDT_##code))
+#define ZR_CLASS(type) (static_cast<ZODataType*>(type::sClass))
+#define ZR_RECORD(type) (static_cast<ZODataType*>(type::sRecord))
+
+#define ZR_DECLARE_ENTRY(kind, ...) ZR_DECLARE_##kind(__VA_ARGS__)
+#define ZR_DECLARE_Member(ctype, name, type, flags, ...) ZRType<ctype> name;
+#define ZR_DECLARE_FunctionTable(name, flags)
+#define ZR_DECLARE_Interface(type, flags)
+
+#define ZR_REGISTER_ENTRY(kind, ...) ZR_REGISTER_##kind(__VA_ARGS__)
+#define ZR_REGISTER_Member(ctype, name, type, flags, ...)                                    \
+  ZFAddMemberVar(ioRecord, static_cast<uint32>(offsetof(ZRSelf, name)), u"" #name, type,   \
+                 flags, ZRArrayCount<ZRType<ctype>>::value, ZRMemberOptions() __VA_ARGS__);
+#define ZR_REGISTER_FunctionTable(name, flags)                                               \
+  ZFAddMemberVar(ioRecord, 0, u"" #name, ZR_PRIM(FunctionTable), flags, 1, ZRMemberOptions());
+
+#define ZR_REGISTER_Interface(type, flags)                                                     \
+  ZFAddMemberVar(ioRecord, ZRBaseOffset<ZRSelf, type>(), u"" #type, ZR_PRIM(FunctionTable),   \
+                 flags, 1, ZRMemberOptions());
+
+#define ZR_CHECK_ENTRY(kind, ...) ZR_CHECK_##kind(__VA_ARGS__)
+#define ZR_CHECK_Member(ctype, name, type, flags, ...) \
+  ok = ZFCheckMemberVarOffset(inRecord, u"" #name, static_cast<uint32>(offsetof(ZRSelf, name))) && ok;
+#define ZR_CHECK_FunctionTable(name, flags) ok = ZFCheckMemberVarOffset(inRecord, u"" #name, 0) && ok;
+#define ZR_CHECK_Interface(type, flags) \
+  ok = ZFCheckMemberVarOffset(inRecord, u"" #type, ZRBaseOffset<ZRSelf, type>()) && ok;
+
+// Byte offset of an interface base inside a compiled class, measured on a sample instance (the
+// compiler decides where the base's function-table pointer goes).
+template <class Derived, class Base>
+uint32 ZRBaseOffset()
+{
+  void* memory = ZFAlloc(static_cast<int32>(sizeof(Derived)), 8);
+  ZFMemZero(memory, sizeof(Derived));
+  Derived* sample = static_cast<Derived*>(Derived::InPlaceConstruct(memory));
+  const uint32 offset = static_cast<uint32>(reinterpret_cast<uint8*>(static_cast<Base*>(sample)) -
+                                            reinterpret_cast<uint8*>(sample));
+  // The sample owns nothing and is never destroyed.
+  ZFFree(memory);
+  return offset;
+}
+
+// Inside a class or record body: the data members of its list.
+#define ZR_DECLARE_MEMBERS(LIST) LIST(ZR_DECLARE_ENTRY)
+
+// Inside a reflected class body (after its data members).
+#define ZR_REFLECTED_CLASS(Type)                        \
+ public:                                                \
+  typedef Type ZRSelf;                                  \
+  static ZOClass* sClass;                               \
+  static ZOObject* InPlaceConstruct(void* inMemory);    \
+  static void ZRRegisterMembers(ZORecord* ioRecord);    \
+  static bool ZRCheckMembers(ZORecord* inRecord);
+
+// Inside a reflected record body.
+#define ZR_REFLECTED_RECORD(Type)                       \
+ public:                                                \
+  typedef Type ZRSelf;                                  \
+  static ZORecord* sRecord;                             \
+  static void ZRRegisterMembers(ZORecord* ioRecord);    \
+  static bool ZRCheckMembers(ZORecord* inRecord);
+
+// In one source file: the registration and layout check generated from the list.
+// offsetof on a polymorphic class is conditionally supported; g++ gives the compiled offset,
+// which the size and offset checks hold against the data.
+#define ZR_DEFINE_MEMBER_FUNCTIONS(Type, LIST)                                               \
+  _Pragma("GCC diagnostic push")                                                           \
+  _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")                                 \
+  void Type::ZRRegisterMembers(ZORecord* ioRecord)                                         \
+  {                                                                                        \
+    (void)ioRecord;                                                                        \
+    LIST(ZR_REGISTER_ENTRY)                                                                \
+  }                                                                                        \
+  bool Type::ZRCheckMembers(ZORecord* inRecord)                                            \
+  {                                                                                        \
+    (void)inRecord;                                                                        \
+    bool ok = true;                                                                        \
+    LIST(ZR_CHECK_ENTRY)                                                                   \
+    return ok;                                                                             \
+  }                                                                                        \
+  _Pragma("GCC diagnostic pop")
+
+#define ZR_DEFINE_CLASS(Type, LIST)                                                          \
+  ZOClass* Type::sClass = nullptr;                                                           \
+  ZOObject* Type::InPlaceConstruct(void* inMemory) { return new (inMemory) Type(); }         \
+  ZR_DEFINE_MEMBER_FUNCTIONS(Type, LIST)
+
+#define ZR_DEFINE_RECORD(Type, LIST) \
+  ZORecord* Type::sRecord = nullptr; \
+  ZR_DEFINE_MEMBER_FUNCTIONS(Type, LIST)
+
+// ---------------------------------------------------------------------------------------------
+// The object header.
+// ---------------------------------------------------------------------------------------------
+
+class ZISerializable
+{
+ public:
+  virtual ZOObject* GetBaseObject();
+  virtual ~ZISerializable() = default;
+  virtual void Serialize(ZUStream* inStream) = 0;
+};
+
+#define ZOOBJECT_MEMBERS(X)                                                      \
+  X(FunctionTable, FunctionTable, 0x1)                                           \
+  X(Member, ZOClass*, mClass, ZR_CLASS(ZOClass), 0x1)                            \
+  X(Member, ZUID, mID, ZR_PRIM(ID), 0x1)                                         \
+  X(Member, ZOObject*, mLocalContainer, ZR_CLASS(ZOObject), 0x1)                 \
+  X(Member, ZOContainer*, mAbsoluteContainer, ZR_CLASS(ZOContainer), 0x3)        \
+  X(Member, int32, mStreamInfoObjectTableRowNum, ZR_PRIM(Int), 0x1)              \
+  X(Member, ZOObject*, mNextInIDObjectHashBucket, ZR_CLASS(ZOObject), 0x3)       \
+  X(Member, int32, mObjTableIndex, ZR_PRIM(Int), 0x1)                            \
+  X(Member, uint32, mFlags, ZR_PRIM(UInt), 0x1)                                  \
+  X(Member, ZOObject*, mTemplate, ZR_CLASS(ZOObject), 0x0)
+
+class ZOObject : public ZISerializable
+{
+ public:
+  ZR_DECLARE_MEMBERS(ZOOBJECT_MEMBERS)
+
+  ZOObject();
+
+  // Virtual operations, in slot order after those of ZISerializable.
+  ZOObject* GetBaseObject() override;
+  ~ZOObject() override = default;
+  void Serialize(ZUStream* inStream) override;
+  virtual void OnBecomeGarbage() {}
+  virtual void Delete();
+  virtual void OnMemberVarChanged(const ZChar* inPath);
+  virtual bool IsContainer() { return false; }
+  virtual void OnObjectInstanced(ZOObject*) {}
+  virtual ZEEntity* AsEntity() { return nullptr; }
+  virtual ZOSector* AsSector() { return nullptr; }
+  virtual ZONetworkObject* AsNetworkObject() { return nullptr; }
+  virtual int GetMemberVarAsString(const ZChar* inPath, ZUString& outValue);
+  virtual void ReleaseCachedData() {}
+  virtual void PostLoad();
+  virtual void PreSave() {}
+  virtual void PostCreate() {}
+  virtual void OnMemberVarRefChanged(ZCAbsoluteMemoryReference*) {}
+
+  // Flags.
+  uint32 IsAnyFlags(uint32 inBits) const { return mFlags & inBits; }
+  ZOObject* SetFlags(uint32 inBits) { mFlags |= inBits; return this; }
+  void ClearFlags(uint32 inBits) { mFlags &= ~inBits; }
+  void SetIsRoot(bool inIsRoot) { inIsRoot ? (void)SetFlags(EOF_IsRoot) : ClearFlags(EOF_IsRoot); }
+  void SetIsGarbage(bool inIsGarbage)
+  {
+    inIsGarbage ? (void)SetFlags(EOF_IsGarbage) : ClearFlags(EOF_IsGarbage);
+  }
+  bool IsGarbage() const { return (mFlags & EOF_IsGarbage) != 0; }
+  bool IsTemplate() const { return (mFlags & EOF_IsTemplate) != 0; }
+
+  bool IsOfClass(const ZOClass* inClass) const;
+
+  // Containment and names. GetName and GetFullPath may be called on a null object.
+  ZOContainer* GetAbsoluteContainer();
+  bool IsInContainerTree(const ZOObject* inContainer) const;
+  ZUString GetName() const;
+  ZUString GetFullPath() const;
+  // The null-safe forms: "NULL Object" and an empty text for a null object.
+  static ZUString GetName(const ZOObject* inObject);
+  static ZUString GetFullPath(const ZOObject* inObject);
+  void MarkContainerNeedsSave();
+  void RestoreFunctionTables();
+  // The same on raw memory that is to become an instance of the class.
+  static void RestoreFunctionTables(void* ioMemory, ZOClass* inClass);
+
+  // Object tables.
+  void AddToObjectTables();
+  void RemoveFromObjectTables();
+  void SetID(const ZUID& inID);
+  void ClearStreamObjectTableRow();
+  static int32 GetObjectCount();
+  static bool IsLinking();
+  bool IsLinked();
+
+  // Instancing.
+  void CopyFrom(ZOObject* inSource, ZUInstancingMap* ioInstancingMap);
+
+  static ZUArray<ZOObject*> sObjectTable;
+
+  ZR_REFLECTED_CLASS(ZOObject)
+};
+
+// ---------------------------------------------------------------------------------------------
+// Type objects.
+// ---------------------------------------------------------------------------------------------
+
+#define ZODATATYPE_MEMBERS(X)                                \
+  X(Member, int32, mPrimitiveDataType, ZR_PRIM(Int), 0x0)    \
+  X(Member, uint32, mSize, ZR_PRIM(UInt), 0x0)
+
+class ZODataType : public ZOObject
+{
+ public:
+  enum EPrimitiveDataType : int32
+  {
+    EPDT_Byte = 0,
+    EPDT_Short = 1,
+    EPDT_Word = 2,
+    EPDT_Char = 3,
+    EPDT_Bool = 4,
+    EPDT_Int = 5,
+    EPDT_UInt = 6,
+    EPDT_Float = 7,
+    EPDT_Double = 8,
+    EPDT_QWord = 9,
+    EPDT_String = 10,
+    EPDT_ID = 11,
+    EPDT_FunctionTable = 12,
+    EPDT_PtrMirror = 13,
+    EPDT_Map = 14,
+    EPDT_Record = 15,
+    EPDT_Class = 16,
+    EPDT_NumPrimitiveTypes = 15,
+  };
+
+  ZR_DECLARE_MEMBERS(ZODATATYPE_MEMBERS)
+
+  ZODataType() = default;
+  // Bootstrap constructor: a primitive type, entered in the object tables at once.
+  ZODataType(const ZUID& inID, int32 inPrimitiveDataType);
+
+  uint32 GetSize();
+  uint32 GetCalcdSizeInRecord() const;
+  // Alignment of a value of the type inside a record.
+  uint32 GetAlignmentInRecord();
+
+  static ZODataType* GetPrimitiveType(int32 inCode) { return sPrimitiveTypes[inCode]; }
+  // Size of one value of a primitive code on this target.
+  static uint32 GetPrimitiveSize(int32 inCode);
+  static const ZChar* GetPrimitiveName(int32 inCode);
+
+  static ZODataType* sPrimitiveTypes[EPDT_NumPrimitiveTypes];
+
+  // Values of this type as text, and compared (MemberVars.cpp). A null value gives "".
+  static void ValueToString(ZUString& outText, const void* inValue, ZODataType* inType);
+  bool IsValueEqual(const void* inA, const void* inB);
+
+  ZR_REFLECTED_CLASS(ZODataType)
+};
+
+// One member variable of a record. Its fields are declared by hand, in their compiled order;
+// the bootstrap registers them in the order of ZCMEMBERVAR_MEMBERS.
+#define ZCMEMBERVAR_MEMBERS(X)                                              \
+  X(Member, uint32, mOffset, ZR_PRIM(UInt), 0x0)                            \
+  X(Member, ZUID, mID, ZR_PRIM(ID), 0x0)                                    \
+  X(Member, ZODataType*, mDataType, ZR_CLASS(ZODataType), 0x0)              \
+  X(Member, int32, mArrayCount, ZR_PRIM(Int), 0x0)                          \
+  X(Member, uint32, mFlags, ZR_PRIM(UInt), 0x0)                             \
+  X(Member, ZUID, mEditorSection, ZR_PRIM(ID), 0x0)                         \
+  X(Member, float, mMinSliderVal, ZR_PRIM(Float), 0x0)                      \
+  X(Member, float, mMaxSliderVal, ZR_PRIM(Float), 0x0)                      \
+  X(Member, int32, mIsSliderLogarithmic, ZR_PRIM(Bool), 0x0)                \
+  X(Member, ZUString, mComment, ZR_PRIM(String), 0x0)
+
+struct ZCMemberVar
+{
+  uint32 mOffset = 0;
+  ZUID mID;
+  ZODataType* mDataType = nullptr;
+  ZUID mEditorSection;
+  uint32 mFlags = 0;
+  int32 mArrayCount = 1;
+  float mMinSliderVal = -10.0f;
+  float mMaxSliderVal = 10.0f;
+  int32 mIsSliderLogarithmic = 0;
+  ZUString mComment;
+
+  ZCMemberVar() = default;
+  ZCMemberVar(uint32 inOffset, const ZUID& inID, ZODataType* inDataType, const ZUID& inEditorSection,
+              uint32 inFlags, int32 inArrayCount, float inMinSliderVal, float inMaxSliderVal,
+              int32 inIsSliderLogarithmic, const ZUString& inComment);
+  ZCMemberVar(uint32 inOffset, const ZUID& inID, ZODataType* inDataType, uint32 inFlags,
+              int32 inArrayCount, float inMinSliderVal, float inMaxSliderVal,
+              int32 inIsSliderLogarithmic, const ZUString& inComment);
+
+  uint32 IsAnyFlags(uint32 inBits) const { return mFlags & inBits; }
+  // The member at the base (index -1), or one element of it; ZO_NO_ELEMENT past the end of a
+  // dynamic array. A fixed member's index must stay below mArrayCount.
+  void* GetAddress(void* inBase, int32 inIndex) const;
+  bool IsValueEqual(const void* inBaseA, const void* inBaseB) const;
+
+  ZR_REFLECTED_RECORD(ZCMemberVar)
+};
+
+// The base of every user-function parameter block; it has no members.
+struct ZCParamBlock
+{
+  ZR_REFLECTED_RECORD(ZCParamBlock)
+};
+
+#define ZCGARBAGECOLLECTIONOFFSET_MEMBERS(X)                             \
+  X(Member, uint32, mOffset, ZR_PRIM(UInt), 0x2)                         \
+  X(Member, ZODataType*, mDataType, ZR_CLASS(ZODataType), 0x2)           \
+  X(Member, uint32, mFlags, ZR_PRIM(UInt), 0x2)
+
+struct ZCGarbageCollectionOffset
+{
+  ZR_DECLARE_MEMBERS(ZCGARBAGECOLLECTIONOFFSET_MEMBERS)
+
+  ZR_REFLECTED_RECORD(ZCGarbageCollectionOffset)
+};
+
+#define ZCENUMELEMENT_MEMBERS(X)                      \
+  X(Member, ZUString, mID, ZR_PRIM(String), 0x2)      \
+  X(Member, int32, mValue, ZR_PRIM(Int), 0x2)
+
+struct ZCEnumElement
+{
+  ZR_DECLARE_MEMBERS(ZCENUMELEMENT_MEMBERS)
+
+  ZR_REFLECTED_RECORD(ZCEnumElement)
+};
+
+#define ZOENUM_MEMBERS(X) \
+  X(Member, ZUArray<ZCEnumElement>, mElements, ZR_RECORD(ZCEnumElement), 0x2)
+
+class ZOEnum : public ZODataType
+{
+ public:
+  ZR_DECLARE_MEMBERS(ZOENUM_MEMBERS)
+
+  ZOEnum() = default;
+  ~ZOEnum() override = default;
+  void PostLoad() override;
+
+  ZR_REFLECTED_CLASS(ZOEnum)
+};
+
+#define ZORECORD_MEMBERS(X)                                                                \
+  X(Member, ZUArray<ZCMemberVar>, mMemberVars, ZR_RECORD(ZCMemberVar), 0x2)                \
+  X(Member, ZUArray<ZCGarbageCollectionOffset>, mGarbageCollectionOffsets,                 \
+    ZR_RECORD(ZCGarbageCollectionOffset), 0x2)                                             \
+  X(Member, ZORecord*, mParent, ZR_CLASS(ZORecord), 0x0)                                   \
+  X(Member, uint32, mRecordFlags, ZR_PRIM(UInt), 0x2)                                      \
+  X(Member, ZFSerializeRecordFunc, mSerializeRecord, ZR_PRIM(PtrMirror), 0x1)              \
+  X(Member, int32, mMemberVarsStartIndex, ZR_PRIM(Int), 0x0)
+
+class ZORecord : public ZODataType
+{
+ public:
+  ZR_DECLARE_MEMBERS(ZORECORD_MEMBERS)
+
+  ZORecord() = default;
+  // Bootstrap constructor: a record type, entered in the object tables at once.
+  ZORecord(const ZUID& inID, ZORecord* inParent);
+  ~ZORecord() override;
+  void PostLoad() override;
+
+  uint32 CalcSize();
+  void BuildGarbageCollectionOffsets();
+  uint32 IsAnyRecordFlags(uint32 inBits) const { return mRecordFlags & inBits; }
+  void SetRecordFlags(uint32 inBits) { mRecordFlags |= inBits; }
+  // True when this record is inRecord or derives from it.
+  bool IsChildOf(const ZORecord* inRecord) const;
+
+  // Members by name, index and dotted path, values as numbers and text (MemberVars.cpp).
+  ZCMemberVar* GetMemberVar(const ZUID& inID);
+  int32 GetMemberVarIndex(const ZUID& inID);
+  ZCMemberVar* GetMemberVarByIndex(int32 inIndex);
+  ZCMemberVar* FindMemberVarFrom(const ZUID& inID, int32 inStartIndex, ZORecord* inStartRecord);
+  static int32 MemberVarToInt(void* inBase, ZCMemberVar* inMV, int32 inIndex);
+  static float MemberVarToFloat(void* inBase, ZCMemberVar* inMV, int32 inIndex);
+  static ZCVector3 MemberVarToVector3(void* inBase, ZCMemberVar* inMV, int32 inIndex);
+  static void MemberVarToString(ZUString& outText, void* inBase, ZCMemberVar* inMV, int32 inIndex);
+  static void SetMemberVarFromString(void* inBase, ZCMemberVar* inMV, int32 inIndex,
+                                     const ZChar* inText);
+  int GetMemberVarAsString(void* inBase, const ZChar* inPath, ZUString& outText);
+  void* GetFullPathMemberVarRef(void* inBase, const ZChar* inPath, int32 inIndex,
+                                ZCMemberVar*& outMV);
+  void GetFullPathMemberVarAsString(ZUString& outText, void* inBase, const ZChar* inPath,
+                                    int32 inIndex);
+  void SetFullPathMemberVarFromString(void* inBase, const ZChar* inPath, int32 inIndex,
+                                      const ZChar* inText);
+  bool IsValueEqual(const void* inA, const void* inB);
+  uint32 CalcMemoryUsage(void* inBase);
+
+  void InstanceMembers(ZOObject* inSource, void* ioDest, ZUInstancingMap* ioInstancingMap,
+                       ZOObject* inNewRoot);
+
+  ZR_REFLECTED_CLASS(ZORecord)
+};
+
+// One function-table pointer of an instance of a compiled class.
+struct ZCFunctionTableEntry
+{
+  int32 mOffset;
+  void* mFunctionTable;
+  ZUID mID;
+};
+
+// A user function of a class: the function (or null) and its parameter-block record.
+struct ZCMemberFunction
+{
+  void* mFunction;
+  ZORecord* mParamBlock;
+};
+
+#define ZOCLASS_MEMBERS(X)                                                                    \
+  X(Member, ZFInPlaceConstructor, mInPlaceConstructor, ZR_PRIM(PtrMirror), 0x1)               \
+  X(Member, ZOObject*, mObjectTemplate, ZR_CLASS(ZOObject), 0x0)                              \
+  X(Member, ZUIDToIndexMap, mReceiveFunctionMap, ZR_PRIM(Map), 0x1)                           \
+  X(Member, ZUArray<ZCMemberFunction>, mMemberFunctions, ZR_PRIM(PtrMirror), 0x1)             \
+  X(Member, ZUArray<ZCFunctionTableEntry>, mVirtualFunctionTableTable, ZR_PRIM(PtrMirror), 0x3) \
+  X(Member, ZUArray<ZCMemberVar*>, mMVsToReplicateOnCreate, ZR_PRIM(PtrMirror), 0x3)
+
+class ZOClass : public ZORecord
+{
+ public:
+  ZR_DECLARE_MEMBERS(ZOCLASS_MEMBERS)
+
+  ZOClass() = default;
+  // Bootstrap constructor: a class type, entered in the object tables at once.
+  ZOClass(const ZUID& inID, ZOClass* inParent);
+  ~ZOClass() override;
+  void PostLoad() override;
+
+  ZR_REFLECTED_CLASS(ZOClass)
+};
+
+#define ZOCONTAINER_MEMBERS(X)                                                      \
+  X(Member, ZUStream*, mStream, ZR_PRIM(PtrMirror), 0x3)                            \
+  X(Member, int32, mNeedsSave, ZR_PRIM(Bool), 0x3)                                  \
+  X(Member, int32, mIsScriptContainer, ZR_PRIM(Bool), 0x3)                          \
+  X(Member, float, mSaveStatus, ZR_PRIM(Float), 0x3)                                \
+  X(Member, uint32, mCRC, ZR_PRIM(UInt), 0x0)                                       \
+  X(Member, int16, mIndexInLevelContainerRequirementTable, ZR_PRIM(Short), 0x0)     \
+  X(Member, int16, mPadding, ZR_PRIM(Short), 0x0)
+
+class ZOContainer : public ZOObject
+{
+ public:
+  ZR_DECLARE_MEMBERS(ZOCONTAINER_MEMBERS)
+
+  ZOContainer() = default;
+  void Delete() override;
+  bool IsContainer() override { return true; }
+  void PostCreate() override;
+
+  // Opens the container's file for reading and its object stream on it.
+  void OpenFile(const ZChar* inFileName);
+  // Asks for, and does, a full load of the container; false when it was refused.
+  bool ForceLoadPrompt();
+
+  ZR_REFLECTED_CLASS(ZOContainer)
+};
+
+#define ZOMOVEDOBJECTLOCATOR_MEMBERS(X)                                           \
+  X(Member, ZOObject*, mTargetObject, ZR_CLASS(ZOObject), 0x0,                    \
+    .Section(u"ZOMovedObjectLocator"))
+
+class ZOMovedObjectLocator : public ZOObject
+{
+ public:
+  ZR_DECLARE_MEMBERS(ZOMOVEDOBJECTLOCATOR_MEMBERS)
+
+  ZOMovedObjectLocator() = default;
+
+  ZR_REFLECTED_CLASS(ZOMovedObjectLocator)
+};
+
+// ---------------------------------------------------------------------------------------------
+// Instancing.
+// ---------------------------------------------------------------------------------------------
+
+class ZUInstancingMap
+{
+ public:
+  ZUMap<ZOObject*, ZOObject*> mPairs;
+  ZOObject* mRoot;
+  int32 mOnlyTransient;
+  int32 mKeepTemplates;
+
+  ZUInstancingMap(ZOObject* inRoot, int32 inOnlyTransient, int32 inKeepTemplates)
+      : mRoot(inRoot), mOnlyTransient(inOnlyTransient), mKeepTemplates(inKeepTemplates)
+  {
+  }
+  ~ZUInstancingMap() { mPairs.Clear(); }
+
+  void Set(ZOObject* inSource, ZOObject* inCopy) { mPairs.Set(inSource, inCopy); }
+  int Get(ZOObject* inSource, ZOObject*& outCopy) { return mPairs.Get(inSource, outCopy); }
+  bool Contains(ZOObject* inSource) { return mPairs.Contains(inSource); }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Type creation, lookup and registries.
+// ---------------------------------------------------------------------------------------------
+
+// Adds a member to a record being built (offset, name text, type, flags, count, options).
+void ZFAddMemberVar(ZORecord* ioRecord, uint32 inOffset, const ZChar* inName, ZODataType* inType,
+                    uint32 inFlags, int32 inArrayCount, const ZRMemberOptions& inOptions);
+// True when the record has an own member of that name at that offset.
+bool ZFCheckMemberVarOffset(ZORecord* inRecord, const ZChar* inName, uint32 inOffset);
+
+ZORecord* ZFCreateRecordType(const ZUID& inRecordID, ZORecord* inParent, ZOObject* inContainer,
+                             uint32 inRecordFlags);
+ZOClass* ZFCreateClassType(const ZUID& inClassID, ZOClass* inParent, ZOObject* inContainer,
+                           uint32 inRecordFlags);
+ZORecord* ZFFindRecord(const ZChar* inPath);
+ZOClass* ZFFindClass(const ZChar* inPath);
+
+void* ZFGetInterfacePointer(ZOObject* inObject, ZORecord* inInterfaceType);
+
+extern ZUMap<ZUID, ZFInPlaceConstructor> sClassCreators;
+extern ZUMap<ZUID, ZFSerializeRecordFunc> sSerializeRecordOverrides;
+
+// One row of a module's table of compiled classes: the creators are registered from it before
+// the module's types are looked up.
+struct ZCClassCreatorRow
+{
+  const ZChar* mName;
+  ZFInPlaceConstructor mCreator;
+};
+void ZFRegisterClassCreators(const ZCClassCreatorRow* inRows, int32 inCount);
+
+// Object tables.
+void ZFInitObjectTables();
+void ZFShutdownObjectTables();
+void ZFCompactObjectTable();
+void ZFRegisterBuiltInTypes();
+// Clears the static type pointers of the bootstrap types once their objects are gone.
+void ZFForgetBuiltInTypes();
+
+ZOObject* GetObject(const ZUID& inID, ZOObject* inContainer);
+ZOObject* ZFGetObjectInContainerTree(const ZUID& inID, ZOObject* inContainer);
+ZOObject* ZFFollowMovedObjectLocator(ZOObject* inObject);
+int ZFResolveObjectPath(ZUID& outID, ZOObject*& ioContainer, const ZChar* inPath, int inAllowLoad,
+                        int inEnsureLoaded);
+ZOObject* ZFFindObject(const ZChar* inPath);
+ZOContainer* ZFFindContainer(const ZChar* inPath);
+ZOObject* ZFGetObjectByPathOrID(const ZChar* inText);
+ZOObject* ZFLoadObject(const ZUID& inID, ZOObject* inContainer);
+ZOObject* ZFFindOrLoadObject(const ZChar* inPath);
+void ZFReleaseContainerStreamBuffers();
+
+// State of the link pass that resolves the references of loaded objects. The tables own it:
+// it is made and released with them.
+struct ZCLinkEntry
+{
+  ZUStreamInfo* mStreamInfo;
+  void* mReference;
+};
+extern ZUArray<ZCLinkEntry> sLinkList;
+extern int32 sLinkCursor;
+extern ZUArray<ZOObject*> sLoadedObjects;
+extern int32* sPendingRowNumbers;
+extern int32 sNumPendingRowNumbers;
+
+// Creation.
+ZOObject* ZFCreateObject(ZOClass* inClass, const ZUID& inID, ZOObject* inContainer,
+                         ZOObject* inTemplate, ZUInstancingMap* ioInstancingMap, uint32 inFlags);
+ZOObject* ZFCreateObjectAtPath(ZOClass* inClass, const ZChar* inPath, ZOObject* inTemplate,
+                               ZUInstancingMap* ioInstancingMap, uint32 inFlags);
+ZOContainer* ZFCreateContainerAtPath(const ZChar* inPath, ZOObject* inTemplate,
+                                     ZUInstancingMap* ioInstancingMap);
+
+template <class T>
+T* ZFCreateObjectOfClass(const ZUID& inID, ZOObject* inContainer, ZOObject* inTemplate = nullptr,
+                         ZUInstancingMap* ioInstancingMap = nullptr)
+{
+  return static_cast<T*>(
+      ZFCreateObject(T::sClass, inID, inContainer, inTemplate, ioInstancingMap, 0));
+}
+
+// Serialises one record instance against a template (writes only what differs).
+void ZFSerializeRecord(ZORecord* inRecord, ZUStream* inStream, void* inBase, void* inTemplateBase);
+
+#include "foundation/object/DataTypeInlines.h"

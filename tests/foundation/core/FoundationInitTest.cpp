@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "foundation/core/CRC.h"
+#include "foundation/core/FoundationInit.h"
+#include "foundation/core/LogWriters.h"
+#include "foundation/io/PlatformFileManager.h"
+#include "foundation/core/PlatformThreadManager.h"
+#include "foundation/object/Reflection.h"
+#include "tests/common/TempFolder.h"
+#include "foundation/math/TrigTables.h"
+#include "windows/files/WindowsFileManager.h"
+#include "foundation/core/ZUID.h"
+
+TEST(FoundationInitTest, StartsAndStopsTheFoundationServicesInOrder)
+{
+  // The program's folder is a temporary one, so the run log lands there.
+  TempFolder tree;
+  std::filesystem::create_directories(tree / "bin");
+  std::u16string bin = Wide(tree / "bin");
+  std::replace(bin.begin(), bin.end(), u'/', u'\\');
+  char cwd[4096];
+  ASSERT_TRUE(getcwd(cwd, sizeof(cwd)));
+  ZUMultiTextWriter* savedWriter = gTextWriter;
+  ZFSetRootFolderOverride(bin.c_str());
+
+  ZFInitFoundation(u"");
+  EXPECT_EQ(ZFGetCRC("123456789", 9, 0), 0xCBF43926u);
+  EXPECT_NE(gCosTable, nullptr);
+  EXPECT_EQ(ZUID(u"NullID", 0), ZUID());
+  ASSERT_NE(ZOClass::sClass, nullptr);
+  EXPECT_EQ(GetObject(ZUID(u"ZOClass", 0), nullptr), ZOClass::sClass);
+  ASSERT_NE(gThreadManager, nullptr);
+  EXPECT_NE(gThreadManager->mLock, nullptr);
+  EXPECT_EQ(ZFIsMainThread(), 1);
+  ASSERT_NE(gFileManager, nullptr);
+  EXPECT_EQ(std::u16string(gFileManager->mGameName.GetCString()), u"Velmora");
+  ASSERT_NE(gTextWriter, nullptr);
+
+  ZFShutdownFoundation();
+  EXPECT_EQ(gTextWriter, nullptr);
+  EXPECT_EQ(gFileManager, nullptr);
+  EXPECT_EQ(gThreadManager, nullptr);
+  EXPECT_EQ(ZOClass::sClass, nullptr);
+  EXPECT_EQ(gCosTable, nullptr);
+
+  // The run log was complete and closed before the file and thread managers went.
+  std::string log = tree.Read("Log/RunLog0.txt");
+  EXPECT_EQ(log.rfind("Logs initted!\r\n[", 0), 0u) << log;
+  EXPECT_NE(log.find("] InitLogs() done\r\n"), std::string::npos) << log;
+
+  ZFSetRootFolderOverride(nullptr);
+  gTextWriter = savedWriter;
+  chdir(cwd);
+}

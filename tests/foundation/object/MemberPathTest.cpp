@@ -1,0 +1,281 @@
+// Members by name, index and dotted path: lookups across the parent chain, element addresses,
+// path reads and writes with their log lines.
+#include "tests/common/LogCapture.h"
+#include "tests/common/MemberVarTestTypes.h"
+
+#include <gtest/gtest.h>
+
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+
+namespace
+{
+
+class MemberPathTest : public ::testing::Test
+{
+ protected:
+  static void SetUpTestSuite() { ZTRegisterMemberVarTestTypesOnce(); }
+
+  void SetUp() override
+  {
+    mHolder = ZTMake<ZTHolder>(u"Holder");
+    const ZChar* const names[] = {u"Alpha", u"Beta", u"Gamma"};
+    for (const ZChar* name : names)
+    {
+      ZTItem* item = ZTMake<ZTItem>(u"Item", mHolder);
+      item->mName = ZUString(name);
+      mHolder->mItems.Append(item);
+    }
+    mHolder->mFixedItems[0] = mHolder->mItems[2];
+    mHolder->mFixedItems[1] = mHolder->mItems[0];
+    mHolder->mBest = mHolder->mItems[1];
+    mHolder->mInner.mDepth = 7;
+    mHolder->mInner.mRef = mHolder->mItems[0];
+    mHolder->mValue = 42;
+  }
+
+  ZCMemberVar* Member(ZORecord* inRecord, const ZChar* inName)
+  {
+    return inRecord->GetMemberVar(ZUID(inName, 1));
+  }
+
+  ZTHolder* mHolder = nullptr;
+};
+
+TEST_F(MemberPathTest, LookupPrefersTheClassOwnMember)
+{
+  ZCMemberVar* own = Member(ZTSpecialHolder::sClass, u"mValue");
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->mOffset, offsetof(ZTSpecialHolder, mValue));
+  EXPECT_NE(own, Member(ZTHolder::sClass, u"mValue"));
+  // Inherited members are found through the parent, absent ones are not.
+  EXPECT_EQ(Member(ZTSpecialHolder::sClass, u"mItems"), Member(ZTHolder::sClass, u"mItems"));
+  EXPECT_EQ(Member(ZTSpecialHolder::sClass, u"mNowhere"), nullptr);
+}
+
+TEST_F(MemberPathTest, NumberingAcrossTheParentChain)
+{
+  ZORecord* special = ZTSpecialHolder::sClass;
+  ZORecord* holder = ZTHolder::sClass;
+  ZORecord* object = ZOObject::sClass;
+  // The binding numbers members from the root class down.
+  const int32 savedHolder = holder->mMemberVarsStartIndex;
+  const int32 savedSpecial = special->mMemberVarsStartIndex;
+  holder->mMemberVarsStartIndex = object->mMemberVarsStartIndex + object->mMemberVars.GetLength();
+  special->mMemberVarsStartIndex = holder->mMemberVarsStartIndex + holder->mMemberVars.GetLength();
+
+  for (ZORecord* record = special; record; record = record->mParent)
+  {
+    for (int32 i = 0; i < record->mMemberVars.GetLength(); ++i)
+    {
+      ZCMemberVar* member = &record->mMemberVars[i];
+      const int32 index = special->GetMemberVarIndex(member->mID);
+      // A name both classes declare numbers as the class's own member.
+      if (member == Member(special, member->mID.GetName()))
+      {
+        EXPECT_EQ(index, record->mMemberVarsStartIndex + i);
+        EXPECT_EQ(special->GetMemberVarByIndex(index), member);
+      }
+    }
+  }
+  EXPECT_EQ(special->GetMemberVarByIndex(-1), nullptr);
+  EXPECT_EQ(special->GetMemberVarByIndex(special->mMemberVarsStartIndex + special->mMemberVars.GetLength()),
+            nullptr);
+
+  holder->mMemberVarsStartIndex = savedHolder;
+  special->mMemberVarsStartIndex = savedSpecial;
+}
+
+TEST_F(MemberPathTest, FindFromWrapsAroundTheChain)
+{
+  ZORecord* special = ZTSpecialHolder::sClass;
+  ZORecord* holder = ZTHolder::sClass;
+  const ZUID ratio(u"mRatio", 1);
+  const ZUID items(u"mItems", 1);
+  // Forward from a parent's member, and from past it through the wrap to the class itself.
+  EXPECT_EQ(special->FindMemberVarFrom(items, 0, holder), Member(holder, u"mItems"));
+  EXPECT_EQ(special->FindMemberVarFrom(ratio, 0, holder), Member(special, u"mRatio"));
+  EXPECT_EQ(special->FindMemberVarFrom(items, 1, holder), Member(holder, u"mItems"));
+  EXPECT_EQ(special->FindMemberVarFrom(ZUID(u"mNowhere", 1), 1, holder), nullptr);
+  EXPECT_EQ(special->FindMemberVarFrom(ZUID(u"mNowhere", 1), 0, special), nullptr);
+}
+
+TEST_F(MemberPathTest, ElementAddresses)
+{
+  ZCMemberVar* items = Member(ZTHolder::sClass, u"mItems");
+  ZCMemberVar* fixed = Member(ZTHolder::sClass, u"mFixedItems");
+  EXPECT_EQ(items->GetAddress(mHolder, -1), &mHolder->mItems);
+  EXPECT_EQ(items->GetAddress(mHolder, 2), &mHolder->mItems[2]);
+  EXPECT_EQ(items->GetAddress(mHolder, 3), ZO_NO_ELEMENT);
+  EXPECT_EQ(fixed->GetAddress(mHolder, 1), &mHolder->mFixedItems[1]);
+  EXPECT_EQ(fixed->GetAddress(mHolder, -1), &mHolder->mFixedItems);
+}
+
+TEST_F(MemberPathTest, ReadsByPath)
+{
+  struct Case
+  {
+    const ZChar* path;
+    int result;
+    const char16_t* text;  // null: not checked
+  };
+  const Case cases[] = {
+      {u"mItems.2.mName", 1, u"Gamma"},
+      {u"mItems.0.mName", 1, u"Alpha"},
+      {u"mItems.Length", 1, u"3"},
+      {u"mItems.x.mName", 0, nullptr},
+      {u"mItems..mName", 0, nullptr},
+      {u"mItems.7.mName", 0, u""},
+      {u"mItems.length", 0, nullptr},   // "Length" is case-sensitive
+      {u"mItems.mName", 1, u"Alpha"},   // without an index, element 0
+      {u"mFixedItems.1.mName", 1, u"Alpha"},
+      {u"mFixedItems.Length", 1, u"2"},
+      {u"mFixedItems.9.mName", 0, u""},  // past a fixed array's count
+      {u"mBest.mName", 1, u"Beta"},
+      {u"mNull.mName", 0, nullptr},
+      {u"mInner.mDepth", 1, u"7"},
+      {u"mInner.mRef.mName", 1, u"Alpha"},
+      {u"mInners.mDepth", 0, nullptr},  // an empty array of records
+      {u"mValue", 1, u"42"},
+      {u"mValue.x", 0, nullptr},
+      {u"mNowhere", 0, nullptr},
+      {u"mNowhere.x", 0, nullptr},
+  };
+  for (const Case& c : cases)
+  {
+    ZUString text(u"unchanged");
+    EXPECT_EQ(mHolder->GetMemberVarAsString(c.path, text), c.result) << ZTestNarrow(c.path);
+    if (c.text)
+    {
+      EXPECT_EQ(ZTText(text), c.text) << ZTestNarrow(c.path);
+    }
+  }
+}
+
+TEST_F(MemberPathTest, FullPathReferences)
+{
+  ZTestLogCapture log;
+  ZCMemberVar* member = nullptr;
+  EXPECT_EQ(ZTHolder::sClass->GetFullPathMemberVarRef(mHolder, u"mInner.mDepth", -1, member),
+            &mHolder->mInner.mDepth);
+  EXPECT_EQ(member, Member(ZTInner::sRecord, u"mDepth"));
+  EXPECT_EQ(ZTHolder::sClass->GetFullPathMemberVarRef(mHolder, u"mBest.mName", -1, member),
+            &mHolder->mBest->mName);
+  EXPECT_EQ(ZTHolder::sClass->GetFullPathMemberVarRef(mHolder, u"mItems", 1, member),
+            &mHolder->mItems[1]);
+  EXPECT_EQ(ZTHolder::sClass->GetFullPathMemberVarRef(mHolder, u"mItems", 5, member), nullptr);
+  EXPECT_TRUE(log.Lines().empty());
+
+  struct Failure
+  {
+    const ZChar* path;
+    const char16_t* line;
+  };
+  const Failure failures[] = {
+      {u"mNull.mName", u"ACK!  GetFullPathMemberVarRef Hit Null at mNull"},
+      {u"mValue.mName", u"ACK!  GetFullPathMemberVarRef Can't deref after mValue"},
+      {u"mItems.mName", u"ACK!  GetFullPathMemberVarRef Can't deref after mItems"},
+      {u"mNowhere.mName", nullptr},
+      {u"mBest.mNowhere", nullptr},
+  };
+  for (const Failure& f : failures)
+  {
+    const size_t before = log.Lines().size();
+    EXPECT_EQ(ZTHolder::sClass->GetFullPathMemberVarRef(mHolder, f.path, -1, member), nullptr)
+        << ZTestNarrow(f.path);
+    if (f.line)
+    {
+      ASSERT_EQ(log.Lines().size(), before + 1) << ZTestNarrow(f.path);
+      EXPECT_EQ(log.Lines().back(), f.line);
+    }
+    else
+    {
+      EXPECT_EQ(log.Lines().size(), before) << ZTestNarrow(f.path);
+    }
+  }
+
+  ZUString text(u"unchanged");
+  ZTHolder::sClass->GetFullPathMemberVarAsString(text, mHolder, u"mBest.mName", -1);
+  EXPECT_EQ(ZTText(text), u"Beta");
+  ZTHolder::sClass->GetFullPathMemberVarAsString(text, mHolder, u"mNowhere", -1);
+  EXPECT_EQ(ZTText(text), u"");
+}
+
+TEST_F(MemberPathTest, WritesByPathAndTellsTheObjectTheHead)
+{
+  ZTestLogCapture log;
+  struct Case
+  {
+    const ZChar* path;
+    const ZChar* value;
+    const char16_t* head;
+    const char16_t* line;
+  };
+  const Case cases[] = {
+      {u"mValue", u"12", u"mValue", nullptr},
+      {u"mInner.mDepth", u"9", u"mInner", nullptr},
+      {u"mBest.mCount", u"5", u"mBest", nullptr},
+      {u"mNull.mCount", u"5", u"mNull", nullptr},
+      {u"mNowhere.mCount", u"5", u"mNowhere", u"ACK!  Can't find member var mNowhere"},
+      {u"mValue.mCount", u"5", u"mValue", u"ACK!  Can't derefer after mValue"},
+  };
+  for (const Case& c : cases)
+  {
+    ZTHolder::sLastChanged.clear();
+    const size_t before = log.Lines().size();
+    ZTHolder::sClass->SetFullPathMemberVarFromString(mHolder, c.path, -1, c.value);
+    EXPECT_EQ(ZTHolder::sLastChanged, c.head) << ZTestNarrow(c.path);
+    if (c.line)
+    {
+      ASSERT_EQ(log.Lines().size(), before + 1) << ZTestNarrow(c.path);
+      EXPECT_EQ(log.Lines().back(), c.line);
+    }
+    else
+    {
+      EXPECT_EQ(log.Lines().size(), before) << ZTestNarrow(c.path);
+    }
+  }
+  EXPECT_EQ(mHolder->mValue, 12);
+  EXPECT_EQ(mHolder->mInner.mDepth, 9);
+  EXPECT_EQ(mHolder->mBest->mCount, 5);
+
+  // An element past the end of a dynamic array is left alone.
+  ZCMemberVar* values = Member(ZTInner::sRecord, u"mValues");
+  mHolder->mInner.mValues.Append(1);
+  ZORecord::SetMemberVarFromString(&mHolder->mInner, values, 1, u"8");
+  ZORecord::SetMemberVarFromString(&mHolder->mInner, values, 0, u"8");
+  EXPECT_EQ(mHolder->mInner.mValues.GetLength(), 1);
+  EXPECT_EQ(mHolder->mInner.mValues[0], 8);
+}
+
+TEST_F(MemberPathTest, MemoryUsageCountsOwnedStorage)
+{
+  ZTInner inner{};
+  const uint32 empty = ZTInner::sRecord->CalcMemoryUsage(&inner);
+  // An int, a reference, and the array's header.
+  EXPECT_EQ(empty, 4 + sizeof(void*) + sizeof(ZUArray<int32>));
+  inner.mValues.Append(1);
+  inner.mValues.Append(2);
+  EXPECT_EQ(ZTInner::sRecord->CalcMemoryUsage(&inner), empty + 2 * 4);
+
+  // Strings count their characters with the terminator; nested records count their own.
+  ZTItem* item = ZTMake<ZTItem>(u"Item");
+  const uint32 unnamed = ZTItem::sClass->CalcMemoryUsage(item);
+  item->mName = ZUString(u"abc");
+  EXPECT_EQ(ZTItem::sClass->CalcMemoryUsage(item), unnamed + 2 * 4);
+  mHolder->mInners.Append(inner);
+  const uint32 withInner = ZTHolder::sClass->CalcMemoryUsage(mHolder);
+  mHolder->mInners.Append(inner);
+  EXPECT_EQ(ZTHolder::sClass->CalcMemoryUsage(mHolder), withInner + empty + 2 * 4);
+}
+
+}  // namespace
+
+namespace
+{
+using MemberPathDeathTest = MemberPathTest;
+
+TEST_F(MemberPathDeathTest, NumberOfAnUnknownNameAsserts)
+{
+  EXPECT_DEATH(ZTHolder::sClass->GetMemberVarIndex(ZUID(u"mNowhere", 1)), "Failure: false");
+}
+}  // namespace

@@ -1,0 +1,39 @@
+// The aligned heap and the engine's memory manager on this platform.
+#include "compat/CompatHeap.h"
+#include "foundation/core/GlobalFunctions.h"
+#include "foundation/core/MemoryManager.h"
+
+void* ZFPlatformAlignedAlloc(int32 inSize, int32 inAlignment)
+{
+  ZFAssert(inAlignment <= 16);
+  if (inSize < 0)
+    return nullptr;
+  return ZCompatAlignedAlloc(std::size_t(inSize));
+}
+
+void* ZFPlatformAlignedRealloc(void* inBlock, int32 inSize, int32 inAlignment)
+{
+  ZFAssert(inAlignment <= 16);
+  if (inSize < 0)
+    return nullptr;
+  return ZCompatAlignedRealloc(inBlock, std::size_t(inSize));
+}
+
+void ZFPlatformAlignedFree(void* inBlock)
+{
+  ZCompatAlignedFree(inBlock);
+}
+
+static_assert(kCompatHeapAlignment >= 16, "the heap must meet the largest alignment asked of it");
+
+ZUWinMemoryManager::~ZUWinMemoryManager() = default;
+
+void ZUWinMemoryManager::OnFrame()
+{
+}
+
+ZUWinMemoryManager* ZFCreateMemoryManager()
+{
+  gMemoryManager = new ZUWinMemoryManager;
+  return gMemoryManager;
+}

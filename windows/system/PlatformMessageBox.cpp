@@ -1,0 +1,88 @@
+// The system message box. Nobody may be in front of the screen here, so a box is answered by
+// the responder a test installs, or else logged and answered with its set's default button.
+#include "foundation/core/GlobalFunctions.h"
+#include "windows/system/PlatformText.h"
+#include "foundation/core/TextFormat.h"
+#include "foundation/core/TextWriter.h"
+#include "foundation/core/WideText.h"
+
+#include "compat/CompatSystem.h"
+
+int gIsSystemMessageBoxUp = 0;
+
+namespace
+{
+ZFMessageBoxResponder sResponder = nullptr;
+
+// Result a headless run gives each button set: its default button.
+int DefaultResult(int inButtons)
+{
+  static const int kDefaults[] = {0, 0, 2, 5, 5, 3, 0};
+  return kDefaults[inButtons];
+}
+
+int HeadlessAnswer(const ZChar* inText, const ZChar* inCaption, int inButtons)
+{
+  if (gTextWriter)
+  {
+    ZFPrintf(gTextWriter, u"[MessageBox] %ls: %ls", inCaption, inText);
+  }
+  else
+  {
+    // No log yet (or any more): the box must still reach someone.
+    ZChar line[4096];
+    ZFFormat(line, 4096, 2048, u"[MessageBox] %ls: %ls", inCaption, inText);
+    char utf8[2048 * 3 + 2];
+    int32 count = ZFWideToUtf8(line, utf8, static_cast<int32>(sizeof(utf8)) - 1);
+    utf8[count++] = '\n';
+    ZCompatWriteStdErr(utf8, static_cast<size_t>(count));
+  }
+  const char* forced = ZCompatGetEnv("ZARNITH_MESSAGEBOX_RESULT");
+  if (forced && forced[0] >= '0' && forced[0] <= '6' && forced[1] == 0)
+    return forced[0] - '0';
+  return DefaultResult(inButtons);
+}
+
+int ResultFromAnswer(int inAnswer)
+{
+  switch (inAnswer)
+  {
+    case EMBA_OK: return 0;
+    case EMBA_Cancel: return 1;
+    case EMBA_Abort: return 2;
+    case EMBA_Retry: return 3;
+    case EMBA_Ignore: return 4;
+    case EMBA_Yes: return 5;
+    case EMBA_No: return 6;
+    default: return 0;
+  }
+}
+}  // namespace
+
+void ZFSetMessageBoxResponder(ZFMessageBoxResponder inResponder)
+{
+  sResponder = inResponder;
+}
+
+int ZFShowMessageBox(const ZChar* inText, const ZChar* inCaption, int inButtons)
+{
+  // Button set 6 has no buttons of its own outside the in-game box: OK and Cancel there.
+  static const uint32 kStyles[] = {EMBS_OK, EMBS_OKCancel, EMBS_AbortRetryIgnore,
+                                   EMBS_YesNoCancel, EMBS_YesNo, EMBS_RetryCancel,
+                                   EMBS_OKCancel};
+  // The system refuses a box with an unknown button set; its failure reads as 0.
+  if (inButtons < 0 || inButtons > 6)
+    return 0;
+  if (!inText)
+    inText = u"";
+  gIsSystemMessageBoxUp = 1;
+  int result;
+  if (sResponder)
+    result = ResultFromAnswer(sResponder(inText, inCaption, kStyles[inButtons] | EMBS_SystemModal));
+  else
+  {
+    result = HeadlessAnswer(inText, inCaption ? inCaption : u"Zarnith Message!", inButtons);
+  }
+  gIsSystemMessageBoxUp = 0;
+  return result;
+}

@@ -1,0 +1,34 @@
+// The platform's clock set-up, counter and sleep on top of the host's monotonic clock.
+#include "foundation/core/Clock.h"
+#include "foundation/platform/CompatibilityLayerSupport.h"
+#include "compat/CompatTime.h"
+#include "foundation/core/GlobalFunctions.h"
+
+// Named after the call whose failure the start-up assertion reports.
+static bool QueryPerformanceFrequency(int64* outFrequency)
+{
+  return CompatGetCounterFrequency(outFrequency) && *outFrequency > 0;
+}
+
+void ZFInitPlatform()
+{
+  int64 perfFreq = 0;
+  ZFAssert(QueryPerformanceFrequency( &perfFreq ));
+  if (perfFreq > 0)
+  {
+    gSecondsPerTick = 1.0 / double(perfFreq);
+  }
+  gCompatibilityLayerSupport.Init();
+}
+
+int64 ZFGetPerformanceCounter()
+{
+  int64 ticks = 0;
+  CompatReadCounter(&ticks);
+  return ticks;
+}
+
+void ZFSleep(int32 inMilliseconds)
+{
+  CompatSleepMilliseconds(inMilliseconds);
+}
