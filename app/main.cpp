@@ -1,7 +1,7 @@
 // Entry point of the program: the platform's main hands the command line to the engine as one
 // wide string, as the engine expects it.
 #include "foundation/core/FoundationInit.h"
-#include "windows/system/PlatformText.h"
+#include "compat/CompatText.h"
 #include "foundation/core/ZUString.h"
 
 namespace
@@ -13,7 +13,7 @@ ZUString JoinCommandLine(int inArgCount, char** inArgs)
   {
     // Arguments arrive as UTF-8; a word longer than this is cut rather than overrun.
     ZChar word[4096];
-    ZFUtf8ToWide(inArgs[i], word, 4096);
+    CFUtf8ToWide(inArgs[i], word, 4096);
     if (i > 1)
       line += ZUString(u" ");
     line += ZUString(word);
@@ -25,7 +25,8 @@ ZUString JoinCommandLine(int inArgCount, char** inArgs)
 int main(int inArgCount, char** inArgs)
 {
   const ZUString commandLine = JoinCommandLine(inArgCount, inArgs);
-  ZFInitFoundation(commandLine.GetCString());
+  // The game module this program runs: the file manager finds its data folder by this name.
+  ZFInitFoundation(commandLine.GetCString(), u"Velmora");
   ZFShutdownFoundation();
   return 0;
 }

@@ -13,9 +13,6 @@
 // Origins of CFSeek, in the engine's numbering.
 enum ECFSeekOrigin { ECFSO_Begin = 0, ECFSO_Current = 1, ECFSO_End = 2 };
 
-// UTF-16 <-> UTF-8 (unpaired surrogates and malformed bytes become U+FFFD).
-std::string CFWideToUtf8(const char16_t* inText);
-std::u16string CFUtf8ToWide(const char* inText);
 
 // The host path for an engine path: separators, encoding, then letter-case lookup of the
 // components that do not exist as written.

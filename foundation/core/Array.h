@@ -1,4 +1,4 @@
-// The engine's growable array, and the small map and list built on it.
+// The engine's growable array, and the list built from it (the map is in Map.h).
 //
 // Storage rules every container shares:
 // - growth: when an insertion needs more room than the capacity, capacity = need * 2 + 16;
@@ -357,74 +357,6 @@ inline void* operator new(std::size_t, ZUArray<T>& ioArray)
 {
   return ioArray.AddEmpty();
 }
-
-// ---- Map ----
-
-template <class K, class V>
-struct ZUMapPair
-{
-  K mKey;
-  V mValue;
-};
-
-// Key-value pairs in insertion order, searched linearly with the key's ==. A key is never
-// stored twice.
-template <class K, class V>
-class ZUMap : public ZUArray<ZUMapPair<K, V>>
-{
-public:
-  typedef ZUMapPair<K, V> Pair;
-
-  Pair* Find(const K& inKey)
-  {
-    const int32 index = FindIndex(inKey);
-    return index == -1 ? nullptr : this->mData + index;
-  }
-  const Pair* Find(const K& inKey) const
-  {
-    const int32 index = FindIndex(inKey);
-    return index == -1 ? nullptr : this->mData + index;
-  }
-
-  int32 FindIndex(const K& inKey) const
-  {
-    for (int32 i = 0; i < this->mCount; ++i)
-      if (this->mData[i].mKey == inKey)
-        return i;
-    return -1;
-  }
-
-  // 1 and the value when the key is present; else 0 and outValue untouched.
-  int32 Get(const K& inKey, V& outValue) const
-  {
-    const Pair* pair = Find(inKey);
-    if (!pair)
-      return 0;
-    outValue = pair->mValue;
-    return 1;
-  }
-
-  // Overwrites the value of a present key, else appends a new pair.
-  void Set(const K& inKey, const V& inValue)
-  {
-    if (Pair* pair = Find(inKey))
-    {
-      pair->mValue = inValue;
-      return;
-    }
-    // Key or value may live in this map's storage, which growing would free.
-    if (this->IsInStorage(&inKey) || this->IsInStorage(&inValue))
-    {
-      K key(inKey);
-      V value(inValue);
-      ::new (static_cast<void*>(this->AddEmpty())) Pair{key, value};
-      return;
-    }
-    ::new (static_cast<void*>(this->AddEmpty())) Pair{inKey, inValue};
-  }
-
-  bool Contains(const K& inKey) const { return FindIndex(inKey) != -1; }
-};
 
 // ---- Lists ----
 

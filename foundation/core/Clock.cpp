@@ -1,6 +1,7 @@
 #include "foundation/core/Clock.h"
 
-#include <climits>
+#include "foundation/platform/PlatformFunctions.h"
+
 
 int64 gClockStart = 0;
 double gSecondsPerTick = 0.0;
@@ -21,17 +22,7 @@ float ZFGetPerformanceCounterSeconds()
   return float(double(ZFGetPerformanceCounter()) * gSecondsPerTick);
 }
 
-int32 ZFFloatToInt(float inValue)
+float ZFGetTimeFloat()
 {
-  // -2^31 is exact in float; 2^31 is the first value past the top of the range.
-  if (inValue >= -2147483648.0f && inValue < 2147483648.0f)
-  {
-    return int32(inValue);
-  }
-  return INT32_MIN;
-}
-
-float ZFFrac(float inValue)
-{
-  return inValue - float(ZFFloatToInt(inValue));
+  return static_cast<float>(ZFGetTime());
 }

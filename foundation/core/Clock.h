@@ -1,4 +1,4 @@
-// The engine clock (seconds since the first reading), sleeping and small numeric helpers.
+// The engine clock: seconds since the first reading of the platform's counter.
 #pragma once
 
 #include "foundation/core/ZarnithTypes.h"
@@ -14,20 +14,5 @@ double ZFGetTime();
 // The counter scaled to seconds, rounded to float (the random seed is taken from its bits).
 float ZFGetPerformanceCounterSeconds();
 
-// The value truncated toward zero. Values outside the int32 range (and NaN) give INT32_MIN,
-// as the processor's conversion does, instead of undefined behaviour.
-int32 ZFFloatToInt(float inValue);
-
-// The value minus its integer part; keeps the value's sign (-1.25 gives -0.25).
-float ZFFrac(float inValue);
-
-// Platform layer (defined in windows/).
-
-// First step of foundation start-up: sets gSecondsPerTick from the counter frequency.
-void ZFInitPlatform();
-
-// The raw high-resolution counter in ticks of gSecondsPerTick.
-int64 ZFGetPerformanceCounter();
-
-// Gives up the processor for the given number of milliseconds.
-void ZFSleep(int32 inMilliseconds);
+// The clock in seconds, as a float, for time stamps.
+float ZFGetTimeFloat();

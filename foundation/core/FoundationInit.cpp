@@ -1,5 +1,7 @@
 #include "foundation/core/FoundationInit.h"
 
+#include "foundation/platform/PlatformFunctions.h"
+
 #include "foundation/core/Clock.h"
 #include "foundation/platform/CompatibilityLayerSupport.h"
 #include "foundation/core/CRC.h"
@@ -17,7 +19,7 @@ int32 gIsOkToCreateObjects = 0;
 int32 gShouldMarkOldGeneration = 0;
 int32 gDeferPostLoad = 0;
 
-void ZFInitFoundation(const ZChar* inCommandLine)
+void ZFInitFoundation(const ZChar* inCommandLine, const ZChar* inGameName)
 {
   // Order matters: identifiers hash with the CRC table, and the clock needs the counter rate.
   ZFInitPlatform();
@@ -29,7 +31,7 @@ void ZFInitFoundation(const ZChar* inCommandLine)
   gThreadManager->CreateManagerLock();
   // The logs ask the command line whether to open a console.
   gCommandLine = ZUString(inCommandLine ? inCommandLine : u"");
-  ZFCreateFileManager(u"Velmora");
+  ZFCreateFileManager(inGameName);
   InitLogs();
   ZFPrintf(gTextWriter, u"[%f] InitLogs() done", double(ZFGetTimeFloat()));
 }

@@ -13,8 +13,9 @@ extern int32 gShouldMarkOldGeneration;
 extern int32 gDeferPostLoad;
 
 // Runs once on the main thread before anything else of the engine: the platform clock, the
-// CRC and angle tables with the random seed, the identifier table, the thread manager.
-void ZFInitFoundation(const ZChar* inCommandLine);
+// CRC and angle tables with the random seed, the identifier table, the thread manager, the
+// file manager (set up with the game module's name, which the program gives) and the logs.
+void ZFInitFoundation(const ZChar* inCommandLine, const ZChar* inGameName);
 
 // The reverse, at process end.
 void ZFShutdownFoundation();

@@ -6,6 +6,10 @@
 #include "foundation/core/TextFormat.h"
 #include "foundation/core/ZUString.h"
 #include "foundation/io/ZarnithStream.h"
+#include "foundation/math/ZarnithConstants.h"
+#include "foundation/core/WideText.h"
+
+#include <vector>
 
 // Total game time in seconds, advanced by the frame clock; the debugger writer stamps lines with it.
 float gTotalTime = 0.0f;
@@ -114,4 +118,49 @@ void ZFDestroyLogs()
 {
   delete gTextWriter;
   gTextWriter = nullptr;
+}
+
+int ZFWantsConsoleLog()
+{
+  if (ZFIsOutsideConsoleWaiting())
+    return 1;
+  return gCommandLine.Find(u"compile") != -1 && gCommandLine.Find(u"worryfree") == -1 ? 1 : 0;
+}
+
+ZUConsoleTextWriter::ZUConsoleTextWriter() : mStdOutHandle(((HANDLE)(LONG_PTR)-1)), mIsPipe(0)
+{
+  mStdOutHandle = ZFOpenConsoleOutput(&mIsPipe);
+  ZFAssert(mStdOutHandle != ((HANDLE)(LONG_PTR)-1));
+}
+
+ZUConsoleTextWriter::~ZUConsoleTextWriter()
+{
+  ZFCloseConsoleOutput(mStdOutHandle, mIsPipe);
+  mStdOutHandle = ((HANDLE)(LONG_PTR)-1);
+}
+
+void ZUConsoleTextWriter::WriteLine(const ZChar* inText)
+{
+  const int32 length = ZFStrLen(inText);
+  if (mIsPipe)
+  {
+    // The outside console reads UTF-16LE lines.
+    std::vector<uint8> bytes(size_t(length) * 2 + 2);
+    for (int32 i = 0; i < length; ++i)
+    {
+      bytes[size_t(i) * 2] = uint8(inText[i] & 0xFF);
+      bytes[size_t(i) * 2 + 1] = uint8(inText[i] >> 8);
+    }
+    bytes[size_t(length) * 2] = 0x0A;
+    bytes[size_t(length) * 2 + 1] = 0x00;
+    ZFWriteConsoleOutput(mStdOutHandle, mIsPipe, bytes.data(), uint32(bytes.size()));
+  }
+  else
+  {
+    // Sized to the line, so no line is too long for the console.
+    std::vector<char> text(size_t(length) + 2);
+    ZFWideToNarrow(inText, text.data(), length + 2);
+    text[size_t(length)] = '\n';
+    ZFWriteConsoleOutput(mStdOutHandle, mIsPipe, text.data(), uint32(length) + 1);
+  }
 }

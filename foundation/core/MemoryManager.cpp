@@ -1,6 +1,7 @@
 #include "foundation/core/MemoryManager.h"
 
 #include "foundation/core/GlobalFunctions.h"
+#include "foundation/platform/PlatformFunctions.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +47,18 @@ void* ZUMemoryManager::Realloc(void* inBlock, int32 inSize, int32 inAlignment)
 void ZUMemoryManager::Free(void* inBlock)
 {
   ZFPlatformAlignedFree(inBlock);
+}
+
+ZUWinMemoryManager::~ZUWinMemoryManager() = default;
+
+void ZUWinMemoryManager::OnFrame()
+{
+}
+
+ZUWinMemoryManager* ZFCreateMemoryManager()
+{
+  gMemoryManager = new ZUWinMemoryManager;
+  return gMemoryManager;
 }
 
 // Creation is not guarded: the first allocation happens during static initialisation, before

@@ -32,12 +32,6 @@ inline int32 ZFIsMemEqual(const void* inFirst, const void* inSecond, std::size_t
   return (inByteCount == 0 || std::memcmp(inFirst, inSecond, inByteCount) == 0) ? 1 : 0;
 }
 
-// The platform's aligned heap (defined by the platform layer). Alignment is at most 16.
-// A negative size fails. Realloc to 0 bytes frees the block and returns null.
-void* ZFPlatformAlignedAlloc(int32 inSize, int32 inAlignment);
-void* ZFPlatformAlignedRealloc(void* inBlock, int32 inSize, int32 inAlignment);
-void ZFPlatformAlignedFree(void* inBlock);
-
 // Objects of classes derived from this take their storage straight from the platform heap, so
 // the memory manager never allocates through itself.
 class ZUUseNativeMemory
@@ -62,7 +56,7 @@ public:
   virtual void Free(void* inBlock);
 };
 
-// The manager the engine creates (defined by the platform layer).
+// The manager the engine creates.
 class ZUWinMemoryManager : public ZUMemoryManager
 {
 public:

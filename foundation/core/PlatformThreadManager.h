@@ -139,12 +139,3 @@ void ZFDestroyThreadManager();
 
 // 1 on the thread that built the thread manager, else 0.
 int32 ZFIsMainThread();
-
-// Platform layer (defined in windows/).
-
-// Builds the platform's thread manager (which sets gThreadManager); the caller then creates
-// its lock with CreateManagerLock.
-ZUPlatformThreadManager* ZFCreateThreadManager();
-
-// The calling thread's host identifier.
-uint64 ZFGetCurrentThreadID();

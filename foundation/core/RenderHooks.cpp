@@ -1,10 +1,13 @@
 #include "foundation/core/RenderHooks.h"
 
+int32 gIsCachingMaterialUsage = 0;
+
 namespace
 {
 // Constant-initialised, so drawing from a static initialiser or destructor is safe too.
 constinit ZRDebugLineHandler sLineHandler = nullptr;
 constinit ZRDebugBoxHandler sBoxHandler = nullptr;
+constinit ZFUnbindAllHook sUnbindAllHook = nullptr;
 }
 
 void ZRDrawDebugLine(const ZCVector3& inA, const ZCVector3& inB, const ZCByteColor& inColor)
@@ -23,4 +26,19 @@ void ZRSetDebugDrawHandlers(ZRDebugLineHandler inLine, ZRDebugBoxHandler inBox)
 {
   sLineHandler = inLine;
   sBoxHandler = inBox;
+}
+
+void ZRUnbindAll()
+{
+  if (sUnbindAllHook)
+  {
+    sUnbindAllHook();
+  }
+}
+
+ZFUnbindAllHook ZRSetUnbindAllHook(ZFUnbindAllHook inHook)
+{
+  ZFUnbindAllHook previous = sUnbindAllHook;
+  sUnbindAllHook = inHook;
+  return previous;
 }

@@ -1,5 +1,5 @@
-// Debug drawing entry points the foundation calls. The renderer owns the batch these shapes go
-// to; it installs its handlers at start-up. Until then (tools, unit tests) the calls do nothing.
+// The few rendering services the foundation calls. The renderer installs its handlers at
+// start-up; until then (tools, unit tests) the calls do nothing.
 #pragma once
 
 #include "foundation/math/ZarnithMath.h"
@@ -17,3 +17,13 @@ void ZRDrawDebugBox(const ZCVector3& inMin, const ZCVector3& inMax, const ZCByte
 
 // Installs the handlers behind the two calls above; null restores the do-nothing default.
 void ZRSetDebugDrawHandlers(ZRDebugLineHandler inLine, ZRDebugBoxHandler inBox);
+
+// Set for the duration of the material-usage caching pass.
+extern int32 gIsCachingMaterialUsage;
+
+// Drops every resource bound to the render device; the collector calls it before objects are
+// destroyed.
+void ZRUnbindAll();
+typedef void (*ZFUnbindAllHook)();
+// Installs the renderer's unbinding (null removes it); returns the previous hook.
+ZFUnbindAllHook ZRSetUnbindAllHook(ZFUnbindAllHook inHook);

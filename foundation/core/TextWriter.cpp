@@ -57,8 +57,3 @@ void ZFPrintf(ZUTextWriter* inWriter, const ZChar* inFormat, ...)
   va_end(args);
   inWriter->WriteLine(text);
 }
-
-float ZFGetTimeFloat()
-{
-  return static_cast<float>(ZFGetTime());
-}

@@ -33,6 +33,3 @@ extern int gLogEnabled;
 
 // Formats (at most 2048 characters) and writes one line; does nothing for a null writer.
 void ZFPrintf(ZUTextWriter* inWriter, const ZChar* inFormat, ...);
-
-// The clock in seconds, as a float, for time stamps.
-float ZFGetTimeFloat();

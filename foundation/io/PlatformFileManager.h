@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/core/Array.h"
+#include "foundation/core/Map.h"
 #include "foundation/core/ZUID.h"
 #include "foundation/core/ZUString.h"
 #include "foundation/core/ZarnithTypes.h"
@@ -108,7 +109,5 @@ extern ZUPlatformFileManager* gFileManager;
 // Set while the renderer caches material usage for the PS3 target.
 extern int32 gIsCachingForPS3;
 
-// Creates the platform's file manager (which becomes gFileManager) and initialises it.
-void ZFCreateFileManager(const ZChar* inGameName);
 // Deletes gFileManager and clears it (foundation shutdown).
 void ZFDestroyFileManager();

@@ -163,6 +163,57 @@ uint32 ZUMemoryStream::SetHeadPos(uint32 inHeadPos)
 // ---------------------------------------------------------------------------------------
 // ZUFileStream (the platform pieces live with the platform layer)
 
+namespace PlatformFile
+{
+// The platform's file calls under the names the stream's checks are written with.
+int GetFileTime(HANDLE inFile, uint64*, uint64*, uint64* outWriteTime)
+{
+  return ZFSGetWriteTime(inFile, outWriteTime) ? 1 : 0;
+}
+
+int FlushFileBuffers(HANDLE inFile)
+{
+  return ZFSFlush(inFile) ? 1 : 0;
+}
+
+int CloseHandle(HANDLE inFile)
+{
+  return ZFSClose(inFile) ? 1 : 0;
+}
+}  // namespace PlatformFile
+
+uint32 ZUFileStream::GetFileSize()
+{
+  uint64 size = 0;
+  if (!ZFSGetFileSize(mFile, &size))
+    return 0;
+  return uint32(size);
+}
+
+uint64 ZUFileStream::GetFileTime()
+{
+  using PlatformFile::GetFileTime;
+  uint64 writeTime = 0;
+  ZFAssert(GetFileTime( mFile, 0, 0, &writeTime ) != 0);
+  // 146000 days: the clock counts from 2000-09-26 00:00 UTC.
+  constexpr uint64 kEngineEpochIn1601Units = 126144000000000000ull;
+  return (writeTime - kEngineEpochIn1601Units) / 10000000ull;
+}
+
+void ZUFileStream::Flush()
+{
+  using PlatformFile::FlushFileBuffers;
+  ZFAssert(FlushFileBuffers( mFile ));
+}
+
+void ZUFileStream::Close()
+{
+  using PlatformFile::CloseHandle;
+  ZFAssert(mFile != ((HANDLE)(LONG_PTR)-1));
+  ZFAssert(CloseHandle( mFile ) != 0);
+  mFile = ((HANDLE)(LONG_PTR)-1);
+}
+
 ZUFileStream::ZUFileStream(int32 inMode, HANDLE inFile, const ZChar* inFileName)
     : ZUStream(inMode), mFile(inFile), mFileName(inFileName)
 {

@@ -3,7 +3,7 @@
 // a call reads or writes.
 #pragma once
 
-#include "foundation/platform/PlatformHandle.h"
+#include "foundation/platform/PlatformFunctions.h"
 #include "foundation/core/ZUString.h"
 #include "foundation/core/ZarnithTypes.h"
 
@@ -12,20 +12,6 @@ class ZUStreamInfo;
 class ZORecord;
 class ZCMemberVar;
 
-// Origins of ZFSSeek.
-enum EFileSeekFrom
-{
-  EFSF_SEEK_SET = 0,
-  EFSF_SEEK_CUR = 1,
-  EFSF_SEEK_END = 2,
-};
-
-// Platform file primitives under the file streams. Each returns true when the platform
-// call succeeded; a short read still succeeds (the caller compares the count). A failed
-// seek sets the out position to -1.
-bool ZFSSeek(HANDLE inFile, int32 inPos, int32 inFrom, int64* outNewPos);
-bool ZFSRead(HANDLE inFile, void* outData, uint32 inLength, uint64* outLengthRead);
-bool ZFSWrite(HANDLE inFile, const void* inData, uint32 inLength, uint64* outLengthWritten);
 
 class ZUStream
 {

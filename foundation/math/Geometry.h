@@ -7,7 +7,7 @@
 // returns false and the out values may then hold partial results.
 #pragma once
 
-#include "foundation/math/ZarnithMath.h"
+#include "foundation/math/ZarnithMatrix.h"
 
 template <class T>
 class ZUArray;

@@ -4,7 +4,7 @@
 // other global is built and any global may copy them during its own construction.
 #pragma once
 
-#include "foundation/math/ZarnithMath.h"
+#include "foundation/math/ZarnithMatrix.h"
 
 inline constexpr ZCFloatColor gFloatColorWhite(1.0f, 1.0f, 1.0f, 1.0f);
 inline constexpr ZCFloatColor gFloatColorBlack(0.0f, 0.0f, 0.0f, 1.0f);

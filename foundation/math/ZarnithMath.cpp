@@ -6,6 +6,23 @@
 #include "foundation/core/ZUString.h"
 #include "foundation/math/ZarnithConstants.h"
 
+#include <climits>
+
+int32 ZFFloatToInt(float inValue)
+{
+  // -2^31 is exact in float; 2^31 is the first value past the top of the range.
+  if (inValue >= -2147483648.0f && inValue < 2147483648.0f)
+  {
+    return int32(inValue);
+  }
+  return INT32_MIN;
+}
+
+float ZFFrac(float inValue)
+{
+  return inValue - float(ZFFloatToInt(inValue));
+}
+
 ZCVector3& ZCVector3::SetPerpendicularTo(ZCVector3 inDirection)
 {
   ZCVector3 s(1.0f, 0.0f, 0.0f);

@@ -1,6 +1,6 @@
 // 4x4 matrices, quaternions and Euler rotations.
 #include "foundation/math/ZarnithConstants.h"
-#include "foundation/math/ZarnithMath.h"
+#include "foundation/math/ZarnithMatrix.h"
 
 #include "foundation/core/TextWriter.h"
 #include "foundation/math/TrigTables.h"

@@ -5,6 +5,8 @@
 // old-generation marking.
 #include "foundation/object/GarbageCollecting.h"
 
+#include "foundation/core/RenderHooks.h"
+
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/object/NamedObjectRegistry.h"
@@ -18,7 +20,6 @@ int32 sConnectedRecordIndex = 0;
 ZUArray<ZOObject*> sPendingDestruction;
 int32 sPendingDestructionIndex = 0;
 
-int32 gIsCachingMaterialUsage = 0;
 
 namespace
 {
@@ -31,7 +32,6 @@ const int32 kMinDestroyedPerStep = 10;
 const uint32 kMemberNotTraced = 0x2;
 const uint32 kRecordIsInterface = 0x80;
 
-ZFUnbindAllHook sUnbindAllHook = nullptr;
 
 // The three visitors: skip an object that has any bit of Skip, else mark it with Mark.
 struct ZCIncrementalVisitor
@@ -602,18 +602,3 @@ void ZORecord::BuildGarbageCollectionOffsets()
 // ---------------------------------------------------------------------------------------------
 // Rendering services
 // ---------------------------------------------------------------------------------------------
-
-void ZRUnbindAll()
-{
-  if (sUnbindAllHook)
-  {
-    sUnbindAllHook();
-  }
-}
-
-ZFUnbindAllHook ZRSetUnbindAllHook(ZFUnbindAllHook inHook)
-{
-  ZFUnbindAllHook previous = sUnbindAllHook;
-  sUnbindAllHook = inHook;
-  return previous;
-}

@@ -70,15 +70,3 @@ void ZFMarkCreatedObject(ZOObject* inObject);
 
 // Flags every object in the table EOF_IsRoot (the end of the reflection bootstrap).
 void ZFMakeAllObjectsRoots();
-
-// ---- Rendering services the collector calls ----
-
-// Set for the duration of the material-usage caching pass.
-extern int32 gIsCachingMaterialUsage;
-
-// Drops every resource bound to the render device; the collector calls it before objects are
-// destroyed. Does nothing until the renderer installs its hook.
-void ZRUnbindAll();
-typedef void (*ZFUnbindAllHook)();
-// Installs the renderer's unbinding (null removes it); returns the previous hook.
-ZFUnbindAllHook ZRSetUnbindAllHook(ZFUnbindAllHook inHook);

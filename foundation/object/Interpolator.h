@@ -5,7 +5,7 @@
 #include "foundation/core/Array.h"
 #include "foundation/core/Clock.h"
 #include "foundation/core/TextWriter.h"
-#include "foundation/math/ZarnithMath.h"
+#include "foundation/math/ZarnithMatrix.h"
 #include "foundation/core/ZarnithTypes.h"
 
 #include <cstring>

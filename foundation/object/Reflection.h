@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/core/Array.h"
+#include "foundation/core/Map.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/MemoryManager.h"
 #include "foundation/core/ZUID.h"

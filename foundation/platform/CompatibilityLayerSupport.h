@@ -29,8 +29,3 @@ public:
 };
 
 extern ZUCompatibilityLayerSupport gCompatibilityLayerSupport;
-
-// Platform functions: a module already loaded into the process (nothing is loaded), and a
-// function it exports. Null when absent.
-void* ZFGetLoadedModule(const char* inModuleName);
-void* ZFGetModuleFunction(void* inModule, const char* inFunctionName);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/core/Clock.h"
+#include "foundation/platform/PlatformFunctions.h"
 #include "foundation/math/TrigTables.h"
 
 class AngleTablesTest : public ::testing::Test

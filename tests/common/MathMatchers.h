@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/math/ZarnithMath.h"
+#include "foundation/math/ZarnithMatrix.h"
 
 inline ::testing::AssertionResult Near(const ZCVector3& inActual, const ZCVector3& inExpected, float inTolerance)
 {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "windows/system/PlatformText.h"
+#include "compat/CompatText.h"
 #include "foundation/core/TextWriter.h"
 
 namespace
@@ -18,7 +18,7 @@ public:
   void WriteLine(const ZChar* inText) override
   {
     char utf8[4096 * 3 + 1];
-    ZFWideToUtf8(inText, utf8, static_cast<int32>(sizeof(utf8)));
+    CFWideToUtf8(inText, utf8, static_cast<int32>(sizeof(utf8)));
     std::printf("%s\n", utf8);
     std::fflush(stdout);
   }

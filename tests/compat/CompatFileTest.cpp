@@ -206,31 +206,6 @@ TEST_F(CompatFileTest, ListFolderMatchesPatternAndSortsIgnoringCase)
   EXPECT_FALSE(CFListFolder(P("missing").c_str(), u"*", entries));
 }
 
-TEST(CompatTextTest, Utf8RoundTripAndBadInput)
-{
-  struct Case
-  {
-    std::u16string wide;
-    std::string utf8;
-  } cases[] = {
-      {u"abc", "abc"},
-      {u"\u00fc\u00df", "\xc3\xbc\xc3\x9f"},
-      {u"\u65e5", "\xe6\x97\xa5"},
-      {u"\U0001F680", "\xf0\x9f\x9a\x80"},
-  };
-  for (const Case& c : cases)
-  {
-    EXPECT_EQ(CFWideToUtf8(c.wide.c_str()), c.utf8);
-    EXPECT_EQ(CFUtf8ToWide(c.utf8.c_str()), c.wide);
-  }
-  const char16_t lone[] = {u'a', 0xD800, u'b', 0};
-  EXPECT_EQ(CFWideToUtf8(lone), "a\xef\xbf\xbd" "b");
-  // Truncated sequence, stray continuation byte, over-long form.
-  EXPECT_EQ(CFUtf8ToWide("\xe6\x97"), u"\uFFFD");
-  EXPECT_EQ(CFUtf8ToWide("a\x80z"), u"a\uFFFDz");
-  EXPECT_EQ(CFUtf8ToWide("\xc0\xaf"), u"\uFFFD");
-}
-
 TEST(CompatExecutableTest, PathNamesThisProgram)
 {
   std::u16string path = CFGetExecutablePath();

@@ -2,7 +2,7 @@
 
 #include "compat/CompatFile.h"
 #include "foundation/core/GlobalFunctions.h"
-#include "foundation/io/ZarnithStream.h"
+#include "foundation/platform/PlatformFunctions.h"
 
 const ZUFileSystemCalls gHostFileSystemCalls = {CFSeek, CFRead, CFWrite};
 ZUFileSystemCalls gFileSystemCalls = gHostFileSystemCalls;
@@ -51,63 +51,30 @@ bool ZFSWrite(HANDLE inFile, const void* inData, uint32 inLength, uint64* outLen
   return ok;
 }
 
-// ---------------------------------------------------------------------------------------
-// Platform pieces of the file streams
-
-namespace WinFile
-{
-// Write time in 100 ns units since 1601-01-01 UTC. Non-zero on success.
-int GetFileTime(HANDLE inFile, uint64* outCreationTime, uint64* outAccessTime, uint64* outWriteTime)
-{
-  (void)outCreationTime;
-  (void)outAccessTime;
-  int64_t unixSeconds = 0;
-  if (!CFGetWriteTime(ZFWinHandleToFile(inFile), &unixSeconds))
-    return 0;
-  constexpr uint64 kUnixEpochIn1601Units = 116444736000000000ull;
-  *outWriteTime = uint64(unixSeconds) * 10000000ull + kUnixEpochIn1601Units;
-  return 1;
-}
-
-int FlushFileBuffers(HANDLE inFile)
-{
-  return CFFlush(ZFWinHandleToFile(inFile)) ? 1 : 0;
-}
-
-int CloseHandle(HANDLE inFile)
-{
-  return CFClose(ZFWinHandleToFile(inFile)) ? 1 : 0;
-}
-}  // namespace WinFile
-
-uint32 ZUFileStream::GetFileSize()
+bool ZFSGetFileSize(HANDLE inFile, uint64* outSize)
 {
   uint64_t size = 0;
-  if (!CFGetFileSize(ZFWinHandleToFile(mFile), &size))
-    return 0;
-  return uint32(size);
+  const bool ok = CFGetFileSize(ZFWinHandleToFile(inFile), &size);
+  *outSize = ok ? size : 0;
+  return ok;
 }
 
-uint64 ZUFileStream::GetFileTime()
+bool ZFSGetWriteTime(HANDLE inFile, uint64* outWriteTime)
 {
-  using WinFile::GetFileTime;
-  uint64 writeTime = 0;
-  ZFAssert(GetFileTime( mFile, 0, 0, &writeTime ) != 0);
-  // 146000 days: the clock counts from 2000-09-26 00:00 UTC.
-  constexpr uint64 kEngineEpochIn1601Units = 126144000000000000ull;
-  return (writeTime - kEngineEpochIn1601Units) / 10000000ull;
+  int64_t unixSeconds = 0;
+  if (!CFGetWriteTime(ZFWinHandleToFile(inFile), &unixSeconds))
+    return false;
+  constexpr uint64 kUnixEpochIn1601Units = 116444736000000000ull;
+  *outWriteTime = uint64(unixSeconds) * 10000000ull + kUnixEpochIn1601Units;
+  return true;
 }
 
-void ZUFileStream::Flush()
+bool ZFSFlush(HANDLE inFile)
 {
-  using WinFile::FlushFileBuffers;
-  ZFAssert(FlushFileBuffers( mFile ));
+  return CFFlush(ZFWinHandleToFile(inFile));
 }
 
-void ZUFileStream::Close()
+bool ZFSClose(HANDLE inFile)
 {
-  using WinFile::CloseHandle;
-  ZFAssert(mFile != ((HANDLE)(LONG_PTR)-1));
-  ZFAssert(CloseHandle( mFile ) != 0);
-  mFile = ((HANDLE)(LONG_PTR)-1);
+  return CFClose(ZFWinHandleToFile(inFile));
 }

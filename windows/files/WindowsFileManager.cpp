@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "compat/CompatFile.h"
-#include "foundation/object/GarbageCollecting.h"
+#include "foundation/core/RenderHooks.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/core/WideText.h"

@@ -6,7 +6,7 @@
 #include <cstdarg>
 
 #include "foundation/core/GlobalFunctions.h"
-#include "windows/system/PlatformText.h"
+#include "compat/CompatText.h"
 #include "foundation/core/TextFormat.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/core/ZUString.h"
@@ -26,7 +26,7 @@ thread_local int tFatalDepth = 0;
 void WriteWideToStdErr(const ZChar* inText)
 {
   char utf8[kFatalMaxChars * 3 + 2];
-  int32 count = ZFWideToUtf8(inText, utf8, static_cast<int32>(sizeof(utf8)) - 1);
+  int32 count = CFWideToUtf8(inText, utf8, static_cast<int32>(sizeof(utf8)) - 1);
   utf8[count++] = '\n';
   ZCompatWriteStdErr(utf8, static_cast<size_t>(count));
 }
@@ -85,7 +85,7 @@ void WriteCrashReport(const ZChar* inText, bool inEchoText)
   for (; kHeader[used]; ++used)
     report[used] = kHeader[used];
   used += static_cast<size_t>(
-    ZFWideToUtf8(inText, report + used, static_cast<int32>(sizeof(report) - used - 1)));
+    CFWideToUtf8(inText, report + used, static_cast<int32>(sizeof(report) - used - 1)));
   report[used++] = '\n';
 
   if (inEchoText)

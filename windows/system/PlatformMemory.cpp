@@ -1,7 +1,7 @@
-// The aligned heap and the engine's memory manager on this platform.
+// The aligned heap of this platform.
 #include "compat/CompatHeap.h"
 #include "foundation/core/GlobalFunctions.h"
-#include "foundation/core/MemoryManager.h"
+#include "foundation/platform/PlatformFunctions.h"
 
 void* ZFPlatformAlignedAlloc(int32 inSize, int32 inAlignment)
 {
@@ -25,15 +25,3 @@ void ZFPlatformAlignedFree(void* inBlock)
 }
 
 static_assert(kCompatHeapAlignment >= 16, "the heap must meet the largest alignment asked of it");
-
-ZUWinMemoryManager::~ZUWinMemoryManager() = default;
-
-void ZUWinMemoryManager::OnFrame()
-{
-}
-
-ZUWinMemoryManager* ZFCreateMemoryManager()
-{
-  gMemoryManager = new ZUWinMemoryManager;
-  return gMemoryManager;
-}

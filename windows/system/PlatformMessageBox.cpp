@@ -1,7 +1,7 @@
 // The system message box. Nobody may be in front of the screen here, so a box is answered by
 // the responder a test installs, or else logged and answered with its set's default button.
 #include "foundation/core/GlobalFunctions.h"
-#include "windows/system/PlatformText.h"
+#include "compat/CompatText.h"
 #include "foundation/core/TextFormat.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/core/WideText.h"
@@ -33,7 +33,7 @@ int HeadlessAnswer(const ZChar* inText, const ZChar* inCaption, int inButtons)
     ZChar line[4096];
     ZFFormat(line, 4096, 2048, u"[MessageBox] %ls: %ls", inCaption, inText);
     char utf8[2048 * 3 + 2];
-    int32 count = ZFWideToUtf8(line, utf8, static_cast<int32>(sizeof(utf8)) - 1);
+    int32 count = CFWideToUtf8(line, utf8, static_cast<int32>(sizeof(utf8)) - 1);
     utf8[count++] = '\n';
     ZCompatWriteStdErr(utf8, static_cast<size_t>(count));
   }

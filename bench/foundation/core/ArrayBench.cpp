@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "foundation/core/Array.h"
+#include "foundation/core/Map.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 #include "foundation/core/Clock.h"
 #include "foundation/core/Random.h"
 #include "foundation/math/TrigTables.h"
-#include "foundation/math/ZarnithMath.h"
+#include "foundation/math/ZarnithMatrix.h"
 
 namespace
 {

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "foundation/core/Clock.h"
+#include "foundation/platform/PlatformFunctions.h"
 
-#include <climits>
-#include <cmath>
 
 TEST(ClockTest, PlatformCounterRunsInNanoseconds)
 {
@@ -23,35 +22,4 @@ TEST(ClockTest, FirstReadingIsZeroAndLaterReadingsFollowTheCounter)
   const double first = ZFGetTime();
   EXPECT_GE(first, 0.010);
   EXPECT_GE(ZFGetTime(), first);
-}
-
-TEST(ClockTest, FloatToIntTruncatesTowardZero)
-{
-  struct Case
-  {
-    float value;
-    int32 expected;
-  };
-  const Case cases[] = {
-      {2.9f, 2},
-      {-2.9f, -2},
-      {-0.5f, 0},
-      {0.0f, 0},
-      {-2147483648.0f, INT32_MIN},
-      {2147483520.0f, 2147483520},  // largest float below 2^31
-      {2147483648.0f, INT32_MIN},   // out of range: the processor's "indefinite" value
-      {-3e9f, INT32_MIN},
-      {NAN, INT32_MIN},
-  };
-  for (const Case& c : cases)
-  {
-    EXPECT_EQ(ZFFloatToInt(c.value), c.expected) << c.value;
-  }
-}
-
-TEST(ClockTest, FracKeepsTheSignOfTheValue)
-{
-  EXPECT_EQ(ZFFrac(3.75f), 0.75f);
-  EXPECT_EQ(ZFFrac(-1.25f), -0.25f);
-  EXPECT_EQ(ZFFrac(5.0f), 0.0f);
 }

@@ -7,7 +7,7 @@
 
 #include "foundation/core/GlobalFunctions.h"
 #include "tests/common/LogCapture.h"
-#include "windows/system/PlatformText.h"
+#include "compat/CompatText.h"
 #include "foundation/core/TextFormat.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/core/ZUString.h"

@@ -28,7 +28,7 @@ TEST(FoundationInitTest, StartsAndStopsTheFoundationServicesInOrder)
   ZUMultiTextWriter* savedWriter = gTextWriter;
   ZFSetRootFolderOverride(bin.c_str());
 
-  ZFInitFoundation(u"");
+  ZFInitFoundation(u"", u"Velmora");
   EXPECT_EQ(ZFGetCRC("123456789", 9, 0), 0xCBF43926u);
   EXPECT_NE(gCosTable, nullptr);
   EXPECT_EQ(ZUID(u"NullID", 0), ZUID());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/core/Array.h"
+#include "foundation/core/Map.h"
 
 #include <string>
 

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "foundation/core/GlobalFunctions.h"
-#include "windows/system/PlatformText.h"
 #include "foundation/core/WideText.h"
 
 namespace
@@ -233,41 +232,4 @@ TEST(WideTextTest, NarrowWideConversionsAreIso88591)
   // Units beyond the code page become '?'.
   ZFWideToNarrow(u"a\x65E5" u"b", back, 5);
   EXPECT_STREQ(back, "a?b");
-}
-
-TEST(WideTextTest, Utf8AtTheEdges)
-{
-  struct Case
-  {
-    const ZChar* mWide;
-    const char* mUtf8;
-  };
-  const Case cases[] = {
-    {u"plain", "plain"},
-    {u"\xFC\xDF", "\xC3\xBC\xC3\x9F"},
-    {u"\x65E5\x672C", "\xE6\x97\xA5\xE6\x9C\xAC"},
-    {u"\xD83D\xDE80", "\xF0\x9F\x9A\x80"},  // a surrogate pair is one character
-  };
-  for (const Case& c : cases)
-  {
-    SCOPED_TRACE(c.mUtf8);
-    char utf8[32];
-    ZFWideToUtf8(c.mWide, utf8, 32);
-    EXPECT_STREQ(utf8, c.mUtf8);
-    ZChar wide[32];
-    ZFUtf8ToWide(c.mUtf8, wide, 32);
-    EXPECT_EQ(std::u16string(wide), std::u16string(c.mWide));
-  }
-
-  char utf8[8];
-  ZFWideToUtf8(u"a\xD800" u"b", utf8, 8);  // a lone surrogate
-  EXPECT_STREQ(utf8, "a\xEF\xBF\xBD" "b");
-  ZFWideToUtf8(u"ab\x65E5", utf8, 5);      // cut before a character that does not fit
-  EXPECT_STREQ(utf8, "ab");
-
-  ZChar wide[8];
-  ZFUtf8ToWide("a\xFF" "b\xC3", wide, 8);  // malformed and truncated sequences
-  EXPECT_EQ(std::u16string(wide), std::u16string(u"a\xFFFD" u"b\xFFFD"));
-  ZFUtf8ToWide("ab\xF0\x9F\x9A\x80", wide, 4);  // the pair does not fit in the last slot
-  EXPECT_EQ(std::u16string(wide), std::u16string(u"ab"));
 }

@@ -5,7 +5,7 @@
 #include "foundation/core/Random.h"
 #include "foundation/math/ZarnithConstants.h"
 #include "tests/common/MathMatchers.h"
-#include "foundation/math/ZarnithMath.h"
+#include "foundation/math/ZarnithMatrix.h"
 
 #include <cmath>
 

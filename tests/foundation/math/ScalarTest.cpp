@@ -4,6 +4,7 @@
 #include "foundation/core/Random.h"
 #include "foundation/math/ZarnithMath.h"
 
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -169,4 +170,35 @@ TEST(ScalarTest, VarianceIsThePopulationVariance)
     EXPECT_FLOAT_EQ(ZFGetVariance(values), c.variance) << c.values.size();
     EXPECT_FLOAT_EQ(ZFGetStandardDeviation(values), c.deviation) << c.values.size();
   }
+}
+
+TEST(ScalarTest, FloatToIntTruncatesTowardZero)
+{
+  struct Case
+  {
+    float value;
+    int32 expected;
+  };
+  const Case cases[] = {
+      {2.9f, 2},
+      {-2.9f, -2},
+      {-0.5f, 0},
+      {0.0f, 0},
+      {-2147483648.0f, INT32_MIN},
+      {2147483520.0f, 2147483520},  // largest float below 2^31
+      {2147483648.0f, INT32_MIN},   // out of range: the processor's "indefinite" value
+      {-3e9f, INT32_MIN},
+      {NAN, INT32_MIN},
+  };
+  for (const Case& c : cases)
+  {
+    EXPECT_EQ(ZFFloatToInt(c.value), c.expected) << c.value;
+  }
+}
+
+TEST(ScalarTest, FracKeepsTheSignOfTheValue)
+{
+  EXPECT_EQ(ZFFrac(3.75f), 0.75f);
+  EXPECT_EQ(ZFFrac(-1.25f), -0.25f);
+  EXPECT_EQ(ZFFrac(5.0f), 0.0f);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/core/Clock.h"
+#include "foundation/platform/PlatformFunctions.h"
 #include "foundation/core/Random.h"
 #include "foundation/math/TrigTables.h"
 

@@ -5,6 +5,7 @@
 
 #include "foundation/core/FoundationInit.h"
 #include "foundation/object/GarbageCollecting.h"
+#include "foundation/core/RenderHooks.h"
 #include "tests/common/LogCapture.h"
 #include "foundation/object/NamedObjectRegistry.h"
 

@@ -14,13 +14,13 @@
 #include "tests/common/ReflectionTestSupport.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/GlobalFunctions.h"
+#include "foundation/core/RenderHooks.h"
 #include "tests/common/LogCapture.h"
 #include "tests/common/TempFolder.h"
 #include "windows/files/WindowsFileManager.h"
 #include "foundation/core/ZUID.h"
 #include "foundation/io/ZarnithStream.h"
 
-extern int32 gIsCachingMaterialUsage;
 
 namespace
 {

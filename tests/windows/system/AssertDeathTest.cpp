@@ -12,7 +12,7 @@
 
 #include "foundation/core/GlobalFunctions.h"
 #include "tests/common/LogCapture.h"
-#include "windows/system/PlatformText.h"
+#include "compat/CompatText.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/core/ZUString.h"
 
@@ -39,7 +39,7 @@ public:
   void WriteLine(const ZChar* inText) override
   {
     char utf8[8192];
-    ZFWideToUtf8(inText, utf8, static_cast<int32>(sizeof(utf8)));
+    CFWideToUtf8(inText, utf8, static_cast<int32>(sizeof(utf8)));
     std::fprintf(stderr, "log> %s<end\n", utf8);
   }
 };
@@ -224,7 +224,7 @@ TEST(AssertDeathTest, SmallHelpers)
   ZFLogAssert(1);
   ASSERT_EQ(log.Lines().size(), 1u);
   char line[512];
-  ZFWideToUtf8(log.Lines()[0].c_str(), line, sizeof(line));
+  CFWideToUtf8(log.Lines()[0].c_str(), line, sizeof(line));
   EXPECT_TRUE(std::regex_match(line, std::regex("ASSERT IN FILE: .*GlobalFunctions\\.cpp, LINE: [0-9]+")))
     << line;
 }

@@ -1,0 +1,146 @@
+// Everything the foundation needs from the platform layer, in one place: the platform layer
+// (windows/) defines each of these, and the foundation reaches the operating system through
+// nothing else. A program links the foundation together with a platform layer.
+#pragma once
+
+#include "foundation/core/ZarnithTypes.h"
+#include "foundation/platform/PlatformHandle.h"
+
+class ZUPlatformThreadManager;
+
+// ---- Message boxes, fatal errors, the debugger ----
+
+// Button sets: 0 OK, 1 OK Cancel, 2 Abort Retry Ignore, 3 Yes No Cancel, 4 Yes No,
+// 5 Retry Cancel, 6 no buttons (in-game box only).
+// Results: 0 OK, 1 Cancel, 2 Abort, 3 Retry, 4 Ignore, 5 Yes, 6 No.
+
+// Shows a modal box; inCaption may be null for the default caption. Returns the result code.
+int ZFShowMessageBox(const ZChar* inText, const ZChar* inCaption, int inButtons);
+// Set while a system message box is open.
+extern int gIsSystemMessageBoxUp;
+
+// Answers for the system message box, as the system reports them.
+enum EMessageBoxAnswer
+{
+  EMBA_OK = 1,
+  EMBA_Cancel = 2,
+  EMBA_Abort = 3,
+  EMBA_Retry = 4,
+  EMBA_Ignore = 5,
+  EMBA_Yes = 6,
+  EMBA_No = 7,
+};
+
+// Box styles: the buttons in the low bits (0 OK ... 5 Retry Cancel), system-modal flag above.
+enum EMessageBoxStyle
+{
+  EMBS_OK = 0,
+  EMBS_OKCancel = 1,
+  EMBS_AbortRetryIgnore = 2,
+  EMBS_YesNoCancel = 3,
+  EMBS_YesNo = 4,
+  EMBS_RetryCancel = 5,
+  EMBS_SystemModal = 0x1000,
+};
+
+// Stands in for the person in front of the system box: receives the text, the caption as the
+// caller gave it (null for the default caption) and the box style, and returns an
+// EMessageBoxAnswer. Without a responder a box is logged and answered with the default
+// button of its set (or the result code in the environment variable ZARNITH_MESSAGEBOX_RESULT).
+typedef int (*ZFMessageBoxResponder)(const ZChar* inText, const ZChar* inCaption, uint32 inStyle);
+void ZFSetMessageBoxResponder(ZFMessageBoxResponder inResponder);
+
+// Formats (at most 2048 characters), logs, keeps the text for the crash report and stops the
+// process. Returns only under a debugger (or with a fatal-error hook installed).
+int ZFFatalError(const ZChar* inFormat, ...);
+
+// Observes fatal errors instead of stopping the process, as an attached debugger would: the
+// hook receives the text and ZFFatalError returns. Null restores the normal stop.
+typedef void (*ZFFatalErrorHook)(const ZChar* inText);
+void ZFSetFatalErrorHook(ZFFatalErrorHook inHook);
+
+int ZFGetLastPlatformError();
+[[noreturn]] void ZFExit(int inStatus);
+bool ZFIsDebuggerPresent();
+void ZFDebugBreak();
+// The debugger's output channel.
+void ZFOutputDebugString(const ZChar* inText);
+
+// ---- Text ----
+
+// 8-bit text to wide and back through the platform's code page (ISO-8859-1 here).
+// ZFNarrowToWide returns the source length; the destination lengths count characters/bytes.
+int32 ZFNarrowToWide(const char* inSrc, ZChar* outDest, int32 inDestLen);
+void ZFWideToNarrow(const ZChar* inSrc, char* outDest, int32 inDestLen);
+
+// ---- Time ----
+
+// First step of foundation start-up: sets gSecondsPerTick from the counter frequency and
+// looks for a compatibility layer.
+void ZFInitPlatform();
+// The raw high-resolution counter in ticks of gSecondsPerTick.
+int64 ZFGetPerformanceCounter();
+// Gives up the processor for the given number of milliseconds.
+void ZFSleep(int32 inMilliseconds);
+
+// ---- Memory ----
+
+// The platform's aligned heap. Alignment is at most 16. A negative size fails. Realloc to
+// 0 bytes frees the block and returns null.
+void* ZFPlatformAlignedAlloc(int32 inSize, int32 inAlignment);
+void* ZFPlatformAlignedRealloc(void* inBlock, int32 inSize, int32 inAlignment);
+void ZFPlatformAlignedFree(void* inBlock);
+
+// ---- Threads ----
+
+// Builds the platform's thread manager (which sets gThreadManager); the caller then creates
+// its lock with CreateManagerLock.
+ZUPlatformThreadManager* ZFCreateThreadManager();
+// The calling thread's host identifier.
+uint64 ZFGetCurrentThreadID();
+
+// ---- Files ----
+
+// Creates the platform's file manager (which becomes gFileManager) and initialises it with
+// the game module's name.
+void ZFCreateFileManager(const ZChar* inGameName);
+
+// Origins of ZFSSeek.
+enum EFileSeekFrom
+{
+  EFSF_SEEK_SET = 0,
+  EFSF_SEEK_CUR = 1,
+  EFSF_SEEK_END = 2,
+};
+
+// File primitives under the file streams. Each returns true when the platform call
+// succeeded; a short read still succeeds (the caller compares the count). A failed seek
+// sets the out position to -1.
+bool ZFSSeek(HANDLE inFile, int32 inPos, int32 inFrom, int64* outNewPos);
+bool ZFSRead(HANDLE inFile, void* outData, uint32 inLength, uint64* outLengthRead);
+bool ZFSWrite(HANDLE inFile, const void* inData, uint32 inLength, uint64* outLengthWritten);
+// Size of the open file in bytes.
+bool ZFSGetFileSize(HANDLE inFile, uint64* outSize);
+// Last write time in 100 ns units since 1601-01-01 UTC.
+bool ZFSGetWriteTime(HANDLE inFile, uint64* outWriteTime);
+// Hands the file's buffered bytes to the system.
+bool ZFSFlush(HANDLE inFile);
+bool ZFSClose(HANDLE inFile);
+
+// ---- Console ----
+
+// 1 when an outside console waits for this process's log; its pipe is then kept for the
+// next ZFOpenConsoleOutput.
+int32 ZFIsOutsideConsoleWaiting();
+// The console output for the log: the outside console's pipe when there is one (outIsPipe
+// 1; it takes lines as UTF-16LE), else the program's own console (8-bit text).
+HANDLE ZFOpenConsoleOutput(int32* outIsPipe);
+bool ZFWriteConsoleOutput(HANDLE inOutput, int32 inIsPipe, const void* inData, uint32 inLength);
+void ZFCloseConsoleOutput(HANDLE inOutput, int32 inIsPipe);
+
+// ---- Modules ----
+
+// A module already loaded into the process (nothing is loaded here), and a function it
+// exports. Null when absent.
+void* ZFGetLoadedModule(const char* inModuleName);
+void* ZFGetModuleFunction(void* inModule, const char* inFunctionName);
