@@ -72,7 +72,7 @@ static ZORecord* ZFRegisterCodeRecord(const ZChar* inName)
 {
   ZORecord* record = ZFCreateRecordType(ZUID(inName, 1), nullptr, nullptr, 0);
   T::sRecord = record;
-  T::ZRRegisterMembers(record);
+  T::ZReflRegisterMembers(record);
   record->CalcSize();
   record->BuildGarbageCollectionOffsets();
   return record;

@@ -3,7 +3,7 @@
 // dynamic arrays of records. Three visitors share the marking code and differ only in the flag
 // bits they skip on and the bit they set: the incremental cycle, the full collection and the
 // old-generation marking.
-#include "foundation/object/GarbageCollecting.h"
+#include "foundation/object/GarbageCollectingLocal.h"
 
 #include "foundation/core/RenderHooks.h"
 

@@ -22,32 +22,6 @@ constexpr uint32 EGCOF_Interface = 0x1;
 // The place is a dynamic array (of references, or of records) rather than a single value.
 constexpr uint32 EGCOF_DynamicArray = 0x2;
 
-// Collector states.
-enum EGarbageCollectionState : int32
-{
-  EGCS_Idle = 0,
-  EGCS_Marking = 1,
-  EGCS_Finishing = 2,
-  EGCS_Destroying = 3,
-};
-
-// One element of a dynamic array of records still to be traced.
-struct ZCRecordConnectedToRoot
-{
-  ZORecord* mRecord;
-  uint8* mAddress;
-};
-
-// Collector state. The lists keep their storage from cycle to cycle; the diagnostics and the
-// tests read them.
-extern int32 sGarbageCollectionState;
-extern ZUArray<ZOObject*> sObjectsConnectedToRoot;
-extern int32 sConnectedObjIndex;
-extern ZUArray<ZCRecordConnectedToRoot> sRecordsConnectedToRoot;
-extern int32 sConnectedRecordIndex;
-extern ZUArray<ZOObject*> sPendingDestruction;
-extern int32 sPendingDestructionIndex;
-
 // Advances the incremental cycle by one step (begin, one marking chunk, finish, or one batch
 // of deletions). Called once per engine frame while a cycle runs.
 void ZFGarbageCollectionStep();

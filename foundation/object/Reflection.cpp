@@ -334,7 +334,7 @@ ZCMemberVar::ZCMemberVar(uint32 inOffset, const ZUID& inID, ZODataType* inDataTy
 }
 
 void ZFAddMemberVar(ZORecord* ioRecord, uint32 inOffset, const ZChar* inName, ZODataType* inType,
-                    uint32 inFlags, int32 inArrayCount, const ZRMemberOptions& inOptions)
+                    uint32 inFlags, int32 inArrayCount, const ZReflMemberOptions& inOptions)
 {
   const ZUID section = inOptions.mSection ? ZUID(inOptions.mSection, 1) : ZUID::sNullID;
   const ZUString comment = inOptions.mComment ? ZUString(inOptions.mComment) : ZUString();

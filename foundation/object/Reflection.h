@@ -73,32 +73,32 @@ typedef ZUMap<ZUID, int32> ZUIDToIndexMap;
 // ctype may be an array type (float[16]); the array count follows from it (a ZUArray is a
 // dynamic array, count 0). dataType is an expression giving the ZODataType at binding time
 // (ZR_PRIM(Int), ZR_CLASS(ZOObject), ZR_RECORD(ZCVector2)). options is a chain of
-// ZRMemberOptions setters, e.g. .Section(u"Look").Slider(0.0f, 255.0f).
+// ZReflMemberOptions setters, e.g. .Section(u"Look").Slider(0.0f, 255.0f).
 // From the list come the C++ data members (ZR_DECLARE_MEMBERS), the member registration
-// (ZRRegisterMembers) and the check against the compiled layout (ZRCheckMembers).
+// (ZReflRegisterMembers) and the check against the compiled layout (ZReflCheckMembers).
 // ---------------------------------------------------------------------------------------------
 
 template <class T>
-using ZRType = T;
+using ZReflType = T;
 
 template <class T>
-struct ZRArrayCount
+struct ZReflArrayCount
 {
   static constexpr int32 value = 1;
 };
 template <class T, std::size_t N>
-struct ZRArrayCount<T[N]>
+struct ZReflArrayCount<T[N]>
 {
   static constexpr int32 value = static_cast<int32>(N);
 };
 template <class T>
-struct ZRArrayCount<ZUArray<T>>
+struct ZReflArrayCount<ZUArray<T>>
 {
   static constexpr int32 value = 0;
 };
 
 // Optional attributes of a member, defaulting to what a member has without them.
-struct ZRMemberOptions
+struct ZReflMemberOptions
 {
   const ZChar* mSection = nullptr;
   float mMin = -10.0f;
@@ -106,15 +106,15 @@ struct ZRMemberOptions
   int32 mIsLogarithmic = 0;
   const ZChar* mComment = nullptr;
 
-  ZRMemberOptions& Section(const ZChar* inSection) { mSection = inSection; return *this; }
-  ZRMemberOptions& Slider(float inMin, float inMax, int32 inLog = 0)
+  ZReflMemberOptions& Section(const ZChar* inSection) { mSection = inSection; return *this; }
+  ZReflMemberOptions& Slider(float inMin, float inMax, int32 inLog = 0)
   {
     mMin = inMin;
     mMax = inMax;
     mIsLogarithmic = inLog;
     return *this;
   }
-  ZRMemberOptions& Comment(const ZChar* inComment) { mComment = inComment; return *this; }
+  ZReflMemberOptions& Comment(const ZChar* inComment) { mComment = inComment; return *this; }
 };
 
 #define ZR_PRIM(code) (ZODataType::GetPrimitiveType(ZODataType::EPDT_##code))
@@ -122,32 +122,32 @@ struct ZRMemberOptions
 #define ZR_RECORD(type) (static_cast<ZODataType*>(type::sRecord))
 
 #define ZR_DECLARE_ENTRY(kind, ...) ZR_DECLARE_##kind(__VA_ARGS__)
-#define ZR_DECLARE_Member(ctype, name, type, flags, ...) ZRType<ctype> name;
+#define ZR_DECLARE_Member(ctype, name, type, flags, ...) ZReflType<ctype> name;
 #define ZR_DECLARE_FunctionTable(name, flags)
 #define ZR_DECLARE_Interface(type, flags)
 
 #define ZR_REGISTER_ENTRY(kind, ...) ZR_REGISTER_##kind(__VA_ARGS__)
 #define ZR_REGISTER_Member(ctype, name, type, flags, ...)                                    \
-  ZFAddMemberVar(ioRecord, static_cast<uint32>(offsetof(ZRSelf, name)), u"" #name, type,   \
-                 flags, ZRArrayCount<ZRType<ctype>>::value, ZRMemberOptions() __VA_ARGS__);
+  ZFAddMemberVar(ioRecord, static_cast<uint32>(offsetof(ZReflSelf, name)), u"" #name, type,   \
+                 flags, ZReflArrayCount<ZReflType<ctype>>::value, ZReflMemberOptions() __VA_ARGS__);
 #define ZR_REGISTER_FunctionTable(name, flags)                                               \
-  ZFAddMemberVar(ioRecord, 0, u"" #name, ZR_PRIM(FunctionTable), flags, 1, ZRMemberOptions());
+  ZFAddMemberVar(ioRecord, 0, u"" #name, ZR_PRIM(FunctionTable), flags, 1, ZReflMemberOptions());
 
 #define ZR_REGISTER_Interface(type, flags)                                                     \
-  ZFAddMemberVar(ioRecord, ZRBaseOffset<ZRSelf, type>(), u"" #type, ZR_PRIM(FunctionTable),   \
-                 flags, 1, ZRMemberOptions());
+  ZFAddMemberVar(ioRecord, ZReflBaseOffset<ZReflSelf, type>(), u"" #type, ZR_PRIM(FunctionTable),   \
+                 flags, 1, ZReflMemberOptions());
 
 #define ZR_CHECK_ENTRY(kind, ...) ZR_CHECK_##kind(__VA_ARGS__)
 #define ZR_CHECK_Member(ctype, name, type, flags, ...) \
-  ok = ZFCheckMemberVarOffset(inRecord, u"" #name, static_cast<uint32>(offsetof(ZRSelf, name))) && ok;
+  ok = ZFCheckMemberVarOffset(inRecord, u"" #name, static_cast<uint32>(offsetof(ZReflSelf, name))) && ok;
 #define ZR_CHECK_FunctionTable(name, flags) ok = ZFCheckMemberVarOffset(inRecord, u"" #name, 0) && ok;
 #define ZR_CHECK_Interface(type, flags) \
-  ok = ZFCheckMemberVarOffset(inRecord, u"" #type, ZRBaseOffset<ZRSelf, type>()) && ok;
+  ok = ZFCheckMemberVarOffset(inRecord, u"" #type, ZReflBaseOffset<ZReflSelf, type>()) && ok;
 
 // Byte offset of an interface base inside a compiled class, measured on a sample instance (the
 // compiler decides where the base's function-table pointer goes).
 template <class Derived, class Base>
-uint32 ZRBaseOffset()
+uint32 ZReflBaseOffset()
 {
   void* memory = ZFAlloc(static_cast<int32>(sizeof(Derived)), 8);
   ZFMemZero(memory, sizeof(Derived));
@@ -165,19 +165,19 @@ uint32 ZRBaseOffset()
 // Inside a reflected class body (after its data members).
 #define ZR_REFLECTED_CLASS(Type)                        \
  public:                                                \
-  typedef Type ZRSelf;                                  \
+  typedef Type ZReflSelf;                                  \
   static ZOClass* sClass;                               \
   static ZOObject* InPlaceConstruct(void* inMemory);    \
-  static void ZRRegisterMembers(ZORecord* ioRecord);    \
-  static bool ZRCheckMembers(ZORecord* inRecord);
+  static void ZReflRegisterMembers(ZORecord* ioRecord);    \
+  static bool ZReflCheckMembers(ZORecord* inRecord);
 
 // Inside a reflected record body.
 #define ZR_REFLECTED_RECORD(Type)                       \
  public:                                                \
-  typedef Type ZRSelf;                                  \
+  typedef Type ZReflSelf;                                  \
   static ZORecord* sRecord;                             \
-  static void ZRRegisterMembers(ZORecord* ioRecord);    \
-  static bool ZRCheckMembers(ZORecord* inRecord);
+  static void ZReflRegisterMembers(ZORecord* ioRecord);    \
+  static bool ZReflCheckMembers(ZORecord* inRecord);
 
 // In one source file: the registration and layout check generated from the list.
 // offsetof on a polymorphic class is conditionally supported; g++ gives the compiled offset,
@@ -185,12 +185,12 @@ uint32 ZRBaseOffset()
 #define ZR_DEFINE_MEMBER_FUNCTIONS(Type, LIST)                                               \
   _Pragma("GCC diagnostic push")                                                           \
   _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")                                 \
-  void Type::ZRRegisterMembers(ZORecord* ioRecord)                                         \
+  void Type::ZReflRegisterMembers(ZORecord* ioRecord)                                         \
   {                                                                                        \
     (void)ioRecord;                                                                        \
     LIST(ZR_REGISTER_ENTRY)                                                                \
   }                                                                                        \
-  bool Type::ZRCheckMembers(ZORecord* inRecord)                                            \
+  bool Type::ZReflCheckMembers(ZORecord* inRecord)                                            \
   {                                                                                        \
     (void)inRecord;                                                                        \
     bool ok = true;                                                                        \
@@ -609,7 +609,7 @@ class ZUInstancingMap
 
 // Adds a member to a record being built (offset, name text, type, flags, count, options).
 void ZFAddMemberVar(ZORecord* ioRecord, uint32 inOffset, const ZChar* inName, ZODataType* inType,
-                    uint32 inFlags, int32 inArrayCount, const ZRMemberOptions& inOptions);
+                    uint32 inFlags, int32 inArrayCount, const ZReflMemberOptions& inOptions);
 // True when the record has an own member of that name at that offset.
 bool ZFCheckMemberVarOffset(ZORecord* inRecord, const ZChar* inName, uint32 inOffset);
 

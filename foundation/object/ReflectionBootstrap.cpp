@@ -22,7 +22,7 @@ static T* ZFNewBootstrapType(const ZChar* inName, Args... inArgs)
 template <class T>
 static void ZFRegisterBootstrapMembers(ZORecord* ioRecord)
 {
-  T::ZRRegisterMembers(ioRecord);
+  T::ZReflRegisterMembers(ioRecord);
   ioRecord->CalcSize();
   ioRecord->BuildGarbageCollectionOffsets();
 }

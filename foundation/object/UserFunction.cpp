@@ -70,7 +70,7 @@ static ZORecord* ZFCreateValueRecord(const ZUString& inName, const ZCCodeMemberR
     const ZCCodeMemberRow& row = inRows[i];
     ZFAssert(row.mType);
     ZFAddMemberVar(record, row.mOffset, row.mName, row.mType, inMemberFlags, row.mArrayCount,
-                   ZRMemberOptions().Section(inName.GetCString()));
+                   ZReflMemberOptions().Section(inName.GetCString()));
   }
   record->CalcSize();
   record->BuildGarbageCollectionOffsets();

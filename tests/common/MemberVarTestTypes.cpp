@@ -34,7 +34,7 @@ void ValueRecord(const ZChar* inName, ZODataType* inType, uint32 inStride,
   uint32 offset = 0;
   for (const ZChar* member : inMembers)
   {
-    ZFAddMemberVar(record, offset, member, inType, 0, 1, ZRMemberOptions());
+    ZFAddMemberVar(record, offset, member, inType, 0, 1, ZReflMemberOptions());
     offset += inStride;
   }
   record->CalcSize();

@@ -20,7 +20,7 @@ ZOClass* ZTRegisterClass(const ZChar* inName, ZOClass* inParent)
   ZOClass* newClass = ZFCreateClassType(ZUID(inName, 1), inParent, nullptr, 0);
   newClass->mInPlaceConstructor = T::InPlaceConstruct;
   T::sClass = newClass;
-  T::ZRRegisterMembers(newClass);
+  T::ZReflRegisterMembers(newClass);
   newClass->CalcSize();
   newClass->BuildGarbageCollectionOffsets();
   return newClass;
@@ -31,7 +31,7 @@ ZORecord* ZTRegisterRecord(const ZChar* inName)
 {
   ZORecord* record = ZFCreateRecordType(ZUID(inName, 1), nullptr, nullptr, 0);
   T::sRecord = record;
-  T::ZRRegisterMembers(record);
+  T::ZReflRegisterMembers(record);
   record->CalcSize();
   record->BuildGarbageCollectionOffsets();
   return record;

@@ -1,7 +1,7 @@
 // The collector on a large live graph: a full collection, and the longest single step of an
 // incremental cycle (what one frame feels).
 #include "foundation/core/CRC.h"
-#include "foundation/object/GarbageCollecting.h"
+#include "foundation/object/GarbageCollectingLocal.h"
 #include "foundation/object/Reflection.h"
 #include "foundation/core/ZUID.h"
 
@@ -50,7 +50,7 @@ void InitOnce()
   ZOClass* nodeClass = ZFCreateClassType(ZUID(u"ZBGCNode", 1), ZOObject::sClass, nullptr, 0);
   nodeClass->mInPlaceConstructor = ZBGCNode::InPlaceConstruct;
   ZBGCNode::sClass = nodeClass;
-  ZBGCNode::ZRRegisterMembers(nodeClass);
+  ZBGCNode::ZReflRegisterMembers(nodeClass);
   nodeClass->CalcSize();
   nodeClass->BuildGarbageCollectionOffsets();
 }

@@ -40,7 +40,7 @@ void RegisterClass(const ZChar* inName)
   ZOClass* type = ZFCreateClassType(ZUID(inName, 1), ZOObject::sClass, nullptr, 0);
   type->mInPlaceConstructor = T::InPlaceConstruct;
   T::sClass = type;
-  T::ZRRegisterMembers(type);
+  T::ZReflRegisterMembers(type);
   type->CalcSize();
 }
 

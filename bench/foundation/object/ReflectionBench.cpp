@@ -40,7 +40,7 @@ void InitOnce()
   ZOClass* nodeClass = ZFCreateClassType(ZUID(u"ZBNode", 1), ZOObject::sClass, nullptr, 0);
   nodeClass->mInPlaceConstructor = ZBNode::InPlaceConstruct;
   ZBNode::sClass = nodeClass;
-  ZBNode::ZRRegisterMembers(nodeClass);
+  ZBNode::ZReflRegisterMembers(nodeClass);
   nodeClass->CalcSize();
 }
 

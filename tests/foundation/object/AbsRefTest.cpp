@@ -86,8 +86,8 @@ TEST_F(AbsRefTest, RecordsMatchTheCompiledLayout)
   ASSERT_NE(ZCAbsoluteMemoryReference::sRecord, nullptr);
   EXPECT_EQ(ZCMemberVarAndIndex::sRecord->mSize, sizeof(ZCMemberVarAndIndex));
   EXPECT_EQ(ZCAbsoluteMemoryReference::sRecord->mSize, sizeof(ZCAbsoluteMemoryReference));
-  EXPECT_TRUE(ZCMemberVarAndIndex::ZRCheckMembers(ZCMemberVarAndIndex::sRecord));
-  EXPECT_TRUE(ZCAbsoluteMemoryReference::ZRCheckMembers(ZCAbsoluteMemoryReference::sRecord));
+  EXPECT_TRUE(ZCMemberVarAndIndex::ZReflCheckMembers(ZCMemberVarAndIndex::sRecord));
+  EXPECT_TRUE(ZCAbsoluteMemoryReference::ZReflCheckMembers(ZCAbsoluteMemoryReference::sRecord));
 }
 
 using AbsRefDeathTest = AbsRefTest;

@@ -189,10 +189,10 @@ TEST_F(CreateObjectTest, ClassPostLoadListsReplicatedMembersClassFirst)
   ZOClass* parent = ZFCreateClassType(ZTUniqueID(u"ReplicatedParent"), ZTNode::sClass, nullptr, 0);
   ZOClass* child = ZFCreateClassType(ZTUniqueID(u"ReplicatedChild"), parent, nullptr, 0);
   ZODataType* intType = ZODataType::GetPrimitiveType(ZODataType::EPDT_Int);
-  ZFAddMemberVar(parent, 200, u"mParentReplicated", intType, 0x10, 1, ZRMemberOptions());
-  ZFAddMemberVar(parent, 204, u"mParentLocal", intType, 0x0, 1, ZRMemberOptions());
-  ZFAddMemberVar(child, 208, u"mChildLocal", intType, 0x1, 1, ZRMemberOptions());
-  ZFAddMemberVar(child, 212, u"mChildReplicated", intType, 0x11, 1, ZRMemberOptions());
+  ZFAddMemberVar(parent, 200, u"mParentReplicated", intType, 0x10, 1, ZReflMemberOptions());
+  ZFAddMemberVar(parent, 204, u"mParentLocal", intType, 0x0, 1, ZReflMemberOptions());
+  ZFAddMemberVar(child, 208, u"mChildLocal", intType, 0x1, 1, ZReflMemberOptions());
+  ZFAddMemberVar(child, 212, u"mChildReplicated", intType, 0x11, 1, ZReflMemberOptions());
 
   child->PostLoad();
   ASSERT_EQ(child->mMVsToReplicateOnCreate.GetLength(), 2);

@@ -4,7 +4,7 @@
 #include "tests/common/ReflectionTestSupport.h"
 
 #include "foundation/core/FoundationInit.h"
-#include "foundation/object/GarbageCollecting.h"
+#include "foundation/object/GarbageCollectingLocal.h"
 #include "foundation/core/RenderHooks.h"
 #include "tests/common/LogCapture.h"
 #include "foundation/object/NamedObjectRegistry.h"

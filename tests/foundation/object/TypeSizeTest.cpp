@@ -25,8 +25,8 @@ struct BootstrapTypeCase
   bool (*mCheckMembers)(ZORecord*);
 };
 
-#define CLASS_CASE(T) {#T, [] { return static_cast<ZORecord*>(T::sClass); }, sizeof(T), T::ZRCheckMembers}
-#define RECORD_CASE(T) {#T, [] { return T::sRecord; }, sizeof(T), T::ZRCheckMembers}
+#define CLASS_CASE(T) {#T, [] { return static_cast<ZORecord*>(T::sClass); }, sizeof(T), T::ZReflCheckMembers}
+#define RECORD_CASE(T) {#T, [] { return T::sRecord; }, sizeof(T), T::ZReflCheckMembers}
 
 TEST_F(TypeSizeTest, EveryBootstrapTypeHasItsCompiledSizeAndOffsets)
 {
@@ -181,7 +181,7 @@ ZORecord* MakeRecord(ZORecord* inParent, const MemberSpec* inMembers, int32 inCo
     ZODataType* type = inMembers[i].mCode < 0 ? static_cast<ZODataType*>(ZOObject::sClass)
                                               : ZODataType::GetPrimitiveType(inMembers[i].mCode);
     ZFAddMemberVar(record, inMembers[i].mOffset, u"mMember", type, 0, inMembers[i].mArrayCount,
-                   ZRMemberOptions());
+                   ZReflMemberOptions());
   }
   record->CalcSize();
   return record;
@@ -263,7 +263,7 @@ TEST_F(TypeSizeTest, RecordSizeIsComputedOnFirstUse)
 TEST_F(TypeSizeTest, MemberWithoutTypeCannotBeSized)
 {
   ZORecord* record = ZFCreateRecordType(ZTUniqueID(u"UntypedRecord"), nullptr, nullptr, 0);
-  ZFAddMemberVar(record, 0, u"mMissing", nullptr, 0, 1, ZRMemberOptions());
+  ZFAddMemberVar(record, 0, u"mMissing", nullptr, 0, 1, ZReflMemberOptions());
   EXPECT_DEATH(record->CalcSize(), "dataType");
 }
 
