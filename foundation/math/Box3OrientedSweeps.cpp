@@ -3,6 +3,7 @@
 
 #include "foundation/math/SweptSphereLocal.h"
 #include "foundation/math/Geometry.h"
+#include "foundation/math/IntersectionTests.h"
 
 using namespace ZSweptSphere;
 
@@ -155,13 +156,12 @@ bool ZCBox3::PerformSweptSphereOrientedCheck(const ZCMatrix& inBoxToWorld, const
     const ZCVector3 a = u ^ w;
     const ZCVector3 b = u ^ (-inMove);
     const float qa = b.GetLengthSquared();
-    const float qb = -2.0f * a.Dot(b);
+    const float qb = 2.0f * a.Dot(b);
     const float qc = a.GetLengthSquared() - inRadius * inRadius;
-    const float disc = qb * qb - 4.0f * qa * qc;
-    if (!(disc > 0.0f))
+    float t = 0.0f;
+    float tLater = 0.0f;
+    if (ZFSolveQuadratic(qa, qb, qc, t, tLater) != 2)
       continue;
-    const float root = ZFSqrt(disc);
-    const float t = ZFMin((qb - root) / (2.0f * qa), (qb + root) / (2.0f * qa));
     if (!(t >= 0.0f && t < best && t <= 1.0f))
       continue;
     const float s = (t * edge.delta.Dot(inMove) - w.Dot(edge.delta)) / edge.delta.GetLengthSquared();

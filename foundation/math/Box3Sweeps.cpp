@@ -1,5 +1,6 @@
 // Intersection and sweep tests with an axis-aligned box on one side.
 #include "foundation/math/Geometry.h"
+#include "foundation/math/IntersectionTests.h"
 
 #include "foundation/core/Array.h"
 #include "foundation/math/GeometryLocal.h"
@@ -13,19 +14,6 @@ namespace
 // Outside any level: the starting entry and exit times of the separating-axis sweeps.
 const float kFarTime = 262144.0f;
 
-// Both roots of a t^2 + b t + c = 0 for a > 0, smaller first; false unless the discriminant is
-// strictly positive (a grazing contact is no hit).
-bool SolveQuadratic(float a, float b, float c, float& outLow, float& outHigh)
-{
-  float disc = b * b - 4.0f * a * c;
-  if (!(disc > 0.0f))
-    return false;
-  float root = ZFSqrt(disc);
-  float twoA = 2.0f * a;
-  outLow = (-b - root) / twoA;
-  outHigh = (-b + root) / twoA;
-  return true;
-}
 
 struct ZCInterval3
 {
@@ -570,7 +558,7 @@ bool ZCBox3::PerformSweptSphereCheck(const ZCVector3& inCenter, float inRadius,
       float quadB = -2.0f * (moveA * w[a] + moveB * w[b]);
       float quadC = w[a] * w[a] + w[b] * w[b] - radiusSquared - 0.0001f;
       float tMin, tMax;
-      if (!SolveQuadratic(quadA, quadB, quadC, tMin, tMax))
+      if (ZFSolveQuadratic(quadA, quadB, quadC, tMin, tMax) != 2)
         continue;
       float tContact = ZFMax(tMin, 0.0f);
       if (!(tMax >= 0.0f && tMin <= inLimit && tContact < best))
@@ -606,8 +594,8 @@ bool ZCBox3::PerformSweptSphereCheck(const ZCVector3& inCenter, float inRadius,
       continue;
     ZCVector3 w = inCenter - corner;
     float tMin, tMax;
-    if (!SolveQuadratic(inMove.Dot(inMove), 2.0f * inMove.Dot(w), w.Dot(w) - radiusSquared - 0.0001f,
-                        tMin, tMax))
+    if (ZFSolveQuadratic(inMove.Dot(inMove), 2.0f * inMove.Dot(w), w.Dot(w) - radiusSquared - 0.0001f,
+                          tMin, tMax) != 2)
       continue;
     if (tMax >= 0.0f && tMin <= inLimit && tMin < best)
     {

@@ -53,7 +53,8 @@ bool ZFTriangleLineCheck(const ZCVector3& inStart, const ZCVector3& inDirection,
 int ZFSphereLineCheck(const ZCVector3& inStart, const ZCVector3& inDirection, const ZCVector3& inCenter,
                       float inRadius, float& outTNear, float& outTFar);
 
-// Real roots of a x^2 + b x + c: 0, 1 (written to both) or 2 (smaller first).
+// Real roots of a x^2 + b x + c: 0, 1 (written to both) or 2 (smaller first). The one solver
+// of the engine: every sweep goes through it, so the same roots round the same way.
 int ZFSolveQuadratic(float inA, float inB, float inC, float& outLow, float& outHigh);
 
 // Two spheres moving by their moves: true when they touch within the move. outNormal points

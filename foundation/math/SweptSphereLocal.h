@@ -1,6 +1,7 @@
 // Quadratics shared by the moving-sphere tests of triangles, faces and box hulls.
 #pragma once
 
+#include "foundation/math/IntersectionTests.h"
 #include "foundation/math/ZarnithMath.h"
 
 namespace ZSweptSphere
@@ -14,15 +15,7 @@ inline bool SolvePoint(const ZCVector3& inCenter, float inRadius, const ZCVector
   const float a = inMove.Dot(inMove);
   const float b = 2.0f * inMove.Dot(fromPoint);
   const float c = fromPoint.Dot(fromPoint) - inRadius * inRadius;
-  const float disc = b * b - 4.0f * a * c;
-  if (!(disc > 0.0f))
-    return false;
-  const float root = ZFSqrt(disc);
-  const float r1 = (-b - root) / (2.0f * a);
-  const float r2 = (-b + root) / (2.0f * a);
-  outTMin = ZFMin(r1, r2);
-  outTMax = ZFMax(r1, r2);
-  return true;
+  return ZFSolveQuadratic(a, b, c, outTMin, outTMax) == 2;
 }
 
 // Times at which the moving centre is at distance inRadius from the line through inStart
@@ -42,14 +35,8 @@ inline bool SolveEdge(const ZCVector3& inCenter, float inRadius, const ZCVector3
   const float c = (inRadius * inRadius - w.Dot(w)) * ee + ew * ew;
   if (ee == 0.0f || a == 0.0f)
     return false;
-  const float disc = b * b - 4.0f * a * c;
-  if (!(disc > 0.0f))
+  if (ZFSolveQuadratic(a, b, c, outTMin, outTMax) != 2)
     return false;
-  const float root = ZFSqrt(disc);
-  const float r1 = (-b - root) / (2.0f * a);
-  const float r2 = (-b + root) / (2.0f * a);
-  outTMin = ZFMin(r1, r2);
-  outTMax = ZFMax(r1, r2);
   outEE = ee;
   outEW = ew;
   outEM = em;

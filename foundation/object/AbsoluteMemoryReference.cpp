@@ -67,17 +67,6 @@ bool ZCAbsoluteMemoryReference::operator==(const ZCAbsoluteMemoryReference& inOt
   return true;
 }
 
-template <class T>
-static ZORecord* ZFRegisterCodeRecord(const ZChar* inName)
-{
-  ZORecord* record = ZFCreateRecordType(ZUID(inName, 1), nullptr, nullptr, 0);
-  T::sRecord = record;
-  T::ZReflRegisterMembers(record);
-  record->CalcSize();
-  record->BuildGarbageCollectionOffsets();
-  return record;
-}
-
 void ZFRegisterAbsoluteMemoryReferenceTypes()
 {
   ZFRegisterCodeRecord<ZCMemberVarAndIndex>(u"ZCMemberVarAndIndex");

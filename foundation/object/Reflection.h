@@ -617,6 +617,36 @@ ZORecord* ZFCreateRecordType(const ZUID& inRecordID, ZORecord* inParent, ZOObjec
                              uint32 inRecordFlags);
 ZOClass* ZFCreateClassType(const ZUID& inClassID, ZOClass* inParent, ZOObject* inContainer,
                            uint32 inRecordFlags);
+
+// Registration of a type compiled into the program, from its one member list: the members,
+// then the size, then the collector's reference places (which need the size of every nested
+// record). Every type registered in code goes through these, so none skips a step.
+template <class T>
+void ZFRegisterCodeMembers(ZORecord* ioRecord)
+{
+  T::ZReflRegisterMembers(ioRecord);
+  ioRecord->CalcSize();
+  ioRecord->BuildGarbageCollectionOffsets();
+}
+
+template <class T>
+ZORecord* ZFRegisterCodeRecord(const ZChar* inName)
+{
+  ZORecord* record = ZFCreateRecordType(ZUID(inName, 1), nullptr, nullptr, 0);
+  T::sRecord = record;
+  ZFRegisterCodeMembers<T>(record);
+  return record;
+}
+
+template <class T>
+ZOClass* ZFRegisterCodeClass(const ZChar* inName, ZOClass* inParent)
+{
+  ZOClass* newClass = ZFCreateClassType(ZUID(inName, 1), inParent, nullptr, 0);
+  newClass->mInPlaceConstructor = T::InPlaceConstruct;
+  T::sClass = newClass;
+  ZFRegisterCodeMembers<T>(newClass);
+  return newClass;
+}
 ZORecord* ZFFindRecord(const ZChar* inPath);
 ZOClass* ZFFindClass(const ZChar* inPath);
 

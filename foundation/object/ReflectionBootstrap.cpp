@@ -18,15 +18,6 @@ static T* ZFNewBootstrapType(const ZChar* inName, Args... inArgs)
   return new (memory) T(ZUID(inName, 1), inArgs...);
 }
 
-// Members, size and collector offsets of one bootstrap type.
-template <class T>
-static void ZFRegisterBootstrapMembers(ZORecord* ioRecord)
-{
-  T::ZReflRegisterMembers(ioRecord);
-  ioRecord->CalcSize();
-  ioRecord->BuildGarbageCollectionOffsets();
-}
-
 // The computed sizes must be the compiled ones, or every offset the data gives is wrong.
 #define ZR_ASSERT_CLASS_SIZE(T) ZFAssert(sizeof( T ) == T::sClass->mSize)
 #define ZR_ASSERT_RECORD_SIZE(T) ZFAssert(sizeof( T ) == T::sRecord->mSize)
@@ -84,17 +75,17 @@ void ZFRegisterBuiltInTypes()
         ZFNewBootstrapType<ZODataType>(ZODataType::GetPrimitiveName(code), code);
   }
 
-  ZFRegisterBootstrapMembers<ZOObject>(ZOObject::sClass);
-  ZFRegisterBootstrapMembers<ZODataType>(ZODataType::sClass);
-  ZFRegisterBootstrapMembers<ZCMemberVar>(ZCMemberVar::sRecord);
-  ZFRegisterBootstrapMembers<ZCParamBlock>(ZCParamBlock::sRecord);
-  ZFRegisterBootstrapMembers<ZCGarbageCollectionOffset>(ZCGarbageCollectionOffset::sRecord);
-  ZFRegisterBootstrapMembers<ZORecord>(ZORecord::sClass);
-  ZFRegisterBootstrapMembers<ZCEnumElement>(ZCEnumElement::sRecord);
-  ZFRegisterBootstrapMembers<ZOEnum>(ZOEnum::sClass);
-  ZFRegisterBootstrapMembers<ZOClass>(ZOClass::sClass);
-  ZFRegisterBootstrapMembers<ZOContainer>(ZOContainer::sClass);
-  ZFRegisterBootstrapMembers<ZOMovedObjectLocator>(ZOMovedObjectLocator::sClass);
+  ZFRegisterCodeMembers<ZOObject>(ZOObject::sClass);
+  ZFRegisterCodeMembers<ZODataType>(ZODataType::sClass);
+  ZFRegisterCodeMembers<ZCMemberVar>(ZCMemberVar::sRecord);
+  ZFRegisterCodeMembers<ZCParamBlock>(ZCParamBlock::sRecord);
+  ZFRegisterCodeMembers<ZCGarbageCollectionOffset>(ZCGarbageCollectionOffset::sRecord);
+  ZFRegisterCodeMembers<ZORecord>(ZORecord::sClass);
+  ZFRegisterCodeMembers<ZCEnumElement>(ZCEnumElement::sRecord);
+  ZFRegisterCodeMembers<ZOEnum>(ZOEnum::sClass);
+  ZFRegisterCodeMembers<ZOClass>(ZOClass::sClass);
+  ZFRegisterCodeMembers<ZOContainer>(ZOContainer::sClass);
+  ZFRegisterCodeMembers<ZOMovedObjectLocator>(ZOMovedObjectLocator::sClass);
 
   if (gIsRunning)
   {

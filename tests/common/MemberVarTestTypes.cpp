@@ -89,9 +89,9 @@ void ZTRegisterMemberVarTestTypesOnce()
     return;
   }
   sBoundObjectClass = ZOObject::sClass;
-  ZTRegisterClass<ZTItem>(u"ZTItem", ZOObject::sClass);
-  ZTRegisterRecord<ZTInner>(u"ZTInner");
-  ZTRegisterClass<ZTHolder>(u"ZTHolder", ZOObject::sClass);
-  ZTRegisterClass<ZTSpecialHolder>(u"ZTSpecialHolder", ZTHolder::sClass);
-  ZTRegisterRecord<ZTAllValues>(u"ZTAllValues");
+  ZFRegisterCodeClass<ZTItem>(u"ZTItem", ZOObject::sClass);
+  ZFRegisterCodeRecord<ZTInner>(u"ZTInner");
+  ZFRegisterCodeClass<ZTHolder>(u"ZTHolder", ZOObject::sClass);
+  ZFRegisterCodeClass<ZTSpecialHolder>(u"ZTSpecialHolder", ZTHolder::sClass);
+  ZFRegisterCodeRecord<ZTAllValues>(u"ZTAllValues");
 }

@@ -47,12 +47,12 @@ void ZTRegisterTestTypesOnce()
     return;
   }
   sBoundObjectClass = ZOObject::sClass;
-  ZTRegisterRecord<ZTPair>(u"ZTPair");
-  ZTRegisterClass<ZTNode>(u"ZTNode", ZOObject::sClass);
-  ZTRegisterClass<ZTDerivedNode>(u"ZTDerivedNode", ZTNode::sClass);
-  ZTRegisterClass<ZTOther>(u"ZTOther", ZOObject::sClass);
+  ZFRegisterCodeRecord<ZTPair>(u"ZTPair");
+  ZFRegisterCodeClass<ZTNode>(u"ZTNode", ZOObject::sClass);
+  ZFRegisterCodeClass<ZTDerivedNode>(u"ZTDerivedNode", ZTNode::sClass);
+  ZFRegisterCodeClass<ZTOther>(u"ZTOther", ZOObject::sClass);
   ZFCreateRecordType(ZUID(u"ZTIHittable", 1), nullptr, nullptr, 0x80);
-  ZTRegisterClass<ZTTarget>(u"ZTTarget", ZOObject::sClass);
+  ZFRegisterCodeClass<ZTTarget>(u"ZTTarget", ZOObject::sClass);
 }
 
 ZUID ZTUniqueID(const ZChar* inPrefix)

@@ -13,30 +13,6 @@ void ZTInitReflectionOnce();
 // needs reflection binds again.
 void ZTRestartIDTable();
 
-// Registers a compiled class in code under a name, with its members from its list.
-template <class T>
-ZOClass* ZTRegisterClass(const ZChar* inName, ZOClass* inParent)
-{
-  ZOClass* newClass = ZFCreateClassType(ZUID(inName, 1), inParent, nullptr, 0);
-  newClass->mInPlaceConstructor = T::InPlaceConstruct;
-  T::sClass = newClass;
-  T::ZReflRegisterMembers(newClass);
-  newClass->CalcSize();
-  newClass->BuildGarbageCollectionOffsets();
-  return newClass;
-}
-
-template <class T>
-ZORecord* ZTRegisterRecord(const ZChar* inName)
-{
-  ZORecord* record = ZFCreateRecordType(ZUID(inName, 1), nullptr, nullptr, 0);
-  T::sRecord = record;
-  T::ZReflRegisterMembers(record);
-  record->CalcSize();
-  record->BuildGarbageCollectionOffsets();
-  return record;
-}
-
 // A nested record with a string: instancing must give the copy its own buffer.
 #define ZTPAIR_MEMBERS(X)                         \
   X(Member, int32, mCount, ZR_PRIM(Int), 0x0)     \

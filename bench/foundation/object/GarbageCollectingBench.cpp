@@ -47,12 +47,7 @@ void InitOnce()
     return;
   }
   sBoundObjectClass = ZOObject::sClass;
-  ZOClass* nodeClass = ZFCreateClassType(ZUID(u"ZBGCNode", 1), ZOObject::sClass, nullptr, 0);
-  nodeClass->mInPlaceConstructor = ZBGCNode::InPlaceConstruct;
-  ZBGCNode::sClass = nodeClass;
-  ZBGCNode::ZReflRegisterMembers(nodeClass);
-  nodeClass->CalcSize();
-  nodeClass->BuildGarbageCollectionOffsets();
+  ZFRegisterCodeClass<ZBGCNode>(u"ZBGCNode", ZOObject::sClass);
 }
 
 ZBGCNode* NewNode()

@@ -34,16 +34,6 @@ ZR_DEFINE_CLASS(ZBPathHolder, ZBPATHHOLDER_MEMBERS)
 namespace
 {
 
-template <class T>
-void RegisterClass(const ZChar* inName)
-{
-  ZOClass* type = ZFCreateClassType(ZUID(inName, 1), ZOObject::sClass, nullptr, 0);
-  type->mInPlaceConstructor = T::InPlaceConstruct;
-  T::sClass = type;
-  T::ZReflRegisterMembers(type);
-  type->CalcSize();
-}
-
 // A holder with four named items, registered as "Player".
 ZBPathHolder* Holder()
 {
@@ -58,8 +48,8 @@ ZBPathHolder* Holder()
   if (sBoundObjectClass != ZOObject::sClass)
   {
     sBoundObjectClass = ZOObject::sClass;
-    RegisterClass<ZBPathItem>(u"ZBPathItem");
-    RegisterClass<ZBPathHolder>(u"ZBPathHolder");
+    ZFRegisterCodeClass<ZBPathItem>(u"ZBPathItem", ZOObject::sClass);
+    ZFRegisterCodeClass<ZBPathHolder>(u"ZBPathHolder", ZOObject::sClass);
     sHolder = static_cast<ZBPathHolder*>(ZFCreateObject(ZBPathHolder::sClass, ZUID(u"PathHolder", 1),
                                                         nullptr, ZO_NO_TEMPLATE, nullptr, 0));
     for (int i = 0; i < 4; ++i)

@@ -37,11 +37,7 @@ void InitOnce()
   ZFInitCRCTable();
   ZFInitIDTable();
   ZFInitObjectTables();
-  ZOClass* nodeClass = ZFCreateClassType(ZUID(u"ZBNode", 1), ZOObject::sClass, nullptr, 0);
-  nodeClass->mInPlaceConstructor = ZBNode::InPlaceConstruct;
-  ZBNode::sClass = nodeClass;
-  ZBNode::ZReflRegisterMembers(nodeClass);
-  nodeClass->CalcSize();
+  ZFRegisterCodeClass<ZBNode>(u"ZBNode", ZOObject::sClass);
 }
 
 void Destroy(ZOObject* inObject)

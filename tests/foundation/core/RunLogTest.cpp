@@ -17,6 +17,7 @@
 #include "compat/CompatConsole.h"
 #include "foundation/core/LogWriters.h"
 #include "foundation/core/PlatformThreadManager.h"
+#include "tests/common/FileManagerFixture.h"
 #include "tests/common/TempFolder.h"
 #include "foundation/core/TextWriter.h"
 #include "windows/files/WindowsFileManager.h"
@@ -26,23 +27,13 @@
 
 namespace
 {
-std::u16string EnginePath(const std::string& inHostPath)
-{
-  std::u16string path = Wide(inHostPath);
-  std::replace(path.begin(), path.end(), u'/', u'\\');
-  return path;
-}
-
 // A file manager and a thread manager on a temporary tree (<root>/bin is the program's
 // folder, so the logs go to <root>/Log); the test's own log is put back afterwards.
-class RunLogTest : public ::testing::Test
+class RunLogTest : public ZTFileManagerTest
 {
 protected:
   void SetUp() override
   {
-    char cwd[4096];
-    ASSERT_TRUE(getcwd(cwd, sizeof(cwd)));
-    mOldWorkingFolder = cwd;
     mSavedWriter = gTextWriter;
     gTextWriter = nullptr;
     mOwnThreadManager = gThreadManager == nullptr;
@@ -51,24 +42,21 @@ protected:
       ZFCreateThreadManager();
       gThreadManager->CreateManagerLock();
     }
-    std::filesystem::create_directories(mTree / "bin");
     std::filesystem::create_directories(mTree / "VelmoraGame");
-    std::u16string bin = EnginePath(mTree / "bin");
-    (new ZUWindowsFileManager(bin.c_str()))->Init(u"Velmora");
+    ZTFileManagerTest::SetUp();
     unsetenv("XDG_RUNTIME_DIR");
   }
   void TearDown() override
   {
     ZFDestroyLogs();
     gTextWriter = mSavedWriter;
-    ZFDestroyFileManager();
+    ZTFileManagerTest::TearDown();
     if (mOwnThreadManager)
       ZFDestroyThreadManager();
     for (int fd : mHeld)
       close(fd);
     gCommandLine = ZUString();
     gLogEnabled = 1;
-    chdir(mOldWorkingFolder.c_str());
   }
   // Holds a run log the way another running instance does, with a line of its own in it.
   void Hold(int inNumber)
@@ -83,8 +71,6 @@ protected:
   static constexpr char kOtherInstanceLine[] = "other instance\r\n";
   std::string Log(int inNumber) const { return mTree.Read("Log/RunLog" + std::to_string(inNumber) + ".txt"); }
 
-  TempFolder mTree;
-  std::string mOldWorkingFolder;
   ZUMultiTextWriter* mSavedWriter = nullptr;
   bool mOwnThreadManager = false;
   std::vector<int> mHeld;
@@ -137,7 +123,7 @@ TEST_F(RunLogTest, LongLinesAreWrittenWhole)
 
 TEST_F(RunLogTest, UnicodeFileWriterWritesMarkAndWideLineEnds)
 {
-  std::u16string path = EnginePath(mTree / "u.txt");
+  std::u16string path = ZTEnginePath(mTree / "u.txt");
   {
     ZUFileTextWriter writer(path.c_str(), 1);
     ASSERT_EQ(writer.IsOpen(), 1);
@@ -263,7 +249,7 @@ TEST_F(RunLogTest, SwitchedOffLogReachesOnlyTheDebuggerOutput)
 
 TEST_F(RunLogTest, WriterWithoutAFileStops)
 {
-  std::u16string path = EnginePath(mTree / "missing/folder/x.txt");
+  std::u16string path = ZTEnginePath(mTree / "missing/folder/x.txt");
   EXPECT_DEATH(
       {
         ZUFileTextWriter writer(path.c_str(), 0);

@@ -123,9 +123,9 @@ void RegisterCollectorTypesOnce()
   }
   sBoundObjectClass = ZOObject::sClass;
   ZTIGCShootable::sClass = ZFCreateClassType(ZUID(u"ZTIGCShootable", 1), nullptr, nullptr, 0x80);
-  ZTRegisterRecord<ZTGCLink>(u"ZTGCLink");
-  ZTRegisterRecord<ZTGCBag>(u"ZTGCBag");
-  ZTRegisterClass<ZTGCNode>(u"ZTGCNode", ZOObject::sClass);
+  ZFRegisterCodeRecord<ZTGCLink>(u"ZTGCLink");
+  ZFRegisterCodeRecord<ZTGCBag>(u"ZTGCBag");
+  ZFRegisterCodeClass<ZTGCNode>(u"ZTGCNode", ZOObject::sClass);
 }
 
 typedef void (*ZTCollector)();

@@ -16,6 +16,7 @@
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/RenderHooks.h"
 #include "tests/common/LogCapture.h"
+#include "tests/common/FileManagerFixture.h"
 #include "tests/common/TempFolder.h"
 #include "windows/files/WindowsFileManager.h"
 #include "foundation/core/ZUID.h"
@@ -24,13 +25,6 @@
 
 namespace
 {
-std::u16string EnginePath(const std::string& inHostPath)
-{
-  std::u16string path = Wide(inHostPath);
-  std::replace(path.begin(), path.end(), u'/', u'\\');
-  return path;
-}
-
 std::u16string Text(const ZUString& inString)
 {
   return inString.GetCString();
@@ -44,38 +38,24 @@ std::vector<std::u16string> Texts(const ZUArray<ZUString>& inStrings)
   return texts;
 }
 
-// A file manager on a temporary tree: <root>/bin is the executable's folder.
-class FileManagerTest : public ::testing::Test
+class FileManagerTest : public ZTFileManagerTest
 {
 protected:
   void SetUp() override
   {
-    char cwd[4096];
-    ASSERT_TRUE(getcwd(cwd, sizeof(cwd)));
-    mOldWorkingFolder = cwd;
     ZTRestartIDTable();
-    std::filesystem::create_directories(mTree / "bin");
-    mBin = EnginePath(mTree / "bin");
-    mManager = new ZUWindowsFileManager(mBin.c_str());
-    mManager->Init(u"Velmora");
+    ZTFileManagerTest::SetUp();
   }
   void TearDown() override
   {
-    ZFDestroyFileManager();
+    ZTFileManagerTest::TearDown();
     gUseCookedFolder = 0;
     gIsCachingMaterialUsage = 0;
     gIsCachingForPS3 = 0;
     gIsEditor = 0;
     ZFSetMessageBoxResponder(nullptr);
     ZFSetFileDialogResponder(nullptr);
-    chdir(mOldWorkingFolder.c_str());
   }
-  std::u16string Under(const std::string& inRelative) const { return EnginePath(mTree / inRelative); }
-
-  TempFolder mTree;
-  std::u16string mBin;
-  std::string mOldWorkingFolder;
-  ZUWindowsFileManager* mManager = nullptr;
 };
 
 TEST_F(FileManagerTest, InitFixesTheFolders)

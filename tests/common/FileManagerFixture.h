@@ -1,0 +1,49 @@
+// A file manager on a temporary tree, for the tests of the file manager and of what stands on
+// it (run logs, containers): <root>/bin is the program's folder. The working folder, which the
+// manager sets, is put back afterwards. Derived fixtures do their own set-up around the base's.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "tests/common/TempFolder.h"
+#include "windows/files/WindowsFileManager.h"
+
+// A host path in the engine's form ('\' separators).
+inline std::u16string ZTEnginePath(const std::string& inHostPath)
+{
+  std::u16string path = Wide(inHostPath);
+  std::replace(path.begin(), path.end(), u'/', u'\\');
+  return path;
+}
+
+class ZTFileManagerTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    char cwd[4096];
+    ASSERT_TRUE(getcwd(cwd, sizeof(cwd)));
+    mOldWorkingFolder = cwd;
+    std::filesystem::create_directories(mTree / "bin");
+    mBin = ZTEnginePath(mTree / "bin");
+    mManager = new ZUWindowsFileManager(mBin.c_str());
+    mManager->Init(u"Velmora");
+  }
+  void TearDown() override
+  {
+    ZFDestroyFileManager();
+    chdir(mOldWorkingFolder.c_str());
+  }
+  std::u16string Under(const std::string& inRelative) const { return ZTEnginePath(mTree / inRelative); }
+
+  TempFolder mTree;
+  std::u16string mBin;
+  std::string mOldWorkingFolder;
+  ZUWindowsFileManager* mManager = nullptr;
+};
