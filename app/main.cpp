@@ -1,7 +1,7 @@
 // Entry point of the program: the platform's main hands the command line to the engine as one
 // wide string, as the engine expects it.
-#include "foundation/core/FoundationInit.h"
 #include "compat/CompatText.h"
+#include "foundation/core/FoundationInit.h"
 #include "foundation/core/ZUString.h"
 
 namespace

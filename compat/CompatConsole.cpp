@@ -9,7 +9,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-
 namespace
 {
 bool WriteAll(int inFile, const void* inData, size_t inLength, bool inIsSocket)

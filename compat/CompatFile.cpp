@@ -384,8 +384,7 @@ std::u16string CFGetExecutablePath()
   return ToEnginePath(buffer);
 }
 
-bool CFListFolder(const char16_t* inFolder, const char16_t* inPattern,
-                  std::vector<CFFolderEntry>& outEntries)
+bool CFListFolder(const char16_t* inFolder, const char16_t* inPattern, std::vector<CFFolderEntry>& outEntries)
 {
   std::string folder = CFToHostPath(inFolder);
   if (folder.empty())

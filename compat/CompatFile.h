@@ -11,8 +11,12 @@
 #include <vector>
 
 // Origins of CFSeek, in the engine's numbering.
-enum ECFSeekOrigin { ECFSO_Begin = 0, ECFSO_Current = 1, ECFSO_End = 2 };
-
+enum ECFSeekOrigin
+{
+  ECFSO_Begin = 0,
+  ECFSO_Current = 1,
+  ECFSO_End = 2
+};
 
 // The host path for an engine path: separators, encoding, then letter-case lookup of the
 // components that do not exist as written.

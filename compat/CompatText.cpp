@@ -76,7 +76,11 @@ std::u16string CFUtf8ToWide(const char* inText)
   while (*p)
   {
     unsigned char lead = *p;
-    int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
+    int extra = lead < 0x80           ? 0
+                : (lead >> 5) == 0x6  ? 1
+                : (lead >> 4) == 0xE  ? 2
+                : (lead >> 3) == 0x1E ? 3
+                                      : -1;
     if (extra < 0)
     {
       AppendUtf16(out, kReplacement);

@@ -1,13 +1,13 @@
 #include "compat/CompatThreads.h"
 
+#include <pthread.h>
+#include <unistd.h>
 #include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <new>
-#include <pthread.h>
 #include <string>
-#include <unistd.h>
 
 static_assert(sizeof(pthread_t) <= sizeof(unsigned long), "pthread_t must fit the handle field");
 
@@ -47,7 +47,9 @@ void* CompatThreadTrampoline(void* inHandshake)
 }
 }  // namespace
 
-CompatThread::CompatThread() : mHandle(0), mIsJoinable(false) {}
+CompatThread::CompatThread() : mHandle(0), mIsJoinable(false)
+{
+}
 
 CompatThread::~CompatThread()
 {
@@ -137,8 +139,8 @@ struct CompatEventState
   std::condition_variable changed;
   bool isManualReset = false;
   bool isSet = false;
-  int32_t openCount = 1;     // handles sharing this state
-  std::u16string name;     // empty for an unnamed event
+  int32_t openCount = 1;  // handles sharing this state
+  std::u16string name;    // empty for an unnamed event
 };
 
 namespace
@@ -157,8 +159,7 @@ std::map<std::u16string, CompatEventState*>& NamedEvents()
 }
 }  // namespace
 
-CompatEvent::CompatEvent(bool inManualReset, bool inInitialState, const char16_t* inName)
-    : mState(nullptr)
+CompatEvent::CompatEvent(bool inManualReset, bool inInitialState, const char16_t* inName) : mState(nullptr)
 {
   if (inName == nullptr || inName[0] == 0)
   {

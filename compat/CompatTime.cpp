@@ -1,8 +1,8 @@
 #include "compat/CompatTime.h"
 
-#include <cerrno>
 #include <sched.h>
 #include <time.h>
+#include <cerrno>
 
 static const int64_t kNanosecondsPerSecond = 1000000000;
 

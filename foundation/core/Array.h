@@ -198,8 +198,7 @@ public:
 
   // Appends inCount elements copied bytewise (plain types only).
   // (Bytewise copies of other types would share what the elements own.)
-  void AppendItems(const T* inSource, int32 inCount)
-    requires kIsPlain
+  void AppendItems(const T* inSource, int32 inCount) requires kIsPlain
   {
     if (IsInStorage(inSource))
     {
@@ -214,8 +213,7 @@ public:
 
   // Replaces the contents with inCount elements copied bytewise (plain types only); the
   // capacity becomes inCount.
-  void Assign(int32 inCount, const T* inSource)
-    requires kIsPlain
+  void Assign(int32 inCount, const T* inSource) requires kIsPlain
   {
     if (IsInStorage(inSource))
     {

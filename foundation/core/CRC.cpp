@@ -54,8 +54,7 @@ uint32 ZFGetWideStringCRC(const ZChar* inText, uint32 inSeed)
   return ~c;
 }
 
-uint32 ZFGetWideStringCRCToDelimiter(const ZChar* inText, char inDelimiter,
-                                     const ZChar** outRest)
+uint32 ZFGetWideStringCRCToDelimiter(const ZChar* inText, char inDelimiter, const ZChar** outRest)
 {
   // The low byte (0..255) against a signed char: delimiters above 127 can never match.
   const int delimiter = static_cast<signed char>(inDelimiter);

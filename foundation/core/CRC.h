@@ -26,8 +26,7 @@ uint32 ZFGetWideStringCRC(const ZChar* inText, uint32 inSeed);
 // CRC-32 (seed 0) of the low bytes up to the first unit whose low byte is 0 or the delimiter.
 // outRest receives the unit after the delimiter, or null when the text ended first. The low byte
 // is compared with the delimiter as a signed char, so a delimiter above 127 never matches.
-uint32 ZFGetWideStringCRCToDelimiter(const ZChar* inText, char inDelimiter,
-                                     const ZChar** outRest);
+uint32 ZFGetWideStringCRCToDelimiter(const ZChar* inText, char inDelimiter, const ZChar** outRest);
 
 // The value with its low inBitCount bits in reverse order; higher bits are kept.
 uint32 ZFReverseBits(uint32 inValue, int32 inBitCount);

@@ -2,7 +2,6 @@
 
 #include "foundation/platform/PlatformFunctions.h"
 
-
 int64 gClockStart = 0;
 double gSecondsPerTick = 0.0;
 

@@ -2,17 +2,17 @@
 
 #include "foundation/platform/PlatformFunctions.h"
 
-#include "foundation/core/Clock.h"
-#include "foundation/platform/CompatibilityLayerSupport.h"
 #include "foundation/core/CRC.h"
+#include "foundation/core/Clock.h"
 #include "foundation/core/LogWriters.h"
-#include "foundation/object/NamedObjectRegistry.h"
-#include "foundation/io/PlatformFileManager.h"
 #include "foundation/core/PlatformThreadManager.h"
-#include "foundation/object/Reflection.h"
+#include "foundation/core/ZUID.h"
+#include "foundation/io/PlatformFileManager.h"
 #include "foundation/math/TrigTables.h"
 #include "foundation/math/ZarnithConstants.h"
-#include "foundation/core/ZUID.h"
+#include "foundation/object/NamedObjectRegistry.h"
+#include "foundation/object/Reflection.h"
+#include "foundation/platform/CompatibilityLayerSupport.h"
 
 int32 gIsEditor = 0;
 int32 gIsOkToCreateObjects = 0;

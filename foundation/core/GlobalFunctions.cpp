@@ -39,8 +39,7 @@ int ZFAssertFailed(const char* inCondition, const char* inFile, int inLine)
   WidenCut(inCondition, condition, 1024);
   WidenCut(inFile, file, 256);
   const int error = ZFGetLastPlatformError();
-  return ZFFatalError(u"Failure: %ls \n%ls(%i) \nLast Platform Error: %i\n", condition, file,
-                      inLine, error);
+  return ZFFatalError(u"Failure: %ls \n%ls(%i) \nLast Platform Error: %i\n", condition, file, inLine, error);
 }
 
 int ZFShowMessage(const ZChar* inFormat, ...)
@@ -63,8 +62,7 @@ int ZFShowMessageWithButtons(int inButtons, const ZChar* inFormat, ...)
   return ZFShowMessageBox(text, u"Zarnith Message!", inButtons);
 }
 
-void ZFQSort(void* ioItems, int32 inCount, int32 inElementSize,
-             int (*inCompare)(const void*, const void*))
+void ZFQSort(void* ioItems, int32 inCount, int32 inElementSize, int (*inCompare)(const void*, const void*))
 {
   if (inCount <= 0)
     return;

@@ -22,7 +22,7 @@ void* AllocateForNew(std::size_t inSize)
     std::abort();  // the fatal error returned under a debugger: nothing sane to hand back
   return block;
 }
-}
+}  // namespace
 
 void* operator new(std::size_t inSize)
 {

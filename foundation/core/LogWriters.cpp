@@ -1,13 +1,13 @@
 #include "foundation/core/LogWriters.h"
 
 #include "foundation/core/GlobalFunctions.h"
-#include "foundation/io/PlatformFileManager.h"
 #include "foundation/core/PlatformThreadManager.h"
 #include "foundation/core/TextFormat.h"
+#include "foundation/core/WideText.h"
 #include "foundation/core/ZUString.h"
+#include "foundation/io/PlatformFileManager.h"
 #include "foundation/io/ZarnithStream.h"
 #include "foundation/math/ZarnithConstants.h"
-#include "foundation/core/WideText.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
 // The sinks behind the global log: the run-log file, the debugger output and a console.
 #pragma once
 
-#include "foundation/platform/PlatformHandle.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/core/ZarnithTypes.h"
+#include "foundation/platform/PlatformHandle.h"
 
 class ZUFileOutputStream;
 class ZUPlatformLock;

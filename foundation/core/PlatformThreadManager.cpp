@@ -8,8 +8,8 @@ uint64 gMainThreadID = 0;
 
 // --- threads ---
 
-ZUPlatformThread::ZUPlatformThread(ZFThreadFunction inFunction, const ZChar* inName,
-                                   void* inUserData, int32 inFlags)
+ZUPlatformThread::ZUPlatformThread(ZFThreadFunction inFunction, const ZChar* inName, void* inUserData,
+                                   int32 inFlags)
     : mUserData(inUserData),
       mThreadID(0),
       mFlags(inFlags),
@@ -20,9 +20,13 @@ ZUPlatformThread::ZUPlatformThread(ZFThreadFunction inFunction, const ZChar* inN
 {
 }
 
-ZUPlatformThread::~ZUPlatformThread() {}
+ZUPlatformThread::~ZUPlatformThread()
+{
+}
 
-void ZUPlatformThread::Kill() {}
+void ZUPlatformThread::Kill()
+{
+}
 
 int32 ZUPlatformThread::GetState()
 {
@@ -40,13 +44,21 @@ int32 ZUPlatformThread::SetPriority(int32 inPriority)
   return 1;
 }
 
-void ZUPlatformThread::Sleep(int32 /*inMilliseconds*/) {}
+void ZUPlatformThread::Sleep(int32 /*inMilliseconds*/)
+{
+}
 
-void ZUPlatformThread::Suspend() {}
+void ZUPlatformThread::Suspend()
+{
+}
 
-void ZUPlatformThread::Resume() {}
+void ZUPlatformThread::Resume()
+{
+}
 
-void ZUPlatformThread::SetHardwareThread(int32 /*inHardwareThread*/) {}
+void ZUPlatformThread::SetHardwareThread(int32 /*inHardwareThread*/)
+{
+}
 
 // The condition keeps the engine's own assertion text, null test included.
 #pragma GCC diagnostic push
@@ -110,9 +122,8 @@ ZUPlatformLock* ZUPlatformThreadManager::CreateManagerLock()
   return mLock;
 }
 
-ZUPlatformThread* ZUPlatformThreadManager::CreateThread(ZFThreadFunction inFunction,
-                                                        const ZChar* inName, void* inUserData,
-                                                        int32 inFlags)
+ZUPlatformThread* ZUPlatformThreadManager::CreateThread(ZFThreadFunction inFunction, const ZChar* inName,
+                                                        void* inUserData, int32 inFlags)
 {
   ZUScopedLock lock(mLock);
   ZUPlatformThread* thread = CreatePlatformThread(inFunction, inName, inUserData, inFlags);

@@ -25,8 +25,7 @@ typedef void (*ZFThreadFunction)(ZUPlatformThread* inThread);
 class ZUPlatformThread
 {
 public:
-  ZUPlatformThread(ZFThreadFunction inFunction, const ZChar* inName, void* inUserData,
-                   int32 inFlags);
+  ZUPlatformThread(ZFThreadFunction inFunction, const ZChar* inName, void* inUserData, int32 inFlags);
   virtual ~ZUPlatformThread();
 
   // 1 when the thread ended within the time; a negative time waits without limit.
@@ -110,8 +109,8 @@ public:
 
   // Starts a thread running inFunction. A thread without ETF_Waitable deletes itself when its
   // body returns: the creator must not touch the returned pointer once the body can have ended.
-  ZUPlatformThread* CreateThread(ZFThreadFunction inFunction, const ZChar* inName,
-                                 void* inUserData, int32 inFlags);
+  ZUPlatformThread* CreateThread(ZFThreadFunction inFunction, const ZChar* inName, void* inUserData,
+                                 int32 inFlags);
   ZUPlatformLock* CreateLock();
   ZUPlatformEvent* CreateEvent(int32 inManualReset, int32 inInitialState, const ZChar* inName);
   // Unregister, delete and null the caller's pointer; a null pointer is ignored.

@@ -8,7 +8,7 @@ namespace
 constinit ZRDebugLineHandler sLineHandler = nullptr;
 constinit ZRDebugBoxHandler sBoxHandler = nullptr;
 constinit ZFUnbindAllHook sUnbindAllHook = nullptr;
-}
+}  // namespace
 
 void ZRDrawDebugLine(const ZCVector3& inA, const ZCVector3& inB, const ZCByteColor& inColor)
 {

@@ -4,10 +4,8 @@
 
 #include "foundation/math/ZarnithMath.h"
 
-typedef void (*ZRDebugLineHandler)(const ZCVector3& inA, const ZCVector3& inB,
-                                   const ZCByteColor& inColor);
-typedef void (*ZRDebugBoxHandler)(const ZCVector3& inMin, const ZCVector3& inMax,
-                                  const ZCByteColor& inColor);
+typedef void (*ZRDebugLineHandler)(const ZCVector3& inA, const ZCVector3& inB, const ZCByteColor& inColor);
+typedef void (*ZRDebugBoxHandler)(const ZCVector3& inMin, const ZCVector3& inMax, const ZCByteColor& inColor);
 
 // Appends one coloured 3D line to the frame's debug-draw batch.
 void ZRDrawDebugLine(const ZCVector3& inA, const ZCVector3& inB, const ZCByteColor& inColor);

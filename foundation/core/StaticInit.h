@@ -20,21 +20,21 @@
 // Ranks, in build order. Gaps leave room for globals added later.
 enum EStaticInitOrder
 {
-  ESIO_StartupLeaderboardNames = 1010, // start-up: leaderboard name table
-  ESIO_ReflectionTables = 1020,        // object, type and creator tables
-  ESIO_NameTable = 1030,               // identifier name table
-  ESIO_NullID = 1040,                  // the null identifier
-  ESIO_IniCache = 1050,                // gIniCache
-  ESIO_Colors = 1060,                  // colour constants, gTimeVector
-  ESIO_GlobalStrings = 1070,           // gCommandLine, gOkayButtonText, gMessageTitleText
-  ESIO_EmptyString = 1075,             // gEmptyString
-  ESIO_GCRootLists = 1080,             // garbage collector root lists
-  ESIO_MathConstants = 1090,           // gIdentityMatrix to gZeroVector4
+  ESIO_StartupLeaderboardNames = 1010,  // start-up: leaderboard name table
+  ESIO_ReflectionTables = 1020,         // object, type and creator tables
+  ESIO_NameTable = 1030,                // identifier name table
+  ESIO_NullID = 1040,                   // the null identifier
+  ESIO_IniCache = 1050,                 // gIniCache
+  ESIO_Colors = 1060,                   // colour constants, gTimeVector
+  ESIO_GlobalStrings = 1070,            // gCommandLine, gOkayButtonText, gMessageTitleText
+  ESIO_EmptyString = 1075,              // gEmptyString
+  ESIO_GCRootLists = 1080,              // garbage collector root lists
+  ESIO_MathConstants = 1090,            // gIdentityMatrix to gZeroVector4
   ESIO_NamedObjectRegistry = 1100,
   ESIO_DebugDrawBatch = 1110,
-  ESIO_PhysicsAdapters = 1120,         // physics SDK allocator and error output
+  ESIO_PhysicsAdapters = 1120,  // physics SDK allocator and error output
   ESIO_ParticleLists = 1130,
-  ESIO_CommandLineHistory = 1140,      // in-game command line history
+  ESIO_CommandLineHistory = 1140,  // in-game command line history
   ESIO_ShaderGeneratorTables = 1150,
   ESIO_ScriptOperationList = 1160,
   ESIO_VectorGraphicsColorTransform = 1170,
@@ -54,12 +54,12 @@ enum EStaticInitOrder
   ESIO_VoiceState = 1310,
   ESIO_VoiceLeaderboardNames = 1320,
   ESIO_OnlineLeaderboardNames = 1330,
-  ESIO_FatalErrorTexts = 1340,         // gLastFatalErrorText and its two companions
+  ESIO_FatalErrorTexts = 1340,  // gLastFatalErrorText and its two companions
   ESIO_WindowManagerList = 1350,
   ESIO_TextQueryDialogTexts = 1360,
-  ESIO_RenderMatrix = 1370,            // copies gIdentityMatrix
+  ESIO_RenderMatrix = 1370,  // copies gIdentityMatrix
   ESIO_LockedMipPool = 1380,
-  ESIO_PacketBufferPool = 1390,        // gPacketBufferPool
+  ESIO_PacketBufferPool = 1390,  // gPacketBufferPool
 };
 
 // Marks a global's declaration with its rank: ZSTATIC_INIT(ESIO_IniCache) ZUIniCache gIniCache;

@@ -46,9 +46,9 @@ struct Spec
   char mFlags[8];
   int mFlagCount = 0;
   bool mLeft = false;
-  int32 mWidth = -1;       // -1: none
+  int32 mWidth = -1;  // -1: none
   bool mWidthFromArg = false;
-  int32 mPrecision = -1;   // -1: none
+  int32 mPrecision = -1;  // -1: none
   bool mPrecisionFromArg = false;
   ELength mLength = EL_None;
   ZChar mConversion = 0;
@@ -123,9 +123,18 @@ bool ParseSpec(const ZChar*& ioCursor, Spec& outSpec)
         outSpec.mLength = EL_LongLong;
       }
       break;
-    case u'z': ++ioCursor; outSpec.mLength = EL_Size; break;
-    case u'j': ++ioCursor; outSpec.mLength = EL_Max; break;
-    case u't': ++ioCursor; outSpec.mLength = EL_PtrDiff; break;
+    case u'z':
+      ++ioCursor;
+      outSpec.mLength = EL_Size;
+      break;
+    case u'j':
+      ++ioCursor;
+      outSpec.mLength = EL_Max;
+      break;
+    case u't':
+      ++ioCursor;
+      outSpec.mLength = EL_PtrDiff;
+      break;
     case u'I':
       if (ioCursor[1] == u'6' && ioCursor[2] == u'4')
       {
@@ -142,19 +151,34 @@ bool ParseSpec(const ZChar*& ioCursor, Spec& outSpec)
         return false;
       }
       break;
-    default: break;
+    default:
+      break;
   }
   const ZChar conversion = *ioCursor;
   switch (conversion)
   {
-    case u'd': case u'i': case u'u': case u'o': case u'x': case u'X':
+    case u'd':
+    case u'i':
+    case u'u':
+    case u'o':
+    case u'x':
+    case u'X':
       break;
-    case u'f': case u'F': case u'e': case u'E': case u'g': case u'G': case u'a': case u'A':
-    case u'p': case u'%':
+    case u'f':
+    case u'F':
+    case u'e':
+    case u'E':
+    case u'g':
+    case u'G':
+    case u'a':
+    case u'A':
+    case u'p':
+    case u'%':
       if (outSpec.mLength != EL_None && outSpec.mLength != EL_Long)
         return false;
       break;
-    case u'c': case u's':
+    case u'c':
+    case u's':
       if (outSpec.mLength != EL_None && outSpec.mLength != EL_Long && outSpec.mLength != EL_Short)
         return false;
       break;
@@ -256,16 +280,24 @@ int64 ReadSigned(const Spec& inSpec, va_list& ioArgs)
 {
   switch (inSpec.mLength)
   {
-    case EL_Char: return static_cast<signed char>(va_arg(ioArgs, int));
-    case EL_Short: return static_cast<short>(va_arg(ioArgs, int));
-    case EL_Long: return va_arg(ioArgs, long);
-    case EL_LongLong: return va_arg(ioArgs, long long);
-    case EL_Size: return static_cast<int64>(va_arg(ioArgs, size_t));
-    case EL_Max: return static_cast<int64>(va_arg(ioArgs, intmax_t));
-    case EL_PtrDiff: return va_arg(ioArgs, ptrdiff_t);
+    case EL_Char:
+      return static_cast<signed char>(va_arg(ioArgs, int));
+    case EL_Short:
+      return static_cast<short>(va_arg(ioArgs, int));
+    case EL_Long:
+      return va_arg(ioArgs, long);
+    case EL_LongLong:
+      return va_arg(ioArgs, long long);
+    case EL_Size:
+      return static_cast<int64>(va_arg(ioArgs, size_t));
+    case EL_Max:
+      return static_cast<int64>(va_arg(ioArgs, intmax_t));
+    case EL_PtrDiff:
+      return va_arg(ioArgs, ptrdiff_t);
     case EL_Int32:
     case EL_None:
-    default: return va_arg(ioArgs, int);
+    default:
+      return va_arg(ioArgs, int);
   }
 }
 
@@ -273,16 +305,24 @@ uint64 ReadUnsigned(const Spec& inSpec, va_list& ioArgs)
 {
   switch (inSpec.mLength)
   {
-    case EL_Char: return static_cast<unsigned char>(va_arg(ioArgs, unsigned int));
-    case EL_Short: return static_cast<unsigned short>(va_arg(ioArgs, unsigned int));
-    case EL_Long: return va_arg(ioArgs, unsigned long);
-    case EL_LongLong: return va_arg(ioArgs, unsigned long long);
-    case EL_Size: return va_arg(ioArgs, size_t);
-    case EL_Max: return static_cast<uint64>(va_arg(ioArgs, uintmax_t));
-    case EL_PtrDiff: return static_cast<uint64>(va_arg(ioArgs, ptrdiff_t));
+    case EL_Char:
+      return static_cast<unsigned char>(va_arg(ioArgs, unsigned int));
+    case EL_Short:
+      return static_cast<unsigned short>(va_arg(ioArgs, unsigned int));
+    case EL_Long:
+      return va_arg(ioArgs, unsigned long);
+    case EL_LongLong:
+      return va_arg(ioArgs, unsigned long long);
+    case EL_Size:
+      return va_arg(ioArgs, size_t);
+    case EL_Max:
+      return static_cast<uint64>(va_arg(ioArgs, uintmax_t));
+    case EL_PtrDiff:
+      return static_cast<uint64>(va_arg(ioArgs, ptrdiff_t));
     case EL_Int32:
     case EL_None:
-    default: return va_arg(ioArgs, unsigned int);
+    default:
+      return va_arg(ioArgs, unsigned int);
   }
 }
 
@@ -396,8 +436,7 @@ void PutField(Output& ioOut, Spec& ioSpec, va_list& ioArgs)
 }
 }  // namespace
 
-int32 ZFVFormat(ZChar* outDest, int32 inDestLen, int32 inMaxChars, const ZChar* inFormat,
-                va_list inArgs)
+int32 ZFVFormat(ZChar* outDest, int32 inDestLen, int32 inMaxChars, const ZChar* inFormat, va_list inArgs)
 {
   if (inDestLen < 1)
     return 0;
@@ -444,4 +483,3 @@ int32 ZFFormat(ZChar* outDest, int32 inDestLen, int32 inMaxChars, const ZChar* i
   va_end(args);
   return count;
 }
-

@@ -15,6 +15,5 @@
 // Writes at most inMaxChars characters (and never more than inDestLen - 1) into outDest and
 // always terminates it; output beyond the limit is cut. inMaxChars < 0 means "as many as fit".
 // Returns the number of characters written. Nothing is written when inDestLen < 1.
-int32 ZFVFormat(ZChar* outDest, int32 inDestLen, int32 inMaxChars, const ZChar* inFormat,
-                va_list inArgs);
+int32 ZFVFormat(ZChar* outDest, int32 inDestLen, int32 inMaxChars, const ZChar* inFormat, va_list inArgs);
 int32 ZFFormat(ZChar* outDest, int32 inDestLen, int32 inMaxChars, const ZChar* inFormat, ...);

@@ -160,8 +160,8 @@ static uint64 ParseUnsigned(const ZChar* inText, const ZChar** outEnd, int inRad
   bool negative = false;
   if (*cursor == u'-' || *cursor == u'+')
     negative = *cursor++ == u'-';
-  const bool hexPrefix = cursor[0] == u'0' && (cursor[1] == u'x' || cursor[1] == u'X') &&
-                         DigitValue(cursor[2]) < 16;
+  const bool hexPrefix =
+      cursor[0] == u'0' && (cursor[1] == u'x' || cursor[1] == u'X') && DigitValue(cursor[2]) < 16;
   if (inRadix == 0)
     inRadix = hexPrefix ? 16 : (cursor[0] == u'0' ? 8 : 10);
   if (inRadix == 16 && hexPrefix)

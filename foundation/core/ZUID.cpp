@@ -48,16 +48,14 @@ struct ZUIDEntryTable
     const int32 neededBlocks = (inIndex >> kIDEntriesPerBlockShift) + 1;
     if (neededBlocks > mBlockCount)
     {
-      ZUIDEntry** blocks =
-          static_cast<ZUIDEntry**>(ZFAlloc(int32(sizeof(ZUIDEntry*)) * neededBlocks, 8));
+      ZUIDEntry** blocks = static_cast<ZUIDEntry**>(ZFAlloc(int32(sizeof(ZUIDEntry*)) * neededBlocks, 8));
       for (int32 i = 0; i < mBlockCount; ++i)
       {
         blocks[i] = mBlocks[i];
       }
       for (int32 i = mBlockCount; i < neededBlocks; ++i)
       {
-        blocks[i] =
-            static_cast<ZUIDEntry*>(ZFAlloc(int32(sizeof(ZUIDEntry)) * kIDEntriesPerBlock, 8));
+        blocks[i] = static_cast<ZUIDEntry*>(ZFAlloc(int32(sizeof(ZUIDEntry)) * kIDEntriesPerBlock, 8));
       }
       ZFFree(mBlocks);
       mBlocks = blocks;
@@ -81,8 +79,7 @@ int32 BucketOf(uint32 inCRC)
 
 // The one lookup behind the text constructor. inForcedIndex >= 0 places a new name there
 // (only "NullID" into the empty table).
-void LookUp(const ZChar* inText, int32 inMode, int32 inForcedIndex, int32& outIndex,
-            int32& outNumber)
+void LookUp(const ZChar* inText, int32 inMode, int32 inForcedIndex, int32& outIndex, int32& outNumber)
 {
   // One pass: hash the low bytes (of at most the stored length), find the split.
   uint32 crc = 0xFFFFFFFFu;

@@ -34,10 +34,7 @@ public:
   int32 GetStringLength() const { return mChars.GetLength() > 0 ? mChars.GetLength() - 1 : 0; }
   int32 GetCapacity() const { return mChars.GetCapacity(); }
   // Never null: a string without a buffer gives an empty text.
-  const ZChar* GetCString() const
-  {
-    return mChars.GetBasePtr() ? mChars.GetBasePtr() : EmptyText();
-  }
+  const ZChar* GetCString() const { return mChars.GetBasePtr() ? mChars.GetBasePtr() : EmptyText(); }
   // No bounds test.
   ZChar& operator[](int32 inIndex) { return mChars[inIndex]; }
   const ZChar& operator[](int32 inIndex) const { return mChars[inIndex]; }

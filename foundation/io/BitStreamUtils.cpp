@@ -32,8 +32,8 @@ void ZFWriteBits(ZPByte* ioBuffer, int* ioBitPos, ZPByte inByte, int inCount)
   *ioBitPos = pos + inCount;
 }
 
-bool ZFReadBits(ZPByte* outByte, const ZPByte* inBuffer, int inBufferSize, int* ioBitPos,
-                int inCount, bool inSignExtend)
+bool ZFReadBits(ZPByte* outByte, const ZPByte* inBuffer, int inBufferSize, int* ioBitPos, int inCount,
+                bool inSignExtend)
 {
   ZFAssert( inCount >= 1 && inCount <= 8 );
   *outByte = 0;

@@ -25,8 +25,8 @@ void ZFWriteBits(ZPByte* ioBuffer, int* ioBitPos, ZPByte inByte, int inCount);
 // sign-extending from bit inCount - 1 when asked, and advances the position. Returns false,
 // with *outByte 0 and the position unchanged, when the field is not inside the inBufferSize
 // bytes of inBuffer.
-bool ZFReadBits(ZPByte* outByte, const ZPByte* inBuffer, int inBufferSize, int* ioBitPos,
-                int inCount, bool inSignExtend);
+bool ZFReadBits(ZPByte* outByte, const ZPByte* inBuffer, int inBufferSize, int* ioBitPos, int inCount,
+                bool inSignExtend);
 
 // True when inBitCount bits starting at inBitPos lie inside a buffer of inBufferSize bytes.
 inline bool ZFIsBitFieldInBuffer(int inBufferSize, int inBitPos, int64 inBitCount)

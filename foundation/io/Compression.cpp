@@ -2,8 +2,8 @@
 
 #include "foundation/core/GlobalFunctions.h"
 
-#include <climits>
 #include <zlib.h>
+#include <climits>
 
 int ZFGetMaxCompressedSize(ECompressionType inType, int inSrcLength)
 {
@@ -14,8 +14,8 @@ int ZFGetMaxCompressedSize(ECompressionType inType, int inSrcLength)
   return bound <= uLong(INT_MAX) ? int(bound) : -1;
 }
 
-bool ZFCompress(ECompressionType inType, void* inDest, int* ioDestLength, const void* inSrc,
-                int inSrcLength, int inLevel)
+bool ZFCompress(ECompressionType inType, void* inDest, int* ioDestLength, const void* inSrc, int inSrcLength,
+                int inLevel)
 {
   ZFAssert( inType == ECT_ZLIB );
   if (inType != ECT_ZLIB)
@@ -25,8 +25,8 @@ bool ZFCompress(ECompressionType inType, void* inDest, int* ioDestLength, const 
   const int zlibLevel = inLevel == 0 ? 1 : inLevel == 1 ? Z_DEFAULT_COMPRESSION : 9;
   // zlib's length type is wider than int here, so it gets a length of its own.
   uLongf destLength = uLongf(*ioDestLength);
-  const int err = compress2(static_cast<Bytef*>(inDest), &destLength,
-                            static_cast<const Bytef*>(inSrc), uLong(inSrcLength), zlibLevel);
+  const int err = compress2(static_cast<Bytef*>(inDest), &destLength, static_cast<const Bytef*>(inSrc),
+                            uLong(inSrcLength), zlibLevel);
   if (err != Z_OK)
   {
     ZFAssertFailed("compress2( inDest, ( uLongf * ) ioDestLength, inSrc, inSrcLength, zlibLevel ) == 0",
@@ -47,8 +47,8 @@ bool ZFDecompress(ECompressionType inType, void* inDest, int* ioDestLength, cons
     return false;
 
   uLongf destLength = uLongf(*ioDestLength);
-  const int err = uncompress(static_cast<Bytef*>(inDest), &destLength,
-                             static_cast<const Bytef*>(inSrc), uLong(inSrcLength));
+  const int err = uncompress(static_cast<Bytef*>(inDest), &destLength, static_cast<const Bytef*>(inSrc),
+                             uLong(inSrcLength));
   if (err != Z_OK)
     return false;
   *ioDestLength = int(destLength);

@@ -16,8 +16,8 @@ int ZFGetMaxCompressedSize(ECompressionType inType, int inSrcLength);
 // the compressed size on return. inLevel 0 is fastest, 1 the default, anything else smallest.
 // Compressing the engine's own data cannot fail with a large enough destination, so a failure
 // is an assertion; the result is true on success.
-bool ZFCompress(ECompressionType inType, void* inDest, int* ioDestLength, const void* inSrc,
-                int inSrcLength, int inLevel);
+bool ZFCompress(ECompressionType inType, void* inDest, int* ioDestLength, const void* inSrc, int inSrcLength,
+                int inLevel);
 
 // Decompresses into inDest. *ioDestLength is the room in inDest on entry and the decompressed
 // size on return. Compressed data comes from files and peers, so corrupt or truncated input,

@@ -7,8 +7,7 @@
 // Ranked: built before, and destroyed after, every unranked global that may hand buffers back.
 ZSTATIC_INIT(ESIO_PacketBufferPool) ZUMemoryPool<ZUPacketBuffer> gPacketBufferPool(8);
 
-ZUPacketBuffer::ZUPacketBuffer(int32 inSize)
-  : mPosition(0), mLength(0), mBuffer(nullptr), mSize(inSize)
+ZUPacketBuffer::ZUPacketBuffer(int32 inSize) : mPosition(0), mLength(0), mBuffer(nullptr), mSize(inSize)
 {
   ZFAssert( inSize >= 0 );
   mBuffer = static_cast<uint8*>(ZFAlloc(inSize, 8));

@@ -107,7 +107,8 @@ void ZUPlatformFileManager::BuildContainerFileTable(bool inWarn)
     if (!mContainerFileTable.Contains(id))
       mContainerFileTable.Set(id, path);
     else if (inWarn)
-      ZFShowMessage(u"Too many files for container '%ls'.  Will ignore file '%ls'", id.GetName(), path.GetCString());
+      ZFShowMessage(u"Too many files for container '%ls'.  Will ignore file '%ls'", id.GetName(),
+                    path.GetCString());
   }
 }
 

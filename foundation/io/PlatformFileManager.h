@@ -81,8 +81,8 @@ public:
   // True and the chosen path when the user confirms; the path is unchanged otherwise.
   virtual bool ShowSaveDialog(ZUString& ioPath, const ZChar* inDefaultExtension,
                               const ZUArray<ZUFileDialogFilter>* inFilters, int32 inIgnored) = 0;
-  virtual bool ShowOpenDialog(ZUString& outPath, const ZUArray<ZUFileDialogFilter>* inFilters,
-                              uint32 inFlags, int32* outFilterIndex, const ZChar* inInitialFolder) = 0;
+  virtual bool ShowOpenDialog(ZUString& outPath, const ZUArray<ZUFileDialogFilter>* inFilters, uint32 inFlags,
+                              int32* outFilterIndex, const ZChar* inInitialFolder) = 0;
   virtual bool MoveFile(const ZChar* inFrom, const ZChar* inTo, bool inReplaceExisting) = 0;
 
   // Stores the game name and fixes the root folder, the working folder and the game folder.

@@ -3,7 +3,6 @@
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/MemoryManager.h"
 
-
 namespace
 {
 
@@ -20,10 +19,9 @@ int32 Advance(int32 inPos, int32 inLength, int32 inSize)
   return inPos + inLength <= inSize ? inPos + inLength : inLength - (inSize - inPos);
 }
 
-} // namespace
+}  // namespace
 
-ZURingBuffer::ZURingBuffer(int32 inSize)
-  : mData(nullptr), mReadPos(0), mWritePos(0), mSize(0)
+ZURingBuffer::ZURingBuffer(int32 inSize) : mData(nullptr), mReadPos(0), mWritePos(0), mSize(0)
 {
   ZFAssert( inSize >= 0 );
   ZFAssert( ZFIsPowerOf2( inSize ) );

@@ -3,15 +3,14 @@
 // a call reads or writes.
 #pragma once
 
-#include "foundation/platform/PlatformFunctions.h"
 #include "foundation/core/ZUString.h"
 #include "foundation/core/ZarnithTypes.h"
+#include "foundation/platform/PlatformFunctions.h"
 
 class ZUStreamHeader;
 class ZUStreamInfo;
 class ZORecord;
 class ZCMemberVar;
-
 
 class ZUStream
 {
@@ -33,8 +32,7 @@ public:
   virtual uint32 SetHeadPos(uint32 inHeadPos) = 0;
   virtual void SerializeBytes(void* ioData, uint32 inLength) = 0;
   virtual void Flush() {}
-  virtual ZCMemberVar* ReadMemberVarHeader(ZORecord* inRecord, int32 inStartIndex,
-                                           ZORecord* inStartRecord);
+  virtual ZCMemberVar* ReadMemberVarHeader(ZORecord* inRecord, int32 inStartIndex, ZORecord* inStartRecord);
   virtual void WriteMemberVarHeader(ZORecord* inRecord, ZCMemberVar* inMember);
   virtual void Close() {}
 

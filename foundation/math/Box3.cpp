@@ -134,8 +134,7 @@ int ZCBox3::GetLeastPenetrationAxis(const ZCBox3& inOther, float& outDepth, bool
   return best;
 }
 
-int ZCBox3::GetSeparationNormal(const ZCBox3& inOther, ZCVector3& outNormal,
-                                float& outDepth) const
+int ZCBox3::GetSeparationNormal(const ZCBox3& inOther, ZCVector3& outNormal, float& outDepth) const
 {
   bool side = false;
   int axis = GetLeastPenetrationAxis(inOther, outDepth, side);
@@ -151,9 +150,8 @@ void ZCBox3::DebugDraw(const ZCByteColor& inColor) const
 void ZCBox3::DebugDrawTransformed(const ZCMatrix& inMatrix, const ZCByteColor& inColor) const
 {
   // Two rings of four around the x axis: the min-x ring and the max-x ring.
-  ZCVector3 low[4] = {
-    ZCVector3(mMin.mX, mMin.mY, mMin.mZ), ZCVector3(mMin.mX, mMax.mY, mMin.mZ),
-    ZCVector3(mMin.mX, mMax.mY, mMax.mZ), ZCVector3(mMin.mX, mMin.mY, mMax.mZ)};
+  ZCVector3 low[4] = {ZCVector3(mMin.mX, mMin.mY, mMin.mZ), ZCVector3(mMin.mX, mMax.mY, mMin.mZ),
+                      ZCVector3(mMin.mX, mMax.mY, mMax.mZ), ZCVector3(mMin.mX, mMin.mY, mMax.mZ)};
   ZCVector3 high[4];
   for (int i = 0; i < 4; ++i)
   {
@@ -180,8 +178,8 @@ void ZCBox3::DebugDrawScaled(const ZCVector3& inOffset, const ZCVector3& inScale
   ZRDrawDebugBox(low, high, inColor);
 }
 
-void ZCBox3::DebugDrawSpriteFrame(const ZCMatrix& inMatrix, bool inMirrored, float inPivotX,
-                                  float inPivotY, const ZCByteColor& inColor) const
+void ZCBox3::DebugDrawSpriteFrame(const ZCMatrix& inMatrix, bool inMirrored, float inPivotX, float inPivotY,
+                                  const ZCByteColor& inColor) const
 {
   ZCBox3 frame(mMin.mX, mMin.mY + inPivotX, mMin.mZ + inPivotY, mMax.mX, mMax.mY + inPivotX,
                mMax.mZ + inPivotY);

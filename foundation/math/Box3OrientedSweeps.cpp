@@ -1,16 +1,16 @@
 // Sphere tests against boxes that are not axis-aligned in world space: a box carried by a
 // box-to-world matrix (through its hull) and a box attached to an entity.
 
-#include "foundation/math/SweptSphereLocal.h"
 #include "foundation/math/Geometry.h"
 #include "foundation/math/IntersectionTests.h"
+#include "foundation/math/SweptSphereLocal.h"
 
 using namespace ZSweptSphere;
 
 bool ZCBoxFace3::GetSphereContactNormal(const ZCVector3& inCenter, float inRadius, float inDistance,
                                         ZCVector3& outNormal) const
 {
-  (void)inDistance; // containment already measures the centre in the face's plane
+  (void)inDistance;  // containment already measures the centre in the face's plane
   if (ContainsProjectedPoint(inCenter))
   {
     outNormal = normal;
@@ -195,8 +195,8 @@ bool ZCBox3::PerformSweptSphereOrientedCheck(const ZCMatrix& inBoxToWorld, const
   return true;
 }
 
-void ZCBox3::GetLocalFrame(const ZCVector3& inPoint, const ZCVector3& inLocation, const ZCEulerRot& inRotation,
-                           const ZCVector3& inScale, const ZCVector3& inOffset,
+void ZCBox3::GetLocalFrame(const ZCVector3& inPoint, const ZCVector3& inLocation,
+                           const ZCEulerRot& inRotation, const ZCVector3& inScale, const ZCVector3& inOffset,
                            const ZCEulerRot& inLocalRotation, ZCBox3& outBox, ZCVector3& outLocalPoint,
                            ZCMatrix& outMatrix, ZCMatrix& outInverse) const
 {
@@ -217,26 +217,30 @@ void ZCBox3::GetLocalFrame(const ZCVector3& inPoint, const ZCVector3& inLocation
   outBox.mMax = centre + scaledHalf;
 }
 
-bool ZCBox3::IntersectsSphereTransformed(const ZCVector3& inCenter, float inRadius, const ZCVector3& inLocation,
-                                         const ZCEulerRot& inRotation, const ZCVector3& inScale,
-                                         const ZCVector3& inOffset, const ZCEulerRot& inLocalRotation) const
+bool ZCBox3::IntersectsSphereTransformed(const ZCVector3& inCenter, float inRadius,
+                                         const ZCVector3& inLocation, const ZCEulerRot& inRotation,
+                                         const ZCVector3& inScale, const ZCVector3& inOffset,
+                                         const ZCEulerRot& inLocalRotation) const
 {
   ZCBox3 box;
   ZCVector3 local;
   ZCMatrix matrix, inverse;
-  GetLocalFrame(inCenter, inLocation, inRotation, inScale, inOffset, inLocalRotation, box, local, matrix, inverse);
+  GetLocalFrame(inCenter, inLocation, inRotation, inScale, inOffset, inLocalRotation, box, local, matrix,
+                inverse);
   return box.IntersectsSphereRadiusSquared(local, inRadius * inRadius);
 }
 
 bool ZCBox3::IntersectsSphereTransformedGetOffset(const ZCVector3& inCenter, float inRadius,
                                                   const ZCVector3& inLocation, const ZCEulerRot& inRotation,
                                                   const ZCVector3& inScale, const ZCVector3& inOffset,
-                                                  const ZCEulerRot& inLocalRotation, ZCVector3& outOffset) const
+                                                  const ZCEulerRot& inLocalRotation,
+                                                  ZCVector3& outOffset) const
 {
   ZCBox3 box;
   ZCVector3 local;
   ZCMatrix matrix, inverse;
-  GetLocalFrame(inCenter, inLocation, inRotation, inScale, inOffset, inLocalRotation, box, local, matrix, inverse);
+  GetLocalFrame(inCenter, inLocation, inRotation, inScale, inOffset, inLocalRotation, box, local, matrix,
+                inverse);
   return box.IntersectsSphereGetOffset(local, inRadius * inRadius, outOffset);
 }
 
@@ -250,7 +254,8 @@ bool ZCBox3::PerformSweptSphereCheckTransformed(const ZCVector3& inCenter, float
   ZCBox3 box;
   ZCVector3 local;
   ZCMatrix matrix, inverse;
-  GetLocalFrame(inCenter, inLocation, inRotation, inScale, inOffset, inLocalRotation, box, local, matrix, inverse);
+  GetLocalFrame(inCenter, inLocation, inRotation, inScale, inOffset, inLocalRotation, box, local, matrix,
+                inverse);
   const ZCVector3 localMove = inverse.TransformDirection(inMove);
   if (!box.PerformSweptSphereCheck(local, inRadius, localMove, inFaceSlack, outT, outNormal, inLimit))
     return false;

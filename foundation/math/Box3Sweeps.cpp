@@ -14,7 +14,6 @@ namespace
 // Outside any level: the starting entry and exit times of the separating-axis sweeps.
 const float kFarTime = 262144.0f;
 
-
 struct ZCInterval3
 {
   ZCVector3 mLow;
@@ -23,8 +22,8 @@ struct ZCInterval3
 
 // World-space extent of a sprite-frame box: two corners, the pivot added to y and z, y negated
 // when the sprite is mirrored, both carried by the sprite's matrix.
-ZCInterval3 GetSpriteFrameExtent(const ZCBox3& inBox, const ZCMatrix& inMatrix,
-                                 const ZCVector2& inPivot, bool inMirrored)
+ZCInterval3 GetSpriteFrameExtent(const ZCBox3& inBox, const ZCMatrix& inMatrix, const ZCVector2& inPivot,
+                                 bool inMirrored)
 {
   ZCVector3 low(inBox.mMin.mX, inBox.mMin.mY + inPivot.mX, inBox.mMin.mZ + inPivot.mY);
   ZCVector3 high(inBox.mMax.mX, inBox.mMax.mY + inPivot.mX, inBox.mMax.mZ + inPivot.mY);
@@ -48,10 +47,10 @@ bool ExtentsOverlapOnAxis(const ZCInterval3& inA, const ZCInterval3& inB, int in
 {
   return !(inA.mHigh[inAxis] < inB.mLow[inAxis] || inB.mHigh[inAxis] < inA.mLow[inAxis]);
 }
-} // namespace
+}  // namespace
 
-bool ZFSweepIntervals(float inMin1, float inMax1, float inMin2, float inMax2, float inSpeed,
-                      float& ioTEnter, float& ioTExit)
+bool ZFSweepIntervals(float inMin1, float inMax1, float inMin2, float inMax2, float inSpeed, float& ioTEnter,
+                      float& ioTExit)
 {
   if ((inMin2 > inMax1 && inSpeed <= 0.0f) || (inMax2 < inMin1 && inSpeed >= 0.0f))
   {
@@ -73,9 +72,8 @@ bool ZFSweepIntervals(float inMin1, float inMax1, float inMin2, float inMax2, fl
   return ioTEnter <= 1.0f && ioTExit >= 0.0f;
 }
 
-bool ZFSweepVertexBoxesOnAxis(const ZCVertexBox3& inA, const ZCVertexBox3& inB,
-                              const ZCVector3& inMove, const ZCVector3& inAxis, float& ioTEnter,
-                              float& ioTExit)
+bool ZFSweepVertexBoxesOnAxis(const ZCVertexBox3& inA, const ZCVertexBox3& inB, const ZCVector3& inMove,
+                              const ZCVector3& inAxis, float& ioTEnter, float& ioTExit)
 {
   float minA, maxA, minB, maxB;
   inA.ProjectOntoAxis(inAxis, minA, maxA);
@@ -87,8 +85,7 @@ bool ZFSweepVertexBoxesOnAxis(const ZCVertexBox3& inA, const ZCVertexBox3& inB,
 // Segments
 
 bool ZCBox3::PerformAALineSegIntersectCheck(const ZCVector3& inStart, const ZCVector3& inEnd,
-                                            ZCVector3& outPoint, float& outT,
-                                            ZCVector3& outNormal) const
+                                            ZCVector3& outPoint, float& outT, ZCVector3& outNormal) const
 {
   bool inside = ContainsPoint(inStart);
   if (inside && ContainsPoint(inEnd))
@@ -147,25 +144,21 @@ bool ZCBox3::PerformTransformedLineSegCheck(const ZCVector3& inStart, const ZCVe
   ZCVector3 normal;
   ZCVector3 localPoint;
   if (!PerformAALineSegIntersectCheck(inWorldToBox.TransformPoint(inStart),
-                                      inWorldToBox.TransformPoint(inEnd), localPoint, outT,
-                                      normal))
+                                      inWorldToBox.TransformPoint(inEnd), localPoint, outT, normal))
     return false;
   outPoint = inStart + (inEnd - inStart) * outT;
   return true;
 }
 
-bool ZCBox3::PerformTransformedLineSegCheckWithNormal(const ZCVector3& inStart,
-                                                      const ZCVector3& inEnd,
+bool ZCBox3::PerformTransformedLineSegCheckWithNormal(const ZCVector3& inStart, const ZCVector3& inEnd,
                                                       const ZCMatrix& inWorldToBox,
-                                                      const ZCMatrix& inBoxToWorld,
-                                                      ZCVector3& outPoint, float& outT,
-                                                      ZCVector3& outNormal) const
+                                                      const ZCMatrix& inBoxToWorld, ZCVector3& outPoint,
+                                                      float& outT, ZCVector3& outNormal) const
 {
   ZCVector3 localPoint;
   ZCVector3 localNormal;
   if (!PerformAALineSegIntersectCheck(inWorldToBox.TransformPoint(inStart),
-                                      inWorldToBox.TransformPoint(inEnd), localPoint, outT,
-                                      localNormal))
+                                      inWorldToBox.TransformPoint(inEnd), localPoint, outT, localNormal))
     return false;
   outPoint = inStart + (inEnd - inStart) * outT;
   outNormal = inBoxToWorld.TransformDirection(localNormal);
@@ -215,8 +208,8 @@ bool ZCBox3::IntersectsTriangle(const ZCVector3& inA, const ZCVector3& inB, cons
       float p0 = axis.Dot(rel[0]);
       float p1 = axis.Dot(rel[1]);
       float p2 = axis.Dot(rel[2]);
-      float radius = half.mX * std::fabs(axis.mX) + half.mY * std::fabs(axis.mY) +
-                     half.mZ * std::fabs(axis.mZ);
+      float radius =
+          half.mX * std::fabs(axis.mX) + half.mY * std::fabs(axis.mY) + half.mZ * std::fabs(axis.mZ);
       if (ZFMin(ZFMin(p0, p1), p2) > radius || ZFMax(ZFMax(p0, p1), p2) < -radius)
         return false;
     }
@@ -224,8 +217,7 @@ bool ZCBox3::IntersectsTriangle(const ZCVector3& inA, const ZCVector3& inB, cons
   return true;
 }
 
-bool ZCBox3::IntersectsPolygon(const ZUArray<ZCVector3>& inPoints,
-                               const ZCVector3& inNormal) const
+bool ZCBox3::IntersectsPolygon(const ZUArray<ZCVector3>& inPoints, const ZCVector3& inNormal) const
 {
   int count = inPoints.GetLength();
   const ZCVector3* points = inPoints.GetBasePtr();
@@ -237,8 +229,7 @@ bool ZCBox3::IntersectsPolygon(const ZUArray<ZCVector3>& inPoints,
   return false;
 }
 
-bool ZCBox3::IntersectsSphereInFront(const ZCVector3& inCenter, const ZCVector3& inDir,
-                                     float inRadius) const
+bool ZCBox3::IntersectsSphereInFront(const ZCVector3& inCenter, const ZCVector3& inDir, float inRadius) const
 {
   ZCVertexBox3 corners;
   GetVertexBox(corners);
@@ -270,8 +261,7 @@ bool ZCBox3::PerformSweptBoxCheck(const ZCVector3& inMove, const ZCBox3& inOther
   ZCVector3 exit(1.0f, 1.0f, 1.0f);
   for (int k = 0; k < 3; ++k)
   {
-    if (!ZFSweepIntervals(mMin[k], mMax[k], inOther.mMin[k], inOther.mMax[k], rel[k], enter[k],
-                          exit[k]))
+    if (!ZFSweepIntervals(mMin[k], mMax[k], inOther.mMin[k], inOther.mMax[k], rel[k], enter[k], exit[k]))
       return false;
   }
 
@@ -285,10 +275,8 @@ bool ZCBox3::PerformSweptBoxCheck(const ZCVector3& inMove, const ZCBox3& inOther
   return true;
 }
 
-bool ZCBox3::PerformSweptOrientedBoxCheck(const ZCBox3& inOther,
-                                          const ZCMatrix& inOtherBoxToWorld,
-                                          const ZCVector3& inMove, float& outT,
-                                          ZCVector3& outNormal) const
+bool ZCBox3::PerformSweptOrientedBoxCheck(const ZCBox3& inOther, const ZCMatrix& inOtherBoxToWorld,
+                                          const ZCVector3& inMove, float& outT, ZCVector3& outNormal) const
 {
   const float* m = inOtherBoxToWorld.mElements;
   ZCVector3 axes[9];
@@ -356,8 +344,8 @@ bool ZCBox3::PerformSweptOrientedBoxCheck(const ZCBox3& inOther,
   return true;
 }
 
-bool ZCBox3::PerformSweptTriangleCheck(const ZCTriangle3& inTriangle, const ZCVector3& inMove,
-                                       float& outT, ZCVector3& outNormal) const
+bool ZCBox3::PerformSweptTriangleCheck(const ZCTriangle3& inTriangle, const ZCVector3& inMove, float& outT,
+                                       ZCVector3& outNormal) const
 {
   const ZCVector3& n = inTriangle.normal;
   const ZCVector3* verts[3] = {&inTriangle.A, &inTriangle.B, &inTriangle.C};
@@ -435,8 +423,8 @@ bool ZCBox3::PerformSweptTriangleCheck(const ZCTriangle3& inTriangle, const ZCVe
   return true;
 }
 
-bool ZCBox3::PerformSweptFaceCheck(const ZCBoxFace3& inFace, const ZCVector3& inMove,
-                                   float& outT, ZCVector3& outNormal) const
+bool ZCBox3::PerformSweptFaceCheck(const ZCBoxFace3& inFace, const ZCVector3& inMove, float& outT,
+                                   ZCVector3& outNormal) const
 {
   ZCTriangle3 first, second;
   inFace.Split(first, second);
@@ -448,9 +436,9 @@ bool ZCBox3::PerformSweptFaceCheck(const ZCBoxFace3& inFace, const ZCVector3& in
 // ---------------------------------------------------------------------------------------------
 // Moving sphere
 
-bool ZCBox3::PerformSweptSphereCheck(const ZCVector3& inCenter, float inRadius,
-                                     const ZCVector3& inMove, float inFaceSlack, float& outT,
-                                     ZCVector3& outNormal, float inLimit) const
+bool ZCBox3::PerformSweptSphereCheck(const ZCVector3& inCenter, float inRadius, const ZCVector3& inMove,
+                                     float inFaceSlack, float& outT, ZCVector3& outNormal,
+                                     float inLimit) const
 {
   ZCVector3 size = GetSize();
   if (!(size.mX > 0.0f && size.mY > 0.0f && size.mZ > 0.0f))
@@ -594,8 +582,8 @@ bool ZCBox3::PerformSweptSphereCheck(const ZCVector3& inCenter, float inRadius,
       continue;
     ZCVector3 w = inCenter - corner;
     float tMin, tMax;
-    if (ZFSolveQuadratic(inMove.Dot(inMove), 2.0f * inMove.Dot(w), w.Dot(w) - radiusSquared - 0.0001f,
-                          tMin, tMax) != 2)
+    if (ZFSolveQuadratic(inMove.Dot(inMove), 2.0f * inMove.Dot(w), w.Dot(w) - radiusSquared - 0.0001f, tMin,
+                         tMax) != 2)
       continue;
     if (tMax >= 0.0f && tMin <= inLimit && tMin < best)
     {
@@ -617,10 +605,10 @@ bool ZCBox3::PerformSweptSphereCheck(const ZCVector3& inCenter, float inRadius,
 // ---------------------------------------------------------------------------------------------
 // Sprite frames
 
-bool ZCBox3::IntersectsSpriteFrameBox(ZCVector3* outPush, const ZCBox3& inOther,
-                                      const ZCMatrix& inMatrix, const ZCMatrix& inOtherMatrix,
-                                      const ZCVector2& inPivot, const ZCVector2& inOtherPivot,
-                                      bool inMirrored, bool inOtherMirrored) const
+bool ZCBox3::IntersectsSpriteFrameBox(ZCVector3* outPush, const ZCBox3& inOther, const ZCMatrix& inMatrix,
+                                      const ZCMatrix& inOtherMatrix, const ZCVector2& inPivot,
+                                      const ZCVector2& inOtherPivot, bool inMirrored,
+                                      bool inOtherMirrored) const
 {
   ZCInterval3 a = GetSpriteFrameExtent(*this, inMatrix, inPivot, inMirrored);
   ZCInterval3 b = GetSpriteFrameExtent(inOther, inOtherMatrix, inOtherPivot, inOtherMirrored);
@@ -642,10 +630,8 @@ bool ZCBox3::IntersectsSpriteFrameBox(ZCVector3* outPush, const ZCBox3& inOther,
   return true;
 }
 
-bool ZCBox3::OverlapsSpriteFrameBoxInPlane(float& outHeight, const ZCBox3& inOther,
-                                           const ZCMatrix& inMatrix,
-                                           const ZCMatrix& inOtherMatrix,
-                                           const ZCVector2& inPivot,
+bool ZCBox3::OverlapsSpriteFrameBoxInPlane(float& outHeight, const ZCBox3& inOther, const ZCMatrix& inMatrix,
+                                           const ZCMatrix& inOtherMatrix, const ZCVector2& inPivot,
                                            const ZCVector2& inOtherPivot, bool inMirrored,
                                            bool inOtherMirrored) const
 {

@@ -25,20 +25,20 @@ struct ZCBox3
 
   ZCBox3() = default;
   ZCBox3(float inMinX, float inMinY, float inMinZ, float inMaxX, float inMaxY, float inMaxZ)
-    : mMin(inMinX, inMinY, inMinZ), mMax(inMaxX, inMaxY, inMaxZ)
+      : mMin(inMinX, inMinY, inMinZ), mMax(inMaxX, inMaxY, inMaxZ)
   {
   }
   // A cube of half size inHalfSize around inCenter.
   ZCBox3(const ZCVector3& inCenter, float inHalfSize)
-    : mMin(inCenter.mX - inHalfSize, inCenter.mY - inHalfSize, inCenter.mZ - inHalfSize),
-      mMax(inCenter.mX + inHalfSize, inCenter.mY + inHalfSize, inCenter.mZ + inHalfSize)
+      : mMin(inCenter.mX - inHalfSize, inCenter.mY - inHalfSize, inCenter.mZ - inHalfSize),
+        mMax(inCenter.mX + inHalfSize, inCenter.mY + inHalfSize, inCenter.mZ + inHalfSize)
   {
   }
 
   bool ContainsPoint(const ZCVector3& inPoint) const
   {
-    return inPoint.mX >= mMin.mX && inPoint.mX <= mMax.mX && inPoint.mY >= mMin.mY &&
-           inPoint.mY <= mMax.mY && inPoint.mZ >= mMin.mZ && inPoint.mZ <= mMax.mZ;
+    return inPoint.mX >= mMin.mX && inPoint.mX <= mMax.mX && inPoint.mY >= mMin.mY && inPoint.mY <= mMax.mY &&
+           inPoint.mZ >= mMin.mZ && inPoint.mZ <= mMax.mZ;
   }
 
   bool ContainsBox(const ZCBox3& inBox) const
@@ -76,13 +76,9 @@ struct ZCBox3
 
   ZCVector3 GetCenter() const
   {
-    return ZCVector3((mMin.mX + mMax.mX) * 0.5f, (mMin.mY + mMax.mY) * 0.5f,
-                     (mMin.mZ + mMax.mZ) * 0.5f);
+    return ZCVector3((mMin.mX + mMax.mX) * 0.5f, (mMin.mY + mMax.mY) * 0.5f, (mMin.mZ + mMax.mZ) * 0.5f);
   }
-  ZCVector3 GetSize() const
-  {
-    return ZCVector3(mMax.mX - mMin.mX, mMax.mY - mMin.mY, mMax.mZ - mMin.mZ);
-  }
+  ZCVector3 GetSize() const { return ZCVector3(mMax.mX - mMin.mX, mMax.mY - mMin.mY, mMax.mZ - mMin.mZ); }
 
   void SortMinMax();
   // Squared distance from the origin of the box's space to its farthest corner.
@@ -103,68 +99,59 @@ struct ZCBox3
 
   void DebugDraw(const ZCByteColor& inColor) const;
   void DebugDrawTransformed(const ZCMatrix& inMatrix, const ZCByteColor& inColor) const;
-  void DebugDrawScaled(const ZCVector3& inOffset, const ZCVector3& inScale,
-                       const ZCByteColor& inColor) const;
+  void DebugDrawScaled(const ZCVector3& inOffset, const ZCVector3& inScale, const ZCByteColor& inColor) const;
   // The box prepared as the sprite-frame tests see it (pivot added to y and z, y negated when
   // mirrored), drawn under inMatrix.
-  void DebugDrawSpriteFrame(const ZCMatrix& inMatrix, bool inMirrored, float inPivotX,
-                            float inPivotY, const ZCByteColor& inColor) const;
+  void DebugDrawSpriteFrame(const ZCMatrix& inMatrix, bool inMirrored, float inPivotX, float inPivotY,
+                            const ZCByteColor& inColor) const;
 
   // --- Intersection and sweep tests (Sweeps.cpp) ---
 
   // Segment from inStart to inEnd. outT is measured from inStart; outNormal opposes the
   // segment's direction on the axis of the face crossed. Both ends inside: t 0, zero normal.
-  bool PerformAALineSegIntersectCheck(const ZCVector3& inStart, const ZCVector3& inEnd,
-                                      ZCVector3& outPoint, float& outT,
-                                      ZCVector3& outNormal) const;
+  bool PerformAALineSegIntersectCheck(const ZCVector3& inStart, const ZCVector3& inEnd, ZCVector3& outPoint,
+                                      float& outT, ZCVector3& outNormal) const;
   // The same with the segment in world space and this box under a world-to-box matrix.
   bool PerformTransformedLineSegCheck(const ZCVector3& inStart, const ZCVector3& inEnd,
-                                      const ZCMatrix& inWorldToBox, ZCVector3& outPoint,
-                                      float& outT) const;
+                                      const ZCMatrix& inWorldToBox, ZCVector3& outPoint, float& outT) const;
   bool PerformTransformedLineSegCheckWithNormal(const ZCVector3& inStart, const ZCVector3& inEnd,
-                                                const ZCMatrix& inWorldToBox,
-                                                const ZCMatrix& inBoxToWorld, ZCVector3& outPoint,
-                                                float& outT, ZCVector3& outNormal) const;
+                                                const ZCMatrix& inWorldToBox, const ZCMatrix& inBoxToWorld,
+                                                ZCVector3& outPoint, float& outT, ZCVector3& outNormal) const;
 
   bool IntersectsTriangle(const ZCVector3& inA, const ZCVector3& inB, const ZCVector3& inC,
                           const ZCVector3& inNormal) const;
   // Convex polygon, tested as the fan of triangles from its first point.
   bool IntersectsPolygon(const ZUArray<ZCVector3>& inPoints, const ZCVector3& inNormal) const;
   // False when the box lies wholly behind the plane through inCenter facing inDir.
-  bool IntersectsSphereInFront(const ZCVector3& inCenter, const ZCVector3& inDir,
-                               float inRadius) const;
+  bool IntersectsSphereInFront(const ZCVector3& inCenter, const ZCVector3& inDir, float inRadius) const;
 
   // This box moves by inMove against inOther moving by inOtherMove. The normal's sign follows
   // this box's own move on the contact axis. outW is only written when the boxes overlap.
-  bool PerformSweptBoxCheck(const ZCVector3& inMove, const ZCBox3& inOther,
-                            const ZCVector3& inOtherMove, float& outT, ZCVector3& outW,
-                            ZCVector3& outNormal) const;
+  bool PerformSweptBoxCheck(const ZCVector3& inMove, const ZCBox3& inOther, const ZCVector3& inOtherMove,
+                            float& outT, ZCVector3& outW, ZCVector3& outNormal) const;
   // This box moves by inMove against inOther (in its own space) carried by inOtherBoxToWorld.
   // The normal points from the other box towards this one.
   bool PerformSweptOrientedBoxCheck(const ZCBox3& inOther, const ZCMatrix& inOtherBoxToWorld,
-                                    const ZCVector3& inMove, float& outT,
-                                    ZCVector3& outNormal) const;
-  bool PerformSweptTriangleCheck(const ZCTriangle3& inTriangle, const ZCVector3& inMove,
-                                 float& outT, ZCVector3& outNormal) const;
-  bool PerformSweptFaceCheck(const ZCBoxFace3& inFace, const ZCVector3& inMove,
-                             float& outT, ZCVector3& outNormal) const;
+                                    const ZCVector3& inMove, float& outT, ZCVector3& outNormal) const;
+  bool PerformSweptTriangleCheck(const ZCTriangle3& inTriangle, const ZCVector3& inMove, float& outT,
+                                 ZCVector3& outNormal) const;
+  bool PerformSweptFaceCheck(const ZCBoxFace3& inFace, const ZCVector3& inMove, float& outT,
+                             ZCVector3& outNormal) const;
   // A sphere moving by inMove against this static box. inFaceSlack widens the faces sideways;
   // hits later than inLimit are misses.
   bool PerformSweptSphereCheck(const ZCVector3& inCenter, float inRadius, const ZCVector3& inMove,
-                               float inFaceSlack, float& outT, ZCVector3& outNormal,
-                               float inLimit) const;
+                               float inFaceSlack, float& outT, ZCVector3& outNormal, float inLimit) const;
 
   // Sprite-frame boxes: only the min and max corners are used, pivot added to y and z, y
   // negated when mirrored, then carried by each box's own matrix. outPush may be null.
-  bool IntersectsSpriteFrameBox(ZCVector3* outPush, const ZCBox3& inOther,
-                                const ZCMatrix& inMatrix, const ZCMatrix& inOtherMatrix,
-                                const ZCVector2& inPivot, const ZCVector2& inOtherPivot,
-                                bool inMirrored, bool inOtherMirrored) const;
+  bool IntersectsSpriteFrameBox(ZCVector3* outPush, const ZCBox3& inOther, const ZCMatrix& inMatrix,
+                                const ZCMatrix& inOtherMatrix, const ZCVector2& inPivot,
+                                const ZCVector2& inOtherPivot, bool inMirrored, bool inOtherMirrored) const;
   // Overlap in x and y only; outHeight gets the other box's top (its larger world z).
-  bool OverlapsSpriteFrameBoxInPlane(float& outHeight, const ZCBox3& inOther,
-                                     const ZCMatrix& inMatrix, const ZCMatrix& inOtherMatrix,
-                                     const ZCVector2& inPivot, const ZCVector2& inOtherPivot,
-                                     bool inMirrored, bool inOtherMirrored) const;
+  bool OverlapsSpriteFrameBoxInPlane(float& outHeight, const ZCBox3& inOther, const ZCMatrix& inMatrix,
+                                     const ZCMatrix& inOtherMatrix, const ZCVector2& inPivot,
+                                     const ZCVector2& inOtherPivot, bool inMirrored,
+                                     bool inOtherMirrored) const;
 
   // --- Sphere tests against this box under a matrix, or attached to an entity by a location,
   // rotation, scale, offset and local rotation (OrientedSweeps.cpp). Centre, move and outputs
@@ -172,23 +159,26 @@ struct ZCBox3
 
   bool IntersectsSphereOriented(const ZCVector3& inCenter, float inRadius, const ZCMatrix& inBoxToWorld,
                                 ZCVector3& outNormal, float& outDistance) const;
-  bool PerformSweptSphereOrientedCheck(const ZCMatrix& inBoxToWorld, const ZCVector3& inCenter, float inRadius,
-                                       const ZCVector3& inMove, float& outT, ZCVector3& outNormal) const;
+  bool PerformSweptSphereOrientedCheck(const ZCMatrix& inBoxToWorld, const ZCVector3& inCenter,
+                                       float inRadius, const ZCVector3& inMove, float& outT,
+                                       ZCVector3& outNormal) const;
   void GetLocalFrame(const ZCVector3& inPoint, const ZCVector3& inLocation, const ZCEulerRot& inRotation,
                      const ZCVector3& inScale, const ZCVector3& inOffset, const ZCEulerRot& inLocalRotation,
-                     ZCBox3& outBox, ZCVector3& outLocalPoint, ZCMatrix& outMatrix, ZCMatrix& outInverse) const;
+                     ZCBox3& outBox, ZCVector3& outLocalPoint, ZCMatrix& outMatrix,
+                     ZCMatrix& outInverse) const;
   bool IntersectsSphereTransformed(const ZCVector3& inCenter, float inRadius, const ZCVector3& inLocation,
-                                   const ZCEulerRot& inRotation, const ZCVector3& inScale, const ZCVector3& inOffset,
-                                   const ZCEulerRot& inLocalRotation) const;
-  bool IntersectsSphereTransformedGetOffset(const ZCVector3& inCenter, float inRadius, const ZCVector3& inLocation,
-                                            const ZCEulerRot& inRotation, const ZCVector3& inScale,
-                                            const ZCVector3& inOffset, const ZCEulerRot& inLocalRotation,
-                                            ZCVector3& outOffset) const;
-  bool PerformSweptSphereCheckTransformed(const ZCVector3& inCenter, float inRadius, const ZCVector3& inLocation,
-                                         const ZCEulerRot& inRotation, const ZCVector3& inScale,
-                                         const ZCVector3& inOffset, const ZCEulerRot& inLocalRotation,
-                                         const ZCVector3& inMove, float inFaceSlack, float& outT,
-                                         ZCVector3& outNormal, float inLimit) const;
+                                   const ZCEulerRot& inRotation, const ZCVector3& inScale,
+                                   const ZCVector3& inOffset, const ZCEulerRot& inLocalRotation) const;
+  bool IntersectsSphereTransformedGetOffset(const ZCVector3& inCenter, float inRadius,
+                                            const ZCVector3& inLocation, const ZCEulerRot& inRotation,
+                                            const ZCVector3& inScale, const ZCVector3& inOffset,
+                                            const ZCEulerRot& inLocalRotation, ZCVector3& outOffset) const;
+  bool PerformSweptSphereCheckTransformed(const ZCVector3& inCenter, float inRadius,
+                                          const ZCVector3& inLocation, const ZCEulerRot& inRotation,
+                                          const ZCVector3& inScale, const ZCVector3& inOffset,
+                                          const ZCEulerRot& inLocalRotation, const ZCVector3& inMove,
+                                          float inFaceSlack, float& outT, ZCVector3& outNormal,
+                                          float inLimit) const;
 };
 
 // Eight corners. Made from a ZCBox3 they stand in this order (x, y, z from min or max):
@@ -207,7 +197,7 @@ struct ZCVertexBox3
 
 struct ZCOrientedBox3
 {
-  ZCBox3 mBox; // extents in box space
+  ZCBox3 mBox;  // extents in box space
   ZCMatrix mWorldToBox;
   ZCMatrix mBoxToWorld;
 };
@@ -220,16 +210,14 @@ struct ZCTriangle3
   ZCVector3 normal;
 
   ZCTriangle3() = default;
-  ZCTriangle3(const ZCVector3& inA, const ZCVector3& inB, const ZCVector3& inC,
-              bool inCalculateNormal)
-    : A(inA), B(inB), C(inC)
+  ZCTriangle3(const ZCVector3& inA, const ZCVector3& inB, const ZCVector3& inC, bool inCalculateNormal)
+      : A(inA), B(inB), C(inC)
   {
     if (inCalculateNormal)
       CalculateNormal();
   }
-  ZCTriangle3(const ZCVector3& inA, const ZCVector3& inB, const ZCVector3& inC,
-              const ZCVector3& inNormal)
-    : A(inA), B(inB), C(inC), normal(inNormal)
+  ZCTriangle3(const ZCVector3& inA, const ZCVector3& inB, const ZCVector3& inC, const ZCVector3& inNormal)
+      : A(inA), B(inB), C(inC), normal(inNormal)
   {
   }
 
@@ -250,11 +238,13 @@ struct ZCTriangle3
   // foot point; a degenerate triangle contains nothing.
   bool ContainsProjectedPoint(const ZCVector3& inPoint) const;
   // Each corner of this triangle lies within the tolerance of some corner of the other.
-  bool HasSameCorners(const ZCVector3& inA, const ZCVector3& inB, const ZCVector3& inC, float inTolerance) const;
+  bool HasSameCorners(const ZCVector3& inA, const ZCVector3& inB, const ZCVector3& inC,
+                      float inTolerance) const;
   // The midpoint between A and the middle of BC.
   ZCVector3 GetInnerPoint() const;
   // outDistance is the centre's distance from the plane; false beyond inMaxDistance.
-  bool IntersectsSphere(const ZCVector3& inCenter, float inRadius, float& outDistance, float inMaxDistance) const;
+  bool IntersectsSphere(const ZCVector3& inCenter, float inRadius, float& outDistance,
+                        float inMaxDistance) const;
   // A sphere moving by inMove against the front side. t is not capped at 1 for corners and
   // edges: callers compare it with their own limit.
   bool PerformSweptSphereCheck(const ZCVector3& inCenter, float inRadius, const ZCVector3& inMove,
@@ -271,16 +261,16 @@ struct ZCBoxFace3
   ZCVector3 normal;
 
   ZCBoxFace3() = default;
-  ZCBoxFace3(const ZCVector3& inP0, const ZCVector3& inP1, const ZCVector3& inP2,
-             const ZCVector3& inP3, bool inCalculateNormal)
-    : P0(inP0), P1(inP1), P2(inP2), P3(inP3)
+  ZCBoxFace3(const ZCVector3& inP0, const ZCVector3& inP1, const ZCVector3& inP2, const ZCVector3& inP3,
+             bool inCalculateNormal)
+      : P0(inP0), P1(inP1), P2(inP2), P3(inP3)
   {
     if (inCalculateNormal)
       CalculateNormal();
   }
-  ZCBoxFace3(const ZCVector3& inP0, const ZCVector3& inP1, const ZCVector3& inP2,
-             const ZCVector3& inP3, const ZCVector3& inNormal)
-    : P0(inP0), P1(inP1), P2(inP2), P3(inP3), normal(inNormal)
+  ZCBoxFace3(const ZCVector3& inP0, const ZCVector3& inP1, const ZCVector3& inP2, const ZCVector3& inP3,
+             const ZCVector3& inNormal)
+      : P0(inP0), P1(inP1), P2(inP2), P3(inP3), normal(inNormal)
   {
   }
 
@@ -297,7 +287,8 @@ struct ZCBoxFace3
   // The contact normal of a sphere whose centre lies within its radius of the face's plane
   // (inDistance from it): the face normal over the face, else from the first corner, then the
   // first edge, within reach. False when nothing is within reach.
-  bool GetSphereContactNormal(const ZCVector3& inCenter, float inRadius, float inDistance, ZCVector3& outNormal) const;
+  bool GetSphereContactNormal(const ZCVector3& inCenter, float inRadius, float inDistance,
+                              ZCVector3& outNormal) const;
   // The time the moving sphere's surface first reaches the face from the front, when strictly
   // before inLimit and within the move. outContact is written even on a miss.
   bool PerformSweptSphereCheck(const ZCVector3& inCenter, float inRadius, const ZCVector3& inMove,
@@ -314,8 +305,7 @@ struct ZCSegment3
 
   ZCSegment3() = default;
   ZCSegment3(const ZCVector3& inStart, const ZCVector3& inEnd)
-    : start(inStart),
-      delta(inEnd.mX - inStart.mX, inEnd.mY - inStart.mY, inEnd.mZ - inStart.mZ)
+      : start(inStart), delta(inEnd.mX - inStart.mX, inEnd.mY - inStart.mY, inEnd.mZ - inStart.mZ)
   {
   }
 
@@ -325,8 +315,7 @@ struct ZCSegment3
   }
   ZCVector3 GetPointAt(float inT) const
   {
-    return ZCVector3(start.mX + inT * delta.mX, start.mY + inT * delta.mY,
-                     start.mZ + inT * delta.mZ);
+    return ZCVector3(start.mX + inT * delta.mX, start.mY + inT * delta.mY, start.mZ + inT * delta.mZ);
   }
 };
 
@@ -338,7 +327,7 @@ struct ZCBoxHull3
 {
   ZCVertexBox3 mCorners;
   ZCBoxFace3 mFaces[6];
-  ZCSegment3 mEdges[12]; // left unset unless built with edges
+  ZCSegment3 mEdges[12];  // left unset unless built with edges
 
   ZCBoxHull3() = default;
   ZCBoxHull3(const ZCBox3& inBox, const ZCMatrix& inMatrix, bool inWithEdges)
@@ -350,20 +339,20 @@ struct ZCBoxHull3
 
   // A sphere against the hull: outDistance is the largest signed distance of the centre from
   // the six face planes (negative inside); outNormal the contact normal.
-  bool GetSphereContact(const ZCVector3& inCenter, float inRadius, ZCVector3& outNormal, float& outDistance) const;
+  bool GetSphereContact(const ZCVector3& inCenter, float inRadius, ZCVector3& outNormal,
+                        float& outDistance) const;
 };
 
 // Interval [inMin1, inMax1] moving at inSpeed (fractions of the move) against the fixed
 // interval [inMin2, inMax2]. Writes the entry and exit times where the motion decides them and
 // leaves the caller's values otherwise (overlapping or motionless intervals). Touching
 // intervals overlap. Separated intervals that do not approach get -1 for both and false.
-bool ZFSweepIntervals(float inMin1, float inMax1, float inMin2, float inMax2, float inSpeed,
-                      float& ioTEnter, float& ioTExit);
+bool ZFSweepIntervals(float inMin1, float inMax1, float inMin2, float inMax2, float inSpeed, float& ioTEnter,
+                      float& ioTExit);
 
 // Projects both corner sets onto inAxis and sweeps the intervals (speed inMove . inAxis).
-bool ZFSweepVertexBoxesOnAxis(const ZCVertexBox3& inA, const ZCVertexBox3& inB,
-                              const ZCVector3& inMove, const ZCVector3& inAxis, float& ioTEnter,
-                              float& ioTExit);
+bool ZFSweepVertexBoxesOnAxis(const ZCVertexBox3& inA, const ZCVertexBox3& inB, const ZCVector3& inMove,
+                              const ZCVector3& inAxis, float& ioTEnter, float& ioTExit);
 
 // inA when inSign >= 0, else inB.
 inline const float& ZFSelectBySign(const float& inSign, const float& inA, const float& inB)

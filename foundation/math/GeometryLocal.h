@@ -12,4 +12,4 @@ inline ZCVector3 UnitAxis(int inAxis, float inValue)
   result[inAxis] = inValue;
   return result;
 }
-} // namespace ZGeom
+}  // namespace ZGeom

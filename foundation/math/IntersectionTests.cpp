@@ -39,7 +39,7 @@ bool ZFTriangleLineCheck(const ZCVector3& inStart, const ZCVector3& inDirection,
     v = -i * (e1.mZ * w.mY - e1.mY * w.mZ);
   }
   else
-    return false; // zero-area triangle
+    return false;  // zero-area triangle
 
   if (u < 0.0f || v < 0.0f || u + v > 1.0f)
     return false;
@@ -184,10 +184,10 @@ float ZFGetSegmentsDistanceSquared(const ZCVector3& inStart1, const ZCVector3& i
 
   // The closest points lie on an end of one of the segments (parallel segments included).
   const float candidates[4][2] = {
-    {0.0f, ZFClamp(e2 / c, 0.0f, 1.0f)},
-    {1.0f, ZFClamp((e2 - b) / c, 0.0f, 1.0f)},
-    {ZFClamp(e1 / a, 0.0f, 1.0f), 0.0f},
-    {ZFClamp((e1 - b) / a, 0.0f, 1.0f), 1.0f},
+      {0.0f, ZFClamp(e2 / c, 0.0f, 1.0f)},
+      {1.0f, ZFClamp((e2 - b) / c, 0.0f, 1.0f)},
+      {ZFClamp(e1 / a, 0.0f, 1.0f), 0.0f},
+      {ZFClamp((e1 - b) / a, 0.0f, 1.0f), 1.0f},
   };
   float best = 0.0f;
   for (int i = 0; i < 4; ++i)

@@ -27,7 +27,7 @@ struct ZCHitRecord
 struct ZCCone
 {
   ZCVector3 mAxis;
-  float mHalfAngle; // radians
+  float mHalfAngle;  // radians
   float mSin;
   float mInvSin;
   float mSinSquared;

@@ -26,8 +26,11 @@ ZCTexturedTriangle3 MakePiece(const ZCVector3& inA, const ZCVector3& inB, const 
 
 // Distances are snapped, so a corner off the plane is behind exactly when its distance is
 // negative.
-int SideCode(float inDistance) { return inDistance < 0.0f ? 1 : 2; }
-} // namespace
+int SideCode(float inDistance)
+{
+  return inDistance < 0.0f ? 1 : 2;
+}
+}  // namespace
 
 int ZCPlane3::ClassifyTriangle(const ZCVector3 inCorners[3], ZCVector3& outDistances) const
 {
@@ -126,9 +129,8 @@ int ZCPlane3::SplitTexturedTriangle(const ZCTexturedTriangle3& inTriangle,
       return 0;
   }
 
-  auto listOf = [&](float inDistance) -> ZUArray<ZCTexturedTriangle3>& {
-    return inDistance < 0.0f ? ioBack : ioFront;
-  };
+  auto listOf = [&](float inDistance) -> ZUArray<ZCTexturedTriangle3>&
+  { return inDistance < 0.0f ? ioBack : ioFront; };
 
   // One corner on the plane: cut the opposite edge once.
   for (int r = 0; r < 3; ++r)
@@ -156,7 +158,8 @@ int ZCPlane3::SplitTexturedTriangle(const ZCTexturedTriangle3& inTriangle,
   ZCVector3 cut[3];
   ZCVector2 cutTex[3];
   bool crossed[3] = {false, false, false};
-  auto tryEdge = [&](int inEdge) {
+  auto tryEdge = [&](int inEdge)
+  {
     const int s = inEdge;
     const int e = (inEdge + 1) % 3;
     float t;
@@ -191,11 +194,11 @@ int ZCPlane3::SplitTexturedTriangle(const ZCTexturedTriangle3& inTriangle,
     lone = 0;
   else
     lone = 2;
-  const int n1 = (lone + 1) % 3; // after L in winding order
-  const int n2 = (lone + 2) % 3; // before L
-  const ZCVector3& p = cut[lone];      // on edge L -> N1
+  const int n1 = (lone + 1) % 3;   // after L in winding order
+  const int n2 = (lone + 2) % 3;   // before L
+  const ZCVector3& p = cut[lone];  // on edge L -> N1
   const ZCVector2& wp = cutTex[lone];
-  const ZCVector3& q = cut[n2];        // on edge N2 -> L
+  const ZCVector3& q = cut[n2];  // on edge N2 -> L
   const ZCVector2& wq = cutTex[n2];
 
   const ZCTexturedTriangle3 t1 = MakePiece(q, v[lone], p, wq, w[lone], wp, n);
@@ -238,9 +241,10 @@ int PolygonSide(float inDistance)
     return 0;
   return inDistance > 0.0f ? 1 : -1;
 }
-} // namespace
+}  // namespace
 
-bool ZCPlane3::FindPolygonCrossings(const ZUArray<ZCVector3>& inPolygon, ZCPolygonCrossings& outCrossings) const
+bool ZCPlane3::FindPolygonCrossings(const ZUArray<ZCVector3>& inPolygon,
+                                    ZCPolygonCrossings& outCrossings) const
 {
   // Fewer than three vertices bound no area to cut.
   const int n = inPolygon.GetLength();

@@ -18,7 +18,7 @@ struct ZCTexturedTriangle3 : ZCTriangle3
   ZCTexturedTriangle3() = default;
   ZCTexturedTriangle3(const ZCTriangle3& inTriangle, const ZCVector2& inA, const ZCVector2& inB,
                       const ZCVector2& inC)
-    : ZCTriangle3(inTriangle), texCoords{inA, inB, inC}
+      : ZCTriangle3(inTriangle), texCoords{inA, inB, inC}
   {
   }
 };
@@ -43,8 +43,7 @@ struct ZCPlane3
   ZCVector3 normal;
 
   ZCPlane3() = default;
-  constexpr ZCPlane3(const ZCVector3& inPoint, const ZCVector3& inNormal)
-    : point(inPoint), normal(inNormal)
+  constexpr ZCPlane3(const ZCVector3& inPoint, const ZCVector3& inNormal) : point(inPoint), normal(inNormal)
   {
   }
 
@@ -71,8 +70,7 @@ struct ZCPlane3
   // from both; the returned code tells the caller. Pieces keep the winding and the normal.
   int SplitTriangle(const ZCTriangle3& inTriangle, ZUArray<ZCTriangle3>& ioFront,
                     ZUArray<ZCTriangle3>& ioBack) const;
-  int SplitTexturedTriangle(const ZCTexturedTriangle3& inTriangle,
-                            ZUArray<ZCTexturedTriangle3>& ioFront,
+  int SplitTexturedTriangle(const ZCTexturedTriangle3& inTriangle, ZUArray<ZCTexturedTriangle3>& ioFront,
                             ZUArray<ZCTexturedTriangle3>& ioBack) const;
 
   // The parameter t where start + t * direction meets the plane. False when the direction is
@@ -125,9 +123,8 @@ inline bool ZFIsNearlyEqualVector(const ZCVector3& inA, const ZCVector3& inB, fl
 
 // Weights of A, B and C for a point. The areas are unsigned, so the weights are the true
 // barycentric ones only for points inside the triangle.
-ZCVector3& ZFGetBarycentricCoordinates(ZCVector3& outWeights, const ZCVector3& inA,
-                                       const ZCVector3& inB, const ZCVector3& inC,
-                                       const ZCVector3& inPoint);
+ZCVector3& ZFGetBarycentricCoordinates(ZCVector3& outWeights, const ZCVector3& inA, const ZCVector3& inB,
+                                       const ZCVector3& inC, const ZCVector3& inPoint);
 
 // Appends one triangle (normal computed) per three indices.
 void ZFAppendTrianglesFromList(ZUArray<ZCTriangle3>& outTriangles, const ZUArray<int>& inIndices,

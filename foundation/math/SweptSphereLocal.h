@@ -23,8 +23,8 @@ inline bool SolvePoint(const ZCVector3& inCenter, float inRadius, const ZCVector
 // s(t) = (t * outEM - outEW) / outEE. False for a degenerate edge, a move parallel to the edge
 // and a discriminant that is not strictly positive.
 inline bool SolveEdge(const ZCVector3& inCenter, float inRadius, const ZCVector3& inMove,
-                      const ZCVector3& inStart, const ZCVector3& inEdge, float& outTMin,
-                      float& outTMax, float& outEE, float& outEW, float& outEM)
+                      const ZCVector3& inStart, const ZCVector3& inEdge, float& outTMin, float& outTMax,
+                      float& outEE, float& outEW, float& outEM)
 {
   const ZCVector3 w = inStart - inCenter;
   const float ee = inEdge.Dot(inEdge);
@@ -64,4 +64,4 @@ inline bool GetProjectedCoordinates(const ZCVector3& inA, const ZCVector3& inB, 
   outV = (dCC * dBP - dCB * dCP) * inv;
   return true;
 }
-} // namespace ZSweptSphere
+}  // namespace ZSweptSphere

@@ -1,9 +1,9 @@
 // Triangle and face helpers: point containment, barycentric weights, corner matching, sphere
 // tests against triangles and faces, and triangles built from index lists.
 
-#include "foundation/math/SweptSphereLocal.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/math/Plane3.h"
+#include "foundation/math/SweptSphereLocal.h"
 
 using namespace ZSweptSphere;
 
@@ -26,7 +26,8 @@ ZCTriangle3::ZCTriangle3(const ZUArray<int>& inIndices, const ZUArray<ZCVector3>
   }
   else
   {
-    ZFPrintf(gTextWriter, u"Warning: Tried to create a triangle from index and vertex buffers with invalid indices");
+    ZFPrintf(gTextWriter,
+             u"Warning: Tried to create a triangle from index and vertex buffers with invalid indices");
     A = ZCVector3(1.0f, 0.0f, 0.0f);
     B = ZCVector3(0.0f, 1.0f, 0.0f);
     C = ZCVector3(0.0f, 0.0f, 1.0f);
@@ -61,7 +62,8 @@ bool ZCTriangle3::HasSameCorners(const ZCVector3& inA, const ZCVector3& inB, con
   const ZCVector3* mine[3] = {&A, &B, &C};
   for (const ZCVector3* corner : mine)
   {
-    if (!ZFIsNearlyEqualVector(*corner, inA, inTolerance) && !ZFIsNearlyEqualVector(*corner, inB, inTolerance) &&
+    if (!ZFIsNearlyEqualVector(*corner, inA, inTolerance) &&
+        !ZFIsNearlyEqualVector(*corner, inB, inTolerance) &&
         !ZFIsNearlyEqualVector(*corner, inC, inTolerance))
       return false;
   }
@@ -95,7 +97,8 @@ bool ZCTriangle3::IntersectsSphere(const ZCVector3& inCenter, float inRadius, fl
   // corners.
   const ZCVector3 foot = inCenter - normal * d;
   const float circleRadius = ZFSqrt(inRadius * inRadius - outDistance * outDistance);
-  const ZCVector3 axes[6] = {normal ^ (B - A), normal ^ (C - B), normal ^ (A - C), A - foot, B - foot, C - foot};
+  const ZCVector3 axes[6] = {normal ^ (B - A), normal ^ (C - B), normal ^ (A - C),
+                             A - foot,         B - foot,         C - foot};
   for (const ZCVector3& axis : axes)
   {
     const float centre = axis.Dot(foot);

@@ -2,7 +2,6 @@
 
 #include "foundation/core/GlobalFunctions.h"
 
-
 namespace
 {
 
@@ -24,7 +23,7 @@ void Normalize2D(float& ioX, float& ioY)
   }
 }
 
-} // namespace
+}  // namespace
 
 int ZFIsNearlyEqual2D(const ZCVector2& inA, const ZCVector2& inB, float inTolerance)
 {
@@ -32,7 +31,7 @@ int ZFIsNearlyEqual2D(const ZCVector2& inA, const ZCVector2& inB, float inTolera
 }
 
 ZUTriangulator::ZUTriangulator(const ZCVector2* inVerts, int inVertCount)
-  : mVerts(inVerts), mVertCount(inVertCount)
+    : mVerts(inVerts), mVertCount(inVertCount)
 {
   ZFAssert( inVertCount > 0 );
   // Corner indices travel as 16-bit values.
@@ -80,8 +79,7 @@ int ZUTriangulator::IsEar(int inCorner, const RingEntry& inEntry) const
 
   const float e1x = c.mX - p.mX, e1y = c.mY - p.mY;
   const float e2x = n.mX - c.mX, e2y = n.mY - c.mY;
-  if ((e1x == 0.0f && e1y == 0.0f) || (e2x == 0.0f && e2y == 0.0f) ||
-      (p.mX == n.mX && p.mY == n.mY))
+  if ((e1x == 0.0f && e1y == 0.0f) || (e2x == 0.0f && e2y == 0.0f) || (p.mX == n.mX && p.mY == n.mY))
     return 0;
 
   // A straight corner or one where the outline doubles back cuts no area.
@@ -107,7 +105,7 @@ int ZUTriangulator::IsEar(int inCorner, const RingEntry& inEntry) const
       continue;
     if (Cross(p.mX - n.mX, p.mY - n.mY, rv.mX - p.mX, rv.mY - p.mY) > 0.0f)
       continue;
-    return 0; // inside the triangle or on its border
+    return 0;  // inside the triangle or on its border
   }
   return 1;
 }

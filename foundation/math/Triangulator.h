@@ -2,8 +2,8 @@
 #pragma once
 
 #include "foundation/core/Array.h"
-#include "foundation/math/ZarnithMath.h"
 #include "foundation/core/ZarnithTypes.h"
+#include "foundation/math/ZarnithMath.h"
 
 // 1 when both coordinate differences b - a lie within +-inTolerance.
 int ZFIsNearlyEqual2D(const ZCVector2& inA, const ZCVector2& inB, float inTolerance);
@@ -21,7 +21,7 @@ public:
   {
     int16 mPrev;
     int16 mNext;
-    int16 mReflexIndex; // position in the reflex list, -1 when not reflex
+    int16 mReflexIndex;  // position in the reflex list, -1 when not reflex
   };
 
   ZUTriangulator(const ZCVector2* inVerts, int inVertCount);

@@ -31,9 +31,9 @@ extern ZUString gCommandLine;
 extern ZUString gOkayButtonText;
 extern ZUString gMessageTitleText;
 
-inline constexpr ZCMatrix gIdentityMatrix(1.0f, 0.0f, 0.0f, 0.0f, //
-                                          0.0f, 1.0f, 0.0f, 0.0f, //
-                                          0.0f, 0.0f, 1.0f, 0.0f, //
+inline constexpr ZCMatrix gIdentityMatrix(1.0f, 0.0f, 0.0f, 0.0f,  //
+                                          0.0f, 1.0f, 0.0f, 0.0f,  //
+                                          0.0f, 0.0f, 1.0f, 0.0f,  //
                                           0.0f, 0.0f, 0.0f, 1.0f);
 inline constexpr ZCRect gZeroRect(0.0f, 0.0f, 0.0f, 0.0f);
 inline constexpr ZCVector3 gXAxis(1.0f, 0.0f, 0.0f);

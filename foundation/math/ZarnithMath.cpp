@@ -52,9 +52,8 @@ bool ZCRect::Overlaps(const ZCRect& inOther) const
   // narrow span's edges lies inside the wide one.
   const ZCRect* wide = GetWidth() > inOther.GetWidth() ? this : &inOther;
   const ZCRect* narrow = wide == this ? &inOther : this;
-  const bool horizontal =
-    (narrow->GetLeft() >= wide->GetLeft() && narrow->GetLeft() <= wide->GetRight()) ||
-    (narrow->GetRight() >= wide->GetLeft() && narrow->GetRight() <= wide->GetRight());
+  const bool horizontal = (narrow->GetLeft() >= wide->GetLeft() && narrow->GetLeft() <= wide->GetRight()) ||
+                          (narrow->GetRight() >= wide->GetLeft() && narrow->GetRight() <= wide->GetRight());
   if (!horizontal)
     return false;
 
@@ -64,17 +63,26 @@ bool ZCRect::Overlaps(const ZCRect& inOther) const
          (shortRect->GetBottom() >= tall->GetTop() && shortRect->GetBottom() <= tall->GetBottom());
 }
 
-ZCVectorN::ZCVectorN(int inSize) : mSize(inSize), mElements(new float[inSize > 0 ? inSize : 0]) {}
-
-ZCVectorN::~ZCVectorN() { delete[] mElements; }
-
-ZCMatrixMN::ZCMatrixMN(int inRowCount, int inColCount)
-  : mRowCount(inRowCount), mColCount(inColCount),
-    mElements(new float[inRowCount > 0 && inColCount > 0 ? inRowCount * inColCount : 0])
+ZCVectorN::ZCVectorN(int inSize) : mSize(inSize), mElements(new float[inSize > 0 ? inSize : 0])
 {
 }
 
-ZCMatrixMN::~ZCMatrixMN() { delete[] mElements; }
+ZCVectorN::~ZCVectorN()
+{
+  delete[] mElements;
+}
+
+ZCMatrixMN::ZCMatrixMN(int inRowCount, int inColCount)
+    : mRowCount(inRowCount),
+      mColCount(inColCount),
+      mElements(new float[inRowCount > 0 && inColCount > 0 ? inRowCount * inColCount : 0])
+{
+}
+
+ZCMatrixMN::~ZCMatrixMN()
+{
+  delete[] mElements;
+}
 
 void ZCMatrixMN::MultiplyVector(const ZCVectorN& inFactor, ZCVectorN& outResult) const
 {
@@ -150,4 +158,7 @@ float ZFGetVariance(const ZUArray<float>& inValues)
   return (sumOfSquares - sum * sum / n) / n;
 }
 
-float ZFGetStandardDeviation(const ZUArray<float>& inValues) { return ZFSqrt(ZFGetVariance(inValues)); }
+float ZFGetStandardDeviation(const ZUArray<float>& inValues)
+{
+  return ZFSqrt(ZFGetVariance(inValues));
+}

@@ -16,7 +16,8 @@
 #include <cmath>
 
 class ZUString;
-template <class T> class ZUArray;
+template <class T>
+class ZUArray;
 
 struct ZCVector2;
 struct ZCVector3;
@@ -35,15 +36,42 @@ int32 ZFFloatToInt(float inValue);
 // The value minus its integer part; keeps the value's sign (-1.25 gives -0.25).
 float ZFFrac(float inValue);
 
-inline float ZFSquare(float inX) { return inX * inX; }
-inline float ZFSqrt(float inX) { return (float)std::sqrt((double)inX); }
-inline float ZFInvSqrt(float inX) { return 1.0f / ZFSqrt(inX); }
-inline float ZFSin(float inX) { return (float)std::sin((double)inX); }
-inline float ZFCos(float inX) { return (float)std::cos((double)inX); }
-inline float ZFASin(float inX) { return (float)std::asin((double)inX); }
-inline float ZFACos(float inX) { return (float)std::acos((double)inX); }
-inline float ZFATan2(float inY, float inX) { return (float)std::atan2((double)inY, (double)inX); }
-inline int ZFCeilToInt(float inX) { return ZFFloatToInt(std::ceil(inX)); }
+inline float ZFSquare(float inX)
+{
+  return inX * inX;
+}
+inline float ZFSqrt(float inX)
+{
+  return (float)std::sqrt((double)inX);
+}
+inline float ZFInvSqrt(float inX)
+{
+  return 1.0f / ZFSqrt(inX);
+}
+inline float ZFSin(float inX)
+{
+  return (float)std::sin((double)inX);
+}
+inline float ZFCos(float inX)
+{
+  return (float)std::cos((double)inX);
+}
+inline float ZFASin(float inX)
+{
+  return (float)std::asin((double)inX);
+}
+inline float ZFACos(float inX)
+{
+  return (float)std::acos((double)inX);
+}
+inline float ZFATan2(float inY, float inX)
+{
+  return (float)std::atan2((double)inY, (double)inX);
+}
+inline int ZFCeilToInt(float inX)
+{
+  return ZFFloatToInt(std::ceil(inX));
+}
 
 // 1 when b - a, rounded to float, lies within [-tolerance, tolerance]; never for a NaN.
 inline bool ZFIsNearlyEqual(float inA, float inB, float inTolerance)
@@ -53,11 +81,23 @@ inline bool ZFIsNearlyEqual(float inA, float inB, float inTolerance)
 }
 
 // Ties and unordered values give the first argument.
-inline float ZFMax(const float& inA, const float& inB) { return inB > inA ? inB : inA; }
-inline int ZFMax(const int& inA, const int& inB) { return inB > inA ? inB : inA; }
+inline float ZFMax(const float& inA, const float& inB)
+{
+  return inB > inA ? inB : inA;
+}
+inline int ZFMax(const int& inA, const int& inB)
+{
+  return inB > inA ? inB : inA;
+}
 // Ties give the second argument.
-inline float ZFMin(const float& inA, const float& inB) { return inB > inA ? inA : inB; }
-inline int ZFMin(const int& inA, const int& inB) { return inB > inA ? inA : inB; }
+inline float ZFMin(const float& inA, const float& inB)
+{
+  return inB > inA ? inA : inB;
+}
+inline int ZFMin(const int& inA, const int& inB)
+{
+  return inB > inA ? inA : inB;
+}
 
 // Above high gives high, below low gives low; a NaN (and high < low) gives low.
 inline float ZFClamp(const float& inValue, const float& inLow, const float& inHigh)
@@ -71,8 +111,14 @@ inline int ZFClamp(const int& inValue, const int& inLow, const int& inHigh)
   return ZFMax(inLow, v);
 }
 
-inline int ZFCountLeadingZeros(uint32 inValue) { return inValue ? __builtin_clz(inValue) : 32; }
-inline int ZFCountTrailingZeros(uint32 inValue) { return inValue ? __builtin_ctz(inValue) : 32; }
+inline int ZFCountLeadingZeros(uint32 inValue)
+{
+  return inValue ? __builtin_clz(inValue) : 32;
+}
+inline int ZFCountTrailingZeros(uint32 inValue)
+{
+  return inValue ? __builtin_ctz(inValue) : 32;
+}
 
 // The power of two just above the highest set bit: 4 gives 8, 0 gives 1, and a value with bit
 // 31 set wraps to 1.
@@ -80,7 +126,6 @@ inline uint32 ZFGetNextPowerOf2(uint32 inValue)
 {
   return 1u << ((32 - ZFCountLeadingZeros(inValue)) % 32);
 }
-
 
 // Population variance, (sum of squares - sum^2 / n) / n, in float. Needs at least one value.
 float ZFGetVariance(const ZUArray<float>& inValues);
@@ -163,10 +208,7 @@ struct ZCVector3
   float GetLengthSquared() const { return mX * mX + mY * mY + mZ * mZ; }
   float GetLength() const { return ZFSqrt(GetLengthSquared()); }
   float GetInverseLength() const { return ZFInvSqrt(GetLengthSquared()); }
-  float GetMaxAbsComponent() const
-  {
-    return ZFMax(ZFMax(std::fabs(mX), std::fabs(mY)), std::fabs(mZ));
-  }
+  float GetMaxAbsComponent() const { return ZFMax(ZFMax(std::fabs(mX), std::fabs(mY)), std::fabs(mZ)); }
   bool IsZero() const { return mX == 0.0f && mY == 0.0f && mZ == 0.0f; }
   // Component by axis index: 0 x, 1 y, 2 z.
   float& operator[](int inAxis) { return inAxis == 0 ? mX : (inAxis == 1 ? mY : mZ); }
@@ -225,7 +267,10 @@ struct ZCVector3
   void RotateByQuat(const ZCQuat& inQuat);
 };
 
-inline ZCVector3 operator*(float inScale, const ZCVector3& inV) { return inV * inScale; }
+inline ZCVector3 operator*(float inScale, const ZCVector3& inV)
+{
+  return inV * inScale;
+}
 
 // out = a + (b - a) * t.
 inline ZCVector3& ZFLerp(ZCVector3& outResult, float inT, const ZCVector3& inA, const ZCVector3& inB)
@@ -233,7 +278,6 @@ inline ZCVector3& ZFLerp(ZCVector3& outResult, float inT, const ZCVector3& inA, 
   outResult = inA + (inB - inA) * inT;
   return outResult;
 }
-
 
 // Component-wise minimum and maximum of the points. With the initialise flag the first point
 // seeds both; without it the caller's min and max are the starting values. With no points
@@ -282,7 +326,7 @@ struct ZCRect
 
   ZCRect() = default;
   constexpr ZCRect(float inLeft, float inTop, float inRight, float inBottom)
-    : mTopLeft(inLeft, inTop), mBottomRight(inRight, inBottom)
+      : mTopLeft(inLeft, inTop), mBottomRight(inRight, inBottom)
   {
   }
 

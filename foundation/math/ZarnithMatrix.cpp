@@ -1,6 +1,6 @@
 // 4x4 matrices, quaternions and Euler rotations.
-#include "foundation/math/ZarnithConstants.h"
 #include "foundation/math/ZarnithMatrix.h"
+#include "foundation/math/ZarnithConstants.h"
 
 #include "foundation/core/TextWriter.h"
 #include "foundation/math/TrigTables.h"
@@ -13,10 +13,22 @@ namespace
 // Elements by row and column.
 enum
 {
-  k00 = 0, k01, k02, k03,
-  k10, k11, k12, k13,
-  k20, k21, k22, k23,
-  k30, k31, k32, k33
+  k00 = 0,
+  k01,
+  k02,
+  k03,
+  k10,
+  k11,
+  k12,
+  k13,
+  k20,
+  k21,
+  k22,
+  k23,
+  k30,
+  k31,
+  k32,
+  k33
 };
 
 // Upper 3x3 block of a ZCEulerRot through the angle tables (six reads, no trigonometry).
@@ -70,7 +82,7 @@ void CopyNormalisedBlock(float* outM, const float* inM)
   }
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Builders
@@ -104,8 +116,8 @@ ZCMatrix& ZCMatrix::SetFromTranslationAndEulerRot(const ZCVector3& inTranslation
   return *this;
 }
 
-ZCMatrix& ZCMatrix::SetFromTranslationEulerRotAndScale(const ZCVector3& inTranslation, const ZCEulerRot& inRot,
-                                                       const ZCVector3& inScale)
+ZCMatrix& ZCMatrix::SetFromTranslationEulerRotAndScale(const ZCVector3& inTranslation,
+                                                       const ZCEulerRot& inRot, const ZCVector3& inScale)
 {
   SetEulerBlock(mElements, inRot);
   const float scale[3] = {inScale.mX, inScale.mY, inScale.mZ};
@@ -163,7 +175,8 @@ ZCMatrix& ZCMatrix::SetAxisAngleRotation(const ZCVector3& inAxis, int inAngle)
   return *this;
 }
 
-static ZCMatrix& SetView(ZCMatrix& ioMatrix, const ZCVector3& inEye, const ZCEulerRot& inRot, float inBackSign)
+static ZCMatrix& SetView(ZCMatrix& ioMatrix, const ZCVector3& inEye, const ZCEulerRot& inRot,
+                         float inBackSign)
 {
   ZCMatrix rot(inRot);
   const ZCVector3 right = -rot.GetAxis(1);
@@ -378,9 +391,12 @@ struct ZCMinors
     return s[0] * c[5] - s[1] * c[4] + s[2] * c[3] + s[3] * c[2] - s[4] * c[1] + s[5] * c[0];
   }
 };
-} // namespace
+}  // namespace
 
-float ZCMatrix::GetDeterminant() const { return ZCMinors(mElements).GetDeterminant(); }
+float ZCMatrix::GetDeterminant() const
+{
+  return ZCMinors(mElements).GetDeterminant();
+}
 
 ZCMatrix& ZCMatrix::SetInverse(const ZCMatrix& inMatrix)
 {
@@ -467,8 +483,8 @@ void ZCMatrix::LogElements() const
   const float* m = mElements;
   ZFPrintf(gTextWriter, u"%f, %f, %f, %f\n%f, %f, %f, %f\n%f, %f, %f, %f\n%f, %f, %f, %f", (double)m[0],
            (double)m[1], (double)m[2], (double)m[3], (double)m[4], (double)m[5], (double)m[6], (double)m[7],
-           (double)m[8], (double)m[9], (double)m[10], (double)m[11], (double)m[12], (double)m[13], (double)m[14],
-           (double)m[15]);
+           (double)m[8], (double)m[9], (double)m[10], (double)m[11], (double)m[12], (double)m[13],
+           (double)m[14], (double)m[15]);
 }
 
 // ---------------------------------------------------------------------------------------------

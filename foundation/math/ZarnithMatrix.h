@@ -20,9 +20,18 @@ struct ZCQuat
   ZCQuat() = default;
   constexpr ZCQuat(float inX, float inY, float inZ, float inW) : mX(inX), mY(inY), mZ(inZ), mW(inW) {}
 
-  ZCQuat operator+(const ZCQuat& inQ) const { return ZCQuat(mX + inQ.mX, mY + inQ.mY, mZ + inQ.mZ, mW + inQ.mW); }
-  ZCQuat operator-(const ZCQuat& inQ) const { return ZCQuat(mX - inQ.mX, mY - inQ.mY, mZ - inQ.mZ, mW - inQ.mW); }
-  ZCQuat operator*(float inScale) const { return ZCQuat(mX * inScale, mY * inScale, mZ * inScale, mW * inScale); }
+  ZCQuat operator+(const ZCQuat& inQ) const
+  {
+    return ZCQuat(mX + inQ.mX, mY + inQ.mY, mZ + inQ.mZ, mW + inQ.mW);
+  }
+  ZCQuat operator-(const ZCQuat& inQ) const
+  {
+    return ZCQuat(mX - inQ.mX, mY - inQ.mY, mZ - inQ.mZ, mW - inQ.mW);
+  }
+  ZCQuat operator*(float inScale) const
+  {
+    return ZCQuat(mX * inScale, mY * inScale, mZ * inScale, mW * inScale);
+  }
   // Hamilton product: the rotation of the right operand first, then this one.
   ZCQuat operator*(const ZCQuat& inQ) const;
   // The same rotation, from the other hemisphere.
@@ -50,7 +59,9 @@ struct ZCEulerRot
   int32 mRoll;
 
   ZCEulerRot() = default;
-  constexpr ZCEulerRot(int32 inPitch, int32 inYaw, int32 inRoll) : mPitch(inPitch), mYaw(inYaw), mRoll(inRoll) {}
+  constexpr ZCEulerRot(int32 inPitch, int32 inYaw, int32 inRoll) : mPitch(inPitch), mYaw(inYaw), mRoll(inRoll)
+  {
+  }
 
   ZCEulerRot& SetFromQuat(const ZCQuat& inQuat);
   // True when both rotations turn +X onto the same direction (within 0.0001).
@@ -65,7 +76,8 @@ struct ZCMatrix
   constexpr ZCMatrix(float in00, float in01, float in02, float in03, float in10, float in11, float in12,
                      float in13, float in20, float in21, float in22, float in23, float in30, float in31,
                      float in32, float in33)
-    : mElements{in00, in01, in02, in03, in10, in11, in12, in13, in20, in21, in22, in23, in30, in31, in32, in33}
+      : mElements{in00, in01, in02, in03, in10, in11, in12, in13,
+                  in20, in21, in22, in23, in30, in31, in32, in33}
   {
   }
   // Rotation only.
@@ -138,7 +150,8 @@ struct ZCMatrix
   ZCVector3 TransformDirection(const ZCVector3& inD) const
   {
     const float* m = mElements;
-    return ZCVector3(m[0] * inD.mX + m[1] * inD.mY + m[2] * inD.mZ, m[4] * inD.mX + m[5] * inD.mY + m[6] * inD.mZ,
+    return ZCVector3(m[0] * inD.mX + m[1] * inD.mY + m[2] * inD.mZ,
+                     m[4] * inD.mX + m[5] * inD.mY + m[6] * inD.mZ,
                      m[8] * inD.mX + m[9] * inD.mY + m[10] * inD.mZ);
   }
   ZCVector4 TransformVector4(const ZCVector4& inV) const;

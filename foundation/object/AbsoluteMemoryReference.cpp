@@ -58,8 +58,7 @@ bool ZCAbsoluteMemoryReference::operator==(const ZCAbsoluteMemoryReference& inOt
   }
   for (int32 i = 0; i < mMVList.GetLength(); ++i)
   {
-    if (mMVList[i].mMV != inOther.mMVList[i].mMV ||
-        mMVList[i].mArrayIndex != inOther.mMVList[i].mArrayIndex)
+    if (mMVList[i].mMV != inOther.mMVList[i].mMV || mMVList[i].mArrayIndex != inOther.mMVList[i].mArrayIndex)
     {
       return false;
     }

@@ -6,8 +6,8 @@
 #include "foundation/core/Array.h"
 #include "foundation/object/MemberVars.h"
 
-#define ZCMEMBERVARANDINDEX_MEMBERS(X)                            \
-  X(Member, ZCMemberVar*, mMV, ZR_PRIM(PtrMirror), 0x0)           \
+#define ZCMEMBERVARANDINDEX_MEMBERS(X)                  \
+  X(Member, ZCMemberVar*, mMV, ZR_PRIM(PtrMirror), 0x0) \
   X(Member, int32, mArrayIndex, ZR_PRIM(Int), 0x0)
 
 // One step: a member, and the element of it (-1 for the member as a whole).
@@ -18,8 +18,8 @@ struct ZCMemberVarAndIndex
   ZR_REFLECTED_RECORD(ZCMemberVarAndIndex)
 };
 
-#define ZCABSOLUTEMEMORYREFERENCE_MEMBERS(X)                                      \
-  X(Member, ZOObject*, mObject, ZR_CLASS(ZOObject), 0x0)                          \
+#define ZCABSOLUTEMEMORYREFERENCE_MEMBERS(X)             \
+  X(Member, ZOObject*, mObject, ZR_CLASS(ZOObject), 0x0) \
   X(Member, ZUArray<ZCMemberVarAndIndex>, mMVList, ZR_RECORD(ZCMemberVarAndIndex), 0x0)
 
 struct ZCAbsoluteMemoryReference

@@ -12,8 +12,7 @@ inline uint32 ZODataType::GetSize()
 {
   // A record without members of its own still has its parent's part.
   if (mSize == 0 && mPrimitiveDataType > EPDT_Map &&
-      (static_cast<ZORecord*>(this)->mMemberVars.GetLength() > 0 ||
-       static_cast<ZORecord*>(this)->mParent))
+      (static_cast<ZORecord*>(this)->mMemberVars.GetLength() > 0 || static_cast<ZORecord*>(this)->mParent))
   {
     static_cast<ZORecord*>(this)->CalcSize();
   }

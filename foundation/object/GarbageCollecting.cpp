@@ -9,8 +9,8 @@
 
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/GlobalFunctions.h"
-#include "foundation/object/NamedObjectRegistry.h"
 #include "foundation/core/TextWriter.h"
+#include "foundation/object/NamedObjectRegistry.h"
 
 int32 sGarbageCollectionState = EGCS_Idle;
 ZUArray<ZOObject*> sObjectsConnectedToRoot;
@@ -19,7 +19,6 @@ ZUArray<ZCRecordConnectedToRoot> sRecordsConnectedToRoot;
 int32 sConnectedRecordIndex = 0;
 ZUArray<ZOObject*> sPendingDestruction;
 int32 sPendingDestructionIndex = 0;
-
 
 namespace
 {
@@ -31,7 +30,6 @@ const int32 kMinDestroyedPerStep = 10;
 // Member flag: not followed by the collector. Record flag: an interface type.
 const uint32 kMemberNotTraced = 0x2;
 const uint32 kRecordIsInterface = 0x80;
-
 
 // The three visitors: skip an object that has any bit of Skip, else mark it with Mark.
 struct ZCIncrementalVisitor
@@ -308,8 +306,7 @@ void FinishIncrementalCycle()
   StartMarking<ZCIncrementalVisitor>();
   if (!sObjectsConnectedToRoot.IsEmpty())
   {
-    ZFPrintf(gTextWriter,
-             u"Found dangling GC problem, so woah remarking (not a problem, just unusual)!");
+    ZFPrintf(gTextWriter, u"Found dangling GC problem, so woah remarking (not a problem, just unusual)!");
     return;
   }
 
@@ -467,8 +464,9 @@ void ZFMarkOldGeneration()
 {
   FinishCycleInProgress();
   ZFAssert(sObjectsConnectedToRoot.IsEmpty());
-  ZFPrintf(gTextWriter, u"Marking old generation- if this happens any time other then right "
-                        u"after a level is loaded, then the world might explode!!");
+  ZFPrintf(gTextWriter,
+           u"Marking old generation- if this happens any time other then right "
+           u"after a level is loaded, then the world might explode!!");
   gShouldMarkOldGeneration = 0;
 
   ZUArray<ZOObject*>& table = ZOObject::sObjectTable;
@@ -583,9 +581,9 @@ void ZORecord::BuildGarbageCollectionOffsets()
           for (int32 e = 0; e < places.GetLength(); ++e)
           {
             const ZCGarbageCollectionOffset& place = places[e];
-            mGarbageCollectionOffsets.Append(ZCGarbageCollectionOffset{
-                member.mOffset + static_cast<uint32>(j) * size + place.mOffset, place.mDataType,
-                place.mFlags});
+            mGarbageCollectionOffsets.Append(
+                ZCGarbageCollectionOffset{member.mOffset + static_cast<uint32>(j) * size + place.mOffset,
+                                          place.mDataType, place.mFlags});
           }
         }
       }

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "foundation/core/Array.h"
-#include "foundation/object/Reflection.h"
 #include "foundation/core/ZarnithTypes.h"
+#include "foundation/object/Reflection.h"
 
 // Object-flag masks of the collector.
 // Roots: traced at the start of every cycle, never collected.

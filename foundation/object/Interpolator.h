@@ -5,8 +5,8 @@
 #include "foundation/core/Array.h"
 #include "foundation/core/Clock.h"
 #include "foundation/core/TextWriter.h"
-#include "foundation/math/ZarnithMatrix.h"
 #include "foundation/core/ZarnithTypes.h"
+#include "foundation/math/ZarnithMatrix.h"
 
 #include <cstring>
 
@@ -73,8 +73,7 @@ struct ZCByteComponent
   {
     const uint32 sum = uint32(ZFFloatToInt(float(inA) * inW[0])) +
                        uint32(ZFFloatToInt(float(inTa) * inW[1])) +
-                       uint32(ZFFloatToInt(float(inB) * inW[2])) +
-                       uint32(ZFFloatToInt(float(inTb) * inW[3]));
+                       uint32(ZFFloatToInt(float(inB) * inW[2])) + uint32(ZFFloatToInt(float(inTb) * inW[3]));
     return uint8(sum);
   }
   static uint8 Divide(uint8 inA, uint8 inB, float inDivisor)
@@ -87,13 +86,13 @@ struct ZCByteComponent
 template <class T>
 struct ZCValueTraits;
 
-#define ZC_VALUE_TRAITS(T, ComponentKind, Count, Name)    \
-  template <>                                             \
-  struct ZCValueTraits<T>                                 \
-  {                                                       \
-    typedef ComponentKind Component;                      \
-    static constexpr int32 kCount = Count;                \
-    static const ZChar* GetName() { return Name; }        \
+#define ZC_VALUE_TRAITS(T, ComponentKind, Count, Name) \
+  template <>                                          \
+  struct ZCValueTraits<T>                              \
+  {                                                    \
+    typedef ComponentKind Component;                   \
+    static constexpr int32 kCount = Count;             \
+    static const ZChar* GetName() { return Name; }     \
   };
 
 ZC_VALUE_TRAITS(float, ZCFloatComponent, 1, u"Float")
@@ -190,9 +189,10 @@ struct ZCInterpolationPoint
   float mInputValue;
 
   ZCInterpolationPoint() = default;
-  ZCInterpolationPoint(float inInputValue, const T& inPoint, const T& inTangent,
-                       int32 inInterpolationType)
-      : mPoint(inPoint), mTangent(inTangent), mInterpolationType(inInterpolationType),
+  ZCInterpolationPoint(float inInputValue, const T& inPoint, const T& inTangent, int32 inInterpolationType)
+      : mPoint(inPoint),
+        mTangent(inTangent),
+        mInterpolationType(inInterpolationType),
         mInputValue(inInputValue)
   {
   }
@@ -266,8 +266,8 @@ struct ZCInterpolator
         // The cubic Hermite basis on the unit interval; tangents are used as stored.
         const float t2 = t * t;
         const float t3 = t2 * t;
-        const float weights[4] = {2.0f * t3 - 3.0f * t2 + 1.0f, t3 - 2.0f * t2 + t,
-                                  -2.0f * t3 + 3.0f * t2, t3 - t2};
+        const float weights[4] = {2.0f * t3 - 3.0f * t2 + 1.0f, t3 - 2.0f * t2 + t, -2.0f * t3 + 3.0f * t2,
+                                  t3 - t2};
         outValue = ZFWeightedValue(a.mPoint, a.mTangent, b.mPoint, b.mTangent, weights);
         return true;
       }
@@ -323,8 +323,8 @@ struct ZCInterpolator
       case EIT_HermiteCurve:
       {
         const float t2 = t * t;
-        const float weights[4] = {6.0f * t2 - 6.0f * t, 3.0f * t2 - 4.0f * t + 1.0f,
-                                  6.0f * t - 6.0f * t2, 3.0f * t2 - 2.0f * t};
+        const float weights[4] = {6.0f * t2 - 6.0f * t, 3.0f * t2 - 4.0f * t + 1.0f, 6.0f * t - 6.0f * t2,
+                                  3.0f * t2 - 2.0f * t};
         outTangent = ZFWeightedValue(a.mPoint, a.mTangent, b.mPoint, b.mTangent, weights);
         return true;
       }

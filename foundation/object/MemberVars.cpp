@@ -359,8 +359,7 @@ static void ZFWriteValue(void* outAddress, T inValue)
   std::memcpy(outAddress, &inValue, sizeof(T));
 }
 
-void ZORecord::SetMemberVarFromString(void* inBase, ZCMemberVar* inMV, int32 inIndex,
-                                      const ZChar* inText)
+void ZORecord::SetMemberVarFromString(void* inBase, ZCMemberVar* inMV, int32 inIndex, const ZChar* inText)
 {
   if (!inMV)
   {
@@ -414,8 +413,7 @@ void ZORecord::SetMemberVarFromString(void* inBase, ZCMemberVar* inMV, int32 inI
       {
         object = ZFFindOrLoadObject(text);
       }
-      if (object == ZO_LOAD_PENDING ||
-          (object && !object->IsOfClass(static_cast<ZOClass*>(inMV->mDataType))))
+      if (object == ZO_LOAD_PENDING || (object && !object->IsOfClass(static_cast<ZOClass*>(inMV->mDataType))))
       {
         object = nullptr;
       }
@@ -508,9 +506,8 @@ int ZORecord::GetMemberVarAsString(void* inBase, const ZChar* inPath, ZUString& 
         else if (ZFStrCmp(rest, u"Length") == 0)
         {
           // A fixed array's length is its count; its storage has no array header.
-          const int32 length = member->mArrayCount > 1
-                                   ? member->mArrayCount
-                                   : ZFArrayWords(member->GetAddress(inBase, -1)).mCount;
+          const int32 length = member->mArrayCount > 1 ? member->mArrayCount
+                                                       : ZFArrayWords(member->GetAddress(inBase, -1)).mCount;
           outText = ZUString::Format(u"%d", length);
           return 1;
         }
@@ -547,8 +544,7 @@ int ZOObject::GetMemberVarAsString(const ZChar* inPath, ZUString& outValue)
   return mClass->GetMemberVarAsString(this, inPath, outValue);
 }
 
-void* ZORecord::GetFullPathMemberVarRef(void* inBase, const ZChar* inPath, int32 inIndex,
-                                        ZCMemberVar*& outMV)
+void* ZORecord::GetFullPathMemberVarRef(void* inBase, const ZChar* inPath, int32 inIndex, ZCMemberVar*& outMV)
 {
   ZORecord* record = this;
   void* base = inBase;
@@ -573,8 +569,7 @@ void* ZORecord::GetFullPathMemberVarRef(void* inBase, const ZChar* inPath, int32
       return address;
     }
     // A whole dynamic array is neither a record nor a reference: there is nothing to step into.
-    const int32 code =
-        member->mArrayCount == 0 && inIndex == -1 ? -1 : member->mDataType->mPrimitiveDataType;
+    const int32 code = member->mArrayCount == 0 && inIndex == -1 ? -1 : member->mDataType->mPrimitiveDataType;
     switch (code)
     {
       case EPDT_Record:
@@ -643,8 +638,7 @@ void ZORecord::SetFullPathMemberVarFromString(void* inBase, const ZChar* inPath,
       break;
     }
     // A whole dynamic array is neither a record nor a reference: there is nothing to step into.
-    const int32 code =
-        member->mArrayCount == 0 && inIndex == -1 ? -1 : member->mDataType->mPrimitiveDataType;
+    const int32 code = member->mArrayCount == 0 && inIndex == -1 ? -1 : member->mDataType->mPrimitiveDataType;
     if (code == EPDT_Record)
     {
       record = static_cast<ZORecord*>(member->mDataType);
@@ -738,8 +732,7 @@ bool ZCMemberVar::IsValueEqual(const void* inBaseA, const void* inBaseB) const
   }
   const uint32 room = mDataType->GetCalcdSizeInRecord();
   const int32 code = mDataType->mPrimitiveDataType;
-  if ((code >= ZODataType::EPDT_Byte && code <= ZODataType::EPDT_QWord) ||
-      code == ZODataType::EPDT_ID)
+  if ((code >= ZODataType::EPDT_Byte && code <= ZODataType::EPDT_QWord) || code == ZODataType::EPDT_ID)
   {
     return std::memcmp(a, b, static_cast<size_t>(count) * room) == 0;
   }
@@ -816,8 +809,8 @@ uint32 ZORecord::CalcMemoryUsage(void* inBase)
       }
       else
       {
-        const uint32 size = type->mPrimitiveDataType == EPDT_Class ? static_cast<uint32>(sizeof(void*))
-                                                                    : type->GetSize();
+        const uint32 size =
+            type->mPrimitiveDataType == EPDT_Class ? static_cast<uint32>(sizeof(void*)) : type->GetSize();
         usage += static_cast<uint32>(count) * size;
       }
     }

@@ -3,8 +3,8 @@
 // (Reflection.h); this header adds what their callers pass and get back.
 #pragma once
 
-#include "foundation/object/Reflection.h"
 #include "foundation/math/ZarnithMath.h"
+#include "foundation/object/Reflection.h"
 
 #include <cstdint>
 

@@ -13,7 +13,7 @@ namespace
 // Holds the registry's lock when there is one.
 class ZCRegistryGuard
 {
- public:
+public:
   explicit ZCRegistryGuard(ZUPlatformLock* inLock) : mLock(inLock)
   {
     if (mLock)
@@ -31,7 +31,7 @@ class ZCRegistryGuard
   ZCRegistryGuard(const ZCRegistryGuard&) = delete;
   ZCRegistryGuard& operator=(const ZCRegistryGuard&) = delete;
 
- private:
+private:
   ZUPlatformLock* mLock;
 };
 }  // namespace
@@ -117,8 +117,7 @@ void ZUNamedObjectRegistry::GetValueAsString(const ZChar* inPath, ZUString& outT
   root->GetMemberVarAsString(memberPath, outText);
 }
 
-void ZUNamedObjectRegistry::GetMemberAddress(const ZChar* inPath, void*& outAddress,
-                                             ZODataType*& outDataType)
+void ZUNamedObjectRegistry::GetMemberAddress(const ZChar* inPath, void*& outAddress, ZODataType*& outDataType)
 {
   outAddress = nullptr;
   outDataType = nullptr;

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "foundation/core/Array.h"
-#include "foundation/object/MemberVars.h"
 #include "foundation/core/ZUString.h"
+#include "foundation/object/MemberVars.h"
 
 #include <atomic>
 
@@ -18,7 +18,7 @@ struct ZCNamedObjectEntry
 
 class ZUNamedObjectRegistry
 {
- public:
+public:
   ZUNamedObjectRegistry() = default;
   // At exit no other thread runs, and the lock may already be gone with the thread manager.
   ~ZUNamedObjectRegistry() { mEntries.Clear(); }
@@ -47,7 +47,7 @@ class ZUNamedObjectRegistry
   // when no other thread can exist either.
   std::atomic<ZUPlatformLock*> mLock{nullptr};
 
- private:
+private:
   ZUPlatformLock* GetLock();
   ZOObject* FindRoot(const ZChar* inPath, const ZChar*& outMemberPath);
 };

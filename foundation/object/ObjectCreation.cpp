@@ -6,8 +6,8 @@
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/MemoryManager.h"
-#include "foundation/object/ObjectModelPending.h"
 #include "foundation/core/TextWriter.h"
+#include "foundation/object/ObjectModelPending.h"
 
 #include <cstddef>
 
@@ -37,19 +37,17 @@ static void ZFCloneArrayStorage(void* ioArray, uint32 inElementSize)
   }
 }
 
-ZOObject* ZFCreateObject(ZOClass* inClass, const ZUID& inID, ZOObject* inContainer,
-                         ZOObject* inTemplate, ZUInstancingMap* ioInstancingMap, uint32 inFlags)
+ZOObject* ZFCreateObject(ZOClass* inClass, const ZUID& inID, ZOObject* inContainer, ZOObject* inTemplate,
+                         ZUInstancingMap* ioInstancingMap, uint32 inFlags)
 {
   // In the editor, creating into a container that has a file but is not fully loaded needs
   // the container loaded first.
-  if (gIsOkToCreateObjects && gIsEditor && inContainer && !ZOObject::IsLinking() &&
-      !gDeferPostLoad)
+  if (gIsOkToCreateObjects && gIsEditor && inContainer && !ZOObject::IsLinking() && !gDeferPostLoad)
   {
     ZOContainer* absoluteContainer = inContainer->GetAbsoluteContainer();
     ZUString fileName;
     if (absoluteContainer && ZFGetContainerFileName(absoluteContainer->mID, fileName) &&
-        !absoluteContainer->IsAnyFlags(EOF_IsLoadedForEditing) &&
-        !absoluteContainer->ForceLoadPrompt())
+        !absoluteContainer->IsAnyFlags(EOF_IsLoadedForEditing) && !absoluteContainer->ForceLoadPrompt())
     {
       return nullptr;
     }
@@ -93,16 +91,16 @@ ZOObject* ZFCreateObject(ZOClass* inClass, const ZUID& inID, ZOObject* inContain
     ZFAssert(gIsOkToCreateObjects);
     if (existing->mClass != inClass)
     {
-      ZFShowMessage(u"Cannot create %ls of type %ls because an object with the same name exists "
-                    u"already but is of a different class: %ls",
-                    existing->GetName().GetCString(), inClass->GetName().GetCString(),
-                    existing->mClass->GetName().GetCString());
+      ZFShowMessage(
+          u"Cannot create %ls of type %ls because an object with the same name exists "
+          u"already but is of a different class: %ls",
+          existing->GetName().GetCString(), inClass->GetName().GetCString(),
+          existing->mClass->GetName().GetCString());
       return nullptr;
     }
     row = existing->mStreamInfoObjectTableRowNum;
     // Built without a template: it owns nothing before it takes over the old members.
-    ZOObject* throwaway =
-        ZFCreateObject(inClass, ZUID::sNullID, nullptr, ZO_NO_TEMPLATE, nullptr, 0);
+    ZOObject* throwaway = ZFCreateObject(inClass, ZUID::sNullID, nullptr, ZO_NO_TEMPLATE, nullptr, 0);
     const uint32 membersStart = static_cast<uint32>(offsetof(ZOObject, mTemplate));
     ZFMemCopy(reinterpret_cast<uint8*>(throwaway) + membersStart,
               reinterpret_cast<uint8*>(existing) + membersStart, size - membersStart);
@@ -222,8 +220,8 @@ static ZOObject* ZFInstanceOwnedObject(ZOObject* oldObjectPtr, ZUInstancingMap* 
 
   ZOObject* containerContainer = nullptr;
   ZFAssert(ioInstancingMap->Get( oldObjectContainer->mLocalContainer, containerContainer ));
-  ZFCreateObject(oldObjectContainer->mClass, oldObjectContainer->mID, containerContainer,
-                 oldObjectContainer, ioInstancingMap, 0);
+  ZFCreateObject(oldObjectContainer->mClass, oldObjectContainer->mID, containerContainer, oldObjectContainer,
+                 ioInstancingMap, 0);
   ZFAssert(ioInstancingMap->Get( oldObjectPtr->mLocalContainer, toUseContainer ));
   if (ioInstancingMap->Contains(oldObjectPtr))
   {
@@ -319,8 +317,7 @@ void ZORecord::InstanceMembers(ZOObject* inSource, void* ioDest, ZUInstancingMap
             break;
           }
           case EPDT_Record:
-            static_cast<ZORecord*>(type)->InstanceMembers(nullptr, element, ioInstancingMap,
-                                                          inNewRoot);
+            static_cast<ZORecord*>(type)->InstanceMembers(nullptr, element, ioInstancingMap, inNewRoot);
             break;
           case EPDT_String:
             ZFCloneArrayStorage(element, sizeof(ZChar));

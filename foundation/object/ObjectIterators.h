@@ -29,9 +29,11 @@ T* ZFFindOrLoadObjectOfClass(const ZChar* inPath)
 template <class T>
 class ZUObjectIterator
 {
- public:
+public:
   ZUObjectIterator(ZOClass* inClass, int32 inFlagMask)
-      : mCurrent(ZOObject::sObjectTable.GetBasePtr()), mFlagMask(inFlagMask), mClass(inClass),
+      : mCurrent(ZOObject::sObjectTable.GetBasePtr()),
+        mFlagMask(inFlagMask),
+        mClass(inClass),
         mEnd(mCurrent + ZOObject::sObjectTable.GetLength())
   {
     SkipToValid();
@@ -48,14 +50,13 @@ class ZUObjectIterator
     }
   }
 
- private:
+private:
   void SkipToValid()
   {
     for (; mCurrent < mEnd; ++mCurrent)
     {
       ZOObject* object = *mCurrent;
-      if (object && !object->IsAnyFlags(static_cast<uint32>(mFlagMask)) &&
-          object->IsOfClass(mClass))
+      if (object && !object->IsAnyFlags(static_cast<uint32>(mFlagMask)) && object->IsOfClass(mClass))
       {
         return;
       }

@@ -4,11 +4,11 @@
 
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/MemoryManager.h"
+#include "foundation/core/TextWriter.h"
+#include "foundation/io/PlatformFileManager.h"
+#include "foundation/io/ZarnithStream.h"
 #include "foundation/object/ObjectIterators.h"
 #include "foundation/object/ObjectModelPending.h"
-#include "foundation/io/PlatformFileManager.h"
-#include "foundation/core/TextWriter.h"
-#include "foundation/io/ZarnithStream.h"
 
 static const int32 kNumIDObjectBuckets = 8192;
 static const uint32 kIDObjectBucketMask = 0x1FFF;
@@ -281,8 +281,7 @@ ZOObject* ZFFindObject(const ZChar* inPath)
 ZOContainer* ZFFindContainer(const ZChar* inPath)
 {
   ZOObject* object = ZFFindObject(inPath);
-  return object && object->IsOfClass(ZOContainer::sClass) ? static_cast<ZOContainer*>(object)
-                                                          : nullptr;
+  return object && object->IsOfClass(ZOContainer::sClass) ? static_cast<ZOContainer*>(object) : nullptr;
 }
 
 ZOObject* ZFGetObjectByPathOrID(const ZChar* inText)

@@ -5,8 +5,8 @@
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/MemoryManager.h"
-#include "foundation/object/ObjectModelPending.h"
 #include "foundation/core/TextWriter.h"
+#include "foundation/object/ObjectModelPending.h"
 
 #include <new>
 
@@ -72,9 +72,10 @@ void ZOObject::PostLoad()
   {
     if (gIsEditor)
     {
-      ZFShowMessage(u"What's up, %ls has %ls as template and that's not okay, so fixing up the "
-                    u"conatiner (it will need a save)!",
-                    GetFullPath().GetCString(), mTemplate->GetFullPath().GetCString());
+      ZFShowMessage(
+          u"What's up, %ls has %ls as template and that's not okay, so fixing up the "
+          u"conatiner (it will need a save)!",
+          GetFullPath().GetCString(), mTemplate->GetFullPath().GetCString());
       MarkContainerNeedsSave();
     }
     while (mTemplate && !mTemplate->IsTemplate())
@@ -170,8 +171,7 @@ static void ZFFillVirtualFunctionTableTable(ZOClass* ioClass)
     for (int32 i = 0; i < record->mMemberVars.GetLength(); ++i)
     {
       const ZCMemberVar& member = record->mMemberVars[i];
-      if (member.mDataType &&
-          member.mDataType->mPrimitiveDataType == ZODataType::EPDT_FunctionTable)
+      if (member.mDataType && member.mDataType->mPrimitiveDataType == ZODataType::EPDT_FunctionTable)
       {
         void* table = *reinterpret_cast<void**>(static_cast<uint8*>(sample) + member.mOffset);
         ioClass->mVirtualFunctionTableTable.Append(
@@ -250,7 +250,16 @@ uint32 ZODataType::GetPrimitiveSize(int32 inCode)
 {
   // Pointer-holding codes follow the target: one pointer, or the three words of an array.
   static const uint32 sSizes[EPDT_NumPrimitiveTypes] = {
-      1, 2, 2, 2, 4, 4, 4, 4, 8, 8,
+      1,
+      2,
+      2,
+      2,
+      4,
+      4,
+      4,
+      4,
+      8,
+      8,
       static_cast<uint32>(sizeof(ZUString)),
       static_cast<uint32>(sizeof(ZUID)),
       static_cast<uint32>(sizeof(void*)),
@@ -263,8 +272,8 @@ uint32 ZODataType::GetPrimitiveSize(int32 inCode)
 const ZChar* ZODataType::GetPrimitiveName(int32 inCode)
 {
   static const ZChar* const sNames[EPDT_NumPrimitiveTypes] = {
-      u"Byte", u"Short", u"Word",   u"Char", u"Bool",          u"Int",       u"UInt", u"Float",
-      u"Double", u"QWord", u"String", u"ID", u"FunctionTable", u"PtrMirror", u"Map"};
+      u"Byte",   u"Short", u"Word",   u"Char", u"Bool",          u"Int",       u"UInt", u"Float",
+      u"Double", u"QWord", u"String", u"ID",   u"FunctionTable", u"PtrMirror", u"Map"};
   return sNames[inCode];
 }
 
@@ -318,9 +327,15 @@ ZCMemberVar::ZCMemberVar(uint32 inOffset, const ZUID& inID, ZODataType* inDataTy
                          const ZUID& inEditorSection, uint32 inFlags, int32 inArrayCount,
                          float inMinSliderVal, float inMaxSliderVal, int32 inIsSliderLogarithmic,
                          const ZUString& inComment)
-    : mOffset(inOffset), mID(inID), mDataType(inDataType), mEditorSection(inEditorSection),
-      mFlags(inFlags), mArrayCount(inArrayCount), mMinSliderVal(inMinSliderVal),
-      mMaxSliderVal(inMaxSliderVal), mIsSliderLogarithmic(inIsSliderLogarithmic),
+    : mOffset(inOffset),
+      mID(inID),
+      mDataType(inDataType),
+      mEditorSection(inEditorSection),
+      mFlags(inFlags),
+      mArrayCount(inArrayCount),
+      mMinSliderVal(inMinSliderVal),
+      mMaxSliderVal(inMaxSliderVal),
+      mIsSliderLogarithmic(inIsSliderLogarithmic),
       mComment(inComment)
 {
 }
@@ -328,8 +343,8 @@ ZCMemberVar::ZCMemberVar(uint32 inOffset, const ZUID& inID, ZODataType* inDataTy
 ZCMemberVar::ZCMemberVar(uint32 inOffset, const ZUID& inID, ZODataType* inDataType, uint32 inFlags,
                          int32 inArrayCount, float inMinSliderVal, float inMaxSliderVal,
                          int32 inIsSliderLogarithmic, const ZUString& inComment)
-    : ZCMemberVar(inOffset, inID, inDataType, ZUID::sNullID, inFlags, inArrayCount,
-                  inMinSliderVal, inMaxSliderVal, inIsSliderLogarithmic, inComment)
+    : ZCMemberVar(inOffset, inID, inDataType, ZUID::sNullID, inFlags, inArrayCount, inMinSliderVal,
+                  inMaxSliderVal, inIsSliderLogarithmic, inComment)
 {
 }
 
@@ -338,9 +353,9 @@ void ZFAddMemberVar(ZORecord* ioRecord, uint32 inOffset, const ZChar* inName, ZO
 {
   const ZUID section = inOptions.mSection ? ZUID(inOptions.mSection, 1) : ZUID::sNullID;
   const ZUString comment = inOptions.mComment ? ZUString(inOptions.mComment) : ZUString();
-  ioRecord->mMemberVars.Append(ZCMemberVar(inOffset, ZUID(inName, 1), inType, section, inFlags,
-                                           inArrayCount, inOptions.mMin, inOptions.mMax,
-                                           inOptions.mIsLogarithmic, comment));
+  ioRecord->mMemberVars.Append(ZCMemberVar(inOffset, ZUID(inName, 1), inType, section, inFlags, inArrayCount,
+                                           inOptions.mMin, inOptions.mMax, inOptions.mIsLogarithmic,
+                                           comment));
 }
 
 bool ZFCheckMemberVarOffset(ZORecord* inRecord, const ZChar* inName, uint32 inOffset)
@@ -394,9 +409,8 @@ uint32 ZORecord::CalcSize()
     uint32 room = static_cast<uint32>(sizeof(ZUArray<uint8>));
     if (member.mArrayCount != 0)
     {
-      const uint32 element = dataType->mPrimitiveDataType == EPDT_Class
-                                 ? static_cast<uint32>(sizeof(void*))
-                                 : dataType->GetSize();
+      const uint32 element = dataType->mPrimitiveDataType == EPDT_Class ? static_cast<uint32>(sizeof(void*))
+                                                                        : dataType->GetSize();
       room = static_cast<uint32>(member.mArrayCount) * element;
     }
     if (member.mOffset + room > size)
@@ -464,8 +478,8 @@ ZORecord* ZFCreateRecordType(const ZUID& inRecordID, ZORecord* inParent, ZOObjec
 {
   ZOObject* existing = GetObject(inRecordID, inContainer);
   ZFAssert(existing == NULL);
-  ZORecord* record = static_cast<ZORecord*>(
-      ZFCreateObject(ZORecord::sClass, inRecordID, inContainer, nullptr, nullptr, 0));
+  ZORecord* record =
+      static_cast<ZORecord*>(ZFCreateObject(ZORecord::sClass, inRecordID, inContainer, nullptr, nullptr, 0));
   record->mPrimitiveDataType = ZODataType::EPDT_Record;
   record->SetFlags(EOF_IsRoot);
   record->mParent = inParent;
@@ -478,8 +492,8 @@ ZOClass* ZFCreateClassType(const ZUID& inClassID, ZOClass* inParent, ZOObject* i
                            uint32 inRecordFlags)
 {
   ZFAssert(GetObject( inClassID, inContainer ) == NULL);
-  ZOClass* newClass = static_cast<ZOClass*>(
-      ZFCreateObject(ZOClass::sClass, inClassID, inContainer, nullptr, nullptr, 0));
+  ZOClass* newClass =
+      static_cast<ZOClass*>(ZFCreateObject(ZOClass::sClass, inClassID, inContainer, nullptr, nullptr, 0));
   newClass->mPrimitiveDataType = ZODataType::EPDT_Class;
   newClass->mParent = inParent;
   newClass->SetFlags(EOF_IsRoot);

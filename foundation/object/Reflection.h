@@ -3,8 +3,8 @@
 #pragma once
 
 #include "foundation/core/Array.h"
-#include "foundation/core/Map.h"
 #include "foundation/core/GlobalFunctions.h"
+#include "foundation/core/Map.h"
 #include "foundation/core/MemoryManager.h"
 #include "foundation/core/ZUID.h"
 #include "foundation/core/ZUString.h"
@@ -54,7 +54,7 @@ enum ERecordFlags : uint32
 // The container argument of the lookups that accepts objects in any container, and the
 // template argument of ZFCreateObject that asks for no template at all.
 #define ZO_ANY_CONTAINER (reinterpret_cast<ZOObject*>(~static_cast<std::uintptr_t>(0)))
-#define ZO_NO_TEMPLATE (reinterpret_cast<ZOObject*>(~static_cast<std::uintptr_t>(0)))
+#define ZO_NO_TEMPLATE   (reinterpret_cast<ZOObject*>(~static_cast<std::uintptr_t>(0)))
 // What ZFLoadObject returns during a link pass for an object the pass will resolve itself.
 #define ZO_LOAD_PENDING (reinterpret_cast<ZOObject*>(~static_cast<std::uintptr_t>(0)))
 
@@ -106,7 +106,11 @@ struct ZReflMemberOptions
   int32 mIsLogarithmic = 0;
   const ZChar* mComment = nullptr;
 
-  ZReflMemberOptions& Section(const ZChar* inSection) { mSection = inSection; return *this; }
+  ZReflMemberOptions& Section(const ZChar* inSection)
+  {
+    mSection = inSection;
+    return *this;
+  }
   ZReflMemberOptions& Slider(float inMin, float inMax, int32 inLog = 0)
   {
     mMin = inMin;
@@ -114,28 +118,32 @@ struct ZReflMemberOptions
     mIsLogarithmic = inLog;
     return *this;
   }
-  ZReflMemberOptions& Comment(const ZChar* inComment) { mComment = inComment; return *this; }
+  ZReflMemberOptions& Comment(const ZChar* inComment)
+  {
+    mComment = inComment;
+    return *this;
+  }
 };
 
-#define ZR_PRIM(code) (ZODataType::GetPrimitiveType(ZODataType::EPDT_##code))
-#define ZR_CLASS(type) (static_cast<ZODataType*>(type::sClass))
+#define ZR_PRIM(code)   (ZODataType::GetPrimitiveType(ZODataType::EPDT_##code))
+#define ZR_CLASS(type)  (static_cast<ZODataType*>(type::sClass))
 #define ZR_RECORD(type) (static_cast<ZODataType*>(type::sRecord))
 
-#define ZR_DECLARE_ENTRY(kind, ...) ZR_DECLARE_##kind(__VA_ARGS__)
+#define ZR_DECLARE_ENTRY(kind, ...)                      ZR_DECLARE_##kind(__VA_ARGS__)
 #define ZR_DECLARE_Member(ctype, name, type, flags, ...) ZReflType<ctype> name;
 #define ZR_DECLARE_FunctionTable(name, flags)
 #define ZR_DECLARE_Interface(type, flags)
 
 #define ZR_REGISTER_ENTRY(kind, ...) ZR_REGISTER_##kind(__VA_ARGS__)
-#define ZR_REGISTER_Member(ctype, name, type, flags, ...)                                    \
-  ZFAddMemberVar(ioRecord, static_cast<uint32>(offsetof(ZReflSelf, name)), u"" #name, type,   \
-                 flags, ZReflArrayCount<ZReflType<ctype>>::value, ZReflMemberOptions() __VA_ARGS__);
-#define ZR_REGISTER_FunctionTable(name, flags)                                               \
+#define ZR_REGISTER_Member(ctype, name, type, flags, ...)                                          \
+  ZFAddMemberVar(ioRecord, static_cast<uint32>(offsetof(ZReflSelf, name)), u"" #name, type, flags, \
+                 ZReflArrayCount<ZReflType<ctype>>::value, ZReflMemberOptions() __VA_ARGS__);
+#define ZR_REGISTER_FunctionTable(name, flags) \
   ZFAddMemberVar(ioRecord, 0, u"" #name, ZR_PRIM(FunctionTable), flags, 1, ZReflMemberOptions());
 
-#define ZR_REGISTER_Interface(type, flags)                                                     \
-  ZFAddMemberVar(ioRecord, ZReflBaseOffset<ZReflSelf, type>(), u"" #type, ZR_PRIM(FunctionTable),   \
-                 flags, 1, ZReflMemberOptions());
+#define ZR_REGISTER_Interface(type, flags)                                                                  \
+  ZFAddMemberVar(ioRecord, ZReflBaseOffset<ZReflSelf, type>(), u"" #type, ZR_PRIM(FunctionTable), flags, 1, \
+                 ZReflMemberOptions());
 
 #define ZR_CHECK_ENTRY(kind, ...) ZR_CHECK_##kind(__VA_ARGS__)
 #define ZR_CHECK_Member(ctype, name, type, flags, ...) \
@@ -164,44 +172,46 @@ uint32 ZReflBaseOffset()
 
 // Inside a reflected class body (after its data members).
 #define ZR_REFLECTED_CLASS(Type)                        \
- public:                                                \
-  typedef Type ZReflSelf;                                  \
+public:                                                 \
+  typedef Type ZReflSelf;                               \
   static ZOClass* sClass;                               \
   static ZOObject* InPlaceConstruct(void* inMemory);    \
-  static void ZReflRegisterMembers(ZORecord* ioRecord);    \
+  static void ZReflRegisterMembers(ZORecord* ioRecord); \
   static bool ZReflCheckMembers(ZORecord* inRecord);
 
 // Inside a reflected record body.
 #define ZR_REFLECTED_RECORD(Type)                       \
- public:                                                \
-  typedef Type ZReflSelf;                                  \
+public:                                                 \
+  typedef Type ZReflSelf;                               \
   static ZORecord* sRecord;                             \
-  static void ZReflRegisterMembers(ZORecord* ioRecord);    \
+  static void ZReflRegisterMembers(ZORecord* ioRecord); \
   static bool ZReflCheckMembers(ZORecord* inRecord);
 
 // In one source file: the registration and layout check generated from the list.
 // offsetof on a polymorphic class is conditionally supported; g++ gives the compiled offset,
 // which the size and offset checks hold against the data.
-#define ZR_DEFINE_MEMBER_FUNCTIONS(Type, LIST)                                               \
-  _Pragma("GCC diagnostic push")                                                           \
-  _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")                                 \
-  void Type::ZReflRegisterMembers(ZORecord* ioRecord)                                         \
-  {                                                                                        \
-    (void)ioRecord;                                                                        \
-    LIST(ZR_REGISTER_ENTRY)                                                                \
-  }                                                                                        \
-  bool Type::ZReflCheckMembers(ZORecord* inRecord)                                            \
-  {                                                                                        \
-    (void)inRecord;                                                                        \
-    bool ok = true;                                                                        \
-    LIST(ZR_CHECK_ENTRY)                                                                   \
-    return ok;                                                                             \
-  }                                                                                        \
+#define ZR_DEFINE_MEMBER_FUNCTIONS(Type, LIST)                                                 \
+  _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"") void \
+  Type::ZReflRegisterMembers(ZORecord* ioRecord)                                               \
+  {                                                                                            \
+    (void)ioRecord;                                                                            \
+    LIST(ZR_REGISTER_ENTRY)                                                                    \
+  }                                                                                            \
+  bool Type::ZReflCheckMembers(ZORecord* inRecord)                                             \
+  {                                                                                            \
+    (void)inRecord;                                                                            \
+    bool ok = true;                                                                            \
+    LIST(ZR_CHECK_ENTRY)                                                                       \
+    return ok;                                                                                 \
+  }                                                                                            \
   _Pragma("GCC diagnostic pop")
 
-#define ZR_DEFINE_CLASS(Type, LIST)                                                          \
-  ZOClass* Type::sClass = nullptr;                                                           \
-  ZOObject* Type::InPlaceConstruct(void* inMemory) { return new (inMemory) Type(); }         \
+#define ZR_DEFINE_CLASS(Type, LIST)                \
+  ZOClass* Type::sClass = nullptr;                 \
+  ZOObject* Type::InPlaceConstruct(void* inMemory) \
+  {                                                \
+    return new (inMemory) Type();                  \
+  }                                                \
   ZR_DEFINE_MEMBER_FUNCTIONS(Type, LIST)
 
 #define ZR_DEFINE_RECORD(Type, LIST) \
@@ -214,27 +224,27 @@ uint32 ZReflBaseOffset()
 
 class ZISerializable
 {
- public:
+public:
   virtual ZOObject* GetBaseObject();
   virtual ~ZISerializable() = default;
   virtual void Serialize(ZUStream* inStream) = 0;
 };
 
-#define ZOOBJECT_MEMBERS(X)                                                      \
-  X(FunctionTable, FunctionTable, 0x1)                                           \
-  X(Member, ZOClass*, mClass, ZR_CLASS(ZOClass), 0x1)                            \
-  X(Member, ZUID, mID, ZR_PRIM(ID), 0x1)                                         \
-  X(Member, ZOObject*, mLocalContainer, ZR_CLASS(ZOObject), 0x1)                 \
-  X(Member, ZOContainer*, mAbsoluteContainer, ZR_CLASS(ZOContainer), 0x3)        \
-  X(Member, int32, mStreamInfoObjectTableRowNum, ZR_PRIM(Int), 0x1)              \
-  X(Member, ZOObject*, mNextInIDObjectHashBucket, ZR_CLASS(ZOObject), 0x3)       \
-  X(Member, int32, mObjTableIndex, ZR_PRIM(Int), 0x1)                            \
-  X(Member, uint32, mFlags, ZR_PRIM(UInt), 0x1)                                  \
+#define ZOOBJECT_MEMBERS(X)                                                \
+  X(FunctionTable, FunctionTable, 0x1)                                     \
+  X(Member, ZOClass*, mClass, ZR_CLASS(ZOClass), 0x1)                      \
+  X(Member, ZUID, mID, ZR_PRIM(ID), 0x1)                                   \
+  X(Member, ZOObject*, mLocalContainer, ZR_CLASS(ZOObject), 0x1)           \
+  X(Member, ZOContainer*, mAbsoluteContainer, ZR_CLASS(ZOContainer), 0x3)  \
+  X(Member, int32, mStreamInfoObjectTableRowNum, ZR_PRIM(Int), 0x1)        \
+  X(Member, ZOObject*, mNextInIDObjectHashBucket, ZR_CLASS(ZOObject), 0x3) \
+  X(Member, int32, mObjTableIndex, ZR_PRIM(Int), 0x1)                      \
+  X(Member, uint32, mFlags, ZR_PRIM(UInt), 0x1)                            \
   X(Member, ZOObject*, mTemplate, ZR_CLASS(ZOObject), 0x0)
 
 class ZOObject : public ZISerializable
 {
- public:
+public:
   ZR_DECLARE_MEMBERS(ZOOBJECT_MEMBERS)
 
   ZOObject();
@@ -260,7 +270,11 @@ class ZOObject : public ZISerializable
 
   // Flags.
   uint32 IsAnyFlags(uint32 inBits) const { return mFlags & inBits; }
-  ZOObject* SetFlags(uint32 inBits) { mFlags |= inBits; return this; }
+  ZOObject* SetFlags(uint32 inBits)
+  {
+    mFlags |= inBits;
+    return this;
+  }
   void ClearFlags(uint32 inBits) { mFlags &= ~inBits; }
   void SetIsRoot(bool inIsRoot) { inIsRoot ? (void)SetFlags(EOF_IsRoot) : ClearFlags(EOF_IsRoot); }
   void SetIsGarbage(bool inIsGarbage)
@@ -306,13 +320,13 @@ class ZOObject : public ZISerializable
 // Type objects.
 // ---------------------------------------------------------------------------------------------
 
-#define ZODATATYPE_MEMBERS(X)                                \
-  X(Member, int32, mPrimitiveDataType, ZR_PRIM(Int), 0x0)    \
+#define ZODATATYPE_MEMBERS(X)                             \
+  X(Member, int32, mPrimitiveDataType, ZR_PRIM(Int), 0x0) \
   X(Member, uint32, mSize, ZR_PRIM(UInt), 0x0)
 
 class ZODataType : public ZOObject
 {
- public:
+public:
   enum EPrimitiveDataType : int32
   {
     EPDT_Byte = 0,
@@ -362,16 +376,16 @@ class ZODataType : public ZOObject
 
 // One member variable of a record. Its fields are declared by hand, in their compiled order;
 // the bootstrap registers them in the order of ZCMEMBERVAR_MEMBERS.
-#define ZCMEMBERVAR_MEMBERS(X)                                              \
-  X(Member, uint32, mOffset, ZR_PRIM(UInt), 0x0)                            \
-  X(Member, ZUID, mID, ZR_PRIM(ID), 0x0)                                    \
-  X(Member, ZODataType*, mDataType, ZR_CLASS(ZODataType), 0x0)              \
-  X(Member, int32, mArrayCount, ZR_PRIM(Int), 0x0)                          \
-  X(Member, uint32, mFlags, ZR_PRIM(UInt), 0x0)                             \
-  X(Member, ZUID, mEditorSection, ZR_PRIM(ID), 0x0)                         \
-  X(Member, float, mMinSliderVal, ZR_PRIM(Float), 0x0)                      \
-  X(Member, float, mMaxSliderVal, ZR_PRIM(Float), 0x0)                      \
-  X(Member, int32, mIsSliderLogarithmic, ZR_PRIM(Bool), 0x0)                \
+#define ZCMEMBERVAR_MEMBERS(X)                                 \
+  X(Member, uint32, mOffset, ZR_PRIM(UInt), 0x0)               \
+  X(Member, ZUID, mID, ZR_PRIM(ID), 0x0)                       \
+  X(Member, ZODataType*, mDataType, ZR_CLASS(ZODataType), 0x0) \
+  X(Member, int32, mArrayCount, ZR_PRIM(Int), 0x0)             \
+  X(Member, uint32, mFlags, ZR_PRIM(UInt), 0x0)                \
+  X(Member, ZUID, mEditorSection, ZR_PRIM(ID), 0x0)            \
+  X(Member, float, mMinSliderVal, ZR_PRIM(Float), 0x0)         \
+  X(Member, float, mMaxSliderVal, ZR_PRIM(Float), 0x0)         \
+  X(Member, int32, mIsSliderLogarithmic, ZR_PRIM(Bool), 0x0)   \
   X(Member, ZUString, mComment, ZR_PRIM(String), 0x0)
 
 struct ZCMemberVar
@@ -391,9 +405,9 @@ struct ZCMemberVar
   ZCMemberVar(uint32 inOffset, const ZUID& inID, ZODataType* inDataType, const ZUID& inEditorSection,
               uint32 inFlags, int32 inArrayCount, float inMinSliderVal, float inMaxSliderVal,
               int32 inIsSliderLogarithmic, const ZUString& inComment);
-  ZCMemberVar(uint32 inOffset, const ZUID& inID, ZODataType* inDataType, uint32 inFlags,
-              int32 inArrayCount, float inMinSliderVal, float inMaxSliderVal,
-              int32 inIsSliderLogarithmic, const ZUString& inComment);
+  ZCMemberVar(uint32 inOffset, const ZUID& inID, ZODataType* inDataType, uint32 inFlags, int32 inArrayCount,
+              float inMinSliderVal, float inMaxSliderVal, int32 inIsSliderLogarithmic,
+              const ZUString& inComment);
 
   uint32 IsAnyFlags(uint32 inBits) const { return mFlags & inBits; }
   // The member at the base (index -1), or one element of it; ZO_NO_ELEMENT past the end of a
@@ -410,9 +424,9 @@ struct ZCParamBlock
   ZR_REFLECTED_RECORD(ZCParamBlock)
 };
 
-#define ZCGARBAGECOLLECTIONOFFSET_MEMBERS(X)                             \
-  X(Member, uint32, mOffset, ZR_PRIM(UInt), 0x2)                         \
-  X(Member, ZODataType*, mDataType, ZR_CLASS(ZODataType), 0x2)           \
+#define ZCGARBAGECOLLECTIONOFFSET_MEMBERS(X)                   \
+  X(Member, uint32, mOffset, ZR_PRIM(UInt), 0x2)               \
+  X(Member, ZODataType*, mDataType, ZR_CLASS(ZODataType), 0x2) \
   X(Member, uint32, mFlags, ZR_PRIM(UInt), 0x2)
 
 struct ZCGarbageCollectionOffset
@@ -422,8 +436,8 @@ struct ZCGarbageCollectionOffset
   ZR_REFLECTED_RECORD(ZCGarbageCollectionOffset)
 };
 
-#define ZCENUMELEMENT_MEMBERS(X)                      \
-  X(Member, ZUString, mID, ZR_PRIM(String), 0x2)      \
+#define ZCENUMELEMENT_MEMBERS(X)                 \
+  X(Member, ZUString, mID, ZR_PRIM(String), 0x2) \
   X(Member, int32, mValue, ZR_PRIM(Int), 0x2)
 
 struct ZCEnumElement
@@ -433,12 +447,11 @@ struct ZCEnumElement
   ZR_REFLECTED_RECORD(ZCEnumElement)
 };
 
-#define ZOENUM_MEMBERS(X) \
-  X(Member, ZUArray<ZCEnumElement>, mElements, ZR_RECORD(ZCEnumElement), 0x2)
+#define ZOENUM_MEMBERS(X) X(Member, ZUArray<ZCEnumElement>, mElements, ZR_RECORD(ZCEnumElement), 0x2)
 
 class ZOEnum : public ZODataType
 {
- public:
+public:
   ZR_DECLARE_MEMBERS(ZOENUM_MEMBERS)
 
   ZOEnum() = default;
@@ -448,18 +461,18 @@ class ZOEnum : public ZODataType
   ZR_REFLECTED_CLASS(ZOEnum)
 };
 
-#define ZORECORD_MEMBERS(X)                                                                \
-  X(Member, ZUArray<ZCMemberVar>, mMemberVars, ZR_RECORD(ZCMemberVar), 0x2)                \
-  X(Member, ZUArray<ZCGarbageCollectionOffset>, mGarbageCollectionOffsets,                 \
-    ZR_RECORD(ZCGarbageCollectionOffset), 0x2)                                             \
-  X(Member, ZORecord*, mParent, ZR_CLASS(ZORecord), 0x0)                                   \
-  X(Member, uint32, mRecordFlags, ZR_PRIM(UInt), 0x2)                                      \
-  X(Member, ZFSerializeRecordFunc, mSerializeRecord, ZR_PRIM(PtrMirror), 0x1)              \
+#define ZORECORD_MEMBERS(X)                                                   \
+  X(Member, ZUArray<ZCMemberVar>, mMemberVars, ZR_RECORD(ZCMemberVar), 0x2)   \
+  X(Member, ZUArray<ZCGarbageCollectionOffset>, mGarbageCollectionOffsets,    \
+    ZR_RECORD(ZCGarbageCollectionOffset), 0x2)                                \
+  X(Member, ZORecord*, mParent, ZR_CLASS(ZORecord), 0x0)                      \
+  X(Member, uint32, mRecordFlags, ZR_PRIM(UInt), 0x2)                         \
+  X(Member, ZFSerializeRecordFunc, mSerializeRecord, ZR_PRIM(PtrMirror), 0x1) \
   X(Member, int32, mMemberVarsStartIndex, ZR_PRIM(Int), 0x0)
 
 class ZORecord : public ZODataType
 {
- public:
+public:
   ZR_DECLARE_MEMBERS(ZORECORD_MEMBERS)
 
   ZORecord() = default;
@@ -484,15 +497,11 @@ class ZORecord : public ZODataType
   static float MemberVarToFloat(void* inBase, ZCMemberVar* inMV, int32 inIndex);
   static ZCVector3 MemberVarToVector3(void* inBase, ZCMemberVar* inMV, int32 inIndex);
   static void MemberVarToString(ZUString& outText, void* inBase, ZCMemberVar* inMV, int32 inIndex);
-  static void SetMemberVarFromString(void* inBase, ZCMemberVar* inMV, int32 inIndex,
-                                     const ZChar* inText);
+  static void SetMemberVarFromString(void* inBase, ZCMemberVar* inMV, int32 inIndex, const ZChar* inText);
   int GetMemberVarAsString(void* inBase, const ZChar* inPath, ZUString& outText);
-  void* GetFullPathMemberVarRef(void* inBase, const ZChar* inPath, int32 inIndex,
-                                ZCMemberVar*& outMV);
-  void GetFullPathMemberVarAsString(ZUString& outText, void* inBase, const ZChar* inPath,
-                                    int32 inIndex);
-  void SetFullPathMemberVarFromString(void* inBase, const ZChar* inPath, int32 inIndex,
-                                      const ZChar* inText);
+  void* GetFullPathMemberVarRef(void* inBase, const ZChar* inPath, int32 inIndex, ZCMemberVar*& outMV);
+  void GetFullPathMemberVarAsString(ZUString& outText, void* inBase, const ZChar* inPath, int32 inIndex);
+  void SetFullPathMemberVarFromString(void* inBase, const ZChar* inPath, int32 inIndex, const ZChar* inText);
   bool IsValueEqual(const void* inA, const void* inB);
   uint32 CalcMemoryUsage(void* inBase);
 
@@ -517,17 +526,17 @@ struct ZCMemberFunction
   ZORecord* mParamBlock;
 };
 
-#define ZOCLASS_MEMBERS(X)                                                                    \
-  X(Member, ZFInPlaceConstructor, mInPlaceConstructor, ZR_PRIM(PtrMirror), 0x1)               \
-  X(Member, ZOObject*, mObjectTemplate, ZR_CLASS(ZOObject), 0x0)                              \
-  X(Member, ZUIDToIndexMap, mReceiveFunctionMap, ZR_PRIM(Map), 0x1)                           \
-  X(Member, ZUArray<ZCMemberFunction>, mMemberFunctions, ZR_PRIM(PtrMirror), 0x1)             \
+#define ZOCLASS_MEMBERS(X)                                                                      \
+  X(Member, ZFInPlaceConstructor, mInPlaceConstructor, ZR_PRIM(PtrMirror), 0x1)                 \
+  X(Member, ZOObject*, mObjectTemplate, ZR_CLASS(ZOObject), 0x0)                                \
+  X(Member, ZUIDToIndexMap, mReceiveFunctionMap, ZR_PRIM(Map), 0x1)                             \
+  X(Member, ZUArray<ZCMemberFunction>, mMemberFunctions, ZR_PRIM(PtrMirror), 0x1)               \
   X(Member, ZUArray<ZCFunctionTableEntry>, mVirtualFunctionTableTable, ZR_PRIM(PtrMirror), 0x3) \
   X(Member, ZUArray<ZCMemberVar*>, mMVsToReplicateOnCreate, ZR_PRIM(PtrMirror), 0x3)
 
 class ZOClass : public ZORecord
 {
- public:
+public:
   ZR_DECLARE_MEMBERS(ZOCLASS_MEMBERS)
 
   ZOClass() = default;
@@ -539,18 +548,18 @@ class ZOClass : public ZORecord
   ZR_REFLECTED_CLASS(ZOClass)
 };
 
-#define ZOCONTAINER_MEMBERS(X)                                                      \
-  X(Member, ZUStream*, mStream, ZR_PRIM(PtrMirror), 0x3)                            \
-  X(Member, int32, mNeedsSave, ZR_PRIM(Bool), 0x3)                                  \
-  X(Member, int32, mIsScriptContainer, ZR_PRIM(Bool), 0x3)                          \
-  X(Member, float, mSaveStatus, ZR_PRIM(Float), 0x3)                                \
-  X(Member, uint32, mCRC, ZR_PRIM(UInt), 0x0)                                       \
-  X(Member, int16, mIndexInLevelContainerRequirementTable, ZR_PRIM(Short), 0x0)     \
+#define ZOCONTAINER_MEMBERS(X)                                                  \
+  X(Member, ZUStream*, mStream, ZR_PRIM(PtrMirror), 0x3)                        \
+  X(Member, int32, mNeedsSave, ZR_PRIM(Bool), 0x3)                              \
+  X(Member, int32, mIsScriptContainer, ZR_PRIM(Bool), 0x3)                      \
+  X(Member, float, mSaveStatus, ZR_PRIM(Float), 0x3)                            \
+  X(Member, uint32, mCRC, ZR_PRIM(UInt), 0x0)                                   \
+  X(Member, int16, mIndexInLevelContainerRequirementTable, ZR_PRIM(Short), 0x0) \
   X(Member, int16, mPadding, ZR_PRIM(Short), 0x0)
 
 class ZOContainer : public ZOObject
 {
- public:
+public:
   ZR_DECLARE_MEMBERS(ZOCONTAINER_MEMBERS)
 
   ZOContainer() = default;
@@ -566,13 +575,12 @@ class ZOContainer : public ZOObject
   ZR_REFLECTED_CLASS(ZOContainer)
 };
 
-#define ZOMOVEDOBJECTLOCATOR_MEMBERS(X)                                           \
-  X(Member, ZOObject*, mTargetObject, ZR_CLASS(ZOObject), 0x0,                    \
-    .Section(u"ZOMovedObjectLocator"))
+#define ZOMOVEDOBJECTLOCATOR_MEMBERS(X) \
+  X(Member, ZOObject*, mTargetObject, ZR_CLASS(ZOObject), 0x0, .Section(u"ZOMovedObjectLocator"))
 
 class ZOMovedObjectLocator : public ZOObject
 {
- public:
+public:
   ZR_DECLARE_MEMBERS(ZOMOVEDOBJECTLOCATOR_MEMBERS)
 
   ZOMovedObjectLocator() = default;
@@ -586,7 +594,7 @@ class ZOMovedObjectLocator : public ZOObject
 
 class ZUInstancingMap
 {
- public:
+public:
   ZUMap<ZOObject*, ZOObject*> mPairs;
   ZOObject* mRoot;
   int32 mOnlyTransient;
@@ -698,8 +706,8 @@ extern int32* sPendingRowNumbers;
 extern int32 sNumPendingRowNumbers;
 
 // Creation.
-ZOObject* ZFCreateObject(ZOClass* inClass, const ZUID& inID, ZOObject* inContainer,
-                         ZOObject* inTemplate, ZUInstancingMap* ioInstancingMap, uint32 inFlags);
+ZOObject* ZFCreateObject(ZOClass* inClass, const ZUID& inID, ZOObject* inContainer, ZOObject* inTemplate,
+                         ZUInstancingMap* ioInstancingMap, uint32 inFlags);
 ZOObject* ZFCreateObjectAtPath(ZOClass* inClass, const ZChar* inPath, ZOObject* inTemplate,
                                ZUInstancingMap* ioInstancingMap, uint32 inFlags);
 ZOContainer* ZFCreateContainerAtPath(const ZChar* inPath, ZOObject* inTemplate,
@@ -709,8 +717,7 @@ template <class T>
 T* ZFCreateObjectOfClass(const ZUID& inID, ZOObject* inContainer, ZOObject* inTemplate = nullptr,
                          ZUInstancingMap* ioInstancingMap = nullptr)
 {
-  return static_cast<T*>(
-      ZFCreateObject(T::sClass, inID, inContainer, inTemplate, ioInstancingMap, 0));
+  return static_cast<T*>(ZFCreateObject(T::sClass, inID, inContainer, inTemplate, ioInstancingMap, 0));
 }
 
 // Serialises one record instance against a template (writes only what differs).

@@ -19,7 +19,7 @@ static T* ZFNewBootstrapType(const ZChar* inName, Args... inArgs)
 }
 
 // The computed sizes must be the compiled ones, or every offset the data gives is wrong.
-#define ZR_ASSERT_CLASS_SIZE(T) ZFAssert(sizeof( T ) == T::sClass->mSize)
+#define ZR_ASSERT_CLASS_SIZE(T)  ZFAssert(sizeof( T ) == T::sClass->mSize)
 #define ZR_ASSERT_RECORD_SIZE(T) ZFAssert(sizeof( T ) == T::sRecord->mSize)
 
 void ZFRegisterBuiltInTypes()

@@ -2,8 +2,8 @@
 // registration of the curve and user-function types with the reflection system.
 #include "foundation/object/UserFunction.h"
 
-#include "foundation/object/ObjectModelPending.h"
 #include "foundation/core/TextWriter.h"
+#include "foundation/object/ObjectModelPending.h"
 
 #include <cstddef>
 
@@ -25,8 +25,8 @@ static ZODataType* ZFFindTypeByName(const ZChar* inName)
 
 static ZOEnum* ZFCreateEnumType(const ZChar* inName, const ZChar* const* inElements, int32 inCount)
 {
-  ZOEnum* type = static_cast<ZOEnum*>(
-      ZFCreateObject(ZOEnum::sClass, ZUID(inName, 1), nullptr, nullptr, nullptr, 0));
+  ZOEnum* type =
+      static_cast<ZOEnum*>(ZFCreateObject(ZOEnum::sClass, ZUID(inName, 1), nullptr, nullptr, nullptr, 0));
   type->mPrimitiveDataType = ZODataType::EPDT_Int;
   type->mSize = ZODataType::GetPrimitiveSize(ZODataType::EPDT_Int);
   for (int32 i = 0; i < inCount; ++i)
@@ -42,10 +42,9 @@ static ZOEnum* ZFCreateEnumType(const ZChar* inName, const ZChar* const* inEleme
 
 void ZFRegisterUserFunctionEnums()
 {
-  static const ZChar* const kInterpolationTypes[] = {u"EIT_Constant", u"EIT_Linear",
-                                                     u"EIT_HermiteCurve"};
-  static const ZChar* const kUserFunctionTypes[] = {u"EUFT_Constant", u"EUFT_MinMax",
-                                                    u"EUFT_Random", u"EUFT_Curve", u"EUFT_Param"};
+  static const ZChar* const kInterpolationTypes[] = {u"EIT_Constant", u"EIT_Linear", u"EIT_HermiteCurve"};
+  static const ZChar* const kUserFunctionTypes[] = {u"EUFT_Constant", u"EUFT_MinMax", u"EUFT_Random",
+                                                    u"EUFT_Curve", u"EUFT_Param"};
   ZFCreateEnumType(u"EInterpolationType", kInterpolationTypes, 3);
   ZFCreateEnumType(u"EUserFunctionType", kUserFunctionTypes, 5);
 }
@@ -61,8 +60,8 @@ struct ZCCodeMemberRow
 
 // These records' members are not traced by the collector and are edited under the record's
 // own name.
-static ZORecord* ZFCreateValueRecord(const ZUString& inName, const ZCCodeMemberRow* inRows,
-                                     int32 inCount, uint32 inMemberFlags)
+static ZORecord* ZFCreateValueRecord(const ZUString& inName, const ZCCodeMemberRow* inRows, int32 inCount,
+                                     uint32 inMemberFlags)
 {
   ZORecord* record = ZFCreateRecordType(ZUID(inName.GetCString(), 1), nullptr, nullptr, 0);
   for (int32 i = 0; i < inCount; ++i)
@@ -141,24 +140,24 @@ static void ZFRegisterUserFunctionRecord()
 }
 
 // Each value type's three records, each checked against its compiled size.
-#define ZR_DEFINE_USER_FUNCTION_TYPES(Name, T)                                                \
-  void ZFRegister##Name##UserFunctionTypes()                                                   \
-  {                                                                                            \
-    ZFRegisterPointRecord<T>();                                                                \
-    if (gIsRunning)                                                                            \
-    {                                                                                          \
+#define ZR_DEFINE_USER_FUNCTION_TYPES(Name, T)                                                          \
+  void ZFRegister##Name##UserFunctionTypes()                                                            \
+  {                                                                                                     \
+    ZFRegisterPointRecord<T>();                                                                         \
+    if (gIsRunning)                                                                                     \
+    {                                                                                                   \
       ZFAssert(sizeof( ZC##Name##InterpolationPoint ) == ZC##Name##InterpolationPoint::sRecord->mSize); \
-    }                                                                                          \
-    ZFRegisterCurveRecord<T>();                                                                \
-    if (gIsRunning)                                                                            \
-    {                                                                                          \
-      ZFAssert(sizeof( ZC##Name##Interpolator ) == ZC##Name##Interpolator::sRecord->mSize);   \
-    }                                                                                          \
-    ZFRegisterUserFunctionRecord<T>();                                                         \
-    if (gIsRunning)                                                                            \
-    {                                                                                          \
-      ZFAssert(sizeof( ZC##Name##UserFunction ) == ZC##Name##UserFunction::sRecord->mSize);   \
-    }                                                                                          \
+    }                                                                                                   \
+    ZFRegisterCurveRecord<T>();                                                                         \
+    if (gIsRunning)                                                                                     \
+    {                                                                                                   \
+      ZFAssert(sizeof( ZC##Name##Interpolator ) == ZC##Name##Interpolator::sRecord->mSize);             \
+    }                                                                                                   \
+    ZFRegisterUserFunctionRecord<T>();                                                                  \
+    if (gIsRunning)                                                                                     \
+    {                                                                                                   \
+      ZFAssert(sizeof( ZC##Name##UserFunction ) == ZC##Name##UserFunction::sRecord->mSize);             \
+    }                                                                                                   \
   }
 
 ZR_DEFINE_USER_FUNCTION_TYPES(Float, float)

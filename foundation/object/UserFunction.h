@@ -3,10 +3,10 @@
 // types of the curves.
 #pragma once
 
-#include "foundation/object/Interpolator.h"
-#include "foundation/object/Reflection.h"
 #include "foundation/core/Random.h"
 #include "foundation/core/ZUID.h"
+#include "foundation/object/Interpolator.h"
+#include "foundation/object/Reflection.h"
 
 #include <type_traits>
 

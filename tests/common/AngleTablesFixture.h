@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "foundation/core/Clock.h"
-#include "foundation/platform/PlatformFunctions.h"
 #include "foundation/math/TrigTables.h"
+#include "foundation/platform/PlatformFunctions.h"
 
 class AngleTablesTest : public ::testing::Test
 {

@@ -6,8 +6,8 @@
 #include <initializer_list>
 #include <ostream>
 
-#include "foundation/math/ZarnithConstants.h"
 #include "foundation/math/Geometry.h"
+#include "foundation/math/ZarnithConstants.h"
 
 // The given elements in row order; the rest as in the identity (so twelve give an affine map).
 inline ZCMatrix MatrixFromRows(std::initializer_list<float> inElements)
@@ -35,10 +35,9 @@ inline ::testing::AssertionResult VectorNear(const ZCVector3& inActual, const ZC
   if (dx <= inTolerance && dx >= -inTolerance && dy <= inTolerance && dy >= -inTolerance &&
       dz <= inTolerance && dz >= -inTolerance)
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "(" << inActual.mX << ", " << inActual.mY << ", " << inActual.mZ << ") differs from ("
-         << inExpected.mX << ", " << inExpected.mY << ", " << inExpected.mZ << ") by more than "
-         << inTolerance;
+  return ::testing::AssertionFailure() << "(" << inActual.mX << ", " << inActual.mY << ", " << inActual.mZ
+                                       << ") differs from (" << inExpected.mX << ", " << inExpected.mY << ", "
+                                       << inExpected.mZ << ") by more than " << inTolerance;
 }
 
 inline ::testing::AssertionResult VectorEq(const ZCVector3& inActual, const ZCVector3& inExpected)

@@ -5,13 +5,14 @@
 
 #include "foundation/math/ZarnithMatrix.h"
 
-inline ::testing::AssertionResult Near(const ZCVector3& inActual, const ZCVector3& inExpected, float inTolerance)
+inline ::testing::AssertionResult Near(const ZCVector3& inActual, const ZCVector3& inExpected,
+                                       float inTolerance)
 {
   if (inExpected.IsAlmostEqual(inActual, inTolerance))
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << inActual.mX << ", " << inActual.mY << ", " << inActual.mZ
-                                       << ") is not within " << inTolerance << " of (" << inExpected.mX << ", "
-                                       << inExpected.mY << ", " << inExpected.mZ << ")";
+  return ::testing::AssertionFailure()
+         << "(" << inActual.mX << ", " << inActual.mY << ", " << inActual.mZ << ") is not within "
+         << inTolerance << " of (" << inExpected.mX << ", " << inExpected.mY << ", " << inExpected.mZ << ")";
 }
 
 inline ::testing::AssertionResult Near(const ZCQuat& inActual, const ZCQuat& inExpected, float inTolerance)
@@ -21,13 +22,14 @@ inline ::testing::AssertionResult Near(const ZCQuat& inActual, const ZCQuat& inE
       ZFIsNearlyEqual(inActual.mZ, inExpected.mZ, inTolerance) &&
       ZFIsNearlyEqual(inActual.mW, inExpected.mW, inTolerance))
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << inActual.mX << ", " << inActual.mY << ", " << inActual.mZ << ", "
-                                       << inActual.mW << ") is not within " << inTolerance << " of ("
-                                       << inExpected.mX << ", " << inExpected.mY << ", " << inExpected.mZ << ", "
-                                       << inExpected.mW << ")";
+  return ::testing::AssertionFailure()
+         << "(" << inActual.mX << ", " << inActual.mY << ", " << inActual.mZ << ", " << inActual.mW
+         << ") is not within " << inTolerance << " of (" << inExpected.mX << ", " << inExpected.mY << ", "
+         << inExpected.mZ << ", " << inExpected.mW << ")";
 }
 
-inline ::testing::AssertionResult Near(const ZCMatrix& inActual, const ZCMatrix& inExpected, float inTolerance)
+inline ::testing::AssertionResult Near(const ZCMatrix& inActual, const ZCMatrix& inExpected,
+                                       float inTolerance)
 {
   if (inActual.IsAlmostEqual(inExpected, inTolerance))
     return ::testing::AssertionSuccess();

@@ -14,8 +14,8 @@ void ZTInitReflectionOnce();
 void ZTRestartIDTable();
 
 // A nested record with a string: instancing must give the copy its own buffer.
-#define ZTPAIR_MEMBERS(X)                         \
-  X(Member, int32, mCount, ZR_PRIM(Int), 0x0)     \
+#define ZTPAIR_MEMBERS(X)                     \
+  X(Member, int32, mCount, ZR_PRIM(Int), 0x0) \
   X(Member, ZUString, mLabel, ZR_PRIM(String), 0x0)
 
 struct ZTPair
@@ -25,36 +25,36 @@ struct ZTPair
 };
 
 // A node that owns other objects, shares some, and holds every kind of copied member.
-#define ZTNODE_MEMBERS(X)                                                        \
-  X(Member, ZOObject*, mOwned, ZR_CLASS(ZOObject), 0x4)                          \
-  X(Member, ZUArray<ZOObject*>, mChildren, ZR_CLASS(ZOObject), 0x4)              \
-  X(Member, ZOObject*, mShared, ZR_CLASS(ZOObject), 0x4)                         \
-  X(Member, ZOObject*, mPlainRef, ZR_CLASS(ZOObject), 0x0)                       \
-  X(Member, ZOObject*, mTransientOwned, ZR_CLASS(ZOObject), 0x5)                 \
-  X(Member, void*, mMirror, ZR_PRIM(PtrMirror), 0x1)                             \
-  X(Member, ZUString, mName, ZR_PRIM(String), 0x0)                               \
-  X(Member, ZUArray<int32>, mValues, ZR_PRIM(Int), 0x0)                          \
-  X(Member, ZUArray<ZUString>, mNames, ZR_PRIM(String), 0x0)                     \
-  X(Member, ZTPair, mPair, ZR_RECORD(ZTPair), 0x0)                               \
-  X(Member, ZTPair[2], mPairs, ZR_RECORD(ZTPair), 0x0)                           \
-  X(Member, int32, mValue, ZR_PRIM(Int), 0x0)                                    \
+#define ZTNODE_MEMBERS(X)                                           \
+  X(Member, ZOObject*, mOwned, ZR_CLASS(ZOObject), 0x4)             \
+  X(Member, ZUArray<ZOObject*>, mChildren, ZR_CLASS(ZOObject), 0x4) \
+  X(Member, ZOObject*, mShared, ZR_CLASS(ZOObject), 0x4)            \
+  X(Member, ZOObject*, mPlainRef, ZR_CLASS(ZOObject), 0x0)          \
+  X(Member, ZOObject*, mTransientOwned, ZR_CLASS(ZOObject), 0x5)    \
+  X(Member, void*, mMirror, ZR_PRIM(PtrMirror), 0x1)                \
+  X(Member, ZUString, mName, ZR_PRIM(String), 0x0)                  \
+  X(Member, ZUArray<int32>, mValues, ZR_PRIM(Int), 0x0)             \
+  X(Member, ZUArray<ZUString>, mNames, ZR_PRIM(String), 0x0)        \
+  X(Member, ZTPair, mPair, ZR_RECORD(ZTPair), 0x0)                  \
+  X(Member, ZTPair[2], mPairs, ZR_RECORD(ZTPair), 0x0)              \
+  X(Member, int32, mValue, ZR_PRIM(Int), 0x0)                       \
   X(Member, int32, mPostCreateCount, ZR_PRIM(Int), 0x1)
 
 class ZTNode : public ZOObject
 {
- public:
+public:
   ZR_DECLARE_MEMBERS(ZTNODE_MEMBERS)
   void PostCreate() override { ++mPostCreateCount; }
   ZR_REFLECTED_CLASS(ZTNode)
 };
 
-#define ZTDERIVEDNODE_MEMBERS(X)                          \
-  X(Member, int32, mExtra, ZR_PRIM(Int), 0x0)             \
+#define ZTDERIVEDNODE_MEMBERS(X)              \
+  X(Member, int32, mExtra, ZR_PRIM(Int), 0x0) \
   X(Member, ZUString, mExtraName, ZR_PRIM(String), 0x0)
 
 class ZTDerivedNode : public ZTNode
 {
- public:
+public:
   ZR_DECLARE_MEMBERS(ZTDERIVEDNODE_MEMBERS)
   ZR_REFLECTED_CLASS(ZTDerivedNode)
 };
@@ -63,7 +63,7 @@ class ZTDerivedNode : public ZTNode
 
 class ZTOther : public ZOObject
 {
- public:
+public:
   ZR_DECLARE_MEMBERS(ZTOTHER_MEMBERS)
   ZR_REFLECTED_CLASS(ZTOther)
 };
@@ -71,17 +71,17 @@ class ZTOther : public ZOObject
 // An interface base: its function-table pointer is a member of the classes that implement it.
 class ZTIHittable : public ZISerializable
 {
- public:
+public:
   virtual int32 GetHitPoints() = 0;
 };
 
-#define ZTTARGET_MEMBERS(X)                                 \
-  X(Interface, ZTIHittable, 0x1)                            \
+#define ZTTARGET_MEMBERS(X)      \
+  X(Interface, ZTIHittable, 0x1) \
   X(Member, int32, mHitPoints, ZR_PRIM(Int), 0x0)
 
 class ZTTarget : public ZOObject, public ZTIHittable
 {
- public:
+public:
   ZR_DECLARE_MEMBERS(ZTTARGET_MEMBERS)
   ZOObject* GetBaseObject() override { return this; }
   void Serialize(ZUStream* inStream) override { ZOObject::Serialize(inStream); }

@@ -87,19 +87,23 @@ TEST_F(CompatConsoleTest, RefusesEntriesOthersCouldHaveMade)
   } cases[] = {
       {"no console", [](CompatConsoleTest&) {}},
       {"socket open to others", [](CompatConsoleTest& t) { t.Listen(t.OurPath(), 0666); }},
-      {"regular file", [](CompatConsoleTest& t) { t.mRuntime.Write(std::filesystem::path(t.OurPath()).filename(), ""); }},
+      {"regular file",
+       [](CompatConsoleTest& t) { t.mRuntime.Write(std::filesystem::path(t.OurPath()).filename(), ""); }},
       {"link to a socket",
-       [](CompatConsoleTest& t) {
+       [](CompatConsoleTest& t)
+       {
          t.Listen(t.mRuntime / "elsewhere", 0600);
          std::filesystem::create_symlink(t.mRuntime / "elsewhere", t.OurPath());
        }},
       {"shared runtime folder",
-       [](CompatConsoleTest& t) {
+       [](CompatConsoleTest& t)
+       {
          t.Listen(t.OurPath(), 0600);
          chmod(t.mRuntime.Path().c_str(), 0777);
        }},
       {"no runtime folder",
-       [](CompatConsoleTest& t) {
+       [](CompatConsoleTest& t)
+       {
          t.Listen(t.OurPath(), 0600);
          unsetenv("XDG_RUNTIME_DIR");
        }},

@@ -24,7 +24,9 @@ TEST(CompatTextTest, Utf8RoundTripAndBadInput)
     EXPECT_EQ(CFUtf8ToWide(c.utf8.c_str()), c.wide);
   }
   const char16_t lone[] = {u'a', 0xD800, u'b', 0};
-  EXPECT_EQ(CFWideToUtf8(lone), "a\xef\xbf\xbd" "b");
+  EXPECT_EQ(CFWideToUtf8(lone),
+            "a\xef\xbf\xbd"
+            "b");
   // Truncated sequence, stray continuation byte, over-long form.
   EXPECT_EQ(CFUtf8ToWide("\xe6\x97"), u"\uFFFD");
   EXPECT_EQ(CFUtf8ToWide("a\x80z"), u"a\uFFFDz");
@@ -39,10 +41,10 @@ TEST(CompatTextTest, BoundedFormsCutAtWholeCharacters)
     const char* mUtf8;
   };
   const Case cases[] = {
-    {u"plain", "plain"},
-    {u"\xFC\xDF", "\xC3\xBC\xC3\x9F"},
-    {u"\x65E5\x672C", "\xE6\x97\xA5\xE6\x9C\xAC"},
-    {u"\xD83D\xDE80", "\xF0\x9F\x9A\x80"},  // a surrogate pair is one character
+      {u"plain", "plain"},
+      {u"\xFC\xDF", "\xC3\xBC\xC3\x9F"},
+      {u"\x65E5\x672C", "\xE6\x97\xA5\xE6\x9C\xAC"},
+      {u"\xD83D\xDE80", "\xF0\x9F\x9A\x80"},  // a surrogate pair is one character
   };
   for (const Case& c : cases)
   {
@@ -56,14 +58,23 @@ TEST(CompatTextTest, BoundedFormsCutAtWholeCharacters)
   }
 
   char utf8[8];
-  CFWideToUtf8(u"a\xD800" u"b", utf8, 8);  // a lone surrogate
-  EXPECT_STREQ(utf8, "a\xEF\xBF\xBD" "b");
-  CFWideToUtf8(u"ab\x65E5", utf8, 5);      // cut before a character that does not fit
+  CFWideToUtf8(
+      u"a\xD800"
+      u"b",
+      utf8, 8);  // a lone surrogate
+  EXPECT_STREQ(utf8,
+               "a\xEF\xBF\xBD"
+               "b");
+  CFWideToUtf8(u"ab\x65E5", utf8, 5);  // cut before a character that does not fit
   EXPECT_STREQ(utf8, "ab");
 
   char16_t wide[8];
-  CFUtf8ToWide("a\xFF" "b\xC3", wide, 8);  // malformed and truncated sequences
-  EXPECT_EQ(std::u16string(wide), std::u16string(u"a\xFFFD" u"b\xFFFD"));
+  CFUtf8ToWide(
+      "a\xFF"
+      "b\xC3",
+      wide, 8);  // malformed and truncated sequences
+  EXPECT_EQ(std::u16string(wide), std::u16string(u"a\xFFFD"
+                                                 u"b\xFFFD"));
   CFUtf8ToWide("ab\xF0\x9F\x9A\x80", wide, 4);  // the pair does not fit in the last slot
   EXPECT_EQ(std::u16string(wide), std::u16string(u"ab"));
 }

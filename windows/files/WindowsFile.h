@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "foundation/platform/PlatformHandle.h"
 #include "foundation/core/ZarnithTypes.h"
+#include "foundation/platform/PlatformHandle.h"
 
 // The host calls under ZFSSeek, ZFSRead and ZFSWrite. Tests swap entries to count calls or
 // to make them fail; everything else leaves the table alone.

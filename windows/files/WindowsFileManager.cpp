@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "compat/CompatFile.h"
-#include "foundation/core/RenderHooks.h"
 #include "foundation/core/GlobalFunctions.h"
+#include "foundation/core/RenderHooks.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/core/WideText.h"
-#include "windows/files/WindowsFile.h"
 #include "foundation/io/ZarnithStream.h"
+#include "windows/files/WindowsFile.h"
 
 int32 gUseCookedFolder = 0;
 
@@ -99,7 +99,8 @@ ZUFileInputStream* ZUWindowsFileManager::OpenFileForReading(const ZChar* inFileN
   return new ZUFileInputStream(file, inFileName);
 }
 
-ZUFileOutputStream* ZUWindowsFileManager::OpenFileForWriting(const ZChar* inFileName, uint32 inCreateOuputFlags)
+ZUFileOutputStream* ZUWindowsFileManager::OpenFileForWriting(const ZChar* inFileName,
+                                                             uint32 inCreateOuputFlags)
 {
   ZFAssert((inCreateOuputFlags & ECOF_DontDeleteBeforeWriting) == 0);
   // Readers are never held off on this host; every writer takes the file's lock, so a file
@@ -153,8 +154,8 @@ ZUString ZUWindowsFileManager::GetExecutableFolder()
   return folder;
 }
 
-void ZUWindowsFileManager::FindFiles(ZUArray<ZUString>& outFiles, const ZChar* inFolder, const ZChar* inPattern,
-                                     int32 inDepth, int32 inKind)
+void ZUWindowsFileManager::FindFiles(ZUArray<ZUString>& outFiles, const ZChar* inFolder,
+                                     const ZChar* inPattern, int32 inDepth, int32 inKind)
 {
   ZUString folder(inFolder);
   int32 length = folder.GetStringLength();

@@ -35,8 +35,8 @@ public:
   bool DeleteFile(const ZChar* inFileName) override;
   bool CreateFolder(const ZChar* inFolder) override;
   ZUString GetExecutableFolder() override;
-  void FindFiles(ZUArray<ZUString>& outFiles, const ZChar* inFolder, const ZChar* inPattern,
-                 int32 inDepth, int32 inKind) override;
+  void FindFiles(ZUArray<ZUString>& outFiles, const ZChar* inFolder, const ZChar* inPattern, int32 inDepth,
+                 int32 inKind) override;
   ZUString GetCompiledScriptFileName(const ZChar* inName) override;
   ZUString GetGameObjectFolder() override;
   ZUString GetObjectFilePath(const ZChar* inName) override;

@@ -5,8 +5,8 @@
 // environment variable ZARNITH_LOG_FOLDER) and ends the process with SIGABRT.
 #include <cstdarg>
 
-#include "foundation/core/GlobalFunctions.h"
 #include "compat/CompatText.h"
+#include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/TextFormat.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/core/ZUString.h"
@@ -84,8 +84,8 @@ void WriteCrashReport(const ZChar* inText, bool inEchoText)
   size_t used = 0;
   for (; kHeader[used]; ++used)
     report[used] = kHeader[used];
-  used += static_cast<size_t>(
-    CFWideToUtf8(inText, report + used, static_cast<int32>(sizeof(report) - used - 1)));
+  used +=
+      static_cast<size_t>(CFWideToUtf8(inText, report + used, static_cast<int32>(sizeof(report) - used - 1)));
   report[used++] = '\n';
 
   if (inEchoText)

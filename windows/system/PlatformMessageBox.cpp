@@ -1,7 +1,7 @@
 // The system message box. Nobody may be in front of the screen here, so a box is answered by
 // the responder a test installs, or else logged and answered with its set's default button.
-#include "foundation/core/GlobalFunctions.h"
 #include "compat/CompatText.h"
+#include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/TextFormat.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/core/WideText.h"
@@ -47,14 +47,22 @@ int ResultFromAnswer(int inAnswer)
 {
   switch (inAnswer)
   {
-    case EMBA_OK: return 0;
-    case EMBA_Cancel: return 1;
-    case EMBA_Abort: return 2;
-    case EMBA_Retry: return 3;
-    case EMBA_Ignore: return 4;
-    case EMBA_Yes: return 5;
-    case EMBA_No: return 6;
-    default: return 0;
+    case EMBA_OK:
+      return 0;
+    case EMBA_Cancel:
+      return 1;
+    case EMBA_Abort:
+      return 2;
+    case EMBA_Retry:
+      return 3;
+    case EMBA_Ignore:
+      return 4;
+    case EMBA_Yes:
+      return 5;
+    case EMBA_No:
+      return 6;
+    default:
+      return 0;
   }
 }
 }  // namespace
@@ -67,9 +75,8 @@ void ZFSetMessageBoxResponder(ZFMessageBoxResponder inResponder)
 int ZFShowMessageBox(const ZChar* inText, const ZChar* inCaption, int inButtons)
 {
   // Button set 6 has no buttons of its own outside the in-game box: OK and Cancel there.
-  static const uint32 kStyles[] = {EMBS_OK, EMBS_OKCancel, EMBS_AbortRetryIgnore,
-                                   EMBS_YesNoCancel, EMBS_YesNo, EMBS_RetryCancel,
-                                   EMBS_OKCancel};
+  static const uint32 kStyles[] = {EMBS_OK,    EMBS_OKCancel,    EMBS_AbortRetryIgnore, EMBS_YesNoCancel,
+                                   EMBS_YesNo, EMBS_RetryCancel, EMBS_OKCancel};
   // The system refuses a box with an unknown button set; its failure reads as 0.
   if (inButtons < 0 || inButtons > 6)
     return 0;

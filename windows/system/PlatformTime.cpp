@@ -1,8 +1,8 @@
 // The platform's clock set-up, counter and sleep on top of the host's monotonic clock.
-#include "foundation/core/Clock.h"
-#include "foundation/platform/CompatibilityLayerSupport.h"
 #include "compat/CompatTime.h"
+#include "foundation/core/Clock.h"
 #include "foundation/core/GlobalFunctions.h"
+#include "foundation/platform/CompatibilityLayerSupport.h"
 
 // Named after the call whose failure the start-up assertion reports.
 static bool QueryPerformanceFrequency(int64* outFrequency)

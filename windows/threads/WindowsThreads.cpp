@@ -5,8 +5,8 @@
 
 // --- threads ---
 
-ZUWindowsThread::ZUWindowsThread(ZFThreadFunction inFunction, const ZChar* inName,
-                                 void* inUserData, int32 inFlags)
+ZUWindowsThread::ZUWindowsThread(ZFThreadFunction inFunction, const ZChar* inName, void* inUserData,
+                                 int32 inFlags)
     : ZUPlatformThread(inFunction, inName, inUserData, inFlags),
       mStartGate(true, false, nullptr),
       mFinished(true, false, nullptr),
@@ -142,8 +142,8 @@ int32 ZUWindowsEvent::Wait(int32 inMilliseconds)
 // --- manager ---
 
 ZUPlatformThread* ZUWindowsThreadManager::CreatePlatformThread(ZFThreadFunction inFunction,
-                                                               const ZChar* inName,
-                                                               void* inUserData, int32 inFlags)
+                                                               const ZChar* inName, void* inUserData,
+                                                               int32 inFlags)
 {
   ZUWindowsThread* thread = new ZUWindowsThread(inFunction, inName, inUserData, inFlags);
   // A thread that never starts would never end: every wait on it would fail much later.
@@ -157,8 +157,7 @@ ZUPlatformLock* ZUWindowsThreadManager::CreatePlatformLock()
   return new ZUWindowsLock;
 }
 
-ZUPlatformEvent* ZUWindowsThreadManager::CreatePlatformEvent(int32 inManualReset,
-                                                             int32 inInitialState,
+ZUPlatformEvent* ZUWindowsThreadManager::CreatePlatformEvent(int32 inManualReset, int32 inInitialState,
                                                              const ZChar* inName)
 {
   return new ZUWindowsEvent(inManualReset, inInitialState, inName);

@@ -7,8 +7,7 @@
 class ZUWindowsThread : public ZUPlatformThread
 {
 public:
-  ZUWindowsThread(ZFThreadFunction inFunction, const ZChar* inName, void* inUserData,
-                  int32 inFlags);
+  ZUWindowsThread(ZFThreadFunction inFunction, const ZChar* inName, void* inUserData, int32 inFlags);
   // Joins the host thread (unless a thread deletes itself), so nothing runs on a freed object.
   ~ZUWindowsThread() override;
 
@@ -31,7 +30,7 @@ private:
   CompatEvent mStartGate;  // set by the first Resume
   CompatEvent mFinished;   // set by the entry once the manager knows the body has ended
   int32 mWasResumed;
-  int32 mIsCancelled;      // deleted before it was ever resumed: the body must not run
+  int32 mIsCancelled;  // deleted before it was ever resumed: the body must not run
 };
 
 class ZUWindowsLock : public ZUPlatformLock
@@ -61,8 +60,8 @@ public:
 class ZUWindowsThreadManager : public ZUPlatformThreadManager
 {
 public:
-  ZUPlatformThread* CreatePlatformThread(ZFThreadFunction inFunction, const ZChar* inName,
-                                         void* inUserData, int32 inFlags) override;
+  ZUPlatformThread* CreatePlatformThread(ZFThreadFunction inFunction, const ZChar* inName, void* inUserData,
+                                         int32 inFlags) override;
   ZUPlatformLock* CreatePlatformLock() override;
   ZUPlatformEvent* CreatePlatformEvent(int32 inManualReset, int32 inInitialState,
                                        const ZChar* inName) override;

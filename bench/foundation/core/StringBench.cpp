@@ -28,8 +28,8 @@ static void BM_Format(benchmark::State& state)
   ZChar buffer[4096];
   for (auto _ : state)
   {
-    ZFFormat(buffer, 4096, 2048, u"Loaded %ls in %.3f s (%d objects, %x)", u"Sector01", 1.2345,
-             4711, 0xBEEFu);
+    ZFFormat(buffer, 4096, 2048, u"Loaded %ls in %.3f s (%d objects, %x)", u"Sector01", 1.2345, 4711,
+             0xBEEFu);
     benchmark::DoNotOptimize(buffer);
   }
 }
@@ -41,8 +41,8 @@ static void BM_FormatSnprintf(benchmark::State& state)
   char buffer[4096];
   for (auto _ : state)
   {
-    std::snprintf(buffer, sizeof(buffer), "Loaded %s in %.3f s (%d objects, %x)", "Sector01",
-                  1.2345, 4711, 0xBEEFu);
+    std::snprintf(buffer, sizeof(buffer), "Loaded %s in %.3f s (%d objects, %x)", "Sector01", 1.2345, 4711,
+                  0xBEEFu);
     benchmark::DoNotOptimize(buffer);
   }
 }

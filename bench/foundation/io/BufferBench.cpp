@@ -78,8 +78,7 @@ void BM_CompressionRoundTrip(benchmark::State& state)
   for (auto _ : state)
   {
     int compressedLength = bound;
-    ZFCompress(ECT_ZLIB, compressed.data(), &compressedLength, source.data(), int(source.size()),
-               level);
+    ZFCompress(ECT_ZLIB, compressed.data(), &compressedLength, source.data(), int(source.size()), level);
     int restoredLength = int(restored.size());
     ZFDecompress(ECT_ZLIB, restored.data(), &restoredLength, compressed.data(), compressedLength);
     benchmark::DoNotOptimize(restored.data());
@@ -89,4 +88,4 @@ void BM_CompressionRoundTrip(benchmark::State& state)
 }
 BENCHMARK(BM_CompressionRoundTrip)->Arg(0)->Arg(1)->Arg(2);
 
-} // namespace
+}  // namespace

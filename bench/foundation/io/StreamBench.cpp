@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "windows/files/WindowsFile.h"
 #include "foundation/io/ZarnithStream.h"
+#include "windows/files/WindowsFile.h"
 
 namespace
 {

@@ -109,4 +109,4 @@ void BM_SweptSphereBox(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * kQueries);
 }
 BENCHMARK(BM_SweptSphereBox);
-} // namespace
+}  // namespace

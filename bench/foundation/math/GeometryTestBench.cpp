@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "foundation/math/IntersectionTests.h"
 #include "foundation/math/Geometry.h"
+#include "foundation/math/IntersectionTests.h"
 
 namespace
 {
@@ -17,14 +17,17 @@ public:
     mState = mState * 1664525u + 1013904223u;
     return inLow + (inHigh - inLow) * (float(mState >> 8) / float(1 << 24));
   }
-  ZCVector3 NextVector(float inLow, float inHigh) { return ZCVector3(Next(inLow, inHigh), Next(inLow, inHigh), Next(inLow, inHigh)); }
+  ZCVector3 NextVector(float inLow, float inHigh)
+  {
+    return ZCVector3(Next(inLow, inHigh), Next(inLow, inHigh), Next(inLow, inHigh));
+  }
 
 private:
   uint32 mState = 2024;
 };
 
 const int kQueries = 256;
-} // namespace
+}  // namespace
 
 static void BM_TriangleLineCheck(benchmark::State& state)
 {

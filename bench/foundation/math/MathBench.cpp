@@ -27,7 +27,7 @@ ZCQuat RandomUnitQuat()
   q.Normalize();
   return q;
 }
-} // namespace
+}  // namespace
 
 static void BM_MatrixFromEuler(benchmark::State& state)
 {

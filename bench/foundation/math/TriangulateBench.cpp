@@ -15,7 +15,7 @@ void BM_Triangulate(benchmark::State& state)
   const int count = int(state.range(0));
   std::vector<ZCVector2> corners;
   const int half = count / 2;
-  for (int i = 0; i < half; ++i) // top edge, left to right: clockwise with y up
+  for (int i = 0; i < half; ++i)  // top edge, left to right: clockwise with y up
     corners.push_back(ZCVector2(float(i), float(10 + (i % 2) * 10)));
   for (int i = half - 1; i >= 0; --i)
     corners.push_back(ZCVector2(float(i), float((i % 2) * 10)));
@@ -30,4 +30,4 @@ void BM_Triangulate(benchmark::State& state)
 }
 BENCHMARK(BM_Triangulate)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace

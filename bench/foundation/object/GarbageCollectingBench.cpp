@@ -1,9 +1,9 @@
 // The collector on a large live graph: a full collection, and the longest single step of an
 // incremental cycle (what one frame feels).
 #include "foundation/core/CRC.h"
+#include "foundation/core/ZUID.h"
 #include "foundation/object/GarbageCollectingLocal.h"
 #include "foundation/object/Reflection.h"
-#include "foundation/core/ZUID.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,14 +13,14 @@
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
-#define ZBGCNODE_MEMBERS(X)                                    \
-  X(Member, ZOObject*, mNext, ZR_CLASS(ZOObject), 0x0)         \
-  X(Member, ZOObject* [2], mOthers, ZR_CLASS(ZOObject), 0x0)   \
+#define ZBGCNODE_MEMBERS(X)                                  \
+  X(Member, ZOObject*, mNext, ZR_CLASS(ZOObject), 0x0)       \
+  X(Member, ZOObject* [2], mOthers, ZR_CLASS(ZOObject), 0x0) \
   X(Member, int32, mValue, ZR_PRIM(Int), 0x0)
 
 class ZBGCNode : public ZOObject
 {
- public:
+public:
   ZR_DECLARE_MEMBERS(ZBGCNODE_MEMBERS)
   ZR_REFLECTED_CLASS(ZBGCNode)
 };

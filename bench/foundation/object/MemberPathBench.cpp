@@ -1,10 +1,10 @@
 // Reading members by dotted path, directly and through the named-object registry (the text
 // expansion of user-interface strings does this for every variable it shows).
 #include "foundation/core/CRC.h"
-#include "foundation/object/NamedObjectRegistry.h"
 #include "foundation/core/PlatformThreadManager.h"
-#include "foundation/object/Reflection.h"
 #include "foundation/core/ZUID.h"
+#include "foundation/object/NamedObjectRegistry.h"
+#include "foundation/object/Reflection.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,18 +12,18 @@
 
 class ZBPathItem : public ZOObject
 {
- public:
+public:
   ZR_DECLARE_MEMBERS(ZBPATHITEM_MEMBERS)
   ZR_REFLECTED_CLASS(ZBPathItem)
 };
 
-#define ZBPATHHOLDER_MEMBERS(X)                                         \
-  X(Member, ZUArray<ZBPathItem*>, mItems, ZR_CLASS(ZBPathItem), 0x0)    \
+#define ZBPATHHOLDER_MEMBERS(X)                                      \
+  X(Member, ZUArray<ZBPathItem*>, mItems, ZR_CLASS(ZBPathItem), 0x0) \
   X(Member, int32, mValue, ZR_PRIM(Int), 0x0)
 
 class ZBPathHolder : public ZOObject
 {
- public:
+public:
   ZR_DECLARE_MEMBERS(ZBPATHHOLDER_MEMBERS)
   ZR_REFLECTED_CLASS(ZBPathHolder)
 };
@@ -50,8 +50,8 @@ ZBPathHolder* Holder()
     sBoundObjectClass = ZOObject::sClass;
     ZFRegisterCodeClass<ZBPathItem>(u"ZBPathItem", ZOObject::sClass);
     ZFRegisterCodeClass<ZBPathHolder>(u"ZBPathHolder", ZOObject::sClass);
-    sHolder = static_cast<ZBPathHolder*>(ZFCreateObject(ZBPathHolder::sClass, ZUID(u"PathHolder", 1),
-                                                        nullptr, ZO_NO_TEMPLATE, nullptr, 0));
+    sHolder = static_cast<ZBPathHolder*>(
+        ZFCreateObject(ZBPathHolder::sClass, ZUID(u"PathHolder", 1), nullptr, ZO_NO_TEMPLATE, nullptr, 0));
     for (int i = 0; i < 4; ++i)
     {
       ZBPathItem* item = static_cast<ZBPathItem*>(

@@ -1,22 +1,21 @@
 // Lookup by identifier with many live objects, and instancing of owned trees.
 #include "foundation/core/CRC.h"
-#include "foundation/object/Reflection.h"
 #include "foundation/core/ZUID.h"
+#include "foundation/object/Reflection.h"
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
-
-#define ZBNODE_MEMBERS(X)                                                   \
-  X(Member, ZUArray<ZOObject*>, mChildren, ZR_CLASS(ZOObject), 0x4)         \
-  X(Member, ZUString, mName, ZR_PRIM(String), 0x0)                          \
+#define ZBNODE_MEMBERS(X)                                           \
+  X(Member, ZUArray<ZOObject*>, mChildren, ZR_CLASS(ZOObject), 0x4) \
+  X(Member, ZUString, mName, ZR_PRIM(String), 0x0)                  \
   X(Member, int32, mValue, ZR_PRIM(Int), 0x0)
 
 class ZBNode : public ZOObject
 {
- public:
+public:
   ZR_DECLARE_MEMBERS(ZBNODE_MEMBERS)
   ZR_REFLECTED_CLASS(ZBNode)
 };
@@ -60,15 +59,13 @@ void BM_GetObject(benchmark::State& state)
 {
   InitOnce();
   const int count = static_cast<int>(state.range(0));
-  ZOObject* container = ZFCreateObject(ZOContainer::sClass, ZUID::sNullID, nullptr, nullptr,
-                                       nullptr, 0);
+  ZOObject* container = ZFCreateObject(ZOContainer::sClass, ZUID::sNullID, nullptr, nullptr, nullptr, 0);
   std::vector<ZOObject*> objects;
   std::vector<ZUID> ids;
   for (int i = 0; i < count; ++i)
   {
     ids.push_back(NumberedID(u"Looked", i));
-    objects.push_back(ZFCreateObject(ZOObject::sClass, ids.back(), container, ZO_NO_TEMPLATE,
-                                     nullptr, 0));
+    objects.push_back(ZFCreateObject(ZOObject::sClass, ids.back(), container, ZO_NO_TEMPLATE, nullptr, 0));
   }
   size_t next = 0;
   for (auto _ : state)
@@ -89,8 +86,8 @@ void BM_InstanceTemplate(benchmark::State& state)
 {
   InitOnce();
   const int count = static_cast<int>(state.range(0));
-  ZOObject* templates = ZFCreateObject(ZOContainer::sClass, ZUID::sNullID, nullptr, nullptr,
-                                       nullptr, EOF_IsTemplate);
+  ZOObject* templates =
+      ZFCreateObject(ZOContainer::sClass, ZUID::sNullID, nullptr, nullptr, nullptr, EOF_IsTemplate);
   ZBNode* root = static_cast<ZBNode*>(
       ZFCreateObject(ZBNode::sClass, ZUID::sNullID, templates, ZO_NO_TEMPLATE, nullptr, EOF_IsTemplate));
   root->mName = ZUString(u"root");
@@ -105,8 +102,8 @@ void BM_InstanceTemplate(benchmark::State& state)
 
   for (auto _ : state)
   {
-    ZBNode* copy = static_cast<ZBNode*>(
-        ZFCreateObject(ZBNode::sClass, ZUID::sNullID, level, root, nullptr, 0));
+    ZBNode* copy =
+        static_cast<ZBNode*>(ZFCreateObject(ZBNode::sClass, ZUID::sNullID, level, root, nullptr, 0));
     state.PauseTiming();
     for (int32 i = 0; i < copy->mChildren.GetLength(); ++i)
     {

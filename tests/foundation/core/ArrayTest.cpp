@@ -91,8 +91,8 @@ TEST(ArrayTest, InsertingManyAtOnceGrowsOnce)
   const Case cases[] = {
       {0, 1, 18},
       {0, 100, 216},
-      {10, 8, 18},    // 18 exactly fits: no growth
-      {10, 9, 54},    // need 19
+      {10, 8, 18},  // 18 exactly fits: no growth
+      {10, 9, 54},  // need 19
   };
   for (const Case& c : cases)
   {
@@ -279,7 +279,9 @@ TEST(ArrayTest, InsertSortedPutsEqualValuesAfterTheOldOnes)
     int mKey;
     int mTag;
   };
-  auto byKey = [](const Entry& inA, const Entry& inB) { return inA.mKey < inB.mKey ? -1 : inA.mKey > inB.mKey ? 1 : 0; };
+  auto byKey = [](const Entry& inA, const Entry& inB) {
+    return inA.mKey < inB.mKey ? -1 : inA.mKey > inB.mKey ? 1 : 0;
+  };
   ZUArray<Entry> array;
   const Entry inserted[] = {{5, 0}, {1, 1}, {5, 2}, {9, 3}, {1, 4}, {0, 5}};
   const int expectedIndex[] = {0, 0, 2, 3, 1, 0};
@@ -305,10 +307,12 @@ TEST(ArrayTest, ReverseAndSort)
   ZUArray<int> array;
   for (int value : {4, -2, 9, 0, 4})
     array.Append(value);
-  array.Sort([](const void* inA, const void* inB) {
-    const int a = *static_cast<const int*>(inA), b = *static_cast<const int*>(inB);
-    return a < b ? -1 : a > b ? 1 : 0;
-  });
+  array.Sort(
+      [](const void* inA, const void* inB)
+      {
+        const int a = *static_cast<const int*>(inA), b = *static_cast<const int*>(inB);
+        return a < b ? -1 : a > b ? 1 : 0;
+      });
   EXPECT_EQ(Values(array), (std::vector<int>{-2, 0, 4, 4, 9}));
 }
 

@@ -105,11 +105,9 @@ TEST_F(CRCTest, ReverseBitsReversesOnlyTheLowBits)
     uint32 expected;
   };
   const Case cases[] = {
-      {0x01, 8, 0x80},
-      {0x06, 3, 0x03},
+      {0x01, 8, 0x80},       {0x06, 3, 0x03},
       {0xF01, 8, 0xF80},  // bits above the count stay
-      {0x1, 32, 0x80000000},
-      {0x04C11DB7, 32, 0xEDB88320},
+      {0x1, 32, 0x80000000}, {0x04C11DB7, 32, 0xEDB88320},
       {0x5, 0, 0x5},
   };
   for (const Case& c : cases)

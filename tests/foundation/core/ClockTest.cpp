@@ -3,7 +3,6 @@
 #include "foundation/core/Clock.h"
 #include "foundation/platform/PlatformFunctions.h"
 
-
 TEST(ClockTest, PlatformCounterRunsInNanoseconds)
 {
   ZFInitPlatform();

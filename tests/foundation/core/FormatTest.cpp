@@ -5,12 +5,12 @@
 #include <regex>
 #include <string>
 
-#include "foundation/core/GlobalFunctions.h"
-#include "tests/common/LogCapture.h"
 #include "compat/CompatText.h"
+#include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/TextFormat.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/core/ZUString.h"
+#include "tests/common/LogCapture.h"
 
 namespace
 {
@@ -34,30 +34,29 @@ TEST(FormatTest, Conversions)
   const ZChar* nullWide = nullptr;
   const char* nullNarrow = nullptr;
   const FormatCase cases[] = {
-    {Fmt(u"%d|%i", -42, 7), u"-42|7"},
-    {Fmt(u"[%5d][%-5d][%05i][%+d]", 42, 42, 42, 3), u"[   42][42   ][00042][+3]"},
-    {Fmt(u"%u %x %X %08x %.8x %o", 4000000000u, 255u, 255u, 0xABu, 0xABu, 8u),
-     u"4000000000 ff FF 000000ab 000000ab 10"},
-    {Fmt(u"%I64d %I64X %lld %llu", int64(-9000000000), uint64(0xDEADBEEFCAFEull),
-         (long long)INT64_MIN, (unsigned long long)UINT64_MAX),
-     u"-9000000000 DEADBEEFCAFE -9223372036854775808 18446744073709551615"},
-    {Fmt(u"%hd %hhu %zu", 70000, 257, size_t(12)), u"4464 1 12"},
-    {Fmt(u"%c%c%c", u'a', 0xDF, 0x65E5), u"a\xDF\x65E5"},
-    {Fmt(u"[%3c][%-3c]", u'x', u'y'), u"[  x][y  ]"},
-    {Fmt(u"%s|%ls", "n\xFC", u"w\x65E5"), u"n\xFC|w\x65E5"},
-    {Fmt(u"%hs", "narrow"), u"narrow"},
-    {Fmt(u"%ls %s", nullWide, nullNarrow), u"(null) (null)"},
-    {Fmt(u"[%6ls][%-6s][%.2ls][%.0s]", u"ab", "ab", u"abcd", "abcd"), u"[    ab][ab    ][ab][]"},
-    {Fmt(u"%f %.2f %0.3f %2.3f %.1f", 1.5, 2.345, 0.1, 12.0, -0.05),
-     u"1.500000 2.35 0.100 12.000 -0.1"},
-    {Fmt(u"%e %E %g %G", 1234.5, 0.00012, 0.0001, 1e20), u"1.234500e+03 1.200000E-04 0.0001 1E+20"},
-    {Fmt(u"%f", 3.0f), u"3.000000"},  // floats arrive as double
-    {Fmt(u"[%*d][%-*d][%.*f]", 4, 7, 3, 8, 2, 1.0), u"[   7][8  ][1.00]"},
-    {Fmt(u"[%*d]", -4, 7), u"[7   ]"},  // a negative star width left-aligns
-    {Fmt(u"100%% sure%%"), u"100% sure%"},
-    {Fmt(u"Sife of %ls is %dKB", u"Texture", 64), u"Sife of Texture is 64KB"},
-    {Fmt(u"no conversions"), u"no conversions"},
-    {Fmt(u""), u""},
+      {Fmt(u"%d|%i", -42, 7), u"-42|7"},
+      {Fmt(u"[%5d][%-5d][%05i][%+d]", 42, 42, 42, 3), u"[   42][42   ][00042][+3]"},
+      {Fmt(u"%u %x %X %08x %.8x %o", 4000000000u, 255u, 255u, 0xABu, 0xABu, 8u),
+       u"4000000000 ff FF 000000ab 000000ab 10"},
+      {Fmt(u"%I64d %I64X %lld %llu", int64(-9000000000), uint64(0xDEADBEEFCAFEull), (long long)INT64_MIN,
+           (unsigned long long)UINT64_MAX),
+       u"-9000000000 DEADBEEFCAFE -9223372036854775808 18446744073709551615"},
+      {Fmt(u"%hd %hhu %zu", 70000, 257, size_t(12)), u"4464 1 12"},
+      {Fmt(u"%c%c%c", u'a', 0xDF, 0x65E5), u"a\xDF\x65E5"},
+      {Fmt(u"[%3c][%-3c]", u'x', u'y'), u"[  x][y  ]"},
+      {Fmt(u"%s|%ls", "n\xFC", u"w\x65E5"), u"n\xFC|w\x65E5"},
+      {Fmt(u"%hs", "narrow"), u"narrow"},
+      {Fmt(u"%ls %s", nullWide, nullNarrow), u"(null) (null)"},
+      {Fmt(u"[%6ls][%-6s][%.2ls][%.0s]", u"ab", "ab", u"abcd", "abcd"), u"[    ab][ab    ][ab][]"},
+      {Fmt(u"%f %.2f %0.3f %2.3f %.1f", 1.5, 2.345, 0.1, 12.0, -0.05), u"1.500000 2.35 0.100 12.000 -0.1"},
+      {Fmt(u"%e %E %g %G", 1234.5, 0.00012, 0.0001, 1e20), u"1.234500e+03 1.200000E-04 0.0001 1E+20"},
+      {Fmt(u"%f", 3.0f), u"3.000000"},  // floats arrive as double
+      {Fmt(u"[%*d][%-*d][%.*f]", 4, 7, 3, 8, 2, 1.0), u"[   7][8  ][1.00]"},
+      {Fmt(u"[%*d]", -4, 7), u"[7   ]"},  // a negative star width left-aligns
+      {Fmt(u"100%% sure%%"), u"100% sure%"},
+      {Fmt(u"Sife of %ls is %dKB", u"Texture", 64), u"Sife of Texture is 64KB"},
+      {Fmt(u"no conversions"), u"no conversions"},
+      {Fmt(u""), u""},
   };
   for (const FormatCase& c : cases)
   {
@@ -71,14 +70,9 @@ TEST(FormatTest, UnknownSpecifiersTakeNoArgument)
 {
   // An unknown or unsafe conversion is copied as written; the arguments after it still line up.
   const FormatCase cases[] = {
-    {Fmt(u"%y %d", 7), u"%y 7"},
-    {Fmt(u"%n%d", 5), u"%n5"},
-    {Fmt(u"%5.2k|%ls", u"ok"), u"%5.2k|ok"},
-    {Fmt(u"%Id|%d", 3), u"%Id|3"},
-    {Fmt(u"%hhf|%d", 4), u"%hhf|4"},
-    {Fmt(u"%*w|%d", 9), u"%*w|9"},
-    {Fmt(u"end %"), u"end %"},
-    {Fmt(u"end %5"), u"end %5"},
+      {Fmt(u"%y %d", 7), u"%y 7"},   {Fmt(u"%n%d", 5), u"%n5"},       {Fmt(u"%5.2k|%ls", u"ok"), u"%5.2k|ok"},
+      {Fmt(u"%Id|%d", 3), u"%Id|3"}, {Fmt(u"%hhf|%d", 4), u"%hhf|4"}, {Fmt(u"%*w|%d", 9), u"%*w|9"},
+      {Fmt(u"end %"), u"end %"},     {Fmt(u"end %5"), u"end %5"},
   };
   for (const FormatCase& c : cases)
   {
@@ -145,9 +139,9 @@ TEST(FormatTest, MultiWriterFansOutInOrderAndDropsEmptyNarrowLines)
     writer.AddWriter(new ZTestLineWriter(&first));
     writer.AddWriter(new ZTestLineWriter(&second));
     writer.WriteLine(u"one");
-    writer.WriteLine("");          // an empty narrow text writes nothing
+    writer.WriteLine("");            // an empty narrow text writes nothing
     writer.WriteLine("\xFCnarrow");  // widened through the 8-bit code page
-  }  // the writer owns and deletes both sinks
+  }                                  // the writer owns and deletes both sinks
   const std::vector<std::u16string> expected = {u"one", u"\xFCnarrow"};
   EXPECT_EQ(first, expected);
   EXPECT_EQ(second, expected);
@@ -165,7 +159,7 @@ TEST(FormatTest, DisabledLogGoesOnlyToTheDebuggerOutput)
   const std::string debugOutput = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(log.Lines().empty());
   EXPECT_TRUE(std::regex_match(debugOutput, std::regex(R"(\[[0-9]+\.[0-9]{6}\] quiet 1\r\n)")))
-    << debugOutput;
+      << debugOutput;
 
   // Nobody watching: the debugger output goes nowhere rather than cluttering stderr.
   testing::internal::CaptureStderr();

@@ -8,13 +8,13 @@
 #include "foundation/core/CRC.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/LogWriters.h"
-#include "foundation/io/PlatformFileManager.h"
 #include "foundation/core/PlatformThreadManager.h"
+#include "foundation/core/ZUID.h"
+#include "foundation/io/PlatformFileManager.h"
+#include "foundation/math/TrigTables.h"
 #include "foundation/object/Reflection.h"
 #include "tests/common/TempFolder.h"
-#include "foundation/math/TrigTables.h"
 #include "windows/files/WindowsFileManager.h"
-#include "foundation/core/ZUID.h"
 
 TEST(FoundationInitTest, StartsAndStopsTheFoundationServicesInOrder)
 {

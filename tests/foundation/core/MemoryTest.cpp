@@ -85,11 +85,8 @@ TEST(MemoryFunctionsTest, CopyMoveZeroAndCompare)
     int32 mEqual;
   };
   const Case cases[] = {
-      {"abcd", "abcd", 4, 1},
-      {"abcd", "abcx", 4, 0},
-      {"abcd", "abcx", 3, 1},
-      {"xbcd", "abcd", 4, 0},
-      {nullptr, nullptr, 0, 1},
+      {"abcd", "abcd", 4, 1}, {"abcd", "abcx", 4, 0},   {"abcd", "abcx", 3, 1},
+      {"xbcd", "abcd", 4, 0}, {nullptr, nullptr, 0, 1},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ZFIsMemEqual(c.mFirst, c.mSecond, c.mCount), c.mEqual)
@@ -180,8 +177,14 @@ TEST(GlobalNewTest, EveryNewFormPairsWithItsDelete)
   ASSERT_NE(many, nullptr);
   delete[] many;
 
-  struct alignas(16) Vec16 { float v[4]; };
-  struct alignas(64) Line64 { char bytes[64]; };
+  struct alignas(16) Vec16
+  {
+    float v[4];
+  };
+  struct alignas(64) Line64
+  {
+    char bytes[64];
+  };
   Vec16* vec = new Vec16();
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(vec) % 16, 0u);
   delete vec;

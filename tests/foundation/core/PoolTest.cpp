@@ -15,10 +15,7 @@ struct SizedBuffer
 {
   int mSize;
   int mTag;
-  explicit SizedBuffer(int inSize) : mSize(inSize), mTag(int(gBuilt.size()))
-  {
-    gBuilt.push_back(mTag);
-  }
+  explicit SizedBuffer(int inSize) : mSize(inSize), mTag(int(gBuilt.size())) { gBuilt.push_back(mTag); }
   ~SizedBuffer() { gDestroyed.push_back(mTag); }
 };
 }  // namespace

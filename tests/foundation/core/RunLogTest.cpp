@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,13 +17,12 @@
 #include "compat/CompatConsole.h"
 #include "foundation/core/LogWriters.h"
 #include "foundation/core/PlatformThreadManager.h"
+#include "foundation/core/TextWriter.h"
+#include "foundation/core/ZUString.h"
+#include "foundation/math/ZarnithConstants.h"
 #include "tests/common/FileManagerFixture.h"
 #include "tests/common/TempFolder.h"
-#include "foundation/core/TextWriter.h"
 #include "windows/files/WindowsFileManager.h"
-#include "foundation/math/ZarnithConstants.h"
-#include "foundation/core/ZUString.h"
-
 
 namespace
 {
@@ -62,10 +61,12 @@ protected:
   void Hold(int inNumber)
   {
     std::filesystem::create_directories(mTree / "Log");
-    int fd = open((mTree / ("Log/RunLog" + std::to_string(inNumber) + ".txt")).c_str(), O_WRONLY | O_CREAT, 0666);
+    int fd =
+        open((mTree / ("Log/RunLog" + std::to_string(inNumber) + ".txt")).c_str(), O_WRONLY | O_CREAT, 0666);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
-    ASSERT_EQ(write(fd, kOtherInstanceLine, sizeof(kOtherInstanceLine) - 1), ssize_t(sizeof(kOtherInstanceLine) - 1));
+    ASSERT_EQ(write(fd, kOtherInstanceLine, sizeof(kOtherInstanceLine) - 1),
+              ssize_t(sizeof(kOtherInstanceLine) - 1));
     mHeld.push_back(fd);
   }
   static constexpr char kOtherInstanceLine[] = "other instance\r\n";
@@ -129,7 +130,9 @@ TEST_F(RunLogTest, UnicodeFileWriterWritesMarkAndWideLineEnds)
     ASSERT_EQ(writer.IsOpen(), 1);
     writer.WriteLine(u"A\u65e5");
   }
-  EXPECT_EQ(mTree.Read("u.txt"), std::string("\xFF\xFE" "A\x00\xE5\x65\x0D\x00\x0A\x00", 10));
+  EXPECT_EQ(mTree.Read("u.txt"), std::string("\xFF\xFE"
+                                             "A\x00\xE5\x65\x0D\x00\x0A\x00",
+                                             10));
 }
 
 TEST_F(RunLogTest, LinesAreOnDiskAfterEachWrite)
@@ -204,7 +207,9 @@ TEST_F(RunLogTest, PipeConsoleGetsWideLines)
   ASSERT_GE(reader, 0);
   char bytes[16];
   ssize_t got = read(reader, bytes, sizeof(bytes));
-  EXPECT_EQ(std::string(bytes, size_t(std::max<ssize_t>(got, 0))), std::string("\xFC\x00" "A\x00\x0A\x00", 6));
+  EXPECT_EQ(std::string(bytes, size_t(std::max<ssize_t>(got, 0))), std::string("\xFC\x00"
+                                                                               "A\x00\x0A\x00",
+                                                                               6));
   close(reader);
   close(listener);
 }

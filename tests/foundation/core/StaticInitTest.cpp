@@ -5,9 +5,9 @@
 
 #include "foundation/core/CRC.h"
 #include "foundation/core/StaticInit.h"
-#include "foundation/math/ZarnithConstants.h"
 #include "foundation/core/ZUID.h"
 #include "foundation/core/ZUString.h"
+#include "foundation/math/ZarnithConstants.h"
 
 namespace
 {
@@ -29,7 +29,7 @@ struct OrderProbe
       std::fprintf(stderr, "~%d ", mRank);
   }
   int mRank;
-  const ZChar* mEmptyText; // what an empty string handed out while this probe was built
+  const ZChar* mEmptyText;  // what an empty string handed out while this probe was built
 };
 
 // Declared against their rank order on purpose: the ranks, not the declaration order, decide.
@@ -95,23 +95,23 @@ TEST(StaticInitTest, EmptyStringServesEveryStaticInitialiser)
 TEST(StaticInitDeathTest, ExitDestroysInReverseOrderAfterFunctionLocalStatics)
 {
   EXPECT_EXIT(
-    {
-      sReportDestruction = true;
-      static OrderProbe sLocal(100);
-      std::exit(0);
-    },
-    ::testing::ExitedWithCode(0), "~100 ~0 ~39 ~7 ~1 ");
+      {
+        sReportDestruction = true;
+        static OrderProbe sLocal(100);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "~100 ~0 ~39 ~7 ~1 ");
 }
 TEST(StaticInitDeathTest, IdentifierNamesOutliveUnrankedGlobals)
 {
   EXPECT_EXIT(
-    {
-      ZFInitCRCTable();
-      ZFInitIDTable();
-      sNameProbe.mID = ZUID(u"NameReadAtExit", 1);
-      sNameProbe.mReport = true;
-      std::exit(0);
-    },
-    ::testing::ExitedWithCode(0), "NameReadAtExit");
+      {
+        ZFInitCRCTable();
+        ZFInitIDTable();
+        sNameProbe.mID = ZUID(u"NameReadAtExit", 1);
+        sNameProbe.mReport = true;
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "NameReadAtExit");
 }
-} // namespace
+}  // namespace

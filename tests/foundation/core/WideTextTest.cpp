@@ -18,7 +18,9 @@ int Sign(int inValue)
 TEST(WideTextTest, LengthAndComparisons)
 {
   EXPECT_EQ(ZFStrLen(u""), 0);
-  EXPECT_EQ(ZFStrLen(u"ab\x3000" u"c"), 4);
+  EXPECT_EQ(ZFStrLen(u"ab\x3000"
+                     u"c"),
+            4);
   EXPECT_EQ(ZFStrLen("abc"), 3);
 
   struct Case
@@ -29,15 +31,10 @@ TEST(WideTextTest, LengthAndComparisons)
     int mICmp;
   };
   const Case cases[] = {
-    {u"abc", u"abc", 0, 0},
-    {u"abc", u"abd", -1, -1},
-    {u"abc", u"ab", 1, 1},
-    {u"", u"a", -1, -1},
-    {u"ABC", u"abc", -1, 0},
-    {u"Zeta", u"alpha", -1, 1},   // folding decides the order, not the raw units
-    {u"\xDF", u"\xDF", 0, 0},
-    {u"\xC4", u"\xE4", -1, -1},   // only A-Z fold
-    {u"\xFFFF", u"a", 1, 1},      // units compare unsigned
+      {u"abc", u"abc", 0, 0},   {u"abc", u"abd", -1, -1},   {u"abc", u"ab", 1, 1}, {u"", u"a", -1, -1},
+      {u"ABC", u"abc", -1, 0},  {u"Zeta", u"alpha", -1, 1},  // folding decides the order, not the raw units
+      {u"\xDF", u"\xDF", 0, 0}, {u"\xC4", u"\xE4", -1, -1},  // only A-Z fold
+      {u"\xFFFF", u"a", 1, 1},                               // units compare unsigned
   };
   for (const Case& c : cases)
   {
@@ -77,19 +74,21 @@ TEST(WideTextTest, StrToInt)
     int32 mValue;
   };
   const Case cases[] = {
-    {u"42", 42},
-    {u"  -17", -17},
-    {u"\t\n\r\v\f+5", 5},
-    {u"12abc", 12},
-    {u"abc", 0},
-    {u"", 0},
-    {u"-", 0},
-    {u"- 3", 0},
-    {u"2147483647", INT32_MAX},
-    {u"2147483648", INT32_MAX},
-    {u"-2147483648", INT32_MIN},
-    {u"-99999999999999999999", INT32_MIN},
-    {u"\x3000" u"7", 0},  // ideographic space is not a number separator
+      {u"42", 42},
+      {u"  -17", -17},
+      {u"\t\n\r\v\f+5", 5},
+      {u"12abc", 12},
+      {u"abc", 0},
+      {u"", 0},
+      {u"-", 0},
+      {u"- 3", 0},
+      {u"2147483647", INT32_MAX},
+      {u"2147483648", INT32_MAX},
+      {u"-2147483648", INT32_MIN},
+      {u"-99999999999999999999", INT32_MIN},
+      {u"\x3000"
+       u"7",
+       0},  // ideographic space is not a number separator
   };
   for (const Case& c : cases)
   {
@@ -108,21 +107,21 @@ TEST(WideTextTest, StrToULongAndUInt64)
     int32 mEnd;  // units consumed
   };
   const Case cases[] = {
-    {u"4294967295", 10, 0xFFFFFFFFu, 10},
-    {u"4294967296", 10, 0xFFFFFFFFu, 10},
-    {u"-1", 10, 0xFFFFFFFFu, 2},
-    {u"-5", 10, 0xFFFFFFFBu, 2},
-    {u" +12,", 10, 12, 4},
-    {u"0x1F", 16, 31, 4},
-    {u"ff", 16, 255, 2},
-    {u"0x", 16, 0, 1},      // "0" then an 'x' that starts no number
-    {u"010", 0, 8, 3},
-    {u"0x10", 0, 16, 4},
-    {u"19", 8, 1, 1},
-    {u"z", 36, 35, 1},
-    {u"abc", 10, 0, 0},
-    {u"", 10, 0, 0},
-    {u"12", 1, 0, 0},       // no such radix
+      {u"4294967295", 10, 0xFFFFFFFFu, 10},
+      {u"4294967296", 10, 0xFFFFFFFFu, 10},
+      {u"-1", 10, 0xFFFFFFFFu, 2},
+      {u"-5", 10, 0xFFFFFFFBu, 2},
+      {u" +12,", 10, 12, 4},
+      {u"0x1F", 16, 31, 4},
+      {u"ff", 16, 255, 2},
+      {u"0x", 16, 0, 1},  // "0" then an 'x' that starts no number
+      {u"010", 0, 8, 3},
+      {u"0x10", 0, 16, 4},
+      {u"19", 8, 1, 1},
+      {u"z", 36, 35, 1},
+      {u"abc", 10, 0, 0},
+      {u"", 10, 0, 0},
+      {u"12", 1, 0, 0},  // no such radix
   };
   for (const Case& c : cases)
   {
@@ -167,11 +166,8 @@ TEST(WideTextTest, NCopyTerminatesAndCuts)
     int mCut;
   };
   const Case cases[] = {
-    {u"hello", 16, 63, u"hello", 0},
-    {u"hello", 16, 3, u"hel", 0},
-    {u"hello", 4, 63, u"hel", 1},
-    {u"hello", 6, 63, u"hello", 0},
-    {u"", 4, 63, u"", 0},
+      {u"hello", 16, 63, u"hello", 0}, {u"hello", 16, 3, u"hel", 0}, {u"hello", 4, 63, u"hel", 1},
+      {u"hello", 6, 63, u"hello", 0},  {u"", 4, 63, u"", 0},
   };
   for (const Case& c : cases)
   {
@@ -230,6 +226,9 @@ TEST(WideTextTest, NarrowWideConversionsAreIso88591)
   EXPECT_EQ(std::string(back), std::string(narrow));
 
   // Units beyond the code page become '?'.
-  ZFWideToNarrow(u"a\x65E5" u"b", back, 5);
+  ZFWideToNarrow(
+      u"a\x65E5"
+      u"b",
+      back, 5);
   EXPECT_STREQ(back, "a?b");
 }

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "foundation/core/CRC.h"
-#include "tests/common/ReflectionTestSupport.h"
 #include "foundation/core/ZUID.h"
 #include "foundation/core/ZUString.h"
+#include "tests/common/ReflectionTestSupport.h"
 
 #include <string>
 
@@ -64,7 +64,7 @@ TEST_F(ZUIDTest, TextSplitsIntoNameAndNumber)
 TEST_F(ZUIDTest, FreshNumbersFollowTheHighestNumberMet)
 {
   const ZUID twelve(u"Tree_12", 1);
-  EXPECT_EQ(ZUID(u"Tree", 2).mNumber, 13);           // the parsed number is discarded
+  EXPECT_EQ(ZUID(u"Tree", 2).mNumber, 13);  // the parsed number is discarded
   EXPECT_EQ(ZUID(u"Tree_99", 2).mNumber, 14);
   EXPECT_EQ(ZUID(twelve, 0).mNumber, 15);
   EXPECT_EQ(ZUID(twelve, 0).mNameIndex, twelve.mNameIndex);
@@ -99,7 +99,8 @@ TEST_F(ZUIDTest, ModesDecideWhatIsAdded)
 
 TEST_F(ZUIDTest, NamesSharingABucketStayApart)
 {
-  const auto bucket = [](const char16_t* inName) {
+  const auto bucket = [](const char16_t* inName)
+  {
     const uint32 crc = ZFGetWideStringCRC(inName, 0);
     return ((crc >> 3) ^ (crc >> 19)) & 0x1FFF;
   };
@@ -182,12 +183,8 @@ TEST_F(ZUIDTest, CompareOrdersByNameThenHigherNumberFirst)
     int sign;
   };
   const Case cases[] = {
-      {u"Apple", u"Banana", -1},
-      {u"Banana", u"Apple", 1},
-      {u"Apple_9", u"Banana_1", -1},
-      {u"Apple_5", u"Apple_3", -1},
-      {u"Apple_3", u"Apple_5", 1},
-      {u"Apple_4", u"Apple_4", 0},
+      {u"Apple", u"Banana", -1},    {u"Banana", u"Apple", 1},    {u"Apple_9", u"Banana_1", -1},
+      {u"Apple_5", u"Apple_3", -1}, {u"Apple_3", u"Apple_5", 1}, {u"Apple_4", u"Apple_4", 0},
       {u"App", u"Apple", -1},
   };
   for (const Case& c : cases)

@@ -40,15 +40,15 @@ struct WriteCase
 TEST(BitStreamTest, WriteChangesOnlyTheFieldBits)
 {
   const WriteCase cases[] = {
-    {"span into zeroes", Bytes({0x00, 0x00}), 6, 4, 0xF, Bytes({0x03, 0xC0})},
-    {"span clears within ones", Bytes({0xFF, 0xFF}), 6, 4, 0x0, Bytes({0xFC, 0x3F})},
-    {"inside one byte", Bytes({0xFF}), 2, 3, 0x2, Bytes({0xD7})},
-    {"ends on the byte boundary", Bytes({0x00}), 4, 4, 0x9, Bytes({0x09})},
-    {"whole byte", Bytes({0x5A}), 0, 8, 0xC3, Bytes({0xC3})},
-    {"whole byte across two", Bytes({0x00, 0x00}), 3, 8, 0xFF, Bytes({0x1F, 0xE0})},
-    {"only the low bits of the value", Bytes({0x00}), 0, 3, 0xFD, Bytes({0xA0})},
-    {"one bit in the second byte", Bytes({0x00, 0x00}), 15, 1, 1, Bytes({0x00, 0x01})},
-    {"zero bits", Bytes({0x77}), 5, 0, 0xFF, Bytes({0x77})},
+      {"span into zeroes", Bytes({0x00, 0x00}), 6, 4, 0xF, Bytes({0x03, 0xC0})},
+      {"span clears within ones", Bytes({0xFF, 0xFF}), 6, 4, 0x0, Bytes({0xFC, 0x3F})},
+      {"inside one byte", Bytes({0xFF}), 2, 3, 0x2, Bytes({0xD7})},
+      {"ends on the byte boundary", Bytes({0x00}), 4, 4, 0x9, Bytes({0x09})},
+      {"whole byte", Bytes({0x5A}), 0, 8, 0xC3, Bytes({0xC3})},
+      {"whole byte across two", Bytes({0x00, 0x00}), 3, 8, 0xFF, Bytes({0x1F, 0xE0})},
+      {"only the low bits of the value", Bytes({0x00}), 0, 3, 0xFD, Bytes({0xA0})},
+      {"one bit in the second byte", Bytes({0x00, 0x00}), 15, 1, 1, Bytes({0x00, 0x01})},
+      {"zero bits", Bytes({0x77}), 5, 0, 0xFF, Bytes({0x77})},
   };
   for (const WriteCase& c : cases)
   {
@@ -74,21 +74,20 @@ struct ReadCase
 TEST(BitStreamTest, ReadTakesFieldBitsAndExtendsTheSign)
 {
   const ReadCase cases[] = {
-    {"span, sign extended", Bytes({0x03, 0xC0}), 6, 4, true, 0xFF},
-    {"span, plain", Bytes({0x03, 0xC0}), 6, 4, false, 0x0F},
-    {"positive stays positive", Bytes({0x70}), 0, 4, true, 0x07},
-    {"inside one byte", Bytes({0xD7}), 2, 3, false, 0x02},
-    {"ends on the byte boundary", Bytes({0xF9}), 4, 4, false, 0x09},
-    {"whole byte across two", Bytes({0x1F, 0xE0}), 3, 8, false, 0xFF},
-    {"one set bit extended", Bytes({0x01}), 7, 1, true, 0xFF},
+      {"span, sign extended", Bytes({0x03, 0xC0}), 6, 4, true, 0xFF},
+      {"span, plain", Bytes({0x03, 0xC0}), 6, 4, false, 0x0F},
+      {"positive stays positive", Bytes({0x70}), 0, 4, true, 0x07},
+      {"inside one byte", Bytes({0xD7}), 2, 3, false, 0x02},
+      {"ends on the byte boundary", Bytes({0xF9}), 4, 4, false, 0x09},
+      {"whole byte across two", Bytes({0x1F, 0xE0}), 3, 8, false, 0xFF},
+      {"one set bit extended", Bytes({0x01}), 7, 1, true, 0xFF},
   };
   for (const ReadCase& c : cases)
   {
     SCOPED_TRACE(c.name);
     ZPByte out = 0xAA;
     int pos = c.pos;
-    EXPECT_TRUE(ZFReadBits(&out, c.buffer.data(), int(c.buffer.size()), &pos, c.count,
-                           c.signExtend));
+    EXPECT_TRUE(ZFReadBits(&out, c.buffer.data(), int(c.buffer.size()), &pos, c.count, c.signExtend));
     EXPECT_EQ(out, c.expected);
     EXPECT_EQ(pos, c.pos + c.count);
   }
@@ -220,8 +219,7 @@ TEST(BitStreamDeathTest, FieldWiderThanTheValueAsserts)
   EXPECT_DEATH(ZFWriteBitsOf<int16>(buffer, &pos, 1, 17),
                "inBitCountToWrite <= \\( sizeof\\( T \\) \\* 8 \\)");
   int32 value = 0;
-  EXPECT_DEATH(ZFReadBitsOf(&value, buffer, 8, &pos, 33, false),
-               "inBitCountToRead <= sizeof\\( T \\) \\* 8");
+  EXPECT_DEATH(ZFReadBitsOf(&value, buffer, 8, &pos, 33, false), "inBitCountToRead <= sizeof\\( T \\) \\* 8");
 }
 
-} // namespace
+}  // namespace

@@ -2,9 +2,9 @@
 
 #include "foundation/io/Compression.h"
 
+#include <zlib.h>
 #include <random>
 #include <vector>
-#include <zlib.h>
 
 namespace
 {
@@ -36,12 +36,9 @@ TEST(CompressionTest, RoundTripFitsTheMaximumCompressedSize)
     std::vector<unsigned char> source;
     int level;
   } cases[] = {
-    {"noise, fastest", NoiseBytes(4096), 0},
-    {"noise, default", NoiseBytes(4096), 1},
-    {"noise, smallest", NoiseBytes(4096), 2},
-    {"text, default", TextBytes(4096), 1},
-    {"one byte", NoiseBytes(1), 1},
-    {"large noise", NoiseBytes(200000), 2},
+      {"noise, fastest", NoiseBytes(4096), 0},  {"noise, default", NoiseBytes(4096), 1},
+      {"noise, smallest", NoiseBytes(4096), 2}, {"text, default", TextBytes(4096), 1},
+      {"one byte", NoiseBytes(1), 1},           {"large noise", NoiseBytes(200000), 2},
   };
   for (const Case& c : cases)
   {
@@ -52,15 +49,15 @@ TEST(CompressionTest, RoundTripFitsTheMaximumCompressedSize)
 
     std::vector<unsigned char> compressed(size_t(bound), 0);
     int compressedLength = bound;
-    ASSERT_TRUE(ZFCompress(ECT_ZLIB, compressed.data(), &compressedLength, c.source.data(),
-                           srcLength, c.level));
+    ASSERT_TRUE(
+        ZFCompress(ECT_ZLIB, compressed.data(), &compressedLength, c.source.data(), srcLength, c.level));
     EXPECT_GT(compressedLength, 0);
     EXPECT_LE(compressedLength, bound);
 
     std::vector<unsigned char> restored(c.source.size(), 0);
     int restoredLength = srcLength;
-    ASSERT_TRUE(ZFDecompress(ECT_ZLIB, restored.data(), &restoredLength, compressed.data(),
-                             compressedLength));
+    ASSERT_TRUE(
+        ZFDecompress(ECT_ZLIB, restored.data(), &restoredLength, compressed.data(), compressedLength));
     EXPECT_EQ(restoredLength, srcLength);
     EXPECT_EQ(restored, c.source);
   }
@@ -82,12 +79,9 @@ TEST(CompressionTest, LevelArgumentSelectsTheZlibLevel)
     const int bound = ZFGetMaxCompressedSize(ECT_ZLIB, int(source.size()));
     std::vector<unsigned char> ours(static_cast<size_t>(bound)), theirs(static_cast<size_t>(bound));
     int ourLength = bound;
-    ASSERT_TRUE(ZFCompress(ECT_ZLIB, ours.data(), &ourLength, source.data(), int(source.size()),
-                           c.level));
+    ASSERT_TRUE(ZFCompress(ECT_ZLIB, ours.data(), &ourLength, source.data(), int(source.size()), c.level));
     uLongf theirLength = uLongf(bound);
-    ASSERT_EQ(compress2(theirs.data(), &theirLength, source.data(), uLong(source.size()),
-                        c.zlibLevel),
-              Z_OK);
+    ASSERT_EQ(compress2(theirs.data(), &theirLength, source.data(), uLong(source.size()), c.zlibLevel), Z_OK);
     ours.resize(size_t(ourLength));
     theirs.resize(size_t(theirLength));
     EXPECT_EQ(ours, theirs);
@@ -100,8 +94,8 @@ TEST(CompressionTest, DecompressRefusesBadInputWithoutStopping)
   const int bound = ZFGetMaxCompressedSize(ECT_ZLIB, int(source.size()));
   std::vector<unsigned char> compressed(static_cast<size_t>(bound));
   int compressedLength = bound;
-  ASSERT_TRUE(ZFCompress(ECT_ZLIB, compressed.data(), &compressedLength, source.data(),
-                         int(source.size()), 1));
+  ASSERT_TRUE(
+      ZFCompress(ECT_ZLIB, compressed.data(), &compressedLength, source.data(), int(source.size()), 1));
   compressed.resize(size_t(compressedLength));
 
   std::vector<unsigned char> flipped = compressed;
@@ -118,20 +112,19 @@ TEST(CompressionTest, DecompressRefusesBadInputWithoutStopping)
     const std::vector<unsigned char>* input;
     int room;
   } cases[] = {
-    {"flipped byte", &flipped, 4096},
-    {"bad checksum", &badChecksum, 4096},
-    {"truncated", &truncated, 4096},
-    {"not zlib data", &garbage, 4096},
-    {"destination too small", &compressed, 4095},
-    {"empty input", &empty, 4096},
+      {"flipped byte", &flipped, 4096},
+      {"bad checksum", &badChecksum, 4096},
+      {"truncated", &truncated, 4096},
+      {"not zlib data", &garbage, 4096},
+      {"destination too small", &compressed, 4095},
+      {"empty input", &empty, 4096},
   };
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
     std::vector<unsigned char> dest(static_cast<size_t>(c.room));
     int destLength = c.room;
-    EXPECT_FALSE(ZFDecompress(ECT_ZLIB, dest.data(), &destLength, c.input->data(),
-                              int(c.input->size())));
+    EXPECT_FALSE(ZFDecompress(ECT_ZLIB, dest.data(), &destLength, c.input->data(), int(c.input->size())));
     EXPECT_EQ(destLength, c.room);
   }
 }
@@ -141,8 +134,7 @@ TEST(CompressionDeathTest, MisuseAsserts)
   const std::vector<unsigned char> source = NoiseBytes(1000);
   std::vector<unsigned char> dest(100);
   int destLength = int(dest.size());
-  EXPECT_DEATH(ZFCompress(ECT_ZLIB, dest.data(), &destLength, source.data(),
-                          int(source.size()), 1),
+  EXPECT_DEATH(ZFCompress(ECT_ZLIB, dest.data(), &destLength, source.data(), int(source.size()), 1),
                "compress2\\( inDest, \\( uLongf \\* \\) ioDestLength, inSrc, inSrcLength, "
                "zlibLevel \\) == 0");
   EXPECT_DEATH(ZFGetMaxCompressedSize(ECompressionType(1), 10), "inType == ECT_ZLIB");
@@ -150,4 +142,4 @@ TEST(CompressionDeathTest, MisuseAsserts)
                "inType == ECT_ZLIB");
 }
 
-} // namespace
+}  // namespace

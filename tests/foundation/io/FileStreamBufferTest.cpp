@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/io/ZarnithStream.h"
 #include "tests/common/TempFolder.h"
 #include "windows/files/WindowsFile.h"
-#include "foundation/io/ZarnithStream.h"
 
 namespace
 {
@@ -18,7 +18,7 @@ struct CountingFileLayer
 {
   struct Call
   {
-    char kind;  // 's'eek, 'r'ead, 'w'rite
+    char kind;      // 's'eek, 'r'ead, 'w'rite
     int64_t value;  // seek target or byte count
   };
   static inline std::vector<Call> sCalls;
@@ -28,16 +28,19 @@ struct CountingFileLayer
   {
     sCalls.clear();
     sReadLimit = UINT64_MAX;
-    gFileSystemCalls.mSeek = [](int f, int64_t d, int o, int64_t* p) {
+    gFileSystemCalls.mSeek = [](int f, int64_t d, int o, int64_t* p)
+    {
       sCalls.push_back({'s', d});
       return gHostFileSystemCalls.mSeek(f, d, o, p);
     };
-    gFileSystemCalls.mRead = [](int f, void* b, uint32_t n, uint64_t* got) {
+    gFileSystemCalls.mRead = [](int f, void* b, uint32_t n, uint64_t* got)
+    {
       sCalls.push_back({'r', n});
       uint32_t asked = uint32_t(std::min<uint64_t>(n, sReadLimit));
       return gHostFileSystemCalls.mRead(f, b, asked, got);
     };
-    gFileSystemCalls.mWrite = [](int f, const void* b, uint32_t n, uint64_t* done) {
+    gFileSystemCalls.mWrite = [](int f, const void* b, uint32_t n, uint64_t* done)
+    {
       sCalls.push_back({'w', n});
       return gHostFileSystemCalls.mWrite(f, b, n, done);
     };
@@ -188,10 +191,10 @@ TEST_F(FileStreamBufferTest, ReadsThatComeUpShortStopTheProgram)
     uint32 length;
     uint64_t readLimit;  // bytes the host hands over per read
   } cases[] = {
-      {"ten.bin", 8, 4, UINT64_MAX},                         // past the end
-      {"ten.bin", 20, 1, UINT64_MAX},                        // beyond the end
-      {"ten.bin", 0, kFileReadBufferSize, UINT64_MAX},       // large read past the end
-      {"k.bin", 0, 10, 100},                                 // host delivered less than the file holds
+      {"ten.bin", 8, 4, UINT64_MAX},                    // past the end
+      {"ten.bin", 20, 1, UINT64_MAX},                   // beyond the end
+      {"ten.bin", 0, kFileReadBufferSize, UINT64_MAX},  // large read past the end
+      {"k.bin", 0, 10, 100},                            // host delivered less than the file holds
   };
   for (const Case& c : cases)
   {

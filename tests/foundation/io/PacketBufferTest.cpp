@@ -19,7 +19,7 @@ TEST(PacketBufferTest, WriteAdvancesPositionAndLengthResetClearsBoth)
   buffer.Reset();
   EXPECT_EQ(buffer.GetLength(), 0);
   EXPECT_EQ(buffer.mPosition, 0);
-  EXPECT_EQ(std::memcmp(buffer.mBuffer, bytes, 10), 0); // the bytes stay
+  EXPECT_EQ(std::memcmp(buffer.mBuffer, bytes, 10), 0);  // the bytes stay
 }
 
 TEST(PacketBufferTest, ReadReturnsWrittenBytesAndRefusesToPassTheLength)
@@ -86,7 +86,7 @@ TEST(PacketBufferTest, PooledBuffersHold8192BytesAndComeBackReset)
   ZUPacketBuffer::ReturnToPool(buffer);
 
   ZUPacketBuffer* again = ZUPacketBuffer::AllocateFromPool();
-  EXPECT_EQ(again, buffer); // the one given back last is handed out next
+  EXPECT_EQ(again, buffer);  // the one given back last is handed out next
   EXPECT_EQ(again->GetLength(), 0);
   EXPECT_EQ(again->mPosition, 0);
   ZUPacketBuffer::ReturnToPool(again);
@@ -102,4 +102,4 @@ TEST(PacketBufferDeathTest, NinthPooledBufferAsserts)
     ZUPacketBuffer::ReturnToPool(b);
 }
 
-} // namespace
+}  // namespace

@@ -42,7 +42,7 @@ TEST(RingBufferTest, OneByteAlwaysStaysFree)
 
   EXPECT_EQ(ReadString(ring, 1), "1");
   EXPECT_TRUE(ring.Write("8", 1));
-  EXPECT_EQ(ring.mWritePos, 8); // a write ending at the storage's end leaves the position there
+  EXPECT_EQ(ring.mWritePos, 8);  // a write ending at the storage's end leaves the position there
   EXPECT_TRUE(ring.Write("", 0));
   EXPECT_EQ(ReadString(ring, 7), "2345678");
 }
@@ -65,7 +65,8 @@ TEST(RingBufferTest, ShortReadsChangeNothing)
 TEST(RingBufferTest, StreamThroughSmallRingKeepsEveryByte)
 {
   ZURingBuffer ring(16);
-  const std::string source = [] {
+  const std::string source = []
+  {
     std::string s;
     for (int i = 0; i < 500; ++i)
       s += char('a' + (i * 7) % 26);
@@ -112,4 +113,4 @@ TEST(RingBufferDeathTest, BadSizesAssert)
   EXPECT_DEATH(ring.ReadAndDiscard(9), "inLength <= mSize");
 }
 
-} // namespace
+}  // namespace

@@ -7,8 +7,8 @@
 
 #include "foundation/core/Array.h"
 #include "foundation/core/RenderHooks.h"
-#include "tests/common/GeometryTestHelpers.h"
 #include "foundation/math/Geometry.h"
+#include "tests/common/GeometryTestHelpers.h"
 
 namespace
 {
@@ -23,13 +23,12 @@ struct PointCase
 TEST(BoxTest, ContainsPointCountsTheBoundaryAsInside)
 {
   const PointCase cases[] = {
-    {{1, 1, 1}, true},       {{2, 1, 1}, true},      {{2, 2, 1}, true},
-    {{2, 2, 2}, true},       {{0, 0, 0}, true},      {{2.001f, 1, 1}, false},
-    {{1, -0.001f, 1}, false}, {{1, 1, 2.001f}, false},
+      {{1, 1, 1}, true}, {{2, 1, 1}, true},       {{2, 2, 1}, true},        {{2, 2, 2}, true},
+      {{0, 0, 0}, true}, {{2.001f, 1, 1}, false}, {{1, -0.001f, 1}, false}, {{1, 1, 2.001f}, false},
   };
   for (const PointCase& c : cases)
     EXPECT_EQ(kUnit2.ContainsPoint(c.point), c.inside)
-      << c.point.mX << ", " << c.point.mY << ", " << c.point.mZ;
+        << c.point.mX << ", " << c.point.mY << ", " << c.point.mZ;
 }
 
 struct BoxPairCase
@@ -42,15 +41,15 @@ struct BoxPairCase
 TEST(BoxTest, ContainmentAndOverlapCountTouchingAsInside)
 {
   const BoxPairCase cases[] = {
-    {ZCBox3(0, 0, 0, 2, 2, 2), true, true},        // equal box
-    {ZCBox3(1, 1, 1, 2, 2, 2), true, true},        // shares three faces from inside
-    {ZCBox3(1, 1, 1, 2.5f, 2, 2), false, true},    // pokes out on x
-    {ZCBox3(2, 0, 0, 3, 2, 2), false, true},       // shares a face only
-    {ZCBox3(2, 2, 0, 3, 3, 2), false, true},       // shares an edge only
-    {ZCBox3(2, 2, 2, 3, 3, 3), false, true},       // shares a corner only
-    {ZCBox3(2.01f, 0, 0, 3, 2, 2), false, false},  // gap on x
-    {ZCBox3(0, -3, 0, 2, -0.01f, 2), false, false}, // gap on y
-    {ZCBox3(0, 0, 2.5f, 2, 2, 3), false, false},   // gap on z
+      {ZCBox3(0, 0, 0, 2, 2, 2), true, true},          // equal box
+      {ZCBox3(1, 1, 1, 2, 2, 2), true, true},          // shares three faces from inside
+      {ZCBox3(1, 1, 1, 2.5f, 2, 2), false, true},      // pokes out on x
+      {ZCBox3(2, 0, 0, 3, 2, 2), false, true},         // shares a face only
+      {ZCBox3(2, 2, 0, 3, 3, 2), false, true},         // shares an edge only
+      {ZCBox3(2, 2, 2, 3, 3, 3), false, true},         // shares a corner only
+      {ZCBox3(2.01f, 0, 0, 3, 2, 2), false, false},    // gap on x
+      {ZCBox3(0, -3, 0, 2, -0.01f, 2), false, false},  // gap on y
+      {ZCBox3(0, 0, 2.5f, 2, 2, 3), false, false},     // gap on z
   };
   for (const BoxPairCase& c : cases)
   {
@@ -71,13 +70,13 @@ struct SphereCase
 TEST(BoxTest, SphereDistanceTest)
 {
   const SphereCase cases[] = {
-    {{1, 1, 1}, 0.1f, true, {0, 0, 0}},        // centre inside: distance 0
-    {{3, 1, 1}, 1.0f, true, {-1, 0, 0}},       // surface exactly on the +x face
-    {{-1, 1, 1}, 1.0f, true, {-1, 0, 0}},      // on the -x face: the offset's sign is the same
-    {{3, 1, 1}, 0.999f, false, {-1, 0, 0}},
-    {{3, 3, 3}, 1.7321f, true, {-1, -1, -1}},  // corner at distance sqrt 3
-    {{3, 3, 3}, 1.73f, false, {-1, -1, -1}},
-    {{-1, 1, 4}, 2.3f, true, {-1, 0, -2}},     // 5 <= 2.3^2
+      {{1, 1, 1}, 0.1f, true, {0, 0, 0}},    // centre inside: distance 0
+      {{3, 1, 1}, 1.0f, true, {-1, 0, 0}},   // surface exactly on the +x face
+      {{-1, 1, 1}, 1.0f, true, {-1, 0, 0}},  // on the -x face: the offset's sign is the same
+      {{3, 1, 1}, 0.999f, false, {-1, 0, 0}},
+      {{3, 3, 3}, 1.7321f, true, {-1, -1, -1}},  // corner at distance sqrt 3
+      {{3, 3, 3}, 1.73f, false, {-1, -1, -1}},
+      {{-1, 1, 4}, 2.3f, true, {-1, 0, -2}},  // 5 <= 2.3^2
   };
   for (const SphereCase& c : cases)
   {
@@ -131,7 +130,7 @@ TEST(BoxTest, SortMinMaxSwapsOnlyReversedAxes)
 TEST(BoxTest, BoundingRadiusReachesTheFarthestCornerFromTheOrigin)
 {
   ZCBox3 box(-3, -1, 0, 1, 2, 4);
-  EXPECT_FLOAT_EQ(box.GetBoundingRadiusSquared(), 29.0f); // 3^2 + 2^2 + 4^2
+  EXPECT_FLOAT_EQ(box.GetBoundingRadiusSquared(), 29.0f);  // 3^2 + 2^2 + 4^2
   EXPECT_FLOAT_EQ(box.GetBoundingRadius(), std::sqrt(29.0f));
 }
 
@@ -147,11 +146,10 @@ TEST(BoxTest, SetToBoundPoints)
 {
   const ZCBox3 start(-1, -1, -1, 1, 1, 1);
   const BoundPointsCase cases[] = {
-    {"reset, no points: zero box at the origin", {}, true, ZCBox3(0, 0, 0, 0, 0, 0)},
-    {"no reset, no points: unchanged", {}, false, start},
-    {"reset: the first point seeds the bounds", {{5, 6, 7}, {4, 8, 7}}, true,
-     ZCBox3(4, 6, 7, 5, 8, 7)},
-    {"no reset: the box grows", {{5, 0, 0}, {0, -4, 0}}, false, ZCBox3(-1, -4, -1, 5, 1, 1)},
+      {"reset, no points: zero box at the origin", {}, true, ZCBox3(0, 0, 0, 0, 0, 0)},
+      {"no reset, no points: unchanged", {}, false, start},
+      {"reset: the first point seeds the bounds", {{5, 6, 7}, {4, 8, 7}}, true, ZCBox3(4, 6, 7, 5, 8, 7)},
+      {"no reset: the box grows", {{5, 0, 0}, {0, -4, 0}}, false, ZCBox3(-1, -4, -1, 5, 1, 1)},
   };
   for (const BoundPointsCase& c : cases)
   {
@@ -189,14 +187,16 @@ TEST(BoxTest, LeastPenetrationAxisAndSeparationNormal)
 {
   const ZCBox3 a(0, 0, 0, 4, 4, 4);
   const PenetrationCase cases[] = {
-    {"touching on y returns y at once, though x overlaps less", ZCBox3(3.5f, 4, 1, 5, 6, 3), 1,
-     0.0f, false, {0, 1, 0}},
-    {"separated on x", ZCBox3(-3, 1, 1, -1, 3, 3), 0, 0.0f, true, {-1, 0, 0}},
-    {"equal overlaps on x and y keep x", ZCBox3(3, 3, 1, 6, 6, 3), 0, 1.0f, false, {1, 0, 0}},
-    {"least on z, entering the minimum side", ZCBox3(1, 1, -2, 3, 3, 0.5f), 2, 0.5f, true,
-     {0, 0, -1}},
-    {"least on y, entering the maximum side", ZCBox3(0, 3.75f, 0, 4, 9, 4), 1, 0.25f, false,
-     {0, 1, 0}},
+      {"touching on y returns y at once, though x overlaps less",
+       ZCBox3(3.5f, 4, 1, 5, 6, 3),
+       1,
+       0.0f,
+       false,
+       {0, 1, 0}},
+      {"separated on x", ZCBox3(-3, 1, 1, -1, 3, 3), 0, 0.0f, true, {-1, 0, 0}},
+      {"equal overlaps on x and y keep x", ZCBox3(3, 3, 1, 6, 6, 3), 0, 1.0f, false, {1, 0, 0}},
+      {"least on z, entering the minimum side", ZCBox3(1, 1, -2, 3, 3, 0.5f), 2, 0.5f, true, {0, 0, -1}},
+      {"least on y, entering the maximum side", ZCBox3(0, 3.75f, 0, 4, 9, 4), 1, 0.25f, false, {0, 1, 0}},
   };
   for (const PenetrationCase& c : cases)
   {
@@ -265,11 +265,10 @@ TEST(BoxTest, TriangleAndFaceRecords)
   EXPECT_TRUE(VectorNear(tri.normal, ZCVector3(0, 0, 1), 1e-6f));
 
   ZCTriangle3 flat(ZCVector3(1, 1, 1), ZCVector3(2, 2, 2), ZCVector3(3, 3, 3), true);
-  EXPECT_TRUE(VectorEq(flat.normal, ZCVector3(0, 0, 0))); // a zero cross product stays zero
+  EXPECT_TRUE(VectorEq(flat.normal, ZCVector3(0, 0, 0)));  // a zero cross product stays zero
 
   ZCVector3 low, high;
-  ZCTriangle3(ZCVector3(1, -5, 2), ZCVector3(-1, 4, 0), ZCVector3(3, 0, -2), false)
-    .GetBounds(low, high);
+  ZCTriangle3(ZCVector3(1, -5, 2), ZCVector3(-1, 4, 0), ZCVector3(3, 0, -2), false).GetBounds(low, high);
   EXPECT_TRUE(VectorEq(low, ZCVector3(-1, -5, -2)));
   EXPECT_TRUE(VectorEq(high, ZCVector3(3, 4, 2)));
 
@@ -278,8 +277,7 @@ TEST(BoxTest, TriangleAndFaceRecords)
   EXPECT_TRUE(VectorEq(tri.C, ZCVector3(-1, 2, -1)));
   EXPECT_TRUE(VectorNear(tri.normal, ZCVector3(0, 0, 1), 1e-6f));
 
-  ZCBoxFace3 face(ZCVector3(0, 0, 0), ZCVector3(0, 2, 0), ZCVector3(0, 2, 2), ZCVector3(0, 0, 2),
-                  true);
+  ZCBoxFace3 face(ZCVector3(0, 0, 0), ZCVector3(0, 2, 0), ZCVector3(0, 2, 2), ZCVector3(0, 0, 2), true);
   EXPECT_TRUE(VectorNear(face.normal, ZCVector3(1, 0, 0), 1e-6f));
   ZCTriangle3 first, second;
   face.Split(first, second);
@@ -298,9 +296,9 @@ struct LargestAxisCase
 TEST(BoxTest, LargestAxisTieRules)
 {
   const LargestAxisCase cases[] = {
-    {{1, 1, 1}, 2}, // z wins a tie with the maximum
-    {{2, 2, 1}, 0}, // x wins a tie with y
-    {{1, 2, 2}, 2}, {{2, 1, 2}, 2}, {{1, 2, 1}, 1}, {{3, 1, 2}, 0}, {{-1, -2, -3}, 0},
+      {{1, 1, 1}, 2},  // z wins a tie with the maximum
+      {{2, 2, 1}, 0},  // x wins a tie with y
+      {{1, 2, 2}, 2}, {{2, 1, 2}, 2}, {{1, 2, 1}, 1}, {{3, 1, 2}, 0}, {{-1, -2, -3}, 0},
   };
   for (const LargestAxisCase& c : cases)
     EXPECT_EQ(c.v.GetLargestAxis(), c.axis) << c.v.mX << ", " << c.v.mY << ", " << c.v.mZ;
@@ -356,10 +354,12 @@ protected:
     {
       const ZCVector3& p = inCorners[e[0]];
       const ZCVector3& q = inCorners[e[1]];
-      bool found = std::any_of(sLines.begin(), sLines.end(), [&](const Line& l) {
-        return (VectorNear(l.a, p, 1e-5f) && VectorNear(l.b, q, 1e-5f)) ||
-               (VectorNear(l.a, q, 1e-5f) && VectorNear(l.b, p, 1e-5f));
-      });
+      bool found = std::any_of(sLines.begin(), sLines.end(),
+                               [&](const Line& l)
+                               {
+                                 return (VectorNear(l.a, p, 1e-5f) && VectorNear(l.b, q, 1e-5f)) ||
+                                        (VectorNear(l.a, q, 1e-5f) && VectorNear(l.b, p, 1e-5f));
+                               });
       EXPECT_TRUE(found) << "edge " << e[0] << "-" << e[1];
     }
   }
@@ -402,4 +402,4 @@ TEST(BoxDebugDrawDefaultTest, DrawingWithoutARendererDoesNothing)
   box.DebugDraw(ZCByteColor(1, 2, 3, 4));
   box.DebugDrawTransformed(gIdentityMatrix, ZCByteColor(1, 2, 3, 4));
 }
-} // namespace
+}  // namespace

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "tests/common/AngleTablesFixture.h"
-#include "tests/common/LogCapture.h"
 #include "foundation/core/Random.h"
 #include "foundation/math/ZarnithConstants.h"
-#include "tests/common/MathMatchers.h"
 #include "foundation/math/ZarnithMatrix.h"
+#include "tests/common/AngleTablesFixture.h"
+#include "tests/common/LogCapture.h"
+#include "tests/common/MathMatchers.h"
 
 #include <cmath>
 
@@ -23,7 +23,7 @@ ZCMatrix MakeTransform()
   return m.SetFromTranslationEulerRotAndScale(ZCVector3(10.0f, 20.0f, -40.0f), ZCEulerRot(4370, 4182, 9283),
                                               ZCVector3(2.0f, 3.0f, 0.5f));
 }
-} // namespace
+}  // namespace
 
 class MatrixTest : public AngleTablesTest
 {
@@ -38,15 +38,15 @@ TEST_F(MatrixTest, EulerRotationsTurnTheAxesAsTheFrameSays)
     ZCVector3 input, expected;
   };
   const Case cases[] = {
-    // Positive yaw turns forward to the right (-Y), positive pitch raises it, positive roll
-    // tips the left axis down.
-    {"yaw", ZCEulerRot(0, 16384, 0), gXAxis, ZCVector3(0.0f, -1.0f, 0.0f)},
-    {"pitch", ZCEulerRot(16384, 0, 0), gXAxis, ZCVector3(0.0f, 0.0f, 1.0f)},
-    {"roll", ZCEulerRot(0, 0, 16384), gYAxis, ZCVector3(0.0f, 0.0f, -1.0f)},
-    {"half yaw", ZCEulerRot(0, 32768, 0), gXAxis, ZCVector3(-1.0f, 0.0f, 0.0f)},
-    // Roll first, then pitch, then yaw: the left axis after a roll and a yaw.
-    {"roll then yaw", ZCEulerRot(0, 16384, 16384), gYAxis, ZCVector3(0.0f, 0.0f, -1.0f)},
-    {"pitch then yaw", ZCEulerRot(8192, 16384, 0), gXAxis, ZCVector3(0.0f, -0.70710678f, 0.70710678f)},
+      // Positive yaw turns forward to the right (-Y), positive pitch raises it, positive roll
+      // tips the left axis down.
+      {"yaw", ZCEulerRot(0, 16384, 0), gXAxis, ZCVector3(0.0f, -1.0f, 0.0f)},
+      {"pitch", ZCEulerRot(16384, 0, 0), gXAxis, ZCVector3(0.0f, 0.0f, 1.0f)},
+      {"roll", ZCEulerRot(0, 0, 16384), gYAxis, ZCVector3(0.0f, 0.0f, -1.0f)},
+      {"half yaw", ZCEulerRot(0, 32768, 0), gXAxis, ZCVector3(-1.0f, 0.0f, 0.0f)},
+      // Roll first, then pitch, then yaw: the left axis after a roll and a yaw.
+      {"roll then yaw", ZCEulerRot(0, 16384, 16384), gYAxis, ZCVector3(0.0f, 0.0f, -1.0f)},
+      {"pitch then yaw", ZCEulerRot(8192, 16384, 0), gXAxis, ZCVector3(0.0f, -0.70710678f, 0.70710678f)},
   };
   for (const Case& c : cases)
     EXPECT_TRUE(Near(ZCMatrix(c.rot).TransformDirection(c.input), c.expected, 1e-6f)) << c.name;
@@ -59,9 +59,9 @@ TEST_F(MatrixTest, OnlyTheLowSixteenBitsOfAnAngleCount)
     ZCEulerRot a, b;
   };
   const Case cases[] = {
-    {ZCEulerRot(4370, 4182, 9283), ZCEulerRot(69906, 4182, 9283)},
-    {ZCEulerRot(0, -16384, 0), ZCEulerRot(0, 49152, 0)},
-    {ZCEulerRot(65536, 0, -1), ZCEulerRot(0, 0, 65535)},
+      {ZCEulerRot(4370, 4182, 9283), ZCEulerRot(69906, 4182, 9283)},
+      {ZCEulerRot(0, -16384, 0), ZCEulerRot(0, 49152, 0)},
+      {ZCEulerRot(65536, 0, -1), ZCEulerRot(0, 0, 65535)},
   };
   for (const Case& c : cases)
   {
@@ -93,7 +93,8 @@ TEST_F(MatrixTest, EulerRotRoundTripIgnoresScaleAndTranslation)
     const int32 roll = ZFRand() % 131070 - 65535;
     const ZCEulerRot rot(pitch, yaw, roll);
     ZCMatrix scaled;
-    scaled.SetFromTranslationEulerRotAndScale(ZCVector3(10.0f, 20.0f, -40.0f), rot, ZCVector3(100.0f, 100.0f, 200.0f));
+    scaled.SetFromTranslationEulerRotAndScale(ZCVector3(10.0f, 20.0f, -40.0f), rot,
+                                              ZCVector3(100.0f, 100.0f, 200.0f));
     const ZCEulerRot back = scaled.GetEulerRot();
     // Pitch stays within a quarter turn, yaw and roll within a half turn.
     EXPECT_LE(std::abs(back.mPitch), 16384);
@@ -266,18 +267,18 @@ TEST_F(MatrixTest, ProjectionsMapNearToZeroAndFarToOne)
     const char* name;
     const ZCMatrix& m;
     float x, y, z;
-    ZCVector4 expected; // after the divide by w
+    ZCVector4 expected;  // after the divide by w
   };
   const Case cases[] = {
-    {"ortho near corner", ortho, 1.0f, 1.0f, -1.0f, ZCVector4(1.0f, 1.0f, 0.0f, 1.0f)},
-    {"ortho far centre", ortho, 0.0f, 0.0f, -11.0f, ZCVector4(0.0f, 0.0f, 1.0f, 1.0f)},
-    // A quarter-turn field of view: y = z at the top edge, x = 2z at the side edge.
-    {"perspective near", perspective, 2.0f, 1.0f, -1.0f, ZCVector4(1.0f, 1.0f, 0.0f, 1.0f)},
-    {"perspective far", perspective, -22.0f, 0.0f, -11.0f, ZCVector4(-1.0f, 0.0f, 1.0f, 11.0f)},
-    {"LH near", perspectiveLH, 0.0f, -1.0f, 1.0f, ZCVector4(0.0f, -1.0f, 0.0f, 1.0f)},
-    {"LH far", perspectiveLH, 0.0f, 0.0f, 11.0f, ZCVector4(0.0f, 0.0f, 1.0f, 11.0f)},
-    {"pixel origin", pixels, 0.0f, 0.0f, 0.0f, ZCVector4(-0.5f, -0.5f, 0.0f, 1.0f)},
-    {"pixel corner", pixels, 640.0f, 480.0f, 0.0f, ZCVector4(0.5f, 0.5f, 0.0f, 1.0f)},
+      {"ortho near corner", ortho, 1.0f, 1.0f, -1.0f, ZCVector4(1.0f, 1.0f, 0.0f, 1.0f)},
+      {"ortho far centre", ortho, 0.0f, 0.0f, -11.0f, ZCVector4(0.0f, 0.0f, 1.0f, 1.0f)},
+      // A quarter-turn field of view: y = z at the top edge, x = 2z at the side edge.
+      {"perspective near", perspective, 2.0f, 1.0f, -1.0f, ZCVector4(1.0f, 1.0f, 0.0f, 1.0f)},
+      {"perspective far", perspective, -22.0f, 0.0f, -11.0f, ZCVector4(-1.0f, 0.0f, 1.0f, 11.0f)},
+      {"LH near", perspectiveLH, 0.0f, -1.0f, 1.0f, ZCVector4(0.0f, -1.0f, 0.0f, 1.0f)},
+      {"LH far", perspectiveLH, 0.0f, 0.0f, 11.0f, ZCVector4(0.0f, 0.0f, 1.0f, 11.0f)},
+      {"pixel origin", pixels, 0.0f, 0.0f, 0.0f, ZCVector4(-0.5f, -0.5f, 0.0f, 1.0f)},
+      {"pixel corner", pixels, 640.0f, 480.0f, 0.0f, ZCVector4(0.5f, 0.5f, 0.0f, 1.0f)},
   };
   for (const Case& c : cases)
   {
@@ -292,7 +293,7 @@ TEST_F(MatrixTest, ProjectionsMapNearToZeroAndFarToOne)
 TEST_F(MatrixTest, ViewMatrixLooksAlongForward)
 {
   const ZCVector3 eye(10.0f, 0.0f, 5.0f);
-  const ZCEulerRot turnedRight(0, 16384, 0); // forward is -Y
+  const ZCEulerRot turnedRight(0, 16384, 0);  // forward is -Y
   ZCMatrix view, viewLH;
   view.SetViewMatrix(eye, turnedRight);
   viewLH.SetViewMatrixLH(eye, turnedRight);
@@ -302,11 +303,12 @@ TEST_F(MatrixTest, ViewMatrixLooksAlongForward)
     ZCVector3 world, expected, expectedLH;
   };
   const Case cases[] = {
-    {"ahead", eye + ZCVector3(0.0f, -4.0f, 0.0f), ZCVector3(0.0f, 0.0f, -4.0f), ZCVector3(0.0f, 0.0f, 4.0f)},
-    // The camera's right is the world's -X once it faces -Y.
-    {"right", eye + ZCVector3(-3.0f, 0.0f, 0.0f), ZCVector3(3.0f, 0.0f, 0.0f), ZCVector3(3.0f, 0.0f, 0.0f)},
-    {"above", eye + ZCVector3(0.0f, 0.0f, 2.0f), ZCVector3(0.0f, 2.0f, 0.0f), ZCVector3(0.0f, 2.0f, 0.0f)},
-    {"eye", eye, gZeroVector, gZeroVector},
+      {"ahead", eye + ZCVector3(0.0f, -4.0f, 0.0f), ZCVector3(0.0f, 0.0f, -4.0f),
+       ZCVector3(0.0f, 0.0f, 4.0f)},
+      // The camera's right is the world's -X once it faces -Y.
+      {"right", eye + ZCVector3(-3.0f, 0.0f, 0.0f), ZCVector3(3.0f, 0.0f, 0.0f), ZCVector3(3.0f, 0.0f, 0.0f)},
+      {"above", eye + ZCVector3(0.0f, 0.0f, 2.0f), ZCVector3(0.0f, 2.0f, 0.0f), ZCVector3(0.0f, 2.0f, 0.0f)},
+      {"eye", eye, gZeroVector, gZeroVector},
   };
   for (const Case& c : cases)
   {
@@ -326,12 +328,12 @@ TEST_F(MatrixTest, AxisAngleRotationFollowsTheRightHandRule)
     ZCVector3 input, expected;
   };
   const Case cases[] = {
-    {gZAxis, 16384, gXAxis, gYAxis},
-    {gXAxis, 16384, gYAxis, gZAxis},
-    {gYAxis, 16384, gZAxis, gXAxis},
-    {gZAxis, -16384, gXAxis, gNegativeYAxis},
-    {gZAxis, 65536 + 32768, gXAxis, gNegativeXAxis},
-    {ZCVector3(0.57735027f, 0.57735027f, 0.57735027f), 65536 / 3, gXAxis, gYAxis},
+      {gZAxis, 16384, gXAxis, gYAxis},
+      {gXAxis, 16384, gYAxis, gZAxis},
+      {gYAxis, 16384, gZAxis, gXAxis},
+      {gZAxis, -16384, gXAxis, gNegativeYAxis},
+      {gZAxis, 65536 + 32768, gXAxis, gNegativeXAxis},
+      {ZCVector3(0.57735027f, 0.57735027f, 0.57735027f), 65536 / 3, gXAxis, gYAxis},
   };
   for (const Case& c : cases)
   {
@@ -349,9 +351,10 @@ TEST_F(MatrixTest, LogElementsWritesOneLineRowByRow)
   m.SetFromTranslation(ZCVector3(1.5f, -2.0f, 3.25f));
   m.LogElements();
   ASSERT_EQ(capture.Lines().size(), 1u);
-  EXPECT_EQ(ZTestNarrow(capture.Lines()[0]), "1.000000, 0.000000, 0.000000, 1.500000?"
-                                             "0.000000, 1.000000, 0.000000, -2.000000?"
-                                             "0.000000, 0.000000, 1.000000, 3.250000?"
-                                             "0.000000, 0.000000, 0.000000, 1.000000");
+  EXPECT_EQ(ZTestNarrow(capture.Lines()[0]),
+            "1.000000, 0.000000, 0.000000, 1.500000?"
+            "0.000000, 1.000000, 0.000000, -2.000000?"
+            "0.000000, 0.000000, 1.000000, 3.250000?"
+            "0.000000, 0.000000, 0.000000, 1.000000");
   EXPECT_EQ(capture.Lines()[0][38], u'\n');
 }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "foundation/math/Geometry.h"
 #include "tests/common/AngleTablesFixture.h"
 #include "tests/common/GeometryExpect.h"
-#include "foundation/math/Geometry.h"
 
 namespace
 {
@@ -12,8 +12,11 @@ const ZCMatrix kIdentity(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
 const ZCMatrix kTurned(0, 1, 0, 10, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
 
 // The +x face of the cube: P0 (1,-1,-1), P1 (1,1,-1), P2 (1,1,1), P3 (1,-1,1).
-ZCBoxFace3 PlusXFace() { return ZCBoxHull3(kCube, kIdentity, false).mFaces[0]; }
-} // namespace
+ZCBoxFace3 PlusXFace()
+{
+  return ZCBoxHull3(kCube, kIdentity, false).mFaces[0];
+}
+}  // namespace
 
 TEST(OrientedSweepTest, FaceContainmentCountsTheDiagonalAsInside)
 {
@@ -25,17 +28,17 @@ TEST(OrientedSweepTest, FaceContainmentCountsTheDiagonalAsInside)
     bool inside;
   };
   const Case cases[] = {
-    {"centre (on the diagonal P1-P3)", {1, 0, 0}, true},
-    {"on the diagonal P1-P3 off centre", {1, 0.5f, -0.5f}, true},
-    {"on the diagonal, off the plane", {7, -0.25f, 0.25f}, true},
-    {"in the first triangle", {1, -0.5f, -0.2f}, true},
-    {"in the second triangle", {1, 0.5f, 0.5f}, true},
-    {"corner P1", {1, 1, -1}, false},
-    {"corner P3", {1, -1, 1}, false},
-    {"corner P0", {1, -1, -1}, false},
-    {"on the outline", {1, 1, 0}, false},
-    {"on the outline near P3", {1, -0.5f, 1}, false},
-    {"outside", {1, 1.5f, 0}, false},
+      {"centre (on the diagonal P1-P3)", {1, 0, 0}, true},
+      {"on the diagonal P1-P3 off centre", {1, 0.5f, -0.5f}, true},
+      {"on the diagonal, off the plane", {7, -0.25f, 0.25f}, true},
+      {"in the first triangle", {1, -0.5f, -0.2f}, true},
+      {"in the second triangle", {1, 0.5f, 0.5f}, true},
+      {"corner P1", {1, 1, -1}, false},
+      {"corner P3", {1, -1, 1}, false},
+      {"corner P0", {1, -1, -1}, false},
+      {"on the outline", {1, 1, 0}, false},
+      {"on the outline near P3", {1, -0.5f, 1}, false},
+      {"outside", {1, 1.5f, 0}, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(face.ContainsProjectedPoint(c.point), c.inside) << c.name;
@@ -52,12 +55,12 @@ TEST(OrientedSweepTest, FaceContactNormal)
     ZCVector3 normal;
   };
   const Case cases[] = {
-    {"over the face", {1.3f, 0.2f, 0.1f}, true, {1, 0, 0}},
-    {"at a corner", {1, 1, -1}, true, {1, 0, 0}},
-    {"near a corner", {1.3f, 1.4f, -1}, true, {0.6f, 0.8f, 0}},
-    {"near an edge", {1.3f, 0, 1.4f}, true, {0.6f, 0, 0.8f}},
-    {"corner preferred to a nearer edge", {1, 1.2f, -0.8f}, true, {0, 0.70710677f, 0.70710677f}},
-    {"out of reach", {1.4f, 1.4f, 0}, false, {}},
+      {"over the face", {1.3f, 0.2f, 0.1f}, true, {1, 0, 0}},
+      {"at a corner", {1, 1, -1}, true, {1, 0, 0}},
+      {"near a corner", {1.3f, 1.4f, -1}, true, {0.6f, 0.8f, 0}},
+      {"near an edge", {1.3f, 0, 1.4f}, true, {0.6f, 0, 0.8f}},
+      {"corner preferred to a nearer edge", {1, 1.2f, -0.8f}, true, {0, 0.70710677f, 0.70710677f}},
+      {"out of reach", {1.4f, 1.4f, 0}, false, {}},
   };
   for (const Case& c : cases)
   {
@@ -84,13 +87,13 @@ TEST(OrientedSweepTest, HullSphereContact)
     float distance;
   };
   const Case cases[] = {
-    {"centre inside, nearest face +x", {0.5f, 0, 0}, 0.25f, true, {1, 0, 0}, -0.5f},
-    {"centre inside, nearest face -z", {0, 0.2f, -0.9f}, 0.25f, true, {0, 0, -1}, -0.1f},
-    {"exactly touching face 0's plane", {1.5f, 0, 0}, 0.5f, true, {1, 0, 0}, 0.5f},
-    {"overlapping an edge", {1.3f, 1.4f, 0}, 0.5f, true, {0.6f, 0.8f, 0}, 0.4f},
-    {"beside an edge, out of reach", {1.4f, 1.4f, 0}, 0.5f, false, {}, 0},
-    {"exactly touching face 3's plane", {-1.5f, 0, 0}, 0.5f, false, {}, 0},
-    {"far outside", {3, 0, 0}, 0.5f, false, {}, 0},
+      {"centre inside, nearest face +x", {0.5f, 0, 0}, 0.25f, true, {1, 0, 0}, -0.5f},
+      {"centre inside, nearest face -z", {0, 0.2f, -0.9f}, 0.25f, true, {0, 0, -1}, -0.1f},
+      {"exactly touching face 0's plane", {1.5f, 0, 0}, 0.5f, true, {1, 0, 0}, 0.5f},
+      {"overlapping an edge", {1.3f, 1.4f, 0}, 0.5f, true, {0.6f, 0.8f, 0}, 0.4f},
+      {"beside an edge, out of reach", {1.4f, 1.4f, 0}, 0.5f, false, {}, 0},
+      {"exactly touching face 3's plane", {-1.5f, 0, 0}, 0.5f, false, {}, 0},
+      {"far outside", {3, 0, 0}, 0.5f, false, {}, 0},
   };
   for (const Case& c : cases)
   {
@@ -130,20 +133,38 @@ TEST(OrientedSweepTest, MovingSphereAgainstBoxUnderMatrix)
   const float cornerT = (1.0f - 0.28867513f) / 2.0f;
   const float d = 0.57735026f;
   const Case cases[] = {
-    {"straight at the face centre", kIdentity, {3, 0, 0}, {-4, 0, 0}, true, faceT - 0.0001f, {1, 0, 0}},
-    {"at a point of the diagonal", kIdentity, {3, 0.5f, -0.5f}, {-4, 0, 0}, true, faceT - 0.0001f, {1, 0, 0}},
-    {"at a point off the diagonal", kIdentity, {3, 0.2f, 0.6f}, {-4, 0, 0}, true, faceT - 0.0001f, {1, 0, 0}},
-    {"at the face centre, box turned", kTurned, {10, -3, 0}, {0, 4, 0}, true, faceT - 0.0001f, {0, -1, 0}},
-    {"overlapping the face region", kIdentity, {1.2f, 0, 0}, {1, 0, 0}, true, 0, {1, 0, 0}},
-    {"centre inside", kIdentity, {0, 0, 0.6f}, {0, 1, 0}, true, 0, {0, 0, 1}},
-    {"overlapping an edge", kIdentity, {1.25f, 1.35f, 0}, {1, 0, 0}, true, 0, {0.58123819f, 0.81373347f, 0}},
-    {"at an edge", kIdentity, {2, 2, 0}, {-2, -2, 0}, true, edgeT - 0.0001f, {0.70710677f, 0.70710677f, 0}},
-    {"at a corner", kIdentity, {2, 2, 2}, {-2, -2, -2}, true, cornerT - 0.0001f, {d, d, d}},
-    {"moving past", kIdentity, {3, 3, 0}, {0, 0, 1}, false, 0, {}},
-    {"stopping short", kIdentity, {4, 0, 0}, {-2, 0, 0}, false, 0, {}},
-    // Within reach of an edge by less than the 0.1 % overlap margin and moving along it: the
-    // edge stage skips a parallel move, and the corner ahead is reached only after the move.
-    {"along an edge within the margin", kIdentity, {1.3534f, 1.3534f, 0}, {0, 0, 0.5f}, false, 0, {}},
+      {"straight at the face centre", kIdentity, {3, 0, 0}, {-4, 0, 0}, true, faceT - 0.0001f, {1, 0, 0}},
+      {"at a point of the diagonal",
+       kIdentity,
+       {3, 0.5f, -0.5f},
+       {-4, 0, 0},
+       true,
+       faceT - 0.0001f,
+       {1, 0, 0}},
+      {"at a point off the diagonal",
+       kIdentity,
+       {3, 0.2f, 0.6f},
+       {-4, 0, 0},
+       true,
+       faceT - 0.0001f,
+       {1, 0, 0}},
+      {"at the face centre, box turned", kTurned, {10, -3, 0}, {0, 4, 0}, true, faceT - 0.0001f, {0, -1, 0}},
+      {"overlapping the face region", kIdentity, {1.2f, 0, 0}, {1, 0, 0}, true, 0, {1, 0, 0}},
+      {"centre inside", kIdentity, {0, 0, 0.6f}, {0, 1, 0}, true, 0, {0, 0, 1}},
+      {"overlapping an edge",
+       kIdentity,
+       {1.25f, 1.35f, 0},
+       {1, 0, 0},
+       true,
+       0,
+       {0.58123819f, 0.81373347f, 0}},
+      {"at an edge", kIdentity, {2, 2, 0}, {-2, -2, 0}, true, edgeT - 0.0001f, {0.70710677f, 0.70710677f, 0}},
+      {"at a corner", kIdentity, {2, 2, 2}, {-2, -2, -2}, true, cornerT - 0.0001f, {d, d, d}},
+      {"moving past", kIdentity, {3, 3, 0}, {0, 0, 1}, false, 0, {}},
+      {"stopping short", kIdentity, {4, 0, 0}, {-2, 0, 0}, false, 0, {}},
+      // Within reach of an edge by less than the 0.1 % overlap margin and moving along it: the
+      // edge stage skips a parallel move, and the corner ahead is reached only after the move.
+      {"along an edge within the margin", kIdentity, {1.3534f, 1.3534f, 0}, {0, 0, 0.5f}, false, 0, {}},
   };
   for (const Case& c : cases)
   {
@@ -175,8 +196,8 @@ TEST_F(AttachedBoxTest, LocalFrame)
   ZCBox3 box;
   ZCVector3 local;
   ZCMatrix matrix, inverse;
-  kCube.GetLocalFrame(ZCVector3(10, -4.5f, 1), kLocation, kRotation, kScale, kOffset, kNoRotation, box, local, matrix,
-                      inverse);
+  kCube.GetLocalFrame(ZCVector3(10, -4.5f, 1), kLocation, kRotation, kScale, kOffset, kNoRotation, box, local,
+                      matrix, inverse);
   EXPECT_TRUE(ZTestVectorNear(local, ZCVector3(2.5f, 0, 1), 1e-5f));
   EXPECT_TRUE(ZTestVectorNear(matrix.TransformPoint(local), ZCVector3(10, -4.5f, 1), 1e-5f));
   EXPECT_TRUE(ZTestVectorNear(box.mMin, ZCVector3(-2, -1, -1), 0));
@@ -195,8 +216,10 @@ TEST_F(AttachedBoxTest, StaticSphere)
 {
   // World (10, -4.3, 0) is 0.3 beyond the scaled box's +x face.
   const ZCVector3 centre(10, -4.3f, 0);
-  EXPECT_TRUE(kCube.IntersectsSphereTransformed(centre, 0.5f, kLocation, kRotation, kScale, kOffset, kNoRotation));
-  EXPECT_FALSE(kCube.IntersectsSphereTransformed(centre, 0.25f, kLocation, kRotation, kScale, kOffset, kNoRotation));
+  EXPECT_TRUE(
+      kCube.IntersectsSphereTransformed(centre, 0.5f, kLocation, kRotation, kScale, kOffset, kNoRotation));
+  EXPECT_FALSE(
+      kCube.IntersectsSphereTransformed(centre, 0.25f, kLocation, kRotation, kScale, kOffset, kNoRotation));
 
   ZCVector3 offset;
   EXPECT_TRUE(kCube.IntersectsSphereTransformedGetOffset(centre, 0.5f, kLocation, kRotation, kScale, kOffset,
@@ -212,19 +235,22 @@ TEST_F(AttachedBoxTest, MovingSphere)
   ZCVector3 plainNormal, normal;
   ASSERT_TRUE(kCube.PerformSweptSphereCheck(centre, 0.5f, move, 0, plainT, plainNormal, 1));
   ASSERT_TRUE(kCube.PerformSweptSphereCheckTransformed(centre, 0.5f, ZCVector3(0, 0, 0), kNoRotation,
-                                                       ZCVector3(1, 1, 1), ZCVector3(0, 0, 0), kNoRotation, move, 0, t,
-                                                       normal, 1));
+                                                       ZCVector3(1, 1, 1), ZCVector3(0, 0, 0), kNoRotation,
+                                                       move, 0, t, normal, 1));
   EXPECT_EQ(t, plainT);
   EXPECT_TRUE(ZTestVectorNear(normal, plainNormal, 0));
 
   // Attached: world -y is the box's +x, and the normal comes back into world space.
   const ZCBox3 scaled(-2, -1, -1, 2, 1, 1);
-  ASSERT_TRUE(scaled.PerformSweptSphereCheck(ZCVector3(4, 0, 0), 0.5f, ZCVector3(-4, 0, 0), 0, plainT, plainNormal, 1));
-  ASSERT_TRUE(kCube.PerformSweptSphereCheckTransformed(ZCVector3(10, -6, 0), 0.5f, kLocation, kRotation, kScale, kOffset,
-                                                       kNoRotation, ZCVector3(0, 4, 0), 0, t, normal, 1));
+  ASSERT_TRUE(scaled.PerformSweptSphereCheck(ZCVector3(4, 0, 0), 0.5f, ZCVector3(-4, 0, 0), 0, plainT,
+                                             plainNormal, 1));
+  ASSERT_TRUE(kCube.PerformSweptSphereCheckTransformed(ZCVector3(10, -6, 0), 0.5f, kLocation, kRotation,
+                                                       kScale, kOffset, kNoRotation, ZCVector3(0, 4, 0), 0, t,
+                                                       normal, 1));
   EXPECT_NEAR(t, plainT, 1e-5f);
   EXPECT_TRUE(ZTestVectorNear(normal, ZCVector3(0, -1, 0), 1e-5f));
 
-  EXPECT_FALSE(kCube.PerformSweptSphereCheckTransformed(ZCVector3(10, -6, 0), 0.5f, kLocation, kRotation, kScale,
-                                                        kOffset, kNoRotation, ZCVector3(0, -4, 0), 0, t, normal, 1));
+  EXPECT_FALSE(kCube.PerformSweptSphereCheckTransformed(ZCVector3(10, -6, 0), 0.5f, kLocation, kRotation,
+                                                        kScale, kOffset, kNoRotation, ZCVector3(0, -4, 0), 0,
+                                                        t, normal, 1));
 }

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/common/GeometryExpect.h"
 #include "foundation/math/Plane3.h"
+#include "tests/common/GeometryExpect.h"
 
 namespace
 {
@@ -13,10 +13,13 @@ const ZCPlane3 kGround(ZCVector3(0, 0, 0), ZCVector3(0, 0, 1));
 
 typedef std::array<ZCVector3, 3> Corners;
 
-Corners CornersOf(const ZCTriangle3& inTriangle) { return {inTriangle.A, inTriangle.B, inTriangle.C}; }
+Corners CornersOf(const ZCTriangle3& inTriangle)
+{
+  return {inTriangle.A, inTriangle.B, inTriangle.C};
+}
 
-::testing::AssertionResult PiecesMatch(const ZUArray<ZCTriangle3>& inPieces, const std::vector<Corners>& inExpected,
-                                       const ZCVector3& inNormal)
+::testing::AssertionResult PiecesMatch(const ZUArray<ZCTriangle3>& inPieces,
+                                       const std::vector<Corners>& inExpected, const ZCVector3& inNormal)
 {
   if (inPieces.GetLength() != int(inExpected.size()))
     return ::testing::AssertionFailure() << inPieces.GetLength() << " pieces, expected " << inExpected.size();
@@ -34,7 +37,7 @@ Corners CornersOf(const ZCTriangle3& inTriangle) { return {inTriangle.A, inTrian
   }
   return ::testing::AssertionSuccess();
 }
-} // namespace
+}  // namespace
 
 TEST(PlaneSplitTest, MirrorsPointsAndDirections)
 {
@@ -73,12 +76,12 @@ TEST(PlaneSplitTest, ClassifiesTrianglesWithSnappedDistances)
     ZCVector3 distances;
   };
   const Case cases[] = {
-    {"near corner counts as on the plane", {{{0, 0, 0.00009f}, {1, 0, 1}, {0, 1, 1}}}, 2, {0, 1, 1}},
-    {"spanning", {{{0, 0, -1}, {1, 0, 1}, {0, 1, 1}}}, 3, {-1, 1, 1}},
-    {"spanning through a corner", {{{0, 0, 0}, {1, 0, 1}, {1, 0, -1}}}, 3, {0, 1, -1}},
-    {"behind, touching", {{{0, 0, 0}, {1, 0, -1}, {0, 1, -2}}}, 1, {0, -1, -2}},
-    {"in front", {{{0, 0, 3}, {1, 0, 1}, {0, 1, 2}}}, 2, {3, 1, 2}},
-    {"in the plane", {{{0, 0, 0}, {1, 0, 0.0001f}, {0, 1, -0.0001f}}}, 0, {0, 0, 0}},
+      {"near corner counts as on the plane", {{{0, 0, 0.00009f}, {1, 0, 1}, {0, 1, 1}}}, 2, {0, 1, 1}},
+      {"spanning", {{{0, 0, -1}, {1, 0, 1}, {0, 1, 1}}}, 3, {-1, 1, 1}},
+      {"spanning through a corner", {{{0, 0, 0}, {1, 0, 1}, {1, 0, -1}}}, 3, {0, 1, -1}},
+      {"behind, touching", {{{0, 0, 0}, {1, 0, -1}, {0, 1, -2}}}, 1, {0, -1, -2}},
+      {"in front", {{{0, 0, 3}, {1, 0, 1}, {0, 1, 2}}}, 2, {3, 1, 2}},
+      {"in the plane", {{{0, 0, 0}, {1, 0, 0.0001f}, {0, 1, -0.0001f}}}, 0, {0, 0, 0}},
   };
   for (const Case& c : cases)
   {
@@ -98,12 +101,12 @@ TEST(PlaneSplitTest, ClassifiesPolygons)
     int code;
   };
   const Case cases[] = {
-    {"near points are ignored", {0, 0.00005f, -2}, 1},
-    {"empty", {}, 0},
-    {"all on the plane", {0, 0.00009f, -0.00009f}, 0},
-    {"front only", {1, 0, 2}, 2},
-    {"front then back", {1, 0, -1}, 3},
-    {"back then front", {-1, -3, 0.5f}, 3},
+      {"near points are ignored", {0, 0.00005f, -2}, 1},
+      {"empty", {}, 0},
+      {"all on the plane", {0, 0.00009f, -0.00009f}, 0},
+      {"front only", {1, 0, 2}, 2},
+      {"front then back", {1, 0, -1}, 3},
+      {"back then front", {-1, -3, 0.5f}, 3},
   };
   for (const Case& c : cases)
   {
@@ -127,24 +130,38 @@ TEST(PlaneSplitTest, SplitsTrianglesIntoPiecesOnEachSide)
     std::vector<Corners> front;
     std::vector<Corners> back;
   };
-  const ZCVector3 a(0, 0, -1), b(1, 0, 1), c(0, 1, 1);       // lone corner c0 behind
-  const ZCVector3 p(0.5f, 0, 0), q(0, 0.5f, 0);              // on edges 0-1 and 2-0
-  const ZCVector3 d(0, 0, 1), e(1, 0, -1), f(0, 1, 1);       // lone corner c1 behind
+  const ZCVector3 a(0, 0, -1), b(1, 0, 1), c(0, 1, 1);  // lone corner c0 behind
+  const ZCVector3 p(0.5f, 0, 0), q(0, 0.5f, 0);         // on edges 0-1 and 2-0
+  const ZCVector3 d(0, 0, 1), e(1, 0, -1), f(0, 1, 1);  // lone corner c1 behind
   const ZCVector3 de(0.5f, 0, 0), ef(0.5f, 0.5f, 0);
-  const ZCVector3 g(0, 0, 1), h(1, 0, 1), k(0, 1, -1);       // lone corner c2 behind
+  const ZCVector3 g(0, 0, 1), h(1, 0, 1), k(0, 1, -1);  // lone corner c2 behind
   const ZCVector3 hk(0.5f, 0.5f, 0), kg(0, 0.5f, 0);
-  const ZCVector3 o(0, 0, 0), x(1, 0, 0);                    // corner on the plane
+  const ZCVector3 o(0, 0, 0), x(1, 0, 0);  // corner on the plane
   const Case cases[] = {
-    {"lone corner c0", {{a, b, c}}, {0, 0, 1}, 3, {{{c, q, p}}, {{c, p, b}}}, {{{q, a, p}}}},
-    {"lone corner c0 in front", {{a, b, c}}, {0, 0, -1}, 3, {{{q, a, p}}}, {{{c, q, p}}, {{c, p, b}}}},
-    {"lone corner c1", {{d, e, f}}, {0, 0, 1}, 3, {{{d, de, ef}}, {{d, ef, f}}}, {{{de, e, ef}}}},
-    {"lone corner c2", {{g, h, k}}, {0, 0, 1}, 3, {{{h, hk, kg}}, {{h, kg, g}}}, {{{hk, k, kg}}}},
-    {"corner on the plane", {{o, {1, 0, 1}, {1, 0, -1}}}, {0, 0, 1}, 3, {{{o, {1, 0, 1}, x}}}, {{{o, x, {1, 0, -1}}}}},
-    {"corner on the plane, far side first",
-     {{o, {1, 0, -1}, {1, 0, 1}}}, {0, 0, 1}, 3, {{{o, x, {1, 0, 1}}}}, {{{o, {1, 0, -1}, x}}}},
-    {"whole in front", {{{0, 0, 0.00009f}, {1, 0, 1}, {0, 1, 1}}}, {0, 0, 1}, 2, {{{{0, 0, 0.00009f}, {1, 0, 1}, {0, 1, 1}}}}, {}},
-    {"whole behind", {{a, e, k}}, {0, 0, 1}, 1, {}, {{{a, e, k}}}},
-    {"in the plane", {{o, x, {0, 1, 0}}}, {0, 0, 1}, 0, {}, {}},
+      {"lone corner c0", {{a, b, c}}, {0, 0, 1}, 3, {{{c, q, p}}, {{c, p, b}}}, {{{q, a, p}}}},
+      {"lone corner c0 in front", {{a, b, c}}, {0, 0, -1}, 3, {{{q, a, p}}}, {{{c, q, p}}, {{c, p, b}}}},
+      {"lone corner c1", {{d, e, f}}, {0, 0, 1}, 3, {{{d, de, ef}}, {{d, ef, f}}}, {{{de, e, ef}}}},
+      {"lone corner c2", {{g, h, k}}, {0, 0, 1}, 3, {{{h, hk, kg}}, {{h, kg, g}}}, {{{hk, k, kg}}}},
+      {"corner on the plane",
+       {{o, {1, 0, 1}, {1, 0, -1}}},
+       {0, 0, 1},
+       3,
+       {{{o, {1, 0, 1}, x}}},
+       {{{o, x, {1, 0, -1}}}}},
+      {"corner on the plane, far side first",
+       {{o, {1, 0, -1}, {1, 0, 1}}},
+       {0, 0, 1},
+       3,
+       {{{o, x, {1, 0, 1}}}},
+       {{{o, {1, 0, -1}, x}}}},
+      {"whole in front",
+       {{{0, 0, 0.00009f}, {1, 0, 1}, {0, 1, 1}}},
+       {0, 0, 1},
+       2,
+       {{{{0, 0, 0.00009f}, {1, 0, 1}, {0, 1, 1}}}},
+       {}},
+      {"whole behind", {{a, e, k}}, {0, 0, 1}, 1, {}, {{{a, e, k}}}},
+      {"in the plane", {{o, x, {0, 1, 0}}}, {0, 0, 1}, 0, {}, {}},
   };
   for (const Case& cs : cases)
   {
@@ -174,8 +191,9 @@ TEST(PlaneSplitTest, SplitAppendsWithoutClearing)
 
 TEST(PlaneSplitTest, TexturedSplitCarriesTextureCoordinates)
 {
-  const ZCTexturedTriangle3 triangle(ZCTriangle3(ZCVector3(0, 0, -1), ZCVector3(1, 0, 1), ZCVector3(0, 1, 1), true),
-                                     ZCVector2(0, 0), ZCVector2(1, 0), ZCVector2(0, 1));
+  const ZCTexturedTriangle3 triangle(
+      ZCTriangle3(ZCVector3(0, 0, -1), ZCVector3(1, 0, 1), ZCVector3(0, 1, 1), true), ZCVector2(0, 0),
+      ZCVector2(1, 0), ZCVector2(0, 1));
   ZUArray<ZCTexturedTriangle3> front, back;
   ASSERT_EQ(kGround.SplitTexturedTriangle(triangle, front, back), 3);
   ASSERT_EQ(back.GetLength(), 1);
@@ -186,11 +204,13 @@ TEST(PlaneSplitTest, TexturedSplitCarriesTextureCoordinates)
   const ZCTexturedTriangle3* pieces[3] = {&back[0], &front[0], &front[1]};
   for (int i = 0; i < 3; ++i)
     for (int k = 0; k < 3; ++k)
-      EXPECT_TRUE(ZTestVector2Near(pieces[i]->texCoords[k], expected[i][k], 1e-6f)) << "piece " << i << " corner " << k;
+      EXPECT_TRUE(ZTestVector2Near(pieces[i]->texCoords[k], expected[i][k], 1e-6f))
+          << "piece " << i << " corner " << k;
 
   // One corner on the plane: the cut point's coordinate runs from w1 to w2.
-  const ZCTexturedTriangle3 onPlane(ZCTriangle3(ZCVector3(0, 0, 0), ZCVector3(1, 0, 1), ZCVector3(1, 0, -3), true),
-                                    ZCVector2(0, 0), ZCVector2(1, 0), ZCVector2(1, 1));
+  const ZCTexturedTriangle3 onPlane(
+      ZCTriangle3(ZCVector3(0, 0, 0), ZCVector3(1, 0, 1), ZCVector3(1, 0, -3), true), ZCVector2(0, 0),
+      ZCVector2(1, 0), ZCVector2(1, 1));
   front.Clear();
   back.Clear();
   ASSERT_EQ(kGround.SplitTexturedTriangle(onPlane, front, back), 3);
@@ -213,7 +233,7 @@ TEST(PlaneSplitTest, RoundingThatRejectsACutKeepsTheTriangleWhole)
   ASSERT_EQ(plane.ClassifyTriangle(corners, distances), 3);
 
   ZUArray<ZCTriangle3> front, back;
-  EXPECT_EQ(plane.SplitTriangle(triangle, front, back), 1); // the side of c0
+  EXPECT_EQ(plane.SplitTriangle(triangle, front, back), 1);  // the side of c0
   EXPECT_EQ(front.GetLength(), 0);
   EXPECT_TRUE(PiecesMatch(back, {CornersOf(triangle)}, triangle.normal));
 }
@@ -223,13 +243,13 @@ TEST(PlaneSplitTest, PiecesKeepWindingAreaAndSide)
   // A fixed pseudo-random set of triangles against tilted planes: whatever the case, the
   // pieces must cover the triangle exactly, keep its winding and lie on their own side.
   uint32 state = 12345;
-  auto next = [&state]() {
+  auto next = [&state]()
+  {
     state = state * 1664525u + 1013904223u;
     return float(state >> 8) / float(1 << 24) * 4.0f - 2.0f;
   };
-  auto area = [](const ZCVector3& inA, const ZCVector3& inB, const ZCVector3& inC) {
-    return ((inB - inA) ^ (inC - inA)).GetLength() * 0.5f;
-  };
+  auto area = [](const ZCVector3& inA, const ZCVector3& inB, const ZCVector3& inC)
+  { return ((inB - inA) ^ (inC - inA)).GetLength() * 0.5f; };
   int splits = 0;
   for (int n = 0; n < 300; ++n)
   {
@@ -254,7 +274,8 @@ TEST(PlaneSplitTest, PiecesKeepWindingAreaAndSide)
         for (const ZCVector3* corner : {&piece.A, &piece.B, &piece.C})
         {
           const float distance = plane.GetDistance(*corner);
-          EXPECT_TRUE(side == 0 ? distance >= -1e-4f : distance <= 1e-4f) << "case " << n << " distance " << distance;
+          EXPECT_TRUE(side == 0 ? distance >= -1e-4f : distance <= 1e-4f)
+              << "case " << n << " distance " << distance;
         }
       }
     }

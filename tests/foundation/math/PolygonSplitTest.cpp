@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "tests/common/GeometryExpect.h"
 #include "foundation/math/Plane3.h"
+#include "tests/common/GeometryExpect.h"
 
 namespace
 {
@@ -15,7 +15,8 @@ ZUArray<ZCVector3> Polygon(const std::vector<ZCVector3>& inPoints)
   return polygon;
 }
 
-::testing::AssertionResult SamePoints(const ZUArray<ZCVector3>& inActual, const std::vector<ZCVector3>& inExpected)
+::testing::AssertionResult SamePoints(const ZUArray<ZCVector3>& inActual,
+                                      const std::vector<ZCVector3>& inExpected)
 {
   if (inActual.GetLength() != int(inExpected.size()))
     return ::testing::AssertionFailure() << inActual.GetLength() << " points, expected " << inExpected.size();
@@ -29,7 +30,7 @@ ZUArray<ZCVector3> Polygon(const std::vector<ZCVector3>& inPoints)
 }
 
 const ZCPlane3 kPlaneX1(ZCVector3(1, 0, 0), ZCVector3(1, 0, 0));
-} // namespace
+}  // namespace
 
 TEST(PolygonSplitTest, LineIntersectionLimits)
 {
@@ -43,13 +44,13 @@ TEST(PolygonSplitTest, LineIntersectionLimits)
     float t;
   };
   const Case cases[] = {
-    {"crossing", {0, 0, 0}, {0, 0, 4}, 1, 0.0001f, true, 0.5f},
-    {"parallel within the tolerance", {0, 0, 0}, {1, 0, 0.00005f}, 1e6f, 0.0001f, false, 0},
-    {"exactly parallel, no tolerance", {0, 0, 0}, {1, 0, 0}, 1, 0, false, 0},
-    {"plane at the length, no tolerance", {0, 0, 0}, {0, 0, 1}, 2, 0, false, 0},
-    {"plane at the length, with tolerance", {0, 0, 0}, {0, 0, 1}, 2, 0.0001f, true, 2},
-    {"plane behind the start", {0, 0, 3}, {0, 0, 1}, 1, 0.0001f, false, 0},
-    {"moving down through it", {0, 0, 3}, {0, 0, -2}, 1, 0.0001f, true, 0.5f},
+      {"crossing", {0, 0, 0}, {0, 0, 4}, 1, 0.0001f, true, 0.5f},
+      {"parallel within the tolerance", {0, 0, 0}, {1, 0, 0.00005f}, 1e6f, 0.0001f, false, 0},
+      {"exactly parallel, no tolerance", {0, 0, 0}, {1, 0, 0}, 1, 0, false, 0},
+      {"plane at the length, no tolerance", {0, 0, 0}, {0, 0, 1}, 2, 0, false, 0},
+      {"plane at the length, with tolerance", {0, 0, 0}, {0, 0, 1}, 2, 0.0001f, true, 2},
+      {"plane behind the start", {0, 0, 3}, {0, 0, 1}, 1, 0.0001f, false, 0},
+      {"moving down through it", {0, 0, 3}, {0, 0, -2}, 1, 0.0001f, true, 0.5f},
   };
   for (const Case& c : cases)
   {
@@ -93,26 +94,26 @@ TEST(PolygonSplitTest, SplitsConvexPolygons)
   };
   const float h = 0.70710677f;
   const Case cases[] = {
-    {"square across two edges",
-     kPlaneX1,
-     {{2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {0, 0, 0}},
-     {{2, 0, 0}, {2, 2, 0}, {1, 2, 0}, {1, 0, 0}},
-     {{1, 2, 0}, {0, 2, 0}, {0, 0, 0}, {1, 0, 0}}},
-    {"square through two opposite corners",
-     ZCPlane3(ZCVector3(0, 0, 0), ZCVector3(h, -h, 0)),
-     {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
-     {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}},
-     {{0, 0, 0}, {1, 1, 0}, {0, 1, 0}}},
-    {"through a vertex and an edge",
-     kPlaneX1,
-     {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {1, 3, 0}, {0, 2, 0}},
-     {{1, 0, 0}, {2, 0, 0}, {2, 2, 0}, {1, 3, 0}},
-     {{0, 0, 0}, {1, 0, 0}, {1, 3, 0}, {0, 2, 0}}},
-    {"the last vertex on the plane",
-     kPlaneX1,
-     {{0, 2, 0}, {0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {1, 3, 0}},
-     {{1, 0, 0}, {2, 0, 0}, {2, 2, 0}, {1, 3, 0}},
-     {{0, 2, 0}, {0, 0, 0}, {1, 0, 0}, {1, 3, 0}}},
+      {"square across two edges",
+       kPlaneX1,
+       {{2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {0, 0, 0}},
+       {{2, 0, 0}, {2, 2, 0}, {1, 2, 0}, {1, 0, 0}},
+       {{1, 2, 0}, {0, 2, 0}, {0, 0, 0}, {1, 0, 0}}},
+      {"square through two opposite corners",
+       ZCPlane3(ZCVector3(0, 0, 0), ZCVector3(h, -h, 0)),
+       {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
+       {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}},
+       {{0, 0, 0}, {1, 1, 0}, {0, 1, 0}}},
+      {"through a vertex and an edge",
+       kPlaneX1,
+       {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {1, 3, 0}, {0, 2, 0}},
+       {{1, 0, 0}, {2, 0, 0}, {2, 2, 0}, {1, 3, 0}},
+       {{0, 0, 0}, {1, 0, 0}, {1, 3, 0}, {0, 2, 0}}},
+      {"the last vertex on the plane",
+       kPlaneX1,
+       {{0, 2, 0}, {0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {1, 3, 0}},
+       {{1, 0, 0}, {2, 0, 0}, {2, 2, 0}, {1, 3, 0}},
+       {{0, 2, 0}, {0, 0, 0}, {1, 0, 0}, {1, 3, 0}}},
   };
   for (const Case& c : cases)
   {
@@ -145,14 +146,14 @@ TEST(PolygonSplitTest, PolygonsThePlaneDoesNotCut)
     std::vector<ZCVector3> polygon;
   };
   const Case cases[] = {
-    {"wholly in front", {{2, 0, 0}, {3, 0, 0}, {3, 1, 0}}},
-    {"wholly behind", {{0, 0, 0}, {0.5f, 0, 0}, {0, 1, 0}}},
-    {"touching at one vertex", {{1, 0, 0}, {2, -1, 0}, {2, 1, 0}}},
-    {"touching along an edge", {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}}},
-    {"wholly in the plane", {{1, 0, 0}, {1, 1, 0}, {1, 0, 1}}},
-    {"two points", {{0, 0, 0}, {2, 0, 0}}},
-    {"one point", {{0, 0, 0}}},
-    {"empty", {}},
+      {"wholly in front", {{2, 0, 0}, {3, 0, 0}, {3, 1, 0}}},
+      {"wholly behind", {{0, 0, 0}, {0.5f, 0, 0}, {0, 1, 0}}},
+      {"touching at one vertex", {{1, 0, 0}, {2, -1, 0}, {2, 1, 0}}},
+      {"touching along an edge", {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}}},
+      {"wholly in the plane", {{1, 0, 0}, {1, 1, 0}, {1, 0, 1}}},
+      {"two points", {{0, 0, 0}, {2, 0, 0}}},
+      {"one point", {{0, 0, 0}}},
+      {"empty", {}},
   };
   for (const Case& c : cases)
   {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "tests/common/AngleTablesFixture.h"
 #include "foundation/core/Random.h"
 #include "foundation/math/ZarnithConstants.h"
-#include "tests/common/MathMatchers.h"
 #include "foundation/math/ZarnithMatrix.h"
+#include "tests/common/AngleTablesFixture.h"
+#include "tests/common/MathMatchers.h"
 
 #include <cmath>
 
@@ -19,7 +19,7 @@ ZCVector3 Rotate(const ZCQuat& inQ, const ZCVector3& inV)
 // A quarter turn about Z: +X goes to +Y.
 const ZCQuat kQuarterZ(0.0f, 0.0f, 0.70710678f, 0.70710678f);
 const ZCQuat kIdentity(0.0f, 0.0f, 0.0f, 1.0f);
-} // namespace
+}  // namespace
 
 class QuatTest : public AngleTablesTest
 {
@@ -43,11 +43,11 @@ TEST_F(QuatTest, NormalizeTable)
     ZCQuat input, expected;
   };
   const Case cases[] = {
-    // Within 0.0001 of unit length: left alone.
-    {ZCQuat(0.0f, 0.0f, 0.0f, 1.00004f), ZCQuat(0.0f, 0.0f, 0.0f, 1.00004f)},
-    {ZCQuat(0.0f, 0.0f, 0.0f, 2.0f), ZCQuat(0.0f, 0.0f, 0.0f, 1.0f)},
-    {ZCQuat(1.0f, 1.0f, 1.0f, 1.0f), ZCQuat(0.5f, 0.5f, 0.5f, 0.5f)},
-    {ZCQuat(0.0f, -3.0f, 0.0f, 4.0f), ZCQuat(0.0f, -0.6f, 0.0f, 0.8f)},
+      // Within 0.0001 of unit length: left alone.
+      {ZCQuat(0.0f, 0.0f, 0.0f, 1.00004f), ZCQuat(0.0f, 0.0f, 0.0f, 1.00004f)},
+      {ZCQuat(0.0f, 0.0f, 0.0f, 2.0f), ZCQuat(0.0f, 0.0f, 0.0f, 1.0f)},
+      {ZCQuat(1.0f, 1.0f, 1.0f, 1.0f), ZCQuat(0.5f, 0.5f, 0.5f, 0.5f)},
+      {ZCQuat(0.0f, -3.0f, 0.0f, 4.0f), ZCQuat(0.0f, -0.6f, 0.0f, 0.8f)},
   };
   for (const Case& c : cases)
   {
@@ -83,11 +83,11 @@ TEST_F(QuatTest, FromMatrixTakesTheBranchOfTheLargestDiagonal)
     ZCQuat expected;
   };
   const Case cases[] = {
-    {"identity", gIdentityMatrix, kIdentity},
-    {"half turn about X", ZCMatrix(1, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1), ZCQuat(1, 0, 0, 0)},
-    {"half turn about Y", ZCMatrix(-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1), ZCQuat(0, 1, 0, 0)},
-    {"half turn about Z", ZCMatrix(-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1), ZCQuat(0, 0, 1, 0)},
-    {"quarter turn about Z", ZCMatrix(0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1), kQuarterZ},
+      {"identity", gIdentityMatrix, kIdentity},
+      {"half turn about X", ZCMatrix(1, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1), ZCQuat(1, 0, 0, 0)},
+      {"half turn about Y", ZCMatrix(-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1), ZCQuat(0, 1, 0, 0)},
+      {"half turn about Z", ZCMatrix(-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1), ZCQuat(0, 0, 1, 0)},
+      {"quarter turn about Z", ZCMatrix(0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1), kQuarterZ},
   };
   for (const Case& c : cases)
   {
@@ -120,12 +120,12 @@ TEST_F(QuatTest, RotationBetweenDirections)
     ZCVector3 from, to;
   };
   const Case cases[] = {
-    {"quarter", gXAxis, gYAxis},
-    {"diagonal", ZCVector3(0.6f, 0.0f, 0.8f), ZCVector3(0.0f, -0.8f, 0.6f)},
-    {"same", gZAxis, gZAxis},
-    {"opposite along X", gXAxis, gNegativeXAxis},
-    {"opposite along Y", gYAxis, gNegativeYAxis},
-    {"opposite along Z", gNegativeZAxis, gZAxis},
+      {"quarter", gXAxis, gYAxis},
+      {"diagonal", ZCVector3(0.6f, 0.0f, 0.8f), ZCVector3(0.0f, -0.8f, 0.6f)},
+      {"same", gZAxis, gZAxis},
+      {"opposite along X", gXAxis, gNegativeXAxis},
+      {"opposite along Y", gYAxis, gNegativeYAxis},
+      {"opposite along Z", gNegativeZAxis, gZAxis},
   };
   for (const Case& c : cases)
   {
@@ -153,10 +153,10 @@ TEST_F(QuatTest, DirectionToEulerRot)
     ZCEulerRot expected;
   };
   const Case cases[] = {
-    {ZCVector3(5.0f, 0.0f, 0.0f), ZCEulerRot(0, 0, 0)},
-    {ZCVector3(0.0f, -2.0f, 0.0f), ZCEulerRot(0, 16384, 0)},
-    {ZCVector3(1.0f, 0.0f, 1.0f), ZCEulerRot(8192, 0, 0)},
-    {ZCVector3(0.0f, 0.0f, 0.0f), ZCEulerRot(0, 0, 0)},
+      {ZCVector3(5.0f, 0.0f, 0.0f), ZCEulerRot(0, 0, 0)},
+      {ZCVector3(0.0f, -2.0f, 0.0f), ZCEulerRot(0, 16384, 0)},
+      {ZCVector3(1.0f, 0.0f, 1.0f), ZCEulerRot(8192, 0, 0)},
+      {ZCVector3(0.0f, 0.0f, 0.0f), ZCEulerRot(0, 0, 0)},
   };
   for (const Case& c : cases)
   {
@@ -191,12 +191,12 @@ TEST_F(QuatTest, SlerpEndsAndMiddle)
     ZCQuat expected;
   };
   const Case cases[] = {
-    {"start", kIdentity, halfZ, 0.0f, kIdentity},
-    {"end", kIdentity, halfZ, 1.0f, halfZ},
-    {"middle", kIdentity, kQuarterZ, 0.5f, ZCQuat(0.0f, 0.0f, 0.38268343f, 0.92387953f)},
-    // A dot product above 1 takes the linear branch instead of the arc cosine's NaN.
-    {"dot above one", ZCQuat(0.0f, 0.0f, 0.0f, 1.00004f), ZCQuat(0.0f, 0.0f, 0.0f, 1.00004f), 0.3f,
-     ZCQuat(0.0f, 0.0f, 0.0f, 1.00004f)},
+      {"start", kIdentity, halfZ, 0.0f, kIdentity},
+      {"end", kIdentity, halfZ, 1.0f, halfZ},
+      {"middle", kIdentity, kQuarterZ, 0.5f, ZCQuat(0.0f, 0.0f, 0.38268343f, 0.92387953f)},
+      // A dot product above 1 takes the linear branch instead of the arc cosine's NaN.
+      {"dot above one", ZCQuat(0.0f, 0.0f, 0.0f, 1.00004f), ZCQuat(0.0f, 0.0f, 0.0f, 1.00004f), 0.3f,
+       ZCQuat(0.0f, 0.0f, 0.0f, 1.00004f)},
   };
   for (const Case& c : cases)
   {

@@ -12,7 +12,7 @@ namespace
 {
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
-} // namespace
+}  // namespace
 
 TEST(ScalarTest, IsNearlyEqualMeasuresTheFloatDifference)
 {
@@ -22,18 +22,18 @@ TEST(ScalarTest, IsNearlyEqualMeasuresTheFloatDifference)
     bool expected;
   };
   const Case cases[] = {
-    // 1.0001 is 1.00010002 in single precision: the difference exceeds 0.000099999997.
-    {1.0f, 1.0001f, 0.0001f, false},
-    {1.0f, 1.00005f, 0.0001f, true},
-    {1.00005f, 1.0f, 0.0001f, true},
-    // Both ends of the range are inclusive.
-    {0.0f, 0.0001f, 0.0001f, true},
-    {0.0001f, 0.0f, 0.0001f, true},
-    {0.0f, 0.5f, 0.0f, false},
-    {2.0f, 2.0f, 0.0f, true},
-    {kNaN, 1.0f, 0.0001f, false},
-    {1.0f, kNaN, 0.0001f, false},
-    {kInf, kInf, 0.0001f, false},
+      // 1.0001 is 1.00010002 in single precision: the difference exceeds 0.000099999997.
+      {1.0f, 1.0001f, 0.0001f, false},
+      {1.0f, 1.00005f, 0.0001f, true},
+      {1.00005f, 1.0f, 0.0001f, true},
+      // Both ends of the range are inclusive.
+      {0.0f, 0.0001f, 0.0001f, true},
+      {0.0001f, 0.0f, 0.0001f, true},
+      {0.0f, 0.5f, 0.0f, false},
+      {2.0f, 2.0f, 0.0f, true},
+      {kNaN, 1.0f, 0.0001f, false},
+      {1.0f, kNaN, 0.0001f, false},
+      {kInf, kInf, 0.0001f, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ZFIsNearlyEqual(c.a, c.b, c.tolerance), c.expected) << c.a << " " << c.b << " " << c.tolerance;
@@ -61,14 +61,14 @@ TEST(ScalarTest, ClampTable)
     float value, low, high, expected;
   };
   const Case cases[] = {
-    {5.0f, -1.0f, 1.0f, 1.0f},
-    {-5.0f, -1.0f, 1.0f, -1.0f},
-    {0.25f, -1.0f, 1.0f, 0.25f},
-    {1.0f, -1.0f, 1.0f, 1.0f},
-    {kNaN, -1.0f, 1.0f, -1.0f},
-    {kInf, -1.0f, 1.0f, 1.0f},
-    // An empty range gives low.
-    {0.0f, 2.0f, 1.0f, 2.0f},
+      {5.0f, -1.0f, 1.0f, 1.0f},
+      {-5.0f, -1.0f, 1.0f, -1.0f},
+      {0.25f, -1.0f, 1.0f, 0.25f},
+      {1.0f, -1.0f, 1.0f, 1.0f},
+      {kNaN, -1.0f, 1.0f, -1.0f},
+      {kInf, -1.0f, 1.0f, 1.0f},
+      // An empty range gives low.
+      {0.0f, 2.0f, 1.0f, 2.0f},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ZFClamp(c.value, c.low, c.high), c.expected) << c.value << " in " << c.low << ".." << c.high;
@@ -87,15 +87,15 @@ TEST(ScalarTest, BitCountsAndNextPowerOfTwo)
     uint32 nextPowerOf2;
   };
   const Case cases[] = {
-    {0u, 32, 32, 1u},
-    {1u, 31, 0, 2u},
-    {4u, 29, 2, 8u},
-    {5u, 29, 0, 8u},
-    {8u, 28, 3, 16u},
-    {0x7FFFFFFFu, 1, 0, 0x80000000u},
-    // A value with bit 31 set has no power of two above it: the shift wraps to 1.
-    {0x80000000u, 0, 31, 1u},
-    {0xFFFFFFFFu, 0, 0, 1u},
+      {0u, 32, 32, 1u},
+      {1u, 31, 0, 2u},
+      {4u, 29, 2, 8u},
+      {5u, 29, 0, 8u},
+      {8u, 28, 3, 16u},
+      {0x7FFFFFFFu, 1, 0, 0x80000000u},
+      // A value with bit 31 set has no power of two above it: the shift wraps to 1.
+      {0x80000000u, 0, 31, 1u},
+      {0xFFFFFFFFu, 0, 0, 1u},
   };
   for (const Case& c : cases)
   {
@@ -157,10 +157,10 @@ TEST(ScalarTest, VarianceIsThePopulationVariance)
     float variance, deviation;
   };
   const Case cases[] = {
-    {{1.0f, 2.0f, 3.0f, 4.0f}, 1.25f, 1.118034f},
-    {{2.0f, 4.0f, 4.0f, 4.0f, 5.0f, 5.0f, 7.0f, 9.0f}, 4.0f, 2.0f},
-    {{-3.0f}, 0.0f, 0.0f},
-    {{0.5f, 0.5f}, 0.0f, 0.0f},
+      {{1.0f, 2.0f, 3.0f, 4.0f}, 1.25f, 1.118034f},
+      {{2.0f, 4.0f, 4.0f, 4.0f, 5.0f, 5.0f, 7.0f, 9.0f}, 4.0f, 2.0f},
+      {{-3.0f}, 0.0f, 0.0f},
+      {{0.5f, 0.5f}, 0.0f, 0.0f},
   };
   for (const Case& c : cases)
   {

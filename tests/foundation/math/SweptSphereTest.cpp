@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tests/common/GeometryTestHelpers.h"
 #include "foundation/math/Geometry.h"
+#include "tests/common/GeometryTestHelpers.h"
 
 namespace
 {
@@ -34,31 +34,92 @@ struct SweptSphereCase
   bool hit;
   float t;
   ZCVector3 normal;
-  float tolerance; // of t and of the normal
+  float tolerance;  // of t and of the normal
 };
 
 const SweptSphereCase kCases[] = {
-  {"flat box", ZCBox3(0, 0, 0, 2, 2, 0), {-3, 1, 0}, 1, {4, 0, 0}, 0, 1, false, 0, {}, 0},
-  {"straight at a face centre", kBox, {-3, 1, 1}, 1, {4, 0, 0}, 0, 1, true,
-   std::max(0.5f - 0.0003f, 0.0f), {-1, 0, 0}, 1e-6f},
-  {"straight at the top face", kBox, {1, 1, 5}, 1, {0, 0, -4}, 0, 1, true, 0.5f - 0.0003f,
-   {0, 0, 1}, 1e-6f},
-  {"touching the face at the start", kBox, {-1, 1, 1}, 1, {4, 0, 0}, 0, 1, true, 0.0f,
-   {-1, 0, 0}, 0},
-  {"a later hit beyond the limit", kBox, {-3, 1, 1}, 1, {4, 0, 0}, 0, 0.4f, false, 0, {}, 0},
-  {"already overlapping: t 0, least-penetration normal towards the sphere", kBox,
-   {2.2f, 1, 1}, 0.5f, {1, 0, 0}, 0, 1, true, 0.0f, {1, 0, 0}, 0},
-  {"already overlapping while moving in", kBox, {1, -0.3f, 1}, 0.5f, {0, 1, 0}, 0, 1, true, 0.0f,
-   {0, -1, 0}, 0},
-  {"moving away", kBox, {-3, 1, 1}, 1, {-4, 0, 0}, 0, 1, false, 0, {}, 0},
-  {"passing beside, out of the broad phase", kBox, {-3, 5, 1}, 1, {6, 0, 0}, 0, 1, false, 0, {},
-   0},
-  {"within the widened reach of an edge, moving away", kBox, {1, -kNearEdge, -kNearEdge}, 1,
-   {0, -0.5f, 0}, 0, 1, false, 0, {}, 0},
-  {"corner passed diagonally", kBox, {-2, -2, -2}, 1, {3, 3, 3}, 0, 1, true,
-   CornerTime() - 0.0001f, {-kThird, -kThird, -kThird}, 2e-5f},
-  {"edge within reach at the start", kBox, {1, -kNearEdge, -kNearEdge}, 1, {0, 0.5f, 0}, 0, 1,
-   true, 0.0f, {0, -std::sqrt(0.5f), -std::sqrt(0.5f)}, 1e-5f},
+    {"flat box", ZCBox3(0, 0, 0, 2, 2, 0), {-3, 1, 0}, 1, {4, 0, 0}, 0, 1, false, 0, {}, 0},
+    {"straight at a face centre",
+     kBox,
+     {-3, 1, 1},
+     1,
+     {4, 0, 0},
+     0,
+     1,
+     true,
+     std::max(0.5f - 0.0003f, 0.0f),
+     {-1, 0, 0},
+     1e-6f},
+    {"straight at the top face",
+     kBox,
+     {1, 1, 5},
+     1,
+     {0, 0, -4},
+     0,
+     1,
+     true,
+     0.5f - 0.0003f,
+     {0, 0, 1},
+     1e-6f},
+    {"touching the face at the start", kBox, {-1, 1, 1}, 1, {4, 0, 0}, 0, 1, true, 0.0f, {-1, 0, 0}, 0},
+    {"a later hit beyond the limit", kBox, {-3, 1, 1}, 1, {4, 0, 0}, 0, 0.4f, false, 0, {}, 0},
+    {"already overlapping: t 0, least-penetration normal towards the sphere",
+     kBox,
+     {2.2f, 1, 1},
+     0.5f,
+     {1, 0, 0},
+     0,
+     1,
+     true,
+     0.0f,
+     {1, 0, 0},
+     0},
+    {"already overlapping while moving in",
+     kBox,
+     {1, -0.3f, 1},
+     0.5f,
+     {0, 1, 0},
+     0,
+     1,
+     true,
+     0.0f,
+     {0, -1, 0},
+     0},
+    {"moving away", kBox, {-3, 1, 1}, 1, {-4, 0, 0}, 0, 1, false, 0, {}, 0},
+    {"passing beside, out of the broad phase", kBox, {-3, 5, 1}, 1, {6, 0, 0}, 0, 1, false, 0, {}, 0},
+    {"within the widened reach of an edge, moving away",
+     kBox,
+     {1, -kNearEdge, -kNearEdge},
+     1,
+     {0, -0.5f, 0},
+     0,
+     1,
+     false,
+     0,
+     {},
+     0},
+    {"corner passed diagonally",
+     kBox,
+     {-2, -2, -2},
+     1,
+     {3, 3, 3},
+     0,
+     1,
+     true,
+     CornerTime() - 0.0001f,
+     {-kThird, -kThird, -kThird},
+     2e-5f},
+    {"edge within reach at the start",
+     kBox,
+     {1, -kNearEdge, -kNearEdge},
+     1,
+     {0, 0.5f, 0},
+     0,
+     1,
+     true,
+     0.0f,
+     {0, -std::sqrt(0.5f), -std::sqrt(0.5f)},
+     1e-5f},
 };
 
 TEST(SweptSphereTest, SphereAgainstBox)
@@ -67,10 +128,8 @@ TEST(SweptSphereTest, SphereAgainstBox)
   {
     float t = 9.0f;
     ZCVector3 normal(9, 9, 9);
-    ASSERT_EQ(c.box.PerformSweptSphereCheck(c.center, c.radius, c.move, c.slack, t, normal,
-                                            c.limit),
-              c.hit)
-      << c.name;
+    ASSERT_EQ(c.box.PerformSweptSphereCheck(c.center, c.radius, c.move, c.slack, t, normal, c.limit), c.hit)
+        << c.name;
     if (!c.hit)
       continue;
     EXPECT_NEAR(t, c.t, c.tolerance) << c.name;
@@ -110,19 +169,19 @@ TEST(SweptSphereTest, ALaterFaceMustComeClearlyEarlier)
     float t;
     ZCVector3 normal;
   } cases[] = {
-    {-1.05f, 0.5f - 0.0003f, {-1, 0, 0}},   // equal times
-    {-1.0498f, 0.5f - 0.0003f, {-1, 0, 0}}, // y earlier by 0.0001
-    {-1.0f, 0.475f - 0.0003f, {0, -1, 0}},  // y earlier by 0.025
+      {-1.05f, 0.5f - 0.0003f, {-1, 0, 0}},    // equal times
+      {-1.0498f, 0.5f - 0.0003f, {-1, 0, 0}},  // y earlier by 0.0001
+      {-1.0f, 0.475f - 0.0003f, {0, -1, 0}},   // y earlier by 0.025
   };
   for (const auto& c : cases)
   {
     float t = 9.0f;
     ZCVector3 normal;
-    ASSERT_TRUE(kBox.PerformSweptSphereCheck(ZCVector3(-1.05f, c.startY, 1), 0.05f,
-                                             ZCVector3(2, 2, 0), 0.1f, t, normal, 1.0f))
-      << c.startY;
+    ASSERT_TRUE(kBox.PerformSweptSphereCheck(ZCVector3(-1.05f, c.startY, 1), 0.05f, ZCVector3(2, 2, 0), 0.1f,
+                                             t, normal, 1.0f))
+        << c.startY;
     EXPECT_NEAR(t, c.t, 1e-6f) << c.startY;
     EXPECT_TRUE(VectorEq(normal, c.normal)) << c.startY;
   }
 }
-} // namespace
+}  // namespace

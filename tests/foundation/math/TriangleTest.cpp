@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "tests/common/GeometryExpect.h"
 #include "foundation/math/IntersectionTests.h"
-#include "tests/common/LogCapture.h"
 #include "foundation/math/Plane3.h"
+#include "tests/common/GeometryExpect.h"
+#include "tests/common/LogCapture.h"
 
 namespace
 {
@@ -19,7 +19,7 @@ ZUArray<T> ArrayOf(const std::vector<T>& inItems)
 }
 
 const ZCTriangle3 kUnitRight(ZCVector3(0, 0, 0), ZCVector3(1, 0, 0), ZCVector3(0, 1, 0), true);
-} // namespace
+}  // namespace
 
 TEST(TriangleTest, ContainsProjectedPointIsStrict)
 {
@@ -30,14 +30,14 @@ TEST(TriangleTest, ContainsProjectedPointIsStrict)
     bool inside;
   };
   const Case cases[] = {
-    {"inside, off the plane", {0.25f, 0.25f, 5}, true},
-    {"inside, below the plane", {0.1f, 0.7f, -3}, true},
-    {"on edge BC", {0.5f, 0.5f, 0}, false},
-    {"on edge AB", {0.5f, 0, 0}, false},
-    {"corner A", {0, 0, 0}, false},
-    {"corner C", {0, 1, 0}, false},
-    {"outside", {-0.1f, 0.2f, 0}, false},
-    {"beyond BC", {0.6f, 0.6f, 0}, false},
+      {"inside, off the plane", {0.25f, 0.25f, 5}, true},
+      {"inside, below the plane", {0.1f, 0.7f, -3}, true},
+      {"on edge BC", {0.5f, 0.5f, 0}, false},
+      {"on edge AB", {0.5f, 0, 0}, false},
+      {"corner A", {0, 0, 0}, false},
+      {"corner C", {0, 1, 0}, false},
+      {"outside", {-0.1f, 0.2f, 0}, false},
+      {"beyond BC", {0.6f, 0.6f, 0}, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(kUnitRight.ContainsProjectedPoint(c.point), c.inside) << c.name;
@@ -67,17 +67,18 @@ TEST(TriangleTest, BarycentricWeightsInnerPointAndCornerMatching)
     bool same;
   };
   const Case cases[] = {
-    {"same order", {0, 0, 0}, {4, 0, 0}, {0, 4, 0}, 0, true},
-    {"other order", {0, 4, 0}, {0, 0, 0}, {4, 0, 0}, 0, true},
-    {"within the tolerance, boundary included", {0.5f, 0, 0}, {4, 0.5f, 0}, {0, 4, -0.5f}, 0.5f, true},
-    {"just outside the tolerance", {0.5f, 0, 0}, {4, 0, 0}, {0, 4, 0}, 0.25f, false},
-    {"one corner elsewhere", {0, 0, 0}, {4, 0, 0}, {4, 4, 0}, 0.1f, false},
+      {"same order", {0, 0, 0}, {4, 0, 0}, {0, 4, 0}, 0, true},
+      {"other order", {0, 4, 0}, {0, 0, 0}, {4, 0, 0}, 0, true},
+      {"within the tolerance, boundary included", {0.5f, 0, 0}, {4, 0.5f, 0}, {0, 4, -0.5f}, 0.5f, true},
+      {"just outside the tolerance", {0.5f, 0, 0}, {4, 0, 0}, {0, 4, 0}, 0.25f, false},
+      {"one corner elsewhere", {0, 0, 0}, {4, 0, 0}, {4, 4, 0}, 0.1f, false},
   };
   for (const Case& cs : cases)
     EXPECT_EQ(triangle.HasSameCorners(cs.a, cs.b, cs.c, cs.tolerance), cs.same) << cs.name;
 
   // One corner of the other triangle may stand for several of this one.
-  const ZCTriangle3 sliver(ZCVector3(0, 0, 0), ZCVector3(0, 0, 0.001f), ZCVector3(1, 0, 0), ZCVector3(0, 0, 1));
+  const ZCTriangle3 sliver(ZCVector3(0, 0, 0), ZCVector3(0, 0, 0.001f), ZCVector3(1, 0, 0),
+                           ZCVector3(0, 0, 1));
   EXPECT_TRUE(sliver.HasSameCorners(ZCVector3(0, 0, 0), ZCVector3(1, 0, 0), ZCVector3(5, 5, 5), 0.01f));
 }
 
@@ -104,7 +105,8 @@ TEST(TriangleTest, TrianglesFromIndexAndVertexLists)
     EXPECT_TRUE(ZTestVectorNear(fallback.normal, ZCVector3(third, third, third)));
   }
   ASSERT_EQ(log.Lines().size(), 3u);
-  EXPECT_EQ(log.Lines()[0], u"Warning: Tried to create a triangle from index and vertex buffers with invalid indices");
+  EXPECT_EQ(log.Lines()[0],
+            u"Warning: Tried to create a triangle from index and vertex buffers with invalid indices");
 }
 
 TEST(TriangleTest, AppendTrianglesFromListSkipsAnIncompleteTriple)
@@ -135,15 +137,15 @@ TEST(TriangleTest, SphereAgainstTriangle)
     float distance;
   };
   const Case cases[] = {
-    {"above the inside", {5, 0.2f, 0.3f}, 0.5f, 10, true, 0.3f},
-    {"below the inside", {5, 0.2f, -0.3f}, 0.5f, 10, true, 0.3f},
-    {"beyond the maximum distance", {5, 0.2f, 0.3f}, 0.5f, 0.2f, false, 0.3f},
-    {"too far from the plane", {5, 0.2f, -0.6f}, 0.5f, 10, false, 0.6f},
-    {"beside the long edge", {1, -0.5f, 0}, 0.4f, 10, false, 0},
-    {"over the long edge", {1, -0.3f, 0}, 0.4f, 10, true, 0},
-    {"cut circle short of the edge", {1, -0.3f, 0.3f}, 0.4f, 10, false, 0.3f},
-    {"around corner A", {-0.25f, -0.25f, 0}, 0.4f, 10, true, 0},
-    {"near corner A", {-0.3f, -0.3f, 0}, 0.4f, 10, false, 0},
+      {"above the inside", {5, 0.2f, 0.3f}, 0.5f, 10, true, 0.3f},
+      {"below the inside", {5, 0.2f, -0.3f}, 0.5f, 10, true, 0.3f},
+      {"beyond the maximum distance", {5, 0.2f, 0.3f}, 0.5f, 0.2f, false, 0.3f},
+      {"too far from the plane", {5, 0.2f, -0.6f}, 0.5f, 10, false, 0.6f},
+      {"beside the long edge", {1, -0.5f, 0}, 0.4f, 10, false, 0},
+      {"over the long edge", {1, -0.3f, 0}, 0.4f, 10, true, 0},
+      {"cut circle short of the edge", {1, -0.3f, 0.3f}, 0.4f, 10, false, 0.3f},
+      {"around corner A", {-0.25f, -0.25f, 0}, 0.4f, 10, true, 0},
+      {"near corner A", {-0.3f, -0.3f, 0}, 0.4f, 10, false, 0},
   };
   for (const Case& c : cases)
   {
@@ -167,14 +169,14 @@ TEST(TriangleTest, MovingSphereAgainstTriangle)
   };
   const float cornerT = (2.0f - 0.26457513f) / 4.0f;
   const Case cases[] = {
-    {"down onto the inside", {1, 1, 2}, {0, 0, -4}, true, 0.375f, {1, 1, 0}},
-    {"down onto an edge", {2, -0.3f, 2}, {0, 0, -4}, true, 0.4f, {2, 0, 0}},
-    {"down onto a corner", {-0.3f, -0.3f, 2}, {0, 0, -4}, true, cornerT, {0, 0, 0}},
-    {"moving away", {1, 1, 2}, {0, 0, 4}, false, 0, {}},
-    {"parallel", {1, 1, 0.2f}, {1, 0, 0}, false, 0, {}},
-    {"from behind", {1, 1, -2}, {0, 0, 4}, false, 0, {}},
-    {"short of the plane", {1, 1, 6}, {0, 0, -4}, false, 0, {}},
-    {"leaving a corner it was near", {-0.3f, -0.3f, 0.3f}, {-2, -2, -0.1f}, false, 0, {}},
+      {"down onto the inside", {1, 1, 2}, {0, 0, -4}, true, 0.375f, {1, 1, 0}},
+      {"down onto an edge", {2, -0.3f, 2}, {0, 0, -4}, true, 0.4f, {2, 0, 0}},
+      {"down onto a corner", {-0.3f, -0.3f, 2}, {0, 0, -4}, true, cornerT, {0, 0, 0}},
+      {"moving away", {1, 1, 2}, {0, 0, 4}, false, 0, {}},
+      {"parallel", {1, 1, 0.2f}, {1, 0, 0}, false, 0, {}},
+      {"from behind", {1, 1, -2}, {0, 0, 4}, false, 0, {}},
+      {"short of the plane", {1, 1, 6}, {0, 0, -4}, false, 0, {}},
+      {"leaving a corner it was near", {-0.3f, -0.3f, 0.3f}, {-2, -2, -0.1f}, false, 0, {}},
   };
   for (const Case& c : cases)
   {
@@ -203,14 +205,14 @@ TEST(TriangleTest, MovingSphereAgainstFaceWithEdges)
   };
   const float cornerT = (2.0f - 0.26457513f) / 4.0f;
   const Case cases[] = {
-    {"down onto the inside", {1, 3, 2}, {0, 0, -4}, true, 0.375f - 0.000025f, {1, 3, 0}},
-    {"down onto the centre", {2, 2, 2}, {0, 0, -4}, true, 0.375f - 0.000025f, {2, 2, 0}},
-    {"down onto an edge", {2, -0.3f, 2}, {0, 0, -4}, true, 0.4f, {2, 0, 0}},
-    {"down onto a corner", {-0.3f, -0.3f, 2}, {0, 0, -4}, true, cornerT, {0, 0, 0}},
-    {"already within reach of an edge", {2, -0.3f, 0.2f}, {0, 0, -1}, true, 0, {2, 0, 0}},
-    {"parallel", {1, 1, 0.2f}, {1, 0, 0}, false, 0, {}},
-    {"short of the plane", {1, 1, 6}, {0, 0, -4}, false, 0, {}},
-    {"past the side", {6, 2, 2}, {0, 0, -4}, false, 0, {}},
+      {"down onto the inside", {1, 3, 2}, {0, 0, -4}, true, 0.375f - 0.000025f, {1, 3, 0}},
+      {"down onto the centre", {2, 2, 2}, {0, 0, -4}, true, 0.375f - 0.000025f, {2, 2, 0}},
+      {"down onto an edge", {2, -0.3f, 2}, {0, 0, -4}, true, 0.4f, {2, 0, 0}},
+      {"down onto a corner", {-0.3f, -0.3f, 2}, {0, 0, -4}, true, cornerT, {0, 0, 0}},
+      {"already within reach of an edge", {2, -0.3f, 0.2f}, {0, 0, -1}, true, 0, {2, 0, 0}},
+      {"parallel", {1, 1, 0.2f}, {1, 0, 0}, false, 0, {}},
+      {"short of the plane", {1, 1, 6}, {0, 0, -4}, false, 0, {}},
+      {"past the side", {6, 2, 2}, {0, 0, -4}, false, 0, {}},
   };
   for (const Case& c : cases)
   {
@@ -239,21 +241,59 @@ TEST(TriangleTest, SegmentAgainstTriangle)
   };
   const ZCVector3 a(1, -5, -5), b(1, 5, -5), c(1, -5, 5), n(100, 0, 0);
   const Case cases[] = {
-    {"upright triangle", a, b, c, n, {0, 0, 0}, {10, 0, 0}, 1, true, {1, 0, 0}, 0.1f},
-    {"normal reversed", a, b, c, {-100, 0, 0}, {0, 0, 0}, {10, 0, 0}, 1, true, {1, 0, 0}, 0.1f},
-    {"short segment", a, b, c, n, {0, 0, 0}, {0.5f, 0, 0}, 1, false, {}, 0},
-    {"plane exactly at the maximum", a, b, c, n, {0, 0, 0}, {0.5f, 0, 0}, 2, false, {}, 0},
-    {"through corner A", a, b, c, n, {0, -5, -5}, {10, 0, 0}, 1, true, {1, -5, -5}, 0.1f},
-    {"beside the triangle", a, b, c, n, {0, 6, 0}, {10, 0, 0}, 1, false, {}, 0},
-    {"beyond the hypotenuse", a, b, c, n, {0, 1, 1}, {10, 0, 0}, 1, false, {}, 0},
-    {"parallel", a, b, c, n, {0, 0, 0}, {0, 1, 0}, 1, false, {}, 0},
-    {"starting past the plane", a, b, c, n, {2, 0, 0}, {10, 0, 0}, 1, false, {}, 0},
-    {"flat triangle", {0, 0, 1}, {2, 0, 1}, {0, 2, 1}, {0, 0, 1}, {0.5f, 0.5f, 3}, {0, 0, -4}, 1, true, {0.5f, 0.5f, 1}, 0.5f},
-    {"triangle seen edge-on from above", {0, 1, 0}, {2, 1, 0}, {0, 1, 2}, {0, 1, 0}, {0.5f, 0, 0.5f}, {0, 2, 0}, 1, true,
-     {0.5f, 1, 0.5f}, 0.5f},
-    {"outside a triangle seen edge-on", {0, 1, 0}, {2, 1, 0}, {0, 1, 2}, {0, 1, 0}, {1.5f, 0, 1.5f}, {0, 2, 0}, 1, false,
-     {}, 0},
-    {"zero-area triangle", {1, 0, 0}, {1, 1, 0}, {1, 2, 0}, {1, 0, 0}, {0, 0.5f, 0}, {2, 0, 0}, 1, false, {}, 0},
+      {"upright triangle", a, b, c, n, {0, 0, 0}, {10, 0, 0}, 1, true, {1, 0, 0}, 0.1f},
+      {"normal reversed", a, b, c, {-100, 0, 0}, {0, 0, 0}, {10, 0, 0}, 1, true, {1, 0, 0}, 0.1f},
+      {"short segment", a, b, c, n, {0, 0, 0}, {0.5f, 0, 0}, 1, false, {}, 0},
+      {"plane exactly at the maximum", a, b, c, n, {0, 0, 0}, {0.5f, 0, 0}, 2, false, {}, 0},
+      {"through corner A", a, b, c, n, {0, -5, -5}, {10, 0, 0}, 1, true, {1, -5, -5}, 0.1f},
+      {"beside the triangle", a, b, c, n, {0, 6, 0}, {10, 0, 0}, 1, false, {}, 0},
+      {"beyond the hypotenuse", a, b, c, n, {0, 1, 1}, {10, 0, 0}, 1, false, {}, 0},
+      {"parallel", a, b, c, n, {0, 0, 0}, {0, 1, 0}, 1, false, {}, 0},
+      {"starting past the plane", a, b, c, n, {2, 0, 0}, {10, 0, 0}, 1, false, {}, 0},
+      {"flat triangle",
+       {0, 0, 1},
+       {2, 0, 1},
+       {0, 2, 1},
+       {0, 0, 1},
+       {0.5f, 0.5f, 3},
+       {0, 0, -4},
+       1,
+       true,
+       {0.5f, 0.5f, 1},
+       0.5f},
+      {"triangle seen edge-on from above",
+       {0, 1, 0},
+       {2, 1, 0},
+       {0, 1, 2},
+       {0, 1, 0},
+       {0.5f, 0, 0.5f},
+       {0, 2, 0},
+       1,
+       true,
+       {0.5f, 1, 0.5f},
+       0.5f},
+      {"outside a triangle seen edge-on",
+       {0, 1, 0},
+       {2, 1, 0},
+       {0, 1, 2},
+       {0, 1, 0},
+       {1.5f, 0, 1.5f},
+       {0, 2, 0},
+       1,
+       false,
+       {},
+       0},
+      {"zero-area triangle",
+       {1, 0, 0},
+       {1, 1, 0},
+       {1, 2, 0},
+       {1, 0, 0},
+       {0, 0.5f, 0},
+       {2, 0, 0},
+       1,
+       false,
+       {},
+       0},
   };
   for (const Case& cs : cases)
   {

@@ -70,13 +70,13 @@ TEST(TriangulatorTest, SmallPolygonsGiveTheExpectedTriangles)
     std::vector<ZCVector2> corners;
     Indices expected;
   } cases[] = {
-    {"clockwise square", {{0, 0}, {0, 10}, {10, 10}, {10, 0}}, {3, 0, 1, 3, 1, 2}},
-    {"clockwise triangle", {{0, 0}, {0, 10}, {10, 0}}, {2, 0, 1}},
-    // Run the other way, only the notch (5, 5) counts as convex: one triangle, then no ear.
-    {"reverse-wound pentagon", {{10, 10}, {0, 10}, {0, 0}, {5, 5}, {10, 0}}, {2, 3, 4}},
-    {"counter-clockwise square", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {}},
-    {"one corner", {{1, 1}}, {}},
-    {"two corners", {{1, 1}, {2, 2}}, {}},
+      {"clockwise square", {{0, 0}, {0, 10}, {10, 10}, {10, 0}}, {3, 0, 1, 3, 1, 2}},
+      {"clockwise triangle", {{0, 0}, {0, 10}, {10, 0}}, {2, 0, 1}},
+      // Run the other way, only the notch (5, 5) counts as convex: one triangle, then no ear.
+      {"reverse-wound pentagon", {{10, 10}, {0, 10}, {0, 0}, {5, 5}, {10, 0}}, {2, 3, 4}},
+      {"counter-clockwise square", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {}},
+      {"one corner", {{1, 1}}, {}},
+      {"two corners", {{1, 1}, {2, 2}}, {}},
   };
   for (const auto& c : cases)
   {
@@ -101,7 +101,7 @@ TEST(TriangulatorTest, ClockwisePolygonsTriangulateFully)
   std::vector<ZCVector2> star;
   for (int i = 0; i < 40; ++i)
   {
-    const double angle = -2.0 * M_PI * i / 40; // clockwise
+    const double angle = -2.0 * M_PI * i / 40;  // clockwise
     const double radius = i % 2 ? 4.0 : 10.0;
     star.push_back({float(radius * std::cos(angle)), float(radius * std::sin(angle))});
   }
@@ -119,11 +119,11 @@ TEST(TriangulatorTest, ClockwisePolygonsTriangulateFully)
     const char* name;
     std::vector<ZCVector2> corners;
   } cases[] = {
-    {"star", star},
-    {"comb", comb},
-    {"L shape", {{0, 0}, {0, 10}, {4, 10}, {4, 4}, {10, 4}, {10, 0}}},
-    // A reflex corner exactly on the base of the apex's triangle blocks that ear.
-    {"apex over a notch", {{5, 10}, {10, 0}, {10, -10}, {5, 0}, {0, -10}, {0, 0}}},
+      {"star", star},
+      {"comb", comb},
+      {"L shape", {{0, 0}, {0, 10}, {4, 10}, {4, 4}, {10, 4}, {10, 0}}},
+      // A reflex corner exactly on the base of the apex's triangle blocks that ear.
+      {"apex over a notch", {{5, 10}, {10, 0}, {10, -10}, {5, 0}, {0, -10}, {0, 0}}},
   };
   for (const auto& c : cases)
   {
@@ -166,4 +166,4 @@ TEST(TriangulatorDeathTest, CornerCountOutsideSixteenBitIndicesAsserts)
   EXPECT_DEATH(ZUTriangulator(&corner, 65537), "inVertCount <= 32767");
 }
 
-} // namespace
+}  // namespace

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "foundation/core/Clock.h"
-#include "foundation/platform/PlatformFunctions.h"
 #include "foundation/core/Random.h"
 #include "foundation/math/TrigTables.h"
+#include "foundation/platform/PlatformFunctions.h"
 
 #include <cmath>
 #include <cstring>

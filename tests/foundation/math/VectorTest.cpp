@@ -3,8 +3,8 @@
 #include "foundation/core/Array.h"
 #include "foundation/core/ZUString.h"
 #include "foundation/math/ZarnithConstants.h"
-#include "tests/common/MathMatchers.h"
 #include "foundation/math/ZarnithMath.h"
+#include "tests/common/MathMatchers.h"
 
 #include <cmath>
 #include <cstddef>
@@ -17,7 +17,7 @@ namespace
 // Copied during dynamic initialisation of this file: the constants must already hold their
 // values, whatever the order of the files.
 const ZCMatrix sIdentityCopiedAtStartUp = gIdentityMatrix;
-} // namespace
+}  // namespace
 
 TEST(VectorTest, RecordLayoutsAreTheStoredOnes)
 {
@@ -30,17 +30,17 @@ TEST(VectorTest, RecordLayoutsAreTheStoredOnes)
     size_t size, lastOffset, expectedSize, expectedLastOffset;
   };
   const Case cases[] = {
-    {"ZCVector2", sizeof(ZCVector2), offsetof(ZCVector2, mY), 8, 4},
-    {"ZCVector3", sizeof(ZCVector3), offsetof(ZCVector3, mZ), 12, 8},
-    {"ZCVector4", sizeof(ZCVector4), offsetof(ZCVector4, mW), 16, 12},
-    {"ZCIntVector2", sizeof(ZCIntVector2), offsetof(ZCIntVector2, mY), 8, 4},
-    {"ZCIntVector4", sizeof(ZCIntVector4), offsetof(ZCIntVector4, mW), 16, 12},
-    {"ZCRect", sizeof(ZCRect), offsetof(ZCRect, mBottomRight), 16, 8},
-    {"ZCByteColor", sizeof(ZCByteColor), offsetof(ZCByteColor, mA), 4, 3},
-    {"ZCFloatColor", sizeof(ZCFloatColor), offsetof(ZCFloatColor, mA), 16, 12},
-    {"ZCQuat", sizeof(ZCQuat), offsetof(ZCQuat, mW), 16, 12},
-    {"ZCEulerRot", sizeof(ZCEulerRot), offsetof(ZCEulerRot, mRoll), 12, 8},
-    {"ZCMatrix", sizeof(ZCMatrix), offsetof(ZCMatrix, mElements), 64, 0},
+      {"ZCVector2", sizeof(ZCVector2), offsetof(ZCVector2, mY), 8, 4},
+      {"ZCVector3", sizeof(ZCVector3), offsetof(ZCVector3, mZ), 12, 8},
+      {"ZCVector4", sizeof(ZCVector4), offsetof(ZCVector4, mW), 16, 12},
+      {"ZCIntVector2", sizeof(ZCIntVector2), offsetof(ZCIntVector2, mY), 8, 4},
+      {"ZCIntVector4", sizeof(ZCIntVector4), offsetof(ZCIntVector4, mW), 16, 12},
+      {"ZCRect", sizeof(ZCRect), offsetof(ZCRect, mBottomRight), 16, 8},
+      {"ZCByteColor", sizeof(ZCByteColor), offsetof(ZCByteColor, mA), 4, 3},
+      {"ZCFloatColor", sizeof(ZCFloatColor), offsetof(ZCFloatColor, mA), 16, 12},
+      {"ZCQuat", sizeof(ZCQuat), offsetof(ZCQuat, mW), 16, 12},
+      {"ZCEulerRot", sizeof(ZCEulerRot), offsetof(ZCEulerRot, mRoll), 12, 8},
+      {"ZCMatrix", sizeof(ZCMatrix), offsetof(ZCMatrix, mElements), 64, 0},
   };
   for (const Case& c : cases)
   {
@@ -91,18 +91,18 @@ TEST(VectorTest, ArithmeticTable)
   ZCVector3 cross;
   a.Cross(b, cross);
   const Case cases[] = {
-    {"sum", a + b, ZCVector3(5.0f, -3.0f, 9.0f)},
-    {"difference", a - b, ZCVector3(-3.0f, 7.0f, -3.0f)},
-    {"SetToDifference", difference, ZCVector3(-3.0f, 7.0f, -3.0f)},
-    {"-=", inPlace, ZCVector3(-3.0f, 7.0f, -3.0f)},
-    {"negation", -a, ZCVector3(-1.0f, -2.0f, -3.0f)},
-    {"scale", a * 2.0f, ZCVector3(2.0f, 4.0f, 6.0f)},
-    {"scale on the left", 2.0f * a, ZCVector3(2.0f, 4.0f, 6.0f)},
-    {"cross", a ^ b, ZCVector3(27.0f, 6.0f, -13.0f)},
-    {"Cross", cross, ZCVector3(27.0f, 6.0f, -13.0f)},
-    {"cross anti-commutes", b ^ a, ZCVector3(-27.0f, -6.0f, 13.0f)},
-    {"y ^ z", gYAxis ^ gZAxis, gXAxis},
-    {"z ^ x", gZAxis ^ gXAxis, gYAxis},
+      {"sum", a + b, ZCVector3(5.0f, -3.0f, 9.0f)},
+      {"difference", a - b, ZCVector3(-3.0f, 7.0f, -3.0f)},
+      {"SetToDifference", difference, ZCVector3(-3.0f, 7.0f, -3.0f)},
+      {"-=", inPlace, ZCVector3(-3.0f, 7.0f, -3.0f)},
+      {"negation", -a, ZCVector3(-1.0f, -2.0f, -3.0f)},
+      {"scale", a * 2.0f, ZCVector3(2.0f, 4.0f, 6.0f)},
+      {"scale on the left", 2.0f * a, ZCVector3(2.0f, 4.0f, 6.0f)},
+      {"cross", a ^ b, ZCVector3(27.0f, 6.0f, -13.0f)},
+      {"Cross", cross, ZCVector3(27.0f, 6.0f, -13.0f)},
+      {"cross anti-commutes", b ^ a, ZCVector3(-27.0f, -6.0f, 13.0f)},
+      {"y ^ z", gYAxis ^ gZAxis, gXAxis},
+      {"z ^ x", gZAxis ^ gXAxis, gYAxis},
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.actual, c.expected) << c.name;
@@ -141,12 +141,12 @@ TEST(VectorTest, NormalizationTable)
     ZCVector3 input, expected;
   };
   const Case cases[] = {
-    // Length 0.000087, but every component is within 0.0001 of 0.
-    {ZCVector3(0.00005f, 0.00005f, 0.00005f), ZCVector3(0.0f, 0.0f, 0.0f)},
-    {ZCVector3(0.0002f, 0.0f, 0.0f), ZCVector3(1.0f, 0.0f, 0.0f)},
-    {ZCVector3(0.0f, -0.0002f, 0.0f), ZCVector3(0.0f, -1.0f, 0.0f)},
-    {ZCVector3(3.0f, 0.0f, -4.0f), ZCVector3(0.6f, 0.0f, -0.8f)},
-    {ZCVector3(0.0f, 0.0f, 0.0f), ZCVector3(0.0f, 0.0f, 0.0f)},
+      // Length 0.000087, but every component is within 0.0001 of 0.
+      {ZCVector3(0.00005f, 0.00005f, 0.00005f), ZCVector3(0.0f, 0.0f, 0.0f)},
+      {ZCVector3(0.0002f, 0.0f, 0.0f), ZCVector3(1.0f, 0.0f, 0.0f)},
+      {ZCVector3(0.0f, -0.0002f, 0.0f), ZCVector3(0.0f, -1.0f, 0.0f)},
+      {ZCVector3(3.0f, 0.0f, -4.0f), ZCVector3(0.6f, 0.0f, -0.8f)},
+      {ZCVector3(0.0f, 0.0f, 0.0f), ZCVector3(0.0f, 0.0f, 0.0f)},
   };
   for (const Case& c : cases)
   {
@@ -174,19 +174,20 @@ TEST(VectorTest, PerpendicularTable)
     ZCVector3 direction, expected;
   };
   const Case cases[] = {
-    {ZCVector3(1.0f, 0.0f, 0.0f), ZCVector3(0.0f, 0.0f, 1.0f)},
-    {ZCVector3(-5.0f, 0.0f, 0.0f), ZCVector3(0.0f, 0.0f, 1.0f)},
-    // Within 0.0001 of the X axis counts as along it.
-    {ZCVector3(1.0f, 0.00005f, -0.00005f), ZCVector3(0.0f, 0.0f, 1.0f)},
-    {ZCVector3(0.0f, 0.0f, 1.0f), ZCVector3(1.0f, 0.0f, 0.0f)},
-    {ZCVector3(0.0f, 3.0f, 0.0f), ZCVector3(1.0f, 0.0f, 0.0f)},
-    {ZCVector3(1.0f, 1.0f, 0.0f), ZCVector3(0.70710678f, -0.70710678f, 0.0f)},
+      {ZCVector3(1.0f, 0.0f, 0.0f), ZCVector3(0.0f, 0.0f, 1.0f)},
+      {ZCVector3(-5.0f, 0.0f, 0.0f), ZCVector3(0.0f, 0.0f, 1.0f)},
+      // Within 0.0001 of the X axis counts as along it.
+      {ZCVector3(1.0f, 0.00005f, -0.00005f), ZCVector3(0.0f, 0.0f, 1.0f)},
+      {ZCVector3(0.0f, 0.0f, 1.0f), ZCVector3(1.0f, 0.0f, 0.0f)},
+      {ZCVector3(0.0f, 3.0f, 0.0f), ZCVector3(1.0f, 0.0f, 0.0f)},
+      {ZCVector3(1.0f, 1.0f, 0.0f), ZCVector3(0.70710678f, -0.70710678f, 0.0f)},
   };
   for (const Case& c : cases)
   {
     ZCVector3 p;
     p.SetPerpendicularTo(c.direction);
-    EXPECT_TRUE(Near(p, c.expected, 1e-4f)) << c.direction.mX << " " << c.direction.mY << " " << c.direction.mZ;
+    EXPECT_TRUE(Near(p, c.expected, 1e-4f))
+        << c.direction.mX << " " << c.direction.mY << " " << c.direction.mZ;
   }
 
   // Any direction, even the vector itself as the argument.
@@ -211,9 +212,9 @@ TEST(VectorTest, SnapUpToGridTable)
     ZCVector2 point, cell, expected;
   };
   const Case cases[] = {
-    {ZCVector2(11.0f, 20.0f), ZCVector2(10.0f, 10.0f), ZCVector2(20.0f, 20.0f)},
-    {ZCVector2(-11.0f, 0.0f), ZCVector2(10.0f, 10.0f), ZCVector2(-10.0f, 0.0f)},
-    {ZCVector2(0.6f, 2.5f), ZCVector2(0.5f, 1.0f), ZCVector2(1.0f, 3.0f)},
+      {ZCVector2(11.0f, 20.0f), ZCVector2(10.0f, 10.0f), ZCVector2(20.0f, 20.0f)},
+      {ZCVector2(-11.0f, 0.0f), ZCVector2(10.0f, 10.0f), ZCVector2(-10.0f, 0.0f)},
+      {ZCVector2(0.6f, 2.5f), ZCVector2(0.5f, 1.0f), ZCVector2(1.0f, 3.0f)},
   };
   for (const Case& c : cases)
   {
@@ -232,22 +233,22 @@ TEST(VectorTest, RectangleOverlapTable)
     bool expected;
   };
   const Case cases[] = {
-    // Touching at a corner or along an edge counts.
-    {ZCRect(0, 0, 1, 1), ZCRect(1, 1, 2, 2), true},
-    {ZCRect(0, 0, 1, 1), ZCRect(1, 0, 2, 1), true},
-    {ZCRect(0, 0, 1, 1), ZCRect(1.5f, 0, 2, 1), false},
-    {ZCRect(0, 0, 1, 1), ZCRect(0, 2, 1, 3), false},
-    // One inside the other, in both orders.
-    {ZCRect(0, 0, 10, 10), ZCRect(2, 2, 3, 3), true},
-    {ZCRect(2, 2, 3, 3), ZCRect(0, 0, 10, 10), true},
-    // A cross: neither holds a corner of the other.
-    {ZCRect(0, 4, 10, 6), ZCRect(4, 0, 6, 10), true},
-    {ZCRect(0, 0, 2, 2), ZCRect(0, 0, 2, 2), true},
+      // Touching at a corner or along an edge counts.
+      {ZCRect(0, 0, 1, 1), ZCRect(1, 1, 2, 2), true},
+      {ZCRect(0, 0, 1, 1), ZCRect(1, 0, 2, 1), true},
+      {ZCRect(0, 0, 1, 1), ZCRect(1.5f, 0, 2, 1), false},
+      {ZCRect(0, 0, 1, 1), ZCRect(0, 2, 1, 3), false},
+      // One inside the other, in both orders.
+      {ZCRect(0, 0, 10, 10), ZCRect(2, 2, 3, 3), true},
+      {ZCRect(2, 2, 3, 3), ZCRect(0, 0, 10, 10), true},
+      // A cross: neither holds a corner of the other.
+      {ZCRect(0, 4, 10, 6), ZCRect(4, 0, 6, 10), true},
+      {ZCRect(0, 0, 2, 2), ZCRect(0, 0, 2, 2), true},
   };
   for (const Case& c : cases)
   {
-    EXPECT_EQ(c.a.Overlaps(c.b), c.expected) << c.a.GetLeft() << "," << c.a.GetTop() << " / " << c.b.GetLeft()
-                                             << "," << c.b.GetTop();
+    EXPECT_EQ(c.a.Overlaps(c.b), c.expected)
+        << c.a.GetLeft() << "," << c.a.GetTop() << " / " << c.b.GetLeft() << "," << c.b.GetTop();
     EXPECT_EQ(c.b.Overlaps(c.a), c.expected);
   }
 
@@ -334,15 +335,15 @@ TEST(VectorTest, ToStringTable)
   struct Case
   {
     ZCVector3 v;
-    int decimals; // -1: the bracketed form
+    int decimals;  // -1: the bracketed form
     const ZChar* expected;
   };
   const Case cases[] = {
-    {ZCVector3(1.0f, 2.0f, 3.0f), -1, u"(1.000000, 2.000000, 3.000000)"},
-    {ZCVector3(-0.5f, 0.0f, 1e6f), -1, u"(-0.500000, 0.000000, 1000000.000000)"},
-    {ZCVector3(1.0f, 2.0f, 3.0f), 2, u"1.00 2.00 3.00"},
-    {ZCVector3(-1.75f, 0.5f, 7.0f), 1, u"-1.8 0.5 7.0"},
-    {ZCVector3(1.0f, 2.5f, -3.0f), 0, u"1 2 -3"},
+      {ZCVector3(1.0f, 2.0f, 3.0f), -1, u"(1.000000, 2.000000, 3.000000)"},
+      {ZCVector3(-0.5f, 0.0f, 1e6f), -1, u"(-0.500000, 0.000000, 1000000.000000)"},
+      {ZCVector3(1.0f, 2.0f, 3.0f), 2, u"1.00 2.00 3.00"},
+      {ZCVector3(-1.75f, 0.5f, 7.0f), 1, u"-1.8 0.5 7.0"},
+      {ZCVector3(1.0f, 2.5f, -3.0f), 0, u"1 2 -3"},
   };
   for (const Case& c : cases)
   {

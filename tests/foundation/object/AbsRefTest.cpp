@@ -9,7 +9,7 @@ namespace
 
 class AbsRefTest : public ::testing::Test
 {
- protected:
+protected:
   static void SetUpTestSuite() { ZTRegisterMemberVarTestTypesOnce(); }
 
   void SetUp() override
@@ -68,8 +68,7 @@ TEST_F(AbsRefTest, TextShowsIndicesOnlyForArrays)
 {
   ZUString text;
   ToValue(2).GetAsText(text);
-  EXPECT_EQ(ZTText(text),
-            u"Object '" + ZTText(mHolder->GetFullPath()) + u"' in mv: mInner.mValues[ 2 ]");
+  EXPECT_EQ(ZTText(text), u"Object '" + ZTText(mHolder->GetFullPath()) + u"' in mv: mInner.mValues[ 2 ]");
   ZCAbsoluteMemoryReference single(mHolder);
   single.AddMemberVar(Member(ZTHolder::sClass, u"mValue"), -1);
   single.GetAsText(text);

@@ -16,7 +16,7 @@ namespace
 
 class CreateObjectTest : public ::testing::Test
 {
- protected:
+protected:
   static void SetUpTestSuite() { ZTRegisterTestTypesOnce(); }
 
   void SetUp() override
@@ -35,8 +35,8 @@ class CreateObjectTest : public ::testing::Test
   {
     ZOObject* templates = ZFCreateObject(ZOContainer::sClass, ZTUniqueID(u"Templates"), nullptr,
                                          ZO_NO_TEMPLATE, nullptr, EOF_IsTemplate);
-    ZTNode* node = static_cast<ZTNode*>(ZFCreateObject(inClass, ZTUniqueID(u"Default"), templates,
-                                                       ZO_NO_TEMPLATE, nullptr, EOF_IsTemplate));
+    ZTNode* node = static_cast<ZTNode*>(
+        ZFCreateObject(inClass, ZTUniqueID(u"Default"), templates, ZO_NO_TEMPLATE, nullptr, EOF_IsTemplate));
     node->mValue = inValue;
     node->mName = ZUString(inName);
     return node;
@@ -73,8 +73,8 @@ TEST_F(CreateObjectTest, NullIdentifierGivesTheClassNameWithAFreshNumber)
 
 TEST_F(CreateObjectTest, WithoutTemplateTheCompiledConstructorBuildsTheObject)
 {
-  ZOObject* container = ZFCreateObject(ZOContainer::sClass, ZTUniqueID(u"Level"), nullptr,
-                                       nullptr, nullptr, 0);
+  ZOObject* container =
+      ZFCreateObject(ZOContainer::sClass, ZTUniqueID(u"Level"), nullptr, nullptr, nullptr, 0);
   ZTNode* node = static_cast<ZTNode*>(
       ZFCreateObject(ZTNode::sClass, ZTUniqueID(u"Plain"), container, ZO_NO_TEMPLATE, nullptr, 0x800));
   EXPECT_EQ(node->mClass, ZTNode::sClass);
@@ -93,8 +93,8 @@ TEST_F(CreateObjectTest, TemplateChoice)
 {
   ZTNode* defaultTemplate = MakeNodeTemplate(ZTDerivedNode::sClass, 7, u"default");
   ZTNode* parentTemplate = MakeNodeTemplate(ZTNode::sClass, 9, u"parent");
-  ZOObject* unrelated = ZFCreateObject(ZTOther::sClass, ZTUniqueID(u"Other"), nullptr,
-                                       ZO_NO_TEMPLATE, nullptr, EOF_IsTemplate);
+  ZOObject* unrelated =
+      ZFCreateObject(ZTOther::sClass, ZTUniqueID(u"Other"), nullptr, ZO_NO_TEMPLATE, nullptr, EOF_IsTemplate);
   static_cast<ZTDerivedNode*>(static_cast<ZOObject*>(defaultTemplate))->mExtra = 5;
   ScopedDefaultTemplate scoped(ZTDerivedNode::sClass, defaultTemplate);
 
@@ -134,10 +134,10 @@ TEST_F(CreateObjectTest, UnrelatedTemplateIsLogged)
 {
   ZTNode* defaultTemplate = MakeNodeTemplate(ZTNode::sClass, 7, u"default");
   ScopedDefaultTemplate scoped(ZTNode::sClass, defaultTemplate);
-  ZOObject* unrelated = ZFCreateObject(ZTOther::sClass, ZUID(u"Unrelated_4", 1), nullptr,
-                                       ZO_NO_TEMPLATE, nullptr, EOF_IsTemplate);
-  ZOObject* level = ZFCreateObject(ZOContainer::sClass, ZUID(u"MismatchLevel", 1), nullptr,
-                                   nullptr, nullptr, 0);
+  ZOObject* unrelated = ZFCreateObject(ZTOther::sClass, ZUID(u"Unrelated_4", 1), nullptr, ZO_NO_TEMPLATE,
+                                       nullptr, EOF_IsTemplate);
+  ZOObject* level =
+      ZFCreateObject(ZOContainer::sClass, ZUID(u"MismatchLevel", 1), nullptr, nullptr, nullptr, 0);
   const struct
   {
     ZOObject* mContainer;
@@ -146,8 +146,8 @@ TEST_F(CreateObjectTest, UnrelatedTemplateIsLogged)
   for (const auto& c : cases)
   {
     ZTestLogCapture log;
-    ZTNode* node = static_cast<ZTNode*>(ZFCreateObject(
-        ZTNode::sClass, ZTUniqueID(u"Mismatched"), c.mContainer, unrelated, nullptr, 0));
+    ZTNode* node = static_cast<ZTNode*>(
+        ZFCreateObject(ZTNode::sClass, ZTUniqueID(u"Mismatched"), c.mContainer, unrelated, nullptr, 0));
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(ZTestNarrow(log.Lines()[0]),
               ZTestNarrow(u"Problem creating object " + std::u16string(node->mID.GetName()) +
@@ -208,17 +208,14 @@ TEST_F(CreateObjectTest, RecreationInTheEditorKeepsTheAddress)
   gIsEditor = 1;
   gIsOkToCreateObjects = 1;
   ZTNode* nodeTemplate = MakeNodeTemplate(ZTNode::sClass, 4, u"fresh");
-  ZOObject* level = ZFCreateObject(ZOContainer::sClass, ZTUniqueID(u"Level"), nullptr, nullptr,
-                                   nullptr, 0);
+  ZOObject* level = ZFCreateObject(ZOContainer::sClass, ZTUniqueID(u"Level"), nullptr, nullptr, nullptr, 0);
   const ZUID id = ZTUniqueID(u"Again");
-  ZTNode* old = static_cast<ZTNode*>(
-      ZFCreateObject(ZTNode::sClass, id, level, nodeTemplate, nullptr, 0));
+  ZTNode* old = static_cast<ZTNode*>(ZFCreateObject(ZTNode::sClass, id, level, nodeTemplate, nullptr, 0));
   old->mName = ZUString(u"old members");
   old->mStreamInfoObjectTableRowNum = 12;
   const int32 objectsBefore = ZOObject::sObjectTable.GetLength();
 
-  ZTNode* again = static_cast<ZTNode*>(
-      ZFCreateObject(ZTNode::sClass, id, level, nodeTemplate, nullptr, 0));
+  ZTNode* again = static_cast<ZTNode*>(ZFCreateObject(ZTNode::sClass, id, level, nodeTemplate, nullptr, 0));
   ASSERT_EQ(again, old);
   EXPECT_EQ(GetObject(id, level), again);
   EXPECT_EQ(Text(again->mName), u"fresh");
@@ -278,7 +275,8 @@ TEST_F(CreateObjectTest, RunTimeTypesRejectDuplicatesAndInheritFromTheirParent)
   EXPECT_EQ(record->mSerializeRecord, &ZFSerializeRecord);
   EXPECT_DEATH(ZFCreateRecordType(recordID, nullptr, nullptr, 0), "existing == NULL");
 
-  ZOClass* parent = ZFCreateClassType(ZTUniqueID(u"RunTimeParent"), ZTNode::sClass, nullptr, 0x1 | 0x8 | 0x200);
+  ZOClass* parent =
+      ZFCreateClassType(ZTUniqueID(u"RunTimeParent"), ZTNode::sClass, nullptr, 0x1 | 0x8 | 0x200);
   ZOClass* child = ZFCreateClassType(ZTUniqueID(u"RunTimeChild"), parent, nullptr, 0x40);
   EXPECT_EQ(child->mPrimitiveDataType, ZODataType::EPDT_Class);
   EXPECT_EQ(child->mRecordFlags, 0x40u | 0x1u | 0x8u);
@@ -320,7 +318,8 @@ TEST_F(CreateObjectTest, PostLoadWalksUpToARealTemplate)
     SCOPED_TRACE(editor);
     gIsEditor = editor;
     ZOObject* level = ZFCreateObject(ZOContainer::sClass, ZTUniqueID(u"Level"), nullptr, nullptr, nullptr, 0);
-    ZOObject* grand = ZFCreateObject(ZTOther::sClass, ZTUniqueID(u"Grand"), nullptr, ZO_NO_TEMPLATE, nullptr, EOF_IsTemplate);
+    ZOObject* grand = ZFCreateObject(ZTOther::sClass, ZTUniqueID(u"Grand"), nullptr, ZO_NO_TEMPLATE, nullptr,
+                                     EOF_IsTemplate);
     ZOObject* parent = ZFCreateObject(ZTOther::sClass, ZTUniqueID(u"Parent"), nullptr, grand, nullptr, 0);
     ZOObject* object = ZFCreateObject(ZTOther::sClass, ZTUniqueID(u"Child"), level, parent, nullptr, 0);
     ASSERT_EQ(object->mTemplate, parent);
@@ -350,7 +349,8 @@ TEST_F(CreateObjectTest, PostLoadWalksUpToARealTemplate)
 
 TEST_F(CreateObjectTest, PostLoadPutsTemplatesAndMarkedClassesInTheOldGeneration)
 {
-  ZOObject* templateObject = ZFCreateObject(ZTOther::sClass, ZTUniqueID(u"T"), nullptr, ZO_NO_TEMPLATE, nullptr, EOF_IsTemplate);
+  ZOObject* templateObject =
+      ZFCreateObject(ZTOther::sClass, ZTUniqueID(u"T"), nullptr, ZO_NO_TEMPLATE, nullptr, EOF_IsTemplate);
   templateObject->PostLoad();
   EXPECT_TRUE(templateObject->IsAnyFlags(EOF_IsOldGeneration));
 
@@ -373,7 +373,8 @@ TEST_F(CreateObjectTest, MemberChangeMarksTheAbsoluteContainer)
   ZOContainer* level = static_cast<ZOContainer*>(
       ZFCreateObject(ZOContainer::sClass, ZTUniqueID(u"Level"), nullptr, nullptr, nullptr, 0));
   ZOObject* inner = ZFCreateObject(ZTOther::sClass, ZTUniqueID(u"Inner"), level, ZO_NO_TEMPLATE, nullptr, 0);
-  ZOObject* deeper = ZFCreateObject(ZTOther::sClass, ZTUniqueID(u"Deeper"), inner, ZO_NO_TEMPLATE, nullptr, 0);
+  ZOObject* deeper =
+      ZFCreateObject(ZTOther::sClass, ZTUniqueID(u"Deeper"), inner, ZO_NO_TEMPLATE, nullptr, 0);
   deeper->OnMemberVarChanged(u"mSpeed");
   EXPECT_EQ(level->mNeedsSave, 1);
 

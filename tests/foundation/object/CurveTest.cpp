@@ -35,21 +35,20 @@ TEST(CurveTest, FloatCurvesByInput)
       {"linear before first", MakeFloatCurve({P(0, 0, EIT_Linear), P(1, 10, EIT_Linear)}), -5.0f, 0.0f},
       {"linear after last", MakeFloatCurve({P(0, 0, EIT_Linear), P(1, 10, EIT_Linear)}), 7.0f, 10.0f},
       {"constant inside", MakeFloatCurve({P(0, 0, EIT_Constant), P(1, 10, EIT_Linear)}), 0.9f, 0.0f},
-      {"constant never reaches its end", MakeFloatCurve({P(0, 0, EIT_Constant), P(1, 10, EIT_Linear)}),
-       7.0f, 0.0f},
-      {"equal inputs give the first point", MakeFloatCurve({P(1, 3, EIT_Linear), P(1, 8, EIT_Linear)}),
-       1.0f, 3.0f},
-      {"hermite flat tangents", MakeFloatCurve({P(0, 0, EIT_HermiteCurve), P(1, 1, EIT_Linear)}), 0.5f,
-       0.5f},
-      {"hermite first tangent 1",
-       MakeFloatCurve({P(0, 0, EIT_HermiteCurve, 1.0f), P(1, 1, EIT_Linear)}), 0.5f, 0.625f},
+      {"constant never reaches its end", MakeFloatCurve({P(0, 0, EIT_Constant), P(1, 10, EIT_Linear)}), 7.0f,
+       0.0f},
+      {"equal inputs give the first point", MakeFloatCurve({P(1, 3, EIT_Linear), P(1, 8, EIT_Linear)}), 1.0f,
+       3.0f},
+      {"hermite flat tangents", MakeFloatCurve({P(0, 0, EIT_HermiteCurve), P(1, 1, EIT_Linear)}), 0.5f, 0.5f},
+      {"hermite first tangent 1", MakeFloatCurve({P(0, 0, EIT_HermiteCurve, 1.0f), P(1, 1, EIT_Linear)}),
+       0.5f, 0.625f},
       {"hermite tangents not scaled by the input width",
        MakeFloatCurve({P(0, 0, EIT_HermiteCurve, 1.0f), P(4, 1, EIT_Linear)}), 2.0f, 0.625f},
       {"one point for any input", MakeFloatCurve({P(3, 42, 99)}), -100.0f, 42.0f},
       {"segment search picks the later segment",
        MakeFloatCurve({P(0, 0, EIT_Linear), P(1, 10, EIT_Linear), P(3, 30, EIT_Linear)}), 2.0f, 20.0f},
-      {"the last point's type is never used",
-       MakeFloatCurve({P(0, 0, EIT_Linear), P(1, 10, 77)}), 1.0f, 10.0f},
+      {"the last point's type is never used", MakeFloatCurve({P(0, 0, EIT_Linear), P(1, 10, 77)}), 1.0f,
+       10.0f},
   };
   for (const Case& c : cases)
   {
@@ -72,8 +71,7 @@ TEST(CurveTest, FailuresLeaveTheOutputAlone)
   EXPECT_EQ(value, -1.0f);
   EXPECT_TRUE(log.Lines().empty());
 
-  const ZCFloatInterpolator curve =
-      MakeFloatCurve({P(0, 0, EIT_Linear), P(1, 10, 3), P(2, 20, EIT_Linear)});
+  const ZCFloatInterpolator curve = MakeFloatCurve({P(0, 0, EIT_Linear), P(1, 10, 3), P(2, 20, EIT_Linear)});
   EXPECT_FALSE(curve.Evaluate(1.5f, value));
   EXPECT_FALSE(curve.GetTangent(1.5f, value));
   EXPECT_EQ(value, -1.0f);
@@ -98,14 +96,14 @@ TEST(CurveTest, TangentsByInterpolationType)
   };
   const Case cases[] = {
       {"constant is flat", MakeFloatCurve({P(0, 5, EIT_Constant), P(1, 10, EIT_Linear)}), 0.5f, 0.0f},
-      {"linear is the slope over the input",
-       MakeFloatCurve({P(0, 0, EIT_Linear), P(2, 10, EIT_Linear)}), 1.0f, 5.0f},
-      {"linear without width is flat", MakeFloatCurve({P(1, 0, EIT_Linear), P(1, 10, EIT_Linear)}),
-       1.0f, 0.0f},
-      {"hermite per unit of position",
-       MakeFloatCurve({P(0, 0, EIT_HermiteCurve), P(4, 1, EIT_Linear)}), 2.0f, 1.5f},
-      {"hermite start tangent", MakeFloatCurve({P(0, 0, EIT_HermiteCurve, 3.0f), P(1, 1, EIT_Linear)}),
-       0.0f, 3.0f},
+      {"linear is the slope over the input", MakeFloatCurve({P(0, 0, EIT_Linear), P(2, 10, EIT_Linear)}),
+       1.0f, 5.0f},
+      {"linear without width is flat", MakeFloatCurve({P(1, 0, EIT_Linear), P(1, 10, EIT_Linear)}), 1.0f,
+       0.0f},
+      {"hermite per unit of position", MakeFloatCurve({P(0, 0, EIT_HermiteCurve), P(4, 1, EIT_Linear)}), 2.0f,
+       1.5f},
+      {"hermite start tangent", MakeFloatCurve({P(0, 0, EIT_HermiteCurve, 3.0f), P(1, 1, EIT_Linear)}), 0.0f,
+       3.0f},
       {"one point gives its tangent", MakeFloatCurve({P(0, 1, EIT_Linear, 7.0f)}), 5.0f, 7.0f},
   };
   for (const Case& c : cases)
@@ -116,8 +114,10 @@ TEST(CurveTest, TangentsByInterpolationType)
   }
 
   ZCZCVector3Interpolator path;
-  path.mCurveData.Append(ZCZCVector3InterpolationPoint(0, ZCVector3(0, 0, 0), ZCVector3(0, 0, 0), EIT_Linear));
-  path.mCurveData.Append(ZCZCVector3InterpolationPoint(2, ZCVector3(2, 4, -6), ZCVector3(0, 0, 0), EIT_Linear));
+  path.mCurveData.Append(
+      ZCZCVector3InterpolationPoint(0, ZCVector3(0, 0, 0), ZCVector3(0, 0, 0), EIT_Linear));
+  path.mCurveData.Append(
+      ZCZCVector3InterpolationPoint(2, ZCVector3(2, 4, -6), ZCVector3(0, 0, 0), EIT_Linear));
   ZCVector3 tangent;
   ASSERT_TRUE(path.GetTangent(1.0f, tangent));
   EXPECT_EQ(tangent, ZCVector3(1, 2, -3));
@@ -128,8 +128,8 @@ TEST(CurveTest, IntegerValueTypesTruncateEachProduct)
   ZCZCByteColorInterpolator colors;
   colors.mCurveData.Append(ZCZCByteColorInterpolationPoint(0, ZCByteColor(200, 100, 0, 255),
                                                            ZCByteColor(255, 0, 0, 0), EIT_Linear));
-  colors.mCurveData.Append(ZCZCByteColorInterpolationPoint(1, ZCByteColor(100, 200, 255, 0),
-                                                           ZCByteColor(0, 0, 0, 0), EIT_Linear));
+  colors.mCurveData.Append(
+      ZCZCByteColorInterpolationPoint(1, ZCByteColor(100, 200, 255, 0), ZCByteColor(0, 0, 0, 0), EIT_Linear));
   ZCByteColor color;
   ASSERT_TRUE(colors.Evaluate(0.5f, color));
   // Downward and upward blends stay between their ends.
@@ -148,10 +148,10 @@ TEST(CurveTest, IntegerValueTypesTruncateEachProduct)
   EXPECT_EQ(color.mG, 100);
 
   ZCZCEulerRotInterpolator turns;
-  turns.mCurveData.Append(ZCZCEulerRotInterpolationPoint(0, ZCEulerRot(3, 0, 2147483600),
-                                                         ZCEulerRot(0, 0, 0), EIT_Linear));
-  turns.mCurveData.Append(ZCZCEulerRotInterpolationPoint(1, ZCEulerRot(3, -100, -2147483600),
-                                                         ZCEulerRot(0, 0, 0), EIT_Linear));
+  turns.mCurveData.Append(
+      ZCZCEulerRotInterpolationPoint(0, ZCEulerRot(3, 0, 2147483600), ZCEulerRot(0, 0, 0), EIT_Linear));
+  turns.mCurveData.Append(
+      ZCZCEulerRotInterpolationPoint(1, ZCEulerRot(3, -100, -2147483600), ZCEulerRot(0, 0, 0), EIT_Linear));
   ZCEulerRot rot;
   ASSERT_TRUE(turns.Evaluate(0.25f, rot));
   EXPECT_EQ(rot.mPitch, 3);
@@ -175,12 +175,8 @@ TEST(CurveTest, KeyNavigation)
     float previousInput, nextInput;
   };
   const Case cases[] = {
-      {-1.0f, -1, 0, -1, -1.0f, 0.0f},
-      {0.0f, -1, 1, 0, -1.0f, 1.0f},
-      {1.0f, 0, 2, 1, 0.0f, 2.0f},
-      {1.5f, 1, 2, -1, 1.0f, 2.0f},
-      {2.0f, 1, -1, 2, 1.0f, -1.0f},
-      {9.0f, 2, -1, -1, 2.0f, -1.0f},
+      {-1.0f, -1, 0, -1, -1.0f, 0.0f}, {0.0f, -1, 1, 0, -1.0f, 1.0f}, {1.0f, 0, 2, 1, 0.0f, 2.0f},
+      {1.5f, 1, 2, -1, 1.0f, 2.0f},    {2.0f, 1, -1, 2, 1.0f, -1.0f}, {9.0f, 2, -1, -1, 2.0f, -1.0f},
   };
   for (const Case& c : cases)
   {
@@ -201,8 +197,8 @@ template <class T>
 class CurveValueTypeTest : public ::testing::Test
 {
 };
-typedef ::testing::Types<float, ZCFloatColor, ZCByteColor, ZCVector2, ZCVector3, ZCVector4,
-                         ZCEulerRot, ZCQuat, ZCRect>
+typedef ::testing::Types<float, ZCFloatColor, ZCByteColor, ZCVector2, ZCVector3, ZCVector4, ZCEulerRot,
+                         ZCQuat, ZCRect>
     ZTValueTypes;
 TYPED_TEST_SUITE(CurveValueTypeTest, ZTValueTypes);
 

@@ -4,10 +4,10 @@
 #include "tests/common/ReflectionTestSupport.h"
 
 #include "foundation/core/FoundationInit.h"
-#include "foundation/object/GarbageCollectingLocal.h"
 #include "foundation/core/RenderHooks.h"
-#include "tests/common/LogCapture.h"
+#include "foundation/object/GarbageCollectingLocal.h"
 #include "foundation/object/NamedObjectRegistry.h"
+#include "tests/common/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -25,15 +25,15 @@
 // An interface type: a pointer of this type points into the object, not at it.
 class ZTIGCShootable : public ZISerializable
 {
- public:
+public:
   virtual int32 GetTag() = 0;
   static ZOClass* sClass;
 };
 ZOClass* ZTIGCShootable::sClass = nullptr;
 
 // A record with a single reference and a fixed array of references.
-#define ZTGCLINK_MEMBERS(X)                                \
-  X(Member, ZOObject*, mRef, ZR_CLASS(ZOObject), 0x0)      \
+#define ZTGCLINK_MEMBERS(X)                           \
+  X(Member, ZOObject*, mRef, ZR_CLASS(ZOObject), 0x0) \
   X(Member, ZOObject* [2], mRefs, ZR_CLASS(ZOObject), 0x0)
 
 struct ZTGCLink
@@ -43,8 +43,8 @@ struct ZTGCLink
 };
 
 // A record whose elements hold a dynamic array of references (arrays inside arrays).
-#define ZTGCBAG_MEMBERS(X)                                           \
-  X(Member, ZUArray<ZOObject*>, mItems, ZR_CLASS(ZOObject), 0x0)     \
+#define ZTGCBAG_MEMBERS(X)                                       \
+  X(Member, ZUArray<ZOObject*>, mItems, ZR_CLASS(ZOObject), 0x0) \
   X(Member, ZUArray<ZTGCLink>, mLinks, ZR_RECORD(ZTGCLink), 0x0)
 
 struct ZTGCBag
@@ -55,23 +55,23 @@ struct ZTGCBag
 
 typedef ZUMap<ZUID, ZOObject*> ZTGCObjectMap;
 
-#define ZTGCNODE_MEMBERS(X)                                                   \
-  X(Interface, ZTIGCShootable, 0x1)                                           \
-  X(Member, ZOObject*, mSingle, ZR_CLASS(ZOObject), 0x0)                      \
-  X(Member, ZOObject* [3], mFixed, ZR_CLASS(ZOObject), 0x0)                   \
-  X(Member, ZUArray<ZOObject*>, mDynamic, ZR_CLASS(ZOObject), 0x0)            \
-  X(Member, ZTGCLink, mLink, ZR_RECORD(ZTGCLink), 0x0)                        \
-  X(Member, ZUArray<ZTGCLink>, mLinks, ZR_RECORD(ZTGCLink), 0x0)              \
-  X(Member, ZUArray<ZTGCBag>, mBags, ZR_RECORD(ZTGCBag), 0x0)                 \
-  X(Member, ZOObject*, mUntraced, ZR_CLASS(ZOObject), 0x2)                    \
-  X(Member, ZTGCObjectMap, mMap, ZR_PRIM(Map), 0x0)                           \
-  X(Member, ZTIGCShootable*, mShootable, ZR_CLASS(ZTIGCShootable), 0x0)       \
-  X(Member, int32, mTag, ZR_PRIM(Int), 0x0)                                   \
+#define ZTGCNODE_MEMBERS(X)                                             \
+  X(Interface, ZTIGCShootable, 0x1)                                     \
+  X(Member, ZOObject*, mSingle, ZR_CLASS(ZOObject), 0x0)                \
+  X(Member, ZOObject* [3], mFixed, ZR_CLASS(ZOObject), 0x0)             \
+  X(Member, ZUArray<ZOObject*>, mDynamic, ZR_CLASS(ZOObject), 0x0)      \
+  X(Member, ZTGCLink, mLink, ZR_RECORD(ZTGCLink), 0x0)                  \
+  X(Member, ZUArray<ZTGCLink>, mLinks, ZR_RECORD(ZTGCLink), 0x0)        \
+  X(Member, ZUArray<ZTGCBag>, mBags, ZR_RECORD(ZTGCBag), 0x0)           \
+  X(Member, ZOObject*, mUntraced, ZR_CLASS(ZOObject), 0x2)              \
+  X(Member, ZTGCObjectMap, mMap, ZR_PRIM(Map), 0x0)                     \
+  X(Member, ZTIGCShootable*, mShootable, ZR_CLASS(ZTIGCShootable), 0x0) \
+  X(Member, int32, mTag, ZR_PRIM(Int), 0x0)                             \
   X(Member, int32, mBecameGarbage, ZR_PRIM(Int), 0x1)
 
 class ZTGCNode : public ZOObject, public ZTIGCShootable
 {
- public:
+public:
   ZR_DECLARE_MEMBERS(ZTGCNODE_MEMBERS)
 
   ~ZTGCNode() override
@@ -152,7 +152,7 @@ void CountUnbind()
 // unreachable.
 class GCTestBase : public ::testing::Test
 {
- protected:
+protected:
   static void SetUpTestSuite() { RegisterCollectorTypesOnce(); }
 
   void SetUp() override
@@ -204,16 +204,15 @@ class GCTestBase : public ::testing::Test
 
   ZTGCNode* Node(int32 inTag, uint32 inFlags = 0)
   {
-    ZTGCNode* node = static_cast<ZTGCNode*>(ZFCreateObject(ZTGCNode::sClass, ZUID::sNullID, nullptr,
-                                                           ZO_NO_TEMPLATE, nullptr, inFlags));
+    ZTGCNode* node = static_cast<ZTGCNode*>(
+        ZFCreateObject(ZTGCNode::sClass, ZUID::sNullID, nullptr, ZO_NO_TEMPLATE, nullptr, inFlags));
     node->mTag = inTag;
     return node;
   }
 
   static bool IsLive(const ZOObject* inObject)
   {
-    return inObject->mObjTableIndex >= 0 &&
-           ZOObject::sObjectTable[inObject->mObjTableIndex] == inObject;
+    return inObject->mObjTableIndex >= 0 && ZOObject::sObjectTable[inObject->mObjTableIndex] == inObject;
   }
 
   static std::vector<int32> Destroyed()
@@ -284,12 +283,12 @@ struct ReferenceShape
 std::vector<ReferenceShape> TracedShapes()
 {
   return {
-      {"single", [](ZTGCNode* r, ZTGCNode* t) { r->mSingle = t; },
-       [](ZTGCNode* r) { r->mSingle = nullptr; }},
+      {"single", [](ZTGCNode* r, ZTGCNode* t) { r->mSingle = t; }, [](ZTGCNode* r) { r->mSingle = nullptr; }},
       {"last of a fixed array", [](ZTGCNode* r, ZTGCNode* t) { r->mFixed[2] = t; },
        [](ZTGCNode* r) { r->mFixed[2] = nullptr; }},
       {"dynamic array among nulls",
-       [](ZTGCNode* r, ZTGCNode* t) {
+       [](ZTGCNode* r, ZTGCNode* t)
+       {
          r->mDynamic.Append(nullptr);
          r->mDynamic.Append(t);
          r->mDynamic.Append(nullptr);
@@ -300,29 +299,34 @@ std::vector<ReferenceShape> TracedShapes()
       {"fixed array in a record member", [](ZTGCNode* r, ZTGCNode* t) { r->mLink.mRefs[1] = t; },
        [](ZTGCNode* r) { r->mLink.mRefs[1] = nullptr; }},
       {"third element of a dynamic array of records",
-       [](ZTGCNode* r, ZTGCNode* t) {
+       [](ZTGCNode* r, ZTGCNode* t)
+       {
          r->mLinks.InsertZeroed(0, 3);
          r->mLinks[2].mRefs[1] = t;
        },
        [](ZTGCNode* r) { r->mLinks.Clear(); }},
       {"dynamic array inside an element of a dynamic array of records",
-       [](ZTGCNode* r, ZTGCNode* t) {
+       [](ZTGCNode* r, ZTGCNode* t)
+       {
          r->mBags.InsertZeroed(0, 2);
          r->mBags[1].mItems.Append(nullptr);
          r->mBags[1].mItems.Append(t);
        },
-       [](ZTGCNode* r) {
+       [](ZTGCNode* r)
+       {
          for (ZTGCBag& bag : r->mBags)
            bag.mItems.Clear();
          r->mBags.Clear();
        }},
       {"records inside records inside a dynamic array",
-       [](ZTGCNode* r, ZTGCNode* t) {
+       [](ZTGCNode* r, ZTGCNode* t)
+       {
          r->mBags.InsertZeroed(0, 1);
          r->mBags[0].mLinks.InsertZeroed(0, 2);
          r->mBags[0].mLinks[1].mRef = t;
        },
-       [](ZTGCNode* r) {
+       [](ZTGCNode* r)
+       {
          for (ZTGCBag& bag : r->mBags)
            bag.mLinks.Clear();
          r->mBags.Clear();
@@ -538,12 +542,13 @@ TEST_F(GCFullTest, ObjectsMadeWhileDestroyingDoNotBreakTheSweep)
   // A destructor that creates an object: the full sweep sees it (it reads the table length on
   // every slot) and, since nothing reaches it, it goes in the same collection.
   bool madeOne = false;
-  ZTGCNode::sOnDestroy = [&](ZTGCNode* inNode) {
+  ZTGCNode::sOnDestroy = [&](ZTGCNode* inNode)
+  {
     if (inNode->mTag == 1 && !madeOne)
     {
       madeOne = true;
-      ZTGCNode* made = static_cast<ZTGCNode*>(ZFCreateObject(
-          ZTGCNode::sClass, ZUID::sNullID, nullptr, ZO_NO_TEMPLATE, nullptr, 0));
+      ZTGCNode* made = static_cast<ZTGCNode*>(
+          ZFCreateObject(ZTGCNode::sClass, ZUID::sNullID, nullptr, ZO_NO_TEMPLATE, nullptr, 0));
       made->mTag = 99;
     }
   };
@@ -566,8 +571,8 @@ TEST_F(GCFullTest, AbsoluteContainerIsRefreshedBeforeCondemningInEditorAndCachin
   {
     for (const Case& c : cases)
     {
-      SCOPED_TRACE(std::string(collector.mName) + " editor " + std::to_string(c.mIsEditor) +
-                   " caching " + std::to_string(c.mIsCaching));
+      SCOPED_TRACE(std::string(collector.mName) + " editor " + std::to_string(c.mIsEditor) + " caching " +
+                   std::to_string(c.mIsCaching));
       gIsEditor = c.mIsEditor;
       gIsCachingMaterialUsage = c.mIsCaching;
       ZOObject* container =
@@ -895,8 +900,9 @@ TEST_F(GCOldGenTest, MarkingSpreadsTheOldGenerationToEverythingItReaches)
     numOld += (object && object->IsAnyFlags(EOF_IsOldGeneration)) ? 1 : 0;
   }
   ASSERT_EQ(log.Lines().size(), 2u);
-  EXPECT_EQ(log.Lines()[0], u"Marking old generation- if this happens any time other then right "
-                            u"after a level is loaded, then the world might explode!!");
+  EXPECT_EQ(log.Lines()[0],
+            u"Marking old generation- if this happens any time other then right "
+            u"after a level is loaded, then the world might explode!!");
   EXPECT_EQ(ZTestNarrow(log.Lines()[1]), std::to_string(numOld) + " objects old gen");
 
   // Now old, the whole group survives incremental cycles while nothing references it.

@@ -10,23 +10,23 @@ namespace
 
 class InstancingTest : public ::testing::Test
 {
- protected:
+protected:
   static void SetUpTestSuite() { ZTRegisterTestTypesOnce(); }
 
   static ZTNode* Node(const ZChar* inPrefix, ZOObject* inContainer, uint32 inFlags = EOF_IsTemplate)
   {
-    return static_cast<ZTNode*>(ZFCreateObject(ZTNode::sClass, ZTUniqueID(inPrefix), inContainer,
-                                               ZO_NO_TEMPLATE, nullptr, inFlags));
+    return static_cast<ZTNode*>(
+        ZFCreateObject(ZTNode::sClass, ZTUniqueID(inPrefix), inContainer, ZO_NO_TEMPLATE, nullptr, inFlags));
   }
   static ZOObject* Container(const ZChar* inPrefix, uint32 inFlags)
   {
-    return ZFCreateObject(ZOContainer::sClass, ZTUniqueID(inPrefix), nullptr, ZO_NO_TEMPLATE,
-                          nullptr, inFlags);
+    return ZFCreateObject(ZOContainer::sClass, ZTUniqueID(inPrefix), nullptr, ZO_NO_TEMPLATE, nullptr,
+                          inFlags);
   }
   static ZTNode* Instance(ZTNode* inTemplate, ZOObject* inContainer, ZUInstancingMap* ioMap = nullptr)
   {
-    return static_cast<ZTNode*>(ZFCreateObject(ZTNode::sClass, ZTUniqueID(u"Instance"),
-                                               inContainer, inTemplate, ioMap, 0));
+    return static_cast<ZTNode*>(
+        ZFCreateObject(ZTNode::sClass, ZTUniqueID(u"Instance"), inContainer, inTemplate, ioMap, 0));
   }
   static std::u16string Text(const ZUString& inString) { return inString.GetCString(); }
 };
@@ -40,8 +40,8 @@ TEST_F(InstancingTest, OwnedTreeIsCopiedAndEverythingElseIsShared)
   ZTNode* first = Node(u"First", root);
   ZTNode* second = Node(u"Second", root);
   ZTNode* notOwned = Node(u"NotOwned", root);
-  ZOObject* outside = ZFCreateObject(ZTOther::sClass, ZTUniqueID(u"Outside"), nullptr,
-                                     ZO_NO_TEMPLATE, nullptr, 0);
+  ZOObject* outside =
+      ZFCreateObject(ZTOther::sClass, ZTUniqueID(u"Outside"), nullptr, ZO_NO_TEMPLATE, nullptr, 0);
   // An owned object whose container is not copied yet: copying the container copies it too.
   ZTNode* holder = Node(u"Holder", root);
   ZTNode* held = Node(u"Held", holder);
@@ -171,8 +171,8 @@ TEST_F(InstancingTest, MapIsCopiedIntoStorageOfItsOwn)
   classTemplate->mReceiveFunctionMap.Set(ZUID(u"Fire", 1), 0);
   classTemplate->mReceiveFunctionMap.Set(ZUID(u"Reload", 1), 1);
 
-  ZOClass* copy = static_cast<ZOClass*>(ZFCreateObject(ZOClass::sClass, ZTUniqueID(u"ClassCopy"),
-                                                       nullptr, classTemplate, nullptr, 0));
+  ZOClass* copy = static_cast<ZOClass*>(
+      ZFCreateObject(ZOClass::sClass, ZTUniqueID(u"ClassCopy"), nullptr, classTemplate, nullptr, 0));
   ASSERT_EQ(copy->mReceiveFunctionMap.GetLength(), 2);
   EXPECT_NE(copy->mReceiveFunctionMap.GetBasePtr(), classTemplate->mReceiveFunctionMap.GetBasePtr());
   int32 index = -1;
@@ -209,8 +209,8 @@ TEST_F(InstancingTest, KeepTemplatesDuplicatesATemplate)
 {
   ZOObject* templates = Container(u"Templates", EOF_IsTemplate);
   ZTNode* base = Node(u"Base", templates);
-  ZTNode* derived = static_cast<ZTNode*>(ZFCreateObject(
-      ZTNode::sClass, ZTUniqueID(u"Derived"), templates, base, nullptr, EOF_IsTemplate));
+  ZTNode* derived = static_cast<ZTNode*>(
+      ZFCreateObject(ZTNode::sClass, ZTUniqueID(u"Derived"), templates, base, nullptr, EOF_IsTemplate));
   ASSERT_EQ(derived->mTemplate, base);
 
   ZUInstancingMap map(derived, 0, 1);

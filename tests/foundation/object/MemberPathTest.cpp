@@ -12,7 +12,7 @@ namespace
 
 class MemberPathTest : public ::testing::Test
 {
- protected:
+protected:
   static void SetUpTestSuite() { ZTRegisterMemberVarTestTypesOnce(); }
 
   void SetUp() override
@@ -125,8 +125,8 @@ TEST_F(MemberPathTest, ReadsByPath)
       {u"mItems.x.mName", 0, nullptr},
       {u"mItems..mName", 0, nullptr},
       {u"mItems.7.mName", 0, u""},
-      {u"mItems.length", 0, nullptr},   // "Length" is case-sensitive
-      {u"mItems.mName", 1, u"Alpha"},   // without an index, element 0
+      {u"mItems.length", 0, nullptr},  // "Length" is case-sensitive
+      {u"mItems.mName", 1, u"Alpha"},  // without an index, element 0
       {u"mFixedItems.1.mName", 1, u"Alpha"},
       {u"mFixedItems.Length", 1, u"2"},
       {u"mFixedItems.9.mName", 0, u""},  // past a fixed array's count
@@ -160,8 +160,7 @@ TEST_F(MemberPathTest, FullPathReferences)
   EXPECT_EQ(member, Member(ZTInner::sRecord, u"mDepth"));
   EXPECT_EQ(ZTHolder::sClass->GetFullPathMemberVarRef(mHolder, u"mBest.mName", -1, member),
             &mHolder->mBest->mName);
-  EXPECT_EQ(ZTHolder::sClass->GetFullPathMemberVarRef(mHolder, u"mItems", 1, member),
-            &mHolder->mItems[1]);
+  EXPECT_EQ(ZTHolder::sClass->GetFullPathMemberVarRef(mHolder, u"mItems", 1, member), &mHolder->mItems[1]);
   EXPECT_EQ(ZTHolder::sClass->GetFullPathMemberVarRef(mHolder, u"mItems", 5, member), nullptr);
   EXPECT_TRUE(log.Lines().empty());
 

@@ -14,13 +14,13 @@ namespace
 
 class ObjectTableTest : public ::testing::Test
 {
- protected:
+protected:
   static void SetUpTestSuite() { ZTRegisterTestTypesOnce(); }
 
   static ZOObject* Make(const ZUID& inID, ZOObject* inContainer, ZOClass* inClass = nullptr)
   {
-    return ZFCreateObject(inClass ? inClass : ZOObject::sClass, inID, inContainer,
-                          ZO_NO_TEMPLATE, nullptr, 0);
+    return ZFCreateObject(inClass ? inClass : ZOObject::sClass, inID, inContainer, ZO_NO_TEMPLATE, nullptr,
+                          0);
   }
   static ZOObject* MakeContainer(const ZUID& inID, ZOObject* inContainer = nullptr)
   {
@@ -44,50 +44,52 @@ TEST_F(ObjectTableTest, CompactionMovesTailObjectsIntoHoles)
 {
   struct CompactCase
   {
-    const char* mLayout;   // one letter per slot, '.' for an empty slot
+    const char* mLayout;  // one letter per slot, '.' for an empty slot
     const char* mExpected;
   };
   const CompactCase cases[] = {
-      {"A.B.C", "ACB"}, {"", ""}, {".", ""}, {"..", ""},  {"A", "A"},
+      {"A.B.C", "ACB"}, {"", ""},      {".", ""},        {"..", ""},     {"A", "A"},
       {".A", "A"},      {"AB.", "AB"}, {"...A.B", "BA"}, {"ABC", "ABC"},
   };
   for (const CompactCase& c : cases)
   {
     SCOPED_TRACE(c.mLayout);
-    WithPrivateObjectTable([&] {
-      std::vector<ZOObject*> made;
-      std::map<ZOObject*, char> letters;
-      for (const char* slot = c.mLayout; *slot; ++slot)
-      {
-        ZOObject* object = Make(ZTUniqueID(u"Compact"), nullptr);
-        made.push_back(object);
-        letters[object] = *slot;
-        if (*slot == '.')
+    WithPrivateObjectTable(
+        [&]
         {
-          object->RemoveFromObjectTables();
-        }
-      }
-      ZFCompactObjectTable();
+          std::vector<ZOObject*> made;
+          std::map<ZOObject*, char> letters;
+          for (const char* slot = c.mLayout; *slot; ++slot)
+          {
+            ZOObject* object = Make(ZTUniqueID(u"Compact"), nullptr);
+            made.push_back(object);
+            letters[object] = *slot;
+            if (*slot == '.')
+            {
+              object->RemoveFromObjectTables();
+            }
+          }
+          ZFCompactObjectTable();
 
-      std::string result;
-      for (int32 i = 0; i < ZOObject::sObjectTable.GetLength(); ++i)
-      {
-        ZOObject* object = ZOObject::sObjectTable[i];
-        ASSERT_NE(object, nullptr);
-        EXPECT_EQ(object->mObjTableIndex, i);
-        result += letters[object];
-      }
-      EXPECT_EQ(result, c.mExpected);
-      EXPECT_EQ(ZOObject::sObjectTable.GetLength(), ZOObject::GetObjectCount());
-      for (ZOObject* object : made)
-      {
-        if (object->mObjTableIndex >= 0)
-        {
-          object->RemoveFromObjectTables();
-        }
-        object->Delete();
-      }
-    });
+          std::string result;
+          for (int32 i = 0; i < ZOObject::sObjectTable.GetLength(); ++i)
+          {
+            ZOObject* object = ZOObject::sObjectTable[i];
+            ASSERT_NE(object, nullptr);
+            EXPECT_EQ(object->mObjTableIndex, i);
+            result += letters[object];
+          }
+          EXPECT_EQ(result, c.mExpected);
+          EXPECT_EQ(ZOObject::sObjectTable.GetLength(), ZOObject::GetObjectCount());
+          for (ZOObject* object : made)
+          {
+            if (object->mObjTableIndex >= 0)
+            {
+              object->RemoveFromObjectTables();
+            }
+            object->Delete();
+          }
+        });
   }
 }
 
@@ -194,15 +196,14 @@ TEST_F(ObjectTableTest, MovedObjectLocatorYieldsItsTarget)
 TEST_F(ObjectTableTest, LoadingThroughALocatorThatPointsAtALocatorAsserts)
 {
   ZOObject* level = MakeContainer(ZTUniqueID(u"Level"));
-  ZOMovedObjectLocator* inner = static_cast<ZOMovedObjectLocator*>(
-      Make(ZTUniqueID(u"Inner"), level, ZOMovedObjectLocator::sClass));
+  ZOMovedObjectLocator* inner =
+      static_cast<ZOMovedObjectLocator*>(Make(ZTUniqueID(u"Inner"), level, ZOMovedObjectLocator::sClass));
   inner->mTargetObject = Make(ZTUniqueID(u"Target"), level);
   const ZUID id = ZTUniqueID(u"Outer");
   ZOMovedObjectLocator* outer =
       static_cast<ZOMovedObjectLocator*>(Make(id, level, ZOMovedObjectLocator::sClass));
   outer->mTargetObject = inner;
-  EXPECT_DEATH(ZFLoadObject(id, level),
-               "!toRet \\|\\| toRet->mClass != ZOMovedObjectLocator::sClass");
+  EXPECT_DEATH(ZFLoadObject(id, level), "!toRet \\|\\| toRet->mClass != ZOMovedObjectLocator::sClass");
 }
 
 TEST_F(ObjectTableTest, PathLookupWithoutLoading)
@@ -233,8 +234,8 @@ TEST_F(ObjectTableTest, PathThroughAMissingContainerFails)
   // A top-level Probe must not be taken for Level.Missing.Probe.
   ZOObject* level = MakeContainer(ZTUniqueID(u"Level"));
   ZOObject* top = Make(ZTUniqueID(u"Probe"), nullptr);
-  const std::u16string path = std::u16string(level->GetName().GetCString()) + u".Missing." +
-                              top->GetName().GetCString();
+  const std::u16string path =
+      std::u16string(level->GetName().GetCString()) + u".Missing." + top->GetName().GetCString();
   const std::u16string missingTop = std::u16string(u"NoSuchLevel.") + top->GetName().GetCString();
 
   EXPECT_EQ(ZFFindObject(path.c_str()), nullptr);
@@ -283,13 +284,14 @@ TEST_F(ObjectTableTest, LoadObjectFindsLiveObjectsAndNeverCreates)
   const LoadCase cases[] = {
       {"a live object", probe->mID, level, probe, u""},
       {"a container without a file", absent, level, nullptr,
-       u"Unable to find file for container '" + levelName + u"' when trying to load object " +
-           absentName + u" from " + levelName},
+       u"Unable to find file for container '" + levelName + u"' when trying to load object " + absentName +
+           u" from " + levelName},
       {"no container", absent, nullptr, nullptr,
-       u"Trying to load " + absentName + u" with no container, which means even the container "
-       u"might have been deleted!  Returning null to prevent data corruption"},
-      {"the texture asked for before its container", ZUID(u"DistortionPassSceneTexture", 1),
-       nullptr, nullptr, u""},
+       u"Trying to load " + absentName +
+           u" with no container, which means even the container "
+           u"might have been deleted!  Returning null to prevent data corruption"},
+      {"the texture asked for before its container", ZUID(u"DistortionPassSceneTexture", 1), nullptr, nullptr,
+       u""},
   };
   for (const LoadCase& c : cases)
   {

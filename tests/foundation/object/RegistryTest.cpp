@@ -1,9 +1,9 @@
 // The named-object registry: roots by name, paths below them, replacement, removal, and
 // registrations from other threads while names are looked up.
+#include "foundation/core/PlatformThreadManager.h"
+#include "foundation/object/NamedObjectRegistry.h"
 #include "tests/common/LogCapture.h"
 #include "tests/common/MemberVarTestTypes.h"
-#include "foundation/object/NamedObjectRegistry.h"
-#include "foundation/core/PlatformThreadManager.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace
 
 class RegistryTest : public ::testing::Test
 {
- protected:
+protected:
   static void SetUpTestSuite() { ZTRegisterMemberVarTestTypesOnce(); }
 
   void SetUp() override
@@ -46,7 +46,7 @@ TEST_F(RegistryTest, PathsFromRoots)
     const char16_t* text;
   };
   const Case cases[] = {
-      {u"mValue", u"11"},               // no dot: a member of "Player"
+      {u"mValue", u"11"},  // no dot: a member of "Player"
       {u"Player.mValue", u"11"},
       {u"Player.mInner.mDepth", u"4"},  // the root is the first part only
       {u"Player.mBest.mName", u"Sword"},
@@ -129,7 +129,8 @@ TEST_F(RegistryTest, RegistrationsFromOtherThreadsDuringLookups)
     ZOObject* object;
     std::atomic<int> started{0};
   } shared{&mRegistry, mPlayer};
-  auto body = [](ZUPlatformThread* inThread) {
+  auto body = [](ZUPlatformThread* inThread)
+  {
     Shared* s = static_cast<Shared*>(inThread->mUserData);
     const int first = s->started.fetch_add(1) * 1000;
     for (int i = 0; i < 300; ++i)

@@ -13,7 +13,7 @@ namespace
 
 class TypeSizeTest : public ::testing::Test
 {
- protected:
+protected:
   static void SetUpTestSuite() { ZTRegisterTestTypesOnce(); }
 };
 
@@ -25,8 +25,14 @@ struct BootstrapTypeCase
   bool (*mCheckMembers)(ZORecord*);
 };
 
-#define CLASS_CASE(T) {#T, [] { return static_cast<ZORecord*>(T::sClass); }, sizeof(T), T::ZReflCheckMembers}
-#define RECORD_CASE(T) {#T, [] { return T::sRecord; }, sizeof(T), T::ZReflCheckMembers}
+#define CLASS_CASE(T)                                                                     \
+  {                                                                                       \
+#T, [] { return static_cast<ZORecord*>(T::sClass); }, sizeof(T), T::ZReflCheckMembers \
+  }
+#define RECORD_CASE(T)                                             \
+  {                                                                \
+#T, [] { return T::sRecord; }, sizeof(T), T::ZReflCheckMembers \
+  }
 
 TEST_F(TypeSizeTest, EveryBootstrapTypeHasItsCompiledSizeAndOffsets)
 {
@@ -201,14 +207,19 @@ TEST_F(TypeSizeTest, RecordSizeFollowsTheCompiledLayoutRule)
       {"dynamic array is three words", {}, 0, {{P::EPDT_Byte, 0, 0}}, 1, sizeof(ZUArray<uint8>)},
       {"fixed Float array", {}, 0, {{P::EPDT_Float, 0, 16}}, 1, 64},
       {"parent with QWord rounds the child", {{P::EPDT_QWord, 0, 1}}, 1, {{P::EPDT_Int, 8, 1}}, 1, 16},
-      {"child reuses the parent's tail", {{P::EPDT_Int, 0, 1}, {P::EPDT_QWord, 8, 1}, {P::EPDT_Byte, 16, 1}}, 3,
-       {{P::EPDT_Byte, 17, 1}}, 1, 24},
+      {"child reuses the parent's tail",
+       {{P::EPDT_Int, 0, 1}, {P::EPDT_QWord, 8, 1}, {P::EPDT_Byte, 16, 1}},
+       3,
+       {{P::EPDT_Byte, 17, 1}},
+       1,
+       24},
       {"child without members keeps the parent's size", {{P::EPDT_Int, 0, 3}}, 1, {}, 0, 12},
   };
   for (const SizeRuleCase& c : cases)
   {
     SCOPED_TRACE(c.mName);
-    ZORecord* parent = c.mNumParentMembers > 0 ? MakeRecord(nullptr, c.mParentMembers, c.mNumParentMembers) : nullptr;
+    ZORecord* parent =
+        c.mNumParentMembers > 0 ? MakeRecord(nullptr, c.mParentMembers, c.mNumParentMembers) : nullptr;
     ZORecord* record = MakeRecord(parent, c.mMembers, c.mNumMembers);
     EXPECT_EQ(record->mSize, c.mExpectedSize);
   }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "foundation/object/UserFunction.h"
 #include "tests/common/LogCapture.h"
 #include "tests/common/MemberVarTestTypes.h"
-#include "foundation/object/UserFunction.h"
 
 #include <cstddef>
 
@@ -258,14 +258,14 @@ TEST(UserFunctionTypesTest, EnumsInOrder)
   EXPECT_EQ(param->mSize, sizeof(ZCUserFunctionParam));
 }
 
-typedef ::testing::Types<float, ZCFloatColor, ZCByteColor, ZCVector2, ZCVector3, ZCVector4,
-                         ZCEulerRot, ZCQuat, ZCRect>
+typedef ::testing::Types<float, ZCFloatColor, ZCByteColor, ZCVector2, ZCVector3, ZCVector4, ZCEulerRot,
+                         ZCQuat, ZCRect>
     ZTUserFunctionValueTypes;
 
 template <class T>
 class UserFunctionTypesTest : public ::testing::Test
 {
- protected:
+protected:
   static void SetUpTestSuite() { ZTRegisterCurveTypesOnce(); }
 
   // Every member: not traced, edited under the record's own name, slider -10 to 10.
@@ -301,11 +301,17 @@ TYPED_TEST(UserFunctionTypesTest, RecordsMatchTheCompiledLayout)
     std::vector<std::u16string> members;
   };
   const Case cases[] = {
-      {Point::sRecord, u"ZC" + value + u"InterpolationPoint", sizeof(Point),
+      {Point::sRecord,
+       u"ZC" + value + u"InterpolationPoint",
+       sizeof(Point),
        {u"mPoint", u"mTangent", u"mInterpolationType", u"mInputValue"}},
-      {Curve::sRecord, u"ZC" + value + u"Interpolator", sizeof(Curve),
+      {Curve::sRecord,
+       u"ZC" + value + u"Interpolator",
+       sizeof(Curve),
        {u"mCurveData", u"mShouldRestrictParametricRange"}},
-      {Function::sRecord, u"ZC" + value + u"UserFunction", sizeof(Function),
+      {Function::sRecord,
+       u"ZC" + value + u"UserFunction",
+       sizeof(Function),
        {u"mFunctionType", u"mFunctionFlags", u"mMin", u"mMax", u"mParamID", u"mCurveInterpolator"}},
   };
   for (const Case& c : cases)

@@ -12,7 +12,7 @@ namespace
 
 class ValueTextTest : public ::testing::Test
 {
- protected:
+protected:
   static void SetUpTestSuite() { ZTRegisterMemberVarTestTypesOnce(); }
 
   void SetUp() override
@@ -106,17 +106,21 @@ TEST_F(ValueTextTest, FixedTextForms)
   EXPECT_EQ(Text(u"mChar"), u"Q");
 
   // Zero values of the type, and elements that are not there.
-  EXPECT_EQ(ZTText([] {
-              ZUString text;
-              ZORecord::MemberVarToString(text, ZO_ZERO_VALUE_BASE, Member(u"mID"), 0);
-              return text;
-            }()),
+  EXPECT_EQ(ZTText(
+                []
+                {
+                  ZUString text;
+                  ZORecord::MemberVarToString(text, ZO_ZERO_VALUE_BASE, Member(u"mID"), 0);
+                  return text;
+                }()),
             u"NullID");
-  EXPECT_EQ(ZTText([] {
-              ZUString text;
-              ZORecord::MemberVarToString(text, ZO_ZERO_VALUE_BASE, Member(u"mString"), 0);
-              return text;
-            }()),
+  EXPECT_EQ(ZTText(
+                []
+                {
+                  ZUString text;
+                  ZORecord::MemberVarToString(text, ZO_ZERO_VALUE_BASE, Member(u"mString"), 0);
+                  return text;
+                }()),
             u"");
   EXPECT_EQ(Text(u"mFloats", 0), u"");
   mA->mFloats.Append(0.5f);
@@ -133,8 +137,8 @@ TEST_F(ValueTextTest, FixedTextForms)
 
 TEST_F(ValueTextTest, ReferencesByNameAndClass)
 {
-  ZOObject* level = ZFCreateObject(ZOContainer::sClass, ZTUniqueID(u"Level"), nullptr, ZO_NO_TEMPLATE,
-                                   nullptr, 0);
+  ZOObject* level =
+      ZFCreateObject(ZOContainer::sClass, ZTUniqueID(u"Level"), nullptr, ZO_NO_TEMPLATE, nullptr, 0);
   ZTItem* item = ZTMake<ZTItem>(u"Crate", level);
   ZTHolder* other = ZTMake<ZTHolder>(u"Stranger");
   const ZUString path = item->GetFullPath();

@@ -3,25 +3,24 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <algorithm>
 #include <filesystem>
-#include <fcntl.h>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "foundation/core/CRC.h"
-#include "tests/common/ReflectionTestSupport.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/RenderHooks.h"
-#include "tests/common/LogCapture.h"
-#include "tests/common/FileManagerFixture.h"
-#include "tests/common/TempFolder.h"
-#include "windows/files/WindowsFileManager.h"
 #include "foundation/core/ZUID.h"
 #include "foundation/io/ZarnithStream.h"
-
+#include "tests/common/FileManagerFixture.h"
+#include "tests/common/LogCapture.h"
+#include "tests/common/ReflectionTestSupport.h"
+#include "tests/common/TempFolder.h"
+#include "windows/files/WindowsFileManager.h"
 
 namespace
 {
@@ -82,17 +81,25 @@ TEST_F(FileManagerTest, PathsFollowTheCookedSwitch)
       {[this] { return mManager->GetCompiledScriptFileName(u"Engine"); },
        g + u"\\ObjectFiles\\CompiledScript\\Engine.zo", g + u"\\CookedForPC\\CompiledScript\\Engine.zo"},
       {[this] { return mManager->GetGameObjectFolder(); }, g + u"\\ObjectFiles", g + u"\\CookedForPC"},
-      {[this] { return mManager->GetObjectFilePath(u"a.zo"); }, g + u"\\ObjectFiles\\a.zo", g + u"\\ObjectFiles\\a.zo"},
-      {[this] { return mManager->GetLogFilePath(u"RunLog0.txt"); }, g + u"\\..\\Log\\RunLog0.txt", g + u"\\..\\Log\\RunLog0.txt"},
-      {[this] { return mManager->GetGameContainerFileName(u"Ships"); }, g + u"\\ObjectFiles\\Ships.zo", g + u"\\CookedForPC\\Ships.zo"},
+      {[this] { return mManager->GetObjectFilePath(u"a.zo"); }, g + u"\\ObjectFiles\\a.zo",
+       g + u"\\ObjectFiles\\a.zo"},
+      {[this] { return mManager->GetLogFilePath(u"RunLog0.txt"); }, g + u"\\..\\Log\\RunLog0.txt",
+       g + u"\\..\\Log\\RunLog0.txt"},
+      {[this] { return mManager->GetGameContainerFileName(u"Ships"); }, g + u"\\ObjectFiles\\Ships.zo",
+       g + u"\\CookedForPC\\Ships.zo"},
       {[this] { return mManager->GetTempFilePath(u"t"); }, r + u"\\Temp\\t", r + u"\\Temp\\t"},
       {[this] { return mManager->GetScreenShotFolder(); }, g + u"\\ScreenShots", g + u"\\ScreenShots"},
       {[this] { return mManager->GetPlatformConfigFolder(); }, g + u"\\Config\\PC", g + u"\\Config\\PC"},
-      {[this] { return mManager->GetConfigFilePath(u"Config.ini"); }, g + u"\\Config\\Config.ini", g + u"\\Config\\Config.ini"},
-      {[this] { return mManager->GetDefaultConfigFilePath(u"Config.ini"); }, g + u"\\Config\\Config.ini", g + u"\\Config\\Config.ini"},
-      {[this] { return mManager->GetEngineObjectFolder(); }, r + u"\\..\\Zarnith\\ObjectFiles", r + u"\\..\\Zarnith\\CookedForPC"},
-      {[this] { return mManager->GetScriptSourceFolder(u"Velmora"); }, r + u"\\..\\Dev\\Src\\Velmora\\Script", r + u"\\..\\Dev\\Src\\Velmora\\Script"},
-      {[this] { return mManager->GetShaderCodePath(u"a.fx"); }, r + u"\\..\\Zarnith\\ShaderCode\\a.fx", r + u"\\..\\Zarnith\\ShaderCode\\a.fx"},
+      {[this] { return mManager->GetConfigFilePath(u"Config.ini"); }, g + u"\\Config\\Config.ini",
+       g + u"\\Config\\Config.ini"},
+      {[this] { return mManager->GetDefaultConfigFilePath(u"Config.ini"); }, g + u"\\Config\\Config.ini",
+       g + u"\\Config\\Config.ini"},
+      {[this] { return mManager->GetEngineObjectFolder(); }, r + u"\\..\\Zarnith\\ObjectFiles",
+       r + u"\\..\\Zarnith\\CookedForPC"},
+      {[this] { return mManager->GetScriptSourceFolder(u"Velmora"); }, r + u"\\..\\Dev\\Src\\Velmora\\Script",
+       r + u"\\..\\Dev\\Src\\Velmora\\Script"},
+      {[this] { return mManager->GetShaderCodePath(u"a.fx"); }, r + u"\\..\\Zarnith\\ShaderCode\\a.fx",
+       r + u"\\..\\Zarnith\\ShaderCode\\a.fx"},
   };
   struct Switch
   {
@@ -131,7 +138,10 @@ TEST_F(FileManagerTest, FindFilesWalksSortedAndSkipsDotNames)
       {d, u"*", 0, EFFK_FilesAndFolders, {d + u"\\A.zo", d + u"\\b.zo", d + u"\\sub"}},
       {d, u"*", 1, EFFK_Files, {d + u"\\A.zo", d + u"\\b.zo", d + u"\\sub\\c.zo", d + u"\\sub\\notes.txt"}},
       {d, u"*", 6, EFFK_Folders, {d + u"\\sub\\deep", d + u"\\sub"}},
-      {d, u"*", 6, EFFK_Files,
+      {d,
+       u"*",
+       6,
+       EFFK_Files,
        {d + u"\\A.zo", d + u"\\b.zo", d + u"\\sub\\c.zo", d + u"\\sub\\deep\\e.zo", d + u"\\sub\\notes.txt"}},
       // Subfolders are entered only when their names match the pattern too.
       {d, u"*.zo", 6, EFFK_Files, {d + u"\\A.zo", d + u"\\b.zo"}},
@@ -172,7 +182,8 @@ TEST_F(FileManagerTest, ContainerTableLetsEngineContainersWin)
   EXPECT_EQ(Text(mManager->GetContainerFileName(ZUID(u"Notes", 1))), game + u"\\Notes.txt");
   EXPECT_EQ(Text(mManager->GetContainerFileName(ZUID(u"Missing", 1))), u"");
   ASSERT_EQ(BoxLog::sTexts.size(), 1u);
-  EXPECT_EQ(BoxLog::sTexts[0], u"Too many files for container 'Ships'.  Will ignore file '" + game + u"\\Ships.zo'");
+  EXPECT_EQ(BoxLog::sTexts[0],
+            u"Too many files for container 'Ships'.  Will ignore file '" + game + u"\\Ships.zo'");
 
   // Without warnings the table is the same and no box appears; a saved container moves.
   BoxLog::sTexts.clear();
@@ -215,8 +226,10 @@ TEST_F(FileManagerTest, FileNameWithoutExtension)
   {
     const ZChar* path;
     const ZChar* name;
-  } cases[] = {
-      {u"a\\b\\Ships.zo", u"Ships"}, {u"Notes.txt", u"Notes"}, {u"a\\b.c\\Plain", u"Plain"}, {u"x\\v.1.zo", u"v.1"}};
+  } cases[] = {{u"a\\b\\Ships.zo", u"Ships"},
+               {u"Notes.txt", u"Notes"},
+               {u"a\\b.c\\Plain", u"Plain"},
+               {u"x\\v.1.zo", u"v.1"}};
   for (const Case& c : cases)
     EXPECT_EQ(Text(ZUPlatformFileManager::GetFileNameWithoutExtension(ZUString(c.path))), c.name);
 }

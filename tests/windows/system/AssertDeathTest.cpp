@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -10,11 +10,11 @@
 #include <sstream>
 #include <string>
 
-#include "foundation/core/GlobalFunctions.h"
-#include "tests/common/LogCapture.h"
 #include "compat/CompatText.h"
+#include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/core/ZUString.h"
+#include "tests/common/LogCapture.h"
 
 namespace
 {
@@ -89,14 +89,14 @@ std::string CrashReportPath()
 TEST(AssertDeathTest, FailedAssertionLogsItsLineAndAborts)
 {
   const std::string expected =
-    std::string("log> Failure: 1 == 2 \n") + __FILE__ + "(42) \nLast Platform Error: 0\n<end";
+      std::string("log> Failure: 1 == 2 \n") + __FILE__ + "(42) \nLast Platform Error: 0\n<end";
   EXPECT_EXIT(
-    {
-      LogToMarkedStdErr();
-      errno = 0;
-      ZFAssertFailed("1 == 2", __FILE__, 42);
-    },
-    testing::KilledBySignal(SIGABRT), Literal(expected));
+      {
+        LogToMarkedStdErr();
+        errno = 0;
+        ZFAssertFailed("1 == 2", __FILE__, 42);
+      },
+      testing::KilledBySignal(SIGABRT), Literal(expected));
 }
 
 TEST(AssertDeathTest, CrashPathWritesTheReport)
@@ -117,11 +117,11 @@ TEST(AssertDeathTest, FatalErrorWithoutLogReportsOnStdErr)
 {
   // Before the log exists or after it is gone, the text still comes out.
   EXPECT_EXIT(
-    {
-      gTextWriter = nullptr;
-      ZFFatalError(u"no log %d", 5);
-    },
-    testing::KilledBySignal(SIGABRT), Literal("no log 5"));
+      {
+        gTextWriter = nullptr;
+        ZFFatalError(u"no log %d", 5);
+      },
+      testing::KilledBySignal(SIGABRT), Literal("no log 5"));
 
   FatalHookScope hook;
   ZUMultiTextWriter* saved = gTextWriter;
@@ -138,12 +138,12 @@ TEST(AssertDeathTest, FatalErrorInsideAFatalReportStopsAtOnce)
 {
   // The log writer fails while the first error is reported: no endless recursion.
   EXPECT_EXIT(
-    {
-      gTextWriter = new ZUMultiTextWriter;
-      gTextWriter->AddWriter(new FailingWriter);
-      ZFFatalError(u"first");
-    },
-    testing::KilledBySignal(SIGABRT), Literal("writer broke 9"));
+      {
+        gTextWriter = new ZUMultiTextWriter;
+        gTextWriter->AddWriter(new FailingWriter);
+        ZFFatalError(u"first");
+      },
+      testing::KilledBySignal(SIGABRT), Literal("writer broke 9"));
 }
 
 TEST(AssertDeathTest, HookObservesFatalErrorsAndTheCallReturns)
@@ -199,10 +199,10 @@ TEST(AssertDeathTest, SmallHelpers)
     bool mNegativeZero;
   };
   const MinCase cases[] = {
-    {1.0f, 2.0f, 1.0f, false},
-    {2.0f, 1.0f, 1.0f, false},
-    {0.0f, -0.0f, 0.0f, true},  // a tie returns the second argument
-    {-0.0f, 0.0f, 0.0f, false},
+      {1.0f, 2.0f, 1.0f, false},
+      {2.0f, 1.0f, 1.0f, false},
+      {0.0f, -0.0f, 0.0f, true},  // a tie returns the second argument
+      {-0.0f, 0.0f, 0.0f, false},
   };
   for (const MinCase& c : cases)
   {
@@ -213,9 +213,9 @@ TEST(AssertDeathTest, SmallHelpers)
   }
 
   int values[] = {5, -1, 3, 3, 0};
-  ZFQSort(values, 5, sizeof(int), [](const void* inA, const void* inB) {
-    return *static_cast<const int*>(inA) - *static_cast<const int*>(inB);
-  });
+  ZFQSort(values, 5, sizeof(int),
+          [](const void* inA, const void* inB)
+          { return *static_cast<const int*>(inA) - *static_cast<const int*>(inB); });
   EXPECT_EQ(std::vector<int>(values, values + 5), (std::vector<int>{-1, 0, 3, 3, 5}));
 
   ZTestLogCapture log;
@@ -226,5 +226,5 @@ TEST(AssertDeathTest, SmallHelpers)
   char line[512];
   CFWideToUtf8(log.Lines()[0].c_str(), line, sizeof(line));
   EXPECT_TRUE(std::regex_match(line, std::regex("ASSERT IN FILE: .*GlobalFunctions\\.cpp, LINE: [0-9]+")))
-    << line;
+      << line;
 }

@@ -76,8 +76,8 @@ TEST_F(MessageBoxTest, ShowMessageFormatsAndPassesNoCaption)
 
 TEST_F(MessageBoxTest, ButtonSetsAndAnswers)
 {
-  const uint32 styles[] = {EMBS_OK,     EMBS_OKCancel,     EMBS_AbortRetryIgnore, EMBS_YesNoCancel,
-                           EMBS_YesNo,  EMBS_RetryCancel,  EMBS_OKCancel};
+  const uint32 styles[] = {EMBS_OK,    EMBS_OKCancel,    EMBS_AbortRetryIgnore, EMBS_YesNoCancel,
+                           EMBS_YesNo, EMBS_RetryCancel, EMBS_OKCancel};
   for (int set = 0; set <= 6; ++set)
   {
     SCOPED_TRACE(set);
@@ -90,8 +90,8 @@ TEST_F(MessageBoxTest, ButtonSetsAndAnswers)
     int mAnswer;
     int mResult;
   };
-  const AnswerCase answers[] = {{EMBA_OK, 0},    {EMBA_Cancel, 1}, {EMBA_Abort, 2}, {EMBA_Retry, 3},
-                                {EMBA_Ignore, 4}, {EMBA_Yes, 5},   {EMBA_No, 6},    {0, 0},
+  const AnswerCase answers[] = {{EMBA_OK, 0},     {EMBA_Cancel, 1}, {EMBA_Abort, 2}, {EMBA_Retry, 3},
+                                {EMBA_Ignore, 4}, {EMBA_Yes, 5},    {EMBA_No, 6},    {0, 0},
                                 {8, 0},           {-1, 0}};
   for (const AnswerCase& c : answers)
   {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "foundation/core/Clock.h"
-#include "tests/common/LogCapture.h"
 #include "foundation/core/PlatformThreadManager.h"
+#include "tests/common/LogCapture.h"
 
 #include <atomic>
 #include <string>
@@ -68,8 +68,7 @@ TEST_F(ThreadManagerTest, WaitableThreadOutlivesItsBodyUntilWaitedFor)
   ThreadProbe probe;
   probe.mGo = gThreadManager->CreateEvent(1, 0, nullptr);
   probe.mStarted = gThreadManager->CreateEvent(1, 0, nullptr);
-  ZUPlatformThread* thread =
-      gThreadManager->CreateThread(ProbeBody, u"Worker", &probe, ETF_Waitable);
+  ZUPlatformThread* thread = gThreadManager->CreateThread(ProbeBody, u"Worker", &probe, ETF_Waitable);
   ASSERT_EQ(probe.mStarted->Wait(-1), 1);
 
   EXPECT_EQ(thread->mName.GetCString(), std::u16string(u"Worker"));
@@ -125,8 +124,7 @@ TEST_F(ThreadManagerTest, LocksAreReentrant)
     }
     ThreadProbe probe;
     probe.mLockToTry = lock;
-    gThreadManager->CreateThread(ProbeBody, u"TryLock", &probe, ETF_Waitable)
-        ->WaitAndDestroy(100000);
+    gThreadManager->CreateThread(ProbeBody, u"TryLock", &probe, ETF_Waitable)->WaitAndDestroy(100000);
     EXPECT_EQ(probe.mTryLockResult.load(), step.otherThreadGetsIt);
   }
   gThreadManager->DeleteLock(&lock);
@@ -194,8 +192,7 @@ TEST_F(ThreadManagerTest, MisuseStopsWithTheAssertionText)
       {
         ThreadProbe probe;
         probe.mGo = gThreadManager->CreateEvent(1, 0, nullptr);
-        gThreadManager->CreateThread(ProbeBody, u"Slow", &probe, ETF_Waitable)
-            ->WaitAndDestroy(10);
+        gThreadManager->CreateThread(ProbeBody, u"Slow", &probe, ETF_Waitable)->WaitAndDestroy(10);
       },
       "didFinish");
   EXPECT_DEATH(
