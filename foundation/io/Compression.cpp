@@ -5,6 +5,15 @@
 #include <zlib.h>
 #include <climits>
 
+bool ZFToCompressionType(int32 inValue, ECompressionType* outType)
+{
+  // Checked as a number, before any cast: only the known types pass.
+  if (inValue != int32(ECT_ZLIB))
+    return false;
+  *outType = ECT_ZLIB;
+  return true;
+}
+
 int ZFGetMaxCompressedSize(ECompressionType inType, int inSrcLength)
 {
   ZFAssert( inType == ECT_ZLIB );
