@@ -14,6 +14,8 @@ PACKAGES=(
   libgmock-dev
   libbenchmark-dev
   zlib1g-dev
+  clang-14
+  libclang-rt-14-dev
 )
 
 missing=()
