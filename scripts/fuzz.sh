@@ -15,15 +15,17 @@ TARGET=$1
 SECONDS_TO_RUN=$2
 shift 2
 
-./scripts/install-deps.sh
-
 BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
 JOBS=${JOBS:-$(nproc)}
-cmake -S . -B "$BUILD_DIR" -G Ninja \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-  -DZARNITH_FUZZ=ON >/dev/null
-cmake --build "$BUILD_DIR" -j "$JOBS" --target "fuzz_$TARGET"
+# FUZZ_SKIP_BUILD=1 runs what is built: for several targets at once, build them first.
+if [ -z "${FUZZ_SKIP_BUILD:-}" ]; then
+  ./scripts/install-deps.sh
+  cmake -S . -B "$BUILD_DIR" -G Ninja \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DZARNITH_FUZZ=ON >/dev/null
+  cmake --build "$BUILD_DIR" -j "$JOBS" --target "fuzz_$TARGET"
+fi
 
 SEEDS=tests/fuzz/corpus/$TARGET
 WORK="$BUILD_DIR/corpus/$TARGET"

@@ -60,7 +60,8 @@ ZCMatrix TakeMatrix(ZTFuzzInput& ioInput)
 
 void FuzzTriangulator(ZTFuzzInput& ioInput)
 {
-  const int count = ioInput.Byte() % 48;
+  // A count of 0 or less is the caller's error (an assertion); any positive count is fair.
+  const int count = 1 + ioInput.Byte() % 48;
   std::vector<ZCVector2> corners;
   for (int i = 0; i < count; ++i)
   {

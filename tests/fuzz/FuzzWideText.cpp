@@ -53,7 +53,7 @@ void FuzzOneConversion(ZTFuzzInput& ioInput, const ZChar* inText)
   const int32 width = ioInput.Take<int32>();
   const int32 precision = ioInput.Take<int32>();
   const bool starWidth = shape & 1;
-  const bool starPrecision = shape & 2;
+  const bool starPrecision = (shape & 2) && (shape & 8);  // '*' only after a '.'
   auto appendNumber = [&](int32 inValue)
   {
     const uint32 value = uint32(inValue) % 100000;  // digits as written in a format text
@@ -103,7 +103,7 @@ void FuzzOneConversion(ZTFuzzInput& ioInput, const ZChar* inText)
       written = ZFFormat(dest.data(), destLength, maxChars, f, width, precision, inValue);
     else if (starWidth)
       written = ZFFormat(dest.data(), destLength, maxChars, f, width, inValue);
-    else if (starPrecision && (shape & 8))
+    else if (starPrecision)
       written = ZFFormat(dest.data(), destLength, maxChars, f, precision, inValue);
     else
       written = ZFFormat(dest.data(), destLength, maxChars, f, inValue);

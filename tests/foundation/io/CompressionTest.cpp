@@ -131,6 +131,24 @@ TEST(CompressionTest, DecompressRefusesBadInputWithoutStopping)
   }
 }
 
+// With no room at all, data that holds even one byte is refused; an empty stream is not.
+TEST(CompressionTest, NoRoomRefusesAnythingButAnEmptyStream)
+{
+  for (const int srcLength : {0, 1, 2, 100})
+  {
+    SCOPED_TRACE(srcLength);
+    const std::vector<unsigned char> source(size_t(srcLength) + 1, 'x');
+    std::vector<unsigned char> packed(size_t(ZFGetMaxCompressedSize(ECT_ZLIB, srcLength)));
+    int packedLength = int(packed.size());
+    ASSERT_TRUE(ZFCompress(ECT_ZLIB, packed.data(), &packedLength, source.data(), srcLength, 1));
+    unsigned char dest[1] = {0xEE};
+    int destLength = 0;
+    EXPECT_EQ(ZFDecompress(ECT_ZLIB, dest, &destLength, packed.data(), packedLength), srcLength == 0);
+    EXPECT_EQ(destLength, 0);
+    EXPECT_EQ(dest[0], 0xEE);
+  }
+}
+
 // A type number read from data is checked before it becomes the enum type.
 TEST(CompressionTest, TypeFromDataIsRangeChecked)
 {
