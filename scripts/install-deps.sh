@@ -14,6 +14,10 @@ PACKAGES=(
   libgmock-dev
   libbenchmark-dev
   zlib1g-dev
+  glslang-dev
+  spirv-tools
+  libspirv-cross-c-shared-dev
+  libstb-dev
 )
 
 missing=()
