@@ -15,6 +15,7 @@ PACKAGES=(
   libbenchmark-dev
   zlib1g-dev
   glslang-dev
+  glslang-tools
   spirv-tools
   libspirv-cross-c-shared-dev
   libstb-dev

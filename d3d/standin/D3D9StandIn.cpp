@@ -26,8 +26,14 @@ uint16_t ToUnorm16(float inValue)
 }
 }  // namespace
 
-void D3DSetBackEnd(ED3DBackEnd inBackEnd) { sBackEnd = inBackEnd; }
-ED3DBackEnd D3DGetBackEnd() { return (ED3DBackEnd)sBackEnd.load(); }
+void D3DSetBackEnd(ED3DBackEnd inBackEnd)
+{
+  sBackEnd = inBackEnd;
+}
+ED3DBackEnd D3DGetBackEnd()
+{
+  return (ED3DBackEnd)sBackEnd.load();
+}
 
 IDirect3D9* Direct3DCreate9(UINT inSDKVersion)
 {
@@ -62,8 +68,14 @@ uint32_t D3DBytesPerPixel(D3DFORMAT inFormat)
   }
 }
 
-bool D3DIsBlockFormat(D3DFORMAT inFormat) { return inFormat == D3DFMT_DXT1 || inFormat == D3DFMT_DXT5; }
-bool D3DIsDepthFormat(D3DFORMAT inFormat) { return inFormat == D3DFMT_D24S8 || inFormat == D3DFMT_D32; }
+bool D3DIsBlockFormat(D3DFORMAT inFormat)
+{
+  return inFormat == D3DFMT_DXT1 || inFormat == D3DFMT_DXT5;
+}
+bool D3DIsDepthFormat(D3DFORMAT inFormat)
+{
+  return inFormat == D3DFMT_D24S8 || inFormat == D3DFMT_D32;
+}
 
 bool D3DGetLevelLayout(D3DFORMAT inFormat, uint32_t inWidth, uint32_t inHeight, uint64_t* outRowBytes,
                        uint32_t* outRowCount)

@@ -21,10 +21,13 @@ typedef uint16_t WORD;
 typedef void* HWND;
 typedef void* HANDLE;
 
-#define D3D_SDK_VERSION 32u
+#define D3D_SDK_VERSION    32u
 #define D3DADAPTER_DEFAULT 0u
 
-constexpr HRESULT MakeD3DResult(uint32_t inCode) { return (HRESULT)(0x88760000u | inCode); }
+constexpr HRESULT MakeD3DResult(uint32_t inCode)
+{
+  return (HRESULT)(0x88760000u | inCode);
+}
 
 constexpr HRESULT D3D_OK = 0;
 constexpr HRESULT E_FAIL = (HRESULT)0x80004005u;
@@ -51,8 +54,14 @@ constexpr HRESULT D3DERR_INVALIDCALL = MakeD3DResult(2156);
 constexpr HRESULT D3DERR_DRIVERINVALIDCALL = MakeD3DResult(2157);
 constexpr HRESULT D3DERR_OUTOFVIDEOMEMORY = MakeD3DResult(380);
 
-constexpr bool SUCCEEDED(HRESULT inResult) { return inResult >= 0; }
-constexpr bool FAILED(HRESULT inResult) { return inResult < 0; }
+constexpr bool SUCCEEDED(HRESULT inResult)
+{
+  return inResult >= 0;
+}
+constexpr bool FAILED(HRESULT inResult)
+{
+  return inResult < 0;
+}
 
 constexpr uint32_t MakeFourCC(char inA, char inB, char inC, char inD)
 {
@@ -78,7 +87,12 @@ enum D3DFORMAT : uint32_t
   D3DFMT_DXT5 = MakeFourCC('D', 'X', 'T', '5'),
 };
 
-enum D3DPOOL : uint32_t { D3DPOOL_DEFAULT = 0, D3DPOOL_MANAGED = 1, D3DPOOL_SYSTEMMEM = 2 };
+enum D3DPOOL : uint32_t
+{
+  D3DPOOL_DEFAULT = 0,
+  D3DPOOL_MANAGED = 1,
+  D3DPOOL_SYSTEMMEM = 2
+};
 
 enum D3DRESOURCETYPE : uint32_t
 {
@@ -98,9 +112,18 @@ enum D3DMULTISAMPLE_TYPE : uint32_t
   D3DMULTISAMPLE_16_SAMPLES = 16,
 };
 
-enum D3DDEVTYPE : uint32_t { D3DDEVTYPE_HAL = 1 };
-enum D3DSWAPEFFECT : uint32_t { D3DSWAPEFFECT_DISCARD = 1 };
-enum D3DBACKBUFFER_TYPE : uint32_t { D3DBACKBUFFER_TYPE_MONO = 0 };
+enum D3DDEVTYPE : uint32_t
+{
+  D3DDEVTYPE_HAL = 1
+};
+enum D3DSWAPEFFECT : uint32_t
+{
+  D3DSWAPEFFECT_DISCARD = 1
+};
+enum D3DBACKBUFFER_TYPE : uint32_t
+{
+  D3DBACKBUFFER_TYPE_MONO = 0
+};
 enum D3DCUBEMAP_FACES : uint32_t
 {
   D3DCUBEMAP_FACE_POSITIVE_X = 0,
@@ -182,7 +205,12 @@ enum D3DPRIMITIVETYPE : uint32_t
   D3DPT_TRIANGLEFAN = 6,
 };
 
-enum D3DZBUFFERTYPE : uint32_t { D3DZB_FALSE = 0, D3DZB_TRUE = 1, D3DZB_USEW = 2 };
+enum D3DZBUFFERTYPE : uint32_t
+{
+  D3DZB_FALSE = 0,
+  D3DZB_TRUE = 1,
+  D3DZB_USEW = 2
+};
 enum D3DCMPFUNC : uint32_t
 {
   D3DCMP_NEVER = 1,
@@ -219,9 +247,24 @@ enum D3DSTENCILOP : uint32_t
   D3DSTENCILOP_INCR = 7,
   D3DSTENCILOP_DECR = 8,
 };
-enum D3DCULL : uint32_t { D3DCULL_NONE = 1, D3DCULL_CW = 2, D3DCULL_CCW = 3 };
-enum D3DFILLMODE : uint32_t { D3DFILL_POINT = 1, D3DFILL_WIREFRAME = 2, D3DFILL_SOLID = 3 };
-enum D3DTEXTUREADDRESS : uint32_t { D3DTADDRESS_WRAP = 1, D3DTADDRESS_MIRROR = 2, D3DTADDRESS_CLAMP = 3 };
+enum D3DCULL : uint32_t
+{
+  D3DCULL_NONE = 1,
+  D3DCULL_CW = 2,
+  D3DCULL_CCW = 3
+};
+enum D3DFILLMODE : uint32_t
+{
+  D3DFILL_POINT = 1,
+  D3DFILL_WIREFRAME = 2,
+  D3DFILL_SOLID = 3
+};
+enum D3DTEXTUREADDRESS : uint32_t
+{
+  D3DTADDRESS_WRAP = 1,
+  D3DTADDRESS_MIRROR = 2,
+  D3DTADDRESS_CLAMP = 3
+};
 enum D3DTEXTUREFILTERTYPE : uint32_t
 {
   D3DTEXF_NONE = 0,
@@ -280,7 +323,10 @@ struct D3DVERTEXELEMENT9
   BYTE Usage;
   BYTE UsageIndex;
 };
-#define D3DDECL_END() {0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0}
+#define D3DDECL_END()                    \
+  {                                      \
+    0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0 \
+  }
 
 struct RECT
 {
@@ -382,7 +428,8 @@ class IDirect3DCubeTexture9 : public IDirect3DBaseTexture9
 {
 public:
   virtual HRESULT GetLevelDesc(UINT inLevel, D3DSURFACE_DESC* outDesc) = 0;
-  virtual HRESULT GetCubeMapSurface(D3DCUBEMAP_FACES inFace, UINT inLevel, IDirect3DSurface9** outSurface) = 0;
+  virtual HRESULT GetCubeMapSurface(D3DCUBEMAP_FACES inFace, UINT inLevel,
+                                    IDirect3DSurface9** outSurface) = 0;
 };
 
 class IDirect3DVertexBuffer9 : public IDirect3DResource9
@@ -434,10 +481,12 @@ public:
                                      D3DMULTISAMPLE_TYPE inMultiSample, DWORD inQuality, BOOL inLockable,
                                      IDirect3DSurface9** outSurface, HANDLE* inShared) = 0;
   virtual HRESULT CreateDepthStencilSurface(UINT inWidth, UINT inHeight, D3DFORMAT inFormat,
-                                            D3DMULTISAMPLE_TYPE inMultiSample, DWORD inQuality, BOOL inDiscard,
-                                            IDirect3DSurface9** outSurface, HANDLE* inShared) = 0;
-  virtual HRESULT StretchRect(IDirect3DSurface9* inSource, const RECT* inSourceRect, IDirect3DSurface9* inDest,
-                              const RECT* inDestRect, D3DTEXTUREFILTERTYPE inFilter) = 0;
+                                            D3DMULTISAMPLE_TYPE inMultiSample, DWORD inQuality,
+                                            BOOL inDiscard, IDirect3DSurface9** outSurface,
+                                            HANDLE* inShared) = 0;
+  virtual HRESULT StretchRect(IDirect3DSurface9* inSource, const RECT* inSourceRect,
+                              IDirect3DSurface9* inDest, const RECT* inDestRect,
+                              D3DTEXTUREFILTERTYPE inFilter) = 0;
   virtual HRESULT GetRenderTargetData(IDirect3DSurface9* inRenderTarget, IDirect3DSurface9* inDest) = 0;
 
   virtual HRESULT SetRenderTarget(DWORD inIndex, IDirect3DSurface9* inSurface) = 0;
@@ -459,23 +508,29 @@ public:
                                           IDirect3DVertexDeclaration9** outDeclaration) = 0;
   virtual HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* inDeclaration) = 0;
   // Shaders take the stand-in's byte code (ShaderByteCode.h) with its size: it is self-contained.
-  virtual HRESULT CreateVertexShader(const void* inByteCode, UINT inSize, IDirect3DVertexShader9** outShader) = 0;
-  virtual HRESULT CreatePixelShader(const void* inByteCode, UINT inSize, IDirect3DPixelShader9** outShader) = 0;
+  virtual HRESULT CreateVertexShader(const void* inByteCode, UINT inSize,
+                                     IDirect3DVertexShader9** outShader) = 0;
+  virtual HRESULT CreatePixelShader(const void* inByteCode, UINT inSize,
+                                    IDirect3DPixelShader9** outShader) = 0;
   virtual HRESULT SetVertexShader(IDirect3DVertexShader9* inShader) = 0;
   virtual HRESULT SetPixelShader(IDirect3DPixelShader9* inShader) = 0;
-  virtual HRESULT SetVertexShaderConstantF(UINT inStartRegister, const float* inData, UINT inVector4fCount) = 0;
-  virtual HRESULT SetPixelShaderConstantF(UINT inStartRegister, const float* inData, UINT inVector4fCount) = 0;
+  virtual HRESULT SetVertexShaderConstantF(UINT inStartRegister, const float* inData,
+                                           UINT inVector4fCount) = 0;
+  virtual HRESULT SetPixelShaderConstantF(UINT inStartRegister, const float* inData,
+                                          UINT inVector4fCount) = 0;
 
-  virtual HRESULT SetStreamSource(UINT inStream, IDirect3DVertexBuffer9* inBuffer, UINT inOffset, UINT inStride) = 0;
+  virtual HRESULT SetStreamSource(UINT inStream, IDirect3DVertexBuffer9* inBuffer, UINT inOffset,
+                                  UINT inStride) = 0;
   virtual HRESULT SetStreamSourceFreq(UINT inStream, UINT inSetting) = 0;
   virtual HRESULT SetIndices(IDirect3DIndexBuffer9* inBuffer) = 0;
   virtual HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE inType, UINT inPrimitiveCount, const void* inVertices,
                                   UINT inStride) = 0;
   virtual HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE inType, UINT inMinVertexIndex, UINT inVertexCount,
-                                         UINT inPrimitiveCount, const void* inIndices, D3DFORMAT inIndexFormat,
-                                         const void* inVertices, UINT inStride) = 0;
-  virtual HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE inType, int32_t inBaseVertexIndex, UINT inMinVertexIndex,
-                                       UINT inVertexCount, UINT inStartIndex, UINT inPrimitiveCount) = 0;
+                                         UINT inPrimitiveCount, const void* inIndices,
+                                         D3DFORMAT inIndexFormat, const void* inVertices, UINT inStride) = 0;
+  virtual HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE inType, int32_t inBaseVertexIndex,
+                                       UINT inMinVertexIndex, UINT inVertexCount, UINT inStartIndex,
+                                       UINT inPrimitiveCount) = 0;
 };
 
 class IDirect3D9 : public IUnknownStandIn
@@ -484,7 +539,8 @@ public:
   virtual HRESULT CheckDeviceFormat(UINT inAdapter, D3DDEVTYPE inDeviceType, D3DFORMAT inAdapterFormat,
                                     DWORD inUsage, D3DRESOURCETYPE inType, D3DFORMAT inCheckFormat) = 0;
   virtual HRESULT CheckDeviceMultiSampleType(UINT inAdapter, D3DDEVTYPE inDeviceType, D3DFORMAT inFormat,
-                                             BOOL inWindowed, D3DMULTISAMPLE_TYPE inType, DWORD* outQualityLevels) = 0;
+                                             BOOL inWindowed, D3DMULTISAMPLE_TYPE inType,
+                                             DWORD* outQualityLevels) = 0;
   virtual HRESULT CreateDevice(UINT inAdapter, D3DDEVTYPE inDeviceType, HWND inFocusWindow, DWORD inFlags,
                                D3DPRESENT_PARAMETERS* ioParameters, IDirect3DDevice9** outDevice) = 0;
 };

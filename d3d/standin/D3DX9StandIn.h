@@ -136,23 +136,25 @@ protected:
 // (ShaderByteCode.h). Float constants and samplers only; a failure answers E_FAIL with the
 // messages, each refusal naming the constant. Any text gets an answer: the compiler never stops
 // the process.
-HRESULT D3DXCompileShader(const char* inSource, UINT inSourceLength, const D3DXMACRO* inDefines, void* inInclude,
-                          const char* inFunctionName, const char* inProfile, DWORD inFlags, ID3DXBuffer** outShader,
-                          ID3DXBuffer** outErrorMessages, ID3DXConstantTable** outConstantTable);
+HRESULT D3DXCompileShader(const char* inSource, UINT inSourceLength, const D3DXMACRO* inDefines,
+                          void* inInclude, const char* inFunctionName, const char* inProfile, DWORD inFlags,
+                          ID3DXBuffer** outShader, ID3DXBuffer** outErrorMessages,
+                          ID3DXConstantTable** outConstantTable);
 
 // ---------------------------------------------------------------------------------------------
 // Images
 
-HRESULT D3DXCreateTextureFromFileExW(IDirect3DDevice9* inDevice, const char16_t* inPath, UINT inWidth, UINT inHeight,
-                                     UINT inMipLevels, DWORD inUsage, D3DFORMAT inFormat, D3DPOOL inPool,
-                                     DWORD inFilter, DWORD inMipFilter, DWORD inColorKey, D3DXIMAGE_INFO* outInfo,
-                                     PALETTEENTRY* outPalette, IDirect3DTexture9** outTexture);
+HRESULT D3DXCreateTextureFromFileExW(IDirect3DDevice9* inDevice, const char16_t* inPath, UINT inWidth,
+                                     UINT inHeight, UINT inMipLevels, DWORD inUsage, D3DFORMAT inFormat,
+                                     D3DPOOL inPool, DWORD inFilter, DWORD inMipFilter, DWORD inColorKey,
+                                     D3DXIMAGE_INFO* outInfo, PALETTEENTRY* outPalette,
+                                     IDirect3DTexture9** outTexture);
 
 HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* inDevice, const void* inData, UINT inDataSize,
                                             UINT inWidth, UINT inHeight, UINT inMipLevels, DWORD inUsage,
-                                            D3DFORMAT inFormat, D3DPOOL inPool, DWORD inFilter, DWORD inMipFilter,
-                                            DWORD inColorKey, D3DXIMAGE_INFO* outInfo, PALETTEENTRY* outPalette,
-                                            IDirect3DTexture9** outTexture);
+                                            D3DFORMAT inFormat, D3DPOOL inPool, DWORD inFilter,
+                                            DWORD inMipFilter, DWORD inColorKey, D3DXIMAGE_INFO* outInfo,
+                                            PALETTEENTRY* outPalette, IDirect3DTexture9** outTexture);
 
 // Level 0 of a 2D texture as a PNG, JPEG or BMP file.
 HRESULT D3DXSaveTextureToFileInMemory(ID3DXBuffer** outBuffer, D3DXIMAGE_FILEFORMAT inFormat,
@@ -160,10 +162,11 @@ HRESULT D3DXSaveTextureToFileInMemory(ID3DXBuffer** outBuffer, D3DXIMAGE_FILEFOR
 
 // A surface (or a rectangle of it) as a BMP, PNG or JPEG file. The file is written whole or not
 // at all.
-HRESULT D3DXSaveSurfaceToFileW(const char16_t* inPath, D3DXIMAGE_FILEFORMAT inFormat, IDirect3DSurface9* inSurface,
-                               const PALETTEENTRY* inPalette, const RECT* inRect);
+HRESULT D3DXSaveSurfaceToFileW(const char16_t* inPath, D3DXIMAGE_FILEFORMAT inFormat,
+                               IDirect3DSurface9* inSurface, const PALETTEENTRY* inPalette,
+                               const RECT* inRect);
 
 HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface9* inDest, const PALETTEENTRY* inDestPalette,
                                    const RECT* inDestRect, IDirect3DSurface9* inSource,
-                                   const PALETTEENTRY* inSourcePalette, const RECT* inSourceRect, DWORD inFilter,
-                                   DWORD inColorKey);
+                                   const PALETTEENTRY* inSourcePalette, const RECT* inSourceRect,
+                                   DWORD inFilter, DWORD inColorKey);

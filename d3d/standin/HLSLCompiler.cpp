@@ -149,7 +149,7 @@ Semantic ParseSemantic(const std::string& inText)
 
 int UsageOfSemantic(const std::string& inName)
 {
-  static const char* const kUsages[] = {"POSITION", "BLENDWEIGHT", "BLENDINDICES", "NORMAL",    "PSIZE",
+  static const char* const kUsages[] = {"POSITION", "BLENDWEIGHT", "BLENDINDICES", "NORMAL",     "PSIZE",
                                         "TEXCOORD", "TANGENT",     "BINORMAL",     "TESSFACTOR", "POSITIONT",
                                         "COLOR",    "FOG",         "DEPTH",        "SAMPLE"};
   for (int i = 0; i < (int)(sizeof(kUsages) / sizeof(kUsages[0])); ++i)
@@ -210,14 +210,16 @@ struct Range
 // Finds two ranges that share a register; returns false and names them when there are.
 bool CheckOverlaps(std::vector<Range> inRanges, const char* inKind, std::string& outError)
 {
-  std::sort(inRanges.begin(), inRanges.end(), [](const Range& inA, const Range& inB) { return inA.mFirst < inB.mFirst; });
+  std::sort(inRanges.begin(), inRanges.end(),
+            [](const Range& inA, const Range& inB) { return inA.mFirst < inB.mFirst; });
   for (size_t i = 1; i < inRanges.size(); ++i)
   {
     const Range& previous = inRanges[i - 1];
     if ((uint64_t)previous.mFirst + previous.mCount > inRanges[i].mFirst)
     {
-      outError = std::string(inKind) + " '" + inRanges[i].mName + "' overlaps " + inKind + " '" + previous.mName +
-                 "': both use register " + (inKind[0] == 's' ? "s" : "c") + std::to_string(inRanges[i].mFirst);
+      outError = std::string(inKind) + " '" + inRanges[i].mName + "' overlaps " + inKind + " '" +
+                 previous.mName + "': both use register " + (inKind[0] == 's' ? "s" : "c") +
+                 std::to_string(inRanges[i].mFirst);
       return false;
     }
   }
@@ -248,7 +250,8 @@ bool TranslateSpirv(std::vector<uint32_t> inSpirv, bool inVertex, D3DShaderByteC
       const spirv_cross::SPIRType& memberType = compiler.get_type(type.member_types[i]);
       if (!IsFloatOnly(compiler, memberType))
       {
-        outError = "constant '" + name + "': integer and boolean constants are not supported (float constants only)";
+        outError =
+            "constant '" + name + "': integer and boolean constants are not supported (float constants only)";
         return false;
       }
       uint32_t offset = compiler.type_struct_member_offset(type, i);
@@ -315,7 +318,9 @@ bool TranslateSpirv(std::vector<uint32_t> inSpirv, bool inVertex, D3DShaderByteC
     const spirv_cross::SPIRType& type = compiler.get_type(sampler.type_id);
     D3DShaderSampler entry;
     entry.mRegister = binding;
-    entry.mKind = type.image.dim == spv::DimCube ? ED3DSK_Cube : type.image.dim == spv::Dim3D ? ED3DSK_Volume : ED3DSK_2D;
+    entry.mKind = type.image.dim == spv::DimCube ? ED3DSK_Cube
+                  : type.image.dim == spv::Dim3D ? ED3DSK_Volume
+                                                 : ED3DSK_2D;
     entry.mName = std::string(prefix) + "_s" + std::to_string(binding);
     samplers.push_back({name, binding, 1});
     compiler.set_name(sampler.id, entry.mName);
@@ -327,7 +332,7 @@ bool TranslateSpirv(std::vector<uint32_t> inSpirv, bool inVertex, D3DShaderByteC
     constant.mDesc.RegisterIndex = binding;
     constant.mDesc.RegisterCount = 1;
     constant.mDesc.Class = D3DXPC_OBJECT;
-    constant.mDesc.Type = entry.mKind == ED3DSK_Cube ? D3DXPT_SAMPLERCUBE
+    constant.mDesc.Type = entry.mKind == ED3DSK_Cube     ? D3DXPT_SAMPLERCUBE
                           : entry.mKind == ED3DSK_Volume ? D3DXPT_SAMPLER3D
                                                          : D3DXPT_SAMPLER2D;
     constant.mDesc.Rows = constant.mDesc.Columns = constant.mDesc.Elements = 1;
@@ -336,13 +341,15 @@ bool TranslateSpirv(std::vector<uint32_t> inSpirv, bool inVertex, D3DShaderByteC
   }
   if (!resources.separate_images.empty() || !resources.separate_samplers.empty())
   {
-    outError = "separate textures and sampler states are not supported: use sampler2D, samplerCUBE or sampler3D";
+    outError =
+        "separate textures and sampler states are not supported: use sampler2D, samplerCUBE or sampler3D";
     return false;
   }
   if (!CheckOverlaps(samplers, "sampler", outError))
     return false;
   std::sort(outCode.mSamplers.begin(), outCode.mSamplers.end(),
-            [](const D3DShaderSampler& inA, const D3DShaderSampler& inB) { return inA.mRegister < inB.mRegister; });
+            [](const D3DShaderSampler& inA, const D3DShaderSampler& inB)
+            { return inA.mRegister < inB.mRegister; });
 
   // Inputs.
   std::vector<std::string> fragCoordNames, frontFacingNames;
@@ -361,7 +368,8 @@ bool TranslateSpirv(std::vector<uint32_t> inSpirv, bool inVertex, D3DShaderByteC
       int usage = UsageOfSemantic(semantic.mName);
       if (usage < 0)
       {
-        outError = "input '" + compiler.get_name(input.id) + "' has an unknown vertex semantic '" + text + "'";
+        outError =
+            "input '" + compiler.get_name(input.id) + "' has an unknown vertex semantic '" + text + "'";
         return false;
       }
       if (outCode.mAttributes.size() >= kShaderByteCodeMaxAttributes)
@@ -429,7 +437,8 @@ bool TranslateSpirv(std::vector<uint32_t> inSpirv, bool inVertex, D3DShaderByteC
   std::string glsl = compiler.compile();
 
   // VPOS and VFACE have no GLSL input: their declarations become the built-ins they read.
-  auto replaceInput = [&glsl](const std::string& inName, const std::string& inValue) {
+  auto replaceInput = [&glsl](const std::string& inName, const std::string& inValue)
+  {
     std::string declarationEnd = " " + inName + ";\n";
     size_t end = glsl.find(declarationEnd);
     if (end == std::string::npos)
@@ -470,7 +479,10 @@ bool IsIdentifier(const char* inText)
 }
 }  // namespace
 
-ID3DXBuffer* D3DXCreateBufferStandIn(DWORD inSize) { return new D3DXBufferStandIn(inSize); }
+ID3DXBuffer* D3DXCreateBufferStandIn(DWORD inSize)
+{
+  return new D3DXBufferStandIn(inSize);
+}
 
 HRESULT D3DCompileShaderTimed(const char* inSource, UINT inSourceLength, const D3DXMACRO* inDefines,
                               const char* inFunctionName, const char* inProfile, ID3DXBuffer** outShader,
@@ -483,7 +495,8 @@ HRESULT D3DCompileShaderTimed(const char* inSource, UINT inSourceLength, const D
     *outErrorMessages = nullptr;
   if (outConstantTable)
     *outConstantTable = nullptr;
-  auto fail = [outErrorMessages](const std::string& inText) {
+  auto fail = [outErrorMessages](const std::string& inText)
+  {
     if (outErrorMessages)
       *outErrorMessages = MakeTextBuffer(inText);
     return E_FAIL;
@@ -521,8 +534,8 @@ HRESULT D3DCompileShaderTimed(const char* inSource, UINT inSourceLength, const D
   auto start = std::chrono::steady_clock::now();
 
   EShLanguage stage = vertex ? EShLangVertex : EShLangFragment;
-  EShMessages messages = (EShMessages)(EShMsgSpvRules | EShMsgVulkanRules | EShMsgReadHlsl | EShMsgHlslDX9Compatible |
-                                       EShMsgHlslLegalization);
+  EShMessages messages = (EShMessages)(EShMsgSpvRules | EShMsgVulkanRules | EShMsgReadHlsl |
+                                       EShMsgHlslDX9Compatible | EShMsgHlslLegalization);
   glslang::TShader shader(stage);
   const char* sources[] = {inSource};
   const int lengths[] = {(int)std::min<UINT>(inSourceLength, INT32_MAX)};
@@ -583,9 +596,10 @@ HRESULT D3DCompileShaderTimed(const char* inSource, UINT inSourceLength, const D
   return D3D_OK;
 }
 
-HRESULT D3DXCompileShader(const char* inSource, UINT inSourceLength, const D3DXMACRO* inDefines, void* inInclude,
-                          const char* inFunctionName, const char* inProfile, DWORD inFlags, ID3DXBuffer** outShader,
-                          ID3DXBuffer** outErrorMessages, ID3DXConstantTable** outConstantTable)
+HRESULT D3DXCompileShader(const char* inSource, UINT inSourceLength, const D3DXMACRO* inDefines,
+                          void* inInclude, const char* inFunctionName, const char* inProfile, DWORD inFlags,
+                          ID3DXBuffer** outShader, ID3DXBuffer** outErrorMessages,
+                          ID3DXConstantTable** outConstantTable)
 {
   // No include handler: the engine joins its sources itself. Flags change nothing here.
   (void)inInclude;
@@ -594,7 +608,8 @@ HRESULT D3DXCompileShader(const char* inSource, UINT inSourceLength, const D3DXM
                                outErrorMessages, outConstantTable, nullptr);
 }
 
-bool D3DValidateGLSLProgram(const std::string& inVertexGLSL, const std::string& inPixelGLSL, std::string* outLog)
+bool D3DValidateGLSLProgram(const std::string& inVertexGLSL, const std::string& inPixelGLSL,
+                            std::string* outLog)
 {
   InitGlslang();
   std::lock_guard<std::mutex> guard(sCompileLock);

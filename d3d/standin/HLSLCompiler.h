@@ -36,4 +36,5 @@ HRESULT D3DCompileShaderTimed(const char* inSource, UINT inSourceLength, const D
 
 // Checks a vertex and pixel GLSL pair the way a GL 3.3 core driver would take it: both parse as
 // GLSL 330 and link into one program. The log holds the reasons when it does not.
-bool D3DValidateGLSLProgram(const std::string& inVertexGLSL, const std::string& inPixelGLSL, std::string* outLog);
+bool D3DValidateGLSLProgram(const std::string& inVertexGLSL, const std::string& inPixelGLSL,
+                            std::string* outLog);

@@ -27,7 +27,10 @@ constexpr uint32_t kPitchAlignment = 32;
 constexpr uint32_t kMaxBufferBytes = 256u << 20;
 constexpr uint32_t kMaxDeclarationElements = 64;
 
-double Id(const D3DRecordingResourceBase* inResource) { return inResource ? inResource->GetId() : 0; }
+double Id(const D3DRecordingResourceBase* inResource)
+{
+  return inResource ? inResource->GetId() : 0;
+}
 
 bool IsSamplerStage(DWORD inStage)
 {
@@ -37,7 +40,8 @@ bool IsSamplerStage(DWORD inStage)
 
 uint32_t SamplerSlot(DWORD inStage)
 {
-  return inStage < kRecordingPixelSamplers ? inStage : kRecordingPixelSamplers + (inStage - D3DVERTEXTEXTURESAMPLER0);
+  return inStage < kRecordingPixelSamplers ? inStage
+                                           : kRecordingPixelSamplers + (inStage - D3DVERTEXTEXTURESAMPLER0);
 }
 
 bool IntersectRect(RECT& ioRect, const RECT& inOther)
@@ -68,7 +72,10 @@ uint64_t IndexCount(D3DPRIMITIVETYPE inType, uint64_t inPrimitives)
   return 0;
 }
 
-bool IsPrimitiveType(D3DPRIMITIVETYPE inType) { return inType >= D3DPT_POINTLIST && inType <= D3DPT_TRIANGLEFAN; }
+bool IsPrimitiveType(D3DPRIMITIVETYPE inType)
+{
+  return inType >= D3DPT_POINTLIST && inType <= D3DPT_TRIANGLEFAN;
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -233,8 +240,9 @@ public:
     if (outLocked)
       *outLocked = {0, nullptr};
     HRESULT result = mDevice->RecordCall(
-        "LockRect", {Id(this), inRect ? (double)inRect->left : -1, inRect ? (double)inRect->top : -1,
-                     inRect ? (double)inRect->right : -1, inRect ? (double)inRect->bottom : -1, (double)inFlags});
+        "LockRect",
+        {Id(this), inRect ? (double)inRect->left : -1, inRect ? (double)inRect->top : -1,
+         inRect ? (double)inRect->right : -1, inRect ? (double)inRect->bottom : -1, (double)inFlags});
     if (result != D3D_OK)
       return result;
     // Only memory the CPU owns can be locked; the default pool is the card's.
@@ -246,14 +254,15 @@ public:
     {
       RECT whole = {0, 0, (int32_t)mWidth, (int32_t)mHeight};
       RECT clipped = *inRect;
-      if (inRect->left < 0 || inRect->top < 0 || inRect->right > whole.right || inRect->bottom > whole.bottom ||
-          !IntersectRect(clipped, whole))
+      if (inRect->left < 0 || inRect->top < 0 || inRect->right > whole.right ||
+          inRect->bottom > whole.bottom || !IntersectRect(clipped, whole))
         return D3DERR_INVALIDCALL;
       if (D3DIsBlockFormat(mFormat))
       {
         if ((inRect->left & 3) || (inRect->top & 3))
           return D3DERR_INVALIDCALL;
-        offset = (size_t)(inRect->top / 4) * mPitch + (size_t)(inRect->left / 4) * (mFormat == D3DFMT_DXT1 ? 8 : 16);
+        offset = (size_t)(inRect->top / 4) * mPitch +
+                 (size_t)(inRect->left / 4) * (mFormat == D3DFMT_DXT1 ? 8 : 16);
       }
       else
         offset = (size_t)inRect->top * mPitch + (size_t)inRect->left * D3DBytesPerPixel(mFormat);
@@ -281,7 +290,10 @@ public:
 
 namespace
 {
-D3DRecordingSurface* AsSurface(IDirect3DSurface9* inSurface) { return static_cast<D3DRecordingSurface*>(inSurface); }
+D3DRecordingSurface* AsSurface(IDirect3DSurface9* inSurface)
+{
+  return static_cast<D3DRecordingSurface*>(inSurface);
+}
 }  // namespace
 
 // Textures own their level surfaces; the levels' counts are the texture's.
@@ -529,9 +541,9 @@ HRESULT D3DRecording::CheckDeviceFormat(UINT inAdapter, D3DDEVTYPE inDeviceType,
                                         DWORD inUsage, D3DRESOURCETYPE inType, D3DFORMAT inCheckFormat)
 {
   std::lock_guard<std::recursive_mutex> guard(*mLock);
-  HRESULT result = mRecorder->Record("CheckDeviceFormat", {(double)inAdapter, (double)inDeviceType,
-                                                           (double)inAdapterFormat, (double)inUsage, (double)inType,
-                                                           (double)inCheckFormat});
+  HRESULT result = mRecorder->Record(
+      "CheckDeviceFormat", {(double)inAdapter, (double)inDeviceType, (double)inAdapterFormat, (double)inUsage,
+                            (double)inType, (double)inCheckFormat});
   if (result != D3D_OK)
     return result;
   if (inAdapter != D3DADAPTER_DEFAULT)
@@ -540,18 +552,20 @@ HRESULT D3DRecording::CheckDeviceFormat(UINT inAdapter, D3DDEVTYPE inDeviceType,
   uint32_t rows;
   if (!D3DGetLevelLayout(inCheckFormat, 1, 1, &rowBytes, &rows))
     return D3DERR_NOTAVAILABLE;
-  if ((inUsage & D3DUSAGE_RENDERTARGET) && (D3DIsBlockFormat(inCheckFormat) || D3DIsDepthFormat(inCheckFormat)))
+  if ((inUsage & D3DUSAGE_RENDERTARGET) &&
+      (D3DIsBlockFormat(inCheckFormat) || D3DIsDepthFormat(inCheckFormat)))
     return D3DERR_NOTAVAILABLE;
   return D3D_OK;
 }
 
 HRESULT D3DRecording::CheckDeviceMultiSampleType(UINT inAdapter, D3DDEVTYPE inDeviceType, D3DFORMAT inFormat,
-                                                 BOOL inWindowed, D3DMULTISAMPLE_TYPE inType, DWORD* outQualityLevels)
+                                                 BOOL inWindowed, D3DMULTISAMPLE_TYPE inType,
+                                                 DWORD* outQualityLevels)
 {
   std::lock_guard<std::recursive_mutex> guard(*mLock);
-  HRESULT result = mRecorder->Record("CheckDeviceMultiSampleType",
-                                     {(double)inAdapter, (double)inDeviceType, (double)inFormat, (double)inWindowed,
-                                      (double)inType});
+  HRESULT result = mRecorder->Record(
+      "CheckDeviceMultiSampleType",
+      {(double)inAdapter, (double)inDeviceType, (double)inFormat, (double)inWindowed, (double)inType});
   if (result != D3D_OK)
     return result;
   if (outQualityLevels)
@@ -579,7 +593,10 @@ HRESULT D3DRecording::CreateDevice(UINT inAdapter, D3DDEVTYPE inDeviceType, HWND
   return D3D_OK;
 }
 
-D3DRecording* D3DAsRecording(IDirect3D9* inD3D) { return static_cast<D3DRecording*>(inD3D); }
+D3DRecording* D3DAsRecording(IDirect3D9* inD3D)
+{
+  return static_cast<D3DRecording*>(inD3D);
+}
 D3DRecordingDevice* D3DAsRecordingDevice(IDirect3DDevice9* inDevice)
 {
   return static_cast<D3DRecordingDevice*>(inDevice);
@@ -647,7 +664,8 @@ size_t D3DRecordingDevice::GetLiveResourceCount() const
 
 void D3DRecordingDevice::Unbind(D3DRecordingResourceBase* inObject)
 {
-  auto same = [inObject](auto* inSlot) { return inSlot && static_cast<D3DRecordingResourceBase*>(inSlot) == inObject; };
+  auto same = [inObject](auto* inSlot)
+  { return inSlot && static_cast<D3DRecordingResourceBase*>(inSlot) == inObject; };
   for (D3DRecordingSurface*& target : mRenderTargets)
     if (same(target))
       target = nullptr;
@@ -672,7 +690,8 @@ void D3DRecordingDevice::Unbind(D3DRecordingResourceBase* inObject)
 void D3DRecordingDevice::CreateImplicitSurfaces(const D3DPRESENT_PARAMETERS& inParameters)
 {
   mParameters = inParameters;
-  D3DFORMAT format = inParameters.BackBufferFormat == D3DFMT_UNKNOWN ? D3DFMT_X8R8G8B8 : inParameters.BackBufferFormat;
+  D3DFORMAT format =
+      inParameters.BackBufferFormat == D3DFMT_UNKNOWN ? D3DFMT_X8R8G8B8 : inParameters.BackBufferFormat;
   if (format != D3DFMT_X8R8G8B8 && format != D3DFMT_A8R8G8B8)
     format = D3DFMT_X8R8G8B8;
   mBackBuffer = new D3DRecordingSurface();
@@ -693,8 +712,9 @@ void D3DRecordingDevice::CreateImplicitSurfaces(const D3DPRESENT_PARAMETERS& inP
     mAutoDepth->mImplicit = true;
     mAutoDepth->mWidth = inParameters.BackBufferWidth;
     mAutoDepth->mHeight = inParameters.BackBufferHeight;
-    mAutoDepth->mFormat = D3DIsDepthFormat(inParameters.AutoDepthStencilFormat) ? inParameters.AutoDepthStencilFormat
-                                                                                : D3DFMT_D24S8;
+    mAutoDepth->mFormat = D3DIsDepthFormat(inParameters.AutoDepthStencilFormat)
+                              ? inParameters.AutoDepthStencilFormat
+                              : D3DFMT_D24S8;
     mAutoDepth->mUsage = D3DUSAGE_DEPTHSTENCIL;
     mAutoDepth->Allocate();
     mDepthStencil = mAutoDepth;
@@ -790,8 +810,8 @@ UINT D3DRecordingDevice::GetStreamFrequency(UINT inStream) const
   return inStream < 16 ? mStreamFrequencies[inStream] : 0;
 }
 
-#define RECORD(...)                                  \
-  std::lock_guard<std::recursive_mutex> guard(*mLock); \
+#define RECORD(...)                                                          \
+  std::lock_guard<std::recursive_mutex> guard(*mLock);                       \
   if (HRESULT injected = mRecorder->Record(__VA_ARGS__); injected != D3D_OK) \
   return injected
 
@@ -815,7 +835,8 @@ HRESULT D3DRecordingDevice::Reset(D3DPRESENT_PARAMETERS* ioParameters)
   RECORD("Reset", {ioParameters ? (double)ioParameters->BackBufferWidth : 0,
                    ioParameters ? (double)ioParameters->BackBufferHeight : 0});
   if (!ioParameters || ioParameters->BackBufferWidth == 0 || ioParameters->BackBufferHeight == 0 ||
-      ioParameters->BackBufferWidth > kRecordingMaxDimension || ioParameters->BackBufferHeight > kRecordingMaxDimension)
+      ioParameters->BackBufferWidth > kRecordingMaxDimension ||
+      ioParameters->BackBufferHeight > kRecordingMaxDimension)
     return D3DERR_INVALIDCALL;
   // Every default-pool resource must be gone first, the caller's hold on the back buffer and
   // the depth surface included.
@@ -836,9 +857,10 @@ HRESULT D3DRecordingDevice::Present(const RECT* inSourceRect, const RECT* inDest
                                     const void* inDirtyRegion)
 {
   (void)inDirtyRegion;
-  RECORD("Present", {inSourceRect ? (double)inSourceRect->right : -1, inSourceRect ? (double)inSourceRect->bottom : -1,
-                     inDestRect ? (double)inDestRect->right : -1, inDestRect ? (double)inDestRect->bottom : -1,
-                     inDestWindow ? 1.0 : 0.0});
+  RECORD("Present",
+         {inSourceRect ? (double)inSourceRect->right : -1, inSourceRect ? (double)inSourceRect->bottom : -1,
+          inDestRect ? (double)inDestRect->right : -1, inDestRect ? (double)inDestRect->bottom : -1,
+          inDestWindow ? 1.0 : 0.0});
   if (mInScene)
     return D3DERR_INVALIDCALL;
   ++mPresentCount;
@@ -881,7 +903,8 @@ HRESULT D3DRecordingDevice::CheckTextureArgs(UINT inWidth, UINT inHeight, UINT& 
 {
   uint64_t rowBytes;
   uint32_t rows;
-  if (inWidth == 0 || inHeight == 0 || inWidth > kRecordingMaxDimension || inHeight > kRecordingMaxDimension ||
+  if (inWidth == 0 || inHeight == 0 || inWidth > kRecordingMaxDimension ||
+      inHeight > kRecordingMaxDimension ||
       !D3DGetLevelLayout(inFormat, inWidth, inHeight, &rowBytes, &rows) || inPool > D3DPOOL_SYSTEMMEM)
     return D3DERR_INVALIDCALL;
   bool target = inUsage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL);
@@ -911,10 +934,11 @@ HRESULT D3DRecordingDevice::CreateTexture(UINT inWidth, UINT inHeight, UINT inLe
 {
   if (outTexture)
     *outTexture = nullptr;
-  RECORD("CreateTexture", {(double)inWidth, (double)inHeight, (double)inLevels, (double)inUsage, (double)inFormat,
-                           (double)inPool});
+  RECORD("CreateTexture", {(double)inWidth, (double)inHeight, (double)inLevels, (double)inUsage,
+                           (double)inFormat, (double)inPool});
   UINT levels = inLevels;
-  if (!outTexture || inShared || CheckTextureArgs(inWidth, inHeight, levels, inUsage, inFormat, inPool) != D3D_OK)
+  if (!outTexture || inShared ||
+      CheckTextureArgs(inWidth, inHeight, levels, inUsage, inFormat, inPool) != D3D_OK)
     return D3DERR_INVALIDCALL;
   D3DRecordingTexture* texture = new D3DRecordingTexture();
   texture->mLevelCount = levels;
@@ -941,13 +965,14 @@ HRESULT D3DRecordingDevice::CreateTexture(UINT inWidth, UINT inHeight, UINT inLe
   return D3D_OK;
 }
 
-HRESULT D3DRecordingDevice::CreateCubeTexture(UINT inEdgeLength, UINT inLevels, DWORD inUsage, D3DFORMAT inFormat,
-                                              D3DPOOL inPool, IDirect3DCubeTexture9** outTexture, HANDLE* inShared)
+HRESULT D3DRecordingDevice::CreateCubeTexture(UINT inEdgeLength, UINT inLevels, DWORD inUsage,
+                                              D3DFORMAT inFormat, D3DPOOL inPool,
+                                              IDirect3DCubeTexture9** outTexture, HANDLE* inShared)
 {
   if (outTexture)
     *outTexture = nullptr;
-  RECORD("CreateCubeTexture", {(double)inEdgeLength, (double)inLevels, (double)inUsage, (double)inFormat,
-                               (double)inPool});
+  RECORD("CreateCubeTexture",
+         {(double)inEdgeLength, (double)inLevels, (double)inUsage, (double)inFormat, (double)inPool});
   UINT levels = inLevels;
   if (!outTexture || inShared || (inUsage & D3DUSAGE_DEPTHSTENCIL) ||
       CheckTextureArgs(inEdgeLength, inEdgeLength, levels, inUsage, inFormat, inPool) != D3D_OK)
@@ -994,14 +1019,16 @@ HRESULT D3DRecordingDevice::CreateVertexBuffer(UINT inLength, DWORD inUsage, DWO
   return D3D_OK;
 }
 
-HRESULT D3DRecordingDevice::CreateIndexBuffer(UINT inLength, DWORD inUsage, D3DFORMAT inFormat, D3DPOOL inPool,
-                                              IDirect3DIndexBuffer9** outBuffer, HANDLE* inShared)
+HRESULT D3DRecordingDevice::CreateIndexBuffer(UINT inLength, DWORD inUsage, D3DFORMAT inFormat,
+                                              D3DPOOL inPool, IDirect3DIndexBuffer9** outBuffer,
+                                              HANDLE* inShared)
 {
   if (outBuffer)
     *outBuffer = nullptr;
   RECORD("CreateIndexBuffer", {(double)inLength, (double)inUsage, (double)inFormat, (double)inPool});
   if (!outBuffer || inShared || inLength == 0 || inLength > kMaxBufferBytes || inPool > D3DPOOL_SYSTEMMEM ||
-      (inFormat != D3DFMT_INDEX16 && inFormat != D3DFMT_INDEX32) || (inUsage & ~(D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY)))
+      (inFormat != D3DFMT_INDEX16 && inFormat != D3DFMT_INDEX32) ||
+      (inUsage & ~(D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY)))
     return D3DERR_INVALIDCALL;
   D3DRecordingIndexBuffer* buffer = new D3DRecordingIndexBuffer();
   buffer->mBytes.assign(inLength, 0);
@@ -1016,14 +1043,16 @@ namespace
 {
 bool ValidSurfaceArgs(UINT inWidth, UINT inHeight, D3DMULTISAMPLE_TYPE inMultiSample)
 {
-  return inWidth > 0 && inHeight > 0 && inWidth <= kRecordingMaxDimension && inHeight <= kRecordingMaxDimension &&
+  return inWidth > 0 && inHeight > 0 && inWidth <= kRecordingMaxDimension &&
+         inHeight <= kRecordingMaxDimension &&
          (inMultiSample == D3DMULTISAMPLE_NONE || (inMultiSample >= 2 && inMultiSample <= 16));
 }
 }  // namespace
 
 HRESULT D3DRecordingDevice::CreateRenderTarget(UINT inWidth, UINT inHeight, D3DFORMAT inFormat,
-                                               D3DMULTISAMPLE_TYPE inMultiSample, DWORD inQuality, BOOL inLockable,
-                                               IDirect3DSurface9** outSurface, HANDLE* inShared)
+                                               D3DMULTISAMPLE_TYPE inMultiSample, DWORD inQuality,
+                                               BOOL inLockable, IDirect3DSurface9** outSurface,
+                                               HANDLE* inShared)
 {
   if (outSurface)
     *outSurface = nullptr;
@@ -1051,12 +1080,13 @@ HRESULT D3DRecordingDevice::CreateRenderTarget(UINT inWidth, UINT inHeight, D3DF
 
 HRESULT D3DRecordingDevice::CreateDepthStencilSurface(UINT inWidth, UINT inHeight, D3DFORMAT inFormat,
                                                       D3DMULTISAMPLE_TYPE inMultiSample, DWORD inQuality,
-                                                      BOOL inDiscard, IDirect3DSurface9** outSurface, HANDLE* inShared)
+                                                      BOOL inDiscard, IDirect3DSurface9** outSurface,
+                                                      HANDLE* inShared)
 {
   if (outSurface)
     *outSurface = nullptr;
-  RECORD("CreateDepthStencilSurface", {(double)inWidth, (double)inHeight, (double)inFormat, (double)inMultiSample,
-                                       (double)inQuality, (double)inDiscard});
+  RECORD("CreateDepthStencilSurface", {(double)inWidth, (double)inHeight, (double)inFormat,
+                                       (double)inMultiSample, (double)inQuality, (double)inDiscard});
   if (!outSurface || inShared || !ValidSurfaceArgs(inWidth, inHeight, inMultiSample) || inQuality != 0 ||
       !D3DIsDepthFormat(inFormat))
     return D3DERR_INVALIDCALL;
@@ -1084,16 +1114,18 @@ HRESULT D3DRecordingDevice::StretchRect(IDirect3DSurface9* inSource, const RECT*
   D3DRecordingSurface* dest = AsSurface(inDest);
   RECORD("StretchRect", {IdOf(source), IdOf(dest), (double)inFilter});
   if (!source || !dest || source == dest || source->GetPool() != D3DPOOL_DEFAULT ||
-      dest->GetPool() != D3DPOOL_DEFAULT || source->mFormat != dest->mFormat || source->mLocked || dest->mLocked ||
-      inFilter > D3DTEXF_LINEAR)
+      dest->GetPool() != D3DPOOL_DEFAULT || source->mFormat != dest->mFormat || source->mLocked ||
+      dest->mLocked || inFilter > D3DTEXF_LINEAR)
     return D3DERR_INVALIDCALL;
   bool depth = D3DIsDepthFormat(source->mFormat);
   // Depth copies go whole surface to whole surface of one size, as on the real device.
-  if (depth && (inSourceRect || inDestRect || source->mWidth != dest->mWidth || source->mHeight != dest->mHeight))
+  if (depth &&
+      (inSourceRect || inDestRect || source->mWidth != dest->mWidth || source->mHeight != dest->mHeight))
     return D3DERR_INVALIDCALL;
   RECT from = inSourceRect ? *inSourceRect : RECT{0, 0, (int32_t)source->mWidth, (int32_t)source->mHeight};
   RECT to = inDestRect ? *inDestRect : RECT{0, 0, (int32_t)dest->mWidth, (int32_t)dest->mHeight};
-  auto inside = [](const RECT& inRect, const D3DRecordingSurface* inSurface) {
+  auto inside = [](const RECT& inRect, const D3DRecordingSurface* inSurface)
+  {
     return inRect.left >= 0 && inRect.top >= 0 && inRect.left < inRect.right && inRect.top < inRect.bottom &&
            inRect.right <= (int32_t)inSurface->mWidth && inRect.bottom <= (int32_t)inSurface->mHeight;
   };
@@ -1121,8 +1153,9 @@ HRESULT D3DRecordingDevice::GetRenderTargetData(IDirect3DSurface9* inRenderTarge
   D3DRecordingSurface* source = AsSurface(inRenderTarget);
   D3DRecordingSurface* dest = AsSurface(inDest);
   RECORD("GetRenderTargetData", {IdOf(source), IdOf(dest)});
-  if (!source || !dest || !(source->mUsage & D3DUSAGE_RENDERTARGET) || source->mMultiSample != D3DMULTISAMPLE_NONE ||
-      dest->GetPool() != D3DPOOL_SYSTEMMEM || source->mWidth != dest->mWidth || source->mHeight != dest->mHeight ||
+  if (!source || !dest || !(source->mUsage & D3DUSAGE_RENDERTARGET) ||
+      source->mMultiSample != D3DMULTISAMPLE_NONE || dest->GetPool() != D3DPOOL_SYSTEMMEM ||
+      source->mWidth != dest->mWidth || source->mHeight != dest->mHeight ||
       source->mFormat != dest->mFormat || dest->mLocked)
     return D3DERR_INVALIDCALL;
   dest->mBytes = source->mBytes;
@@ -1220,8 +1253,8 @@ void D3DRecordingDevice::ClearSurface(D3DRecordingSurface* inSurface, const RECT
   }
   else
   {
-    float rgba[4] = {((inColor >> 16) & 0xFF) / 255.0f, ((inColor >> 8) & 0xFF) / 255.0f, (inColor & 0xFF) / 255.0f,
-                     ((inColor >> 24) & 0xFF) / 255.0f};
+    float rgba[4] = {((inColor >> 16) & 0xFF) / 255.0f, ((inColor >> 8) & 0xFF) / 255.0f,
+                     (inColor & 0xFF) / 255.0f, ((inColor >> 24) & 0xFF) / 255.0f};
     if (!D3DWritePixel(inSurface->mFormat, pixel, rgba))
       return;
   }
@@ -1244,8 +1277,8 @@ void D3DRecordingDevice::ClearSurface(D3DRecordingSurface* inSurface, const RECT
   }
 }
 
-HRESULT D3DRecordingDevice::Clear(DWORD inRectCount, const RECT* inRects, DWORD inFlags, DWORD inColor, float inZ,
-                                  DWORD inStencil)
+HRESULT D3DRecordingDevice::Clear(DWORD inRectCount, const RECT* inRects, DWORD inFlags, DWORD inColor,
+                                  float inZ, DWORD inStencil)
 {
   RECORD("Clear", {(double)inRectCount, (double)inFlags, (double)inColor, (double)inZ, (double)inStencil});
   if ((inFlags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) || (inRectCount && !inRects))
@@ -1278,16 +1311,18 @@ HRESULT D3DRecordingDevice::Clear(DWORD inRectCount, const RECT* inRects, DWORD 
         if (target)
           ClearSurface(target, rect, D3DCLEAR_TARGET, inColor, inZ, inStencil);
     if (inFlags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL))
-      ClearSurface(mDepthStencil, rect, inFlags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL), inColor, inZ, inStencil);
+      ClearSurface(mDepthStencil, rect, inFlags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL), inColor, inZ,
+                   inStencil);
   }
   return D3D_OK;
 }
 
 HRESULT D3DRecordingDevice::SetViewport(const D3DVIEWPORT9* inViewport)
 {
-  RECORD("SetViewport", {inViewport ? (double)inViewport->X : -1, inViewport ? (double)inViewport->Y : -1,
-                         inViewport ? (double)inViewport->Width : -1, inViewport ? (double)inViewport->Height : -1,
-                         inViewport ? (double)inViewport->MinZ : -1, inViewport ? (double)inViewport->MaxZ : -1});
+  RECORD("SetViewport",
+         {inViewport ? (double)inViewport->X : -1, inViewport ? (double)inViewport->Y : -1,
+          inViewport ? (double)inViewport->Width : -1, inViewport ? (double)inViewport->Height : -1,
+          inViewport ? (double)inViewport->MinZ : -1, inViewport ? (double)inViewport->MaxZ : -1});
   D3DRecordingSurface* target = mRenderTargets[0];
   if (!inViewport || !target || (uint64_t)inViewport->X + inViewport->Width > target->mWidth ||
       (uint64_t)inViewport->Y + inViewport->Height > target->mHeight || !(inViewport->MinZ >= 0.0f) ||
@@ -1370,8 +1405,9 @@ HRESULT D3DRecordingDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* inE
   for (size_t i = 0; i < count; ++i)
   {
     const D3DVERTEXELEMENT9& element = inElements[i];
-    if (element.Stream >= 16 || element.Type >= D3DDECLTYPE_UNUSED || element.Method != D3DDECLMETHOD_DEFAULT ||
-        element.Usage > D3DDECLUSAGE_SAMPLE || element.UsageIndex > 15 || (element.Offset & 3))
+    if (element.Stream >= 16 || element.Type >= D3DDECLTYPE_UNUSED ||
+        element.Method != D3DDECLMETHOD_DEFAULT || element.Usage > D3DDECLUSAGE_SAMPLE ||
+        element.UsageIndex > 15 || (element.Offset & 3))
       return D3DERR_INVALIDCALL;
     for (size_t j = 0; j < i; ++j)
       if (inElements[j].Usage == element.Usage && inElements[j].UsageIndex == element.UsageIndex)
@@ -1392,7 +1428,8 @@ HRESULT D3DRecordingDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* in
   return D3D_OK;
 }
 
-HRESULT D3DRecordingDevice::CreateVertexShader(const void* inByteCode, UINT inSize, IDirect3DVertexShader9** outShader)
+HRESULT D3DRecordingDevice::CreateVertexShader(const void* inByteCode, UINT inSize,
+                                               IDirect3DVertexShader9** outShader)
 {
   if (outShader)
     *outShader = nullptr;
@@ -1407,7 +1444,8 @@ HRESULT D3DRecordingDevice::CreateVertexShader(const void* inByteCode, UINT inSi
   return D3D_OK;
 }
 
-HRESULT D3DRecordingDevice::CreatePixelShader(const void* inByteCode, UINT inSize, IDirect3DPixelShader9** outShader)
+HRESULT D3DRecordingDevice::CreatePixelShader(const void* inByteCode, UINT inSize,
+                                              IDirect3DPixelShader9** outShader)
 {
   if (outShader)
     *outShader = nullptr;
@@ -1438,7 +1476,8 @@ HRESULT D3DRecordingDevice::SetPixelShader(IDirect3DPixelShader9* inShader)
   return D3D_OK;
 }
 
-HRESULT D3DRecordingDevice::SetVertexShaderConstantF(UINT inStartRegister, const float* inData, UINT inVector4fCount)
+HRESULT D3DRecordingDevice::SetVertexShaderConstantF(UINT inStartRegister, const float* inData,
+                                                     UINT inVector4fCount)
 {
   RECORD("SetVertexShaderConstantF", {(double)inStartRegister, (double)inVector4fCount});
   if (!inData || (uint64_t)inStartRegister + inVector4fCount > kRecordingVertexConstants)
@@ -1447,7 +1486,8 @@ HRESULT D3DRecordingDevice::SetVertexShaderConstantF(UINT inStartRegister, const
   return D3D_OK;
 }
 
-HRESULT D3DRecordingDevice::SetPixelShaderConstantF(UINT inStartRegister, const float* inData, UINT inVector4fCount)
+HRESULT D3DRecordingDevice::SetPixelShaderConstantF(UINT inStartRegister, const float* inData,
+                                                    UINT inVector4fCount)
 {
   RECORD("SetPixelShaderConstantF", {(double)inStartRegister, (double)inVector4fCount});
   if (!inData || (uint64_t)inStartRegister + inVector4fCount > kRecordingPixelConstants)
@@ -1472,9 +1512,11 @@ HRESULT D3DRecordingDevice::SetStreamSource(UINT inStream, IDirect3DVertexBuffer
 HRESULT D3DRecordingDevice::SetStreamSourceFreq(UINT inStream, UINT inSetting)
 {
   RECORD("SetStreamSourceFreq", {(double)inStream, (double)inSetting});
-  bool indexed = inSetting & D3DSTREAMSOURCE_INDEXEDDATA, instanced = inSetting & D3DSTREAMSOURCE_INSTANCEDATA;
+  bool indexed = inSetting & D3DSTREAMSOURCE_INDEXEDDATA,
+       instanced = inSetting & D3DSTREAMSOURCE_INSTANCEDATA;
   // Stream 0 holds the geometry: it can only be the indexed side of instancing.
-  if (inStream >= 16 || (indexed && instanced) || (inSetting & 0x3FFFFFFF) == 0 || (inStream == 0 && instanced))
+  if (inStream >= 16 || (indexed && instanced) || (inSetting & 0x3FFFFFFF) == 0 ||
+      (inStream == 0 && instanced))
     return D3DERR_INVALIDCALL;
   mStreamFrequencies[inStream] = inSetting;
   return D3D_OK;
@@ -1488,8 +1530,8 @@ HRESULT D3DRecordingDevice::SetIndices(IDirect3DIndexBuffer9* inBuffer)
   return D3D_OK;
 }
 
-HRESULT D3DRecordingDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE inType, UINT inPrimitiveCount, const void* inVertices,
-                                            UINT inStride)
+HRESULT D3DRecordingDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE inType, UINT inPrimitiveCount,
+                                            const void* inVertices, UINT inStride)
 {
   RECORD("DrawPrimitiveUP", {(double)inType, (double)inPrimitiveCount, (double)inStride});
   if (!IsPrimitiveType(inType) || !inVertices || inStride == 0 || inPrimitiveCount == 0)
@@ -1500,8 +1542,9 @@ HRESULT D3DRecordingDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE inType, UINT inPrim
 }
 
 HRESULT D3DRecordingDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE inType, UINT inMinVertexIndex,
-                                                   UINT inVertexCount, UINT inPrimitiveCount, const void* inIndices,
-                                                   D3DFORMAT inIndexFormat, const void* inVertices, UINT inStride)
+                                                   UINT inVertexCount, UINT inPrimitiveCount,
+                                                   const void* inIndices, D3DFORMAT inIndexFormat,
+                                                   const void* inVertices, UINT inStride)
 {
   RECORD("DrawIndexedPrimitiveUP", {(double)inType, (double)inMinVertexIndex, (double)inVertexCount,
                                     (double)inPrimitiveCount, (double)inIndexFormat, (double)inStride});

@@ -64,8 +64,9 @@ public:
   uint32_t Release() override;
   HRESULT CheckDeviceFormat(UINT inAdapter, D3DDEVTYPE inDeviceType, D3DFORMAT inAdapterFormat, DWORD inUsage,
                             D3DRESOURCETYPE inType, D3DFORMAT inCheckFormat) override;
-  HRESULT CheckDeviceMultiSampleType(UINT inAdapter, D3DDEVTYPE inDeviceType, D3DFORMAT inFormat, BOOL inWindowed,
-                                     D3DMULTISAMPLE_TYPE inType, DWORD* outQualityLevels) override;
+  HRESULT CheckDeviceMultiSampleType(UINT inAdapter, D3DDEVTYPE inDeviceType, D3DFORMAT inFormat,
+                                     BOOL inWindowed, D3DMULTISAMPLE_TYPE inType,
+                                     DWORD* outQualityLevels) override;
   HRESULT CreateDevice(UINT inAdapter, D3DDEVTYPE inDeviceType, HWND inFocusWindow, DWORD inFlags,
                        D3DPRESENT_PARAMETERS* ioParameters, IDirect3DDevice9** outDevice) override;
 
@@ -126,15 +127,15 @@ public:
   HRESULT EndScene() override;
   HRESULT CreateTexture(UINT inWidth, UINT inHeight, UINT inLevels, DWORD inUsage, D3DFORMAT inFormat,
                         D3DPOOL inPool, IDirect3DTexture9** outTexture, HANDLE* inShared) override;
-  HRESULT CreateCubeTexture(UINT inEdgeLength, UINT inLevels, DWORD inUsage, D3DFORMAT inFormat, D3DPOOL inPool,
-                            IDirect3DCubeTexture9** outTexture, HANDLE* inShared) override;
+  HRESULT CreateCubeTexture(UINT inEdgeLength, UINT inLevels, DWORD inUsage, D3DFORMAT inFormat,
+                            D3DPOOL inPool, IDirect3DCubeTexture9** outTexture, HANDLE* inShared) override;
   HRESULT CreateVertexBuffer(UINT inLength, DWORD inUsage, DWORD inFVF, D3DPOOL inPool,
                              IDirect3DVertexBuffer9** outBuffer, HANDLE* inShared) override;
   HRESULT CreateIndexBuffer(UINT inLength, DWORD inUsage, D3DFORMAT inFormat, D3DPOOL inPool,
                             IDirect3DIndexBuffer9** outBuffer, HANDLE* inShared) override;
-  HRESULT CreateRenderTarget(UINT inWidth, UINT inHeight, D3DFORMAT inFormat, D3DMULTISAMPLE_TYPE inMultiSample,
-                             DWORD inQuality, BOOL inLockable, IDirect3DSurface9** outSurface,
-                             HANDLE* inShared) override;
+  HRESULT CreateRenderTarget(UINT inWidth, UINT inHeight, D3DFORMAT inFormat,
+                             D3DMULTISAMPLE_TYPE inMultiSample, DWORD inQuality, BOOL inLockable,
+                             IDirect3DSurface9** outSurface, HANDLE* inShared) override;
   HRESULT CreateDepthStencilSurface(UINT inWidth, UINT inHeight, D3DFORMAT inFormat,
                                     D3DMULTISAMPLE_TYPE inMultiSample, DWORD inQuality, BOOL inDiscard,
                                     IDirect3DSurface9** outSurface, HANDLE* inShared) override;
@@ -157,13 +158,15 @@ public:
   HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* inElements,
                                   IDirect3DVertexDeclaration9** outDeclaration) override;
   HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* inDeclaration) override;
-  HRESULT CreateVertexShader(const void* inByteCode, UINT inSize, IDirect3DVertexShader9** outShader) override;
+  HRESULT CreateVertexShader(const void* inByteCode, UINT inSize,
+                             IDirect3DVertexShader9** outShader) override;
   HRESULT CreatePixelShader(const void* inByteCode, UINT inSize, IDirect3DPixelShader9** outShader) override;
   HRESULT SetVertexShader(IDirect3DVertexShader9* inShader) override;
   HRESULT SetPixelShader(IDirect3DPixelShader9* inShader) override;
   HRESULT SetVertexShaderConstantF(UINT inStartRegister, const float* inData, UINT inVector4fCount) override;
   HRESULT SetPixelShaderConstantF(UINT inStartRegister, const float* inData, UINT inVector4fCount) override;
-  HRESULT SetStreamSource(UINT inStream, IDirect3DVertexBuffer9* inBuffer, UINT inOffset, UINT inStride) override;
+  HRESULT SetStreamSource(UINT inStream, IDirect3DVertexBuffer9* inBuffer, UINT inOffset,
+                          UINT inStride) override;
   HRESULT SetStreamSourceFreq(UINT inStream, UINT inSetting) override;
   HRESULT SetIndices(IDirect3DIndexBuffer9* inBuffer) override;
   HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE inType, UINT inPrimitiveCount, const void* inVertices,
@@ -205,8 +208,8 @@ private:
   void ResetStates();
   HRESULT CheckTextureArgs(UINT inWidth, UINT inHeight, UINT& ioLevels, DWORD inUsage, D3DFORMAT inFormat,
                            D3DPOOL inPool);
-  void ClearSurface(D3DRecordingSurface* inSurface, const RECT& inRect, DWORD inFlags, DWORD inColor, float inZ,
-                    DWORD inStencil);
+  void ClearSurface(D3DRecordingSurface* inSurface, const RECT& inRect, DWORD inFlags, DWORD inColor,
+                    float inZ, DWORD inStencil);
 
   uint32_t mRefs = 1;
   D3DRecording* mOwner;

@@ -95,9 +95,11 @@ bool D3DReadShaderByteCode(const void* inBytes, size_t inSize, D3DShaderByteCode
   for (uint32_t i = 0; i < count; ++i)
   {
     D3DShaderAttribute attribute;
-    if (!reader.U32(attribute.mUsage) || !reader.U32(attribute.mUsageIndex) || !reader.U32(attribute.mLocation))
+    if (!reader.U32(attribute.mUsage) || !reader.U32(attribute.mUsageIndex) ||
+        !reader.U32(attribute.mLocation))
       return false;
-    if (attribute.mUsage > 13 || attribute.mUsageIndex > 15 || attribute.mLocation >= kShaderByteCodeMaxAttributes)
+    if (attribute.mUsage > 13 || attribute.mUsageIndex > 15 ||
+        attribute.mLocation >= kShaderByteCodeMaxAttributes)
       return false;
     code.mAttributes.push_back(attribute);
   }

@@ -18,8 +18,17 @@
 #include <string>
 #include <vector>
 
-enum ED3DShaderStage : uint32_t { ED3DSS_Vertex = 0, ED3DSS_Pixel = 1 };
-enum ED3DSamplerKind : uint32_t { ED3DSK_2D = 0, ED3DSK_Cube = 1, ED3DSK_Volume = 2 };
+enum ED3DShaderStage : uint32_t
+{
+  ED3DSS_Vertex = 0,
+  ED3DSS_Pixel = 1
+};
+enum ED3DSamplerKind : uint32_t
+{
+  ED3DSK_2D = 0,
+  ED3DSK_Cube = 1,
+  ED3DSK_Volume = 2
+};
 
 constexpr uint32_t kShaderByteCodeMagic = 0x4342535Au;  // "ZSBC"
 constexpr uint32_t kShaderByteCodeVersion = 1;
