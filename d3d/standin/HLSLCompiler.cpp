@@ -13,6 +13,7 @@
 
 #include "d3d/standin/ShaderByteCode.h"
 
+#include <glslang/MachineIndependent/localintermediate.h>
 #include <glslang/Public/ResourceLimits.h>
 #include <glslang/Public/ShaderLang.h>
 #include <glslang/SPIRV/GlslangToSpv.h>
@@ -555,6 +556,9 @@ HRESULT D3DCompileShaderTimed(const char* inSource, UINT inSourceLength, const D
   program.addShader(&shader);
   if (!program.link(messages) || !program.getIntermediate(stage))
     return fail(std::string(program.getInfoLog()) + program.getInfoDebugLog());
+  // glslang builds an empty program when the entry point is missing: that is an error here.
+  if (program.getIntermediate(stage)->getNumEntryPoints() == 0)
+    return fail("error: entry point 'main' not found\n");
   timings.mParse = Seconds(start);
 
   start = std::chrono::steady_clock::now();
