@@ -378,8 +378,6 @@ struct D3DPRESENT_PARAMETERS
 // The capabilities the engine reads.
 struct D3DCAPS9
 {
-  DWORD MaxTextureWidth;
-  DWORD MaxTextureHeight;
   DWORD MaxAnisotropy;
   DWORD NumSimultaneousRTs;
 };
@@ -420,14 +418,12 @@ public:
 class IDirect3DTexture9 : public IDirect3DBaseTexture9
 {
 public:
-  virtual HRESULT GetLevelDesc(UINT inLevel, D3DSURFACE_DESC* outDesc) = 0;
   virtual HRESULT GetSurfaceLevel(UINT inLevel, IDirect3DSurface9** outSurface) = 0;
 };
 
 class IDirect3DCubeTexture9 : public IDirect3DBaseTexture9
 {
 public:
-  virtual HRESULT GetLevelDesc(UINT inLevel, D3DSURFACE_DESC* outDesc) = 0;
   virtual HRESULT GetCubeMapSurface(D3DCUBEMAP_FACES inFace, UINT inLevel,
                                     IDirect3DSurface9** outSurface) = 0;
 };

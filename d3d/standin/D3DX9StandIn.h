@@ -54,9 +54,6 @@ protected:
   virtual ~ID3DXBuffer() = default;
 };
 
-// A buffer of the given size (zeroed), or null when it cannot be had.
-ID3DXBuffer* D3DXCreateBufferStandIn(DWORD inSize);
-
 // ---------------------------------------------------------------------------------------------
 // Shader compilation
 
@@ -156,12 +153,12 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* inDevice, const vo
                                             DWORD inMipFilter, DWORD inColorKey, D3DXIMAGE_INFO* outInfo,
                                             PALETTEENTRY* outPalette, IDirect3DTexture9** outTexture);
 
-// Level 0 of a 2D texture as a PNG, JPEG or BMP file.
+// Level 0 of a 2D texture as a PNG or JPEG file.
 HRESULT D3DXSaveTextureToFileInMemory(ID3DXBuffer** outBuffer, D3DXIMAGE_FILEFORMAT inFormat,
                                       IDirect3DBaseTexture9* inTexture, const PALETTEENTRY* inPalette);
 
-// A surface (or a rectangle of it) as a BMP, PNG or JPEG file. The file is written whole or not
-// at all.
+// A surface (or a rectangle of it) as a 24-bit BMP file (screenshots). The file is written whole
+// or not at all.
 HRESULT D3DXSaveSurfaceToFileW(const char16_t* inPath, D3DXIMAGE_FILEFORMAT inFormat,
                                IDirect3DSurface9* inSurface, const PALETTEENTRY* inPalette,
                                const RECT* inRect);

@@ -566,7 +566,7 @@ HRESULT D3DXSaveTextureToFileInMemory(ID3DXBuffer** outBuffer, D3DXIMAGE_FILEFOR
   if (outBuffer)
     *outBuffer = nullptr;
   if (!outBuffer || !inTexture || inTexture->GetType() != D3DRTYPE_TEXTURE ||
-      (inFormat != D3DXIFF_PNG && inFormat != D3DXIFF_JPG && inFormat != D3DXIFF_BMP))
+      (inFormat != D3DXIFF_PNG && inFormat != D3DXIFF_JPG))
     return D3DERR_INVALIDCALL;
   Releaser<IDirect3DSurface9> level;
   HRESULT result = static_cast<IDirect3DTexture9*>(inTexture)->GetSurfaceLevel(0, &level.mObject);
@@ -592,8 +592,7 @@ HRESULT D3DXSaveSurfaceToFileW(const char16_t* inPath, D3DXIMAGE_FILEFORMAT inFo
                                const RECT* inRect)
 {
   (void)inPalette;
-  if (!inPath || !inSurface ||
-      (inFormat != D3DXIFF_PNG && inFormat != D3DXIFF_JPG && inFormat != D3DXIFF_BMP))
+  if (!inPath || !inSurface || inFormat != D3DXIFF_BMP)
     return D3DERR_INVALIDCALL;
   FloatImage image;
   HRESULT result = ReadSurface(inSurface, inRect, image);

@@ -12,6 +12,7 @@
 #include "d3d/standin/HLSLCompiler.h"
 
 #include "d3d/standin/ShaderByteCode.h"
+#include "d3d/standin/StandInLocal.h"
 
 #include <glslang/MachineIndependent/localintermediate.h>
 #include <glslang/Public/ResourceLimits.h>

@@ -345,18 +345,6 @@ public:
   }
   DWORD GetLevelCount() override { return mLevelCount; }
 
-  HRESULT GetLevelDesc(UINT inLevel, D3DSURFACE_DESC* outDesc) override
-  {
-    std::lock_guard<std::recursive_mutex> guard(mDevice->GetLock());
-    HRESULT result = mDevice->RecordCall("GetLevelDesc", {Id(this), (double)inLevel});
-    if (result != D3D_OK)
-      return result;
-    if (!outDesc || inLevel >= mLevelCount)
-      return D3DERR_INVALIDCALL;
-    mLevels[inLevel]->FillDesc(outDesc);
-    return D3D_OK;
-  }
-
   HRESULT GetLevel(const char* inName, UINT inFace, UINT inLevel, IDirect3DSurface9** outSurface)
   {
     std::lock_guard<std::recursive_mutex> guard(mDevice->GetLock());
@@ -826,7 +814,7 @@ HRESULT D3DRecordingDevice::GetDeviceCaps(D3DCAPS9* outCaps)
   RECORD("GetDeviceCaps", {});
   if (!outCaps)
     return D3DERR_INVALIDCALL;
-  *outCaps = {kRecordingMaxDimension, kRecordingMaxDimension, 16, kRecordingRenderTargets};
+  *outCaps = {16, kRecordingRenderTargets};
   return D3D_OK;
 }
 

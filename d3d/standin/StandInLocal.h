@@ -2,6 +2,7 @@
 #pragma once
 
 #include "d3d/standin/D3D9StandIn.h"
+#include "d3d/standin/D3DX9StandIn.h"
 
 // Bytes per pixel of an uncompressed format, 0 for block formats and unknown ones.
 uint32_t D3DBytesPerPixel(D3DFORMAT inFormat);
@@ -13,3 +14,6 @@ bool D3DWritePixel(D3DFORMAT inFormat, uint8_t* outPixel, const float inRGBA[4])
 bool D3DReadPixel(D3DFORMAT inFormat, const uint8_t* inPixel, float outRGBA[4]);
 uint16_t D3DFloatToHalf(float inValue);
 float D3DHalfToFloat(uint16_t inValue);
+
+// A zeroed D3DX buffer of the given size (compiled shaders, messages, saved files).
+ID3DXBuffer* D3DXCreateBufferStandIn(DWORD inSize);

@@ -113,6 +113,14 @@ std::vector<uint8_t> MakeDDS(D3DFORMAT inFormat, uint32_t inWidth, uint32_t inHe
   return out;
 }
 
+void LevelDesc(IDirect3DTexture9* inTexture, UINT inLevel, D3DSURFACE_DESC* outDesc)
+{
+  IDirect3DSurface9* surface = nullptr;
+  ASSERT_EQ(inTexture->GetSurfaceLevel(inLevel, &surface), D3D_OK);
+  EXPECT_EQ(surface->GetDesc(outDesc), D3D_OK);
+  surface->Release();
+}
+
 class D3DXImagesTest : public ::testing::Test
 {
 protected:
@@ -150,7 +158,7 @@ protected:
   static std::vector<uint8_t> LevelBytes(IDirect3DTexture9* inTexture, UINT inLevel)
   {
     D3DSURFACE_DESC desc;
-    inTexture->GetLevelDesc(inLevel, &desc);
+    LevelDesc(inTexture, inLevel, &desc);
     uint64_t rowBytes;
     uint32_t rows;
     D3DGetLevelLayout(desc.Format, desc.Width, desc.Height, &rowBytes, &rows);
@@ -172,7 +180,7 @@ protected:
   static Pixels LevelPixels(IDirect3DTexture9* inTexture, UINT inLevel)
   {
     D3DSURFACE_DESC desc;
-    inTexture->GetLevelDesc(inLevel, &desc);
+    LevelDesc(inTexture, inLevel, &desc);
     std::vector<uint8_t> bytes = LevelBytes(inTexture, inLevel);
     Pixels out(desc.Width * desc.Height);
     if (D3DIsBlock(desc.Format))
@@ -243,7 +251,7 @@ TEST_F(D3DXImagesTest, FilesLoadAsA8R8G8B8TopRowFirst)
         << test.mName;
     EXPECT_EQ(info.ImageFileFormat, test.mFileFormat) << test.mName;
     D3DSURFACE_DESC desc;
-    texture->GetLevelDesc(0, &desc);
+    LevelDesc(texture, 0, &desc);
     EXPECT_EQ(desc.Format, D3DFMT_A8R8G8B8) << test.mName;
     EXPECT_EQ(LevelPixels(texture, 0), test.mExpected) << test.mName;
     texture->Release();
@@ -273,7 +281,7 @@ TEST_F(D3DXImagesTest, LevelChainsAndSizes)
   for (UINT level = 0; level < 3; ++level)
   {
     D3DSURFACE_DESC desc;
-    texture->GetLevelDesc(level, &desc);
+    LevelDesc(texture, level, &desc);
     EXPECT_EQ(desc.Width, sizes[level][0]);
     EXPECT_EQ(desc.Height, sizes[level][1]);
     for (uint32_t p : LevelPixels(texture, level))
@@ -284,13 +292,13 @@ TEST_F(D3DXImagesTest, LevelChainsAndSizes)
   // D3DX_DEFAULT rounds up to powers of two; NONPOW2 keeps the file's size.
   ASSERT_EQ(Load(bmp, &texture, 1, D3DFMT_UNKNOWN, D3DX_DEFAULT, D3DX_DEFAULT), D3D_OK);
   D3DSURFACE_DESC desc;
-  texture->GetLevelDesc(0, &desc);
+  LevelDesc(texture, 0, &desc);
   EXPECT_EQ(desc.Width, 8u);
   EXPECT_EQ(desc.Height, 4u);
   texture->Release();
 
   ASSERT_EQ(Load(MakeBMP24(300, 200, Pixels(300 * 200, 0xFF000000u)), &texture, 0), D3D_OK);
-  texture->GetLevelDesc(0, &desc);
+  LevelDesc(texture, 0, &desc);
   EXPECT_EQ(desc.Width, 300u);
   EXPECT_EQ(desc.Height, 200u);
   EXPECT_EQ(texture->GetLevelCount(), 9u);
@@ -327,7 +335,7 @@ TEST_F(D3DXImagesTest, DDSKeepsFormatAndLevelsAndRefusesTruncation)
     ASSERT_EQ(Load(file, &texture, D3DX_DEFAULT), D3D_OK) << test.mFormat;
     ASSERT_EQ(texture->GetLevelCount(), test.mLevels);
     D3DSURFACE_DESC desc;
-    texture->GetLevelDesc(0, &desc);
+    LevelDesc(texture, 0, &desc);
     EXPECT_EQ(desc.Format, test.mFormat);
     for (uint32_t l = 0; l < test.mLevels; ++l)
       EXPECT_EQ(LevelBytes(texture, l), levels[l]) << test.mFormat << " level " << l;
@@ -352,7 +360,7 @@ TEST_F(D3DXImagesTest, DXTRequestsCompress)
     IDirect3DTexture9* texture = nullptr;
     ASSERT_EQ(Load(MakeBMP24(8, 8, Pixels(64, flat)), &texture, 0, format), D3D_OK);
     D3DSURFACE_DESC desc;
-    texture->GetLevelDesc(0, &desc);
+    LevelDesc(texture, 0, &desc);
     EXPECT_EQ(desc.Format, format);
     EXPECT_EQ(texture->GetLevelCount(), 4u);
     for (UINT level = 0; level < 4; ++level)
