@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -477,5 +478,33 @@ TEST_F(RecordingDeviceTest, DeclarationsAndInstancingRefuseWhatTheDeviceWould)
   indices->Release();
   vertices->Release();
   EXPECT_EQ(mRecording->GetStreamSourceId(0), 0u);
+}
+TEST_F(RecordingDeviceTest, CallsFromTwoThreadsKeepTheBooksStraight)
+{
+  // The loader thread makes textures while the main thread draws: every call takes the lock.
+  auto work = [this](DWORD inState)
+  {
+    for (int i = 0; i < 200; ++i)
+    {
+      IDirect3DTexture9* texture = nullptr;
+      ASSERT_EQ(mDevice->CreateTexture(8, 8, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+                D3D_OK);
+      IDirect3DSurface9* level = nullptr;
+      texture->GetSurfaceLevel(1, &level);
+      D3DLOCKED_RECT locked;
+      EXPECT_EQ(level->LockRect(&locked, nullptr, 0), D3D_OK);
+      std::memset(locked.pBits, i, (size_t)locked.Pitch * 4);
+      level->UnlockRect();
+      level->Release();
+      mDevice->SetRenderState(D3DRS_STENCILREF, inState);
+      mDevice->SetTexture(inState, texture);
+      texture->Release();
+    }
+  };
+  std::thread loader(work, 1);
+  work(2);
+  loader.join();
+  EXPECT_EQ(mRecording->GetTextureId(1), 0u);
+  EXPECT_EQ(mRecording->GetRecorder().GetCalls().size(), 2u * 200 * 6);
 }
 }  // namespace
