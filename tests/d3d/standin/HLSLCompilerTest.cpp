@@ -182,6 +182,56 @@ float4 main(float2 vpos : VPOS, float face : VFACE) : COLOR0 { return float4(vpo
   EXPECT_NE(screen.mCode.mGLSL.find("gl_FrontFacing ? 1.0 : -1.0"), std::string::npos);
 }
 
+TEST(HLSLCompiler, OutputsReachTheirBuiltInsAndLocations)
+{
+  Compiled pixel = Compile(R"(
+struct PSOut
+{
+  float4 color : COLOR0;
+  float4 glow : COLOR1;
+  float depth : DEPTH;
+};
+PSOut main(float4 c : COLOR0)
+{
+  PSOut o;
+  o.color = c;
+  o.glow = c * 2;
+  o.depth = c.z;
+  return o;
+}
+)",
+                           "ps_3_0");
+  ASSERT_EQ(pixel.mResult, D3D_OK) << pixel.mErrors;
+  const std::string& glsl = pixel.mCode.mGLSL;
+  EXPECT_NE(glsl.find("layout(location = 0) out vec4 d3d_Target0;"), std::string::npos) << glsl;
+  EXPECT_NE(glsl.find("layout(location = 1) out vec4 d3d_Target1;"), std::string::npos) << glsl;
+  EXPECT_NE(glsl.find("gl_FragDepth = "), std::string::npos) << glsl;
+  EXPECT_NE(glsl.find("d3d_Target0.a < d3d9_atest.y) discard;"), std::string::npos) << glsl;
+
+  Compiled vertex = Compile(R"(
+struct VSOut
+{
+  float4 pos : POSITION;
+  float size : PSIZE;
+  float4 color : COLOR0;
+};
+VSOut main(float4 p : POSITION)
+{
+  VSOut o;
+  o.pos = p;
+  o.size = 4;
+  o.color = p;
+  return o;
+}
+)",
+                            "vs_3_0");
+  ASSERT_EQ(vertex.mResult, D3D_OK) << vertex.mErrors;
+  EXPECT_NE(vertex.mCode.mGLSL.find("gl_PointSize = "), std::string::npos) << vertex.mCode.mGLSL;
+  EXPECT_NE(vertex.mCode.mGLSL.find("gl_Position = "), std::string::npos) << vertex.mCode.mGLSL;
+  std::string log;
+  EXPECT_TRUE(D3DValidateGLSLProgram(vertex.mCode.mGLSL, pixel.mCode.mGLSL, &log)) << log;
+}
+
 TEST(HLSLCompiler, DefinesChangeTheCode)
 {
   const std::string source = "float4 main() : COLOR0 { return float4(SCALE, 0, 0, 1); }";
