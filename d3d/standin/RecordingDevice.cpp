@@ -135,6 +135,15 @@ HRESULT D3DCallRecorder::Record(const char* inName, std::initializer_list<double
 // ---------------------------------------------------------------------------------------------
 // Resources
 
+HRESULT D3DRecordingResourceBase::HandOutDevice(IDirect3DDevice9** outDevice)
+{
+  if (!outDevice)
+    return D3DERR_INVALIDCALL;
+  mDevice->AddRef();
+  *outDevice = mDevice;
+  return D3D_OK;
+}
+
 class D3DRecordingSurface : public IDirect3DSurface9, public D3DRecordingResourceBase
 {
 public:
@@ -201,14 +210,7 @@ public:
   }
 
   D3DRESOURCETYPE GetType() override { return D3DRTYPE_SURFACE; }
-  HRESULT GetDevice(IDirect3DDevice9** outDevice) override
-  {
-    if (!outDevice)
-      return D3DERR_INVALIDCALL;
-    mDevice->AddRef();
-    *outDevice = mDevice;
-    return D3D_OK;
-  }
+  HRESULT GetDevice(IDirect3DDevice9** outDevice) override { return this->HandOutDevice(outDevice); }
 
   void FillDesc(D3DSURFACE_DESC* outDesc) const
   {
@@ -296,23 +298,11 @@ D3DRecordingSurface* AsSurface(IDirect3DSurface9* inSurface)
 }
 }  // namespace
 
-// Textures own their level surfaces; the levels' counts are the texture's.
-template <class Interface, D3DRESOURCETYPE kType, uint32_t kFaces>
-class D3DRecordingTextureOf : public Interface, public D3DRecordingResourceBase
+// Objects owned by their count alone: textures, buffers, declarations, shaders.
+template <class Interface>
+class D3DRecordingObject : public Interface, public D3DRecordingResourceBase
 {
 public:
-  UINT mLevelCount = 0;
-  std::vector<D3DRecordingSurface*> mLevels;  // face-major: face * mLevelCount + level
-
-  ~D3DRecordingTextureOf() override
-  {
-    for (D3DRecordingSurface* level : mLevels)
-    {
-      mDevice->Unbind(level);
-      delete level;
-    }
-  }
-
   uint32_t AddRef() override
   {
     std::lock_guard<std::recursive_mutex> guard(mDevice->GetLock());
@@ -333,16 +323,31 @@ public:
     }
     return left;
   }
+};
+
+// Textures own their level surfaces; the levels' counts are the texture's.
+template <class Interface, D3DRESOURCETYPE kType, uint32_t kFaces>
+class D3DRecordingTextureOf : public D3DRecordingObject<Interface>
+{
+protected:
+  using D3DRecordingObject<Interface>::mDevice;
+  using D3DRecordingObject<Interface>::mRefs;
+
+public:
+  UINT mLevelCount = 0;
+  std::vector<D3DRecordingSurface*> mLevels;  // face-major: face * mLevelCount + level
+
+  ~D3DRecordingTextureOf() override
+  {
+    for (D3DRecordingSurface* level : mLevels)
+    {
+      mDevice->Unbind(level);
+      delete level;
+    }
+  }
 
   D3DRESOURCETYPE GetType() override { return kType; }
-  HRESULT GetDevice(IDirect3DDevice9** outDevice) override
-  {
-    if (!outDevice)
-      return D3DERR_INVALIDCALL;
-    mDevice->AddRef();
-    *outDevice = mDevice;
-    return D3D_OK;
-  }
+  HRESULT GetDevice(IDirect3DDevice9** outDevice) override { return this->HandOutDevice(outDevice); }
   DWORD GetLevelCount() override { return mLevelCount; }
 
   HRESULT GetLevel(const char* inName, UINT inFace, UINT inLevel, IDirect3DSurface9** outSurface)
@@ -380,33 +385,6 @@ public:
   }
 };
 
-// Plain objects owned by their count: buffers, declarations, shaders.
-template <class Interface>
-class D3DRecordingObject : public Interface, public D3DRecordingResourceBase
-{
-public:
-  uint32_t AddRef() override
-  {
-    std::lock_guard<std::recursive_mutex> guard(mDevice->GetLock());
-    return ++mRefs;
-  }
-
-  uint32_t Release() override
-  {
-    D3DRecordingDevice* device = mDevice;
-    std::shared_ptr<std::recursive_mutex> lock = device->GetLockShared();
-    std::lock_guard<std::recursive_mutex> guard(*lock);
-    uint32_t left = --mRefs;
-    if (left == 0)
-    {
-      device->Unregister(this);
-      delete this;
-      device->Release();
-    }
-    return left;
-  }
-};
-
 template <class Interface, D3DRESOURCETYPE kType>
 class D3DRecordingBufferOf : public D3DRecordingObject<Interface>
 {
@@ -417,14 +395,7 @@ public:
   bool mLocked = false;
 
   D3DRESOURCETYPE GetType() override { return kType; }
-  HRESULT GetDevice(IDirect3DDevice9** outDevice) override
-  {
-    if (!outDevice)
-      return D3DERR_INVALIDCALL;
-    this->mDevice->AddRef();
-    *outDevice = this->mDevice;
-    return D3D_OK;
-  }
+  HRESULT GetDevice(IDirect3DDevice9** outDevice) override { return this->HandOutDevice(outDevice); }
 
   HRESULT Lock(UINT inOffset, UINT inSize, void** outData, DWORD inFlags) override
   {

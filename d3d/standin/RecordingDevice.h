@@ -93,6 +93,9 @@ public:
 
 protected:
   friend class D3DRecordingDevice;
+  // GetDevice of every resource: the caller gets a reference of its own.
+  HRESULT HandOutDevice(IDirect3DDevice9** outDevice);
+
   D3DRecordingDevice* mDevice = nullptr;
   uint32_t mId = 0;
   uint32_t mRefs = 1;
