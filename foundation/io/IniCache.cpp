@@ -157,11 +157,19 @@ void ZUIniCache::LoadFile(const ZChar* inPath)
 
   ZUString text;
   text.LoadFromFile(inPath);
-  if (text.GetStringLength() == 0)
-    return;
+  ZUString fileName;
+  ZUString name;
+  path.GetFileNamePart(fileName);
+  fileName.RemoveExtension(name);
+  LoadText(name, text);
+}
 
+void ZUIniCache::LoadText(const ZUString& inName, const ZUString& inText)
+{
+  if (inText.GetStringLength() == 0)
+    return;
   ZUIniFile file;
-  const ZChar* cursor = text.GetCString();
+  const ZChar* cursor = inText.GetCString();
   for (;;)
   {
     ZUString header = ReadSectionHeader(cursor);
@@ -170,12 +178,7 @@ void ZUIniCache::LoadFile(const ZChar* inPath)
     ZUIniSection& section = SetNamed(file.mSections, header);
     ReadSectionValues(section, cursor);
   }
-
-  ZUString fileName;
-  ZUString name;
-  path.GetFileNamePart(fileName);
-  fileName.RemoveExtension(name);
-  ZUIniFile& stored = SetNamed(mFiles, name);
+  ZUIniFile& stored = SetNamed(mFiles, inName);
   stored.mSections = static_cast<ZUMap<ZUString, ZUIniSection>&&>(file.mSections);
 }
 

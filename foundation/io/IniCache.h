@@ -44,6 +44,9 @@ public:
   // Parses one file into the cache when its extension is exactly "ini"; the file is named by
   // its file name without folder and extension.
   void LoadFile(const ZChar* inPath);
+  // LoadFile's parser: the text in the ini format becomes the file of that name, replacing
+  // one loaded earlier. An empty text adds nothing.
+  void LoadText(const ZUString& inName, const ZUString& inText);
 
   // The value, or a copy of the default when the file, section or key is missing.
   ZUString GetString(const ZChar* inFile, const ZChar* inSection, const ZChar* inKey,

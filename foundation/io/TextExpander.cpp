@@ -106,28 +106,29 @@ ZUTextExpanderIterator::~ZUTextExpanderIterator()
 
 int32 ZUTextExpanderIterator::GetNextText(ZUString& outText)
 {
-  if (mChildIterator && mChildIterator->GetNextText(outText))
-    return 1;
-  if (!mNode || mNextChild >= mNode->mChildren.GetLength())
-    return 0;
-  ZUTextExpanderNode* child = &mNode->mChildren[mNextChild];
-  ++mNextChild;
-  if (child->mChildren.GetLength() > 0)
+  for (;;)
   {
-    delete mChildIterator;
-    mChildIterator = new ZUTextExpanderIterator(child);
-    if (mChildIterator->GetNextText(outText))
+    if (mChildIterator && mChildIterator->GetNextText(outText))
       return 1;
-    // A child whose pieces are all used up: go on with the next one.
-    return GetNextText(outText);
-  }
-  if (!mNode->mIsVariable)
-  {
-    outText = child->mText;
+    if (!mNode || mNextChild >= mNode->mChildren.GetLength())
+      return 0;
+    ZUTextExpanderNode* child = &mNode->mChildren[mNextChild];
+    ++mNextChild;
+    if (child->mChildren.GetLength() > 0)
+    {
+      // Its pieces come first; a child with none left moves the walk on to the next one.
+      delete mChildIterator;
+      mChildIterator = new ZUTextExpanderIterator(child);
+      continue;
+    }
+    if (!mNode->mIsVariable)
+    {
+      outText = child->mText;
+      return 1;
+    }
+    // A word of a variable token is a path. Its value is shown as written: a value is never
+    // parsed for references of its own (it may be anyone's text, and could name itself).
+    outText = ReadVariable(child->mText);
     return 1;
   }
-  // A word of a variable token is a path. Its value is shown as written: a value is never parsed for references
-  // of its own (it may be anyone's text, and could name itself).
-  outText = ReadVariable(child->mText);
-  return 1;
 }
