@@ -12,6 +12,8 @@
 int main()
 {
   ZFInitFoundation(u"", u"Velmora");
+  // The settings engine start-up takes from Config.ini before anything else reads them.
+  gLogEnabled = gIniCache.GetInt(u"Config", u"Log", u"UsePCLogging", 1);
   gUseCookedFolder = gIniCache.GetInt(u"Config", u"Game", u"UseCookedFolder", 0);
 
   std::printf("Display Width = %d\n", gIniCache.GetInt(u"Config", u"Display", u"Width", 640));
