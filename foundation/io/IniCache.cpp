@@ -59,13 +59,14 @@ bool IsEmptyWord(const ZUString& inWord)
   return inWord.GetStringLength() == 0;
 }
 
-// The next section header from the cursor; empty at the end of the text.
-ZUString ReadSectionHeader(const ZChar*& ioCursor)
+// The next section header from the cursor; false when there is no header word (the end of
+// the text). "[]" is a header too: it names the section "".
+bool ReadSectionHeader(ZUString& outHeader, const ZChar*& ioCursor)
 {
-  ZUString header;
+  ZUString& header = outHeader;
   ZFGetNextWord(header, ioCursor);
   if (IsEmptyWord(header))
-    return header;
+    return false;
   while (*ioCursor == u' ')
   {
     const ZChar* next = ioCursor;
@@ -93,7 +94,7 @@ ZUString ReadSectionHeader(const ZChar*& ioCursor)
   const int32 close = ZFFindChar(header.GetCString(), u']');
   if (close != -1)
     header.GetArray().RemoveAt(close);
-  return header;
+  return true;
 }
 
 // Reads key lines into the section until a key word is empty or holds '['; the cursor is
@@ -172,8 +173,8 @@ void ZUIniCache::LoadText(const ZUString& inName, const ZUString& inText)
   const ZChar* cursor = inText.GetCString();
   for (;;)
   {
-    ZUString header = ReadSectionHeader(cursor);
-    if (IsEmptyWord(header))
+    ZUString header;
+    if (!ReadSectionHeader(header, cursor))
       break;
     ZUIniSection& section = SetNamed(file.mSections, header);
     ReadSectionValues(section, cursor);

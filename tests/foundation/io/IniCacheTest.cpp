@@ -74,6 +74,8 @@ TEST_F(IniParseTest, SectionsKeysAndValues)
        u"<missing>"},
       {"cut after a key", "[A]\r\nx", u"A", u"x", u""},
       {"unclosed header", "[A\r\nx = 1", u"A", u"x", u"1"},
+      {"empty section name", "[]\r\nx = 1\r\n[B]\r\ny = 2", u"", u"x", u"1"},
+      {"after an empty section name", "[]\r\nx = 1\r\n[B]\r\ny = 2", u"B", u"y", u"2"},
   };
   for (const Case& c : cases)
   {
