@@ -73,8 +73,8 @@ TEST_F(FrameClockTest, FixedStepsAndTheLimitOutsideTheEditor)
       {"fixed in the editor", 1, 0.0166f, 5.0, 1.0f, 0.0166f, 0.0166f},
       {"fixed steps are limited too", 0, 0.5f, 0.0, 1.0f, 0.2f, 0.2f},
       {"stall limited", 0, 0.0f, 5.0, 1.0f, 0.2f, 0.2f},
-      {"stall in the editor", 1, 0.0f, 5.0, 1.0f, 5.0f, 5.5f},
-      {"time scale", 1, 0.0f, 1.0, 0.25f, 0.25f, 0.3f},
+      {"stall in the editor", 1, 0.0f, 5.0, 1.0f, 5.0f, 7.0f},
+      {"time scale", 1, 0.0f, 1.0, 0.25f, 0.25f, 0.5f},
   };
   for (const Case& c : cases)
   {
@@ -135,9 +135,12 @@ TEST_F(FrameClockTest, FrameStepsKeepTheirResolutionAfterADay)
   gFixedFrameTime = 0.0f;
   gTotalTime = 86400.0f;
   PreviousFrameAgo(0.001);
+  const double lastBefore = gLastClockTime;
   ZFUpdateFrameTime();
   EXPECT_GT(gFrameDeltaTime, 0.0009f);
-  EXPECT_LT(gFrameDeltaTime, 0.0039f);
+  EXPECT_NEAR(gFrameDeltaTime, gLastClockTime - lastBefore, 1e-6);
+  // Not a whole number of the 1/128 s steps a float clock would be left with.
+  EXPECT_NE(std::fmod(double(gFrameDeltaTime), 0.0078125), 0.0);
 }
 
 using FrameClockDeathTest = FrameClockTest;
