@@ -3,8 +3,6 @@
 // component that owns one of them replaces its definition here when it lands.
 #include "foundation/object/ObjectModelPending.h"
 
-int32 gIsRunning = 1;
-
 // Container streams: without stream support no container has a stream to read from.
 ZOObject* ZFLoadObjectFromStream(ZOContainer*, ZOObject*, const ZUID&)
 {
