@@ -36,7 +36,9 @@ ZUStream::ZUStream(int32 inMode)
       mIsSameByteOrder(1),
       mStreamHeader(nullptr),
       mStreamInfo(nullptr),
-      mVersion(10)
+      mVersion(10),
+      mIsCorrupt(0),
+      mReadLimit(0xFFFFFFFFu)
 {
 }
 
