@@ -146,9 +146,10 @@ bool ZUStreamInfo::CreateObjectOfRow(int32 inRowNum, int32 inEntryIndex, bool& o
       outRequeued = true;
       return false;
     }
-    ZFShowMessage(u"%ls", u"Tried to find a class but gave up after 1024 cycles. The class might have "
-                          u"been deleted or inappropriately renamed, since it's used in a container.  "
-                          u"Check the log for the name of the class.");
+    ZFShowMessage(u"%ls",
+                  u"Tried to find a class but gave up after 1024 cycles. The class might have "
+                  u"been deleted or inappropriately renamed, since it's used in a container.  "
+                  u"Check the log for the name of the class.");
     ZFPrintf(gTextWriter, u"No class for %ls: the object is not loaded", row.mID.ToString().GetCString());
     return false;
   }
@@ -185,16 +186,17 @@ bool ZUStreamInfo::CreateObjectOfRow(int32 inRowNum, int32 inEntryIndex, bool& o
       outRequeued = true;
       return false;
     }
-    ZFShowMessage(u"%ls", u"Tried to find a template but gave up after 1024 cycles. The template might "
-                          u"have been deleted, even though an instance is present in this sector.  "
-                          u"Check log for more info.");
+    ZFShowMessage(u"%ls",
+                  u"Tried to find a template but gave up after 1024 cycles. The template might "
+                  u"have been deleted, even though an instance is present in this sector.  "
+                  u"Check log for more info.");
   }
 
   // Ready for instancing: the class linked (its layout, for an object inside the class
   // itself), the template linked.
   const uint32 classFlags = theClass->UpdateLinkState(false);
-  const bool isClassReady = (classFlags & EOF_IsLinked) ||
-                            ((classFlags & EOF_IsLayoutLinked) && localContainer == theClass);
+  const bool isClassReady =
+      (classFlags & EOF_IsLinked) || ((classFlags & EOF_IsLayoutLinked) && localContainer == theClass);
   if (!isClassReady || (templateObject && !templateObject->IsLinked()))
   {
     ZFRequeue(inEntryIndex);
@@ -206,8 +208,8 @@ bool ZUStreamInfo::CreateObjectOfRow(int32 inRowNum, int32 inEntryIndex, bool& o
   if (row.mTemplateRowNum == 0 && row.mClassRowNum == row.mLocalContainerRowNum)
     templateArg = ZO_NO_TEMPLATE;
   ZUInstancingMap instancingMap(theClass->mObjectTemplate, 0, 0);
-  ZOObject* object = ZFCreateObject(theClass, row.mID, localContainer, templateArg, &instancingMap,
-                                    row.mRowFlags);
+  ZOObject* object =
+      ZFCreateObject(theClass, row.mID, localContainer, templateArg, &instancingMap, row.mRowFlags);
   if (!object)
     return false;
   mObjectTable[inRowNum - 1].mObject = object;
@@ -250,8 +252,9 @@ bool ZUStreamInfo::ResolveReference(int32 inEntryIndex)
 {
   const ZCLinkEntry entry = sLinkList[inEntryIndex];
   const int32 reference =
-      entry.mIsRowNumber ? *static_cast<int32*>(entry.mReference)
-                         : static_cast<int32>(reinterpret_cast<intptr_t>(*static_cast<void**>(entry.mReference)));
+      entry.mIsRowNumber
+          ? *static_cast<int32*>(entry.mReference)
+          : static_cast<int32>(reinterpret_cast<intptr_t>(*static_cast<void**>(entry.mReference)));
   if (reference == 0)
     return true;
   if (!IsValidRowReference(reference))
@@ -271,8 +274,10 @@ bool ZUStreamInfo::ResolveReference(int32 inEntryIndex)
       if (found && found->mClass == ZOMovedObjectLocator::sClass)
       {
         // A locator is never the object a path names.
-        ZFPrintf(gTextWriter, u"!esotRow.mObject || esotRow.mObject->mClass != ZOMovedObjectLocator::sClass "
-                              u"(%ls): left null", mExternalObjectTable[index].mPath.GetCString());
+        ZFPrintf(gTextWriter,
+                 u"!esotRow.mObject || esotRow.mObject->mClass != ZOMovedObjectLocator::sClass "
+                 u"(%ls): left null",
+                 mExternalObjectTable[index].mPath.GetCString());
         found = nullptr;
       }
       mExternalObjectTable[index].mObject = found;
@@ -362,8 +367,10 @@ void ZFLinkPendingObjects()
     if (putBackInARow > 0 && putBackInARow > sLinkList.GetLength() - sLinkCursor - 1)
     {
       const int32 stuck = sLinkList.GetLength() - sLinkCursor - 1;
-      ZFPrintf(gTextWriter, u"Link pass stopped: %d references wait for objects that never become ready; "
-                            u"they are left null", stuck);
+      ZFPrintf(gTextWriter,
+               u"Link pass stopped: %d references wait for objects that never become ready; "
+               u"they are left null",
+               stuck);
       for (int32 i = sLinkCursor + 1; i < sLinkList.GetLength(); ++i)
       {
         if (!sLinkList[i].mIsRowNumber)
@@ -510,7 +517,7 @@ void ZFClearPostLoadedFlags()
 
 void ZOObject::ClearStreamObjectTableRow()
 {
-  ZOContainer* container = GetAbsoluteContainer();
+  ZOContainer* container = mAbsoluteContainer;
   if (!container || !container->mStream || !container->mStream->HasStreamInfo())
     return;
   ZUStreamInfo* info = container->mStream->mStreamInfo;

@@ -29,6 +29,10 @@ struct ArrayWords
 static_assert(sizeof(ArrayWords) == sizeof(ZUArray<uint8>), "arrays are three words");
 
 const uint8 kMarkBytes[4] = {'Z', 'R', 'T', 'H'};
+
+// Members being read inside one another, on this thread.
+const int32 kMaxReadDepth = 64;
+thread_local int32 sReadDepth = 0;
 const uint8 kSwappedMarkBytes[4] = {'H', 'T', 'R', 'Z'};
 
 bool IsCompactRecord(const ZODataType* inType)
@@ -158,8 +162,7 @@ bool ResizeArrayForRead(ArrayWords* ioArray, ZODataType* inType, int32 inCount)
   if (ioArray->mCount < inCount)
   {
     const int32 from = ioArray->mCount < 0 ? 0 : ioArray->mCount;
-    ZFMemZero(ioArray->mData + static_cast<size_t>(from) * room,
-              static_cast<size_t>(inCount - from) * room);
+    ZFMemZero(ioArray->mData + static_cast<size_t>(from) * room, static_cast<size_t>(inCount - from) * room);
   }
   ioArray->mCount = inCount;
   return true;
@@ -390,14 +393,15 @@ int32 ZUStreamInfo::GetRowReference(ZOObject* inObject)
   // An object of another container: only whole containers and templates kept in templates or
   // classes may be named from outside.
   ZOObject* local = inObject->mLocalContainer;
-  const bool isProper = absoluteContainer == static_cast<ZOObject*>(local) ||
-                        (inObject->IsTemplate() && local &&
-                         (local->IsTemplate() || local->IsOfClass(ZOClass::sClass)));
+  const bool isProper =
+      absoluteContainer == static_cast<ZOObject*>(local) ||
+      (inObject->IsTemplate() && local && (local->IsTemplate() || local->IsOfClass(ZOClass::sClass)));
   if (!isProper)
   {
-    ZFFatalError(u"Crash while saving, due to something improper linked to this sector.\nSaving "
-                 u"sector: %ls, linked to object %ls ",
-                 mContainer ? mContainer->mID.GetName() : u"", inObject->GetFullPath().GetCString());
+    ZFFatalError(
+        u"Crash while saving, due to something improper linked to this sector.\nSaving "
+        u"sector: %ls, linked to object %ls ",
+        mContainer ? mContainer->mID.GetName() : u"", inObject->GetFullPath().GetCString());
     return 0;
   }
   for (int32 i = 0; i < mExternalObjectTable.GetLength(); ++i)
@@ -542,9 +546,8 @@ bool ZUStreamInfo::CheckRows(ZUStream* inStream)
     const bool classOk = version < 4 ? row.mClassID != ZUID::sNullID
                                      : row.mClassRowNum != 0 && IsValidRowReference(row.mClassRowNum);
     // An object cannot be its own container, class or template.
-    const bool refsOk = classOk && row.mClassRowNum != i + 1 &&
-                        IsValidRowReference(row.mTemplateRowNum) && row.mTemplateRowNum != i + 1 &&
-                        IsValidRowReference(row.mLocalContainerRowNum) &&
+    const bool refsOk = classOk && row.mClassRowNum != i + 1 && IsValidRowReference(row.mTemplateRowNum) &&
+                        row.mTemplateRowNum != i + 1 && IsValidRowReference(row.mLocalContainerRowNum) &&
                         row.mLocalContainerRowNum != i + 1;
     if (!refsOk || row.mDataPos < 12 || row.mDataPos >= inStream->GetSize())
     {
@@ -1042,7 +1045,8 @@ static void ZFSerializeElement(ZUStream* inStream, const ZCMemberVar& inMember, 
     case ZODataType::EPDT_Record:
     {
       ZORecord* record = static_cast<ZORecord*>(type);
-      ZFSerializeRecordFunc serializer = record->mSerializeRecord ? record->mSerializeRecord : ZFSerializeRecord;
+      ZFSerializeRecordFunc serializer =
+          record->mSerializeRecord ? record->mSerializeRecord : ZFSerializeRecord;
       serializer(record, inStream, inElement, inTemplateElement);
       break;
     }
@@ -1134,6 +1138,12 @@ void ZCMemberVar::Serialize(ZUStream* inStream, void* inBase, void* inTemplateBa
   // Reading: everything stays inside start + size, which must lie inside what is left.
   if (!inStream->CheckRead(4, u"member size"))
     return;
+  // Records may hold arrays of themselves: stored data must not nest deeper than the stack allows.
+  if (sReadDepth >= kMaxReadDepth)
+  {
+    inStream->SetCorrupt(u"members nested too deeply");
+    return;
+  }
   int32 size = 0;
   inStream->SerializeInt(size);
   if (size < 4 || static_cast<uint64>(start) + static_cast<uint32>(size) > inStream->GetReadLimit())
@@ -1143,6 +1153,7 @@ void ZCMemberVar::Serialize(ZUStream* inStream, void* inBase, void* inTemplateBa
   }
   const uint32 end = start + static_cast<uint32>(size);
   const uint32 outerLimit = inStream->PushReadLimit(end);
+  ++sReadDepth;
 
   int32 count = mArrayCount;
   bool ok = true;
@@ -1152,9 +1163,8 @@ void ZCMemberVar::Serialize(ZUStream* inStream, void* inBase, void* inTemplateBa
     ok = inStream->CheckRead(4, u"element count");
     if (ok)
       inStream->SerializeInt(stored);
-    if (ok && (stored < 0 ||
-               static_cast<uint64>(stored) * MinStoredElementSize(mDataType, version) >
-                   static_cast<uint64>(end - inStream->GetHeadPos())))
+    if (ok && (stored < 0 || static_cast<uint64>(stored) * MinStoredElementSize(mDataType, version) >
+                                 static_cast<uint64>(end - inStream->GetHeadPos())))
     {
       inStream->SetCorrupt(u"element count");
       ok = false;
@@ -1193,4 +1203,5 @@ void ZCMemberVar::Serialize(ZUStream* inStream, void* inBase, void* inTemplateBa
   }
   inStream->PopReadLimit(outerLimit);
   inStream->SetHeadPos(end);
+  --sReadDepth;
 }

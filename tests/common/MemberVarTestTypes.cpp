@@ -20,7 +20,6 @@ ZODataType* ZTFindType(const ZChar* inName)
   return object && object->IsOfClass(ZODataType::sClass) ? static_cast<ZODataType*>(object) : nullptr;
 }
 
-
 void ZTRegisterCurveTypesOnce()
 {
   // The value, curve and user-function records are made by the reflection bootstrap.

@@ -73,6 +73,7 @@ public:
   TempFolder mRoot;
 };
 
+#ifdef ZT_FIXTURE_DIR
 // A hex fixture: bytes as pairs of hex digits, "#" starting a comment to the line's end.
 inline ZTBytes ZTLoadHexFixture(const std::string& inName)
 {
@@ -89,6 +90,7 @@ inline ZTBytes ZTLoadHexFixture(const std::string& inName)
   }
   return bytes;
 }
+#endif
 
 // Where a byte sequence starts in a stream, or -1.
 inline long ZTFindBytes(const ZTBytes& inBytes, const ZTBytes& inPattern, size_t inFrom = 0)

@@ -10,17 +10,17 @@
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
-#define ZTSWAPPED_MEMBERS(X)                                  \
-  X(Member, int32, mInt, ZR_PRIM(Int), 0x0)                   \
-  X(Member, float, mFloat, ZR_PRIM(Float), 0x0)               \
-  X(Member, double, mDouble, ZR_PRIM(Double), 0x0)            \
-  X(Member, int16, mShort, ZR_PRIM(Short), 0x0)               \
-  X(Member, uint8[4], mBytes, ZR_PRIM(Byte), 0x0)             \
-  X(Member, ZUArray<uint8>, mBlock, ZR_PRIM(Byte), 0x0)       \
-  X(Member, ZUString, mNarrow, ZR_PRIM(String), 0x0)          \
-  X(Member, ZUString, mWide, ZR_PRIM(String), 0x0)            \
-  X(Member, ZCVector3, mPlace, ZR_RECORD(ZCVector3), 0x0)     \
-  X(Member, ZUID, mTag, ZR_PRIM(ID), 0x0)                     \
+#define ZTSWAPPED_MEMBERS(X)                              \
+  X(Member, int32, mInt, ZR_PRIM(Int), 0x0)               \
+  X(Member, float, mFloat, ZR_PRIM(Float), 0x0)           \
+  X(Member, double, mDouble, ZR_PRIM(Double), 0x0)        \
+  X(Member, int16, mShort, ZR_PRIM(Short), 0x0)           \
+  X(Member, uint8[4], mBytes, ZR_PRIM(Byte), 0x0)         \
+  X(Member, ZUArray<uint8>, mBlock, ZR_PRIM(Byte), 0x0)   \
+  X(Member, ZUString, mNarrow, ZR_PRIM(String), 0x0)      \
+  X(Member, ZUString, mWide, ZR_PRIM(String), 0x0)        \
+  X(Member, ZCVector3, mPlace, ZR_RECORD(ZCVector3), 0x0) \
+  X(Member, ZUID, mTag, ZR_PRIM(ID), 0x0)                 \
   X(Member, ZUArray<ZOObject*>, mRefs, ZR_CLASS(ZOObject), 0x0)
 
 class ZTSwapped : public ZOObject
@@ -52,8 +52,10 @@ protected:
   {
     ZOContainer* box = static_cast<ZOContainer*>(
         ZFCreateObject(ZOContainer::sClass, ZTUniqueID(u"SwapBox"), nullptr, nullptr, nullptr, 0));
-    ZTSwapped* a = static_cast<ZTSwapped*>(ZFCreateObject(ZTSwapped::sClass, ZUID(u"Swapped_1", 1), box, nullptr, nullptr, 0));
-    ZTSwapped* b = static_cast<ZTSwapped*>(ZFCreateObject(ZTSwapped::sClass, ZUID(u"Swapped_2", 1), box, nullptr, nullptr, 0));
+    ZTSwapped* a = static_cast<ZTSwapped*>(
+        ZFCreateObject(ZTSwapped::sClass, ZUID(u"Swapped_1", 1), box, nullptr, nullptr, 0));
+    ZTSwapped* b = static_cast<ZTSwapped*>(
+        ZFCreateObject(ZTSwapped::sClass, ZUID(u"Swapped_2", 1), box, nullptr, nullptr, 0));
     a->mInt = 0x01020304;
     a->mFloat = -1.25f;
     a->mDouble = 1.0 / 3.0;
@@ -112,10 +114,10 @@ TEST_F(ByteSwapStreamTest, MultiByteValuesAreSwappedAndByteBlocksAreNot)
   ASSERT_NE(RoundTrip(0, swapped), nullptr);
   EXPECT_EQ(ZTBytes(swapped.begin(), swapped.begin() + 4), (ZTBytes{'H', 'T', 'R', 'Z'}));
   EXPECT_EQ(ZTBytes(swapped.begin() + 8, swapped.begin() + 12), (ZTBytes{0, 0, 0, 10}));
-  EXPECT_GE(ZTFindBytes(swapped, {0x01, 0x02, 0x03, 0x04}), 0);      // mInt
-  EXPECT_GE(ZTFindBytes(swapped, {0x11, 0x12, 0x13, 0x14}), 0);      // the fixed byte block
+  EXPECT_GE(ZTFindBytes(swapped, {0x01, 0x02, 0x03, 0x04}), 0);                    // mInt
+  EXPECT_GE(ZTFindBytes(swapped, {0x11, 0x12, 0x13, 0x14}), 0);                    // the fixed byte block
   EXPECT_GE(ZTFindBytes(swapped, {0, 0, 0, 5, 0x21, 0x22, 0x23, 0x24, 0x25}), 0);  // count, block
-  EXPECT_GE(ZTFindBytes(swapped, {0, 0, 0, 3, 'x', 'y', 'z'}), 0);   // narrow string
+  EXPECT_GE(ZTFindBytes(swapped, {0, 0, 0, 3, 'x', 'y', 'z'}), 0);                 // narrow string
   EXPECT_GE(ZTFindBytes(swapped, {0xFF, 0xFF, 0xFF, 0xFE, 0x01, 0x02, 0x03, 0x04}), 0);  // wide units
 
   ZTBytes same;

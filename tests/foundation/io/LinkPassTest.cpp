@@ -17,13 +17,13 @@
 
 static ZOClass* sHittableType = nullptr;
 
-#define ZTLINKNODE_MEMBERS(X)                                          \
-  X(Member, ZOObject*, mNext, ZR_CLASS(ZOObject), 0x0)                 \
-  X(Member, ZUArray<ZOObject*>, mFriends, ZR_CLASS(ZOObject), 0x0)     \
-  X(Member, ZTOther*, mOther, ZR_CLASS(ZTOther), 0x0)                  \
-  X(Member, ZODataType*, mType, ZR_CLASS(ZODataType), 0x0)             \
-  X(Member, ZTIHittable*, mTarget, sHittableType, 0x0)                 \
-  X(Member, int32, mValue, ZR_PRIM(Int), 0x0)                          \
+#define ZTLINKNODE_MEMBERS(X)                                      \
+  X(Member, ZOObject*, mNext, ZR_CLASS(ZOObject), 0x0)             \
+  X(Member, ZUArray<ZOObject*>, mFriends, ZR_CLASS(ZOObject), 0x0) \
+  X(Member, ZTOther*, mOther, ZR_CLASS(ZTOther), 0x0)              \
+  X(Member, ZODataType*, mType, ZR_CLASS(ZODataType), 0x0)         \
+  X(Member, ZTIHittable*, mTarget, sHittableType, 0x0)             \
+  X(Member, int32, mValue, ZR_PRIM(Int), 0x0)                      \
   X(Member, int32, mIsLinkingAtPostLoad, ZR_PRIM(Int), 0x1)
 
 class ZTLinkNode : public ZOObject
@@ -52,21 +52,25 @@ protected:
     {
       sBound = ZOObject::sClass;
       // The interface as a class type (flag 0x80), kept apart from the record of that name.
-      ZOObject* holder = ZFCreateObject(ZOContainer::sClass, ZUID(u"InterfaceTypes", 1), nullptr, nullptr, nullptr, 0);
+      ZOObject* holder =
+          ZFCreateObject(ZOContainer::sClass, ZUID(u"InterfaceTypes", 1), nullptr, nullptr, nullptr, 0);
       holder->SetIsRoot(true);
       sHittableType = ZFCreateClassType(ZUID(u"ZTIHittable", 1), nullptr, holder, 0x80);
       ZFRegisterCodeClass<ZTLinkNode>(u"ZTLinkNode", ZOObject::sClass);
-      ZOObject* outside = ZFCreateObject(ZOContainer::sClass, ZUID(u"Outside", 1), nullptr, nullptr, nullptr, 0);
+      ZOObject* outside =
+          ZFCreateObject(ZOContainer::sClass, ZUID(u"Outside", 1), nullptr, nullptr, nullptr, 0);
       outside->SetIsRoot(true);
-      ZFCreateObject(ZTOther::sClass, ZUID(u"Good_1", 1), outside, ZO_NO_TEMPLATE, nullptr, 0)->SetIsRoot(true);
-      ZFCreateObject(ZTNode::sClass, ZUID(u"Evil_1", 1), outside, ZO_NO_TEMPLATE, nullptr, 0)->SetIsRoot(true);
+      ZFCreateObject(ZTOther::sClass, ZUID(u"Good_1", 1), outside, ZO_NO_TEMPLATE, nullptr, 0)
+          ->SetIsRoot(true);
+      ZFCreateObject(ZTNode::sClass, ZUID(u"Evil_1", 1), outside, ZO_NO_TEMPLATE, nullptr, 0)
+          ->SetIsRoot(true);
     }
   }
 
   ZTLinkNode* Node(ZOContainer* inBox, const ZChar* inID, int32 inValue)
   {
-    ZTLinkNode* node =
-        static_cast<ZTLinkNode*>(ZFCreateObject(ZTLinkNode::sClass, ZUID(inID, 1), inBox, nullptr, nullptr, 0));
+    ZTLinkNode* node = static_cast<ZTLinkNode*>(
+        ZFCreateObject(ZTLinkNode::sClass, ZUID(inID, 1), inBox, nullptr, nullptr, 0));
     node->mValue = inValue;
     return node;
   }
@@ -79,8 +83,8 @@ protected:
     ZTLinkNode* a = Node(box, u"A_1", 1);
     ZTLinkNode* b = Node(box, u"B_1", 2);
     ZTLinkNode* c = Node(box, u"C_1", 3);
-    ZTTarget* target =
-        static_cast<ZTTarget*>(ZFCreateObject(ZTTarget::sClass, ZUID(u"Target_1", 1), box, ZO_NO_TEMPLATE, nullptr, 0));
+    ZTTarget* target = static_cast<ZTTarget*>(
+        ZFCreateObject(ZTTarget::sClass, ZUID(u"Target_1", 1), box, ZO_NO_TEMPLATE, nullptr, 0));
     target->mHitPoints = 77;
     a->mNext = b;
     b->mNext = c;
@@ -207,9 +211,10 @@ TEST_F(LinkPassTest, MissingClassEndsThePassWithoutTheObjects)
   EXPECT_NE(GetObject(ZUID(u"Target_1", 1), box), nullptr);  // other classes still load
   EXPECT_FALSE(ZOObject::IsLinking());
   EXPECT_EQ(sNumPendingRowNumbers, 0);
-  const bool toldTheUser = std::any_of(log.Lines().begin(), log.Lines().end(), [](const std::u16string& line) {
-    return line.find(u"Tried to find a class but gave up after 1024 cycles.") != std::u16string::npos;
-  });
+  const bool toldTheUser = std::any_of(
+      log.Lines().begin(), log.Lines().end(),
+      [](const std::u16string& line)
+      { return line.find(u"Tried to find a class but gave up after 1024 cycles.") != std::u16string::npos; });
   EXPECT_TRUE(toldTheUser);
 }
 
@@ -221,7 +226,8 @@ TEST_F(LinkPassTest, ClassIsLayoutLinkedOnceItsParentsMemberTypesAreLinked)
   ZOClass* parent = ZFCreateClassType(ZTUniqueID(u"LinkParent"), ZOObject::sClass, nullptr, 0);
   ZFAddMemberVar(parent, uint32(sizeof(ZOObject)), u"mPart", part, 0, 1, ZReflMemberOptions());
   ZOClass* child = ZFCreateClassType(ZTUniqueID(u"LinkChild"), parent, nullptr, 0);
-  ZOObject* childTemplate = ZFCreateObject(ZOObject::sClass, ZTUniqueID(u"ChildDefaults"), child, ZO_NO_TEMPLATE, nullptr, 0);
+  ZOObject* childTemplate =
+      ZFCreateObject(ZOObject::sClass, ZTUniqueID(u"ChildDefaults"), child, ZO_NO_TEMPLATE, nullptr, 0);
   child->mObjectTemplate = childTemplate;
 
   // The part's member type still waits in the link list: the part is not linked.

@@ -16,7 +16,7 @@
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
 // The class of the hand-made fixture.
-#define ZTGOLD_MEMBERS(X)                      \
+#define ZTGOLD_MEMBERS(X)                     \
   X(Member, int32, mCount, ZR_PRIM(Int), 0x0) \
   X(Member, ZUString, mName, ZR_PRIM(String), 0x0)
 
@@ -29,9 +29,9 @@ public:
 ZR_DEFINE_CLASS(ZTGold, ZTGOLD_MEMBERS)
 
 // A class with a default template, and a child of it.
-#define ZTTEMPLATED_MEMBERS(X)                 \
-  X(Member, int32, mA, ZR_PRIM(Int), 0x0)     \
-  X(Member, int32, mB, ZR_PRIM(Int), 0x0)     \
+#define ZTTEMPLATED_MEMBERS(X)                  \
+  X(Member, int32, mA, ZR_PRIM(Int), 0x0)       \
+  X(Member, int32, mB, ZR_PRIM(Int), 0x0)       \
   X(Member, ZUString, mC, ZR_PRIM(String), 0x0) \
   X(Member, ZUArray<ZTPair>, mPairs, ZR_RECORD(ZTPair), 0x0)
 
@@ -59,7 +59,8 @@ namespace
 class VectorStream : public ZUMemoryStream
 {
 public:
-  explicit VectorStream(int32 inMode, ZTBytes inBytes = {}) : ZUMemoryStream(inMode), mBytes(std::move(inBytes))
+  explicit VectorStream(int32 inMode, ZTBytes inBytes = {})
+      : ZUMemoryStream(inMode), mBytes(std::move(inBytes))
   {
     mSize = uint32(mBytes.size());
   }
@@ -95,9 +96,9 @@ protected:
       ZFRegisterCodeClass<ZTGold>(u"ZTGold", ZOObject::sClass);
       ZFRegisterCodeClass<ZTTemplated>(u"ZTTemplated", ZOObject::sClass);
       ZFRegisterCodeClass<ZTTemplatedChild>(u"ZTTemplatedChild", ZTTemplated::sClass);
-      ZTTemplated* defaults = static_cast<ZTTemplated*>(ZFCreateObject(
-          ZTTemplated::sClass, ZUID(u"TemplatedDefaults", 1), ZTTemplated::sClass, ZO_NO_TEMPLATE, nullptr,
-          EOF_IsTemplate));
+      ZTTemplated* defaults = static_cast<ZTTemplated*>(
+          ZFCreateObject(ZTTemplated::sClass, ZUID(u"TemplatedDefaults", 1), ZTTemplated::sClass,
+                         ZO_NO_TEMPLATE, nullptr, EOF_IsTemplate));
       defaults->mA = 5;
       defaults->mC = ZUString(u"same");
       ZTTemplated::sClass->mObjectTemplate = defaults;
@@ -174,7 +175,8 @@ TEST_F(StreamFormatGoldenTest, OneObjectIsTheHandMadeFixtureAndReadsBack)
 
 TEST_F(StreamFormatGoldenTest, ChecksumChainsTheRowNamesInOrderWithoutNumbers)
 {
-  auto checksum = [&](std::vector<const ZChar*> inNames) {
+  auto checksum = [&](std::vector<const ZChar*> inNames)
+  {
     ZOContainer* box = NewContainer(u"SumBox");
     std::vector<ZOObject*> objects;
     for (const ZChar* name : inNames)
@@ -285,7 +287,8 @@ TEST_F(StreamFormatGoldenTest, ParentInstanceAsTemplateComparesOnlyTheParentsMem
 TEST_F(StreamFormatGoldenTest, GarbageReferencesAreWrittenAsNull)
 {
   ZOContainer* box = NewContainer(u"GarbageBox");
-  ZTNode* node = static_cast<ZTNode*>(ZFCreateObject(ZTNode::sClass, ZUID(u"Node_1", 1), box, ZO_NO_TEMPLATE, nullptr, 0));
+  ZTNode* node = static_cast<ZTNode*>(
+      ZFCreateObject(ZTNode::sClass, ZUID(u"Node_1", 1), box, ZO_NO_TEMPLATE, nullptr, 0));
   ZOObject* dead = ZFCreateObject(ZTOther::sClass, ZUID(u"Dead_1", 1), box, ZO_NO_TEMPLATE, nullptr, 0);
   node->mPlainRef = dead;
   dead->SetIsGarbage(true);
@@ -380,7 +383,8 @@ TEST_F(StreamFormatGoldenTest, ArrayCountsBeyondTheMemberAreRefused)
 {
   ZTestLogCapture log;
   ZOContainer* box = NewContainer(u"ArrayBox");
-  ZTNode* node = static_cast<ZTNode*>(ZFCreateObject(ZTNode::sClass, ZUID(u"Node_1", 1), box, ZO_NO_TEMPLATE, nullptr, 0));
+  ZTNode* node = static_cast<ZTNode*>(
+      ZFCreateObject(ZTNode::sClass, ZUID(u"Node_1", 1), box, ZO_NO_TEMPLATE, nullptr, 0));
   for (int32 v : {11, 22, 33})
     node->mValues.Append(v);
   const ZTBytes written = mFiles.Write(box, {node});
@@ -396,6 +400,81 @@ TEST_F(StreamFormatGoldenTest, ArrayCountsBeyondTheMemberAreRefused)
     ZTNode* back = DynamicCast<ZTNode>(GetObject(ZUID(u"Node_1", 1), container));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->mValues.GetLength(), count == 3 ? 3 : 0);
+  }
+}
+}  // namespace
+
+namespace
+{
+// A stream on bytes with the file streams' member headers and its own ID-string table.
+class HeaderVectorStream : public VectorStream
+{
+public:
+  using VectorStream::VectorStream;
+  ZCMemberVar* ReadMemberVarHeader(ZORecord* inRecord, int32 inStartIndex, ZORecord* inStartRecord) override
+  {
+    ZUID id;
+    SerializeID(id, 0);
+    return IsCorrupt() ? nullptr : inRecord->FindMemberVarFrom(id, inStartIndex, inStartRecord);
+  }
+};
+
+// One level of a record that holds an array of itself: member count 1, member 0 with one
+// element, which is the next level.
+void AppendLevel(ZTBytes& ioBytes, int32 inLevelsLeft)
+{
+  auto i32 = [&](int32 inValue)
+  {
+    for (int i = 0; i < 4; ++i)
+      ioBytes.push_back(uint8(uint32(inValue) >> (8 * i)));
+  };
+  i32(inLevelsLeft > 0 ? 1 : 0);
+  if (inLevelsLeft == 0)
+    return;
+  ioBytes.push_back(0);
+  ioBytes.push_back(0);
+  const size_t sizeAt = ioBytes.size();
+  i32(0);
+  i32(1);
+  AppendLevel(ioBytes, inLevelsLeft - 1);
+  const int32 size = int32(ioBytes.size() - sizeAt);
+  std::memcpy(ioBytes.data() + sizeAt, &size, 4);
+}
+
+void FreeLevels(ZUArray<uint8>& ioArray)
+{
+  if (ioArray.mData)
+    FreeLevels(*reinterpret_cast<ZUArray<uint8>*>(ioArray.mData));
+  ZFFree(ioArray.mData);
+  ioArray.mData = nullptr;
+  ioArray.mCount = ioArray.mCapacity = 0;
+}
+
+TEST_F(StreamFormatGoldenTest, NestingIsBoundedWhereRecordsHoldThemselves)
+{
+  ZTestLogCapture log;
+  ZORecord* tree = ZFCreateRecordType(ZTUniqueID(u"TreeRecord"), nullptr, nullptr, 0);
+  ZFAddMemberVar(tree, 0, u"mChildren", tree, 0, 0, ZReflMemberOptions());
+  tree->CalcSize();
+  ASSERT_EQ(tree->mSize, 16u);
+  for (int32 levels : {20, 10000})
+  {
+    SCOPED_TRACE(levels);
+    ZTBytes bytes;
+    AppendLevel(bytes, levels);
+    HeaderVectorStream in(ZUStream::EM_Input, bytes);
+    in.mStreamInfo = new ZUStreamInfo(&in, nullptr);
+    in.mStreamInfo->mIDStrings.Append(ZUString(u"mChildren"));
+    ZUArray<uint8> root;
+    ZFSerializeRecord(tree, &in, &root, nullptr);
+    EXPECT_EQ(in.IsCorrupt(), levels > 64);
+    int32 depth = 0;
+    for (ZUArray<uint8>* level = &root; level->mData; level = reinterpret_cast<ZUArray<uint8>*>(level->mData))
+      ++depth;
+    EXPECT_EQ(depth, levels > 64 ? 64 : levels);
+    FreeLevels(root);
+    delete in.mStreamInfo;
+    in.mStreamInfo = nullptr;
   }
 }
 }  // namespace

@@ -15,12 +15,12 @@
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
-#define ZTVERSIONED_MEMBERS(X)                                   \
-  X(Member, int32, mCount, ZR_PRIM(Int), 0x0)                    \
-  X(Member, ZUString, mName, ZR_PRIM(String), 0x0)               \
-  X(Member, ZCVector3, mPlace, ZR_RECORD(ZCVector3), 0x0)        \
-  X(Member, int32[3], mSlots, ZR_PRIM(Int), 0x0)                 \
-  X(Member, ZCEulerRot, mTurn, ZR_RECORD(ZCEulerRot), 0x0)       \
+#define ZTVERSIONED_MEMBERS(X)                             \
+  X(Member, int32, mCount, ZR_PRIM(Int), 0x0)              \
+  X(Member, ZUString, mName, ZR_PRIM(String), 0x0)         \
+  X(Member, ZCVector3, mPlace, ZR_RECORD(ZCVector3), 0x0)  \
+  X(Member, int32[3], mSlots, ZR_PRIM(Int), 0x0)           \
+  X(Member, ZCEulerRot, mTurn, ZR_RECORD(ZCEulerRot), 0x0) \
   X(Member, int32, mAfter, ZR_PRIM(Int), 0x0)
 
 class ZTVersioned : public ZOObject

@@ -33,11 +33,16 @@ TEST_F(BootstrapTest, BuiltInRecordsHaveTheCompiledSizes)
     uint32 size;
     int32 memberCount;
   } cases[] = {
-      {u"ZCVector2", ZCVector2::sRecord, 8, 2},       {u"ZCVector3", ZCVector3::sRecord, 12, 3},
-      {u"ZCVector4", ZCVector4::sRecord, 16, 4},      {u"ZCIntVector4", ZCIntVector4::sRecord, 16, 4},
-      {u"ZCEulerRot", ZCEulerRot::sRecord, 12, 3},    {u"ZCMatrix", ZCMatrix::sRecord, 64, 1},
-      {u"ZCRect", ZCRect::sRecord, 16, 2},            {u"ZCFloatColor", ZCFloatColor::sRecord, 16, 4},
-      {u"ZCByteColor", ZCByteColor::sRecord, 4, 4},   {u"ZCQuat", ZCQuat::sRecord, 16, 4},
+      {u"ZCVector2", ZCVector2::sRecord, 8, 2},
+      {u"ZCVector3", ZCVector3::sRecord, 12, 3},
+      {u"ZCVector4", ZCVector4::sRecord, 16, 4},
+      {u"ZCIntVector4", ZCIntVector4::sRecord, 16, 4},
+      {u"ZCEulerRot", ZCEulerRot::sRecord, 12, 3},
+      {u"ZCMatrix", ZCMatrix::sRecord, 64, 1},
+      {u"ZCRect", ZCRect::sRecord, 16, 2},
+      {u"ZCFloatColor", ZCFloatColor::sRecord, 16, 4},
+      {u"ZCByteColor", ZCByteColor::sRecord, 4, 4},
+      {u"ZCQuat", ZCQuat::sRecord, 16, 4},
       {u"ZCUserFunctionParam", ZCUserFunctionParam::sRecord, 24, 2},
       {u"ZCParamBlock", ZCParamBlock::sRecord, 0, 0},
   };
@@ -136,7 +141,7 @@ TEST_F(BootstrapTest, ClassOfClassesIsItsOwnClassAndEverythingIsARoot)
 
   // Everything the bootstrap made is a root (other tests may have added objects since).
   ZOObject* const made[] = {ZCQuat::sRecord, ZCVector2::sRecord, TypeNamed(u"ZCZCRectUserFunction"),
-                           TypeNamed(u"EInterpolationType"), ZOMovedObjectLocator::sClass};
+                            TypeNamed(u"EInterpolationType"), ZOMovedObjectLocator::sClass};
   for (ZOObject* object : made)
   {
     EXPECT_TRUE(object->IsAnyFlags(EOF_IsRoot));
