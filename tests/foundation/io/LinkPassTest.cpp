@@ -263,3 +263,42 @@ TEST_F(LinkPassTest, RecordThatNamesItselfIsCheckedOnce)
   EXPECT_TRUE(self->IsAnyFlags(EOF_IsLinked));
 }
 }  // namespace
+
+namespace
+{
+int sOverrideCalls = 0;
+void ZTCountingSerializer(ZORecord* inRecord, ZUStream* inStream, void* inBase, void* inTemplate)
+{
+  ++sOverrideCalls;
+  ZFSerializeRecord(inRecord, inStream, inBase, inTemplate);
+}
+
+TEST_F(LinkPassTest, LoadedRecordTypeTakesItsRegisteredSerializerOnce)
+{
+  ZOContainer* box = static_cast<ZOContainer*>(
+      ZFCreateObject(ZOContainer::sClass, ZTUniqueID(u"TypeBox"), nullptr, nullptr, nullptr, 0));
+  const ZUID recordID = ZTUniqueID(u"StoredShader");
+  ZORecord* record = ZFCreateRecordType(recordID, nullptr, box, 0);
+  ZFAddMemberVar(record, 0, u"mSpeed", ZR_PRIM(Float), 0, 1, ZReflMemberOptions().Comment(u"how fast"));
+  ZFAddMemberVar(record, 8, u"mLinks", ZR_CLASS(ZOObject), 0, 0, ZReflMemberOptions());
+  record->CalcSize();
+  const ZTBytes bytes = mFiles.Write(box, {record});
+
+  // The hook a later subsystem fills before its types are loaded.
+  sSerializeRecordOverrides.Set(recordID, ZTCountingSerializer);
+  ZOContainer* read = mFiles.Read(bytes, ZTUniqueID(u"TypeRead"));
+  ASSERT_NE(read, nullptr);
+  ZORecord* loaded = DynamicCast<ZORecord>(GetObject(recordID, read));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->mSerializeRecord, ZTCountingSerializer);
+  EXPECT_FALSE(sSerializeRecordOverrides.Contains(recordID));
+  ASSERT_EQ(loaded->mMemberVars.GetLength(), 2);
+  EXPECT_EQ(loaded->mMemberVars[0].mID, ZUID(u"mSpeed", 1));
+  EXPECT_EQ(loaded->mMemberVars[0].mDataType, ZR_PRIM(Float));
+  EXPECT_EQ(loaded->mMemberVars[0].mComment, u"how fast");
+  EXPECT_EQ(loaded->mMemberVars[1].mDataType, ZR_CLASS(ZOObject));
+  EXPECT_EQ(loaded->mMemberVars[1].mArrayCount, 0);
+  EXPECT_EQ(loaded->mSize, 24u);
+  EXPECT_TRUE(loaded->IsLinked());
+}
+}  // namespace
