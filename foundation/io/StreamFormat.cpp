@@ -200,16 +200,10 @@ void ZUStream::SetCorrupt(const ZChar* inWhat)
   mIsCorrupt = 1;
 }
 
-bool ZUStream::CheckRead(uint64 inBytes, const ZChar* inWhat)
+bool ZUStream::FailRead(const ZChar* inWhat)
 {
-  if (mIsCorrupt)
-    return false;
-  if (static_cast<uint64>(mHeadPos) + inBytes > GetReadLimit())
-  {
-    SetCorrupt(inWhat);
-    return false;
-  }
-  return true;
+  SetCorrupt(inWhat);
+  return false;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -80,7 +80,14 @@ public:
   // Bounded reading of outside data: every count, size and position is checked against what
   // is left before the stream (or the member being read) ends. A failed check marks the
   // stream corrupt; a corrupt stream reads nothing more.
-  bool CheckRead(uint64 inBytes, const ZChar* inWhat);
+  bool CheckRead(uint64 inBytes, const ZChar* inWhat)
+  {
+    if (!mIsCorrupt && static_cast<uint64>(mHeadPos) + inBytes <= GetReadLimit())
+      return true;
+    return FailRead(inWhat);
+  }
+  // Marks the stream corrupt (once logged) and answers false.
+  bool FailRead(const ZChar* inWhat);
   void SetCorrupt(const ZChar* inWhat);
   bool IsCorrupt() const { return mIsCorrupt != 0; }
   uint32 GetReadLimit() const { return mReadLimit < mSize ? mReadLimit : mSize; }
@@ -103,8 +110,25 @@ public:
   int32 mVersion;
   int32 mIsCorrupt;
   uint32 mReadLimit;
+  // An input stream that holds stream bytes in memory shows them here (positions
+  // [mWindowStart, mWindowEnd)), so typed reads inside them copy straight from memory.
+  const uint8* mWindow;
+  uint32 mWindowStart;
+  uint32 mWindowEnd;
 
 private:
+  bool CopyFromWindow(void* outData, uint32 inLength)
+  {
+    if (!mWindow || mHeadPos < mWindowStart ||
+        static_cast<uint64>(mHeadPos - mWindowStart) + inLength > mWindowEnd - mWindowStart)
+      return false;
+    const uint8* from = mWindow + (mHeadPos - mWindowStart);
+    uint8* to = static_cast<uint8*>(outData);
+    for (uint32 i = 0; i < inLength; ++i)
+      to[i] = from[i];
+    mHeadPos += inLength;
+    return true;
+  }
   // Moves a 2- or 4-byte value, swapping a copy on the way out and the value in place on
   // the way in when the stored order differs.
   void SerializeSwapped(void* ioValue, uint32 inLength);

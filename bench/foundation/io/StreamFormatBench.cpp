@@ -226,3 +226,49 @@ void BM_LinkPass(benchmark::State& state)
 }
 BENCHMARK(BM_LinkPass)->Unit(benchmark::kMicrosecond);
 }  // namespace
+
+namespace
+{
+// The decoding alone: every object's stored members read over an existing object of its
+// class (no creation, no link pass; the queued references are dropped).
+void BM_StreamDecode(benchmark::State& state)
+{
+  Fixture& fixture = GetFixture();
+  fixture.mFiles.mRoot.Write("bench-decode.zo", std::string(fixture.mBytes.begin(), fixture.mBytes.end()));
+  const std::u16string path = Wide(fixture.mFiles.mRoot / "bench-decode.zo");
+  ZOContainer* box = static_cast<ZOContainer*>(
+      ZFCreateObject(ZOContainer::sClass, NewContainerID(), nullptr, nullptr, nullptr, 0));
+  ZUFileInputStream* in = new ZUFileInputStream(ZFWinOpenFileForReading(path.c_str()), path.c_str());
+  in->OpenObjectStream(box);
+  ZUStreamInfo* info = in->mStreamInfo;
+  std::vector<ZBStreamObject*> scratch;
+  for (int i = 0; i < kNumObjects; ++i)
+    scratch.push_back(static_cast<ZBStreamObject*>(
+        ZFCreateObject(ZBStreamObject::sClass, ZUID::sNullID, nullptr, ZO_NO_TEMPLATE, nullptr, 0)));
+  for (auto _ : state)
+  {
+    for (int i = 0; i < kNumObjects; ++i)
+    {
+      in->SetHeadPos(info->mObjectTable[i].mDataPos);
+      scratch[i]->Serialize(in);
+    }
+    state.PauseTiming();
+    sLinkList.Clear(0);
+    state.ResumeTiming();
+  }
+  if (in->IsCorrupt() || scratch[5]->mI0 != 5)
+    state.SkipWithError("decoding failed");
+  for (ZBStreamObject* object : scratch)
+  {
+    object->mNext = nullptr;
+    object->mOther = nullptr;
+    object->SetIsGarbage(true);
+  }
+  in->CloseObjectStream();
+  delete in;
+  box->SetIsGarbage(true);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fixture.mBytes.size()));
+  state.SetItemsProcessed(int64_t(state.iterations()) * kNumObjects);
+}
+BENCHMARK(BM_StreamDecode)->Unit(benchmark::kMillisecond);
+}  // namespace
