@@ -302,3 +302,31 @@ TEST_F(LinkPassTest, LoadedRecordTypeTakesItsRegisteredSerializerOnce)
   EXPECT_TRUE(loaded->IsLinked());
 }
 }  // namespace
+
+namespace
+{
+TEST_F(LinkPassTest, EntryThatCanNeverBeResolvedEndsThePass)
+{
+  ZTestLogCapture log;
+  // The object's container is an external row whose path names nothing: it can never load.
+  ZTBytes bytes = ZTLoadHexFixture("one_object.hex");
+  bytes[75] = 0xFF;  // local container -1
+  bytes[76] = 0xFF;
+  bytes[93] = 'X';  // "ZTGold" -> "ZTGolX"
+  ZOContainer* box = mFiles.Open(bytes, ZTUniqueID(u"NeverBox"));
+  ASSERT_NE(box, nullptr);
+  int32 row = 1;
+  ZOObject* waiting = reinterpret_cast<ZOObject*>(intptr_t(1));
+  box->mStream->mStreamInfo->QueueRowReference(&row);
+  box->mStream->mStreamInfo->QueueReference(&waiting, nullptr);
+  ZFLinkPendingObjects();
+  EXPECT_FALSE(ZOObject::IsLinking());
+  EXPECT_EQ(sLinkList.GetLength(), 0);
+  EXPECT_EQ(waiting, nullptr);  // never left holding a row number
+  const bool logged = std::any_of(log.Lines().begin(), log.Lines().end(),
+                                  [](const std::u16string& line)
+                                  { return line.find(u"Link pass stopped") != std::u16string::npos; });
+  EXPECT_TRUE(logged);
+  ZTStreamFiles::Close(box);
+}
+}  // namespace
