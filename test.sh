@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the tests with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test. Exits non-zero on any failure.
+# Installs what is missing, checks the layout rules, builds the tests with AddressSanitizer
+# and UndefinedBehaviorSanitizer, and runs every test. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 ./scripts/install-deps.sh
+
+# Module boundaries first: a wrong include fails in a second, before any build.
+./scripts/check-layout.sh
 
 BUILD_DIR=${BUILD_DIR:-build-test}
 JOBS=${JOBS:-$(nproc)}

@@ -14,6 +14,11 @@ PACKAGES=(
   libgmock-dev
   libbenchmark-dev
   zlib1g-dev
+  glslang-dev
+  glslang-tools
+  spirv-tools
+  libspirv-cross-c-shared-dev
+  libstb-dev
   clang-14
   libclang-rt-14-dev
 )

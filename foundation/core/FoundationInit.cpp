@@ -7,6 +7,7 @@
 #include "foundation/core/LogWriters.h"
 #include "foundation/core/PlatformThreadManager.h"
 #include "foundation/core/ZUID.h"
+#include "foundation/io/IniCache.h"
 #include "foundation/io/PlatformFileManager.h"
 #include "foundation/math/TrigTables.h"
 #include "foundation/math/ZarnithConstants.h"
@@ -34,6 +35,8 @@ void ZFInitFoundation(const ZChar* inCommandLine, const ZChar* inGameName)
   ZFCreateFileManager(inGameName);
   InitLogs();
   ZFPrintf(gTextWriter, u"[%f] InitLogs() done", double(ZFGetTimeFloat()));
+  gIniCache.LoadConfigFolder(ZFGetPlatformLanguage());
+  ZFPrintf(gTextWriter, u"[%f] ini files loaded", double(ZFGetTimeFloat()));
 }
 
 void ZFShutdownFoundation()

@@ -14,7 +14,8 @@ extern int32 gDeferPostLoad;
 
 // Runs once on the main thread before anything else of the engine: the platform clock, the
 // CRC and angle tables with the random seed, the identifier table, the thread manager, the
-// file manager (set up with the game module's name, which the program gives) and the logs.
+// file manager (set up with the game module's name, which the program gives), the logs and the
+// ini files of the platform's language.
 void ZFInitFoundation(const ZChar* inCommandLine, const ZChar* inGameName);
 
 // The reverse, at process end.

@@ -11,9 +11,6 @@
 
 #include <vector>
 
-// Total game time in seconds, advanced by the frame clock; the debugger writer stamps lines with it.
-float gTotalTime = 0.0f;
-
 namespace
 {
 constexpr int32 kLineChunk = 1024;

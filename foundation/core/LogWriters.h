@@ -50,8 +50,8 @@ public:
 // console writer), or the command line holds "compile" without "worryfree".
 int ZFWantsConsoleLog();
 
-// Frame clock in seconds (advanced by the main loop); the debugger writer prints it.
-extern float gTotalTime;
+// gTotalTime, which the debugger writer prints, belongs to the frame clock.
+#include "foundation/core/FrameClock.h"
 
 // Builds gTextWriter: the debugger or console writer, then the first run log that opens.
 void InitLogs();

@@ -6,6 +6,9 @@
 #include "foundation/core/Array.h"
 #include "foundation/core/ZarnithTypes.h"
 
+struct ZCByteColor;
+class ZUTextExpanderNode;
+
 class ZUString
 {
 public:
@@ -79,6 +82,40 @@ public:
   int32 ReplaceChar(ZChar inFrom, ZChar inTo);
   // Decimal value of the text (leading whitespace, sign); 0 without characters.
   int32 ToInt() const;
+
+  // ---- Text files and key-value parsing (foundation/io/TextFile.cpp) ----
+
+  // The file's whole text: UTF-16 after a byte-order mark of either order (with an even rest),
+  // else one character per byte. A file that cannot be opened is logged and gives "".
+  // An empty file leaves the string as it was.
+  void LoadFromFile(const ZChar* inFileName);
+  // Writes the text as the file's whole content, one byte per character unless inForceUnicode
+  // is set or a character is above 255 (then FF FE and UTF-16LE). False when the file could
+  // not be created; nothing is written then.
+  bool SaveToFile(const ZChar* inFileName, int32 inForceUnicode) const;
+  // The value after the first occurrence of inKey anywhere in the text (no word boundary),
+  // optional whitespace and '='; the default, or an empty result, when there is none.
+  float GetFloatForKey(const ZChar* inKey, float inDefault) const;
+  int32 GetIntForKey(const ZChar* inKey, int32 inDefault, int32 inBase) const;
+  // inStopAtCloser 1: up to whitespace or '>', '}', ']'; 0: up to the next line feed.
+  ZUString& GetValueForKey(ZUString& outValue, const ZChar* inKey, int32 inStopAtCloser) const;
+  // Up to four comma-separated components (red, green, blue, alpha); alpha defaults to 255.
+  ZCByteColor& GetColorForKey(ZCByteColor& outColor, const ZChar* inKey) const;
+  // Name of the tag the text starts with ("<name" or "</name"); "" for any other text.
+  ZUString& GetTagName(ZUString& outName) const;
+  // The text without its '<...>' tokens.
+  ZUString& StripTags(ZUString& outText) const;
+  // After / before the last '.'.
+  ZUString& GetExtension(ZUString& outExtension) const;
+  ZUString& RemoveExtension(ZUString& outText) const;
+  // Appends the non-empty pieces between occurrences of inDelimiter.
+  void Split(ZUArray<ZUString>& outPieces, const ZChar* inDelimiter) const;
+  // 1 when a character is above 255.
+  int32 HasWideChars() const;
+  // Inserts inCount zero characters before inIndex (at most the terminator's index).
+  void InsertZeroed(int32 inIndex, int32 inCount);
+  // Rebuilds the node's children from this text (foundation/io/TextExpander.cpp).
+  void ParseIntoTextExpanderNode(ZUTextExpanderNode& ioNode, int32 inDepth) const;
 
   // The three words, for code that handles strings as character arrays.
   ZUArray<ZChar>& GetArray() { return mChars; }

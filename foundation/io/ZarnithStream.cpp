@@ -36,7 +36,12 @@ ZUStream::ZUStream(int32 inMode)
       mIsSameByteOrder(1),
       mStreamHeader(nullptr),
       mStreamInfo(nullptr),
-      mVersion(10)
+      mVersion(10),
+      mIsCorrupt(0),
+      mReadLimit(0xFFFFFFFFu),
+      mWindow(nullptr),
+      mWindowStart(0),
+      mWindowEnd(0)
 {
 }
 
@@ -58,7 +63,8 @@ void ZUStream::SerializeSwapped(void* ioValue, uint32 inLength)
 {
   if (mIsSameByteOrder)
   {
-    SerializeBytes(ioValue, inLength);
+    if (!IsInput() || !CopyFromWindow(ioValue, inLength))
+      SerializeBytes(ioValue, inLength);
     return;
   }
   uint8* bytes = static_cast<uint8*>(ioValue);
@@ -72,7 +78,8 @@ void ZUStream::SerializeSwapped(void* ioValue, uint32 inLength)
   }
   else
   {
-    SerializeBytes(bytes, inLength);
+    if (!CopyFromWindow(bytes, inLength))
+      SerializeBytes(bytes, inLength);
     ReverseBytes(bytes, inLength);
   }
 }
@@ -267,6 +274,9 @@ void ZUFileInputStream::ReleaseBuffers()
   mBuffer = nullptr;
   mBufferStart = 0;
   mBufferLength = 0;
+  mWindow = nullptr;
+  mWindowStart = 0;
+  mWindowEnd = 0;
 }
 
 void ZUFileInputStream::RefillBuffer(uint32 inNeeded)
@@ -276,6 +286,9 @@ void ZUFileInputStream::RefillBuffer(uint32 inNeeded)
   ZFAssert(ZFSSeek( mFile, mBufferStart, EFSF_SEEK_SET, &newPos ));
   ZFAssert(ZFSRead( mFile, mBuffer, ( 512 * 1024 ), &lengthRead ));
   mBufferLength = uint32(lengthRead);
+  mWindow = mBuffer;
+  mWindowStart = mBufferStart;
+  mWindowEnd = mBufferStart + mBufferLength;
 
   // A head beyond the size seen at opening expects nothing more than the request.
   uint32 fileHasFromStart = mSize > mBufferStart ? mSize - mBufferStart : 0;
@@ -301,7 +314,16 @@ void ZUFileInputStream::SerializeBytes(void* ioData, uint32 inLength)
     uint32 inside = mBufferLength - offset;
     if (inLength <= inside)
     {
-      std::memcpy(out, mBuffer + offset, inLength);
+      // Typed values are a few bytes: no library call for them.
+      if (inLength <= 8)
+      {
+        for (uint32 i = 0; i < inLength; ++i)
+          out[i] = mBuffer[offset + i];
+      }
+      else
+      {
+        std::memcpy(out, mBuffer + offset, inLength);
+      }
     }
     else
     {

@@ -11,6 +11,9 @@ class ZUStreamHeader;
 class ZUStreamInfo;
 class ZORecord;
 class ZCMemberVar;
+class ZOObject;
+class ZOContainer;
+class ZUID;
 
 class ZUStream
 {
@@ -32,6 +35,10 @@ public:
   virtual uint32 SetHeadPos(uint32 inHeadPos) = 0;
   virtual void SerializeBytes(void* ioData, uint32 inLength) = 0;
   virtual void Flush() {}
+  // An identifier (and its number when asked for); an object reference. The object-data
+  // encodings of StreamFormat.cpp; packet streams replace them with their own.
+  virtual void SerializeID(ZUID& ioID, int32 inWithNumber);
+  virtual void SerializeObjectReference(ZOObject*& ioObject);
   virtual ZCMemberVar* ReadMemberVarHeader(ZORecord* inRecord, int32 inStartIndex, ZORecord* inStartRecord);
   virtual void WriteMemberVarHeader(ZORecord* inRecord, ZCMemberVar* inMember);
   virtual void Close() {}
@@ -58,6 +65,41 @@ public:
   void SetVersion(int32 inVersion) { mVersion = inVersion; }
   void SetSameByteOrder(int32 inIsSameByteOrder) { mIsSameByteOrder = inIsSameByteOrder; }
   bool HasStreamInfo() const { return mStreamInfo != nullptr; }
+  // The layout checksum of the object data (0 without stream info).
+  uint32 GetStreamChecksum() const;
+
+  // Object data (StreamFormat.cpp). Opening for reading is false, with the stream left
+  // without object data, when the header or the tables are not sound.
+  bool OpenObjectStream(ZOContainer* inContainer);
+  void CloseObjectStream();
+  int32 AddObject(ZOObject* inObject);
+  void ComputeChecksum();
+  // Loads every top-level object of the stream through one link pass (ContainerIOHelp.cpp).
+  void LinkAllObjects();
+
+  // Bounded reading of outside data: every count, size and position is checked against what
+  // is left before the stream (or the member being read) ends. A failed check marks the
+  // stream corrupt; a corrupt stream reads nothing more.
+  bool CheckRead(uint64 inBytes, const ZChar* inWhat)
+  {
+    if (!mIsCorrupt && static_cast<uint64>(mHeadPos) + inBytes <= GetReadLimit())
+      return true;
+    return FailRead(inWhat);
+  }
+  // Marks the stream corrupt (once logged) and answers false.
+  bool FailRead(const ZChar* inWhat);
+  void SetCorrupt(const ZChar* inWhat);
+  bool IsCorrupt() const { return mIsCorrupt != 0; }
+  uint32 GetReadLimit() const { return mReadLimit < mSize ? mReadLimit : mSize; }
+  // Narrows the readable end to inEnd (never widens it); returns the limit to restore.
+  uint32 PushReadLimit(uint32 inEnd)
+  {
+    const uint32 outer = mReadLimit;
+    if (inEnd < mReadLimit)
+      mReadLimit = inEnd;
+    return outer;
+  }
+  void PopReadLimit(uint32 inOuter) { mReadLimit = inOuter; }
 
   int32 mMode;
   uint32 mSize;
@@ -66,8 +108,27 @@ public:
   ZUStreamHeader* mStreamHeader;
   ZUStreamInfo* mStreamInfo;
   int32 mVersion;
+  int32 mIsCorrupt;
+  uint32 mReadLimit;
+  // An input stream that holds stream bytes in memory shows them here (positions
+  // [mWindowStart, mWindowEnd)), so typed reads inside them copy straight from memory.
+  const uint8* mWindow;
+  uint32 mWindowStart;
+  uint32 mWindowEnd;
 
 private:
+  bool CopyFromWindow(void* outData, uint32 inLength)
+  {
+    if (!mWindow || mHeadPos < mWindowStart ||
+        static_cast<uint64>(mHeadPos - mWindowStart) + inLength > mWindowEnd - mWindowStart)
+      return false;
+    const uint8* from = mWindow + (mHeadPos - mWindowStart);
+    uint8* to = static_cast<uint8*>(outData);
+    for (uint32 i = 0; i < inLength; ++i)
+      to[i] = from[i];
+    mHeadPos += inLength;
+    return true;
+  }
   // Moves a 2- or 4-byte value, swapping a copy on the way out and the value in place on
   // the way in when the stored order differs.
   void SerializeSwapped(void* ioValue, uint32 inLength);
@@ -115,6 +176,8 @@ public:
 
   void ReleaseBuffers() override;
   void SerializeBytes(void* ioData, uint32 inLength) override;
+  // A member's identifier, and the member of that name in the record chain (null: unknown).
+  ZCMemberVar* ReadMemberVarHeader(ZORecord* inRecord, int32 inStartIndex, ZORecord* inStartRecord) override;
 
   uint8* mBuffer;
   uint32 mBufferStart;
@@ -137,6 +200,7 @@ public:
   void Flush() override;
   // Writes the window out before the file is closed, so nothing written is lost.
   void Close() override;
+  void WriteMemberVarHeader(ZORecord* inRecord, ZCMemberVar* inMember) override;
 
   uint8* mBuffer;
   uint32 mBufferStart;

@@ -10,6 +10,8 @@
 // integers with 65536 units per turn; only their low 16 bits are used.
 #pragma once
 
+class ZORecord;
+
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/ZarnithTypes.h"
 
@@ -137,6 +139,8 @@ float ZFGetStandardDeviation(const ZUArray<float>& inValues);
 
 struct ZCVector2
 {
+  // The record type the reflection bootstrap registers for this structure.
+  static ZORecord* sRecord;
   float mX;
   float mY;
 
@@ -153,6 +157,8 @@ struct ZCVector2
 
 struct ZCVector3
 {
+  // The record type the reflection bootstrap registers for this structure.
+  static ZORecord* sRecord;
   float mX;
   float mY;
   float mZ;
@@ -290,6 +296,8 @@ ZCVector3& ZFRandomVector(ZCVector3& outVector, ZCVector3 inA, ZCVector3 inB);
 
 struct ZCVector4
 {
+  // The record type the reflection bootstrap registers for this structure.
+  static ZORecord* sRecord;
   float mX;
   float mY;
   float mZ;
@@ -310,6 +318,8 @@ struct ZCIntVector2
 
 struct ZCIntVector4
 {
+  // The record type the reflection bootstrap registers for this structure.
+  static ZORecord* sRecord;
   int32 mX;
   int32 mY;
   int32 mZ;
@@ -321,6 +331,8 @@ struct ZCIntVector4
 
 struct ZCRect
 {
+  // The record type the reflection bootstrap registers for this structure.
+  static ZORecord* sRecord;
   ZCVector2 mTopLeft;
   ZCVector2 mBottomRight;
 
@@ -347,6 +359,8 @@ struct ZCRect
 
 struct ZCByteColor
 {
+  // The record type the reflection bootstrap registers for this structure.
+  static ZORecord* sRecord;
   uint8 mR;
   uint8 mG;
   uint8 mB;
@@ -358,6 +372,8 @@ struct ZCByteColor
 
 struct ZCFloatColor
 {
+  // The record type the reflection bootstrap registers for this structure.
+  static ZORecord* sRecord;
   float mR;
   float mG;
   float mB;

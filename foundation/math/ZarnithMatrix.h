@@ -5,6 +5,8 @@
 // are used.
 #pragma once
 
+class ZORecord;
+
 #include "foundation/math/ZarnithMath.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -12,6 +14,8 @@
 
 struct ZCQuat
 {
+  // The record type the reflection bootstrap registers for this structure.
+  static ZORecord* sRecord;
   float mX;
   float mY;
   float mZ;
@@ -54,6 +58,8 @@ ZCQuat& ZFSlerpQuat(ZCQuat& outQuat, float inT, const ZCQuat& inA, const ZCQuat&
 
 struct ZCEulerRot
 {
+  // The record type the reflection bootstrap registers for this structure.
+  static ZORecord* sRecord;
   int32 mPitch;
   int32 mYaw;
   int32 mRoll;
@@ -70,6 +76,8 @@ struct ZCEulerRot
 
 struct ZCMatrix
 {
+  // The record type the reflection bootstrap registers for this structure.
+  static ZORecord* sRecord;
   float mElements[16];
 
   ZCMatrix() = default;

@@ -16,5 +16,5 @@ bool ZFGetContainerFileName(const ZUID& inContainerID, ZUString& outFileName);
 // Container streams: reads (or finds) an object of an open container stream.
 ZOObject* ZFLoadObjectFromStream(ZOContainer* inAbsoluteContainer, ZOObject* inContainer, const ZUID& inID);
 
-// Quit requests: 1 from start-up until a quit is accepted.
-extern int32 gIsRunning;
+// Quit requests: gIsRunning.
+#include "foundation/core/FrameClock.h"

@@ -51,6 +51,22 @@ void ZFInitObjectTables()
 
 void ZFShutdownObjectTables()
 {
+  // Read streams still open on containers are closed while their objects are all alive.
+  for (int32 i = 0; i < ZOObject::sObjectTable.GetLength(); ++i)
+  {
+    ZOObject* object = ZOObject::sObjectTable[i];
+    if (object && object->IsContainer())
+    {
+      ZOContainer* container = static_cast<ZOContainer*>(object);
+      if (container->mStream && container->mStream->IsInput())
+      {
+        ZUStream* stream = container->mStream;
+        stream->CloseObjectStream();
+        container->mStream = nullptr;
+        delete stream;
+      }
+    }
+  }
   // Whatever is still alive at shutdown (the type objects and other roots) is deleted here,
   // newest first, so that nothing the object model allocated outlives it.
   for (int32 i = ZOObject::sObjectTable.GetLength() - 1; i >= 0; --i)

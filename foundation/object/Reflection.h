@@ -414,6 +414,9 @@ struct ZCMemberVar
   // dynamic array. A fixed member's index must stay below mArrayCount.
   void* GetAddress(void* inBase, int32 inIndex) const;
   bool IsValueEqual(const void* inBaseA, const void* inBaseB) const;
+  // Reads or writes the member of the instance at inBase (StreamFormat.cpp); the template
+  // instance is used only when writing.
+  void Serialize(ZUStream* inStream, void* inBase, void* inTemplateBase);
 
   ZR_REFLECTED_RECORD(ZCMemberVar)
 };
@@ -544,6 +547,9 @@ public:
   ZOClass(const ZUID& inID, ZOClass* inParent);
   ~ZOClass() override;
   void PostLoad() override;
+  // Sets EOF_IsLayoutLinked once the parent and the member types are linked, and (unless
+  // inLayoutOnly) EOF_IsLinked once the object template is too; returns mFlags.
+  uint32 UpdateLinkState(bool inLayoutOnly);
 
   ZR_REFLECTED_CLASS(ZOClass)
 };
@@ -694,16 +700,32 @@ void ZFReleaseContainerStreamBuffers();
 
 // State of the link pass that resolves the references of loaded objects. The tables own it:
 // it is made and released with them.
+// An entry is a pointer-sized reference variable holding a sign-extended row reference, or
+// (mIsRowNumber) a 32-bit row-number slot; a variable of a class type gets only an object of
+// that class (its interface view for interface types).
 struct ZCLinkEntry
 {
   ZUStreamInfo* mStreamInfo;
   void* mReference;
+  ZODataType* mRequiredType;
+  int32 mIsRowNumber;
 };
 extern ZUArray<ZCLinkEntry> sLinkList;
 extern int32 sLinkCursor;
 extern ZUArray<ZOObject*> sLoadedObjects;
 extern int32* sPendingRowNumbers;
 extern int32 sNumPendingRowNumbers;
+// Object paths found missing during the current link pass ("container.id").
+extern ZUArray<ZUString> sMissingObjectPaths;
+
+// The link pass (ContainerIOHelp.cpp).
+void ZFLinkPendingObjects();
+void ZFFinishLinking();
+bool ZFAreReferencesResolved(ZORecord* inRecord, void* inAddress);
+void ZFClearPostLoadedFlags();
+// The object as a reference variable of the type may hold it: itself, its interface view, or
+// null (logged) when it is neither of the class nor has the interface.
+void* ZFGetReferenceAs(ZOObject* inObject, ZODataType* inType);
 
 // Creation.
 ZOObject* ZFCreateObject(ZOClass* inClass, const ZUID& inID, ZOObject* inContainer, ZOObject* inTemplate,

@@ -4,9 +4,28 @@
 
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/MemoryManager.h"
+#include "foundation/io/StreamFormat.h"
+#include "foundation/math/ZarnithMath.h"
+#include "foundation/math/ZarnithMatrix.h"
+#include "foundation/object/AbsoluteMemoryReference.h"
 #include "foundation/object/ObjectModelPending.h"
+#include "foundation/object/UserFunction.h"
 
+#include <cstddef>
 #include <new>
+
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+
+ZORecord* ZCVector2::sRecord = nullptr;
+ZORecord* ZCVector3::sRecord = nullptr;
+ZORecord* ZCVector4::sRecord = nullptr;
+ZORecord* ZCIntVector4::sRecord = nullptr;
+ZORecord* ZCEulerRot::sRecord = nullptr;
+ZORecord* ZCMatrix::sRecord = nullptr;
+ZORecord* ZCRect::sRecord = nullptr;
+ZORecord* ZCFloatColor::sRecord = nullptr;
+ZORecord* ZCByteColor::sRecord = nullptr;
+ZORecord* ZCQuat::sRecord = nullptr;
 
 // Type objects of the bootstrap live in zeroed memory from the memory manager, like every
 // other reflected object.
@@ -21,6 +40,212 @@ static T* ZFNewBootstrapType(const ZChar* inName, Args... inArgs)
 // The computed sizes must be the compiled ones, or every offset the data gives is wrong.
 #define ZR_ASSERT_CLASS_SIZE(T)  ZFAssert(sizeof( T ) == T::sClass->mSize)
 #define ZR_ASSERT_RECORD_SIZE(T) ZFAssert(sizeof( T ) == T::sRecord->mSize)
+
+namespace
+{
+// One member of a built-in record: the compiled structures are plain math types, so their
+// members are listed here with offsetof.
+struct BuiltInMember
+{
+  const ZChar* mName;
+  uint32 mOffset;
+  int32 mArrayCount;
+};
+
+struct BuiltInRecord
+{
+  const ZChar* mName;
+  ZORecord** mRecord;
+  uint32 mRecordFlags;
+  ZFSerializeRecordFunc mSerializer;  // own serializer, or null
+  ZODataType* mMemberType;
+  uint32 mMemberFlags;
+  float mMin;
+  float mMax;
+  BuiltInMember mMembers[4];
+  int32 mMemberCount;
+};
+}  // namespace
+
+#define ZR_OFFSET(T, m) static_cast<uint32>(offsetof(T, m))
+
+static void ZFRegisterBuiltInRecords()
+{
+  ZODataType* const floatType = ZR_PRIM(Float);
+  ZODataType* const intType = ZR_PRIM(Int);
+  // ZCRect's members are ZCVector2s: its row is completed once ZCVector2 exists.
+  BuiltInRecord records[] = {
+      {u"ZCVector2",
+       &ZCVector2::sRecord,
+       0,
+       nullptr,
+       floatType,
+       0,
+       -10.0f,
+       10.0f,
+       {{u"mX", ZR_OFFSET(ZCVector2, mX), 1}, {u"mY", ZR_OFFSET(ZCVector2, mY), 1}},
+       2},
+      {u"ZCVector3",
+       &ZCVector3::sRecord,
+       0x10,
+       ZFSerializeVector3Record,
+       floatType,
+       0,
+       -10.0f,
+       10.0f,
+       {{u"mX", ZR_OFFSET(ZCVector3, mX), 1},
+        {u"mY", ZR_OFFSET(ZCVector3, mY), 1},
+        {u"mZ", ZR_OFFSET(ZCVector3, mZ), 1}},
+       3},
+      {u"ZCVector4",
+       &ZCVector4::sRecord,
+       0,
+       nullptr,
+       floatType,
+       0,
+       -10.0f,
+       10.0f,
+       {{u"mX", ZR_OFFSET(ZCVector4, mX), 1},
+        {u"mY", ZR_OFFSET(ZCVector4, mY), 1},
+        {u"mZ", ZR_OFFSET(ZCVector4, mZ), 1},
+        {u"mW", ZR_OFFSET(ZCVector4, mW), 1}},
+       4},
+      // Integers: the same stored bytes as floats, but shown and parsed as the numbers they are.
+      {u"ZCIntVector4",
+       &ZCIntVector4::sRecord,
+       0,
+       nullptr,
+       intType,
+       0,
+       -10.0f,
+       10.0f,
+       {{u"mX", ZR_OFFSET(ZCIntVector4, mX), 1},
+        {u"mY", ZR_OFFSET(ZCIntVector4, mY), 1},
+        {u"mZ", ZR_OFFSET(ZCIntVector4, mZ), 1},
+        {u"mW", ZR_OFFSET(ZCIntVector4, mW), 1}},
+       4},
+      {u"ZCEulerRot",
+       &ZCEulerRot::sRecord,
+       0x10,
+       ZFSerializeEulerRotRecord,
+       intType,
+       0,
+       -10.0f,
+       10.0f,
+       {{u"mPitch", ZR_OFFSET(ZCEulerRot, mPitch), 1},
+        {u"mYaw", ZR_OFFSET(ZCEulerRot, mYaw), 1},
+        {u"mRoll", ZR_OFFSET(ZCEulerRot, mRoll), 1}},
+       3},
+      {u"ZCMatrix",
+       &ZCMatrix::sRecord,
+       0,
+       nullptr,
+       floatType,
+       0,
+       -10.0f,
+       10.0f,
+       {{u"mElements", ZR_OFFSET(ZCMatrix, mElements), 16}},
+       1},
+      {u"ZCRect",
+       &ZCRect::sRecord,
+       0,
+       nullptr,
+       nullptr,
+       0,
+       -10.0f,
+       10.0f,
+       {{u"mTopLeft", ZR_OFFSET(ZCRect, mTopLeft), 1}, {u"mBottomRight", ZR_OFFSET(ZCRect, mBottomRight), 1}},
+       2},
+      {u"ZCFloatColor",
+       &ZCFloatColor::sRecord,
+       0,
+       nullptr,
+       floatType,
+       0,
+       -10.0f,
+       10.0f,
+       {{u"mR", ZR_OFFSET(ZCFloatColor, mR), 1},
+        {u"mG", ZR_OFFSET(ZCFloatColor, mG), 1},
+        {u"mB", ZR_OFFSET(ZCFloatColor, mB), 1},
+        {u"mA", ZR_OFFSET(ZCFloatColor, mA), 1}},
+       4},
+      {u"ZCByteColor",
+       &ZCByteColor::sRecord,
+       0,
+       nullptr,
+       ZR_PRIM(Byte),
+       0x20,
+       0.0f,
+       255.0f,
+       {{u"mR", ZR_OFFSET(ZCByteColor, mR), 1},
+        {u"mG", ZR_OFFSET(ZCByteColor, mG), 1},
+        {u"mB", ZR_OFFSET(ZCByteColor, mB), 1},
+        {u"mA", ZR_OFFSET(ZCByteColor, mA), 1}},
+       4},
+      {u"ZCQuat",
+       &ZCQuat::sRecord,
+       0,
+       nullptr,
+       floatType,
+       0,
+       -10.0f,
+       10.0f,
+       {{u"mX", ZR_OFFSET(ZCQuat, mX), 1},
+        {u"mY", ZR_OFFSET(ZCQuat, mY), 1},
+        {u"mZ", ZR_OFFSET(ZCQuat, mZ), 1},
+        {u"mW", ZR_OFFSET(ZCQuat, mW), 1}},
+       4},
+  };
+  for (BuiltInRecord& row : records)
+  {
+    const ZUID id(row.mName, 1);
+    // The override map is where record creation finds a record's own serializer.
+    if (row.mSerializer)
+      sSerializeRecordOverrides.Set(id, row.mSerializer);
+    ZORecord* record = ZFCreateRecordType(id, nullptr, nullptr, row.mRecordFlags);
+    ZODataType* memberType = row.mMemberType ? row.mMemberType : ZCVector2::sRecord;
+    for (int32 i = 0; i < row.mMemberCount; ++i)
+    {
+      const BuiltInMember& member = row.mMembers[i];
+      ZFAddMemberVar(record, member.mOffset, member.mName, memberType, row.mMemberFlags, member.mArrayCount,
+                     ZReflMemberOptions().Section(row.mName).Slider(row.mMin, row.mMax));
+    }
+    record->CalcSize();
+    record->BuildGarbageCollectionOffsets();
+    *row.mRecord = record;
+  }
+  if (gIsRunning)
+  {
+    ZR_ASSERT_RECORD_SIZE(ZCVector2);
+    ZR_ASSERT_RECORD_SIZE(ZCVector3);
+    ZR_ASSERT_RECORD_SIZE(ZCVector4);
+    ZR_ASSERT_RECORD_SIZE(ZCIntVector4);
+    ZR_ASSERT_RECORD_SIZE(ZCEulerRot);
+    ZR_ASSERT_RECORD_SIZE(ZCMatrix);
+    ZR_ASSERT_RECORD_SIZE(ZCRect);
+    ZR_ASSERT_RECORD_SIZE(ZCFloatColor);
+    ZR_ASSERT_RECORD_SIZE(ZCByteColor);
+    ZR_ASSERT_RECORD_SIZE(ZCQuat);
+  }
+}
+
+// The records of the neighbouring parts: curves and user functions over the value types
+// above, and absolute memory references.
+static void ZFRegisterValueRecords()
+{
+  ZFRegisterUserFunctionEnums();
+  ZFRegisterUserFunctionParamType();
+  ZFRegisterAbsoluteMemoryReferenceTypes();
+  ZFRegisterFloatUserFunctionTypes();
+  ZFRegisterZCFloatColorUserFunctionTypes();
+  ZFRegisterZCByteColorUserFunctionTypes();
+  ZFRegisterZCVector2UserFunctionTypes();
+  ZFRegisterZCVector3UserFunctionTypes();
+  ZFRegisterZCVector4UserFunctionTypes();
+  ZFRegisterZCEulerRotUserFunctionTypes();
+  ZFRegisterZCQuatUserFunctionTypes();
+  ZFRegisterZCRectUserFunctionTypes();
+}
 
 void ZFRegisterBuiltInTypes()
 {
@@ -99,11 +324,20 @@ void ZFRegisterBuiltInTypes()
     ZR_ASSERT_RECORD_SIZE(ZCGarbageCollectionOffset);
   }
 
+  ZFRegisterBuiltInRecords();
+  ZFRegisterValueRecords();
+
   ZFMakeAllObjectsRoots();
 }
 
 void ZFForgetBuiltInTypes()
 {
+  ZORecord** const valueRecords[] = {&ZCVector2::sRecord,    &ZCVector3::sRecord,    &ZCVector4::sRecord,
+                                     &ZCIntVector4::sRecord, &ZCEulerRot::sRecord,   &ZCMatrix::sRecord,
+                                     &ZCRect::sRecord,       &ZCFloatColor::sRecord, &ZCByteColor::sRecord,
+                                     &ZCQuat::sRecord};
+  for (ZORecord** record : valueRecords)
+    *record = nullptr;
   ZOObject::sClass = nullptr;
   ZODataType::sClass = nullptr;
   ZOEnum::sClass = nullptr;

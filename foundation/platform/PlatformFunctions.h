@@ -73,6 +73,10 @@ void ZFOutputDebugString(const ZChar* inText);
 int32 ZFNarrowToWide(const char* inSrc, ZChar* outDest, int32 inDestLen);
 void ZFWideToNarrow(const ZChar* inSrc, char* outDest, int32 inDestLen);
 
+// The language index of the user's interface language, for the ini cache: German 3, French 4,
+// Spanish 5, Italian 6, every other language 1 (English).
+int32 ZFGetPlatformLanguage();
+
 // ---- Time ----
 
 // First step of foundation start-up: sets gSecondsPerTick from the counter frequency and

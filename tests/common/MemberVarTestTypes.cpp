@@ -21,64 +21,10 @@ ZODataType* ZTFindType(const ZChar* inName)
   return object && object->IsOfClass(ZODataType::sClass) ? static_cast<ZODataType*>(object) : nullptr;
 }
 
-namespace
-{
-// A value record of equal members, each inStride bytes after the previous one.
-void ValueRecord(const ZChar* inName, ZODataType* inType, uint32 inStride,
-                 std::initializer_list<const ZChar*> inMembers)
-{
-  if (ZTFindType(inName))
-  {
-    return;
-  }
-  ZORecord* record = ZFCreateRecordType(ZUID(inName, 1), nullptr, nullptr, 0);
-  uint32 offset = 0;
-  for (const ZChar* member : inMembers)
-  {
-    ZFAddMemberVar(record, offset, member, inType, 0, 1, ZReflMemberOptions());
-    offset += inStride;
-  }
-  record->CalcSize();
-}
-}  // namespace
-
 void ZTRegisterCurveTypesOnce()
 {
+  // The value, curve and user-function records are made by the reflection bootstrap.
   ZTInitReflectionOnce();
-  ZODataType* floatType = ZR_PRIM(Float);
-  ValueRecord(u"ZCVector2", floatType, 4, {u"mX", u"mY"});
-  ValueRecord(u"ZCVector3", floatType, 4, {u"mX", u"mY", u"mZ"});
-  ValueRecord(u"ZCVector4", floatType, 4, {u"mX", u"mY", u"mZ", u"mW"});
-  ValueRecord(u"ZCEulerRot", ZR_PRIM(Int), 4, {u"mPitch", u"mYaw", u"mRoll"});
-  ValueRecord(u"ZCRect", ZTFindType(u"ZCVector2"), 8, {u"mTopLeft", u"mBottomRight"});
-  ValueRecord(u"ZCFloatColor", floatType, 4, {u"mR", u"mG", u"mB", u"mA"});
-  ValueRecord(u"ZCByteColor", ZR_PRIM(Byte), 1, {u"mR", u"mG", u"mB", u"mA"});
-  ValueRecord(u"ZCQuat", floatType, 4, {u"mX", u"mY", u"mZ", u"mW"});
-
-  if (!ZTFindType(u"EInterpolationType"))
-  {
-    ZFRegisterUserFunctionEnums();
-  }
-  if (!ZTFindType(u"ZCUserFunctionParam"))
-  {
-    ZFRegisterUserFunctionParamType();
-  }
-  if (!ZTFindType(u"ZCAbsoluteMemoryReference"))
-  {
-    ZFRegisterAbsoluteMemoryReferenceTypes();
-  }
-  if (!ZTFindType(u"ZCFloatUserFunction"))
-  {
-    ZFRegisterFloatUserFunctionTypes();
-    ZFRegisterZCFloatColorUserFunctionTypes();
-    ZFRegisterZCByteColorUserFunctionTypes();
-    ZFRegisterZCVector2UserFunctionTypes();
-    ZFRegisterZCVector3UserFunctionTypes();
-    ZFRegisterZCVector4UserFunctionTypes();
-    ZFRegisterZCEulerRotUserFunctionTypes();
-    ZFRegisterZCQuatUserFunctionTypes();
-    ZFRegisterZCRectUserFunctionTypes();
-  }
 }
 
 void ZTRegisterMemberVarTestTypesOnce()

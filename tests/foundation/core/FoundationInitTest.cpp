@@ -10,6 +10,7 @@
 #include "foundation/core/LogWriters.h"
 #include "foundation/core/PlatformThreadManager.h"
 #include "foundation/core/ZUID.h"
+#include "foundation/io/IniCache.h"
 #include "foundation/io/PlatformFileManager.h"
 #include "foundation/math/TrigTables.h"
 #include "foundation/object/Reflection.h"
@@ -27,8 +28,20 @@ TEST(FoundationInitTest, StartsAndStopsTheFoundationServicesInOrder)
   ASSERT_TRUE(getcwd(cwd, sizeof(cwd)));
   ZUMultiTextWriter* savedWriter = gTextWriter;
   ZFSetRootFolderOverride(bin.c_str());
+  // The ini files of the platform's language are loaded last.
+  tree.Write("VelmoraGame/Config/PC/Config.ini", "[Display]\r\nWidth = 1024\r\n");
+  tree.Write("VelmoraGame/Config/PC/GermanLocalization.ini", "[Localization]\r\nOkayButton = Gut\r\n");
+  const char* savedLanguage = getenv("LC_ALL");
+  const std::string savedLanguageText = savedLanguage ? savedLanguage : "";
+  setenv("LC_ALL", "de_DE.UTF-8", 1);
 
   ZFInitFoundation(u"", u"Velmora");
+  if (savedLanguage)
+    setenv("LC_ALL", savedLanguageText.c_str(), 1);
+  else
+    unsetenv("LC_ALL");
+  EXPECT_EQ(gIniCache.GetInt(u"Config", u"Display", u"Width", 640), 1024);
+  EXPECT_EQ(std::u16string(gIniCache.GetLocalizedString(u"OkayButton").GetCString()), u"Gut");
   EXPECT_EQ(ZFGetCRC("123456789", 9, 0), 0xCBF43926u);
   EXPECT_NE(gCosTable, nullptr);
   EXPECT_EQ(ZUID(u"NullID", 0), ZUID());
@@ -52,6 +65,9 @@ TEST(FoundationInitTest, StartsAndStopsTheFoundationServicesInOrder)
   std::string log = tree.Read("Log/RunLog0.txt");
   EXPECT_EQ(log.rfind("Logs initted!\r\n[", 0), 0u) << log;
   EXPECT_NE(log.find("] InitLogs() done\r\n"), std::string::npos) << log;
+  EXPECT_LT(log.find("] InitLogs() done\r\n"), log.find("] ini files loaded\r\n")) << log;
+  EXPECT_NE(log.find("] ini files loaded\r\n"), std::string::npos) << log;
+  gIniCache.mFiles.Clear();
 
   ZFSetRootFolderOverride(nullptr);
   gTextWriter = savedWriter;

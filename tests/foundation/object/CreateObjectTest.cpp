@@ -194,7 +194,7 @@ TEST_F(CreateObjectTest, NoPostCreateDuringALinkPass)
 {
   // A queued reference and a cursor on it: a link pass is running.
   ZOObject* waiting = nullptr;
-  sLinkList.Append(ZCLinkEntry{nullptr, &waiting});
+  sLinkList.Append(ZCLinkEntry{nullptr, &waiting, nullptr, 0});
   sLinkCursor = 0;
   ASSERT_TRUE(ZOObject::IsLinking());
   ZTNode* node = static_cast<ZTNode*>(

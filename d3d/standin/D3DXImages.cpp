@@ -1,0 +1,712 @@
+// D3DX image calls over the device interface: decode (stb_image for PNG, JPEG, BMP and TGA; our
+// DDS reader), scale and build the mip chain (stb_image_resize), convert to the texture's format
+// (DXT through DXTCodec), and fill the levels through LockRect. Saving reads a level back (through
+// GetRenderTargetData when it lives on the card) and encodes it (stb_image_write for PNG and
+// JPEG, our own 24-bit BMP writer).
+//
+// Image bytes are outside data: every size is checked before anything is allocated
+// (8192 x 8192 at most, 14 levels), and bad bytes answer D3DXERR_INVALIDDATA.
+#include "d3d/standin/D3DX9StandIn.h"
+
+#include "compat/CompatFile.h"
+#include "d3d/standin/DDSFile.h"
+#include "d3d/standin/DXTCodec.h"
+#include "d3d/standin/StandInLocal.h"
+
+#include <stb_image.h>
+#include <stb_image_resize.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr uint32_t kMaxDimension = 8192;
+constexpr uint32_t kMaxLevels = 14;
+constexpr uint64_t kMaxFileBytes = 256ull << 20;
+
+// 8-bit B, G, R, A texels, top row first, rows packed: the A8R8G8B8 layout.
+struct Image
+{
+  uint32_t mWidth = 0;
+  uint32_t mHeight = 0;
+  std::vector<uint8_t> mBGRA;
+};
+
+// Texels as floats (R, G, B, A), for conversions between any two formats.
+struct FloatImage
+{
+  uint32_t mWidth = 0;
+  uint32_t mHeight = 0;
+  std::vector<float> mRGBA;
+};
+
+template <class T>
+struct Releaser
+{
+  T* mObject = nullptr;
+  ~Releaser()
+  {
+    if (mObject)
+      mObject->Release();
+  }
+};
+
+bool IsDefaultSize(UINT inSize)
+{
+  return inSize == 0 || inSize == D3DX_DEFAULT || inSize == D3DX_DEFAULT_NONPOW2;
+}
+
+uint32_t NextPowerOfTwo(uint32_t inValue)
+{
+  uint32_t out = 1;
+  while (out < inValue)
+    out <<= 1;
+  return out;
+}
+
+// A TGA has no magic: check what its header must hold before stb tries the bytes.
+bool LooksLikeTGA(const uint8_t* inBytes, size_t inSize)
+{
+  if (inSize < 18)
+    return false;
+  uint8_t colorMapType = inBytes[1], imageType = inBytes[2];
+  bool knownType = imageType == 1 || imageType == 2 || imageType == 3 || imageType == 9 || imageType == 10 ||
+                   imageType == 11;
+  return colorMapType <= 1 && knownType;
+}
+
+bool DetectFormat(const uint8_t* inBytes, size_t inSize, D3DXIMAGE_FILEFORMAT& outFormat)
+{
+  static const uint8_t kPNG[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  if (inSize >= 8 && std::memcmp(inBytes, kPNG, 8) == 0)
+    outFormat = D3DXIFF_PNG;
+  else if (inSize >= 3 && inBytes[0] == 0xFF && inBytes[1] == 0xD8 && inBytes[2] == 0xFF)
+    outFormat = D3DXIFF_JPG;
+  else if (inSize >= 2 && inBytes[0] == 'B' && inBytes[1] == 'M')
+    outFormat = D3DXIFF_BMP;
+  else if (DDSHasMagic(inBytes, inSize))
+    outFormat = D3DXIFF_DDS;
+  else if (LooksLikeTGA(inBytes, inSize))
+    outFormat = D3DXIFF_TGA;
+  else
+    return false;
+  return true;
+}
+
+bool DecodeWithStb(const uint8_t* inBytes, size_t inSize, Image& outImage)
+{
+  if (inSize > INT32_MAX)
+    return false;
+  int width = 0, height = 0, components = 0;
+  if (!stbi_info_from_memory(inBytes, (int)inSize, &width, &height, &components) || width <= 0 ||
+      height <= 0 || (uint32_t)width > kMaxDimension || (uint32_t)height > kMaxDimension)
+    return false;
+  stbi_uc* rgba = stbi_load_from_memory(inBytes, (int)inSize, &width, &height, &components, 4);
+  if (!rgba)
+    return false;
+  outImage.mWidth = (uint32_t)width;
+  outImage.mHeight = (uint32_t)height;
+  outImage.mBGRA.assign(rgba, rgba + (size_t)width * height * 4);
+  stbi_image_free(rgba);
+  for (size_t i = 0; i < outImage.mBGRA.size(); i += 4)
+    std::swap(outImage.mBGRA[i], outImage.mBGRA[i + 2]);
+  return true;
+}
+
+// Packed rows of any known format to floats.
+bool ToFloats(D3DFORMAT inFormat, const uint8_t* inRows, size_t inPitch, uint32_t inWidth, uint32_t inHeight,
+              FloatImage& outImage)
+{
+  outImage.mWidth = inWidth;
+  outImage.mHeight = inHeight;
+  outImage.mRGBA.assign((size_t)inWidth * inHeight * 4, 0.0f);
+  if (D3DIsBlockFormat(inFormat))
+  {
+    std::vector<uint8_t> bgra((size_t)inWidth * inHeight * 4);
+    DXTDecompress(inFormat, inRows, inPitch, inWidth, inHeight, bgra.data());
+    for (size_t i = 0; i < bgra.size(); i += 4)
+    {
+      outImage.mRGBA[i + 0] = bgra[i + 2] / 255.0f;
+      outImage.mRGBA[i + 1] = bgra[i + 1] / 255.0f;
+      outImage.mRGBA[i + 2] = bgra[i + 0] / 255.0f;
+      outImage.mRGBA[i + 3] = bgra[i + 3] / 255.0f;
+    }
+    return true;
+  }
+  uint32_t bytes = D3DBytesPerPixel(inFormat);
+  if (bytes == 0 || D3DIsDepthFormat(inFormat))
+    return false;
+  for (uint32_t y = 0; y < inHeight; ++y)
+    for (uint32_t x = 0; x < inWidth; ++x)
+      D3DReadPixel(inFormat, inRows + y * inPitch + (size_t)x * bytes,
+                   &outImage.mRGBA[((size_t)y * inWidth + x) * 4]);
+  return true;
+}
+
+Image ToBGRA(const FloatImage& inImage)
+{
+  Image out;
+  out.mWidth = inImage.mWidth;
+  out.mHeight = inImage.mHeight;
+  out.mBGRA.resize(inImage.mRGBA.size());
+  for (size_t i = 0; i < inImage.mRGBA.size(); i += 4)
+    D3DWritePixel(D3DFMT_A8R8G8B8, &out.mBGRA[i], &inImage.mRGBA[i]);
+  return out;
+}
+
+FloatImage ToFloatImage(const Image& inImage)
+{
+  FloatImage out;
+  ToFloats(D3DFMT_A8R8G8B8, inImage.mBGRA.data(), (size_t)inImage.mWidth * 4, inImage.mWidth, inImage.mHeight,
+           out);
+  return out;
+}
+
+// Writes packed texels of the level's format into locked rows.
+bool WriteLevel(D3DFORMAT inFormat, const Image& inImage, uint8_t* outRows, size_t inPitch)
+{
+  if (inFormat == D3DFMT_A8R8G8B8 || inFormat == D3DFMT_X8R8G8B8)
+  {
+    for (uint32_t y = 0; y < inImage.mHeight; ++y)
+    {
+      uint8_t* row = outRows + y * inPitch;
+      std::memcpy(row, &inImage.mBGRA[(size_t)y * inImage.mWidth * 4], (size_t)inImage.mWidth * 4);
+      if (inFormat == D3DFMT_X8R8G8B8)
+        for (uint32_t x = 0; x < inImage.mWidth; ++x)
+          row[x * 4 + 3] = 0xFF;
+    }
+    return true;
+  }
+  if (D3DIsBlockFormat(inFormat))
+    return DXTCompress(inFormat, inImage.mBGRA.data(), inImage.mWidth, inImage.mHeight, outRows, inPitch);
+  uint32_t bytes = D3DBytesPerPixel(inFormat);
+  if (bytes == 0 || D3DIsDepthFormat(inFormat))
+    return false;
+  FloatImage floats = ToFloatImage(inImage);
+  for (uint32_t y = 0; y < inImage.mHeight; ++y)
+    for (uint32_t x = 0; x < inImage.mWidth; ++x)
+      D3DWritePixel(inFormat, outRows + y * inPitch + (size_t)x * bytes,
+                    &floats.mRGBA[((size_t)y * inImage.mWidth + x) * 4]);
+  return true;
+}
+
+Image Resize(const Image& inImage, uint32_t inWidth, uint32_t inHeight)
+{
+  if (inImage.mWidth == inWidth && inImage.mHeight == inHeight)
+    return inImage;
+  Image out;
+  out.mWidth = inWidth;
+  out.mHeight = inHeight;
+  out.mBGRA.resize((size_t)inWidth * inHeight * 4);
+  stbir_resize_uint8(inImage.mBGRA.data(), (int)inImage.mWidth, (int)inImage.mHeight, 0, out.mBGRA.data(),
+                     (int)inWidth, (int)inHeight, 0, 4);
+  return out;
+}
+
+// Locks level inLevel of the texture and hands the rows to inFill.
+template <class Fill>
+HRESULT FillLevel(IDirect3DTexture9* inTexture, UINT inLevel, Fill inFill)
+{
+  Releaser<IDirect3DSurface9> surface;
+  HRESULT result = inTexture->GetSurfaceLevel(inLevel, &surface.mObject);
+  if (FAILED(result))
+    return result;
+  D3DLOCKED_RECT locked;
+  result = surface.mObject->LockRect(&locked, nullptr, 0);
+  if (FAILED(result))
+    return result;
+  bool filled = inFill((uint8_t*)locked.pBits, (size_t)locked.Pitch);
+  result = surface.mObject->UnlockRect();
+  if (!filled)
+    return D3DERR_INVALIDCALL;
+  return result;
+}
+
+// Texture from a decoded image: scale, chain, convert.
+HRESULT CreateFromImage(IDirect3DDevice9* inDevice, const Image& inImage, UINT inWidth, UINT inHeight,
+                        UINT inMipLevels, DWORD inUsage, D3DFORMAT inFormat, D3DPOOL inPool,
+                        IDirect3DTexture9** outTexture)
+{
+  uint32_t width = inImage.mWidth, height = inImage.mHeight;
+  if (!IsDefaultSize(inWidth))
+    width = inWidth;
+  else if (inWidth != D3DX_DEFAULT_NONPOW2)
+    width = NextPowerOfTwo(width);
+  if (!IsDefaultSize(inHeight))
+    height = inHeight;
+  else if (inHeight != D3DX_DEFAULT_NONPOW2)
+    height = NextPowerOfTwo(height);
+  if (width > kMaxDimension || height > kMaxDimension)
+    return D3DERR_INVALIDCALL;
+  D3DFORMAT format = inFormat == D3DFMT_UNKNOWN ? D3DFMT_A8R8G8B8 : inFormat;
+  uint32_t full = D3DGetFullMipCount(width, height);
+  uint32_t levels =
+      (inMipLevels == 0 || inMipLevels == D3DX_DEFAULT) ? full : std::min<uint32_t>(inMipLevels, full);
+  if (inUsage & D3DUSAGE_AUTOGENMIPMAP)
+    levels = 1;
+
+  Releaser<IDirect3DTexture9> texture;
+  HRESULT result =
+      inDevice->CreateTexture(width, height, levels, inUsage, format, inPool, &texture.mObject, nullptr);
+  if (FAILED(result))
+    return result;
+  Image level = Resize(inImage, width, height);
+  for (uint32_t l = 0; l < texture.mObject->GetLevelCount(); ++l)
+  {
+    if (l > 0)
+      level = Resize(level, std::max(1u, width >> l), std::max(1u, height >> l));
+    result = FillLevel(texture.mObject, l,
+                       [&](uint8_t* inRows, size_t inPitch)
+                       { return WriteLevel(format, level, inRows, inPitch); });
+    if (FAILED(result))
+      return result;
+  }
+  *outTexture = texture.mObject;
+  texture.mObject = nullptr;
+  return D3D_OK;
+}
+
+// A DDS whose format, size and levels the request keeps goes to the device as it is.
+bool KeepsDDS(const DDSImage& inImage, UINT inWidth, UINT inHeight, UINT inMipLevels, D3DFORMAT inFormat,
+              DWORD inUsage)
+{
+  auto keepsSize = [](UINT inRequest, uint32_t inSize)
+  {
+    return inRequest == inSize || inRequest == 0 || inRequest == D3DX_DEFAULT_NONPOW2 ||
+           (inRequest == D3DX_DEFAULT && NextPowerOfTwo(inSize) == inSize);
+  };
+  bool keepsLevels = inMipLevels == 0 || inMipLevels == D3DX_DEFAULT || inMipLevels <= inImage.mLevels.size();
+  return (inFormat == D3DFMT_UNKNOWN || inFormat == inImage.mFormat) && keepsSize(inWidth, inImage.mWidth) &&
+         keepsSize(inHeight, inImage.mHeight) && keepsLevels && !(inUsage & D3DUSAGE_AUTOGENMIPMAP);
+}
+
+HRESULT CreateFromDDS(IDirect3DDevice9* inDevice, const DDSImage& inImage, UINT inMipLevels, DWORD inUsage,
+                      D3DPOOL inPool, IDirect3DTexture9** outTexture)
+{
+  uint32_t levels =
+      (inMipLevels == 0 || inMipLevels == D3DX_DEFAULT) ? (uint32_t)inImage.mLevels.size() : inMipLevels;
+  Releaser<IDirect3DTexture9> texture;
+  HRESULT result = inDevice->CreateTexture(inImage.mWidth, inImage.mHeight, levels, inUsage, inImage.mFormat,
+                                           inPool, &texture.mObject, nullptr);
+  if (FAILED(result))
+    return result;
+  for (uint32_t l = 0; l < levels; ++l)
+  {
+    const DDSLevel& level = inImage.mLevels[l];
+    result = FillLevel(texture.mObject, l,
+                       [&](uint8_t* inRows, size_t inPitch)
+                       {
+                         for (uint32_t row = 0; row < level.mRowCount; ++row)
+                           std::memcpy(inRows + row * inPitch, level.mData + row * level.mRowBytes,
+                                       (size_t)level.mRowBytes);
+                         return true;
+                       });
+    if (FAILED(result))
+      return result;
+  }
+  *outTexture = texture.mObject;
+  texture.mObject = nullptr;
+  return D3D_OK;
+}
+
+void ApplyColorKey(Image& ioImage, DWORD inColorKey)
+{
+  if (inColorKey == 0)
+    return;
+  for (size_t i = 0; i < ioImage.mBGRA.size(); i += 4)
+  {
+    uint8_t* texel = &ioImage.mBGRA[i];
+    DWORD argb = ((DWORD)texel[3] << 24) | ((DWORD)texel[2] << 16) | ((DWORD)texel[1] << 8) | texel[0];
+    if (argb == inColorKey)
+      std::memset(texel, 0, 4);
+  }
+}
+
+// The texels of a surface (or a rectangle of it) as floats. A surface on the card is read back
+// through a system-memory copy first.
+HRESULT ReadSurface(IDirect3DSurface9* inSurface, const RECT* inRect, FloatImage& outImage)
+{
+  D3DSURFACE_DESC desc;
+  HRESULT result = inSurface->GetDesc(&desc);
+  if (FAILED(result))
+    return result;
+  RECT rect = inRect ? *inRect : RECT{0, 0, (int32_t)desc.Width, (int32_t)desc.Height};
+  if (rect.left < 0 || rect.top < 0 || rect.left >= rect.right || rect.top >= rect.bottom ||
+      rect.right > (int32_t)desc.Width || rect.bottom > (int32_t)desc.Height || D3DIsDepthFormat(desc.Format))
+    return D3DERR_INVALIDCALL;
+
+  Releaser<IDirect3DTexture9> copy;
+  Releaser<IDirect3DSurface9> copyLevel;
+  IDirect3DSurface9* readable = inSurface;
+  if (desc.Pool == D3DPOOL_DEFAULT)
+  {
+    Releaser<IDirect3DDevice9> device;
+    result = inSurface->GetDevice(&device.mObject);
+    if (FAILED(result))
+      return result;
+    result = device.mObject->CreateTexture(desc.Width, desc.Height, 1, 0, desc.Format, D3DPOOL_SYSTEMMEM,
+                                           &copy.mObject, nullptr);
+    if (FAILED(result))
+      return result;
+    result = copy.mObject->GetSurfaceLevel(0, &copyLevel.mObject);
+    if (FAILED(result))
+      return result;
+    result = device.mObject->GetRenderTargetData(inSurface, copyLevel.mObject);
+    if (FAILED(result))
+      return result;
+    readable = copyLevel.mObject;
+  }
+  D3DLOCKED_RECT locked;
+  result = readable->LockRect(&locked, nullptr, D3DLOCK_READONLY);
+  if (FAILED(result))
+    return result;
+  FloatImage whole;
+  bool read = ToFloats(desc.Format, (const uint8_t*)locked.pBits, (size_t)locked.Pitch, desc.Width,
+                       desc.Height, whole);
+  readable->UnlockRect();
+  if (!read)
+    return D3DERR_INVALIDCALL;
+  outImage.mWidth = (uint32_t)(rect.right - rect.left);
+  outImage.mHeight = (uint32_t)(rect.bottom - rect.top);
+  outImage.mRGBA.resize((size_t)outImage.mWidth * outImage.mHeight * 4);
+  for (uint32_t y = 0; y < outImage.mHeight; ++y)
+    std::memcpy(&outImage.mRGBA[(size_t)y * outImage.mWidth * 4],
+                &whole.mRGBA[(((size_t)rect.top + y) * desc.Width + rect.left) * 4],
+                (size_t)outImage.mWidth * 16);
+  return D3D_OK;
+}
+
+void AppendU16(std::vector<uint8_t>& ioOut, uint32_t inValue)
+{
+  ioOut.push_back((uint8_t)inValue);
+  ioOut.push_back((uint8_t)(inValue >> 8));
+}
+
+void AppendU32(std::vector<uint8_t>& ioOut, uint32_t inValue)
+{
+  AppendU16(ioOut, inValue & 0xFFFF);
+  AppendU16(ioOut, inValue >> 16);
+}
+
+// 24-bit BMP: file header (14 bytes), info header (40 bytes), rows bottom-up, B, G, R, each
+// row padded to 4 bytes.
+std::vector<uint8_t> EncodeBMP(const Image& inImage)
+{
+  uint32_t rowBytes = (inImage.mWidth * 3 + 3) & ~3u;
+  uint32_t dataBytes = rowBytes * inImage.mHeight;
+  std::vector<uint8_t> out;
+  out.reserve(54 + dataBytes);
+  out.push_back('B');
+  out.push_back('M');
+  AppendU32(out, 54 + dataBytes);
+  AppendU32(out, 0);
+  AppendU32(out, 54);
+  AppendU32(out, 40);
+  AppendU32(out, inImage.mWidth);
+  AppendU32(out, inImage.mHeight);
+  AppendU16(out, 1);
+  AppendU16(out, 24);
+  AppendU32(out, 0);
+  AppendU32(out, dataBytes);
+  AppendU32(out, 2835);
+  AppendU32(out, 2835);
+  AppendU32(out, 0);
+  AppendU32(out, 0);
+  for (uint32_t y = inImage.mHeight; y-- > 0;)
+  {
+    const uint8_t* row = &inImage.mBGRA[(size_t)y * inImage.mWidth * 4];
+    for (uint32_t x = 0; x < inImage.mWidth; ++x)
+      out.insert(out.end(), row + x * 4, row + x * 4 + 3);
+    out.insert(out.end(), rowBytes - inImage.mWidth * 3, 0);
+  }
+  return out;
+}
+
+void AppendBytes(void* ioContext, void* inData, int inSize)
+{
+  std::vector<uint8_t>* out = (std::vector<uint8_t>*)ioContext;
+  out->insert(out->end(), (uint8_t*)inData, (uint8_t*)inData + inSize);
+}
+
+bool Encode(D3DXIMAGE_FILEFORMAT inFormat, const FloatImage& inImage, std::vector<uint8_t>& outBytes)
+{
+  Image bgra = ToBGRA(inImage);
+  if (inFormat == D3DXIFF_BMP)
+  {
+    outBytes = EncodeBMP(bgra);
+    return true;
+  }
+  std::vector<uint8_t> rgba = bgra.mBGRA;
+  for (size_t i = 0; i < rgba.size(); i += 4)
+    std::swap(rgba[i], rgba[i + 2]);
+  int width = (int)bgra.mWidth, height = (int)bgra.mHeight;
+  if (inFormat == D3DXIFF_PNG)
+    return stbi_write_png_to_func(AppendBytes, &outBytes, width, height, 4, rgba.data(), width * 4) != 0;
+  if (inFormat == D3DXIFF_JPG)
+  {
+    std::vector<uint8_t> rgb((size_t)width * height * 3);
+    for (size_t i = 0, j = 0; i < rgba.size(); i += 4, j += 3)
+      std::memcpy(&rgb[j], &rgba[i], 3);
+    return stbi_write_jpg_to_func(AppendBytes, &outBytes, width, height, 3, rgb.data(), 90) != 0;
+  }
+  return false;
+}
+
+HRESULT ReadWholeFile(const char16_t* inPath, std::vector<uint8_t>& outBytes)
+{
+  int file = CFOpenForReading(inPath);
+  if (file < 0)
+    return D3DXERR_INVALIDDATA;
+  uint64_t size = 0, read = 0;
+  bool ok = CFGetFileSize(file, &size) && size > 0 && size <= kMaxFileBytes;
+  if (ok)
+  {
+    outBytes.resize((size_t)size);
+    ok = CFRead(file, outBytes.data(), (uint32_t)size, &read) && read == size;
+  }
+  CFClose(file);
+  return ok ? D3D_OK : D3DXERR_INVALIDDATA;
+}
+}  // namespace
+
+HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* inDevice, const void* inData, UINT inDataSize,
+                                            UINT inWidth, UINT inHeight, UINT inMipLevels, DWORD inUsage,
+                                            D3DFORMAT inFormat, D3DPOOL inPool, DWORD inFilter,
+                                            DWORD inMipFilter, DWORD inColorKey, D3DXIMAGE_INFO* outInfo,
+                                            PALETTEENTRY* outPalette, IDirect3DTexture9** outTexture)
+{
+  // Filters choose among resamplers; one box-like resampler serves every request here.
+  (void)inFilter;
+  (void)inMipFilter;
+  (void)outPalette;
+  if (outTexture)
+    *outTexture = nullptr;
+  if (!inDevice || !inData || inDataSize == 0 || !outTexture)
+    return D3DERR_INVALIDCALL;
+  if (inMipLevels != D3DX_DEFAULT && inMipLevels > kMaxLevels)
+    return D3DERR_INVALIDCALL;
+  const uint8_t* bytes = (const uint8_t*)inData;
+  D3DXIMAGE_FILEFORMAT fileFormat;
+  if (!DetectFormat(bytes, inDataSize, fileFormat))
+    return D3DXERR_INVALIDDATA;
+
+  D3DXIMAGE_INFO info = {};
+  info.Depth = 1;
+  info.ResourceType = D3DRTYPE_TEXTURE;
+  info.ImageFileFormat = fileFormat;
+  Image image;
+  HRESULT result;
+  if (fileFormat == D3DXIFF_DDS)
+  {
+    DDSImage dds;
+    if (!DDSRead(bytes, inDataSize, dds))
+      return D3DXERR_INVALIDDATA;
+    info.Width = dds.mWidth;
+    info.Height = dds.mHeight;
+    info.MipLevels = (UINT)dds.mLevels.size();
+    info.Format = dds.mFormat;
+    if (KeepsDDS(dds, inWidth, inHeight, inMipLevels, inFormat, inUsage) && inColorKey == 0)
+      result = CreateFromDDS(inDevice, dds, inMipLevels, inUsage, inPool, outTexture);
+    else
+    {
+      const DDSLevel& top = dds.mLevels[0];
+      FloatImage floats;
+      if (!ToFloats(dds.mFormat, top.mData, (size_t)top.mRowBytes, top.mWidth, top.mHeight, floats))
+        return D3DXERR_INVALIDDATA;
+      image = ToBGRA(floats);
+      ApplyColorKey(image, inColorKey);
+      result = CreateFromImage(inDevice, image, inWidth, inHeight, inMipLevels, inUsage,
+                               inFormat == D3DFMT_UNKNOWN ? dds.mFormat : inFormat, inPool, outTexture);
+    }
+  }
+  else
+  {
+    if (!DecodeWithStb(bytes, inDataSize, image))
+      return D3DXERR_INVALIDDATA;
+    info.Width = image.mWidth;
+    info.Height = image.mHeight;
+    info.MipLevels = 1;
+    info.Format = D3DFMT_A8R8G8B8;
+    ApplyColorKey(image, inColorKey);
+    result = CreateFromImage(inDevice, image, inWidth, inHeight, inMipLevels, inUsage, inFormat, inPool,
+                             outTexture);
+  }
+  if (SUCCEEDED(result) && outInfo)
+    *outInfo = info;
+  return result;
+}
+
+HRESULT D3DXCreateTextureFromFileExW(IDirect3DDevice9* inDevice, const char16_t* inPath, UINT inWidth,
+                                     UINT inHeight, UINT inMipLevels, DWORD inUsage, D3DFORMAT inFormat,
+                                     D3DPOOL inPool, DWORD inFilter, DWORD inMipFilter, DWORD inColorKey,
+                                     D3DXIMAGE_INFO* outInfo, PALETTEENTRY* outPalette,
+                                     IDirect3DTexture9** outTexture)
+{
+  if (outTexture)
+    *outTexture = nullptr;
+  if (!inDevice || !inPath || !outTexture)
+    return D3DERR_INVALIDCALL;
+  std::vector<uint8_t> bytes;
+  HRESULT result = ReadWholeFile(inPath, bytes);
+  if (FAILED(result))
+    return result;
+  return D3DXCreateTextureFromFileInMemoryEx(inDevice, bytes.data(), (UINT)bytes.size(), inWidth, inHeight,
+                                             inMipLevels, inUsage, inFormat, inPool, inFilter, inMipFilter,
+                                             inColorKey, outInfo, outPalette, outTexture);
+}
+
+HRESULT D3DXSaveTextureToFileInMemory(ID3DXBuffer** outBuffer, D3DXIMAGE_FILEFORMAT inFormat,
+                                      IDirect3DBaseTexture9* inTexture, const PALETTEENTRY* inPalette)
+{
+  (void)inPalette;
+  if (outBuffer)
+    *outBuffer = nullptr;
+  if (!outBuffer || !inTexture || inTexture->GetType() != D3DRTYPE_TEXTURE ||
+      (inFormat != D3DXIFF_PNG && inFormat != D3DXIFF_JPG))
+    return D3DERR_INVALIDCALL;
+  Releaser<IDirect3DSurface9> level;
+  HRESULT result = static_cast<IDirect3DTexture9*>(inTexture)->GetSurfaceLevel(0, &level.mObject);
+  if (FAILED(result))
+    return result;
+  FloatImage image;
+  result = ReadSurface(level.mObject, nullptr, image);
+  if (FAILED(result))
+    return result;
+  std::vector<uint8_t> bytes;
+  if (!Encode(inFormat, image, bytes))
+    return E_FAIL;
+  ID3DXBuffer* buffer = D3DXCreateBufferStandIn((DWORD)bytes.size());
+  if (!buffer)
+    return E_OUTOFMEMORY;
+  std::memcpy(buffer->GetBufferPointer(), bytes.data(), bytes.size());
+  *outBuffer = buffer;
+  return D3D_OK;
+}
+
+HRESULT D3DXSaveSurfaceToFileW(const char16_t* inPath, D3DXIMAGE_FILEFORMAT inFormat,
+                               IDirect3DSurface9* inSurface, const PALETTEENTRY* inPalette,
+                               const RECT* inRect)
+{
+  (void)inPalette;
+  if (!inPath || !inSurface || inFormat != D3DXIFF_BMP)
+    return D3DERR_INVALIDCALL;
+  FloatImage image;
+  HRESULT result = ReadSurface(inSurface, inRect, image);
+  if (FAILED(result))
+    return result;
+  std::vector<uint8_t> bytes;
+  if (!Encode(inFormat, image, bytes))
+    return E_FAIL;
+  // Written beside the target and moved over it, so a failed save leaves no half file.
+  std::u16string temporary = std::u16string(inPath) + u".tmp";
+  int file = CFOpenForWriting(temporary.c_str());
+  if (file < 0)
+    return D3DERR_INVALIDCALL;
+  uint64_t written = 0;
+  bool ok = CFWrite(file, bytes.data(), (uint32_t)bytes.size(), &written) && written == bytes.size();
+  ok = CFClose(file) && ok;
+  ok = ok && CFMoveFile(temporary.c_str(), inPath, true);
+  if (!ok)
+  {
+    CFDeleteFile(temporary.c_str());
+    return D3DERR_INVALIDCALL;
+  }
+  return D3D_OK;
+}
+
+HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface9* inDest, const PALETTEENTRY* inDestPalette,
+                                   const RECT* inDestRect, IDirect3DSurface9* inSource,
+                                   const PALETTEENTRY* inSourcePalette, const RECT* inSourceRect,
+                                   DWORD inFilter, DWORD inColorKey)
+{
+  (void)inDestPalette;
+  (void)inSourcePalette;
+  (void)inFilter;
+  if (!inDest || !inSource)
+    return D3DERR_INVALIDCALL;
+  D3DSURFACE_DESC destDesc, sourceDesc;
+  HRESULT result = inDest->GetDesc(&destDesc);
+  if (FAILED(result))
+    return result;
+  result = inSource->GetDesc(&sourceDesc);
+  if (FAILED(result))
+    return result;
+  RECT to = inDestRect ? *inDestRect : RECT{0, 0, (int32_t)destDesc.Width, (int32_t)destDesc.Height};
+  if (to.left < 0 || to.top < 0 || to.left >= to.right || to.top >= to.bottom ||
+      to.right > (int32_t)destDesc.Width || to.bottom > (int32_t)destDesc.Height)
+    return D3DERR_INVALIDCALL;
+
+  // Both on the card: the device copies (a render target into a render-target texture).
+  if (destDesc.Pool == D3DPOOL_DEFAULT && sourceDesc.Pool == D3DPOOL_DEFAULT && inColorKey == 0)
+  {
+    Releaser<IDirect3DDevice9> device;
+    result = inDest->GetDevice(&device.mObject);
+    if (FAILED(result))
+      return result;
+    return device.mObject->StretchRect(inSource, inSourceRect, inDest, inDestRect, D3DTEXF_NONE);
+  }
+  if (destDesc.Pool == D3DPOOL_DEFAULT)
+    return D3DERR_INVALIDCALL;
+
+  FloatImage source;
+  result = ReadSurface(inSource, inSourceRect, source);
+  if (FAILED(result))
+    return result;
+  uint32_t width = (uint32_t)(to.right - to.left), height = (uint32_t)(to.bottom - to.top);
+  // Nearest texel when the sizes differ.
+  FloatImage scaled;
+  scaled.mWidth = width;
+  scaled.mHeight = height;
+  scaled.mRGBA.resize((size_t)width * height * 4);
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x)
+    {
+      uint32_t sx = (uint32_t)((uint64_t)x * source.mWidth / width);
+      uint32_t sy = (uint32_t)((uint64_t)y * source.mHeight / height);
+      std::memcpy(&scaled.mRGBA[((size_t)y * width + x) * 4],
+                  &source.mRGBA[((size_t)sy * source.mWidth + sx) * 4], 16);
+    }
+  if (inColorKey != 0)
+  {
+    Image keyed = ToBGRA(scaled);
+    ApplyColorKey(keyed, inColorKey);
+    scaled = ToFloatImage(keyed);
+  }
+
+  D3DLOCKED_RECT locked;
+  result = inDest->LockRect(&locked, nullptr, 0);
+  if (FAILED(result))
+    return result;
+  // Block formats take whole blocks: rewrite the level with the rectangle placed in it.
+  bool ok = true;
+  if (D3DIsBlockFormat(destDesc.Format))
+  {
+    FloatImage whole;
+    ToFloats(destDesc.Format, (const uint8_t*)locked.pBits, (size_t)locked.Pitch, destDesc.Width,
+             destDesc.Height, whole);
+    for (uint32_t y = 0; y < height; ++y)
+      std::memcpy(&whole.mRGBA[(((size_t)to.top + y) * destDesc.Width + to.left) * 4],
+                  &scaled.mRGBA[(size_t)y * width * 4], (size_t)width * 16);
+    Image bgra = ToBGRA(whole);
+    ok = DXTCompress(destDesc.Format, bgra.mBGRA.data(), bgra.mWidth, bgra.mHeight, (uint8_t*)locked.pBits,
+                     (size_t)locked.Pitch);
+  }
+  else
+  {
+    uint32_t bytes = D3DBytesPerPixel(destDesc.Format);
+    for (uint32_t y = 0; y < height && ok; ++y)
+      for (uint32_t x = 0; x < width && ok; ++x)
+        ok = D3DWritePixel(
+            destDesc.Format,
+            (uint8_t*)locked.pBits + ((size_t)to.top + y) * locked.Pitch + ((size_t)to.left + x) * bytes,
+            &scaled.mRGBA[((size_t)y * width + x) * 4]);
+  }
+  HRESULT unlock = inDest->UnlockRect();
+  if (!ok)
+    return D3DERR_INVALIDCALL;
+  return unlock;
+}

@@ -1,0 +1,1530 @@
+// The recording device (see the header): resources with CPU memory, a call log, injected
+// results, and the checks the real device makes where the back end relies on their answers.
+#include "d3d/standin/RecordingDevice.h"
+
+#include "d3d/standin/ShaderByteCode.h"
+#include "d3d/standin/StandInLocal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+enum EResourceKind : uint32_t
+{
+  ERK_Surface,
+  ERK_Texture,
+  ERK_CubeTexture,
+  ERK_VertexBuffer,
+  ERK_IndexBuffer,
+  ERK_Declaration,
+  ERK_Shader,
+};
+
+constexpr uint32_t kPitchAlignment = 32;
+constexpr uint32_t kMaxBufferBytes = 256u << 20;
+constexpr uint32_t kMaxDeclarationElements = 64;
+
+double Id(const D3DRecordingResourceBase* inResource)
+{
+  return inResource ? inResource->GetId() : 0;
+}
+
+bool IsSamplerStage(DWORD inStage)
+{
+  return inStage < kRecordingPixelSamplers ||
+         (inStage >= D3DVERTEXTEXTURESAMPLER0 && inStage <= D3DVERTEXTEXTURESAMPLER3);
+}
+
+uint32_t SamplerSlot(DWORD inStage)
+{
+  return inStage < kRecordingPixelSamplers ? inStage
+                                           : kRecordingPixelSamplers + (inStage - D3DVERTEXTEXTURESAMPLER0);
+}
+
+bool IntersectRect(RECT& ioRect, const RECT& inOther)
+{
+  ioRect.left = std::max(ioRect.left, inOther.left);
+  ioRect.top = std::max(ioRect.top, inOther.top);
+  ioRect.right = std::min(ioRect.right, inOther.right);
+  ioRect.bottom = std::min(ioRect.bottom, inOther.bottom);
+  return ioRect.left < ioRect.right && ioRect.top < ioRect.bottom;
+}
+
+uint64_t IndexCount(D3DPRIMITIVETYPE inType, uint64_t inPrimitives)
+{
+  switch (inType)
+  {
+    case D3DPT_POINTLIST:
+      return inPrimitives;
+    case D3DPT_LINELIST:
+      return inPrimitives * 2;
+    case D3DPT_LINESTRIP:
+      return inPrimitives + 1;
+    case D3DPT_TRIANGLELIST:
+      return inPrimitives * 3;
+    case D3DPT_TRIANGLESTRIP:
+    case D3DPT_TRIANGLEFAN:
+      return inPrimitives + 2;
+  }
+  return 0;
+}
+
+bool IsPrimitiveType(D3DPRIMITIVETYPE inType)
+{
+  return inType >= D3DPT_POINTLIST && inType <= D3DPT_TRIANGLEFAN;
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Call log
+
+std::string D3DRecordedCall::ToString() const
+{
+  std::string out = mName + "(";
+  char number[64];
+  for (size_t i = 0; i < mArgs.size(); ++i)
+  {
+    double value = mArgs[i];
+    if (value == std::floor(value) && std::fabs(value) < 1e15)
+      std::snprintf(number, sizeof(number), "%lld", (long long)value);
+    else
+      std::snprintf(number, sizeof(number), "%.9g", value);
+    out += (i ? ", " : "");
+    out += number;
+  }
+  return out + ")";
+}
+
+void D3DCallRecorder::InjectResult(const char* inName, uint32_t inNth, HRESULT inResult)
+{
+  if (inNth > 0)
+    mInjections.push_back({inName, inNth, inResult});
+}
+
+std::vector<std::string> D3DCallRecorder::GetCallTexts() const
+{
+  std::vector<std::string> texts;
+  texts.reserve(mCalls.size());
+  for (const D3DRecordedCall& call : mCalls)
+    texts.push_back(call.ToString());
+  return texts;
+}
+
+HRESULT D3DCallRecorder::Record(const char* inName, std::initializer_list<double> inArgs)
+{
+  mCalls.push_back({inName, inArgs});
+  HRESULT result = D3D_OK;
+  for (size_t i = 0; i < mInjections.size();)
+  {
+    Injection& injection = mInjections[i];
+    if (injection.mName == inName && --injection.mRemaining == 0)
+    {
+      if (result == D3D_OK)
+        result = injection.mResult;
+      mInjections.erase(mInjections.begin() + (ptrdiff_t)i);
+      continue;
+    }
+    ++i;
+  }
+  return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Resources
+
+HRESULT D3DRecordingResourceBase::HandOutDevice(IDirect3DDevice9** outDevice)
+{
+  if (!outDevice)
+    return D3DERR_INVALIDCALL;
+  mDevice->AddRef();
+  *outDevice = mDevice;
+  return D3D_OK;
+}
+
+class D3DRecordingSurface : public IDirect3DSurface9, public D3DRecordingResourceBase
+{
+public:
+  // A stand-alone surface holds the device; a level of a texture forwards its count to it.
+  IUnknownStandIn* mContainer = nullptr;
+  bool mImplicit = false;
+  UINT mWidth = 0, mHeight = 0;
+  D3DFORMAT mFormat = D3DFMT_UNKNOWN;
+  DWORD mUsage = 0;
+  D3DMULTISAMPLE_TYPE mMultiSample = D3DMULTISAMPLE_NONE;
+  bool mLockable = false;
+  bool mLocked = false;
+  uint32_t mPitch = 0;
+  uint32_t mRowCount = 0;
+  uint64_t mRowBytes = 0;
+  std::vector<uint8_t> mBytes;
+
+  bool Allocate()
+  {
+    if (!D3DGetLevelLayout(mFormat, mWidth, mHeight, &mRowBytes, &mRowCount))
+      return false;
+    uint64_t pitch = (mRowBytes + kPitchAlignment - 1) / kPitchAlignment * kPitchAlignment;
+    uint64_t total = pitch * mRowCount;
+    if (pitch > UINT32_MAX || total > ((uint64_t)1 << 31))
+      return false;
+    mPitch = (uint32_t)pitch;
+    mBytes.assign((size_t)total, 0);
+    return true;
+  }
+
+  // The back buffer and the automatic depth surface belong to the device (one reference);
+  // while a caller holds them too they hold the device, like every other resource.
+  uint32_t AddRef() override
+  {
+    std::lock_guard<std::recursive_mutex> guard(mDevice->GetLock());
+    if (mContainer)
+      return mContainer->AddRef();
+    if (++mRefs == 2 && mImplicit)
+      mDevice->AddRef();
+    return mImplicit ? mRefs - 1 : mRefs;
+  }
+
+  uint32_t Release() override
+  {
+    D3DRecordingDevice* device = mDevice;
+    std::shared_ptr<std::recursive_mutex> lock = device->GetLockShared();
+    std::lock_guard<std::recursive_mutex> guard(*lock);
+    if (mContainer)
+      return mContainer->Release();
+    uint32_t left = --mRefs;
+    if (mImplicit)
+    {
+      if (left == 1)
+        device->Release();
+      return left - 1;
+    }
+    if (left == 0)
+    {
+      device->Unregister(this);
+      delete this;
+      device->Release();
+    }
+    return left;
+  }
+
+  D3DRESOURCETYPE GetType() override { return D3DRTYPE_SURFACE; }
+  HRESULT GetDevice(IDirect3DDevice9** outDevice) override { return this->HandOutDevice(outDevice); }
+
+  void FillDesc(D3DSURFACE_DESC* outDesc) const
+  {
+    outDesc->Format = mFormat;
+    outDesc->Type = D3DRTYPE_SURFACE;
+    outDesc->Usage = mUsage;
+    outDesc->Pool = mPool;
+    outDesc->MultiSampleType = mMultiSample;
+    outDesc->MultiSampleQuality = 0;
+    outDesc->Width = mWidth;
+    outDesc->Height = mHeight;
+  }
+
+  HRESULT GetDesc(D3DSURFACE_DESC* outDesc) override
+  {
+    std::lock_guard<std::recursive_mutex> guard(mDevice->GetLock());
+    HRESULT result = mDevice->RecordCall("GetDesc", {Id(this)});
+    if (result != D3D_OK)
+      return result;
+    if (!outDesc)
+      return D3DERR_INVALIDCALL;
+    FillDesc(outDesc);
+    return D3D_OK;
+  }
+
+  HRESULT LockRect(D3DLOCKED_RECT* outLocked, const RECT* inRect, DWORD inFlags) override
+  {
+    std::lock_guard<std::recursive_mutex> guard(mDevice->GetLock());
+    if (outLocked)
+      *outLocked = {0, nullptr};
+    HRESULT result = mDevice->RecordCall(
+        "LockRect",
+        {Id(this), inRect ? (double)inRect->left : -1, inRect ? (double)inRect->top : -1,
+         inRect ? (double)inRect->right : -1, inRect ? (double)inRect->bottom : -1, (double)inFlags});
+    if (result != D3D_OK)
+      return result;
+    // Only memory the CPU owns can be locked; the default pool is the card's.
+    bool cpuMemory = mPool == D3DPOOL_MANAGED || mPool == D3DPOOL_SYSTEMMEM || mLockable;
+    if (!outLocked || mLocked || !cpuMemory || mMultiSample != D3DMULTISAMPLE_NONE)
+      return D3DERR_INVALIDCALL;
+    size_t offset = 0;
+    if (inRect)
+    {
+      RECT whole = {0, 0, (int32_t)mWidth, (int32_t)mHeight};
+      RECT clipped = *inRect;
+      if (inRect->left < 0 || inRect->top < 0 || inRect->right > whole.right ||
+          inRect->bottom > whole.bottom || !IntersectRect(clipped, whole))
+        return D3DERR_INVALIDCALL;
+      if (D3DIsBlockFormat(mFormat))
+      {
+        if ((inRect->left & 3) || (inRect->top & 3))
+          return D3DERR_INVALIDCALL;
+        offset = (size_t)(inRect->top / 4) * mPitch +
+                 (size_t)(inRect->left / 4) * (mFormat == D3DFMT_DXT1 ? 8 : 16);
+      }
+      else
+        offset = (size_t)inRect->top * mPitch + (size_t)inRect->left * D3DBytesPerPixel(mFormat);
+    }
+    mLocked = true;
+    outLocked->Pitch = (int32_t)mPitch;
+    outLocked->pBits = mBytes.data() + offset;
+    return D3D_OK;
+  }
+
+  HRESULT UnlockRect() override
+  {
+    std::lock_guard<std::recursive_mutex> guard(mDevice->GetLock());
+    HRESULT result = mDevice->RecordCall("UnlockRect", {Id(this)});
+    if (result != D3D_OK)
+      return result;
+    if (!mLocked)
+      return D3DERR_INVALIDCALL;
+    mLocked = false;
+    return D3D_OK;
+  }
+
+  ~D3DRecordingSurface() override = default;
+};
+
+namespace
+{
+D3DRecordingSurface* AsSurface(IDirect3DSurface9* inSurface)
+{
+  return static_cast<D3DRecordingSurface*>(inSurface);
+}
+}  // namespace
+
+// Objects owned by their count alone: textures, buffers, declarations, shaders.
+template <class Interface>
+class D3DRecordingObject : public Interface, public D3DRecordingResourceBase
+{
+public:
+  uint32_t AddRef() override
+  {
+    std::lock_guard<std::recursive_mutex> guard(mDevice->GetLock());
+    return ++mRefs;
+  }
+
+  uint32_t Release() override
+  {
+    D3DRecordingDevice* device = mDevice;
+    std::shared_ptr<std::recursive_mutex> lock = device->GetLockShared();
+    std::lock_guard<std::recursive_mutex> guard(*lock);
+    uint32_t left = --mRefs;
+    if (left == 0)
+    {
+      device->Unregister(this);
+      delete this;
+      device->Release();
+    }
+    return left;
+  }
+};
+
+// Textures own their level surfaces; the levels' counts are the texture's.
+template <class Interface, D3DRESOURCETYPE kType, uint32_t kFaces>
+class D3DRecordingTextureOf : public D3DRecordingObject<Interface>
+{
+protected:
+  using D3DRecordingObject<Interface>::mDevice;
+  using D3DRecordingObject<Interface>::mRefs;
+
+public:
+  UINT mLevelCount = 0;
+  std::vector<D3DRecordingSurface*> mLevels;  // face-major: face * mLevelCount + level
+
+  ~D3DRecordingTextureOf() override
+  {
+    for (D3DRecordingSurface* level : mLevels)
+    {
+      mDevice->Unbind(level);
+      delete level;
+    }
+  }
+
+  D3DRESOURCETYPE GetType() override { return kType; }
+  HRESULT GetDevice(IDirect3DDevice9** outDevice) override { return this->HandOutDevice(outDevice); }
+  DWORD GetLevelCount() override { return mLevelCount; }
+
+  HRESULT GetLevel(const char* inName, UINT inFace, UINT inLevel, IDirect3DSurface9** outSurface)
+  {
+    std::lock_guard<std::recursive_mutex> guard(mDevice->GetLock());
+    if (outSurface)
+      *outSurface = nullptr;
+    HRESULT result = kFaces == 1 ? mDevice->RecordCall(inName, {Id(this), (double)inLevel})
+                                 : mDevice->RecordCall(inName, {Id(this), (double)inFace, (double)inLevel});
+    if (result != D3D_OK)
+      return result;
+    if (!outSurface || inLevel >= mLevelCount || inFace >= kFaces)
+      return D3DERR_INVALIDCALL;
+    ++mRefs;
+    *outSurface = mLevels[inFace * mLevelCount + inLevel];
+    return D3D_OK;
+  }
+};
+
+class D3DRecordingTexture : public D3DRecordingTextureOf<IDirect3DTexture9, D3DRTYPE_TEXTURE, 1>
+{
+public:
+  HRESULT GetSurfaceLevel(UINT inLevel, IDirect3DSurface9** outSurface) override
+  {
+    return GetLevel("GetSurfaceLevel", 0, inLevel, outSurface);
+  }
+};
+
+class D3DRecordingCubeTexture : public D3DRecordingTextureOf<IDirect3DCubeTexture9, D3DRTYPE_CUBETEXTURE, 6>
+{
+public:
+  HRESULT GetCubeMapSurface(D3DCUBEMAP_FACES inFace, UINT inLevel, IDirect3DSurface9** outSurface) override
+  {
+    return GetLevel("GetCubeMapSurface", inFace, inLevel, outSurface);
+  }
+};
+
+template <class Interface, D3DRESOURCETYPE kType>
+class D3DRecordingBufferOf : public D3DRecordingObject<Interface>
+{
+public:
+  std::vector<uint8_t> mBytes;
+  DWORD mUsage = 0;
+  D3DFORMAT mFormat = D3DFMT_UNKNOWN;
+  bool mLocked = false;
+
+  D3DRESOURCETYPE GetType() override { return kType; }
+  HRESULT GetDevice(IDirect3DDevice9** outDevice) override { return this->HandOutDevice(outDevice); }
+
+  HRESULT Lock(UINT inOffset, UINT inSize, void** outData, DWORD inFlags) override
+  {
+    std::lock_guard<std::recursive_mutex> guard(this->mDevice->GetLock());
+    if (outData)
+      *outData = nullptr;
+    HRESULT result =
+        this->mDevice->RecordCall("Lock", {Id(this), (double)inOffset, (double)inSize, (double)inFlags});
+    if (result != D3D_OK)
+      return result;
+    uint64_t size = (inOffset == 0 && inSize == 0) ? mBytes.size() : inSize;
+    if (inSize == 0 && inOffset != 0)
+      size = inOffset <= mBytes.size() ? mBytes.size() - inOffset : 0;
+    if (!outData || mLocked || (uint64_t)inOffset + size > mBytes.size() || (inOffset >= mBytes.size()))
+      return D3DERR_INVALIDCALL;
+    mLocked = true;
+    *outData = mBytes.data() + inOffset;
+    return D3D_OK;
+  }
+
+  HRESULT Unlock() override
+  {
+    std::lock_guard<std::recursive_mutex> guard(this->mDevice->GetLock());
+    HRESULT result = this->mDevice->RecordCall("Unlock", {Id(this)});
+    if (result != D3D_OK)
+      return result;
+    if (!mLocked)
+      return D3DERR_INVALIDCALL;
+    mLocked = false;
+    return D3D_OK;
+  }
+};
+
+class D3DRecordingVertexBuffer : public D3DRecordingBufferOf<IDirect3DVertexBuffer9, D3DRTYPE_VERTEXBUFFER>
+{
+};
+class D3DRecordingIndexBuffer : public D3DRecordingBufferOf<IDirect3DIndexBuffer9, D3DRTYPE_INDEXBUFFER>
+{
+};
+
+class D3DRecordingVertexDeclaration : public D3DRecordingObject<IDirect3DVertexDeclaration9>
+{
+public:
+  std::vector<D3DVERTEXELEMENT9> mElements;
+};
+
+class D3DRecordingVertexShader : public D3DRecordingObject<IDirect3DVertexShader9>
+{
+public:
+  D3DShaderByteCode mCode;
+};
+
+class D3DRecordingPixelShader : public D3DRecordingObject<IDirect3DPixelShader9>
+{
+public:
+  D3DShaderByteCode mCode;
+};
+
+namespace
+{
+template <class T>
+double IdOf(T* inObject)
+{
+  return inObject ? (double)static_cast<D3DRecordingResourceBase*>(inObject)->GetId() : 0;
+}
+
+D3DRecordingResourceBase* BaseOf(IDirect3DBaseTexture9* inTexture)
+{
+  if (!inTexture)
+    return nullptr;
+  if (inTexture->GetType() == D3DRTYPE_TEXTURE)
+    return static_cast<D3DRecordingTexture*>(inTexture);
+  return static_cast<D3DRecordingCubeTexture*>(inTexture);
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Direct3D object
+
+D3DRecording::D3DRecording()
+    : mRecorder(std::make_shared<D3DCallRecorder>()), mLock(std::make_shared<std::recursive_mutex>())
+{
+}
+
+uint32_t D3DRecording::AddRef()
+{
+  std::lock_guard<std::recursive_mutex> guard(*mLock);
+  return ++mRefs;
+}
+
+uint32_t D3DRecording::Release()
+{
+  std::shared_ptr<std::recursive_mutex> lock = mLock;
+  std::lock_guard<std::recursive_mutex> guard(*lock);
+  uint32_t left = --mRefs;
+  if (left == 0)
+    delete this;
+  return left;
+}
+
+HRESULT D3DRecording::CheckDeviceFormat(UINT inAdapter, D3DDEVTYPE inDeviceType, D3DFORMAT inAdapterFormat,
+                                        DWORD inUsage, D3DRESOURCETYPE inType, D3DFORMAT inCheckFormat)
+{
+  std::lock_guard<std::recursive_mutex> guard(*mLock);
+  HRESULT result = mRecorder->Record(
+      "CheckDeviceFormat", {(double)inAdapter, (double)inDeviceType, (double)inAdapterFormat, (double)inUsage,
+                            (double)inType, (double)inCheckFormat});
+  if (result != D3D_OK)
+    return result;
+  if (inAdapter != D3DADAPTER_DEFAULT)
+    return D3DERR_INVALIDCALL;
+  uint64_t rowBytes;
+  uint32_t rows;
+  if (!D3DGetLevelLayout(inCheckFormat, 1, 1, &rowBytes, &rows))
+    return D3DERR_NOTAVAILABLE;
+  if ((inUsage & D3DUSAGE_RENDERTARGET) &&
+      (D3DIsBlockFormat(inCheckFormat) || D3DIsDepthFormat(inCheckFormat)))
+    return D3DERR_NOTAVAILABLE;
+  return D3D_OK;
+}
+
+HRESULT D3DRecording::CheckDeviceMultiSampleType(UINT inAdapter, D3DDEVTYPE inDeviceType, D3DFORMAT inFormat,
+                                                 BOOL inWindowed, D3DMULTISAMPLE_TYPE inType,
+                                                 DWORD* outQualityLevels)
+{
+  std::lock_guard<std::recursive_mutex> guard(*mLock);
+  HRESULT result = mRecorder->Record(
+      "CheckDeviceMultiSampleType",
+      {(double)inAdapter, (double)inDeviceType, (double)inFormat, (double)inWindowed, (double)inType});
+  if (result != D3D_OK)
+    return result;
+  if (outQualityLevels)
+    *outQualityLevels = 1;
+  return inAdapter == D3DADAPTER_DEFAULT ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+HRESULT D3DRecording::CreateDevice(UINT inAdapter, D3DDEVTYPE inDeviceType, HWND inFocusWindow, DWORD inFlags,
+                                   D3DPRESENT_PARAMETERS* ioParameters, IDirect3DDevice9** outDevice)
+{
+  std::lock_guard<std::recursive_mutex> guard(*mLock);
+  if (outDevice)
+    *outDevice = nullptr;
+  HRESULT result = mRecorder->Record(
+      "CreateDevice", {(double)inAdapter, (double)inDeviceType, inFocusWindow ? 1.0 : 0.0, (double)inFlags,
+                       ioParameters ? (double)ioParameters->BackBufferWidth : 0,
+                       ioParameters ? (double)ioParameters->BackBufferHeight : 0});
+  if (result != D3D_OK)
+    return result;
+  if (!outDevice || !ioParameters || inAdapter != D3DADAPTER_DEFAULT || ioParameters->BackBufferWidth == 0 ||
+      ioParameters->BackBufferHeight == 0 || ioParameters->BackBufferWidth > kRecordingMaxDimension ||
+      ioParameters->BackBufferHeight > kRecordingMaxDimension)
+    return D3DERR_INVALIDCALL;
+  *outDevice = new D3DRecordingDevice(this, *ioParameters);
+  return D3D_OK;
+}
+
+D3DRecording* D3DAsRecording(IDirect3D9* inD3D)
+{
+  return static_cast<D3DRecording*>(inD3D);
+}
+D3DRecordingDevice* D3DAsRecordingDevice(IDirect3DDevice9* inDevice)
+{
+  return static_cast<D3DRecordingDevice*>(inDevice);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Device
+
+D3DRecordingDevice::D3DRecordingDevice(D3DRecording* inOwner, const D3DPRESENT_PARAMETERS& inParameters)
+    : mOwner(inOwner), mRecorder(inOwner->GetRecorderShared()), mLock(inOwner->GetLockShared())
+{
+  mOwner->AddRef();
+  mParameters = inParameters;
+  ResetStates();
+  CreateImplicitSurfaces(inParameters);
+}
+
+D3DRecordingDevice::~D3DRecordingDevice()
+{
+  ReleaseImplicitSurfaces();
+  mOwner->Release();
+}
+
+uint32_t D3DRecordingDevice::AddRef()
+{
+  std::lock_guard<std::recursive_mutex> guard(*mLock);
+  return ++mRefs;
+}
+
+uint32_t D3DRecordingDevice::Release()
+{
+  std::shared_ptr<std::recursive_mutex> lock = mLock;
+  std::lock_guard<std::recursive_mutex> guard(*lock);
+  uint32_t left = --mRefs;
+  if (left == 0)
+    delete this;
+  return left;
+}
+
+HRESULT D3DRecordingDevice::RecordCall(const char* inName, std::initializer_list<double> inArgs)
+{
+  return mRecorder->Record(inName, inArgs);
+}
+
+void D3DRecordingDevice::Register(D3DRecordingResourceBase* inResource, uint32_t inKind, D3DPOOL inPool)
+{
+  inResource->mDevice = this;
+  inResource->mId = mNextId++;
+  inResource->mPool = inPool;
+  mLive[inResource] = {inKind, inPool};
+  AddRef();
+}
+
+void D3DRecordingDevice::Unregister(D3DRecordingResourceBase* inResource)
+{
+  mLive.erase(inResource);
+  Unbind(inResource);
+}
+
+size_t D3DRecordingDevice::GetLiveResourceCount() const
+{
+  std::lock_guard<std::recursive_mutex> guard(*mLock);
+  return mLive.size();
+}
+
+void D3DRecordingDevice::Unbind(D3DRecordingResourceBase* inObject)
+{
+  auto same = [inObject](auto* inSlot)
+  { return inSlot && static_cast<D3DRecordingResourceBase*>(inSlot) == inObject; };
+  for (D3DRecordingSurface*& target : mRenderTargets)
+    if (same(target))
+      target = nullptr;
+  if (same(mDepthStencil))
+    mDepthStencil = nullptr;
+  for (D3DRecordingResourceBase*& texture : mTextures)
+    if (texture == inObject)
+      texture = nullptr;
+  for (D3DRecordingVertexBuffer*& stream : mStreams)
+    if (same(stream))
+      stream = nullptr;
+  if (same(mIndices))
+    mIndices = nullptr;
+  if (same(mDeclaration))
+    mDeclaration = nullptr;
+  if (same(mVertexShader))
+    mVertexShader = nullptr;
+  if (same(mPixelShader))
+    mPixelShader = nullptr;
+}
+
+void D3DRecordingDevice::CreateImplicitSurfaces(const D3DPRESENT_PARAMETERS& inParameters)
+{
+  mParameters = inParameters;
+  D3DFORMAT format =
+      inParameters.BackBufferFormat == D3DFMT_UNKNOWN ? D3DFMT_X8R8G8B8 : inParameters.BackBufferFormat;
+  if (format != D3DFMT_X8R8G8B8 && format != D3DFMT_A8R8G8B8)
+    format = D3DFMT_X8R8G8B8;
+  mBackBuffer = new D3DRecordingSurface();
+  mBackBuffer->mDevice = this;
+  mBackBuffer->mId = mNextId++;
+  mBackBuffer->mImplicit = true;
+  mBackBuffer->mWidth = inParameters.BackBufferWidth;
+  mBackBuffer->mHeight = inParameters.BackBufferHeight;
+  mBackBuffer->mFormat = format;
+  mBackBuffer->mUsage = D3DUSAGE_RENDERTARGET;
+  mBackBuffer->Allocate();
+  mRenderTargets[0] = mBackBuffer;
+  if (inParameters.EnableAutoDepthStencil)
+  {
+    mAutoDepth = new D3DRecordingSurface();
+    mAutoDepth->mDevice = this;
+    mAutoDepth->mId = mNextId++;
+    mAutoDepth->mImplicit = true;
+    mAutoDepth->mWidth = inParameters.BackBufferWidth;
+    mAutoDepth->mHeight = inParameters.BackBufferHeight;
+    mAutoDepth->mFormat = D3DIsDepthFormat(inParameters.AutoDepthStencilFormat)
+                              ? inParameters.AutoDepthStencilFormat
+                              : D3DFMT_D24S8;
+    mAutoDepth->mUsage = D3DUSAGE_DEPTHSTENCIL;
+    mAutoDepth->Allocate();
+    mDepthStencil = mAutoDepth;
+  }
+  mViewport = {0, 0, inParameters.BackBufferWidth, inParameters.BackBufferHeight, 0.0f, 1.0f};
+  mScissor = {0, 0, (int32_t)inParameters.BackBufferWidth, (int32_t)inParameters.BackBufferHeight};
+}
+
+void D3DRecordingDevice::ReleaseImplicitSurfaces()
+{
+  for (D3DRecordingSurface* surface : {mBackBuffer, mAutoDepth})
+  {
+    if (!surface)
+      continue;
+    Unbind(surface);
+    delete surface;
+  }
+  mBackBuffer = nullptr;
+  mAutoDepth = nullptr;
+}
+
+void D3DRecordingDevice::ResetStates()
+{
+  mRenderStates = {
+      {D3DRS_ZENABLE, mParameters.EnableAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE},
+      {D3DRS_FILLMODE, D3DFILL_SOLID},
+      {D3DRS_ZWRITEENABLE, 1},
+      {D3DRS_ALPHATESTENABLE, 0},
+      {D3DRS_SRCBLEND, D3DBLEND_ONE},
+      {D3DRS_DESTBLEND, D3DBLEND_ZERO},
+      {D3DRS_CULLMODE, D3DCULL_CCW},
+      {D3DRS_ZFUNC, D3DCMP_LESSEQUAL},
+      {D3DRS_ALPHAREF, 0},
+      {D3DRS_ALPHAFUNC, D3DCMP_ALWAYS},
+      {D3DRS_ALPHABLENDENABLE, 0},
+      {D3DRS_STENCILENABLE, 0},
+      {D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP},
+      {D3DRS_STENCILZFAIL, D3DSTENCILOP_KEEP},
+      {D3DRS_STENCILPASS, D3DSTENCILOP_KEEP},
+      {D3DRS_STENCILFUNC, D3DCMP_ALWAYS},
+      {D3DRS_STENCILREF, 0},
+      {D3DRS_STENCILMASK, 0xFFFFFFFFu},
+      {D3DRS_COLORWRITEENABLE, 0xF},
+      {D3DRS_SCISSORTESTENABLE, 0},
+      {D3DRS_SLOPESCALEDEPTHBIAS, 0},
+      {D3DRS_DEPTHBIAS, 0},
+  };
+  for (auto& stage : mSamplerStates)
+  {
+    std::fill(std::begin(stage), std::end(stage), 0);
+    stage[D3DSAMP_ADDRESSU] = stage[D3DSAMP_ADDRESSV] = stage[D3DSAMP_ADDRESSW] = D3DTADDRESS_WRAP;
+    stage[D3DSAMP_MAGFILTER] = stage[D3DSAMP_MINFILTER] = D3DTEXF_POINT;
+    stage[D3DSAMP_MAXANISOTROPY] = 1;
+  }
+  std::fill(std::begin(mTextures), std::end(mTextures), nullptr);
+  std::fill(std::begin(mStreams), std::end(mStreams), nullptr);
+  std::fill(std::begin(mStreamOffsets), std::end(mStreamOffsets), 0);
+  std::fill(std::begin(mStreamStrides), std::end(mStreamStrides), 0);
+  std::fill(std::begin(mStreamFrequencies), std::end(mStreamFrequencies), 1);
+  std::fill(std::begin(mRenderTargets), std::end(mRenderTargets), nullptr);
+  mDepthStencil = nullptr;
+  mIndices = nullptr;
+  mDeclaration = nullptr;
+  mVertexShader = nullptr;
+  mPixelShader = nullptr;
+  std::fill(std::begin(mVertexConstants), std::end(mVertexConstants), 0.0f);
+  std::fill(std::begin(mPixelConstants), std::end(mPixelConstants), 0.0f);
+}
+
+DWORD D3DRecordingDevice::GetSamplerStateValue(DWORD inStage, D3DSAMPLERSTATETYPE inType) const
+{
+  std::lock_guard<std::recursive_mutex> guard(*mLock);
+  if (!IsSamplerStage(inStage) || inType < D3DSAMP_ADDRESSU || inType > D3DSAMP_MAXANISOTROPY)
+    return 0;
+  return mSamplerStates[SamplerSlot(inStage)][inType];
+}
+
+uint32_t D3DRecordingDevice::GetTextureId(DWORD inStage) const
+{
+  std::lock_guard<std::recursive_mutex> guard(*mLock);
+  return IsSamplerStage(inStage) ? (uint32_t)Id(mTextures[SamplerSlot(inStage)]) : 0;
+}
+
+uint32_t D3DRecordingDevice::GetStreamSourceId(UINT inStream) const
+{
+  std::lock_guard<std::recursive_mutex> guard(*mLock);
+  return inStream < 16 ? (uint32_t)IdOf(mStreams[inStream]) : 0;
+}
+
+UINT D3DRecordingDevice::GetStreamFrequency(UINT inStream) const
+{
+  std::lock_guard<std::recursive_mutex> guard(*mLock);
+  return inStream < 16 ? mStreamFrequencies[inStream] : 0;
+}
+
+#define RECORD(...)                                                          \
+  std::lock_guard<std::recursive_mutex> guard(*mLock);                       \
+  if (HRESULT injected = mRecorder->Record(__VA_ARGS__); injected != D3D_OK) \
+  return injected
+
+HRESULT D3DRecordingDevice::TestCooperativeLevel()
+{
+  RECORD("TestCooperativeLevel", {});
+  return D3D_OK;
+}
+
+HRESULT D3DRecordingDevice::GetDeviceCaps(D3DCAPS9* outCaps)
+{
+  RECORD("GetDeviceCaps", {});
+  if (!outCaps)
+    return D3DERR_INVALIDCALL;
+  *outCaps = {16, kRecordingRenderTargets};
+  return D3D_OK;
+}
+
+HRESULT D3DRecordingDevice::Reset(D3DPRESENT_PARAMETERS* ioParameters)
+{
+  RECORD("Reset", {ioParameters ? (double)ioParameters->BackBufferWidth : 0,
+                   ioParameters ? (double)ioParameters->BackBufferHeight : 0});
+  if (!ioParameters || ioParameters->BackBufferWidth == 0 || ioParameters->BackBufferHeight == 0 ||
+      ioParameters->BackBufferWidth > kRecordingMaxDimension ||
+      ioParameters->BackBufferHeight > kRecordingMaxDimension)
+    return D3DERR_INVALIDCALL;
+  // Every default-pool resource must be gone first, the caller's hold on the back buffer and
+  // the depth surface included.
+  for (const auto& [resource, kindAndPool] : mLive)
+    if (kindAndPool.second == D3DPOOL_DEFAULT && kindAndPool.first <= ERK_IndexBuffer)
+      return D3DERR_INVALIDCALL;
+  if ((mBackBuffer && mBackBuffer->mRefs > 1) || (mAutoDepth && mAutoDepth->mRefs > 1))
+    return D3DERR_INVALIDCALL;
+  ReleaseImplicitSurfaces();
+  mParameters = *ioParameters;
+  ResetStates();
+  CreateImplicitSurfaces(*ioParameters);
+  mInScene = false;
+  return D3D_OK;
+}
+
+HRESULT D3DRecordingDevice::Present(const RECT* inSourceRect, const RECT* inDestRect, HWND inDestWindow,
+                                    const void* inDirtyRegion)
+{
+  (void)inDirtyRegion;
+  RECORD("Present",
+         {inSourceRect ? (double)inSourceRect->right : -1, inSourceRect ? (double)inSourceRect->bottom : -1,
+          inDestRect ? (double)inDestRect->right : -1, inDestRect ? (double)inDestRect->bottom : -1,
+          inDestWindow ? 1.0 : 0.0});
+  if (mInScene)
+    return D3DERR_INVALIDCALL;
+  ++mPresentCount;
+  return D3D_OK;
+}
+
+HRESULT D3DRecordingDevice::GetBackBuffer(UINT inSwapChain, UINT inIndex, D3DBACKBUFFER_TYPE inType,
+                                          IDirect3DSurface9** outSurface)
+{
+  if (outSurface)
+    *outSurface = nullptr;
+  RECORD("GetBackBuffer", {(double)inSwapChain, (double)inIndex, (double)inType});
+  if (!outSurface || inSwapChain != 0 || inIndex != 0 || inType != D3DBACKBUFFER_TYPE_MONO)
+    return D3DERR_INVALIDCALL;
+  mBackBuffer->AddRef();
+  *outSurface = mBackBuffer;
+  return D3D_OK;
+}
+
+HRESULT D3DRecordingDevice::BeginScene()
+{
+  RECORD("BeginScene", {});
+  if (mInScene)
+    return D3DERR_INVALIDCALL;
+  mInScene = true;
+  return D3D_OK;
+}
+
+HRESULT D3DRecordingDevice::EndScene()
+{
+  RECORD("EndScene", {});
+  if (!mInScene)
+    return D3DERR_INVALIDCALL;
+  mInScene = false;
+  return D3D_OK;
+}
+
+HRESULT D3DRecordingDevice::CheckTextureArgs(UINT inWidth, UINT inHeight, UINT& ioLevels, DWORD inUsage,
+                                             D3DFORMAT inFormat, D3DPOOL inPool)
+{
+  uint64_t rowBytes;
+  uint32_t rows;
+  if (inWidth == 0 || inHeight == 0 || inWidth > kRecordingMaxDimension ||
+      inHeight > kRecordingMaxDimension ||
+      !D3DGetLevelLayout(inFormat, inWidth, inHeight, &rowBytes, &rows) || inPool > D3DPOOL_SYSTEMMEM)
+    return D3DERR_INVALIDCALL;
+  bool target = inUsage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL);
+  if (target && inPool != D3DPOOL_DEFAULT)
+    return D3DERR_INVALIDCALL;
+  if ((inUsage & D3DUSAGE_RENDERTARGET) && (D3DIsBlockFormat(inFormat) || D3DIsDepthFormat(inFormat)))
+    return D3DERR_INVALIDCALL;
+  if (D3DIsDepthFormat(inFormat) != ((inUsage & D3DUSAGE_DEPTHSTENCIL) != 0))
+    return D3DERR_INVALIDCALL;
+  uint32_t full = D3DGetFullMipCount(inWidth, inHeight);
+  if (inUsage & D3DUSAGE_AUTOGENMIPMAP)
+  {
+    // The chain is the device's business: one level is visible.
+    if (ioLevels > 1 || inPool == D3DPOOL_SYSTEMMEM)
+      return D3DERR_INVALIDCALL;
+    ioLevels = 1;
+    return D3D_OK;
+  }
+  if (ioLevels == 0)
+    ioLevels = full;
+  return ioLevels <= full ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+HRESULT D3DRecordingDevice::CreateTexture(UINT inWidth, UINT inHeight, UINT inLevels, DWORD inUsage,
+                                          D3DFORMAT inFormat, D3DPOOL inPool, IDirect3DTexture9** outTexture,
+                                          HANDLE* inShared)
+{
+  if (outTexture)
+    *outTexture = nullptr;
+  RECORD("CreateTexture", {(double)inWidth, (double)inHeight, (double)inLevels, (double)inUsage,
+                           (double)inFormat, (double)inPool});
+  UINT levels = inLevels;
+  if (!outTexture || inShared ||
+      CheckTextureArgs(inWidth, inHeight, levels, inUsage, inFormat, inPool) != D3D_OK)
+    return D3DERR_INVALIDCALL;
+  D3DRecordingTexture* texture = new D3DRecordingTexture();
+  texture->mLevelCount = levels;
+  Register(texture, ERK_Texture, inPool);
+  for (UINT level = 0; level < levels; ++level)
+  {
+    D3DRecordingSurface* surface = new D3DRecordingSurface();
+    surface->mDevice = this;
+    surface->mId = mNextId++;
+    surface->mPool = inPool;
+    surface->mContainer = texture;
+    surface->mWidth = std::max(1u, inWidth >> level);
+    surface->mHeight = std::max(1u, inHeight >> level);
+    surface->mFormat = inFormat;
+    surface->mUsage = inUsage;
+    texture->mLevels.push_back(surface);
+    if (!surface->Allocate())
+    {
+      texture->Release();
+      return E_OUTOFMEMORY;
+    }
+  }
+  *outTexture = texture;
+  return D3D_OK;
+}
+
+HRESULT D3DRecordingDevice::CreateCubeTexture(UINT inEdgeLength, UINT inLevels, DWORD inUsage,
+                                              D3DFORMAT inFormat, D3DPOOL inPool,
+                                              IDirect3DCubeTexture9** outTexture, HANDLE* inShared)
+{
+  if (outTexture)
+    *outTexture = nullptr;
+  RECORD("CreateCubeTexture",
+         {(double)inEdgeLength, (double)inLevels, (double)inUsage, (double)inFormat, (double)inPool});
+  UINT levels = inLevels;
+  if (!outTexture || inShared || (inUsage & D3DUSAGE_DEPTHSTENCIL) ||
+      CheckTextureArgs(inEdgeLength, inEdgeLength, levels, inUsage, inFormat, inPool) != D3D_OK)
+    return D3DERR_INVALIDCALL;
+  D3DRecordingCubeTexture* texture = new D3DRecordingCubeTexture();
+  texture->mLevelCount = levels;
+  Register(texture, ERK_CubeTexture, inPool);
+  for (UINT face = 0; face < 6; ++face)
+    for (UINT level = 0; level < levels; ++level)
+    {
+      D3DRecordingSurface* surface = new D3DRecordingSurface();
+      surface->mDevice = this;
+      surface->mId = mNextId++;
+      surface->mPool = inPool;
+      surface->mContainer = texture;
+      surface->mWidth = surface->mHeight = std::max(1u, inEdgeLength >> level);
+      surface->mFormat = inFormat;
+      surface->mUsage = inUsage;
+      texture->mLevels.push_back(surface);
+      if (!surface->Allocate())
+      {
+        texture->Release();
+        return E_OUTOFMEMORY;
+      }
+    }
+  *outTexture = texture;
+  return D3D_OK;
+}
+
+HRESULT D3DRecordingDevice::CreateVertexBuffer(UINT inLength, DWORD inUsage, DWORD inFVF, D3DPOOL inPool,
+                                               IDirect3DVertexBuffer9** outBuffer, HANDLE* inShared)
+{
+  if (outBuffer)
+    *outBuffer = nullptr;
+  RECORD("CreateVertexBuffer", {(double)inLength, (double)inUsage, (double)inFVF, (double)inPool});
+  if (!outBuffer || inShared || inLength == 0 || inLength > kMaxBufferBytes || inPool > D3DPOOL_SYSTEMMEM ||
+      (inUsage & ~(D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY)))
+    return D3DERR_INVALIDCALL;
+  D3DRecordingVertexBuffer* buffer = new D3DRecordingVertexBuffer();
+  buffer->mBytes.assign(inLength, 0);
+  buffer->mUsage = inUsage;
+  Register(buffer, ERK_VertexBuffer, inPool);
+  *outBuffer = buffer;
+  return D3D_OK;
+}
+
+HRESULT D3DRecordingDevice::CreateIndexBuffer(UINT inLength, DWORD inUsage, D3DFORMAT inFormat,
+                                              D3DPOOL inPool, IDirect3DIndexBuffer9** outBuffer,
+                                              HANDLE* inShared)
+{
+  if (outBuffer)
+    *outBuffer = nullptr;
+  RECORD("CreateIndexBuffer", {(double)inLength, (double)inUsage, (double)inFormat, (double)inPool});
+  if (!outBuffer || inShared || inLength == 0 || inLength > kMaxBufferBytes || inPool > D3DPOOL_SYSTEMMEM ||
+      (inFormat != D3DFMT_INDEX16 && inFormat != D3DFMT_INDEX32) ||
+      (inUsage & ~(D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY)))
+    return D3DERR_INVALIDCALL;
+  D3DRecordingIndexBuffer* buffer = new D3DRecordingIndexBuffer();
+  buffer->mBytes.assign(inLength, 0);
+  buffer->mUsage = inUsage;
+  buffer->mFormat = inFormat;
+  Register(buffer, ERK_IndexBuffer, inPool);
+  *outBuffer = buffer;
+  return D3D_OK;
+}
+
+namespace
+{
+bool ValidSurfaceArgs(UINT inWidth, UINT inHeight, D3DMULTISAMPLE_TYPE inMultiSample)
+{
+  return inWidth > 0 && inHeight > 0 && inWidth <= kRecordingMaxDimension &&
+         inHeight <= kRecordingMaxDimension &&
+         (inMultiSample == D3DMULTISAMPLE_NONE || (inMultiSample >= 2 && inMultiSample <= 16));
+}
+}  // namespace
+
+HRESULT D3DRecordingDevice::CreateRenderTarget(UINT inWidth, UINT inHeight, D3DFORMAT inFormat,
+                                               D3DMULTISAMPLE_TYPE inMultiSample, DWORD inQuality,
+                                               BOOL inLockable, IDirect3DSurface9** outSurface,
+                                               HANDLE* inShared)
+{
+  if (outSurface)
+    *outSurface = nullptr;
+  RECORD("CreateRenderTarget", {(double)inWidth, (double)inHeight, (double)inFormat, (double)inMultiSample,
+                                (double)inQuality, (double)inLockable});
+  if (!outSurface || inShared || !ValidSurfaceArgs(inWidth, inHeight, inMultiSample) || inQuality != 0 ||
+      D3DBytesPerPixel(inFormat) == 0 || D3DIsDepthFormat(inFormat) || (inLockable && inMultiSample))
+    return D3DERR_INVALIDCALL;
+  D3DRecordingSurface* surface = new D3DRecordingSurface();
+  surface->mWidth = inWidth;
+  surface->mHeight = inHeight;
+  surface->mFormat = inFormat;
+  surface->mUsage = D3DUSAGE_RENDERTARGET;
+  surface->mMultiSample = inMultiSample;
+  surface->mLockable = inLockable != 0;
+  if (!surface->Allocate())
+  {
+    delete surface;
+    return E_OUTOFMEMORY;
+  }
+  Register(surface, ERK_Surface, D3DPOOL_DEFAULT);
+  *outSurface = surface;
+  return D3D_OK;
+}
+
+HRESULT D3DRecordingDevice::CreateDepthStencilSurface(UINT inWidth, UINT inHeight, D3DFORMAT inFormat,
+                                                      D3DMULTISAMPLE_TYPE inMultiSample, DWORD inQuality,
+                                                      BOOL inDiscard, IDirect3DSurface9** outSurface,
+                                                      HANDLE* inShared)
+{
+  if (outSurface)
+    *outSurface = nullptr;
+  RECORD("CreateDepthStencilSurface", {(double)inWidth, (double)inHeight, (double)inFormat,
+                                       (double)inMultiSample, (double)inQuality, (double)inDiscard});
+  if (!outSurface || inShared || !ValidSurfaceArgs(inWidth, inHeight, inMultiSample) || inQuality != 0 ||
+      !D3DIsDepthFormat(inFormat))
+    return D3DERR_INVALIDCALL;
+  D3DRecordingSurface* surface = new D3DRecordingSurface();
+  surface->mWidth = inWidth;
+  surface->mHeight = inHeight;
+  surface->mFormat = inFormat;
+  surface->mUsage = D3DUSAGE_DEPTHSTENCIL;
+  surface->mMultiSample = inMultiSample;
+  if (!surface->Allocate())
+  {
+    delete surface;
+    return E_OUTOFMEMORY;
+  }
+  Register(surface, ERK_Surface, D3DPOOL_DEFAULT);
+  *outSurface = surface;
+  return D3D_OK;
+}
+
+HRESULT D3DRecordingDevice::StretchRect(IDirect3DSurface9* inSource, const RECT* inSourceRect,
+                                        IDirect3DSurface9* inDest, const RECT* inDestRect,
+                                        D3DTEXTUREFILTERTYPE inFilter)
+{
+  D3DRecordingSurface* source = AsSurface(inSource);
+  D3DRecordingSurface* dest = AsSurface(inDest);
+  RECORD("StretchRect", {IdOf(source), IdOf(dest), (double)inFilter});
+  if (!source || !dest || source == dest || source->GetPool() != D3DPOOL_DEFAULT ||
+      dest->GetPool() != D3DPOOL_DEFAULT || source->mFormat != dest->mFormat || source->mLocked ||
+      dest->mLocked || inFilter > D3DTEXF_LINEAR)
+    return D3DERR_INVALIDCALL;
+  bool depth = D3DIsDepthFormat(source->mFormat);
+  // Depth copies go whole surface to whole surface of one size, as on the real device.
+  if (depth &&
+      (inSourceRect || inDestRect || source->mWidth != dest->mWidth || source->mHeight != dest->mHeight))
+    return D3DERR_INVALIDCALL;
+  RECT from = inSourceRect ? *inSourceRect : RECT{0, 0, (int32_t)source->mWidth, (int32_t)source->mHeight};
+  RECT to = inDestRect ? *inDestRect : RECT{0, 0, (int32_t)dest->mWidth, (int32_t)dest->mHeight};
+  auto inside = [](const RECT& inRect, const D3DRecordingSurface* inSurface)
+  {
+    return inRect.left >= 0 && inRect.top >= 0 && inRect.left < inRect.right && inRect.top < inRect.bottom &&
+           inRect.right <= (int32_t)inSurface->mWidth && inRect.bottom <= (int32_t)inSurface->mHeight;
+  };
+  if (!inside(from, source) || !inside(to, dest))
+    return D3DERR_INVALIDCALL;
+  // Nearest sample (the copy is for bookkeeping, not for looks).
+  uint32_t bytes = D3DBytesPerPixel(source->mFormat);
+  int32_t toWidth = to.right - to.left, toHeight = to.bottom - to.top;
+  int32_t fromWidth = from.right - from.left, fromHeight = from.bottom - from.top;
+  for (int32_t y = 0; y < toHeight; ++y)
+  {
+    int32_t sy = from.top + (int32_t)((int64_t)y * fromHeight / toHeight);
+    for (int32_t x = 0; x < toWidth; ++x)
+    {
+      int32_t sx = from.left + (int32_t)((int64_t)x * fromWidth / toWidth);
+      std::memcpy(dest->mBytes.data() + (size_t)(to.top + y) * dest->mPitch + (size_t)(to.left + x) * bytes,
+                  source->mBytes.data() + (size_t)sy * source->mPitch + (size_t)sx * bytes, bytes);
+    }
+  }
+  return D3D_OK;
+}
+
+HRESULT D3DRecordingDevice::GetRenderTargetData(IDirect3DSurface9* inRenderTarget, IDirect3DSurface9* inDest)
+{
+  D3DRecordingSurface* source = AsSurface(inRenderTarget);
+  D3DRecordingSurface* dest = AsSurface(inDest);
+  RECORD("GetRenderTargetData", {IdOf(source), IdOf(dest)});
+  if (!source || !dest || !(source->mUsage & D3DUSAGE_RENDERTARGET) ||
+      source->mMultiSample != D3DMULTISAMPLE_NONE || dest->GetPool() != D3DPOOL_SYSTEMMEM ||
+      source->mWidth != dest->mWidth || source->mHeight != dest->mHeight ||
+      source->mFormat != dest->mFormat || dest->mLocked)
+    return D3DERR_INVALIDCALL;
+  dest->mBytes = source->mBytes;
+  return D3D_OK;
+}
+
+HRESULT D3DRecordingDevice::SetRenderTarget(DWORD inIndex, IDirect3DSurface9* inSurface)
+{
+  D3DRecordingSurface* surface = AsSurface(inSurface);
+  RECORD("SetRenderTarget", {(double)inIndex, IdOf(surface)});
+  if (inIndex >= kRecordingRenderTargets || (inIndex == 0 && !surface) ||
+      (surface && !(surface->mUsage & D3DUSAGE_RENDERTARGET)))
+    return D3DERR_INVALIDCALL;
+  mRenderTargets[inIndex] = surface;
+  // Binding target 0 makes the viewport (and scissor) cover it, as on the real device.
+  if (inIndex == 0)
+  {
+    mViewport = {0, 0, surface->mWidth, surface->mHeight, 0.0f, 1.0f};
+    mScissor = {0, 0, (int32_t)surface->mWidth, (int32_t)surface->mHeight};
+  }
+  return D3D_OK;
+}
+
+HRESULT D3DRecordingDevice::GetRenderTarget(DWORD inIndex, IDirect3DSurface9** outSurface)
+{
+  if (outSurface)
+    *outSurface = nullptr;
+  RECORD("GetRenderTarget", {(double)inIndex});
+  if (!outSurface || inIndex >= kRecordingRenderTargets)
+    return D3DERR_INVALIDCALL;
+  if (!mRenderTargets[inIndex])
+    return D3DERR_NOTFOUND;
+  mRenderTargets[inIndex]->AddRef();
+  *outSurface = mRenderTargets[inIndex];
+  return D3D_OK;
+}
+
+HRESULT D3DRecordingDevice::SetDepthStencilSurface(IDirect3DSurface9* inSurface)
+{
+  D3DRecordingSurface* surface = AsSurface(inSurface);
+  RECORD("SetDepthStencilSurface", {IdOf(surface)});
+  if (surface && !(surface->mUsage & D3DUSAGE_DEPTHSTENCIL))
+    return D3DERR_INVALIDCALL;
+  mDepthStencil = surface;
+  return D3D_OK;
+}
+
+HRESULT D3DRecordingDevice::GetDepthStencilSurface(IDirect3DSurface9** outSurface)
+{
+  if (outSurface)
+    *outSurface = nullptr;
+  RECORD("GetDepthStencilSurface", {});
+  if (!outSurface)
+    return D3DERR_INVALIDCALL;
+  if (!mDepthStencil)
+    return D3DERR_NOTFOUND;
+  mDepthStencil->AddRef();
+  *outSurface = mDepthStencil;
+  return D3D_OK;
+}
+
+void D3DRecordingDevice::ClearSurface(D3DRecordingSurface* inSurface, const RECT& inRect, DWORD inFlags,
+                                      DWORD inColor, float inZ, DWORD inStencil)
+{
+  RECT rect = inRect;
+  if (!IntersectRect(rect, RECT{0, 0, (int32_t)inSurface->mWidth, (int32_t)inSurface->mHeight}))
+    return;
+  uint32_t bytes = D3DBytesPerPixel(inSurface->mFormat);
+  uint8_t pixel[16] = {};
+  uint32_t keepMask = 0, valueBits = 0;
+  if (D3DIsDepthFormat(inSurface->mFormat))
+  {
+    float z = std::clamp(inZ, 0.0f, 1.0f);
+    if (inSurface->mFormat == D3DFMT_D32)
+    {
+      if (!(inFlags & D3DCLEAR_ZBUFFER))
+        return;
+      valueBits = (uint32_t)std::llround((double)z * 4294967295.0);
+    }
+    else
+    {
+      uint32_t depthBits = (uint32_t)std::lround(z * 16777215.0f) << 8;
+      keepMask = 0xFFFFFFFFu;
+      if (inFlags & D3DCLEAR_ZBUFFER)
+      {
+        keepMask &= 0xFFu;
+        valueBits |= depthBits;
+      }
+      if (inFlags & D3DCLEAR_STENCIL)
+      {
+        keepMask &= ~0xFFu;
+        valueBits |= inStencil & 0xFF;
+      }
+    }
+  }
+  else
+  {
+    float rgba[4] = {((inColor >> 16) & 0xFF) / 255.0f, ((inColor >> 8) & 0xFF) / 255.0f,
+                     (inColor & 0xFF) / 255.0f, ((inColor >> 24) & 0xFF) / 255.0f};
+    if (!D3DWritePixel(inSurface->mFormat, pixel, rgba))
+      return;
+  }
+  for (int32_t y = rect.top; y < rect.bottom; ++y)
+  {
+    uint8_t* row = inSurface->mBytes.data() + (size_t)y * inSurface->mPitch;
+    for (int32_t x = rect.left; x < rect.right; ++x)
+    {
+      uint8_t* target = row + (size_t)x * bytes;
+      if (D3DIsDepthFormat(inSurface->mFormat))
+      {
+        uint32_t value;
+        std::memcpy(&value, target, 4);
+        value = (value & keepMask) | valueBits;
+        std::memcpy(target, &value, 4);
+      }
+      else
+        std::memcpy(target, pixel, bytes);
+    }
+  }
+}
+
+HRESULT D3DRecordingDevice::Clear(DWORD inRectCount, const RECT* inRects, DWORD inFlags, DWORD inColor,
+                                  float inZ, DWORD inStencil)
+{
+  RECORD("Clear", {(double)inRectCount, (double)inFlags, (double)inColor, (double)inZ, (double)inStencil});
+  if ((inFlags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) || (inRectCount && !inRects))
+    return D3DERR_INVALIDCALL;
+  // Depth or stencil without a depth surface fails before anything is cleared.
+  if ((inFlags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !mDepthStencil)
+    return D3DERR_INVALIDCALL;
+  if ((inFlags & D3DCLEAR_STENCIL) && mDepthStencil->mFormat != D3DFMT_D24S8)
+    return D3DERR_INVALIDCALL;
+  // The viewport, and the scissor rectangle when its test is on, bound the clear whatever the
+  // colour and depth write masks say.
+  RECT area = {(int32_t)mViewport.X, (int32_t)mViewport.Y, (int32_t)(mViewport.X + mViewport.Width),
+               (int32_t)(mViewport.Y + mViewport.Height)};
+  if (mRenderStates[D3DRS_SCISSORTESTENABLE] && !IntersectRect(area, mScissor))
+    return D3D_OK;
+  std::vector<RECT> rects;
+  if (inRectCount == 0)
+    rects.push_back(area);
+  else
+    for (DWORD i = 0; i < inRectCount; ++i)
+    {
+      RECT rect = inRects[i];
+      if (IntersectRect(rect, area))
+        rects.push_back(rect);
+    }
+  for (const RECT& rect : rects)
+  {
+    if (inFlags & D3DCLEAR_TARGET)
+      for (D3DRecordingSurface* target : mRenderTargets)
+        if (target)
+          ClearSurface(target, rect, D3DCLEAR_TARGET, inColor, inZ, inStencil);
+    if (inFlags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL))
+      ClearSurface(mDepthStencil, rect, inFlags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL), inColor, inZ,
+                   inStencil);
+  }
+  return D3D_OK;
+}
+
+HRESULT D3DRecordingDevice::SetViewport(const D3DVIEWPORT9* inViewport)
+{
+  RECORD("SetViewport",
+         {inViewport ? (double)inViewport->X : -1, inViewport ? (double)inViewport->Y : -1,
+          inViewport ? (double)inViewport->Width : -1, inViewport ? (double)inViewport->Height : -1,
+          inViewport ? (double)inViewport->MinZ : -1, inViewport ? (double)inViewport->MaxZ : -1});
+  D3DRecordingSurface* target = mRenderTargets[0];
+  if (!inViewport || !target || (uint64_t)inViewport->X + inViewport->Width > target->mWidth ||
+      (uint64_t)inViewport->Y + inViewport->Height > target->mHeight || !(inViewport->MinZ >= 0.0f) ||
+      !(inViewport->MaxZ <= 1.0f) || inViewport->MinZ > inViewport->MaxZ)
+    return D3DERR_INVALIDCALL;
+  mViewport = *inViewport;
+  return D3D_OK;
+}
+
+HRESULT D3DRecordingDevice::GetViewport(D3DVIEWPORT9* outViewport)
+{
+  RECORD("GetViewport", {});
+  if (!outViewport)
+    return D3DERR_INVALIDCALL;
+  *outViewport = mViewport;
+  return D3D_OK;
+}
+
+HRESULT D3DRecordingDevice::SetScissorRect(const RECT* inRect)
+{
+  RECORD("SetScissorRect", {inRect ? (double)inRect->left : -1, inRect ? (double)inRect->top : -1,
+                            inRect ? (double)inRect->right : -1, inRect ? (double)inRect->bottom : -1});
+  if (!inRect || inRect->left > inRect->right || inRect->top > inRect->bottom)
+    return D3DERR_INVALIDCALL;
+  mScissor = *inRect;
+  return D3D_OK;
+}
+
+HRESULT D3DRecordingDevice::SetRenderState(D3DRENDERSTATETYPE inState, DWORD inValue)
+{
+  RECORD("SetRenderState", {(double)inState, (double)inValue});
+  if (inState == 0 || inState > 255)
+    return D3DERR_INVALIDCALL;
+  mRenderStates[inState] = inValue;
+  return D3D_OK;
+}
+
+HRESULT D3DRecordingDevice::GetRenderState(D3DRENDERSTATETYPE inState, DWORD* outValue)
+{
+  RECORD("GetRenderState", {(double)inState});
+  if (!outValue || inState == 0 || inState > 255)
+    return D3DERR_INVALIDCALL;
+  auto found = mRenderStates.find(inState);
+  *outValue = found == mRenderStates.end() ? 0 : found->second;
+  return D3D_OK;
+}
+
+HRESULT D3DRecordingDevice::SetTexture(DWORD inStage, IDirect3DBaseTexture9* inTexture)
+{
+  D3DRecordingResourceBase* texture = BaseOf(inTexture);
+  RECORD("SetTexture", {(double)inStage, Id(texture)});
+  if (!IsSamplerStage(inStage))
+    return D3DERR_INVALIDCALL;
+  mTextures[SamplerSlot(inStage)] = texture;
+  return D3D_OK;
+}
+
+HRESULT D3DRecordingDevice::SetSamplerState(DWORD inStage, D3DSAMPLERSTATETYPE inType, DWORD inValue)
+{
+  RECORD("SetSamplerState", {(double)inStage, (double)inType, (double)inValue});
+  if (!IsSamplerStage(inStage) || inType < D3DSAMP_ADDRESSU || inType > D3DSAMP_MAXANISOTROPY)
+    return D3DERR_INVALIDCALL;
+  mSamplerStates[SamplerSlot(inStage)][inType] = inValue;
+  return D3D_OK;
+}
+
+HRESULT D3DRecordingDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* inElements,
+                                                    IDirect3DVertexDeclaration9** outDeclaration)
+{
+  if (outDeclaration)
+    *outDeclaration = nullptr;
+  // The list is read up to its end marker, and never past the largest declaration there can be.
+  size_t count = 0;
+  if (inElements)
+    while (count <= kMaxDeclarationElements && inElements[count].Stream != 0xFF)
+      ++count;
+  RECORD("CreateVertexDeclaration", {(double)count});
+  if (!outDeclaration || !inElements || count > kMaxDeclarationElements)
+    return D3DERR_INVALIDCALL;
+  for (size_t i = 0; i < count; ++i)
+  {
+    const D3DVERTEXELEMENT9& element = inElements[i];
+    if (element.Stream >= 16 || element.Type >= D3DDECLTYPE_UNUSED ||
+        element.Method != D3DDECLMETHOD_DEFAULT || element.Usage > D3DDECLUSAGE_SAMPLE ||
+        element.UsageIndex > 15 || (element.Offset & 3))
+      return D3DERR_INVALIDCALL;
+    for (size_t j = 0; j < i; ++j)
+      if (inElements[j].Usage == element.Usage && inElements[j].UsageIndex == element.UsageIndex)
+        return D3DERR_INVALIDCALL;
+  }
+  D3DRecordingVertexDeclaration* declaration = new D3DRecordingVertexDeclaration();
+  declaration->mElements.assign(inElements, inElements + count);
+  Register(declaration, ERK_Declaration, D3DPOOL_MANAGED);
+  *outDeclaration = declaration;
+  return D3D_OK;
+}
+
+HRESULT D3DRecordingDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* inDeclaration)
+{
+  D3DRecordingVertexDeclaration* declaration = static_cast<D3DRecordingVertexDeclaration*>(inDeclaration);
+  RECORD("SetVertexDeclaration", {IdOf(declaration)});
+  mDeclaration = declaration;
+  return D3D_OK;
+}
+
+HRESULT D3DRecordingDevice::CreateVertexShader(const void* inByteCode, UINT inSize,
+                                               IDirect3DVertexShader9** outShader)
+{
+  if (outShader)
+    *outShader = nullptr;
+  RECORD("CreateVertexShader", {(double)inSize});
+  D3DShaderByteCode code;
+  if (!outShader || !D3DReadShaderByteCode(inByteCode, inSize, code) || code.mStage != ED3DSS_Vertex)
+    return D3DERR_INVALIDCALL;
+  D3DRecordingVertexShader* shader = new D3DRecordingVertexShader();
+  shader->mCode = std::move(code);
+  Register(shader, ERK_Shader, D3DPOOL_MANAGED);
+  *outShader = shader;
+  return D3D_OK;
+}
+
+HRESULT D3DRecordingDevice::CreatePixelShader(const void* inByteCode, UINT inSize,
+                                              IDirect3DPixelShader9** outShader)
+{
+  if (outShader)
+    *outShader = nullptr;
+  RECORD("CreatePixelShader", {(double)inSize});
+  D3DShaderByteCode code;
+  if (!outShader || !D3DReadShaderByteCode(inByteCode, inSize, code) || code.mStage != ED3DSS_Pixel)
+    return D3DERR_INVALIDCALL;
+  D3DRecordingPixelShader* shader = new D3DRecordingPixelShader();
+  shader->mCode = std::move(code);
+  Register(shader, ERK_Shader, D3DPOOL_MANAGED);
+  *outShader = shader;
+  return D3D_OK;
+}
+
+HRESULT D3DRecordingDevice::SetVertexShader(IDirect3DVertexShader9* inShader)
+{
+  D3DRecordingVertexShader* shader = static_cast<D3DRecordingVertexShader*>(inShader);
+  RECORD("SetVertexShader", {IdOf(shader)});
+  mVertexShader = shader;
+  return D3D_OK;
+}
+
+HRESULT D3DRecordingDevice::SetPixelShader(IDirect3DPixelShader9* inShader)
+{
+  D3DRecordingPixelShader* shader = static_cast<D3DRecordingPixelShader*>(inShader);
+  RECORD("SetPixelShader", {IdOf(shader)});
+  mPixelShader = shader;
+  return D3D_OK;
+}
+
+HRESULT D3DRecordingDevice::SetVertexShaderConstantF(UINT inStartRegister, const float* inData,
+                                                     UINT inVector4fCount)
+{
+  RECORD("SetVertexShaderConstantF", {(double)inStartRegister, (double)inVector4fCount});
+  if (!inData || (uint64_t)inStartRegister + inVector4fCount > kRecordingVertexConstants)
+    return D3DERR_INVALIDCALL;
+  std::memcpy(mVertexConstants + (size_t)inStartRegister * 4, inData, (size_t)inVector4fCount * 16);
+  return D3D_OK;
+}
+
+HRESULT D3DRecordingDevice::SetPixelShaderConstantF(UINT inStartRegister, const float* inData,
+                                                    UINT inVector4fCount)
+{
+  RECORD("SetPixelShaderConstantF", {(double)inStartRegister, (double)inVector4fCount});
+  if (!inData || (uint64_t)inStartRegister + inVector4fCount > kRecordingPixelConstants)
+    return D3DERR_INVALIDCALL;
+  std::memcpy(mPixelConstants + (size_t)inStartRegister * 4, inData, (size_t)inVector4fCount * 16);
+  return D3D_OK;
+}
+
+HRESULT D3DRecordingDevice::SetStreamSource(UINT inStream, IDirect3DVertexBuffer9* inBuffer, UINT inOffset,
+                                            UINT inStride)
+{
+  D3DRecordingVertexBuffer* buffer = static_cast<D3DRecordingVertexBuffer*>(inBuffer);
+  RECORD("SetStreamSource", {(double)inStream, IdOf(buffer), (double)inOffset, (double)inStride});
+  if (inStream >= 16 || (buffer && inOffset >= buffer->mBytes.size()))
+    return D3DERR_INVALIDCALL;
+  mStreams[inStream] = buffer;
+  mStreamOffsets[inStream] = inOffset;
+  mStreamStrides[inStream] = inStride;
+  return D3D_OK;
+}
+
+HRESULT D3DRecordingDevice::SetStreamSourceFreq(UINT inStream, UINT inSetting)
+{
+  RECORD("SetStreamSourceFreq", {(double)inStream, (double)inSetting});
+  bool indexed = inSetting & D3DSTREAMSOURCE_INDEXEDDATA,
+       instanced = inSetting & D3DSTREAMSOURCE_INSTANCEDATA;
+  // Stream 0 holds the geometry: it can only be the indexed side of instancing.
+  if (inStream >= 16 || (indexed && instanced) || (inSetting & 0x3FFFFFFF) == 0 ||
+      (inStream == 0 && instanced))
+    return D3DERR_INVALIDCALL;
+  mStreamFrequencies[inStream] = inSetting;
+  return D3D_OK;
+}
+
+HRESULT D3DRecordingDevice::SetIndices(IDirect3DIndexBuffer9* inBuffer)
+{
+  D3DRecordingIndexBuffer* buffer = static_cast<D3DRecordingIndexBuffer*>(inBuffer);
+  RECORD("SetIndices", {IdOf(buffer)});
+  mIndices = buffer;
+  return D3D_OK;
+}
+
+HRESULT D3DRecordingDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE inType, UINT inPrimitiveCount,
+                                            const void* inVertices, UINT inStride)
+{
+  RECORD("DrawPrimitiveUP", {(double)inType, (double)inPrimitiveCount, (double)inStride});
+  if (!IsPrimitiveType(inType) || !inVertices || inStride == 0 || inPrimitiveCount == 0)
+    return D3DERR_INVALIDCALL;
+  // A user-pointer draw leaves stream 0 unbound on the real device.
+  mStreams[0] = nullptr;
+  return D3D_OK;
+}
+
+HRESULT D3DRecordingDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE inType, UINT inMinVertexIndex,
+                                                   UINT inVertexCount, UINT inPrimitiveCount,
+                                                   const void* inIndices, D3DFORMAT inIndexFormat,
+                                                   const void* inVertices, UINT inStride)
+{
+  RECORD("DrawIndexedPrimitiveUP", {(double)inType, (double)inMinVertexIndex, (double)inVertexCount,
+                                    (double)inPrimitiveCount, (double)inIndexFormat, (double)inStride});
+  if (!IsPrimitiveType(inType) || !inIndices || !inVertices || inStride == 0 || inPrimitiveCount == 0 ||
+      inVertexCount == 0 || (inIndexFormat != D3DFMT_INDEX16 && inIndexFormat != D3DFMT_INDEX32))
+    return D3DERR_INVALIDCALL;
+  mStreams[0] = nullptr;
+  mIndices = nullptr;
+  return D3D_OK;
+}
+
+HRESULT D3DRecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE inType, int32_t inBaseVertexIndex,
+                                                 UINT inMinVertexIndex, UINT inVertexCount, UINT inStartIndex,
+                                                 UINT inPrimitiveCount)
+{
+  RECORD("DrawIndexedPrimitive", {(double)inType, (double)inBaseVertexIndex, (double)inMinVertexIndex,
+                                  (double)inVertexCount, (double)inStartIndex, (double)inPrimitiveCount});
+  if (!IsPrimitiveType(inType) || inPrimitiveCount == 0 || inVertexCount == 0 || !mIndices || !mStreams[0])
+    return D3DERR_INVALIDCALL;
+  uint64_t indexBytes = mIndices->mFormat == D3DFMT_INDEX16 ? 2 : 4;
+  if (((uint64_t)inStartIndex + IndexCount(inType, inPrimitiveCount)) * indexBytes > mIndices->mBytes.size())
+    return D3DERR_INVALIDCALL;
+  return D3D_OK;
+}

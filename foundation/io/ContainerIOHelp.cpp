@@ -1,0 +1,551 @@
+// The link pass: stored references wait on the link list as row references until the objects
+// they name exist; the pass resolves them in order, reading objects from their streams as it
+// goes (which queues more references), and ends by giving the objects it read their PostLoad.
+// Also here: the linked state of objects and classes, and the resolution of one entry.
+//
+// A row reference in a pointer-sized variable is stored sign-extended; row-number slots (loads
+// requested by row, and the rows a waiting entry needs first) are 32-bit.
+#include "foundation/io/StreamFormat.h"
+
+#include "foundation/core/FoundationInit.h"
+#include "foundation/core/GlobalFunctions.h"
+#include "foundation/core/TextWriter.h"
+#include "foundation/object/ObjectIterators.h"
+#include "foundation/object/ObjectModelPending.h"
+
+static const int32 kMaxPendingRowNumbers = 1024;
+
+ZUArray<ZUString> sMissingObjectPaths;
+static ZUArray<ZORecord*> sRecordsBeingChecked;
+
+// ---------------------------------------------------------------------------------------------
+// Queueing
+// ---------------------------------------------------------------------------------------------
+
+void ZUStreamInfo::QueueReference(void* inReference, ZODataType* inRequiredType)
+{
+  sLinkList.Append(ZCLinkEntry{this, inReference, inRequiredType, 0});
+}
+
+void ZUStreamInfo::QueueRowReference(int32* inRowNumber)
+{
+  sLinkList.Append(ZCLinkEntry{this, inRowNumber, nullptr, 1});
+}
+
+bool ZUStreamInfo::IsQueued(const void* inReference)
+{
+  for (int32 i = sLinkCursor < 0 ? 0 : sLinkCursor, n = sLinkList.GetLength(); i < n; ++i)
+  {
+    if (sLinkList[i].mReference == inReference)
+      return true;
+  }
+  return false;
+}
+
+void ZUStreamInfo::ForgetExternalObjects()
+{
+  for (int32 i = 0; i < mExternalObjectTable.GetLength(); ++i)
+    mExternalObjectTable[i].mObject = nullptr;
+}
+
+void* ZFGetReferenceAs(ZOObject* inObject, ZODataType* inType)
+{
+  if (!inObject || !inType || inType->mPrimitiveDataType != ZODataType::EPDT_Class)
+    return inObject;
+  ZORecord* type = static_cast<ZORecord*>(inType);
+  if (type->IsAnyRecordFlags(0x80))
+  {
+    // An interface: the object's view of it, when its class has one.
+    void* view = ZFGetInterfacePointer(inObject, type);
+    ZOClass* objectClass = inObject->GetBaseObject()->mClass;
+    for (int32 i = 0; i < objectClass->mVirtualFunctionTableTable.GetLength(); ++i)
+    {
+      if (objectClass->mVirtualFunctionTableTable[i].mID == type->mID)
+        return view;
+    }
+  }
+  else if (inObject->IsOfClass(static_cast<ZOClass*>(type)))
+  {
+    return inObject;
+  }
+  ZFPrintf(gTextWriter, u"Stored reference to %ls is not a %ls: left null",
+           inObject->GetFullPath().GetCString(), type->mID.GetName());
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Resolving one entry
+// ---------------------------------------------------------------------------------------------
+
+// Puts an entry back at the end of the list.
+static void ZFRequeue(int32 inEntryIndex)
+{
+  const ZCLinkEntry entry = sLinkList[inEntryIndex];
+  sLinkList.Append(entry);
+}
+
+// Makes a row that an entry waits for load first: its reference goes into a row-number slot
+// queued before the entry, which goes back on the list. False when the slots are used up.
+static bool ZFQueueNeededRow(ZUStreamInfo* inInfo, int32 inRowReference, int32 inEntryIndex)
+{
+  if (sNumPendingRowNumbers >= kMaxPendingRowNumbers)
+    return false;
+  int32* slot = &sPendingRowNumbers[sNumPendingRowNumbers++];
+  *slot = inRowReference;
+  inInfo->QueueRowReference(slot);
+  ZFRequeue(inEntryIndex);
+  return true;
+}
+
+static void ZFDeliver(const ZCLinkEntry& inEntry, ZOObject* inObject)
+{
+  if (!inEntry.mIsRowNumber)
+    *static_cast<void**>(inEntry.mReference) = ZFGetReferenceAs(inObject, inEntry.mRequiredType);
+}
+
+bool ZUStreamInfo::CreateObjectOfRow(int32 inRowNum, int32 inEntryIndex, bool& outRequeued)
+{
+  outRequeued = false;
+  const ZUStreamObjectTableRow row = mObjectTable[inRowNum - 1];
+  ZOObject* localContainer =
+      row.mLocalContainerRowNum == 0 ? mContainer : GetObjectOfReference(row.mLocalContainerRowNum);
+
+  if (ZOObject* live = GetObject(row.mID, localContainer))
+  {
+    mObjectTable[inRowNum - 1].mObject = live;
+    return true;
+  }
+
+  // The class.
+  ZOObject* classObject = nullptr;
+  if (row.mClassRowNum > 0)
+  {
+    classObject = mObjectTable[row.mClassRowNum - 1].mObject;
+  }
+  else if (row.mClassRowNum < 0)
+  {
+    ZUExternalStreamObjectTableRow& external = mExternalObjectTable[-row.mClassRowNum - 1];
+    if (!external.mObject)
+      external.mObject = ZFFindObject(external.mPath.GetCString());
+    classObject = external.mObject;
+  }
+  else
+  {
+    classObject = GetObject(row.mClassID, ZO_ANY_CONTAINER);
+    if (!classObject)
+    {
+      ZFPrintf(gTextWriter, u"Class %ls of %ls is missing: the object is not loaded",
+               row.mClassID.ToString().GetCString(), row.mID.ToString().GetCString());
+      return false;
+    }
+  }
+  if (!classObject)
+  {
+    if (ZFQueueNeededRow(this, row.mClassRowNum, inEntryIndex))
+    {
+      outRequeued = true;
+      return false;
+    }
+    ZFShowMessage(u"%ls",
+                  u"Tried to find a class but gave up after 1024 cycles. The class might have "
+                  u"been deleted or inappropriately renamed, since it's used in a container.  "
+                  u"Check the log for the name of the class.");
+    ZFPrintf(gTextWriter, u"No class for %ls: the object is not loaded", row.mID.ToString().GetCString());
+    return false;
+  }
+  ZOClass* theClass = DynamicCast<ZOClass>(classObject);
+  if (!theClass || !theClass->mInPlaceConstructor)
+  {
+    ZFPrintf(gTextWriter, u"%ls is not a class that can make objects: %ls is not loaded",
+             classObject->GetFullPath().GetCString(), row.mID.ToString().GetCString());
+    return false;
+  }
+
+  // The template.
+  ZOObject* templateObject = nullptr;
+  if (row.mTemplateRowNum > 0)
+  {
+    templateObject = mObjectTable[row.mTemplateRowNum - 1].mObject;
+  }
+  else if (row.mTemplateRowNum < 0)
+  {
+    ZUExternalStreamObjectTableRow& external = mExternalObjectTable[-row.mTemplateRowNum - 1];
+    if (!external.mObject && sMissingObjectPaths.Contains(external.mPath))
+      templateObject = theClass->mObjectTemplate;
+    else
+    {
+      if (!external.mObject)
+        external.mObject = ZFFindObject(external.mPath.GetCString());
+      templateObject = external.mObject;
+    }
+  }
+  if (row.mTemplateRowNum != 0 && !templateObject)
+  {
+    if (ZFQueueNeededRow(this, row.mTemplateRowNum, inEntryIndex))
+    {
+      outRequeued = true;
+      return false;
+    }
+    ZFShowMessage(u"%ls",
+                  u"Tried to find a template but gave up after 1024 cycles. The template might "
+                  u"have been deleted, even though an instance is present in this sector.  "
+                  u"Check log for more info.");
+  }
+
+  // Ready for instancing: the class linked (its layout, for an object inside the class
+  // itself), the template linked.
+  const uint32 classFlags = theClass->UpdateLinkState(false);
+  const bool isClassReady =
+      (classFlags & EOF_IsLinked) || ((classFlags & EOF_IsLayoutLinked) && localContainer == theClass);
+  if (!isClassReady || (templateObject && !templateObject->IsLinked()))
+  {
+    ZFRequeue(inEntryIndex);
+    outRequeued = true;
+    return false;
+  }
+
+  ZOObject* templateArg = templateObject;
+  if (row.mTemplateRowNum == 0 && row.mClassRowNum == row.mLocalContainerRowNum)
+    templateArg = ZO_NO_TEMPLATE;
+  ZUInstancingMap instancingMap(theClass->mObjectTemplate, 0, 0);
+  ZOObject* object =
+      ZFCreateObject(theClass, row.mID, localContainer, templateArg, &instancingMap, row.mRowFlags);
+  if (!object)
+    return false;
+  mObjectTable[inRowNum - 1].mObject = object;
+
+  mStream->SetHeadPos(row.mDataPos);
+  object->Serialize(mStream);
+
+  if (object->IsOfClass(ZOClass::sClass))
+  {
+    ZOClass* loadedClass = static_cast<ZOClass*>(object);
+    const int32 index = sClassCreators.FindIndex(loadedClass->mID);
+    if (index >= 0)
+    {
+      loadedClass->mInPlaceConstructor = sClassCreators[index].mValue;
+      sClassCreators.RemoveAt(index);
+    }
+  }
+  if (object->IsOfClass(ZORecord::sClass))
+  {
+    ZORecord* loadedRecord = static_cast<ZORecord*>(object);
+    loadedRecord->mSerializeRecord = ZFSerializeRecord;
+    const int32 index = sSerializeRecordOverrides.FindIndex(loadedRecord->mID);
+    if (index >= 0)
+    {
+      loadedRecord->mSerializeRecord = sSerializeRecordOverrides[index].mValue;
+      sSerializeRecordOverrides.RemoveAt(index);
+    }
+  }
+  if ((localContainer && (localContainer->IsOfClass(ZOClass::sClass) || localContainer->IsTemplate())) ||
+      (object->AsEntity() && !(localContainer && localContainer->AsSector())))
+  {
+    object->SetFlags(EOF_IsTemplate);
+  }
+  object->mStreamInfoObjectTableRowNum = inRowNum;
+  sLoadedObjects.Append(object);
+  return true;
+}
+
+bool ZUStreamInfo::ResolveReference(int32 inEntryIndex)
+{
+  const ZCLinkEntry entry = sLinkList[inEntryIndex];
+  const int32 reference =
+      entry.mIsRowNumber
+          ? *static_cast<int32*>(entry.mReference)
+          : static_cast<int32>(reinterpret_cast<intptr_t>(*static_cast<void**>(entry.mReference)));
+  if (reference == 0)
+    return true;
+  if (!IsValidRowReference(reference))
+  {
+    ZFDeliver(entry, nullptr);
+    return true;
+  }
+
+  if (reference < 0)
+  {
+    const int32 index = -reference - 1;
+    if (!mExternalObjectTable[index].mObject)
+    {
+      ZOObject* found = ZFFindOrLoadObject(mExternalObjectTable[index].mPath.GetCString());
+      if (found == ZO_LOAD_PENDING)
+        return true;  // the loader rewrote this entry for the pass to finish
+      if (found && found->mClass == ZOMovedObjectLocator::sClass)
+      {
+        // A locator is never the object a path names.
+        ZFPrintf(gTextWriter,
+                 u"!esotRow.mObject || esotRow.mObject->mClass != ZOMovedObjectLocator::sClass "
+                 u"(%ls): left null",
+                 mExternalObjectTable[index].mPath.GetCString());
+        found = nullptr;
+      }
+      mExternalObjectTable[index].mObject = found;
+    }
+    ZFDeliver(entry, mExternalObjectTable[index].mObject);
+    return true;
+  }
+
+  const ZUStreamObjectTableRow& row = mObjectTable[reference - 1];
+  if (row.mLocalContainerRowNum != 0 && !GetObjectOfReference(row.mLocalContainerRowNum))
+  {
+    // The container comes first; it is asked for when nothing else has loaded it.
+    if (row.mLocalContainerRowNum < 0 || !ZFQueueNeededRow(this, row.mLocalContainerRowNum, inEntryIndex))
+      ZFRequeue(inEntryIndex);
+    return false;
+  }
+  if (!mObjectTable[reference - 1].mObject)
+  {
+    bool isRequeued = false;
+    if (!CreateObjectOfRow(reference, inEntryIndex, isRequeued))
+    {
+      if (isRequeued)
+        return false;
+      ZFDeliver(entry, nullptr);
+      return true;
+    }
+  }
+
+  ZOObject* object = mObjectTable[reference - 1].mObject;
+  if (object->mClass == ZOMovedObjectLocator::sClass)
+  {
+    // The target, once the locator's own reference is resolved; until then the variable
+    // keeps its row reference and waits.
+    if (!object->IsLinked())
+    {
+      ZFRequeue(inEntryIndex);
+      return false;
+    }
+    ZFDeliver(entry, static_cast<ZOMovedObjectLocator*>(object)->mTargetObject);
+    return true;
+  }
+  ZFDeliver(entry, object);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The pass
+// ---------------------------------------------------------------------------------------------
+
+void ZFFinishLinking()
+{
+  sLinkCursor = -1;
+  for (ZUObjectIterator<ZOContainer> it(ZOContainer::sClass, EOF_IsGarbage); it.IsValid(); it.Next())
+  {
+    ZUStream* stream = it.GetCurrent()->mStream;
+    if (stream && stream->HasStreamInfo())
+      stream->mStreamInfo->ForgetExternalObjects();
+  }
+  sNumPendingRowNumbers = 0;
+  if (!gDeferPostLoad)
+  {
+    for (int32 i = 0; i < sLoadedObjects.GetLength(); ++i)
+    {
+      ZOObject* object = sLoadedObjects[i];
+      if (!object->IsAnyFlags(EOF_IsPostLoaded))
+        object->PostLoad();
+    }
+  }
+  sLinkList.Clear(0);
+  sLoadedObjects.Clear(0);
+  sMissingObjectPaths.Clear(0);
+  gShouldMarkOldGeneration = 1;
+}
+
+void ZFLinkPendingObjects()
+{
+  ZFAssert(!ZOObject::IsLinking());
+  sLinkCursor = 0;
+  // Entries put back since something last resolved: once every waiting entry has been put
+  // back once, nothing can change any more.
+  int32 putBackInARow = 0;
+  while (sLinkCursor < sLinkList.GetLength() && gIsRunning)
+  {
+    ZCLinkEntry entry = sLinkList[sLinkCursor];
+    const bool isResolved = entry.mStreamInfo->ResolveReference(sLinkCursor);
+    putBackInARow = isResolved ? 0 : putBackInARow + 1;
+    if (putBackInARow > 0 && putBackInARow > sLinkList.GetLength() - sLinkCursor - 1)
+    {
+      const int32 stuck = sLinkList.GetLength() - sLinkCursor - 1;
+      ZFPrintf(gTextWriter,
+               u"Link pass stopped: %d references wait for objects that never become ready; "
+               u"they are left null",
+               stuck);
+      for (int32 i = sLinkCursor + 1; i < sLinkList.GetLength(); ++i)
+      {
+        if (!sLinkList[i].mIsRowNumber)
+          *static_cast<void**>(sLinkList[i].mReference) = nullptr;
+      }
+      sLinkCursor = sLinkList.GetLength();
+      break;
+    }
+    ++sLinkCursor;
+  }
+  if (gIsRunning)
+    ZFFinishLinking();
+}
+
+void ZUStream::LinkAllObjects()
+{
+  ZFAssert(mStreamInfo);
+  // The slots must not move while the pass runs: room for every row from the start.
+  ZUArray<int32> rowNumbers;
+  rowNumbers.SetCapacity(mStreamInfo->mObjectTable.GetLength());
+  for (int32 i = 0; i < mStreamInfo->mObjectTable.GetLength(); ++i)
+  {
+    const ZUStreamObjectTableRow& row = mStreamInfo->mObjectTable[i];
+    if (!row.mObject && row.mLocalContainerRowNum == 0)
+    {
+      rowNumbers.Append(i + 1);
+      mStreamInfo->QueueRowReference(&rowNumbers.GetLast());
+    }
+  }
+  ZFLinkPendingObjects();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Linked state
+// ---------------------------------------------------------------------------------------------
+
+bool ZFAreReferencesResolved(ZORecord* inRecord, void* inAddress)
+{
+  bool result = true;
+  for (ZORecord* record = inRecord; record && result; record = record->mParent)
+  {
+    for (int32 m = 0; m < record->mMemberVars.GetLength() && result; ++m)
+    {
+      const ZCMemberVar& member = record->mMemberVars[m];
+      ZODataType* type = member.mDataType;
+      if (!type)
+        continue;
+      const int32 code = type->mPrimitiveDataType;
+      if (code != ZODataType::EPDT_Record && code != ZODataType::EPDT_Class)
+        continue;
+      uint8* elements = static_cast<uint8*>(inAddress) + member.mOffset;
+      int32 count = member.mArrayCount;
+      if (count == 0)
+      {
+        const ZUArray<uint8>& array = *reinterpret_cast<ZUArray<uint8>*>(elements);
+        count = array.mCount;
+        elements = array.mData;
+      }
+      const uint32 room = type->GetCalcdSizeInRecord();
+      for (int32 i = 0; i < count && result; ++i)
+      {
+        uint8* element = elements + static_cast<size_t>(i) * room;
+        if (code == ZODataType::EPDT_Record)
+        {
+          result = ZFAreReferencesResolved(static_cast<ZORecord*>(type), element);
+          continue;
+        }
+        if (ZUStreamInfo::IsQueued(element))
+        {
+          result = false;
+          continue;
+        }
+        ZODataType* held = *reinterpret_cast<ZODataType**>(element);
+        if (held && type == ZODataType::sClass && held->mPrimitiveDataType == ZODataType::EPDT_Record &&
+            !sRecordsBeingChecked.Contains(static_cast<ZORecord*>(held)))
+        {
+          sRecordsBeingChecked.Append(static_cast<ZORecord*>(held));
+          result = held->IsLinked();
+          sRecordsBeingChecked.Remove(static_cast<ZORecord*>(held));
+        }
+      }
+    }
+  }
+  return result;
+}
+
+bool ZOObject::IsLinked()
+{
+  if (IsAnyFlags(EOF_IsLinked))
+    return true;
+  if (mClass && ZFAreReferencesResolved(mClass, this))
+  {
+    SetFlags(EOF_IsLinked);
+    return true;
+  }
+  return false;
+}
+
+uint32 ZOClass::UpdateLinkState(bool inLayoutOnly)
+{
+  if (IsAnyFlags(EOF_IsLinked))
+    return mFlags;
+  if (!IsAnyFlags(EOF_IsLayoutLinked))
+  {
+    bool ok = true;
+    if (mParent)
+    {
+      ok = !ZUStreamInfo::IsQueued(&mParent);
+      if (ok)
+      {
+        ZOClass* parentClass = DynamicCast<ZOClass>(static_cast<ZOObject*>(mParent));
+        ok = parentClass ? (parentClass->UpdateLinkState(true) & EOF_IsLayoutLinked) != 0
+                         : mParent->IsLinked();
+      }
+    }
+    for (int32 i = 0; ok && i < mMemberVars.GetLength(); ++i)
+    {
+      ZCMemberVar& member = mMemberVars[i];
+      if (member.mDataType &&
+          (ZUStreamInfo::IsQueued(&member.mDataType) ||
+           (member.mDataType->mPrimitiveDataType != ZODataType::EPDT_Class && !member.mDataType->IsLinked())))
+        ok = false;
+    }
+    if (ok)
+      SetFlags(EOF_IsLayoutLinked);
+  }
+  if (!inLayoutOnly && IsAnyFlags(EOF_IsLayoutLinked) && !ZUStreamInfo::IsQueued(&mObjectTemplate) &&
+      (!mObjectTemplate || mObjectTemplate->IsLinked()))
+  {
+    SetFlags(EOF_IsLinked);
+  }
+  return mFlags;
+}
+
+void ZFClearPostLoadedFlags()
+{
+  for (ZUObjectIterator<ZOObject> it(ZOObject::sClass, EOF_IsGarbage); it.IsValid(); it.Next())
+    it.GetCurrent()->ClearFlags(EOF_IsPostLoaded);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects and containers with open streams
+// ---------------------------------------------------------------------------------------------
+
+void ZOObject::ClearStreamObjectTableRow()
+{
+  ZOContainer* container = mAbsoluteContainer;
+  if (!container || !container->mStream || !container->mStream->HasStreamInfo())
+    return;
+  ZUStreamInfo* info = container->mStream->mStreamInfo;
+  const int32 row = mStreamInfoObjectTableRowNum;
+  if (row > 0 && row <= info->mObjectTable.GetLength() && info->mObjectTable[row - 1].mObject == this)
+    info->mObjectTable[row - 1].mObject = nullptr;
+}
+
+void ZOContainer::Delete()
+{
+  if (mStream)
+  {
+    if (mStream->HasStreamInfo())
+    {
+      ZUStreamInfo* info = mStream->mStreamInfo;
+      for (int32 i = 0; i < info->mObjectTable.GetLength(); ++i)
+      {
+        if (ZOObject* object = info->mObjectTable[i].mObject)
+        {
+          object->mStreamInfoObjectTableRowNum = 0;
+          object->mAbsoluteContainer = nullptr;
+        }
+      }
+      mStream->CloseObjectStream();
+    }
+    ZUStream* stream = mStream;
+    mStream = nullptr;
+    delete stream;
+  }
+  ZOObject::Delete();
+}

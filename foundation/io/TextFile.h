@@ -1,0 +1,32 @@
+// Text services on ZUString (declared in ZUString.h, defined in TextFile.cpp): whole text files
+// in 8-bit or UTF-16, the small key = value parsers of the rich-text markup, the tokenizer the
+// expander and the ini reader share, and the whole-file byte helpers.
+//
+// Text file encodings:
+//   8-bit      one byte per character (the byte is the character code), no mark;
+//   UTF-16LE   FF FE, then two bytes per character, low byte first;
+//   UTF-16BE   FE FF, then two bytes per character, high byte first (read only).
+// A mark followed by an odd number of bytes is not a mark: the file is read as 8-bit.
+#pragma once
+
+#include "foundation/core/ZUString.h"
+#include "foundation/core/ZarnithTypes.h"
+
+// Texts larger than this are not read (a character count must stay within 32 bits).
+constexpr uint32 kMaxTextFileBytes = 256u * 1024u * 1024u;
+
+// Skips whitespace; in base 16 also a leading "0x" (any case) or '#'; then reads an unsigned
+// number in the base (0 when there is none).
+int32 ZFParseUnsigned(const ZChar* inText, int32 inBase);
+
+// The next token from the cursor: a bracket token ('<', '[' or '{' up to and including the
+// first '>', ']' or '}', or the end), or a plain word with the whitespace before and after it.
+// Empty at the end of the text.
+ZUString ZFReadToken(const ZChar*& ioCursor);
+
+// Writes the bytes as the whole content of the file (replacing it); a file that cannot be
+// created fails the assertion "fos".
+void ZFWriteBytesToFile(const ZChar* inFileName, const void* inData, int32 inByteCount);
+// The file's bytes in a new block (free it with ZFFree). A missing file gives null and leaves
+// *outByteCount as it was; an empty file gives null and a count of 0.
+void* ZFReadFileBytes(const ZChar* inFileName, int32* outByteCount);
