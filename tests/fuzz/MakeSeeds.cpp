@@ -197,6 +197,35 @@ void GeometrySeeds(const std::filesystem::path& inFolder)
     Put(zeroAxes, uint8_t(i % 3 == 0 ? 8 : 0));
   Save(inFolder, "zeroaxes", zeroAxes);
 }
+// Hand-made: ini files with CR LF and LF-only lines, and rich-text markup with key values.
+void TextSeeds(const std::filesystem::path& inFolder)
+{
+  struct Seed
+  {
+    const char* name;
+    uint8_t flags;
+    const ZChar* key;
+    const ZChar* section;
+    const ZChar* body;
+  };
+  const Seed seeds[] = {
+      {"ini-crlf", 0, u"Width", u"Display",
+       u"[Display]\r\nWidth = 1024\r\nHeight = 768\r\n[Sound]\r\nVolume = 0.5"},
+      {"ini-lf", 2, u"Name", u"My Section", u"[My Section]\nName = Velmora\nEmpty = \n[]\nAfter = x"},
+      {"ini-header", 4, u"Width", u"Display Width", u"[Display] Width = 1024\r\nKey = [v]\r\n"},
+      {"markup", 6, u"color", u"", u"<font color=255,128,0 size=12>Hello</font> {x} [y] 0x1F #ff"},
+      {"markup-line", 8, u"text", u"", u"text = a line\nnext=0x7FFFFFFF file.name.ext"},
+  };
+  for (const Seed& seed : seeds)
+  {
+    Bytes bytes;
+    Put(bytes, seed.flags);
+    PutText(bytes, seed.key);
+    PutText(bytes, seed.section);
+    PutText(bytes, seed.body);
+    Save(inFolder, seed.name, bytes);
+  }
+}
 }  // namespace
 
 void ZTMakeSeeds(const char* inFolder)
@@ -210,4 +239,5 @@ void ZTMakeSeeds(const char* inFolder)
   DecompressSeeds(root / "decompress");
   PacketBufferSeeds(root / "packetbuffer");
   GeometrySeeds(root / "geometry");
+  TextSeeds(root / "text");
 }
