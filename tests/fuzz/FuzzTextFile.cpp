@@ -31,6 +31,12 @@ void InitFileManagerOnce()
     return;
   std::string pattern = (std::filesystem::temp_directory_path() / "zarnith-fuzz-XXXXXX").string();
   sFolder = mkdtemp(pattern.data());
+  std::atexit(
+      []
+      {
+        std::error_code ignored;
+        std::filesystem::remove_all(sFolder, ignored);
+      });
   std::filesystem::create_directories(sFolder + "/bin");
   std::filesystem::create_directories(sFolder + "/VelmoraGame");
   // The manager makes its folder the working folder; the fuzzer still reads its corpus by
