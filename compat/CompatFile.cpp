@@ -402,6 +402,7 @@ bool CFListFolder(const char16_t* inFolder, const char16_t* inPattern, std::vect
       continue;
     CFFolderEntry item;
     item.mName = CFUtf8ToWide(entry->d_name);
+    item.mHostName = entry->d_name;
     if (entry->d_type == DT_DIR)
     {
       item.mIsFolder = true;

@@ -57,6 +57,7 @@ std::u16string CFGetExecutablePath();
 struct CFFolderEntry
 {
   std::u16string mName;
+  std::string mHostName;  // the name's bytes as the host listed them
   bool mIsFolder = false;
 };
 // The entries of a folder whose names match a wildcard pattern ('*', '?', letter case

@@ -19,6 +19,8 @@ PACKAGES=(
   spirv-tools
   libspirv-cross-c-shared-dev
   libstb-dev
+  clang-14
+  libclang-rt-14-dev
 )
 
 missing=()

@@ -4,8 +4,11 @@
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/MemoryManager.h"
 #include "foundation/core/StaticInit.h"
+#include "foundation/core/TextWriter.h"
 #include "foundation/core/WideText.h"
 #include "foundation/core/ZUString.h"
+
+#include <cstdint>
 
 static const int32 kIDBucketCount = 8192;
 static const int32 kNoEntry = -1;
@@ -77,44 +80,46 @@ int32 BucketOf(uint32 inCRC)
   return int32(((inCRC >> 3) ^ (inCRC >> 19)) & 0x1FFF);
 }
 
+// The number after the name's highest. Numbers come from files and peers, so the highest may
+// already be the largest int32: then there is no fresh number that could not equal an existing
+// instance, and the request is refused (false, number 0) with a log line.
+bool TakeFreshNumber(ZUIDEntry& ioEntry, int32& outNumber)
+{
+  if (ioEntry.mHighestNumber == INT32_MAX)
+  {
+    ZFPrintf(gTextWriter, u"Identifier %ls has no fresh instance number left", ioEntry.mName);
+    outNumber = 0;
+    return false;
+  }
+  // A name first met with a negative number ("no number") starts its fresh numbers at 1.
+  outNumber = ioEntry.mHighestNumber < 0 ? 1 : ioEntry.mHighestNumber + 1;
+  ioEntry.mHighestNumber = outNumber;
+  return true;
+}
+
 // The one lookup behind the text constructor. inForcedIndex >= 0 places a new name there
 // (only "NullID" into the empty table).
 void LookUp(const ZChar* inText, int32 inMode, int32 inForcedIndex, int32& outIndex, int32& outNumber)
 {
-  // One pass: hash the low bytes (of at most the stored length), find the split.
+  // One pass: hash the low bytes (of at most the stored length), find the split. Only the
+  // units 0 and '_' end the name: testing the low byte alone would split at units such as
+  // U+015F or U+4E00, so that two names became one and a name's text did not read back.
   uint32 crc = 0xFFFFFFFFu;
   int32 scanned = 0;
   const ZChar* p = inText;
-  uint8 low = uint8(*p);
-  while (low != 0 && low != '_')
+  while (*p != 0 && *p != u'_')
   {
     if (scanned < ZUID_MAX_NAME_LENGTH)
     {
-      crc = ZFUpdateCRC(crc, low);
+      crc = ZFUpdateCRC(crc, uint8(*p));
     }
     ++scanned;
-    low = uint8(*++p);
+    ++p;
   }
   crc = ~crc;
 
-  int32 nameLength;
-  int32 number;
-  if (low == '_')
-  {
-    nameLength = scanned;
-    number = ZFStrToInt(p + 1);
-  }
-  else
-  {
-    // Stopped at a zero low byte: the whole text is the name (a unit such as U+0100 ends the
-    // hashed part but not the name).
-    nameLength = scanned;
-    while (inText[nameLength] != 0 && nameLength < ZUID_MAX_NAME_LENGTH)
-    {
-      ++nameLength;
-    }
-    number = 0;
-  }
+  const int32 number = *p == u'_' ? ZFStrToInt(p + 1) : 0;
+  int32 nameLength = scanned;
   if (nameLength > ZUID_MAX_NAME_LENGTH)
   {
     nameLength = ZUID_MAX_NAME_LENGTH;
@@ -131,9 +136,10 @@ void LookUp(const ZChar* inText, int32 inMode, int32 inForcedIndex, int32& outIn
     }
     if (inMode == 2)
     {
-      number = ++entry.mHighestNumber;
+      outIndex = TakeFreshNumber(entry, outNumber) ? i : -1;
+      return;
     }
-    else if (number > entry.mHighestNumber)
+    if (number > entry.mHighestNumber)
     {
       entry.mHighestNumber = number;
     }
@@ -199,7 +205,10 @@ ZUID::ZUID(const ZChar* inText, int32 inMode)
 
 ZUID::ZUID(const ZUID& inBase, int32 /*inIgnored*/) : mNameIndex(inBase.mNameIndex)
 {
-  mNumber = ++EntryOf(mNameIndex).mHighestNumber;
+  if (!TakeFreshNumber(EntryOf(mNameIndex), mNumber))
+  {
+    mNameIndex = -1;
+  }
 }
 
 void ZUID::SetNumber(int32 inNumber)

@@ -90,7 +90,8 @@ public:
   // An empty file leaves the string as it was.
   void LoadFromFile(const ZChar* inFileName);
   // Writes the text as the file's whole content, one byte per character unless inForceUnicode
-  // is set or a character is above 255 (then FF FE and UTF-16LE). False when the file could
+  // is set, a character is above 255, or the bytes would read back as a byte-order mark and
+  // an even rest (then FF FE and UTF-16LE). False when the file could
   // not be created; nothing is written then.
   bool SaveToFile(const ZChar* inFileName, int32 inForceUnicode) const;
   // The value after the first occurrence of inKey anywhere in the text (no word boundary),

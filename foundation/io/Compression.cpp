@@ -5,6 +5,15 @@
 #include <zlib.h>
 #include <climits>
 
+bool ZFToCompressionType(int32 inValue, ECompressionType* outType)
+{
+  // Checked as a number, before any cast: only the known types pass.
+  if (inValue != int32(ECT_ZLIB))
+    return false;
+  *outType = ECT_ZLIB;
+  return true;
+}
+
 int ZFGetMaxCompressedSize(ECompressionType inType, int inSrcLength)
 {
   ZFAssert( inType == ECT_ZLIB );
@@ -45,6 +54,17 @@ bool ZFDecompress(ECompressionType inType, void* inDest, int* ioDestLength, cons
     return false;
   if (*ioDestLength < 0 || inSrcLength < 0)
     return false;
+
+  if (*ioDestLength == 0)
+  {
+    // zlib inflates into a one-byte buffer of its own when given no room and then reports
+    // success without a length: a stream holding one byte would pass as empty. Only a stream
+    // that really is empty fits in no room.
+    Bytef scratch[1];
+    uLongf scratchLength = 1;
+    return uncompress(scratch, &scratchLength, static_cast<const Bytef*>(inSrc), uLong(inSrcLength)) == Z_OK &&
+           scratchLength == 0;
+  }
 
   uLongf destLength = uLongf(*ioDestLength);
   const int err = uncompress(static_cast<Bytef*>(inDest), &destLength, static_cast<const Bytef*>(inSrc),

@@ -3,10 +3,18 @@
 // destination of that size to ZFDecompress.
 #pragma once
 
-enum ECompressionType
+#include "foundation/core/ZarnithTypes.h"
+
+// A fixed underlying type: a value of the enum type may hold any int32 without undefined
+// behaviour, but a type read from data still goes through ZFToCompressionType first.
+enum ECompressionType : int32
 {
   ECT_ZLIB = 0,
 };
+
+// The compression type for a number read from a file or a peer: false, with *outType
+// untouched, for a number that names no type.
+bool ZFToCompressionType(int32 inValue, ECompressionType* outType);
 
 // Largest output ZFCompress can produce for inSrcLength bytes; -1 for an unknown type or a
 // bound that does not fit an int.

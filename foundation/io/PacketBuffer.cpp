@@ -41,7 +41,9 @@ void ZUPacketBuffer::Write(const void* inSource, int32 inDataSize)
 
 bool ZUPacketBuffer::Read(void* outDest, int32 inDataSize)
 {
-  ZFAssert( inDataSize >= 0 );
+  // Sizes come from datagrams: a negative one is malformed input, refused like a short read.
+  if (inDataSize < 0)
+    return false;
   // Bounded by what was written, and never past the storage whatever the fields say.
   const int32 end = mLength < mSize ? mLength : mSize;
   if (mPosition < 0 || inDataSize > end - mPosition)

@@ -20,7 +20,7 @@ public:
   void Write(const void* inSource, int32 inDataSize);
 
   // Copies inDataSize bytes from mPosition and advances it. A read past the written length
-  // (a short or malformed datagram) returns false and changes nothing.
+  // (a short or malformed datagram) or a negative size returns false and changes nothing.
   bool Read(void* outDest, int32 inDataSize);
 
   // Position and length back to 0; the bytes stay.

@@ -121,7 +121,11 @@ bool ZUString::SaveToFile(const ZChar* inFileName, int32 inForceUnicode) const
     return false;
   const int32 count = GetStringLength();
   const ZChar* text = GetCString();
-  if (inForceUnicode || HasWideChars())
+  // One byte per character would read back as UTF-16 when the first two bytes form a mark and
+  // an even count follows: such a text is written with a real mark instead.
+  const bool looksMarked = count >= 2 && (count - 2) % 2 == 0 &&
+                           ((text[0] == 0xFF && text[1] == 0xFE) || (text[0] == 0xFE && text[1] == 0xFF));
+  if (inForceUnicode || HasWideChars() || looksMarked)
   {
     const uint32 byteCount = 2 + 2 * uint32(count);
     uint8* bytes = static_cast<uint8*>(ZFAlloc(int32(byteCount), 8));

@@ -468,8 +468,32 @@ static ZOObject* ZFGetHeldObject(const void* inAddress, const ZODataType* inClas
   return ZFReadValue<ZOObject*>(inAddress);
 }
 
+// Each step of a path read through an object reference goes through the object's own
+// GetMemberVarAsString (which may be overridden), so the walk recurses once per such step.
+// Paths come from console lines and UI text: the depth is capped per thread so that a long
+// path through a self-reference cannot exhaust the stack.
+static const int32 kMaxMemberPathDepth = 256;
+static thread_local int32 sMemberPathDepth = 0;
+
+namespace
+{
+struct ZCMemberPathDepthGuard
+{
+  ZCMemberPathDepthGuard() { ++sMemberPathDepth; }
+  ~ZCMemberPathDepthGuard() { --sMemberPathDepth; }
+  ZCMemberPathDepthGuard(const ZCMemberPathDepthGuard&) = delete;
+  ZCMemberPathDepthGuard& operator=(const ZCMemberPathDepthGuard&) = delete;
+};
+}  // namespace
+
 int ZORecord::GetMemberVarAsString(void* inBase, const ZChar* inPath, ZUString& outText)
 {
+  const ZCMemberPathDepthGuard depth;
+  if (sMemberPathDepth > kMaxMemberPathDepth)
+  {
+    ZFPrintf(gTextWriter, u"Member path is nested too deeply (more than %d steps)", kMaxMemberPathDepth);
+    return 0;
+  }
   const ZCPathSplit split(inPath);
   ZCMemberVar* member = ZFGetMemberVarByText(this, split.mHead.GetCString());
   if (!split.mRest)

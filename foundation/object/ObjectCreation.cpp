@@ -82,6 +82,11 @@ ZOObject* ZFCreateObject(ZOClass* inClass, const ZUID& inID, ZOObject* inContain
   if (id == ZUID::sNullID)
   {
     id = ZUID(inClass->mID, 2);
+    // No fresh number was left for the class's name (logged): no object without an identity.
+    if (id.mNameIndex < 0)
+    {
+      return nullptr;
+    }
     memory = ZFAlloc(static_cast<int32>(size), 8);
   }
   else if (ZOObject* existing = GetObject(id, inContainer))

@@ -12,6 +12,7 @@ ZR_DEFINE_CLASS(ZTItem, ZTITEM_MEMBERS)
 ZR_DEFINE_RECORD(ZTInner, ZTINNER_MEMBERS)
 ZR_DEFINE_CLASS(ZTHolder, ZTHOLDER_MEMBERS)
 ZR_DEFINE_CLASS(ZTSpecialHolder, ZTSPECIALHOLDER_MEMBERS)
+ZR_DEFINE_CLASS(ZTLink, ZTLINK_MEMBERS)
 ZR_DEFINE_RECORD(ZTAllValues, ZTALLVALUES_MEMBERS)
 
 ZODataType* ZTFindType(const ZChar* inName)
@@ -40,4 +41,5 @@ void ZTRegisterMemberVarTestTypesOnce()
   ZFRegisterCodeClass<ZTHolder>(u"ZTHolder", ZOObject::sClass);
   ZFRegisterCodeClass<ZTSpecialHolder>(u"ZTSpecialHolder", ZTHolder::sClass);
   ZFRegisterCodeRecord<ZTAllValues>(u"ZTAllValues");
+  ZFRegisterCodeClass<ZTLink>(u"ZTLink", ZOObject::sClass);
 }

@@ -61,6 +61,18 @@ public:
   ZR_REFLECTED_CLASS(ZTHolder)
 };
 
+// An object that may refer to itself: paths through it can be as long as the caller likes.
+#define ZTLINK_MEMBERS(X)                          \
+  X(Member, ZTLink*, mNext, ZR_CLASS(ZTLink), 0x0) \
+  X(Member, int32, mValue, ZR_PRIM(Int), 0x0)
+
+class ZTLink : public ZOObject
+{
+public:
+  ZR_DECLARE_MEMBERS(ZTLINK_MEMBERS)
+  ZR_REFLECTED_CLASS(ZTLink)
+};
+
 // Declares a member of the same name as its parent's.
 #define ZTSPECIALHOLDER_MEMBERS(X)            \
   X(Member, int32, mValue, ZR_PRIM(Int), 0x0) \

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "compat/CompatFile.h"
+#include "compat/CompatText.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/RenderHooks.h"
 #include "foundation/core/TextWriter.h"
@@ -168,6 +169,16 @@ void ZUWindowsFileManager::FindFiles(ZUArray<ZUString>& outFiles, const ZChar* i
   {
     if (entry.mName.empty() || entry.mName[0] == u'.')
       continue;
+    // A host name that holds a backslash (a folder separator in engine paths) or bytes that
+    // are not UTF-8 (they became U+FFFD) names a different file once it goes back to the
+    // host: listing it would hand out a path that cannot be opened again.
+    if (entry.mName.find(u'\\') != std::u16string::npos ||
+        CFWideToUtf8(entry.mName.c_str()) != entry.mHostName)
+    {
+      ZFPrintf(gTextWriter, u"FindFiles: skipping %ls\\%ls, its name does not convert back to the host's",
+               folder.GetCString(), entry.mName.c_str());
+      continue;
+    }
     ZUString path = ZUString::Format(u"%ls\\%ls", folder.GetCString(), entry.mName.c_str());
     if (entry.mIsFolder && inDepth > 0)
       FindFiles(outFiles, path.GetCString(), inPattern, inDepth - 1, inKind);

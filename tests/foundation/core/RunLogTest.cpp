@@ -159,6 +159,22 @@ TEST_F(RunLogTest, AllRunLogsBusyRunsWithoutAFileWriterAndSaysSo)
     EXPECT_EQ(Log(n), kOtherInstanceLine);
 }
 
+// The log folder cannot be made (a file holds its name): the program runs on without a run
+// log and says so on the console, and the file in the way is left alone.
+TEST_F(RunLogTest, LogFolderThatCannotBeMadeRunsWithoutARunLog)
+{
+  mTree.Write("Log", "not a folder");
+  gCommandLine = ZUString(u"compile");
+  testing::internal::CaptureStdout();
+  InitLogs();
+  ZFPrintf(gTextWriter, u"still logging");
+  const std::string console = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(gTextWriter->mWriters.GetLength(), 1);  // the console alone
+  EXPECT_NE(console.find("No run log could be opened"), std::string::npos);
+  EXPECT_NE(console.find("Logs initted!\nstill logging\n"), std::string::npos);
+  EXPECT_EQ(mTree.Read("Log"), "not a folder");
+}
+
 TEST_F(RunLogTest, ConsoleWantedForCompileWithoutWorryfree)
 {
   struct Case

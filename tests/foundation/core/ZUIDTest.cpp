@@ -3,7 +3,10 @@
 #include "foundation/core/CRC.h"
 #include "foundation/core/ZUID.h"
 #include "foundation/core/ZUString.h"
+#include "tests/common/LogCapture.h"
 #include "tests/common/ReflectionTestSupport.h"
+
+#include <cstdint>
 
 #include <string>
 
@@ -44,10 +47,11 @@ TEST_F(ZUIDTest, TextSplitsIntoNameAndNumber)
       {u"CubeMesh_ 7", u"CubeMesh", 7, u"CubeMesh_7"},
       {u"A_B_7", u"A", 0, u"A"},  // split at the first underscore whatever follows
       {u"_5", u"", 5, u"_5"},
-      // Any unit whose low byte is 0x5F splits, not only the underscore.
-      {u"Mesh\u015F5", u"Mesh", 5, u"Mesh_5"},
-      // A zero low byte ends the hashed part, not the name: no split happens after it.
-      {u"Me\u0100sh_1", u"Me\u0100sh_1", 0, u"Me\u0100sh_1"},
+      // Only the underscore itself splits: units whose low byte is 0x5F or 0 are part of the
+      // name, and the text of a wide name reads back as itself.
+      {u"Mesh\u015F5", u"Mesh\u015F5", 0, u"Mesh\u015F5"},
+      {u"Me\u0100sh_1", u"Me\u0100sh", 1, u"Me\u0100sh_1"},
+      {u"\u4E00_1", u"\u4E00", 1, u"\u4E00_1"},
   };
   for (const Case& c : cases)
   {
@@ -79,6 +83,48 @@ TEST_F(ZUIDTest, FreshNumbersFollowTheHighestNumberMet)
   // Find-only lookups of a present name raise the highest number too.
   EXPECT_EQ(ZUID(u"Tree_50", 0).mNameIndex, twelve.mNameIndex);
   EXPECT_EQ(ZUID(u"Tree", 2).mNumber, 51);
+}
+
+TEST_F(ZUIDTest, WideNamesStayApartAndReadBack)
+{
+  // "Karaşehir" and "Karaşun" (U+015F has the low byte 0x5F) are two names, not one "Kara".
+  const ZUID first(u"Kara\u015Fehir", 1);
+  const ZUID second(u"Kara\u015Fun", 1);
+  EXPECT_NE(first.mNameIndex, second.mNameIndex);
+  EXPECT_EQ(ZUID(u"Kara", 0).mNameIndex, -1);
+  // Units whose low byte is 0 continue the name and the hash (U+4E00, U+0100).
+  const ZUID wide(u"\u4E00", 1);
+  ZUID numbered = wide;
+  numbered.SetNumber(1);
+  EXPECT_EQ(Text(numbered), u"\u4E00_1");
+  EXPECT_EQ(ZUID(Text(numbered).c_str(), 0), numbered);
+  EXPECT_NE(ZUID(u"\u4E00\u0100", 1).mNameIndex, wide.mNameIndex);
+  // 8-bit names split as before.
+  EXPECT_EQ(ZUID(u"Ship_3", 1).mNumber, 3);
+  EXPECT_EQ(Name(ZUID(u"Ship_3", 1)), u"Ship");
+}
+
+TEST_F(ZUIDTest, FreshNumbersNeverOverflow)
+{
+  ZTestLogCapture log;
+  // A number from outside that saturates at the largest int32 leaves no fresh number.
+  const ZUID drone(u"Drone_99999999999", 1);
+  EXPECT_EQ(drone.mNumber, INT32_MAX);
+  const ZUID fresh(drone, 0);
+  EXPECT_EQ(fresh.mNameIndex, -1);
+  EXPECT_EQ(ZUID(u"Drone", 2).mNameIndex, -1);
+  ASSERT_FALSE(log.Lines().empty());
+  EXPECT_EQ(log.Lines().back(), u"Identifier Drone has no fresh instance number left");
+
+  const ZUID probe(u"Probe_2147483647", 1);
+  EXPECT_EQ(ZUID(u"Probe", 2).mNameIndex, -1);
+  // Existing instances are untouched and still found.
+  EXPECT_EQ(ZUID(u"Probe_2147483647", 0), probe);
+
+  // A name first met with a negative number ("no number") gets 1, never another "no number".
+  EXPECT_EQ(ZUID(u"Minus_-5", 1).mNumber, -5);
+  EXPECT_EQ(ZUID(u"Minus", 2).mNumber, 1);
+  EXPECT_EQ(ZUID(ZUID(u"Minus", 1), 0).mNumber, 2);
 }
 
 TEST_F(ZUIDTest, ModesDecideWhatIsAdded)

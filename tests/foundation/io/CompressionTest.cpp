@@ -3,7 +3,9 @@
 #include "foundation/io/Compression.h"
 
 #include <zlib.h>
+#include <cstdint>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -126,6 +128,39 @@ TEST(CompressionTest, DecompressRefusesBadInputWithoutStopping)
     int destLength = c.room;
     EXPECT_FALSE(ZFDecompress(ECT_ZLIB, dest.data(), &destLength, c.input->data(), int(c.input->size())));
     EXPECT_EQ(destLength, c.room);
+  }
+}
+
+// With no room at all, data that holds even one byte is refused; an empty stream is not.
+TEST(CompressionTest, NoRoomRefusesAnythingButAnEmptyStream)
+{
+  for (const int srcLength : {0, 1, 2, 100})
+  {
+    SCOPED_TRACE(srcLength);
+    const std::vector<unsigned char> source(size_t(srcLength) + 1, 'x');
+    std::vector<unsigned char> packed(size_t(ZFGetMaxCompressedSize(ECT_ZLIB, srcLength)));
+    int packedLength = int(packed.size());
+    ASSERT_TRUE(ZFCompress(ECT_ZLIB, packed.data(), &packedLength, source.data(), srcLength, 1));
+    unsigned char dest[1] = {0xEE};
+    int destLength = 0;
+    EXPECT_EQ(ZFDecompress(ECT_ZLIB, dest, &destLength, packed.data(), packedLength), srcLength == 0);
+    EXPECT_EQ(destLength, 0);
+    EXPECT_EQ(dest[0], 0xEE);
+  }
+}
+
+// A type number read from data is checked before it becomes the enum type.
+TEST(CompressionTest, TypeFromDataIsRangeChecked)
+{
+  static_assert(std::is_same_v<std::underlying_type_t<ECompressionType>, int32>);
+  ECompressionType type = ECompressionType(-7);
+  EXPECT_TRUE(ZFToCompressionType(0, &type));
+  EXPECT_EQ(type, ECT_ZLIB);
+  for (const int32 value : {1, 2, -1, 255, INT32_MAX, INT32_MIN})
+  {
+    ECompressionType untouched = ECT_ZLIB;
+    EXPECT_FALSE(ZFToCompressionType(value, &untouched)) << value;
+    EXPECT_EQ(untouched, ECT_ZLIB);
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <sys/time.h>
 
+#include <cerrno>
+
 #include <fstream>
 #include <random>
 #include <string>
@@ -209,6 +211,59 @@ TEST_F(FileStreamBufferTest, ReadsThatComeUpShortStopTheProgram)
           in->SerializeBytes(got.data(), c.length);
         },
         kMessage);
+  }
+}
+
+// The host hands over less than asked when a straddling read refills the buffer in the middle
+// of the file: the read never continues with stale bytes, it stops with the read error.
+TEST_F(FileStreamBufferTest, ShortReadWhileRefillingInTheMiddleStopsTheProgram)
+{
+  mRoot.Write("f.bin", Pattern(2 * kFileReadBufferSize + 1000));
+  EXPECT_DEATH(
+      {
+        ZUFileInputStream* in = OpenInput("f.bin");
+        std::string first(100, 0);
+        in->SetHeadPos(1000);
+        in->SerializeBytes(first.data(), 100);  // a full buffer from the host
+        CountingFileLayer layer;
+        CountingFileLayer::sReadLimit = 4096;  // then the host comes up short
+        in->SetHeadPos(1000 + kFileReadBufferSize - 30);
+        std::string got(100, 0);
+        in->SerializeBytes(got.data(), 100);
+      },
+      "Error trying to read file!  Game will now exit\\.");
+}
+
+// A full disk: the host's write fails with "no space left". The failure is never silent:
+// the program stops with the failed write and the host's error code.
+TEST_F(FileStreamBufferTest, NoSpaceLeftOnWriteStopsTheProgramWithTheHostError)
+{
+  struct Case
+  {
+    const char* name;
+    uint32 length;  // through the window, or past it straight to the host
+    const char* message;
+  } cases[] = {
+      {"window", 1000, "ZFSWrite\\( mFile, mBuffer, mBufferLength, &lengthWritten \\)"},
+      {"straight", kFileWriteWindowSize + 1, "ZFSWrite\\( mFile, ioData, inLength, &lengthWritten \\)"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    EXPECT_DEATH(
+        {
+          ZUFileOutputStream* out = OpenOutput("full.bin");
+          gFileSystemCalls.mWrite = [](int, const void*, uint32_t, uint64_t* done)
+          {
+            *done = 0;
+            errno = ENOSPC;
+            return false;
+          };
+          std::string bytes = Pattern(c.length);
+          out->SerializeBytes(bytes.data(), c.length);
+          out->Flush();
+        },
+        std::string(c.message) + "(.|\n)*Last Platform Error: " + std::to_string(ENOSPC));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/io/PacketBuffer.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -48,6 +49,22 @@ TEST(PacketBufferTest, ReadReturnsWrittenBytesAndRefusesToPassTheLength)
   EXPECT_TRUE(buffer.Read(readPayload, 0));
   EXPECT_FALSE(buffer.Read(readPayload, 1));
   EXPECT_EQ(buffer.mPosition, 12);
+}
+
+// A size read from a malformed datagram may be negative: refused, nothing copied or moved.
+TEST(PacketBufferTest, NegativeReadSizeIsRefused)
+{
+  ZUPacketBuffer buffer(16);
+  const uint8 bytes[4] = {1, 2, 3, 4};
+  buffer.Write(bytes, 4);
+  buffer.mPosition = 0;
+  uint8 out[4] = {9, 9, 9, 9};
+  for (const int32 size : {-1, -4, INT32_MIN})
+  {
+    EXPECT_FALSE(buffer.Read(out, size)) << size;
+    EXPECT_EQ(buffer.mPosition, 0);
+    EXPECT_EQ(out[0], 9);
+  }
 }
 
 // The connection's buffer is smaller than the pooled ones: it is checked against its own size.

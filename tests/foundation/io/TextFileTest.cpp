@@ -86,6 +86,16 @@ TEST_F(TextFileTest, SaveToFileWritesEightBitUnlessTextNeedsMore)
                    "a\0b\0",
                    6)},
       {"empty", u"", 0, ""},
+      // 8-bit bytes that would read back as a byte-order mark with an even rest are written
+      // with a real mark, so that the text reads back as itself.
+      {"looks like a mark", u"\u00FF\u00FEab", 0,
+       std::string("\xFF\xFE\xFF\0\xFE\0"
+                   "a\0b\0",
+                   10)},
+      {"looks like the other mark", u"\u00FE\u00FF", 0, std::string("\xFF\xFE\xFE\0\xFF\0", 6)},
+      {"odd rest stays 8-bit", u"\u00FF\u00FEa", 0,
+       "\xFF\xFE"
+       "a"},
   };
   for (const Case& c : cases)
   {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <typeinfo>
 
@@ -69,6 +71,25 @@ TEST_F(CreateObjectTest, NullIdentifierGivesTheClassNameWithAFreshNumber)
   EXPECT_GT(first->mID.mNumber, 0);
   EXPECT_NE(first->mID, second->mID);
   EXPECT_EQ(GetObject(second->mID, nullptr), second);
+}
+
+// Numbers come from files and peers: once the class name's highest number is the largest
+// int32 there is no fresh identity left, and creation is refused instead of wrapping to an
+// object named like another. Run in a child process: the name table cannot be put back.
+TEST_F(CreateObjectTest, NoFreshNumberLeftRefusesTheObject)
+{
+  EXPECT_EXIT(
+      {
+        ZTestLogCapture log;
+        const ZUID taken(ZUString::Format(u"%ls_2147483647", ZTOther::sClass->mID.GetName()).GetCString(), 1);
+        const bool refused =
+            ZFCreateObject(ZTOther::sClass, ZUID::sNullID, nullptr, nullptr, nullptr, 0) == nullptr;
+        const bool logged =
+            !log.Lines().empty() &&
+            log.Lines().back().find(u"has no fresh instance number left") != std::u16string::npos;
+        std::exit(refused && logged && taken.mNumber == INT32_MAX ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(CreateObjectTest, WithoutTemplateTheCompiledConstructorBuildsTheObject)

@@ -151,6 +151,40 @@ TEST_F(MemberPathTest, ReadsByPath)
   }
 }
 
+// Paths come from console lines and UI text: a self-referencing object and a path of many
+// thousand segments must not exhaust the stack.
+TEST_F(MemberPathTest, LongPathsThroughASelfReferenceEndCleanly)
+{
+  ZTLink* link = ZTMake<ZTLink>(u"Link");
+  link->mNext = link;
+  link->mValue = 5;
+
+  std::u16string shortPath;
+  for (int i = 0; i < 10; ++i)
+    shortPath += u"mNext.";
+  shortPath += u"mValue";
+  ZUString text;
+  EXPECT_EQ(link->GetMemberVarAsString(shortPath.c_str(), text), 1);
+  EXPECT_EQ(ZTText(text), u"5");
+
+  std::u16string longPath;
+  for (int i = 0; i < 20000; ++i)
+    longPath += u"mNext.";
+  longPath += u"mValue";
+  ZTestLogCapture log;
+  text = ZUString(u"unchanged");
+  EXPECT_EQ(link->GetMemberVarAsString(longPath.c_str(), text), 0);
+  ASSERT_FALSE(log.Lines().empty());
+  EXPECT_EQ(log.Lines().back().rfind(u"Member path is nested too deeply", 0), 0u);
+
+  // The full-path walks loop instead of recursing: they follow the whole path.
+  ZCMemberVar* member = nullptr;
+  EXPECT_EQ(ZTLink::sClass->GetFullPathMemberVarRef(link, longPath.c_str(), -1, member), &link->mValue);
+  ZTLink::sClass->SetFullPathMemberVarFromString(link, longPath.c_str(), -1, u"9");
+  EXPECT_EQ(link->mValue, 9);
+  link->mNext = nullptr;
+}
+
 TEST_F(MemberPathTest, FullPathReferences)
 {
   ZTestLogCapture log;

@@ -155,6 +155,33 @@ TEST_F(FileManagerTest, FindFilesWalksSortedAndSkipsDotNames)
   }
 }
 
+// A name listed by the host must come back as a path that opens the same file; names that
+// do not convert both ways are skipped with a log line, never handed out.
+TEST_F(FileManagerTest, FindFilesSkipsNamesThatDoNotConvertBack)
+{
+  mTree.Write("n/good.zo", "x");
+  mTree.Write("n/back\\slash.zo", "x");
+  mTree.Write("n/bad\xff\xfe.zo", "x");
+  mTree.Write("n/lone\xed\xa0\x80.zo", "x");   // an encoded lone surrogate
+  mTree.Write("n/\xc3\xa9t\xc3\xa9.zo", "x");  // proper UTF-8: kept
+  const std::u16string n = Under("n");
+  ZTestLogCapture log;
+  ZUArray<ZUString> files;
+  mManager->FindFiles(files, n.c_str(), u"*", 0, EFFK_Files);
+  EXPECT_EQ(Texts(files), (std::vector<std::u16string>{n + u"\\good.zo", n + u"\\\u00E9t\u00E9.zo"}));
+  int skipped = 0;
+  for (const std::u16string& line : log.Lines())
+    skipped += line.rfind(u"FindFiles: skipping ", 0) == 0;
+  EXPECT_EQ(skipped, 3);
+  // Every listed name opens again.
+  for (int32 i = 0; i < files.GetLength(); ++i)
+  {
+    ZUFileInputStream* file = mManager->OpenFileForReading(files[i].GetCString());
+    EXPECT_NE(file, nullptr) << ZTestNarrow(files[i].GetCString());
+    delete file;
+  }
+}
+
 struct BoxLog
 {
   static inline std::vector<std::u16string> sTexts;

@@ -1,0 +1,243 @@
+// Writes the seed corpora with the project's own writers (the compressor, the bit writers, the
+// identifier and number formatters): fuzz_replay --make-seeds tests/fuzz/corpus. The output is
+// checked in; run again only when a target's input layout changes.
+#include "tests/fuzz/FuzzTarget.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "foundation/core/TextFormat.h"
+#include "foundation/core/ZUID.h"
+#include "foundation/core/ZUString.h"
+#include "foundation/io/BitStreamUtils.h"
+#include "foundation/io/Compression.h"
+
+namespace
+{
+typedef std::vector<uint8_t> Bytes;
+
+void Put(Bytes& ioBytes, const void* inData, size_t inSize)
+{
+  const uint8_t* p = static_cast<const uint8_t*>(inData);
+  ioBytes.insert(ioBytes.end(), p, p + inSize);
+}
+template <class T>
+void Put(Bytes& ioBytes, T inValue)
+{
+  Put(ioBytes, &inValue, sizeof(T));
+}
+void PutText(Bytes& ioBytes, const ZChar* inText)
+{
+  for (const ZChar* p = inText;; ++p)
+  {
+    Put(ioBytes, *p);
+    if (*p == 0)
+      break;
+  }
+}
+
+void Save(const std::filesystem::path& inFolder, const std::string& inName, const Bytes& inBytes)
+{
+  std::filesystem::create_directories(inFolder);
+  std::ofstream(inFolder / inName, std::ios::binary)
+      .write(reinterpret_cast<const char*>(inBytes.data()), std::streamsize(inBytes.size()));
+}
+
+void ZUIDSeeds(const std::filesystem::path& inFolder)
+{
+  ZFInitIDTable();
+  const ZChar* const names[] = {u"CubeMesh_12",      u"Tree",           u"Drone_99999999999",
+                                u"Probe_2147483647", u"Kara\u015Fehir", u"\u4E00_1",
+                                u"Me\u0100sh_3",     u"A_B_7",          u"_5",
+                                u"Minus_-5"};
+  for (int mode = 0; mode < 3; ++mode)
+  {
+    Bytes bytes;
+    Put(bytes, uint8_t(mode));
+    for (const ZChar* name : names)
+    {
+      // The text as the identifier itself writes it.
+      const ZUID id(name, 1);
+      PutText(bytes, id.ToString().GetCString());
+      PutText(bytes, name);
+    }
+    Save(inFolder, "mode" + std::to_string(mode), bytes);
+  }
+  Bytes longName;
+  Put(longName, uint8_t(2));
+  for (int i = 0; i < 100; ++i)
+    Put(longName, ZChar(u'a' + i % 26));
+  Put(longName, ZChar(u'_'));
+  Put(longName, ZChar(u'9'));
+  Save(inFolder, "long", longName);
+}
+
+void WideTextSeeds(const std::filesystem::path& inFolder)
+{
+  struct Seed
+  {
+    const char* name;
+    const ZChar* format;
+    double value;
+    bool integer;
+  };
+  const Seed seeds[] = {{"int", u"%d", -2147483648.0, true}, {"big", u"%.0f", 1e30, false},
+                        {"float", u"%g", 3.25e-7, false},    {"hex", u"0x%X", 48879, true},
+                        {"space", u"  +%d", 42, true},       {"exp", u"%e", -1.5e300, false},
+                        {"octal", u"0%o", 511, true},        {"overflow", u"%.0f", 1e20, false}};
+  int i = 0;
+  for (const Seed& seed : seeds)
+  {
+    ZChar text[128];
+    if (seed.integer)
+      ZFFormat(text, 128, -1, seed.format, static_cast<int>(static_cast<long long>(seed.value)));
+    else
+      ZFFormat(text, 128, -1, seed.format, seed.value);
+    Bytes bytes;
+    Put(bytes, uint8_t(i++));  // radix choice
+    Put(bytes, uint8_t(3));    // three conversions
+    PutText(bytes, text);
+    for (int c = 0; c < 3; ++c)
+    {
+      const uint8_t conversion[] = {
+          uint8_t(0x1F * c), uint8_t(0x0D + c * 0x20), 5, 0, 0, 0, 3, 0, 0, 0, uint8_t(c * 6), 16, 0x7F};
+      Put(bytes, conversion, sizeof(conversion));
+      Put(bytes, uint64(0x400921FB54442D18ull));
+    }
+    PutText(bytes, u"100%% of %q and %");
+    Save(inFolder, seed.name, bytes);
+  }
+}
+
+void BitStreamSeeds(const std::filesystem::path& inFolder)
+{
+  // A buffer laid out by the bit writers, then reads of every width over it.
+  ZPByte buffer[16] = {};
+  int pos = 0;
+  ZFWriteBitsOf(buffer, &pos, int16(-3), 5);
+  ZFWriteBitsOf(buffer, &pos, uint32(0xDEADBEEF), 32);
+  ZFWriteBits(buffer, &pos, 0x5, 3);
+  ZFWriteBitsOf(buffer, &pos, uint16(0x1234), 13);
+  Bytes bytes;
+  Put(bytes, uint8_t(16));
+  Put(bytes, buffer, sizeof(buffer));
+  const uint8_t reads[] = {0x84, 5,    0x07, 32,   0x02, 2,    0x05, 13,   0x00, 0x7E, 0x00, 0x82, 7,
+                           0x01, 0xFF, 0xFF, 0xFF, 0x7F, 0x07, 1,    0x00, 0xF8, 0xFF, 0x03, 8};
+  Put(bytes, reads, sizeof(reads));
+  Save(inFolder, "written", bytes);
+  Bytes empty;
+  Put(empty, uint8_t(0));
+  Put(empty, uint8_t(2));
+  Put(empty, uint8_t(0));
+  Save(inFolder, "empty", empty);
+}
+
+void RingBufferSeeds(const std::filesystem::path& inFolder)
+{
+  const uint8_t wrap[] = {4, 0, 10, 0, 1, 6, 0, 0, 9, 0, 1, 13, 0, 2, 0, 0, 0, 15, 0, 0, 16, 0};
+  Save(inFolder, "wrap", Bytes(wrap, wrap + sizeof(wrap)));
+  const uint8_t tiny[] = {0, 0, 1, 0, 1, 0, 0, 2, 1, 0};
+  Save(inFolder, "tiny", Bytes(tiny, tiny + sizeof(tiny)));
+}
+
+void DecompressSeeds(const std::filesystem::path& inFolder)
+{
+  std::string text;
+  for (int i = 0; i < 200; ++i)
+    text += "Velmora object stream " + std::to_string(i) + "\n";
+  for (int level = 0; level < 3; ++level)
+  {
+    std::vector<uint8_t> packed(size_t(ZFGetMaxCompressedSize(ECT_ZLIB, int(text.size()))));
+    int packedLength = int(packed.size());
+    ZFCompress(ECT_ZLIB, packed.data(), &packedLength, text.data(), int(text.size()), level);
+    Bytes bytes;
+    Put(bytes, int32(level));
+    Put(bytes, uint16_t((text.size() + 3) / 4));
+    Put(bytes, packed.data(), size_t(packedLength));
+    Save(inFolder, "level" + std::to_string(level), bytes);
+    Bytes tooSmall = bytes;
+    tooSmall[4] = 1;
+    tooSmall[5] = 0;
+    Save(inFolder, "small" + std::to_string(level), tooSmall);
+  }
+}
+
+void PacketBufferSeeds(const std::filesystem::path& inFolder)
+{
+  Bytes bytes;
+  Put(bytes, uint16_t(64));
+  Put(bytes, uint16_t(12));
+  const uint8_t datagram[] = {0xD4, 0xC3, 0xB2, 0xA1, 'p', 'a', 'y', 'l', 'o', 'a', 'd', 0};
+  Put(bytes, datagram, sizeof(datagram));
+  const uint8_t reads[] = {4, 8, 1, 0xFF, 2, 0, 0, 0, 0x80, 0xFF, 0xFF, 0xFF, 0xFF, 0x80, 0, 0, 0, 0x80, 3};
+  Put(bytes, reads, sizeof(reads));
+  Save(inFolder, "datagram", bytes);
+}
+
+void GeometrySeeds(const std::filesystem::path& inFolder)
+{
+  // A square, a concave L, and coincident and NaN corners.
+  const uint8_t square[] = {1, 4, 0x80, 0, 0x80, 0, 0x80, 0, 0x80, 10, 0x80, 10, 0x80, 10, 0x80, 10, 0x80, 0};
+  Save(inFolder, "square", Bytes(square, square + sizeof(square)));
+  const uint8_t ell[] = {1, 6,    0x80, 0,    0x80, 0,    0x80, 0,    0x80, 4,    0x80, 2,    0x80,
+                         4, 0x80, 2,    0x80, 2,    0x80, 6,    0x80, 2,    0x80, 6,    0x80, 0};
+  Save(inFolder, "ell", Bytes(ell, ell + sizeof(ell)));
+  const uint8_t degenerate[] = {1, 5, 8, 8, 0, 0, 0, 0, 9, 10, 0, 0};
+  Save(inFolder, "degenerate", Bytes(degenerate, degenerate + sizeof(degenerate)));
+  Bytes tests;
+  Put(tests, uint8_t(0));
+  for (int i = 0; i < 16 * 3 + 2 + 16; ++i)
+    Put(tests, uint8_t(i % 15));
+  Save(inFolder, "tests", tests);
+  Bytes zeroAxes;
+  Put(zeroAxes, uint8_t(0));
+  for (int i = 0; i < 16 * 3 + 2 + 16; ++i)
+    Put(zeroAxes, uint8_t(i % 3 == 0 ? 8 : 0));
+  Save(inFolder, "zeroaxes", zeroAxes);
+}
+// Hand-made: ini files with CR LF and LF-only lines, and rich-text markup with key values.
+void TextSeeds(const std::filesystem::path& inFolder)
+{
+  struct Seed
+  {
+    const char* name;
+    uint8_t flags;
+    const ZChar* key;
+    const ZChar* section;
+    const ZChar* body;
+  };
+  const Seed seeds[] = {
+      {"ini-crlf", 0, u"Width", u"Display",
+       u"[Display]\r\nWidth = 1024\r\nHeight = 768\r\n[Sound]\r\nVolume = 0.5"},
+      {"ini-lf", 2, u"Name", u"My Section", u"[My Section]\nName = Velmora\nEmpty = \n[]\nAfter = x"},
+      {"ini-header", 4, u"Width", u"Display Width", u"[Display] Width = 1024\r\nKey = [v]\r\n"},
+      {"markup", 6, u"color", u"", u"<font color=255,128,0 size=12>Hello</font> {x} [y] 0x1F #ff"},
+      {"markup-line", 8, u"text", u"", u"text = a line\nnext=0x7FFFFFFF file.name.ext"},
+  };
+  for (const Seed& seed : seeds)
+  {
+    Bytes bytes;
+    Put(bytes, seed.flags);
+    PutText(bytes, seed.key);
+    PutText(bytes, seed.section);
+    PutText(bytes, seed.body);
+    Save(inFolder, seed.name, bytes);
+  }
+}
+}  // namespace
+
+void ZTMakeSeeds(const char* inFolder)
+{
+  ZTFuzzInitOnce();
+  const std::filesystem::path root(inFolder);
+  ZUIDSeeds(root / "zuid");
+  WideTextSeeds(root / "widetext");
+  BitStreamSeeds(root / "bitstream");
+  RingBufferSeeds(root / "ringbuffer");
+  DecompressSeeds(root / "decompress");
+  PacketBufferSeeds(root / "packetbuffer");
+  GeometrySeeds(root / "geometry");
+  TextSeeds(root / "text");
+}
