@@ -126,3 +126,24 @@ static void BM_ZUIDCompare(benchmark::State& state)
   ZFShutdownIDTable();
 }
 BENCHMARK(BM_ZUIDCompare);
+
+// Filling an empty table with n new names, per name.
+static void BM_ZUIDCreateMany(benchmark::State& state)
+{
+  const int32 count = int32(state.range(0));
+  const std::vector<std::u16string> names = MakeNames("Entity", count);
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    FreshTable();
+    state.ResumeTiming();
+    for (const std::u16string& name : names)
+    {
+      benchmark::DoNotOptimize(ZUID(name.c_str(), 1));
+    }
+  }
+  state.counters["per_name"] = benchmark::Counter(
+      double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  ZFShutdownIDTable();
+}
+BENCHMARK(BM_ZUIDCreateMany)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
