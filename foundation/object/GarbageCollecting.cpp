@@ -11,6 +11,7 @@
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/object/NamedObjectRegistry.h"
+#include "foundation/object/ObjectTablesLocal.h"
 
 int32 sGarbageCollectionState = EGCS_Idle;
 ZUArray<ZOObject*> sObjectsConnectedToRoot;
@@ -212,6 +213,20 @@ void RemoveRegistryEntries(uint32 inKeepMask)
   gNamedObjectRegistry.RemoveEntriesWithoutFlags(inKeepMask);
 }
 
+// How many slots ahead a sweep starts loading what removing an object from the tables touches.
+const int32 kSweepPrefetchDistance = 8;
+
+inline void PrefetchSweepSlot(const ZUArray<ZOObject*>& inTable, int32 inIndex, int32 inEnd)
+{
+  if (inIndex + kSweepPrefetchDistance < inEnd)
+  {
+    if (const ZOObject* ahead = inTable[inIndex + kSweepPrefetchDistance])
+    {
+      ZFPrefetchObjectTablesRemoval(ahead);
+    }
+  }
+}
+
 // Takes a condemned object out of its container's stream and out of the object tables.
 void DetachCondemnedObject(ZOObject* inObject)
 {
@@ -258,6 +273,7 @@ void SweepIncremental()
   const int32 numSlots = table.GetLength();
   for (int32 i = 0; i < numSlots; ++i)
   {
+    PrefetchSweepSlot(table, i, numSlots);
     ZOObject* object = table[i];
     if (!object)
     {
@@ -375,6 +391,7 @@ void SweepFull()
   ZUArray<ZOObject*>& table = ZOObject::sObjectTable;
   for (int32 i = 0; i < table.GetLength(); ++i)
   {
+    PrefetchSweepSlot(table, i, table.GetLength());
     ZOObject* object = table[i];
     if (!object)
     {

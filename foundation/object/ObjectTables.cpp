@@ -9,6 +9,7 @@
 #include "foundation/io/ZarnithStream.h"
 #include "foundation/object/ObjectIterators.h"
 #include "foundation/object/ObjectModelPending.h"
+#include "foundation/object/ObjectTablesLocal.h"
 
 static const int32 kObjectTableStartCapacity = 8192;
 static const int32 kMaxPendingRowNumbers = 1024;
@@ -221,6 +222,15 @@ void ZOObject::RemoveFromObjectTables()
   }
   mNextInIDObjectHashBucket = nullptr;
   --sNumHashedObjects;
+}
+
+void ZFPrefetchObjectTablesRemoval(const ZOObject* inObject)
+{
+  const int32 index = inObject->mObjTableIndex;
+  if (index >= 0 && index < sIDHashBackLinks.GetLength())
+  {
+    __builtin_prefetch(sIDHashBackLinks[index].mLink, 1);
+  }
 }
 
 void ZOObject::SetID(const ZUID& inID)
