@@ -132,6 +132,13 @@ static void BM_ZUIDCreateMany(benchmark::State& state)
 {
   const int32 count = int32(state.range(0));
   const std::vector<std::u16string> names = MakeNames("Entity", count);
+  // One untimed fill first: the entry blocks are kept by the table, so the timed fills measure
+  // the table and not the first touch of fresh memory pages.
+  FreshTable();
+  for (const std::u16string& name : names)
+  {
+    ZUID(name.c_str(), 1);
+  }
   for (auto _ : state)
   {
     state.PauseTiming();
