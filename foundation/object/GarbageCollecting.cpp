@@ -122,6 +122,42 @@ inline void TraceObject(ZOObject* inObject)
   TraceInstance<Visitor>(inObject->mClass, reinterpret_cast<uint8*>(inObject));
 }
 
+// Starts loading the objects that the reference places of an instance point at: tracing reads
+// each one's flags, and those reads otherwise wait on memory one after another.
+inline void PrefetchReferencedObjects(const ZOObject* inObject)
+{
+  const ZUArray<ZCGarbageCollectionOffset>& offsets = inObject->mClass->mGarbageCollectionOffsets;
+  const uint8* base = reinterpret_cast<const uint8*>(inObject);
+  const int32 numOffsets = offsets.GetLength();
+  for (int32 i = 0; i < numOffsets; ++i)
+  {
+    const ZCGarbageCollectionOffset& entry = offsets[i];
+    if (!(entry.mFlags & (EGCOF_DynamicArray | EGCOF_Interface)))
+    {
+      __builtin_prefetch(*reinterpret_cast<void* const*>(base + entry.mOffset));
+    }
+  }
+}
+
+// How far ahead a walk over objects prefetches: the objects themselves at twice the distance,
+// what they reference at the distance.
+const int32 kTracePrefetchDistance = 8;
+
+inline void PrefetchAhead(ZOObject* const* inObjects, int32 inIndex, int32 inEnd)
+{
+  if (inIndex + 2 * kTracePrefetchDistance < inEnd)
+  {
+    __builtin_prefetch(inObjects[inIndex + 2 * kTracePrefetchDistance]);
+  }
+  if (inIndex + kTracePrefetchDistance < inEnd)
+  {
+    if (const ZOObject* ahead = inObjects[inIndex + kTracePrefetchDistance])
+    {
+      PrefetchReferencedObjects(ahead);
+    }
+  }
+}
+
 // Traces the record list to its end (tracing may append more), then empties it. Returns the
 // number of record elements traced.
 template <class Visitor>
@@ -168,6 +204,8 @@ void RunMarkingChunk()
     }
     while (sConnectedObjIndex < end)
     {
+      PrefetchAhead(sObjectsConnectedToRoot.GetBasePtr(), sConnectedObjIndex,
+                    sObjectsConnectedToRoot.GetLength());
       TraceObject<Visitor>(sObjectsConnectedToRoot[sConnectedObjIndex]);
       if (!sRecordsConnectedToRoot.IsEmpty())
       {
@@ -216,11 +254,13 @@ void RemoveRegistryEntries(uint32 inKeepMask)
 // How many slots ahead a sweep starts loading what removing an object from the tables touches.
 const int32 kSweepPrefetchDistance = 8;
 
-inline void PrefetchSweepSlot(const ZUArray<ZOObject*>& inTable, int32 inIndex, int32 inEnd)
+inline void PrefetchSweepSlot(const ZUArray<ZOObject*>& inTable, int32 inIndex, int32 inEnd,
+                              uint32 inKeepMask)
 {
   if (inIndex + kSweepPrefetchDistance < inEnd)
   {
-    if (const ZOObject* ahead = inTable[inIndex + kSweepPrefetchDistance])
+    const ZOObject* ahead = inTable[inIndex + kSweepPrefetchDistance];
+    if (ahead && !(ahead->mFlags & inKeepMask))
     {
       ZFPrefetchObjectTablesRemoval(ahead);
     }
@@ -273,7 +313,7 @@ void SweepIncremental()
   const int32 numSlots = table.GetLength();
   for (int32 i = 0; i < numSlots; ++i)
   {
-    PrefetchSweepSlot(table, i, numSlots);
+    PrefetchSweepSlot(table, i, numSlots, EGCM_KeptByIncrementalSweep);
     ZOObject* object = table[i];
     if (!object)
     {
@@ -294,10 +334,16 @@ void SweepIncremental()
 
 void FinishIncrementalCycle()
 {
-  // Objects created since the last chunk are on the grey list.
-  while (!sObjectsConnectedToRoot.IsEmpty())
+  // Objects created since the last chunk are on the grey list: they are traced first, one
+  // marking chunk per step, so a long list never stalls a frame. Marking stays on meanwhile
+  // (objects created now are marked too); the re-mark and the sweep wait for an empty list.
+  if (!sObjectsConnectedToRoot.IsEmpty())
   {
     RunMarkingChunk<ZCIncrementalVisitor>();
+    if (!sObjectsConnectedToRoot.IsEmpty())
+    {
+      return;
+    }
   }
   ZFAssert(sObjectsConnectedToRoot.IsEmpty());
   ZFAssert(sRecordsConnectedToRoot.IsEmpty());
@@ -308,6 +354,7 @@ void FinishIncrementalCycle()
   ZUArray<ZOObject*>& table = ZOObject::sObjectTable;
   for (int32 i = 0; i < table.GetLength(); ++i)
   {
+    PrefetchAhead(table.GetBasePtr(), i, table.GetLength());
     ZOObject* object = table[i];
     if (!object || object->IsAnyFlags(EOF_IsOldGeneration))
     {
@@ -391,7 +438,7 @@ void SweepFull()
   ZUArray<ZOObject*>& table = ZOObject::sObjectTable;
   for (int32 i = 0; i < table.GetLength(); ++i)
   {
-    PrefetchSweepSlot(table, i, table.GetLength());
+    PrefetchSweepSlot(table, i, table.GetLength(), EGCM_KeptByFullCollection);
     ZOObject* object = table[i];
     if (!object)
     {
