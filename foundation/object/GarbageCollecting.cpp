@@ -226,6 +226,29 @@ void RunMarkingChunk()
   }
 }
 
+// Marking that runs to its end within one call (the full collection, the old-generation
+// marking): nothing else runs meanwhile, so only the set of marked objects matters, not the
+// order. The grey list is taken from its end: an object is traced right after it was marked,
+// while it is still in the cache, instead of after every other grey object.
+template <class Visitor>
+void MarkToTheEnd()
+{
+  ZFAssert(sConnectedObjIndex == 0);
+  while (!sObjectsConnectedToRoot.IsEmpty())
+  {
+    const int32 last = sObjectsConnectedToRoot.GetLength() - 1;
+    ZOObject* object = sObjectsConnectedToRoot[last];
+    sObjectsConnectedToRoot.SetLength(last);
+    TraceObject<Visitor>(object);
+    if (!sRecordsConnectedToRoot.IsEmpty())
+    {
+      TraceConnectedRecords<Visitor>();
+    }
+  }
+  ZFAssert(sRecordsConnectedToRoot.IsEmpty());
+  sGarbageCollectionState = EGCS_Finishing;
+}
+
 // In the editor and the caching pass an object's absolute container may have changed since it
 // was set; the sweep needs the current one to detach the object from its container's stream.
 void RefreshAbsoluteContainers(uint32 inKeepMask)
@@ -500,7 +523,7 @@ void ZFCollectGarbage()
         BeginFullCollection();
         break;
       case EGCS_Marking:
-        RunMarkingChunk<ZCFullVisitor>();
+        MarkToTheEnd<ZCFullVisitor>();
         break;
       case EGCS_Finishing:
         // Nothing else runs meanwhile, so there is nothing to re-mark.
@@ -545,7 +568,7 @@ void ZFMarkOldGeneration()
   StartMarking<ZCOldGenerationVisitor>();
   while (sGarbageCollectionState == EGCS_Marking)
   {
-    RunMarkingChunk<ZCOldGenerationVisitor>();
+    MarkToTheEnd<ZCOldGenerationVisitor>();
   }
 
   int32 numOldGeneration = 0;
