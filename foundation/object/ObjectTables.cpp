@@ -231,6 +231,11 @@ void ZFPrefetchObjectTablesRemoval(const ZOObject* inObject)
   {
     __builtin_prefetch(sIDHashBackLinks[index].mLink, 1);
   }
+  // The next object of the chain gets a new back link, found through its table index.
+  if (inObject->mNextInIDObjectHashBucket)
+  {
+    __builtin_prefetch(&inObject->mNextInIDObjectHashBucket->mObjTableIndex);
+  }
 }
 
 void ZOObject::SetID(const ZUID& inID)
