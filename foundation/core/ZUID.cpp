@@ -19,6 +19,10 @@ ZSTATIC_INIT(ESIO_NullID) ZUID ZUID::sNullID;
 
 static int32* sIDBuckets = nullptr;
 static int32 sIDBucketBits = 0;
+// The CRC of each name, by name index, so that growing the buckets need not hash every name
+// again. Plain static storage (no constructor): names are made during static initialisation.
+static uint32* sIDEntryCRCs = nullptr;
+static int32 sIDEntryCRCCapacity = 0;
 
 namespace
 {
@@ -89,8 +93,7 @@ void AllocateBuckets(int32 inBits)
   }
 }
 
-// Twice the heads, every name chained again. A stored name is hashed exactly as its lookup hashed
-// it: it holds no delimiter and at most the stored length.
+// Twice the heads, every name chained again by the CRC its lookup computed.
 void GrowBuckets()
 {
   ZFFree(sIDBuckets);
@@ -102,7 +105,7 @@ void GrowBuckets()
     {
       continue;  // a zero-filled gap below a forced index
     }
-    const int32 bucket = BucketOf(ZFGetWideStringCRC(entry.mName, 0));
+    const int32 bucket = BucketOf(sIDEntryCRCs[i]);
     entry.mNextInBucket = sIDBuckets[bucket];
     sIDBuckets[bucket] = i;
   }
@@ -190,6 +193,13 @@ void LookUp(const ZChar* inText, int32 inMode, int32 inForcedIndex, int32& outIn
   {
     sIDEntries.GrowTo(index);
   }
+  if (index >= sIDEntryCRCCapacity)
+  {
+    const int32 capacity = index * 2 + 1024;
+    sIDEntryCRCs = static_cast<uint32*>(ZFRealloc(sIDEntryCRCs, capacity * int32(sizeof(uint32)), 8));
+    sIDEntryCRCCapacity = capacity;
+  }
+  sIDEntryCRCs[index] = crc;
   ZUIDEntry& entry = sIDEntries[index];
   ZFMemCopy(entry.mName, inText, sizeof(ZChar) * size_t(nameLength));
   entry.mName[nameLength] = 0;
