@@ -122,42 +122,6 @@ inline void TraceObject(ZOObject* inObject)
   TraceInstance<Visitor>(inObject->mClass, reinterpret_cast<uint8*>(inObject));
 }
 
-// Starts loading the objects that the reference places of an instance point at: tracing reads
-// each one's flags, and those reads otherwise wait on memory one after another.
-inline void PrefetchReferencedObjects(const ZOObject* inObject)
-{
-  const ZUArray<ZCGarbageCollectionOffset>& offsets = inObject->mClass->mGarbageCollectionOffsets;
-  const uint8* base = reinterpret_cast<const uint8*>(inObject);
-  const int32 numOffsets = offsets.GetLength();
-  for (int32 i = 0; i < numOffsets; ++i)
-  {
-    const ZCGarbageCollectionOffset& entry = offsets[i];
-    if (!(entry.mFlags & (EGCOF_DynamicArray | EGCOF_Interface)))
-    {
-      __builtin_prefetch(*reinterpret_cast<void* const*>(base + entry.mOffset));
-    }
-  }
-}
-
-// How far ahead a walk over objects prefetches: the objects themselves at twice the distance,
-// what they reference at the distance.
-const int32 kTracePrefetchDistance = 8;
-
-inline void PrefetchAhead(ZOObject* const* inObjects, int32 inIndex, int32 inEnd)
-{
-  if (inIndex + 2 * kTracePrefetchDistance < inEnd)
-  {
-    __builtin_prefetch(inObjects[inIndex + 2 * kTracePrefetchDistance]);
-  }
-  if (inIndex + kTracePrefetchDistance < inEnd)
-  {
-    if (const ZOObject* ahead = inObjects[inIndex + kTracePrefetchDistance])
-    {
-      PrefetchReferencedObjects(ahead);
-    }
-  }
-}
-
 // Traces the record list to its end (tracing may append more), then empties it. Returns the
 // number of record elements traced.
 template <class Visitor>
@@ -204,8 +168,6 @@ void RunMarkingChunk()
     }
     while (sConnectedObjIndex < end)
     {
-      PrefetchAhead(sObjectsConnectedToRoot.GetBasePtr(), sConnectedObjIndex,
-                    sObjectsConnectedToRoot.GetLength());
       TraceObject<Visitor>(sObjectsConnectedToRoot[sConnectedObjIndex]);
       if (!sRecordsConnectedToRoot.IsEmpty())
       {
@@ -224,29 +186,6 @@ void RunMarkingChunk()
       return;
     }
   }
-}
-
-// Marking that runs to its end within one call (the full collection, the old-generation
-// marking): nothing else runs meanwhile, so only the set of marked objects matters, not the
-// order. The grey list is taken from its end: an object is traced right after it was marked,
-// while it is still in the cache, instead of after every other grey object.
-template <class Visitor>
-void MarkToTheEnd()
-{
-  ZFAssert(sConnectedObjIndex == 0);
-  while (!sObjectsConnectedToRoot.IsEmpty())
-  {
-    const int32 last = sObjectsConnectedToRoot.GetLength() - 1;
-    ZOObject* object = sObjectsConnectedToRoot[last];
-    sObjectsConnectedToRoot.SetLength(last);
-    TraceObject<Visitor>(object);
-    if (!sRecordsConnectedToRoot.IsEmpty())
-    {
-      TraceConnectedRecords<Visitor>();
-    }
-  }
-  ZFAssert(sRecordsConnectedToRoot.IsEmpty());
-  sGarbageCollectionState = EGCS_Finishing;
 }
 
 // In the editor and the caching pass an object's absolute container may have changed since it
@@ -377,7 +316,6 @@ void FinishIncrementalCycle()
   ZUArray<ZOObject*>& table = ZOObject::sObjectTable;
   for (int32 i = 0; i < table.GetLength(); ++i)
   {
-    PrefetchAhead(table.GetBasePtr(), i, table.GetLength());
     ZOObject* object = table[i];
     if (!object || object->IsAnyFlags(EOF_IsOldGeneration))
     {
@@ -523,7 +461,7 @@ void ZFCollectGarbage()
         BeginFullCollection();
         break;
       case EGCS_Marking:
-        MarkToTheEnd<ZCFullVisitor>();
+        RunMarkingChunk<ZCFullVisitor>();
         break;
       case EGCS_Finishing:
         // Nothing else runs meanwhile, so there is nothing to re-mark.
@@ -568,7 +506,7 @@ void ZFMarkOldGeneration()
   StartMarking<ZCOldGenerationVisitor>();
   while (sGarbageCollectionState == EGCS_Marking)
   {
-    MarkToTheEnd<ZCOldGenerationVisitor>();
+    RunMarkingChunk<ZCOldGenerationVisitor>();
   }
 
   int32 numOldGeneration = 0;
