@@ -215,6 +215,11 @@ void ZOObject::RemoveFromObjectTables()
   mObjTableIndex = -1;
 
   ZOObject** link = FindLinkTo(this, index);
+  if (index < sIDHashBackLinks.GetLength() && sIDHashBackLinks[index].mObject == this)
+  {
+    // An entry naming an object is only ever at that object's current slot.
+    sIDHashBackLinks[index].mObject = nullptr;
+  }
   *link = mNextInIDObjectHashBucket;
   if (mNextInIDObjectHashBucket)
   {
