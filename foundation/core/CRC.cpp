@@ -1,5 +1,7 @@
 #include "foundation/core/CRC.h"
 
+#include <zlib.h>
+
 uint32 gCRCTable[256];
 
 uint32 ZFReverseBits(uint32 inValue, int32 inBitCount)
@@ -33,8 +35,16 @@ void ZFInitCRCTable()
   }
 }
 
+// From this length on zlib's crc32 (same polynomial, same register inversion, several bytes per
+// step) is faster than the table loop; below it the call costs more than it saves.
+static const int32 kZlibCRCMinLength = 32;
+
 uint32 ZFGetCRC(const void* inData, int32 inLength, uint32 inSeed)
 {
+  if (inLength >= kZlibCRCMinLength)
+  {
+    return static_cast<uint32>(crc32(inSeed, static_cast<const Bytef*>(inData), static_cast<uInt>(inLength)));
+  }
   const uint8* bytes = static_cast<const uint8*>(inData);
   uint32 c = ~inSeed;
   for (int32 i = 0; i < inLength; ++i)

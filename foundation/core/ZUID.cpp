@@ -10,7 +10,8 @@
 
 #include <cstdint>
 
-static const int32 kIDBucketCount = 8192;
+// The bucket array starts at 8192 heads and doubles whenever there are more names than heads.
+static const int32 kStartIDBucketBits = 13;
 static const int32 kNoEntry = -1;
 // Entries live in blocks that never move: bucket chains and the name pointers handed out by
 // GetName stay valid however far the table grows. The first block is the reserved table.
@@ -20,6 +21,11 @@ static const int32 kIDEntriesPerBlock = 1 << kIDEntriesPerBlockShift;  // 32768
 ZSTATIC_INIT(ESIO_NullID) ZUID ZUID::sNullID;
 
 static int32* sIDBuckets = nullptr;
+static int32 sIDBucketBits = 0;
+// The CRC of each name, by name index, so that growing the buckets need not hash every name
+// again. Plain static storage (no constructor): names are made during static initialisation.
+static uint32* sIDEntryCRCs = nullptr;
+static int32 sIDEntryCRCCapacity = 0;
 
 namespace
 {
@@ -77,7 +83,35 @@ ZSTATIC_INIT(ESIO_NameTable) ZUIDEntryTable sIDEntries;
 
 int32 BucketOf(uint32 inCRC)
 {
-  return int32(((inCRC >> 3) ^ (inCRC >> 19)) & 0x1FFF);
+  return int32(((inCRC >> 3) ^ (inCRC >> 19)) & ((1u << sIDBucketBits) - 1));
+}
+
+void AllocateBuckets(int32 inBits)
+{
+  sIDBuckets = static_cast<int32*>(ZFAlloc(int32(sizeof(int32)) << inBits, 8));
+  sIDBucketBits = inBits;
+  for (int32 i = 0; i < (1 << inBits); ++i)
+  {
+    sIDBuckets[i] = kNoEntry;
+  }
+}
+
+// Twice the heads, every name chained again by the CRC its lookup computed.
+void GrowBuckets()
+{
+  ZFFree(sIDBuckets);
+  AllocateBuckets(sIDBucketBits + 1);
+  for (int32 i = 0; i < sIDEntries.mCount; ++i)
+  {
+    ZUIDEntry& entry = sIDEntries[i];
+    if (entry.mIndex != i)
+    {
+      continue;  // a zero-filled gap below a forced index
+    }
+    const int32 bucket = BucketOf(sIDEntryCRCs[i]);
+    entry.mNextInBucket = sIDBuckets[bucket];
+    sIDBuckets[bucket] = i;
+  }
 }
 
 // The number after the name's highest. Numbers come from files and peers, so the highest may
@@ -125,7 +159,7 @@ void LookUp(const ZChar* inText, int32 inMode, int32 inForcedIndex, int32& outIn
     nameLength = ZUID_MAX_NAME_LENGTH;
   }
 
-  const int32 bucket = BucketOf(crc);
+  int32 bucket = BucketOf(crc);
   for (int32 i = sIDBuckets[bucket]; i != kNoEntry; i = sIDEntries[i].mNextInBucket)
   {
     ZUIDEntry& entry = sIDEntries[i];
@@ -155,11 +189,23 @@ void LookUp(const ZChar* inText, int32 inMode, int32 inForcedIndex, int32& outIn
     return;
   }
 
+  if (sIDEntries.mCount >= (1 << sIDBucketBits))
+  {
+    GrowBuckets();
+    bucket = BucketOf(crc);
+  }
   const int32 index = inForcedIndex >= 0 ? inForcedIndex : sIDEntries.mCount;
   if (index >= sIDEntries.mCount)
   {
     sIDEntries.GrowTo(index);
   }
+  if (index >= sIDEntryCRCCapacity)
+  {
+    const int32 capacity = index * 2 + 1024;
+    sIDEntryCRCs = static_cast<uint32*>(ZFRealloc(sIDEntryCRCs, capacity * int32(sizeof(uint32)), 8));
+    sIDEntryCRCCapacity = capacity;
+  }
+  sIDEntryCRCs[index] = crc;
   ZUIDEntry& entry = sIDEntries[index];
   ZFMemCopy(entry.mName, inText, sizeof(ZChar) * size_t(nameLength));
   entry.mName[nameLength] = 0;
@@ -180,14 +226,9 @@ ZUIDEntry& EntryOf(int32 inNameIndex)
 
 void ZFInitIDTable()
 {
-  if (sIDBuckets == nullptr)
-  {
-    sIDBuckets = static_cast<int32*>(ZFAlloc(int32(sizeof(int32)) * kIDBucketCount, 8));
-  }
-  for (int32 i = 0; i < kIDBucketCount; ++i)
-  {
-    sIDBuckets[i] = kNoEntry;
-  }
+  // A table started again begins with the starting number of heads.
+  ZFFree(sIDBuckets);
+  AllocateBuckets(kStartIDBucketBits);
   sIDEntries.mCount = 0;
   LookUp(u"NullID", 1, 0, ZUID::sNullID.mNameIndex, ZUID::sNullID.mNumber);
 }
@@ -196,6 +237,7 @@ void ZFShutdownIDTable()
 {
   ZFFree(sIDBuckets);
   sIDBuckets = nullptr;
+  sIDBucketBits = 0;
 }
 
 ZUID::ZUID(const ZChar* inText, int32 inMode)

@@ -11,6 +11,7 @@
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/object/NamedObjectRegistry.h"
+#include "foundation/object/ObjectTablesLocal.h"
 
 int32 sGarbageCollectionState = EGCS_Idle;
 ZUArray<ZOObject*> sObjectsConnectedToRoot;
@@ -212,6 +213,22 @@ void RemoveRegistryEntries(uint32 inKeepMask)
   gNamedObjectRegistry.RemoveEntriesWithoutFlags(inKeepMask);
 }
 
+// How many slots ahead a sweep starts loading what removing an object from the tables touches.
+const int32 kSweepPrefetchDistance = 8;
+
+inline void PrefetchSweepSlot(const ZUArray<ZOObject*>& inTable, int32 inIndex, int32 inEnd,
+                              uint32 inKeepMask)
+{
+  if (inIndex + kSweepPrefetchDistance < inEnd)
+  {
+    const ZOObject* ahead = inTable[inIndex + kSweepPrefetchDistance];
+    if (ahead && !(ahead->mFlags & inKeepMask))
+    {
+      ZFPrefetchObjectTablesRemoval(ahead);
+    }
+  }
+}
+
 // Takes a condemned object out of its container's stream and out of the object tables.
 void DetachCondemnedObject(ZOObject* inObject)
 {
@@ -258,6 +275,7 @@ void SweepIncremental()
   const int32 numSlots = table.GetLength();
   for (int32 i = 0; i < numSlots; ++i)
   {
+    PrefetchSweepSlot(table, i, numSlots, EGCM_KeptByIncrementalSweep);
     ZOObject* object = table[i];
     if (!object)
     {
@@ -278,10 +296,16 @@ void SweepIncremental()
 
 void FinishIncrementalCycle()
 {
-  // Objects created since the last chunk are on the grey list.
-  while (!sObjectsConnectedToRoot.IsEmpty())
+  // Objects created since the last chunk are on the grey list: they are traced first, one
+  // marking chunk per step, so a long list never stalls a frame. Marking stays on meanwhile
+  // (objects created now are marked too); the re-mark and the sweep wait for an empty list.
+  if (!sObjectsConnectedToRoot.IsEmpty())
   {
     RunMarkingChunk<ZCIncrementalVisitor>();
+    if (!sObjectsConnectedToRoot.IsEmpty())
+    {
+      return;
+    }
   }
   ZFAssert(sObjectsConnectedToRoot.IsEmpty());
   ZFAssert(sRecordsConnectedToRoot.IsEmpty());
@@ -375,6 +399,7 @@ void SweepFull()
   ZUArray<ZOObject*>& table = ZOObject::sObjectTable;
   for (int32 i = 0; i < table.GetLength(); ++i)
   {
+    PrefetchSweepSlot(table, i, table.GetLength(), EGCM_KeptByFullCollection);
     ZOObject* object = table[i];
     if (!object)
     {

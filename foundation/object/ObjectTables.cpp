@@ -9,14 +9,120 @@
 #include "foundation/io/ZarnithStream.h"
 #include "foundation/object/ObjectIterators.h"
 #include "foundation/object/ObjectModelPending.h"
+#include "foundation/object/ObjectTablesLocal.h"
 
-static const int32 kNumIDObjectBuckets = 8192;
-static const uint32 kIDObjectBucketMask = 0x1FFF;
 static const int32 kObjectTableStartCapacity = 8192;
 static const int32 kMaxPendingRowNumbers = 1024;
 
 ZUArray<ZOObject*> ZOObject::sObjectTable;
+
+// The identifier hash. The bucket array doubles whenever it holds more objects than buckets,
+// so chains stay short at any size; the bucket comes from the whole identifier (name index and
+// the full number). Each chain keeps its objects newest first.
+static const int32 kStartIDObjectBucketBits = 13;
 static ZOObject** sIDObjectBuckets = nullptr;
+static int32 sIDObjectBucketBits = 0;
+static int32 sNumHashedObjects = 0;
+
+namespace
+{
+// Where the link to an object in its chain lives (the bucket head or the previous object's
+// mNextInIDObjectHashBucket), kept beside the object table by table index so that leaving the
+// hash takes constant time. mObject says whose link it is and mID under which identifier it was
+// hashed: an entry left behind by another object (the table's slots are reused), or one of an
+// object whose identifier was changed behind the tables' back, is never trusted.
+struct ZCIDHashBackLink
+{
+  ZOObject* mObject;
+  ZOObject** mLink;
+  ZUID mID;
+};
+ZUArray<ZCIDHashBackLink> sIDHashBackLinks;
+
+inline ZOObject** BucketOf(const ZUID& inID)
+{
+  const uint64 key = (uint64(uint32(inID.mNameIndex)) << 32) | uint32(inID.mNumber);
+  return &sIDObjectBuckets[(key * 0x9E3779B97F4A7C15ull) >> (64 - sIDObjectBucketBits)];
+}
+
+inline void SetBackLink(ZOObject* inObject, ZOObject** inLink)
+{
+  const int32 index = inObject->mObjTableIndex;
+  if (index < 0)
+  {
+    return;
+  }
+  while (sIDHashBackLinks.GetLength() <= index)
+  {
+    sIDHashBackLinks.Append(ZCIDHashBackLink{nullptr, nullptr, ZUID()});
+  }
+  sIDHashBackLinks[index] = ZCIDHashBackLink{inObject, inLink, inObject->mID};
+}
+
+// The link that points at the object: from its back link when that is its own, else found by
+// walking its bucket.
+ZOObject** FindLinkTo(ZOObject* inObject, int32 inTableIndex)
+{
+  if (inTableIndex < sIDHashBackLinks.GetLength())
+  {
+    const ZCIDHashBackLink& back = sIDHashBackLinks[inTableIndex];
+    if (back.mObject == inObject && back.mID == inObject->mID && *back.mLink == inObject)
+    {
+      return back.mLink;
+    }
+  }
+  ZOObject** link = BucketOf(inObject->mID);
+  ZOObject* objToCheck = *link;
+  ZFAssert(objToCheck);
+  while (objToCheck != inObject)
+  {
+    link = &objToCheck->mNextInIDObjectHashBucket;
+    objToCheck = *link;
+    ZFAssert(objToCheck);
+  }
+  return link;
+}
+
+void AllocateIDBuckets(int32 inBits)
+{
+  const int32 bucketBytes = (1 << inBits) * static_cast<int32>(sizeof(ZOObject*));
+  sIDObjectBuckets = static_cast<ZOObject**>(ZFAlloc(bucketBytes, 8));
+  ZFMemZero(sIDObjectBuckets, bucketBytes);
+  sIDObjectBucketBits = inBits;
+}
+
+// Doubles the bucket array. Objects are moved chain by chain, each appended at the end of its
+// new chain, so objects of one identifier (always in one chain) keep their newest-first order.
+void GrowIDBuckets()
+{
+  ZOObject** oldBuckets = sIDObjectBuckets;
+  const int32 numOldBuckets = 1 << sIDObjectBucketBits;
+  AllocateIDBuckets(sIDObjectBucketBits + 1);
+  const int32 numNewBuckets = 1 << sIDObjectBucketBits;
+  ZOObject*** tails = static_cast<ZOObject***>(ZFAlloc(numNewBuckets * int32(sizeof(ZOObject**)), 8));
+  for (int32 b = 0; b < numNewBuckets; ++b)
+  {
+    tails[b] = &sIDObjectBuckets[b];
+  }
+  for (int32 b = 0; b < numOldBuckets; ++b)
+  {
+    ZOObject* object = oldBuckets[b];
+    while (object)
+    {
+      ZOObject* next = object->mNextInIDObjectHashBucket;
+      ZOObject** bucket = BucketOf(object->mID);
+      ZOObject**& tail = tails[bucket - sIDObjectBuckets];
+      *tail = object;
+      SetBackLink(object, tail);
+      object->mNextInIDObjectHashBucket = nullptr;
+      tail = &object->mNextInIDObjectHashBucket;
+      object = next;
+    }
+  }
+  ZFFree(tails);
+  ZFFree(oldBuckets);
+}
+}  // namespace
 
 ZUMap<ZUID, ZFInPlaceConstructor> sClassCreators;
 ZUMap<ZUID, ZFSerializeRecordFunc> sSerializeRecordOverrides;
@@ -39,9 +145,8 @@ void ZFInitObjectTables()
     ZFShutdownObjectTables();
   }
   ZOObject::sObjectTable.SetCapacity(kObjectTableStartCapacity);
-  const int32 bucketBytes = kNumIDObjectBuckets * static_cast<int32>(sizeof(ZOObject*));
-  sIDObjectBuckets = static_cast<ZOObject**>(ZFAlloc(bucketBytes, 8));
-  ZFMemZero(sIDObjectBuckets, bucketBytes);
+  AllocateIDBuckets(kStartIDObjectBucketBits);
+  sNumHashedObjects = 0;
   ZFRegisterBuiltInTypes();
   sPendingRowNumbers =
       static_cast<int32*>(ZFAlloc(kMaxPendingRowNumbers * static_cast<int32>(sizeof(int32)), 8));
@@ -83,6 +188,9 @@ void ZFShutdownObjectTables()
     ZFFree(sIDObjectBuckets);
     sIDObjectBuckets = nullptr;
   }
+  sIDObjectBucketBits = 0;
+  sNumHashedObjects = 0;
+  sIDHashBackLinks.Clear(0);
   if (sPendingRowNumbers)
   {
     ZFFree(sPendingRowNumbers);
@@ -100,28 +208,55 @@ void ZOObject::AddToObjectTables()
 {
   mObjTableIndex = sObjectTable.GetLength();
   sObjectTable.Append(this);
-  ZOObject*& head = sIDObjectBuckets[mID.GetHash() & kIDObjectBucketMask];
-  mNextInIDObjectHashBucket = head;
-  head = this;
+  if (sNumHashedObjects >= (1 << sIDObjectBucketBits))
+  {
+    GrowIDBuckets();
+  }
+  ZOObject** head = BucketOf(mID);
+  mNextInIDObjectHashBucket = *head;
+  *head = this;
+  SetBackLink(this, head);
+  if (mNextInIDObjectHashBucket)
+  {
+    SetBackLink(mNextInIDObjectHashBucket, &mNextInIDObjectHashBucket);
+  }
+  ++sNumHashedObjects;
 }
 
 void ZOObject::RemoveFromObjectTables()
 {
   ZFAssert(mObjTableIndex >= 0);
-  sObjectTable[mObjTableIndex] = nullptr;
+  const int32 index = mObjTableIndex;
+  sObjectTable[index] = nullptr;
   mObjTableIndex = -1;
 
-  ZOObject** link = &sIDObjectBuckets[mID.GetHash() & kIDObjectBucketMask];
-  ZOObject* objToCheck = *link;
-  ZFAssert(objToCheck);
-  while (objToCheck != this)
+  ZOObject** link = FindLinkTo(this, index);
+  if (index < sIDHashBackLinks.GetLength() && sIDHashBackLinks[index].mObject == this)
   {
-    link = &objToCheck->mNextInIDObjectHashBucket;
-    objToCheck = *link;
-    ZFAssert(objToCheck);
+    // An entry naming an object is only ever at that object's current slot.
+    sIDHashBackLinks[index].mObject = nullptr;
   }
   *link = mNextInIDObjectHashBucket;
+  if (mNextInIDObjectHashBucket)
+  {
+    SetBackLink(mNextInIDObjectHashBucket, link);
+  }
   mNextInIDObjectHashBucket = nullptr;
+  --sNumHashedObjects;
+}
+
+void ZFPrefetchObjectTablesRemoval(const ZOObject* inObject)
+{
+  const int32 index = inObject->mObjTableIndex;
+  if (index >= 0 && index < sIDHashBackLinks.GetLength())
+  {
+    __builtin_prefetch(sIDHashBackLinks[index].mLink, 1);
+  }
+  // The next object of the chain gets a new back link, found through its table index.
+  if (inObject->mNextInIDObjectHashBucket)
+  {
+    __builtin_prefetch(&inObject->mNextInIDObjectHashBucket->mObjTableIndex);
+  }
 }
 
 void ZOObject::SetID(const ZUID& inID)
@@ -168,9 +303,16 @@ void ZFCompactObjectTable()
     {
       break;
     }
-    table[j] = table[i];
+    ZOObject* moved = table[i];
+    table[j] = moved;
     table[i] = nullptr;
-    table[j]->mObjTableIndex = j;
+    moved->mObjTableIndex = j;
+    // The back link moves with the object, when it is the object's own.
+    if (i < sIDHashBackLinks.GetLength() && sIDHashBackLinks[i].mObject == moved)
+    {
+      sIDHashBackLinks[j] = sIDHashBackLinks[i];
+      sIDHashBackLinks[i].mObject = nullptr;
+    }
     ++j;
     --i;
   }
@@ -193,8 +335,7 @@ ZOObject* ZFFollowMovedObjectLocator(ZOObject* inObject)
 
 ZOObject* GetObject(const ZUID& inID, ZOObject* inContainer)
 {
-  for (ZOObject* object = sIDObjectBuckets[inID.GetHash() & kIDObjectBucketMask]; object;
-       object = object->mNextInIDObjectHashBucket)
+  for (ZOObject* object = *BucketOf(inID); object; object = object->mNextInIDObjectHashBucket)
   {
     if (object->mID == inID && !object->IsGarbage() &&
         (inContainer == ZO_ANY_CONTAINER || object->mLocalContainer == inContainer))
@@ -207,8 +348,7 @@ ZOObject* GetObject(const ZUID& inID, ZOObject* inContainer)
 
 ZOObject* ZFGetObjectInContainerTree(const ZUID& inID, ZOObject* inContainer)
 {
-  for (ZOObject* object = sIDObjectBuckets[inID.GetHash() & kIDObjectBucketMask]; object;
-       object = object->mNextInIDObjectHashBucket)
+  for (ZOObject* object = *BucketOf(inID); object; object = object->mNextInIDObjectHashBucket)
   {
     if (object->mID == inID && object->IsInContainerTree(inContainer))
     {

@@ -6,6 +6,7 @@
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/Map.h"
 #include "foundation/core/MemoryManager.h"
+#include "foundation/core/PointerMap.h"
 #include "foundation/core/ZUID.h"
 #include "foundation/core/ZUString.h"
 #include "foundation/core/ZarnithTypes.h"
@@ -598,10 +599,12 @@ public:
 // Instancing.
 // ---------------------------------------------------------------------------------------------
 
+// Source object -> its copy, hashed by the source's address: instancing a tree looks up every
+// reference it copies.
 class ZUInstancingMap
 {
 public:
-  ZUMap<ZOObject*, ZOObject*> mPairs;
+  ZUPointerMap<ZOObject*, ZOObject*> mPairs;
   ZOObject* mRoot;
   int32 mOnlyTransient;
   int32 mKeepTemplates;

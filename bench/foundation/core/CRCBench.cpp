@@ -20,4 +20,19 @@ static void BM_CRC32(benchmark::State& state)
   }
   state.SetBytesProcessed(int64(state.iterations()) * state.range(0));
 }
-BENCHMARK(BM_CRC32)->Arg(64)->Arg(4096)->Arg(1 << 20);
+BENCHMARK(BM_CRC32)->Arg(2)->Arg(8)->Arg(16)->Arg(64)->Arg(4096)->Arg(1 << 20);
+
+// Identifier texts: the name table hashes them one low byte per unit.
+static void BM_WideStringCRC(benchmark::State& state)
+{
+  ZFInitCRCTable();
+  static const ZChar* const kTexts[] = {u"Box", u"StaticMeshDonk", u"ZCGarbageCollectionOffset_1234"};
+  const ZChar* text = kTexts[state.range(0)];
+  uint32 crc = 0;
+  for (auto _ : state)
+  {
+    crc = ZFGetWideStringCRC(text, crc);
+    benchmark::DoNotOptimize(crc);
+  }
+}
+BENCHMARK(BM_WideStringCRC)->Arg(0)->Arg(1)->Arg(2);

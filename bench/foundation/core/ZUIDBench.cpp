@@ -126,3 +126,31 @@ static void BM_ZUIDCompare(benchmark::State& state)
   ZFShutdownIDTable();
 }
 BENCHMARK(BM_ZUIDCompare);
+
+// Filling an empty table with n new names, per name.
+static void BM_ZUIDCreateMany(benchmark::State& state)
+{
+  const int32 count = int32(state.range(0));
+  const std::vector<std::u16string> names = MakeNames("Entity", count);
+  // One untimed fill first: the entry blocks are kept by the table, so the timed fills measure
+  // the table and not the first touch of fresh memory pages.
+  FreshTable();
+  for (const std::u16string& name : names)
+  {
+    ZUID(name.c_str(), 1);
+  }
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    FreshTable();
+    state.ResumeTiming();
+    for (const std::u16string& name : names)
+    {
+      benchmark::DoNotOptimize(ZUID(name.c_str(), 1));
+    }
+  }
+  state.counters["per_name"] = benchmark::Counter(
+      double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  ZFShutdownIDTable();
+}
+BENCHMARK(BM_ZUIDCreateMany)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

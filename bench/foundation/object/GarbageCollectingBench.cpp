@@ -56,23 +56,23 @@ ZBGCNode* NewNode()
       ZFCreateObject(ZBGCNode::sClass, ZUID::sNullID, nullptr, ZO_NO_TEMPLATE, nullptr, 0));
 }
 
-// kNumNodes live objects with three references each: a chain from the root through every node
+// inNumNodes live objects with three references each: a chain from the root through every node
 // (so all stay reachable) and two to pseudo-random nodes.
-ZBGCNode* BuildLiveGraph()
+ZBGCNode* BuildLiveGraph(int inNumNodes = kNumNodes)
 {
-  std::vector<ZBGCNode*> nodes(kNumNodes);
+  std::vector<ZBGCNode*> nodes(inNumNodes);
   for (ZBGCNode*& node : nodes)
   {
     node = NewNode();
   }
   uint32 seed = 12345;
-  for (int i = 0; i < kNumNodes; ++i)
+  for (int i = 0; i < inNumNodes; ++i)
   {
-    nodes[i]->mNext = i + 1 < kNumNodes ? nodes[i + 1] : nullptr;
+    nodes[i]->mNext = i + 1 < inNumNodes ? nodes[i + 1] : nullptr;
     for (ZOObject*& other : nodes[i]->mOthers)
     {
       seed = seed * 1664525u + 1013904223u;
-      other = nodes[(seed >> 8) % kNumNodes];
+      other = nodes[(seed >> 8) % inNumNodes];
     }
   }
   nodes[0]->SetFlags(EOF_IsRoot);
@@ -140,5 +140,75 @@ void BM_GCIncrementalStep(benchmark::State& state)
   ReleaseLiveGraph(root);
 }
 BENCHMARK(BM_GCIncrementalStep)->Arg(1000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A full collection of a graph where everything is live, per object.
+void BM_GCFullPerObject(benchmark::State& state)
+{
+  InitOnce();
+  ZBGCNode* root = BuildLiveGraph(static_cast<int>(state.range(0)));
+  ZFCollectGarbage();
+  for (auto _ : state)
+  {
+    ZFCollectGarbage();
+  }
+  state.counters["per_object"] =
+      benchmark::Counter(static_cast<double>(ZOObject::GetObjectCount()),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  ReleaseLiveGraph(root);
+}
+BENCHMARK(BM_GCFullPerObject)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The lower bound a collector over these heap blocks can reach: a plain mark-sweep that knows the
+// node layout at compile time (an explicit stack, one mark bit, a sweep that clears the marks).
+void BM_PlainMarkSweepBound(benchmark::State& state)
+{
+  InitOnce();
+  ZBGCNode* root = BuildLiveGraph(static_cast<int>(state.range(0)));
+  ZFCollectGarbage();
+  std::vector<ZOObject*> stack;
+  for (auto _ : state)
+  {
+    for (ZOObject* object : ZOObject::sObjectTable)
+    {
+      if (object && (object->mFlags & (EOF_IsRoot | EOF_IsLoadedForEditing)))
+      {
+        object->mFlags |= EOF_IsReached;
+        stack.push_back(object);
+      }
+    }
+    while (!stack.empty())
+    {
+      ZOObject* object = stack.back();
+      stack.pop_back();
+      if (object->mClass != ZBGCNode::sClass)
+      {
+        continue;
+      }
+      ZBGCNode* node = static_cast<ZBGCNode*>(object);
+      ZOObject* const targets[] = {node->mNext,  node->mOthers[0],      node->mOthers[1],
+                                   node->mClass, node->mLocalContainer, node->mTemplate};
+      for (ZOObject* target : targets)
+      {
+        if (target && !(target->mFlags & EOF_IsReached))
+        {
+          target->mFlags |= EOF_IsReached;
+          stack.push_back(target);
+        }
+      }
+    }
+    for (ZOObject* object : ZOObject::sObjectTable)
+    {
+      if (object)
+      {
+        object->mFlags &= ~uint32(EOF_IsReached);
+      }
+    }
+  }
+  state.counters["per_object"] =
+      benchmark::Counter(static_cast<double>(ZOObject::GetObjectCount()),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  ReleaseLiveGraph(root);
+}
+BENCHMARK(BM_PlainMarkSweepBound)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

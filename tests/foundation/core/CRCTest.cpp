@@ -2,7 +2,9 @@
 
 #include "foundation/core/CRC.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 class CRCTest : public ::testing::Test
 {
@@ -114,4 +116,58 @@ TEST_F(CRCTest, ReverseBitsReversesOnlyTheLowBits)
   {
     EXPECT_EQ(ZFReverseBits(c.value, c.count), c.expected) << c.value << "/" << c.count;
   }
+}
+
+// Short inputs take the table loop, long ones a faster routine: every length, seed and start
+// alignment must give the bit-by-bit value of the polynomial.
+TEST_F(CRCTest, EveryLengthAndAlignmentGivesTheBitwiseValue)
+{
+  auto bitwise = [](const uint8* inData, size_t inLength, uint32 inSeed)
+  {
+    uint32 c = ~inSeed;
+    for (size_t i = 0; i < inLength; ++i)
+    {
+      c ^= inData[i];
+      for (int bit = 0; bit < 8; ++bit)
+      {
+        c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+      }
+    }
+    return ~c;
+  };
+  std::vector<uint8> data(4096 + 8);
+  for (size_t i = 0; i < data.size(); ++i)
+  {
+    data[i] = uint8(i * 131 + 7 + (i >> 8));
+  }
+  const uint32 seeds[] = {0, 0xFFFFFFFF, 0x12345678};
+  for (uint32 seed : seeds)
+  {
+    for (size_t offset = 0; offset < 8; ++offset)
+    {
+      for (size_t length : {size_t(1), size_t(2), size_t(15), size_t(31), size_t(32), size_t(33), size_t(64),
+                            size_t(100), size_t(255), size_t(1000), size_t(4096)})
+      {
+        ASSERT_EQ(ZFGetCRC(&data[offset], int32(length), seed), bitwise(&data[offset], length, seed))
+            << "seed " << seed << " offset " << offset << " length " << length;
+      }
+    }
+  }
+  EXPECT_EQ(Crc("The quick brown fox jumps over the lazy dog"), 0x414FA339u);
+  // 1 MB, in one call and chained in uneven pieces.
+  std::vector<uint8> big(1 << 20);
+  for (size_t i = 0; i < big.size(); ++i)
+  {
+    big[i] = uint8((i * 2654435761u) >> 13);
+  }
+  const uint32 whole = ZFGetCRC(big.data(), int32(big.size()), 0);
+  EXPECT_EQ(whole, bitwise(big.data(), big.size(), 0));
+  uint32 chained = 0;
+  for (size_t start = 0; start < big.size();)
+  {
+    const size_t piece = std::min(big.size() - start, size_t(7 + start % 5000));
+    chained = ZFGetCRC(&big[start], int32(piece), chained);
+    start += piece;
+  }
+  EXPECT_EQ(chained, whole);
 }

@@ -6,9 +6,10 @@
 #include "tests/common/LogCapture.h"
 #include "tests/common/ReflectionTestSupport.h"
 
+#include <algorithm>
 #include <cstdint>
-
 #include <string>
+#include <vector>
 
 class ZUIDTest : public ::testing::Test
 {
@@ -204,6 +205,42 @@ TEST_F(ZUIDTest, TableGrowsPastItsReservedSizeWithoutLosingNames)
   // Names handed out before the growth are still where they were.
   EXPECT_EQ(first.GetName(), firstName);
   EXPECT_EQ(std::u16string(firstName), u"Name0");
+}
+
+// The bucket array grows with the names; every kind of name added before a growth is found
+// afterwards under the same index, with the same text, highest number and identifier hash.
+TEST_F(ZUIDTest, NamesKeepTheirIndicesWhenTheBucketsGrow)
+{
+  const std::u16string longName = std::u16string(63, u'x') + u"yy";
+  const std::u16string texts[] = {u"Lighta_4", u"LightaH",    u"abc",   u"\u0161bc_9",  longName,
+                                  u"a\u0100b", u"a\u0100c_2", u"Probe", u"Probe2_70000"};
+  std::vector<ZUID> before;
+  std::vector<uint32> hashes;
+  std::vector<std::u16string> names;
+  for (const std::u16string& text : texts)
+  {
+    before.push_back(ZUID(text.c_str(), 1));
+    hashes.push_back(before.back().GetHash());
+    names.push_back(Name(before.back()));
+  }
+  for (int32 i = 0; i < 20000; ++i)
+  {
+    const std::string narrow = "Filler" + std::to_string(i);
+    const std::u16string wide(narrow.begin(), narrow.end());
+    ZUID(wide.c_str(), 1);
+  }
+  for (size_t i = 0; i < before.size(); ++i)
+  {
+    SCOPED_TRACE(i);
+    const ZUID again(texts[i].c_str(), 0);
+    EXPECT_EQ(again, before[i]);
+    EXPECT_EQ(again.GetHash(), hashes[i]);
+    EXPECT_EQ(Name(again), names[i]);
+    // The highest number met before the growth still decides the next fresh number.
+    EXPECT_EQ(ZUID(before[i], 0).mNumber, std::max(before[i].mNumber, 0) + 1);
+  }
+  EXPECT_EQ(ZUID(u"LightaHH", 0).mNameIndex, -1);
+  EXPECT_EQ(ZUID(u"\u0161bd", 0).mNameIndex, -1);
 }
 
 TEST_F(ZUIDTest, HashCoversTheNameIndexAndTheNumbersLowTwoBytes)

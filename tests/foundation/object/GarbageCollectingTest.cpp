@@ -825,6 +825,79 @@ TEST_F(GCIncrementalTest, MarkingChunkTracesAboutTenThousandObjectsAndRecords)
   EXPECT_TRUE(Destroyed().empty());
 }
 
+// Objects created during the cycle can leave the finishing step a long grey list; it is traced a
+// marking chunk per step. Each object of a mixed graph still dies in the cycle it died in when
+// the finishing work ran in one step.
+TEST_F(GCIncrementalTest, SplitFinishingWorkKillsEachObjectInTheSameCycle)
+{
+  ZTGCNode* root = Node(1, EOF_IsRoot);
+  ZTGCNode* a = Node(2);
+  root->mSingle = a;
+  a->mDynamic.Append(Node(3));
+  ZTGCNode* c = Node(4);
+  ZTGCNode* d = Node(5);
+  c->mSingle = d;  // an unreachable cycle
+  d->mSingle = c;
+  ZTGCNode* e = Node(6);
+  root->mFixed[1] = e;
+  ZTGCNode* dropped = Node(7);
+  root->mFixed[0] = dropped;
+  dropped->SetIsGarbage(true);
+  Node(8);  // unreachable from the start
+  ZTGCNode* w = Node(9);
+
+  ASSERT_TRUE(StepUntil(EGCS_Finishing));
+  // Created now: marked and grey, more than one marking chunk of them.
+  std::vector<ZTGCNode*> late;
+  for (int32 i = 0; i < 25000; ++i)
+  {
+    late.push_back(Node(1000 + i));
+  }
+  late[24999]->mSingle = w;  // the last one traced is the only way to w
+  ZFGarbageCollectionStep();
+  EXPECT_EQ(sGarbageCollectionState, EGCS_Finishing);
+  EXPECT_TRUE(ZFIsMarking());
+  EXPECT_TRUE(sPendingDestruction.IsEmpty());
+  // Between the steps: a reached object loses its last reference (it still survives this
+  // cycle), and another object is created (marked, so it survives too).
+  root->mFixed[1] = nullptr;
+  ZTGCNode* between = Node(99);
+  EXPECT_TRUE(between->IsAnyFlags(EOF_IsReached));
+  int32 finishingSteps = 1;
+  while (sGarbageCollectionState == EGCS_Finishing)
+  {
+    ZFGarbageCollectionStep();
+    ++finishingSteps;
+  }
+  EXPECT_GE(finishingSteps, 3);
+  ASSERT_EQ(sGarbageCollectionState, EGCS_Destroying);
+  ASSERT_TRUE(StepUntil(EGCS_Idle));
+  EXPECT_EQ(Destroyed(), (std::vector<int32>{4, 5, 7, 8}));
+  EXPECT_EQ(root->mFixed[0], nullptr);
+  for (ZOObject* object : {static_cast<ZOObject*>(e), static_cast<ZOObject*>(w),
+                           static_cast<ZOObject*>(between), static_cast<ZOObject*>(late[0])})
+  {
+    EXPECT_TRUE(IsLive(object));
+    EXPECT_FALSE(object->IsAnyFlags(EOF_IsReached));
+  }
+  ExpectCompactTable();
+
+  // The next cycle takes what only the last one kept: e, w, the late objects and the one made
+  // between the steps.
+  ZTGCNode::sDestroyedTags.clear();
+  ZFCollectGarbageInSteps();
+  std::vector<int32> expected = {6, 9, 99};
+  for (int32 i = 0; i < 25000; ++i)
+  {
+    expected.push_back(1000 + i);
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Destroyed(), expected);
+  EXPECT_TRUE(IsLive(root));
+  EXPECT_TRUE(IsLive(a));
+  ExpectCompactTable();
+}
+
 TEST_F(GCIncrementalTest, CycleInProgressIsFinishedBeforeAFullCollection)
 {
   Node(1);

@@ -180,6 +180,118 @@ TEST_F(ObjectTableTest, RemovalOfAnObjectMissingFromItsBucketAsserts)
   EXPECT_DEATH(object->RemoveFromObjectTables(), "objToCheck");
 }
 
+// Identifiers of one name whose numbers differ by 65536 once shared a bucket; whichever buckets
+// they land in, each lookup must find exactly the object it found before: the newest live match.
+TEST_F(ObjectTableTest, LookupsAmongIdentifiersThatShareLowNumberBits)
+{
+  const ZUID base = ZTUniqueID(u"Crowd");
+  ZOObject* first = MakeContainer(ZTUniqueID(u"First"));
+  ZOObject* second = MakeContainer(ZTUniqueID(u"Second"));
+  const int kCount = 48;
+  std::vector<ZUID> ids;
+  std::vector<ZOObject*> inFirst, inSecond;
+  for (int k = 0; k < kCount; ++k)
+  {
+    ZUID id = base;
+    id.SetNumber(7 + k * 65536);
+    ids.push_back(id);
+    inFirst.push_back(Make(id, first));
+  }
+  for (int k = 0; k < kCount; ++k)
+  {
+    inSecond.push_back(Make(ids[size_t(k)], second));
+  }
+  for (int k = 0; k < kCount; ++k)
+  {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(GetObject(ids[size_t(k)], ZO_ANY_CONTAINER), inSecond[size_t(k)]);
+    EXPECT_EQ(GetObject(ids[size_t(k)], first), inFirst[size_t(k)]);
+    EXPECT_EQ(GetObject(ids[size_t(k)], nullptr), nullptr);
+  }
+  ZUID unused = base;
+  unused.SetNumber(7 + kCount * 65536);
+  EXPECT_EQ(GetObject(unused, ZO_ANY_CONTAINER), nullptr);
+
+  // Leaving the tables from the head, the middle and the end of the chains, in mixed order.
+  for (int k = 0; k < kCount; ++k)
+  {
+    ZOObject* gone = (k % 3 == 0) ? inFirst[size_t(k)] : inSecond[size_t(k)];
+    gone->RemoveFromObjectTables();
+    gone->Delete();
+  }
+  for (int k = 0; k < kCount; ++k)
+  {
+    SCOPED_TRACE(k);
+    ZOObject* left = (k % 3 == 0) ? inSecond[size_t(k)] : inFirst[size_t(k)];
+    EXPECT_EQ(GetObject(ids[size_t(k)], ZO_ANY_CONTAINER), left);
+    EXPECT_EQ(GetObject(ids[size_t(k)], (k % 3 == 0) ? first : second), nullptr);
+    EXPECT_EQ(ZFGetObjectInContainerTree(ids[size_t(k)], left->mLocalContainer), left);
+  }
+}
+
+// Objects of one identifier are found newest first, before and after the hash has grown past
+// its starting size, and leaving from any place of the chain keeps the others' order.
+TEST_F(ObjectTableTest, ChainOrderIsNewestFirstWhileTheHashGrows)
+{
+  const ZUID id = ZTUniqueID(u"Layered");
+  std::vector<ZOObject*> containers, layered;
+  for (int i = 0; i < 4; ++i)
+  {
+    containers.push_back(MakeContainer(ZTUniqueID(u"Layer")));
+    layered.push_back(Make(id, containers.back()));
+  }
+  EXPECT_EQ(GetObject(id, ZO_ANY_CONTAINER), layered[3]);
+
+  // More objects than the hash starts with buckets: it grows at least once.
+  std::vector<ZOObject*> filler;
+  for (int i = 0; i < 9000; ++i)
+  {
+    filler.push_back(Make(ZUID::sNullID, nullptr));
+  }
+  EXPECT_EQ(GetObject(id, ZO_ANY_CONTAINER), layered[3]);
+  for (int i = 0; i < 4; ++i)
+  {
+    EXPECT_EQ(GetObject(id, containers[size_t(i)]), layered[size_t(i)]);
+  }
+  for (size_t i = 0; i < filler.size(); i += 97)
+  {
+    EXPECT_EQ(GetObject(filler[i]->mID, ZO_ANY_CONTAINER), filler[i]);
+  }
+
+  layered[1]->RemoveFromObjectTables();  // from the middle
+  EXPECT_EQ(GetObject(id, ZO_ANY_CONTAINER), layered[3]);
+  layered[3]->RemoveFromObjectTables();  // the head
+  EXPECT_EQ(GetObject(id, ZO_ANY_CONTAINER), layered[2]);
+  ZOObject* newest = Make(id, containers[1]);
+  EXPECT_EQ(GetObject(id, ZO_ANY_CONTAINER), newest);
+  newest->RemoveFromObjectTables();
+  layered[2]->RemoveFromObjectTables();
+  EXPECT_EQ(GetObject(id, ZO_ANY_CONTAINER), layered[0]);
+  for (ZOObject* object : {layered[1], layered[2], layered[3], newest})
+  {
+    object->Delete();
+  }
+
+  // Compaction moves objects to other slots; leaving the tables afterwards still works.
+  for (size_t i = 0; i < filler.size(); i += 2)
+  {
+    filler[i]->RemoveFromObjectTables();
+    filler[i]->Delete();
+  }
+  ZFCompactObjectTable();
+  for (size_t i = 1; i < filler.size(); i += 2)
+  {
+    ASSERT_EQ(ZOObject::sObjectTable[filler[i]->mObjTableIndex], filler[i]);
+    EXPECT_EQ(GetObject(filler[i]->mID, nullptr), filler[i]);
+    filler[i]->RemoveFromObjectTables();
+    EXPECT_EQ(GetObject(filler[i]->mID, nullptr), nullptr);
+    filler[i]->Delete();
+  }
+  EXPECT_EQ(GetObject(id, ZO_ANY_CONTAINER), layered[0]);
+  ZFCompactObjectTable();
+  EXPECT_EQ(ZOObject::sObjectTable.GetLength(), ZOObject::GetObjectCount());
+}
+
 TEST_F(ObjectTableTest, MovedObjectLocatorYieldsItsTarget)
 {
   ZOObject* level = MakeContainer(ZTUniqueID(u"Level"));
