@@ -19,6 +19,14 @@ PACKAGES=(
   spirv-tools
   libspirv-cross-c-shared-dev
   libstb-dev
+  libegl-dev
+  libgl-dev
+  libopengl-dev
+  libegl-mesa0
+  libgl1-mesa-dri
+  libsdl2-dev
+  xvfb
+  xauth
 )
 
 missing=()
