@@ -67,7 +67,9 @@ protected:
     if (mDeclaration)
       mDeclaration->Release();
     if (mDevice)
+    {
       EXPECT_EQ(mDevice->Release(), 0u);  // every test releases what it made
+    }
     if (mD3D)
       mD3D->Release();
   }
