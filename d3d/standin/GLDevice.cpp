@@ -1139,7 +1139,9 @@ GLenum FaceTarget(const D3DGLTextureBase* inTexture, UINT inFace)
 bool D3DGLDeviceImpl::EnsureTexture(D3DGLTextureBase* inTexture)
 {
   D3DGLFormat format;
-  if (!D3DGLGetFormat(inTexture->mFormat, mHasS3TC, &format))
+  // Block textures go up decoded by our own decoder: the driver's S3TC rounds interpolated
+  // colours differently, and the engine's images must look the same on both paths.
+  if (!D3DGLGetFormat(inTexture->mFormat, false, &format))
     return false;
   GLenum target = inTexture->mTarget;
   bool allocate = inTexture->mName == 0;

@@ -227,6 +227,13 @@ VSOut main(float4 pos : POSITION, float4 color : COLOR0, float2 uv : TEXCOORD0)
     return mDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(GLTestVertex));
   }
   HRESULT FullQuad(uint32_t inColor) { return Quad(-1, 1, 1, -1, inColor); }
+  // The full quad moved half a pixel up and left on a target of the given size: each pixel
+  // then samples its texel's centre (Direct3D's way of drawing a texture 1:1).
+  HRESULT TexelQuad(UINT inWidth, UINT inHeight)
+  {
+    float dx = 1.0f / (float)inWidth, dy = 1.0f / (float)inHeight;
+    return Quad(-1 - dx, 1 + dy, 1 - dx, -1 + dy, 0xFFFFFFFFu);
+  }
 
   IDirect3D9* mD3D = nullptr;
   IDirect3DDevice9* mDevice = nullptr;

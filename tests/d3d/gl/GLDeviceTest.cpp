@@ -112,7 +112,7 @@ TEST_F(GLDeviceTest, HalfPixelGridAsDirect3DNine)
   int average = (red(0, 1) + red(1, 1) + red(0, 2) + red(1, 2)) / 4;
   EXPECT_NEAR(Channel(pixels[2 * 4 + 1], 16), average, 1);
   // Half a pixel up and left, every pixel is its texel exactly.
-  ASSERT_EQ(Quad(-1 - 0.25f, 1 + 0.25f, 1 - 0.25f, -1 + 0.25f, 0xFFFFFFFFu), D3D_OK);
+  ASSERT_EQ(TexelQuad(4, 4), D3D_OK);
   EXPECT_EQ(Read(target), texels);
 
   // Vertex alpha from 255 at the top to 0 at the bottom, read at row 2 of 64.
@@ -144,7 +144,7 @@ TEST_F(GLDeviceTest, TextureRowZeroIsTheTopAndCubeFacesAreUnflipped)
   std::vector<uint32_t> texels = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFFFFFFFFu};
   Use(mVertexShader, mTexturePS);
   ASSERT_EQ(mDevice->SetTexture(0, MakeTexture(2, 2, texels)), D3D_OK);
-  ASSERT_EQ(FullQuad(0xFFFFFFFFu), D3D_OK);  // point sampling
+  ASSERT_EQ(TexelQuad(2, 2), D3D_OK);  // point sampling
   EXPECT_EQ(Read(target), texels);
 
   // Cube face +X of 2x2, sampled along fixed directions.
