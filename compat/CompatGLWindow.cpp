@@ -41,8 +41,9 @@ CompatGLWindow* CompatGLWindowCreate(const char* inTitle, int inWidth, int inHei
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_Window* window = SDL_CreateWindow(inTitle ? inTitle : "", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                        inWidth, inHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+  SDL_Window* window =
+      SDL_CreateWindow(inTitle ? inTitle : "", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, inWidth,
+                       inHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
   if (!window)
   {
     fail("no window");

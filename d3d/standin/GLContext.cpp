@@ -145,8 +145,9 @@ bool D3DGLContext::MakeCurrent()
 {
   if (tCurrent == this)
     return true;
-  bool made = mWindow ? CompatGLWindowMakeCurrent(mWindow)
-                      : eglMakeCurrent(sDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, (EGLContext)mContext) == EGL_TRUE;
+  bool made =
+      mWindow ? CompatGLWindowMakeCurrent(mWindow)
+              : eglMakeCurrent(sDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, (EGLContext)mContext) == EGL_TRUE;
   tCurrent = made ? this : nullptr;
   return made;
 }

@@ -58,7 +58,8 @@ constexpr GLsizeiptr kRingBytes = 4 << 20;
 
 bool IsSamplerStage(DWORD inStage)
 {
-  return inStage < kPixelSamplers || (inStage >= D3DVERTEXTEXTURESAMPLER0 && inStage <= D3DVERTEXTEXTURESAMPLER3);
+  return inStage < kPixelSamplers ||
+         (inStage >= D3DVERTEXTEXTURESAMPLER0 && inStage <= D3DVERTEXTEXTURESAMPLER3);
 }
 
 uint32_t SamplerSlot(DWORD inStage)
@@ -345,6 +346,7 @@ private:
   GLuint mVertexArray = 0;
   GLuint mSamplers[kSamplerSlots] = {};
   GLuint mRing = 0;
+  uint8_t* mRingPointer = nullptr;  // persistently mapped ring, when the driver has it
   GLintptr mRingUsed = 0;
   uint32_t mEnabledAttributes = 0;
   GLuint mUnitNames[kSamplerSlots] = {};
@@ -566,7 +568,8 @@ HRESULT D3DGLSurface::LockRect(D3DLOCKED_RECT* outLocked, const RECT* inRect, DW
     {
       if ((inRect->left & 3) || (inRect->top & 3))
         return D3DERR_INVALIDCALL;
-      offset = (size_t)(inRect->top / 4) * mPitch + (size_t)(inRect->left / 4) * (mFormat == D3DFMT_DXT1 ? 8 : 16);
+      offset =
+          (size_t)(inRect->top / 4) * mPitch + (size_t)(inRect->left / 4) * (mFormat == D3DFMT_DXT1 ? 8 : 16);
     }
     else
       offset = (size_t)inRect->top * mPitch + (size_t)inRect->left * D3DBytesPerPixel(mFormat);
@@ -840,7 +843,8 @@ public:
     uint32_t rows;
     if (!D3DGetLevelLayout(inCheckFormat, 1, 1, &rowBytes, &rows))
       return D3DERR_NOTAVAILABLE;
-    if ((inUsage & D3DUSAGE_RENDERTARGET) && (D3DIsBlockFormat(inCheckFormat) || D3DIsDepthFormat(inCheckFormat)))
+    if ((inUsage & D3DUSAGE_RENDERTARGET) &&
+        (D3DIsBlockFormat(inCheckFormat) || D3DIsDepthFormat(inCheckFormat)))
       return D3DERR_NOTAVAILABLE;
     // A depth texture would be sampled without the hardware shadow compare the engine expects
     // of it: say no, and the engine takes its R32F path.
@@ -873,9 +877,9 @@ public:
     (void)inFlags;
     if (outDevice)
       *outDevice = nullptr;
-    if (!outDevice || !ioParameters || inAdapter != D3DADAPTER_DEFAULT || ioParameters->BackBufferWidth == 0 ||
-        ioParameters->BackBufferHeight == 0 || ioParameters->BackBufferWidth > kMaxDimension ||
-        ioParameters->BackBufferHeight > kMaxDimension)
+    if (!outDevice || !ioParameters || inAdapter != D3DADAPTER_DEFAULT ||
+        ioParameters->BackBufferWidth == 0 || ioParameters->BackBufferHeight == 0 ||
+        ioParameters->BackBufferWidth > kMaxDimension || ioParameters->BackBufferHeight > kMaxDimension)
       return D3DERR_INVALIDCALL;
     HWND handle = ioParameters->hDeviceWindow ? ioParameters->hDeviceWindow : inFocusWindow;
     CompatGLWindow* window = CompatGLWindowFromHandle(handle);
@@ -911,7 +915,9 @@ bool D3DGLDeviceAvailable(std::string* outReason)
 
 D3DGLDeviceImpl::D3DGLDeviceImpl(IDirect3D9* inOwner, D3DGLContext* inContext,
                                  const D3DPRESENT_PARAMETERS& inParameters)
-    : mOwner(inOwner), mContext(inContext), mThread(std::this_thread::get_id()),
+    : mOwner(inOwner),
+      mContext(inContext),
+      mThread(std::this_thread::get_id()),
       mLock(std::make_shared<std::recursive_mutex>())
 {
   mOwner->AddRef();
@@ -946,7 +952,7 @@ void D3DGLDeviceImpl::InitGL()
   mRenderer = renderer ? renderer : "";
   GLint extensions = 0;
   glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
-  bool anisotropic = false;
+  bool anisotropic = false, bufferStorage = false;
   for (GLint i = 0; i < extensions; ++i)
   {
     const char* name = (const char*)glGetStringi(GL_EXTENSIONS, (GLuint)i);
@@ -954,8 +960,11 @@ void D3DGLDeviceImpl::InitGL()
       continue;
     if (!std::strcmp(name, "GL_EXT_texture_compression_s3tc"))
       mHasS3TC = true;
-    if (!std::strcmp(name, "GL_EXT_texture_filter_anisotropic") || !std::strcmp(name, "GL_ARB_texture_filter_anisotropic"))
+    if (!std::strcmp(name, "GL_EXT_texture_filter_anisotropic") ||
+        !std::strcmp(name, "GL_ARB_texture_filter_anisotropic"))
       anisotropic = true;
+    if (!std::strcmp(name, "GL_ARB_buffer_storage"))
+      bufferStorage = true;
   }
   if (anisotropic)
     glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &mMaxAnisotropy);
@@ -971,7 +980,14 @@ void D3DGLDeviceImpl::InitGL()
   glGenSamplers(kSamplerSlots, mSamplers);
   glGenBuffers(1, &mRing);
   glBindBuffer(GL_ARRAY_BUFFER, mRing);
-  glBufferData(GL_ARRAY_BUFFER, kRingBytes, nullptr, GL_STREAM_DRAW);
+  if (bufferStorage)
+  {
+    GLbitfield flags = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
+    glBufferStorage(GL_ARRAY_BUFFER, kRingBytes, nullptr, flags);
+    mRingPointer = (uint8_t*)glMapBufferRange(GL_ARRAY_BUFFER, 0, kRingBytes, flags);
+  }
+  if (!mRingPointer)
+    glBufferData(GL_ARRAY_BUFFER, kRingBytes, nullptr, GL_STREAM_DRAW);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
 }
@@ -1008,7 +1024,8 @@ void D3DGLDeviceImpl::Unregister(D3DGLResourceBase* inResource)
 
 void D3DGLDeviceImpl::Unbind(D3DGLResourceBase* inObject)
 {
-  auto same = [inObject](auto* inSlot) { return inSlot && static_cast<D3DGLResourceBase*>(inSlot) == inObject; };
+  auto same = [inObject](auto* inSlot)
+  { return inSlot && static_cast<D3DGLResourceBase*>(inSlot) == inObject; };
   for (D3DGLSurface*& target : mRenderTargets)
     if (same(target))
       target = nullptr, mTargetsDirty = true;
@@ -1150,9 +1167,10 @@ bool D3DGLDeviceImpl::EnsureTexture(D3DGLTextureBase* inTexture)
     glGenTextures(1, &inTexture->mName);
     glBindTexture(target, inTexture->mName);
     // An automatic chain is the device's: the whole chain exists, one level is visible.
-    GLint maxLevel = inTexture->mAutoGen
-                         ? (GLint)D3DGetFullMipCount(inTexture->mLevels[0]->mWidth, inTexture->mLevels[0]->mHeight) - 1
-                         : (GLint)inTexture->mLevelCount - 1;
+    GLint maxLevel =
+        inTexture->mAutoGen
+            ? (GLint)D3DGetFullMipCount(inTexture->mLevels[0]->mWidth, inTexture->mLevels[0]->mHeight) - 1
+            : (GLint)inTexture->mLevelCount - 1;
     glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, maxLevel);
     glTexParameteriv(target, GL_TEXTURE_SWIZZLE_RGBA, format.mSwizzle);
@@ -1211,8 +1229,8 @@ bool D3DGLDeviceImpl::EnsureTexture(D3DGLTextureBase* inTexture)
       DXTDecompress(level->mFormat, level->mBytes.data(), level->mPitch, level->mWidth, level->mHeight,
                     texels.data());
       if (fresh)
-        glTexImage2D(faceTarget, (GLint)level->mLevel, (GLint)format.mInternal, width, height, 0, format.mFormat,
-                     format.mType, texels.data());
+        glTexImage2D(faceTarget, (GLint)level->mLevel, (GLint)format.mInternal, width, height, 0,
+                     format.mFormat, format.mType, texels.data());
       else
         glTexSubImage2D(faceTarget, (GLint)level->mLevel, 0, 0, width, height, format.mFormat, format.mType,
                         texels.data());
@@ -1221,8 +1239,8 @@ bool D3DGLDeviceImpl::EnsureTexture(D3DGLTextureBase* inTexture)
     {
       glPixelStorei(GL_UNPACK_ROW_LENGTH, (GLint)(level->mPitch / D3DBytesPerPixel(level->mFormat)));
       if (fresh)
-        glTexImage2D(faceTarget, (GLint)level->mLevel, (GLint)format.mInternal, width, height, 0, format.mFormat,
-                     format.mType, level->mBytes.data());
+        glTexImage2D(faceTarget, (GLint)level->mLevel, (GLint)format.mInternal, width, height, 0,
+                     format.mFormat, format.mType, level->mBytes.data());
       else
         glTexSubImage2D(faceTarget, (GLint)level->mLevel, 0, 0, width, height, format.mFormat, format.mType,
                         level->mBytes.data());
@@ -1291,7 +1309,8 @@ bool D3DGLDeviceImpl::WriteSurface(D3DGLSurface* inSurface)
 {
   // A lockable target written by the CPU: through a texture and a blit.
   D3DGLFormat format;
-  if (!BeginGL() || !D3DGLGetFormat(inSurface->mFormat, mHasS3TC, &format) || D3DIsDepthFormat(inSurface->mFormat))
+  if (!BeginGL() || !D3DGLGetFormat(inSurface->mFormat, mHasS3TC, &format) ||
+      D3DIsDepthFormat(inSurface->mFormat))
     return false;
   GLuint texture = 0;
   glGenTextures(1, &texture);
@@ -1299,8 +1318,8 @@ bool D3DGLDeviceImpl::WriteSurface(D3DGLSurface* inSurface)
   glBindTexture(GL_TEXTURE_2D, texture);
   mUnitNames[0] = 0;
   glPixelStorei(GL_UNPACK_ROW_LENGTH, (GLint)(inSurface->mPitch / D3DBytesPerPixel(inSurface->mFormat)));
-  glTexImage2D(GL_TEXTURE_2D, 0, (GLint)format.mInternal, (GLsizei)inSurface->mWidth, (GLsizei)inSurface->mHeight,
-               0, format.mFormat, format.mType, inSurface->mBytes.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, (GLint)format.mInternal, (GLsizei)inSurface->mWidth,
+               (GLsizei)inSurface->mHeight, 0, format.mFormat, format.mType, inSurface->mBytes.data());
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, mReadFramebuffer);
   glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
@@ -1332,8 +1351,9 @@ void D3DGLDeviceImpl::CreateImplicitSurfaces(const D3DPRESENT_PARAMETERS& inPara
   mRenderTargets[0] = mBackBuffer;
   if (inParameters.EnableAutoDepthStencil)
   {
-    D3DFORMAT depth = D3DIsDepthFormat(inParameters.AutoDepthStencilFormat) ? inParameters.AutoDepthStencilFormat
-                                                                            : D3DFMT_D24S8;
+    D3DFORMAT depth = D3DIsDepthFormat(inParameters.AutoDepthStencilFormat)
+                          ? inParameters.AutoDepthStencilFormat
+                          : D3DFMT_D24S8;
     mAutoDepth = MakeSurface(inParameters.BackBufferWidth, inParameters.BackBufferHeight, depth,
                              D3DUSAGE_DEPTHSTENCIL, samples, false);
     mAutoDepth->mImplicit = true;
@@ -1435,7 +1455,8 @@ void D3DGLDeviceImpl::UploadBuffer(D3DGLBufferBase* inBuffer)
     inBuffer->mOrphan = false;
   }
   else
-    glBufferSubData(target, (GLintptr)inBuffer->mDirtyBegin, (GLsizeiptr)(inBuffer->mDirtyEnd - inBuffer->mDirtyBegin),
+    glBufferSubData(target, (GLintptr)inBuffer->mDirtyBegin,
+                    (GLsizeiptr)(inBuffer->mDirtyEnd - inBuffer->mDirtyBegin),
                     inBuffer->mBytes.data() + inBuffer->mDirtyBegin);
   inBuffer->mDirtyBegin = inBuffer->mDirtyEnd = 0;
 }
@@ -1504,7 +1525,8 @@ HRESULT D3DGLDeviceImpl::Present(const RECT* inSourceRect, const RECT* inDestRec
   }
   if (!window || !BeginGL())
     return D3D_OK;
-  RECT from = inSourceRect ? *inSourceRect : RECT{0, 0, (int32_t)mBackBuffer->mWidth, (int32_t)mBackBuffer->mHeight};
+  RECT from =
+      inSourceRect ? *inSourceRect : RECT{0, 0, (int32_t)mBackBuffer->mWidth, (int32_t)mBackBuffer->mHeight};
   int width = 0, height = 0;
   mContext->GetWindowSize(&width, &height);
   RECT to = inDestRect ? *inDestRect : RECT{0, 0, width, height};
@@ -1648,7 +1670,8 @@ HRESULT D3DGLDeviceImpl::CreateTexture(UINT inWidth, UINT inHeight, UINT inLevel
   if (outTexture)
     *outTexture = nullptr;
   UINT levels = inLevels;
-  if (!outTexture || inShared || CheckTextureArgs(inWidth, inHeight, levels, inUsage, inFormat, inPool) != D3D_OK)
+  if (!outTexture || inShared ||
+      CheckTextureArgs(inWidth, inHeight, levels, inUsage, inFormat, inPool) != D3D_OK)
     return D3DERR_INVALIDCALL;
   D3DGLTexture* texture = nullptr;
   HRESULT result = MakeTexture(inWidth, inHeight, 1, levels, inUsage, inFormat, inPool, &texture);
@@ -1656,8 +1679,9 @@ HRESULT D3DGLDeviceImpl::CreateTexture(UINT inWidth, UINT inHeight, UINT inLevel
   return result;
 }
 
-HRESULT D3DGLDeviceImpl::CreateCubeTexture(UINT inEdgeLength, UINT inLevels, DWORD inUsage, D3DFORMAT inFormat,
-                                           D3DPOOL inPool, IDirect3DCubeTexture9** outTexture, HANDLE* inShared)
+HRESULT D3DGLDeviceImpl::CreateCubeTexture(UINT inEdgeLength, UINT inLevels, DWORD inUsage,
+                                           D3DFORMAT inFormat, D3DPOOL inPool,
+                                           IDirect3DCubeTexture9** outTexture, HANDLE* inShared)
 {
   DEVICE_LOCK();
   if (outTexture)
@@ -1719,8 +1743,8 @@ bool ValidSurfaceArgs(UINT inWidth, UINT inHeight, D3DMULTISAMPLE_TYPE inMultiSa
 }  // namespace
 
 HRESULT D3DGLDeviceImpl::CreateRenderTarget(UINT inWidth, UINT inHeight, D3DFORMAT inFormat,
-                                            D3DMULTISAMPLE_TYPE inMultiSample, DWORD inQuality, BOOL inLockable,
-                                            IDirect3DSurface9** outSurface, HANDLE* inShared)
+                                            D3DMULTISAMPLE_TYPE inMultiSample, DWORD inQuality,
+                                            BOOL inLockable, IDirect3DSurface9** outSurface, HANDLE* inShared)
 {
   DEVICE_LOCK();
   if (outSurface)
@@ -1742,7 +1766,8 @@ HRESULT D3DGLDeviceImpl::CreateRenderTarget(UINT inWidth, UINT inHeight, D3DFORM
 
 HRESULT D3DGLDeviceImpl::CreateDepthStencilSurface(UINT inWidth, UINT inHeight, D3DFORMAT inFormat,
                                                    D3DMULTISAMPLE_TYPE inMultiSample, DWORD inQuality,
-                                                   BOOL inDiscard, IDirect3DSurface9** outSurface, HANDLE* inShared)
+                                                   BOOL inDiscard, IDirect3DSurface9** outSurface,
+                                                   HANDLE* inShared)
 {
   (void)inDiscard;
   DEVICE_LOCK();
@@ -1753,7 +1778,8 @@ HRESULT D3DGLDeviceImpl::CreateDepthStencilSurface(UINT inWidth, UINT inHeight, 
     return D3DERR_INVALIDCALL;
   if (inMultiSample > D3DMULTISAMPLE_4_SAMPLES)
     return D3DERR_NOTAVAILABLE;
-  D3DGLSurface* surface = MakeSurface(inWidth, inHeight, inFormat, D3DUSAGE_DEPTHSTENCIL, inMultiSample, false);
+  D3DGLSurface* surface =
+      MakeSurface(inWidth, inHeight, inFormat, D3DUSAGE_DEPTHSTENCIL, inMultiSample, false);
   if (!surface)
     return E_OUTOFMEMORY;
   Register(surface, EGK_Surface, D3DPOOL_DEFAULT);
@@ -1769,11 +1795,12 @@ HRESULT D3DGLDeviceImpl::StretchRect(IDirect3DSurface9* inSource, const RECT* in
   D3DGLSurface* source = AsSurface(inSource);
   D3DGLSurface* dest = AsSurface(inDest);
   if (!source || !dest || source == dest || source->GetPool() != D3DPOOL_DEFAULT ||
-      dest->GetPool() != D3DPOOL_DEFAULT || source->mFormat != dest->mFormat || source->mLocked || dest->mLocked ||
-      inFilter > D3DTEXF_LINEAR)
+      dest->GetPool() != D3DPOOL_DEFAULT || source->mFormat != dest->mFormat || source->mLocked ||
+      dest->mLocked || inFilter > D3DTEXF_LINEAR)
     return D3DERR_INVALIDCALL;
   bool depth = D3DIsDepthFormat(source->mFormat);
-  if (depth && (inSourceRect || inDestRect || source->mWidth != dest->mWidth || source->mHeight != dest->mHeight))
+  if (depth &&
+      (inSourceRect || inDestRect || source->mWidth != dest->mWidth || source->mHeight != dest->mHeight))
     return D3DERR_INVALIDCALL;
   RECT from = inSourceRect ? *inSourceRect : RECT{0, 0, (int32_t)source->mWidth, (int32_t)source->mHeight};
   RECT to = inDestRect ? *inDestRect : RECT{0, 0, (int32_t)dest->mWidth, (int32_t)dest->mHeight};
@@ -1786,8 +1813,9 @@ HRESULT D3DGLDeviceImpl::StretchRect(IDirect3DSurface9* inSource, const RECT* in
     return D3DERR_INVALIDCALL;
   // Only a copy of the same size can resolve samples, and only into a surface without them.
   bool resolving = source->mMultiSample != D3DMULTISAMPLE_NONE || dest->mMultiSample != D3DMULTISAMPLE_NONE;
-  if (resolving && (dest->mMultiSample != D3DMULTISAMPLE_NONE || from.right - from.left != to.right - to.left ||
-                    from.bottom - from.top != to.bottom - to.top))
+  if (resolving &&
+      (dest->mMultiSample != D3DMULTISAMPLE_NONE || from.right - from.left != to.right - to.left ||
+       from.bottom - from.top != to.bottom - to.top))
     return D3DERR_INVALIDCALL;
   if (!source->IsGPUOwned() || !dest->IsGPUOwned())
     return D3DERR_INVALIDCALL;
@@ -1808,8 +1836,9 @@ HRESULT D3DGLDeviceImpl::StretchRect(IDirect3DSurface9* inSource, const RECT* in
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
   glStencilMask(0xFF);
-  GLbitfield mask = depth ? (GL_DEPTH_BUFFER_BIT | (source->mFormat == D3DFMT_D24S8 ? GL_STENCIL_BUFFER_BIT : 0))
-                          : GL_COLOR_BUFFER_BIT;
+  GLbitfield mask =
+      depth ? (GL_DEPTH_BUFFER_BIT | (source->mFormat == D3DFMT_D24S8 ? GL_STENCIL_BUFFER_BIT : 0))
+            : GL_COLOR_BUFFER_BIT;
   GLenum filter = (!depth && inFilter == D3DTEXF_LINEAR && !resolving) ? GL_LINEAR : GL_NEAREST;
   glBlitFramebuffer(from.left, from.top, from.right, from.bottom, to.left, to.top, to.right, to.bottom, mask,
                     filter);
@@ -1826,8 +1855,8 @@ HRESULT D3DGLDeviceImpl::GetRenderTargetData(IDirect3DSurface9* inRenderTarget, 
   D3DGLSurface* dest = AsSurface(inDest);
   if (!source || !dest || !(source->mUsage & D3DUSAGE_RENDERTARGET) ||
       source->mMultiSample != D3DMULTISAMPLE_NONE || dest->GetPool() != D3DPOOL_SYSTEMMEM ||
-      source->mWidth != dest->mWidth || source->mHeight != dest->mHeight || source->mFormat != dest->mFormat ||
-      dest->mLocked)
+      source->mWidth != dest->mWidth || source->mHeight != dest->mHeight ||
+      source->mFormat != dest->mFormat || dest->mLocked)
     return D3DERR_INVALIDCALL;
   if (!ReadSurface(source, dest->mBytes.data(), dest->mPitch))
     return D3DERR_INVALIDCALL;
@@ -1919,8 +1948,8 @@ void D3DGLDeviceImpl::BindTargets()
       target->mTexture->mMipsStale = true;
 }
 
-HRESULT D3DGLDeviceImpl::Clear(DWORD inRectCount, const RECT* inRects, DWORD inFlags, DWORD inColor, float inZ,
-                               DWORD inStencil)
+HRESULT D3DGLDeviceImpl::Clear(DWORD inRectCount, const RECT* inRects, DWORD inFlags, DWORD inColor,
+                               float inZ, DWORD inStencil)
 {
   DEVICE_LOCK();
   if ((inFlags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) || (inRectCount && !inRects))
@@ -1952,8 +1981,8 @@ HRESULT D3DGLDeviceImpl::Clear(DWORD inRectCount, const RECT* inRects, DWORD inF
   {
     mask |= GL_COLOR_BUFFER_BIT;
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(((inColor >> 16) & 0xFF) / 255.0f, ((inColor >> 8) & 0xFF) / 255.0f, (inColor & 0xFF) / 255.0f,
-                 ((inColor >> 24) & 0xFF) / 255.0f);
+    glClearColor(((inColor >> 16) & 0xFF) / 255.0f, ((inColor >> 8) & 0xFF) / 255.0f,
+                 (inColor & 0xFF) / 255.0f, ((inColor >> 24) & 0xFF) / 255.0f);
   }
   if (inFlags & D3DCLEAR_ZBUFFER)
   {
@@ -2096,7 +2125,8 @@ HRESULT D3DGLDeviceImpl::SetVertexDeclaration(IDirect3DVertexDeclaration9* inDec
   return D3D_OK;
 }
 
-HRESULT D3DGLDeviceImpl::CreateVertexShader(const void* inByteCode, UINT inSize, IDirect3DVertexShader9** outShader)
+HRESULT D3DGLDeviceImpl::CreateVertexShader(const void* inByteCode, UINT inSize,
+                                            IDirect3DVertexShader9** outShader)
 {
   DEVICE_LOCK();
   if (outShader)
@@ -2114,7 +2144,8 @@ HRESULT D3DGLDeviceImpl::CreateVertexShader(const void* inByteCode, UINT inSize,
   return D3D_OK;
 }
 
-HRESULT D3DGLDeviceImpl::CreatePixelShader(const void* inByteCode, UINT inSize, IDirect3DPixelShader9** outShader)
+HRESULT D3DGLDeviceImpl::CreatePixelShader(const void* inByteCode, UINT inSize,
+                                           IDirect3DPixelShader9** outShader)
 {
   DEVICE_LOCK();
   if (outShader)
@@ -2145,7 +2176,8 @@ HRESULT D3DGLDeviceImpl::SetPixelShader(IDirect3DPixelShader9* inShader)
   return D3D_OK;
 }
 
-HRESULT D3DGLDeviceImpl::SetVertexShaderConstantF(UINT inStartRegister, const float* inData, UINT inVector4fCount)
+HRESULT D3DGLDeviceImpl::SetVertexShaderConstantF(UINT inStartRegister, const float* inData,
+                                                  UINT inVector4fCount)
 {
   DEVICE_LOCK();
   if (!inData || (uint64_t)inStartRegister + inVector4fCount > kVertexConstants)
@@ -2155,7 +2187,8 @@ HRESULT D3DGLDeviceImpl::SetVertexShaderConstantF(UINT inStartRegister, const fl
   return D3D_OK;
 }
 
-HRESULT D3DGLDeviceImpl::SetPixelShaderConstantF(UINT inStartRegister, const float* inData, UINT inVector4fCount)
+HRESULT D3DGLDeviceImpl::SetPixelShaderConstantF(UINT inStartRegister, const float* inData,
+                                                 UINT inVector4fCount)
 {
   DEVICE_LOCK();
   if (!inData || (uint64_t)inStartRegister + inVector4fCount > kPixelConstants)
@@ -2181,8 +2214,10 @@ HRESULT D3DGLDeviceImpl::SetStreamSource(UINT inStream, IDirect3DVertexBuffer9* 
 HRESULT D3DGLDeviceImpl::SetStreamSourceFreq(UINT inStream, UINT inSetting)
 {
   DEVICE_LOCK();
-  bool indexed = inSetting & D3DSTREAMSOURCE_INDEXEDDATA, instanced = inSetting & D3DSTREAMSOURCE_INSTANCEDATA;
-  if (inStream >= kStreams || (indexed && instanced) || (inSetting & 0x3FFFFFFF) == 0 || (inStream == 0 && instanced))
+  bool indexed = inSetting & D3DSTREAMSOURCE_INDEXEDDATA,
+       instanced = inSetting & D3DSTREAMSOURCE_INSTANCEDATA;
+  if (inStream >= kStreams || (indexed && instanced) || (inSetting & 0x3FFFFFFF) == 0 ||
+      (inStream == 0 && instanced))
     return D3DERR_INVALIDCALL;
   mStreamFrequencies[inStream] = inSetting;
   return D3D_OK;
@@ -2256,7 +2291,9 @@ void D3DGLDeviceImpl::ApplyStates()
       glDisable(GL_CULL_FACE);
   }
   DWORD fill = state(D3DRS_FILLMODE);
-  glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
+  glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT       ? GL_POINT
+                                   : fill == D3DFILL_WIREFRAME ? GL_LINE
+                                                               : GL_FILL);
   float slope = DwordToFloat(state(D3DRS_SLOPESCALEDEPTHBIAS));
   float bias = DwordToFloat(state(D3DRS_DEPTHBIAS));
   if (slope != 0.0f || bias != 0.0f)
@@ -2297,7 +2334,8 @@ D3DGLDeviceImpl::Program* D3DGLDeviceImpl::GetProgram()
   for (const D3DShaderSampler& sampler : mPixelShader->mCode.mSamplers)
     glUniform1i(glGetUniformLocation(program.mName, sampler.mName.c_str()), (GLint)sampler.mRegister);
   for (const D3DShaderSampler& sampler : mVertexShader->mCode.mSamplers)
-    glUniform1i(glGetUniformLocation(program.mName, sampler.mName.c_str()), (GLint)(kPixelSamplers + sampler.mRegister));
+    glUniform1i(glGetUniformLocation(program.mName, sampler.mName.c_str()),
+                (GLint)(kPixelSamplers + sampler.mRegister));
   program.mVSConstants = glGetUniformLocation(program.mName, "vs_c");
   program.mPSConstants = glGetUniformLocation(program.mName, "ps_c");
   program.mPosFix = glGetUniformLocation(program.mName, "d3d9_posfix");
@@ -2405,8 +2443,8 @@ bool D3DGLDeviceImpl::PrepareDraw(Program*& outProgram)
       float borderColor[4] = {((border >> 16) & 0xFF) / 255.0f, ((border >> 8) & 0xFF) / 255.0f,
                               (border & 0xFF) / 255.0f, ((border >> 24) & 0xFF) / 255.0f};
       glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, borderColor);
-      bool anisotropic =
-          states[D3DSAMP_MINFILTER] == D3DTEXF_ANISOTROPIC || states[D3DSAMP_MAGFILTER] == D3DTEXF_ANISOTROPIC;
+      bool anisotropic = states[D3DSAMP_MINFILTER] == D3DTEXF_ANISOTROPIC ||
+                         states[D3DSAMP_MAGFILTER] == D3DTEXF_ANISOTROPIC;
       bool minLinear = states[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR;
       GLint minFilter;
       switch (states[D3DSAMP_MIPFILTER])
@@ -2425,9 +2463,9 @@ bool D3DGLDeviceImpl::PrepareDraw(Program*& outProgram)
                           states[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
       glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, DwordToFloat(states[D3DSAMP_MIPMAPLODBIAS]));
       if (mMaxAnisotropy > 1.0f)
-        glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY,
-                            anisotropic ? std::clamp((float)states[D3DSAMP_MAXANISOTROPY], 1.0f, mMaxAnisotropy)
-                                        : 1.0f);
+        glSamplerParameterf(
+            sampler, GL_TEXTURE_MAX_ANISOTROPY,
+            anisotropic ? std::clamp((float)states[D3DSAMP_MAXANISOTROPY], 1.0f, mMaxAnisotropy) : 1.0f);
       glBindSampler(inSlot, sampler);
       mSamplerDirty[inSlot] = false;
     }
@@ -2447,19 +2485,32 @@ bool D3DGLDeviceImpl::RingWrite(const void* inData, size_t inBytes, GLintptr* ou
   if (inBytes > (size_t)kRingBytes)
     return false;
   glBindBuffer(GL_ARRAY_BUFFER, mRing);
-  // Full: a new store; the draws in flight keep the old one.
   GLintptr offset = (mRingUsed + 15) & ~(GLintptr)15;
-  if (offset + (GLintptr)inBytes > kRingBytes)
+  bool wrap = offset + (GLintptr)inBytes > kRingBytes;
+  if (mRingPointer)
   {
-    glBufferData(GL_ARRAY_BUFFER, kRingBytes, nullptr, GL_STREAM_DRAW);
-    offset = 0;
+    // A persistent mapping is written without a GL call (a buffer write through GL makes the
+    // rasterizer flush its queued primitives first, at every draw). Before a lap starts over,
+    // the draws of the last one must be done with its bytes.
+    if (wrap)
+    {
+      GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+      glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, UINT64_MAX);
+      glDeleteSync(fence);
+      offset = 0;
+    }
+    std::memcpy(mRingPointer + offset, inData, inBytes);
   }
-  void* target = glMapBufferRange(GL_ARRAY_BUFFER, offset, (GLsizeiptr)inBytes,
-                                  GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
-  if (!target)
-    return false;
-  std::memcpy(target, inData, inBytes);
-  glUnmapBuffer(GL_ARRAY_BUFFER);
+  else
+  {
+    // Full: a new store; the draws in flight keep the old one.
+    if (wrap)
+    {
+      glBufferData(GL_ARRAY_BUFFER, kRingBytes, nullptr, GL_STREAM_DRAW);
+      offset = 0;
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, offset, (GLsizeiptr)inBytes, inData);
+  }
   mRingUsed = offset + (GLintptr)inBytes;
   *outOffset = offset;
   return true;
@@ -2469,7 +2520,8 @@ bool D3DGLDeviceImpl::RingWrite(const void* inData, size_t inBytes, GLintptr* ou
 // the draw reads (after the base vertex); every stream must hold it, so no draw reads past a
 // buffer. With inUPBuffer set, stream 0 is that buffer at inUPOffset.
 bool D3DGLDeviceImpl::SetupStreams(Program* inProgram, int64_t inFirstVertex, int64_t inLastVertex,
-                                   uint32_t inInstances, GLuint inUPBuffer, GLintptr inUPOffset, UINT inUPStride)
+                                   uint32_t inInstances, GLuint inUPBuffer, GLintptr inUPOffset,
+                                   UINT inUPStride)
 {
   (void)inProgram;
   if (inFirstVertex < 0)
@@ -2490,7 +2542,8 @@ bool D3DGLDeviceImpl::SetupStreams(Program* inProgram, int64_t inFirstVertex, in
     D3DGLGetVertexFormat(element.Type, &size, &type, &normalized, &bytes);
     GLuint buffer;
     uint64_t offset, stride, available;
-    bool perInstance = element.Stream != 0 && (mStreamFrequencies[element.Stream] & D3DSTREAMSOURCE_INSTANCEDATA);
+    bool perInstance =
+        element.Stream != 0 && (mStreamFrequencies[element.Stream] & D3DSTREAMSOURCE_INSTANCEDATA);
     if (inUPBuffer && element.Stream == 0)
     {
       buffer = inUPBuffer;
@@ -2534,8 +2587,8 @@ bool D3DGLDeviceImpl::SetupStreams(Program* inProgram, int64_t inFirstVertex, in
   return true;
 }
 
-HRESULT D3DGLDeviceImpl::DrawPrimitiveUP(D3DPRIMITIVETYPE inType, UINT inPrimitiveCount, const void* inVertices,
-                                         UINT inStride)
+HRESULT D3DGLDeviceImpl::DrawPrimitiveUP(D3DPRIMITIVETYPE inType, UINT inPrimitiveCount,
+                                         const void* inVertices, UINT inStride)
 {
   DEVICE_LOCK();
   if (!IsPrimitiveType(inType) || !inVertices || inStride == 0 || inPrimitiveCount == 0)
@@ -2582,9 +2635,10 @@ void IndexRange(const void* inIndices, uint64_t inCount, bool inWide, uint32_t* 
 }
 }  // namespace
 
-HRESULT D3DGLDeviceImpl::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE inType, UINT inMinVertexIndex, UINT inVertexCount,
-                                                UINT inPrimitiveCount, const void* inIndices,
-                                                D3DFORMAT inIndexFormat, const void* inVertices, UINT inStride)
+HRESULT D3DGLDeviceImpl::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE inType, UINT inMinVertexIndex,
+                                                UINT inVertexCount, UINT inPrimitiveCount,
+                                                const void* inIndices, D3DFORMAT inIndexFormat,
+                                                const void* inVertices, UINT inStride)
 {
   DEVICE_LOCK();
   if (!IsPrimitiveType(inType) || !inIndices || !inVertices || inStride == 0 || inPrimitiveCount == 0 ||
@@ -2614,7 +2668,8 @@ HRESULT D3DGLDeviceImpl::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE inType, UINT in
     return D3DERR_INVALIDCALL;
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mRing);
   glDrawRangeElements(D3DGLPrimitive(inType), low, high, (GLsizei)count,
-                      wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, reinterpret_cast<const void*>((uintptr_t)indexOffset));
+                      wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                      reinterpret_cast<const void*>((uintptr_t)indexOffset));
   return D3D_OK;
 }
 
@@ -2639,8 +2694,8 @@ HRESULT D3DGLDeviceImpl::DrawIndexedPrimitive(D3DPRIMITIVETYPE inType, int32_t i
   uint32_t instances = 1;
   if (mStreamFrequencies[0] & D3DSTREAMSOURCE_INDEXEDDATA)
     instances = mStreamFrequencies[0] & 0x3FFFFFFF;
-  if (!SetupStreams(program, (int64_t)low + inBaseVertexIndex, (int64_t)high + inBaseVertexIndex, instances, 0, 0,
-                    0))
+  if (!SetupStreams(program, (int64_t)low + inBaseVertexIndex, (int64_t)high + inBaseVertexIndex, instances,
+                    0, 0, 0))
     return D3DERR_INVALIDCALL;
   if (!mIndices->mName || mIndices->mDirtyBegin != mIndices->mDirtyEnd)
     UploadBuffer(mIndices);
@@ -2648,8 +2703,8 @@ HRESULT D3DGLDeviceImpl::DrawIndexedPrimitive(D3DPRIMITIVETYPE inType, int32_t i
   const void* offset = reinterpret_cast<const void*>((uintptr_t)(inStartIndex * indexBytes));
   GLenum type = wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
   if (instances > 1)
-    glDrawElementsInstancedBaseVertex(D3DGLPrimitive(inType), (GLsizei)count, type, offset, (GLsizei)instances,
-                                      inBaseVertexIndex);
+    glDrawElementsInstancedBaseVertex(D3DGLPrimitive(inType), (GLsizei)count, type, offset,
+                                      (GLsizei)instances, inBaseVertexIndex);
   else
     glDrawRangeElementsBaseVertex(D3DGLPrimitive(inType), low, high, (GLsizei)count, type, offset,
                                   inBaseVertexIndex);

@@ -49,7 +49,8 @@ bool D3DGLGetFormat(D3DFORMAT inFormat, bool inHasS3TC, D3DGLFormat* outFormat)
     case D3DFMT_DXT5:
       if (inHasS3TC)
       {
-        f.mInternal = inFormat == D3DFMT_DXT1 ? GL_COMPRESSED_RGBA_S3TC_DXT1_EXT : GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
+        f.mInternal =
+            inFormat == D3DFMT_DXT1 ? GL_COMPRESSED_RGBA_S3TC_DXT1_EXT : GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
         f.mCompressed = true;
       }
       else
@@ -73,23 +74,23 @@ bool D3DGLGetVertexFormat(uint8_t inDeclType, GLint* outSize, GLenum* outType, G
     uint32_t mBytes;
   };
   static const Row kRows[] = {
-      {1, GL_FLOAT, GL_FALSE, 4},           // FLOAT1
-      {2, GL_FLOAT, GL_FALSE, 8},           // FLOAT2
-      {3, GL_FLOAT, GL_FALSE, 12},          // FLOAT3
-      {4, GL_FLOAT, GL_FALSE, 16},          // FLOAT4
+      {1, GL_FLOAT, GL_FALSE, 4},               // FLOAT1
+      {2, GL_FLOAT, GL_FALSE, 8},               // FLOAT2
+      {3, GL_FLOAT, GL_FALSE, 12},              // FLOAT3
+      {4, GL_FLOAT, GL_FALSE, 16},              // FLOAT4
       {GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4},  // D3DCOLOR: memory B, G, R, A
-      {4, GL_UNSIGNED_BYTE, GL_FALSE, 4},   // UBYTE4
-      {2, GL_SHORT, GL_FALSE, 4},           // SHORT2
-      {4, GL_SHORT, GL_FALSE, 8},           // SHORT4
-      {4, GL_UNSIGNED_BYTE, GL_TRUE, 4},    // UBYTE4N
-      {2, GL_SHORT, GL_TRUE, 4},            // SHORT2N
-      {4, GL_SHORT, GL_TRUE, 8},            // SHORT4N
-      {2, GL_UNSIGNED_SHORT, GL_TRUE, 4},   // USHORT2N
-      {4, GL_UNSIGNED_SHORT, GL_TRUE, 8},   // USHORT4N
-      {0, 0, GL_FALSE, 0},                  // UDEC3
-      {0, 0, GL_FALSE, 0},                  // DEC3N
-      {2, GL_HALF_FLOAT, GL_FALSE, 4},      // FLOAT16_2
-      {4, GL_HALF_FLOAT, GL_FALSE, 8},      // FLOAT16_4
+      {4, GL_UNSIGNED_BYTE, GL_FALSE, 4},       // UBYTE4
+      {2, GL_SHORT, GL_FALSE, 4},               // SHORT2
+      {4, GL_SHORT, GL_FALSE, 8},               // SHORT4
+      {4, GL_UNSIGNED_BYTE, GL_TRUE, 4},        // UBYTE4N
+      {2, GL_SHORT, GL_TRUE, 4},                // SHORT2N
+      {4, GL_SHORT, GL_TRUE, 8},                // SHORT4N
+      {2, GL_UNSIGNED_SHORT, GL_TRUE, 4},       // USHORT2N
+      {4, GL_UNSIGNED_SHORT, GL_TRUE, 8},       // USHORT4N
+      {0, 0, GL_FALSE, 0},                      // UDEC3
+      {0, 0, GL_FALSE, 0},                      // DEC3N
+      {2, GL_HALF_FLOAT, GL_FALSE, 4},          // FLOAT16_2
+      {4, GL_HALF_FLOAT, GL_FALSE, 8},          // FLOAT16_4
   };
   if (inDeclType >= sizeof(kRows) / sizeof(kRows[0]) || kRows[inDeclType].mSize == 0)
     return false;

@@ -8,7 +8,10 @@
 
 namespace
 {
-const GLTestVertex kQuad[4] = {{-1, 1, 0.5f, 1, 0, 0, 0}, {1, 1, 0.5f, 1, 0, 1, 0}, {-1, -1, 0.5f, 1, 0, 0, 1}, {1, -1, 0.5f, 1, 0, 1, 1}};
+const GLTestVertex kQuad[4] = {{-1, 1, 0.5f, 1, 0, 0, 0},
+                               {1, 1, 0.5f, 1, 0, 1, 0},
+                               {-1, -1, 0.5f, 1, 0, 0, 1},
+                               {1, -1, 0.5f, 1, 0, 1, 1}};
 }  // namespace
 
 TEST_F(GLDeviceTest, VertexColourAndIndexedDrawsFromBuffers)
@@ -20,7 +23,8 @@ TEST_F(GLDeviceTest, VertexColourAndIndexedDrawsFromBuffers)
 
   // Four junk vertices, then the quad: a base vertex of 4, or a minimum index of 4.
   IDirect3DVertexBuffer9* vertices = nullptr;
-  ASSERT_EQ(mDevice->CreateVertexBuffer(8 * sizeof(GLTestVertex), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &vertices, nullptr),
+  ASSERT_EQ(mDevice->CreateVertexBuffer(8 * sizeof(GLTestVertex), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED,
+                                        &vertices, nullptr),
             D3D_OK);
   Own(vertices);
   GLTestVertex* data = nullptr;
@@ -34,7 +38,8 @@ TEST_F(GLDeviceTest, VertexColourAndIndexedDrawsFromBuffers)
   }
   ASSERT_EQ(vertices->Unlock(), D3D_OK);
   IDirect3DIndexBuffer9* indices = nullptr;
-  ASSERT_EQ(mDevice->CreateIndexBuffer(12 * 2, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr),
+  ASSERT_EQ(mDevice->CreateIndexBuffer(12 * 2, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices,
+                                       nullptr),
             D3D_OK);
   Own(indices);
   uint16_t* index = nullptr;
@@ -54,8 +59,9 @@ TEST_F(GLDeviceTest, VertexColourAndIndexedDrawsFromBuffers)
   for (const DrawCase& draw : draws)
   {
     ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
-    ASSERT_EQ(mDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, draw.mBase, draw.mMinIndex, 4, draw.mStartIndex, 2),
-              D3D_OK);
+    ASSERT_EQ(
+        mDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, draw.mBase, draw.mMinIndex, 4, draw.mStartIndex, 2),
+        D3D_OK);
     EXPECT_EQ(Read(target)[5], 0xFF00FF00u) << draw.mBase;
   }
   // Anything that would read past a buffer is refused before GL sees it.
@@ -63,14 +69,16 @@ TEST_F(GLDeviceTest, VertexColourAndIndexedDrawsFromBuffers)
   EXPECT_EQ(mDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, -1, 0, 4, 0, 2), D3DERR_INVALIDCALL);
   EXPECT_EQ(mDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 8, 2), D3DERR_INVALIDCALL);
   const uint16_t far[3] = {0, 1, 9};
-  EXPECT_EQ(mDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 1, far, D3DFMT_INDEX16, kQuad, sizeof(GLTestVertex)),
+  EXPECT_EQ(mDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 1, far, D3DFMT_INDEX16, kQuad,
+                                            sizeof(GLTestVertex)),
             D3DERR_INVALIDCALL);
   // An indexed user-pointer draw.
   ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
   GLTestVertex blue[4];
   for (int i = 0; i < 4; ++i)
     blue[i] = kQuad[i], blue[i].mColor = 0xFF0000FFu;
-  ASSERT_EQ(mDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, list, D3DFMT_INDEX16, blue, sizeof(GLTestVertex)),
+  ASSERT_EQ(mDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, list, D3DFMT_INDEX16, blue,
+                                            sizeof(GLTestVertex)),
             D3D_OK);
   EXPECT_EQ(Read(target)[15], 0xFF0000FFu);
 }
@@ -85,26 +93,32 @@ TEST_F(GLDeviceTest, InstancingDrawsOneQuadPerInstance)
   IDirect3DVertexDeclaration9* declaration = nullptr;
   ASSERT_EQ(mDevice->CreateVertexDeclaration(elements, &declaration), D3D_OK);
   Own(declaration);
-  IDirect3DVertexShader9* shader =
-      CompileVS("struct O { float4 p : POSITION; float4 c : COLOR0; };\n"
-                "O main(float4 p : POSITION, float4 c : COLOR0, float2 at : TEXCOORD1)\n"
-                "{ O o; o.p = p + float4(at, 0, 0); o.c = c; return o; }");
+  IDirect3DVertexShader9* shader = CompileVS(
+      "struct O { float4 p : POSITION; float4 c : COLOR0; };\n"
+      "O main(float4 p : POSITION, float4 c : COLOR0, float2 at : TEXCOORD1)\n"
+      "{ O o; o.p = p + float4(at, 0, 0); o.c = c; return o; }");
   ASSERT_EQ(mDevice->SetVertexDeclaration(declaration), D3D_OK);
   ASSERT_EQ(mDevice->SetVertexShader(shader), D3D_OK);
   // A quad over the top-left 8x8 pixels; instances at 0, 16 and 32 pixels to the right.
-  GLTestVertex quad[4] = {{-1, 1, 0.5f, 1, 0xFFFFFFFFu, 0, 0}, {-0.75f, 1, 0.5f, 1, 0xFFFFFFFFu, 0, 0},
-                          {-1, 0.75f, 0.5f, 1, 0xFFFFFFFFu, 0, 0}, {-0.75f, 0.75f, 0.5f, 1, 0xFFFFFFFFu, 0, 0}};
+  GLTestVertex quad[4] = {{-1, 1, 0.5f, 1, 0xFFFFFFFFu, 0, 0},
+                          {-0.75f, 1, 0.5f, 1, 0xFFFFFFFFu, 0, 0},
+                          {-1, 0.75f, 0.5f, 1, 0xFFFFFFFFu, 0, 0},
+                          {-0.75f, 0.75f, 0.5f, 1, 0xFFFFFFFFu, 0, 0}};
   const float offsets[6] = {0, 0, 0.5f, 0, 1.0f, 0};
   const uint16_t list[6] = {0, 1, 2, 1, 3, 2};
   IDirect3DVertexBuffer9* geometry = nullptr;
   IDirect3DVertexBuffer9* instances = nullptr;
   IDirect3DIndexBuffer9* indices = nullptr;
   ASSERT_EQ(mDevice->CreateVertexBuffer(sizeof(quad), 0, 0, D3DPOOL_MANAGED, &geometry, nullptr), D3D_OK);
-  ASSERT_EQ(mDevice->CreateVertexBuffer(sizeof(offsets), D3DUSAGE_DYNAMIC, 0, D3DPOOL_DEFAULT, &instances, nullptr), D3D_OK);
-  ASSERT_EQ(mDevice->CreateIndexBuffer(sizeof(list), 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr), D3D_OK);
+  ASSERT_EQ(
+      mDevice->CreateVertexBuffer(sizeof(offsets), D3DUSAGE_DYNAMIC, 0, D3DPOOL_DEFAULT, &instances, nullptr),
+      D3D_OK);
+  ASSERT_EQ(mDevice->CreateIndexBuffer(sizeof(list), 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr),
+            D3D_OK);
   Own(geometry), Own(instances), Own(indices);
-  for (auto [buffer, bytes, size] : {std::tuple<IDirect3DVertexBuffer9*, const void*, size_t>{geometry, quad, sizeof(quad)},
-                                     {instances, offsets, sizeof(offsets)}})
+  for (auto [buffer, bytes, size] :
+       {std::tuple<IDirect3DVertexBuffer9*, const void*, size_t>{geometry, quad, sizeof(quad)},
+        {instances, offsets, sizeof(offsets)}})
   {
     void* data = nullptr;
     ASSERT_EQ(buffer->Lock(0, 0, &data, D3DLOCK_DISCARD), D3D_OK);
@@ -136,7 +150,8 @@ TEST_F(GLDeviceTest, TwoTargetsAndVertexTexturesApart)
 {
   IDirect3DSurface9* first = MakeTarget(2, 2);
   IDirect3DTexture9* secondTexture = nullptr;
-  ASSERT_EQ(mDevice->CreateTexture(2, 2, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &secondTexture, nullptr),
+  ASSERT_EQ(mDevice->CreateTexture(2, 2, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                   &secondTexture, nullptr),
             D3D_OK);
   Own(secondTexture);
   IDirect3DSurface9* second = nullptr;
@@ -157,7 +172,8 @@ TEST_F(GLDeviceTest, TwoTargetsAndVertexTexturesApart)
   ASSERT_EQ(mDevice->SetTexture(0, green), D3D_OK);
   Use(CompileVS("sampler2D gVertexTexture : register(s0);\n"
                 "struct O { float4 p : POSITION; float4 c : COLOR0; };\n"
-                "O main(float4 p : POSITION) { O o; o.p = p; o.c = tex2Dlod(gVertexTexture, float4(0.5, 0.5, 0, 0)); return o; }"),
+                "O main(float4 p : POSITION) { O o; o.p = p; o.c = tex2Dlod(gVertexTexture, float4(0.5, 0.5, "
+                "0, 0)); return o; }"),
       mColorPS);
   ASSERT_EQ(FullQuad(0), D3D_OK);
   EXPECT_EQ(Read(first)[0], 0xFFFF0000u);
@@ -198,16 +214,20 @@ TEST_F(GLDeviceTest, BlockTexturesSampleAsTheDecoderDecodes)
 TEST_F(GLDeviceTest, MultisampledTargetResolvesThroughStretchRect)
 {
   IDirect3DSurface9* samples = nullptr;
-  ASSERT_EQ(mDevice->CreateRenderTarget(16, 16, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_4_SAMPLES, 0, 0, &samples, nullptr), D3D_OK);
+  ASSERT_EQ(
+      mDevice->CreateRenderTarget(16, 16, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_4_SAMPLES, 0, 0, &samples, nullptr),
+      D3D_OK);
   Own(samples);
   IDirect3DSurface9* eight = nullptr;
-  EXPECT_EQ(mDevice->CreateRenderTarget(16, 16, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_8_SAMPLES, 0, 0, &eight, nullptr),
-            D3DERR_NOTAVAILABLE);
+  EXPECT_EQ(
+      mDevice->CreateRenderTarget(16, 16, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_8_SAMPLES, 0, 0, &eight, nullptr),
+      D3DERR_NOTAVAILABLE);
   IDirect3DSurface9* resolved = MakeTarget(16, 16);
   ASSERT_EQ(mDevice->SetRenderTarget(0, samples), D3D_OK);
   ASSERT_EQ(mDevice->SetDepthStencilSurface(nullptr), D3D_OK);
   ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), D3D_OK);
-  GLTestVertex triangle[3] = {{-1, 1, 0.5f, 1, 0xFFFFFFFFu, 0, 0}, {1, 1, 0.5f, 1, 0xFFFFFFFFu, 0, 0},
+  GLTestVertex triangle[3] = {{-1, 1, 0.5f, 1, 0xFFFFFFFFu, 0, 0},
+                              {1, 1, 0.5f, 1, 0xFFFFFFFFu, 0, 0},
                               {-1, -1, 0.5f, 1, 0xFFFFFFFFu, 0, 0}};
   ASSERT_EQ(mDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(GLTestVertex)), D3D_OK);
   ASSERT_EQ(mDevice->StretchRect(samples, nullptr, resolved, nullptr, D3DTEXF_NONE), D3D_OK);
@@ -252,7 +272,8 @@ TEST_F(GLDeviceTest, TextureMadeOnAnotherThreadSamplesRightAfterwards)
           {
             for (int y = 0; y < 2; ++y)
               for (int x = 0; x < 2; ++x)
-                ((uint32_t*)((uint8_t*)locked.pBits + y * locked.Pitch))[x] = 0xFF000000u | (uint32_t)(y * 2 + x + 1) * 0x40;
+                ((uint32_t*)((uint8_t*)locked.pBits + y * locked.Pitch))[x] =
+                    0xFF000000u | (uint32_t)(y * 2 + x + 1) * 0x40;
             level->UnlockRect();
           }
           level->Release();
@@ -280,7 +301,8 @@ TEST_F(GLDeviceTest, TextureMadeOnAnotherThreadSamplesRightAfterwards)
 TEST_F(GLDeviceTest, ResetKeepsTheDefaultPoolRule)
 {
   IDirect3DTexture9* target = nullptr;
-  ASSERT_EQ(mDevice->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target, nullptr),
+  ASSERT_EQ(mDevice->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target,
+                                   nullptr),
             D3D_OK);
   D3DPRESENT_PARAMETERS parameters = mParameters;
   parameters.BackBufferWidth = 32;

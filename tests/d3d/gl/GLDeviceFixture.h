@@ -54,8 +54,9 @@ protected:
     ASSERT_EQ(mDevice->CreateVertexDeclaration(elements, &mDeclaration), D3D_OK);
     mVertexShader = CompileVS(kPassVS);
     mColorPS = CompilePS("float4 main(float4 c : COLOR0) : COLOR0 { return c; }");
-    mTexturePS = CompilePS("sampler2D s : register(s0);\n"
-                           "float4 main(float2 uv : TEXCOORD0) : COLOR0 { return tex2D(s, uv); }");
+    mTexturePS = CompilePS(
+        "sampler2D s : register(s0);\n"
+        "float4 main(float2 uv : TEXCOORD0) : COLOR0 { return tex2D(s, uv); }");
     ASSERT_TRUE(mVertexShader && mColorPS && mTexturePS);
     Use(mVertexShader, mColorPS);
   }
@@ -90,8 +91,8 @@ VSOut main(float4 pos : POSITION, float4 color : COLOR0, float2 uv : TEXCOORD0)
   {
     ID3DXBuffer* code = nullptr;
     ID3DXBuffer* errors = nullptr;
-    HRESULT result = D3DXCompileShader(inSource, (UINT)std::strlen(inSource), nullptr, nullptr, "main", inProfile,
-                                       0, &code, &errors, nullptr);
+    HRESULT result = D3DXCompileShader(inSource, (UINT)std::strlen(inSource), nullptr, nullptr, "main",
+                                       inProfile, 0, &code, &errors, nullptr);
     std::vector<uint8_t> bytes;
     if (errors)
     {
@@ -99,7 +100,8 @@ VSOut main(float4 pos : POSITION, float4 color : COLOR0, float2 uv : TEXCOORD0)
       errors->Release();
     }
     if (result == D3D_OK && code)
-      bytes.assign((uint8_t*)code->GetBufferPointer(), (uint8_t*)code->GetBufferPointer() + code->GetBufferSize());
+      bytes.assign((uint8_t*)code->GetBufferPointer(),
+                   (uint8_t*)code->GetBufferPointer() + code->GetBufferSize());
     if (code)
       code->Release();
     return bytes;
@@ -141,8 +143,8 @@ VSOut main(float4 pos : POSITION, float4 color : COLOR0, float2 uv : TEXCOORD0)
                                 IDirect3DTexture9** outTexture = nullptr)
   {
     IDirect3DTexture9* texture = nullptr;
-    EXPECT_EQ(mDevice->CreateTexture(inWidth, inHeight, 1, D3DUSAGE_RENDERTARGET, inFormat, D3DPOOL_DEFAULT, &texture,
-                                     nullptr),
+    EXPECT_EQ(mDevice->CreateTexture(inWidth, inHeight, 1, D3DUSAGE_RENDERTARGET, inFormat, D3DPOOL_DEFAULT,
+                                     &texture, nullptr),
               D3D_OK);
     if (!texture)
       return nullptr;
@@ -160,8 +162,9 @@ VSOut main(float4 pos : POSITION, float4 color : COLOR0, float2 uv : TEXCOORD0)
   IDirect3DTexture9* MakeTexture(UINT inWidth, UINT inHeight, const std::vector<uint32_t>& inTexels)
   {
     IDirect3DTexture9* texture = nullptr;
-    EXPECT_EQ(mDevice->CreateTexture(inWidth, inHeight, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
-              D3D_OK);
+    EXPECT_EQ(
+        mDevice->CreateTexture(inWidth, inHeight, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+        D3D_OK);
     if (!texture)
       return nullptr;
     D3DLOCKED_RECT locked;
@@ -181,8 +184,9 @@ VSOut main(float4 pos : POSITION, float4 color : COLOR0, float2 uv : TEXCOORD0)
     D3DSURFACE_DESC desc;
     EXPECT_EQ(inTarget->GetDesc(&desc), D3D_OK);
     IDirect3DTexture9* copy = nullptr;
-    EXPECT_EQ(mDevice->CreateTexture(desc.Width, desc.Height, 1, 0, desc.Format, D3DPOOL_SYSTEMMEM, &copy, nullptr),
-              D3D_OK);
+    EXPECT_EQ(
+        mDevice->CreateTexture(desc.Width, desc.Height, 1, 0, desc.Format, D3DPOOL_SYSTEMMEM, &copy, nullptr),
+        D3D_OK);
     std::vector<uint8_t> bytes((size_t)desc.Width * desc.Height * inBytesPerPixel);
     if (!copy)
       return bytes;

@@ -38,7 +38,8 @@ TEST_F(GLDeviceTest, TargetFormatsClearAndReadBackInDirect3DLayout)
       {D3DFMT_G16R16F, 0xFF00FF00u, bytesOf({0, 0x3C00}, 2)},
       {D3DFMT_R32F, 0xFFFF0000u, bytesOf({Float(1.0f)}, 4)},
       {D3DFMT_A16B16G16R16F, 0xFFFF0000u, bytesOf({0x3C00, 0, 0, 0x3C00}, 2)},
-      {D3DFMT_A32B32G32R32F, 0x00FF00FFu, bytesOf({Float(1), Float(0), Float(1), Float(0)}, 4)}  // memory R, G, B, A,
+      {D3DFMT_A32B32G32R32F, 0x00FF00FFu,
+       bytesOf({Float(1), Float(0), Float(1), Float(0)}, 4)}  // memory R, G, B, A,
   };
   for (const FormatCase& format : formats)
   {
@@ -46,13 +47,15 @@ TEST_F(GLDeviceTest, TargetFormatsClearAndReadBackInDirect3DLayout)
     ASSERT_NE(target, nullptr);
     ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, format.mColor, 1.0f, 0), D3D_OK);
     std::vector<uint8_t> bytes = ReadBytes(target, (uint32_t)format.mBytes.size());
-    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + (ptrdiff_t)format.mBytes.size()), format.mBytes)
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + (ptrdiff_t)format.mBytes.size()),
+              format.mBytes)
         << format.mFormat;
   }
 
   // A lockable render target shows what was drawn.
   IDirect3DSurface9* lockable = nullptr;
-  ASSERT_EQ(mDevice->CreateRenderTarget(4, 4, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, 1, &lockable, nullptr), D3D_OK);
+  ASSERT_EQ(mDevice->CreateRenderTarget(4, 4, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, 1, &lockable, nullptr),
+            D3D_OK);
   Own(lockable);
   ASSERT_EQ(mDevice->SetRenderTarget(0, lockable), D3D_OK);
   ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF123456u, 1.0f, 0), D3D_OK);
@@ -65,16 +68,18 @@ TEST_F(GLDeviceTest, TargetFormatsClearAndReadBackInDirect3DLayout)
 TEST_F(GLDeviceTest, ScreenPositionFacingCullingAndAlphaTest)
 {
   IDirect3DSurface9* back = BackBuffer();
-  Use(mVertexShader, CompilePS("float4 main(float2 p : VPOS) : COLOR0 { return float4(p.x / 255, p.y / 255, 0, 1); }"));
+  Use(mVertexShader,
+      CompilePS("float4 main(float2 p : VPOS) : COLOR0 { return float4(p.x / 255, p.y / 255, 0, 1); }"));
   ASSERT_EQ(FullQuad(0), D3D_OK);
   uint32_t pixel = Read(back)[20 * 64 + 10];
   EXPECT_EQ(Channel(pixel, 16), 10);
   EXPECT_EQ(Channel(pixel, 8), 20);
 
-  Use(mVertexShader,
-      CompilePS("float4 main(float f : VFACE) : COLOR0 { return f > 0 ? float4(1, 0, 0, 1) : float4(0, 0, 1, 1); }"));
+  Use(mVertexShader, CompilePS("float4 main(float f : VFACE) : COLOR0 { return f > 0 ? float4(1, 0, 0, 1) : "
+                               "float4(0, 0, 1, 1); }"));
   // Clockwise on screen (top-left, top-right, bottom-left) and its mirror.
-  GLTestVertex clockwise[3] = {{-1, 1, 0.5f, 1, 0, 0, 0}, {1, 1, 0.5f, 1, 0, 0, 0}, {-1, -1, 0.5f, 1, 0, 0, 0}};
+  GLTestVertex clockwise[3] = {
+      {-1, 1, 0.5f, 1, 0, 0, 0}, {1, 1, 0.5f, 1, 0, 0, 0}, {-1, -1, 0.5f, 1, 0, 0, 0}};
   GLTestVertex counter[3] = {clockwise[0], clockwise[2], clockwise[1]};
   struct CullCase
   {
@@ -120,8 +125,14 @@ TEST_F(GLDeviceTest, FloatTargetHoldsDepthOverWExactly)
       CompilePS("float4 main(float2 zw : TEXCOORD0) : COLOR0 { return float4(zw.x / zw.y, 0, 0, 1); }"));
   ASSERT_EQ(mDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE), D3D_OK);
   // Clip-space quads with w = 2 over the left and the right pixel.
-  GLTestVertex left[4] = {{-2, 2, 0.5f, 2, 0, 0, 0}, {0, 2, 0.5f, 2, 0, 0, 0}, {-2, -2, 0.5f, 2, 0, 0, 0}, {0, -2, 0.5f, 2, 0, 0, 0}};
-  GLTestVertex right[4] = {{0, 2, 1.5f, 2, 0, 0, 0}, {2, 2, 1.5f, 2, 0, 0, 0}, {0, -2, 1.5f, 2, 0, 0, 0}, {2, -2, 1.5f, 2, 0, 0, 0}};
+  GLTestVertex left[4] = {{-2, 2, 0.5f, 2, 0, 0, 0},
+                          {0, 2, 0.5f, 2, 0, 0, 0},
+                          {-2, -2, 0.5f, 2, 0, 0, 0},
+                          {0, -2, 0.5f, 2, 0, 0, 0}};
+  GLTestVertex right[4] = {{0, 2, 1.5f, 2, 0, 0, 0},
+                           {2, 2, 1.5f, 2, 0, 0, 0},
+                           {0, -2, 1.5f, 2, 0, 0, 0},
+                           {2, -2, 1.5f, 2, 0, 0, 0}};
   ASSERT_EQ(mDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, left, sizeof(GLTestVertex)), D3D_OK);
   ASSERT_EQ(mDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, right, sizeof(GLTestVertex)), D3D_OK);
   std::vector<uint8_t> bytes = ReadBytes(target);
@@ -137,7 +148,8 @@ TEST_F(GLDeviceTest, ConstantsAsTheEngineWritesThem)
   // A matrix in c0..c3 (the translation in the .w of each row) changed between draws.
   Use(CompileVS("float4x4 gMatrix : register(c0);\n"
                 "struct O { float4 p : POSITION; float4 c : COLOR0; };\n"
-                "O main(float4 p : POSITION, float4 c : COLOR0) { O o; o.p = mul(p, gMatrix); o.c = c; return o; }"),
+                "O main(float4 p : POSITION, float4 c : COLOR0) { O o; o.p = mul(p, gMatrix); o.c = c; "
+                "return o; }"),
       mColorPS);
   float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
@@ -156,7 +168,8 @@ TEST_F(GLDeviceTest, ConstantsAsTheEngineWritesThem)
   // A float4x3 bone palette from c8: bone 1 is c11..c13.
   Use(CompileVS("float4x3 gBones[2] : register(c8);\n"
                 "struct O { float4 p : POSITION; float4 c : COLOR0; };\n"
-                "O main(float4 p : POSITION, float4 c : COLOR0) { O o; o.p = float4(mul(p, gBones[1]), 1); o.c = c; return o; }"),
+                "O main(float4 p : POSITION, float4 c : COLOR0) { O o; o.p = float4(mul(p, gBones[1]), 1); "
+                "o.c = c; return o; }"),
       mColorPS);
   const float bones[24] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0};
   ASSERT_EQ(mDevice->SetVertexShaderConstantF(8, bones, 6), D3D_OK);
@@ -207,7 +220,8 @@ TEST_F(GLDeviceTest, BlendsMasksScissorAndStencil)
   ASSERT_EQ(mDevice->SetRenderState(D3DRS_SCISSORTESTENABLE, 0), D3D_OK);
 
   // Stencil: REPLACE marks the left half, EQUAL then draws only there.
-  ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_STENCIL | D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+  ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_STENCIL | D3DCLEAR_ZBUFFER, 0, 1.0f, 0),
+            D3D_OK);
   ASSERT_EQ(mDevice->SetRenderState(D3DRS_STENCILENABLE, 1), D3D_OK);
   ASSERT_EQ(mDevice->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS), D3D_OK);
   ASSERT_EQ(mDevice->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_REPLACE), D3D_OK);
@@ -227,7 +241,8 @@ TEST_F(GLDeviceTest, DepthStencilTextureServesAsTheDepthBuffer)
 {
   IDirect3DSurface9* target = MakeTarget(8, 8);
   IDirect3DTexture9* depthTexture = nullptr;
-  ASSERT_EQ(mDevice->CreateTexture(8, 8, 1, D3DUSAGE_DEPTHSTENCIL, D3DFMT_D24S8, D3DPOOL_DEFAULT, &depthTexture, nullptr),
+  ASSERT_EQ(mDevice->CreateTexture(8, 8, 1, D3DUSAGE_DEPTHSTENCIL, D3DFMT_D24S8, D3DPOOL_DEFAULT,
+                                   &depthTexture, nullptr),
             D3D_OK);
   Own(depthTexture);
   IDirect3DSurface9* depth = nullptr;

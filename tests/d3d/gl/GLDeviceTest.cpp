@@ -33,19 +33,21 @@ TEST_F(GLDeviceTest, ContextAndCapsAnswerAsTheRasterizerCan)
       {0, D3DRTYPE_TEXTURE, D3DFMT_DXT5, D3D_OK},
   };
   for (const FormatCase& format : formats)
-    EXPECT_EQ(mD3D->CheckDeviceFormat(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, format.mUsage, format.mType,
-                                      format.mFormat),
+    EXPECT_EQ(mD3D->CheckDeviceFormat(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, format.mUsage,
+                                      format.mType, format.mFormat),
               format.mExpected)
         << format.mFormat;
-  const std::pair<D3DMULTISAMPLE_TYPE, HRESULT> samples[] = {{D3DMULTISAMPLE_NONE, D3D_OK},
-                                                             {D3DMULTISAMPLE_2_SAMPLES, D3D_OK},
-                                                             {D3DMULTISAMPLE_4_SAMPLES, D3D_OK},
-                                                             {D3DMULTISAMPLE_8_SAMPLES, D3DERR_NOTAVAILABLE},
-                                                             {D3DMULTISAMPLE_16_SAMPLES, D3DERR_NOTAVAILABLE}};
+  const std::pair<D3DMULTISAMPLE_TYPE, HRESULT> samples[] = {
+      {D3DMULTISAMPLE_NONE, D3D_OK},
+      {D3DMULTISAMPLE_2_SAMPLES, D3D_OK},
+      {D3DMULTISAMPLE_4_SAMPLES, D3D_OK},
+      {D3DMULTISAMPLE_8_SAMPLES, D3DERR_NOTAVAILABLE},
+      {D3DMULTISAMPLE_16_SAMPLES, D3DERR_NOTAVAILABLE}};
   for (const auto& [type, expected] : samples)
   {
     DWORD quality = 0;
-    EXPECT_EQ(mD3D->CheckDeviceMultiSampleType(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DFMT_A8R8G8B8, 1, type, &quality),
+    EXPECT_EQ(mD3D->CheckDeviceMultiSampleType(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DFMT_A8R8G8B8, 1, type,
+                                               &quality),
               expected)
         << type;
   }
@@ -159,9 +161,10 @@ TEST_F(GLDeviceTest, TextureRowZeroIsTheTopAndCubeFacesAreUnflipped)
     std::memcpy((uint8_t*)locked.pBits + y * locked.Pitch, &texels[y * 2], 8);
   face->UnlockRect();
   face->Release();
-  IDirect3DPixelShader9* cubePS = CompilePS("samplerCUBE s : register(s0);\n"
-                                            "float4 dir : register(c0);\n"
-                                            "float4 main() : COLOR0 { return texCUBE(s, dir.xyz); }");
+  IDirect3DPixelShader9* cubePS = CompilePS(
+      "samplerCUBE s : register(s0);\n"
+      "float4 dir : register(c0);\n"
+      "float4 main() : COLOR0 { return texCUBE(s, dir.xyz); }");
   Use(mVertexShader, cubePS);
   ASSERT_EQ(mDevice->SetTexture(0, cube), D3D_OK);
   struct DirectionCase
