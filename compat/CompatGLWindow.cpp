@@ -72,7 +72,9 @@ void CompatGLWindowDestroy(CompatGLWindow* inWindow)
     if (!sLive.erase(inWindow))
       return;
   }
-  SDL_GL_MakeCurrent(inWindow->mWindow, nullptr);
+  // Another window's context may be current (drawing into this one or its own): leave it.
+  if (SDL_GL_GetCurrentContext() == inWindow->mContext)
+    SDL_GL_MakeCurrent(inWindow->mWindow, nullptr);
   SDL_GL_DeleteContext(inWindow->mContext);
   SDL_DestroyWindow(inWindow->mWindow);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -94,6 +96,11 @@ bool CompatGLWindowMakeCurrent(CompatGLWindow* inWindow)
     return !current || SDL_GL_MakeCurrent(current, nullptr) == 0;
   }
   return SDL_GL_MakeCurrent(inWindow->mWindow, inWindow->mContext) == 0;
+}
+
+bool CompatGLWindowBindContext(CompatGLWindow* inTarget, CompatGLWindow* inContextOwner)
+{
+  return SDL_GL_MakeCurrent(inTarget->mWindow, inContextOwner->mContext) == 0;
 }
 
 void CompatGLWindowSwap(CompatGLWindow* inWindow)

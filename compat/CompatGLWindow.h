@@ -16,5 +16,8 @@ void CompatGLWindowDestroy(CompatGLWindow* inWindow);
 CompatGLWindow* CompatGLWindowFromHandle(void* inHandle);
 // Makes the window's context current (null: no context current); false on failure.
 bool CompatGLWindowMakeCurrent(CompatGLWindow* inWindow);
+// Makes inContextOwner's context current drawing into inTarget (windows made here share one
+// pixel format), so one context can present into another window; false on failure.
+bool CompatGLWindowBindContext(CompatGLWindow* inTarget, CompatGLWindow* inContextOwner);
 void CompatGLWindowSwap(CompatGLWindow* inWindow);
 void CompatGLWindowGetDrawableSize(CompatGLWindow* inWindow, int* outWidth, int* outHeight);

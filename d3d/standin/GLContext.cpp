@@ -151,16 +151,3 @@ bool D3DGLContext::MakeCurrent()
   tCurrent = made ? this : nullptr;
   return made;
 }
-
-void D3DGLContext::SwapWindow()
-{
-  if (mWindow)
-    CompatGLWindowSwap(mWindow);
-}
-
-void D3DGLContext::GetWindowSize(int* outWidth, int* outHeight) const
-{
-  *outWidth = *outHeight = 0;
-  if (mWindow)
-    CompatGLWindowGetDrawableSize(mWindow, outWidth, outHeight);
-}

@@ -23,9 +23,6 @@ public:
   // Makes the context current on the calling thread when it is not already.
   bool MakeCurrent();
   CompatGLWindow* GetWindow() const { return mWindow; }
-  // Shows the window's back buffer (window contexts only).
-  void SwapWindow();
-  void GetWindowSize(int* outWidth, int* outHeight) const;
 
 private:
   D3DGLContext() = default;

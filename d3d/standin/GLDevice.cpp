@@ -1515,20 +1515,20 @@ HRESULT D3DGLDeviceImpl::Present(const RECT* inSourceRect, const RECT* inDestRec
   if (mInScene)
     return D3DERR_INVALIDCALL;
   ++mPresentCount;
+  // The device's window, or the caller's override when it is a window of ours too; a device
+  // without a window (headless) has nothing to show.
   CompatGLWindow* window = mContext->GetWindow();
-  if (inDestWindow)
-  {
-    // Another window of ours can only be shown through its own context: we have the device's.
-    CompatGLWindow* other = CompatGLWindowFromHandle(inDestWindow);
-    if (other && other != window)
-      return D3D_OK;
-  }
+  CompatGLWindow* target = window;
+  if (CompatGLWindow* other = inDestWindow ? CompatGLWindowFromHandle(inDestWindow) : nullptr)
+    target = other;
   if (!window || !BeginGL())
     return D3D_OK;
+  if (target != window && !CompatGLWindowBindContext(target, window))
+    return D3DERR_INVALIDCALL;
   RECT from =
       inSourceRect ? *inSourceRect : RECT{0, 0, (int32_t)mBackBuffer->mWidth, (int32_t)mBackBuffer->mHeight};
   int width = 0, height = 0;
-  mContext->GetWindowSize(&width, &height);
+  CompatGLWindowGetDrawableSize(target, &width, &height);
   RECT to = inDestRect ? *inDestRect : RECT{0, 0, width, height};
   glBindFramebuffer(GL_READ_FRAMEBUFFER, mReadFramebuffer);
   glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
@@ -1561,7 +1561,9 @@ HRESULT D3DGLDeviceImpl::Present(const RECT* inSourceRect, const RECT* inDestRec
     mCaptureWidth = width;
     mCaptureHeight = height;
   }
-  mContext->SwapWindow();
+  CompatGLWindowSwap(target);
+  if (target != window)
+    CompatGLWindowBindContext(window, window);
   mTargetsDirty = mStatesDirty = true;
   return D3D_OK;
 }

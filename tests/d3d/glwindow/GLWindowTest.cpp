@@ -61,6 +61,21 @@ TEST(GLWindow, PresentShowsTheBackBufferUnflipped)
   EXPECT_EQ(expected[(1 * 32 + 10) * 4 + 2], 0xFF);  // the top rows red (B, G, R, A)
   EXPECT_EQ(expected[(8 * 32 + 1) * 4 + 1], 0xFF);   // the left columns green
 
+  // An override window of ours gets the same picture, stretched to its size.
+  CompatGLWindow* other = CompatGLWindowCreate("gl-window override", 64, 32, &reason);
+  ASSERT_NE(other, nullptr) << reason;
+  ASSERT_EQ(device->Present(nullptr, nullptr, other, nullptr), D3D_OK);
+  ASSERT_TRUE(D3DGLGetWindowCapture(device, &shown, &width, &height));
+  ASSERT_EQ(width, 64);
+  EXPECT_EQ(shown[(2 * 64 + 20) * 4 + 2], 0xFF);   // red top rows
+  EXPECT_EQ(shown[(20 * 64 + 1) * 4 + 1], 0xFF);   // green left columns
+  EXPECT_EQ(shown[(28 * 64 + 40) * 4 + 0], 0x30);  // the clear colour elsewhere
+  // And the device's own window still works afterwards.
+  ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  ASSERT_TRUE(D3DGLGetWindowCapture(device, &shown, &width, &height));
+  EXPECT_EQ(shown, expected);
+  CompatGLWindowDestroy(other);
+
   level->Release();
   copy->Release();
   back->Release();
