@@ -319,3 +319,37 @@ TEST_F(GLDeviceTest, ResetKeepsTheDefaultPoolRule)
   EXPECT_EQ(mDevice->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
   EXPECT_EQ(D3DGLGetDeviceInfo(mDevice).mPresentCount, 1u);
 }
+
+TEST_F(GLDeviceTest, ImageFilesLoadAndSaveThroughTheDevice)
+{
+  // A PNG made from one texture loads into another that samples the same texels.
+  std::vector<uint32_t> texels = {0xFF102030u, 0xFF405060u, 0xFF708090u, 0xFFA0B0C0u};
+  ID3DXBuffer* png = nullptr;
+  ASSERT_EQ(D3DXSaveTextureToFileInMemory(&png, D3DXIFF_PNG, MakeTexture(2, 2, texels), nullptr), D3D_OK);
+  IDirect3DTexture9* loaded = nullptr;
+  ASSERT_EQ(
+      D3DXCreateTextureFromFileInMemoryEx(mDevice, png->GetBufferPointer(), png->GetBufferSize(),
+                                          D3DX_DEFAULT, D3DX_DEFAULT, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                          D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0, nullptr, nullptr, &loaded),
+      D3D_OK);
+  png->Release();
+  Own(loaded);
+  IDirect3DSurface9* target = MakeTarget(2, 2);
+  Use(mVertexShader, mTexturePS);
+  ASSERT_EQ(mDevice->SetTexture(0, loaded), D3D_OK);
+  ASSERT_EQ(TexelQuad(2, 2), D3D_OK);
+  EXPECT_EQ(Read(target), texels);
+
+  // What was drawn copies into a managed texture through the surface loader (a read-back).
+  IDirect3DTexture9* copy = MakeTexture(2, 2, {0, 0, 0, 0});
+  IDirect3DSurface9* copyLevel = nullptr;
+  ASSERT_EQ(copy->GetSurfaceLevel(0, &copyLevel), D3D_OK);
+  Own(copyLevel);
+  ASSERT_EQ(
+      D3DXLoadSurfaceFromSurface(copyLevel, nullptr, nullptr, target, nullptr, nullptr, D3DX_FILTER_NONE, 0),
+      D3D_OK);
+  D3DLOCKED_RECT locked;
+  ASSERT_EQ(copyLevel->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+  EXPECT_EQ(((uint32_t*)((uint8_t*)locked.pBits + locked.Pitch))[1], texels[3]);
+  copyLevel->UnlockRect();
+}
