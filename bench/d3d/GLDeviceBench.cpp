@@ -208,7 +208,6 @@ void BM_GLThousandDrawsFrame(benchmark::State& ioState)
     for (int i = 0; i < 1000; ++i)
     {
       float offset[4] = {(i % 40) * 0.05f, -(i / 40) * 0.08f, 0, 0};
-
       scene.mDevice->SetVertexShaderConstantF(0, offset, 1);
       scene.Quad(-1, 1, -0.98f, 0.97f, 0xFF000000u | (uint32_t)i);
     }
