@@ -21,6 +21,14 @@ PACKAGES=(
   libstb-dev
   clang-14
   libclang-rt-14-dev
+  libegl-dev
+  libgl-dev
+  libopengl-dev
+  libegl-mesa0
+  libgl1-mesa-dri
+  libsdl2-dev
+  xvfb
+  xauth
 )
 
 missing=()

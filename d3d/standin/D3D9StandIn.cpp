@@ -1,6 +1,7 @@
 // Direct3DCreate9, the back-end setting, and the format facts every device shares.
 #include "d3d/standin/D3D9StandIn.h"
 
+#include "d3d/standin/GLDevice.h"
 #include "d3d/standin/RecordingDevice.h"
 #include "d3d/standin/StandInLocal.h"
 
@@ -11,7 +12,7 @@
 
 namespace
 {
-std::atomic<int> sBackEnd{ED3DBE_Recording};
+std::atomic<int> sBackEnd{ED3DBE_GL};
 
 uint8_t ToUnorm8(float inValue)
 {
@@ -43,6 +44,8 @@ IDirect3D9* Direct3DCreate9(UINT inSDKVersion)
   {
     case ED3DBE_Recording:
       return new D3DRecording();
+    case ED3DBE_GL:
+      return D3DCreateGL();
   }
   return nullptr;
 }

@@ -6,8 +6,8 @@
 // Numeric values (formats, states, usages, result codes) are the ones the back end's tables
 // and stored data use, so they must not change.
 //
-// Direct3DCreate9 hands out the back end picked by a process-wide setting (D3DSetBackEnd);
-// the recording device (RecordingDevice.h) is the one that exists today.
+// Direct3DCreate9 hands out the back end picked by a process-wide setting (D3DSetBackEnd): the
+// OpenGL device (GLDevice.h) by default, or the recording device (RecordingDevice.h).
 #pragma once
 
 #include <cstdint>
@@ -541,10 +541,11 @@ public:
                                D3DPRESENT_PARAMETERS* ioParameters, IDirect3DDevice9** outDevice) = 0;
 };
 
-// Which device Direct3DCreate9 hands out. Process-wide; tests pick the recording device.
+// Which device Direct3DCreate9 hands out. Process-wide; tests pick the one they need.
 enum ED3DBackEnd
 {
   ED3DBE_Recording = 0,
+  ED3DBE_GL = 1,
 };
 void D3DSetBackEnd(ED3DBackEnd inBackEnd);
 ED3DBackEnd D3DGetBackEnd();

@@ -1,0 +1,2755 @@
+// The OpenGL device (see the header). Layout of this file: helpers, resources, the Direct3D
+// object, the device's state, then the device calls in the interface's order.
+#include "d3d/standin/GLDevice.h"
+
+#include "compat/CompatGLWindow.h"
+#include "d3d/standin/DXTCodec.h"
+#include "d3d/standin/GLContext.h"
+#include "d3d/standin/GLFormats.h"
+#include "d3d/standin/ShaderByteCode.h"
+#include "d3d/standin/StandInLocal.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace
+{
+enum EGLResourceKind : uint32_t
+{
+  EGK_Surface,
+  EGK_Texture,
+  EGK_CubeTexture,
+  EGK_VertexBuffer,
+  EGK_IndexBuffer,
+  EGK_Declaration,
+  EGK_Shader,
+};
+
+enum EGLNameKind : uint32_t
+{
+  EGN_Texture,
+  EGN_Renderbuffer,
+  EGN_Buffer,
+  EGN_Shader,
+  EGN_Program,
+};
+
+// The same limits and pitch as the recording device, so callers see the same answers.
+constexpr uint32_t kPitchAlignment = 32;
+constexpr uint32_t kMaxBufferBytes = 256u << 20;
+constexpr uint32_t kMaxDeclarationElements = 64;
+constexpr uint32_t kMaxDimension = 8192;
+constexpr uint32_t kVertexConstants = 256;
+constexpr uint32_t kPixelConstants = 224;
+constexpr uint32_t kRenderTargets = 4;
+constexpr uint32_t kPixelSamplers = 16;
+constexpr uint32_t kVertexSamplers = 4;
+constexpr uint32_t kSamplerSlots = kPixelSamplers + kVertexSamplers;
+constexpr uint32_t kStreams = 16;
+constexpr GLsizeiptr kRingBytes = 4 << 20;
+
+bool IsSamplerStage(DWORD inStage)
+{
+  return inStage < kPixelSamplers ||
+         (inStage >= D3DVERTEXTEXTURESAMPLER0 && inStage <= D3DVERTEXTEXTURESAMPLER3);
+}
+
+uint32_t SamplerSlot(DWORD inStage)
+{
+  return inStage < kPixelSamplers ? inStage : kPixelSamplers + (inStage - D3DVERTEXTEXTURESAMPLER0);
+}
+
+bool IntersectRect(RECT& ioRect, const RECT& inOther)
+{
+  ioRect.left = std::max(ioRect.left, inOther.left);
+  ioRect.top = std::max(ioRect.top, inOther.top);
+  ioRect.right = std::min(ioRect.right, inOther.right);
+  ioRect.bottom = std::min(ioRect.bottom, inOther.bottom);
+  return ioRect.left < ioRect.right && ioRect.top < ioRect.bottom;
+}
+
+uint64_t IndexCount(D3DPRIMITIVETYPE inType, uint64_t inPrimitives)
+{
+  switch (inType)
+  {
+    case D3DPT_POINTLIST:
+      return inPrimitives;
+    case D3DPT_LINELIST:
+      return inPrimitives * 2;
+    case D3DPT_LINESTRIP:
+      return inPrimitives + 1;
+    case D3DPT_TRIANGLELIST:
+      return inPrimitives * 3;
+    case D3DPT_TRIANGLESTRIP:
+    case D3DPT_TRIANGLEFAN:
+      return inPrimitives + 2;
+  }
+  return 0;
+}
+
+bool IsPrimitiveType(D3DPRIMITIVETYPE inType)
+{
+  return inType >= D3DPT_POINTLIST && inType <= D3DPT_TRIANGLEFAN;
+}
+
+float DwordToFloat(DWORD inValue)
+{
+  float out;
+  std::memcpy(&out, &inValue, 4);
+  return out;
+}
+}  // namespace
+
+class D3DGLDeviceImpl;
+
+// Shared by every resource: reference count, pool, owning device.
+class D3DGLResourceBase
+{
+public:
+  D3DPOOL GetPool() const { return mPool; }
+
+protected:
+  friend class D3DGLDeviceImpl;
+  D3DGLDeviceImpl* mDevice = nullptr;
+  uint32_t mRefs = 1;
+  D3DPOOL mPool = D3DPOOL_DEFAULT;
+};
+
+class D3DGLTextureBase;
+
+class D3DGLSurface : public IDirect3DSurface9, public D3DGLResourceBase
+{
+public:
+  // A level of a texture forwards its count to the texture; a stand-alone surface holds the
+  // device.
+  IUnknownStandIn* mContainer = nullptr;
+  D3DGLTextureBase* mTexture = nullptr;
+  UINT mFace = 0, mLevel = 0;
+  bool mImplicit = false;
+  UINT mWidth = 0, mHeight = 0;
+  D3DFORMAT mFormat = D3DFMT_UNKNOWN;
+  DWORD mUsage = 0;
+  D3DMULTISAMPLE_TYPE mMultiSample = D3DMULTISAMPLE_NONE;
+  bool mLockable = false;
+  bool mLocked = false;
+  DWORD mLockFlags = 0;
+  uint32_t mPitch = 0;
+  uint32_t mRowCount = 0;
+  uint64_t mRowBytes = 0;
+  std::vector<uint8_t> mBytes;  // the CPU copy (for what the GPU owns: only while locked)
+  bool mCpuDirty = false;       // the CPU copy is newer than the GL one
+  GLuint mRenderbuffer = 0;     // stand-alone surfaces
+
+  // Render targets and depth surfaces live in GL; everything else lives in its CPU copy.
+  bool IsGPUOwned() const { return (mUsage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) != 0; }
+
+  bool Layout()
+  {
+    if (!D3DGetLevelLayout(mFormat, mWidth, mHeight, &mRowBytes, &mRowCount))
+      return false;
+    uint64_t pitch = (mRowBytes + kPitchAlignment - 1) / kPitchAlignment * kPitchAlignment;
+    if (pitch > UINT32_MAX || pitch * mRowCount > ((uint64_t)1 << 31))
+      return false;
+    mPitch = (uint32_t)pitch;
+    return true;
+  }
+  bool Allocate()
+  {
+    if (!Layout())
+      return false;
+    if (!IsGPUOwned() || mLockable)
+      mBytes.assign((size_t)mPitch * mRowCount, 0);
+    mCpuDirty = !IsGPUOwned();
+    return true;
+  }
+
+  uint32_t AddRef() override;
+  uint32_t Release() override;
+  D3DRESOURCETYPE GetType() override { return D3DRTYPE_SURFACE; }
+  HRESULT GetDevice(IDirect3DDevice9** outDevice) override;
+  HRESULT GetDesc(D3DSURFACE_DESC* outDesc) override;
+  HRESULT LockRect(D3DLOCKED_RECT* outLocked, const RECT* inRect, DWORD inFlags) override;
+  HRESULT UnlockRect() override;
+  ~D3DGLSurface() override = default;
+};
+
+// What 2D and cube textures share: their levels and their GL texture.
+class D3DGLTextureBase : public D3DGLResourceBase
+{
+public:
+  GLenum mTarget = GL_TEXTURE_2D;
+  GLuint mName = 0;
+  UINT mLevelCount = 0;
+  UINT mFaces = 1;
+  D3DFORMAT mFormat = D3DFMT_UNKNOWN;
+  DWORD mUsage = 0;
+  bool mAutoGen = false;
+  bool mMipsStale = false;
+  GLint mBaseLevel = 0;
+  bool mAnyDirty = true;
+  std::vector<D3DGLSurface*> mLevels;  // face-major: face * mLevelCount + level
+
+  bool IsGPUOwned() const { return (mUsage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) != 0; }
+};
+
+class D3DGLDeviceImpl : public IDirect3DDevice9
+{
+public:
+  D3DGLDeviceImpl(IDirect3D9* inOwner, D3DGLContext* inContext, const D3DPRESENT_PARAMETERS& inParameters);
+
+  uint32_t AddRef() override;
+  uint32_t Release() override;
+  HRESULT TestCooperativeLevel() override;
+  HRESULT GetDeviceCaps(D3DCAPS9* outCaps) override;
+  HRESULT Reset(D3DPRESENT_PARAMETERS* ioParameters) override;
+  HRESULT Present(const RECT* inSourceRect, const RECT* inDestRect, HWND inDestWindow,
+                  const void* inDirtyRegion) override;
+  HRESULT GetBackBuffer(UINT inSwapChain, UINT inIndex, D3DBACKBUFFER_TYPE inType,
+                        IDirect3DSurface9** outSurface) override;
+  HRESULT BeginScene() override;
+  HRESULT EndScene() override;
+  HRESULT CreateTexture(UINT inWidth, UINT inHeight, UINT inLevels, DWORD inUsage, D3DFORMAT inFormat,
+                        D3DPOOL inPool, IDirect3DTexture9** outTexture, HANDLE* inShared) override;
+  HRESULT CreateCubeTexture(UINT inEdgeLength, UINT inLevels, DWORD inUsage, D3DFORMAT inFormat,
+                            D3DPOOL inPool, IDirect3DCubeTexture9** outTexture, HANDLE* inShared) override;
+  HRESULT CreateVertexBuffer(UINT inLength, DWORD inUsage, DWORD inFVF, D3DPOOL inPool,
+                             IDirect3DVertexBuffer9** outBuffer, HANDLE* inShared) override;
+  HRESULT CreateIndexBuffer(UINT inLength, DWORD inUsage, D3DFORMAT inFormat, D3DPOOL inPool,
+                            IDirect3DIndexBuffer9** outBuffer, HANDLE* inShared) override;
+  HRESULT CreateRenderTarget(UINT inWidth, UINT inHeight, D3DFORMAT inFormat,
+                             D3DMULTISAMPLE_TYPE inMultiSample, DWORD inQuality, BOOL inLockable,
+                             IDirect3DSurface9** outSurface, HANDLE* inShared) override;
+  HRESULT CreateDepthStencilSurface(UINT inWidth, UINT inHeight, D3DFORMAT inFormat,
+                                    D3DMULTISAMPLE_TYPE inMultiSample, DWORD inQuality, BOOL inDiscard,
+                                    IDirect3DSurface9** outSurface, HANDLE* inShared) override;
+  HRESULT StretchRect(IDirect3DSurface9* inSource, const RECT* inSourceRect, IDirect3DSurface9* inDest,
+                      const RECT* inDestRect, D3DTEXTUREFILTERTYPE inFilter) override;
+  HRESULT GetRenderTargetData(IDirect3DSurface9* inRenderTarget, IDirect3DSurface9* inDest) override;
+  HRESULT SetRenderTarget(DWORD inIndex, IDirect3DSurface9* inSurface) override;
+  HRESULT GetRenderTarget(DWORD inIndex, IDirect3DSurface9** outSurface) override;
+  HRESULT SetDepthStencilSurface(IDirect3DSurface9* inSurface) override;
+  HRESULT GetDepthStencilSurface(IDirect3DSurface9** outSurface) override;
+  HRESULT Clear(DWORD inRectCount, const RECT* inRects, DWORD inFlags, DWORD inColor, float inZ,
+                DWORD inStencil) override;
+  HRESULT SetViewport(const D3DVIEWPORT9* inViewport) override;
+  HRESULT GetViewport(D3DVIEWPORT9* outViewport) override;
+  HRESULT SetScissorRect(const RECT* inRect) override;
+  HRESULT SetRenderState(D3DRENDERSTATETYPE inState, DWORD inValue) override;
+  HRESULT GetRenderState(D3DRENDERSTATETYPE inState, DWORD* outValue) override;
+  HRESULT SetTexture(DWORD inStage, IDirect3DBaseTexture9* inTexture) override;
+  HRESULT SetSamplerState(DWORD inStage, D3DSAMPLERSTATETYPE inType, DWORD inValue) override;
+  HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* inElements,
+                                  IDirect3DVertexDeclaration9** outDeclaration) override;
+  HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* inDeclaration) override;
+  HRESULT CreateVertexShader(const void* inByteCode, UINT inSize,
+                             IDirect3DVertexShader9** outShader) override;
+  HRESULT CreatePixelShader(const void* inByteCode, UINT inSize, IDirect3DPixelShader9** outShader) override;
+  HRESULT SetVertexShader(IDirect3DVertexShader9* inShader) override;
+  HRESULT SetPixelShader(IDirect3DPixelShader9* inShader) override;
+  HRESULT SetVertexShaderConstantF(UINT inStartRegister, const float* inData, UINT inVector4fCount) override;
+  HRESULT SetPixelShaderConstantF(UINT inStartRegister, const float* inData, UINT inVector4fCount) override;
+  HRESULT SetStreamSource(UINT inStream, IDirect3DVertexBuffer9* inBuffer, UINT inOffset,
+                          UINT inStride) override;
+  HRESULT SetStreamSourceFreq(UINT inStream, UINT inSetting) override;
+  HRESULT SetIndices(IDirect3DIndexBuffer9* inBuffer) override;
+  HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE inType, UINT inPrimitiveCount, const void* inVertices,
+                          UINT inStride) override;
+  HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE inType, UINT inMinVertexIndex, UINT inVertexCount,
+                                 UINT inPrimitiveCount, const void* inIndices, D3DFORMAT inIndexFormat,
+                                 const void* inVertices, UINT inStride) override;
+  HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE inType, int32_t inBaseVertexIndex, UINT inMinVertexIndex,
+                               UINT inVertexCount, UINT inStartIndex, UINT inPrimitiveCount) override;
+
+  // Internal: the resources and the inspection functions call these.
+  std::recursive_mutex& GetLock() { return *mLock; }
+  const std::shared_ptr<std::recursive_mutex>& GetLockShared() const { return mLock; }
+  void Register(D3DGLResourceBase* inResource, uint32_t inKind, D3DPOOL inPool);
+  void Unregister(D3DGLResourceBase* inResource);
+  void Unbind(D3DGLResourceBase* inObject);
+  // True on the device's thread with its context current (pending deletions done).
+  bool BeginGL();
+  bool OnDeviceThread() const { return std::this_thread::get_id() == mThread; }
+  void DeleteName(EGLNameKind inKind, GLuint inName);
+  void ForgetShader(D3DGLResourceBase* inShader);
+  // Surface helpers.
+  bool ReadSurface(D3DGLSurface* inSurface, uint8_t* outBytes, uint32_t inPitch);
+  bool WriteSurface(D3DGLSurface* inSurface);
+  bool EnsureTexture(D3DGLTextureBase* inTexture);
+  void EnsureRenderbuffer(D3DGLSurface* inSurface);
+  void AttachSurface(GLenum inFramebuffer, GLenum inAttachment, D3DGLSurface* inSurface);
+  void UploadBufferIfOnThread(class D3DGLBufferBase* inBuffer);
+
+  D3DGLDeviceInfo GetInfo();
+  bool mCaptureWindow = false;
+  std::vector<uint8_t> mWindowCapture;
+  int mCaptureWidth = 0, mCaptureHeight = 0;
+
+private:
+  ~D3DGLDeviceImpl() override;
+  friend class D3DGL;
+  struct Program;
+  void InitGL();
+  void CreateImplicitSurfaces(const D3DPRESENT_PARAMETERS& inParameters);
+  void ReleaseImplicitSurfaces();
+  void ResetStates();
+  HRESULT CheckTextureArgs(UINT inWidth, UINT inHeight, UINT& ioLevels, DWORD inUsage, D3DFORMAT inFormat,
+                           D3DPOOL inPool);
+  template <class Texture>
+  HRESULT MakeTexture(UINT inWidth, UINT inHeight, UINT inFaces, UINT inLevels, DWORD inUsage,
+                      D3DFORMAT inFormat, D3DPOOL inPool, Texture** outTexture);
+  D3DGLSurface* MakeSurface(UINT inWidth, UINT inHeight, D3DFORMAT inFormat, DWORD inUsage,
+                            D3DMULTISAMPLE_TYPE inMultiSample, bool inLockable);
+  void BindTargets();
+  void ApplyStates();
+  Program* GetProgram();
+  bool PrepareDraw(Program*& outProgram);
+  // The answer of a draw that could not be prepared: another thread's draws are refused; with
+  // no shaders or declaration set there is nothing to draw with (no fixed function here).
+  HRESULT NoDraw() const
+  {
+    if (!OnDeviceThread())
+      return D3DERR_INVALIDCALL;
+    return (!mVertexShader || !mPixelShader || !mDeclaration) ? D3D_OK : D3DERR_INVALIDCALL;
+  }
+  bool SetupStreams(Program* inProgram, int64_t inFirstVertex, int64_t inLastVertex, uint32_t inInstances,
+                    GLuint inUPBuffer, GLintptr inUPOffset, UINT inUPStride);
+  bool RingWrite(const void* inData, size_t inBytes, GLintptr* outOffset);
+  void UploadBuffer(class D3DGLBufferBase* inBuffer);
+
+  uint32_t mRefs = 1;
+  IDirect3D9* mOwner;
+  D3DGLContext* mContext;
+  std::thread::id mThread;
+  std::shared_ptr<std::recursive_mutex> mLock;
+  std::map<D3DGLResourceBase*, std::pair<uint32_t, D3DPOOL>> mLive;
+  std::vector<std::pair<EGLNameKind, GLuint>> mPendingDeletes;
+
+  D3DPRESENT_PARAMETERS mParameters = {};
+  D3DGLSurface* mBackBuffer = nullptr;
+  D3DGLSurface* mAutoDepth = nullptr;
+  bool mInScene = false;
+  uint32_t mPresentCount = 0;
+
+  // GL facts and objects of the device.
+  bool mHasS3TC = false;
+  float mMaxAnisotropy = 1.0f;
+  std::string mRenderer;
+  GLuint mDrawFramebuffer = 0, mReadFramebuffer = 0, mBlitFramebuffer = 0;
+  GLuint mVertexArray = 0;
+  GLuint mSamplers[kSamplerSlots] = {};
+  GLuint mRing = 0;
+  uint8_t* mRingPointer = nullptr;  // persistently mapped ring, when the driver has it
+  GLintptr mRingUsed = 0;
+  uint32_t mEnabledAttributes = 0;
+  GLuint mUnitNames[kSamplerSlots] = {};
+  GLenum mUnitTargets[kSamplerSlots] = {};
+
+  // Bindings hold no reference; a resource that goes away is unbound from every slot.
+  D3DGLSurface* mRenderTargets[kRenderTargets] = {};
+  D3DGLSurface* mDepthStencil = nullptr;
+  D3DGLTextureBase* mTextures[kSamplerSlots] = {};
+  class D3DGLVertexBuffer* mStreams[kStreams] = {};
+  UINT mStreamOffsets[kStreams] = {};
+  UINT mStreamStrides[kStreams] = {};
+  UINT mStreamFrequencies[kStreams] = {};
+  class D3DGLIndexBuffer* mIndices = nullptr;
+  class D3DGLVertexDeclaration* mDeclaration = nullptr;
+  class D3DGLVertexShader* mVertexShader = nullptr;
+  class D3DGLPixelShader* mPixelShader = nullptr;
+
+  D3DVIEWPORT9 mViewport = {};
+  RECT mScissor = {};
+  std::map<uint32_t, DWORD> mRenderStates;
+  DWORD mSamplerStates[kSamplerSlots][14] = {};
+  bool mSamplerDirty[kSamplerSlots] = {};
+  float mVertexConstants[kVertexConstants * 4] = {};
+  float mPixelConstants[kPixelConstants * 4] = {};
+  uint64_t mVertexConstantsVersion = 1, mPixelConstantsVersion = 1;
+  bool mTargetsDirty = true;
+  bool mStatesDirty = true;
+
+  struct Program
+  {
+    GLuint mName = 0;
+    bool mLinked = false;
+    GLint mVSConstants = -1, mPSConstants = -1, mPosFix = -1, mAlphaTest = -1;
+    uint32_t mVSRegisters = 0, mPSRegisters = 0;
+    uint64_t mVSVersion = 0, mPSVersion = 0;
+    float mPosFixValue[4] = {-1, -1, -1, -1};
+    float mAlphaTestValue[2] = {-1, -1};
+  };
+  std::map<std::pair<D3DGLResourceBase*, D3DGLResourceBase*>, Program> mPrograms;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Resources
+
+template <class Interface, D3DRESOURCETYPE kType, uint32_t kFaces>
+class D3DGLTextureOf : public Interface, public D3DGLTextureBase
+{
+public:
+  ~D3DGLTextureOf() override
+  {
+    for (D3DGLSurface* level : mLevels)
+    {
+      mDevice->Unbind(level);
+      delete level;
+    }
+    if (mName)
+      mDevice->DeleteName(EGN_Texture, mName);
+  }
+
+  uint32_t AddRef() override
+  {
+    std::lock_guard<std::recursive_mutex> guard(mDevice->GetLock());
+    return ++mRefs;
+  }
+
+  uint32_t Release() override
+  {
+    D3DGLDeviceImpl* device = mDevice;
+    std::shared_ptr<std::recursive_mutex> lock = device->GetLockShared();
+    std::lock_guard<std::recursive_mutex> guard(*lock);
+    uint32_t left = --mRefs;
+    if (left == 0)
+    {
+      device->Unregister(this);
+      delete this;
+      device->Release();
+    }
+    return left;
+  }
+
+  D3DRESOURCETYPE GetType() override { return kType; }
+  HRESULT GetDevice(IDirect3DDevice9** outDevice) override
+  {
+    if (!outDevice)
+      return D3DERR_INVALIDCALL;
+    mDevice->AddRef();
+    *outDevice = mDevice;
+    return D3D_OK;
+  }
+  DWORD GetLevelCount() override { return mLevelCount; }
+
+  HRESULT GetLevel(UINT inFace, UINT inLevel, IDirect3DSurface9** outSurface)
+  {
+    std::lock_guard<std::recursive_mutex> guard(mDevice->GetLock());
+    if (outSurface)
+      *outSurface = nullptr;
+    if (!outSurface || inLevel >= mLevelCount || inFace >= kFaces)
+      return D3DERR_INVALIDCALL;
+    ++mRefs;
+    *outSurface = mLevels[inFace * mLevelCount + inLevel];
+    return D3D_OK;
+  }
+};
+
+class D3DGLTexture : public D3DGLTextureOf<IDirect3DTexture9, D3DRTYPE_TEXTURE, 1>
+{
+public:
+  HRESULT GetSurfaceLevel(UINT inLevel, IDirect3DSurface9** outSurface) override
+  {
+    return GetLevel(0, inLevel, outSurface);
+  }
+};
+
+class D3DGLCubeTexture : public D3DGLTextureOf<IDirect3DCubeTexture9, D3DRTYPE_CUBETEXTURE, 6>
+{
+public:
+  HRESULT GetCubeMapSurface(D3DCUBEMAP_FACES inFace, UINT inLevel, IDirect3DSurface9** outSurface) override
+  {
+    return GetLevel(inFace, inLevel, outSurface);
+  }
+};
+
+namespace
+{
+D3DGLTextureBase* BaseOf(IDirect3DBaseTexture9* inTexture)
+{
+  if (!inTexture)
+    return nullptr;
+  if (inTexture->GetType() == D3DRTYPE_TEXTURE)
+    return static_cast<D3DGLTexture*>(inTexture);
+  return static_cast<D3DGLCubeTexture*>(inTexture);
+}
+
+D3DGLSurface* AsSurface(IDirect3DSurface9* inSurface)
+{
+  return static_cast<D3DGLSurface*>(inSurface);
+}
+}  // namespace
+
+uint32_t D3DGLSurface::AddRef()
+{
+  std::lock_guard<std::recursive_mutex> guard(mDevice->GetLock());
+  if (mContainer)
+    return mContainer->AddRef();
+  if (++mRefs == 2 && mImplicit)
+    mDevice->AddRef();
+  return mImplicit ? mRefs - 1 : mRefs;
+}
+
+uint32_t D3DGLSurface::Release()
+{
+  D3DGLDeviceImpl* device = mDevice;
+  std::shared_ptr<std::recursive_mutex> lock = device->GetLockShared();
+  std::lock_guard<std::recursive_mutex> guard(*lock);
+  if (mContainer)
+    return mContainer->Release();
+  uint32_t left = --mRefs;
+  if (mImplicit)
+  {
+    if (left == 1)
+      device->Release();
+    return left - 1;
+  }
+  if (left == 0)
+  {
+    device->Unregister(this);
+    if (mRenderbuffer)
+      device->DeleteName(EGN_Renderbuffer, mRenderbuffer);
+    delete this;
+    device->Release();
+  }
+  return left;
+}
+
+HRESULT D3DGLSurface::GetDevice(IDirect3DDevice9** outDevice)
+{
+  if (!outDevice)
+    return D3DERR_INVALIDCALL;
+  mDevice->AddRef();
+  *outDevice = mDevice;
+  return D3D_OK;
+}
+
+HRESULT D3DGLSurface::GetDesc(D3DSURFACE_DESC* outDesc)
+{
+  std::lock_guard<std::recursive_mutex> guard(mDevice->GetLock());
+  if (!outDesc)
+    return D3DERR_INVALIDCALL;
+  outDesc->Format = mFormat;
+  outDesc->Type = D3DRTYPE_SURFACE;
+  outDesc->Usage = mUsage;
+  outDesc->Pool = mPool;
+  outDesc->MultiSampleType = mMultiSample;
+  outDesc->MultiSampleQuality = 0;
+  outDesc->Width = mWidth;
+  outDesc->Height = mHeight;
+  return D3D_OK;
+}
+
+HRESULT D3DGLSurface::LockRect(D3DLOCKED_RECT* outLocked, const RECT* inRect, DWORD inFlags)
+{
+  std::lock_guard<std::recursive_mutex> guard(mDevice->GetLock());
+  if (outLocked)
+    *outLocked = {0, nullptr};
+  // Only memory the CPU owns can be locked; the default pool is the card's.
+  bool cpuMemory = mPool == D3DPOOL_MANAGED || mPool == D3DPOOL_SYSTEMMEM || mLockable;
+  if (!outLocked || mLocked || !cpuMemory || mMultiSample != D3DMULTISAMPLE_NONE)
+    return D3DERR_INVALIDCALL;
+  size_t offset = 0;
+  if (inRect)
+  {
+    RECT whole = {0, 0, (int32_t)mWidth, (int32_t)mHeight};
+    RECT clipped = *inRect;
+    if (inRect->left < 0 || inRect->top < 0 || inRect->right > whole.right || inRect->bottom > whole.bottom ||
+        !IntersectRect(clipped, whole))
+      return D3DERR_INVALIDCALL;
+    if (D3DIsBlockFormat(mFormat))
+    {
+      if ((inRect->left & 3) || (inRect->top & 3))
+        return D3DERR_INVALIDCALL;
+      offset =
+          (size_t)(inRect->top / 4) * mPitch + (size_t)(inRect->left / 4) * (mFormat == D3DFMT_DXT1 ? 8 : 16);
+    }
+    else
+      offset = (size_t)inRect->top * mPitch + (size_t)inRect->left * D3DBytesPerPixel(mFormat);
+  }
+  // A lockable render target shows what was drawn: read it back first.
+  if (IsGPUOwned() && !mDevice->ReadSurface(this, mBytes.data(), mPitch))
+    return D3DERR_INVALIDCALL;
+  mLocked = true;
+  mLockFlags = inFlags;
+  outLocked->Pitch = (int32_t)mPitch;
+  outLocked->pBits = mBytes.data() + offset;
+  return D3D_OK;
+}
+
+HRESULT D3DGLSurface::UnlockRect()
+{
+  std::lock_guard<std::recursive_mutex> guard(mDevice->GetLock());
+  if (!mLocked)
+    return D3DERR_INVALIDCALL;
+  mLocked = false;
+  if (IsGPUOwned())
+  {
+    if (!(mLockFlags & D3DLOCK_READONLY))
+      mDevice->WriteSurface(this);
+    return D3D_OK;
+  }
+  if (!(mLockFlags & D3DLOCK_READONLY))
+  {
+    mCpuDirty = true;
+    if (mTexture)
+    {
+      mTexture->mAnyDirty = true;
+      mTexture->mMipsStale = true;
+    }
+  }
+  return D3D_OK;
+}
+
+// Plain objects owned by their count: buffers, declarations, shaders.
+template <class Interface>
+class D3DGLObject : public Interface, public D3DGLResourceBase
+{
+public:
+  uint32_t AddRef() override
+  {
+    std::lock_guard<std::recursive_mutex> guard(mDevice->GetLock());
+    return ++mRefs;
+  }
+
+  uint32_t Release() override
+  {
+    D3DGLDeviceImpl* device = mDevice;
+    std::shared_ptr<std::recursive_mutex> lock = device->GetLockShared();
+    std::lock_guard<std::recursive_mutex> guard(*lock);
+    uint32_t left = --mRefs;
+    if (left == 0)
+    {
+      device->Unregister(this);
+      delete this;
+      device->Release();
+    }
+    return left;
+  }
+};
+
+// Buffers keep a CPU copy; the GL buffer is made and filled on the device's thread.
+class D3DGLBufferBase : public D3DGLResourceBase
+{
+public:
+  std::vector<uint8_t> mBytes;
+  DWORD mUsage = 0;
+  D3DFORMAT mFormat = D3DFMT_UNKNOWN;
+  bool mLocked = false;
+  DWORD mLockFlags = 0;
+  uint64_t mLockOffset = 0, mLockSize = 0;
+  GLuint mName = 0;
+  uint64_t mDirtyBegin = 0, mDirtyEnd = 0;  // range the GL copy lacks
+  bool mOrphan = false;
+};
+
+template <class Interface, D3DRESOURCETYPE kType>
+class D3DGLBufferOf : public Interface, public D3DGLBufferBase
+{
+public:
+  ~D3DGLBufferOf() override
+  {
+    if (mName)
+      mDevice->DeleteName(EGN_Buffer, mName);
+  }
+  uint32_t AddRef() override
+  {
+    std::lock_guard<std::recursive_mutex> guard(mDevice->GetLock());
+    return ++mRefs;
+  }
+  uint32_t Release() override
+  {
+    D3DGLDeviceImpl* device = mDevice;
+    std::shared_ptr<std::recursive_mutex> lock = device->GetLockShared();
+    std::lock_guard<std::recursive_mutex> guard(*lock);
+    uint32_t left = --mRefs;
+    if (left == 0)
+    {
+      device->Unregister(this);
+      delete this;
+      device->Release();
+    }
+    return left;
+  }
+
+  D3DRESOURCETYPE GetType() override { return kType; }
+  HRESULT GetDevice(IDirect3DDevice9** outDevice) override
+  {
+    if (!outDevice)
+      return D3DERR_INVALIDCALL;
+    mDevice->AddRef();
+    *outDevice = mDevice;
+    return D3D_OK;
+  }
+
+  HRESULT Lock(UINT inOffset, UINT inSize, void** outData, DWORD inFlags) override
+  {
+    std::lock_guard<std::recursive_mutex> guard(mDevice->GetLock());
+    if (outData)
+      *outData = nullptr;
+    uint64_t size = (inOffset == 0 && inSize == 0) ? mBytes.size() : inSize;
+    if (inSize == 0 && inOffset != 0)
+      size = inOffset <= mBytes.size() ? mBytes.size() - inOffset : 0;
+    if (!outData || mLocked || (uint64_t)inOffset + size > mBytes.size() || (inOffset >= mBytes.size()))
+      return D3DERR_INVALIDCALL;
+    mLocked = true;
+    mLockFlags = inFlags;
+    mLockOffset = inOffset;
+    mLockSize = size;
+    *outData = mBytes.data() + inOffset;
+    return D3D_OK;
+  }
+
+  HRESULT Unlock() override
+  {
+    std::lock_guard<std::recursive_mutex> guard(mDevice->GetLock());
+    if (!mLocked)
+      return D3DERR_INVALIDCALL;
+    mLocked = false;
+    if (mLockFlags & D3DLOCK_READONLY)
+      return D3D_OK;
+    // DISCARD gives the draws in flight the old storage and us a new one.
+    if (mLockFlags & D3DLOCK_DISCARD)
+      mOrphan = true;
+    if (mDirtyBegin == mDirtyEnd)
+    {
+      mDirtyBegin = mLockOffset;
+      mDirtyEnd = mLockOffset + mLockSize;
+    }
+    else
+    {
+      mDirtyBegin = std::min(mDirtyBegin, mLockOffset);
+      mDirtyEnd = std::max(mDirtyEnd, mLockOffset + mLockSize);
+    }
+    mDevice->UploadBufferIfOnThread(this);
+    return D3D_OK;
+  }
+};
+
+class D3DGLVertexBuffer : public D3DGLBufferOf<IDirect3DVertexBuffer9, D3DRTYPE_VERTEXBUFFER>
+{
+};
+class D3DGLIndexBuffer : public D3DGLBufferOf<IDirect3DIndexBuffer9, D3DRTYPE_INDEXBUFFER>
+{
+};
+
+class D3DGLVertexDeclaration : public D3DGLObject<IDirect3DVertexDeclaration9>
+{
+public:
+  std::vector<D3DVERTEXELEMENT9> mElements;
+};
+
+// Shaders keep their byte code; the GL shader object is compiled on the device's thread.
+class D3DGLShaderBase
+{
+public:
+  D3DShaderByteCode mCode;
+  GLuint mName = 0;
+  bool mFailed = false;
+};
+
+class D3DGLVertexShader : public D3DGLObject<IDirect3DVertexShader9>, public D3DGLShaderBase
+{
+public:
+  ~D3DGLVertexShader() override
+  {
+    mDevice->ForgetShader(this);
+    if (mName)
+      mDevice->DeleteName(EGN_Shader, mName);
+  }
+};
+
+class D3DGLPixelShader : public D3DGLObject<IDirect3DPixelShader9>, public D3DGLShaderBase
+{
+public:
+  ~D3DGLPixelShader() override
+  {
+    mDevice->ForgetShader(this);
+    if (mName)
+      mDevice->DeleteName(EGN_Shader, mName);
+  }
+};
+
+namespace
+{
+template <class T>
+D3DGLResourceBase* BaseResource(T* inObject)
+{
+  return inObject ? static_cast<D3DGLResourceBase*>(inObject) : nullptr;
+}
+
+// Compiles a stage's GLSL; 0 with the log printed when the driver refuses it.
+GLuint CompileShader(GLenum inStage, const std::string& inSource)
+{
+  GLuint shader = glCreateShader(inStage);
+  const char* text = inSource.c_str();
+  GLint length = (GLint)inSource.size();
+  glShaderSource(shader, 1, &text, &length);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok)
+  {
+    char log[2048] = {};
+    glGetShaderInfoLog(shader, sizeof(log) - 1, nullptr, log);
+    std::fprintf(stderr, "GL device: shader does not compile: %s\n", log);
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+bool EnsureShader(D3DGLShaderBase* inShader, GLenum inStage)
+{
+  if (!inShader->mName && !inShader->mFailed)
+  {
+    inShader->mName = CompileShader(inStage, inShader->mCode.mGLSL);
+    inShader->mFailed = inShader->mName == 0;
+  }
+  return inShader->mName != 0;
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Direct3D object
+
+class D3DGL : public IDirect3D9
+{
+public:
+  uint32_t AddRef() override { return ++mRefs; }
+  uint32_t Release() override
+  {
+    uint32_t left = --mRefs;
+    if (left == 0)
+      delete this;
+    return left;
+  }
+
+  HRESULT CheckDeviceFormat(UINT inAdapter, D3DDEVTYPE inDeviceType, D3DFORMAT inAdapterFormat, DWORD inUsage,
+                            D3DRESOURCETYPE inType, D3DFORMAT inCheckFormat) override
+  {
+    (void)inDeviceType;
+    (void)inAdapterFormat;
+    if (inAdapter != D3DADAPTER_DEFAULT)
+      return D3DERR_INVALIDCALL;
+    uint64_t rowBytes;
+    uint32_t rows;
+    if (!D3DGetLevelLayout(inCheckFormat, 1, 1, &rowBytes, &rows))
+      return D3DERR_NOTAVAILABLE;
+    if ((inUsage & D3DUSAGE_RENDERTARGET) &&
+        (D3DIsBlockFormat(inCheckFormat) || D3DIsDepthFormat(inCheckFormat)))
+      return D3DERR_NOTAVAILABLE;
+    // A depth texture would be sampled without the hardware shadow compare the engine expects
+    // of it: say no, and the engine takes its R32F path.
+    if (D3DIsDepthFormat(inCheckFormat) && (inType == D3DRTYPE_TEXTURE || inType == D3DRTYPE_CUBETEXTURE))
+      return D3DERR_NOTAVAILABLE;
+    return D3D_OK;
+  }
+
+  HRESULT CheckDeviceMultiSampleType(UINT inAdapter, D3DDEVTYPE inDeviceType, D3DFORMAT inFormat,
+                                     BOOL inWindowed, D3DMULTISAMPLE_TYPE inType,
+                                     DWORD* outQualityLevels) override
+  {
+    (void)inDeviceType;
+    (void)inFormat;
+    (void)inWindowed;
+    if (outQualityLevels)
+      *outQualityLevels = 1;
+    if (inAdapter != D3DADAPTER_DEFAULT)
+      return D3DERR_INVALIDCALL;
+    // The rasterizer has at most 4 samples.
+    bool supported = inType == D3DMULTISAMPLE_NONE || inType == D3DMULTISAMPLE_2_SAMPLES ||
+                     inType == D3DMULTISAMPLE_4_SAMPLES;
+    return supported ? D3D_OK : D3DERR_NOTAVAILABLE;
+  }
+
+  HRESULT CreateDevice(UINT inAdapter, D3DDEVTYPE inDeviceType, HWND inFocusWindow, DWORD inFlags,
+                       D3DPRESENT_PARAMETERS* ioParameters, IDirect3DDevice9** outDevice) override
+  {
+    (void)inDeviceType;
+    (void)inFlags;
+    if (outDevice)
+      *outDevice = nullptr;
+    if (!outDevice || !ioParameters || inAdapter != D3DADAPTER_DEFAULT ||
+        ioParameters->BackBufferWidth == 0 || ioParameters->BackBufferHeight == 0 ||
+        ioParameters->BackBufferWidth > kMaxDimension || ioParameters->BackBufferHeight > kMaxDimension)
+      return D3DERR_INVALIDCALL;
+    HWND handle = ioParameters->hDeviceWindow ? ioParameters->hDeviceWindow : inFocusWindow;
+    CompatGLWindow* window = CompatGLWindowFromHandle(handle);
+    std::string reason;
+    D3DGLContext* context =
+        window ? D3DGLContext::CreateForWindow(window, &reason) : D3DGLContext::CreateHeadless(&reason);
+    if (!context)
+    {
+      std::fprintf(stderr, "GL device: %s\n", reason.c_str());
+      return D3DERR_NOTAVAILABLE;
+    }
+    *outDevice = new D3DGLDeviceImpl(this, context, *ioParameters);
+    return D3D_OK;
+  }
+
+private:
+  ~D3DGL() override = default;
+  std::atomic<uint32_t> mRefs{1};
+};
+
+IDirect3D9* D3DCreateGL()
+{
+  return new D3DGL();
+}
+
+bool D3DGLDeviceAvailable(std::string* outReason)
+{
+  return D3DGLAvailable(outReason);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Device: life, bookkeeping, GL helpers
+
+D3DGLDeviceImpl::D3DGLDeviceImpl(IDirect3D9* inOwner, D3DGLContext* inContext,
+                                 const D3DPRESENT_PARAMETERS& inParameters)
+    : mOwner(inOwner),
+      mContext(inContext),
+      mThread(std::this_thread::get_id()),
+      mLock(std::make_shared<std::recursive_mutex>())
+{
+  mOwner->AddRef();
+  mParameters = inParameters;
+  InitGL();
+  ResetStates();
+  CreateImplicitSurfaces(inParameters);
+}
+
+D3DGLDeviceImpl::~D3DGLDeviceImpl()
+{
+  ReleaseImplicitSurfaces();
+  if (BeginGL())
+  {
+    for (auto& [shaders, program] : mPrograms)
+      glDeleteProgram(program.mName);
+    glDeleteFramebuffers(1, &mDrawFramebuffer);
+    glDeleteFramebuffers(1, &mReadFramebuffer);
+    glDeleteFramebuffers(1, &mBlitFramebuffer);
+    glDeleteVertexArrays(1, &mVertexArray);
+    glDeleteSamplers(kSamplerSlots, mSamplers);
+    glDeleteBuffers(1, &mRing);
+  }
+  delete mContext;
+  mOwner->Release();
+}
+
+void D3DGLDeviceImpl::InitGL()
+{
+  mContext->MakeCurrent();
+  const char* renderer = (const char*)glGetString(GL_RENDERER);
+  mRenderer = renderer ? renderer : "";
+  GLint extensions = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+  bool anisotropic = false, bufferStorage = false;
+  for (GLint i = 0; i < extensions; ++i)
+  {
+    const char* name = (const char*)glGetStringi(GL_EXTENSIONS, (GLuint)i);
+    if (!name)
+      continue;
+    if (!std::strcmp(name, "GL_EXT_texture_compression_s3tc"))
+      mHasS3TC = true;
+    if (!std::strcmp(name, "GL_EXT_texture_filter_anisotropic") ||
+        !std::strcmp(name, "GL_ARB_texture_filter_anisotropic"))
+      anisotropic = true;
+    if (!std::strcmp(name, "GL_ARB_buffer_storage"))
+      bufferStorage = true;
+  }
+  if (anisotropic)
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &mMaxAnisotropy);
+  // Direct3D's depth range and pixel grid: see the header.
+  glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+  glFrontFace(GL_CCW);
+  glEnable(GL_PROGRAM_POINT_SIZE);
+  glGenFramebuffers(1, &mDrawFramebuffer);
+  glGenFramebuffers(1, &mReadFramebuffer);
+  glGenFramebuffers(1, &mBlitFramebuffer);
+  glGenVertexArrays(1, &mVertexArray);
+  glBindVertexArray(mVertexArray);
+  glGenSamplers(kSamplerSlots, mSamplers);
+  glGenBuffers(1, &mRing);
+  glBindBuffer(GL_ARRAY_BUFFER, mRing);
+  if (bufferStorage)
+  {
+    GLbitfield flags = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
+    glBufferStorage(GL_ARRAY_BUFFER, kRingBytes, nullptr, flags);
+    mRingPointer = (uint8_t*)glMapBufferRange(GL_ARRAY_BUFFER, 0, kRingBytes, flags);
+  }
+  if (!mRingPointer)
+    glBufferData(GL_ARRAY_BUFFER, kRingBytes, nullptr, GL_STREAM_DRAW);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+}
+
+uint32_t D3DGLDeviceImpl::AddRef()
+{
+  std::lock_guard<std::recursive_mutex> guard(*mLock);
+  return ++mRefs;
+}
+
+uint32_t D3DGLDeviceImpl::Release()
+{
+  std::shared_ptr<std::recursive_mutex> lock = mLock;
+  std::lock_guard<std::recursive_mutex> guard(*lock);
+  uint32_t left = --mRefs;
+  if (left == 0)
+    delete this;
+  return left;
+}
+
+void D3DGLDeviceImpl::Register(D3DGLResourceBase* inResource, uint32_t inKind, D3DPOOL inPool)
+{
+  inResource->mDevice = this;
+  inResource->mPool = inPool;
+  mLive[inResource] = {inKind, inPool};
+  AddRef();
+}
+
+void D3DGLDeviceImpl::Unregister(D3DGLResourceBase* inResource)
+{
+  mLive.erase(inResource);
+  Unbind(inResource);
+}
+
+void D3DGLDeviceImpl::Unbind(D3DGLResourceBase* inObject)
+{
+  auto same = [inObject](auto* inSlot)
+  { return inSlot && static_cast<D3DGLResourceBase*>(inSlot) == inObject; };
+  for (D3DGLSurface*& target : mRenderTargets)
+    if (same(target))
+      target = nullptr, mTargetsDirty = true;
+  if (same(mDepthStencil))
+    mDepthStencil = nullptr, mTargetsDirty = true;
+  for (uint32_t slot = 0; slot < kSamplerSlots; ++slot)
+    if (same(mTextures[slot]))
+    {
+      mTextures[slot] = nullptr;
+      // The GL name may be reused by the next texture made: forget what the unit held.
+      mUnitNames[slot] = 0;
+      mUnitTargets[slot] = 0;
+    }
+  for (D3DGLVertexBuffer*& stream : mStreams)
+    if (same(stream))
+      stream = nullptr;
+  if (same(mIndices))
+    mIndices = nullptr;
+  if (same(mDeclaration))
+    mDeclaration = nullptr;
+  if (same(mVertexShader))
+    mVertexShader = nullptr;
+  if (same(mPixelShader))
+    mPixelShader = nullptr;
+}
+
+bool D3DGLDeviceImpl::BeginGL()
+{
+  if (!OnDeviceThread() || !mContext->MakeCurrent())
+    return false;
+  if (!mPendingDeletes.empty())
+  {
+    std::vector<std::pair<EGLNameKind, GLuint>> pending;
+    pending.swap(mPendingDeletes);
+    for (auto [kind, name] : pending)
+      DeleteName(kind, name);
+  }
+  return true;
+}
+
+void D3DGLDeviceImpl::DeleteName(EGLNameKind inKind, GLuint inName)
+{
+  if (!OnDeviceThread() || !mContext->MakeCurrent())
+  {
+    mPendingDeletes.push_back({inKind, inName});
+    return;
+  }
+  switch (inKind)
+  {
+    case EGN_Texture:
+      for (uint32_t unit = 0; unit < kSamplerSlots; ++unit)
+        if (mUnitNames[unit] == inName)
+          mUnitNames[unit] = 0, mUnitTargets[unit] = 0;
+      glDeleteTextures(1, &inName);
+      mTargetsDirty = true;
+      break;
+    case EGN_Renderbuffer:
+      glDeleteRenderbuffers(1, &inName);
+      mTargetsDirty = true;
+      break;
+    case EGN_Buffer:
+      glDeleteBuffers(1, &inName);
+      break;
+    case EGN_Shader:
+      glDeleteShader(inName);
+      break;
+    case EGN_Program:
+      glDeleteProgram(inName);
+      break;
+  }
+}
+
+void D3DGLDeviceImpl::ForgetShader(D3DGLResourceBase* inShader)
+{
+  for (auto it = mPrograms.begin(); it != mPrograms.end();)
+  {
+    if (it->first.first == inShader || it->first.second == inShader)
+    {
+      if (it->second.mName)
+        DeleteName(EGN_Program, it->second.mName);
+      it = mPrograms.erase(it);
+    }
+    else
+      ++it;
+  }
+}
+
+D3DGLSurface* D3DGLDeviceImpl::MakeSurface(UINT inWidth, UINT inHeight, D3DFORMAT inFormat, DWORD inUsage,
+                                           D3DMULTISAMPLE_TYPE inMultiSample, bool inLockable)
+{
+  D3DGLSurface* surface = new D3DGLSurface();
+  surface->mDevice = this;
+  surface->mWidth = inWidth;
+  surface->mHeight = inHeight;
+  surface->mFormat = inFormat;
+  surface->mUsage = inUsage;
+  surface->mMultiSample = inMultiSample;
+  surface->mLockable = inLockable;
+  if (!surface->Allocate())
+  {
+    delete surface;
+    return nullptr;
+  }
+  return surface;
+}
+
+void D3DGLDeviceImpl::EnsureRenderbuffer(D3DGLSurface* inSurface)
+{
+  if (inSurface->mRenderbuffer)
+    return;
+  D3DGLFormat format;
+  if (!D3DGLGetFormat(inSurface->mFormat, mHasS3TC, &format))
+    return;
+  glGenRenderbuffers(1, &inSurface->mRenderbuffer);
+  glBindRenderbuffer(GL_RENDERBUFFER, inSurface->mRenderbuffer);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, (GLsizei)inSurface->mMultiSample, format.mInternal,
+                                   (GLsizei)inSurface->mWidth, (GLsizei)inSurface->mHeight);
+}
+
+namespace
+{
+GLenum FaceTarget(const D3DGLTextureBase* inTexture, UINT inFace)
+{
+  return inTexture->mTarget == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + inFace : GL_TEXTURE_2D;
+}
+}  // namespace
+
+bool D3DGLDeviceImpl::EnsureTexture(D3DGLTextureBase* inTexture)
+{
+  D3DGLFormat format;
+  // Block textures go up decoded by our own decoder: the driver's S3TC rounds interpolated
+  // colours differently, and the engine's images must look the same on both paths.
+  if (!D3DGLGetFormat(inTexture->mFormat, false, &format))
+    return false;
+  GLenum target = inTexture->mTarget;
+  bool allocate = inTexture->mName == 0;
+  if (allocate)
+  {
+    glGenTextures(1, &inTexture->mName);
+    glBindTexture(target, inTexture->mName);
+    // An automatic chain is the device's: the whole chain exists, one level is visible.
+    GLint maxLevel =
+        inTexture->mAutoGen
+            ? (GLint)D3DGetFullMipCount(inTexture->mLevels[0]->mWidth, inTexture->mLevels[0]->mHeight) - 1
+            : (GLint)inTexture->mLevelCount - 1;
+    glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, maxLevel);
+    glTexParameteriv(target, GL_TEXTURE_SWIZZLE_RGBA, format.mSwizzle);
+    inTexture->mBaseLevel = 0;
+    if (inTexture->IsGPUOwned() || inTexture->mAutoGen)
+    {
+      for (UINT face = 0; face < inTexture->mFaces; ++face)
+        for (GLint level = 0; level <= maxLevel; ++level)
+        {
+          GLsizei width = (GLsizei)std::max(1u, inTexture->mLevels[0]->mWidth >> level);
+          GLsizei height = (GLsizei)std::max(1u, inTexture->mLevels[0]->mHeight >> level);
+          if (format.mCompressed)
+          {
+            uint64_t rowBytes;
+            uint32_t rows;
+            D3DGetLevelLayout(inTexture->mFormat, (uint32_t)width, (uint32_t)height, &rowBytes, &rows);
+            std::vector<uint8_t> zero((size_t)(rowBytes * rows), 0);
+            glCompressedTexImage2D(FaceTarget(inTexture, face), level, format.mInternal, width, height, 0,
+                                   (GLsizei)zero.size(), zero.data());
+          }
+          else
+            glTexImage2D(FaceTarget(inTexture, face), level, (GLint)format.mInternal, width, height, 0,
+                         format.mFormat, format.mType, nullptr);
+        }
+    }
+  }
+  if (!inTexture->mAnyDirty && !allocate)
+    return true;
+  if (!allocate)
+    glBindTexture(target, inTexture->mName);
+  bool uploaded = false;
+  for (D3DGLSurface* level : inTexture->mLevels)
+  {
+    if (!level->mCpuDirty || level->IsGPUOwned())
+      continue;
+    GLenum faceTarget = FaceTarget(inTexture, level->mFace);
+    bool fresh = allocate && !inTexture->mAutoGen;
+    GLsizei width = (GLsizei)level->mWidth, height = (GLsizei)level->mHeight;
+    if (format.mCompressed)
+    {
+      std::vector<uint8_t> tight((size_t)(level->mRowBytes * level->mRowCount));
+      for (uint32_t row = 0; row < level->mRowCount; ++row)
+        std::memcpy(tight.data() + row * level->mRowBytes, level->mBytes.data() + (size_t)row * level->mPitch,
+                    (size_t)level->mRowBytes);
+      if (fresh)
+        glCompressedTexImage2D(faceTarget, (GLint)level->mLevel, format.mInternal, width, height, 0,
+                               (GLsizei)tight.size(), tight.data());
+      else
+        glCompressedTexSubImage2D(faceTarget, (GLint)level->mLevel, 0, 0, width, height, format.mInternal,
+                                  (GLsizei)tight.size(), tight.data());
+    }
+    else if (D3DIsBlockFormat(level->mFormat))
+    {
+      // No S3TC here: the CPU decoder's texels go up as 8-bit B, G, R, A.
+      std::vector<uint8_t> texels((size_t)width * height * 4);
+      DXTDecompress(level->mFormat, level->mBytes.data(), level->mPitch, level->mWidth, level->mHeight,
+                    texels.data());
+      if (fresh)
+        glTexImage2D(faceTarget, (GLint)level->mLevel, (GLint)format.mInternal, width, height, 0,
+                     format.mFormat, format.mType, texels.data());
+      else
+        glTexSubImage2D(faceTarget, (GLint)level->mLevel, 0, 0, width, height, format.mFormat, format.mType,
+                        texels.data());
+    }
+    else
+    {
+      glPixelStorei(GL_UNPACK_ROW_LENGTH, (GLint)(level->mPitch / D3DBytesPerPixel(level->mFormat)));
+      if (fresh)
+        glTexImage2D(faceTarget, (GLint)level->mLevel, (GLint)format.mInternal, width, height, 0,
+                     format.mFormat, format.mType, level->mBytes.data());
+      else
+        glTexSubImage2D(faceTarget, (GLint)level->mLevel, 0, 0, width, height, format.mFormat, format.mType,
+                        level->mBytes.data());
+      glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    }
+    level->mCpuDirty = false;
+    uploaded = true;
+  }
+  inTexture->mAnyDirty = false;
+  if (uploaded && inTexture->mAutoGen)
+    inTexture->mMipsStale = true;
+  return true;
+}
+
+void D3DGLDeviceImpl::AttachSurface(GLenum inFramebuffer, GLenum inAttachment, D3DGLSurface* inSurface)
+{
+  if (!inSurface)
+  {
+    glFramebufferRenderbuffer(inFramebuffer, inAttachment, GL_RENDERBUFFER, 0);
+    return;
+  }
+  if (inSurface->mTexture)
+  {
+    EnsureTexture(inSurface->mTexture);
+    glFramebufferTexture2D(inFramebuffer, inAttachment, FaceTarget(inSurface->mTexture, inSurface->mFace),
+                           inSurface->mTexture->mName, (GLint)inSurface->mLevel);
+    return;
+  }
+  EnsureRenderbuffer(inSurface);
+  glFramebufferRenderbuffer(inFramebuffer, inAttachment, GL_RENDERBUFFER, inSurface->mRenderbuffer);
+}
+
+namespace
+{
+GLenum DepthAttachment(const D3DGLSurface* inSurface)
+{
+  return inSurface->mFormat == D3DFMT_D24S8 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+}
+}  // namespace
+
+bool D3DGLDeviceImpl::ReadSurface(D3DGLSurface* inSurface, uint8_t* outBytes, uint32_t inPitch)
+{
+  D3DGLFormat format;
+  if (!BeginGL() || !D3DGLGetFormat(inSurface->mFormat, mHasS3TC, &format) || format.mCompressed)
+    return false;
+  bool depth = D3DIsDepthFormat(inSurface->mFormat);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, mReadFramebuffer);
+  glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+  glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+  AttachSurface(GL_READ_FRAMEBUFFER, depth ? DepthAttachment(inSurface) : GL_COLOR_ATTACHMENT0, inSurface);
+  glReadBuffer(depth ? GL_NONE : GL_COLOR_ATTACHMENT0);
+  uint32_t bytes = D3DBytesPerPixel(inSurface->mFormat);
+  glPixelStorei(GL_PACK_ROW_LENGTH, (GLint)(inPitch / bytes));
+  glReadPixels(0, 0, (GLsizei)inSurface->mWidth, (GLsizei)inSurface->mHeight, format.mFormat, format.mType,
+               outBytes);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  // X8 surfaces read their unused byte as the clear writes it.
+  if (inSurface->mFormat == D3DFMT_X8R8G8B8)
+    for (uint32_t y = 0; y < inSurface->mHeight; ++y)
+      for (uint32_t x = 0; x < inSurface->mWidth; ++x)
+        outBytes[(size_t)y * inPitch + x * 4 + 3] = 0xFF;
+  return glGetError() == GL_NO_ERROR;
+}
+
+bool D3DGLDeviceImpl::WriteSurface(D3DGLSurface* inSurface)
+{
+  // A lockable target written by the CPU: through a texture and a blit.
+  D3DGLFormat format;
+  if (!BeginGL() || !D3DGLGetFormat(inSurface->mFormat, mHasS3TC, &format) ||
+      D3DIsDepthFormat(inSurface->mFormat))
+    return false;
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  mUnitNames[0] = 0;
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, (GLint)(inSurface->mPitch / D3DBytesPerPixel(inSurface->mFormat)));
+  glTexImage2D(GL_TEXTURE_2D, 0, (GLint)format.mInternal, (GLsizei)inSurface->mWidth,
+               (GLsizei)inSurface->mHeight, 0, format.mFormat, format.mType, inSurface->mBytes.data());
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, mReadFramebuffer);
+  glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mBlitFramebuffer);
+  AttachSurface(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, inSurface);
+  glDrawBuffer(GL_COLOR_ATTACHMENT0);
+  glDisable(GL_SCISSOR_TEST);
+  GLint w = (GLint)inSurface->mWidth, h = (GLint)inSurface->mHeight;
+  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+  glDeleteTextures(1, &texture);
+  mStatesDirty = true;
+  mTargetsDirty = true;
+  return true;
+}
+
+void D3DGLDeviceImpl::CreateImplicitSurfaces(const D3DPRESENT_PARAMETERS& inParameters)
+{
+  mParameters = inParameters;
+  D3DFORMAT format =
+      inParameters.BackBufferFormat == D3DFMT_UNKNOWN ? D3DFMT_X8R8G8B8 : inParameters.BackBufferFormat;
+  if (format != D3DFMT_X8R8G8B8 && format != D3DFMT_A8R8G8B8)
+    format = D3DFMT_X8R8G8B8;
+  D3DMULTISAMPLE_TYPE samples = D3DMULTISAMPLE_NONE;
+  mBackBuffer = MakeSurface(inParameters.BackBufferWidth, inParameters.BackBufferHeight, format,
+                            D3DUSAGE_RENDERTARGET, samples, false);
+  mBackBuffer->mImplicit = true;
+  mRenderTargets[0] = mBackBuffer;
+  if (inParameters.EnableAutoDepthStencil)
+  {
+    D3DFORMAT depth = D3DIsDepthFormat(inParameters.AutoDepthStencilFormat)
+                          ? inParameters.AutoDepthStencilFormat
+                          : D3DFMT_D24S8;
+    mAutoDepth = MakeSurface(inParameters.BackBufferWidth, inParameters.BackBufferHeight, depth,
+                             D3DUSAGE_DEPTHSTENCIL, samples, false);
+    mAutoDepth->mImplicit = true;
+    mDepthStencil = mAutoDepth;
+  }
+  mViewport = {0, 0, inParameters.BackBufferWidth, inParameters.BackBufferHeight, 0.0f, 1.0f};
+  mScissor = {0, 0, (int32_t)inParameters.BackBufferWidth, (int32_t)inParameters.BackBufferHeight};
+  mTargetsDirty = true;
+}
+
+void D3DGLDeviceImpl::ReleaseImplicitSurfaces()
+{
+  for (D3DGLSurface* surface : {mBackBuffer, mAutoDepth})
+  {
+    if (!surface)
+      continue;
+    Unbind(surface);
+    if (surface->mRenderbuffer)
+      DeleteName(EGN_Renderbuffer, surface->mRenderbuffer);
+    delete surface;
+  }
+  mBackBuffer = nullptr;
+  mAutoDepth = nullptr;
+}
+
+void D3DGLDeviceImpl::ResetStates()
+{
+  mRenderStates = {
+      {D3DRS_ZENABLE, mParameters.EnableAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE},
+      {D3DRS_FILLMODE, D3DFILL_SOLID},
+      {D3DRS_ZWRITEENABLE, 1},
+      {D3DRS_ALPHATESTENABLE, 0},
+      {D3DRS_SRCBLEND, D3DBLEND_ONE},
+      {D3DRS_DESTBLEND, D3DBLEND_ZERO},
+      {D3DRS_CULLMODE, D3DCULL_CCW},
+      {D3DRS_ZFUNC, D3DCMP_LESSEQUAL},
+      {D3DRS_ALPHAREF, 0},
+      {D3DRS_ALPHAFUNC, D3DCMP_ALWAYS},
+      {D3DRS_ALPHABLENDENABLE, 0},
+      {D3DRS_STENCILENABLE, 0},
+      {D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP},
+      {D3DRS_STENCILZFAIL, D3DSTENCILOP_KEEP},
+      {D3DRS_STENCILPASS, D3DSTENCILOP_KEEP},
+      {D3DRS_STENCILFUNC, D3DCMP_ALWAYS},
+      {D3DRS_STENCILREF, 0},
+      {D3DRS_STENCILMASK, 0xFFFFFFFFu},
+      {D3DRS_COLORWRITEENABLE, 0xF},
+      {D3DRS_SCISSORTESTENABLE, 0},
+      {D3DRS_SLOPESCALEDEPTHBIAS, 0},
+      {D3DRS_DEPTHBIAS, 0},
+  };
+  for (uint32_t slot = 0; slot < kSamplerSlots; ++slot)
+  {
+    auto& stage = mSamplerStates[slot];
+    std::fill(std::begin(stage), std::end(stage), 0);
+    stage[D3DSAMP_ADDRESSU] = stage[D3DSAMP_ADDRESSV] = stage[D3DSAMP_ADDRESSW] = D3DTADDRESS_WRAP;
+    stage[D3DSAMP_MAGFILTER] = stage[D3DSAMP_MINFILTER] = D3DTEXF_POINT;
+    stage[D3DSAMP_MAXANISOTROPY] = 1;
+    mSamplerDirty[slot] = true;
+  }
+  std::fill(std::begin(mTextures), std::end(mTextures), nullptr);
+  std::fill(std::begin(mStreams), std::end(mStreams), nullptr);
+  std::fill(std::begin(mStreamOffsets), std::end(mStreamOffsets), 0);
+  std::fill(std::begin(mStreamStrides), std::end(mStreamStrides), 0);
+  std::fill(std::begin(mStreamFrequencies), std::end(mStreamFrequencies), 1);
+  std::fill(std::begin(mRenderTargets), std::end(mRenderTargets), nullptr);
+  mDepthStencil = nullptr;
+  mIndices = nullptr;
+  mDeclaration = nullptr;
+  mVertexShader = nullptr;
+  mPixelShader = nullptr;
+  std::fill(std::begin(mVertexConstants), std::end(mVertexConstants), 0.0f);
+  std::fill(std::begin(mPixelConstants), std::end(mPixelConstants), 0.0f);
+  ++mVertexConstantsVersion;
+  ++mPixelConstantsVersion;
+  mTargetsDirty = mStatesDirty = true;
+}
+
+void D3DGLDeviceImpl::UploadBuffer(D3DGLBufferBase* inBuffer)
+{
+  GLenum target = GL_COPY_WRITE_BUFFER;
+  if (!inBuffer->mName)
+  {
+    glGenBuffers(1, &inBuffer->mName);
+    glBindBuffer(target, inBuffer->mName);
+    glBufferData(target, (GLsizeiptr)inBuffer->mBytes.size(), inBuffer->mBytes.data(),
+                 (inBuffer->mUsage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+    inBuffer->mDirtyBegin = inBuffer->mDirtyEnd = 0;
+    inBuffer->mOrphan = false;
+    return;
+  }
+  if (inBuffer->mDirtyBegin == inBuffer->mDirtyEnd)
+    return;
+  glBindBuffer(target, inBuffer->mName);
+  if (inBuffer->mOrphan)
+  {
+    glBufferData(target, (GLsizeiptr)inBuffer->mBytes.size(), inBuffer->mBytes.data(),
+                 (inBuffer->mUsage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+    inBuffer->mOrphan = false;
+  }
+  else
+    glBufferSubData(target, (GLintptr)inBuffer->mDirtyBegin,
+                    (GLsizeiptr)(inBuffer->mDirtyEnd - inBuffer->mDirtyBegin),
+                    inBuffer->mBytes.data() + inBuffer->mDirtyBegin);
+  inBuffer->mDirtyBegin = inBuffer->mDirtyEnd = 0;
+}
+
+void D3DGLDeviceImpl::UploadBufferIfOnThread(D3DGLBufferBase* inBuffer)
+{
+  if (inBuffer->mName && BeginGL())
+    UploadBuffer(inBuffer);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Device calls
+
+#define DEVICE_LOCK() std::lock_guard<std::recursive_mutex> guard(*mLock)
+
+HRESULT D3DGLDeviceImpl::TestCooperativeLevel()
+{
+  return D3D_OK;  // never lost
+}
+
+HRESULT D3DGLDeviceImpl::GetDeviceCaps(D3DCAPS9* outCaps)
+{
+  DEVICE_LOCK();
+  if (!outCaps)
+    return D3DERR_INVALIDCALL;
+  *outCaps = {(DWORD)std::max(1.0f, mMaxAnisotropy), kRenderTargets};
+  return D3D_OK;
+}
+
+HRESULT D3DGLDeviceImpl::Reset(D3DPRESENT_PARAMETERS* ioParameters)
+{
+  DEVICE_LOCK();
+  if (!ioParameters || ioParameters->BackBufferWidth == 0 || ioParameters->BackBufferHeight == 0 ||
+      ioParameters->BackBufferWidth > kMaxDimension || ioParameters->BackBufferHeight > kMaxDimension)
+    return D3DERR_INVALIDCALL;
+  // Every default-pool resource must be gone first, the caller's hold on the back buffer and
+  // the depth surface included.
+  for (const auto& [resource, kindAndPool] : mLive)
+    if (kindAndPool.second == D3DPOOL_DEFAULT && kindAndPool.first <= EGK_IndexBuffer)
+      return D3DERR_INVALIDCALL;
+  if ((mBackBuffer && mBackBuffer->mRefs > 1) || (mAutoDepth && mAutoDepth->mRefs > 1))
+    return D3DERR_INVALIDCALL;
+  ReleaseImplicitSurfaces();
+  mParameters = *ioParameters;
+  ResetStates();
+  CreateImplicitSurfaces(*ioParameters);
+  mInScene = false;
+  return D3D_OK;
+}
+
+HRESULT D3DGLDeviceImpl::Present(const RECT* inSourceRect, const RECT* inDestRect, HWND inDestWindow,
+                                 const void* inDirtyRegion)
+{
+  (void)inDirtyRegion;
+  DEVICE_LOCK();
+  if (mInScene)
+    return D3DERR_INVALIDCALL;
+  ++mPresentCount;
+  // The device's window, or the caller's override when it is a window of ours too; a device
+  // without a window (headless) has nothing to show.
+  CompatGLWindow* window = mContext->GetWindow();
+  CompatGLWindow* target = window;
+  if (CompatGLWindow* other = inDestWindow ? CompatGLWindowFromHandle(inDestWindow) : nullptr)
+    target = other;
+  if (!window || !BeginGL())
+    return D3D_OK;
+  if (target != window && !CompatGLWindowBindContext(target, window))
+    return D3DERR_INVALIDCALL;
+  RECT from =
+      inSourceRect ? *inSourceRect : RECT{0, 0, (int32_t)mBackBuffer->mWidth, (int32_t)mBackBuffer->mHeight};
+  int width = 0, height = 0;
+  CompatGLWindowGetDrawableSize(target, &width, &height);
+  RECT to = inDestRect ? *inDestRect : RECT{0, 0, width, height};
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, mReadFramebuffer);
+  glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+  AttachSurface(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, mBackBuffer);
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glDrawBuffer(GL_BACK);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  // The window's rows go bottom-up: the one flip of the whole path.
+  glBlitFramebuffer(from.left, from.top, from.right, from.bottom, to.left, height - to.top, to.right,
+                    height - to.bottom, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  if (mCaptureWindow)
+  {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    mWindowCapture.assign((size_t)width * height * 4, 0);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, mWindowCapture.data());
+    // Top row first, like every other read-back.
+    std::vector<uint8_t> row((size_t)width * 4);
+    for (int y = 0; y < height / 2; ++y)
+    {
+      uint8_t* a = mWindowCapture.data() + (size_t)y * width * 4;
+      uint8_t* b = mWindowCapture.data() + (size_t)(height - 1 - y) * width * 4;
+      std::memcpy(row.data(), a, row.size());
+      std::memcpy(a, b, row.size());
+      std::memcpy(b, row.data(), row.size());
+    }
+    mCaptureWidth = width;
+    mCaptureHeight = height;
+  }
+  CompatGLWindowSwap(target);
+  if (target != window)
+    CompatGLWindowBindContext(window, window);
+  mTargetsDirty = mStatesDirty = true;
+  return D3D_OK;
+}
+
+HRESULT D3DGLDeviceImpl::GetBackBuffer(UINT inSwapChain, UINT inIndex, D3DBACKBUFFER_TYPE inType,
+                                       IDirect3DSurface9** outSurface)
+{
+  DEVICE_LOCK();
+  if (outSurface)
+    *outSurface = nullptr;
+  if (!outSurface || inSwapChain != 0 || inIndex != 0 || inType != D3DBACKBUFFER_TYPE_MONO)
+    return D3DERR_INVALIDCALL;
+  mBackBuffer->AddRef();
+  *outSurface = mBackBuffer;
+  return D3D_OK;
+}
+
+HRESULT D3DGLDeviceImpl::BeginScene()
+{
+  DEVICE_LOCK();
+  if (mInScene)
+    return D3DERR_INVALIDCALL;
+  mInScene = true;
+  return D3D_OK;
+}
+
+HRESULT D3DGLDeviceImpl::EndScene()
+{
+  DEVICE_LOCK();
+  if (!mInScene)
+    return D3DERR_INVALIDCALL;
+  mInScene = false;
+  return D3D_OK;
+}
+
+HRESULT D3DGLDeviceImpl::CheckTextureArgs(UINT inWidth, UINT inHeight, UINT& ioLevels, DWORD inUsage,
+                                          D3DFORMAT inFormat, D3DPOOL inPool)
+{
+  uint64_t rowBytes;
+  uint32_t rows;
+  if (inWidth == 0 || inHeight == 0 || inWidth > kMaxDimension || inHeight > kMaxDimension ||
+      !D3DGetLevelLayout(inFormat, inWidth, inHeight, &rowBytes, &rows) || inPool > D3DPOOL_SYSTEMMEM)
+    return D3DERR_INVALIDCALL;
+  bool target = inUsage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL);
+  if (target && inPool != D3DPOOL_DEFAULT)
+    return D3DERR_INVALIDCALL;
+  if ((inUsage & D3DUSAGE_RENDERTARGET) && (D3DIsBlockFormat(inFormat) || D3DIsDepthFormat(inFormat)))
+    return D3DERR_INVALIDCALL;
+  if (D3DIsDepthFormat(inFormat) != ((inUsage & D3DUSAGE_DEPTHSTENCIL) != 0))
+    return D3DERR_INVALIDCALL;
+  uint32_t full = D3DGetFullMipCount(inWidth, inHeight);
+  if (inUsage & D3DUSAGE_AUTOGENMIPMAP)
+  {
+    if (ioLevels > 1 || inPool == D3DPOOL_SYSTEMMEM)
+      return D3DERR_INVALIDCALL;
+    ioLevels = 1;
+    return D3D_OK;
+  }
+  if (ioLevels == 0)
+    ioLevels = full;
+  return ioLevels <= full ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+template <class Texture>
+HRESULT D3DGLDeviceImpl::MakeTexture(UINT inWidth, UINT inHeight, UINT inFaces, UINT inLevels, DWORD inUsage,
+                                     D3DFORMAT inFormat, D3DPOOL inPool, Texture** outTexture)
+{
+  Texture* texture = new Texture();
+  texture->mLevelCount = inLevels;
+  texture->mFaces = inFaces;
+  texture->mTarget = inFaces == 6 ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+  texture->mFormat = inFormat;
+  texture->mUsage = inUsage;
+  texture->mAutoGen = (inUsage & D3DUSAGE_AUTOGENMIPMAP) != 0;
+  Register(texture, inFaces == 6 ? EGK_CubeTexture : EGK_Texture, inPool);
+  for (UINT face = 0; face < inFaces; ++face)
+    for (UINT level = 0; level < inLevels; ++level)
+    {
+      D3DGLSurface* surface = new D3DGLSurface();
+      surface->mDevice = this;
+      surface->mPool = inPool;
+      surface->mContainer = texture;
+      surface->mTexture = texture;
+      surface->mFace = face;
+      surface->mLevel = level;
+      surface->mWidth = std::max(1u, inWidth >> level);
+      surface->mHeight = std::max(1u, inHeight >> level);
+      surface->mFormat = inFormat;
+      surface->mUsage = inUsage;
+      texture->mLevels.push_back(surface);
+      if (!surface->Allocate())
+      {
+        texture->Release();
+        return E_OUTOFMEMORY;
+      }
+    }
+  *outTexture = texture;
+  return D3D_OK;
+}
+
+HRESULT D3DGLDeviceImpl::CreateTexture(UINT inWidth, UINT inHeight, UINT inLevels, DWORD inUsage,
+                                       D3DFORMAT inFormat, D3DPOOL inPool, IDirect3DTexture9** outTexture,
+                                       HANDLE* inShared)
+{
+  DEVICE_LOCK();
+  if (outTexture)
+    *outTexture = nullptr;
+  UINT levels = inLevels;
+  if (!outTexture || inShared ||
+      CheckTextureArgs(inWidth, inHeight, levels, inUsage, inFormat, inPool) != D3D_OK)
+    return D3DERR_INVALIDCALL;
+  D3DGLTexture* texture = nullptr;
+  HRESULT result = MakeTexture(inWidth, inHeight, 1, levels, inUsage, inFormat, inPool, &texture);
+  *outTexture = texture;
+  return result;
+}
+
+HRESULT D3DGLDeviceImpl::CreateCubeTexture(UINT inEdgeLength, UINT inLevels, DWORD inUsage,
+                                           D3DFORMAT inFormat, D3DPOOL inPool,
+                                           IDirect3DCubeTexture9** outTexture, HANDLE* inShared)
+{
+  DEVICE_LOCK();
+  if (outTexture)
+    *outTexture = nullptr;
+  UINT levels = inLevels;
+  if (!outTexture || inShared || (inUsage & D3DUSAGE_DEPTHSTENCIL) ||
+      CheckTextureArgs(inEdgeLength, inEdgeLength, levels, inUsage, inFormat, inPool) != D3D_OK)
+    return D3DERR_INVALIDCALL;
+  D3DGLCubeTexture* texture = nullptr;
+  HRESULT result = MakeTexture(inEdgeLength, inEdgeLength, 6, levels, inUsage, inFormat, inPool, &texture);
+  *outTexture = texture;
+  return result;
+}
+
+HRESULT D3DGLDeviceImpl::CreateVertexBuffer(UINT inLength, DWORD inUsage, DWORD inFVF, D3DPOOL inPool,
+                                            IDirect3DVertexBuffer9** outBuffer, HANDLE* inShared)
+{
+  (void)inFVF;
+  DEVICE_LOCK();
+  if (outBuffer)
+    *outBuffer = nullptr;
+  if (!outBuffer || inShared || inLength == 0 || inLength > kMaxBufferBytes || inPool > D3DPOOL_SYSTEMMEM ||
+      (inUsage & ~(D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY)))
+    return D3DERR_INVALIDCALL;
+  D3DGLVertexBuffer* buffer = new D3DGLVertexBuffer();
+  buffer->mBytes.assign(inLength, 0);
+  buffer->mUsage = inUsage;
+  Register(buffer, EGK_VertexBuffer, inPool);
+  *outBuffer = buffer;
+  return D3D_OK;
+}
+
+HRESULT D3DGLDeviceImpl::CreateIndexBuffer(UINT inLength, DWORD inUsage, D3DFORMAT inFormat, D3DPOOL inPool,
+                                           IDirect3DIndexBuffer9** outBuffer, HANDLE* inShared)
+{
+  DEVICE_LOCK();
+  if (outBuffer)
+    *outBuffer = nullptr;
+  if (!outBuffer || inShared || inLength == 0 || inLength > kMaxBufferBytes || inPool > D3DPOOL_SYSTEMMEM ||
+      (inFormat != D3DFMT_INDEX16 && inFormat != D3DFMT_INDEX32) ||
+      (inUsage & ~(D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY)))
+    return D3DERR_INVALIDCALL;
+  D3DGLIndexBuffer* buffer = new D3DGLIndexBuffer();
+  buffer->mBytes.assign(inLength, 0);
+  buffer->mUsage = inUsage;
+  buffer->mFormat = inFormat;
+  Register(buffer, EGK_IndexBuffer, inPool);
+  *outBuffer = buffer;
+  return D3D_OK;
+}
+
+namespace
+{
+bool ValidSurfaceArgs(UINT inWidth, UINT inHeight, D3DMULTISAMPLE_TYPE inMultiSample)
+{
+  return inWidth > 0 && inHeight > 0 && inWidth <= kMaxDimension && inHeight <= kMaxDimension &&
+         (inMultiSample == D3DMULTISAMPLE_NONE || (inMultiSample >= 2 && inMultiSample <= 16));
+}
+}  // namespace
+
+HRESULT D3DGLDeviceImpl::CreateRenderTarget(UINT inWidth, UINT inHeight, D3DFORMAT inFormat,
+                                            D3DMULTISAMPLE_TYPE inMultiSample, DWORD inQuality,
+                                            BOOL inLockable, IDirect3DSurface9** outSurface, HANDLE* inShared)
+{
+  DEVICE_LOCK();
+  if (outSurface)
+    *outSurface = nullptr;
+  if (!outSurface || inShared || !ValidSurfaceArgs(inWidth, inHeight, inMultiSample) || inQuality != 0 ||
+      D3DBytesPerPixel(inFormat) == 0 || D3DIsDepthFormat(inFormat) || (inLockable && inMultiSample))
+    return D3DERR_INVALIDCALL;
+  // More samples than the rasterizer has (the caps say so too).
+  if (inMultiSample > D3DMULTISAMPLE_4_SAMPLES)
+    return D3DERR_NOTAVAILABLE;
+  D3DGLSurface* surface =
+      MakeSurface(inWidth, inHeight, inFormat, D3DUSAGE_RENDERTARGET, inMultiSample, inLockable != 0);
+  if (!surface)
+    return E_OUTOFMEMORY;
+  Register(surface, EGK_Surface, D3DPOOL_DEFAULT);
+  *outSurface = surface;
+  return D3D_OK;
+}
+
+HRESULT D3DGLDeviceImpl::CreateDepthStencilSurface(UINT inWidth, UINT inHeight, D3DFORMAT inFormat,
+                                                   D3DMULTISAMPLE_TYPE inMultiSample, DWORD inQuality,
+                                                   BOOL inDiscard, IDirect3DSurface9** outSurface,
+                                                   HANDLE* inShared)
+{
+  (void)inDiscard;
+  DEVICE_LOCK();
+  if (outSurface)
+    *outSurface = nullptr;
+  if (!outSurface || inShared || !ValidSurfaceArgs(inWidth, inHeight, inMultiSample) || inQuality != 0 ||
+      !D3DIsDepthFormat(inFormat))
+    return D3DERR_INVALIDCALL;
+  if (inMultiSample > D3DMULTISAMPLE_4_SAMPLES)
+    return D3DERR_NOTAVAILABLE;
+  D3DGLSurface* surface =
+      MakeSurface(inWidth, inHeight, inFormat, D3DUSAGE_DEPTHSTENCIL, inMultiSample, false);
+  if (!surface)
+    return E_OUTOFMEMORY;
+  Register(surface, EGK_Surface, D3DPOOL_DEFAULT);
+  *outSurface = surface;
+  return D3D_OK;
+}
+
+HRESULT D3DGLDeviceImpl::StretchRect(IDirect3DSurface9* inSource, const RECT* inSourceRect,
+                                     IDirect3DSurface9* inDest, const RECT* inDestRect,
+                                     D3DTEXTUREFILTERTYPE inFilter)
+{
+  DEVICE_LOCK();
+  D3DGLSurface* source = AsSurface(inSource);
+  D3DGLSurface* dest = AsSurface(inDest);
+  if (!source || !dest || source == dest || source->GetPool() != D3DPOOL_DEFAULT ||
+      dest->GetPool() != D3DPOOL_DEFAULT || source->mFormat != dest->mFormat || source->mLocked ||
+      dest->mLocked || inFilter > D3DTEXF_LINEAR)
+    return D3DERR_INVALIDCALL;
+  bool depth = D3DIsDepthFormat(source->mFormat);
+  if (depth &&
+      (inSourceRect || inDestRect || source->mWidth != dest->mWidth || source->mHeight != dest->mHeight))
+    return D3DERR_INVALIDCALL;
+  RECT from = inSourceRect ? *inSourceRect : RECT{0, 0, (int32_t)source->mWidth, (int32_t)source->mHeight};
+  RECT to = inDestRect ? *inDestRect : RECT{0, 0, (int32_t)dest->mWidth, (int32_t)dest->mHeight};
+  auto inside = [](const RECT& inRect, const D3DGLSurface* inSurface)
+  {
+    return inRect.left >= 0 && inRect.top >= 0 && inRect.left < inRect.right && inRect.top < inRect.bottom &&
+           inRect.right <= (int32_t)inSurface->mWidth && inRect.bottom <= (int32_t)inSurface->mHeight;
+  };
+  if (!inside(from, source) || !inside(to, dest))
+    return D3DERR_INVALIDCALL;
+  // Only a copy of the same size can resolve samples, and only into a surface without them.
+  bool resolving = source->mMultiSample != D3DMULTISAMPLE_NONE || dest->mMultiSample != D3DMULTISAMPLE_NONE;
+  if (resolving &&
+      (dest->mMultiSample != D3DMULTISAMPLE_NONE || from.right - from.left != to.right - to.left ||
+       from.bottom - from.top != to.bottom - to.top))
+    return D3DERR_INVALIDCALL;
+  if (!source->IsGPUOwned() || !dest->IsGPUOwned())
+    return D3DERR_INVALIDCALL;
+  if (!BeginGL())
+    return D3DERR_INVALIDCALL;
+  GLenum attachment = depth ? DepthAttachment(source) : GL_COLOR_ATTACHMENT0;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, mReadFramebuffer);
+  glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+  glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+  AttachSurface(GL_READ_FRAMEBUFFER, attachment, source);
+  glReadBuffer(depth ? GL_NONE : GL_COLOR_ATTACHMENT0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mBlitFramebuffer);
+  glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+  glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+  AttachSurface(GL_DRAW_FRAMEBUFFER, attachment, dest);
+  glDrawBuffer(depth ? GL_NONE : GL_COLOR_ATTACHMENT0);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glStencilMask(0xFF);
+  GLbitfield mask =
+      depth ? (GL_DEPTH_BUFFER_BIT | (source->mFormat == D3DFMT_D24S8 ? GL_STENCIL_BUFFER_BIT : 0))
+            : GL_COLOR_BUFFER_BIT;
+  GLenum filter = (!depth && inFilter == D3DTEXF_LINEAR && !resolving) ? GL_LINEAR : GL_NEAREST;
+  glBlitFramebuffer(from.left, from.top, from.right, from.bottom, to.left, to.top, to.right, to.bottom, mask,
+                    filter);
+  if (dest->mTexture && dest->mTexture->mAutoGen)
+    dest->mTexture->mMipsStale = true;
+  mTargetsDirty = mStatesDirty = true;
+  return D3D_OK;
+}
+
+HRESULT D3DGLDeviceImpl::GetRenderTargetData(IDirect3DSurface9* inRenderTarget, IDirect3DSurface9* inDest)
+{
+  DEVICE_LOCK();
+  D3DGLSurface* source = AsSurface(inRenderTarget);
+  D3DGLSurface* dest = AsSurface(inDest);
+  if (!source || !dest || !(source->mUsage & D3DUSAGE_RENDERTARGET) ||
+      source->mMultiSample != D3DMULTISAMPLE_NONE || dest->GetPool() != D3DPOOL_SYSTEMMEM ||
+      source->mWidth != dest->mWidth || source->mHeight != dest->mHeight ||
+      source->mFormat != dest->mFormat || dest->mLocked)
+    return D3DERR_INVALIDCALL;
+  if (!ReadSurface(source, dest->mBytes.data(), dest->mPitch))
+    return D3DERR_INVALIDCALL;
+  mTargetsDirty = true;
+  return D3D_OK;
+}
+
+HRESULT D3DGLDeviceImpl::SetRenderTarget(DWORD inIndex, IDirect3DSurface9* inSurface)
+{
+  DEVICE_LOCK();
+  D3DGLSurface* surface = AsSurface(inSurface);
+  if (inIndex >= kRenderTargets || (inIndex == 0 && !surface) ||
+      (surface && !(surface->mUsage & D3DUSAGE_RENDERTARGET)))
+    return D3DERR_INVALIDCALL;
+  mRenderTargets[inIndex] = surface;
+  mTargetsDirty = true;
+  // Binding target 0 makes the viewport (and scissor) cover it, as on the real device.
+  if (inIndex == 0)
+  {
+    mViewport = {0, 0, surface->mWidth, surface->mHeight, 0.0f, 1.0f};
+    mScissor = {0, 0, (int32_t)surface->mWidth, (int32_t)surface->mHeight};
+    mStatesDirty = true;
+  }
+  return D3D_OK;
+}
+
+HRESULT D3DGLDeviceImpl::GetRenderTarget(DWORD inIndex, IDirect3DSurface9** outSurface)
+{
+  DEVICE_LOCK();
+  if (outSurface)
+    *outSurface = nullptr;
+  if (!outSurface || inIndex >= kRenderTargets)
+    return D3DERR_INVALIDCALL;
+  if (!mRenderTargets[inIndex])
+    return D3DERR_NOTFOUND;
+  mRenderTargets[inIndex]->AddRef();
+  *outSurface = mRenderTargets[inIndex];
+  return D3D_OK;
+}
+
+HRESULT D3DGLDeviceImpl::SetDepthStencilSurface(IDirect3DSurface9* inSurface)
+{
+  DEVICE_LOCK();
+  D3DGLSurface* surface = AsSurface(inSurface);
+  if (surface && !(surface->mUsage & D3DUSAGE_DEPTHSTENCIL))
+    return D3DERR_INVALIDCALL;
+  mDepthStencil = surface;
+  mTargetsDirty = mStatesDirty = true;
+  return D3D_OK;
+}
+
+HRESULT D3DGLDeviceImpl::GetDepthStencilSurface(IDirect3DSurface9** outSurface)
+{
+  DEVICE_LOCK();
+  if (outSurface)
+    *outSurface = nullptr;
+  if (!outSurface)
+    return D3DERR_INVALIDCALL;
+  if (!mDepthStencil)
+    return D3DERR_NOTFOUND;
+  mDepthStencil->AddRef();
+  *outSurface = mDepthStencil;
+  return D3D_OK;
+}
+
+void D3DGLDeviceImpl::BindTargets()
+{
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mDrawFramebuffer);
+  if (mTargetsDirty)
+  {
+    GLenum buffers[kRenderTargets];
+    GLsizei count = 0;
+    for (uint32_t i = 0; i < kRenderTargets; ++i)
+    {
+      AttachSurface(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, mRenderTargets[i]);
+      buffers[i] = mRenderTargets[i] ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
+      if (mRenderTargets[i])
+        count = (GLsizei)i + 1;
+    }
+    glDrawBuffers(std::max<GLsizei>(count, 1), buffers);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    if (mDepthStencil)
+      AttachSurface(GL_DRAW_FRAMEBUFFER, DepthAttachment(mDepthStencil), mDepthStencil);
+    mTargetsDirty = false;
+  }
+  // What is drawn into an automatic chain makes its smaller levels old.
+  for (D3DGLSurface* target : mRenderTargets)
+    if (target && target->mTexture && target->mTexture->mAutoGen)
+      target->mTexture->mMipsStale = true;
+}
+
+HRESULT D3DGLDeviceImpl::Clear(DWORD inRectCount, const RECT* inRects, DWORD inFlags, DWORD inColor,
+                               float inZ, DWORD inStencil)
+{
+  DEVICE_LOCK();
+  if ((inFlags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) || (inRectCount && !inRects))
+    return D3DERR_INVALIDCALL;
+  if ((inFlags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !mDepthStencil)
+    return D3DERR_INVALIDCALL;
+  if ((inFlags & D3DCLEAR_STENCIL) && mDepthStencil->mFormat != D3DFMT_D24S8)
+    return D3DERR_INVALIDCALL;
+  if (!BeginGL())
+    return D3DERR_INVALIDCALL;
+  RECT area = {(int32_t)mViewport.X, (int32_t)mViewport.Y, (int32_t)(mViewport.X + mViewport.Width),
+               (int32_t)(mViewport.Y + mViewport.Height)};
+  if (mRenderStates[D3DRS_SCISSORTESTENABLE] && !IntersectRect(area, mScissor))
+    return D3D_OK;
+  std::vector<RECT> rects;
+  if (inRectCount == 0)
+    rects.push_back(area);
+  else
+    for (DWORD i = 0; i < inRectCount; ++i)
+    {
+      RECT rect = inRects[i];
+      if (IntersectRect(rect, area))
+        rects.push_back(rect);
+    }
+  BindTargets();
+  // The clear ignores the write masks: open them, and the draws' states come back afterwards.
+  GLbitfield mask = 0;
+  if (inFlags & D3DCLEAR_TARGET)
+  {
+    mask |= GL_COLOR_BUFFER_BIT;
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(((inColor >> 16) & 0xFF) / 255.0f, ((inColor >> 8) & 0xFF) / 255.0f,
+                 (inColor & 0xFF) / 255.0f, ((inColor >> 24) & 0xFF) / 255.0f);
+  }
+  if (inFlags & D3DCLEAR_ZBUFFER)
+  {
+    mask |= GL_DEPTH_BUFFER_BIT;
+    glDepthMask(GL_TRUE);
+    glClearDepth(std::clamp(inZ, 0.0f, 1.0f));
+  }
+  if (inFlags & D3DCLEAR_STENCIL)
+  {
+    mask |= GL_STENCIL_BUFFER_BIT;
+    glStencilMask(0xFF);
+    glClearStencil((GLint)(inStencil & 0xFF));
+  }
+  glEnable(GL_SCISSOR_TEST);
+  for (const RECT& rect : rects)
+  {
+    glScissor(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    glClear(mask);
+  }
+  mStatesDirty = true;
+  return D3D_OK;
+}
+
+HRESULT D3DGLDeviceImpl::SetViewport(const D3DVIEWPORT9* inViewport)
+{
+  DEVICE_LOCK();
+  D3DGLSurface* target = mRenderTargets[0];
+  if (!inViewport || !target || (uint64_t)inViewport->X + inViewport->Width > target->mWidth ||
+      (uint64_t)inViewport->Y + inViewport->Height > target->mHeight || !(inViewport->MinZ >= 0.0f) ||
+      !(inViewport->MaxZ <= 1.0f) || inViewport->MinZ > inViewport->MaxZ)
+    return D3DERR_INVALIDCALL;
+  mViewport = *inViewport;
+  mStatesDirty = true;
+  return D3D_OK;
+}
+
+HRESULT D3DGLDeviceImpl::GetViewport(D3DVIEWPORT9* outViewport)
+{
+  DEVICE_LOCK();
+  if (!outViewport)
+    return D3DERR_INVALIDCALL;
+  *outViewport = mViewport;
+  return D3D_OK;
+}
+
+HRESULT D3DGLDeviceImpl::SetScissorRect(const RECT* inRect)
+{
+  DEVICE_LOCK();
+  if (!inRect || inRect->left > inRect->right || inRect->top > inRect->bottom)
+    return D3DERR_INVALIDCALL;
+  mScissor = *inRect;
+  mStatesDirty = true;
+  return D3D_OK;
+}
+
+HRESULT D3DGLDeviceImpl::SetRenderState(D3DRENDERSTATETYPE inState, DWORD inValue)
+{
+  DEVICE_LOCK();
+  if (inState == 0 || inState > 255)
+    return D3DERR_INVALIDCALL;
+  mRenderStates[inState] = inValue;
+  mStatesDirty = true;
+  return D3D_OK;
+}
+
+HRESULT D3DGLDeviceImpl::GetRenderState(D3DRENDERSTATETYPE inState, DWORD* outValue)
+{
+  DEVICE_LOCK();
+  if (!outValue || inState == 0 || inState > 255)
+    return D3DERR_INVALIDCALL;
+  auto found = mRenderStates.find(inState);
+  *outValue = found == mRenderStates.end() ? 0 : found->second;
+  return D3D_OK;
+}
+
+HRESULT D3DGLDeviceImpl::SetTexture(DWORD inStage, IDirect3DBaseTexture9* inTexture)
+{
+  DEVICE_LOCK();
+  if (!IsSamplerStage(inStage))
+    return D3DERR_INVALIDCALL;
+  mTextures[SamplerSlot(inStage)] = BaseOf(inTexture);
+  return D3D_OK;
+}
+
+HRESULT D3DGLDeviceImpl::SetSamplerState(DWORD inStage, D3DSAMPLERSTATETYPE inType, DWORD inValue)
+{
+  DEVICE_LOCK();
+  if (!IsSamplerStage(inStage) || inType < D3DSAMP_ADDRESSU || inType > D3DSAMP_MAXANISOTROPY)
+    return D3DERR_INVALIDCALL;
+  uint32_t slot = SamplerSlot(inStage);
+  if (mSamplerStates[slot][inType] != inValue)
+  {
+    mSamplerStates[slot][inType] = inValue;
+    mSamplerDirty[slot] = true;
+  }
+  return D3D_OK;
+}
+
+HRESULT D3DGLDeviceImpl::CreateVertexDeclaration(const D3DVERTEXELEMENT9* inElements,
+                                                 IDirect3DVertexDeclaration9** outDeclaration)
+{
+  DEVICE_LOCK();
+  if (outDeclaration)
+    *outDeclaration = nullptr;
+  size_t count = 0;
+  if (inElements)
+    while (count <= kMaxDeclarationElements && inElements[count].Stream != 0xFF)
+      ++count;
+  if (!outDeclaration || !inElements || count > kMaxDeclarationElements)
+    return D3DERR_INVALIDCALL;
+  for (size_t i = 0; i < count; ++i)
+  {
+    const D3DVERTEXELEMENT9& element = inElements[i];
+    GLint size;
+    GLenum type;
+    GLboolean normalized;
+    uint32_t bytes;
+    if (element.Stream >= kStreams || element.Type >= D3DDECLTYPE_UNUSED ||
+        element.Method != D3DDECLMETHOD_DEFAULT || element.Usage > D3DDECLUSAGE_SAMPLE ||
+        element.UsageIndex > 15 || (element.Offset & 3))
+      return D3DERR_INVALIDCALL;
+    // The packed 10-bit types have no GL vertex format (no layout of the engine uses them).
+    if (!D3DGLGetVertexFormat(element.Type, &size, &type, &normalized, &bytes))
+      return D3DERR_INVALIDCALL;
+    for (size_t j = 0; j < i; ++j)
+      if (inElements[j].Usage == element.Usage && inElements[j].UsageIndex == element.UsageIndex)
+        return D3DERR_INVALIDCALL;
+  }
+  D3DGLVertexDeclaration* declaration = new D3DGLVertexDeclaration();
+  declaration->mElements.assign(inElements, inElements + count);
+  Register(declaration, EGK_Declaration, D3DPOOL_MANAGED);
+  *outDeclaration = declaration;
+  return D3D_OK;
+}
+
+HRESULT D3DGLDeviceImpl::SetVertexDeclaration(IDirect3DVertexDeclaration9* inDeclaration)
+{
+  DEVICE_LOCK();
+  mDeclaration = static_cast<D3DGLVertexDeclaration*>(inDeclaration);
+  return D3D_OK;
+}
+
+HRESULT D3DGLDeviceImpl::CreateVertexShader(const void* inByteCode, UINT inSize,
+                                            IDirect3DVertexShader9** outShader)
+{
+  DEVICE_LOCK();
+  if (outShader)
+    *outShader = nullptr;
+  D3DShaderByteCode code;
+  if (!outShader || !D3DReadShaderByteCode(inByteCode, inSize, code) || code.mStage != ED3DSS_Vertex)
+    return D3DERR_INVALIDCALL;
+  D3DGLVertexShader* shader = new D3DGLVertexShader();
+  shader->mCode = std::move(code);
+  Register(shader, EGK_Shader, D3DPOOL_MANAGED);
+  // On the device's thread the driver sees it now (its compile runs while the engine loads).
+  if (BeginGL())
+    EnsureShader(shader, GL_VERTEX_SHADER);
+  *outShader = shader;
+  return D3D_OK;
+}
+
+HRESULT D3DGLDeviceImpl::CreatePixelShader(const void* inByteCode, UINT inSize,
+                                           IDirect3DPixelShader9** outShader)
+{
+  DEVICE_LOCK();
+  if (outShader)
+    *outShader = nullptr;
+  D3DShaderByteCode code;
+  if (!outShader || !D3DReadShaderByteCode(inByteCode, inSize, code) || code.mStage != ED3DSS_Pixel)
+    return D3DERR_INVALIDCALL;
+  D3DGLPixelShader* shader = new D3DGLPixelShader();
+  shader->mCode = std::move(code);
+  Register(shader, EGK_Shader, D3DPOOL_MANAGED);
+  if (BeginGL())
+    EnsureShader(shader, GL_FRAGMENT_SHADER);
+  *outShader = shader;
+  return D3D_OK;
+}
+
+HRESULT D3DGLDeviceImpl::SetVertexShader(IDirect3DVertexShader9* inShader)
+{
+  DEVICE_LOCK();
+  mVertexShader = static_cast<D3DGLVertexShader*>(inShader);
+  return D3D_OK;
+}
+
+HRESULT D3DGLDeviceImpl::SetPixelShader(IDirect3DPixelShader9* inShader)
+{
+  DEVICE_LOCK();
+  mPixelShader = static_cast<D3DGLPixelShader*>(inShader);
+  return D3D_OK;
+}
+
+HRESULT D3DGLDeviceImpl::SetVertexShaderConstantF(UINT inStartRegister, const float* inData,
+                                                  UINT inVector4fCount)
+{
+  DEVICE_LOCK();
+  if (!inData || (uint64_t)inStartRegister + inVector4fCount > kVertexConstants)
+    return D3DERR_INVALIDCALL;
+  std::memcpy(mVertexConstants + (size_t)inStartRegister * 4, inData, (size_t)inVector4fCount * 16);
+  ++mVertexConstantsVersion;
+  return D3D_OK;
+}
+
+HRESULT D3DGLDeviceImpl::SetPixelShaderConstantF(UINT inStartRegister, const float* inData,
+                                                 UINT inVector4fCount)
+{
+  DEVICE_LOCK();
+  if (!inData || (uint64_t)inStartRegister + inVector4fCount > kPixelConstants)
+    return D3DERR_INVALIDCALL;
+  std::memcpy(mPixelConstants + (size_t)inStartRegister * 4, inData, (size_t)inVector4fCount * 16);
+  ++mPixelConstantsVersion;
+  return D3D_OK;
+}
+
+HRESULT D3DGLDeviceImpl::SetStreamSource(UINT inStream, IDirect3DVertexBuffer9* inBuffer, UINT inOffset,
+                                         UINT inStride)
+{
+  DEVICE_LOCK();
+  D3DGLVertexBuffer* buffer = static_cast<D3DGLVertexBuffer*>(inBuffer);
+  if (inStream >= kStreams || (buffer && inOffset >= buffer->mBytes.size()))
+    return D3DERR_INVALIDCALL;
+  mStreams[inStream] = buffer;
+  mStreamOffsets[inStream] = inOffset;
+  mStreamStrides[inStream] = inStride;
+  return D3D_OK;
+}
+
+HRESULT D3DGLDeviceImpl::SetStreamSourceFreq(UINT inStream, UINT inSetting)
+{
+  DEVICE_LOCK();
+  bool indexed = inSetting & D3DSTREAMSOURCE_INDEXEDDATA,
+       instanced = inSetting & D3DSTREAMSOURCE_INSTANCEDATA;
+  if (inStream >= kStreams || (indexed && instanced) || (inSetting & 0x3FFFFFFF) == 0 ||
+      (inStream == 0 && instanced))
+    return D3DERR_INVALIDCALL;
+  mStreamFrequencies[inStream] = inSetting;
+  return D3D_OK;
+}
+
+HRESULT D3DGLDeviceImpl::SetIndices(IDirect3DIndexBuffer9* inBuffer)
+{
+  DEVICE_LOCK();
+  mIndices = static_cast<D3DGLIndexBuffer*>(inBuffer);
+  return D3D_OK;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Draws
+
+void D3DGLDeviceImpl::ApplyStates()
+{
+  auto state = [this](D3DRENDERSTATETYPE inState) { return mRenderStates[inState]; };
+  glViewport((GLint)mViewport.X, (GLint)mViewport.Y, (GLsizei)mViewport.Width, (GLsizei)mViewport.Height);
+  glDepthRange(mViewport.MinZ, mViewport.MaxZ);
+  if (state(D3DRS_SCISSORTESTENABLE))
+  {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(mScissor.left, mScissor.top, mScissor.right - mScissor.left, mScissor.bottom - mScissor.top);
+  }
+  else
+    glDisable(GL_SCISSOR_TEST);
+  DWORD mask = state(D3DRS_COLORWRITEENABLE);
+  glColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0);
+  // No depth surface bound: no depth test.
+  bool depth = mDepthStencil && state(D3DRS_ZENABLE) != D3DZB_FALSE;
+  if (depth)
+  {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(D3DGLCompare(state(D3DRS_ZFUNC)));
+  }
+  else
+    glDisable(GL_DEPTH_TEST);
+  glDepthMask(depth && state(D3DRS_ZWRITEENABLE) ? GL_TRUE : GL_FALSE);
+  bool stencil = mDepthStencil && mDepthStencil->mFormat == D3DFMT_D24S8 && state(D3DRS_STENCILENABLE);
+  if (stencil)
+  {
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(D3DGLCompare(state(D3DRS_STENCILFUNC)), (GLint)(state(D3DRS_STENCILREF) & 0xFF),
+                  state(D3DRS_STENCILMASK) & 0xFF);
+    glStencilOp(D3DGLStencilOp(state(D3DRS_STENCILFAIL)), D3DGLStencilOp(state(D3DRS_STENCILZFAIL)),
+                D3DGLStencilOp(state(D3DRS_STENCILPASS)));
+    glStencilMask(0xFF);
+  }
+  else
+    glDisable(GL_STENCIL_TEST);
+  if (state(D3DRS_ALPHABLENDENABLE))
+  {
+    glEnable(GL_BLEND);
+    glBlendFunc(D3DGLBlend(state(D3DRS_SRCBLEND)), D3DGLBlend(state(D3DRS_DESTBLEND)));
+  }
+  else
+    glDisable(GL_BLEND);
+  // Clockwise is the front (see the header): culling counter-clockwise culls GL's back faces.
+  switch (state(D3DRS_CULLMODE))
+  {
+    case D3DCULL_CW:
+      glEnable(GL_CULL_FACE);
+      glCullFace(GL_FRONT);
+      break;
+    case D3DCULL_CCW:
+      glEnable(GL_CULL_FACE);
+      glCullFace(GL_BACK);
+      break;
+    default:
+      glDisable(GL_CULL_FACE);
+  }
+  DWORD fill = state(D3DRS_FILLMODE);
+  glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT       ? GL_POINT
+                                   : fill == D3DFILL_WIREFRAME ? GL_LINE
+                                                               : GL_FILL);
+  float slope = DwordToFloat(state(D3DRS_SLOPESCALEDEPTHBIAS));
+  float bias = DwordToFloat(state(D3DRS_DEPTHBIAS));
+  if (slope != 0.0f || bias != 0.0f)
+  {
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    // The bias is in units of the whole depth range; GL counts in steps of the 24-bit buffer.
+    glPolygonOffset(slope, bias * 16777216.0f);
+  }
+  else
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  mStatesDirty = false;
+}
+
+D3DGLDeviceImpl::Program* D3DGLDeviceImpl::GetProgram()
+{
+  auto key = std::make_pair(BaseResource(mVertexShader), BaseResource(mPixelShader));
+  auto found = mPrograms.find(key);
+  if (found != mPrograms.end())
+    return found->second.mLinked ? &found->second : nullptr;
+  Program& program = mPrograms[key];
+  if (!EnsureShader(mVertexShader, GL_VERTEX_SHADER) || !EnsureShader(mPixelShader, GL_FRAGMENT_SHADER))
+    return nullptr;
+  program.mName = glCreateProgram();
+  glAttachShader(program.mName, mVertexShader->mName);
+  glAttachShader(program.mName, mPixelShader->mName);
+  glLinkProgram(program.mName);
+  GLint ok = 0;
+  glGetProgramiv(program.mName, GL_LINK_STATUS, &ok);
+  if (!ok)
+  {
+    char log[2048] = {};
+    glGetProgramInfoLog(program.mName, sizeof(log) - 1, nullptr, log);
+    std::fprintf(stderr, "GL device: shaders do not link: %s\n", log);
+    return nullptr;
+  }
+  glUseProgram(program.mName);
+  // Pixel sampler sN is unit N; vertex sampler sN (stage 257 + N) is unit 16 + N.
+  for (const D3DShaderSampler& sampler : mPixelShader->mCode.mSamplers)
+    glUniform1i(glGetUniformLocation(program.mName, sampler.mName.c_str()), (GLint)sampler.mRegister);
+  for (const D3DShaderSampler& sampler : mVertexShader->mCode.mSamplers)
+    glUniform1i(glGetUniformLocation(program.mName, sampler.mName.c_str()),
+                (GLint)(kPixelSamplers + sampler.mRegister));
+  program.mVSConstants = glGetUniformLocation(program.mName, "vs_c");
+  program.mPSConstants = glGetUniformLocation(program.mName, "ps_c");
+  program.mPosFix = glGetUniformLocation(program.mName, "d3d9_posfix");
+  program.mAlphaTest = glGetUniformLocation(program.mName, "d3d9_atest");
+  program.mVSRegisters = std::min(mVertexShader->mCode.mFloatRegisterCount, kVertexConstants);
+  program.mPSRegisters = std::min(mPixelShader->mCode.mFloatRegisterCount, kPixelConstants);
+  program.mLinked = true;
+  return &program;
+}
+
+bool D3DGLDeviceImpl::PrepareDraw(Program*& outProgram)
+{
+  outProgram = nullptr;
+  if (!mVertexShader || !mPixelShader || !mDeclaration || !BeginGL())
+    return false;
+  Program* program = GetProgram();
+  if (!program)
+    return false;
+  BindTargets();
+  if (mStatesDirty)
+    ApplyStates();
+  glUseProgram(program->mName);
+  if (program->mVSConstants >= 0 && program->mVSVersion != mVertexConstantsVersion)
+  {
+    glUniform4fv(program->mVSConstants, (GLsizei)program->mVSRegisters, mVertexConstants);
+    program->mVSVersion = mVertexConstantsVersion;
+  }
+  if (program->mPSConstants >= 0 && program->mPSVersion != mPixelConstantsVersion)
+  {
+    glUniform4fv(program->mPSConstants, (GLsizei)program->mPSRegisters, mPixelConstants);
+    program->mPSVersion = mPixelConstantsVersion;
+  }
+  // Direct3D's pixel centres: half a pixel of the viewport, and y flipped by the shader.
+  float posFix[4] = {0.0f, 0.0f, 1.0f / (float)mViewport.Width, -1.0f / (float)mViewport.Height};
+  if (program->mPosFix >= 0 && std::memcmp(posFix, program->mPosFixValue, sizeof(posFix)))
+  {
+    glUniform4fv(program->mPosFix, 1, posFix);
+    std::memcpy(program->mPosFixValue, posFix, sizeof(posFix));
+  }
+  // The shader passes alpha >= reference; GREATER is the same on 8-bit alpha half a step up,
+  // NEVER a reference no alpha reaches. Other functions have no test.
+  float alphaTest[2] = {0.0f, 0.0f};
+  if (mRenderStates[D3DRS_ALPHATESTENABLE])
+  {
+    float reference = (float)(mRenderStates[D3DRS_ALPHAREF] & 0xFF) / 255.0f;
+    switch (mRenderStates[D3DRS_ALPHAFUNC])
+    {
+      case D3DCMP_GREATEREQUAL:
+        alphaTest[0] = 1.0f, alphaTest[1] = reference;
+        break;
+      case D3DCMP_GREATER:
+        alphaTest[0] = 1.0f, alphaTest[1] = reference + 0.5f / 255.0f;
+        break;
+      case D3DCMP_NEVER:
+        alphaTest[0] = 1.0f, alphaTest[1] = 2.0f;
+        break;
+      default:
+        break;
+    }
+  }
+  if (program->mAlphaTest >= 0 && std::memcmp(alphaTest, program->mAlphaTestValue, sizeof(alphaTest)))
+  {
+    glUniform4f(program->mAlphaTest, alphaTest[0], alphaTest[1], 0.0f, 0.0f);
+    std::memcpy(program->mAlphaTestValue, alphaTest, sizeof(alphaTest));
+  }
+  // Textures and their samplers, for the registers the shaders use.
+  auto bindSampler = [this](uint32_t inSlot, const D3DShaderSampler& inSampler)
+  {
+    D3DGLTextureBase* texture = mTextures[inSlot];
+    GLenum target = inSampler.mKind == ED3DSK_Cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    glActiveTexture(GL_TEXTURE0 + inSlot);
+    GLuint name = 0;
+    if (texture && texture->mTarget == target && EnsureTexture(texture))
+    {
+      name = texture->mName;
+      const DWORD* states = mSamplerStates[inSlot];
+      GLint base = (GLint)std::min<DWORD>(states[D3DSAMP_MAXMIPLEVEL], texture->mLevelCount - 1);
+      if (texture->mAutoGen && texture->mMipsStale)
+      {
+        glBindTexture(target, name);
+        glGenerateMipmap(target);
+        texture->mMipsStale = false;
+      }
+      if (base != texture->mBaseLevel)
+      {
+        glBindTexture(target, name);
+        glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, base);
+        texture->mBaseLevel = base;
+      }
+    }
+    if (mUnitNames[inSlot] != name || mUnitTargets[inSlot] != target)
+    {
+      glBindTexture(target, name);
+      mUnitNames[inSlot] = name;
+      mUnitTargets[inSlot] = target;
+    }
+    if (mSamplerDirty[inSlot])
+    {
+      const DWORD* states = mSamplerStates[inSlot];
+      GLuint sampler = mSamplers[inSlot];
+      glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, (GLint)D3DGLAddress(states[D3DSAMP_ADDRESSU]));
+      glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, (GLint)D3DGLAddress(states[D3DSAMP_ADDRESSV]));
+      glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, (GLint)D3DGLAddress(states[D3DSAMP_ADDRESSW]));
+      DWORD border = states[D3DSAMP_BORDERCOLOR];
+      float borderColor[4] = {((border >> 16) & 0xFF) / 255.0f, ((border >> 8) & 0xFF) / 255.0f,
+                              (border & 0xFF) / 255.0f, ((border >> 24) & 0xFF) / 255.0f};
+      glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, borderColor);
+      bool anisotropic = states[D3DSAMP_MINFILTER] == D3DTEXF_ANISOTROPIC ||
+                         states[D3DSAMP_MAGFILTER] == D3DTEXF_ANISOTROPIC;
+      bool minLinear = states[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR;
+      GLint minFilter;
+      switch (states[D3DSAMP_MIPFILTER])
+      {
+        case D3DTEXF_NONE:
+          minFilter = minLinear ? GL_LINEAR : GL_NEAREST;
+          break;
+        case D3DTEXF_POINT:
+          minFilter = minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+          break;
+        default:
+          minFilter = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+      }
+      glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilter);
+      glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER,
+                          states[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+      glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, DwordToFloat(states[D3DSAMP_MIPMAPLODBIAS]));
+      if (mMaxAnisotropy > 1.0f)
+        glSamplerParameterf(
+            sampler, GL_TEXTURE_MAX_ANISOTROPY,
+            anisotropic ? std::clamp((float)states[D3DSAMP_MAXANISOTROPY], 1.0f, mMaxAnisotropy) : 1.0f);
+      glBindSampler(inSlot, sampler);
+      mSamplerDirty[inSlot] = false;
+    }
+  };
+  for (const D3DShaderSampler& sampler : mPixelShader->mCode.mSamplers)
+    if (sampler.mRegister < kPixelSamplers)
+      bindSampler(sampler.mRegister, sampler);
+  for (const D3DShaderSampler& sampler : mVertexShader->mCode.mSamplers)
+    if (sampler.mRegister < kVertexSamplers)
+      bindSampler(kPixelSamplers + sampler.mRegister, sampler);
+  outProgram = program;
+  return true;
+}
+
+bool D3DGLDeviceImpl::RingWrite(const void* inData, size_t inBytes, GLintptr* outOffset)
+{
+  if (inBytes > (size_t)kRingBytes)
+    return false;
+  glBindBuffer(GL_ARRAY_BUFFER, mRing);
+  GLintptr offset = (mRingUsed + 15) & ~(GLintptr)15;
+  bool wrap = offset + (GLintptr)inBytes > kRingBytes;
+  if (mRingPointer)
+  {
+    // A persistent mapping is written without a GL call (a buffer write through GL makes the
+    // rasterizer flush its queued primitives first, at every draw). Before a lap starts over,
+    // the draws of the last one must be done with its bytes.
+    if (wrap)
+    {
+      GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+      glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, UINT64_MAX);
+      glDeleteSync(fence);
+      offset = 0;
+    }
+    std::memcpy(mRingPointer + offset, inData, inBytes);
+  }
+  else
+  {
+    // Full: a new store; the draws in flight keep the old one.
+    if (wrap)
+    {
+      glBufferData(GL_ARRAY_BUFFER, kRingBytes, nullptr, GL_STREAM_DRAW);
+      offset = 0;
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, offset, (GLsizeiptr)inBytes, inData);
+  }
+  mRingUsed = offset + (GLintptr)inBytes;
+  *outOffset = offset;
+  return true;
+}
+
+// Points the vertex shader's inputs at the streams. inFirstVertex..inLastVertex is the range
+// the draw reads (after the base vertex); every stream must hold it, so no draw reads past a
+// buffer. With inUPBuffer set, stream 0 is that buffer at inUPOffset.
+bool D3DGLDeviceImpl::SetupStreams(Program* inProgram, int64_t inFirstVertex, int64_t inLastVertex,
+                                   uint32_t inInstances, GLuint inUPBuffer, GLintptr inUPOffset,
+                                   UINT inUPStride)
+{
+  (void)inProgram;
+  if (inFirstVertex < 0)
+    return false;
+  uint32_t enabled = 0;
+  for (const D3DVERTEXELEMENT9& element : mDeclaration->mElements)
+  {
+    const D3DShaderAttribute* attribute = nullptr;
+    for (const D3DShaderAttribute& candidate : mVertexShader->mCode.mAttributes)
+      if (candidate.mUsage == element.Usage && candidate.mUsageIndex == element.UsageIndex)
+        attribute = &candidate;
+    if (!attribute || attribute->mLocation >= 16)
+      continue;
+    GLint size;
+    GLenum type;
+    GLboolean normalized;
+    uint32_t bytes;
+    D3DGLGetVertexFormat(element.Type, &size, &type, &normalized, &bytes);
+    GLuint buffer;
+    uint64_t offset, stride, available;
+    bool perInstance =
+        element.Stream != 0 && (mStreamFrequencies[element.Stream] & D3DSTREAMSOURCE_INSTANCEDATA);
+    if (inUPBuffer && element.Stream == 0)
+    {
+      buffer = inUPBuffer;
+      offset = (uint64_t)inUPOffset + element.Offset;
+      stride = inUPStride;
+      available = UINT64_MAX;
+    }
+    else
+    {
+      D3DGLVertexBuffer* stream = mStreams[element.Stream];
+      if (!stream)
+        return false;
+      if (!stream->mName || stream->mDirtyBegin != stream->mDirtyEnd)
+        UploadBuffer(stream);
+      buffer = stream->mName;
+      offset = (uint64_t)mStreamOffsets[element.Stream] + element.Offset;
+      stride = mStreamStrides[element.Stream];
+      available = stream->mBytes.size();
+    }
+    uint64_t last = perInstance ? (inInstances ? inInstances - 1 : 0) : (uint64_t)inLastVertex;
+    if (available != UINT64_MAX && offset + last * stride + bytes > available)
+      return false;
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glVertexAttribPointer(attribute->mLocation, size, type, normalized, (GLsizei)stride,
+                          reinterpret_cast<const void*>((uintptr_t)offset));
+    glVertexAttribDivisor(attribute->mLocation, perInstance ? 1 : 0);
+    enabled |= 1u << attribute->mLocation;
+  }
+  for (uint32_t location = 0; location < 16; ++location)
+  {
+    uint32_t bit = 1u << location;
+    if ((enabled & bit) && !(mEnabledAttributes & bit))
+      glEnableVertexAttribArray(location);
+    else if (!(enabled & bit) && (mEnabledAttributes & bit))
+    {
+      glDisableVertexAttribArray(location);
+      glVertexAttribDivisor(location, 0);
+    }
+  }
+  mEnabledAttributes = enabled;
+  return true;
+}
+
+HRESULT D3DGLDeviceImpl::DrawPrimitiveUP(D3DPRIMITIVETYPE inType, UINT inPrimitiveCount,
+                                         const void* inVertices, UINT inStride)
+{
+  DEVICE_LOCK();
+  if (!IsPrimitiveType(inType) || !inVertices || inStride == 0 || inPrimitiveCount == 0)
+    return D3DERR_INVALIDCALL;
+  // A user-pointer draw leaves stream 0 unbound on the real device.
+  mStreams[0] = nullptr;
+  uint64_t vertices = IndexCount(inType, inPrimitiveCount);
+  uint64_t bytes = vertices * inStride;
+  if (bytes > (uint64_t)kRingBytes)
+    return D3DERR_INVALIDCALL;
+  Program* program;
+  if (!PrepareDraw(program))
+    return NoDraw();
+  GLintptr offset;
+  if (!RingWrite(inVertices, (size_t)bytes, &offset) ||
+      !SetupStreams(program, 0, (int64_t)vertices - 1, 1, mRing, offset, inStride))
+    return D3DERR_INVALIDCALL;
+  glDrawArrays(D3DGLPrimitive(inType), 0, (GLsizei)vertices);
+  return D3D_OK;
+}
+
+namespace
+{
+// Lowest and highest index of a run of indices.
+void IndexRange(const void* inIndices, uint64_t inCount, bool inWide, uint32_t* outLow, uint32_t* outHigh)
+{
+  uint32_t low = UINT32_MAX, high = 0;
+  for (uint64_t i = 0; i < inCount; ++i)
+  {
+    uint32_t index;
+    if (inWide)
+      std::memcpy(&index, (const uint8_t*)inIndices + i * 4, 4);
+    else
+    {
+      uint16_t narrow;
+      std::memcpy(&narrow, (const uint8_t*)inIndices + i * 2, 2);
+      index = narrow;
+    }
+    low = std::min(low, index);
+    high = std::max(high, index);
+  }
+  *outLow = low;
+  *outHigh = high;
+}
+}  // namespace
+
+HRESULT D3DGLDeviceImpl::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE inType, UINT inMinVertexIndex,
+                                                UINT inVertexCount, UINT inPrimitiveCount,
+                                                const void* inIndices, D3DFORMAT inIndexFormat,
+                                                const void* inVertices, UINT inStride)
+{
+  DEVICE_LOCK();
+  if (!IsPrimitiveType(inType) || !inIndices || !inVertices || inStride == 0 || inPrimitiveCount == 0 ||
+      inVertexCount == 0 || (inIndexFormat != D3DFMT_INDEX16 && inIndexFormat != D3DFMT_INDEX32))
+    return D3DERR_INVALIDCALL;
+  mStreams[0] = nullptr;
+  mIndices = nullptr;
+  bool wide = inIndexFormat == D3DFMT_INDEX32;
+  uint64_t count = IndexCount(inType, inPrimitiveCount);
+  uint64_t indexBytes = count * (wide ? 4 : 2);
+  uint64_t vertexEnd = (uint64_t)inMinVertexIndex + inVertexCount;
+  uint64_t vertexBytes = vertexEnd * inStride;
+  if (indexBytes + vertexBytes + 32 > (uint64_t)kRingBytes)
+    return D3DERR_INVALIDCALL;
+  // Every index must fall in the vertices the caller gave: nothing past them is read.
+  uint32_t low, high;
+  IndexRange(inIndices, count, wide, &low, &high);
+  if (low < inMinVertexIndex || high >= vertexEnd)
+    return D3DERR_INVALIDCALL;
+  Program* program;
+  if (!PrepareDraw(program))
+    return NoDraw();
+  GLintptr vertexOffset, indexOffset;
+  if (!RingWrite(inVertices, (size_t)vertexBytes, &vertexOffset) ||
+      !RingWrite(inIndices, (size_t)indexBytes, &indexOffset) ||
+      !SetupStreams(program, low, high, 1, mRing, vertexOffset, inStride))
+    return D3DERR_INVALIDCALL;
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mRing);
+  glDrawRangeElements(D3DGLPrimitive(inType), low, high, (GLsizei)count,
+                      wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                      reinterpret_cast<const void*>((uintptr_t)indexOffset));
+  return D3D_OK;
+}
+
+HRESULT D3DGLDeviceImpl::DrawIndexedPrimitive(D3DPRIMITIVETYPE inType, int32_t inBaseVertexIndex,
+                                              UINT inMinVertexIndex, UINT inVertexCount, UINT inStartIndex,
+                                              UINT inPrimitiveCount)
+{
+  DEVICE_LOCK();
+  (void)inMinVertexIndex;
+  if (!IsPrimitiveType(inType) || inPrimitiveCount == 0 || inVertexCount == 0 || !mIndices || !mStreams[0])
+    return D3DERR_INVALIDCALL;
+  bool wide = mIndices->mFormat == D3DFMT_INDEX32;
+  uint64_t indexBytes = wide ? 4 : 2;
+  uint64_t count = IndexCount(inType, inPrimitiveCount);
+  if (((uint64_t)inStartIndex + count) * indexBytes > mIndices->mBytes.size())
+    return D3DERR_INVALIDCALL;
+  uint32_t low, high;
+  IndexRange(mIndices->mBytes.data() + (size_t)inStartIndex * indexBytes, count, wide, &low, &high);
+  Program* program;
+  if (!PrepareDraw(program))
+    return NoDraw();
+  uint32_t instances = 1;
+  if (mStreamFrequencies[0] & D3DSTREAMSOURCE_INDEXEDDATA)
+    instances = mStreamFrequencies[0] & 0x3FFFFFFF;
+  if (!SetupStreams(program, (int64_t)low + inBaseVertexIndex, (int64_t)high + inBaseVertexIndex, instances,
+                    0, 0, 0))
+    return D3DERR_INVALIDCALL;
+  if (!mIndices->mName || mIndices->mDirtyBegin != mIndices->mDirtyEnd)
+    UploadBuffer(mIndices);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndices->mName);
+  const void* offset = reinterpret_cast<const void*>((uintptr_t)(inStartIndex * indexBytes));
+  GLenum type = wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+  if (instances > 1)
+    glDrawElementsInstancedBaseVertex(D3DGLPrimitive(inType), (GLsizei)count, type, offset,
+                                      (GLsizei)instances, inBaseVertexIndex);
+  else
+    glDrawRangeElementsBaseVertex(D3DGLPrimitive(inType), low, high, (GLsizei)count, type, offset,
+                                  inBaseVertexIndex);
+  return D3D_OK;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Inspection
+
+D3DGLDeviceInfo D3DGLDeviceImpl::GetInfo()
+{
+  DEVICE_LOCK();
+  D3DGLDeviceInfo info;
+  info.mRenderer = mRenderer;
+  info.mHasS3TC = mHasS3TC;
+  info.mHasWindow = mContext->GetWindow() != nullptr;
+  for (const auto& [key, program] : mPrograms)
+    info.mProgramCount += program.mLinked ? 1 : 0;
+  info.mPresentCount = mPresentCount;
+  return info;
+}
+
+D3DGLDeviceInfo D3DGLGetDeviceInfo(IDirect3DDevice9* inDevice)
+{
+  return static_cast<D3DGLDeviceImpl*>(inDevice)->GetInfo();
+}
+
+void D3DGLCaptureWindowOnPresent(IDirect3DDevice9* inDevice, bool inCapture)
+{
+  D3DGLDeviceImpl* device = static_cast<D3DGLDeviceImpl*>(inDevice);
+  std::lock_guard<std::recursive_mutex> guard(device->GetLock());
+  device->mCaptureWindow = inCapture;
+}
+
+bool D3DGLGetWindowCapture(IDirect3DDevice9* inDevice, std::vector<uint8_t>* outBGRA, int* outWidth,
+                           int* outHeight)
+{
+  D3DGLDeviceImpl* device = static_cast<D3DGLDeviceImpl*>(inDevice);
+  std::lock_guard<std::recursive_mutex> guard(device->GetLock());
+  if (device->mWindowCapture.empty())
+    return false;
+  *outBGRA = device->mWindowCapture;
+  *outWidth = device->mCaptureWidth;
+  *outHeight = device->mCaptureHeight;
+  return true;
+}

@@ -1,0 +1,93 @@
+// The GL device's window path, run under a virtual X server: what Present puts in the window
+// (read before the swap) is the back buffer the device reads back. Without a display the test
+// says so and is shown as skipped.
+#include "compat/CompatGLWindow.h"
+#include "d3d/standin/GLDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+TEST(GLWindow, PresentShowsTheBackBufferUnflipped)
+{
+  std::string reason;
+  CompatGLWindow* window = CompatGLWindowCreate("gl-window", 32, 16, &reason);
+  if (!window)
+  {
+    GTEST_SKIP() << "gl-window skipped: no window: " << reason;
+    return;
+  }
+  D3DSetBackEnd(ED3DBE_GL);
+  IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+  D3DPRESENT_PARAMETERS parameters = {};
+  parameters.BackBufferWidth = 32;
+  parameters.BackBufferHeight = 16;
+  parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+  parameters.Windowed = 1;
+  parameters.hDeviceWindow = window;
+  IDirect3DDevice9* device = nullptr;
+  ASSERT_EQ(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, 0, &parameters, &device), D3D_OK);
+  EXPECT_TRUE(D3DGLGetDeviceInfo(device).mHasWindow);
+
+  // Rows and columns that differ, so that a flip or a mirror shows.
+  ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030u, 1.0f, 0), D3D_OK);
+  RECT top = {0, 0, 32, 4}, left = {0, 0, 3, 16};
+  ASSERT_EQ(device->Clear(1, &top, D3DCLEAR_TARGET, 0xFFFF0000u, 1.0f, 0), D3D_OK);
+  ASSERT_EQ(device->Clear(1, &left, D3DCLEAR_TARGET, 0xFF00FF00u, 1.0f, 0), D3D_OK);
+
+  IDirect3DSurface9* back = nullptr;
+  ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+  IDirect3DTexture9* copy = nullptr;
+  ASSERT_EQ(device->CreateTexture(32, 16, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr), D3D_OK);
+  IDirect3DSurface9* level = nullptr;
+  ASSERT_EQ(copy->GetSurfaceLevel(0, &level), D3D_OK);
+  ASSERT_EQ(device->GetRenderTargetData(back, level), D3D_OK);
+  D3DLOCKED_RECT locked;
+  ASSERT_EQ(level->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+  std::vector<uint8_t> expected(32 * 16 * 4);
+  for (int y = 0; y < 16; ++y)
+    std::memcpy(&expected[y * 32 * 4], (uint8_t*)locked.pBits + y * locked.Pitch, 32 * 4);
+  level->UnlockRect();
+
+  D3DGLCaptureWindowOnPresent(device, true);
+  ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  std::vector<uint8_t> shown;
+  int width = 0, height = 0;
+  ASSERT_TRUE(D3DGLGetWindowCapture(device, &shown, &width, &height));
+  ASSERT_EQ(width, 32);
+  ASSERT_EQ(height, 16);
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(expected[(1 * 32 + 10) * 4 + 2], 0xFF);  // the top rows red (B, G, R, A)
+  EXPECT_EQ(expected[(8 * 32 + 1) * 4 + 1], 0xFF);   // the left columns green
+
+  // An override window of ours gets the same picture, stretched to its size.
+  CompatGLWindow* other = CompatGLWindowCreate("gl-window override", 64, 32, &reason);
+  ASSERT_NE(other, nullptr) << reason;
+  ASSERT_EQ(device->Present(nullptr, nullptr, other, nullptr), D3D_OK);
+  ASSERT_TRUE(D3DGLGetWindowCapture(device, &shown, &width, &height));
+  ASSERT_EQ(width, 64);
+  EXPECT_EQ(shown[(2 * 64 + 20) * 4 + 2], 0xFF);   // red top rows
+  EXPECT_EQ(shown[(20 * 64 + 1) * 4 + 1], 0xFF);   // green left columns
+  EXPECT_EQ(shown[(28 * 64 + 40) * 4 + 0], 0x30);  // the clear colour elsewhere
+  // And the device's own window still works afterwards.
+  ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  ASSERT_TRUE(D3DGLGetWindowCapture(device, &shown, &width, &height));
+  EXPECT_EQ(shown, expected);
+  CompatGLWindowDestroy(other);
+
+  level->Release();
+  copy->Release();
+  back->Release();
+  EXPECT_EQ(device->Release(), 0u);
+  d3d->Release();
+  CompatGLWindowDestroy(window);
+}
+
+int main(int argc, char** argv)
+{
+  setenv("MESA_SHADER_CACHE_DIR", ZARNITH_GL_SHADER_CACHE, 1);
+  setenv("LP_NUM_THREADS", "2", 0);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
