@@ -684,13 +684,13 @@ ZOObject* ZUStream::GetObjectOfRow(uint16 inRowNum)
 {
   if (!mStreamInfo || inRowNum == 0 || inRowNum > mStreamInfo->mObjectTable.GetLength())
     return nullptr;
-  const ZUStreamObjectTableRow& row = mStreamInfo->mObjectTable[inRowNum - 1];
-  if (row.mObject)
-    return row.mObject;
-  ZFAssert(row.mLocalContainerRowNum == 0);
-  if (row.mLocalContainerRowNum != 0)
+  const ZUStreamObjectTableRow& sotRow = mStreamInfo->mObjectTable[inRowNum - 1];
+  if (sotRow.mObject)
+    return sotRow.mObject;
+  ZFAssert(sotRow.mLocalContainerRowNum == 0);
+  if (sotRow.mLocalContainerRowNum != 0)
     return nullptr;
-  ZOObject* object = ZFLoadObject(row.mID, mStreamInfo->mContainer);
+  ZOObject* object = ZFLoadObject(sotRow.mID, mStreamInfo->mContainer);
   return object == ZO_LOAD_PENDING ? nullptr : object;
 }
 

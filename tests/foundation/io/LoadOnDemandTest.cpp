@@ -71,6 +71,15 @@ TEST_F(LoadOnDemandTest, AnObjectTheFileDoesNotHaveIsNull)
   const std::u16string line = u"Couldn't find Ghost_1 in container " +
                               std::u16string(id.ToString().GetCString()) + u", so returning null.";
   EXPECT_NE(std::find(mLog.Lines().begin(), mLog.Lines().end(), line), mLog.Lines().end());
+
+  // A stored path can name a container that has no file: it is made empty, and said so.
+  const ZUID unknown = ZTUniqueID(u"NoSuchBox");
+  const std::u16string unknownPath = PathOf(unknown, u"Thing_1");
+  EXPECT_EQ(ZFFindOrLoadObject(unknownPath.c_str()), nullptr);
+  const std::u16string made = u"Path " + unknownPath + u" names container " +
+                              std::u16string(unknown.ToString().GetCString()) +
+                              u", which has no file: made empty";
+  EXPECT_NE(std::find(mLog.Lines().begin(), mLog.Lines().end(), made), mLog.Lines().end());
 }
 
 TEST_F(LoadOnDemandTest, AnExternalRowLoadsTheOtherContainersObjectInTheSamePass)
