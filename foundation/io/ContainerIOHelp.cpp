@@ -964,8 +964,9 @@ int32 ZOContainer::PromptSaveBeforeUnload()
       ZFShowMessageWithButtons(3, u"Save '%ls' before unloading it?", mID.ToString().GetCString());
   if (answer == 1)
     return 0;
+  // A save that did not go through keeps the container, so its changes are not dropped.
   if (answer == 5)
-    Save(EFSM_UserRequested);
+    return Save(EFSM_UserRequested);
   return 1;
 }
 

@@ -594,7 +594,7 @@ public:
   // Writes the container's objects to its file through a temporary file; 1 when the file was
   // replaced, 0 when the save was cancelled, refused or failed (the container stays dirty).
   int32 Save(int32 inSaveMode);
-  // 1 to go on unloading, 0 to keep the container.
+  // 1 to go on unloading, 0 to keep the container (Cancel, or a save that did not go through).
   int32 PromptSaveBeforeUnload();
 
   ZR_REFLECTED_CLASS(ZOContainer)

@@ -85,15 +85,18 @@ TEST_F(SavePromptTest, UnloadingAsksOnlyWhenThereAreChanges)
     const char* name;
     int32 needsSave;
     int answer;
+    bool failMoves;
     int32 result;
     size_t boxes;
     int32 dirtyAfter;
   };
   const Case cases[] = {
-      {"clean", 0, EMBA_Cancel, 1, 0, 0},
-      {"cancel keeps it", 1, EMBA_Cancel, 0, 1, 1},
-      {"no unloads unsaved", 1, EMBA_No, 1, 1, 1},
-      {"yes saves", 1, EMBA_Yes, 1, 1, 0},
+      {"clean", 0, EMBA_Cancel, false, 1, 0, 0},
+      {"cancel keeps it", 1, EMBA_Cancel, false, 0, 1, 1},
+      {"no unloads unsaved", 1, EMBA_No, false, 1, 1, 1},
+      {"yes saves", 1, EMBA_Yes, false, 1, 1, 0},
+      // The failure box follows; the container and its changes stay.
+      {"a save that fails keeps it", 1, EMBA_Yes, true, 0, 2, 1},
   };
   for (const Case& c : cases)
   {
@@ -101,7 +104,9 @@ TEST_F(SavePromptTest, UnloadingAsksOnlyWhenThereAreChanges)
     level->mNeedsSave = c.needsSave;
     sBoxes.clear();
     sAnswers = {c.answer};
+    mManager->mFailMoves = c.failMoves;
     EXPECT_EQ(level->PromptSaveBeforeUnload(), c.result) << c.name;
+    mManager->mFailMoves = false;
     ASSERT_EQ(sBoxes.size(), c.boxes) << c.name;
     if (c.boxes)
     {
