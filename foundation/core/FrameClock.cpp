@@ -4,10 +4,10 @@
 #include "foundation/core/Clock.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/GlobalFunctions.h"
-#include "foundation/io/ContainerSavePending.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/math/ZarnithConstants.h"
 #include "foundation/math/ZarnithMath.h"
+#include "foundation/object/Reflection.h"
 
 int32 gIsRunning = 1;
 int32 gExitCode = 0;

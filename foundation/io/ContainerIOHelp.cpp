@@ -9,11 +9,22 @@
 
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/GlobalFunctions.h"
+#include "foundation/core/RenderHooks.h"
 #include "foundation/core/TextWriter.h"
+#include "foundation/core/WideText.h"
+#include "foundation/io/PlatformFileManager.h"
+#include "foundation/object/GarbageCollecting.h"
 #include "foundation/object/ObjectIterators.h"
 #include "foundation/object/ObjectModelPending.h"
 
 static const int32 kMaxPendingRowNumbers = 1024;
+
+// The entry whose external row is being resolved (-1: none), and the row a load asked for in
+// its place during that resolution (ZUStream::LoadObject).
+static int32 sResolvingExternalEntry = -1;
+static bool sHasRewrite = false;
+static ZUStreamInfo* sRewriteInfo = nullptr;
+static int32 sRewriteRow = 0;
 
 ZUArray<ZUString> sMissingObjectPaths;
 static ZUArray<ZORecord*> sRecordsBeingChecked;
@@ -268,9 +279,27 @@ bool ZUStreamInfo::ResolveReference(int32 inEntryIndex)
     const int32 index = -reference - 1;
     if (!mExternalObjectTable[index].mObject)
     {
+      sResolvingExternalEntry = inEntryIndex;
+      sHasRewrite = false;
       ZOObject* found = ZFFindOrLoadObject(mExternalObjectTable[index].mPath.GetCString());
+      sResolvingExternalEntry = -1;
       if (found == ZO_LOAD_PENDING)
         return true;  // the loader rewrote this entry for the pass to finish
+      if (sHasRewrite)
+      {
+        // The entry was rewritten for a container on the path, not for the object itself: it
+        // is put back as it was and retried once that container has been read.
+        sHasRewrite = false;
+        ++sLinkCursor;
+        sLinkList[inEntryIndex] = entry;
+        if (entry.mIsRowNumber)
+          *static_cast<int32*>(entry.mReference) = reference;
+        else
+          *static_cast<void**>(entry.mReference) = reinterpret_cast<void*>(static_cast<intptr_t>(reference));
+        if (ZFQueueNeededRow(sRewriteInfo, sRewriteRow, inEntryIndex))
+          return false;
+        found = nullptr;
+      }
       if (found && found->mClass == ZOMovedObjectLocator::sClass)
       {
         // A locator is never the object a path names.
@@ -548,4 +577,420 @@ void ZOContainer::Delete()
     delete stream;
   }
   ZOObject::Delete();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading objects by ID
+// ---------------------------------------------------------------------------------------------
+
+ZOObject* ZUStream::LoadObject(ZOObject* inLocalContainer, const ZUID& inID)
+{
+  ZFAssert(mStreamInfo);
+  if (!mStreamInfo)
+    return nullptr;
+  ZUStreamInfo* info = mStreamInfo;
+
+  // The local container's row reference: 0 for the stream's container, else its object row.
+  int32 localRow = -1;
+  if (inLocalContainer == info->mContainer)
+    localRow = 0;
+  else
+  {
+    for (int32 i = 0; i < info->mObjectTable.GetLength() && localRow < 0; ++i)
+    {
+      if (info->mObjectTable[i].mObject == inLocalContainer)
+        localRow = i + 1;
+    }
+  }
+  int32 rowIndex = -1;
+  for (int32 i = 0; localRow >= 0 && i < info->mObjectTable.GetLength(); ++i)
+  {
+    const ZUStreamObjectTableRow& row = info->mObjectTable[i];
+    if (row.mID == inID && row.mLocalContainerRowNum == localRow)
+    {
+      rowIndex = i;
+      break;
+    }
+  }
+
+  const bool isLinking = ZOObject::IsLinking();
+  ZOObject* result = nullptr;
+  bool mustLoad = false;
+  if (rowIndex < 0)
+  {
+    const ZUString containerPath = ZOObject::GetFullPath(inLocalContainer);
+    const ZUString idText = inID.ToString();
+    ZFPrintf(gTextWriter, u"Couldn't find %ls in container %ls, so returning null.", idText.GetCString(),
+             containerPath.GetCString());
+    const ZUString missing = ZUString::Format(u"%ls.%ls", containerPath.GetCString(), idText.GetCString());
+    if (!sMissingObjectPaths.Contains(missing))
+      sMissingObjectPaths.Append(missing);
+  }
+  else if (ZOObject* object = info->mObjectTable[rowIndex].mObject)
+  {
+    if (object->mClass != ZOMovedObjectLocator::sClass)
+      result = object;
+    else if (object->IsLinked())
+      result = static_cast<ZOMovedObjectLocator*>(object)->mTargetObject;
+    else
+      mustLoad = true;
+  }
+  else
+  {
+    mustLoad = true;
+  }
+
+  if (!mustLoad)
+  {
+    if (isLinking && sResolvingExternalEntry >= 0)
+      ZFDeliver(sLinkList[sResolvingExternalEntry], result);
+    return result;
+  }
+
+  const int32 rowNumber = rowIndex + 1;
+  if (isLinking)
+  {
+    // Only the resolution of an external row may hand its entry over to this container; any
+    // other load during a pass would take an entry that is not its own.
+    if (sResolvingExternalEntry < 0 || sResolvingExternalEntry != sLinkCursor)
+    {
+      ZFPrintf(gTextWriter, u"%ls cannot be read from %ls while a link pass runs: returning null.",
+               inID.ToString().GetCString(), ZOObject::GetFullPath(info->mContainer).GetCString());
+      return nullptr;
+    }
+    ZCLinkEntry& entry = sLinkList[sLinkCursor];
+    entry.mStreamInfo = info;
+    if (entry.mIsRowNumber)
+      *static_cast<int32*>(entry.mReference) = rowNumber;
+    else
+      *static_cast<void**>(entry.mReference) = reinterpret_cast<void*>(static_cast<intptr_t>(rowNumber));
+    sHasRewrite = true;
+    sRewriteInfo = info;
+    sRewriteRow = rowNumber;
+    --sLinkCursor;
+    return ZO_LOAD_PENDING;
+  }
+
+  int32 rowSlot = rowNumber;
+  info->QueueRowReference(&rowSlot);
+  ZFLinkPendingObjects();
+  ZOObject* object = info->mObjectTable[rowIndex].mObject;
+  if (object && object->mClass == ZOMovedObjectLocator::sClass)
+    return object->IsLinked() ? static_cast<ZOMovedObjectLocator*>(object)->mTargetObject : nullptr;
+  return object;
+}
+
+ZOObject* ZUStream::GetObjectOfRow(uint16 inRowNum)
+{
+  if (!mStreamInfo || inRowNum == 0 || inRowNum > mStreamInfo->mObjectTable.GetLength())
+    return nullptr;
+  const ZUStreamObjectTableRow& sotRow = mStreamInfo->mObjectTable[inRowNum - 1];
+  if (sotRow.mObject)
+    return sotRow.mObject;
+  ZFAssert(sotRow.mLocalContainerRowNum == 0);
+  if (sotRow.mLocalContainerRowNum != 0)
+    return nullptr;
+  ZOObject* object = ZFLoadObject(sotRow.mID, mStreamInfo->mContainer);
+  return object == ZO_LOAD_PENDING ? nullptr : object;
+}
+
+ZOObject* ZFLoadObjectFromStream(ZOContainer* inAbsoluteContainer, ZOObject* inContainer, const ZUID& inID)
+{
+  ZUStream* stream = inAbsoluteContainer->mStream;
+  if (!stream || !stream->HasStreamInfo())
+    return nullptr;
+  return stream->LoadObject(inContainer, inID);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening, loading and unloading containers
+// ---------------------------------------------------------------------------------------------
+
+static bool ZFIsEditorMode()
+{
+  return gIsEditor || gIsCachingMaterialUsage;
+}
+
+void ZOContainer::OpenFile(const ZChar* inFileName)
+{
+  ZUFileInputStream* stream = gFileManager ? gFileManager->OpenFileForReading(inFileName) : nullptr;
+  if (!stream)
+  {
+    ZUPlatformFileManager::ShowReadError();
+    return;
+  }
+  if (!stream->OpenObjectStream(this))
+  {
+    // Data that is not sound is not read: the container stays without a stream.
+    ZFPrintf(gTextWriter, u"%ls does not hold a readable container: nothing is loaded from it", inFileName);
+    if (mStream == stream)
+      mStream = nullptr;
+    delete stream;
+    return;
+  }
+  mStream = stream;
+  mCRC = stream->GetStreamChecksum();
+}
+
+void ZOContainer::CloseStream()
+{
+  if (!mStream)
+    return;
+  ZUStream* stream = mStream;
+  if (stream->HasStreamInfo())
+    stream->CloseObjectStream();
+  mStream = nullptr;
+  delete stream;
+}
+
+// Sets or clears a flag on a container and every object inside it.
+static void ZFSetFlagsInContainerTree(ZOContainer* inContainer, uint32 inFlags, bool inSet)
+{
+  inSet ? (void)inContainer->SetFlags(inFlags) : inContainer->ClearFlags(inFlags);
+  for (ZOObject* object : ZOObject::sObjectTable)
+  {
+    if (object && object->IsInContainerTree(inContainer))
+      inSet ? (void)object->SetFlags(inFlags) : object->ClearFlags(inFlags);
+  }
+}
+
+void ZOContainer::Load()
+{
+  if (!mStream || !mStream->HasStreamInfo())
+  {
+    CloseStream();
+    ZUString fileName;
+    if (ZFGetContainerFileName(mID, fileName))
+      OpenFile(fileName.GetCString());
+    else
+    {
+      ZFPrintf(gTextWriter, u"Unable to find file for container '%ls'", mID.GetName());
+      if (!ZFIsEditorMode())
+        ZUPlatformFileManager::ShowReadError();
+    }
+  }
+  if (mStream && mStream->HasStreamInfo())
+    mStream->LinkAllObjects();
+  if (ZFIsEditorMode())
+    ZFSetFlagsInContainerTree(this, EOF_IsLoadedForEditing, true);
+}
+
+void ZOContainer::Unload()
+{
+  ZFSetFlagsInContainerTree(this, EOF_IsLoadedForEditing, false);
+  ZFCollectGarbage();
+}
+
+bool ZOContainer::ForceLoadPrompt()
+{
+  if (IsAnyFlags(EOF_IsLoadedForEditing))
+    return true;
+  if (!ZFStrStr(mID.GetName(), u"ShaderTable"))
+  {
+    const int answer = ZFShowMessageWithButtons(1,
+                                                u"The entire container '%ls' must first be loaded before "
+                                                u"performing the desired operation.  Would you like to force "
+                                                u"load the container and avoid an almost certain crash?",
+                                                mID.ToString().GetCString());
+    if (answer == 1)
+      return false;
+  }
+  Load();
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving
+// ---------------------------------------------------------------------------------------------
+
+// A file name the user may give a container: no "_" or " " anywhere, and a stem of A-Z, a-z,
+// 0-9 and "-" only (container names become identifiers, whose "_" starts the number).
+static bool ZFIsSaveNameAccepted(const ZUString& inPath, ZUString& outStem)
+{
+  ZUString name;
+  inPath.GetFileNamePart(name);
+  if (name.Find(u"_") != -1 || name.Find(u" ") != -1)
+    return false;
+  const ZChar* text = name.GetCString();
+  const ZChar* dot = nullptr;
+  for (const ZChar* c = text; *c; ++c)
+  {
+    if (*c == u'.')
+      dot = c;
+  }
+  const int32 stemLength = dot ? static_cast<int32>(dot - text) : name.GetStringLength();
+  if (stemLength == 0)
+    return false;
+  for (int32 i = 0; i < stemLength; ++i)
+  {
+    const ZChar c = text[i];
+    const bool isAccepted =
+        (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-';
+    if (!isAccepted)
+      return false;
+  }
+  outStem = ZUString(text, stemLength);
+  return true;
+}
+
+static bool ZFHoldsSector(ZOContainer* inContainer)
+{
+  for (ZOObject* object : ZOObject::sObjectTable)
+  {
+    if (object && object->mClass && object->IsInContainerTree(inContainer) &&
+        ZFStrCmp(object->mClass->mID.GetName(), u"ZOSector") == 0)
+      return true;
+  }
+  return false;
+}
+
+// Asks for a file name until one is accepted; false when the user cancels.
+static bool ZFAskSaveName(ZOContainer* inContainer, ZUString& outPath, ZUString& outStem)
+{
+  const ZChar* extension = ZFHoldsSector(inContainer) ? u"zsc" : u"zo";
+  for (;;)
+  {
+    ZUString path = inContainer->mID.ToString();
+    if (!gFileManager || !gFileManager->ShowSaveDialog(path, extension, nullptr, 0))
+      return false;
+    if (ZFIsSaveNameAccepted(path, outStem))
+    {
+      outPath = path;
+      return true;
+    }
+    ZFShowMessageBox(
+        u"You can't save containers with wacky characters like underscores and white space and "
+        u"non alpha numeric characters! And honestly why would ya? I remember a simpler time "
+        u"when folk would just call a volcano level volcano and be done with it, but NO! Now "
+        u"kids try to make it all fresh and dope and you end up with a mess! Yessir back in my "
+        u"day didn't have no message box, just straight crashed right then and there and bam "
+        u"you lost your work. You whipper snappers ought to be more grateful! So lets try that "
+        u"again sonny and this time show some respect!",
+        u"Some characters in your file name just ain't right!", 0);
+  }
+}
+
+static void ZFShowSaveFailure(const ZUString& inTarget)
+{
+  if (ZFStrStr(inTarget.GetCString(), u"ShaderTable"))
+    ZFPrintf(gTextWriter, u"Shader table %ls could not be saved", inTarget.GetCString());
+  else
+    ZFShowMessage(u"%ls",
+                  u"File in use and could not be saved.  This could have occured if the game is "
+                  u"currently running.");
+}
+
+int32 ZOContainer::Save(int32 inSaveMode)
+{
+  ZFClearPostLoadedFlags();
+  if (inSaveMode == EFSM_UserRequested && !mNeedsSave)
+    ZFPrintf(gTextWriter, u"%ls doesn't think it needs a save, but saving anyway",
+             mID.ToString().GetCString());
+
+  if (!IsAnyFlags(EOF_IsLoadedForEditing))
+  {
+    ZFAssert(inSaveMode == EFSM_UserRequested || inSaveMode == EFSM_UpdatingContainers);
+    if (inSaveMode != EFSM_UserRequested && inSaveMode != EFSM_UpdatingContainers)
+      return 0;
+    if (!ForceLoadPrompt())
+      return 0;
+  }
+  CloseStream();
+
+  ZUString target;
+  if (inSaveMode != EFSM_UserRequestedSaveAs)
+    ZFGetContainerFileName(mID, target);
+  if (target.GetStringLength() == 0)
+  {
+    ZFAssert(inSaveMode == EFSM_UserRequested || inSaveMode == EFSM_UserRequestedSaveAs);
+    ZUString stem;
+    if (inSaveMode == EFSM_UpdatingContainers || !ZFAskSaveName(this, target, stem))
+      return 0;
+    const ZUID newID(stem.GetCString(), 1);
+    if (newID != mID)
+      SetID(newID);
+    gFileManager->SetContainerFileName(newID, target);
+  }
+  if (!gFileManager)
+    return 0;
+
+  // All or nothing: the objects go to a temporary file that replaces the target at the end.
+  const ZUString temporary = target + ZUString(u".tmpsave");
+  ZUFileOutputStream* out = gFileManager->OpenFileForWriting(temporary.GetCString(), 0);
+  if (!out)
+  {
+    ZFShowSaveFailure(target);
+    mNeedsSave = 1;
+    return 0;
+  }
+  out->OpenObjectStream(this);
+
+  ZUArray<ZOObject*> objects;
+  for (ZOObject* object : ZOObject::sObjectTable)
+  {
+    if (object && !object->IsGarbage() && object->IsInContainerTree(this))
+      objects.Append(object);
+  }
+  mSaveStatus = 0.0f;
+  for (int32 i = 0; i < objects.GetLength(); ++i)
+  {
+    if (inSaveMode == EFSM_UserRequested)
+      objects[i]->PreSave();
+    out->AddObject(objects[i]);
+    mSaveStatus = static_cast<float>(i + 1) / static_cast<float>(objects.GetLength());
+  }
+  out->ComputeChecksum();
+  out->CloseObjectStream();
+  out->Flush();
+  delete out;
+
+  if (gFileManager->MoveFile(temporary.GetCString(), target.GetCString(), true))
+  {
+    mNeedsSave = 0;
+    return 1;
+  }
+  // The old file stays; the temporary one never outlives a failed save.
+  gFileManager->DeleteFile(temporary.GetCString());
+  ZFShowSaveFailure(target);
+  mNeedsSave = 1;
+  return 0;
+}
+
+int32 ZOContainer::PromptSaveBeforeUnload()
+{
+  if (!mNeedsSave)
+    return 1;
+  const int answer =
+      ZFShowMessageWithButtons(3, u"Save '%ls' before unloading it?", mID.ToString().GetCString());
+  if (answer == 1)
+    return 0;
+  // A save that did not go through keeps the container, so its changes are not dropped.
+  if (answer == 5)
+    return Save(EFSM_UserRequested);
+  return 1;
+}
+
+int32 ZFPromptSaveContainersBeforeQuit()
+{
+  if (!gIsEditor || !ZOContainer::sClass)
+    return 1;
+  // Collected first: saving may add objects to the table the walk reads.
+  ZUArray<ZOContainer*> modified;
+  for (ZUObjectIterator<ZOContainer> it(ZOContainer::sClass, 0); it.IsValid(); it.Next())
+  {
+    ZOContainer* container = it.GetCurrent();
+    if (container->mNeedsSave && !ZFStrStr(container->mID.GetName(), u"ShaderTable"))
+      modified.Append(container);
+  }
+  // Cancel, or a save that did not go through, keeps the program running and asks no more.
+  for (ZOContainer* container : modified)
+  {
+    const int answer =
+        ZFShowMessageWithButtons(3, u"Save '%ls' before quitting?", container->mID.ToString().GetCString());
+    if (answer == 1)
+      return 0;
+    if (answer == 5 && !container->Save(EFSM_UserRequested))
+      return 0;
+  }
+  return 1;
 }

@@ -76,6 +76,13 @@ public:
   void ComputeChecksum();
   // Loads every top-level object of the stream through one link pass (ContainerIOHelp.cpp).
   void LinkAllObjects();
+  // The object of a container's stored row with this ID in that local container: found, read
+  // (through a link pass), null when the file has no such row, or ZO_LOAD_PENDING while a
+  // link pass runs (the pass then reads it in place of the entry it was processing).
+  ZOObject* LoadObject(ZOObject* inLocalContainer, const ZUID& inID);
+  // The object of an object row (1-based), loading it by its ID when it has none yet; null
+  // for a row the table does not have.
+  ZOObject* GetObjectOfRow(uint16 inRowNum);
 
   // Bounded reading of outside data: every count, size and position is checked against what
   // is left before the stream (or the member being read) ends. A failed check marks the

@@ -1,7 +1,6 @@
 // Services the object tables and creation call that belong to components built on top of them
-// (the collector, the file manager, container streams). Until those exist, ObjectModelPending.cpp
-// gives each its behaviour for a program with no collection running and no container files;
-// each component replaces its entries when it lands.
+// (the collector, the file manager, container streams), declared here so the tables need not
+// include those components.
 #pragma once
 
 #include "foundation/object/Reflection.h"
@@ -13,7 +12,7 @@
 // no file manager exists yet).
 bool ZFGetContainerFileName(const ZUID& inContainerID, ZUString& outFileName);
 
-// Container streams: reads (or finds) an object of an open container stream.
+// Container streams (ContainerIOHelp.cpp): reads (or finds) an object of an open container stream.
 ZOObject* ZFLoadObjectFromStream(ZOContainer* inAbsoluteContainer, ZOObject* inContainer, const ZUID& inID);
 
 // Quit requests: gIsRunning.

@@ -403,11 +403,17 @@ int ZFResolveObjectPath(ZUID& outID, ZOObject*& ioContainer, const ZChar* inPath
         ZOContainer* created = static_cast<ZOContainer*>(
             ZFCreateObject(ZOContainer::sClass, containerID, nullptr, nullptr, nullptr, 0));
         ZUString fileName;
-        if (created && inEnsureLoaded && ZFGetContainerFileName(containerID, fileName) &&
-            !created->ForceLoadPrompt())
+        const bool hasFile = ZFGetContainerFileName(containerID, fileName);
+        if (created && inEnsureLoaded && hasFile && !created->ForceLoadPrompt())
         {
           created->SetIsGarbage(true);
           return 0;
+        }
+        // Stored paths can name any container: one made for a name without a file is logged.
+        if (created && !hasFile)
+        {
+          ZFPrintf(gTextWriter, u"Path %ls names container %ls, which has no file: made empty", inPath,
+                   containerID.ToString().GetCString());
         }
         container = created;
       }

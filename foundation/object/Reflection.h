@@ -564,6 +564,14 @@ public:
   X(Member, int16, mIndexInLevelContainerRequirementTable, ZR_PRIM(Short), 0x0) \
   X(Member, int16, mPadding, ZR_PRIM(Short), 0x0)
 
+// Save modes of ZOContainer::Save.
+enum ESaveMode
+{
+  EFSM_UserRequested = 0,
+  EFSM_UpdatingContainers = 1,
+  EFSM_UserRequestedSaveAs = 5,
+};
+
 class ZOContainer : public ZOObject
 {
 public:
@@ -574,10 +582,21 @@ public:
   bool IsContainer() override { return true; }
   void PostCreate() override;
 
-  // Opens the container's file for reading and its object stream on it.
+  // Opens the container's file for reading and its object stream on it (ContainerIOHelp.cpp).
   void OpenFile(const ZChar* inFileName);
+  // Closes and deletes the open stream, if any.
+  void CloseStream();
+  // Loads every object of the container's file (opening it first when needed).
+  void Load();
+  // Drops the fully-loaded mark of the container and its objects and collects garbage.
+  void Unload();
   // Asks for, and does, a full load of the container; false when it was refused.
   bool ForceLoadPrompt();
+  // Writes the container's objects to its file through a temporary file; 1 when the file was
+  // replaced, 0 when the save was cancelled, refused or failed (the container stays dirty).
+  int32 Save(int32 inSaveMode);
+  // 1 to go on unloading, 0 to keep the container (Cancel, or a save that did not go through).
+  int32 PromptSaveBeforeUnload();
 
   ZR_REFLECTED_CLASS(ZOContainer)
 };
@@ -699,6 +718,9 @@ ZOContainer* ZFFindContainer(const ZChar* inPath);
 ZOObject* ZFGetObjectByPathOrID(const ZChar* inText);
 ZOObject* ZFLoadObject(const ZUID& inID, ZOObject* inContainer);
 ZOObject* ZFFindOrLoadObject(const ZChar* inPath);
+// The quit request's offer to save modified containers (editor only): 1 to go on quitting,
+// 0 to stay. Cancel, or a save that did not go through, keeps the program running.
+int32 ZFPromptSaveContainersBeforeQuit();
 void ZFReleaseContainerStreamBuffers();
 
 // State of the link pass that resolves the references of loaded objects. The tables own it:

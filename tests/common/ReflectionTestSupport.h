@@ -94,3 +94,26 @@ void ZTRegisterTestTypesOnce();
 
 // A fresh, unique identifier for each call, so tests never see each other's objects.
 ZUID ZTUniqueID(const ZChar* inPrefix);
+
+// A save clears the post-loaded mark of every object; a test that saves keeps one of these so
+// the marks of the objects other tests made are put back when it ends.
+class ZTKeepPostLoadedMarks
+{
+public:
+  ZTKeepPostLoadedMarks()
+  {
+    for (ZOObject* object : ZOObject::sObjectTable)
+      if (object && object->IsAnyFlags(EOF_IsPostLoaded))
+        mMarked.Append(object);
+  }
+  ~ZTKeepPostLoadedMarks()
+  {
+    for (int32 i = 0; i < mMarked.GetLength(); ++i)
+      mMarked[i]->SetFlags(EOF_IsPostLoaded);
+  }
+  ZTKeepPostLoadedMarks(const ZTKeepPostLoadedMarks&) = delete;
+  ZTKeepPostLoadedMarks& operator=(const ZTKeepPostLoadedMarks&) = delete;
+
+private:
+  ZUArray<ZOObject*> mMarked;
+};

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/core/Clock.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
-#include "foundation/io/ContainerSavePending.h"
 #include "foundation/math/ZarnithConstants.h"
 #include "foundation/math/ZarnithMath.h"
 #include "foundation/object/Reflection.h"
@@ -179,6 +179,7 @@ protected:
   void SetUp() override
   {
     ZTInitReflectionOnce();
+    mKeepMarks = std::make_unique<ZTKeepPostLoadedMarks>();
     // Only the containers of this test count as modified.
     for (ZOObject* object : ZOObject::sObjectTable)
       if (object && object->IsOfClass(ZOContainer::sClass))
@@ -203,6 +204,8 @@ protected:
     ZOContainer* container = static_cast<ZOContainer*>(
         ZFCreateObject(ZOContainer::sClass, ZTUniqueID(inName), nullptr, nullptr, nullptr, 0));
     container->mNeedsSave = 1;
+    // Loaded in the editor: a save goes straight to the file dialog.
+    container->SetFlags(EOF_IsLoadedForEditing);
     mMade.push_back(container);
     return container;
   }
@@ -211,6 +214,7 @@ protected:
 
   int32 mIsEditor = gIsEditor;
   std::vector<ZOContainer*> mMade;
+  std::unique_ptr<ZTKeepPostLoadedMarks> mKeepMarks;
 };
 
 TEST_F(QuitTest, OnlyCodeZeroInTheEditorOffersToSave)
@@ -230,7 +234,7 @@ TEST_F(QuitTest, OnlyCodeZeroInTheEditorOffersToSave)
       {"outside the editor", 0, 0, EMBA_Cancel, 0, 0, 0},
       {"cancel keeps running", 1, 0, EMBA_Cancel, 1, 0, 1},
       {"no quits without saving", 1, 0, EMBA_No, 0, 0, 1},
-      // Nothing can be saved yet: the quit is refused rather than the changes lost.
+      // No file and the name dialog cancelled: the quit is refused rather than the changes lost.
       {"a save that did not go through keeps running", 1, 0, EMBA_Yes, 1, 0, 1},
   };
   ZTestLogCapture log;
@@ -260,13 +264,16 @@ TEST_F(QuitTest, EveryModifiedContainerIsOfferedInTableOrder)
   Modified(u"MyShaderTable");  // shader tables are saved by the engine itself
   Modified(u"SecondLevel")->mNeedsSave = 0;
   const std::u16string third = Name(Modified(u"ThirdLevel"));
-  sAnswer = EMBA_Cancel;
-  EXPECT_EQ(ZFPromptSaveContainersBeforeQuit(), 0);
+  sAnswer = EMBA_No;
+  EXPECT_EQ(ZFPromptSaveContainersBeforeQuit(), 1);
   const std::vector<std::u16string> expected = {u"Save '" + first + u"' before quitting?",
                                                 u"Save '" + third + u"' before quitting?"};
   EXPECT_EQ(sBoxTexts, expected);
 
-  sAnswer = EMBA_No;
-  EXPECT_EQ(ZFPromptSaveContainersBeforeQuit(), 1);
+  // Cancel stays, and asks no more: a later answer can never overrule it.
+  sBoxTexts.clear();
+  sAnswer = EMBA_Cancel;
+  EXPECT_EQ(ZFPromptSaveContainersBeforeQuit(), 0);
+  EXPECT_EQ(sBoxTexts, std::vector<std::u16string>{u"Save '" + first + u"' before quitting?"});
 }
 }  // namespace

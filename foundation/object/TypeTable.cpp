@@ -1,0 +1,112 @@
+#include "foundation/object/TypeTable.h"
+
+#include "foundation/core/GlobalFunctions.h"
+#include "foundation/core/TextWriter.h"
+#include "foundation/object/ObjectIterators.h"
+
+static ZOClass* ZFFindParentClass(const ZCTypeRow& inRow, ZOContainer* inContainer)
+{
+  if (!inRow.mParentName)
+    return ZOObject::sClass;
+  if (ZOClass* local = DynamicCast<ZOClass>(GetObject(ZUID(inRow.mParentName, 1), inContainer)))
+    return local;
+  return ZFFindClass(inRow.mParentName);
+}
+
+ZOContainer* ZFBuildModuleTypes(const ZCModuleTypes& inModule)
+{
+  const ZUID moduleID(inModule.mName, 1);
+  ZFAssert(GetObject(moduleID, nullptr) == NULL);
+  ZOContainer* container =
+      static_cast<ZOContainer*>(ZFCreateObject(ZOContainer::sClass, moduleID, nullptr, nullptr, nullptr, 0));
+  container->SetIsRoot(true);
+  container->mIsScriptContainer = 1;
+  bool ok = true;
+  for (int32 i = 0; i < inModule.mCount; ++i)
+  {
+    const ZCTypeRow& row = inModule.mRows[i];
+    ZORecord* record = nullptr;
+    if (row.mKind == ETRK_Class)
+    {
+      ZOClass* parent = ZFFindParentClass(row, container);
+      if (!parent)
+      {
+        ZFPrintf(gTextWriter, u"%ls: parent class %ls not found", row.mName, row.mParentName);
+        ok = false;
+        continue;
+      }
+      ZOClass* newClass = ZFCreateClassType(ZUID(row.mName, 1), parent, container, 0);
+      newClass->mInPlaceConstructor = row.mCreator;
+      record = newClass;
+    }
+    else
+    {
+      record = ZFCreateRecordType(ZUID(row.mName, 1), nullptr, container, 0);
+    }
+    row.mRegisterMembers(record);
+    const uint32 size = record->CalcSize();
+    record->BuildGarbageCollectionOffsets();
+    if (size != row.mSize || !row.mCheckMembers(record))
+    {
+      ZFPrintf(gTextWriter, u"%ls: the stored layout (%u bytes) does not match the compiled one (%u bytes)",
+               row.mName, size, row.mSize);
+      ok = false;
+      continue;
+    }
+    *row.mStaticType = record;
+    if (row.mKind == ETRK_Class)
+    {
+      ZOClass* newClass = static_cast<ZOClass*>(record);
+      ZOObject* objectTemplate =
+          ZFCreateObject(newClass, ZUID(u"Default", 1), newClass, ZO_NO_TEMPLATE, nullptr, EOF_IsTemplate);
+      if (row.mSetDefaults)
+        row.mSetDefaults(objectTemplate);
+      newClass->mObjectTemplate = objectTemplate;
+    }
+  }
+  return ok ? container : nullptr;
+}
+
+void ZFRegisterModuleCreators(const ZCModuleTypes& inModule)
+{
+  for (int32 i = 0; i < inModule.mCount; ++i)
+  {
+    const ZCTypeRow& row = inModule.mRows[i];
+    if (row.mKind == ETRK_Class)
+    {
+      const ZCClassCreatorRow creator = {row.mName, row.mCreator};
+      ZFRegisterClassCreators(&creator, 1);
+    }
+  }
+}
+
+bool ZFBindModuleTypes(const ZCModuleTypes& inModule, ZOContainer* inContainer)
+{
+  bool ok = inContainer != nullptr;
+  for (int32 i = 0; ok && i < inModule.mCount; ++i)
+  {
+    const ZCTypeRow& row = inModule.mRows[i];
+    ZORecord* record = DynamicCast<ZORecord>(GetObject(ZUID(row.mName, 1), inContainer));
+    const bool isClass = record && record->IsOfClass(ZOClass::sClass);
+    if (!record || isClass != (row.mKind == ETRK_Class))
+    {
+      ZFPrintf(gTextWriter, u"%ls is missing from the types of %ls", row.mName, inModule.mName);
+      ok = false;
+    }
+    else if (record->mSize != row.mSize || !row.mCheckMembers(record))
+    {
+      ZFPrintf(gTextWriter, u"%ls: the loaded layout (%u bytes) does not match the compiled one (%u bytes)",
+               row.mName, record->mSize, row.mSize);
+      ok = false;
+    }
+    else if (isClass && static_cast<ZOClass*>(record)->mInPlaceConstructor != row.mCreator)
+    {
+      ZFPrintf(gTextWriter, u"%ls has no compiled creator", row.mName);
+      ok = false;
+    }
+  }
+  for (int32 i = 0; ok && i < inModule.mCount; ++i)
+    *inModule.mRows[i].mStaticType =
+        static_cast<ZORecord*>(GetObject(ZUID(inModule.mRows[i].mName, 1), inContainer));
+  return ok;
+}
