@@ -1,5 +1,6 @@
 // The collector on a large live graph: a full collection, and the longest single step of an
 // incremental cycle (what one frame feels).
+#include "bench/foundation/object/BenchObjectsLocal.h"
 #include "foundation/core/CRC.h"
 #include "foundation/core/ZUID.h"
 #include "foundation/object/GarbageCollectingLocal.h"
@@ -32,22 +33,9 @@ namespace
 
 const int kNumNodes = 100000;
 
-// Binds the node class once per set of object tables (another benchmark may start them anew).
 void InitOnce()
 {
-  static ZOClass* sBoundObjectClass = nullptr;
-  if (!ZOObject::sClass)
-  {
-    ZFInitCRCTable();
-    ZFInitIDTable();
-    ZFInitObjectTables();
-  }
-  if (sBoundObjectClass == ZOObject::sClass)
-  {
-    return;
-  }
-  sBoundObjectClass = ZOObject::sClass;
-  ZFRegisterCodeClass<ZBGCNode>(u"ZBGCNode", ZOObject::sClass);
+  ZBBindClassOnce<ZBGCNode>(u"ZBGCNode");
 }
 
 ZBGCNode* NewNode()

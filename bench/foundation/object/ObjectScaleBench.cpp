@@ -1,6 +1,7 @@
 // Growth series of the object model: collecting unreachable objects, lookups by identifier and
 // instancing owned trees, at sizes from a thousand to a million objects. Each reports the cost
 // per object, so a cost that grows faster than the work shows as a rising figure.
+#include "bench/foundation/object/BenchObjectsLocal.h"
 #include "foundation/core/CRC.h"
 #include "foundation/core/ZUID.h"
 #include "foundation/object/GarbageCollecting.h"
@@ -27,22 +28,9 @@ ZR_DEFINE_CLASS(ZBScaleNode, ZBSCALENODE_MEMBERS)
 namespace
 {
 
-// Binds the node class once per set of object tables (another benchmark may start them anew).
 void InitOnce()
 {
-  static ZOClass* sBoundObjectClass = nullptr;
-  if (!ZOObject::sClass)
-  {
-    ZFInitCRCTable();
-    ZFInitIDTable();
-    ZFInitObjectTables();
-  }
-  if (sBoundObjectClass == ZOObject::sClass)
-  {
-    return;
-  }
-  sBoundObjectClass = ZOObject::sClass;
-  ZFRegisterCodeClass<ZBScaleNode>(u"ZBScaleNode", ZOObject::sClass);
+  ZBBindClassOnce<ZBScaleNode>(u"ZBScaleNode");
 }
 
 // An object with no name of its own: it gets the next number of its class's name, as most

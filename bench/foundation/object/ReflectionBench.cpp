@@ -1,4 +1,5 @@
 // Lookup by identifier with many live objects, and instancing of owned trees.
+#include "bench/foundation/object/BenchObjectsLocal.h"
 #include "foundation/core/CRC.h"
 #include "foundation/core/ZUID.h"
 #include "foundation/object/Reflection.h"
@@ -27,16 +28,7 @@ namespace
 
 void InitOnce()
 {
-  static bool sIsInitialised = false;
-  if (sIsInitialised)
-  {
-    return;
-  }
-  sIsInitialised = true;
-  ZFInitCRCTable();
-  ZFInitIDTable();
-  ZFInitObjectTables();
-  ZFRegisterCodeClass<ZBNode>(u"ZBNode", ZOObject::sClass);
+  ZBBindClassOnce<ZBNode>(u"ZBNode");
 }
 
 void Destroy(ZOObject* inObject)
