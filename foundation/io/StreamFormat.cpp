@@ -938,6 +938,9 @@ void ZFSerializeRecord(ZORecord* inRecord, ZUStream* inStream, void* inBaseAddre
   inStream->SerializeInt(count);
   ZORecord* startRecord = inRecord;
   int32 startIndex = 0;
+  // Members read so far that own memory: read again, they would free what queued references
+  // point into.
+  ZUArray<const ZCMemberVar*> ownersRead;
   for (int32 i = 0; i < count; ++i)
   {
     // A stream that ends early leaves the other members as they are.
@@ -951,6 +954,16 @@ void ZFSerializeRecord(ZORecord* inRecord, ZUStream* inStream, void* inBaseAddre
     const bool isStorable = member && member->mDataType && !member->IsAnyFlags(0x1) &&
                             (member->mDataType->mPrimitiveDataType < ZODataType::EPDT_FunctionTable ||
                              member->mDataType->mPrimitiveDataType > ZODataType::EPDT_Map);
+    if (isStorable &&
+        (member->mArrayCount == 0 || member->mDataType->mPrimitiveDataType == ZODataType::EPDT_Record))
+    {
+      if (ownersRead.Contains(member))
+      {
+        inStream->SetCorrupt(u"member stored twice");
+        break;
+      }
+      ownersRead.Append(member);
+    }
     if (isStorable)
     {
       member->Serialize(inStream, inBase, nullptr);

@@ -41,8 +41,13 @@ ZUString ReadVariable(const ZUString& inPath)
 }
 }  // namespace
 
+// Nodes the parse on this thread may still make; a parse of depth 0 starts a new count.
+static thread_local int32 sNodesLeft = 0;
+
 void ZUString::ParseIntoTextExpanderNode(ZUTextExpanderNode& ioNode, int32 inDepth) const
 {
+  if (inDepth == 0)
+    sNodesLeft = kTextExpanderMaxNodes;
   ioNode.mChildren.Clear(0);
   ioNode.mVariableChildren.Clear(0);
   const ZChar* cursor = GetCString();
@@ -51,7 +56,9 @@ void ZUString::ParseIntoTextExpanderNode(ZUTextExpanderNode& ioNode, int32 inDep
     ZUString token = ZFReadToken(cursor);
     ZUTextExpanderNode* child = ::new (static_cast<void*>(ioNode.mChildren.AddEmpty())) ZUTextExpanderNode();
     const ZChar first = token[0];
-    if ((first == u'{' || first == u'[') && inDepth < kTextExpanderMaxDepth)
+    if (sNodesLeft > 0)
+      --sNodesLeft;
+    if ((first == u'{' || first == u'[') && inDepth < kTextExpanderMaxDepth && sNodesLeft > 0)
     {
       child->mHasVariables = first == u'{' ? 1 : 0;
       child->mIsVariable = child->mHasVariables;

@@ -5,7 +5,9 @@
 // Variable values come from outside (player and lobby names travel over the network), so a
 // value is inserted as literal text: it is never parsed for further references, which keeps
 // member paths out of reach of such strings and makes expansion finite. References nest at
-// most four levels deep inside one text; deeper brackets are shown as written.
+// most four levels deep inside one text; deeper brackets are shown as written. A localised
+// text may name itself several times, which would multiply at every level: one parse makes at
+// most kTextExpanderMaxNodes nodes, and references past that are shown as written too.
 #pragma once
 
 #include "foundation/core/Array.h"
@@ -14,6 +16,8 @@
 
 // Bracket references nest at most this deep in one text.
 constexpr int32 kTextExpanderMaxDepth = 4;
+// Nodes one parse makes at most (a whole text, its references included).
+constexpr int32 kTextExpanderMaxNodes = 8192;
 
 class ZUTextExpanderNode
 {

@@ -1,6 +1,7 @@
 #include "foundation/io/ZarnithStream.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "foundation/core/GlobalFunctions.h"
@@ -23,6 +24,17 @@ void FreeStreamBuffer(uint8* inBlock)
 void ReverseBytes(uint8* ioBytes, uint32 inLength)
 {
   std::reverse(ioBytes, ioBytes + inLength);
+}
+
+// The platform seek takes a signed 32-bit position: a head beyond that lies past the end of
+// any file a stream reads, so the read fails as a read past the end does.
+bool SeekForRead(HANDLE inFile, uint32 inPos)
+{
+  if (inPos > static_cast<uint32>(INT32_MAX))
+    return false;
+  int64 newPos = -1;
+  ZFAssert(ZFSSeek( inFile, static_cast<int32>(inPos), EFSF_SEEK_SET, &newPos ));
+  return true;
 }
 }  // namespace
 
@@ -281,10 +293,9 @@ void ZUFileInputStream::ReleaseBuffers()
 
 void ZUFileInputStream::RefillBuffer(uint32 inNeeded)
 {
-  int64 newPos = -1;
   uint64 lengthRead = 0;
-  ZFAssert(ZFSSeek( mFile, mBufferStart, EFSF_SEEK_SET, &newPos ));
-  ZFAssert(ZFSRead( mFile, mBuffer, ( 512 * 1024 ), &lengthRead ));
+  if (SeekForRead(mFile, mBufferStart))
+    ZFAssert(ZFSRead( mFile, mBuffer, ( 512 * 1024 ), &lengthRead ));
   mBufferLength = uint32(lengthRead);
   mWindow = mBuffer;
   mWindowStart = mBufferStart;
@@ -301,10 +312,9 @@ void ZUFileInputStream::SerializeBytes(void* ioData, uint32 inLength)
   uint8* out = static_cast<uint8*>(ioData);
   if (inLength >= kFileReadBufferSize)
   {
-    int64 newPos = -1;
     uint64 lengthRead = 0;
-    ZFAssert(ZFSSeek( mFile, mHeadPos, EFSF_SEEK_SET, &newPos ));
-    ZFAssert(ZFSRead( mFile, ioData, inLength, &lengthRead ));
+    if (SeekForRead(mFile, mHeadPos))
+      ZFAssert(ZFSRead( mFile, ioData, inLength, &lengthRead ));
     if (lengthRead < inLength)
       ZUPlatformFileManager::ShowReadError();
   }
@@ -376,7 +386,9 @@ void ZUFileOutputStream::Flush()
     int64 newPos = -1;
     uint64 lengthWritten = 0;
     ZFAssert(ZFSSeek( mFile, mBufferStart, EFSF_SEEK_SET, &newPos ));
-    ZFAssert(ZFSWrite( mFile, mBuffer, mBufferLength, &lengthWritten ));
+    // A write that takes fewer bytes than asked has failed (a full disk), as one that
+    // reports failure has.
+    ZFAssert(ZFSWrite( mFile, mBuffer, mBufferLength, &lengthWritten ) && lengthWritten == mBufferLength);
     mBufferLength = 0;
   }
   ZUFileStream::Flush();
@@ -404,7 +416,7 @@ void ZUFileOutputStream::SerializeBytes(void* ioData, uint32 inLength)
     uint64 lengthWritten = 0;
     Flush();
     ZFAssert(ZFSSeek( mFile, mHeadPos, EFSF_SEEK_SET, &newPos ));
-    ZFAssert(ZFSWrite( mFile, ioData, inLength, &lengthWritten ));
+    ZFAssert(ZFSWrite( mFile, ioData, inLength, &lengthWritten ) && lengthWritten == inLength);
   }
   else
   {

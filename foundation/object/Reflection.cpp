@@ -78,11 +78,25 @@ void ZOObject::PostLoad()
           GetFullPath().GetCString(), mTemplate->GetFullPath().GetCString());
       MarkContainerNeedsSave();
     }
-    while (mTemplate && !mTemplate->IsTemplate())
+    // Templates read from a stream are stored references: they may end without a template, or
+    // run in a circle.
+    for (int32 steps = 0; mTemplate && !mTemplate->IsTemplate() && steps < 1024; ++steps)
     {
       mTemplate = mTemplate->mTemplate;
     }
-    ZFAssert(mTemplate);
+    if (mStreamInfoObjectTableRowNum != 0)
+    {
+      if (!mTemplate || !mTemplate->IsTemplate())
+      {
+        ZFPrintf(gTextWriter, u"%ls has no template among its templates: its class's template is used",
+                 GetFullPath().GetCString());
+        mTemplate = mClass && mClass->mObjectTemplate != this ? mClass->mObjectTemplate : nullptr;
+      }
+    }
+    else
+    {
+      ZFAssert(mTemplate);
+    }
   }
 
   if (IsTemplate())

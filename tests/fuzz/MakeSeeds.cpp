@@ -13,6 +13,12 @@
 #include "foundation/core/ZUString.h"
 #include "foundation/io/BitStreamUtils.h"
 #include "foundation/io/Compression.h"
+#include "foundation/io/StreamFormat.h"
+#include "tests/common/MemberVarTestTypes.h"
+#include "tests/common/OldStreamWriter.h"
+#include "tests/common/StreamTestSupport.h"
+
+void ZTRegisterStreamFuzzTypesOnce();
 
 namespace
 {
@@ -226,6 +232,91 @@ void TextSeeds(const std::filesystem::path& inFolder)
     Save(inFolder, seed.name, bytes);
   }
 }
+
+// Containers as the engine's writer makes them, in both byte orders, and streams of the older
+// versions from the test-only writer.
+void StreamSeeds(const std::filesystem::path& inFolder)
+{
+  ZTRegisterStreamFuzzTypesOnce();
+  ZOContainer* box = static_cast<ZOContainer*>(
+      ZFCreateObject(ZOContainer::sClass, ZUID(u"SeedBox", 1), nullptr, nullptr, nullptr, 0));
+  box->SetIsRoot(true);
+  ZTNode* node = ZTMake<ZTNode>(u"Node", box);
+  ZTDerivedNode* derived = ZTMake<ZTDerivedNode>(u"Derived", box);
+  ZTOther* other = ZTMake<ZTOther>(u"Other", box);
+  ZTTarget* target = ZTMake<ZTTarget>(u"Target", box);
+  other->mSpeed = 2.5f;
+  target->mHitPoints = 40;
+  node->mOwned = other;
+  node->mChildren.Append(derived);
+  node->mChildren.Append(target);
+  node->mShared = derived;
+  node->mPlainRef = node;
+  node->mName = ZUString(u"Velmora \u4E00");
+  node->mValues.Append(7);
+  node->mValues.Append(-1);
+  node->mNames.Append(ZUString(u"wide \u015F"));
+  node->mNames.Append(ZUString(u"narrow"));
+  node->mPair.mCount = 3;
+  node->mPair.mLabel = ZUString(u"pair");
+  node->mPairs[1].mLabel = ZUString(u"second");
+  derived->mExtra = 9;
+  derived->mExtraName = ZUString(u"extra");
+  derived->mShared = node;
+
+  ZTHolder* holder = ZTMake<ZTHolder>(u"Holder", box);
+  ZTItem* item = ZTMake<ZTItem>(u"Item", box);
+  item->mName = ZUString(u"item");
+  item->mCount = 4;
+  holder->mItems.Append(item);
+  holder->mItems.Append(nullptr);
+  holder->mFixedItems[1] = item;
+  holder->mBest = item;
+  holder->mInner.mDepth = 1;
+  holder->mInner.mRef = item;
+  holder->mInner.mValues.Append(5);
+  holder->mInners.InsertZeroed(0, 2);
+  holder->mInners[1].mRef = item;
+  holder->mValue = 12;
+  ZTLink* link = ZTMake<ZTLink>(u"Link", box);
+  link->mNext = link;
+  link->mValue = 1;
+
+  ZTStreamFiles files;
+  const std::vector<ZOObject*> objects = {node, holder, link};
+  for (int32 sameOrder = 0; sameOrder < 2; ++sameOrder)
+    Save(inFolder, sameOrder ? "current" : "current-swapped", files.Write(box, objects, sameOrder));
+  Save(inFolder, "one-object", files.Write(box, {link}));
+  for (int32 version : {3, 4, 6, 7, 8, 9})
+    Save(inFolder, "version" + std::to_string(version), ZTOldStreamWriter(version).Build());
+}
+
+// Registry values and localised texts with braces and brackets, naming themselves.
+void ExpanderSeeds(const std::filesystem::path& inFolder)
+{
+  struct Seed
+  {
+    const char* name;
+    const ZChar* value;
+    const ZChar* localised;
+    const ZChar* text;
+  };
+  const Seed seeds[] = {
+      {"self-value", u"{Player.mBest.mName}", u"Hello {Player.mBest.mName}!",
+       u"[Loop] wins {Player.mValue.i}"},
+      {"self-key", u"[Loop] {x", u"[Loop] and [Loop]", u"<b>[Loop]</b> {Player.mValue.t}"},
+      {"deep", u"}{", u"{[Loop]}", u"[[[[[Loop]]]]] {{{{{Player.mBest.mName}}}}}"},
+      {"plain", u"Ann", u"Velmora", u"Score: {Player.mValue.i} [Missing] {Nobody.mValue}"},
+  };
+  for (const Seed& seed : seeds)
+  {
+    Bytes bytes;
+    PutText(bytes, seed.value);
+    PutText(bytes, seed.localised);
+    PutText(bytes, seed.text);
+    Save(inFolder, seed.name, bytes);
+  }
+}
 }  // namespace
 
 void ZTMakeSeeds(const char* inFolder)
@@ -240,4 +331,6 @@ void ZTMakeSeeds(const char* inFolder)
   PacketBufferSeeds(root / "packetbuffer");
   GeometrySeeds(root / "geometry");
   TextSeeds(root / "text");
+  StreamSeeds(root / "stream");
+  ExpanderSeeds(root / "expander");
 }

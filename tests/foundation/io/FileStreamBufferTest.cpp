@@ -267,6 +267,63 @@ TEST_F(FileStreamBufferTest, NoSpaceLeftOnWriteStopsTheProgramWithTheHostError)
   }
 }
 
+// A head at or above 2^31 (the platform seek is 32-bit signed) lies past the end of the file:
+// the read fails as any read past the end does, never on the seek.
+TEST_F(FileStreamBufferTest, HeadBeyondTheSignedSeekRangeIsAReadError)
+{
+  mRoot.Write("ten.bin", "0123456789");
+  struct Case
+  {
+    uint32 head;
+    uint32 length;
+  } cases[] = {
+      {0x80000000u, 4},                    // through the buffer
+      {0xFFFFFFF0u, 8},                    // near the top of the range
+      {0x80000000u, kFileReadBufferSize},  // straight to the host
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.head);
+    EXPECT_DEATH(
+        {
+          ZUFileInputStream* in = OpenInput("ten.bin");
+          in->SetHeadPos(c.head);
+          std::string got(c.length, 0);
+          in->SerializeBytes(got.data(), c.length);
+        },
+        "Error trying to read file!  Game will now exit\\.");
+  }
+}
+
+// The host takes fewer bytes than asked and reports success: that is a failed write, and stops
+// the program as one.
+TEST_F(FileStreamBufferTest, ShortWriteStopsTheProgramAsAFailedWrite)
+{
+  struct Case
+  {
+    const char* name;
+    uint32 length;
+    const char* message;
+  } cases[] = {
+      {"window", 1000, "ZFSWrite\\( mFile, mBuffer, mBufferLength, &lengthWritten \\)"},
+      {"straight", kFileWriteWindowSize + 1, "ZFSWrite\\( mFile, ioData, inLength, &lengthWritten \\)"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    EXPECT_DEATH(
+        {
+          ZUFileOutputStream* out = OpenOutput("short.bin");
+          gFileSystemCalls.mWrite = [](int f, const void* b, uint32_t n, uint64_t* done)
+          { return gHostFileSystemCalls.mWrite(f, b, n / 2, done); };
+          std::string bytes = Pattern(c.length);
+          out->SerializeBytes(bytes.data(), c.length);
+          out->Flush();
+        },
+        std::string(c.message) + "(.|\n)*Last Platform Error");
+  }
+}
+
 TEST_F(FileStreamBufferTest, BytesAddedAfterOpeningCanBeRead)
 {
   mRoot.Write("g.bin", "0123456789");

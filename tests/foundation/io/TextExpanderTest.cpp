@@ -2,6 +2,7 @@
 // (".i" and ".t" forms), the nesting limit, and values from outside that must stay literal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,30 @@ TEST_F(TokenExpanderTest, ReferencesNestFourLevelsDeep)
   EXPECT_EQ(Expand(u"[K2]"), PieceList{u"deep"});
   EXPECT_EQ(Expand(u"[K1]"), PieceList{u"[K5]"});
   EXPECT_EQ(Expand(u"[Self]"), PieceList{u"[Self]"});
+}
+
+// A localised text that names itself n times would make n^4 nodes through four levels: one
+// parse stops expanding at its node budget, and the references past it are shown as written.
+TEST_F(TokenExpanderTest, SelfReferencesDoNotMultiplyWithoutBound)
+{
+  std::u16string loop;
+  for (int i = 0; i < 20; ++i)
+    loop += u"[Loop] ";
+  SetText(u"Loop", loop.c_str());
+  ZUTextExpanderNode root;
+  ZUString(u"[Loop] end").ParseIntoTextExpanderNode(root, 0);
+  std::vector<std::u16string> pieces;
+  ZUTextExpanderIterator it(&root);
+  ZUString piece;
+  while (it.GetNextText(piece) && pieces.size() < 1000000)
+    pieces.push_back(piece.GetCString());
+  EXPECT_LE(pieces.size(), size_t(kTextExpanderMaxNodes) + 4 * 40);
+  EXPECT_GT(pieces.size(), size_t(20 * 20));
+  EXPECT_EQ(pieces.back(), u" end");
+  // Once the budget is spent, the remaining references come out as written.
+  EXPECT_NE(std::find(pieces.begin(), pieces.end(), u"[Loop]"), pieces.end());
+  // A new parse has the whole budget again.
+  EXPECT_EQ(Expand(u"[Missing] x"), (PieceList{u"[Missing]", u" x"}));
 }
 
 TEST_F(TokenExpanderTest, VariableValuesAreShownAsWritten)

@@ -389,6 +389,30 @@ TEST_F(CreateObjectTest, PostLoadWithATemplateChainWithoutTemplateAsserts)
   EXPECT_DEATH(object->PostLoad(), "mTemplate");
 }
 
+// Read from a stream, the templates are data: a chain without a template, or one that runs in
+// a circle, gives the class's template and a log line, never a stop.
+TEST_F(CreateObjectTest, PostLoadOfAnObjectReadWithoutATemplateTakesTheClassTemplate)
+{
+  ZOObject* first = ZFCreateObject(ZTOther::sClass, ZTUniqueID(u"P"), nullptr, ZO_NO_TEMPLATE, nullptr, 0);
+  ZOObject* second = ZFCreateObject(ZTOther::sClass, ZTUniqueID(u"Q"), nullptr, first, nullptr, 0);
+  ZOObject* circle[2] = {
+      ZFCreateObject(ZTOther::sClass, ZTUniqueID(u"R"), nullptr, ZO_NO_TEMPLATE, nullptr, 0),
+      ZFCreateObject(ZTOther::sClass, ZTUniqueID(u"S"), nullptr, ZO_NO_TEMPLATE, nullptr, 0)};
+  circle[0]->mTemplate = circle[1];
+  circle[1]->mTemplate = circle[0];
+  for (ZOObject* templateObject : {second, circle[0]})
+  {
+    ZOObject* object = ZFCreateObject(ZTOther::sClass, ZTUniqueID(u"C"), nullptr, templateObject, nullptr, 0);
+    object->mTemplate = templateObject;
+    object->mStreamInfoObjectTableRowNum = 1;
+    ZTestLogCapture log;
+    object->PostLoad();
+    object->mStreamInfoObjectTableRowNum = 0;
+    EXPECT_EQ(object->mTemplate, ZTOther::sClass->mObjectTemplate);
+    EXPECT_EQ(log.Lines().size(), 1u);
+  }
+}
+
 TEST_F(CreateObjectTest, MemberChangeMarksTheAbsoluteContainer)
 {
   ZOContainer* level = static_cast<ZOContainer*>(
