@@ -7,6 +7,7 @@
 #include "d3d/standin/GLContext.h"
 #include "d3d/standin/GLFormats.h"
 #include "d3d/standin/ShaderByteCode.h"
+#include "d3d/standin/StandInDeviceLocal.h"
 #include "d3d/standin/StandInLocal.h"
 
 #include <algorithm>
@@ -42,63 +43,9 @@ enum EGLNameKind : uint32_t
   EGN_Program,
 };
 
-// The same limits and pitch as the recording device, so callers see the same answers.
-constexpr uint32_t kPitchAlignment = 32;
-constexpr uint32_t kMaxBufferBytes = 256u << 20;
-constexpr uint32_t kMaxDeclarationElements = 64;
-constexpr uint32_t kMaxDimension = 8192;
-constexpr uint32_t kVertexConstants = 256;
-constexpr uint32_t kPixelConstants = 224;
-constexpr uint32_t kRenderTargets = 4;
-constexpr uint32_t kPixelSamplers = 16;
-constexpr uint32_t kVertexSamplers = 4;
-constexpr uint32_t kSamplerSlots = kPixelSamplers + kVertexSamplers;
-constexpr uint32_t kStreams = 16;
+constexpr uint32_t kSamplerSlots = kStandInPixelSamplers + kStandInVertexSamplers;
+constexpr uint32_t kStreams = kStandInStreams;
 constexpr GLsizeiptr kRingBytes = 4 << 20;
-
-bool IsSamplerStage(DWORD inStage)
-{
-  return inStage < kPixelSamplers ||
-         (inStage >= D3DVERTEXTEXTURESAMPLER0 && inStage <= D3DVERTEXTEXTURESAMPLER3);
-}
-
-uint32_t SamplerSlot(DWORD inStage)
-{
-  return inStage < kPixelSamplers ? inStage : kPixelSamplers + (inStage - D3DVERTEXTEXTURESAMPLER0);
-}
-
-bool IntersectRect(RECT& ioRect, const RECT& inOther)
-{
-  ioRect.left = std::max(ioRect.left, inOther.left);
-  ioRect.top = std::max(ioRect.top, inOther.top);
-  ioRect.right = std::min(ioRect.right, inOther.right);
-  ioRect.bottom = std::min(ioRect.bottom, inOther.bottom);
-  return ioRect.left < ioRect.right && ioRect.top < ioRect.bottom;
-}
-
-uint64_t IndexCount(D3DPRIMITIVETYPE inType, uint64_t inPrimitives)
-{
-  switch (inType)
-  {
-    case D3DPT_POINTLIST:
-      return inPrimitives;
-    case D3DPT_LINELIST:
-      return inPrimitives * 2;
-    case D3DPT_LINESTRIP:
-      return inPrimitives + 1;
-    case D3DPT_TRIANGLELIST:
-      return inPrimitives * 3;
-    case D3DPT_TRIANGLESTRIP:
-    case D3DPT_TRIANGLEFAN:
-      return inPrimitives + 2;
-  }
-  return 0;
-}
-
-bool IsPrimitiveType(D3DPRIMITIVETYPE inType)
-{
-  return inType >= D3DPT_POINTLIST && inType <= D3DPT_TRIANGLEFAN;
-}
 
 float DwordToFloat(DWORD inValue)
 {
@@ -151,16 +98,7 @@ public:
   // Render targets and depth surfaces live in GL; everything else lives in its CPU copy.
   bool IsGPUOwned() const { return (mUsage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) != 0; }
 
-  bool Layout()
-  {
-    if (!D3DGetLevelLayout(mFormat, mWidth, mHeight, &mRowBytes, &mRowCount))
-      return false;
-    uint64_t pitch = (mRowBytes + kPitchAlignment - 1) / kPitchAlignment * kPitchAlignment;
-    if (pitch > UINT32_MAX || pitch * mRowCount > ((uint64_t)1 << 31))
-      return false;
-    mPitch = (uint32_t)pitch;
-    return true;
-  }
+  bool Layout() { return D3DGetPitchedLayout(mFormat, mWidth, mHeight, &mRowBytes, &mRowCount, &mPitch); }
   bool Allocate()
   {
     if (!Layout())
@@ -300,8 +238,6 @@ private:
   void CreateImplicitSurfaces(const D3DPRESENT_PARAMETERS& inParameters);
   void ReleaseImplicitSurfaces();
   void ResetStates();
-  HRESULT CheckTextureArgs(UINT inWidth, UINT inHeight, UINT& ioLevels, DWORD inUsage, D3DFORMAT inFormat,
-                           D3DPOOL inPool);
   template <class Texture>
   HRESULT MakeTexture(UINT inWidth, UINT inHeight, UINT inFaces, UINT inLevels, DWORD inUsage,
                       D3DFORMAT inFormat, D3DPOOL inPool, Texture** outTexture);
@@ -353,7 +289,7 @@ private:
   GLenum mUnitTargets[kSamplerSlots] = {};
 
   // Bindings hold no reference; a resource that goes away is unbound from every slot.
-  D3DGLSurface* mRenderTargets[kRenderTargets] = {};
+  D3DGLSurface* mRenderTargets[kStandInRenderTargets] = {};
   D3DGLSurface* mDepthStencil = nullptr;
   D3DGLTextureBase* mTextures[kSamplerSlots] = {};
   class D3DGLVertexBuffer* mStreams[kStreams] = {};
@@ -370,8 +306,8 @@ private:
   std::map<uint32_t, DWORD> mRenderStates;
   DWORD mSamplerStates[kSamplerSlots][14] = {};
   bool mSamplerDirty[kSamplerSlots] = {};
-  float mVertexConstants[kVertexConstants * 4] = {};
-  float mPixelConstants[kPixelConstants * 4] = {};
+  float mVertexConstants[kStandInVertexConstants * 4] = {};
+  float mPixelConstants[kStandInPixelConstants * 4] = {};
   uint64_t mVertexConstantsVersion = 1, mPixelConstantsVersion = 1;
   bool mTargetsDirty = true;
   bool mStatesDirty = true;
@@ -562,7 +498,7 @@ HRESULT D3DGLSurface::LockRect(D3DLOCKED_RECT* outLocked, const RECT* inRect, DW
     RECT whole = {0, 0, (int32_t)mWidth, (int32_t)mHeight};
     RECT clipped = *inRect;
     if (inRect->left < 0 || inRect->top < 0 || inRect->right > whole.right || inRect->bottom > whole.bottom ||
-        !IntersectRect(clipped, whole))
+        !D3DIntersectRect(clipped, whole))
       return D3DERR_INVALIDCALL;
     if (D3DIsBlockFormat(mFormat))
     {
@@ -879,7 +815,8 @@ public:
       *outDevice = nullptr;
     if (!outDevice || !ioParameters || inAdapter != D3DADAPTER_DEFAULT ||
         ioParameters->BackBufferWidth == 0 || ioParameters->BackBufferHeight == 0 ||
-        ioParameters->BackBufferWidth > kMaxDimension || ioParameters->BackBufferHeight > kMaxDimension)
+        ioParameters->BackBufferWidth > kStandInMaxDimension ||
+        ioParameters->BackBufferHeight > kStandInMaxDimension)
       return D3DERR_INVALIDCALL;
     HWND handle = ioParameters->hDeviceWindow ? ioParameters->hDeviceWindow : inFocusWindow;
     CompatGLWindow* window = CompatGLWindowFromHandle(handle);
@@ -1482,7 +1419,7 @@ HRESULT D3DGLDeviceImpl::GetDeviceCaps(D3DCAPS9* outCaps)
   DEVICE_LOCK();
   if (!outCaps)
     return D3DERR_INVALIDCALL;
-  *outCaps = {(DWORD)std::max(1.0f, mMaxAnisotropy), kRenderTargets};
+  *outCaps = {(DWORD)std::max(1.0f, mMaxAnisotropy), kStandInRenderTargets};
   return D3D_OK;
 }
 
@@ -1490,7 +1427,8 @@ HRESULT D3DGLDeviceImpl::Reset(D3DPRESENT_PARAMETERS* ioParameters)
 {
   DEVICE_LOCK();
   if (!ioParameters || ioParameters->BackBufferWidth == 0 || ioParameters->BackBufferHeight == 0 ||
-      ioParameters->BackBufferWidth > kMaxDimension || ioParameters->BackBufferHeight > kMaxDimension)
+      ioParameters->BackBufferWidth > kStandInMaxDimension ||
+      ioParameters->BackBufferHeight > kStandInMaxDimension)
     return D3DERR_INVALIDCALL;
   // Every default-pool resource must be gone first, the caller's hold on the back buffer and
   // the depth surface included.
@@ -1599,34 +1537,6 @@ HRESULT D3DGLDeviceImpl::EndScene()
   return D3D_OK;
 }
 
-HRESULT D3DGLDeviceImpl::CheckTextureArgs(UINT inWidth, UINT inHeight, UINT& ioLevels, DWORD inUsage,
-                                          D3DFORMAT inFormat, D3DPOOL inPool)
-{
-  uint64_t rowBytes;
-  uint32_t rows;
-  if (inWidth == 0 || inHeight == 0 || inWidth > kMaxDimension || inHeight > kMaxDimension ||
-      !D3DGetLevelLayout(inFormat, inWidth, inHeight, &rowBytes, &rows) || inPool > D3DPOOL_SYSTEMMEM)
-    return D3DERR_INVALIDCALL;
-  bool target = inUsage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL);
-  if (target && inPool != D3DPOOL_DEFAULT)
-    return D3DERR_INVALIDCALL;
-  if ((inUsage & D3DUSAGE_RENDERTARGET) && (D3DIsBlockFormat(inFormat) || D3DIsDepthFormat(inFormat)))
-    return D3DERR_INVALIDCALL;
-  if (D3DIsDepthFormat(inFormat) != ((inUsage & D3DUSAGE_DEPTHSTENCIL) != 0))
-    return D3DERR_INVALIDCALL;
-  uint32_t full = D3DGetFullMipCount(inWidth, inHeight);
-  if (inUsage & D3DUSAGE_AUTOGENMIPMAP)
-  {
-    if (ioLevels > 1 || inPool == D3DPOOL_SYSTEMMEM)
-      return D3DERR_INVALIDCALL;
-    ioLevels = 1;
-    return D3D_OK;
-  }
-  if (ioLevels == 0)
-    ioLevels = full;
-  return ioLevels <= full ? D3D_OK : D3DERR_INVALIDCALL;
-}
-
 template <class Texture>
 HRESULT D3DGLDeviceImpl::MakeTexture(UINT inWidth, UINT inHeight, UINT inFaces, UINT inLevels, DWORD inUsage,
                                      D3DFORMAT inFormat, D3DPOOL inPool, Texture** outTexture)
@@ -1673,7 +1583,7 @@ HRESULT D3DGLDeviceImpl::CreateTexture(UINT inWidth, UINT inHeight, UINT inLevel
     *outTexture = nullptr;
   UINT levels = inLevels;
   if (!outTexture || inShared ||
-      CheckTextureArgs(inWidth, inHeight, levels, inUsage, inFormat, inPool) != D3D_OK)
+      D3DCheckTextureArgs(inWidth, inHeight, levels, inUsage, inFormat, inPool) != D3D_OK)
     return D3DERR_INVALIDCALL;
   D3DGLTexture* texture = nullptr;
   HRESULT result = MakeTexture(inWidth, inHeight, 1, levels, inUsage, inFormat, inPool, &texture);
@@ -1690,7 +1600,7 @@ HRESULT D3DGLDeviceImpl::CreateCubeTexture(UINT inEdgeLength, UINT inLevels, DWO
     *outTexture = nullptr;
   UINT levels = inLevels;
   if (!outTexture || inShared || (inUsage & D3DUSAGE_DEPTHSTENCIL) ||
-      CheckTextureArgs(inEdgeLength, inEdgeLength, levels, inUsage, inFormat, inPool) != D3D_OK)
+      D3DCheckTextureArgs(inEdgeLength, inEdgeLength, levels, inUsage, inFormat, inPool) != D3D_OK)
     return D3DERR_INVALIDCALL;
   D3DGLCubeTexture* texture = nullptr;
   HRESULT result = MakeTexture(inEdgeLength, inEdgeLength, 6, levels, inUsage, inFormat, inPool, &texture);
@@ -1705,8 +1615,8 @@ HRESULT D3DGLDeviceImpl::CreateVertexBuffer(UINT inLength, DWORD inUsage, DWORD 
   DEVICE_LOCK();
   if (outBuffer)
     *outBuffer = nullptr;
-  if (!outBuffer || inShared || inLength == 0 || inLength > kMaxBufferBytes || inPool > D3DPOOL_SYSTEMMEM ||
-      (inUsage & ~(D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY)))
+  if (!outBuffer || inShared || inLength == 0 || inLength > kStandInMaxBufferBytes ||
+      inPool > D3DPOOL_SYSTEMMEM || (inUsage & ~(D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY)))
     return D3DERR_INVALIDCALL;
   D3DGLVertexBuffer* buffer = new D3DGLVertexBuffer();
   buffer->mBytes.assign(inLength, 0);
@@ -1722,8 +1632,8 @@ HRESULT D3DGLDeviceImpl::CreateIndexBuffer(UINT inLength, DWORD inUsage, D3DFORM
   DEVICE_LOCK();
   if (outBuffer)
     *outBuffer = nullptr;
-  if (!outBuffer || inShared || inLength == 0 || inLength > kMaxBufferBytes || inPool > D3DPOOL_SYSTEMMEM ||
-      (inFormat != D3DFMT_INDEX16 && inFormat != D3DFMT_INDEX32) ||
+  if (!outBuffer || inShared || inLength == 0 || inLength > kStandInMaxBufferBytes ||
+      inPool > D3DPOOL_SYSTEMMEM || (inFormat != D3DFMT_INDEX16 && inFormat != D3DFMT_INDEX32) ||
       (inUsage & ~(D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY)))
     return D3DERR_INVALIDCALL;
   D3DGLIndexBuffer* buffer = new D3DGLIndexBuffer();
@@ -1739,7 +1649,7 @@ namespace
 {
 bool ValidSurfaceArgs(UINT inWidth, UINT inHeight, D3DMULTISAMPLE_TYPE inMultiSample)
 {
-  return inWidth > 0 && inHeight > 0 && inWidth <= kMaxDimension && inHeight <= kMaxDimension &&
+  return inWidth > 0 && inHeight > 0 && inWidth <= kStandInMaxDimension && inHeight <= kStandInMaxDimension &&
          (inMultiSample == D3DMULTISAMPLE_NONE || (inMultiSample >= 2 && inMultiSample <= 16));
 }
 }  // namespace
@@ -1870,7 +1780,7 @@ HRESULT D3DGLDeviceImpl::SetRenderTarget(DWORD inIndex, IDirect3DSurface9* inSur
 {
   DEVICE_LOCK();
   D3DGLSurface* surface = AsSurface(inSurface);
-  if (inIndex >= kRenderTargets || (inIndex == 0 && !surface) ||
+  if (inIndex >= kStandInRenderTargets || (inIndex == 0 && !surface) ||
       (surface && !(surface->mUsage & D3DUSAGE_RENDERTARGET)))
     return D3DERR_INVALIDCALL;
   mRenderTargets[inIndex] = surface;
@@ -1890,7 +1800,7 @@ HRESULT D3DGLDeviceImpl::GetRenderTarget(DWORD inIndex, IDirect3DSurface9** outS
   DEVICE_LOCK();
   if (outSurface)
     *outSurface = nullptr;
-  if (!outSurface || inIndex >= kRenderTargets)
+  if (!outSurface || inIndex >= kStandInRenderTargets)
     return D3DERR_INVALIDCALL;
   if (!mRenderTargets[inIndex])
     return D3DERR_NOTFOUND;
@@ -1929,9 +1839,9 @@ void D3DGLDeviceImpl::BindTargets()
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mDrawFramebuffer);
   if (mTargetsDirty)
   {
-    GLenum buffers[kRenderTargets];
+    GLenum buffers[kStandInRenderTargets];
     GLsizei count = 0;
-    for (uint32_t i = 0; i < kRenderTargets; ++i)
+    for (uint32_t i = 0; i < kStandInRenderTargets; ++i)
     {
       AttachSurface(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, mRenderTargets[i]);
       buffers[i] = mRenderTargets[i] ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
@@ -1964,7 +1874,7 @@ HRESULT D3DGLDeviceImpl::Clear(DWORD inRectCount, const RECT* inRects, DWORD inF
     return D3DERR_INVALIDCALL;
   RECT area = {(int32_t)mViewport.X, (int32_t)mViewport.Y, (int32_t)(mViewport.X + mViewport.Width),
                (int32_t)(mViewport.Y + mViewport.Height)};
-  if (mRenderStates[D3DRS_SCISSORTESTENABLE] && !IntersectRect(area, mScissor))
+  if (mRenderStates[D3DRS_SCISSORTESTENABLE] && !D3DIntersectRect(area, mScissor))
     return D3D_OK;
   std::vector<RECT> rects;
   if (inRectCount == 0)
@@ -1973,7 +1883,7 @@ HRESULT D3DGLDeviceImpl::Clear(DWORD inRectCount, const RECT* inRects, DWORD inF
     for (DWORD i = 0; i < inRectCount; ++i)
     {
       RECT rect = inRects[i];
-      if (IntersectRect(rect, area))
+      if (D3DIntersectRect(rect, area))
         rects.push_back(rect);
     }
   BindTargets();
@@ -2063,18 +1973,18 @@ HRESULT D3DGLDeviceImpl::GetRenderState(D3DRENDERSTATETYPE inState, DWORD* outVa
 HRESULT D3DGLDeviceImpl::SetTexture(DWORD inStage, IDirect3DBaseTexture9* inTexture)
 {
   DEVICE_LOCK();
-  if (!IsSamplerStage(inStage))
+  if (!D3DIsSamplerStage(inStage))
     return D3DERR_INVALIDCALL;
-  mTextures[SamplerSlot(inStage)] = BaseOf(inTexture);
+  mTextures[D3DSamplerSlot(inStage)] = BaseOf(inTexture);
   return D3D_OK;
 }
 
 HRESULT D3DGLDeviceImpl::SetSamplerState(DWORD inStage, D3DSAMPLERSTATETYPE inType, DWORD inValue)
 {
   DEVICE_LOCK();
-  if (!IsSamplerStage(inStage) || inType < D3DSAMP_ADDRESSU || inType > D3DSAMP_MAXANISOTROPY)
+  if (!D3DIsSamplerStage(inStage) || inType < D3DSAMP_ADDRESSU || inType > D3DSAMP_MAXANISOTROPY)
     return D3DERR_INVALIDCALL;
-  uint32_t slot = SamplerSlot(inStage);
+  uint32_t slot = D3DSamplerSlot(inStage);
   if (mSamplerStates[slot][inType] != inValue)
   {
     mSamplerStates[slot][inType] = inValue;
@@ -2089,29 +1999,19 @@ HRESULT D3DGLDeviceImpl::CreateVertexDeclaration(const D3DVERTEXELEMENT9* inElem
   DEVICE_LOCK();
   if (outDeclaration)
     *outDeclaration = nullptr;
-  size_t count = 0;
-  if (inElements)
-    while (count <= kMaxDeclarationElements && inElements[count].Stream != 0xFF)
-      ++count;
-  if (!outDeclaration || !inElements || count > kMaxDeclarationElements)
+  size_t count = D3DCountDeclarationElements(inElements);
+  if (!outDeclaration || !inElements || count > kStandInMaxDeclarationElements ||
+      !D3DCheckDeclarationElements(inElements, count))
     return D3DERR_INVALIDCALL;
   for (size_t i = 0; i < count; ++i)
   {
-    const D3DVERTEXELEMENT9& element = inElements[i];
     GLint size;
     GLenum type;
     GLboolean normalized;
     uint32_t bytes;
-    if (element.Stream >= kStreams || element.Type >= D3DDECLTYPE_UNUSED ||
-        element.Method != D3DDECLMETHOD_DEFAULT || element.Usage > D3DDECLUSAGE_SAMPLE ||
-        element.UsageIndex > 15 || (element.Offset & 3))
-      return D3DERR_INVALIDCALL;
     // The packed 10-bit types have no GL vertex format (no layout of the engine uses them).
-    if (!D3DGLGetVertexFormat(element.Type, &size, &type, &normalized, &bytes))
+    if (!D3DGLGetVertexFormat(inElements[i].Type, &size, &type, &normalized, &bytes))
       return D3DERR_INVALIDCALL;
-    for (size_t j = 0; j < i; ++j)
-      if (inElements[j].Usage == element.Usage && inElements[j].UsageIndex == element.UsageIndex)
-        return D3DERR_INVALIDCALL;
   }
   D3DGLVertexDeclaration* declaration = new D3DGLVertexDeclaration();
   declaration->mElements.assign(inElements, inElements + count);
@@ -2182,7 +2082,7 @@ HRESULT D3DGLDeviceImpl::SetVertexShaderConstantF(UINT inStartRegister, const fl
                                                   UINT inVector4fCount)
 {
   DEVICE_LOCK();
-  if (!inData || (uint64_t)inStartRegister + inVector4fCount > kVertexConstants)
+  if (!inData || (uint64_t)inStartRegister + inVector4fCount > kStandInVertexConstants)
     return D3DERR_INVALIDCALL;
   std::memcpy(mVertexConstants + (size_t)inStartRegister * 4, inData, (size_t)inVector4fCount * 16);
   ++mVertexConstantsVersion;
@@ -2193,7 +2093,7 @@ HRESULT D3DGLDeviceImpl::SetPixelShaderConstantF(UINT inStartRegister, const flo
                                                  UINT inVector4fCount)
 {
   DEVICE_LOCK();
-  if (!inData || (uint64_t)inStartRegister + inVector4fCount > kPixelConstants)
+  if (!inData || (uint64_t)inStartRegister + inVector4fCount > kStandInPixelConstants)
     return D3DERR_INVALIDCALL;
   std::memcpy(mPixelConstants + (size_t)inStartRegister * 4, inData, (size_t)inVector4fCount * 16);
   ++mPixelConstantsVersion;
@@ -2337,13 +2237,13 @@ D3DGLDeviceImpl::Program* D3DGLDeviceImpl::GetProgram()
     glUniform1i(glGetUniformLocation(program.mName, sampler.mName.c_str()), (GLint)sampler.mRegister);
   for (const D3DShaderSampler& sampler : mVertexShader->mCode.mSamplers)
     glUniform1i(glGetUniformLocation(program.mName, sampler.mName.c_str()),
-                (GLint)(kPixelSamplers + sampler.mRegister));
+                (GLint)(kStandInPixelSamplers + sampler.mRegister));
   program.mVSConstants = glGetUniformLocation(program.mName, "vs_c");
   program.mPSConstants = glGetUniformLocation(program.mName, "ps_c");
   program.mPosFix = glGetUniformLocation(program.mName, "d3d9_posfix");
   program.mAlphaTest = glGetUniformLocation(program.mName, "d3d9_atest");
-  program.mVSRegisters = std::min(mVertexShader->mCode.mFloatRegisterCount, kVertexConstants);
-  program.mPSRegisters = std::min(mPixelShader->mCode.mFloatRegisterCount, kPixelConstants);
+  program.mVSRegisters = std::min(mVertexShader->mCode.mFloatRegisterCount, kStandInVertexConstants);
+  program.mPSRegisters = std::min(mPixelShader->mCode.mFloatRegisterCount, kStandInPixelConstants);
   program.mLinked = true;
   return &program;
 }
@@ -2473,11 +2373,11 @@ bool D3DGLDeviceImpl::PrepareDraw(Program*& outProgram)
     }
   };
   for (const D3DShaderSampler& sampler : mPixelShader->mCode.mSamplers)
-    if (sampler.mRegister < kPixelSamplers)
+    if (sampler.mRegister < kStandInPixelSamplers)
       bindSampler(sampler.mRegister, sampler);
   for (const D3DShaderSampler& sampler : mVertexShader->mCode.mSamplers)
-    if (sampler.mRegister < kVertexSamplers)
-      bindSampler(kPixelSamplers + sampler.mRegister, sampler);
+    if (sampler.mRegister < kStandInVertexSamplers)
+      bindSampler(kStandInPixelSamplers + sampler.mRegister, sampler);
   outProgram = program;
   return true;
 }
@@ -2593,11 +2493,11 @@ HRESULT D3DGLDeviceImpl::DrawPrimitiveUP(D3DPRIMITIVETYPE inType, UINT inPrimiti
                                          const void* inVertices, UINT inStride)
 {
   DEVICE_LOCK();
-  if (!IsPrimitiveType(inType) || !inVertices || inStride == 0 || inPrimitiveCount == 0)
+  if (!D3DIsPrimitiveType(inType) || !inVertices || inStride == 0 || inPrimitiveCount == 0)
     return D3DERR_INVALIDCALL;
   // A user-pointer draw leaves stream 0 unbound on the real device.
   mStreams[0] = nullptr;
-  uint64_t vertices = IndexCount(inType, inPrimitiveCount);
+  uint64_t vertices = D3DIndexCount(inType, inPrimitiveCount);
   uint64_t bytes = vertices * inStride;
   if (bytes > (uint64_t)kRingBytes)
     return D3DERR_INVALIDCALL;
@@ -2643,13 +2543,13 @@ HRESULT D3DGLDeviceImpl::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE inType, UINT in
                                                 const void* inVertices, UINT inStride)
 {
   DEVICE_LOCK();
-  if (!IsPrimitiveType(inType) || !inIndices || !inVertices || inStride == 0 || inPrimitiveCount == 0 ||
+  if (!D3DIsPrimitiveType(inType) || !inIndices || !inVertices || inStride == 0 || inPrimitiveCount == 0 ||
       inVertexCount == 0 || (inIndexFormat != D3DFMT_INDEX16 && inIndexFormat != D3DFMT_INDEX32))
     return D3DERR_INVALIDCALL;
   mStreams[0] = nullptr;
   mIndices = nullptr;
   bool wide = inIndexFormat == D3DFMT_INDEX32;
-  uint64_t count = IndexCount(inType, inPrimitiveCount);
+  uint64_t count = D3DIndexCount(inType, inPrimitiveCount);
   uint64_t indexBytes = count * (wide ? 4 : 2);
   uint64_t vertexEnd = (uint64_t)inMinVertexIndex + inVertexCount;
   uint64_t vertexBytes = vertexEnd * inStride;
@@ -2681,11 +2581,11 @@ HRESULT D3DGLDeviceImpl::DrawIndexedPrimitive(D3DPRIMITIVETYPE inType, int32_t i
 {
   DEVICE_LOCK();
   (void)inMinVertexIndex;
-  if (!IsPrimitiveType(inType) || inPrimitiveCount == 0 || inVertexCount == 0 || !mIndices || !mStreams[0])
+  if (!D3DIsPrimitiveType(inType) || inPrimitiveCount == 0 || inVertexCount == 0 || !mIndices || !mStreams[0])
     return D3DERR_INVALIDCALL;
   bool wide = mIndices->mFormat == D3DFMT_INDEX32;
   uint64_t indexBytes = wide ? 4 : 2;
-  uint64_t count = IndexCount(inType, inPrimitiveCount);
+  uint64_t count = D3DIndexCount(inType, inPrimitiveCount);
   if (((uint64_t)inStartIndex + count) * indexBytes > mIndices->mBytes.size())
     return D3DERR_INVALIDCALL;
   uint32_t low, high;

@@ -3,6 +3,7 @@
 #include "d3d/standin/RecordingDevice.h"
 
 #include "d3d/standin/ShaderByteCode.h"
+#include "d3d/standin/StandInDeviceLocal.h"
 #include "d3d/standin/StandInLocal.h"
 
 #include <algorithm>
@@ -23,58 +24,17 @@ enum EResourceKind : uint32_t
   ERK_Shader,
 };
 
-constexpr uint32_t kPitchAlignment = 32;
-constexpr uint32_t kMaxBufferBytes = 256u << 20;
-constexpr uint32_t kMaxDeclarationElements = 64;
+// The public limits are the ones both devices share.
+static_assert(kRecordingVertexConstants == kStandInVertexConstants &&
+              kRecordingPixelConstants == kStandInPixelConstants &&
+              kRecordingRenderTargets == kStandInRenderTargets &&
+              kRecordingPixelSamplers == kStandInPixelSamplers &&
+              kRecordingVertexSamplers == kStandInVertexSamplers &&
+              kRecordingMaxDimension == kStandInMaxDimension);
 
 double Id(const D3DRecordingResourceBase* inResource)
 {
   return inResource ? inResource->GetId() : 0;
-}
-
-bool IsSamplerStage(DWORD inStage)
-{
-  return inStage < kRecordingPixelSamplers ||
-         (inStage >= D3DVERTEXTEXTURESAMPLER0 && inStage <= D3DVERTEXTEXTURESAMPLER3);
-}
-
-uint32_t SamplerSlot(DWORD inStage)
-{
-  return inStage < kRecordingPixelSamplers ? inStage
-                                           : kRecordingPixelSamplers + (inStage - D3DVERTEXTEXTURESAMPLER0);
-}
-
-bool IntersectRect(RECT& ioRect, const RECT& inOther)
-{
-  ioRect.left = std::max(ioRect.left, inOther.left);
-  ioRect.top = std::max(ioRect.top, inOther.top);
-  ioRect.right = std::min(ioRect.right, inOther.right);
-  ioRect.bottom = std::min(ioRect.bottom, inOther.bottom);
-  return ioRect.left < ioRect.right && ioRect.top < ioRect.bottom;
-}
-
-uint64_t IndexCount(D3DPRIMITIVETYPE inType, uint64_t inPrimitives)
-{
-  switch (inType)
-  {
-    case D3DPT_POINTLIST:
-      return inPrimitives;
-    case D3DPT_LINELIST:
-      return inPrimitives * 2;
-    case D3DPT_LINESTRIP:
-      return inPrimitives + 1;
-    case D3DPT_TRIANGLELIST:
-      return inPrimitives * 3;
-    case D3DPT_TRIANGLESTRIP:
-    case D3DPT_TRIANGLEFAN:
-      return inPrimitives + 2;
-  }
-  return 0;
-}
-
-bool IsPrimitiveType(D3DPRIMITIVETYPE inType)
-{
-  return inType >= D3DPT_POINTLIST && inType <= D3DPT_TRIANGLEFAN;
 }
 }  // namespace
 
@@ -163,14 +123,9 @@ public:
 
   bool Allocate()
   {
-    if (!D3DGetLevelLayout(mFormat, mWidth, mHeight, &mRowBytes, &mRowCount))
+    if (!D3DGetPitchedLayout(mFormat, mWidth, mHeight, &mRowBytes, &mRowCount, &mPitch))
       return false;
-    uint64_t pitch = (mRowBytes + kPitchAlignment - 1) / kPitchAlignment * kPitchAlignment;
-    uint64_t total = pitch * mRowCount;
-    if (pitch > UINT32_MAX || total > ((uint64_t)1 << 31))
-      return false;
-    mPitch = (uint32_t)pitch;
-    mBytes.assign((size_t)total, 0);
+    mBytes.assign((size_t)mPitch * mRowCount, 0);
     return true;
   }
 
@@ -257,7 +212,7 @@ public:
       RECT whole = {0, 0, (int32_t)mWidth, (int32_t)mHeight};
       RECT clipped = *inRect;
       if (inRect->left < 0 || inRect->top < 0 || inRect->right > whole.right ||
-          inRect->bottom > whole.bottom || !IntersectRect(clipped, whole))
+          inRect->bottom > whole.bottom || !D3DIntersectRect(clipped, whole))
         return D3DERR_INVALIDCALL;
       if (D3DIsBlockFormat(mFormat))
       {
@@ -746,15 +701,15 @@ void D3DRecordingDevice::ResetStates()
 DWORD D3DRecordingDevice::GetSamplerStateValue(DWORD inStage, D3DSAMPLERSTATETYPE inType) const
 {
   std::lock_guard<std::recursive_mutex> guard(*mLock);
-  if (!IsSamplerStage(inStage) || inType < D3DSAMP_ADDRESSU || inType > D3DSAMP_MAXANISOTROPY)
+  if (!D3DIsSamplerStage(inStage) || inType < D3DSAMP_ADDRESSU || inType > D3DSAMP_MAXANISOTROPY)
     return 0;
-  return mSamplerStates[SamplerSlot(inStage)][inType];
+  return mSamplerStates[D3DSamplerSlot(inStage)][inType];
 }
 
 uint32_t D3DRecordingDevice::GetTextureId(DWORD inStage) const
 {
   std::lock_guard<std::recursive_mutex> guard(*mLock);
-  return IsSamplerStage(inStage) ? (uint32_t)Id(mTextures[SamplerSlot(inStage)]) : 0;
+  return D3DIsSamplerStage(inStage) ? (uint32_t)Id(mTextures[D3DSamplerSlot(inStage)]) : 0;
 }
 
 uint32_t D3DRecordingDevice::GetStreamSourceId(UINT inStream) const
@@ -857,36 +812,6 @@ HRESULT D3DRecordingDevice::EndScene()
   return D3D_OK;
 }
 
-HRESULT D3DRecordingDevice::CheckTextureArgs(UINT inWidth, UINT inHeight, UINT& ioLevels, DWORD inUsage,
-                                             D3DFORMAT inFormat, D3DPOOL inPool)
-{
-  uint64_t rowBytes;
-  uint32_t rows;
-  if (inWidth == 0 || inHeight == 0 || inWidth > kRecordingMaxDimension ||
-      inHeight > kRecordingMaxDimension ||
-      !D3DGetLevelLayout(inFormat, inWidth, inHeight, &rowBytes, &rows) || inPool > D3DPOOL_SYSTEMMEM)
-    return D3DERR_INVALIDCALL;
-  bool target = inUsage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL);
-  if (target && inPool != D3DPOOL_DEFAULT)
-    return D3DERR_INVALIDCALL;
-  if ((inUsage & D3DUSAGE_RENDERTARGET) && (D3DIsBlockFormat(inFormat) || D3DIsDepthFormat(inFormat)))
-    return D3DERR_INVALIDCALL;
-  if (D3DIsDepthFormat(inFormat) != ((inUsage & D3DUSAGE_DEPTHSTENCIL) != 0))
-    return D3DERR_INVALIDCALL;
-  uint32_t full = D3DGetFullMipCount(inWidth, inHeight);
-  if (inUsage & D3DUSAGE_AUTOGENMIPMAP)
-  {
-    // The chain is the device's business: one level is visible.
-    if (ioLevels > 1 || inPool == D3DPOOL_SYSTEMMEM)
-      return D3DERR_INVALIDCALL;
-    ioLevels = 1;
-    return D3D_OK;
-  }
-  if (ioLevels == 0)
-    ioLevels = full;
-  return ioLevels <= full ? D3D_OK : D3DERR_INVALIDCALL;
-}
-
 HRESULT D3DRecordingDevice::CreateTexture(UINT inWidth, UINT inHeight, UINT inLevels, DWORD inUsage,
                                           D3DFORMAT inFormat, D3DPOOL inPool, IDirect3DTexture9** outTexture,
                                           HANDLE* inShared)
@@ -897,7 +822,7 @@ HRESULT D3DRecordingDevice::CreateTexture(UINT inWidth, UINT inHeight, UINT inLe
                            (double)inFormat, (double)inPool});
   UINT levels = inLevels;
   if (!outTexture || inShared ||
-      CheckTextureArgs(inWidth, inHeight, levels, inUsage, inFormat, inPool) != D3D_OK)
+      D3DCheckTextureArgs(inWidth, inHeight, levels, inUsage, inFormat, inPool) != D3D_OK)
     return D3DERR_INVALIDCALL;
   D3DRecordingTexture* texture = new D3DRecordingTexture();
   texture->mLevelCount = levels;
@@ -934,7 +859,7 @@ HRESULT D3DRecordingDevice::CreateCubeTexture(UINT inEdgeLength, UINT inLevels, 
          {(double)inEdgeLength, (double)inLevels, (double)inUsage, (double)inFormat, (double)inPool});
   UINT levels = inLevels;
   if (!outTexture || inShared || (inUsage & D3DUSAGE_DEPTHSTENCIL) ||
-      CheckTextureArgs(inEdgeLength, inEdgeLength, levels, inUsage, inFormat, inPool) != D3D_OK)
+      D3DCheckTextureArgs(inEdgeLength, inEdgeLength, levels, inUsage, inFormat, inPool) != D3D_OK)
     return D3DERR_INVALIDCALL;
   D3DRecordingCubeTexture* texture = new D3DRecordingCubeTexture();
   texture->mLevelCount = levels;
@@ -967,8 +892,8 @@ HRESULT D3DRecordingDevice::CreateVertexBuffer(UINT inLength, DWORD inUsage, DWO
   if (outBuffer)
     *outBuffer = nullptr;
   RECORD("CreateVertexBuffer", {(double)inLength, (double)inUsage, (double)inFVF, (double)inPool});
-  if (!outBuffer || inShared || inLength == 0 || inLength > kMaxBufferBytes || inPool > D3DPOOL_SYSTEMMEM ||
-      (inUsage & ~(D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY)))
+  if (!outBuffer || inShared || inLength == 0 || inLength > kStandInMaxBufferBytes ||
+      inPool > D3DPOOL_SYSTEMMEM || (inUsage & ~(D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY)))
     return D3DERR_INVALIDCALL;
   D3DRecordingVertexBuffer* buffer = new D3DRecordingVertexBuffer();
   buffer->mBytes.assign(inLength, 0);
@@ -985,8 +910,8 @@ HRESULT D3DRecordingDevice::CreateIndexBuffer(UINT inLength, DWORD inUsage, D3DF
   if (outBuffer)
     *outBuffer = nullptr;
   RECORD("CreateIndexBuffer", {(double)inLength, (double)inUsage, (double)inFormat, (double)inPool});
-  if (!outBuffer || inShared || inLength == 0 || inLength > kMaxBufferBytes || inPool > D3DPOOL_SYSTEMMEM ||
-      (inFormat != D3DFMT_INDEX16 && inFormat != D3DFMT_INDEX32) ||
+  if (!outBuffer || inShared || inLength == 0 || inLength > kStandInMaxBufferBytes ||
+      inPool > D3DPOOL_SYSTEMMEM || (inFormat != D3DFMT_INDEX16 && inFormat != D3DFMT_INDEX32) ||
       (inUsage & ~(D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY)))
     return D3DERR_INVALIDCALL;
   D3DRecordingIndexBuffer* buffer = new D3DRecordingIndexBuffer();
@@ -1180,7 +1105,7 @@ void D3DRecordingDevice::ClearSurface(D3DRecordingSurface* inSurface, const RECT
                                       DWORD inColor, float inZ, DWORD inStencil)
 {
   RECT rect = inRect;
-  if (!IntersectRect(rect, RECT{0, 0, (int32_t)inSurface->mWidth, (int32_t)inSurface->mHeight}))
+  if (!D3DIntersectRect(rect, RECT{0, 0, (int32_t)inSurface->mWidth, (int32_t)inSurface->mHeight}))
     return;
   uint32_t bytes = D3DBytesPerPixel(inSurface->mFormat);
   uint8_t pixel[16] = {};
@@ -1251,7 +1176,7 @@ HRESULT D3DRecordingDevice::Clear(DWORD inRectCount, const RECT* inRects, DWORD 
   // colour and depth write masks say.
   RECT area = {(int32_t)mViewport.X, (int32_t)mViewport.Y, (int32_t)(mViewport.X + mViewport.Width),
                (int32_t)(mViewport.Y + mViewport.Height)};
-  if (mRenderStates[D3DRS_SCISSORTESTENABLE] && !IntersectRect(area, mScissor))
+  if (mRenderStates[D3DRS_SCISSORTESTENABLE] && !D3DIntersectRect(area, mScissor))
     return D3D_OK;
   std::vector<RECT> rects;
   if (inRectCount == 0)
@@ -1260,7 +1185,7 @@ HRESULT D3DRecordingDevice::Clear(DWORD inRectCount, const RECT* inRects, DWORD 
     for (DWORD i = 0; i < inRectCount; ++i)
     {
       RECT rect = inRects[i];
-      if (IntersectRect(rect, area))
+      if (D3DIntersectRect(rect, area))
         rects.push_back(rect);
     }
   for (const RECT& rect : rects)
@@ -1333,18 +1258,18 @@ HRESULT D3DRecordingDevice::SetTexture(DWORD inStage, IDirect3DBaseTexture9* inT
 {
   D3DRecordingResourceBase* texture = BaseOf(inTexture);
   RECORD("SetTexture", {(double)inStage, Id(texture)});
-  if (!IsSamplerStage(inStage))
+  if (!D3DIsSamplerStage(inStage))
     return D3DERR_INVALIDCALL;
-  mTextures[SamplerSlot(inStage)] = texture;
+  mTextures[D3DSamplerSlot(inStage)] = texture;
   return D3D_OK;
 }
 
 HRESULT D3DRecordingDevice::SetSamplerState(DWORD inStage, D3DSAMPLERSTATETYPE inType, DWORD inValue)
 {
   RECORD("SetSamplerState", {(double)inStage, (double)inType, (double)inValue});
-  if (!IsSamplerStage(inStage) || inType < D3DSAMP_ADDRESSU || inType > D3DSAMP_MAXANISOTROPY)
+  if (!D3DIsSamplerStage(inStage) || inType < D3DSAMP_ADDRESSU || inType > D3DSAMP_MAXANISOTROPY)
     return D3DERR_INVALIDCALL;
-  mSamplerStates[SamplerSlot(inStage)][inType] = inValue;
+  mSamplerStates[D3DSamplerSlot(inStage)][inType] = inValue;
   return D3D_OK;
 }
 
@@ -1353,25 +1278,11 @@ HRESULT D3DRecordingDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* inE
 {
   if (outDeclaration)
     *outDeclaration = nullptr;
-  // The list is read up to its end marker, and never past the largest declaration there can be.
-  size_t count = 0;
-  if (inElements)
-    while (count <= kMaxDeclarationElements && inElements[count].Stream != 0xFF)
-      ++count;
+  size_t count = D3DCountDeclarationElements(inElements);
   RECORD("CreateVertexDeclaration", {(double)count});
-  if (!outDeclaration || !inElements || count > kMaxDeclarationElements)
+  if (!outDeclaration || !inElements || count > kStandInMaxDeclarationElements ||
+      !D3DCheckDeclarationElements(inElements, count))
     return D3DERR_INVALIDCALL;
-  for (size_t i = 0; i < count; ++i)
-  {
-    const D3DVERTEXELEMENT9& element = inElements[i];
-    if (element.Stream >= 16 || element.Type >= D3DDECLTYPE_UNUSED ||
-        element.Method != D3DDECLMETHOD_DEFAULT || element.Usage > D3DDECLUSAGE_SAMPLE ||
-        element.UsageIndex > 15 || (element.Offset & 3))
-      return D3DERR_INVALIDCALL;
-    for (size_t j = 0; j < i; ++j)
-      if (inElements[j].Usage == element.Usage && inElements[j].UsageIndex == element.UsageIndex)
-        return D3DERR_INVALIDCALL;
-  }
   D3DRecordingVertexDeclaration* declaration = new D3DRecordingVertexDeclaration();
   declaration->mElements.assign(inElements, inElements + count);
   Register(declaration, ERK_Declaration, D3DPOOL_MANAGED);
@@ -1493,7 +1404,7 @@ HRESULT D3DRecordingDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE inType, UINT inPrim
                                             const void* inVertices, UINT inStride)
 {
   RECORD("DrawPrimitiveUP", {(double)inType, (double)inPrimitiveCount, (double)inStride});
-  if (!IsPrimitiveType(inType) || !inVertices || inStride == 0 || inPrimitiveCount == 0)
+  if (!D3DIsPrimitiveType(inType) || !inVertices || inStride == 0 || inPrimitiveCount == 0)
     return D3DERR_INVALIDCALL;
   // A user-pointer draw leaves stream 0 unbound on the real device.
   mStreams[0] = nullptr;
@@ -1507,7 +1418,7 @@ HRESULT D3DRecordingDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE inType, UINT
 {
   RECORD("DrawIndexedPrimitiveUP", {(double)inType, (double)inMinVertexIndex, (double)inVertexCount,
                                     (double)inPrimitiveCount, (double)inIndexFormat, (double)inStride});
-  if (!IsPrimitiveType(inType) || !inIndices || !inVertices || inStride == 0 || inPrimitiveCount == 0 ||
+  if (!D3DIsPrimitiveType(inType) || !inIndices || !inVertices || inStride == 0 || inPrimitiveCount == 0 ||
       inVertexCount == 0 || (inIndexFormat != D3DFMT_INDEX16 && inIndexFormat != D3DFMT_INDEX32))
     return D3DERR_INVALIDCALL;
   mStreams[0] = nullptr;
@@ -1521,10 +1432,11 @@ HRESULT D3DRecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE inType, int32_
 {
   RECORD("DrawIndexedPrimitive", {(double)inType, (double)inBaseVertexIndex, (double)inMinVertexIndex,
                                   (double)inVertexCount, (double)inStartIndex, (double)inPrimitiveCount});
-  if (!IsPrimitiveType(inType) || inPrimitiveCount == 0 || inVertexCount == 0 || !mIndices || !mStreams[0])
+  if (!D3DIsPrimitiveType(inType) || inPrimitiveCount == 0 || inVertexCount == 0 || !mIndices || !mStreams[0])
     return D3DERR_INVALIDCALL;
   uint64_t indexBytes = mIndices->mFormat == D3DFMT_INDEX16 ? 2 : 4;
-  if (((uint64_t)inStartIndex + IndexCount(inType, inPrimitiveCount)) * indexBytes > mIndices->mBytes.size())
+  if (((uint64_t)inStartIndex + D3DIndexCount(inType, inPrimitiveCount)) * indexBytes >
+      mIndices->mBytes.size())
     return D3DERR_INVALIDCALL;
   return D3D_OK;
 }

@@ -1,0 +1,141 @@
+// Limits, checks and helpers both devices share, so that callers get the same answers from the
+// recording device and from the OpenGL one.
+#pragma once
+
+#include "d3d/standin/D3D9StandIn.h"
+#include "d3d/standin/StandInLocal.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+constexpr uint32_t kStandInPitchAlignment = 32;
+constexpr uint32_t kStandInMaxBufferBytes = 256u << 20;
+constexpr uint32_t kStandInMaxDeclarationElements = 64;
+constexpr uint32_t kStandInMaxDimension = 8192;
+constexpr uint32_t kStandInVertexConstants = 256;
+constexpr uint32_t kStandInPixelConstants = 224;
+constexpr uint32_t kStandInRenderTargets = 4;
+constexpr uint32_t kStandInPixelSamplers = 16;
+constexpr uint32_t kStandInVertexSamplers = 4;
+constexpr uint32_t kStandInStreams = 16;
+
+inline bool D3DIsSamplerStage(DWORD inStage)
+{
+  return inStage < kStandInPixelSamplers ||
+         (inStage >= D3DVERTEXTEXTURESAMPLER0 && inStage <= D3DVERTEXTEXTURESAMPLER3);
+}
+
+// Pixel samplers first, then the vertex ones.
+inline uint32_t D3DSamplerSlot(DWORD inStage)
+{
+  return inStage < kStandInPixelSamplers ? inStage
+                                         : kStandInPixelSamplers + (inStage - D3DVERTEXTEXTURESAMPLER0);
+}
+
+// Clips ioRect to inOther; false when nothing is left.
+inline bool D3DIntersectRect(RECT& ioRect, const RECT& inOther)
+{
+  ioRect.left = std::max(ioRect.left, inOther.left);
+  ioRect.top = std::max(ioRect.top, inOther.top);
+  ioRect.right = std::min(ioRect.right, inOther.right);
+  ioRect.bottom = std::min(ioRect.bottom, inOther.bottom);
+  return ioRect.left < ioRect.right && ioRect.top < ioRect.bottom;
+}
+
+inline uint64_t D3DIndexCount(D3DPRIMITIVETYPE inType, uint64_t inPrimitives)
+{
+  switch (inType)
+  {
+    case D3DPT_POINTLIST:
+      return inPrimitives;
+    case D3DPT_LINELIST:
+      return inPrimitives * 2;
+    case D3DPT_LINESTRIP:
+      return inPrimitives + 1;
+    case D3DPT_TRIANGLELIST:
+      return inPrimitives * 3;
+    case D3DPT_TRIANGLESTRIP:
+    case D3DPT_TRIANGLEFAN:
+      return inPrimitives + 2;
+  }
+  return 0;
+}
+
+inline bool D3DIsPrimitiveType(D3DPRIMITIVETYPE inType)
+{
+  return inType >= D3DPT_POINTLIST && inType <= D3DPT_TRIANGLEFAN;
+}
+
+// A surface's rows at the pitch both devices use (rounded up to 32 bytes, so that callers' row
+// by row paths are exercised); false for a bad format or size, or more than 2 GiB.
+inline bool D3DGetPitchedLayout(D3DFORMAT inFormat, UINT inWidth, UINT inHeight, uint64_t* outRowBytes,
+                                uint32_t* outRowCount, uint32_t* outPitch)
+{
+  if (!D3DGetLevelLayout(inFormat, inWidth, inHeight, outRowBytes, outRowCount))
+    return false;
+  uint64_t pitch =
+      (*outRowBytes + kStandInPitchAlignment - 1) / kStandInPitchAlignment * kStandInPitchAlignment;
+  if (pitch > UINT32_MAX || pitch * *outRowCount > ((uint64_t)1 << 31))
+    return false;
+  *outPitch = (uint32_t)pitch;
+  return true;
+}
+
+// The checks of CreateTexture and CreateCubeTexture. ioLevels 0 becomes the full chain; with
+// automatic mipmaps the chain is the device's business and one level is visible.
+inline HRESULT D3DCheckTextureArgs(UINT inWidth, UINT inHeight, UINT& ioLevels, DWORD inUsage,
+                                   D3DFORMAT inFormat, D3DPOOL inPool)
+{
+  uint64_t rowBytes;
+  uint32_t rows;
+  if (inWidth == 0 || inHeight == 0 || inWidth > kStandInMaxDimension || inHeight > kStandInMaxDimension ||
+      !D3DGetLevelLayout(inFormat, inWidth, inHeight, &rowBytes, &rows) || inPool > D3DPOOL_SYSTEMMEM)
+    return D3DERR_INVALIDCALL;
+  bool target = inUsage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL);
+  if (target && inPool != D3DPOOL_DEFAULT)
+    return D3DERR_INVALIDCALL;
+  if ((inUsage & D3DUSAGE_RENDERTARGET) && (D3DIsBlockFormat(inFormat) || D3DIsDepthFormat(inFormat)))
+    return D3DERR_INVALIDCALL;
+  if (D3DIsDepthFormat(inFormat) != ((inUsage & D3DUSAGE_DEPTHSTENCIL) != 0))
+    return D3DERR_INVALIDCALL;
+  uint32_t full = D3DGetFullMipCount(inWidth, inHeight);
+  if (inUsage & D3DUSAGE_AUTOGENMIPMAP)
+  {
+    if (ioLevels > 1 || inPool == D3DPOOL_SYSTEMMEM)
+      return D3DERR_INVALIDCALL;
+    ioLevels = 1;
+    return D3D_OK;
+  }
+  if (ioLevels == 0)
+    ioLevels = full;
+  return ioLevels <= full ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+// Elements before the end marker; the list is never read past the largest declaration there can
+// be, so a count above kStandInMaxDeclarationElements means "too long".
+inline size_t D3DCountDeclarationElements(const D3DVERTEXELEMENT9* inElements)
+{
+  size_t count = 0;
+  if (inElements)
+    while (count <= kStandInMaxDeclarationElements && inElements[count].Stream != 0xFF)
+      ++count;
+  return count;
+}
+
+// The elements' own checks: streams, types, methods, usages, aligned offsets, no usage twice.
+inline bool D3DCheckDeclarationElements(const D3DVERTEXELEMENT9* inElements, size_t inCount)
+{
+  for (size_t i = 0; i < inCount; ++i)
+  {
+    const D3DVERTEXELEMENT9& element = inElements[i];
+    if (element.Stream >= kStandInStreams || element.Type >= D3DDECLTYPE_UNUSED ||
+        element.Method != D3DDECLMETHOD_DEFAULT || element.Usage > D3DDECLUSAGE_SAMPLE ||
+        element.UsageIndex > 15 || (element.Offset & 3))
+      return false;
+    for (size_t j = 0; j < i; ++j)
+      if (inElements[j].Usage == element.Usage && inElements[j].UsageIndex == element.UsageIndex)
+        return false;
+  }
+  return true;
+}
