@@ -1615,8 +1615,7 @@ HRESULT D3DGLDeviceImpl::CreateVertexBuffer(UINT inLength, DWORD inUsage, DWORD 
   DEVICE_LOCK();
   if (outBuffer)
     *outBuffer = nullptr;
-  if (!outBuffer || inShared || inLength == 0 || inLength > kStandInMaxBufferBytes ||
-      inPool > D3DPOOL_SYSTEMMEM || (inUsage & ~(D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY)))
+  if (!outBuffer || inShared || !D3DValidBufferArgs(inLength, inUsage, inPool))
     return D3DERR_INVALIDCALL;
   D3DGLVertexBuffer* buffer = new D3DGLVertexBuffer();
   buffer->mBytes.assign(inLength, 0);
@@ -1632,9 +1631,8 @@ HRESULT D3DGLDeviceImpl::CreateIndexBuffer(UINT inLength, DWORD inUsage, D3DFORM
   DEVICE_LOCK();
   if (outBuffer)
     *outBuffer = nullptr;
-  if (!outBuffer || inShared || inLength == 0 || inLength > kStandInMaxBufferBytes ||
-      inPool > D3DPOOL_SYSTEMMEM || (inFormat != D3DFMT_INDEX16 && inFormat != D3DFMT_INDEX32) ||
-      (inUsage & ~(D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY)))
+  if (!outBuffer || inShared || !D3DValidBufferArgs(inLength, inUsage, inPool) ||
+      (inFormat != D3DFMT_INDEX16 && inFormat != D3DFMT_INDEX32))
     return D3DERR_INVALIDCALL;
   D3DGLIndexBuffer* buffer = new D3DGLIndexBuffer();
   buffer->mBytes.assign(inLength, 0);
@@ -1645,15 +1643,6 @@ HRESULT D3DGLDeviceImpl::CreateIndexBuffer(UINT inLength, DWORD inUsage, D3DFORM
   return D3D_OK;
 }
 
-namespace
-{
-bool ValidSurfaceArgs(UINT inWidth, UINT inHeight, D3DMULTISAMPLE_TYPE inMultiSample)
-{
-  return inWidth > 0 && inHeight > 0 && inWidth <= kStandInMaxDimension && inHeight <= kStandInMaxDimension &&
-         (inMultiSample == D3DMULTISAMPLE_NONE || (inMultiSample >= 2 && inMultiSample <= 16));
-}
-}  // namespace
-
 HRESULT D3DGLDeviceImpl::CreateRenderTarget(UINT inWidth, UINT inHeight, D3DFORMAT inFormat,
                                             D3DMULTISAMPLE_TYPE inMultiSample, DWORD inQuality,
                                             BOOL inLockable, IDirect3DSurface9** outSurface, HANDLE* inShared)
@@ -1661,7 +1650,7 @@ HRESULT D3DGLDeviceImpl::CreateRenderTarget(UINT inWidth, UINT inHeight, D3DFORM
   DEVICE_LOCK();
   if (outSurface)
     *outSurface = nullptr;
-  if (!outSurface || inShared || !ValidSurfaceArgs(inWidth, inHeight, inMultiSample) || inQuality != 0 ||
+  if (!outSurface || inShared || !D3DValidSurfaceArgs(inWidth, inHeight, inMultiSample) || inQuality != 0 ||
       D3DBytesPerPixel(inFormat) == 0 || D3DIsDepthFormat(inFormat) || (inLockable && inMultiSample))
     return D3DERR_INVALIDCALL;
   // More samples than the rasterizer has (the caps say so too).
@@ -1685,7 +1674,7 @@ HRESULT D3DGLDeviceImpl::CreateDepthStencilSurface(UINT inWidth, UINT inHeight, 
   DEVICE_LOCK();
   if (outSurface)
     *outSurface = nullptr;
-  if (!outSurface || inShared || !ValidSurfaceArgs(inWidth, inHeight, inMultiSample) || inQuality != 0 ||
+  if (!outSurface || inShared || !D3DValidSurfaceArgs(inWidth, inHeight, inMultiSample) || inQuality != 0 ||
       !D3DIsDepthFormat(inFormat))
     return D3DERR_INVALIDCALL;
   if (inMultiSample > D3DMULTISAMPLE_4_SAMPLES)
@@ -1706,23 +1695,10 @@ HRESULT D3DGLDeviceImpl::StretchRect(IDirect3DSurface9* inSource, const RECT* in
   DEVICE_LOCK();
   D3DGLSurface* source = AsSurface(inSource);
   D3DGLSurface* dest = AsSurface(inDest);
-  if (!source || !dest || source == dest || source->GetPool() != D3DPOOL_DEFAULT ||
-      dest->GetPool() != D3DPOOL_DEFAULT || source->mFormat != dest->mFormat || source->mLocked ||
-      dest->mLocked || inFilter > D3DTEXF_LINEAR)
+  RECT from, to;
+  if (!D3DCheckStretchRect(source, inSourceRect, dest, inDestRect, inFilter, from, to))
     return D3DERR_INVALIDCALL;
   bool depth = D3DIsDepthFormat(source->mFormat);
-  if (depth &&
-      (inSourceRect || inDestRect || source->mWidth != dest->mWidth || source->mHeight != dest->mHeight))
-    return D3DERR_INVALIDCALL;
-  RECT from = inSourceRect ? *inSourceRect : RECT{0, 0, (int32_t)source->mWidth, (int32_t)source->mHeight};
-  RECT to = inDestRect ? *inDestRect : RECT{0, 0, (int32_t)dest->mWidth, (int32_t)dest->mHeight};
-  auto inside = [](const RECT& inRect, const D3DGLSurface* inSurface)
-  {
-    return inRect.left >= 0 && inRect.top >= 0 && inRect.left < inRect.right && inRect.top < inRect.bottom &&
-           inRect.right <= (int32_t)inSurface->mWidth && inRect.bottom <= (int32_t)inSurface->mHeight;
-  };
-  if (!inside(from, source) || !inside(to, dest))
-    return D3DERR_INVALIDCALL;
   // Only a copy of the same size can resolve samples, and only into a surface without them.
   bool resolving = source->mMultiSample != D3DMULTISAMPLE_NONE || dest->mMultiSample != D3DMULTISAMPLE_NONE;
   if (resolving &&
@@ -1864,28 +1840,14 @@ HRESULT D3DGLDeviceImpl::Clear(DWORD inRectCount, const RECT* inRects, DWORD inF
                                float inZ, DWORD inStencil)
 {
   DEVICE_LOCK();
-  if ((inFlags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) || (inRectCount && !inRects))
-    return D3DERR_INVALIDCALL;
-  if ((inFlags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !mDepthStencil)
-    return D3DERR_INVALIDCALL;
-  if ((inFlags & D3DCLEAR_STENCIL) && mDepthStencil->mFormat != D3DFMT_D24S8)
+  if (!D3DCheckClearArgs(inRectCount, inRects, inFlags, mDepthStencil))
     return D3DERR_INVALIDCALL;
   if (!BeginGL())
     return D3DERR_INVALIDCALL;
-  RECT area = {(int32_t)mViewport.X, (int32_t)mViewport.Y, (int32_t)(mViewport.X + mViewport.Width),
-               (int32_t)(mViewport.Y + mViewport.Height)};
-  if (mRenderStates[D3DRS_SCISSORTESTENABLE] && !D3DIntersectRect(area, mScissor))
-    return D3D_OK;
   std::vector<RECT> rects;
-  if (inRectCount == 0)
-    rects.push_back(area);
-  else
-    for (DWORD i = 0; i < inRectCount; ++i)
-    {
-      RECT rect = inRects[i];
-      if (D3DIntersectRect(rect, area))
-        rects.push_back(rect);
-    }
+  if (!D3DGetClearRects(mViewport, mRenderStates[D3DRS_SCISSORTESTENABLE] != 0, mScissor, inRectCount,
+                        inRects, rects))
+    return D3D_OK;
   BindTargets();
   // The clear ignores the write masks: open them, and the draws' states come back afterwards.
   GLbitfield mask = 0;

@@ -892,8 +892,7 @@ HRESULT D3DRecordingDevice::CreateVertexBuffer(UINT inLength, DWORD inUsage, DWO
   if (outBuffer)
     *outBuffer = nullptr;
   RECORD("CreateVertexBuffer", {(double)inLength, (double)inUsage, (double)inFVF, (double)inPool});
-  if (!outBuffer || inShared || inLength == 0 || inLength > kStandInMaxBufferBytes ||
-      inPool > D3DPOOL_SYSTEMMEM || (inUsage & ~(D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY)))
+  if (!outBuffer || inShared || !D3DValidBufferArgs(inLength, inUsage, inPool))
     return D3DERR_INVALIDCALL;
   D3DRecordingVertexBuffer* buffer = new D3DRecordingVertexBuffer();
   buffer->mBytes.assign(inLength, 0);
@@ -910,9 +909,8 @@ HRESULT D3DRecordingDevice::CreateIndexBuffer(UINT inLength, DWORD inUsage, D3DF
   if (outBuffer)
     *outBuffer = nullptr;
   RECORD("CreateIndexBuffer", {(double)inLength, (double)inUsage, (double)inFormat, (double)inPool});
-  if (!outBuffer || inShared || inLength == 0 || inLength > kStandInMaxBufferBytes ||
-      inPool > D3DPOOL_SYSTEMMEM || (inFormat != D3DFMT_INDEX16 && inFormat != D3DFMT_INDEX32) ||
-      (inUsage & ~(D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY)))
+  if (!outBuffer || inShared || !D3DValidBufferArgs(inLength, inUsage, inPool) ||
+      (inFormat != D3DFMT_INDEX16 && inFormat != D3DFMT_INDEX32))
     return D3DERR_INVALIDCALL;
   D3DRecordingIndexBuffer* buffer = new D3DRecordingIndexBuffer();
   buffer->mBytes.assign(inLength, 0);
@@ -923,16 +921,6 @@ HRESULT D3DRecordingDevice::CreateIndexBuffer(UINT inLength, DWORD inUsage, D3DF
   return D3D_OK;
 }
 
-namespace
-{
-bool ValidSurfaceArgs(UINT inWidth, UINT inHeight, D3DMULTISAMPLE_TYPE inMultiSample)
-{
-  return inWidth > 0 && inHeight > 0 && inWidth <= kRecordingMaxDimension &&
-         inHeight <= kRecordingMaxDimension &&
-         (inMultiSample == D3DMULTISAMPLE_NONE || (inMultiSample >= 2 && inMultiSample <= 16));
-}
-}  // namespace
-
 HRESULT D3DRecordingDevice::CreateRenderTarget(UINT inWidth, UINT inHeight, D3DFORMAT inFormat,
                                                D3DMULTISAMPLE_TYPE inMultiSample, DWORD inQuality,
                                                BOOL inLockable, IDirect3DSurface9** outSurface,
@@ -942,7 +930,7 @@ HRESULT D3DRecordingDevice::CreateRenderTarget(UINT inWidth, UINT inHeight, D3DF
     *outSurface = nullptr;
   RECORD("CreateRenderTarget", {(double)inWidth, (double)inHeight, (double)inFormat, (double)inMultiSample,
                                 (double)inQuality, (double)inLockable});
-  if (!outSurface || inShared || !ValidSurfaceArgs(inWidth, inHeight, inMultiSample) || inQuality != 0 ||
+  if (!outSurface || inShared || !D3DValidSurfaceArgs(inWidth, inHeight, inMultiSample) || inQuality != 0 ||
       D3DBytesPerPixel(inFormat) == 0 || D3DIsDepthFormat(inFormat) || (inLockable && inMultiSample))
     return D3DERR_INVALIDCALL;
   D3DRecordingSurface* surface = new D3DRecordingSurface();
@@ -971,7 +959,7 @@ HRESULT D3DRecordingDevice::CreateDepthStencilSurface(UINT inWidth, UINT inHeigh
     *outSurface = nullptr;
   RECORD("CreateDepthStencilSurface", {(double)inWidth, (double)inHeight, (double)inFormat,
                                        (double)inMultiSample, (double)inQuality, (double)inDiscard});
-  if (!outSurface || inShared || !ValidSurfaceArgs(inWidth, inHeight, inMultiSample) || inQuality != 0 ||
+  if (!outSurface || inShared || !D3DValidSurfaceArgs(inWidth, inHeight, inMultiSample) || inQuality != 0 ||
       !D3DIsDepthFormat(inFormat))
     return D3DERR_INVALIDCALL;
   D3DRecordingSurface* surface = new D3DRecordingSurface();
@@ -997,23 +985,8 @@ HRESULT D3DRecordingDevice::StretchRect(IDirect3DSurface9* inSource, const RECT*
   D3DRecordingSurface* source = AsSurface(inSource);
   D3DRecordingSurface* dest = AsSurface(inDest);
   RECORD("StretchRect", {IdOf(source), IdOf(dest), (double)inFilter});
-  if (!source || !dest || source == dest || source->GetPool() != D3DPOOL_DEFAULT ||
-      dest->GetPool() != D3DPOOL_DEFAULT || source->mFormat != dest->mFormat || source->mLocked ||
-      dest->mLocked || inFilter > D3DTEXF_LINEAR)
-    return D3DERR_INVALIDCALL;
-  bool depth = D3DIsDepthFormat(source->mFormat);
-  // Depth copies go whole surface to whole surface of one size, as on the real device.
-  if (depth &&
-      (inSourceRect || inDestRect || source->mWidth != dest->mWidth || source->mHeight != dest->mHeight))
-    return D3DERR_INVALIDCALL;
-  RECT from = inSourceRect ? *inSourceRect : RECT{0, 0, (int32_t)source->mWidth, (int32_t)source->mHeight};
-  RECT to = inDestRect ? *inDestRect : RECT{0, 0, (int32_t)dest->mWidth, (int32_t)dest->mHeight};
-  auto inside = [](const RECT& inRect, const D3DRecordingSurface* inSurface)
-  {
-    return inRect.left >= 0 && inRect.top >= 0 && inRect.left < inRect.right && inRect.top < inRect.bottom &&
-           inRect.right <= (int32_t)inSurface->mWidth && inRect.bottom <= (int32_t)inSurface->mHeight;
-  };
-  if (!inside(from, source) || !inside(to, dest))
+  RECT from, to;
+  if (!D3DCheckStretchRect(source, inSourceRect, dest, inDestRect, inFilter, from, to))
     return D3DERR_INVALIDCALL;
   // Nearest sample (the copy is for bookkeeping, not for looks).
   uint32_t bytes = D3DBytesPerPixel(source->mFormat);
@@ -1165,29 +1138,12 @@ HRESULT D3DRecordingDevice::Clear(DWORD inRectCount, const RECT* inRects, DWORD 
                                   float inZ, DWORD inStencil)
 {
   RECORD("Clear", {(double)inRectCount, (double)inFlags, (double)inColor, (double)inZ, (double)inStencil});
-  if ((inFlags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) || (inRectCount && !inRects))
+  if (!D3DCheckClearArgs(inRectCount, inRects, inFlags, mDepthStencil))
     return D3DERR_INVALIDCALL;
-  // Depth or stencil without a depth surface fails before anything is cleared.
-  if ((inFlags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !mDepthStencil)
-    return D3DERR_INVALIDCALL;
-  if ((inFlags & D3DCLEAR_STENCIL) && mDepthStencil->mFormat != D3DFMT_D24S8)
-    return D3DERR_INVALIDCALL;
-  // The viewport, and the scissor rectangle when its test is on, bound the clear whatever the
-  // colour and depth write masks say.
-  RECT area = {(int32_t)mViewport.X, (int32_t)mViewport.Y, (int32_t)(mViewport.X + mViewport.Width),
-               (int32_t)(mViewport.Y + mViewport.Height)};
-  if (mRenderStates[D3DRS_SCISSORTESTENABLE] && !D3DIntersectRect(area, mScissor))
-    return D3D_OK;
   std::vector<RECT> rects;
-  if (inRectCount == 0)
-    rects.push_back(area);
-  else
-    for (DWORD i = 0; i < inRectCount; ++i)
-    {
-      RECT rect = inRects[i];
-      if (D3DIntersectRect(rect, area))
-        rects.push_back(rect);
-    }
+  if (!D3DGetClearRects(mViewport, mRenderStates[D3DRS_SCISSORTESTENABLE] != 0, mScissor, inRectCount,
+                        inRects, rects))
+    return D3D_OK;
   for (const RECT& rect : rects)
   {
     if (inFlags & D3DCLEAR_TARGET)

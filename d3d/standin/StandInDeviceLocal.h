@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 constexpr uint32_t kStandInPitchAlignment = 32;
 constexpr uint32_t kStandInMaxBufferBytes = 256u << 20;
@@ -138,4 +139,76 @@ inline bool D3DCheckDeclarationElements(const D3DVERTEXELEMENT9* inElements, siz
         return false;
   }
   return true;
+}
+
+// Size and sample count of CreateRenderTarget and CreateDepthStencilSurface.
+inline bool D3DValidSurfaceArgs(UINT inWidth, UINT inHeight, D3DMULTISAMPLE_TYPE inMultiSample)
+{
+  return inWidth > 0 && inHeight > 0 && inWidth <= kStandInMaxDimension && inHeight <= kStandInMaxDimension &&
+         (inMultiSample == D3DMULTISAMPLE_NONE || (inMultiSample >= 2 && inMultiSample <= 16));
+}
+
+// Length, pool and usage of CreateVertexBuffer and CreateIndexBuffer.
+inline bool D3DValidBufferArgs(UINT inLength, DWORD inUsage, D3DPOOL inPool)
+{
+  return inLength != 0 && inLength <= kStandInMaxBufferBytes && inPool <= D3DPOOL_SYSTEMMEM &&
+         !(inUsage & ~(D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY));
+}
+
+// The checks of StretchRect both devices make; outFrom and outTo get the rectangles (whole
+// surfaces where none is given).
+template <class Surface>
+bool D3DCheckStretchRect(const Surface* inSource, const RECT* inSourceRect, const Surface* inDest,
+                         const RECT* inDestRect, D3DTEXTUREFILTERTYPE inFilter, RECT& outFrom, RECT& outTo)
+{
+  if (!inSource || !inDest || inSource == inDest || inSource->GetPool() != D3DPOOL_DEFAULT ||
+      inDest->GetPool() != D3DPOOL_DEFAULT || inSource->mFormat != inDest->mFormat || inSource->mLocked ||
+      inDest->mLocked || inFilter > D3DTEXF_LINEAR)
+    return false;
+  // Depth copies go whole surface to whole surface of one size, as on the real device.
+  if (D3DIsDepthFormat(inSource->mFormat) &&
+      (inSourceRect || inDestRect || inSource->mWidth != inDest->mWidth ||
+       inSource->mHeight != inDest->mHeight))
+    return false;
+  outFrom = inSourceRect ? *inSourceRect : RECT{0, 0, (int32_t)inSource->mWidth, (int32_t)inSource->mHeight};
+  outTo = inDestRect ? *inDestRect : RECT{0, 0, (int32_t)inDest->mWidth, (int32_t)inDest->mHeight};
+  auto inside = [](const RECT& inRect, const Surface* inSurface)
+  {
+    return inRect.left >= 0 && inRect.top >= 0 && inRect.left < inRect.right && inRect.top < inRect.bottom &&
+           inRect.right <= (int32_t)inSurface->mWidth && inRect.bottom <= (int32_t)inSurface->mHeight;
+  };
+  return inside(outFrom, inSource) && inside(outTo, inDest);
+}
+
+// The rectangles a Clear touches: the viewport, and the scissor rectangle when its test is on,
+// bound the clear whatever the colour and depth write masks say. False when nothing is left.
+inline bool D3DGetClearRects(const D3DVIEWPORT9& inViewport, bool inScissorTest, const RECT& inScissor,
+                             DWORD inRectCount, const RECT* inRects, std::vector<RECT>& outRects)
+{
+  RECT area = {(int32_t)inViewport.X, (int32_t)inViewport.Y, (int32_t)(inViewport.X + inViewport.Width),
+               (int32_t)(inViewport.Y + inViewport.Height)};
+  if (inScissorTest && !D3DIntersectRect(area, inScissor))
+    return false;
+  if (inRectCount == 0)
+    outRects.push_back(area);
+  else
+    for (DWORD i = 0; i < inRectCount; ++i)
+    {
+      RECT rect = inRects[i];
+      if (D3DIntersectRect(rect, area))
+        outRects.push_back(rect);
+    }
+  return true;
+}
+
+// The flag checks of Clear; depth or stencil without a depth surface fails before anything is
+// cleared.
+template <class Surface>
+bool D3DCheckClearArgs(DWORD inRectCount, const RECT* inRects, DWORD inFlags, const Surface* inDepthStencil)
+{
+  if ((inFlags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) || (inRectCount && !inRects))
+    return false;
+  if ((inFlags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !inDepthStencil)
+    return false;
+  return !(inFlags & D3DCLEAR_STENCIL) || inDepthStencil->mFormat == D3DFMT_D24S8;
 }
