@@ -546,30 +546,7 @@ HRESULT D3DGLSurface::UnlockRect()
 
 // Plain objects owned by their count: buffers, declarations, shaders.
 template <class Interface>
-class D3DGLObject : public Interface, public D3DGLResourceBase
-{
-public:
-  uint32_t AddRef() override
-  {
-    std::lock_guard<std::recursive_mutex> guard(mDevice->GetLock());
-    return ++mRefs;
-  }
-
-  uint32_t Release() override
-  {
-    D3DGLDeviceImpl* device = mDevice;
-    std::shared_ptr<std::recursive_mutex> lock = device->GetLockShared();
-    std::lock_guard<std::recursive_mutex> guard(*lock);
-    uint32_t left = --mRefs;
-    if (left == 0)
-    {
-      device->Unregister(this);
-      delete this;
-      device->Release();
-    }
-    return left;
-  }
-};
+using D3DGLObject = D3DStandInCountedObject<Interface, D3DGLResourceBase>;
 
 // Buffers keep a CPU copy; the GL buffer is made and filled on the device's thread.
 class D3DGLBufferBase : public D3DGLResourceBase
@@ -1318,37 +1295,10 @@ void D3DGLDeviceImpl::ReleaseImplicitSurfaces()
 
 void D3DGLDeviceImpl::ResetStates()
 {
-  mRenderStates = {
-      {D3DRS_ZENABLE, mParameters.EnableAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE},
-      {D3DRS_FILLMODE, D3DFILL_SOLID},
-      {D3DRS_ZWRITEENABLE, 1},
-      {D3DRS_ALPHATESTENABLE, 0},
-      {D3DRS_SRCBLEND, D3DBLEND_ONE},
-      {D3DRS_DESTBLEND, D3DBLEND_ZERO},
-      {D3DRS_CULLMODE, D3DCULL_CCW},
-      {D3DRS_ZFUNC, D3DCMP_LESSEQUAL},
-      {D3DRS_ALPHAREF, 0},
-      {D3DRS_ALPHAFUNC, D3DCMP_ALWAYS},
-      {D3DRS_ALPHABLENDENABLE, 0},
-      {D3DRS_STENCILENABLE, 0},
-      {D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP},
-      {D3DRS_STENCILZFAIL, D3DSTENCILOP_KEEP},
-      {D3DRS_STENCILPASS, D3DSTENCILOP_KEEP},
-      {D3DRS_STENCILFUNC, D3DCMP_ALWAYS},
-      {D3DRS_STENCILREF, 0},
-      {D3DRS_STENCILMASK, 0xFFFFFFFFu},
-      {D3DRS_COLORWRITEENABLE, 0xF},
-      {D3DRS_SCISSORTESTENABLE, 0},
-      {D3DRS_SLOPESCALEDEPTHBIAS, 0},
-      {D3DRS_DEPTHBIAS, 0},
-  };
+  mRenderStates = D3DDefaultRenderStates(mParameters.EnableAutoDepthStencil);
   for (uint32_t slot = 0; slot < kSamplerSlots; ++slot)
   {
-    auto& stage = mSamplerStates[slot];
-    std::fill(std::begin(stage), std::end(stage), 0);
-    stage[D3DSAMP_ADDRESSU] = stage[D3DSAMP_ADDRESSV] = stage[D3DSAMP_ADDRESSW] = D3DTADDRESS_WRAP;
-    stage[D3DSAMP_MAGFILTER] = stage[D3DSAMP_MINFILTER] = D3DTEXF_POINT;
-    stage[D3DSAMP_MAXANISOTROPY] = 1;
+    D3DResetSamplerStates(mSamplerStates[slot]);
     mSamplerDirty[slot] = true;
   }
   std::fill(std::begin(mTextures), std::end(mTextures), nullptr);

@@ -255,30 +255,7 @@ D3DRecordingSurface* AsSurface(IDirect3DSurface9* inSurface)
 
 // Objects owned by their count alone: textures, buffers, declarations, shaders.
 template <class Interface>
-class D3DRecordingObject : public Interface, public D3DRecordingResourceBase
-{
-public:
-  uint32_t AddRef() override
-  {
-    std::lock_guard<std::recursive_mutex> guard(mDevice->GetLock());
-    return ++mRefs;
-  }
-
-  uint32_t Release() override
-  {
-    D3DRecordingDevice* device = mDevice;
-    std::shared_ptr<std::recursive_mutex> lock = device->GetLockShared();
-    std::lock_guard<std::recursive_mutex> guard(*lock);
-    uint32_t left = --mRefs;
-    if (left == 0)
-    {
-      device->Unregister(this);
-      delete this;
-      device->Release();
-    }
-    return left;
-  }
-};
+using D3DRecordingObject = D3DStandInCountedObject<Interface, D3DRecordingResourceBase>;
 
 // Textures own their level surfaces; the levels' counts are the texture's.
 template <class Interface, D3DRESOURCETYPE kType, uint32_t kFaces>
@@ -652,37 +629,9 @@ void D3DRecordingDevice::ReleaseImplicitSurfaces()
 
 void D3DRecordingDevice::ResetStates()
 {
-  mRenderStates = {
-      {D3DRS_ZENABLE, mParameters.EnableAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE},
-      {D3DRS_FILLMODE, D3DFILL_SOLID},
-      {D3DRS_ZWRITEENABLE, 1},
-      {D3DRS_ALPHATESTENABLE, 0},
-      {D3DRS_SRCBLEND, D3DBLEND_ONE},
-      {D3DRS_DESTBLEND, D3DBLEND_ZERO},
-      {D3DRS_CULLMODE, D3DCULL_CCW},
-      {D3DRS_ZFUNC, D3DCMP_LESSEQUAL},
-      {D3DRS_ALPHAREF, 0},
-      {D3DRS_ALPHAFUNC, D3DCMP_ALWAYS},
-      {D3DRS_ALPHABLENDENABLE, 0},
-      {D3DRS_STENCILENABLE, 0},
-      {D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP},
-      {D3DRS_STENCILZFAIL, D3DSTENCILOP_KEEP},
-      {D3DRS_STENCILPASS, D3DSTENCILOP_KEEP},
-      {D3DRS_STENCILFUNC, D3DCMP_ALWAYS},
-      {D3DRS_STENCILREF, 0},
-      {D3DRS_STENCILMASK, 0xFFFFFFFFu},
-      {D3DRS_COLORWRITEENABLE, 0xF},
-      {D3DRS_SCISSORTESTENABLE, 0},
-      {D3DRS_SLOPESCALEDEPTHBIAS, 0},
-      {D3DRS_DEPTHBIAS, 0},
-  };
+  mRenderStates = D3DDefaultRenderStates(mParameters.EnableAutoDepthStencil);
   for (auto& stage : mSamplerStates)
-  {
-    std::fill(std::begin(stage), std::end(stage), 0);
-    stage[D3DSAMP_ADDRESSU] = stage[D3DSAMP_ADDRESSV] = stage[D3DSAMP_ADDRESSW] = D3DTADDRESS_WRAP;
-    stage[D3DSAMP_MAGFILTER] = stage[D3DSAMP_MINFILTER] = D3DTEXF_POINT;
-    stage[D3DSAMP_MAXANISOTROPY] = 1;
-  }
+    D3DResetSamplerStates(stage);
   std::fill(std::begin(mTextures), std::end(mTextures), nullptr);
   std::fill(std::begin(mStreams), std::end(mStreams), nullptr);
   std::fill(std::begin(mStreamOffsets), std::end(mStreamOffsets), 0);

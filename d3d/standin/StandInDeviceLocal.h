@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 constexpr uint32_t kStandInPitchAlignment = 32;
@@ -212,3 +216,70 @@ bool D3DCheckClearArgs(DWORD inRectCount, const RECT* inRects, DWORD inFlags, co
     return false;
   return !(inFlags & D3DCLEAR_STENCIL) || inDepthStencil->mFormat == D3DFMT_D24S8;
 }
+
+// Render states after creation and Reset.
+inline std::map<uint32_t, DWORD> D3DDefaultRenderStates(bool inAutoDepthStencil)
+{
+  return {
+      {D3DRS_ZENABLE, inAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE},
+      {D3DRS_FILLMODE, D3DFILL_SOLID},
+      {D3DRS_ZWRITEENABLE, 1},
+      {D3DRS_ALPHATESTENABLE, 0},
+      {D3DRS_SRCBLEND, D3DBLEND_ONE},
+      {D3DRS_DESTBLEND, D3DBLEND_ZERO},
+      {D3DRS_CULLMODE, D3DCULL_CCW},
+      {D3DRS_ZFUNC, D3DCMP_LESSEQUAL},
+      {D3DRS_ALPHAREF, 0},
+      {D3DRS_ALPHAFUNC, D3DCMP_ALWAYS},
+      {D3DRS_ALPHABLENDENABLE, 0},
+      {D3DRS_STENCILENABLE, 0},
+      {D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP},
+      {D3DRS_STENCILZFAIL, D3DSTENCILOP_KEEP},
+      {D3DRS_STENCILPASS, D3DSTENCILOP_KEEP},
+      {D3DRS_STENCILFUNC, D3DCMP_ALWAYS},
+      {D3DRS_STENCILREF, 0},
+      {D3DRS_STENCILMASK, 0xFFFFFFFFu},
+      {D3DRS_COLORWRITEENABLE, 0xF},
+      {D3DRS_SCISSORTESTENABLE, 0},
+      {D3DRS_SLOPESCALEDEPTHBIAS, 0},
+      {D3DRS_DEPTHBIAS, 0},
+  };
+}
+
+// One sampler's states after creation and Reset.
+inline void D3DResetSamplerStates(DWORD (&outStates)[14])
+{
+  std::fill(std::begin(outStates), std::end(outStates), 0);
+  outStates[D3DSAMP_ADDRESSU] = outStates[D3DSAMP_ADDRESSV] = outStates[D3DSAMP_ADDRESSW] = D3DTADDRESS_WRAP;
+  outStates[D3DSAMP_MAGFILTER] = outStates[D3DSAMP_MINFILTER] = D3DTEXF_POINT;
+  outStates[D3DSAMP_MAXANISOTROPY] = 1;
+}
+
+// Objects owned by their count alone (buffers, declarations, shaders, the recording device's
+// textures): the last Release takes the object off its device's list, deletes it and lets go of
+// the device, all under the device lock.
+template <class Interface, class ResourceBase>
+class D3DStandInCountedObject : public Interface, public ResourceBase
+{
+public:
+  uint32_t AddRef() override
+  {
+    std::lock_guard<std::recursive_mutex> guard(this->mDevice->GetLock());
+    return ++this->mRefs;
+  }
+
+  uint32_t Release() override
+  {
+    auto* device = this->mDevice;
+    std::shared_ptr<std::recursive_mutex> lock = device->GetLockShared();
+    std::lock_guard<std::recursive_mutex> guard(*lock);
+    uint32_t left = --this->mRefs;
+    if (left == 0)
+    {
+      device->Unregister(this);
+      delete this;
+      device->Release();
+    }
+    return left;
+  }
+};
