@@ -23,17 +23,6 @@
 
 namespace
 {
-enum EGLResourceKind : uint32_t
-{
-  EGK_Surface,
-  EGK_Texture,
-  EGK_CubeTexture,
-  EGK_VertexBuffer,
-  EGK_IndexBuffer,
-  EGK_Declaration,
-  EGK_Shader,
-};
-
 enum EGLNameKind : uint32_t
 {
   EGN_Texture,
@@ -791,9 +780,7 @@ public:
     if (outDevice)
       *outDevice = nullptr;
     if (!outDevice || !ioParameters || inAdapter != D3DADAPTER_DEFAULT ||
-        ioParameters->BackBufferWidth == 0 || ioParameters->BackBufferHeight == 0 ||
-        ioParameters->BackBufferWidth > kStandInMaxDimension ||
-        ioParameters->BackBufferHeight > kStandInMaxDimension)
+        !D3DValidBackBufferSize(*ioParameters))
       return D3DERR_INVALIDCALL;
     HWND handle = ioParameters->hDeviceWindow ? ioParameters->hDeviceWindow : inFocusWindow;
     CompatGLWindow* window = CompatGLWindowFromHandle(handle);
@@ -1376,15 +1363,12 @@ HRESULT D3DGLDeviceImpl::GetDeviceCaps(D3DCAPS9* outCaps)
 HRESULT D3DGLDeviceImpl::Reset(D3DPRESENT_PARAMETERS* ioParameters)
 {
   DEVICE_LOCK();
-  if (!ioParameters || ioParameters->BackBufferWidth == 0 || ioParameters->BackBufferHeight == 0 ||
-      ioParameters->BackBufferWidth > kStandInMaxDimension ||
-      ioParameters->BackBufferHeight > kStandInMaxDimension)
+  if (!ioParameters || !D3DValidBackBufferSize(*ioParameters))
     return D3DERR_INVALIDCALL;
   // Every default-pool resource must be gone first, the caller's hold on the back buffer and
   // the depth surface included.
-  for (const auto& [resource, kindAndPool] : mLive)
-    if (kindAndPool.second == D3DPOOL_DEFAULT && kindAndPool.first <= EGK_IndexBuffer)
-      return D3DERR_INVALIDCALL;
+  if (D3DAnyDefaultPoolResource(mLive))
+    return D3DERR_INVALIDCALL;
   if ((mBackBuffer && mBackBuffer->mRefs > 1) || (mAutoDepth && mAutoDepth->mRefs > 1))
     return D3DERR_INVALIDCALL;
   ReleaseImplicitSurfaces();
@@ -1498,7 +1482,7 @@ HRESULT D3DGLDeviceImpl::MakeTexture(UINT inWidth, UINT inHeight, UINT inFaces, 
   texture->mFormat = inFormat;
   texture->mUsage = inUsage;
   texture->mAutoGen = (inUsage & D3DUSAGE_AUTOGENMIPMAP) != 0;
-  Register(texture, inFaces == 6 ? EGK_CubeTexture : EGK_Texture, inPool);
+  Register(texture, inFaces == 6 ? ESK_CubeTexture : ESK_Texture, inPool);
   for (UINT face = 0; face < inFaces; ++face)
     for (UINT level = 0; level < inLevels; ++level)
     {
@@ -1570,7 +1554,7 @@ HRESULT D3DGLDeviceImpl::CreateVertexBuffer(UINT inLength, DWORD inUsage, DWORD 
   D3DGLVertexBuffer* buffer = new D3DGLVertexBuffer();
   buffer->mBytes.assign(inLength, 0);
   buffer->mUsage = inUsage;
-  Register(buffer, EGK_VertexBuffer, inPool);
+  Register(buffer, ESK_VertexBuffer, inPool);
   *outBuffer = buffer;
   return D3D_OK;
 }
@@ -1588,7 +1572,7 @@ HRESULT D3DGLDeviceImpl::CreateIndexBuffer(UINT inLength, DWORD inUsage, D3DFORM
   buffer->mBytes.assign(inLength, 0);
   buffer->mUsage = inUsage;
   buffer->mFormat = inFormat;
-  Register(buffer, EGK_IndexBuffer, inPool);
+  Register(buffer, ESK_IndexBuffer, inPool);
   *outBuffer = buffer;
   return D3D_OK;
 }
@@ -1610,7 +1594,7 @@ HRESULT D3DGLDeviceImpl::CreateRenderTarget(UINT inWidth, UINT inHeight, D3DFORM
       MakeSurface(inWidth, inHeight, inFormat, D3DUSAGE_RENDERTARGET, inMultiSample, inLockable != 0);
   if (!surface)
     return E_OUTOFMEMORY;
-  Register(surface, EGK_Surface, D3DPOOL_DEFAULT);
+  Register(surface, ESK_Surface, D3DPOOL_DEFAULT);
   *outSurface = surface;
   return D3D_OK;
 }
@@ -1633,7 +1617,7 @@ HRESULT D3DGLDeviceImpl::CreateDepthStencilSurface(UINT inWidth, UINT inHeight, 
       MakeSurface(inWidth, inHeight, inFormat, D3DUSAGE_DEPTHSTENCIL, inMultiSample, false);
   if (!surface)
     return E_OUTOFMEMORY;
-  Register(surface, EGK_Surface, D3DPOOL_DEFAULT);
+  Register(surface, ESK_Surface, D3DPOOL_DEFAULT);
   *outSurface = surface;
   return D3D_OK;
 }
@@ -1927,7 +1911,7 @@ HRESULT D3DGLDeviceImpl::CreateVertexDeclaration(const D3DVERTEXELEMENT9* inElem
   }
   D3DGLVertexDeclaration* declaration = new D3DGLVertexDeclaration();
   declaration->mElements.assign(inElements, inElements + count);
-  Register(declaration, EGK_Declaration, D3DPOOL_MANAGED);
+  Register(declaration, ESK_Declaration, D3DPOOL_MANAGED);
   *outDeclaration = declaration;
   return D3D_OK;
 }
@@ -1950,7 +1934,7 @@ HRESULT D3DGLDeviceImpl::CreateVertexShader(const void* inByteCode, UINT inSize,
     return D3DERR_INVALIDCALL;
   D3DGLVertexShader* shader = new D3DGLVertexShader();
   shader->mCode = std::move(code);
-  Register(shader, EGK_Shader, D3DPOOL_MANAGED);
+  Register(shader, ESK_Shader, D3DPOOL_MANAGED);
   // On the device's thread the driver sees it now (its compile runs while the engine loads).
   if (BeginGL())
     EnsureShader(shader, GL_VERTEX_SHADER);
@@ -1969,7 +1953,7 @@ HRESULT D3DGLDeviceImpl::CreatePixelShader(const void* inByteCode, UINT inSize,
     return D3DERR_INVALIDCALL;
   D3DGLPixelShader* shader = new D3DGLPixelShader();
   shader->mCode = std::move(code);
-  Register(shader, EGK_Shader, D3DPOOL_MANAGED);
+  Register(shader, ESK_Shader, D3DPOOL_MANAGED);
   if (BeginGL())
     EnsureShader(shader, GL_FRAGMENT_SHADER);
   *outShader = shader;

@@ -13,17 +13,6 @@
 
 namespace
 {
-enum EResourceKind : uint32_t
-{
-  ERK_Surface,
-  ERK_Texture,
-  ERK_CubeTexture,
-  ERK_VertexBuffer,
-  ERK_IndexBuffer,
-  ERK_Declaration,
-  ERK_Shader,
-};
-
 // The public limits are the ones both devices share.
 static_assert(kRecordingVertexConstants == kStandInVertexConstants &&
               kRecordingPixelConstants == kStandInPixelConstants &&
@@ -476,9 +465,8 @@ HRESULT D3DRecording::CreateDevice(UINT inAdapter, D3DDEVTYPE inDeviceType, HWND
                        ioParameters ? (double)ioParameters->BackBufferHeight : 0});
   if (result != D3D_OK)
     return result;
-  if (!outDevice || !ioParameters || inAdapter != D3DADAPTER_DEFAULT || ioParameters->BackBufferWidth == 0 ||
-      ioParameters->BackBufferHeight == 0 || ioParameters->BackBufferWidth > kRecordingMaxDimension ||
-      ioParameters->BackBufferHeight > kRecordingMaxDimension)
+  if (!outDevice || !ioParameters || inAdapter != D3DADAPTER_DEFAULT ||
+      !D3DValidBackBufferSize(*ioParameters))
     return D3DERR_INVALIDCALL;
   *outDevice = new D3DRecordingDevice(this, *ioParameters);
   return D3D_OK;
@@ -697,15 +685,12 @@ HRESULT D3DRecordingDevice::Reset(D3DPRESENT_PARAMETERS* ioParameters)
 {
   RECORD("Reset", {ioParameters ? (double)ioParameters->BackBufferWidth : 0,
                    ioParameters ? (double)ioParameters->BackBufferHeight : 0});
-  if (!ioParameters || ioParameters->BackBufferWidth == 0 || ioParameters->BackBufferHeight == 0 ||
-      ioParameters->BackBufferWidth > kRecordingMaxDimension ||
-      ioParameters->BackBufferHeight > kRecordingMaxDimension)
+  if (!ioParameters || !D3DValidBackBufferSize(*ioParameters))
     return D3DERR_INVALIDCALL;
   // Every default-pool resource must be gone first, the caller's hold on the back buffer and
   // the depth surface included.
-  for (const auto& [resource, kindAndPool] : mLive)
-    if (kindAndPool.second == D3DPOOL_DEFAULT && kindAndPool.first <= ERK_IndexBuffer)
-      return D3DERR_INVALIDCALL;
+  if (D3DAnyDefaultPoolResource(mLive))
+    return D3DERR_INVALIDCALL;
   if ((mBackBuffer && mBackBuffer->mRefs > 1) || (mAutoDepth && mAutoDepth->mRefs > 1))
     return D3DERR_INVALIDCALL;
   ReleaseImplicitSurfaces();
@@ -775,7 +760,7 @@ HRESULT D3DRecordingDevice::CreateTexture(UINT inWidth, UINT inHeight, UINT inLe
     return D3DERR_INVALIDCALL;
   D3DRecordingTexture* texture = new D3DRecordingTexture();
   texture->mLevelCount = levels;
-  Register(texture, ERK_Texture, inPool);
+  Register(texture, ESK_Texture, inPool);
   for (UINT level = 0; level < levels; ++level)
   {
     D3DRecordingSurface* surface = new D3DRecordingSurface();
@@ -812,7 +797,7 @@ HRESULT D3DRecordingDevice::CreateCubeTexture(UINT inEdgeLength, UINT inLevels, 
     return D3DERR_INVALIDCALL;
   D3DRecordingCubeTexture* texture = new D3DRecordingCubeTexture();
   texture->mLevelCount = levels;
-  Register(texture, ERK_CubeTexture, inPool);
+  Register(texture, ESK_CubeTexture, inPool);
   for (UINT face = 0; face < 6; ++face)
     for (UINT level = 0; level < levels; ++level)
     {
@@ -846,7 +831,7 @@ HRESULT D3DRecordingDevice::CreateVertexBuffer(UINT inLength, DWORD inUsage, DWO
   D3DRecordingVertexBuffer* buffer = new D3DRecordingVertexBuffer();
   buffer->mBytes.assign(inLength, 0);
   buffer->mUsage = inUsage;
-  Register(buffer, ERK_VertexBuffer, inPool);
+  Register(buffer, ESK_VertexBuffer, inPool);
   *outBuffer = buffer;
   return D3D_OK;
 }
@@ -865,7 +850,7 @@ HRESULT D3DRecordingDevice::CreateIndexBuffer(UINT inLength, DWORD inUsage, D3DF
   buffer->mBytes.assign(inLength, 0);
   buffer->mUsage = inUsage;
   buffer->mFormat = inFormat;
-  Register(buffer, ERK_IndexBuffer, inPool);
+  Register(buffer, ESK_IndexBuffer, inPool);
   *outBuffer = buffer;
   return D3D_OK;
 }
@@ -894,7 +879,7 @@ HRESULT D3DRecordingDevice::CreateRenderTarget(UINT inWidth, UINT inHeight, D3DF
     delete surface;
     return E_OUTOFMEMORY;
   }
-  Register(surface, ERK_Surface, D3DPOOL_DEFAULT);
+  Register(surface, ESK_Surface, D3DPOOL_DEFAULT);
   *outSurface = surface;
   return D3D_OK;
 }
@@ -922,7 +907,7 @@ HRESULT D3DRecordingDevice::CreateDepthStencilSurface(UINT inWidth, UINT inHeigh
     delete surface;
     return E_OUTOFMEMORY;
   }
-  Register(surface, ERK_Surface, D3DPOOL_DEFAULT);
+  Register(surface, ESK_Surface, D3DPOOL_DEFAULT);
   *outSurface = surface;
   return D3D_OK;
 }
@@ -1190,7 +1175,7 @@ HRESULT D3DRecordingDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* inE
     return D3DERR_INVALIDCALL;
   D3DRecordingVertexDeclaration* declaration = new D3DRecordingVertexDeclaration();
   declaration->mElements.assign(inElements, inElements + count);
-  Register(declaration, ERK_Declaration, D3DPOOL_MANAGED);
+  Register(declaration, ESK_Declaration, D3DPOOL_MANAGED);
   *outDeclaration = declaration;
   return D3D_OK;
 }
@@ -1214,7 +1199,7 @@ HRESULT D3DRecordingDevice::CreateVertexShader(const void* inByteCode, UINT inSi
     return D3DERR_INVALIDCALL;
   D3DRecordingVertexShader* shader = new D3DRecordingVertexShader();
   shader->mCode = std::move(code);
-  Register(shader, ERK_Shader, D3DPOOL_MANAGED);
+  Register(shader, ESK_Shader, D3DPOOL_MANAGED);
   *outShader = shader;
   return D3D_OK;
 }
@@ -1230,7 +1215,7 @@ HRESULT D3DRecordingDevice::CreatePixelShader(const void* inByteCode, UINT inSiz
     return D3DERR_INVALIDCALL;
   D3DRecordingPixelShader* shader = new D3DRecordingPixelShader();
   shader->mCode = std::move(code);
-  Register(shader, ERK_Shader, D3DPOOL_MANAGED);
+  Register(shader, ESK_Shader, D3DPOOL_MANAGED);
   *outShader = shader;
   return D3D_OK;
 }

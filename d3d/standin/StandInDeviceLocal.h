@@ -25,6 +25,37 @@ constexpr uint32_t kStandInPixelSamplers = 16;
 constexpr uint32_t kStandInVertexSamplers = 4;
 constexpr uint32_t kStandInStreams = 16;
 
+// What each live resource of a device is, for its bookkeeping (Reset, counts).
+enum EStandInResourceKind : uint32_t
+{
+  ESK_Surface,
+  ESK_Texture,
+  ESK_CubeTexture,
+  ESK_VertexBuffer,
+  ESK_IndexBuffer,
+  ESK_Declaration,
+  ESK_Shader,
+};
+
+// A back buffer size CreateDevice and Reset take.
+inline bool D3DValidBackBufferSize(const D3DPRESENT_PARAMETERS& inParameters)
+{
+  return inParameters.BackBufferWidth != 0 && inParameters.BackBufferHeight != 0 &&
+         inParameters.BackBufferWidth <= kStandInMaxDimension &&
+         inParameters.BackBufferHeight <= kStandInMaxDimension;
+}
+
+// Reset needs every default-pool resource gone first. inLive maps each live resource to its kind
+// and pool.
+template <class LiveMap>
+bool D3DAnyDefaultPoolResource(const LiveMap& inLive)
+{
+  for (const auto& [resource, kindAndPool] : inLive)
+    if (kindAndPool.second == D3DPOOL_DEFAULT && kindAndPool.first <= ESK_IndexBuffer)
+      return true;
+  return false;
+}
+
 inline bool D3DIsSamplerStage(DWORD inStage)
 {
   return inStage < kStandInPixelSamplers ||
