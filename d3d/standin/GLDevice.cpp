@@ -477,28 +477,9 @@ HRESULT D3DGLSurface::LockRect(D3DLOCKED_RECT* outLocked, const RECT* inRect, DW
   std::lock_guard<std::recursive_mutex> guard(mDevice->GetLock());
   if (outLocked)
     *outLocked = {0, nullptr};
-  // Only memory the CPU owns can be locked; the default pool is the card's.
-  bool cpuMemory = mPool == D3DPOOL_MANAGED || mPool == D3DPOOL_SYSTEMMEM || mLockable;
-  if (!outLocked || mLocked || !cpuMemory || mMultiSample != D3DMULTISAMPLE_NONE)
+  size_t offset;
+  if (!outLocked || !D3DCheckSurfaceLock(*this, inRect, offset))
     return D3DERR_INVALIDCALL;
-  size_t offset = 0;
-  if (inRect)
-  {
-    RECT whole = {0, 0, (int32_t)mWidth, (int32_t)mHeight};
-    RECT clipped = *inRect;
-    if (inRect->left < 0 || inRect->top < 0 || inRect->right > whole.right || inRect->bottom > whole.bottom ||
-        !D3DIntersectRect(clipped, whole))
-      return D3DERR_INVALIDCALL;
-    if (D3DIsBlockFormat(mFormat))
-    {
-      if ((inRect->left & 3) || (inRect->top & 3))
-        return D3DERR_INVALIDCALL;
-      offset =
-          (size_t)(inRect->top / 4) * mPitch + (size_t)(inRect->left / 4) * (mFormat == D3DFMT_DXT1 ? 8 : 16);
-    }
-    else
-      offset = (size_t)inRect->top * mPitch + (size_t)inRect->left * D3DBytesPerPixel(mFormat);
-  }
   // A lockable render target shows what was drawn: read it back first.
   if (IsGPUOwned() && !mDevice->ReadSurface(this, mBytes.data(), mPitch))
     return D3DERR_INVALIDCALL;
@@ -596,10 +577,8 @@ public:
     std::lock_guard<std::recursive_mutex> guard(mDevice->GetLock());
     if (outData)
       *outData = nullptr;
-    uint64_t size = (inOffset == 0 && inSize == 0) ? mBytes.size() : inSize;
-    if (inSize == 0 && inOffset != 0)
-      size = inOffset <= mBytes.size() ? mBytes.size() - inOffset : 0;
-    if (!outData || mLocked || (uint64_t)inOffset + size > mBytes.size() || (inOffset >= mBytes.size()))
+    uint64_t size;
+    if (!D3DGetBufferLockSize(mBytes.size(), inOffset, inSize, size) || !outData || mLocked)
       return D3DERR_INVALIDCALL;
     mLocked = true;
     mLockFlags = inFlags;

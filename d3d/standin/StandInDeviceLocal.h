@@ -314,3 +314,44 @@ public:
     return left;
   }
 };
+
+// The range a buffer's Lock covers: offset and size 0 is the whole buffer, size 0 the rest of it
+// from inOffset. False when the range is empty or runs past the end.
+inline bool D3DGetBufferLockSize(size_t inBufferBytes, UINT inOffset, UINT inSize, uint64_t& outSize)
+{
+  outSize = (inOffset == 0 && inSize == 0) ? inBufferBytes : inSize;
+  if (inSize == 0 && inOffset != 0)
+    outSize = inOffset <= inBufferBytes ? inBufferBytes - inOffset : 0;
+  return (uint64_t)inOffset + outSize <= inBufferBytes && inOffset < inBufferBytes;
+}
+
+// The checks of a surface's LockRect and where inRect (null: the whole surface) starts in its
+// bytes. Only memory the CPU owns can be locked; the default pool is the card's. Block formats
+// lock whole blocks.
+template <class Surface>
+bool D3DCheckSurfaceLock(const Surface& inSurface, const RECT* inRect, size_t& outOffset)
+{
+  D3DPOOL pool = inSurface.GetPool();
+  bool cpuMemory = pool == D3DPOOL_MANAGED || pool == D3DPOOL_SYSTEMMEM || inSurface.mLockable;
+  if (inSurface.mLocked || !cpuMemory || inSurface.mMultiSample != D3DMULTISAMPLE_NONE)
+    return false;
+  outOffset = 0;
+  if (!inRect)
+    return true;
+  RECT whole = {0, 0, (int32_t)inSurface.mWidth, (int32_t)inSurface.mHeight};
+  RECT clipped = *inRect;
+  if (inRect->left < 0 || inRect->top < 0 || inRect->right > whole.right || inRect->bottom > whole.bottom ||
+      !D3DIntersectRect(clipped, whole))
+    return false;
+  if (D3DIsBlockFormat(inSurface.mFormat))
+  {
+    if ((inRect->left & 3) || (inRect->top & 3))
+      return false;
+    outOffset = (size_t)(inRect->top / 4) * inSurface.mPitch +
+                (size_t)(inRect->left / 4) * (inSurface.mFormat == D3DFMT_DXT1 ? 8 : 16);
+  }
+  else
+    outOffset =
+        (size_t)inRect->top * inSurface.mPitch + (size_t)inRect->left * D3DBytesPerPixel(inSurface.mFormat);
+  return true;
+}
