@@ -1796,10 +1796,7 @@ HRESULT D3DGLDeviceImpl::Clear(DWORD inRectCount, const RECT* inRects, DWORD inF
 HRESULT D3DGLDeviceImpl::SetViewport(const D3DVIEWPORT9* inViewport)
 {
   DEVICE_LOCK();
-  D3DGLSurface* target = mRenderTargets[0];
-  if (!inViewport || !target || (uint64_t)inViewport->X + inViewport->Width > target->mWidth ||
-      (uint64_t)inViewport->Y + inViewport->Height > target->mHeight || !(inViewport->MinZ >= 0.0f) ||
-      !(inViewport->MaxZ <= 1.0f) || inViewport->MinZ > inViewport->MaxZ)
+  if (!D3DValidViewport(inViewport, mRenderTargets[0]))
     return D3DERR_INVALIDCALL;
   mViewport = *inViewport;
   mStatesDirty = true;
@@ -1818,7 +1815,7 @@ HRESULT D3DGLDeviceImpl::GetViewport(D3DVIEWPORT9* outViewport)
 HRESULT D3DGLDeviceImpl::SetScissorRect(const RECT* inRect)
 {
   DEVICE_LOCK();
-  if (!inRect || inRect->left > inRect->right || inRect->top > inRect->bottom)
+  if (!D3DValidScissorRect(inRect))
     return D3DERR_INVALIDCALL;
   mScissor = *inRect;
   mStatesDirty = true;
@@ -1957,7 +1954,7 @@ HRESULT D3DGLDeviceImpl::SetVertexShaderConstantF(UINT inStartRegister, const fl
                                                   UINT inVector4fCount)
 {
   DEVICE_LOCK();
-  if (!inData || (uint64_t)inStartRegister + inVector4fCount > kStandInVertexConstants)
+  if (!D3DValidConstantRange(inData, inStartRegister, inVector4fCount, kStandInVertexConstants))
     return D3DERR_INVALIDCALL;
   std::memcpy(mVertexConstants + (size_t)inStartRegister * 4, inData, (size_t)inVector4fCount * 16);
   ++mVertexConstantsVersion;
@@ -1968,7 +1965,7 @@ HRESULT D3DGLDeviceImpl::SetPixelShaderConstantF(UINT inStartRegister, const flo
                                                  UINT inVector4fCount)
 {
   DEVICE_LOCK();
-  if (!inData || (uint64_t)inStartRegister + inVector4fCount > kStandInPixelConstants)
+  if (!D3DValidConstantRange(inData, inStartRegister, inVector4fCount, kStandInPixelConstants))
     return D3DERR_INVALIDCALL;
   std::memcpy(mPixelConstants + (size_t)inStartRegister * 4, inData, (size_t)inVector4fCount * 16);
   ++mPixelConstantsVersion;
@@ -1980,7 +1977,7 @@ HRESULT D3DGLDeviceImpl::SetStreamSource(UINT inStream, IDirect3DVertexBuffer9* 
 {
   DEVICE_LOCK();
   D3DGLVertexBuffer* buffer = static_cast<D3DGLVertexBuffer*>(inBuffer);
-  if (inStream >= kStreams || (buffer && inOffset >= buffer->mBytes.size()))
+  if (!D3DValidStreamSource(inStream, buffer, inOffset))
     return D3DERR_INVALIDCALL;
   mStreams[inStream] = buffer;
   mStreamOffsets[inStream] = inOffset;
@@ -1991,10 +1988,7 @@ HRESULT D3DGLDeviceImpl::SetStreamSource(UINT inStream, IDirect3DVertexBuffer9* 
 HRESULT D3DGLDeviceImpl::SetStreamSourceFreq(UINT inStream, UINT inSetting)
 {
   DEVICE_LOCK();
-  bool indexed = inSetting & D3DSTREAMSOURCE_INDEXEDDATA,
-       instanced = inSetting & D3DSTREAMSOURCE_INSTANCEDATA;
-  if (inStream >= kStreams || (indexed && instanced) || (inSetting & 0x3FFFFFFF) == 0 ||
-      (inStream == 0 && instanced))
+  if (!D3DValidStreamFrequency(inStream, inSetting))
     return D3DERR_INVALIDCALL;
   mStreamFrequencies[inStream] = inSetting;
   return D3D_OK;

@@ -1076,10 +1076,7 @@ HRESULT D3DRecordingDevice::SetViewport(const D3DVIEWPORT9* inViewport)
          {inViewport ? (double)inViewport->X : -1, inViewport ? (double)inViewport->Y : -1,
           inViewport ? (double)inViewport->Width : -1, inViewport ? (double)inViewport->Height : -1,
           inViewport ? (double)inViewport->MinZ : -1, inViewport ? (double)inViewport->MaxZ : -1});
-  D3DRecordingSurface* target = mRenderTargets[0];
-  if (!inViewport || !target || (uint64_t)inViewport->X + inViewport->Width > target->mWidth ||
-      (uint64_t)inViewport->Y + inViewport->Height > target->mHeight || !(inViewport->MinZ >= 0.0f) ||
-      !(inViewport->MaxZ <= 1.0f) || inViewport->MinZ > inViewport->MaxZ)
+  if (!D3DValidViewport(inViewport, mRenderTargets[0]))
     return D3DERR_INVALIDCALL;
   mViewport = *inViewport;
   return D3D_OK;
@@ -1098,7 +1095,7 @@ HRESULT D3DRecordingDevice::SetScissorRect(const RECT* inRect)
 {
   RECORD("SetScissorRect", {inRect ? (double)inRect->left : -1, inRect ? (double)inRect->top : -1,
                             inRect ? (double)inRect->right : -1, inRect ? (double)inRect->bottom : -1});
-  if (!inRect || inRect->left > inRect->right || inRect->top > inRect->bottom)
+  if (!D3DValidScissorRect(inRect))
     return D3DERR_INVALIDCALL;
   mScissor = *inRect;
   return D3D_OK;
@@ -1219,7 +1216,7 @@ HRESULT D3DRecordingDevice::SetVertexShaderConstantF(UINT inStartRegister, const
                                                      UINT inVector4fCount)
 {
   RECORD("SetVertexShaderConstantF", {(double)inStartRegister, (double)inVector4fCount});
-  if (!inData || (uint64_t)inStartRegister + inVector4fCount > kRecordingVertexConstants)
+  if (!D3DValidConstantRange(inData, inStartRegister, inVector4fCount, kRecordingVertexConstants))
     return D3DERR_INVALIDCALL;
   std::memcpy(mVertexConstants + (size_t)inStartRegister * 4, inData, (size_t)inVector4fCount * 16);
   return D3D_OK;
@@ -1229,7 +1226,7 @@ HRESULT D3DRecordingDevice::SetPixelShaderConstantF(UINT inStartRegister, const 
                                                     UINT inVector4fCount)
 {
   RECORD("SetPixelShaderConstantF", {(double)inStartRegister, (double)inVector4fCount});
-  if (!inData || (uint64_t)inStartRegister + inVector4fCount > kRecordingPixelConstants)
+  if (!D3DValidConstantRange(inData, inStartRegister, inVector4fCount, kRecordingPixelConstants))
     return D3DERR_INVALIDCALL;
   std::memcpy(mPixelConstants + (size_t)inStartRegister * 4, inData, (size_t)inVector4fCount * 16);
   return D3D_OK;
@@ -1240,7 +1237,7 @@ HRESULT D3DRecordingDevice::SetStreamSource(UINT inStream, IDirect3DVertexBuffer
 {
   D3DRecordingVertexBuffer* buffer = static_cast<D3DRecordingVertexBuffer*>(inBuffer);
   RECORD("SetStreamSource", {(double)inStream, IdOf(buffer), (double)inOffset, (double)inStride});
-  if (inStream >= 16 || (buffer && inOffset >= buffer->mBytes.size()))
+  if (!D3DValidStreamSource(inStream, buffer, inOffset))
     return D3DERR_INVALIDCALL;
   mStreams[inStream] = buffer;
   mStreamOffsets[inStream] = inOffset;
@@ -1251,11 +1248,7 @@ HRESULT D3DRecordingDevice::SetStreamSource(UINT inStream, IDirect3DVertexBuffer
 HRESULT D3DRecordingDevice::SetStreamSourceFreq(UINT inStream, UINT inSetting)
 {
   RECORD("SetStreamSourceFreq", {(double)inStream, (double)inSetting});
-  bool indexed = inSetting & D3DSTREAMSOURCE_INDEXEDDATA,
-       instanced = inSetting & D3DSTREAMSOURCE_INSTANCEDATA;
-  // Stream 0 holds the geometry: it can only be the indexed side of instancing.
-  if (inStream >= 16 || (indexed && instanced) || (inSetting & 0x3FFFFFFF) == 0 ||
-      (inStream == 0 && instanced))
+  if (!D3DValidStreamFrequency(inStream, inSetting))
     return D3DERR_INVALIDCALL;
   mStreamFrequencies[inStream] = inSetting;
   return D3D_OK;

@@ -355,3 +355,40 @@ bool D3DCheckSurfaceLock(const Surface& inSurface, const RECT* inRect, size_t& o
         (size_t)inRect->top * inSurface.mPitch + (size_t)inRect->left * D3DBytesPerPixel(inSurface.mFormat);
   return true;
 }
+
+// SetViewport: inside the first render target, depths ordered within 0..1 (NaN refused).
+template <class Surface>
+bool D3DValidViewport(const D3DVIEWPORT9* inViewport, const Surface* inTarget)
+{
+  return inViewport && inTarget && (uint64_t)inViewport->X + inViewport->Width <= inTarget->mWidth &&
+         (uint64_t)inViewport->Y + inViewport->Height <= inTarget->mHeight && inViewport->MinZ >= 0.0f &&
+         inViewport->MaxZ <= 1.0f && !(inViewport->MinZ > inViewport->MaxZ);
+}
+
+inline bool D3DValidScissorRect(const RECT* inRect)
+{
+  return inRect && inRect->left <= inRect->right && inRect->top <= inRect->bottom;
+}
+
+// Set*ShaderConstantF: the registers written lie within the inRegisters there are.
+inline bool D3DValidConstantRange(const float* inData, UINT inStartRegister, UINT inVector4fCount,
+                                  uint32_t inRegisters)
+{
+  return inData && (uint64_t)inStartRegister + inVector4fCount <= inRegisters;
+}
+
+template <class Buffer>
+bool D3DValidStreamSource(UINT inStream, const Buffer* inBuffer, UINT inOffset)
+{
+  return inStream < kStandInStreams && !(inBuffer && inOffset >= inBuffer->mBytes.size());
+}
+
+// SetStreamSourceFreq: stream 0 holds the geometry, so it can only be the indexed side of
+// instancing.
+inline bool D3DValidStreamFrequency(UINT inStream, UINT inSetting)
+{
+  bool indexed = inSetting & D3DSTREAMSOURCE_INDEXEDDATA,
+       instanced = inSetting & D3DSTREAMSOURCE_INSTANCEDATA;
+  return inStream < kStandInStreams && !(indexed && instanced) && (inSetting & 0x3FFFFFFF) != 0 &&
+         !(inStream == 0 && instanced);
+}
