@@ -2362,7 +2362,7 @@ HRESULT D3DGLDeviceImpl::DrawPrimitiveUP(D3DPRIMITIVETYPE inType, UINT inPrimiti
                                          const void* inVertices, UINT inStride)
 {
   DEVICE_LOCK();
-  if (!D3DIsPrimitiveType(inType) || !inVertices || inStride == 0 || inPrimitiveCount == 0)
+  if (!D3DValidDrawUPArgs(inType, inPrimitiveCount, inVertices, inStride))
     return D3DERR_INVALIDCALL;
   // A user-pointer draw leaves stream 0 unbound on the real device.
   mStreams[0] = nullptr;
@@ -2412,8 +2412,8 @@ HRESULT D3DGLDeviceImpl::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE inType, UINT in
                                                 const void* inVertices, UINT inStride)
 {
   DEVICE_LOCK();
-  if (!D3DIsPrimitiveType(inType) || !inIndices || !inVertices || inStride == 0 || inPrimitiveCount == 0 ||
-      inVertexCount == 0 || (inIndexFormat != D3DFMT_INDEX16 && inIndexFormat != D3DFMT_INDEX32))
+  if (!D3DValidDrawIndexedUPArgs(inType, inVertexCount, inPrimitiveCount, inIndices, inIndexFormat,
+                                 inVertices, inStride))
     return D3DERR_INVALIDCALL;
   mStreams[0] = nullptr;
   mIndices = nullptr;
@@ -2450,13 +2450,11 @@ HRESULT D3DGLDeviceImpl::DrawIndexedPrimitive(D3DPRIMITIVETYPE inType, int32_t i
 {
   DEVICE_LOCK();
   (void)inMinVertexIndex;
-  if (!D3DIsPrimitiveType(inType) || inPrimitiveCount == 0 || inVertexCount == 0 || !mIndices || !mStreams[0])
+  if (!D3DValidDrawIndexedArgs(inType, inVertexCount, inStartIndex, inPrimitiveCount, mIndices, mStreams[0]))
     return D3DERR_INVALIDCALL;
   bool wide = mIndices->mFormat == D3DFMT_INDEX32;
   uint64_t indexBytes = wide ? 4 : 2;
   uint64_t count = D3DIndexCount(inType, inPrimitiveCount);
-  if (((uint64_t)inStartIndex + count) * indexBytes > mIndices->mBytes.size())
-    return D3DERR_INVALIDCALL;
   uint32_t low, high;
   IndexRange(mIndices->mBytes.data() + (size_t)inStartIndex * indexBytes, count, wide, &low, &high);
   Program* program;

@@ -1266,7 +1266,7 @@ HRESULT D3DRecordingDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE inType, UINT inPrim
                                             const void* inVertices, UINT inStride)
 {
   RECORD("DrawPrimitiveUP", {(double)inType, (double)inPrimitiveCount, (double)inStride});
-  if (!D3DIsPrimitiveType(inType) || !inVertices || inStride == 0 || inPrimitiveCount == 0)
+  if (!D3DValidDrawUPArgs(inType, inPrimitiveCount, inVertices, inStride))
     return D3DERR_INVALIDCALL;
   // A user-pointer draw leaves stream 0 unbound on the real device.
   mStreams[0] = nullptr;
@@ -1280,8 +1280,8 @@ HRESULT D3DRecordingDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE inType, UINT
 {
   RECORD("DrawIndexedPrimitiveUP", {(double)inType, (double)inMinVertexIndex, (double)inVertexCount,
                                     (double)inPrimitiveCount, (double)inIndexFormat, (double)inStride});
-  if (!D3DIsPrimitiveType(inType) || !inIndices || !inVertices || inStride == 0 || inPrimitiveCount == 0 ||
-      inVertexCount == 0 || (inIndexFormat != D3DFMT_INDEX16 && inIndexFormat != D3DFMT_INDEX32))
+  if (!D3DValidDrawIndexedUPArgs(inType, inVertexCount, inPrimitiveCount, inIndices, inIndexFormat,
+                                 inVertices, inStride))
     return D3DERR_INVALIDCALL;
   mStreams[0] = nullptr;
   mIndices = nullptr;
@@ -1294,11 +1294,7 @@ HRESULT D3DRecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE inType, int32_
 {
   RECORD("DrawIndexedPrimitive", {(double)inType, (double)inBaseVertexIndex, (double)inMinVertexIndex,
                                   (double)inVertexCount, (double)inStartIndex, (double)inPrimitiveCount});
-  if (!D3DIsPrimitiveType(inType) || inPrimitiveCount == 0 || inVertexCount == 0 || !mIndices || !mStreams[0])
-    return D3DERR_INVALIDCALL;
-  uint64_t indexBytes = mIndices->mFormat == D3DFMT_INDEX16 ? 2 : 4;
-  if (((uint64_t)inStartIndex + D3DIndexCount(inType, inPrimitiveCount)) * indexBytes >
-      mIndices->mBytes.size())
+  if (!D3DValidDrawIndexedArgs(inType, inVertexCount, inStartIndex, inPrimitiveCount, mIndices, mStreams[0]))
     return D3DERR_INVALIDCALL;
   return D3D_OK;
 }

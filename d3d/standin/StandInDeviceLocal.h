@@ -392,3 +392,31 @@ inline bool D3DValidStreamFrequency(UINT inStream, UINT inSetting)
   return inStream < kStandInStreams && !(indexed && instanced) && (inSetting & 0x3FFFFFFF) != 0 &&
          !(inStream == 0 && instanced);
 }
+
+// The argument checks of the draws.
+inline bool D3DValidDrawUPArgs(D3DPRIMITIVETYPE inType, UINT inPrimitiveCount, const void* inVertices,
+                               UINT inStride)
+{
+  return D3DIsPrimitiveType(inType) && inVertices && inStride != 0 && inPrimitiveCount != 0;
+}
+
+inline bool D3DValidDrawIndexedUPArgs(D3DPRIMITIVETYPE inType, UINT inVertexCount, UINT inPrimitiveCount,
+                                      const void* inIndices, D3DFORMAT inIndexFormat, const void* inVertices,
+                                      UINT inStride)
+{
+  return D3DValidDrawUPArgs(inType, inPrimitiveCount, inVertices, inStride) && inIndices &&
+         inVertexCount != 0 && (inIndexFormat == D3DFMT_INDEX16 || inIndexFormat == D3DFMT_INDEX32);
+}
+
+// DrawIndexedPrimitive: indices and stream 0 bound, and the indices read lie inside the buffer.
+template <class IndexBuffer, class VertexBuffer>
+bool D3DValidDrawIndexedArgs(D3DPRIMITIVETYPE inType, UINT inVertexCount, UINT inStartIndex,
+                             UINT inPrimitiveCount, const IndexBuffer* inIndices,
+                             const VertexBuffer* inStream0)
+{
+  if (!D3DIsPrimitiveType(inType) || inPrimitiveCount == 0 || inVertexCount == 0 || !inIndices || !inStream0)
+    return false;
+  uint64_t indexBytes = inIndices->mFormat == D3DFMT_INDEX32 ? 4 : 2;
+  return ((uint64_t)inStartIndex + D3DIndexCount(inType, inPrimitiveCount)) * indexBytes <=
+         inIndices->mBytes.size();
+}
