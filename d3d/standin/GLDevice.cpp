@@ -332,35 +332,13 @@ public:
       mDevice->DeleteName(EGN_Texture, mName);
   }
 
-  uint32_t AddRef() override
-  {
-    std::lock_guard<std::recursive_mutex> guard(mDevice->GetLock());
-    return ++mRefs;
-  }
-
-  uint32_t Release() override
-  {
-    D3DGLDeviceImpl* device = mDevice;
-    std::shared_ptr<std::recursive_mutex> lock = device->GetLockShared();
-    std::lock_guard<std::recursive_mutex> guard(*lock);
-    uint32_t left = --mRefs;
-    if (left == 0)
-    {
-      device->Unregister(this);
-      delete this;
-      device->Release();
-    }
-    return left;
-  }
+  uint32_t AddRef() override { return D3DCountedAddRef(mDevice, mRefs); }
+  uint32_t Release() override { return D3DCountedRelease(this, mDevice, mRefs); }
 
   D3DRESOURCETYPE GetType() override { return kType; }
   HRESULT GetDevice(IDirect3DDevice9** outDevice) override
   {
-    if (!outDevice)
-      return D3DERR_INVALIDCALL;
-    mDevice->AddRef();
-    *outDevice = mDevice;
-    return D3D_OK;
+    return D3DHandOutDevice(this->mDevice, outDevice);
   }
   DWORD GetLevelCount() override { return mLevelCount; }
 
@@ -369,11 +347,7 @@ public:
     std::lock_guard<std::recursive_mutex> guard(mDevice->GetLock());
     if (outSurface)
       *outSurface = nullptr;
-    if (!outSurface || inLevel >= mLevelCount || inFace >= kFaces)
-      return D3DERR_INVALIDCALL;
-    ++mRefs;
-    *outSurface = mLevels[inFace * mLevelCount + inLevel];
-    return D3D_OK;
+    return D3DHandOutLevel(mLevels, mLevelCount, kFaces, inFace, inLevel, mRefs, outSurface);
   }
 };
 
@@ -449,11 +423,7 @@ uint32_t D3DGLSurface::Release()
 
 HRESULT D3DGLSurface::GetDevice(IDirect3DDevice9** outDevice)
 {
-  if (!outDevice)
-    return D3DERR_INVALIDCALL;
-  mDevice->AddRef();
-  *outDevice = mDevice;
-  return D3D_OK;
+  return D3DHandOutDevice(mDevice, outDevice);
 }
 
 HRESULT D3DGLSurface::GetDesc(D3DSURFACE_DESC* outDesc)
@@ -542,34 +512,13 @@ public:
     if (mName)
       mDevice->DeleteName(EGN_Buffer, mName);
   }
-  uint32_t AddRef() override
-  {
-    std::lock_guard<std::recursive_mutex> guard(mDevice->GetLock());
-    return ++mRefs;
-  }
-  uint32_t Release() override
-  {
-    D3DGLDeviceImpl* device = mDevice;
-    std::shared_ptr<std::recursive_mutex> lock = device->GetLockShared();
-    std::lock_guard<std::recursive_mutex> guard(*lock);
-    uint32_t left = --mRefs;
-    if (left == 0)
-    {
-      device->Unregister(this);
-      delete this;
-      device->Release();
-    }
-    return left;
-  }
+  uint32_t AddRef() override { return D3DCountedAddRef(mDevice, mRefs); }
+  uint32_t Release() override { return D3DCountedRelease(this, mDevice, mRefs); }
 
   D3DRESOURCETYPE GetType() override { return kType; }
   HRESULT GetDevice(IDirect3DDevice9** outDevice) override
   {
-    if (!outDevice)
-      return D3DERR_INVALIDCALL;
-    mDevice->AddRef();
-    *outDevice = mDevice;
-    return D3D_OK;
+    return D3DHandOutDevice(this->mDevice, outDevice);
   }
 
   HRESULT Lock(UINT inOffset, UINT inSize, void** outData, DWORD inFlags) override

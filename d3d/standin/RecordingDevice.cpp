@@ -86,11 +86,7 @@ HRESULT D3DCallRecorder::Record(const char* inName, std::initializer_list<double
 
 HRESULT D3DRecordingResourceBase::HandOutDevice(IDirect3DDevice9** outDevice)
 {
-  if (!outDevice)
-    return D3DERR_INVALIDCALL;
-  mDevice->AddRef();
-  *outDevice = mDevice;
-  return D3D_OK;
+  return D3DHandOutDevice(mDevice, outDevice);
 }
 
 class D3DRecordingSurface : public IDirect3DSurface9, public D3DRecordingResourceBase
@@ -261,11 +257,7 @@ public:
                                  : mDevice->RecordCall(inName, {Id(this), (double)inFace, (double)inLevel});
     if (result != D3D_OK)
       return result;
-    if (!outSurface || inLevel >= mLevelCount || inFace >= kFaces)
-      return D3DERR_INVALIDCALL;
-    ++mRefs;
-    *outSurface = mLevels[inFace * mLevelCount + inLevel];
-    return D3D_OK;
+    return D3DHandOutLevel(mLevels, mLevelCount, kFaces, inFace, inLevel, mRefs, outSurface);
   }
 };
 

@@ -286,33 +286,37 @@ inline void D3DResetSamplerStates(DWORD (&outStates)[14])
   outStates[D3DSAMP_MAXANISOTROPY] = 1;
 }
 
-// Objects owned by their count alone (buffers, declarations, shaders, the recording device's
-// textures): the last Release takes the object off its device's list, deletes it and lets go of
-// the device, all under the device lock.
+// Counting of objects owned by their count alone (buffers, textures, declarations, shaders), under
+// the device lock. The last Release takes the object off its device's list, deletes it and lets
+// go of the device; the lock is held until then.
+template <class Device>
+uint32_t D3DCountedAddRef(Device* inDevice, uint32_t& ioRefs)
+{
+  std::lock_guard<std::recursive_mutex> guard(inDevice->GetLock());
+  return ++ioRefs;
+}
+
+template <class Object, class Device>
+uint32_t D3DCountedRelease(Object* inObject, Device* inDevice, uint32_t& ioRefs)
+{
+  std::shared_ptr<std::recursive_mutex> lock = inDevice->GetLockShared();
+  std::lock_guard<std::recursive_mutex> guard(*lock);
+  uint32_t left = --ioRefs;
+  if (left == 0)
+  {
+    inDevice->Unregister(inObject);
+    delete inObject;
+    inDevice->Release();
+  }
+  return left;
+}
+
 template <class Interface, class ResourceBase>
 class D3DStandInCountedObject : public Interface, public ResourceBase
 {
 public:
-  uint32_t AddRef() override
-  {
-    std::lock_guard<std::recursive_mutex> guard(this->mDevice->GetLock());
-    return ++this->mRefs;
-  }
-
-  uint32_t Release() override
-  {
-    auto* device = this->mDevice;
-    std::shared_ptr<std::recursive_mutex> lock = device->GetLockShared();
-    std::lock_guard<std::recursive_mutex> guard(*lock);
-    uint32_t left = --this->mRefs;
-    if (left == 0)
-    {
-      device->Unregister(this);
-      delete this;
-      device->Release();
-    }
-    return left;
-  }
+  uint32_t AddRef() override { return D3DCountedAddRef(this->mDevice, this->mRefs); }
+  uint32_t Release() override { return D3DCountedRelease(this, this->mDevice, this->mRefs); }
 };
 
 // The range a buffer's Lock covers: offset and size 0 is the whole buffer, size 0 the rest of it
@@ -419,4 +423,28 @@ bool D3DValidDrawIndexedArgs(D3DPRIMITIVETYPE inType, UINT inVertexCount, UINT i
   uint64_t indexBytes = inIndices->mFormat == D3DFMT_INDEX32 ? 4 : 2;
   return ((uint64_t)inStartIndex + D3DIndexCount(inType, inPrimitiveCount)) * indexBytes <=
          inIndices->mBytes.size();
+}
+
+// GetDevice of every resource: the caller gets a reference of its own.
+template <class Device>
+HRESULT D3DHandOutDevice(Device* inDevice, IDirect3DDevice9** outDevice)
+{
+  if (!outDevice)
+    return D3DERR_INVALIDCALL;
+  inDevice->AddRef();
+  *outDevice = inDevice;
+  return D3D_OK;
+}
+
+// A texture's level surface (face-major: face * inLevelCount + level). A level's count is its
+// texture's, so handing one out counts on ioRefs.
+template <class Surface>
+HRESULT D3DHandOutLevel(const std::vector<Surface*>& inLevels, UINT inLevelCount, uint32_t inFaces,
+                        UINT inFace, UINT inLevel, uint32_t& ioRefs, IDirect3DSurface9** outSurface)
+{
+  if (!outSurface || inLevel >= inLevelCount || inFace >= inFaces)
+    return D3DERR_INVALIDCALL;
+  ++ioRefs;
+  *outSurface = inLevels[inFace * inLevelCount + inLevel];
+  return D3D_OK;
 }
