@@ -667,15 +667,8 @@ public:
   {
     (void)inDeviceType;
     (void)inAdapterFormat;
-    if (inAdapter != D3DADAPTER_DEFAULT)
-      return D3DERR_INVALIDCALL;
-    uint64_t rowBytes;
-    uint32_t rows;
-    if (!D3DGetLevelLayout(inCheckFormat, 1, 1, &rowBytes, &rows))
-      return D3DERR_NOTAVAILABLE;
-    if ((inUsage & D3DUSAGE_RENDERTARGET) &&
-        (D3DIsBlockFormat(inCheckFormat) || D3DIsDepthFormat(inCheckFormat)))
-      return D3DERR_NOTAVAILABLE;
+    if (HRESULT supported = D3DCheckFormatSupport(inAdapter, inUsage, inCheckFormat); supported != D3D_OK)
+      return supported;
     // A depth texture would be sampled without the hardware shadow compare the engine expects
     // of it: say no, and the engine takes its R32F path.
     if (D3DIsDepthFormat(inCheckFormat) && (inType == D3DRTYPE_TEXTURE || inType == D3DRTYPE_CUBETEXTURE))
@@ -1169,10 +1162,7 @@ bool D3DGLDeviceImpl::WriteSurface(D3DGLSurface* inSurface)
 void D3DGLDeviceImpl::CreateImplicitSurfaces(const D3DPRESENT_PARAMETERS& inParameters)
 {
   mParameters = inParameters;
-  D3DFORMAT format =
-      inParameters.BackBufferFormat == D3DFMT_UNKNOWN ? D3DFMT_X8R8G8B8 : inParameters.BackBufferFormat;
-  if (format != D3DFMT_X8R8G8B8 && format != D3DFMT_A8R8G8B8)
-    format = D3DFMT_X8R8G8B8;
+  D3DFORMAT format = D3DBackBufferFormat(inParameters);
   D3DMULTISAMPLE_TYPE samples = D3DMULTISAMPLE_NONE;
   mBackBuffer = MakeSurface(inParameters.BackBufferWidth, inParameters.BackBufferHeight, format,
                             D3DUSAGE_RENDERTARGET, samples, false);
@@ -1374,7 +1364,7 @@ HRESULT D3DGLDeviceImpl::GetBackBuffer(UINT inSwapChain, UINT inIndex, D3DBACKBU
   DEVICE_LOCK();
   if (outSurface)
     *outSurface = nullptr;
-  if (!outSurface || inSwapChain != 0 || inIndex != 0 || inType != D3DBACKBUFFER_TYPE_MONO)
+  if (!outSurface || !D3DValidBackBufferArgs(inSwapChain, inIndex, inType))
     return D3DERR_INVALIDCALL;
   mBackBuffer->AddRef();
   *outSurface = mBackBuffer;
@@ -1603,10 +1593,7 @@ HRESULT D3DGLDeviceImpl::GetRenderTargetData(IDirect3DSurface9* inRenderTarget, 
   DEVICE_LOCK();
   D3DGLSurface* source = AsSurface(inRenderTarget);
   D3DGLSurface* dest = AsSurface(inDest);
-  if (!source || !dest || !(source->mUsage & D3DUSAGE_RENDERTARGET) ||
-      source->mMultiSample != D3DMULTISAMPLE_NONE || dest->GetPool() != D3DPOOL_SYSTEMMEM ||
-      source->mWidth != dest->mWidth || source->mHeight != dest->mHeight ||
-      source->mFormat != dest->mFormat || dest->mLocked)
+  if (!D3DValidRenderTargetData(source, dest))
     return D3DERR_INVALIDCALL;
   if (!ReadSurface(source, dest->mBytes.data(), dest->mPitch))
     return D3DERR_INVALIDCALL;
@@ -1618,16 +1605,14 @@ HRESULT D3DGLDeviceImpl::SetRenderTarget(DWORD inIndex, IDirect3DSurface9* inSur
 {
   DEVICE_LOCK();
   D3DGLSurface* surface = AsSurface(inSurface);
-  if (inIndex >= kStandInRenderTargets || (inIndex == 0 && !surface) ||
-      (surface && !(surface->mUsage & D3DUSAGE_RENDERTARGET)))
+  if (!D3DValidRenderTargetArgs(inIndex, surface))
     return D3DERR_INVALIDCALL;
   mRenderTargets[inIndex] = surface;
   mTargetsDirty = true;
   // Binding target 0 makes the viewport (and scissor) cover it, as on the real device.
   if (inIndex == 0)
   {
-    mViewport = {0, 0, surface->mWidth, surface->mHeight, 0.0f, 1.0f};
-    mScissor = {0, 0, (int32_t)surface->mWidth, (int32_t)surface->mHeight};
+    D3DCoverSurface(*surface, mViewport, mScissor);
     mStatesDirty = true;
   }
   return D3D_OK;
@@ -1640,18 +1625,14 @@ HRESULT D3DGLDeviceImpl::GetRenderTarget(DWORD inIndex, IDirect3DSurface9** outS
     *outSurface = nullptr;
   if (!outSurface || inIndex >= kStandInRenderTargets)
     return D3DERR_INVALIDCALL;
-  if (!mRenderTargets[inIndex])
-    return D3DERR_NOTFOUND;
-  mRenderTargets[inIndex]->AddRef();
-  *outSurface = mRenderTargets[inIndex];
-  return D3D_OK;
+  return D3DHandOutBound(mRenderTargets[inIndex], outSurface);
 }
 
 HRESULT D3DGLDeviceImpl::SetDepthStencilSurface(IDirect3DSurface9* inSurface)
 {
   DEVICE_LOCK();
   D3DGLSurface* surface = AsSurface(inSurface);
-  if (surface && !(surface->mUsage & D3DUSAGE_DEPTHSTENCIL))
+  if (!D3DValidDepthStencilArgs(surface))
     return D3DERR_INVALIDCALL;
   mDepthStencil = surface;
   mTargetsDirty = mStatesDirty = true;
@@ -1665,11 +1646,7 @@ HRESULT D3DGLDeviceImpl::GetDepthStencilSurface(IDirect3DSurface9** outSurface)
     *outSurface = nullptr;
   if (!outSurface)
     return D3DERR_INVALIDCALL;
-  if (!mDepthStencil)
-    return D3DERR_NOTFOUND;
-  mDepthStencil->AddRef();
-  *outSurface = mDepthStencil;
-  return D3D_OK;
+  return D3DHandOutBound(mDepthStencil, outSurface);
 }
 
 void D3DGLDeviceImpl::BindTargets()
@@ -1774,7 +1751,7 @@ HRESULT D3DGLDeviceImpl::SetScissorRect(const RECT* inRect)
 HRESULT D3DGLDeviceImpl::SetRenderState(D3DRENDERSTATETYPE inState, DWORD inValue)
 {
   DEVICE_LOCK();
-  if (inState == 0 || inState > 255)
+  if (!D3DValidRenderStateType(inState))
     return D3DERR_INVALIDCALL;
   mRenderStates[inState] = inValue;
   mStatesDirty = true;
@@ -1784,10 +1761,9 @@ HRESULT D3DGLDeviceImpl::SetRenderState(D3DRENDERSTATETYPE inState, DWORD inValu
 HRESULT D3DGLDeviceImpl::GetRenderState(D3DRENDERSTATETYPE inState, DWORD* outValue)
 {
   DEVICE_LOCK();
-  if (!outValue || inState == 0 || inState > 255)
+  if (!outValue || !D3DValidRenderStateType(inState))
     return D3DERR_INVALIDCALL;
-  auto found = mRenderStates.find(inState);
-  *outValue = found == mRenderStates.end() ? 0 : found->second;
+  *outValue = D3DGetRenderStateValue(mRenderStates, inState);
   return D3D_OK;
 }
 

@@ -397,16 +397,7 @@ HRESULT D3DRecording::CheckDeviceFormat(UINT inAdapter, D3DDEVTYPE inDeviceType,
                             (double)inType, (double)inCheckFormat});
   if (result != D3D_OK)
     return result;
-  if (inAdapter != D3DADAPTER_DEFAULT)
-    return D3DERR_INVALIDCALL;
-  uint64_t rowBytes;
-  uint32_t rows;
-  if (!D3DGetLevelLayout(inCheckFormat, 1, 1, &rowBytes, &rows))
-    return D3DERR_NOTAVAILABLE;
-  if ((inUsage & D3DUSAGE_RENDERTARGET) &&
-      (D3DIsBlockFormat(inCheckFormat) || D3DIsDepthFormat(inCheckFormat)))
-    return D3DERR_NOTAVAILABLE;
-  return D3D_OK;
+  return D3DCheckFormatSupport(inAdapter, inUsage, inCheckFormat);
 }
 
 HRESULT D3DRecording::CheckDeviceMultiSampleType(UINT inAdapter, D3DDEVTYPE inDeviceType, D3DFORMAT inFormat,
@@ -540,10 +531,7 @@ void D3DRecordingDevice::Unbind(D3DRecordingResourceBase* inObject)
 void D3DRecordingDevice::CreateImplicitSurfaces(const D3DPRESENT_PARAMETERS& inParameters)
 {
   mParameters = inParameters;
-  D3DFORMAT format =
-      inParameters.BackBufferFormat == D3DFMT_UNKNOWN ? D3DFMT_X8R8G8B8 : inParameters.BackBufferFormat;
-  if (format != D3DFMT_X8R8G8B8 && format != D3DFMT_A8R8G8B8)
-    format = D3DFMT_X8R8G8B8;
+  D3DFORMAT format = D3DBackBufferFormat(inParameters);
   mBackBuffer = new D3DRecordingSurface();
   mBackBuffer->mDevice = this;
   mBackBuffer->mId = mNextId++;
@@ -692,7 +680,7 @@ HRESULT D3DRecordingDevice::GetBackBuffer(UINT inSwapChain, UINT inIndex, D3DBAC
   if (outSurface)
     *outSurface = nullptr;
   RECORD("GetBackBuffer", {(double)inSwapChain, (double)inIndex, (double)inType});
-  if (!outSurface || inSwapChain != 0 || inIndex != 0 || inType != D3DBACKBUFFER_TYPE_MONO)
+  if (!outSurface || !D3DValidBackBufferArgs(inSwapChain, inIndex, inType))
     return D3DERR_INVALIDCALL;
   mBackBuffer->AddRef();
   *outSurface = mBackBuffer;
@@ -915,10 +903,7 @@ HRESULT D3DRecordingDevice::GetRenderTargetData(IDirect3DSurface9* inRenderTarge
   D3DRecordingSurface* source = AsSurface(inRenderTarget);
   D3DRecordingSurface* dest = AsSurface(inDest);
   RECORD("GetRenderTargetData", {IdOf(source), IdOf(dest)});
-  if (!source || !dest || !(source->mUsage & D3DUSAGE_RENDERTARGET) ||
-      source->mMultiSample != D3DMULTISAMPLE_NONE || dest->GetPool() != D3DPOOL_SYSTEMMEM ||
-      source->mWidth != dest->mWidth || source->mHeight != dest->mHeight ||
-      source->mFormat != dest->mFormat || dest->mLocked)
+  if (!D3DValidRenderTargetData(source, dest))
     return D3DERR_INVALIDCALL;
   dest->mBytes = source->mBytes;
   return D3D_OK;
@@ -928,15 +913,13 @@ HRESULT D3DRecordingDevice::SetRenderTarget(DWORD inIndex, IDirect3DSurface9* in
 {
   D3DRecordingSurface* surface = AsSurface(inSurface);
   RECORD("SetRenderTarget", {(double)inIndex, IdOf(surface)});
-  if (inIndex >= kRecordingRenderTargets || (inIndex == 0 && !surface) ||
-      (surface && !(surface->mUsage & D3DUSAGE_RENDERTARGET)))
+  if (!D3DValidRenderTargetArgs(inIndex, surface))
     return D3DERR_INVALIDCALL;
   mRenderTargets[inIndex] = surface;
   // Binding target 0 makes the viewport (and scissor) cover it, as on the real device.
   if (inIndex == 0)
   {
-    mViewport = {0, 0, surface->mWidth, surface->mHeight, 0.0f, 1.0f};
-    mScissor = {0, 0, (int32_t)surface->mWidth, (int32_t)surface->mHeight};
+    D3DCoverSurface(*surface, mViewport, mScissor);
   }
   return D3D_OK;
 }
@@ -946,20 +929,16 @@ HRESULT D3DRecordingDevice::GetRenderTarget(DWORD inIndex, IDirect3DSurface9** o
   if (outSurface)
     *outSurface = nullptr;
   RECORD("GetRenderTarget", {(double)inIndex});
-  if (!outSurface || inIndex >= kRecordingRenderTargets)
+  if (!outSurface || inIndex >= kStandInRenderTargets)
     return D3DERR_INVALIDCALL;
-  if (!mRenderTargets[inIndex])
-    return D3DERR_NOTFOUND;
-  mRenderTargets[inIndex]->AddRef();
-  *outSurface = mRenderTargets[inIndex];
-  return D3D_OK;
+  return D3DHandOutBound(mRenderTargets[inIndex], outSurface);
 }
 
 HRESULT D3DRecordingDevice::SetDepthStencilSurface(IDirect3DSurface9* inSurface)
 {
   D3DRecordingSurface* surface = AsSurface(inSurface);
   RECORD("SetDepthStencilSurface", {IdOf(surface)});
-  if (surface && !(surface->mUsage & D3DUSAGE_DEPTHSTENCIL))
+  if (!D3DValidDepthStencilArgs(surface))
     return D3DERR_INVALIDCALL;
   mDepthStencil = surface;
   return D3D_OK;
@@ -972,11 +951,7 @@ HRESULT D3DRecordingDevice::GetDepthStencilSurface(IDirect3DSurface9** outSurfac
   RECORD("GetDepthStencilSurface", {});
   if (!outSurface)
     return D3DERR_INVALIDCALL;
-  if (!mDepthStencil)
-    return D3DERR_NOTFOUND;
-  mDepthStencil->AddRef();
-  *outSurface = mDepthStencil;
-  return D3D_OK;
+  return D3DHandOutBound(mDepthStencil, outSurface);
 }
 
 void D3DRecordingDevice::ClearSurface(D3DRecordingSurface* inSurface, const RECT& inRect, DWORD inFlags,
@@ -1096,7 +1071,7 @@ HRESULT D3DRecordingDevice::SetScissorRect(const RECT* inRect)
 HRESULT D3DRecordingDevice::SetRenderState(D3DRENDERSTATETYPE inState, DWORD inValue)
 {
   RECORD("SetRenderState", {(double)inState, (double)inValue});
-  if (inState == 0 || inState > 255)
+  if (!D3DValidRenderStateType(inState))
     return D3DERR_INVALIDCALL;
   mRenderStates[inState] = inValue;
   return D3D_OK;
@@ -1105,10 +1080,9 @@ HRESULT D3DRecordingDevice::SetRenderState(D3DRENDERSTATETYPE inState, DWORD inV
 HRESULT D3DRecordingDevice::GetRenderState(D3DRENDERSTATETYPE inState, DWORD* outValue)
 {
   RECORD("GetRenderState", {(double)inState});
-  if (!outValue || inState == 0 || inState > 255)
+  if (!outValue || !D3DValidRenderStateType(inState))
     return D3DERR_INVALIDCALL;
-  auto found = mRenderStates.find(inState);
-  *outValue = found == mRenderStates.end() ? 0 : found->second;
+  *outValue = D3DGetRenderStateValue(mRenderStates, inState);
   return D3D_OK;
 }
 

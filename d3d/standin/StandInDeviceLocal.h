@@ -448,3 +448,90 @@ HRESULT D3DHandOutLevel(const std::vector<Surface*>& inLevels, UINT inLevelCount
   *outSurface = inLevels[inFace * inLevelCount + inLevel];
   return D3D_OK;
 }
+
+// The back buffer format a device makes of the present parameters: 32-bit colour, alpha or not.
+inline D3DFORMAT D3DBackBufferFormat(const D3DPRESENT_PARAMETERS& inParameters)
+{
+  D3DFORMAT format =
+      inParameters.BackBufferFormat == D3DFMT_UNKNOWN ? D3DFMT_X8R8G8B8 : inParameters.BackBufferFormat;
+  if (format != D3DFMT_X8R8G8B8 && format != D3DFMT_A8R8G8B8)
+    format = D3DFMT_X8R8G8B8;
+  return format;
+}
+
+// CheckDeviceFormat as far as both devices answer it alike: the format must have a layout, and a
+// render target can be neither a block nor a depth format.
+inline HRESULT D3DCheckFormatSupport(UINT inAdapter, DWORD inUsage, D3DFORMAT inCheckFormat)
+{
+  if (inAdapter != D3DADAPTER_DEFAULT)
+    return D3DERR_INVALIDCALL;
+  uint64_t rowBytes;
+  uint32_t rows;
+  if (!D3DGetLevelLayout(inCheckFormat, 1, 1, &rowBytes, &rows))
+    return D3DERR_NOTAVAILABLE;
+  if ((inUsage & D3DUSAGE_RENDERTARGET) &&
+      (D3DIsBlockFormat(inCheckFormat) || D3DIsDepthFormat(inCheckFormat)))
+    return D3DERR_NOTAVAILABLE;
+  return D3D_OK;
+}
+
+inline bool D3DValidBackBufferArgs(UINT inSwapChain, UINT inIndex, D3DBACKBUFFER_TYPE inType)
+{
+  return inSwapChain == 0 && inIndex == 0 && inType == D3DBACKBUFFER_TYPE_MONO;
+}
+
+// A bound surface for GetRenderTarget and GetDepthStencilSurface, with a reference of the caller's.
+template <class Surface>
+HRESULT D3DHandOutBound(Surface* inBound, IDirect3DSurface9** outSurface)
+{
+  if (!inBound)
+    return D3DERR_NOTFOUND;
+  inBound->AddRef();
+  *outSurface = inBound;
+  return D3D_OK;
+}
+
+// SetRenderTarget: target 0 cannot be unbound, and only render target surfaces bind.
+template <class Surface>
+bool D3DValidRenderTargetArgs(DWORD inIndex, const Surface* inSurface)
+{
+  return inIndex < kStandInRenderTargets && !(inIndex == 0 && !inSurface) &&
+         !(inSurface && !(inSurface->mUsage & D3DUSAGE_RENDERTARGET));
+}
+
+template <class Surface>
+bool D3DValidDepthStencilArgs(const Surface* inSurface)
+{
+  return !inSurface || (inSurface->mUsage & D3DUSAGE_DEPTHSTENCIL);
+}
+
+// Binding target 0 makes the viewport (and scissor) cover it, as on the real device.
+template <class Surface>
+void D3DCoverSurface(const Surface& inSurface, D3DVIEWPORT9& outViewport, RECT& outScissor)
+{
+  outViewport = {0, 0, inSurface.mWidth, inSurface.mHeight, 0.0f, 1.0f};
+  outScissor = {0, 0, (int32_t)inSurface.mWidth, (int32_t)inSurface.mHeight};
+}
+
+inline bool D3DValidRenderStateType(D3DRENDERSTATETYPE inState)
+{
+  return inState != 0 && inState <= 255;
+}
+
+// GetRenderState: a state never set reads 0.
+inline DWORD D3DGetRenderStateValue(const std::map<uint32_t, DWORD>& inStates, D3DRENDERSTATETYPE inState)
+{
+  auto found = inStates.find(inState);
+  return found == inStates.end() ? 0 : found->second;
+}
+
+// GetRenderTargetData: a whole single-sampled render target into a system-memory surface of its
+// size and format.
+template <class Surface>
+bool D3DValidRenderTargetData(const Surface* inSource, const Surface* inDest)
+{
+  return inSource && inDest && (inSource->mUsage & D3DUSAGE_RENDERTARGET) &&
+         inSource->mMultiSample == D3DMULTISAMPLE_NONE && inDest->GetPool() == D3DPOOL_SYSTEMMEM &&
+         inSource->mWidth == inDest->mWidth && inSource->mHeight == inDest->mHeight &&
+         inSource->mFormat == inDest->mFormat && !inDest->mLocked;
+}
