@@ -388,37 +388,18 @@ D3DGLSurface* AsSurface(IDirect3DSurface9* inSurface)
 
 uint32_t D3DGLSurface::AddRef()
 {
-  std::lock_guard<std::recursive_mutex> guard(mDevice->GetLock());
-  if (mContainer)
-    return mContainer->AddRef();
-  if (++mRefs == 2 && mImplicit)
-    mDevice->AddRef();
-  return mImplicit ? mRefs - 1 : mRefs;
+  return D3DSurfaceAddRef(this, mDevice, mRefs);
 }
 
 uint32_t D3DGLSurface::Release()
 {
   D3DGLDeviceImpl* device = mDevice;
-  std::shared_ptr<std::recursive_mutex> lock = device->GetLockShared();
-  std::lock_guard<std::recursive_mutex> guard(*lock);
-  if (mContainer)
-    return mContainer->Release();
-  uint32_t left = --mRefs;
-  if (mImplicit)
-  {
-    if (left == 1)
-      device->Release();
-    return left - 1;
-  }
-  if (left == 0)
-  {
-    device->Unregister(this);
-    if (mRenderbuffer)
-      device->DeleteName(EGN_Renderbuffer, mRenderbuffer);
-    delete this;
-    device->Release();
-  }
-  return left;
+  return D3DSurfaceRelease(this, device, mRefs,
+                           [this, device]
+                           {
+                             if (mRenderbuffer)
+                               device->DeleteName(EGN_Renderbuffer, mRenderbuffer);
+                           });
 }
 
 HRESULT D3DGLSurface::GetDevice(IDirect3DDevice9** outDevice)

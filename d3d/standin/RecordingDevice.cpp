@@ -116,37 +116,10 @@ public:
 
   // The back buffer and the automatic depth surface belong to the device (one reference);
   // while a caller holds them too they hold the device, like every other resource.
-  uint32_t AddRef() override
-  {
-    std::lock_guard<std::recursive_mutex> guard(mDevice->GetLock());
-    if (mContainer)
-      return mContainer->AddRef();
-    if (++mRefs == 2 && mImplicit)
-      mDevice->AddRef();
-    return mImplicit ? mRefs - 1 : mRefs;
-  }
-
+  uint32_t AddRef() override { return D3DSurfaceAddRef(this, mDevice, mRefs); }
   uint32_t Release() override
   {
-    D3DRecordingDevice* device = mDevice;
-    std::shared_ptr<std::recursive_mutex> lock = device->GetLockShared();
-    std::lock_guard<std::recursive_mutex> guard(*lock);
-    if (mContainer)
-      return mContainer->Release();
-    uint32_t left = --mRefs;
-    if (mImplicit)
-    {
-      if (left == 1)
-        device->Release();
-      return left - 1;
-    }
-    if (left == 0)
-    {
-      device->Unregister(this);
-      delete this;
-      device->Release();
-    }
-    return left;
+    return D3DSurfaceRelease(this, mDevice, mRefs, [] {});
   }
 
   D3DRESOURCETYPE GetType() override { return D3DRTYPE_SURFACE; }

@@ -535,3 +535,43 @@ bool D3DValidRenderTargetData(const Surface* inSource, const Surface* inDest)
          inSource->mWidth == inDest->mWidth && inSource->mHeight == inDest->mHeight &&
          inSource->mFormat == inDest->mFormat && !inDest->mLocked;
 }
+
+// Surface counting, under the device lock. A level of a texture forwards its count to the
+// texture. The device's own back buffer and depth surface keep one reference of the device's and
+// hold the device only while a caller holds them too. A stand-alone surface is owned by its count;
+// inBeforeDelete frees what the device keeps for it.
+template <class Surface, class Device>
+uint32_t D3DSurfaceAddRef(Surface* inSurface, Device* inDevice, uint32_t& ioRefs)
+{
+  std::lock_guard<std::recursive_mutex> guard(inDevice->GetLock());
+  if (inSurface->mContainer)
+    return inSurface->mContainer->AddRef();
+  if (++ioRefs == 2 && inSurface->mImplicit)
+    inDevice->AddRef();
+  return inSurface->mImplicit ? ioRefs - 1 : ioRefs;
+}
+
+template <class Surface, class Device, class BeforeDelete>
+uint32_t D3DSurfaceRelease(Surface* inSurface, Device* inDevice, uint32_t& ioRefs,
+                           BeforeDelete inBeforeDelete)
+{
+  std::shared_ptr<std::recursive_mutex> lock = inDevice->GetLockShared();
+  std::lock_guard<std::recursive_mutex> guard(*lock);
+  if (inSurface->mContainer)
+    return inSurface->mContainer->Release();
+  uint32_t left = --ioRefs;
+  if (inSurface->mImplicit)
+  {
+    if (left == 1)
+      inDevice->Release();
+    return left - 1;
+  }
+  if (left == 0)
+  {
+    inDevice->Unregister(inSurface);
+    inBeforeDelete();
+    delete inSurface;
+    inDevice->Release();
+  }
+  return left;
+}
