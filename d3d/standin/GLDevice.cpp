@@ -7,6 +7,7 @@
 #include "d3d/standin/GLContext.h"
 #include "d3d/standin/GLFormats.h"
 #include "d3d/standin/ShaderByteCode.h"
+#include "d3d/standin/StandInDeviceLocal.h"
 #include "d3d/standin/StandInLocal.h"
 
 #include <algorithm>
@@ -22,17 +23,6 @@
 
 namespace
 {
-enum EGLResourceKind : uint32_t
-{
-  EGK_Surface,
-  EGK_Texture,
-  EGK_CubeTexture,
-  EGK_VertexBuffer,
-  EGK_IndexBuffer,
-  EGK_Declaration,
-  EGK_Shader,
-};
-
 enum EGLNameKind : uint32_t
 {
   EGN_Texture,
@@ -42,63 +32,9 @@ enum EGLNameKind : uint32_t
   EGN_Program,
 };
 
-// The same limits and pitch as the recording device, so callers see the same answers.
-constexpr uint32_t kPitchAlignment = 32;
-constexpr uint32_t kMaxBufferBytes = 256u << 20;
-constexpr uint32_t kMaxDeclarationElements = 64;
-constexpr uint32_t kMaxDimension = 8192;
-constexpr uint32_t kVertexConstants = 256;
-constexpr uint32_t kPixelConstants = 224;
-constexpr uint32_t kRenderTargets = 4;
-constexpr uint32_t kPixelSamplers = 16;
-constexpr uint32_t kVertexSamplers = 4;
-constexpr uint32_t kSamplerSlots = kPixelSamplers + kVertexSamplers;
-constexpr uint32_t kStreams = 16;
+constexpr uint32_t kSamplerSlots = kStandInPixelSamplers + kStandInVertexSamplers;
+constexpr uint32_t kStreams = kStandInStreams;
 constexpr GLsizeiptr kRingBytes = 4 << 20;
-
-bool IsSamplerStage(DWORD inStage)
-{
-  return inStage < kPixelSamplers ||
-         (inStage >= D3DVERTEXTEXTURESAMPLER0 && inStage <= D3DVERTEXTEXTURESAMPLER3);
-}
-
-uint32_t SamplerSlot(DWORD inStage)
-{
-  return inStage < kPixelSamplers ? inStage : kPixelSamplers + (inStage - D3DVERTEXTEXTURESAMPLER0);
-}
-
-bool IntersectRect(RECT& ioRect, const RECT& inOther)
-{
-  ioRect.left = std::max(ioRect.left, inOther.left);
-  ioRect.top = std::max(ioRect.top, inOther.top);
-  ioRect.right = std::min(ioRect.right, inOther.right);
-  ioRect.bottom = std::min(ioRect.bottom, inOther.bottom);
-  return ioRect.left < ioRect.right && ioRect.top < ioRect.bottom;
-}
-
-uint64_t IndexCount(D3DPRIMITIVETYPE inType, uint64_t inPrimitives)
-{
-  switch (inType)
-  {
-    case D3DPT_POINTLIST:
-      return inPrimitives;
-    case D3DPT_LINELIST:
-      return inPrimitives * 2;
-    case D3DPT_LINESTRIP:
-      return inPrimitives + 1;
-    case D3DPT_TRIANGLELIST:
-      return inPrimitives * 3;
-    case D3DPT_TRIANGLESTRIP:
-    case D3DPT_TRIANGLEFAN:
-      return inPrimitives + 2;
-  }
-  return 0;
-}
-
-bool IsPrimitiveType(D3DPRIMITIVETYPE inType)
-{
-  return inType >= D3DPT_POINTLIST && inType <= D3DPT_TRIANGLEFAN;
-}
 
 float DwordToFloat(DWORD inValue)
 {
@@ -151,16 +87,7 @@ public:
   // Render targets and depth surfaces live in GL; everything else lives in its CPU copy.
   bool IsGPUOwned() const { return (mUsage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) != 0; }
 
-  bool Layout()
-  {
-    if (!D3DGetLevelLayout(mFormat, mWidth, mHeight, &mRowBytes, &mRowCount))
-      return false;
-    uint64_t pitch = (mRowBytes + kPitchAlignment - 1) / kPitchAlignment * kPitchAlignment;
-    if (pitch > UINT32_MAX || pitch * mRowCount > ((uint64_t)1 << 31))
-      return false;
-    mPitch = (uint32_t)pitch;
-    return true;
-  }
+  bool Layout() { return D3DGetPitchedLayout(mFormat, mWidth, mHeight, &mRowBytes, &mRowCount, &mPitch); }
   bool Allocate()
   {
     if (!Layout())
@@ -300,8 +227,6 @@ private:
   void CreateImplicitSurfaces(const D3DPRESENT_PARAMETERS& inParameters);
   void ReleaseImplicitSurfaces();
   void ResetStates();
-  HRESULT CheckTextureArgs(UINT inWidth, UINT inHeight, UINT& ioLevels, DWORD inUsage, D3DFORMAT inFormat,
-                           D3DPOOL inPool);
   template <class Texture>
   HRESULT MakeTexture(UINT inWidth, UINT inHeight, UINT inFaces, UINT inLevels, DWORD inUsage,
                       D3DFORMAT inFormat, D3DPOOL inPool, Texture** outTexture);
@@ -353,7 +278,7 @@ private:
   GLenum mUnitTargets[kSamplerSlots] = {};
 
   // Bindings hold no reference; a resource that goes away is unbound from every slot.
-  D3DGLSurface* mRenderTargets[kRenderTargets] = {};
+  D3DGLSurface* mRenderTargets[kStandInRenderTargets] = {};
   D3DGLSurface* mDepthStencil = nullptr;
   D3DGLTextureBase* mTextures[kSamplerSlots] = {};
   class D3DGLVertexBuffer* mStreams[kStreams] = {};
@@ -370,8 +295,8 @@ private:
   std::map<uint32_t, DWORD> mRenderStates;
   DWORD mSamplerStates[kSamplerSlots][14] = {};
   bool mSamplerDirty[kSamplerSlots] = {};
-  float mVertexConstants[kVertexConstants * 4] = {};
-  float mPixelConstants[kPixelConstants * 4] = {};
+  float mVertexConstants[kStandInVertexConstants * 4] = {};
+  float mPixelConstants[kStandInPixelConstants * 4] = {};
   uint64_t mVertexConstantsVersion = 1, mPixelConstantsVersion = 1;
   bool mTargetsDirty = true;
   bool mStatesDirty = true;
@@ -407,35 +332,13 @@ public:
       mDevice->DeleteName(EGN_Texture, mName);
   }
 
-  uint32_t AddRef() override
-  {
-    std::lock_guard<std::recursive_mutex> guard(mDevice->GetLock());
-    return ++mRefs;
-  }
-
-  uint32_t Release() override
-  {
-    D3DGLDeviceImpl* device = mDevice;
-    std::shared_ptr<std::recursive_mutex> lock = device->GetLockShared();
-    std::lock_guard<std::recursive_mutex> guard(*lock);
-    uint32_t left = --mRefs;
-    if (left == 0)
-    {
-      device->Unregister(this);
-      delete this;
-      device->Release();
-    }
-    return left;
-  }
+  uint32_t AddRef() override { return D3DCountedAddRef(mDevice, mRefs); }
+  uint32_t Release() override { return D3DCountedRelease(this, mDevice, mRefs); }
 
   D3DRESOURCETYPE GetType() override { return kType; }
   HRESULT GetDevice(IDirect3DDevice9** outDevice) override
   {
-    if (!outDevice)
-      return D3DERR_INVALIDCALL;
-    mDevice->AddRef();
-    *outDevice = mDevice;
-    return D3D_OK;
+    return D3DHandOutDevice(this->mDevice, outDevice);
   }
   DWORD GetLevelCount() override { return mLevelCount; }
 
@@ -444,11 +347,7 @@ public:
     std::lock_guard<std::recursive_mutex> guard(mDevice->GetLock());
     if (outSurface)
       *outSurface = nullptr;
-    if (!outSurface || inLevel >= mLevelCount || inFace >= kFaces)
-      return D3DERR_INVALIDCALL;
-    ++mRefs;
-    *outSurface = mLevels[inFace * mLevelCount + inLevel];
-    return D3D_OK;
+    return D3DHandOutLevel(mLevels, mLevelCount, kFaces, inFace, inLevel, mRefs, outSurface);
   }
 };
 
@@ -489,46 +388,23 @@ D3DGLSurface* AsSurface(IDirect3DSurface9* inSurface)
 
 uint32_t D3DGLSurface::AddRef()
 {
-  std::lock_guard<std::recursive_mutex> guard(mDevice->GetLock());
-  if (mContainer)
-    return mContainer->AddRef();
-  if (++mRefs == 2 && mImplicit)
-    mDevice->AddRef();
-  return mImplicit ? mRefs - 1 : mRefs;
+  return D3DSurfaceAddRef(this, mDevice, mRefs);
 }
 
 uint32_t D3DGLSurface::Release()
 {
   D3DGLDeviceImpl* device = mDevice;
-  std::shared_ptr<std::recursive_mutex> lock = device->GetLockShared();
-  std::lock_guard<std::recursive_mutex> guard(*lock);
-  if (mContainer)
-    return mContainer->Release();
-  uint32_t left = --mRefs;
-  if (mImplicit)
-  {
-    if (left == 1)
-      device->Release();
-    return left - 1;
-  }
-  if (left == 0)
-  {
-    device->Unregister(this);
-    if (mRenderbuffer)
-      device->DeleteName(EGN_Renderbuffer, mRenderbuffer);
-    delete this;
-    device->Release();
-  }
-  return left;
+  return D3DSurfaceRelease(this, device, mRefs,
+                           [this, device]
+                           {
+                             if (mRenderbuffer)
+                               device->DeleteName(EGN_Renderbuffer, mRenderbuffer);
+                           });
 }
 
 HRESULT D3DGLSurface::GetDevice(IDirect3DDevice9** outDevice)
 {
-  if (!outDevice)
-    return D3DERR_INVALIDCALL;
-  mDevice->AddRef();
-  *outDevice = mDevice;
-  return D3D_OK;
+  return D3DHandOutDevice(mDevice, outDevice);
 }
 
 HRESULT D3DGLSurface::GetDesc(D3DSURFACE_DESC* outDesc)
@@ -552,28 +428,9 @@ HRESULT D3DGLSurface::LockRect(D3DLOCKED_RECT* outLocked, const RECT* inRect, DW
   std::lock_guard<std::recursive_mutex> guard(mDevice->GetLock());
   if (outLocked)
     *outLocked = {0, nullptr};
-  // Only memory the CPU owns can be locked; the default pool is the card's.
-  bool cpuMemory = mPool == D3DPOOL_MANAGED || mPool == D3DPOOL_SYSTEMMEM || mLockable;
-  if (!outLocked || mLocked || !cpuMemory || mMultiSample != D3DMULTISAMPLE_NONE)
+  size_t offset;
+  if (!outLocked || !D3DCheckSurfaceLock(*this, inRect, offset))
     return D3DERR_INVALIDCALL;
-  size_t offset = 0;
-  if (inRect)
-  {
-    RECT whole = {0, 0, (int32_t)mWidth, (int32_t)mHeight};
-    RECT clipped = *inRect;
-    if (inRect->left < 0 || inRect->top < 0 || inRect->right > whole.right || inRect->bottom > whole.bottom ||
-        !IntersectRect(clipped, whole))
-      return D3DERR_INVALIDCALL;
-    if (D3DIsBlockFormat(mFormat))
-    {
-      if ((inRect->left & 3) || (inRect->top & 3))
-        return D3DERR_INVALIDCALL;
-      offset =
-          (size_t)(inRect->top / 4) * mPitch + (size_t)(inRect->left / 4) * (mFormat == D3DFMT_DXT1 ? 8 : 16);
-    }
-    else
-      offset = (size_t)inRect->top * mPitch + (size_t)inRect->left * D3DBytesPerPixel(mFormat);
-  }
   // A lockable render target shows what was drawn: read it back first.
   if (IsGPUOwned() && !mDevice->ReadSurface(this, mBytes.data(), mPitch))
     return D3DERR_INVALIDCALL;
@@ -610,30 +467,7 @@ HRESULT D3DGLSurface::UnlockRect()
 
 // Plain objects owned by their count: buffers, declarations, shaders.
 template <class Interface>
-class D3DGLObject : public Interface, public D3DGLResourceBase
-{
-public:
-  uint32_t AddRef() override
-  {
-    std::lock_guard<std::recursive_mutex> guard(mDevice->GetLock());
-    return ++mRefs;
-  }
-
-  uint32_t Release() override
-  {
-    D3DGLDeviceImpl* device = mDevice;
-    std::shared_ptr<std::recursive_mutex> lock = device->GetLockShared();
-    std::lock_guard<std::recursive_mutex> guard(*lock);
-    uint32_t left = --mRefs;
-    if (left == 0)
-    {
-      device->Unregister(this);
-      delete this;
-      device->Release();
-    }
-    return left;
-  }
-};
+using D3DGLObject = D3DStandInCountedObject<Interface, D3DGLResourceBase>;
 
 // Buffers keep a CPU copy; the GL buffer is made and filled on the device's thread.
 class D3DGLBufferBase : public D3DGLResourceBase
@@ -659,34 +493,13 @@ public:
     if (mName)
       mDevice->DeleteName(EGN_Buffer, mName);
   }
-  uint32_t AddRef() override
-  {
-    std::lock_guard<std::recursive_mutex> guard(mDevice->GetLock());
-    return ++mRefs;
-  }
-  uint32_t Release() override
-  {
-    D3DGLDeviceImpl* device = mDevice;
-    std::shared_ptr<std::recursive_mutex> lock = device->GetLockShared();
-    std::lock_guard<std::recursive_mutex> guard(*lock);
-    uint32_t left = --mRefs;
-    if (left == 0)
-    {
-      device->Unregister(this);
-      delete this;
-      device->Release();
-    }
-    return left;
-  }
+  uint32_t AddRef() override { return D3DCountedAddRef(mDevice, mRefs); }
+  uint32_t Release() override { return D3DCountedRelease(this, mDevice, mRefs); }
 
   D3DRESOURCETYPE GetType() override { return kType; }
   HRESULT GetDevice(IDirect3DDevice9** outDevice) override
   {
-    if (!outDevice)
-      return D3DERR_INVALIDCALL;
-    mDevice->AddRef();
-    *outDevice = mDevice;
-    return D3D_OK;
+    return D3DHandOutDevice(this->mDevice, outDevice);
   }
 
   HRESULT Lock(UINT inOffset, UINT inSize, void** outData, DWORD inFlags) override
@@ -694,10 +507,8 @@ public:
     std::lock_guard<std::recursive_mutex> guard(mDevice->GetLock());
     if (outData)
       *outData = nullptr;
-    uint64_t size = (inOffset == 0 && inSize == 0) ? mBytes.size() : inSize;
-    if (inSize == 0 && inOffset != 0)
-      size = inOffset <= mBytes.size() ? mBytes.size() - inOffset : 0;
-    if (!outData || mLocked || (uint64_t)inOffset + size > mBytes.size() || (inOffset >= mBytes.size()))
+    uint64_t size;
+    if (!D3DGetBufferLockSize(mBytes.size(), inOffset, inSize, size) || !outData || mLocked)
       return D3DERR_INVALIDCALL;
     mLocked = true;
     mLockFlags = inFlags;
@@ -837,15 +648,8 @@ public:
   {
     (void)inDeviceType;
     (void)inAdapterFormat;
-    if (inAdapter != D3DADAPTER_DEFAULT)
-      return D3DERR_INVALIDCALL;
-    uint64_t rowBytes;
-    uint32_t rows;
-    if (!D3DGetLevelLayout(inCheckFormat, 1, 1, &rowBytes, &rows))
-      return D3DERR_NOTAVAILABLE;
-    if ((inUsage & D3DUSAGE_RENDERTARGET) &&
-        (D3DIsBlockFormat(inCheckFormat) || D3DIsDepthFormat(inCheckFormat)))
-      return D3DERR_NOTAVAILABLE;
+    if (HRESULT supported = D3DCheckFormatSupport(inAdapter, inUsage, inCheckFormat); supported != D3D_OK)
+      return supported;
     // A depth texture would be sampled without the hardware shadow compare the engine expects
     // of it: say no, and the engine takes its R32F path.
     if (D3DIsDepthFormat(inCheckFormat) && (inType == D3DRTYPE_TEXTURE || inType == D3DRTYPE_CUBETEXTURE))
@@ -878,8 +682,7 @@ public:
     if (outDevice)
       *outDevice = nullptr;
     if (!outDevice || !ioParameters || inAdapter != D3DADAPTER_DEFAULT ||
-        ioParameters->BackBufferWidth == 0 || ioParameters->BackBufferHeight == 0 ||
-        ioParameters->BackBufferWidth > kMaxDimension || ioParameters->BackBufferHeight > kMaxDimension)
+        !D3DValidBackBufferSize(*ioParameters))
       return D3DERR_INVALIDCALL;
     HWND handle = ioParameters->hDeviceWindow ? ioParameters->hDeviceWindow : inFocusWindow;
     CompatGLWindow* window = CompatGLWindowFromHandle(handle);
@@ -1340,10 +1143,7 @@ bool D3DGLDeviceImpl::WriteSurface(D3DGLSurface* inSurface)
 void D3DGLDeviceImpl::CreateImplicitSurfaces(const D3DPRESENT_PARAMETERS& inParameters)
 {
   mParameters = inParameters;
-  D3DFORMAT format =
-      inParameters.BackBufferFormat == D3DFMT_UNKNOWN ? D3DFMT_X8R8G8B8 : inParameters.BackBufferFormat;
-  if (format != D3DFMT_X8R8G8B8 && format != D3DFMT_A8R8G8B8)
-    format = D3DFMT_X8R8G8B8;
+  D3DFORMAT format = D3DBackBufferFormat(inParameters);
   D3DMULTISAMPLE_TYPE samples = D3DMULTISAMPLE_NONE;
   mBackBuffer = MakeSurface(inParameters.BackBufferWidth, inParameters.BackBufferHeight, format,
                             D3DUSAGE_RENDERTARGET, samples, false);
@@ -1381,37 +1181,10 @@ void D3DGLDeviceImpl::ReleaseImplicitSurfaces()
 
 void D3DGLDeviceImpl::ResetStates()
 {
-  mRenderStates = {
-      {D3DRS_ZENABLE, mParameters.EnableAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE},
-      {D3DRS_FILLMODE, D3DFILL_SOLID},
-      {D3DRS_ZWRITEENABLE, 1},
-      {D3DRS_ALPHATESTENABLE, 0},
-      {D3DRS_SRCBLEND, D3DBLEND_ONE},
-      {D3DRS_DESTBLEND, D3DBLEND_ZERO},
-      {D3DRS_CULLMODE, D3DCULL_CCW},
-      {D3DRS_ZFUNC, D3DCMP_LESSEQUAL},
-      {D3DRS_ALPHAREF, 0},
-      {D3DRS_ALPHAFUNC, D3DCMP_ALWAYS},
-      {D3DRS_ALPHABLENDENABLE, 0},
-      {D3DRS_STENCILENABLE, 0},
-      {D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP},
-      {D3DRS_STENCILZFAIL, D3DSTENCILOP_KEEP},
-      {D3DRS_STENCILPASS, D3DSTENCILOP_KEEP},
-      {D3DRS_STENCILFUNC, D3DCMP_ALWAYS},
-      {D3DRS_STENCILREF, 0},
-      {D3DRS_STENCILMASK, 0xFFFFFFFFu},
-      {D3DRS_COLORWRITEENABLE, 0xF},
-      {D3DRS_SCISSORTESTENABLE, 0},
-      {D3DRS_SLOPESCALEDEPTHBIAS, 0},
-      {D3DRS_DEPTHBIAS, 0},
-  };
+  mRenderStates = D3DDefaultRenderStates(mParameters.EnableAutoDepthStencil);
   for (uint32_t slot = 0; slot < kSamplerSlots; ++slot)
   {
-    auto& stage = mSamplerStates[slot];
-    std::fill(std::begin(stage), std::end(stage), 0);
-    stage[D3DSAMP_ADDRESSU] = stage[D3DSAMP_ADDRESSV] = stage[D3DSAMP_ADDRESSW] = D3DTADDRESS_WRAP;
-    stage[D3DSAMP_MAGFILTER] = stage[D3DSAMP_MINFILTER] = D3DTEXF_POINT;
-    stage[D3DSAMP_MAXANISOTROPY] = 1;
+    D3DResetSamplerStates(mSamplerStates[slot]);
     mSamplerDirty[slot] = true;
   }
   std::fill(std::begin(mTextures), std::end(mTextures), nullptr);
@@ -1482,21 +1255,19 @@ HRESULT D3DGLDeviceImpl::GetDeviceCaps(D3DCAPS9* outCaps)
   DEVICE_LOCK();
   if (!outCaps)
     return D3DERR_INVALIDCALL;
-  *outCaps = {(DWORD)std::max(1.0f, mMaxAnisotropy), kRenderTargets};
+  *outCaps = {(DWORD)std::max(1.0f, mMaxAnisotropy), kStandInRenderTargets};
   return D3D_OK;
 }
 
 HRESULT D3DGLDeviceImpl::Reset(D3DPRESENT_PARAMETERS* ioParameters)
 {
   DEVICE_LOCK();
-  if (!ioParameters || ioParameters->BackBufferWidth == 0 || ioParameters->BackBufferHeight == 0 ||
-      ioParameters->BackBufferWidth > kMaxDimension || ioParameters->BackBufferHeight > kMaxDimension)
+  if (!ioParameters || !D3DValidBackBufferSize(*ioParameters))
     return D3DERR_INVALIDCALL;
   // Every default-pool resource must be gone first, the caller's hold on the back buffer and
   // the depth surface included.
-  for (const auto& [resource, kindAndPool] : mLive)
-    if (kindAndPool.second == D3DPOOL_DEFAULT && kindAndPool.first <= EGK_IndexBuffer)
-      return D3DERR_INVALIDCALL;
+  if (D3DAnyDefaultPoolResource(mLive))
+    return D3DERR_INVALIDCALL;
   if ((mBackBuffer && mBackBuffer->mRefs > 1) || (mAutoDepth && mAutoDepth->mRefs > 1))
     return D3DERR_INVALIDCALL;
   ReleaseImplicitSurfaces();
@@ -1574,7 +1345,7 @@ HRESULT D3DGLDeviceImpl::GetBackBuffer(UINT inSwapChain, UINT inIndex, D3DBACKBU
   DEVICE_LOCK();
   if (outSurface)
     *outSurface = nullptr;
-  if (!outSurface || inSwapChain != 0 || inIndex != 0 || inType != D3DBACKBUFFER_TYPE_MONO)
+  if (!outSurface || !D3DValidBackBufferArgs(inSwapChain, inIndex, inType))
     return D3DERR_INVALIDCALL;
   mBackBuffer->AddRef();
   *outSurface = mBackBuffer;
@@ -1599,34 +1370,6 @@ HRESULT D3DGLDeviceImpl::EndScene()
   return D3D_OK;
 }
 
-HRESULT D3DGLDeviceImpl::CheckTextureArgs(UINT inWidth, UINT inHeight, UINT& ioLevels, DWORD inUsage,
-                                          D3DFORMAT inFormat, D3DPOOL inPool)
-{
-  uint64_t rowBytes;
-  uint32_t rows;
-  if (inWidth == 0 || inHeight == 0 || inWidth > kMaxDimension || inHeight > kMaxDimension ||
-      !D3DGetLevelLayout(inFormat, inWidth, inHeight, &rowBytes, &rows) || inPool > D3DPOOL_SYSTEMMEM)
-    return D3DERR_INVALIDCALL;
-  bool target = inUsage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL);
-  if (target && inPool != D3DPOOL_DEFAULT)
-    return D3DERR_INVALIDCALL;
-  if ((inUsage & D3DUSAGE_RENDERTARGET) && (D3DIsBlockFormat(inFormat) || D3DIsDepthFormat(inFormat)))
-    return D3DERR_INVALIDCALL;
-  if (D3DIsDepthFormat(inFormat) != ((inUsage & D3DUSAGE_DEPTHSTENCIL) != 0))
-    return D3DERR_INVALIDCALL;
-  uint32_t full = D3DGetFullMipCount(inWidth, inHeight);
-  if (inUsage & D3DUSAGE_AUTOGENMIPMAP)
-  {
-    if (ioLevels > 1 || inPool == D3DPOOL_SYSTEMMEM)
-      return D3DERR_INVALIDCALL;
-    ioLevels = 1;
-    return D3D_OK;
-  }
-  if (ioLevels == 0)
-    ioLevels = full;
-  return ioLevels <= full ? D3D_OK : D3DERR_INVALIDCALL;
-}
-
 template <class Texture>
 HRESULT D3DGLDeviceImpl::MakeTexture(UINT inWidth, UINT inHeight, UINT inFaces, UINT inLevels, DWORD inUsage,
                                      D3DFORMAT inFormat, D3DPOOL inPool, Texture** outTexture)
@@ -1638,7 +1381,7 @@ HRESULT D3DGLDeviceImpl::MakeTexture(UINT inWidth, UINT inHeight, UINT inFaces, 
   texture->mFormat = inFormat;
   texture->mUsage = inUsage;
   texture->mAutoGen = (inUsage & D3DUSAGE_AUTOGENMIPMAP) != 0;
-  Register(texture, inFaces == 6 ? EGK_CubeTexture : EGK_Texture, inPool);
+  Register(texture, inFaces == 6 ? ESK_CubeTexture : ESK_Texture, inPool);
   for (UINT face = 0; face < inFaces; ++face)
     for (UINT level = 0; level < inLevels; ++level)
     {
@@ -1673,7 +1416,7 @@ HRESULT D3DGLDeviceImpl::CreateTexture(UINT inWidth, UINT inHeight, UINT inLevel
     *outTexture = nullptr;
   UINT levels = inLevels;
   if (!outTexture || inShared ||
-      CheckTextureArgs(inWidth, inHeight, levels, inUsage, inFormat, inPool) != D3D_OK)
+      D3DCheckTextureArgs(inWidth, inHeight, levels, inUsage, inFormat, inPool) != D3D_OK)
     return D3DERR_INVALIDCALL;
   D3DGLTexture* texture = nullptr;
   HRESULT result = MakeTexture(inWidth, inHeight, 1, levels, inUsage, inFormat, inPool, &texture);
@@ -1690,7 +1433,7 @@ HRESULT D3DGLDeviceImpl::CreateCubeTexture(UINT inEdgeLength, UINT inLevels, DWO
     *outTexture = nullptr;
   UINT levels = inLevels;
   if (!outTexture || inShared || (inUsage & D3DUSAGE_DEPTHSTENCIL) ||
-      CheckTextureArgs(inEdgeLength, inEdgeLength, levels, inUsage, inFormat, inPool) != D3D_OK)
+      D3DCheckTextureArgs(inEdgeLength, inEdgeLength, levels, inUsage, inFormat, inPool) != D3D_OK)
     return D3DERR_INVALIDCALL;
   D3DGLCubeTexture* texture = nullptr;
   HRESULT result = MakeTexture(inEdgeLength, inEdgeLength, 6, levels, inUsage, inFormat, inPool, &texture);
@@ -1705,13 +1448,12 @@ HRESULT D3DGLDeviceImpl::CreateVertexBuffer(UINT inLength, DWORD inUsage, DWORD 
   DEVICE_LOCK();
   if (outBuffer)
     *outBuffer = nullptr;
-  if (!outBuffer || inShared || inLength == 0 || inLength > kMaxBufferBytes || inPool > D3DPOOL_SYSTEMMEM ||
-      (inUsage & ~(D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY)))
+  if (!outBuffer || inShared || !D3DValidBufferArgs(inLength, inUsage, inPool))
     return D3DERR_INVALIDCALL;
   D3DGLVertexBuffer* buffer = new D3DGLVertexBuffer();
   buffer->mBytes.assign(inLength, 0);
   buffer->mUsage = inUsage;
-  Register(buffer, EGK_VertexBuffer, inPool);
+  Register(buffer, ESK_VertexBuffer, inPool);
   *outBuffer = buffer;
   return D3D_OK;
 }
@@ -1722,27 +1464,17 @@ HRESULT D3DGLDeviceImpl::CreateIndexBuffer(UINT inLength, DWORD inUsage, D3DFORM
   DEVICE_LOCK();
   if (outBuffer)
     *outBuffer = nullptr;
-  if (!outBuffer || inShared || inLength == 0 || inLength > kMaxBufferBytes || inPool > D3DPOOL_SYSTEMMEM ||
-      (inFormat != D3DFMT_INDEX16 && inFormat != D3DFMT_INDEX32) ||
-      (inUsage & ~(D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY)))
+  if (!outBuffer || inShared || !D3DValidBufferArgs(inLength, inUsage, inPool) ||
+      (inFormat != D3DFMT_INDEX16 && inFormat != D3DFMT_INDEX32))
     return D3DERR_INVALIDCALL;
   D3DGLIndexBuffer* buffer = new D3DGLIndexBuffer();
   buffer->mBytes.assign(inLength, 0);
   buffer->mUsage = inUsage;
   buffer->mFormat = inFormat;
-  Register(buffer, EGK_IndexBuffer, inPool);
+  Register(buffer, ESK_IndexBuffer, inPool);
   *outBuffer = buffer;
   return D3D_OK;
 }
-
-namespace
-{
-bool ValidSurfaceArgs(UINT inWidth, UINT inHeight, D3DMULTISAMPLE_TYPE inMultiSample)
-{
-  return inWidth > 0 && inHeight > 0 && inWidth <= kMaxDimension && inHeight <= kMaxDimension &&
-         (inMultiSample == D3DMULTISAMPLE_NONE || (inMultiSample >= 2 && inMultiSample <= 16));
-}
-}  // namespace
 
 HRESULT D3DGLDeviceImpl::CreateRenderTarget(UINT inWidth, UINT inHeight, D3DFORMAT inFormat,
                                             D3DMULTISAMPLE_TYPE inMultiSample, DWORD inQuality,
@@ -1751,7 +1483,7 @@ HRESULT D3DGLDeviceImpl::CreateRenderTarget(UINT inWidth, UINT inHeight, D3DFORM
   DEVICE_LOCK();
   if (outSurface)
     *outSurface = nullptr;
-  if (!outSurface || inShared || !ValidSurfaceArgs(inWidth, inHeight, inMultiSample) || inQuality != 0 ||
+  if (!outSurface || inShared || !D3DValidSurfaceArgs(inWidth, inHeight, inMultiSample) || inQuality != 0 ||
       D3DBytesPerPixel(inFormat) == 0 || D3DIsDepthFormat(inFormat) || (inLockable && inMultiSample))
     return D3DERR_INVALIDCALL;
   // More samples than the rasterizer has (the caps say so too).
@@ -1761,7 +1493,7 @@ HRESULT D3DGLDeviceImpl::CreateRenderTarget(UINT inWidth, UINT inHeight, D3DFORM
       MakeSurface(inWidth, inHeight, inFormat, D3DUSAGE_RENDERTARGET, inMultiSample, inLockable != 0);
   if (!surface)
     return E_OUTOFMEMORY;
-  Register(surface, EGK_Surface, D3DPOOL_DEFAULT);
+  Register(surface, ESK_Surface, D3DPOOL_DEFAULT);
   *outSurface = surface;
   return D3D_OK;
 }
@@ -1775,7 +1507,7 @@ HRESULT D3DGLDeviceImpl::CreateDepthStencilSurface(UINT inWidth, UINT inHeight, 
   DEVICE_LOCK();
   if (outSurface)
     *outSurface = nullptr;
-  if (!outSurface || inShared || !ValidSurfaceArgs(inWidth, inHeight, inMultiSample) || inQuality != 0 ||
+  if (!outSurface || inShared || !D3DValidSurfaceArgs(inWidth, inHeight, inMultiSample) || inQuality != 0 ||
       !D3DIsDepthFormat(inFormat))
     return D3DERR_INVALIDCALL;
   if (inMultiSample > D3DMULTISAMPLE_4_SAMPLES)
@@ -1784,7 +1516,7 @@ HRESULT D3DGLDeviceImpl::CreateDepthStencilSurface(UINT inWidth, UINT inHeight, 
       MakeSurface(inWidth, inHeight, inFormat, D3DUSAGE_DEPTHSTENCIL, inMultiSample, false);
   if (!surface)
     return E_OUTOFMEMORY;
-  Register(surface, EGK_Surface, D3DPOOL_DEFAULT);
+  Register(surface, ESK_Surface, D3DPOOL_DEFAULT);
   *outSurface = surface;
   return D3D_OK;
 }
@@ -1796,23 +1528,10 @@ HRESULT D3DGLDeviceImpl::StretchRect(IDirect3DSurface9* inSource, const RECT* in
   DEVICE_LOCK();
   D3DGLSurface* source = AsSurface(inSource);
   D3DGLSurface* dest = AsSurface(inDest);
-  if (!source || !dest || source == dest || source->GetPool() != D3DPOOL_DEFAULT ||
-      dest->GetPool() != D3DPOOL_DEFAULT || source->mFormat != dest->mFormat || source->mLocked ||
-      dest->mLocked || inFilter > D3DTEXF_LINEAR)
+  RECT from, to;
+  if (!D3DCheckStretchRect(source, inSourceRect, dest, inDestRect, inFilter, from, to))
     return D3DERR_INVALIDCALL;
   bool depth = D3DIsDepthFormat(source->mFormat);
-  if (depth &&
-      (inSourceRect || inDestRect || source->mWidth != dest->mWidth || source->mHeight != dest->mHeight))
-    return D3DERR_INVALIDCALL;
-  RECT from = inSourceRect ? *inSourceRect : RECT{0, 0, (int32_t)source->mWidth, (int32_t)source->mHeight};
-  RECT to = inDestRect ? *inDestRect : RECT{0, 0, (int32_t)dest->mWidth, (int32_t)dest->mHeight};
-  auto inside = [](const RECT& inRect, const D3DGLSurface* inSurface)
-  {
-    return inRect.left >= 0 && inRect.top >= 0 && inRect.left < inRect.right && inRect.top < inRect.bottom &&
-           inRect.right <= (int32_t)inSurface->mWidth && inRect.bottom <= (int32_t)inSurface->mHeight;
-  };
-  if (!inside(from, source) || !inside(to, dest))
-    return D3DERR_INVALIDCALL;
   // Only a copy of the same size can resolve samples, and only into a surface without them.
   bool resolving = source->mMultiSample != D3DMULTISAMPLE_NONE || dest->mMultiSample != D3DMULTISAMPLE_NONE;
   if (resolving &&
@@ -1855,10 +1574,7 @@ HRESULT D3DGLDeviceImpl::GetRenderTargetData(IDirect3DSurface9* inRenderTarget, 
   DEVICE_LOCK();
   D3DGLSurface* source = AsSurface(inRenderTarget);
   D3DGLSurface* dest = AsSurface(inDest);
-  if (!source || !dest || !(source->mUsage & D3DUSAGE_RENDERTARGET) ||
-      source->mMultiSample != D3DMULTISAMPLE_NONE || dest->GetPool() != D3DPOOL_SYSTEMMEM ||
-      source->mWidth != dest->mWidth || source->mHeight != dest->mHeight ||
-      source->mFormat != dest->mFormat || dest->mLocked)
+  if (!D3DValidRenderTargetData(source, dest))
     return D3DERR_INVALIDCALL;
   if (!ReadSurface(source, dest->mBytes.data(), dest->mPitch))
     return D3DERR_INVALIDCALL;
@@ -1870,16 +1586,14 @@ HRESULT D3DGLDeviceImpl::SetRenderTarget(DWORD inIndex, IDirect3DSurface9* inSur
 {
   DEVICE_LOCK();
   D3DGLSurface* surface = AsSurface(inSurface);
-  if (inIndex >= kRenderTargets || (inIndex == 0 && !surface) ||
-      (surface && !(surface->mUsage & D3DUSAGE_RENDERTARGET)))
+  if (!D3DValidRenderTargetArgs(inIndex, surface))
     return D3DERR_INVALIDCALL;
   mRenderTargets[inIndex] = surface;
   mTargetsDirty = true;
   // Binding target 0 makes the viewport (and scissor) cover it, as on the real device.
   if (inIndex == 0)
   {
-    mViewport = {0, 0, surface->mWidth, surface->mHeight, 0.0f, 1.0f};
-    mScissor = {0, 0, (int32_t)surface->mWidth, (int32_t)surface->mHeight};
+    D3DCoverSurface(*surface, mViewport, mScissor);
     mStatesDirty = true;
   }
   return D3D_OK;
@@ -1890,20 +1604,16 @@ HRESULT D3DGLDeviceImpl::GetRenderTarget(DWORD inIndex, IDirect3DSurface9** outS
   DEVICE_LOCK();
   if (outSurface)
     *outSurface = nullptr;
-  if (!outSurface || inIndex >= kRenderTargets)
+  if (!outSurface || inIndex >= kStandInRenderTargets)
     return D3DERR_INVALIDCALL;
-  if (!mRenderTargets[inIndex])
-    return D3DERR_NOTFOUND;
-  mRenderTargets[inIndex]->AddRef();
-  *outSurface = mRenderTargets[inIndex];
-  return D3D_OK;
+  return D3DHandOutBound(mRenderTargets[inIndex], outSurface);
 }
 
 HRESULT D3DGLDeviceImpl::SetDepthStencilSurface(IDirect3DSurface9* inSurface)
 {
   DEVICE_LOCK();
   D3DGLSurface* surface = AsSurface(inSurface);
-  if (surface && !(surface->mUsage & D3DUSAGE_DEPTHSTENCIL))
+  if (!D3DValidDepthStencilArgs(surface))
     return D3DERR_INVALIDCALL;
   mDepthStencil = surface;
   mTargetsDirty = mStatesDirty = true;
@@ -1917,11 +1627,7 @@ HRESULT D3DGLDeviceImpl::GetDepthStencilSurface(IDirect3DSurface9** outSurface)
     *outSurface = nullptr;
   if (!outSurface)
     return D3DERR_INVALIDCALL;
-  if (!mDepthStencil)
-    return D3DERR_NOTFOUND;
-  mDepthStencil->AddRef();
-  *outSurface = mDepthStencil;
-  return D3D_OK;
+  return D3DHandOutBound(mDepthStencil, outSurface);
 }
 
 void D3DGLDeviceImpl::BindTargets()
@@ -1929,9 +1635,9 @@ void D3DGLDeviceImpl::BindTargets()
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mDrawFramebuffer);
   if (mTargetsDirty)
   {
-    GLenum buffers[kRenderTargets];
+    GLenum buffers[kStandInRenderTargets];
     GLsizei count = 0;
-    for (uint32_t i = 0; i < kRenderTargets; ++i)
+    for (uint32_t i = 0; i < kStandInRenderTargets; ++i)
     {
       AttachSurface(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, mRenderTargets[i]);
       buffers[i] = mRenderTargets[i] ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
@@ -1954,28 +1660,14 @@ HRESULT D3DGLDeviceImpl::Clear(DWORD inRectCount, const RECT* inRects, DWORD inF
                                float inZ, DWORD inStencil)
 {
   DEVICE_LOCK();
-  if ((inFlags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) || (inRectCount && !inRects))
-    return D3DERR_INVALIDCALL;
-  if ((inFlags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !mDepthStencil)
-    return D3DERR_INVALIDCALL;
-  if ((inFlags & D3DCLEAR_STENCIL) && mDepthStencil->mFormat != D3DFMT_D24S8)
+  if (!D3DCheckClearArgs(inRectCount, inRects, inFlags, mDepthStencil))
     return D3DERR_INVALIDCALL;
   if (!BeginGL())
     return D3DERR_INVALIDCALL;
-  RECT area = {(int32_t)mViewport.X, (int32_t)mViewport.Y, (int32_t)(mViewport.X + mViewport.Width),
-               (int32_t)(mViewport.Y + mViewport.Height)};
-  if (mRenderStates[D3DRS_SCISSORTESTENABLE] && !IntersectRect(area, mScissor))
-    return D3D_OK;
   std::vector<RECT> rects;
-  if (inRectCount == 0)
-    rects.push_back(area);
-  else
-    for (DWORD i = 0; i < inRectCount; ++i)
-    {
-      RECT rect = inRects[i];
-      if (IntersectRect(rect, area))
-        rects.push_back(rect);
-    }
+  if (!D3DGetClearRects(mViewport, mRenderStates[D3DRS_SCISSORTESTENABLE] != 0, mScissor, inRectCount,
+                        inRects, rects))
+    return D3D_OK;
   BindTargets();
   // The clear ignores the write masks: open them, and the draws' states come back afterwards.
   GLbitfield mask = 0;
@@ -2011,10 +1703,7 @@ HRESULT D3DGLDeviceImpl::Clear(DWORD inRectCount, const RECT* inRects, DWORD inF
 HRESULT D3DGLDeviceImpl::SetViewport(const D3DVIEWPORT9* inViewport)
 {
   DEVICE_LOCK();
-  D3DGLSurface* target = mRenderTargets[0];
-  if (!inViewport || !target || (uint64_t)inViewport->X + inViewport->Width > target->mWidth ||
-      (uint64_t)inViewport->Y + inViewport->Height > target->mHeight || !(inViewport->MinZ >= 0.0f) ||
-      !(inViewport->MaxZ <= 1.0f) || inViewport->MinZ > inViewport->MaxZ)
+  if (!D3DValidViewport(inViewport, mRenderTargets[0]))
     return D3DERR_INVALIDCALL;
   mViewport = *inViewport;
   mStatesDirty = true;
@@ -2033,7 +1722,7 @@ HRESULT D3DGLDeviceImpl::GetViewport(D3DVIEWPORT9* outViewport)
 HRESULT D3DGLDeviceImpl::SetScissorRect(const RECT* inRect)
 {
   DEVICE_LOCK();
-  if (!inRect || inRect->left > inRect->right || inRect->top > inRect->bottom)
+  if (!D3DValidScissorRect(inRect))
     return D3DERR_INVALIDCALL;
   mScissor = *inRect;
   mStatesDirty = true;
@@ -2043,7 +1732,7 @@ HRESULT D3DGLDeviceImpl::SetScissorRect(const RECT* inRect)
 HRESULT D3DGLDeviceImpl::SetRenderState(D3DRENDERSTATETYPE inState, DWORD inValue)
 {
   DEVICE_LOCK();
-  if (inState == 0 || inState > 255)
+  if (!D3DValidRenderStateType(inState))
     return D3DERR_INVALIDCALL;
   mRenderStates[inState] = inValue;
   mStatesDirty = true;
@@ -2053,28 +1742,27 @@ HRESULT D3DGLDeviceImpl::SetRenderState(D3DRENDERSTATETYPE inState, DWORD inValu
 HRESULT D3DGLDeviceImpl::GetRenderState(D3DRENDERSTATETYPE inState, DWORD* outValue)
 {
   DEVICE_LOCK();
-  if (!outValue || inState == 0 || inState > 255)
+  if (!outValue || !D3DValidRenderStateType(inState))
     return D3DERR_INVALIDCALL;
-  auto found = mRenderStates.find(inState);
-  *outValue = found == mRenderStates.end() ? 0 : found->second;
+  *outValue = D3DGetRenderStateValue(mRenderStates, inState);
   return D3D_OK;
 }
 
 HRESULT D3DGLDeviceImpl::SetTexture(DWORD inStage, IDirect3DBaseTexture9* inTexture)
 {
   DEVICE_LOCK();
-  if (!IsSamplerStage(inStage))
+  if (!D3DIsSamplerStage(inStage))
     return D3DERR_INVALIDCALL;
-  mTextures[SamplerSlot(inStage)] = BaseOf(inTexture);
+  mTextures[D3DSamplerSlot(inStage)] = BaseOf(inTexture);
   return D3D_OK;
 }
 
 HRESULT D3DGLDeviceImpl::SetSamplerState(DWORD inStage, D3DSAMPLERSTATETYPE inType, DWORD inValue)
 {
   DEVICE_LOCK();
-  if (!IsSamplerStage(inStage) || inType < D3DSAMP_ADDRESSU || inType > D3DSAMP_MAXANISOTROPY)
+  if (!D3DIsSamplerStage(inStage) || inType < D3DSAMP_ADDRESSU || inType > D3DSAMP_MAXANISOTROPY)
     return D3DERR_INVALIDCALL;
-  uint32_t slot = SamplerSlot(inStage);
+  uint32_t slot = D3DSamplerSlot(inStage);
   if (mSamplerStates[slot][inType] != inValue)
   {
     mSamplerStates[slot][inType] = inValue;
@@ -2089,33 +1777,23 @@ HRESULT D3DGLDeviceImpl::CreateVertexDeclaration(const D3DVERTEXELEMENT9* inElem
   DEVICE_LOCK();
   if (outDeclaration)
     *outDeclaration = nullptr;
-  size_t count = 0;
-  if (inElements)
-    while (count <= kMaxDeclarationElements && inElements[count].Stream != 0xFF)
-      ++count;
-  if (!outDeclaration || !inElements || count > kMaxDeclarationElements)
+  size_t count = D3DCountDeclarationElements(inElements);
+  if (!outDeclaration || !inElements || count > kStandInMaxDeclarationElements ||
+      !D3DCheckDeclarationElements(inElements, count))
     return D3DERR_INVALIDCALL;
   for (size_t i = 0; i < count; ++i)
   {
-    const D3DVERTEXELEMENT9& element = inElements[i];
     GLint size;
     GLenum type;
     GLboolean normalized;
     uint32_t bytes;
-    if (element.Stream >= kStreams || element.Type >= D3DDECLTYPE_UNUSED ||
-        element.Method != D3DDECLMETHOD_DEFAULT || element.Usage > D3DDECLUSAGE_SAMPLE ||
-        element.UsageIndex > 15 || (element.Offset & 3))
-      return D3DERR_INVALIDCALL;
     // The packed 10-bit types have no GL vertex format (no layout of the engine uses them).
-    if (!D3DGLGetVertexFormat(element.Type, &size, &type, &normalized, &bytes))
+    if (!D3DGLGetVertexFormat(inElements[i].Type, &size, &type, &normalized, &bytes))
       return D3DERR_INVALIDCALL;
-    for (size_t j = 0; j < i; ++j)
-      if (inElements[j].Usage == element.Usage && inElements[j].UsageIndex == element.UsageIndex)
-        return D3DERR_INVALIDCALL;
   }
   D3DGLVertexDeclaration* declaration = new D3DGLVertexDeclaration();
   declaration->mElements.assign(inElements, inElements + count);
-  Register(declaration, EGK_Declaration, D3DPOOL_MANAGED);
+  Register(declaration, ESK_Declaration, D3DPOOL_MANAGED);
   *outDeclaration = declaration;
   return D3D_OK;
 }
@@ -2138,7 +1816,7 @@ HRESULT D3DGLDeviceImpl::CreateVertexShader(const void* inByteCode, UINT inSize,
     return D3DERR_INVALIDCALL;
   D3DGLVertexShader* shader = new D3DGLVertexShader();
   shader->mCode = std::move(code);
-  Register(shader, EGK_Shader, D3DPOOL_MANAGED);
+  Register(shader, ESK_Shader, D3DPOOL_MANAGED);
   // On the device's thread the driver sees it now (its compile runs while the engine loads).
   if (BeginGL())
     EnsureShader(shader, GL_VERTEX_SHADER);
@@ -2157,7 +1835,7 @@ HRESULT D3DGLDeviceImpl::CreatePixelShader(const void* inByteCode, UINT inSize,
     return D3DERR_INVALIDCALL;
   D3DGLPixelShader* shader = new D3DGLPixelShader();
   shader->mCode = std::move(code);
-  Register(shader, EGK_Shader, D3DPOOL_MANAGED);
+  Register(shader, ESK_Shader, D3DPOOL_MANAGED);
   if (BeginGL())
     EnsureShader(shader, GL_FRAGMENT_SHADER);
   *outShader = shader;
@@ -2182,7 +1860,7 @@ HRESULT D3DGLDeviceImpl::SetVertexShaderConstantF(UINT inStartRegister, const fl
                                                   UINT inVector4fCount)
 {
   DEVICE_LOCK();
-  if (!inData || (uint64_t)inStartRegister + inVector4fCount > kVertexConstants)
+  if (!D3DValidConstantRange(inData, inStartRegister, inVector4fCount, kStandInVertexConstants))
     return D3DERR_INVALIDCALL;
   std::memcpy(mVertexConstants + (size_t)inStartRegister * 4, inData, (size_t)inVector4fCount * 16);
   ++mVertexConstantsVersion;
@@ -2193,7 +1871,7 @@ HRESULT D3DGLDeviceImpl::SetPixelShaderConstantF(UINT inStartRegister, const flo
                                                  UINT inVector4fCount)
 {
   DEVICE_LOCK();
-  if (!inData || (uint64_t)inStartRegister + inVector4fCount > kPixelConstants)
+  if (!D3DValidConstantRange(inData, inStartRegister, inVector4fCount, kStandInPixelConstants))
     return D3DERR_INVALIDCALL;
   std::memcpy(mPixelConstants + (size_t)inStartRegister * 4, inData, (size_t)inVector4fCount * 16);
   ++mPixelConstantsVersion;
@@ -2205,7 +1883,7 @@ HRESULT D3DGLDeviceImpl::SetStreamSource(UINT inStream, IDirect3DVertexBuffer9* 
 {
   DEVICE_LOCK();
   D3DGLVertexBuffer* buffer = static_cast<D3DGLVertexBuffer*>(inBuffer);
-  if (inStream >= kStreams || (buffer && inOffset >= buffer->mBytes.size()))
+  if (!D3DValidStreamSource(inStream, buffer, inOffset))
     return D3DERR_INVALIDCALL;
   mStreams[inStream] = buffer;
   mStreamOffsets[inStream] = inOffset;
@@ -2216,10 +1894,7 @@ HRESULT D3DGLDeviceImpl::SetStreamSource(UINT inStream, IDirect3DVertexBuffer9* 
 HRESULT D3DGLDeviceImpl::SetStreamSourceFreq(UINT inStream, UINT inSetting)
 {
   DEVICE_LOCK();
-  bool indexed = inSetting & D3DSTREAMSOURCE_INDEXEDDATA,
-       instanced = inSetting & D3DSTREAMSOURCE_INSTANCEDATA;
-  if (inStream >= kStreams || (indexed && instanced) || (inSetting & 0x3FFFFFFF) == 0 ||
-      (inStream == 0 && instanced))
+  if (!D3DValidStreamFrequency(inStream, inSetting))
     return D3DERR_INVALIDCALL;
   mStreamFrequencies[inStream] = inSetting;
   return D3D_OK;
@@ -2337,13 +2012,13 @@ D3DGLDeviceImpl::Program* D3DGLDeviceImpl::GetProgram()
     glUniform1i(glGetUniformLocation(program.mName, sampler.mName.c_str()), (GLint)sampler.mRegister);
   for (const D3DShaderSampler& sampler : mVertexShader->mCode.mSamplers)
     glUniform1i(glGetUniformLocation(program.mName, sampler.mName.c_str()),
-                (GLint)(kPixelSamplers + sampler.mRegister));
+                (GLint)(kStandInPixelSamplers + sampler.mRegister));
   program.mVSConstants = glGetUniformLocation(program.mName, "vs_c");
   program.mPSConstants = glGetUniformLocation(program.mName, "ps_c");
   program.mPosFix = glGetUniformLocation(program.mName, "d3d9_posfix");
   program.mAlphaTest = glGetUniformLocation(program.mName, "d3d9_atest");
-  program.mVSRegisters = std::min(mVertexShader->mCode.mFloatRegisterCount, kVertexConstants);
-  program.mPSRegisters = std::min(mPixelShader->mCode.mFloatRegisterCount, kPixelConstants);
+  program.mVSRegisters = std::min(mVertexShader->mCode.mFloatRegisterCount, kStandInVertexConstants);
+  program.mPSRegisters = std::min(mPixelShader->mCode.mFloatRegisterCount, kStandInPixelConstants);
   program.mLinked = true;
   return &program;
 }
@@ -2473,11 +2148,11 @@ bool D3DGLDeviceImpl::PrepareDraw(Program*& outProgram)
     }
   };
   for (const D3DShaderSampler& sampler : mPixelShader->mCode.mSamplers)
-    if (sampler.mRegister < kPixelSamplers)
+    if (sampler.mRegister < kStandInPixelSamplers)
       bindSampler(sampler.mRegister, sampler);
   for (const D3DShaderSampler& sampler : mVertexShader->mCode.mSamplers)
-    if (sampler.mRegister < kVertexSamplers)
-      bindSampler(kPixelSamplers + sampler.mRegister, sampler);
+    if (sampler.mRegister < kStandInVertexSamplers)
+      bindSampler(kStandInPixelSamplers + sampler.mRegister, sampler);
   outProgram = program;
   return true;
 }
@@ -2593,11 +2268,11 @@ HRESULT D3DGLDeviceImpl::DrawPrimitiveUP(D3DPRIMITIVETYPE inType, UINT inPrimiti
                                          const void* inVertices, UINT inStride)
 {
   DEVICE_LOCK();
-  if (!IsPrimitiveType(inType) || !inVertices || inStride == 0 || inPrimitiveCount == 0)
+  if (!D3DValidDrawUPArgs(inType, inPrimitiveCount, inVertices, inStride))
     return D3DERR_INVALIDCALL;
   // A user-pointer draw leaves stream 0 unbound on the real device.
   mStreams[0] = nullptr;
-  uint64_t vertices = IndexCount(inType, inPrimitiveCount);
+  uint64_t vertices = D3DIndexCount(inType, inPrimitiveCount);
   uint64_t bytes = vertices * inStride;
   if (bytes > (uint64_t)kRingBytes)
     return D3DERR_INVALIDCALL;
@@ -2643,13 +2318,13 @@ HRESULT D3DGLDeviceImpl::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE inType, UINT in
                                                 const void* inVertices, UINT inStride)
 {
   DEVICE_LOCK();
-  if (!IsPrimitiveType(inType) || !inIndices || !inVertices || inStride == 0 || inPrimitiveCount == 0 ||
-      inVertexCount == 0 || (inIndexFormat != D3DFMT_INDEX16 && inIndexFormat != D3DFMT_INDEX32))
+  if (!D3DValidDrawIndexedUPArgs(inType, inVertexCount, inPrimitiveCount, inIndices, inIndexFormat,
+                                 inVertices, inStride))
     return D3DERR_INVALIDCALL;
   mStreams[0] = nullptr;
   mIndices = nullptr;
   bool wide = inIndexFormat == D3DFMT_INDEX32;
-  uint64_t count = IndexCount(inType, inPrimitiveCount);
+  uint64_t count = D3DIndexCount(inType, inPrimitiveCount);
   uint64_t indexBytes = count * (wide ? 4 : 2);
   uint64_t vertexEnd = (uint64_t)inMinVertexIndex + inVertexCount;
   uint64_t vertexBytes = vertexEnd * inStride;
@@ -2681,13 +2356,11 @@ HRESULT D3DGLDeviceImpl::DrawIndexedPrimitive(D3DPRIMITIVETYPE inType, int32_t i
 {
   DEVICE_LOCK();
   (void)inMinVertexIndex;
-  if (!IsPrimitiveType(inType) || inPrimitiveCount == 0 || inVertexCount == 0 || !mIndices || !mStreams[0])
+  if (!D3DValidDrawIndexedArgs(inType, inVertexCount, inStartIndex, inPrimitiveCount, mIndices, mStreams[0]))
     return D3DERR_INVALIDCALL;
   bool wide = mIndices->mFormat == D3DFMT_INDEX32;
   uint64_t indexBytes = wide ? 4 : 2;
-  uint64_t count = IndexCount(inType, inPrimitiveCount);
-  if (((uint64_t)inStartIndex + count) * indexBytes > mIndices->mBytes.size())
-    return D3DERR_INVALIDCALL;
+  uint64_t count = D3DIndexCount(inType, inPrimitiveCount);
   uint32_t low, high;
   IndexRange(mIndices->mBytes.data() + (size_t)inStartIndex * indexBytes, count, wide, &low, &high);
   Program* program;

@@ -3,6 +3,7 @@
 #include "d3d/standin/RecordingDevice.h"
 
 #include "d3d/standin/ShaderByteCode.h"
+#include "d3d/standin/StandInDeviceLocal.h"
 #include "d3d/standin/StandInLocal.h"
 
 #include <algorithm>
@@ -12,69 +13,17 @@
 
 namespace
 {
-enum EResourceKind : uint32_t
-{
-  ERK_Surface,
-  ERK_Texture,
-  ERK_CubeTexture,
-  ERK_VertexBuffer,
-  ERK_IndexBuffer,
-  ERK_Declaration,
-  ERK_Shader,
-};
-
-constexpr uint32_t kPitchAlignment = 32;
-constexpr uint32_t kMaxBufferBytes = 256u << 20;
-constexpr uint32_t kMaxDeclarationElements = 64;
+// The public limits are the ones both devices share.
+static_assert(kRecordingVertexConstants == kStandInVertexConstants &&
+              kRecordingPixelConstants == kStandInPixelConstants &&
+              kRecordingRenderTargets == kStandInRenderTargets &&
+              kRecordingPixelSamplers == kStandInPixelSamplers &&
+              kRecordingVertexSamplers == kStandInVertexSamplers &&
+              kRecordingMaxDimension == kStandInMaxDimension);
 
 double Id(const D3DRecordingResourceBase* inResource)
 {
   return inResource ? inResource->GetId() : 0;
-}
-
-bool IsSamplerStage(DWORD inStage)
-{
-  return inStage < kRecordingPixelSamplers ||
-         (inStage >= D3DVERTEXTEXTURESAMPLER0 && inStage <= D3DVERTEXTEXTURESAMPLER3);
-}
-
-uint32_t SamplerSlot(DWORD inStage)
-{
-  return inStage < kRecordingPixelSamplers ? inStage
-                                           : kRecordingPixelSamplers + (inStage - D3DVERTEXTEXTURESAMPLER0);
-}
-
-bool IntersectRect(RECT& ioRect, const RECT& inOther)
-{
-  ioRect.left = std::max(ioRect.left, inOther.left);
-  ioRect.top = std::max(ioRect.top, inOther.top);
-  ioRect.right = std::min(ioRect.right, inOther.right);
-  ioRect.bottom = std::min(ioRect.bottom, inOther.bottom);
-  return ioRect.left < ioRect.right && ioRect.top < ioRect.bottom;
-}
-
-uint64_t IndexCount(D3DPRIMITIVETYPE inType, uint64_t inPrimitives)
-{
-  switch (inType)
-  {
-    case D3DPT_POINTLIST:
-      return inPrimitives;
-    case D3DPT_LINELIST:
-      return inPrimitives * 2;
-    case D3DPT_LINESTRIP:
-      return inPrimitives + 1;
-    case D3DPT_TRIANGLELIST:
-      return inPrimitives * 3;
-    case D3DPT_TRIANGLESTRIP:
-    case D3DPT_TRIANGLEFAN:
-      return inPrimitives + 2;
-  }
-  return 0;
-}
-
-bool IsPrimitiveType(D3DPRIMITIVETYPE inType)
-{
-  return inType >= D3DPT_POINTLIST && inType <= D3DPT_TRIANGLEFAN;
 }
 }  // namespace
 
@@ -137,11 +86,7 @@ HRESULT D3DCallRecorder::Record(const char* inName, std::initializer_list<double
 
 HRESULT D3DRecordingResourceBase::HandOutDevice(IDirect3DDevice9** outDevice)
 {
-  if (!outDevice)
-    return D3DERR_INVALIDCALL;
-  mDevice->AddRef();
-  *outDevice = mDevice;
-  return D3D_OK;
+  return D3DHandOutDevice(mDevice, outDevice);
 }
 
 class D3DRecordingSurface : public IDirect3DSurface9, public D3DRecordingResourceBase
@@ -163,50 +108,18 @@ public:
 
   bool Allocate()
   {
-    if (!D3DGetLevelLayout(mFormat, mWidth, mHeight, &mRowBytes, &mRowCount))
+    if (!D3DGetPitchedLayout(mFormat, mWidth, mHeight, &mRowBytes, &mRowCount, &mPitch))
       return false;
-    uint64_t pitch = (mRowBytes + kPitchAlignment - 1) / kPitchAlignment * kPitchAlignment;
-    uint64_t total = pitch * mRowCount;
-    if (pitch > UINT32_MAX || total > ((uint64_t)1 << 31))
-      return false;
-    mPitch = (uint32_t)pitch;
-    mBytes.assign((size_t)total, 0);
+    mBytes.assign((size_t)mPitch * mRowCount, 0);
     return true;
   }
 
   // The back buffer and the automatic depth surface belong to the device (one reference);
   // while a caller holds them too they hold the device, like every other resource.
-  uint32_t AddRef() override
-  {
-    std::lock_guard<std::recursive_mutex> guard(mDevice->GetLock());
-    if (mContainer)
-      return mContainer->AddRef();
-    if (++mRefs == 2 && mImplicit)
-      mDevice->AddRef();
-    return mImplicit ? mRefs - 1 : mRefs;
-  }
-
+  uint32_t AddRef() override { return D3DSurfaceAddRef(this, mDevice, mRefs); }
   uint32_t Release() override
   {
-    D3DRecordingDevice* device = mDevice;
-    std::shared_ptr<std::recursive_mutex> lock = device->GetLockShared();
-    std::lock_guard<std::recursive_mutex> guard(*lock);
-    if (mContainer)
-      return mContainer->Release();
-    uint32_t left = --mRefs;
-    if (mImplicit)
-    {
-      if (left == 1)
-        device->Release();
-      return left - 1;
-    }
-    if (left == 0)
-    {
-      device->Unregister(this);
-      delete this;
-      device->Release();
-    }
-    return left;
+    return D3DSurfaceRelease(this, mDevice, mRefs, [] {});
   }
 
   D3DRESOURCETYPE GetType() override { return D3DRTYPE_SURFACE; }
@@ -247,28 +160,9 @@ public:
          inRect ? (double)inRect->right : -1, inRect ? (double)inRect->bottom : -1, (double)inFlags});
     if (result != D3D_OK)
       return result;
-    // Only memory the CPU owns can be locked; the default pool is the card's.
-    bool cpuMemory = mPool == D3DPOOL_MANAGED || mPool == D3DPOOL_SYSTEMMEM || mLockable;
-    if (!outLocked || mLocked || !cpuMemory || mMultiSample != D3DMULTISAMPLE_NONE)
+    size_t offset;
+    if (!outLocked || !D3DCheckSurfaceLock(*this, inRect, offset))
       return D3DERR_INVALIDCALL;
-    size_t offset = 0;
-    if (inRect)
-    {
-      RECT whole = {0, 0, (int32_t)mWidth, (int32_t)mHeight};
-      RECT clipped = *inRect;
-      if (inRect->left < 0 || inRect->top < 0 || inRect->right > whole.right ||
-          inRect->bottom > whole.bottom || !IntersectRect(clipped, whole))
-        return D3DERR_INVALIDCALL;
-      if (D3DIsBlockFormat(mFormat))
-      {
-        if ((inRect->left & 3) || (inRect->top & 3))
-          return D3DERR_INVALIDCALL;
-        offset = (size_t)(inRect->top / 4) * mPitch +
-                 (size_t)(inRect->left / 4) * (mFormat == D3DFMT_DXT1 ? 8 : 16);
-      }
-      else
-        offset = (size_t)inRect->top * mPitch + (size_t)inRect->left * D3DBytesPerPixel(mFormat);
-    }
     mLocked = true;
     outLocked->Pitch = (int32_t)mPitch;
     outLocked->pBits = mBytes.data() + offset;
@@ -300,30 +194,7 @@ D3DRecordingSurface* AsSurface(IDirect3DSurface9* inSurface)
 
 // Objects owned by their count alone: textures, buffers, declarations, shaders.
 template <class Interface>
-class D3DRecordingObject : public Interface, public D3DRecordingResourceBase
-{
-public:
-  uint32_t AddRef() override
-  {
-    std::lock_guard<std::recursive_mutex> guard(mDevice->GetLock());
-    return ++mRefs;
-  }
-
-  uint32_t Release() override
-  {
-    D3DRecordingDevice* device = mDevice;
-    std::shared_ptr<std::recursive_mutex> lock = device->GetLockShared();
-    std::lock_guard<std::recursive_mutex> guard(*lock);
-    uint32_t left = --mRefs;
-    if (left == 0)
-    {
-      device->Unregister(this);
-      delete this;
-      device->Release();
-    }
-    return left;
-  }
-};
+using D3DRecordingObject = D3DStandInCountedObject<Interface, D3DRecordingResourceBase>;
 
 // Textures own their level surfaces; the levels' counts are the texture's.
 template <class Interface, D3DRESOURCETYPE kType, uint32_t kFaces>
@@ -359,11 +230,7 @@ public:
                                  : mDevice->RecordCall(inName, {Id(this), (double)inFace, (double)inLevel});
     if (result != D3D_OK)
       return result;
-    if (!outSurface || inLevel >= mLevelCount || inFace >= kFaces)
-      return D3DERR_INVALIDCALL;
-    ++mRefs;
-    *outSurface = mLevels[inFace * mLevelCount + inLevel];
-    return D3D_OK;
+    return D3DHandOutLevel(mLevels, mLevelCount, kFaces, inFace, inLevel, mRefs, outSurface);
   }
 };
 
@@ -406,10 +273,8 @@ public:
         this->mDevice->RecordCall("Lock", {Id(this), (double)inOffset, (double)inSize, (double)inFlags});
     if (result != D3D_OK)
       return result;
-    uint64_t size = (inOffset == 0 && inSize == 0) ? mBytes.size() : inSize;
-    if (inSize == 0 && inOffset != 0)
-      size = inOffset <= mBytes.size() ? mBytes.size() - inOffset : 0;
-    if (!outData || mLocked || (uint64_t)inOffset + size > mBytes.size() || (inOffset >= mBytes.size()))
+    uint64_t size;
+    if (!D3DGetBufferLockSize(mBytes.size(), inOffset, inSize, size) || !outData || mLocked)
       return D3DERR_INVALIDCALL;
     mLocked = true;
     *outData = mBytes.data() + inOffset;
@@ -505,16 +370,7 @@ HRESULT D3DRecording::CheckDeviceFormat(UINT inAdapter, D3DDEVTYPE inDeviceType,
                             (double)inType, (double)inCheckFormat});
   if (result != D3D_OK)
     return result;
-  if (inAdapter != D3DADAPTER_DEFAULT)
-    return D3DERR_INVALIDCALL;
-  uint64_t rowBytes;
-  uint32_t rows;
-  if (!D3DGetLevelLayout(inCheckFormat, 1, 1, &rowBytes, &rows))
-    return D3DERR_NOTAVAILABLE;
-  if ((inUsage & D3DUSAGE_RENDERTARGET) &&
-      (D3DIsBlockFormat(inCheckFormat) || D3DIsDepthFormat(inCheckFormat)))
-    return D3DERR_NOTAVAILABLE;
-  return D3D_OK;
+  return D3DCheckFormatSupport(inAdapter, inUsage, inCheckFormat);
 }
 
 HRESULT D3DRecording::CheckDeviceMultiSampleType(UINT inAdapter, D3DDEVTYPE inDeviceType, D3DFORMAT inFormat,
@@ -544,9 +400,8 @@ HRESULT D3DRecording::CreateDevice(UINT inAdapter, D3DDEVTYPE inDeviceType, HWND
                        ioParameters ? (double)ioParameters->BackBufferHeight : 0});
   if (result != D3D_OK)
     return result;
-  if (!outDevice || !ioParameters || inAdapter != D3DADAPTER_DEFAULT || ioParameters->BackBufferWidth == 0 ||
-      ioParameters->BackBufferHeight == 0 || ioParameters->BackBufferWidth > kRecordingMaxDimension ||
-      ioParameters->BackBufferHeight > kRecordingMaxDimension)
+  if (!outDevice || !ioParameters || inAdapter != D3DADAPTER_DEFAULT ||
+      !D3DValidBackBufferSize(*ioParameters))
     return D3DERR_INVALIDCALL;
   *outDevice = new D3DRecordingDevice(this, *ioParameters);
   return D3D_OK;
@@ -649,10 +504,7 @@ void D3DRecordingDevice::Unbind(D3DRecordingResourceBase* inObject)
 void D3DRecordingDevice::CreateImplicitSurfaces(const D3DPRESENT_PARAMETERS& inParameters)
 {
   mParameters = inParameters;
-  D3DFORMAT format =
-      inParameters.BackBufferFormat == D3DFMT_UNKNOWN ? D3DFMT_X8R8G8B8 : inParameters.BackBufferFormat;
-  if (format != D3DFMT_X8R8G8B8 && format != D3DFMT_A8R8G8B8)
-    format = D3DFMT_X8R8G8B8;
+  D3DFORMAT format = D3DBackBufferFormat(inParameters);
   mBackBuffer = new D3DRecordingSurface();
   mBackBuffer->mDevice = this;
   mBackBuffer->mId = mNextId++;
@@ -697,37 +549,9 @@ void D3DRecordingDevice::ReleaseImplicitSurfaces()
 
 void D3DRecordingDevice::ResetStates()
 {
-  mRenderStates = {
-      {D3DRS_ZENABLE, mParameters.EnableAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE},
-      {D3DRS_FILLMODE, D3DFILL_SOLID},
-      {D3DRS_ZWRITEENABLE, 1},
-      {D3DRS_ALPHATESTENABLE, 0},
-      {D3DRS_SRCBLEND, D3DBLEND_ONE},
-      {D3DRS_DESTBLEND, D3DBLEND_ZERO},
-      {D3DRS_CULLMODE, D3DCULL_CCW},
-      {D3DRS_ZFUNC, D3DCMP_LESSEQUAL},
-      {D3DRS_ALPHAREF, 0},
-      {D3DRS_ALPHAFUNC, D3DCMP_ALWAYS},
-      {D3DRS_ALPHABLENDENABLE, 0},
-      {D3DRS_STENCILENABLE, 0},
-      {D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP},
-      {D3DRS_STENCILZFAIL, D3DSTENCILOP_KEEP},
-      {D3DRS_STENCILPASS, D3DSTENCILOP_KEEP},
-      {D3DRS_STENCILFUNC, D3DCMP_ALWAYS},
-      {D3DRS_STENCILREF, 0},
-      {D3DRS_STENCILMASK, 0xFFFFFFFFu},
-      {D3DRS_COLORWRITEENABLE, 0xF},
-      {D3DRS_SCISSORTESTENABLE, 0},
-      {D3DRS_SLOPESCALEDEPTHBIAS, 0},
-      {D3DRS_DEPTHBIAS, 0},
-  };
+  mRenderStates = D3DDefaultRenderStates(mParameters.EnableAutoDepthStencil);
   for (auto& stage : mSamplerStates)
-  {
-    std::fill(std::begin(stage), std::end(stage), 0);
-    stage[D3DSAMP_ADDRESSU] = stage[D3DSAMP_ADDRESSV] = stage[D3DSAMP_ADDRESSW] = D3DTADDRESS_WRAP;
-    stage[D3DSAMP_MAGFILTER] = stage[D3DSAMP_MINFILTER] = D3DTEXF_POINT;
-    stage[D3DSAMP_MAXANISOTROPY] = 1;
-  }
+    D3DResetSamplerStates(stage);
   std::fill(std::begin(mTextures), std::end(mTextures), nullptr);
   std::fill(std::begin(mStreams), std::end(mStreams), nullptr);
   std::fill(std::begin(mStreamOffsets), std::end(mStreamOffsets), 0);
@@ -746,15 +570,15 @@ void D3DRecordingDevice::ResetStates()
 DWORD D3DRecordingDevice::GetSamplerStateValue(DWORD inStage, D3DSAMPLERSTATETYPE inType) const
 {
   std::lock_guard<std::recursive_mutex> guard(*mLock);
-  if (!IsSamplerStage(inStage) || inType < D3DSAMP_ADDRESSU || inType > D3DSAMP_MAXANISOTROPY)
+  if (!D3DIsSamplerStage(inStage) || inType < D3DSAMP_ADDRESSU || inType > D3DSAMP_MAXANISOTROPY)
     return 0;
-  return mSamplerStates[SamplerSlot(inStage)][inType];
+  return mSamplerStates[D3DSamplerSlot(inStage)][inType];
 }
 
 uint32_t D3DRecordingDevice::GetTextureId(DWORD inStage) const
 {
   std::lock_guard<std::recursive_mutex> guard(*mLock);
-  return IsSamplerStage(inStage) ? (uint32_t)Id(mTextures[SamplerSlot(inStage)]) : 0;
+  return D3DIsSamplerStage(inStage) ? (uint32_t)Id(mTextures[D3DSamplerSlot(inStage)]) : 0;
 }
 
 uint32_t D3DRecordingDevice::GetStreamSourceId(UINT inStream) const
@@ -793,15 +617,12 @@ HRESULT D3DRecordingDevice::Reset(D3DPRESENT_PARAMETERS* ioParameters)
 {
   RECORD("Reset", {ioParameters ? (double)ioParameters->BackBufferWidth : 0,
                    ioParameters ? (double)ioParameters->BackBufferHeight : 0});
-  if (!ioParameters || ioParameters->BackBufferWidth == 0 || ioParameters->BackBufferHeight == 0 ||
-      ioParameters->BackBufferWidth > kRecordingMaxDimension ||
-      ioParameters->BackBufferHeight > kRecordingMaxDimension)
+  if (!ioParameters || !D3DValidBackBufferSize(*ioParameters))
     return D3DERR_INVALIDCALL;
   // Every default-pool resource must be gone first, the caller's hold on the back buffer and
   // the depth surface included.
-  for (const auto& [resource, kindAndPool] : mLive)
-    if (kindAndPool.second == D3DPOOL_DEFAULT && kindAndPool.first <= ERK_IndexBuffer)
-      return D3DERR_INVALIDCALL;
+  if (D3DAnyDefaultPoolResource(mLive))
+    return D3DERR_INVALIDCALL;
   if ((mBackBuffer && mBackBuffer->mRefs > 1) || (mAutoDepth && mAutoDepth->mRefs > 1))
     return D3DERR_INVALIDCALL;
   ReleaseImplicitSurfaces();
@@ -832,7 +653,7 @@ HRESULT D3DRecordingDevice::GetBackBuffer(UINT inSwapChain, UINT inIndex, D3DBAC
   if (outSurface)
     *outSurface = nullptr;
   RECORD("GetBackBuffer", {(double)inSwapChain, (double)inIndex, (double)inType});
-  if (!outSurface || inSwapChain != 0 || inIndex != 0 || inType != D3DBACKBUFFER_TYPE_MONO)
+  if (!outSurface || !D3DValidBackBufferArgs(inSwapChain, inIndex, inType))
     return D3DERR_INVALIDCALL;
   mBackBuffer->AddRef();
   *outSurface = mBackBuffer;
@@ -857,36 +678,6 @@ HRESULT D3DRecordingDevice::EndScene()
   return D3D_OK;
 }
 
-HRESULT D3DRecordingDevice::CheckTextureArgs(UINT inWidth, UINT inHeight, UINT& ioLevels, DWORD inUsage,
-                                             D3DFORMAT inFormat, D3DPOOL inPool)
-{
-  uint64_t rowBytes;
-  uint32_t rows;
-  if (inWidth == 0 || inHeight == 0 || inWidth > kRecordingMaxDimension ||
-      inHeight > kRecordingMaxDimension ||
-      !D3DGetLevelLayout(inFormat, inWidth, inHeight, &rowBytes, &rows) || inPool > D3DPOOL_SYSTEMMEM)
-    return D3DERR_INVALIDCALL;
-  bool target = inUsage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL);
-  if (target && inPool != D3DPOOL_DEFAULT)
-    return D3DERR_INVALIDCALL;
-  if ((inUsage & D3DUSAGE_RENDERTARGET) && (D3DIsBlockFormat(inFormat) || D3DIsDepthFormat(inFormat)))
-    return D3DERR_INVALIDCALL;
-  if (D3DIsDepthFormat(inFormat) != ((inUsage & D3DUSAGE_DEPTHSTENCIL) != 0))
-    return D3DERR_INVALIDCALL;
-  uint32_t full = D3DGetFullMipCount(inWidth, inHeight);
-  if (inUsage & D3DUSAGE_AUTOGENMIPMAP)
-  {
-    // The chain is the device's business: one level is visible.
-    if (ioLevels > 1 || inPool == D3DPOOL_SYSTEMMEM)
-      return D3DERR_INVALIDCALL;
-    ioLevels = 1;
-    return D3D_OK;
-  }
-  if (ioLevels == 0)
-    ioLevels = full;
-  return ioLevels <= full ? D3D_OK : D3DERR_INVALIDCALL;
-}
-
 HRESULT D3DRecordingDevice::CreateTexture(UINT inWidth, UINT inHeight, UINT inLevels, DWORD inUsage,
                                           D3DFORMAT inFormat, D3DPOOL inPool, IDirect3DTexture9** outTexture,
                                           HANDLE* inShared)
@@ -897,11 +688,11 @@ HRESULT D3DRecordingDevice::CreateTexture(UINT inWidth, UINT inHeight, UINT inLe
                            (double)inFormat, (double)inPool});
   UINT levels = inLevels;
   if (!outTexture || inShared ||
-      CheckTextureArgs(inWidth, inHeight, levels, inUsage, inFormat, inPool) != D3D_OK)
+      D3DCheckTextureArgs(inWidth, inHeight, levels, inUsage, inFormat, inPool) != D3D_OK)
     return D3DERR_INVALIDCALL;
   D3DRecordingTexture* texture = new D3DRecordingTexture();
   texture->mLevelCount = levels;
-  Register(texture, ERK_Texture, inPool);
+  Register(texture, ESK_Texture, inPool);
   for (UINT level = 0; level < levels; ++level)
   {
     D3DRecordingSurface* surface = new D3DRecordingSurface();
@@ -934,11 +725,11 @@ HRESULT D3DRecordingDevice::CreateCubeTexture(UINT inEdgeLength, UINT inLevels, 
          {(double)inEdgeLength, (double)inLevels, (double)inUsage, (double)inFormat, (double)inPool});
   UINT levels = inLevels;
   if (!outTexture || inShared || (inUsage & D3DUSAGE_DEPTHSTENCIL) ||
-      CheckTextureArgs(inEdgeLength, inEdgeLength, levels, inUsage, inFormat, inPool) != D3D_OK)
+      D3DCheckTextureArgs(inEdgeLength, inEdgeLength, levels, inUsage, inFormat, inPool) != D3D_OK)
     return D3DERR_INVALIDCALL;
   D3DRecordingCubeTexture* texture = new D3DRecordingCubeTexture();
   texture->mLevelCount = levels;
-  Register(texture, ERK_CubeTexture, inPool);
+  Register(texture, ESK_CubeTexture, inPool);
   for (UINT face = 0; face < 6; ++face)
     for (UINT level = 0; level < levels; ++level)
     {
@@ -967,13 +758,12 @@ HRESULT D3DRecordingDevice::CreateVertexBuffer(UINT inLength, DWORD inUsage, DWO
   if (outBuffer)
     *outBuffer = nullptr;
   RECORD("CreateVertexBuffer", {(double)inLength, (double)inUsage, (double)inFVF, (double)inPool});
-  if (!outBuffer || inShared || inLength == 0 || inLength > kMaxBufferBytes || inPool > D3DPOOL_SYSTEMMEM ||
-      (inUsage & ~(D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY)))
+  if (!outBuffer || inShared || !D3DValidBufferArgs(inLength, inUsage, inPool))
     return D3DERR_INVALIDCALL;
   D3DRecordingVertexBuffer* buffer = new D3DRecordingVertexBuffer();
   buffer->mBytes.assign(inLength, 0);
   buffer->mUsage = inUsage;
-  Register(buffer, ERK_VertexBuffer, inPool);
+  Register(buffer, ESK_VertexBuffer, inPool);
   *outBuffer = buffer;
   return D3D_OK;
 }
@@ -985,28 +775,17 @@ HRESULT D3DRecordingDevice::CreateIndexBuffer(UINT inLength, DWORD inUsage, D3DF
   if (outBuffer)
     *outBuffer = nullptr;
   RECORD("CreateIndexBuffer", {(double)inLength, (double)inUsage, (double)inFormat, (double)inPool});
-  if (!outBuffer || inShared || inLength == 0 || inLength > kMaxBufferBytes || inPool > D3DPOOL_SYSTEMMEM ||
-      (inFormat != D3DFMT_INDEX16 && inFormat != D3DFMT_INDEX32) ||
-      (inUsage & ~(D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY)))
+  if (!outBuffer || inShared || !D3DValidBufferArgs(inLength, inUsage, inPool) ||
+      (inFormat != D3DFMT_INDEX16 && inFormat != D3DFMT_INDEX32))
     return D3DERR_INVALIDCALL;
   D3DRecordingIndexBuffer* buffer = new D3DRecordingIndexBuffer();
   buffer->mBytes.assign(inLength, 0);
   buffer->mUsage = inUsage;
   buffer->mFormat = inFormat;
-  Register(buffer, ERK_IndexBuffer, inPool);
+  Register(buffer, ESK_IndexBuffer, inPool);
   *outBuffer = buffer;
   return D3D_OK;
 }
-
-namespace
-{
-bool ValidSurfaceArgs(UINT inWidth, UINT inHeight, D3DMULTISAMPLE_TYPE inMultiSample)
-{
-  return inWidth > 0 && inHeight > 0 && inWidth <= kRecordingMaxDimension &&
-         inHeight <= kRecordingMaxDimension &&
-         (inMultiSample == D3DMULTISAMPLE_NONE || (inMultiSample >= 2 && inMultiSample <= 16));
-}
-}  // namespace
 
 HRESULT D3DRecordingDevice::CreateRenderTarget(UINT inWidth, UINT inHeight, D3DFORMAT inFormat,
                                                D3DMULTISAMPLE_TYPE inMultiSample, DWORD inQuality,
@@ -1017,7 +796,7 @@ HRESULT D3DRecordingDevice::CreateRenderTarget(UINT inWidth, UINT inHeight, D3DF
     *outSurface = nullptr;
   RECORD("CreateRenderTarget", {(double)inWidth, (double)inHeight, (double)inFormat, (double)inMultiSample,
                                 (double)inQuality, (double)inLockable});
-  if (!outSurface || inShared || !ValidSurfaceArgs(inWidth, inHeight, inMultiSample) || inQuality != 0 ||
+  if (!outSurface || inShared || !D3DValidSurfaceArgs(inWidth, inHeight, inMultiSample) || inQuality != 0 ||
       D3DBytesPerPixel(inFormat) == 0 || D3DIsDepthFormat(inFormat) || (inLockable && inMultiSample))
     return D3DERR_INVALIDCALL;
   D3DRecordingSurface* surface = new D3DRecordingSurface();
@@ -1032,7 +811,7 @@ HRESULT D3DRecordingDevice::CreateRenderTarget(UINT inWidth, UINT inHeight, D3DF
     delete surface;
     return E_OUTOFMEMORY;
   }
-  Register(surface, ERK_Surface, D3DPOOL_DEFAULT);
+  Register(surface, ESK_Surface, D3DPOOL_DEFAULT);
   *outSurface = surface;
   return D3D_OK;
 }
@@ -1046,7 +825,7 @@ HRESULT D3DRecordingDevice::CreateDepthStencilSurface(UINT inWidth, UINT inHeigh
     *outSurface = nullptr;
   RECORD("CreateDepthStencilSurface", {(double)inWidth, (double)inHeight, (double)inFormat,
                                        (double)inMultiSample, (double)inQuality, (double)inDiscard});
-  if (!outSurface || inShared || !ValidSurfaceArgs(inWidth, inHeight, inMultiSample) || inQuality != 0 ||
+  if (!outSurface || inShared || !D3DValidSurfaceArgs(inWidth, inHeight, inMultiSample) || inQuality != 0 ||
       !D3DIsDepthFormat(inFormat))
     return D3DERR_INVALIDCALL;
   D3DRecordingSurface* surface = new D3DRecordingSurface();
@@ -1060,7 +839,7 @@ HRESULT D3DRecordingDevice::CreateDepthStencilSurface(UINT inWidth, UINT inHeigh
     delete surface;
     return E_OUTOFMEMORY;
   }
-  Register(surface, ERK_Surface, D3DPOOL_DEFAULT);
+  Register(surface, ESK_Surface, D3DPOOL_DEFAULT);
   *outSurface = surface;
   return D3D_OK;
 }
@@ -1072,23 +851,8 @@ HRESULT D3DRecordingDevice::StretchRect(IDirect3DSurface9* inSource, const RECT*
   D3DRecordingSurface* source = AsSurface(inSource);
   D3DRecordingSurface* dest = AsSurface(inDest);
   RECORD("StretchRect", {IdOf(source), IdOf(dest), (double)inFilter});
-  if (!source || !dest || source == dest || source->GetPool() != D3DPOOL_DEFAULT ||
-      dest->GetPool() != D3DPOOL_DEFAULT || source->mFormat != dest->mFormat || source->mLocked ||
-      dest->mLocked || inFilter > D3DTEXF_LINEAR)
-    return D3DERR_INVALIDCALL;
-  bool depth = D3DIsDepthFormat(source->mFormat);
-  // Depth copies go whole surface to whole surface of one size, as on the real device.
-  if (depth &&
-      (inSourceRect || inDestRect || source->mWidth != dest->mWidth || source->mHeight != dest->mHeight))
-    return D3DERR_INVALIDCALL;
-  RECT from = inSourceRect ? *inSourceRect : RECT{0, 0, (int32_t)source->mWidth, (int32_t)source->mHeight};
-  RECT to = inDestRect ? *inDestRect : RECT{0, 0, (int32_t)dest->mWidth, (int32_t)dest->mHeight};
-  auto inside = [](const RECT& inRect, const D3DRecordingSurface* inSurface)
-  {
-    return inRect.left >= 0 && inRect.top >= 0 && inRect.left < inRect.right && inRect.top < inRect.bottom &&
-           inRect.right <= (int32_t)inSurface->mWidth && inRect.bottom <= (int32_t)inSurface->mHeight;
-  };
-  if (!inside(from, source) || !inside(to, dest))
+  RECT from, to;
+  if (!D3DCheckStretchRect(source, inSourceRect, dest, inDestRect, inFilter, from, to))
     return D3DERR_INVALIDCALL;
   // Nearest sample (the copy is for bookkeeping, not for looks).
   uint32_t bytes = D3DBytesPerPixel(source->mFormat);
@@ -1112,10 +876,7 @@ HRESULT D3DRecordingDevice::GetRenderTargetData(IDirect3DSurface9* inRenderTarge
   D3DRecordingSurface* source = AsSurface(inRenderTarget);
   D3DRecordingSurface* dest = AsSurface(inDest);
   RECORD("GetRenderTargetData", {IdOf(source), IdOf(dest)});
-  if (!source || !dest || !(source->mUsage & D3DUSAGE_RENDERTARGET) ||
-      source->mMultiSample != D3DMULTISAMPLE_NONE || dest->GetPool() != D3DPOOL_SYSTEMMEM ||
-      source->mWidth != dest->mWidth || source->mHeight != dest->mHeight ||
-      source->mFormat != dest->mFormat || dest->mLocked)
+  if (!D3DValidRenderTargetData(source, dest))
     return D3DERR_INVALIDCALL;
   dest->mBytes = source->mBytes;
   return D3D_OK;
@@ -1125,15 +886,13 @@ HRESULT D3DRecordingDevice::SetRenderTarget(DWORD inIndex, IDirect3DSurface9* in
 {
   D3DRecordingSurface* surface = AsSurface(inSurface);
   RECORD("SetRenderTarget", {(double)inIndex, IdOf(surface)});
-  if (inIndex >= kRecordingRenderTargets || (inIndex == 0 && !surface) ||
-      (surface && !(surface->mUsage & D3DUSAGE_RENDERTARGET)))
+  if (!D3DValidRenderTargetArgs(inIndex, surface))
     return D3DERR_INVALIDCALL;
   mRenderTargets[inIndex] = surface;
   // Binding target 0 makes the viewport (and scissor) cover it, as on the real device.
   if (inIndex == 0)
   {
-    mViewport = {0, 0, surface->mWidth, surface->mHeight, 0.0f, 1.0f};
-    mScissor = {0, 0, (int32_t)surface->mWidth, (int32_t)surface->mHeight};
+    D3DCoverSurface(*surface, mViewport, mScissor);
   }
   return D3D_OK;
 }
@@ -1143,20 +902,16 @@ HRESULT D3DRecordingDevice::GetRenderTarget(DWORD inIndex, IDirect3DSurface9** o
   if (outSurface)
     *outSurface = nullptr;
   RECORD("GetRenderTarget", {(double)inIndex});
-  if (!outSurface || inIndex >= kRecordingRenderTargets)
+  if (!outSurface || inIndex >= kStandInRenderTargets)
     return D3DERR_INVALIDCALL;
-  if (!mRenderTargets[inIndex])
-    return D3DERR_NOTFOUND;
-  mRenderTargets[inIndex]->AddRef();
-  *outSurface = mRenderTargets[inIndex];
-  return D3D_OK;
+  return D3DHandOutBound(mRenderTargets[inIndex], outSurface);
 }
 
 HRESULT D3DRecordingDevice::SetDepthStencilSurface(IDirect3DSurface9* inSurface)
 {
   D3DRecordingSurface* surface = AsSurface(inSurface);
   RECORD("SetDepthStencilSurface", {IdOf(surface)});
-  if (surface && !(surface->mUsage & D3DUSAGE_DEPTHSTENCIL))
+  if (!D3DValidDepthStencilArgs(surface))
     return D3DERR_INVALIDCALL;
   mDepthStencil = surface;
   return D3D_OK;
@@ -1169,18 +924,14 @@ HRESULT D3DRecordingDevice::GetDepthStencilSurface(IDirect3DSurface9** outSurfac
   RECORD("GetDepthStencilSurface", {});
   if (!outSurface)
     return D3DERR_INVALIDCALL;
-  if (!mDepthStencil)
-    return D3DERR_NOTFOUND;
-  mDepthStencil->AddRef();
-  *outSurface = mDepthStencil;
-  return D3D_OK;
+  return D3DHandOutBound(mDepthStencil, outSurface);
 }
 
 void D3DRecordingDevice::ClearSurface(D3DRecordingSurface* inSurface, const RECT& inRect, DWORD inFlags,
                                       DWORD inColor, float inZ, DWORD inStencil)
 {
   RECT rect = inRect;
-  if (!IntersectRect(rect, RECT{0, 0, (int32_t)inSurface->mWidth, (int32_t)inSurface->mHeight}))
+  if (!D3DIntersectRect(rect, RECT{0, 0, (int32_t)inSurface->mWidth, (int32_t)inSurface->mHeight}))
     return;
   uint32_t bytes = D3DBytesPerPixel(inSurface->mFormat);
   uint8_t pixel[16] = {};
@@ -1240,29 +991,12 @@ HRESULT D3DRecordingDevice::Clear(DWORD inRectCount, const RECT* inRects, DWORD 
                                   float inZ, DWORD inStencil)
 {
   RECORD("Clear", {(double)inRectCount, (double)inFlags, (double)inColor, (double)inZ, (double)inStencil});
-  if ((inFlags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) || (inRectCount && !inRects))
+  if (!D3DCheckClearArgs(inRectCount, inRects, inFlags, mDepthStencil))
     return D3DERR_INVALIDCALL;
-  // Depth or stencil without a depth surface fails before anything is cleared.
-  if ((inFlags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !mDepthStencil)
-    return D3DERR_INVALIDCALL;
-  if ((inFlags & D3DCLEAR_STENCIL) && mDepthStencil->mFormat != D3DFMT_D24S8)
-    return D3DERR_INVALIDCALL;
-  // The viewport, and the scissor rectangle when its test is on, bound the clear whatever the
-  // colour and depth write masks say.
-  RECT area = {(int32_t)mViewport.X, (int32_t)mViewport.Y, (int32_t)(mViewport.X + mViewport.Width),
-               (int32_t)(mViewport.Y + mViewport.Height)};
-  if (mRenderStates[D3DRS_SCISSORTESTENABLE] && !IntersectRect(area, mScissor))
-    return D3D_OK;
   std::vector<RECT> rects;
-  if (inRectCount == 0)
-    rects.push_back(area);
-  else
-    for (DWORD i = 0; i < inRectCount; ++i)
-    {
-      RECT rect = inRects[i];
-      if (IntersectRect(rect, area))
-        rects.push_back(rect);
-    }
+  if (!D3DGetClearRects(mViewport, mRenderStates[D3DRS_SCISSORTESTENABLE] != 0, mScissor, inRectCount,
+                        inRects, rects))
+    return D3D_OK;
   for (const RECT& rect : rects)
   {
     if (inFlags & D3DCLEAR_TARGET)
@@ -1282,10 +1016,7 @@ HRESULT D3DRecordingDevice::SetViewport(const D3DVIEWPORT9* inViewport)
          {inViewport ? (double)inViewport->X : -1, inViewport ? (double)inViewport->Y : -1,
           inViewport ? (double)inViewport->Width : -1, inViewport ? (double)inViewport->Height : -1,
           inViewport ? (double)inViewport->MinZ : -1, inViewport ? (double)inViewport->MaxZ : -1});
-  D3DRecordingSurface* target = mRenderTargets[0];
-  if (!inViewport || !target || (uint64_t)inViewport->X + inViewport->Width > target->mWidth ||
-      (uint64_t)inViewport->Y + inViewport->Height > target->mHeight || !(inViewport->MinZ >= 0.0f) ||
-      !(inViewport->MaxZ <= 1.0f) || inViewport->MinZ > inViewport->MaxZ)
+  if (!D3DValidViewport(inViewport, mRenderTargets[0]))
     return D3DERR_INVALIDCALL;
   mViewport = *inViewport;
   return D3D_OK;
@@ -1304,7 +1035,7 @@ HRESULT D3DRecordingDevice::SetScissorRect(const RECT* inRect)
 {
   RECORD("SetScissorRect", {inRect ? (double)inRect->left : -1, inRect ? (double)inRect->top : -1,
                             inRect ? (double)inRect->right : -1, inRect ? (double)inRect->bottom : -1});
-  if (!inRect || inRect->left > inRect->right || inRect->top > inRect->bottom)
+  if (!D3DValidScissorRect(inRect))
     return D3DERR_INVALIDCALL;
   mScissor = *inRect;
   return D3D_OK;
@@ -1313,7 +1044,7 @@ HRESULT D3DRecordingDevice::SetScissorRect(const RECT* inRect)
 HRESULT D3DRecordingDevice::SetRenderState(D3DRENDERSTATETYPE inState, DWORD inValue)
 {
   RECORD("SetRenderState", {(double)inState, (double)inValue});
-  if (inState == 0 || inState > 255)
+  if (!D3DValidRenderStateType(inState))
     return D3DERR_INVALIDCALL;
   mRenderStates[inState] = inValue;
   return D3D_OK;
@@ -1322,10 +1053,9 @@ HRESULT D3DRecordingDevice::SetRenderState(D3DRENDERSTATETYPE inState, DWORD inV
 HRESULT D3DRecordingDevice::GetRenderState(D3DRENDERSTATETYPE inState, DWORD* outValue)
 {
   RECORD("GetRenderState", {(double)inState});
-  if (!outValue || inState == 0 || inState > 255)
+  if (!outValue || !D3DValidRenderStateType(inState))
     return D3DERR_INVALIDCALL;
-  auto found = mRenderStates.find(inState);
-  *outValue = found == mRenderStates.end() ? 0 : found->second;
+  *outValue = D3DGetRenderStateValue(mRenderStates, inState);
   return D3D_OK;
 }
 
@@ -1333,18 +1063,18 @@ HRESULT D3DRecordingDevice::SetTexture(DWORD inStage, IDirect3DBaseTexture9* inT
 {
   D3DRecordingResourceBase* texture = BaseOf(inTexture);
   RECORD("SetTexture", {(double)inStage, Id(texture)});
-  if (!IsSamplerStage(inStage))
+  if (!D3DIsSamplerStage(inStage))
     return D3DERR_INVALIDCALL;
-  mTextures[SamplerSlot(inStage)] = texture;
+  mTextures[D3DSamplerSlot(inStage)] = texture;
   return D3D_OK;
 }
 
 HRESULT D3DRecordingDevice::SetSamplerState(DWORD inStage, D3DSAMPLERSTATETYPE inType, DWORD inValue)
 {
   RECORD("SetSamplerState", {(double)inStage, (double)inType, (double)inValue});
-  if (!IsSamplerStage(inStage) || inType < D3DSAMP_ADDRESSU || inType > D3DSAMP_MAXANISOTROPY)
+  if (!D3DIsSamplerStage(inStage) || inType < D3DSAMP_ADDRESSU || inType > D3DSAMP_MAXANISOTROPY)
     return D3DERR_INVALIDCALL;
-  mSamplerStates[SamplerSlot(inStage)][inType] = inValue;
+  mSamplerStates[D3DSamplerSlot(inStage)][inType] = inValue;
   return D3D_OK;
 }
 
@@ -1353,28 +1083,14 @@ HRESULT D3DRecordingDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* inE
 {
   if (outDeclaration)
     *outDeclaration = nullptr;
-  // The list is read up to its end marker, and never past the largest declaration there can be.
-  size_t count = 0;
-  if (inElements)
-    while (count <= kMaxDeclarationElements && inElements[count].Stream != 0xFF)
-      ++count;
+  size_t count = D3DCountDeclarationElements(inElements);
   RECORD("CreateVertexDeclaration", {(double)count});
-  if (!outDeclaration || !inElements || count > kMaxDeclarationElements)
+  if (!outDeclaration || !inElements || count > kStandInMaxDeclarationElements ||
+      !D3DCheckDeclarationElements(inElements, count))
     return D3DERR_INVALIDCALL;
-  for (size_t i = 0; i < count; ++i)
-  {
-    const D3DVERTEXELEMENT9& element = inElements[i];
-    if (element.Stream >= 16 || element.Type >= D3DDECLTYPE_UNUSED ||
-        element.Method != D3DDECLMETHOD_DEFAULT || element.Usage > D3DDECLUSAGE_SAMPLE ||
-        element.UsageIndex > 15 || (element.Offset & 3))
-      return D3DERR_INVALIDCALL;
-    for (size_t j = 0; j < i; ++j)
-      if (inElements[j].Usage == element.Usage && inElements[j].UsageIndex == element.UsageIndex)
-        return D3DERR_INVALIDCALL;
-  }
   D3DRecordingVertexDeclaration* declaration = new D3DRecordingVertexDeclaration();
   declaration->mElements.assign(inElements, inElements + count);
-  Register(declaration, ERK_Declaration, D3DPOOL_MANAGED);
+  Register(declaration, ESK_Declaration, D3DPOOL_MANAGED);
   *outDeclaration = declaration;
   return D3D_OK;
 }
@@ -1398,7 +1114,7 @@ HRESULT D3DRecordingDevice::CreateVertexShader(const void* inByteCode, UINT inSi
     return D3DERR_INVALIDCALL;
   D3DRecordingVertexShader* shader = new D3DRecordingVertexShader();
   shader->mCode = std::move(code);
-  Register(shader, ERK_Shader, D3DPOOL_MANAGED);
+  Register(shader, ESK_Shader, D3DPOOL_MANAGED);
   *outShader = shader;
   return D3D_OK;
 }
@@ -1414,7 +1130,7 @@ HRESULT D3DRecordingDevice::CreatePixelShader(const void* inByteCode, UINT inSiz
     return D3DERR_INVALIDCALL;
   D3DRecordingPixelShader* shader = new D3DRecordingPixelShader();
   shader->mCode = std::move(code);
-  Register(shader, ERK_Shader, D3DPOOL_MANAGED);
+  Register(shader, ESK_Shader, D3DPOOL_MANAGED);
   *outShader = shader;
   return D3D_OK;
 }
@@ -1439,7 +1155,7 @@ HRESULT D3DRecordingDevice::SetVertexShaderConstantF(UINT inStartRegister, const
                                                      UINT inVector4fCount)
 {
   RECORD("SetVertexShaderConstantF", {(double)inStartRegister, (double)inVector4fCount});
-  if (!inData || (uint64_t)inStartRegister + inVector4fCount > kRecordingVertexConstants)
+  if (!D3DValidConstantRange(inData, inStartRegister, inVector4fCount, kRecordingVertexConstants))
     return D3DERR_INVALIDCALL;
   std::memcpy(mVertexConstants + (size_t)inStartRegister * 4, inData, (size_t)inVector4fCount * 16);
   return D3D_OK;
@@ -1449,7 +1165,7 @@ HRESULT D3DRecordingDevice::SetPixelShaderConstantF(UINT inStartRegister, const 
                                                     UINT inVector4fCount)
 {
   RECORD("SetPixelShaderConstantF", {(double)inStartRegister, (double)inVector4fCount});
-  if (!inData || (uint64_t)inStartRegister + inVector4fCount > kRecordingPixelConstants)
+  if (!D3DValidConstantRange(inData, inStartRegister, inVector4fCount, kRecordingPixelConstants))
     return D3DERR_INVALIDCALL;
   std::memcpy(mPixelConstants + (size_t)inStartRegister * 4, inData, (size_t)inVector4fCount * 16);
   return D3D_OK;
@@ -1460,7 +1176,7 @@ HRESULT D3DRecordingDevice::SetStreamSource(UINT inStream, IDirect3DVertexBuffer
 {
   D3DRecordingVertexBuffer* buffer = static_cast<D3DRecordingVertexBuffer*>(inBuffer);
   RECORD("SetStreamSource", {(double)inStream, IdOf(buffer), (double)inOffset, (double)inStride});
-  if (inStream >= 16 || (buffer && inOffset >= buffer->mBytes.size()))
+  if (!D3DValidStreamSource(inStream, buffer, inOffset))
     return D3DERR_INVALIDCALL;
   mStreams[inStream] = buffer;
   mStreamOffsets[inStream] = inOffset;
@@ -1471,11 +1187,7 @@ HRESULT D3DRecordingDevice::SetStreamSource(UINT inStream, IDirect3DVertexBuffer
 HRESULT D3DRecordingDevice::SetStreamSourceFreq(UINT inStream, UINT inSetting)
 {
   RECORD("SetStreamSourceFreq", {(double)inStream, (double)inSetting});
-  bool indexed = inSetting & D3DSTREAMSOURCE_INDEXEDDATA,
-       instanced = inSetting & D3DSTREAMSOURCE_INSTANCEDATA;
-  // Stream 0 holds the geometry: it can only be the indexed side of instancing.
-  if (inStream >= 16 || (indexed && instanced) || (inSetting & 0x3FFFFFFF) == 0 ||
-      (inStream == 0 && instanced))
+  if (!D3DValidStreamFrequency(inStream, inSetting))
     return D3DERR_INVALIDCALL;
   mStreamFrequencies[inStream] = inSetting;
   return D3D_OK;
@@ -1493,7 +1205,7 @@ HRESULT D3DRecordingDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE inType, UINT inPrim
                                             const void* inVertices, UINT inStride)
 {
   RECORD("DrawPrimitiveUP", {(double)inType, (double)inPrimitiveCount, (double)inStride});
-  if (!IsPrimitiveType(inType) || !inVertices || inStride == 0 || inPrimitiveCount == 0)
+  if (!D3DValidDrawUPArgs(inType, inPrimitiveCount, inVertices, inStride))
     return D3DERR_INVALIDCALL;
   // A user-pointer draw leaves stream 0 unbound on the real device.
   mStreams[0] = nullptr;
@@ -1507,8 +1219,8 @@ HRESULT D3DRecordingDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE inType, UINT
 {
   RECORD("DrawIndexedPrimitiveUP", {(double)inType, (double)inMinVertexIndex, (double)inVertexCount,
                                     (double)inPrimitiveCount, (double)inIndexFormat, (double)inStride});
-  if (!IsPrimitiveType(inType) || !inIndices || !inVertices || inStride == 0 || inPrimitiveCount == 0 ||
-      inVertexCount == 0 || (inIndexFormat != D3DFMT_INDEX16 && inIndexFormat != D3DFMT_INDEX32))
+  if (!D3DValidDrawIndexedUPArgs(inType, inVertexCount, inPrimitiveCount, inIndices, inIndexFormat,
+                                 inVertices, inStride))
     return D3DERR_INVALIDCALL;
   mStreams[0] = nullptr;
   mIndices = nullptr;
@@ -1521,10 +1233,7 @@ HRESULT D3DRecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE inType, int32_
 {
   RECORD("DrawIndexedPrimitive", {(double)inType, (double)inBaseVertexIndex, (double)inMinVertexIndex,
                                   (double)inVertexCount, (double)inStartIndex, (double)inPrimitiveCount});
-  if (!IsPrimitiveType(inType) || inPrimitiveCount == 0 || inVertexCount == 0 || !mIndices || !mStreams[0])
-    return D3DERR_INVALIDCALL;
-  uint64_t indexBytes = mIndices->mFormat == D3DFMT_INDEX16 ? 2 : 4;
-  if (((uint64_t)inStartIndex + IndexCount(inType, inPrimitiveCount)) * indexBytes > mIndices->mBytes.size())
+  if (!D3DValidDrawIndexedArgs(inType, inVertexCount, inStartIndex, inPrimitiveCount, mIndices, mStreams[0]))
     return D3DERR_INVALIDCALL;
   return D3D_OK;
 }

@@ -209,8 +209,6 @@ private:
   void CreateImplicitSurfaces(const D3DPRESENT_PARAMETERS& inParameters);
   void ReleaseImplicitSurfaces();
   void ResetStates();
-  HRESULT CheckTextureArgs(UINT inWidth, UINT inHeight, UINT& ioLevels, DWORD inUsage, D3DFORMAT inFormat,
-                           D3DPOOL inPool);
   void ClearSurface(D3DRecordingSurface* inSurface, const RECT& inRect, DWORD inFlags, DWORD inColor,
                     float inZ, DWORD inStencil);
 
