@@ -4,10 +4,20 @@
 
 #include <cstdlib>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 int main(int argc, char** argv)
 {
   setenv("MESA_SHADER_CACHE_DIR", ZARNITH_GL_SHADER_CACHE, 1);
   setenv("LP_NUM_THREADS", "2", 0);
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+#if defined(__SANITIZE_ADDRESS__)
+  // Leaks are checked here, while the rasterizer's threads sleep: the check that would run at
+  // exit stops every thread while the driver tears them down, and its tracer can crash on that.
+  __lsan_do_leak_check();
+#endif
+  return result;
 }

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 
 TEST(GLWindow, PresentShowsTheBackBufferUnflipped)
@@ -82,12 +81,4 @@ TEST(GLWindow, PresentShowsTheBackBufferUnflipped)
   EXPECT_EQ(device->Release(), 0u);
   d3d->Release();
   CompatGLWindowDestroy(window);
-}
-
-int main(int argc, char** argv)
-{
-  setenv("MESA_SHADER_CACHE_DIR", ZARNITH_GL_SHADER_CACHE, 1);
-  setenv("LP_NUM_THREADS", "2", 0);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
 }
