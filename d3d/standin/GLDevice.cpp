@@ -1262,13 +1262,10 @@ HRESULT D3DGLDeviceImpl::GetDeviceCaps(D3DCAPS9* outCaps)
 HRESULT D3DGLDeviceImpl::Reset(D3DPRESENT_PARAMETERS* ioParameters)
 {
   DEVICE_LOCK();
-  if (!ioParameters || !D3DValidBackBufferSize(*ioParameters))
-    return D3DERR_INVALIDCALL;
-  // Every default-pool resource must be gone first, the caller's hold on the back buffer and
-  // the depth surface included.
-  if (D3DAnyDefaultPoolResource(mLive))
-    return D3DERR_INVALIDCALL;
-  if ((mBackBuffer && mBackBuffer->mRefs > 1) || (mAutoDepth && mAutoDepth->mRefs > 1))
+  // The device holds one count of each implicit surface; a second is the caller's.
+  const bool implicitSurfaceHeld =
+      (mBackBuffer && mBackBuffer->mRefs > 1) || (mAutoDepth && mAutoDepth->mRefs > 1);
+  if (!D3DMayReset(ioParameters, mLive, implicitSurfaceHeld))
     return D3DERR_INVALIDCALL;
   ReleaseImplicitSurfaces();
   mParameters = *ioParameters;

@@ -617,13 +617,10 @@ HRESULT D3DRecordingDevice::Reset(D3DPRESENT_PARAMETERS* ioParameters)
 {
   RECORD("Reset", {ioParameters ? (double)ioParameters->BackBufferWidth : 0,
                    ioParameters ? (double)ioParameters->BackBufferHeight : 0});
-  if (!ioParameters || !D3DValidBackBufferSize(*ioParameters))
-    return D3DERR_INVALIDCALL;
-  // Every default-pool resource must be gone first, the caller's hold on the back buffer and
-  // the depth surface included.
-  if (D3DAnyDefaultPoolResource(mLive))
-    return D3DERR_INVALIDCALL;
-  if ((mBackBuffer && mBackBuffer->mRefs > 1) || (mAutoDepth && mAutoDepth->mRefs > 1))
+  // The device holds one count of each implicit surface; a second is the caller's.
+  const bool implicitSurfaceHeld =
+      (mBackBuffer && mBackBuffer->mRefs > 1) || (mAutoDepth && mAutoDepth->mRefs > 1);
+  if (!D3DMayReset(ioParameters, mLive, implicitSurfaceHeld))
     return D3DERR_INVALIDCALL;
   ReleaseImplicitSurfaces();
   mParameters = *ioParameters;

@@ -56,6 +56,15 @@ bool D3DAnyDefaultPoolResource(const LiveMap& inLive)
   return false;
 }
 
+// Reset's preconditions: a valid back buffer, no default-pool resource left, and no caller
+// still holding the back buffer or the automatic depth surface.
+template <class LiveMap>
+bool D3DMayReset(const D3DPRESENT_PARAMETERS* inParameters, const LiveMap& inLive, bool inImplicitSurfaceHeld)
+{
+  return inParameters && D3DValidBackBufferSize(*inParameters) && !D3DAnyDefaultPoolResource(inLive) &&
+         !inImplicitSurfaceHeld;
+}
+
 inline bool D3DIsSamplerStage(DWORD inStage)
 {
   return inStage < kStandInPixelSamplers ||
