@@ -101,8 +101,11 @@ void LoadContainer(ZUString inName)
   }
   if (inName.GetStringLength() == 0)
     return;
-  ZOContainer* container = ZFFindContainer(inName.GetCString());
-  if (!container)
+  ZOObject* existing = ZFFindObject(inName.GetCString());
+  ZOContainer* container = DynamicCast<ZOContainer>(existing);
+  // A name already taken by another kind of object is not a container to make: making one
+  // there would replace that object.
+  if (!container && !existing)
     container = ZFCreateContainerAtPath(inName.GetCString(), ZO_NO_TEMPLATE, nullptr);
   if (!container)
     return;

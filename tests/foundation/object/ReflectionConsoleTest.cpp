@@ -284,13 +284,32 @@ TEST_F(ReflectionConsoleTest, LoadThroughTheDialogRemembersTheFolderAndRefusesAS
   EXPECT_EQ(ZFFindContainer(name.c_str()), nullptr);
 }
 
-TEST_F(ReflectionConsoleTest, LoadingAContainerWithoutAFileOutsideTheEditorDoesNotStopTheProgram)
+TEST_F(ReflectionConsoleTest, LoadOfANameWithoutAContainerFileOutsideTheEditorDoesNotStopTheProgram)
 {
+  ZOContainer* box = MakeContainer(u"NotAContainerBox", false);
+  ZTSaveNode* node = Node(box, u"Plain_1", 3);
+  node->SetIsRoot(true);
   gIsEditor = 0;
-  std::vector<std::u16string> lines;
-  EXPECT_EQ(Run(u"LOAD NoFileHere_1", &lines), 1);
-  EXPECT_TRUE(sFatalTexts.empty());
-  EXPECT_EQ(lines, std::vector<std::u16string>{u"Unable to find file for container 'NoFileHere'"});
+  struct Case
+  {
+    std::u16string line;
+    std::vector<std::u16string> lines;
+  };
+  const Case cases[] = {
+      {u"LOAD NoFileHere_1", {u"Unable to find file for container 'NoFileHere'"}},
+      // Taken by an object that is no container: nothing is made in its place.
+      {u"LOAD " + PathOf(node), {}},
+  };
+  for (const Case& c : cases)
+  {
+    std::vector<std::u16string> lines;
+    EXPECT_EQ(Run(c.line, &lines), 1) << ZTestNarrow(c.line);
+    EXPECT_TRUE(sFatalTexts.empty()) << ZTestNarrow(c.line);
+    EXPECT_EQ(lines, c.lines) << ZTestNarrow(c.line);
+  }
+  EXPECT_EQ(ZFFindObject(PathOf(node).c_str()), node);
+  EXPECT_EQ(node->mValue, 3);
+  Forget(box);
 }
 
 TEST_F(ReflectionConsoleTest, SaveAndSaveAllWriteTheContainersFiles)
