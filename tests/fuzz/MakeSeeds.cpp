@@ -317,6 +317,38 @@ void ExpanderSeeds(const std::filesystem::path& inFolder)
     Save(inFolder, seed.name, bytes);
   }
 }
+
+// Console sessions over the fixture graph: a settings byte, then lines ended by a newline.
+void ConsoleSeeds(const std::filesystem::path& inFolder)
+{
+  struct Seed
+  {
+    const char* name;
+    uint8_t settings;
+    const ZChar* lines;
+  };
+  const Seed seeds[] = {
+      {"get-set", 0,
+       u"GET FuzzBox.Player mValue\nSET FuzzBox.Player mBest.mName a b  c\nget Player mInner.mDepth\n"
+       u"SET Player mItems 3\nSET FuzzBox.Item mCount -7\nOBJECTCOUNT"},
+      {"delete-ok", 0,
+       u"DELETE FuzzBox.Item\nDELETE FuzzBox.Shelf\ndelete FuzzBox.Link\nGET FuzzBox.Player mBest"},
+      {"delete-cancel", 2, u"DELETE FuzzBox.Spare_2\nDELETE FuzzBox\nOBJECTCOUNT"},
+      {"containers-editor", 1,
+       u"LOAD\nLOAD FuzzBox\nSAVE FuzzBox.Shelf\nSAVEALL\nUNLOAD FuzzBox\nLOAD NewBox\nQUIT"},
+      {"containers-game", 0,
+       u"LOAD Missing_3\nUNLOAD FuzzBox.Shelf\nSET FuzzBox.Player mValue 5\nSAVEALL\nQ"},
+      {"unknown", 0, u"DESTROY FuzzBox.Player\n   \nSET\nGET\nSET FuzzBox.Player\nFROB a b c"},
+  };
+  for (const Seed& seed : seeds)
+  {
+    Bytes bytes;
+    Put(bytes, seed.settings);
+    for (const ZChar* p = seed.lines; *p; ++p)
+      Put(bytes, *p);
+    Save(inFolder, seed.name, bytes);
+  }
+}
 }  // namespace
 
 void ZTMakeSeeds(const char* inFolder)
@@ -333,4 +365,5 @@ void ZTMakeSeeds(const char* inFolder)
   TextSeeds(root / "text");
   StreamSeeds(root / "stream");
   ExpanderSeeds(root / "expander");
+  ConsoleSeeds(root / "console");
 }
