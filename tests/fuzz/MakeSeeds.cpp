@@ -19,6 +19,7 @@
 #include "tests/common/StreamTestSupport.h"
 
 void ZTRegisterStreamFuzzTypesOnce();
+void ZTNetAddressSeeds(const std::filesystem::path& inFolder);
 
 namespace
 {
@@ -333,4 +334,5 @@ void ZTMakeSeeds(const char* inFolder)
   TextSeeds(root / "text");
   StreamSeeds(root / "stream");
   ExpanderSeeds(root / "expander");
+  ZTNetAddressSeeds(root / "netaddress");
 }
