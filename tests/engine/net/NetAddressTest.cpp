@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/net/NetManagerPending.h"
 #include "tests/engine/net/NetTestSupport.h"
@@ -129,6 +130,8 @@ TEST_F(NetAddressSend, EachKindSendsItsOwnWayAndCountsWhatWentOut)
     EXPECT_EQ(c.mTo.Send(from, payload, sizeof(payload)), c.mSent) << c.mName;
     EXPECT_EQ(ZFNetGetSentBytes() - before, c.mCounted) << c.mName;
   }
+  // The socket layer's refusal reaches the engine log.
+  EXPECT_TRUE(mLines->Holds("Refused a send to 10.0.0.1"));
   char buffer[200];
   ZSockAddrIn sender;
   EXPECT_EQ(ZFPlatformReceiveFrom(to, buffer, sizeof(buffer), &sender), 100);
@@ -136,6 +139,43 @@ TEST_F(NetAddressSend, EachKindSendsItsOwnWayAndCountsWhatWentOut)
   EXPECT_EQ(ZFNetworkToHost16(sender.mPort), fromPort);
   ZFCloseSocket(to);
   ZFCloseSocket(from);
+}
+
+// ZARNITH_NET_IMPAIR impairs the sockets made after start-up, on the frame clock.
+TEST_F(NetAddressSend, ImpairmentFromTheEnvironmentRepeatsOnTheFrameClock)
+{
+  auto run = [this]
+  {
+    StartSockets(ECSB_Memory, "loss=0.3,dup=0.1,reorder=0.3,delay=0.1,jitter=0.05,seed=5");
+    uint16 toPort = 0, fromPort = 0;
+    const SOCKET to = ZFCreateBoundSocket(toPort, false);
+    const SOCKET from = ZFCreateBoundSocket(fromPort, false);
+    const NetAddress target = ZFNetAddressFromString(u"127.0.0.1", toPort);
+    std::vector<int> arrived;
+    for (int i = 0; i < 100; ++i)
+    {
+      EXPECT_EQ(target.Send(from, &i, sizeof(i)), int32(sizeof(i)));
+      int value = 0;
+      // Nothing is due before a tenth of a second of frame time has passed.
+      if (i == 0)
+      {
+        EXPECT_TRUE(ZFIsSocketError(ZFPlatformReceiveFrom(to, &value, sizeof(value), nullptr)));
+      }
+      gTotalTime += 0.125f;
+      while (!ZFIsSocketError(ZFPlatformReceiveFrom(to, &value, sizeof(value), nullptr)))
+        arrived.push_back(value);
+    }
+    ZFCloseSocket(to);
+    ZFCloseSocket(from);
+    TearDown();
+    mLines = nullptr;
+    mStarted = false;
+    return arrived;
+  };
+  const std::vector<int> first = run();
+  EXPECT_EQ(first, run());
+  EXPECT_GT(first.size(), 40u);
+  EXPECT_LT(first.size(), 100u);
 }
 
 TEST_F(NetAddressSend, OversizedRelayAndInvalidSocketAreAssertions)

@@ -37,12 +37,18 @@ public:
 class ZTNetTest : public ::testing::Test
 {
 protected:
-  void StartSockets(ECSBackend inBackend)
+  // inImpairment: the text of ZARNITH_NET_IMPAIR at start-up, null for none.
+  void StartSockets(ECSBackend inBackend, const char* inImpairment = nullptr)
   {
     setenv("ZARNITH_NET_LOOPBACK_ONLY", "1", 1);
-    unsetenv("ZARNITH_NET_IMPAIR");
+    if (inImpairment != nullptr)
+      setenv("ZARNITH_NET_IMPAIR", inImpairment, 1);
+    else
+      unsetenv("ZARNITH_NET_IMPAIR");
     gTotalTime = 50.0f;
-    ASSERT_TRUE(ZFStartSockets());
+    const bool started = ZFStartSockets();
+    unsetenv("ZARNITH_NET_IMPAIR");
+    ASSERT_TRUE(started);
     mStarted = true;
     CSSetBackend(inBackend);
     mLines = new ZTKeptLines;
@@ -60,6 +66,7 @@ protected:
       CSResetMemoryLink();
       CSSetMemoryLink(0, 4096);
       CSSetBackend(ECSB_UDP);
+      CSSetImpairment(nullptr);
       ZFStopSockets();
     }
   }
