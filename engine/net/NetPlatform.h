@@ -7,8 +7,8 @@
 #include "foundation/core/ZarnithTypes.h"
 
 typedef uint64 SOCKET;
-#define INVALID_SOCKET ((SOCKET)(~0))
-#define SOCKET_ERROR   (-1)
+const SOCKET INVALID_SOCKET = (SOCKET)(~0);
+const int32 SOCKET_ERROR = -1;
 
 // The 16-byte IPv4 socket address, as it travels and is compared: family 2, port and address
 // in network byte order, 8 zero bytes.
