@@ -20,5 +20,7 @@ cmake --build "$BUILD_DIR" -j "$JOBS"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
+# Network tests never leave the loopback: the socket layer refuses any other destination.
+export ZARNITH_NET_LOOPBACK_ONLY=1
 cd "$BUILD_DIR"
 ctest --output-on-failure -j "$JOBS" --timeout 300

@@ -19,6 +19,7 @@
 #include "tests/common/StreamTestSupport.h"
 
 void ZTRegisterStreamFuzzTypesOnce();
+void ZTNetAddressSeeds(const std::filesystem::path& inFolder);
 
 namespace
 {
@@ -366,4 +367,5 @@ void ZTMakeSeeds(const char* inFolder)
   StreamSeeds(root / "stream");
   ExpanderSeeds(root / "expander");
   ConsoleSeeds(root / "console");
+  ZTNetAddressSeeds(root / "netaddress");
 }
