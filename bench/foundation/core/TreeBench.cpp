@@ -14,7 +14,7 @@ namespace
 {
 std::vector<uint32> ShuffledKeys(int inCount)
 {
-  std::vector<uint32> keys(size_t(inCount));
+  std::vector<uint32> keys(static_cast<size_t>(inCount));
   for (int i = 0; i < inCount; ++i)
     keys[size_t(i)] = uint32(i) * 2654435761u;
   std::mt19937 random(12);
