@@ -521,6 +521,11 @@ void ZFMarkOldGeneration()
   sGarbageCollectionState = EGCS_Idle;
 }
 
+bool ZFIsGarbageCollectionIdle()
+{
+  return sGarbageCollectionState == EGCS_Idle;
+}
+
 bool ZFIsMarking()
 {
   return sGarbageCollectionState == EGCS_Marking || sGarbageCollectionState == EGCS_Finishing;

@@ -37,6 +37,9 @@ void ZFCollectGarbageInSteps();
 // run right after a load (requested through gShouldMarkOldGeneration).
 void ZFMarkOldGeneration();
 
+// True between cycles: the next step would start a new one.
+bool ZFIsGarbageCollectionIdle();
+
 // True while a cycle is marking: object creation then marks the new object.
 bool ZFIsMarking();
 // Marks an object created during marking so that the running cycle keeps it.
