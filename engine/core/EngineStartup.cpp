@@ -62,16 +62,13 @@ int32 ExecuteWithEngineObject(const ZChar* inLine)
   return gZarnith ? gZarnith->ExecuteCommand(inLine) : 0;
 }
 
+// Hosting and joining come with the network session; until then the words change nothing.
 void BecomeHostWithEngineObject()
 {
-  if (gZarnith)
-    gZarnith->BecomeNetHost();
 }
 
-void JoinWithEngineObject(const ZChar* inAddress)
+void JoinWithEngineObject(const ZChar*)
 {
-  if (gZarnith)
-    gZarnith->JoinNetGame(inAddress, 0, 0);
 }
 
 void FindMatchesWithProfileManager(int32 inJoinImmediately, int32 inQueryIndex)
@@ -136,6 +133,8 @@ enum EStartupOutcome
 EStartupOutcome StartProgram(const ZChar* inCommandLine)
 {
   gIsRunning = 1;
+  // From here a stop signal is a request to quit, not the end of the process.
+  ZFInstallQuitRequestListener();
   // The run log opens inside the foundation's start; the first line is kept until then.
   sStartLine = ZUString::Format(u"Zarnith Start (%.2f)", ZFGetTime());
   ZFInitEngine(inCommandLine);
@@ -165,6 +164,9 @@ EStartupOutcome StartProgram(const ZChar* inCommandLine)
   ZFPrintf(gTextWriter, u"ZRPrepAndShowFirstStartScreen done (%.2f)", ZFGetTime());
   ZRPrepAndShowOtherStartupScreens();
   ZFPrintf(gTextWriter, u"ZRPrepAndShowOtherStartupScreens done (%.2f)", ZFGetTime());
+  // The main window closed while the pictures showed.
+  if (ZFTakeQuitRequest())
+    ZFRequestQuit(0);
   if (!gIsRunning)
   {
     ZFPrintf(gTextWriter, u"We're finally going to exit (%.2f)", ZFGetTime());

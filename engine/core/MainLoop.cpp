@@ -12,7 +12,6 @@
 
 #include "d3d/D3D.h"
 #include "engine/core/EngineStartup.h"
-#include "engine/core/GameFlow.h"
 #include "engine/core/Zarnith.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/PhysicsEngine.h"
@@ -157,7 +156,6 @@ void ZFClearTestAids()
 void ZFMainLoop()
 {
   ZFReadTestAidsFromEnvironment();
-  ZFInstallQuitRequestListener();
   while (ZFIsRunning())
     ZFMainLoopPass(1);
   ZFClearTestAids();
@@ -171,8 +169,8 @@ void ZFMainLoopPass(int32 inWaitOutFrame)
   if (gZarnith)
     ++gZarnith->mFrameCount;
 
-  if (gZarnith && gZarnith->mMessageBoxHelper.mText.GetStringLength() > 0 && !IsLoadingThreaded())
-    gZarnith->mMessageBoxHelper.ShowPendingMessageBox();
+  if (gZarnith && gZarnith->mMessageBoxHelper.HasPendingMessage() && !IsLoadingThreaded())
+    gZarnith->mMessageBoxHelper.ShowPendingMessage();
   if (gIsEditor && !gApplicationActive)
     ZFSleep(1000);
 
@@ -211,19 +209,8 @@ void ZFMainLoopPass(int32 inWaitOutFrame)
   ZRResetDebugDraw();
   // Pending replication is sent once the transport exists.
 
-  if (gZarnith && !IsLoadingThreaded())
-  {
-    ZOGameConfiguration* nextGame = gZarnith->mNextGame;
-    if (nextGame && nextGame->mShouldLoadNow)
-    {
-      nextGame->LoadNextGame();
-    }
-    else if (gZarnith->mTimeToResendHelloAsClient > 0.0f && gZarnith->mTimeToResendHelloAsClient < gTotalTime)
-    {
-      gZarnith->mTimeToResendHelloAsClient = 0.0f;
-      gZarnith->JoinNetGame(u"", 0, 0);
-    }
-  }
+  // Starting a pending next game comes with game flow, re-sending a client's join with the
+  // network session.
 
   FeedTestCommand();
   if (gQuitAfterFrames > 0 && gZarnith && gZarnith->mFrameCount >= gQuitAfterFrames)
