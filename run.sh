@@ -8,5 +8,5 @@ cd "$(dirname "$0")"
 
 BUILD_DIR=build
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$BUILD_DIR" -j "$(nproc)" --target velmora
+cmake --build "$BUILD_DIR" -j "$(nproc)" --target velmora_exe
 exec "$BUILD_DIR/bin/velmora" "$@"

@@ -1,0 +1,5 @@
+#include "engine/bindings/EngineDataTypeLoader.h"
+
+void EngineDataTypeLoader()
+{
+}

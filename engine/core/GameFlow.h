@@ -1,0 +1,86 @@
+// Game flow: the next-game configuration (which sector to play next, in which mode and network
+// role, on which ports, with how many slots, and the per-mode map lists the front end chooses
+// from) and the games found on the local network or online.
+#pragma once
+
+#include "foundation/core/Array.h"
+#include "foundation/core/ZUID.h"
+#include "foundation/core/ZUString.h"
+#include "foundation/object/Reflection.h"
+
+// One listed sector: its container name and its number in the lists, which names the sector
+// across machines.
+#define ZCSECTORANDCONTEXT_MEMBERS(X)    \
+  X(Member, ZUID, mID, ZR_PRIM(ID), 0x0) \
+  X(Member, int32, mContext, ZR_PRIM(Int), 0x0)
+
+struct ZCSectorAndContext
+{
+  ZR_DECLARE_MEMBERS(ZCSECTORANDCONTEXT_MEMBERS)
+  ZR_REFLECTED_RECORD(ZCSectorAndContext)
+};
+
+// The map list of one game mode.
+#define ZCSECTORSFORMODE_MEMBERS(X) \
+  X(Member, ZUArray<ZCSectorAndContext>, mSectors, ZR_RECORD(ZCSectorAndContext), 0x0)
+
+struct ZCSectorsForMode
+{
+  ZR_DECLARE_MEMBERS(ZCSECTORSFORMODE_MEMBERS)
+  ZR_REFLECTED_RECORD(ZCSectorsForMode)
+};
+
+// mHostType: 0 do not host, 1 and above host, 3 host an advertised local-network game.
+// mMultiplayerMode: 0 deathmatch, 1 conquest, 2 assault, 3 survival, 4 none.
+// mWantsToReturnToStartSector: frames to wait before returning to the start sector (0: none).
+// mSearchingForContentMenu becomes a UI screen when the user interface lands.
+#define ZOGAMECONFIGURATION_MEMBERS(X)                                                     \
+  X(Member, ZUString, mNextSectorName, ZR_PRIM(String), 0x0)                               \
+  X(Member, int32, mHostType, ZR_PRIM(Int), 0x0)                                           \
+  X(Member, int32, mMultiplayerType, ZR_PRIM(Int), 0x0)                                    \
+  X(Member, int32, mMultiplayerMode, ZR_PRIM(Int), 0x0)                                    \
+  X(Member, int32, mPublicSlots, ZR_PRIM(Int), 0x0)                                        \
+  X(Member, int32, mPrivateSlots, ZR_PRIM(Int), 0x0)                                       \
+  X(Member, int32, mHasRoomPassword, ZR_PRIM(Bool), 0x0)                                   \
+  X(Member, int32, mIsSystemLink, ZR_PRIM(Bool), 0x0)                                      \
+  X(Member, ZUString, mIPAddress, ZR_PRIM(String), 0x0)                                    \
+  X(Member, int32, mPort, ZR_PRIM(Int), 0x0)                                               \
+  X(Member, int32, mSneakyPort, ZR_PRIM(Int), 0x0)                                         \
+  X(Member, ZUArray<uint8>, mKeyData, ZR_PRIM(Byte), 0x0)                                  \
+  X(Member, int32, mShouldLoadNow, ZR_PRIM(Bool), 0x0)                                     \
+  X(Member, int32, mPreserveConnectedClients, ZR_PRIM(Bool), 0x0)                          \
+  X(Member, ZUArray<ZCSectorsForMode>, mSectorsForModes, ZR_RECORD(ZCSectorsForMode), 0x0) \
+  X(Member, int32, mWantsToReturnToStartSector, ZR_PRIM(Int), 0x0)                         \
+  X(Member, ZOObject*, mSearchingForContentMenu, ZR_CLASS(ZOObject), 0x0)
+
+class ZOGameConfiguration : public ZOObject
+{
+public:
+  ZR_DECLARE_MEMBERS(ZOGAMECONFIGURATION_MEMBERS)
+  ZR_REFLECTED_CLASS(ZOGameConfiguration)
+};
+
+// One game found by the LAN discovery or the online search.
+#define ZOFOUNDGAME_MEMBERS(X)                                      \
+  X(Member, ZUString, mSectorName, ZR_PRIM(String), 0x0)            \
+  X(Member, uint64, mRoomId, ZR_PRIM(QWord), 0x0)                   \
+  X(Member, int32, mMultiplayerMode, ZR_PRIM(Int), 0x0)             \
+  X(Member, ZUString, mHostName, ZR_PRIM(String), 0x0)              \
+  X(Member, int32, mHostPort, ZR_PRIM(Int), 0x0)                    \
+  X(Member, int32, mSneakyPort, ZR_PRIM(Int), 0x0)                  \
+  X(Member, ZUString, mIPAddress, ZR_PRIM(String), 0x0)             \
+  X(Member, int32, mHasRoomPassword, ZR_PRIM(Bool), 0x0)            \
+  X(Member, ZUArray<uint8>, mKeyData, ZR_PRIM(Byte), 0x0)           \
+  X(Member, int32, mLatency, ZR_PRIM(Int), 0x0)                     \
+  X(Member, int32, mOriginalSearchResultIndex, ZR_PRIM(Int), 0x0)   \
+  X(Member, ZUString, mPlayerDisplay, ZR_PRIM(String), 0x0)         \
+  X(Member, float, mLastBroadcastReceivedTime, ZR_PRIM(Float), 0x0) \
+  X(Member, int32, mMultiplayerType, ZR_PRIM(Int), 0x0)             \
+  X(Member, int32, mIsValid, ZR_PRIM(Bool), 0x0)
+
+class ZOFoundGame : public ZOObject
+{
+public:
+  ZR_DECLARE_MEMBERS(ZOFOUNDGAME_MEMBERS)
+  ZR_REFLECTED_CLASS(ZOFoundGame)
+};

@@ -1,0 +1,194 @@
+// The engine object: the one ZOZarnith, created by start-up from the class "Engine.ZOZarnith"
+// (in editor mode "Editor.ZOZarnithEditor", a class in data that derives from it and adds no
+// code) and reached through gZarnith from then to shutdown. It holds the engine-wide settings,
+// the default objects, the next-game configuration, the game logic, the network role and the
+// session state, runs the console commands and the per-frame Tick, and listens on channel 0 of
+// every connection. Its members are reflected: their values come from the class's template in
+// data, and the constructor only leaves the arrays and strings empty.
+//
+// A member whose class does not exist yet is declared with the nearest existing base as its
+// type; the comment beside it names the class it becomes.
+#pragma once
+
+#include "engine/core/GameFlow.h"
+#include "engine/net/EngineNetworking.h"
+#include "engine/net/NetChannel.h"
+#include "engine/render/DebugText.h"
+#include "engine/render/EngineTextures.h"
+#include "engine/ui/MessageBoxHelper.h"
+#include "foundation/core/Array.h"
+#include "foundation/core/ZUID.h"
+#include "foundation/core/ZUString.h"
+#include "foundation/math/ZarnithMath.h"
+#include "foundation/object/Reflection.h"
+
+class ZUAudioSource;
+class ZUCameraView;
+
+// Network roles (mNetPlayType).
+enum ENetPlayType
+{
+  ENPT_SinglePlayer = 0,
+  ENPT_Host = 1,
+  ENPT_Client = 2,
+};
+
+// Object references typed ZOObject* become, in order of appearance:
+//   mTextExpansionTextures, mWhiteTexture, mDefaultTexture, mMenuCheckTexture,
+//   mMenuRightArrowTexture, mDepthStencilBuffer: ZOTexture
+//   mGameLogic: ZOGameLogic               mPostponedDistortionSet: donks (ZOVisibleDonk)
+//   mDefaultMaterial, mInvisibleDonkEditorMaterial, mDonkIDMaterial,
+//   mDefaultSpriteMaterial: ZOMaterial    mGlyphRecognizer: ZOGlyphRecognizer
+//   mDefaultRigidMeshSubstance: ZOSubstance   mDefaultTerrainMesh: ZOTerrainMesh
+//   mCubeMesh, mSphereMesh: ZORigidMesh   mBigFont, mMidFont, mLittleFont, mLittleFontBold: ZOFont
+//   mInputHandler: ZOInputHandler         mCommanderScreen, mMemoryCardFullMenu,
+//   mMemoryCardRemovedMenu, mNotOnlineMenu, mDisconnectedScreen: ZOUIScreen
+//   mShaderTable: ZOShaderTable           mCubeMapRenderersNeedingUpdate: ZECubeMapRenderer
+//   mObjectsToReplicate: ZONetworkObject  mCurrentBackgroundMusicSound,
+//   mPreviousBackgroundMusicSound: ZOSound
+// mMemberVarNubbins holds ZCUIMemberVarNubbin records once the user interface lands.
+#define ZOZARNITH_MEMBERS(X)                                                                  \
+  X(Interface, ZIChannelListener, 0x1)                                                        \
+  X(Member, ZUString, mActionForWhichAwaitingKey, ZR_PRIM(String), 0x0)                       \
+  X(Member, int32, mToolMode, ZR_PRIM(Int), 0x0)                                              \
+  X(Member, float, mTimeToDisplaySaveUntil, ZR_PRIM(Float), 0x0)                              \
+  X(Member, float, mGiveUpHostMigrationTime, ZR_PRIM(Float), 0x0)                             \
+  X(Member, float, mTimeToDisplayLoadUntil, ZR_PRIM(Float), 0x0)                              \
+  X(Member, int32, mHandleDebugInputActions, ZR_PRIM(Bool), 0x0)                              \
+  X(Member, int32, mEnableCommander, ZR_PRIM(Bool), 0x0)                                      \
+  X(Member, int32, mInOnlineOnlyMenu, ZR_PRIM(Bool), 0x0)                                     \
+  X(Member, int32, mHasProceededToMainMenu, ZR_PRIM(Bool), 0x0)                               \
+  X(Member, int32, mEnableCameraRenderingWhenFinishedLoading, ZR_PRIM(Bool), 0x0)             \
+  X(Member, int32, mDisconnectedFromNetwork, ZR_PRIM(Bool), 0x0)                              \
+  X(Member, int32, mAnotherThreadWantsToToggleFullScreen, ZR_PRIM(Bool), 0x0)                 \
+  X(Member, ZUArray<ZOObject*>, mTextExpansionTextures, ZR_CLASS(ZOObject), 0x0)              \
+  X(Member, ZUString, mErrorMessage, ZR_PRIM(String), 0x0)                                    \
+  X(Member, int32, mDidFinishLoadingThreaded, ZR_PRIM(Bool), 0x0)                             \
+  X(Member, int32, mGameIsFullErrorUp, ZR_PRIM(Bool), 0x0)                                    \
+  X(Member, int32, mIsLoadingThreaded, ZR_PRIM(Bool), 0x0)                                    \
+  X(Member, int32, RecievedErrorWhileLoading, ZR_PRIM(Bool), 0x0)                             \
+  X(Member, int32, mShouldDrawVectorGraphics, ZR_PRIM(Bool), 0x0)                             \
+  X(Member, ZUArray<ZCDebugTextRecord>, mDebugTextRecords, ZR_RECORD(ZCDebugTextRecord), 0x0) \
+  X(Member, ZOGameConfiguration*, mNextGame, ZR_CLASS(ZOGameConfiguration), 0x0)              \
+  X(Member, float, mDelayToResendHelloAsClient, ZR_PRIM(Float), 0x0)                          \
+  X(Member, float, mTimeToResendHelloAsClient, ZR_PRIM(Float), 0x0)                           \
+  X(Member, ZUArray<ZOFoundGame*>, mFoundGames, ZR_CLASS(ZOFoundGame), 0x0)                   \
+  X(Member, ZOObject*, mGameLogic, ZR_CLASS(ZOObject), 0x0)                                   \
+  X(Member, ZOObject*, mWhiteTexture, ZR_CLASS(ZOObject), 0x0)                                \
+  X(Member, ZOObject*, mDefaultTexture, ZR_CLASS(ZOObject), 0x0)                              \
+  X(Member, ZCEngineTextures, mEngineTextures, ZR_RECORD(ZCEngineTextures), 0x0)              \
+  X(Member, ZUArray<ZOObject*>, mPostponedDistortionSet, ZR_CLASS(ZOObject), 0x0)             \
+  X(Member, ZOObject*, mDefaultMaterial, ZR_CLASS(ZOObject), 0x0)                             \
+  X(Member, ZOObject*, mGlyphRecognizer, ZR_CLASS(ZOObject), 0x0)                             \
+  X(Member, ZOObject*, mDefaultRigidMeshSubstance, ZR_CLASS(ZOObject), 0x0)                   \
+  X(Member, int32, mUsePostProcessing, ZR_PRIM(Bool), 0x0)                                    \
+  X(Member, int32, mDrawCoordinateAxes, ZR_PRIM(Bool), 0x0)                                   \
+  X(Member, int32, mUseShadows, ZR_PRIM(Bool), 0x0)                                           \
+  X(Member, int32, mUseDistortionPass, ZR_PRIM(Bool), 0x0)                                    \
+  X(Member, int32, mUseSinglePassLighting, ZR_PRIM(Bool), 0x0)                                \
+  X(Member, int32, mUseDepthTextureShadowMap, ZR_PRIM(Bool), 0x0)                             \
+  X(Member, int32, mNetPlayType, ZR_PRIM(Int), 0x0)                                           \
+  X(Member, ZOObject*, mDefaultTerrainMesh, ZR_CLASS(ZOObject), 0x0)                          \
+  X(Member, ZOObject*, mInvisibleDonkEditorMaterial, ZR_CLASS(ZOObject), 0x0)                 \
+  X(Member, ZOObject*, mDonkIDMaterial, ZR_CLASS(ZOObject), 0x0)                              \
+  X(Member, ZUID, mDonkIDParamName, ZR_PRIM(ID), 0x0)                                         \
+  X(Member, ZUArray<ZCFloatColor>, mSelectionColors, ZR_RECORD(ZCFloatColor), 0x0)            \
+  X(Member, ZOObject*, mCubeMesh, ZR_CLASS(ZOObject), 0x0)                                    \
+  X(Member, ZOObject*, mSphereMesh, ZR_CLASS(ZOObject), 0x0)                                  \
+  X(Member, ZOObject*, mDefaultSpriteMaterial, ZR_CLASS(ZOObject), 0x0)                       \
+  X(Member, ZUString, mTextToExecute, ZR_PRIM(String), 0x0)                                   \
+  X(Member, ZOObject*, mBigFont, ZR_CLASS(ZOObject), 0x0)                                     \
+  X(Member, ZOObject*, mMidFont, ZR_CLASS(ZOObject), 0x0)                                     \
+  X(Member, ZOObject*, mLittleFont, ZR_CLASS(ZOObject), 0x0)                                  \
+  X(Member, ZOObject*, mLittleFontBold, ZR_CLASS(ZOObject), 0x0)                              \
+  X(Member, ZOObject*, mInputHandler, ZR_CLASS(ZOObject), 0x0)                                \
+  X(Member, ZOObject*, mCommanderScreen, ZR_CLASS(ZOObject), 0x0)                             \
+  X(Member, ZOObject*, mMemoryCardFullMenu, ZR_CLASS(ZOObject), 0x0)                          \
+  X(Member, ZOObject*, mMemoryCardRemovedMenu, ZR_CLASS(ZOObject), 0x0)                       \
+  X(Member, ZCMessageBoxHelper, mMessageBoxHelper, ZR_RECORD(ZCMessageBoxHelper), 0x0)        \
+  X(Member, ZOObject*, mShaderTable, ZR_CLASS(ZOObject), 0x0)                                 \
+  X(Member, ZUArray<ZCRenderTarget>, mRenderTargets, ZR_RECORD(ZCRenderTarget), 0x0)          \
+  X(Member, ZOObject*, mDepthStencilBuffer, ZR_CLASS(ZOObject), 0x0)                          \
+  X(Member, int32, mDepthStencilBufferIsEnabled, ZR_PRIM(Bool), 0x0)                          \
+  X(Member, ZUArray<ZOObject*>, mCubeMapRenderersNeedingUpdate, ZR_CLASS(ZOObject), 0x0)      \
+  X(Member, int32, mShouldUseCameraCuts, ZR_PRIM(Bool), 0x0)                                  \
+  X(Member, float, mMenuNubbinSize, ZR_PRIM(Float), 0x0)                                      \
+  X(Member, ZOObject*, mMenuCheckTexture, ZR_CLASS(ZOObject), 0x0)                            \
+  X(Member, ZOObject*, mMenuRightArrowTexture, ZR_CLASS(ZOObject), 0x0)                       \
+  X(Member, ZUArray<ZOObject*>, mObjectsToReplicate, ZR_CLASS(ZOObject), 0x0)                 \
+  X(Member, ZUString, mServerIP, ZR_PRIM(String), 0x0)                                        \
+  X(Member, int32, mServerHostPort, ZR_PRIM(Int), 0x0)                                        \
+  X(Member, int32, mServerHostSneakyPort, ZR_PRIM(Int), 0x0)                                  \
+  X(Member, ZUArray<ZOObject*>, mMemberVarNubbins, ZR_CLASS(ZOObject), 0x0)                   \
+  X(Member, uint32, mFrameCount, ZR_PRIM(UInt), 0x0)                                          \
+  X(Member, int32, mIsPaused, ZR_PRIM(Bool), 0x0)                                             \
+  X(Member, float, mTimeOfLastGC, ZR_PRIM(Float), 0x0)                                        \
+  X(Member, float, mTimeBetweenGC, ZR_PRIM(Float), 0x0)                                       \
+  X(Member, ZUArray<ZCLevelContainerRequirement>, mLevelContainerRequirements,                \
+    ZR_RECORD(ZCLevelContainerRequirement), 0x0)                                              \
+  X(Member, ZUString, mPendingSectorName, ZR_PRIM(String), 0x0)                               \
+  X(Member, int32, mProbablyPreloadedSector, ZR_PRIM(Bool), 0x0)                              \
+  X(Member, int32, mWelcomeReceived, ZR_PRIM(Bool), 0x0)                                      \
+  X(Member, int32, mHelloAttemptsSent, ZR_PRIM(Int), 0x0)                                     \
+  X(Member, float, mTimeSinceLastHello, ZR_PRIM(Float), 0x0)                                  \
+  X(Member, int32, mTeamSpeakOnly, ZR_PRIM(Bool), 0x0)                                        \
+  X(Member, int32, mFakeVoicePacketsPerSecond, ZR_PRIM(Int), 0x0)                             \
+  X(Member, ZUAudioSource*, mCurrentBackgroundMusic, ZR_PRIM(PtrMirror), 0x3)                 \
+  X(Member, ZUAudioSource*, mPreviousBackgroundMusic, ZR_PRIM(PtrMirror), 0x3)                \
+  X(Member, float, mCurrentBackgroundMusicVolume, ZR_PRIM(Float), 0x0)                        \
+  X(Member, float, mPreviousBackgroundMusicVolume, ZR_PRIM(Float), 0x0)                       \
+  X(Member, float, mBackgroundMusicTransitionTime, ZR_PRIM(Float), 0x0)                       \
+  X(Member, ZOObject*, mCurrentBackgroundMusicSound, ZR_CLASS(ZOObject), 0x0)                 \
+  X(Member, ZOObject*, mPreviousBackgroundMusicSound, ZR_CLASS(ZOObject), 0x0)                \
+  X(Member, ZOObject*, mNotOnlineMenu, ZR_CLASS(ZOObject), 0x0)                               \
+  X(Member, float, mDefaultSoundMaxFalloffDistance, ZR_PRIM(Float), 0x0)                      \
+  X(Member, float, mDefaultSoundMinFalloffDistance, ZR_PRIM(Float), 0x0)                      \
+  X(Member, int32, mShouldShowNetDebugText, ZR_PRIM(Bool), 0x0)                               \
+  X(Member, float, mStandardEarsHeight, ZR_PRIM(Float), 0x0)                                  \
+  X(Member, float, mUniverseMapEarsHeight, ZR_PRIM(Float), 0x0)                               \
+  X(Member, ZOObject*, mDisconnectedScreen, ZR_CLASS(ZOObject), 0x0)                          \
+  X(Member, int32, mShouldSimulateInternetConditions, ZR_PRIM(Bool), 0x0)
+
+class ZOZarnith : public ZOObject, public ZIChannelListener
+{
+public:
+  ZR_DECLARE_MEMBERS(ZOZARNITH_MEMBERS)
+
+  ~ZOZarnith() override;
+
+  // Virtual operations, in slot order after ZOObject's.
+  virtual ZOZarnith* AsZarnith();
+  virtual int32 HandleInput(int32 inController, int32 inCode, int32 inEventType, float inValue);
+  virtual int32 HandleAnalogInput(int32 inController, int32 inCode, int32 inEventType, float inValue);
+  virtual int32 ExecuteCommand(const ZChar* inCommand);
+  virtual void OnEditorViewRendered(ZUCameraView* inView, void* inViewData, int32 inIsFirstPass);
+  virtual void OnEditorViewSetUp(ZUCameraView* inView);
+  virtual void OnEditorViewSetUpDone(ZUCameraView* inView);
+  virtual int32 Tick();
+  virtual void Init();
+  virtual void Shutdown();
+  virtual void OnObjectChanged(ZOObject* inObject, const ZChar* inWhat);
+  virtual int32 QueryViewSetting(const ZChar* inQuery, int32& outValue);
+  virtual void UnusedOperation1();
+  virtual void OnSectorUnloading(ZOSector* inSector);
+  virtual void UnusedOperation2();
+  virtual void UpdateNetworking();
+  virtual int32 HandleThumbnailPress(int32 inButtonState1, int32 inButtonState2, int32 inValue1,
+                                     int32 inValue2);
+  virtual float UnusedOperation3(int32 inValue1, int32 inValue2);
+
+  // The channel-0 listener.
+  bool ReceivePacket(ZUBasePacketInputStream& inStream) override;
+  bool IsAcceptingPackets() override;
+  void ReceiveBroadcastPacket(ZUBasePacketInputStream& inStream) override;
+
+  // Network role.
+  bool IsHost() const { return mNetPlayType == ENPT_Host; }
+  bool IsClient() const { return mNetPlayType == ENPT_Client; }
+  bool IsAuthority() const { return mNetPlayType != ENPT_Client; }
+
+  ZR_REFLECTED_CLASS(ZOZarnith)
+};
+
+// The engine object, from its creation by start-up to shutdown; null before and after.
+extern ZOZarnith* gZarnith;

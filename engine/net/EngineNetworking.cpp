@@ -1,0 +1,3 @@
+#include "engine/net/EngineNetworking.h"
+
+ZR_DEFINE_RECORD(ZCLevelContainerRequirement, ZCLEVELCONTAINERREQUIREMENT_MEMBERS)

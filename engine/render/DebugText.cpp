@@ -1,0 +1,3 @@
+#include "engine/render/DebugText.h"
+
+ZR_DEFINE_RECORD(ZCDebugTextRecord, ZCDEBUGTEXTRECORD_MEMBERS)

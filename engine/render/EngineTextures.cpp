@@ -1,0 +1,4 @@
+#include "engine/render/EngineTextures.h"
+
+ZR_DEFINE_RECORD(ZCEngineTextures, ZCENGINETEXTURES_MEMBERS)
+ZR_DEFINE_RECORD(ZCRenderTarget, ZCRENDERTARGET_MEMBERS)

@@ -1,0 +1,5 @@
+#include "testsuite/TestSuiteDataTypeLoader.h"
+
+void TestSuiteDataTypeLoader()
+{
+}

@@ -1,0 +1,5 @@
+#include "velmora/bindings/VelmoraDataTypeLoader.h"
+
+void VelmoraDataTypeLoader()
+{
+}
