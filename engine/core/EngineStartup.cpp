@@ -526,12 +526,14 @@ void ZFShutdownEngine()
   // A test run never made an engine object.
   if (gZarnith)
     gZarnith->Shutdown();
+  // The net manager and the command-line history go here once they exist.
   gIniCache.SaveChangedFiles();
   if (gUseExternalPhysicsEngine)
     ZPhShutdownPhysicsEngine();
   ZFDeleteAudioDriver();
   ZFDeleteForceFeedbackManager();
   ZFDeleteProfileManager();
+  // The window manager goes here once it exists. Nothing else frees the octree's root.
   ZFDestroyOctree();
   ZFPrintf(gTextWriter, u"done with shutdown engine at %f", ZFGetTime());
   ZFShutdownFoundation();
