@@ -21,6 +21,7 @@
 #include "foundation/io/PlatformFileManager.h"
 #include "foundation/object/GarbageCollecting.h"
 #include "foundation/platform/PlatformFunctions.h"
+#include "tests/common/FileManagerFixture.h"
 #include "tests/common/LogCapture.h"
 #include "tests/common/ReflectionTestSupport.h"
 
@@ -44,18 +45,30 @@ std::vector<std::u16string> sBoxes;
 int RecordBox(const ZChar* inText, const ZChar*, uint32)
 {
   sBoxes.push_back(inText);
-  return EMBA_OK;
+  return EMBA_Yes;
 }
 
 // An engine object as start-up makes it, with the clocks on a fixed step so that a pass takes
 // no frame wait and no real time.
-class MainLoopTest : public ::testing::Test
+class MainLoopTest : public ZTFileManagerTest
 {
 protected:
   void SetUp() override
   {
+    ZTFileManagerTest::SetUp();
     ZTInitReflectionOnce();
-    EngineDataTypeLoader();
+    // The engine's types from the containers the build writes, bound once per reflection start.
+    for (const char* module : {"Engine", "Editor"})
+    {
+      const std::string file = std::string(ZT_GAME_FOLDER) + "/ObjectFiles/CompiledScript/" + module + ".zo";
+      mManager->SetContainerFileName(ZUID(Wide(module).c_str(), 1), ZUString(ZTEnginePath(file).c_str()));
+    }
+    static ZOClass* sBound = nullptr;
+    if (sBound != ZOObject::sClass)
+    {
+      sBound = ZOObject::sClass;
+      EngineDataTypeLoader();
+    }
     ZOClass* engineClass = ZFFindClass(u"Engine.ZOZarnith");
     ASSERT_TRUE(engineClass);
     gZarnith = static_cast<ZOZarnith*>(ZFCreateObject(engineClass, ZUID(), nullptr, nullptr, nullptr, 0));
@@ -84,6 +97,7 @@ protected:
     gFixedFrameTime = 0.0f;
     gIsRunning = 1;
     gExitCode = 0;
+    ZTFileManagerTest::TearDown();
   }
 
   void Passes(int inCount)
@@ -196,6 +210,13 @@ TEST_F(MainLoopTest, AStopSignalIsAQuitRequest)
 
 TEST_F(MainLoopTest, AnotherThreadsMessageBoxWaitsForTheMainLoop)
 {
+  // The main thread is the one that made the thread manager.
+  const bool ownsManager = gThreadManager == nullptr;
+  if (ownsManager)
+  {
+    ZFCreateThreadManager();
+    gThreadManager->CreateManagerLock();
+  }
   sBoxes.clear();
   ZFSetMessageBoxResponder(RecordBox);
   int32 answer = -1;
@@ -208,9 +229,12 @@ TEST_F(MainLoopTest, AnotherThreadsMessageBoxWaitsForTheMainLoop)
   ZFMainLoopPass(0);
   ZFMainLoopPass(0);
   EXPECT_EQ(sBoxes, std::vector<std::u16string>{u"From a loader"});
-  // On the main thread the box is answered at once.
+  // On the main thread the box is answered at once, with the button pressed.
   EXPECT_EQ(gZarnith->mMessageBoxHelper.ShowMessageBox(u"Main", nullptr, 4), 5);
+  EXPECT_EQ(sBoxes.size(), 2u);
   ZFSetMessageBoxResponder(nullptr);
+  if (ownsManager)
+    ZFDestroyThreadManager();
 }
 
 TEST(TestCommandParserTest, SplitsLinesAndFramesAndRefusesWhatItCannotHold)
