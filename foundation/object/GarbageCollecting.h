@@ -37,6 +37,10 @@ void ZFCollectGarbageInSteps();
 // run right after a load (requested through gShouldMarkOldGeneration).
 void ZFMarkOldGeneration();
 
+// Forgets a cycle in progress without finishing it: the object tables are being torn down, and
+// the cycle's lists would otherwise point at their freed objects when the tables start again.
+void ZFAbandonGarbageCollection();
+
 // True between cycles: the next step would start a new one.
 bool ZFIsGarbageCollectionIdle();
 
