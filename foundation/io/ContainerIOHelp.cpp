@@ -165,7 +165,7 @@ bool ZUStreamInfo::CreateObjectOfRow(int32 inRowNum, int32 inEntryIndex, bool& o
     return false;
   }
   ZOClass* theClass = DynamicCast<ZOClass>(classObject);
-  if (!theClass || !theClass->mInPlaceConstructor)
+  if (!theClass)
   {
     ZFPrintf(gTextWriter, u"%ls is not a class that can make objects: %ls is not loaded",
              classObject->GetFullPath().GetCString(), row.mID.ToString().GetCString());
@@ -212,6 +212,17 @@ bool ZUStreamInfo::CreateObjectOfRow(int32 inRowNum, int32 inEntryIndex, bool& o
   {
     ZFRequeue(inEntryIndex);
     outRequeued = true;
+    return false;
+  }
+
+  // A class defined in data alone has no creator of its own: it is made by its parent's, as a
+  // class created at run time is. Its parent is linked by now.
+  if (!theClass->mInPlaceConstructor && theClass->mParent && theClass->mParent->IsOfClass(ZOClass::sClass))
+    theClass->mInPlaceConstructor = static_cast<ZOClass*>(theClass->mParent)->mInPlaceConstructor;
+  if (!theClass->mInPlaceConstructor)
+  {
+    ZFPrintf(gTextWriter, u"%ls is not a class that can make objects: %ls is not loaded",
+             classObject->GetFullPath().GetCString(), row.mID.ToString().GetCString());
     return false;
   }
 

@@ -35,8 +35,10 @@ ZOContainer* ZFBuildModuleTypes(const ZCModuleTypes& inModule)
         ok = false;
         continue;
       }
+      // Without a creator of its own the class keeps the one it took from its parent.
       ZOClass* newClass = ZFCreateClassType(ZUID(row.mName, 1), parent, container, 0);
-      newClass->mInPlaceConstructor = row.mCreator;
+      if (row.mCreator)
+        newClass->mInPlaceConstructor = row.mCreator;
       record = newClass;
     }
     else
@@ -72,12 +74,23 @@ void ZFRegisterModuleCreators(const ZCModuleTypes& inModule)
   for (int32 i = 0; i < inModule.mCount; ++i)
   {
     const ZCTypeRow& row = inModule.mRows[i];
-    if (row.mKind == ETRK_Class)
+    if (row.mKind == ETRK_Class && row.mCreator)
     {
       const ZCClassCreatorRow creator = {row.mName, row.mCreator};
       ZFRegisterClassCreators(&creator, 1);
     }
   }
+}
+
+// The creator a loaded class of the row must have: the row's, or for a class defined in data
+// alone the one its parent has.
+static ZFInPlaceConstructor ZFExpectedCreator(const ZCTypeRow& inRow, ZORecord* inLoaded)
+{
+  if (inRow.mCreator)
+    return inRow.mCreator;
+  ZORecord* parent = inLoaded->mParent;
+  return parent && parent->IsOfClass(ZOClass::sClass) ? static_cast<ZOClass*>(parent)->mInPlaceConstructor
+                                                      : nullptr;
 }
 
 bool ZFBindModuleTypes(const ZCModuleTypes& inModule, ZOContainer* inContainer)
@@ -99,7 +112,9 @@ bool ZFBindModuleTypes(const ZCModuleTypes& inModule, ZOContainer* inContainer)
                row.mName, record->mSize, row.mSize);
       ok = false;
     }
-    else if (isClass && static_cast<ZOClass*>(record)->mInPlaceConstructor != row.mCreator)
+    else if (isClass &&
+             (!static_cast<ZOClass*>(record)->mInPlaceConstructor ||
+              static_cast<ZOClass*>(record)->mInPlaceConstructor != ZFExpectedCreator(row, record)))
     {
       ZFPrintf(gTextWriter, u"%ls has no compiled creator", row.mName);
       ok = false;

@@ -21,7 +21,7 @@ struct ZCTypeRow
   const ZChar* mParentName;
   void (*mRegisterMembers)(ZORecord* ioRecord);
   bool (*mCheckMembers)(ZORecord* inRecord);
-  ZFInPlaceConstructor mCreator;  // classes
+  ZFInPlaceConstructor mCreator;  // classes; null: the parent's (a class defined in data alone)
   uint32 mSize;                   // sizeof of the compiled type
   ZORecord** mStaticType;         // sClass or sRecord
   // Values of the class's template that its constructor leaves alone (null: none).
@@ -57,6 +57,30 @@ ZCTypeRow ZFRecordTypeRow(const ZChar* inName)
                    nullptr};
 }
 
+// A class defined in data alone: it adds no members and no code to its parent, so it has the
+// parent's layout and is made by the parent's creator (the row's creator is null).
+inline void ZFNoOwnMembers(ZORecord*)
+{
+}
+inline bool ZFNoOwnMembersToCheck(ZORecord*)
+{
+  return true;
+}
+template <class Parent>
+ZCTypeRow ZFDataOnlyClassTypeRow(const ZChar* inName, const ZChar* inParentName, ZOClass** outStaticType,
+                                 void (*inSetDefaults)(ZOObject*) = nullptr)
+{
+  return ZCTypeRow{inName,
+                   ETRK_Class,
+                   inParentName,
+                   &ZFNoOwnMembers,
+                   &ZFNoOwnMembersToCheck,
+                   nullptr,
+                   static_cast<uint32>(sizeof(Parent)),
+                   reinterpret_cast<ZORecord**>(outStaticType),
+                   inSetDefaults};
+}
+
 struct ZCModuleTypes
 {
   const ZChar* mName;
@@ -71,8 +95,10 @@ struct ZCModuleTypes
 ZOContainer* ZFBuildModuleTypes(const ZCModuleTypes& inModule);
 
 // The binder's half. Registers the creators of the module's classes: before its container loads.
+// A class without a creator of its own takes its parent's when it loads.
 void ZFRegisterModuleCreators(const ZCModuleTypes& inModule);
 // Checks every row against the loaded type of that name in the container (kind, size, member
-// offsets, creator) and sets the static type pointers; false, with each mismatch logged, when
+// offsets, creator: its own, or its parent's for a class defined in data alone) and sets the
+// static type pointers; false, with each mismatch logged, when
 // the data does not match the compiled layout (no pointer is set then).
 bool ZFBindModuleTypes(const ZCModuleTypes& inModule, ZOContainer* inContainer);

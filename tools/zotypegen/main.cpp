@@ -8,28 +8,44 @@
 #include <string>
 #include <system_error>
 
+#include "engine/bindings/EngineTypes.h"
 #include "foundation/core/CRC.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/ZUID.h"
 #include "foundation/io/StreamFormat.h"
 #include "foundation/object/Reflection.h"
 #include "foundation/object/TypeTable.h"
+#include "testsuite/TestSuiteTypes.h"
 #include "tools/zotypegen/TestModule.h"
+#include "velmora/bindings/VelmoraTypes.h"
 #include "windows/files/WindowsFileManager.h"
 
 namespace
 {
-// The modules this build knows.
-const ZCModuleTypes* FindModule(const std::string& inName)
+// The modules this build knows, each with the module whose types its classes derive from (built
+// in memory first, so that the parent paths resolve; not written).
+struct ModuleEntry
 {
-  const ZCModuleTypes* modules[] = {&ZFGetTestModuleTypes()};
-  for (const ZCModuleTypes* module : modules)
+  const ZCModuleTypes& (*mTypes)();
+  const ZCModuleTypes& (*mPrerequisite)();
+};
+const ModuleEntry sModules[] = {
+    {&ZFGetTestModuleTypes, nullptr},
+    {&ZFGetEngineModuleTypes, nullptr},
+    {&ZFGetEditorModuleTypes, &ZFGetEngineModuleTypes},
+    {&ZFGetVelmoraModuleTypes, nullptr},
+    {&ZFGetTestSuiteModuleTypes, nullptr},
+};
+
+const ModuleEntry* FindModule(const std::string& inName)
+{
+  for (const ModuleEntry& entry : sModules)
   {
     std::string name;
-    for (const ZChar* c = module->mName; *c; ++c)
+    for (const ZChar* c = entry.mTypes().mName; *c; ++c)
       name += static_cast<char>(*c);
     if (name == inName)
-      return module;
+      return &entry;
   }
   return nullptr;
 }
@@ -62,8 +78,8 @@ int main(int argc, char** argv)
   }
   if (moduleName.empty() || out.empty() || argc % 2 == 0)
     return Usage();
-  const ZCModuleTypes* module = FindModule(moduleName);
-  if (!module)
+  const ModuleEntry* entry = FindModule(moduleName);
+  if (!entry)
   {
     std::fprintf(stderr, "zotypegen: no module named %s in this build\n", moduleName.c_str());
     return 1;
@@ -83,7 +99,13 @@ int main(int argc, char** argv)
   ZUWindowsFileManager* manager = new ZUWindowsFileManager(Wide(outPath.parent_path().string()).c_str());
   manager->Init(u"Velmora");
 
-  ZOContainer* container = ZFBuildModuleTypes(*module);
+  if (entry->mPrerequisite && !ZFBuildModuleTypes(entry->mPrerequisite()))
+  {
+    std::fprintf(stderr, "zotypegen: the types %s builds on do not match their compiled layout\n",
+                 moduleName.c_str());
+    return 1;
+  }
+  ZOContainer* container = ZFBuildModuleTypes(entry->mTypes());
   if (!container)
   {
     std::fprintf(stderr, "zotypegen: the types of %s do not match their compiled layout\n",

@@ -1,0 +1,312 @@
+// The compiled-script containers the build writes for the engine (Engine.zo, Editor.zo) load,
+// bind to the compiled classes through the engine class binding, and make engine objects with
+// the template defaults; the layout in data keeps the member order of the compiled classes;
+// data that does not match, or a missing container, is refused.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/bindings/EngineDataTypeLoader.h"
+#include "engine/bindings/EngineTypes.h"
+#include "engine/bindings/ModuleBinding.h"
+#include "engine/core/GameFlow.h"
+#include "engine/core/Zarnith.h"
+#include "tests/common/FileManagerFixture.h"
+#include "tests/common/LogCapture.h"
+#include "tests/common/ReflectionTestSupport.h"
+
+namespace
+{
+class EngineBindingTest : public ZTFileManagerTest
+{
+protected:
+  void SetUp() override
+  {
+    ZTFileManagerTest::SetUp();
+    ZTInitReflectionOnce();
+    for (const char* module : {"Engine", "Editor"})
+    {
+      const std::string file = std::string(ZT_GAME_FOLDER) + "/ObjectFiles/CompiledScript/" + module + ".zo";
+      mManager->SetContainerFileName(ZUID(Wide(module).c_str(), 1), ZUString(ZTEnginePath(file).c_str()));
+    }
+    static ZOClass* sBound = nullptr;
+    if (sBound != ZOObject::sClass)
+    {
+      sBound = ZOObject::sClass;
+      EngineDataTypeLoader();
+    }
+  }
+};
+
+std::vector<std::u16string> OwnMemberNames(ZORecord* inRecord)
+{
+  std::vector<std::u16string> names;
+  for (const ZCMemberVar& member : inRecord->mMemberVars)
+    names.push_back(member.mID.ToString().GetCString());
+  return names;
+}
+
+TEST_F(EngineBindingTest, EveryDeclaredTypeIsBoundWithTheCompiledSize)
+{
+  const ZCModuleTypes& module = ZFGetEngineModuleTypes();
+  for (int32 i = 0; i < module.mCount; ++i)
+  {
+    const ZCTypeRow& row = module.mRows[i];
+    ZORecord* bound = *row.mStaticType;
+    ASSERT_NE(bound, nullptr) << std::string(row.mName,
+                                             row.mName + std::char_traits<char16_t>::length(row.mName));
+    EXPECT_EQ(bound->mSize, row.mSize);
+    EXPECT_EQ(bound->mParent, row.mKind == ETRK_Class ? ZOObject::sClass : nullptr);
+  }
+  EXPECT_EQ(ZOZarnith::sClass->mInPlaceConstructor, &ZOZarnith::InPlaceConstruct);
+  // The channel listener's table pointer sits where the compiler put the second base.
+  ZCMemberVar* listener = ZOZarnith::sClass->GetMemberVar(ZUID(u"ZIChannelListener", 1));
+  ASSERT_NE(listener, nullptr);
+  EXPECT_EQ(listener->mDataType->mPrimitiveDataType, ZODataType::EPDT_FunctionTable);
+  ZOZarnith* sample = static_cast<ZOZarnith*>(
+      ZFCreateObject(ZOZarnith::sClass, ZTUniqueID(u"Layout"), nullptr, nullptr, nullptr, 0));
+  EXPECT_EQ(listener->mOffset,
+            static_cast<uint32>(reinterpret_cast<uint8*>(static_cast<ZIChannelListener*>(sample)) -
+                                reinterpret_cast<uint8*>(sample)));
+}
+
+// Data, member paths and the binding's checks name members in this order.
+TEST_F(EngineBindingTest, MembersAreStoredInTheirDeclaredOrder)
+{
+  struct Case
+  {
+    ZORecord** type;
+    std::vector<std::u16string> members;
+  };
+  const Case cases[] = {
+      {reinterpret_cast<ZORecord**>(&ZOZarnith::sClass),
+       {u"ZIChannelListener",
+        u"mActionForWhichAwaitingKey",
+        u"mToolMode",
+        u"mTimeToDisplaySaveUntil",
+        u"mGiveUpHostMigrationTime",
+        u"mTimeToDisplayLoadUntil",
+        u"mHandleDebugInputActions",
+        u"mEnableCommander",
+        u"mInOnlineOnlyMenu",
+        u"mHasProceededToMainMenu",
+        u"mEnableCameraRenderingWhenFinishedLoading",
+        u"mDisconnectedFromNetwork",
+        u"mAnotherThreadWantsToToggleFullScreen",
+        u"mTextExpansionTextures",
+        u"mErrorMessage",
+        u"mDidFinishLoadingThreaded",
+        u"mGameIsFullErrorUp",
+        u"mIsLoadingThreaded",
+        u"RecievedErrorWhileLoading",
+        u"mShouldDrawVectorGraphics",
+        u"mDebugTextRecords",
+        u"mNextGame",
+        u"mDelayToResendHelloAsClient",
+        u"mTimeToResendHelloAsClient",
+        u"mFoundGames",
+        u"mGameLogic",
+        u"mWhiteTexture",
+        u"mDefaultTexture",
+        u"mEngineTextures",
+        u"mPostponedDistortionSet",
+        u"mDefaultMaterial",
+        u"mGlyphRecognizer",
+        u"mDefaultRigidMeshSubstance",
+        u"mUsePostProcessing",
+        u"mDrawCoordinateAxes",
+        u"mUseShadows",
+        u"mUseDistortionPass",
+        u"mUseSinglePassLighting",
+        u"mUseDepthTextureShadowMap",
+        u"mNetPlayType",
+        u"mDefaultTerrainMesh",
+        u"mInvisibleDonkEditorMaterial",
+        u"mDonkIDMaterial",
+        u"mDonkIDParamName",
+        u"mSelectionColors",
+        u"mCubeMesh",
+        u"mSphereMesh",
+        u"mDefaultSpriteMaterial",
+        u"mTextToExecute",
+        u"mBigFont",
+        u"mMidFont",
+        u"mLittleFont",
+        u"mLittleFontBold",
+        u"mInputHandler",
+        u"mCommanderScreen",
+        u"mMemoryCardFullMenu",
+        u"mMemoryCardRemovedMenu",
+        u"mMessageBoxHelper",
+        u"mShaderTable",
+        u"mRenderTargets",
+        u"mDepthStencilBuffer",
+        u"mDepthStencilBufferIsEnabled",
+        u"mCubeMapRenderersNeedingUpdate",
+        u"mShouldUseCameraCuts",
+        u"mMenuNubbinSize",
+        u"mMenuCheckTexture",
+        u"mMenuRightArrowTexture",
+        u"mObjectsToReplicate",
+        u"mServerIP",
+        u"mServerHostPort",
+        u"mServerHostSneakyPort",
+        u"mMemberVarNubbins",
+        u"mFrameCount",
+        u"mIsPaused",
+        u"mTimeOfLastGC",
+        u"mTimeBetweenGC",
+        u"mLevelContainerRequirements",
+        u"mPendingSectorName",
+        u"mProbablyPreloadedSector",
+        u"mWelcomeReceived",
+        u"mHelloAttemptsSent",
+        u"mTimeSinceLastHello",
+        u"mTeamSpeakOnly",
+        u"mFakeVoicePacketsPerSecond",
+        u"mCurrentBackgroundMusic",
+        u"mPreviousBackgroundMusic",
+        u"mCurrentBackgroundMusicVolume",
+        u"mPreviousBackgroundMusicVolume",
+        u"mBackgroundMusicTransitionTime",
+        u"mCurrentBackgroundMusicSound",
+        u"mPreviousBackgroundMusicSound",
+        u"mNotOnlineMenu",
+        u"mDefaultSoundMaxFalloffDistance",
+        u"mDefaultSoundMinFalloffDistance",
+        u"mShouldShowNetDebugText",
+        u"mStandardEarsHeight",
+        u"mUniverseMapEarsHeight",
+        u"mDisconnectedScreen",
+        u"mShouldSimulateInternetConditions"}},
+      {reinterpret_cast<ZORecord**>(&ZOGameConfiguration::sClass),
+       {u"mNextSectorName", u"mHostType", u"mMultiplayerType", u"mMultiplayerMode", u"mPublicSlots",
+        u"mPrivateSlots", u"mHasRoomPassword", u"mIsSystemLink", u"mIPAddress", u"mPort", u"mSneakyPort",
+        u"mKeyData", u"mShouldLoadNow", u"mPreserveConnectedClients", u"mSectorsForModes",
+        u"mWantsToReturnToStartSector", u"mSearchingForContentMenu"}},
+      {reinterpret_cast<ZORecord**>(&ZOFoundGame::sClass),
+       {u"mSectorName", u"mRoomId", u"mMultiplayerMode", u"mHostName", u"mHostPort", u"mSneakyPort",
+        u"mIPAddress", u"mHasRoomPassword", u"mKeyData", u"mLatency", u"mOriginalSearchResultIndex",
+        u"mPlayerDisplay", u"mLastBroadcastReceivedTime", u"mMultiplayerType", u"mIsValid"}},
+      {&ZCMessageBoxHelper::sRecord,
+       {u"mUIScreen", u"mFlagsForScreen", u"mLeftButtonString", u"mMiddleButtonString", u"mRightButtonString",
+        u"mMessageString", u"mPressedButtonIndex", u"mCachedMessage", u"mCachedTitle", u"mCachedFlags"}},
+      {&ZCEngineTextures::sRecord,
+       {u"mSceneTexture", u"mSceneDepthBuffer", u"mPostProcessSceneTexture", u"mDistortionPassSceneTexture",
+        u"mDistortionOffsetTexture", u"mShadowMapTexture", u"mShadowMapDepthTexture", u"mDonkIDTexture",
+        u"mDonkIDResolveTexture"}},
+      {&ZCLevelContainerRequirement::sRecord, {u"mContainerIDString", u"mCRC", u"mContainer"}},
+      {&ZCDebugTextRecord::sRecord, {u"mText", u"mExpirationTime", u"mColor"}},
+      {&ZCRenderTarget::sRecord, {u"mTexture", u"mFaceIndex"}},
+      {&ZCSectorAndContext::sRecord, {u"mID", u"mContext"}},
+      {&ZCSectorsForMode::sRecord, {u"mSectors"}},
+  };
+  for (const Case& c : cases)
+  {
+    ASSERT_NE(*c.type, nullptr);
+    const std::vector<std::u16string> names = OwnMemberNames(*c.type);
+    EXPECT_EQ(names, c.members) << std::string(names.empty() ? "" : "first member mismatch in a type");
+    // Offsets grow in declared order: the data's layout is the compiled one.
+    for (int32 i = 1; i < (*c.type)->mMemberVars.GetLength(); ++i)
+      EXPECT_LT((*c.type)->mMemberVars[i - 1].mOffset, (*c.type)->mMemberVars[i].mOffset);
+  }
+}
+
+TEST_F(EngineBindingTest, EngineObjectsMadeByClassNameAreZarnithsWithTheTemplateDefaults)
+{
+  for (const ZChar* path : {u"Engine.ZOZarnith", u"Editor.ZOZarnithEditor"})
+  {
+    SCOPED_TRACE(std::string(path, path + std::char_traits<char16_t>::length(path)));
+    ZOClass* zarnithClass = ZFFindClass(path);
+    ASSERT_NE(zarnithClass, nullptr);
+    EXPECT_TRUE(zarnithClass->IsChildOf(ZOZarnith::sClass));
+    EXPECT_EQ(zarnithClass->mSize, sizeof(ZOZarnith));
+    EXPECT_EQ(zarnithClass->mInPlaceConstructor, &ZOZarnith::InPlaceConstruct);
+
+    ZOObject* object = ZFCreateObject(zarnithClass, ZTUniqueID(u"Zarnith"), nullptr, nullptr, nullptr, 0);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->mClass, zarnithClass);
+    ZOZarnith* zarnith = static_cast<ZOZarnith*>(object);
+    // The compiled class's operations, not a bare object's.
+    EXPECT_EQ(zarnith->AsZarnith(), zarnith);
+    EXPECT_EQ(zarnith->mTimeBetweenGC, 5.0f);
+    EXPECT_EQ(zarnith->mBackgroundMusicTransitionTime, 2.0f);
+    EXPECT_EQ(zarnith->mNetPlayType, ENPT_SinglePlayer);
+    EXPECT_EQ(zarnith->mNextGame, nullptr);
+    EXPECT_EQ(zarnith->mTextToExecute.GetStringLength(), 0);
+    EXPECT_EQ(zarnith->mSelectionColors.GetLength(), 0);
+  }
+  EXPECT_EQ(ZFFindClass(u"Editor.ZOZarnithEditor")->mParent, ZOZarnith::sClass);
+}
+
+TEST_F(EngineBindingTest, DataThatDoesNotMatchOrIsMissingIsRefused)
+{
+  struct Case
+  {
+    const char* name;
+    ZCModuleTypes (*module)(std::vector<ZCTypeRow>& ioRows);
+  };
+  // The editor's class has no code: it must be bound with its parent's creator and layout.
+  static const auto editorWith = [](std::vector<ZCTypeRow>& ioRows, void (*inChange)(ZCTypeRow&))
+  {
+    const ZCModuleTypes& editor = ZFGetEditorModuleTypes();
+    ioRows.assign(editor.mRows, editor.mRows + editor.mCount);
+    static ZOClass* sUnset = nullptr;
+    ioRows[0].mStaticType = reinterpret_cast<ZORecord**>(&sUnset);
+    inChange(ioRows[0]);
+    return ZCModuleTypes{editor.mName, ioRows.data(), editor.mCount};
+  };
+  const Case cases[] = {
+      {"an editor class of another size",
+       [](std::vector<ZCTypeRow>& r) { return editorWith(r, [](ZCTypeRow& row) { row.mSize += 8; }); }},
+      {"an editor class with a creator of its own", [](std::vector<ZCTypeRow>& r)
+       { return editorWith(r, [](ZCTypeRow& row) { row.mCreator = &ZOFoundGame::InPlaceConstruct; }); }},
+      {"a module without a container file", [](std::vector<ZCTypeRow>& r)
+       {
+         r.clear();
+         return ZCModuleTypes{u"NoSuchModule", nullptr, 0};
+       }}};
+  for (const Case& c : cases)
+  {
+    std::vector<ZCTypeRow> rows;
+    const ZCModuleTypes module = c.module(rows);
+    ZTestLogCapture log;
+    EXPECT_FALSE(ZFLoadModuleTypes(module)) << c.name;
+    EXPECT_FALSE(log.Lines().empty()) << c.name;
+  }
+}
+
+TEST_F(EngineBindingTest, AMissingEngineContainerStopsTheBinding)
+{
+  EXPECT_DEATH(
+      {
+        mManager->SetContainerFileName(ZUID(u"Engine", 1), ZUString());
+        EngineDataTypeLoader();
+      },
+      "engineTypesMatchTheCompiledLayout");
+}
+
+// The build lays the containers out in the game folder, plain and cooked, where the file
+// manager's container table finds them.
+TEST(EngineTypeContainers, TheContainerTableFindsEveryModuleInTheGameFolder)
+{
+  ZTInitReflectionOnce();
+  char cwd[4096];
+  ASSERT_TRUE(getcwd(cwd, sizeof(cwd)));
+  const std::u16string bin = ZTEnginePath(std::string(ZT_GAME_FOLDER) + "/../bin");
+  ZUWindowsFileManager* manager = new ZUWindowsFileManager(bin.c_str());
+  manager->Init(u"Velmora");
+  manager->BuildContainerFileTable(false);
+  for (const char16_t* module : {u"Engine", u"Editor", u"Velmora", u"TestSuite"})
+  {
+    const std::u16string path = manager->GetContainerFileName(ZUID(module, 1)).GetCString();
+    EXPECT_NE(path.find(std::u16string(u"\\CompiledScript\\") + module + u".zo"), std::u16string::npos)
+        << std::string(path.begin(), path.end());
+  }
+  ZFDestroyFileManager();
+  ASSERT_EQ(chdir(cwd), 0);
+}
+}  // namespace

@@ -1,0 +1,7 @@
+#include "testsuite/TestSuiteTypes.h"
+
+const ZCModuleTypes& ZFGetTestSuiteModuleTypes()
+{
+  static const ZCModuleTypes sModule = {u"TestSuite", nullptr, 0};
+  return sModule;
+}

@@ -1,0 +1,7 @@
+// The test suite's table of compiled reflected types ("TestSuite"), written by the type
+// generator as a compiled-script container. No test-suite type is declared yet.
+#pragma once
+
+#include "foundation/object/TypeTable.h"
+
+const ZCModuleTypes& ZFGetTestSuiteModuleTypes();
