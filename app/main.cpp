@@ -1,8 +1,13 @@
 // Entry point of the program: the platform's main hands the command line to the engine as one
-// wide string, as the engine expects it.
+// wide string, as the engine expects it, after telling the engine where the game module's and
+// the test suite's entries are (the engine cannot name those modules itself).
 #include "compat/CompatText.h"
-#include "foundation/core/FoundationInit.h"
+#include "engine/core/EngineStartup.h"
 #include "foundation/core/ZUString.h"
+#include "testsuite/TestRunner.h"
+#include "testsuite/TestSuiteDataTypeLoader.h"
+#include "velmora/bindings/VelmoraDataTypeLoader.h"
+#include "velmora/rules/GameStartup.h"
 
 namespace
 {
@@ -24,9 +29,10 @@ ZUString JoinCommandLine(int inArgCount, char** inArgs)
 
 int main(int inArgCount, char** inArgs)
 {
+  gModuleEntries.mGameDataTypeLoader = VelmoraDataTypeLoader;
+  gModuleEntries.mTestSuiteDataTypeLoader = TestSuiteDataTypeLoader;
+  gModuleEntries.mRunTestSuite = RunTestSuite;
+  gModuleEntries.mGameStartupHook = ZFGameStartupHook;
   const ZUString commandLine = JoinCommandLine(inArgCount, inArgs);
-  // The game module this program runs: the file manager finds its data folder by this name.
-  ZFInitFoundation(commandLine.GetCString(), u"Velmora");
-  ZFShutdownFoundation();
-  return 0;
+  return ZFMain(commandLine.GetCString());
 }

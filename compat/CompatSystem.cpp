@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -114,4 +115,51 @@ bool ZCompatWriteWholeFile(const char* inPath, const void* inData, std::size_t i
   const bool wrote = WriteAll(file, static_cast<const char*>(inData), inSize);
   const bool closed = close(file) == 0;
   return wrote && closed;
+}
+
+namespace
+{
+std::atomic<long long> sVideoMemoryOverride{-1};
+// Written by the signal handler: the only thing it does.
+volatile std::sig_atomic_t sStopSignalReceived = 0;
+
+extern "C" void RecordStopSignal(int)
+{
+  sStopSignalReceived = 1;
+}
+}  // namespace
+
+unsigned long long ZCompatQueryVideoMemory()
+{
+  const long long value = sVideoMemoryOverride.load();
+  return value < 0 ? 0ull : static_cast<unsigned long long>(value);
+}
+
+void ZCompatSetVideoMemoryOverride(long long inBytes)
+{
+  sVideoMemoryOverride.store(inBytes < 0 ? -1 : inBytes);
+}
+
+bool ZCompatIsShiftHeldAtStart()
+{
+  const char* value = std::getenv("ZARNITH_SHIFT_HELD");
+  return value && value[0] == '1' && value[1] == 0;
+}
+
+void ZCompatInstallStopSignalHandlers()
+{
+  struct sigaction action;
+  std::memset(&action, 0, sizeof(action));
+  action.sa_handler = RecordStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+bool ZCompatTakeStopSignal()
+{
+  if (!sStopSignalReceived)
+    return false;
+  sStopSignalReceived = 0;
+  return true;
 }

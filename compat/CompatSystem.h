@@ -32,3 +32,21 @@ bool ZCompatCreateFolder(const char* inPath);
 
 // Writes a whole file, replacing it. Returns false when it cannot be written completely.
 bool ZCompatWriteWholeFile(const char* inPath, const void* inData, std::size_t inSize);
+
+// ---- Start-up queries and stop signals ----
+
+// Local video memory of the display adapter in bytes. No adapter query exists on this host,
+// so the answer is 0 ("unknown") unless a test has set an override.
+unsigned long long ZCompatQueryVideoMemory();
+// Makes ZCompatQueryVideoMemory answer inBytes; a negative value removes the override.
+void ZCompatSetVideoMemoryOverride(long long inBytes);
+
+// Whether Shift is held as the program starts. There is no keyboard state before a window
+// exists here: the environment variable ZARNITH_SHIFT_HELD=1 stands for the held key.
+bool ZCompatIsShiftHeldAtStart();
+
+// Installs handlers for SIGINT and SIGTERM that only record the signal (they stand for the
+// user closing the main window). Installing twice is harmless.
+void ZCompatInstallStopSignalHandlers();
+// True once for each recorded stop signal; clears the record.
+bool ZCompatTakeStopSignal();

@@ -183,6 +183,9 @@ public:
     ::new (static_cast<void*>(mData + inIndex)) T(inValue);
   }
 
+  // Every element moves up one place.
+  void InsertFirst(const T& inValue) { InsertAt(0, inValue); }
+
   void AddUnique(const T& inValue)
   {
     if (Find(inValue) == -1)
@@ -308,6 +311,23 @@ public:
       std::qsort(mData, std::size_t(mCount), sizeof(T), inCompare);
   }
 
+  // Stable, and quadratic: for short arrays. Whole passes repeat until one swaps nothing;
+  // inCompare is the same qsort-style compare Sort takes.
+  void BubbleSort(int (*inCompare)(const void*, const void*))
+  {
+    bool swapped = mCount > 1;
+    while (swapped)
+    {
+      swapped = false;
+      for (int32 i = 1; i < mCount; ++i)
+        if (inCompare(mData + i - 1, mData + i) > 0)
+        {
+          SwapBytes(mData[i - 1], mData[i]);
+          swapped = true;
+        }
+    }
+  }
+
   // After an object holding this array was copied byte for byte, gives the copy storage of its
   // own. The old block still belongs to the original and is not released.
   void CloneStorage(int32 inElementSize)
@@ -379,6 +399,16 @@ ZUListNode<T>* ZFArrayToList(const ZUArray<T>& inArray)
     head = node;
   }
   return head;
+}
+
+// Number of nodes from inHead on (0 for a null head).
+template <class T>
+int32 ZFGetListLength(const ZUListNode<T>* inHead)
+{
+  int32 length = 0;
+  for (; inHead; inHead = inHead->mNext)
+    ++length;
+  return length;
 }
 
 // Frees every node of the list; the head pointer ends null.

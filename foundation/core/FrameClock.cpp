@@ -9,7 +9,7 @@
 #include "foundation/math/ZarnithMath.h"
 #include "foundation/object/Reflection.h"
 
-int32 gIsRunning = 1;
+std::atomic<int32> gIsRunning{1};
 int32 gExitCode = 0;
 float gFrameDeltaTime = 0.0f;
 float gGameTime = 0.0f;

@@ -121,6 +121,12 @@ int ZFWantsConsoleLog()
 {
   if (ZFIsOutsideConsoleWaiting())
     return 1;
+  // A test run reports on standard output, so whoever started it sees the result.
+  ZUString firstWord;
+  const ZChar* cursor = gCommandLine.GetCString();
+  ZFGetNextWord(firstWord, cursor);
+  if (firstWord == u"test")
+    return 1;
   return gCommandLine.Find(u"compile") != -1 && gCommandLine.Find(u"worryfree") == -1 ? 1 : 0;
 }
 

@@ -47,7 +47,8 @@ public:
 };
 
 // 1 when an outside console waits for this process's log (its pipe is then kept for the
-// console writer), or the command line holds "compile" without "worryfree".
+// console writer), the first command-line word is "test", or the command line holds "compile"
+// without "worryfree".
 int ZFWantsConsoleLog();
 
 // gTotalTime, which the debugger writer prints, belongs to the frame clock.

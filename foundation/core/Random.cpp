@@ -22,3 +22,11 @@ float ZFRandomUnitFloat()
 {
   return float(ZFRand() * 3.0517578125e-05);
 }
+
+int32 ZFRandomInt(int32 inCount)
+{
+  // No draw at all for an empty range, so the sequence is not advanced.
+  if (inCount <= 0)
+    return 0;
+  return ZFRand() % inCount;
+}

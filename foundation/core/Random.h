@@ -16,3 +16,6 @@ void ZFSeedRandom(uint32 inSeed);
 
 // ZFRand() x 2^-15: a multiple of 1/32768 in [0, 1).
 float ZFRandomUnitFloat();
+
+// ZFRand() modulo inCount, 0 .. inCount - 1; 0 (and no draw) when inCount <= 0.
+int32 ZFRandomInt(int32 inCount);

@@ -13,6 +13,9 @@ typedef std::uint32_t uint32;
 typedef std::int64_t int64;
 typedef std::uint64_t uint64;
 
+// The engine's plain int, as test and tool code spells it.
+typedef int32 ZPInt;
+
 // Engine wide text is UTF-16 on every platform; wchar_t is 32-bit here, so it is never used
 // for engine text.
 typedef char16_t ZChar;

@@ -96,3 +96,37 @@ bool ZFReadBitsOf(T* outValue, const ZPByte* inBuffer, int inBufferSize, int* io
   *outValue = static_cast<T>(value);
   return true;
 }
+
+// When bit inSignBit of *ioValue is set, sets every bit above it; otherwise changes nothing.
+template <typename T>
+void ZFSignExtendBits(T* ioValue, unsigned inSignBit)
+{
+  static_assert(std::is_integral_v<T> && (sizeof(T) == 2 || sizeof(T) == 4),
+                "bit fields are 16 or 32 bits wide");
+  if (inSignBit >= sizeof(T) * 8 - 1)
+    return;
+  const uint32 value = static_cast<std::make_unsigned_t<T>>(*ioValue);
+  if ((value >> inSignBit) & 1)
+    *ioValue = static_cast<T>(value | (~uint32(0) << (inSignBit + 1)));
+}
+
+// The field writer under its stream-test name: the low inBitCountToWrite bits of inValue.
+template <typename T>
+void ZFWriteBitField(ZPByte* ioBuffer, int* ioBitPos, T inValue, unsigned inBitCountToWrite)
+{
+  ZFWriteBitsOf(ioBuffer, ioBitPos, inValue, inBitCountToWrite);
+}
+
+// Reads a field written by ZFWriteBitField; with inSignExtend its top bit is copied upwards.
+// Like every reader it takes the buffer size and refuses (false, *outValue 0, position
+// unchanged) a field that does not lie inside it.
+template <typename T>
+bool ZFReadBitField(T* outValue, const ZPByte* inBuffer, int inBufferSize, int* ioBitPos,
+                    unsigned inBitCountToRead, bool inSignExtend)
+{
+  if (!ZFReadBitsOf(outValue, inBuffer, inBufferSize, ioBitPos, inBitCountToRead, false))
+    return false;
+  if (inSignExtend && inBitCountToRead > 0)
+    ZFSignExtendBits(outValue, inBitCountToRead - 1);
+  return true;
+}

@@ -521,6 +521,22 @@ void ZFMarkOldGeneration()
   sGarbageCollectionState = EGCS_Idle;
 }
 
+void ZFAbandonGarbageCollection()
+{
+  sGarbageCollectionState = EGCS_Idle;
+  sObjectsConnectedToRoot.Clear();
+  sConnectedObjIndex = 0;
+  sRecordsConnectedToRoot.Clear();
+  sConnectedRecordIndex = 0;
+  sPendingDestruction.Clear();
+  sPendingDestructionIndex = 0;
+}
+
+bool ZFIsGarbageCollectionIdle()
+{
+  return sGarbageCollectionState == EGCS_Idle;
+}
+
 bool ZFIsMarking()
 {
   return sGarbageCollectionState == EGCS_Marking || sGarbageCollectionState == EGCS_Finishing;

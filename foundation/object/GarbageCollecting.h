@@ -37,6 +37,13 @@ void ZFCollectGarbageInSteps();
 // run right after a load (requested through gShouldMarkOldGeneration).
 void ZFMarkOldGeneration();
 
+// Forgets a cycle in progress without finishing it: the object tables are being torn down, and
+// the cycle's lists would otherwise point at their freed objects when the tables start again.
+void ZFAbandonGarbageCollection();
+
+// True between cycles: the next step would start a new one.
+bool ZFIsGarbageCollectionIdle();
+
 // True while a cycle is marking: object creation then marks the new object.
 bool ZFIsMarking();
 // Marks an object created during marking so that the running cycle keeps it.

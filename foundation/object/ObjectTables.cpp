@@ -172,6 +172,7 @@ void ZFShutdownObjectTables()
       }
     }
   }
+  ZFAbandonGarbageCollection();
   // Whatever is still alive at shutdown (the type objects and other roots) is deleted here,
   // newest first, so that nothing the object model allocated outlives it.
   for (int32 i = ZOObject::sObjectTable.GetLength() - 1; i >= 0; --i)

@@ -66,6 +66,16 @@ void ZFDebugBreak();
 // The debugger's output channel.
 void ZFOutputDebugString(const ZChar* inText);
 
+// ---- Keyboard and process stop requests ----
+
+// True when the Shift key is held right now (asynchronous key state).
+bool ZFIsShiftKeyDown();
+// Starts listening for the system's requests to stop the program (closing the main window's
+// stand-in here: SIGINT, SIGTERM). The handler only records the request.
+void ZFInstallQuitRequestListener();
+// 1 once for each recorded stop request, else 0; the main loop turns it into a quit request.
+int32 ZFTakeQuitRequest();
+
 // ---- Text ----
 
 // 8-bit text to wide and back through the platform's code page (ISO-8859-1 here).

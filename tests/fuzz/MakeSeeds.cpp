@@ -350,6 +350,37 @@ void ConsoleSeeds(const std::filesystem::path& inFolder)
     Save(inFolder, seed.name, bytes);
   }
 }
+
+// Hand-made: the command lines start-up knows, and typed test commands.
+void CommandLineSeeds(const std::filesystem::path& inFolder)
+{
+  struct Seed
+  {
+    const char* name;
+    uint8_t flags;
+    const ZChar* text;
+  };
+  const Seed seeds[] = {
+      {"empty", 0, u""},
+      {"sector", 0, u"Foo Beta_2 Alpha"},
+      {"host", 0, u"host Alpha nolog"},
+      {"join", 0, u"join 127.0.0.1 Alpha"},
+      {"xblhost", 0, u"xblhost \u3000Beta_2"},
+      {"lobby", 0, u"+connect_lobby 109775240917312345 Alpha"},
+      {"editor", 1, u"host Alpha"},
+      {"test", 0, u"test mem"},
+      {"commands", 2, u"BLOOM;3:loadSector Alpha;;10:DESTROY Ship_1;4294967295:x"},
+      {"commands-bad", 2, u"4294967296:late;:no frame;12x:odd"},
+  };
+  for (const Seed& seed : seeds)
+  {
+    Bytes bytes;
+    Put(bytes, seed.flags);
+    for (const ZChar* p = seed.text; *p; ++p)
+      Put(bytes, *p);
+    Save(inFolder, seed.name, bytes);
+  }
+}
 }  // namespace
 
 void ZTMakeSeeds(const char* inFolder)
@@ -368,4 +399,5 @@ void ZTMakeSeeds(const char* inFolder)
   ExpanderSeeds(root / "expander");
   ConsoleSeeds(root / "console");
   ZTNetAddressSeeds(root / "netaddress");
+  CommandLineSeeds(root / "commandline");
 }

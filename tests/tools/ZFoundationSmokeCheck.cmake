@@ -1,8 +1,19 @@
 # Runs the foundation smoke program from its build folder and checks what it prints and what
 # it wrote to the run log. Arguments: -DSMOKE=<program> -DEXPECTED=<expected output file>.
+# Other programs write run logs into the same folder at the same time, and each takes the first
+# free RunLog<n>.txt: the smoke program's log is the one with its closing line (older ones are
+# removed first).
 get_filename_component(bin_folder ${SMOKE} DIRECTORY)
 set(log_folder ${bin_folder}/../Log)
-file(REMOVE ${log_folder}/RunLog0.txt)
+set(closing_line "Foundation smoke test done")
+file(GLOB old_logs ${log_folder}/RunLog*.txt)
+foreach(log ${old_logs})
+  file(READ ${log} text)
+  string(FIND "${text}" "${closing_line}" found)
+  if(NOT found EQUAL -1)
+    file(REMOVE ${log})
+  endif()
+endforeach()
 
 execute_process(COMMAND ${SMOKE} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 if(NOT status EQUAL 0)
@@ -14,9 +25,22 @@ if(NOT output STREQUAL expected)
   message(FATAL_ERROR "zfoundation_smoke printed:\n${output}\nexpected:\n${expected}")
 endif()
 
+set(run_log "")
+file(GLOB logs ${log_folder}/RunLog*.txt)
+foreach(log ${logs})
+  file(READ ${log} text)
+  string(FIND "${text}" "${closing_line}" found)
+  if(NOT found EQUAL -1)
+    set(run_log ${log})
+  endif()
+endforeach()
+if(run_log STREQUAL "")
+  message(FATAL_ERROR "no run log holds \"${closing_line}\"")
+endif()
+
 # The log is 8-bit text with CR LF line ends: compared as bytes (hex), since CMake's strings
 # do not keep every carriage return.
-file(READ ${log_folder}/RunLog0.txt log_hex HEX)
+file(READ ${run_log} log_hex HEX)
 set(crlf_hex "0d0a")
 foreach(line "Logs initted!" "] InitLogs() done" "] ini files loaded" "Foundation smoke test done")
   string(HEX "${line}" line_hex)
@@ -24,12 +48,12 @@ foreach(line "Logs initted!" "] InitLogs() done" "] ini files loaded" "Foundatio
   # A match must start on a byte, not halfway through one.
   math(EXPR half_byte "${found} % 2")
   if(found EQUAL -1 OR half_byte EQUAL 1)
-    file(READ ${log_folder}/RunLog0.txt log)
-    message(FATAL_ERROR "RunLog0.txt lacks the line \"${line}\":\n${log}")
+    file(READ ${run_log} log)
+    message(FATAL_ERROR "${run_log} lacks the line \"${line}\":\n${log}")
   endif()
 endforeach()
 string(HEX "Logs initted!" first_hex)
 string(FIND "${log_hex}" "${first_hex}" first)
 if(NOT first EQUAL 0)
-  message(FATAL_ERROR "RunLog0.txt does not start with \"Logs initted!\"")
+  message(FATAL_ERROR "${run_log} does not start with \"Logs initted!\"")
 endif()

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace
@@ -316,6 +317,60 @@ TEST(ArrayTest, ReverseAndSort)
   EXPECT_EQ(Values(array), (std::vector<int>{-2, 0, 4, 4, 9}));
 }
 
+// Counts the comparisons, so a test sees how many passes the bubble sort made. Orders pairs by
+// their first value only, so the second shows whether equal elements kept their order.
+static int gCompareCount = 0;
+static int CompareFirst(const void* inA, const void* inB)
+{
+  ++gCompareCount;
+  const int a = static_cast<const std::pair<int, int>*>(inA)->first;
+  const int b = static_cast<const std::pair<int, int>*>(inB)->first;
+  return a < b ? -1 : a > b ? 1 : 0;
+}
+
+TEST(ArrayTest, BubbleSortPassesUntilNothingMoves)
+{
+  struct Case
+  {
+    std::vector<std::pair<int, int>> input;
+    std::vector<std::pair<int, int>> sorted;
+    int comparisons;  // whole passes of length - 1 comparisons each
+  } cases[] = {
+      {{}, {}, 0},
+      {{{7, 0}}, {{7, 0}}, 0},
+      {{{1, 0}, {2, 0}, {3, 0}}, {{1, 0}, {2, 0}, {3, 0}}, 2},
+      {{{3, 0}, {2, 0}, {1, 0}}, {{1, 0}, {2, 0}, {3, 0}}, 6},
+      {{{2, 0}, {1, 0}, {2, 1}, {1, 1}}, {{1, 0}, {1, 1}, {2, 0}, {2, 1}}, 9},
+  };
+  for (const Case& c : cases)
+  {
+    ZUArray<std::pair<int, int>> array;
+    for (const auto& value : c.input)
+      array.Append(value);
+    gCompareCount = 0;
+    array.BubbleSort(CompareFirst);
+    const std::vector<std::pair<int, int>> sorted(array.begin(), array.end());
+    EXPECT_EQ(sorted, c.sorted) << c.input.size();
+    EXPECT_EQ(gCompareCount, c.comparisons) << c.input.size();
+  }
+}
+
+TEST(ArrayTest, InsertFirstMovesEveryElementUp)
+{
+  ZUArray<int> array;
+  for (int i = 0; i < 40; ++i)
+    array.InsertFirst(i);
+  std::vector<int> expected;
+  for (int i = 39; i >= 0; --i)
+    expected.push_back(i);
+  EXPECT_EQ(Values(array), expected);
+  // An element of the array itself survives the growth its insertion causes.
+  array.Clear(0);
+  array.Append(5);
+  array.InsertFirst(array[0]);
+  EXPECT_EQ(Values(array), (std::vector<int>{5, 5}));
+}
+
 TEST(ArrayTest, CloneStorageGivesAByteCopyItsOwnBlock)
 {
   ZUArray<int> original = Range(5);
@@ -411,11 +466,13 @@ TEST_F(OwnedArrayTest, ListHoldsTheElementsInOrder)
   for (ZUListNode<Owned>* node = head; node; node = node->mNext)
     listed.push_back(*node->mData.mValue);
   EXPECT_EQ(listed, Values(array));
+  EXPECT_EQ(ZFGetListLength(head), 4);
   ZFFreeList(head);
   EXPECT_EQ(head, nullptr);
   EXPECT_EQ(gLive, 4);  // the array is unchanged
 
   ZUListNode<int>* none = ZFArrayToList(ZUArray<int>());
   EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(ZFGetListLength(none), 0);
   ZFFreeList(none);
 }

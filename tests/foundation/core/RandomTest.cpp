@@ -14,6 +14,7 @@ TEST(RandomTest, SequencesMatchTheClassicRunTime)
   const Case cases[] = {
       {1, {41, 18467, 6334, 26500, 19169}},
       {0, {38, 7719, 21238, 2437, 8855}},
+      {12, {77, 5628, 6232, 29052, 1558}},  // the test suite's seed
   };
   for (const Case& c : cases)
   {
@@ -23,6 +24,18 @@ TEST(RandomTest, SequencesMatchTheClassicRunTime)
       EXPECT_EQ(ZFRand(), expected) << "seed " << c.seed;
     }
   }
+}
+
+// Seed 1 draws 41, 18467, 6334: modulo n, and no draw for an empty range.
+TEST(RandomTest, RandomIntIsTheNextValueModuloTheCount)
+{
+  ZFSeedRandom(1);
+  EXPECT_EQ(ZFRandomInt(10), 1);
+  EXPECT_EQ(ZFRandomInt(0), 0);
+  EXPECT_EQ(ZFRandomInt(-5), 0);
+  EXPECT_EQ(ZFRandomInt(1000), 467);
+  EXPECT_EQ(ZFRandomInt(1), 0);
+  EXPECT_EQ(ZFRand(), 26500);
 }
 
 TEST(RandomTest, UnitFloatsAreMultiplesOfOneIn32768BelowOne)

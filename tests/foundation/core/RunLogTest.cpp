@@ -175,13 +175,15 @@ TEST_F(RunLogTest, LogFolderThatCannotBeMadeRunsWithoutARunLog)
   EXPECT_EQ(mTree.Read("Log"), "not a folder");
 }
 
-TEST_F(RunLogTest, ConsoleWantedForCompileWithoutWorryfree)
+TEST_F(RunLogTest, ConsoleWantedForTestRunsAndCompileWithoutWorryfree)
 {
   struct Case
   {
     const ZChar* commandLine;
     int wanted;
-  } cases[] = {{u"", 0}, {u"compile", 1}, {u"compile worryfree", 0}, {u"host Sector1", 0}};
+  } cases[] = {
+      {u"", 0},         {u"compile", 1}, {u"compile worryfree", 0}, {u"host Sector1", 0}, {u"test", 1},
+      {u"test mem", 1}, {u"  test", 1},  {u"TEST mem", 0},          {u"tests mem", 0},    {u"mem test", 0}};
   for (const Case& c : cases)
   {
     gCommandLine = ZUString(c.commandLine);

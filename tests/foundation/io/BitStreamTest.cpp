@@ -212,6 +212,64 @@ TEST(BitStreamTest, ReadersRefuseFieldsOutsideTheBuffer)
   EXPECT_FALSE(ZFReadBitsOf(&value, buffer.data(), -4, &pos, 1, false));
 }
 
+TEST(BitStreamTest, SignExtendCopiesTheSignBitUpwards)
+{
+  struct Case
+  {
+    int32 value;
+    unsigned signBit;
+    int32 expected;
+  } cases[] = {
+      {0x1FFF, 13, 0x1FFF},              // sign bit clear: unchanged
+      {0x2000, 13, int32(0xFFFFE000u)},  // sign bit set: every higher bit set
+      {0x3FFF, 13, -1},
+      {0x7FFFFFFF, 31, 0x7FFFFFFF},  // the top bit has nothing above it
+      {int32(0x80000001u), 0, -1},
+      {0x12, 2, 0x12},  // higher bits already set stay as they are
+  };
+  for (const Case& c : cases)
+  {
+    int32 value = c.value;
+    ZFSignExtendBits(&value, c.signBit);
+    EXPECT_EQ(value, c.expected) << std::hex << c.value << " bit " << std::dec << c.signBit;
+  }
+  int16 shortValue = 0x0100;
+  ZFSignExtendBits(&shortValue, 8);
+  EXPECT_EQ(shortValue, int16(0xFF00));
+}
+
+// 7049 and -7049 in 14, 15 and 16 bits: the value fits every width as a signed number, so a
+// read with sign extension gives it back; without, -7049 keeps only its low bits.
+TEST(BitStreamTest, BitFieldsRoundTripSignedShorts)
+{
+  std::vector<ZPByte> buffer((2 * 45 + 7) / 8, 0);
+  int pos = 0;
+  for (int16 value : {int16(7049), int16(-7049)})
+    for (unsigned bits : {14u, 15u, 16u})
+      ZFWriteBitField<int16>(buffer.data(), &pos, value, bits);
+  ZFWriteBitField<int16>(buffer.data(), &pos, 1, 0);  // writes nothing
+  EXPECT_EQ(pos, 90);
+
+  pos = 0;
+  for (int16 value : {int16(7049), int16(-7049)})
+    for (unsigned bits : {14u, 15u, 16u})
+    {
+      int16 extended = 0, raw = 0;
+      int rawPos = pos;
+      EXPECT_TRUE(ZFReadBitField(&raw, buffer.data(), int(buffer.size()), &rawPos, bits, false));
+      EXPECT_TRUE(ZFReadBitField(&extended, buffer.data(), int(buffer.size()), &pos, bits, true));
+      EXPECT_EQ(pos, rawPos);
+      EXPECT_EQ(extended, value) << bits;
+      EXPECT_EQ(uint16(raw), uint16(value) & ((1u << bits) - 1)) << bits;
+    }
+
+  // The next field would leave the buffer: refused whole.
+  int32 value = 5;
+  EXPECT_FALSE(ZFReadBitField(&value, buffer.data(), int(buffer.size()), &pos, 7, true));
+  EXPECT_EQ(value, 0);
+  EXPECT_EQ(pos, 90);
+}
+
 TEST(BitStreamDeathTest, FieldWiderThanTheValueAsserts)
 {
   ZPByte buffer[8] = {};

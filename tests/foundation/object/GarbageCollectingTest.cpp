@@ -995,3 +995,19 @@ TEST_F(GCOldGenTest, MarkingFinishesACycleInProgressFirst)
 }
 
 }  // namespace
+
+// The tables can start again in the same process (tools, tests): a cycle that was running when
+// they went down must not be resumed over the freed objects.
+TEST(GCRestartTest, TearingTheTablesDownAbandonsACycleInProgress)
+{
+  ZTInitReflectionOnce();
+  for (int i = 0; i < 50; ++i)
+    ZFCreateObject(ZOObject::sClass, ZUID(), nullptr, nullptr, nullptr, 0);
+  ZFGarbageCollectionStep();
+  ASSERT_FALSE(ZFIsGarbageCollectionIdle());
+  ZFShutdownObjectTables();
+  EXPECT_TRUE(ZFIsGarbageCollectionIdle());
+  ZTInitReflectionOnce();
+  ZFCollectGarbage();
+  EXPECT_TRUE(ZFIsGarbageCollectionIdle());
+}

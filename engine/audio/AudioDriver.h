@@ -1,0 +1,23 @@
+// The audio driver as start-up, the engine tick and shutdown see it. The sound back end is not
+// part of this build yet, so [Audio] UseAudio creates no driver and gAudioDriver stays null.
+#pragma once
+
+#include "foundation/core/ZarnithTypes.h"
+
+class ZUAudioDriver
+{
+public:
+  virtual ~ZUAudioDriver() {}
+  // Prepares inVoiceCount voices; false when the system cannot be set up.
+  virtual bool InitAudioSystem(int32 inVoiceCount) = 0;
+  // Stops every source and frees the listeners.
+  virtual void Shutdown() = 0;
+};
+
+extern ZUAudioDriver* gAudioDriver;
+
+void ZFCreateAudioDriver();
+// Deletes gAudioDriver and clears it; nothing when there is none.
+void ZFDeleteAudioDriver();
+// The per-frame audio update (engine tick).
+void ZFUpdateAudio();

@@ -1,0 +1,542 @@
+// Start-up and shutdown (see EngineStartup.h).
+//
+// Services that do not exist yet on this platform are absent rather than faked: there is no
+// window manager before the window layer, no universe before the world, no net manager before
+// the transport, and the render device is the no-device form of d3d/D3D.h. Every step that
+// would use one of them is skipped while it is null, so a headless run goes from entry to exit
+// code through the real order of everything that does exist.
+#include "engine/core/EngineStartup.h"
+
+#include "d3d/D3D.h"
+#include "engine/audio/AudioDriver.h"
+#include "engine/bindings/EngineDataTypeLoader.h"
+#include "engine/core/GameFlow.h"
+#include "engine/core/MainLoop.h"
+#include "engine/core/Zarnith.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/physics/Octree.h"
+#include "engine/physics/PhysicsEngine.h"
+#include "engine/platform/PlatformForceFeedbackManager.h"
+#include "engine/platform/PlatformProfileManager.h"
+#include "engine/ui/VectorGraphicsHost.h"
+#include "foundation/core/Clock.h"
+#include "foundation/core/FoundationInit.h"
+#include "foundation/core/FrameClock.h"
+#include "foundation/core/GlobalFunctions.h"
+#include "foundation/core/MemoryManager.h"
+#include "foundation/core/PlatformThreadManager.h"
+#include "foundation/core/TextWriter.h"
+#include "foundation/core/ZUID.h"
+#include "foundation/io/IniCache.h"
+#include "foundation/io/PlatformFileManager.h"
+#include "foundation/math/ZarnithConstants.h"
+#include "foundation/math/ZarnithMath.h"
+#include "foundation/object/GarbageCollecting.h"
+#include "foundation/object/NamedObjectRegistry.h"
+#include "foundation/object/Reflection.h"
+#include "foundation/platform/CompatibilityLayerSupport.h"
+#include "foundation/platform/PlatformFunctions.h"
+
+int32 gIsEditorAtStart = 0;
+int32 gScreenWidth = 640;
+int32 gScreenHeight = 480;
+int32 gUseLitAlpha = 0;
+int32 gFullscreen = 0;
+int32 gMSAALevel = 0;
+int32 gTopMipCountToSkip = 0;
+ZCStartupScreens gStartupScreens = {};
+ZOObject* gInitialLoadingScreen = nullptr;
+ZCModuleEntries gModuleEntries = {};
+
+namespace
+{
+// Longest name a container identifier keeps: a longer word would be cut to a different name.
+constexpr int32 kMaxSectorNameLength = ZUID_MAX_NAME_LENGTH;
+// The program's first log line, written once the run log exists.
+ZUString sStartLine;
+// Loader threads are waited for this long; longer is fatal.
+constexpr int32 kLoaderThreadTimeoutMs = 100000;
+
+int32 ExecuteWithEngineObject(const ZChar* inLine)
+{
+  return gZarnith ? gZarnith->ExecuteCommand(inLine) : 0;
+}
+
+// Hosting and joining come with the network session; until then the words change nothing.
+void BecomeHostWithEngineObject()
+{
+}
+
+void JoinWithEngineObject(const ZChar*)
+{
+}
+
+void FindMatchesWithProfileManager(int32 inJoinImmediately, int32 inQueryIndex)
+{
+  if (gProfileManager)
+    gProfileManager->FindMatches(inJoinImmediately, inQueryIndex);
+}
+
+bool ContainsWord(const ZChar* inText)
+{
+  return gCommandLine.FindText(inText) != nullptr;
+}
+
+// The pending name names a container the file manager knows. Only the table is asked: the
+// name is never used as a path.
+bool NamesContainer(const ZUString& inName)
+{
+  if (inName.GetStringLength() > kMaxSectorNameLength || !gFileManager)
+    return false;
+  const ZUID containerID(inName.GetCString(), 1);
+  return gFileManager->GetContainerFileName(containerID).GetStringLength() > 0;
+}
+
+void ExecuteLoadSector(const ZUString& inName)
+{
+  const ZUString line = ZUString::Format(u"loadSector %ls", inName.GetCString());
+  gStartupActions.mExecuteCommand(line.GetCString());
+}
+
+void ResetTimeBase()
+{
+  gTotalTime = ZFGetTimeFloat();
+  gGameTime = 0.0f;
+  gTimeVector = ZCVector4(gTotalTime, ZFCos(gTotalTime), ZFFrac(gTotalTime), 1.0f);
+}
+
+void LoadStartupPicture(int32 inSlot)
+{
+  if (!gFileManager)
+    return;
+  const ZUString path =
+      ZUString::Format(u"%ls\\StartupScreens\\Startup%d.jpg", gFileManager->mRootFolder.GetCString(), inSlot);
+  gStartupScreens.mTextures[inSlot] = ZRCreateTextureFromFile(path.GetCString());
+}
+
+// Empties the picture slots; a texture goes when nothing else holds it (the collector).
+void ReleaseStartupPictures(int32 inLastSlot)
+{
+  for (int32 slot = 0; slot <= inLastSlot; ++slot)
+    gStartupScreens.mTextures[slot] = nullptr;
+}
+
+// How a started program ends.
+enum EStartupOutcome
+{
+  ESO_RunLoop,           // the main loop, then both shutdown stages
+  ESO_SkipLoop,          // a quit before the loop: both shutdown stages
+  ESO_TestRunDone,       // the second shutdown stage only
+  ESO_ReturnImmediately  // a quit during the start-up pictures: nothing is shut down
+};
+
+EStartupOutcome StartProgram(const ZChar* inCommandLine)
+{
+  gIsRunning = 1;
+  // From here a stop signal is a request to quit, not the end of the process.
+  ZFInstallQuitRequestListener();
+  // The run log opens inside the foundation's start; the first line is kept until then.
+  sStartLine = ZUString::Format(u"Zarnith Start (%.2f)", ZFGetTime());
+  ZFInitEngine(inCommandLine);
+  ZFInitPlatformHooks();
+
+  ZUString firstWord;
+  const ZChar* rest = gCommandLine.GetCString();
+  ZFGetNextWord(firstWord, rest);
+  ZFPrintf(gTextWriter, u"Running with command: '%ls'", gCommandLine.GetCString());
+
+  if (ZFRunTestsIfRequested(firstWord, rest))
+    return ESO_TestRunDone;
+
+  if (gAudioDriver)
+  {
+    if (!gAudioDriver->InitAudioSystem(32))
+      ZFDeleteAudioDriver();
+  }
+  // The window manager and its main window come with the window layer.
+  ZFPrintf(gTextWriter, u"Init Window Manager done (%.2f)", ZFGetTime());
+  ZRInitStartupScreenShaders();
+  ZFPrintf(gTextWriter, u"ZRInitStartupScreenShaders done (%.2f)", ZFGetTime());
+  if (gProfileManager)
+    gProfileManager->LateInit();
+
+  ZRPrepAndShowFirstStartScreen();
+  ZFPrintf(gTextWriter, u"ZRPrepAndShowFirstStartScreen done (%.2f)", ZFGetTime());
+  ZRPrepAndShowOtherStartupScreens();
+  ZFPrintf(gTextWriter, u"ZRPrepAndShowOtherStartupScreens done (%.2f)", ZFGetTime());
+  // The main window closed while the pictures showed.
+  if (ZFTakeQuitRequest())
+    ZFRequestQuit(0);
+  if (!gIsRunning)
+  {
+    ZFPrintf(gTextWriter, u"We're finally going to exit (%.2f)", ZFGetTime());
+    return ESO_ReturnImmediately;
+  }
+
+  ReleaseStartupPictures(4);
+  gStartupScreens.mIsInitialLoad = 1;
+  ZFPrintf(gTextWriter, u"ZFLoadGameScriptClasses done (%.2f)", ZFGetTime());
+
+  ZFPostScriptLoadedInitEngine();
+  ZFPrintf(gTextWriter, u"ZFPostScriptLoadedInitEngine() done (%.2f)", ZFGetTime());
+
+  if (firstWord == u"buildshaders")
+  {
+    ZRBuildShaders();
+    ZFPrintf(gTextWriter, u"Done!");
+    ZFRequestQuit(0);
+  }
+  else if (ZFIsToolRun())
+  {
+    // "compile" and "cacheshaderusage" leave the engine object without its next game, so the
+    // engine cannot tick: the run ends here, cleanly, until those tools exist.
+    ZFPrintf(gTextWriter, u"The tool this command line asks for is not available; nothing to do.");
+    ZFRequestQuit(0);
+    return ESO_SkipLoop;
+  }
+
+  ResetTimeBase();
+  // The command-line screen comes with the console.
+  if (gShouldMarkOldGeneration)
+    ZFMarkOldGeneration();
+  ZFDispatchFirstWord(firstWord, rest);
+  if (!gIsEditor && gModuleEntries.mGameStartupHook)
+    gModuleEntries.mGameStartupHook();
+  return gIsRunning ? ESO_RunLoop : ESO_SkipLoop;
+}
+
+int32 EndProgram(EStartupOutcome inOutcome)
+{
+  if (inOutcome == ESO_ReturnImmediately)
+    return gExitCode;
+  if (inOutcome != ESO_TestRunDone)
+  {
+    // No net manager yet, so there is no peer to tell that this machine leaves.
+    ZFShutdownRenderingAndAudio();
+  }
+  ZFShutdownEngine();
+  return gExitCode;
+}
+}  // namespace
+
+const ZCStartupActions kDefaultStartupActions = {ExecuteWithEngineObject, BecomeHostWithEngineObject,
+                                                 JoinWithEngineObject, FindMatchesWithProfileManager};
+ZCStartupActions gStartupActions = kDefaultStartupActions;
+
+int32 ZFStartProgram(const ZChar* inCommandLine)
+{
+  return StartProgram(inCommandLine);
+}
+
+int32 ZFEndProgram(int32 inStartOutcome)
+{
+  return EndProgram(static_cast<EStartupOutcome>(inStartOutcome));
+}
+
+int32 ZFMain(const ZChar* inCommandLine)
+{
+  const EStartupOutcome outcome = StartProgram(inCommandLine);
+  if (outcome == ESO_RunLoop)
+    ZFMainLoop();
+  return EndProgram(outcome);
+}
+
+int32 ZFIsToolRun()
+{
+  return ContainsWord(u"compile") || ContainsWord(u"cacheshaderusage") || ContainsWord(u"buildshaders") ? 1
+                                                                                                        : 0;
+}
+
+void ZFInitEngine(const ZChar* inCommandLine)
+{
+  gCommandLine = ZUString(inCommandLine ? inCommandLine : u"");
+  if (ZFIsShiftKeyDown())
+    gIsEditor = !gIsEditor;
+
+  ZFInitFoundation(gCommandLine.GetCString(), u"Velmora");
+  if (sStartLine.GetStringLength() > 0)
+    ZFPrintf(gTextWriter, u"%ls", sStartLine.GetCString());
+  sStartLine = ZUString();
+  // The container index and the application-active flag complete the foundation's start.
+  gFileManager->BuildContainerFileTable(!ContainsWord(u"compile worryfree"));
+  gApplicationActive = 1;
+  ZFPrintf(gTextWriter, u"[%f] ZFInitFoundation() done", ZFGetTime());
+
+  if (ContainsWord(u"nolog") || ContainsWord(u"nologging"))
+    gLogEnabled = 0;
+  ZFPrintf(gTextWriter, u"now here");
+  gIsEditorAtStart = gIsEditor;
+
+  gScreenWidth = gIniCache.GetInt(u"Config", u"Display", u"Width", 640);
+  gScreenHeight = gIniCache.GetInt(u"Config", u"Display", u"Height", 480);
+  if (ZFIsToolRun())
+    return;
+
+  gUseLitAlpha = gIniCache.GetInt(u"Config", u"Display", u"UseLitAlpha", 0) != 0;
+  gFullscreen = gIsEditor ? 0 : gIniCache.GetInt(u"Config", u"Display", u"Fullscreen", 0) != 0;
+  gCompatibilityLayerSupport.SetFullScreen(gFullscreen != 0);
+  gMSAALevel = gIniCache.GetInt(u"Config", u"Display", u"MSAALevel", 0);
+  gTopMipCountToSkip = gIniCache.GetInt(u"Config", u"Display", u"TopMipCountToSkip", 0);
+  ZFSetUseExternalPhysicsEngine(gIniCache.GetInt(u"Config", u"Physics", u"UseExternalPhysicsEngine", 0) != 0);
+  gLogEnabled = gIniCache.GetInt(u"Config", u"Log", u"UsePCLogging", 1) != 0;
+
+  // The transport comes later: there is no net manager to create yet.
+  ZFPrintf(gTextWriter, u"[%f] Net Manager initted", ZFGetTime());
+  ZFCreateProfileManager();
+  ZFPrintf(gTextWriter, u"[%f] Profile Manager initted", ZFGetTime());
+  ZFCreateForceFeedbackManager();
+  if (gIniCache.GetInt(u"Config", u"Audio", u"UseAudio", 0) != 0)
+    ZFCreateAudioDriver();
+  ZFPrintf(gTextWriter, u"[%f] audio driver initted", ZFGetTime());
+  ZFCreateOctree();
+  ZFPrintf(gTextWriter, u"[%f] octree initted", ZFGetTime());
+  if (gUseExternalPhysicsEngine)
+    ZPhInitPhysicsEngine();
+  ZFPrintf(gTextWriter, u"[%f] ZPhInitPhysicsEngine initted", ZFGetTime());
+  ZCNoiseSpec::Init();
+  ZFPrintf(gTextWriter, u"[%f] ZCNoiseSpec initted", ZFGetTime());
+  ZFCheckVideoMemory();
+}
+
+void ZFInitPlatformHooks()
+{
+  // One hook per module; none of them has start-up work on this platform.
+}
+
+int32 ZFRunTestsIfRequested(const ZUString& inFirstWord, const ZChar* inRest)
+{
+  if (inFirstWord != u"test")
+    return 0;
+  ZFLoadAllScriptClasses();
+  ZUString group;
+  ZFGetNextWord(group, inRest);
+  if (gModuleEntries.mRunTestSuite)
+    gModuleEntries.mRunTestSuite(group);
+  ZFPrintf(gTextWriter, u"Done!");
+  return 1;
+}
+
+void ZRPrepAndShowFirstStartScreen()
+{
+  if (!gIsRunning)
+    return;
+  LoadStartupPicture(1);
+  ZUPlatformThread* loader = gThreadManager->CreateThread(
+      ZFLoadEngineScriptClassesThreaded, u"ZFLoadEngineScriptClassesThreaded", nullptr, ETF_Waitable);
+  if (!gIsEditor)
+    ZRShowStartupScreens(gStartupScreens.mTextures, 1, 1, 7.0f);
+  loader->WaitAndDestroy(kLoaderThreadTimeoutMs);
+}
+
+void ZRPrepAndShowOtherStartupScreens()
+{
+  if (!gIsRunning)
+    return;
+  ZUPlatformThread* loader = gThreadManager->CreateThread(
+      ZFLoadGameScriptClassesThreaded, u"ZFLoadGameScriptClassesThreaded", nullptr, ETF_Waitable);
+  if (!gIsEditor)
+    ZRShowStartupScreens(gStartupScreens.mTextures, 2, 2, 5.0f);
+  loader->WaitAndDestroy(kLoaderThreadTimeoutMs);
+}
+
+void ZFLoadEngineScriptClassesThreaded(ZUPlatformThread*)
+{
+  if (gIsRunning)
+    ZFLoadEngineScriptClasses();
+  for (int32 slot = 1; slot <= 3; ++slot)
+    LoadStartupPicture(slot);
+}
+
+void ZFLoadGameScriptClassesThreaded(ZUPlatformThread*)
+{
+  ZFPrintf(gTextWriter, u"Loading game script classes...");
+  if (gIsRunning && gModuleEntries.mGameDataTypeLoader)
+    gModuleEntries.mGameDataTypeLoader();
+  if (!gIsRunning)
+    return;
+  const ZUString path = gIniCache.GetString(u"Config", u"Game", u"InitialLoadingScreen", u"");
+  // User-interface screens come with the user interface; until then no screen is found.
+  (void)path;
+  gInitialLoadingScreen = nullptr;
+}
+
+void ZFLoadEngineScriptClasses()
+{
+  ZFRegisterStoredShaderCreators();
+  EngineDataTypeLoader();
+  if (gModuleEntries.mTestSuiteDataTypeLoader)
+    gModuleEntries.mTestSuiteDataTypeLoader();
+}
+
+void ZFLoadAllScriptClasses()
+{
+  ZFRegisterStoredShaderCreators();
+  EngineDataTypeLoader();
+  if (gModuleEntries.mGameDataTypeLoader)
+    gModuleEntries.mGameDataTypeLoader();
+  if (gModuleEntries.mTestSuiteDataTypeLoader)
+    gModuleEntries.mTestSuiteDataTypeLoader();
+}
+
+void ZFRegisterStoredShaderCreators()
+{
+  // The stored-shader records come with the shader table; nothing to register before them.
+}
+
+void ZFPostScriptLoadedInitEngine()
+{
+  // The universe comes with the world.
+  ZOClass* engineClass = ZFFindClass(gIsEditor ? u"Editor.ZOZarnithEditor" : u"Engine.ZOZarnith");
+  ZUID engineID;
+  ZOObject* container = nullptr;
+  gZarnith = nullptr;
+  if (engineClass && ZFResolveObjectPath(engineID, container, u"Zarnith", 1, 0))
+    gZarnith = static_cast<ZOZarnith*>(ZFCreateObject(engineClass, engineID, container, nullptr, nullptr, 0));
+  ZFAssert(gZarnith);
+  // The input handler comes with the input layer, the editor cursors with the window layer.
+  gZarnith->SetIsRoot(true);
+  gZarnith->Init();
+  gNamedObjectRegistry.Register(u"Zarnith", gZarnith);
+  ZFCreateVGScriptHost();
+  ResetTimeBase();
+}
+
+void ZFDispatchFirstWord(const ZUString& inFirstWord, const ZChar* inRest)
+{
+  if (inFirstWord.GetStringLength() == 0)
+  {
+    if (!gIsEditor)
+      ZFLoadStartSectorFromConfig();
+    return;
+  }
+
+  ZUString pending;
+  if (gIsEditor)
+  {
+    pending = inFirstWord;
+  }
+  else if (inFirstWord == u"xblhost")
+  {
+    ZFGetNextWord(pending, inRest);
+  }
+  else if (inFirstWord == u"+connect_lobby")
+  {
+    // The lobby number only matters to the online platform, which is not up here.
+    ZUString lobby;
+    ZFGetNextWord(lobby, inRest);
+  }
+  else if (inFirstWord == u"xbljoin")
+  {
+    gStartupActions.mFindMatches(1, 0);
+  }
+  else if (inFirstWord == u"host")
+  {
+    ZFGetNextWord(pending, inRest);
+    gStartupActions.mBecomeNetHost();
+  }
+  else if (inFirstWord == u"join")
+  {
+    ZUString address;
+    ZFGetNextWord(address, inRest);
+    gStartupActions.mJoinNetGame(address.GetCString());
+  }
+  else
+  {
+    pending = inFirstWord;
+  }
+
+  // Words that name no container are skipped until one does or the line ends.
+  while (pending.GetStringLength() > 0)
+  {
+    if (NamesContainer(pending))
+    {
+      ExecuteLoadSector(pending);
+      return;
+    }
+    ZFGetNextWord(pending, inRest);
+  }
+}
+
+void ZFLoadStartSectorFromConfig()
+{
+  const ZUString sector = gIniCache.GetString(u"Config", u"Game", u"StartSector", u"SkirmishStart");
+  if (sector.GetStringLength() == 0)
+    return;
+  // The initial loading screen is pushed onto the main window once windows exist.
+  ExecuteLoadSector(sector);
+}
+
+void ZFCheckVideoMemory()
+{
+  const int32 megabytes = static_cast<int32>(ZRQueryVideoMemory() >> 20);
+  if (megabytes == 0)
+  {
+    ZFPrintf(gTextWriter, u"Failed to detect VRAM! Will continue at your own risk!");
+  }
+  else if (megabytes < 120)
+  {
+    ZFShowMessageBox(gIniCache.GetLocalizedString(u"NotEnoughVRAM").GetCString(), nullptr, 0);
+    ZFPrintf(gTextWriter, u"You have %i MB of VRAM, so we're going to quit!", megabytes);
+    ZFExit(0);
+  }
+  else if (megabytes < 240)
+  {
+    if (gTopMipCountToSkip != 1)
+    {
+      gTopMipCountToSkip = 1;
+      ZFShowMessageBox(gIniCache.GetLocalizedString(u"LowVRAMTurningOffHQTextures").GetCString(), nullptr, 0);
+      gIniCache.SetInt(u"Config", u"Display", u"TopMipCountToSkip", 1);
+    }
+    ZFPrintf(gTextWriter, u"You have %i MB of VRAM, disabling High Quality Textures!", megabytes);
+  }
+  else
+  {
+    ZFPrintf(gTextWriter, u"You have %i MB of VRAM, and you're good to go!", megabytes);
+  }
+}
+
+void ZFSetUseExternalPhysicsEngine(int32 inUse)
+{
+  gUseExternalPhysicsEngine = inUse;
+  gIniCache.SetInt(u"Config", u"Physics", u"UseExternalPhysicsEngine", inUse);
+}
+
+void ZFReleaseStartupScreens()
+{
+  ReleaseStartupPictures(3);
+  gStartupScreens.mIsInitialLoad = 0;
+}
+
+void ZFShutdownRenderingAndAudio()
+{
+  const bool isLoadingThreaded = gZarnith && gZarnith->mIsLoadingThreaded;
+  if (gUseExternalPhysicsEngine && !isLoadingThreaded)
+    ZPhFetchResults(nullptr);
+  if (gMemoryManager)
+    gMemoryManager->OnFrame();
+  // The shader table is saved, and the windows and the universe destroyed, once they exist.
+  if (gAudioDriver)
+    gAudioDriver->Shutdown();
+  ZRShutdownDevice();
+}
+
+void ZFShutdownEngine()
+{
+  ZCNoiseSpec::Free();
+  // A test run never made an engine object.
+  if (gZarnith)
+    gZarnith->Shutdown();
+  // The net manager and the command-line history go here once they exist.
+  gIniCache.SaveChangedFiles();
+  if (gUseExternalPhysicsEngine)
+    ZPhShutdownPhysicsEngine();
+  ZFDeleteAudioDriver();
+  ZFDeleteForceFeedbackManager();
+  ZFDeleteProfileManager();
+  // The window manager goes here once it exists. Nothing else frees the octree's root.
+  ZFDestroyOctree();
+  ZFPrintf(gTextWriter, u"done with shutdown engine at %f", ZFGetTime());
+  ZFShutdownFoundation();
+  // The object tables, and the engine object with them, are gone.
+  gZarnith = nullptr;
+}

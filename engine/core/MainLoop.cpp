@@ -1,0 +1,218 @@
+// The main loop (see MainLoop.h).
+//
+// Steps whose service does not exist yet (window manager, net manager, universe) are skipped
+// while it is absent. One step is added: while no render device can draw, rendering takes no
+// time at all, and passes of a few microseconds would make the frame clock read a step below
+// its 1e-6 s floor in the first seconds, which it treats as a broken clock and stops the
+// program. So, standing in for the display's refresh, a pass that could not render waits out
+// the rest of a 1/60 s frame.
+#include "engine/core/MainLoop.h"
+
+#include <cstdlib>
+
+#include "d3d/D3D.h"
+#include "engine/core/EngineStartup.h"
+#include "engine/core/Zarnith.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/physics/PhysicsEngine.h"
+#include "engine/platform/PlatformForceFeedbackManager.h"
+#include "engine/platform/PlatformProfileManager.h"
+#include "engine/ui/MessageBoxHelper.h"
+#include "foundation/core/Clock.h"
+#include "foundation/core/FoundationInit.h"
+#include "foundation/core/FrameClock.h"
+#include "foundation/core/MemoryManager.h"
+#include "foundation/core/TextWriter.h"
+#include "foundation/platform/PlatformFunctions.h"
+
+int32 gApplicationActive = 0;
+uint32 gQuitAfterFrames = 0;
+
+namespace
+{
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+ZUArray<ZCTestCommand> sTestCommands;
+
+bool IsLoadingThreaded()
+{
+  return gZarnith && gZarnith->mIsLoadingThreaded;
+}
+
+void WaitOutFrame(double inFrameStart)
+{
+  const double left = kFrameSeconds - (ZFGetTime() - inFrameStart);
+  if (left > 0.0)
+  {
+    const int32 milliseconds = static_cast<int32>(left * 1000.0);
+    ZFSleep(milliseconds > 0 ? milliseconds : 1);
+  }
+}
+
+// Hands the next typed line to the engine object once it has room for it.
+void FeedTestCommand()
+{
+  if (sTestCommands.IsEmpty() || !gZarnith || gZarnith->mTextToExecute.GetStringLength() > 0)
+    return;
+  if (sTestCommands[0].mFrame > gZarnith->mFrameCount)
+    return;
+  gZarnith->mTextToExecute = sTestCommands[0].mLine;
+  sTestCommands.RemoveAt(0);
+}
+
+// Reads a decimal below 2^32; false for anything else.
+bool ParseFrame(const ZChar* inBegin, const ZChar* inEnd, uint32& outFrame)
+{
+  if (inBegin == inEnd)
+    return false;
+  uint64 value = 0;
+  for (const ZChar* p = inBegin; p != inEnd; ++p)
+  {
+    if (*p < u'0' || *p > u'9')
+      return false;
+    value = value * 10 + static_cast<uint64>(*p - u'0');
+    if (value > 0xFFFFFFFFull)
+      return false;
+  }
+  outFrame = static_cast<uint32>(value);
+  return true;
+}
+
+bool Reject(const ZChar* inReason)
+{
+  ZFPrintf(gTextWriter, u"ZARNITH_TEST_COMMANDS ignored: %ls", inReason);
+  return false;
+}
+}  // namespace
+
+bool ZFParseTestCommands(const ZChar* inText, ZUArray<ZCTestCommand>& outCommands)
+{
+  ZUArray<ZCTestCommand> commands;
+  const ZChar* piece = inText ? inText : u"";
+  while (*piece)
+  {
+    const ZChar* end = piece;
+    while (*end && *end != u';')
+      ++end;
+    if (end != piece)
+    {
+      // "N:" in front holds the line back until frame N; a line without digits before its
+      // first colon is taken whole.
+      const ZChar* colon = piece;
+      while (colon != end && *colon >= u'0' && *colon <= u'9')
+        ++colon;
+      ZCTestCommand command;
+      command.mFrame = 0;
+      const ZChar* lineStart = piece;
+      if (colon != end && *colon == u':' && colon != piece)
+      {
+        if (!ParseFrame(piece, colon, command.mFrame))
+          return Reject(u"a frame number does not fit in 32 bits");
+        lineStart = colon + 1;
+      }
+      if (end - lineStart > kMaxTestCommandLength)
+        return Reject(u"a line is too long");
+      if (commands.GetLength() >= kMaxTestCommands)
+        return Reject(u"too many lines");
+      for (const ZChar* p = lineStart; p != end; ++p)
+      {
+        const ZChar one[2] = {*p, 0};
+        command.mLine += ZUString(one);
+      }
+      if (command.mLine.GetStringLength() > 0)
+        commands.Append(command);
+    }
+    piece = *end ? end + 1 : end;
+  }
+  outCommands = static_cast<ZUArray<ZCTestCommand>&&>(commands);
+  return true;
+}
+
+void ZFReadTestAidsFromEnvironment()
+{
+  ZFClearTestAids();
+  if (const char* frames = std::getenv("ZARNITH_QUIT_AFTER_FRAMES"))
+  {
+    const ZUString text(frames);
+    uint32 count = 0;
+    if (ParseFrame(text.GetCString(), text.GetCString() + text.GetStringLength(), count))
+      gQuitAfterFrames = count;
+    else
+      ZFPrintf(gTextWriter, u"ZARNITH_QUIT_AFTER_FRAMES ignored: not a frame count");
+  }
+  if (const char* lines = std::getenv("ZARNITH_TEST_COMMANDS"))
+  {
+    const ZUString text(lines);
+    ZFParseTestCommands(text.GetCString(), sTestCommands);
+  }
+}
+
+void ZFClearTestAids()
+{
+  gQuitAfterFrames = 0;
+  sTestCommands.Clear();
+}
+
+void ZFMainLoop()
+{
+  ZFReadTestAidsFromEnvironment();
+  while (ZFIsRunning())
+    ZFMainLoopPass(1);
+  ZFClearTestAids();
+}
+
+void ZFMainLoopPass(int32 inWaitOutFrame)
+{
+  const double frameStart = ZFGetTime();
+  if (gMemoryManager)
+    gMemoryManager->OnFrame();
+  if (gZarnith)
+    ++gZarnith->mFrameCount;
+
+  if (gZarnith && gZarnith->mMessageBoxHelper.HasPendingMessage() && !IsLoadingThreaded())
+    gZarnith->mMessageBoxHelper.ShowPendingMessage();
+  if (gIsEditor && !gApplicationActive)
+    ZFSleep(1000);
+
+  ZFUpdateFrameTime();
+  if (gZarnith && gZarnith->mIsPaused)
+    gGameTime -= gFrameDeltaTime;
+
+  // The universe owns the physics scene; without it there is no step to fetch.
+  if (gUseExternalPhysicsEngine && !IsLoadingThreaded())
+    ZPhFetchResults(nullptr);
+  // A full-screen switch asked for by another thread waits for the window manager.
+
+  if (!gZarnith || gZarnith->Tick())
+  {
+    if (gUseExternalPhysicsEngine)
+      ZFUpdateFluidParticleUnits(gZarnith ? gZarnith->mFrameCount : 0);
+    if (gForceFeedbackManager)
+      gForceFeedbackManager->Update();
+    if (gProfileManager)
+      gProfileManager->Update();
+  }
+
+  // The stand-in for the platform's messages: a stop signal is the main window being closed.
+  if (!IsLoadingThreaded() && ZFTakeQuitRequest())
+    ZFRequestQuit(0);
+
+  if (gUseExternalPhysicsEngine && !IsLoadingThreaded() && !(gZarnith && gZarnith->mIsPaused))
+    ZPhStartSimulation(nullptr, gFrameDeltaTime);
+
+  // Windows render once the window manager exists; with no device able to draw, the pass
+  // waits for the frame's end instead.
+  if (inWaitOutFrame && !(gIsRendererReady && ZRIsDeviceUsable()))
+    WaitOutFrame(frameStart);
+
+  WaitForParticleTicker();
+  ZRResetDebugDraw();
+  // Pending replication is sent once the transport exists.
+
+  // Starting a pending next game comes with game flow, re-sending a client's join with the
+  // network session.
+
+  FeedTestCommand();
+  if (gQuitAfterFrames > 0 && gZarnith && gZarnith->mFrameCount >= gQuitAfterFrames)
+    ZFRequestQuit(0);
+}

@@ -1,0 +1,44 @@
+// The main loop: one pass per frame on the main thread, from the end of start-up until a quit
+// request clears the running flag.
+//
+// Two test aids drive a headless run (they are not part of the game):
+//   ZARNITH_QUIT_AFTER_FRAMES=N   requests quit(0) at the end of frame N;
+//   ZARNITH_TEST_COMMANDS="a;N:b" types console lines: the next line enters the engine object's
+//                                  mTextToExecute when that is empty; "N:" holds a line back
+//                                  until frame N.
+#pragma once
+
+#include "foundation/core/Array.h"
+#include "foundation/core/ZUString.h"
+#include "foundation/core/ZarnithTypes.h"
+
+// 1 while the application is in the foreground (set once the foundation is up).
+extern int32 gApplicationActive;
+
+// Runs passes until ZFIsRunning reports 0.
+void ZFMainLoop();
+// One pass. inWaitOutFrame 0 skips the frame wait that stands in for the display's refresh
+// while no device can draw (for measuring the pass alone).
+void ZFMainLoopPass(int32 inWaitOutFrame = 1);
+
+// Test aids (see above). gQuitAfterFrames 0: never.
+extern uint32 gQuitAfterFrames;
+
+struct ZCTestCommand
+{
+  uint32 mFrame;  // the frame from which the line may run; 0: at once
+  ZUString mLine;
+};
+
+// At most this many lines, each at most this long.
+constexpr int32 kMaxTestCommands = 256;
+constexpr int32 kMaxTestCommandLength = 1024;
+
+// Parses "line;N:line;...". Empty pieces are skipped. False, with the reason logged and nothing
+// stored, for a frame number that is not a decimal below 2^32, more than kMaxTestCommands lines
+// or a line longer than kMaxTestCommandLength.
+bool ZFParseTestCommands(const ZChar* inText, ZUArray<ZCTestCommand>& outCommands);
+// Reads both variables from the environment (start-up of the loop).
+void ZFReadTestAidsFromEnvironment();
+// Forgets queued test commands and the frame limit.
+void ZFClearTestAids();

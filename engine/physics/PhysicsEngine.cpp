@@ -1,0 +1,29 @@
+// The physics runtime's entries when no runtime is built in (see PhysicsEngine.h).
+#include "engine/physics/PhysicsEngine.h"
+
+#include "foundation/core/GlobalFunctions.h"
+#include "foundation/core/TextWriter.h"
+
+int32 gUseExternalPhysicsEngine = 0;
+
+void ZPhInitPhysicsEngine()
+{
+  ZFAssert(gUseExternalPhysicsEngine);
+  ZFPrintf(gTextWriter, u"No physics runtime in this build: using the engine's own movement");
+  gUseExternalPhysicsEngine = 0;
+}
+
+void ZPhShutdownPhysicsEngine()
+{
+  ZFAssert(gUseExternalPhysicsEngine);
+}
+
+void ZPhStartSimulation(void*, float)
+{
+  ZFAssert(gUseExternalPhysicsEngine);
+}
+
+void ZPhFetchResults(void*)
+{
+  ZFAssert(gUseExternalPhysicsEngine);
+}

@@ -1,0 +1,16 @@
+// The optional physics runtime. It is not part of this build: start-up finds it missing, logs
+// that and switches it off, so every other entry is reached only by mistake (each asserts).
+#pragma once
+
+#include "foundation/core/ZarnithTypes.h"
+
+// Whether the physics runtime is in use ([Physics] UseExternalPhysicsEngine).
+extern int32 gUseExternalPhysicsEngine;
+
+// Brings the runtime up at start-up; without a runtime it logs and clears
+// gUseExternalPhysicsEngine.
+void ZPhInitPhysicsEngine();
+void ZPhShutdownPhysicsEngine();
+// Starts a step of inSeconds for a scene, and fetches its results.
+void ZPhStartSimulation(void* inScene, float inSeconds);
+void ZPhFetchResults(void* inScene);

@@ -1,0 +1,5 @@
+#include "engine/ui/VectorGraphicsHost.h"
+
+void ZFCreateVGScriptHost()
+{
+}

@@ -1,0 +1,300 @@
+// The main loop and the engine tick: the clocks while paused, the countdown back to the start
+// sector, the pacing of the garbage collector, the typed test commands, the quit requests, the
+// in-game message box of another thread, and a quit during the start-up pictures.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/bindings/EngineDataTypeLoader.h"
+#include "engine/core/EngineStartup.h"
+#include "engine/core/MainLoop.h"
+#include "engine/core/Zarnith.h"
+#include "engine/platform/PlatformForceFeedbackManager.h"
+#include "engine/platform/PlatformProfileManager.h"
+#include "foundation/core/FrameClock.h"
+#include "foundation/core/PlatformThreadManager.h"
+#include "foundation/core/TextWriter.h"
+#include "foundation/io/PlatformFileManager.h"
+#include "foundation/object/GarbageCollecting.h"
+#include "foundation/platform/PlatformFunctions.h"
+#include "tests/common/FileManagerFixture.h"
+#include "tests/common/LogCapture.h"
+#include "tests/common/ReflectionTestSupport.h"
+
+namespace
+{
+class CountingProfileManager : public ZUPlatformProfileManager
+{
+public:
+  void Update() override { ++mUpdates; }
+  int mUpdates = 0;
+};
+
+class CountingForceFeedbackManager : public ZUPlatformForceFeedbackManager
+{
+public:
+  void Update() override { ++mUpdates; }
+  int mUpdates = 0;
+};
+
+std::vector<std::u16string> sBoxes;
+int RecordBox(const ZChar* inText, const ZChar*, uint32)
+{
+  sBoxes.push_back(inText);
+  return EMBA_Yes;
+}
+
+// An engine object as start-up makes it, with the clocks on a fixed step so that a pass takes
+// no frame wait and no real time.
+class MainLoopTest : public ZTFileManagerTest
+{
+protected:
+  void SetUp() override
+  {
+    ZTFileManagerTest::SetUp();
+    ZTInitReflectionOnce();
+    // The engine's types from the containers the build writes, bound once per reflection start.
+    for (const char* module : {"Engine", "Editor"})
+    {
+      const std::string file = std::string(ZT_GAME_FOLDER) + "/ObjectFiles/CompiledScript/" + module + ".zo";
+      mManager->SetContainerFileName(ZUID(Wide(module).c_str(), 1), ZUString(ZTEnginePath(file).c_str()));
+    }
+    static ZOClass* sBound = nullptr;
+    if (sBound != ZOObject::sClass)
+    {
+      sBound = ZOObject::sClass;
+      EngineDataTypeLoader();
+    }
+    ZOClass* engineClass = ZFFindClass(u"Engine.ZOZarnith");
+    ASSERT_TRUE(engineClass);
+    gZarnith = static_cast<ZOZarnith*>(ZFCreateObject(engineClass, ZUID(), nullptr, nullptr, nullptr, 0));
+    ASSERT_TRUE(gZarnith);
+    gZarnith->SetIsRoot(true);
+    gZarnith->Init();
+    ASSERT_TRUE(gZarnith->mNextGame);
+    mProfile = new CountingProfileManager;
+    mForceFeedback = new CountingForceFeedbackManager;
+    gIsRunning = 1;
+    gExitCode = 0;
+    gFixedFrameTime = 0.05f;
+    gTotalTime = 10.0f;
+    gGameTime = 0.0f;
+  }
+  void TearDown() override
+  {
+    ZFClearTestAids();
+    ZFDeleteProfileManager();
+    ZFDeleteForceFeedbackManager();
+    if (gZarnith)
+    {
+      gZarnith->SetIsRoot(false);
+      gZarnith = nullptr;
+    }
+    gFixedFrameTime = 0.0f;
+    gIsRunning = 1;
+    gExitCode = 0;
+    ZTFileManagerTest::TearDown();
+  }
+
+  void Passes(int inCount)
+  {
+    for (int i = 0; i < inCount; ++i)
+      ZFMainLoopPass(0);
+  }
+
+  CountingProfileManager* mProfile = nullptr;
+  CountingForceFeedbackManager* mForceFeedback = nullptr;
+};
+
+TEST_F(MainLoopTest, PausedGameClockStandsStillWhileTheTotalClockRuns)
+{
+  gZarnith->mIsPaused = 1;
+  Passes(10);
+  EXPECT_FLOAT_EQ(gGameTime, 0.0f);
+  EXPECT_NEAR(gTotalTime, 10.5f, 1e-4f);
+  gZarnith->mIsPaused = 0;
+  Passes(4);
+  EXPECT_NEAR(gGameTime, 0.2f, 1e-5f);
+  EXPECT_NEAR(gTotalTime, 10.7f, 1e-4f);
+}
+
+TEST_F(MainLoopTest, ReturnCountdownSkipsTheNetworkAndPlatformStepForItsFrames)
+{
+  ZTestLogCapture log;
+  gZarnith->mNextGame->mWantsToReturnToStartSector = 10;
+  Passes(10);
+  EXPECT_EQ(gZarnith->mNextGame->mWantsToReturnToStartSector, 0);
+  EXPECT_EQ(mProfile->mUpdates, 0);
+  EXPECT_EQ(mForceFeedback->mUpdates, 0);
+  int countdownLines = 0;
+  for (const std::u16string& line : log.Lines())
+    countdownLines += line == u"Zarnith::Tick() Wants To ReturnToStartSector.";
+  EXPECT_EQ(countdownLines, 10);
+  Passes(1);
+  EXPECT_EQ(mProfile->mUpdates, 1);
+  EXPECT_EQ(mForceFeedback->mUpdates, 1);
+}
+
+TEST_F(MainLoopTest, ACollectionCycleStartsAtMostEveryTimeBetweenCollections)
+{
+  // Something for the collector to walk and free.
+  for (int i = 0; i < 200; ++i)
+    ZFCreateObject(ZOGameConfiguration::sClass, ZUID(), nullptr, nullptr, nullptr, 0);
+  gZarnith->mTimeBetweenGC = 5.0f;
+  gZarnith->mTimeOfLastGC = gTotalTime;
+  std::vector<float> starts;
+  for (int i = 0; i < 400; ++i)
+  {
+    const bool wasIdle = ZFIsGarbageCollectionIdle();
+    const float lastStep = gZarnith->mTimeOfLastGC;
+    ZFMainLoopPass(0);
+    const bool stepped = gZarnith->mTimeOfLastGC != lastStep;
+    if (stepped && wasIdle)
+      starts.push_back(gTotalTime);
+    // A cycle that has started steps on every frame until it is done.
+    if (!wasIdle)
+    {
+      EXPECT_TRUE(stepped) << "frame " << i;
+    }
+  }
+  // 400 frames of 0.05 s: 20 s, so about four cycles.
+  ASSERT_GE(starts.size(), 3u);
+  EXPECT_GT(starts[0], 15.0f - 1e-3f);
+  for (size_t i = 1; i < starts.size(); ++i)
+    EXPECT_GT(starts[i] - starts[i - 1], 5.0f - 1e-3f) << "cycle " << i;
+}
+
+TEST_F(MainLoopTest, TypedTestCommandsWaitForTheirFrameAndForRoom)
+{
+  ASSERT_EQ(setenv("ZARNITH_TEST_COMMANDS", "FIRST;3:SECOND;THIRD", 1), 0);
+  ZFReadTestAidsFromEnvironment();
+  unsetenv("ZARNITH_TEST_COMMANDS");
+  std::vector<std::u16string> seen;
+  for (int i = 0; i < 6; ++i)
+  {
+    ZFMainLoopPass(0);
+    seen.push_back(gZarnith->mTextToExecute.GetCString());
+  }
+  // The tick runs a line (and empties it) on the frame after it arrived.
+  const std::vector<std::u16string> expected = {u"FIRST", u"", u"SECOND", u"THIRD", u"", u""};
+  EXPECT_EQ(seen, expected);
+}
+
+TEST_F(MainLoopTest, QuitAfterFramesEndsTheLoopWithStatusZero)
+{
+  gQuitAfterFrames = gZarnith->mFrameCount + 5;
+  int passes = 0;
+  while (ZFIsRunning() && passes < 100)
+  {
+    ZFMainLoopPass(0);
+    ++passes;
+  }
+  EXPECT_EQ(passes, 5);
+  EXPECT_EQ(gExitCode, 0);
+}
+
+TEST_F(MainLoopTest, AStopSignalIsAQuitRequest)
+{
+  ZFInstallQuitRequestListener();
+  std::raise(SIGTERM);
+  ZFMainLoopPass(0);
+  EXPECT_EQ(ZFIsRunning(), 0);
+  EXPECT_EQ(gExitCode, 0);
+  // The request is taken once.
+  EXPECT_EQ(ZFTakeQuitRequest(), 0);
+}
+
+TEST_F(MainLoopTest, AnotherThreadsMessageBoxWaitsForTheMainLoop)
+{
+  // The main thread is the one that made the thread manager.
+  const bool ownsManager = gThreadManager == nullptr;
+  if (ownsManager)
+  {
+    ZFCreateThreadManager();
+    gThreadManager->CreateManagerLock();
+  }
+  sBoxes.clear();
+  ZFSetMessageBoxResponder(RecordBox);
+  int32 answer = -1;
+  std::thread other([&]
+                    { answer = gZarnith->mMessageBoxHelper.ShowMessageBox(u"From a loader", u"Title", 4); });
+  other.join();
+  EXPECT_EQ(answer, 0);
+  EXPECT_TRUE(sBoxes.empty());
+  EXPECT_TRUE(gZarnith->mMessageBoxHelper.HasPendingMessage());
+  ZFMainLoopPass(0);
+  ZFMainLoopPass(0);
+  EXPECT_EQ(sBoxes, std::vector<std::u16string>{u"From a loader"});
+  // On the main thread the box is answered at once, with the button pressed.
+  EXPECT_EQ(gZarnith->mMessageBoxHelper.ShowMessageBox(u"Main", nullptr, 4), 5);
+  EXPECT_EQ(sBoxes.size(), 2u);
+  ZFSetMessageBoxResponder(nullptr);
+  if (ownsManager)
+    ZFDestroyThreadManager();
+}
+
+TEST(TestCommandParserTest, SplitsLinesAndFramesAndRefusesWhatItCannotHold)
+{
+  struct Case
+  {
+    std::u16string mText;
+    bool mAccepted;
+    std::vector<std::pair<uint32, std::u16string>> mCommands;
+  };
+  const std::u16string longLine(kMaxTestCommandLength + 1, u'x');
+  std::u16string manyLines;
+  for (int i = 0; i <= kMaxTestCommands; ++i)
+    manyLines += u"L;";
+  const Case cases[] = {
+      {u"", true, {}},
+      {u";;", true, {}},
+      {u"A;B", true, {{0, u"A"}, {0, u"B"}}},
+      {u"7:loadSector Alpha;", true, {{7, u"loadSector Alpha"}}},
+      {u"0:A", true, {{0, u"A"}}},
+      {u"4294967295:late", true, {{4294967295u, u"late"}}},
+      // Only digits before the first colon make a frame.
+      {u"12x:odd", true, {{0, u"12x:odd"}}},
+      {u":none", true, {{0, u":none"}}},
+      {u"5:", true, {}},
+      {u"SET a:b", true, {{0, u"SET a:b"}}},
+      {u"4294967296:x", false, {}},
+      {u"99999999999999999999:x", false, {}},
+      {longLine, false, {}},
+      {std::u16string(kMaxTestCommandLength, u'y'), true, {{0, std::u16string(kMaxTestCommandLength, u'y')}}},
+      {manyLines, false, {}},
+  };
+  ZTestLogCapture log;
+  for (const Case& c : cases)
+  {
+    ZUArray<ZCTestCommand> commands;
+    EXPECT_EQ(ZFParseTestCommands(c.mText.c_str(), commands), c.mAccepted)
+        << ZTestNarrow(c.mText.substr(0, 40));
+    std::vector<std::pair<uint32, std::u16string>> got;
+    for (const ZCTestCommand& command : commands)
+      got.emplace_back(command.mFrame, command.mLine.GetCString());
+    EXPECT_EQ(got, c.mCommands) << ZTestNarrow(c.mText.substr(0, 40));
+  }
+}
+
+// A quit asked for while the start-up pictures show (here by the game's class loader) returns
+// its exit code right after them, with nothing shut down: the foundation's log is still there.
+void QuitDuringPictures()
+{
+  ZFRequestQuit(7);
+}
+
+TEST(StartupQuitTest, AQuitDuringTheStartupPicturesReturnsAtOnce)
+{
+  EXPECT_EXIT(
+      {
+        gModuleEntries.mGameDataTypeLoader = QuitDuringPictures;
+        const int32 code = ZFMain(u"QuitDuringPictures");
+        std::_Exit(gTextWriter && gFileManager ? code : 100);
+      },
+      ::testing::ExitedWithCode(7), "");
+}
+}  // namespace

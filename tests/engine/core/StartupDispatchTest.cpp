@@ -1,0 +1,136 @@
+// The first-word dispatch of start-up: which sector the command line loads, and which network
+// calls it makes on the way, on a tree whose only sectors are Alpha and Beta.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/EngineStartup.h"
+#include "foundation/core/FoundationInit.h"
+#include "foundation/core/ZUID.h"
+#include "foundation/io/IniCache.h"
+#include "tests/common/FileManagerFixture.h"
+#include "tests/common/LogCapture.h"
+
+namespace
+{
+struct Recorded
+{
+  std::vector<std::u16string> mCommands;
+  std::vector<std::string> mCalls;  // "host", "join <address>", "find <join> <query>"
+};
+Recorded* sRecorded = nullptr;
+
+int32 RecordCommand(const ZChar* inLine)
+{
+  sRecorded->mCommands.push_back(inLine);
+  return 1;
+}
+void RecordHost()
+{
+  sRecorded->mCalls.push_back("host");
+}
+void RecordJoin(const ZChar* inAddress)
+{
+  sRecorded->mCalls.push_back("join " + ZTestNarrow(inAddress));
+}
+void RecordFindMatches(int32 inJoinImmediately, int32 inQueryIndex)
+{
+  sRecorded->mCalls.push_back("find " + std::to_string(inJoinImmediately) + " " +
+                              std::to_string(inQueryIndex));
+}
+
+class StartupDispatchTest : public ZTFileManagerTest
+{
+protected:
+  void SetUp() override
+  {
+    ZFInitIDTable();
+    ZTFileManagerTest::SetUp();
+    mTree.Write("VelmoraGame/ObjectFiles/Sectors/Alpha.zsc", "");
+    mTree.Write("VelmoraGame/ObjectFiles/Sectors/Beta.zsc", "");
+    mManager->BuildContainerFileTable(true);
+    sRecorded = &mRecorded;
+    gStartupActions = {RecordCommand, RecordHost, RecordJoin, RecordFindMatches};
+    mSavedEditor = gIsEditor;
+  }
+  void TearDown() override
+  {
+    gIsEditor = mSavedEditor;
+    gStartupActions = kDefaultStartupActions;
+    sRecorded = nullptr;
+    ZTFileManagerTest::TearDown();
+  }
+
+  // Splits the line as start-up does and dispatches it.
+  void Dispatch(const ZChar* inLine, int32 inEditor)
+  {
+    gIsEditor = inEditor;
+    ZUString line(inLine);
+    const ZChar* cursor = line.GetCString();
+    ZUString firstWord;
+    ZFGetNextWord(firstWord, cursor);
+    ZFDispatchFirstWord(firstWord, cursor);
+  }
+
+  Recorded mRecorded;
+  int32 mSavedEditor = 0;
+};
+
+TEST_F(StartupDispatchTest, EachCommandLineLoadsItsSectorAndMakesItsNetworkCalls)
+{
+  const std::u16string tooLong = u"Alpha" + std::u16string(ZUID_MAX_NAME_LENGTH, u'x');
+  struct Case
+  {
+    std::u16string mLine;
+    int32 mEditor;
+    std::vector<std::u16string> mCommands;
+    std::vector<std::string> mCalls;
+  } const cases[] = {
+      {u"", 0, {u"loadSector SkirmishStart"}, {}},
+      {u"", 1, {}, {}},
+      {u"Beta", 0, {u"loadSector Beta"}, {}},
+      {u"Foo Beta", 0, {u"loadSector Beta"}, {}},
+      {u"Foo Bar Alpha Beta", 0, {u"loadSector Alpha"}, {}},
+      {u"Nowhere", 0, {}, {}},
+      {u"host Alpha", 0, {u"loadSector Alpha"}, {"host"}},
+      // The machine becomes host before the name is checked, so even without a sector.
+      {u"host Gamma", 0, {}, {"host"}},
+      {u"host", 0, {}, {"host"}},
+      {u"join 127.0.0.1", 0, {}, {"join 127.0.0.1"}},
+      {u"join 127.0.0.1 Alpha", 0, {}, {"join 127.0.0.1"}},
+      {u"xblhost Alpha", 0, {u"loadSector Alpha"}, {}},
+      {u"xbljoin", 0, {}, {"find 1 0"}},
+      {u"+connect_lobby 1234567890123", 0, {}, {}},
+      // In the editor the first word is only ever a sector name.
+      {u"host", 1, {}, {}},
+      {u"host Alpha", 1, {u"loadSector Alpha"}, {}},
+      {u"Beta", 1, {u"loadSector Beta"}, {}},
+      // Dispatch words are case-sensitive: HOST is a sector name like any other.
+      {u"HOST Alpha", 0, {u"loadSector Alpha"}, {}},
+      // A word is a container name, never a path, and a name the identifier table would cut
+      // does not match the shorter name.
+      {u"Sectors\\Alpha", 0, {}, {}},
+      {u"../VelmoraGame/ObjectFiles/Sectors/Alpha.zsc", 0, {}, {}},
+      {tooLong, 0, {}, {}},
+  };
+  for (const Case& c : cases)
+  {
+    mRecorded = Recorded();
+    Dispatch(c.mLine.c_str(), c.mEditor);
+    EXPECT_EQ(mRecorded.mCommands, c.mCommands)
+        << "line '" << ZTestNarrow(c.mLine) << "' editor " << c.mEditor;
+    EXPECT_EQ(mRecorded.mCalls, c.mCalls) << "line '" << ZTestNarrow(c.mLine) << "' editor " << c.mEditor;
+  }
+}
+
+TEST_F(StartupDispatchTest, TheStartSectorComesFromTheConfiguration)
+{
+  gIniCache.LoadText(ZUString(u"Config"), ZUString(u"[Game]\r\nStartSector = Beta\r\n"));
+  Dispatch(u"", 0);
+  gIniCache.LoadText(ZUString(u"Config"), ZUString(u"[Game]\r\nStartSector =\r\n"));
+  Dispatch(u"", 0);
+  gIniCache.mFiles.Clear();
+  EXPECT_EQ(mRecorded.mCommands, std::vector<std::u16string>{u"loadSector Beta"});
+}
+}  // namespace
