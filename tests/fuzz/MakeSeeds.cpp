@@ -319,6 +319,8 @@ void ExpanderSeeds(const std::filesystem::path& inFolder)
 }
 }  // namespace
 
+void ZTMakeD3DSeeds(const std::filesystem::path& inRoot);
+
 void ZTMakeSeeds(const char* inFolder)
 {
   ZTFuzzInitOnce();
@@ -333,4 +335,5 @@ void ZTMakeSeeds(const char* inFolder)
   TextSeeds(root / "text");
   StreamSeeds(root / "stream");
   ExpanderSeeds(root / "expander");
+  ZTMakeD3DSeeds(root);
 }
