@@ -79,6 +79,19 @@ bool LooksLikeTGA(const uint8_t* inBytes, size_t inSize)
   return colorMapType <= 1 && knownType;
 }
 
+// An uncompressed TGA's size follows from its header; stb reads its rows without noting where
+// the file ends.
+bool TGAHoldsItsPixels(const uint8_t* inBytes, size_t inSize)
+{
+  uint8_t imageType = inBytes[2];
+  if (imageType != 1 && imageType != 2 && imageType != 3)
+    return true;
+  auto u16 = [&](size_t inAt) { return (uint64_t)inBytes[inAt] | ((uint64_t)inBytes[inAt + 1] << 8); };
+  uint64_t colorMap = inBytes[1] ? u16(5) * ((inBytes[7] + 7u) / 8) : 0;
+  uint64_t pixels = u16(12) * u16(14) * ((inBytes[16] + 7u) / 8);
+  return 18 + inBytes[0] + colorMap + pixels <= inSize;
+}
+
 bool DetectFormat(const uint8_t* inBytes, size_t inSize, D3DXIMAGE_FILEFORMAT& outFormat)
 {
   static const uint8_t kPNG[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
@@ -97,6 +110,38 @@ bool DetectFormat(const uint8_t* inBytes, size_t inSize, D3DXIMAGE_FILEFORMAT& o
   return true;
 }
 
+// The file's bytes as stb reads them, noting a read past the end: stb fills a cut-off file
+// with zeros, so a header of a few bytes would stand for an image of any size.
+struct StbSource
+{
+  const uint8_t* mBytes;
+  size_t mSize;
+  size_t mPos = 0;
+  bool mReadPastEnd = false;
+
+  static int Read(void* ioUser, char* outData, int inSize)
+  {
+    StbSource* source = (StbSource*)ioUser;
+    size_t count = std::min<size_t>(inSize > 0 ? (size_t)inSize : 0, source->mSize - source->mPos);
+    if (count == 0)
+      source->mReadPastEnd = true;
+    std::memcpy(outData, source->mBytes + source->mPos, count);
+    source->mPos += count;
+    return (int)count;
+  }
+  static void Skip(void* ioUser, int inCount)
+  {
+    StbSource* source = (StbSource*)ioUser;
+    size_t count = inCount > 0 ? (size_t)inCount : 0;
+    source->mPos += std::min(count, source->mSize - source->mPos);
+  }
+  static int AtEnd(void* ioUser)
+  {
+    StbSource* source = (StbSource*)ioUser;
+    return source->mPos >= source->mSize ? 1 : 0;
+  }
+};
+
 bool DecodeWithStb(const uint8_t* inBytes, size_t inSize, Image& outImage)
 {
   if (inSize > INT32_MAX)
@@ -105,9 +150,17 @@ bool DecodeWithStb(const uint8_t* inBytes, size_t inSize, Image& outImage)
   if (!stbi_info_from_memory(inBytes, (int)inSize, &width, &height, &components) || width <= 0 ||
       height <= 0 || (uint32_t)width > kMaxDimension || (uint32_t)height > kMaxDimension)
     return false;
-  stbi_uc* rgba = stbi_load_from_memory(inBytes, (int)inSize, &width, &height, &components, 4);
+  static const stbi_io_callbacks kCallbacks = {StbSource::Read, StbSource::Skip, StbSource::AtEnd};
+  StbSource source{inBytes, inSize};
+  stbi_uc* rgba = stbi_load_from_callbacks(&kCallbacks, &source, &width, &height, &components, 4);
   if (!rgba)
     return false;
+  // A file that ends before its pixels do is refused, not taken with the rest made up.
+  if (source.mReadPastEnd)
+  {
+    stbi_image_free(rgba);
+    return false;
+  }
   outImage.mWidth = (uint32_t)width;
   outImage.mHeight = (uint32_t)height;
   outImage.mBGRA.assign(rgba, rgba + (size_t)width * height * 4);
@@ -525,6 +578,8 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* inDevice, const vo
   }
   else
   {
+    if (fileFormat == D3DXIFF_TGA && !TGAHoldsItsPixels(bytes, inDataSize))
+      return D3DXERR_INVALIDDATA;
     if (!DecodeWithStb(bytes, inDataSize, image))
       return D3DXERR_INVALIDDATA;
     info.Width = image.mWidth;

@@ -507,6 +507,51 @@ TEST_F(D3DXImagesTest, BadBytesAreInvalidData)
   }
 }
 
+// A file that ends before its pixels do is refused: read as zeros, a header of a few bytes
+// would stand for a texture of any size (a 38-byte TGA header made an 8192 x 8192 texture).
+TEST_F(D3DXImagesTest, FilesCutShortAreInvalidData)
+{
+  Pixels gradient(8 * 8);
+  for (size_t i = 0; i < gradient.size(); ++i)
+    gradient[i] = 0xFF000000u | (uint32_t)(i * 0x030507);
+  IDirect3DTexture9* source = nullptr;
+  ASSERT_EQ(Load(MakeBMP24(8, 8, gradient), &source), D3D_OK);
+  ID3DXBuffer* buffer = nullptr;
+  ASSERT_EQ(D3DXSaveTextureToFileInMemory(&buffer, D3DXIFF_JPG, source, nullptr), D3D_OK);
+  const std::vector<uint8_t> jpeg((uint8_t*)buffer->GetBufferPointer(),
+                                  (uint8_t*)buffer->GetBufferPointer() + buffer->GetBufferSize());
+  buffer->Release();
+  source->Release();
+  const std::vector<uint8_t> bmp = MakeBMP24(8, 8, gradient);
+  const std::vector<uint8_t> tga = MakeTGA32(8, 8, gradient);
+  struct Case
+  {
+    const char* mName;
+    std::vector<uint8_t> mBytes;
+  };
+  const Case cases[] = {
+      {"bmp without its last row", std::vector<uint8_t>(bmp.begin(), bmp.end() - 24)},
+      {"bmp header only", std::vector<uint8_t>(bmp.begin(), bmp.begin() + 54)},
+      {"tga without its last texel", std::vector<uint8_t>(tga.begin(), tga.end() - 4)},
+      {"tga header only", std::vector<uint8_t>(tga.begin(), tga.begin() + 18)},
+      {"jpeg cut in its scan", std::vector<uint8_t>(jpeg.begin(), jpeg.end() - 40)},
+  };
+  for (const Case& test : cases)
+  {
+    IDirect3DTexture9* texture = nullptr;
+    EXPECT_EQ(Load(test.mBytes, &texture), D3DXERR_INVALIDDATA) << test.mName;
+    EXPECT_EQ(texture, nullptr) << test.mName;
+  }
+  // Whole, the same files load.
+  for (const std::vector<uint8_t>* whole : {&bmp, &tga, &jpeg})
+  {
+    IDirect3DTexture9* texture = nullptr;
+    EXPECT_EQ(Load(*whole, &texture), D3D_OK) << whole->size();
+    if (texture)
+      texture->Release();
+  }
+}
+
 TEST_F(D3DXImagesTest, SurfaceCopiesConvertAndScale)
 {
   IDirect3DTexture9* target = nullptr;
