@@ -16,6 +16,7 @@
 #include <stb_image.h>
 #include <stb_image_resize.h>
 #include <stb_image_write.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -90,6 +91,86 @@ bool TGAHoldsItsPixels(const uint8_t* inBytes, size_t inSize)
   uint64_t colorMap = inBytes[1] ? u16(5) * ((inBytes[7] + 7u) / 8) : 0;
   uint64_t pixels = u16(12) * u16(14) * ((inBytes[16] + 7u) / 8);
   return 18 + inBytes[0] + colorMap + pixels <= inSize;
+}
+
+// stb inflates a PNG's image data into a buffer that grows for as long as the stream goes on,
+// reading zeros past its end: a hundred bytes asked for 1.5 GB. The data is inflated here
+// first, into no more than the header's image needs; a stream that wants more, or does not end
+// inside its chunks, is refused. (Chunk CRCs and the zlib checksum stay unchecked, as stb
+// leaves them.)
+bool PNGDataFitsItsHeader(const uint8_t* inBytes, size_t inSize)
+{
+  auto u32 = [&](size_t inAt)
+  {
+    return ((uint32_t)inBytes[inAt] << 24) | ((uint32_t)inBytes[inAt + 1] << 16) |
+           ((uint32_t)inBytes[inAt + 2] << 8) | (uint32_t)inBytes[inAt + 3];
+  };
+  z_stream stream = {};
+  if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+    return false;
+  uint64_t rawBytes = 0, inflated = 0;
+  bool hasHeader = false, ended = false, fits = true, isApple = false;
+  uint32_t zlibHeaderLeft = 2;
+  uint8_t scratch[4096];
+  for (size_t pos = 8; fits && !ended && inSize - pos >= 12;)
+  {
+    uint32_t length = u32(pos);
+    if (length > inSize - pos - 12)
+      break;
+    const uint8_t* type = inBytes + pos + 4;
+    const uint8_t* data = type + 4;
+    if (std::memcmp(type, "CgBI", 4) == 0)
+      isApple = true;  // raw deflate data without the zlib header
+    else if (std::memcmp(type, "IHDR", 4) == 0 && length >= 13 && !hasHeader)
+    {
+      uint64_t width = u32(pos + 8), height = u32(pos + 12);
+      if (width > kMaxDimension || height > kMaxDimension)
+        break;
+      static const uint8_t kChannels[] = {1, 0, 3, 1, 2, 0, 4};
+      uint8_t bitDepth = data[8], colorType = data[9];
+      uint64_t bits = colorType < 7 ? (uint64_t)kChannels[colorType] * bitDepth : 0;
+      // The rows of each pass (one for a plain image, seven for Adam7), each with its filter byte.
+      static const uint32_t kStart[2][7] = {{0, 4, 0, 2, 0, 1, 0}, {0, 0, 4, 0, 2, 0, 1}};
+      static const uint32_t kStep[2][7] = {{8, 8, 4, 4, 2, 2, 1}, {8, 8, 8, 4, 4, 2, 2}};
+      bool interlaced = data[12] == 1;
+      for (int pass = 0; pass < (interlaced ? 7 : 1); ++pass)
+      {
+        uint64_t x0 = interlaced ? kStart[0][pass] : 0, dx = interlaced ? kStep[0][pass] : 1;
+        uint64_t y0 = interlaced ? kStart[1][pass] : 0, dy = interlaced ? kStep[1][pass] : 1;
+        uint64_t passWidth = width > x0 ? (width - x0 + dx - 1) / dx : 0;
+        uint64_t passHeight = height > y0 ? (height - y0 + dy - 1) / dy : 0;
+        if (passWidth && passHeight)
+          rawBytes += passHeight * (1 + (passWidth * bits + 7) / 8);
+      }
+      hasHeader = true;
+    }
+    else if (std::memcmp(type, "IDAT", 4) == 0 && hasHeader)
+    {
+      uint32_t skip = isApple ? 0 : std::min(zlibHeaderLeft, length);
+      zlibHeaderLeft -= isApple ? 0 : skip;
+      stream.next_in = (Bytef*)data + skip;
+      stream.avail_in = length - skip;
+      // A full scratch buffer may leave output pending: go on until the input is used and the
+      // output has room left (or no progress is possible without the next chunk).
+      for (bool more = true; more && fits && !ended;)
+      {
+        stream.next_out = scratch;
+        stream.avail_out = sizeof(scratch);
+        int result = inflate(&stream, Z_NO_FLUSH);
+        inflated += sizeof(scratch) - stream.avail_out;
+        if (result == Z_BUF_ERROR)
+          break;
+        fits = inflated <= rawBytes && (result == Z_OK || result == Z_STREAM_END);
+        ended = result == Z_STREAM_END;
+        more = stream.avail_in > 0 || stream.avail_out == 0;
+      }
+    }
+    else if (std::memcmp(type, "IEND", 4) == 0)
+      break;
+    pos += 12 + (size_t)length;
+  }
+  inflateEnd(&stream);
+  return fits && ended;
 }
 
 bool DetectFormat(const uint8_t* inBytes, size_t inSize, D3DXIMAGE_FILEFORMAT& outFormat)
@@ -578,7 +659,8 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* inDevice, const vo
   }
   else
   {
-    if (fileFormat == D3DXIFF_TGA && !TGAHoldsItsPixels(bytes, inDataSize))
+    if ((fileFormat == D3DXIFF_TGA && !TGAHoldsItsPixels(bytes, inDataSize)) ||
+        (fileFormat == D3DXIFF_PNG && !PNGDataFitsItsHeader(bytes, inDataSize)))
       return D3DXERR_INVALIDDATA;
     if (!DecodeWithStb(bytes, inDataSize, image))
       return D3DXERR_INVALIDDATA;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -549,6 +551,72 @@ TEST_F(D3DXImagesTest, FilesCutShortAreInvalidData)
     EXPECT_EQ(Load(*whole, &texture), D3D_OK) << whole->size();
     if (texture)
       texture->Release();
+  }
+}
+
+// A PNG of 8-bit RGBA rows (each with its filter byte) as one zlib stream, cut short by
+// inCutBytes bytes.
+std::vector<uint8_t> MakePNG(uint32_t inWidth, uint32_t inHeight, bool inInterlaced,
+                             const std::vector<uint8_t>& inRows, size_t inCutBytes = 0)
+{
+  std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  auto chunk = [&](const char* inType, const std::vector<uint8_t>& inData)
+  {
+    std::vector<uint8_t> body(inType, inType + 4);
+    body.insert(body.end(), inData.begin(), inData.end());
+    for (int shift = 24; shift >= 0; shift -= 8)
+      out.push_back((uint8_t)(inData.size() >> shift));
+    out.insert(out.end(), body.begin(), body.end());
+    uint32_t crc = (uint32_t)crc32(0, body.data(), (uInt)body.size());
+    for (int shift = 24; shift >= 0; shift -= 8)
+      out.push_back((uint8_t)(crc >> shift));
+  };
+  std::vector<uint8_t> header;
+  for (uint32_t value : {inWidth, inHeight})
+    for (int shift = 24; shift >= 0; shift -= 8)
+      header.push_back((uint8_t)(value >> shift));
+  header.insert(header.end(), {8, 6, 0, 0, (uint8_t)(inInterlaced ? 1 : 0)});
+  chunk("IHDR", header);
+  uLongf packedSize = compressBound((uLong)inRows.size());
+  std::vector<uint8_t> packed(packedSize);
+  compress(packed.data(), &packedSize, inRows.data(), (uLong)inRows.size());
+  packed.resize(packedSize - inCutBytes);
+  chunk("IDAT", packed);
+  chunk("IEND", {});
+  return out;
+}
+
+// The image data must end inside the image the header describes: stb inflated it into a buffer
+// that grew with the stream (a 111-byte file asked for 1.5 GB).
+TEST_F(D3DXImagesTest, PNGDataEndsInsideItsImage)
+{
+  // 3 x 3 RGBA rows with their filter bytes: 3 x 13 plain, 42 in the seven interlaced passes.
+  struct Case
+  {
+    const char* mName;
+    std::vector<uint8_t> mBytes;
+    HRESULT mResult;
+  };
+  const Case cases[] = {
+      {"plain", MakePNG(3, 3, false, std::vector<uint8_t>(39, 0)), D3D_OK},
+      {"interlaced", MakePNG(3, 3, true, std::vector<uint8_t>(42, 0)), D3D_OK},
+      {"stream cut short", MakePNG(3, 3, false, std::vector<uint8_t>(39, 0), 6), D3DXERR_INVALIDDATA},
+      {"data for a larger image", MakePNG(3, 3, false, std::vector<uint8_t>(39 + 13 * 4000, 0)),
+       D3DXERR_INVALIDDATA},
+      {"interlaced data of a plain image", MakePNG(3, 3, true, std::vector<uint8_t>(39 + 13, 0)),
+       D3DXERR_INVALIDDATA},
+  };
+  for (const Case& test : cases)
+  {
+    IDirect3DTexture9* texture = nullptr;
+    EXPECT_EQ(Load(test.mBytes, &texture), test.mResult) << test.mName;
+    if (texture)
+    {
+      D3DSURFACE_DESC desc;
+      LevelDesc(texture, 0, &desc);
+      EXPECT_EQ(desc.Width, 3u) << test.mName;
+      texture->Release();
+    }
   }
 }
 
