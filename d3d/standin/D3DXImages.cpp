@@ -19,6 +19,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -80,17 +81,46 @@ bool LooksLikeTGA(const uint8_t* inBytes, size_t inSize)
   return colorMapType <= 1 && knownType;
 }
 
-// An uncompressed TGA's size follows from its header; stb reads its rows without noting where
-// the file ends.
+// The pixel bytes a TGA or BMP header promises must be there: stb reads them one by one and
+// makes up zeros for what is missing, so a header of a few bytes would stand for an image of
+// any size (and minutes of reading past the end). An uncompressed TGA's size follows from its
+// header; a run-length packet (a count byte and one texel) covers at most 128 texels; an
+// uncompressed BMP holds at least its packed rows.
 bool TGAHoldsItsPixels(const uint8_t* inBytes, size_t inSize)
 {
-  uint8_t imageType = inBytes[2];
-  if (imageType != 1 && imageType != 2 && imageType != 3)
-    return true;
   auto u16 = [&](size_t inAt) { return (uint64_t)inBytes[inAt] | ((uint64_t)inBytes[inAt + 1] << 8); };
+  uint8_t imageType = inBytes[2];
+  uint64_t texelBytes = (inBytes[16] + 7u) / 8, texels = u16(12) * u16(14);
   uint64_t colorMap = inBytes[1] ? u16(5) * ((inBytes[7] + 7u) / 8) : 0;
-  uint64_t pixels = u16(12) * u16(14) * ((inBytes[16] + 7u) / 8);
+  uint64_t pixels = imageType >= 9 ? (texels + 127) / 128 * (1 + texelBytes) : texels * texelBytes;
   return 18 + inBytes[0] + colorMap + pixels <= inSize;
+}
+
+bool BMPHoldsItsPixels(const uint8_t* inBytes, size_t inSize)
+{
+  if (inSize < 30)
+    return false;
+  auto u16 = [&](size_t inAt) { return (uint64_t)inBytes[inAt] | ((uint64_t)inBytes[inAt + 1] << 8); };
+  auto u32 = [&](size_t inAt) { return u16(inAt) | (u16(inAt + 2) << 16); };
+  uint64_t width, height, bits;
+  if (u32(14) == 12)
+  {
+    width = u16(18);
+    height = u16(20);
+    bits = u16(24);
+  }
+  else
+  {
+    if (inSize < 34)
+      return false;
+    uint32_t compression = (uint32_t)u32(30);
+    if (compression != 0 && compression != 3)
+      return true;  // stb refuses the others
+    width = (uint64_t)std::abs((int64_t)(int32_t)u32(18));
+    height = (uint64_t)std::abs((int64_t)(int32_t)u32(22));
+    bits = u16(28);
+  }
+  return (width * bits + 7) / 8 * height <= inSize;
 }
 
 // stb inflates a PNG's image data into a buffer that grows for as long as the stream goes on,
@@ -660,6 +690,7 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* inDevice, const vo
   else
   {
     if ((fileFormat == D3DXIFF_TGA && !TGAHoldsItsPixels(bytes, inDataSize)) ||
+        (fileFormat == D3DXIFF_BMP && !BMPHoldsItsPixels(bytes, inDataSize)) ||
         (fileFormat == D3DXIFF_PNG && !PNGDataFitsItsHeader(bytes, inDataSize)))
       return D3DXERR_INVALIDDATA;
     if (!DecodeWithStb(bytes, inDataSize, image))

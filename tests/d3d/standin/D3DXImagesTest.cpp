@@ -526,6 +526,10 @@ TEST_F(D3DXImagesTest, FilesCutShortAreInvalidData)
   source->Release();
   const std::vector<uint8_t> bmp = MakeBMP24(8, 8, gradient);
   const std::vector<uint8_t> tga = MakeTGA32(8, 8, gradient);
+  // Run-length TGA, 8 x 8: one run of 64 texels (a count byte 0x80 | 63 and the texel).
+  std::vector<uint8_t> runs(tga.begin(), tga.begin() + 18);
+  runs[2] = 10;
+  runs.insert(runs.end(), {0x80 | 63, 0x10, 0x20, 0x30, 0xFF});
   struct Case
   {
     const char* mName;
@@ -536,6 +540,7 @@ TEST_F(D3DXImagesTest, FilesCutShortAreInvalidData)
       {"bmp header only", std::vector<uint8_t>(bmp.begin(), bmp.begin() + 54)},
       {"tga without its last texel", std::vector<uint8_t>(tga.begin(), tga.end() - 4)},
       {"tga header only", std::vector<uint8_t>(tga.begin(), tga.begin() + 18)},
+      {"run-length tga without its run", std::vector<uint8_t>(runs.begin(), runs.end() - 5)},
       {"jpeg cut in its scan", std::vector<uint8_t>(jpeg.begin(), jpeg.end() - 40)},
   };
   for (const Case& test : cases)
@@ -545,7 +550,8 @@ TEST_F(D3DXImagesTest, FilesCutShortAreInvalidData)
     EXPECT_EQ(texture, nullptr) << test.mName;
   }
   // Whole, the same files load.
-  for (const std::vector<uint8_t>* whole : {&bmp, &tga, &jpeg})
+  for (const std::vector<uint8_t>* whole :
+       std::initializer_list<const std::vector<uint8_t>*>{&bmp, &tga, &runs, &jpeg})
   {
     IDirect3DTexture9* texture = nullptr;
     EXPECT_EQ(Load(*whole, &texture), D3D_OK) << whole->size();
