@@ -84,8 +84,9 @@ bool LooksLikeTGA(const uint8_t* inBytes, size_t inSize)
 // The pixel bytes a TGA or BMP header promises must be there: stb reads them one by one and
 // makes up zeros for what is missing, so a header of a few bytes would stand for an image of
 // any size (and minutes of reading past the end). An uncompressed TGA's size follows from its
-// header; a run-length packet (a count byte and one texel) covers at most 128 texels; an
-// uncompressed BMP holds at least its packed rows.
+// header; a run-length packet (a count byte and one texel) covers at most 128 texels; a BMP
+// that is not run-length (stb reads any other compression number as rows) holds at least its
+// packed rows.
 bool TGAHoldsItsPixels(const uint8_t* inBytes, size_t inSize)
 {
   auto u16 = [&](size_t inAt) { return (uint64_t)inBytes[inAt] | ((uint64_t)inBytes[inAt + 1] << 8); };
@@ -114,8 +115,8 @@ bool BMPHoldsItsPixels(const uint8_t* inBytes, size_t inSize)
     if (inSize < 34)
       return false;
     uint32_t compression = (uint32_t)u32(30);
-    if (compression != 0 && compression != 3)
-      return true;  // stb refuses the others
+    if (compression == 1 || compression == 2)
+      return true;  // run-length: stb refuses them
     width = (uint64_t)std::abs((int64_t)(int32_t)u32(18));
     height = (uint64_t)std::abs((int64_t)(int32_t)u32(22));
     bits = u16(28);
@@ -253,13 +254,20 @@ struct StbSource
   }
 };
 
-bool DecodeWithStb(const uint8_t* inBytes, size_t inSize, Image& outImage)
+// Every 8 x 8 block of a JPEG's largest component is coded in at least one bit, so a file holds
+// at most 512 texels per byte; stb decodes a header's worth of blocks from a scan cut short (or
+// absent), which took minutes for a 674-byte file that said 8192 x 8192.
+constexpr uint64_t kMaxJPEGTexelsPerByte = 512;
+
+bool DecodeWithStb(const uint8_t* inBytes, size_t inSize, D3DXIMAGE_FILEFORMAT inFormat, Image& outImage)
 {
   if (inSize > INT32_MAX)
     return false;
   int width = 0, height = 0, components = 0;
   if (!stbi_info_from_memory(inBytes, (int)inSize, &width, &height, &components) || width <= 0 ||
       height <= 0 || (uint32_t)width > kMaxDimension || (uint32_t)height > kMaxDimension)
+    return false;
+  if (inFormat == D3DXIFF_JPG && (uint64_t)width * height > kMaxJPEGTexelsPerByte * inSize)
     return false;
   static const stbi_io_callbacks kCallbacks = {StbSource::Read, StbSource::Skip, StbSource::AtEnd};
   StbSource source{inBytes, inSize};
@@ -693,7 +701,7 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* inDevice, const vo
         (fileFormat == D3DXIFF_BMP && !BMPHoldsItsPixels(bytes, inDataSize)) ||
         (fileFormat == D3DXIFF_PNG && !PNGDataFitsItsHeader(bytes, inDataSize)))
       return D3DXERR_INVALIDDATA;
-    if (!DecodeWithStb(bytes, inDataSize, image))
+    if (!DecodeWithStb(bytes, inDataSize, fileFormat, image))
       return D3DXERR_INVALIDDATA;
     info.Width = image.mWidth;
     info.Height = image.mHeight;

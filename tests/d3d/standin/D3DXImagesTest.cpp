@@ -524,6 +524,22 @@ TEST_F(D3DXImagesTest, FilesCutShortAreInvalidData)
                                   (uint8_t*)buffer->GetBufferPointer() + buffer->GetBufferSize());
   buffer->Release();
   source->Release();
+  // The same JPEG with a header that says 2048 x 2048: more texels than its bytes can code.
+  std::vector<uint8_t> jpegTooLarge = jpeg;
+  for (size_t i = 0; i + 8 < jpegTooLarge.size(); ++i)
+    if (jpegTooLarge[i] == 0xFF && jpegTooLarge[i + 1] == 0xC0)
+    {
+      jpegTooLarge[i + 5] = jpegTooLarge[i + 7] = 0x08;
+      jpegTooLarge[i + 6] = jpegTooLarge[i + 8] = 0x00;
+      break;
+    }
+  // A flat 256 x 256 picture codes in few bytes, and still loads.
+  ASSERT_EQ(Load(MakeBMP24(256, 256, Pixels(256 * 256, 0xFF406080u)), &source), D3D_OK);
+  ASSERT_EQ(D3DXSaveTextureToFileInMemory(&buffer, D3DXIFF_JPG, source, nullptr), D3D_OK);
+  const std::vector<uint8_t> flatJpeg((uint8_t*)buffer->GetBufferPointer(),
+                                      (uint8_t*)buffer->GetBufferPointer() + buffer->GetBufferSize());
+  buffer->Release();
+  source->Release();
   const std::vector<uint8_t> bmp = MakeBMP24(8, 8, gradient);
   const std::vector<uint8_t> tga = MakeTGA32(8, 8, gradient);
   // Run-length TGA, 8 x 8: one run of 64 texels (a count byte 0x80 | 63 and the texel).
@@ -542,6 +558,7 @@ TEST_F(D3DXImagesTest, FilesCutShortAreInvalidData)
       {"tga header only", std::vector<uint8_t>(tga.begin(), tga.begin() + 18)},
       {"run-length tga without its run", std::vector<uint8_t>(runs.begin(), runs.end() - 5)},
       {"jpeg cut in its scan", std::vector<uint8_t>(jpeg.begin(), jpeg.end() - 40)},
+      {"jpeg saying more texels than its bytes code", jpegTooLarge},
   };
   for (const Case& test : cases)
   {
@@ -551,7 +568,7 @@ TEST_F(D3DXImagesTest, FilesCutShortAreInvalidData)
   }
   // Whole, the same files load.
   for (const std::vector<uint8_t>* whole :
-       std::initializer_list<const std::vector<uint8_t>*>{&bmp, &tga, &runs, &jpeg})
+       std::initializer_list<const std::vector<uint8_t>*>{&bmp, &tga, &runs, &jpeg, &flatJpeg})
   {
     IDirect3DTexture9* texture = nullptr;
     EXPECT_EQ(Load(*whole, &texture), D3D_OK) << whole->size();
