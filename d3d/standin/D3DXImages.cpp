@@ -254,6 +254,62 @@ struct StbSource
   }
 };
 
+// A JPEG's Huffman tables may not use a code of all one bits (the rule libjpeg enforces); stb
+// accepts such a table and then stops the process on an assertion while decoding with it. The
+// markers are walked up to the end, skipping each scan's coded data.
+bool JPEGTablesAreSound(const uint8_t* inBytes, size_t inSize)
+{
+  size_t pos = 2;
+  while (pos + 4 <= inSize)
+  {
+    uint8_t marker = inBytes[pos + 1];
+    if (inBytes[pos] != 0xFF || marker == 0xFF)
+    {
+      ++pos;
+      continue;
+    }
+    if (marker == 0xD9)
+      break;
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8))
+    {
+      pos += 2;
+      continue;
+    }
+    size_t length = ((size_t)inBytes[pos + 2] << 8) | inBytes[pos + 3];
+    if (length < 2 || length > inSize - pos - 2)
+      break;
+    if (marker == 0xC4)
+    {
+      for (size_t table = pos + 4, end = pos + 2 + length; table < end;)
+      {
+        if (end - table < 17)
+          return false;
+        uint32_t code = 0, symbols = 0;
+        for (uint32_t bits = 1; bits <= 16; ++bits)
+        {
+          code += inBytes[table + bits];
+          symbols += inBytes[table + bits];
+          if (code >= (1u << bits))
+            return false;
+          code <<= 1;
+        }
+        if (symbols > 256 || end - table - 17 < symbols)
+          return false;
+        table += 17 + symbols;
+      }
+    }
+    pos += 2 + length;
+    if (marker == 0xDA)
+    {
+      // The coded data ends at the first marker that is not a stuffed byte or a restart.
+      while (pos + 1 < inSize && !(inBytes[pos] == 0xFF && inBytes[pos + 1] != 0 &&
+                                   (inBytes[pos + 1] < 0xD0 || inBytes[pos + 1] > 0xD7)))
+        ++pos;
+    }
+  }
+  return true;
+}
+
 // Every 8 x 8 block of a JPEG's largest component is coded in at least one bit, so a file holds
 // at most 512 texels per byte; stb decodes a header's worth of blocks from a scan cut short (or
 // absent), which took minutes for a 674-byte file that said 8192 x 8192.
@@ -267,7 +323,8 @@ bool DecodeWithStb(const uint8_t* inBytes, size_t inSize, D3DXIMAGE_FILEFORMAT i
   if (!stbi_info_from_memory(inBytes, (int)inSize, &width, &height, &components) || width <= 0 ||
       height <= 0 || (uint32_t)width > kMaxDimension || (uint32_t)height > kMaxDimension)
     return false;
-  if (inFormat == D3DXIFF_JPG && (uint64_t)width * height > kMaxJPEGTexelsPerByte * inSize)
+  if (inFormat == D3DXIFF_JPG &&
+      ((uint64_t)width * height > kMaxJPEGTexelsPerByte * inSize || !JPEGTablesAreSound(inBytes, inSize)))
     return false;
   static const stbi_io_callbacks kCallbacks = {StbSource::Read, StbSource::Skip, StbSource::AtEnd};
   StbSource source{inBytes, inSize};
