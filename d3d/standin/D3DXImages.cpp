@@ -254,11 +254,13 @@ struct StbSource
   }
 };
 
-// A JPEG's Huffman tables may not use a code of all one bits (the rule libjpeg enforces); stb
-// accepts such a table and then stops the process on an assertion while decoding with it. The
-// markers are walked up to the end, skipping each scan's coded data.
+// A JPEG scan may only use Huffman tables defined before it: stb takes a scan on a table never
+// defined and then stops the process on an assertion while decoding with it. The markers are
+// walked up to the end, skipping each scan's coded data.
 bool JPEGTablesAreSound(const uint8_t* inBytes, size_t inSize)
 {
+  bool defined[2][4] = {};  // DC and AC tables
+  bool isProgressive = false;
   size_t pos = 2;
   while (pos + 4 <= inSize)
   {
@@ -284,18 +286,33 @@ bool JPEGTablesAreSound(const uint8_t* inBytes, size_t inSize)
       {
         if (end - table < 17)
           return false;
-        uint32_t code = 0, symbols = 0;
+        if ((inBytes[table] >> 4) < 2 && (inBytes[table] & 15) < 4)
+          defined[inBytes[table] >> 4][inBytes[table] & 15] = true;
+        uint32_t symbols = 0;
         for (uint32_t bits = 1; bits <= 16; ++bits)
-        {
-          code += inBytes[table + bits];
           symbols += inBytes[table + bits];
-          if (code >= (1u << bits))
-            return false;
-          code <<= 1;
-        }
         if (symbols > 256 || end - table - 17 < symbols)
           return false;
         table += 17 + symbols;
+      }
+    }
+    if (marker == 0xC2)
+      isProgressive = true;
+    if (marker == 0xDA)
+    {
+      // Components, each with its DC and AC table, then the spectral start and end, and the
+      // approximation bits.
+      size_t count = length >= 3 ? inBytes[pos + 4] : 0;
+      if (length < 6 + 2 * count)
+        return false;
+      const uint8_t* tail = inBytes + pos + 5 + 2 * count;
+      bool needsDC = !isProgressive || (tail[0] == 0 && (tail[2] >> 4) == 0);
+      bool needsAC = !isProgressive || tail[0] != 0;
+      for (size_t i = 0; i < count; ++i)
+      {
+        uint8_t tables = inBytes[pos + 6 + 2 * i];
+        if ((needsDC && !defined[0][(tables >> 4) & 3]) || (needsAC && !defined[1][tables & 3]))
+          return false;
       }
     }
     pos += 2 + length;

@@ -533,16 +533,12 @@ TEST_F(D3DXImagesTest, FilesCutShortAreInvalidData)
       jpegTooLarge[i + 6] = jpegTooLarge[i + 8] = 0x00;
       break;
     }
-  // The same JPEG with its first Huffman table filled up to the all-ones code (one length-9
-  // code moved to length 8): stb stopped the process on an assertion decoding with it.
-  std::vector<uint8_t> jpegAllOnesCode = jpeg;
-  for (size_t i = 0; i + 21 < jpegAllOnesCode.size(); ++i)
-    if (jpegAllOnesCode[i] == 0xFF && jpegAllOnesCode[i + 1] == 0xC4)
+  // The same JPEG with its scan's first component on DC and AC tables 3, never defined.
+  std::vector<uint8_t> jpegUndefinedTable = jpeg;
+  for (size_t i = 0; i + 6 < jpegUndefinedTable.size(); ++i)
+    if (jpegUndefinedTable[i] == 0xFF && jpegUndefinedTable[i + 1] == 0xDA)
     {
-      EXPECT_EQ(jpegAllOnesCode[i + 5 + 7], 1);  // the DC table's counts of 8- and 9-bit codes
-      EXPECT_EQ(jpegAllOnesCode[i + 5 + 8], 1);
-      jpegAllOnesCode[i + 5 + 7] = 2;
-      jpegAllOnesCode[i + 5 + 8] = 0;
+      jpegUndefinedTable[i + 6] = 0x33;
       break;
     }
   // A flat 256 x 256 picture codes in few bytes, and still loads.
@@ -571,7 +567,7 @@ TEST_F(D3DXImagesTest, FilesCutShortAreInvalidData)
       {"run-length tga without its run", std::vector<uint8_t>(runs.begin(), runs.end() - 5)},
       {"jpeg cut in its scan", std::vector<uint8_t>(jpeg.begin(), jpeg.end() - 40)},
       {"jpeg saying more texels than its bytes code", jpegTooLarge},
-      {"jpeg with an all-ones Huffman code", jpegAllOnesCode},
+      {"jpeg scan on a table never defined", jpegUndefinedTable},
   };
   for (const Case& test : cases)
   {
