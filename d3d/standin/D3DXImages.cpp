@@ -16,8 +16,10 @@
 #include <stb_image.h>
 #include <stb_image_resize.h>
 #include <stb_image_write.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -79,6 +81,129 @@ bool LooksLikeTGA(const uint8_t* inBytes, size_t inSize)
   return colorMapType <= 1 && knownType;
 }
 
+// The pixel bytes a TGA or BMP header promises must be there: stb reads them one by one and
+// makes up zeros for what is missing, so a header of a few bytes would stand for an image of
+// any size (and minutes of reading past the end). An uncompressed TGA's size follows from its
+// header; a run-length packet (a count byte and one texel) covers at most 128 texels; a BMP
+// that is not run-length (stb reads any other compression number as rows) holds at least its
+// packed rows.
+bool TGAHoldsItsPixels(const uint8_t* inBytes, size_t inSize)
+{
+  auto u16 = [&](size_t inAt) { return (uint64_t)inBytes[inAt] | ((uint64_t)inBytes[inAt + 1] << 8); };
+  uint8_t imageType = inBytes[2];
+  uint64_t texelBytes = (inBytes[16] + 7u) / 8, texels = u16(12) * u16(14);
+  uint64_t colorMap = inBytes[1] ? u16(5) * ((inBytes[7] + 7u) / 8) : 0;
+  uint64_t pixels = imageType >= 9 ? (texels + 127) / 128 * (1 + texelBytes) : texels * texelBytes;
+  return 18 + inBytes[0] + colorMap + pixels <= inSize;
+}
+
+bool BMPHoldsItsPixels(const uint8_t* inBytes, size_t inSize)
+{
+  if (inSize < 30)
+    return false;
+  auto u16 = [&](size_t inAt) { return (uint64_t)inBytes[inAt] | ((uint64_t)inBytes[inAt + 1] << 8); };
+  auto u32 = [&](size_t inAt) { return u16(inAt) | (u16(inAt + 2) << 16); };
+  uint64_t width, height, bits;
+  if (u32(14) == 12)
+  {
+    width = u16(18);
+    height = u16(20);
+    bits = u16(24);
+  }
+  else
+  {
+    if (inSize < 34)
+      return false;
+    uint32_t compression = (uint32_t)u32(30);
+    if (compression == 1 || compression == 2)
+      return true;  // run-length: stb refuses them
+    width = (uint64_t)std::abs((int64_t)(int32_t)u32(18));
+    height = (uint64_t)std::abs((int64_t)(int32_t)u32(22));
+    bits = u16(28);
+  }
+  return (width * bits + 7) / 8 * height <= inSize;
+}
+
+// stb inflates a PNG's image data into a buffer that grows for as long as the stream goes on,
+// reading zeros past its end: a hundred bytes asked for 1.5 GB. The data is inflated here
+// first, into no more than the header's image needs; a stream that wants more, or does not end
+// inside its chunks, is refused. (Chunk CRCs and the zlib checksum stay unchecked, as stb
+// leaves them.)
+bool PNGDataFitsItsHeader(const uint8_t* inBytes, size_t inSize)
+{
+  auto u32 = [&](size_t inAt)
+  {
+    return ((uint32_t)inBytes[inAt] << 24) | ((uint32_t)inBytes[inAt + 1] << 16) |
+           ((uint32_t)inBytes[inAt + 2] << 8) | (uint32_t)inBytes[inAt + 3];
+  };
+  z_stream stream = {};
+  if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+    return false;
+  uint64_t rawBytes = 0, inflated = 0;
+  bool hasHeader = false, ended = false, fits = true, isApple = false;
+  uint32_t zlibHeaderLeft = 2;
+  uint8_t scratch[4096];
+  for (size_t pos = 8; fits && !ended && inSize - pos >= 12;)
+  {
+    uint32_t length = u32(pos);
+    if (length > inSize - pos - 12)
+      break;
+    const uint8_t* type = inBytes + pos + 4;
+    const uint8_t* data = type + 4;
+    if (std::memcmp(type, "CgBI", 4) == 0)
+      isApple = true;  // raw deflate data without the zlib header
+    else if (std::memcmp(type, "IHDR", 4) == 0 && length >= 13 && !hasHeader)
+    {
+      uint64_t width = u32(pos + 8), height = u32(pos + 12);
+      if (width > kMaxDimension || height > kMaxDimension)
+        break;
+      static const uint8_t kChannels[] = {1, 0, 3, 1, 2, 0, 4};
+      uint8_t bitDepth = data[8], colorType = data[9];
+      uint64_t bits = colorType < 7 ? (uint64_t)kChannels[colorType] * bitDepth : 0;
+      // The rows of each pass (one for a plain image, seven for Adam7), each with its filter byte.
+      static const uint32_t kStart[2][7] = {{0, 4, 0, 2, 0, 1, 0}, {0, 0, 4, 0, 2, 0, 1}};
+      static const uint32_t kStep[2][7] = {{8, 8, 4, 4, 2, 2, 1}, {8, 8, 8, 4, 4, 2, 2}};
+      bool interlaced = data[12] == 1;
+      for (int pass = 0; pass < (interlaced ? 7 : 1); ++pass)
+      {
+        uint64_t x0 = interlaced ? kStart[0][pass] : 0, dx = interlaced ? kStep[0][pass] : 1;
+        uint64_t y0 = interlaced ? kStart[1][pass] : 0, dy = interlaced ? kStep[1][pass] : 1;
+        uint64_t passWidth = width > x0 ? (width - x0 + dx - 1) / dx : 0;
+        uint64_t passHeight = height > y0 ? (height - y0 + dy - 1) / dy : 0;
+        if (passWidth && passHeight)
+          rawBytes += passHeight * (1 + (passWidth * bits + 7) / 8);
+      }
+      hasHeader = true;
+    }
+    else if (std::memcmp(type, "IDAT", 4) == 0 && hasHeader)
+    {
+      uint32_t skip = isApple ? 0 : std::min(zlibHeaderLeft, length);
+      zlibHeaderLeft -= isApple ? 0 : skip;
+      stream.next_in = (Bytef*)data + skip;
+      stream.avail_in = length - skip;
+      // A full scratch buffer may leave output pending: go on until the input is used and the
+      // output has room left (or no progress is possible without the next chunk).
+      for (bool more = true; more && fits && !ended;)
+      {
+        stream.next_out = scratch;
+        stream.avail_out = sizeof(scratch);
+        int result = inflate(&stream, Z_NO_FLUSH);
+        inflated += sizeof(scratch) - stream.avail_out;
+        if (result == Z_BUF_ERROR)
+          break;
+        fits = inflated <= rawBytes && (result == Z_OK || result == Z_STREAM_END);
+        ended = result == Z_STREAM_END;
+        more = stream.avail_in > 0 || stream.avail_out == 0;
+      }
+    }
+    else if (std::memcmp(type, "IEND", 4) == 0)
+      break;
+    pos += 12 + (size_t)length;
+  }
+  inflateEnd(&stream);
+  return fits && ended;
+}
+
 bool DetectFormat(const uint8_t* inBytes, size_t inSize, D3DXIMAGE_FILEFORMAT& outFormat)
 {
   static const uint8_t kPNG[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
@@ -97,7 +222,117 @@ bool DetectFormat(const uint8_t* inBytes, size_t inSize, D3DXIMAGE_FILEFORMAT& o
   return true;
 }
 
-bool DecodeWithStb(const uint8_t* inBytes, size_t inSize, Image& outImage)
+// The file's bytes as stb reads them, noting a read past the end: stb fills a cut-off file
+// with zeros, so a header of a few bytes would stand for an image of any size.
+struct StbSource
+{
+  const uint8_t* mBytes;
+  size_t mSize;
+  size_t mPos = 0;
+  bool mReadPastEnd = false;
+
+  static int Read(void* ioUser, char* outData, int inSize)
+  {
+    StbSource* source = (StbSource*)ioUser;
+    size_t count = std::min<size_t>(inSize > 0 ? (size_t)inSize : 0, source->mSize - source->mPos);
+    if (count == 0)
+      source->mReadPastEnd = true;
+    std::memcpy(outData, source->mBytes + source->mPos, count);
+    source->mPos += count;
+    return (int)count;
+  }
+  static void Skip(void* ioUser, int inCount)
+  {
+    StbSource* source = (StbSource*)ioUser;
+    size_t count = inCount > 0 ? (size_t)inCount : 0;
+    source->mPos += std::min(count, source->mSize - source->mPos);
+  }
+  static int AtEnd(void* ioUser)
+  {
+    StbSource* source = (StbSource*)ioUser;
+    return source->mPos >= source->mSize ? 1 : 0;
+  }
+};
+
+// A JPEG scan may only use Huffman tables defined before it: stb takes a scan on a table never
+// defined and then stops the process on an assertion while decoding with it. The markers are
+// walked up to the end, skipping each scan's coded data.
+bool JPEGTablesAreSound(const uint8_t* inBytes, size_t inSize)
+{
+  bool defined[2][4] = {};  // DC and AC tables
+  bool isProgressive = false;
+  size_t pos = 2;
+  while (pos + 4 <= inSize)
+  {
+    uint8_t marker = inBytes[pos + 1];
+    if (inBytes[pos] != 0xFF || marker == 0xFF)
+    {
+      ++pos;
+      continue;
+    }
+    if (marker == 0xD9)
+      break;
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8))
+    {
+      pos += 2;
+      continue;
+    }
+    size_t length = ((size_t)inBytes[pos + 2] << 8) | inBytes[pos + 3];
+    if (length < 2 || length > inSize - pos - 2)
+      break;
+    if (marker == 0xC4)
+    {
+      for (size_t table = pos + 4, end = pos + 2 + length; table < end;)
+      {
+        if (end - table < 17)
+          return false;
+        if ((inBytes[table] >> 4) < 2 && (inBytes[table] & 15) < 4)
+          defined[inBytes[table] >> 4][inBytes[table] & 15] = true;
+        uint32_t symbols = 0;
+        for (uint32_t bits = 1; bits <= 16; ++bits)
+          symbols += inBytes[table + bits];
+        if (symbols > 256 || end - table - 17 < symbols)
+          return false;
+        table += 17 + symbols;
+      }
+    }
+    if (marker == 0xC2)
+      isProgressive = true;
+    if (marker == 0xDA)
+    {
+      // Components, each with its DC and AC table, then the spectral start and end, and the
+      // approximation bits.
+      size_t count = length >= 3 ? inBytes[pos + 4] : 0;
+      if (length < 6 + 2 * count)
+        return false;
+      const uint8_t* tail = inBytes + pos + 5 + 2 * count;
+      bool needsDC = !isProgressive || (tail[0] == 0 && (tail[2] >> 4) == 0);
+      bool needsAC = !isProgressive || tail[0] != 0;
+      for (size_t i = 0; i < count; ++i)
+      {
+        uint8_t tables = inBytes[pos + 6 + 2 * i];
+        if ((needsDC && !defined[0][(tables >> 4) & 3]) || (needsAC && !defined[1][tables & 3]))
+          return false;
+      }
+    }
+    pos += 2 + length;
+    if (marker == 0xDA)
+    {
+      // The coded data ends at the first marker that is not a stuffed byte or a restart.
+      while (pos + 1 < inSize && !(inBytes[pos] == 0xFF && inBytes[pos + 1] != 0 &&
+                                   (inBytes[pos + 1] < 0xD0 || inBytes[pos + 1] > 0xD7)))
+        ++pos;
+    }
+  }
+  return true;
+}
+
+// Every 8 x 8 block of a JPEG's largest component is coded in at least one bit, so a file holds
+// at most 512 texels per byte; stb decodes a header's worth of blocks from a scan cut short (or
+// absent), which took minutes for a 674-byte file that said 8192 x 8192.
+constexpr uint64_t kMaxJPEGTexelsPerByte = 512;
+
+bool DecodeWithStb(const uint8_t* inBytes, size_t inSize, D3DXIMAGE_FILEFORMAT inFormat, Image& outImage)
 {
   if (inSize > INT32_MAX)
     return false;
@@ -105,9 +340,20 @@ bool DecodeWithStb(const uint8_t* inBytes, size_t inSize, Image& outImage)
   if (!stbi_info_from_memory(inBytes, (int)inSize, &width, &height, &components) || width <= 0 ||
       height <= 0 || (uint32_t)width > kMaxDimension || (uint32_t)height > kMaxDimension)
     return false;
-  stbi_uc* rgba = stbi_load_from_memory(inBytes, (int)inSize, &width, &height, &components, 4);
+  if (inFormat == D3DXIFF_JPG &&
+      ((uint64_t)width * height > kMaxJPEGTexelsPerByte * inSize || !JPEGTablesAreSound(inBytes, inSize)))
+    return false;
+  static const stbi_io_callbacks kCallbacks = {StbSource::Read, StbSource::Skip, StbSource::AtEnd};
+  StbSource source{inBytes, inSize};
+  stbi_uc* rgba = stbi_load_from_callbacks(&kCallbacks, &source, &width, &height, &components, 4);
   if (!rgba)
     return false;
+  // A file that ends before its pixels do is refused, not taken with the rest made up.
+  if (source.mReadPastEnd)
+  {
+    stbi_image_free(rgba);
+    return false;
+  }
   outImage.mWidth = (uint32_t)width;
   outImage.mHeight = (uint32_t)height;
   outImage.mBGRA.assign(rgba, rgba + (size_t)width * height * 4);
@@ -525,7 +771,11 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* inDevice, const vo
   }
   else
   {
-    if (!DecodeWithStb(bytes, inDataSize, image))
+    if ((fileFormat == D3DXIFF_TGA && !TGAHoldsItsPixels(bytes, inDataSize)) ||
+        (fileFormat == D3DXIFF_BMP && !BMPHoldsItsPixels(bytes, inDataSize)) ||
+        (fileFormat == D3DXIFF_PNG && !PNGDataFitsItsHeader(bytes, inDataSize)))
+      return D3DXERR_INVALIDDATA;
+    if (!DecodeWithStb(bytes, inDataSize, fileFormat, image))
       return D3DXERR_INVALIDDATA;
     info.Width = image.mWidth;
     info.Height = image.mHeight;

@@ -662,6 +662,9 @@ void ZUStream::CloseObjectStream()
     {
       if (ZOObject* object = mStreamInfo->mObjectTable[i].mObject)
       {
+        // PostLoad deferred past the close no longer knows the object was read.
+        if (!IsOutput() && !object->IsAnyFlags(EOF_IsPostLoaded))
+          object->FixUpTemplate(true);
         object->mStreamInfoObjectTableRowNum = 0;
         object->mAbsoluteContainer = nullptr;
       }

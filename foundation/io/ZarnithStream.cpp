@@ -26,16 +26,6 @@ void ReverseBytes(uint8* ioBytes, uint32 inLength)
   std::reverse(ioBytes, ioBytes + inLength);
 }
 
-// The platform seek takes a signed 32-bit position: a head beyond that lies past the end of
-// any file a stream reads, so the read fails as a read past the end does.
-bool SeekForRead(HANDLE inFile, uint32 inPos)
-{
-  if (inPos > static_cast<uint32>(INT32_MAX))
-    return false;
-  int64 newPos = -1;
-  ZFAssert(ZFSSeek( inFile, static_cast<int32>(inPos), EFSF_SEEK_SET, &newPos ));
-  return true;
-}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -256,7 +246,7 @@ uint32 ZUFileStream::SetHeadPos(uint32 inHeadPos)
   if (IsOutput())
   {
     int64 newPos = -1;
-    ZFAssert(ZFSSeek( mFile, mHeadPos, EFSF_SEEK_SET, &newPos ));
+    ZFAssert(ZFSSeek( mFile, int64(mHeadPos), EFSF_SEEK_SET, &newPos ));
     mHeadPos = uint32(newPos);
   }
   return mHeadPos;
@@ -293,9 +283,11 @@ void ZUFileInputStream::ReleaseBuffers()
 
 void ZUFileInputStream::RefillBuffer(uint32 inNeeded)
 {
+  // The seek takes any head a stream can hold; beyond the file's end the read comes up short.
+  int64 newPos = -1;
   uint64 lengthRead = 0;
-  if (SeekForRead(mFile, mBufferStart))
-    ZFAssert(ZFSRead( mFile, mBuffer, ( 512 * 1024 ), &lengthRead ));
+  ZFAssert(ZFSSeek( mFile, int64(mBufferStart), EFSF_SEEK_SET, &newPos ));
+  ZFAssert(ZFSRead( mFile, mBuffer, ( 512 * 1024 ), &lengthRead ));
   mBufferLength = uint32(lengthRead);
   mWindow = mBuffer;
   mWindowStart = mBufferStart;
@@ -312,9 +304,10 @@ void ZUFileInputStream::SerializeBytes(void* ioData, uint32 inLength)
   uint8* out = static_cast<uint8*>(ioData);
   if (inLength >= kFileReadBufferSize)
   {
+    int64 newPos = -1;
     uint64 lengthRead = 0;
-    if (SeekForRead(mFile, mHeadPos))
-      ZFAssert(ZFSRead( mFile, ioData, inLength, &lengthRead ));
+    ZFAssert(ZFSSeek( mFile, int64(mHeadPos), EFSF_SEEK_SET, &newPos ));
+    ZFAssert(ZFSRead( mFile, ioData, inLength, &lengthRead ));
     if (lengthRead < inLength)
       ZUPlatformFileManager::ShowReadError();
   }
@@ -385,7 +378,7 @@ void ZUFileOutputStream::Flush()
   {
     int64 newPos = -1;
     uint64 lengthWritten = 0;
-    ZFAssert(ZFSSeek( mFile, mBufferStart, EFSF_SEEK_SET, &newPos ));
+    ZFAssert(ZFSSeek( mFile, int64(mBufferStart), EFSF_SEEK_SET, &newPos ));
     // A write that takes fewer bytes than asked has failed (a full disk), as one that
     // reports failure has.
     ZFAssert(ZFSWrite( mFile, mBuffer, mBufferLength, &lengthWritten ) && lengthWritten == mBufferLength);
@@ -403,6 +396,9 @@ void ZUFileOutputStream::Close()
 
 void ZUFileOutputStream::SerializeBytes(void* ioData, uint32 inLength)
 {
+  // Heads are 32-bit: a write that would run past 4 GB stops here instead of wrapping onto
+  // the start of the file.
+  ZFAssert(inLength <= UINT32_MAX - mHeadPos);
   if (mHeadPos > mBufferStart + mBufferLength)
   {
     // The window holds no gaps: a write beyond its end starts a new one.
@@ -415,7 +411,7 @@ void ZUFileOutputStream::SerializeBytes(void* ioData, uint32 inLength)
     int64 newPos = -1;
     uint64 lengthWritten = 0;
     Flush();
-    ZFAssert(ZFSSeek( mFile, mHeadPos, EFSF_SEEK_SET, &newPos ));
+    ZFAssert(ZFSSeek( mFile, int64(mHeadPos), EFSF_SEEK_SET, &newPos ));
     ZFAssert(ZFSWrite( mFile, ioData, inLength, &lengthWritten ) && lengthWritten == inLength);
   }
   else
@@ -439,12 +435,14 @@ void ZUFileOutputStream::SerializeBytes(void* ioData, uint32 inLength)
       mBufferStart = pos;
     }
 
-    if (pos + remaining > mBufferStart + kFileWriteWindowSize)
+    // In 64 bits: a window near the top of the range ends past 4 GB.
+    const uint64 windowEnd = uint64(mBufferStart) + kFileWriteWindowSize;
+    if (uint64(pos) + remaining > windowEnd)
     {
       uint32 fits = 0;
-      if (pos < mBufferStart + kFileWriteWindowSize)
+      if (pos < windowEnd)
       {
-        fits = mBufferStart + kFileWriteWindowSize - pos;
+        fits = uint32(windowEnd - pos);
         std::memcpy(mBuffer + (pos - mBufferStart), data, fits);
         mBufferLength = std::max(mBufferLength, pos - mBufferStart + fits);
       }

@@ -69,35 +69,7 @@ void ZOObject::PostLoad()
   SetFlags(EOF_IsPostLoaded | EOF_IsLinked | EOF_IsLayoutLinked);
 
   if (mTemplate && !mTemplate->IsTemplate())
-  {
-    if (gIsEditor)
-    {
-      ZFShowMessage(
-          u"What's up, %ls has %ls as template and that's not okay, so fixing up the "
-          u"conatiner (it will need a save)!",
-          GetFullPath().GetCString(), mTemplate->GetFullPath().GetCString());
-      MarkContainerNeedsSave();
-    }
-    // Templates read from a stream are stored references: they may end without a template, or
-    // run in a circle.
-    for (int32 steps = 0; mTemplate && !mTemplate->IsTemplate() && steps < 1024; ++steps)
-    {
-      mTemplate = mTemplate->mTemplate;
-    }
-    if (mStreamInfoObjectTableRowNum != 0)
-    {
-      if (!mTemplate || !mTemplate->IsTemplate())
-      {
-        ZFPrintf(gTextWriter, u"%ls has no template among its templates: its class's template is used",
-                 GetFullPath().GetCString());
-        mTemplate = mClass && mClass->mObjectTemplate != this ? mClass->mObjectTemplate : nullptr;
-      }
-    }
-    else
-    {
-      ZFAssert(mTemplate);
-    }
-  }
+    FixUpTemplate(mStreamInfoObjectTableRowNum != 0);
 
   if (IsTemplate())
   {
@@ -106,6 +78,38 @@ void ZOObject::PostLoad()
   if (mClass && mClass->IsAnyRecordFlags(0x200))
   {
     SetFlags(EOF_IsOldGeneration);
+  }
+}
+
+void ZOObject::FixUpTemplate(bool inIsStored)
+{
+  if (!mTemplate || mTemplate->IsTemplate())
+    return;
+  if (gIsEditor)
+  {
+    ZFShowMessage(
+        u"What's up, %ls has %ls as template and that's not okay, so fixing up the "
+        u"conatiner (it will need a save)!",
+        GetFullPath().GetCString(), mTemplate->GetFullPath().GetCString());
+    MarkContainerNeedsSave();
+  }
+  // Stored templates may end without a template, or run in a circle.
+  for (int32 steps = 0; mTemplate && !mTemplate->IsTemplate() && steps < 1024; ++steps)
+  {
+    mTemplate = mTemplate->mTemplate;
+  }
+  if (inIsStored)
+  {
+    if (!mTemplate || !mTemplate->IsTemplate())
+    {
+      ZFPrintf(gTextWriter, u"%ls has no template among its templates: its class's template is used",
+               GetFullPath().GetCString());
+      mTemplate = mClass && mClass->mObjectTemplate != this ? mClass->mObjectTemplate : nullptr;
+    }
+  }
+  else
+  {
+    ZFAssert(mTemplate);
   }
 }
 

@@ -305,6 +305,11 @@ public:
   void RemoveFromObjectTables();
   void SetID(const ZUID& inID);
   void ClearStreamObjectTableRow();
+  // Replaces a template that is not one by the first template up its chain. Templates read from
+  // a stream are data (inIsStored): a chain without one takes the class's template with a log
+  // line; in code it is a fault and asserts. A stream that closes before PostLoad runs it on
+  // what it read, while it still knows.
+  void FixUpTemplate(bool inIsStored);
   static int32 GetObjectCount();
   static bool IsLinking();
   bool IsLinked();

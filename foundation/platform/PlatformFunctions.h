@@ -129,8 +129,8 @@ enum EFileSeekFrom
 
 // File primitives under the file streams. Each returns true when the platform call
 // succeeded; a short read still succeeds (the caller compares the count). A failed seek
-// sets the out position to -1.
-bool ZFSSeek(HANDLE inFile, int32 inPos, int32 inFrom, int64* outNewPos);
+// sets the out position to -1. The position is 64-bit: a 32-bit one stops every save past 2 GB.
+bool ZFSSeek(HANDLE inFile, int64 inPos, int32 inFrom, int64* outNewPos);
 bool ZFSRead(HANDLE inFile, void* outData, uint32 inLength, uint64* outLengthRead);
 bool ZFSWrite(HANDLE inFile, const void* inData, uint32 inLength, uint64* outLengthWritten);
 // Size of the open file in bytes.

@@ -383,6 +383,8 @@ void CommandLineSeeds(const std::filesystem::path& inFolder)
 }
 }  // namespace
 
+void ZTMakeD3DSeeds(const std::filesystem::path& inRoot);
+
 void ZTMakeSeeds(const char* inFolder)
 {
   ZTFuzzInitOnce();
@@ -400,4 +402,5 @@ void ZTMakeSeeds(const char* inFolder)
   ConsoleSeeds(root / "console");
   ZTNetAddressSeeds(root / "netaddress");
   CommandLineSeeds(root / "commandline");
+  ZTMakeD3DSeeds(root);
 }

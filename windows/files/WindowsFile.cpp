@@ -27,7 +27,7 @@ HANDLE ZFWinOpenFileForWriting(const ZChar* inPath)
   return ZFWinFileToHandle(CFOpenForWriting(inPath));
 }
 
-bool ZFSSeek(HANDLE inFile, int32 inPos, int32 inFrom, int64* outNewPos)
+bool ZFSSeek(HANDLE inFile, int64 inPos, int32 inFrom, int64* outNewPos)
 {
   int64_t newPos = -1;
   bool ok = gFileSystemCalls.mSeek(ZFWinHandleToFile(inFile), inPos, inFrom, &newPos);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -504,6 +506,149 @@ TEST_F(D3DXImagesTest, BadBytesAreInvalidData)
     IDirect3DTexture9* texture = nullptr;
     EXPECT_EQ(Load(bytes, &texture), D3DXERR_INVALIDDATA) << bytes.size();
     EXPECT_EQ(texture, nullptr);
+  }
+}
+
+// A file that ends before its pixels do is refused: read as zeros, a header of a few bytes
+// would stand for a texture of any size (a 38-byte TGA header made an 8192 x 8192 texture).
+TEST_F(D3DXImagesTest, FilesCutShortAreInvalidData)
+{
+  Pixels gradient(8 * 8);
+  for (size_t i = 0; i < gradient.size(); ++i)
+    gradient[i] = 0xFF000000u | (uint32_t)(i * 0x030507);
+  IDirect3DTexture9* source = nullptr;
+  ASSERT_EQ(Load(MakeBMP24(8, 8, gradient), &source), D3D_OK);
+  ID3DXBuffer* buffer = nullptr;
+  ASSERT_EQ(D3DXSaveTextureToFileInMemory(&buffer, D3DXIFF_JPG, source, nullptr), D3D_OK);
+  const std::vector<uint8_t> jpeg((uint8_t*)buffer->GetBufferPointer(),
+                                  (uint8_t*)buffer->GetBufferPointer() + buffer->GetBufferSize());
+  buffer->Release();
+  source->Release();
+  // The same JPEG with a header that says 2048 x 2048: more texels than its bytes can code.
+  std::vector<uint8_t> jpegTooLarge = jpeg;
+  for (size_t i = 0; i + 8 < jpegTooLarge.size(); ++i)
+    if (jpegTooLarge[i] == 0xFF && jpegTooLarge[i + 1] == 0xC0)
+    {
+      jpegTooLarge[i + 5] = jpegTooLarge[i + 7] = 0x08;
+      jpegTooLarge[i + 6] = jpegTooLarge[i + 8] = 0x00;
+      break;
+    }
+  // The same JPEG with its scan's first component on DC and AC tables 3, never defined.
+  std::vector<uint8_t> jpegUndefinedTable = jpeg;
+  for (size_t i = 0; i + 6 < jpegUndefinedTable.size(); ++i)
+    if (jpegUndefinedTable[i] == 0xFF && jpegUndefinedTable[i + 1] == 0xDA)
+    {
+      jpegUndefinedTable[i + 6] = 0x33;
+      break;
+    }
+  // A flat 256 x 256 picture codes in few bytes, and still loads.
+  ASSERT_EQ(Load(MakeBMP24(256, 256, Pixels(256 * 256, 0xFF406080u)), &source), D3D_OK);
+  ASSERT_EQ(D3DXSaveTextureToFileInMemory(&buffer, D3DXIFF_JPG, source, nullptr), D3D_OK);
+  const std::vector<uint8_t> flatJpeg((uint8_t*)buffer->GetBufferPointer(),
+                                      (uint8_t*)buffer->GetBufferPointer() + buffer->GetBufferSize());
+  buffer->Release();
+  source->Release();
+  const std::vector<uint8_t> bmp = MakeBMP24(8, 8, gradient);
+  const std::vector<uint8_t> tga = MakeTGA32(8, 8, gradient);
+  // Run-length TGA, 8 x 8: one run of 64 texels (a count byte 0x80 | 63 and the texel).
+  std::vector<uint8_t> runs(tga.begin(), tga.begin() + 18);
+  runs[2] = 10;
+  runs.insert(runs.end(), {0x80 | 63, 0x10, 0x20, 0x30, 0xFF});
+  struct Case
+  {
+    const char* mName;
+    std::vector<uint8_t> mBytes;
+  };
+  const Case cases[] = {
+      {"bmp without its last row", std::vector<uint8_t>(bmp.begin(), bmp.end() - 24)},
+      {"bmp header only", std::vector<uint8_t>(bmp.begin(), bmp.begin() + 54)},
+      {"tga without its last texel", std::vector<uint8_t>(tga.begin(), tga.end() - 4)},
+      {"tga header only", std::vector<uint8_t>(tga.begin(), tga.begin() + 18)},
+      {"run-length tga without its run", std::vector<uint8_t>(runs.begin(), runs.end() - 5)},
+      {"jpeg cut in its scan", std::vector<uint8_t>(jpeg.begin(), jpeg.end() - 40)},
+      {"jpeg saying more texels than its bytes code", jpegTooLarge},
+      {"jpeg scan on a table never defined", jpegUndefinedTable},
+  };
+  for (const Case& test : cases)
+  {
+    IDirect3DTexture9* texture = nullptr;
+    EXPECT_EQ(Load(test.mBytes, &texture), D3DXERR_INVALIDDATA) << test.mName;
+    EXPECT_EQ(texture, nullptr) << test.mName;
+  }
+  // Whole, the same files load.
+  for (const std::vector<uint8_t>* whole :
+       std::initializer_list<const std::vector<uint8_t>*>{&bmp, &tga, &runs, &jpeg, &flatJpeg})
+  {
+    IDirect3DTexture9* texture = nullptr;
+    EXPECT_EQ(Load(*whole, &texture), D3D_OK) << whole->size();
+    if (texture)
+      texture->Release();
+  }
+}
+
+// A PNG of 8-bit RGBA rows (each with its filter byte) as one zlib stream, cut short by
+// inCutBytes bytes.
+std::vector<uint8_t> MakePNG(uint32_t inWidth, uint32_t inHeight, bool inInterlaced,
+                             const std::vector<uint8_t>& inRows, size_t inCutBytes = 0)
+{
+  std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  auto chunk = [&](const char* inType, const std::vector<uint8_t>& inData)
+  {
+    std::vector<uint8_t> body(inType, inType + 4);
+    body.insert(body.end(), inData.begin(), inData.end());
+    for (int shift = 24; shift >= 0; shift -= 8)
+      out.push_back((uint8_t)(inData.size() >> shift));
+    out.insert(out.end(), body.begin(), body.end());
+    uint32_t crc = (uint32_t)crc32(0, body.data(), (uInt)body.size());
+    for (int shift = 24; shift >= 0; shift -= 8)
+      out.push_back((uint8_t)(crc >> shift));
+  };
+  std::vector<uint8_t> header;
+  for (uint32_t value : {inWidth, inHeight})
+    for (int shift = 24; shift >= 0; shift -= 8)
+      header.push_back((uint8_t)(value >> shift));
+  header.insert(header.end(), {8, 6, 0, 0, (uint8_t)(inInterlaced ? 1 : 0)});
+  chunk("IHDR", header);
+  uLongf packedSize = compressBound((uLong)inRows.size());
+  std::vector<uint8_t> packed(packedSize);
+  compress(packed.data(), &packedSize, inRows.data(), (uLong)inRows.size());
+  packed.resize(packedSize - inCutBytes);
+  chunk("IDAT", packed);
+  chunk("IEND", {});
+  return out;
+}
+
+// The image data must end inside the image the header describes: stb inflated it into a buffer
+// that grew with the stream (a 111-byte file asked for 1.5 GB).
+TEST_F(D3DXImagesTest, PNGDataEndsInsideItsImage)
+{
+  // 3 x 3 RGBA rows with their filter bytes: 3 x 13 plain, 42 in the seven interlaced passes.
+  struct Case
+  {
+    const char* mName;
+    std::vector<uint8_t> mBytes;
+    HRESULT mResult;
+  };
+  const Case cases[] = {
+      {"plain", MakePNG(3, 3, false, std::vector<uint8_t>(39, 0)), D3D_OK},
+      {"interlaced", MakePNG(3, 3, true, std::vector<uint8_t>(42, 0)), D3D_OK},
+      {"stream cut short", MakePNG(3, 3, false, std::vector<uint8_t>(39, 0), 6), D3DXERR_INVALIDDATA},
+      {"data for a larger image", MakePNG(3, 3, false, std::vector<uint8_t>(39 + 13 * 4000, 0)),
+       D3DXERR_INVALIDDATA},
+      {"interlaced data of a plain image", MakePNG(3, 3, true, std::vector<uint8_t>(39 + 13, 0)),
+       D3DXERR_INVALIDDATA},
+  };
+  for (const Case& test : cases)
+  {
+    IDirect3DTexture9* texture = nullptr;
+    EXPECT_EQ(Load(test.mBytes, &texture), test.mResult) << test.mName;
+    if (texture)
+    {
+      D3DSURFACE_DESC desc;
+      LevelDesc(texture, 0, &desc);
+      EXPECT_EQ(desc.Width, 3u) << test.mName;
+      texture->Release();
+    }
   }
 }
 

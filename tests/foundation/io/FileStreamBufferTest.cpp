@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
@@ -267,8 +268,8 @@ TEST_F(FileStreamBufferTest, NoSpaceLeftOnWriteStopsTheProgramWithTheHostError)
   }
 }
 
-// A head at or above 2^31 (the platform seek is 32-bit signed) lies past the end of the file:
-// the read fails as any read past the end does, never on the seek.
+// A head at or above 2^31 lies past the end of the file: the read fails as any read past the
+// end does, never on the seek.
 TEST_F(FileStreamBufferTest, HeadBeyondTheSignedSeekRangeIsAReadError)
 {
   mRoot.Write("ten.bin", "0123456789");
@@ -293,6 +294,62 @@ TEST_F(FileStreamBufferTest, HeadBeyondTheSignedSeekRangeIsAReadError)
         },
         "Error trying to read file!  Game will now exit\\.");
   }
+}
+
+// Saves past 2 GB: the window and straight writes seek to heads above the signed 32-bit range and
+// the bytes read back from there. The file is sparse, so nothing near its size is written.
+TEST_F(FileStreamBufferTest, WritesAboveTwoGigabytesLandWhereTheHeadIs)
+{
+  struct Case
+  {
+    uint32 head;
+    uint32 length;  // through the window, or past it straight to the host
+  } cases[] = {
+      {0x80000000u, 16},
+      {0xC0000123u, kFileWriteWindowSize + 7},
+      {0xFFFFFFF0u, 15},  // the head ends on the highest position it holds
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.head);
+    const std::string bytes = Pattern(c.length);
+    ZUFileOutputStream* out = OpenOutput("huge.bin");
+    {
+      CountingFileLayer layer;
+      EXPECT_EQ(out->SetHeadPos(c.head), c.head);
+      out->SerializeBytes(const_cast<char*>(bytes.data()), c.length);
+      EXPECT_EQ(out->GetHeadPos(), c.head + c.length);
+      out->Flush();
+      for (int64_t seek : CountingFileLayer::Of('s'))
+        EXPECT_EQ(seek, int64_t(c.head));
+      EXPECT_EQ(CountingFileLayer::Writes(), std::vector<int64_t>{int64_t(c.length)});
+    }
+    delete out;
+    EXPECT_EQ(std::filesystem::file_size(mRoot / "huge.bin"), uint64_t(c.head) + c.length);
+
+    ZUFileInputStream* in = OpenInput("huge.bin");
+    EXPECT_EQ(in->GetSize(), c.head + c.length);
+    in->SetHeadPos(c.head);
+    std::string got(c.length, 0);
+    in->SerializeBytes(got.data(), c.length);
+    EXPECT_TRUE(got == bytes);
+    delete in;
+    std::filesystem::remove(mRoot / "huge.bin");
+  }
+}
+
+// A head holds 32 bits: a write that would run past 4 GB stops the program instead of wrapping
+// onto the start of the file.
+TEST_F(FileStreamBufferTest, WritePastFourGigabytesStopsTheProgram)
+{
+  EXPECT_DEATH(
+      {
+        ZUFileOutputStream* out = OpenOutput("wrap.bin");
+        out->SetHeadPos(0xFFFFFFF0u);
+        char bytes[16] = {};
+        out->SerializeBytes(bytes, 16);
+      },
+      "inLength <= UINT32_MAX - mHeadPos");
 }
 
 // The host takes fewer bytes than asked and reports success: that is a failed write, and stops

@@ -155,6 +155,36 @@ TEST_F(LinkPassTest, DeferredPostLoadLeavesTheObjectsWithoutIt)
   EXPECT_NE(a->mNext, nullptr);
 }
 
+// PostLoad deferred past the stream's close: a stored template chain without a template (or one
+// that runs in a circle) still takes the class's template with a log line, never a stop.
+TEST_F(LinkPassTest, DeferredPostLoadAfterTheCloseTakesTheClassTemplate)
+{
+  for (bool isCircle : {false, true})
+  {
+    SCOPED_TRACE(isCircle);
+    gDeferPostLoad = 1;
+    ZOContainer* box = mFiles.Open(WriteRing(), ZTUniqueID(u"DeferredTemplate"));
+    ASSERT_NE(box, nullptr);
+    box->mStream->LinkAllObjects();
+    gDeferPostLoad = 0;
+    ZTLinkNode* a = Loaded(box, u"A_1");
+    ZTLinkNode* b = Loaded(box, u"B_1");
+    ASSERT_TRUE(a && b);
+    ASSERT_FALSE(a->IsAnyFlags(EOF_IsPostLoaded));
+    // What a hostile stream can store: the template is an instance, and its chain ends there or
+    // comes back round.
+    a->mTemplate = b;
+    b->mTemplate = isCircle ? a : nullptr;
+
+    ZTestLogCapture log;
+    ZTStreamFiles::Close(box);
+    a->PostLoad();
+    EXPECT_EQ(a->mTemplate, ZTLinkNode::sClass->mObjectTemplate);
+    ASSERT_FALSE(log.Lines().empty());
+    EXPECT_NE(log.Lines()[0].find(u"has no template among its templates"), std::u16string::npos);
+  }
+}
+
 TEST_F(LinkPassTest, ObjectAlreadyPostLoadedIsNotPostLoadedAgain)
 {
   ZTLinkNode* node = Node(nullptr, u"Done_1", 0);
