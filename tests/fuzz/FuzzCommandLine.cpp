@@ -63,9 +63,13 @@ void MakeFileManagerOnce()
   std::u16string bin;
   for (char c : (root / "bin").string())
     bin += ZChar(c == '/' ? '\\' : c);
+  // The manager makes its program folder the working folder; the fuzzer still reads its
+  // corpus by relative paths.
+  const std::filesystem::path workingFolder = std::filesystem::current_path();
   ZUWindowsFileManager* manager = new ZUWindowsFileManager(bin.c_str());
   manager->Init(u"Velmora");
   manager->BuildContainerFileTable(false);
+  std::filesystem::current_path(workingFolder);
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 #   -DPROGRAM=<velmora>  -DARGS=<words separated by |>  -DENV=<NAME=VALUE separated by |>
 #   -DEXPECT_STATUS=<n>  -DLINES=<texts separated by |, each found after the one before>
 #   -DABSENT=<texts separated by |, none of them in the log>
+#   -DSTOP_AFTER=<seconds>: send SIGTERM after that long (else the program must end by itself)
 # Other programs write run logs into the same folder at the same time, and each takes the
 # first free RunLog<n>.txt: this run's log is the one holding its own "Running with command"
 # line. An older log with that line is removed first (the checks share a lock, so no other
@@ -25,8 +26,16 @@ foreach(log ${old_logs})
   endif()
 endforeach()
 
-execute_process(COMMAND ${CMAKE_COMMAND} -E env ${ENV} ${PROGRAM} ${ARGS}
-                RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 120)
+if(STOP_AFTER)
+  # The stand-in for closing the main window: SIGTERM once the program has had time to start.
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env ${ENV} sh -c
+                          "\"$0\" \"$@\" & pid=$!; sleep ${STOP_AFTER}; kill -TERM $pid; wait $pid"
+                          ${PROGRAM} ${ARGS}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 120)
+else()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env ${ENV} ${PROGRAM} ${ARGS}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 120)
+endif()
 if(NOT status EQUAL EXPECT_STATUS)
   message(FATAL_ERROR "velmora ${command_line} exited with ${status}, expected ${EXPECT_STATUS}\n${output}\n${errors}")
 endif()
