@@ -8,6 +8,7 @@
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/object/GarbageCollecting.h"
+#include "foundation/object/ReflectionConsole.h"
 #include "foundation/platform/PlatformFunctions.h"
 
 ZR_DEFINE_CLASS(ZOZarnith, ZOZARNITH_MEMBERS)
@@ -41,11 +42,11 @@ int32 ZOZarnith::HandleAnalogInput(int32 inController, int32 inCode, int32 inEve
 
 int32 ZOZarnith::ExecuteCommand(const ZChar* inCommand)
 {
-  // The engine's own console commands come with the console, and the later links of the chain
-  // (the universe, the reflection interpreter) with their subsystems: until then no handler
-  // takes the line.
-  (void)inCommand;
-  return 0;
+  // The engine's own console commands and the universe's link come with their subsystems; until
+  // then every line goes to the chain's last link, the object model's interpreter. Only local
+  // console input arrives here (typed lines and start-up's own commands), which that
+  // interpreter requires.
+  return ZFExecuteReflectionCommand(inCommand);
 }
 
 void ZOZarnith::OnEditorViewRendered(ZUCameraView* inView, void* inViewData, int32 inIsFirstPass)

@@ -184,6 +184,22 @@ TEST_F(MainLoopTest, TypedTestCommandsWaitForTheirFrameAndForRoom)
   EXPECT_EQ(seen, expected);
 }
 
+// A typed line no engine handler takes goes down the console chain to the object model's
+// interpreter, which answers OBJECTCOUNT; a line nobody knows is dropped without effect.
+TEST_F(MainLoopTest, TypedLinesReachTheObjectModelsInterpreter)
+{
+  ZTestLogCapture log;
+  gZarnith->mTextToExecute = ZUString(u"objectcount");
+  ZFMainLoopPass(0);
+  EXPECT_EQ(gZarnith->mTextToExecute.GetStringLength(), 0);
+  int counts = 0;
+  for (const std::u16string& line : log.Lines())
+    counts += line.rfind(u"ObjectCount: ", 0) == 0;
+  EXPECT_EQ(counts, 1);
+  EXPECT_EQ(gZarnith->ExecuteCommand(u"NOSUCHCOMMAND 1 2"), 0);
+  EXPECT_EQ(gZarnith->ExecuteCommand(u"OBJECTCOUNT"), 1);
+}
+
 TEST_F(MainLoopTest, QuitAfterFramesEndsTheLoopWithStatusZero)
 {
   gQuitAfterFrames = gZarnith->mFrameCount + 5;
