@@ -6,6 +6,7 @@
 #   -DABSENT=<texts separated by |, in no line>
 # A pass needs all of it: PASS_REGULAR_EXPRESSION alone would ignore the exit status.
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../tools/RunCheckSupport.cmake)
 
 if(NOT DEFINED EXPECT_STATUS)
   set(EXPECT_STATUS 0)
@@ -25,16 +26,7 @@ endif()
 string(REPLACE "\r" "" text "${output}")
 set(text "\n${text}")
 
-set(rest "${text}")
-foreach(expected ${LINES})
-  string(FIND "${rest}" "\n${expected}\n" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "velmora test ${WORD}: no line \"${expected}\" (or it is out of order):\n${output}")
-  endif()
-  string(LENGTH "\n${expected}" length)
-  math(EXPR after "${at} + ${length}")
-  string(SUBSTRING "${rest}" ${after} -1 rest)
-endforeach()
+zt_expect_in_order("velmora test ${WORD}" "${text}" "${LINES}" "\n" "\n")
 
 foreach(expected ${ONCE})
   set(count 0)

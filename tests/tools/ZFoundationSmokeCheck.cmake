@@ -1,19 +1,11 @@
 # Runs the foundation smoke program from its build folder and checks what it prints and what
 # it wrote to the run log. Arguments: -DSMOKE=<program> -DEXPECTED=<expected output file>.
-# Other programs write run logs into the same folder at the same time, and each takes the first
-# free RunLog<n>.txt: the smoke program's log is the one with its closing line (older ones are
-# removed first).
+# The smoke program's log is the one with its closing line (RunCheckSupport.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/RunCheckSupport.cmake)
 get_filename_component(bin_folder ${SMOKE} DIRECTORY)
 set(log_folder ${bin_folder}/../Log)
 set(closing_line "Foundation smoke test done")
-file(GLOB old_logs ${log_folder}/RunLog*.txt)
-foreach(log ${old_logs})
-  file(READ ${log} text)
-  string(FIND "${text}" "${closing_line}" found)
-  if(NOT found EQUAL -1)
-    file(REMOVE ${log})
-  endif()
-endforeach()
+zt_remove_run_logs_with(${log_folder} "${closing_line}")
 
 execute_process(COMMAND ${SMOKE} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 if(NOT status EQUAL 0)
@@ -25,18 +17,7 @@ if(NOT output STREQUAL expected)
   message(FATAL_ERROR "zfoundation_smoke printed:\n${output}\nexpected:\n${expected}")
 endif()
 
-set(run_log "")
-file(GLOB logs ${log_folder}/RunLog*.txt)
-foreach(log ${logs})
-  file(READ ${log} text)
-  string(FIND "${text}" "${closing_line}" found)
-  if(NOT found EQUAL -1)
-    set(run_log ${log})
-  endif()
-endforeach()
-if(run_log STREQUAL "")
-  message(FATAL_ERROR "no run log holds \"${closing_line}\"")
-endif()
+zt_find_run_log_with(${log_folder} "${closing_line}" run_log)
 
 # The log is 8-bit text with CR LF line ends: compared as bytes (hex), since CMake's strings
 # do not keep every carriage return.

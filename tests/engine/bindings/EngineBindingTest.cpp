@@ -14,32 +14,13 @@
 #include "engine/bindings/ModuleBinding.h"
 #include "engine/core/GameFlow.h"
 #include "engine/core/Zarnith.h"
-#include "tests/common/FileManagerFixture.h"
 #include "tests/common/LogCapture.h"
 #include "tests/common/ReflectionTestSupport.h"
+#include "tests/engine/EngineTypesFixture.h"
 
 namespace
 {
-class EngineBindingTest : public ZTFileManagerTest
-{
-protected:
-  void SetUp() override
-  {
-    ZTFileManagerTest::SetUp();
-    ZTInitReflectionOnce();
-    for (const char* module : {"Engine", "Editor"})
-    {
-      const std::string file = std::string(ZT_GAME_FOLDER) + "/ObjectFiles/CompiledScript/" + module + ".zo";
-      mManager->SetContainerFileName(ZUID(Wide(module).c_str(), 1), ZUString(ZTEnginePath(file).c_str()));
-    }
-    static ZOClass* sBound = nullptr;
-    if (sBound != ZOObject::sClass)
-    {
-      sBound = ZOObject::sClass;
-      EngineDataTypeLoader();
-    }
-  }
-};
+using EngineBindingTest = ZTEngineTypesTest;
 
 std::vector<std::u16string> OwnMemberNames(ZORecord* inRecord)
 {

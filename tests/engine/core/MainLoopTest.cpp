@@ -21,9 +21,9 @@
 #include "foundation/io/PlatformFileManager.h"
 #include "foundation/object/GarbageCollecting.h"
 #include "foundation/platform/PlatformFunctions.h"
-#include "tests/common/FileManagerFixture.h"
 #include "tests/common/LogCapture.h"
 #include "tests/common/ReflectionTestSupport.h"
+#include "tests/engine/EngineTypesFixture.h"
 
 namespace
 {
@@ -50,25 +50,12 @@ int RecordBox(const ZChar* inText, const ZChar*, uint32)
 
 // An engine object as start-up makes it, with the clocks on a fixed step so that a pass takes
 // no frame wait and no real time.
-class MainLoopTest : public ZTFileManagerTest
+class MainLoopTest : public ZTEngineTypesTest
 {
 protected:
   void SetUp() override
   {
-    ZTFileManagerTest::SetUp();
-    ZTInitReflectionOnce();
-    // The engine's types from the containers the build writes, bound once per reflection start.
-    for (const char* module : {"Engine", "Editor"})
-    {
-      const std::string file = std::string(ZT_GAME_FOLDER) + "/ObjectFiles/CompiledScript/" + module + ".zo";
-      mManager->SetContainerFileName(ZUID(Wide(module).c_str(), 1), ZUString(ZTEnginePath(file).c_str()));
-    }
-    static ZOClass* sBound = nullptr;
-    if (sBound != ZOObject::sClass)
-    {
-      sBound = ZOObject::sClass;
-      EngineDataTypeLoader();
-    }
+    ZTEngineTypesTest::SetUp();
     ZOClass* engineClass = ZFFindClass(u"Engine.ZOZarnith");
     ASSERT_TRUE(engineClass);
     gZarnith = static_cast<ZOZarnith*>(ZFCreateObject(engineClass, ZUID(), nullptr, nullptr, nullptr, 0));
@@ -97,7 +84,7 @@ protected:
     gFixedFrameTime = 0.0f;
     gIsRunning = 1;
     gExitCode = 0;
-    ZTFileManagerTest::TearDown();
+    ZTEngineTypesTest::TearDown();
   }
 
   void Passes(int inCount)

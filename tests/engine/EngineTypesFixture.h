@@ -1,0 +1,31 @@
+// A file-manager fixture whose reflection has the engine's types bound from the containers the
+// build writes (Engine.zo and Editor.zo), once per start of the reflection tables.
+#pragma once
+
+#include <string>
+
+#include "engine/bindings/EngineDataTypeLoader.h"
+#include "foundation/object/Reflection.h"
+#include "tests/common/FileManagerFixture.h"
+#include "tests/common/ReflectionTestSupport.h"
+
+class ZTEngineTypesTest : public ZTFileManagerTest
+{
+protected:
+  void SetUp() override
+  {
+    ZTFileManagerTest::SetUp();
+    ZTInitReflectionOnce();
+    for (const char* module : {"Engine", "Editor"})
+    {
+      const std::string file = std::string(ZT_GAME_FOLDER) + "/ObjectFiles/CompiledScript/" + module + ".zo";
+      mManager->SetContainerFileName(ZUID(Wide(module).c_str(), 1), ZUString(ZTEnginePath(file).c_str()));
+    }
+    static ZOClass* sBound = nullptr;
+    if (sBound != ZOObject::sClass)
+    {
+      sBound = ZOObject::sClass;
+      EngineDataTypeLoader();
+    }
+  }
+};

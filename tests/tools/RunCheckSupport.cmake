@@ -1,0 +1,55 @@
+# Helpers of the CTest scripts that run a program and read what it wrote.
+#
+# Programs running side by side write run logs into one folder, each taking the first free
+# RunLog<n>.txt: a check finds its own log by a line only its run writes, and removes older logs
+# holding that line before it starts (the checks that share the folder hold one lock).
+
+# Removes every run log in <folder> that holds <marker>.
+function(zt_remove_run_logs_with folder marker)
+  file(GLOB logs ${folder}/RunLog*.txt)
+  foreach(log ${logs})
+    file(READ ${log} text)
+    string(FIND "${text}" "${marker}" found)
+    if(NOT found EQUAL -1)
+      file(REMOVE ${log})
+    endif()
+  endforeach()
+endfunction()
+
+# Sets <out_path> (and <out_text>, when given) to the run log in <folder> that holds <marker>;
+# stops the check when there is none.
+function(zt_find_run_log_with folder marker out_path)
+  set(found_log "")
+  file(GLOB logs ${folder}/RunLog*.txt)
+  foreach(log ${logs})
+    file(READ ${log} text)
+    string(FIND "${text}" "${marker}" found)
+    if(NOT found EQUAL -1)
+      set(found_log ${log})
+      set(found_text "${text}")
+    endif()
+  endforeach()
+  if(found_log STREQUAL "")
+    message(FATAL_ERROR "no run log holds \"${marker}\"")
+  endif()
+  set(${out_path} ${found_log} PARENT_SCOPE)
+  if(ARGC GREATER 3)
+    set(${ARGV3} "${found_text}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Stops the check unless each text of <lines> (a list) stands in <text> after the one before,
+# each wrapped in <before> and <after> (pass "\n" for whole lines of a text that starts with
+# one). <what> names the text in the message.
+function(zt_expect_in_order what text lines before after)
+  set(rest "${text}")
+  foreach(line ${lines})
+    string(FIND "${rest}" "${before}${line}${after}" found)
+    if(found EQUAL -1)
+      message(FATAL_ERROR "${what} lacks \"${line}\" (or has it out of order):\n${text}")
+    endif()
+    string(LENGTH "${before}${line}" length)
+    math(EXPR next "${found} + ${length}")
+    string(SUBSTRING "${rest}" ${next} -1 rest)
+  endforeach()
+endfunction()
