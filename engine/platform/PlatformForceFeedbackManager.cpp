@@ -9,13 +9,9 @@ ZUPlatformForceFeedbackManager::ZUPlatformForceFeedbackManager()
 
 ZUPlatformForceFeedbackManager::~ZUPlatformForceFeedbackManager()
 {
+  ZFStopAllVibration();
   if (gForceFeedbackManager == this)
     gForceFeedbackManager = nullptr;
-}
-
-void ZFCreateForceFeedbackManager()
-{
-  new ZUPlatformForceFeedbackManager;
 }
 
 void ZFDeleteForceFeedbackManager()

@@ -11,8 +11,8 @@ class ZUPlatformForceFeedbackManager
 public:
   // Becomes gForceFeedbackManager.
   ZUPlatformForceFeedbackManager();
-  // Virtual so that deleting the global through this base also runs a derived manager's own
-  // clean-up.
+  // Switches every pad's motors off. Virtual so that deleting the global through this base
+  // also runs a derived manager's own clean-up.
   virtual ~ZUPlatformForceFeedbackManager();
 
   // Marks the pads that local players use.
@@ -46,7 +46,9 @@ public:
 
 extern ZUPlatformForceFeedbackManager* gForceFeedbackManager;
 
-// Creates the platform's manager (start-up); the base until the Windows manager exists.
+// Creates the platform's manager (start-up); the platform layer defines it.
 void ZFCreateForceFeedbackManager();
 // Deletes gForceFeedbackManager; nothing when there is none.
 void ZFDeleteForceFeedbackManager();
+// Switches both motors of pads 0..3 off, ignoring failures; the platform layer defines it.
+void ZFStopAllVibration();

@@ -12,14 +12,6 @@ int32 ZFStrLen(const ZChar* inText)
   return static_cast<int32>(end - inText);
 }
 
-int32 ZFStrLen(const char* inText)
-{
-  const char* end = inText;
-  while (*end)
-    ++end;
-  return static_cast<int32>(end - inText);
-}
-
 int ZFStrCmp(const ZChar* inA, const ZChar* inB)
 {
   while (*inA && *inA == *inB)

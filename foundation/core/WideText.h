@@ -7,7 +7,7 @@
 
 // Number of code units before the terminator.
 int32 ZFStrLen(const ZChar* inText);
-// Number of bytes before the terminator of an 8-bit text.
+// Number of bytes before the terminator of an 8-bit text; the platform layer defines it.
 int32 ZFStrLen(const char* inText);
 
 // Code-unit order: negative, 0 or positive.

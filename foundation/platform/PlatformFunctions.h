@@ -6,6 +6,8 @@
 #include "foundation/core/ZarnithTypes.h"
 #include "foundation/platform/PlatformHandle.h"
 
+#include <cstddef>
+
 class ZUPlatformThreadManager;
 
 // ---- Message boxes, fatal errors, the debugger ----
@@ -83,6 +85,9 @@ int32 ZFTakeQuitRequest();
 int32 ZFNarrowToWide(const char* inSrc, ZChar* outDest, int32 inDestLen);
 void ZFWideToNarrow(const ZChar* inSrc, char* outDest, int32 inDestLen);
 
+// Number of bytes before the terminator of an 8-bit text (also declared in WideText.h).
+int32 ZFStrLen(const char* inText);
+
 // The language index of the user's interface language, for the ini cache: German 3, French 4,
 // Spanish 5, Italian 6, every other language 1 (English).
 int32 ZFGetPlatformLanguage();
@@ -104,6 +109,14 @@ void ZFSleep(int32 inMilliseconds);
 void* ZFPlatformAlignedAlloc(int32 inSize, int32 inAlignment);
 void* ZFPlatformAlignedRealloc(void* inBlock, int32 inSize, int32 inAlignment);
 void ZFPlatformAlignedFree(void* inBlock);
+
+// Fills the bytes with the value.
+void ZFMemSet(void* outDest, uint8 inValue, std::size_t inByteCount);
+// Stores the value in each of the first inCount floats; nothing for a count of 0 or less.
+void ZFSetFloats(float* outDest, float inValue, int32 inCount);
+// Byte-wise order of the two ranges (first differing byte, unsigned): negative, 0 when equal,
+// positive. A count of 0 compares equal.
+int32 ZFMemCompare(const void* inFirst, const void* inSecond, std::size_t inByteCount);
 
 // ---- Threads ----
 
