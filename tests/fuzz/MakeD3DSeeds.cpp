@@ -13,6 +13,7 @@
 #include "d3d/standin/D3DX9StandIn.h"
 #include "d3d/standin/DXTCodec.h"
 #include "d3d/standin/ShaderByteCode.h"
+#include "tests/common/DDSTestFile.h"
 #include "tests/fuzz/FuzzD3DDevice.h"
 
 namespace
@@ -24,12 +25,6 @@ void SaveSeed(const std::filesystem::path& inFolder, const std::string& inName, 
   std::filesystem::create_directories(inFolder);
   std::ofstream(inFolder / inName, std::ios::binary)
       .write(reinterpret_cast<const char*>(inBytes.data()), std::streamsize(inBytes.size()));
-}
-
-void PutU32(Bytes& ioOut, uint32_t inValue)
-{
-  for (int i = 0; i < 4; ++i)
-    ioOut.push_back(uint8_t(inValue >> (8 * i)));
 }
 
 // Texels 0xAARRGGBB in B, G, R, A bytes: a gradient with some transparent texels.
@@ -155,37 +150,7 @@ Bytes TGA32(uint32_t inWidth, uint32_t inHeight)
 // A DDS of the gradient: every level from the top one, DXT levels by the block encoder.
 Bytes DDS(D3DFORMAT inFormat, uint32_t inWidth, uint32_t inHeight, uint32_t inLevels)
 {
-  Bytes out = {'D', 'D', 'S', ' '};
-  PutU32(out, 124);
-  PutU32(out, 0x1007 | 0x20000);
-  PutU32(out, inHeight);
-  PutU32(out, inWidth);
-  PutU32(out, 0);
-  PutU32(out, 0);
-  PutU32(out, inLevels);
-  for (int i = 0; i < 11; ++i)
-    PutU32(out, 0);
-  PutU32(out, 32);
-  if (inFormat == D3DFMT_A8R8G8B8 || inFormat == D3DFMT_X8R8G8B8)
-  {
-    PutU32(out, inFormat == D3DFMT_A8R8G8B8 ? 0x41 : 0x40);
-    PutU32(out, 0);
-    PutU32(out, 32);
-    PutU32(out, 0xFF0000);
-    PutU32(out, 0xFF00);
-    PutU32(out, 0xFF);
-    PutU32(out, inFormat == D3DFMT_A8R8G8B8 ? 0xFF000000u : 0);
-  }
-  else
-  {
-    PutU32(out, 0x4);
-    PutU32(out, inFormat);
-    for (int i = 0; i < 5; ++i)
-      PutU32(out, 0);
-  }
-  PutU32(out, 0x401008);
-  for (int i = 0; i < 4; ++i)
-    PutU32(out, 0);
+  Bytes out = ZTDDSHeader(inFormat, inWidth, inHeight, inLevels);
   for (uint32_t level = 0; level < inLevels; ++level)
   {
     const uint32_t width = std::max(1u, inWidth >> level), height = std::max(1u, inHeight >> level);

@@ -3,6 +3,7 @@
 #include "d3d/standin/D3DX9StandIn.h"
 #include "d3d/standin/DXTCodec.h"
 #include "d3d/standin/RecordingDevice.h"
+#include "tests/common/DDSTestFile.h"
 
 #include <gtest/gtest.h>
 
@@ -80,37 +81,7 @@ std::vector<uint8_t> MakeTGA32(uint32_t inWidth, uint32_t inHeight, const Pixels
 std::vector<uint8_t> MakeDDS(D3DFORMAT inFormat, uint32_t inWidth, uint32_t inHeight, uint32_t inLevels,
                              const std::vector<uint8_t>& inData)
 {
-  std::vector<uint8_t> out = {'D', 'D', 'S', ' '};
-  PutU32(out, 124);
-  PutU32(out, 0x1007 | 0x20000);
-  PutU32(out, inHeight);
-  PutU32(out, inWidth);
-  PutU32(out, 0);
-  PutU32(out, 0);
-  PutU32(out, inLevels);
-  for (int i = 0; i < 11; ++i)
-    PutU32(out, 0);
-  PutU32(out, 32);
-  if (inFormat == D3DFMT_A8R8G8B8)
-  {
-    PutU32(out, 0x41);
-    PutU32(out, 0);
-    PutU32(out, 32);
-    PutU32(out, 0xFF0000);
-    PutU32(out, 0xFF00);
-    PutU32(out, 0xFF);
-    PutU32(out, 0xFF000000u);
-  }
-  else
-  {
-    PutU32(out, 0x4);
-    PutU32(out, inFormat);
-    for (int i = 0; i < 5; ++i)
-      PutU32(out, 0);
-  }
-  PutU32(out, 0x401008);
-  for (int i = 0; i < 4; ++i)
-    PutU32(out, 0);
+  std::vector<uint8_t> out = ZTDDSHeader(inFormat, inWidth, inHeight, inLevels);
   out.insert(out.end(), inData.begin(), inData.end());
   return out;
 }
