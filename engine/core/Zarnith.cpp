@@ -55,9 +55,18 @@ int32 ConfigFlag(const ZChar* inSection, const ZChar* inKey)
 
 // The renderer's and the world's object classes are looked up by name: until their code exists
 // the lookups find nothing and the members stay null.
+// The engine's classes are all bound at start-up, so a class that is not loaded does not
+// exist in this build; looking it up without loading keeps the loader's complaint out of every
+// start.
+ZOClass* FindEngineClass(const ZChar* inClassName)
+{
+  ZOObject* object = ZFFindObject(inClassName);
+  return object && object->IsOfClass(ZOClass::sClass) ? static_cast<ZOClass*>(object) : nullptr;
+}
+
 ZOObject* FindEngineObject(const ZChar* inClassName, const ZChar* inPath)
 {
-  return ZFFindObjectOfClass(ZFFindClass(inClassName), inPath);
+  return ZFFindObjectOfClass(FindEngineClass(inClassName), inPath);
 }
 
 void StopAndRelease(ZUAudioSource*& ioSource)
@@ -209,7 +218,7 @@ void ZOZarnith::Init()
   // exists.
   if (ConfigFlag(u"Input", u"EnableGlyphRecognition"))
   {
-    if (ZOClass* recognizerClass = ZFFindClass(u"Engine.ZOGlyphRecognizer"))
+    if (ZOClass* recognizerClass = FindEngineClass(u"Engine.ZOGlyphRecognizer"))
       mGlyphRecognizer = ZFCreateObject(recognizerClass, ZUID(), nullptr, ZO_NO_TEMPLATE, nullptr, 0);
   }
   ZRConfigureShadowMaps();
@@ -250,7 +259,7 @@ void ZOZarnith::Init()
 void ZOZarnith::LoadShaderTable()
 {
   const ZUString path = ZUString::Format(u"%ls.ShaderTable", kShaderTableContainer);
-  ZOClass* tableClass = ZFFindClass(u"Engine.ZOShaderTable");
+  ZOClass* tableClass = FindEngineClass(u"Engine.ZOShaderTable");
   mShaderTable = ZFFindObjectOfClass(tableClass, path.GetCString());
   if (mShaderTable && (ZRGetShaderTableShaderCount(mShaderTable) == 0 || LineHas(u"dumpshaders")))
   {
@@ -372,9 +381,27 @@ void ZOZarnith::OnObjectChanged(ZOObject* inObject, const ZChar* inWhat)
 
 int32 ZOZarnith::QueryViewSetting(const ZChar* inQuery, int32& outValue)
 {
-  (void)inQuery;
-  (void)outValue;
+  ZUString word;
+  const ZChar* rest = inQuery;
+  ZFGetNextWord(word, rest);
+  if (word.ToUpper() == u"PHYS")
+  {
+    // The physics runtime's settings come with the runtime; without it the answer is 0.
+    outValue = 0;
+    return 1;
+  }
+  // Every other query is the universe's, which comes with the world.
   return 0;
+}
+
+void ZOZarnith::SetErrorMessage(const ZChar* inTextKey, const ZChar* inBoxKey)
+{
+  mErrorMessage = inTextKey ? gIniCache.GetLocalizedString(inTextKey) : ZUString();
+  if (inBoxKey)
+  {
+    // The text is the box's text, never its format.
+    ZFShowMessageBox(gIniCache.GetLocalizedString(inBoxKey).GetCString(), nullptr, 0);
+  }
 }
 
 void ZOZarnith::UnusedOperation1()

@@ -189,6 +189,9 @@ public:
   void SetNetPlayType(int32 inType) { mNetPlayType = inType; }
   bool IsHostLoadingNextGame() const { return IsHost() && mNextGame && mNextGame->mShouldLoadNow; }
 
+  // mErrorMessage = the localized text of inTextKey (empty for null); with a box key, also
+  // shows its localized text in an OK box.
+  void SetErrorMessage(const ZChar* inTextKey, const ZChar* inBoxKey);
   // Pauses or resumes a running single-player game and calls the game logic's pause menu.
   void TogglePause();
   // Cross-fades from the current music to inSound (null: to silence). Nothing without an audio

@@ -12,6 +12,7 @@
 #include "foundation/core/FrameClock.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/math/ZarnithConstants.h"
+#include "foundation/platform/PlatformFunctions.h"
 #include "tests/common/LogCapture.h"
 #include "tests/engine/EngineTypesFixture.h"
 
@@ -160,6 +161,66 @@ TEST_F(EngineObjectTest, ToolRunsStopBeforeTheNextGame)
     mEngine->Init();
     EXPECT_FALSE(mEngine->mNextGame);
   }
+}
+
+TEST_F(EngineObjectTest, QueryViewSettingAnswersPhysicsQueriesWithoutARuntime)
+{
+  struct Case
+  {
+    const char16_t* query;
+    int32 result, value;
+  };
+  // 7 marks a value left alone.
+  const Case cases[] = {{u"PHYS gravity", 1, 0}, {u"phys x", 1, 0},    {u"  Phys", 1, 0},
+                        {u"PHYSICS x", 0, 7},    {u"WIREFRAME", 0, 7}, {u"", 0, 7}};
+  for (const Case& c : cases)
+  {
+    int32 value = 7;
+    EXPECT_EQ(mEngine->QueryViewSetting(c.query, value), c.result) << ZTestNarrow(c.query);
+    EXPECT_EQ(value, c.value) << ZTestNarrow(c.query);
+  }
+}
+
+std::vector<std::u16string> sBoxTexts;
+int RecordBox(const ZChar* inText, const ZChar* inCaption, uint32)
+{
+  sBoxTexts.push_back(std::u16string(inText) + (inCaption ? u"|caption" : u""));
+  return EMBA_Yes;
+}
+
+TEST_F(EngineObjectTest, SetErrorMessageKeepsTheTextAndShowsTheBoxText)
+{
+  const ZUString oldFile = gIniCache.mLocalizationFile;
+  const ZUString oldSection = gIniCache.mLocalizationSection;
+  gIniCache.LoadText(ZUString(u"Loc"), ZUString(u"[Text]\r\nSignedOut = You signed out\r\n"));
+  gIniCache.mLocalizationFile = ZUString(u"Loc");
+  gIniCache.mLocalizationSection = ZUString(u"Text");
+  ZFSetMessageBoxResponder(RecordBox);
+  struct Case
+  {
+    const char16_t* textKey;
+    const char16_t* boxKey;
+    const char16_t* message;
+    std::vector<std::u16string> boxes;
+  };
+  const Case cases[] = {
+      {u"SignedOut", u"SignedOut", u"You signed out", {u"You signed out"}},
+      {u"SignedOut", nullptr, u"You signed out", {}},
+      {nullptr, nullptr, u"", {}},
+      // An unknown key shows as itself; a '%' in it is text, not a format.
+      {u"Missing%s", u"Box%n%s", u"[Missing%s]", {u"[Box%n%s]"}},
+  };
+  for (const Case& c : cases)
+  {
+    sBoxTexts.clear();
+    mEngine->mErrorMessage = ZUString(u"old");
+    mEngine->SetErrorMessage(c.textKey, c.boxKey);
+    EXPECT_EQ(std::u16string(mEngine->mErrorMessage.GetCString()), std::u16string(c.message));
+    EXPECT_EQ(sBoxTexts, c.boxes);
+  }
+  ZFSetMessageBoxResponder(nullptr);
+  gIniCache.mLocalizationFile = oldFile;
+  gIniCache.mLocalizationSection = oldSection;
 }
 
 // A game logic stand-in answering the pause hooks.
