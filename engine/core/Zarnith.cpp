@@ -82,6 +82,22 @@ void StopAndRelease(ZUAudioSource*& ioSource)
 const ZCGameLogicPauseHooks kDefaultGameLogicPauseHooks = {NoGameStage, NoScoreBoard, NoPauseMenu};
 ZCGameLogicPauseHooks gGameLogicPauseHooks = kDefaultGameLogicPauseHooks;
 
+ZOObject* ZFGetDefaultObjectForClass(ZOClass* inClass)
+{
+  if (!inClass)
+    return nullptr;
+  ZOClass* meshClass = FindEngineClass(u"Engine.ZORigidMesh");
+  if (meshClass && inClass->IsChildOf(meshClass))
+    return ZFFindObjectOfClass(meshClass, u"ZarnithObjects.CubeMesh");
+  ZOClass* materialClass = FindEngineClass(u"Engine.ZOMaterial");
+  if (materialClass && inClass == materialClass)
+    return ZFFindObjectOfClass(materialClass, u"ZarnithObjects.DefaultMaterial");
+  ZOClass* textureClass = FindEngineClass(u"Engine.ZOTexture");
+  if (textureClass && inClass == textureClass)
+    return ZFFindObjectOfClass(textureClass, u"ZarnithObjects.DefaultTexture");
+  return nullptr;
+}
+
 ZOObject* ZFFindObjectOfClass(ZOClass* inClass, const ZChar* inPath)
 {
   if (!inClass)

@@ -223,5 +223,10 @@ extern const ZCGameLogicPauseHooks kDefaultGameLogicPauseHooks;
 // inClass or derives from it; null otherwise or when the class does not exist.
 ZOObject* ZFFindObjectOfClass(ZOClass* inClass, const ZChar* inPath);
 
+// The stand-in the stream loader uses for a missing referenced object of that class: the cube
+// mesh for a rigid-mesh class (or one derived from it), the default material for the material
+// class, the default texture for the texture class; null for any other class.
+ZOObject* ZFGetDefaultObjectForClass(ZOClass* inClass);
+
 // The engine object, from its creation by start-up to shutdown; null before and after.
 extern ZOZarnith* gZarnith;

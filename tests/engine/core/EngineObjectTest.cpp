@@ -223,6 +223,24 @@ TEST_F(EngineObjectTest, SetErrorMessageKeepsTheTextAndShowsTheBoxText)
   gIniCache.mLocalizationSection = oldSection;
 }
 
+TEST_F(EngineObjectTest, TypedLookupsAnswerOnlyForTheirClass)
+{
+  ZOContainer* container = ZFCreateContainerAtPath(u"LookupPack", nullptr, nullptr);
+  ASSERT_TRUE(container);
+  container->SetIsRoot(true);
+  ZOObject* object = ZFCreateObjectAtPath(ZOObject::sClass, u"LookupPack.Thing", ZO_NO_TEMPLATE, nullptr, 0);
+  ASSERT_TRUE(object);
+  EXPECT_EQ(ZFFindObjectOfClass(ZOObject::sClass, u"LookupPack.Thing"), object);
+  EXPECT_FALSE(ZFFindObjectOfClass(ZOContainer::sClass, u"LookupPack.Thing"));
+  EXPECT_FALSE(ZFFindObjectOfClass(nullptr, u"LookupPack.Thing"));
+  EXPECT_FALSE(ZFFindObjectOfClass(ZOObject::sClass, u"LookupPack.Missing"));
+  // Classes that are neither meshes, materials nor textures have no stand-in.
+  EXPECT_FALSE(ZFGetDefaultObjectForClass(nullptr));
+  EXPECT_FALSE(ZFGetDefaultObjectForClass(ZOObject::sClass));
+  EXPECT_FALSE(ZFGetDefaultObjectForClass(ZOContainer::sClass));
+  container->SetIsRoot(false);
+}
+
 // A game logic stand-in answering the pause hooks.
 struct PauseState
 {
