@@ -42,3 +42,49 @@ uint64 ZRQueryVideoMemory()
   // The adapter's own query (DirectDraw on Windows) has no counterpart here.
   return static_cast<uint64>(ZCompatQueryVideoMemory());
 }
+
+ZCDeviceCaps ZRQueryDeviceCaps()
+{
+  return ZCDeviceCaps{0, 0};
+}
+
+void ZRStartFrameCapture()
+{
+}
+
+void ZRConfigureShadowMaps()
+{
+}
+
+void ZRPrepareDerivedMaterials()
+{
+}
+
+void ZRCreatePostProcessTextures(int32, int32)
+{
+}
+
+void ZRSetMaterialSortKey(ZOObject*, int32)
+{
+}
+
+int32 ZRGetShaderTableShaderCount(ZOObject*)
+{
+  return 0;
+}
+
+void ZRCreateShadersFromTable(ZOObject*)
+{
+}
+
+void ZRRegenerateDefaultMaterialShaders(ZOObject*)
+{
+}
+
+void ZRResetShaderState()
+{
+}
+
+void ZRLoadFonts()
+{
+}

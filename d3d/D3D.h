@@ -32,3 +32,32 @@ void ZRResetDebugDraw();
 
 // Total local video memory of the display adapter in bytes; 0 when it cannot be found out.
 uint64 ZRQueryVideoMemory();
+
+// Device capabilities the engine object's settings depend on. Without a device there are no
+// render targets and no depth textures.
+struct ZCDeviceCaps
+{
+  int32 mRenderTargetCount;
+  int32 mSupportsDepthTextures;
+};
+ZCDeviceCaps ZRQueryDeviceCaps();
+// Starts saving every frame as a numbered picture, counting from 0 ("dumpmovie").
+void ZRStartFrameCapture();
+// Reads the shadow-map and scene render-target settings from [Display].
+void ZRConfigureShadowMaps();
+// Prepares every derived material for drawing.
+void ZRPrepareDerivedMaterials();
+// Makes the post-processing textures for a render view of that size.
+void ZRCreatePostProcessTextures(int32 inWidth, int32 inHeight);
+// Sets the sort key of a material (the donk-picking material's is the largest signed value).
+void ZRSetMaterialSortKey(ZOObject* inMaterial, int32 inSortKey);
+// Shaders held by a stored shader table; 0 without a device.
+int32 ZRGetShaderTableShaderCount(ZOObject* inShaderTable);
+// Makes the device shaders of a stored table from its byte code.
+void ZRCreateShadersFromTable(ZOObject* inShaderTable);
+// Regenerates the default material's shaders into a new, empty table.
+void ZRRegenerateDefaultMaterialShaders(ZOObject* inDefaultMaterial);
+// Forgets the shaders and constants last set on the device.
+void ZRResetShaderState();
+// Loads the fonts of the [Fonts] section.
+void ZRLoadFonts();

@@ -4,6 +4,20 @@
 
 #include "foundation/core/ZarnithTypes.h"
 
+class ZOObject;
+
+// A playing sound: a voice of the driver.
+class ZUAudioSource
+{
+public:
+  virtual ~ZUAudioSource() {}
+  virtual void SetVolume(float inVolume) = 0;
+  virtual void SetStartOffset(float inSeconds) = 0;
+  virtual void SetIsMusic(bool inIsMusic) = 0;
+  virtual void Play() = 0;
+  virtual void Stop() = 0;
+};
+
 class ZUAudioDriver
 {
 public:
@@ -12,6 +26,10 @@ public:
   virtual bool InitAudioSystem(int32 inVoiceCount) = 0;
   // Stops every source and frees the listeners.
   virtual void Shutdown() = 0;
+  // A source playing inSound, or null when no voice can play it.
+  virtual ZUAudioSource* CreateSource(ZOObject* inSound, bool inIsLooping) = 0;
+  // Hands a stopped source back to the driver.
+  virtual void ReleaseSource(ZUAudioSource* inSource) = 0;
 };
 
 extern ZUAudioDriver* gAudioDriver;

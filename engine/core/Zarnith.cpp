@@ -1,5 +1,8 @@
 #include "engine/core/Zarnith.h"
 
+#include <utility>
+
+#include "d3d/D3D.h"
 #include "engine/audio/AudioDriver.h"
 #include "engine/core/EngineStartup.h"
 #include "engine/particles/ParticleSystem.h"
@@ -7,6 +10,9 @@
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/TextWriter.h"
+#include "foundation/io/IniCache.h"
+#include "foundation/io/PlatformFileManager.h"
+#include "foundation/math/ZarnithConstants.h"
 #include "foundation/object/GarbageCollecting.h"
 #include "foundation/object/ReflectionConsole.h"
 #include "foundation/platform/PlatformFunctions.h"
@@ -14,6 +20,93 @@
 ZR_DEFINE_CLASS(ZOZarnith, ZOZARNITH_MEMBERS)
 
 ZOZarnith* gZarnith = nullptr;
+
+namespace
+{
+int32 NoGameStage(ZOObject*)
+{
+  return 0;
+}
+int32 NoScoreBoard(ZOObject*)
+{
+  return 0;
+}
+void NoPauseMenu(ZOObject*)
+{
+}
+
+// The shader table's container on this platform, and the table's path in it.
+constexpr const ZChar* kShaderTableContainer = u"PCD3DShaderTable";
+
+bool LineHas(const ZChar* inWord)
+{
+  return gCommandLine.FindText(inWord) != nullptr;
+}
+
+float ConfigFloat(const ZChar* inSection, const ZChar* inKey)
+{
+  return gIniCache.GetFloat(u"Config", inSection, inKey, 0.0f);
+}
+
+int32 ConfigFlag(const ZChar* inSection, const ZChar* inKey)
+{
+  return gIniCache.GetInt(u"Config", inSection, inKey, 0) != 0 ? 1 : 0;
+}
+
+// The renderer's and the world's object classes are looked up by name: until their code exists
+// the lookups find nothing and the members stay null.
+// The engine's classes are all bound at start-up, so a class that is not loaded does not
+// exist in this build; looking it up without loading keeps the loader's complaint out of every
+// start.
+ZOClass* FindEngineClass(const ZChar* inClassName)
+{
+  ZOObject* object = ZFFindObject(inClassName);
+  return object && object->IsOfClass(ZOClass::sClass) ? static_cast<ZOClass*>(object) : nullptr;
+}
+
+ZOObject* FindEngineObject(const ZChar* inClassName, const ZChar* inPath)
+{
+  return ZFFindObjectOfClass(FindEngineClass(inClassName), inPath);
+}
+
+void StopAndRelease(ZUAudioSource*& ioSource)
+{
+  if (!ioSource)
+    return;
+  ioSource->Stop();
+  gAudioDriver->ReleaseSource(ioSource);
+  ioSource = nullptr;
+}
+}  // namespace
+
+const ZCGameLogicPauseHooks kDefaultGameLogicPauseHooks = {NoGameStage, NoScoreBoard, NoPauseMenu};
+ZCGameLogicPauseHooks gGameLogicPauseHooks = kDefaultGameLogicPauseHooks;
+
+ZOObject* ZFGetDefaultObjectForClass(ZOClass* inClass)
+{
+  if (!inClass)
+    return nullptr;
+  ZOClass* meshClass = FindEngineClass(u"Engine.ZORigidMesh");
+  if (meshClass && inClass->IsChildOf(meshClass))
+    return ZFFindObjectOfClass(meshClass, u"ZarnithObjects.CubeMesh");
+  ZOClass* materialClass = FindEngineClass(u"Engine.ZOMaterial");
+  if (materialClass && inClass == materialClass)
+    return ZFFindObjectOfClass(materialClass, u"ZarnithObjects.DefaultMaterial");
+  ZOClass* textureClass = FindEngineClass(u"Engine.ZOTexture");
+  if (textureClass && inClass == textureClass)
+    return ZFFindObjectOfClass(textureClass, u"ZarnithObjects.DefaultTexture");
+  return nullptr;
+}
+
+ZOObject* ZFFindObjectOfClass(ZOClass* inClass, const ZChar* inPath)
+{
+  if (!inClass)
+    return nullptr;
+  ZOObject* object = ZFFindOrLoadObject(inPath);
+  if (!object || object == ZO_LOAD_PENDING || !object->IsOfClass(inClass))
+    return nullptr;
+  return object;
+}
 
 ZOZarnith::~ZOZarnith() = default;
 
@@ -66,23 +159,6 @@ void ZOZarnith::OnEditorViewSetUpDone(ZUCameraView* inView)
   (void)inView;
 }
 
-namespace
-{
-// The per-frame cross-fade of the background music's volumes.
-void UpdateBackgroundMusicVolumes(ZOZarnith& ioEngine)
-{
-  // A transition time of 0 (or less) switches at once instead of dividing by it.
-  const float step = ioEngine.mBackgroundMusicTransitionTime > 0.0f
-                         ? gFrameDeltaTime / ioEngine.mBackgroundMusicTransitionTime
-                         : 1.0f;
-  const float current = ioEngine.mCurrentBackgroundMusicVolume + step;
-  const float previous = ioEngine.mPreviousBackgroundMusicVolume - step;
-  ioEngine.mCurrentBackgroundMusicVolume = current < 1.0f ? current : 1.0f;
-  ioEngine.mPreviousBackgroundMusicVolume = previous > 0.0f ? previous : 0.0f;
-  // The music sources themselves play once the audio driver exists.
-}
-}  // namespace
-
 int32 ZOZarnith::Tick()
 {
   if (mIsLoadingThreaded)
@@ -105,7 +181,7 @@ int32 ZOZarnith::Tick()
   }
   // The game logic, the glyph recognizer, the universe and a client's hello tick once their
   // subsystems exist.
-  UpdateBackgroundMusicVolumes(*this);
+  UpdateBackgroundMusic();
   if (gAudioDriver)
     ZFUpdateAudio();
   if (gShouldMarkOldGeneration)
@@ -123,13 +199,189 @@ int32 ZOZarnith::Tick()
 
 void ZOZarnith::Init()
 {
-  // The render switches, settings, default objects and shader table come with the renderer and
-  // the rest of the engine object.
+  // Command-line words switch render paths off; step 11 below re-reads two of them from the
+  // configuration, which then decides.
+  if (LineHas(u"nopostprocess"))
+    mUsePostProcessing = 0;
+  if (LineHas(u"nodistortionpass"))
+    mUseDistortionPass = 0;
+  const ZCDeviceCaps caps = ZRQueryDeviceCaps();
+  if (LineHas(u"nodepthtexture") || !caps.mSupportsDepthTextures)
+    mUseDepthTextureShadowMap = 0;
+  if (LineHas(u"pix"))
+  {
+    mUsePostProcessing = 0;
+    mUseDistortionPass = 0;
+    // So that the shader-table step below finds "dumpshaders".
+    gCommandLine += ZUString(u" dumpshaders ");
+  }
+  if (LineHas(u"dumpmovie"))
+  {
+    gFixedFrameTime = 0.0166f;
+    ZRStartFrameCapture();
+  }
+  mWhiteTexture = FindEngineObject(u"Engine.ZOTexture", u"ZarnithObjects.WhiteTexture");
+  mUseShadows = LineHas(u"noshadows") ? 0 : (ConfigFloat(u"Display", u"UseShadows") != 0.0f ? 1 : 0);
+  mDefaultSoundMaxFalloffDistance = ConfigFloat(u"Audio", u"MaxFalloffDistance");
+  mDefaultSoundMinFalloffDistance = ConfigFloat(u"Audio", u"MinFalloffDistance");
+  mStandardEarsHeight = ConfigFloat(u"Audio", u"StandardEarsHeight");
+  mUniverseMapEarsHeight = ConfigFloat(u"Audio", u"UniverseMapEarsHeight");
+  mShouldShowNetDebugText = ConfigFlag(u"Net", u"ShowDebugText");
+  mShouldSimulateInternetConditions = ConfigFlag(u"Net", u"SimulateInternetConditions");
+  mHandleDebugInputActions = ConfigFlag(u"Input", u"HandleDebugInputActions");
+  mEnableCommander = ConfigFlag(u"Input", u"EnableCommander");
+  // [Input] HandleKeyboardEvents goes to the window manager's switch once the window layer
+  // exists.
+  if (ConfigFlag(u"Input", u"EnableGlyphRecognition"))
+  {
+    if (ZOClass* recognizerClass = FindEngineClass(u"Engine.ZOGlyphRecognizer"))
+      mGlyphRecognizer = ZFCreateObject(recognizerClass, ZUID(), nullptr, ZO_NO_TEMPLATE, nullptr, 0);
+  }
+  ZRConfigureShadowMaps();
+  ZRPrepareDerivedMaterials();
+  mRenderTargets.Clear();
+  if (caps.mRenderTargetCount > 0)
+    mRenderTargets.InsertZeroed(0, caps.mRenderTargetCount);
+  mUsePostProcessing = ConfigFlag(u"Display", u"UsePostProcessing");
+  mUseDistortionPass = ConfigFlag(u"Display", u"UseDistortionPass");
+  mUseSinglePassLighting = ConfigFlag(u"Display", u"UseSinglePassLighting");
+  // The main window's render-view size comes with the window layer; the display size stands
+  // for it.
+  ZRCreatePostProcessTextures(gScreenWidth, gScreenHeight);
+  mCubeMesh = FindEngineObject(u"Engine.ZORigidMesh", u"ZarnithObjects.CubeMesh");
+  mSphereMesh = FindEngineObject(u"Engine.ZORigidMesh", u"ZarnithObjects.SphereMesh");
+  mDefaultSpriteMaterial = FindEngineObject(u"Engine.ZOMaterial", u"ZarnithObjects.DefaultParticleMaterial");
+  mDefaultTexture = FindEngineObject(u"Engine.ZOTexture", u"ZarnithObjects.DefaultTexture");
+  const ZUString substance = gIniCache.GetString(u"Config", u"Substances", u"DefaultRigidMeshSubstance", u"");
+  mDefaultRigidMeshSubstance = substance.GetStringLength() > 0
+                                   ? FindEngineObject(u"Engine.ZOSubstance", substance.GetCString())
+                                   : nullptr;
+  if (mDonkIDMaterial)
+    ZRSetMaterialSortKey(mDonkIDMaterial, 2147483647);
+  mSelectionColors.Append(ZCFloatColor(3.0f, 1.0f, 0.0f, 1.0f));
+  mSelectionColors.Append(ZCFloatColor(0.0f, 1.0f, 0.0f, 1.0f));
+  mSelectionColors.Append(ZCFloatColor(0.0f, 0.0f, 1.0f, 1.0f));
+  mSelectionColors.Append(ZCFloatColor(0.5f, 0.0f, 0.5f, 1.0f));
+  LoadShaderTable();
   if (ZFIsToolRun())
     return;
   mDefaultTerrainMesh = nullptr;
   mNextGame = static_cast<ZOGameConfiguration*>(
       ZFCreateObject(ZOGameConfiguration::sClass, ZUID(), nullptr, ZO_NO_TEMPLATE, nullptr, 0));
+  ZFStartParticleSystem();
+  ZRLoadFonts();
+}
+
+void ZOZarnith::LoadShaderTable()
+{
+  const ZUString path = ZUString::Format(u"%ls.ShaderTable", kShaderTableContainer);
+  ZOClass* tableClass = FindEngineClass(u"Engine.ZOShaderTable");
+  mShaderTable = ZFFindObjectOfClass(tableClass, path.GetCString());
+  if (mShaderTable && (ZRGetShaderTableShaderCount(mShaderTable) == 0 || LineHas(u"dumpshaders")))
+  {
+    mShaderTable = nullptr;
+    ZFCollectGarbage();
+  }
+  if (mShaderTable)
+  {
+    ZRCreateShadersFromTable(mShaderTable);
+    if (ZOContainer* container = mShaderTable->GetAbsoluteContainer())
+      container->SetIsRoot(true);
+  }
+  else if (tableClass)
+  {
+    ZOContainer* container = ZFFindContainer(kShaderTableContainer);
+    if (!container)
+      container = ZFCreateContainerAtPath(kShaderTableContainer, nullptr, nullptr);
+    mShaderTable = ZFCreateObjectAtPath(tableClass, path.GetCString(), ZO_NO_TEMPLATE, nullptr, 0);
+    // The container's file is named to the file manager by the renderer's table code, which
+    // knows where generated shaders are stored.
+    if (container)
+      container->SetIsRoot(true);
+    ZRRegenerateDefaultMaterialShaders(mDefaultMaterial);
+  }
+  ZRResetShaderState();
+}
+
+void ZOZarnith::TogglePause()
+{
+  if (!mGameLogic || gGameLogicPauseHooks.mGetGameStage(mGameLogic) != 1 ||
+      gGameLogicPauseHooks.mIsScoreBoardShowing(mGameLogic))
+    return;
+  if (mNetPlayType == ENPT_SinglePlayer)
+    mIsPaused = !mIsPaused;
+  gGameLogicPauseHooks.mOnPauseToggled(mGameLogic);
+}
+
+void ZOZarnith::PlayBackgroundMusic(ZOObject* inSound)
+{
+  if (!gAudioDriver)
+    return;
+  if (mPreviousBackgroundMusic)
+  {
+    if (mPreviousBackgroundMusicSound == inSound)
+    {
+      // The music fading out fades back in from where it is.
+      std::swap(mCurrentBackgroundMusic, mPreviousBackgroundMusic);
+      std::swap(mCurrentBackgroundMusicSound, mPreviousBackgroundMusicSound);
+      std::swap(mCurrentBackgroundMusicVolume, mPreviousBackgroundMusicVolume);
+      return;
+    }
+    StopAndRelease(mPreviousBackgroundMusic);
+    mPreviousBackgroundMusicSound = nullptr;
+  }
+  mPreviousBackgroundMusic = mCurrentBackgroundMusic;
+  mPreviousBackgroundMusicSound = mCurrentBackgroundMusicSound;
+  mPreviousBackgroundMusicVolume = mCurrentBackgroundMusicVolume;
+  mCurrentBackgroundMusic = nullptr;
+  mCurrentBackgroundMusicSound = nullptr;
+  if (inSound)
+  {
+    mCurrentBackgroundMusic = gAudioDriver->CreateSource(inSound, true);
+    if (mCurrentBackgroundMusic)
+    {
+      mCurrentBackgroundMusic->SetStartOffset(0.0f);
+      mCurrentBackgroundMusic->SetIsMusic(true);
+      mCurrentBackgroundMusic->Play();
+      mCurrentBackgroundMusicSound = inSound;
+    }
+    else
+    {
+      ZFPrintf(gTextWriter, u"Warning: Failed to play background music %ls", inSound->GetName().GetCString());
+    }
+  }
+  if (mCurrentBackgroundMusic)
+  {
+    mCurrentBackgroundMusic->SetVolume(0.0f);
+    mCurrentBackgroundMusicVolume = 0.0f;
+  }
+}
+
+void ZOZarnith::UpdateBackgroundMusic()
+{
+  // A transition time of 0 (or less) switches at once instead of dividing by it.
+  const float step =
+      mBackgroundMusicTransitionTime > 0.0f ? gFrameDeltaTime / mBackgroundMusicTransitionTime : 1.0f;
+  const float current = mCurrentBackgroundMusicVolume + step;
+  const float previous = mPreviousBackgroundMusicVolume - step;
+  mCurrentBackgroundMusicVolume = current < 1.0f ? current : 1.0f;
+  mPreviousBackgroundMusicVolume = previous > 0.0f ? previous : 0.0f;
+  if (!gAudioDriver)
+    return;
+  if (mCurrentBackgroundMusic)
+    mCurrentBackgroundMusic->SetVolume(mCurrentBackgroundMusicVolume);
+  if (mPreviousBackgroundMusic)
+  {
+    if (mPreviousBackgroundMusicVolume > 0.0f)
+    {
+      mPreviousBackgroundMusic->SetVolume(mPreviousBackgroundMusicVolume);
+    }
+    else
+    {
+      StopAndRelease(mPreviousBackgroundMusic);
+      mPreviousBackgroundMusicSound = nullptr;
+    }
+  }
 }
 
 void ZOZarnith::Shutdown()
@@ -145,9 +397,27 @@ void ZOZarnith::OnObjectChanged(ZOObject* inObject, const ZChar* inWhat)
 
 int32 ZOZarnith::QueryViewSetting(const ZChar* inQuery, int32& outValue)
 {
-  (void)inQuery;
-  (void)outValue;
+  ZUString word;
+  const ZChar* rest = inQuery;
+  ZFGetNextWord(word, rest);
+  if (word.ToUpper() == u"PHYS")
+  {
+    // The physics runtime's settings come with the runtime; without it the answer is 0.
+    outValue = 0;
+    return 1;
+  }
+  // Every other query is the universe's, which comes with the world.
   return 0;
+}
+
+void ZOZarnith::SetErrorMessage(const ZChar* inTextKey, const ZChar* inBoxKey)
+{
+  mErrorMessage = inTextKey ? gIniCache.GetLocalizedString(inTextKey) : ZUString();
+  if (inBoxKey)
+  {
+    // The text is the box's text, never its format.
+    ZFShowMessageBox(gIniCache.GetLocalizedString(inBoxKey).GetCString(), nullptr, 0);
+  }
 }
 
 void ZOZarnith::UnusedOperation1()

@@ -186,9 +186,47 @@ public:
   bool IsHost() const { return mNetPlayType == ENPT_Host; }
   bool IsClient() const { return mNetPlayType == ENPT_Client; }
   bool IsAuthority() const { return mNetPlayType != ENPT_Client; }
+  void SetNetPlayType(int32 inType) { mNetPlayType = inType; }
+  bool IsHostLoadingNextGame() const { return IsHost() && mNextGame && mNextGame->mShouldLoadNow; }
 
+  // mErrorMessage = the localized text of inTextKey (empty for null); with a box key, also
+  // shows its localized text in an OK box.
+  void SetErrorMessage(const ZChar* inTextKey, const ZChar* inBoxKey);
+  // Pauses or resumes a running single-player game and calls the game logic's pause menu.
+  void TogglePause();
+  // Cross-fades from the current music to inSound (null: to silence). Nothing without an audio
+  // driver.
+  void PlayBackgroundMusic(ZOObject* inSound);
+  // The per-frame step of the cross-fade (engine tick).
+  void UpdateBackgroundMusic();
+
+private:
+  void LoadShaderTable();
+
+public:
   ZR_REFLECTED_CLASS(ZOZarnith)
 };
+
+// The game logic's side of pausing, until the game logic class exists: its stage, whether its
+// scoreboard shows, and its pause-menu slot. The defaults answer for a game logic that never
+// reaches stage 1, so pausing does nothing.
+struct ZCGameLogicPauseHooks
+{
+  int32 (*mGetGameStage)(ZOObject* inGameLogic);
+  int32 (*mIsScoreBoardShowing)(ZOObject* inGameLogic);
+  void (*mOnPauseToggled)(ZOObject* inGameLogic);
+};
+extern ZCGameLogicPauseHooks gGameLogicPauseHooks;
+extern const ZCGameLogicPauseHooks kDefaultGameLogicPauseHooks;
+
+// The object at a dotted path (its containers loaded when needed), only when its class is
+// inClass or derives from it; null otherwise or when the class does not exist.
+ZOObject* ZFFindObjectOfClass(ZOClass* inClass, const ZChar* inPath);
+
+// The stand-in the stream loader uses for a missing referenced object of that class: the cube
+// mesh for a rigid-mesh class (or one derived from it), the default material for the material
+// class, the default texture for the texture class; null for any other class.
+ZOObject* ZFGetDefaultObjectForClass(ZOClass* inClass);
 
 // The engine object, from its creation by start-up to shutdown; null before and after.
 extern ZOZarnith* gZarnith;
