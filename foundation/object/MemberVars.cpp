@@ -486,6 +486,44 @@ struct ZCMemberPathDepthGuard
 };
 }  // namespace
 
+namespace
+{
+enum EElementStep
+{
+  EES_Element,  // ioIndex and ioRest name the element and the path inside it
+  EES_Length,   // the path asked for the array's length, which is in outText
+  EES_Invalid   // an element segment that does not start with a digit
+};
+
+// The element step of a path through an array member: "<n>.<rest>" picks element n, "Length"
+// alone asks for the length. A single value has no element step.
+EElementStep ReadElementStep(ZCMemberVar* inMember, void* inBase, const ZChar*& ioRest, int32& outIndex,
+                             ZUString& outText)
+{
+  outIndex = 0;
+  if (inMember->mArrayCount == 1)
+    return EES_Element;
+  const int32 dot = ZFFindChar(ioRest, u'.');
+  if (dot >= 0)
+  {
+    if (!ZFIsDigit(ioRest[0]))
+      return EES_Invalid;
+    outIndex = ZFStrToInt(ioRest);
+    ioRest += dot + 1;
+    return EES_Element;
+  }
+  if (ZFStrCmp(ioRest, u"Length") == 0)
+  {
+    // A fixed array's length is its count; its storage has no array header.
+    const int32 length = inMember->mArrayCount > 1 ? inMember->mArrayCount
+                                                   : ZFArrayWords(inMember->GetAddress(inBase, -1)).mCount;
+    outText = ZUString::Format(u"%d", length);
+    return EES_Length;
+  }
+  return EES_Element;
+}
+}  // namespace
+
 int ZORecord::GetMemberVarAsString(void* inBase, const ZChar* inPath, ZUString& outText)
 {
   const ZCMemberPathDepthGuard depth;
@@ -515,27 +553,9 @@ int ZORecord::GetMemberVarAsString(void* inBase, const ZChar* inPath, ZUString& 
     case EPDT_Class:
     {
       int32 index = 0;
-      if (member->mArrayCount != 1)
-      {
-        const int32 dot = ZFFindChar(rest, u'.');
-        if (dot >= 0)
-        {
-          if (!ZFIsDigit(rest[0]))
-          {
-            return 0;
-          }
-          index = ZFStrToInt(rest);
-          rest += dot + 1;
-        }
-        else if (ZFStrCmp(rest, u"Length") == 0)
-        {
-          // A fixed array's length is its count; its storage has no array header.
-          const int32 length = member->mArrayCount > 1 ? member->mArrayCount
-                                                       : ZFArrayWords(member->GetAddress(inBase, -1)).mCount;
-          outText = ZUString::Format(u"%d", length);
-          return 1;
-        }
-      }
+      const EElementStep step = ReadElementStep(member, inBase, rest, index, outText);
+      if (step != EES_Element)
+        return step == EES_Length ? 1 : 0;
       void* address = ZFGetCheckedAddress(member, inBase, index);
       if (address == ZO_NO_ELEMENT)
       {
@@ -551,9 +571,16 @@ int ZORecord::GetMemberVarAsString(void* inBase, const ZChar* inPath, ZUString& 
     }
     case EPDT_Record:
     {
-      void* address = ZFGetCheckedAddress(member, inBase, 0);
+      // An array of records takes its element number as an array of references does: read
+      // literally, every element would be element 0 with the number taken for a member name.
+      int32 index = 0;
+      const EElementStep step = ReadElementStep(member, inBase, rest, index, outText);
+      if (step != EES_Element)
+        return step == EES_Length ? 1 : 0;
+      void* address = ZFGetCheckedAddress(member, inBase, index);
       if (address == ZO_NO_ELEMENT)
       {
+        outText = ZUString();
         return 0;
       }
       return static_cast<ZORecord*>(member->mDataType)->GetMemberVarAsString(address, rest, outText);

@@ -151,6 +151,39 @@ TEST_F(MemberPathTest, ReadsByPath)
   }
 }
 
+// An array of records takes an element number as an array of references does; a path without
+// one reads element 0 as before.
+TEST_F(MemberPathTest, ReadsElementsOfRecordArraysByPath)
+{
+  for (int32 depth : {10, 11, 12})
+  {
+    ZTInner inner;
+    inner.mDepth = depth;
+    inner.mRef = mHolder->mItems[depth - 10];
+    mHolder->mInners.Append(inner);
+  }
+  struct Case
+  {
+    const ZChar* path;
+    int result;
+    const char16_t* text;  // null: not checked
+  };
+  const Case cases[] = {
+      {u"mInners.2.mDepth", 1, u"12"}, {u"mInners.1.mRef.mName", 1, u"Beta"},
+      {u"mInners.Length", 1, u"3"},    {u"mInners.mDepth", 1, u"10"},
+      {u"mInners.3.mDepth", 0, u""},   {u"mInners.x.mDepth", 0, nullptr},
+  };
+  for (const Case& c : cases)
+  {
+    ZUString text(u"unchanged");
+    EXPECT_EQ(mHolder->GetMemberVarAsString(c.path, text), c.result) << ZTestNarrow(c.path);
+    if (c.text)
+    {
+      EXPECT_EQ(ZTText(text), c.text) << ZTestNarrow(c.path);
+    }
+  }
+}
+
 // Paths come from console lines and UI text: a self-referencing object and a path of many
 // thousand segments must not exhaust the stack.
 TEST_F(MemberPathTest, LongPathsThroughASelfReferenceEndCleanly)
