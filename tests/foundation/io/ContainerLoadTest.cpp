@@ -35,6 +35,26 @@ protected:
     container->SetIsRoot(true);
     return container;
   }
+  // A container holding a class made in it and one node of that class, written with its rows
+  // reversed (the node before its class) and forgotten; the program's creator table knows the
+  // class by name, as it knows a class read from a file.
+  ZUID SavedLocalClassNode(const ZChar* inContainer, const ZChar* inClass, const ZChar* inNode, int32 inValue,
+                           ZUID& outClassID)
+  {
+    ZOContainer* types = MakeContainer(inContainer);
+    outClassID = ZTUniqueID(inClass);
+    ZOClass* localClass = ZFCreateClassType(outClassID, ZTSaveNode::sClass, types, 0);
+    ZTSaveNode* node =
+        static_cast<ZTSaveNode*>(ZFCreateObject(localClass, ZUID(inNode, 1), types, nullptr, nullptr, 0));
+    node->mValue = inValue;
+    WriteReversed(types);
+    Forget(types);
+    mClassName = outClassID.ToString().GetCString();
+    const ZCClassCreatorRow creators[] = {{mClassName.c_str(), ZTSaveNode::InPlaceConstruct}};
+    ZFRegisterClassCreators(creators, 1);
+    return types->mID;
+  }
+  std::u16string mClassName;
 };
 
 TEST_F(ContainerLoadTest, FullLoadReadsEveryObjectAndMarksItOnlyInEditorModes)
@@ -78,20 +98,8 @@ TEST_F(ContainerLoadTest, FullLoadReadsEveryObjectAndMarksItOnlyInEditorModes)
 
 TEST_F(ContainerLoadTest, AnObjectStoredBeforeItsClassIsMadeAfterTheClass)
 {
-  ZOContainer* types = MakeContainer(u"LocalTypes");
-  const ZUID classID = ZTUniqueID(u"LocalNode");
-  ZOClass* localClass = ZFCreateClassType(classID, ZTSaveNode::sClass, types, 0);
-  ZTSaveNode* node =
-      static_cast<ZTSaveNode*>(ZFCreateObject(localClass, ZUID(u"Made_1", 1), types, nullptr, nullptr, 0));
-  node->mValue = 42;
-  WriteReversed(types);
-  Forget(types);
-
-  // A class read from a file takes its creator from the program's table.
-  const std::u16string className = classID.ToString().GetCString();
-  const ZCClassCreatorRow creators[] = {{className.c_str(), ZTSaveNode::InPlaceConstruct}};
-  ZFRegisterClassCreators(creators, 1);
-  ZOContainer* loaded = Fresh(types->mID);
+  ZUID classID;
+  ZOContainer* loaded = Fresh(SavedLocalClassNode(u"LocalTypes", u"LocalNode", u"Made_1", 42, classID));
   loaded->Load();
   ZTSaveNode* made = Find(loaded, u"Made_1");
   ASSERT_NE(made, nullptr);
@@ -104,19 +112,8 @@ TEST_F(ContainerLoadTest, AnObjectStoredBeforeItsClassIsMadeAfterTheClass)
 
 TEST_F(ContainerLoadTest, WithTheWaitingSlotsFullAMissingClassSkipsTheObject)
 {
-  ZOContainer* types = MakeContainer(u"FullTypes");
-  const ZUID classID = ZTUniqueID(u"FullNode");
-  ZOClass* localClass = ZFCreateClassType(classID, ZTSaveNode::sClass, types, 0);
-  ZTSaveNode* node =
-      static_cast<ZTSaveNode*>(ZFCreateObject(localClass, ZUID(u"Skipped_1", 1), types, nullptr, nullptr, 0));
-  node->mValue = 5;
-  WriteReversed(types);
-  Forget(types);
-  const std::u16string className = classID.ToString().GetCString();
-  const ZCClassCreatorRow creators[] = {{className.c_str(), ZTSaveNode::InPlaceConstruct}};
-  ZFRegisterClassCreators(creators, 1);
-
-  ZOContainer* loaded = Fresh(types->mID);
+  ZUID classID;
+  ZOContainer* loaded = Fresh(SavedLocalClassNode(u"FullTypes", u"FullNode", u"Skipped_1", 5, classID));
   sNumPendingRowNumbers = 1024;  // every slot taken
   loaded->Load();
   EXPECT_EQ(sNumPendingRowNumbers, 0);
