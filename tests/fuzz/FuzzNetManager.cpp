@@ -68,15 +68,16 @@ Setup& GetSetup()
   ZFStartSockets();
   CSSetBackend(ECSB_Memory);
   CSSetMemoryLink(0, 64);
-  auto freePort = []
-  {
-    uint16 port = 0;
-    const SOCKET s = ZFCreateBoundSocket(port, false);
+  // Three distinct ports of the link, held together while they are chosen.
+  uint16 ports[3] = {0, 0, 0};
+  SOCKET held[3];
+  for (int i = 0; i < 3; ++i)
+    held[i] = ZFCreateBoundSocket(ports[i], false);
+  for (SOCKET s : held)
     ZFCloseSocket(s);
-    return port;
-  };
-  sSetup->mHostDiscoveryPort = freePort();
-  sSetup->mClientDiscoveryPort = uint16(sSetup->mHostDiscoveryPort + 1);
+  sSetup->mHostDiscoveryPort = ports[0];
+  sSetup->mClientDiscoveryPort = ports[1];
+  sSetup->mGamePort = ports[2];
   gIniCache.SetInt(u"Config", u"Net", u"BroadcastHostPort", sSetup->mHostDiscoveryPort);
   gIniCache.SetInt(u"Config", u"Net", u"BroadcastClientPort", sSetup->mClientDiscoveryPort);
   gIniCache.SetFloat(u"Config", u"Net", u"TimeBetweenBroadcasts", 1.0e9f);
@@ -84,7 +85,7 @@ Setup& GetSetup()
   gIniCache.SetFloat(u"Config", u"Net", u"VoipTimeoutDelay", 10.0f);
   sSetup->mSearcher = new ZUNetManager;
   sSetup->mHost = new ZUNetManager;
-  ZT_FUZZ_CHECK(sSetup->mSearcher->Bind(sSetup->mGamePort, true));
+  ZT_FUZZ_CHECK(sSetup->mSearcher->Bind(sSetup->mGamePort, false));
   ZT_FUZZ_CHECK(sSetup->mHost->StartBroadcasting(true));
   ZT_FUZZ_CHECK(sSetup->mSearcher->StartBroadcasting(false));
   sSetup->mSearcher->mDiscoveryListener = &sSetup->mListener;
