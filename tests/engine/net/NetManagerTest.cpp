@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "compat/CompatOnline.h"
+#include "engine/core/MainLoop.h"
 #include "engine/core/Zarnith.h"
 #include "engine/net/NetChannel.h"
 #include "engine/net/NetConnection.h"
@@ -747,6 +749,59 @@ TEST_F(NetManagerEngineTest, RemovalIsReportedFirstAndRemoveAllReportsNothing)
   mManager->RemoveAllConnections(0);
   EXPECT_FALSE(mLines->Holds("Removing a connection"));
   EXPECT_EQ(mManager->mConnections.GetLength(), 0);
+}
+
+TEST_F(NetManagerEngineTest, TheRelayIsReadOnlyWhenWantedAndOutsideSystemLinkGames)
+{
+  const Bytes hello = Message(0, 0, 0);
+  uint64 userID = 77;
+  NetAddress user;
+  user.Set(&userID, ENA_UserID);
+  struct Case
+  {
+    const char* mName;
+    int32 mUseRelay;
+    int32 mSystemLink;
+    bool mRead;
+  };
+  const Case cases[] = {
+      {"relay not wanted", 0, 0, false},
+      {"relay wanted", 1, 0, true},
+      {"relay wanted, but a system-link game", 1, 1, false},
+  };
+  for (const Case& c : cases)
+  {
+    COClearIncomingP2PPacketsForTest();
+    COQueueIncomingP2PPacketForTest(userID, hello.data(), uint32(hello.size()));
+    mManager->mUseRelay = c.mUseRelay;
+    gZarnith->mNextGame->mIsSystemLink = c.mSystemLink;
+    mManager->Update();
+    ZUNetConnection* connection = mManager->FindConnection(user);
+    EXPECT_EQ(connection != nullptr, c.mRead) << c.mName;
+    if (connection)
+    {
+      EXPECT_EQ(connection->mAddress.mType, uint32(ENA_UserID)) << c.mName;
+      mManager->RemoveConnection(connection);
+    }
+  }
+  COClearIncomingP2PPacketsForTest();
+  gZarnith->mNextGame->mIsSystemLink = 0;
+}
+
+// The main loop updates the program's manager in the frames whose engine tick asks for it.
+TEST_F(NetManagerEngineTest, TheMainLoopUpdatesTheManagerAfterATickingFrame)
+{
+  ZUNetManager::sInstance = mManager;
+  gFixedFrameTime = 0.05f;
+  Peer peer;
+  peer.SendTo(mPort, Message(0, 0, 0));
+  gZarnith->mNextGame->mWantsToReturnToStartSector = 1;
+  ZFMainLoopPass(0);
+  EXPECT_EQ(mManager->mConnections.GetLength(), 0);
+  ZFMainLoopPass(0);
+  EXPECT_EQ(mManager->mConnections.GetLength(), 1);
+  gFixedFrameTime = 0.0f;
+  ZUNetManager::sInstance = nullptr;
 }
 
 // Discovery packets read by a host and by a searcher, on the link.
