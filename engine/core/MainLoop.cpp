@@ -210,7 +210,7 @@ void ZFMainLoopPass(int32 inWaitOutFrame)
 
   WaitForParticleTicker();
   ZRResetDebugDraw();
-  // Pending replication is sent once the transport exists.
+  // Pending replication is sent, and every connection flushed, once network objects replicate.
 
   // Starting a pending next game comes with game flow, re-sending a client's join with the
   // network session.
