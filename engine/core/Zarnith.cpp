@@ -480,6 +480,7 @@ void ZOZarnith::LogConnectionRemoval(ZUNetConnection* inConnection)
   ZFPrintf(gTextWriter, u"       Index of that connection in the connections array: %d", index);
   // The universe's avatars and the avatar class arrive with the world; until then no avatar
   // holds a connection, so the search of the object table finds none.
-  ZFPrintf(gTextWriter, u"       Avatar for that connection not found in mAvatars array, so looking in object "
-                        u"table in case it's garbage or something");
+  ZFPrintf(gTextWriter,
+           u"       Avatar for that connection not found in mAvatars array, so looking in object "
+           u"table in case it's garbage or something");
 }
