@@ -1,8 +1,7 @@
 // Start-up and shutdown (see EngineStartup.h).
 //
 // Services that do not exist yet on this platform are absent rather than faked: there is no
-// window manager before the window layer, no universe before the world, no net manager before
-// the transport, and the render device is the no-device form of d3d/D3D.h. Every step that
+// window manager before the window layer, no universe before the world, and the render device is the no-device form of d3d/D3D.h. Every step that
 // would use one of them is skipped while it is null, so a headless run goes from entry to exit
 // code through the real order of everything that does exist.
 #include "engine/core/EngineStartup.h"
@@ -13,6 +12,7 @@
 #include "engine/core/GameFlow.h"
 #include "engine/core/MainLoop.h"
 #include "engine/core/Zarnith.h"
+#include "engine/net/NetManager.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Octree.h"
 #include "engine/physics/PhysicsEngine.h"
@@ -211,7 +211,8 @@ int32 EndProgram(EStartupOutcome inOutcome)
     return gExitCode;
   if (inOutcome != ESO_TestRunDone)
   {
-    // No net manager yet, so there is no peer to tell that this machine leaves.
+    if (ZUNetManager::sInstance)
+      ZUNetManager::sInstance->SendPleaseDisconnectMe();
     ZFShutdownRenderingAndAudio();
   }
   ZFShutdownEngine();
@@ -280,7 +281,7 @@ void ZFInitEngine(const ZChar* inCommandLine)
   ZFSetUseExternalPhysicsEngine(gIniCache.GetInt(u"Config", u"Physics", u"UseExternalPhysicsEngine", 0) != 0);
   gLogEnabled = gIniCache.GetInt(u"Config", u"Log", u"UsePCLogging", 1) != 0;
 
-  // The transport comes later: there is no net manager to create yet.
+  ZUNetManager::Create();
   ZFPrintf(gTextWriter, u"[%f] Net Manager initted", ZFGetTime());
   ZFCreateProfileManager();
   ZFPrintf(gTextWriter, u"[%f] Profile Manager initted", ZFGetTime());
@@ -526,7 +527,8 @@ void ZFShutdownEngine()
   // A test run never made an engine object.
   if (gZarnith)
     gZarnith->Shutdown();
-  // The net manager and the command-line history go here once they exist.
+  ZUNetManager::Destroy();
+  // The command-line history is saved here once it exists.
   gIniCache.SaveChangedFiles();
   if (gUseExternalPhysicsEngine)
     ZPhShutdownPhysicsEngine();

@@ -1,6 +1,6 @@
 // The main loop (see MainLoop.h).
 //
-// Steps whose service does not exist yet (window manager, net manager, universe) are skipped
+// Steps whose service does not exist yet (window manager, universe) are skipped
 // while it is absent. One step is added: while no render device can draw, rendering takes no
 // time at all, and passes of a few microseconds would make the frame clock read a step below
 // its 1e-6 s floor in the first seconds, which it treats as a broken clock and stops the
@@ -13,6 +13,7 @@
 #include "d3d/D3D.h"
 #include "engine/core/EngineStartup.h"
 #include "engine/core/Zarnith.h"
+#include "engine/net/NetManager.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/PhysicsEngine.h"
 #include "engine/platform/PlatformForceFeedbackManager.h"
@@ -187,6 +188,8 @@ void ZFMainLoopPass(int32 inWaitOutFrame)
   {
     if (gUseExternalPhysicsEngine)
       ZFUpdateFluidParticleUnits(gZarnith ? gZarnith->mFrameCount : 0);
+    if (ZUNetManager::sInstance)
+      ZUNetManager::sInstance->Update();
     if (gForceFeedbackManager)
       gForceFeedbackManager->Update();
     if (gProfileManager)
@@ -207,7 +210,7 @@ void ZFMainLoopPass(int32 inWaitOutFrame)
 
   WaitForParticleTicker();
   ZRResetDebugDraw();
-  // Pending replication is sent once the transport exists.
+  // Pending replication is sent, and every connection flushed, once network objects replicate.
 
   // Starting a pending next game comes with game flow, re-sending a client's join with the
   // network session.

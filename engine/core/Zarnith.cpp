@@ -5,6 +5,8 @@
 #include "d3d/D3D.h"
 #include "engine/audio/AudioDriver.h"
 #include "engine/core/EngineStartup.h"
+#include "engine/net/NetConnection.h"
+#include "engine/net/NetManager.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Octree.h"
 #include "foundation/core/FoundationInit.h"
@@ -468,4 +470,17 @@ bool ZOZarnith::IsAcceptingPackets()
 void ZOZarnith::ReceiveBroadcastPacket(ZUBasePacketInputStream& inStream)
 {
   (void)inStream;
+}
+
+void ZOZarnith::LogConnectionRemoval(ZUNetConnection* inConnection)
+{
+  ZFPrintf(gTextWriter, u"Removing a connection: %x", uint32(reinterpret_cast<uintptr_t>(inConnection)));
+  const int32 index =
+      inConnection && inConnection->mManager ? inConnection->mManager->mConnections.Find(inConnection) : -1;
+  ZFPrintf(gTextWriter, u"       Index of that connection in the connections array: %d", index);
+  // The universe's avatars and the avatar class arrive with the world; until then no avatar
+  // holds a connection, so the search of the object table finds none.
+  ZFPrintf(gTextWriter,
+           u"       Avatar for that connection not found in mAvatars array, so looking in object "
+           u"table in case it's garbage or something");
 }

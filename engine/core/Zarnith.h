@@ -23,6 +23,7 @@
 #include "foundation/object/Reflection.h"
 
 class ZUAudioSource;
+class ZUNetConnection;
 class ZUCameraView;
 
 // Network roles (mNetPlayType).
@@ -188,6 +189,8 @@ public:
   bool IsAuthority() const { return mNetPlayType != ENPT_Client; }
   void SetNetPlayType(int32 inType) { mNetPlayType = inType; }
   bool IsHostLoadingNextGame() const { return IsHost() && mNextGame && mNextGame->mShouldLoadNow; }
+  // The diagnostic lines of a connection the net manager removes.
+  void LogConnectionRemoval(ZUNetConnection* inConnection);
 
   // mErrorMessage = the localized text of inTextKey (empty for null); with a box key, also
   // shows its localized text in an OK box.

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/net/NetFunctions.h"
-#include "engine/net/NetManagerPending.h"
+#include "engine/net/NetManager.h"
 #include "foundation/core/GlobalFunctions.h"
 
 NetAddress::NetAddress() : mType(ENA_None)
@@ -54,16 +54,18 @@ ZUString NetAddress::ToString() const
   return ZUString();
 }
 
-int32 NetAddress::Send(SOCKET inSenderSocket, const void* inBuffer, uint32 inBufferSize) const
+int32 NetAddress::Send(SOCKET inSenderSocket, const void* inBuffer, uint32 inBufferSize,
+                       ZUNetManager* inManager) const
 {
   if (mType == ENA_IPv4)
-    return SendToSocket(inSenderSocket, inBuffer, inBufferSize);
+    return SendToSocket(inSenderSocket, inBuffer, inBufferSize, inManager);
   if (mType == ENA_UserID)
-    return SendRelayed(inBuffer, inBufferSize);
+    return SendRelayed(inBuffer, inBufferSize, inManager);
   return 0;
 }
 
-int32 NetAddress::SendToSocket(SOCKET inSenderSocket, const void* inBuffer, uint32 inBufferSize) const
+int32 NetAddress::SendToSocket(SOCKET inSenderSocket, const void* inBuffer, uint32 inBufferSize,
+                               ZUNetManager* inManager) const
 {
   ZFAssert(inSenderSocket != (SOCKET)(~0));
   const int32 result = ZFPlatformSendTo(inSenderSocket, inBuffer, int32(inBufferSize), mSockAddr);
@@ -74,17 +76,19 @@ int32 NetAddress::SendToSocket(SOCKET inSenderSocket, const void* inBuffer, uint
     return 0;
   }
   ZFAssert(result == (int32)inBufferSize);
-  ZFNetAddSentBytes(result + kDatagramHeaderBytes);
+  if (inManager)
+    inManager->AddSentBytes(result + kDatagramHeaderBytes);
   return result;
 }
 
-int32 NetAddress::SendRelayed(const void* inBuffer, uint32 inBufferSize) const
+int32 NetAddress::SendRelayed(const void* inBuffer, uint32 inBufferSize, ZUNetManager* inManager) const
 {
   ZFAssert(inBufferSize <= 1200);
   if (inBufferSize > kMaxRelayedDatagram)
     return 0;
   if (!ZFPlatformSendP2PPacket(GetUserID(), inBuffer, inBufferSize, 0))
     return 0;
-  ZFNetAddSentBytes(int32(inBufferSize) + kDatagramHeaderBytes);
+  if (inManager)
+    inManager->AddSentBytes(int32(inBufferSize) + kDatagramHeaderBytes);
   return 1;
 }

@@ -12,6 +12,8 @@
 #include "foundation/core/ZUString.h"
 #include "foundation/core/ZarnithTypes.h"
 
+class ZUNetManager;
+
 enum ENetAddress
 {
   ENA_None = 0,
@@ -38,8 +40,9 @@ public:
   bool Equals(const NetAddress& inOther) const;
   // Kind 1: the dotted address without the port; kind 2: the low 32 bits in decimal.
   ZUString ToString() const;
-  // Bytes sent, 0 on failure.
-  int32 Send(SOCKET inSenderSocket, const void* inBuffer, uint32 inBufferSize) const;
+  // Bytes sent, 0 on failure. What is sent (its length plus the IP and UDP headers) is counted
+  // in inManager's current second, when a manager is given.
+  int32 Send(SOCKET inSenderSocket, const void* inBuffer, uint32 inBufferSize, ZUNetManager* inManager) const;
 
   uint32 mType;
   union
@@ -53,7 +56,8 @@ public:
   };
 
 private:
-  int32 SendToSocket(SOCKET inSenderSocket, const void* inBuffer, uint32 inBufferSize) const;
-  int32 SendRelayed(const void* inBuffer, uint32 inBufferSize) const;
+  int32 SendToSocket(SOCKET inSenderSocket, const void* inBuffer, uint32 inBufferSize,
+                     ZUNetManager* inManager) const;
+  int32 SendRelayed(const void* inBuffer, uint32 inBufferSize, ZUNetManager* inManager) const;
 };
 static_assert(sizeof(NetAddress) == 20, "addresses are stored as 20 bytes");

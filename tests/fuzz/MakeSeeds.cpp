@@ -20,6 +20,7 @@
 
 void ZTRegisterStreamFuzzTypesOnce();
 void ZTNetAddressSeeds(const std::filesystem::path& inFolder);
+void ZTNetManagerSeeds(const std::filesystem::path& inFolder);
 
 namespace
 {
@@ -401,6 +402,7 @@ void ZTMakeSeeds(const char* inFolder)
   ExpanderSeeds(root / "expander");
   ConsoleSeeds(root / "console");
   ZTNetAddressSeeds(root / "netaddress");
+  ZTNetManagerSeeds(root / "netmanager");
   CommandLineSeeds(root / "commandline");
   ZTMakeD3DSeeds(root);
 }

@@ -23,7 +23,7 @@ void SendAndReceiveFrames(benchmark::State& ioState, ECSBackend inBackend)
   for (auto _ : ioState)
   {
     for (int32 i = 0; i < kPerFrame; ++i)
-      target.Send(from, payload, sizeof(payload));
+      target.Send(from, payload, sizeof(payload), nullptr);
     for (int32 got = 0; got < kPerFrame;)
     {
       if (!ZFIsSocketError(ZFPlatformReceiveFrom(to, buffer, sizeof(buffer), nullptr)))

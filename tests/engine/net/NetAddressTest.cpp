@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/net/NetManagerPending.h"
+#include "engine/net/NetManager.h"
 #include "tests/engine/net/NetTestSupport.h"
 
 namespace
@@ -124,12 +124,16 @@ TEST_F(NetAddressSend, EachKindSendsItsOwnWayAndCountsWhatWentOut)
       {"relay: no online platform yet", UserID(12345), 0, 0},
       {"no address sends nothing", NetAddress(), 0, 0},
   };
+  // Counted in the given manager's current second only.
+  ZUNetManager counting, other;
   for (const Case& c : cases)
   {
-    const int64 before = ZFNetGetSentBytes();
-    EXPECT_EQ(c.mTo.Send(from, payload, sizeof(payload)), c.mSent) << c.mName;
-    EXPECT_EQ(ZFNetGetSentBytes() - before, c.mCounted) << c.mName;
+    const int64 before = counting.mBytesSentPerSecond[counting.mCurrentSecondSlot];
+    EXPECT_EQ(c.mTo.Send(from, payload, sizeof(payload), &counting), c.mSent) << c.mName;
+    EXPECT_EQ(counting.mBytesSentPerSecond[counting.mCurrentSecondSlot] - before, c.mCounted) << c.mName;
   }
+  for (uint32 bytes : other.mBytesSentPerSecond)
+    EXPECT_EQ(bytes, 0u);
   // The socket layer's refusal reaches the engine log.
   EXPECT_TRUE(mLines->Holds("Refused a send to 10.0.0.1"));
   char buffer[200];
@@ -154,7 +158,7 @@ TEST_F(NetAddressSend, ImpairmentFromTheEnvironmentRepeatsOnTheFrameClock)
     std::vector<int> arrived;
     for (int i = 0; i < 100; ++i)
     {
-      EXPECT_EQ(target.Send(from, &i, sizeof(i)), int32(sizeof(i)));
+      EXPECT_EQ(target.Send(from, &i, sizeof(i), nullptr), int32(sizeof(i)));
       int value = 0;
       // Nothing is due before a tenth of a second of frame time has passed.
       if (i == 0)
@@ -181,10 +185,10 @@ TEST_F(NetAddressSend, ImpairmentFromTheEnvironmentRepeatsOnTheFrameClock)
 TEST_F(NetAddressSend, OversizedRelayAndInvalidSocketAreAssertions)
 {
   const char payload[1201] = {};
-  EXPECT_DEATH(UserID(1).Send(INVALID_SOCKET, payload, 1201), "inBufferSize <= 1200");
-  EXPECT_DEATH(IPv4(0x7F000001, 9).Send(INVALID_SOCKET, payload, 10),
+  EXPECT_DEATH(UserID(1).Send(INVALID_SOCKET, payload, 1201, nullptr), "inBufferSize <= 1200");
+  EXPECT_DEATH(IPv4(0x7F000001, 9).Send(INVALID_SOCKET, payload, 10, nullptr),
                "inSenderSocket != \\(SOCKET\\)\\(~0\\)");
   // 1200 bytes is allowed: the relay refuses (no platform), nothing is asserted.
-  EXPECT_EQ(UserID(1).Send(INVALID_SOCKET, payload, 1200), 0);
+  EXPECT_EQ(UserID(1).Send(INVALID_SOCKET, payload, 1200, nullptr), 0);
 }
 }  // namespace

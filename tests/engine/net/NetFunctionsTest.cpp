@@ -203,7 +203,7 @@ TEST_P(NetBinding, TryNextPortWritesBackTheNextFreePort)
   }
   // The socket answers on the port written back.
   const NetAddress self = ZFNetAddressFromString(u"127.0.0.1", port);
-  EXPECT_EQ(self.Send(holder, "ping", 4), 4);
+  EXPECT_EQ(self.Send(holder, "ping", 4, nullptr), 4);
   char buffer[8];
   int32 received = SOCKET_ERROR;
   for (int tries = 0; tries < 1000 && ZFIsSocketError(received); ++tries)

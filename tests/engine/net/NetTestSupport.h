@@ -34,7 +34,9 @@ public:
   std::vector<std::string> mLines;
 };
 
-class ZTNetTest : public ::testing::Test
+// On any fixture base (the engine-object fixtures too).
+template <class Base>
+class ZTNetTestOn : public Base
 {
 protected:
   // inImpairment: the text of ZARNITH_NET_IMPAIR at start-up, null for none.
@@ -56,6 +58,11 @@ protected:
   }
   void TearDown() override
   {
+    TearDownSockets();
+    Base::TearDown();
+  }
+  void TearDownSockets()
+  {
     if (mLines != nullptr)
     {
       gTextWriter->mWriters.Remove(mLines);
@@ -68,9 +75,13 @@ protected:
       CSSetBackend(ECSB_UDP);
       CSSetImpairment(nullptr);
       ZFStopSockets();
+      mStarted = false;
     }
+    mLines = nullptr;
   }
 
   ZTKeptLines* mLines = nullptr;
   bool mStarted = false;
 };
+
+using ZTNetTest = ZTNetTestOn<::testing::Test>;
