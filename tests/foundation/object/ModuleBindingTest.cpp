@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -178,7 +179,12 @@ protected:
             inChange(types);
           mManager->SetContainerFileName(types->mID, ZUString(file.c_str()));
           types->SetFlags(EOF_IsLoadedForEditing);
-          std::_Exit(types->Save(EFSM_UpdatingContainers) ? 0 : 3);
+          const bool saved = types->Save(EFSM_UpdatingContainers);
+          // A re-executed child's own tree (the parent's holds the container).
+          std::error_code ignored;
+          if (mTree.Path() != mRoot)
+            std::filesystem::remove_all(mTree.Path(), ignored);
+          std::_Exit(saved ? 0 : 3);
         },
         ::testing::ExitedWithCode(0), "");
     mManager->SetContainerFileName(ZUID(inName, 1), ZUString(file.c_str()));
