@@ -364,7 +364,7 @@ void ZFLoadGameScriptClassesThreaded(ZUPlatformThread*)
 void ZFLoadEngineScriptClasses()
 {
   ZFRegisterStoredShaderCreators();
-  EngineDataTypeLoader();
+  ZFLoadEngineDataTypes();
   if (gModuleEntries.mTestSuiteDataTypeLoader)
     gModuleEntries.mTestSuiteDataTypeLoader();
 }
@@ -372,7 +372,7 @@ void ZFLoadEngineScriptClasses()
 void ZFLoadAllScriptClasses()
 {
   ZFRegisterStoredShaderCreators();
-  EngineDataTypeLoader();
+  ZFLoadEngineDataTypes();
   if (gModuleEntries.mGameDataTypeLoader)
     gModuleEntries.mGameDataTypeLoader();
   if (gModuleEntries.mTestSuiteDataTypeLoader)

@@ -1,8 +1,7 @@
 // A module's table of compiled reflected types: one row per record or class, made from the
 // type's own member list (the only declaration of its members). The type generator builds the
 // module's type objects from it and saves them as the module's compiled-script container; the
-// binder checks a loaded container against it (sizes and offsets of the compiled layout) and
-// hands out the static type pointers.
+// module binding (ModuleBinding.h) joins the loaded types to the compiled ones through it.
 #pragma once
 
 #include "foundation/object/Reflection.h"
@@ -11,6 +10,16 @@ enum ETypeRowKind
 {
   ETRK_Record = 0,
   ETRK_Class = 1,
+  // A class that is never instantiated (its creator fails): no template, no size check.
+  ETRK_Interface = 2,
+};
+
+// One user function a class declares itself: its name (its parameter block is the module's
+// record "ZCPB" followed by the name) and its call thunk (null in a proxy class).
+struct ZCFunctionRow
+{
+  const ZChar* mName;
+  ZFMemberFunctionInvoke mInvoke;
 };
 
 struct ZCTypeRow
@@ -26,11 +35,19 @@ struct ZCTypeRow
   ZORecord** mStaticType;         // sClass or sRecord
   // Values of the class's template that its constructor leaves alone (null: none).
   void (*mSetDefaults)(ZOObject* ioTemplate);
+  // The members the type declares itself, in declared order, with their compiled offsets.
+  bool (*mVisitMembers)(ZFReflMemberVisitor inVisit, void* ioContext);
+  // The user functions the class declares itself, in binding order (classes only).
+  const ZCFunctionRow* mFunctions;
+  int32 mFunctionCount;
+
+  bool IsClass() const { return mKind != ETRK_Record; }
 };
 
 template <class T>
 ZCTypeRow ZFClassTypeRow(const ZChar* inName, const ZChar* inParentName,
-                         void (*inSetDefaults)(ZOObject*) = nullptr)
+                         void (*inSetDefaults)(ZOObject*) = nullptr,
+                         const ZCFunctionRow* inFunctions = nullptr, int32 inFunctionCount = 0)
 {
   return ZCTypeRow{inName,
                    ETRK_Class,
@@ -40,7 +57,28 @@ ZCTypeRow ZFClassTypeRow(const ZChar* inName, const ZChar* inParentName,
                    &T::InPlaceConstruct,
                    static_cast<uint32>(sizeof(T)),
                    reinterpret_cast<ZORecord**>(&T::sClass),
-                   inSetDefaults};
+                   inSetDefaults,
+                   &T::ZReflVisitMembers,
+                   inFunctions,
+                   inFunctionCount};
+}
+
+// A class with user functions of its own (in binding order).
+template <class T, int32 N>
+ZCTypeRow ZFClassTypeRow(const ZChar* inName, const ZChar* inParentName,
+                         const ZCFunctionRow (&inFunctions)[N], void (*inSetDefaults)(ZOObject*) = nullptr)
+{
+  return ZFClassTypeRow<T>(inName, inParentName, inSetDefaults, inFunctions, N);
+}
+
+// An interface class: its creator fails (it is never instantiated), it has no template and its
+// size in data is not compared with the compiled one.
+template <class T>
+ZCTypeRow ZFInterfaceTypeRow(const ZChar* inName, const ZChar* inParentName)
+{
+  ZCTypeRow row = ZFClassTypeRow<T>(inName, inParentName);
+  row.mKind = ETRK_Interface;
+  return row;
 }
 
 template <class T>
@@ -54,7 +92,10 @@ ZCTypeRow ZFRecordTypeRow(const ZChar* inName)
                    nullptr,
                    static_cast<uint32>(sizeof(T)),
                    &T::sRecord,
-                   nullptr};
+                   nullptr,
+                   &T::ZReflVisitMembers,
+                   nullptr,
+                   0};
 }
 
 // A class defined in data alone: it adds no members and no code to its parent, so it has the
@@ -63,6 +104,10 @@ inline void ZFNoOwnMembers(ZORecord*)
 {
 }
 inline bool ZFNoOwnMembersToCheck(ZORecord*)
+{
+  return true;
+}
+inline bool ZFNoOwnMembersToVisit(ZFReflMemberVisitor, void*)
 {
   return true;
 }
@@ -78,7 +123,10 @@ ZCTypeRow ZFDataOnlyClassTypeRow(const ZChar* inName, const ZChar* inParentName,
                    nullptr,
                    static_cast<uint32>(sizeof(Parent)),
                    reinterpret_cast<ZORecord**>(outStaticType),
-                   inSetDefaults};
+                   inSetDefaults,
+                   &ZFNoOwnMembersToVisit,
+                   nullptr,
+                   0};
 }
 
 struct ZCModuleTypes
@@ -94,7 +142,8 @@ struct ZCModuleTypes
 // with the reason logged, when a computed size differs from the compiled one.
 ZOContainer* ZFBuildModuleTypes(const ZCModuleTypes& inModule);
 
-// The binder's half. Registers the creators of the module's classes: before its container loads.
+// A check of a loaded container that logs instead of stopping (the start-up binding is
+// ZFBindModule). Registers the creators of the module's classes: before its container loads.
 // A class without a creator of its own takes its parent's when it loads.
 void ZFRegisterModuleCreators(const ZCModuleTypes& inModule);
 // Checks every row against the loaded type of that name in the container (kind, size, member
