@@ -210,6 +210,30 @@ void ZOObject::CopyFrom(ZOObject* inSource, ZUInstancingMap* ioInstancingMap)
   inSource->mClass->InstanceMembers(inSource, this, ioInstancingMap, this);
 }
 
+ZOObject* ZOObject::Instantiate(ZUInstancingMap* ioInstancingMap, ZOObject* inContainer, const ZUID& inID)
+{
+  ZUInstancingMap ownMap(this, 0, 0);
+  ZUInstancingMap* map = ioInstancingMap ? ioInstancingMap : &ownMap;
+  // Created objects are appended to the object table, so the ones this call makes are the
+  // slots past its length now; the throwaway of a re-creation is garbage and gets nothing.
+  const int32 firstMade = sObjectTable.GetLength();
+  ZOObject* copy = ZFCreateObject(mClass, inID, inContainer, this, map, 0);
+  if (!copy)
+  {
+    return nullptr;
+  }
+  const int32 endMade = sObjectTable.GetLength();
+  for (int32 i = firstMade; i < endMade; ++i)
+  {
+    ZOObject* made = sObjectTable[i];
+    if (made && !made->IsGarbage())
+    {
+      made->PostLoad();
+    }
+  }
+  return copy;
+}
+
 // Copies an owned object reached through a reference, together with its container when that
 // has no copy yet; returns the copy.
 static ZOObject* ZFInstanceOwnedObject(ZOObject* oldObjectPtr, ZUInstancingMap* ioInstancingMap)

@@ -305,10 +305,10 @@ public:
   void RemoveFromObjectTables();
   void SetID(const ZUID& inID);
   void ClearStreamObjectTableRow();
-  // Replaces a template that is not one by the first template up its chain. Templates read from
-  // a stream are data (inIsStored): a chain without one takes the class's template with a log
-  // line; in code it is a fault and asserts. A stream that closes before PostLoad runs it on
-  // what it read, while it still knows.
+  // Replaces a template that is not one by the first template up its chain. A chain without
+  // one takes the class's template (null when the class has none); for templates read from a
+  // stream (inIsStored) that is logged. A stream that closes before PostLoad runs it on what it
+  // read, while it still knows.
   void FixUpTemplate(bool inIsStored);
   static int32 GetObjectCount();
   static bool IsLinking();
@@ -316,6 +316,12 @@ public:
 
   // Instancing.
   void CopyFrom(ZOObject* inSource, ZUInstancingMap* ioInstancingMap);
+  // A new object of this object's class with this object as its template, in inContainer
+  // (null: none) under inID (the null identifier: a fresh name), made by ZFCreateObject: the
+  // objects it owns through members flagged 0x4 are copied too, a reference to this object
+  // becomes one to the copy. Every object made in the call then gets PostLoad. A null map is
+  // replaced by one of the call's own. Null when no object could be made.
+  ZOObject* Instantiate(ZUInstancingMap* ioInstancingMap, ZOObject* inContainer, const ZUID& inID);
 
   static ZUArray<ZOObject*> sObjectTable;
 
