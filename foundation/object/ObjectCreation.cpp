@@ -210,6 +210,24 @@ void ZOObject::CopyFrom(ZOObject* inSource, ZUInstancingMap* ioInstancingMap)
   inSource->mClass->InstanceMembers(inSource, this, ioInstancingMap, this);
 }
 
+// A copy of a plain object (one made without any template) has a template chain with no
+// template in it, which PostLoad takes for a fault and stops on. Such a copy is whole: it takes
+// the class's template, or none, as an object made without a template would. A chain that does
+// reach a template is left for PostLoad to shorten.
+static void ZFDropTemplateChainWithoutTemplate(ZOObject* ioObject)
+{
+  const ZOObject* link = ioObject->mTemplate;
+  for (int32 steps = 0; link && !link->IsTemplate() && steps < 1024; ++steps)
+  {
+    link = link->mTemplate;
+  }
+  if (ioObject->mTemplate && (!link || !link->IsTemplate()))
+  {
+    ZOObject* classTemplate = ioObject->mClass ? ioObject->mClass->mObjectTemplate : nullptr;
+    ioObject->mTemplate = classTemplate != ioObject ? classTemplate : nullptr;
+  }
+}
+
 ZOObject* ZOObject::Instantiate(ZUInstancingMap* ioInstancingMap, ZOObject* inContainer, const ZUID& inID)
 {
   ZUInstancingMap ownMap(this, 0, 0);
@@ -228,6 +246,7 @@ ZOObject* ZOObject::Instantiate(ZUInstancingMap* ioInstancingMap, ZOObject* inCo
     ZOObject* made = sObjectTable[i];
     if (made && !made->IsGarbage())
     {
+      ZFDropTemplateChainWithoutTemplate(made);
       made->PostLoad();
     }
   }

@@ -98,17 +98,18 @@ void ZOObject::FixUpTemplate(bool inIsStored)
   {
     mTemplate = mTemplate->mTemplate;
   }
-  if (!mTemplate || !mTemplate->IsTemplate())
+  if (inIsStored)
   {
-    // A chain without a template: stored data that lost it, or a copy of a plain object made in
-    // code (ZOObject::Instantiate on an object that is no template). Either way the class's
-    // template is the only one left; the copy is still whole, so this is no reason to stop.
-    if (inIsStored)
+    if (!mTemplate || !mTemplate->IsTemplate())
     {
       ZFPrintf(gTextWriter, u"%ls has no template among its templates: its class's template is used",
                GetFullPath().GetCString());
+      mTemplate = mClass && mClass->mObjectTemplate != this ? mClass->mObjectTemplate : nullptr;
     }
-    mTemplate = mClass && mClass->mObjectTemplate != this ? mClass->mObjectTemplate : nullptr;
+  }
+  else
+  {
+    ZFAssert(mTemplate);
   }
 }
 

@@ -305,10 +305,10 @@ public:
   void RemoveFromObjectTables();
   void SetID(const ZUID& inID);
   void ClearStreamObjectTableRow();
-  // Replaces a template that is not one by the first template up its chain. A chain without
-  // one takes the class's template (null when the class has none); for templates read from a
-  // stream (inIsStored) that is logged. A stream that closes before PostLoad runs it on what it
-  // read, while it still knows.
+  // Replaces a template that is not one by the first template up its chain. Templates read from
+  // a stream are data (inIsStored): a chain without one takes the class's template with a log
+  // line; in code it is a fault and asserts. A stream that closes before PostLoad runs it on
+  // what it read, while it still knows.
   void FixUpTemplate(bool inIsStored);
   static int32 GetObjectCount();
   static bool IsLinking();

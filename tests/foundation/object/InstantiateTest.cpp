@@ -46,7 +46,8 @@ TEST_F(InstantiateTest, PlainSourceReferencesAndOwnedObjects)
   EXPECT_NE(copy->mID, source->mID);  // a fresh name
   EXPECT_EQ(GetObject(copy->mID, level), copy);
   EXPECT_EQ(copy->mLocalContainer, level);
-  // The source is no template: the copy keeps none rather than stopping the program.
+  // The source's chain holds no template: the copy takes the class's (or none) rather than
+  // stopping the program in PostLoad.
   EXPECT_TRUE(!copy->mTemplate || copy->mTemplate->IsTemplate());
 
   EXPECT_EQ(copy->mPlainRef, copy);
