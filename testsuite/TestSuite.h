@@ -8,6 +8,7 @@
 // so a check holding '%' prints as written.
 #pragma once
 
+#include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/ZarnithTypes.h"
 #include "testsuite/TestRunner.h"
 
@@ -29,6 +30,11 @@ void ZFReportTestFailureWithDetails(const ZChar* inSourceFile, int32 inLine, con
   ((condition) ? (void)0                    \
                : ZFReportTestFailureWithDetails(kTestSourceFile, __LINE__, u"" #condition, __VA_ARGS__))
 
+// A fatal check: on failure the assertion routine stops the whole run with the expression
+// exactly as written here, the file's narrow kFatalSourceFile ("TestReflection", ...) and the line.
+#define ZTEST_FATAL(...) \
+  ((__VA_ARGS__) ? (void)0 : (void)ZFAssertFailed(#__VA_ARGS__, kFatalSourceFile, __LINE__))
+
 // ---- Suites (words "all", "mem", "reflection", "math") ----
 void TestAll();
 void TestDynamicMemory();
@@ -46,15 +52,15 @@ void TestFlash();
 void TestCrazyMI();
 void TestEarClip();
 void TestMultiStream();
+void TestReflection();
+void TestGC();
+void TestInterpolators();
+void TestUserFunction();
 
 // Built later; until then each logs "<name> is not built yet" and checks nothing
 // (TestsPending.cpp).
 void TestNetTransport();
 void TestFiles();
-void TestReflection();
-void TestGC();
-void TestInterpolators();
-void TestUserFunction();
 void TestDefaultValues();
 void TestMiscMath();
 void TestGeometry();

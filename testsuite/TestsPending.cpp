@@ -17,22 +17,6 @@ void TestFiles()
 {
   LogNotBuilt(u"TestFiles");
 }
-void TestReflection()
-{
-  LogNotBuilt(u"TestReflection");
-}
-void TestGC()
-{
-  LogNotBuilt(u"TestGC");
-}
-void TestInterpolators()
-{
-  LogNotBuilt(u"TestInterpolators");
-}
-void TestUserFunction()
-{
-  LogNotBuilt(u"TestUserFunction");
-}
 void TestDefaultValues()
 {
   LogNotBuilt(u"TestDefaultValues");

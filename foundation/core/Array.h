@@ -103,6 +103,18 @@ public:
 
   bool Contains(const T& inValue) const { return Find(inValue, 0) != -1; }
 
+  // Equal lengths and every pair in order equal by the element type's ==; capacity and storage
+  // do not count.
+  bool operator==(const ZUArray& inOther) const
+  {
+    if (mCount != inOther.mCount)
+      return false;
+    for (int32 i = 0; i < mCount; ++i)
+      if (!(mData[i] == inOther.mData[i]))
+        return false;
+    return true;
+  }
+
   // ---- Storage control ----
 
   // Reallocates to exactly inCapacity elements; 0 releases the storage. The count is not

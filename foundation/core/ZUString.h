@@ -38,6 +38,9 @@ public:
   int32 GetCapacity() const { return mChars.GetCapacity(); }
   // Never null: a string without a buffer gives an empty text.
   const ZChar* GetCString() const { return mChars.GetBasePtr() ? mChars.GetBasePtr() : EmptyText(); }
+  // The buffer itself: null when the string has none (two strings own the same buffer only
+  // when one is a raw copy of the other).
+  const ZChar* GetBasePtr() const { return mChars.GetBasePtr(); }
   // No bounds test.
   ZChar& operator[](int32 inIndex) { return mChars[inIndex]; }
   const ZChar& operator[](int32 inIndex) const { return mChars[inIndex]; }

@@ -211,6 +211,24 @@ struct ZCInterpolator
   int32 mShouldRestrictParametricRange = 0;
   ZUArray<Point> mCurveData;
 
+  // Where a point with this input goes: before the first point with a strictly greater input,
+  // so points with equal inputs keep the order they were added in.
+  int32 FindInsertIndex(float inInputValue) const
+  {
+    int32 i = 0;
+    while (i < mCurveData.GetLength() && !(mCurveData[i].mInputValue > inInputValue))
+    {
+      ++i;
+    }
+    return i;
+  }
+
+  void AddPoint(float inInputValue, const T& inPoint, const T& inTangent, int32 inInterpolationType)
+  {
+    mCurveData.InsertAt(FindInsertIndex(inInputValue),
+                        Point(inInputValue, inPoint, inTangent, inInterpolationType));
+  }
+
   // The segment holding the input and the position in it, clamped to [0, 1]: inputs before
   // the first point give segment 0 at 0, inputs after the last the last segment at 1.
   bool FindSegment(float inInput, int32& outIndex, float& outT) const

@@ -210,6 +210,49 @@ void ZOObject::CopyFrom(ZOObject* inSource, ZUInstancingMap* ioInstancingMap)
   inSource->mClass->InstanceMembers(inSource, this, ioInstancingMap, this);
 }
 
+// A copy of a plain object (one made without any template) has a template chain with no
+// template in it, which PostLoad takes for a fault and stops on. Such a copy is whole: it takes
+// the class's template, or none, as an object made without a template would. A chain that does
+// reach a template is left for PostLoad to shorten.
+static void ZFDropTemplateChainWithoutTemplate(ZOObject* ioObject)
+{
+  const ZOObject* link = ioObject->mTemplate;
+  for (int32 steps = 0; link && !link->IsTemplate() && steps < 1024; ++steps)
+  {
+    link = link->mTemplate;
+  }
+  if (ioObject->mTemplate && (!link || !link->IsTemplate()))
+  {
+    ZOObject* classTemplate = ioObject->mClass ? ioObject->mClass->mObjectTemplate : nullptr;
+    ioObject->mTemplate = classTemplate != ioObject ? classTemplate : nullptr;
+  }
+}
+
+ZOObject* ZOObject::Instantiate(ZUInstancingMap* ioInstancingMap, ZOObject* inContainer, const ZUID& inID)
+{
+  ZUInstancingMap ownMap(this, 0, 0);
+  ZUInstancingMap* map = ioInstancingMap ? ioInstancingMap : &ownMap;
+  // Created objects are appended to the object table, so the ones this call makes are the
+  // slots past its length now; the throwaway of a re-creation is garbage and gets nothing.
+  const int32 firstMade = sObjectTable.GetLength();
+  ZOObject* copy = ZFCreateObject(mClass, inID, inContainer, this, map, 0);
+  if (!copy)
+  {
+    return nullptr;
+  }
+  const int32 endMade = sObjectTable.GetLength();
+  for (int32 i = firstMade; i < endMade; ++i)
+  {
+    ZOObject* made = sObjectTable[i];
+    if (made && !made->IsGarbage())
+    {
+      ZFDropTemplateChainWithoutTemplate(made);
+      made->PostLoad();
+    }
+  }
+  return copy;
+}
+
 // Copies an owned object reached through a reference, together with its container when that
 // has no copy yet; returns the copy.
 static ZOObject* ZFInstanceOwnedObject(ZOObject* oldObjectPtr, ZUInstancingMap* ioInstancingMap)

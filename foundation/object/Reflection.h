@@ -340,6 +340,12 @@ public:
 
   // Instancing.
   void CopyFrom(ZOObject* inSource, ZUInstancingMap* ioInstancingMap);
+  // A new object of this object's class with this object as its template, in inContainer
+  // (null: none) under inID (the null identifier: a fresh name), made by ZFCreateObject: the
+  // objects it owns through members flagged 0x4 are copied too, a reference to this object
+  // becomes one to the copy. Every object made in the call then gets PostLoad. A null map is
+  // replaced by one of the call's own. Null when no object could be made.
+  ZOObject* Instantiate(ZUInstancingMap* ioInstancingMap, ZOObject* inContainer, const ZUID& inID);
 
   static ZUArray<ZOObject*> sObjectTable;
 

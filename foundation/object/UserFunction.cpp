@@ -9,7 +9,8 @@
 
 void ZFLogInvalidUserFunctionType()
 {
-  ZFPrintf(gTextWriter, u"Invalid function type specified for UserFunction!  Using the min value");
+  // A fixed text: written as it is, never used as a format.
+  gTextWriter->WriteLine(u"Invalid function type specified for UserFunction!  Using the min value");
 }
 
 // ---------------------------------------------------------------------------------------------

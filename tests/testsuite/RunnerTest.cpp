@@ -3,6 +3,7 @@
 #include "compat/CompatText.h"
 #include "foundation/core/Random.h"
 #include "foundation/core/TextWriter.h"
+#include "tests/common/ReflectionTestSupport.h"
 #include "testsuite/TestRunner.h"
 #include "testsuite/TestSuite.h"
 
@@ -42,6 +43,8 @@ public:
 class RunnerTest : public testing::Test
 {
 protected:
+  // The reflection suite, a step of "all", makes and collects objects.
+  static void SetUpTestSuite() { ZTInitReflectionOnce(); }
   void SetUp() override
   {
     mWriter = new RecordingWriter;

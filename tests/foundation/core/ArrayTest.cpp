@@ -476,3 +476,52 @@ TEST_F(OwnedArrayTest, ListHoldsTheElementsInOrder)
   EXPECT_EQ(ZFGetListLength(none), 0);
   ZFFreeList(none);
 }
+
+TEST(ArrayTest, EqualityIsLengthAndElementsInOrder)
+{
+  struct Case
+  {
+    std::vector<int> mA;
+    std::vector<int> mB;
+    bool mEqual;
+  };
+  const Case cases[] = {
+      {{}, {}, true},
+      {{1, 2, 3}, {1, 2, 3}, true},
+      {{1, 2, 3}, {1, 2}, false},
+      {{1, 2}, {1, 2, 3}, false},
+      {{1, 2, 3}, {1, 3, 2}, false},
+      {{}, {0}, false},
+  };
+  for (const Case& c : cases)
+  {
+    ZUArray<int> a, b;
+    for (int v : c.mA)
+      a.Append(v);
+    // Different capacities must not matter.
+    b.SetCapacity(40);
+    for (int v : c.mB)
+      b.Append(v);
+    EXPECT_EQ(a == b, c.mEqual);
+    EXPECT_EQ(b == a, c.mEqual);
+    EXPECT_EQ(a != b, !c.mEqual);
+  }
+  // An emptied array with storage equals one that never had any.
+  ZUArray<int> emptied = Range(5);
+  emptied.Clear(8);
+  EXPECT_TRUE(emptied == ZUArray<int>());
+}
+
+TEST_F(OwnedArrayTest, EqualityComparesElementsNotTheirBytes)
+{
+  ZUArray<Owned> a, b;
+  for (int i = 0; i < 3; ++i)
+  {
+    a.Append(Owned(i));
+    b.Append(Owned(i));
+  }
+  // Each element owns its own block: equal values, different bytes.
+  EXPECT_TRUE(a == b);
+  *b[2].mValue = 7;
+  EXPECT_FALSE(a == b);
+}

@@ -3,6 +3,8 @@
 #include "foundation/object/Interpolator.h"
 #include "tests/common/LogCapture.h"
 
+#include <vector>
+
 namespace
 {
 ZCFloatInterpolator MakeFloatCurve(std::initializer_list<ZCFloatInterpolationPoint> inPoints)
@@ -221,5 +223,35 @@ TYPED_TEST(CurveValueTypeTest, BlendsEveryComponent)
   for (int32 i = 0; i < count; ++i)
   {
     EXPECT_EQ(got.mC[i], typename V::C(5 * (i + 1))) << "component " << i;
+  }
+}
+
+TEST(CurveTest, AddPointInsertsByInputAfterEqualInputs)
+{
+  struct Case
+  {
+    const char* mName;
+    std::vector<float> mInputs;  // added in this order; the value is the position added
+    std::vector<float> mExpectedValues;
+  };
+  const Case cases[] = {
+      {"ascending", {0, 1, 2}, {0, 1, 2}},
+      {"descending", {2, 1, 0}, {2, 1, 0}},
+      {"equal inputs keep the order added", {1, 1, 1}, {0, 1, 2}},
+      {"equal input goes after the others", {0, 2, 1, 1, 0}, {0, 4, 2, 3, 1}},
+  };
+  for (const Case& c : cases)
+  {
+    ZCFloatInterpolator curve;
+    for (size_t i = 0; i < c.mInputs.size(); ++i)
+    {
+      curve.AddPoint(c.mInputs[i], float(i), 0.0f, EIT_Linear);
+    }
+    std::vector<float> values;
+    for (const ZCFloatInterpolationPoint& point : curve.mCurveData)
+    {
+      values.push_back(point.mPoint);
+    }
+    EXPECT_EQ(values, c.mExpectedValues) << c.mName;
   }
 }
