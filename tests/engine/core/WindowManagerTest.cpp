@@ -112,6 +112,16 @@ TEST_F(WindowManagerTest, MainWindowIsTheAlwaysRenderedForegroundWindowOfDisplay
   EXPECT_EQ(mManager->mIsApplicationActive, 1);
 }
 
+TEST_F(WindowManagerTest, TheEditorsMainWindowHasFourCameraViews)
+{
+  ZFDeleteWindowManager();
+  const int32 savedEditor = gIsEditor;
+  gIsEditor = 1;
+  mManager = new ZUHeadlessWindowManager;
+  gIsEditor = savedEditor;
+  EXPECT_EQ(mManager->mMainWindow->mCameraViews.GetLength(), 4);
+}
+
 TEST_F(WindowManagerTest, SecondManagerAndMissingFrontWindowAreFatal)
 {
   ZFSetFatalErrorHook(RecordFatal);
