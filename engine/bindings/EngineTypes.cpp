@@ -6,6 +6,14 @@
 #include "engine/render/DebugText.h"
 #include "engine/render/EngineTextures.h"
 #include "engine/ui/MessageBoxHelper.h"
+#include "engine/net/NetworkObject.h"
+#include "engine/net/ParamBlocks.h"
+#include "engine/world/AvatarLogic.h"
+#include "engine/world/Entities.h"
+#include "engine/world/GameLogic.h"
+#include "engine/world/LocalBrain.h"
+#include "foundation/math/Geometry.h"
+#include "foundation/math/IntersectionTests.h"
 
 namespace
 {
@@ -33,9 +41,39 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFRecordTypeRow<ZCRenderTarget>(u"ZCRenderTarget"),
       ZFRecordTypeRow<ZCEngineTextures>(u"ZCEngineTextures"),
       ZFRecordTypeRow<ZCMessageBoxHelper>(u"ZCMessageBoxHelper"),
+      ZFRecordTypeRow<ZCBox3>(u"ZCBox3"),
+      ZFRecordTypeRow<ZCOrientedBox3>(u"ZCOrientedBox3"),
+      ZFRecordTypeRow<ZCVertexBox3>(u"ZCVertexBox3"),
+      ZFRecordTypeRow<ZCHitRecord>(u"ZCHitRecord"),
+      ZFRecordTypeRow<ZCOnlineId>(u"ZCOnlineId"),
+      ZFRecordTypeRow<ZCPBAddVelocity>(u"ZCPBAddVelocity"),
+      ZFRecordTypeRow<ZCPBFireNamedTrigger>(u"ZCPBFireNamedTrigger"),
+      ZFRecordTypeRow<ZCPBForceDamage>(u"ZCPBForceDamage"),
+      ZFRecordTypeRow<ZCPBHandleFailedToSwapTeams>(u"ZCPBHandleFailedToSwapTeams"),
+      ZFRecordTypeRow<ZCPBResendHelloAsClient>(u"ZCPBResendHelloAsClient"),
+      ZFRecordTypeRow<ZCPBSetCollisionMembers>(u"ZCPBSetCollisionMembers"),
+      ZFRecordTypeRow<ZCPBSetHasHeadset>(u"ZCPBSetHasHeadset"),
+      ZFRecordTypeRow<ZCPBSetListenPort>(u"ZCPBSetListenPort"),
+      ZFRecordTypeRow<ZCPBSetOnlineIDAndInvited>(u"ZCPBSetOnlineIDAndInvited"),
+      ZFRecordTypeRow<ZCPBSetPlayerName>(u"ZCPBSetPlayerName"),
+      ZFRecordTypeRow<ZCPBSwitchTeams>(u"ZCPBSwitchTeams"),
+      ZFRecordTypeRow<ZCPBTestFunction>(u"ZCPBTestFunction"),
+      ZFRecordTypeRow<ZCPBUnlockAchievement>(u"ZCPBUnlockAchievement"),
       ZFClassTypeRow<ZOGameConfiguration>(u"ZOGameConfiguration", nullptr),
       ZFClassTypeRow<ZOFoundGame>(u"ZOFoundGame", nullptr),
       ZFClassTypeRow<ZOZarnith>(u"ZOZarnith", nullptr, SetZarnithDefaults),
+      ZFClassTypeRow<ZONetworkObject>(u"ZONetworkObject", nullptr),
+      ZFClassTypeRow<ZOProxyableNetworkObject>(u"ZOProxyableNetworkObject", u"ZONetworkObject"),
+      // The classes with user functions, in the order their functions are bound.
+      ZFClassTypeRow<ZOTestClassProxy>(u"ZOTestClassProxy", u"ZOProxyableNetworkObject"),
+      ZFClassTypeRow<ZOSustainedOperationTargetObject>(u"ZOSustainedOperationTargetObject", u"ZONetworkObject"),
+      ZFClassTypeRow<ZEEntity>(u"ZEEntity", u"ZOSustainedOperationTargetObject"),
+      ZFClassTypeRow<ZOAvatarLogic>(u"ZOAvatarLogic", u"ZOProxyableNetworkObject"),
+      ZFClassTypeRow<ZOAvatarLogicProxy>(u"ZOAvatarLogicProxy", u"ZOProxyableNetworkObject"),
+      ZFClassTypeRow<ZOGameLogic>(u"ZOGameLogic", u"ZONetworkObject"),
+      ZFClassTypeRow<ZOLocalBrain>(u"ZOLocalBrain", u"ZOProxyableNetworkObject"),
+      ZFClassTypeRow<ZOLocalBrainProxy>(u"ZOLocalBrainProxy", u"ZOProxyableNetworkObject"),
+      ZFClassTypeRow<ZOTestClass>(u"ZOTestClass", u"ZOProxyableNetworkObject"),
   };
   static const ZCModuleTypes sModule = {u"Engine", sRows,
                                         static_cast<int32>(sizeof(sRows) / sizeof(sRows[0]))};

@@ -49,6 +49,8 @@ enum EObjectFlags : uint32
 // Record flags (ZORecord::mRecordFlags) that carry a name; the others are used as plain bits.
 enum ERecordFlags : uint32
 {
+  // A real class whose proxies live on other machines: its user functions run where called.
+  ERF_HasProxyClass = 0x40,
   ERF_ProxyClass = 0x100,
 };
 
@@ -528,11 +530,21 @@ struct ZCFunctionTableEntry
   ZUID mID;
 };
 
-// A user function of a class: the function (or null) and its parameter-block record.
+// The call thunk of a user function: reads the arguments from the parameter block, calls the
+// method on the object, stores its result in the block's mReturnValue and returns it.
+typedef int32 (*ZFInvokeMemberFunction)(ZOObject* inObject, void* inParamBlock);
+
+// A user function of a class: its thunk (null in a proxy class) and its parameter-block record.
 struct ZCMemberFunction
 {
-  void* mFunction;
-  ZORecord* mParamBlock;
+  ZFInvokeMemberFunction mInvoke = nullptr;
+  ZORecord* mParamBlockRecord = nullptr;
+
+  ZCMemberFunction() = default;
+  ZCMemberFunction(ZFInvokeMemberFunction inInvoke, ZORecord* inParamBlockRecord)
+      : mInvoke(inInvoke), mParamBlockRecord(inParamBlockRecord)
+  {
+  }
 };
 
 #define ZOCLASS_MEMBERS(X)                                                                      \

@@ -40,7 +40,12 @@ TEST_F(EngineBindingTest, EveryDeclaredTypeIsBoundWithTheCompiledSize)
     ASSERT_NE(bound, nullptr) << std::string(row.mName,
                                              row.mName + std::char_traits<char16_t>::length(row.mName));
     EXPECT_EQ(bound->mSize, row.mSize);
-    EXPECT_EQ(bound->mParent, row.mKind == ETRK_Class ? ZOObject::sClass : nullptr);
+    // A class's parent is the row's (a type of this module, or ZOObject when it names none).
+    ZORecord* parent = nullptr;
+    if (row.mKind == ETRK_Class)
+      parent = row.mParentName ? ZFFindClass((std::u16string(u"Engine.") + row.mParentName).c_str())
+                               : ZOObject::sClass;
+    EXPECT_EQ(bound->mParent, parent);
   }
   EXPECT_EQ(ZOZarnith::sClass->mInPlaceConstructor, &ZOZarnith::InPlaceConstruct);
   // The channel listener's table pointer sits where the compiler put the second base.
