@@ -2,6 +2,8 @@
 // an instance (an interface exists only as a base of the class that implements it).
 #include "engine/net/NetworkObject.h"
 
+#define ZR_NO_MEMBERS(X)
+
 #define ZR_DEFINE_INTERFACE(Type)                  \
   ZOClass* Type::sClass = nullptr;                 \
   ZOObject* Type::InPlaceConstruct(void* inMemory) \
@@ -10,13 +12,7 @@
     ZFAssert(0);                                   \
     return nullptr;                                \
   }                                                \
-  void Type::ZReflRegisterMembers(ZORecord*)       \
-  {                                                \
-  }                                                \
-  bool Type::ZReflCheckMembers(ZORecord*)          \
-  {                                                \
-    return true;                                   \
-  }
+  ZR_DEFINE_MEMBER_FUNCTIONS(Type, ZR_NO_MEMBERS)
 
 ZR_DEFINE_INTERFACE(ZOAvatarLogicInterface)
 ZR_DEFINE_INTERFACE(ZOLocalBrainInterface)

@@ -530,18 +530,20 @@ struct ZCFunctionTableEntry
   ZUID mID;
 };
 
-// The call thunk of a user function: reads the arguments from the parameter block, calls the
-// method on the object, stores its result in the block's mReturnValue and returns it.
-typedef int32 (*ZFInvokeMemberFunction)(ZOObject* inObject, void* inParamBlock);
+// Runs a user function on an object from its parameter block: reads the arguments, calls the
+// function, stores the result in the block's mReturnValue and returns it.
+typedef int32 (*ZFMemberFunctionInvoke)(ZOObject* inObject, void* ioParamBlock);
 
-// A user function of a class: its thunk (null in a proxy class) and its parameter-block record.
+// A user function of a class: its call thunk (null in a proxy class, whose calls always go to
+// the machine holding the real object) and its parameter-block record.
 struct ZCMemberFunction
 {
-  ZFInvokeMemberFunction mInvoke = nullptr;
-  ZORecord* mParamBlockRecord = nullptr;
+  ZFMemberFunctionInvoke mInvoke;
+  ZORecord* mParamBlockRecord;
 
   ZCMemberFunction() = default;
-  ZCMemberFunction(ZFInvokeMemberFunction inInvoke, ZORecord* inParamBlockRecord)
+  // Neither is tested: a proxy's entries have no thunk.
+  ZCMemberFunction(ZFMemberFunctionInvoke inInvoke, ZORecord* inParamBlockRecord)
       : mInvoke(inInvoke), mParamBlockRecord(inParamBlockRecord)
   {
   }

@@ -49,7 +49,7 @@ TEST_F(EngineUserFunctionTest, EachFunctionHasItsIndexThunkAndBlock)
     ZOClass** owner;
     const ZChar* name;
     int32 index;
-    ZFInvokeMemberFunction thunk;
+    ZFMemberFunctionInvoke thunk;
     ZORecord** block;
   };
   const Case cases[] = {
