@@ -3,11 +3,11 @@
 #include "engine/core/GameFlow.h"
 #include "engine/core/Zarnith.h"
 #include "engine/net/EngineNetworking.h"
+#include "engine/net/NetworkObject.h"
+#include "engine/net/ParamBlocks.h"
 #include "engine/render/DebugText.h"
 #include "engine/render/EngineTextures.h"
 #include "engine/ui/MessageBoxHelper.h"
-#include "engine/net/NetworkObject.h"
-#include "engine/net/ParamBlocks.h"
 #include "engine/world/AvatarLogic.h"
 #include "engine/world/Entities.h"
 #include "engine/world/GameLogic.h"
@@ -66,7 +66,8 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOProxyableNetworkObject>(u"ZOProxyableNetworkObject", u"ZONetworkObject"),
       // The classes with user functions, in the order their functions are bound.
       ZFClassTypeRow<ZOTestClassProxy>(u"ZOTestClassProxy", u"ZOProxyableNetworkObject"),
-      ZFClassTypeRow<ZOSustainedOperationTargetObject>(u"ZOSustainedOperationTargetObject", u"ZONetworkObject"),
+      ZFClassTypeRow<ZOSustainedOperationTargetObject>(u"ZOSustainedOperationTargetObject",
+                                                       u"ZONetworkObject"),
       ZFClassTypeRow<ZEEntity>(u"ZEEntity", u"ZOSustainedOperationTargetObject"),
       ZFClassTypeRow<ZOAvatarLogic>(u"ZOAvatarLogic", u"ZOProxyableNetworkObject"),
       ZFClassTypeRow<ZOAvatarLogicProxy>(u"ZOAvatarLogicProxy", u"ZOProxyableNetworkObject"),

@@ -16,12 +16,12 @@
 #include "foundation/object/Reflection.h"
 
 // mNetChannelIndex: the object's channel, -1 for none.
-#define ZONETWORKOBJECT_MEMBERS(X)                                 \
-  X(Interface, ZIChannelListener, 0x1)                             \
-  X(Member, ZPBool, mShouldReplicate, ZR_PRIM(Bool), 0x0)          \
-  X(Member, ZPInt, mNetChannelIndex, ZR_PRIM(Int), 0x0)            \
-  X(Member, ZPBool, mShouldCreateNetChannel, ZR_PRIM(Bool), 0x0)   \
-  X(Member, ZPBool, mReplicateReliably, ZR_PRIM(Bool), 0x0)        \
+#define ZONETWORKOBJECT_MEMBERS(X)                               \
+  X(Interface, ZIChannelListener, 0x1)                           \
+  X(Member, ZPBool, mShouldReplicate, ZR_PRIM(Bool), 0x0)        \
+  X(Member, ZPInt, mNetChannelIndex, ZR_PRIM(Int), 0x0)          \
+  X(Member, ZPBool, mShouldCreateNetChannel, ZR_PRIM(Bool), 0x0) \
+  X(Member, ZPBool, mReplicateReliably, ZR_PRIM(Bool), 0x0)      \
   X(Member, ZPInt, mDanglingReferenceCount, ZR_PRIM(Int), 0x0)
 
 class ZONetworkObject : public ZOObject, public ZIChannelListener
@@ -128,9 +128,9 @@ public:
 };
 
 // The remote-call test class: TestFunction logs its arguments.
-#define ZOTESTCLASS_MEMBERS(X)                     \
-  X(Interface, ZOTestClassInterface, 0x1)          \
-  X(Member, ZPInt, mNumber, ZR_PRIM(Int), 0x0)     \
+#define ZOTESTCLASS_MEMBERS(X)                 \
+  X(Interface, ZOTestClassInterface, 0x1)      \
+  X(Member, ZPInt, mNumber, ZR_PRIM(Int), 0x0) \
   X(Member, ZUString, mWord, ZR_PRIM(String), 0x0)
 
 class ZOTestClass : public ZOProxyableNetworkObject, public ZOTestClassInterface

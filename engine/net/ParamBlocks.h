@@ -36,7 +36,7 @@ struct ZCPBSetCollisionMembers
   ZR_REFLECTED_RECORD(ZCPBSetCollisionMembers)
 };
 
-#define ZCPBSETLISTENPORT_MEMBERS(X)           \
+#define ZCPBSETLISTENPORT_MEMBERS(X)          \
   X(Member, ZPInt, inPort, ZR_PRIM(Int), 0x0) \
   X(Member, ZPInt, mReturnValue, ZR_PRIM(Int), 0x0)
 
@@ -47,7 +47,7 @@ struct ZCPBSetListenPort
   ZR_REFLECTED_RECORD(ZCPBSetListenPort)
 };
 
-#define ZCPBSETPLAYERNAME_MEMBERS(X)                          \
+#define ZCPBSETPLAYERNAME_MEMBERS(X)                      \
   X(Member, ZUString, inPlayerName, ZR_PRIM(String), 0x0) \
   X(Member, ZPInt, mReturnValue, ZR_PRIM(Int), 0x0)
 
@@ -58,7 +58,7 @@ struct ZCPBSetPlayerName
   ZR_REFLECTED_RECORD(ZCPBSetPlayerName)
 };
 
-#define ZCPBSETONLINEIDANDINVITED_MEMBERS(X)                       \
+#define ZCPBSETONLINEIDANDINVITED_MEMBERS(X)                    \
   X(Member, ZCOnlineId, inOnlineID, ZR_RECORD(ZCOnlineId), 0x0) \
   X(Member, ZPBool, inIsInvited, ZR_PRIM(Bool), 0x0)            \
   X(Member, ZPInt, mReturnValue, ZR_PRIM(Int), 0x0)
@@ -103,7 +103,7 @@ struct ZCPBSetHasHeadset
   ZR_REFLECTED_RECORD(ZCPBSetHasHeadset)
 };
 
-#define ZCPBFIRENAMEDTRIGGER_MEMBERS(X)                        \
+#define ZCPBFIRENAMEDTRIGGER_MEMBERS(X)                    \
   X(Member, ZUString, inTriggerName, ZR_PRIM(String), 0x0) \
   X(Member, ZPInt, mReturnValue, ZR_PRIM(Int), 0x0)
 
@@ -114,7 +114,7 @@ struct ZCPBFireNamedTrigger
   ZR_REFLECTED_RECORD(ZCPBFireNamedTrigger)
 };
 
-#define ZCPBADDVELOCITY_MEMBERS(X)                               \
+#define ZCPBADDVELOCITY_MEMBERS(X)                            \
   X(Member, ZCVector3, inVelocity, ZR_RECORD(ZCVector3), 0x0) \
   X(Member, ZPInt, mReturnValue, ZR_PRIM(Int), 0x0)
 
@@ -134,7 +134,7 @@ struct ZCPBResendHelloAsClient
   ZR_REFLECTED_RECORD(ZCPBResendHelloAsClient)
 };
 
-#define ZCPBUNLOCKACHIEVEMENT_MEMBERS(X)                  \
+#define ZCPBUNLOCKACHIEVEMENT_MEMBERS(X)               \
   X(Member, ZPInt, inAchievementId, ZR_PRIM(Int), 0x0) \
   X(Member, ZPInt, mReturnValue, ZR_PRIM(Int), 0x0)
 

@@ -9,12 +9,12 @@
 #include "engine/net/NetworkObject.h"
 #include "foundation/object/Reflection.h"
 
-#define ZOAVATARLOGIC_MEMBERS(X)                                            \
-  X(Interface, ZOAvatarLogicInterface, 0x1)                                 \
-  X(Member, ZOObject*, mAvatar, ZR_CLASS(ZOObject), 0x0)                    \
-  X(Member, ZPFloat, mTimeBetweenReplications, ZR_PRIM(Float), 0x0)         \
-  X(Member, ZPFloat, mTimeBetweenForcedReplications, ZR_PRIM(Float), 0x0)   \
-  X(Member, ZPFloat, mTimeSinceLastReplication, ZR_PRIM(Float), 0x0)        \
+#define ZOAVATARLOGIC_MEMBERS(X)                                          \
+  X(Interface, ZOAvatarLogicInterface, 0x1)                               \
+  X(Member, ZOObject*, mAvatar, ZR_CLASS(ZOObject), 0x0)                  \
+  X(Member, ZPFloat, mTimeBetweenReplications, ZR_PRIM(Float), 0x0)       \
+  X(Member, ZPFloat, mTimeBetweenForcedReplications, ZR_PRIM(Float), 0x0) \
+  X(Member, ZPFloat, mTimeSinceLastReplication, ZR_PRIM(Float), 0x0)      \
   X(Member, ZPFloat, mTimeSinceLastForcedReplication, ZR_PRIM(Float), 0x0)
 
 class ZOAvatarLogic : public ZOProxyableNetworkObject, public ZOAvatarLogicInterface

@@ -13,7 +13,7 @@ ZPInt ZEEntity::SetCollisionMembers(ZPBool inMovementBlocking, ZPBool inMovement
 int32 InvokeSetCollisionMembers(ZOObject* inObject, void* inParamBlock)
 {
   ZCPBSetCollisionMembers* block = static_cast<ZCPBSetCollisionMembers*>(inParamBlock);
-  block->mReturnValue =
-      static_cast<ZEEntity*>(inObject)->SetCollisionMembers(block->inMovementBlocking, block->inMovementColliding);
+  block->mReturnValue = static_cast<ZEEntity*>(inObject)->SetCollisionMembers(block->inMovementBlocking,
+                                                                              block->inMovementColliding);
   return block->mReturnValue;
 }

@@ -14,21 +14,21 @@
 #include "foundation/math/ZarnithMatrix.h"
 #include "foundation/object/Reflection.h"
 
-#define ZOLOCALBRAIN_MEMBERS(X)                                                   \
-  X(Interface, ZOLocalBrainInterface, 0x1)                                        \
-  X(Member, ZUArray<ZUString>, mPendingBrainMessages, ZR_PRIM(String), 0x0)       \
-  X(Member, ZUString, mBrainMessage, ZR_PRIM(String), 0x0)                        \
-  X(Member, ZPBool, mIsControllerConnected, ZR_PRIM(Bool), 0x0)                   \
-  X(Member, ZPInt, mControllerId, ZR_PRIM(Int), 0x0)                              \
-  X(Member, ZOObject*, mAvatar, ZR_CLASS(ZOObject), 0x0)                          \
-  X(Member, ZOObject*, mHUDScreenTemplate, ZR_CLASS(ZOObject), 0x0)               \
-  X(Member, ZPInt, mOwnerID, ZR_PRIM(Int), 0x0)                                   \
-  X(Member, ZCVector3, mLookLocation, ZR_RECORD(ZCVector3), 0x0)                  \
-  X(Member, ZCEulerRot, mLookRotation, ZR_RECORD(ZCEulerRot), 0x0)                \
-  X(Member, ZOObject*, mHUDScreen, ZR_CLASS(ZOObject), 0x0)                       \
-  X(Member, ZPFloat, mSFXVolumeScaler, ZR_PRIM(Float), 0x0)                       \
-  X(Member, ZPFloat, mSPMusicVolumeScaler, ZR_PRIM(Float), 0x0)                   \
-  X(Member, ZPFloat, mMPMusicVolumeScaler, ZR_PRIM(Float), 0x0)                   \
+#define ZOLOCALBRAIN_MEMBERS(X)                                             \
+  X(Interface, ZOLocalBrainInterface, 0x1)                                  \
+  X(Member, ZUArray<ZUString>, mPendingBrainMessages, ZR_PRIM(String), 0x0) \
+  X(Member, ZUString, mBrainMessage, ZR_PRIM(String), 0x0)                  \
+  X(Member, ZPBool, mIsControllerConnected, ZR_PRIM(Bool), 0x0)             \
+  X(Member, ZPInt, mControllerId, ZR_PRIM(Int), 0x0)                        \
+  X(Member, ZOObject*, mAvatar, ZR_CLASS(ZOObject), 0x0)                    \
+  X(Member, ZOObject*, mHUDScreenTemplate, ZR_CLASS(ZOObject), 0x0)         \
+  X(Member, ZPInt, mOwnerID, ZR_PRIM(Int), 0x0)                             \
+  X(Member, ZCVector3, mLookLocation, ZR_RECORD(ZCVector3), 0x0)            \
+  X(Member, ZCEulerRot, mLookRotation, ZR_RECORD(ZCEulerRot), 0x0)          \
+  X(Member, ZOObject*, mHUDScreen, ZR_CLASS(ZOObject), 0x0)                 \
+  X(Member, ZPFloat, mSFXVolumeScaler, ZR_PRIM(Float), 0x0)                 \
+  X(Member, ZPFloat, mSPMusicVolumeScaler, ZR_PRIM(Float), 0x0)             \
+  X(Member, ZPFloat, mMPMusicVolumeScaler, ZR_PRIM(Float), 0x0)             \
   X(Member, ZPFloat, mTimeWhenCanTransmitAndReceiveVoice, ZR_PRIM(Float), 0x0)
 
 class ZOLocalBrain : public ZOProxyableNetworkObject, public ZOLocalBrainInterface

@@ -19,7 +19,7 @@ struct ZCBoxFace3;
 
 // Axis-aligned box. Well formed when mMin <= mMax on every axis; nothing enforces it
 // (SortMinMax repairs a box). Boundaries count as inside in every test.
-#define ZCBOX3_MEMBERS(X)                                    \
+#define ZCBOX3_MEMBERS(X)                               \
   X(Member, ZCVector3, mMin, ZR_RECORD(ZCVector3), 0x0) \
   X(Member, ZCVector3, mMax, ZR_RECORD(ZCVector3), 0x0)
 
@@ -206,8 +206,8 @@ struct ZCVertexBox3
 };
 
 // mBox: the extents in box space.
-#define ZCORIENTEDBOX3_MEMBERS(X)                           \
-  X(Member, ZCBox3, mBox, ZR_RECORD(ZCBox3), 0x0)           \
+#define ZCORIENTEDBOX3_MEMBERS(X)                            \
+  X(Member, ZCBox3, mBox, ZR_RECORD(ZCBox3), 0x0)            \
   X(Member, ZCMatrix, mWorldToBox, ZR_RECORD(ZCMatrix), 0x0) \
   X(Member, ZCMatrix, mBoxToWorld, ZR_RECORD(ZCMatrix), 0x0)
 

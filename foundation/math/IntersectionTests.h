@@ -14,11 +14,11 @@
 class ZODonk;
 
 // One hit of a line check or sweep. The hit donk is stored as a plain object reference.
-#define ZCHITRECORD_MEMBERS(X)                                \
-  X(Member, ZODonk*, mHitDonk, ZR_CLASS(ZOObject), 0x0)     \
+#define ZCHITRECORD_MEMBERS(X)                               \
+  X(Member, ZODonk*, mHitDonk, ZR_CLASS(ZOObject), 0x0)      \
   X(Member, ZCVector3, mLocation, ZR_RECORD(ZCVector3), 0x0) \
   X(Member, ZCVector3, mNormal, ZR_RECORD(ZCVector3), 0x0)   \
-  X(Member, float, mTParam, ZR_PRIM(Float), 0x0)            \
+  X(Member, float, mTParam, ZR_PRIM(Float), 0x0)             \
   X(Member, int32, mBoneIndex, ZR_PRIM(Int), 0x0)
 
 struct ZCHitRecord

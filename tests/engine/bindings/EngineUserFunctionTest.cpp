@@ -54,7 +54,8 @@ TEST_F(EngineUserFunctionTest, EachFunctionHasItsIndexThunkAndBlock)
   };
   const Case cases[] = {
       {&ZOTestClassProxy::sClass, u"TestFunction", 0, nullptr, &ZCPBTestFunction::sRecord},
-      {&ZEEntity::sClass, u"SetCollisionMembers", 0, &InvokeSetCollisionMembers, &ZCPBSetCollisionMembers::sRecord},
+      {&ZEEntity::sClass, u"SetCollisionMembers", 0, &InvokeSetCollisionMembers,
+       &ZCPBSetCollisionMembers::sRecord},
       {&ZOAvatarLogic::sClass, u"SetListenPort", 0, &InvokeSetListenPort, &ZCPBSetListenPort::sRecord},
       {&ZOAvatarLogic::sClass, u"SetPlayerName", 1, &InvokeSetPlayerName, &ZCPBSetPlayerName::sRecord},
       {&ZOAvatarLogic::sClass, u"SetOnlineIDAndInvited", 2, &InvokeSetOnlineIDAndInvited,
@@ -67,7 +68,8 @@ TEST_F(EngineUserFunctionTest, EachFunctionHasItsIndexThunkAndBlock)
       {&ZOLocalBrain::sClass, u"AddVelocity", 0, &InvokeAddVelocity, &ZCPBAddVelocity::sRecord},
       {&ZOLocalBrain::sClass, u"ResendHelloAsClient", 1, &InvokeResendHelloAsClient,
        &ZCPBResendHelloAsClient::sRecord},
-      {&ZOLocalBrain::sClass, u"UnlockAchievement", 2, &InvokeUnlockAchievement, &ZCPBUnlockAchievement::sRecord},
+      {&ZOLocalBrain::sClass, u"UnlockAchievement", 2, &InvokeUnlockAchievement,
+       &ZCPBUnlockAchievement::sRecord},
       {&ZOLocalBrain::sClass, u"HandleFailedToSwapTeams", 3, &InvokeHandleFailedToSwapTeams,
        &ZCPBHandleFailedToSwapTeams::sRecord},
       {&ZOLocalBrainProxy::sClass, u"UnlockAchievement", 2, nullptr, &ZCPBUnlockAchievement::sRecord},
