@@ -251,6 +251,17 @@ TEST_F(EngineUserFunctionTest, SendCallRunsOnlyEntriesItCan)
   gZarnith = savedZarnith;
 }
 
+// An interface exists only as a base of the class that implements it.
+TEST_F(EngineUserFunctionTest, AnInterfaceIsNeverInstantiated)
+{
+  const ZFInPlaceConstructor creators[] = {&ZOAvatarLogicInterface::InPlaceConstruct,
+                                           &ZOLocalBrainInterface::InPlaceConstruct,
+                                           &ZOTestClassInterface::InPlaceConstruct};
+  alignas(8) unsigned char memory[64] = {};
+  for (ZFInPlaceConstructor creator : creators)
+    EXPECT_DEATH(creator(memory), "Failure: 0 \n.*EngineHeaders");
+}
+
 std::u16string sFatalText;
 void RecordFatal(const ZChar* inText)
 {
