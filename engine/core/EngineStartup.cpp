@@ -363,7 +363,7 @@ void ZFLoadGameScriptClassesThreaded(ZUPlatformThread*)
 void ZFLoadEngineScriptClasses()
 {
   ZFRegisterStoredShaderCreators();
-  EngineDataTypeLoader();
+  ZFLoadEngineDataTypes();
   if (gModuleEntries.mTestSuiteDataTypeLoader)
     gModuleEntries.mTestSuiteDataTypeLoader();
 }
@@ -371,7 +371,7 @@ void ZFLoadEngineScriptClasses()
 void ZFLoadAllScriptClasses()
 {
   ZFRegisterStoredShaderCreators();
-  EngineDataTypeLoader();
+  ZFLoadEngineDataTypes();
   if (gModuleEntries.mGameDataTypeLoader)
     gModuleEntries.mGameDataTypeLoader();
   if (gModuleEntries.mTestSuiteDataTypeLoader)

@@ -14,6 +14,7 @@
 #include "foundation/core/WideText.h"
 #include "foundation/io/PlatformFileManager.h"
 #include "foundation/object/GarbageCollecting.h"
+#include "foundation/object/ModuleBinding.h"
 #include "foundation/object/ObjectIterators.h"
 #include "foundation/object/ObjectModelPending.h"
 
@@ -247,6 +248,19 @@ bool ZUStreamInfo::CreateObjectOfRow(int32 inRowNum, int32 inEntryIndex, bool& o
     {
       loadedClass->mInPlaceConstructor = sClassCreators[index].mValue;
       sClassCreators.RemoveAt(index);
+    }
+    // Stale or tampered data: objects made at the size in data would overrun their storage when
+    // the compiled creator runs in it, the class's own template first.
+    const int32 sizeIndex = sClassCompiledSizes.FindIndex(loadedClass->mID);
+    if (sizeIndex >= 0)
+    {
+      const ZCCompiledClassSize compiled = sClassCompiledSizes[sizeIndex].mValue;
+      sClassCompiledSizes.RemoveAt(sizeIndex);
+      if (loadedClass->mSize < compiled.mSize)
+      {
+        ZFFailCompiledSizeCheck(loadedClass->mID.ToString().GetCString(), true, compiled.mSource, __LINE__);
+        return false;
+      }
     }
   }
   if (object->IsOfClass(ZORecord::sClass))

@@ -125,6 +125,7 @@ void GrowIDBuckets()
 }  // namespace
 
 ZUMap<ZUID, ZFInPlaceConstructor> sClassCreators;
+ZUMap<ZUID, ZCCompiledClassSize> sClassCompiledSizes;
 ZUMap<ZUID, ZFSerializeRecordFunc> sSerializeRecordOverrides;
 
 ZUArray<ZCLinkEntry> sLinkList;

@@ -155,6 +155,21 @@ struct ZReflMemberOptions
 #define ZR_CHECK_Interface(type, flags) \
   ok = ZFCheckMemberVarOffset(inRecord, u"" #type, ZReflBaseOffset<ZReflSelf, type>()) && ok;
 
+// Each member the type declares itself, in declared order, with its compiled byte offset; the
+// visitor answers false to stop the walk.
+typedef bool (*ZFReflMemberVisitor)(void* ioContext, const ZChar* inName, uint32 inCompiledOffset);
+
+#define ZR_VISIT_ENTRY(kind, ...) ZR_VISIT_##kind(__VA_ARGS__)
+#define ZR_VISIT_Member(ctype, name, type, flags, ...)                                \
+  if (!inVisit(ioContext, u"" #name, static_cast<uint32>(offsetof(ZReflSelf, name)))) \
+    return false;
+#define ZR_VISIT_FunctionTable(name, flags) \
+  if (!inVisit(ioContext, u"" #name, 0))    \
+    return false;
+#define ZR_VISIT_Interface(type, flags)                                   \
+  if (!inVisit(ioContext, u"" #type, ZReflBaseOffset<ZReflSelf, type>())) \
+    return false;
+
 // Byte offset of an interface base inside a compiled class, measured on a sample instance (the
 // compiler decides where the base's function-table pointer goes).
 template <class Derived, class Base>
@@ -180,7 +195,8 @@ public:                                                 \
   static ZOClass* sClass;                               \
   static ZOObject* InPlaceConstruct(void* inMemory);    \
   static void ZReflRegisterMembers(ZORecord* ioRecord); \
-  static bool ZReflCheckMembers(ZORecord* inRecord);
+  static bool ZReflCheckMembers(ZORecord* inRecord);    \
+  static bool ZReflVisitMembers(ZFReflMemberVisitor inVisit, void* ioContext);
 
 // Inside a reflected record body.
 #define ZR_REFLECTED_RECORD(Type)                       \
@@ -188,7 +204,8 @@ public:                                                 \
   typedef Type ZReflSelf;                               \
   static ZORecord* sRecord;                             \
   static void ZReflRegisterMembers(ZORecord* ioRecord); \
-  static bool ZReflCheckMembers(ZORecord* inRecord);
+  static bool ZReflCheckMembers(ZORecord* inRecord);    \
+  static bool ZReflVisitMembers(ZFReflMemberVisitor inVisit, void* ioContext);
 
 // In one source file: the registration and layout check generated from the list.
 // offsetof on a polymorphic class is conditionally supported; g++ gives the compiled offset,
@@ -206,6 +223,13 @@ public:                                                 \
     bool ok = true;                                                                            \
     LIST(ZR_CHECK_ENTRY)                                                                       \
     return ok;                                                                                 \
+  }                                                                                            \
+  bool Type::ZReflVisitMembers(ZFReflMemberVisitor inVisit, void* ioContext)                   \
+  {                                                                                            \
+    (void)inVisit;                                                                             \
+    (void)ioContext;                                                                           \
+    LIST(ZR_VISIT_ENTRY)                                                                       \
+    return true;                                                                               \
   }                                                                                            \
   _Pragma("GCC diagnostic pop")
 
@@ -708,6 +732,16 @@ ZOClass* ZFFindClass(const ZChar* inPath);
 void* ZFGetInterfacePointer(ZOObject* inObject, ZORecord* inInterfaceType);
 
 extern ZUMap<ZUID, ZFInPlaceConstructor> sClassCreators;
+// A compiled class's size under its bare name, registered with its creator by the module
+// binding, and the binder that reports a mismatch. The stream reader refuses a class whose size
+// in data is below it, before any object of the class is made (its objects would overrun their
+// storage); the entry is taken out as the class loads.
+struct ZCCompiledClassSize
+{
+  uint32 mSize;
+  const char* mSource;
+};
+extern ZUMap<ZUID, ZCCompiledClassSize> sClassCompiledSizes;
 extern ZUMap<ZUID, ZFSerializeRecordFunc> sSerializeRecordOverrides;
 
 // One row of a module's table of compiled classes: the creators are registered from it before

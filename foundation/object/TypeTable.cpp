@@ -26,7 +26,7 @@ ZOContainer* ZFBuildModuleTypes(const ZCModuleTypes& inModule)
   {
     const ZCTypeRow& row = inModule.mRows[i];
     ZORecord* record = nullptr;
-    if (row.mKind == ETRK_Class)
+    if (row.IsClass())
     {
       ZOClass* parent = ZFFindParentClass(row, container);
       if (!parent)
@@ -48,7 +48,7 @@ ZOContainer* ZFBuildModuleTypes(const ZCModuleTypes& inModule)
     row.mRegisterMembers(record);
     const uint32 size = record->CalcSize();
     record->BuildGarbageCollectionOffsets();
-    if (size != row.mSize || !row.mCheckMembers(record))
+    if ((row.mKind != ETRK_Interface && size != row.mSize) || !row.mCheckMembers(record))
     {
       ZFPrintf(gTextWriter, u"%ls: the stored layout (%u bytes) does not match the compiled one (%u bytes)",
                row.mName, size, row.mSize);
@@ -56,6 +56,7 @@ ZOContainer* ZFBuildModuleTypes(const ZCModuleTypes& inModule)
       continue;
     }
     *row.mStaticType = record;
+    // An interface is never instantiated: no template.
     if (row.mKind == ETRK_Class)
     {
       ZOClass* newClass = static_cast<ZOClass*>(record);
@@ -74,7 +75,7 @@ void ZFRegisterModuleCreators(const ZCModuleTypes& inModule)
   for (int32 i = 0; i < inModule.mCount; ++i)
   {
     const ZCTypeRow& row = inModule.mRows[i];
-    if (row.mKind == ETRK_Class && row.mCreator)
+    if (row.IsClass() && row.mCreator)
     {
       const ZCClassCreatorRow creator = {row.mName, row.mCreator};
       ZFRegisterClassCreators(&creator, 1);
@@ -101,12 +102,12 @@ bool ZFBindModuleTypes(const ZCModuleTypes& inModule, ZOContainer* inContainer)
     const ZCTypeRow& row = inModule.mRows[i];
     ZORecord* record = DynamicCast<ZORecord>(GetObject(ZUID(row.mName, 1), inContainer));
     const bool isClass = record && record->IsOfClass(ZOClass::sClass);
-    if (!record || isClass != (row.mKind == ETRK_Class))
+    if (!record || isClass != row.IsClass())
     {
       ZFPrintf(gTextWriter, u"%ls is missing from the types of %ls", row.mName, inModule.mName);
       ok = false;
     }
-    else if (record->mSize != row.mSize || !row.mCheckMembers(record))
+    else if ((row.mKind != ETRK_Interface && record->mSize != row.mSize) || !row.mCheckMembers(record))
     {
       ZFPrintf(gTextWriter, u"%ls: the loaded layout (%u bytes) does not match the compiled one (%u bytes)",
                row.mName, record->mSize, row.mSize);

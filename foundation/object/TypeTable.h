@@ -11,6 +11,16 @@ enum ETypeRowKind
 {
   ETRK_Record = 0,
   ETRK_Class = 1,
+  // A class that is never instantiated (its creator fails): no template, no size check.
+  ETRK_Interface = 2,
+};
+
+// One user function a class declares itself: its name (its parameter block is the module's
+// record "ZCPB" followed by the name) and its call thunk (null in a proxy class).
+struct ZCFunctionRow
+{
+  const ZChar* mName;
+  ZFMemberFunctionInvoke mInvoke;
 };
 
 struct ZCTypeRow
@@ -26,11 +36,19 @@ struct ZCTypeRow
   ZORecord** mStaticType;         // sClass or sRecord
   // Values of the class's template that its constructor leaves alone (null: none).
   void (*mSetDefaults)(ZOObject* ioTemplate);
+  // The members the type declares itself, in declared order, with their compiled offsets.
+  bool (*mVisitMembers)(ZFReflMemberVisitor inVisit, void* ioContext);
+  // The user functions the class declares itself, in binding order (classes only).
+  const ZCFunctionRow* mFunctions;
+  int32 mFunctionCount;
+
+  bool IsClass() const { return mKind != ETRK_Record; }
 };
 
 template <class T>
 ZCTypeRow ZFClassTypeRow(const ZChar* inName, const ZChar* inParentName,
-                         void (*inSetDefaults)(ZOObject*) = nullptr)
+                         void (*inSetDefaults)(ZOObject*) = nullptr,
+                         const ZCFunctionRow* inFunctions = nullptr, int32 inFunctionCount = 0)
 {
   return ZCTypeRow{inName,
                    ETRK_Class,
@@ -40,7 +58,28 @@ ZCTypeRow ZFClassTypeRow(const ZChar* inName, const ZChar* inParentName,
                    &T::InPlaceConstruct,
                    static_cast<uint32>(sizeof(T)),
                    reinterpret_cast<ZORecord**>(&T::sClass),
-                   inSetDefaults};
+                   inSetDefaults,
+                   &T::ZReflVisitMembers,
+                   inFunctions,
+                   inFunctionCount};
+}
+
+// A class with user functions of its own (in binding order).
+template <class T, int32 N>
+ZCTypeRow ZFClassTypeRow(const ZChar* inName, const ZChar* inParentName,
+                         const ZCFunctionRow (&inFunctions)[N], void (*inSetDefaults)(ZOObject*) = nullptr)
+{
+  return ZFClassTypeRow<T>(inName, inParentName, inSetDefaults, inFunctions, N);
+}
+
+// An interface class: its creator fails (it is never instantiated), it has no template and its
+// size in data is not compared with the compiled one.
+template <class T>
+ZCTypeRow ZFInterfaceTypeRow(const ZChar* inName, const ZChar* inParentName)
+{
+  ZCTypeRow row = ZFClassTypeRow<T>(inName, inParentName);
+  row.mKind = ETRK_Interface;
+  return row;
 }
 
 template <class T>
@@ -54,7 +93,10 @@ ZCTypeRow ZFRecordTypeRow(const ZChar* inName)
                    nullptr,
                    static_cast<uint32>(sizeof(T)),
                    &T::sRecord,
-                   nullptr};
+                   nullptr,
+                   &T::ZReflVisitMembers,
+                   nullptr,
+                   0};
 }
 
 // A class defined in data alone: it adds no members and no code to its parent, so it has the
@@ -63,6 +105,10 @@ inline void ZFNoOwnMembers(ZORecord*)
 {
 }
 inline bool ZFNoOwnMembersToCheck(ZORecord*)
+{
+  return true;
+}
+inline bool ZFNoOwnMembersToVisit(ZFReflMemberVisitor, void*)
 {
   return true;
 }
@@ -78,7 +124,10 @@ ZCTypeRow ZFDataOnlyClassTypeRow(const ZChar* inName, const ZChar* inParentName,
                    nullptr,
                    static_cast<uint32>(sizeof(Parent)),
                    reinterpret_cast<ZORecord**>(outStaticType),
-                   inSetDefaults};
+                   inSetDefaults,
+                   &ZFNoOwnMembersToVisit,
+                   nullptr,
+                   0};
 }
 
 struct ZCModuleTypes

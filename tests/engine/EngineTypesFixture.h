@@ -25,7 +25,7 @@ protected:
     if (sBound != ZOObject::sClass)
     {
       sBound = ZOObject::sClass;
-      EngineDataTypeLoader();
+      ZFLoadEngineDataTypes();
     }
   }
 };

@@ -11,9 +11,10 @@
 
 #include "engine/bindings/EngineDataTypeLoader.h"
 #include "engine/bindings/EngineTypes.h"
-#include "engine/bindings/ModuleBinding.h"
 #include "engine/core/GameFlow.h"
 #include "engine/core/Zarnith.h"
+#include "foundation/object/ModuleBinding.h"
+#include "foundation/object/ObjectIterators.h"
 #include "tests/common/LogCapture.h"
 #include "tests/common/ReflectionTestSupport.h"
 #include "tests/engine/EngineTypesFixture.h"
@@ -228,51 +229,54 @@ TEST_F(EngineBindingTest, EngineObjectsMadeByClassNameAreZarnithsWithTheTemplate
   EXPECT_EQ(ZFFindClass(u"Editor.ZOZarnithEditor")->mParent, ZOZarnith::sClass);
 }
 
-TEST_F(EngineBindingTest, DataThatDoesNotMatchOrIsMissingIsRefused)
+TEST_F(EngineBindingTest, DataThatDoesNotMatchIsRefusedByTheLayoutCheck)
 {
   struct Case
   {
     const char* name;
-    ZCModuleTypes (*module)(std::vector<ZCTypeRow>& ioRows);
+    void (*change)(ZCTypeRow& ioRow);
   };
   // The editor's class has no code: it must be bound with its parent's creator and layout.
-  static const auto editorWith = [](std::vector<ZCTypeRow>& ioRows, void (*inChange)(ZCTypeRow&))
-  {
-    const ZCModuleTypes& editor = ZFGetEditorModuleTypes();
-    ioRows.assign(editor.mRows, editor.mRows + editor.mCount);
-    static ZOClass* sUnset = nullptr;
-    ioRows[0].mStaticType = reinterpret_cast<ZORecord**>(&sUnset);
-    inChange(ioRows[0]);
-    return ZCModuleTypes{editor.mName, ioRows.data(), editor.mCount};
-  };
   const Case cases[] = {
-      {"an editor class of another size",
-       [](std::vector<ZCTypeRow>& r) { return editorWith(r, [](ZCTypeRow& row) { row.mSize += 8; }); }},
-      {"an editor class with a creator of its own", [](std::vector<ZCTypeRow>& r)
-       { return editorWith(r, [](ZCTypeRow& row) { row.mCreator = &ZOFoundGame::InPlaceConstruct; }); }},
-      {"a module without a container file", [](std::vector<ZCTypeRow>& r)
-       {
-         r.clear();
-         return ZCModuleTypes{u"NoSuchModule", nullptr, 0};
-       }}};
+      {"an editor class of another size", [](ZCTypeRow& row) { row.mSize += 8; }},
+      {"an editor class with a creator of its own",
+       [](ZCTypeRow& row) { row.mCreator = &ZOFoundGame::InPlaceConstruct; }},
+  };
+  ZOContainer* editorTypes = DynamicCast<ZOContainer>(GetObject(ZUID(u"Editor", 1), nullptr));
+  ASSERT_NE(editorTypes, nullptr);
   for (const Case& c : cases)
   {
-    std::vector<ZCTypeRow> rows;
-    const ZCModuleTypes module = c.module(rows);
+    const ZCModuleTypes& editor = ZFGetEditorModuleTypes();
+    std::vector<ZCTypeRow> rows(editor.mRows, editor.mRows + editor.mCount);
+    static ZOClass* sUnset = nullptr;
+    rows[0].mStaticType = reinterpret_cast<ZORecord**>(&sUnset);
+    c.change(rows[0]);
     ZTestLogCapture log;
-    EXPECT_FALSE(ZFLoadModuleTypes(module)) << c.name;
+    EXPECT_FALSE(ZFBindModuleTypes(ZCModuleTypes{editor.mName, rows.data(), editor.mCount}, editorTypes))
+        << c.name;
     EXPECT_FALSE(log.Lines().empty()) << c.name;
+    EXPECT_EQ(sUnset, nullptr) << c.name;
   }
 }
 
-TEST_F(EngineBindingTest, AMissingEngineContainerStopsTheBinding)
+// The engine's rows under a module that has no container: the first lookup stops the binding.
+TEST_F(EngineBindingTest, AModuleWithoutAContainerStopsAtItsFirstLookup)
 {
+  const ZCModuleTypes& engine = ZFGetEngineModuleTypes();
+  const ZCTypeRow* first = &engine.mRows[0];
+  for (int32 i = 0; i < engine.mCount; ++i)
+  {
+    if (!engine.mRows[i].IsClass())
+    {
+      first = &engine.mRows[i];
+      break;
+    }
+  }
+  const std::string expected =
+      ZTestNarrow(first->mName) + (first->IsClass() ? "::sClass" : "::sRecord") + " .EngineDataTypeLoader\\(";
   EXPECT_DEATH(
-      {
-        mManager->SetContainerFileName(ZUID(u"Engine", 1), ZUString());
-        EngineDataTypeLoader();
-      },
-      "engineTypesMatchTheCompiledLayout");
+      ZFBindModule(ZCModuleTypes{u"NoSuchModule", engine.mRows, engine.mCount}, "EngineDataTypeLoader"),
+      "Failure: " + expected);
 }
 
 // The build lays the containers out in the game folder, plain and cooked, where the file

@@ -1,0 +1,190 @@
+#include "foundation/object/ModuleBinding.h"
+
+#include <cstdio>
+
+#include "foundation/core/GlobalFunctions.h"
+#include "foundation/object/ObjectIterators.h"
+
+namespace
+{
+// Type and member names are plain ASCII identifiers; a longer name is cut.
+constexpr int32 kNameChars = 256;
+constexpr int32 kTextChars = 1024;
+
+void Narrow(const ZChar* inText, char* outText)
+{
+  int32 i = 0;
+  for (; inText && inText[i] && i < kNameChars - 1; ++i)
+    outText[i] = static_cast<char>(inText[i] < 0x80 ? inText[i] : '?');
+  outText[i] = 0;
+}
+
+// "<Module>.<Infix><Name>", cut to the buffer.
+void JoinPath(const ZChar* inModule, const ZChar* inInfix, const ZChar* inName, ZChar* outPath)
+{
+  int32 length = 0;
+  for (const ZChar* part : {inModule, u".", inInfix, inName})
+    for (; part && *part && length < kTextChars - 1; ++part)
+      outPath[length++] = *part;
+  outPath[length] = 0;
+}
+
+const char* StaticName(const ZCTypeRow& inRow)
+{
+  return inRow.IsClass() ? "sClass" : "sRecord";
+}
+
+struct MemberCheck
+{
+  const ZCTypeRow* mRow;
+  ZORecord* mType;
+  const char* mSource;
+  int32 (*mIsRunning)();
+  bool mStopped;
+};
+
+bool CheckMember(void* ioContext, const ZChar* inName, uint32 inCompiledOffset)
+{
+  MemberCheck& check = *static_cast<MemberCheck*>(ioContext);
+  if (!check.mIsRunning())
+  {
+    check.mStopped = true;
+    return false;
+  }
+  // A member the data lacks fails like a moved one instead of being read through null.
+  const ZCMemberVar* member = check.mType->GetMemberVar(ZUID(inName, 1));
+  if (member && member->mOffset == inCompiledOffset)
+    return true;
+  char type[kNameChars];
+  char name[kNameChars];
+  char text[kTextChars];
+  Narrow(check.mRow->mName, type);
+  Narrow(inName, name);
+  std::snprintf(text, sizeof(text),
+                "%s::%s->GetMemberVar( ZUID( L\"%s\" ) )->mOffset == ( ZPUInt ) ( ( ( ZPByte* ) & "
+                "( sampleObjectPtr->%s ) ) - ( ( ZPByte* ) sampleObjectPtr ) )",
+                type, StaticName(*check.mRow), name, name);
+  ZFAssertFailed(text, check.mSource, __LINE__);
+  check.mStopped = true;
+  return false;
+}
+
+// Phase 4 for one type; false when the binding stops here.
+bool CheckLayout(const ZCTypeRow& inRow, const char* inSource, int32 (*inIsRunning)())
+{
+  ZORecord* type = *inRow.mStaticType;
+  if (!inIsRunning())
+    return false;
+  if (inRow.mKind != ETRK_Interface && type->mSize != inRow.mSize)
+  {
+    ZFFailCompiledSizeCheck(inRow.mName, inRow.IsClass(), inSource, __LINE__);
+    return false;
+  }
+  MemberCheck check = {&inRow, type, inSource, inIsRunning, false};
+  inRow.mVisitMembers(&CheckMember, &check);
+  return !check.mStopped;
+}
+
+void FailLookup(const ZCTypeRow& inRow, const char* inSource, int inLine)
+{
+  char type[kNameChars];
+  char text[kTextChars];
+  Narrow(inRow.mName, type);
+  std::snprintf(text, sizeof(text), "%s::%s", type, StaticName(inRow));
+  ZFAssertFailed(text, inSource, inLine);
+}
+}  // namespace
+
+void ZFFailCompiledSizeCheck(const ZChar* inName, bool inIsClass, const char* inSource, int inLine)
+{
+  char type[kNameChars];
+  char text[kTextChars];
+  Narrow(inName, type);
+  std::snprintf(text, sizeof(text), "sizeof( %s ) == %s::%s->mSize", type, type,
+                inIsClass ? "sClass" : "sRecord");
+  ZFAssertFailed(text, inSource, inLine);
+}
+
+void ZFBindModule(const ZCModuleTypes& inModule, const char* inSource, int32 (*inIsRunning)())
+{
+  // Phase 1: before any lookup, which may load a class type and take its creator.
+  for (int32 i = 0; i < inModule.mCount; ++i)
+  {
+    const ZCTypeRow& row = inModule.mRows[i];
+    if (!row.IsClass())
+      continue;
+    const ZUID id(row.mName, 1);
+    if (row.mCreator)
+      sClassCreators.Set(id, row.mCreator);
+    if (row.mKind != ETRK_Interface)
+      sClassCompiledSizes.Set(id, ZCCompiledClassSize{row.mSize, inSource});
+  }
+
+  ZChar path[kTextChars];
+  // Phase 2.
+  for (int32 i = 0; i < inModule.mCount; ++i)
+  {
+    const ZCTypeRow& row = inModule.mRows[i];
+    if (row.IsClass())
+      continue;
+    if (!inIsRunning())
+      return;
+    JoinPath(inModule.mName, u"", row.mName, path);
+    ZORecord* record = ZFFindRecord(path);
+    if (!record)
+    {
+      FailLookup(row, inSource, __LINE__);
+      return;
+    }
+    *row.mStaticType = record;
+  }
+
+  // Phase 3.
+  for (int32 i = 0; i < inModule.mCount; ++i)
+  {
+    const ZCTypeRow& row = inModule.mRows[i];
+    if (!row.IsClass())
+      continue;
+    if (!inIsRunning())
+      return;
+    JoinPath(inModule.mName, u"", row.mName, path);
+    ZOClass* theClass = ZFFindClass(path);
+    if (!theClass)
+    {
+      FailLookup(row, inSource, __LINE__);
+      return;
+    }
+    *row.mStaticType = theClass;
+    ZORecord* parentType = theClass->mParent;
+    if (parentType && parentType->IsOfClass(ZOClass::sClass))
+    {
+      ZOClass* parent = static_cast<ZOClass*>(parentType);
+      theClass->mMemberFunctions = parent->mMemberFunctions;
+      theClass->mReceiveFunctionMap = parent->mReceiveFunctionMap;
+      // A class defined in data alone is made by its parent's creator.
+      if (!theClass->mInPlaceConstructor)
+        theClass->mInPlaceConstructor = parent->mInPlaceConstructor;
+    }
+    for (int32 f = 0; f < row.mFunctionCount; ++f)
+    {
+      if (!inIsRunning())
+        return;
+      const ZCFunctionRow& function = row.mFunctions[f];
+      JoinPath(inModule.mName, u"ZCPB", function.mName, path);
+      ::new (static_cast<void*>(theClass->mMemberFunctions.AddEmpty()))
+          ZCMemberFunction(function.mInvoke, ZFFindRecord(path));
+      theClass->mReceiveFunctionMap.Set(ZUID(function.mName, 1), theClass->mMemberFunctions.GetLength() - 1);
+    }
+  }
+
+  // Phase 4: records, then classes.
+  for (const bool classes : {false, true})
+  {
+    for (int32 i = 0; i < inModule.mCount; ++i)
+    {
+      const ZCTypeRow& row = inModule.mRows[i];
+      if (row.IsClass() == classes && !CheckLayout(row, inSource, inIsRunning))
+        return;
+    }
+  }
+}
