@@ -17,6 +17,19 @@
 
 namespace
 {
+// A class and its proxy bind the same list of functions; the proxy's entries have no thunk.
+#define ZR_FUNCTION_ROW(name)       {u"" #name, &Invoke##name},
+#define ZR_PROXY_FUNCTION_ROW(name) {u"" #name, nullptr},
+
+const ZCFunctionRow kEntityFunctions[] = {ZEENTITY_FUNCTIONS(ZR_FUNCTION_ROW)};
+const ZCFunctionRow kGameLogicFunctions[] = {ZOGAMELOGIC_FUNCTIONS(ZR_FUNCTION_ROW)};
+const ZCFunctionRow kAvatarLogicFunctions[] = {ZOAVATARLOGICINTERFACE_FUNCTIONS(ZR_FUNCTION_ROW)};
+const ZCFunctionRow kAvatarLogicProxyFunctions[] = {ZOAVATARLOGICINTERFACE_FUNCTIONS(ZR_PROXY_FUNCTION_ROW)};
+const ZCFunctionRow kLocalBrainFunctions[] = {ZOLOCALBRAININTERFACE_FUNCTIONS(ZR_FUNCTION_ROW)};
+const ZCFunctionRow kLocalBrainProxyFunctions[] = {ZOLOCALBRAININTERFACE_FUNCTIONS(ZR_PROXY_FUNCTION_ROW)};
+const ZCFunctionRow kTestClassFunctions[] = {ZOTESTCLASSINTERFACE_FUNCTIONS(ZR_FUNCTION_ROW)};
+const ZCFunctionRow kTestClassProxyFunctions[] = {ZOTESTCLASSINTERFACE_FUNCTIONS(ZR_PROXY_FUNCTION_ROW)};
+
 // Set when the editor's class is bound; it has no compiled class to hold it.
 ZOClass* sZarnithEditorClass = nullptr;
 
@@ -62,19 +75,34 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOGameConfiguration>(u"ZOGameConfiguration", nullptr),
       ZFClassTypeRow<ZOFoundGame>(u"ZOFoundGame", nullptr),
       ZFClassTypeRow<ZOZarnith>(u"ZOZarnith", nullptr, SetZarnithDefaults),
+      ZFInterfaceTypeRow<ZOAvatarLogicInterface>(u"ZOAvatarLogicInterface", nullptr),
+      ZFInterfaceTypeRow<ZOLocalBrainInterface>(u"ZOLocalBrainInterface", nullptr),
+      ZFInterfaceTypeRow<ZOTestClassInterface>(u"ZOTestClassInterface", nullptr),
       ZFClassTypeRow<ZONetworkObject>(u"ZONetworkObject", nullptr),
       ZFClassTypeRow<ZOProxyableNetworkObject>(u"ZOProxyableNetworkObject", u"ZONetworkObject"),
       // The classes with user functions, in the order their functions are bound.
-      ZFClassTypeRow<ZOTestClassProxy>(u"ZOTestClassProxy", u"ZOProxyableNetworkObject"),
+      ZFWithRecordFlags(ZFClassTypeRow<ZOTestClassProxy>(u"ZOTestClassProxy", u"ZOProxyableNetworkObject",
+                                                         kTestClassProxyFunctions),
+                        ERF_ProxyClass),
       ZFClassTypeRow<ZOSustainedOperationTargetObject>(u"ZOSustainedOperationTargetObject",
                                                        u"ZONetworkObject"),
-      ZFClassTypeRow<ZEEntity>(u"ZEEntity", u"ZOSustainedOperationTargetObject"),
-      ZFClassTypeRow<ZOAvatarLogic>(u"ZOAvatarLogic", u"ZOProxyableNetworkObject"),
-      ZFClassTypeRow<ZOAvatarLogicProxy>(u"ZOAvatarLogicProxy", u"ZOProxyableNetworkObject"),
-      ZFClassTypeRow<ZOGameLogic>(u"ZOGameLogic", u"ZONetworkObject"),
-      ZFClassTypeRow<ZOLocalBrain>(u"ZOLocalBrain", u"ZOProxyableNetworkObject"),
-      ZFClassTypeRow<ZOLocalBrainProxy>(u"ZOLocalBrainProxy", u"ZOProxyableNetworkObject"),
-      ZFClassTypeRow<ZOTestClass>(u"ZOTestClass", u"ZOProxyableNetworkObject"),
+      ZFClassTypeRow<ZEEntity>(u"ZEEntity", u"ZOSustainedOperationTargetObject", kEntityFunctions),
+      ZFWithRecordFlags(
+          ZFClassTypeRow<ZOAvatarLogic>(u"ZOAvatarLogic", u"ZOProxyableNetworkObject", kAvatarLogicFunctions),
+          ERF_HasProxyClass),
+      ZFWithRecordFlags(ZFClassTypeRow<ZOAvatarLogicProxy>(u"ZOAvatarLogicProxy", u"ZOProxyableNetworkObject",
+                                                           kAvatarLogicProxyFunctions),
+                        ERF_ProxyClass),
+      ZFClassTypeRow<ZOGameLogic>(u"ZOGameLogic", u"ZONetworkObject", kGameLogicFunctions),
+      ZFWithRecordFlags(
+          ZFClassTypeRow<ZOLocalBrain>(u"ZOLocalBrain", u"ZOProxyableNetworkObject", kLocalBrainFunctions),
+          ERF_HasProxyClass),
+      ZFWithRecordFlags(ZFClassTypeRow<ZOLocalBrainProxy>(u"ZOLocalBrainProxy", u"ZOProxyableNetworkObject",
+                                                          kLocalBrainProxyFunctions),
+                        ERF_ProxyClass),
+      ZFWithRecordFlags(
+          ZFClassTypeRow<ZOTestClass>(u"ZOTestClass", u"ZOProxyableNetworkObject", kTestClassFunctions),
+          ERF_HasProxyClass),
   };
   static const ZCModuleTypes sModule = {u"Engine", sRows,
                                         static_cast<int32>(sizeof(sRows) / sizeof(sRows[0]))};

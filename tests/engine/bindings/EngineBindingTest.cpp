@@ -40,7 +40,9 @@ TEST_F(EngineBindingTest, EveryDeclaredTypeIsBoundWithTheCompiledSize)
     ZORecord* bound = *row.mStaticType;
     ASSERT_NE(bound, nullptr) << std::string(row.mName,
                                              row.mName + std::char_traits<char16_t>::length(row.mName));
-    EXPECT_EQ(bound->mSize, row.mSize);
+    // An interface is never instantiated: its size in data is not the compiled one.
+    if (row.mKind != ETRK_Interface)
+      EXPECT_EQ(bound->mSize, row.mSize);
     // A class's parent is the row's (a type of this module, or ZOObject when it names none).
     ZORecord* parent = nullptr;
     if (row.mKind == ETRK_Class)

@@ -215,40 +215,70 @@ TEST_F(EngineUserFunctionTest, EveryParameterBlockStartsZeroed)
   EXPECT_EQ(ZCOnlineId::sRecord->mSize, 20u);
 }
 
-// Without an engine object every call runs here; what cannot run is logged and leaves the
-// block's zero result.
+// A call runs here without an engine object, when it was received, or for a class whose
+// proxies live elsewhere; what cannot run is logged and leaves the block's zero result.
 TEST_F(EngineUserFunctionTest, SendCallRunsOnlyEntriesItCan)
 {
   ZOZarnith* savedZarnith = gZarnith;
-  gZarnith = nullptr;
+  ZOZarnith* engine = static_cast<ZOZarnith*>(
+      ZFCreateObject(ZOZarnith::sClass, ZTUniqueID(u"Engine"), nullptr, nullptr, nullptr, 0));
   struct Case
   {
     const char* what;
     ZOClass** objectClass;
     int32 index;
+    bool withEngine;
+    bool received;
     bool runs;
   };
   const Case cases[] = {
-      {"the class's own entry", &ZOTestClass::sClass, 0, true},
-      {"a proxy's entry (no thunk)", &ZOTestClassProxy::sClass, 0, false},
-      {"an index past the table", &ZOTestClass::sClass, 1, false},
-      {"a negative index", &ZOTestClass::sClass, -1, false},
+      {"the class's own entry", &ZOTestClass::sClass, 0, false, false, true},
+      {"a class with proxies, engine running", &ZOTestClass::sClass, 0, true, false, true},
+      {"a received call", &ZOTestClass::sClass, 0, true, true, true},
+      {"a proxy's entry (no thunk)", &ZOTestClassProxy::sClass, 0, false, false, false},
+      {"a received call on a proxy", &ZOTestClassProxy::sClass, 0, true, true, false},
+      {"a proxy's call to send", &ZOTestClassProxy::sClass, 0, true, false, false},
+      {"an index past the table", &ZOTestClass::sClass, 1, false, true, false},
+      {"a negative index", &ZOTestClass::sClass, -1, false, true, false},
   };
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.what);
+    gZarnith = c.withEngine ? engine : nullptr;
     ZONetworkObject* object = static_cast<ZONetworkObject*>(
         ZFCreateObject(*c.objectClass, ZTUniqueID(u"Call"), nullptr, nullptr, nullptr, 0));
     ZCPBTestFunction block;
     block.number = 3;
     block.word = u"w";
     ZTestLogCapture log;
-    object->SendCall(c.index, &block, false);
+    object->SendCall(c.index, &block, c.received);
     EXPECT_EQ(block.mReturnValue, 0);
     EXPECT_EQ(LogHas(log, u"TestFunction( 3, 'w' )"), c.runs);
     EXPECT_EQ(log.Lines().size(), 1u);
   }
   gZarnith = savedZarnith;
+}
+
+// The binding reads these from data: SendCall and the reference writer rely on them.
+TEST_F(EngineUserFunctionTest, ProxiesAndTheirClassesCarryTheirRecordFlags)
+{
+  for (ZOClass* proxy : {ZOAvatarLogicProxy::sClass, ZOLocalBrainProxy::sClass, ZOTestClassProxy::sClass})
+    EXPECT_TRUE(proxy->IsAnyRecordFlags(ERF_ProxyClass)) << Narrow(proxy->GetName().GetCString());
+  for (ZOClass* real : {ZOAvatarLogic::sClass, ZOLocalBrain::sClass, ZOTestClass::sClass})
+  {
+    EXPECT_TRUE(real->IsAnyRecordFlags(ERF_HasProxyClass)) << Narrow(real->GetName().GetCString());
+    EXPECT_FALSE(real->IsAnyRecordFlags(ERF_ProxyClass)) << Narrow(real->GetName().GetCString());
+  }
+  // Interfaces stand alone: no base, no members.
+  for (ZOClass* interfaceClass :
+       {ZOAvatarLogicInterface::sClass, ZOLocalBrainInterface::sClass, ZOTestClassInterface::sClass})
+  {
+    ASSERT_NE(interfaceClass, nullptr);
+    EXPECT_EQ(interfaceClass->mParent, nullptr);
+    EXPECT_EQ(interfaceClass->mMemberVars.GetLength(), 0);
+  }
+  EXPECT_TRUE(ZEEntity::sClass->IsChildOf(ZOSustainedOperationTargetObject::sClass));
+  EXPECT_TRUE(ZOSustainedOperationTargetObject::sClass->IsChildOf(ZONetworkObject::sClass));
 }
 
 // An interface exists only as a base of the class that implements it.
