@@ -42,7 +42,9 @@ TEST_F(EngineBindingTest, EveryDeclaredTypeIsBoundWithTheCompiledSize)
                                              row.mName + std::char_traits<char16_t>::length(row.mName));
     // An interface is never instantiated: its size in data is not the compiled one.
     if (row.mKind != ETRK_Interface)
+    {
       EXPECT_EQ(bound->mSize, row.mSize);
+    }
     // A class's parent is the row's (a type of this module, or ZOObject when it names none).
     ZORecord* parent = nullptr;
     if (row.mKind == ETRK_Class)
