@@ -1,8 +1,7 @@
 // A module's table of compiled reflected types: one row per record or class, made from the
 // type's own member list (the only declaration of its members). The type generator builds the
 // module's type objects from it and saves them as the module's compiled-script container; the
-// binder checks a loaded container against it (sizes and offsets of the compiled layout) and
-// hands out the static type pointers.
+// module binding (ModuleBinding.h) joins the loaded types to the compiled ones through it.
 #pragma once
 
 #include "foundation/object/Reflection.h"
@@ -152,7 +151,8 @@ struct ZCModuleTypes
 // with the reason logged, when a computed size differs from the compiled one.
 ZOContainer* ZFBuildModuleTypes(const ZCModuleTypes& inModule);
 
-// The binder's half. Registers the creators of the module's classes: before its container loads.
+// A check of a loaded container that logs instead of stopping (the start-up binding is
+// ZFBindModule). Registers the creators of the module's classes: before its container loads.
 // A class without a creator of its own takes its parent's when it loads.
 void ZFRegisterModuleCreators(const ZCModuleTypes& inModule);
 // Checks every row against the loaded type of that name in the container (kind, size, member

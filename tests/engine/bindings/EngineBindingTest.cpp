@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "engine/bindings/EngineTypes.h"
 #include "engine/core/GameFlow.h"
 #include "engine/core/Zarnith.h"
+#include "foundation/core/FrameClock.h"
 #include "foundation/object/ModuleBinding.h"
 #include "foundation/object/ObjectIterators.h"
 #include "tests/common/LogCapture.h"
@@ -281,6 +284,38 @@ TEST_F(EngineBindingTest, AModuleWithoutAContainerStopsAtItsFirstLookup)
   EXPECT_DEATH(
       ZFBindModule(ZCModuleTypes{u"NoSuchModule", engine.mRows, engine.mCount}, "EngineDataTypeLoader"),
       "Failure: " + expected);
+}
+
+// A quit requested before the binding: every creator is still registered, and nothing is looked
+// up (no type loads, no static is bound); the binding returns without an assertion.
+bool QuitBeforeTheBindingLeavesEveryStaticNull()
+{
+  ZTInitReflectionOnce();
+  const ZCModuleTypes* modules[] = {&ZFGetEngineModuleTypes(), &ZFGetEditorModuleTypes()};
+  for (const ZCModuleTypes* module : modules)
+    for (int32 i = 0; i < module->mCount; ++i)
+      *module->mRows[i].mStaticType = nullptr;
+  ZFRequestQuit(1);
+  ZFLoadEngineDataTypes();
+  bool ok = GetObject(ZUID(u"Engine", 1), nullptr) == nullptr;
+  for (const ZCModuleTypes* module : modules)
+  {
+    for (int32 i = 0; i < module->mCount; ++i)
+    {
+      const ZCTypeRow& row = module->mRows[i];
+      ZFInPlaceConstructor creator = nullptr;
+      ok = ok && *row.mStaticType == nullptr;
+      if (row.mCreator)
+        ok = ok && sClassCreators.Get(ZUID(row.mName, 1), creator) && creator == row.mCreator;
+    }
+  }
+  return ok;
+}
+
+TEST(EngineBindingQuit, AQuitBeforeTheBindingRegistersEveryCreatorAndBindsNothing)
+{
+  EXPECT_EXIT(std::_Exit(QuitBeforeTheBindingLeavesEveryStaticNull() ? 0 : 1), ::testing::ExitedWithCode(0),
+              "");
 }
 
 // The build lays the containers out in the game folder, plain and cooked, where the file
