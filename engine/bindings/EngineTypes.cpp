@@ -4,14 +4,35 @@
 #include "engine/core/GameInputHandler.h"
 #include "engine/core/Zarnith.h"
 #include "engine/net/EngineNetworking.h"
+#include "engine/net/NetworkObject.h"
+#include "engine/net/ParamBlocks.h"
 #include "engine/render/DebugText.h"
 #include "engine/render/EngineTextures.h"
 #include "engine/render/RenderView.h"
 #include "engine/ui/MessageBoxHelper.h"
 #include "engine/ui/UIElements.h"
+#include "engine/world/AvatarLogic.h"
+#include "engine/world/Entities.h"
+#include "engine/world/GameLogic.h"
+#include "engine/world/LocalBrain.h"
+#include "foundation/math/Geometry.h"
+#include "foundation/math/IntersectionTests.h"
 
 namespace
 {
+// A class and its proxy bind the same list of functions; the proxy's entries have no thunk.
+#define ZR_FUNCTION_ROW(name)       {u"" #name, &Invoke##name},
+#define ZR_PROXY_FUNCTION_ROW(name) {u"" #name, nullptr},
+
+const ZCFunctionRow kEntityFunctions[] = {ZEENTITY_FUNCTIONS(ZR_FUNCTION_ROW)};
+const ZCFunctionRow kGameLogicFunctions[] = {ZOGAMELOGIC_FUNCTIONS(ZR_FUNCTION_ROW)};
+const ZCFunctionRow kAvatarLogicFunctions[] = {ZOAVATARLOGICINTERFACE_FUNCTIONS(ZR_FUNCTION_ROW)};
+const ZCFunctionRow kAvatarLogicProxyFunctions[] = {ZOAVATARLOGICINTERFACE_FUNCTIONS(ZR_PROXY_FUNCTION_ROW)};
+const ZCFunctionRow kLocalBrainFunctions[] = {ZOLOCALBRAININTERFACE_FUNCTIONS(ZR_FUNCTION_ROW)};
+const ZCFunctionRow kLocalBrainProxyFunctions[] = {ZOLOCALBRAININTERFACE_FUNCTIONS(ZR_PROXY_FUNCTION_ROW)};
+const ZCFunctionRow kTestClassFunctions[] = {ZOTESTCLASSINTERFACE_FUNCTIONS(ZR_FUNCTION_ROW)};
+const ZCFunctionRow kTestClassProxyFunctions[] = {ZOTESTCLASSINTERFACE_FUNCTIONS(ZR_PROXY_FUNCTION_ROW)};
+
 // Set when the editor's class is bound; it has no compiled class to hold it.
 ZOClass* sZarnithEditorClass = nullptr;
 
@@ -42,9 +63,55 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOUIElement>(u"ZOUIElement", nullptr),
       ZFClassTypeRow<ZOUIContainer>(u"ZOUIContainer", u"ZOUIElement"),
       ZFClassTypeRow<ZOUIScreen>(u"ZOUIScreen", u"ZOUIContainer"),
+      ZFRecordTypeRow<ZCBox3>(u"ZCBox3"),
+      ZFRecordTypeRow<ZCOrientedBox3>(u"ZCOrientedBox3"),
+      ZFRecordTypeRow<ZCVertexBox3>(u"ZCVertexBox3"),
+      ZFRecordTypeRow<ZCHitRecord>(u"ZCHitRecord"),
+      ZFRecordTypeRow<ZCOnlineId>(u"ZCOnlineId"),
+      ZFRecordTypeRow<ZCPBAddVelocity>(u"ZCPBAddVelocity"),
+      ZFRecordTypeRow<ZCPBFireNamedTrigger>(u"ZCPBFireNamedTrigger"),
+      ZFRecordTypeRow<ZCPBForceDamage>(u"ZCPBForceDamage"),
+      ZFRecordTypeRow<ZCPBHandleFailedToSwapTeams>(u"ZCPBHandleFailedToSwapTeams"),
+      ZFRecordTypeRow<ZCPBResendHelloAsClient>(u"ZCPBResendHelloAsClient"),
+      ZFRecordTypeRow<ZCPBSetCollisionMembers>(u"ZCPBSetCollisionMembers"),
+      ZFRecordTypeRow<ZCPBSetHasHeadset>(u"ZCPBSetHasHeadset"),
+      ZFRecordTypeRow<ZCPBSetListenPort>(u"ZCPBSetListenPort"),
+      ZFRecordTypeRow<ZCPBSetOnlineIDAndInvited>(u"ZCPBSetOnlineIDAndInvited"),
+      ZFRecordTypeRow<ZCPBSetPlayerName>(u"ZCPBSetPlayerName"),
+      ZFRecordTypeRow<ZCPBSwitchTeams>(u"ZCPBSwitchTeams"),
+      ZFRecordTypeRow<ZCPBTestFunction>(u"ZCPBTestFunction"),
+      ZFRecordTypeRow<ZCPBUnlockAchievement>(u"ZCPBUnlockAchievement"),
       ZFClassTypeRow<ZOGameConfiguration>(u"ZOGameConfiguration", nullptr),
       ZFClassTypeRow<ZOFoundGame>(u"ZOFoundGame", nullptr),
       ZFClassTypeRow<ZOZarnith>(u"ZOZarnith", nullptr, SetZarnithDefaults),
+      ZFInterfaceTypeRow<ZOAvatarLogicInterface>(u"ZOAvatarLogicInterface", nullptr),
+      ZFInterfaceTypeRow<ZOLocalBrainInterface>(u"ZOLocalBrainInterface", nullptr),
+      ZFInterfaceTypeRow<ZOTestClassInterface>(u"ZOTestClassInterface", nullptr),
+      ZFClassTypeRow<ZONetworkObject>(u"ZONetworkObject", nullptr),
+      ZFClassTypeRow<ZOProxyableNetworkObject>(u"ZOProxyableNetworkObject", u"ZONetworkObject"),
+      // The classes with user functions, in the order their functions are bound.
+      ZFWithRecordFlags(ZFClassTypeRow<ZOTestClassProxy>(u"ZOTestClassProxy", u"ZOProxyableNetworkObject",
+                                                         kTestClassProxyFunctions),
+                        ERF_ProxyClass),
+      ZFClassTypeRow<ZOSustainedOperationTargetObject>(u"ZOSustainedOperationTargetObject",
+                                                       u"ZONetworkObject"),
+      ZFClassTypeRow<ZEEntity>(u"ZEEntity", u"ZOSustainedOperationTargetObject", kEntityFunctions),
+      ZFWithRecordFlags(
+          ZFClassTypeRow<ZOAvatarLogic>(u"ZOAvatarLogic", u"ZOProxyableNetworkObject", kAvatarLogicFunctions),
+          ERF_HasProxyClass),
+      ZFWithRecordFlags(ZFClassTypeRow<ZOAvatarLogicProxy>(u"ZOAvatarLogicProxy", u"ZOProxyableNetworkObject",
+                                                           kAvatarLogicProxyFunctions),
+                        ERF_ProxyClass),
+      ZFClassTypeRow<ZOGameLogic>(u"ZOGameLogic", u"ZONetworkObject", kGameLogicFunctions),
+      ZFWithRecordFlags(
+          ZFClassTypeRow<ZOLocalBrain>(u"ZOLocalBrain", u"ZOProxyableNetworkObject", kLocalBrainFunctions),
+          ERF_HasProxyClass),
+      ZFWithRecordFlags(ZFClassTypeRow<ZOLocalBrainProxy>(u"ZOLocalBrainProxy", u"ZOProxyableNetworkObject",
+                                                          kLocalBrainProxyFunctions),
+                        ERF_ProxyClass),
+      ZFWithRecordFlags(
+          ZFClassTypeRow<ZOTestClass>(u"ZOTestClass", u"ZOProxyableNetworkObject", kTestClassFunctions),
+          ERF_HasProxyClass),
   };
   static const ZCModuleTypes sModule = {u"Engine", sRows,
                                         static_cast<int32>(sizeof(sRows) / sizeof(sRows[0]))};

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "foundation/math/ZarnithMatrix.h"
+#include "foundation/object/Reflection.h"
 
 template <class T>
 class ZUArray;
@@ -18,10 +19,13 @@ struct ZCBoxFace3;
 
 // Axis-aligned box. Well formed when mMin <= mMax on every axis; nothing enforces it
 // (SortMinMax repairs a box). Boundaries count as inside in every test.
+#define ZCBOX3_MEMBERS(X)                               \
+  X(Member, ZCVector3, mMin, ZR_RECORD(ZCVector3), 0x0) \
+  X(Member, ZCVector3, mMax, ZR_RECORD(ZCVector3), 0x0)
+
 struct ZCBox3
 {
-  ZCVector3 mMin;
-  ZCVector3 mMax;
+  ZR_DECLARE_MEMBERS(ZCBOX3_MEMBERS)
 
   ZCBox3() = default;
   ZCBox3(float inMinX, float inMinY, float inMinZ, float inMaxX, float inMaxY, float inMaxZ)
@@ -179,27 +183,39 @@ struct ZCBox3
                                           const ZCEulerRot& inLocalRotation, const ZCVector3& inMove,
                                           float inFaceSlack, float& outT, ZCVector3& outNormal,
                                           float inLimit) const;
+
+  ZR_REFLECTED_RECORD(ZCBox3)
 };
 
 // Eight corners. Made from a ZCBox3 they stand in this order (x, y, z from min or max):
 // 0 (min,min,min) 1 (min,max,min) 2 (max,max,min) 3 (max,min,min)
 // 4 (min,min,max) 5 (min,max,max) 6 (max,max,max) 7 (max,min,max)
 // so 0-3 is the bottom ring and 4-7 the top ring. Algorithms index corners by these numbers.
+#define ZCVERTEXBOX3_MEMBERS(X) X(Member, ZCVector3[8], mVerts, ZR_RECORD(ZCVector3), 0x0)
+
 struct ZCVertexBox3
 {
-  ZCVector3 mVerts[8];
+  ZR_DECLARE_MEMBERS(ZCVERTEXBOX3_MEMBERS)
 
   // Carries the corners as points.
   void Transform(const ZCMatrix& inMatrix);
   // Smallest and largest corner . inAxis (the axis need not be unit length).
   void ProjectOntoAxis(const ZCVector3& inAxis, float& outMin, float& outMax) const;
+
+  ZR_REFLECTED_RECORD(ZCVertexBox3)
 };
+
+// mBox: the extents in box space.
+#define ZCORIENTEDBOX3_MEMBERS(X)                            \
+  X(Member, ZCBox3, mBox, ZR_RECORD(ZCBox3), 0x0)            \
+  X(Member, ZCMatrix, mWorldToBox, ZR_RECORD(ZCMatrix), 0x0) \
+  X(Member, ZCMatrix, mBoxToWorld, ZR_RECORD(ZCMatrix), 0x0)
 
 struct ZCOrientedBox3
 {
-  ZCBox3 mBox;  // extents in box space
-  ZCMatrix mWorldToBox;
-  ZCMatrix mBoxToWorld;
+  ZR_DECLARE_MEMBERS(ZCORIENTEDBOX3_MEMBERS)
+
+  ZR_REFLECTED_RECORD(ZCOrientedBox3)
 };
 
 struct ZCTriangle3

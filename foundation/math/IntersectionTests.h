@@ -9,17 +9,23 @@
 #pragma once
 
 #include "foundation/math/ZarnithMath.h"
+#include "foundation/object/Reflection.h"
 
 class ZODonk;
 
-// One hit of a line check or sweep.
+// One hit of a line check or sweep. The hit donk is stored as a plain object reference.
+#define ZCHITRECORD_MEMBERS(X)                               \
+  X(Member, ZODonk*, mHitDonk, ZR_CLASS(ZOObject), 0x0)      \
+  X(Member, ZCVector3, mLocation, ZR_RECORD(ZCVector3), 0x0) \
+  X(Member, ZCVector3, mNormal, ZR_RECORD(ZCVector3), 0x0)   \
+  X(Member, float, mTParam, ZR_PRIM(Float), 0x0)             \
+  X(Member, int32, mBoneIndex, ZR_PRIM(Int), 0x0)
+
 struct ZCHitRecord
 {
-  ZODonk* mHitDonk;
-  ZCVector3 mLocation;
-  ZCVector3 mNormal;
-  float mTParam;
-  int32 mBoneIndex;
+  ZR_DECLARE_MEMBERS(ZCHITRECORD_MEMBERS)
+
+  ZR_REFLECTED_RECORD(ZCHitRecord)
 };
 
 // An infinite cone (the octree limits its length separately). Set mAxis (unit length) first,

@@ -49,6 +49,8 @@ enum EObjectFlags : uint32
 // Record flags (ZORecord::mRecordFlags) that carry a name; the others are used as plain bits.
 enum ERecordFlags : uint32
 {
+  // A real class whose proxies live on other machines: its user functions run where called.
+  ERF_HasProxyClass = 0x40,
   ERF_ProxyClass = 0x100,
 };
 

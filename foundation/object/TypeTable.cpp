@@ -28,15 +28,17 @@ ZOContainer* ZFBuildModuleTypes(const ZCModuleTypes& inModule)
     ZORecord* record = nullptr;
     if (row.IsClass())
     {
-      ZOClass* parent = ZFFindParentClass(row, container);
-      if (!parent)
+      // An interface names a parent only when it extends another interface.
+      const bool hasParent = row.mKind != ETRK_Interface || row.mParentName;
+      ZOClass* parent = hasParent ? ZFFindParentClass(row, container) : nullptr;
+      if (hasParent && !parent)
       {
         ZFPrintf(gTextWriter, u"%ls: parent class %ls not found", row.mName, row.mParentName);
         ok = false;
         continue;
       }
       // Without a creator of its own the class keeps the one it took from its parent.
-      ZOClass* newClass = ZFCreateClassType(ZUID(row.mName, 1), parent, container, 0);
+      ZOClass* newClass = ZFCreateClassType(ZUID(row.mName, 1), parent, container, row.mRecordFlags);
       if (row.mCreator)
         newClass->mInPlaceConstructor = row.mCreator;
       record = newClass;

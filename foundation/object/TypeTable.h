@@ -40,6 +40,8 @@ struct ZCTypeRow
   // The user functions the class declares itself, in binding order (classes only).
   const ZCFunctionRow* mFunctions;
   int32 mFunctionCount;
+  // The class's record flags in data (ERF_ProxyClass, ERF_HasProxyClass); 0 for most types.
+  uint32 mRecordFlags = 0;
 
   bool IsClass() const { return mKind != ETRK_Record; }
 };
@@ -79,6 +81,13 @@ ZCTypeRow ZFInterfaceTypeRow(const ZChar* inName, const ZChar* inParentName)
   ZCTypeRow row = ZFClassTypeRow<T>(inName, inParentName);
   row.mKind = ETRK_Interface;
   return row;
+}
+
+// The row with record flags added (a proxy class, or a class that has proxies).
+inline ZCTypeRow ZFWithRecordFlags(ZCTypeRow inRow, uint32 inRecordFlags)
+{
+  inRow.mRecordFlags |= inRecordFlags;
+  return inRow;
 }
 
 template <class T>

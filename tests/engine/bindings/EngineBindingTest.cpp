@@ -43,14 +43,16 @@ TEST_F(EngineBindingTest, EveryDeclaredTypeIsBoundWithTheCompiledSize)
     ZORecord* bound = *row.mStaticType;
     ASSERT_NE(bound, nullptr) << std::string(row.mName,
                                              row.mName + std::char_traits<char16_t>::length(row.mName));
-    EXPECT_EQ(bound->mSize, row.mSize);
-    // A class's parent is the module's class its row names, else the object class.
-    ZORecord* parent = row.mKind == ETRK_Class ? ZOObject::sClass : nullptr;
-    for (int32 j = 0; row.mParentName && j < module.mCount; ++j)
+    // An interface is never instantiated: its size in data is not the compiled one.
+    if (row.mKind != ETRK_Interface)
     {
-      if (std::u16string(module.mRows[j].mName) == row.mParentName)
-        parent = *module.mRows[j].mStaticType;
+      EXPECT_EQ(bound->mSize, row.mSize);
     }
+    // A class's parent is the row's (a type of this module, or ZOObject when it names none).
+    ZORecord* parent = nullptr;
+    if (row.mKind == ETRK_Class)
+      parent = row.mParentName ? ZFFindClass((std::u16string(u"Engine.") + row.mParentName).c_str())
+                               : ZOObject::sClass;
     EXPECT_EQ(bound->mParent, parent);
   }
   EXPECT_EQ(ZOZarnith::sClass->mInPlaceConstructor, &ZOZarnith::InPlaceConstruct);

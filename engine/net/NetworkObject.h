@@ -1,0 +1,167 @@
+// Network objects: objects that can be replicated to other machines and receive the messages of
+// their own channel, and the remote-call side of user functions. A user function is called by
+// its index in the class's function table (mMemberFunctions); SendCall decides where it runs.
+//
+// Also the three interfaces whose operations are the engine's remotely callable functions,
+// and the remote-call test class with its proxy. An interface is a reflected class without
+// members and without a base; its slots are GetInterfaceOwner (the implementing object), one
+// operation that does nothing, then the functions. It is never instantiated: its creator
+// asserts. A proxy stands for an object on another machine and forwards each call to it.
+#pragma once
+
+#include "engine/net/NetChannel.h"
+#include "engine/net/ParamBlocks.h"
+#include "foundation/core/ZUString.h"
+#include "foundation/math/ZarnithMath.h"
+#include "foundation/object/Reflection.h"
+
+// mNetChannelIndex: the object's channel, -1 for none.
+#define ZONETWORKOBJECT_MEMBERS(X)                               \
+  X(Interface, ZIChannelListener, 0x1)                           \
+  X(Member, ZPBool, mShouldReplicate, ZR_PRIM(Bool), 0x0)        \
+  X(Member, ZPInt, mNetChannelIndex, ZR_PRIM(Int), 0x0)          \
+  X(Member, ZPBool, mShouldCreateNetChannel, ZR_PRIM(Bool), 0x0) \
+  X(Member, ZPBool, mReplicateReliably, ZR_PRIM(Bool), 0x0)      \
+  X(Member, ZPInt, mDanglingReferenceCount, ZR_PRIM(Int), 0x0)
+
+class ZONetworkObject : public ZOObject, public ZIChannelListener
+{
+public:
+  ZR_DECLARE_MEMBERS(ZONETWORKOBJECT_MEMBERS)
+
+  ZONetworkObject();
+
+  ZONetworkObject* AsNetworkObject() override { return this; }
+
+  // Channel messages are not consumed until the networking layer dispatches them.
+  bool ReceivePacket(ZUBasePacketInputStream& inStream) override;
+  // Listening until the object becomes garbage.
+  bool IsAcceptingPackets() override;
+
+  // Calls user function inFunctionIndex of this object's class with inParamBlock. It runs here
+  // at once without an engine object, for a received call, or for a class whose proxies live
+  // elsewhere (ERF_HasProxyClass); the call's result is left in the block's mReturnValue.
+  // An index outside the table, or an entry without a thunk (a proxy's), is logged and
+  // nothing runs, so the block keeps its zero result.
+  void SendCall(int32 inFunctionIndex, void* inParamBlock, bool inReceived);
+
+  ZR_REFLECTED_CLASS(ZONetworkObject)
+};
+
+// mProxyOwner: the avatar whose machine holds the real object of a proxy.
+#define ZOPROXYABLENETWORKOBJECT_MEMBERS(X) X(Member, ZOObject*, mProxyOwner, ZR_CLASS(ZOObject), 0x0)
+
+class ZOProxyableNetworkObject : public ZONetworkObject
+{
+public:
+  ZR_DECLARE_MEMBERS(ZOPROXYABLENETWORKOBJECT_MEMBERS)
+
+  ZOProxyableNetworkObject() : mProxyOwner(nullptr) {}
+
+  ZR_REFLECTED_CLASS(ZOProxyableNetworkObject)
+};
+
+// A proxy's copy of an interface operation: finds the function by name in the proxy's class
+// (a fatal error "Couldn't find function '<name>' in class '<class>'" when it is missing) and
+// hands index and block to SendCall. -1 when the name was missing.
+int32 ZFSendProxyCall(ZONetworkObject* inProxy, const ZChar* inFunctionName, void* inParamBlock);
+
+// The user functions of each interface, in table order; a class and its proxy bind the same
+// list, so a function has one index on every machine.
+#define ZOAVATARLOGICINTERFACE_FUNCTIONS(F) \
+  F(SetListenPort)                          \
+  F(SetPlayerName)                          \
+  F(SetOnlineIDAndInvited)                  \
+  F(SwitchTeams)                            \
+  F(ForceDamage)                            \
+  F(SetHasHeadset)
+#define ZOLOCALBRAININTERFACE_FUNCTIONS(F) \
+  F(AddVelocity)                           \
+  F(ResendHelloAsClient)                   \
+  F(UnlockAchievement)                     \
+  F(HandleFailedToSwapTeams)
+#define ZOTESTCLASSINTERFACE_FUNCTIONS(F) F(TestFunction)
+
+// Declares the interface's reflection (no members) and a protected destructor: an interface is
+// never deleted through itself.
+#define ZR_REFLECTED_INTERFACE(Type) \
+protected:                           \
+  ~Type() = default;                 \
+  ZR_REFLECTED_CLASS(Type)
+
+class ZOAvatarLogicInterface
+{
+public:
+  virtual ZOObject* GetInterfaceOwner() = 0;
+  virtual void InterfaceNoOp() {}
+  virtual ZPInt SetListenPort(ZPInt inPort) = 0;
+  virtual ZPInt SetPlayerName(const ZUString& inPlayerName) = 0;
+  virtual ZPInt SetOnlineIDAndInvited(const ZCOnlineId& inOnlineID, ZPBool inIsInvited) = 0;
+  virtual ZPInt SwitchTeams(ZPBool inShouldForce) = 0;
+  virtual ZPInt ForceDamage(ZPFloat inDamage) = 0;
+  virtual ZPInt SetHasHeadset(ZPBool inHasHeadset) = 0;
+
+  ZR_REFLECTED_INTERFACE(ZOAvatarLogicInterface)
+};
+
+class ZOLocalBrainInterface
+{
+public:
+  virtual ZOObject* GetInterfaceOwner() = 0;
+  virtual void InterfaceNoOp() {}
+  virtual ZPInt AddVelocity(const ZCVector3& inVelocity) = 0;
+  virtual ZPInt ResendHelloAsClient() = 0;
+  virtual ZPInt UnlockAchievement(ZPInt inAchievementId) = 0;
+  virtual ZPInt HandleFailedToSwapTeams() = 0;
+
+  ZR_REFLECTED_INTERFACE(ZOLocalBrainInterface)
+};
+
+class ZOTestClassInterface
+{
+public:
+  virtual ZOObject* GetInterfaceOwner() = 0;
+  virtual void InterfaceNoOp() {}
+  virtual ZPInt TestFunction(ZPInt inNumber, const ZUString& inWord) = 0;
+
+  ZR_REFLECTED_INTERFACE(ZOTestClassInterface)
+};
+
+// The remote-call test class: TestFunction logs its arguments.
+#define ZOTESTCLASS_MEMBERS(X)                 \
+  X(Interface, ZOTestClassInterface, 0x1)      \
+  X(Member, ZPInt, mNumber, ZR_PRIM(Int), 0x0) \
+  X(Member, ZUString, mWord, ZR_PRIM(String), 0x0)
+
+class ZOTestClass : public ZOProxyableNetworkObject, public ZOTestClassInterface
+{
+public:
+  ZR_DECLARE_MEMBERS(ZOTESTCLASS_MEMBERS)
+
+  ZOTestClass() : mNumber(0) {}
+
+  ZOObject* GetInterfaceOwner() override { return this; }
+  // Logs "TestFunction( <number>, '<word>' )"; answers 0.
+  ZPInt TestFunction(ZPInt inNumber, const ZUString& inWord) override;
+
+  ZR_REFLECTED_CLASS(ZOTestClass)
+};
+
+#define ZOTESTCLASSPROXY_MEMBERS(X) X(Interface, ZOTestClassInterface, 0x1)
+
+class ZOTestClassProxy : public ZOProxyableNetworkObject, public ZOTestClassInterface
+{
+public:
+  ZR_DECLARE_MEMBERS(ZOTESTCLASSPROXY_MEMBERS)
+
+  ZOTestClassProxy() = default;
+
+  ZOObject* GetInterfaceOwner() override { return this; }
+  // Forwards the call; answers the block's result (0 unless the call ran here).
+  ZPInt TestFunction(ZPInt inNumber, const ZUString& inWord) override;
+
+  ZR_REFLECTED_CLASS(ZOTestClassProxy)
+};
+
+// The call thunk of TestFunction (on a ZOTestClass or a class derived from it).
+int32 InvokeTestFunction(ZOObject* inObject, void* inParamBlock);

@@ -1,0 +1,65 @@
+// The avatar logic (the authority-side logic of one player) and its proxy on clients. The
+// player's remotely callable operations are those of ZOAvatarLogicInterface; for now every
+// operation answers 0 and changes nothing, and the proxy's forward nothing.
+//
+// mAvatar becomes a ZOAvatar reference; mPerClassReplicationData comes with the replication
+// records.
+#pragma once
+
+#include "engine/net/NetworkObject.h"
+#include "foundation/object/Reflection.h"
+
+#define ZOAVATARLOGIC_MEMBERS(X)                                          \
+  X(Interface, ZOAvatarLogicInterface, 0x1)                               \
+  X(Member, ZOObject*, mAvatar, ZR_CLASS(ZOObject), 0x0)                  \
+  X(Member, ZPFloat, mTimeBetweenReplications, ZR_PRIM(Float), 0x0)       \
+  X(Member, ZPFloat, mTimeBetweenForcedReplications, ZR_PRIM(Float), 0x0) \
+  X(Member, ZPFloat, mTimeSinceLastReplication, ZR_PRIM(Float), 0x0)      \
+  X(Member, ZPFloat, mTimeSinceLastForcedReplication, ZR_PRIM(Float), 0x0)
+
+class ZOAvatarLogic : public ZOProxyableNetworkObject, public ZOAvatarLogicInterface
+{
+public:
+  ZR_DECLARE_MEMBERS(ZOAVATARLOGIC_MEMBERS)
+
+  ZOAvatarLogic() : mAvatar(nullptr) {}
+
+  ZOObject* GetInterfaceOwner() override { return this; }
+  ZPInt SetListenPort(ZPInt inPort) override;
+  ZPInt SetPlayerName(const ZUString& inPlayerName) override;
+  ZPInt SetOnlineIDAndInvited(const ZCOnlineId& inOnlineID, ZPBool inIsInvited) override;
+  ZPInt SwitchTeams(ZPBool inShouldForce) override;
+  ZPInt ForceDamage(ZPFloat inDamage) override;
+  ZPInt SetHasHeadset(ZPBool inHasHeadset) override;
+
+  ZR_REFLECTED_CLASS(ZOAvatarLogic)
+};
+
+#define ZOAVATARLOGICPROXY_MEMBERS(X) X(Interface, ZOAvatarLogicInterface, 0x1)
+
+class ZOAvatarLogicProxy : public ZOProxyableNetworkObject, public ZOAvatarLogicInterface
+{
+public:
+  ZR_DECLARE_MEMBERS(ZOAVATARLOGICPROXY_MEMBERS)
+
+  ZOAvatarLogicProxy() = default;
+
+  ZOObject* GetInterfaceOwner() override { return this; }
+  ZPInt SetListenPort(ZPInt inPort) override;
+  ZPInt SetPlayerName(const ZUString& inPlayerName) override;
+  ZPInt SetOnlineIDAndInvited(const ZCOnlineId& inOnlineID, ZPBool inIsInvited) override;
+  ZPInt SwitchTeams(ZPBool inShouldForce) override;
+  ZPInt ForceDamage(ZPFloat inDamage) override;
+  ZPInt SetHasHeadset(ZPBool inHasHeadset) override;
+
+  ZR_REFLECTED_CLASS(ZOAvatarLogicProxy)
+};
+
+// The call thunks of the interface's functions (on any object that implements it through
+// ZOAvatarLogic); a derived class's overrides run.
+int32 InvokeSetListenPort(ZOObject* inObject, void* inParamBlock);
+int32 InvokeSetPlayerName(ZOObject* inObject, void* inParamBlock);
+int32 InvokeSetOnlineIDAndInvited(ZOObject* inObject, void* inParamBlock);
+int32 InvokeSwitchTeams(ZOObject* inObject, void* inParamBlock);
+int32 InvokeForceDamage(ZOObject* inObject, void* inParamBlock);
+int32 InvokeSetHasHeadset(ZOObject* inObject, void* inParamBlock);

@@ -1,0 +1,8 @@
+// Member registration and layout checks of the geometry records that reflected types hold.
+#include "foundation/math/Geometry.h"
+#include "foundation/math/IntersectionTests.h"
+
+ZR_DEFINE_RECORD(ZCBox3, ZCBOX3_MEMBERS)
+ZR_DEFINE_RECORD(ZCVertexBox3, ZCVERTEXBOX3_MEMBERS)
+ZR_DEFINE_RECORD(ZCOrientedBox3, ZCORIENTEDBOX3_MEMBERS)
+ZR_DEFINE_RECORD(ZCHitRecord, ZCHITRECORD_MEMBERS)
