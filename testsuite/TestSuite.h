@@ -11,6 +11,8 @@
 #include "foundation/core/ZarnithTypes.h"
 #include "testsuite/TestRunner.h"
 
+struct ZCVector3;
+
 // Wide text, spelled as the checks print it.
 #define TEXT(text) u##text
 
@@ -29,6 +31,13 @@ void ZFReportTestFailureWithDetails(const ZChar* inSourceFile, int32 inLine, con
   ((condition) ? (void)0                    \
                : ZFReportTestFailureWithDetails(kTestSourceFile, __LINE__, u"" #condition, __VA_ARGS__))
 
+// The math tests' pi, as the checks spell it.
+inline constexpr float PI = 3.1415927f;
+
+// True when each component of a - b is within the tolerance; a difference that is not a number
+// fails.
+bool RoughTestVec3Equality(const ZCVector3& a, const ZCVector3& b, float inTolerance = 0.001f);
+
 // ---- Suites (words "all", "mem", "reflection", "math") ----
 void TestAll();
 void TestDynamicMemory();
@@ -46,6 +55,9 @@ void TestFlash();
 void TestCrazyMI();
 void TestEarClip();
 void TestMultiStream();
+void TestMiscMath();
+void TestGeometry();
+void TestQuaternions();
 
 // Built later; until then each logs "<name> is not built yet" and checks nothing
 // (TestsPending.cpp).
@@ -56,8 +68,5 @@ void TestGC();
 void TestInterpolators();
 void TestUserFunction();
 void TestDefaultValues();
-void TestMiscMath();
-void TestGeometry();
-void TestQuaternions();
 void TestAudio();
 void TestNavMesh();
