@@ -23,7 +23,7 @@ static ZCVector3 RandomUnitFloatVector()
   return v;
 }
 
-// A random axis and angle; with 15-bit draws the angle lands in -65535 .. -32767, and every
+// A random axis and angle; with 15-bit draws the angle lands in -65535 .. -32768, and every
 // check must hold for any angle.
 static void DrawAxisAndAngle(ZCVector3& outAxis, int32& outAngle)
 {
