@@ -12,6 +12,8 @@
 #include "foundation/core/ZarnithTypes.h"
 #include "testsuite/TestRunner.h"
 
+struct ZCVector3;
+
 // Wide text, spelled as the checks print it.
 #define TEXT(text) u##text
 
@@ -35,6 +37,13 @@ void ZFReportTestFailureWithDetails(const ZChar* inSourceFile, int32 inLine, con
 #define ZTEST_FATAL(...) \
   ((__VA_ARGS__) ? (void)0 : (void)ZFAssertFailed(#__VA_ARGS__, kFatalSourceFile, __LINE__))
 
+// The math tests' pi, as the checks spell it.
+inline constexpr float PI = 3.1415927f;
+
+// True when each component of a - b is within the tolerance; a difference that is not a number
+// fails.
+bool RoughTestVec3Equality(const ZCVector3& a, const ZCVector3& b, float inTolerance = 0.001f);
+
 // ---- Suites (words "all", "mem", "reflection", "math") ----
 void TestAll();
 void TestDynamicMemory();
@@ -57,13 +66,14 @@ void TestGC();
 void TestInterpolators();
 void TestUserFunction();
 
+void TestMiscMath();
+void TestGeometry();
+void TestQuaternions();
+
 // Built later; until then each logs "<name> is not built yet" and checks nothing
 // (TestsPending.cpp).
 void TestNetTransport();
 void TestFiles();
 void TestDefaultValues();
-void TestMiscMath();
-void TestGeometry();
-void TestQuaternions();
 void TestAudio();
 void TestNavMesh();

@@ -21,18 +21,6 @@ void TestDefaultValues()
 {
   LogNotBuilt(u"TestDefaultValues");
 }
-void TestMiscMath()
-{
-  LogNotBuilt(u"TestMiscMath");
-}
-void TestGeometry()
-{
-  LogNotBuilt(u"TestGeometry");
-}
-void TestQuaternions()
-{
-  LogNotBuilt(u"TestQuaternions");
-}
 void TestAudio()
 {
   LogNotBuilt(u"TestAudio");

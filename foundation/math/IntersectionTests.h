@@ -49,10 +49,11 @@ struct ZCCone
 
 // The segment against the triangle A, B, C in the plane through A with normal inNormal (any
 // length and orientation; only an exactly parallel segment misses). t must lie in
-// [0, inMaxT); edges and corners count. A hit fills all but mBoneIndex, mHitDonk null.
+// [0, inMaxT), the whole segment by default; edges and corners count. A hit fills all but
+// mBoneIndex, mHitDonk null; a miss leaves the record as it was.
 bool ZFTriangleLineCheck(const ZCVector3& inStart, const ZCVector3& inDirection, const ZCVector3& inA,
                          const ZCVector3& inB, const ZCVector3& inC, const ZCVector3& inNormal,
-                         ZCHitRecord& outHit, float inMaxT);
+                         ZCHitRecord& outHit, float inMaxT = 1.0f);
 
 // Crossings of the segment (t in [0, 1]) with the sphere: 0, 1 (tangent; outTFar untouched) or
 // 2. A start inside the sphere gives 2 with a negative outTNear.

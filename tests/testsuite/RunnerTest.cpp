@@ -4,6 +4,7 @@
 #include "foundation/core/Random.h"
 #include "foundation/core/TextWriter.h"
 #include "tests/common/ReflectionTestSupport.h"
+#include "tests/common/AngleTablesFixture.h"
 #include "testsuite/TestRunner.h"
 #include "testsuite/TestSuite.h"
 
@@ -39,8 +40,9 @@ public:
   void WriteLine(const ZChar* inText) override { std::fprintf(stderr, "%s\n", ToUtf8(inText).c_str()); }
 };
 
-// Records the log of each test and restores the runner's table afterwards.
-class RunnerTest : public testing::Test
+// Records the log of each test and restores the runner's table afterwards. The angle tables
+// exist, as the program's start-up leaves them, for the math suite of "all".
+class RunnerTest : public AngleTablesTest
 {
 protected:
   // The reflection suite, a step of "all", makes and collects objects.

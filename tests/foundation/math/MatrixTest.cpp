@@ -104,6 +104,25 @@ TEST_F(MatrixTest, EulerRotRoundTripIgnoresScaleAndTranslation)
   }
 }
 
+// 15-bit draws only reach -65535 .. -32768; the read-back must hold for every angle, the
+// positive half and the straight-up and straight-down pitches included.
+TEST_F(MatrixTest, EulerRotRoundTripHoldsOverTheWholeAngleRange)
+{
+  const ZCEulerRot cases[] = {
+      {16384, 0, 0},        {-16384, 12345, -30000}, {16384, 40000, 65535},  {49152, -5000, 20000},
+      {16383, 100, 200},    {16385, -100, -200},     {32768, 32768, 32768},  {65535, 65535, 65535},
+      {30000, 50000, 1000}, {-49152, 8000, -8000},   {20000, -60000, 45000}, {0, 0, 0},
+  };
+  for (const ZCEulerRot& rot : cases)
+  {
+    ZCMatrix scaled;
+    scaled.SetFromTranslationEulerRotAndScale(ZCVector3(10.0f, 20.0f, -40.0f), rot,
+                                              ZCVector3(100.0f, 100.0f, 200.0f));
+    EXPECT_TRUE(Near(ZCMatrix(scaled.GetEulerRot()), ZCMatrix(rot), 0.001f))
+        << rot.mPitch << " " << rot.mYaw << " " << rot.mRoll;
+  }
+}
+
 TEST_F(MatrixTest, BuildersPlaceTranslationAndScale)
 {
   const ZCEulerRot rot(1000, -2000, 3000);

@@ -258,3 +258,23 @@ TEST_F(QuatTest, AxisAngleAgreesWithTheMatrixRotation)
     EXPECT_TRUE(byQuat.IsAlmostEqual(Rotate(q, s))) << i;
   }
 }
+
+// The seeded draws above only reach negative angles: the quaternion, the axis-angle matrix and
+// the matrix of the quaternion must agree on every angle.
+TEST_F(QuatTest, AxisAngleAgreesWithTheMatricesOverTheWholeAngleRange)
+{
+  const ZCVector3 axis = ZCVector3(0.3f, -0.5f, 0.8f).GetNormalized();
+  const ZCVector3 s(0.9f, 0.7f, 0.2f);
+  const int angles[] = {1, 100, 16384, 32767, 32768, 40000, 49152, 65535, 65536, -1, -32768, -65535};
+  for (int angle : angles)
+  {
+    ZCMatrix byAxisAngle;
+    byAxisAngle.SetAxisAngleRotation(axis, angle);
+    ZCQuat q;
+    q.SetFromAxisAngle(axis, ZFAngleUnitsToRadians(angle));
+    ZCVector3 byQuat = s;
+    byQuat.RotateByQuat(q);
+    EXPECT_TRUE(byQuat.IsAlmostEqual(byAxisAngle.TransformPoint(s))) << angle;
+    EXPECT_TRUE(byQuat.IsAlmostEqual(Rotate(q, s))) << angle;
+  }
+}

@@ -311,3 +311,38 @@ TEST(TriangleTest, SegmentAgainstTriangle)
     EXPECT_EQ(hit.mBoneIndex, 7);
   }
 }
+
+// Without a maximum the segment runs for t in [0, 1), and a miss leaves the record as it was,
+// so a caller that starts it zeroed reads zeros after a miss.
+TEST(TriangleTest, SegmentAgainstTriangleDefaultsToTheWholeSegment)
+{
+  const ZCVector3 a(1, -5, -5), b(1, 5, -5), c(1, -5, 5), n(100, 0, 0);
+  struct Case
+  {
+    const char* name;
+    ZCVector3 direction;
+    bool hit;
+  };
+  const Case cases[] = {
+      {"plane at t 0.5", {2, 0, 0}, true},
+      {"plane exactly at the segment's end", {1, 0, 0}, false},
+      {"plane past the end", {0.9f, 0, 0}, false},
+  };
+  for (const Case& cs : cases)
+  {
+    SCOPED_TRACE(cs.name);
+    ZCHitRecord hit{};
+    hit.mTParam = 7.0f;
+    hit.mLocation = ZCVector3(7, 7, 7);
+    hit.mNormal = ZCVector3(7, 7, 7);
+    ASSERT_EQ(ZFTriangleLineCheck(ZCVector3(0, 0, 0), cs.direction, a, b, c, n, hit), cs.hit);
+    if (cs.hit)
+    {
+      EXPECT_EQ(hit.mTParam, 0.5f);
+      continue;
+    }
+    EXPECT_EQ(hit.mTParam, 7.0f);
+    EXPECT_TRUE(ZTestVectorNear(hit.mLocation, ZCVector3(7, 7, 7), 0));
+    EXPECT_TRUE(ZTestVectorNear(hit.mNormal, ZCVector3(7, 7, 7), 0));
+  }
+}
