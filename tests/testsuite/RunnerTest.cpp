@@ -46,7 +46,11 @@ class RunnerTest : public AngleTablesTest
 {
 protected:
   // The reflection suite, a step of "all", makes and collects objects.
-  static void SetUpTestSuite() { ZTInitReflectionOnce(); }
+  static void SetUpTestSuite()
+  {
+    AngleTablesTest::SetUpTestSuite();
+    ZTInitReflectionOnce();
+  }
   void SetUp() override
   {
     mWriter = new RecordingWriter;
