@@ -1,11 +1,14 @@
 #include "engine/bindings/EngineTypes.h"
 
 #include "engine/core/GameFlow.h"
+#include "engine/core/GameInputHandler.h"
 #include "engine/core/Zarnith.h"
 #include "engine/net/EngineNetworking.h"
 #include "engine/render/DebugText.h"
 #include "engine/render/EngineTextures.h"
+#include "engine/render/RenderView.h"
 #include "engine/ui/MessageBoxHelper.h"
+#include "engine/ui/UIElements.h"
 
 namespace
 {
@@ -33,6 +36,12 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFRecordTypeRow<ZCRenderTarget>(u"ZCRenderTarget"),
       ZFRecordTypeRow<ZCEngineTextures>(u"ZCEngineTextures"),
       ZFRecordTypeRow<ZCMessageBoxHelper>(u"ZCMessageBoxHelper"),
+      ZFRecordTypeRow<ZCSideLayout>(u"ZCSideLayout"),
+      ZFClassTypeRow<ZOTexture>(u"ZOTexture", nullptr),
+      ZFClassTypeRow<ZOCursor>(u"ZOCursor", nullptr),
+      ZFClassTypeRow<ZOUIElement>(u"ZOUIElement", nullptr),
+      ZFClassTypeRow<ZOUIContainer>(u"ZOUIContainer", u"ZOUIElement"),
+      ZFClassTypeRow<ZOUIScreen>(u"ZOUIScreen", u"ZOUIContainer"),
       ZFClassTypeRow<ZOGameConfiguration>(u"ZOGameConfiguration", nullptr),
       ZFClassTypeRow<ZOFoundGame>(u"ZOFoundGame", nullptr),
       ZFClassTypeRow<ZOZarnith>(u"ZOZarnith", nullptr, SetZarnithDefaults),

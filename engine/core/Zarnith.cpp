@@ -5,6 +5,7 @@
 #include "d3d/D3D.h"
 #include "engine/audio/AudioDriver.h"
 #include "engine/core/EngineStartup.h"
+#include "engine/core/PlatformWindowManager.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Octree.h"
 #include "foundation/core/FoundationInit.h"
@@ -33,6 +34,10 @@ int32 NoScoreBoard(ZOObject*)
 }
 void NoPauseMenu(ZOObject*)
 {
+}
+int32 NoInputConsumed(ZOObject*, int32, int32, int32, float)
+{
+  return 0;
 }
 
 // The shader table's container on this platform, and the table's path in it.
@@ -81,6 +86,8 @@ void StopAndRelease(ZUAudioSource*& ioSource)
 
 const ZCGameLogicPauseHooks kDefaultGameLogicPauseHooks = {NoGameStage, NoScoreBoard, NoPauseMenu};
 ZCGameLogicPauseHooks gGameLogicPauseHooks = kDefaultGameLogicPauseHooks;
+const ZCInputHandlerHooks kDefaultInputHandlerHooks = {NoInputConsumed, NoInputConsumed};
+ZCInputHandlerHooks gInputHandlerHooks = kDefaultInputHandlerHooks;
 
 ZOObject* ZFGetDefaultObjectForClass(ZOClass* inClass)
 {
@@ -117,20 +124,16 @@ ZOZarnith* ZOZarnith::AsZarnith()
 
 int32 ZOZarnith::HandleInput(int32 inController, int32 inCode, int32 inEventType, float inValue)
 {
-  (void)inController;
-  (void)inCode;
-  (void)inEventType;
-  (void)inValue;
-  return 0;
+  if (!mInputHandler)
+    return 0;
+  return gInputHandlerHooks.mHandleInput(mInputHandler, inController, inCode, inEventType, inValue);
 }
 
 int32 ZOZarnith::HandleAnalogInput(int32 inController, int32 inCode, int32 inEventType, float inValue)
 {
-  (void)inController;
-  (void)inCode;
-  (void)inEventType;
-  (void)inValue;
-  return 0;
+  if (!mInputHandler)
+    return 0;
+  return gInputHandlerHooks.mHandleAnalogInput(mInputHandler, inController, inCode, inEventType, inValue);
 }
 
 int32 ZOZarnith::ExecuteCommand(const ZChar* inCommand)
@@ -230,8 +233,8 @@ void ZOZarnith::Init()
   mShouldSimulateInternetConditions = ConfigFlag(u"Net", u"SimulateInternetConditions");
   mHandleDebugInputActions = ConfigFlag(u"Input", u"HandleDebugInputActions");
   mEnableCommander = ConfigFlag(u"Input", u"EnableCommander");
-  // [Input] HandleKeyboardEvents goes to the window manager's switch once the window layer
-  // exists.
+  if (gWindowManager)
+    gWindowManager->mHandleKeyboardEvents = ConfigFlag(u"Input", u"HandleKeyboardEvents");
   if (ConfigFlag(u"Input", u"EnableGlyphRecognition"))
   {
     if (ZOClass* recognizerClass = FindEngineClass(u"Engine.ZOGlyphRecognizer"))
@@ -245,9 +248,13 @@ void ZOZarnith::Init()
   mUsePostProcessing = ConfigFlag(u"Display", u"UsePostProcessing");
   mUseDistortionPass = ConfigFlag(u"Display", u"UseDistortionPass");
   mUseSinglePassLighting = ConfigFlag(u"Display", u"UseSinglePassLighting");
-  // The main window's render-view size comes with the window layer; the display size stands
-  // for it.
-  ZRCreatePostProcessTextures(gScreenWidth, gScreenHeight);
+  // Without a main window (tests, tool runs) the display size stands for its view.
+  ZUPlatformWindow* mainWindow = gWindowManager ? gWindowManager->mMainWindow : nullptr;
+  if (mainWindow)
+    ZRCreatePostProcessTextures(static_cast<int32>(mainWindow->mWidth),
+                                static_cast<int32>(mainWindow->mHeight));
+  else
+    ZRCreatePostProcessTextures(gScreenWidth, gScreenHeight);
   mCubeMesh = FindEngineObject(u"Engine.ZORigidMesh", u"ZarnithObjects.CubeMesh");
   mSphereMesh = FindEngineObject(u"Engine.ZORigidMesh", u"ZarnithObjects.SphereMesh");
   mDefaultSpriteMaterial = FindEngineObject(u"Engine.ZOMaterial", u"ZarnithObjects.DefaultParticleMaterial");

@@ -219,6 +219,18 @@ struct ZCGameLogicPauseHooks
 extern ZCGameLogicPauseHooks gGameLogicPauseHooks;
 extern const ZCGameLogicPauseHooks kDefaultGameLogicPauseHooks;
 
+// The input handler's two operations (mInputHandler), until its class exists with the local
+// brain it routes to. The defaults consume nothing.
+struct ZCInputHandlerHooks
+{
+  int32 (*mHandleInput)(ZOObject* inHandler, int32 inController, int32 inCode, int32 inEventType,
+                        float inValue);
+  int32 (*mHandleAnalogInput)(ZOObject* inHandler, int32 inController, int32 inCode, int32 inEventType,
+                              float inValue);
+};
+extern ZCInputHandlerHooks gInputHandlerHooks;
+extern const ZCInputHandlerHooks kDefaultInputHandlerHooks;
+
 // The object at a dotted path (its containers loaded when needed), only when its class is
 // inClass or derives from it; null otherwise or when the class does not exist.
 ZOObject* ZFFindObjectOfClass(ZOClass* inClass, const ZChar* inPath);

@@ -1,0 +1,85 @@
+#include "engine/ui/UIElements.h"
+
+#include "engine/render/RenderView.h"
+
+ZR_DEFINE_RECORD(ZCSideLayout, ZCSIDELAYOUT_MEMBERS)
+ZR_DEFINE_CLASS(ZOUIElement, ZOUIELEMENT_MEMBERS)
+ZR_DEFINE_CLASS(ZOUIContainer, ZOUICONTAINER_MEMBERS)
+ZR_DEFINE_CLASS(ZOUIScreen, ZOUISCREEN_MEMBERS)
+
+int32 gUIActiveController = 0;
+
+namespace
+{
+void NoTick(ZOUIScreen*)
+{
+}
+bool NotConsumed(ZOUIScreen*, int32, int32, int32, float)
+{
+  return false;
+}
+}  // namespace
+
+const ZCUIScreenHooks kDefaultUIScreenHooks = {NoTick, NotConsumed, NotConsumed};
+ZCUIScreenHooks gUIScreenHooks = kDefaultUIScreenHooks;
+
+bool ZOUIElement::HandleKeyInput(int32, int32, int32, float)
+{
+  return false;
+}
+
+void ZOUIElement::OnAddedToContainer(ZOUIContainer* inContainer)
+{
+  mUIContainer = inContainer;
+}
+
+void ZOUIElement::OnBecameTopScreen()
+{
+}
+
+float ZOUIElement::GetTextHeight(const ZChar*)
+{
+  return 0.0f;
+}
+
+void ZOUIContainer::OnBecameTopScreen()
+{
+  for (ZOUIElement* element : mUIElements)
+  {
+    if (element)
+      element->OnBecameTopScreen();
+  }
+}
+
+void ZOUIScreen::Tick()
+{
+  gUIScreenHooks.mTick(this);
+}
+
+bool ZOUIScreen::HandleInput(int32 inController, int32 inCode, int32 inEventType, float inValue)
+{
+  return gUIScreenHooks.mHandleInput(this, inController, inCode, inEventType, inValue);
+}
+
+bool ZOUIScreen::HandleAnalogInput(int32 inController, int32 inCode, int32 inEventType, float inValue)
+{
+  return gUIScreenHooks.mHandleAnalogInput(this, inController, inCode, inEventType, inValue);
+}
+
+void ZOUIScreen::Reset(int32)
+{
+}
+
+void ZOUIScreen::ReapplyMouseConfinement()
+{
+}
+
+void ZOUIScreen::OnPushed(ZURenderView* inView)
+{
+  mRenderView = inView;
+}
+
+void ZOUIScreen::OnPopped(int32)
+{
+  mRenderView = nullptr;
+}

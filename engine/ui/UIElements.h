@@ -1,0 +1,130 @@
+// The user-interface element tree as far as the window layer and the engine core use it:
+// ZOUIElement -> ZOUIContainer -> ZOUIScreen with the members those layers read and write.
+// The elements' own behaviour (drawing, layout, focus, vector graphics, scripts) comes with the
+// user interface; until then every operation here is a no-op that answers "not consumed".
+//
+// Screens' per-frame tick and input are reached through gUIScreenHooks, a named stand-in that
+// tests replace to watch which screens a window ticks and to consume events.
+#pragma once
+
+#include "foundation/core/Array.h"
+#include "foundation/math/ZarnithMath.h"
+#include "foundation/object/Reflection.h"
+
+class ZOUIContainer;
+class ZOUIElement;
+class ZOUIScreen;
+class ZURenderView;
+class ZUPlatformWindow;
+
+// Sides of an element, the index into mSideLayouts.
+enum EUISide
+{
+  EUIS_Left = 0,
+  EUIS_Top = 1,
+  EUIS_Right = 2,
+  EUIS_Bottom = 3,
+};
+
+// Layout of one side: method 0 places the side at a fraction (mNumber) of the parent's extent;
+// the other methods come with the layout code. The data declares the record before the element
+// class, so mAlignmentElement is an object reference there; so is the element's mUIContainer,
+// whose class comes after it.
+#define ZCSIDELAYOUT_MEMBERS(X)                                       \
+  X(Member, int32, mMethod, ZR_PRIM(Int), 0x0)                        \
+  X(Member, float, mNumber, ZR_PRIM(Float), 0x0)                      \
+  X(Member, ZOUIElement*, mAlignmentElement, ZR_CLASS(ZOObject), 0x0) \
+  X(Member, int32, mAlignmentSide, ZR_PRIM(Int), 0x0)                 \
+  X(Member, int32, mShouldStretch, ZR_PRIM(Bool), 0x0)
+
+struct ZCSideLayout
+{
+  ZR_DECLARE_MEMBERS(ZCSIDELAYOUT_MEMBERS)
+  ZR_REFLECTED_RECORD(ZCSideLayout)
+};
+
+#define ZOUIELEMENT_MEMBERS(X)                                     \
+  X(Member, ZOUIContainer*, mUIContainer, ZR_CLASS(ZOObject), 0x0) \
+  X(Member, ZCSideLayout[4], mSideLayouts, ZR_RECORD(ZCSideLayout), 0x0)
+
+class ZOUIElement : public ZOObject
+{
+public:
+  ZR_DECLARE_MEMBERS(ZOUIELEMENT_MEMBERS)
+
+  // Key input given to the element; true when consumed.
+  virtual bool HandleKeyInput(int32 inController, int32 inCode, int32 inEventType, float inValue);
+  virtual void OnAddedToContainer(ZOUIContainer* inContainer);
+  // The element's screen became the top of its stack.
+  virtual void OnBecameTopScreen();
+  // Height of a text in the element's draw-state font; 0 until fonts exist.
+  virtual float GetTextHeight(const ZChar* inText);
+
+  ZR_REFLECTED_CLASS(ZOUIElement)
+};
+
+#define ZOUICONTAINER_MEMBERS(X) X(Member, ZUArray<ZOUIElement*>, mUIElements, ZR_CLASS(ZOUIElement), 0x0)
+
+class ZOUIContainer : public ZOUIElement
+{
+public:
+  ZR_DECLARE_MEMBERS(ZOUICONTAINER_MEMBERS)
+
+  // Forwards to every element.
+  void OnBecameTopScreen() override;
+
+  ZR_REFLECTED_CLASS(ZOUIContainer)
+};
+
+// mRenderView: the window the screen is on (set while stacked). mCurrentPopUpMenu: the pop-up
+// window open on the screen (the window sets and clears it). mEventHandler: the screen's menu
+// handler, cleared on the copy a screen window shows.
+#define ZOUISCREEN_MEMBERS(X)                                              \
+  X(Member, ZURenderView*, mRenderView, ZR_PRIM(PtrMirror), 0x3)           \
+  X(Member, ZOUIElement*, mFocusedElement, ZR_CLASS(ZOUIElement), 0x0)     \
+  X(Member, int32, mShouldIgnoreFocusChangeButtons, ZR_PRIM(Bool), 0x0)    \
+  X(Member, int32, mCanPopSelfOffStack, ZR_PRIM(Bool), 0x0)                \
+  X(Member, ZUPlatformWindow*, mCurrentPopUpMenu, ZR_PRIM(PtrMirror), 0x3) \
+  X(Member, int32, mIsAlwaysVisible, ZR_PRIM(Bool), 0x0)                   \
+  X(Member, ZOObject*, mEventHandler, ZR_CLASS(ZOObject), 0x0)             \
+  X(Member, int32, mShouldCaptureMouse, ZR_PRIM(Bool), 0x0)                \
+  X(Member, int32, mShouldShowCursor, ZR_PRIM(Bool), 0x0)                  \
+  X(Member, ZCRect, mMouseConfineRect, ZR_RECORD(ZCRect), 0x0)
+
+class ZOUIScreen : public ZOUIContainer
+{
+public:
+  ZR_DECLARE_MEMBERS(ZOUISCREEN_MEMBERS)
+
+  // Advances the screen's elements and its vector-graphics instance.
+  virtual void Tick();
+  // Input offered to the screen; true when it consumed the event.
+  virtual bool HandleInput(int32 inController, int32 inCode, int32 inEventType, float inValue);
+  virtual bool HandleAnalogInput(int32 inController, int32 inCode, int32 inEventType, float inValue);
+  // With 0: resets the elements and builds a fresh vector-graphics instance.
+  virtual void Reset(int32 inFlag);
+  // Confines or frees the cursor of the screen's window as the screen asks.
+  virtual void ReapplyMouseConfinement();
+  // The stack tells the screen when it is pushed onto or popped from a view.
+  virtual void OnPushed(ZURenderView* inView);
+  virtual void OnPopped(int32 inFlag);
+
+  ZR_REFLECTED_CLASS(ZOUIScreen)
+};
+
+// What a screen's tick and input do until the user interface exists. The defaults do nothing
+// and consume nothing.
+struct ZCUIScreenHooks
+{
+  void (*mTick)(ZOUIScreen* inScreen);
+  bool (*mHandleInput)(ZOUIScreen* inScreen, int32 inController, int32 inCode, int32 inEventType,
+                       float inValue);
+  bool (*mHandleAnalogInput)(ZOUIScreen* inScreen, int32 inController, int32 inCode, int32 inEventType,
+                             float inValue);
+};
+extern ZCUIScreenHooks gUIScreenHooks;
+extern const ZCUIScreenHooks kDefaultUIScreenHooks;
+
+// The controller that took the game at the title screen; the window's pause and scoreboard
+// keys act only for it.
+extern int32 gUIActiveController;

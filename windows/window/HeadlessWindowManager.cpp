@@ -1,0 +1,229 @@
+#include "windows/window/HeadlessWindowManager.h"
+
+#include <utility>
+
+#include "engine/core/EngineStartup.h"
+#include "foundation/core/FoundationInit.h"
+#include "foundation/core/FrameClock.h"
+#include "foundation/platform/PlatformFunctions.h"
+
+namespace
+{
+bool IsInRange(int32 inCode, int32 inLow, int32 inHigh)
+{
+  return inCode >= inLow && inCode <= inHigh;
+}
+}  // namespace
+
+ZUPlatformWindowManager* ZFCreateWindowManager(void*)
+{
+  return new ZUHeadlessWindowManager;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ZUHeadlessWindow::ZUHeadlessWindow(const ZCVector2& inPosition, int32 inWidth, int32 inHeight,
+                                   int32 inStyleFlags)
+    : ZUPlatformWindow(inWidth, inHeight, inStyleFlags), mPosition(inPosition), mIsForeground(0)
+{
+  mWindowFlags = inStyleFlags;
+}
+
+void* ZUHeadlessWindow::GetWindowHandle()
+{
+  return this;
+}
+
+void ZUHeadlessWindow::SetTitle(const ZChar* inTitle)
+{
+  ZURenderView::SetTitle(inTitle);
+  if (auto* manager = static_cast<ZUHeadlessWindowManager*>(gWindowManager))
+    manager->Record({EHR_SetTitle, this, 0, 0.0f, 0.0f, mTitle});
+}
+
+void ZUHeadlessWindow::GetTitle(ZChar* outTitle)
+{
+  ZURenderView::GetTitle(outTitle);
+}
+
+bool ZUHeadlessWindow::IsForeground()
+{
+  return mIsForeground || (gWindowManager && gWindowManager->mMainWindow == this);
+}
+
+void ZUHeadlessWindow::SetPosition(const ZCVector2& inPosition)
+{
+  mPosition = inPosition;
+}
+
+ZCVector2& ZUHeadlessWindow::GetPosition(ZCVector2& outPosition, bool)
+{
+  // No frame: the client area and the outer window start at the same spot.
+  outPosition = mPosition;
+  return outPosition;
+}
+
+void ZUHeadlessWindow::Show(bool inBringToFront)
+{
+  mIsShown = 1;
+  if (auto* manager = static_cast<ZUHeadlessWindowManager*>(gWindowManager))
+    manager->Record({EHR_Show, this, inBringToFront ? 1 : 0, 0.0f, 0.0f, ZUString()});
+}
+
+void ZUHeadlessWindow::Hide()
+{
+  mIsShown = 0;
+  if (auto* manager = static_cast<ZUHeadlessWindowManager*>(gWindowManager))
+    manager->Record({EHR_Hide, this, 0, 0.0f, 0.0f, ZUString()});
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ZUHeadlessWindowManager::ZUHeadlessWindowManager()
+{
+  mMainWindow = CreatePlatformWindow(ZCVector2(0.0f, 0.0f), gScreenWidth, gScreenHeight, ZUString(), 0);
+  mMainWindow->InitRenderDevice();
+  mMainWindow->SetShouldAlwaysRender(1);
+  mMainWindow->SetCameraViewLayout(gIsEditor ? 4 : 1);
+}
+
+ZUPlatformWindow* ZUHeadlessWindowManager::CreatePlatformWindow(const ZCVector2& inPosition, int32 inWidth,
+                                                                int32 inHeight, const ZUString&,
+                                                                int32 inStyleFlags)
+{
+  ZUPlatformWindow* window = new ZUHeadlessWindow(inPosition, inWidth, inHeight, inStyleFlags);
+  mWindows.Append(window);
+  window->Show(false);
+  return window;
+}
+
+void ZUHeadlessWindowManager::CloseWindow(ZUPlatformWindow* inWindow)
+{
+  if (!inWindow || !mWindows.Contains(inWindow))
+    return;
+  if (inWindow == mMainWindow)
+    ZFRequestQuit(0);
+  else
+    inWindow->mIsCloseRequested = 1;
+}
+
+void ZUHeadlessWindowManager::PumpMessages()
+{
+  while (ZFTakeQuitRequest())
+  {
+    if (mMainWindow)
+      CloseWindow(mMainWindow);
+    else
+      ZFRequestQuit(0);
+  }
+  // Events queued while these are delivered wait for the next pump.
+  ZUArray<ZCHeadlessEvent> events = std::move(mEvents);
+  mEvents = ZUArray<ZCHeadlessEvent>();
+  for (const ZCHeadlessEvent& event : events)
+  {
+    // A window closed by an earlier event gets nothing more.
+    if (!mWindows.Contains(event.mWindow))
+      continue;
+    switch (event.mKind)
+    {
+      case EHE_Input:
+        if (event.mEventType == EIET_Press || event.mEventType == EIET_Release)
+        {
+          const int32 down = event.mEventType == EIET_Press ? 1 : 0;
+          if (event.mCode == EWKC_Shift)
+            mIsShiftDown = down;
+          else if (event.mCode == EWKC_Control)
+            mIsControlDown = down;
+          else if (event.mCode == EWKC_Alt)
+            mIsAltDown = down;
+        }
+        event.mWindow->HandleInput(event.mController, event.mCode, event.mEventType, event.mValue);
+        break;
+      case EHE_AnalogInput:
+        event.mWindow->HandleAnalogInput(event.mController, event.mCode, event.mEventType, event.mValue);
+        break;
+      case EHE_Close:
+        CloseWindow(event.mWindow);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void ZUHeadlessWindowManager::SetCursor(int32 inToolCursor)
+{
+  Record({EHR_SetCursor, nullptr, inToolCursor, 0.0f, 0.0f, ZUString()});
+}
+
+bool ZUHeadlessWindowManager::IsModifierDown(int32 inKeyCode)
+{
+  switch (inKeyCode)
+  {
+    case EWKC_Shift:
+      return mIsShiftDown != 0;
+    case EWKC_Control:
+      return mIsControlDown != 0;
+    case EWKC_Alt:
+      return mIsAltDown != 0;
+    default:
+      return false;
+  }
+}
+
+bool ZUHeadlessWindowManager::IsKeyCode(int32 inKeyCode)
+{
+  // The key codes that type or edit text.
+  return IsInRange(inKeyCode, 48, 57) || IsInRange(inKeyCode, 65, 90) || inKeyCode == 8 || inKeyCode == 9 ||
+         inKeyCode == 12 || inKeyCode == 13 || inKeyCode == 27 || IsInRange(inKeyCode, 32, 41) ||
+         IsInRange(inKeyCode, 43, 47) || IsInRange(inKeyCode, 96, 135) || inKeyCode == 144 ||
+         inKeyCode == 145 || IsInRange(inKeyCode, 160, 165) || IsInRange(inKeyCode, 186, 192) ||
+         IsInRange(inKeyCode, 219, 222);
+}
+
+bool ZUHeadlessWindowManager::CopyToClipboard(const ZUString& inText)
+{
+  mClipboard = inText;
+  return true;
+}
+
+ZUString& ZUHeadlessWindowManager::GetClipboardText(ZUString& outText)
+{
+  outText = mClipboard;
+  return outText;
+}
+
+bool ZUHeadlessWindowManager::ChooseColour(uint8*)
+{
+  return false;
+}
+
+ZCRect& ZUHeadlessWindowManager::GetMonitorWorkArea(ZCRect& outRect, const ZCVector2&)
+{
+  outRect = ZCRect(0.0f, 0.0f, static_cast<float>(gScreenWidth), static_cast<float>(gScreenHeight));
+  return outRect;
+}
+
+int32 ZUHeadlessWindowManager::SetConstantForce(float inMagnitude, float inDuration)
+{
+  Record({EHR_SetConstantForce, nullptr, 0, inMagnitude, inDuration, ZUString()});
+  // There is no joystick to play it.
+  return 0;
+}
+
+void ZUHeadlessWindowManager::QueueInput(ZUPlatformWindow* inWindow, int32 inController, int32 inCode,
+                                         int32 inEventType, float inValue)
+{
+  mEvents.Append({EHE_Input, inWindow, inController, inCode, inEventType, inValue});
+}
+
+void ZUHeadlessWindowManager::QueueAnalogInput(ZUPlatformWindow* inWindow, int32 inController, int32 inCode,
+                                               int32 inEventType, float inValue)
+{
+  mEvents.Append({EHE_AnalogInput, inWindow, inController, inCode, inEventType, inValue});
+}
+
+void ZUHeadlessWindowManager::QueueClose(ZUPlatformWindow* inWindow)
+{
+  mEvents.Append({EHE_Close, inWindow, 0, 0, 0, 0.0f});
+}

@@ -1,0 +1,102 @@
+// The window manager of a run without a display: windows exist in memory only, the main window
+// is always the foreground window and the display is gScreenWidth x gScreenHeight. What would
+// reach the screen or a device (Show, Hide, SetTitle, SetCursor, SetConstantForce) is recorded
+// in order, the clipboard is a string, and the colour chooser is always cancelled.
+//
+// PumpMessages stands in for the system's message queue: it delivers the events tests queue,
+// in order, and turns a stop request of the process (SIGINT, SIGTERM) into the main window's
+// close message, which asks the program to quit with exit code 0.
+#pragma once
+
+#include "engine/core/PlatformWindowManager.h"
+#include "foundation/core/Array.h"
+#include "foundation/core/ZUString.h"
+
+// What the headless layer recorded.
+enum EHeadlessRecord
+{
+  EHR_Show = 0,
+  EHR_Hide = 1,
+  EHR_SetTitle = 2,
+  EHR_SetCursor = 3,
+  EHR_SetConstantForce = 4,
+};
+
+struct ZCHeadlessRecord
+{
+  int32 mKind;                // EHeadlessRecord
+  ZUPlatformWindow* mWindow;  // null for the manager's own records
+  int32 mValue;               // Show: bring to front; SetCursor: tool cursor number
+  float mMagnitude;           // SetConstantForce
+  float mDuration;            // SetConstantForce
+  ZUString mText;             // SetTitle
+};
+
+// A queued message for PumpMessages.
+enum EHeadlessEvent
+{
+  EHE_Input = 0,
+  EHE_AnalogInput = 1,
+  EHE_Close = 2,
+};
+
+struct ZCHeadlessEvent
+{
+  int32 mKind;  // EHeadlessEvent
+  ZUPlatformWindow* mWindow;
+  int32 mController;
+  int32 mCode;
+  int32 mEventType;
+  float mValue;
+};
+
+class ZUHeadlessWindow : public ZUPlatformWindow
+{
+public:
+  ZUHeadlessWindow(const ZCVector2& inPosition, int32 inWidth, int32 inHeight, int32 inStyleFlags);
+
+  void* GetWindowHandle() override;
+  void SetTitle(const ZChar* inTitle) override;
+  void GetTitle(ZChar* outTitle) override;
+  bool IsForeground() override;
+  void SetPosition(const ZCVector2& inPosition) override;
+  ZCVector2& GetPosition(ZCVector2& outPosition, bool inClientArea) override;
+  void Show(bool inBringToFront) override;
+  void Hide() override;
+
+  ZCVector2 mPosition;
+  // Windows other than the main window are in the background unless a test says otherwise.
+  int32 mIsForeground;
+};
+
+class ZUHeadlessWindowManager : public ZUPlatformWindowManager
+{
+public:
+  // Makes the main window: display size, always rendered, 4 camera views in the editor, else 1.
+  ZUHeadlessWindowManager();
+
+  void PumpMessages() override;
+  ZUPlatformWindow* CreatePlatformWindow(const ZCVector2& inPosition, int32 inWidth, int32 inHeight,
+                                         const ZUString& inTitle, int32 inStyleFlags) override;
+  void SetCursor(int32 inToolCursor) override;
+  bool IsModifierDown(int32 inKeyCode) override;
+  bool IsKeyCode(int32 inKeyCode) override;
+  bool CopyToClipboard(const ZUString& inText) override;
+  ZUString& GetClipboardText(ZUString& outText) override;
+  bool ChooseColour(uint8* ioColour) override;
+  ZCRect& GetMonitorWorkArea(ZCRect& outRect, const ZCVector2& inPoint) override;
+  int32 SetConstantForce(float inMagnitude, float inDuration) override;
+
+  void QueueInput(ZUPlatformWindow* inWindow, int32 inController, int32 inCode, int32 inEventType,
+                  float inValue);
+  void QueueAnalogInput(ZUPlatformWindow* inWindow, int32 inController, int32 inCode, int32 inEventType,
+                        float inValue);
+  void QueueClose(ZUPlatformWindow* inWindow);
+  // Closing the main window quits; closing another asks it to close at the next render.
+  void CloseWindow(ZUPlatformWindow* inWindow);
+  void Record(const ZCHeadlessRecord& inRecord) { mRecords.Append(inRecord); }
+
+  ZUArray<ZCHeadlessRecord> mRecords;
+  ZUArray<ZCHeadlessEvent> mEvents;
+  ZUString mClipboard;
+};
