@@ -12,6 +12,8 @@
 
 #include "d3d/D3D.h"
 #include "engine/core/EngineStartup.h"
+#include "engine/core/MessageBoxRouting.h"
+#include "engine/core/PlatformWindowManager.h"
 #include "engine/core/Zarnith.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/PhysicsEngine.h"
@@ -26,6 +28,7 @@
 #include "foundation/platform/PlatformFunctions.h"
 
 int32 gApplicationActive = 0;
+std::atomic<int32> gIsMainLoopRunning{0};
 uint32 gQuitAfterFrames = 0;
 
 namespace
@@ -156,8 +159,10 @@ void ZFClearTestAids()
 void ZFMainLoop()
 {
   ZFReadTestAidsFromEnvironment();
+  gIsMainLoopRunning = 1;
   while (ZFIsRunning())
     ZFMainLoopPass(1);
+  gIsMainLoopRunning = 0;
   ZFClearTestAids();
 }
 
@@ -181,7 +186,10 @@ void ZFMainLoopPass(int32 inWaitOutFrame)
   // The universe owns the physics scene; without it there is no step to fetch.
   if (gUseExternalPhysicsEngine && !IsLoadingThreaded())
     ZPhFetchResults(nullptr);
-  // A full-screen switch asked for by another thread waits for the window manager.
+  // A full-screen switch asked for by another thread.
+  if (gZarnith && gWindowManager &&
+      std::atomic_ref<int32>(gZarnith->mAnotherThreadWantsToToggleFullScreen).load())
+    ZFToggleFullScreenFromAnyThread();
 
   if (!gZarnith || gZarnith->Tick())
   {

@@ -10,6 +10,7 @@
 #include "engine/physics/Octree.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
+#include "foundation/core/RenderHooks.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/io/PlatformFileManager.h"
@@ -88,6 +89,26 @@ const ZCGameLogicPauseHooks kDefaultGameLogicPauseHooks = {NoGameStage, NoScoreB
 ZCGameLogicPauseHooks gGameLogicPauseHooks = kDefaultGameLogicPauseHooks;
 const ZCInputHandlerHooks kDefaultInputHandlerHooks = {NoInputConsumed, NoInputConsumed};
 ZCInputHandlerHooks gInputHandlerHooks = kDefaultInputHandlerHooks;
+
+namespace
+{
+int32 SignedInLocally()
+{
+  return 1;
+}
+
+void ReturnNowhere(ZOGameConfiguration*)
+{
+}
+}  // namespace
+
+const ZCSignedOutHooks kDefaultSignedOutHooks = {SignedInLocally, ReturnNowhere};
+ZCSignedOutHooks gSignedOutHooks = kDefaultSignedOutHooks;
+
+int32 ZFUseCookedFolder()
+{
+  return gUseCookedFolder != 0 && gIsCachingMaterialUsage == 0 ? 1 : 0;
+}
 
 ZOObject* ZFGetDefaultObjectForClass(ZOClass* inClass)
 {
@@ -425,6 +446,20 @@ void ZOZarnith::SetErrorMessage(const ZChar* inTextKey, const ZChar* inBoxKey)
     // The text is the box's text, never its format.
     ZFShowMessageBox(gIniCache.GetLocalizedString(inBoxKey).GetCString(), nullptr, 0);
   }
+}
+
+int32 ZOZarnith::CheckSignedOut()
+{
+  if (mNetPlayType == ENPT_SinglePlayer || !mNextGame || mNextGame->mIsSystemLink)
+    return 0;
+  if (gSignedOutHooks.mGetActiveSignInState() == 2)
+    return 0;
+  if (mNextGame->mWantsToReturnToStartSector <= 0)
+  {
+    SetErrorMessage(u"SignedOut", u"SignedOut");
+    gSignedOutHooks.mReturnToStartSector(mNextGame);
+  }
+  return 1;
 }
 
 void ZOZarnith::UnusedOperation1()
