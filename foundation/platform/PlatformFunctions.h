@@ -116,6 +116,9 @@ int32 ZFGetPlatformLanguage();
 void ZFInitPlatform();
 // The raw high-resolution counter in ticks of gSecondsPerTick.
 int64 ZFGetPerformanceCounter();
+// A test's clock in place of the counter (same ticks); null restores the counter.
+typedef int64 (*ZFCounterSource)();
+void ZFSetPerformanceCounterSource(ZFCounterSource inSource);
 // Gives up the processor for the given number of milliseconds.
 void ZFSleep(int32 inMilliseconds);
 
