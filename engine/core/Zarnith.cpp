@@ -462,6 +462,18 @@ int32 ZOZarnith::CheckSignedOut()
   return 1;
 }
 
+void ZOZarnith::SetViewportRect(const ZCRect& inRect)
+{
+  int32 width = 0;
+  int32 height = 0;
+  ZRGetRenderTarget0Size(width, height);
+  if (width <= 0 || height <= 0)
+    return;
+  const ZCRect fractions(inRect.mTopLeft.mX / float(width), inRect.mTopLeft.mY / float(height),
+                         inRect.mBottomRight.mX / float(width), inRect.mBottomRight.mY / float(height));
+  ZRSetViewportAnd2DProjection(inRect, fractions);
+}
+
 void ZOZarnith::UnusedOperation1()
 {
 }

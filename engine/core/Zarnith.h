@@ -198,6 +198,9 @@ public:
   // the online service: the "SignedOut" error and box and the return to the start sector (not
   // when a return is already counting down); 1. Otherwise 0.
   int32 CheckSignedOut();
+  // The render viewport and the 2D projection become the rectangle (pixels), the projection's
+  // as fractions of render target 0. Nothing while there is no render target to measure by.
+  void SetViewportRect(const ZCRect& inRect);
   // Cross-fades from the current music to inSound (null: to silence). Nothing without an audio
   // driver.
   void PlayBackgroundMusic(ZOObject* inSound);
