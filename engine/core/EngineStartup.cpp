@@ -1,8 +1,8 @@
 // Start-up and shutdown (see EngineStartup.h).
 //
 // Services that do not exist yet on this platform are absent rather than faked: there is no
-// window manager before the window layer, no universe before the world, no net manager before
-// the transport, and the render device is the no-device form of d3d/D3D.h. Every step that
+// universe before the world, no net manager before the transport, and the render device is the
+// no-device form of d3d/D3D.h; the window manager is the platform layer's (headless here). Every step that
 // would use one of them is skipped while it is null, so a headless run goes from entry to exit
 // code through the real order of everything that does exist.
 #include "engine/core/EngineStartup.h"
@@ -13,12 +13,14 @@
 #include "engine/core/GameFlow.h"
 #include "engine/core/MainLoop.h"
 #include "engine/core/MessageBoxRouting.h"
+#include "engine/core/PlatformWindowManager.h"
 #include "engine/core/Zarnith.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Octree.h"
 #include "engine/physics/PhysicsEngine.h"
 #include "engine/platform/PlatformForceFeedbackManager.h"
 #include "engine/platform/PlatformProfileManager.h"
+#include "engine/ui/UIElements.h"
 #include "engine/ui/VectorGraphicsHost.h"
 #include "foundation/core/Clock.h"
 #include "foundation/core/FoundationInit.h"
@@ -154,7 +156,7 @@ EStartupOutcome StartProgram(const ZChar* inCommandLine)
     if (!gAudioDriver->InitAudioSystem(32))
       ZFDeleteAudioDriver();
   }
-  // The window manager and its main window come with the window layer.
+  ZFCreateWindowManager(nullptr);
   ZFPrintf(gTextWriter, u"Init Window Manager done (%.2f)", ZFGetTime());
   ZRInitStartupScreenShaders();
   ZFPrintf(gTextWriter, u"ZRInitStartupScreenShaders done (%.2f)", ZFGetTime());
@@ -166,8 +168,8 @@ EStartupOutcome StartProgram(const ZChar* inCommandLine)
   ZRPrepAndShowOtherStartupScreens();
   ZFPrintf(gTextWriter, u"ZRPrepAndShowOtherStartupScreens done (%.2f)", ZFGetTime());
   // The main window closed while the pictures showed.
-  if (ZFTakeQuitRequest())
-    ZFRequestQuit(0);
+  if (gWindowManager)
+    gWindowManager->PumpMessages();
   if (!gIsRunning)
   {
     ZFPrintf(gTextWriter, u"We're finally going to exit (%.2f)", ZFGetTime());
@@ -397,8 +399,10 @@ void ZFPostScriptLoadedInitEngine()
   if (engineClass && ZFResolveObjectPath(engineID, container, u"Zarnith", 1, 0))
     gZarnith = static_cast<ZOZarnith*>(ZFCreateObject(engineClass, engineID, container, nullptr, nullptr, 0));
   ZFAssert(gZarnith);
-  // The input handler comes with the input layer, the editor cursors with the window layer.
+  // The input handler comes with the input layer.
   gZarnith->SetIsRoot(true);
+  if (gWindowManager)
+    gWindowManager->LoadToolCursors();
   gZarnith->Init();
   gNamedObjectRegistry.Register(u"Zarnith", gZarnith);
   ZFCreateVGScriptHost();
@@ -466,7 +470,10 @@ void ZFLoadStartSectorFromConfig()
   const ZUString sector = gIniCache.GetString(u"Config", u"Game", u"StartSector", u"SkirmishStart");
   if (sector.GetStringLength() == 0)
     return;
-  // The initial loading screen is pushed onto the main window once windows exist.
+  ZUPlatformWindow* mainWindow = gWindowManager ? gWindowManager->mMainWindow : nullptr;
+  if (gZarnith && !gIsEditor && mainWindow && gInitialLoadingScreen && ZOUIScreen::sClass &&
+      gInitialLoadingScreen->IsOfClass(ZOUIScreen::sClass))
+    mainWindow->PushScreenFromTemplate(static_cast<ZOUIScreen*>(gInitialLoadingScreen));
   ExecuteLoadSector(sector);
 }
 
@@ -518,7 +525,13 @@ void ZFShutdownRenderingAndAudio()
     ZPhFetchResults(nullptr);
   if (gMemoryManager)
     gMemoryManager->OnFrame();
-  // The shader table is saved, and the windows and the universe destroyed, once they exist.
+  // The shader table is saved, and the universe destroyed, once they exist.
+  if (gWindowManager)
+  {
+    gWindowManager->PopAllScreensOfAllWindows();
+    while (!gWindowManager->mWindows.IsEmpty())
+      delete gWindowManager->mWindows.GetLast();
+  }
   if (gAudioDriver)
     gAudioDriver->Shutdown();
   ZRShutdownDevice();
@@ -537,7 +550,8 @@ void ZFShutdownEngine()
   ZFDeleteAudioDriver();
   ZFDeleteForceFeedbackManager();
   ZFDeleteProfileManager();
-  // The window manager goes here once it exists. Nothing else frees the octree's root.
+  ZFDeleteWindowManager();
+  // Nothing else frees the octree's root.
   ZFDestroyOctree();
   ZFPrintf(gTextWriter, u"done with shutdown engine at %f", ZFGetTime());
   ZFShutdownFoundation();

@@ -1,6 +1,6 @@
 // The main loop (see MainLoop.h).
 //
-// Steps whose service does not exist yet (window manager, net manager, universe) are skipped
+// Steps whose service does not exist yet (net manager, universe) or is absent are skipped
 // while it is absent. One step is added: while no render device can draw, rendering takes no
 // time at all, and passes of a few microseconds would make the frame clock read a step below
 // its 1e-6 s floor in the first seconds, which it treats as a broken clock and stops the
@@ -199,17 +199,26 @@ void ZFMainLoopPass(int32 inWaitOutFrame)
       gForceFeedbackManager->Update();
     if (gProfileManager)
       gProfileManager->Update();
+    if (gWindowManager)
+      gWindowManager->TickWindows();
   }
 
-  // The stand-in for the platform's messages: a stop signal is the main window being closed.
-  if (!IsLoadingThreaded() && ZFTakeQuitRequest())
-    ZFRequestQuit(0);
+  if (!IsLoadingThreaded())
+  {
+    // The window manager's messages carry the stop signal (the main window closed); without
+    // one, the signal is taken here.
+    if (gWindowManager)
+      gWindowManager->PumpMessages();
+    else if (ZFTakeQuitRequest())
+      ZFRequestQuit(0);
+  }
 
   if (gUseExternalPhysicsEngine && !IsLoadingThreaded() && !(gZarnith && gZarnith->mIsPaused))
     ZPhStartSimulation(nullptr, gFrameDeltaTime);
 
-  // Windows render once the window manager exists; with no device able to draw, the pass
-  // waits for the frame's end instead.
+  if (gWindowManager)
+    gWindowManager->RenderWindows();
+  // With no device able to draw, rendering takes no time: the pass waits for the frame's end.
   if (inWaitOutFrame && !(gIsRendererReady && ZRIsDeviceUsable()))
     WaitOutFrame(frameStart);
 

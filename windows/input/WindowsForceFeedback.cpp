@@ -1,6 +1,7 @@
 #include "windows/input/WindowsForceFeedback.h"
 
 #include "compat/CompatRumble.h"
+#include "engine/core/PlatformWindowManager.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/io/IniCache.h"
 
@@ -11,8 +12,6 @@ namespace
 constexpr int32 kPadCount = 4;
 // A vibration never outlasts this, whatever the caller asks.
 constexpr float kMaxVibrationTime = 5.0f;
-
-ZFConstantForcePending gConstantForcePending = nullptr;
 
 // The pads a controller argument selects: -1 all four, else that one.
 template <class Body>
@@ -37,11 +36,6 @@ uint16 ToMotorSpeed(float inStrength)
   return static_cast<uint16>(std::clamp(inStrength, 0.0f, 1.0f) * 65535.0f);
 }
 }  // namespace
-
-void ZFSetConstantForcePending(ZFConstantForcePending inHook)
-{
-  gConstantForcePending = inHook;
-}
 
 ZUWindowsForceFeedbackManager::ZUWindowsForceFeedbackManager()
 {
@@ -110,8 +104,8 @@ void ZUWindowsForceFeedbackManager::Vibrate(int32 inController, float inLeft, fl
                        record.mRemainingTime = time;
                      });
   // The joystick mirrors the first pad only, with the strength and time as asked.
-  if (inController == 0 && gConstantForcePending)
-    gConstantForcePending(std::max(inLeft, inRight), inDuration);
+  if (inController == 0 && gWindowManager)
+    gWindowManager->SetConstantForce(std::max(inLeft, inRight), inDuration);
 }
 
 void ZUWindowsForceFeedbackManager::StopMotors(int32 inController)

@@ -1,6 +1,7 @@
 // Pad vibration on the pads' motors (compat's rumble layer stands in for them). Only pads that
 // a local player uses are driven; a vibration lasts at most 5 seconds and is counted down by
-// the per-frame Update. Controller 0's vibrations are mirrored on the force-feedback joystick.
+// the per-frame Update. Controller 0's vibrations are mirrored on the force-feedback joystick
+// (the window manager's SetConstantForce).
 #pragma once
 
 #include "engine/platform/PlatformForceFeedbackManager.h"
@@ -38,8 +39,3 @@ private:
   // avatars and the local brain: until they exist no record is marked here.
   void MarkLocalPlayerControllersPending();
 };
-
-// The window manager's SetConstantForce (the force-feedback joystick) until the window manager
-// exists: controller 0's vibrations go to this hook; null (the default) means no joystick.
-typedef int32 (*ZFConstantForcePending)(float inMagnitude, float inDuration);
-void ZFSetConstantForcePending(ZFConstantForcePending inHook);

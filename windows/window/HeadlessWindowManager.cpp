@@ -22,9 +22,12 @@ ZUPlatformWindowManager* ZFCreateWindowManager(void*)
 
 // ---------------------------------------------------------------------------------------------
 
-ZUHeadlessWindow::ZUHeadlessWindow(const ZCVector2& inPosition, int32 inWidth, int32 inHeight,
-                                   int32 inStyleFlags)
-    : ZUPlatformWindow(inWidth, inHeight, inStyleFlags), mPosition(inPosition), mIsForeground(0)
+ZUHeadlessWindow::ZUHeadlessWindow(ZUHeadlessWindowManager* inManager, const ZCVector2& inPosition,
+                                   int32 inWidth, int32 inHeight, int32 inStyleFlags)
+    : ZUPlatformWindow(inWidth, inHeight, inStyleFlags),
+      mManager(inManager),
+      mPosition(inPosition),
+      mIsForeground(0)
 {
   mWindowFlags = inStyleFlags;
 }
@@ -37,8 +40,7 @@ void* ZUHeadlessWindow::GetWindowHandle()
 void ZUHeadlessWindow::SetTitle(const ZChar* inTitle)
 {
   ZURenderView::SetTitle(inTitle);
-  if (auto* manager = static_cast<ZUHeadlessWindowManager*>(gWindowManager))
-    manager->Record({EHR_SetTitle, this, 0, 0.0f, 0.0f, mTitle});
+  mManager->Record({EHR_SetTitle, this, 0, 0.0f, 0.0f, mTitle});
 }
 
 void ZUHeadlessWindow::GetTitle(ZChar* outTitle)
@@ -48,7 +50,7 @@ void ZUHeadlessWindow::GetTitle(ZChar* outTitle)
 
 bool ZUHeadlessWindow::IsForeground()
 {
-  return mIsForeground || (gWindowManager && gWindowManager->mMainWindow == this);
+  return mIsForeground || mManager->mMainWindow == this;
 }
 
 void ZUHeadlessWindow::SetPosition(const ZCVector2& inPosition)
@@ -66,15 +68,13 @@ ZCVector2& ZUHeadlessWindow::GetPosition(ZCVector2& outPosition, bool)
 void ZUHeadlessWindow::Show(bool inBringToFront)
 {
   mIsShown = 1;
-  if (auto* manager = static_cast<ZUHeadlessWindowManager*>(gWindowManager))
-    manager->Record({EHR_Show, this, inBringToFront ? 1 : 0, 0.0f, 0.0f, ZUString()});
+  mManager->Record({EHR_Show, this, inBringToFront ? 1 : 0, 0.0f, 0.0f, ZUString()});
 }
 
 void ZUHeadlessWindow::Hide()
 {
   mIsShown = 0;
-  if (auto* manager = static_cast<ZUHeadlessWindowManager*>(gWindowManager))
-    manager->Record({EHR_Hide, this, 0, 0.0f, 0.0f, ZUString()});
+  mManager->Record({EHR_Hide, this, 0, 0.0f, 0.0f, ZUString()});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -91,7 +91,7 @@ ZUPlatformWindow* ZUHeadlessWindowManager::CreatePlatformWindow(const ZCVector2&
                                                                 int32 inHeight, const ZUString&,
                                                                 int32 inStyleFlags)
 {
-  ZUPlatformWindow* window = new ZUHeadlessWindow(inPosition, inWidth, inHeight, inStyleFlags);
+  ZUPlatformWindow* window = new ZUHeadlessWindow(this, inPosition, inWidth, inHeight, inStyleFlags);
   mWindows.Append(window);
   window->Show(false);
   return window;

@@ -50,10 +50,13 @@ struct ZCHeadlessEvent
   float mValue;
 };
 
+class ZUHeadlessWindowManager;
+
 class ZUHeadlessWindow : public ZUPlatformWindow
 {
 public:
-  ZUHeadlessWindow(const ZCVector2& inPosition, int32 inWidth, int32 inHeight, int32 inStyleFlags);
+  ZUHeadlessWindow(ZUHeadlessWindowManager* inManager, const ZCVector2& inPosition, int32 inWidth,
+                   int32 inHeight, int32 inStyleFlags);
 
   void* GetWindowHandle() override;
   void SetTitle(const ZChar* inTitle) override;
@@ -64,6 +67,7 @@ public:
   void Show(bool inBringToFront) override;
   void Hide() override;
 
+  ZUHeadlessWindowManager* mManager;  // records what the window does
   ZCVector2 mPosition;
   // Windows other than the main window are in the background unless a test says otherwise.
   int32 mIsForeground;

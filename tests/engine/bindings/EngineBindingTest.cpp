@@ -40,7 +40,14 @@ TEST_F(EngineBindingTest, EveryDeclaredTypeIsBoundWithTheCompiledSize)
     ASSERT_NE(bound, nullptr) << std::string(row.mName,
                                              row.mName + std::char_traits<char16_t>::length(row.mName));
     EXPECT_EQ(bound->mSize, row.mSize);
-    EXPECT_EQ(bound->mParent, row.mKind == ETRK_Class ? ZOObject::sClass : nullptr);
+    // A class's parent is the module's class its row names, else the object class.
+    ZORecord* parent = row.mKind == ETRK_Class ? ZOObject::sClass : nullptr;
+    for (int32 j = 0; row.mParentName && j < module.mCount; ++j)
+    {
+      if (std::u16string(module.mRows[j].mName) == row.mParentName)
+        parent = *module.mRows[j].mStaticType;
+    }
+    EXPECT_EQ(bound->mParent, parent);
   }
   EXPECT_EQ(ZOZarnith::sClass->mInPlaceConstructor, &ZOZarnith::InPlaceConstruct);
   // The channel listener's table pointer sits where the compiler put the second base.

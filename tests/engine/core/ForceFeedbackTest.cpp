@@ -9,6 +9,7 @@
 #include "foundation/core/FrameClock.h"
 #include "foundation/io/IniCache.h"
 #include "windows/input/WindowsForceFeedback.h"
+#include "windows/window/HeadlessWindowManager.h"
 
 namespace
 {
@@ -19,11 +20,16 @@ struct JoystickForce
 };
 std::vector<JoystickForce> gJoystickForces;
 
-int32 RecordJoystickForce(float inMagnitude, float inDuration)
+// The joystick is reached through the window manager.
+class JoystickRecordingWindowManager : public ZUHeadlessWindowManager
 {
-  gJoystickForces.push_back({inMagnitude, inDuration});
-  return 1;
-}
+public:
+  int32 SetConstantForce(float inMagnitude, float inDuration) override
+  {
+    gJoystickForces.push_back({inMagnitude, inDuration});
+    return ZUHeadlessWindowManager::SetConstantForce(inMagnitude, inDuration);
+  }
+};
 
 class ForceFeedbackTest : public ::testing::Test
 {
@@ -32,7 +38,7 @@ protected:
   {
     CompatRumbleReset();
     gJoystickForces.clear();
-    ZFSetConstantForcePending(RecordJoystickForce);
+    new JoystickRecordingWindowManager;
     mSavedFrameTime = gFrameDeltaTime;
     for (int32 pad = 0; pad < 4; ++pad)
       CompatRumblePlugPad(pad, true);
@@ -41,7 +47,7 @@ protected:
   void TearDown() override
   {
     delete mManager;
-    ZFSetConstantForcePending(nullptr);
+    ZFDeleteWindowManager();
     gFrameDeltaTime = mSavedFrameTime;
     SetConfigEnabled(0);
     CompatRumbleReset();

@@ -1,6 +1,7 @@
 // The main loop and the engine tick: the clocks while paused, the countdown back to the start
 // sector, the pacing of the garbage collector, the typed test commands, the quit requests, the
-// in-game message box of another thread, and a quit during the start-up pictures.
+// in-game message box of another thread, a quit during the start-up pictures, and the window
+// passes with the full-screen switch another thread asks for.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -12,9 +13,11 @@
 #include "engine/bindings/EngineDataTypeLoader.h"
 #include "engine/core/EngineStartup.h"
 #include "engine/core/MainLoop.h"
+#include "engine/core/PlatformWindowManager.h"
 #include "engine/core/Zarnith.h"
 #include "engine/platform/PlatformForceFeedbackManager.h"
 #include "engine/platform/PlatformProfileManager.h"
+#include "engine/ui/UIElements.h"
 #include "foundation/core/Clock.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
@@ -27,6 +30,7 @@
 #include "tests/common/LogCapture.h"
 #include "tests/common/ReflectionTestSupport.h"
 #include "tests/engine/EngineTypesFixture.h"
+#include "windows/window/HeadlessWindowManager.h"
 
 namespace
 {
@@ -312,6 +316,59 @@ TEST_F(EditorRunTest, TheEditorsEngineObjectTakesAStallAsOneStep)
   // The same stall in a game run is cut to 0.2 s.
   gIsEditor = 0;
   EXPECT_FLOAT_EQ(StepAfterStall(1.0), 0.2f);
+}
+
+// Records the full-screen switch the main loop performs for another thread.
+class SwitchRecordingWindowManager : public ZUHeadlessWindowManager
+{
+public:
+  void ToggleFullScreen() override { mSteps.push_back("full screen"); }
+  void ToggleCursor() override { mSteps.push_back("cursor"); }
+  std::vector<std::string> mSteps;
+};
+
+int sMainScreenTicks = 0;
+void CountTick(ZOUIScreen*)
+{
+  ++sMainScreenTicks;
+}
+
+TEST_F(MainLoopTest, APassTicksPumpsAndRendersTheWindowsAndSwitchesFullScreenForAnotherThread)
+{
+  auto* manager = new SwitchRecordingWindowManager;
+  ZUPlatformWindow* main = manager->mMainWindow;
+  ZUPlatformWindow* panel = manager->CreatePlatformWindow(ZCVector2(0, 0), 10, 10, ZUString(), 0);
+  auto* screen =
+      static_cast<ZOUIScreen*>(ZFCreateObject(ZOUIScreen::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+  screen->SetIsRoot(true);
+  main->PushScreen(screen);
+  sMainScreenTicks = 0;
+  gUIScreenHooks.mTick = CountTick;
+
+  gZarnith->mAnotherThreadWantsToToggleFullScreen = 1;
+  manager->QueueClose(panel);
+  ZFMainLoopPass(0);
+  EXPECT_EQ(manager->mSteps, (std::vector<std::string>{"full screen", "cursor"}));
+  EXPECT_EQ(gZarnith->mAnotherThreadWantsToToggleFullScreen, 0);
+  EXPECT_EQ(sMainScreenTicks, 1);
+  EXPECT_FLOAT_EQ(main->mLastRenderTime, gTotalTime);
+  // The close was pumped and the render pass removed the window.
+  EXPECT_FALSE(manager->mWindows.Contains(panel));
+
+  // While a sector loads on another thread the messages wait; the windows still render.
+  panel = manager->CreatePlatformWindow(ZCVector2(0, 0), 10, 10, ZUString(), 0);
+  manager->QueueClose(panel);
+  gZarnith->mIsLoadingThreaded = 1;
+  ZFMainLoopPass(0);
+  EXPECT_EQ(panel->mIsCloseRequested, 0);
+  EXPECT_FLOAT_EQ(main->mLastRenderTime, gTotalTime);
+  gZarnith->mIsLoadingThreaded = 0;
+  ZFMainLoopPass(0);
+  EXPECT_FALSE(manager->mWindows.Contains(panel));
+
+  gUIScreenHooks = kDefaultUIScreenHooks;
+  screen->SetIsRoot(false);
+  ZFDeleteWindowManager();
 }
 
 TEST(TestCommandParserTest, SplitsLinesAndFramesAndRefusesWhatItCannotHold)
