@@ -189,7 +189,7 @@ void ZFMainLoopPass(int32 inWaitOutFrame)
   // A full-screen switch asked for by another thread.
   if (gZarnith && gWindowManager &&
       std::atomic_ref<int32>(gZarnith->mAnotherThreadWantsToToggleFullScreen).load())
-    ZFToggleFullScreenFromAnyThread();
+    ZFToggleFullScreenOnMainThread();
 
   if (!gZarnith || gZarnith->Tick())
   {

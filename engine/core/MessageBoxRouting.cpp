@@ -43,18 +43,21 @@ int ZFRouteMessageBox(const ZChar* inText, const ZChar* inCaption, int inButtons
   return result;
 }
 
+int32 ZFToggleFullScreenOnMainThread()
+{
+  if (!gWindowManager)
+    return 0;
+  gWindowManager->ToggleFullScreen();
+  gWindowManager->ToggleCursor();
+  if (gZarnith)
+    FullScreenRequest(gZarnith).store(0);
+  return 1;
+}
+
 int32 ZFToggleFullScreenFromAnyThread()
 {
   if (ZFIsMainThread())
-  {
-    if (!gWindowManager)
-      return 0;
-    gWindowManager->ToggleFullScreen();
-    gWindowManager->ToggleCursor();
-    if (gZarnith)
-      FullScreenRequest(gZarnith).store(0);
-    return 1;
-  }
+    return ZFToggleFullScreenOnMainThread();
   // Without an engine object there is no flag to ask through (the loader threads of start-up
   // run before it exists).
   ZOZarnith* zarnith = gZarnith;

@@ -25,3 +25,5 @@ int ZFRouteMessageBox(const ZChar* inText, const ZChar* inCaption, int inButtons
 // asks the main loop for the switch and waits for it (not while the loop is not running).
 // 1 when the switch was made, 0 when it was not.
 int32 ZFToggleFullScreenFromAnyThread();
+// The main thread's part of the above (also the main loop's step for another thread's request).
+int32 ZFToggleFullScreenOnMainThread();

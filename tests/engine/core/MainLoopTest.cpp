@@ -244,7 +244,11 @@ TEST_F(MainLoopTest, AnotherThreadsMessageBoxWaitsForTheMainLoop)
   EXPECT_EQ(sBoxes.size(), 2u);
   ZFSetMessageBoxResponder(nullptr);
   if (ownsManager)
+  {
+    // The registry may have taken a lock from this manager.
+    gNamedObjectRegistry.ReleaseLock();
     ZFDestroyThreadManager();
+  }
 }
 
 // A clock a test moves by hand: the real counter when installed, then only what the test adds.

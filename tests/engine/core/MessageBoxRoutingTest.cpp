@@ -17,6 +17,7 @@
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/PlatformThreadManager.h"
+#include "foundation/object/NamedObjectRegistry.h"
 #include "foundation/platform/PlatformFunctions.h"
 #include "tests/engine/EngineTypesFixture.h"
 #include "windows/window/HeadlessWindowManager.h"
@@ -95,7 +96,11 @@ protected:
     gIsMainLoopRunning = 0;
     gFixedFrameTime = 0.0f;
     if (mOwnsThreadManager)
+    {
+      // The registry may have taken a lock from this manager.
+      gNamedObjectRegistry.ReleaseLock();
       ZFDestroyThreadManager();
+    }
     ZTEngineTypesTest::TearDown();
   }
 
