@@ -88,3 +88,13 @@ void ZRResetShaderState()
 void ZRLoadFonts()
 {
 }
+
+void ZRGetRenderTarget0Size(int32& outWidth, int32& outHeight)
+{
+  outWidth = 0;
+  outHeight = 0;
+}
+
+void ZRSetViewportAnd2DProjection(const ZCRect&, const ZCRect&)
+{
+}

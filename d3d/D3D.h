@@ -6,6 +6,7 @@
 #include "foundation/core/ZarnithTypes.h"
 
 class ZOObject;
+struct ZCRect;
 
 // Set once the device exists and again after each reset.
 extern bool gIsRendererReady;
@@ -61,3 +62,8 @@ void ZRRegenerateDefaultMaterialShaders(ZOObject* inDefaultMaterial);
 void ZRResetShaderState();
 // Loads the fonts of the [Fonts] section.
 void ZRLoadFonts();
+// Pixel size of render target 0; 0 x 0 without a device.
+void ZRGetRenderTarget0Size(int32& outWidth, int32& outHeight);
+// Sets the device viewport to inPixels and the 2D projection to the same rectangle given as
+// fractions of render target 0; nothing without a device.
+void ZRSetViewportAnd2DProjection(const ZCRect& inPixels, const ZCRect& inFractions);

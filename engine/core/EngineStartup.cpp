@@ -12,6 +12,7 @@
 #include "engine/bindings/EngineDataTypeLoader.h"
 #include "engine/core/GameFlow.h"
 #include "engine/core/MainLoop.h"
+#include "engine/core/MessageBoxRouting.h"
 #include "engine/core/PlatformWindowManager.h"
 #include "engine/core/Zarnith.h"
 #include "engine/net/NetManager.h"
@@ -254,6 +255,7 @@ int32 ZFIsToolRun()
 void ZFInitEngine(const ZChar* inCommandLine)
 {
   gCommandLine = ZUString(inCommandLine ? inCommandLine : u"");
+  ZFInstallMessageBoxRoute();
   if (ZFIsShiftKeyDown())
     gIsEditor = !gIsEditor;
 
@@ -261,7 +263,9 @@ void ZFInitEngine(const ZChar* inCommandLine)
   if (sStartLine.GetStringLength() > 0)
     ZFPrintf(gTextWriter, u"%ls", sStartLine.GetCString());
   sStartLine = ZUString();
-  // The container index and the application-active flag complete the foundation's start.
+  // The container index and the application-active flag complete the foundation's start. The
+  // index is built from the data folders that the cooked-folder switch chooses.
+  gUseCookedFolder = gIniCache.GetInt(u"Config", u"Game", u"UseCookedFolder", 0) != 0;
   gFileManager->BuildContainerFileTable(!ContainsWord(u"compile worryfree"));
   gApplicationActive = 1;
   ZFPrintf(gTextWriter, u"[%f] ZFInitFoundation() done", ZFGetTime());

@@ -12,6 +12,7 @@
 
 #include "d3d/D3D.h"
 #include "engine/core/EngineStartup.h"
+#include "engine/core/MessageBoxRouting.h"
 #include "engine/core/PlatformWindowManager.h"
 #include "engine/core/Zarnith.h"
 #include "engine/net/NetManager.h"
@@ -28,6 +29,7 @@
 #include "foundation/platform/PlatformFunctions.h"
 
 int32 gApplicationActive = 0;
+std::atomic<int32> gIsMainLoopRunning{0};
 uint32 gQuitAfterFrames = 0;
 
 namespace
@@ -158,8 +160,10 @@ void ZFClearTestAids()
 void ZFMainLoop()
 {
   ZFReadTestAidsFromEnvironment();
+  gIsMainLoopRunning = 1;
   while (ZFIsRunning())
     ZFMainLoopPass(1);
+  gIsMainLoopRunning = 0;
   ZFClearTestAids();
 }
 
@@ -183,12 +187,10 @@ void ZFMainLoopPass(int32 inWaitOutFrame)
   // The universe owns the physics scene; without it there is no step to fetch.
   if (gUseExternalPhysicsEngine && !IsLoadingThreaded())
     ZPhFetchResults(nullptr);
-  if (gZarnith && gZarnith->mAnotherThreadWantsToToggleFullScreen && gWindowManager)
-  {
-    gWindowManager->ToggleFullScreen();
-    gWindowManager->ToggleCursor();
-    gZarnith->mAnotherThreadWantsToToggleFullScreen = 0;
-  }
+  // A full-screen switch asked for by another thread.
+  if (gZarnith && gWindowManager &&
+      std::atomic_ref<int32>(gZarnith->mAnotherThreadWantsToToggleFullScreen).load())
+    ZFToggleFullScreenOnMainThread();
 
   if (!gZarnith || gZarnith->Tick())
   {

@@ -8,12 +8,18 @@
 //                                  until frame N.
 #pragma once
 
+#include <atomic>
+
 #include "foundation/core/Array.h"
 #include "foundation/core/ZUString.h"
 #include "foundation/core/ZarnithTypes.h"
 
 // 1 while the application is in the foreground (set once the foundation is up).
 extern int32 gApplicationActive;
+
+// 1 from just before the main loop's first pass until after its last; other threads read it
+// to know whether a request to the main loop will be carried out.
+extern std::atomic<int32> gIsMainLoopRunning;
 
 // Runs passes until ZFIsRunning reports 0.
 void ZFMainLoop();

@@ -12,6 +12,7 @@
 #include "engine/physics/Octree.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
+#include "foundation/core/RenderHooks.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/io/PlatformFileManager.h"
@@ -90,6 +91,26 @@ const ZCGameLogicPauseHooks kDefaultGameLogicPauseHooks = {NoGameStage, NoScoreB
 ZCGameLogicPauseHooks gGameLogicPauseHooks = kDefaultGameLogicPauseHooks;
 const ZCInputHandlerHooks kDefaultInputHandlerHooks = {NoInputConsumed, NoInputConsumed};
 ZCInputHandlerHooks gInputHandlerHooks = kDefaultInputHandlerHooks;
+
+namespace
+{
+int32 SignedInLocally()
+{
+  return 1;
+}
+
+void ReturnNowhere(ZOGameConfiguration*)
+{
+}
+}  // namespace
+
+const ZCSignedOutHooks kDefaultSignedOutHooks = {SignedInLocally, ReturnNowhere};
+ZCSignedOutHooks gSignedOutHooks = kDefaultSignedOutHooks;
+
+int32 ZFUseCookedFolder()
+{
+  return gUseCookedFolder != 0 && gIsCachingMaterialUsage == 0 ? 1 : 0;
+}
 
 ZOObject* ZFGetDefaultObjectForClass(ZOClass* inClass)
 {
@@ -427,6 +448,32 @@ void ZOZarnith::SetErrorMessage(const ZChar* inTextKey, const ZChar* inBoxKey)
     // The text is the box's text, never its format.
     ZFShowMessageBox(gIniCache.GetLocalizedString(inBoxKey).GetCString(), nullptr, 0);
   }
+}
+
+int32 ZOZarnith::CheckSignedOut()
+{
+  if (mNetPlayType == ENPT_SinglePlayer || !mNextGame || mNextGame->mIsSystemLink)
+    return 0;
+  if (gSignedOutHooks.mGetActiveSignInState() == 2)
+    return 0;
+  if (mNextGame->mWantsToReturnToStartSector <= 0)
+  {
+    SetErrorMessage(u"SignedOut", u"SignedOut");
+    gSignedOutHooks.mReturnToStartSector(mNextGame);
+  }
+  return 1;
+}
+
+void ZOZarnith::SetViewportRect(const ZCRect& inRect)
+{
+  int32 width = 0;
+  int32 height = 0;
+  ZRGetRenderTarget0Size(width, height);
+  if (width <= 0 || height <= 0)
+    return;
+  const ZCRect fractions(inRect.mTopLeft.mX / float(width), inRect.mTopLeft.mY / float(height),
+                         inRect.mBottomRight.mX / float(width), inRect.mBottomRight.mY / float(height));
+  ZRSetViewportAnd2DProjection(inRect, fractions);
 }
 
 void ZOZarnith::UnusedOperation1()

@@ -197,6 +197,13 @@ public:
   void SetErrorMessage(const ZChar* inTextKey, const ZChar* inBoxKey);
   // Pauses or resumes a running single-player game and calls the game logic's pause menu.
   void TogglePause();
+  // In a network game that is not a local-network one, with the active player not signed in to
+  // the online service: the "SignedOut" error and box and the return to the start sector (not
+  // when a return is already counting down); 1. Otherwise 0.
+  int32 CheckSignedOut();
+  // The render viewport and the 2D projection become the rectangle (pixels), the projection's
+  // as fractions of render target 0. Nothing while there is no render target to measure by.
+  void SetViewportRect(const ZCRect& inRect);
   // Cross-fades from the current music to inSound (null: to silence). Nothing without an audio
   // driver.
   void PlayBackgroundMusic(ZOObject* inSound);
@@ -233,6 +240,22 @@ struct ZCInputHandlerHooks
 };
 extern ZCInputHandlerHooks gInputHandlerHooks;
 extern const ZCInputHandlerHooks kDefaultInputHandlerHooks;
+
+// What the signed-out check needs of services that come later: the sign-in state of the
+// profile manager's active controller (2: signed in to the online service) and the next game's
+// return to the start sector. The defaults answer as the profile manager's base does (1: signed
+// in locally) and return nowhere until game flow exists.
+struct ZCSignedOutHooks
+{
+  int32 (*mGetActiveSignInState)();
+  void (*mReturnToStartSector)(ZOGameConfiguration* inNextGame);
+};
+extern ZCSignedOutHooks gSignedOutHooks;
+extern const ZCSignedOutHooks kDefaultSignedOutHooks;
+
+// The data folders' switch as the file manager sees it: [Game] UseCookedFolder, and never while
+// the renderer caches material usage.
+int32 ZFUseCookedFolder();
 
 // The object at a dotted path (its containers loaded when needed), only when its class is
 // inClass or derives from it; null otherwise or when the class does not exist.

@@ -1,6 +1,6 @@
 // The in-game message box until the user interface draws it: on the main thread a box goes to
-// the platform's box (whose responder stands in for the player pressing a button on the message
-// screen); another thread's box is recorded, answered 0 and shown by the main loop. The record
+// the platform's stand-in for the message screen (whose responder stands in for the player
+// pressing a button); another thread's box is recorded, answered 0 and shown by the main loop. The record
 // is written by one thread and taken by the main thread, so both sides hold one lock.
 #include "engine/ui/MessageBoxHelper.h"
 
@@ -17,7 +17,7 @@ std::mutex sPendingLock;
 int32 ZCMessageBoxHelper::ShowMessageBox(const ZChar* inText, const ZChar* inCaption, int32 inButtonSet)
 {
   if (ZFIsMainThread())
-    return ZFShowMessageBox(inText, inCaption, inButtonSet);
+    return ZFAnswerInGameMessageBox(inText, inCaption, inButtonSet);
   std::lock_guard<std::mutex> hold(sPendingLock);
   mCachedMessage = ZUString(inText ? inText : u"");
   mCachedTitle = ZUString(inCaption ? inCaption : u"");
@@ -47,6 +47,6 @@ void ZCMessageBoxHelper::ShowPendingMessage()
   }
   if (text.GetStringLength() == 0)
     return;
-  ZFShowMessageBox(text.GetCString(), caption.GetStringLength() > 0 ? caption.GetCString() : nullptr,
-                   buttonSet);
+  ShowMessageBox(text.GetCString(), caption.GetStringLength() > 0 ? caption.GetCString() : nullptr,
+                 buttonSet);
 }

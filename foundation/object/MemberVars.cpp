@@ -595,6 +595,21 @@ int ZOObject::GetMemberVarAsString(const ZChar* inPath, ZUString& outValue)
   return mClass->GetMemberVarAsString(this, inPath, outValue);
 }
 
+// The element number of a full path's array step ("mColors.3.mR"): the path's index applies to
+// every level without one, but a number cannot be a member name, and taken as one the walk
+// would end there. Like the element step of GetMemberVarAsString, it needs more path after it.
+static int32 ZFReadFullPathElement(const ZCMemberVar* inMember, const ZChar*& ioRest, int32 inIndex)
+{
+  if (inMember->mArrayCount == 1 || !ZFIsDigit(ioRest[0]))
+    return inIndex;
+  const int32 dot = ZFFindChar(ioRest, u'.');
+  if (dot < 0)
+    return inIndex;
+  const int32 element = ZFStrToInt(ioRest);
+  ioRest += dot + 1;
+  return element;
+}
+
 void* ZORecord::GetFullPathMemberVarRef(void* inBase, const ZChar* inPath, int32 inIndex, ZCMemberVar*& outMV)
 {
   ZORecord* record = this;
@@ -610,17 +625,19 @@ void* ZORecord::GetFullPathMemberVarRef(void* inBase, const ZChar* inPath, int32
     {
       return nullptr;
     }
-    void* address = ZFGetCheckedAddress(member, base, inIndex);
+    const ZChar* rest = split.mRest;
+    const int32 index = rest ? ZFReadFullPathElement(member, rest, inIndex) : inIndex;
+    void* address = ZFGetCheckedAddress(member, base, index);
     if (address == ZO_NO_ELEMENT)
     {
       return nullptr;
     }
-    if (!split.mRest)
+    if (!rest)
     {
       return address;
     }
     // A whole dynamic array is neither a record nor a reference: there is nothing to step into.
-    const int32 code = member->mArrayCount == 0 && inIndex == -1 ? -1 : member->mDataType->mPrimitiveDataType;
+    const int32 code = member->mArrayCount == 0 && index == -1 ? -1 : member->mDataType->mPrimitiveDataType;
     switch (code)
     {
       case EPDT_Record:
@@ -645,7 +662,7 @@ void* ZORecord::GetFullPathMemberVarRef(void* inBase, const ZChar* inPath, int32
                  member->mID.ToString().GetCString());
         return nullptr;
     }
-    path = split.mRest;
+    path = rest;
   }
 }
 
@@ -683,13 +700,15 @@ void ZORecord::SetFullPathMemberVarFromString(void* inBase, const ZChar* inPath,
       ZFPrintf(gTextWriter, u"ACK!  Can't find member var %ls", split.mHead.GetCString());
       break;
     }
-    void* address = ZFGetCheckedAddress(member, base, inIndex);
+    const ZChar* rest = split.mRest;
+    const int32 index = ZFReadFullPathElement(member, rest, inIndex);
+    void* address = ZFGetCheckedAddress(member, base, index);
     if (address == ZO_NO_ELEMENT)
     {
       break;
     }
     // A whole dynamic array is neither a record nor a reference: there is nothing to step into.
-    const int32 code = member->mArrayCount == 0 && inIndex == -1 ? -1 : member->mDataType->mPrimitiveDataType;
+    const int32 code = member->mArrayCount == 0 && index == -1 ? -1 : member->mDataType->mPrimitiveDataType;
     if (code == EPDT_Record)
     {
       record = static_cast<ZORecord*>(member->mDataType);
@@ -710,7 +729,7 @@ void ZORecord::SetFullPathMemberVarFromString(void* inBase, const ZChar* inPath,
       ZFPrintf(gTextWriter, u"ACK!  Can't derefer after %ls", member->mID.ToString().GetCString());
       break;
     }
-    path = split.mRest;
+    path = rest;
   }
 
   if (mPrimitiveDataType == EPDT_Class)

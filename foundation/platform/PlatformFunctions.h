@@ -17,9 +17,26 @@ class ZUPlatformThreadManager;
 // Results: 0 OK, 1 Cancel, 2 Abort, 3 Retry, 4 Ignore, 5 Yes, 6 No.
 
 // Shows a modal box; inCaption may be null for the default caption. Returns the result code.
+// With a route installed (the engine's: its in-game box, or the system box with the switch
+// out of full screen around it) the route answers; else the system box does. A button set
+// outside 0..6 answers 0 at once.
 int ZFShowMessageBox(const ZChar* inText, const ZChar* inCaption, int inButtons);
 // Set while a system message box is open.
 extern int gIsSystemMessageBoxUp;
+
+// The system box alone: sets gIsSystemMessageBoxUp while it is up, shows a system-modal box
+// (caption "Zarnith Message!" when none is given) and maps its answer to a result code.
+int ZFShowSystemMessageBox(const ZChar* inText, const ZChar* inCaption, int inButtons);
+// The stand-in for the in-game message screen until the user interface draws it: answered,
+// like the system box, by the responder (a style without EMBS_SystemModal) or by the log and
+// the set's default button; the system-box flag stays clear.
+int ZFAnswerInGameMessageBox(const ZChar* inText, const ZChar* inCaption, int inButtons);
+
+// ZFShowMessageBox's choice between the engine's in-game box and the system box needs the
+// engine's window manager and engine object, which programs of the foundation alone do not
+// link: the engine installs its route when it starts. Null: the system box alone.
+typedef int (*ZFMessageBoxRoute)(const ZChar* inText, const ZChar* inCaption, int inButtons);
+void ZFSetMessageBoxRoute(ZFMessageBoxRoute inRoute);
 
 // Answers for the system message box, as the system reports them.
 enum EMessageBoxAnswer
@@ -99,6 +116,9 @@ int32 ZFGetPlatformLanguage();
 void ZFInitPlatform();
 // The raw high-resolution counter in ticks of gSecondsPerTick.
 int64 ZFGetPerformanceCounter();
+// A test's clock in place of the counter (same ticks); null restores the counter.
+typedef int64 (*ZFCounterSource)();
+void ZFSetPerformanceCounterSource(ZFCounterSource inSource);
 // Gives up the processor for the given number of milliseconds.
 void ZFSleep(int32 inMilliseconds);
 
@@ -127,6 +147,11 @@ ZUPlatformThreadManager* ZFCreateThreadManager();
 uint64 ZFGetCurrentThreadID();
 
 // ---- Files ----
+
+// [Game] UseCookedFolder of the Config file, stored by engine start-up once the ini files are
+// read: the file manager uses the cooked folders while it is set and material usage is not
+// being cached (ZFUseCookedFolder answers the same).
+extern int32 gUseCookedFolder;
 
 // Creates the platform's file manager (which becomes gFileManager) and initialises it with
 // the game module's name.

@@ -1,6 +1,7 @@
 # Runs the program from its build folder and checks its exit status and, in order, lines of
 # the run log it wrote. Arguments:
-#   -DPROGRAM=<velmora>  -DARGS=<words separated by |>  -DENV=<NAME=VALUE separated by |>
+#   -DPROGRAM=<velmora>  -DARGS=<words separated by |>  -DENV=<NAME=VALUE separated by |; %3B in
+#                                                          a value stands for a semicolon>
 #   -DEXPECT_STATUS=<n>  -DLINES=<texts separated by |, each found after the one before>
 #   -DABSENT=<texts separated by |, none of them in the log>
 #   -DSTOP_AFTER=<seconds>: send SIGTERM after that long (else the program must end by itself)
@@ -9,6 +10,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/RunCheckSupport.cmake)
 string(REPLACE "|" ";" LINES "${LINES}")
 string(REPLACE "|" ";" ABSENT "${ABSENT}")
 string(REPLACE "|" ";" ARGS "${ARGS}")
+string(REPLACE "%3B" "\\;" ENV "${ENV}")
 string(REPLACE "|" ";" ENV "${ENV}")
 get_filename_component(bin_folder ${PROGRAM} DIRECTORY)
 set(log_folder ${bin_folder}/../Log)

@@ -1,5 +1,6 @@
-// The system message box. Nobody may be in front of the screen here, so a box is answered by
-// the responder a test installs, or else logged and answered with its set's default button.
+// The system message box and the stand-in for the in-game one. Nobody may be in front of the
+// screen here, so a box is answered by the responder a test installs, or else logged and
+// answered with its set's default button. Text and caption reach the log only as arguments.
 #include "compat/CompatText.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/TextFormat.h"
@@ -13,6 +14,7 @@ int gIsSystemMessageBoxUp = 0;
 namespace
 {
 ZFMessageBoxResponder sResponder = nullptr;
+ZFMessageBoxRoute sRoute = nullptr;
 
 // Result a headless run gives each button set: its default button.
 int DefaultResult(int inButtons)
@@ -65,6 +67,19 @@ int ResultFromAnswer(int inAnswer)
       return 0;
   }
 }
+
+// The responder, or the log and the set's default button, answer a box of either kind.
+int Answer(const ZChar* inText, const ZChar* inCaption, int inButtons, uint32 inModality)
+{
+  // Button set 6 has no buttons of its own outside the in-game box: OK and Cancel there.
+  static const uint32 kStyles[] = {EMBS_OK,    EMBS_OKCancel,    EMBS_AbortRetryIgnore, EMBS_YesNoCancel,
+                                   EMBS_YesNo, EMBS_RetryCancel, EMBS_OKCancel};
+  if (!inText)
+    inText = u"";
+  if (sResponder)
+    return ResultFromAnswer(sResponder(inText, inCaption, kStyles[inButtons] | inModality));
+  return HeadlessAnswer(inText, inCaption ? inCaption : u"Zarnith Message!", inButtons);
+}
 }  // namespace
 
 void ZFSetMessageBoxResponder(ZFMessageBoxResponder inResponder)
@@ -72,24 +87,36 @@ void ZFSetMessageBoxResponder(ZFMessageBoxResponder inResponder)
   sResponder = inResponder;
 }
 
+void ZFSetMessageBoxRoute(ZFMessageBoxRoute inRoute)
+{
+  sRoute = inRoute;
+}
+
 int ZFShowMessageBox(const ZChar* inText, const ZChar* inCaption, int inButtons)
 {
-  // Button set 6 has no buttons of its own outside the in-game box: OK and Cancel there.
-  static const uint32 kStyles[] = {EMBS_OK,    EMBS_OKCancel,    EMBS_AbortRetryIgnore, EMBS_YesNoCancel,
-                                   EMBS_YesNo, EMBS_RetryCancel, EMBS_OKCancel};
   // The system refuses a box with an unknown button set; its failure reads as 0.
   if (inButtons < 0 || inButtons > 6)
     return 0;
   if (!inText)
     inText = u"";
+  if (sRoute)
+    return sRoute(inText, inCaption, inButtons);
+  return ZFShowSystemMessageBox(inText, inCaption, inButtons);
+}
+
+int ZFShowSystemMessageBox(const ZChar* inText, const ZChar* inCaption, int inButtons)
+{
+  if (inButtons < 0 || inButtons > 6)
+    return 0;
   gIsSystemMessageBoxUp = 1;
-  int result;
-  if (sResponder)
-    result = ResultFromAnswer(sResponder(inText, inCaption, kStyles[inButtons] | EMBS_SystemModal));
-  else
-  {
-    result = HeadlessAnswer(inText, inCaption ? inCaption : u"Zarnith Message!", inButtons);
-  }
+  const int result = Answer(inText, inCaption, inButtons, EMBS_SystemModal);
   gIsSystemMessageBoxUp = 0;
   return result;
+}
+
+int ZFAnswerInGameMessageBox(const ZChar* inText, const ZChar* inCaption, int inButtons)
+{
+  if (inButtons < 0 || inButtons > 6)
+    return 0;
+  return Answer(inText, inCaption, inButtons, 0);
 }

@@ -21,8 +21,17 @@ void ZFInitPlatform()
   gCompatibilityLayerSupport.Init();
 }
 
+static ZFCounterSource sCounterSource = nullptr;
+
+void ZFSetPerformanceCounterSource(ZFCounterSource inSource)
+{
+  sCounterSource = inSource;
+}
+
 int64 ZFGetPerformanceCounter()
 {
+  if (sCounterSource)
+    return sCounterSource();
   int64 ticks = 0;
   CompatReadCounter(&ticks);
   return ticks;

@@ -10,6 +10,7 @@
 #include "engine/audio/AudioDriver.h"
 #include "engine/core/Zarnith.h"
 #include "foundation/core/FrameClock.h"
+#include "foundation/core/RenderHooks.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/math/ZarnithConstants.h"
 #include "foundation/platform/PlatformFunctions.h"
@@ -304,6 +305,81 @@ TEST_F(EngineObjectTest, NetworkRole)
     EXPECT_EQ(mEngine->IsClient(), c.client) << c.role;
     EXPECT_EQ(mEngine->IsAuthority(), c.authority) << c.role;
   }
+}
+
+// The engine and the file manager must choose the same data folders.
+TEST_F(EngineObjectTest, CookedFolderSwitchAgreesWithTheFileManager)
+{
+  const int32 oldCooked = gUseCookedFolder;
+  const int32 oldCaching = gIsCachingMaterialUsage;
+  struct Case
+  {
+    int32 cooked, caching, expected;
+  };
+  const Case cases[] = {{0, 0, 0}, {1, 0, 1}, {1, 1, 0}, {0, 1, 0}};
+  for (const Case& c : cases)
+  {
+    gUseCookedFolder = c.cooked;
+    gIsCachingMaterialUsage = c.caching;
+    EXPECT_EQ(ZFUseCookedFolder(), c.expected) << c.cooked << c.caching;
+    const std::u16string folder = mManager->GetGameObjectFolder().GetCString();
+    EXPECT_EQ(folder.ends_with(u"\\CookedForPC"), c.expected != 0) << c.cooked << c.caching;
+  }
+  gUseCookedFolder = oldCooked;
+  gIsCachingMaterialUsage = oldCaching;
+}
+
+int32 sSignInState = 1;
+int sReturns = 0;
+
+TEST_F(EngineObjectTest, CheckSignedOutOnlyInOnlineNetworkGamesOfASignedOutPlayer)
+{
+  gIniCache.LoadText(ZUString(u"Loc"), ZUString(u"[Text]\r\nSignedOut = You signed out\r\n"));
+  const ZUString oldFile = gIniCache.mLocalizationFile;
+  const ZUString oldSection = gIniCache.mLocalizationSection;
+  gIniCache.mLocalizationFile = ZUString(u"Loc");
+  gIniCache.mLocalizationSection = ZUString(u"Text");
+  mEngine->Init();
+  ASSERT_TRUE(mEngine->mNextGame);
+  ZFSetMessageBoxResponder(RecordBox);
+  gSignedOutHooks.mGetActiveSignInState = [] { return sSignInState; };
+  gSignedOutHooks.mReturnToStartSector = [](ZOGameConfiguration*) { ++sReturns; };
+  struct Case
+  {
+    int32 role, systemLink, signIn, countdown;
+    int32 result;
+    bool acts;  // error text, box and return
+  };
+  const Case cases[] = {
+      {0, 0, 1, 0, 0, false},
+      {1, 1, 1, 0, 0, false},
+      {2, 0, 2, 0, 0, false},
+      {1, 0, 1, 0, 1, true},
+      {2, 0, 0, 0, 1, true},
+      // A return already counting down is left alone, but the player is still signed out.
+      {2, 0, 1, 5, 1, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.role << c.systemLink << c.signIn << c.countdown);
+    sBoxTexts.clear();
+    sReturns = 0;
+    sSignInState = c.signIn;
+    mEngine->mErrorMessage = ZUString();
+    mEngine->SetNetPlayType(c.role);
+    mEngine->mNextGame->mIsSystemLink = c.systemLink;
+    mEngine->mNextGame->mWantsToReturnToStartSector = c.countdown;
+    EXPECT_EQ(mEngine->CheckSignedOut(), c.result);
+    EXPECT_EQ(sReturns, c.acts ? 1 : 0);
+    EXPECT_EQ(sBoxTexts,
+              c.acts ? std::vector<std::u16string>{u"You signed out"} : std::vector<std::u16string>{});
+    EXPECT_EQ(std::u16string(mEngine->mErrorMessage.GetCString()), c.acts ? u"You signed out" : u"");
+    EXPECT_EQ(mEngine->mNextGame->mWantsToReturnToStartSector, c.countdown);
+  }
+  gSignedOutHooks = kDefaultSignedOutHooks;
+  ZFSetMessageBoxResponder(nullptr);
+  gIniCache.mLocalizationFile = oldFile;
+  gIniCache.mLocalizationSection = oldSection;
 }
 
 // Records what the music sources are told.

@@ -18,11 +18,14 @@
 #include "engine/platform/PlatformForceFeedbackManager.h"
 #include "engine/platform/PlatformProfileManager.h"
 #include "engine/ui/UIElements.h"
+#include "foundation/core/Clock.h"
+#include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/PlatformThreadManager.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/io/PlatformFileManager.h"
 #include "foundation/object/GarbageCollecting.h"
+#include "foundation/object/NamedObjectRegistry.h"
 #include "foundation/platform/PlatformFunctions.h"
 #include "tests/common/LogCapture.h"
 #include "tests/common/ReflectionTestSupport.h"
@@ -241,7 +244,82 @@ TEST_F(MainLoopTest, AnotherThreadsMessageBoxWaitsForTheMainLoop)
   EXPECT_EQ(sBoxes.size(), 2u);
   ZFSetMessageBoxResponder(nullptr);
   if (ownsManager)
+  {
+    // The registry may have taken a lock from this manager.
+    gNamedObjectRegistry.ReleaseLock();
     ZFDestroyThreadManager();
+  }
+}
+
+// A clock a test moves by hand: the real counter when installed, then only what the test adds.
+int64 sCounterBase = 0;
+int64 sCounterOffset = 0;
+int64 InjectedCounter()
+{
+  return sCounterBase + sCounterOffset;
+}
+
+// Shift held at start makes the run an editor run: the engine object comes from the editor's
+// class, and a stall is taken as one whole step instead of the game's 0.2 s.
+class EditorRunTest : public ZTEngineTypesTest
+{
+protected:
+  void SetUp() override
+  {
+    ZTEngineTypesTest::SetUp();
+    if (gSecondsPerTick == 0.0)
+      ZFInitPlatform();
+    ZFSetPerformanceCounterSource(nullptr);
+    sCounterBase = ZFGetPerformanceCounter();
+    sCounterOffset = 0;
+    ZFSetPerformanceCounterSource(InjectedCounter);
+  }
+  void TearDown() override
+  {
+    ZFSetPerformanceCounterSource(nullptr);
+    if (gZarnith)
+    {
+      gNamedObjectRegistry.Register(u"Zarnith", nullptr);
+      gZarnith->SetIsRoot(false);
+      gZarnith->SetIsGarbage(true);
+      gZarnith = nullptr;
+    }
+    gIsEditor = mSavedEditor;
+    gApplicationActive = mSavedActive;
+    ZTEngineTypesTest::TearDown();
+  }
+
+  // Two passes with a stall of inSeconds between them; the step the second one took.
+  float StepAfterStall(double inSeconds)
+  {
+    ZFMainLoopPass(0);
+    sCounterOffset += static_cast<int64>(inSeconds / gSecondsPerTick);
+    ZFMainLoopPass(0);
+    return gFrameDeltaTime;
+  }
+
+  int32 mSavedEditor = gIsEditor;
+  int32 mSavedActive = gApplicationActive;
+};
+
+TEST_F(EditorRunTest, TheEditorsEngineObjectTakesAStallAsOneStep)
+{
+  ASSERT_EQ(setenv("ZARNITH_SHIFT_HELD", "1", 1), 0);
+  gIsEditor = ZFIsShiftKeyDown() ? 1 : 0;
+  unsetenv("ZARNITH_SHIFT_HELD");
+  ASSERT_EQ(gIsEditor, 1);
+  ZFPostScriptLoadedInitEngine();
+  ASSERT_TRUE(gZarnith);
+  EXPECT_EQ(gZarnith->mClass, ZFFindClass(u"Editor.ZOZarnithEditor"));
+  EXPECT_EQ(gZarnith->GetFullPath(), ZUString(u"Zarnith"));
+  // An inactive editor sleeps a second in every pass; the clock here would not see it.
+  gApplicationActive = 1;
+  gTotalTime = 10.0f;
+  EXPECT_FLOAT_EQ(StepAfterStall(1.0), 1.0f);
+
+  // The same stall in a game run is cut to 0.2 s.
+  gIsEditor = 0;
+  EXPECT_FLOAT_EQ(StepAfterStall(1.0), 0.2f);
 }
 
 // Records the full-screen switch the main loop performs for another thread.

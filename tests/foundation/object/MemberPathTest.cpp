@@ -266,6 +266,48 @@ TEST_F(MemberPathTest, FullPathReferences)
   EXPECT_EQ(ZTText(text), u"");
 }
 
+// The full-path walks (the console's GET and SET) take an element number after an array member
+// too; a path without one still reads the element of the walk's own index.
+TEST_F(MemberPathTest, FullPathsTakeElementNumbers)
+{
+  for (int32 depth : {10, 11, 12})
+  {
+    ZTInner inner;
+    inner.mDepth = depth;
+    inner.mRef = mHolder->mItems[depth - 10];
+    mHolder->mInners.Append(inner);
+  }
+  ZTestLogCapture log;
+  struct Case
+  {
+    const ZChar* path;
+    int32 index;
+    const char16_t* text;
+  };
+  const Case cases[] = {
+      {u"mInners.2.mDepth", 0, u"12"},         {u"mInners.1.mRef.mName", 0, u"Beta"},
+      {u"mItems.2.mName", -1, u"Gamma"},       {u"mFixedItems.1.mName", 0, u"Alpha"},
+      {u"mInners.mDepth", 0, u"10"},           {u"mInners.3.mDepth", 0, u""},
+      {u"mFixedItems.2.mName", 0, u""},        {u"mInner.0.mDepth", 0, u""},
+      {u"mInners.99999999999.mDepth", 0, u""},
+  };
+  for (const Case& c : cases)
+  {
+    ZUString text(u"unchanged");
+    ZTHolder::sClass->GetFullPathMemberVarAsString(text, mHolder, c.path, c.index);
+    EXPECT_EQ(ZTText(text), c.text) << ZTestNarrow(c.path);
+  }
+
+  ZTHolder::sClass->SetFullPathMemberVarFromString(mHolder, u"mInners.1.mDepth", 0, u"21");
+  ZTHolder::sClass->SetFullPathMemberVarFromString(mHolder, u"mItems.0.mCount", -1, u"4");
+  ZTHolder::sClass->SetFullPathMemberVarFromString(mHolder, u"mInners.7.mDepth", 0, u"99");
+  EXPECT_EQ(mHolder->mInners[0].mDepth, 10);
+  EXPECT_EQ(mHolder->mInners[1].mDepth, 21);
+  EXPECT_EQ(mHolder->mInners[2].mDepth, 12);
+  EXPECT_EQ(mHolder->mItems[0]->mCount, 4);
+  EXPECT_EQ(ZTHolder::sLastChanged, u"mInners");
+}
+
 TEST_F(MemberPathTest, WritesByPathAndTellsTheObjectTheHead)
 {
   ZTestLogCapture log;
