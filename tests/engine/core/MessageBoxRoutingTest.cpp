@@ -19,6 +19,7 @@
 #include "foundation/core/PlatformThreadManager.h"
 #include "foundation/object/NamedObjectRegistry.h"
 #include "foundation/platform/PlatformFunctions.h"
+#include "foundation/object/GarbageCollecting.h"
 #include "tests/engine/EngineTypesFixture.h"
 #include "windows/window/HeadlessWindowManager.h"
 
@@ -91,6 +92,10 @@ protected:
     if (gZarnith)
       gZarnith->SetIsRoot(false);
     gZarnith = nullptr;
+    // Main-loop passes may have left a collection cycle half done; its condemned objects are
+    // freed before the tables go.
+    if (!ZFIsGarbageCollectionIdle())
+      ZFCollectGarbage();
     gIsEditor = mSavedEditor;
     gFullscreen = mSavedFullscreen;
     gIsMainLoopRunning = 0;
