@@ -329,6 +329,30 @@ TEST_F(DeviceFrameTest, ShutdownReleasesEverythingAndUnbindAllNeedsADevice)
   ZRShutdownDevice();  // twice is harmless
 }
 
+TEST_F(DeviceFrameTest, MultisampledTargetsBindOnlyWhenMade)
+{
+  Create();
+  ZRBindMSAATargets();
+  ASSERT_EQ(sFatals.size(), 1u);
+  EXPECT_NE(sFatals[0].find("gMSAARenderTarget"), std::string::npos);
+
+  sFatals.clear();
+  ASSERT_EQ(gD3DDevice->CreateRenderTarget(320, 240, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_4_SAMPLES, 0, 0,
+                                           &gMSAARenderTarget, nullptr),
+            D3D_OK);
+  ASSERT_EQ(gD3DDevice->CreateDepthStencilSurface(320, 240, D3DFMT_D24S8, D3DMULTISAMPLE_4_SAMPLES, 0, 1,
+                                                  &gMSAADepthBuffer, nullptr),
+            D3D_OK);
+  Device()->GetRecorder().ClearCalls();
+  ZRBindMSAATargets();
+  EXPECT_EQ(CallNames(), (std::vector<std::string>{"SetRenderTarget", "SetDepthStencilSurface"}));
+  EXPECT_TRUE(sFatals.empty());
+  // A reset releases them with the back-buffer surfaces (they live in the default pool).
+  EXPECT_EQ(ZRResetDevice(320, 240, true), D3D_OK);
+  EXPECT_EQ(gMSAARenderTarget, nullptr);
+  EXPECT_EQ(gMSAADepthBuffer, nullptr);
+}
+
 TEST(D3DResultNames, EveryNamedCodeAndUnknown)
 {
   const std::pair<HRESULT, const char*> names[] = {
