@@ -32,6 +32,8 @@ void ZUD3DVertexBuffer::Create(int32 inElementCount, int32 inElementSize, int32 
   mElementSize = inElementSize;
   mElementCount = inElementCount;
   ZFAssert(!mD3DVertexBuffer);
+  if (mD3DVertexBuffer)
+    return;  // past the assertion (debugger, test hook): keep the buffer rather than leak it
   const DWORD usage = GetUsage(inUsage);
   ZR_CHECK_D3D(gD3DDevice->CreateVertexBuffer(static_cast<UINT>(inElementCount * inElementSize), usage, 0,
                                               D3DPOOL_DEFAULT, &mD3DVertexBuffer, nullptr),
@@ -78,6 +80,8 @@ void ZUD3DIndexBuffer::Create(int32 inElementCount, int32 inElementSize, int32 i
   mElementSize = inElementSize;
   mElementCount = inElementCount;
   ZFAssert(!mD3DIndexBuffer);
+  if (mD3DIndexBuffer)
+    return;
   const DWORD usage = GetUsage(inUsage);
   ZR_CHECK_D3D(gD3DDevice->CreateIndexBuffer(static_cast<UINT>(inElementCount * inElementSize), usage,
                                              mElementSize == 2 ? D3DFMT_INDEX16 : D3DFMT_INDEX32,
