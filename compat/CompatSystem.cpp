@@ -8,6 +8,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 int ZCompatGetLastError()
 {
@@ -162,4 +165,28 @@ bool ZCompatTakeStopSignal()
     return false;
   sStopSignalReceived = 0;
   return true;
+}
+
+namespace
+{
+std::mutex sDisplayModeLock;
+std::vector<std::pair<int, int>> sDisplayModes;
+}  // namespace
+
+int ZCompatGetDisplayMode(int inIndex, int* outWidth, int* outHeight)
+{
+  std::lock_guard<std::mutex> guard(sDisplayModeLock);
+  if (inIndex < 0 || static_cast<size_t>(inIndex) >= sDisplayModes.size())
+    return 0;
+  *outWidth = sDisplayModes[static_cast<size_t>(inIndex)].first;
+  *outHeight = sDisplayModes[static_cast<size_t>(inIndex)].second;
+  return 1;
+}
+
+void ZCompatSetDisplayModesForTesting(const int* inWidthHeightPairs, int inCount)
+{
+  std::lock_guard<std::mutex> guard(sDisplayModeLock);
+  sDisplayModes.clear();
+  for (int i = 0; i < inCount; ++i)
+    sDisplayModes.emplace_back(inWidthHeightPairs[2 * i], inWidthHeightPairs[2 * i + 1]);
 }

@@ -41,6 +41,12 @@ unsigned long long ZCompatQueryVideoMemory();
 // Makes ZCompatQueryVideoMemory answer inBytes; a negative value removes the override.
 void ZCompatSetVideoMemoryOverride(long long inBytes);
 
+// Display mode number inIndex (0, 1, 2 ...) of the primary display: its size, and 0 past the
+// last mode. Without a display there are no modes unless a test has set a list.
+int ZCompatGetDisplayMode(int inIndex, int* outWidth, int* outHeight);
+// Makes the display report inCount modes of (width, height) pairs; 0 modes removes the list.
+void ZCompatSetDisplayModesForTesting(const int* inWidthHeightPairs, int inCount);
+
 // Whether Shift is held as the program starts. There is no keyboard state before a window
 // exists here: the environment variable ZARNITH_SHIFT_HELD=1 stands for the held key.
 bool ZCompatIsShiftHeldAtStart();

@@ -2,16 +2,102 @@
 #include "d3d/D3D.h"
 
 #include "compat/CompatSystem.h"
+#include "d3d/D3DRenderFunctions.h"
+#include "d3d/standin/D3DX9StandIn.h"
+#include "engine/core/EngineStartup.h"
+#include "foundation/core/Clock.h"
+#include "foundation/core/GlobalFunctions.h"
+#include "foundation/core/RenderHooks.h"
+#include "foundation/core/ZUString.h"
+#include "foundation/io/PlatformFileManager.h"
+#include "foundation/platform/PlatformFunctions.h"
 
 bool gIsRendererReady = false;
+IDirect3D9* gD3D = nullptr;
+IDirect3DDevice9* gD3DDevice = nullptr;
+IDirect3DSurface9* gBackBuffer = nullptr;
+IDirect3DSurface9* gBackBufferDepthSurface = nullptr;
+IDirect3DSurface9* gMSAARenderTarget = nullptr;
+IDirect3DSurface9* gMSAADepthBuffer = nullptr;
+ZUArray<ZCDisplayResolution> gDisplayResolutions;
+bool gIsScreenShotRequested = false;
+int32 gMovieFrameCounter = -1;
+const D3DMULTISAMPLE_TYPE zSamplingType[5] = {D3DMULTISAMPLE_NONE, D3DMULTISAMPLE_2_SAMPLES,
+                                              D3DMULTISAMPLE_4_SAMPLES, D3DMULTISAMPLE_8_SAMPLES,
+                                              D3DMULTISAMPLE_16_SAMPLES};
 
-int32 ZRIsDeviceUsable()
+namespace
 {
-  return 0;
+struct ZCD3DResultName
+{
+  HRESULT mResult;
+  const ZChar* mName;
+};
+
+#define ZR_RESULT_NAME(inName) \
+  {                            \
+    inName, u## #inName        \
+  }
+constexpr ZCD3DResultName kResultNames[] = {
+    ZR_RESULT_NAME(D3D_OK),
+    ZR_RESULT_NAME(D3DERR_WRONGTEXTUREFORMAT),
+    ZR_RESULT_NAME(D3DERR_UNSUPPORTEDCOLOROPERATION),
+    ZR_RESULT_NAME(D3DERR_UNSUPPORTEDCOLORARG),
+    ZR_RESULT_NAME(D3DERR_UNSUPPORTEDALPHAOPERATION),
+    ZR_RESULT_NAME(D3DERR_UNSUPPORTEDALPHAARG),
+    ZR_RESULT_NAME(D3DERR_TOOMANYOPERATIONS),
+    ZR_RESULT_NAME(D3DERR_CONFLICTINGTEXTUREFILTER),
+    ZR_RESULT_NAME(D3DERR_UNSUPPORTEDFACTORVALUE),
+    ZR_RESULT_NAME(D3DERR_CONFLICTINGRENDERSTATE),
+    ZR_RESULT_NAME(D3DERR_UNSUPPORTEDTEXTUREFILTER),
+    ZR_RESULT_NAME(D3DERR_CONFLICTINGTEXTUREPALETTE),
+    ZR_RESULT_NAME(D3DERR_DRIVERINTERNALERROR),
+    ZR_RESULT_NAME(D3DERR_NOTFOUND),
+    ZR_RESULT_NAME(D3DERR_MOREDATA),
+    ZR_RESULT_NAME(D3DERR_DEVICELOST),
+    ZR_RESULT_NAME(D3DERR_DEVICENOTRESET),
+    ZR_RESULT_NAME(D3DERR_NOTAVAILABLE),
+    ZR_RESULT_NAME(D3DERR_INVALIDDEVICE),
+    ZR_RESULT_NAME(D3DERR_INVALIDCALL),
+    ZR_RESULT_NAME(D3DERR_DRIVERINVALIDCALL),
+    ZR_RESULT_NAME(D3DERR_OUTOFVIDEOMEMORY),
+    ZR_RESULT_NAME(D3DXERR_INVALIDDATA),
+    ZR_RESULT_NAME(E_OUTOFMEMORY),
+};
+#undef ZR_RESULT_NAME
+
+// 8-bit text to wide, cut to the buffer.
+void WidenCut(const char* inSrc, ZChar* outDest, int32 inDestLen)
+{
+  char cut[1024];
+  const int32 limit =
+      inDestLen < static_cast<int32>(sizeof(cut)) ? inDestLen : static_cast<int32>(sizeof(cut));
+  int32 length = 0;
+  for (; inSrc && length < limit - 1 && inSrc[length]; ++length)
+    cut[length] = inSrc[length];
+  cut[length] = 0;
+  ZFNarrowToWide(cut, outDest, inDestLen);
+}
+}  // namespace
+
+const ZChar* ZRGetD3DResultName(HRESULT inResult)
+{
+  for (const ZCD3DResultName& entry : kResultNames)
+  {
+    if (entry.mResult == inResult)
+      return entry.mName;
+  }
+  return u"UNKNOWN!";
 }
 
-void ZRShutdownDevice()
+void ZRReportD3DFailure(const char* inCallText, HRESULT inResult, const char* inFile, int32 inLine)
 {
+  ZChar callText[1024];
+  ZChar file[256];
+  WidenCut(inCallText, callText, 1024);
+  WidenCut(inFile, file, 256);
+  ZFFatalError(u"Failure: %ls \n%ls(%i) \nD3D Error: %ls\n", callText, file, inLine,
+               ZRGetD3DResultName(inResult));
 }
 
 void ZRInitStartupScreenShaders()
@@ -41,15 +127,6 @@ uint64 ZRQueryVideoMemory()
 {
   // The adapter's own query (DirectDraw on Windows) has no counterpart here.
   return static_cast<uint64>(ZCompatQueryVideoMemory());
-}
-
-ZCDeviceCaps ZRQueryDeviceCaps()
-{
-  return ZCDeviceCaps{0, 0};
-}
-
-void ZRStartFrameCapture()
-{
 }
 
 void ZRConfigureShadowMaps()
@@ -89,12 +166,309 @@ void ZRLoadFonts()
 {
 }
 
+namespace
+{
+constexpr const char* kFile = "D3D";
+
+HWND sDeviceWindow = nullptr;
+DWORD sMaxAnisotropy = 0;
+uint32 sNumSimultaneousRenderTargets = 0;
+
+void ReleaseSurface(IDirect3DSurface9*& ioSurface)
+{
+  if (ioSurface)
+    ioSurface->Release();
+  ioSurface = nullptr;
+}
+
+void SetInitialRenderStates()
+{
+  gD3DDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+  gD3DDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+  gD3DDevice->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+}
+
+void ReleaseDeviceResources()
+{
+  ReleaseSurface(gBackBuffer);
+  ReleaseSurface(gBackBufferDepthSurface);
+  ReleaseSurface(gMSAARenderTarget);
+  ReleaseSurface(gMSAADepthBuffer);
+  ZRReleaseAllPlatformResources();
+  ZRReleaseParticleBuffers();
+  ZRClearVectorGraphicsCaches();
+}
+
+void RestoreDeviceResources()
+{
+  ZRCreateAllPlatformResources();
+  ZRWaitForParticleTicker();
+  ZRCreateParticleBuffers();
+  ZRClearFrameHistoryTextures();
+}
+
+// Appends each display-mode size not yet listed.
+void EnumerateDisplayResolutions()
+{
+  int width = 0;
+  int height = 0;
+  for (int mode = 0; ZCompatGetDisplayMode(mode, &width, &height); ++mode)
+    gDisplayResolutions.AddUnique(ZCDisplayResolution{width, height});
+}
+
+void WriteScreenShot()
+{
+  if (!gIsScreenShotRequested && gMovieFrameCounter < 0)
+    return;
+  gIsScreenShotRequested = false;
+  if (!gFileManager || !gBackBuffer)
+    return;
+  const ZUString folder = gFileManager->GetScreenShotFolder();
+  ZUString name;
+  if (gMovieFrameCounter < 0)
+  {
+    name = ZUString::Format(u"%ls\\shot.bmp", folder.GetCString());
+  }
+  else
+  {
+    name = ZUString::Format(u"%ls\\shot%05i.bmp", folder.GetCString(), gMovieFrameCounter);
+    ++gMovieFrameCounter;
+  }
+  // Not checked: a missing folder means no file.
+  D3DXSaveSurfaceToFileW(name.GetCString(), D3DXIFF_BMP, gBackBuffer, nullptr, nullptr);
+}
+}  // namespace
+
+D3DPRESENT_PARAMETERS ZRBuildPresentParameters(int32 inWidth, int32 inHeight, HWND inWindow)
+{
+  const bool fullScreen = gFullscreen != 0;
+  D3DPRESENT_PARAMETERS parameters = {};
+  parameters.BackBufferWidth = static_cast<UINT>(inWidth);
+  parameters.BackBufferHeight = static_cast<UINT>(inHeight);
+  parameters.BackBufferFormat = fullScreen ? D3DFMT_X8R8G8B8 : D3DFMT_UNKNOWN;
+  parameters.BackBufferCount = 1;
+  // Multisampling goes through gMSAARenderTarget, never the back buffer.
+  parameters.MultiSampleType = zSamplingType[0];
+  parameters.MultiSampleQuality = 0;
+  parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+  parameters.hDeviceWindow = inWindow;
+  parameters.Windowed = fullScreen ? 0 : 1;
+  parameters.EnableAutoDepthStencil = 1;
+  parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
+  parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+  return parameters;
+}
+
+int32 ZRCreateDevice(HWND inWindow, int32 inWidth, int32 inHeight)
+{
+  gD3D = Direct3DCreate9(D3D_SDK_VERSION);
+  ZFAssert(gD3D);
+  sDeviceWindow = inWindow;
+  D3DPRESENT_PARAMETERS parameters = ZRBuildPresentParameters(inWidth, inHeight, inWindow);
+  const HRESULT result = gD3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, inWindow,
+                                            D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED,
+                                            &parameters, &gD3DDevice);
+  if (FAILED(result))
+  {
+    ZFShowMessage(u"Failed to Initialize Direct3D, CreateDevice returned %X", static_cast<uint32>(result));
+    ZFFatalError(u"Failed to Initialize Direct3D, CreateDevice returned %X", static_cast<uint32>(result));
+    gD3DDevice = nullptr;
+    return 0;
+  }
+  D3DCAPS9 caps = {};
+  gD3DDevice->GetDeviceCaps(&caps);
+  sMaxAnisotropy = caps.MaxAnisotropy;
+  sNumSimultaneousRenderTargets = caps.NumSimultaneousRTs;
+  ZRGetBackBufferSurfaces();
+  SetInitialRenderStates();
+  ZRClearSamplerStateCache();
+  ZRSetUnbindAllHook(&ZRUnbindAllFromDevice);
+  ZRCreateAllPlatformResources();
+  ZRCreateFixedVertexDeclarations();
+  EnumerateDisplayResolutions();
+  return 1;
+}
+
+void ZRGetBackBufferSurfaces()
+{
+  gD3DDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &gBackBuffer);
+  gD3DDevice->GetDepthStencilSurface(&gBackBufferDepthSurface);
+}
+
+void ZRBindMSAATargets()
+{
+  ZFAssert(gMSAARenderTarget);
+  gD3DDevice->SetRenderTarget(0, gMSAARenderTarget);
+  gD3DDevice->SetDepthStencilSurface(gMSAADepthBuffer);
+}
+
+HRESULT ZRResetDevice(int32 inWidth, int32 inHeight, bool inRestore)
+{
+  ReleaseDeviceResources();
+  D3DPRESENT_PARAMETERS parameters = ZRBuildPresentParameters(inWidth, inHeight, sDeviceWindow);
+  const HRESULT result = gD3DDevice->Reset(&parameters);
+  if (FAILED(result))
+  {
+    ZFShowMessage(u"Failed to Reset Direct3D, Reset returned %X", static_cast<uint32>(result));
+    ZFFatalError(u"Failed to Reset Direct3D, Reset returned %X", static_cast<uint32>(result));
+    return result;
+  }
+  ZRGetBackBufferSurfaces();
+  SetInitialRenderStates();
+  if (inRestore)
+    RestoreDeviceResources();
+  return gD3DDevice->Present(nullptr, nullptr, nullptr, nullptr);
+}
+
+int32 ZRIsDeviceUsable()
+{
+  if (!gD3DDevice)
+    return 0;
+  const HRESULT level = gD3DDevice->TestCooperativeLevel();
+  if (level == D3D_OK)
+    return 1;
+  if (level == D3DERR_DEVICENOTRESET)
+    ZRResetDevice(gScreenWidth, gScreenHeight, true);
+  return 0;
+}
+
+void ZRBeginScene()
+{
+  ZR_CHECK_D3D(gD3DDevice->BeginScene(), "gD3DDevice->BeginScene()", kFile);
+  ZRResetBlendCache();
+  ZRSetBlendMode(EBM_Translucent, 0.0f, 0);
+}
+
+void ZREndScene()
+{
+  gD3DDevice->EndScene();
+}
+
+// The view's own window and size come with the render view; until then every view presents
+// as the main window does.
+void ZRPresent(ZURenderView*)
+{
+  gD3DDevice->Present(nullptr, nullptr, nullptr, nullptr);
+  WriteScreenShot();
+  ZRClearSamplerStateCache();
+}
+
+int32 ZRIsFeatureSupported(int32 inFeature)
+{
+  ZFAssert(gD3D);
+  if (!gD3D)
+    return 0;
+  switch (inFeature)
+  {
+    case 0:
+      return gD3D->CheckDeviceFormat(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE,
+                                     D3DFMT_D24S8) != D3DERR_NOTAVAILABLE
+                 ? 1
+                 : 0;
+    case 1:
+      return gD3D->CheckDeviceFormat(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8,
+                                     D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, D3DFMT_A16B16G16R16F) == D3D_OK
+                 ? 1
+                 : 0;
+    case 2:
+      return gD3D->CheckDeviceFormat(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8,
+                                     D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, D3DFMT_A32B32G32R32F) == D3D_OK
+                 ? 1
+                 : 0;
+    default:
+      return 1;
+  }
+}
+
+uint32 ZRGetNumSimultaneousRenderTargets()
+{
+  return sNumSimultaneousRenderTargets;
+}
+
+void ZRShutdownDevice()
+{
+  if (!gD3D && !gD3DDevice)
+    return;
+  ZRReleaseStartupShaders();
+  ReleaseSurface(gBackBuffer);
+  ReleaseSurface(gBackBufferDepthSurface);
+  ReleaseSurface(gMSAARenderTarget);
+  ReleaseSurface(gMSAADepthBuffer);
+  ZRSetUnbindAllHook(nullptr);
+  if (gD3DDevice)
+    gD3DDevice->Release();
+  gD3DDevice = nullptr;
+  if (gD3D)
+    gD3D->Release();
+  gD3D = nullptr;
+  gIsRendererReady = false;
+}
+
+void ZRInitExtraWindow(HWND)
+{
+}
+
+void ZRCreateAllPlatformResources()
+{
+  gIsRendererReady = true;
+}
+
+void ZRReleaseAllPlatformResources()
+{
+}
+
+void ZRCreateFixedVertexDeclarations()
+{
+}
+
+void ZRReleaseStartupShaders()
+{
+}
+
+void ZRReleaseParticleBuffers()
+{
+}
+
+void ZRCreateParticleBuffers()
+{
+}
+
+void ZRWaitForParticleTicker()
+{
+}
+
+void ZRClearVectorGraphicsCaches()
+{
+}
+
+void ZRClearFrameHistoryTextures()
+{
+}
+
+void ZRResetBlendCache()
+{
+}
+
+void ZRSetBlendMode(int32, float, int32)
+{
+}
+
 void ZRGetRenderTarget0Size(int32& outWidth, int32& outHeight)
 {
   outWidth = 0;
   outHeight = 0;
+  if (!gD3DDevice)
+    return;
+  const ZCIntVector2 size = ZRGetRenderTargetSize(0);
+  outWidth = size.mX;
+  outHeight = size.mY;
 }
 
-void ZRSetViewportAnd2DProjection(const ZCRect&, const ZCRect&)
+void ZRSetViewportAnd2DProjection(const ZCRect& inPixels, const ZCRect&)
 {
+  if (!gD3DDevice)
+    return;
+  // The 2D projection comes with the render view; the viewport's screen transform already maps
+  // these pixels.
+  ZRSetViewport(inPixels);
 }

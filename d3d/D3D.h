@@ -3,18 +3,96 @@
 // drawn, the device is never usable, and shutdown has nothing to release.
 #pragma once
 
+#include "d3d/standin/D3D9StandIn.h"
+#include "foundation/core/Array.h"
 #include "foundation/core/ZarnithTypes.h"
 
 class ZOObject;
 struct ZCRect;
 
+// The Direct3D object and its device; every back-end call goes through gD3DDevice.
+extern IDirect3D9* gD3D;
+extern IDirect3DDevice9* gD3DDevice;
+
+// Stops the program through the fatal-error routine with the call's source text (cut at 1024
+// characters), the file name (cut at 256), the line and the result's name.
+void ZRReportD3DFailure(const char* inCallText, HRESULT inResult, const char* inFile, int32 inLine);
+// The SDK name of a result code, "UNKNOWN!" for any code without one.
+const ZChar* ZRGetD3DResultName(HRESULT inResult);
+
+// A checked device call: its result goes to the failure report with the text given, which is
+// the call as the back end's source spells it (not the stringised C++ here).
+#define ZR_CHECK_D3D(inCall, inText, inFile)                       \
+  do                                                               \
+  {                                                                \
+    const HRESULT checkedResult = (inCall);                        \
+    if (FAILED(checkedResult))                                     \
+      ZRReportD3DFailure(inText, checkedResult, inFile, __LINE__); \
+  } while (0)
+
 // Set once the device exists and again after each reset.
 extern bool gIsRendererReady;
 
-// 1 when the device can draw this frame; 0 while it is lost or when there is none.
+// 1 when the device can draw this frame; 0 while it is lost or when there is none. A device
+// that can be reset is reset at gScreenWidth x gScreenHeight (and still answers 0).
 int32 ZRIsDeviceUsable();
 // Releases the device and its surfaces (engine shutdown); nothing without a device.
 void ZRShutdownDevice();
+
+// ---- Device and frame ----
+extern IDirect3DSurface9* gBackBuffer;
+extern IDirect3DSurface9* gBackBufferDepthSurface;
+extern IDirect3DSurface9* gMSAARenderTarget;
+extern IDirect3DSurface9* gMSAADepthBuffer;
+struct ZCDisplayResolution
+{
+  int32 mWidth;
+  int32 mHeight;
+  bool operator==(const ZCDisplayResolution& inOther) const
+  {
+    return mWidth == inOther.mWidth && mHeight == inOther.mHeight;
+  }
+};
+// Every distinct display-mode size of the primary display, in enumeration order.
+extern ZUArray<ZCDisplayResolution> gDisplayResolutions;
+// Set by the "SCREENSHOT" command: the next present writes shot.bmp.
+extern bool gIsScreenShotRequested;
+// -1 normally; from 0 ("dumpmovie") every present writes shot<counter>.bmp and counts on.
+extern int32 gMovieFrameCounter;
+// Engine multisample level (0 off, 1-4) to device sample count.
+extern const D3DMULTISAMPLE_TYPE zSamplingType[5];
+
+// The present parameters for that size: windowed unless the window layer is full screen.
+D3DPRESENT_PARAMETERS ZRBuildPresentParameters(int32 inWidth, int32 inHeight, HWND inWindow);
+// Creates the device for the main window (a failure shows a box and stops); returns 1.
+int32 ZRCreateDevice(HWND inWindow, int32 inWidth, int32 inHeight);
+// Releases every default-pool resource, resets the device at that size and, when inRestore,
+// creates them again; returns the result of the Present that follows.
+HRESULT ZRResetDevice(int32 inWidth, int32 inHeight, bool inRestore);
+void ZRGetBackBufferSurfaces();
+void ZRBindMSAATargets();
+void ZRBeginScene();
+void ZREndScene();
+class ZURenderView;
+// Shows the frame, writes a requested screenshot or movie frame, clears the sampler-stage cache.
+void ZRPresent(ZURenderView* inView);
+// Secondary windows get no device of their own.
+void ZRInitExtraWindow(HWND inWindow);
+
+// ---- Steps other parts of the renderer own (no-ops until they land) ----
+// Device resources of every render object (only gIsRendererReady so far).
+void ZRCreateAllPlatformResources();
+void ZRReleaseAllPlatformResources();
+void ZRCreateFixedVertexDeclarations();
+void ZRReleaseStartupShaders();
+void ZRReleaseParticleBuffers();
+void ZRCreateParticleBuffers();
+void ZRWaitForParticleTicker();
+void ZRClearVectorGraphicsCaches();
+void ZRClearFrameHistoryTextures();
+void ZRResetBlendCache();
+void ZRSetBlendMode(int32 inBlendMode, float inAlphaThreshold, int32 inLightType);
+constexpr int32 EBM_Translucent = 2;
 
 // Compiles the few shaders the start-up pictures need.
 void ZRInitStartupScreenShaders();
@@ -34,16 +112,11 @@ void ZRResetDebugDraw();
 // Total local video memory of the display adapter in bytes; 0 when it cannot be found out.
 uint64 ZRQueryVideoMemory();
 
-// Device capabilities the engine object's settings depend on. Without a device there are no
-// render targets and no depth textures.
-struct ZCDeviceCaps
-{
-  int32 mRenderTargetCount;
-  int32 mSupportsDepthTextures;
-};
-ZCDeviceCaps ZRQueryDeviceCaps();
-// Starts saving every frame as a numbered picture, counting from 0 ("dumpmovie").
-void ZRStartFrameCapture();
+// Render targets the device can bind at once (0 without a device).
+uint32 ZRGetNumSimultaneousRenderTargets();
+// 0: depth-stencil textures, 1: 16-bit float render targets, 2: 32-bit float render targets;
+// any other feature answers 1. Needs the Direct3D object.
+int32 ZRIsFeatureSupported(int32 inFeature);
 // Reads the shadow-map and scene render-target settings from [Display].
 void ZRConfigureShadowMaps();
 // Prepares every derived material for drawing.

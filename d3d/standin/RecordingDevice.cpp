@@ -340,9 +340,31 @@ D3DRecordingResourceBase* BaseOf(IDirect3DBaseTexture9* inTexture)
 // ---------------------------------------------------------------------------------------------
 // Direct3D object
 
+namespace
+{
+struct D3DPendingInjection
+{
+  std::string mName;
+  uint32_t mNth;
+  HRESULT mResult;
+};
+std::mutex sPendingInjectionLock;
+std::vector<D3DPendingInjection> sPendingInjections;
+}  // namespace
+
+void D3DRecordingInjectAtCreation(const char* inName, uint32_t inNth, HRESULT inResult)
+{
+  std::lock_guard<std::mutex> guard(sPendingInjectionLock);
+  sPendingInjections.push_back({inName, inNth, inResult});
+}
+
 D3DRecording::D3DRecording()
     : mRecorder(std::make_shared<D3DCallRecorder>()), mLock(std::make_shared<std::recursive_mutex>())
 {
+  std::lock_guard<std::mutex> guard(sPendingInjectionLock);
+  for (const D3DPendingInjection& injection : sPendingInjections)
+    mRecorder->InjectResult(injection.mName.c_str(), injection.mNth, injection.mResult);
+  sPendingInjections.clear();
 }
 
 uint32_t D3DRecording::AddRef()

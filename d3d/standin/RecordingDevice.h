@@ -247,6 +247,10 @@ private:
   float mPixelConstants[kRecordingPixelConstants * 4] = {};
 };
 
+// Injections the next recording Direct3D object starts with, for code that makes its own
+// Direct3D object (device creation).
+void D3DRecordingInjectAtCreation(const char* inName, uint32_t inNth, HRESULT inResult);
+
 // The recording Direct3D object behind an interface pointer that Direct3DCreate9 gave, or null.
 D3DRecording* D3DAsRecording(IDirect3D9* inD3D);
 D3DRecordingDevice* D3DAsRecordingDevice(IDirect3DDevice9* inDevice);

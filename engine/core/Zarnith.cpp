@@ -231,8 +231,8 @@ void ZOZarnith::Init()
     mUsePostProcessing = 0;
   if (LineHas(u"nodistortionpass"))
     mUseDistortionPass = 0;
-  const ZCDeviceCaps caps = ZRQueryDeviceCaps();
-  if (LineHas(u"nodepthtexture") || !caps.mSupportsDepthTextures)
+  // Without a device (headless runs) there are no depth textures and no render targets.
+  if (LineHas(u"nodepthtexture") || !gIsRendererReady || !ZRIsFeatureSupported(0))
     mUseDepthTextureShadowMap = 0;
   if (LineHas(u"pix"))
   {
@@ -244,7 +244,7 @@ void ZOZarnith::Init()
   if (LineHas(u"dumpmovie"))
   {
     gFixedFrameTime = 0.0166f;
-    ZRStartFrameCapture();
+    gMovieFrameCounter = 0;
   }
   mWhiteTexture = FindEngineObject(u"Engine.ZOTexture", u"ZarnithObjects.WhiteTexture");
   mUseShadows = LineHas(u"noshadows") ? 0 : (ConfigFloat(u"Display", u"UseShadows") != 0.0f ? 1 : 0);
@@ -266,8 +266,9 @@ void ZOZarnith::Init()
   ZRConfigureShadowMaps();
   ZRPrepareDerivedMaterials();
   mRenderTargets.Clear();
-  if (caps.mRenderTargetCount > 0)
-    mRenderTargets.InsertZeroed(0, caps.mRenderTargetCount);
+  const int32 renderTargetCount = static_cast<int32>(ZRGetNumSimultaneousRenderTargets());
+  if (renderTargetCount > 0)
+    mRenderTargets.InsertZeroed(0, renderTargetCount);
   mUsePostProcessing = ConfigFlag(u"Display", u"UsePostProcessing");
   mUseDistortionPass = ConfigFlag(u"Display", u"UseDistortionPass");
   mUseSinglePassLighting = ConfigFlag(u"Display", u"UseSinglePassLighting");
