@@ -148,7 +148,7 @@ static EZLayoutCheck ZFRefuseLayout(ZORecord* inType, const ZUString& inWhat, ZU
 
 // The room one element of a data type takes in a record (a class: one pointer; a primitive: its
 // size, or the larger stride its type gives); a nested record's after its own layout is checked.
-static EZLayoutCheck ZFElementRoom(ZORecord* inHolder, ZODataType* inType, uint64& outRoom,
+static EZLayoutCheck ZFElementRoom(ZORecord* inHolder, ZODataType* inType, bool inIsFixed, uint64& outRoom,
                                    ZUString& outReason)
 {
   outRoom = sizeof(void*);
@@ -172,6 +172,11 @@ static EZLayoutCheck ZFElementRoom(ZORecord* inHolder, ZODataType* inType, uint6
         outReason);
   if (code == ZODataType::EPDT_Class)
     return ELC_Fits;
+  // Only a dynamic array may hold the record it is in: held in place, its size would be endless.
+  if (inIsFixed && sLayoutsBeingChecked.Contains(static_cast<ZORecord*>(inType)))
+    return ZFRefuseLayout(
+        inHolder, ZUString::Format(u"holds %ls, which holds it in turn", inType->mID.ToString().GetCString()),
+        outReason);
   const EZLayoutCheck result = ZFCheckStoredLayout(static_cast<ZORecord*>(inType), outRoom, outReason);
   if (result == ELC_Refused && !sLayoutsRefused.Contains(inHolder))
     sLayoutsRefused.Append(inHolder);
@@ -200,6 +205,8 @@ static EZLayoutCheck ZFCheckStoredLayout(ZORecord* inType, uint64& outSize, ZUSt
   uint64 needed = 0;
   if (ZUStreamInfo::IsQueued(&inType->mParent))
     result = ELC_NotKnownYet;
+  else if (inType->mParent && (inType->mParent == inType || sLayoutsBeingChecked.Contains(inType->mParent)))
+    result = ZFRefuseLayout(inType, u"derives from itself", outReason);
   else if (inType->mParent)
   {
     result = ZFCheckStoredLayout(inType->mParent, needed, outReason);
@@ -227,7 +234,7 @@ static EZLayoutCheck ZFCheckStoredLayout(ZORecord* inType, uint64& outSize, ZUSt
       result = ZFRefuseLayout(
           inType, ZUString::Format(u"has no size and member %ls no type", name.GetCString()), outReason);
     else
-      result = ZFElementRoom(inType, member.mDataType, element, outReason);
+      result = ZFElementRoom(inType, member.mDataType, member.mArrayCount > 0, element, outReason);
     if (result != ELC_Fits)
       break;
     const uint64 room =
@@ -258,7 +265,7 @@ static EZLayoutCheck ZFCheckStoredLayout(ZORecord* inType, uint64& outSize, ZUSt
           inType, ZUString::Format(u"has a collector place at %u of no record type", place.mOffset),
           outReason);
     else
-      result = ZFElementRoom(inType, place.mDataType, element, outReason);
+      result = ZFElementRoom(inType, place.mDataType, false, element, outReason);
     if (result != ELC_Fits)
       break;
     const bool isPointer =
@@ -269,10 +276,22 @@ static EZLayoutCheck ZFCheckStoredLayout(ZORecord* inType, uint64& outSize, ZUSt
   }
 
   sLayoutsBeingChecked.Remove(inType);
+  // A type stored without a size takes the one computed on first use: with every type it
+  // needs checked, that is safe now, and it must hold what the members need.
+  uint64 actual = size;
+  if (result == ELC_Fits && !hasStoredSize)
+  {
+    actual = inType->GetSize();
+    if (actual < size)
+      result = ZFRefuseLayout(
+          inType,
+          ZUString::Format(u"computes a size of %u, too small for its members", static_cast<uint32>(actual)),
+          outReason);
+  }
   if (result == ELC_Fits)
   {
     sLayoutsFitting.Append(inType);
-    outSize = size;
+    outSize = actual;
   }
   return result;
 }
@@ -389,9 +408,12 @@ bool ZUStreamInfo::CreateObjectOfRow(int32 inRowNum, int32 inEntryIndex, bool& o
   uint64 classSize = 0;
   ZUString reason;
   EZLayoutCheck layout = ZFCheckStoredLayout(theClass, classSize, reason);
-  if (layout == ELC_Fits && classSize < ZOObject::sClass->mSize)
+  if (layout == ELC_Fits &&
+      (theClass->mPrimitiveDataType != ZODataType::EPDT_Class ||
+       theClass->GetSize() < ZOObject::sClass->mSize || theClass->GetSize() < classSize))
   {
-    reason = ZUString::Format(u"class %ls is smaller than an object", theClass->mID.ToString().GetCString());
+    reason = ZUString::Format(u"class %ls is not a class of the size of an object",
+                              theClass->mID.ToString().GetCString());
     sLayoutsRefused.Append(theClass);
     layout = ELC_Refused;
   }

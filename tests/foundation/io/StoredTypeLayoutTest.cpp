@@ -114,6 +114,16 @@ TEST_F(StoredTypeLayoutTest, TypesWhoseMembersDoNotFitAreRefusedBeforeAnyObject)
              ZCGarbageCollectionOffset{t.mHeader, ZR_PRIM(Int), EGCOF_DynamicArray});
        },
        false},
+      {"a class without a size that is not of the class kind",
+       [](ZTStoredTypes& t)
+       {
+         t.mHolder->mSize = 0;
+         t.mHolder->mPrimitiveDataType = ZODataType::EPDT_Int;
+       },
+       false},
+      {"a record holding itself in place",
+       [](ZTStoredTypes& t) { ZFAddMemberVar(t.mPart, 0, u"mSelf", t.mPart, 0x1, 1, ZReflMemberOptions()); },
+       false},
   };
   for (const ZTLayoutCase& c : cases)
   {
@@ -125,12 +135,15 @@ TEST_F(StoredTypeLayoutTest, TypesWhoseMembersDoNotFitAreRefusedBeforeAnyObject)
     const ZUArray<ZCGarbageCollectionOffset> places = types.mHolder->mGarbageCollectionOffsets;
     const uint32 holderSize = types.mHolder->mSize;
     const uint32 partSize = types.mPart->mSize;
+    const ZUArray<ZCMemberVar> partMembers = types.mPart->mMemberVars;
     c.mTamper(types);
     const ZTBytes bytes = mFiles.Write(types.mBox, {types.mHolder, types.mPart, types.mThing});
     types.mHolder->mMemberVars = members;
     types.mHolder->mGarbageCollectionOffsets = places;
     types.mHolder->mSize = holderSize;
     types.mPart->mSize = partSize;
+    types.mPart->mMemberVars = partMembers;
+    types.mHolder->mPrimitiveDataType = ZODataType::EPDT_Class;
 
     ZTestLogCapture log;
     ZOContainer* read = mFiles.Open(bytes, ZTUniqueID(u"LayoutRead"));
