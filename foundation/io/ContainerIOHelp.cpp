@@ -7,6 +7,8 @@
 // requested by row, and the rows a waiting entry needs first) are 32-bit.
 #include "foundation/io/StreamFormat.h"
 
+#include <climits>
+
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/RenderHooks.h"
@@ -107,6 +109,191 @@ static bool ZFQueueNeededRow(ZUStreamInfo* inInfo, int32 inRowReference, int32 i
   inInfo->QueueRowReference(slot);
   ZFRequeue(inEntryIndex);
   return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layouts of types read from data
+// ---------------------------------------------------------------------------------------------
+//
+// A type read from a container brings its size, its members' offsets and array counts and its
+// collector places from the data. Objects of it are made, copied, read, traced and released at
+// those offsets, so before its first object is made every member (and every collector place)
+// must lie inside the type's storage, nested record types and parents too, in 64-bit
+// arithmetic. The check runs when the class is ready for instancing: only then are its parent
+// and member types resolved. A type with a slot still waiting on the link list is not known
+// yet, and the object waits with it.
+
+enum EZLayoutCheck
+{
+  ELC_Fits,
+  ELC_NotKnownYet,
+  ELC_Refused,
+};
+
+// Types found fitting and refused in this pass (cleared with the pass), and those being checked.
+static ZUArray<ZORecord*> sLayoutsFitting;
+static ZUArray<ZORecord*> sLayoutsRefused;
+static ZUArray<ZORecord*> sLayoutsBeingChecked;
+static const int32 kMaxLayoutDepth = 256;
+
+static EZLayoutCheck ZFCheckStoredLayout(ZORecord* inType, uint64& outSize, ZUString& outReason);
+
+static EZLayoutCheck ZFRefuseLayout(ZORecord* inType, const ZUString& inWhat, ZUString& outReason)
+{
+  outReason = ZUString::Format(u"type %ls %ls", inType->mID.ToString().GetCString(), inWhat.GetCString());
+  if (!sLayoutsRefused.Contains(inType))
+    sLayoutsRefused.Append(inType);
+  return ELC_Refused;
+}
+
+// The room one element of a data type takes in a record (a class: one pointer; a primitive: its
+// size, or the larger stride its type gives); a nested record's after its own layout is checked.
+static EZLayoutCheck ZFElementRoom(ZORecord* inHolder, ZODataType* inType, bool inIsFixed, uint64& outRoom,
+                                   ZUString& outReason)
+{
+  outRoom = sizeof(void*);
+  if (!inType)
+    return ELC_Fits;
+  const int32 code = inType->mPrimitiveDataType;
+  if (code < 0 || code > ZODataType::EPDT_Class)
+    return ZFRefuseLayout(
+        inHolder, ZUString::Format(u"uses %ls, of no known kind", inType->mID.ToString().GetCString()),
+        outReason);
+  if (code < ZODataType::EPDT_Record)
+  {
+    const uint64 primitive = ZODataType::GetPrimitiveSize(code);
+    outRoom = inType->mSize > primitive ? inType->mSize : primitive;
+    return ELC_Fits;
+  }
+  if (!inType->IsOfClass(ZORecord::sClass))
+    return ZFRefuseLayout(
+        inHolder,
+        ZUString::Format(u"uses %ls, which is not a record type", inType->mID.ToString().GetCString()),
+        outReason);
+  if (code == ZODataType::EPDT_Class)
+    return ELC_Fits;
+  // Only a dynamic array may hold the record it is in: held in place, its size would be endless.
+  if (inIsFixed && sLayoutsBeingChecked.Contains(static_cast<ZORecord*>(inType)))
+    return ZFRefuseLayout(
+        inHolder, ZUString::Format(u"holds %ls, which holds it in turn", inType->mID.ToString().GetCString()),
+        outReason);
+  const EZLayoutCheck result = ZFCheckStoredLayout(static_cast<ZORecord*>(inType), outRoom, outReason);
+  if (result == ELC_Refused && !sLayoutsRefused.Contains(inHolder))
+    sLayoutsRefused.Append(inHolder);
+  return result;
+}
+
+// Checks a type's layout; outSize is the size its objects and elements take (the stored one, or
+// for a type stored without one, the size its members need).
+static EZLayoutCheck ZFCheckStoredLayout(ZORecord* inType, uint64& outSize, ZUString& outReason)
+{
+  outSize = inType->mSize;
+  if (sLayoutsRefused.Contains(inType))
+  {
+    outReason = ZUString::Format(u"type %ls does not fit its storage", inType->mID.ToString().GetCString());
+    return ELC_Refused;
+  }
+  // A record may hold arrays of itself: its own check is under way further up.
+  if (sLayoutsFitting.Contains(inType) || sLayoutsBeingChecked.Contains(inType))
+    return ELC_Fits;
+  if (sLayoutsBeingChecked.GetLength() >= kMaxLayoutDepth)
+    return ZFRefuseLayout(inType, u"is nested too deeply", outReason);
+
+  sLayoutsBeingChecked.Append(inType);
+  const bool hasStoredSize = inType->mSize != 0;
+  EZLayoutCheck result = ELC_Fits;
+  uint64 needed = 0;
+  if (ZUStreamInfo::IsQueued(&inType->mParent))
+    result = ELC_NotKnownYet;
+  else if (inType->mParent && (inType->mParent == inType || sLayoutsBeingChecked.Contains(inType->mParent)))
+    result = ZFRefuseLayout(inType, u"derives from itself", outReason);
+  else if (inType->mParent)
+  {
+    result = ZFCheckStoredLayout(inType->mParent, needed, outReason);
+    if (result == ELC_Refused && !sLayoutsRefused.Contains(inType))
+      sLayoutsRefused.Append(inType);
+    if (result == ELC_Fits && hasStoredSize && needed > inType->mSize)
+      result = ZFRefuseLayout(
+          inType,
+          ZUString::Format(u"is smaller than its parent %ls", inType->mParent->mID.ToString().GetCString()),
+          outReason);
+  }
+
+  for (int32 i = 0; result == ELC_Fits && i < inType->mMemberVars.GetLength(); ++i)
+  {
+    const ZCMemberVar& member = inType->mMemberVars[i];
+    const ZUString name = member.mID.ToString();
+    uint64 element = 0;
+    if (ZUStreamInfo::IsQueued(&member.mDataType))
+      result = ELC_NotKnownYet;
+    else if (member.mArrayCount < 0)
+      result = ZFRefuseLayout(inType, ZUString::Format(u"member %ls has a negative count", name.GetCString()),
+                              outReason);
+    // A size computed from the members needs every member's type.
+    else if (!member.mDataType && !hasStoredSize)
+      result = ZFRefuseLayout(
+          inType, ZUString::Format(u"has no size and member %ls no type", name.GetCString()), outReason);
+    else
+      result = ZFElementRoom(inType, member.mDataType, member.mArrayCount > 0, element, outReason);
+    if (result != ELC_Fits)
+      break;
+    const uint64 room =
+        member.mArrayCount == 0 ? sizeof(ZUArray<uint8>) : static_cast<uint64>(member.mArrayCount) * element;
+    const uint64 end = static_cast<uint64>(member.mOffset) + room;
+    if (hasStoredSize && end > inType->mSize)
+      result = ZFRefuseLayout(
+          inType, ZUString::Format(u"member %ls reaches past the size %u", name.GetCString(), inType->mSize),
+          outReason);
+    if (end > needed)
+      needed = end;
+  }
+  // A size computed from the members must be one 32-bit arithmetic holds.
+  if (result == ELC_Fits && !hasStoredSize && needed > static_cast<uint64>(INT32_MAX))
+    result = ZFRefuseLayout(inType, u"needs a size beyond 32 bits", outReason);
+
+  // The collector's places: one pointer, or the three words of a dynamic array.
+  const ZUArray<ZCGarbageCollectionOffset>& places = inType->mGarbageCollectionOffsets;
+  const uint64 size = hasStoredSize ? inType->mSize : needed;
+  for (int32 i = 0; result == ELC_Fits && i < places.GetLength(); ++i)
+  {
+    const ZCGarbageCollectionOffset& place = places[i];
+    uint64 element = 0;
+    if (ZUStreamInfo::IsQueued(&place.mDataType))
+      result = ELC_NotKnownYet;
+    else if (!place.mDataType || place.mDataType->mPrimitiveDataType < ZODataType::EPDT_Record)
+      result = ZFRefuseLayout(
+          inType, ZUString::Format(u"has a collector place at %u of no record type", place.mOffset),
+          outReason);
+    else
+      result = ZFElementRoom(inType, place.mDataType, false, element, outReason);
+    if (result != ELC_Fits)
+      break;
+    const bool isPointer =
+        place.mDataType->mPrimitiveDataType == ZODataType::EPDT_Class && !(place.mFlags & EGCOF_DynamicArray);
+    if (static_cast<uint64>(place.mOffset) + (isPointer ? sizeof(void*) : sizeof(ZUArray<uint8>)) > size)
+      result = ZFRefuseLayout(
+          inType, ZUString::Format(u"has a collector place past its end at %u", place.mOffset), outReason);
+  }
+
+  sLayoutsBeingChecked.Remove(inType);
+  // A type stored without a size takes the one computed on first use: with every type it
+  // needs checked, that is safe now, and it must hold what the members need.
+  uint64 actual = size;
+  if (result == ELC_Fits && !hasStoredSize)
+  {
+    actual = inType->GetSize();
+    if (actual < size)
+      result = ZFRefuseLayout(
+          inType,
+          ZUString::Format(u"computes a size of %u, too small for its members", static_cast<uint32>(actual)),
+          outReason);
+  }
+  if (result == ELC_Fits)
+  {
+    sLayoutsFitting.Append(inType);
+    outSize = actual;
+  }
+  return result;
 }
 
 static void ZFDeliver(const ZCLinkEntry& inEntry, ZOObject* inObject)
@@ -213,6 +400,36 @@ bool ZUStreamInfo::CreateObjectOfRow(int32 inRowNum, int32 inEntryIndex, bool& o
   {
     ZFRequeue(inEntryIndex);
     outRequeued = true;
+    return false;
+  }
+
+  // Every member of the class (and of its parents and nested records) inside its storage, and
+  // room for the object header, before any object of it is made.
+  uint64 classSize = 0;
+  ZUString reason;
+  EZLayoutCheck layout = ZFCheckStoredLayout(theClass, classSize, reason);
+  if (layout == ELC_Fits &&
+      (theClass->mPrimitiveDataType != ZODataType::EPDT_Class ||
+       theClass->GetSize() < ZOObject::sClass->mSize || theClass->GetSize() < classSize))
+  {
+    reason = ZUString::Format(u"class %ls is not a class of the size of an object",
+                              theClass->mID.ToString().GetCString());
+    sLayoutsRefused.Append(theClass);
+    layout = ELC_Refused;
+  }
+  if (layout == ELC_NotKnownYet)
+  {
+    ZFRequeue(inEntryIndex);
+    outRequeued = true;
+    return false;
+  }
+  if (layout == ELC_Refused)
+  {
+    // Nothing of the class is made, now or later: it leaves the lookups.
+    mStream->SetCorrupt(reason.GetCString());
+    ZFPrintf(gTextWriter, u"%ls does not fit its storage (%ls): %ls is not loaded",
+             theClass->GetFullPath().GetCString(), reason.GetCString(), row.mID.ToString().GetCString());
+    theClass->SetIsGarbage(true);
     return false;
   }
 
@@ -381,8 +598,32 @@ bool ZUStreamInfo::ResolveReference(int32 inEntryIndex)
 // The pass
 // ---------------------------------------------------------------------------------------------
 
+// Types read in a pass that no object of it needed are checked at its end (nothing waits on the
+// list any more): objects made of them later, by name, rely on their layout as well.
+static void ZFCheckLoadedTypeLayouts()
+{
+  for (int32 i = 0; i < sLoadedObjects.GetLength(); ++i)
+  {
+    ZOObject* object = sLoadedObjects[i];
+    if (object->IsGarbage() || !object->IsOfClass(ZORecord::sClass))
+      continue;
+    ZORecord* type = static_cast<ZORecord*>(object);
+    uint64 size = 0;
+    ZUString reason;
+    if (ZFCheckStoredLayout(type, size, reason) != ELC_Refused)
+      continue;
+    ZOContainer* container = type->GetAbsoluteContainer();
+    if (container && container->mStream && container->mStream->HasStreamInfo())
+      container->mStream->SetCorrupt(reason.GetCString());
+    ZFPrintf(gTextWriter, u"%ls does not fit its storage (%ls): it is not loaded",
+             type->GetFullPath().GetCString(), reason.GetCString());
+    type->SetIsGarbage(true);
+  }
+}
+
 void ZFFinishLinking()
 {
+  ZFCheckLoadedTypeLayouts();
   sLinkCursor = -1;
   for (ZUObjectIterator<ZOContainer> it(ZOContainer::sClass, EOF_IsGarbage); it.IsValid(); it.Next())
   {
@@ -391,6 +632,8 @@ void ZFFinishLinking()
       stream->mStreamInfo->ForgetExternalObjects();
   }
   sNumPendingRowNumbers = 0;
+  sLayoutsFitting.Clear(0);
+  sLayoutsRefused.Clear(0);
   if (!gDeferPostLoad)
   {
     for (int32 i = 0; i < sLoadedObjects.GetLength(); ++i)
@@ -409,6 +652,9 @@ void ZFFinishLinking()
 void ZFLinkPendingObjects()
 {
   ZFAssert(!ZOObject::IsLinking());
+  // A pass that stopped early kept its findings: they may name types deleted since.
+  sLayoutsFitting.Clear(0);
+  sLayoutsRefused.Clear(0);
   sLinkCursor = 0;
   // Entries put back since something last resolved: once every waiting entry has been put
   // back once, nothing can change any more.

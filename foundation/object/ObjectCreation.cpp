@@ -72,6 +72,14 @@ ZOObject* ZFCreateObject(ZOClass* inClass, const ZUID& inID, ZOObject* inContain
              inContainer ? inContainer->GetFullPath().GetCString() : u"NULL",
              inTemplate->GetFullPath().GetCString());
     inTemplate = inClass->mObjectTemplate;
+    // A class read from data may name any object as its template: one of another class has
+    // another layout, and copying it would overrun the new object.
+    if (inTemplate && inTemplate->mClass != inClass && inTemplate->mClass != inClass->mParent)
+    {
+      ZFPrintf(gTextWriter, u"The template %ls of class %ls is of another class: %ls is made without one",
+               inTemplate->GetFullPath().GetCString(), inClass->GetFullPath().GetCString(), inID.GetName());
+      inTemplate = nullptr;
+    }
   }
 
   // Identity and memory.

@@ -41,6 +41,12 @@ static int FuzzStream(const uint8_t* inData, size_t inSize)
   }
   ZT_FUZZ_CHECK(box->mStream == nullptr);
   delete in;
+  // Types read from the input are roots of their own: they, and the box they keep, go with it.
+  for (ZOObject* object : ZOObject::sObjectTable)
+  {
+    if (object && object->IsInContainerTree(box))
+      object->SetIsRoot(false);
+  }
   ZFCollectGarbage();
   return 0;
 }

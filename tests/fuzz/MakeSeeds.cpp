@@ -291,6 +291,29 @@ void StreamSeeds(const std::filesystem::path& inFolder)
   Save(inFolder, "one-object", files.Write(box, {link}));
   for (int32 version : {3, 4, 6, 7, 8, 9})
     Save(inFolder, "version" + std::to_string(version), ZTOldStreamWriter(version).Build());
+
+  // Types defined in the data alone, with an object of them: one that fits, and one whose
+  // never-stored member lies past the class's end (the object is written by the sound layout).
+  ZOContainer* typeBox = static_cast<ZOContainer*>(
+      ZFCreateObject(ZOContainer::sClass, ZUID(u"SeedTypes", 1), nullptr, nullptr, nullptr, 0));
+  typeBox->SetIsRoot(true);
+  ZORecord* part = ZFCreateRecordType(ZUID(u"SeedPart", 1), nullptr, typeBox, 0);
+  ZFAddMemberVar(part, 0, u"mSpeed", ZR_PRIM(Float), 0, 1, ZReflMemberOptions());
+  ZFAddMemberVar(part, 4, u"mWeight", ZR_PRIM(Float), 0, 1, ZReflMemberOptions());
+  part->CalcSize();
+  const uint32 header = ZOObject::sClass->mSize;
+  ZOClass* typeClass = ZFCreateClassType(ZUID(u"SeedHolder", 1), ZOObject::sClass, typeBox, 0);
+  ZFAddMemberVar(typeClass, header, u"mValues", ZR_PRIM(Int), 0, 2, ZReflMemberOptions());
+  ZFAddMemberVar(typeClass, header + 8, u"mPart", part, 0, 1, ZReflMemberOptions());
+  ZFAddMemberVar(typeClass, header + 12, u"mSpare", ZR_PRIM(Int), 0x1, 1, ZReflMemberOptions());
+  typeClass->CalcSize();
+  typeClass->BuildGarbageCollectionOffsets();
+  ZOObject* typed = ZFCreateObject(typeClass, ZUID(u"Typed", 1), typeBox, ZO_NO_TEMPLATE, nullptr, 0);
+  const std::vector<ZOObject*> typeObjects = {typeClass, part, typed};
+  Save(inFolder, "data-type", files.Write(typeBox, typeObjects));
+  typeClass->mMemberVars[2].mOffset = typeClass->mSize;
+  Save(inFolder, "data-type-member-past-end", files.Write(typeBox, typeObjects));
+  typeClass->mMemberVars[2].mOffset = header + 12;
 }
 
 // Registry values and localised texts with braces and brackets, naming themselves.

@@ -179,6 +179,25 @@ TEST_F(CreateObjectTest, UnrelatedTemplateIsLogged)
   }
 }
 
+TEST_F(CreateObjectTest, AClassTemplateOfAnotherClassIsNotCopied)
+{
+  // A class read from data can name any object as its template; a larger one would be copied
+  // past the end of the new object.
+  ZTNode* larger = MakeNodeTemplate(ZTNode::sClass, 7, u"larger");
+  ASSERT_GT(ZTNode::sClass->mSize, ZTOther::sClass->mSize);
+  ScopedDefaultTemplate scoped(ZTOther::sClass, larger);
+  for (ZOObject* asked : {static_cast<ZOObject*>(nullptr), static_cast<ZOObject*>(larger)})
+  {
+    ZTestLogCapture log;
+    ZTOther* other = static_cast<ZTOther*>(
+        ZFCreateObject(ZTOther::sClass, ZTUniqueID(u"Small"), nullptr, asked, nullptr, 0));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->mTemplate, nullptr);
+    ASSERT_FALSE(log.Lines().empty());
+    EXPECT_NE(log.Lines().back().find(u"is of another class"), std::u16string::npos);
+  }
+}
+
 TEST_F(CreateObjectTest, ObjectCreatedInATemplateContainerIsATemplate)
 {
   ZTNode* nodeTemplate = MakeNodeTemplate(ZTNode::sClass, 3, u"t");
