@@ -3,8 +3,8 @@
 #include "compat/CompatText.h"
 #include "foundation/core/Random.h"
 #include "foundation/core/TextWriter.h"
-#include "tests/common/ReflectionTestSupport.h"
 #include "tests/common/AngleTablesFixture.h"
+#include "tests/common/ReflectionTestSupport.h"
 #include "testsuite/TestRunner.h"
 #include "testsuite/TestSuite.h"
 

@@ -17,9 +17,9 @@
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/PlatformThreadManager.h"
+#include "foundation/object/GarbageCollecting.h"
 #include "foundation/object/NamedObjectRegistry.h"
 #include "foundation/platform/PlatformFunctions.h"
-#include "foundation/object/GarbageCollecting.h"
 #include "tests/engine/EngineTypesFixture.h"
 #include "windows/window/HeadlessWindowManager.h"
 
