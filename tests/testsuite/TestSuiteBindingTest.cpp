@@ -144,6 +144,10 @@ TEST_F(TestSuiteBindingTest, ParentsAndProxyFlagsComeFromTheData)
     EXPECT_EQ((*c.type)->mParent, *c.parent);
     EXPECT_EQ((*c.type)->IsAnyRecordFlags(ERF_ProxyClass) != 0, c.isProxy);
   }
+  // A member may name a type bound after its owner.
+  const ZCMemberVar* array = InstanceTestBase::sClass->GetMemberVar(ZUID(u"mArray", 1));
+  ASSERT_NE(array, nullptr);
+  EXPECT_EQ(array->mDataType, InstanceTestInstancedClass::sClass);
 }
 
 // An object made from a proxy or an implementing class answers for itself through either
