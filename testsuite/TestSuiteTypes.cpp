@@ -1,7 +1,47 @@
 #include "testsuite/TestSuiteTypes.h"
 
+#include "testsuite/TestSuiteHeaders.h"
+
+namespace
+{
+const ZCFunctionRow kGetSumFunctions[] = {{u"GetSum", &InvokeGetSum}};
+const ZCFunctionRow kGetDifferenceFunctions[] = {{u"GetDifference", &InvokeGetDifference}};
+
+// Rows in binding order: each type after its parent class and its interfaces; the classes'
+// creators are registered in the same order, all before the first lookup.
+const ZCTypeRow sRows[] = {
+    ZFClassTypeRow<InstanceTestBase>(u"InstanceTestBase", nullptr),
+    ZFClassTypeRow<InstanceTestExtend>(u"InstanceTestExtend", u"InstanceTestBase"),
+    ZFClassTypeRow<InstanceTestInstancedClass>(u"InstanceTestInstancedClass", nullptr),
+    ZFClassTypeRow<MyCompiledSubObj>(u"MyCompiledSubObj", nullptr),
+    ZFClassTypeRow<MyInstancedCompiledSubObj>(u"MyInstancedCompiledSubObj", u"MyCompiledSubObj"),
+    ZFRecordTypeRow<MyMagicalRecord>(u"MyMagicalRecord"),
+    ZFRecordTypeRow<ZCPBGetDifference>(u"ZCPBGetDifference"),
+    ZFRecordTypeRow<ZCPBGetSum>(u"ZCPBGetSum"),
+    ZFClassTypeRow<ZOBaseCompiledObj>(u"ZOBaseCompiledObj", u"Engine.ZONetworkObject"),
+    ZFInterfaceTypeRow<ZODerivedProxyableCompiledObjInterface>(u"ZODerivedProxyableCompiledObjInterface",
+                                                               nullptr),
+    ZFClassTypeRow<ZOExtendingCompiledObj>(u"ZOExtendingCompiledObj", u"ZOBaseCompiledObj"),
+    ZFInterfaceTypeRow<ZOProxyableCompiledObjInterface>(u"ZOProxyableCompiledObjInterface", nullptr),  // 11
+    ZFWithRecordFlags(
+        ZFClassTypeRow<ZOProxyableCompiledObjProxy>(u"ZOProxyableCompiledObjProxy", u"ZOBaseCompiledObj"),
+        ERF_ProxyClass),
+    ZFClassTypeRow<ZORPCTester>(u"ZORPCTester", u"Engine.ZONetworkObject", kGetSumFunctions),
+    ZFClassTypeRow<ZORPCTesterChild>(u"ZORPCTesterChild", u"ZORPCTester", kGetDifferenceFunctions),
+    ZFClassTypeRow<ThingThatIsLikeAvatar>(u"ThingThatIsLikeAvatar", u"Engine.ZONetworkObject"),
+    ZFWithRecordFlags(ZFClassTypeRow<ZODerivedProxyableCompiledObjProxy>(
+                          u"ZODerivedProxyableCompiledObjProxy", u"ZOProxyableCompiledObjProxy"),
+                      ERF_ProxyClass),
+    ZFClassTypeRow<ZOProxyableCompiledObj>(u"ZOProxyableCompiledObj", u"ZOBaseCompiledObj"),
+    ZFClassTypeRow<ZODerivedProxyableCompiledObj>(u"ZODerivedProxyableCompiledObj",
+                                                  u"ZOProxyableCompiledObj"),
+};
+
+}  // namespace
+
 const ZCModuleTypes& ZFGetTestSuiteModuleTypes()
 {
-  static const ZCModuleTypes sModule = {u"TestSuite", nullptr, 0};
+  static const ZCModuleTypes sModule = {u"TestSuite", sRows,
+                                        static_cast<int32>(sizeof(sRows) / sizeof(sRows[0])), true};
   return sModule;
 }

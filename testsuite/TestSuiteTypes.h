@@ -1,5 +1,5 @@
 // The test suite's table of compiled reflected types ("TestSuite"), written by the type
-// generator as a compiled-script container. No test-suite type is declared yet.
+// generator as a compiled-script container (types in TestSuiteHeaders.h).
 #pragma once
 
 #include "foundation/object/TypeTable.h"

@@ -105,77 +105,107 @@ void ZFFailCompiledSizeCheck(const ZChar* inName, bool inIsClass, const char* in
   ZFAssertFailed(text, inSource, inLine);
 }
 
+namespace
+{
+void RegisterCreator(const ZCTypeRow& inRow, const char* inSource)
+{
+  if (!inRow.IsClass())
+    return;
+  const ZUID id(inRow.mName, 1);
+  if (inRow.mCreator)
+    sClassCreators.Set(id, inRow.mCreator);
+  if (inRow.mKind != ETRK_Interface)
+    sClassCompiledSizes.Set(id, ZCCompiledClassSize{inRow.mSize, inSource});
+}
+
+// Phase 2 for one record; false when the binding stops here.
+bool BindRecord(const ZCModuleTypes& inModule, const ZCTypeRow& inRow, const char* inSource,
+                int32 (*inIsRunning)())
+{
+  if (!inIsRunning())
+    return false;
+  ZChar path[kTextChars];
+  JoinPath(inModule.mName, u"", inRow.mName, path);
+  ZORecord* record = ZFFindRecord(path);
+  if (!record)
+  {
+    FailLookup(inRow, inSource, __LINE__);
+    return false;
+  }
+  *inRow.mStaticType = record;
+  return true;
+}
+
+// Phase 3 for one class; false when the binding stops here.
+bool BindClass(const ZCModuleTypes& inModule, const ZCTypeRow& inRow, const char* inSource,
+               int32 (*inIsRunning)())
+{
+  if (!inIsRunning())
+    return false;
+  ZChar path[kTextChars];
+  JoinPath(inModule.mName, u"", inRow.mName, path);
+  ZOClass* theClass = ZFFindClass(path);
+  if (!theClass)
+  {
+    FailLookup(inRow, inSource, __LINE__);
+    return false;
+  }
+  *inRow.mStaticType = theClass;
+  ZORecord* parentType = theClass->mParent;
+  if (parentType && parentType->IsOfClass(ZOClass::sClass))
+  {
+    ZOClass* parent = static_cast<ZOClass*>(parentType);
+    theClass->mMemberFunctions = parent->mMemberFunctions;
+    theClass->mReceiveFunctionMap = parent->mReceiveFunctionMap;
+    // A class defined in data alone is made by its parent's creator.
+    if (!theClass->mInPlaceConstructor)
+      theClass->mInPlaceConstructor = parent->mInPlaceConstructor;
+  }
+  for (int32 f = 0; f < inRow.mFunctionCount; ++f)
+  {
+    if (!inIsRunning())
+      return false;
+    const ZCFunctionRow& function = inRow.mFunctions[f];
+    JoinPath(inModule.mName, u"ZCPB", function.mName, path);
+    ::new (static_cast<void*>(theClass->mMemberFunctions.AddEmpty()))
+        ZCMemberFunction(function.mInvoke, ZFFindRecord(path));
+    theClass->mReceiveFunctionMap.Set(ZUID(function.mName, 1), theClass->mMemberFunctions.GetLength() - 1);
+  }
+  return true;
+}
+}  // namespace
+
 void ZFBindModule(const ZCModuleTypes& inModule, const char* inSource, int32 (*inIsRunning)())
 {
   // Phase 1: before any lookup, which may load a class type and take its creator.
   for (int32 i = 0; i < inModule.mCount; ++i)
+    RegisterCreator(inModule.mRows[i], inSource);
+
+  if (inModule.mBindInRowOrder)
   {
-    const ZCTypeRow& row = inModule.mRows[i];
-    if (!row.IsClass())
-      continue;
-    const ZUID id(row.mName, 1);
-    if (row.mCreator)
-      sClassCreators.Set(id, row.mCreator);
-    if (row.mKind != ETRK_Interface)
-      sClassCompiledSizes.Set(id, ZCCompiledClassSize{row.mSize, inSource});
+    // Phases 2 and 3 together, then 4, each in row order.
+    for (int32 i = 0; i < inModule.mCount; ++i)
+    {
+      const ZCTypeRow& row = inModule.mRows[i];
+      if (!(row.IsClass() ? BindClass(inModule, row, inSource, inIsRunning)
+                          : BindRecord(inModule, row, inSource, inIsRunning)))
+        return;
+    }
+    for (int32 i = 0; i < inModule.mCount; ++i)
+      if (!CheckLayout(inModule.mRows[i], inSource, inIsRunning))
+        return;
+    return;
   }
 
-  ZChar path[kTextChars];
   // Phase 2.
   for (int32 i = 0; i < inModule.mCount; ++i)
-  {
-    const ZCTypeRow& row = inModule.mRows[i];
-    if (row.IsClass())
-      continue;
-    if (!inIsRunning())
+    if (!inModule.mRows[i].IsClass() && !BindRecord(inModule, inModule.mRows[i], inSource, inIsRunning))
       return;
-    JoinPath(inModule.mName, u"", row.mName, path);
-    ZORecord* record = ZFFindRecord(path);
-    if (!record)
-    {
-      FailLookup(row, inSource, __LINE__);
-      return;
-    }
-    *row.mStaticType = record;
-  }
 
   // Phase 3.
   for (int32 i = 0; i < inModule.mCount; ++i)
-  {
-    const ZCTypeRow& row = inModule.mRows[i];
-    if (!row.IsClass())
-      continue;
-    if (!inIsRunning())
+    if (inModule.mRows[i].IsClass() && !BindClass(inModule, inModule.mRows[i], inSource, inIsRunning))
       return;
-    JoinPath(inModule.mName, u"", row.mName, path);
-    ZOClass* theClass = ZFFindClass(path);
-    if (!theClass)
-    {
-      FailLookup(row, inSource, __LINE__);
-      return;
-    }
-    *row.mStaticType = theClass;
-    ZORecord* parentType = theClass->mParent;
-    if (parentType && parentType->IsOfClass(ZOClass::sClass))
-    {
-      ZOClass* parent = static_cast<ZOClass*>(parentType);
-      theClass->mMemberFunctions = parent->mMemberFunctions;
-      theClass->mReceiveFunctionMap = parent->mReceiveFunctionMap;
-      // A class defined in data alone is made by its parent's creator.
-      if (!theClass->mInPlaceConstructor)
-        theClass->mInPlaceConstructor = parent->mInPlaceConstructor;
-    }
-    for (int32 f = 0; f < row.mFunctionCount; ++f)
-    {
-      if (!inIsRunning())
-        return;
-      const ZCFunctionRow& function = row.mFunctions[f];
-      JoinPath(inModule.mName, u"ZCPB", function.mName, path);
-      ::new (static_cast<void*>(theClass->mMemberFunctions.AddEmpty()))
-          ZCMemberFunction(function.mInvoke, ZFFindRecord(path));
-      theClass->mReceiveFunctionMap.Set(ZUID(function.mName, 1), theClass->mMemberFunctions.GetLength() - 1);
-    }
-  }
 
   // Phase 4: records, then classes.
   for (const bool classes : {false, true})

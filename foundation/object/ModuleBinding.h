@@ -21,7 +21,8 @@
 //   "sizeof( <Name> ) == <Name>::sClass->mSize"
 //   "<Name>::sClass->GetMemberVar( ZUID( L"<m>" ) )->mOffset == ( ZPUInt ) ( ( ( ZPByte* ) &
 //    ( sampleObjectPtr-><m> ) ) - ( ( ZPByte* ) sampleObjectPtr ) )"   (one line; sRecord for a record)
-// and nothing after it runs. The running flag is read before every step of phases 2 to 4 (each
+// and nothing after it runs. A module with mBindInRowOrder binds records and classes together
+// in row order and checks layouts in row order too. The running flag is read before every step of phases 2 to 4 (each
 // lookup, parent copy, function, size and member check): once it is cleared the routine returns
 // at once, leaving the statics not yet reached null. inIsRunning reads it (tests count steps).
 #pragma once

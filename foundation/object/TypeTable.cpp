@@ -1,5 +1,7 @@
 #include "foundation/object/TypeTable.h"
 
+#include <vector>
+
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/object/ObjectIterators.h"
@@ -22,6 +24,9 @@ ZOContainer* ZFBuildModuleTypes(const ZCModuleTypes& inModule)
   container->SetIsRoot(true);
   container->mIsScriptContainer = 1;
   bool ok = true;
+  // Every type object exists before any member is registered: a member may refer to a type of a
+  // later row (an array of references to a class bound after its owner).
+  std::vector<ZORecord*> records(static_cast<size_t>(inModule.mCount), nullptr);
   for (int32 i = 0; i < inModule.mCount; ++i)
   {
     const ZCTypeRow& row = inModule.mRows[i];
@@ -47,6 +52,15 @@ ZOContainer* ZFBuildModuleTypes(const ZCModuleTypes& inModule)
     {
       record = ZFCreateRecordType(ZUID(row.mName, 1), nullptr, container, 0);
     }
+    records[static_cast<size_t>(i)] = record;
+    *row.mStaticType = record;
+  }
+  for (int32 i = 0; i < inModule.mCount; ++i)
+  {
+    const ZCTypeRow& row = inModule.mRows[i];
+    ZORecord* record = records[static_cast<size_t>(i)];
+    if (!record)
+      continue;
     row.mRegisterMembers(record);
     const uint32 size = record->CalcSize();
     record->BuildGarbageCollectionOffsets();
@@ -54,10 +68,10 @@ ZOContainer* ZFBuildModuleTypes(const ZCModuleTypes& inModule)
     {
       ZFPrintf(gTextWriter, u"%ls: the stored layout (%u bytes) does not match the compiled one (%u bytes)",
                row.mName, size, row.mSize);
+      *row.mStaticType = nullptr;
       ok = false;
       continue;
     }
-    *row.mStaticType = record;
     // An interface is never instantiated: no template.
     if (row.mKind == ETRK_Class)
     {

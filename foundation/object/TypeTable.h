@@ -143,6 +143,9 @@ struct ZCModuleTypes
   const ZChar* mName;
   const ZCTypeRow* mRows;
   int32 mCount;
+  // Binding order: by default records are bound and checked before all classes; a module whose
+  // rows already put each record where it is to be bound sets this to keep row order throughout.
+  bool mBindInRowOrder = false;
 };
 
 // The generator's half: the module's container (named after the module) holding a ZORecord or

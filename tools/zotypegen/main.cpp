@@ -34,7 +34,7 @@ const ModuleEntry sModules[] = {
     {&ZFGetEngineModuleTypes, nullptr},
     {&ZFGetEditorModuleTypes, &ZFGetEngineModuleTypes},
     {&ZFGetVelmoraModuleTypes, nullptr},
-    {&ZFGetTestSuiteModuleTypes, nullptr},
+    {&ZFGetTestSuiteModuleTypes, &ZFGetEngineModuleTypes},
 };
 
 const ModuleEntry* FindModule(const std::string& inName)

@@ -1,0 +1,83 @@
+// The test suite's module binding from a fresh object model, as at start-up (first lookup to
+// last check, reading TestSuite.zo included), and a local user-function call found by name.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/bindings/EngineDataTypeLoader.h"
+#include "engine/core/Zarnith.h"
+#include "foundation/core/CRC.h"
+#include "foundation/core/FoundationInit.h"
+#include "foundation/core/ZUID.h"
+#include "foundation/object/Reflection.h"
+#include "testsuite/TestSuiteDataTypeLoader.h"
+#include "testsuite/TestSuiteHeaders.h"
+#include "windows/files/WindowsFileManager.h"
+
+namespace
+{
+std::u16string Wide(const std::string& inText)
+{
+  return std::u16string(inText.begin(), inText.end());
+}
+
+// A fresh object model with the engine's types bound (the test suite's classes derive from them).
+void StartWithEngineTypes()
+{
+  ZFInitCRCTable();
+  ZFInitIDTable();
+  ZFInitObjectTables();
+  ZUWindowsFileManager* manager =
+      new ZUWindowsFileManager(Wide(std::filesystem::temp_directory_path().string()).c_str());
+  manager->Init(u"Velmora");
+  const std::string folder = std::string(ZB_GAME_FOLDER) + "/ObjectFiles/CompiledScript/";
+  for (const char* module : {"Engine", "Editor", "TestSuite"})
+    gFileManager->SetContainerFileName(ZUID(Wide(module).c_str(), 1),
+                                       ZUString(Wide(folder + module + ".zo").c_str()));
+  ZFLoadEngineDataTypes();
+}
+
+void Stop()
+{
+  ZFDestroyFileManager();
+  ZFShutdownObjectTables();
+}
+
+void BM_BindTestSuiteModule(benchmark::State& ioState)
+{
+  for (auto _ : ioState)
+  {
+    ioState.PauseTiming();
+    StartWithEngineTypes();
+    ioState.ResumeTiming();
+    TestSuiteDataTypeLoader();
+    ioState.PauseTiming();
+    Stop();
+    ioState.ResumeTiming();
+  }
+}
+BENCHMARK(BM_BindTestSuiteModule)->Name("BM_BindModule/TestSuite")->Unit(benchmark::kMillisecond);
+
+void BM_SendCallLocal(benchmark::State& ioState)
+{
+  StartWithEngineTypes();
+  TestSuiteDataTypeLoader();
+  gZarnith = nullptr;
+  ZORPCTesterChild* tester = static_cast<ZORPCTesterChild*>(
+      ZFCreateObject(ZORPCTesterChild::sClass, ZUID(u"BenchTester", 1), nullptr, nullptr, nullptr, 0));
+  int32 x = 0;
+  for (auto _ : ioState)
+  {
+    int32 index = -1;
+    tester->mClass->mReceiveFunctionMap.Get(ZUID(u"GetSum", 1), index);
+    ZCPBGetSum block;
+    block.inX = ++x;
+    block.inY = 3;
+    tester->SendCall(index, &block, false);
+    benchmark::DoNotOptimize(block.mReturnValue);
+  }
+  Stop();
+}
+BENCHMARK(BM_SendCallLocal);
+}  // namespace
