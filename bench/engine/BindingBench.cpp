@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/ObjectModelBench.h"
 #include "engine/bindings/EngineDataTypeLoader.h"
 #include "foundation/core/CRC.h"
 #include "foundation/core/FoundationInit.h"
@@ -36,43 +37,17 @@ ZR_DEFINE_CLASS(ZBBenchClass, ZBBENCHCLASS_MEMBERS)
 
 namespace
 {
-std::u16string Wide(const std::string& inText)
-{
-  return std::u16string(inText.begin(), inText.end());
-}
-
-// A fresh object model and file manager (in the system's temporary folder), as a program
-// starts with.
-void StartObjectModel()
-{
-  ZFInitCRCTable();
-  ZFInitIDTable();
-  ZFInitObjectTables();
-  ZUWindowsFileManager* manager =
-      new ZUWindowsFileManager(Wide(std::filesystem::temp_directory_path().string()).c_str());
-  manager->Init(u"Velmora");
-}
-
-void StopObjectModel()
-{
-  ZFDestroyFileManager();
-  ZFShutdownObjectTables();
-}
-
 void BM_LoadEngineDataTypes(benchmark::State& ioState)
 {
-  const std::string folder = std::string(ZB_GAME_FOLDER) + "/ObjectFiles/CompiledScript/";
   for (auto _ : ioState)
   {
     ioState.PauseTiming();
-    StartObjectModel();
-    for (const char* module : {"Engine", "Editor"})
-      gFileManager->SetContainerFileName(ZUID(Wide(module).c_str(), 1),
-                                         ZUString(Wide(folder + module + ".zo").c_str()));
+    ZBStartObjectModel();
+    ZBUseCompiledScripts({"Engine", "Editor"});
     ioState.ResumeTiming();
     ZFLoadEngineDataTypes();
     ioState.PauseTiming();
-    StopObjectModel();
+    ZBStopObjectModel();
     ioState.ResumeTiming();
   }
 }
@@ -108,19 +83,19 @@ void BM_BindModule(benchmark::State& ioState)
 {
   const SyntheticModule module(static_cast<int32>(ioState.range(0)));
   const std::u16string file =
-      Wide((std::filesystem::temp_directory_path() / "zarnith-bench-BenchModule.zo").string());
-  StartObjectModel();
+      ZBWide((std::filesystem::temp_directory_path() / "zarnith-bench-BenchModule.zo").string());
+  ZBStartObjectModel();
   ZOContainer* written = ZFBuildModuleTypes(module.Types());
   if (!written)
   {
     ioState.SkipWithError("the synthetic types do not match their compiled layout");
-    StopObjectModel();
+    ZBStopObjectModel();
     return;
   }
   gFileManager->SetContainerFileName(written->mID, ZUString(file.c_str()));
   written->SetFlags(EOF_IsLoadedForEditing);
   const bool saved = written->Save(EFSM_UpdatingContainers);
-  StopObjectModel();
+  ZBStopObjectModel();
   if (!saved)
   {
     ioState.SkipWithError("the synthetic container could not be written");
@@ -129,12 +104,12 @@ void BM_BindModule(benchmark::State& ioState)
   for (auto _ : ioState)
   {
     ioState.PauseTiming();
-    StartObjectModel();
+    ZBStartObjectModel();
     gFileManager->SetContainerFileName(ZUID(u"BenchModule", 1), ZUString(file.c_str()));
     ioState.ResumeTiming();
     ZFBindModule(module.Types(), "BindingBench");
     ioState.PauseTiming();
-    StopObjectModel();
+    ZBStopObjectModel();
     ioState.ResumeTiming();
   }
   std::error_code ignored;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/common/ObjectModelBench.h"
 #include "engine/bindings/EngineDataTypeLoader.h"
 #include "engine/core/Zarnith.h"
 #include "foundation/core/CRC.h"
@@ -17,31 +18,12 @@
 
 namespace
 {
-std::u16string Wide(const std::string& inText)
-{
-  return std::u16string(inText.begin(), inText.end());
-}
-
 // A fresh object model with the engine's types bound (the test suite's classes derive from them).
 void StartWithEngineTypes()
 {
-  ZFInitCRCTable();
-  ZFInitIDTable();
-  ZFInitObjectTables();
-  ZUWindowsFileManager* manager =
-      new ZUWindowsFileManager(Wide(std::filesystem::temp_directory_path().string()).c_str());
-  manager->Init(u"Velmora");
-  const std::string folder = std::string(ZB_GAME_FOLDER) + "/ObjectFiles/CompiledScript/";
-  for (const char* module : {"Engine", "Editor", "TestSuite"})
-    gFileManager->SetContainerFileName(ZUID(Wide(module).c_str(), 1),
-                                       ZUString(Wide(folder + module + ".zo").c_str()));
+  ZBStartObjectModel();
+  ZBUseCompiledScripts({"Engine", "Editor", "TestSuite"});
   ZFLoadEngineDataTypes();
-}
-
-void Stop()
-{
-  ZFDestroyFileManager();
-  ZFShutdownObjectTables();
 }
 
 void BM_BindTestSuiteModule(benchmark::State& ioState)
@@ -53,7 +35,7 @@ void BM_BindTestSuiteModule(benchmark::State& ioState)
     ioState.ResumeTiming();
     TestSuiteDataTypeLoader();
     ioState.PauseTiming();
-    Stop();
+    ZBStopObjectModel();
     ioState.ResumeTiming();
   }
 }
@@ -77,7 +59,7 @@ void BM_SendCallLocal(benchmark::State& ioState)
     tester->SendCall(index, &block, false);
     benchmark::DoNotOptimize(block.mReturnValue);
   }
-  Stop();
+  ZBStopObjectModel();
 }
 BENCHMARK(BM_SendCallLocal);
 }  // namespace

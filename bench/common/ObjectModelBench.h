@@ -1,0 +1,45 @@
+// Start and stop of a fresh object model with a file manager (in the system's temporary
+// folder), as a program starts with; for benchmarks that read compiled-script containers.
+#pragma once
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+
+#include "foundation/core/CRC.h"
+#include "foundation/core/FoundationInit.h"
+#include "foundation/core/ZUID.h"
+#include "foundation/io/PlatformFileManager.h"
+#include "foundation/object/Reflection.h"
+#include "windows/files/WindowsFileManager.h"
+
+// 8-bit paths of the build are ASCII.
+inline std::u16string ZBWide(const std::string& inText)
+{
+  return std::u16string(inText.begin(), inText.end());
+}
+
+inline void ZBStartObjectModel()
+{
+  ZFInitCRCTable();
+  ZFInitIDTable();
+  ZFInitObjectTables();
+  ZUWindowsFileManager* manager =
+      new ZUWindowsFileManager(ZBWide(std::filesystem::temp_directory_path().string()).c_str());
+  manager->Init(u"Velmora");
+}
+
+inline void ZBStopObjectModel()
+{
+  ZFDestroyFileManager();
+  ZFShutdownObjectTables();
+}
+
+// Points the container of each module at its compiled-script file in the build's game folder.
+inline void ZBUseCompiledScripts(std::initializer_list<const char*> inModules)
+{
+  const std::string folder = std::string(ZB_GAME_FOLDER) + "/ObjectFiles/CompiledScript/";
+  for (const char* module : inModules)
+    gFileManager->SetContainerFileName(ZUID(ZBWide(module).c_str(), 1),
+                                       ZUString(ZBWide(folder + module + ".zo").c_str()));
+}
