@@ -14,6 +14,36 @@ DWORD GetUsage(int32 inUsage)
 {
   return (inUsage & 1) ? (D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY) : D3DUSAGE_WRITEONLY;
 }
+
+// The vertex and index buffers differ only in their device interface and their call texts.
+template <class DeviceBuffer>
+void ReleaseDeviceBuffer(DeviceBuffer*& ioBuffer)
+{
+  if (ioBuffer)
+    ioBuffer->Release();
+  ioBuffer = nullptr;
+}
+
+template <class DeviceBuffer>
+int32 LockDeviceBuffer(DeviceBuffer* inBuffer, int32 inOffset, int32 inSize, int32 inLockType, void*& outArea,
+                       const char* inCallText, int32 inLine)
+{
+  const HRESULT result = inBuffer->Lock(static_cast<UINT>(inOffset), static_cast<UINT>(inSize), &outArea,
+                                        GetD3DLockType(inLockType));
+  if (FAILED(result))
+  {
+    outArea = nullptr;
+    ZRReportD3DFailure(inCallText, result, kFile, inLine);
+  }
+  return result;
+}
+
+template <class DeviceBuffer>
+void UnlockDeviceBuffer(DeviceBuffer* inBuffer, void*& outArea)
+{
+  inBuffer->Unlock();
+  outArea = nullptr;
+}
 }  // namespace
 
 DWORD GetD3DLockType(int32 inLockType)
@@ -44,29 +74,20 @@ void ZUD3DVertexBuffer::Create(int32 inElementCount, int32 inElementSize, int32 
 
 void ZUD3DVertexBuffer::Release()
 {
-  if (mD3DVertexBuffer)
-    mD3DVertexBuffer->Release();
-  mD3DVertexBuffer = nullptr;
+  ReleaseDeviceBuffer(mD3DVertexBuffer);
 }
 
 int32 ZUD3DVertexBuffer::Lock(int32 inOffset, int32 inSize, int32 inLockType)
 {
-  const HRESULT result = mD3DVertexBuffer->Lock(static_cast<UINT>(inOffset), static_cast<UINT>(inSize),
-                                                &mLockedBufferArea, GetD3DLockType(inLockType));
-  if (FAILED(result))
-  {
-    mLockedBufferArea = nullptr;
-    ZRReportD3DFailure(
-        "mD3DVertexBuffer->Lock( inOffset, inSize, &mLockedBufferArea, GetD3DLockType( inLockType ) )",
-        result, kFile, __LINE__);
-  }
-  return result;
+  return LockDeviceBuffer(
+      mD3DVertexBuffer, inOffset, inSize, inLockType, mLockedBufferArea,
+      "mD3DVertexBuffer->Lock( inOffset, inSize, &mLockedBufferArea, GetD3DLockType( inLockType ) )",
+      __LINE__);
 }
 
 void ZUD3DVertexBuffer::Unlock()
 {
-  mD3DVertexBuffer->Unlock();
-  mLockedBufferArea = nullptr;
+  UnlockDeviceBuffer(mD3DVertexBuffer, mLockedBufferArea);
 }
 
 ZUD3DIndexBuffer::~ZUD3DIndexBuffer()
@@ -93,29 +114,20 @@ void ZUD3DIndexBuffer::Create(int32 inElementCount, int32 inElementSize, int32 i
 
 void ZUD3DIndexBuffer::Release()
 {
-  if (mD3DIndexBuffer)
-    mD3DIndexBuffer->Release();
-  mD3DIndexBuffer = nullptr;
+  ReleaseDeviceBuffer(mD3DIndexBuffer);
 }
 
 int32 ZUD3DIndexBuffer::Lock(int32 inOffset, int32 inSize, int32 inLockType)
 {
-  const HRESULT result = mD3DIndexBuffer->Lock(static_cast<UINT>(inOffset), static_cast<UINT>(inSize),
-                                               &mLockedBufferArea, GetD3DLockType(inLockType));
-  if (FAILED(result))
-  {
-    mLockedBufferArea = nullptr;
-    ZRReportD3DFailure(
-        "mD3DIndexBuffer->Lock( inOffset, inSize, &mLockedBufferArea, GetD3DLockType( inLockType ) )", result,
-        kFile, __LINE__);
-  }
-  return result;
+  return LockDeviceBuffer(
+      mD3DIndexBuffer, inOffset, inSize, inLockType, mLockedBufferArea,
+      "mD3DIndexBuffer->Lock( inOffset, inSize, &mLockedBufferArea, GetD3DLockType( inLockType ) )",
+      __LINE__);
 }
 
 void ZUD3DIndexBuffer::Unlock()
 {
-  mD3DIndexBuffer->Unlock();
-  mLockedBufferArea = nullptr;
+  UnlockDeviceBuffer(mD3DIndexBuffer, mLockedBufferArea);
 }
 
 ZUPlatformVertexBuffer* ZRCreateVertexBuffer()
