@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/bindings/EngineDataTypeLoader.h"
+#include "engine/core/Zarnith.h"
 #include "foundation/object/Reflection.h"
 #include "tests/common/FileManagerFixture.h"
 #include "tests/common/ReflectionTestSupport.h"
@@ -27,5 +28,19 @@ protected:
       sBound = ZOObject::sClass;
       ZFLoadEngineDataTypes();
     }
+  }
+
+  // A root engine object made from the bound class, as start-up makes it (not initialised);
+  // null when the class is not bound.
+  static ZOZarnith* CreateEngineObject()
+  {
+    ZOClass* engineClass = ZFFindClass(u"Engine.ZOZarnith");
+    if (!engineClass)
+      return nullptr;
+    ZOZarnith* engine =
+        static_cast<ZOZarnith*>(ZFCreateObject(engineClass, ZUID(), nullptr, nullptr, nullptr, 0));
+    if (engine)
+      engine->SetIsRoot(true);
+    return engine;
   }
 };

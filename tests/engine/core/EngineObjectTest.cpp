@@ -28,11 +28,8 @@ protected:
     gIniCache.mFiles.Clear();
     gCommandLine = ZUString();
     gFixedFrameTime = 0.0f;
-    ZOClass* engineClass = ZFFindClass(u"Engine.ZOZarnith");
-    ASSERT_TRUE(engineClass);
-    mEngine = static_cast<ZOZarnith*>(ZFCreateObject(engineClass, ZUID(), nullptr, nullptr, nullptr, 0));
+    mEngine = CreateEngineObject();
     ASSERT_TRUE(mEngine);
-    mEngine->SetIsRoot(true);
   }
   void TearDown() override
   {

@@ -99,10 +99,8 @@ protected:
     ZTEngineTypesTest::SetUp();
     ASSERT_EQ(gWindowManager, nullptr);
     mManager = new ZUHeadlessWindowManager;
-    gZarnith = static_cast<ZOZarnith*>(
-        ZFCreateObject(ZFFindClass(u"Engine.ZOZarnith"), ZUID(), nullptr, nullptr, nullptr, 0));
+    gZarnith = CreateEngineObject();
     ASSERT_TRUE(gZarnith);
-    gZarnith->SetIsRoot(true);
     mGameLogic = Root(ZFCreateObject(ZOObject::sClass, ZUID(), nullptr, ZO_NO_TEMPLATE, nullptr, 0));
     mInputHandler = Root(ZFCreateObject(ZOObject::sClass, ZUID(), nullptr, ZO_NO_TEMPLATE, nullptr, 0));
     gZarnith->mGameLogic = mGameLogic;

@@ -63,11 +63,8 @@ protected:
   void SetUp() override
   {
     ZTEngineTypesTest::SetUp();
-    ZOClass* engineClass = ZFFindClass(u"Engine.ZOZarnith");
-    ASSERT_TRUE(engineClass);
-    gZarnith = static_cast<ZOZarnith*>(ZFCreateObject(engineClass, ZUID(), nullptr, nullptr, nullptr, 0));
+    gZarnith = CreateEngineObject();
     ASSERT_TRUE(gZarnith);
-    gZarnith->SetIsRoot(true);
     gZarnith->Init();
     ASSERT_TRUE(gZarnith->mNextGame);
     mProfile = new CountingProfileManager;

@@ -73,11 +73,8 @@ protected:
       ZFCreateThreadManager();
       gThreadManager->CreateManagerLock();
     }
-    ZOClass* engineClass = ZFFindClass(u"Engine.ZOZarnith");
-    ASSERT_TRUE(engineClass);
-    gZarnith = static_cast<ZOZarnith*>(ZFCreateObject(engineClass, ZUID(), nullptr, nullptr, nullptr, 0));
+    gZarnith = CreateEngineObject();
     ASSERT_TRUE(gZarnith);
-    gZarnith->SetIsRoot(true);
     mManager = new SwitchRecordingWindowManager;
     ZFInstallMessageBoxRoute();
     ZFSetMessageBoxResponder(RecordBox);
