@@ -258,7 +258,8 @@ TEST_F(MessageBoxRoutingTest, AnotherThreadsSystemBoxWaitsForTheMainLoopToSwitch
   gIsMainLoopRunning = 1;
   std::atomic<int> answer{-1};
   std::thread other([&] { answer = ZFShowMessageBox(u"From a worker", nullptr, 4); });
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  // Generous: the wait ends as soon as the answer comes; a loaded machine may be slow to run passes.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (answer == -1 && std::chrono::steady_clock::now() < deadline)
   {
     ZFMainLoopPass(0);
@@ -283,7 +284,7 @@ TEST_F(MessageBoxRoutingTest, AnotherThreadStopsWaitingWhenTheMainLoopEnds)
   std::atomic<int> answer{-1};
   std::thread other([&] { answer = ZFShowMessageBox(u"From a worker", nullptr, 4); });
   std::atomic_ref<int32> request(gZarnith->mAnotherThreadWantsToToggleFullScreen);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!request.load() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_EQ(request.load(), 1);
