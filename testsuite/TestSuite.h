@@ -69,11 +69,11 @@ void TestUserFunction();
 void TestMiscMath();
 void TestGeometry();
 void TestQuaternions();
+void TestDefaultValues();
 
 // Built later; until then each logs "<name> is not built yet" and checks nothing
 // (TestsPending.cpp).
 void TestNetTransport();
 void TestFiles();
-void TestDefaultValues();
 void TestAudio();
 void TestNavMesh();

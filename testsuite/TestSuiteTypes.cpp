@@ -1,6 +1,7 @@
 #include "testsuite/TestSuiteTypes.h"
 
 #include "testsuite/TestSuiteHeaders.h"
+#include "testsuite/TestSuiteTemplates.h"
 
 namespace
 {
@@ -8,20 +9,24 @@ const ZCFunctionRow kGetSumFunctions[] = {{u"GetSum", &InvokeGetSum}};
 const ZCFunctionRow kGetDifferenceFunctions[] = {{u"GetDifference", &InvokeGetDifference}};
 
 // Rows in binding order: each type after its parent class and its interfaces; the classes'
-// creators are registered in the same order, all before the first lookup.
+// creators are registered in the same order, all before the first lookup. The templates of the
+// classes with defaults are built in TestSuiteTemplates.cpp.
 const ZCTypeRow sRows[] = {
-    ZFClassTypeRow<InstanceTestBase>(u"InstanceTestBase", nullptr),
-    ZFClassTypeRow<InstanceTestExtend>(u"InstanceTestExtend", u"InstanceTestBase"),
+    ZFClassTypeRow<InstanceTestBase>(u"InstanceTestBase", nullptr, ZFSetInstanceTestBaseDefaults),
+    ZFClassTypeRow<InstanceTestExtend>(u"InstanceTestExtend", u"InstanceTestBase",
+                                       ZFSetInstanceTestExtendDefaults),
     ZFClassTypeRow<InstanceTestInstancedClass>(u"InstanceTestInstancedClass", nullptr),
     ZFClassTypeRow<MyCompiledSubObj>(u"MyCompiledSubObj", nullptr),
     ZFClassTypeRow<MyInstancedCompiledSubObj>(u"MyInstancedCompiledSubObj", u"MyCompiledSubObj"),
     ZFRecordTypeRow<MyMagicalRecord>(u"MyMagicalRecord"),
     ZFRecordTypeRow<ZCPBGetDifference>(u"ZCPBGetDifference"),
     ZFRecordTypeRow<ZCPBGetSum>(u"ZCPBGetSum"),
-    ZFClassTypeRow<ZOBaseCompiledObj>(u"ZOBaseCompiledObj", u"Engine.ZONetworkObject"),
+    ZFClassTypeRow<ZOBaseCompiledObj>(u"ZOBaseCompiledObj", u"Engine.ZONetworkObject",
+                                      ZFSetBaseCompiledObjDefaults),
     ZFInterfaceTypeRow<ZODerivedProxyableCompiledObjInterface>(u"ZODerivedProxyableCompiledObjInterface",
                                                                nullptr),
-    ZFClassTypeRow<ZOExtendingCompiledObj>(u"ZOExtendingCompiledObj", u"ZOBaseCompiledObj"),
+    ZFClassTypeRow<ZOExtendingCompiledObj>(u"ZOExtendingCompiledObj", u"ZOBaseCompiledObj",
+                                           ZFSetExtendingCompiledObjDefaults),
     ZFInterfaceTypeRow<ZOProxyableCompiledObjInterface>(u"ZOProxyableCompiledObjInterface", nullptr),  // 11
     ZFWithRecordFlags(
         ZFClassTypeRow<ZOProxyableCompiledObjProxy>(u"ZOProxyableCompiledObjProxy", u"ZOBaseCompiledObj"),

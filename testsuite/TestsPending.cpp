@@ -17,10 +17,6 @@ void TestFiles()
 {
   LogNotBuilt(u"TestFiles");
 }
-void TestDefaultValues()
-{
-  LogNotBuilt(u"TestDefaultValues");
-}
 void TestAudio()
 {
   LogNotBuilt(u"TestAudio");

@@ -25,11 +25,11 @@ public:
   ZUID() : mNameIndex(0), mNumber(0) {}
 
   // The text is split at its first '_' into name and number; the hash covers the low byte of
-  // each unit of the name. Modes: 0 find only (index -1 when the name is absent; nothing is
+  // each unit of the name. Modes (find or add unless told): 0 find only (index -1 when the name is absent; nothing is
   // added), 1 find or add, 2 add with a fresh number (a brand-new name keeps the number the
   // text carried). A fresh number that does not exist (the highest is already INT32_MAX) is
   // refused with a log line: index -1.
-  ZUID(const ZChar* inText, int32 inMode);
+  explicit ZUID(const ZChar* inText, int32 inMode = 1);
 
   // A new instance of the base's name: the name's highest number plus one (1 when the highest
   // is below 0); index -1 with a log line when no number is left.

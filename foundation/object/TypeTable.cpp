@@ -69,19 +69,25 @@ ZOContainer* ZFBuildModuleTypes(const ZCModuleTypes& inModule)
       ZFPrintf(gTextWriter, u"%ls: the stored layout (%u bytes) does not match the compiled one (%u bytes)",
                row.mName, size, row.mSize);
       *row.mStaticType = nullptr;
+      records[static_cast<size_t>(i)] = nullptr;
       ok = false;
       continue;
     }
-    // An interface is never instantiated: no template.
-    if (row.mKind == ETRK_Class)
-    {
-      ZOClass* newClass = static_cast<ZOClass*>(record);
-      ZOObject* objectTemplate =
-          ZFCreateObject(newClass, ZUID(u"Default", 1), newClass, ZO_NO_TEMPLATE, nullptr, EOF_IsTemplate);
-      if (row.mSetDefaults)
-        row.mSetDefaults(objectTemplate);
-      newClass->mObjectTemplate = objectTemplate;
-    }
+  }
+  // Templates last: a template may hold objects of a type of a later row. An interface is never
+  // instantiated: no template.
+  for (int32 i = 0; i < inModule.mCount; ++i)
+  {
+    const ZCTypeRow& row = inModule.mRows[i];
+    ZORecord* record = records[static_cast<size_t>(i)];
+    if (!record || row.mKind != ETRK_Class)
+      continue;
+    ZOClass* newClass = static_cast<ZOClass*>(record);
+    ZOObject* objectTemplate =
+        ZFCreateObject(newClass, ZUID(u"Default", 1), newClass, ZO_NO_TEMPLATE, nullptr, EOF_IsTemplate);
+    if (row.mSetDefaults)
+      row.mSetDefaults(objectTemplate);
+    newClass->mObjectTemplate = objectTemplate;
   }
   return ok ? container : nullptr;
 }

@@ -33,7 +33,8 @@ struct ZCTypeRow
   ZFInPlaceConstructor mCreator;  // classes; null: the parent's (a class defined in data alone)
   uint32 mSize;                   // sizeof of the compiled type
   ZORecord** mStaticType;         // sClass or sRecord
-  // Values of the class's template that its constructor leaves alone (null: none).
+  // Values of the class's template that its constructor leaves alone (null: none). Runs once
+  // every type of the module has its members and the templates of earlier rows exist.
   void (*mSetDefaults)(ZOObject* ioTemplate);
   // The members the type declares itself, in declared order, with their compiled offsets.
   bool (*mVisitMembers)(ZFReflMemberVisitor inVisit, void* ioContext);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "compat/CompatText.h"
+#include "foundation/core/Clock.h"
 #include "foundation/core/Random.h"
 #include "foundation/core/TextWriter.h"
-#include "tests/common/AngleTablesFixture.h"
-#include "tests/common/ReflectionTestSupport.h"
+#include "foundation/math/TrigTables.h"
+#include "foundation/platform/PlatformFunctions.h"
+#include "tests/testsuite/TestSuiteTypesFixture.h"
 #include "testsuite/TestRunner.h"
 #include "testsuite/TestSuite.h"
 
@@ -40,19 +42,31 @@ public:
   void WriteLine(const ZChar* inText) override { std::fprintf(stderr, "%s\n", ToUtf8(inText).c_str()); }
 };
 
-// Records the log of each test and restores the runner's table afterwards. The angle tables
-// exist, as the program's start-up leaves them, for the math suite of "all".
-class RunnerTest : public AngleTablesTest
+// Records the log of each test and restores the runner's table afterwards. As the program's
+// start-up leaves them: the angle tables exist for the math suite of "all", and the engine's and
+// the test suite's types are bound for its reflection suite (which makes objects from the test
+// module's templates and collects them).
+class RunnerTest : public ZTTestSuiteTypesTest
 {
 protected:
-  // The reflection suite, a step of "all", makes and collects objects.
   static void SetUpTestSuite()
   {
-    AngleTablesTest::SetUpTestSuite();
-    ZTInitReflectionOnce();
+    if (!gCosTable)
+    {
+      ZFInitPlatform();
+      ZFInitTrigTables();
+      sOwnsTables = true;
+    }
+  }
+  static void TearDownTestSuite()
+  {
+    if (sOwnsTables)
+      ZFFreeTrigTables();
+    sOwnsTables = false;
   }
   void SetUp() override
   {
+    ZTTestSuiteTypesTest::SetUp();
     mWriter = new RecordingWriter;
     gTextWriter->AddWriter(mWriter);
     std::copy(std::begin(gTestSuites), std::end(gTestSuites), mSavedSuites);
@@ -62,6 +76,7 @@ protected:
     std::copy(std::begin(mSavedSuites), std::end(mSavedSuites), gTestSuites);
     gTextWriter->mWriters.Remove(mWriter);
     delete mWriter;
+    ZTTestSuiteTypesTest::TearDown();
   }
 
   // Points the row of inWord at inRun.
@@ -76,6 +91,7 @@ protected:
 
   RecordingWriter* mWriter = nullptr;
   ZCTestSuiteEntry mSavedSuites[14];
+  static inline bool sOwnsTables = false;
 };
 
 std::vector<int32> gDrawn;

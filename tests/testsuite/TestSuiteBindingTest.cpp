@@ -11,35 +11,14 @@
 #include "foundation/core/FrameClock.h"
 #include "foundation/object/ModuleBinding.h"
 #include "tests/common/LogCapture.h"
-#include "tests/engine/EngineTypesFixture.h"
+#include "tests/testsuite/TestSuiteTypesFixture.h"
 #include "testsuite/TestSuiteDataTypeLoader.h"
 #include "testsuite/TestSuiteHeaders.h"
 #include "testsuite/TestSuiteTypes.h"
 
 namespace
 {
-void PointContainerTableAtTheGameFolder(ZUWindowsFileManager* ioManager)
-{
-  const std::string file = std::string(ZT_GAME_FOLDER) + "/ObjectFiles/CompiledScript/TestSuite.zo";
-  ioManager->SetContainerFileName(ZUID(u"TestSuite", 1), ZUString(ZTEnginePath(file).c_str()));
-}
-
-class TestSuiteBindingTest : public ZTEngineTypesTest
-{
-protected:
-  void SetUp() override
-  {
-    ZTEngineTypesTest::SetUp();
-    PointContainerTableAtTheGameFolder(mManager);
-    // Once per start of the reflection tables, after the engine's types, as at start-up.
-    static ZOClass* sBound = nullptr;
-    if (sBound != ZOObject::sClass)
-    {
-      sBound = ZOObject::sClass;
-      TestSuiteDataTypeLoader();
-    }
-  }
-};
+using TestSuiteBindingTest = ZTTestSuiteTypesTest;
 
 int32 FunctionIndex(ZOClass* inClass, const ZChar* inName)
 {
