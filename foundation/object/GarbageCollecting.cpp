@@ -2,7 +2,8 @@
 // lists), a grey list of objects still to be traced and a side list of record elements found in
 // dynamic arrays of records. Three visitors share the marking code and differ only in the flag
 // bits they skip on and the bit they set: the incremental cycle, the full collection and the
-// old-generation marking.
+// old-generation marking. The incremental cycle's finishing step re-marks at once (there is no
+// write barrier, so it cannot be split) and condemns; the sweep then runs in slices (see below).
 #include "foundation/object/GarbageCollectingLocal.h"
 
 #include "foundation/core/RenderHooks.h"
@@ -78,32 +79,31 @@ inline void VisitSlot(void** ioSlot, uint32 inIsInterface)
 template <class Visitor>
 void TraceInstance(ZORecord* inType, uint8* inAddress)
 {
-  const ZUArray<ZCGarbageCollectionOffset>& offsets = inType->mGarbageCollectionOffsets;
-  const int32 numOffsets = offsets.GetLength();
-  for (int32 i = 0; i < numOffsets; ++i)
+  const ZCGarbageCollectionOffset* entry = inType->mGarbageCollectionOffsets.GetBasePtr();
+  const ZCGarbageCollectionOffset* const end = entry + inType->mGarbageCollectionOffsets.GetLength();
+  for (; entry < end; ++entry)
   {
-    const ZCGarbageCollectionOffset& entry = offsets[i];
-    uint8* place = inAddress + entry.mOffset;
-    if (entry.mDataType->mPrimitiveDataType == ZODataType::EPDT_Class)
+    uint8* place = inAddress + entry->mOffset;
+    const uint32 flags = entry->mFlags;
+    // A place that is not a dynamic array is always a single reference: no need to read its type.
+    if (!(flags & EGCOF_DynamicArray))
     {
-      const uint32 isInterface = entry.mFlags & EGCOF_Interface;
-      if (entry.mFlags & EGCOF_DynamicArray)
+      VisitSlot<Visitor>(reinterpret_cast<void**>(place), flags & EGCOF_Interface);
+    }
+    else if (entry->mDataType->mPrimitiveDataType == ZODataType::EPDT_Class)
+    {
+      const uint32 isInterface = flags & EGCOF_Interface;
+      ZUArray<void*>& slots = *reinterpret_cast<ZUArray<void*>*>(place);
+      void** slot = slots.GetBasePtr();
+      void** const slotsEnd = slot + slots.GetLength();
+      for (; slot < slotsEnd; ++slot)
       {
-        ZUArray<void*>& slots = *reinterpret_cast<ZUArray<void*>*>(place);
-        const int32 numSlots = slots.GetLength();
-        for (int32 j = 0; j < numSlots; ++j)
-        {
-          VisitSlot<Visitor>(&slots[j], isInterface);
-        }
-      }
-      else
-      {
-        VisitSlot<Visitor>(reinterpret_cast<void**>(place), isInterface);
+        VisitSlot<Visitor>(slot, isInterface);
       }
     }
     else
     {
-      ZORecord* elementType = static_cast<ZORecord*>(entry.mDataType);
+      ZORecord* elementType = static_cast<ZORecord*>(entry->mDataType);
       ZUArray<uint8>& elements = *reinterpret_cast<ZUArray<uint8>*>(place);
       const int32 numElements = elements.GetLength();
       const uint32 stride = elementType->GetSize();
@@ -113,6 +113,54 @@ void TraceInstance(ZORecord* inType, uint8* inAddress)
         sRecordsConnectedToRoot.Append(ZCRecordConnectedToRoot{elementType, element});
       }
     }
+  }
+}
+
+// Tracing waits mostly on memory: the object's own lines, then the flags of every object it
+// references. Walks over a list of objects load both ahead: an object kPrefetchFar entries
+// ahead, and the targets of the single references of the one kPrefetchNear ahead (whose own
+// lines have arrived by then).
+const int32 kPrefetchFar = 16;
+const int32 kPrefetchNear = 8;
+
+// Forced inline: GCC takes a separate function whose only effect is a prefetch for one without
+// effects and drops the calls.
+#define ZGC_PREFETCH_HELPER __attribute__((always_inline)) inline
+
+ZGC_PREFETCH_HELPER void PrefetchObject(const ZOObject* inObject)
+{
+  __builtin_prefetch(inObject);
+  __builtin_prefetch(reinterpret_cast<const uint8*>(inObject) + 64);
+}
+
+ZGC_PREFETCH_HELPER void PrefetchTargets(const ZOObject* inObject)
+{
+  const uint8* address = reinterpret_cast<const uint8*>(inObject);
+  const ZCGarbageCollectionOffset* entry = inObject->mClass->mGarbageCollectionOffsets.GetBasePtr();
+  const ZCGarbageCollectionOffset* const end =
+      entry + inObject->mClass->mGarbageCollectionOffsets.GetLength();
+  for (; entry < end; ++entry)
+  {
+    if (!(entry->mFlags & (EGCOF_DynamicArray | EGCOF_Interface)))
+    {
+      if (const ZOObject* target = *reinterpret_cast<ZOObject* const*>(address + entry->mOffset))
+      {
+        __builtin_prefetch(&target->mFlags);
+      }
+    }
+  }
+}
+
+// Prefetches for the entry at inIndex of a list of inLength objects (null entries allowed).
+ZGC_PREFETCH_HELPER void PrefetchAhead(ZOObject* const* inList, int32 inIndex, int32 inLength)
+{
+  if (inIndex + kPrefetchFar < inLength && inList[inIndex + kPrefetchFar])
+  {
+    PrefetchObject(inList[inIndex + kPrefetchFar]);
+  }
+  if (inIndex + kPrefetchNear < inLength && inList[inIndex + kPrefetchNear])
+  {
+    PrefetchTargets(inList[inIndex + kPrefetchNear]);
   }
 }
 
@@ -168,6 +216,8 @@ void RunMarkingChunk()
     }
     while (sConnectedObjIndex < end)
     {
+      PrefetchAhead(sObjectsConnectedToRoot.GetBasePtr(), sConnectedObjIndex,
+                    sObjectsConnectedToRoot.GetLength());
       TraceObject<Visitor>(sObjectsConnectedToRoot[sConnectedObjIndex]);
       if (!sRecordsConnectedToRoot.IsEmpty())
       {
@@ -185,6 +235,15 @@ void RunMarkingChunk()
       sGarbageCollectionState = EGCS_Finishing;
       return;
     }
+  }
+}
+
+// A walk over the table that only reads the flags of most objects: their flags, ahead.
+ZGC_PREFETCH_HELPER void PrefetchFlagsAhead(ZOObject* const* inTable, int32 inIndex, int32 inLength)
+{
+  if (inIndex + kPrefetchFar < inLength && inTable[inIndex + kPrefetchFar])
+  {
+    __builtin_prefetch(&inTable[inIndex + kPrefetchFar]->mFlags);
   }
 }
 
@@ -216,9 +275,14 @@ void RemoveRegistryEntries(uint32 inKeepMask)
 // How many slots ahead a sweep starts loading what removing an object from the tables touches.
 const int32 kSweepPrefetchDistance = 8;
 
-inline void PrefetchSweepSlot(const ZUArray<ZOObject*>& inTable, int32 inIndex, int32 inEnd,
-                              uint32 inKeepMask)
+ZGC_PREFETCH_HELPER void PrefetchSweepSlot(const ZUArray<ZOObject*>& inTable, int32 inIndex, int32 inEnd,
+                                           uint32 inKeepMask)
 {
+  // The object itself first, so that looking at its flags and links below does not wait.
+  if (inIndex + kPrefetchFar < inEnd && inTable[inIndex + kPrefetchFar])
+  {
+    PrefetchObject(inTable[inIndex + kPrefetchFar]);
+  }
   if (inIndex + kSweepPrefetchDistance < inEnd)
   {
     const ZOObject* ahead = inTable[inIndex + kSweepPrefetchDistance];
@@ -255,8 +319,10 @@ void EndCycle()
 void BeginIncrementalCycle()
 {
   ZUArray<ZOObject*>& table = ZOObject::sObjectTable;
-  for (int32 i = 0; i < table.GetLength(); ++i)
+  const int32 numSlots = table.GetLength();
+  for (int32 i = 0; i < numSlots; ++i)
   {
+    PrefetchFlagsAhead(table.GetBasePtr(), i, numSlots);
     ZOObject* object = table[i];
     if (object && object->IsAnyFlags(EGCM_Roots) && !object->IsAnyFlags(EOF_IsOldGeneration))
     {
@@ -267,30 +333,87 @@ void BeginIncrementalCycle()
   StartMarking<ZCIncrementalVisitor>();
 }
 
-// Condemns every unkept object among the slots that exist now; what OnBecomeGarbage creates
-// lands beyond them and waits for the next cycle.
-void SweepIncremental()
+// The incremental sweep runs in slices after the re-mark. The re-mark step decides: every
+// object it found unkept is condemned there and then (flagged EOF_IsGarbage, its table slot
+// emptied, detached from its container's stream, its registry entries dropped), so no lookup,
+// table walk or stream row hands it out afterwards, and whatever happens to it between steps
+// cannot change that it dies. The slices then do the slow part: unlink each condemned object
+// from the identifier hash and tell it OnBecomeGarbage (in slot order), and clear the survivors'
+// marks. Objects created meanwhile land beyond the swept slots, unmarked, for the next cycle.
+//
+// Sweep work is counted in quarters of a traced object: unlinking a condemned object costs about
+// as much as tracing one, clearing a survivor's mark (one load and store, fetched ahead) about a
+// quarter of that.
+const int32 kSweepBudget = kMarkingBudget * 4;
+const int32 kCondemnedCost = 4;
+const int32 kSlotCost = 1;
+
+// Next entry of sPendingDestruction to unlink, and next table slot whose mark is cleared.
+int32 sSweptCondemnedIndex = 0;
+int32 sSweepSlotIndex = 0;
+bool sIsSweepPending = false;
+
+// Condemns the objects the re-mark found unkept (sPendingDestruction, in slot order).
+void CondemnUnkeptObjects()
 {
   ZUArray<ZOObject*>& table = ZOObject::sObjectTable;
-  const int32 numSlots = table.GetLength();
-  for (int32 i = 0; i < numSlots; ++i)
+  const int32 numCondemned = sPendingDestruction.GetLength();
+  for (int32 i = 0; i < numCondemned; ++i)
   {
-    PrefetchSweepSlot(table, i, numSlots, EGCM_KeptByIncrementalSweep);
-    ZOObject* object = table[i];
-    if (!object)
+    ZOObject* object = sPendingDestruction[i];
+    if (object->mStreamInfoObjectTableRowNum > 0 && object->mAbsoluteContainer)
     {
-      continue;
+      object->ClearStreamObjectTableRow();
     }
-    if (object->IsAnyFlags(EGCM_KeptByIncrementalSweep))
+    object->mFlags |= EOF_IsGarbage;
+    // The slot stays reserved (nothing reuses a slot before the cycle ends); the object keeps
+    // its index until the slice that unlinks it from the hash.
+    table[object->mObjTableIndex] = nullptr;
+  }
+  sSweptCondemnedIndex = 0;
+  sSweepSlotIndex = 0;
+  sIsSweepPending = true;
+}
+
+// One slice of the sweep within inBudget; the sweep is over when it returns with the flag clear.
+void RunSweepSlice(int32 inBudget)
+{
+  const int32 numCondemned = sPendingDestruction.GetLength();
+  while (sSweptCondemnedIndex < numCondemned && inBudget > 0)
+  {
+    if (sSweptCondemnedIndex + kPrefetchFar < numCondemned)
     {
-      object->ClearFlags(EOF_IsReached);
-      continue;
+      PrefetchObject(sPendingDestruction[sSweptCondemnedIndex + kPrefetchFar]);
     }
-    DetachCondemnedObject(object);
+    if (sSweptCondemnedIndex + kSweepPrefetchDistance < numCondemned)
+    {
+      ZFPrefetchObjectTablesRemoval(sPendingDestruction[sSweptCondemnedIndex + kSweepPrefetchDistance]);
+    }
+    ZOObject* object = sPendingDestruction[sSweptCondemnedIndex];
+    ++sSweptCondemnedIndex;
+    if (object->mObjTableIndex >= 0)
+    {
+      object->RemoveFromObjectTables();
+    }
     object->OnBecomeGarbage();
-    object->SetFlags(EOF_IsGarbage);
-    table[i] = nullptr;
-    sPendingDestruction.Append(object);
+    inBudget -= kCondemnedCost;
+  }
+  // Survivors lose their mark. The length is read again: an object given a new identifier moves
+  // to the end of the table with its mark; objects created now carry none, clearing is harmless.
+  ZUArray<ZOObject*>& table = ZOObject::sObjectTable;
+  while (sSweepSlotIndex < table.GetLength() && inBudget > 0)
+  {
+    PrefetchFlagsAhead(table.GetBasePtr(), sSweepSlotIndex, table.GetLength());
+    if (ZOObject* object = table[sSweepSlotIndex])
+    {
+      object->mFlags &= ~uint32(EOF_IsReached);
+    }
+    ++sSweepSlotIndex;
+    inBudget -= kSlotCost;
+  }
+  if (sSweptCondemnedIndex >= numCondemned && sSweepSlotIndex >= table.GetLength())
+  {
+    sIsSweepPending = false;
   }
 }
 
@@ -309,38 +432,60 @@ void FinishIncrementalCycle()
   }
   ZFAssert(sObjectsConnectedToRoot.IsEmpty());
   ZFAssert(sRecordsConnectedToRoot.IsEmpty());
+  ZFAssert(sPendingDestruction.IsEmpty());
 
   // Re-mark: a traced object may have been given a reference to an unmarked one after it was
   // traced. An object that became a root (or loaded for editing) during the cycle is traced
-  // here too: the sweep keeps it, so what it references must be kept as well.
+  // here too: the sweep keeps it, so what it references must be kept as well. The objects
+  // without a keeping bit are gathered on the way: if the re-mark marks nothing new, they are
+  // exactly what the sweep condemns.
   ZUArray<ZOObject*>& table = ZOObject::sObjectTable;
-  for (int32 i = 0; i < table.GetLength(); ++i)
+  const int32 numSlots = table.GetLength();
+  int32 numRemarked = 0;
+  for (int32 i = 0; i < numSlots; ++i)
   {
+    PrefetchAhead(table.GetBasePtr(), i, numSlots);
     ZOObject* object = table[i];
-    if (!object || object->IsAnyFlags(EOF_IsOldGeneration))
+    if (!object)
     {
       continue;
     }
-    if (object->IsAnyFlags(uint32(EOF_IsReached) | EGCM_Roots))
+    const uint32 flags = object->mFlags;
+    if (flags & EOF_IsOldGeneration)
     {
-      object->SetFlags(EOF_IsReached);
+      continue;
+    }
+    if (flags & (uint32(EOF_IsReached) | EGCM_Roots))
+    {
+      object->mFlags = flags | EOF_IsReached;
       TraceObject<ZCIncrementalVisitor>(object);
+      ++numRemarked;
+    }
+    else
+    {
+      sPendingDestruction.Append(object);
     }
   }
   StartMarking<ZCIncrementalVisitor>();
   if (!sObjectsConnectedToRoot.IsEmpty())
   {
+    sPendingDestruction.Reset();
     ZFPrintf(gTextWriter, u"Found dangling GC problem, so woah remarking (not a problem, just unusual)!");
     return;
   }
 
   sGarbageCollectionState = EGCS_Destroying;
-  ZFAssert(sPendingDestruction.IsEmpty());
   sPendingDestructionIndex = 0;
   ZRUnbindAll();
   RefreshAbsoluteContainers(EGCM_KeptByIncrementalSweep);
   RemoveRegistryEntries(EGCM_KeptByIncrementalSweep);
-  SweepIncremental();
+  CondemnUnkeptObjects();
+  // What the re-mark left of this step's budget goes to the first slice.
+  const int32 spent = numRemarked * kCondemnedCost + numSlots * kSlotCost;
+  if (spent < kSweepBudget)
+  {
+    RunSweepSlice(kSweepBudget - spent);
+  }
 }
 
 void DestroyPendingObjects()
@@ -378,8 +523,10 @@ void BeginFullCollection()
 {
   ZRUnbindAll();
   ZUArray<ZOObject*>& table = ZOObject::sObjectTable;
-  for (int32 i = 0; i < table.GetLength(); ++i)
+  const int32 numSlots = table.GetLength();
+  for (int32 i = 0; i < numSlots; ++i)
   {
+    PrefetchFlagsAhead(table.GetBasePtr(), i, numSlots);
     ZOObject* object = table[i];
     if (object && object->IsAnyFlags(EGCM_Roots))
     {
@@ -445,7 +592,14 @@ void ZFGarbageCollectionStep()
       FinishIncrementalCycle();
       break;
     case EGCS_Destroying:
-      DestroyPendingObjects();
+      if (sIsSweepPending)
+      {
+        RunSweepSlice(kSweepBudget);
+      }
+      else
+      {
+        DestroyPendingObjects();
+      }
       break;
   }
 }
@@ -530,6 +684,9 @@ void ZFAbandonGarbageCollection()
   sConnectedRecordIndex = 0;
   sPendingDestruction.Clear();
   sPendingDestructionIndex = 0;
+  sSweptCondemnedIndex = 0;
+  sSweepSlotIndex = 0;
+  sIsSweepPending = false;
 }
 
 bool ZFIsGarbageCollectionIdle()

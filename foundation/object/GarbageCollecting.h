@@ -22,8 +22,9 @@ constexpr uint32 EGCOF_Interface = 0x1;
 // The place is a dynamic array (of references, or of records) rather than a single value.
 constexpr uint32 EGCOF_DynamicArray = 0x2;
 
-// Advances the incremental cycle by one step (begin, one marking chunk, finish, or one batch
-// of deletions). Called once per engine frame while a cycle runs.
+// Advances the incremental cycle by one step (begin, one marking chunk, finish (the re-mark, which
+// decides what dies), one slice of the sweep, or one batch of deletions). Called once per engine
+// frame while a cycle runs.
 void ZFGarbageCollectionStep();
 
 // Finishes any cycle in progress, then collects everything unreachable at once, old generation

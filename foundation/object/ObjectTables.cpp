@@ -352,7 +352,10 @@ ZOObject* ZFGetObjectInContainerTree(const ZUID& inID, ZOObject* inContainer)
 {
   for (ZOObject* object = *BucketOf(inID); object; object = object->mNextInIDObjectHashBucket)
   {
-    if (object->mID == inID && object->IsInContainerTree(inContainer))
+    // An object the collector condemned stays hashed until its sweep slice; its slot is empty.
+    const bool isCondemned = object->IsGarbage() && object->mObjTableIndex >= 0 &&
+                             ZOObject::sObjectTable[object->mObjTableIndex] != object;
+    if (object->mID == inID && !isCondemned && object->IsInContainerTree(inContainer))
     {
       return object;
     }

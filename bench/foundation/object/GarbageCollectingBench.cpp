@@ -97,6 +97,8 @@ void BM_GCIncrementalStep(benchmark::State& state)
   ZFCollectGarbage();
   double numSteps = 0;
   double longestStepState = 0;
+  double sumLongestDestroyingStep = 0;
+  double numCycles = 0;
   for (auto _ : state)
   {
     for (int i = 0; i < numGarbage; ++i)
@@ -104,6 +106,7 @@ void BM_GCIncrementalStep(benchmark::State& state)
       NewNode();
     }
     double longest = 0;
+    double longestDestroying = 0;
     int steps = 0;
     do
     {
@@ -117,14 +120,24 @@ void BM_GCIncrementalStep(benchmark::State& state)
         longest = seconds;
         longestStepState = stateBefore;
       }
+      if (stateBefore == EGCS_Destroying && seconds > longestDestroying)
+      {
+        longestDestroying = seconds;
+      }
       ++steps;
     } while (sGarbageCollectionState != EGCS_Idle);
     numSteps = steps;
+    sumLongestDestroyingStep += longestDestroying;
+    numCycles += 1;
     state.SetIterationTime(longest);
   }
   state.counters["steps_per_cycle"] = numSteps;
   // The state the longest step started in (0 begin, 1 mark, 2 finish, 3 destroy).
   state.counters["longest_step_state"] = longestStepState;
+  // The longest of the sweep slices and deletion batches after the finishing step, in ms
+  // (mean over the cycles).
+  state.counters["longest_destroying_step_ms"] =
+      numCycles > 0 ? sumLongestDestroyingStep / numCycles * 1000.0 : 0.0;
   ReleaseLiveGraph(root);
 }
 BENCHMARK(BM_GCIncrementalStep)->Arg(1000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include "foundation/core/RenderHooks.h"
 #include "foundation/object/GarbageCollectingLocal.h"
 #include "foundation/object/NamedObjectRegistry.h"
+#include "foundation/object/ObjectIterators.h"
 #include "tests/common/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -896,6 +897,149 @@ TEST_F(GCIncrementalTest, SplitFinishingWorkKillsEachObjectInTheSameCycle)
   EXPECT_TRUE(IsLive(root));
   EXPECT_TRUE(IsLive(a));
   ExpectCompactTable();
+}
+
+// Enough unreachable objects that the sweep after the re-mark takes several steps.
+const int32 kSplitSweepGarbage = 30000;
+
+// The sweep after the re-mark runs over several steps. What dies is decided at the re-mark: a
+// condemned object is hidden from lookups and table walks at once, stays condemned whatever
+// happens to it before its slice, and is told it became garbage exactly once, in slot order;
+// objects made meanwhile live; survivors all lose their mark; the table is compact at the end.
+TEST_F(GCIncrementalTest, SplitSweepKillsEachObjectInTheCycleTheRemarkCondemnedIt)
+{
+  ZOObject* box = ZFCreateObject(ZOContainer::sClass, ZTUniqueID(u"GCSweepBox"), nullptr, ZO_NO_TEMPLATE,
+                                 nullptr, EOF_IsRoot);
+  ZTGCNode* root = Node(1, EOF_IsRoot);
+  ZTGCNode* kept = Node(2);
+  root->mDynamic.Append(kept);
+  ZTGCNode* c = Node(3);
+  ZTGCNode* d = Node(4);
+  c->mSingle = d;  // an unreachable cycle
+  d->mSingle = c;
+  ZTGCNode* dropped = Node(5);
+  root->mFixed[0] = dropped;
+  dropped->SetIsGarbage(true);
+  ZTGCNode* named = static_cast<ZTGCNode*>(
+      ZFCreateObject(ZTGCNode::sClass, ZTUniqueID(u"GCSweepNamed"), box, ZO_NO_TEMPLATE, nullptr, 0));
+  named->mTag = 6;
+  std::vector<ZTGCNode*> garbage;
+  for (int32 i = 0; i < kSplitSweepGarbage; ++i)
+  {
+    garbage.push_back(Node(1000 + i));
+  }
+  ZTGCNode* lastGarbage = garbage.back();  // swept in the last slice
+  ZTGCNode* renamed = Node(7);
+  root->mFixed[1] = renamed;
+  std::vector<int32> becameGarbage;
+  ZTGCNode::sOnBecomeGarbage = [&](ZTGCNode* inNode) { becameGarbage.push_back(inNode->mTag); };
+
+  ASSERT_TRUE(StepUntil(EGCS_Destroying));
+  // Condemned now, though not all swept: hidden from every lookup and walk.
+  EXPECT_LT(becameGarbage.size(), garbage.size());
+  EXPECT_EQ(lastGarbage->mBecameGarbage, 0);
+  for (ZTGCNode* node : {c, d, dropped, named, lastGarbage})
+  {
+    SCOPED_TRACE(node->mTag);
+    EXPECT_TRUE(node->IsGarbage());
+    EXPECT_FALSE(IsLive(node));
+  }
+  EXPECT_EQ(GetObject(named->mID, ZO_ANY_CONTAINER), nullptr);
+  EXPECT_EQ(ZFGetObjectInContainerTree(named->mID, box), nullptr);
+  for (ZUObjectIterator<ZTGCNode> it(ZTGCNode::sClass, 0); it.IsValid(); it.Next())
+  {
+    ASSERT_FALSE(it.GetCurrent()->IsGarbage()) << it.GetCurrent()->mTag;
+  }
+
+  // Between the sweep's steps: an object not yet swept is made a root and referenced from a
+  // live one (it was unreachable at the re-mark, so it dies all the same); a survivor is given
+  // a new identifier (moving it to the end of the table); new objects are made.
+  lastGarbage->SetFlags(EOF_IsRoot);
+  root->mSingle = lastGarbage;
+  renamed->SetID(ZTUniqueID(u"GCSweepRenamed"));
+  ZTGCNode* between = Node(8);
+  ZTGCNode* betweenNamed = static_cast<ZTGCNode*>(
+      ZFCreateObject(ZTGCNode::sClass, ZTUniqueID(u"GCSweepBetween"), box, ZO_NO_TEMPLATE, nullptr, 0));
+  betweenNamed->mTag = 9;
+  EXPECT_EQ(GetObject(betweenNamed->mID, ZO_ANY_CONTAINER), betweenNamed);
+  EXPECT_EQ(ZFGetObjectInContainerTree(betweenNamed->mID, box), betweenNamed);
+
+  int32 sweepSteps = 1;
+  while (lastGarbage->mBecameGarbage == 0)
+  {
+    ASSERT_EQ(sGarbageCollectionState, EGCS_Destroying);
+    ASSERT_TRUE(Destroyed().empty());  // nothing is deleted before the sweep is over
+    ZFGarbageCollectionStep();
+    ++sweepSteps;
+  }
+  EXPECT_GE(sweepSteps, 3);
+  root->mSingle = nullptr;  // let go before it is deleted
+  ASSERT_TRUE(StepUntil(EGCS_Idle));
+
+  std::vector<int32> expected = {3, 4, 5, 6};
+  for (int32 i = 0; i < kSplitSweepGarbage; ++i)
+  {
+    expected.push_back(1000 + i);
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Destroyed(), expected);
+  // Each told once, in slot order (the order they were made in).
+  std::vector<int32> expectedOrder = {3, 4, 5, 6};
+  for (int32 i = 0; i < kSplitSweepGarbage; ++i)
+  {
+    expectedOrder.push_back(1000 + i);
+  }
+  EXPECT_EQ(becameGarbage, expectedOrder);
+  EXPECT_EQ(root->mFixed[0], nullptr);
+  for (ZTGCNode* node : {root, kept, renamed, between, betweenNamed})
+  {
+    SCOPED_TRACE(node->mTag);
+    EXPECT_TRUE(IsLive(node));
+    EXPECT_FALSE(node->IsAnyFlags(EOF_IsReached | EOF_IsGarbage));
+  }
+  EXPECT_EQ(GetObject(betweenNamed->mID, ZO_ANY_CONTAINER), betweenNamed);
+  EXPECT_EQ(GetObject(renamed->mID, ZO_ANY_CONTAINER), renamed);
+  for (ZOObject* object : ZOObject::sObjectTable)
+  {
+    ASSERT_FALSE(object->IsAnyFlags(EOF_IsReached)) << "slot " << object->mObjTableIndex;
+  }
+  ExpectCompactTable();
+
+  // The next cycle takes what the last one made between its steps, and what was let go.
+  ZTGCNode::sDestroyedTags.clear();
+  root->mDynamic.Clear();
+  root->mFixed[1] = nullptr;
+  ZFCollectGarbageInSteps();
+  EXPECT_EQ(Destroyed(), (std::vector<int32>{2, 7, 8, 9}));
+  EXPECT_TRUE(IsLive(root));
+  ExpectCompactTable();
+  box->ClearFlags(EOF_IsRoot);
+}
+
+// A sweep still running when a full collection (or another whole cycle) is asked for is
+// finished first: every condemned object is deleted once, and nothing else.
+TEST_F(GCIncrementalTest, PendingSweepIsFinishedBeforeAnotherCollection)
+{
+  for (const CollectorCase& collector : kCollectors)
+  {
+    SCOPED_TRACE(collector.mName);
+    ZTGCNode::sDestroyedTags.clear();
+    ZTGCNode* root = Node(-1, EOF_IsRoot);
+    for (int32 i = 0; i < kSplitSweepGarbage; ++i)
+    {
+      Node(i);
+    }
+    ASSERT_TRUE(StepUntil(EGCS_Destroying));
+    ZTGCNode* late = Node(kSplitSweepGarbage);
+    root->mSingle = late;
+    collector.mCollect();
+    EXPECT_EQ(sGarbageCollectionState, EGCS_Idle);
+    EXPECT_EQ(ZTGCNode::sDestroyedTags.size(), size_t(kSplitSweepGarbage));
+    EXPECT_TRUE(IsLive(late));
+    ExpectCompactTable();
+    root->ClearFlags(EOF_IsRoot);
+    ZFCollectGarbage();
+  }
 }
 
 TEST_F(GCIncrementalTest, CycleInProgressIsFinishedBeforeAFullCollection)
