@@ -3,6 +3,9 @@
 #include "engine/core/GameFlow.h"
 #include "engine/core/GameInputHandler.h"
 #include "engine/core/Zarnith.h"
+#include "engine/mesh/Donks.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshTracker.h"
 #include "engine/net/EngineNetworking.h"
 #include "engine/net/NetworkObject.h"
 #include "engine/net/ParamBlocks.h"
@@ -44,6 +47,20 @@ void SetZarnithDefaults(ZOObject* ioTemplate)
   zarnith->mTimeBetweenGC = 5.0f;
   zarnith->mBackgroundMusicTransitionTime = 2.0f;
 }
+
+// Values no loaded template fixes. A zero scale would make every spawned transform singular;
+// the pool index -1 means "not pooled".
+void SetEntityDefaults(ZOObject* ioTemplate)
+{
+  ZEEntity* entity = static_cast<ZEEntity*>(ioTemplate);
+  entity->mScale = ZCVector3(1.0f, 1.0f, 1.0f);
+  entity->mIndexInPool = -1;
+}
+
+void SetVisibleDonkDefaults(ZOObject* ioTemplate)
+{
+  static_cast<ZOVisibleDonk*>(ioTemplate)->mScale = ZCVector3(1.0f, 1.0f, 1.0f);
+}
 }  // namespace
 
 const ZCModuleTypes& ZFGetEngineModuleTypes()
@@ -68,6 +85,7 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFRecordTypeRow<ZCVertexBox3>(u"ZCVertexBox3"),
       ZFRecordTypeRow<ZCHitRecord>(u"ZCHitRecord"),
       ZFRecordTypeRow<ZCOnlineId>(u"ZCOnlineId"),
+      ZFRecordTypeRow<ZCNavMeshEntityTracker>(u"ZCNavMeshEntityTracker"),
       ZFRecordTypeRow<ZCPBAddVelocity>(u"ZCPBAddVelocity"),
       ZFRecordTypeRow<ZCPBFireNamedTrigger>(u"ZCPBFireNamedTrigger"),
       ZFRecordTypeRow<ZCPBForceDamage>(u"ZCPBForceDamage"),
@@ -95,7 +113,12 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
                         ERF_ProxyClass),
       ZFClassTypeRow<ZOSustainedOperationTargetObject>(u"ZOSustainedOperationTargetObject",
                                                        u"ZONetworkObject"),
-      ZFClassTypeRow<ZEEntity>(u"ZEEntity", u"ZOSustainedOperationTargetObject", kEntityFunctions),
+      ZFClassTypeRow<ZODonk>(u"ZODonk", nullptr),
+      ZFClassTypeRow<ZOVisibleDonk>(u"ZOVisibleDonk", u"ZODonk", SetVisibleDonkDefaults),
+      ZFClassTypeRow<ZODecalDonk>(u"ZODecalDonk", u"ZOVisibleDonk", SetVisibleDonkDefaults),
+      ZFClassTypeRow<ZEEntity>(u"ZEEntity", u"ZOSustainedOperationTargetObject", kEntityFunctions,
+                               SetEntityDefaults),
+      ZFClassTypeRow<ZENavMesh>(u"ZENavMesh", u"ZEEntity", SetEntityDefaults),
       ZFWithRecordFlags(
           ZFClassTypeRow<ZOAvatarLogic>(u"ZOAvatarLogic", u"ZOProxyableNetworkObject", kAvatarLogicFunctions),
           ERF_HasProxyClass),
