@@ -15,6 +15,7 @@
 #include "engine/world/Entities.h"
 #include "engine/world/GameLogic.h"
 #include "engine/world/LocalBrain.h"
+#include "engine/world/Sectors.h"
 #include "foundation/math/Geometry.h"
 #include "foundation/math/IntersectionTests.h"
 
@@ -54,6 +55,8 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFRecordTypeRow<ZCSectorsForMode>(u"ZCSectorsForMode"),
       ZFRecordTypeRow<ZCDebugTextRecord>(u"ZCDebugTextRecord"),
       ZFRecordTypeRow<ZCLevelContainerRequirement>(u"ZCLevelContainerRequirement"),
+      ZFRecordTypeRow<ZCEditorEntityGroup>(u"ZCEditorEntityGroup"),
+      ZFRecordTypeRow<ZCEntityNetChannelPair>(u"ZCEntityNetChannelPair"),
       ZFRecordTypeRow<ZCRenderTarget>(u"ZCRenderTarget"),
       ZFRecordTypeRow<ZCEngineTextures>(u"ZCEngineTextures"),
       ZFRecordTypeRow<ZCMessageBoxHelper>(u"ZCMessageBoxHelper"),
@@ -103,6 +106,7 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
                                                            kAvatarLogicProxyFunctions),
                         ERF_ProxyClass),
       ZFClassTypeRow<ZOGameLogic>(u"ZOGameLogic", u"ZONetworkObject", kGameLogicFunctions),
+      ZFClassTypeRow<ZOSector>(u"ZOSector", nullptr),
       ZFWithRecordFlags(
           ZFClassTypeRow<ZOLocalBrain>(u"ZOLocalBrain", u"ZOProxyableNetworkObject", kLocalBrainFunctions),
           ERF_HasProxyClass),
