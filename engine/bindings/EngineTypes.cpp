@@ -18,6 +18,7 @@
 #include "engine/world/Entities.h"
 #include "engine/world/GameLogic.h"
 #include "engine/world/LocalBrain.h"
+#include "engine/world/Sectors.h"
 #include "foundation/math/Geometry.h"
 #include "foundation/math/IntersectionTests.h"
 
@@ -71,6 +72,8 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFRecordTypeRow<ZCSectorsForMode>(u"ZCSectorsForMode"),
       ZFRecordTypeRow<ZCDebugTextRecord>(u"ZCDebugTextRecord"),
       ZFRecordTypeRow<ZCLevelContainerRequirement>(u"ZCLevelContainerRequirement"),
+      ZFRecordTypeRow<ZCEditorEntityGroup>(u"ZCEditorEntityGroup"),
+      ZFRecordTypeRow<ZCEntityNetChannelPair>(u"ZCEntityNetChannelPair"),
       ZFRecordTypeRow<ZCRenderTarget>(u"ZCRenderTarget"),
       ZFRecordTypeRow<ZCEngineTextures>(u"ZCEngineTextures"),
       ZFRecordTypeRow<ZCMessageBoxHelper>(u"ZCMessageBoxHelper"),
@@ -126,6 +129,7 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
                                                            kAvatarLogicProxyFunctions),
                         ERF_ProxyClass),
       ZFClassTypeRow<ZOGameLogic>(u"ZOGameLogic", u"ZONetworkObject", kGameLogicFunctions),
+      ZFClassTypeRow<ZOSector>(u"ZOSector", nullptr),
       ZFWithRecordFlags(
           ZFClassTypeRow<ZOLocalBrain>(u"ZOLocalBrain", u"ZOProxyableNetworkObject", kLocalBrainFunctions),
           ERF_HasProxyClass),

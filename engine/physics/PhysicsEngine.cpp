@@ -27,3 +27,18 @@ void ZPhFetchResults(void*)
 {
   ZFAssert(gUseExternalPhysicsEngine);
 }
+
+void ZPhSetSceneGravity(void*, const ZCVector3&)
+{
+  ZFAssert(gUseExternalPhysicsEngine);
+}
+
+void ZPhSetSceneTiming(void*, float, int32)
+{
+  ZFAssert(gUseExternalPhysicsEngine);
+}
+
+void ZFBuildSectorCSG(ZOSector*)
+{
+  ZFPrintf(gTextWriter, u"Warning: no root CSG meshes were found!");
+}
