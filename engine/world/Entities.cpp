@@ -3,6 +3,8 @@
 #include "engine/core/Zarnith.h"
 #include "engine/mesh/Donks.h"
 #include "engine/physics/Octree.h"
+#include "engine/script/StrudelEnvironment.h"
+#include "engine/world/Universe.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/math/IntersectionTests.h"
@@ -30,8 +32,9 @@ void SwapRemove(ZUArray<ZEEntity*>& ioList, int32 inIndex)
   ioList.RemoveLast();
 }
 
-// The script triggers of inOwner's list that are of the trigger kind fire with the one-element
-// argument list {inArgument}.
+// Fires the triggers of inOwner's list that are of the trigger kind, in the universe's default
+// script environment, with the one-element argument list {inArgument}. An empty list fires
+// nothing, so the trigger class is only looked up when there is something to fire.
 enum EEntityTrigger
 {
   EET_Collision,
@@ -40,10 +43,14 @@ enum EEntityTrigger
 
 void FireEntityTriggers(ZEEntity* inOwner, ZEEntity* inTriggerer, EEntityTrigger inKind, int32 inArgument)
 {
-  (void)inOwner;
-  (void)inTriggerer;
-  (void)inKind;
-  (void)inArgument;
+  if (!inOwner || inOwner->mStrudelTriggers.IsEmpty() || !gUniverse)
+    return;
+  ZOClass* triggerClass =
+      ZFFindClass(inKind == EET_Collision ? u"Engine.ZOSTCollision" : u"Engine.ZOSTDestroyed");
+  ZUArray<int32> arguments;
+  arguments.Append(inArgument);
+  ZCStrudelEnvironment::FireTriggersOfClass(&gUniverse->mDefaultStrudelEnvironment, inOwner->mStrudelTriggers,
+                                            triggerClass, inOwner, inTriggerer, arguments);
 }
 }  // namespace
 
@@ -213,6 +220,10 @@ void ZEEntity::OnDestroyed()
     mReplicationDestroyStage += 2;
     ReplicateMemberVar(ZUID(u"mReplicationDestroyStage", 1), true);
   }
+  // Joining clients learn which entities of loaded sectors are gone. An entity without a
+  // channel has nothing to tell them, and -1 would end the list they receive early.
+  if (gUniverse && mSector != gUniverse->mSpawnSector && mNetChannelIndex != -1)
+    gUniverse->mDestroyedEntityChannels.Append(mNetChannelIndex);
 }
 
 void ZEEntity::SetAttachmentParent(ZEEntity* inParent)
