@@ -36,6 +36,8 @@ class ZOSector;
 struct ZCEditorEntityGroup
 {
   ZR_DECLARE_MEMBERS(ZCEDITORENTITYGROUP_MEMBERS)
+
+  ZCEditorEntityGroup() : mSector(nullptr), mIsHidden(0) {}
   ZR_REFLECTED_RECORD(ZCEditorEntityGroup)
 };
 
@@ -48,6 +50,8 @@ struct ZCEditorEntityGroup
 struct ZCEntityNetChannelPair
 {
   ZR_DECLARE_MEMBERS(ZCENTITYNETCHANNELPAIR_MEMBERS)
+
+  ZCEntityNetChannelPair() : mEntityIndex(0), mNetChannelIndex(0) {}
   ZR_REFLECTED_RECORD(ZCEntityNetChannelPair)
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/PlatformWindowManager.h"
@@ -23,33 +24,37 @@
 #include "windows/window/HeadlessWindowManager.h"
 
 // An entity whose tick can destroy another one, and which notes whether impact effects were on
-// when it was hit.
-#define ZTSCRIPTEDENTITY_MEMBERS(X)
+// when it was hit (in sImpacts: the entity and its switch at that moment).
+#define ZTSCRIPTEDENTITY_MEMBERS(X)                      \
+  X(Member, ZOObject*, mVictim, ZR_CLASS(ZOObject), 0x0) \
+  X(Member, ZPInt, mTickCount, ZR_PRIM(Int), 0x0)
 
 class ZTScriptedEntity : public ZEEntity
 {
 public:
-  ZTScriptedEntity() = default;
+  ZR_DECLARE_MEMBERS(ZTSCRIPTEDENTITY_MEMBERS)
+
+  ZTScriptedEntity() : mVictim(nullptr), mTickCount(0) {}
 
   void Tick() override
   {
     ++mTickCount;
     ZEEntity::Tick();
     if (mVictim)
-      mVictim->Destroy();
+      static_cast<ZEEntity*>(mVictim)->Destroy();
   }
   void HandleImpact(ZEEntity* inOther, ZCHitRecord* inHit) override
   {
-    mImpactEffectsWhenHit.push_back(mShouldPlaySubstanceImpactEffects);
+    sImpacts.emplace_back(this, mShouldPlaySubstanceImpactEffects);
     ZEEntity::HandleImpact(inOther, inHit);
   }
 
-  ZEEntity* mVictim = nullptr;
-  int32 mTickCount = 0;
-  std::vector<int32> mImpactEffectsWhenHit;
+  static std::vector<std::pair<ZEEntity*, int32>> sImpacts;
 
   ZR_REFLECTED_CLASS(ZTScriptedEntity)
 };
+
+std::vector<std::pair<ZEEntity*, int32>> ZTScriptedEntity::sImpacts;
 
 ZR_DEFINE_CLASS(ZTScriptedEntity, ZTSCRIPTEDENTITY_MEMBERS)
 
@@ -70,12 +75,19 @@ protected:
     mSavedFrameDelta = gFrameDeltaTime;
     gFrameDeltaTime = 1.0f;
     gIniCache.LoadText(u"Workspace", u"[Empty]\r\n");
+    mEngine = CreateEngineObject();
+    ASSERT_NE(mEngine, nullptr);
+    gZarnith = mEngine;
+    mSector = MakeSector(u"Ticking");
   }
   void TearDown() override
   {
     if (gWindowManager)
       ZFDeleteWindowManager();
     gIsEditor = 0;
+    gZarnith = nullptr;
+    if (mEngine)
+      mEngine->SetIsRoot(false);
     gFrameDeltaTime = mSavedFrameDelta;
     gIniCache.LoadText(u"Workspace", u"[Empty]\r\n");
     ZTWorldTest::TearDown();
@@ -85,8 +97,29 @@ protected:
   {
     auto* entity = static_cast<ZTScriptedEntity*>(
         ZFCreateObject(ZTScriptedEntity::sClass, ZUID(), inSector, nullptr, nullptr, 0));
+    entity->mScale = ZCVector3(1.0f, 1.0f, 1.0f);
     inSector->mEntities.Append(entity);
     return entity;
+  }
+
+  // A sector "Sector" inside a new container of the name; not yet in the universe.
+  static ZOSector* MakeSector(const char16_t* inContainerName)
+  {
+    return static_cast<ZOSector*>(
+        ZFCreateObjectAtPath(ZOSector::sClass, ZUString::Format(u"%ls.Sector", inContainerName).GetCString(),
+                             nullptr, nullptr, 0));
+  }
+
+  // A colliding two-unit box donk owned by the entity, not yet in the world.
+  static ZOVisibleDonk* MakeDonk(ZEEntity* inEntity)
+  {
+    ZOVisibleDonk* donk = ZFCreateObjectOfClass<ZOVisibleDonk>(ZUID(), inEntity);
+    donk->mOwner = inEntity;
+    donk->mIsMovementColliding = 1;
+    donk->mLocalBoundingBox = ZCBox3(-1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f);
+    inEntity->mVisibleDonks.Append(donk);
+    inEntity->UpdateTransforms();
+    return donk;
   }
 
   // A main window with inCount camera views, each at a distinct place.
@@ -99,6 +132,8 @@ protected:
   }
 
   float mSavedFrameDelta = 0.0f;
+  ZOZarnith* mEngine = nullptr;
+  ZOSector* mSector = nullptr;
 };
 
 // The indices (into the original list) of the entities still listed, as text: "023".
@@ -140,7 +175,7 @@ TEST_F(SectorTest, TickRemovesDestroyedEntitiesWhenReachedWithoutSkippingTheNext
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.layout);
-    ZOSector* sector = mSpawnSector;
+    ZOSector* sector = mSector;
     sector->mEntities.Clear();
     std::vector<ZTScriptedEntity*> entities;
     for (const char* letter = c.layout; *letter; ++letter)
@@ -171,15 +206,15 @@ TEST_F(SectorTest, TickRemovesDestroyedEntitiesWhenReachedWithoutSkippingTheNext
 
 TEST_F(SectorTest, AnEntityDestroyedByItsOwnTickLeavesAtTheNextTick)
 {
-  ZTScriptedEntity* first = MakeScripted(mSpawnSector);
-  ZTScriptedEntity* second = MakeScripted(mSpawnSector);
+  ZTScriptedEntity* first = MakeScripted(mSector);
+  ZTScriptedEntity* second = MakeScripted(mSector);
   first->mTimeToLive = 0.5f;
-  mSpawnSector->Tick();
+  mSector->Tick();
   EXPECT_TRUE(first->IsAnyFlags(EOF_IsDestroyed));
-  EXPECT_TRUE(mSpawnSector->mEntities.Contains(first));
+  EXPECT_TRUE(mSector->mEntities.Contains(first));
   EXPECT_EQ(second->mTickCount, 1);
-  mSpawnSector->Tick();
-  EXPECT_FALSE(mSpawnSector->mEntities.Contains(first));
+  mSector->Tick();
+  EXPECT_FALSE(mSector->mEntities.Contains(first));
   EXPECT_TRUE(first->IsGarbage());
   EXPECT_EQ(second->mTickCount, 2);
 }
@@ -189,16 +224,16 @@ TEST_F(SectorTest, DestroyedPoolableEntitiesGoBackToThePoolInsteadOfTheCollector
   ZOParticleAndTemplatePool* pool = gUniverse->mParticleAndTemplatePool;
   for (ZOClass* entityClass : {ZEEntity::sClass, ZEParticleSystemEntity::sClass})
   {
-    SCOPED_TRACE(ZOObject::GetName(entityClass).GetCString()[0]);
+    SCOPED_TRACE(entityClass == ZEEntity::sClass ? "entity" : "particle system");
     auto* entityTemplate = static_cast<ZEEntity*>(
         ZFCreateObject(entityClass, ZUID(), gUniverse, nullptr, nullptr, EOF_IsTemplate));
     entityTemplate->mShouldPool = 1;
     auto* entity =
-        static_cast<ZEEntity*>(ZFCreateObject(entityClass, ZUID(), mSpawnSector, entityTemplate, nullptr, 0));
-    mSpawnSector->mEntities.Append(entity);
+        static_cast<ZEEntity*>(ZFCreateObject(entityClass, ZUID(), mSector, entityTemplate, nullptr, 0));
+    mSector->mEntities.Append(entity);
     entity->Destroy();
-    mSpawnSector->Tick();
-    EXPECT_FALSE(mSpawnSector->mEntities.Contains(entity));
+    mSector->Tick();
+    EXPECT_FALSE(mSector->mEntities.Contains(entity));
     EXPECT_FALSE(entity->IsGarbage());
     EXPECT_TRUE(entity->IsAnyFlags(EOF_IsPooled));
     EXPECT_EQ(pool->GetPooledCount(entityTemplate), 1);
@@ -207,6 +242,7 @@ TEST_F(SectorTest, DestroyedPoolableEntitiesGoBackToThePoolInsteadOfTheCollector
 
 TEST_F(SectorTest, AddToUniverseDropsNullsAndStartsLoadTimeContactsWithoutImpactEffects)
 {
+  // Two overlapping colliding donks; only the second entity's main donk starts contacts.
   ZOSector* sector = MakeSector(u"Overlaps");
   ZTScriptedEntity* first = MakeScripted(sector);
   sector->mEntities.Append(nullptr);
@@ -215,12 +251,11 @@ TEST_F(SectorTest, AddToUniverseDropsNullsAndStartsLoadTimeContactsWithoutImpact
   for (ZTScriptedEntity* entity : {first, second})
   {
     entity->mShouldPlaySubstanceImpactEffects = 1;
-    ZOVisibleDonk* donk = MakeDonk(entity);
-    donk->mIsMovementColliding = 1;
-    entity->mMainDonk = donk;
-    entity->UpdateTransforms();
+    MakeDonk(entity);
   }
+  second->mMainDonk = second->mVisibleDonks[0];
 
+  ZTScriptedEntity::sImpacts.clear();
   sector->AddToUniverse();
 
   EXPECT_EQ(gUniverse->mSectors.GetLast(), sector);
@@ -231,14 +266,17 @@ TEST_F(SectorTest, AddToUniverseDropsNullsAndStartsLoadTimeContactsWithoutImpact
   EXPECT_TRUE(second->IsAnyFlags(0x800));
   EXPECT_TRUE(first->mCollidingEntities.Contains(second));
   EXPECT_TRUE(second->mCollidingEntities.Contains(first));
-  // Both were hit while their effects were off, and have them back afterwards.
-  for (ZTScriptedEntity* entity : {first, second})
+  // The starting entity's effects are off for the call, the other's untouched; both are on
+  // afterwards.
+  int32 secondImpacts = 0;
+  for (const auto& impact : ZTScriptedEntity::sImpacts)
   {
-    ASSERT_FALSE(entity->mImpactEffectsWhenHit.empty());
-    for (int32 on : entity->mImpactEffectsWhenHit)
-      EXPECT_EQ(on, 0);
-    EXPECT_EQ(entity->mShouldPlaySubstanceImpactEffects, 1);
+    EXPECT_EQ(impact.second, impact.first == second ? 0 : 1);
+    secondImpacts += impact.first == second;
   }
+  EXPECT_GT(secondImpacts, 0);
+  for (ZTScriptedEntity* entity : {first, second})
+    EXPECT_EQ(entity->mShouldPlaySubstanceImpactEffects, 1);
 }
 
 TEST_F(SectorTest, UnloadTakesEntitiesOutOfTheWorldAndTheSectorOutOfTheUniverse)
@@ -283,11 +321,11 @@ TEST_F(SectorTest, CameraPlanesGoToTheOnlyViewOrTheLastOfSeveral)
   {
     SCOPED_TRACE(count);
     ZUPlatformWindow* window = MakeMainWindow(count);
-    mSpawnSector->mNearPlaneDistance = 2.5f;
-    mSpawnSector->mFarPlaneDistance = 9000.0f;
+    mSector->mNearPlaneDistance = 2.5f;
+    mSector->mFarPlaneDistance = 9000.0f;
     for (ZUCameraView* view : window->mCameraViews)
       view->mNearPlane = view->mFarPlane = -1.0f;
-    mSpawnSector->ApplyCameraPlanes();
+    mSector->ApplyCameraPlanes();
     for (int32 i = 0; i < count; ++i)
     {
       const bool chosen = (i == count - 1);
@@ -297,12 +335,12 @@ TEST_F(SectorTest, CameraPlanesGoToTheOnlyViewOrTheLastOfSeveral)
     ZFDeleteWindowManager();
   }
   // No window: nothing to do.
-  mSpawnSector->ApplyCameraPlanes();
+  mSector->ApplyCameraPlanes();
 }
 
 TEST_F(SectorTest, ChannelPairsSkipEntitiesWithoutChannelAndValuesBeyondSixteenBits)
 {
-  ZOSector* sector = mSpawnSector;
+  ZOSector* sector = mSector;
   const int32 channels[] = {-1, 7, 0xffff, 0x10000, 0, -5};
   std::vector<ZTScriptedEntity*> entities;
   for (int32 channel : channels)
@@ -362,7 +400,7 @@ TEST_F(SectorTest, PreSaveWritesBookmarksPerViewAndRenamesAfterTheContainer)
                       {u"FOV1", u"60.000000"}};
   for (const Key& k : keys)
     EXPECT_EQ(gIniCache.GetString(u"Workspace", u"Arena", k.key, u"missing"), ZUString(k.value))
-        << (char)k.key[0];
+        << int(&k - keys);
   EXPECT_EQ(gIniCache.FindSection(u"Workspace", u"Arena")->mValues.GetLength(), 14);
 }
 
@@ -372,6 +410,7 @@ TEST_F(SectorTest, PostLoadRestoresBookmarksOnlyInTheEditorAndKeepsViewsWithoutO
       u"Workspace",
       u"[Arena]\r\nX0 = 10.0\r\nY0 = 20.0\r\nZ0 = 30.0\r\nPitch0 = 0\r\nRoll0 = 0\r\nYaw0 = 0\r\n"
       u"FOV0 = 80.0\r\nX1 = 0\r\nY1 = junk\r\nZ1 = 0\r\nFOV1 = 33.0\r\n");
+  ZOSector* sector = MakeSector(u"Arena");
   for (int32 editor : {0, 1})
   {
     SCOPED_TRACE(editor);
@@ -381,10 +420,11 @@ TEST_F(SectorTest, PostLoadRestoresBookmarksOnlyInTheEditorAndKeepsViewsWithoutO
     {
       view->SetLocationAndRotation(ZCVector3(5.0f, 5.0f, 5.0f), ZCEulerRot(1, 2, 3));
       view->mFieldOfView = 45.0f;
+      view->mFarPlane = 1.0f;
     }
-    ZOSector* sector = MakeSector(editor ? u"Arena" : u"Arena");
+    sector->mEntityGroups.Clear();
     sector->mFarPlaneDistance = 500.0f;
-    sector->mEntityGroups.AddEmpty()->mIsHidden = 1;
+    sector->mEntityGroups.Append(ZCEditorEntityGroup());
     sector->PostLoad();
 
     EXPECT_EQ(sector->mEntityGroups.GetLength(), editor ? 1 : 0);
@@ -397,7 +437,8 @@ TEST_F(SectorTest, PostLoadRestoresBookmarksOnlyInTheEditorAndKeepsViewsWithoutO
     // Six zeros (one unreadable) leave the second view alone.
     EXPECT_EQ(second->mEyeLocation.mX, 5.0f);
     EXPECT_EQ(second->mFieldOfView, 45.0f);
-    EXPECT_EQ(second->mFarPlane, editor ? 500.0f : window->mCameraViews[1]->mFarPlane);
+    // The planes follow the bookmarks, on the last view.
+    EXPECT_EQ(second->mFarPlane, editor ? 500.0f : 1.0f);
     ZFDeleteWindowManager();
   }
 }
@@ -406,7 +447,7 @@ TEST_F(SectorTest, PostLoadOfATemplateKeepsItsGroups)
 {
   auto* sectorTemplate = static_cast<ZOSector*>(
       ZFCreateObject(ZOSector::sClass, ZUID(), gUniverse, nullptr, nullptr, EOF_IsTemplate));
-  sectorTemplate->mEntityGroups.AddEmpty();
+  sectorTemplate->mEntityGroups.Append(ZCEditorEntityGroup());
   sectorTemplate->PostLoad();
   EXPECT_EQ(sectorTemplate->mEntityGroups.GetLength(), 1);
 }
