@@ -9,9 +9,11 @@
 #include "engine/net/EngineNetworking.h"
 #include "engine/net/NetworkObject.h"
 #include "engine/net/ParamBlocks.h"
+#include "engine/particles/ParticlePool.h"
 #include "engine/render/DebugText.h"
 #include "engine/render/EngineTextures.h"
 #include "engine/render/RenderView.h"
+#include "engine/script/StrudelEnvironment.h"
 #include "engine/ui/MessageBoxHelper.h"
 #include "engine/ui/UIElements.h"
 #include "engine/world/AvatarLogic.h"
@@ -19,6 +21,7 @@
 #include "engine/world/GameLogic.h"
 #include "engine/world/LocalBrain.h"
 #include "engine/world/Sectors.h"
+#include "engine/world/Universe.h"
 #include "foundation/math/Geometry.h"
 #include "foundation/math/IntersectionTests.h"
 
@@ -139,6 +142,15 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFWithRecordFlags(
           ZFClassTypeRow<ZOTestClass>(u"ZOTestClass", u"ZOProxyableNetworkObject", kTestClassFunctions),
           ERF_HasProxyClass),
+      // The universe and what it holds, after the world's classes its members refer to.
+      ZFRecordTypeRow<ZUGameOptionSetting>(u"ZUGameOptionSetting"),
+      ZFRecordTypeRow<ZCAssaultParticipant>(u"ZCAssaultParticipant"),
+      ZFRecordTypeRow<ZCPhysicsCallbackRecord>(u"ZCPhysicsCallbackRecord"),
+      ZFRecordTypeRow<ZCStrudelEnvironment>(u"ZCStrudelEnvironment"),
+      ZFRecordTypeRow<ZCTemplatePoolStack>(u"ZCTemplatePoolStack"),
+      ZFClassTypeRow<ZEParticleSystemEntity>(u"ZEParticleSystemEntity", u"ZEEntity", SetEntityDefaults),
+      ZFClassTypeRow<ZOParticleAndTemplatePool>(u"ZOParticleAndTemplatePool", nullptr),
+      ZFClassTypeRow<ZOUniverse>(u"ZOUniverse", nullptr),
   };
   static const ZCModuleTypes sModule = {u"Engine", sRows,
                                         static_cast<int32>(sizeof(sRows) / sizeof(sRows[0]))};

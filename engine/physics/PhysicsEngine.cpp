@@ -42,3 +42,19 @@ void ZFBuildSectorCSG(ZOSector*)
 {
   ZFPrintf(gTextWriter, u"Warning: no root CSG meshes were found!");
 }
+
+void* ZPhCreateScene()
+{
+  ZFAssert(gUseExternalPhysicsEngine);
+  return nullptr;
+}
+
+void ZPhReleaseScene(void*)
+{
+  ZFAssert(gUseExternalPhysicsEngine);
+}
+
+void ZPhVisualizeScene(void*)
+{
+  ZFAssert(gUseExternalPhysicsEngine);
+}

@@ -26,3 +26,9 @@ void ZPhSetSceneTiming(void* inScene, float inMaxTimestep, int32 inMaxIterations
 // Builds the sector's constructive-solid-geometry meshes. No solid-geometry mesh exists in this
 // build, so it finds no root mesh and says so.
 void ZFBuildSectorCSG(ZOSector* inSector);
+
+// The universe's scene: created with the universe, drawn for debugging every tick, released at
+// shutdown.
+void* ZPhCreateScene();
+void ZPhReleaseScene(void* inScene);
+void ZPhVisualizeScene(void* inScene);

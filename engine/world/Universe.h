@@ -8,8 +8,8 @@
 // Everything here runs on the main thread. Sector loading and the local players' queries come
 // later; the tick already calls the brain steps they fill in.
 //
-// References become: mAvatars, mLocalPlayerAvatars: ZOAvatar; mScoreboardEntries:
-// ZOScoreboardEntry.
+// mAvatars and mLocalPlayerAvatars are typed but registered as plain object references until the
+// avatar's type exists; mScoreboardEntries becomes ZOScoreboardEntry.
 #pragma once
 
 #include "engine/particles/ParticlePool.h"
@@ -23,6 +23,7 @@
 
 class ZEEntity;
 class ZENavMesh;
+class ZOAvatar;
 class ZODonk;
 class ZOVisibleDonk;
 
@@ -72,8 +73,8 @@ struct ZCAssaultParticipant
 #define ZCPHYSICSCALLBACKRECORD_MEMBERS(X)                        \
   X(Member, ZPInt, mEvents, ZR_PRIM(Int), 0x0)                    \
   X(Member, ZCVector3, mForce, ZR_RECORD(ZCVector3), 0x0)         \
-  X(Member, ZODonk*, mBodyA, ZR_PRIM(PtrMirror), 0x0)             \
-  X(Member, ZODonk*, mBodyB, ZR_PRIM(PtrMirror), 0x0)             \
+  X(Member, ZODonk*, mBodyA, ZR_PRIM(PtrMirror), 0x1)             \
+  X(Member, ZODonk*, mBodyB, ZR_PRIM(PtrMirror), 0x1)             \
   X(Member, ZCVector3, mContactPoint, ZR_RECORD(ZCVector3), 0x0)  \
   X(Member, ZCVector3, mContactNormal, ZR_RECORD(ZCVector3), 0x0) \
   X(Member, ZPInt, mShapeA, ZR_PRIM(Int), 0x0)                    \
@@ -107,14 +108,14 @@ ZEEntity* ZFGetPhysicsBodyOwner(ZODonk* inBody);
   X(Member, ZOSector*, mTransientSector, ZR_CLASS(ZOSector), 0x0)                                           \
   X(Member, ZOSector*, mSpawnSector, ZR_CLASS(ZOSector), 0x0)                                               \
   X(Member, ZUArray<ZOSector*>, mSectors, ZR_CLASS(ZOSector), 0x0)                                          \
-  X(Member, ZUArray<ZOObject*>, mAvatars, ZR_CLASS(ZOObject), 0x0)                                          \
-  X(Member, ZUArray<ZOObject*>, mLocalPlayerAvatars, ZR_CLASS(ZOObject), 0x0)                               \
+  X(Member, ZUArray<ZOAvatar*>, mAvatars, ZR_CLASS(ZOObject), 0x0)                                          \
+  X(Member, ZUArray<ZOAvatar*>, mLocalPlayerAvatars, ZR_CLASS(ZOObject), 0x0)                               \
   X(Member, ZUArray<ZOVisibleDonk*>, mLights, ZR_CLASS(ZOVisibleDonk), 0x0)                                 \
   X(Member, ZUArray<ZPInt>, mDestroyedEntityChannels, ZR_PRIM(Int), 0x0)                                    \
   X(Member, ZUArray<ZCPhysicsCallbackRecord>, mPhysicsCallbackRecords, ZR_RECORD(ZCPhysicsCallbackRecord),  \
     0x0)                                                                                                    \
   X(Member, ZCStrudelEnvironment, mDefaultStrudelEnvironment, ZR_RECORD(ZCStrudelEnvironment), 0x0)         \
-  X(Member, void*, mPhysicsEnvironment, ZR_PRIM(PtrMirror), 0x0)                                            \
+  X(Member, void*, mPhysicsEnvironment, ZR_PRIM(PtrMirror), 0x1)                                            \
   X(Member, ZUArray<ZCEntityNetChannelPair>, mEntityNetChannelPairsForNextLoadedSector,                     \
     ZR_RECORD(ZCEntityNetChannelPair), 0x0)                                                                 \
   X(Member, ZENavMesh*, mPrimaryNavMesh, ZR_CLASS(ZENavMesh), 0x0)                                          \
@@ -146,7 +147,7 @@ public:
 
   // A new entity of inToSpawn (or a pooled one of inTemplate) in mSpawnSector at the location.
   ZEEntity* SpawnEntity(ZOClass* inToSpawn, const ZCVector3& inLocation, const ZCEulerRot& inRotation,
-                        ZOObject* inOwner, ZEEntity* inTemplate);
+                        ZOAvatar* inOwner, ZEEntity* inTemplate);
 
   // Console lines that reach the universe; it knows no words yet, so every line goes on to the
   // sectors' handler.
