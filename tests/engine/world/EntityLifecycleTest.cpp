@@ -11,33 +11,17 @@
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/math/IntersectionTests.h"
-#include "foundation/math/TrigTables.h"
-#include "tests/engine/EngineTypesFixture.h"
+#include "tests/engine/world/WorldFixture.h"
 
 namespace
 {
-class EntityLifecycleTest : public ZTEngineTypesTest
+// Entities of the test are made beside the fixture's world, far from its entities (y = 100).
+class EntityLifecycleTest : public ZTWorldTest
 {
 protected:
-  // Transforms need the angle tables.
-  static void SetUpTestSuite()
-  {
-    if (!gCosTable)
-    {
-      ZFInitTrigTables();
-      sOwnsTables = true;
-    }
-  }
-  static void TearDownTestSuite()
-  {
-    if (sOwnsTables)
-      ZFFreeTrigTables();
-    sOwnsTables = false;
-  }
   void SetUp() override
   {
-    ZTEngineTypesTest::SetUp();
-    ZFCreateOctree();
+    ZTWorldTest::SetUp();
     gIsEditor = 0;
     gFrameDeltaTime = 0.0f;
     ZFClearPendingMemberReplications();
@@ -46,22 +30,22 @@ protected:
   {
     for (ZOVisibleDonk* donk : mDonks)
       donk->RemoveFromWorld();
-    ZFDestroyOctree();
     if (gZarnith)
       gZarnith->SetIsRoot(false);
     gZarnith = nullptr;
     gIsEditor = 0;
     gFrameDeltaTime = 0.0f;
     ZFClearPendingMemberReplications();
-    ZTEngineTypesTest::TearDown();
+    ZTWorldTest::TearDown();
   }
 
   // An entity made from its class's template, at inLocation.
   ZEEntity* NewEntity(const ZCVector3& inLocation = ZCVector3(0.0f, 0.0f, 0.0f))
   {
+    const ZCVector3 location(inLocation.mX, inLocation.mY + 100.0f, inLocation.mZ);
     ZEEntity* entity =
         static_cast<ZEEntity*>(ZFCreateObject(ZEEntity::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
-    entity->mLocation = inLocation;
+    entity->mLocation = location;
     entity->UpdateTransforms();
     return entity;
   }
@@ -105,7 +89,6 @@ protected:
   }
 
   ZUArray<ZOVisibleDonk*> mDonks;
-  static inline bool sOwnsTables = false;
 };
 
 TEST_F(EntityLifecycleTest, TemplateGivesUnitScaleAndNoPoolIndex)
@@ -200,24 +183,105 @@ TEST_F(EntityLifecycleTest, EditorOnlyDonkIsDroppedOutsideTheEditor)
 
 TEST_F(EntityLifecycleTest, DonksEnterTheWorldOnceAndLeaveIt)
 {
+  ZUArray<ZOVisibleDonk*>& listed = ZUDynOctreeNode::sRootOctree->mDonks;
+  const int32 before = listed.GetLength();
   ZEEntity* entity = NewEntity(ZCVector3(5.0f, 0.0f, 0.0f));
   ZOVisibleDonk* donk = NewDonk();
   entity->mVisibleDonks.Append(donk);
-  EXPECT_TRUE(ZFIsOctreeEmpty(ZUDynOctreeNode::sRootOctree));
 
   entity->AddDonksToWorld();
   entity->AddDonksToWorld();
-  EXPECT_EQ(ZUDynOctreeNode::sRootOctree->mDonks.GetLength(), 1);
+  EXPECT_EQ(listed.GetLength(), before + 1);
+  EXPECT_TRUE(listed.Contains(donk));
   // The donk is placed by its owner: its world box sits around the entity.
   EXPECT_EQ(donk->mWorldSpaceBoundingBox.mMin.mX, 4.0f);
   EXPECT_EQ(donk->mWorldSpaceBoundingBox.mMax.mX, 6.0f);
 
   entity->RemoveDonksFromWorld();
   EXPECT_FALSE(entity->IsAnyFlags(EOF_EntityDonksInWorld));
-  EXPECT_TRUE(ZFIsOctreeEmpty(ZUDynOctreeNode::sRootOctree));
+  EXPECT_EQ(listed.GetLength(), before);
   // A donk that is not in the world is left alone (a destroyed entity's sector removes again).
   entity->RemoveDonksFromWorld();
-  EXPECT_TRUE(ZFIsOctreeEmpty(ZUDynOctreeNode::sRootOctree));
+  EXPECT_EQ(listed.GetLength(), before);
+  EXPECT_FALSE(donk->IsInWorld());
+}
+
+TEST_F(EntityLifecycleTest, DestroyedEntityOutsideTheSpawnSectorReportsItsChannel)
+{
+  struct Case
+  {
+    int32 sector;  // 0 spawn sector, 1 transient sector, 2 none
+    int32 channel;
+    bool reported;
+  };
+  const Case cases[] = {
+      {0, 7, false},
+      {1, 7, true},
+      {2, 9, true},
+      // Without a channel there is nothing a client could match.
+      {1, -1, false},
+  };
+  ZOSector* sectors[] = {mUniverse->mSpawnSector, mUniverse->mTransientSector, nullptr};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.sector << " " << c.channel);
+    mUniverse->mDestroyedEntityChannels.Clear();
+    ZEEntity* entity = NewEntity();
+    entity->mSector = sectors[c.sector];
+    entity->mNetChannelIndex = c.channel;
+    entity->Destroy();
+    entity->Destroy();
+    ASSERT_EQ(mUniverse->mDestroyedEntityChannels.GetLength(), c.reported ? 1 : 0);
+    if (c.reported)
+      EXPECT_EQ(mUniverse->mDestroyedEntityChannels[0], c.channel);
+  }
+}
+
+TEST_F(EntityLifecycleTest, DestructionEndsContactsLastFirstThenFiresItsTriggers)
+{
+  ZEEntity* a = NewBody(ZCVector3(0.0f, 0.0f, 0.0f));
+  ZEEntity* b = NewBody(ZCVector3(1.5f, 0.0f, 0.0f));
+  ZEEntity* c = NewBody(ZCVector3(-1.5f, 0.0f, 0.0f));
+  for (ZEEntity* entity : {a, b, c})
+    entity->mStrudelTriggers.Append(NewDonk());
+  Touch(a, b);
+  Touch(a, c);
+  struct Call
+  {
+    ZEEntity* owner;
+    ZEEntity* triggerer;
+    int32 argument;
+  };
+  // Contacts begin on both sides with 0.
+  const Call begun[] = {{a, b, 0}, {b, a, 0}, {a, c, 0}, {c, a, 0}};
+  ASSERT_EQ(gStrudelCallLog.GetLength(), 4);
+  for (int32 i = 0; i < 4; ++i)
+  {
+    EXPECT_EQ(gStrudelCallLog[i].mKind, ESC_FireTriggersOfClass);
+    EXPECT_EQ(gStrudelCallLog[i].mEnvironment, &mUniverse->mDefaultStrudelEnvironment);
+    EXPECT_EQ(gStrudelCallLog[i].mObject, begun[i].owner) << i;
+    EXPECT_EQ(gStrudelCallLog[i].mTriggerer, begun[i].triggerer) << i;
+    EXPECT_EQ(gStrudelCallLog[i].mFirstArgument, begun[i].argument) << i;
+  }
+
+  gStrudelCallLog.Clear();
+  a->Destroy();
+  // The destroyed entity's own contacts fire nothing; the survivors' do, the last contact
+  // first; then its destruction triggers.
+  const Call ended[] = {{c, a, 1}, {b, a, 1}, {a, a, 0}};
+  ASSERT_EQ(gStrudelCallLog.GetLength(), 3);
+  for (int32 i = 0; i < 3; ++i)
+  {
+    EXPECT_EQ(gStrudelCallLog[i].mObject, ended[i].owner) << i;
+    EXPECT_EQ(gStrudelCallLog[i].mTriggerer, ended[i].triggerer) << i;
+    EXPECT_EQ(gStrudelCallLog[i].mFirstArgument, ended[i].argument) << i;
+  }
+
+  // A client leaves the destruction triggers to the host.
+  SetNetRole(ENPT_Client);
+  gStrudelCallLog.Clear();
+  b->Destroy();
+  EXPECT_EQ(gStrudelCallLog.GetLength(), 0);
 }
 
 TEST_F(EntityLifecycleTest, OctreeIsEmptyOnlyWithoutDonksAnywhere)
