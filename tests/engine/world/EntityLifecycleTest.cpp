@@ -11,6 +11,7 @@
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/math/IntersectionTests.h"
+#include "tests/common/LogCapture.h"
 #include "tests/engine/world/WorldFixture.h"
 
 namespace
@@ -564,5 +565,17 @@ TEST_F(EntityLifecycleTest, TickUpdatesDonksOnlyWhileAlive)
   EXPECT_TRUE(entity->IsAnyFlags(EOF_IsDestroyed));
   EXPECT_FALSE(entity->mMainDonk->IsInWorld());
   EXPECT_FALSE(entity->IsAnyFlags(EOF_EntityDonksInWorld));
+}
+
+TEST_F(EntityLifecycleTest, ConsoleLinesGoOnToTheObjectModelsInterpreter)
+{
+  struct Case
+  {
+    const char16_t* line;
+    int answer;
+  };
+  const Case cases[] = {{u"OBJECTCOUNT", 1}, {u"objectcount", 1}, {u"NOSUCHWORD 3", 0}, {u"", 0}};
+  for (const Case& c : cases)
+    EXPECT_EQ(HandleEntityConsoleCommand(c.line), c.answer) << ZTestNarrow(c.line);
 }
 }  // namespace
