@@ -93,16 +93,6 @@ protected:
     ZTSpawnProbe::sLogs.clear();
   }
 
-  void TearDown() override
-  {
-    if (mMadeEngine)
-    {
-      gZarnith->SetIsRoot(false);
-      gZarnith = nullptr;
-    }
-    ZTWorldTest::TearDown();
-  }
-
   ZTSpawnProbe* SpawnProbe(const ZCVector3& inLocation = ZCVector3(0.0f, 0.0f, 0.0f),
                            ZOAvatar* inOwner = nullptr)
   {
@@ -114,7 +104,7 @@ protected:
   ZEEntity* MakeTemplate(ZOClass* inClass, bool inShouldPool)
   {
     ZEEntity* entityTemplate =
-        static_cast<ZEEntity*>(ZFCreateObject(inClass, ZUID(), mArena, nullptr, nullptr, 0));
+        static_cast<ZEEntity*>(ZFCreateObject(inClass, ZUID(), mSpawnSector, nullptr, nullptr, 0));
     entityTemplate->SetFlags(EOF_IsTemplate);
     entityTemplate->mShouldPool = inShouldPool ? 1 : 0;
     entityTemplate->mScale = ZCVector3(1.0f, 1.0f, 1.0f);
@@ -122,15 +112,9 @@ protected:
     return entityTemplate;
   }
 
-  // An engine object whose next game plays the mode.
+  // The engine object's next game plays the mode.
   void UseNextGameMode(int32 inMode)
   {
-    if (!mMadeEngine)
-    {
-      gZarnith = CreateEngineObject();
-      ASSERT_NE(gZarnith, nullptr);
-      mMadeEngine = true;
-    }
     if (!gZarnith->mNextGame)
       gZarnith->mNextGame = ZFCreateObjectOfClass<ZOGameConfiguration>(ZUID(), gZarnith);
     gZarnith->mNextGame->mMultiplayerMode = inMode;
@@ -144,7 +128,6 @@ protected:
   }
 
   ZUArray<ZOObject*> mKeep;
-  bool mMadeEngine = false;
 };
 
 // ---- A fresh universe ----------------------------------------------------------------------------
@@ -242,7 +225,7 @@ TEST_F(UniverseTest, DestroyFreesTheWorldAndEmptiesTheOctree)
 
 TEST_F(UniverseTest, DestroyInTheEditorClearsNeedsSaveInsteadOfPrompting)
 {
-  ZOContainer* container = mArena->GetAbsoluteContainer();
+  ZOContainer* container = mSpawnSector->GetAbsoluteContainer();
   ASSERT_NE(container, nullptr);
   container->mNeedsSave = 1;
   const int32 wasEditor = gIsEditor;
@@ -312,7 +295,7 @@ TEST_F(UniverseTest, LeaderboardWarningFollowsTheFirstChangedOptionOfTheNextMode
 
 TEST_F(UniverseTest, LeaderboardWarningWithoutANextGameStaysOff)
 {
-  ASSERT_EQ(gZarnith, nullptr);
+  ASSERT_EQ(mEngine->mNextGame, nullptr);
   mUniverse->mGameOptions.Append(Option(1, 0, 0xffffffffu));
   mUniverse->UpdateNoLeaderboardWarning();
   EXPECT_EQ(mUniverse->mShouldPostToLeaderboards, 1);
@@ -326,13 +309,13 @@ TEST_F(UniverseTest, SpawnPlacesTheEntityInTheSpawnSector)
   ZEEntity* owner = SpawnProbe();
   ZOAvatar* avatar = reinterpret_cast<ZOAvatar*>(owner);  // any live object stands in for the avatar
   const ZCVector3 location(5.0f, -2.0f, 7.5f);
-  const int32 before = mArena->mEntities.GetLength();
+  const int32 before = mSpawnSector->mEntities.GetLength();
   ZTSpawnProbe* probe = SpawnProbe(location, avatar);
 
-  ASSERT_EQ(mArena->mEntities.GetLength(), before + 1);
-  EXPECT_EQ(mArena->mEntities.GetLast(), probe);
-  EXPECT_EQ(probe->mSector, mArena);
-  EXPECT_EQ(probe->mLocalContainer, mArena);
+  ASSERT_EQ(mSpawnSector->mEntities.GetLength(), before + 1);
+  EXPECT_EQ(mSpawnSector->mEntities.GetLast(), probe);
+  EXPECT_EQ(probe->mSector, mSpawnSector);
+  EXPECT_EQ(probe->mLocalContainer, mSpawnSector);
   EXPECT_TRUE(SameVector(probe->mLocation, location));
   EXPECT_EQ(probe->mAvatar, avatar);
   EXPECT_FALSE(probe->IsAnyFlags(EOF_IsDestroyed | EOF_IsPooled));
@@ -364,7 +347,7 @@ TEST_F(UniverseTest, PoolableTemplateReusesAPooledEntity)
 
   // Destroyed and handed back as the sector does.
   first->Destroy();
-  mArena->mEntities.RemoveAt(mArena->mEntities.Find(first));
+  mSpawnSector->mEntities.RemoveAt(mSpawnSector->mEntities.Find(first));
   mUniverse->mParticleAndTemplatePool->ReturnToPool(first);
   EXPECT_TRUE(first->IsAnyFlags(EOF_IsPooled | EOF_IsDestroyed));
   EXPECT_NE(entityTemplate->mIndexInPool, -1);
@@ -378,7 +361,7 @@ TEST_F(UniverseTest, PoolableTemplateReusesAPooledEntity)
   EXPECT_EQ(again, first);
   EXPECT_FALSE(again->IsAnyFlags(EOF_IsDestroyed));
   EXPECT_FALSE(again->IsAnyFlags(EOF_IsPooled));
-  EXPECT_EQ(mArena->mEntities.GetLast(), again);
+  EXPECT_EQ(mSpawnSector->mEntities.GetLast(), again);
   EXPECT_TRUE(SameVector(again->mLocation, location));
   EXPECT_TRUE(donk->IsInWorld());
   EXPECT_EQ(mUniverse->mParticleAndTemplatePool->GetPooledCount(entityTemplate), 0);
@@ -450,7 +433,7 @@ protected:
       mProbes[i]->AddVisibleDonk(mBodies[i]);
     }
     // A body that no entity owns (a static part of the level).
-    mLooseBody = ZFCreateObjectOfClass<ZOVisibleDonk>(ZUID(), mArena);
+    mLooseBody = ZFCreateObjectOfClass<ZOVisibleDonk>(ZUID(), mSpawnSector);
     mKeep.Append(mLooseBody);
     KeepAlive();
   }
@@ -550,7 +533,7 @@ TEST_F(UniverseTest, TickReachesEntitiesOfEverySector)
 {
   mUniverse->mSpawnSector = mUniverse->mTransientSector;
   SpawnProbe();
-  mUniverse->mSpawnSector = mArena;
+  mUniverse->mSpawnSector = mSpawnSector;
   SpawnProbe();
   ZTSpawnProbe::sEvents.clear();
   mUniverse->Tick();
@@ -581,7 +564,7 @@ TEST_F(UniverseTest, IteratorWalksEverySectorSkippingNullGarbageAndOtherClasses)
   ZOSector* empty = static_cast<ZOSector*>(
       ZFCreateObjectAtPath(ZOSector::sClass, u"FixtureEmpty.Sector", nullptr, nullptr, 0));
   mUniverse->mSectors.InsertAt(1, empty);
-  mUniverse->mSpawnSector = mArena;
+  mUniverse->mSpawnSector = mSpawnSector;
   ZEEntity* arenaParticle = mUniverse->SpawnEntity(
       ZEParticleSystemEntity::sClass, ZCVector3(0.0f, 0.0f, 0.0f), ZCEulerRot(0, 0, 0), nullptr, nullptr);
 
@@ -599,7 +582,7 @@ TEST_F(UniverseTest, IteratorWalksEverySectorSkippingNullGarbageAndOtherClasses)
 
 TEST_F(UniverseTest, IteratorOverAnEmptyWorldIsInvalidAtOnce)
 {
-  mArena->mEntities.Clear();
+  mSpawnSector->mEntities.Clear();
   ZUEntityIterator it(ZEEntity::sClass);
   EXPECT_FALSE(it.IsValid());
   EXPECT_EQ(it.GetCurrent(), nullptr);
