@@ -31,9 +31,6 @@ protected:
   {
     for (ZOVisibleDonk* donk : mDonks)
       donk->RemoveFromWorld();
-    if (gZarnith)
-      gZarnith->SetIsRoot(false);
-    gZarnith = nullptr;
     gIsEditor = 0;
     gFrameDeltaTime = 0.0f;
     ZFClearPendingMemberReplications();
@@ -73,14 +70,8 @@ protected:
     return entity;
   }
 
-  // Starts the engine object in a network role.
-  void SetNetRole(int32 inNetPlayType)
-  {
-    if (!gZarnith)
-      gZarnith = CreateEngineObject();
-    ASSERT_TRUE(gZarnith);
-    gZarnith->mNetPlayType = inNetPlayType;
-  }
+  // The fixture's engine object takes a network role.
+  void SetNetRole(int32 inNetPlayType) { mEngine->mNetPlayType = inNetPlayType; }
 
   static void Touch(ZEEntity* inA, ZEEntity* inB)
   {
@@ -222,7 +213,7 @@ TEST_F(EntityLifecycleTest, DestroyedEntityOutsideTheSpawnSectorReportsItsChanne
       // Without a channel there is nothing a client could match.
       {1, -1, false},
   };
-  ZOSector* sectors[] = {mUniverse->mSpawnSector, mUniverse->mTransientSector, nullptr};
+  ZOSector* sectors[] = {mSpawnSector, mUniverse->mTransientSector, nullptr};
   for (const Case& c : cases)
   {
     SCOPED_TRACE(testing::Message() << c.sector << " " << c.channel);
