@@ -292,6 +292,26 @@ TEST_F(EntityLifecycleTest, OctreeIsEmptyOnlyWithoutDonksAnywhere)
   root.mDonks.Clear();
 }
 
+TEST_F(EntityLifecycleTest, OctreeNeverListsAFreedDonk)
+{
+  ZUArray<ZOVisibleDonk*>& listed = ZUDynOctreeNode::sRootOctree->mDonks;
+  const int32 before = listed.GetLength();
+  ZOVisibleDonk* freed = ZFCreateObjectOfClass<ZOVisibleDonk>(ZUID(), nullptr);
+  freed->AddToWorld();
+  ASSERT_EQ(listed.GetLength(), before + 1);
+  freed->RemoveFromObjectTables();
+  freed->Delete();
+  EXPECT_EQ(listed.GetLength(), before);
+
+  // Donks still in the world when the octree goes are no longer in it.
+  ZOVisibleDonk* donk = NewDonk();
+  donk->AddToWorld();
+  ZFDestroyOctree();
+  EXPECT_FALSE(donk->IsInWorld());
+  EXPECT_FALSE(DonkOf(mEntities[0])->IsInWorld());
+  ZFCreateOctree();
+}
+
 TEST_F(EntityLifecycleTest, DonkFollowsItsOwnerAndKnowsItsRadius)
 {
   ZEEntity* entity = NewEntity(ZCVector3(10.0f, 0.0f, 0.0f));
