@@ -27,6 +27,11 @@ ZOVisibleDonk::ZOVisibleDonk()
   mDonkToEntity.SetIdentity();
 }
 
+ZOVisibleDonk::~ZOVisibleDonk()
+{
+  RemoveFromWorld();
+}
+
 void ZOVisibleDonk::AddToWorld()
 {
   ZFAssert(ZUDynOctreeNode::sRootOctree);

@@ -68,6 +68,8 @@ public:
 
   // Identity transforms and a unit scale; every other value comes from the class's template.
   ZOVisibleDonk();
+  // A donk freed while still in the world leaves it, so the octree never lists freed donks.
+  ~ZOVisibleDonk() override;
 
   // Enters the root octree node's list (asserting the octree exists); nothing when the donk is
   // already in the world.

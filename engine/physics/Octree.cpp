@@ -30,6 +30,10 @@ void ZFCreateOctree()
 
 void ZFDestroyOctree()
 {
+  // Donks still listed forget the node, so none points into freed memory.
+  if (ZUDynOctreeNode* root = ZUDynOctreeNode::sRootOctree)
+    for (ZOVisibleDonk* donk : root->mDonks)
+      donk->mOctreeNode = nullptr;
   delete ZUDynOctreeNode::sRootOctree;
   ZUDynOctreeNode::sRootOctree = nullptr;
 }

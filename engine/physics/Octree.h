@@ -27,8 +27,8 @@ public:
 
 // Creates the root node (start-up).
 void ZFCreateOctree();
-// Deletes it again (engine shutdown); nothing when there is none. Donks still listed keep a
-// dangling node pointer, so the world is emptied first.
+// Deletes it again (engine shutdown); nothing when there is none. Donks still listed are no
+// longer in the world.
 void ZFDestroyOctree();
 // Grows the broad-phase hit buffer to the largest hit count seen so far (engine tick).
 void ZFUpdateBroadphaseHitBuffer();
