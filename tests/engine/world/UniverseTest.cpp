@@ -245,6 +245,26 @@ TEST_F(UniverseTest, DestroyInTheEditorClearsNeedsSaveInsteadOfPrompting)
   EXPECT_EQ(CountLive(ZOSector::sClass), 0);
 }
 
+TEST_F(UniverseTest, EntitiesOfTheBoundClassGetAUnitScaleAndNoPoolIndex)
+{
+  for (ZEEntity* entity : mEntities)
+  {
+    EXPECT_TRUE(SameVector(entity->mScale, ZCVector3(1.0f, 1.0f, 1.0f)));
+    EXPECT_EQ(entity->mIndexInPool, -1);
+  }
+}
+
+TEST_F(UniverseTest, ConsoleLinesPassThroughTheUniverseToTheObjectModel)
+{
+  // Neither the engine, the universe nor the sector knows SET: the line reaches the interpreter
+  // at the end of the chain.
+  EXPECT_EQ(mUniverse->mNumberOfBotsToSpawn, 0);
+  mEngine->ExecuteCommand(u"SET Universe mNumberOfBotsToSpawn 7");
+  EXPECT_EQ(mUniverse->mNumberOfBotsToSpawn, 7);
+  mUniverse->ExecuteCommand(u"SET Universe mNumberOfBotsToSpawn 3");
+  EXPECT_EQ(mUniverse->mNumberOfBotsToSpawn, 3);
+}
+
 // ---- Leaderboard warning -------------------------------------------------------------------------
 
 struct WarningCase
