@@ -75,9 +75,6 @@ protected:
     mSavedFrameDelta = gFrameDeltaTime;
     gFrameDeltaTime = 1.0f;
     gIniCache.LoadText(u"Workspace", u"[Empty]\r\n");
-    mEngine = CreateEngineObject();
-    ASSERT_NE(mEngine, nullptr);
-    gZarnith = mEngine;
     mSector = MakeSector(u"Ticking");
   }
   void TearDown() override
@@ -85,9 +82,6 @@ protected:
     if (gWindowManager)
       ZFDeleteWindowManager();
     gIsEditor = 0;
-    gZarnith = nullptr;
-    if (mEngine)
-      mEngine->SetIsRoot(false);
     gFrameDeltaTime = mSavedFrameDelta;
     gIniCache.LoadText(u"Workspace", u"[Empty]\r\n");
     ZTWorldTest::TearDown();
@@ -102,16 +96,8 @@ protected:
     return entity;
   }
 
-  // A sector "Sector" inside a new container of the name; not yet in the universe.
-  static ZOSector* MakeSector(const char16_t* inContainerName)
-  {
-    return static_cast<ZOSector*>(
-        ZFCreateObjectAtPath(ZOSector::sClass, ZUString::Format(u"%ls.Sector", inContainerName).GetCString(),
-                             nullptr, nullptr, 0));
-  }
-
   // A colliding two-unit box donk owned by the entity, not yet in the world.
-  static ZOVisibleDonk* MakeDonk(ZEEntity* inEntity)
+  static ZOVisibleDonk* MakeLooseDonk(ZEEntity* inEntity)
   {
     ZOVisibleDonk* donk = ZFCreateObjectOfClass<ZOVisibleDonk>(ZUID(), inEntity);
     donk->mOwner = inEntity;
@@ -132,7 +118,6 @@ protected:
   }
 
   float mSavedFrameDelta = 0.0f;
-  ZOZarnith* mEngine = nullptr;
   ZOSector* mSector = nullptr;
 };
 
@@ -251,7 +236,7 @@ TEST_F(SectorTest, AddToUniverseDropsNullsAndStartsLoadTimeContactsWithoutImpact
   for (ZTScriptedEntity* entity : {first, second})
   {
     entity->mShouldPlaySubstanceImpactEffects = 1;
-    MakeDonk(entity);
+    MakeLooseDonk(entity);
   }
   second->mMainDonk = second->mVisibleDonks[0];
 
