@@ -225,7 +225,9 @@ TEST_F(EntityLifecycleTest, DestroyedEntityOutsideTheSpawnSectorReportsItsChanne
     entity->Destroy();
     ASSERT_EQ(mUniverse->mDestroyedEntityChannels.GetLength(), c.reported ? 1 : 0);
     if (c.reported)
+    {
       EXPECT_EQ(mUniverse->mDestroyedEntityChannels[0], c.channel);
+    }
   }
 }
 
