@@ -3,18 +3,25 @@
 #include "engine/core/GameFlow.h"
 #include "engine/core/GameInputHandler.h"
 #include "engine/core/Zarnith.h"
+#include "engine/mesh/Donks.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshTracker.h"
 #include "engine/net/EngineNetworking.h"
 #include "engine/net/NetworkObject.h"
 #include "engine/net/ParamBlocks.h"
+#include "engine/particles/ParticlePool.h"
 #include "engine/render/DebugText.h"
 #include "engine/render/EngineTextures.h"
 #include "engine/render/RenderView.h"
+#include "engine/script/StrudelEnvironment.h"
 #include "engine/ui/MessageBoxHelper.h"
 #include "engine/ui/UIElements.h"
 #include "engine/world/AvatarLogic.h"
 #include "engine/world/Entities.h"
 #include "engine/world/GameLogic.h"
 #include "engine/world/LocalBrain.h"
+#include "engine/world/Sectors.h"
+#include "engine/world/Universe.h"
 #include "foundation/math/Geometry.h"
 #include "foundation/math/IntersectionTests.h"
 
@@ -44,6 +51,20 @@ void SetZarnithDefaults(ZOObject* ioTemplate)
   zarnith->mTimeBetweenGC = 5.0f;
   zarnith->mBackgroundMusicTransitionTime = 2.0f;
 }
+
+// Values no loaded template fixes. A zero scale would make every spawned transform singular;
+// the pool index -1 means "not pooled".
+void SetEntityDefaults(ZOObject* ioTemplate)
+{
+  ZEEntity* entity = static_cast<ZEEntity*>(ioTemplate);
+  entity->mScale = ZCVector3(1.0f, 1.0f, 1.0f);
+  entity->mIndexInPool = -1;
+}
+
+void SetVisibleDonkDefaults(ZOObject* ioTemplate)
+{
+  static_cast<ZOVisibleDonk*>(ioTemplate)->mScale = ZCVector3(1.0f, 1.0f, 1.0f);
+}
 }  // namespace
 
 const ZCModuleTypes& ZFGetEngineModuleTypes()
@@ -54,6 +75,8 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFRecordTypeRow<ZCSectorsForMode>(u"ZCSectorsForMode"),
       ZFRecordTypeRow<ZCDebugTextRecord>(u"ZCDebugTextRecord"),
       ZFRecordTypeRow<ZCLevelContainerRequirement>(u"ZCLevelContainerRequirement"),
+      ZFRecordTypeRow<ZCEditorEntityGroup>(u"ZCEditorEntityGroup"),
+      ZFRecordTypeRow<ZCEntityNetChannelPair>(u"ZCEntityNetChannelPair"),
       ZFRecordTypeRow<ZCRenderTarget>(u"ZCRenderTarget"),
       ZFRecordTypeRow<ZCEngineTextures>(u"ZCEngineTextures"),
       ZFRecordTypeRow<ZCMessageBoxHelper>(u"ZCMessageBoxHelper"),
@@ -68,6 +91,7 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFRecordTypeRow<ZCVertexBox3>(u"ZCVertexBox3"),
       ZFRecordTypeRow<ZCHitRecord>(u"ZCHitRecord"),
       ZFRecordTypeRow<ZCOnlineId>(u"ZCOnlineId"),
+      ZFRecordTypeRow<ZCNavMeshEntityTracker>(u"ZCNavMeshEntityTracker"),
       ZFRecordTypeRow<ZCPBAddVelocity>(u"ZCPBAddVelocity"),
       ZFRecordTypeRow<ZCPBFireNamedTrigger>(u"ZCPBFireNamedTrigger"),
       ZFRecordTypeRow<ZCPBForceDamage>(u"ZCPBForceDamage"),
@@ -95,7 +119,12 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
                         ERF_ProxyClass),
       ZFClassTypeRow<ZOSustainedOperationTargetObject>(u"ZOSustainedOperationTargetObject",
                                                        u"ZONetworkObject"),
-      ZFClassTypeRow<ZEEntity>(u"ZEEntity", u"ZOSustainedOperationTargetObject", kEntityFunctions),
+      ZFClassTypeRow<ZODonk>(u"ZODonk", nullptr),
+      ZFClassTypeRow<ZOVisibleDonk>(u"ZOVisibleDonk", u"ZODonk", SetVisibleDonkDefaults),
+      ZFClassTypeRow<ZODecalDonk>(u"ZODecalDonk", u"ZOVisibleDonk", SetVisibleDonkDefaults),
+      ZFClassTypeRow<ZEEntity>(u"ZEEntity", u"ZOSustainedOperationTargetObject", kEntityFunctions,
+                               SetEntityDefaults),
+      ZFClassTypeRow<ZENavMesh>(u"ZENavMesh", u"ZEEntity", SetEntityDefaults),
       ZFWithRecordFlags(
           ZFClassTypeRow<ZOAvatarLogic>(u"ZOAvatarLogic", u"ZOProxyableNetworkObject", kAvatarLogicFunctions),
           ERF_HasProxyClass),
@@ -103,6 +132,7 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
                                                            kAvatarLogicProxyFunctions),
                         ERF_ProxyClass),
       ZFClassTypeRow<ZOGameLogic>(u"ZOGameLogic", u"ZONetworkObject", kGameLogicFunctions),
+      ZFClassTypeRow<ZOSector>(u"ZOSector", nullptr),
       ZFWithRecordFlags(
           ZFClassTypeRow<ZOLocalBrain>(u"ZOLocalBrain", u"ZOProxyableNetworkObject", kLocalBrainFunctions),
           ERF_HasProxyClass),
@@ -112,6 +142,15 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFWithRecordFlags(
           ZFClassTypeRow<ZOTestClass>(u"ZOTestClass", u"ZOProxyableNetworkObject", kTestClassFunctions),
           ERF_HasProxyClass),
+      // The universe and what it holds, after the world's classes its members refer to.
+      ZFRecordTypeRow<ZUGameOptionSetting>(u"ZUGameOptionSetting"),
+      ZFRecordTypeRow<ZCAssaultParticipant>(u"ZCAssaultParticipant"),
+      ZFRecordTypeRow<ZCPhysicsCallbackRecord>(u"ZCPhysicsCallbackRecord"),
+      ZFRecordTypeRow<ZCStrudelEnvironment>(u"ZCStrudelEnvironment"),
+      ZFRecordTypeRow<ZCTemplatePoolStack>(u"ZCTemplatePoolStack"),
+      ZFClassTypeRow<ZEParticleSystemEntity>(u"ZEParticleSystemEntity", u"ZEEntity", SetEntityDefaults),
+      ZFClassTypeRow<ZOParticleAndTemplatePool>(u"ZOParticleAndTemplatePool", nullptr),
+      ZFClassTypeRow<ZOUniverse>(u"ZOUniverse", nullptr),
   };
   static const ZCModuleTypes sModule = {u"Engine", sRows,
                                         static_cast<int32>(sizeof(sRows) / sizeof(sRows[0]))};

@@ -1,9 +1,8 @@
 // Start-up and shutdown (see EngineStartup.h).
 //
-// Services that do not exist yet on this platform are absent rather than faked: there is no
-// universe before the world, and the render device is the no-device form of d3d/D3D.h; the window
-// manager is the platform layer's (headless here). Every step that
-// would use one of them is skipped while it is null, so a headless run goes from entry to exit
+// Services that do not exist yet on this platform are absent rather than faked: the render device
+// is the no-device form of d3d/D3D.h; the window manager is the platform layer's (headless
+// here). Every step that would use one of them is skipped while it is null, so a headless run goes from entry to exit
 // code through the real order of everything that does exist.
 #include "engine/core/EngineStartup.h"
 
@@ -23,6 +22,7 @@
 #include "engine/platform/PlatformProfileManager.h"
 #include "engine/ui/UIElements.h"
 #include "engine/ui/VectorGraphicsHost.h"
+#include "engine/world/Universe.h"
 #include "foundation/core/Clock.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
@@ -393,7 +393,7 @@ void ZFRegisterStoredShaderCreators()
 
 void ZFPostScriptLoadedInitEngine()
 {
-  // The universe comes with the world.
+  ZFCreateUniverse();
   ZOClass* engineClass = ZFFindClass(gIsEditor ? u"Editor.ZOZarnithEditor" : u"Engine.ZOZarnith");
   ZUID engineID;
   ZOObject* container = nullptr;
@@ -527,13 +527,14 @@ void ZFShutdownRenderingAndAudio()
     ZPhFetchResults(nullptr);
   if (gMemoryManager)
     gMemoryManager->OnFrame();
-  // The shader table is saved, and the universe destroyed, once they exist.
+  // The shader table is saved once it exists.
   if (gWindowManager)
   {
     gWindowManager->PopAllScreensOfAllWindows();
     while (!gWindowManager->mWindows.IsEmpty())
       delete gWindowManager->mWindows.GetLast();
   }
+  ZFDestroyUniverse();
   if (gAudioDriver)
     gAudioDriver->Shutdown();
   ZRShutdownDevice();

@@ -21,6 +21,7 @@
 #include "engine/platform/PlatformForceFeedbackManager.h"
 #include "engine/platform/PlatformProfileManager.h"
 #include "engine/ui/MessageBoxHelper.h"
+#include "engine/world/Universe.h"
 #include "foundation/core/Clock.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
@@ -184,9 +185,9 @@ void ZFMainLoopPass(int32 inWaitOutFrame)
   if (gZarnith && gZarnith->mIsPaused)
     gGameTime -= gFrameDeltaTime;
 
-  // The universe owns the physics scene; without it there is no step to fetch.
+  // The universe owns the physics scene.
   if (gUseExternalPhysicsEngine && !IsLoadingThreaded())
-    ZPhFetchResults(nullptr);
+    ZPhFetchResults(gUniverse ? gUniverse->mPhysicsEnvironment : nullptr);
   // A full-screen switch asked for by another thread.
   if (gZarnith && gWindowManager &&
       std::atomic_ref<int32>(gZarnith->mAnotherThreadWantsToToggleFullScreen).load())
@@ -217,7 +218,7 @@ void ZFMainLoopPass(int32 inWaitOutFrame)
   }
 
   if (gUseExternalPhysicsEngine && !IsLoadingThreaded() && !(gZarnith && gZarnith->mIsPaused))
-    ZPhStartSimulation(nullptr, gFrameDeltaTime);
+    ZPhStartSimulation(gUniverse ? gUniverse->mPhysicsEnvironment : nullptr, gFrameDeltaTime);
 
   if (gWindowManager)
     gWindowManager->RenderWindows();

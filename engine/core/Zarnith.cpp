@@ -10,6 +10,7 @@
 #include "engine/net/NetManager.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Octree.h"
+#include "engine/world/Universe.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/RenderHooks.h"
@@ -161,10 +162,12 @@ int32 ZOZarnith::HandleAnalogInput(int32 inController, int32 inCode, int32 inEve
 
 int32 ZOZarnith::ExecuteCommand(const ZChar* inCommand)
 {
-  // The engine's own console commands and the universe's link come with their subsystems; until
-  // then every line goes to the chain's last link, the object model's interpreter. Only local
-  // console input arrives here (typed lines and start-up's own commands), which that
-  // interpreter requires.
+  // The engine's own console commands come with their subsystems; until then every line goes on
+  // to the universe (whose chain ends in the object model's interpreter), or straight to that
+  // interpreter before the universe exists. Only local console input arrives here (typed lines
+  // and start-up's own commands), which that interpreter requires.
+  if (gUniverse)
+    return gUniverse->ExecuteCommand(inCommand);
   return ZFExecuteReflectionCommand(inCommand);
 }
 
@@ -205,8 +208,14 @@ int32 ZOZarnith::Tick()
     ExecuteCommand(mTextToExecute.GetCString());
     mTextToExecute = ZUString();
   }
-  // The game logic, the glyph recognizer, the universe and a client's hello tick once their
-  // subsystems exist.
+  // The game logic, the glyph recognizer and a client's hello tick once their subsystems exist.
+  if (gUniverse)
+  {
+    if (mIsPaused)
+      gUniverse->UpdateLocalBrainNetStats();
+    else
+      gUniverse->Tick();
+  }
   UpdateBackgroundMusic();
   if (gAudioDriver)
     ZFUpdateAudio();

@@ -15,6 +15,8 @@
 #include "foundation/math/ZarnithMath.h"
 #include "foundation/object/Reflection.h"
 
+class ZOAvatar;
+
 // mNetChannelIndex: the object's channel, -1 for none.
 #define ZONETWORKOBJECT_MEMBERS(X)                               \
   X(Interface, ZIChannelListener, 0x1)                           \
@@ -32,6 +34,27 @@ public:
   ZONetworkObject();
 
   ZONetworkObject* AsNetworkObject() override { return this; }
+
+  // Virtual operations, in slot order after those of ZOObject. The replication layer calls
+  // them; until it does they do nothing here.
+  virtual ZONetworkObject* GetReplicatedObject() { return this; }
+  virtual bool ShouldReplicateToAvatar(ZOAvatar* inAvatar)
+  {
+    (void)inAvatar;
+    return true;
+  }
+  virtual void HandleNoLongerExistsOnHost() {}
+  // Entity message kind 13.
+  virtual void ReadPeriodicReplicationData(ZUBasePacketInputStream& inStream) { (void)inStream; }
+  virtual void HandleEntityMessage15(ZUBasePacketInputStream& inStream) { (void)inStream; }
+  virtual void HandleEntityMessage14(ZUBasePacketInputStream& inStream) { (void)inStream; }
+  virtual void HandleClientReceivedReplication() {}
+  virtual void OnMemberVarReplicated(const ZUID& inMemberID) { (void)inMemberID; }
+  virtual void OnCreateReplicated() {}
+
+  // Asks for the member's value to be sent to the other machines. Nothing is sent yet: the
+  // request is recorded (MemberReplicationPending.h).
+  void ReplicateMemberVar(const ZUID& inMemberID, bool inIsReliable);
 
   // Channel messages are not consumed until the networking layer dispatches them.
   bool ReceivePacket(ZUBasePacketInputStream& inStream) override;

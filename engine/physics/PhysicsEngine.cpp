@@ -27,3 +27,34 @@ void ZPhFetchResults(void*)
 {
   ZFAssert(gUseExternalPhysicsEngine);
 }
+
+void ZPhSetSceneGravity(void*, const ZCVector3&)
+{
+  ZFAssert(gUseExternalPhysicsEngine);
+}
+
+void ZPhSetSceneTiming(void*, float, int32)
+{
+  ZFAssert(gUseExternalPhysicsEngine);
+}
+
+void ZFBuildSectorCSG(ZOSector*)
+{
+  ZFPrintf(gTextWriter, u"Warning: no root CSG meshes were found!");
+}
+
+void* ZPhCreateScene()
+{
+  ZFAssert(gUseExternalPhysicsEngine);
+  return nullptr;
+}
+
+void ZPhReleaseScene(void*)
+{
+  ZFAssert(gUseExternalPhysicsEngine);
+}
+
+void ZPhVisualizeScene(void*)
+{
+  ZFAssert(gUseExternalPhysicsEngine);
+}

@@ -4,11 +4,13 @@
 //
 // A member whose class does not exist yet is declared and registered as a plain object
 // reference (ZOObject*); the comment beside the list names the class it becomes. A reference
-// to the entity's own class is registered the same way, because the class's type does not
-// exist yet while its own members are being registered. mNavMeshTracker (navigation) comes
-// with the navigation module.
+// to the entity's own class, or to a class bound after it (the sector), is typed in C++ but
+// registered as a plain object reference, because that class's type does not exist yet while
+// the entity's members are being registered.
 #pragma once
 
+#include "engine/mesh/Donks.h"
+#include "engine/nav/NavMeshTracker.h"
 #include "engine/net/NetworkObject.h"
 #include "foundation/core/Array.h"
 #include "foundation/core/ZUString.h"
@@ -17,6 +19,13 @@
 #include "foundation/object/Reflection.h"
 
 class ZUOperationInstanceData;
+class ZEEntity;
+class ZOAvatar;
+class ZOStrudelOperation;
+class ZCInventory;
+struct ZCHitRecord;
+struct ZCMapIcon;
+struct ZCPhysicsCallbackRecord;
 
 // The data of the sustained operation currently driving the object, or null; never stored.
 #define ZOSUSTAINEDOPERATIONTARGETOBJECT_MEMBERS(X) \
@@ -32,69 +41,77 @@ public:
   ZR_REFLECTED_CLASS(ZOSustainedOperationTargetObject)
 };
 
-// References become: mVisibleDonks, mMainDonk: ZOVisibleDonk; mAttachmentParent,
-// mAttachmentChildren, mCollidingEntities: ZEEntity; mAvatar: ZOAvatar; mSector: ZOSector;
-// mStrudelTriggers: script triggers; mFactoryWhoCreatedMe: ZEEntityFactory.
-#define ZEENTITY_MEMBERS(X)                                                      \
-  X(Member, ZPBool, mCanBeDamagedByFriendlies, ZR_PRIM(Bool), 0x0)               \
-  X(Member, ZPBool, mShouldPool, ZR_PRIM(Bool), 0x0)                             \
-  X(Member, ZPInt, mIndexInPool, ZR_PRIM(Int), 0x0)                              \
-  X(Member, ZPBool, mTickWhenGamePaused, ZR_PRIM(Bool), 0x0)                     \
-  X(Member, ZUString, mDescription, ZR_PRIM(String), 0x0)                        \
-  X(Member, ZPBool, mExportParticleSystemsAfterDeath, ZR_PRIM(Bool), 0x0)        \
-  X(Member, ZPBool, mCanBlock, ZR_PRIM(Bool), 0x0)                               \
-  X(Member, ZPFloat, mTimeToLive, ZR_PRIM(Float), 0x0)                           \
-  X(Member, ZPBool, mIsDamageable, ZR_PRIM(Bool), 0x0)                           \
-  X(Member, ZCVector3, mLocation, ZR_RECORD(ZCVector3), 0x0)                     \
-  X(Member, ZCEulerRot, mRotation, ZR_RECORD(ZCEulerRot), 0x0)                   \
-  X(Member, ZCVector3, mScale, ZR_RECORD(ZCVector3), 0x0)                        \
-  X(Member, ZCVector3, mVelocity, ZR_RECORD(ZCVector3), 0x0)                     \
-  X(Member, ZCEulerRot, mRotationVelocity, ZR_RECORD(ZCEulerRot), 0x0)           \
-  X(Member, ZPBool, mInvisible, ZR_PRIM(Bool), 0x0)                              \
-  X(Member, ZUArray<ZOObject*>, mVisibleDonks, ZR_CLASS(ZOObject), 0x0)          \
-  X(Member, ZOObject*, mMainDonk, ZR_CLASS(ZOObject), 0x0)                       \
-  X(Member, ZPBool, mShouldPlaySubstanceImpactEffects, ZR_PRIM(Bool), 0x0)       \
-  X(Member, ZPFloat, mTimeBetweenCausingImpactEffects, ZR_PRIM(Float), 0x0)      \
-  X(Member, ZOObject*, mAttachmentParent, ZR_CLASS(ZOObject), 0x0)               \
-  X(Member, ZUArray<ZOObject*>, mAttachmentChildren, ZR_CLASS(ZOObject), 0x0)    \
-  X(Member, ZCVector3, mAttachmentTranslation, ZR_RECORD(ZCVector3), 0x0)        \
-  X(Member, ZCEulerRot, mAttachmentRotation, ZR_RECORD(ZCEulerRot), 0x0)         \
-  X(Member, ZPBool, mRotatesWithParent, ZR_PRIM(Bool), 0x0)                      \
-  X(Member, ZPBool, mScalesWithParent, ZR_PRIM(Bool), 0x0)                       \
-  X(Member, ZPBool, mEverMoves, ZR_PRIM(Bool), 0x0)                              \
-  X(Member, ZPInt, mMovementType, ZR_PRIM(Int), 0x0)                             \
-  X(Member, ZPFloat, mRestitution, ZR_PRIM(Float), 0x0)                          \
-  X(Member, ZPInt, mAmbulationType, ZR_PRIM(Int), 0x0)                           \
-  X(Member, ZCVector3, mMovementHalfCollisionBoxSize, ZR_RECORD(ZCVector3), 0x0) \
-  X(Member, ZPBool, mShouldCheckForMovementCollisions, ZR_PRIM(Bool), 0x0)       \
-  X(Member, ZPBool, mShouldSlideOnMovementCollision, ZR_PRIM(Bool), 0x0)         \
-  X(Member, ZPBool, mCanNotBeMovementBlocked, ZR_PRIM(Bool), 0x0)                \
-  X(Member, ZPBool, mShouldUseDeltaTranslation, ZR_PRIM(Bool), 0x0)              \
-  X(Member, ZPFloat, mAutoClimbHeight, ZR_PRIM(Float), 0x0)                      \
-  X(Member, ZPBool, mNoSlidingInNoSlideDir, ZR_PRIM(Bool), 0x0)                  \
-  X(Member, ZCVector3, mNoSlideDirection, ZR_RECORD(ZCVector3), 0x0)             \
-  X(Member, ZPFloat, mHealth, ZR_PRIM(Float), 0x0)                               \
-  X(Member, ZPBool, mEditorInvisible, ZR_PRIM(Bool), 0x0)                        \
-  X(Member, ZPBool, mShouldSendPeriodicReplicationData, ZR_PRIM(Bool), 0x0)      \
-  X(Member, ZPFloat, mTimeWhenNextImpactCanBeCaused, ZR_PRIM(Float), 0x0)        \
-  X(Member, ZPBool, mExcludeAvatarFromReplication, ZR_PRIM(Bool), 0x0)           \
-  X(Member, ZCVector3, mBumpLocation, ZR_RECORD(ZCVector3), 0x0)                 \
-  X(Member, ZCVector3, mDesiredVelocity, ZR_RECORD(ZCVector3), 0x0)              \
-  X(Member, ZCEulerRot, mDesiredRotation, ZR_RECORD(ZCEulerRot), 0x0)            \
-  X(Member, ZCEulerRot, mDesiredAimRotation, ZR_RECORD(ZCEulerRot), 0x0)         \
-  X(Member, ZOObject*, mAvatar, ZR_CLASS(ZOObject), 0x0)                         \
-  X(Member, ZCMatrix, mObjectToWorld, ZR_RECORD(ZCMatrix), 0x0)                  \
-  X(Member, ZCMatrix, mWorldToObject, ZR_RECORD(ZCMatrix), 0x0)                  \
-  X(Member, ZOObject*, mSector, ZR_CLASS(ZOObject), 0x0)                         \
-  X(Member, ZCMatrix, mAttachmentTransform, ZR_RECORD(ZCMatrix), 0x0)            \
-  X(Member, ZUArray<ZOObject*>, mCollidingEntities, ZR_CLASS(ZOObject), 0x0)     \
-  X(Member, ZUArray<ZOObject*>, mStrudelTriggers, ZR_CLASS(ZOObject), 0x0)       \
-  X(Member, ZPBool, mIsFirstMove, ZR_PRIM(Bool), 0x0)                            \
-  X(Member, ZPInt, mReplicationDestroyStage, ZR_PRIM(Int), 0x0)                  \
+// Object flag of an entity whose donks are in the world.
+constexpr uint32 EOF_EntityDonksInWorld = 0x800;
+
+// References become: mStrudelTriggers: script triggers; mFactoryWhoCreatedMe: ZEEntityFactory.
+// mAvatar, mAttachmentParent, mAttachmentChildren, mCollidingEntities and mSector are typed but
+// registered as plain object references (see above).
+#define ZEENTITY_MEMBERS(X)                                                                  \
+  X(Member, ZPBool, mCanBeDamagedByFriendlies, ZR_PRIM(Bool), 0x0)                           \
+  X(Member, ZPBool, mShouldPool, ZR_PRIM(Bool), 0x0)                                         \
+  X(Member, ZPInt, mIndexInPool, ZR_PRIM(Int), 0x0)                                          \
+  X(Member, ZPBool, mTickWhenGamePaused, ZR_PRIM(Bool), 0x0)                                 \
+  X(Member, ZUString, mDescription, ZR_PRIM(String), 0x0)                                    \
+  X(Member, ZPBool, mExportParticleSystemsAfterDeath, ZR_PRIM(Bool), 0x0)                    \
+  X(Member, ZPBool, mCanBlock, ZR_PRIM(Bool), 0x0)                                           \
+  X(Member, ZPFloat, mTimeToLive, ZR_PRIM(Float), 0x0)                                       \
+  X(Member, ZPBool, mIsDamageable, ZR_PRIM(Bool), 0x0)                                       \
+  X(Member, ZCVector3, mLocation, ZR_RECORD(ZCVector3), 0x0)                                 \
+  X(Member, ZCEulerRot, mRotation, ZR_RECORD(ZCEulerRot), 0x0)                               \
+  X(Member, ZCVector3, mScale, ZR_RECORD(ZCVector3), 0x0)                                    \
+  X(Member, ZCVector3, mVelocity, ZR_RECORD(ZCVector3), 0x0)                                 \
+  X(Member, ZCEulerRot, mRotationVelocity, ZR_RECORD(ZCEulerRot), 0x0)                       \
+  X(Member, ZPBool, mInvisible, ZR_PRIM(Bool), 0x0)                                          \
+  X(Member, ZUArray<ZOVisibleDonk*>, mVisibleDonks, ZR_CLASS(ZOVisibleDonk), 0x0)            \
+  X(Member, ZOVisibleDonk*, mMainDonk, ZR_CLASS(ZOVisibleDonk), 0x0)                         \
+  X(Member, ZPBool, mShouldPlaySubstanceImpactEffects, ZR_PRIM(Bool), 0x0)                   \
+  X(Member, ZPFloat, mTimeBetweenCausingImpactEffects, ZR_PRIM(Float), 0x0)                  \
+  X(Member, ZEEntity*, mAttachmentParent, ZR_CLASS(ZOObject), 0x0)                           \
+  X(Member, ZUArray<ZEEntity*>, mAttachmentChildren, ZR_CLASS(ZOObject), 0x0)                \
+  X(Member, ZCVector3, mAttachmentTranslation, ZR_RECORD(ZCVector3), 0x0)                    \
+  X(Member, ZCEulerRot, mAttachmentRotation, ZR_RECORD(ZCEulerRot), 0x0)                     \
+  X(Member, ZPBool, mRotatesWithParent, ZR_PRIM(Bool), 0x0)                                  \
+  X(Member, ZPBool, mScalesWithParent, ZR_PRIM(Bool), 0x0)                                   \
+  X(Member, ZPBool, mEverMoves, ZR_PRIM(Bool), 0x0)                                          \
+  X(Member, ZPInt, mMovementType, ZR_PRIM(Int), 0x0)                                         \
+  X(Member, ZPFloat, mRestitution, ZR_PRIM(Float), 0x0)                                      \
+  X(Member, ZPInt, mAmbulationType, ZR_PRIM(Int), 0x0)                                       \
+  X(Member, ZCVector3, mMovementHalfCollisionBoxSize, ZR_RECORD(ZCVector3), 0x0)             \
+  X(Member, ZPBool, mShouldCheckForMovementCollisions, ZR_PRIM(Bool), 0x0)                   \
+  X(Member, ZPBool, mShouldSlideOnMovementCollision, ZR_PRIM(Bool), 0x0)                     \
+  X(Member, ZPBool, mCanNotBeMovementBlocked, ZR_PRIM(Bool), 0x0)                            \
+  X(Member, ZPBool, mShouldUseDeltaTranslation, ZR_PRIM(Bool), 0x0)                          \
+  X(Member, ZPFloat, mAutoClimbHeight, ZR_PRIM(Float), 0x0)                                  \
+  X(Member, ZPBool, mNoSlidingInNoSlideDir, ZR_PRIM(Bool), 0x0)                              \
+  X(Member, ZCVector3, mNoSlideDirection, ZR_RECORD(ZCVector3), 0x0)                         \
+  X(Member, ZPFloat, mHealth, ZR_PRIM(Float), 0x0)                                           \
+  X(Member, ZPBool, mEditorInvisible, ZR_PRIM(Bool), 0x0)                                    \
+  X(Member, ZPBool, mShouldSendPeriodicReplicationData, ZR_PRIM(Bool), 0x0)                  \
+  X(Member, ZPFloat, mTimeWhenNextImpactCanBeCaused, ZR_PRIM(Float), 0x0)                    \
+  X(Member, ZPBool, mExcludeAvatarFromReplication, ZR_PRIM(Bool), 0x0)                       \
+  X(Member, ZCVector3, mBumpLocation, ZR_RECORD(ZCVector3), 0x0)                             \
+  X(Member, ZCVector3, mDesiredVelocity, ZR_RECORD(ZCVector3), 0x0)                          \
+  X(Member, ZCEulerRot, mDesiredRotation, ZR_RECORD(ZCEulerRot), 0x0)                        \
+  X(Member, ZCEulerRot, mDesiredAimRotation, ZR_RECORD(ZCEulerRot), 0x0)                     \
+  X(Member, ZOAvatar*, mAvatar, ZR_CLASS(ZOObject), 0x0)                                     \
+  X(Member, ZCMatrix, mObjectToWorld, ZR_RECORD(ZCMatrix), 0x0)                              \
+  X(Member, ZCMatrix, mWorldToObject, ZR_RECORD(ZCMatrix), 0x0)                              \
+  X(Member, ZOSector*, mSector, ZR_CLASS(ZOObject), 0x0)                                     \
+  X(Member, ZCMatrix, mAttachmentTransform, ZR_RECORD(ZCMatrix), 0x0)                        \
+  X(Member, ZUArray<ZEEntity*>, mCollidingEntities, ZR_CLASS(ZOObject), 0x0)                 \
+  X(Member, ZUArray<ZOObject*>, mStrudelTriggers, ZR_CLASS(ZOObject), 0x0)                   \
+  X(Member, ZPBool, mIsFirstMove, ZR_PRIM(Bool), 0x0)                                        \
+  X(Member, ZPInt, mReplicationDestroyStage, ZR_PRIM(Int), 0x0)                              \
+  X(Member, ZCNavMeshEntityTracker, mNavMeshTracker, ZR_RECORD(ZCNavMeshEntityTracker), 0x0) \
   X(Member, ZOObject*, mFactoryWhoCreatedMe, ZR_CLASS(ZOObject), 0x0)
 
 #define ZEENTITY_FUNCTIONS(F) F(SetCollisionMembers)
 
+// Lifecycle: an entity is loaded with its sector (PostLoad) or spawned by the universe
+// (PostCreate, then OnSpawned); AddDonksToWorld puts its donks into the world once; the
+// sector ticks it every frame; Destroy runs once and takes it out of the world, after which
+// the garbage collector frees it or the pool reuses it.
 class ZEEntity : public ZOSustainedOperationTargetObject
 {
 public:
@@ -102,9 +119,68 @@ public:
 
   // Arrays and the description start empty, the pool index at -1; every other value comes
   // from the class's template.
-  ZEEntity() : mIndexInPool(-1) {}
+  ZEEntity();
+  ~ZEEntity() override;
 
+  // Virtual operations, in slot order; those not named here are the bases'.
+  void OnObjectInstanced(ZOObject* inInstancedObject) override;
   ZEEntity* AsEntity() override { return this; }
+  void PostLoad() override;
+  bool ShouldReplicateToAvatar(ZOAvatar* inAvatar) override;
+  void HandleNoLongerExistsOnHost() override;
+  void OnMemberVarReplicated(const ZUID& inMemberID) override;
+  virtual void SendEntityMessage15(ZOAvatar* inAvatar) { (void)inAvatar; }
+  virtual bool ShouldTrackOnNavMesh() { return false; }
+  virtual void GetUniverseMapIcons(const ZCVector2& inMapPosition, float inAlpha,
+                                   ZUArray<ZCMapIcon>* ioIcons);
+  virtual void GetMiniMapIcons(const ZCVector2& inMapPosition, float inAlpha, ZUArray<ZCMapIcon>* ioIcons);
+  virtual bool HasMapIcons() { return false; }
+  virtual void HandleStrudelOperation(ZOStrudelOperation* inOperation, int32 inKind, int32 inArgument);
+  virtual void OnAttachmentChildAdded(ZEEntity* inChild) { (void)inChild; }
+  virtual void OnAttachmentChildRemoved(ZEEntity* inChild) { (void)inChild; }
+  virtual ZCInventory* GetInventory() { return nullptr; }
+  virtual void OnInventoryChanged(ZOObject* inItem, bool inWasAdded);
+  virtual void Tick();
+  virtual void UpdateMovement() {}
+  virtual void OnSpawned();
+  virtual void AddDonksToWorld();
+  virtual void RemoveDonksFromWorld();
+  virtual void OnDestroyed();
+  virtual void SetAttachmentParent(ZEEntity* inParent);
+  virtual void HandleImpact(ZEEntity* inOther, ZCHitRecord* inHit);
+  virtual void OnCollisionEnded(ZEEntity* inOther) { (void)inOther; }
+  virtual bool ShouldBlock(ZOVisibleDonk* inDonk);
+  virtual void OnTransformChanged(bool inBroadcast);
+  virtual void HandlePhysicsContact(ZCPhysicsCallbackRecord* inContact, ZEEntity* inOther);
+  virtual void HandleAnimationEvent(const ZUID& inEventID) { (void)inEventID; }
+  virtual void SendPeriodicReplicationData(ZOAvatar* inAvatar) { (void)inAvatar; }
+  virtual void TakeDamage(float inAmount, ZOAvatar* inSourceAvatar);
+  virtual void HandleHit(ZCHitRecord* inHit, ZPBool inFlag, ZOAvatar* inSourceAvatar);
+  virtual void ModifyLethalDamage(float& ioAmount) { (void)ioAmount; }
+  virtual void Die();
+  virtual int32 GetRelationTo(ZEEntity* inOther);
+  virtual void ExportParticleSystems() {}
+  virtual ZCVector3 GetVelocity() { return mVelocity; }
+  virtual uint32 GetDonkSkipFlags() { return 0; }
+
+  // Destroys the entity once: contacts end, OnDestroyed, it leaves its parent and its children,
+  // its donks leave the world.
+  void Destroy();
+  // Asserts the entity is neither garbage nor destroyed; the donk becomes this entity's and,
+  // unless the entity is a template, enters the world.
+  void AddVisibleDonk(ZOVisibleDonk* inDonk);
+  // mObjectToWorld from location, rotation and scale, its inverse, and every visible donk's
+  // world transform.
+  void UpdateTransforms();
+  // mAttachmentTransform = inverse(parent's mObjectToWorld) x mObjectToWorld.
+  void UpdateAttachmentTransform();
+  // Contacts kept symmetric in mCollidingEntities.
+  void BeginCollision(ZCHitRecord* inHit);
+  void EndCollision(int32 inIndex, ZEEntity* inOther);
+  // BeginCollision for every owned donk overlapping the main donk.
+  void BeginInitialCollisions();
+  // mDescription when not empty, otherwise the full path.
+  ZUString GetDisplayName() const;
 
   // Answers 0; setting the blocking and colliding state comes with the entity's donks.
   ZPInt SetCollisionMembers(ZPBool inMovementBlocking, ZPBool inMovementColliding);
@@ -114,3 +190,7 @@ public:
 
 // The call thunk of SetCollisionMembers.
 int32 InvokeSetCollisionMembers(ZOObject* inObject, void* inParamBlock);
+
+// The entity link of the console chain: hands the line to the reflection interpreter and
+// answers its result.
+int HandleEntityConsoleCommand(const ZChar* inLine);

@@ -1,0 +1,99 @@
+#include "engine/mesh/Donks.h"
+
+#include "engine/physics/Octree.h"
+#include "engine/world/Entities.h"
+
+ZR_DEFINE_CLASS(ZODonk, ZODONK_MEMBERS)
+ZR_DEFINE_CLASS(ZOVisibleDonk, ZOVISIBLEDONK_MEMBERS)
+ZR_DEFINE_CLASS(ZODecalDonk, ZODECALDONK_MEMBERS)
+
+ZOVisibleDonk::ZOVisibleDonk()
+    : mLocation(0.0f, 0.0f, 0.0f),
+      mRotation(0, 0, 0),
+      mScale(1.0f, 1.0f, 1.0f),
+      mInvisible(0),
+      mUseInPhysicsEngine(0),
+      mIsMovementBlocking(0),
+      mIsMovementColliding(0),
+      mOctreeNode(nullptr),
+      mUsedMaterialFlags(0),
+      mLocalBoundingBox(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f),
+      mWorldSpaceBoundingBox(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f),
+      mSkipFlags(0),
+      mInvisiblePerBrain(0)
+{
+  mObjectToWorld.SetIdentity();
+  mWorldToObject.SetIdentity();
+  mDonkToEntity.SetIdentity();
+}
+
+ZOVisibleDonk::~ZOVisibleDonk()
+{
+  RemoveFromWorld();
+}
+
+void ZOVisibleDonk::AddToWorld()
+{
+  ZFAssert(ZUDynOctreeNode::sRootOctree);
+  if (mOctreeNode || !ZUDynOctreeNode::sRootOctree)
+    return;
+  // The node is chosen by the world box, so it has to be current.
+  UpdateDonkToEntity();
+  UpdateWorldTransform();
+  ZUDynOctreeNode::sRootOctree->mDonks.Append(this);
+  mOctreeNode = ZUDynOctreeNode::sRootOctree;
+}
+
+void ZOVisibleDonk::RemoveFromWorld()
+{
+  if (!mOctreeNode)
+    return;
+  mOctreeNode->mDonks.Remove(this);
+  mOctreeNode = nullptr;
+}
+
+void ZOVisibleDonk::UpdateWorldTransform()
+{
+  if (mOwner)
+    mObjectToWorld.SetToProduct(mOwner->mObjectToWorld, mDonkToEntity);
+  else
+    mObjectToWorld = mDonkToEntity;
+  mWorldToObject.SetInverse(mObjectToWorld);
+  // The world box holds the eight transformed corners of the local box.
+  const ZCVector3& low = mLocalBoundingBox.mMin;
+  const ZCVector3& high = mLocalBoundingBox.mMax;
+  for (int corner = 0; corner < 8; ++corner)
+  {
+    const ZCVector3 local((corner & 1) ? high.mX : low.mX, (corner & 2) ? high.mY : low.mY,
+                          (corner & 4) ? high.mZ : low.mZ);
+    const ZCVector3 world = mObjectToWorld.TransformPoint(local);
+    if (corner == 0)
+    {
+      mWorldSpaceBoundingBox.mMin = world;
+      mWorldSpaceBoundingBox.mMax = world;
+      continue;
+    }
+    mWorldSpaceBoundingBox.mMin.mX =
+        world.mX < mWorldSpaceBoundingBox.mMin.mX ? world.mX : mWorldSpaceBoundingBox.mMin.mX;
+    mWorldSpaceBoundingBox.mMin.mY =
+        world.mY < mWorldSpaceBoundingBox.mMin.mY ? world.mY : mWorldSpaceBoundingBox.mMin.mY;
+    mWorldSpaceBoundingBox.mMin.mZ =
+        world.mZ < mWorldSpaceBoundingBox.mMin.mZ ? world.mZ : mWorldSpaceBoundingBox.mMin.mZ;
+    mWorldSpaceBoundingBox.mMax.mX =
+        world.mX > mWorldSpaceBoundingBox.mMax.mX ? world.mX : mWorldSpaceBoundingBox.mMax.mX;
+    mWorldSpaceBoundingBox.mMax.mY =
+        world.mY > mWorldSpaceBoundingBox.mMax.mY ? world.mY : mWorldSpaceBoundingBox.mMax.mY;
+    mWorldSpaceBoundingBox.mMax.mZ =
+        world.mZ > mWorldSpaceBoundingBox.mMax.mZ ? world.mZ : mWorldSpaceBoundingBox.mMax.mZ;
+  }
+}
+
+void ZOVisibleDonk::UpdateDonkToEntity()
+{
+  mDonkToEntity.SetFromTranslationEulerRotAndScale(mLocation, mRotation, mScale);
+}
+
+float ZOVisibleDonk::GetBoundingRadius()
+{
+  return (mLocalBoundingBox.mMax - mLocalBoundingBox.mMin).GetLength() * 0.5f;
+}

@@ -1,0 +1,103 @@
+// Donks: the renderable and collidable components an entity owns. This is the part of them the
+// world uses until the mesh module brings the real ones: a visible donk keeps its transform
+// members, enters and leaves the world by a list in the root octree node, and has no mesh, no
+// lighting, no physics body and no collision faces.
+//
+// A donk's world transform is its owner's mObjectToWorld times its donk-to-entity transform
+// (built from the donk's own location, rotation and scale); a donk without an owner uses the
+// donk-to-entity transform alone. Its bounding radius is half the diagonal of its local box.
+#pragma once
+
+#include "foundation/core/Array.h"
+#include "foundation/math/Geometry.h"
+#include "foundation/math/ZarnithMath.h"
+#include "foundation/math/ZarnithMatrix.h"
+#include "foundation/object/Reflection.h"
+
+class ZEEntity;
+class ZUDynOctreeNode;
+struct ZCTriangle3;
+
+// mOwner is registered as a plain object reference: the entity's type is bound after the donks'.
+#define ZODONK_MEMBERS(X)                               \
+  X(Member, ZEEntity*, mOwner, ZR_CLASS(ZOObject), 0x0) \
+  X(Member, ZPBool, mShouldOnlyLoadInEditor, ZR_PRIM(Bool), 0x0)
+
+class ZODonk : public ZOObject
+{
+public:
+  ZR_DECLARE_MEMBERS(ZODONK_MEMBERS)
+
+  ZODonk() : mOwner(nullptr), mShouldOnlyLoadInEditor(0) {}
+
+  ZR_REFLECTED_CLASS(ZODonk)
+};
+
+// Query-skip bits of mSkipFlags.
+enum EDonkSkipFlags : uint32
+{
+  EDSF_KeptBit = 0x2,
+  EDSF_NotMovementColliding = 0x20,
+  EDSF_Invisible = 0x40,
+  EDSF_EditorInvisible = 0x200,
+};
+
+// mOctreeNode: the node holding the donk while it is in the world, else null (never stored).
+#define ZOVISIBLEDONK_MEMBERS(X)                                    \
+  X(Member, ZCVector3, mLocation, ZR_RECORD(ZCVector3), 0x0)        \
+  X(Member, ZCEulerRot, mRotation, ZR_RECORD(ZCEulerRot), 0x0)      \
+  X(Member, ZCVector3, mScale, ZR_RECORD(ZCVector3), 0x0)           \
+  X(Member, ZPBool, mInvisible, ZR_PRIM(Bool), 0x0)                 \
+  X(Member, ZPBool, mUseInPhysicsEngine, ZR_PRIM(Bool), 0x0)        \
+  X(Member, ZPBool, mIsMovementBlocking, ZR_PRIM(Bool), 0x0)        \
+  X(Member, ZPBool, mIsMovementColliding, ZR_PRIM(Bool), 0x0)       \
+  X(Member, ZCMatrix, mObjectToWorld, ZR_RECORD(ZCMatrix), 0x0)     \
+  X(Member, ZCMatrix, mWorldToObject, ZR_RECORD(ZCMatrix), 0x0)     \
+  X(Member, ZCMatrix, mDonkToEntity, ZR_RECORD(ZCMatrix), 0x0)      \
+  X(Member, ZUDynOctreeNode*, mOctreeNode, ZR_PRIM(PtrMirror), 0x1) \
+  X(Member, ZPUInt, mUsedMaterialFlags, ZR_PRIM(UInt), 0x0)         \
+  X(Member, ZCBox3, mLocalBoundingBox, ZR_RECORD(ZCBox3), 0x0)      \
+  X(Member, ZCBox3, mWorldSpaceBoundingBox, ZR_RECORD(ZCBox3), 0x0) \
+  X(Member, ZPUInt, mSkipFlags, ZR_PRIM(UInt), 0x0)                 \
+  X(Member, ZPUInt, mInvisiblePerBrain, ZR_PRIM(UInt), 0x0)
+
+class ZOVisibleDonk : public ZODonk
+{
+public:
+  ZR_DECLARE_MEMBERS(ZOVISIBLEDONK_MEMBERS)
+
+  // Identity transforms and a unit scale; every other value comes from the class's template.
+  ZOVisibleDonk();
+  // A donk freed while still in the world leaves it, so the octree never lists freed donks.
+  ~ZOVisibleDonk() override;
+
+  // Enters the root octree node's list (asserting the octree exists); nothing when the donk is
+  // already in the world.
+  virtual void AddToWorld();
+  // Leaves its node's list; nothing when the donk is not in the world.
+  virtual void RemoveFromWorld();
+  // The per-frame update the entity's tick asks for; nothing to do without animation.
+  virtual void UpdateAttachment() {}
+  // mObjectToWorld = owner's mObjectToWorld x mDonkToEntity, its inverse, and the world box.
+  virtual void UpdateWorldTransform();
+  // mDonkToEntity from mLocation, mRotation and mScale.
+  virtual void UpdateDonkToEntity();
+  virtual float GetBoundingRadius();
+  // The donk's collision triangles, or null when it has none (always, here).
+  virtual ZUArray<ZCTriangle3>* GetCollisionFaces() { return nullptr; }
+
+  bool IsInWorld() const { return mOctreeNode != nullptr; }
+
+  ZR_REFLECTED_CLASS(ZOVisibleDonk)
+};
+
+// A projected decal. Decals are rebuilt by the level rather than kept in an entity's donk list.
+#define ZODECALDONK_MEMBERS(X)
+
+class ZODecalDonk : public ZOVisibleDonk
+{
+public:
+  ZODecalDonk() = default;
+
+  ZR_REFLECTED_CLASS(ZODecalDonk)
+};

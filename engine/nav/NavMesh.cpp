@@ -1,0 +1,22 @@
+#include "engine/nav/NavMesh.h"
+
+#include "engine/nav/NavMeshTracker.h"
+
+ZR_DEFINE_RECORD(ZCNavMeshEntityTracker, ZCNAVMESHENTITYTRACKER_MEMBERS)
+ZR_DEFINE_CLASS(ZENavMesh, ZENAVMESH_MEMBERS)
+
+void ZCNavMeshEntityTracker::SetEntityBeingTracked(ZEEntity* inEntity)
+{
+  mFaceIndex = -1;
+  if (!mShouldTrack)
+    return;
+  mEntity = inEntity;
+  UpdateForMove(inEntity);
+}
+
+// No navigation mesh is loaded, so no face lies under any location.
+void ZCNavMeshEntityTracker::UpdateForMove(ZEEntity* inEntity)
+{
+  (void)inEntity;
+  mFaceIndex = -1;
+}

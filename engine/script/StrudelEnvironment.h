@@ -1,0 +1,58 @@
+// A visual-script environment as the world uses it: its owner, its operation count and its
+// running sustained instances (each held as the operation it runs). Visual scripts themselves do
+// not exist yet, so the environment runs nothing: every operation the world calls is recorded in
+// gStrudelCallLog, in call order, for the tests that check who called what and when.
+#pragma once
+
+#include "foundation/core/Array.h"
+#include "foundation/core/ZarnithTypes.h"
+#include "foundation/object/Reflection.h"
+
+// mRunningInstances: the operation of each running sustained instance.
+#define ZCSTRUDELENVIRONMENT_MEMBERS(X)                 \
+  X(Member, ZOObject*, mOwner, ZR_CLASS(ZOObject), 0x0) \
+  X(Member, ZPInt, mOperationCount, ZR_PRIM(Int), 0x0)  \
+  X(Member, ZUArray<ZOObject*>, mRunningInstances, ZR_CLASS(ZOObject), 0x0)
+
+struct ZCStrudelEnvironment
+{
+  ZR_DECLARE_MEMBERS(ZCSTRUDELENVIRONMENT_MEMBERS)
+
+  ZCStrudelEnvironment() : mOwner(nullptr), mOperationCount(0) {}
+
+  // Stops every running instance and forgets the operation count.
+  void Reset();
+  // One frame of the running sustained operations.
+  void TickSustainedOperations();
+  // Removes the running instances whose operation lies inside inObject's container chain.
+  void StopInstancesInside(ZOObject* inObject);
+  // Fires every trigger of inTriggerClass in inTriggers, in ioEnvironment.
+  static void FireTriggersOfClass(ZCStrudelEnvironment* ioEnvironment, const ZUArray<ZOObject*>& inTriggers,
+                                  ZOClass* inTriggerClass, ZOObject* inOwner, ZOObject* inTriggerer,
+                                  const ZUArray<int32>& inArguments);
+
+  ZR_REFLECTED_RECORD(ZCStrudelEnvironment)
+};
+
+enum EStrudelCall : int32
+{
+  ESC_Reset,
+  ESC_TickSustainedOperations,
+  ESC_StopInstancesInside,
+  ESC_FireTriggersOfClass,
+};
+
+// One recorded call: the environment, and the object (StopInstancesInside), or the owner,
+// triggerer, trigger class, trigger count and first argument (FireTriggersOfClass).
+struct ZCStrudelCall
+{
+  EStrudelCall mKind;
+  ZCStrudelEnvironment* mEnvironment;
+  ZOObject* mObject;
+  ZOObject* mTriggerer;
+  ZOClass* mTriggerClass;
+  int32 mTriggerCount;
+  int32 mFirstArgument;
+};
+
+extern ZUArray<ZCStrudelCall> gStrudelCallLog;

@@ -1,0 +1,284 @@
+#include "engine/world/Sectors.h"
+
+#include "engine/core/PlatformWindowManager.h"
+#include "engine/core/Zarnith.h"
+#include "engine/mesh/Donks.h"
+#include "engine/particles/ParticlePool.h"
+#include "engine/physics/PhysicsEngine.h"
+#include "engine/render/RenderView.h"
+#include "engine/world/Entities.h"
+#include "engine/world/GameLogic.h"
+#include "engine/world/Universe.h"
+#include "foundation/core/FoundationInit.h"
+#include "foundation/core/TextWriter.h"
+#include "foundation/io/IniCache.h"
+
+ZR_DEFINE_RECORD(ZCEditorEntityGroup, ZCEDITORENTITYGROUP_MEMBERS)
+ZR_DEFINE_RECORD(ZCEntityNetChannelPair, ZCENTITYNETCHANNELPAIR_MEMBERS)
+ZR_DEFINE_CLASS(ZOSector, ZOSECTOR_MEMBERS)
+
+namespace
+{
+constexpr const ZChar* kWorkspaceFile = u"Workspace";
+
+ZURenderView* GetMainWindowView()
+{
+  return gWindowManager ? gWindowManager->mMainWindow : nullptr;
+}
+
+// The bookmark section: the name part of the sector's container; null without a container.
+const ZChar* GetBookmarkSection(ZOSector* inSector)
+{
+  ZOContainer* container = inSector->GetAbsoluteContainer();
+  return container ? container->mID.GetName() : nullptr;
+}
+
+ZUString BookmarkKey(const ZChar* inName, int32 inView)
+{
+  return ZUString::Format(u"%ls%i", inName, inView);
+}
+
+bool IsEnginePaused()
+{
+  return gZarnith && gZarnith->mIsPaused;
+}
+}  // namespace
+
+void ZOSector::OnMemberVarChanged(const ZChar* inPath)
+{
+  const ZUString path(inPath);
+  if (path == u"mNearPlaneDistance" || path == u"mFarPlaneDistance")
+  {
+    // Seen at once in the editor's views; a view setting is not a change to the level.
+    if (GetMainWindowView())
+      ApplyCameraPlanes();
+    return;
+  }
+  if (path == u"mEntityGroups" || path == u"mDescription")
+    return;
+  ZOObject::OnMemberVarChanged(inPath);
+}
+
+void ZOSector::PostLoad()
+{
+  if (IsTemplate())
+  {
+    ZOObject::PostLoad();
+    return;
+  }
+  if (gIsEditor)
+  {
+    ZURenderView* view = GetMainWindowView();
+    const ZChar* section = GetBookmarkSection(this);
+    if (view && section)
+    {
+      for (int32 i = 0; i < view->mCameraViews.GetLength(); ++i)
+      {
+        ZUCameraView* cameraView = view->mCameraViews[i];
+        if (!cameraView)
+          continue;
+        const ZCVector3 location(
+            gIniCache.GetFloat(kWorkspaceFile, section, BookmarkKey(u"X", i).GetCString(), 0.0f),
+            gIniCache.GetFloat(kWorkspaceFile, section, BookmarkKey(u"Y", i).GetCString(), 0.0f),
+            gIniCache.GetFloat(kWorkspaceFile, section, BookmarkKey(u"Z", i).GetCString(), 0.0f));
+        const int32 pitch =
+            gIniCache.GetInt(kWorkspaceFile, section, BookmarkKey(u"Pitch", i).GetCString(), 0);
+        const int32 roll = gIniCache.GetInt(kWorkspaceFile, section, BookmarkKey(u"Roll", i).GetCString(), 0);
+        const int32 yaw = gIniCache.GetInt(kWorkspaceFile, section, BookmarkKey(u"Yaw", i).GetCString(), 0);
+        // No bookmark (or an unreadable one) leaves the view where it is.
+        if (location.mX == 0.0f && location.mY == 0.0f && location.mZ == 0.0f && pitch == 0 && roll == 0 &&
+            yaw == 0)
+          continue;
+        cameraView->mFieldOfView =
+            gIniCache.GetFloat(kWorkspaceFile, section, BookmarkKey(u"FOV", i).GetCString(), 0.0f);
+        cameraView->SetLocationAndRotation(location, ZCEulerRot(pitch, yaw, roll));
+      }
+    }
+    ApplyCameraPlanes();
+  }
+  else
+  {
+    mEntityGroups.Clear();
+  }
+  ZOObject::PostLoad();
+}
+
+void ZOSector::PreSave()
+{
+  ZOContainer* container = GetAbsoluteContainer();
+  // The transient sector has no container and is never saved.
+  if (!container)
+    return;
+  const ZChar* section = container->mID.GetName();
+  if (ZURenderView* view = GetMainWindowView())
+  {
+    for (int32 i = 0; i < view->mCameraViews.GetLength(); ++i)
+    {
+      const ZUCameraView* cameraView = view->mCameraViews[i];
+      if (!cameraView)
+        continue;
+      gIniCache.SetFloat(kWorkspaceFile, section, BookmarkKey(u"X", i).GetCString(),
+                         cameraView->mEyeLocation.mX);
+      gIniCache.SetFloat(kWorkspaceFile, section, BookmarkKey(u"Y", i).GetCString(),
+                         cameraView->mEyeLocation.mY);
+      gIniCache.SetFloat(kWorkspaceFile, section, BookmarkKey(u"Z", i).GetCString(),
+                         cameraView->mEyeLocation.mZ);
+      gIniCache.SetInt(kWorkspaceFile, section, BookmarkKey(u"Pitch", i).GetCString(),
+                       cameraView->mEyeRotation.mPitch);
+      gIniCache.SetInt(kWorkspaceFile, section, BookmarkKey(u"Roll", i).GetCString(),
+                       cameraView->mEyeRotation.mRoll);
+      gIniCache.SetInt(kWorkspaceFile, section, BookmarkKey(u"Yaw", i).GetCString(),
+                       cameraView->mEyeRotation.mYaw);
+      gIniCache.SetFloat(kWorkspaceFile, section, BookmarkKey(u"FOV", i).GetCString(),
+                         cameraView->mFieldOfView);
+    }
+  }
+  // Saved sectors are named after their container; SetID re-enters the object under the new name.
+  const ZUString name = ZUString::Format(u"%lsSector", section);
+  SetID(ZUID(name.GetCString(), 1));
+}
+
+void ZOSector::Tick()
+{
+  const bool isPaused = IsEnginePaused();
+  // Ticks may spawn (appending) or destroy entities: the count is read again every step.
+  for (int32 i = 0; i < mEntities.GetLength(); ++i)
+  {
+    ZEEntity* entity = mEntities[i];
+    if (!entity)
+      continue;
+    if (isPaused && !entity->mTickWhenGamePaused)
+      continue;
+    if (!entity->IsAnyFlags(EOF_IsDestroyed))
+    {
+      entity->Tick();
+      continue;
+    }
+    // The next entry moves into this index and is visited next.
+    mEntities.RemoveAt(i);
+    --i;
+    if (entity->mShouldPool)
+    {
+      ZOParticleAndTemplatePool* pool = gUniverse->mParticleAndTemplatePool;
+      if (entity->mClass == ZEParticleSystemEntity::sClass)
+        pool->ReturnParticleSystemEntityToPool(entity);
+      else
+        pool->ReturnToPool(entity);
+    }
+    else
+    {
+      entity->SetIsGarbage(true);
+    }
+  }
+}
+
+void ZOSector::AddToUniverse()
+{
+  gUniverse->mSectors.Append(this);
+  for (int32 i = mEntities.GetLength() - 1; i >= 0; --i)
+  {
+    if (!mEntities[i])
+      mEntities.RemoveAt(i);
+    else
+      mEntities[i]->AddDonksToWorld();
+  }
+  // Overlaps present at load time start their contacts without impact effects.
+  for (int32 i = mEntities.GetLength() - 1; i >= 0; --i)
+  {
+    ZEEntity* entity = mEntities[i];
+    if (!entity || !entity->mMainDonk || !entity->mMainDonk->mIsMovementColliding)
+      continue;
+    const ZPBool playsImpactEffects = entity->mShouldPlaySubstanceImpactEffects;
+    entity->mShouldPlaySubstanceImpactEffects = 0;
+    entity->BeginInitialCollisions();
+    entity->mShouldPlaySubstanceImpactEffects = playsImpactEffects;
+  }
+}
+
+bool ZOSector::Unload()
+{
+  ZOContainer* container = GetAbsoluteContainer();
+  if (gIsEditor && (!container || !container->PromptSaveBeforeUnload()))
+    return false;
+  if (gZarnith)
+    gZarnith->OnSectorUnloading(this);
+  gUniverse->mDefaultStrudelEnvironment.StopInstancesInside(this);
+  for (int32 i = 0; i < mEntities.GetLength(); ++i)
+  {
+    if (mEntities[i])
+      mEntities[i]->RemoveDonksFromWorld();
+  }
+  ZUArray<ZOSector*>& sectors = gUniverse->mSectors;
+  if (sectors.IsEmpty() || sectors[0] != this)
+    sectors.Remove(this);
+  // The list is emptied before the container's collection, which may free this sector.
+  mEntities.Clear();
+  if (gIsEditor)
+    container->Unload();
+  return true;
+}
+
+void ZOSector::ApplyCameraPlanes()
+{
+  ZURenderView* view = GetMainWindowView();
+  if (!view || view->mCameraViews.IsEmpty())
+    return;
+  // One view, or the last of several: the editor's four-view layout puts the perspective view
+  // last, and a layout of two or three views has no fourth.
+  ZUCameraView* cameraView = view->mCameraViews.GetLast();
+  if (!cameraView)
+    return;
+  cameraView->SetNearPlane(mNearPlaneDistance);
+  cameraView->SetFarPlane(mFarPlaneDistance);
+}
+
+void ZOSector::ApplyPhysicsSettings()
+{
+  if (!gUseExternalPhysicsEngine || !gUniverse || !gUniverse->mPhysicsEnvironment)
+    return;
+  ZPhSetSceneGravity(gUniverse->mPhysicsEnvironment, mGravity);
+  ZPhSetSceneTiming(gUniverse->mPhysicsEnvironment, mMaxTimestep, mMaxIterations);
+}
+
+void ZOSector::BuildEntityNetChannelPairs()
+{
+  mEntityNetChannelPairs.Clear(mEntities.GetLength());
+  for (int32 i = 0; i < mEntities.GetLength(); ++i)
+  {
+    const ZEEntity* entity = mEntities[i];
+    if (!entity || entity->mNetChannelIndex == -1)
+      continue;
+    const int32 channel = entity->mNetChannelIndex;
+    // A pair holds 16 bits of each: a larger value would bind another entity or channel.
+    if (i > kMaxEntityNetChannelPairValue || channel < 0 || channel > kMaxEntityNetChannelPairValue)
+    {
+      ZFPrintf(gTextWriter, u"Entity %i (%ls) with channel %i does not fit an entity channel pair: left out",
+               i, entity->GetName().GetCString(), channel);
+      continue;
+    }
+    ZCEntityNetChannelPair pair;
+    pair.mEntityIndex = i;
+    pair.mNetChannelIndex = channel;
+    mEntityNetChannelPairs.Append(pair);
+  }
+}
+
+int32 ZOSector::ExecuteCommand(const ZChar* inCommand)
+{
+  const ZChar* cursor = inCommand;
+  ZUString word;
+  ZFGetNextWord(word, cursor);
+  word = word.ToUpper();
+  if (word == u"POOP" || word == u"SECTORSETTINGS")
+    return 1;
+  if (word == u"BUILD")
+  {
+    ZUString what;
+    ZFGetNextWord(what, cursor);
+    what = what.ToUpper();
+    if ((what == u"ALL" || what == u"CSG") && gUniverse && gUniverse->mSpawnSector)
+      ZFBuildSectorCSG(gUniverse->mSpawnSector);
+    return 1;
+  }
+  return HandleEntityConsoleCommand(inCommand);
+}

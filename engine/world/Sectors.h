@@ -1,0 +1,122 @@
+// Sectors: one level (or one part of a world) with its entities, its visual-script pieces, the
+// game logic it asks for, and the settings that apply while it is loaded (camera planes,
+// physics gravity and timing, ambient light). The universe keeps the loaded sectors in order,
+// the transient sector first, and ticks each once per frame.
+//
+// Camera bookmarks: the editor keeps, per sector, where each camera view of the main window
+// was looking, in the ini file "Workspace", section = the name part of the sector's container,
+// keys per view i (from 0): "X%i" "Y%i" "Z%i" (eye location, "%f"), "Pitch%i" "Roll%i" "Yaw%i"
+// (engine angle units, "%d") and "FOV%i" (float). A view whose six location and rotation
+// values are all zero (or unreadable) is left where it is.
+//
+// Entity channel pairs hold both values in 16 bits: an entity whose index or channel does not
+// fit is left out of the pairs (and logged), never truncated onto another entity or channel.
+//
+// References whose class does not exist yet are held as plain objects: mStrudelPieces holds
+// script pieces (ZOStrudelPiece), mGameStartCam a camera entity.
+#pragma once
+
+#include "foundation/core/Array.h"
+#include "foundation/core/ZUString.h"
+#include "foundation/core/ZarnithTypes.h"
+#include "foundation/math/ZarnithMath.h"
+#include "foundation/object/Reflection.h"
+
+class ZEEntity;
+class ZOGameLogic;
+class ZOSector;
+
+// One of the editor's named groups of entities.
+#define ZCEDITORENTITYGROUP_MEMBERS(X)                              \
+  X(Member, ZUString, mDescription, ZR_PRIM(String), 0x0)           \
+  X(Member, ZOSector*, mSector, ZR_CLASS(ZOSector), 0x0)            \
+  X(Member, ZUArray<ZEEntity*>, mEntities, ZR_CLASS(ZEEntity), 0x0) \
+  X(Member, ZPBool, mIsHidden, ZR_PRIM(Bool), 0x0)
+
+struct ZCEditorEntityGroup
+{
+  ZR_DECLARE_MEMBERS(ZCEDITORENTITYGROUP_MEMBERS)
+
+  ZCEditorEntityGroup() : mSector(nullptr), mIsHidden(0) {}
+  ZR_REFLECTED_RECORD(ZCEditorEntityGroup)
+};
+
+// Which saved entity (index into its sector's mEntities) uses which network channel; both at
+// most 0xffff.
+#define ZCENTITYNETCHANNELPAIR_MEMBERS(X)           \
+  X(Member, ZPInt, mEntityIndex, ZR_PRIM(Int), 0x0) \
+  X(Member, ZPInt, mNetChannelIndex, ZR_PRIM(Int), 0x0)
+
+struct ZCEntityNetChannelPair
+{
+  ZR_DECLARE_MEMBERS(ZCENTITYNETCHANNELPAIR_MEMBERS)
+
+  ZCEntityNetChannelPair() : mEntityIndex(0), mNetChannelIndex(0) {}
+  ZR_REFLECTED_RECORD(ZCEntityNetChannelPair)
+};
+
+// The largest entity index and channel a pair can hold.
+constexpr int32 kMaxEntityNetChannelPairValue = 0xffff;
+
+#define ZOSECTOR_MEMBERS(X)                                                                                  \
+  X(Member, ZPInt, mCapturePointLayoutFrameIndex, ZR_PRIM(Int), 0x0)                                         \
+  X(Member, ZUArray<ZCEditorEntityGroup>, mEntityGroups, ZR_RECORD(ZCEditorEntityGroup), 0x0)                \
+  X(Member, ZCByteColor, mAmbientLightColor, ZR_RECORD(ZCByteColor), 0x0)                                    \
+  X(Member, ZPFloat, mAmbientLightBrightness, ZR_PRIM(Float), 0x0)                                           \
+  X(Member, ZPFloat, mFarPlaneDistance, ZR_PRIM(Float), 0x0)                                                 \
+  X(Member, ZPFloat, mNearPlaneDistance, ZR_PRIM(Float), 0x0)                                                \
+  X(Member, ZPBool, mUsePreGameMenu, ZR_PRIM(Bool), 0x0)                                                     \
+  X(Member, ZOObject*, mGameStartCam, ZR_CLASS(ZOObject), 0x0)                                               \
+  X(Member, ZOGameLogic*, mGameLogicTemplate, ZR_CLASS(ZOGameLogic), 0x0)                                    \
+  X(Member, ZOClass*, mPlayerClassToAutoSpawn, ZR_CLASS(ZOClass), 0x0)                                       \
+  X(Member, ZPInt, mMaxIterations, ZR_PRIM(Int), 0x0)                                                        \
+  X(Member, ZPFloat, mMaxTimestep, ZR_PRIM(Float), 0x0)                                                      \
+  X(Member, ZCVector3, mGravity, ZR_RECORD(ZCVector3), 0x0)                                                  \
+  X(Member, ZOClass*, mGameLogicClass, ZR_CLASS(ZOClass), 0x0)                                               \
+  X(Member, ZUArray<ZEEntity*>, mEntities, ZR_CLASS(ZEEntity), 0x0)                                          \
+  X(Member, ZUArray<ZOObject*>, mStrudelPieces, ZR_CLASS(ZOObject), 0x0)                                     \
+  X(Member, ZUArray<ZCEntityNetChannelPair>, mEntityNetChannelPairs, ZR_RECORD(ZCEntityNetChannelPair), 0x0) \
+  X(Member, ZEEntity*, mCSGEntity, ZR_CLASS(ZEEntity), 0x0)
+
+class ZOSector : public ZOObject
+{
+public:
+  ZR_DECLARE_MEMBERS(ZOSECTOR_MEMBERS)
+
+  // Arrays start empty; every other value comes from the class's template.
+  ZOSector() = default;
+
+  // Member paths compare case-sensitively: the camera planes apply at once without marking the
+  // container for a save, the groups and their descriptions mark nothing, anything else is
+  // the object's own handling.
+  void OnMemberVarChanged(const ZChar* inPath) override;
+  ZOSector* AsSector() override { return this; }
+  // Templates get only the object's post-load. Editor: restores the camera bookmarks, then the
+  // camera planes. Elsewhere: the editor's entity groups are dropped.
+  void PostLoad() override;
+  // Writes the camera bookmarks, then renames the sector "<container name>Sector".
+  void PreSave() override;
+
+  // Ticks every entity, re-reading the count each step; a destroyed entity leaves mEntities
+  // when it is reached (back to the pool, or flagged garbage). While the game is paused only
+  // entities with mTickWhenGamePaused are looked at.
+  void Tick();
+  // Joins gUniverse->mSectors: donks into the world (last to first, nulls dropped), then the
+  // initial collisions of colliding entities without impact effects.
+  void AddToUniverse();
+  // Leaves the universe (the first sector stays listed) and empties mEntities. Editor: false
+  // when the sector has no container or its save prompt is cancelled.
+  bool Unload();
+  // Near then far plane onto the main window's camera view: the only one, or the last.
+  void ApplyCameraPlanes();
+  // Gravity, then fixed-step timing, onto the universe's physics scene when the runtime is on.
+  void ApplyPhysicsSettings();
+  // Rebuilds mEntityNetChannelPairs from the entities' channels (-1: none).
+  void BuildEntityNetChannelPairs();
+
+  // The sector's console words (POOP, SECTORSETTINGS, BUILD ALL|CSG on the spawn sector), 1 for
+  // them; any other line goes to the entities' handler, whose answer is returned.
+  static int32 ExecuteCommand(const ZChar* inCommand);
+
+  ZR_REFLECTED_CLASS(ZOSector)
+};

@@ -1,0 +1,281 @@
+// The universe (see Universe.h).
+#include "engine/world/Universe.h"
+
+#include "engine/core/GameFlow.h"
+#include "engine/core/Zarnith.h"
+#include "engine/mesh/Donks.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/physics/PhysicsEngine.h"
+#include "engine/world/Entities.h"
+#include "foundation/core/FoundationInit.h"
+#include "foundation/core/FrameClock.h"
+#include "foundation/io/IniCache.h"
+#include "foundation/object/GarbageCollecting.h"
+#include "foundation/object/NamedObjectRegistry.h"
+
+ZR_DEFINE_RECORD(ZUGameOptionSetting, ZUGAMEOPTIONSETTING_MEMBERS)
+ZR_DEFINE_RECORD(ZCAssaultParticipant, ZCASSAULTPARTICIPANT_MEMBERS)
+ZR_DEFINE_RECORD(ZCPhysicsCallbackRecord, ZCPHYSICSCALLBACKRECORD_MEMBERS)
+ZR_DEFINE_CLASS(ZOUniverse, ZOUNIVERSE_MEMBERS)
+
+ZOUniverse* gUniverse = nullptr;
+
+// Switched on when a sector named "CastleTestSector" has loaded; it then steps the physics scene
+// itself, twice a frame.
+int32 gIsCastleTest = 0;
+
+namespace
+{
+// A root-level object of the class under a one-word name (no container).
+ZOObject* CreateNamedObject(ZOClass* inClass, const ZChar* inName)
+{
+  ZUID id;
+  ZOObject* container = nullptr;
+  if (!inClass || !ZFResolveObjectPath(id, container, inName, 1, 0))
+    return nullptr;
+  return ZFCreateObject(inClass, id, container, nullptr, nullptr, 0);
+}
+}  // namespace
+
+ZEEntity* ZFGetPhysicsBodyOwner(ZODonk* inBody)
+{
+  return inBody ? inBody->mOwner : nullptr;
+}
+
+ZOUniverse::ZOUniverse()
+    : mParticleAndTemplatePool(nullptr),
+      mDyingParticleSystemsStorage(nullptr),
+      mTransientSector(nullptr),
+      mSpawnSector(nullptr),
+      mPhysicsEnvironment(nullptr),
+      mPrimaryNavMesh(nullptr)
+{
+}
+
+void ZOUniverse::Tick()
+{
+  if (gUseExternalPhysicsEngine && mPhysicsEnvironment)
+    ZPhVisualizeScene(mPhysicsEnvironment);
+  // A sector ticked here may load another; the count is read on every pass.
+  for (int32 i = 0; i < mSectors.GetLength(); ++i)
+    mSectors[i]->Tick();
+  UpdateLocalBrainNetStats();
+  if (gUseExternalPhysicsEngine && mPhysicsEnvironment)
+  {
+    if (gIsCastleTest)
+    {
+      for (int32 step = 0; step < 2; ++step)
+      {
+        ZPhStartSimulation(mPhysicsEnvironment, gFrameDeltaTime * 0.5f);
+        ZPhFetchResults(mPhysicsEnvironment);
+      }
+    }
+    DeliverPhysicsContacts();
+  }
+  // The local brains' own tick comes with the avatars that carry them.
+  mDefaultStrudelEnvironment.TickSustainedOperations();
+}
+
+void ZOUniverse::UpdateLocalBrainNetStats()
+{
+  // Comes with the local players' brains; no avatar exists before them.
+}
+
+void ZOUniverse::DeliverPhysicsContacts()
+{
+  for (int32 i = 0; i < mPhysicsCallbackRecords.GetLength(); ++i)
+  {
+    ZCPhysicsCallbackRecord& record = mPhysicsCallbackRecords[i];
+    ZEEntity* ownerA = ZFGetPhysicsBodyOwner(record.mBodyA);
+    ZEEntity* ownerB = ZFGetPhysicsBodyOwner(record.mBodyB);
+    if (ownerA)
+      ownerA->HandlePhysicsContact(&record, ownerB);
+    if (ownerB)
+    {
+      ZODonk* body = record.mBodyA;
+      record.mBodyA = record.mBodyB;
+      record.mBodyB = body;
+      const ZPInt shape = record.mShapeA;
+      record.mShapeA = record.mShapeB;
+      record.mShapeB = shape;
+      record.mForce = -record.mForce;
+      ownerB->HandlePhysicsContact(&record, ownerA);
+    }
+  }
+  mPhysicsCallbackRecords.Reset();
+}
+
+void ZOUniverse::UpdateNoLeaderboardWarning()
+{
+  mNoLeaderboardWarning = ZUString();
+  mShouldPostToLeaderboards = 1;
+  // Start-up calls this before the engine object and its next game exist; without a next game
+  // there is no mode for an option to matter to.
+  if (!gZarnith || !gZarnith->mNextGame)
+    return;
+  // The mode as an unsigned value keeps a negative mode inside the 32 bits.
+  const uint32 modeBit = 1u << (static_cast<uint32>(gZarnith->mNextGame->mMultiplayerMode) % 32u);
+  for (int32 i = 0; i < mGameOptions.GetLength(); ++i)
+  {
+    const ZUGameOptionSetting& option = mGameOptions[i];
+    if (option.mIndex != option.mDefault && (static_cast<uint32>(option.mModeFlag) & modeBit))
+    {
+      mNoLeaderboardWarning = gIniCache.GetLocalizedString(u"NoLeaderboardWarning");
+      mShouldPostToLeaderboards = 0;
+      return;
+    }
+  }
+}
+
+void ZOUniverse::ClearPreservedAssets()
+{
+  mPreservedAssets.Clear();
+}
+
+ZEEntity* ZOUniverse::SpawnEntity(ZOClass* inToSpawn, const ZCVector3& inLocation,
+                                  const ZCEulerRot& inRotation, ZOAvatar* inOwner, ZEEntity* inTemplate)
+{
+  // The conditions are reported as written.
+  // clang-format off
+  ZFAssert(mSpawnSector);
+  ZFAssert(inToSpawn);
+  ZFAssert(inToSpawn->IsChildOf( ZEEntity::sClass ));
+  ZFAssert(!inTemplate || ( inTemplate->IsTemplate() && inTemplate->IsOfClass( inToSpawn ) ));
+  // clang-format on
+
+  ZEEntity* entity = nullptr;
+  if (inTemplate && inTemplate->mShouldPool && inTemplate->mIndexInPool != -1 && mParticleAndTemplatePool)
+    entity = mParticleAndTemplatePool->TakeFromPool(inTemplate);
+  if (!entity)
+    entity = static_cast<ZEEntity*>(ZFCreateObject(inToSpawn, ZUID(), mSpawnSector,
+                                                   inTemplate ? static_cast<ZOObject*>(inTemplate) : nullptr,
+                                                   nullptr, 0));
+  entity->mLocation = inLocation;
+  entity->mRotation = inRotation;
+  mSpawnSector->mEntities.Append(entity);
+  entity->mSector = mSpawnSector;
+  entity->mObjectToWorld.SetFromTranslationEulerRotAndScale(inLocation, inRotation, entity->mScale);
+  entity->mWorldToObject.SetInverse(entity->mObjectToWorld);
+  entity->AddDonksToWorld();
+  if (gIsEditor)
+    entity->MarkContainerNeedsSave();
+  entity->mAvatar = inOwner;
+  entity->OnSpawned();
+  if (entity->mShouldCheckForMovementCollisions)
+    entity->BeginInitialCollisions();
+  entity->ClearFlags(EOF_IsDestroyed | EOF_IsPooled);
+  return entity;
+}
+
+int32 ZOUniverse::ExecuteCommand(const ZChar* inCommand)
+{
+  return ZOSector::ExecuteCommand(inCommand);
+}
+
+void ZFCreateUniverse()
+{
+  gUniverse = static_cast<ZOUniverse*>(CreateNamedObject(ZOUniverse::sClass, u"Universe"));
+  ZFAssert(gUniverse);
+  gUniverse->SetIsRoot(true);
+
+  ZOSector* sector = static_cast<ZOSector*>(CreateNamedObject(ZOSector::sClass, u"TransientSector"));
+  ZFAssert(sector);
+  gUniverse->mTransientSector = sector;
+  gUniverse->mSectors.Append(sector);
+  gUniverse->mSpawnSector = sector;
+
+  gUniverse->mDefaultStrudelEnvironment.mOwner = gUniverse;
+  for (int32 i = 0; i < 4; ++i)
+    gUniverse->mLocalPlayerAvatars.InsertFirst(nullptr);
+  if (gUseExternalPhysicsEngine)
+    gUniverse->mPhysicsEnvironment = ZPhCreateScene();
+  gUniverse->mParticleAndTemplatePool =
+      ZFCreateObjectOfClass<ZOParticleAndTemplatePool>(ZUID(), gUniverse, nullptr, nullptr);
+  gNamedObjectRegistry.Register(u"Universe", gUniverse);
+  gUniverse->UpdateNoLeaderboardWarning();
+}
+
+void ZFDestroyUniverse()
+{
+  ZOUniverse* universe = gUniverse;
+  if (!universe)
+    return;
+  universe->mPrimaryNavMesh = nullptr;
+  universe->mAvatars.Clear();
+  universe->mLocalPlayerAvatars.Clear();
+  for (int32 i = universe->mSectors.GetLastIndex(); i >= 0; --i)
+  {
+    ZOSector* sector = universe->mSectors[i];
+    // Shutdown asks nobody to save.
+    if (ZOContainer* container = sector->GetAbsoluteContainer())
+      container->mNeedsSave = 0;
+    sector->Unload();
+  }
+  for (int32 i = universe->mLights.GetLastIndex(); i >= 0; --i)
+  {
+    if (universe->mLights[i])
+      universe->mLights[i]->RemoveFromWorld();
+  }
+  universe->SetIsRoot(false);
+  for (int32 i = 0; i < ZOObject::sObjectTable.GetLength(); ++i)
+  {
+    if (ZOObject* object = ZOObject::sObjectTable[i])
+      object->ClearFlags(EOF_IsLoadedForEditing);
+  }
+  void* scene = universe->mPhysicsEnvironment;
+  universe->mPhysicsEnvironment = nullptr;
+  ZFCollectGarbage();
+  // The collection freed the universe: nothing may reach it any more.
+  gUniverse = nullptr;
+  if (gUseExternalPhysicsEngine && scene)
+    ZPhReleaseScene(scene);
+}
+
+bool ZFIsSystemLinkGame()
+{
+  return gZarnith && gZarnith->mNextGame && gZarnith->mNextGame->mIsSystemLink;
+}
+
+ZUEntityIterator::ZUEntityIterator(ZOClass* inClass)
+    : mSectorIndex(0), mSector(nullptr), mCurrent(nullptr), mEnd(nullptr), mClass(inClass)
+{
+  if (StartSector(0))
+    SkipToValid();
+}
+
+void ZUEntityIterator::Next()
+{
+  if (!mCurrent)
+    return;
+  ++mCurrent;
+  SkipToValid();
+}
+
+bool ZUEntityIterator::StartSector(int32 inSectorIndex)
+{
+  mSectorIndex = inSectorIndex;
+  mSector = nullptr;
+  mCurrent = nullptr;
+  mEnd = nullptr;
+  if (!gUniverse || inSectorIndex >= gUniverse->mSectors.GetLength())
+    return false;
+  mSector = gUniverse->mSectors[inSectorIndex];
+  mCurrent = mSector->mEntities.GetBasePtr();
+  mEnd = mCurrent + mSector->mEntities.GetLength();
+  return true;
+}
+
+void ZUEntityIterator::SkipToValid()
+{
+  for (;;)
+  {
+    for (; mCurrent < mEnd; ++mCurrent)
+    {
+      ZEEntity* entity = *mCurrent;
+      if (entity && !entity->IsGarbage() && entity->IsOfClass(mClass))
+        return;
+    }
+    if (!StartSector(mSectorIndex + 1))
+      return;
+  }
+}

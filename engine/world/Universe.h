@@ -1,0 +1,190 @@
+// The universe: the one world object of the running program. It owns the loaded sectors (the
+// transient sector first, always), knows the sector that receives spawned entities, keeps the
+// player records and the local players' slots, the physics scene, the default script
+// environment, the entity pool and the per-game lists the game module fills. gUniverse points to
+// it from ZFCreateUniverse (start-up, before the engine object) to ZFDestroyUniverse (shutdown);
+// it is a collection root and is registered as "Universe" in the named-object registry.
+//
+// Everything here runs on the main thread. Sector loading and the local players' queries come
+// later; the tick already calls the brain steps they fill in.
+//
+// mAvatars and mLocalPlayerAvatars are typed but registered as plain object references until the
+// avatar's type exists; mScoreboardEntries becomes ZOScoreboardEntry.
+#pragma once
+
+#include "engine/particles/ParticlePool.h"
+#include "engine/script/StrudelEnvironment.h"
+#include "engine/world/Sectors.h"
+#include "foundation/core/Array.h"
+#include "foundation/core/ZUString.h"
+#include "foundation/math/ZarnithMath.h"
+#include "foundation/math/ZarnithMatrix.h"
+#include "foundation/object/Reflection.h"
+
+class ZEEntity;
+class ZENavMesh;
+class ZOAvatar;
+class ZODonk;
+class ZOVisibleDonk;
+
+// A game option: mIndex the chosen value, mDefault the default one; mModeFlag has bit n set
+// when the option matters for multiplayer mode n.
+#define ZUGAMEOPTIONSETTING_MEMBERS(X)             \
+  X(Member, ZPInt, mIndex, ZR_PRIM(Int), 0x0)      \
+  X(Member, ZUString, mName, ZR_PRIM(String), 0x0) \
+  X(Member, ZPInt, mModeFlag, ZR_PRIM(Int), 0x0)   \
+  X(Member, ZPInt, mDefault, ZR_PRIM(Int), 0x0)
+
+struct ZUGameOptionSetting
+{
+  ZR_DECLARE_MEMBERS(ZUGAMEOPTIONSETTING_MEMBERS)
+
+  ZUGameOptionSetting() : mIndex(0), mModeFlag(0), mDefault(0) {}
+
+  ZR_REFLECTED_RECORD(ZUGameOptionSetting)
+};
+
+// One player's results of an assault's first round.
+#define ZCASSAULTPARTICIPANT_MEMBERS(X)                  \
+  X(Member, ZUString, mPlayerName, ZR_PRIM(String), 0x0) \
+  X(Member, ZPInt, mFaction, ZR_PRIM(Int), 0x0)          \
+  X(Member, ZPInt, mCompoundScore, ZR_PRIM(Int), 0x0)    \
+  X(Member, ZPInt, mScore, ZR_PRIM(Int), 0x0)            \
+  X(Member, ZPInt, mAssists, ZR_PRIM(Int), 0x0)          \
+  X(Member, ZPInt, mPointsCaptured, ZR_PRIM(Int), 0x0)   \
+  X(Member, ZPInt, mDeaths, ZR_PRIM(Int), 0x0)           \
+  X(Member, ZPBool, mIsBot, ZR_PRIM(Bool), 0x0)
+
+struct ZCAssaultParticipant
+{
+  ZR_DECLARE_MEMBERS(ZCASSAULTPARTICIPANT_MEMBERS)
+
+  ZCAssaultParticipant()
+      : mFaction(0), mCompoundScore(0), mScore(0), mAssists(0), mPointsCaptured(0), mDeaths(0), mIsBot(0)
+  {
+  }
+
+  ZR_REFLECTED_RECORD(ZCAssaultParticipant)
+};
+
+// One contacting pair of bodies of a physics step. A body is the donk that carries it; the
+// body's owner is that donk's owning entity. The bodies are not references the collector
+// follows: the list is emptied every tick.
+#define ZCPHYSICSCALLBACKRECORD_MEMBERS(X)                        \
+  X(Member, ZPInt, mEvents, ZR_PRIM(Int), 0x0)                    \
+  X(Member, ZCVector3, mForce, ZR_RECORD(ZCVector3), 0x0)         \
+  X(Member, ZODonk*, mBodyA, ZR_PRIM(PtrMirror), 0x1)             \
+  X(Member, ZODonk*, mBodyB, ZR_PRIM(PtrMirror), 0x1)             \
+  X(Member, ZCVector3, mContactPoint, ZR_RECORD(ZCVector3), 0x0)  \
+  X(Member, ZCVector3, mContactNormal, ZR_RECORD(ZCVector3), 0x0) \
+  X(Member, ZPInt, mShapeA, ZR_PRIM(Int), 0x0)                    \
+  X(Member, ZPInt, mShapeB, ZR_PRIM(Int), 0x0)
+
+struct ZCPhysicsCallbackRecord
+{
+  ZR_DECLARE_MEMBERS(ZCPHYSICSCALLBACKRECORD_MEMBERS)
+
+  ZCPhysicsCallbackRecord() : mEvents(0), mBodyA(nullptr), mBodyB(nullptr), mShapeA(0), mShapeB(0) {}
+
+  ZR_REFLECTED_RECORD(ZCPhysicsCallbackRecord)
+};
+
+// The owning entity of a body; null for none.
+ZEEntity* ZFGetPhysicsBodyOwner(ZODonk* inBody);
+
+#define ZOUNIVERSE_MEMBERS(X)                                                                               \
+  X(Member, ZUArray<ZOObject*>, mPreservedAssets, ZR_CLASS(ZOObject), 0x0)                                  \
+  X(Member, ZOParticleAndTemplatePool*, mParticleAndTemplatePool, ZR_CLASS(ZOParticleAndTemplatePool), 0x0) \
+  X(Member, ZPBool, mSwapAssaultFactions, ZR_PRIM(Bool), 0x0)                                               \
+  X(Member, ZPInt, mAssaultRoundNumber, ZR_PRIM(Int), 0x0)                                                  \
+  X(Member, ZPInt, mAssaultFirstRoundPointsTaken, ZR_PRIM(Int), 0x0)                                        \
+  X(Member, ZPFloat, mAssaultFirstRoundTime, ZR_PRIM(Float), 0x0)                                           \
+  X(Member, ZUArray<ZUGameOptionSetting>, mGameOptions, ZR_RECORD(ZUGameOptionSetting), 0x0)                \
+  X(Member, ZUArray<ZCAssaultParticipant>, mAssaultParticipants, ZR_RECORD(ZCAssaultParticipant), 0x0)      \
+  X(Member, ZPFloat, mGameDurationCache, ZR_PRIM(Float), 0x0)                                               \
+  X(Member, ZPFloat, mGameDurationIncreaseValueCache, ZR_PRIM(Float), 0x0)                                  \
+  X(Member, ZPInt, mNumberOfBotsToSpawn, ZR_PRIM(Int), 0x0)                                                 \
+  X(Member, ZOObject*, mDyingParticleSystemsStorage, ZR_CLASS(ZOObject), 0x0)                               \
+  X(Member, ZOSector*, mTransientSector, ZR_CLASS(ZOSector), 0x0)                                           \
+  X(Member, ZOSector*, mSpawnSector, ZR_CLASS(ZOSector), 0x0)                                               \
+  X(Member, ZUArray<ZOSector*>, mSectors, ZR_CLASS(ZOSector), 0x0)                                          \
+  X(Member, ZUArray<ZOAvatar*>, mAvatars, ZR_CLASS(ZOObject), 0x0)                                          \
+  X(Member, ZUArray<ZOAvatar*>, mLocalPlayerAvatars, ZR_CLASS(ZOObject), 0x0)                               \
+  X(Member, ZUArray<ZOVisibleDonk*>, mLights, ZR_CLASS(ZOVisibleDonk), 0x0)                                 \
+  X(Member, ZUArray<ZPInt>, mDestroyedEntityChannels, ZR_PRIM(Int), 0x0)                                    \
+  X(Member, ZUArray<ZCPhysicsCallbackRecord>, mPhysicsCallbackRecords, ZR_RECORD(ZCPhysicsCallbackRecord),  \
+    0x0)                                                                                                    \
+  X(Member, ZCStrudelEnvironment, mDefaultStrudelEnvironment, ZR_RECORD(ZCStrudelEnvironment), 0x0)         \
+  X(Member, void*, mPhysicsEnvironment, ZR_PRIM(PtrMirror), 0x1)                                            \
+  X(Member, ZUArray<ZCEntityNetChannelPair>, mEntityNetChannelPairsForNextLoadedSector,                     \
+    ZR_RECORD(ZCEntityNetChannelPair), 0x0)                                                                 \
+  X(Member, ZENavMesh*, mPrimaryNavMesh, ZR_CLASS(ZENavMesh), 0x0)                                          \
+  X(Member, ZUArray<ZOObject*>, mScoreboardEntries, ZR_CLASS(ZOObject), 0x0)                                \
+  X(Member, ZUArray<ZOObject*>, mPickups, ZR_CLASS(ZOObject), 0x0)                                          \
+  X(Member, ZUArray<ZOObject*>, mObjectsWithSpawnablePickups, ZR_CLASS(ZOObject), 0x0)                      \
+  X(Member, ZUString, mNoLeaderboardWarning, ZR_PRIM(String), 0x0)                                          \
+  X(Member, ZPBool, mShouldPostToLeaderboards, ZR_PRIM(Bool), 0x0)
+
+class ZOUniverse : public ZOObject
+{
+public:
+  ZR_DECLARE_MEMBERS(ZOUNIVERSE_MEMBERS)
+
+  ZOUniverse();
+
+  // One frame of the world (the engine tick, when not paused and no threaded load runs).
+  void Tick();
+  // The local brains' network statistics (the tick, or the engine tick while paused).
+  void UpdateLocalBrainNetStats();
+  // Hands every contact record of the last step to the entities that own its bodies, then
+  // empties the list (its storage is kept).
+  void DeliverPhysicsContacts();
+
+  // mNoLeaderboardWarning and mShouldPostToLeaderboards from the game options and the next
+  // game's multiplayer mode.
+  void UpdateNoLeaderboardWarning();
+  void ClearPreservedAssets();
+
+  // A new entity of inToSpawn (or a pooled one of inTemplate) in mSpawnSector at the location.
+  ZEEntity* SpawnEntity(ZOClass* inToSpawn, const ZCVector3& inLocation, const ZCEulerRot& inRotation,
+                        ZOAvatar* inOwner, ZEEntity* inTemplate);
+
+  // Console lines that reach the universe; it knows no words yet, so every line goes on to the
+  // sectors' handler.
+  int32 ExecuteCommand(const ZChar* inCommand);
+
+  ZR_REFLECTED_CLASS(ZOUniverse)
+};
+
+extern ZOUniverse* gUniverse;
+
+// Creates the universe with its transient sector (start-up, before the engine object).
+void ZFCreateUniverse();
+// Unloads every sector without a save prompt, drops the universe's root and runs a full
+// collection (shutdown). Nothing when there is no universe.
+void ZFDestroyUniverse();
+
+// True when the engine object has a next-game configuration that is a system-link game.
+bool ZFIsSystemLinkGame();
+
+// The entities of every sector of the universe, in sector order, that are not garbage and whose
+// class is inClass or derives from it.
+class ZUEntityIterator
+{
+public:
+  explicit ZUEntityIterator(ZOClass* inClass);
+
+  bool IsValid() const { return mCurrent != nullptr; }
+  ZEEntity* GetCurrent() const { return mCurrent ? *mCurrent : nullptr; }
+  void Next();
+
+private:
+  void SkipToValid();
+  bool StartSector(int32 inSectorIndex);
+
+  int32 mSectorIndex;
+  ZOSector* mSector;
+  ZEEntity** mCurrent;
+  ZEEntity** mEnd;
+  ZOClass* mClass;
+};
