@@ -55,14 +55,26 @@ void WriteLength(ZUPacketBuffer* ioBuffer)
   std::memcpy(ioBuffer->mBuffer, &length, 2);
 }
 
-bool IsHosting() { return gZarnith != nullptr && gZarnith->IsHost(); }
+bool IsHosting()
+{
+  return gZarnith != nullptr && gZarnith->IsHost();
+}
 
-bool IsSystemLinkGame() { return gZarnith && gZarnith->mNextGame && gZarnith->mNextGame->mIsSystemLink; }
+bool IsSystemLinkGame()
+{
+  return gZarnith && gZarnith->mNextGame && gZarnith->mNextGame->mIsSystemLink;
+}
 
 // Acknowledgements and negative acknowledgements carry no length or data.
-bool IsAckOrNack(uint32 inWord) { return (inWord & kNetReliableBit) && (inWord & (kNetAckBit | kNetNackBit)); }
+bool IsAckOrNack(uint32 inWord)
+{
+  return (inWord & kNetReliableBit) && (inWord & (kNetAckBit | kNetNackBit));
+}
 
-bool IsUsableTime(float inValue) { return std::isfinite(inValue) && inValue >= 0.0f; }
+bool IsUsableTime(float inValue)
+{
+  return std::isfinite(inValue) && inValue >= 0.0f;
+}
 
 uint8 ReadU8(ZUBasePacketInputStream& ioStream)
 {
@@ -290,7 +302,8 @@ void ZUNetConnection::RecvPacket(ZUPacketBuffer* inPacket)
       NetChannel* channel = GetChannel(channelID);
       if (channel == nullptr && IsHosting())
       {
-        ZFPrintf(gTextWriter, u"NETWARN: Received unknown channelID: %d while hosting, ignored", int32(channelID));
+        ZFPrintf(gTextWriter, u"NETWARN: Received unknown channelID: %d while hosting, ignored",
+                 int32(channelID));
         const uint32 word = ReadU32(stream);
         if (!IsAckOrNack(word))
           stream.Skip(ReadU16(stream));
@@ -461,7 +474,7 @@ void ZUNetConnection::SendLaggedDatagrams()
     ++due;
   }
   if (due > 0)
-    mLaggedDatagrams.RemoveRange(0, due);
+    mLaggedDatagrams.RemoveAt(0, due);
 }
 
 void ZUNetConnection::Update()

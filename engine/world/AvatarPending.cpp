@@ -3,10 +3,20 @@
 
 namespace
 {
-bool NoAvatar(ZUNetConnection*) { return false; }
-void DropVoice(const uint8*, int32, ZUNetConnection*) {}
-float NoGameTime() { return 0.0f; }
-void KeepNoGameTime(float) {}
+bool NoAvatar(ZUNetConnection*)
+{
+  return false;
+}
+void DropVoice(const uint8*, int32, ZUNetConnection*)
+{
+}
+float NoGameTime()
+{
+  return 0.0f;
+}
+void KeepNoGameTime(float)
+{
+}
 }  // namespace
 
 const ZCAvatarPendingHooks kDefaultAvatarPendingHooks = {&NoAvatar, &DropVoice, &NoGameTime, &KeepNoGameTime};
@@ -22,6 +32,12 @@ void ZFPlayReceivedVoice(const uint8* inData, int32 inLength, ZUNetConnection* i
   gAvatarPendingHooks.mPlayReceivedVoice(inData, inLength, inConnection);
 }
 
-float ZFGetRunningGameTime() { return gAvatarPendingHooks.mGetGameTime(); }
+float ZFGetRunningGameTime()
+{
+  return gAvatarPendingHooks.mGetGameTime();
+}
 
-void ZFSetRunningGameTime(float inGameTime) { gAvatarPendingHooks.mSetGameTime(inGameTime); }
+void ZFSetRunningGameTime(float inGameTime)
+{
+  gAvatarPendingHooks.mSetGameTime(inGameTime);
+}

@@ -37,7 +37,10 @@ public:
 class ListeningMonitor : public ZIConnectionMonitor
 {
 public:
-  void OnConnectionCreated(ZUNetConnection* inConnection) override { inConnection->SetDefaultListener(&mListener); }
+  void OnConnectionCreated(ZUNetConnection* inConnection) override
+  {
+    inConnection->SetDefaultListener(&mListener);
+  }
   void OnConnectionUnresponsive(ZUNetConnection*) override {}
   void OnConnectionSeverRequested(ZUNetConnection*) override {}
   void OnRefusingHellos(const ZChar*) override {}

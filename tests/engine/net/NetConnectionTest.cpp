@@ -49,7 +49,10 @@ public:
     return *this;
   }
   // A data message of one kind byte.
-  DatagramBuilder& Kind(uint16 inChannel, uint32 inWord, uint8 inKind) { return Data(inChannel, inWord, {inKind}); }
+  DatagramBuilder& Kind(uint16 inChannel, uint32 inWord, uint8 inKind)
+  {
+    return Data(inChannel, inWord, {inKind});
+  }
   DatagramBuilder& Ack(uint16 inChannel, uint32 inWord)
   {
     Put(mBytes, &inChannel, 2);
@@ -470,7 +473,11 @@ TEST_F(NetConnectionTest, ReceivedDatagramsAreCutIntoMessagesAndRefusedWhenMalfo
       {"L past the end", Bytes{50, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {}, {}, 1},
       {"one byte", Bytes{0}, {}, {}, 1},
       {"over 8192 bytes", over8192, {}, {}, 1},
-      {"second message cut short", DatagramBuilder().Kind(0, 0, 1).Raw({0, 0, 1, 0, 0, 0, 100, 0, 5}).Finish(), {1}, {}, 1},
+      {"second message cut short",
+       DatagramBuilder().Kind(0, 0, 1).Raw({0, 0, 1, 0, 0, 0, 100, 0, 5}).Finish(),
+       {1},
+       {},
+       1},
       {"a header cut short", DatagramBuilder().Kind(0, 0, 1).Raw({0, 0, 1}).Finish(), {1}, {}, 1},
       {"data reaching into the tail", intoTail, {1}, {Bytes(intoTail.end() - 11, intoTail.end())}, 1},
   };
@@ -527,8 +534,14 @@ TEST_F(NetConnectionTest, LossIsSentInEighthsOfAPercentCappedAt31_9)
     uint8 mByte;
   };
   const Case cases[] = {
-      {0.0f, 0},     {12.5f, 100},   {31.9f, 255}, {40.0f, 255}, {0.1f, 0},
-      {-5.0f, 0},    {std::numeric_limits<float>::quiet_NaN(), 0}, {std::numeric_limits<float>::infinity(), 255},
+      {0.0f, 0},
+      {12.5f, 100},
+      {31.9f, 255},
+      {40.0f, 255},
+      {0.1f, 0},
+      {-5.0f, 0},
+      {std::numeric_limits<float>::quiet_NaN(), 0},
+      {std::numeric_limits<float>::infinity(), 255},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ZFEncodeLossPercent(c.mPercent), c.mByte) << c.mPercent;
@@ -567,7 +580,8 @@ TEST_F(NetConnectionTest, PingsAreAnsweredAndCarryTheHostsClockToTheFirstConnect
     mAvatar.mGameTimesSet.clear();
     mListener.mMessages.clear();
     static uint32 sSequence = 0;
-    Receive(DatagramBuilder().Data(0, sSequence++, Ping(c.mTime, 100, c.mLatency, c.mGameTime)).Finish(), connection);
+    Receive(DatagramBuilder().Data(0, sSequence++, Ping(c.mTime, 100, c.mLatency, c.mGameTime)).Finish(),
+            connection);
     EXPECT_TRUE(mListener.mMessages.empty()) << c.mName;  // consumed
     EXPECT_FLOAT_EQ(connection->mLatency, c.mLatencyAfter) << c.mName;
     EXPECT_EQ(connection->mRemotePacketLossPercent, 12.5f) << c.mName;
@@ -632,8 +646,8 @@ TEST_F(NetConnectionTest, AClientTimesOutItsServerAfterTheReleaseDelayAndOthersA
     bool mTimesOut;
   };
   const Case cases[] = {
-      {"server, 9.9 s", true, 9.9f, 0, false},   {"server, 10.1 s", true, 10.1f, 0, true},
-      {"other, 3.9 s", false, 3.9f, 0, false},   {"other, 4.1 s", false, 4.1f, 0, true},
+      {"server, 9.9 s", true, 9.9f, 0, false},       {"server, 10.1 s", true, 10.1f, 0, true},
+      {"other, 3.9 s", false, 3.9f, 0, false},       {"other, 4.1 s", false, 4.1f, 0, true},
       {"server, suspended", true, 100.0f, 1, false}, {"other, suspended", false, 100.0f, 1, false},
   };
   for (const Case& c : cases)
@@ -647,7 +661,9 @@ TEST_F(NetConnectionTest, AClientTimesOutItsServerAfterTheReleaseDelayAndOthersA
     connection->Update();
     EXPECT_EQ(mMonitor.mEvents.size(), c.mTimesOut ? 1u : 0u) << c.mName;
     if (c.mTimesOut)
+    {
       EXPECT_EQ(mMonitor.mConnections[0], connection) << c.mName;
+    }
   }
   mManager->mTimeoutsSuspended = 0;
 }
@@ -839,7 +855,8 @@ TEST_F(NetConnectionTest, ChannelTableGrowsOnDemandAndStopsAt65535)
     bool mMade;
     int32 mTableLength;
   };
-  const Create creates[] = {{5, true, 6}, {2, true, 6}, {-1, false, 6}, {65536, false, 6}, {65535, true, 65536}};
+  const Create creates[] = {
+      {5, true, 6}, {2, true, 6}, {-1, false, 6}, {65536, false, 6}, {65535, true, 65536}};
   for (const Create& c : creates)
   {
     NetChannel* channel = mConnection->CreateChannel(c.mID);
@@ -867,11 +884,14 @@ TEST_F(NetConnectionTest, ChannelTableGrowsOnDemandAndStopsAt65535)
     mConnection->CreateChannel(9);
     NetChannel* channel0 = mConnection->CreateChannel(0);
     mConnection->EmptyChannels(e.mKeep0, e.mRecreate);
-    EXPECT_TRUE(mLines->Holds("EMPTY CHANNELS " + std::to_string(e.mKeep0) + " " + std::to_string(e.mRecreate)));
+    EXPECT_TRUE(
+        mLines->Holds("EMPTY CHANNELS " + std::to_string(e.mKeep0) + " " + std::to_string(e.mRecreate)));
     EXPECT_EQ(mConnection->mChannels.GetLength(), e.mTableLength) << e.mKeep0 << e.mRecreate;
     EXPECT_EQ(mConnection->GetChannel(9), nullptr);
     if (e.mSameChannel0)
+    {
       EXPECT_EQ(mConnection->GetChannel(0), channel0);
+    }
   }
   // Channel 0 takes the default listener, whenever it is made or set.
   KeepingListener other;
@@ -885,7 +905,8 @@ TEST_F(NetConnectionTest, ChannelTableGrowsOnDemandAndStopsAt65535)
 TEST_F(NetConnectionTest, MemoryReportCountsChannelsAndLogs)
 {
   const int32 bare = mConnection->GetAllocatedMemory();
-  EXPECT_TRUE(mLines->Holds("NetConnection::GetAllocatedMemory: " + std::to_string(bare) + " bytes ( Connection = 0x"));
+  EXPECT_TRUE(mLines->Holds("NetConnection::GetAllocatedMemory: " + std::to_string(bare) +
+                            " bytes ( Connection = 0x"));
   mConnection->CreateChannel(3);
   EXPECT_GT(mConnection->GetAllocatedMemory(), bare);
 }
@@ -952,7 +973,7 @@ TEST_F(NetConnectionHostTest, AHostWaits25SecondsForAPeerWhoseAvatarHasNotLoaded
     bool mTimesOut;
   };
   const Case cases[] = {
-      {false, 10.0f, 24.0f, false}, {false, 10.0f, 26.0f, true}, {false, 100.0f, 26.0f, true},
+      {false, 10.0f, 24.0f, false}, {false, 10.0f, 26.0f, true},  {false, 100.0f, 26.0f, true},
       {true, 10.0f, 11.0f, true},   {true, 100.0f, 26.0f, false},
   };
   for (const Case& c : cases)
@@ -963,7 +984,8 @@ TEST_F(NetConnectionHostTest, AHostWaits25SecondsForAPeerWhoseAvatarHasNotLoaded
     mMonitor.mEvents.clear();
     gFrameDeltaTime = c.mSilence;
     mConnection->Update();
-    EXPECT_EQ(mMonitor.mEvents.size(), c.mTimesOut ? 1u : 0u) << c.mLoaded << " " << c.mRelease << " " << c.mSilence;
+    EXPECT_EQ(mMonitor.mEvents.size(), c.mTimesOut ? 1u : 0u)
+        << c.mLoaded << " " << c.mRelease << " " << c.mSilence;
   }
 }
 

@@ -181,6 +181,8 @@ public:
     mEvents.push_back(reason);
   }
   std::vector<std::string> mEvents;
+  // Watching: set as channel 0's listener of every connection made.
+  WatchListener mListener;
 };
 
 class RecordingListener : public ZIChannelListener
