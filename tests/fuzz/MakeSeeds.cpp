@@ -21,6 +21,7 @@
 void ZTRegisterStreamFuzzTypesOnce();
 void ZTNetAddressSeeds(const std::filesystem::path& inFolder);
 void ZTNetManagerSeeds(const std::filesystem::path& inFolder);
+void ZTNetChannelSeeds(const std::filesystem::path& inFolder);
 
 namespace
 {
@@ -426,6 +427,7 @@ void ZTMakeSeeds(const char* inFolder)
   ConsoleSeeds(root / "console");
   ZTNetAddressSeeds(root / "netaddress");
   ZTNetManagerSeeds(root / "netmanager");
+  ZTNetChannelSeeds(root / "net_channel");
   CommandLineSeeds(root / "commandline");
   ZTMakeD3DSeeds(root);
 }
