@@ -21,6 +21,7 @@
 void ZTRegisterStreamFuzzTypesOnce();
 void ZTNetAddressSeeds(const std::filesystem::path& inFolder);
 void ZTNetManagerSeeds(const std::filesystem::path& inFolder);
+void ZTNetChannelSeeds(const std::filesystem::path& inFolder);
 void ZTNetDatagramSeeds(const std::filesystem::path& inFolder);
 
 namespace
@@ -427,6 +428,7 @@ void ZTMakeSeeds(const char* inFolder)
   ConsoleSeeds(root / "console");
   ZTNetAddressSeeds(root / "netaddress");
   ZTNetManagerSeeds(root / "netmanager");
+  ZTNetChannelSeeds(root / "net_channel");
   ZTNetDatagramSeeds(root / "net_datagram");
   CommandLineSeeds(root / "commandline");
   ZTMakeD3DSeeds(root);

@@ -507,6 +507,21 @@ const ChannelCase kChannelCases[] = {
          EXPECT_EQ(r.mSession.mGot[i], Body(40, tag, i % 7 == 0 ? 0 : 1098)) << i;
        }
      }},
+    {"EmptyEarlyMessageLeavesTheQueueOnceDelivered",
+     [](ChannelRig& r)
+     {
+       // The empty one shares its ring position with the message queued after it, which is
+       // delivered and discarded first.
+       r.PeerSends({Data(0, kFirst + 3, Bytes()), Data(0, kFirst + 1, Body(40, 1, 3))}, 0);
+       r.PeerSends({Data(0, kFirst, Body(40, 0))}, 0);
+       r.PeerSends({Data(0, kFirst + 2, Body(40, 2))}, 0);
+       NetChannel* c = r.Channel(0);
+       EXPECT_EQ(r.mSession.Tags(), (std::vector<int>{0, 1, 2}));
+       EXPECT_EQ(c->mNextReliableRecvSeq, kFirst + 4);
+       EXPECT_EQ(c->mMalformedMessageCount, 1u);  // nothing to dispatch on
+       ASSERT_NE(c->mOutOfOrderQueue, nullptr);
+       EXPECT_TRUE(c->mOutOfOrderQueue->mEntries.IsEmpty());
+     }},
     {"DataRunningPastTheDatagramIsRejected",
      [](ChannelRig& r)
      {
