@@ -345,7 +345,12 @@ TEST_P(NetManagerTest, HelloFilterOverRealDatagrams)
     if (connection)
     {
       EXPECT_EQ(connection->mManager, mManager) << c.mName;
-      EXPECT_EQ(mHooks.mReceived.back(), connection) << c.mName;  // the opening datagram is its first
+      // The opening datagram is its first: its message reached channel 0, delivered, or held
+      // back when it is a reliable one ahead of the expected sequence.
+      NetChannel* channel0 = connection->GetChannel(0);
+      ASSERT_NE(channel0, nullptr);
+      const bool delivered = !mHooks.mReceived.empty() && mHooks.mReceived.back() == connection;
+      EXPECT_TRUE(delivered || channel0->mNackPending) << c.mName;
       mManager->RemoveConnection(connection);
     }
   }
