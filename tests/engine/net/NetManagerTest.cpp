@@ -345,7 +345,13 @@ TEST_P(NetManagerTest, HelloFilterOverRealDatagrams)
     if (connection)
     {
       EXPECT_EQ(connection->mManager, mManager) << c.mName;
-      EXPECT_EQ(mHooks.mReceived.back(), connection) << c.mName;  // the opening datagram is its first
+      // The opening datagram is its first; a reliable one ahead of the first sequence waits in
+      // the channel for the messages before it.
+      uint32 header = 0;
+      std::memcpy(&header, c.mDatagram.data() + 4, 4);
+      header &= ~0x10000000u;
+      if (!(header & 0x80000000u) || header == 0x80000000u)
+        EXPECT_EQ(mHooks.mReceived.back(), connection) << c.mName;
       mManager->RemoveConnection(connection);
     }
   }
