@@ -1,4 +1,4 @@
-// The connection as far as the manager needs it (see NetConnection.h).
+// Stub bodies while the channel path is built.
 #include "engine/net/NetConnection.h"
 
 #include <cstring>
@@ -11,78 +11,115 @@
 
 ZCNetConnectionHooks gNetConnectionHooks = {nullptr, nullptr};
 
-namespace
-{
-void WritePlaceholder(ZUPacketBuffer* ioBuffer)
-{
-  ioBuffer->Reset();
-  const uint16 placeholder = 0;
-  ioBuffer->Write(&placeholder, 2);
-}
-}  // namespace
-
 ZUNetConnection::ZUNetConnection(const NetAddress& inAddress, ZUNetManager* inManager)
-    : mAddress(inAddress),
+    : mPingInterval(3),
+      mIsReadyForReplication(0),
+      mWaitingForLoadSectorPacket(0),
+      mAddress(inAddress),
       mManager(inManager),
+      mDefaultListener(nullptr),
+      mAckTimer(0),
       mTimeSinceReceive(0),
+      mPingTimer(0),
+      mOutgoing(new ZUPacketBuffer(kDesiredPacketSize)),
+      mNextVoiceSendTime(0),
       mShouldSeverMe(0),
       mShouldRemoveNow(0),
-      mOutgoing(new ZUPacketBuffer(kDesiredPacketSize))
+      mLatency(0.05f),
+      mVoiceChatState(),
+      mNextStatsTime(0),
+      mPacketsRecv(0),
+      mPacketsLost(0),
+      mSmoothedRecv(0),
+      mSmoothedLost(0),
+      mPacketLossPercent(0),
+      mRemotePacketLossPercent(0),
+      mPeerByteOrderSwapped(0)
 {
-  WritePlaceholder(mOutgoing);
 }
 
 ZUNetConnection::~ZUNetConnection()
 {
   delete mOutgoing;
 }
-
-void ZUNetConnection::Send(const void* inData, int32 inLength, bool inReliable)
+void ZUNetConnection::Send(const void*, int32, bool)
 {
-  (void)inReliable;
-  ZFAssert(inLength >= 0 && inLength <= kDesiredPacketSize - 2);
-  if (inLength < 0 || inLength > kDesiredPacketSize - 2)
-    return;
-  if (mOutgoing->GetLength() + inLength > kDesiredPacketSize)
-    Flush();
-  mOutgoing->Write(inData, inLength);
 }
-
+void ZUNetConnection::SendPacket(const void*, int32)
+{
+}
 void ZUNetConnection::Flush()
 {
-  if (mOutgoing->GetLength() < 3)
-    return;
-  const uint16 length = uint16(mOutgoing->GetLength() - 2);
-  std::memcpy(mOutgoing->mBuffer, &length, 2);
-  // Without a game socket an address of the socket kind has no way out.
-  const bool canSend = mManager && (mAddress.mType != ENA_IPv4 || !ZFIsSocketInvalid(mManager->mSocket));
-  if (canSend)
-    mAddress.Send(mManager->mSocket, mOutgoing->mBuffer, uint32(mOutgoing->GetLength()), mManager);
-  WritePlaceholder(mOutgoing);
 }
-
+void ZUNetConnection::AppendVoiceData(const void*, int32)
+{
+}
 void ZUNetConnection::RecvPacket(ZUPacketBuffer* inPacket)
 {
   mTimeSinceReceive = 0;
   if (gNetConnectionHooks.mOnRecvPacket)
     gNetConnectionHooks.mOnRecvPacket(this, inPacket);
 }
-
 void ZUNetConnection::Update()
 {
   if (gNetConnectionHooks.mOnUpdate)
     gNetConnectionHooks.mOnUpdate(this);
 }
-
+NetChannel* ZUNetConnection::GetChannel(int32) const
+{
+  return nullptr;
+}
+NetChannel* ZUNetConnection::CreateChannel(int32)
+{
+  return nullptr;
+}
 void ZUNetConnection::EmptyChannels(int32 inKeepChannel0, int32 inRecreate)
 {
   ZFPrintf(gTextWriter, u"EMPTY CHANNELS %d %d", inKeepChannel0, inRecreate);
 }
-
+void ZUNetConnection::SetDefaultListener(ZIChannelListener* inListener)
+{
+  mDefaultListener = inListener;
+}
+bool ZUNetConnection::HandlePingPacket(ZUBasePacketInputStream&)
+{
+  return false;
+}
+void ZUNetConnection::SendPing()
+{
+}
+void ZUNetConnection::SendPong(float)
+{
+}
+void ZUNetConnection::SendAcks()
+{
+}
 int32 ZUNetConnection::GetAllocatedMemory()
 {
-  const int32 bytes = int32(sizeof(*this)) + mOutgoing->GetSize();
-  ZFPrintf(gTextWriter, u"NetConnection::GetAllocatedMemory: %d bytes ( Connection = 0x%X )", bytes,
-           uint32(reinterpret_cast<uintptr_t>(this)));
-  return bytes;
+  return int32(sizeof(*this));
+}
+bool ZUNetConnection::IsFirstConnection() const
+{
+  return false;
+}
+void ZUNetConnection::SendDatagram(const void*, int32)
+{
+}
+bool ZUNetConnection::ShouldSimulateLoss() const
+{
+  return false;
+}
+void ZUNetConnection::AppendVoice(ZUPacketBuffer*)
+{
+}
+void ZUNetConnection::SendLaggedDatagrams()
+{
+}
+float ZUNetConnection::GetTimeoutLimit() const
+{
+  return 0;
+}
+uint8 ZFEncodeLossPercent(float)
+{
+  return 0;
 }

@@ -1,59 +1,144 @@
-// One peer as the net manager sees it: its address, the flags through which the session layer
-// asks for its removal, and the silence since its last datagram.
+// One peer as this machine sees it: its address, its channels, the datagram being gathered for
+// it, the voice bytes waiting for a datagram's tail, its timers and its latency and loss.
 //
-// This is the part of the connection the manager needs. Channels, message framing, ping and
-// acknowledgements, time-outs and voice come with the channel layer; until then:
-//   - Send puts each message's bytes into the outgoing datagram after the 2-byte length, with
-//     no channel header, and Flush sends that datagram through the manager's game socket;
-//   - RecvPacket and Update call gNetConnectionHooks, through which tests stand in for the
-//     listeners and for the monitor a time-out reaches.
+// Game datagram (the UDP payload), every multi-byte value in the sender's byte order (read
+// swapped when mPeerByteOrderSwapped is set):
+//   0      2  L: u16 length of the message part
+//   2      L  messages, back to back
+//   2 + L  .. voice tail: whole voice units, possibly none
+// A datagram built here is at most kDesiredPacketSize (1200) bytes, voice included; received
+// ones may be up to 8192. A datagram whose L runs past its end is rejected whole.
+//
+// Message:
+//   0  2  channel ID (u16)
+//   2  4  header word: bit 31 reliable, 30 acknowledgement, 29 negative acknowledgement,
+//         28 the sender's parity; the rest (with bit 31) the sequence number
+//   6  2  data length n (u16); absent in acknowledgements and negative acknowledgements
+//   8  n  data; its first byte is the kind the listener dispatches on
+//
+// The connection consumes two kinds itself, on whatever channel they arrive (it sends them
+// unreliably on channel 0):
+//   ping: u8 5, f32 sender's time, u8 sender's loss in eighths of a percent (capped at 31.9 %),
+//         f32 sender's latency, f32 sender's game time (0 without a running game)
+//   pong: u8 6, f32 the ping's time echoed, u8 sender's loss as above
+//
+// Any read that runs short of a received datagram drops the rest of that datagram and counts it
+// in the manager's mBadPacketCount; nothing a peer sends can assert.
 #pragma once
 
 #include "engine/net/NetAddress.h"
+#include "foundation/core/Array.h"
 #include "foundation/core/ZarnithTypes.h"
 
 class ZUNetManager;
-class ZUNetConnection;
 class ZUPacketBuffer;
+class ZIChannelListener;
+class ZUBasePacketInputStream;
+class NetChannel;
+class ZUNetConnection;
 
+// Test seam of the skeleton (going away with the channel path).
 struct ZCNetConnectionHooks
 {
-  // A datagram for this connection, positioned at its start.
   void (*mOnRecvPacket)(ZUNetConnection* inConnection, ZUPacketBuffer* inPacket);
-  // The connection's per-frame upkeep.
   void (*mOnUpdate)(ZUNetConnection* inConnection);
 };
 extern ZCNetConnectionHooks gNetConnectionHooks;
+
+// Message kinds the connection itself looks at.
+const uint8 PKT_TYPE_PING = 5;
+const uint8 PKT_TYPE_PONG = 6;
+
+// A datagram held back by simulated lag.
+struct ZCLaggedDatagram
+{
+  uint8* mData;
+  int32 mLength;
+  float mDueTime;
+};
 
 class ZUNetConnection
 {
 public:
   static const int32 kDesiredPacketSize = 1200;
+  static const int32 kMaxReceivedPacketSize = 8192;
+  static const int32 kVoiceUnitSize = 10;
+  static const int32 kAckMessageSize = 6;
+  // Channel IDs are u16 on the wire.
+  static const int32 kMaxChannelID = 65535;
 
   ZUNetConnection(const NetAddress& inAddress, ZUNetManager* inManager);
   virtual ~ZUNetConnection();
   ZUNetConnection(const ZUNetConnection&) = delete;
   ZUNetConnection& operator=(const ZUNetConnection&) = delete;
 
-  // A message on channel 0; flushed first when it would not fit the datagram. A message
-  // longer than a datagram asserts and is not sent.
+  // A message on channel 0 (asserts "channel" without one).
   void Send(const void* inData, int32 inLength, bool inReliable);
-  // Sends the gathered datagram, if it holds any message.
+  // One finished message from a channel, gathered into the outgoing datagram; flushed first
+  // when it would not fit. A message over 1200 bytes is a fatal error.
+  void SendPacket(const void* inData, int32 inLength);
+  // Sends what the outgoing datagram holds (simulated loss, voice tail, simulated lag).
   void Flush();
-  // One received datagram (called by the manager).
+  void AppendVoiceData(const void* inData, int32 inLength);
+  // One received datagram (called by the manager), mPosition at its start.
   void RecvPacket(ZUPacketBuffer* inPacket);
   // Per-frame upkeep (called by the manager after receiving).
   void Update();
-  // Logs "EMPTY CHANNELS %d %d"; there are no channels to delete yet.
+
+  NetChannel* GetChannel(int32 inChannelID) const;
+  // Null for an ID outside 0 .. kMaxChannelID.
+  NetChannel* CreateChannel(int32 inChannelID);
   void EmptyChannels(int32 inKeepChannel0, int32 inRecreate);
+  void SetDefaultListener(ZIChannelListener* inListener);
+
+  // Consumes a ping or pong at the stream's head (true); any other kind leaves the stream where
+  // it was (false).
+  bool HandlePingPacket(ZUBasePacketInputStream& inStream);
+  void SendPing();
+  void SendPong(float inEchoedTime);
+  void SendAcks();
+
   int32 GetAllocatedMemory();
 
+  // True when the manager's list holds this connection first (a client's server).
+  bool IsFirstConnection() const;
+  // Sends inLength bytes at once to the peer through the manager's game socket.
+  void SendDatagram(const void* inData, int32 inLength);
+  // True when simulated loss drops the next datagram.
+  bool ShouldSimulateLoss() const;
+
+  float mPingInterval;
+  int32 mIsReadyForReplication;
+  int32 mWaitingForLoadSectorPacket;
   NetAddress mAddress;
   ZUNetManager* mManager;
+  ZIChannelListener* mDefaultListener;
+  ZUArray<NetChannel*> mChannels;
+  float mAckTimer;
   float mTimeSinceReceive;
+  float mPingTimer;
+  ZUPacketBuffer* mOutgoing;
+  ZUArray<ZCLaggedDatagram> mLaggedDatagrams;
+  ZUArray<uint8> mVoiceData;
+  float mNextVoiceSendTime;
   int32 mShouldSeverMe;
   int32 mShouldRemoveNow;
+  float mLatency;
+  uint8 mVoiceChatState[20];
+  float mNextStatsTime;
+  float mPacketsRecv;
+  float mPacketsLost;
+  float mSmoothedRecv;
+  float mSmoothedLost;
+  float mPacketLossPercent;
+  float mRemotePacketLossPercent;
+  int32 mPeerByteOrderSwapped;
 
 private:
-  ZUPacketBuffer* mOutgoing;
+  void AppendVoice(ZUPacketBuffer* ioDatagram);
+  void SendLaggedDatagrams();
+  float GetTimeoutLimit() const;
 };
+
+// The loss byte of a ping or pong: percent capped at 31.9, in eighths, truncated.
+uint8 ZFEncodeLossPercent(float inPercent);

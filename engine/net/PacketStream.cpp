@@ -2,15 +2,50 @@
 
 #include <cstring>
 
+#include "foundation/io/PacketBuffer.h"
+
+namespace
+{
+int32 SameByteOrderOf(const ZUNetConnection* inConnection)
+{
+  (void)inConnection;
+  return 1;
+}
+}  // namespace
+
+ZUBasePacketInputStream::ZUBasePacketInputStream(const ZUPacketBuffer& inPacket,
+                                                 ZUNetConnection* inConnection)
+    : ZUMemoryStream(EM_Input), mData(nullptr), mConnection(inConnection)
+{
+  const int32 start = inPacket.mPosition < inPacket.mLength ? inPacket.mPosition : inPacket.mLength;
+  Init(inPacket.mBuffer + start, uint32(inPacket.mLength - start), SameByteOrderOf(inConnection));
+}
+
+ZUBasePacketInputStream::ZUBasePacketInputStream(const uint8* inData, uint32 inSize,
+                                                 ZUNetConnection* inConnection)
+    : ZUMemoryStream(EM_Input), mData(nullptr), mConnection(inConnection)
+{
+  Init(inData, inSize, SameByteOrderOf(inConnection));
+}
+
 ZUBasePacketInputStream::ZUBasePacketInputStream(const uint8* inData, uint32 inSize,
                                                  ZUNetConnection* inConnection, int32 inSameByteOrder)
-    : ZUMemoryStream(EM_Input), mData(inData), mConnection(inConnection)
+    : ZUMemoryStream(EM_Input), mData(nullptr), mConnection(inConnection)
 {
+  Init(inData, inSize, inSameByteOrder);
+}
+
+void ZUBasePacketInputStream::Init(const uint8* inData, uint32 inSize, int32 inSameByteOrder)
+{
+  mData = inData;
   mSize = inData != nullptr ? inSize : 0;
+  mReadLimit = mSize;
   mIsSameByteOrder = inSameByteOrder;
-  mWindow = mData;
+  // No memory window: every read goes through SerializeBytes, which refuses all reads once
+  // the stream is corrupt.
+  mWindow = nullptr;
   mWindowStart = 0;
-  mWindowEnd = mSize;
+  mWindowEnd = 0;
 }
 
 void ZUBasePacketInputStream::SerializeBytes(void* ioData, uint32 inLength)
@@ -24,4 +59,12 @@ void ZUBasePacketInputStream::SerializeBytes(void* ioData, uint32 inLength)
   }
   std::memcpy(ioData, mData + mHeadPos, inLength);
   mHeadPos += inLength;
+}
+
+bool ZUBasePacketInputStream::Skip(uint32 inLength)
+{
+  if (!CheckRead(inLength, u"packet"))
+    return false;
+  mHeadPos += inLength;
+  return true;
 }
