@@ -169,16 +169,24 @@ public:
   uint32 mMalformedMessageCount;
 
 private:
+  int32 GetParity() const;
+  // The data length of a message whose data must lie within the stream; false (the stream
+  // corrupt) when it does not.
+  bool ReadDataLength(ZUBasePacketInputStream& inStream, uint32* outLength);
   void HandleUnreliable(uint32 inSeq, ZUBasePacketInputStream& inStream);
   void HandleReliable(uint32 inSeq, ZUBasePacketInputStream& inStream);
   void HandleAck(uint32 inSeq);
   void HandleNack(uint32 inSeq);
   void SendNack();
+  // Delivers the inLength bytes at the stream's head, then puts the head after them whatever
+  // the listener read.
+  void DeliverFromStream(ZUBasePacketInputStream& inStream, uint32 inLength);
   // Delivers inLength bytes at inData through a stream holding exactly them.
   bool DeliverData(const uint8* inData, uint32 inLength, int32 inSameByteOrder);
   bool Deliver(ZUBasePacketInputStream& inStream);
   void DeliverQueued();
-  // Queues an early (or listener-less) message whose data lies at the stream's head.
+  // Queues an early (or listener-less) message whose data lies at the stream's head and moves
+  // the stream past it, stored or not.
   void QueueOutOfOrder(uint32 inSeq, ZUBasePacketInputStream& inStream, uint32 inLength);
   // Hands [channel ID, header word, length, data] to the connection with the current parity;
   // the data is copied from inData, or from the sent queue's entry when inEntry is given.

@@ -37,14 +37,6 @@ class ZUBasePacketInputStream;
 class NetChannel;
 class ZUNetConnection;
 
-// Test seam of the skeleton (going away with the channel path).
-struct ZCNetConnectionHooks
-{
-  void (*mOnRecvPacket)(ZUNetConnection* inConnection, ZUPacketBuffer* inPacket);
-  void (*mOnUpdate)(ZUNetConnection* inConnection);
-};
-extern ZCNetConnectionHooks gNetConnectionHooks;
-
 // Message kinds the connection itself looks at.
 const uint8 PKT_TYPE_PING = 5;
 const uint8 PKT_TYPE_PONG = 6;
@@ -62,6 +54,8 @@ class ZUNetConnection
 public:
   static const int32 kDesiredPacketSize = 1200;
   static const int32 kMaxReceivedPacketSize = 8192;
+  // A message and the datagram's 2-byte length field.
+  static const int32 kMaxMessageSize = kDesiredPacketSize - 2;
   static const int32 kVoiceUnitSize = 10;
   static const int32 kAckMessageSize = 6;
   // Channel IDs are u16 on the wire.
@@ -138,6 +132,10 @@ private:
   void AppendVoice(ZUPacketBuffer* ioDatagram);
   void SendLaggedDatagrams();
   float GetTimeoutLimit() const;
+  // False when the sector-load filters skip the message at the stream's head (the stream then
+  // stands after it).
+  bool PassesFilters(ZUBasePacketInputStream& ioStream);
+  void CountBadPacket();
 };
 
 // The loss byte of a ping or pong: percent capped at 31.9, in eighths, truncated.

@@ -2,14 +2,14 @@
 
 #include <cstring>
 
+#include "engine/net/NetConnection.h"
 #include "foundation/io/PacketBuffer.h"
 
 namespace
 {
 int32 SameByteOrderOf(const ZUNetConnection* inConnection)
 {
-  (void)inConnection;
-  return 1;
+  return inConnection && inConnection->mPeerByteOrderSwapped ? 0 : 1;
 }
 }  // namespace
 

@@ -1,6 +1,7 @@
-// The net manager's receive side: one Update taking a frame's 20 datagrams of 1200 bytes from
-// peers that already have connections (1, 8 or 64 of them, taking turns), on the in-memory
-// link and on loopback UDP. Only Update is timed; the peers' sends are not.
+// The net manager's receive side: one Update taking a frame's 20 datagrams of 1200 bytes (one
+// unreliable channel-0 message each) from peers that already have connections (1, 8 or 64 of
+// them, taking turns), on the in-memory link and on loopback UDP, through to channel 0's
+// listener. Only Update is timed; the peers' sends are not.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -9,8 +10,10 @@
 #include <vector>
 
 #include "compat/CompatSocket.h"
+#include "engine/net/NetChannel.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
+#include "engine/net/PacketStream.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/io/IniCache.h"
 
@@ -18,9 +21,44 @@ namespace
 {
 int64 sReceived = 0;
 
-void CountReceived(ZUNetConnection*, ZUPacketBuffer*)
+// Channel 0's listener on every connection: counts the messages.
+class CountingListener : public ZIChannelListener
 {
-  ++sReceived;
+public:
+  bool ReceivePacket(ZUBasePacketInputStream& inStream) override
+  {
+    ++sReceived;
+    inStream.Skip(inStream.GetBytesLeft());
+    return true;
+  }
+  bool IsAcceptingPackets() override { return true; }
+};
+
+class ListeningMonitor : public ZIConnectionMonitor
+{
+public:
+  void OnConnectionCreated(ZUNetConnection* inConnection) override
+  {
+    inConnection->SetDefaultListener(&mListener);
+  }
+  void OnConnectionUnresponsive(ZUNetConnection*) override {}
+  void OnConnectionSeverRequested(ZUNetConnection*) override {}
+  void OnRefusingHellos(const ZChar*) override {}
+  CountingListener mListener;
+};
+
+// A 1200-byte datagram: one unreliable channel-0 message of kind 1 with sequence inSequence.
+void MakeDatagram(uint8* outDatagram, uint32 inSequence)
+{
+  std::memset(outDatagram, 0x5A, 1200);
+  const uint16 length = 1198;
+  const uint16 channel = 0;
+  const uint16 dataLength = 1198 - 8;
+  std::memcpy(outDatagram, &length, 2);
+  std::memcpy(outDatagram + 2, &channel, 2);
+  std::memcpy(outDatagram + 4, &inSequence, 4);
+  std::memcpy(outDatagram + 8, &dataLength, 2);
+  outDatagram[10] = 1;
 }
 
 void ManagerUpdate(benchmark::State& ioState, ECSBackend inBackend)
@@ -31,9 +69,10 @@ void ManagerUpdate(benchmark::State& ioState, ECSBackend inBackend)
   CSSetMemoryLink(0, 4096);
   gIniCache.SetFloat(u"Config", u"Net", u"ReleaseTimeoutDelay", 10.0f);
   gIniCache.SetFloat(u"Config", u"Net", u"VoipTimeoutDelay", 10.0f);
-  gNetConnectionHooks = {&CountReceived, nullptr};
   {
+    ListeningMonitor monitor;
     ZUNetManager manager;
+    manager.SetConnectionMonitor(&monitor);
     uint16 port = 0;
     manager.Bind(port, true);
     const ZSockAddrIn target = ZFMakeSockAddr(0x7F000001, port);
@@ -52,14 +91,16 @@ void ManagerUpdate(benchmark::State& ioState, ECSBackend inBackend)
       manager.Update();
 
     uint8 payload[1200];
-    std::memset(payload, 0x5A, sizeof(payload));
     const int32 kPerFrame = 20;
     int32 next = 0;
+    // Each peer's sequence rises, so no message is dropped as late.
+    std::vector<uint32> sequences(size_t(peerCount), 1);
     sReceived = 0;
     for (auto _ : ioState)
     {
       for (int32 i = 0; i < kPerFrame; ++i)
       {
+        MakeDatagram(payload, sequences[size_t(next)]++);
         ZFPlatformSendTo(peers[size_t(next)], payload, sizeof(payload), target);
         next = (next + 1) % peerCount;
       }
@@ -74,7 +115,6 @@ void ManagerUpdate(benchmark::State& ioState, ECSBackend inBackend)
     for (SOCKET peer : peers)
       ZFCloseSocket(peer);
   }
-  gNetConnectionHooks = {nullptr, nullptr};
   CSResetMemoryLink();
   CSSetBackend(ECSB_UDP);
   ZFStopSockets();

@@ -120,11 +120,58 @@ uint16 FreePort()
   return port;
 }
 
+// What the connections of a watched manager did, and what a test wants done meanwhile: every
+// message reaching channel 0's listener, every upkeep (seen as the time-out a watched manager's
+// negative limits make every upkeep reach).
+struct ConnectionWatch
+{
+  std::vector<ZUNetConnection*> mReceived;
+  std::vector<ZUNetConnection*> mUpdated;
+  std::function<void(ZUNetConnection*)> mOnReceive;
+  std::function<void(ZUNetConnection*)> mOnUpdate;
+};
+
+// Channel 0's listener of a watched connection: takes every message whole.
+class WatchListener : public ZIChannelListener
+{
+public:
+  bool ReceivePacket(ZUBasePacketInputStream& inStream) override
+  {
+    std::vector<uint8> data(inStream.GetBytesLeft());
+    if (!data.empty())
+      inStream.SerializeBytes(data.data(), uint32(data.size()));
+    if (mWatch)
+    {
+      mWatch->mReceived.push_back(inStream.GetConnection());
+      if (mWatch->mOnReceive)
+        mWatch->mOnReceive(inStream.GetConnection());
+    }
+    return true;
+  }
+  bool IsAcceptingPackets() override { return true; }
+  ConnectionWatch* mWatch = nullptr;
+};
+
 class RecordingMonitor : public ZIConnectionMonitor
 {
 public:
-  void OnConnectionCreated(ZUNetConnection*) override { mEvents.push_back("created"); }
-  void OnConnectionUnresponsive(ZUNetConnection*) override { mEvents.push_back("unresponsive"); }
+  void OnConnectionCreated(ZUNetConnection* inConnection) override
+  {
+    mEvents.push_back("created");
+    if (mListener.mWatch)
+      inConnection->SetDefaultListener(&mListener);
+  }
+  void OnConnectionUnresponsive(ZUNetConnection* inConnection) override
+  {
+    if (mListener.mWatch == nullptr)
+    {
+      mEvents.push_back("unresponsive");
+      return;
+    }
+    mListener.mWatch->mUpdated.push_back(inConnection);
+    if (mListener.mWatch->mOnUpdate)
+      mListener.mWatch->mOnUpdate(inConnection);
+  }
   void OnConnectionSeverRequested(ZUNetConnection*) override { mEvents.push_back("sever"); }
   void OnRefusingHellos(const ZChar* inReason) override
   {
@@ -134,6 +181,8 @@ public:
     mEvents.push_back(reason);
   }
   std::vector<std::string> mEvents;
+  // Watching: set as channel 0's listener of every connection made.
+  WatchListener mListener;
 };
 
 class RecordingListener : public ZIChannelListener
@@ -170,30 +219,6 @@ public:
   bool mCorruptAfter = false;
 };
 
-// What the connection hooks saw, and what a test wants them to do.
-struct HookLog
-{
-  std::vector<ZUNetConnection*> mReceived;
-  std::vector<ZUNetConnection*> mUpdated;
-  std::function<void(ZUNetConnection*)> mOnReceive;
-  std::function<void(ZUNetConnection*)> mOnUpdate;
-};
-HookLog* sHooks = nullptr;
-
-void OnRecv(ZUNetConnection* inConnection, ZUPacketBuffer*)
-{
-  sHooks->mReceived.push_back(inConnection);
-  if (sHooks->mOnReceive)
-    sHooks->mOnReceive(inConnection);
-}
-
-void OnUpdate(ZUNetConnection* inConnection)
-{
-  sHooks->mUpdated.push_back(inConnection);
-  if (sHooks->mOnUpdate)
-    sHooks->mOnUpdate(inConnection);
-}
-
 void SetNetKeys(uint16 inHostPort, uint16 inClientPort)
 {
   gIniCache.SetFloat(u"Config", u"Net", u"ReleaseTimeoutDelay", 10.0f);
@@ -206,7 +231,7 @@ void SetNetKeys(uint16 inHostPort, uint16 inClientPort)
 }
 
 // A manager on a backend with its [Net] keys set, bound on a port of the system's choice,
-// with the connection hooks recording.
+// with its connections watched.
 template <class Base>
 class ManagerFixture : public ZTNetTestOn<Base>
 {
@@ -216,18 +241,18 @@ protected:
     this->StartSockets(inBackend);
     CSSetMemoryLink(0, 8192);
     SetNetKeys(FreePort(), FreePort());
-    gNetConnectionHooks = {&OnRecv, &OnUpdate};
-    sHooks = &mHooks;
+    mMonitor.mListener.mWatch = &mHooks;
     mManager = new ZUNetManager;
     mManager->SetConnectionMonitor(&mMonitor);
+    // Every upkeep reaches the time-out, which the monitor records.
+    mManager->mReleaseTimeoutDelay = -1.0f;
+    mManager->mVoipTimeoutDelay = -1.0f;
     ASSERT_TRUE(mManager->Bind(mPort, false));
   }
   void TearDown() override
   {
     delete mManager;
     mManager = nullptr;
-    gNetConnectionHooks = {nullptr, nullptr};
-    sHooks = nullptr;
     ZTNetTestOn<Base>::TearDown();
   }
   // Updates until inDone holds (loopback UDP delivers a moment later), at most a second.
@@ -244,7 +269,7 @@ protected:
   ZUNetManager* mManager = nullptr;
   uint16 mPort = 0;
   RecordingMonitor mMonitor;
-  HookLog mHooks;
+  ConnectionWatch mHooks;
 };
 
 class NetManagerTest : public ManagerFixture<::testing::Test>,
@@ -342,9 +367,10 @@ protected:
 TEST_F(NetManagerLinkTest, ReceiveLoopTakesTwentyAFrameAndCountsWhatItTakes)
 {
   Peer peer;
+  // Rising sequence numbers: every message is delivered.
   const Bytes hello = Message(0, 0, 0);
   for (int i = 0; i < 25; ++i)
-    peer.SendTo(mPort, hello);
+    peer.SendTo(mPort, Message(0, uint32(i), 0));
   mManager->Update();
   ASSERT_EQ(mHooks.mReceived.size(), 20u);
   EXPECT_EQ(mManager->mConnections.GetLength(), 1);
@@ -365,8 +391,9 @@ TEST_F(NetManagerLinkTest, DiscardingDrainsWithoutCountingButStopsAt4096)
   };
   for (const Case& c : {Case{50, 0}, Case{5000, 5000 - 4096}})
   {
+    // The first one left after the discarding frame is a HELLO that opens the connection.
     for (int i = 0; i < c.mQueued; ++i)
-      peer.SendTo(mPort, hello);
+      peer.SendTo(mPort, Message(0, uint32(i % 4096), 0));
     mManager->mDiscardIncoming = 1;
     mManager->Update();
     EXPECT_EQ(mHooks.mReceived.size(), 0u) << c.mQueued;
@@ -396,7 +423,7 @@ TEST_F(NetManagerLinkTest, RemoveAllFromAHandlerWaitsForTheUpkeepAndStopsTheLoop
   mManager->GetNextChannelID();
   mManager->GetNextChannelID();
   mManager->mDanglingReferences.Append(ZCDanglingReference{nullptr, nullptr, 5, nullptr});
-  mHooks = HookLog();
+  mHooks = ConnectionWatch();
   mMonitor.mEvents.clear();
 
   struct Case
@@ -404,6 +431,7 @@ TEST_F(NetManagerLinkTest, RemoveAllFromAHandlerWaitsForTheUpkeepAndStopsTheLoop
     int32 mKeepFirst;
     int32 mLeft;
   };
+  uint32 sequence = 1;
   for (const Case& kase : {Case{1, 1}, Case{0, 0}})
   {
     mHooks.mOnReceive = [this, kase](ZUNetConnection*) { mManager->RemoveAllConnections(kase.mKeepFirst); };
@@ -413,7 +441,8 @@ TEST_F(NetManagerLinkTest, RemoveAllFromAHandlerWaitsForTheUpkeepAndStopsTheLoop
       EXPECT_EQ(mManager->mRemoveAllPending, 1);
     };
     for (const Peer* peer : {&a, &b, &c})
-      peer->SendTo(mPort, Message(0, 1, 0));
+      peer->SendTo(mPort, Message(0, sequence, 0));
+    ++sequence;
     const size_t connectionsBefore = size_t(mManager->mConnections.GetLength());
     mLines->mLines.clear();
     mManager->Update();
@@ -431,9 +460,9 @@ TEST_F(NetManagerLinkTest, RemoveAllFromAHandlerWaitsForTheUpkeepAndStopsTheLoop
     EXPECT_TRUE(mLines->Holds("Reset mNextAvailableChannelID"));
     EXPECT_EQ(mLines->Holds("EMPTY CHANNELS 0 1"), kase.mKeepFirst == 1);
     // The datagrams the loop left are read next frame.
-    mHooks = HookLog();
+    mHooks = ConnectionWatch();
     mManager->Update();
-    mHooks = HookLog();
+    mHooks = ConnectionWatch();
   }
   // No monitor call for connections dropped all at once (only the re-opened ones were created).
   for (const std::string& event : mMonitor.mEvents)
@@ -452,7 +481,7 @@ TEST_F(NetManagerLinkTest, RemovalDuringTheLoopAndTheUpkeepTakesEffectAtOnce)
   ZUNetConnection* connA = mManager->mConnections[0];
   ZUNetConnection* connB = mManager->mConnections[1];
   ZUNetConnection* connC = mManager->mConnections[2];
-  mHooks = HookLog();
+  mHooks = ConnectionWatch();
 
   // A's handler removes B; B's queued datagram (no HELLO) then comes from a stranger.
   mHooks.mOnReceive = [&](ZUNetConnection* inConnection)
@@ -480,7 +509,7 @@ TEST_F(NetManagerLinkTest, RemovalDuringTheLoopAndTheUpkeepTakesEffectAtOnce)
   EXPECT_EQ(mManager->FindConnection(b.Address()), nullptr);
   // Outside Update a removal deletes at once.
   b.SendTo(mPort, Message(0, 0, 0));
-  mHooks = HookLog();
+  mHooks = ConnectionWatch();
   mManager->Update();
   ZUNetConnection* again = mManager->FindConnection(b.Address());
   ASSERT_NE(again, nullptr);
@@ -669,8 +698,13 @@ TEST_P(NetManagerTest, TwoManagersTalkThroughTheirOwnConnections)
   ASSERT_EQ(ZUNetManager::sInstance, nullptr);
 
   const NetAddress hostAddress = ZFNetAddressFromString(u"127.0.0.1", mPort);
+  RecordingMonitor clientMonitor;
+  clientMonitor.mListener.mWatch = &mHooks;
+  client.SetConnectionMonitor(&clientMonitor);
+  // A HELLO (kind 0) on channel 0: the client's datagram is the one the test peers send.
   Bytes hello = Message(0, 0, 0);
-  client.SendTo(hostAddress, hello.data() + 2, int32(hello.size() - 2), false);
+  const uint8 helloKind = 0;
+  client.SendTo(hostAddress, &helloKind, 1, false);
   ASSERT_EQ(client.mConnections.GetLength(), 1);
   ZUNetConnection* toHost = client.mConnections[0];
   EXPECT_EQ(toHost->mManager, &client);
@@ -704,13 +738,16 @@ TEST_F(NetManagerEngineTest, PleaseDisconnectMeGoesToEveryPeerFromAHostAndToTheS
     mManager->Update();
   }
   ASSERT_EQ(mManager->mConnections.GetLength(), 3);
-  const Bytes pleaseDisconnect = {1, 0, 33};  // length 1, then the one byte, flushed at once
+  // One unreliable channel-0 message of the one byte, flushed at once; the first connection's
+  // second one has sequence 1.
   struct Case
   {
     int32 mRole;
     std::vector<bool> mReached;
+    uint32 mFirstSequence;
   };
-  for (const Case& kase : {Case{ENPT_Host, {true, true, true}}, Case{ENPT_Client, {true, false, false}}})
+  for (const Case& kase :
+       {Case{ENPT_Host, {true, true, true}, 0}, Case{ENPT_Client, {true, false, false}, 1}})
   {
     gZarnith->SetNetPlayType(kase.mRole);
     mManager->SendPleaseDisconnectMe();
@@ -718,6 +755,7 @@ TEST_F(NetManagerEngineTest, PleaseDisconnectMeGoesToEveryPeerFromAHostAndToTheS
     for (const Peer* peer : {&a, &b, &c})
     {
       const Bytes got = peer->Receive();
+      const Bytes pleaseDisconnect = Message(0, index == 0 ? kase.mFirstSequence : 0, 33);
       EXPECT_EQ(got, kase.mReached[size_t(index)] ? pleaseDisconnect : Bytes()) << kase.mRole << " " << index;
       ++index;
     }

@@ -1,0 +1,29 @@
+// What the connections ask of the avatar layer and the running game logic, which come later
+// with the world: whether a peer's avatar has loaded the sector, where received voice goes, and
+// the game clock that pings carry. Until then the functions go through gAvatarPendingHooks,
+// whose defaults answer as a world without avatars or game logic would: not loaded, voice
+// dropped, game time 0 and a received one kept nowhere.
+#pragma once
+
+#include "foundation/core/ZarnithTypes.h"
+
+class ZUNetConnection;
+
+struct ZCAvatarPendingHooks
+{
+  bool (*mHasLoadedAvatar)(ZUNetConnection* inConnection);
+  void (*mPlayReceivedVoice)(const uint8* inData, int32 inLength, ZUNetConnection* inConnection);
+  float (*mGetGameTime)();
+  void (*mSetGameTime)(float inGameTime);
+};
+extern ZCAvatarPendingHooks gAvatarPendingHooks;
+extern const ZCAvatarPendingHooks kDefaultAvatarPendingHooks;
+
+// True when the avatar of inConnection's peer exists and has loaded the current sector.
+bool ZFConnectionHasLoadedAvatar(ZUNetConnection* inConnection);
+// inLength bytes of whole voice units from inConnection's peer.
+void ZFPlayReceivedVoice(const uint8* inData, int32 inLength, ZUNetConnection* inConnection);
+// The running game logic's mGameTime; 0 without one.
+float ZFGetRunningGameTime();
+// Sets the running game logic's mGameTime; nothing without one.
+void ZFSetRunningGameTime(float inGameTime);
