@@ -63,6 +63,7 @@ TEST_P(ReliableSoakTest, EveryMessageArrivesOnceInOrder)
       std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   EXPECT_TRUE(run.IsDone()) << "not finished after " << run.mFrames * kFrame << " simulated seconds";
+  RecordProperty("simulated_seconds", int(run.mFrames * kFrame));
 
   ASSERT_EQ(run.mReceiver.mReceivers.size(), size_t(c.mChannels));
   for (const auto& receiver : run.mReceiver.mReceivers)
@@ -71,8 +72,10 @@ TEST_P(ReliableSoakTest, EveryMessageArrivesOnceInOrder)
     EXPECT_EQ(receiver->mWrongLength, 0u) << "channel " << receiver->mChannel;
     EXPECT_EQ(receiver->mWrongBytes, 0u) << "channel " << receiver->mChannel;
     EXPECT_EQ(receiver->mLateUnreliable, 0u) << "channel " << receiver->mChannel;
-    // Some of the unreliable ones are lost, most are not.
-    EXPECT_GT(receiver->mUnreliableDelivered, 0u) << "channel " << receiver->mChannel;
+    // Some of the unreliable ones are lost (the network really was bad), most are not.
+    const uint32 sent = run.mSenders[size_t(receiver->mChannel - 1)].mNextUnreliable;
+    EXPECT_GT(receiver->mUnreliableDelivered, sent / 2) << "channel " << receiver->mChannel;
+    EXPECT_LT(receiver->mUnreliableDelivered, sent) << "channel " << receiver->mChannel;
   }
   for (ZTTransportPeer* peer : {&run.mSender, &run.mReceiver})
   {
@@ -91,9 +94,10 @@ TEST_P(ReliableSoakTest, EveryMessageArrivesOnceInOrder)
 }
 
 // Eight channels of 3000 messages over the in-memory link; then 500 over real loopback UDP.
-// The limits are generous: a channel moves about 40 messages a simulated second.
+// A channel moves at most about 40 messages a simulated second; through this network about
+// half that, so the limits leave room while still catching a stalled resend.
 INSTANTIATE_TEST_SUITE_P(BadNetwork, ReliableSoakTest,
-                         ::testing::Values(SoakCase{"MemoryLink", ECSB_Memory, 8, 3000, 900.0},
-                                           SoakCase{"LoopbackUdp", ECSB_UDP, 8, 500, 300.0}),
+                         ::testing::Values(SoakCase{"MemoryLink", ECSB_Memory, 8, 3000, 360.0},
+                                           SoakCase{"LoopbackUdp", ECSB_UDP, 8, 500, 120.0}),
                          [](const ::testing::TestParamInfo<SoakCase>& inInfo) { return inInfo.param.mName; });
 }  // namespace
