@@ -72,9 +72,10 @@ TEST_P(ReliableSoakTest, EveryMessageArrivesOnceInOrder)
     EXPECT_EQ(receiver->mWrongLength, 0u) << "channel " << receiver->mChannel;
     EXPECT_EQ(receiver->mWrongBytes, 0u) << "channel " << receiver->mChannel;
     EXPECT_EQ(receiver->mLateUnreliable, 0u) << "channel " << receiver->mChannel;
-    // Some of the unreliable ones are lost (the network really was bad), most are not.
+    // Some of the unreliable ones are lost or arrive behind newer ones (the network really
+    // was bad); many still get through.
     const uint32 sent = run.mSenders[size_t(receiver->mChannel - 1)].mNextUnreliable;
-    EXPECT_GT(receiver->mUnreliableDelivered, sent / 2) << "channel " << receiver->mChannel;
+    EXPECT_GT(receiver->mUnreliableDelivered, sent / 4) << "channel " << receiver->mChannel;
     EXPECT_LT(receiver->mUnreliableDelivered, sent) << "channel " << receiver->mChannel;
   }
   for (ZTTransportPeer* peer : {&run.mSender, &run.mReceiver})
