@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -224,12 +225,14 @@ protected:
     mPort = port;
     mManager->mReleaseTimeoutDelay = 10.0f;
     mManager->mVoipTimeoutDelay = 4.0f;
-    mConnection = Connect(mPeer);
+    mPeer = std::make_unique<Peer>();
+    mConnection = Connect(*mPeer);
   }
   void TearDown() override
   {
     delete mManager;
     mManager = nullptr;
+    mPeer.reset();
     gAvatarPendingHooks = kDefaultAvatarPendingHooks;
     sAvatar = nullptr;
     ZFSetFatalErrorHook(nullptr);
@@ -254,7 +257,7 @@ protected:
   {
     mManager->RemoveConnection(mConnection);
     mListener.mMessages.clear();
-    mConnection = Connect(mPeer);
+    mConnection = Connect(*mPeer);
   }
   void Receive(const Bytes& inDatagram, ZUNetConnection* inConnection = nullptr)
   {
@@ -273,7 +276,7 @@ protected:
 
   ZUNetManager* mManager = nullptr;
   uint16 mPort = 0;
-  Peer mPeer;
+  std::unique_ptr<Peer> mPeer;  // made once the sockets are up
   ZUNetConnection* mConnection = nullptr;
   KeepingListener mListener;
   RecordingMonitor mMonitor;
@@ -307,13 +310,13 @@ TEST_F(NetConnectionTest, SentMessagesGoOutByteForByte)
   {
     mManager->mParity = c.mParity;
     mConnection->Send(c.mData.data(), int32(c.mData.size()), c.mReliable);
-    EXPECT_TRUE(mPeer.ReceiveAll().empty()) << c.mName;  // gathered until flushed
+    EXPECT_TRUE(mPeer->ReceiveAll().empty()) << c.mName;  // gathered until flushed
     mConnection->Flush();
-    EXPECT_EQ(mPeer.ReceiveAll(), std::vector<Bytes>{c.mDatagram}) << c.mName;
+    EXPECT_EQ(mPeer->ReceiveAll(), std::vector<Bytes>{c.mDatagram}) << c.mName;
   }
   // Nothing gathered: nothing sent.
   mConnection->Flush();
-  EXPECT_TRUE(mPeer.ReceiveAll().empty());
+  EXPECT_TRUE(mPeer->ReceiveAll().empty());
 }
 
 TEST_F(NetConnectionTest, MessagesShareDatagramsUpTo1200Bytes)
@@ -322,14 +325,14 @@ TEST_F(NetConnectionTest, MessagesShareDatagramsUpTo1200Bytes)
   for (int i = 0; i < 3; ++i)
     mConnection->SendPacket(message.data(), int32(message.size()));
   // The third would not fit: the first two went out, the third waits.
-  std::vector<Bytes> got = mPeer.ReceiveAll();
+  std::vector<Bytes> got = mPeer->ReceiveAll();
   ASSERT_EQ(got.size(), 1u);
   ASSERT_EQ(got[0].size(), 1002u);
   EXPECT_EQ(got[0][0] | (got[0][1] << 8), 1000);
   EXPECT_EQ(Bytes(got[0].begin() + 502, got[0].end()), message);
   EXPECT_EQ(mConnection->mOutgoing->GetLength(), 502);
   mConnection->Flush();
-  got = mPeer.ReceiveAll();
+  got = mPeer->ReceiveAll();
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].size(), 502u);
 }
@@ -354,7 +357,7 @@ TEST_F(NetConnectionTest, VoiceFillsTheTailInWholeUnits)
     mConnection->AppendVoiceData(voice.data(), int32(voice.size()));
     mConnection->SendPacket(message.data(), int32(message.size()));
     mConnection->Flush();
-    const std::vector<Bytes> got = mPeer.ReceiveAll();
+    const std::vector<Bytes> got = mPeer->ReceiveAll();
     ASSERT_EQ(got.size(), 1u) << c.mMessageBytes;
     ASSERT_EQ(int32(got[0].size()), 2 + c.mMessageBytes + c.mTailBytes) << c.mMessageBytes;
     EXPECT_EQ(Bytes(got[0].begin() + 2 + c.mMessageBytes, got[0].end()),
@@ -382,7 +385,7 @@ TEST_F(NetConnectionTest, AMessageNoDatagramCanCarryIsFatalAndNothingGoesOut)
     sFatalText.clear();
     mConnection->SendPacket(data.data(), c.mLength);
     mConnection->Flush();
-    const std::vector<Bytes> got = mPeer.ReceiveAll();
+    const std::vector<Bytes> got = mPeer->ReceiveAll();
     if (c.mFatal)
     {
       EXPECT_EQ(sFatalText,
@@ -423,7 +426,7 @@ TEST_F(NetConnectionTest, AcknowledgementsOfManyChannelsSplitAt1194Bytes)
   {
     mManager->mParity = c.mParity;
     mConnection->SendAcks();
-    const std::vector<Bytes> got = mPeer.ReceiveAll();
+    const std::vector<Bytes> got = mPeer->ReceiveAll();
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].size(), 2u + 199 * 6);
     EXPECT_EQ(got[1].size(), 2u + 51 * 6);
@@ -513,7 +516,7 @@ TEST_F(NetConnectionTest, WhileWaitingForTheSectorOnlyItsMessagesAndAcknowledgem
     const uint8 kind = 40;
     mConnection->Send(&kind, 1, true);
     mConnection->Flush();
-    mPeer.ReceiveAll();
+    mPeer->ReceiveAll();
     NetChannel* channel = mConnection->GetChannel(0);
     ASSERT_EQ(channel->mUnacknowledgedPacketsInTransit, 1);
     mConnection->mWaitingForLoadSectorPacket = c.mWaiting;
@@ -574,7 +577,7 @@ TEST_F(NetConnectionTest, PingsAreAnsweredAndCarryTheHostsClockToTheFirstConnect
   for (const Case& c : cases)
   {
     ZUNetConnection* connection = c.mFirst ? mConnection : second;
-    const Peer& peer = c.mFirst ? mPeer : other;
+    const Peer& peer = c.mFirst ? *mPeer : other;
     connection->mLatency = 0.05f;
     connection->mPacketLossPercent = 12.5f;
     mAvatar.mGameTimesSet.clear();
@@ -698,7 +701,7 @@ TEST_F(NetConnectionTest, AClientPingsOnlyItsOtherConnectionsEveryThreeSeconds)
     second->Update();
     mConnection->Flush();
     second->Flush();
-    for (const Bytes& datagram : mPeer.ReceiveAll())
+    for (const Bytes& datagram : mPeer->ReceiveAll())
       serverPings += datagram.size() == 2 + 8 + 14 && datagram[10] == PKT_TYPE_PING;
     for (const Bytes& datagram : other.ReceiveAll())
       otherPings += datagram.size() == 2 + 8 + 14 && datagram[10] == PKT_TYPE_PING;
@@ -717,7 +720,7 @@ TEST_F(NetConnectionTest, AcknowledgementsGoOutWhenTheTimerPassesOneSecond)
   {
     mConnection->mTimeSinceReceive = 0.0f;
     Step(0.25f);
-    for (const Bytes& datagram : mPeer.ReceiveAll())
+    for (const Bytes& datagram : mPeer->ReceiveAll())
     {
       EXPECT_EQ(datagram, ack);
       ++acks;
@@ -741,8 +744,8 @@ TEST_F(NetConnectionTest, LossStatisticsAreSampledAndSmoothed)
   EXPECT_NEAR(mConnection->mSmoothedLost, 0.14f, 1e-5);
   EXPECT_NEAR(mConnection->mPacketLossPercent, 20.0f, 1e-3);
   EXPECT_NEAR(mConnection->mNextStatsTime, gTotalTime + 0.1f, 1e-4);
-  // Unreliable sequence 7 after 3: 5 expected, 4 of them lost.
-  Receive(DatagramBuilder().Kind(0, 3, 1).Finish());
+  // Unreliable sequence 7 while 3 is the next expected: 5 expected, 4 of them lost.
+  Receive(DatagramBuilder().Kind(0, 2, 1).Finish());
   mConnection->mPacketsRecv = 0.0f;
   mConnection->mPacketsLost = 0.0f;
   Receive(DatagramBuilder().Kind(0, 7, 1).Finish());
@@ -777,12 +780,12 @@ TEST_F(NetConnectionTest, SimulatedLossAtRateZeroNeverDrops)
   mConnection->AppendVoiceData(voice.data(), int32(voice.size()));
   mConnection->Send(&kind, 1, false);
   mConnection->Flush();
-  EXPECT_TRUE(mPeer.ReceiveAll().empty());
+  EXPECT_TRUE(mPeer->ReceiveAll().empty());
   EXPECT_EQ(mConnection->mVoiceData.GetLength(), 20);
   mConnection->GetChannel(0)->SetListener(&mListener);
   Receive(DatagramBuilder().Kind(0, 0x80000000u, 1).Finish());
   mConnection->SendAcks();
-  EXPECT_EQ(mPeer.ReceiveAll().size(), 1u);
+  EXPECT_EQ(mPeer->ReceiveAll().size(), 1u);
   mManager->mSimulateLoss = 0;
 }
 
@@ -792,14 +795,14 @@ TEST_F(NetConnectionTest, SimulatedLagHoldsDatagramsUntilDue)
   const uint8 kind = 1;
   mConnection->Send(&kind, 1, false);
   mConnection->Flush();
-  EXPECT_TRUE(mPeer.ReceiveAll().empty());
+  EXPECT_TRUE(mPeer->ReceiveAll().empty());
   ASSERT_EQ(mConnection->mLaggedDatagrams.GetLength(), 1);
   const float due = mConnection->mLaggedDatagrams[0].mDueTime;
   Step(0.05f);
-  EXPECT_TRUE(mPeer.ReceiveAll().empty());
+  EXPECT_TRUE(mPeer->ReceiveAll().empty());
   gTotalTime = due;
   Step(0.0f);
-  EXPECT_EQ(mPeer.ReceiveAll(), std::vector<Bytes>{DatagramBuilder().Kind(0, 0, 1).Finish()});
+  EXPECT_EQ(mPeer->ReceiveAll(), std::vector<Bytes>{DatagramBuilder().Kind(0, 0, 1).Finish()});
   EXPECT_EQ(mConnection->mLaggedDatagrams.GetLength(), 0);
   // Held datagrams die with their connection (the sanitizers see any leak).
   mConnection->Send(&kind, 1, false);
@@ -813,18 +816,18 @@ TEST_F(NetConnectionTest, VoiceOnlyDatagramsFollowTheVoiceClock)
   mConnection->AppendVoiceData(voice.data(), int32(voice.size()));
   mConnection->mNextVoiceSendTime = gTotalTime + 0.1f;
   Step(0.05f);
-  EXPECT_TRUE(mPeer.ReceiveAll().empty());
+  EXPECT_TRUE(mPeer->ReceiveAll().empty());
   Step(0.1f);
   Bytes expected = {0, 0};
   expected.insert(expected.end(), voice.begin(), voice.end());
-  EXPECT_EQ(mPeer.ReceiveAll(), std::vector<Bytes>{expected});
+  EXPECT_EQ(mPeer->ReceiveAll(), std::vector<Bytes>{expected});
   EXPECT_NEAR(mConnection->mNextVoiceSendTime, gTotalTime + 0.2f, 1e-4);
   // Sending 40000 bytes a second doubles the wait.
   mManager->mAverageBytesSent = 40000;
   mConnection->mNextVoiceSendTime = gTotalTime;
   Step(0.0f);
   EXPECT_NEAR(mConnection->mNextVoiceSendTime, gTotalTime + 0.4f, 1e-4);
-  EXPECT_TRUE(mPeer.ReceiveAll().empty());  // nothing left to send
+  EXPECT_TRUE(mPeer->ReceiveAll().empty());  // nothing left to send
 }
 
 TEST_F(NetConnectionTest, AFullSentQueueSeversTheConnectionThroughTheMonitor)
@@ -841,7 +844,7 @@ TEST_F(NetConnectionTest, AFullSentQueueSeversTheConnectionThroughTheMonitor)
   EXPECT_EQ(mConnection->mShouldSeverMe, 1);
   // The manager hands the request to the monitor after the peer's next datagram.
   mMonitor.mEvents.clear();
-  mPeer.SendTo(mPort, DatagramBuilder().Kind(0, 0, 1).Finish());
+  mPeer->SendTo(mPort, DatagramBuilder().Kind(0, 0, 1).Finish());
   mManager->Update();
   EXPECT_EQ(mMonitor.mEvents.front(), "sever");
   EXPECT_EQ(mMonitor.mConnections.front(), mConnection);
@@ -999,7 +1002,7 @@ TEST_F(NetConnectionHostTest, AHostPingsEveryConnectionWithItsGameTime)
   mConnection->mPingTimer = 3.0f;
   Step(0.01f);
   mConnection->Flush();
-  const std::vector<Bytes> got = mPeer.ReceiveAll();
+  const std::vector<Bytes> got = mPeer->ReceiveAll();
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(Bytes(got[0].begin() + 10, got[0].end()), Ping(gTotalTime, 100, 0.04f, 42.5f));
 }
