@@ -521,7 +521,9 @@ void NetChannel::DeliverQueued()
       for (int32 i = 0; i < queue->mEntries.GetLength(); ++i)
       {
         const ZCPacketQueueEntry& entry = queue->mEntries[i];
-        if (entry.mSequenceID == 0 && int32(entry.mOffset) == (queue->mBuffer.mReadPos & mask))
+        // An empty message holds no ring bytes: it can leave wherever the read position is.
+        if (entry.mSequenceID == 0 &&
+            (entry.mLength == 0 || int32(entry.mOffset) == (queue->mBuffer.mReadPos & mask)))
         {
           const bool discarded = queue->mBuffer.ReadAndDiscard(int32(entry.mLength));
           ZFAssert(discarded);

@@ -75,8 +75,8 @@ static_assert(sizeof(ZCPacketQueueEntry) == 16, "queue entries are 16 bytes");
 class ZUPacketQueue
 {
 public:
-  static const int32 kRingSize = 8192;
-  static const int32 kInitialEntries = 10;
+  static constexpr int32 kRingSize = 8192;
+  static constexpr int32 kInitialEntries = 10;
 
   ZUPacketQueue();
   ZUPacketQueue(const ZUPacketQueue&) = delete;
@@ -109,11 +109,11 @@ void ZFReturnPacketQueue(ZUPacketQueue* inQueue);
 class NetChannel
 {
 public:
-  static const int32 kMaxPacketsInTransit = 40;
+  static constexpr int32 kMaxPacketsInTransit = 40;
   // What the out-of-order queue takes: an early message no further ahead than this, and no
   // more entries than this (a conforming peer stays within its window of 40).
-  static const uint32 kMaxReliableLead = 1024;
-  static const int32 kMaxOutOfOrderEntries = 256;
+  static constexpr uint32 kMaxReliableLead = 1024;
+  static constexpr int32 kMaxOutOfOrderEntries = 256;
 
   NetChannel(ZUNetConnection* inConnection, uint16 inChannelID);
   // Both queues go back to the pool.

@@ -566,8 +566,8 @@ NetChannel* ZUNetConnection::CreateChannel(int32 inChannelID)
     return nullptr;
   if (NetChannel* existing = GetChannel(inChannelID))
     return existing;
-  while (mChannels.GetLength() <= inChannelID)
-    mChannels.Append(nullptr);
+  if (mChannels.GetLength() <= inChannelID)
+    mChannels.InsertZeroed(mChannels.GetLength(), inChannelID + 1 - mChannels.GetLength());
   NetChannel* channel = new NetChannel(this, uint16(inChannelID));
   mChannels[inChannelID] = channel;
   if (inChannelID == 0)

@@ -21,6 +21,8 @@
 void ZTRegisterStreamFuzzTypesOnce();
 void ZTNetAddressSeeds(const std::filesystem::path& inFolder);
 void ZTNetManagerSeeds(const std::filesystem::path& inFolder);
+void ZTNetChannelSeeds(const std::filesystem::path& inFolder);
+void ZTNetDatagramSeeds(const std::filesystem::path& inFolder);
 
 namespace
 {
@@ -426,6 +428,8 @@ void ZTMakeSeeds(const char* inFolder)
   ConsoleSeeds(root / "console");
   ZTNetAddressSeeds(root / "netaddress");
   ZTNetManagerSeeds(root / "netmanager");
+  ZTNetChannelSeeds(root / "net_channel");
+  ZTNetDatagramSeeds(root / "net_datagram");
   CommandLineSeeds(root / "commandline");
   ZTMakeD3DSeeds(root);
 }
