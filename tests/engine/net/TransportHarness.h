@@ -256,7 +256,7 @@ private:
 // One side of a run: its own manager, the monitor of its connections, the listener of their
 // channel 0, and on the receiving side a traffic receiver on each traffic channel of every
 // connection.
-class ZTTransportPeer : public ZIConnectionMonitor, public ZIChannelListener
+class ZTTransportPeer final : public ZIConnectionMonitor, public ZIChannelListener
 {
 public:
   ZTTransportPeer() { mManager.SetConnectionMonitor(this); }
