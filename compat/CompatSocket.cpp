@@ -111,6 +111,8 @@ struct Datagram
   CSAddress mFrom;
   double mDueTime;
   uint64_t mOrder;
+  // With a reorder span: how many later datagrams must still be handed out before this one.
+  uint32_t mHoldFor = 0;
 };
 
 // Copies a datagram out the way the engine's receive expects: a short buffer keeps the front
@@ -389,6 +391,8 @@ public:
     for (size_t i = 0; i < mPending.size(); ++i)
     {
       const Datagram& d = mPending[i];
+      if (d.mHoldFor > 0 && now < d.mDueTime + mSpec.mWindow)
+        continue;
       if (d.mDueTime <= now && (best == mPending.size() || d.mDueTime < mPending[best].mDueTime ||
                                 (d.mDueTime == mPending[best].mDueTime && d.mOrder < mPending[best].mOrder)))
         best = i;
@@ -397,6 +401,9 @@ public:
       return Fail(innerError != 0 ? innerError : int(ECSE_WouldBlock));
     const Datagram datagram = std::move(mPending[best]);
     mPending.erase(mPending.begin() + std::ptrdiff_t(best));
+    for (Datagram& held : mPending)
+      if (held.mHoldFor > 0 && held.mOrder < datagram.mOrder)
+        --held.mHoldFor;
     return Deliver(datagram, outData, inSize, outFrom);
   }
 
@@ -443,9 +450,11 @@ private:
           datagram.mBytes[bit / 8] ^= uint8_t(1u << (bit % 8));
         }
         datagram.mDueTime = Now() + mSpec.mDelay + jitter * mSpec.mJitter;
-        if (reorder < mSpec.mReorder)
-          datagram.mDueTime += (1.0 - reorderBy) * mSpec.mWindow;  // (0, window]
         datagram.mOrder = mNextOrder++;
+        if (reorder < mSpec.mReorder && mSpec.mSpan > 0)
+          datagram.mHoldFor = 1 + uint32_t(reorderBy * mSpec.mSpan);  // 1..span
+        else if (reorder < mSpec.mReorder)
+          datagram.mDueTime += (1.0 - reorderBy) * mSpec.mWindow;  // (0, window]
         mPending.push_back(std::move(datagram));
       }
     }
@@ -559,6 +568,13 @@ bool CSParseImpairment(const char* inSpec, CSImpairment* outSpec)
       if (value < 0 || value > (field.mIsChance ? 1.0 : 3600.0))
         return false;
       *field.mValue = value;
+      known = true;
+    }
+    if (key == "span")
+    {
+      if (value < 0 || value > 1024 || value != double(uint32_t(value)))
+        return false;
+      spec.mSpan = uint32_t(value);
       known = true;
     }
     if (key == "seed")

@@ -82,6 +82,9 @@ ECSBackend CSGetBackend();
 //   loss, dup, reorder, truncate, flip: chances in [0, 1] per datagram;
 //   delay, jitter, window: seconds >= 0 (every datagram is held delay plus up to jitter; a
 //     reordered one up to window more, so later ones overtake it; window defaults to 0.05);
+//   span: a count of datagrams, 0 to 1024 (default 0). When above 0, a reordered datagram is
+//     held instead until 1 to span later ones have arrived, so no datagram is overtaken by
+//     more than span others; should no more come, it is let go after window seconds;
 //   seed: the generator's start, an integer (default 1).
 // Empty text (or null) turns impairment off. A bad text changes nothing and returns false.
 bool CSSetImpairment(const char* inSpec);
@@ -90,6 +93,7 @@ struct CSImpairment
 {
   double mLoss = 0, mDuplicate = 0, mReorder = 0, mTruncate = 0, mFlip = 0;
   double mDelay = 0, mJitter = 0, mWindow = 0.05;
+  uint32_t mSpan = 0;
   uint64_t mSeed = 1;
 };
 // Parses an impairment text; false (and outSpec untouched) on an unknown key, a missing or

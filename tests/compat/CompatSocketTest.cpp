@@ -274,11 +274,17 @@ TEST(ImpairmentText, ParsesKnownKeysAndRefusesEverythingElse)
     bool mValid;
     double mLoss = 0, mDuplicate = 0, mReorder = 0, mDelay = 0, mWindow = 0;
     uint64_t mSeed = 0;
+    uint32_t mSpan = 0;
   };
   const Case cases[] = {
       {"loss=0.05,dup=0.01,reorder=0.1,delay=0.03,seed=7", true, 0.05, 0.01, 0.1, 0.03, 0.05, 7},
       {"", true, 0, 0, 0, 0, 0.05, 1},
       {"window=0.2", true, 0, 0, 0, 0, 0.2, 1},
+      {"reorder=0.3,span=8", true, 0, 0, 0.3, 0, 0.05, 1, 8},
+      {"span=1024", true, 0, 0, 0, 0, 0.05, 1, 1024},
+      {"span=1025", false},
+      {"span=2.5", false},
+      {"span=-1", false},
       {"loss=1,loss=0.5", true, 0.5, 0, 0, 0, 0.05, 1},
       {"loss=1.5", false},
       {"loss=-0.1", false},
@@ -311,6 +317,7 @@ TEST(ImpairmentText, ParsesKnownKeysAndRefusesEverythingElse)
     EXPECT_EQ(spec.mDelay, c.mDelay) << c.mText;
     EXPECT_EQ(spec.mWindow, c.mWindow) << c.mText;
     EXPECT_EQ(spec.mSeed, c.mSeed) << c.mText;
+    EXPECT_EQ(spec.mSpan, c.mSpan) << c.mText;
   }
   const std::string tooLong = "loss=0." + std::string(1100, '1');
   CSImpairment spec;
@@ -425,6 +432,52 @@ TEST_F(ImpairmentTest, EachImpairmentDoesItsOneThing)
       bits += __builtin_popcount(uint8_t(clean[i][b] ^ flipped[i][b]));
     EXPECT_EQ(bits, 1) << i;
   }
+}
+
+// A span bounds reordering by count: a datagram is overtaken by at most span later ones, and all
+// arrive.
+TEST_F(ImpairmentTest, SpanBoundsHowManyLaterDatagramsOvertake)
+{
+  const std::vector<std::string> clean = InOrder();
+  for (const char* spec : {"reorder=0.3,span=8,seed=5", "reorder=0.5,span=3,seed=9", "reorder=0.5,span=1"})
+  {
+    const std::vector<std::string> arrived = RunPattern(spec);
+    EXPECT_NE(arrived, clean) << spec;
+    const int span = std::stoi(std::strstr(spec, "span=") + 5);
+    std::vector<int> indexes;
+    for (const std::string& text : arrived)
+      indexes.push_back(std::stoi(text.substr(9)));
+    int widest = 0;
+    for (size_t i = 0; i < indexes.size(); ++i)
+    {
+      int overtakenBy = 0;
+      for (size_t j = 0; j < i; ++j)
+        overtakenBy += indexes[j] > indexes[i] ? 1 : 0;
+      widest = std::max(widest, overtakenBy);
+    }
+    EXPECT_LE(widest, span) << spec;
+    EXPECT_GE(widest, 1) << spec;
+    std::sort(indexes.begin(), indexes.end());
+    ASSERT_EQ(indexes.size(), clean.size()) << spec;
+    for (size_t i = 0; i < indexes.size(); ++i)
+      EXPECT_EQ(indexes[i], int(i)) << spec;
+  }
+}
+
+// A held datagram that nothing overtakes still goes out once the window has passed.
+TEST_F(ImpairmentTest, HeldDatagramLeavesAfterTheWindowWhenNothingFollows)
+{
+  CSSetBackend(ECSB_Memory);
+  uint16_t fromPort = 0, toPort = 0;
+  const CSSocket from = Bound(&fromPort);
+  ASSERT_TRUE(CSSetImpairment("reorder=1,span=4,window=0.2"));
+  const CSSocket to = Bound(&toPort);
+  EXPECT_EQ(CSSendTo(from, "h", 1, CSMakeAddress(kLoopback, toPort)), 1);
+  EXPECT_TRUE(ReceiveAll(to).empty());
+  sFakeNow += 0.1;
+  EXPECT_TRUE(ReceiveAll(to).empty());
+  sFakeNow += 0.11;
+  EXPECT_EQ(ReceiveAll(to), std::vector<std::string>{"h"});
 }
 
 TEST_F(ImpairmentTest, DelayHoldsDatagramsUntilTheirTime)
