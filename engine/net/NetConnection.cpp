@@ -358,9 +358,12 @@ bool ZUNetConnection::PassesFilters(ZUBasePacketInputStream& ioStream)
 
 bool ZUNetConnection::HandlePingPacket(ZUBasePacketInputStream& inStream)
 {
+  // A message too short to hold a ping's or a pong's fields is not one: it goes to the listener
+  // (a 4-byte message whose first byte happens to be 5 or 6 is plain data).
   const uint32 at = inStream.GetHeadPos();
+  const uint32 size = inStream.GetBytesLeft();
   const uint8 kind = ReadU8(inStream);
-  if (kind == PKT_TYPE_PING)
+  if (kind == PKT_TYPE_PING && size >= uint32(kPingSize))
   {
     const float senderTime = ReadF32(inStream);
     const uint8 loss = ReadU8(inStream);
@@ -378,7 +381,7 @@ bool ZUNetConnection::HandlePingPacket(ZUBasePacketInputStream& inStream)
       ZFSetRunningGameTime(gameTime);
     return true;
   }
-  if (kind == PKT_TYPE_PONG)
+  if (kind == PKT_TYPE_PONG && size >= uint32(kPongSize))
   {
     const float echoedTime = ReadF32(inStream);
     const uint8 loss = ReadU8(inStream);

@@ -630,10 +630,12 @@ TEST_F(NetConnectionTest, APongMovesTheLatencyTowardHalfTheRoundTrip)
     EXPECT_EQ(mConnection->mRemotePacketLossPercent, 0.5f);
   }
   EXPECT_TRUE(mListener.mMessages.empty());
-  // A ping cut short is consumed without effect.
+  // Messages too short for a ping or a pong are data for the listener and change nothing.
   mConnection->mLatency = 0.05f;
   Receive(DatagramBuilder().Data(0, sequence++, {PKT_TYPE_PING, 1, 2}).Finish());
+  Receive(DatagramBuilder().Data(0, sequence++, {PKT_TYPE_PONG, 0, 0, 0}).Finish());
   EXPECT_EQ(mConnection->mLatency, 0.05f);
+  EXPECT_EQ(mListener.Kinds(), (Bytes{PKT_TYPE_PING, PKT_TYPE_PONG}));
 }
 
 TEST_F(NetConnectionTest, AClientTimesOutItsServerAfterTheReleaseDelayAndOthersAfterTheVoiceDelay)

@@ -156,9 +156,6 @@ TEST_F(TransportScenarioTest, ReliableDuplicates)
 // Late unreliable messages (3, 2, 4 and 8) are dropped, newer ones pass.
 TEST_F(TransportScenarioTest, UnreliableOrdering)
 {
-  // Debug IDs 5 and 6 make 4-byte messages whose kind byte reads as ping or pong; the
-  // connection still takes such a message, too short for either, as its own.
-  GTEST_SKIP() << "waits for the connection to leave a message too short for a ping or pong to the listener";
   RunOrdering(false, {0, 1, 5, 6, 3, 2, 4, 9, 8, 10}, {-1, 0, 1, 5, 6, 9, 10});
 }
 
@@ -166,9 +163,6 @@ TEST_F(TransportScenarioTest, UnreliableOrdering)
 // once the gap closes; the gap's nack request ends with it.
 TEST_F(TransportScenarioTest, ReliableOrdering)
 {
-  // Debug IDs 5 and 6 make 4-byte messages whose kind byte reads as ping or pong; the
-  // connection still takes such a message, too short for either, as its own.
-  GTEST_SKIP() << "waits for the connection to leave a message too short for a ping or pong to the listener";
   RunOrdering(true, {0, 1, 5, 6, 3, 2, 4, 9, 8, 10, 7}, {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
   ASSERT_NE(ServerChannel(), nullptr);
   EXPECT_EQ(ServerChannel()->mNackPending, 0);
