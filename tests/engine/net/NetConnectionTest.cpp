@@ -107,41 +107,7 @@ Bytes Ping(float inTime, uint8 inLoss, float inLatency, float inGameTime)
   return bytes;
 }
 
-// A socket on the link standing for the peer program.
-struct Peer
-{
-  Peer()
-  {
-    mSocket = ZFCreateBoundSocket(mPort, false);
-    EXPECT_FALSE(ZFIsSocketInvalid(mSocket));
-  }
-  ~Peer()
-  {
-    if (!ZFIsSocketInvalid(mSocket))
-      ZFCloseSocket(mSocket);
-  }
-  void SendTo(uint16 inPort, const Bytes& inBytes) const
-  {
-    ZFPlatformSendTo(mSocket, inBytes.data(), int32(inBytes.size()), ZFMakeSockAddr(0x7F000001, inPort));
-  }
-  // Every datagram waiting.
-  std::vector<Bytes> ReceiveAll() const
-  {
-    std::vector<Bytes> got;
-    uint8 buffer[8192];
-    for (;;)
-    {
-      const int32 n = ZFPlatformReceiveFrom(mSocket, buffer, sizeof(buffer), nullptr);
-      if (ZFIsSocketError(n))
-        return got;
-      got.push_back(Bytes(buffer, buffer + n));
-    }
-  }
-  NetAddress Address() const { return ZFNetAddressFromString(u"127.0.0.1", mPort); }
-
-  uint16 mPort = 0;
-  SOCKET mSocket = INVALID_SOCKET;
-};
+using Peer = ZTPeerSocket;
 
 // Channel listener keeping every message's data.
 class KeepingListener : public ZIChannelListener

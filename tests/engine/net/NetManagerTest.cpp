@@ -71,44 +71,13 @@ uint32 Reversed(uint32 inValue)
   return (inValue >> 24) | ((inValue >> 8) & 0xFF00) | ((inValue << 8) & 0xFF0000) | (inValue << 24);
 }
 
-// A plain socket standing for a peer program.
-struct Peer
+// The peer's sends must all go out.
+struct Peer : ZTPeerSocket
 {
-  Peer()
-  {
-    mSocket = ZFCreateBoundSocket(mPort, false);
-    EXPECT_FALSE(ZFIsSocketInvalid(mSocket));
-  }
-  ~Peer()
-  {
-    if (!ZFIsSocketInvalid(mSocket))
-      ZFCloseSocket(mSocket);
-  }
   void SendTo(uint16 inPort, const Bytes& inBytes) const
   {
-    EXPECT_EQ(
-        ZFPlatformSendTo(mSocket, inBytes.data(), int32(inBytes.size()), ZFMakeSockAddr(0x7F000001, inPort)),
-        int32(inBytes.size()));
+    EXPECT_EQ(ZTPeerSocket::SendTo(inPort, inBytes), int32(inBytes.size()));
   }
-  // The next datagram, or an empty vector after a short wait.
-  Bytes Receive() const
-  {
-    uint8 buffer[8192];
-    for (int tries = 0; tries < 500; ++tries)
-    {
-      const int32 n = ZFPlatformReceiveFrom(mSocket, buffer, sizeof(buffer), nullptr);
-      if (!ZFIsSocketError(n))
-        return Bytes(buffer, buffer + n);
-      if (CSGetBackend() == ECSB_Memory)
-        break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return Bytes();
-  }
-  NetAddress Address() const { return ZFNetAddressFromString(u"127.0.0.1", mPort); }
-
-  uint16 mPort = 0;
-  SOCKET mSocket = INVALID_SOCKET;
 };
 
 uint16 FreePort()

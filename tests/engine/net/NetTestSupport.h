@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "compat/CompatSocket.h"
 #include "compat/CompatText.h"
+#include "engine/net/NetAddress.h"
 #include "engine/net/NetFunctions.h"
+#include "foundation/platform/PlatformFunctions.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/TextWriter.h"
 
@@ -85,3 +89,60 @@ protected:
 };
 
 using ZTNetTest = ZTNetTestOn<::testing::Test>;
+
+// A plain socket standing for a peer program, on a port the system picks.
+struct ZTPeerSocket
+{
+  typedef std::vector<uint8> Datagram;
+
+  ZTPeerSocket()
+  {
+    mSocket = ZFCreateBoundSocket(mPort, false);
+    EXPECT_FALSE(ZFIsSocketInvalid(mSocket));
+  }
+  ~ZTPeerSocket()
+  {
+    if (!ZFIsSocketInvalid(mSocket))
+      ZFCloseSocket(mSocket);
+  }
+  ZTPeerSocket(const ZTPeerSocket&) = delete;
+  ZTPeerSocket& operator=(const ZTPeerSocket&) = delete;
+
+  // Bytes sent (an error value when the socket layer refused the datagram).
+  int32 SendTo(uint16 inPort, const Datagram& inBytes) const
+  {
+    return ZFPlatformSendTo(mSocket, inBytes.data(), int32(inBytes.size()), ZFMakeSockAddr(0x7F000001, inPort));
+  }
+  // The next datagram, or an empty one after a short wait (no wait on the in-memory link).
+  Datagram Receive() const
+  {
+    uint8 buffer[8192];
+    for (int tries = 0; tries < 500; ++tries)
+    {
+      const int32 n = ZFPlatformReceiveFrom(mSocket, buffer, sizeof(buffer), nullptr);
+      if (!ZFIsSocketError(n))
+        return Datagram(buffer, buffer + n);
+      if (CSGetBackend() == ECSB_Memory)
+        break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return Datagram();
+  }
+  // Every datagram waiting now.
+  std::vector<Datagram> ReceiveAll() const
+  {
+    std::vector<Datagram> got;
+    uint8 buffer[8192];
+    for (;;)
+    {
+      const int32 n = ZFPlatformReceiveFrom(mSocket, buffer, sizeof(buffer), nullptr);
+      if (ZFIsSocketError(n))
+        return got;
+      got.push_back(Datagram(buffer, buffer + n));
+    }
+  }
+  NetAddress Address() const { return ZFNetAddressFromString(u"127.0.0.1", mPort); }
+
+  uint16 mPort = 0;
+  SOCKET mSocket = INVALID_SOCKET;
+};
