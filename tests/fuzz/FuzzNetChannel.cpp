@@ -33,6 +33,7 @@
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/io/IniCache.h"
+#include "tests/fuzz/FuzzNetSupport.h"
 
 namespace
 {
@@ -90,10 +91,7 @@ Setup& GetSetup()
   if (sSetup)
     return *sSetup;
   sSetup = new Setup;
-  setenv("ZARNITH_NET_LOOPBACK_ONLY", "1", 1);
-  ZFStartSockets();
-  CSSetBackend(ECSB_Memory);
-  CSSetMemoryLink(0, 64);
+  ZTStartMemoryLinkSockets(64);
   gIniCache.SetFloat(u"Config", u"Net", u"ReleaseTimeoutDelay", 1000.0f);
   sSetup->mManager = new ZUNetManager;
   uint16 port = 0;

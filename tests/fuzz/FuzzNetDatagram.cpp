@@ -26,6 +26,7 @@
 #include "foundation/core/FrameClock.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/io/PacketBuffer.h"
+#include "tests/fuzz/FuzzNetSupport.h"
 #include "tests/fuzz/FuzzTarget.h"
 
 namespace
@@ -86,10 +87,7 @@ Setup& GetSetup()
   if (sSetup)
     return *sSetup;
   sSetup = new Setup;
-  setenv("ZARNITH_NET_LOOPBACK_ONLY", "1", 1);
-  ZFStartSockets();
-  CSSetBackend(ECSB_Memory);
-  CSSetMemoryLink(0, 256);
+  ZTStartMemoryLinkSockets(256);
   gIniCache.SetFloat(u"Config", u"Net", u"ReleaseTimeoutDelay", 10.0f);
   gIniCache.SetFloat(u"Config", u"Net", u"VoipTimeoutDelay", 10.0f);
   sSetup->mManager = new ZUNetManager;
@@ -204,10 +202,7 @@ void ZTNetDatagramSeeds(const std::filesystem::path& inFolder)
         .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
   };
 
-  setenv("ZARNITH_NET_LOOPBACK_ONLY", "1", 1);
-  ZFStartSockets();
-  CSSetBackend(ECSB_Memory);
-  CSSetMemoryLink(0, 256);
+  ZTStartMemoryLinkSockets(256);
   {
     ZUNetManager manager;
     uint16 port = 0;

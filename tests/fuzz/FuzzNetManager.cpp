@@ -24,6 +24,7 @@
 #include "engine/net/PacketStream.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/io/IniCache.h"
+#include "tests/fuzz/FuzzNetSupport.h"
 
 namespace
 {
@@ -64,10 +65,7 @@ Setup& GetSetup()
   if (sSetup)
     return *sSetup;
   sSetup = new Setup;
-  setenv("ZARNITH_NET_LOOPBACK_ONLY", "1", 1);
-  ZFStartSockets();
-  CSSetBackend(ECSB_Memory);
-  CSSetMemoryLink(0, 64);
+  ZTStartMemoryLinkSockets(64);
   // Three distinct ports of the link, held together while they are chosen.
   uint16 ports[3] = {0, 0, 0};
   SOCKET held[3];

@@ -15,6 +15,7 @@
 #include "foundation/core/FrameClock.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/io/PacketBuffer.h"
+#include "tests/fuzz/FuzzNetSupport.h"
 
 namespace
 {
@@ -22,10 +23,7 @@ const int32 kChannels = 199;
 
 void BM_RecvAckDatagram(benchmark::State& ioState)
 {
-  setenv("ZARNITH_NET_LOOPBACK_ONLY", "1", 1);
-  ZFStartSockets();
-  CSSetBackend(ECSB_Memory);
-  CSSetMemoryLink(0, 4096);
+  ZTStartMemoryLinkSockets(4096);
   gTotalTime = 10.0f;
   gFrameDeltaTime = 0.0f;
   {

@@ -14,9 +14,9 @@
 #include "compat/CompatText.h"
 #include "engine/net/NetAddress.h"
 #include "engine/net/NetFunctions.h"
-#include "foundation/platform/PlatformFunctions.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/TextWriter.h"
+#include "foundation/platform/PlatformFunctions.h"
 
 class ZTKeptLines : public ZUTextWriter
 {
@@ -111,7 +111,8 @@ struct ZTPeerSocket
   // Bytes sent (an error value when the socket layer refused the datagram).
   int32 SendTo(uint16 inPort, const Datagram& inBytes) const
   {
-    return ZFPlatformSendTo(mSocket, inBytes.data(), int32(inBytes.size()), ZFMakeSockAddr(0x7F000001, inPort));
+    return ZFPlatformSendTo(mSocket, inBytes.data(), int32(inBytes.size()),
+                            ZFMakeSockAddr(0x7F000001, inPort));
   }
   // The next datagram, or an empty one after a short wait (no wait on the in-memory link).
   Datagram Receive() const
