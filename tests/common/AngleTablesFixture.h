@@ -7,10 +7,10 @@
 #include "foundation/math/TrigTables.h"
 #include "foundation/platform/PlatformFunctions.h"
 
-class AngleTablesTest : public ::testing::Test
+// Makes the tables when no one has, and frees only what it made; for suites on other fixtures.
+struct ZTAngleTables
 {
-protected:
-  static void SetUpTestSuite()
+  static void Acquire()
   {
     if (!gCosTable)
     {
@@ -19,7 +19,7 @@ protected:
       sOwnsTables = true;
     }
   }
-  static void TearDownTestSuite()
+  static void Release()
   {
     if (sOwnsTables)
       ZFFreeTrigTables();
@@ -28,4 +28,11 @@ protected:
 
 private:
   static inline bool sOwnsTables = false;
+};
+
+class AngleTablesTest : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite() { ZTAngleTables::Acquire(); }
+  static void TearDownTestSuite() { ZTAngleTables::Release(); }
 };

@@ -13,6 +13,7 @@
 
 #include "foundation/object/GarbageCollecting.h"
 #include "foundation/object/ObjectIterators.h"
+#include "tests/common/DeathTestText.h"
 #include "tests/common/LogCapture.h"
 #include "tests/testsuite/TestSuiteTypesFixture.h"
 #include "testsuite/TestRunner.h"
@@ -161,18 +162,6 @@ TEST_F(DefaultValuesTest, DataThatLacksAValueFailsExactlyTheChecksThatReadIt)
   EXPECT_EQ(Joined(RunDefaultValues()), "") << "every change was undone";
 }
 
-std::string EscapeRegex(const std::string& inText)
-{
-  std::string escaped;
-  for (char c : inText)
-  {
-    if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
-      escaped += '\\';
-    escaped += c;
-  }
-  return escaped;
-}
-
 // Without the module bound in this process: each case writes the module's container as the
 // generator does, with one change, into a temporary root (in a child process), and the loader
 // then reads it.
@@ -259,7 +248,7 @@ TEST_F(GeneratedTestSuiteTest, OneSizeOrOffsetOffStopsTheLoaderWithItsCheck)
     SCOPED_TRACE(c.text);
     WriteModule(c.file, c.change);
     EXPECT_DEATH(TestSuiteDataTypeLoader(),
-                 "Failure: " + EscapeRegex(c.text) + " .*TestSuiteDataTypeLoader\\(");
+                 "Failure: " + ZTEscapeRegex(c.text) + " .*TestSuiteDataTypeLoader\\(");
   }
 }
 }  // namespace

@@ -6,6 +6,7 @@
 #include "foundation/core/TextWriter.h"
 #include "foundation/math/TrigTables.h"
 #include "foundation/platform/PlatformFunctions.h"
+#include "tests/common/AngleTablesFixture.h"
 #include "tests/testsuite/TestSuiteTypesFixture.h"
 #include "testsuite/TestRunner.h"
 #include "testsuite/TestSuite.h"
@@ -49,21 +50,8 @@ public:
 class RunnerTest : public ZTTestSuiteTypesTest
 {
 protected:
-  static void SetUpTestSuite()
-  {
-    if (!gCosTable)
-    {
-      ZFInitPlatform();
-      ZFInitTrigTables();
-      sOwnsTables = true;
-    }
-  }
-  static void TearDownTestSuite()
-  {
-    if (sOwnsTables)
-      ZFFreeTrigTables();
-    sOwnsTables = false;
-  }
+  static void SetUpTestSuite() { ZTAngleTables::Acquire(); }
+  static void TearDownTestSuite() { ZTAngleTables::Release(); }
   void SetUp() override
   {
     ZTTestSuiteTypesTest::SetUp();
@@ -91,7 +79,6 @@ protected:
 
   RecordingWriter* mWriter = nullptr;
   ZCTestSuiteEntry mSavedSuites[14];
-  static inline bool sOwnsTables = false;
 };
 
 std::vector<int32> gDrawn;

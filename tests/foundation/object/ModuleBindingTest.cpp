@@ -12,6 +12,7 @@
 
 #include "foundation/object/ModuleBinding.h"
 #include "foundation/object/ObjectIterators.h"
+#include "tests/common/DeathTestText.h"
 #include "tests/common/FileManagerFixture.h"
 #include "tests/common/LogCapture.h"
 #include "tests/common/ReflectionTestSupport.h"
@@ -117,18 +118,6 @@ void MoveOwnMember(ZORecord* ioType, const ZChar* inName, int32 inBytes)
   for (ZCMemberVar& member : ioType->mMemberVars)
     if (member.mID == ZUID(inName, 1))
       member.mOffset += inBytes;
-}
-
-std::string EscapeRegex(const std::string& inText)
-{
-  std::string escaped;
-  for (char c : inText)
-  {
-    if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
-      escaped += '\\';
-    escaped += c;
-  }
-  return escaped;
 }
 
 class ModuleBindingTest : public ZTFileManagerTest
@@ -369,7 +358,7 @@ TEST_F(ModuleBindingTest, DataThatDoesNotMatchStopsWithTheTextOfTheFirstFailedCh
     SCOPED_TRACE(c.text);
     WriteModule(c.module, c.dropped, c.change);
     EXPECT_DEATH(ZFBindModule(Module(c.module), "ModuleBindingTest"),
-                 "Failure: " + EscapeRegex(c.text) + " .ModuleBindingTest\\(");
+                 "Failure: " + ZTEscapeRegex(c.text) + " .ModuleBindingTest\\(");
   }
 }
 }  // namespace
