@@ -43,4 +43,13 @@ protected:
       engine->SetIsRoot(true);
     return engine;
   }
+
+  // The engine object as gZarnith, initialised as start-up leaves it (with its next game).
+  static void StartEngineObject()
+  {
+    gZarnith = CreateEngineObject();
+    ASSERT_TRUE(gZarnith);
+    gZarnith->Init();
+    ASSERT_TRUE(gZarnith->mNextGame);
+  }
 };

@@ -63,10 +63,7 @@ protected:
   void SetUp() override
   {
     ZTEngineTypesTest::SetUp();
-    gZarnith = CreateEngineObject();
-    ASSERT_TRUE(gZarnith);
-    gZarnith->Init();
-    ASSERT_TRUE(gZarnith->mNextGame);
+    ASSERT_NO_FATAL_FAILURE(StartEngineObject());
     mProfile = new CountingProfileManager;
     mForceFeedback = new CountingForceFeedbackManager;
     gIsRunning = 1;

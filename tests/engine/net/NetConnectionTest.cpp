@@ -889,10 +889,7 @@ protected:
   void SetUp() override
   {
     ZTEngineTypesTest::SetUp();
-    gZarnith = CreateEngineObject();
-    ASSERT_TRUE(gZarnith);
-    gZarnith->Init();
-    ASSERT_TRUE(gZarnith->mNextGame);
+    ASSERT_NO_FATAL_FAILURE(StartEngineObject());
     gZarnith->SetNetPlayType(ENPT_Host);
     StartConnection();
   }

@@ -254,10 +254,7 @@ protected:
   void SetUp() override
   {
     ZTEngineTypesTest::SetUp();
-    gZarnith = CreateEngineObject();
-    ASSERT_TRUE(gZarnith);
-    gZarnith->Init();
-    ASSERT_TRUE(gZarnith->mNextGame);
+    ASSERT_NO_FATAL_FAILURE(StartEngineObject());
     StartManager(ECSB_Memory);
   }
   void TearDown() override
