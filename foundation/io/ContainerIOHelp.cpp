@@ -467,17 +467,20 @@ bool ZUStreamInfo::CreateObjectOfRow(int32 inRowNum, int32 inEntryIndex, bool& o
       sClassCreators.RemoveAt(index);
     }
     // Stale or tampered data: objects made at the size in data would overrun their storage when
-    // the compiled creator runs in it, the class's own template first.
+    // the compiled creator runs in it, the class's own template first, and a member at another
+    // offset would be read over the compiled ones. The binding would stop at either later.
     const int32 sizeIndex = sClassCompiledSizes.FindIndex(loadedClass->mID);
     if (sizeIndex >= 0)
     {
       const ZCCompiledClassSize compiled = sClassCompiledSizes[sizeIndex].mValue;
       sClassCompiledSizes.RemoveAt(sizeIndex);
-      if (loadedClass->mSize < compiled.mSize)
+      if (loadedClass->mSize != compiled.mSize)
       {
         ZFFailCompiledSizeCheck(loadedClass->mID.ToString().GetCString(), true, compiled.mSource, __LINE__);
         return false;
       }
+      if (compiled.mRow && !ZFCheckCompiledMemberOffsets(*compiled.mRow, loadedClass, compiled.mSource))
+        return false;
     }
   }
   if (object->IsOfClass(ZORecord::sClass))

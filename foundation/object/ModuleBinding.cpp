@@ -41,7 +41,17 @@ struct MemberCheck
   const char* mSource;
   int32 (*mIsRunning)();
   bool mStopped;
+  // While the type is being read its parent is not linked yet: only its own members are looked at.
+  bool mOwnOnly;
 };
+
+const ZCMemberVar* FindOwnMember(ZORecord* inType, const ZUID& inID)
+{
+  for (const ZCMemberVar& member : inType->mMemberVars)
+    if (member.mID == inID)
+      return &member;
+  return nullptr;
+}
 
 bool CheckMember(void* ioContext, const ZChar* inName, uint32 inCompiledOffset)
 {
@@ -52,7 +62,8 @@ bool CheckMember(void* ioContext, const ZChar* inName, uint32 inCompiledOffset)
     return false;
   }
   // A member the data lacks fails like a moved one instead of being read through null.
-  const ZCMemberVar* member = check.mType->GetMemberVar(ZUID(inName, 1));
+  const ZUID id(inName, 1);
+  const ZCMemberVar* member = check.mOwnOnly ? FindOwnMember(check.mType, id) : check.mType->GetMemberVar(id);
   if (member && member->mOffset == inCompiledOffset)
     return true;
   char type[kNameChars];
@@ -80,9 +91,14 @@ bool CheckLayout(const ZCTypeRow& inRow, const char* inSource, int32 (*inIsRunni
     ZFFailCompiledSizeCheck(inRow.mName, inRow.IsClass(), inSource, __LINE__);
     return false;
   }
-  MemberCheck check = {&inRow, type, inSource, inIsRunning, false};
+  MemberCheck check = {&inRow, type, inSource, inIsRunning, false, false};
   inRow.mVisitMembers(&CheckMember, &check);
   return !check.mStopped;
+}
+
+int32 AlwaysRunning()
+{
+  return 1;
 }
 
 void FailLookup(const ZCTypeRow& inRow, const char* inSource, int inLine)
@@ -105,6 +121,13 @@ void ZFFailCompiledSizeCheck(const ZChar* inName, bool inIsClass, const char* in
   ZFAssertFailed(text, inSource, inLine);
 }
 
+bool ZFCheckCompiledMemberOffsets(const ZCTypeRow& inRow, ZORecord* inType, const char* inSource)
+{
+  MemberCheck check = {&inRow, inType, inSource, &AlwaysRunning, false, true};
+  inRow.mVisitMembers(&CheckMember, &check);
+  return !check.mStopped;
+}
+
 namespace
 {
 void RegisterCreator(const ZCTypeRow& inRow, const char* inSource)
@@ -115,7 +138,7 @@ void RegisterCreator(const ZCTypeRow& inRow, const char* inSource)
   if (inRow.mCreator)
     sClassCreators.Set(id, inRow.mCreator);
   if (inRow.mKind != ETRK_Interface)
-    sClassCompiledSizes.Set(id, ZCCompiledClassSize{inRow.mSize, inSource});
+    sClassCompiledSizes.Set(id, ZCCompiledClassSize{inRow.mSize, inSource, &inRow});
 }
 
 // Phase 2 for one record; false when the binding stops here.

@@ -35,3 +35,9 @@ void ZFBindModule(const ZCModuleTypes& inModule, const char* inSource, int32 (*i
 // The fatal size assertion, "sizeof( <Name> ) == <Name>::sClass->mSize" (sRecord for a record),
 // shared with the stream reader's refusal of a class smaller in data than compiled.
 void ZFFailCompiledSizeCheck(const ZChar* inName, bool inIsClass, const char* inSource, int inLine);
+
+// The member checks of the binding for one loaded type, as the stream reader runs them before any
+// object of a compiled class is read: a member stored at another offset than compiled would be
+// written over whatever lies there (a string's or an array's words). Fails with the binding's
+// own text; false when it failed.
+bool ZFCheckCompiledMemberOffsets(const ZCTypeRow& inRow, ZORecord* inType, const char* inSource);

@@ -739,13 +739,16 @@ void* ZFGetInterfacePointer(ZOObject* inObject, ZORecord* inInterfaceType);
 
 extern ZUMap<ZUID, ZFInPlaceConstructor> sClassCreators;
 // A compiled class's size under its bare name, registered with its creator by the module
-// binding, and the binder that reports a mismatch. The stream reader refuses a class whose size
-// in data is below it, before any object of the class is made (its objects would overrun their
-// storage); the entry is taken out as the class loads.
+// binding, with the binder that reports a mismatch and the class's row. The stream reader refuses
+// a class whose size or member offsets in data differ from it, before any object of the class is
+// made (its objects would overrun their storage, or members be written over others); the entry is
+// taken out as the class loads.
+struct ZCTypeRow;
 struct ZCCompiledClassSize
 {
   uint32 mSize;
   const char* mSource;
+  const ZCTypeRow* mRow;
 };
 extern ZUMap<ZUID, ZCCompiledClassSize> sClassCompiledSizes;
 extern ZUMap<ZUID, ZFSerializeRecordFunc> sSerializeRecordOverrides;

@@ -242,6 +242,16 @@ TEST_F(GeneratedTestSuiteTest, OneSizeOrOffsetOffStopsTheLoaderWithItsCheck)
        },
        "ZOBaseCompiledObj::sClass->GetMemberVar( ZUID( L\"mImportantID\" ) )->mOffset == ( ZPUInt ) ( ( ( "
        "ZPByte* ) & ( sampleObjectPtr->mImportantID ) ) - ( ( ZPByte* ) sampleObjectPtr ) )"},
+      // Four bytes on, into the words of a string: refused before a template is read over them.
+      {"MemberIntoString.zo",
+       [](ZOContainer* t)
+       {
+         for (ZCMemberVar& member : TypeIn(t, u"ZOBaseCompiledObj")->mMemberVars)
+           if (member.mID == ZUID(u"mImportantID", 1))
+             member.mOffset += 4;
+       },
+       "ZOBaseCompiledObj::sClass->GetMemberVar( ZUID( L\"mImportantID\" ) )->mOffset == ( ZPUInt ) ( ( ( "
+       "ZPByte* ) & ( sampleObjectPtr->mImportantID ) ) - ( ( ZPByte* ) sampleObjectPtr ) )"},
   };
   for (const Case& c : cases)
   {
