@@ -171,25 +171,17 @@ protected:
   void SetUp() override
   {
     ZTEngineTypesTest::SetUp();
-    // Death-test children run the test again in a new process with a temporary tree of their
-    // own: they take the container from the parent's, named in the environment.
-    if (!std::getenv(kRootVariable))
-    {
-      setenv(kRootVariable, mTree.Path().c_str(), 1);
-      mOwnsRoot = true;
-    }
-    mRoot = std::getenv(kRootVariable);
+    mRoot.Claim(kRootVariable, mTree.Path());
   }
   void TearDown() override
   {
-    if (mOwnsRoot)
-      unsetenv(kRootVariable);
+    mRoot.Release();
     ZTEngineTypesTest::TearDown();
   }
 
   void WriteModule(const std::string& inFile, void (*inChange)(ZOContainer*))
   {
-    const std::u16string file = ZTEnginePath(mRoot + "/" + inFile);
+    const std::u16string file = ZTEnginePath(mRoot.Path() + "/" + inFile);
     EXPECT_EXIT(
         {
           ZOContainer* types = ZFBuildModuleTypes(ZFGetTestSuiteModuleTypes());
@@ -200,7 +192,7 @@ protected:
           types->SetFlags(EOF_IsLoadedForEditing);
           const bool saved = types->Save(EFSM_UpdatingContainers);
           std::error_code ignored;
-          if (mTree.Path() != mRoot)
+          if (mTree.Path() != mRoot.Path())
             std::filesystem::remove_all(mTree.Path(), ignored);
           std::_Exit(saved ? 0 : 3);
         },
@@ -209,8 +201,7 @@ protected:
   }
 
   static constexpr const char* kRootVariable = "ZT_GENERATED_TESTSUITE_ROOT";
-  std::string mRoot;
-  bool mOwnsRoot = false;
+  ZTDeathTestRoot mRoot;
 };
 
 ZORecord* TypeIn(ZOContainer* inTypes, const ZChar* inName)

@@ -127,19 +127,11 @@ protected:
   {
     ZTFileManagerTest::SetUp();
     ZTInitReflectionOnce();
-    // Death-test children run the test again from the start in a new process, with their own
-    // temporary tree: they take the containers from the parent's, named in the environment.
-    if (!std::getenv(kRootVariable))
-    {
-      setenv(kRootVariable, mTree.Path().c_str(), 1);
-      mOwnsRoot = true;
-    }
-    mRoot = std::getenv(kRootVariable);
+    mRoot.Claim(kRootVariable, mTree.Path());
   }
   void TearDown() override
   {
-    if (mOwnsRoot)
-      unsetenv(kRootVariable);
+    mRoot.Release();
     ZTFileManagerTest::TearDown();
   }
 
@@ -153,7 +145,7 @@ protected:
   // written in a child process into the temporary root; this process knows it by its file.
   void WriteModule(const ZChar* inName, const ZChar* inDropped = nullptr, ZTDataChange inChange = nullptr)
   {
-    const std::u16string file = ZTEnginePath(mRoot + "/" + ZTestNarrow(inName) + ".zo");
+    const std::u16string file = ZTEnginePath(mRoot.Path() + "/" + ZTestNarrow(inName) + ".zo");
     EXPECT_EXIT(
         {
           std::vector<ZCTypeRow> rows;
@@ -171,7 +163,7 @@ protected:
           const bool saved = types->Save(EFSM_UpdatingContainers);
           // A re-executed child's own tree (the parent's holds the container).
           std::error_code ignored;
-          if (mTree.Path() != mRoot)
+          if (mTree.Path() != mRoot.Path())
             std::filesystem::remove_all(mTree.Path(), ignored);
           std::_Exit(saved ? 0 : 3);
         },
@@ -181,8 +173,7 @@ protected:
 
   static constexpr const char* kRootVariable = "ZT_MODULE_BINDING_ROOT";
   std::vector<ZCTypeRow> mRows;
-  std::string mRoot;
-  bool mOwnsRoot = false;
+  ZTDeathTestRoot mRoot;
 };
 
 TEST_F(ModuleBindingTest, ClassesGetTheirParentsTableThenTheirOwnFunctions)
