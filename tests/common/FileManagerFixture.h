@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "foundation/object/Reflection.h"
 #include "tests/common/TempFolder.h"
 #include "windows/files/WindowsFileManager.h"
 
@@ -41,6 +42,21 @@ protected:
     chdir(mOldWorkingFolder.c_str());
   }
   std::u16string Under(const std::string& inRelative) const { return ZTEnginePath(mTree / inRelative); }
+
+  // Ends a death-test child that wrote a types container: saves it as inFile (an engine path)
+  // and exits with 0 when saved. A re-executed child removes its own tree first; inSharedRoot,
+  // the parent's, holds the file.
+  [[noreturn]] void SaveTypesAndExit(ZOContainer* inTypes, const std::u16string& inFile,
+                                     const std::string& inSharedRoot)
+  {
+    mManager->SetContainerFileName(inTypes->mID, ZUString(inFile.c_str()));
+    inTypes->SetFlags(EOF_IsLoadedForEditing);
+    const bool saved = inTypes->Save(EFSM_UpdatingContainers);
+    std::error_code ignored;
+    if (mTree.Path() != inSharedRoot)
+      std::filesystem::remove_all(mTree.Path(), ignored);
+    std::_Exit(saved ? 0 : 3);
+  }
 
   TempFolder mTree;
   std::u16string mBin;

@@ -188,13 +188,7 @@ protected:
           if (!types)
             std::_Exit(2);
           inChange(types);
-          mManager->SetContainerFileName(types->mID, ZUString(file.c_str()));
-          types->SetFlags(EOF_IsLoadedForEditing);
-          const bool saved = types->Save(EFSM_UpdatingContainers);
-          std::error_code ignored;
-          if (mTree.Path() != mRoot.Path())
-            std::filesystem::remove_all(mTree.Path(), ignored);
-          std::_Exit(saved ? 0 : 3);
+          SaveTypesAndExit(types, file, mRoot.Path());
         },
         ::testing::ExitedWithCode(0), "");
     mManager->SetContainerFileName(ZUID(u"TestSuite", 1), ZUString(file.c_str()));

@@ -158,14 +158,7 @@ protected:
             std::_Exit(2);
           if (inChange)
             inChange(types);
-          mManager->SetContainerFileName(types->mID, ZUString(file.c_str()));
-          types->SetFlags(EOF_IsLoadedForEditing);
-          const bool saved = types->Save(EFSM_UpdatingContainers);
-          // A re-executed child's own tree (the parent's holds the container).
-          std::error_code ignored;
-          if (mTree.Path() != mRoot.Path())
-            std::filesystem::remove_all(mTree.Path(), ignored);
-          std::_Exit(saved ? 0 : 3);
+          SaveTypesAndExit(types, file, mRoot.Path());
         },
         ::testing::ExitedWithCode(0), "");
     mManager->SetContainerFileName(ZUID(inName, 1), ZUString(file.c_str()));
