@@ -235,6 +235,15 @@ protected:
     }
   }
 
+  // Two peers open a connection each, in this order.
+  void ConnectBoth(const Peer& inA, const Peer& inB)
+  {
+    inA.SendTo(mPort, Message(0, 0, 0));
+    inB.SendTo(mPort, Message(0, 0, 0));
+    mManager->Update();
+    ASSERT_EQ(mManager->mConnections.GetLength(), 2);
+  }
+
   ZUNetManager* mManager = nullptr;
   uint16 mPort = 0;
   RecordingMonitor mMonitor;
@@ -491,10 +500,7 @@ TEST_F(NetManagerLinkTest, RemovalDuringTheLoopAndTheUpkeepTakesEffectAtOnce)
 TEST_F(NetManagerLinkTest, RemoveNowAndSeverRequestsAfterTheDatagram)
 {
   Peer a, b;
-  a.SendTo(mPort, Message(0, 0, 0));
-  b.SendTo(mPort, Message(0, 0, 0));
-  mManager->Update();
-  ASSERT_EQ(mManager->mConnections.GetLength(), 2);
+  ASSERT_NO_FATAL_FAILURE(ConnectBoth(a, b));
   ZUNetConnection* connA = mManager->mConnections[0];
   ZUNetConnection* connB = mManager->mConnections[1];
   mMonitor.mEvents.clear();
@@ -519,10 +525,7 @@ TEST_F(NetManagerLinkTest, RemoveNowAndSeverRequestsAfterTheDatagram)
 TEST_F(NetManagerLinkTest, HelloRefusal)
 {
   Peer a, b;
-  a.SendTo(mPort, Message(0, 0, 0));
-  b.SendTo(mPort, Message(0, 0, 0));
-  mManager->Update();
-  ASSERT_EQ(mManager->mConnections.GetLength(), 2);
+  ASSERT_NO_FATAL_FAILURE(ConnectBoth(a, b));
   mManager->mAcceptingHellos = 1;
   mMonitor.mEvents.clear();
 
@@ -557,10 +560,7 @@ TEST_F(NetManagerLinkTest, HelloRefusal)
 TEST_F(NetManagerLinkTest, ResumingTimeoutsForgivesTheSilenceSoFar)
 {
   Peer a, b;
-  a.SendTo(mPort, Message(0, 0, 0));
-  b.SendTo(mPort, Message(0, 0, 0));
-  mManager->Update();
-  ASSERT_EQ(mManager->mConnections.GetLength(), 2);
+  ASSERT_NO_FATAL_FAILURE(ConnectBoth(a, b));
   struct Step
   {
     int32 mSuspend;
@@ -736,10 +736,7 @@ TEST_F(NetManagerEngineTest, PleaseDisconnectMeGoesToEveryPeerFromAHostAndToTheS
 TEST_F(NetManagerEngineTest, RemovalIsReportedFirstAndRemoveAllReportsNothing)
 {
   Peer a, b;
-  a.SendTo(mPort, Message(0, 0, 0));
-  b.SendTo(mPort, Message(0, 0, 0));
-  mManager->Update();
-  ASSERT_EQ(mManager->mConnections.GetLength(), 2);
+  ASSERT_NO_FATAL_FAILURE(ConnectBoth(a, b));
   ZUNetConnection* second = mManager->mConnections[1];
   char pointer[32];
   std::snprintf(pointer, sizeof(pointer), "%x", uint32(reinterpret_cast<uintptr_t>(second)));
