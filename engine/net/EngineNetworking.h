@@ -1,5 +1,7 @@
 // Session records of the engine object: the host's list of loaded containers with their CRCs,
-// which a joining client checks against its own before it loads the host's sector.
+// which a joining client checks against its own before it loads the host's sector; and the
+// lookup of an object by its place in one of those containers, the form in which messages name
+// templates and other objects that exist on every machine.
 #pragma once
 
 #include "foundation/core/ZUString.h"
@@ -17,3 +19,10 @@ struct ZCLevelContainerRequirement
   ZR_DECLARE_MEMBERS(ZCLEVELCONTAINERREQUIREMENT_MEMBERS)
   ZR_REFLECTED_RECORD(ZCLevelContainerRequirement)
 };
+
+// The object at row inRow (1-based) of the stream of the container at inIndex of the engine
+// object's level-container requirement table, loaded when needed. Both numbers come from the
+// network: an index or row outside the tables, a container that is missing or has no stream
+// ("Container '%ls' doesn't have a file attached to it or something"), a nested row whose
+// container is not loaded, or a load that fails is logged and gives null.
+ZOObject* ZFGetRequiredContainerObject(int32 inIndex, int32 inRow);

@@ -30,6 +30,8 @@
 class ZUNetConnection;
 class ZUPacketBuffer;
 class ZIChannelListener;
+class ZONetworkObject;
+struct ZCMemberVar;
 
 // The bytes "ZRTH" read as a little-endian 32-bit value.
 const uint32 PKT_ZARNITH_BOM = 0x4854525A;
@@ -56,13 +58,15 @@ protected:
   ~ZIConnectionMonitor() = default;
 };
 
-// An object reference waiting for the network object of its channel.
+// An object reference read from the network that waits for the network object of its channel:
+// the object holding the reference, the address of the reference variable, the channel ID it
+// names and the member being read (null when none was).
 struct ZCDanglingReference
 {
-  void* mBaseObj;
+  ZONetworkObject* mBaseObj;
   void* mReference;
   uint32 mChannelID;
-  void* mMember;
+  ZCMemberVar* mMember;
 };
 
 class ZUNetManager

@@ -1,21 +1,69 @@
-// Packet streams: received datagrams and messages read through the stream family, so network
-// messages share the typed reads (and the byte swapping) of every other serialised format.
+// Packet streams: network messages are written and read through the stream family, so they share
+// the typed reads and writes (and the byte swapping) of every other serialised format.
 //
-// For now only the base input stream exists: it reads a range of received bytes it does not
-// own, never past their end, and knows the connection they came from (null for a LAN
-// discovery answer). The bytes come from the network, so no read ever asserts: a read past
-// the end marks the stream corrupt, leaves the head where it was and gives zeros, and once
-// corrupt the stream gives zeros for every later read too (the error is sticky), so a short
-// datagram can never make a reader leave its buffer or act on half a value.
+//   ZUPacketOutputStream     builds one outgoing message in a growing buffer it owns.
+//   ZUBasePacketInputStream  reads a received datagram or one message in place, never past its
+//                            end, and knows the connection it came from (null for a LAN answer).
+//   ZUPacketInputStream      reads one message for one receiving object (mBaseObj), with the
+//                            network forms of object and member references, and keeps the
+//                            stream it wraps (the datagram's or channel's reader) in step.
 //
-// Byte order: a stream bound to a connection whose peer writes the other byte order
-// (mPeerByteOrderSwapped) reads every multi-byte value swapped.
+// Network forms (every multi-byte value in the sender's byte order):
+//   identifier        the name as a format string (i32 n, then n bytes when every unit fits in
+//                     8 bits, else -n UTF-16 units; no terminator), then, when the caller asks
+//                     for it, the number as i32. Read without its number, the number is 0.
+//   object reference  u8 form, then
+//                       form 1 (by channel): u32 the network object's channel ID; 0 = null
+//                       form 0 (by container): u16 the index of the object's absolute container
+//                         in the engine object's level-container requirement table, u16 the
+//                         object's row in that container's stream (1-based, below 32767)
+//   member reference  u32 the member's class-wide index: its position in the record that
+//                     declares it plus that record's mMemberVarsStartIndex
+//   member record     i32 member count, then per member its reference and its body in the
+//                     stream format (i32 size counting itself, then the value)
+//
+// Received bytes are outside data, so no read asserts: a read past the end marks the stream
+// corrupt, leaves the head where it was and gives zeros, and the error is sticky. A reference
+// the tables cannot answer (a channel ID above 65535, a container index or row outside the
+// tables, a container without a stream, an unknown form) and a member record that is short,
+// names a member the wire may not write (function tables, raw pointers, maps, dynamic arrays)
+// or runs past the data mark the stream corrupt too; the receiver then drops the message.
+// The writer's assertions guard this program's own mistakes (an object that cannot be named).
 #pragma once
 
+#include "foundation/core/Array.h"
 #include "foundation/io/ZarnithStream.h"
 
 class ZUNetConnection;
 class ZUPacketBuffer;
+class ZONetworkObject;
+
+// Member flag: the object is told (OnMemberVarReplicated) when the member arrives.
+const uint32 kMemberFlagReportReplication = 0x8;
+
+class ZUPacketOutputStream : public ZUMemoryStream
+{
+public:
+  // The buffer starts with room for inInitialCapacity bytes and grows as needed.
+  explicit ZUPacketOutputStream(int32 inInitialCapacity);
+  ~ZUPacketOutputStream() override;
+  ZUPacketOutputStream(const ZUPacketOutputStream&) = delete;
+  ZUPacketOutputStream& operator=(const ZUPacketOutputStream&) = delete;
+
+  void SerializeBytes(void* ioData, uint32 inLength) override;
+  void SerializeID(ZUID& ioID, int32 inWithNumber) override;
+  void SerializeObjectReference(ZOObject*& ioObject) override;
+  void WriteMemberVarHeader(ZORecord* inRecord, ZCMemberVar* inMember) override;
+
+  // One member of the object at inBase: its reference, then its body (no template).
+  void WriteMemberVar(ZORecord* inRecord, ZCMemberVar* inMember, void* inBase);
+
+  // The finished message: GetSize() bytes.
+  const uint8* GetData() const { return mBuffer.GetBasePtr(); }
+
+private:
+  ZUArray<uint8> mBuffer;
+};
 
 class ZUBasePacketInputStream : public ZUMemoryStream
 {
@@ -29,6 +77,7 @@ public:
                           int32 inSameByteOrder);
 
   void SerializeBytes(void* ioData, uint32 inLength) override;
+  void SerializeID(ZUID& ioID, int32 inWithNumber) override;
 
   // Moves the head inLength bytes on; false (and the stream corrupt) when fewer are left.
   bool Skip(uint32 inLength);
@@ -46,3 +95,45 @@ private:
   const uint8* mData;
   ZUNetConnection* mConnection;
 };
+
+class ZUPacketInputStream : public ZUBasePacketInputStream
+{
+public:
+  // Reads the wrapped stream's bytes from its head on, in its byte order and version, for
+  // inBaseObj (which may be null when no member record is read).
+  ZUPacketInputStream(ZUBasePacketInputStream& ioWrapped, ZOObject* inBaseObj);
+  ~ZUPacketInputStream() override;
+
+  uint32 SetHeadPos(uint32 inHeadPos) override;
+  void SerializeBytes(void* ioData, uint32 inLength) override;
+  void SerializeObjectReference(ZOObject*& ioObject) override;
+  // Null (and nothing reported) for an index no record of the chain covers: the record
+  // reader then skips the member by its size.
+  ZCMemberVar* ReadMemberVarHeader(ZORecord* inRecord, int32 inStartIndex, ZORecord* inStartRecord) override;
+
+  // Reads a member record into mBaseObj (no template), then reports each member flagged
+  // kMemberFlagReportReplication that arrived (a reference only when it named an object) to
+  // mBaseObj's OnMemberVarReplicated, once each, in arrival order. False for a record that is
+  // short or malformed: it is refused before anything is written when its framing is bad, and
+  // otherwise nothing is reported and the dangling references it recorded are taken back.
+  bool ReadMembers();
+
+  ZOObject* mBaseObj;
+  // Members to report to mBaseObj once the record has been read.
+  ZUArray<ZUID> mNotifications;
+  // The member whose header was read last.
+  ZCMemberVar* mCurrentMember;
+  ZUBasePacketInputStream* mWrapped;
+
+private:
+  // The record's framing (count, member references, sizes) against the bytes left, without
+  // reading any value; the head is left where it was.
+  bool CheckMemberRecord(ZORecord* inRecord);
+  void Notify(const ZCMemberVar* inMember);
+  // The wrapped stream's head and error follow this stream's.
+  void SyncWrapped();
+};
+
+// True when a member record from the network may write the member: not a function table, raw
+// pointer or map, and not a dynamic array.
+bool ZFIsReplicableMemberVar(const ZCMemberVar& inMember);

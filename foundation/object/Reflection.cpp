@@ -414,6 +414,14 @@ void ZOEnum::PostLoad()
   ZOObject::PostLoad();
 }
 
+void ZORecord::NumberMemberVars()
+{
+  int32 start = 0;
+  for (ZORecord* parent = mParent; parent; parent = parent->mParent)
+    start += parent->mMemberVars.GetLength();
+  mMemberVarsStartIndex = start;
+}
+
 uint32 ZORecord::CalcSize()
 {
   // A record ends at its last member's end (or its parent's size, whose tail padding the

@@ -528,6 +528,9 @@ public:
   void SetRecordFlags(uint32 inBits) { mRecordFlags |= inBits; }
   // True when this record is inRecord or derives from it.
   bool IsChildOf(const ZORecord* inRecord) const;
+  // Numbers the record's own members after every member of its parents (mMemberVarsStartIndex),
+  // so each member of a class has one class-wide index; the parents must have their members.
+  void NumberMemberVars();
 
   // Members by name, index and dotted path, values as numbers and text (MemberVars.cpp).
   ZCMemberVar* GetMemberVar(const ZUID& inID);
@@ -710,6 +713,7 @@ template <class T>
 void ZFRegisterCodeMembers(ZORecord* ioRecord)
 {
   T::ZReflRegisterMembers(ioRecord);
+  ioRecord->NumberMemberVars();
   ioRecord->CalcSize();
   ioRecord->BuildGarbageCollectionOffsets();
 }

@@ -74,6 +74,12 @@ ZOContainer* ZFBuildModuleTypes(const ZCModuleTypes& inModule)
       continue;
     }
   }
+  // Once every row has its members: a parent may be a later row.
+  for (ZORecord* record : records)
+  {
+    if (record)
+      record->NumberMemberVars();
+  }
   // Templates last: a template may hold objects of a type of a later row. An interface is never
   // instantiated: no template.
   for (int32 i = 0; i < inModule.mCount; ++i)

@@ -23,6 +23,7 @@ void ZTNetAddressSeeds(const std::filesystem::path& inFolder);
 void ZTNetManagerSeeds(const std::filesystem::path& inFolder);
 void ZTNetChannelSeeds(const std::filesystem::path& inFolder);
 void ZTNetDatagramSeeds(const std::filesystem::path& inFolder);
+void ZTNetMembersSeeds(const std::filesystem::path& inFolder);
 
 namespace
 {
@@ -430,6 +431,7 @@ void ZTMakeSeeds(const char* inFolder)
   ZTNetManagerSeeds(root / "netmanager");
   ZTNetChannelSeeds(root / "net_channel");
   ZTNetDatagramSeeds(root / "net_datagram");
+  ZTNetMembersSeeds(root / "net_members");
   CommandLineSeeds(root / "commandline");
   ZTMakeD3DSeeds(root);
 }

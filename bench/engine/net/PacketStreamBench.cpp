@@ -1,0 +1,115 @@
+// Member messages through the packet streams: a kind-10 message carrying an int, a vector and a
+// 32-character string of a network object (a ZTReplica), encoded into an output stream of 1024
+// bytes as the replication sends one, and decoded into the object through a packet input
+// stream as its channel listener reads one (reports of flagged members included).
+// Timed: BM_EncodeMemberMessage one message built; BM_DecodeMemberMessage one message read;
+// BM_EncodeDecodeMemberMessage both. Items are messages, bytes the message's bytes.
+#include <benchmark/benchmark.h>
+
+#include "bench/common/ObjectModelBench.h"
+#include "engine/net/PacketStream.h"
+#include "tests/engine/net/ReplicaTestTypes.h"
+
+namespace
+{
+const uint8 kMemberMessageKind = 10;
+
+// A fresh object model with the replica's class (its parent made from code, not bound).
+struct ReplicaModel
+{
+  ReplicaModel()
+  {
+    ZBStartObjectModel();
+    ZONetworkObject::sClass = nullptr;
+    ZTReplica::sClass = nullptr;
+    ZTRegisterReplicaTypesOnce();
+    mSource = ZTMakeReplica();
+    mSource->SetIsRoot(true);
+    mSource->mHealth = 87;
+    mSource->mVelocity = ZCVector3(12.5f, -3.0f, 0.25f);
+    mSource->mLabel = ZUString(u"Arvenian frigate Sixth Lantern 3");
+    mTarget = ZTMakeReplica();
+    mTarget->SetIsRoot(true);
+    mMembers[0] = ZTReplicaMember(u"mHealth");
+    mMembers[1] = ZTReplicaMember(u"mVelocity");
+    mMembers[2] = ZTReplicaMember(u"mLabel");
+  }
+  ~ReplicaModel()
+  {
+    ZONetworkObject::sClass = nullptr;
+    ZTReplica::sClass = nullptr;
+    ZBStopObjectModel();
+  }
+
+  void Encode(ZUPacketOutputStream& ioOut)
+  {
+    ioOut.WriteByte(kMemberMessageKind);
+    int32 count = 3;
+    ioOut.SerializeInt(count);
+    for (ZCMemberVar* member : mMembers)
+      ioOut.WriteMemberVar(ZTReplica::sClass, member, mSource);
+  }
+  bool Decode(const uint8* inData, uint32 inSize)
+  {
+    ZUBasePacketInputStream message(inData, inSize, nullptr);
+    uint8 kind = 0;
+    message.SerializeByte(kind);
+    ZUPacketInputStream stream(message, mTarget);
+    const bool ok = kind == kMemberMessageKind && stream.ReadMembers();
+    mTarget->mReported.Reset();
+    return ok;
+  }
+
+  ZTReplica* mSource;
+  ZTReplica* mTarget;
+  ZCMemberVar* mMembers[3];
+};
+
+void BM_EncodeMemberMessage(benchmark::State& ioState)
+{
+  ReplicaModel model;
+  int64 bytes = 0;
+  for (auto _ : ioState)
+  {
+    ZUPacketOutputStream out(1024);
+    model.Encode(out);
+    bytes += out.GetSize();
+    benchmark::DoNotOptimize(out.GetData());
+  }
+  ioState.SetItemsProcessed(ioState.iterations());
+  ioState.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_EncodeMemberMessage);
+
+void BM_DecodeMemberMessage(benchmark::State& ioState)
+{
+  ReplicaModel model;
+  ZUPacketOutputStream out(1024);
+  model.Encode(out);
+  for (auto _ : ioState)
+  {
+    if (!model.Decode(out.GetData(), out.GetSize()))
+      ioState.SkipWithError("the message was refused");
+  }
+  ioState.SetItemsProcessed(ioState.iterations());
+  ioState.SetBytesProcessed(int64(ioState.iterations()) * out.GetSize());
+}
+BENCHMARK(BM_DecodeMemberMessage);
+
+void BM_EncodeDecodeMemberMessage(benchmark::State& ioState)
+{
+  ReplicaModel model;
+  int64 bytes = 0;
+  for (auto _ : ioState)
+  {
+    ZUPacketOutputStream out(1024);
+    model.Encode(out);
+    if (!model.Decode(out.GetData(), out.GetSize()))
+      ioState.SkipWithError("the message was refused");
+    bytes += out.GetSize();
+  }
+  ioState.SetItemsProcessed(ioState.iterations());
+  ioState.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_EncodeDecodeMemberMessage);
+}  // namespace

@@ -1,0 +1,203 @@
+// A member record from a peer, read into a network object (a ZTReplica) the way its channel
+// listener reads one, over a connection whose channel 7 has an object, channel 11 none, and an
+// engine object whose level-container requirement table holds a container without a stream
+// (index 0) and one with an open stream of two objects (index 1).
+// Input: u8 flags (bit 0: the peer writes the other byte order), then the record's bytes.
+// Checked: the read stays inside the message; a refused record reports nothing and leaves no
+// reference waiting; an accepted one reports only members flagged to report, each once, and
+// the replica's count of waiting references matches the manager's list; the raw-pointer and
+// dynamic-array members are never written.
+#include "tests/fuzz/FuzzTarget.h"
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "engine/core/Zarnith.h"
+#include "engine/net/NetChannel.h"
+#include "engine/net/NetConnection.h"
+#include "engine/net/NetManager.h"
+#include "engine/net/PacketStream.h"
+#include "foundation/io/StreamFormat.h"
+#include "tests/common/ReflectionTestSupport.h"
+#include "tests/common/StreamTestSupport.h"
+#include "tests/engine/net/ReplicaTestTypes.h"
+#include "tests/fuzz/FuzzNetSupport.h"
+
+namespace
+{
+typedef std::vector<uint8_t> Bytes;
+
+struct Setup
+{
+  ZUNetManager* mManager;
+  ZUNetConnection* mConnection;
+  ZTReplica* mReplica;
+  ZTReplica* mPeer;
+  // Stands in for the engine object: only its requirement table is used.
+  ZOZarnith* mEngine;
+  ZOObject* mFar;
+  ZTStreamFiles mFiles;
+};
+
+Setup* sSetup = nullptr;
+
+Setup& GetSetup()
+{
+  if (sSetup)
+    return *sSetup;
+  ZTFuzzInitOnce();
+  ZTRegisterTestTypesOnce();
+  ZTRegisterReplicaTypesOnce();
+  ZTStartMemoryLinkSockets(64);
+  sSetup = new Setup;
+  Setup& s = *sSetup;
+  s.mManager = new ZUNetManager;
+  s.mConnection = new ZUNetConnection(ZFNetAddressFromString(u"127.0.0.1", 4000), s.mManager);
+  s.mReplica = ZTMakeReplica();
+  s.mReplica->SetIsRoot(true);
+  s.mPeer = ZTMakeReplica();
+  s.mPeer->SetIsRoot(true);
+  s.mPeer->mShouldCreateNetChannel = 1;
+  s.mPeer->mNetChannelIndex = 7;
+  s.mConnection->CreateChannel(7)->SetListener(s.mPeer);
+  s.mConnection->CreateChannel(11);
+
+  ZOContainer* box = static_cast<ZOContainer*>(
+      ZFCreateObject(ZOContainer::sClass, ZUID(u"MembersFuzzBox", 1), nullptr, nullptr, nullptr, 0));
+  box->SetIsRoot(true);
+  ZOObject* near = ZFCreateObject(ZTOther::sClass, ZUID(u"Near_1", 1), box, ZO_NO_TEMPLATE, nullptr, 0);
+  ZOObject* far = ZFCreateObject(ZTOther::sClass, ZUID(u"Far_1", 1), box, ZO_NO_TEMPLATE, nullptr, 0);
+  ZOContainer* level = s.mFiles.Open(s.mFiles.Write(box, {near, far}), ZUID(u"MembersFuzzLevel", 1));
+  ZT_FUZZ_CHECK(level != nullptr);
+  level->SetIsRoot(true);
+  ZOContainer* streamless = static_cast<ZOContainer*>(
+      ZFCreateObject(ZOContainer::sClass, ZUID(u"MembersFuzzStreamless", 1), nullptr, nullptr, nullptr, 0));
+  streamless->SetIsRoot(true);
+  s.mEngine = new ZOZarnith;
+  for (ZOContainer* container : {streamless, level})
+  {
+    ZCLevelContainerRequirement requirement;
+    requirement.mContainerIDString = container->GetName();
+    requirement.mCRC = 0;
+    requirement.mContainer = container;
+    container->mIndexInLevelContainerRequirementTable =
+        int16(s.mEngine->mLevelContainerRequirements.GetLength());
+    s.mEngine->mLevelContainerRequirements.Append(requirement);
+  }
+  // Loaded once here, so the seed writer can name it; later inputs find it loaded.
+  s.mFar = level->mStream->LoadObject(level, ZUID(u"Far_1", 1));
+  ZT_FUZZ_CHECK(s.mFar && s.mFar->mStreamInfoObjectTableRowNum > 0);
+  return s;
+}
+
+void ResetReplica(ZTReplica* ioReplica)
+{
+  ioReplica->mHealth = 0;
+  ioReplica->mVelocity = ZCVector3(0.0f, 0.0f, 0.0f);
+  ioReplica->mLabel = ZUString();
+  ioReplica->mSpeed = 0.0f;
+  ioReplica->mTag = ZUID::sNullID;
+  ioReplica->mTarget = nullptr;
+  ioReplica->mPeer = nullptr;
+  ioReplica->mPair[0] = ioReplica->mPair[1] = 0;
+  ioReplica->mReported.Clear();
+  ioReplica->mDanglingReferenceCount = 0;
+  ioReplica->mReplicateReliably = 0;
+  ioReplica->mShouldReplicate = 0;
+}
+
+int FuzzNetMembers(const uint8_t* inData, size_t inSize)
+{
+  Setup& s = GetSetup();
+  if (inSize < 1)
+    return 0;
+  ResetReplica(s.mReplica);
+  s.mManager->mDanglingReferences.Clear();
+  s.mConnection->mPeerByteOrderSwapped = inData[0] & 1;
+  gZarnith = s.mEngine;
+
+  ZUBasePacketInputStream message(inData + 1, uint32(inSize - 1), s.mConnection);
+  bool ok = false;
+  {
+    ZUPacketInputStream stream(message, s.mReplica);
+    ok = stream.ReadMembers();
+  }
+  gZarnith = nullptr;
+  ZT_FUZZ_CHECK(message.GetHeadPos() <= message.GetSize());
+  ZT_FUZZ_CHECK(ok == !message.IsCorrupt());
+  ZT_FUZZ_CHECK(s.mReplica->mMirror == nullptr && s.mReplica->mValues.GetLength() == 0);
+  const ZUArray<ZCDanglingReference>& dangling = s.mManager->mDanglingReferences;
+  ZT_FUZZ_CHECK(s.mReplica->mDanglingReferenceCount == dangling.GetLength());
+  if (!ok)
+  {
+    ZT_FUZZ_CHECK(s.mReplica->mReported.GetLength() == 0 && dangling.GetLength() == 0);
+    return 0;
+  }
+  for (int32 i = 0; i < dangling.GetLength(); ++i)
+    ZT_FUZZ_CHECK(dangling[i].mBaseObj == s.mReplica && dangling[i].mChannelID != 0 &&
+                  dangling[i].mChannelID <= uint32(ZUNetConnection::kMaxChannelID));
+  for (int32 i = 0; i < s.mReplica->mReported.GetLength(); ++i)
+  {
+    const ZUID& id = s.mReplica->mReported[i];
+    ZCMemberVar* member = ZTReplica::sClass->GetMemberVar(id);
+    ZT_FUZZ_CHECK(member && member->IsAnyFlags(kMemberFlagReportReplication));
+    for (int32 j = 0; j < i; ++j)
+      ZT_FUZZ_CHECK(s.mReplica->mReported[j] != id);
+  }
+  return 0;
+}
+}  // namespace
+
+ZT_FUZZ_TARGET(net_members, FuzzNetMembers)
+
+// Seeds: records a conforming peer sends, written with the packet output stream: plain values,
+// text and identifiers, references by channel (present and not yet created) and by container,
+// a member of the parent class, and one of the other byte order.
+void ZTNetMembersSeeds(const std::filesystem::path& inFolder)
+{
+  Setup& s = GetSetup();
+  std::filesystem::create_directories(inFolder);
+  ZTReplica* source = ZTMakeReplica();
+  source->mHealth = 75;
+  source->mVelocity = ZCVector3(1.0f, -2.0f, 0.5f);
+  source->mLabel = ZUString(u"Kethrin raider, wing three");
+  source->mSpeed = 310.0f;
+  source->mTag = ZUID(u"Escort", 1);
+  source->mTag.SetNumber(4);
+  source->mPair[0] = 3;
+  source->mPair[1] = -9;
+  source->mReplicateReliably = 1;
+  ZTReplica* unborn = ZTMakeReplica();
+  unborn->mShouldCreateNetChannel = 1;
+  unborn->mNetChannelIndex = 11;
+
+  auto save = [&](const char* inName, int32 inSwapped, std::vector<const ZChar*> inMembers)
+  {
+    ZUPacketOutputStream out(256);
+    out.SetSameByteOrder(inSwapped ? 0 : 1);
+    int32 count = int32(inMembers.size());
+    out.SerializeInt(count);
+    for (const ZChar* name : inMembers)
+    {
+      ZCMemberVar* member = ZTReplica::sClass->GetMemberVar(ZUID(name, 1));
+      ZT_FUZZ_CHECK(member != nullptr);
+      out.WriteMemberVar(ZTReplica::sClass, member, source);
+    }
+    Bytes bytes(1, uint8_t(inSwapped));
+    bytes.insert(bytes.end(), out.GetData(), out.GetData() + out.GetSize());
+    std::ofstream(inFolder / inName, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  };
+  save("values", 0, {u"mHealth", u"mSpeed", u"mVelocity", u"mPair"});
+  save("text_and_id", 0, {u"mLabel", u"mTag"});
+  source->mTarget = s.mPeer;
+  source->mPeer = s.mPeer;
+  save("by_channel", 0, {u"mTarget", u"mPeer"});
+  source->mTarget = unborn;
+  save("waiting_for_channel", 0, {u"mTarget", u"mHealth"});
+  source->mTarget = s.mFar;
+  save("by_container", 0, {u"mTarget", u"mLabel"});
+  save("parent_member", 0, {u"mReplicateReliably", u"mHealth"});
+  save("other_byte_order", 1, {u"mHealth", u"mLabel", u"mVelocity", u"mTarget"});
+}
