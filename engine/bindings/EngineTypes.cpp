@@ -14,6 +14,7 @@
 #include "engine/render/EngineTextures.h"
 #include "engine/render/RenderView.h"
 #include "engine/script/StrudelEnvironment.h"
+#include "engine/script/StrudelOperations.h"
 #include "engine/ui/MessageBoxHelper.h"
 #include "engine/ui/UIElements.h"
 #include "engine/world/AvatarLogic.h"
@@ -117,6 +118,9 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFWithRecordFlags(ZFClassTypeRow<ZOTestClassProxy>(u"ZOTestClassProxy", u"ZOProxyableNetworkObject",
                                                          kTestClassProxyFunctions),
                         ERF_ProxyClass),
+      ZFClassTypeRow<ZOStrudelOperation>(u"ZOStrudelOperation", nullptr),
+      ZFClassTypeRow<ZOSOSetVisible>(u"ZOSOSetVisible", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOToggleEntity>(u"ZOSOToggleEntity", u"ZOStrudelOperation"),
       ZFClassTypeRow<ZOSustainedOperationTargetObject>(u"ZOSustainedOperationTargetObject",
                                                        u"ZONetworkObject"),
       ZFClassTypeRow<ZODonk>(u"ZODonk", nullptr),

@@ -83,6 +83,17 @@ public:
   // mDonkToEntity from mLocation, mRotation and mScale.
   virtual void UpdateDonkToEntity();
   virtual float GetBoundingRadius();
+  // mSkipFlags = the owner's GetDonkSkipFlags | 32 when not movement colliding | 512 when the
+  // owner is editor-invisible | 64 when this donk or its owner is invisible | the kept bit 2.
+  // A donk without an owner contributes nothing for the owner's parts.
+  virtual void UpdateSkipFlags();
+  // The main donk's physics body driven by the entity (1) or by the simulation (0); answers
+  // success. Without a physics body there is nothing to switch.
+  virtual int32 SetKinematic(int32 inDrivenByEntity)
+  {
+    (void)inDrivenByEntity;
+    return 1;
+  }
   // The donk's collision triangles, or null when it has none (always, here).
   virtual ZUArray<ZCTriangle3>* GetCollisionFaces() { return nullptr; }
 

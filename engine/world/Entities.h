@@ -38,6 +38,9 @@ public:
 
   ZOSustainedOperationTargetObject() : mSustainedOperationInstanceData(nullptr) {}
 
+  // Tells the engine object of the change, then marks the container as needing a save.
+  void OnMemberVarChanged(const ZChar* inPath) override;
+
   ZR_REFLECTED_CLASS(ZOSustainedOperationTargetObject)
 };
 
@@ -123,11 +126,14 @@ public:
   ~ZEEntity() override;
 
   // Virtual operations, in slot order; those not named here are the bases'.
+  void OnMemberVarChanged(const ZChar* inPath) override;
   void OnObjectInstanced(ZOObject* inInstancedObject) override;
   ZEEntity* AsEntity() override { return this; }
   void PostLoad() override;
+  void OnMemberVarRefChanged(ZCAbsoluteMemoryReference* inReference) override;
   bool ShouldReplicateToAvatar(ZOAvatar* inAvatar) override;
   void HandleNoLongerExistsOnHost() override;
+  void HandleClientReceivedReplication() override;
   void OnMemberVarReplicated(const ZUID& inMemberID) override;
   virtual void SendEntityMessage15(ZOAvatar* inAvatar) { (void)inAvatar; }
   virtual bool ShouldTrackOnNavMesh() { return false; }
@@ -181,6 +187,29 @@ public:
   void BeginInitialCollisions();
   // mDescription when not empty, otherwise the full path.
   ZUString GetDisplayName() const;
+
+  // Stores the scale with every component of magnitude below 0.0001 raised to 0.0001, rebuilds
+  // the transforms and, unless destroyed, rescales the children that scale with their parent.
+  void SetScale(const ZCVector3& inScale);
+  // Nothing when unchanged; otherwise stores mInvisible and recomputes every donk's skip flags.
+  void SetInvisible(ZPBool inInvisible);
+  // Asserts mEverMoves; switches the main donk's body between entity- and simulation-driven when
+  // type 1 is entered or left; answers the donk's result (1 when nothing was asked).
+  int32 SetMovementType(int32 inMovementType);
+  // mAttachmentParent = the first live, non-template entity whose children list holds this one.
+  void FindAttachmentParent();
+  // The first, second and third column of mObjectToWorld, normalised.
+  ZCVector3 GetForwardDirection() const;
+  ZCVector3 GetLeftDirection() const;
+  ZCVector3 GetUpDirection() const;
+  // The distance between the two locations less each main donk's bounding radius as scaled
+  // along the connecting line; 0 when the locations coincide.
+  float GetDistanceBetweenSphereBounds(ZEEntity* inOther);
+  // Editor repair: a donk that belongs to a template is replaced by an own copy, a donk missing
+  // from mVisibleDonks is added; inWarn shows what was done.
+  void RepairInstancedDonk(ZODonk* inDonk, bool inWarn);
+  // RepairInstancedDonk (donk, true) for every reflected member that refers to a donk.
+  void RepairDonkReferences();
 
   // Answers 0; setting the blocking and colliding state comes with the entity's donks.
   ZPInt SetCollisionMembers(ZPBool inMovementBlocking, ZPBool inMovementColliding);
