@@ -9,6 +9,7 @@
 #include "engine/physics/Octree.h"
 #include "engine/script/StrudelEnvironment.h"
 #include "engine/script/StrudelOperations.h"
+#include "engine/world/Avatar.h"
 #include "engine/world/Universe.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
@@ -101,13 +102,6 @@ void VisitDonkReferences(ZORecord* inRecord, void* inBase, Visit& inVisit)
       }
     }
   }
-}
-
-// The avatar's faction (0 none, 1 and 2 the playable ones).
-int32 AvatarFaction(ZOAvatar* inAvatar)
-{
-  (void)inAvatar;
-  return 0;
 }
 
 void ResetMainWindowRenderTime()
@@ -485,15 +479,12 @@ void ZEEntity::Die()
 
 int32 ZEEntity::GetRelationTo(ZEEntity* inOther)
 {
-  if (!inOther || !inOther->mAvatar)
-    return 0;
-  const int32 otherFaction = AvatarFaction(inOther->mAvatar);
-  if (otherFaction == 0)
+  if (!inOther || !inOther->mAvatar || inOther->mAvatar->mFaction == 0)
     return 0;
   // Without an avatar of its own the entity is neither friend nor foe.
   if (!mAvatar)
     return 0;
-  return AvatarFaction(mAvatar) == otherFaction ? -1 : 1;
+  return mAvatar->IsFriendly(inOther->mAvatar) ? -1 : 1;
 }
 
 void ZEEntity::Destroy()

@@ -9,6 +9,7 @@
 
 #include "engine/mesh/Donks.h"
 #include "engine/script/StrudelOperations.h"
+#include "engine/world/Avatar.h"
 #include "engine/world/Entities.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/object/AbsoluteMemoryReference.h"
@@ -547,5 +548,45 @@ TEST_F(EntityBaseTest, ClientCopyWithDanglingReferencesLeavesTheSpawnSector)
     if (dangling)
       entity->mSector = mSpawnSector;
   }
+}
+TEST_F(EntityBaseTest, RelationFollowsTheAvatarsFactions)
+{
+  ZOAvatar* avatars[3] = {};
+  for (int32 faction = 0; faction < 3; ++faction)
+  {
+    avatars[faction] = ZFCreateObjectOfClass<ZOAvatar>(ZUID(), nullptr);
+    ASSERT_TRUE(avatars[faction]);
+    avatars[faction]->mFaction = faction;
+  }
+  struct Case
+  {
+    int32 own, other;  // faction index, -1 for no avatar
+    int32 relation;
+  };
+  const Case cases[] = {
+      {1, -1, 0},
+      {1, 0, 0},
+      {0, 0, 0},
+      {1, 1, -1},
+      {2, 2, -1},
+      {1, 2, 1},
+      {0, 1, 1},
+      // An entity without an avatar of its own is neither friend nor foe of anyone.
+      {-1, 1, 0},
+      {-1, -1, 0},
+  };
+  ZEEntity* self = mEntities[0];
+  ZEEntity* other = mEntities[1];
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.own << " to " << c.other);
+    self->mAvatar = c.own < 0 ? nullptr : avatars[c.own];
+    other->mAvatar = c.other < 0 ? nullptr : avatars[c.other];
+    EXPECT_EQ(self->GetRelationTo(other), c.relation);
+  }
+  self->mAvatar = nullptr;
+  other->mAvatar = nullptr;
+  for (ZOAvatar* avatar : avatars)
+    avatar->SetFlags(EOF_IsGarbage);
 }
 }  // namespace
