@@ -17,6 +17,7 @@
 class ZEEntity;
 class ZUDynOctreeNode;
 struct ZCTriangle3;
+struct ZCHitRecord;
 
 // mOwner is registered as a plain object reference: the entity's type is bound after the donks'.
 #define ZODONK_MEMBERS(X)                               \
@@ -29,6 +30,15 @@ public:
   ZR_DECLARE_MEMBERS(ZODONK_MEMBERS)
 
   ZODonk() : mOwner(nullptr), mShouldOnlyLoadInEditor(0) {}
+
+  // The donk's substance plays its impact effect for a contact of inOther with inHitEntity.
+  // Donks have no substance until the mesh module brings them, so nothing plays.
+  virtual void PlaySubstanceImpactEffect(ZEEntity* inOther, ZEEntity* inHitEntity, ZCHitRecord* inHit)
+  {
+    (void)inOther;
+    (void)inHitEntity;
+    (void)inHit;
+  }
 
   ZR_REFLECTED_CLASS(ZODonk)
 };

@@ -401,11 +401,12 @@ void ZEEntity::SetAttachmentParent(ZEEntity* inParent)
   }
 }
 
-// Substances play impact effects; the donks have none yet.
 void ZEEntity::HandleImpact(ZEEntity* inOther, ZCHitRecord* inHit)
 {
-  (void)inOther;
-  (void)inHit;
+  if (!inOther || !inHit || !inHit->mHitDonk)
+    return;
+  if (mShouldPlaySubstanceImpactEffects && inOther->mShouldPlaySubstanceImpactEffects)
+    inHit->mHitDonk->PlaySubstanceImpactEffect(inOther, this, inHit);
 }
 
 bool ZEEntity::ShouldBlock(ZOVisibleDonk* inDonk)

@@ -12,6 +12,7 @@
 #include "engine/world/Avatar.h"
 #include "engine/world/Entities.h"
 #include "foundation/core/FoundationInit.h"
+#include "foundation/math/IntersectionTests.h"
 #include "foundation/object/AbsoluteMemoryReference.h"
 #include "tests/common/LogCapture.h"
 #include "tests/engine/world/WorldFixture.h"
@@ -588,5 +589,47 @@ TEST_F(EntityBaseTest, RelationFollowsTheAvatarsFactions)
   other->mAvatar = nullptr;
   for (ZOAvatar* avatar : avatars)
     avatar->SetFlags(EOF_IsGarbage);
+}
+// A donk whose substance records the impact effects it is asked to play.
+class ZTImpactDonk : public ZODonk
+{
+public:
+  void PlaySubstanceImpactEffect(ZEEntity* inOther, ZEEntity* inHitEntity, ZCHitRecord* inHit) override
+  {
+    mOther = inOther;
+    mHitEntity = inHitEntity;
+    mHit = inHit;
+    ++mPlayed;
+  }
+  ZEEntity* mOther = nullptr;
+  ZEEntity* mHitEntity = nullptr;
+  ZCHitRecord* mHit = nullptr;
+  int32 mPlayed = 0;
+};
+
+TEST_F(EntityBaseTest, ImpactEffectPlaysOnlyWhenBothEntitiesWantIt)
+{
+  ZEEntity* self = mEntities[0];
+  ZEEntity* other = mEntities[1];
+  for (int32 flags = 0; flags < 4; ++flags)
+  {
+    SCOPED_TRACE(flags);
+    ZTImpactDonk donk;
+    ZCHitRecord hit = {};
+    hit.mHitDonk = &donk;
+    self->mShouldPlaySubstanceImpactEffects = flags & 1;
+    other->mShouldPlaySubstanceImpactEffects = (flags >> 1) & 1;
+    self->HandleImpact(other, &hit);
+    EXPECT_EQ(donk.mPlayed, flags == 3 ? 1 : 0);
+    if (flags == 3)
+    {
+      EXPECT_EQ(donk.mOther, other);
+      EXPECT_EQ(donk.mHitEntity, self);
+      EXPECT_EQ(donk.mHit, &hit);
+    }
+  }
+  // A hit without a donk has no substance to ask.
+  ZCHitRecord empty = {};
+  self->HandleImpact(other, &empty);
 }
 }  // namespace
