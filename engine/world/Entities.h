@@ -185,9 +185,6 @@ public:
   void EndCollision(int32 inIndex, ZEEntity* inOther);
   // BeginCollision for every owned donk overlapping the main donk.
   void BeginInitialCollisions();
-  // mDescription when not empty, otherwise the full path.
-  ZUString GetDisplayName() const;
-
   // Stores the scale with every component of magnitude below 0.0001 raised to 0.0001, rebuilds
   // the transforms and, unless destroyed, rescales the children that scale with their parent.
   void SetScale(const ZCVector3& inScale);
@@ -210,6 +207,9 @@ public:
   void RepairInstancedDonk(ZODonk* inDonk, bool inWarn);
   // RepairInstancedDonk (donk, true) for every reflected member that refers to a donk.
   void RepairDonkReferences();
+
+  // mDescription when not empty, otherwise the full path.
+  ZUString GetDisplayName() const;
 
   // Answers 0; setting the blocking and colliding state comes with the entity's donks.
   ZPInt SetCollisionMembers(ZPBool inMovementBlocking, ZPBool inMovementColliding);
