@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/mesh/Donks.h"
+#include "engine/net/NetManager.h"
 #include "engine/script/StrudelOperations.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/Entities.h"
@@ -631,5 +632,29 @@ TEST_F(EntityBaseTest, ImpactEffectPlaysOnlyWhenBothEntitiesWantIt)
   // A hit without a donk has no substance to ask.
   ZCHitRecord empty = {};
   self->HandleImpact(other, &empty);
+}
+TEST_F(EntityBaseTest, TransformChangeDropsLostChildrenAndBroadcastsOnlyInTheEditor)
+{
+  ZEEntity* parent = mEntities[0];
+  ZEEntity* child = mEntities[1];
+  child->SetAttachmentParent(parent);
+  parent->mAttachmentChildren.InsertAt(0, nullptr);
+  parent->mAttachmentChildren.Append(nullptr);
+  parent->mLocation = ZCVector3(0.0f, 0.0f, 4.0f);
+  parent->OnTransformChanged(false);
+  ASSERT_EQ(parent->mAttachmentChildren.GetLength(), 1);
+  EXPECT_EQ(parent->mAttachmentChildren[0], child);
+  EXPECT_EQ(child->mAttachmentParent, parent);
+  EXPECT_EQ(child->mLocation.mZ, 4.0f);
+
+  // With the game socket open, only the editor sends its edits to the peers.
+  EXPECT_DEATH(
+      {
+        setenv("ZARNITH_NET_LOOPBACK_ONLY", "1", 1);
+        ZUNetManager::Create();
+        ZUNetManager::sInstance->mIsBound = 1;
+        parent->OnTransformChanged(true);
+      },
+      "gIsEditor");
 }
 }  // namespace
