@@ -1,6 +1,6 @@
 // The base of everything placed in a sector or spawned at run time, on the network-object base
-// that sustained script operations act on. For now the classes carry their reflected members
-// and the one user function (SetCollisionMembers); behaviour comes with the world itself.
+// that sustained script operations act on. Movement and collision resolution live in
+// EntityMovement.cpp; damage, death and the movement message come with the game's entities.
 //
 // A member whose class does not exist yet is declared and registered as a plain object
 // reference (ZOObject*); the comment beside the list names the class it becomes. A reference
@@ -220,6 +220,9 @@ public:
 // The call thunk of SetCollisionMembers.
 int32 InvokeSetCollisionMembers(ZOObject* inObject, void* inParamBlock);
 
-// The entity link of the console chain: hands the line to the reflection interpreter and
-// answers its result.
+// The entity link of the console chain. "DESTROY <object ID or dotted path>" destroys that
+// object when it is an entity (logging "Destroying <name>!") and answers 1 whatever it found;
+// any other line goes to the reflection interpreter, whose result it answers. Like that
+// interpreter it reaches every object: only console input typed on this machine may come here,
+// never chat or text from the network.
 int HandleEntityConsoleCommand(const ZChar* inLine);
