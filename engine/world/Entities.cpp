@@ -427,6 +427,11 @@ void ZEEntity::OnTransformChanged(bool inBroadcast)
       *component = 1.0f;
   // Physics joints, which rebuild when a joined entity moves, come with the physics module.
   UpdateTransforms();
+  // An edit moves hidden donks too (UpdateTransforms skips them); lighting comes with the
+  // renderer's donks.
+  for (ZOVisibleDonk* donk : mVisibleDonks)
+    if (donk && donk->mInvisible)
+      donk->UpdateWorldTransform();
   for (int32 i = mAttachmentChildren.GetLength() - 1; i >= 0; --i)
   {
     if (i >= mAttachmentChildren.GetLength())

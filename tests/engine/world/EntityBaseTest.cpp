@@ -640,8 +640,11 @@ TEST_F(EntityBaseTest, TransformChangeDropsLostChildrenAndBroadcastsOnlyInTheEdi
   child->SetAttachmentParent(parent);
   parent->mAttachmentChildren.InsertAt(0, nullptr);
   parent->mAttachmentChildren.Append(nullptr);
+  ZOVisibleDonk* hidden = MakeDonk(parent);
+  hidden->mInvisible = 1;
   parent->mLocation = ZCVector3(0.0f, 0.0f, 4.0f);
   parent->OnTransformChanged(false);
+  EXPECT_EQ(hidden->mObjectToWorld.GetTranslation().mZ, 4.0f);
   ASSERT_EQ(parent->mAttachmentChildren.GetLength(), 1);
   EXPECT_EQ(parent->mAttachmentChildren[0], child);
   EXPECT_EQ(child->mAttachmentParent, parent);
