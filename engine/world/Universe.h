@@ -178,6 +178,11 @@ public:
   static void LoadSectorProgressBarThread(ZUPlatformThread* inThread);
   static void SaveSectorProgressBarThread(ZUPlatformThread* inThread);
 
+private:
+  // Step 8 of the load outside the editor: navigation, game logic, camera planes, pregame menu.
+  void StartLoadedSector(ZOSector* inSector);
+
+public:
   ZR_REFLECTED_CLASS(ZOUniverse)
 };
 
@@ -188,6 +193,9 @@ void ZFCreateUniverse();
 // Unloads every sector without a save prompt, drops the universe's root and runs a full
 // collection (shutdown). Nothing when there is no universe.
 void ZFDestroyUniverse();
+
+// The time scale the game's survival mode keeps aside; a load resets it with gTimeScale.
+extern float gSavedTimeScale;
 
 // Set while a threaded load's body runs (up to and including its last step): shutdown waits
 // for it before tearing down what the load thread uses.
