@@ -16,6 +16,7 @@
 #include "engine/script/StrudelEnvironment.h"
 #include "engine/ui/MessageBoxHelper.h"
 #include "engine/ui/UIElements.h"
+#include "engine/world/Avatar.h"
 #include "engine/world/AvatarLogic.h"
 #include "engine/world/Entities.h"
 #include "engine/world/GameLogic.h"
@@ -126,6 +127,8 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZEEntity>(u"ZEEntity", u"ZOSustainedOperationTargetObject", kEntityFunctions,
                                SetEntityDefaults),
       ZFClassTypeRow<ZENavMesh>(u"ZENavMesh", u"ZEEntity", SetEntityDefaults),
+      // After the entity (its main entity) and before the brain (whose avatar it is).
+      ZFClassTypeRow<ZOAvatar>(u"ZOAvatar", u"ZONetworkObject"),
       ZFWithRecordFlags(
           ZFClassTypeRow<ZOAvatarLogic>(u"ZOAvatarLogic", u"ZOProxyableNetworkObject", kAvatarLogicFunctions),
           ERF_HasProxyClass),
