@@ -16,11 +16,13 @@
 #include "engine/script/StrudelEnvironment.h"
 #include "engine/ui/MessageBoxHelper.h"
 #include "engine/ui/UIElements.h"
+#include "engine/world/Avatar.h"
 #include "engine/world/AvatarLogic.h"
 #include "engine/world/Entities.h"
 #include "engine/world/GameLogic.h"
 #include "engine/world/LocalBrain.h"
 #include "engine/world/Sectors.h"
+#include "engine/world/Teams.h"
 #include "engine/world/Universe.h"
 #include "foundation/math/Geometry.h"
 #include "foundation/math/IntersectionTests.h"
@@ -126,12 +128,17 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZEEntity>(u"ZEEntity", u"ZOSustainedOperationTargetObject", kEntityFunctions,
                                SetEntityDefaults),
       ZFClassTypeRow<ZENavMesh>(u"ZENavMesh", u"ZEEntity", SetEntityDefaults),
+      // After the entity (its main entity) and before the brain (whose avatar it is).
+      ZFClassTypeRow<ZOAvatar>(u"ZOAvatar", u"ZONetworkObject"),
       ZFWithRecordFlags(
           ZFClassTypeRow<ZOAvatarLogic>(u"ZOAvatarLogic", u"ZOProxyableNetworkObject", kAvatarLogicFunctions),
           ERF_HasProxyClass),
       ZFWithRecordFlags(ZFClassTypeRow<ZOAvatarLogicProxy>(u"ZOAvatarLogicProxy", u"ZOProxyableNetworkObject",
                                                            kAvatarLogicProxyFunctions),
                         ERF_ProxyClass),
+      ZFRecordTypeRow<ZCGameScoreboard>(u"ZCGameScoreboard"),
+      ZFClassTypeRow<ZOTeam>(u"ZOTeam", u"ZONetworkObject"),
+      ZFClassTypeRow<ZOScoreboardEntry>(u"ZOScoreboardEntry", nullptr),
       ZFClassTypeRow<ZOGameLogic>(u"ZOGameLogic", u"ZONetworkObject", kGameLogicFunctions),
       ZFClassTypeRow<ZOSector>(u"ZOSector", nullptr),
       ZFWithRecordFlags(
