@@ -171,9 +171,17 @@ void ZOUniverse::LoadSector(ZUString inName)
       if (window && gThreadManager)
         thread = gThreadManager->CreateThread(
             LoadSectorProgressBarThread, u"ZOUniverse::LoadSectorProgressBarThread", window, ETF_Waitable);
+      // The window's copy of the dialog is referenced by nothing the collector follows, and
+      // the load collects garbage while the progress thread reads the bar.
+      ZOUIScreen* screen = window ? window->GetBottomScreen() : nullptr;
+      const bool wasRoot = screen && screen->IsAnyFlags(EOF_IsRoot);
+      if (screen)
+        screen->SetIsRoot(true);
       FinishLoadingSector(inName);
       // The thread asks the window to close; the window manager deletes it on its next pass.
       EndProgressWindow(window, thread);
+      if (screen && !wasRoot)
+        screen->SetIsRoot(false);
     }
     else if (gZarnith && gThreadManager)
     {
