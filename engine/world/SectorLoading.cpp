@@ -294,7 +294,12 @@ void ZOUniverse::FinishLoadingSector(ZUString inName)
     if (gIsEditor)
       mSpawnSector = mSectors.GetLast();
     // Whatever the load brought in that nothing references goes now.
+    // The container itself outlives the collection even when nothing of it is referenced (a
+    // file that held no sector): it is flagged again right after.
+    const bool wasRoot = container->IsAnyFlags(EOF_IsRoot);
+    container->SetIsRoot(true);
     container->Unload();
+    container->SetIsRoot(wasRoot);
     container->SetFlags(EOF_IsLoadedForEditing);
 
     if (!gIsEditor && mSectors.GetLength() == 2)
