@@ -161,6 +161,16 @@ void ZOUniverse::LoadSector(ZUString inName)
     }
   }
 
+  // A sector name is only ever a container of the file manager's table: one without a file
+  // (the configured start sector of a tree that has none, a mistyped console line) loads nothing.
+  if (inName.GetStringLength() > 0 &&
+      (!gFileManager ||
+       gFileManager->GetContainerFileName(ZUID(inName.GetCString(), 1)).GetStringLength() == 0))
+  {
+    ZFPrintf(gTextWriter, u"No sector file for '%ls': nothing is loaded", inName.GetCString());
+    inName = ZUString();
+  }
+
   if (inName.GetStringLength() > 0)
   {
     ZFPrintf(gTextWriter, u"Starting to load sector %ls", inName.GetCString());
