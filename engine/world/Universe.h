@@ -185,6 +185,11 @@ public:
   // Sets the window's bar done and waits for its progress thread (100000 ms), which closes it.
   static void EndProgressWindow(ZUPlatformWindow* inWindow, ZUPlatformThread* inThread);
 
+private:
+  // Step 8 of the load outside the editor: navigation, game logic, camera planes, pregame menu.
+  void StartLoadedSector(ZOSector* inSector);
+
+public:
   ZR_REFLECTED_CLASS(ZOUniverse)
 };
 
@@ -195,6 +200,9 @@ void ZFCreateUniverse();
 // Unloads every sector without a save prompt, drops the universe's root and runs a full
 // collection (shutdown). Nothing when there is no universe.
 void ZFDestroyUniverse();
+
+// The time scale the game's survival mode keeps aside; a load resets it with gTimeScale.
+extern float gSavedTimeScale;
 
 // Set while a threaded load's body runs (up to and including its last step): shutdown waits
 // for it before tearing down what the load thread uses.

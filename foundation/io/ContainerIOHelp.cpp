@@ -852,9 +852,11 @@ void ZOContainer::Delete()
 {
   if (mStream)
   {
-    if (mStream->HasStreamInfo())
+    // Closing the object stream clears mStream: the stream is taken first so it is deleted.
+    ZUStream* stream = mStream;
+    if (stream->HasStreamInfo())
     {
-      ZUStreamInfo* info = mStream->mStreamInfo;
+      ZUStreamInfo* info = stream->mStreamInfo;
       for (int32 i = 0; i < info->mObjectTable.GetLength(); ++i)
       {
         if (ZOObject* object = info->mObjectTable[i].mObject)
@@ -863,9 +865,8 @@ void ZOContainer::Delete()
           object->mAbsoluteContainer = nullptr;
         }
       }
-      mStream->CloseObjectStream();
+      stream->CloseObjectStream();
     }
-    ZUStream* stream = mStream;
     mStream = nullptr;
     delete stream;
   }

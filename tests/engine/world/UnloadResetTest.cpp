@@ -1,0 +1,127 @@
+// Unloading every sector, the reset between games with its check that no sector survives, and
+// keeping assets alive across a reload of the loaded sector.
+#include <gtest/gtest.h>
+
+#include "engine/render/RenderView.h"
+#include "foundation/object/ObjectIterators.h"
+#include "tests/engine/world/SectorLoadFixture.h"
+
+class UnloadResetTest : public ZTSectorLoadTest
+{
+protected:
+  void LoadArena()
+  {
+    mUniverse->FinishLoadingSector(ZUString(u"FixtureArena"));
+    ASSERT_NE(LoadedSector(), nullptr);
+  }
+
+  static bool IsAlive(const ZOObject* inObject)
+  {
+    for (ZOObject* object : ZOObject::sObjectTable)
+      if (object == inObject)
+        return true;
+    return false;
+  }
+};
+
+TEST_F(UnloadResetTest, UnloadAllLeavesOnlyTheEmptyTransientSectorAndAnEmptyOctree)
+{
+  LoadArena();
+  ASSERT_FALSE(ZFIsOctreeEmpty(ZUDynOctreeNode::sRootOctree));
+  ZEEntity* spawned = mUniverse->SpawnEntity(ZEEntity::sClass, ZCVector3(1.0f, 2.0f, 3.0f),
+                                             ZCEulerRot(0, 0, 0), nullptr, nullptr);
+  ASSERT_EQ(mUniverse->mTransientSector->mEntities.GetLength(), 1);
+  (void)spawned;
+
+  EXPECT_TRUE(mUniverse->UnloadAllSectors());
+  ASSERT_EQ(mUniverse->mSectors.GetLength(), 1);
+  EXPECT_EQ(mUniverse->mSectors[0], mUniverse->mTransientSector);
+  EXPECT_EQ(mUniverse->mSpawnSector, mUniverse->mTransientSector);
+  EXPECT_EQ(mUniverse->mTransientSector->mEntities.GetLength(), 0);
+  EXPECT_EQ(mUniverse->mPrimaryNavMesh, nullptr);
+  EXPECT_TRUE(ZFIsOctreeEmpty(ZUDynOctreeNode::sRootOctree));
+  EXPECT_TRUE(Logged(u"And Octree empty: true"));
+  EXPECT_EQ(ZFFindObject(u"FixtureArena.FixtureArenaSector"), nullptr);
+}
+
+TEST_F(UnloadResetTest, ResetEmptiesThePerGameStateAndFindsNoSector)
+{
+  LoadArena();
+  ASSERT_NE(gZarnith->mGameLogic, nullptr);
+  mUniverse->mDestroyedEntityChannels.Append(5);
+  mUniverse->mPickups.Append(gZarnith->mGameLogic);
+  ASSERT_TRUE(mUniverse->UnloadAllSectors());
+  mUniverse->ResetForNewGame();
+  EXPECT_EQ(gZarnith->mGameLogic, nullptr);
+  EXPECT_TRUE(mUniverse->mDestroyedEntityChannels.IsEmpty());
+  EXPECT_TRUE(mUniverse->mPickups.IsEmpty());
+  EXPECT_TRUE(mUniverse->mAvatars.IsEmpty());
+  ASSERT_EQ(mUniverse->mLocalPlayerAvatars.GetLength(), 4);
+  for (int32 i = 0; i < 4; ++i)
+    EXPECT_EQ(mUniverse->mLocalPlayerAvatars[i], nullptr);
+  EXPECT_FALSE(Logged(u"WAH! FOUND A SECTOR"));
+  // The next game loads the same sector again.
+  LoadArena();
+  EXPECT_EQ(LoadedSector()->mEntities.GetLength(), 3);
+}
+
+// A reference that keeps a loaded sector's object alive past the unload stops the program with
+// the reference chain, at the reset and at the next load of the same sector.
+TEST_F(UnloadResetTest, SurvivingSectorObjectsAreFatal)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        LoadArena();
+        LoadedSector()->SetIsRoot(true);
+        mUniverse->UnloadAllSectors();
+        mUniverse->ResetForNewGame();
+      },
+      "FOUND A SECTOR AFTER UNLOADING ALL FixtureArena.FixtureArenaSector!\nLet's see why still around");
+  EXPECT_DEATH(
+      {
+        LoadArena();
+        LoadedSector()->mEntities[0]->SetIsRoot(true);
+        mUniverse->UnloadAllSectors();
+        mUniverse->FinishLoadingSector(ZUString(u"FixtureArena"));
+      },
+      "FOUND A SECTOR AFTER UNLOADING ALL FixtureArena.Mover!");
+}
+
+TEST_F(UnloadResetTest, PreservedAssetsOutliveTheUnloadAndTheReloadEmptiesThem)
+{
+  LoadArena();
+  // Nothing is kept for another sector's name.
+  mUniverse->PreserveAssetsForReload(u"FixtureOutpost");
+  EXPECT_TRUE(mUniverse->mPreservedAssets.IsEmpty());
+  mUniverse->PreserveAssetsForReload(u"FixtureArena");
+  // An object nothing else references stands for a shared asset the list holds.
+  ZOTexture* asset = ZFCreateObjectOfClass<ZOTexture>(ZUID(), nullptr);
+  mUniverse->mPreservedAssets.Append(asset);
+  ASSERT_TRUE(mUniverse->UnloadAllSectors());
+  EXPECT_TRUE(IsAlive(asset));
+  mUniverse->FinishLoadingSector(ZUString(u"FixtureArena"));
+  EXPECT_TRUE(mUniverse->mPreservedAssets.IsEmpty());
+  ASSERT_NE(LoadedSector(), nullptr);
+  ZFCollectGarbage();
+  EXPECT_FALSE(IsAlive(asset));
+}
+
+TEST_F(UnloadResetTest, ASecondPreserveBeforeTheReloadIsFatal)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  LoadArena();
+  mUniverse->mPreservedAssets.Append(mUniverse->mTransientSector);
+  EXPECT_DEATH(mUniverse->PreserveAssetsForReload(u"FixtureArena"), "mPreservedAssets.IsEmpty\\(\\)");
+  mUniverse->mPreservedAssets.Clear();
+}
+
+TEST_F(UnloadResetTest, UnloadSectorCommandUnloadsOnlyALoadedSector)
+{
+  LoadArena();
+  EXPECT_EQ(mUniverse->ExecuteCommand(u"unloadsector FixtureOutpost"), 1);
+  EXPECT_EQ(ZFFindObject(u"FixtureOutpost.FixtureOutpostSector"), nullptr);
+  EXPECT_EQ(mUniverse->mSectors.GetLength(), 2);
+  EXPECT_EQ(mUniverse->ExecuteCommand(u"UNLOADSECTOR FixtureArena.FixtureArena"), 1);
+  EXPECT_EQ(mUniverse->mSectors.GetLength(), 2);
+}
