@@ -289,6 +289,9 @@ int32 ZEEntity::SetLocationAndRotation(const ZCVector3& inLocation, const ZCEule
 bool ZEEntity::ResolveRotationPushes(const ZCEulerRot& inRotation, uint32 inFlags, ZCEulerRot& outRotation,
                                      ZCEulerRot& outRotationVelocity, ZUArray<ZCHitRecord>& ioHits)
 {
+  // The turn itself is never blocked.
+  outRotation = inRotation;
+  outRotationVelocity = mRotationVelocity;
   ZUArray<ZCTriangle3>* faces = ZFGetDonkCollisionFaces(mMainDonk);
   ZUDynOctreeNode* root = ZUDynOctreeNode::sRootOctree;
   if (!faces || !mMainDonk || !root)
@@ -397,8 +400,6 @@ bool ZEEntity::ResolveRotationPushes(const ZCEulerRot& inRotation, uint32 inFlag
       touchedAny = true;
   }
 
-  outRotation = inRotation;
-  outRotationVelocity = mRotationVelocity;
   if (!touchedAny)
     return false;
 
