@@ -14,8 +14,10 @@
 #include "engine/render/EngineTextures.h"
 #include "engine/render/RenderView.h"
 #include "engine/script/StrudelEnvironment.h"
+#include "engine/script/StrudelOperations.h"
 #include "engine/ui/MessageBoxHelper.h"
 #include "engine/ui/UIElements.h"
+#include "engine/world/Avatar.h"
 #include "engine/world/AvatarLogic.h"
 #include "engine/world/Entities.h"
 #include "engine/world/GameLogic.h"
@@ -117,6 +119,9 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFWithRecordFlags(ZFClassTypeRow<ZOTestClassProxy>(u"ZOTestClassProxy", u"ZOProxyableNetworkObject",
                                                          kTestClassProxyFunctions),
                         ERF_ProxyClass),
+      ZFClassTypeRow<ZOStrudelOperation>(u"ZOStrudelOperation", nullptr),
+      ZFClassTypeRow<ZOSOSetVisible>(u"ZOSOSetVisible", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOToggleEntity>(u"ZOSOToggleEntity", u"ZOStrudelOperation"),
       ZFClassTypeRow<ZOSustainedOperationTargetObject>(u"ZOSustainedOperationTargetObject",
                                                        u"ZONetworkObject"),
       ZFClassTypeRow<ZODonk>(u"ZODonk", nullptr),
@@ -125,6 +130,8 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZEEntity>(u"ZEEntity", u"ZOSustainedOperationTargetObject", kEntityFunctions,
                                SetEntityDefaults),
       ZFClassTypeRow<ZENavMesh>(u"ZENavMesh", u"ZEEntity", SetEntityDefaults),
+      // After the entity (its main entity) and before the brain (whose avatar it is).
+      ZFClassTypeRow<ZOAvatar>(u"ZOAvatar", u"ZONetworkObject"),
       ZFWithRecordFlags(
           ZFClassTypeRow<ZOAvatarLogic>(u"ZOAvatarLogic", u"ZOProxyableNetworkObject", kAvatarLogicFunctions),
           ERF_HasProxyClass),

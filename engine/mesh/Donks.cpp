@@ -97,3 +97,19 @@ float ZOVisibleDonk::GetBoundingRadius()
 {
   return (mLocalBoundingBox.mMax - mLocalBoundingBox.mMin).GetLength() * 0.5f;
 }
+
+void ZOVisibleDonk::UpdateSkipFlags()
+{
+  uint32 flags = mSkipFlags & EDSF_KeptBit;
+  if (mOwner)
+  {
+    flags |= mOwner->GetDonkSkipFlags();
+    if (mOwner->mEditorInvisible)
+      flags |= EDSF_EditorInvisible;
+  }
+  if (!mIsMovementColliding)
+    flags |= EDSF_NotMovementColliding;
+  if (mInvisible || (mOwner && mOwner->mInvisible))
+    flags |= EDSF_Invisible;
+  mSkipFlags = flags;
+}

@@ -17,6 +17,7 @@
 class ZEEntity;
 class ZUDynOctreeNode;
 struct ZCTriangle3;
+struct ZCHitRecord;
 
 // mOwner is registered as a plain object reference: the entity's type is bound after the donks'.
 #define ZODONK_MEMBERS(X)                               \
@@ -29,6 +30,15 @@ public:
   ZR_DECLARE_MEMBERS(ZODONK_MEMBERS)
 
   ZODonk() : mOwner(nullptr), mShouldOnlyLoadInEditor(0) {}
+
+  // The donk's substance plays its impact effect for a contact of inOther with inHitEntity.
+  // Donks have no substance until the mesh module brings them, so nothing plays.
+  virtual void PlaySubstanceImpactEffect(ZEEntity* inOther, ZEEntity* inHitEntity, ZCHitRecord* inHit)
+  {
+    (void)inOther;
+    (void)inHitEntity;
+    (void)inHit;
+  }
 
   ZR_REFLECTED_CLASS(ZODonk)
 };
@@ -83,6 +93,17 @@ public:
   // mDonkToEntity from mLocation, mRotation and mScale.
   virtual void UpdateDonkToEntity();
   virtual float GetBoundingRadius();
+  // mSkipFlags = the owner's GetDonkSkipFlags | 32 when not movement colliding | 512 when the
+  // owner is editor-invisible | 64 when this donk or its owner is invisible | the kept bit 2.
+  // A donk without an owner contributes nothing for the owner's parts.
+  virtual void UpdateSkipFlags();
+  // The main donk's physics body driven by the entity (1) or by the simulation (0); answers
+  // success. Without a physics body there is nothing to switch.
+  virtual int32 SetKinematic(int32 inDrivenByEntity)
+  {
+    (void)inDrivenByEntity;
+    return 1;
+  }
   // The donk's collision triangles, or null when it has none (always, here).
   virtual ZUArray<ZCTriangle3>* GetCollisionFaces() { return nullptr; }
 

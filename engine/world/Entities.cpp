@@ -1,13 +1,23 @@
 #include "engine/world/Entities.h"
 
+#include <cmath>
+
+#include "engine/core/PlatformWindowManager.h"
 #include "engine/core/Zarnith.h"
 #include "engine/mesh/Donks.h"
+#include "engine/net/NetManager.h"
 #include "engine/physics/Octree.h"
 #include "engine/script/StrudelEnvironment.h"
+#include "engine/script/StrudelOperations.h"
+#include "engine/world/Avatar.h"
 #include "engine/world/Universe.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
+#include "foundation/core/GlobalFunctions.h"
+#include "foundation/core/TextWriter.h"
+#include "foundation/core/WideText.h"
 #include "foundation/math/IntersectionTests.h"
+#include "foundation/object/AbsoluteMemoryReference.h"
 #include "foundation/object/ReflectionConsole.h"
 
 ZR_DEFINE_CLASS(ZOSustainedOperationTargetObject, ZOSUSTAINEDOPERATIONTARGETOBJECT_MEMBERS)
@@ -52,7 +62,66 @@ void FireEntityTriggers(ZEEntity* inOwner, ZEEntity* inTriggerer, EEntityTrigger
   ZCStrudelEnvironment::FireTriggersOfClass(&gUniverse->mDefaultStrudelEnvironment, inOwner->mStrudelTriggers,
                                             triggerClass, inOwner, inTriggerer, arguments);
 }
+// Calls inVisit (slot) for every reference to a donk among the reflected members of the record
+// at inBase: class by class up the parent chain, into nested records, arrays element by element.
+// Only members typed as donks are followed, so no other kind of reference is ever read as one.
+template <class Visit>
+void VisitDonkReferences(ZORecord* inRecord, void* inBase, Visit& inVisit)
+{
+  for (ZORecord* record = inRecord; record; record = record->mParent)
+  {
+    for (int32 m = 0; m < record->mMemberVars.GetLength(); ++m)
+    {
+      const ZCMemberVar& member = record->mMemberVars[m];
+      ZODataType* type = member.mDataType;
+      if (!type)
+        continue;
+      const int32 code = type->mPrimitiveDataType;
+      if (code != ZODataType::EPDT_Record && code != ZODataType::EPDT_Class)
+        continue;
+      ZORecord* memberRecord = static_cast<ZORecord*>(type);
+      if (code == ZODataType::EPDT_Class && !memberRecord->IsChildOf(ZODonk::sClass))
+        continue;
+      uint8* elements = static_cast<uint8*>(inBase) + member.mOffset;
+      int32 count = member.mArrayCount;
+      if (member.mArrayCount == 0)
+      {
+        // A dynamic array member is a ZUArray whatever its element type.
+        ZUArray<uint8>& array = *reinterpret_cast<ZUArray<uint8>*>(elements);
+        count = array.mCount;
+        elements = array.mData;
+      }
+      const uint32 room = type->GetCalcdSizeInRecord();
+      for (int32 e = 0; e < count; ++e)
+      {
+        uint8* element = elements + static_cast<size_t>(e) * room;
+        if (code == ZODataType::EPDT_Record)
+          VisitDonkReferences(memberRecord, element, inVisit);
+        else
+          inVisit(*reinterpret_cast<ZODonk**>(element));
+      }
+    }
+  }
+}
+
+void ResetMainWindowRenderTime()
+{
+  if (gWindowManager && gWindowManager->mMainWindow)
+    gWindowManager->mMainWindow->mLastRenderTime = 0.0f;
+}
+
+void TellEngineOfChange(ZOObject* inObject, const ZChar* inWhat)
+{
+  if (gZarnith)
+    gZarnith->OnObjectChanged(inObject, inWhat);
+}
 }  // namespace
+
+void ZOSustainedOperationTargetObject::OnMemberVarChanged(const ZChar* inPath)
+{
+  TellEngineOfChange(this, inPath);
+  ZONetworkObject::OnMemberVarChanged(inPath);
+}
 
 ZEEntity::ZEEntity() : mIndexInPool(-1)
 {
@@ -60,9 +129,69 @@ ZEEntity::ZEEntity() : mIndexInPool(-1)
 
 ZEEntity::~ZEEntity() = default;
 
+void ZEEntity::OnMemberVarChanged(const ZChar* inPath)
+{
+  static const ZChar* const kTransformComponents[] = {u"mX", u"mY", u"mZ", u"mPitch", u"mYaw", u"mRoll"};
+  bool isTransformComponent = false;
+  for (const ZChar* component : kTransformComponents)
+    if (ZFStrStr(inPath, component))
+      isTransformComponent = true;
+  const bool isDescription = ZFStrCmp(inPath, u"mDescription") == 0;
+
+  if (isTransformComponent)
+  {
+    if (!IsTemplate())
+      OnTransformChanged(true);
+  }
+  else if (ZFStrCmp(inPath, u"mAttachmentParent") == 0)
+  {
+    // The edit wrote the member directly: restore the real parent, then attach properly. A
+    // parent in another sector, or the entity itself, is refused.
+    ZEEntity* requested = mAttachmentParent;
+    FindAttachmentParent();
+    if (!requested || (requested != this && requested->mSector == mSector))
+      SetAttachmentParent(requested);
+  }
+  else if (!isDescription)
+  {
+    if (ZFStrCmp(inPath, u"mInvisible") == 0)
+    {
+      // Rigid meshes, the only donks with material slots, come with the mesh module; the used
+      // materials of a hidden main donk collapse to the first bit.
+      if (mInvisible && mMainDonk)
+        mMainDonk->mUsedMaterialFlags = 1;
+    }
+    else if (!IsTemplate())
+    {
+      UpdateTransforms();
+    }
+  }
+
+  if (isDescription)
+  {
+    for (ZUEntityIterator it(ZEEntity::sClass); it.IsValid(); it.Next())
+    {
+      ZEEntity* other = it.GetCurrent();
+      if (other != this && other->mDescription == mDescription)
+        ZFPrintf(gTextWriter,
+                 u"another entity exists with the description %ls, so you'd better change this one or all "
+                 u"purgatory will break loose.",
+                 mDescription.GetCString());
+    }
+  }
+
+  ResetMainWindowRenderTime();
+  ZOSustainedOperationTargetObject::OnMemberVarChanged(inPath);
+}
+
 void ZEEntity::OnObjectInstanced(ZOObject* inInstancedObject)
 {
-  ZOSustainedOperationTargetObject::OnObjectInstanced(inInstancedObject);
+  // clang-format off
+  ZFAssert(inInstancedObject && inInstancedObject->IsOfClass( ZODonk::sClass ));
+  // clang-format on
+  if (!inInstancedObject || !inInstancedObject->IsOfClass(ZODonk::sClass))
+    return;
+  RepairInstancedDonk(static_cast<ZODonk*>(inInstancedObject), gIsEditor != 0);
 }
 
 void ZEEntity::PostLoad()
@@ -79,9 +208,7 @@ void ZEEntity::PostLoad()
     if (*component == 0.0f)
       *component = 0.00001f;
   if (gIsEditor)
-  {
-    // Editor repair of the donk references comes with the editor.
-  }
+    RepairDonkReferences();
   // Decals are rebuilt by the level rather than owned by the entity.
   for (int32 i = mVisibleDonks.GetLength() - 1; i >= 0; --i)
   {
@@ -95,6 +222,15 @@ void ZEEntity::PostLoad()
   ZOSustainedOperationTargetObject::PostLoad();
 }
 
+void ZEEntity::OnMemberVarRefChanged(ZCAbsoluteMemoryReference* inReference)
+{
+  if (!inReference || inReference->mMVList.IsEmpty())
+    return;
+  const ZCMemberVar* last = inReference->mMVList.GetLast().mMV;
+  if (last && last->mID == ZUID(u"mScale", 1))
+    SetScale(mScale);
+}
+
 bool ZEEntity::ShouldReplicateToAvatar(ZOAvatar* inAvatar)
 {
   return !(mExcludeAvatarFromReplication && inAvatar == mAvatar);
@@ -104,6 +240,19 @@ void ZEEntity::HandleNoLongerExistsOnHost()
 {
   ZOSustainedOperationTargetObject::HandleNoLongerExistsOnHost();
   Destroy();
+}
+
+void ZEEntity::HandleClientReceivedReplication()
+{
+  UpdateTransforms();
+  // Its references arrive later: until then it is in no sector's list.
+  if (mDanglingReferenceCount > 0)
+  {
+    if (gUniverse && gUniverse->mSpawnSector)
+      gUniverse->mSpawnSector->mEntities.Remove(this);
+    mSector = nullptr;
+  }
+  mNavMeshTracker.SetEntityBeingTracked(this);
 }
 
 void ZEEntity::OnMemberVarReplicated(const ZUID& inMemberID)
@@ -129,9 +278,17 @@ void ZEEntity::GetMiniMapIcons(const ZCVector2& inMapPosition, float inAlpha, ZU
 
 void ZEEntity::HandleStrudelOperation(ZOStrudelOperation* inOperation, int32 inKind, int32 inArgument)
 {
-  (void)inOperation;
   (void)inKind;
   (void)inArgument;
+  if (!inOperation)
+    return;
+  if (inOperation->IsOfClass(ZOSOSetVisible::sClass))
+  {
+    SetInvisible(!static_cast<ZOSOSetVisible*>(inOperation)->mIsVisible);
+    return;
+  }
+  ZFPrintf(gTextWriter, u"%ls can't handle the strudel operation %ls", GetDisplayName().GetCString(),
+           inOperation->GetDisplayName().GetCString());
 }
 
 void ZEEntity::OnInventoryChanged(ZOObject* inItem, bool inWasAdded)
@@ -244,11 +401,12 @@ void ZEEntity::SetAttachmentParent(ZEEntity* inParent)
   }
 }
 
-// Substances play impact effects; the donks have none yet.
 void ZEEntity::HandleImpact(ZEEntity* inOther, ZCHitRecord* inHit)
 {
-  (void)inOther;
-  (void)inHit;
+  if (!inOther || !inHit || !inHit->mHitDonk)
+    return;
+  if (mShouldPlaySubstanceImpactEffects && inOther->mShouldPlaySubstanceImpactEffects)
+    inHit->mHitDonk->PlaySubstanceImpactEffect(inOther, this, inHit);
 }
 
 bool ZEEntity::ShouldBlock(ZOVisibleDonk* inDonk)
@@ -259,8 +417,41 @@ bool ZEEntity::ShouldBlock(ZOVisibleDonk* inDonk)
 
 void ZEEntity::OnTransformChanged(bool inBroadcast)
 {
-  (void)inBroadcast;
+  // Edits are sent to the connected peers only by the editor; the session packet that carries
+  // them comes with the session messages.
+  if (inBroadcast && ZUNetManager::sInstance && ZUNetManager::sInstance->mIsBound)
+    ZFAssert(gIsEditor);
+  float* scale[3] = {&mScale.mX, &mScale.mY, &mScale.mZ};
+  for (float* component : scale)
+    if (*component == 0.0f)
+      *component = 1.0f;
+  // Physics joints, which rebuild when a joined entity moves, come with the physics module.
   UpdateTransforms();
+  for (int32 i = mAttachmentChildren.GetLength() - 1; i >= 0; --i)
+  {
+    if (i >= mAttachmentChildren.GetLength())
+      continue;
+    ZEEntity* child = mAttachmentChildren[i];
+    if (!child)
+    {
+      mAttachmentChildren.RemoveAt(i);
+      continue;
+    }
+    ZCMatrix childToWorld;
+    childToWorld.SetToProduct(mObjectToWorld, child->mAttachmentTransform);
+    child->mLocation = childToWorld.GetTranslation();
+    child->mRotation = childToWorld.GetEulerRot();
+    // Detached for the call, so the child keeps its attachment transform.
+    ZEEntity* parent = child->mAttachmentParent;
+    child->mAttachmentParent = nullptr;
+    child->OnTransformChanged(true);
+    child->mAttachmentParent = parent;
+  }
+  if (mAttachmentParent)
+    UpdateAttachmentTransform();
+  mNavMeshTracker.UpdateForMove(this);
+  MarkContainerNeedsSave();
+  TellEngineOfChange(this, u"motion");
 }
 
 void ZEEntity::HandlePhysicsContact(ZCPhysicsCallbackRecord* inContact, ZEEntity* inOther)
@@ -287,11 +478,14 @@ void ZEEntity::Die()
   Destroy();
 }
 
-// Factions come with the avatars; until then no entity is friend or foe.
 int32 ZEEntity::GetRelationTo(ZEEntity* inOther)
 {
-  (void)inOther;
-  return 0;
+  if (!inOther || !inOther->mAvatar || inOther->mAvatar->mFaction == 0)
+    return 0;
+  // Without an avatar of its own the entity is neither friend nor foe.
+  if (!mAvatar)
+    return 0;
+  return mAvatar->IsFriendly(inOther->mAvatar) ? -1 : 1;
 }
 
 void ZEEntity::Destroy()
@@ -420,6 +614,175 @@ ZUString ZEEntity::GetDisplayName() const
   return GetFullPath();
 }
 
+void ZEEntity::SetScale(const ZCVector3& inScale)
+{
+  // A component near 0 would make the transform singular.
+  const auto raise = [](float inValue) { return std::fabs(inValue) < 0.0001f ? 0.0001f : inValue; };
+  mScale = ZCVector3(raise(inScale.mX), raise(inScale.mY), raise(inScale.mZ));
+  UpdateTransforms();
+  // The donks here keep no scaled state of their own (no meshes or physics shapes to rebuild).
+  if (IsAnyFlags(EOF_IsDestroyed))
+    return;
+  for (int32 i = 0; i < mAttachmentChildren.GetLength(); ++i)
+  {
+    ZEEntity* child = mAttachmentChildren[i];
+    if (!child || !child->mScalesWithParent)
+      continue;
+    ZCMatrix childToWorld;
+    childToWorld.SetToProduct(mObjectToWorld, child->mAttachmentTransform);
+    child->SetScale(childToWorld.GetScale());
+  }
+}
+
+void ZEEntity::SetInvisible(ZPBool inInvisible)
+{
+  if (inInvisible == mInvisible)
+    return;
+  // Hidden donks skip their transform updates.
+  if (!inInvisible)
+    UpdateTransforms();
+  mInvisible = inInvisible;
+  for (ZOVisibleDonk* donk : mVisibleDonks)
+    if (donk)
+      donk->UpdateSkipFlags();
+}
+
+int32 ZEEntity::SetMovementType(int32 inMovementType)
+{
+  ZFAssert(mEverMoves);
+  int32 result = 1;
+  if (mMainDonk && inMovementType == 1 && mMovementType != 1)
+    result = mMainDonk->SetKinematic(0);
+  else if (mMainDonk && inMovementType != 1 && mMovementType == 1)
+    result = mMainDonk->SetKinematic(1);
+  mMovementType = inMovementType;
+  return result;
+}
+
+void ZEEntity::FindAttachmentParent()
+{
+  mAttachmentParent = nullptr;
+  for (ZOObject* object : ZOObject::sObjectTable)
+  {
+    if (!object || object->IsGarbage() || object->IsTemplate())
+      continue;
+    ZEEntity* entity = object->AsEntity();
+    if (entity && entity->mAttachmentChildren.Contains(this))
+    {
+      mAttachmentParent = entity;
+      return;
+    }
+  }
+}
+
+ZCVector3 ZEEntity::GetForwardDirection() const
+{
+  return mObjectToWorld.GetAxis(0).GetNormalized();
+}
+
+ZCVector3 ZEEntity::GetLeftDirection() const
+{
+  return mObjectToWorld.GetAxis(1).GetNormalized();
+}
+
+ZCVector3 ZEEntity::GetUpDirection() const
+{
+  return mObjectToWorld.GetAxis(2).GetNormalized();
+}
+
+float ZEEntity::GetDistanceBetweenSphereBounds(ZEEntity* inOther)
+{
+  const ZCVector3 aToB = inOther->mLocation - mLocation;
+  const float distance = aToB.GetLength();
+  if (distance == 0.0f)
+    return 0.0f;
+  // A radius scaled along the line: |M (A - B)| measures the line in the donk's own units.
+  const auto scaledRadius = [distance](ZOVisibleDonk* inDonk, const ZCVector3& inAway)
+  {
+    if (!inDonk)
+      return 0.0f;
+    const float local = inDonk->mWorldToObject.TransformDirection(inAway).GetLength();
+    return local == 0.0f ? 0.0f : inDonk->GetBoundingRadius() * distance / local;
+  };
+  return distance - scaledRadius(mMainDonk, -aToB) - scaledRadius(inOther->mMainDonk, aToB);
+}
+
+void ZEEntity::RepairInstancedDonk(ZODonk* inDonk, bool inWarn)
+{
+  if (!inDonk)
+    return;
+  ZODonk* donk = inDonk;
+  bool replaced = false;
+  if (!inDonk->IsInContainerTree(this))
+  {
+    // The donk is one of a template's: this entity gets its own copy of it.
+    bool didFind = false;
+    for (ZOObject* entityTemplate = mTemplate; entityTemplate && !didFind;
+         entityTemplate = entityTemplate->mTemplate)
+      didFind = inDonk->IsInContainerTree(entityTemplate);
+    ZFAssert(didFind);
+    ZFAssert(inDonk->IsTemplate());
+    ZODonk* copy = static_cast<ZODonk*>(ZFCreateObject(inDonk->mClass, ZUID(), this, inDonk, nullptr,
+                                                       IsTemplate() ? uint32(EOF_IsTemplate) : 0u));
+    if (!copy)
+      return;
+    copy->mOwner = this;
+    const ZUString oldPath = inDonk->GetFullPath();
+    const ZUString entityPath = GetFullPath();
+    auto redirect = [&](ZODonk*& ioSlot)
+    {
+      if (ioSlot != inDonk)
+        return;
+      ioSlot = copy;
+      ZFPrintf(gTextWriter, u"Invalid Donk: %ls in %ls", oldPath.GetCString(), entityPath.GetCString());
+    };
+    VisitDonkReferences(mClass, this, redirect);
+    donk = copy;
+    replaced = true;
+  }
+  bool added = false;
+  if (donk->IsOfClass(ZOVisibleDonk::sClass))
+  {
+    ZOVisibleDonk* visible = static_cast<ZOVisibleDonk*>(donk);
+    if (!mVisibleDonks.Contains(visible))
+    {
+      mVisibleDonks.Append(visible);
+      added = true;
+    }
+  }
+  if (!replaced && !added)
+    return;
+  MarkContainerNeedsSave();
+  if (!inWarn)
+    return;
+  const ZUString path = GetFullPath();
+  if (replaced)
+    ZFShowMessage(
+        u"The template '%ls' had a donk  in it that belonged to another entity. \n A correct version "
+        u"of the donk was instanced and installed, but you will need to save the container to "
+        u"preserve the change.",
+        path.GetCString());
+  else
+    ZFShowMessage(
+        u"The template '%ls' had a donk in it that wasn't in the visible donk list.\n It's been "
+        u"added now, but you can remove it if you want to.",
+        path.GetCString());
+}
+
+void ZEEntity::RepairDonkReferences()
+{
+  // Collected first: a repair changes the very members being walked.
+  ZUArray<ZODonk*> donks;
+  auto collect = [&donks](ZODonk*& ioSlot)
+  {
+    if (ioSlot && !donks.Contains(ioSlot))
+      donks.Append(ioSlot);
+  };
+  VisitDonkReferences(mClass, this, collect);
+  for (ZODonk* donk : donks)
+    RepairInstancedDonk(donk, true);
+}
+
 ZPInt ZEEntity::SetCollisionMembers(ZPBool inMovementBlocking, ZPBool inMovementColliding)
 {
   (void)inMovementBlocking;
@@ -435,8 +798,21 @@ int32 InvokeSetCollisionMembers(ZOObject* inObject, void* inParamBlock)
   return block->mReturnValue;
 }
 
-// The destroy command joins this link of the chain with the entity's console words.
 int HandleEntityConsoleCommand(const ZChar* inLine)
 {
-  return ZFExecuteReflectionCommand(inLine);
+  const ZChar* cursor = inLine;
+  ZUString word;
+  ZFGetNextWord(word, cursor);
+  if (word.ToUpper() != u"DESTROY")
+    return ZFExecuteReflectionCommand(inLine);
+  ZUString name;
+  ZFGetNextWord(name, cursor);
+  ZOObject* object = name.GetStringLength() > 0 ? ZFGetObjectByPathOrID(name.GetCString()) : nullptr;
+  ZEEntity* entity = object ? object->AsEntity() : nullptr;
+  if (entity)
+  {
+    ZFPrintf(gTextWriter, u"Destroying %ls!\n", entity->GetName().GetCString());
+    entity->Destroy();
+  }
+  return 1;
 }

@@ -1,6 +1,6 @@
 // The base of everything placed in a sector or spawned at run time, on the network-object base
-// that sustained script operations act on. For now the classes carry their reflected members
-// and the one user function (SetCollisionMembers); behaviour comes with the world itself.
+// that sustained script operations act on. Movement and collision resolution live in
+// EntityMovement.cpp; damage, death and the movement message come with the game's entities.
 //
 // A member whose class does not exist yet is declared and registered as a plain object
 // reference (ZOObject*); the comment beside the list names the class it becomes. A reference
@@ -38,6 +38,9 @@ public:
   ZR_DECLARE_MEMBERS(ZOSUSTAINEDOPERATIONTARGETOBJECT_MEMBERS)
 
   ZOSustainedOperationTargetObject() : mSustainedOperationInstanceData(nullptr) {}
+
+  // Tells the engine object of the change, then marks the container as needing a save.
+  void OnMemberVarChanged(const ZChar* inPath) override;
 
   ZR_REFLECTED_CLASS(ZOSustainedOperationTargetObject)
 };
@@ -124,11 +127,14 @@ public:
   ~ZEEntity() override;
 
   // Virtual operations, in slot order; those not named here are the bases'.
+  void OnMemberVarChanged(const ZChar* inPath) override;
   void OnObjectInstanced(ZOObject* inInstancedObject) override;
   ZEEntity* AsEntity() override { return this; }
   void PostLoad() override;
+  void OnMemberVarRefChanged(ZCAbsoluteMemoryReference* inReference) override;
   bool ShouldReplicateToAvatar(ZOAvatar* inAvatar) override;
   void HandleNoLongerExistsOnHost() override;
+  void HandleClientReceivedReplication() override;
   void OnMemberVarReplicated(const ZUID& inMemberID) override;
   virtual void SendEntityMessage15(ZOAvatar* inAvatar) { (void)inAvatar; }
   virtual bool ShouldTrackOnNavMesh() { return false; }
@@ -180,6 +186,29 @@ public:
   void EndCollision(int32 inIndex, ZEEntity* inOther);
   // BeginCollision for every owned donk overlapping the main donk.
   void BeginInitialCollisions();
+  // Stores the scale with every component of magnitude below 0.0001 raised to 0.0001, rebuilds
+  // the transforms and, unless destroyed, rescales the children that scale with their parent.
+  void SetScale(const ZCVector3& inScale);
+  // Nothing when unchanged; otherwise stores mInvisible and recomputes every donk's skip flags.
+  void SetInvisible(ZPBool inInvisible);
+  // Asserts mEverMoves; switches the main donk's body between entity- and simulation-driven when
+  // type 1 is entered or left; answers the donk's result (1 when nothing was asked).
+  int32 SetMovementType(int32 inMovementType);
+  // mAttachmentParent = the first live, non-template entity whose children list holds this one.
+  void FindAttachmentParent();
+  // The first, second and third column of mObjectToWorld, normalised.
+  ZCVector3 GetForwardDirection() const;
+  ZCVector3 GetLeftDirection() const;
+  ZCVector3 GetUpDirection() const;
+  // The distance between the two locations less each main donk's bounding radius as scaled
+  // along the connecting line; 0 when the locations coincide.
+  float GetDistanceBetweenSphereBounds(ZEEntity* inOther);
+  // Editor repair: a donk that belongs to a template is replaced by an own copy, a donk missing
+  // from mVisibleDonks is added; inWarn shows what was done.
+  void RepairInstancedDonk(ZODonk* inDonk, bool inWarn);
+  // RepairInstancedDonk (donk, true) for every reflected member that refers to a donk.
+  void RepairDonkReferences();
+
   // mDescription when not empty, otherwise the full path.
   ZUString GetDisplayName() const;
 
@@ -219,6 +248,9 @@ public:
 // The call thunk of SetCollisionMembers.
 int32 InvokeSetCollisionMembers(ZOObject* inObject, void* inParamBlock);
 
-// The entity link of the console chain: hands the line to the reflection interpreter and
-// answers its result.
+// The entity link of the console chain. "DESTROY <object ID or dotted path>" destroys that
+// object when it is an entity (logging "Destroying <name>!") and answers 1 whatever it found;
+// any other line goes to the reflection interpreter, whose result it answers. Like that
+// interpreter it reaches every object: only console input typed on this machine may come here,
+// never chat or text from the network.
 int HandleEntityConsoleCommand(const ZChar* inLine);

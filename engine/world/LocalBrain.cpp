@@ -3,6 +3,85 @@
 ZR_DEFINE_CLASS(ZOLocalBrain, ZOLOCALBRAIN_MEMBERS)
 ZR_DEFINE_CLASS(ZOLocalBrainProxy, ZOLOCALBRAINPROXY_MEMBERS)
 
+ZOLocalBrain::ZOLocalBrain()
+    : mAvatar(nullptr), mHUDScreenTemplate(nullptr), mHUDScreen(nullptr), mCameraView(nullptr), mEars(nullptr)
+{
+}
+
+ZOLocalBrain::~ZOLocalBrain() = default;
+
+void ZOLocalBrain::Delete()
+{
+  ReleaseLocalState();
+  ZOProxyableNetworkObject::Delete();
+}
+void ZOLocalBrain::PostCreate()
+{
+  CreateEars();
+  ZOProxyableNetworkObject::PostCreate();
+}
+bool ZOLocalBrain::ShouldReplicateToAvatar(ZOAvatar*)
+{
+  return false;
+}
+void ZOLocalBrain::HandleNoLongerExistsOnHost()
+{
+  ZOProxyableNetworkObject::HandleNoLongerExistsOnHost();
+  ReleaseLocalState();
+}
+void ZOLocalBrain::HandleClientReceivedReplication()
+{
+}
+void ZOLocalBrain::BindKeyToAction(int32, const ZUString&)
+{
+}
+void ZOLocalBrain::ShowMessage(const ZUString&)
+{
+}
+void ZOLocalBrain::UpdateAvatarNetStats()
+{
+}
+void ZOLocalBrain::OnSpawned()
+{
+}
+void ZOLocalBrain::OnGameEnded()
+{
+}
+void ZOLocalBrain::ClearPerBrainInvisibility(const ZUArray<ZOVisibleDonk*>&)
+{
+}
+int32 ZOLocalBrain::HandleInput(int32, int32, int32, float)
+{
+  return 0;
+}
+int32 ZOLocalBrain::HandleAnalogInput(int32, int32, int32, float)
+{
+  return 0;
+}
+void ZOLocalBrain::CreateHUDScreen()
+{
+}
+void ZOLocalBrain::ReleaseLocalState()
+{
+}
+void ZOLocalBrain::ApplyLookInput(int16, int16)
+{
+}
+void ZOLocalBrain::LoadVolumeSettings()
+{
+}
+void ZOLocalBrain::ApplyVolumeSettings()
+{
+}
+bool ZFHasMoreBrainMessages()
+{
+  return false;
+}
+bool ZFPopBrainMessage()
+{
+  return false;
+}
+
 ZPInt ZOLocalBrain::AddVelocity(const ZCVector3&)
 {
   return 0;

@@ -1,51 +1,125 @@
-// The local brain (a player's brain on the machine that plays it) and its proxy, which stands
-// for a brain on another machine. The brain's remotely callable operations are those of
-// ZOLocalBrainInterface; for now every operation answers 0 and changes nothing
-// (ResendHelloAsClient does nothing), and the proxy's forward nothing.
+// The local brain: the brain of a player on the machine that controls it (the player's own
+// machine for a human, the authority for a bot); every other machine holds a ZOLocalBrainProxy
+// in its place, which stands for the brain there. It binds the player to this machine: the
+// controller, the HUD screen, the main window's camera view, the volume settings, achievements,
+// the brain messages shown on the HUD and the per-frame network statistics of its avatar. The
+// game module's human and AI brains derive from it. The proxy's operations forward nothing yet.
 //
-// References become: mAvatar: ZOAvatar; mHUDScreenTemplate, mHUDScreen: UI screens.
-// mCameraView and mEars come with the render view and audio listener types.
+// mEars becomes the audio listener record with the audio layer.
 #pragma once
 
 #include "engine/net/NetworkObject.h"
+#include "engine/ui/UIElements.h"
+#include "engine/world/Avatar.h"
 #include "foundation/core/Array.h"
 #include "foundation/core/ZUString.h"
 #include "foundation/math/ZarnithMath.h"
 #include "foundation/math/ZarnithMatrix.h"
 #include "foundation/object/Reflection.h"
 
-#define ZOLOCALBRAIN_MEMBERS(X)                                             \
-  X(Interface, ZOLocalBrainInterface, 0x1)                                  \
-  X(Member, ZUArray<ZUString>, mPendingBrainMessages, ZR_PRIM(String), 0x0) \
-  X(Member, ZUString, mBrainMessage, ZR_PRIM(String), 0x0)                  \
-  X(Member, ZPBool, mIsControllerConnected, ZR_PRIM(Bool), 0x0)             \
-  X(Member, ZPInt, mControllerId, ZR_PRIM(Int), 0x0)                        \
-  X(Member, ZOObject*, mAvatar, ZR_CLASS(ZOObject), 0x0)                    \
-  X(Member, ZOObject*, mHUDScreenTemplate, ZR_CLASS(ZOObject), 0x0)         \
-  X(Member, ZPInt, mOwnerID, ZR_PRIM(Int), 0x0)                             \
-  X(Member, ZCVector3, mLookLocation, ZR_RECORD(ZCVector3), 0x0)            \
-  X(Member, ZCEulerRot, mLookRotation, ZR_RECORD(ZCEulerRot), 0x0)          \
-  X(Member, ZOObject*, mHUDScreen, ZR_CLASS(ZOObject), 0x0)                 \
-  X(Member, ZPFloat, mSFXVolumeScaler, ZR_PRIM(Float), 0x0)                 \
-  X(Member, ZPFloat, mSPMusicVolumeScaler, ZR_PRIM(Float), 0x0)             \
-  X(Member, ZPFloat, mMPMusicVolumeScaler, ZR_PRIM(Float), 0x0)             \
-  X(Member, ZPFloat, mTimeWhenCanTransmitAndReceiveVoice, ZR_PRIM(Float), 0x0)
+class ZUCameraView;
+class ZUEars;
+class ZOVisibleDonk;
+
+// Look angles are 65536 units per turn; pitch stays between these (about -81 and +27 degrees).
+constexpr int32 kLookPitchMin = -14742;
+constexpr int32 kLookPitchMax = 4914;
+// Profile settings of the three volume scalers.
+constexpr int32 kSettingSFXVolume = 67;
+constexpr int32 kSettingSPMusicVolume = 68;
+constexpr int32 kSettingMPMusicVolume = 69;
+
+#define ZOLOCALBRAIN_MEMBERS(X)                                                \
+  X(Interface, ZOLocalBrainInterface, 0x1)                                     \
+  X(Member, ZUArray<ZUString>, mPendingBrainMessages, ZR_PRIM(String), 0x0)    \
+  X(Member, ZUString, mBrainMessage, ZR_PRIM(String), 0x0)                     \
+  X(Member, ZPBool, mIsControllerConnected, ZR_PRIM(Bool), 0x0)                \
+  X(Member, ZPInt, mControllerId, ZR_PRIM(Int), 0x0)                           \
+  X(Member, ZOAvatar*, mAvatar, ZR_CLASS(ZOAvatar), 0x0)                       \
+  X(Member, ZOUIScreen*, mHUDScreenTemplate, ZR_CLASS(ZOUIScreen), 0x0)        \
+  X(Member, ZPInt, mOwnerID, ZR_PRIM(Int), 0x0)                                \
+  X(Member, ZCVector3, mLookLocation, ZR_RECORD(ZCVector3), 0x0)               \
+  X(Member, ZCEulerRot, mLookRotation, ZR_RECORD(ZCEulerRot), 0x0)             \
+  X(Member, ZOUIScreen*, mHUDScreen, ZR_CLASS(ZOUIScreen), 0x0)                \
+  X(Member, ZUCameraView*, mCameraView, ZR_PRIM(PtrMirror), 0x1)               \
+  X(Member, ZPFloat, mSFXVolumeScaler, ZR_PRIM(Float), 0x0)                    \
+  X(Member, ZPFloat, mSPMusicVolumeScaler, ZR_PRIM(Float), 0x0)                \
+  X(Member, ZPFloat, mMPMusicVolumeScaler, ZR_PRIM(Float), 0x0)                \
+  X(Member, ZPFloat, mTimeWhenCanTransmitAndReceiveVoice, ZR_PRIM(Float), 0x0) \
+  X(Member, ZUEars*, mEars, ZR_PRIM(PtrMirror), 0x1)
 
 class ZOLocalBrain : public ZOProxyableNetworkObject, public ZOLocalBrainInterface
 {
 public:
   ZR_DECLARE_MEMBERS(ZOLOCALBRAIN_MEMBERS)
 
-  ZOLocalBrain() : mAvatar(nullptr), mHUDScreenTemplate(nullptr), mHUDScreen(nullptr) {}
+  ZOLocalBrain();
+  ~ZOLocalBrain() override;
 
   ZOObject* GetInterfaceOwner() override { return this; }
+  // Adds inVelocity to the avatar's main entity's velocity (the brain must have an avatar).
   ZPInt AddVelocity(const ZCVector3& inVelocity) override;
   ZPInt ResendHelloAsClient() override;
+  // The profile manager's UnlockAchievement for a local player with a controller.
   ZPInt UnlockAchievement(ZPInt inAchievementId) override;
   ZPInt HandleFailedToSwapTeams() override;
 
+  // Virtual operations, in slot order: the network object's that the brain overrides, then its
+  // own.
+  void Delete() override;
+  void PostCreate() override;
+  // A brain is never created on clients by the pending-object replication.
+  bool ShouldReplicateToAvatar(ZOAvatar* inAvatar) override;
+  void HandleNoLongerExistsOnHost() override;
+  void HandleClientReceivedReplication() override;
+  virtual void ReservedOperation1() {}
+  virtual void OnFailedToSwapTeams() {}
+  // The game's human brain stores the binding; nothing here.
+  virtual void BindKeyToAction(int32 inKeyCode, const ZUString& inActionName);
+  virtual void ReservedOperation2() {}
+  virtual void ReservedOperation3() {}
+  virtual void ReservedOperation4() {}
+  // Shows inText at once when no message is shown, else queues it.
+  virtual void ShowMessage(const ZUString& inText);
+  virtual bool ShouldSaveSettings() { return true; }
+  virtual bool IsLocalPlayer() { return true; }
+  virtual void OnMainEntityChanged() {}
+  virtual void CreateEars() {}
+  virtual int32 ReservedQuery1() { return 0; }
+  // The avatar's headset, latency and loss figures (every universe tick).
+  virtual void UpdateAvatarNetStats();
+  virtual void Tick() {}
+  virtual int32 ReservedQuery2() { return 0; }
+  // Binds the spawned avatar to this machine: controller slot, camera, headset, triggers,
+  // the "Player" root object, force feedback.
+  virtual void OnSpawned();
+  // Saves the settings and removes the HUD.
+  virtual void OnGameEnded();
+  virtual void ClearPerBrainInvisibility(const ZUArray<ZOVisibleDonk*>& inDonks);
+  virtual ZOUIScreen* GetHUDScreen() { return mHUDScreen; }
+  // Input routed by the input handler; 0: not handled.
+  virtual int32 HandleInput(int32 inController, int32 inCode, int32 inEventType, float inValue);
+  virtual int32 HandleAnalogInput(int32 inController, int32 inCode, int32 inEventType, float inValue);
+  // Pushes the HUD of mHUDScreenTemplate on the main window's render view.
+  virtual void CreateHUDScreen();
+
+  // Removes the HUD and gives up the camera view.
+  void ReleaseLocalState();
+  // Turns the look direction: pitch down by inPitchDelta x 100 (clamped), yaw by
+  // inYawDelta x 100 (wrapping in 32 bits).
+  void ApplyLookInput(int16 inYawDelta, int16 inPitchDelta);
+  // The three volume scalers from (Load) or to (Apply) the profile settings, then applied to the
+  // audio driver.
+  void LoadVolumeSettings();
+  void ApplyVolumeSettings();
+
   ZR_REFLECTED_CLASS(ZOLocalBrain)
 };
+
+// The HUD script's two functions on the universe's only local brain: whether messages are
+// queued, and showing the next one (true when a message is now shown).
+bool ZFHasMoreBrainMessages();
+bool ZFPopBrainMessage();
 
 #define ZOLOCALBRAINPROXY_MEMBERS(X) X(Interface, ZOLocalBrainInterface, 0x1)
 

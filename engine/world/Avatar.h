@@ -1,0 +1,132 @@
+// The avatar: the replicated record of one player in a game, human or bot. It carries the
+// player's name, team, faction and scores, the network facts of the player's machine, and the
+// three objects that make the player act: the entity it controls (mMainEntity), the brain
+// (a ZOLocalBrain where the player is controlled, a ZOLocalBrainProxy elsewhere) and the avatar
+// logic (ZOAvatarLogic on the authority, its proxy on clients), both held as their interfaces.
+//
+// The authority creates avatars (the game logic); clients get copies through object creation and
+// member replication, and react to the members that arrive in OnMemberVarReplicated. The
+// universe lists every avatar in mAvatars and the local players' avatars in mLocalPlayerAvatars.
+//
+// mTeam is typed but registered as a plain object reference: the team's members refer back to
+// avatars, so one of the two classes is bound before the other exists. mConnection is a
+// pointer to the connection object, which is not reflected.
+#pragma once
+
+#include "engine/net/NetworkObject.h"
+#include "engine/net/ParamBlocks.h"
+#include "foundation/core/Array.h"
+#include "foundation/core/ZUString.h"
+#include "foundation/math/ZarnithMath.h"
+#include "foundation/object/Reflection.h"
+
+class ZEEntity;
+class ZOLocalBrain;
+class ZOTeam;
+class ZUNetConnection;
+
+// The name of an avatar whose player has not sent a name yet.
+extern const ZChar* const kPlayerJoiningName;
+
+#define ZOAVATAR_MEMBERS(X)                                                               \
+  X(Member, ZEEntity*, mMainEntity, ZR_CLASS(ZEEntity), 0x0)                              \
+  X(Member, ZOLocalBrainInterface*, mBrain, ZR_CLASS(ZOLocalBrainInterface), 0x0)         \
+  X(Member, ZOAvatarLogicInterface*, mAvatarLogic, ZR_CLASS(ZOAvatarLogicInterface), 0x0) \
+  X(Member, ZUString, mPlayerName, ZR_PRIM(String), 0x0)                                  \
+  X(Member, ZOTeam*, mTeam, ZR_CLASS(ZOObject), 0x0)                                      \
+  X(Member, ZPInt, mScore, ZR_PRIM(Int), 0x0)                                             \
+  X(Member, ZPInt, mAssists, ZR_PRIM(Int), 0x0)                                           \
+  X(Member, ZPInt, mDeaths, ZR_PRIM(Int), 0x0)                                            \
+  X(Member, ZPInt, mFaction, ZR_PRIM(Int), 0x0)                                           \
+  X(Member, ZPBool, mIsHumanControlled, ZR_PRIM(Bool), 0x0)                               \
+  X(Member, ZPBool, mHasLoadedSector, ZR_PRIM(Bool), 0x0)                                 \
+  X(Member, ZPBool, mHasBeenWelcomed, ZR_PRIM(Bool), 0x0)                                 \
+  X(Member, ZPBool, mRemoveMeFromAvatarList, ZR_PRIM(Bool), 0x0)                          \
+  X(Member, ZPFloat, mReplicationAwarenessRadius, ZR_PRIM(Float), 0x0)                    \
+  X(Member, ZCOnlineId, mOnlineID, ZR_RECORD(ZCOnlineId), 0x0)                            \
+  X(Member, ZPBool, mNeedsVoiceConnectionCreated, ZR_PRIM(Bool), 0x0)                     \
+  X(Member, ZPBool, mHasJoinedGame, ZR_PRIM(Bool), 0x0)                                   \
+  X(Member, ZPBool, mIsNextHost, ZR_PRIM(Bool), 0x0)                                      \
+  X(Member, ZPInt, mPacifistCapturePoints, ZR_PRIM(Int), 0x0)                             \
+  X(Member, ZPBool, mShotOrDied, ZR_PRIM(Bool), 0x0)                                      \
+  X(Member, ZPBool, mWasInvited, ZR_PRIM(Bool), 0x0)                                      \
+  X(Member, ZUNetConnection*, mConnection, ZR_PRIM(PtrMirror), 0x1)                       \
+  X(Member, ZPInt, mFlagshipScoreForDeathmatch, ZR_PRIM(Int), 0x0)                        \
+  X(Member, ZPInt, mCompoundScore, ZR_PRIM(Int), 0x0)                                     \
+  X(Member, ZPFloat, mIncomingPacketLoss, ZR_PRIM(Float), 0x0)                            \
+  X(Member, ZPFloat, mOutgoingPacketLoss, ZR_PRIM(Float), 0x0)                            \
+  X(Member, ZPFloat, mLatency, ZR_PRIM(Float), 0x0)                                       \
+  X(Member, ZUArray<uint8>, mIPAddress, ZR_PRIM(Byte), 0x0)                               \
+  X(Member, ZPInt, mListenPort, ZR_PRIM(Int), 0x0)                                        \
+  X(Member, ZPBool, mDoesConsumePlayerSlot, ZR_PRIM(Bool), 0x0)                           \
+  X(Member, ZCVector3, mLastKnownLocation, ZR_RECORD(ZCVector3), 0x0)                     \
+  X(Member, ZPBool, mHasHeadset, ZR_PRIM(Bool), 0x0)                                      \
+  X(Member, ZPBool, mSwapTeamFailed, ZR_PRIM(Bool), 0x0)
+
+class ZOAvatar : public ZONetworkObject
+{
+public:
+  ZR_DECLARE_MEMBERS(ZOAVATAR_MEMBERS)
+
+  ZOAvatar();
+  ~ZOAvatar() override;
+
+  // Virtual operations, in slot order: the network object's that the avatar overrides, then its
+  // own.
+  // mPlayerName = "[PlayerJoining]", then the network object's behaviour.
+  void PostCreate() override;
+  // The network object's behaviour, then the avatar leaves the universe's mAvatars.
+  void HandleNoLongerExistsOnHost() override;
+  // A client made this avatar from the host's message: it joins mAvatars and, when the player
+  // has an address, its voice connection is created or marked as still to be created.
+  void HandleClientReceivedReplication() override;
+  // A client's reactions to one replicated member (by identifier); other members do nothing.
+  void OnMemberVarReplicated(const ZUID& inMemberID) override;
+  // Called after every team-switch request; nothing here.
+  virtual void OnSwitchTeamsHandled() {}
+  // mTeam and mFaction from the team; replicated from the host; the main entity dies on its
+  // next tick so the player respawns for the new team.
+  virtual void SetTeam(ZOTeam* inTeam);
+  // inOther exists and has the same (IsFriendly) or another (IsEnemy) mFaction.
+  virtual bool IsFriendly(ZOAvatar* inOther);
+  virtual bool IsEnemy(ZOAvatar* inOther);
+  // The player leaves the game (on every machine): its entities are destroyed, it leaves its
+  // team and mAvatars, a human's connection is removed, and the next host is handed on.
+  virtual void RemoveFromGame();
+  // Two operations for the game module's avatars; nothing here.
+  virtual void ReservedOperation1() {}
+  virtual void ReservedOperation2() {}
+  // Whether movement at inLocation matters to this player; the base answers true.
+  virtual bool IsLocationRelevant(const ZCVector3& inLocation);
+
+  bool IsHumanControlled() const { return mIsHumanControlled != 0; }
+  bool IsAIControlled() const { return mIsHumanControlled == 0; }
+  // mBrain is a ZOLocalBrain (a player of this machine, human or bot).
+  bool HasLocalBrain() const;
+  ZOLocalBrain* GetLocalBrain() const;
+  // The local brain's ReleaseLocalState; nothing for a proxy or without a brain.
+  void ReleaseLocalBrainState();
+
+  ZR_REFLECTED_CLASS(ZOAvatar)
+};
+
+// Whether the 20 bytes of an online identity are all zero (no identity).
+bool ZFIsOnlineIdEmpty(const ZCOnlineId& inOnlineID);
+// The first 8 bytes of an online identity as a 64-bit number (little-endian).
+uint64 ZFGetOnlineIdNumber(const ZCOnlineId& inOnlineID);
+
+// What the avatars and brains ask of the voice layer, until it exists: whether a controller has
+// a voice input device, add a remote talker, and play the voice bytes of a remote talker on a
+// local controller (-1: none). The defaults answer no device and do nothing.
+struct ZCVoiceLayerHooks
+{
+  bool (*mHasVoiceInput)(int32 inController);
+  void (*mAddRemoteTalker)(uint64 inTalkerID);
+  void (*mSubmitRemoteVoiceData)(const uint8* inData, int32 inLength, int32 inController, uint64 inTalkerID);
+};
+extern ZCVoiceLayerHooks gVoiceLayerHooks;
+extern const ZCVoiceLayerHooks kDefaultVoiceLayerHooks;
+
+// The real answers of the connection hooks of AvatarPending.h (the defaults there).
+bool ZFAvatarConnectionHasLoadedAvatar(ZUNetConnection* inConnection);
+void ZFAvatarPlayReceivedVoice(const uint8* inData, int32 inLength, ZUNetConnection* inConnection);
