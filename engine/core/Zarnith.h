@@ -178,6 +178,13 @@ public:
                                      int32 inValue2);
   virtual float UnusedOperation3(int32 inValue1, int32 inValue2);
 
+  // Main thread, once the load thread has set mDidFinishLoadingThreaded: ends the threaded
+  // load (clears mIsLoadingThreaded, camera rendering, start-up screens, physics settings,
+  // the containers' read buffers).
+  void HandleSectorFinishedLoading();
+  // The containers the level needs, for joining clients (comes with networking).
+  void BuildLevelContainerRequirements();
+
   // The channel-0 listener.
   bool ReceivePacket(ZUBasePacketInputStream& inStream) override;
   bool IsAcceptingPackets() override;

@@ -16,6 +16,11 @@ public:
   virtual void LateInit() {}
   // Every frame, in the main loop's network and platform step.
   virtual void Update() {}
+  // A sector load begins and ends (either thread), and the reset between games has unloaded
+  // every sector.
+  virtual void OnLoadBegin() {}
+  virtual void OnLoadEnd() {}
+  virtual void OnAllSectorsUnloaded() {}
   // Looks for games to join; the command-line word "xbljoin" asks with (1, 0).
   virtual void FindMatches(int32 inJoinImmediately, int32 inQueryIndex)
   {
