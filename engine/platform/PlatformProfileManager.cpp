@@ -1,5 +1,8 @@
 #include "engine/platform/PlatformProfileManager.h"
 
+#include "foundation/core/GlobalFunctions.h"
+#include "foundation/core/TextWriter.h"
+
 ZUPlatformProfileManager* gProfileManager = nullptr;
 
 ZUPlatformProfileManager::ZUPlatformProfileManager()
@@ -11,6 +14,25 @@ ZUPlatformProfileManager::~ZUPlatformProfileManager()
 {
   if (gProfileManager == this)
     gProfileManager = nullptr;
+}
+
+void ZUPlatformProfileManager::SetMatchOptions(int32 inA, int32 inB, int32 inC)
+{
+  (void)inC;
+  mMatchOptions =
+      static_cast<uint64>(static_cast<uint32>(inA)) | (static_cast<uint64>(static_cast<uint32>(inB)) << 32);
+}
+
+void ZUPlatformProfileManager::UnlockAchievement(int32 inController, int32 inAchievement)
+{
+  ZFPrintf(gTextWriter, u"On a console, player %i would have unlocked achievement %i", inController,
+           inAchievement);
+}
+
+ZUPlatformProfileSettingsManager* ZUPlatformProfileManager::GetSettingsManager()
+{
+  ZFAssert(mSettingsManager);
+  return mSettingsManager;
 }
 
 void ZFCreateProfileManager()

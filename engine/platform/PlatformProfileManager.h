@@ -1,9 +1,19 @@
 // The engine's door to the player's platform account. This base carries the default bodies of
-// the operations that start-up, the main loop and shutdown call; the offline and online
-// profiles derive from it and override what their platform offers.
+// the operations; the offline and online profiles derive from it and override what their
+// platform offers. The defaults are safe answers (0, null, empty text, signed in locally).
+//
+// Declared so far: the operations start-up, the main loop and shutdown call, and those the
+// game logic, the avatars and the local brain call. mSettingsManager is created by an
+// implementation (none does yet), so GetSettingsManager stops the program while it is null.
 #pragma once
 
+#include "foundation/core/ZUString.h"
 #include "foundation/core/ZarnithTypes.h"
+
+class ZOAvatar;
+class ZOGameLogic;
+class ZOObject;
+class ZUPlatformProfileSettingsManager;
 
 class ZUPlatformProfileManager
 {
@@ -14,6 +24,8 @@ public:
 
   // Once, after the start-up screen shaders and before the first start-up screen.
   virtual void LateInit() {}
+  // The local brain, when its avatar has spawned.
+  virtual void OnLocalPlayerSpawned() {}
   // Every frame, in the main loop's network and platform step.
   virtual void Update() {}
   // A sector load begins and ends (either thread), and the reset between games has unloaded
@@ -21,12 +33,79 @@ public:
   virtual void OnLoadBegin() {}
   virtual void OnLoadEnd() {}
   virtual void OnAllSectorsUnloaded() {}
+  // An avatar whose mOnlineID was just set or arrived by replication.
+  virtual void OnAvatarOnlineIDChanged(ZOAvatar* inAvatar) { (void)inAvatar; }
+  // A human player leaving the game.
+  virtual void RemovePlayerFromServer(ZOAvatar* inAvatar) { (void)inAvatar; }
+  // One score column of a local avatar at game end.
+  virtual void PostLeaderboardScore(ZOAvatar* inAvatar, int32 inLeaderboardID, int32 inColumn, int64 inScore)
+  {
+    (void)inAvatar;
+    (void)inLeaderboardID;
+    (void)inColumn;
+    (void)inScore;
+  }
+  // inA in the low word of mMatchOptions, inB in the high word; inC is not kept.
+  virtual void SetMatchOptions(int32 inA, int32 inB, int32 inC);
+  // Once the avatar's online identity and listen port are known.
+  virtual void CreateVoiceConnectionForAvatar(ZOAvatar* inAvatar) { (void)inAvatar; }
+  // The game logic after the sector is loaded on the authority or its first replication.
+  virtual void HandleGameLogicCreated(ZOGameLogic* inGameLogic) { (void)inGameLogic; }
+  virtual void OnGameStarted() {}
+  virtual void OnGameEnded() {}
+  // The online identity of the controller's player; 0 without an online platform.
+  virtual uint64 GetOnlineID(int32 inController)
+  {
+    (void)inController;
+    return 0;
+  }
+  virtual bool IsVoiceChatAllowed(int32 inController)
+  {
+    (void)inController;
+    return true;
+  }
+  virtual int32 GetActiveController() { return mActiveController; }
+  // Empty without an account.
+  virtual void GetPlayerName(ZUString& outName, int32 inController)
+  {
+    (void)inController;
+    outName = ZUString();
+  }
   // Looks for games to join; the command-line word "xbljoin" asks with (1, 0).
   virtual void FindMatches(int32 inJoinImmediately, int32 inQueryIndex)
   {
     (void)inJoinImmediately;
     (void)inQueryIndex;
   }
+  // Signed in locally.
+  virtual int32 GetSignInState(int32 inController)
+  {
+    (void)inController;
+    return 1;
+  }
+  virtual void SetPresence(int32 inController, int32 inPresenceMode, int32 inValue1, int32 inValue2)
+  {
+    (void)inController;
+    (void)inPresenceMode;
+    (void)inValue1;
+    (void)inValue2;
+  }
+  // Logs "On a console, player %i would have unlocked achievement %i".
+  virtual void UnlockAchievement(int32 inController, int32 inAchievement);
+
+  // mSettingsManager; stops the program with "mSettingsManager" while there is none.
+  ZUPlatformProfileSettingsManager* GetSettingsManager();
+
+  ZOObject* mLeaderboardMenuHandler = nullptr;
+  int32 mSettingsLoaded = 0;
+  ZUPlatformProfileSettingsManager* mSettingsManager = nullptr;
+  int32 mActiveController = 0;
+  uint64 mMatchOptions = 0;
+  int32 mHasPendingInvite = 0;
+  int32 mHasJoinedLobby = 0;
+  int32 mIsJoiningFromInvite = 0;
+  int32 mIsAcceptingInvite = 0;
+  int32 mInviteGate = 0;
 };
 
 extern ZUPlatformProfileManager* gProfileManager;

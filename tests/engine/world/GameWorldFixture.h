@@ -1,0 +1,225 @@
+// A world with a game on it, for the tests of the game logic, teams, avatars, the local brain
+// and the input handler: the fixture universe of ZTWorldTest (engine object as gZarnith, the
+// spawn sector "FixtureArena.Sector" with its entities), plus
+//   - a game logic of the bound class, inside the spawn sector's container, as the engine's
+//     mGameLogic (MakeGameLogic makes one of another class instead);
+//   - ZTReplicationRecorder: every ReplicateMemberVar since the last Clear, in order, as
+//     (object, member name, reliable);
+//   - ZTTriggerRecorder: the triggers fired through the script environments (each
+//     FireTriggersOfClass as its environment, trigger class name, owner and triggerer);
+//   - ZTFakeProfileManager as gProfileManager: the base's defaults, with every call the world
+//     makes of it recorded by name, and its active controller set by the test.
+// TearDown drops the profile manager and the records and leaves the rest to ZTWorldTest.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/net/MemberReplicationPending.h"
+#include "engine/platform/PlatformProfileManager.h"
+#include "engine/world/GameLogic.h"
+#include "tests/engine/world/WorldFixture.h"
+
+// One recorded ReplicateMemberVar.
+struct ZTReplication
+{
+  ZONetworkObject* mObject;
+  std::u16string mMember;
+  bool mIsReliable;
+
+  bool operator==(const ZTReplication& inOther) const
+  {
+    return mObject == inOther.mObject && mMember == inOther.mMember && mIsReliable == inOther.mIsReliable;
+  }
+};
+
+// Reads the pending-replication record: requests are kept there in order and nothing is sent.
+class ZTReplicationRecorder
+{
+public:
+  void Clear() { ZFClearPendingMemberReplications(); }
+
+  std::vector<ZTReplication> All() const
+  {
+    std::vector<ZTReplication> result;
+    const ZUArray<ZCPendingMemberReplication>& pending = ZFGetPendingMemberReplications();
+    for (int32 i = 0; i < pending.GetLength(); ++i)
+      result.push_back({pending[i].mObject, NameOf(pending[i].mMemberID), pending[i].mIsReliable});
+    return result;
+  }
+
+  // The member names replicated for inObject, in order.
+  std::vector<std::u16string> MembersOf(const ZONetworkObject* inObject) const
+  {
+    std::vector<std::u16string> result;
+    for (const ZTReplication& replication : All())
+      if (replication.mObject == inObject)
+        result.push_back(replication.mMember);
+    return result;
+  }
+
+  static std::u16string NameOf(const ZUID& inMemberID)
+  {
+    const ZUString text = inMemberID.ToString();
+    return std::u16string(text.GetCString());
+  }
+};
+
+// One fired trigger class.
+struct ZTFiredTriggers
+{
+  ZCStrudelEnvironment* mEnvironment;
+  std::u16string mTriggerClass;  // empty when fired with no class
+  ZOObject* mOwner;
+  ZOObject* mTriggerer;
+  int32 mTriggerCount;
+  int32 mFirstArgument;
+};
+
+// Reads the script environments' call log for the triggers fired since the last Clear.
+class ZTTriggerRecorder
+{
+public:
+  void Clear() { gStrudelCallLog.Clear(); }
+
+  std::vector<ZTFiredTriggers> All() const
+  {
+    std::vector<ZTFiredTriggers> result;
+    for (int32 i = 0; i < gStrudelCallLog.GetLength(); ++i)
+    {
+      const ZCStrudelCall& call = gStrudelCallLog[i];
+      if (call.mKind != ESC_FireTriggersOfClass)
+        continue;
+      std::u16string className;
+      if (call.mTriggerClass)
+        className = call.mTriggerClass->GetName().GetCString();
+      result.push_back({call.mEnvironment, className, call.mObject, call.mTriggerer, call.mTriggerCount,
+                        call.mFirstArgument});
+    }
+    return result;
+  }
+
+  // The trigger class names fired, in order (e.g. u"ZOSTStartup").
+  std::vector<std::u16string> ClassNames() const
+  {
+    std::vector<std::u16string> result;
+    for (const ZTFiredTriggers& fired : All())
+      result.push_back(fired.mTriggerClass);
+    return result;
+  }
+};
+
+// The base profile manager's answers, with each call recorded by operation name. The test
+// sets mActiveController (the base answers it from GetActiveController).
+class ZTFakeProfileManager : public ZUPlatformProfileManager
+{
+public:
+  struct Call
+  {
+    std::string mName;
+    void* mObject;  // avatar or game logic argument, else null
+    int64 mArguments[4];
+  };
+
+  void OnLocalPlayerSpawned() override { Record("OnLocalPlayerSpawned"); }
+  void OnAvatarOnlineIDChanged(ZOAvatar* inAvatar) override { Record("OnAvatarOnlineIDChanged", inAvatar); }
+  void RemovePlayerFromServer(ZOAvatar* inAvatar) override { Record("RemovePlayerFromServer", inAvatar); }
+  void PostLeaderboardScore(ZOAvatar* inAvatar, int32 inLeaderboardID, int32 inColumn, int64 inScore) override
+  {
+    Record("PostLeaderboardScore", inAvatar, inLeaderboardID, inColumn, inScore);
+  }
+  void SetMatchOptions(int32 inA, int32 inB, int32 inC) override
+  {
+    Record("SetMatchOptions", nullptr, inA, inB, inC);
+    ZUPlatformProfileManager::SetMatchOptions(inA, inB, inC);
+  }
+  void CreateVoiceConnectionForAvatar(ZOAvatar* inAvatar) override
+  {
+    Record("CreateVoiceConnectionForAvatar", inAvatar);
+  }
+  void HandleGameLogicCreated(ZOGameLogic* inGameLogic) override
+  {
+    Record("HandleGameLogicCreated", inGameLogic);
+  }
+  void OnGameStarted() override { Record("OnGameStarted"); }
+  void OnGameEnded() override { Record("OnGameEnded"); }
+  void SetPresence(int32 inController, int32 inPresenceMode, int32 inValue1, int32 inValue2) override
+  {
+    Record("SetPresence", nullptr, inController, inPresenceMode, inValue1, inValue2);
+  }
+  void UnlockAchievement(int32 inController, int32 inAchievement) override
+  {
+    Record("UnlockAchievement", nullptr, inController, inAchievement);
+    ZUPlatformProfileManager::UnlockAchievement(inController, inAchievement);
+  }
+
+  // The names of the recorded calls, in order.
+  std::vector<std::string> Names() const
+  {
+    std::vector<std::string> result;
+    for (const Call& call : mCalls)
+      result.push_back(call.mName);
+    return result;
+  }
+  int32 CountOf(const std::string& inName) const
+  {
+    int32 count = 0;
+    for (const Call& call : mCalls)
+      count += call.mName == inName ? 1 : 0;
+    return count;
+  }
+
+  std::vector<Call> mCalls;
+
+private:
+  void Record(const char* inName, void* inObject = nullptr, int64 inA = 0, int64 inB = 0, int64 inC = 0,
+              int64 inD = 0)
+  {
+    mCalls.push_back({inName, inObject, {inA, inB, inC, inD}});
+  }
+};
+
+class ZTGameWorldTest : public ZTWorldTest
+{
+protected:
+  void SetUp() override
+  {
+    ZTWorldTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    ASSERT_NE(ZOGameLogic::sClass, nullptr);
+    ASSERT_EQ(gProfileManager, nullptr);
+    mProfile = new ZTFakeProfileManager;
+    mReplications.Clear();
+    mTriggers.Clear();
+    mGameLogic = MakeGameLogic(ZOGameLogic::sClass);
+    ASSERT_NE(mGameLogic, nullptr);
+  }
+
+  void TearDown() override
+  {
+    delete mProfile;
+    mProfile = nullptr;
+    mReplications.Clear();
+    mTriggers.Clear();
+    ZTWorldTest::TearDown();
+  }
+
+  // A game logic of inClass (ZOGameLogic or a class derived from it) inside the spawn sector's
+  // container, made the engine's mGameLogic in place of the one before.
+  ZOGameLogic* MakeGameLogic(ZOClass* inClass)
+  {
+    if (!inClass || !inClass->IsChildOf(ZOGameLogic::sClass))
+      return nullptr;
+    ZOGameLogic* logic = static_cast<ZOGameLogic*>(ZFCreateObject(
+        inClass, ZUID(u"GameLogic", 2), mSpawnSector->GetAbsoluteContainer(), nullptr, nullptr, 0));
+    mEngine->mGameLogic = logic;
+    mGameLogic = logic;
+    return logic;
+  }
+
+  ZOGameLogic* mGameLogic = nullptr;
+  ZTFakeProfileManager* mProfile = nullptr;
+  ZTReplicationRecorder mReplications;
+  ZTTriggerRecorder mTriggers;
+};

@@ -1,0 +1,39 @@
+#include "tests/engine/world/GameWorldFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using GameWorldFixtureTest = ZTGameWorldTest;
+
+TEST_F(GameWorldFixtureTest, RecordsReplicationsTriggersAndProfileCalls)
+{
+  EXPECT_EQ(mEngine->mGameLogic, mGameLogic);
+  EXPECT_EQ(gProfileManager, mProfile);
+
+  mGameLogic->ReplicateMemberVar(ZUID(u"mWinnerName", 1), true);
+  mGameLogic->ReplicateMemberVar(ZUID(u"mGameStage", 1), false);
+  const std::vector<ZTReplication> expected = {{mGameLogic, u"mWinnerName", true},
+                                               {mGameLogic, u"mGameStage", false}};
+  EXPECT_EQ(mReplications.All(), expected);
+  EXPECT_EQ(mReplications.MembersOf(mGameLogic),
+            (std::vector<std::u16string>{u"mWinnerName", u"mGameStage"}));
+
+  ZUArray<ZOObject*> triggers;
+  ZUArray<int32> arguments;
+  arguments.Append(1);
+  ZCStrudelEnvironment::FireTriggersOfClass(&mUniverse->mDefaultStrudelEnvironment, triggers,
+                                            ZOGameLogic::sClass, mGameLogic, nullptr, arguments);
+  ASSERT_EQ(mTriggers.All().size(), 1u);
+  EXPECT_EQ(mTriggers.ClassNames(), std::vector<std::u16string>{u"ZOGameLogic"});
+  EXPECT_EQ(mTriggers.All()[0].mFirstArgument, 1);
+
+  mProfile->mActiveController = 2;
+  EXPECT_EQ(gProfileManager->GetActiveController(), 2);
+  gProfileManager->OnGameStarted();
+  gProfileManager->SetMatchOptions(1, 2, 3);
+  EXPECT_EQ(mProfile->Names(), (std::vector<std::string>{"OnGameStarted", "SetMatchOptions"}));
+  EXPECT_EQ(mProfile->mMatchOptions, (uint64{2} << 32) | 1u);
+}
+
+}  // namespace
