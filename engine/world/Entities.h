@@ -25,6 +25,7 @@ class ZOStrudelOperation;
 class ZCInventory;
 struct ZCHitRecord;
 struct ZCMapIcon;
+struct ZCSweepInfo;
 struct ZCPhysicsCallbackRecord;
 
 // The data of the sustained operation currently driving the object, or null; never stored.
@@ -147,7 +148,7 @@ public:
   virtual ZCInventory* GetInventory() { return nullptr; }
   virtual void OnInventoryChanged(ZOObject* inItem, bool inWasAdded);
   virtual void Tick();
-  virtual void UpdateMovement() {}
+  virtual void UpdateMovement();
   virtual void OnSpawned();
   virtual void AddDonksToWorld();
   virtual void RemoveDonksFromWorld();
@@ -210,6 +211,33 @@ public:
 
   // mDescription when not empty, otherwise the full path.
   ZUString GetDisplayName() const;
+
+  // Movement (EntityMovement.cpp). The one way an entity changes place: sweeps the movement
+  // shape from mLocation to inLocation, stops or slides at blocking hits, keeps mVelocity and the
+  // contacts up to date and carries the children along. Always answers 1.
+  int32 SetLocationAndRotation(const ZCVector3& inLocation, const ZCEulerRot& inRotation, int32 inSweep);
+  // A rotating obstacle (ambulation type 3) pushes the sphere movers its collision faces reach
+  // on the way from mRotation to inRotation. Answers whether any was pushed; the rotation is
+  // never blocked.
+  bool ResolveRotationPushes(const ZCEulerRot& inRotation, uint32 inFlags, ZCEulerRot& outRotation,
+                             ZCEulerRot& outRotationVelocity, ZUArray<ZCHitRecord>& ioHits);
+
+  // Collision helpers (engine/physics/EntityCollision.cpp), until the collision module brings
+  // its own.
+  // The movement sphere's radius at inLocation.
+  float GetCollisionRadius(const ZCVector3& inLocation);
+  // The movement box placed at inLocation.
+  ZCBox3 GetWorldBoundingBoxAt(const ZCVector3& inLocation);
+  // Moves ioSweep up to inHit and turns the rest of the move into a slide along the hit
+  // surface; answers whether any motion remains.
+  bool SlideAlongHit(ZCSweepInfo& ioSweep, const ZCHitRecord& inHit);
+  // This entity's velocity after inPushingDonk's contact point, moving at inContactVelocity,
+  // hits inPushedDonk of this entity along inNormal; the pusher is immovable.
+  void ComputeCollisionVelocity(ZOVisibleDonk* inPushingDonk, ZOVisibleDonk* inPushedDonk,
+                                const ZCVector3& inContactVelocity, const ZCVector3& inVelocity,
+                                const ZCVector3& inNormal, ZCVector3& outVelocity);
+  // Movement type 2 along the navigation mesh; nothing while no mesh is loaded.
+  void WalkNavMesh();
 
   // Answers 0; setting the blocking and colliding state comes with the entity's donks.
   ZPInt SetCollisionMembers(ZPBool inMovementBlocking, ZPBool inMovementColliding);

@@ -1,7 +1,92 @@
 // Segment, sphere, cone and segment-distance tests.
 
 #include "foundation/math/IntersectionTests.h"
+#include "foundation/math/Geometry.h"
 #include "foundation/math/Plane3.h"
+
+namespace
+{
+ZCVector3 ClosestPointOnSegment(const ZCVector3& inP, const ZCVector3& inA, const ZCVector3& inB)
+{
+  const ZCVector3 ab = inB - inA;
+  const float lengthSquared = ab.Dot(ab);
+  if (lengthSquared <= 0.0f)
+    return inA;
+  float t = (inP - inA).Dot(ab) / lengthSquared;
+  t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+  return inA + ab * t;
+}
+
+// The point of triangle abc closest to p, by the Voronoi region p falls in.
+ZCVector3 ClosestPointOnTriangle(const ZCVector3& inP, const ZCVector3& inA, const ZCVector3& inB,
+                                 const ZCVector3& inC)
+{
+  const ZCVector3 ab = inB - inA;
+  const ZCVector3 ac = inC - inA;
+  const ZCVector3 ap = inP - inA;
+  const float d1 = ab.Dot(ap);
+  const float d2 = ac.Dot(ap);
+  if (d1 <= 0.0f && d2 <= 0.0f)
+    return inA;
+  const ZCVector3 bp = inP - inB;
+  const float d3 = ab.Dot(bp);
+  const float d4 = ac.Dot(bp);
+  if (d3 >= 0.0f && d4 <= d3)
+    return inB;
+  const float vc = d1 * d4 - d3 * d2;
+  if (vc <= 0.0f && d1 >= 0.0f && d3 <= 0.0f)
+    return inA + ab * (d1 / (d1 - d3));
+  const ZCVector3 cp = inP - inC;
+  const float d5 = ab.Dot(cp);
+  const float d6 = ac.Dot(cp);
+  if (d6 >= 0.0f && d5 <= d6)
+    return inC;
+  const float vb = d5 * d2 - d1 * d6;
+  if (vb <= 0.0f && d2 >= 0.0f && d6 <= 0.0f)
+    return inA + ac * (d2 / (d2 - d6));
+  const float va = d3 * d6 - d5 * d4;
+  if (va <= 0.0f && (d4 - d3) >= 0.0f && (d5 - d6) >= 0.0f)
+    return inB + (inC - inB) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+  const float sum = va + vb + vc;
+  if (sum <= 0.0f)
+  {
+    // A triangle without area: the nearest of its edges.
+    const ZCVector3 candidates[3] = {ClosestPointOnSegment(inP, inA, inB),
+                                     ClosestPointOnSegment(inP, inB, inC),
+                                     ClosestPointOnSegment(inP, inC, inA)};
+    ZCVector3 best = candidates[0];
+    for (const ZCVector3& candidate : candidates)
+      if ((inP - candidate).GetLengthSquared() < (inP - best).GetLengthSquared())
+        best = candidate;
+    return best;
+  }
+  const float v = vb / sum;
+  const float w = vc / sum;
+  return inA + ab * v + ac * w;
+}
+}  // namespace
+
+bool ZFSphereFaceTest(const ZCTriangle3& inFace, const ZCMatrix& inFaceToWorld, const ZCVector3& inCenter,
+                      float inRadius, ZCVector3& outNormal, float& outDistance)
+{
+  const ZCVector3 a = inFaceToWorld.TransformPoint(inFace.A);
+  const ZCVector3 b = inFaceToWorld.TransformPoint(inFace.B);
+  const ZCVector3 c = inFaceToWorld.TransformPoint(inFace.C);
+  const ZCVector3 closest = ClosestPointOnTriangle(inCenter, a, b, c);
+  const ZCVector3 offset = inCenter - closest;
+  outDistance = offset.GetLength();
+  if (outDistance > 0.0f)
+  {
+    outNormal = offset / outDistance;
+  }
+  else
+  {
+    // On the face: its placed normal, unit length when the face has area.
+    outNormal = (b - a) ^ (c - a);
+    outNormal.NormalizeIfNonZero();
+  }
+  return outDistance <= inRadius;
+}
 
 bool ZFTriangleLineCheck(const ZCVector3& inStart, const ZCVector3& inDirection, const ZCVector3& inA,
                          const ZCVector3& inB, const ZCVector3& inC, const ZCVector3& inNormal,

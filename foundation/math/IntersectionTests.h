@@ -12,6 +12,8 @@
 #include "foundation/object/Reflection.h"
 
 class ZODonk;
+struct ZCMatrix;
+struct ZCTriangle3;
 
 // One hit of a line check or sweep. The hit donk is stored as a plain object reference.
 #define ZCHITRECORD_MEMBERS(X)                               \
@@ -84,6 +86,13 @@ bool ZFCapsulesOverlap(const ZCVector3& inStart1, const ZCVector3& inDirection1,
 // when it lies on both segments. Parallel segments never cross.
 bool ZFGetSegmentIntersection2D(const ZCVector2& inP, const ZCVector2& inQ, const ZCVector2& inR,
                                 const ZCVector2& inS, ZCVector2& outPoint);
+
+// A collision face (a triangle in its own space) placed by inFaceToWorld against a sphere:
+// outDistance is the distance from the centre to the face's closest point, outNormal the unit
+// direction from that point to the centre (the placed face normal when the centre lies on the
+// face). True when the distance is at most the radius; both outputs are written either way.
+bool ZFSphereFaceTest(const ZCTriangle3& inFace, const ZCMatrix& inFaceToWorld, const ZCVector3& inCenter,
+                      float inRadius, ZCVector3& outNormal, float& outDistance);
 
 // c minus its projection onto the line through a and b.
 ZCVector3& ZFGetPerpendicularFromLine(const ZCVector3& inA, const ZCVector3& inB, const ZCVector3& inC,

@@ -1,0 +1,32 @@
+// The entity collision helpers as the movement code uses them until the collision module lands:
+// the movement radius and box, the slide along a hit, the velocity response of a push and the
+// navigation-mesh walker (ZEEntity members declared with the entity). Donks have no collision
+// faces and no mesh is ever loaded here, so rotation pushes and mesh walking find nothing in a
+// run; tests install ZICollisionOverride to give faces and script the velocity response.
+#pragma once
+
+#include "foundation/core/Array.h"
+#include "foundation/math/ZarnithMath.h"
+
+class ZEEntity;
+class ZOVisibleDonk;
+struct ZCTriangle3;
+
+class ZICollisionOverride
+{
+public:
+  virtual ~ZICollisionOverride() = default;
+  // The donk's collision faces in its own space, or null.
+  virtual ZUArray<ZCTriangle3>* GetCollisionFaces(ZOVisibleDonk* inDonk) = 0;
+  // Stands in for ZEEntity::ComputeCollisionVelocity on inPushed.
+  virtual void ComputeCollisionVelocity(ZEEntity* inPushed, ZOVisibleDonk* inPushingDonk,
+                                        ZOVisibleDonk* inPushedDonk, const ZCVector3& inContactVelocity,
+                                        const ZCVector3& inVelocity, const ZCVector3& inNormal,
+                                        ZCVector3& outVelocity) = 0;
+};
+
+// Null unless a test installed one.
+extern ZICollisionOverride* gCollisionOverride;
+
+// The collision faces of a donk, through the override when one is installed.
+ZUArray<ZCTriangle3>* ZFGetDonkCollisionFaces(ZOVisibleDonk* inDonk);
