@@ -85,6 +85,15 @@ ZOObject* CreateFromTemplateOrClass(ZOObject* inSource, ZOClass* inBase)
   return ZFCreateObject(inSource->mClass, ZUID(), nullptr, inSource, nullptr, 0);
 }
 
+// The avatar's brain when it is a local brain (not a proxy).
+ZOLocalBrain* LocalBrainOf(ZOAvatar* inAvatar)
+{
+  if (!inAvatar || !inAvatar->mBrain)
+    return nullptr;
+  ZOObject* owner = inAvatar->mBrain->GetInterfaceOwner();
+  return owner && owner->IsOfClass(ZOLocalBrain::sClass) ? static_cast<ZOLocalBrain*>(owner) : nullptr;
+}
+
 // The local brain of every local player, in slot order (empty slots skipped).
 template <class F>
 void ForEachLocalBrain(F inFunction)
@@ -94,7 +103,7 @@ void ForEachLocalBrain(F inFunction)
   for (int32 i = 0; i < gUniverse->mLocalPlayerAvatars.GetLength(); ++i)
   {
     ZOAvatar* avatar = gUniverse->mLocalPlayerAvatars[i];
-    ZOLocalBrain* brain = avatar ? avatar->GetLocalBrain() : nullptr;
+    ZOLocalBrain* brain = LocalBrainOf(avatar);
     if (brain)
       inFunction(brain);
   }
@@ -645,7 +654,7 @@ void ZOGameLogic::WriteScoreboardsForAvatar(ZOAvatar* inAvatar,
     return;
   for (int32 i = 0; i < inScoreboards.GetLength(); ++i)
   {
-    if (!inAvatar->HasLocalBrain())
+    if (!LocalBrainOf(inAvatar))
       continue;
     const ZCGameScoreboard& board = inScoreboards[i];
     gProfileManager->PostLeaderboardScore(

@@ -53,8 +53,8 @@ TEST_F(GameLogicTest, HostGoesThroughTheStagesAndReplicatesTheWinnerBeforeTheRea
     ZTestLogCapture log;
     mGameLogic->HandleGameEnd(1, ZUString(u"Ann"), 2);
     EXPECT_TRUE(HasLine(log, u"Ann received 3 assists"));
-    EXPECT_TRUE(
-        HasLine(log, u"Refusing to send the game scores because we're not allowed to post to leaderboards."));
+    // No game option differs from its default: the scores may be posted.
+    EXPECT_TRUE(HasLine(log, u"Sending the game scores because we're allowed to post to leaderboards."));
   }
   EXPECT_EQ(mGameLogic->mGameStage, 2);
   EXPECT_EQ(mGameLogic->mGameEndReason, 1);
@@ -497,7 +497,9 @@ TEST_F(GameLogicTest, LobbyAndPanelTexts)
     ZUString text;
     EXPECT_EQ(mGameLogic->GetMemberVarAsString(c.path, text) != 0, c.answers) << ZTestNarrow(c.path);
     if (c.answers)
+    {
       EXPECT_EQ(Text(text), c.text) << ZTestNarrow(c.path);
+    }
   }
   // A sector name needs a loaded sector after the transient one.
   mUniverse->mSectors.RemoveLast();

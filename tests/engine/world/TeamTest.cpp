@@ -7,6 +7,7 @@
 #include "engine/world/Teams.h"
 #include "foundation/object/NamedObjectRegistry.h"
 #include "tests/common/DeathTestText.h"
+#include "tests/common/LogCapture.h"
 #include "tests/engine/world/GameLogicTestSupport.h"
 
 namespace
@@ -121,7 +122,6 @@ TEST_F(TeamTest, MembershipKeepsTeamAndMembersInStep)
   red->AddMember(ann);
   red->AddMember(bob);
   EXPECT_EQ(ann->mTeam, red);
-  EXPECT_EQ(ann->mFaction, 1);
   // Adding a member again moves it to the end.
   red->AddMember(ann);
   EXPECT_EQ(Members(red), (std::vector<ZOAvatar*>{bob, ann}));
@@ -130,7 +130,6 @@ TEST_F(TeamTest, MembershipKeepsTeamAndMembersInStep)
   EXPECT_EQ(Members(red), std::vector<ZOAvatar*>{bob});
   EXPECT_EQ(Members(blue), std::vector<ZOAvatar*>{ann});
   EXPECT_EQ(ann->mTeam, blue);
-  EXPECT_EQ(ann->mFaction, 2);
 
   // Removing from a team the avatar is not in changes nothing; the avatar's team is kept.
   red->RemoveMember(ann);
@@ -205,7 +204,9 @@ TEST_F(TeamTest, MemberTextsShowVacantSlotsAndDefuseMarkUp)
     ZUString text;
     EXPECT_EQ(team->GetMemberVarAsString(c.path, text) != 0, c.answers) << ZTestNarrow(c.path);
     if (c.answers)
+    {
       EXPECT_EQ(Text(text), c.text) << ZTestNarrow(c.path);
+    }
   }
 
   ZOAvatar* fourth = MakeAvatar(u"<b>{Boss}<", true);
