@@ -28,6 +28,11 @@ public:
   virtual void OnLocalPlayerSpawned() {}
   // Every frame, in the main loop's network and platform step.
   virtual void Update() {}
+  // A sector load begins and ends (either thread), and the reset between games has unloaded
+  // every sector.
+  virtual void OnLoadBegin() {}
+  virtual void OnLoadEnd() {}
+  virtual void OnAllSectorsUnloaded() {}
   // An avatar whose mOnlineID was just set or arrived by replication.
   virtual void OnAvatarOnlineIDChanged(ZOAvatar* inAvatar) { (void)inAvatar; }
   // A human player leaving the game.
