@@ -24,6 +24,7 @@
 
 class ZUAudioSource;
 class ZUNetConnection;
+class ZOAvatar;
 class ZUCameraView;
 
 // Network roles (mNetPlayType).
@@ -198,6 +199,9 @@ public:
   bool IsHostLoadingNextGame() const { return IsHost() && mNextGame && mNextGame->mShouldLoadNow; }
   // The diagnostic lines of a connection the net manager removes.
   void LogConnectionRemoval(ZUNetConnection* inConnection);
+  // The first avatar of the universe whose mConnection is inConnection, or null (defined with
+  // the avatar).
+  ZOAvatar* GetAvatarForConnection(ZUNetConnection* inConnection);
 
   // mErrorMessage = the localized text of inTextKey (empty for null); with a box key, also
   // shows its localized text in an OK box.
