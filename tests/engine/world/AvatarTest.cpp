@@ -329,3 +329,68 @@ TEST_F(ZTAvatarTest, ConnectionHooksFollowTheConnectionsAvatar)
   remote->mConnection = nullptr;
 }
 }  // namespace
+
+namespace
+{
+// A client's voice set-up for a remote player: a connection is made once both the online
+// identity and the listen port are known, whichever arrives last; until then it is marked as
+// still to be made.
+TEST_F(ZTAvatarTest, VoiceConnectionWaitsForIdentityAndPort)
+{
+  mEngine->SetNetPlayType(ENPT_Client);
+  MakeLocalPlayer();
+  const struct
+  {
+    const char* mCase;
+    bool mHasAddress, mHasID;
+    int32 mPort;
+    bool mConnectsAtCreation, mMarked;
+  } kCases[] = {
+      {"no address", false, true, 5, false, false},
+      {"identity and port", true, true, 5, true, false},
+      {"no identity", true, false, 5, false, true},
+      {"no port", true, true, 0, false, true},
+  };
+  for (const auto& c : kCases)
+  {
+    mProfile->mCalls.clear();
+    ZOAvatar* remote = ZFCreateObjectOfClass<ZOAvatar>(ZUID(), nullptr);
+    remote->mIsHumanControlled = 1;
+    if (c.mHasAddress)
+      remote->mIPAddress.Append(127);
+    remote->mOnlineID.mData[3] = c.mHasID ? 9 : 0;
+    remote->mListenPort = c.mPort;
+    remote->HandleClientReceivedReplication();
+    EXPECT_TRUE(mUniverse->mAvatars.Contains(remote)) << c.mCase;
+    EXPECT_EQ(mProfile->CountOf("CreateVoiceConnectionForAvatar"), c.mConnectsAtCreation ? 1 : 0) << c.mCase;
+    EXPECT_EQ(remote->mNeedsVoiceConnectionCreated != 0, c.mMarked) << c.mCase;
+  }
+
+  // The missing piece arrives: the identity (with the port known), then the port.
+  ZOAvatar* remote = mUniverse->mAvatars[mUniverse->mAvatars.GetLastIndex()];
+  mProfile->mCalls.clear();
+  remote->mOnlineID.mData[0] = 1;
+  Replicated(remote, u"mOnlineID");
+  EXPECT_EQ(mProfile->Names(), std::vector<std::string>({"OnAvatarOnlineIDChanged"}));
+  remote->mListenPort = 7;
+  Replicated(remote, u"mListenPort");
+  EXPECT_EQ(mProfile->Names(),
+            std::vector<std::string>({"OnAvatarOnlineIDChanged", "CreateVoiceConnectionForAvatar"}));
+}
+
+// The host's removal notice on a client: the game logic hears of it and the avatar leaves.
+TEST_F(ZTAvatarTest, RemovalNoticeTakesTheAvatarOut)
+{
+  mEngine->SetNetPlayType(ENPT_Client);
+  ZOAvatar* remote = MakeAvatar(false);
+  Replicated(remote, u"mRemoveMeFromAvatarList");
+  EXPECT_TRUE(mUniverse->mAvatars.Contains(remote));
+  remote->mRemoveMeFromAvatarList = 1;
+  Replicated(remote, u"mRemoveMeFromAvatarList");
+  EXPECT_FALSE(mUniverse->mAvatars.Contains(remote));
+
+  ZOAvatar* gone = MakeAvatar(false);
+  gone->HandleNoLongerExistsOnHost();
+  EXPECT_FALSE(mUniverse->mAvatars.Contains(gone));
+}
+}  // namespace
