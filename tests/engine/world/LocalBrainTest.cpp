@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/PlatformWindowManager.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
 #include "engine/platform/PlatformForceFeedbackManager.h"
@@ -16,6 +17,7 @@
 #include "tests/common/DeathTestText.h"
 #include "tests/common/LogCapture.h"
 #include "tests/engine/world/GameWorldFixture.h"
+#include "windows/window/HeadlessWindowManager.h"
 
 namespace
 {
@@ -125,6 +127,13 @@ TEST_F(ZTLocalBrainTest, LookInputClampsPitchAndWrapsYaw)
 TEST_F(ZTLocalBrainTest, SpawnedOnControllerTwoTakesItsSlot)
 {
   ZTRecordingForceFeedback forceFeedback(gForceFeedbackManager);
+  ASSERT_EQ(gWindowManager, nullptr);
+  new ZUHeadlessWindowManager;
+  gWindowManager->mMainWindow->SetCameraViewLayout(1);
+  ZUCameraView* camera = gWindowManager->mMainWindow->mCameraViews[0];
+  ZEEntity* startCam = mEntities[2];
+  startCam->mRotation = ZCEulerRot(100, 200, 0);
+  mSpawnSector->mGameStartCam = startCam;
   mUniverse->mLocalPlayerAvatars.Clear();
   mProfile->mActiveController = 2;
   mAvatar->mScore = 42;
@@ -149,6 +158,16 @@ TEST_F(ZTLocalBrainTest, SpawnedOnControllerTwoTakesItsSlot)
   ZUString score;
   gNamedObjectRegistry.GetValueAsString(u"Player.mScore", score);
   EXPECT_TRUE(score == u"42") << ZTestNarrow(score.GetCString());
+  // The main window's camera is this brain's, placed at the sector's game-start camera.
+  EXPECT_EQ(mBrain->mCameraView, camera);
+  EXPECT_EQ(camera->mOwnerBrain, mBrain);
+  EXPECT_EQ(camera->mEyeLocation.mX, startCam->mLocation.mX);
+  EXPECT_EQ(camera->mEyeRotation.mYaw, 200);
+  mBrain->ReleaseLocalState();
+  EXPECT_EQ(camera->mOwnerBrain, nullptr);
+  mBrain->mCameraView = nullptr;
+  ZFDeleteWindowManager();
+
   // Force feedback comes last: the pads of local players are brought up to date, then every
   // pad stops.
   EXPECT_EQ(forceFeedback.mCalls, std::vector<std::string>({"UpdateActiveControllers", "StopVibration -1"}));
@@ -260,6 +279,42 @@ TEST_F(ZTLocalBrainTest, ReleaseGivesUpTheCameraViewItOwns)
   mAvatar->ReleaseLocalBrainState();
   EXPECT_EQ(other.mOwnerBrain, someoneElse);
   mBrain->mCameraView = nullptr;
+}
+
+// The HUD on the main window: pushed once, kept on the stack, and removed at the game's end or
+// when the brain lets go of this machine.
+TEST_F(ZTLocalBrainTest, HUDIsPushedAndRemoved)
+{
+  ASSERT_EQ(gWindowManager, nullptr);
+  new ZUHeadlessWindowManager;
+  ZURenderView* view = gWindowManager->mMainWindow;
+  ZOUIScreen* hudTemplate =
+      static_cast<ZOUIScreen*>(ZFCreateObject(ZOUIScreen::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+  hudTemplate->SetIsRoot(true);
+  hudTemplate->mCanPopSelfOffStack = 1;
+  mBrain->mHUDScreenTemplate = hudTemplate;
+  const int32 stackedBefore = view->mScreens.GetLength();
+
+  mBrain->CreateHUDScreen();
+  ZOUIScreen* hud = mBrain->GetHUDScreen();
+  ASSERT_NE(hud, nullptr);
+  EXPECT_NE(hud, hudTemplate);
+  EXPECT_TRUE(ZURenderView::IsFromTemplate(hud, hudTemplate));
+  EXPECT_EQ(hud->mCanPopSelfOffStack, 0);
+  EXPECT_EQ(view->GetTopScreen(), hud);
+
+  mBrain->OnGameEnded();
+  EXPECT_EQ(mBrain->mHUDScreen, nullptr);
+  EXPECT_EQ(view->mScreens.GetLength(), stackedBefore);
+
+  mBrain->CreateHUDScreen();
+  EXPECT_NE(mBrain->mHUDScreen, nullptr);
+  mBrain->ReleaseLocalState();
+  EXPECT_EQ(mBrain->mHUDScreen, nullptr);
+  EXPECT_EQ(view->mScreens.GetLength(), stackedBefore);
+
+  ZFDeleteWindowManager();
+  hudTemplate->SetIsRoot(false);
 }
 
 using ZTLocalBrainDeathTest = ZTLocalBrainTest;
