@@ -22,6 +22,7 @@
 #include "engine/world/GameLogic.h"
 #include "engine/world/LocalBrain.h"
 #include "engine/world/Sectors.h"
+#include "engine/world/Teams.h"
 #include "engine/world/Universe.h"
 #include "foundation/math/Geometry.h"
 #include "foundation/math/IntersectionTests.h"
@@ -134,6 +135,9 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFWithRecordFlags(ZFClassTypeRow<ZOAvatarLogicProxy>(u"ZOAvatarLogicProxy", u"ZOProxyableNetworkObject",
                                                            kAvatarLogicProxyFunctions),
                         ERF_ProxyClass),
+      ZFRecordTypeRow<ZCGameScoreboard>(u"ZCGameScoreboard"),
+      ZFClassTypeRow<ZOTeam>(u"ZOTeam", u"ZONetworkObject"),
+      ZFClassTypeRow<ZOScoreboardEntry>(u"ZOScoreboardEntry", nullptr),
       ZFClassTypeRow<ZOGameLogic>(u"ZOGameLogic", u"ZONetworkObject", kGameLogicFunctions),
       ZFClassTypeRow<ZOSector>(u"ZOSector", nullptr),
       ZFWithRecordFlags(

@@ -1,0 +1,75 @@
+// Teams and scoreboard rows. A team groups player records under a name, a colour, a faction
+// number (1 for the first team, 2 for the second, ...) and a score. Teams are made by the game
+// logic's CreateTeams inside the game logic, replicated to clients and changed only by the
+// authority. An avatar's mTeam names the team whose mMembers holds it; AddMember keeps both
+// sides in step through the avatar's own setter.
+//
+// Scoreboard rows are kept by the universe (mScoreboardEntries) for interface data that
+// addresses them by path; the game module's scoreboard screen fills and empties the list.
+//
+// mMembers holds ZOAvatar records, typed as plain objects here so that this header does not need
+// the avatar's.
+#pragma once
+
+#include "engine/net/NetworkObject.h"
+#include "foundation/core/Array.h"
+#include "foundation/core/ZUString.h"
+#include "foundation/math/ZarnithMath.h"
+#include "foundation/object/Reflection.h"
+
+class ZOAvatar;
+
+// mScore is replicated by the authority (AddScore).
+#define ZOTEAM_MEMBERS(X)                                     \
+  X(Member, ZPInt, mFaction, ZR_PRIM(Int), 0x0)               \
+  X(Member, ZPBool, mIsScoreSumOfPlayers, ZR_PRIM(Bool), 0x0) \
+  X(Member, ZPFloat, mScore, ZR_PRIM(Float), 0x10)            \
+  X(Member, ZUString, mTeamName, ZR_PRIM(String), 0x0)        \
+  X(Member, ZCByteColor, mColor, ZR_RECORD(ZCByteColor), 0x0) \
+  X(Member, ZUArray<ZOAvatar*>, mMembers, ZR_CLASS(ZOObject), 0x0)
+
+class ZOTeam : public ZONetworkObject
+{
+public:
+  ZR_DECLARE_MEMBERS(ZOTEAM_MEMBERS)
+
+  ZOTeam();
+  ~ZOTeam() override;
+
+  // With mIsScoreSumOfPlayers, mScore is first recomputed as the sum of the members' scores.
+  float GetScore();
+  // Authority only; ignored unless the game runs (stage 1) outside its ending sequence.
+  void AddScore(float inAmount);
+  // Authority only. Moves the avatar here from its old team (to the end when already here).
+  void AddMember(ZOAvatar* inAvatar);
+  // Authority only. The avatar's mTeam is left as it is.
+  void RemoveMember(ZOAvatar* inAvatar);
+  // Humans before bots (humans keep their order), only before the start.
+  void SortMembers();
+  int32 CountHumanMembers();
+
+  // "TeamScore", and "<n>.<member path>" of member n: "Vacant" when there is no such player.
+  int GetMemberVarAsString(const ZChar* inPath, ZUString& outValue) override;
+  // Registers the first two factions' teams as "Arvs" and "Kets".
+  void OnCreateReplicated() override;
+
+  ZR_REFLECTED_CLASS(ZOTeam)
+};
+
+#define ZOSCOREBOARDENTRY_MEMBERS(X)                        \
+  X(Member, ZPInt, mRankNum, ZR_PRIM(Int), 0x0)             \
+  X(Member, ZUString, mPlayerName, ZR_PRIM(String), 0x0)    \
+  X(Member, ZUString, mPlayerScore, ZR_PRIM(String), 0x0)   \
+  X(Member, uint32, mPlayerUIDHighPart, ZR_PRIM(UInt), 0x0) \
+  X(Member, uint32, mPlayerUIDLowPart, ZR_PRIM(UInt), 0x0)
+
+class ZOScoreboardEntry : public ZOObject
+{
+public:
+  ZR_DECLARE_MEMBERS(ZOSCOREBOARDENTRY_MEMBERS)
+
+  ZOScoreboardEntry() : mRankNum(0), mPlayerUIDHighPart(0), mPlayerUIDLowPart(0) {}
+  ~ZOScoreboardEntry() override;
+
+  ZR_REFLECTED_CLASS(ZOScoreboardEntry)
+};
