@@ -90,6 +90,7 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOUIElement>(u"ZOUIElement", nullptr),
       ZFClassTypeRow<ZOUIContainer>(u"ZOUIContainer", u"ZOUIElement"),
       ZFClassTypeRow<ZOUIScreen>(u"ZOUIScreen", u"ZOUIContainer"),
+      ZFClassTypeRow<ZOUIProgressBar>(u"ZOUIProgressBar", u"ZOUIElement"),
       ZFRecordTypeRow<ZCBox3>(u"ZCBox3"),
       ZFRecordTypeRow<ZCOrientedBox3>(u"ZCOrientedBox3"),
       ZFRecordTypeRow<ZCVertexBox3>(u"ZCVertexBox3"),

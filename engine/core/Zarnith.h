@@ -24,6 +24,7 @@
 
 class ZUAudioSource;
 class ZUNetConnection;
+class ZOAvatar;
 class ZUCameraView;
 
 // Network roles (mNetPlayType).
@@ -178,6 +179,13 @@ public:
                                      int32 inValue2);
   virtual float UnusedOperation3(int32 inValue1, int32 inValue2);
 
+  // Main thread, once the load thread has set mDidFinishLoadingThreaded: ends the threaded
+  // load (clears mIsLoadingThreaded, camera rendering, start-up screens, physics settings,
+  // the containers' read buffers).
+  void HandleSectorFinishedLoading();
+  // The containers the level needs, for joining clients (comes with networking).
+  void BuildLevelContainerRequirements();
+
   // The channel-0 listener.
   bool ReceivePacket(ZUBasePacketInputStream& inStream) override;
   bool IsAcceptingPackets() override;
@@ -195,6 +203,9 @@ public:
   bool IsHostLoadingNextGame() const { return IsHost() && mNextGame && mNextGame->mShouldLoadNow; }
   // The diagnostic lines of a connection the net manager removes.
   void LogConnectionRemoval(ZUNetConnection* inConnection);
+  // The first avatar of the universe whose mConnection is inConnection, or null (defined with
+  // the avatar).
+  ZOAvatar* GetAvatarForConnection(ZUNetConnection* inConnection);
 
   // mErrorMessage = the localized text of inTextKey (empty for null); with a box key, also
   // shows its localized text in an OK box.

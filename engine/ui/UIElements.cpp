@@ -1,11 +1,14 @@
 #include "engine/ui/UIElements.h"
 
+#include <atomic>
+
 #include "engine/render/RenderView.h"
 
 ZR_DEFINE_RECORD(ZCSideLayout, ZCSIDELAYOUT_MEMBERS)
 ZR_DEFINE_CLASS(ZOUIElement, ZOUIELEMENT_MEMBERS)
 ZR_DEFINE_CLASS(ZOUIContainer, ZOUICONTAINER_MEMBERS)
 ZR_DEFINE_CLASS(ZOUIScreen, ZOUISCREEN_MEMBERS)
+ZR_DEFINE_CLASS(ZOUIProgressBar, ZOUIPROGRESSBAR_MEMBERS)
 
 int32 gUIActiveController = 0;
 
@@ -82,4 +85,25 @@ void ZOUIScreen::OnPushed(ZURenderView* inView)
 void ZOUIScreen::OnPopped(int32)
 {
   mRenderView = nullptr;
+}
+
+void ZOUIProgressBar::SetPercent(float inPercent)
+{
+  // NaN is not a percentage: it shows as none done.
+  if (!(inPercent > 0.0f))
+    mPercentComplete = 0.0f;
+  else if (inPercent > 100.0f)
+    mPercentComplete = 100.0f;
+  else
+    mPercentComplete = inPercent;
+}
+
+void ZOUIProgressBar::SetTaskComplete(bool inIsComplete)
+{
+  std::atomic_ref<int32>(mTaskComplete).store(inIsComplete ? 1 : 0, std::memory_order_release);
+}
+
+bool ZOUIProgressBar::IsTaskComplete() const
+{
+  return std::atomic_ref<int32>(const_cast<int32&>(mTaskComplete)).load(std::memory_order_acquire) != 0;
 }

@@ -116,6 +116,25 @@ public:
   ZR_REFLECTED_CLASS(ZOUIScreen)
 };
 
+// A bar showing how far a task has got. mTaskComplete is set by the owner of the task while a
+// progress thread polls it, so both sides go through the atomic accessors.
+#define ZOUIPROGRESSBAR_MEMBERS(X)                        \
+  X(Member, float, mPercentComplete, ZR_PRIM(Float), 0x0) \
+  X(Member, int32, mTaskComplete, ZR_PRIM(Bool), 0x0)
+
+class ZOUIProgressBar : public ZOUIElement
+{
+public:
+  ZR_DECLARE_MEMBERS(ZOUIPROGRESSBAR_MEMBERS)
+
+  // Stores the value limited to 0..100.
+  void SetPercent(float inPercent);
+  void SetTaskComplete(bool inIsComplete);
+  bool IsTaskComplete() const;
+
+  ZR_REFLECTED_CLASS(ZOUIProgressBar)
+};
+
 // What a screen's tick and input do until the user interface exists. The defaults do nothing
 // and consume nothing.
 struct ZCUIScreenHooks

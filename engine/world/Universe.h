@@ -26,6 +26,7 @@ class ZOAvatar;
 class ZODonk;
 class ZOLocalBrain;
 class ZOVisibleDonk;
+class ZUPlatformThread;
 
 // A game option: mIndex the chosen value, mDefault the default one; mModeFlag has bit n set
 // when the option matters for multiplayer mode n.
@@ -167,9 +168,33 @@ public:
   ZEEntity* SpawnEntity(ZOClass* inToSpawn, const ZCVector3& inLocation, const ZCEulerRot& inRotation,
                         ZOAvatar* inOwner, ZEEntity* inTemplate);
 
-  // Console lines that reach the universe; it knows no words yet, so every line goes on to the
-  // sectors' handler.
+  // Console lines that reach the universe: LOADSECTOR and UNLOADSECTOR (1 for them, also with
+  // a missing name); every other line goes on to the sectors' handler.
   int32 ExecuteCommand(const ZChar* inCommand);
+
+  // Sector loading (SectorLoading.cpp). A sector name is a container identifier looked up in the
+  // file manager's table; an empty name asks the user for a file first. In the editor the load
+  // is done on return; in the game it runs on the thread "ZOUniverse::LoadSectorThread" and the
+  // engine tick takes it over (ZOZarnith::HandleSectorFinishedLoading).
+  void LoadSector(ZUString inName);
+  // Body of the game's load thread; its user data is a heap ZUString the thread frees.
+  static void LoadSectorThread(ZUPlatformThread* inThread);
+  // The load itself: unload all, load the container, join its sectors, create the game logic.
+  void FinishLoadingSector(ZUString inName);
+  // Unloads every sector but the transient one; false when the editor user cancels a save
+  // prompt (nothing is unloaded then).
+  bool UnloadAllSectors();
+  // Empties the per-game state between games; a sector still alive afterwards is fatal.
+  void ResetForNewGame();
+  // Before reloading the loaded sector: keeps its shared meshes, particle systems and sounds
+  // alive in mPreservedAssets through the unload's collections.
+  void PreserveAssetsForReload(const ZChar* inNextSectorName);
+  // Saves the container of mSpawnSector (editor: behind the progress window); the result of
+  // ZOContainer::Save, 0 when there is no container to save.
+  int32 SaveSector(bool inSaveAs);
+  // Bodies of the editor's progress-bar threads; user data is the progress window.
+  static void LoadSectorProgressBarThread(ZUPlatformThread* inThread);
+  static void SaveSectorProgressBarThread(ZUPlatformThread* inThread);
 
   ZR_REFLECTED_CLASS(ZOUniverse)
 };
@@ -181,6 +206,13 @@ void ZFCreateUniverse();
 // Unloads every sector without a save prompt, drops the universe's root and runs a full
 // collection (shutdown). Nothing when there is no universe.
 void ZFDestroyUniverse();
+
+// Set while a threaded load's body runs (up to and including its last step): shutdown waits
+// for it before tearing down what the load thread uses.
+extern int32 gIsLoadThreadInBody;
+// Waits (at most inMilliseconds) until no load thread runs its body; a load still running after
+// that is fatal ("didFinish"). Quit, before the shutdown stages.
+void ZFWaitForLoadThread(int32 inMilliseconds);
 
 // True when the engine object has a next-game configuration that is a system-link game.
 bool ZFIsSystemLinkGame();

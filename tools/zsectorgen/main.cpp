@@ -1,0 +1,115 @@
+// zsectorgen --types <folder> --text <Name>.txt --out <file> [--cooked <file>]
+// Writes the container <Name> described by an object text (see SectorWriter.h) to <file> through
+// the container save, with the engine's classes bound from the compiled-script containers in
+// <folder> (Engine.zo, Editor.zo), and copies it to the cooked file when one is named.
+// Exit status: 0 written, 1 the text or the build failed (message on stderr), 2 usage.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+
+#include "engine/bindings/EngineDataTypeLoader.h"
+#include "foundation/core/CRC.h"
+#include "foundation/core/ZUID.h"
+#include "foundation/object/Reflection.h"
+#include "tools/zsectorgen/SectorWriter.h"
+#include "windows/files/WindowsFileManager.h"
+
+namespace
+{
+std::u16string Wide(const std::string& inText)
+{
+  return std::u16string(inText.begin(), inText.end());
+}
+
+// Host paths in the engine's form ('\' separators).
+std::u16string EnginePath(const std::filesystem::path& inPath)
+{
+  std::u16string path = Wide(inPath.string());
+  for (char16_t& c : path)
+    if (c == u'/')
+      c = u'\\';
+  return path;
+}
+
+int Usage()
+{
+  std::fprintf(stderr,
+               "usage: zsectorgen --types <folder> --text <Name>.txt --out <file> [--cooked <file>]\n");
+  return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  std::string types, textFile, out, cooked;
+  for (int i = 1; i + 1 < argc; i += 2)
+  {
+    if (!std::strcmp(argv[i], "--types"))
+      types = argv[i + 1];
+    else if (!std::strcmp(argv[i], "--text"))
+      textFile = argv[i + 1];
+    else if (!std::strcmp(argv[i], "--out"))
+      out = argv[i + 1];
+    else if (!std::strcmp(argv[i], "--cooked"))
+      cooked = argv[i + 1];
+    else
+      return Usage();
+  }
+  if (types.empty() || textFile.empty() || out.empty() || argc % 2 == 0)
+    return Usage();
+
+  std::ifstream input(textFile, std::ios::binary);
+  if (!input)
+  {
+    std::fprintf(stderr, "zsectorgen: cannot read %s\n", textFile.c_str());
+    return 1;
+  }
+  const std::string data((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+  ZCSectorText text;
+  std::string error;
+  if (!ZFParseSectorText(data.data(), data.size(), text, error))
+  {
+    std::fprintf(stderr, "zsectorgen: %s: %s\n", textFile.c_str(), error.c_str());
+    return 1;
+  }
+
+  const std::filesystem::path outPath = std::filesystem::absolute(out);
+  std::error_code ignored;
+  std::filesystem::create_directories(outPath.parent_path(), ignored);
+  ZFInitCRCTable();
+  ZFInitIDTable();
+  ZFInitObjectTables();
+  ZUWindowsFileManager* manager = new ZUWindowsFileManager(EnginePath(outPath.parent_path()).c_str());
+  manager->Init(u"Velmora");
+  for (const char* module : {"Engine", "Editor"})
+  {
+    const std::filesystem::path file = std::filesystem::absolute(types) / (std::string(module) + ".zo");
+    manager->SetContainerFileName(ZUID(Wide(module).c_str(), 1), ZUString(EnginePath(file).c_str()));
+  }
+  ZFLoadEngineDataTypes();
+
+  const std::u16string name = Wide(std::filesystem::path(textFile).stem().string());
+  if (!ZFWriteSectorFile(name.c_str(), text, EnginePath(outPath).c_str(), error))
+  {
+    std::fprintf(stderr, "zsectorgen: %s: %s\n", textFile.c_str(), error.c_str());
+    return 1;
+  }
+  if (!cooked.empty())
+  {
+    std::filesystem::create_directories(std::filesystem::absolute(cooked).parent_path(), ignored);
+    std::error_code error2;
+    if (!std::filesystem::copy_file(outPath, cooked, std::filesystem::copy_options::overwrite_existing,
+                                    error2))
+    {
+      std::fprintf(stderr, "zsectorgen: %s could not be copied to %s\n", outPath.string().c_str(),
+                   cooked.c_str());
+      return 1;
+    }
+  }
+  ZFDestroyFileManager();
+  return 0;
+}
