@@ -191,6 +191,10 @@ public:
   bool IsAcceptingPackets() override;
   void ReceiveBroadcastPacket(ZUBasePacketInputStream& inStream) override;
 
+  // mInputHandler of the class [Input] InputHandler names (default "Engine.ZOInputHandler");
+  // none in editor mode. A name that finds no class stops the program.
+  void CreateInputHandler();
+
   // Network role.
   bool IsHost() const { return mNetPlayType == ENPT_Host; }
   bool IsClient() const { return mNetPlayType == ENPT_Client; }
@@ -240,8 +244,8 @@ struct ZCGameLogicPauseHooks
 extern ZCGameLogicPauseHooks gGameLogicPauseHooks;
 extern const ZCGameLogicPauseHooks kDefaultGameLogicPauseHooks;
 
-// The input handler's two operations (mInputHandler), until its class exists with the local
-// brain it routes to. The defaults consume nothing.
+// The input handler's two operations (mInputHandler). The defaults call the handler's own
+// operations when it is a ZOInputHandler and consume nothing otherwise; tests put their own in.
 struct ZCInputHandlerHooks
 {
   int32 (*mHandleInput)(ZOObject* inHandler, int32 inController, int32 inCode, int32 inEventType,
