@@ -4,7 +4,6 @@
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
 #include "engine/platform/PlatformProfileManager.h"
-#include "engine/world/AvatarLocal.h"
 #include "engine/world/Entities.h"
 #include "engine/world/GameLogic.h"
 #include "engine/world/LocalBrain.h"
@@ -16,25 +15,21 @@
 
 ZR_DEFINE_CLASS(ZOAvatar, ZOAVATAR_MEMBERS)
 
-ZOAvatar* ZFFirstLocalPlayerAvatar()
-{
-  if (!gUniverse)
-    return nullptr;
-  for (int32 i = 0; i < gUniverse->mLocalPlayerAvatars.GetLength(); ++i)
-    if (gUniverse->mLocalPlayerAvatars[i])
-      return gUniverse->mLocalPlayerAvatars[i];
-  return nullptr;
-}
+const ZChar* const kPlayerJoiningName = u"[PlayerJoining]";
 
-ZOLocalBrain* ZFOnlyLocalBrain()
+namespace
+{
+// The local brain of the universe's only local player, or null unless there is exactly one. A
+// second local player (split screen) is a normal case here, not the fault the universe's
+// single-player query asserts.
+ZOLocalBrain* SingleLocalBrain()
 {
   if (!gUniverse)
     return nullptr;
   ZOLocalBrain* found = nullptr;
   for (int32 i = 0; i < gUniverse->mLocalPlayerAvatars.GetLength(); ++i)
   {
-    ZOAvatar* avatar = gUniverse->mLocalPlayerAvatars[i];
-    ZOLocalBrain* brain = avatar ? avatar->GetLocalBrain() : nullptr;
+    ZOLocalBrain* brain = gUniverse->GetLocalPlayerBrain(i);
     if (!brain)
       continue;
     if (found)
@@ -44,10 +39,6 @@ ZOLocalBrain* ZFOnlyLocalBrain()
   return found;
 }
 
-const ZChar* const kPlayerJoiningName = u"[PlayerJoining]";
-
-namespace
-{
 // The running game logic, or null.
 ZOGameLogic* RunningGameLogic()
 {
@@ -97,7 +88,7 @@ void ZOAvatar::HandleClientReceivedReplication()
   gUniverse->mAvatars.Append(this);
   if (mIPAddress.IsEmpty())
     return;
-  ZOAvatar* localAvatar = ZFFirstLocalPlayerAvatar();
+  ZOAvatar* localAvatar = gUniverse->GetFirstLocalPlayerAvatar();
   if (!localAvatar || !localAvatar->mBrain)
     return;
   if (ZFIsOnlineIdEmpty(mOnlineID) || mListenPort == 0)
@@ -125,7 +116,7 @@ void ZOAvatar::OnMemberVarReplicated(const ZUID& inMemberID)
     ZOGameLogic* gameLogic = RunningGameLogic();
     if (!gameLogic || gameLogic->mGameStage != 1 || HasLocalBrain() || !IsHumanControlled())
       return;
-    ZOLocalBrain* brain = ZFOnlyLocalBrain();
+    ZOLocalBrain* brain = SingleLocalBrain();
     if (!brain)
       return;
     if (gUniverse->mAssaultRoundNumber == 0 || gameLogic->mGameTime > 10.0f)
@@ -361,7 +352,7 @@ void ZFAvatarPlayReceivedVoice(const uint8* inData, int32 inLength, ZUNetConnect
   if (!sender || ZFIsOnlineIdEmpty(sender->mOnlineID))
     return;
   int32 controller = -1;
-  if (ZOAvatar* local = ZFFirstLocalPlayerAvatar())
+  if (ZOAvatar* local = gUniverse->GetFirstLocalPlayerAvatar())
   {
     ZOLocalBrain* brain = local->GetLocalBrain();
     if (!brain)

@@ -11,7 +11,6 @@
 #include "engine/platform/PlatformProfileManager.h"
 #include "engine/render/RenderView.h"
 #include "engine/script/StrudelEnvironment.h"
-#include "engine/world/AvatarLocal.h"
 #include "engine/world/Entities.h"
 #include "engine/world/Sectors.h"
 #include "engine/world/Universe.h"
@@ -294,13 +293,13 @@ ZURenderView* ZOLocalBrain::MainRenderView()
 
 bool ZFHasMoreBrainMessages()
 {
-  ZOLocalBrain* brain = ZFOnlyLocalBrain();
+  ZOLocalBrain* brain = gUniverse ? gUniverse->GetOnlyLocalBrain() : nullptr;
   return brain && !brain->mPendingBrainMessages.IsEmpty();
 }
 
 bool ZFPopBrainMessage()
 {
-  ZOLocalBrain* brain = ZFOnlyLocalBrain();
+  ZOLocalBrain* brain = gUniverse ? gUniverse->GetOnlyLocalBrain() : nullptr;
   if (!brain)
     return false;
   if (brain->mPendingBrainMessages.IsEmpty())

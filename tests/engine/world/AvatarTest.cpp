@@ -173,6 +173,21 @@ TEST_F(ZTAvatarTest, JoinedNoticeConditions)
   }
 }
 
+// With two local players (split screen) nobody is told, and nothing stops.
+TEST_F(ZTAvatarTest, JoinedNoticeNeedsASingleLocalPlayer)
+{
+  ZOLocalBrain* first = MakeLocalPlayer();
+  ZOAvatar* second = MakeAvatar(true, true);
+  mUniverse->mLocalPlayerAvatars[1] = second;
+  ZOAvatar* remote = MakeAvatar(true);
+  mGameLogic->mGameStage = 1;
+  remote->mPlayerName = ZUString(u"Bo");
+  Replicated(remote, u"mPlayerName");
+  EXPECT_TRUE(remote->mHasJoinedGame);
+  EXPECT_EQ(first->mBrainMessage.GetStringLength(), 0);
+  EXPECT_EQ(second->GetLocalBrain()->mBrainMessage.GetStringLength(), 0);
+}
+
 TEST_F(ZTAvatarTest, NextHostLogLines)
 {
   ZOAvatar* avatar = MakeAvatar(true);

@@ -2,6 +2,8 @@
 // the avatar's network figures, and the fatal checks of the HUD and volume operations.
 #include <gtest/gtest.h>
 
+#include "compat/CompatRumble.h"
+
 #include <climits>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "tests/common/DeathTestText.h"
 #include "tests/common/LogCapture.h"
 #include "tests/engine/world/GameWorldFixture.h"
+#include "windows/input/WindowsForceFeedback.h"
 #include "windows/window/HeadlessWindowManager.h"
 
 namespace
@@ -171,6 +174,34 @@ TEST_F(ZTLocalBrainTest, SpawnedOnControllerTwoTakesItsSlot)
   // Force feedback comes last: the pads of local players are brought up to date, then every
   // pad stops.
   EXPECT_EQ(forceFeedback.mCalls, std::vector<std::string>({"UpdateActiveControllers", "StopVibration -1"}));
+}
+
+// On the platform's manager: only the spawned player's pad stays active, and every pad stops.
+TEST_F(ZTLocalBrainTest, SpawnedPadIsActiveAndEveryPadStops)
+{
+  ZUPlatformForceFeedbackManager* saved = gForceFeedbackManager;
+  CompatRumbleReset();
+  {
+    ZUWindowsForceFeedbackManager pads;
+    for (int32 pad = 0; pad < 4; ++pad)
+    {
+      CompatRumblePlugPad(pad, true);
+      CompatRumbleSetMotors(pad, 1000, 2000);
+    }
+    mProfile->mActiveController = 2;
+    mBrain->OnSpawned();
+    for (int32 pad = 0; pad < 4; ++pad)
+    {
+      EXPECT_EQ(pads.mControllers[pad].mIsActive, pad == 2 ? 1 : 0) << pad;
+      uint16 left = 1;
+      uint16 right = 1;
+      EXPECT_TRUE(CompatRumbleGetMotors(pad, &left, &right)) << pad;
+      EXPECT_EQ(left, 0) << pad;
+      EXPECT_EQ(right, 0) << pad;
+    }
+  }
+  CompatRumbleReset();
+  gForceFeedbackManager = saved;
 }
 
 TEST_F(ZTLocalBrainTest, SpawnedWithoutAControllerLeavesTheSlotsAlone)
