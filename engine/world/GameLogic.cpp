@@ -459,7 +459,7 @@ void ZOGameLogic::StartGame()
     if (window)
       window->PopScreensThrough(GetPregameMenu());
   }
-  FireTriggersOfClass(ZFFindClass(u"ZOSTGameStarted"));
+  FireTriggersOfClass(ZFFindClass(u"Engine.ZOSTGameStarted"));
   ForEachLocalBrain([](ZOLocalBrain* inBrain) { inBrain->CreateHUDScreen(); });
   if (gProfileManager)
     gProfileManager->OnGameStarted();
@@ -519,7 +519,7 @@ void ZOGameLogic::HandleGameEnd(int32 inReason, ZUString inWinnerName, int32 inW
         ZFPrintf(gTextWriter, u"%ls received %i assists", avatar->mPlayerName.GetCString(), avatar->mAssists);
   }
   mGameStage = 2;
-  FireTriggersOfClass(ZFFindClass(u"ZOSTGameEnded"));
+  FireTriggersOfClass(ZFFindClass(u"Engine.ZOSTGameEnded"));
   ForEachLocalBrain([](ZOLocalBrain* inBrain) { inBrain->OnGameEnded(); });
   if (!mGameEndedMenu)
     mGameEndedMenu = IsClient() ? mClientGameEndedMenu : mHostGameEndedMenu;
@@ -600,7 +600,7 @@ void ZFChooseSpawnPlace(const ZCVector3* inLocation, const ZCEulerRot* inRotatio
 ZEEntity* ZOGameLogic::GetSpawnPoint(int32 inFaction)
 {
   (void)inFaction;
-  ZOClass* generatorClass = ZFFindClass(u"ZEPlayerGenerator");
+  ZOClass* generatorClass = ZFFindClass(u"Engine.ZEPlayerGenerator");
   if (!generatorClass)
     return nullptr;
   ZUEntityIterator it(generatorClass);
@@ -756,7 +756,7 @@ void ZOGameLogic::FireStartupTriggers()
   ZCStrudelEnvironment* environment = UniverseEnvironment();
   if (!sector || !environment)
     return;
-  ZOClass* startup = ZFFindClass(u"ZOSTStartup");
+  ZOClass* startup = ZFFindClass(u"Engine.ZOSTStartup");
   // Each trigger on its own, with the operation count reset after it.
   for (int32 i = 0; i < sector->mStrudelPieces.GetLength(); ++i)
   {
@@ -875,7 +875,7 @@ ZOObject* ZOGameLogic::GetPlayerBrainTemplate()
 
 ZPInt ZOGameLogic::FireNamedTrigger(const ZUString& inTriggerName)
 {
-  ZOClass* namedClass = ZFFindClass(u"ZOSTNamedTrigger");
+  ZOClass* namedClass = ZFFindClass(u"Engine.ZOSTNamedTrigger");
   if (!namedClass || !gUniverse)
     return 0;
   const ZUID nameMember(u"mTriggerName", 1);
