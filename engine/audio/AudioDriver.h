@@ -30,6 +30,9 @@ public:
   virtual ZUAudioSource* CreateSource(ZOObject* inSound, bool inIsLooping) = 0;
   // Hands a stopped source back to the driver.
   virtual void ReleaseSource(ZUAudioSource* inSource) = 0;
+  // The volume scalers of music and of effects (the players' settings).
+  virtual void SetMusicVolume(float inVolume) { (void)inVolume; }
+  virtual void SetEffectsVolume(float inVolume) { (void)inVolume; }
 };
 
 extern ZUAudioDriver* gAudioDriver;

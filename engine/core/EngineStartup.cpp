@@ -409,7 +409,7 @@ void ZFPostScriptLoadedInitEngine()
   if (engineClass && ZFResolveObjectPath(engineID, container, u"Zarnith", 1, 0))
     gZarnith = static_cast<ZOZarnith*>(ZFCreateObject(engineClass, engineID, container, nullptr, nullptr, 0));
   ZFAssert(gZarnith);
-  // The input handler comes with the input layer.
+  gZarnith->CreateInputHandler();
   gZarnith->SetIsRoot(true);
   if (gWindowManager)
     gWindowManager->LoadToolCursors();

@@ -7,6 +7,7 @@
 #include "d3d/D3D.h"
 #include "engine/audio/AudioDriver.h"
 #include "engine/core/EngineStartup.h"
+#include "engine/core/GameInputHandler.h"
 #include "engine/core/PlatformWindowManager.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
@@ -41,9 +42,19 @@ int32 NoScoreBoard(ZOObject*)
 void NoPauseMenu(ZOObject*)
 {
 }
-int32 NoInputConsumed(ZOObject*, int32, int32, int32, float)
+int32 HandlerInput(ZOObject* inHandler, int32 inController, int32 inCode, int32 inEventType, float inValue)
 {
-  return 0;
+  if (!inHandler->IsOfClass(ZOInputHandler::sClass))
+    return 0;
+  return static_cast<ZOInputHandler*>(inHandler)->HandleInput(inController, inCode, inEventType, inValue);
+}
+int32 HandlerAnalogInput(ZOObject* inHandler, int32 inController, int32 inCode, int32 inEventType,
+                         float inValue)
+{
+  if (!inHandler->IsOfClass(ZOInputHandler::sClass))
+    return 0;
+  return static_cast<ZOInputHandler*>(inHandler)->HandleAnalogInput(inController, inCode, inEventType,
+                                                                    inValue);
 }
 
 // The shader table's container on this platform, and the table's path in it.
@@ -92,7 +103,7 @@ void StopAndRelease(ZUAudioSource*& ioSource)
 
 const ZCGameLogicPauseHooks kDefaultGameLogicPauseHooks = {NoGameStage, NoScoreBoard, NoPauseMenu};
 ZCGameLogicPauseHooks gGameLogicPauseHooks = kDefaultGameLogicPauseHooks;
-const ZCInputHandlerHooks kDefaultInputHandlerHooks = {NoInputConsumed, NoInputConsumed};
+const ZCInputHandlerHooks kDefaultInputHandlerHooks = {HandlerInput, HandlerAnalogInput};
 ZCInputHandlerHooks gInputHandlerHooks = kDefaultInputHandlerHooks;
 
 namespace

@@ -24,6 +24,7 @@
 
 class ZUAudioSource;
 class ZUNetConnection;
+class ZOAvatar;
 class ZUCameraView;
 
 // Network roles (mNetPlayType).
@@ -190,6 +191,10 @@ public:
   bool IsAcceptingPackets() override;
   void ReceiveBroadcastPacket(ZUBasePacketInputStream& inStream) override;
 
+  // mInputHandler of the class [Input] InputHandler names (default "Engine.ZOInputHandler");
+  // none in editor mode. A name that finds no class stops the program.
+  void CreateInputHandler();
+
   // Network role.
   bool IsHost() const { return mNetPlayType == ENPT_Host; }
   bool IsClient() const { return mNetPlayType == ENPT_Client; }
@@ -198,6 +203,9 @@ public:
   bool IsHostLoadingNextGame() const { return IsHost() && mNextGame && mNextGame->mShouldLoadNow; }
   // The diagnostic lines of a connection the net manager removes.
   void LogConnectionRemoval(ZUNetConnection* inConnection);
+  // The first avatar of the universe whose mConnection is inConnection, or null (defined with
+  // the avatar).
+  ZOAvatar* GetAvatarForConnection(ZUNetConnection* inConnection);
 
   // mErrorMessage = the localized text of inTextKey (empty for null); with a box key, also
   // shows its localized text in an OK box.
@@ -236,8 +244,8 @@ struct ZCGameLogicPauseHooks
 extern ZCGameLogicPauseHooks gGameLogicPauseHooks;
 extern const ZCGameLogicPauseHooks kDefaultGameLogicPauseHooks;
 
-// The input handler's two operations (mInputHandler), until its class exists with the local
-// brain it routes to. The defaults consume nothing.
+// The input handler's two operations (mInputHandler). The defaults call the handler's own
+// operations when it is a ZOInputHandler and consume nothing otherwise; tests put their own in.
 struct ZCInputHandlerHooks
 {
   int32 (*mHandleInput)(ZOObject* inHandler, int32 inController, int32 inCode, int32 inEventType,

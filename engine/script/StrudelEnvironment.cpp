@@ -3,6 +3,7 @@
 ZR_DEFINE_RECORD(ZCStrudelEnvironment, ZCSTRUDELENVIRONMENT_MEMBERS)
 
 ZUArray<ZCStrudelCall> gStrudelCallLog;
+ZCStrudelInputHooks gStrudelInputHooks = {nullptr, nullptr};
 
 namespace
 {
@@ -23,6 +24,38 @@ void ZCStrudelEnvironment::Reset()
 void ZCStrudelEnvironment::TickSustainedOperations()
 {
   Record(ESC_TickSustainedOperations, this);
+}
+
+namespace
+{
+using InputNotification = bool (*)(ZCStrudelEnvironment*, ZOObject*, int32, int32, int32, float);
+
+bool OfferToInstances(ZCStrudelEnvironment* inEnvironment, EStrudelCall inKind, InputNotification inNotify,
+                      int32 inController, int32 inCode, int32 inEventType, float inValue)
+{
+  for (int32 i = 0; i < inEnvironment->mRunningInstances.GetLength(); ++i)
+  {
+    ZOObject* operation = inEnvironment->mRunningInstances[i];
+    ZCStrudelCall call = {inKind, inEnvironment, operation, nullptr, nullptr, 0, inController};
+    gStrudelCallLog.Append(call);
+    if (inNotify && inNotify(inEnvironment, operation, inController, inCode, inEventType, inValue))
+      return true;
+  }
+  return false;
+}
+}  // namespace
+
+bool ZCStrudelEnvironment::OfferInput(int32 inController, int32 inCode, int32 inEventType, float inValue)
+{
+  return OfferToInstances(this, ESC_InputNotification, gStrudelInputHooks.mInput, inController, inCode,
+                          inEventType, inValue);
+}
+
+bool ZCStrudelEnvironment::OfferAnalogInput(int32 inController, int32 inCode, int32 inEventType,
+                                            float inValue)
+{
+  return OfferToInstances(this, ESC_AnalogInputNotification, gStrudelInputHooks.mAnalogInput, inController,
+                          inCode, inEventType, inValue);
 }
 
 void ZCStrudelEnvironment::StopInstancesInside(ZOObject* inObject)

@@ -1,7 +1,9 @@
 // A visual-script environment as the world uses it: its owner, its operation count and its
 // running sustained instances (each held as the operation it runs). Visual scripts themselves do
 // not exist yet, so the environment runs nothing: every operation the world calls is recorded in
-// gStrudelCallLog, in call order, for the tests that check who called what and when.
+// gStrudelCallLog, in call order, for the tests that check who called what and when. An input
+// event offered to the running instances reaches each one's input notification, which until the
+// operations exist is gStrudelInputHooks (by default nothing consumes it).
 #pragma once
 
 #include "foundation/core/Array.h"
@@ -26,6 +28,10 @@ struct ZCStrudelEnvironment
   void TickSustainedOperations();
   // Removes the running instances whose operation lies inside inObject's container chain.
   void StopInstancesInside(ZOObject* inObject);
+  // Offers an input event to each running instance's input (or analog-input) notification, in
+  // order; true at the first that consumes it, and the rest are not offered it.
+  bool OfferInput(int32 inController, int32 inCode, int32 inEventType, float inValue);
+  bool OfferAnalogInput(int32 inController, int32 inCode, int32 inEventType, float inValue);
   // Fires every trigger of inTriggerClass in inTriggers, in ioEnvironment.
   static void FireTriggersOfClass(ZCStrudelEnvironment* ioEnvironment, const ZUArray<ZOObject*>& inTriggers,
                                   ZOClass* inTriggerClass, ZOObject* inOwner, ZOObject* inTriggerer,
@@ -40,10 +46,13 @@ enum EStrudelCall : int32
   ESC_TickSustainedOperations,
   ESC_StopInstancesInside,
   ESC_FireTriggersOfClass,
+  ESC_InputNotification,
+  ESC_AnalogInputNotification,
 };
 
-// One recorded call: the environment, and the object (StopInstancesInside), or the owner,
-// triggerer, trigger class, trigger count and first argument (FireTriggersOfClass).
+// One recorded call: the environment, and the object (StopInstancesInside; the running
+// instance's operation for an input notification, with the controller as first argument), or
+// the owner, triggerer, trigger class, trigger count and first argument (FireTriggersOfClass).
 struct ZCStrudelCall
 {
   EStrudelCall mKind;
@@ -56,3 +65,14 @@ struct ZCStrudelCall
 };
 
 extern ZUArray<ZCStrudelCall> gStrudelCallLog;
+
+// The input notifications of a running instance's operation (environment, operation,
+// controller, code, event type, value) -> consumed. Null: not consumed.
+struct ZCStrudelInputHooks
+{
+  bool (*mInput)(ZCStrudelEnvironment* inEnvironment, ZOObject* inOperation, int32 inController, int32 inCode,
+                 int32 inEventType, float inValue);
+  bool (*mAnalogInput)(ZCStrudelEnvironment* inEnvironment, ZOObject* inOperation, int32 inController,
+                       int32 inCode, int32 inEventType, float inValue);
+};
+extern ZCStrudelInputHooks gStrudelInputHooks;

@@ -7,6 +7,7 @@
 // tests replace to watch which screens a window ticks and to consume events.
 #pragma once
 
+#include "engine/script/StrudelEnvironment.h"
 #include "foundation/core/Array.h"
 #include "foundation/math/ZarnithMath.h"
 #include "foundation/object/Reflection.h"
@@ -43,9 +44,12 @@ struct ZCSideLayout
   ZR_REFLECTED_RECORD(ZCSideLayout)
 };
 
-#define ZOUIELEMENT_MEMBERS(X)                                     \
-  X(Member, ZOUIContainer*, mUIContainer, ZR_CLASS(ZOObject), 0x0) \
-  X(Member, ZCSideLayout[4], mSideLayouts, ZR_RECORD(ZCSideLayout), 0x0)
+// mStrudelEnv: the environment the element's scripts run in (a screen's running operations
+// see the input that reaches the screen's window).
+#define ZOUIELEMENT_MEMBERS(X)                                           \
+  X(Member, ZOUIContainer*, mUIContainer, ZR_CLASS(ZOObject), 0x0)       \
+  X(Member, ZCSideLayout[4], mSideLayouts, ZR_RECORD(ZCSideLayout), 0x0) \
+  X(Member, ZCStrudelEnvironment, mStrudelEnv, ZR_RECORD(ZCStrudelEnvironment), 0x0)
 
 class ZOUIElement : public ZOObject
 {

@@ -7,6 +7,8 @@
 #pragma once
 
 #include "engine/net/NetworkObject.h"
+#include "foundation/math/ZarnithMath.h"
+#include "foundation/math/ZarnithMatrix.h"
 #include "foundation/object/Reflection.h"
 
 #define ZOAVATARLOGIC_MEMBERS(X)                                          \
@@ -31,6 +33,21 @@ public:
   ZPInt SwitchTeams(ZPBool inShouldForce) override;
   ZPInt ForceDamage(ZPFloat inDamage) override;
   ZPInt SetHasHeadset(ZPBool inHasHeadset) override;
+
+  // Own virtual operations, in slot order; they do nothing until the avatar logic's rules land.
+  virtual void OnPlayerNameChanged() {}
+  // Spawns the player's main entity there; the game module's avatar logic fills it in.
+  virtual void SpawnMainEntity(const ZCVector3& inLocation, const ZCEulerRot& inRotation)
+  {
+    (void)inLocation;
+    (void)inRotation;
+  }
+  virtual void AddDeath() {}
+  virtual void AddAssist() {}
+  virtual void AddScore(int32 inPoints) { (void)inPoints; }
+  virtual void ReservedOperation(int32 inArgument) { (void)inArgument; }
+  // The per-frame replication on the authority.
+  virtual void UpdateReplication() {}
 
   ZR_REFLECTED_CLASS(ZOAvatarLogic)
 };

@@ -1,15 +1,11 @@
-// Stand-ins until the avatar layer and the game logic's clock exist (see AvatarPending.h).
+// The connection hooks answer through the avatars; the game clock keeps its stand-ins until
+// the game logic's clock exists (see AvatarPending.h).
 #include "engine/world/AvatarPending.h"
+
+#include "engine/world/Avatar.h"
 
 namespace
 {
-bool NoAvatar(ZUNetConnection*)
-{
-  return false;
-}
-void DropVoice(const uint8*, int32, ZUNetConnection*)
-{
-}
 float NoGameTime()
 {
   return 0.0f;
@@ -19,7 +15,8 @@ void KeepNoGameTime(float)
 }
 }  // namespace
 
-const ZCAvatarPendingHooks kDefaultAvatarPendingHooks = {&NoAvatar, &DropVoice, &NoGameTime, &KeepNoGameTime};
+const ZCAvatarPendingHooks kDefaultAvatarPendingHooks = {
+    &ZFAvatarConnectionHasLoadedAvatar, &ZFAvatarPlayReceivedVoice, &NoGameTime, &KeepNoGameTime};
 ZCAvatarPendingHooks gAvatarPendingHooks = kDefaultAvatarPendingHooks;
 
 bool ZFConnectionHasLoadedAvatar(ZUNetConnection* inConnection)

@@ -1,8 +1,8 @@
-// What the connections ask of the avatar layer and the running game logic, which come later
-// with the world: whether a peer's avatar has loaded the sector, where received voice goes, and
-// the game clock that pings carry. Until then the functions go through gAvatarPendingHooks,
-// whose defaults answer as a world without avatars or game logic would: not loaded, voice
-// dropped, game time 0 and a received one kept nowhere.
+// What the connections ask of the avatar layer and the running game logic: whether a peer's
+// avatar has loaded the sector, where received voice goes, and the game clock that pings carry.
+// The functions go through gAvatarPendingHooks so that tests can replace them. Its defaults
+// answer through the avatars (Avatar.h) for the first two; the clock's answer as a world
+// without game logic would: game time 0 and a received one kept nowhere.
 #pragma once
 
 #include "foundation/core/ZarnithTypes.h"

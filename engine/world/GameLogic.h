@@ -235,5 +235,10 @@ void ZFSetGameLogicTime(float inGameTime);
 // players' brains; nothing without a profile manager.
 void ZFSetPresenceForLocalPlayers(ZOLocalBrain* inBrain, int32 inContext, int32 inValue1, int32 inValue2);
 
+// Where SpawnMainEntity puts a main entity: the given location and rotation, each one missing
+// taken from the spawn point (zero without one), so that a caller may give only one of them.
+void ZFChooseSpawnPlace(const ZCVector3* inLocation, const ZCEulerRot* inRotation, ZEEntity* inSpawnPoint,
+                        ZCVector3& outLocation, ZCEulerRot& outRotation);
+
 // Switched on when a sector named "CastleTestSector" exists after a load; never switched off.
 extern int32 gIsCastleTest;

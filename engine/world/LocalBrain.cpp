@@ -1,5 +1,23 @@
 #include "engine/world/LocalBrain.h"
 
+#include "engine/audio/AudioDriver.h"
+#include "engine/core/GameFlow.h"
+#include "engine/core/PlatformWindowManager.h"
+#include "engine/core/Zarnith.h"
+#include "engine/mesh/Donks.h"
+#include "engine/net/NetConnection.h"
+#include "engine/net/NetManager.h"
+#include "engine/platform/PlatformForceFeedbackManager.h"
+#include "engine/platform/PlatformProfileManager.h"
+#include "engine/render/RenderView.h"
+#include "engine/script/StrudelEnvironment.h"
+#include "engine/world/Entities.h"
+#include "engine/world/Sectors.h"
+#include "engine/world/Universe.h"
+#include "foundation/core/GlobalFunctions.h"
+#include "foundation/core/TextWriter.h"
+#include "foundation/object/NamedObjectRegistry.h"
+
 ZR_DEFINE_CLASS(ZOLocalBrain, ZOLOCALBRAIN_MEMBERS)
 ZR_DEFINE_CLASS(ZOLocalBrainProxy, ZOLOCALBRAINPROXY_MEMBERS)
 
@@ -10,93 +28,290 @@ ZOLocalBrain::ZOLocalBrain()
 
 ZOLocalBrain::~ZOLocalBrain() = default;
 
+ZPInt ZOLocalBrain::AddVelocity(const ZCVector3& inVelocity)
+{
+  ZFAssert(mAvatar);
+  if (mAvatar && mAvatar->mMainEntity)
+  {
+    ZCVector3& velocity = mAvatar->mMainEntity->mVelocity;
+    velocity.mX += inVelocity.mX;
+    velocity.mY += inVelocity.mY;
+    velocity.mZ += inVelocity.mZ;
+  }
+  return 0;
+}
+
+ZPInt ZOLocalBrain::ResendHelloAsClient()
+{
+  return 0;
+}
+
+ZPInt ZOLocalBrain::UnlockAchievement(ZPInt inAchievementId)
+{
+  if (mControllerId >= 0 && IsLocalPlayer() && gProfileManager)
+    gProfileManager->UnlockAchievement(mControllerId, inAchievementId);
+  return 0;
+}
+
+ZPInt ZOLocalBrain::HandleFailedToSwapTeams()
+{
+  OnFailedToSwapTeams();
+  return 0;
+}
+
 void ZOLocalBrain::Delete()
 {
   ReleaseLocalState();
   ZOProxyableNetworkObject::Delete();
 }
+
 void ZOLocalBrain::PostCreate()
 {
   CreateEars();
   ZOProxyableNetworkObject::PostCreate();
 }
+
 bool ZOLocalBrain::ShouldReplicateToAvatar(ZOAvatar*)
 {
+  // The game logic sends brain proxies itself.
   return false;
 }
+
 void ZOLocalBrain::HandleNoLongerExistsOnHost()
 {
   ZOProxyableNetworkObject::HandleNoLongerExistsOnHost();
   ReleaseLocalState();
 }
+
 void ZOLocalBrain::HandleClientReceivedReplication()
 {
+  ZFPrintf(gTextWriter, u"ZOLocalBrain::HandleClientReceivedReplication");
 }
+
 void ZOLocalBrain::BindKeyToAction(int32, const ZUString&)
 {
 }
-void ZOLocalBrain::ShowMessage(const ZUString&)
+
+void ZOLocalBrain::ShowMessage(const ZUString& inText)
 {
+  if (mBrainMessage.GetStringLength() == 0)
+    mBrainMessage = inText;
+  else
+    mPendingBrainMessages.Append(inText);
 }
+
 void ZOLocalBrain::UpdateAvatarNetStats()
 {
+  ZUNetManager* netManager = ZUNetManager::sInstance;
+  if (!mAvatar || !netManager)
+    return;
+  if (mAvatar->IsHumanControlled())
+  {
+    const ZPBool hasHeadset = gVoiceLayerHooks.mHasVoiceInput(mControllerId) ? 1 : 0;
+    if (hasHeadset != mAvatar->mHasHeadset)
+    {
+      mAvatar->mHasHeadset = hasHeadset;
+      if (mAvatar->mAvatarLogic)
+        mAvatar->mAvatarLogic->SetHasHeadset(hasHeadset);
+    }
+  }
+  const ZUArray<ZUNetConnection*>& connections = netManager->mConnections;
+  ZUNetConnection* first = connections.IsEmpty() ? nullptr : connections[0];
+  mAvatar->mLatency = first ? first->mLatency * 1000.0f : 0.0f;
+  float incoming = 0.0f;
+  float outgoing = 0.0f;
+  if (gZarnith && gZarnith->IsHost())
+  {
+    // The host shows the worst link of all.
+    for (int32 i = 0; i < connections.GetLength(); ++i)
+    {
+      if (i == 0 || connections[i]->mPacketLossPercent > incoming)
+        incoming = connections[i]->mPacketLossPercent;
+      if (i == 0 || connections[i]->mRemotePacketLossPercent > outgoing)
+        outgoing = connections[i]->mRemotePacketLossPercent;
+    }
+  }
+  else if (first)
+  {
+    incoming = first->mPacketLossPercent;
+    outgoing = first->mRemotePacketLossPercent;
+  }
+  mAvatar->mIncomingPacketLoss = incoming;
+  mAvatar->mOutgoingPacketLoss = outgoing;
 }
+
 void ZOLocalBrain::OnSpawned()
 {
+  if (!mAvatar || !IsLocalPlayer())
+    return;
+  mControllerId = gProfileManager ? gProfileManager->GetActiveController() : -1;
+  // Without a controller there is no slot to take.
+  if (mControllerId >= 0 && gUniverse)
+  {
+    ZUArray<ZOAvatar*>& slots = gUniverse->mLocalPlayerAvatars;
+    while (slots.GetLength() <= mControllerId)
+      slots.Append(nullptr);
+    slots[mControllerId] = mAvatar;
+  }
+  if (gProfileManager)
+    gProfileManager->OnLocalPlayerSpawned();
+
+  ZURenderView* view = MainRenderView();
+  mCameraView = view && !view->mCameraViews.IsEmpty() ? view->mCameraViews[0] : nullptr;
+  if (mCameraView)
+    mCameraView->mOwnerBrain = this;
+
+  ZOSector* lastSector = gUniverse && !gUniverse->mSectors.IsEmpty()
+                             ? gUniverse->mSectors[gUniverse->mSectors.GetLastIndex()]
+                             : nullptr;
+  if (mCameraView && lastSector && lastSector->mGameStartCam)
+    if (ZEEntity* camera = lastSector->mGameStartCam->AsEntity())
+      mCameraView->SetLocationAndRotation(camera->mLocation, camera->mRotation);
+
+  const ZPBool hasHeadset = gVoiceLayerHooks.mHasVoiceInput(mControllerId) ? 1 : 0;
+  mAvatar->mHasHeadset = hasHeadset;
+  if (mAvatar->mAvatarLogic)
+    mAvatar->mAvatarLogic->SetHasHeadset(hasHeadset);
+
+  if (lastSector && gUniverse)
+  {
+    const ZUArray<int32> noArguments;
+    ZCStrudelEnvironment::FireTriggersOfClass(
+        &gUniverse->mDefaultStrudelEnvironment, lastSector->mStrudelPieces,
+        ZFFindClass(u"Engine.ZOSTLocalBrainSpawned"), this, this, noArguments);
+  }
+
+  gNamedObjectRegistry.Register(u"Player", mAvatar);
+
+  if (gForceFeedbackManager)
+  {
+    gForceFeedbackManager->UpdateActiveControllers();
+    gForceFeedbackManager->StopVibration(-1);
+  }
 }
+
 void ZOLocalBrain::OnGameEnded()
 {
+  // Saving the player's settings (SaveSettings (mControllerId, 0) when IsLocalPlayer and
+  // ShouldSaveSettings) comes with the profile settings manager, which does not exist yet.
+  if (mHUDScreen)
+  {
+    if (ZURenderView* view = MainRenderView())
+      view->RemoveScreen(mHUDScreen, 1);
+    mHUDScreen = nullptr;
+  }
 }
-void ZOLocalBrain::ClearPerBrainInvisibility(const ZUArray<ZOVisibleDonk*>&)
+
+void ZOLocalBrain::ClearPerBrainInvisibility(const ZUArray<ZOVisibleDonk*>& inDonks)
 {
+  for (int32 i = 0; i < inDonks.GetLength(); ++i)
+    if (inDonks[i])
+      inDonks[i]->mInvisiblePerBrain = 0;
 }
+
 int32 ZOLocalBrain::HandleInput(int32, int32, int32, float)
 {
   return 0;
 }
+
 int32 ZOLocalBrain::HandleAnalogInput(int32, int32, int32, float)
 {
   return 0;
 }
+
 void ZOLocalBrain::CreateHUDScreen()
 {
-}
-void ZOLocalBrain::ReleaseLocalState()
-{
-}
-void ZOLocalBrain::ApplyLookInput(int16, int16)
-{
-}
-void ZOLocalBrain::LoadVolumeSettings()
-{
-}
-void ZOLocalBrain::ApplyVolumeSettings()
-{
-}
-bool ZFHasMoreBrainMessages()
-{
-  return false;
-}
-bool ZFPopBrainMessage()
-{
-  return false;
+  ZFAssert(!mHUDScreen);
+  if (!mHUDScreenTemplate)
+    return;
+  ZFAssert(gWindowManager && gWindowManager->mMainWindow);
+  ZOUIScreen* screen = gWindowManager->mMainWindow->RecreateScreen(mHUDScreenTemplate);
+  if (!screen)
+  {
+    // clang-format off: the assertion's text keeps its spaces.
+    ZFAssert(!gWindowManager->mMainWindow->IsOnUIStack( mHUDScreenTemplate ));
+    // clang-format on
+    screen = gWindowManager->mMainWindow->InstanceAndPushScreen(mHUDScreenTemplate);
+  }
+  mHUDScreen = screen;
+  ZFAssert(mHUDScreen);
+  mHUDScreen->mCanPopSelfOffStack = 0;
 }
 
-ZPInt ZOLocalBrain::AddVelocity(const ZCVector3&)
+void ZOLocalBrain::ReleaseLocalState()
 {
-  return 0;
+  ZURenderView* view = MainRenderView();
+  if (view && mHUDScreen)
+  {
+    view->RemoveScreen(mHUDScreen, 1);
+    mHUDScreen = nullptr;
+  }
+  if (mCameraView && mCameraView->mOwnerBrain == this)
+    mCameraView->mOwnerBrain = nullptr;
 }
-ZPInt ZOLocalBrain::ResendHelloAsClient()
+
+void ZOLocalBrain::ApplyLookInput(int16 inYawDelta, int16 inPitchDelta)
 {
-  return 0;
+  const int32 pitch = mLookRotation.mPitch - static_cast<int32>(inPitchDelta) * 100;
+  mLookRotation.mPitch =
+      pitch < kLookPitchMin ? kLookPitchMin : (pitch > kLookPitchMax ? kLookPitchMax : pitch);
+  // Added in 64 bits, kept modulo 2^32: a whole number of turns, so the direction is exact and
+  // the sum never overflows.
+  const int64 yaw = static_cast<int64>(mLookRotation.mYaw) + static_cast<int64>(inYawDelta) * 100;
+  mLookRotation.mYaw = static_cast<int32>(static_cast<uint32>(static_cast<uint64>(yaw)));
 }
-ZPInt ZOLocalBrain::UnlockAchievement(ZPInt)
+
+void ZOLocalBrain::LoadVolumeSettings()
 {
-  return 0;
+  // Settings 67, 68 and 69 of the controller's settings map are read here once the profile
+  // settings manager exists; until then GetSettingsManager stops the program.
+  gProfileManager->GetSettingsManager();
+  ApplyVolumesToAudio();
 }
-ZPInt ZOLocalBrain::HandleFailedToSwapTeams()
+
+void ZOLocalBrain::ApplyVolumeSettings()
 {
-  return 0;
+  // The three scalers are written to settings 67, 68 and 69 once the settings manager exists.
+  gProfileManager->GetSettingsManager();
+  ApplyVolumesToAudio();
+}
+
+void ZOLocalBrain::ApplyVolumesToAudio()
+{
+  if (!gAudioDriver)
+    return;
+  // Multiplayer types 0 (none) and 3 (the start sector) are single player.
+  const int32 type = gZarnith && gZarnith->mNextGame ? gZarnith->mNextGame->mMultiplayerType : 0;
+  gAudioDriver->SetMusicVolume(type != 0 && type != 3 ? mMPMusicVolumeScaler : mSPMusicVolumeScaler);
+  gAudioDriver->SetEffectsVolume(mSFXVolumeScaler);
+}
+
+ZURenderView* ZOLocalBrain::MainRenderView()
+{
+  return gWindowManager ? gWindowManager->mMainWindow : nullptr;
+}
+
+bool ZFHasMoreBrainMessages()
+{
+  ZOLocalBrain* brain = gUniverse ? gUniverse->GetOnlyLocalBrain() : nullptr;
+  return brain && !brain->mPendingBrainMessages.IsEmpty();
+}
+
+bool ZFPopBrainMessage()
+{
+  ZOLocalBrain* brain = gUniverse ? gUniverse->GetOnlyLocalBrain() : nullptr;
+  if (!brain)
+    return false;
+  if (brain->mPendingBrainMessages.IsEmpty())
+  {
+    brain->mBrainMessage = ZUString();
+  }
+  else
+  {
+    brain->mBrainMessage = brain->mPendingBrainMessages[0];
+    brain->mPendingBrainMessages.RemoveAt(0);
+  }
+  return brain->mBrainMessage.GetStringLength() != 0;
 }
 
 ZPInt ZOLocalBrainProxy::AddVelocity(const ZCVector3&)

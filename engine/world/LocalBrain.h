@@ -18,6 +18,7 @@
 #include "foundation/object/Reflection.h"
 
 class ZUCameraView;
+class ZURenderView;
 class ZUEars;
 class ZOVisibleDonk;
 
@@ -113,6 +114,12 @@ public:
   void LoadVolumeSettings();
   void ApplyVolumeSettings();
 
+private:
+  // The music scaler of the next game's kind and the effects scaler, to the audio driver.
+  void ApplyVolumesToAudio();
+  static ZURenderView* MainRenderView();
+
+public:
   ZR_REFLECTED_CLASS(ZOLocalBrain)
 };
 

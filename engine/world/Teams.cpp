@@ -1,42 +1,164 @@
 #include "engine/world/Teams.h"
 
+#include "engine/core/Zarnith.h"
+#include "engine/world/Avatar.h"
+#include "engine/world/GameLogic.h"
+#include "foundation/core/GlobalFunctions.h"
+#include "foundation/io/IniCache.h"
+#include "foundation/object/NamedObjectRegistry.h"
+
 ZR_DEFINE_CLASS(ZOTeam, ZOTEAM_MEMBERS)
 ZR_DEFINE_CLASS(ZOScoreboardEntry, ZOSCOREBOARDENTRY_MEMBERS)
+
+namespace
+{
+ZOGameLogic* CurrentGameLogic()
+{
+  if (!gZarnith || !gZarnith->mGameLogic || !gZarnith->mGameLogic->IsOfClass(ZOGameLogic::sClass))
+    return nullptr;
+  return static_cast<ZOGameLogic*>(gZarnith->mGameLogic);
+}
+
+void TellTeamsChanged()
+{
+  if (ZOGameLogic* logic = CurrentGameLogic())
+    logic->OnTeamsChanged();
+}
+}  // namespace
 
 ZOTeam::ZOTeam() : mFaction(0), mIsScoreSumOfPlayers(0), mScore(0.0f), mColor(0, 0, 0, 0)
 {
 }
-ZOTeam::~ZOTeam()
-{
-}
-ZOScoreboardEntry::~ZOScoreboardEntry()
-{
-}
+
+ZOTeam::~ZOTeam() = default;
+
+ZOScoreboardEntry::~ZOScoreboardEntry() = default;
 
 float ZOTeam::GetScore()
 {
+  if (mIsScoreSumOfPlayers)
+  {
+    mScore = 0.0f;
+    for (int32 i = 0; i < mMembers.GetLength(); ++i)
+      if (mMembers[i])
+        mScore += static_cast<float>(mMembers[i]->mScore);
+  }
   return mScore;
 }
-void ZOTeam::AddScore(float)
+
+void ZOTeam::AddScore(float inAmount)
 {
+  ZOGameLogic* logic = CurrentGameLogic();
+  if (!logic || logic->mGameStage != 1 || logic->mIsInEndingSequence)
+    return;
+  ZFAssert(gZarnith->IsAuthority());
+  mScore += inAmount;
+  if (gZarnith->IsHost())
+    ReplicateMemberVar(ZUID(u"mScore", 1), true);
+  logic->OnTeamScoreChanged(this);
 }
-void ZOTeam::AddMember(ZOAvatar*)
+
+void ZOTeam::AddMember(ZOAvatar* inAvatar)
 {
+  ZFAssert(gZarnith->IsAuthority());
+  if (!inAvatar)
+    return;
+  if (ZOTeam* oldTeam = inAvatar->mTeam)
+  {
+    oldTeam->mMembers.Remove(inAvatar);
+    oldTeam->SortMembers();
+  }
+  mMembers.Append(inAvatar);
+  inAvatar->SetTeam(this);
+  TellTeamsChanged();
+  SortMembers();
 }
-void ZOTeam::RemoveMember(ZOAvatar*)
+
+void ZOTeam::RemoveMember(ZOAvatar* inAvatar)
 {
+  ZFAssert(gZarnith->IsAuthority());
+  if (!inAvatar)
+    return;
+  if (inAvatar->mTeam == this)
+    mMembers.Remove(inAvatar);
+  TellTeamsChanged();
+  if (inAvatar->mTeam)
+    inAvatar->mTeam->SortMembers();
 }
+
 void ZOTeam::SortMembers()
 {
+  ZOGameLogic* logic = CurrentGameLogic();
+  if (!logic || logic->mGameStage != 0 || mMembers.GetLength() == 0)
+    return;
+  // Each human found after a bot swaps with the first bot not yet passed over; the walk goes on
+  // from that bot's place.
+  int32 firstBot = -1;
+  for (int32 i = 0; i < mMembers.GetLength(); ++i)
+  {
+    ZOAvatar* member = mMembers[i];
+    const bool isHuman = member && member->mIsHumanControlled;
+    if (!isHuman)
+    {
+      if (firstBot == -1)
+        firstBot = i;
+      continue;
+    }
+    if (firstBot != -1)
+    {
+      mMembers[i] = mMembers[firstBot];
+      mMembers[firstBot] = member;
+      i = firstBot;
+      firstBot = -1;
+    }
+  }
 }
+
 int32 ZOTeam::CountHumanMembers()
 {
-  return 0;
+  int32 count = 0;
+  for (int32 i = 0; i < mMembers.GetLength(); ++i)
+    if (mMembers[i] && mMembers[i]->mIsHumanControlled)
+      ++count;
+  return count;
 }
+
 int ZOTeam::GetMemberVarAsString(const ZChar* inPath, ZUString& outValue)
 {
-  return ZONetworkObject::GetMemberVarAsString(inPath, outValue);
+  if (ZONetworkObject::GetMemberVarAsString(inPath, outValue))
+    return 1;
+  const ZUString path(inPath);
+  if (path == u"TeamScore")
+  {
+    outValue = ZUString::Format(u"%f", static_cast<double>(GetScore()));
+    return 1;
+  }
+  const int32 dot = path.Find(u".");
+  if (dot <= 0 || inPath[0] < u'0' || inPath[0] > u'9')
+    return 0;
+  ZUString indexText;
+  path.GetSubString(indexText, 0, dot);
+  const int32 index = indexText.ToInt();
+  ZOAvatar* member = index >= 0 && index < mMembers.GetLength() ? mMembers[index] : nullptr;
+  ZUString answer;
+  if (member && member->mDoesConsumePlayerSlot && member->GetMemberVarAsString(inPath + dot + 1, answer))
+  {
+    // The text goes into the HUD's mark-up: '<' and '{' would open tags there.
+    answer.ReplaceChar(u'<', u'\u2264');
+    answer.ReplaceChar(u'{', u'\u2193');
+    outValue = answer;
+  }
+  else
+  {
+    outValue = gIniCache.GetLocalizedString(u"Vacant");
+  }
+  return 1;
 }
+
 void ZOTeam::OnCreateReplicated()
 {
+  if (mFaction == 1)
+    gNamedObjectRegistry.Register(u"Arvs", this);
+  else if (mFaction == 2)
+    gNamedObjectRegistry.Register(u"Kets", this);
 }

@@ -6,7 +6,10 @@
 #include "engine/mesh/Donks.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/PhysicsEngine.h"
+#include "engine/render/RenderView.h"
 #include "engine/world/Entities.h"
+#include "engine/world/GameLogic.h"
+#include "engine/world/LocalBrain.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/io/IniCache.h"
@@ -72,13 +75,99 @@ void ZOUniverse::Tick()
     }
     DeliverPhysicsContacts();
   }
-  // The local brains' own tick comes with the avatars that carry them.
+  for (int32 i = 0; i < mLocalPlayerAvatars.GetLength(); ++i)
+  {
+    if (ZOLocalBrain* brain = GetLocalPlayerBrain(i))
+      brain->Tick();
+  }
   mDefaultStrudelEnvironment.TickSustainedOperations();
 }
 
 void ZOUniverse::UpdateLocalBrainNetStats()
 {
-  // Comes with the local players' brains; no avatar exists before them.
+  for (int32 i = 0; i < mLocalPlayerAvatars.GetLength(); ++i)
+  {
+    if (ZOLocalBrain* brain = GetLocalPlayerBrain(i))
+      brain->UpdateAvatarNetStats();
+  }
+}
+
+ZOLocalBrain* ZOUniverse::GetLocalPlayerBrain(int32 inIndex)
+{
+  if (inIndex < 0 || inIndex >= mLocalPlayerAvatars.GetLength())
+    return nullptr;
+  ZOAvatar* avatar = mLocalPlayerAvatars[inIndex];
+  return avatar ? avatar->GetLocalBrain() : nullptr;
+}
+
+ZOLocalBrain* ZOUniverse::GetOnlyLocalBrain()
+{
+  ZOLocalBrain* toRet = nullptr;
+  for (int32 i = 0; i < mLocalPlayerAvatars.GetLength(); ++i)
+  {
+    ZOLocalBrain* brain = GetLocalPlayerBrain(i);
+    if (!brain)
+      continue;
+    ZFAssert(!toRet);
+    toRet = brain;
+  }
+  return toRet;
+}
+
+ZOAvatar* ZOUniverse::GetFirstLocalPlayerAvatar()
+{
+  for (int32 i = 0; i < mLocalPlayerAvatars.GetLength(); ++i)
+  {
+    if (mLocalPlayerAvatars[i])
+      return mLocalPlayerAvatars[i];
+  }
+  return nullptr;
+}
+
+void ZOUniverse::MoveLocalPlayerToController(ZOLocalBrain* inBrain)
+{
+  const int32 controller = inBrain->mControllerId;
+  // A controller without a slot has nowhere to move the player to.
+  if (controller < 0 || controller >= mLocalPlayerAvatars.GetLength())
+    return;
+  for (int32 i = 0; i < mLocalPlayerAvatars.GetLength(); ++i)
+  {
+    if (i == controller || !mLocalPlayerAvatars[i])
+      continue;
+    mLocalPlayerAvatars[controller] = mLocalPlayerAvatars[i];
+    mLocalPlayerAvatars[i] = nullptr;
+    return;
+  }
+}
+
+bool ZOUniverse::IsNearLocalCamera(const ZCVector3& inLocation, float inDistance)
+{
+  for (int32 i = 0; i < mLocalPlayerAvatars.GetLength(); ++i)
+  {
+    ZOLocalBrain* brain = GetLocalPlayerBrain(i);
+    if (!brain || !brain->mCameraView)
+      continue;
+    const ZCVector3 offset = inLocation - brain->mCameraView->mEyeLocation;
+    if (offset.Dot(offset) <= inDistance * inDistance)
+      return true;
+  }
+  return false;
+}
+
+bool ZOUniverse::IsGameFull(bool inUsePlayerLimit)
+{
+  ZFAssert(gZarnith && gZarnith->mGameLogic);
+  ZOGameLogic* gameLogic = static_cast<ZOGameLogic*>(gZarnith->mGameLogic);
+  int32 humans = 0;
+  for (int32 i = 0; i < mAvatars.GetLength(); ++i)
+  {
+    if (mAvatars[i] && mAvatars[i]->mIsHumanControlled)
+      ++humans;
+  }
+  if (inUsePlayerLimit)
+    return humans >= gameLogic->GetMaxPlayers();
+  const int32 publicHumans = humans > gameLogic->mPrivateSlots ? humans - gameLogic->mPrivateSlots : 0;
+  return publicHumans >= gameLogic->mPublicSlots;
 }
 
 void ZOUniverse::DeliverPhysicsContacts()

@@ -5,8 +5,7 @@
 // it from ZFCreateUniverse (start-up, before the engine object) to ZFDestroyUniverse (shutdown);
 // it is a collection root and is registered as "Universe" in the named-object registry.
 //
-// Everything here runs on the main thread. Sector loading and the local players' queries come
-// later; the tick already calls the brain steps they fill in.
+// Everything here runs on the main thread.
 //
 // mAvatars and mLocalPlayerAvatars are typed but registered as plain object references until the
 // avatar's type exists; mScoreboardEntries becomes ZOScoreboardEntry.
@@ -25,6 +24,7 @@ class ZEEntity;
 class ZENavMesh;
 class ZOAvatar;
 class ZODonk;
+class ZOLocalBrain;
 class ZOVisibleDonk;
 class ZUPlatformThread;
 class ZUPlatformWindow;
@@ -138,6 +138,24 @@ public:
   void Tick();
   // The local brains' network statistics (the tick, or the engine tick while paused).
   void UpdateLocalBrainNetStats();
+
+  // Local players. A slot's index is the controller number of the brain that drives it.
+  // The local brain of slot inIndex; null outside the slots, for an empty slot, or an avatar
+  // without a local brain.
+  ZOLocalBrain* GetLocalPlayerBrain(int32 inIndex);
+  // The brain of the single local player that has one (single-player paths); a second one is
+  // a fatal assertion.
+  ZOLocalBrain* GetOnlyLocalBrain();
+  ZOAvatar* GetFirstLocalPlayerAvatar();
+  // The first occupied slot other than inBrain's controller moves to that controller's slot.
+  void MoveLocalPlayerToController(ZOLocalBrain* inBrain);
+  // Some local player's camera eye is within inDistance of inLocation.
+  bool IsNearLocalCamera(const ZCVector3& inLocation, float inDistance);
+
+  // Whether another human may join. With inUsePlayerLimit: the humans reach the game logic's
+  // GetMaxPlayers. Without: the humans beyond mPrivateSlots reach mPublicSlots. The engine's
+  // game logic must exist.
+  bool IsGameFull(bool inUsePlayerLimit);
   // Hands every contact record of the last step to the entities that own its bodies, then
   // empties the list (its storage is kept).
   void DeliverPhysicsContacts();

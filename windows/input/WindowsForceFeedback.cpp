@@ -2,6 +2,9 @@
 
 #include "compat/CompatRumble.h"
 #include "engine/core/PlatformWindowManager.h"
+#include "engine/world/Avatar.h"
+#include "engine/world/LocalBrain.h"
+#include "engine/world/Universe.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/io/IniCache.h"
 
@@ -45,15 +48,24 @@ ZUWindowsForceFeedbackManager::ZUWindowsForceFeedbackManager()
   mIsEnabled = gIniCache.GetInt(u"Config", u"Input", u"EnableControllerVibration", 0) != 0;
 }
 
-void ZUWindowsForceFeedbackManager::MarkLocalPlayerControllersPending()
+void ZUWindowsForceFeedbackManager::MarkLocalPlayerControllers()
 {
+  if (!gUniverse)
+    return;
+  for (int32 i = 0; i < gUniverse->mLocalPlayerAvatars.GetLength(); ++i)
+  {
+    ZOAvatar* avatar = gUniverse->mLocalPlayerAvatars[i];
+    ZOLocalBrain* brain = avatar ? avatar->GetLocalBrain() : nullptr;
+    if (brain && brain->mControllerId >= 0 && brain->mControllerId < kPadCount)
+      mControllers[brain->mControllerId].mIsActive = 1;
+  }
 }
 
 void ZUWindowsForceFeedbackManager::UpdateActiveControllers()
 {
   for (ZCVibrationRecord& record : mControllers)
     record.mIsActive = 0;
-  MarkLocalPlayerControllersPending();
+  MarkLocalPlayerControllers();
   for (int32 pad = 0; pad < kPadCount; ++pad)
   {
     if (mControllers[pad].mIsActive)

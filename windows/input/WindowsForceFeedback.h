@@ -35,7 +35,6 @@ public:
   int32 mIsEnabled = 0;
 
 private:
-  // Marks the records of the pads that local players' brains use. Needs the universe's local
-  // avatars and the local brain: until they exist no record is marked here.
-  void MarkLocalPlayerControllersPending();
+  // Marks the records of the pads that the local players' brains use.
+  void MarkLocalPlayerControllers();
 };

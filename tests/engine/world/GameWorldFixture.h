@@ -8,7 +8,10 @@
 //   - ZTTriggerRecorder: the triggers fired through the script environments (each
 //     FireTriggersOfClass as its environment, trigger class name, owner and triggerer);
 //   - ZTFakeProfileManager as gProfileManager: the base's defaults, with every call the world
-//     makes of it recorded by name, and its active controller set by the test.
+//     makes of it recorded by name, and its active controller set by the test;
+//   - MakeAvatar / AddLocalPlayer: avatars in mAvatars, local players in their controller's
+//     slot of mLocalPlayerAvatars with a local brain (of ZOLocalBrain or a class derived from
+//     it) bound both ways.
 // TearDown drops the profile manager and the records and leaves the rest to ZTWorldTest.
 #pragma once
 
@@ -17,7 +20,9 @@
 
 #include "engine/net/MemberReplicationPending.h"
 #include "engine/platform/PlatformProfileManager.h"
+#include "engine/world/Avatar.h"
 #include "engine/world/GameLogic.h"
+#include "engine/world/LocalBrain.h"
 #include "tests/engine/world/WorldFixture.h"
 
 // One recorded ReplicateMemberVar.
@@ -217,6 +222,36 @@ protected:
     mGameLogic = logic;
     return logic;
   }
+
+  // An avatar (human or bot) in the universe's mAvatars, without brain.
+  ZOAvatar* MakeAvatar(bool inIsHuman = true)
+  {
+    ZOAvatar* avatar =
+        ZFCreateObjectOfClass<ZOAvatar>(ZUID(u"Avatar", 2), mSpawnSector->GetAbsoluteContainer());
+    avatar->mIsHumanControlled = inIsHuman ? 1 : 0;
+    mUniverse->mAvatars.Append(avatar);
+    return avatar;
+  }
+
+  // A human local player on inController: an avatar in mAvatars and in that slot of
+  // mLocalPlayerAvatars (the slots grow to reach it), with a new brain of inBrainClass (a
+  // ZOLocalBrain class) whose mControllerId is inController.
+  ZOAvatar* AddLocalPlayer(int32 inController, ZOClass* inBrainClass = nullptr)
+  {
+    ZOAvatar* avatar = MakeAvatar(true);
+    ZOClass* brainClass = inBrainClass ? inBrainClass : ZOLocalBrain::sClass;
+    ZOLocalBrain* brain = static_cast<ZOLocalBrain*>(ZFCreateObject(
+        brainClass, ZUID(u"Brain", 2), mSpawnSector->GetAbsoluteContainer(), nullptr, nullptr, 0));
+    brain->mControllerId = inController;
+    brain->mAvatar = avatar;
+    avatar->mBrain = static_cast<ZOLocalBrainInterface*>(brain);
+    while (mUniverse->mLocalPlayerAvatars.GetLength() <= inController)
+      mUniverse->mLocalPlayerAvatars.Append(nullptr);
+    mUniverse->mLocalPlayerAvatars[inController] = avatar;
+    return avatar;
+  }
+
+  static ZOLocalBrain* BrainOf(ZOAvatar* inAvatar) { return inAvatar ? inAvatar->GetLocalBrain() : nullptr; }
 
   ZOGameLogic* mGameLogic = nullptr;
   ZTFakeProfileManager* mProfile = nullptr;
