@@ -60,6 +60,8 @@ constexpr int32 kMaxSectorNameLength = ZUID_MAX_NAME_LENGTH;
 ZUString sStartLine;
 // Loader threads are waited for this long; longer is fatal.
 constexpr int32 kLoaderThreadTimeoutMs = 100000;
+// How long a quit waits for a threaded sector load to leave its body.
+constexpr int32 kLoadThreadQuitWait = 100000;
 
 int32 ExecuteWithEngineObject(const ZChar* inLine)
 {
@@ -204,6 +206,10 @@ EStartupOutcome StartProgram(const ZChar* inCommandLine)
   if (gShouldMarkOldGeneration)
     ZFMarkOldGeneration();
   ZFDispatchFirstWord(firstWord, rest);
+  // Only a threaded load ends the start-up screens itself; an editor load, or a line that
+  // loads nothing, would leave them up for good.
+  if (!gZarnith || !gZarnith->mIsLoadingThreaded)
+    ZFReleaseStartupScreens();
   if (!gIsEditor && gModuleEntries.mGameStartupHook)
     gModuleEntries.mGameStartupHook();
   return gIsRunning ? ESO_RunLoop : ESO_SkipLoop;
@@ -215,6 +221,8 @@ int32 EndProgram(EStartupOutcome inOutcome)
     return gExitCode;
   if (inOutcome != ESO_TestRunDone)
   {
+    // A quit during a threaded load: the load thread still uses the world and the object model.
+    ZFWaitForLoadThread(kLoadThreadQuitWait);
     if (ZUNetManager::sInstance)
       ZUNetManager::sInstance->SendPleaseDisconnectMe();
     ZFShutdownRenderingAndAudio();

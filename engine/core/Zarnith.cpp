@@ -1,5 +1,7 @@
 #include "engine/core/Zarnith.h"
 
+#include <atomic>
+
 #include <utility>
 
 #include "d3d/D3D.h"
@@ -201,10 +203,13 @@ void ZOZarnith::OnEditorViewSetUpDone(ZUCameraView* inView)
 
 int32 ZOZarnith::Tick()
 {
-  if (mIsLoadingThreaded)
+  // The load thread publishes its world with the release store of mDidFinishLoadingThreaded;
+  // reading the flags with acquire order makes that world visible here before it is touched.
+  if (std::atomic_ref<int32>(mIsLoadingThreaded).load(std::memory_order_acquire))
   {
-    // Completing a threaded sector load comes with sector loading.
     ZFSleep(100);
+    if (std::atomic_ref<int32>(mDidFinishLoadingThreaded).load(std::memory_order_acquire))
+      HandleSectorFinishedLoading();
     return 1;
   }
   if (mNextGame->mWantsToReturnToStartSector > 0)

@@ -1,47 +1,609 @@
 // Sector loading, unloading and the reset between games (see Universe.h).
+//
+// A game load runs on the thread "ZOUniverse::LoadSectorThread" while the engine tick only
+// sleeps. The hand-over goes through the engine object's mIsLoadingThreaded and
+// mDidFinishLoadingThreaded, which stay plain reflected 32-bit members: the load thread stores
+// mDidFinishLoadingThreaded with release order once everything it built is in place, and the
+// main thread reads both with acquire order, so the world the thread made is visible to the
+// main thread before it ticks again. gIsLoadThreadInBody is set before the thread starts and
+// cleared (release) as the thread's very last step; shutdown waits on it, so nothing the thread
+// still touches is torn down under it.
+//
+// Sector names are container identifiers looked up in the file manager's table; only a file the
+// user picks in the open dialog enters that table here. Sector files are read by the checked
+// container reader, which refuses a bad file with a log line.
+#include <atomic>
+#include <cstring>
+
+#include "engine/core/EngineStartup.h"
+#include "engine/core/PlatformWindowManager.h"
 #include "engine/core/Zarnith.h"
+#include "engine/mesh/Donks.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/net/NetChannel.h"
+#include "engine/net/NetManager.h"
+#include "engine/particles/ParticlePool.h"
+#include "engine/physics/Octree.h"
+#include "engine/platform/PlatformProfileManager.h"
+#include "engine/render/RenderView.h"
+#include "engine/ui/UIElements.h"
+#include "engine/world/Entities.h"
+#include "engine/world/GameLogic.h"
 #include "engine/world/Universe.h"
+#include "foundation/core/Clock.h"
+#include "foundation/core/FoundationInit.h"
+#include "foundation/core/FrameClock.h"
+#include "foundation/core/PlatformThreadManager.h"
+#include "foundation/core/Random.h"
+#include "foundation/core/TextWriter.h"
+#include "foundation/io/IniCache.h"
+#include "foundation/io/PlatformFileManager.h"
+#include "foundation/io/StreamFormat.h"
+#include "foundation/io/ZarnithStream.h"
+#include "foundation/object/AbsoluteMemoryReference.h"
+#include "foundation/object/GarbageCollecting.h"
+#include "foundation/object/NamedObjectRegistry.h"
+#include "foundation/object/ObjectIterators.h"
+#include "foundation/object/ReferenceSearch.h"
 
 int32 gIsLoadThreadInBody = 0;
+float gSavedTimeScale = 1.0f;
+
+// The done flag of the progress window's bar "ZOUIProgressBar_1".
+void ZFSetProgressBarDone(ZUPlatformWindow* inWindow);
+
+namespace
+{
+constexpr const ZChar* kWorkspaceFile = u"Workspace";
+constexpr const ZChar* kProgressDialogPath = u"EditorObjects.ProgressBarDialog";
+constexpr int32 kProgressThreadWait = 100000;
+
+ZUPlatformWindow* GetMainWindow()
+{
+  return gWindowManager ? gWindowManager->mMainWindow : nullptr;
+}
+
+int32 LoadFlag(int32& inFlag)
+{
+  return std::atomic_ref<int32>(inFlag).load(std::memory_order_acquire);
+}
+
+void StoreFlag(int32& outFlag, int32 inValue)
+{
+  std::atomic_ref<int32>(outFlag).store(inValue, std::memory_order_release);
+}
+
+bool IsClient()
+{
+  return gZarnith && gZarnith->IsClient();
+}
+
+// The chains of references that keep inObject alive, one text per line; empty when none does
+// (then "Alas, no root" is logged).
+ZUString DescribeWhyAlive(ZOObject* inObject)
+{
+  ZUArray<ZCAbsoluteMemoryReference> path;
+  ZFGetPathToRoot(inObject, path);
+  if (path.IsEmpty())
+    ZFPrintf(gTextWriter, u"Alas, no root");
+  ZUString chains;
+  for (int32 i = 0; i < path.GetLength(); ++i)
+  {
+    ZUString text;
+    path[i].GetAsText(text);
+    ZFPrintf(gTextWriter, u"%ls", text.GetCString());
+    if (i > 0)
+      chains += ZUString(u"\n");
+    chains += text;
+  }
+  return chains;
+}
+
+void StopForSurvivingSector(ZOObject* inObject, const ZUString& inChains)
+{
+  ZFFatalError(u"FOUND A SECTOR AFTER UNLOADING ALL %ls!\nLet's see why still around: %ls",
+               inObject->GetFullPath().GetCString(), inChains.GetCString());
+}
+
+// The sector leaves the world: the engine object is told, its script instances stop and its
+// entities' donks leave the octree.
+void TakeSectorOutOfWorld(ZOUniverse* inUniverse, ZOSector* inSector)
+{
+  if (gZarnith)
+    gZarnith->OnSectorUnloading(inSector);
+  inUniverse->mDefaultStrudelEnvironment.StopInstancesInside(inSector);
+  for (int32 i = 0; i < inSector->mEntities.GetLength(); ++i)
+  {
+    if (inSector->mEntities[i])
+      inSector->mEntities[i]->RemoveDonksFromWorld();
+  }
+}
+
+// The editor's progress window: the dialog screen opened in a window of its own.
+ZUPlatformWindow* OpenProgressWindow()
+{
+  ZOUIScreen* theScreen =
+      static_cast<ZOUIScreen*>(ZFFindObjectOfClass(ZOUIScreen::sClass, kProgressDialogPath));
+  ZFAssert(theScreen);
+  if (!theScreen || !gWindowManager)
+    return nullptr;
+  ZUPlatformWindow* window = gWindowManager->CreateScreenWindow(theScreen, ZCVector2(100.0f, 100.0f), false,
+                                                                ZUString(u"ProgressBar!"), 0, 0);
+  if (window)
+    window->mClearColor = ZCByteColor(200, 200, 200, 255);
+  return window;
+}
+
+// Ends the progress window's thread: the bar's done flag, then the wait.
+void FinishProgressWindow(ZUPlatformWindow* inWindow, ZUPlatformThread* inThread)
+{
+  if (inWindow)
+    ZFSetProgressBarDone(inWindow);
+  if (inThread)
+    inThread->WaitAndDestroy(kProgressThreadWait);
+}
+
+// Stand-ins until the avatar and the game logic's hooks land.
+void ReleaseLocalBrainState(ZOAvatar* inAvatar)
+{
+  (void)inAvatar;
+}
+void CallPostSectorLoad(ZOGameLogic* inLogic)
+{
+  (void)inLogic;
+}
+void CallShowPregameMenu(ZOGameLogic* inLogic)
+{
+  (void)inLogic;
+}
+
+bool IsOnContainerChain(ZOObject* inObject, const ZOObject* inAncestor)
+{
+  for (ZOObject* container = inObject->mLocalContainer; container; container = container->mLocalContainer)
+  {
+    if (container == inAncestor)
+      return true;
+  }
+  return false;
+}
+}  // namespace
 
 void ZOUniverse::LoadSector(ZUString inName)
 {
-  (void)inName;
+  gTimeScale = 1.0f;
+  gSavedTimeScale = 1.0f;
+
+  if (inName.GetStringLength() == 0 && gFileManager)
+  {
+    ZUArray<ZUFileDialogFilter> filters;
+    ZUFileDialogFilter filter;
+    filter.mDescription = ZUString(u"Sector File");
+    filter.mPattern = ZUString(u"*.zsc");
+    filters.Append(filter);
+    const ZUString initialFolder =
+        gIniCache.GetString(kWorkspaceFile, u"FilePaths", u"OpenSectorInitialDir", u"");
+    ZUString path;
+    if (gFileManager->ShowOpenDialog(path, &filters, 0, nullptr, initialFolder.GetCString()))
+    {
+      inName = ZUPlatformFileManager::GetFileNameWithoutExtension(path);
+      ZUString folder;
+      path.GetPathPart(folder);
+      gIniCache.SetString(kWorkspaceFile, u"FilePaths", u"OpenSectorInitialDir", folder.GetCString());
+      const ZUID containerID(inName.GetCString(), 1);
+      const ZUString mapped = gFileManager->GetContainerFileName(containerID);
+      if (mapped.GetStringLength() > 0 && !(mapped == path))
+      {
+        ZFShowMessage(
+            u"There's already a container with name '%ls' mapped to file '%ls', so we can't open another",
+            inName.GetCString(), mapped.GetCString());
+        return;
+      }
+      if (mapped.GetStringLength() == 0)
+        gFileManager->SetContainerFileName(containerID, path);
+    }
+  }
+
+  if (inName.GetStringLength() > 0)
+  {
+    ZFPrintf(gTextWriter, u"Starting to load sector %ls", inName.GetCString());
+    if (gIsEditor)
+    {
+      ZUPlatformWindow* window = OpenProgressWindow();
+      ZUPlatformThread* thread = nullptr;
+      if (window && gThreadManager)
+        thread = gThreadManager->CreateThread(
+            LoadSectorProgressBarThread, u"ZOUniverse::LoadSectorProgressBarThread", window, ETF_Waitable);
+      FinishLoadingSector(inName);
+      // The thread asks the window to close; the window manager deletes it on its next pass.
+      FinishProgressWindow(window, thread);
+    }
+    else if (gZarnith && gThreadManager)
+    {
+      StoreFlag(gZarnith->mIsLoadingThreaded, 1);
+      if (ZUPlatformWindow* mainWindow = GetMainWindow())
+        mainWindow->mIsCameraViewRenderingEnabled = 0;
+      ZUString* heapName = new ZUString(inName);
+      StoreFlag(gZarnith->mDidFinishLoadingThreaded, 0);
+      if (gZarnith->mNextGame)
+        gZarnith->mNextGame->mNextSectorName = inName;
+      if (ZUNetManager* netManager = ZUNetManager::sInstance)
+      {
+        netManager->mDiscardIncoming = 1;
+        netManager->SetTimeoutsSuspended(1);
+      }
+      StoreFlag(gIsLoadThreadInBody, 1);
+      gThreadManager->CreateThread(LoadSectorThread, u"ZOUniverse::LoadSectorThread", heapName, 0);
+    }
+  }
+
+  if (ZUPlatformWindow* mainWindow = GetMainWindow())
+    mainWindow->SetTitle(u"Voxaran: Q\u00b7L\u00b7M");
 }
 
 void ZOUniverse::LoadSectorThread(ZUPlatformThread* inThread)
 {
-  (void)inThread;
+  ZUString* name = static_cast<ZUString*>(inThread->mUserData);
+  const float now = static_cast<float>(ZFGetTime());
+  uint32 seed = 0;
+  std::memcpy(&seed, &now, sizeof(seed));
+  ZFSeedRandom(seed);
+  inThread->SetHardwareThread(2);
+
+  gUniverse->FinishLoadingSector(*name);
+  // A quit during the load: the program is stopping and the engine object is not told.
+  if (!gIsRunning)
+  {
+    delete name;
+    StoreFlag(gIsLoadThreadInBody, 0);
+    return;
+  }
+
+  gZarnith->UpdateNetworking();
+  if (gZarnith->mNextGame)
+    gZarnith->mNextGame->mPreserveConnectedClients = 0;
+  delete name;
+  if (gShouldMarkOldGeneration)
+    ZFMarkOldGeneration();
+  StoreFlag(gZarnith->mDidFinishLoadingThreaded, 1);
+  if (ZUNetManager* netManager = ZUNetManager::sInstance)
+  {
+    netManager->mDiscardIncoming = 0;
+    netManager->SetTimeoutsSuspended(0);
+    ZFPrintf(gTextWriter, u"DONE LOADING SECTOR SHOULD BE ABLE TO GET PACKETS AND STUFF NOW");
+  }
+  // Last: from here on shutdown may tear down what the load used.
+  StoreFlag(gIsLoadThreadInBody, 0);
 }
 
 void ZOUniverse::FinishLoadingSector(ZUString inName)
 {
-  (void)inName;
+  if (gProfileManager)
+    gProfileManager->OnLoadBegin();
+  if (gZarnith && !IsClient())
+    gZarnith->mLevelContainerRequirements.Clear();
+
+  if (UnloadAllSectors())
+  {
+    const ZUID containerID(inName.GetCString(), 1);
+    ZOObject* found = GetObject(containerID, nullptr);
+    ZOContainer* container =
+        found && found->IsOfClass(ZOContainer::sClass) ? static_cast<ZOContainer*>(found) : nullptr;
+    if (!container)
+      container = ZFCreateContainerAtPath(inName.GetCString(), nullptr, nullptr);
+    if (!container)
+    {
+      ZFPrintf(gTextWriter, u"Unable to make the container '%ls' of the sector", inName.GetCString());
+      return;
+    }
+
+    // Rows of an earlier load of this container whose objects outlived the unload.
+    if (!gIsEditor && container->mStream && container->mStream->HasStreamInfo())
+    {
+      ZUArray<ZUStreamObjectTableRow>& rows = container->mStream->mStreamInfo->mObjectTable;
+      for (int32 i = 0; i < rows.GetLength(); ++i)
+      {
+        ZOObject* object = rows[i].mObject;
+        if (!object)
+          continue;
+        ZFPrintf(gTextWriter, u"found a weird row at %i, with object id '%ls' and object %x", i,
+                 rows[i].mID.ToString().GetCString(),
+                 static_cast<uint32>(reinterpret_cast<std::uintptr_t>(object)));
+        StopForSurvivingSector(object, DescribeWhyAlive(object));
+        return;
+      }
+    }
+
+    container->Load();
+    if (!gIsRunning)
+      return;
+
+    ZUArray<ZOSector*> loaded;
+    for (ZUObjectIterator<ZOSector> it(ZOSector::sClass, EOF_IsGarbage); it.IsValid(); it.Next())
+    {
+      if (it.GetCurrent()->IsInContainerTree(container))
+        loaded.Append(it.GetCurrent());
+    }
+    for (int32 i = 0; i < loaded.GetLength(); ++i)
+      loaded[i]->AddToUniverse();
+    if (gIsEditor)
+      mSpawnSector = mSectors.GetLast();
+    // Whatever the load brought in that nothing references goes now.
+    container->Unload();
+    container->SetFlags(EOF_IsLoadedForEditing);
+
+    if (!gIsEditor && mSectors.GetLength() == 2)
+      StartLoadedSector(mSectors[1]);
+  }
+
+  ZFPrintf(gTextWriter, u"Done loading sector %ls", inName.GetCString());
+
+  ZUNetManager* netManager = ZUNetManager::sInstance;
+  if (gZarnith && gZarnith->IsHost() && netManager)
+  {
+    netManager->mAcceptingHellos = 1;
+    netManager->SetTimeoutsSuspended(0);
+    ZFPrintf(gTextWriter, u"SWAPPING PARITY");
+    netManager->mParity = netManager->mParity == 0 ? 1 : 0;
+    ZFPrintf(gTextWriter, u"Okay, now accepting them again, and game logic is %ls",
+             ZOObject::GetName(gZarnith->mGameLogic).GetCString());
+  }
+
+  if (gProfileManager)
+    gProfileManager->OnLoadEnd();
+  mPreservedAssets.Clear();
+}
+
+void ZOUniverse::StartLoadedSector(ZOSector* inSector)
+{
+  for (int32 i = 0; i < inSector->mEntities.GetLength(); ++i)
+  {
+    ZEEntity* entity = inSector->mEntities[i];
+    if (entity && ZENavMesh::sClass && entity->IsOfClass(ZENavMesh::sClass))
+    {
+      mPrimaryNavMesh = static_cast<ZENavMesh*>(entity);
+      ZFPrintf(gTextWriter, u"FOUND A NAVMESH ENTITY, MAKING IT THE PRIMARY!");
+      break;
+    }
+  }
+  for (ZUEntityIterator it(ZEEntity::sClass); it.IsValid(); it.Next())
+  {
+    ZEEntity* entity = it.GetCurrent();
+    if (!entity->ShouldTrackOnNavMesh())
+      continue;
+    entity->mNavMeshTracker.mShouldTrack = 1;
+    entity->mNavMeshTracker.SetEntityBeingTracked(entity);
+  }
+
+  ZOGameLogic* logicTemplate = inSector->mGameLogicTemplate;
+  ZOClass* logicClass = nullptr;
+  if (logicTemplate)
+    logicClass = logicTemplate->mClass;
+  else if (inSector->mGameLogicClass)
+    logicClass = inSector->mGameLogicClass;
+  else
+    logicClass = ZFFindClass(
+        gIniCache.GetString(u"Config", u"Game", u"DefaultLogic", u"Engine.ZOGameLogic").GetCString());
+  // A class name in the configuration that names no game-logic class leaves the game without one.
+  if (!logicClass || !ZOGameLogic::sClass || !logicClass->IsChildOf(ZOGameLogic::sClass))
+  {
+    ZFPrintf(gTextWriter, u"No game logic class for sector %ls", inSector->GetFullPath().GetCString());
+    return;
+  }
+  ZOGameLogic* logic =
+      static_cast<ZOGameLogic*>(ZFCreateObject(logicClass, ZUID(), nullptr, logicTemplate, nullptr, 0));
+  if (gZarnith)
+    gZarnith->mGameLogic = logic;
+  gNamedObjectRegistry.Register(u"Game", logic);
+  gMaxQueuesInUseSinceLastLoad = 0;
+  CallPostSectorLoad(logic);
+  mSectors.GetLast()->ApplyCameraPlanes();
+  if (!IsClient())
+  {
+    if (gZarnith)
+      gZarnith->BuildLevelContainerRequirements();
+    if (mSectors.GetLast()->mUsePreGameMenu)
+      CallShowPregameMenu(logic);
+  }
 }
 
 bool ZOUniverse::UnloadAllSectors()
 {
+  mPrimaryNavMesh = nullptr;
+  const ZUArray<ZOSector*> sectors = mSectors;
+  if (sectors.GetLength() > 1)
+  {
+    if (gIsEditor)
+    {
+      for (int32 i = 1; i < sectors.GetLength(); ++i)
+      {
+        ZOContainer* container = sectors[i]->GetAbsoluteContainer();
+        if (container && !container->PromptSaveBeforeUnload())
+          return false;
+      }
+    }
+    while (mSectors.GetLength() > 1)
+      mSectors.RemoveAt(mSectors.GetLastIndex());
+    for (int32 i = 1; i < sectors.GetLength(); ++i)
+    {
+      ZOSector* sector = sectors[i];
+      TakeSectorOutOfWorld(this, sector);
+      if (ZOContainer* container = sector->GetAbsoluteContainer())
+        container->Unload();
+    }
+  }
+  mSpawnSector = mTransientSector;
+  mTransientSector->Unload();
+  ZFCollectGarbage();
+  if (!gIsEditor)
+  {
+    const bool isEmpty = ZFIsOctreeEmpty(ZUDynOctreeNode::sRootOctree);
+    ZFPrintf(gTextWriter, u"And Octree empty: %ls", isEmpty ? u"true" : u"false");
+    // The condition is reported as written.
+    // clang-format off
+    ZFAssert(ZFIsOctreeEmpty( ZUDynOctreeNode::sRootOctree ));
+    // clang-format on
+  }
   return true;
 }
 
 void ZOUniverse::ResetForNewGame()
 {
+  if (mParticleAndTemplatePool)
+    mParticleAndTemplatePool->EmptyPools();
+  mDestroyedEntityChannels.Clear();
+  mPickups.Clear();
+  mObjectsWithSpawnablePickups.Clear();
+
+  for (int32 i = 0; i < mAvatars.GetLength(); ++i)
+  {
+    if (mAvatars[i])
+      reinterpret_cast<ZOObject*>(mAvatars[i])->SetIsGarbage(true);
+  }
+  for (int32 i = 0; i < mLocalPlayerAvatars.GetLength(); ++i)
+  {
+    if (!mLocalPlayerAvatars[i])
+      continue;
+    ReleaseLocalBrainState(mLocalPlayerAvatars[i]);
+    reinterpret_cast<ZOObject*>(mLocalPlayerAvatars[i])->SetIsGarbage(true);
+  }
+
+  if (ZUPlatformWindow* mainWindow = GetMainWindow())
+    mainWindow->ShowLoadingScreen();
+  mAvatars.Clear();
+  mLocalPlayerAvatars.Clear();
+  for (int32 i = 0; i < 4; ++i)
+    mLocalPlayerAvatars.Append(nullptr);
+
+  if (gProfileManager)
+    gProfileManager->OnAllSectorsUnloaded();
+  mDefaultStrudelEnvironment.Reset();
+
+  if (mSpawnSector)
+    mSpawnSector->mEntities.Clear();
+  mLights.Clear();
+  mPhysicsCallbackRecords.Clear();
+  if (gZarnith)
+  {
+    gZarnith->mPostponedDistortionSet.Clear();
+    gZarnith->mGameLogic = nullptr;
+  }
+  mDyingParticleSystemsStorage = nullptr;
+
+  ZFCollectGarbage();
+
+  for (ZUObjectIterator<ZOSector> it(ZOSector::sClass, EOF_IsGarbage); it.IsValid(); it.Next())
+  {
+    ZOSector* sector = it.GetCurrent();
+    if (sector->IsTemplate() || sector == mTransientSector)
+      continue;
+    const ZUString path = sector->GetFullPath();
+    ZFPrintf(gTextWriter, u"WAH! FOUND A SECTOR AFTER UNLOADING ALL (%ls)! LET'S SEE WHY IT'S AROUND!",
+             path.GetCString());
+    StopForSurvivingSector(sector, DescribeWhyAlive(sector));
+    return;
+  }
 }
 
 void ZOUniverse::PreserveAssetsForReload(const ZChar* inNextSectorName)
 {
-  (void)inNextSectorName;
+  if (mSectors.GetLength() != 2)
+    return;
+  ZOSector* loaded = mSectors[1];
+  ZOContainer* container = loaded->GetAbsoluteContainer();
+  if (!container || !(ZUString(container->mID.GetName()) == ZUString(inNextSectorName)))
+    return;
+  // The condition is reported as written.
+  // clang-format off
+  ZFAssert(mPreservedAssets.IsEmpty());
+  // clang-format on
+  if (!mPreservedAssets.IsEmpty())
+    return;
+  ZOClass* kept[] = {ZFFindClass(u"Engine.ZORigidMesh"), ZFFindClass(u"Engine.ZOParticleSystem"),
+                     ZFFindClass(u"Engine.ZOSound")};
+  for (int32 i = 0; i < ZOObject::sObjectTable.GetLength(); ++i)
+  {
+    ZOObject* object = ZOObject::sObjectTable[i];
+    if (!object || object->IsGarbage())
+      continue;
+    bool isKeptClass = false;
+    for (ZOClass* keptClass : kept)
+      isKeptClass = isKeptClass || (keptClass && object->mClass == keptClass);
+    if (!isKeptClass)
+      continue;
+    // What the sectors themselves spawned or hold goes with them.
+    if (IsOnContainerChain(object, mTransientSector) || IsOnContainerChain(object, loaded))
+      continue;
+    mPreservedAssets.Append(object);
+  }
+}
+
+int32 ZOUniverse::ExecuteCommand(const ZChar* inCommand)
+{
+  const ZChar* cursor = inCommand;
+  ZUString word;
+  ZFGetNextWord(word, cursor);
+  word = word.ToUpper();
+  if (word == u"LOADSECTOR")
+  {
+    ZUString name;
+    ZFGetNextWord(name, cursor);
+    LoadSector(name);
+    const ZUString path =
+        mSpawnSector ? ZOObject::GetFullPath(mSpawnSector->GetAbsoluteContainer()) : ZUString();
+    if (gIsEditor)
+    {
+      if (!(path == u"NewFile"))
+        gIniCache.AddToRecentList(kWorkspaceFile, u"LastFiveSectors", path.GetCString(), 5);
+    }
+    else if (gZarnith)
+    {
+      gZarnith->UpdateNetworking();
+    }
+    return 1;
+  }
+  if (word == u"UNLOADSECTOR")
+  {
+    ZUString name;
+    ZFGetNextWord(name, cursor);
+    const ZUString path = ZUString::Format(u"%ls.Sector", name.GetCString());
+    ZOObject* object = name.GetStringLength() > 0 ? ZFFindObject(path.GetCString()) : nullptr;
+    if (object && object->IsOfClass(ZOSector::sClass))
+    {
+      static_cast<ZOSector*>(object)->Unload();
+      ZFCollectGarbage();
+    }
+    return 1;
+  }
+  return ZOSector::ExecuteCommand(inCommand);
 }
 
 void ZFWaitForLoadThread(int32 inMilliseconds)
 {
-  (void)inMilliseconds;
+  const double start = ZFGetTime();
+  while (LoadFlag(gIsLoadThreadInBody) && (ZFGetTime() - start) * 1000.0 < inMilliseconds)
+    ZFSleep(10);
+  const bool didFinish = LoadFlag(gIsLoadThreadInBody) == 0;
+  ZFAssert(didFinish);
 }
 
 void ZOZarnith::HandleSectorFinishedLoading()
 {
+  // A client's sector-loaded packet comes with networking.
+  StoreFlag(mIsLoadingThreaded, 0);
+  if (mEnableCameraRenderingWhenFinishedLoading)
+  {
+    if (ZUPlatformWindow* mainWindow = GetMainWindow())
+      mainWindow->mIsCameraViewRenderingEnabled = 1;
+  }
+  SetErrorMessage(nullptr, nullptr);
+  if (gStartupScreens.mIsInitialLoad)
+    ZFReleaseStartupScreens();
+  if (gUniverse && gUniverse->mSectors.GetLength() > 1)
+    gUniverse->mSectors.GetLast()->ApplyPhysicsSettings();
+  ZFReleaseContainerStreamBuffers();
 }
 
 void ZOZarnith::BuildLevelContainerRequirements()
 {
+  // The level's container list for joining clients comes with networking.
 }

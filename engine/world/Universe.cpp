@@ -256,11 +256,6 @@ ZEEntity* ZOUniverse::SpawnEntity(ZOClass* inToSpawn, const ZCVector3& inLocatio
   return entity;
 }
 
-int32 ZOUniverse::ExecuteCommand(const ZChar* inCommand)
-{
-  return ZOSector::ExecuteCommand(inCommand);
-}
-
 void ZFCreateUniverse()
 {
   gUniverse = static_cast<ZOUniverse*>(CreateNamedObject(ZOUniverse::sClass, u"Universe"));

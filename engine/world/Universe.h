@@ -27,6 +27,7 @@ class ZODonk;
 class ZOLocalBrain;
 class ZOVisibleDonk;
 class ZUPlatformThread;
+class ZUPlatformWindow;
 
 // A game option: mIndex the chosen value, mDefault the default one; mModeFlag has bit n set
 // when the option matters for multiplayer mode n.
@@ -195,7 +196,18 @@ public:
   // Bodies of the editor's progress-bar threads; user data is the progress window.
   static void LoadSectorProgressBarThread(ZUPlatformThread* inThread);
   static void SaveSectorProgressBarThread(ZUPlatformThread* inThread);
+  // The editor's progress window for a load or save: the dialog "EditorObjects.ProgressBarDialog"
+  // (missing: fatal "theScreen") in a window "ProgressBar!" at (100, 100), cleared grey, its
+  // bar at 0 and not done. Null without a window manager.
+  static ZUPlatformWindow* OpenProgressWindow();
+  // Sets the window's bar done and waits for its progress thread (100000 ms), which closes it.
+  static void EndProgressWindow(ZUPlatformWindow* inWindow, ZUPlatformThread* inThread);
 
+private:
+  // Step 8 of the load outside the editor: navigation, game logic, camera planes, pregame menu.
+  void StartLoadedSector(ZOSector* inSector);
+
+public:
   ZR_REFLECTED_CLASS(ZOUniverse)
 };
 
@@ -206,6 +218,9 @@ void ZFCreateUniverse();
 // Unloads every sector without a save prompt, drops the universe's root and runs a full
 // collection (shutdown). Nothing when there is no universe.
 void ZFDestroyUniverse();
+
+// The time scale the game's survival mode keeps aside; a load resets it with gTimeScale.
+extern float gSavedTimeScale;
 
 // Set while a threaded load's body runs (up to and including its last step): shutdown waits
 // for it before tearing down what the load thread uses.

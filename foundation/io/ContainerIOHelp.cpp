@@ -7,6 +7,7 @@
 // requested by row, and the rows a waiting entry needs first) are 32-bit.
 #include "foundation/io/StreamFormat.h"
 
+#include <atomic>
 #include <climits>
 
 #include "foundation/core/FoundationInit.h"
@@ -624,10 +625,27 @@ static void ZFCheckLoadedTypeLayouts()
   }
 }
 
+// Copies of the link pass's position and length for readers on other threads.
+static std::atomic<int32> sProgressLinked{-1};
+static std::atomic<int32> sProgressWaiting{0};
+
+static void ZFPublishLoadProgress(int32 inLinked, int32 inWaiting)
+{
+  sProgressWaiting.store(inWaiting, std::memory_order_relaxed);
+  sProgressLinked.store(inLinked, std::memory_order_relaxed);
+}
+
+ZCObjectLoadProgress ZFGetObjectLoadProgress()
+{
+  return ZCObjectLoadProgress{sProgressLinked.load(std::memory_order_relaxed),
+                              sProgressWaiting.load(std::memory_order_relaxed)};
+}
+
 void ZFFinishLinking()
 {
   ZFCheckLoadedTypeLayouts();
   sLinkCursor = -1;
+  ZFPublishLoadProgress(-1, 0);
   for (ZUObjectIterator<ZOContainer> it(ZOContainer::sClass, EOF_IsGarbage); it.IsValid(); it.Next())
   {
     ZUStream* stream = it.GetCurrent()->mStream;
@@ -683,6 +701,7 @@ void ZFLinkPendingObjects()
       break;
     }
     ++sLinkCursor;
+    ZFPublishLoadProgress(sLinkCursor, sLinkList.GetLength());
   }
   if (gIsRunning)
     ZFFinishLinking();
@@ -1205,13 +1224,16 @@ int32 ZOContainer::Save(int32 inSaveMode)
     if (object && !object->IsGarbage() && object->IsInContainerTree(this))
       objects.Append(object);
   }
-  mSaveStatus = 0.0f;
+  // A progress display on another thread reads the status while the save runs.
+  std::atomic_ref<float>(mSaveStatus).store(0.0f, std::memory_order_relaxed);
   for (int32 i = 0; i < objects.GetLength(); ++i)
   {
     if (inSaveMode == EFSM_UserRequested)
       objects[i]->PreSave();
     out->AddObject(objects[i]);
-    mSaveStatus = static_cast<float>(i + 1) / static_cast<float>(objects.GetLength());
+    std::atomic_ref<float>(mSaveStatus)
+        .store(static_cast<float>(i + 1) / static_cast<float>(objects.GetLength()),
+               std::memory_order_relaxed);
   }
   out->ComputeChecksum();
   out->CloseObjectStream();

@@ -808,6 +808,14 @@ extern ZUArray<ZUString> sMissingObjectPaths;
 // The link pass (ContainerIOHelp.cpp).
 void ZFLinkPendingObjects();
 void ZFFinishLinking();
+// The object loader's progress, read by progress displays on other threads: objects linked so
+// far in the running link pass (-1 when no pass runs) and objects waiting to be linked.
+struct ZCObjectLoadProgress
+{
+  int32 mLinked;
+  int32 mWaiting;
+};
+ZCObjectLoadProgress ZFGetObjectLoadProgress();
 bool ZFAreReferencesResolved(ZORecord* inRecord, void* inAddress);
 void ZFClearPostLoadedFlags();
 // The object as a reference variable of the type may hold it: itself, its interface view, or

@@ -451,7 +451,7 @@ ZOContainer* ZFBuildSectorContainer(const ZChar* inContainerName, const ZCSector
     outError = "'" + Narrow(containerName) + "' is not a container name";
     return nullptr;
   }
-  if (ZFGetObjectByPathOrID(inContainerName))
+  if (ZOObject* existing = ZFFindObject(inContainerName); existing && !existing->IsGarbage())
   {
     outError = "a container '" + Narrow(containerName) + "' is loaded already";
     return nullptr;
