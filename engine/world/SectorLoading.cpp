@@ -27,6 +27,7 @@
 #include "engine/platform/PlatformProfileManager.h"
 #include "engine/render/RenderView.h"
 #include "engine/ui/UIElements.h"
+#include "engine/world/Avatar.h"
 #include "engine/world/Entities.h"
 #include "engine/world/GameLogic.h"
 #include "engine/world/Universe.h"
@@ -49,14 +50,9 @@
 int32 gIsLoadThreadInBody = 0;
 float gSavedTimeScale = 1.0f;
 
-// The done flag of the progress window's bar "ZOUIProgressBar_1".
-void ZFSetProgressBarDone(ZUPlatformWindow* inWindow);
-
 namespace
 {
 constexpr const ZChar* kWorkspaceFile = u"Workspace";
-constexpr const ZChar* kProgressDialogPath = u"EditorObjects.ProgressBarDialog";
-constexpr int32 kProgressThreadWait = 100000;
 
 ZUPlatformWindow* GetMainWindow()
 {
@@ -119,44 +115,6 @@ void TakeSectorOutOfWorld(ZOUniverse* inUniverse, ZOSector* inSector)
   }
 }
 
-// The editor's progress window: the dialog screen opened in a window of its own.
-ZUPlatformWindow* OpenProgressWindow()
-{
-  ZOUIScreen* theScreen =
-      static_cast<ZOUIScreen*>(ZFFindObjectOfClass(ZOUIScreen::sClass, kProgressDialogPath));
-  ZFAssert(theScreen);
-  if (!theScreen || !gWindowManager)
-    return nullptr;
-  ZUPlatformWindow* window = gWindowManager->CreateScreenWindow(theScreen, ZCVector2(100.0f, 100.0f), false,
-                                                                ZUString(u"ProgressBar!"), 0, 0);
-  if (window)
-    window->mClearColor = ZCByteColor(200, 200, 200, 255);
-  return window;
-}
-
-// Ends the progress window's thread: the bar's done flag, then the wait.
-void FinishProgressWindow(ZUPlatformWindow* inWindow, ZUPlatformThread* inThread)
-{
-  if (inWindow)
-    ZFSetProgressBarDone(inWindow);
-  if (inThread)
-    inThread->WaitAndDestroy(kProgressThreadWait);
-}
-
-// Stand-ins until the avatar and the game logic's hooks land.
-void ReleaseLocalBrainState(ZOAvatar* inAvatar)
-{
-  (void)inAvatar;
-}
-void CallPostSectorLoad(ZOGameLogic* inLogic)
-{
-  (void)inLogic;
-}
-void CallShowPregameMenu(ZOGameLogic* inLogic)
-{
-  (void)inLogic;
-}
-
 bool IsOnContainerChain(ZOObject* inObject, const ZOObject* inAncestor)
 {
   for (ZOObject* container = inObject->mLocalContainer; container; container = container->mLocalContainer)
@@ -215,7 +173,7 @@ void ZOUniverse::LoadSector(ZUString inName)
             LoadSectorProgressBarThread, u"ZOUniverse::LoadSectorProgressBarThread", window, ETF_Waitable);
       FinishLoadingSector(inName);
       // The thread asks the window to close; the window manager deletes it on its next pass.
-      FinishProgressWindow(window, thread);
+      EndProgressWindow(window, thread);
     }
     else if (gZarnith && gThreadManager)
     {
@@ -395,14 +353,14 @@ void ZOUniverse::StartLoadedSector(ZOSector* inSector)
     gZarnith->mGameLogic = logic;
   gNamedObjectRegistry.Register(u"Game", logic);
   gMaxQueuesInUseSinceLastLoad = 0;
-  CallPostSectorLoad(logic);
+  logic->PostSectorLoad();
   mSectors.GetLast()->ApplyCameraPlanes();
   if (!IsClient())
   {
     if (gZarnith)
       gZarnith->BuildLevelContainerRequirements();
     if (mSectors.GetLast()->mUsePreGameMenu)
-      CallShowPregameMenu(logic);
+      logic->ShowPregameMenu();
   }
 }
 
@@ -457,14 +415,14 @@ void ZOUniverse::ResetForNewGame()
   for (int32 i = 0; i < mAvatars.GetLength(); ++i)
   {
     if (mAvatars[i])
-      reinterpret_cast<ZOObject*>(mAvatars[i])->SetIsGarbage(true);
+      mAvatars[i]->SetIsGarbage(true);
   }
   for (int32 i = 0; i < mLocalPlayerAvatars.GetLength(); ++i)
   {
     if (!mLocalPlayerAvatars[i])
       continue;
-    ReleaseLocalBrainState(mLocalPlayerAvatars[i]);
-    reinterpret_cast<ZOObject*>(mLocalPlayerAvatars[i])->SetIsGarbage(true);
+    mLocalPlayerAvatars[i]->ReleaseLocalBrainState();
+    mLocalPlayerAvatars[i]->SetIsGarbage(true);
   }
 
   if (ZUPlatformWindow* mainWindow = GetMainWindow())
