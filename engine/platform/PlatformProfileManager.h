@@ -28,13 +28,10 @@ public:
   virtual void OnLocalPlayerSpawned() {}
   // Every frame, in the main loop's network and platform step.
   virtual void Update() {}
-  // A sector load begins and ends (either thread), and the reset between games has unloaded
-  // every sector.
-  virtual void OnLoadBegin() {}
-  virtual void OnLoadEnd() {}
-  virtual void OnAllSectorsUnloaded() {}
   // An avatar whose mOnlineID was just set or arrived by replication.
   virtual void OnAvatarOnlineIDChanged(ZOAvatar* inAvatar) { (void)inAvatar; }
+  // The reset between games has unloaded every sector.
+  virtual void OnAllSectorsUnloaded() {}
   // A human player leaving the game.
   virtual void RemovePlayerFromServer(ZOAvatar* inAvatar) { (void)inAvatar; }
   // One score column of a local avatar at game end.
@@ -92,6 +89,9 @@ public:
   }
   // Logs "On a console, player %i would have unlocked achievement %i".
   virtual void UnlockAchievement(int32 inController, int32 inAchievement);
+  // A sector load begins and ends (either thread).
+  virtual void OnLoadBegin() {}
+  virtual void OnLoadEnd() {}
 
   // mSettingsManager; stops the program with "mSettingsManager" while there is none.
   ZUPlatformProfileSettingsManager* GetSettingsManager();

@@ -11,10 +11,13 @@
 //     makes of it recorded by name, and its active controller set by the test;
 //   - MakeAvatar / AddLocalPlayer: avatars in mAvatars, local players in their controller's
 //     slot of mLocalPlayerAvatars with a local brain (of ZOLocalBrain or a class derived from
-//     it) bound both ways.
+//     it) bound both ways;
+//   - LoadFixtureSector: one of the generated fixture sectors (FixtureOutpost, FixtureGame, ...)
+//     loaded through the universe's sector loading in place of the world built in code.
 // TearDown drops the profile manager and the records and leaves the rest to ZTWorldTest.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,7 @@
 #include "engine/world/Avatar.h"
 #include "engine/world/GameLogic.h"
 #include "engine/world/LocalBrain.h"
+#include "foundation/core/FrameClock.h"
 #include "tests/engine/world/WorldFixture.h"
 
 // One recorded ReplicateMemberVar.
@@ -127,6 +131,9 @@ public:
   };
 
   void OnLocalPlayerSpawned() override { Record("OnLocalPlayerSpawned"); }
+  void OnAllSectorsUnloaded() override { Record("OnAllSectorsUnloaded"); }
+  void OnLoadBegin() override { Record("OnLoadBegin"); }
+  void OnLoadEnd() override { Record("OnLoadEnd"); }
   void OnAvatarOnlineIDChanged(ZOAvatar* inAvatar) override { Record("OnAvatarOnlineIDChanged", inAvatar); }
   void RemovePlayerFromServer(ZOAvatar* inAvatar) override { Record("RemovePlayerFromServer", inAvatar); }
   void PostLeaderboardScore(ZOAvatar* inAvatar, int32 inLeaderboardID, int32 inColumn, int64 inScore) override
@@ -203,6 +210,13 @@ protected:
 
   void TearDown() override
   {
+    if (mLoadedContainer)
+    {
+      // A collected container does not close its stream itself.
+      mLoadedContainer->CloseStream();
+      mLoadedContainer->ClearFlags(EOF_IsLoadedForEditing);
+      mLoadedContainer = nullptr;
+    }
     delete mProfile;
     mProfile = nullptr;
     mReplications.Clear();
@@ -251,9 +265,50 @@ protected:
     return avatar;
   }
 
+  // Loads the generated fixture sector inName (data/Sectors/<inName>.txt; not FixtureArena, which
+  // the world fixture builds in code) as the game loads a sector: every sector of the code-built
+  // world is unloaded first, and the game logic is the one the load creates (null without).
+  // mSpawnSector becomes the loaded sector and mEntities its entities.
+  void LoadFixtureSector(const char16_t* inName)
+  {
+    const std::string name(ZTNarrow(inName));
+    const std::filesystem::path generated =
+        std::filesystem::path(ZT_GAME_FOLDER) / "ObjectFiles" / "Sectors" / (name + ".zsc");
+    ASSERT_TRUE(std::filesystem::exists(generated)) << generated;
+    const std::filesystem::path copy = std::filesystem::path(mTree.Path()) / "VelmoraGame" / (name + ".zsc");
+    std::filesystem::create_directories(copy.parent_path());
+    std::filesystem::copy_file(generated, copy, std::filesystem::copy_options::overwrite_existing);
+    mManager->SetContainerFileName(ZUID(inName, 1), ZUString(ZTEnginePath(copy).c_str()));
+    // The code-built world goes with the unload; nothing of it may be held.
+    mEngine->mGameLogic = nullptr;
+    mGameLogic = nullptr;
+    mEntities.Reset();
+    // A load that finds the program quitting stops half-way.
+    const int32 wasRunning = gIsRunning;
+    gIsRunning = 1;
+    mUniverse->FinishLoadingSector(ZUString(inName));
+    gIsRunning = wasRunning;
+    ASSERT_EQ(mUniverse->mSectors.GetLength(), 2);
+    mSpawnSector = mUniverse->mSectors[1];
+    mLoadedContainer = mSpawnSector->GetAbsoluteContainer();
+    for (ZEEntity* entity : mSpawnSector->mEntities)
+      mEntities.Append(entity);
+    ZOObject* logic = mEngine->mGameLogic;
+    mGameLogic = logic && logic->IsOfClass(ZOGameLogic::sClass) ? static_cast<ZOGameLogic*>(logic) : nullptr;
+  }
+
+  static std::string ZTNarrow(const char16_t* inText)
+  {
+    std::string result;
+    for (; *inText; ++inText)
+      result += static_cast<char>(*inText);
+    return result;
+  }
+
   static ZOLocalBrain* BrainOf(ZOAvatar* inAvatar) { return inAvatar ? inAvatar->GetLocalBrain() : nullptr; }
 
   ZOGameLogic* mGameLogic = nullptr;
+  ZOContainer* mLoadedContainer = nullptr;  // of LoadFixtureSector
   ZTFakeProfileManager* mProfile = nullptr;
   ZTReplicationRecorder mReplications;
   ZTTriggerRecorder mTriggers;

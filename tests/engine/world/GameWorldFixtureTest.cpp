@@ -36,4 +36,18 @@ TEST_F(GameWorldFixtureTest, RecordsReplicationsTriggersAndProfileCalls)
   EXPECT_EQ(mProfile->mMatchOptions, (uint64{2} << 32) | 1u);
 }
 
+TEST_F(GameWorldFixtureTest, LoadsAGeneratedFixtureSectorInPlaceOfTheCodeBuiltWorld)
+{
+  LoadFixtureSector(u"FixtureOutpost");
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(std::u16string(mSpawnSector->GetFullPath().GetCString()), u"FixtureOutpost.FixtureOutpostSector");
+  ASSERT_EQ(mEntities.GetLength(), 1);
+  EXPECT_EQ(mEntities[0]->mLocation.mX, 5.0f);
+  // Without a template in the sector the configured default logic is made.
+  ASSERT_NE(mGameLogic, nullptr);
+  EXPECT_EQ(mEngine->mGameLogic, mGameLogic);
+  EXPECT_EQ(mProfile->CountOf("OnLoadBegin"), 1);
+  EXPECT_EQ(mProfile->CountOf("OnLoadEnd"), 1);
+}
+
 }  // namespace

@@ -1,0 +1,65 @@
+// The engine's input handler giving one event to the local brain of its controller: a digital
+// event (the top screen's scripts, then the brain) and an analog one (also the universe's
+// default environment), on a universe with one local player and no window. Cost per event.
+#include <benchmark/benchmark.h>
+
+#include "bench/common/ObjectModelBench.h"
+#include "engine/bindings/EngineDataTypeLoader.h"
+#include "engine/core/GameInputHandler.h"
+#include "engine/physics/Octree.h"
+#include "engine/world/Avatar.h"
+#include "engine/world/LocalBrain.h"
+#include "engine/world/Universe.h"
+#include "foundation/math/TrigTables.h"
+#include "foundation/object/Reflection.h"
+
+namespace
+{
+// The handler, with a local player on controller 0 made once for the program.
+ZOInputHandler* HandlerWithLocalPlayer()
+{
+  if (!ZOObject::sClass || !ZOInputHandler::sClass)
+  {
+    if (!ZOObject::sClass)
+      ZBStartObjectModel();
+    ZBUseCompiledScripts({"Engine", "Editor"});
+    ZFLoadEngineDataTypes();
+  }
+  if (!gCosTable)
+    ZFInitTrigTables();
+  ZFCreateOctree();
+  if (!gUniverse)
+    ZFCreateUniverse();
+  static ZOInputHandler* sHandler = nullptr;
+  if (!sHandler)
+  {
+    sHandler = static_cast<ZOInputHandler*>(
+        ZFCreateObject(ZOInputHandler::sClass, ZUID(), gUniverse, nullptr, nullptr, 0));
+    ZOAvatar* avatar = ZFCreateObjectOfClass<ZOAvatar>(ZUID(), gUniverse);
+    ZOLocalBrain* brain = ZFCreateObjectOfClass<ZOLocalBrain>(ZUID(), gUniverse);
+    brain->mControllerId = 0;
+    brain->mAvatar = avatar;
+    avatar->mBrain = static_cast<ZOLocalBrainInterface*>(brain);
+    gUniverse->mAvatars.Append(avatar);
+    gUniverse->mLocalPlayerAvatars[0] = avatar;
+    gUniverse->mPreservedAssets.Append(sHandler);
+  }
+  return sHandler;
+}
+
+void BM_InputToLocalBrain(benchmark::State& ioState)
+{
+  ZOInputHandler* handler = HandlerWithLocalPlayer();
+  for (auto _ : ioState)
+    benchmark::DoNotOptimize(handler->HandleInput(0, 65, 1, 1.0f));
+}
+BENCHMARK(BM_InputToLocalBrain)->Unit(benchmark::kNanosecond);
+
+void BM_AnalogInputToLocalBrain(benchmark::State& ioState)
+{
+  ZOInputHandler* handler = HandlerWithLocalPlayer();
+  for (auto _ : ioState)
+    benchmark::DoNotOptimize(handler->HandleAnalogInput(0, 300, 5, -3.0f));
+}
+BENCHMARK(BM_AnalogInputToLocalBrain)->Unit(benchmark::kNanosecond);
+}  // namespace
