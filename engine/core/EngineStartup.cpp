@@ -22,6 +22,7 @@
 #include "engine/platform/PlatformProfileManager.h"
 #include "engine/ui/UIElements.h"
 #include "engine/ui/VectorGraphicsHost.h"
+#include "engine/world/LocalBrain.h"
 #include "engine/world/Universe.h"
 #include "foundation/core/Clock.h"
 #include "foundation/core/FoundationInit.h"
@@ -37,6 +38,7 @@
 #include "foundation/math/ZarnithMath.h"
 #include "foundation/object/GarbageCollecting.h"
 #include "foundation/object/NamedObjectRegistry.h"
+#include "foundation/object/ObjectIterators.h"
 #include "foundation/object/Reflection.h"
 #include "foundation/platform/CompatibilityLayerSupport.h"
 #include "foundation/platform/PlatformFunctions.h"
@@ -536,6 +538,12 @@ void ZFShutdownRenderingAndAudio()
   if (gMemoryManager)
     gMemoryManager->OnFrame();
   // The shader table is saved once it exists.
+  // Local brains let go of their HUDs and camera views while the windows that own them exist.
+  if (ZOLocalBrain::sClass)
+  {
+    for (ZUObjectIterator<ZOLocalBrain> it(ZOLocalBrain::sClass, EOF_IsGarbage); it.IsValid(); it.Next())
+      it.GetCurrent()->ReleaseLocalState();
+  }
   if (gWindowManager)
   {
     gWindowManager->PopAllScreensOfAllWindows();

@@ -248,6 +248,8 @@ void ZOLocalBrain::ReleaseLocalState()
   }
   if (mCameraView && mCameraView->mOwnerBrain == this)
     mCameraView->mOwnerBrain = nullptr;
+  // The view belongs to its window, which may go first (shutdown): never touched again.
+  mCameraView = nullptr;
 }
 
 void ZOLocalBrain::ApplyLookInput(int16 inYawDelta, int16 inPitchDelta)

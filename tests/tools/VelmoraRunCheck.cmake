@@ -2,12 +2,14 @@
 # the run log it wrote. Arguments:
 #   -DPROGRAM=<velmora>  -DARGS=<words separated by |>  -DENV=<NAME=VALUE separated by |; %3B in
 #                                                          a value stands for a semicolon>
-#   -DEXPECT_STATUS=<n>  -DLINES=<texts separated by |, each found after the one before>
+#   -DEXPECT_STATUS=<n>  -DLINES=<texts separated by |, each found after the one before; a text
+#                         "REGEX:<pattern>" is a pattern, %7C in it stands for a bar>
 #   -DABSENT=<texts separated by |, none of them in the log>
 #   -DSTOP_AFTER=<seconds>: send SIGTERM after that long (else the program must end by itself)
 # This run's log is the one holding its own "Running with command" line (RunCheckSupport.cmake).
 include(${CMAKE_CURRENT_LIST_DIR}/RunCheckSupport.cmake)
 string(REPLACE "|" ";" LINES "${LINES}")
+string(REPLACE "%7C" "|" LINES "${LINES}")
 string(REPLACE "|" ";" ABSENT "${ABSENT}")
 string(REPLACE "|" ";" ARGS "${ARGS}")
 string(REPLACE "%3B" "\\;" ENV "${ENV}")

@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <set>
 
+#include "engine/world/Entities.h"
 #include "foundation/core/MemoryManager.h"
 #include "foundation/core/ZUID.h"
 #include "foundation/core/ZUString.h"
 #include "foundation/io/PlatformFileManager.h"
+#include "foundation/math/TrigTables.h"
 #include "foundation/object/GarbageCollecting.h"
 #include "foundation/object/Reflection.h"
 
@@ -499,6 +501,19 @@ ZOContainer* ZFBuildSectorContainer(const ZChar* inContainerName, const ZCSector
       }
     }
   }
+  // A sector file keeps each entity's transforms and loading does not rebuild them, so build
+  // them here from location, rotation and scale, as placing the entity in the editor does.
+  // The transforms come from the angle tables (made here when the caller has none).
+  const bool madeTables = gCosTable == nullptr;
+  if (madeTables)
+    ZFInitTrigTables();
+  for (ZOObject* object : objects)
+  {
+    if (!object->IsTemplate() && object->IsOfClass(ZEEntity::sClass))
+      static_cast<ZEEntity*>(object)->UpdateTransforms();
+  }
+  if (madeTables)
+    ZFFreeTrigTables();
   return container;
 }
 

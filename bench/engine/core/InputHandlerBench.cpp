@@ -3,7 +3,7 @@
 // default environment), on a universe with one local player and no window. Cost per event.
 #include <benchmark/benchmark.h>
 
-#include "bench/common/ObjectModelBench.h"
+#include "bench/engine/world/WorldBench.h"
 #include "engine/bindings/EngineDataTypeLoader.h"
 #include "engine/core/GameInputHandler.h"
 #include "engine/physics/Octree.h"
@@ -18,18 +18,7 @@ namespace
 // The handler, with a local player on controller 0 made once for the program.
 ZOInputHandler* HandlerWithLocalPlayer()
 {
-  if (!ZOObject::sClass || !ZOInputHandler::sClass)
-  {
-    if (!ZOObject::sClass)
-      ZBStartObjectModel();
-    ZBUseCompiledScripts({"Engine", "Editor"});
-    ZFLoadEngineDataTypes();
-  }
-  if (!gCosTable)
-    ZFInitTrigTables();
-  ZFCreateOctree();
-  if (!gUniverse)
-    ZFCreateUniverse();
+  ZBEngineWorld();
   static ZOInputHandler* sHandler = nullptr;
   if (!sHandler)
   {

@@ -2,7 +2,7 @@
 // members, on a universe and an engine object built in code (single-player rules).
 #include <benchmark/benchmark.h>
 
-#include "bench/common/ObjectModelBench.h"
+#include "bench/engine/world/WorldBench.h"
 #include "engine/bindings/EngineDataTypeLoader.h"
 #include "engine/core/Zarnith.h"
 #include "engine/physics/Octree.h"
@@ -21,18 +21,7 @@ constexpr int32 kPlayers = 16;
 
 ZOUniverse* World()
 {
-  if (!ZOObject::sClass || !ZOGameLogic::sClass)
-  {
-    if (!ZOObject::sClass)
-      ZBStartObjectModel();
-    ZBUseCompiledScripts({"Engine", "Editor"});
-    ZFLoadEngineDataTypes();
-  }
-  if (!gCosTable)
-    ZFInitTrigTables();
-  ZFCreateOctree();
-  if (!gUniverse)
-    ZFCreateUniverse();
+  ZBEngineWorld();
   if (!gZarnith)
   {
     gZarnith = static_cast<ZOZarnith*>(

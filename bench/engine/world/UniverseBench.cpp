@@ -3,7 +3,7 @@
 // records. Each reports its cost per entity or per record.
 #include <benchmark/benchmark.h>
 
-#include "bench/common/ObjectModelBench.h"
+#include "bench/engine/world/WorldBench.h"
 #include "engine/bindings/EngineDataTypeLoader.h"
 #include "engine/mesh/Donks.h"
 #include "engine/particles/ParticlePool.h"
@@ -19,23 +19,9 @@ namespace
 {
 constexpr int32 kBatch = 1000;
 
-// One object model with the engine's types, the angle tables, the octree and a universe, made
-// once for the whole program (another benchmark may have started the object model already).
 ZOUniverse* World()
 {
-  if (!ZOObject::sClass || !ZEEntity::sClass)
-  {
-    if (!ZOObject::sClass)
-      ZBStartObjectModel();
-    ZBUseCompiledScripts({"Engine", "Editor"});
-    ZFLoadEngineDataTypes();
-  }
-  if (!gCosTable)
-    ZFInitTrigTables();
-  ZFCreateOctree();
-  if (!gUniverse)
-    ZFCreateUniverse();
-  return gUniverse;
+  return ZBEngineWorld();
 }
 
 // Takes the spawned entities out of the world and the sector, and frees them.

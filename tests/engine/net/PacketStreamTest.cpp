@@ -188,8 +188,9 @@ TEST_F(PacketObjectStreamTest, MemberIndicesRunAcrossTheClassChain)
   out.WriteMemberVar(ZTReplica::sClass, ZTReplicaMember(u"mHealth"), source);
   // mReplicateReliably is the fifth entry of ZONetworkObject, after its listener's table.
   const uint32 inherited = uint32(ZOObject::sClass->mMemberVars.GetLength()) + 4;
-  EXPECT_EQ(BytesOf(out),
-            Wire().I32(2).Member(inherited, Wire().I32(1)).Member(IndexOf(u"mHealth"), Wire().I32(41)).mBytes);
+  EXPECT_EQ(
+      BytesOf(out),
+      Wire().I32(2).Member(inherited, Wire().I32(1)).Member(IndexOf(u"mHealth"), Wire().I32(41)).mBytes);
   ASSERT_TRUE(ReadRecord(BytesOf(out)));
   EXPECT_EQ(mReplica->mReplicateReliably, 1);
   EXPECT_EQ(mReplica->mHealth, 41);

@@ -302,7 +302,7 @@ TEST_F(ZTLocalBrainTest, ReleaseGivesUpTheCameraViewItOwns)
   mBrain->mCameraView = &mine;
   mBrain->ReleaseLocalState();
   EXPECT_EQ(mine.mOwnerBrain, nullptr);
-  EXPECT_EQ(mBrain->mCameraView, &mine);
+  EXPECT_EQ(mBrain->mCameraView, nullptr);
 
   ZOLocalBrain* someoneElse = ZFCreateObjectOfClass<ZOLocalBrain>(ZUID(), nullptr);
   other.mOwnerBrain = someoneElse;
