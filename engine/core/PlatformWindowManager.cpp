@@ -10,6 +10,7 @@
 #include "engine/core/GameInputHandler.h"
 #include "engine/core/Zarnith.h"
 #include "engine/ui/UIElements.h"
+#include "engine/world/GameLogic.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/GlobalFunctions.h"
@@ -33,8 +34,10 @@ bool NoScoreBoard(ZUPlatformWindow*)
 {
   return false;
 }
-void NoScoreBoardToggle(ZOObject*)
+void ToggleGameLogicScoreBoard(ZOObject* inGameLogic)
 {
+  if (inGameLogic && inGameLogic->IsOfClass(ZOGameLogic::sClass))
+    static_cast<ZOGameLogic*>(inGameLogic)->ToggleScoreBoard();
 }
 
 struct ZCToolCursorRow
@@ -112,7 +115,7 @@ int32 ScreenWindowExtent(const ZCSideLayout& inLow, const ZCSideLayout& inHigh, 
 }
 }  // namespace
 
-const ZCWindowInputHooks kDefaultWindowInputHooks = {NoBrainForKey, NoScoreBoard, NoScoreBoardToggle};
+const ZCWindowInputHooks kDefaultWindowInputHooks = {NoBrainForKey, NoScoreBoard, ToggleGameLogicScoreBoard};
 ZCWindowInputHooks gWindowInputHooks = kDefaultWindowInputHooks;
 
 // ---------------------------------------------------------------------------------------------

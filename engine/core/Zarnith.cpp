@@ -13,6 +13,7 @@
 #include "engine/net/NetManager.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Octree.h"
+#include "engine/world/GameLogic.h"
 #include "engine/world/Universe.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
@@ -31,16 +32,24 @@ ZOZarnith* gZarnith = nullptr;
 
 namespace
 {
-int32 NoGameStage(ZOObject*)
+ZOGameLogic* AsGameLogic(ZOObject* inObject)
 {
-  return 0;
+  return inObject && inObject->IsOfClass(ZOGameLogic::sClass) ? static_cast<ZOGameLogic*>(inObject) : nullptr;
 }
-int32 NoScoreBoard(ZOObject*)
+int32 GameStageOf(ZOObject* inGameLogic)
 {
-  return 0;
+  ZOGameLogic* logic = AsGameLogic(inGameLogic);
+  return logic ? logic->mGameStage : 0;
 }
-void NoPauseMenu(ZOObject*)
+int32 ScoreBoardShowingOf(ZOObject* inGameLogic)
 {
+  ZOGameLogic* logic = AsGameLogic(inGameLogic);
+  return logic ? logic->mIsScoreBoardShowing : 0;
+}
+void UpdatePauseMenuOf(ZOObject* inGameLogic)
+{
+  if (ZOGameLogic* logic = AsGameLogic(inGameLogic))
+    logic->UpdatePauseMenu();
 }
 int32 HandlerInput(ZOObject* inHandler, int32 inController, int32 inCode, int32 inEventType, float inValue)
 {
@@ -101,7 +110,8 @@ void StopAndRelease(ZUAudioSource*& ioSource)
 }
 }  // namespace
 
-const ZCGameLogicPauseHooks kDefaultGameLogicPauseHooks = {NoGameStage, NoScoreBoard, NoPauseMenu};
+const ZCGameLogicPauseHooks kDefaultGameLogicPauseHooks = {GameStageOf, ScoreBoardShowingOf,
+                                                           UpdatePauseMenuOf};
 ZCGameLogicPauseHooks gGameLogicPauseHooks = kDefaultGameLogicPauseHooks;
 const ZCInputHandlerHooks kDefaultInputHandlerHooks = {HandlerInput, HandlerAnalogInput};
 ZCInputHandlerHooks gInputHandlerHooks = kDefaultInputHandlerHooks;

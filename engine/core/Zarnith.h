@@ -232,9 +232,9 @@ public:
   ZR_REFLECTED_CLASS(ZOZarnith)
 };
 
-// The game logic's side of pausing, until the game logic class exists: its stage, whether its
-// scoreboard shows, and its pause-menu slot. The defaults answer for a game logic that never
-// reaches stage 1, so pausing does nothing.
+// The game logic's side of pausing: its stage, whether its scoreboard shows, and its pause-menu
+// slot. The defaults ask the game logic (an object of another class answers stage 0, so pausing
+// does nothing); tests swap them.
 struct ZCGameLogicPauseHooks
 {
   int32 (*mGetGameStage)(ZOObject* inGameLogic);

@@ -9,6 +9,7 @@
 
 #include "engine/audio/AudioDriver.h"
 #include "engine/core/Zarnith.h"
+#include "engine/world/GameLogic.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/RenderHooks.h"
 #include "foundation/io/IniCache.h"
@@ -285,6 +286,35 @@ TEST_F(EngineObjectTest, TogglePauseOnlyInStageOneWithoutScoreboardAndOnlyPauses
   mEngine->TogglePause();
   EXPECT_EQ(mEngine->mIsPaused, 0);
   mEngine->mGameLogic = nullptr;
+}
+
+// The default hooks ask the running game logic itself: its stage, its scoreboard and its
+// pause-menu slot; an object of another class never pauses.
+TEST_F(EngineObjectTest, TogglePauseAsksTheGameLogic)
+{
+  ZOGameLogic* logic = static_cast<ZOGameLogic*>(
+      ZFCreateObject(ZOGameLogic::sClass, ZUID(), nullptr, ZO_NO_TEMPLATE, nullptr, 0));
+  logic->SetIsRoot(true);
+  struct Case
+  {
+    ZOObject* gameLogic;
+    int32 stage, scoreBoard, pausedAfter;
+  };
+  const Case cases[] = {
+      {logic, 1, 0, 1}, {logic, 0, 0, 0}, {logic, 2, 0, 0}, {logic, 1, 1, 0}, {mEngine, 1, 0, 0}};
+  mEngine->mNetPlayType = ENPT_SinglePlayer;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(::testing::Message() << "stage " << c.stage << " board " << c.scoreBoard);
+    logic->mGameStage = c.stage;
+    logic->mIsScoreBoardShowing = c.scoreBoard;
+    mEngine->mGameLogic = c.gameLogic;
+    mEngine->mIsPaused = 0;
+    mEngine->TogglePause();
+    EXPECT_EQ(mEngine->mIsPaused, c.pausedAfter);
+  }
+  mEngine->mGameLogic = nullptr;
+  logic->SetIsRoot(false);
 }
 
 TEST_F(EngineObjectTest, NetworkRole)

@@ -1,5 +1,5 @@
 // A universe with an engine object (gZarnith, initialised as start-up leaves it) on a temporary
-// root holding the generated fixture sectors "FixtureArena" and "FixtureOutpost", and sectors
+// root holding the generated fixture sectors "FixtureArena", "FixtureOutpost" and "FixtureGame", and sectors
 // the test writes itself through the sector writer. TearDown waits for any load thread, tears
 // the universe down and leaves no engine object, octree or angle tables it did not find.
 #pragma once
@@ -46,7 +46,7 @@ protected:
     ZFCreateUniverse();
     mUniverse = gUniverse;
     ASSERT_NE(mUniverse, nullptr);
-    for (const char16_t* name : {u"FixtureArena", u"FixtureOutpost"})
+    for (const char16_t* name : {u"FixtureArena", u"FixtureOutpost", u"FixtureGame"})
     {
       const std::string file =
           std::string(ZT_GAME_FOLDER) + "/ObjectFiles/Sectors/" + ZTestNarrow(std::u16string(name)) + ".zsc";

@@ -61,6 +61,37 @@ TEST_F(SectorLoadTest, ThreadedLoadHandsOverOnTheEngineTickWithoutTickingTheWorl
   EXPECT_TRUE(ticked);
 }
 
+// The loaded arena lives on: its entity with a time to live of one second leaves the sector's
+// list once a second of world ticks has passed, the other two stay.
+TEST_F(SectorLoadTest, ArenaEntityWithATimeToLiveLeavesTheListAfterItsSecond)
+{
+  mUniverse->FinishLoadingSector(ZUString(u"FixtureArena"));
+  ZOSector* sector = LoadedSector();
+  ASSERT_NE(sector, nullptr);
+  ASSERT_EQ(sector->mEntities.GetLength(), 3);
+  const float savedDelta = gFrameDeltaTime;
+  gFrameDeltaTime = 0.1f;
+  for (int32 frame = 0; frame < 9; ++frame)
+    mUniverse->Tick();
+  EXPECT_EQ(sector->mEntities.GetLength(), 3);
+  for (int32 frame = 0; frame < 3; ++frame)
+    mUniverse->Tick();
+  gFrameDeltaTime = savedDelta;
+  ASSERT_EQ(sector->mEntities.GetLength(), 2);
+  for (ZEEntity* entity : sector->mEntities)
+    EXPECT_NE(entity->GetFullPath(), ZUString(u"FixtureArena.Doomed"));
+}
+
+// The game fixture's logic names the avatar and avatar-logic classes but no brain template: the
+// base logic spawns one local player with a plain local brain after the load.
+TEST_F(SectorLoadTest, GameFixtureSpawnsOneLocalPlayer)
+{
+  mUniverse->FinishLoadingSector(ZUString(u"FixtureGame"));
+  ASSERT_NE(LoadedSector(), nullptr);
+  EXPECT_TRUE(Logged(u"Warning, no brain template set in the game logic '"));
+  EXPECT_EQ(mUniverse->mAvatars.GetLength(), 1);
+}
+
 // The quit leaves the object model's link pass abandoned, as a stopping program may: the load
 // runs in a child that reports what it saw through its exit code.
 TEST_F(SectorLoadTest, QuitDuringAThreadedLoadEndsTheThreadWithoutHandingOver)
