@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "bench/common/ObjectModelBench.h"
+#include "bench/engine/world/WorldBench.h"
 #include "engine/bindings/EngineDataTypeLoader.h"
 #include "engine/mesh/Donks.h"
 #include "engine/physics/EntityCollision.h"
@@ -24,13 +24,7 @@ namespace
 // The engine's types, the angle tables and the octree, made once for the whole program.
 void StartWorld()
 {
-  if (!ZOObject::sClass || !ZEEntity::sClass)
-  {
-    if (!ZOObject::sClass)
-      ZBStartObjectModel();
-    ZBUseCompiledScripts({"Engine", "Editor"});
-    ZFLoadEngineDataTypes();
-  }
+  ZBEngineTypes();
   if (!gCosTable)
     ZFInitTrigTables();
   ZFCreateOctree();

@@ -2,7 +2,7 @@
 // the cost of the walk itself, reported per entity.
 #include <benchmark/benchmark.h>
 
-#include "bench/common/ObjectModelBench.h"
+#include "bench/engine/world/WorldBench.h"
 #include "engine/bindings/EngineDataTypeLoader.h"
 #include "engine/world/Entities.h"
 #include "engine/world/Sectors.h"
@@ -10,20 +10,9 @@
 
 namespace
 {
-void BindEngineTypesOnce()
-{
-  static bool sBound = false;
-  if (sBound)
-    return;
-  sBound = true;
-  ZBStartObjectModel();
-  ZBUseCompiledScripts({"Engine", "Editor"});
-  ZFLoadEngineDataTypes();
-}
-
 void BM_SectorTickIdleEntities(benchmark::State& ioState)
 {
-  BindEngineTypesOnce();
+  ZBEngineTypes();
   const int32 count = int32(ioState.range(0));
   auto* sector =
       static_cast<ZOSector*>(ZFCreateObject(ZOSector::sClass, ZUID(), nullptr, nullptr, nullptr, 0));

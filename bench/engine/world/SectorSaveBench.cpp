@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "bench/common/ObjectModelBench.h"
+#include "bench/engine/world/WorldBench.h"
 #include "engine/bindings/EngineDataTypeLoader.h"
 #include "engine/world/Sectors.h"
 #include "engine/world/Universe.h"
@@ -19,17 +19,6 @@
 
 namespace
 {
-void BindEngineTypesOnce()
-{
-  static bool sBound = false;
-  if (sBound)
-    return;
-  sBound = true;
-  ZBStartObjectModel();
-  ZBUseCompiledScripts({"Engine", "Editor"});
-  ZFLoadEngineDataTypes();
-}
-
 // The generated sector of inCount entities, built once per count (the benchmark body runs more
 // than once), in a universe object of its own as the spawn sector; null with outError.
 ZOUniverse* SectorUniverse(int32 inCount, std::string& outError)
@@ -66,7 +55,7 @@ ZOUniverse* SectorUniverse(int32 inCount, std::string& outError)
 
 void BM_SaveSector(benchmark::State& ioState)
 {
-  BindEngineTypesOnce();
+  ZBEngineTypes();
   const int32 count = int32(ioState.range(0));
   std::string error;
   ZOUniverse* universe = SectorUniverse(count, error);

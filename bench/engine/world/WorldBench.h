@@ -11,7 +11,8 @@
 #include "foundation/math/TrigTables.h"
 #include "foundation/object/Reflection.h"
 
-inline ZOUniverse* ZBEngineWorld()
+// The object model with the engine's types bound.
+inline void ZBEngineTypes()
 {
   if (!ZOObject::sClass || !ZEEntity::sClass)
   {
@@ -20,6 +21,11 @@ inline ZOUniverse* ZBEngineWorld()
     ZBUseCompiledScripts({"Engine", "Editor"});
     ZFLoadEngineDataTypes();
   }
+}
+
+inline ZOUniverse* ZBEngineWorld()
+{
+  ZBEngineTypes();
   if (!gCosTable)
     ZFInitTrigTables();
   ZFCreateOctree();
