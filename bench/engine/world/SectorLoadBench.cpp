@@ -10,7 +10,7 @@
 #include <string>
 #include <system_error>
 
-#include "bench/common/ObjectModelBench.h"
+#include "bench/engine/world/WorldBench.h"
 #include "engine/bindings/EngineDataTypeLoader.h"
 #include "engine/core/Zarnith.h"
 #include "engine/physics/Octree.h"
@@ -32,21 +32,18 @@ void StartWorldOnce()
   if (sStarted)
     return;
   sStarted = true;
-  ZBStartObjectModel();
-  ZBUseCompiledScripts({"Engine", "Editor"});
-  ZFLoadEngineDataTypes();
+  ZBEngineWorld();
   if (!gThreadManager)
   {
     ZFCreateThreadManager();
     gThreadManager->CreateManagerLock();
   }
-  if (!gCosTable)
-    ZFInitTrigTables();
-  ZFCreateOctree();
-  gZarnith = static_cast<ZOZarnith*>(
-      ZFCreateObject(ZFFindClass(u"Engine.ZOZarnith"), ZUID(), nullptr, nullptr, nullptr, 0));
-  gZarnith->SetIsRoot(true);
-  ZFCreateUniverse();
+  if (!gZarnith)
+  {
+    gZarnith = static_cast<ZOZarnith*>(
+        ZFCreateObject(ZFFindClass(u"Engine.ZOZarnith"), ZUID(), nullptr, nullptr, nullptr, 0));
+    gZarnith->SetIsRoot(true);
+  }
 }
 
 // Writes the generated sector of inCount entities once; its container name, empty with outError.
