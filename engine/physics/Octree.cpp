@@ -66,10 +66,6 @@ void DrawSweep(const ZCSweepInfo& inSweep, const ZCBox3& inStartBox, uint32 inFl
   ZRDrawDebugBox(inStartBox.mMin, inStartBox.mMax, color);
 }
 
-ZEEntity* SweepOwner(const ZCSweepInfo& inSweep)
-{
-  return inSweep.mMainDonk ? inSweep.mMainDonk->mOwner : nullptr;
-}
 }  // namespace
 
 ZUDynOctreeNode::ZUDynOctreeNode() : mChildren{}
@@ -102,13 +98,11 @@ bool ZUDynOctreeNode::SweepShape(int32 inShapeKind, ZCSweepInfo& ioSweep, uint32
   ZCBox3 bounds;
   startBox.GetSweptBox(bounds, ioSweep.mDeltaMove);
   DrawSweep(ioSweep, startBox, inFlags);
+  // The mover's own donks never stop it.
   ZUArray<ZOVisibleDonk*> donks;
-  CollectDonksInBox(bounds, inFlags, nullptr, donks);
-  const ZEEntity* owner = SweepOwner(ioSweep);
+  CollectDonksInBox(bounds, inFlags, ioSweep.mMainDonk, donks);
   for (ZOVisibleDonk* donk : donks)
   {
-    if (owner && donk->mOwner == owner)
-      continue;
     float t = 0.0f;
     ZCVector3 normal = zero;
     bool hit;
@@ -140,13 +134,11 @@ bool ZUDynOctreeNode::SweepLineForHits(ZCSweepInfo& ioSweep, uint32 inFlags) con
   ZCBox3 bounds(start, 0.0f);
   bounds.GetSweptBox(bounds, ioSweep.mDeltaMove);
   DrawSweep(ioSweep, ZCBox3(start, 0.0f), inFlags);
+  // The mover's own donks never stop it.
   ZUArray<ZOVisibleDonk*> donks;
-  CollectDonksInBox(bounds, inFlags, nullptr, donks);
-  const ZEEntity* owner = SweepOwner(ioSweep);
+  CollectDonksInBox(bounds, inFlags, ioSweep.mMainDonk, donks);
   for (ZOVisibleDonk* donk : donks)
   {
-    if (owner && donk->mOwner == owner)
-      continue;
     ZCVector3 point;
     ZCVector3 normal;
     float t = 0.0f;
