@@ -24,7 +24,7 @@ class ZOAvatar;
   X(Member, ZPInt, mNetChannelIndex, ZR_PRIM(Int), 0x0)          \
   X(Member, ZPBool, mShouldCreateNetChannel, ZR_PRIM(Bool), 0x0) \
   X(Member, ZPBool, mReplicateReliably, ZR_PRIM(Bool), 0x0)      \
-  X(Member, ZPInt, mDanglingReferenceCount, ZR_PRIM(Int), 0x0)
+  X(Member, ZPInt, mDanglingReferenceCount, ZR_PRIM(Int), 0x1)
 
 class ZONetworkObject : public ZOObject, public ZIChannelListener
 {

@@ -85,7 +85,9 @@ bool FindMemberIndex(ZORecord* inRecord, const ZCMemberVar* inMember, uint32& ou
 
 bool ZFIsReplicableMemberVar(const ZCMemberVar& inMember)
 {
-  if (!inMember.mDataType || inMember.mArrayCount == 0)
+  // Transient members (the object's class, identity, table slots and flags, the count of its
+  // waiting references) are this process's own bookkeeping: no record writer sends them.
+  if (!inMember.mDataType || inMember.mArrayCount == 0 || inMember.IsAnyFlags(kMemberFlagTransient))
     return false;
   const int32 code = inMember.mDataType->mPrimitiveDataType;
   return code != ZODataType::EPDT_FunctionTable && code != ZODataType::EPDT_PtrMirror &&

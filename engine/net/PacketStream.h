@@ -40,6 +40,8 @@ class ZONetworkObject;
 
 // Member flag: the object is told (OnMemberVarReplicated) when the member arrives.
 const uint32 kMemberFlagReportReplication = 0x8;
+// Member flag: not stored and not sent.
+const uint32 kMemberFlagTransient = 0x1;
 
 class ZUPacketOutputStream : public ZUMemoryStream
 {

@@ -8,10 +8,11 @@
 
 namespace
 {
+// Printable 7-bit text; a tab is a blank and may stand inside a value.
 bool IsStatementText(const std::u16string& inText)
 {
   for (char16_t c : inText)
-    if (c < 0x20 || c > 0x7e)
+    if ((c < 0x20 && c != u'\t') || c > 0x7e)
       return false;
   return inText.size() <= kMaxSectorTextLine;
 }

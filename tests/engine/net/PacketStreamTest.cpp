@@ -419,6 +419,13 @@ TEST_F(PacketObjectStreamTest, ShortOrMalformedRecordsAreDroppedWhole)
       {"raw pointer", record(3, [&](Wire& w) { w.Member(mirror, Wire().U32(1).U32(2)); }), true, nullptr});
   cases.push_back(
       {"function table", record(3, [&](Wire& w) { w.Member(0, Wire().U32(1).U32(2)); }), true, nullptr});
+  // Transient members are the receiver's own bookkeeping: no sender writes them.
+  cases.push_back({"the object's flags",
+                   record(3, [&](Wire& w) { w.Member(IndexOf(u"mFlags"), Wire().U32(0xFFFFFFFFu)); }), true,
+                   nullptr});
+  cases.push_back({"the waiting-reference count",
+                   record(3, [&](Wire& w) { w.Member(IndexOf(u"mDanglingReferenceCount"), Wire().I32(5)); }),
+                   true, nullptr});
   cases.push_back({"dynamic array", record(3, [&](Wire& w) { w.Member(values, Wire().I32(1).I32(7)); }), true,
                    "Trying to repl 'icate a dynamic array, not supported"});
   cases.push_back({"unknown reference form",
