@@ -546,22 +546,6 @@ float ZOZarnith::UnusedOperation3(int32 inValue1, int32 inValue2)
   return 1.0f;
 }
 
-bool ZOZarnith::ReceivePacket(ZUBasePacketInputStream& inStream)
-{
-  (void)inStream;
-  return false;
-}
-
-bool ZOZarnith::IsAcceptingPackets()
-{
-  return false;
-}
-
-void ZOZarnith::ReceiveBroadcastPacket(ZUBasePacketInputStream& inStream)
-{
-  (void)inStream;
-}
-
 void ZOZarnith::LogConnectionRemoval(ZUNetConnection* inConnection)
 {
   ZFPrintf(gTextWriter, u"Removing a connection: %x", uint32(reinterpret_cast<uintptr_t>(inConnection)));

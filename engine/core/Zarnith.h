@@ -26,6 +26,8 @@ class ZUAudioSource;
 class ZUNetConnection;
 class ZOAvatar;
 class ZUCameraView;
+class ZONetworkObject;
+class ZUPacketOutputStream;
 
 // Network roles (mNetPlayType).
 enum ENetPlayType
@@ -186,10 +188,42 @@ public:
   // The containers the level needs, for joining clients (comes with networking).
   void BuildLevelContainerRequirements();
 
-  // The channel-0 listener.
+  // The channel-0 listener: the session dispatch.
   bool ReceivePacket(ZUBasePacketInputStream& inStream) override;
   bool IsAcceptingPackets() override;
   void ReceiveBroadcastPacket(ZUBasePacketInputStream& inStream) override;
+
+  // Session packet handlers; each reads its packet after the kind byte.
+  void HandleObjectUpdatePacket(ZUBasePacketInputStream& inStream);
+  void HandleEntityNetChannelPacket(ZUBasePacketInputStream& inStream);
+  void HandleDestroyedEntityChannelsPacket(ZUBasePacketInputStream& inStream);
+  void HandleMigrateSessionPacket(ZUBasePacketInputStream& inStream);
+  void HandleLevelRequirementsPacket(ZUBasePacketInputStream& inStream);
+  void HandleEndLevelRequirementsPacket(ZUBasePacketInputStream& inStream);
+  void HandleHelloPacket(ZUBasePacketInputStream& inStream);
+  void HandleLoadSectorPacket(ZUBasePacketInputStream& inStream);
+  void HandleNewHostPacket(ZUBasePacketInputStream& inStream);
+  void HandlePleaseReconnectLaterPacket(ZUBasePacketInputStream& inStream);
+  // Kind-34 packets for the universe's destroyed entity channels (none when the list is empty).
+  void SendDestroyedEntityChannels(ZUNetConnection* inConnection);
+  // mLevelContainerRequirements as kind-16 packets, each under 1000 bytes, built in ioStream
+  // (emptied before each) and sent reliably.
+  void SendLevelRequirements(ZUNetConnection* inConnection, ZUPacketOutputStream& ioStream);
+
+  // Hosting and joining.
+  void BecomeNetHost();
+  void JoinNetGame(const ZUString& inAddress, uint16 inPort, uint16 inSneakyPort);
+  uint16 GetGamePort();
+  void UpdateHello();
+  bool CheckLevelContainerRequirements();
+
+  // Per-frame networking: the frame's creates to ready clients, then every connection flushed.
+  void ReplicatePendingObjects();
+  // A client's references that waited for inObject's channel now point at it.
+  void ResolvePendingReferences(ZONetworkObject* inObject);
+  // Network objects loaded by the load thread took their channel IDs there; the main thread
+  // queues (host) or binds (client) them in load order once the load has finished.
+  void RegisterLoadedNetworkObjects();
 
   // mInputHandler of the class [Input] InputHandler names (default "Engine.ZOInputHandler");
   // none in editor mode. A name that finds no class stops the program.

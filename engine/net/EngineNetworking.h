@@ -4,8 +4,11 @@
 // templates and other objects that exist on every machine.
 #pragma once
 
+#include "engine/net/NetManager.h"
 #include "foundation/core/ZUString.h"
 #include "foundation/object/Reflection.h"
+
+class ZUNetConnection;
 
 // mContainer is found on the receiving machine and never travels: cleared whenever the record
 // is read from a packet, and not stored.
@@ -26,3 +29,24 @@ struct ZCLevelContainerRequirement
 // ("Container '%ls' doesn't have a file attached to it or something"), a nested row whose
 // container is not loaded, or a load that fails is logged and gives null.
 ZOObject* ZFGetRequiredContainerObject(int32 inIndex, int32 inRow);
+
+// Sender checks. A client takes the host's messages (object messages and the host-only session
+// kinds) only from its connection 0, or from the connection of the avatar marked as the next
+// host, which speaks for the host during a migration. False on a host and in single play.
+bool ZFIsFromHostSide(ZUNetConnection* inConnection);
+// A received message refused by a sender check or as malformed: logged (at most once a second)
+// and counted in the connection's manager's mBadPacketCount. The caller drops the message.
+void ZFRefuseMessage(ZUNetConnection* inConnection, const ZChar* inReason);
+
+// The engine's connection monitor, installed by hosting and joining: every new connection gets
+// the engine object as the listener of its channel 0.
+class ZUConnectionMonitor : public ZIConnectionMonitor
+{
+public:
+  void OnConnectionCreated(ZUNetConnection* inConnection) override;
+  void OnConnectionUnresponsive(ZUNetConnection* inConnection) override;
+  void OnConnectionSeverRequested(ZUNetConnection* inConnection) override;
+  void OnRefusingHellos(const ZChar* inReason) override;
+
+  static ZUConnectionMonitor sInstance;
+};

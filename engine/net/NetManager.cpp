@@ -619,11 +619,14 @@ int32 ZUNetManager::GetAllocatedMemory()
   return bytes;
 }
 
-void ZUNetManager::CountBadPacket()
+void ZUNetManager::CountBadPacket(const ZChar* inReason)
 {
   ++mBadPacketCount;
   if (gTotalTime - mLastBadPacketLogTime < 1.0f)
     return;
   mLastBadPacketLogTime = gTotalTime;
-  ZFPrintf(gTextWriter, u"NetManager: dropped a short or malformed packet (%u so far)", mBadPacketCount);
+  if (inReason)
+    ZFPrintf(gTextWriter, u"NetManager: dropped a message: %ls (%u so far)", inReason, mBadPacketCount);
+  else
+    ZFPrintf(gTextWriter, u"NetManager: dropped a short or malformed packet (%u so far)", mBadPacketCount);
 }

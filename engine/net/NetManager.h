@@ -171,8 +171,11 @@ public:
   float mStatsInterval;
   float mStatsSmoothing;
   int32 mUseRelay;
-  // Received bytes dropped as short or malformed.
+  // Received bytes dropped as short or malformed, or refused by a sender check.
   uint32 mBadPacketCount;
+  // Counts one dropped packet or message; the log line (with the reason when given) is written
+  // at most once a second, so a flooding peer cannot flood the log.
+  void CountBadPacket(const ZChar* inReason = nullptr);
 
 private:
   void UpdateByteRates();
@@ -185,7 +188,6 @@ private:
   bool ReceiveRelayed(ZUPacketBuffer* ioPacket, NetAddress* outFrom);
   void PerformRemoveAll(int32 inKeepFirst);
   void DeleteRemovedConnections();
-  void CountBadPacket();
 
   // Connections removed during Update, deleted once its upkeep is over; the walk of the
   // upkeep goes over a copy of the list so removals cannot shift it.

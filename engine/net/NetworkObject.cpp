@@ -92,3 +92,18 @@ int32 InvokeTestFunction(ZOObject* inObject, void* inParamBlock)
   block->mReturnValue = target->TestFunction(block->number, block->word);
   return block->mReturnValue;
 }
+
+void ZOZarnith::ResolvePendingReferences(ZONetworkObject* inObject)
+{
+  (void)inObject;
+}
+
+void ZOZarnith::RegisterLoadedNetworkObjects()
+{
+}
+
+bool ZONetworkObject::ReceiveCreate(ZUBasePacketInputStream& inStream)
+{
+  (void)inStream;
+  return false;
+}

@@ -56,6 +56,11 @@ public:
   // request is recorded (MemberReplicationPending.h).
   void ReplicateMemberVar(const ZUID& inMemberID, bool inIsReliable);
 
+  // An object-creation message (kind 4) from the host, the stream after the kind byte: the
+  // object is made (its class swapped between real and proxy), bound to its channel and
+  // filled. False when the message was not consumed.
+  static bool ReceiveCreate(ZUBasePacketInputStream& inStream);
+
   // Channel messages are not consumed until the networking layer dispatches them.
   bool ReceivePacket(ZUBasePacketInputStream& inStream) override;
   // Listening until the object becomes garbage.
