@@ -234,6 +234,8 @@ void ZFMainLoopPass(int32 inWaitOutFrame)
   // network session.
 
   FeedTestCommand();
-  if (gQuitAfterFrames > 0 && gZarnith && gZarnith->mFrameCount >= gQuitAfterFrames)
+  // A threaded load is waited out: on a slow machine it may outlast the frames a run asked for.
+  if (gQuitAfterFrames > 0 && gZarnith && gZarnith->mFrameCount >= gQuitAfterFrames &&
+      !gZarnith->mIsLoadingThreaded)
     ZFRequestQuit(0);
 }

@@ -2,7 +2,8 @@
 // request clears the running flag.
 //
 // Two test aids drive a headless run (they are not part of the game):
-//   ZARNITH_QUIT_AFTER_FRAMES=N   requests quit(0) at the end of frame N;
+//   ZARNITH_QUIT_AFTER_FRAMES=N   requests quit(0) at the end of frame N, or of the first frame
+//                                  after it with no threaded sector load running;
 //   ZARNITH_TEST_COMMANDS="a;N:b" types console lines: the next line enters the engine object's
 //                                  mTextToExecute when that is empty; "N:" holds a line back
 //                                  until frame N.
