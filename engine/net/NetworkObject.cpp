@@ -159,8 +159,13 @@ bool GetTemplateReference(ZOObject* inTemplate, uint16& outContainer, uint16& ou
 void DropCreated(ZONetworkObject* inObject)
 {
   inObject->mNetChannelIndex = -1;
-  if (ZEEntity* entity = inObject->AsEntity())
-    entity->Destroy();
+  ZEEntity* entity = inObject->AsEntity();
+  if (!entity)
+    return;
+  entity->Destroy();
+  if (entity->mSector)
+    entity->mSector->mEntities.Remove(entity);
+  entity->mSector = nullptr;
 }
 
 // The class a received create makes: a proxy class's real class ("<name>" without "Proxy") or a
@@ -185,7 +190,8 @@ ZOClass* FindSwappedClass(ZOClass* inClass, bool inToReal)
   ZOObject* found = GetObject(ZUID(swapped.GetCString(), 0), inClass->GetAbsoluteContainer());
   if (!found || !found->IsOfClass(ZOClass::sClass))
   {
-    ZFPrintf(gTextWriter, u"Class '%ls' needed for '%ls' is missing", swapped.GetCString(), name.GetCString());
+    ZFPrintf(gTextWriter, u"Class '%ls' needed for '%ls' is missing", swapped.GetCString(),
+             name.GetCString());
     return nullptr;
   }
   return static_cast<ZOClass*>(found);
@@ -303,8 +309,8 @@ void ZONetworkObject::OnBecomeGarbage()
 
 void ZONetworkObject::HandleNoLongerExistsOnHost()
 {
-  ZFPrintf(gTextWriter, u"NetworkObject %ls ( NetChannelIndex: %d ) NoLongerExistsOnHost", GetName().GetCString(),
-           mNetChannelIndex);
+  ZFPrintf(gTextWriter, u"NetworkObject %ls ( NetChannelIndex: %d ) NoLongerExistsOnHost",
+           GetName().GetCString(), mNetChannelIndex);
   ZUNetManager* manager = ZUNetManager::sInstance;
   if (mNetChannelIndex == -1 || !manager)
     return;
@@ -624,7 +630,8 @@ void ZONetworkObject::ReplicateMemberVar(const ZUID& inMemberID, bool inIsReliab
     if (!channel)
     {
       static const ZChar* const kNoChannel =
-          u"Hey you! Yo dawg let me shout at you for a minute! This Object, %ls, yeah you know the one, it has "
+          u"Hey you! Yo dawg let me shout at you for a minute! This Object, %ls, yeah you know the one, it "
+          u"has "
           u"no channel. Can't send any packets without a channel, you should know better holmes.";
       ZFShowMessage(kNoChannel, GetName().GetCString());
       ZFFatalError(kNoChannel, GetName().GetCString());
@@ -703,11 +710,13 @@ void ZONetworkObject::SendCall(int32 inFunctionIndex, void* inParamBlock, bool i
       ZOObject* owner = IsOfClass(ZOProxyableNetworkObject::sClass)
                             ? static_cast<ZOProxyableNetworkObject*>(this)->mProxyOwner
                             : nullptr;
-      ZOAvatar* avatar =
-          owner && ZOAvatar::sClass && owner->IsOfClass(ZOAvatar::sClass) ? static_cast<ZOAvatar*>(owner) : nullptr;
+      ZOAvatar* avatar = owner && ZOAvatar::sClass && owner->IsOfClass(ZOAvatar::sClass)
+                             ? static_cast<ZOAvatar*>(owner)
+                             : nullptr;
       ZUNetConnection* connection = avatar ? avatar->mConnection : nullptr;
-      NetChannel* channel =
-          connection && mNetChannelIndex != -1 ? connection->GetChannel(static_cast<uint16>(mNetChannelIndex)) : nullptr;
+      NetChannel* channel = connection && mNetChannelIndex != -1
+                                ? connection->GetChannel(static_cast<uint16>(mNetChannelIndex))
+                                : nullptr;
       if (channel)
         channel->SendPacket(stream.GetData(), length, true);
     }
@@ -768,7 +777,8 @@ bool ZONetworkObject::ReceivePacket(ZUBasePacketInputStream& inStream)
     {
       if (!isClient)
         return Refuse(inStream, u"member message to the authority");
-      ZUNetManager* manager = connection && connection->mManager ? connection->mManager : ZUNetManager::sInstance;
+      ZUNetManager* manager =
+          connection && connection->mManager ? connection->mManager : ZUNetManager::sInstance;
       if (manager && connection && !connection->IsFirstConnection())
       {
         manager->mReplicationFromOtherConnection = 1;
