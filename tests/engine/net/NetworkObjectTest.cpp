@@ -353,7 +353,9 @@ TEST_F(NetworkObjectTest, RefusedObjectMessagesChangeNothing)
       EXPECT_TRUE(DeliverDirect(object, from, c.message, &left));
       EXPECT_EQ(left, 0u);
       if (c.target == kTestClass)
+      {
         EXPECT_EQ(static_cast<ZOTestClass*>(object)->mNumber, 5);
+      }
     }
     EXPECT_EQ(BadPackets(), badBefore + 1);
     EXPECT_EQ(mSpawnSector->mEntities.GetLength(), entitiesBefore);
@@ -484,7 +486,9 @@ TEST_F(NetworkObjectTest, SendCallRouting)
     StepFrames(2);
 
     if (c.kind != kEntity)
+    {
       EXPECT_EQ(mLines->Holds("TestFunction( 7, 'abc' )"), c.runsHere);
+    }
     if (peer)
     {
       const std::vector<ZTBytes>& got = Received(peer, 80);
@@ -493,11 +497,15 @@ TEST_F(NetworkObjectTest, SendCallRouting)
       {
         EXPECT_EQ(got[0][0], 11);
         if (c.kind != kEntity)
+        {
           EXPECT_EQ(got[0], CallMessage(0, 7, u"abc"));
+        }
       }
     }
     if (c.log)
+    {
       EXPECT_TRUE(mLines->Holds(c.log));
+    }
     mUniverse->mAvatars.Remove(owner);
     owner->mConnection = nullptr;
   }
