@@ -297,7 +297,14 @@ void ZONetworkObject::OnBecomeGarbage()
 {
   LoadedObjects().Remove(this);
   ZUNetManager* manager = ZUNetManager::sInstance;
-  if (mNetChannelIndex < 0 || !manager)
+  if (!manager)
+    return;
+  // References of this object that wait for later objects point into it: they wait no more.
+  ZUArray<ZCDanglingReference>& dangling = manager->mDanglingReferences;
+  for (int32 i = dangling.GetLength() - 1; i >= 0; --i)
+    if (dangling[i].mBaseObj == this)
+      dangling.RemoveAt(i);
+  if (mNetChannelIndex < 0)
     return;
   for (ZUNetConnection* connection : manager->mConnections)
   {

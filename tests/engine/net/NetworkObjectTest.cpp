@@ -655,7 +655,14 @@ TEST_F(NetworkObjectTest, ChannelsBindUnbindAndGo)
   EXPECT_EQ(second->GetChannelForConnection(connection), channel);
   EXPECT_EQ(channel->mListener, static_cast<ZIChannelListener*>(first));
 
+  ZOObject* slot = nullptr;
+  EngineManager()->mDanglingReferences.Append({first, &slot, 555, nullptr});
+  EngineManager()->mDanglingReferences.Append({second, &slot, 556, nullptr});
   first->OnBecomeGarbage();
+  // What waited inside the object waits no more; the others stay.
+  ASSERT_EQ(EngineManager()->mDanglingReferences.GetLength(), 1);
+  EXPECT_EQ(EngineManager()->mDanglingReferences[0].mBaseObj, second);
+  EngineManager()->mDanglingReferences.Clear();
   EXPECT_EQ(connection->GetChannel(110), channel);
   EXPECT_EQ(channel->mListener, nullptr);
   second->GetChannelForConnection(connection);
