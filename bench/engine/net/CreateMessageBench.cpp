@@ -41,7 +41,7 @@ struct CreateModel
   static ZEEntity* MakeEntity(const ZChar* inName)
   {
     ZEEntity* entity = static_cast<ZEEntity*>(
-        ZFCreateObject(ZEEntity::sClass, ZUID(inName, 1), nullptr, nullptr, nullptr, 0));
+        ZFCreateObject(ZEEntity::sClass, ZUID(inName, 2), nullptr, nullptr, nullptr, 0));
     entity->SetIsRoot(true);
     return entity;
   }
