@@ -14,6 +14,7 @@ class ZOAvatar;
 class ZOGameLogic;
 class ZOObject;
 class ZUPlatformProfileSettingsManager;
+class ZUStream;
 
 class ZUPlatformProfileManager
 {
@@ -92,6 +93,10 @@ public:
   // A sector load begins and ends (either thread).
   virtual void OnLoadBegin() {}
   virtual void OnLoadEnd() {}
+  // The game-server block of the host's LOAD_SECTOR: u32 present, 0 without a game server.
+  virtual void WriteServerInfo(ZUStream& ioStream);
+  // The rest of that block on the client, once its present flag read 1; nothing to read here.
+  virtual void ReadServerInfo(ZUStream& ioStream) { (void)ioStream; }
 
   // mSettingsManager; stops the program with "mSettingsManager" while there is none.
   ZUPlatformProfileSettingsManager* GetSettingsManager();
