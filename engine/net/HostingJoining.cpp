@@ -551,7 +551,7 @@ void BindPreloadedSectorChannels(ZUNetConnection* inConnection)
     if (!entity || !entity->mShouldReplicate || channels[i] < 0)
       continue;
     entity->mNetChannelIndex = channels[i];
-    // BIND-PENDING entity->GetChannelForConnection(inConnection);
+    entity->GetChannelForConnection(inConnection);
   }
 }
 

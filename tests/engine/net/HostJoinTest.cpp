@@ -677,6 +677,14 @@ TEST_F(HostJoinSessionTest, EndLevelRequirements)
   EXPECT_EQ(mSpawnSector->mEntities[0]->mNetChannelIndex, 7);
   EXPECT_EQ(mSpawnSector->mEntities[1]->mNetChannelIndex, -1);
   EXPECT_EQ(mSpawnSector->mEntities[2]->mNetChannelIndex, 9);
+  // Bound on connection 0: the host's messages on those channels reach the entities.
+  for (const auto& bound : {std::pair<int32, int32>{0, 7}, std::pair<int32, int32>{2, 9}})
+  {
+    NetChannel* channel = first->GetChannel(bound.second);
+    ASSERT_NE(channel, nullptr) << bound.second;
+    EXPECT_EQ(channel->mListener, static_cast<ZIChannelListener*>(mSpawnSector->mEntities[bound.first]));
+  }
+  EXPECT_EQ(first->GetChannel(8), nullptr);
   EXPECT_EQ(BadPackets(), badBefore + 4);
   StepFrames(3);
   EXPECT_EQ(Received(host, 0), std::vector<ZTBytes>{ZTBytes{3}});
