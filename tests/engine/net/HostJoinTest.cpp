@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/MainLoop.h"
 #include "engine/core/Zarnith.h"
 #include "engine/net/EngineNetworking.h"
 #include "tests/engine/world/GameWorldFixture.h"
@@ -708,5 +709,31 @@ TEST_F(HostJoinSessionTest, FinishedLoadTellsTheHost)
     EXPECT_EQ(Received(host, 0).size(), preloaded ? 0u : 1u) << preloaded;
   }
   EXPECT_EQ(Received(host, 0), std::vector<ZTBytes>{ZTBytes{3}});
+}
+}  // namespace
+
+namespace
+{
+// The main loop: the engine tick says hello while joining, and a deferred re-join runs once its
+// time has come (with the address already held: HELLOs on connection 0).
+TEST_F(HostJoinSessionTest, MainLoopRejoinsAndSaysHello)
+{
+  SetRole(ENPT_Client);
+  ZTSessionPeer* host = ConnectPeer();
+  mEngine->mWelcomeReceived = 1;
+  mEngine->mTimeToResendHelloAsClient = gTotalTime + 0.5f;
+  gFixedFrameTime = 0.05f;
+  ZFMainLoopPass(0);
+  EXPECT_GT(mEngine->mTimeToResendHelloAsClient, 0.0f);
+  EXPECT_EQ(mEngine->mWelcomeReceived, 1);
+  for (int32 i = 0; i < 20 && mEngine->mTimeToResendHelloAsClient > 0.0f; ++i)
+    ZFMainLoopPass(0);
+  EXPECT_EQ(mEngine->mTimeToResendHelloAsClient, 0.0f);
+  EXPECT_EQ(mEngine->mWelcomeReceived, 0);
+  EXPECT_EQ(EngineConnectionTo(host), EngineManager()->mConnections[0]);
+  ZFMainLoopPass(0);
+  gFixedFrameTime = 0.0f;
+  EXPECT_EQ(mEngine->mHelloAttemptsSent, 1);
+  EXPECT_TRUE(mLines->Holds("Hello #1 (connection 0)"));
 }
 }  // namespace
