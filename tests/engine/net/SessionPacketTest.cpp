@@ -473,12 +473,45 @@ TEST_F(SessionPacketTest, AnEditorTakesEntityEditsByPathWithoutEchoingThem)
   EXPECT_EQ(entity->mLocation, target);
   EXPECT_EQ(entity->mObjectToWorld.GetTranslation(), target);
 
-  // A path naming nothing in memory is ignored, and nothing is loaded for it.
-  const Bytes nowhere = PacketWriter(1).Text(u"NoSuchContainer.NoSuchEntity").U32(0).Get();
+  // A path naming nothing in memory is ignored; its names are not even added to the name table.
+  const Bytes nowhere = PacketWriter(1).Text(u"NeverNamedContainer.NeverNamedEntity_3").U32(0).Get();
   EXPECT_TRUE(Deliver(nowhere, mOther, &head));
   EXPECT_EQ(head, nowhere.size());
-  EXPECT_EQ(ZFFindObject(u"NoSuchContainer"), nullptr);
+  EXPECT_LT(ZUID(u"NeverNamedContainer", 0).mNameIndex, 0);
+  EXPECT_LT(ZUID(u"NeverNamedEntity", 0).mNameIndex, 0);
   EXPECT_EQ(BadPackets(), 0u);
+}
+
+// Keeps the platform session data it is handed.
+class ZTMigrateRecorder : public ZTFakeProfileManager
+{
+public:
+  void HandleMigrateSession(const ZUArray<uint8>& inData) override
+  {
+    mHanded.emplace_back(inData.GetBasePtr(), inData.GetBasePtr() + inData.GetLength());
+  }
+  std::vector<Bytes> mHanded;
+};
+
+TEST_F(SessionPacketTest, MigrateSessionDataGoesToThePlatformUnlessTheGameIsLocal)
+{
+  delete mProfile;
+  ZTMigrateRecorder* recorder = new ZTMigrateRecorder;
+  mProfile = recorder;
+  ZOGameConfiguration* nextGame = ZFCreateObjectOfClass<ZOGameConfiguration>(ZUID(), mEngine);
+  mEngine->mNextGame = nextGame;
+  const Bytes packet = PacketWriter(12).U32(3).Raw({7, 8, 9}).Get();
+  for (int32 systemLink : {0, 1})
+  {
+    nextGame->mIsSystemLink = systemLink;
+    uint32 head = 0;
+    EXPECT_TRUE(Deliver(packet, mOther, &head));
+    EXPECT_EQ(head, packet.size());
+  }
+  EXPECT_EQ(recorder->mHanded, std::vector<Bytes>{Bytes({7, 8, 9})});
+  EXPECT_TRUE(mLines->Holds("PKT_TYPE_MIGRATE_SESSION ( " +
+                            ZTNarrow(mOther->mAddress.ToString().GetCString()) + " )"));
+  mEngine->mNextGame = nullptr;
 }
 
 class SessionRefusalTest : public SessionPacketTest
