@@ -7,12 +7,14 @@
 // implementation (none does yet), so GetSettingsManager stops the program while it is null.
 #pragma once
 
+#include "foundation/core/Array.h"
 #include "foundation/core/ZUString.h"
 #include "foundation/core/ZarnithTypes.h"
 
 class ZOAvatar;
 class ZOGameLogic;
 class ZOObject;
+class ZUBasePacketInputStream;
 class ZUPlatformProfileSettingsManager;
 
 class ZUPlatformProfileManager
@@ -92,6 +94,11 @@ public:
   // A sector load begins and ends (either thread).
   virtual void OnLoadBegin() {}
   virtual void OnLoadEnd() {}
+  // A session packet of the platform's own (kind 26), the stream after the kind byte. No
+  // platform here sends one, so nothing is read.
+  virtual void HandlePlatformPacket(ZUBasePacketInputStream& inStream) { (void)inStream; }
+  // The platform session data a migrate-session packet (kind 12) carried; nothing here uses it.
+  virtual void HandleMigrateSession(const ZUArray<uint8>& inData) { (void)inData; }
 
   // mSettingsManager; stops the program with "mSettingsManager" while there is none.
   ZUPlatformProfileSettingsManager* GetSettingsManager();
