@@ -623,10 +623,12 @@ TEST_F(NetworkObjectTest, ObjectChannelHandsOtherKindsOnAndSecondConnectionsRese
   nextHostAvatar->mConnection = EngineConnectionTo(nextHost);
   ZOTeam* team = MakeObject<ZOTeam>(ZOTeam::sClass, 100);
 
+  // A migrate-session packet (kind 12) is the engine object's: it reads it whole.
   uint32 left = 0;
-  const ZTBytes twelve = {12, 1, 2, 3};
-  DeliverDirect(team, EngineConnectionTo(host), twelve, &left);
-  EXPECT_EQ(left, uint32(twelve.size()));
+  EXPECT_TRUE(
+      DeliverDirect(team, EngineConnectionTo(host), ZTByteWriter().U8(12).U32(2).U8(7).U8(9).mBytes, &left));
+  EXPECT_EQ(left, 0u);
+  EXPECT_TRUE(mLines->Holds("PKT_TYPE_MIGRATE_SESSION"));
 
   ZOObject* slot = nullptr;
   EngineManager()->mDanglingReferences.Append({team, &slot, 555, nullptr});
