@@ -1,8 +1,6 @@
 // The avatar logic's proxy: clients hold one for every player's avatar logic, which acts on the
 // host. Each interface operation packs its arguments into the function's parameter block and
 // sends it to the host as a remote call; nothing runs here and the answer never comes back.
-//
-// Also the stub step every engine proxy shares (ZFSendProxyStubCall).
 #pragma once
 
 #include "engine/net/NetworkObject.h"
@@ -28,9 +26,3 @@ public:
 
   ZR_REFLECTED_CLASS(ZOAvatarLogicProxy)
 };
-
-// A proxy stub's call: the function's identifier from inFunctionName (added to the identifier
-// table when new, on every call), its index from the user functions of the proxy's class, then
-// SendCall(index, inParamBlock, false). A class without the function stops the program with
-// "Couldn't find function '<name>' in class '<the proxy's object name>'".
-void ZFSendProxyStubCall(ZONetworkObject* inProxy, const ZChar* inFunctionName, void* inParamBlock);

@@ -382,8 +382,9 @@ void ZOZarnith::HandleHelloPacket(ZUBasePacketInputStream& inStream)
 
   if (!gUniverse)
     return;
-  ZOGameLogic* logic =
-      mGameLogic && mGameLogic->IsOfClass(ZOGameLogic::sClass) ? static_cast<ZOGameLogic*>(mGameLogic) : nullptr;
+  ZOGameLogic* logic = mGameLogic && mGameLogic->IsOfClass(ZOGameLogic::sClass)
+                           ? static_cast<ZOGameLogic*>(mGameLogic)
+                           : nullptr;
   ZOAvatar* avatar = GetAvatarForConnection(connection);
   if (!avatar)
   {

@@ -8,14 +8,14 @@ ZPInt ZOLocalBrainProxy::AddVelocity(const ZCVector3& inVelocity)
 {
   ZCPBAddVelocity block;
   block.inVelocity = inVelocity;
-  ZFSendProxyStubCall(this, u"AddVelocity", &block);
+  ZFSendProxyCall(this, u"AddVelocity", &block);
   return block.mReturnValue;
 }
 
 ZPInt ZOLocalBrainProxy::ResendHelloAsClient()
 {
   ZCPBResendHelloAsClient block;
-  ZFSendProxyStubCall(this, u"ResendHelloAsClient", &block);
+  ZFSendProxyCall(this, u"ResendHelloAsClient", &block);
   return block.mReturnValue;
 }
 
@@ -23,13 +23,13 @@ ZPInt ZOLocalBrainProxy::UnlockAchievement(ZPInt inAchievementId)
 {
   ZCPBUnlockAchievement block;
   block.inAchievementId = inAchievementId;
-  ZFSendProxyStubCall(this, u"UnlockAchievement", &block);
+  ZFSendProxyCall(this, u"UnlockAchievement", &block);
   return block.mReturnValue;
 }
 
 ZPInt ZOLocalBrainProxy::HandleFailedToSwapTeams()
 {
   ZCPBHandleFailedToSwapTeams block;
-  ZFSendProxyStubCall(this, u"HandleFailedToSwapTeams", &block);
+  ZFSendProxyCall(this, u"HandleFailedToSwapTeams", &block);
   return block.mReturnValue;
 }

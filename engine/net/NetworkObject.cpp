@@ -862,11 +862,12 @@ bool ZONetworkObject::ReceivePacket(ZUBasePacketInputStream& inStream)
 
 int32 ZFSendProxyCall(ZONetworkObject* inProxy, const ZChar* inFunctionName, void* inParamBlock)
 {
+  // Nothing is cached: the index is looked up by name on every call.
   int32 index = -1;
   if (!inProxy->mClass->mReceiveFunctionMap.Get(ZUID(inFunctionName, 1), index))
   {
     ZFFatalError(u"Couldn't find function '%ls' in class '%ls'", inFunctionName,
-                 inProxy->mClass->GetName().GetCString());
+                 inProxy->GetName().GetCString());
     return -1;
   }
   inProxy->SendCall(index, inParamBlock, false);

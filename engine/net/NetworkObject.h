@@ -119,9 +119,10 @@ public:
   ZR_REFLECTED_CLASS(ZOProxyableNetworkObject)
 };
 
-// A proxy's copy of an interface operation: finds the function by name in the proxy's class
-// (a fatal error "Couldn't find function '<name>' in class '<class>'" when it is missing) and
-// hands index and block to SendCall. -1 when the name was missing.
+// A proxy stub's call: the function's identifier from inFunctionName (added to the identifier
+// table when new, on every call), its index from the user functions of the proxy's class, then
+// SendCall(index, inParamBlock, false); -1 when the name was missing. A class without the
+// function stops the program with "Couldn't find function '<name>' in class '<the proxy's name>'".
 int32 ZFSendProxyCall(ZONetworkObject* inProxy, const ZChar* inFunctionName, void* inParamBlock);
 
 // The user functions of each interface, in table order; a class and its proxy bind the same

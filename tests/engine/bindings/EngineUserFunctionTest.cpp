@@ -318,7 +318,9 @@ TEST_F(EngineUserFunctionTest, AProxyStubStopsWhenItsFunctionIsMissing)
   EXPECT_EQ(static_cast<ZOTestClassInterface*>(proxy)->TestFunction(1, u"a"), 0);
   proxy->mClass = ZOTestClassProxy::sClass;
   ZFSetFatalErrorHook(nullptr);
-  EXPECT_EQ(sFatalText, u"Couldn't find function 'TestFunction' in class 'ZOProxyableNetworkObject'");
+  // The text names the proxy object, as every proxy stub's does.
+  EXPECT_EQ(sFatalText, std::u16string(u"Couldn't find function 'TestFunction' in class '") +
+                            proxy->GetName().GetCString() + u"'");
   gZarnith = savedZarnith;
 }
 }  // namespace
