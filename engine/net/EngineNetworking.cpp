@@ -1,10 +1,38 @@
+// The engine object's side of the session: the dispatch of channel-0 messages on their kind
+// byte, the handlers of the session packets it reads itself, and the host's kind-16 and kind-34
+// writers. Every multi-byte value is in the sender's byte order (read swapped for a peer of the
+// other order); a string is i32 n, then n bytes (each the low byte of a UTF-16 unit) or, when n
+// is negative, -n UTF-16 units, no terminator.
+//
+//   1  UPDATE_OBJECT_BY_NAME   string full path, member record (i32 count, then per member its
+//                              u32 class-wide index and its body); editor sessions only
+//   7  VOIP_HELLO              u32 n, then n u32 channel indices of avatars whose voice comes
+//                              over the sending connection
+//   9  NEW_HOST, 32 PLEASE_DC_AND_RECONNECT_LATER   read by host migration (not yet): skipped
+//  12  MIGRATE_SESSION         u32 n, then n bytes for the platform
+//  16  LEVEL_REQUIREMENTS      u32 n, then n times (string container name, u32 CRC); a run of
+//                              the host's list, in order; each packet under 1000 bytes
+//  18  ENTITY_NETCHANNEL       u32 entity index, u32 channel index
+//  26  PROFILE_MANAGER         whatever the platform's hook reads (nothing here)
+//  33  PLEASE_DC_ME, 35 GAME_FULL   the kind byte alone (anything after it is skipped)
+//  34  DESTROYED_ENTITY_NET_CHANNELS   u32 channel indices, at most 294, then u32 0xFFFFFFFF
+//
+// Whatever arrives is outside data: counts and lengths are checked against the bytes left
+// before anything is allocated, and a packet is applied only once it has been read whole. The
+// host's session kinds are taken only from the host's side; a packet that fails a check is
+// dropped whole (read to its end, reported handled) and counted as a bad packet.
 #include "engine/net/EngineNetworking.h"
 
 #include "engine/core/Zarnith.h"
 #include "engine/net/NetConnection.h"
+#include "engine/net/NetworkObject.h"
 #include "engine/net/PacketStream.h"
+#include "engine/platform/PlatformProfileManager.h"
 #include "engine/world/Avatar.h"
+#include "engine/world/Entities.h"
+#include "engine/world/GameLogic.h"
 #include "engine/world/Universe.h"
+#include "foundation/core/FoundationInit.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/io/StreamFormat.h"
 
@@ -67,11 +95,249 @@ void ZFRefuseMessage(ZUNetConnection* inConnection, const ZChar* inReason)
     manager->CountBadPacket(inReason);
 }
 
-// The session dispatch and its handlers land with the session packets.
+namespace
+{
+enum ESessionPacketKind : uint8
+{
+  PKT_TYPE_HELLO = 0,
+  PKT_TYPE_UPDATE_OBJECT_BY_NAME = 1,
+  PKT_TYPE_LOAD_SECTOR = 2,
+  PKT_TYPE_OBJECT_CREATE = 4,
+  PKT_TYPE_VOIP_HELLO = 7,
+  PKT_TYPE_NEW_HOST = 9,
+  PKT_TYPE_MIGRATE_SESSION = 12,
+  PKT_TYPE_LEVEL_REQUIREMENTS = 16,
+  PKT_TYPE_END_LEVEL_REQUIREMENTS = 17,
+  PKT_TYPE_ENTITY_NETCHANNEL = 18,
+  PKT_TYPE_PROFILE_MANAGER = 26,
+  PKT_TYPE_PLEASE_DC_AND_RECONNECT_LATER = 32,
+  // 33, PKT_TYPE_PLEASE_DC_ME, is the net manager's (it also leaves a connection by it).
+  PKT_TYPE_DESTROYED_ENTITY_NET_CHANNELS = 34,
+  PKT_TYPE_GAME_FULL = 35,
+};
+
+const uint32 kEndOfChannelList = 0xFFFFFFFFu;
+const int32 kMaxDestroyedChannelsPerPacket = 294;
+const int32 kDestroyedChannelsCapacity = 1200;
+// A kind-16 packet stays below this many bytes.
+const uint32 kLevelRequirementsPacketLimit = 1000;
+// The fewest bytes of one requirement entry: an empty name's length and the CRC.
+const uint32 kMinRequirementEntryBytes = 8;
+
+// The kinds only the host sends.
+bool IsHostOnlyKind(uint8 inKind)
+{
+  switch (inKind)
+  {
+    case PKT_TYPE_LOAD_SECTOR:
+    case PKT_TYPE_OBJECT_CREATE:
+    case PKT_TYPE_LEVEL_REQUIREMENTS:
+    case PKT_TYPE_END_LEVEL_REQUIREMENTS:
+    case PKT_TYPE_ENTITY_NETCHANNEL:
+    case PKT_TYPE_PLEASE_DC_AND_RECONNECT_LATER:
+    case PKT_TYPE_DESTROYED_ENTITY_NET_CHANNELS:
+    case PKT_TYPE_GAME_FULL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+ZUString AddressText(ZUNetConnection* inConnection)
+{
+  return inConnection ? inConnection->mAddress.ToString() : ZUString();
+}
+
+// Reads a u32 only when four bytes are left, so a short packet never marks the stream.
+bool ReadU32(ZUBasePacketInputStream& ioStream, uint32& outValue)
+{
+  outValue = 0;
+  if (ioStream.GetBytesLeft() < 4)
+    return false;
+  ioStream.Serialize32Bits(outValue);
+  return !ioStream.IsCorrupt();
+}
+
+// A packet refused whole: counted, and read to its end so that the channel takes it as
+// consumed and does not count it again.
+void DropPacket(ZUBasePacketInputStream& ioStream, const ZChar* inReason)
+{
+  ZFRefuseMessage(ioStream.GetConnection(), inReason);
+  ioStream.SetHeadPos(ioStream.GetSize());
+}
+
+void SkipRest(ZUBasePacketInputStream& ioStream)
+{
+  ioStream.SetHeadPos(ioStream.GetSize());
+}
+
+void EmptyStream(ZUPacketOutputStream& ioStream)
+{
+  ioStream.SetHeadPos(0);
+  ioStream.mSize = 0;
+}
+}  // namespace
+
+// The handlers of this file read a copy of the packet: one that fails half-way marks only the
+// copy, and the packet is dropped as a whole.
 bool ZOZarnith::ReceivePacket(ZUBasePacketInputStream& inStream)
 {
-  (void)inStream;
-  return false;
+  ZUNetConnection* connection = inStream.GetConnection();
+
+  // The game's rules see the packet first; one that declines leaves it untouched.
+  if (mGameLogic && mGameLogic->IsOfClass(ZOGameLogic::sClass))
+  {
+    ZUBasePacketInputStream offered(inStream);
+    if (static_cast<ZOGameLogic*>(mGameLogic)->HandleSessionPacket(offered))
+    {
+      inStream = offered;
+      return true;
+    }
+  }
+
+  if (inStream.GetBytesLeft() < 1)
+    return false;
+  uint8 kind = 0;
+  inStream.SerializeByte(kind);
+
+  if (IsHostOnlyKind(kind) && !ZFIsFromHostSide(connection))
+  {
+    DropPacket(inStream, u"a host's session packet from a peer that is not the host");
+    return true;
+  }
+
+  ZUBasePacketInputStream work(inStream);
+  auto finish = [&](const ZChar* inWhat) -> bool
+  {
+    if (work.IsCorrupt())
+      DropPacket(inStream, inWhat);
+    else
+      inStream.SetHeadPos(work.GetHeadPos());
+    return true;
+  };
+
+  switch (kind)
+  {
+    case PKT_TYPE_HELLO:
+    {
+      ZFPrintf(gTextWriter, u" PKT_TYPE_HELLO");
+      ZUNetManager* manager =
+          connection && connection->mManager ? connection->mManager : ZUNetManager::sInstance;
+      if (IsHost() && manager && manager->mAcceptingHellos.load())
+      {
+        HandleHelloPacket(inStream);
+        return true;
+      }
+      ZFPrintf(gTextWriter, u"Ignoring and dumping connection (don't worry, it'll form again if necessary)");
+      if (connection)
+        connection->mShouldRemoveNow = 1;
+      return false;
+    }
+    case PKT_TYPE_UPDATE_OBJECT_BY_NAME:
+      HandleObjectUpdatePacket(work);
+      return finish(u"a malformed object update");
+    case PKT_TYPE_LOAD_SECTOR:
+      ZFPrintf(gTextWriter, u"PKT_TYPE_LOAD_SECTOR");
+      HandleLoadSectorPacket(inStream);
+      return true;
+    case PKT_TYPE_OBJECT_CREATE:
+      return ZONetworkObject::ReceiveCreate(inStream);
+    case PKT_TYPE_VOIP_HELLO:
+    {
+      uint32 count = 0;
+      if (!ReadU32(work, count) || uint64(count) * 4 > work.GetBytesLeft())
+      {
+        DropPacket(inStream, u"a voice hello whose count runs past its end");
+        return true;
+      }
+      ZFPrintf(gTextWriter, u"PKT_TYPE_VOIP_HELLO for %d avatars. IP: %ls", int32(count),
+               AddressText(connection).GetCString());
+      // Checked whole before any avatar is bound: a peer names only avatars that no player of
+      // this machine controls and that no other connection speaks for.
+      ZUArray<ZOAvatar*> bound;
+      for (uint32 i = 0; i < count; ++i)
+      {
+        uint32 channel = 0;
+        ReadU32(work, channel);
+        ZOAvatar* avatar = nullptr;
+        if (gUniverse)
+        {
+          for (ZOAvatar* candidate : gUniverse->mAvatars)
+          {
+            if (candidate && uint32(candidate->mNetChannelIndex) == channel)
+            {
+              avatar = candidate;
+              break;
+            }
+          }
+        }
+        if (!avatar)
+          continue;
+        if (avatar->HasLocalBrain() || (avatar->mConnection && avatar->mConnection != connection))
+        {
+          DropPacket(inStream, u"a voice hello naming an avatar the sender does not speak for");
+          return true;
+        }
+        bound.Append(avatar);
+      }
+      for (ZOAvatar* avatar : bound)
+      {
+        avatar->mConnection = connection;
+        avatar->mNeedsVoiceConnectionCreated = 0;
+      }
+      return finish(u"a malformed voice hello");
+    }
+    case PKT_TYPE_NEW_HOST:
+      ZFPrintf(gTextWriter, u"PKT_TYPE_NEW_HOST ( %ls )", AddressText(connection).GetCString());
+      HandleNewHostPacket(work);
+      return finish(u"a malformed new-host packet");
+    case PKT_TYPE_MIGRATE_SESSION:
+      ZFPrintf(gTextWriter, u"PKT_TYPE_MIGRATE_SESSION ( %ls )", AddressText(connection).GetCString());
+      HandleMigrateSessionPacket(work);
+      return finish(u"a malformed migrate-session packet");
+    case PKT_TYPE_LEVEL_REQUIREMENTS:
+      ZFPrintf(gTextWriter, u"PKT_TYPE_LEVEL_REQUIREMENTS");
+      HandleLevelRequirementsPacket(work);
+      return finish(u"malformed level requirements");
+    case PKT_TYPE_END_LEVEL_REQUIREMENTS:
+      ZFPrintf(gTextWriter, u"PKT_TYPE_END_LEVEL_REQUIREMENTS");
+      HandleEndLevelRequirementsPacket(inStream);
+      return true;
+    case PKT_TYPE_ENTITY_NETCHANNEL:
+      ZFPrintf(gTextWriter, u"PKT_TYPE_ENTITY_NETCHANNEL");
+      HandleEntityNetChannelPacket(work);
+      return finish(u"a malformed entity channel pair");
+    case PKT_TYPE_PROFILE_MANAGER:
+      if (gProfileManager)
+        gProfileManager->HandlePlatformPacket(inStream);
+      return true;
+    case PKT_TYPE_PLEASE_DC_AND_RECONNECT_LATER:
+      HandlePleaseReconnectLaterPacket(work);
+      return finish(u"a malformed reconnect request");
+    case PKT_TYPE_PLEASE_DC_ME:
+      ZFPrintf(gTextWriter, u"PKT_TYPE_PLEASE_DC_ME ( %ls )", AddressText(connection).GetCString());
+      SkipRest(inStream);
+      if (connection)
+        connection->mShouldSeverMe = 1;
+      return true;
+    case PKT_TYPE_DESTROYED_ENTITY_NET_CHANNELS:
+      ZFPrintf(gTextWriter, u"PKT_TYPE_DESTROYED_ENTITY_NET_CHANNELS");
+      HandleDestroyedEntityChannelsPacket(work);
+      return finish(u"a destroyed-channel list without its end mark");
+    case PKT_TYPE_GAME_FULL:
+      ZFPrintf(gTextWriter, u"PKT_TYPE_GAME_FULL");
+      ZFPrintf(gTextWriter, u"Game was full, being ignored!");
+      SkipRest(inStream);
+      if (connection)
+        connection->mShouldSeverMe = 1;
+      mGameIsFullErrorUp = 1;
+      SetErrorMessage(u"GameFull", u"GameFull");
+      return true;
+    default:
+      // The platform's authentication kinds (19, 20) and anything unknown are not ours.
+      inStream.SetHeadPos(inStream.GetHeadPos() - 1);
+      return false;
+  }
 }
 
 bool ZOZarnith::IsAcceptingPackets()
@@ -84,48 +350,202 @@ void ZOZarnith::ReceiveBroadcastPacket(ZUBasePacketInputStream& inStream)
   (void)inStream;
 }
 
+// Only an editor session edits objects by name, and only entities: the path is looked up among
+// the objects in memory, never loaded on a peer's word.
 void ZOZarnith::HandleObjectUpdatePacket(ZUBasePacketInputStream& inStream)
 {
-  (void)inStream;
+  if (!gIsEditor)
+  {
+    DropPacket(inStream, u"an object update outside the editor");
+    return;
+  }
+  ZUString path;
+  ZFSerializeString(&inStream, path);
+  if (inStream.IsCorrupt())
+    return;
+  ZOObject* object = ZFFindObject(path.GetCString());
+  if (!object)
+  {
+    // Another editor may hold objects this one has not loaded.
+    SkipRest(inStream);
+    return;
+  }
+  ZEEntity* entity = object->AsEntity();
+  if (!entity)
+  {
+    DropPacket(inStream, u"an object update for something that is not an entity");
+    return;
+  }
+  {
+    ZUPacketInputStream members(inStream, entity);
+    if (!members.ReadMembers())
+      return;
+  }
+  entity->OnTransformChanged(false);
 }
 
 void ZOZarnith::HandleEntityNetChannelPacket(ZUBasePacketInputStream& inStream)
 {
-  (void)inStream;
+  uint32 entityIndex = 0;
+  uint32 channel = 0;
+  if (!ReadU32(inStream, entityIndex) || !ReadU32(inStream, channel))
+  {
+    inStream.SetCorrupt(u"entity channel pair");
+    return;
+  }
+  if (!gUniverse)
+    return;
+  // Pairs are checked against the sector when they are applied.
+  ZCEntityNetChannelPair pair;
+  pair.mEntityIndex = int32(entityIndex);
+  pair.mNetChannelIndex = int32(channel);
+  gUniverse->mEntityNetChannelPairsForNextLoadedSector.Append(pair);
 }
 
 void ZOZarnith::HandleDestroyedEntityChannelsPacket(ZUBasePacketInputStream& inStream)
 {
-  (void)inStream;
+  // The whole list and its end mark must be there before any entity goes.
+  const uint32 start = inStream.GetHeadPos();
+  uint32 count = 0;
+  for (;;)
+  {
+    uint32 value = 0;
+    if (!ReadU32(inStream, value))
+    {
+      inStream.SetCorrupt(u"destroyed-channel list");
+      return;
+    }
+    if (value == kEndOfChannelList)
+      break;
+    ++count;
+  }
+  const uint32 end = inStream.GetHeadPos();
+  inStream.SetHeadPos(start);
+  ZUNetConnection* connection = inStream.GetConnection();
+  for (uint32 i = 0; i < count; ++i)
+  {
+    uint32 channelIndex = 0;
+    ReadU32(inStream, channelIndex);
+    NetChannel* channel = connection && channelIndex <= uint32(ZUNetConnection::kMaxChannelID)
+                              ? connection->GetChannel(int32(channelIndex))
+                              : nullptr;
+    ZONetworkObject* listener = channel ? dynamic_cast<ZONetworkObject*>(channel->mListener) : nullptr;
+    ZEEntity* entity = listener ? listener->AsEntity() : nullptr;
+    if (!entity || entity->IsGarbage())
+      continue;
+    entity->mReplicationDestroyStage = 4;
+    entity->Destroy();
+  }
+  inStream.SetHeadPos(end);
 }
 
 void ZOZarnith::HandleMigrateSessionPacket(ZUBasePacketInputStream& inStream)
 {
-  (void)inStream;
+  uint32 length = 0;
+  if (!ReadU32(inStream, length) || length > inStream.GetBytesLeft())
+  {
+    inStream.SetCorrupt(u"migrate-session data");
+    return;
+  }
+  ZUArray<uint8> data;
+  data.AppendItems(inStream.GetHeadData(), int32(length));
+  inStream.Skip(length);
+  if (gProfileManager && !(mNextGame && mNextGame->mIsSystemLink))
+    gProfileManager->HandleMigrateSession(data);
 }
 
 void ZOZarnith::HandleLevelRequirementsPacket(ZUBasePacketInputStream& inStream)
 {
-  (void)inStream;
+  uint32 count = 0;
+  if (!ReadU32(inStream, count) || uint64(count) * kMinRequirementEntryBytes > inStream.GetBytesLeft())
+  {
+    inStream.SetCorrupt(u"level requirement count");
+    return;
+  }
+  ZUArray<ZCLevelContainerRequirement> entries;
+  for (uint32 i = 0; i < count; ++i)
+  {
+    ZCLevelContainerRequirement entry;
+    ZFSerializeString(&inStream, entry.mContainerIDString);
+    uint32 crc = 0;
+    if (inStream.IsCorrupt() || !ReadU32(inStream, crc))
+    {
+      inStream.SetCorrupt(u"level requirement");
+      return;
+    }
+    entry.mCRC = crc;
+    entry.mContainer = nullptr;
+    entries.Append(entry);
+  }
+  for (const ZCLevelContainerRequirement& entry : entries)
+    mLevelContainerRequirements.Append(entry);
 }
 
+// Host migration reads these; until then the packet is skipped.
 void ZOZarnith::HandleNewHostPacket(ZUBasePacketInputStream& inStream)
 {
-  (void)inStream;
+  SkipRest(inStream);
 }
 
 void ZOZarnith::HandlePleaseReconnectLaterPacket(ZUBasePacketInputStream& inStream)
 {
-  (void)inStream;
+  SkipRest(inStream);
 }
 
 void ZOZarnith::SendDestroyedEntityChannels(ZUNetConnection* inConnection)
 {
-  (void)inConnection;
+  if (!inConnection || !gUniverse)
+    return;
+  const ZUArray<ZPInt>& channels = gUniverse->mDestroyedEntityChannels;
+  for (int32 first = 0; first < channels.GetLength(); first += kMaxDestroyedChannelsPerPacket)
+  {
+    ZUPacketOutputStream packet(kDestroyedChannelsCapacity);
+    packet.WriteByte(PKT_TYPE_DESTROYED_ENTITY_NET_CHANNELS);
+    const int32 last = first + kMaxDestroyedChannelsPerPacket < channels.GetLength()
+                           ? first + kMaxDestroyedChannelsPerPacket
+                           : channels.GetLength();
+    for (int32 i = first; i < last; ++i)
+      packet.Write32Bits(uint32(channels[i]));
+    packet.Write32Bits(kEndOfChannelList);
+    inConnection->Send(packet.GetData(), int32(packet.GetSize()), true);
+  }
 }
 
 void ZOZarnith::SendLevelRequirements(ZUNetConnection* inConnection, ZUPacketOutputStream& ioStream)
 {
-  (void)inConnection;
-  (void)ioStream;
+  if (!inConnection)
+    return;
+  uint32 count = 0;
+  auto start = [&]()
+  {
+    EmptyStream(ioStream);
+    ioStream.WriteByte(PKT_TYPE_LEVEL_REQUIREMENTS);
+    ioStream.Write32Bits(0);
+    count = 0;
+  };
+  auto send = [&]()
+  {
+    const uint32 end = ioStream.GetHeadPos();
+    ioStream.SetHeadPos(1);
+    ioStream.Write32Bits(count);
+    ioStream.SetHeadPos(end);
+    inConnection->Send(ioStream.GetData(), int32(ioStream.GetSize()), true);
+  };
+  start();
+  for (ZCLevelContainerRequirement& requirement : mLevelContainerRequirements)
+  {
+    const uint32 estimate =
+        ioStream.GetSize() + 2 * uint32(requirement.mContainerIDString.GetStringLength()) + 8;
+    // An entry always goes into an empty packet, so a long name can never stall the list.
+    if (count > 0 && estimate >= kLevelRequirementsPacketLimit)
+    {
+      send();
+      start();
+    }
+    ZFSerializeString(&ioStream, requirement.mContainerIDString);
+    ioStream.Write32Bits(requirement.mCRC);
+    ++count;
+  }
+  if (count > 0)
+    send();
 }

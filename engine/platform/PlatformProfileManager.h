@@ -7,13 +7,16 @@
 // implementation (none does yet), so GetSettingsManager stops the program while it is null.
 #pragma once
 
+#include "foundation/core/Array.h"
 #include "foundation/core/ZUString.h"
 #include "foundation/core/ZarnithTypes.h"
 
 class ZOAvatar;
 class ZOGameLogic;
 class ZOObject;
+class ZUBasePacketInputStream;
 class ZUPlatformProfileSettingsManager;
+class ZUStream;
 
 class ZUPlatformProfileManager
 {
@@ -92,6 +95,15 @@ public:
   // A sector load begins and ends (either thread).
   virtual void OnLoadBegin() {}
   virtual void OnLoadEnd() {}
+  // The game-server block of the host's LOAD_SECTOR: u32 present, 0 without a game server.
+  virtual void WriteServerInfo(ZUStream& ioStream);
+  // The rest of that block on the client, once its present flag read 1; nothing to read here.
+  virtual void ReadServerInfo(ZUStream& ioStream) { (void)ioStream; }
+  // A session packet of the platform's own (kind 26), the stream after the kind byte. No
+  // platform here sends one, so nothing is read.
+  virtual void HandlePlatformPacket(ZUBasePacketInputStream& inStream) { (void)inStream; }
+  // The platform session data a migrate-session packet (kind 12) carried; nothing here uses it.
+  virtual void HandleMigrateSession(const ZUArray<uint8>& inData) { (void)inData; }
 
   // mSettingsManager; stops the program with "mSettingsManager" while there is none.
   ZUPlatformProfileSettingsManager* GetSettingsManager();
