@@ -228,7 +228,9 @@ void ZFMainLoopPass(int32 inWaitOutFrame)
 
   WaitForParticleTicker();
   ZRResetDebugDraw();
-  // Pending replication is sent, and every connection flushed, once network objects replicate.
+  // The frame's creates, then every connection's gathered messages leave as datagrams.
+  if (gZarnith)
+    gZarnith->ReplicatePendingObjects();
 
   // Starting a pending next game comes with game flow; until then a pending one still holds
   // back the deferred re-join, which runs only in its place.

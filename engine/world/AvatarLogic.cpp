@@ -1,7 +1,6 @@
 #include "engine/world/AvatarLogic.h"
 
 ZR_DEFINE_CLASS(ZOAvatarLogic, ZOAVATARLOGIC_MEMBERS)
-ZR_DEFINE_CLASS(ZOAvatarLogicProxy, ZOAVATARLOGICPROXY_MEMBERS)
 
 ZPInt ZOAvatarLogic::SetListenPort(ZPInt)
 {
@@ -24,31 +23,6 @@ ZPInt ZOAvatarLogic::ForceDamage(ZPFloat)
   return 0;
 }
 ZPInt ZOAvatarLogic::SetHasHeadset(ZPBool)
-{
-  return 0;
-}
-
-ZPInt ZOAvatarLogicProxy::SetListenPort(ZPInt)
-{
-  return 0;
-}
-ZPInt ZOAvatarLogicProxy::SetPlayerName(const ZUString&)
-{
-  return 0;
-}
-ZPInt ZOAvatarLogicProxy::SetOnlineIDAndInvited(const ZCOnlineId&, ZPBool)
-{
-  return 0;
-}
-ZPInt ZOAvatarLogicProxy::SwitchTeams(ZPBool)
-{
-  return 0;
-}
-ZPInt ZOAvatarLogicProxy::ForceDamage(ZPFloat)
-{
-  return 0;
-}
-ZPInt ZOAvatarLogicProxy::SetHasHeadset(ZPBool)
 {
   return 0;
 }

@@ -1,11 +1,12 @@
-// The avatar logic (the authority-side logic of one player) and its proxy on clients. The
-// player's remotely callable operations are those of ZOAvatarLogicInterface; for now every
-// operation answers 0 and changes nothing, and the proxy's forward nothing.
+// The avatar logic (the authority-side logic of one player); clients hold its proxy
+// (engine/net/AvatarLogicProxy.h). The player's remotely callable operations are those of
+// ZOAvatarLogicInterface; for now every operation answers 0 and changes nothing.
 //
 // mAvatar becomes a ZOAvatar reference; mPerClassReplicationData comes with the replication
 // records.
 #pragma once
 
+#include "engine/net/AvatarLogicProxy.h"
 #include "engine/net/NetworkObject.h"
 #include "foundation/math/ZarnithMath.h"
 #include "foundation/math/ZarnithMatrix.h"
@@ -50,26 +51,6 @@ public:
   virtual void UpdateReplication() {}
 
   ZR_REFLECTED_CLASS(ZOAvatarLogic)
-};
-
-#define ZOAVATARLOGICPROXY_MEMBERS(X) X(Interface, ZOAvatarLogicInterface, 0x1)
-
-class ZOAvatarLogicProxy : public ZOProxyableNetworkObject, public ZOAvatarLogicInterface
-{
-public:
-  ZR_DECLARE_MEMBERS(ZOAVATARLOGICPROXY_MEMBERS)
-
-  ZOAvatarLogicProxy() = default;
-
-  ZOObject* GetInterfaceOwner() override { return this; }
-  ZPInt SetListenPort(ZPInt inPort) override;
-  ZPInt SetPlayerName(const ZUString& inPlayerName) override;
-  ZPInt SetOnlineIDAndInvited(const ZCOnlineId& inOnlineID, ZPBool inIsInvited) override;
-  ZPInt SwitchTeams(ZPBool inShouldForce) override;
-  ZPInt ForceDamage(ZPFloat inDamage) override;
-  ZPInt SetHasHeadset(ZPBool inHasHeadset) override;
-
-  ZR_REFLECTED_CLASS(ZOAvatarLogicProxy)
 };
 
 // The call thunks of the interface's functions (on any object that implements it through

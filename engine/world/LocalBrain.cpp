@@ -19,7 +19,6 @@
 #include "foundation/object/NamedObjectRegistry.h"
 
 ZR_DEFINE_CLASS(ZOLocalBrain, ZOLOCALBRAIN_MEMBERS)
-ZR_DEFINE_CLASS(ZOLocalBrainProxy, ZOLOCALBRAINPROXY_MEMBERS)
 
 ZOLocalBrain::ZOLocalBrain()
     : mAvatar(nullptr), mHUDScreenTemplate(nullptr), mHUDScreen(nullptr), mCameraView(nullptr), mEars(nullptr)
@@ -314,23 +313,6 @@ bool ZFPopBrainMessage()
     brain->mPendingBrainMessages.RemoveAt(0);
   }
   return brain->mBrainMessage.GetStringLength() != 0;
-}
-
-ZPInt ZOLocalBrainProxy::AddVelocity(const ZCVector3&)
-{
-  return 0;
-}
-ZPInt ZOLocalBrainProxy::ResendHelloAsClient()
-{
-  return 0;
-}
-ZPInt ZOLocalBrainProxy::UnlockAchievement(ZPInt)
-{
-  return 0;
-}
-ZPInt ZOLocalBrainProxy::HandleFailedToSwapTeams()
-{
-  return 0;
 }
 
 // Through the interface base, so a derived class's override runs.

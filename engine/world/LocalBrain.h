@@ -3,11 +3,12 @@
 // in its place, which stands for the brain there. It binds the player to this machine: the
 // controller, the HUD screen, the main window's camera view, the volume settings, achievements,
 // the brain messages shown on the HUD and the per-frame network statistics of its avatar. The
-// game module's human and AI brains derive from it. The proxy's operations forward nothing yet.
+// game module's human and AI brains derive from it. The proxy is in engine/net/LocalBrainProxy.h.
 //
 // mEars becomes the audio listener record with the audio layer.
 #pragma once
 
+#include "engine/net/LocalBrainProxy.h"
 #include "engine/net/NetworkObject.h"
 #include "engine/ui/UIElements.h"
 #include "engine/world/Avatar.h"
@@ -127,24 +128,6 @@ public:
 // queued, and showing the next one (true when a message is now shown).
 bool ZFHasMoreBrainMessages();
 bool ZFPopBrainMessage();
-
-#define ZOLOCALBRAINPROXY_MEMBERS(X) X(Interface, ZOLocalBrainInterface, 0x1)
-
-class ZOLocalBrainProxy : public ZOProxyableNetworkObject, public ZOLocalBrainInterface
-{
-public:
-  ZR_DECLARE_MEMBERS(ZOLOCALBRAINPROXY_MEMBERS)
-
-  ZOLocalBrainProxy() = default;
-
-  ZOObject* GetInterfaceOwner() override { return this; }
-  ZPInt AddVelocity(const ZCVector3& inVelocity) override;
-  ZPInt ResendHelloAsClient() override;
-  ZPInt UnlockAchievement(ZPInt inAchievementId) override;
-  ZPInt HandleFailedToSwapTeams() override;
-
-  ZR_REFLECTED_CLASS(ZOLocalBrainProxy)
-};
 
 // The call thunks of the interface's functions (on any object that implements it through
 // ZOLocalBrain); a derived class's overrides run.

@@ -33,7 +33,7 @@ const ModuleEntry sModules[] = {
     {&ZFGetTestModuleTypes, nullptr},
     {&ZFGetEngineModuleTypes, nullptr},
     {&ZFGetEditorModuleTypes, &ZFGetEngineModuleTypes},
-    {&ZFGetVelmoraModuleTypes, nullptr},
+    {&ZFGetVelmoraModuleTypes, &ZFGetEngineModuleTypes},
     {&ZFGetTestSuiteModuleTypes, &ZFGetEngineModuleTypes},
 };
 

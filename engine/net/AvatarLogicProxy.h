@@ -1,0 +1,36 @@
+// The avatar logic's proxy: clients hold one for every player's avatar logic, which acts on the
+// host. Each interface operation packs its arguments into the function's parameter block and
+// sends it to the host as a remote call; nothing runs here and the answer never comes back.
+//
+// Also the stub step every engine proxy shares (ZFSendProxyStubCall).
+#pragma once
+
+#include "engine/net/NetworkObject.h"
+#include "foundation/object/Reflection.h"
+
+#define ZOAVATARLOGICPROXY_MEMBERS(X) X(Interface, ZOAvatarLogicInterface, 0x1)
+
+class ZOAvatarLogicProxy : public ZOProxyableNetworkObject, public ZOAvatarLogicInterface
+{
+public:
+  ZR_DECLARE_MEMBERS(ZOAVATARLOGICPROXY_MEMBERS)
+
+  ZOAvatarLogicProxy() = default;
+
+  ZOObject* GetInterfaceOwner() override { return this; }
+  // Stubs: each sends its call and answers the block's mReturnValue (0).
+  ZPInt SetListenPort(ZPInt inPort) override;
+  ZPInt SetPlayerName(const ZUString& inPlayerName) override;
+  ZPInt SetOnlineIDAndInvited(const ZCOnlineId& inOnlineID, ZPBool inIsInvited) override;
+  ZPInt SwitchTeams(ZPBool inShouldForce) override;
+  ZPInt ForceDamage(ZPFloat inDamage) override;
+  ZPInt SetHasHeadset(ZPBool inHasHeadset) override;
+
+  ZR_REFLECTED_CLASS(ZOAvatarLogicProxy)
+};
+
+// A proxy stub's call: the function's identifier from inFunctionName (added to the identifier
+// table when new, on every call), its index from the user functions of the proxy's class, then
+// SendCall(index, inParamBlock, false). A class without the function stops the program with
+// "Couldn't find function '<name>' in class '<the proxy's object name>'".
+void ZFSendProxyStubCall(ZONetworkObject* inProxy, const ZChar* inFunctionName, void* inParamBlock);
