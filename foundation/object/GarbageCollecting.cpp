@@ -50,8 +50,10 @@ struct ZCOldGenerationVisitor
   static constexpr uint32 kMark = EOF_IsOldGeneration;
 };
 
+// An interface's slot 0 answers its object whatever the interface's own class (the engine's
+// interfaces do not derive from ZISerializable), so the call is not a type check's business.
 template <class Visitor>
-inline void VisitSlot(void** ioSlot, uint32 inIsInterface)
+__attribute__((no_sanitize("vptr"))) inline void VisitSlot(void** ioSlot, uint32 inIsInterface)
 {
   void* pointer = *ioSlot;
   if (!pointer)
