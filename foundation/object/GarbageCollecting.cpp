@@ -50,18 +50,15 @@ struct ZCOldGenerationVisitor
   static constexpr uint32 kMark = EOF_IsOldGeneration;
 };
 
-// An interface's slot 0 answers its object whatever the interface's own class (the engine's
-// interfaces do not derive from ZISerializable), so the call is not a type check's business.
 template <class Visitor>
-__attribute__((no_sanitize("vptr"))) inline void VisitSlot(void** ioSlot, uint32 inIsInterface)
+inline void VisitSlot(void** ioSlot, uint32 inIsInterface)
 {
   void* pointer = *ioSlot;
   if (!pointer)
   {
     return;
   }
-  ZOObject* object = inIsInterface ? static_cast<ZISerializable*>(pointer)->GetBaseObject()
-                                   : static_cast<ZOObject*>(pointer);
+  ZOObject* object = inIsInterface ? ZFGetInterfaceBaseObject(pointer) : static_cast<ZOObject*>(pointer);
   if (object->mFlags & Visitor::kSkip)
   {
     return;
