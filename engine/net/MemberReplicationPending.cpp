@@ -1,6 +1,9 @@
 #include "engine/net/MemberReplicationPending.h"
 
-#include "engine/net/NetworkObject.h"
+namespace
+{
+bool sIsRecording = false;
+}
 
 ZUArray<ZCPendingMemberReplication>& ZFGetPendingMemberReplications()
 {
@@ -11,9 +14,13 @@ ZUArray<ZCPendingMemberReplication>& ZFGetPendingMemberReplications()
 void ZFClearPendingMemberReplications()
 {
   ZFGetPendingMemberReplications().Clear();
+  sIsRecording = true;
 }
 
-void ZONetworkObject::ReplicateMemberVar(const ZUID& inMemberID, bool inIsReliable)
+void ZFRecordMemberReplication(ZONetworkObject* inObject, const ZUID& inMemberID, bool inIsReliable)
 {
-  ZFGetPendingMemberReplications().Append({this, inMemberID, inIsReliable});
+  ZUArray<ZCPendingMemberReplication>& requests = ZFGetPendingMemberReplications();
+  if (!sIsRecording || requests.GetLength() >= kMaxRecordedMemberReplications)
+    return;
+  requests.Append({inObject, inMemberID, inIsReliable});
 }

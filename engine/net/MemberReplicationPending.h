@@ -1,6 +1,7 @@
-// Stand-in for member replication until the replication layer exists: every request of
-// ZONetworkObject::ReplicateMemberVar is recorded here in order and nothing is sent. Tests
-// read and clear the record.
+// Test seam of member replication: ZONetworkObject::ReplicateMemberVar shows every request to
+// this record (object, member, reliable) in order, whether or not anything is sent. The record
+// is off until a test clears it (ZFClearPendingMemberReplications), so a running game keeps
+// nothing; once on it holds at most kMaxRecordedMemberReplications requests.
 #pragma once
 
 #include "foundation/core/Array.h"
@@ -16,6 +17,10 @@ struct ZCPendingMemberReplication
   bool mIsReliable;
 };
 
+const int32 kMaxRecordedMemberReplications = 65536;
+
 ZUArray<ZCPendingMemberReplication>& ZFGetPendingMemberReplications();
-// Empties the record and releases its storage.
+// Empties the record, releases its storage and starts recording.
 void ZFClearPendingMemberReplications();
+// Called by ReplicateMemberVar.
+void ZFRecordMemberReplication(ZONetworkObject* inObject, const ZUID& inMemberID, bool inIsReliable);

@@ -16,6 +16,7 @@
 #include "foundation/object/Reflection.h"
 
 class ZOAvatar;
+class ZUNetConnection;
 
 // mNetChannelIndex: the object's channel, -1 for none.
 #define ZONETWORKOBJECT_MEMBERS(X)                               \
@@ -34,16 +35,27 @@ public:
   ZONetworkObject();
 
   ZONetworkObject* AsNetworkObject() override { return this; }
+  // Unbinds the object from its channel on every connection; the channels stay.
+  void OnBecomeGarbage() override;
+  // A loaded object takes the next channel ID (loads run in the same order everywhere, so IDs
+  // agree without a message); a client opens its channel to the host, a host queues the object
+  // for creation on the clients. On the load thread only the ID is taken and the object is
+  // recorded: ZOZarnith::RegisterLoadedNetworkObjects does the rest on the main thread.
+  void PostLoad() override;
+  // An object created at run time on the authority registers for replication when it
+  // replicates or is a proxy.
+  void PostCreate() override;
 
-  // Virtual operations, in slot order after those of ZOObject. The replication layer calls
-  // them; until it does they do nothing here.
+  // Virtual operations, in slot order after those of ZOObject.
   virtual ZONetworkObject* GetReplicatedObject() { return this; }
   virtual bool ShouldReplicateToAvatar(ZOAvatar* inAvatar)
   {
     (void)inAvatar;
     return true;
   }
-  virtual void HandleNoLongerExistsOnHost() {}
+  // Logs "NetworkObject <name> ( NetChannelIndex: <index> ) NoLongerExistsOnHost" and deletes the
+  // object's channel on every connection.
+  virtual void HandleNoLongerExistsOnHost();
   // Entity message kind 13.
   virtual void ReadPeriodicReplicationData(ZUBasePacketInputStream& inStream) { (void)inStream; }
   virtual void HandleEntityMessage15(ZUBasePacketInputStream& inStream) { (void)inStream; }
@@ -52,26 +64,44 @@ public:
   virtual void OnMemberVarReplicated(const ZUID& inMemberID) { (void)inMemberID; }
   virtual void OnCreateReplicated() {}
 
-  // Asks for the member's value to be sent to the other machines. Nothing is sent yet: the
-  // request is recorded (MemberReplicationPending.h).
+  // Takes a channel ID (when the object gets a channel) and joins the engine object's
+  // mObjectsToReplicate.
+  void RegisterForReplication();
+  // The object's channel on the connection, made (or adopted) with this object as its
+  // listener; a channel that already has a listener keeps it. Null without a channel index.
+  NetChannel* GetChannelForConnection(ZUNetConnection* inConnection);
+  // The creation message (kind 4) to one client; host only.
+  void SendCreate(ZUNetConnection* inConnection);
+
+  // Sends the member's value (kind 10) on the object's channel of every connection ready for
+  // replication. A dynamic array cannot be sent, nor can an object without a channel: both
+  // stop the program. Every request is also shown to the test record (MemberReplicationPending.h).
   void ReplicateMemberVar(const ZUID& inMemberID, bool inIsReliable);
 
   // An object-creation message (kind 4) from the host, the stream after the kind byte: the
   // object is made (its class swapped between real and proxy), bound to its channel and
-  // filled. False when the message was not consumed.
+  // filled. False when the message was not consumed (a channel that already has its object).
+  // A message refused as malformed or from a sender other than the host is logged, counted
+  // and consumed without effect.
   static bool ReceiveCreate(ZUBasePacketInputStream& inStream);
 
-  // Channel messages are not consumed until the networking layer dispatches them.
+  // The object's channel messages: 10 members, 11 a call, 13/14/15 entity messages; any other
+  // kind goes to the engine object's listener at its kind byte.
   bool ReceivePacket(ZUBasePacketInputStream& inStream) override;
   // Listening until the object becomes garbage.
   bool IsAcceptingPackets() override;
 
-  // Calls user function inFunctionIndex of this object's class with inParamBlock. It runs here
-  // at once without an engine object, for a received call, or for a class whose proxies live
-  // elsewhere (ERF_HasProxyClass); the call's result is left in the block's mReturnValue.
+  // Calls user function inFunctionIndex of this object's class with inParamBlock: here without
+  // an engine object, for a received call, and for a class whose proxies live elsewhere
+  // (ERF_HasProxyClass); a proxy sends the call (kind 11) to the machine of the real object;
+  // any other class runs it here on the authority and sends it to every ready connection.
   // An index outside the table, or an entry without a thunk (a proxy's), is logged and
   // nothing runs, so the block keeps its zero result.
   void SendCall(int32 inFunctionIndex, void* inParamBlock, bool inReceived);
+
+  // The avatar whose machine may call this object's functions on the host: an avatar logic's
+  // avatar, else a proxyable object's mProxyOwner; null when it has none.
+  ZOAvatar* GetOwningAvatar();
 
   ZR_REFLECTED_CLASS(ZONetworkObject)
 };

@@ -9,6 +9,7 @@
 //                        connection monitor, if any). On a client the first peer is the host
 //                        (the engine's connection 0).
 //   SendFromPeer(...)    byte-exact message data (kind byte first) from a peer on a channel.
+//   ResetPeers()         every peer and the engine's connections to them go.
 //   StepFrames(n)        n frames: clock step, every manager receives, every connection flushes.
 //   Received(peer, ch)   every message a peer was handed on a channel, in order (a host peer
 //                        only keeps those of channels it opened: OpenPeerChannel).
@@ -167,6 +168,18 @@ protected:
     peerEnd->GetChannel(0)->SetListener(&peer->Recorder(0));
     mPeers.push_back(std::move(peer));
     return mPeers.back().get();
+  }
+
+  // Every peer goes, and with it the engine's connection to it.
+  void ResetPeers()
+  {
+    for (auto& peer : mPeers)
+      if (ZUNetConnection* connection = EngineConnectionTo(peer.get()))
+      {
+        connection->SetDefaultListener(nullptr);
+        EngineManager()->RemoveConnection(connection);
+      }
+    mPeers.clear();
   }
 
   // The engine's connection to inPeer (null once removed).
