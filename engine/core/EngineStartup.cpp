@@ -70,13 +70,16 @@ int32 ExecuteWithEngineObject(const ZChar* inLine)
   return gZarnith ? gZarnith->ExecuteCommand(inLine) : 0;
 }
 
-// Hosting and joining come with the network session; until then the words change nothing.
 void BecomeHostWithEngineObject()
 {
+  if (gZarnith)
+    gZarnith->BecomeNetHost();
 }
 
-void JoinWithEngineObject(const ZChar*)
+void JoinWithEngineObject(const ZChar* inAddress)
 {
+  if (gZarnith)
+    gZarnith->JoinNetGame(ZUString(inAddress ? inAddress : u""), 0, 0);
 }
 
 void FindMatchesWithProfileManager(int32 inJoinImmediately, int32 inQueryIndex)

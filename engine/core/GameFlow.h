@@ -57,6 +57,15 @@ class ZOGameConfiguration : public ZOObject
 {
 public:
   ZR_DECLARE_MEMBERS(ZOGAMECONFIGURATION_MEMBERS)
+
+  // A sector the host told this client to load: mMultiplayerMode becomes the mode whose map
+  // list holds the name, 4 (none) when no list does.
+  void AdoptSector(const ZUString& inSectorName);
+  // Sets up the return to the start sector ([Game] StartSector): postponed by 10 frames while
+  // a threaded load runs; otherwise the peers are told this machine leaves, the network is
+  // dropped and the start sector is set to load (mShouldLoadNow). The front end's movie jump
+  // and the saving of local players' settings come with the user interface and the settings.
+  void ReturnToStartSector();
   ZR_REFLECTED_CLASS(ZOGameConfiguration)
 };
 

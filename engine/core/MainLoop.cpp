@@ -230,8 +230,14 @@ void ZFMainLoopPass(int32 inWaitOutFrame)
   ZRResetDebugDraw();
   // Pending replication is sent, and every connection flushed, once network objects replicate.
 
-  // Starting a pending next game comes with game flow, re-sending a client's join with the
-  // network session.
+  // Starting a pending next game comes with game flow; until then a pending one still holds
+  // back the deferred re-join, which runs only in its place.
+  if (!IsLoadingThreaded() && gZarnith && gZarnith->mNextGame && !gZarnith->mNextGame->mShouldLoadNow &&
+      gZarnith->mTimeToResendHelloAsClient > 0.0f && gZarnith->mTimeToResendHelloAsClient < gTotalTime)
+  {
+    gZarnith->mTimeToResendHelloAsClient = 0.0f;
+    gZarnith->JoinNetGame(ZUString(), 0, 0);
+  }
 
   FeedTestCommand();
   if (gQuitAfterFrames > 0 && gZarnith && gZarnith->mFrameCount >= gQuitAfterFrames)

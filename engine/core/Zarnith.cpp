@@ -226,7 +226,8 @@ int32 ZOZarnith::Tick()
   {
     --mNextGame->mWantsToReturnToStartSector;
     ZFPrintf(gTextWriter, u"Zarnith::Tick() Wants To ReturnToStartSector.");
-    // At 0 the return itself comes with game flow.
+    if (mNextGame->mWantsToReturnToStartSector == 0)
+      mNextGame->ReturnToStartSector();
     return 0;
   }
   if (mTextToExecute.GetStringLength() > 0)
@@ -234,7 +235,7 @@ int32 ZOZarnith::Tick()
     ExecuteCommand(mTextToExecute.GetCString());
     mTextToExecute = ZUString();
   }
-  // The game logic, the glyph recognizer and a client's hello tick once their subsystems exist.
+  // The game logic and the glyph recognizer tick once their subsystems exist.
   if (gUniverse)
   {
     if (mIsPaused)
@@ -242,6 +243,8 @@ int32 ZOZarnith::Tick()
     else
       gUniverse->Tick();
   }
+  if (IsClient())
+    UpdateHello();
   UpdateBackgroundMusic();
   if (gAudioDriver)
     ZFUpdateAudio();

@@ -1,66 +1,665 @@
 // Hosting and joining: becoming the host, joining one by address, the HELLO handshake and the
 // client's check and binding of the host's sector.
+//
+// Packets read here (channel 0, after the kind byte; multi-byte values in the sender's order):
+//   HELLO (0)        u32 mark PKT_ZARNITH_BOM, u8 invited (read and ignored)
+//   LOAD_SECTOR (2)  u32 mark, u32 parity (0 or 1), string sector name, server-info block
+//                    (u32 present; when 1 the profile manager reads the rest)
+//   END_LEVEL_REQUIREMENTS (17)  u32 0, read and discarded
+// A mark read byte-reversed flags the connection's peer as of the other byte order (and, for a
+// LOAD_SECTOR, switches the rest of that packet to swapped reading); any other mark rejects the
+// peer. Names from the host only ever reach files through the file manager's container table.
+#include <cstring>
+
 #include "engine/core/Zarnith.h"
 #include "engine/net/EngineNetworking.h"
+#include "engine/net/NetConnection.h"
+#include "engine/net/NetFunctions.h"
+#include "engine/net/NetManager.h"
+#include "engine/net/NetworkObject.h"
+#include "engine/net/PacketStream.h"
+#include "engine/platform/PlatformProfileManager.h"
+#include "engine/world/Avatar.h"
+#include "engine/world/Entities.h"
+#include "engine/world/GameLogic.h"
+#include "engine/world/Sectors.h"
+#include "engine/world/Universe.h"
+#include "foundation/core/FrameClock.h"
+#include "foundation/core/GlobalFunctions.h"
+#include "foundation/core/TextWriter.h"
+#include "foundation/io/IniCache.h"
+#include "foundation/io/PlatformFileManager.h"
+#include "foundation/io/StreamFormat.h"
+#include "foundation/object/ObjectIterators.h"
+
+namespace
+{
+const uint8 kPacketHello = 0;
+const uint8 kPacketLoadSector = 2;
+const uint8 kPacketSectorWasLoaded = 3;
+const uint8 kPacketEndLevelRequirements = 17;
+const uint8 kPacketEntityNetChannel = 18;
+const uint8 kPacketGameFull = 35;
+const int32 kLargePacketCapacity = 8192;
+const int32 kMaxHelloAttempts = 10;
+const uint32 kSwappedZarnithBom = 0x5A525448;
+
+// Containers of the engine's own modules: the same on every machine, never checked.
+const ZChar* const kUncheckedContainerWords[] = {u"ShaderTable", u"Engine",     u"Editor",   u"Velmora",
+                                                 u"D3D",         u"Foundation", u"TestSuite"};
+
+void EmptyStream(ZUPacketOutputStream& ioStream)
+{
+  ioStream.SetHeadPos(0);
+  ioStream.mSize = 0;
+}
+
+void SendStream(ZUNetConnection* inConnection, const ZUPacketOutputStream& inStream, bool inReliable)
+{
+  inConnection->Send(inStream.GetData(), int32(inStream.GetSize()), inReliable);
+}
+
+// The four bytes of a mark as they arrived: the sender's byte order decides the value.
+bool ReadMark(ZUBasePacketInputStream& ioStream, uint8 outBytes[4], uint32& outValue)
+{
+  if (!ioStream.CheckRead(4, u"mark"))
+    return false;
+  ioStream.SerializeBytes(outBytes, 4);
+  outValue = uint32(outBytes[0]) | (uint32(outBytes[1]) << 8) | (uint32(outBytes[2]) << 16) |
+             (uint32(outBytes[3]) << 24);
+  return true;
+}
+
+// A name the host gives for a container or sector: one identifier without path separators,
+// short enough for the identifier table.
+bool IsPlainContainerName(const ZUString& inName)
+{
+  const int32 length = inName.GetStringLength();
+  if (length == 0 || length > ZUID_MAX_NAME_LENGTH)
+    return false;
+  const ZChar* text = inName.GetCString();
+  for (int32 i = 0; i < length; ++i)
+  {
+    const ZChar c = text[i];
+    if (c < 0x20 || c == u'.' || c == u'\\' || c == u'/' || c == u':')
+      return false;
+  }
+  return true;
+}
+
+bool IsUncheckedContainerName(const ZUString& inName)
+{
+  for (const ZChar* word : kUncheckedContainerWords)
+  {
+    if (inName.FindText(word) != nullptr)
+      return true;
+  }
+  return false;
+}
+
+// "a.b.c.d" with every part 0..255 in decimal.
+bool IsDottedIPv4(const ZUString& inText)
+{
+  const ZChar* text = inText.GetCString();
+  const int32 length = inText.GetStringLength();
+  int32 parts = 0;
+  int32 i = 0;
+  while (i <= length)
+  {
+    int32 digits = 0;
+    int32 value = 0;
+    while (i < length && text[i] >= u'0' && text[i] <= u'9')
+    {
+      value = value * 10 + (text[i] - u'0');
+      ++digits;
+      ++i;
+      if (digits > 3)
+        return false;
+    }
+    if (digits == 0 || value > 255)
+      return false;
+    ++parts;
+    if (i == length)
+      break;
+    if (text[i] != u'.' || parts == 4)
+      return false;
+    ++i;
+  }
+  return parts == 4;
+}
+
+// A platform user id as signed decimal text (the form online identities travel as text).
+bool ParseUserID(const ZUString& inText, uint64& outID)
+{
+  const ZChar* text = inText.GetCString();
+  const int32 length = inText.GetStringLength();
+  int32 i = 0;
+  const bool negative = length > 0 && text[0] == u'-';
+  if (negative)
+    ++i;
+  if (i == length)
+    return false;
+  uint64 value = 0;
+  for (; i < length; ++i)
+  {
+    if (text[i] < u'0' || text[i] > u'9')
+      return false;
+    const uint64 digit = uint64(text[i] - u'0');
+    if (value > (UINT64_MAX - digit) / 10)
+      return false;
+    value = value * 10 + digit;
+  }
+  const uint64 limit = negative ? (uint64(INT64_MAX) + 1) : uint64(INT64_MAX);
+  if (value > limit)
+    return false;
+  outID = negative ? uint64(0) - value : value;
+  return true;
+}
+
+// The host's address from the text the join was given: a dotted IPv4 text is always an IPv4
+// address, a decimal number a platform user id; false for anything else.
+bool BuildHostAddress(const ZUString& inText, uint16 inPort, NetAddress& outAddress)
+{
+  if (IsDottedIPv4(inText))
+  {
+    outAddress = ZFNetAddressFromString(inText.GetCString(), inPort);
+    return outAddress.mType == ENA_IPv4;
+  }
+  uint64 userID = 0;
+  if (!ParseUserID(inText, userID))
+    return false;
+  outAddress.Set(&userID, ENA_UserID);
+  return true;
+}
+
+// The join failed: back to single play and the start sector, with the error shown.
+void GiveUpJoining(ZOZarnith* inEngine)
+{
+  ZFPrintf(gTextWriter, u"Unable to connect to desired host. Give up!");
+  ZUNetManager* manager = ZUNetManager::sInstance;
+  if (manager)
+    manager->mDiscardIncoming = 1;
+  inEngine->mNetPlayType = ENPT_SinglePlayer;
+  if (manager)
+    manager->SetTimeoutsSuspended(0);
+  if (inEngine->mNextGame)
+    inEngine->mNextGame->mWantsToReturnToStartSector = 10;
+  const int32 wasJoiningFromInvite = gProfileManager ? gProfileManager->mIsJoiningFromInvite : 0;
+  if (gProfileManager)
+    gProfileManager->mIsJoiningFromInvite = 0;
+  if (wasJoiningFromInvite)
+  {
+    gProfileManager->mIsAcceptingInvite = 0;
+    ZFShowMessageBox(gIniCache.GetLocalizedString(u"FailedJoinInvite").GetCString(), nullptr, 0);
+  }
+  else
+  {
+    inEngine->SetErrorMessage(u"NoConnectionToHost", u"NoConnectionToHost");
+  }
+}
+}  // namespace
 
 ZUConnectionMonitor ZUConnectionMonitor::sInstance;
 
 void ZUConnectionMonitor::OnConnectionCreated(ZUNetConnection* inConnection)
 {
-  (void)inConnection;
+  if (inConnection && gZarnith)
+    inConnection->SetDefaultListener(gZarnith);
 }
 
+// Until host migration exists a lost, silent or severed connection is simply removed.
 void ZUConnectionMonitor::OnConnectionUnresponsive(ZUNetConnection* inConnection)
 {
-  (void)inConnection;
+  if (!inConnection)
+    return;
+  ZFPrintf(gTextWriter, u"Unresponsive, so DISCONNECTING CONNECTION: IP = %ls",
+           inConnection->mAddress.ToString().GetCString());
+  if (inConnection->mManager)
+    inConnection->mManager->RemoveConnection(inConnection);
 }
 
 void ZUConnectionMonitor::OnConnectionSeverRequested(ZUNetConnection* inConnection)
 {
-  (void)inConnection;
+  if (!inConnection)
+    return;
+  ZFPrintf(gTextWriter, u"I hate you, so DISCONNECTING CONNECTION: IP = %ls",
+           inConnection->mAddress.ToString().GetCString());
+  if (inConnection->mManager)
+    inConnection->mManager->RemoveConnection(inConnection);
 }
 
 void ZUConnectionMonitor::OnRefusingHellos(const ZChar* inReason)
 {
-  (void)inReason;
+  ZFPrintf(gTextWriter, u"Refusing HELLOs: %ls", inReason ? inReason : u"");
 }
 
 void ZOZarnith::BecomeNetHost()
 {
+  mNetPlayType = ENPT_Host;
+  ZUNetManager* manager = ZUNetManager::sInstance;
+  if (!manager)
+    return;
+  manager->SetTimeoutsSuspended(0);
+  manager->mDiscardIncoming = 0;
+  uint16 port = GetGamePort();
+  if (!manager->Bind(port, false))
+    ZFPrintf(gTextWriter, u"Unable to bind the game port %d", int32(GetGamePort()));
+  if (!manager->mConnectionMonitor)
+    manager->SetConnectionMonitor(&ZUConnectionMonitor::sInstance);
 }
 
 void ZOZarnith::JoinNetGame(const ZUString& inAddress, uint16 inPort, uint16 inSneakyPort)
 {
-  (void)inAddress;
-  (void)inPort;
-  (void)inSneakyPort;
+  if (!mProbablyPreloadedSector && gUniverse)
+    gUniverse->UnloadAllSectors();
+  mWelcomeReceived = 0;
+  mTimeSinceLastHello = 1.5f;
+  mHelloAttemptsSent = 0;
+  ZUNetManager* manager = ZUNetManager::sInstance;
+  if (manager)
+    manager->SetTimeoutsSuspended(1);
+
+  if (IsClient() && manager && !manager->mConnections.IsEmpty() && inAddress.GetStringLength() == 0)
+  {
+    // The HELLOs go to the existing connection 0.
+    mServerIP = inAddress;
+    return;
+  }
+
+  if (manager)
+    manager->RemoveAllConnections(0);
+  mNetPlayType = ENPT_Client;
+  if (inPort == 0)
+  {
+    mServerHostPort = GetGamePort();
+  }
+  else
+  {
+    mServerHostPort = inPort;
+    mServerHostSneakyPort = inSneakyPort;
+  }
+  if (manager)
+  {
+    uint16 port = GetGamePort();
+    if (!manager->Bind(port, true))
+      ZFPrintf(gTextWriter, u"Unable to bind a game port from %d on", int32(GetGamePort()));
+    if (!manager->mConnectionMonitor)
+      manager->SetConnectionMonitor(&ZUConnectionMonitor::sInstance);
+  }
+  mServerIP = inAddress;
+  if (mServerIP.GetStringLength() == 0)
+    mServerIP = ZUString(u"127.0.0.1");
 }
 
 uint16 ZOZarnith::GetGamePort()
 {
-  return 0;
+  return uint16(gIniCache.GetInt(u"Config", u"Net", u"PCGamePort", 0));
 }
 
 void ZOZarnith::UpdateHello()
 {
-}
+  mTimeSinceLastHello += gFrameDeltaTime;
+  if (!IsClient() || mWelcomeReceived || mTimeSinceLastHello <= 1.0f)
+    return;
+  if (mHelloAttemptsSent >= kMaxHelloAttempts)
+  {
+    GiveUpJoining(this);
+    return;
+  }
+  ZUNetManager* manager = ZUNetManager::sInstance;
+  if (!manager)
+    return;
+  manager->mDiscardIncoming = 0;
 
-bool ZOZarnith::CheckLevelContainerRequirements()
-{
-  return false;
+  ZUPacketOutputStream hello(8);
+  hello.WriteByte(kPacketHello).Write32Bits(PKT_ZARNITH_BOM);
+  hello.WriteByte(uint8(gProfileManager && gProfileManager->mIsAcceptingInvite ? 1 : 0));
+
+  if (manager->mConnections.IsEmpty() || mServerIP.GetStringLength() > 0)
+  {
+    NetAddress address;
+    if (!BuildHostAddress(mServerIP, uint16(mServerHostPort), address))
+    {
+      // Neither a dotted IPv4 text nor a user id: no HELLO can reach it.
+      ZFPrintf(gTextWriter, u"The host address \"%ls\" is neither a dotted IPv4 address nor a user id",
+               mServerIP.GetCString());
+      GiveUpJoining(this);
+      return;
+    }
+    manager->SendTo(address, hello.GetData(), int32(hello.GetSize()), false);
+    ZFPrintf(gTextWriter, u"Hello #%d (new connection) to ip: %ls, port: %d, sneakyPort: %d",
+             mHelloAttemptsSent + 1, mServerIP.GetCString(), mServerHostPort, mServerHostSneakyPort);
+  }
+  else
+  {
+    ZUNetConnection* first = manager->mConnections[0];
+    ZFPrintf(gTextWriter, u"Hello #%d (connection 0)... mServerIP was \"%ls\"", mHelloAttemptsSent + 1,
+             mServerIP.GetCString());
+    ZFPrintf(gTextWriter, u"Connection address: %ls", first->mAddress.ToString().GetCString());
+    first->Send(hello.GetData(), int32(hello.GetSize()), false);
+  }
+
+  if (manager->mConnections.IsEmpty())
+  {
+    const ZChar* text = u"No connections to send hello on... this is wierd";
+    ZFShowMessageBox(text, nullptr, 0);
+    ZFFatalError(u"%ls", text);
+    return;
+  }
+  manager->mConnections[0]->mWaitingForLoadSectorPacket = 1;
+  mTimeSinceLastHello = 0.0f;
+  ++mHelloAttemptsSent;
 }
 
 void ZOZarnith::HandleHelloPacket(ZUBasePacketInputStream& inStream)
 {
-  (void)inStream;
+  ZFAssert(gZarnith->IsHost());
+  ZUNetConnection* connection = inStream.GetConnection();
+  ZUNetManager* manager = connection ? connection->mManager : nullptr;
+  if (!connection || !manager)
+    return;
+
+  uint8 bytes[4] = {0, 0, 0, 0};
+  uint32 mark = 0;
+  if (!ReadMark(inStream, bytes, mark))
+  {
+    ZFRefuseMessage(connection, u"HELLO without its mark");
+    return;
+  }
+  if (mark == kSwappedZarnithBom)
+  {
+    connection->mPeerByteOrderSwapped = 1;
+  }
+  else if (mark != PKT_ZARNITH_BOM)
+  {
+    ZFPrintf(gTextWriter, u"rejecting client who sent bom of %c%c%c%c", bytes[0], bytes[1], bytes[2],
+             bytes[3]);
+    manager->RemoveConnection(connection);
+    return;
+  }
+  uint8 invited = 0;
+  inStream.SerializeByte(invited);
+
+  if (!gUniverse)
+    return;
+  ZOAvatar* avatar = GetAvatarForConnection(connection);
+  if (!avatar)
+  {
+    if (gUniverse->IsGameFull(true))
+    {
+      ZFPrintf(gTextWriter, u"Game full, sending GameFull Packet...");
+      inStream.Skip(inStream.GetBytesLeft());
+      const uint8 full = kPacketGameFull;
+      connection->Send(&full, 1, false);
+      connection->Flush();
+      connection->mShouldSeverMe = 1;
+      return;
+    }
+    ZOGameLogic* logic = static_cast<ZOGameLogic*>(mGameLogic);
+    avatar = logic ? logic->SpawnAvatar(false, false, nullptr) : nullptr;
+    if (!avatar)
+      return;
+    avatar->mConnection = connection;
+    avatar->mWasInvited = 1;
+    bool hasNextHost = false;
+    for (ZOAvatar* other : gUniverse->mAvatars)
+      hasNextHost = hasNextHost || (other && other != avatar && other->mIsNextHost);
+    if (!hasNextHost)
+      avatar->mIsNextHost = 1;
+    const uint64 addressValue = connection->mAddress.GetUserID();
+    uint8 addressBytes[sizeof(addressValue)];
+    std::memcpy(addressBytes, &addressValue, sizeof(addressValue));
+    avatar->mIPAddress.Clear();
+    for (uint8 byte : addressBytes)
+      avatar->mIPAddress.Append(byte);
+  }
+  if (avatar->mHasBeenWelcomed)
+    return;
+  if (gUniverse->mSectors.GetLength() < 2 || !gUniverse->mSectors[1])
+  {
+    // Only reachable when HELLOs are accepted without a loaded sector: nothing to welcome to.
+    ZFPrintf(gTextWriter, u"No sector loaded to welcome a client to");
+    return;
+  }
+
+  ZOSector* sector = gUniverse->mSectors[1];
+  ZOContainer* outermost = sector->GetAbsoluteContainer();
+  ZUString sectorName = outermost ? outermost->GetName() : sector->GetName();
+  ZUPacketOutputStream stream(kLargePacketCapacity);
+
+  EmptyStream(stream);
+  uint32 parity = uint32(manager->mParity.load());
+  stream.WriteByte(kPacketLoadSector).Write32Bits(PKT_ZARNITH_BOM).Write32Bits(parity);
+  ZFSerializeString(&stream, sectorName);
+  if (gProfileManager)
+    gProfileManager->WriteServerInfo(stream);
+  else
+    stream.Write32Bits(0);
+  SendStream(connection, stream, true);
+
+  for (const ZCEntityNetChannelPair& pair : sector->mEntityNetChannelPairs)
+  {
+    EmptyStream(stream);
+    stream.WriteByte(kPacketEntityNetChannel)
+        .Write32Bits(uint32(pair.mEntityIndex))
+        .Write32Bits(uint32(pair.mNetChannelIndex));
+    SendStream(connection, stream, true);
+  }
+
+  SendLevelRequirements(connection, stream);
+
+  EmptyStream(stream);
+  stream.WriteByte(kPacketEndLevelRequirements).Write32Bits(0);
+  SendStream(connection, stream, true);
+  avatar->mHasBeenWelcomed = 1;
 }
 
 void ZOZarnith::HandleLoadSectorPacket(ZUBasePacketInputStream& inStream)
 {
-  (void)inStream;
+  ZUNetConnection* connection = inStream.GetConnection();
+  ZUNetManager* manager = connection && connection->mManager ? connection->mManager : ZUNetManager::sInstance;
+  mWelcomeReceived = 1;
+  ZFPrintf(gTextWriter, u"HandleLoadSectorPacket() mWaitingForLoadSectorPacket = false");
+  if (connection)
+    connection->mWaitingForLoadSectorPacket = 0;
+  if (manager)
+    manager->SetTimeoutsSuspended(0);
+
+  uint8 bytes[4] = {0, 0, 0, 0};
+  uint32 mark = 0;
+  if (!ReadMark(inStream, bytes, mark))
+  {
+    ZFRefuseMessage(connection, u"LOAD_SECTOR without its mark");
+    return;
+  }
+  if (mark == kSwappedZarnithBom)
+  {
+    if (connection)
+      connection->mPeerByteOrderSwapped = 1;
+    inStream.SetSameByteOrder(0);
+  }
+  else if (mark != PKT_ZARNITH_BOM)
+  {
+    ZFPrintf(gTextWriter, u"rejecting server who sent bom of %c%c%c%c", bytes[0], bytes[1], bytes[2],
+             bytes[3]);
+    if (connection && manager)
+      manager->RemoveConnection(connection);
+    return;
+  }
+
+  uint32 parity = 0;
+  if (inStream.CheckRead(4, u"parity"))
+    inStream.Serialize32Bits(parity);
+  ZUString sectorName;
+  ZFSerializeString(&inStream, sectorName);
+  uint32 hasServerInfo = 0;
+  if (inStream.CheckRead(4, u"server info"))
+    inStream.Serialize32Bits(hasServerInfo);
+  if (hasServerInfo == 1 && gProfileManager)
+    gProfileManager->ReadServerInfo(inStream);
+  // The name becomes a sector load: it must name a container, never a path (an empty name
+  // would ask the user for a file).
+  if (inStream.IsCorrupt() || parity > 1 || !IsPlainContainerName(sectorName))
+  {
+    ZFRefuseMessage(connection, u"malformed LOAD_SECTOR");
+    return;
+  }
+  if (manager)
+    manager->mParity = int32(parity);
+
+  if (mNextGame)
+    mNextGame->AdoptSector(sectorName);
+  mProbablyPreloadedSector = (mProbablyPreloadedSector && mPendingSectorName == sectorName) ? 1 : 0;
+  if (!mProbablyPreloadedSector && gUniverse)
+  {
+    // A sector preloaded in vain is still in the world, which the reset does not allow.
+    gUniverse->UnloadAllSectors();
+    gUniverse->ResetForNewGame();
+  }
+  mPendingSectorName = sectorName;
+  if (gUniverse)
+    gUniverse->mEntityNetChannelPairsForNextLoadedSector.Clear();
+  mLevelContainerRequirements.Clear();
 }
+
+namespace
+{
+// Binds the preloaded sector's replicating entities to the channels the host named for them.
+void BindPreloadedSectorChannels(ZUNetConnection* inConnection)
+{
+  ZOSector* sector = gUniverse->mSectors[1];
+  const int32 entityCount = sector->mEntities.GetLength();
+  // The first pair naming an entity gives its channel; pairs the sector cannot take are skipped.
+  ZUArray<int32> channels;
+  for (int32 i = 0; i < entityCount; ++i)
+    channels.Append(-1);
+  for (const ZCEntityNetChannelPair& pair : gUniverse->mEntityNetChannelPairsForNextLoadedSector)
+  {
+    const bool usable = pair.mEntityIndex >= 0 && pair.mEntityIndex < entityCount &&
+                        pair.mNetChannelIndex > 0 && pair.mNetChannelIndex <= 65535;
+    if (!usable)
+    {
+      ZFRefuseMessage(inConnection, u"entity channel pair outside the sector");
+      continue;
+    }
+    if (channels[pair.mEntityIndex] < 0)
+      channels[pair.mEntityIndex] = pair.mNetChannelIndex;
+  }
+  for (int32 i = 0; i < entityCount; ++i)
+  {
+    ZEEntity* entity = sector->mEntities[i];
+    if (!entity || !entity->mShouldReplicate || channels[i] < 0)
+      continue;
+    entity->mNetChannelIndex = channels[i];
+    entity->GetChannelForConnection(inConnection);
+  }
+}
+
+}  // namespace
 
 void ZOZarnith::HandleEndLevelRequirementsPacket(ZUBasePacketInputStream& inStream)
 {
-  (void)inStream;
+  ZUNetConnection* connection = inStream.GetConnection();
+  if (!CheckLevelContainerRequirements())
+  {
+    inStream.Skip(inStream.GetBytesLeft());
+    if (connection)
+      connection->mShouldSeverMe = 1;
+  }
+  else
+  {
+    uint32 trailing = 0;
+    if (mProbablyPreloadedSector && gUniverse && gUniverse->mSectors.GetLength() >= 2 &&
+        gUniverse->mSectors[1])
+    {
+      mProbablyPreloadedSector = 0;
+      ZUNetManager* manager =
+          connection && connection->mManager ? connection->mManager : ZUNetManager::sInstance;
+      ZUNetConnection* first =
+          manager && !manager->mConnections.IsEmpty() ? manager->mConnections[0] : nullptr;
+      if (first)
+      {
+        BindPreloadedSectorChannels(first);
+        const uint8 loaded = kPacketSectorWasLoaded;
+        first->Send(&loaded, 1, true);
+      }
+    }
+    else if (gUniverse)
+    {
+      gUniverse->LoadSector(mPendingSectorName);
+    }
+    if (inStream.CheckRead(4, u"end of requirements"))
+      inStream.Serialize32Bits(trailing);
+  }
+  mPendingSectorName = ZUString();
+  mProbablyPreloadedSector = 0;
+}
+
+bool ZOZarnith::CheckLevelContainerRequirements()
+{
+  if (gProfileManager)
+    gProfileManager->OnLoadBegin();
+  bool passed = true;
+  for (int32 i = 0; i < mLevelContainerRequirements.GetLength() && passed; ++i)
+  {
+    ZCLevelContainerRequirement& requirement = mLevelContainerRequirements[i];
+    const ZUString& name = requirement.mContainerIDString;
+    // Looked up by its identifier only: a name the host made up cannot walk a path.
+    const bool isPlain = IsPlainContainerName(name);
+    ZOContainer* container = nullptr;
+    if (isPlain)
+    {
+      ZOObject* object = GetObject(ZUID(name.GetCString(), 1), nullptr);
+      if (object && object->IsContainer())
+        container = static_cast<ZOContainer*>(object);
+    }
+    requirement.mContainer = container;
+    if (IsUncheckedContainerName(name))
+    {
+      if (container)
+        container->mIndexInLevelContainerRequirementTable = int16(i);
+      continue;
+    }
+    if (!container)
+    {
+      const ZUString fileName = isPlain && gFileManager
+                                    ? gFileManager->GetContainerFileName(ZUID(name.GetCString(), 1))
+                                    : ZUString();
+      if (fileName.GetStringLength() == 0)
+      {
+        ZFShowMessage(u"Unable to find file required by Server: '%ls'", name.GetCString());
+        passed = false;
+        break;
+      }
+      container = ZFCreateObjectOfClass<ZOContainer>(ZUID(name.GetCString(), 1), nullptr);
+      requirement.mContainer = container;
+      container->OpenFile(fileName.GetCString());
+    }
+    if (requirement.mCRC != container->mCRC)
+    {
+      ZFShowMessage(u"CRC doesn't match server's for container: '%ls'", name.GetCString());
+      passed = false;
+      break;
+    }
+    container->mIndexInLevelContainerRequirementTable = int16(i);
+  }
+  // Ended on every outcome, so a failed check leaves the profile manager out of its load.
+  if (gProfileManager)
+    gProfileManager->OnLoadEnd();
+  return passed;
+}
+
+void ZOZarnith::BuildLevelContainerRequirements()
+{
+  mLevelContainerRequirements.Clear();
+  for (ZUObjectIterator<ZOContainer> it(ZOContainer::sClass, EOF_IsGarbage); it.IsValid(); it.Next())
+  {
+    ZOContainer* container = it.GetCurrent();
+    ZCLevelContainerRequirement requirement;
+    requirement.mContainerIDString = container->GetName();
+    requirement.mCRC = container->mCRC;
+    requirement.mContainer = container;
+    container->mIndexInLevelContainerRequirementTable = int16(mLevelContainerRequirements.GetLength());
+    mLevelContainerRequirements.Append(requirement);
+  }
 }

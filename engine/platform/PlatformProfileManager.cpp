@@ -2,6 +2,7 @@
 
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/TextWriter.h"
+#include "foundation/io/ZarnithStream.h"
 
 ZUPlatformProfileManager* gProfileManager = nullptr;
 
@@ -14,6 +15,11 @@ ZUPlatformProfileManager::~ZUPlatformProfileManager()
 {
   if (gProfileManager == this)
     gProfileManager = nullptr;
+}
+
+void ZUPlatformProfileManager::WriteServerInfo(ZUStream& ioStream)
+{
+  ioStream.Write32Bits(0);
 }
 
 void ZUPlatformProfileManager::SetMatchOptions(int32 inA, int32 inB, int32 inC)

@@ -16,6 +16,7 @@ class ZOGameLogic;
 class ZOObject;
 class ZUBasePacketInputStream;
 class ZUPlatformProfileSettingsManager;
+class ZUStream;
 
 class ZUPlatformProfileManager
 {
@@ -94,6 +95,10 @@ public:
   // A sector load begins and ends (either thread).
   virtual void OnLoadBegin() {}
   virtual void OnLoadEnd() {}
+  // The game-server block of the host's LOAD_SECTOR: u32 present, 0 without a game server.
+  virtual void WriteServerInfo(ZUStream& ioStream);
+  // The rest of that block on the client, once its present flag read 1; nothing to read here.
+  virtual void ReadServerInfo(ZUStream& ioStream) { (void)ioStream; }
   // A session packet of the platform's own (kind 26), the stream after the kind byte. No
   // platform here sends one, so nothing is read.
   virtual void HandlePlatformPacket(ZUBasePacketInputStream& inStream) { (void)inStream; }

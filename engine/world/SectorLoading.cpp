@@ -21,6 +21,7 @@
 #include "engine/mesh/Donks.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/net/NetChannel.h"
+#include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
 #include "engine/particles/ParticlePool.h"
 #include "engine/physics/Octree.h"
@@ -569,7 +570,18 @@ void ZFWaitForLoadThread(int32 inMilliseconds)
 
 void ZOZarnith::HandleSectorFinishedLoading()
 {
-  // A client's sector-loaded packet comes with networking.
+  // The load thread only recorded the network objects it loaded; they are queued or bound
+  // here, before the host hears that the sector is loaded.
+  RegisterLoadedNetworkObjects();
+  ZUNetManager* manager = ZUNetManager::sInstance;
+  if (IsClient() && !mProbablyPreloadedSector && manager && !manager->mConnections.IsEmpty())
+  {
+    ZUNetConnection* first = manager->mConnections[0];
+    const uint8 sectorWasLoaded = 3;
+    first->Send(&sectorWasLoaded, 1, true);
+    ZFPrintf(gTextWriter, u"Sent PKT_TYPE_SECTOR_WAS_LOADED");
+    first->mIsReadyForReplication = 1;
+  }
   StoreFlag(mIsLoadingThreaded, 0);
   if (mEnableCameraRenderingWhenFinishedLoading)
   {
@@ -584,7 +596,3 @@ void ZOZarnith::HandleSectorFinishedLoading()
   ZFReleaseContainerStreamBuffers();
 }
 
-void ZOZarnith::BuildLevelContainerRequirements()
-{
-  // The level's container list for joining clients comes with networking.
-}

@@ -798,9 +798,12 @@ TEST_F(NetManagerEngineTest, TheMainLoopUpdatesTheManagerAfterATickingFrame)
   gFixedFrameTime = 0.05f;
   Peer peer;
   peer.SendTo(mPort, Message(0, 0, 0));
-  gZarnith->mNextGame->mWantsToReturnToStartSector = 1;
+  // A count still above 0 after the frame: that frame's tick returns 0 and the return itself
+  // (which drops the network) does not run.
+  gZarnith->mNextGame->mWantsToReturnToStartSector = 2;
   ZFMainLoopPass(0);
   EXPECT_EQ(mManager->mConnections.GetLength(), 0);
+  gZarnith->mNextGame->mWantsToReturnToStartSector = 0;
   ZFMainLoopPass(0);
   EXPECT_EQ(mManager->mConnections.GetLength(), 1);
   gFixedFrameTime = 0.0f;
