@@ -171,6 +171,30 @@ void SkipRest(ZUBasePacketInputStream& ioStream)
   ioStream.SetHeadPos(ioStream.GetSize());
 }
 
+// The object at a dotted path among the objects in memory. Unlike the general lookup, a name
+// the name table does not know ends the search instead of being added: a peer's paths never
+// grow the table.
+ZOObject* FindObjectByPeerPath(const ZUString& inPath)
+{
+  const ZChar* segment = inPath.GetCString();
+  ZOObject* container = nullptr;
+  for (;;)
+  {
+    const ZChar* dot = segment;
+    while (*dot && *dot != u'.')
+      ++dot;
+    const ZUString name(segment, static_cast<int>(dot - segment));
+    const ZUID id(name.GetCString(), 0);
+    if (id.mNameIndex < 0)
+      return nullptr;
+    ZOObject* object = GetObject(id, container);
+    if (!object || !*dot)
+      return object;
+    container = object;
+    segment = dot + 1;
+  }
+}
+
 void EmptyStream(ZUPacketOutputStream& ioStream)
 {
   ioStream.SetHeadPos(0);
@@ -363,7 +387,7 @@ void ZOZarnith::HandleObjectUpdatePacket(ZUBasePacketInputStream& inStream)
   ZFSerializeString(&inStream, path);
   if (inStream.IsCorrupt())
     return;
-  ZOObject* object = ZFFindObject(path.GetCString());
+  ZOObject* object = FindObjectByPeerPath(path);
   if (!object)
   {
     // Another editor may hold objects this one has not loaded.

@@ -407,8 +407,11 @@ void ZOZarnith::HandleHelloPacket(ZUBasePacketInputStream& inStream)
     if (!hasNextHost)
       avatar->mIsNextHost = 1;
     const uint64 addressValue = connection->mAddress.GetUserID();
-    avatar->mIPAddress.SetLength(int32(sizeof(addressValue)));
-    std::memcpy(avatar->mIPAddress.GetBasePtr(), &addressValue, sizeof(addressValue));
+    uint8 addressBytes[sizeof(addressValue)];
+    std::memcpy(addressBytes, &addressValue, sizeof(addressValue));
+    avatar->mIPAddress.Clear();
+    for (uint8 byte : addressBytes)
+      avatar->mIPAddress.Append(byte);
   }
   if (avatar->mHasBeenWelcomed)
     return;
@@ -508,7 +511,11 @@ void ZOZarnith::HandleLoadSectorPacket(ZUBasePacketInputStream& inStream)
     mNextGame->AdoptSector(sectorName);
   mProbablyPreloadedSector = (mProbablyPreloadedSector && mPendingSectorName == sectorName) ? 1 : 0;
   if (!mProbablyPreloadedSector && gUniverse)
+  {
+    // A sector preloaded in vain is still in the world, which the reset does not allow.
+    gUniverse->UnloadAllSectors();
     gUniverse->ResetForNewGame();
+  }
   mPendingSectorName = sectorName;
   if (gUniverse)
     gUniverse->mEntityNetChannelPairsForNextLoadedSector.Clear();
@@ -524,9 +531,8 @@ void BindPreloadedSectorChannels(ZUNetConnection* inConnection)
   const int32 entityCount = sector->mEntities.GetLength();
   // The first pair naming an entity gives its channel; pairs the sector cannot take are skipped.
   ZUArray<int32> channels;
-  channels.SetLength(entityCount);
   for (int32 i = 0; i < entityCount; ++i)
-    channels[i] = -1;
+    channels.Append(-1);
   for (const ZCEntityNetChannelPair& pair : gUniverse->mEntityNetChannelPairsForNextLoadedSector)
   {
     const bool usable = pair.mEntityIndex >= 0 && pair.mEntityIndex < entityCount &&
@@ -545,7 +551,7 @@ void BindPreloadedSectorChannels(ZUNetConnection* inConnection)
     if (!entity || !entity->mShouldReplicate || channels[i] < 0)
       continue;
     entity->mNetChannelIndex = channels[i];
-    // BIND-PENDING entity->GetChannelForConnection(inConnection);
+    entity->GetChannelForConnection(inConnection);
   }
 }
 

@@ -24,6 +24,7 @@ void ZTNetManagerSeeds(const std::filesystem::path& inFolder);
 void ZTNetChannelSeeds(const std::filesystem::path& inFolder);
 void ZTNetDatagramSeeds(const std::filesystem::path& inFolder);
 void ZTNetMembersSeeds(const std::filesystem::path& inFolder);
+void ZTNetSessionSeeds(const std::filesystem::path& inFolder);
 
 namespace
 {
@@ -432,6 +433,7 @@ void ZTMakeSeeds(const char* inFolder)
   ZTNetChannelSeeds(root / "net_channel");
   ZTNetDatagramSeeds(root / "net_datagram");
   ZTNetMembersSeeds(root / "net_members");
+  ZTNetSessionSeeds(root / "net_session");
   CommandLineSeeds(root / "commandline");
   ZTMakeD3DSeeds(root);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/MainLoop.h"
 #include "engine/core/Zarnith.h"
 #include "engine/net/EngineNetworking.h"
 #include "tests/engine/world/GameWorldFixture.h"
@@ -180,5 +181,559 @@ TEST_F(HostJoinWorldTest, HostListsEveryContainerWithItsIndex)
     sawExtra = sawExtra || container == extra;
   }
   EXPECT_TRUE(sawExtra);
+}
+}  // namespace
+
+#include "engine/world/AvatarLogic.h"
+#include "foundation/io/IniCache.h"
+#include "tests/engine/net/SessionFixture.h"
+
+// A game logic with a player limit the test sets (the engine's own answers 0: always full).
+#define ZTHOSTLOGIC_MEMBERS(X)
+
+class ZTHostLogic : public ZOGameLogic
+{
+public:
+  int32 GetMaxPlayers() override { return sMaxPlayers; }
+  static int32 sMaxPlayers;
+  ZR_REFLECTED_CLASS(ZTHostLogic)
+};
+
+ZR_DEFINE_CLASS(ZTHostLogic, ZTHOSTLOGIC_MEMBERS)
+int32 ZTHostLogic::sMaxPlayers = 8;
+
+namespace
+{
+const ZTBytes kHello = {0, 0x5A, 0x52, 0x54, 0x48, 0};
+
+class HostJoinSessionTest : public ZTSessionTest
+{
+protected:
+  void SetUp() override
+  {
+    ZTSessionTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    static ZOClass* sBound = nullptr;
+    if (sBound != ZOObject::sClass)
+    {
+      sBound = ZOObject::sClass;
+      ZFRegisterCodeClass<ZTHostLogic>(u"ZTHostLogic", ZOGameLogic::sClass);
+    }
+    ZTHostLogic::sMaxPlayers = 8;
+    MakeGameLogic(ZTHostLogic::sClass);
+    mGameLogic->mAvatarTemplate = ZOAvatar::sClass;
+    mGameLogic->mAvatarLogicTemplate = ZOAvatarLogic::sClass;
+    gIniCache.SetInt(u"Config", u"Net", u"PCGamePort", 0);
+    if (!mEngine->mNextGame)
+      mEngine->mNextGame = ZFCreateObjectOfClass<ZOGameConfiguration>(ZUID(u"NextGame", 2), nullptr);
+    sBoxes.clear();
+    ZFSetMessageBoxResponder(RecordBox);
+  }
+  void TearDown() override
+  {
+    ZFSetMessageBoxResponder(nullptr);
+    mEngine->mLevelContainerRequirements.Clear();
+    ZTSessionTest::TearDown();
+  }
+
+  // A host whose sector is loaded and whose HELLOs are open.
+  void BecomeLoadedHost()
+  {
+    SetRole(ENPT_Host);
+    EngineManager()->mAcceptingHellos = 1;
+    ASSERT_GE(mUniverse->mSectors.GetLength(), 2);
+    ASSERT_EQ(mUniverse->mSectors[1], mSpawnSector);
+  }
+
+  // The kinds of the messages a peer got on channel 0.
+  std::vector<uint8> KindsReceived(ZTSessionPeer* inPeer)
+  {
+    std::vector<uint8> kinds;
+    for (const ZTBytes& message : Received(inPeer, 0))
+      kinds.push_back(message.empty() ? 0xFF : message[0]);
+    return kinds;
+  }
+
+  size_t CountLines(const std::string& inPart) const
+  {
+    size_t count = 0;
+    for (const std::string& line : mLines->mLines)
+      count += line.find(inPart) != std::string::npos ? 1 : 0;
+    return count;
+  }
+};
+
+TEST_F(HostJoinSessionTest, WelcomeGoesOutInOrderAndOnlyOnce)
+{
+  BecomeLoadedHost();
+  ZCEntityNetChannelPair pair;
+  mSpawnSector->mEntityNetChannelPairs.Clear();
+  for (int32 i = 0; i < 3; ++i)
+  {
+    pair.mEntityIndex = i;
+    pair.mNetChannelIndex = 40 + i;
+    mSpawnSector->mEntityNetChannelPairs.Append(pair);
+  }
+  mEngine->BuildLevelContainerRequirements();
+  EngineManager()->mParity = 1;
+
+  // The peers take the session parity as a client does from LOAD_SECTOR.
+  ZTSessionPeer* first = ConnectPeer();
+  first->mManager.mParity = 1;
+  SendFromPeer(first, 0, kHello, false);
+  StepFrames(6);
+
+  const std::vector<uint8> kinds = KindsReceived(first);
+  ASSERT_GE(kinds.size(), 6u);
+  EXPECT_EQ(kinds[0], 2);
+  EXPECT_EQ(std::vector<uint8>(kinds.begin() + 1, kinds.begin() + 4), (std::vector<uint8>{18, 18, 18}));
+  for (size_t i = 4; i + 1 < kinds.size(); ++i)
+    EXPECT_EQ(kinds[i], 16) << i;
+  EXPECT_EQ(kinds.back(), 17);
+  // LOAD_SECTOR: mark, the parity, the sector's outermost container, the offline server block.
+  const ZTBytes loadSector = ZTByteWriter().U8(2).U32(PKT_ZARNITH_BOM).U32(1).Text("FixtureArena").U32(0);
+  EXPECT_EQ(Received(first, 0)[0], loadSector);
+  EXPECT_EQ(Received(first, 0)[2], ZTBytes(ZTByteWriter().U8(18).U32(1).U32(41)));
+  EXPECT_EQ(Received(first, 0).back(), ZTBytes(ZTByteWriter().U8(17).U32(0)));
+
+  ZUNetConnection* firstEnd = EngineConnectionTo(first);
+  ZOAvatar* avatar = mEngine->GetAvatarForConnection(firstEnd);
+  ASSERT_NE(avatar, nullptr);
+  EXPECT_TRUE(avatar->mWasInvited);
+  EXPECT_TRUE(avatar->mIsNextHost);
+  EXPECT_TRUE(avatar->mHasBeenWelcomed);
+  const uint64 userID = firstEnd->mAddress.GetUserID();
+  ASSERT_EQ(avatar->mIPAddress.GetLength(), 8);
+  EXPECT_EQ(std::memcmp(avatar->mIPAddress.GetBasePtr(), &userID, 8), 0);
+
+  // A repeated HELLO sends nothing; a second player is no next host.
+  const size_t before = Received(first, 0).size();
+  SendFromPeer(first, 0, kHello, false);
+  ZTSessionPeer* second = ConnectPeer();
+  second->mManager.mParity = 1;
+  SendFromPeer(second, 0, kHello, false);
+  StepFrames(6);
+  EXPECT_EQ(Received(first, 0).size(), before);
+  ZOAvatar* secondAvatar = mEngine->GetAvatarForConnection(EngineConnectionTo(second));
+  ASSERT_NE(secondAvatar, nullptr);
+  EXPECT_FALSE(secondAvatar->mIsNextHost);
+  EXPECT_TRUE(avatar->mIsNextHost);
+  EXPECT_EQ(KindsReceived(second).front(), 2);
+  EXPECT_EQ(BadPackets(), 0u);
+}
+
+TEST_F(HostJoinSessionTest, HelloThatCannotJoin)
+{
+  struct Case
+  {
+    const char* mName;
+    ZTBytes mHello;
+    int32 mMaxPlayers;
+    std::string mLine;
+    std::vector<uint8> mKinds;
+    bool mSevered;  // mShouldSeverMe set on the engine's end
+    bool mRemoved;  // the engine's end removed
+  };
+  const Case cases[] = {
+      {"game full", kHello, 0, "Game full, sending GameFull Packet...", {35}, true, false},
+      {"wrong mark", {0, 'A', 'B', 'C', 'D', 0}, 8, "rejecting client who sent bom of ABCD", {}, false, true},
+  };
+  for (const Case& c : cases)
+  {
+    mPeers.clear();
+    BecomeLoadedHost();
+    ZTHostLogic::sMaxPlayers = c.mMaxPlayers;
+    const int32 avatarsBefore = mUniverse->mAvatars.GetLength();
+    ZTSessionPeer* peer = ConnectPeer();
+    ZUNetConnection* engineEnd = EngineConnectionTo(peer);
+    SendFromPeer(peer, 0, c.mHello, false);
+    StepFrames(2);
+    EXPECT_TRUE(mLines->Holds(c.mLine)) << c.mName;
+    EXPECT_EQ(mUniverse->mAvatars.GetLength(), avatarsBefore) << c.mName;
+    if (c.mRemoved)
+      EXPECT_EQ(EngineConnectionTo(peer), nullptr) << c.mName;
+    else
+      EXPECT_EQ(engineEnd->mShouldSeverMe, c.mSevered ? 1 : 0) << c.mName;
+    StepFrames(3);
+    EXPECT_EQ(KindsReceived(peer), c.mKinds) << c.mName;
+  }
+}
+
+// A mark written by a peer of the other byte order is taken and remembered on the connection.
+TEST_F(HostJoinSessionTest, ReversedMarkFlagsTheConnection)
+{
+  BecomeLoadedHost();
+  ZTSessionPeer* peer = ConnectPeer();
+  SendFromPeer(peer, 0, {0, 0x48, 0x54, 0x52, 0x5A, 1}, false);
+  StepFrames(3);
+  EXPECT_EQ(EngineConnectionTo(peer)->mPeerByteOrderSwapped, 1);
+  EXPECT_NE(mEngine->GetAvatarForConnection(EngineConnectionTo(peer)), nullptr);
+  EXPECT_EQ(KindsReceived(peer).front(), 2);
+}
+
+// The host binds the configured port or nothing; a joiner moves on to the next free port.
+TEST_F(HostJoinSessionTest, GamePortBinding)
+{
+  ZTSessionPeer blocker;
+  uint16 taken = 0;
+  ASSERT_TRUE(blocker.mManager.Bind(taken, false));
+  gIniCache.SetInt(u"Config", u"Net", u"PCGamePort", taken);
+  EXPECT_EQ(mEngine->GetGamePort(), taken);
+
+  mEngine->BecomeNetHost();
+  EXPECT_EQ(mEngine->mNetPlayType, ENPT_Host);
+  EXPECT_EQ(EngineManager()->mIsBound, 0);
+  EXPECT_EQ(EngineManager()->mConnectionMonitor, &ZUConnectionMonitor::sInstance);
+
+  EngineManager()->SetConnectionMonitor(nullptr);
+  mEngine->JoinNetGame(ZUString(u"127.0.0.1"), 0, 0);
+  EXPECT_EQ(mEngine->mNetPlayType, ENPT_Client);
+  EXPECT_EQ(EngineManager()->mIsBound, 1);
+  EXPECT_NE(EngineManager()->mBoundPort, taken);
+  EXPECT_EQ(mEngine->mServerHostPort, int32(taken));
+  EXPECT_EQ(EngineManager()->mConnectionMonitor, &ZUConnectionMonitor::sInstance);
+}
+
+// The first HELLO goes at once, the next ones about a second apart; after ten the join is given up.
+TEST_F(HostJoinSessionTest, HelloRetriesThenGiveUp)
+{
+  struct Case
+  {
+    const char* mName;
+    int32 mFromInvite;
+  };
+  for (const Case& c : {Case{"plain join", 0}, Case{"join from an invitation", 1}})
+  {
+    mLines->mLines.clear();
+    sBoxes.clear();
+    mEngine->mErrorMessage = ZUString();
+    mEngine->mNextGame->mWantsToReturnToStartSector = 0;
+    mProfile->mIsJoiningFromInvite = c.mFromInvite;
+    mProfile->mIsAcceptingInvite = c.mFromInvite;
+    mEngine->JoinNetGame(ZUString(u"127.0.0.1"), 27999, 28000);
+    EXPECT_EQ(mEngine->mServerHostSneakyPort, 28000) << c.mName;
+    const double joinedAt = ZTSteppedClock::Now();
+    std::vector<double> sentAt;
+    for (int32 frame = 0; frame < 300 && mEngine->IsClient(); ++frame)
+    {
+      mClock->Step(0.05);
+      const int32 before = mEngine->mHelloAttemptsSent;
+      mEngine->UpdateHello();
+      if (mEngine->mHelloAttemptsSent != before)
+        sentAt.push_back(ZTSteppedClock::Now());
+    }
+    ASSERT_EQ(sentAt.size(), 10u) << c.mName;
+    EXPECT_NEAR(sentAt[0] - joinedAt, 0.05, 1e-6) << c.mName;  // the first frame after the join
+    // The first frame whose summed steps pass one second (twenty steps of 0.05 s in float).
+    for (size_t i = 1; i < sentAt.size(); ++i)
+      EXPECT_NEAR(sentAt[i] - sentAt[i - 1], 1.0, 0.06) << c.mName;
+    EXPECT_EQ(CountLines("(new connection) to ip: 127.0.0.1, port: 27999, sneakyPort: 28000"), 10u)
+        << c.mName;
+    EXPECT_TRUE(mLines->Holds("Unable to connect to desired host. Give up!")) << c.mName;
+    EXPECT_EQ(mEngine->mNetPlayType, ENPT_SinglePlayer) << c.mName;
+    EXPECT_EQ(EngineManager()->mDiscardIncoming.load(), 1) << c.mName;
+    EXPECT_EQ(EngineManager()->mTimeoutsSuspended.load(), 0) << c.mName;
+    EXPECT_EQ(mEngine->mNextGame->mWantsToReturnToStartSector, 10) << c.mName;
+    EXPECT_EQ(mProfile->mIsJoiningFromInvite, 0) << c.mName;
+    EXPECT_EQ(mProfile->mIsAcceptingInvite, 0) << c.mName;
+    const ZUString key =
+        gIniCache.GetLocalizedString(c.mFromInvite ? u"FailedJoinInvite" : u"NoConnectionToHost");
+    EXPECT_EQ(sBoxes, std::vector<std::u16string>{key.GetCString()}) << c.mName;
+    EXPECT_EQ(mEngine->mErrorMessage == key, c.mFromInvite == 0) << c.mName;
+    // The HELLO is the six-byte form, sent unreliably to the host's address.
+    ZUNetConnection* toHost =
+        EngineManager()->mConnections.IsEmpty() ? nullptr : EngineManager()->mConnections[0];
+    ASSERT_NE(toHost, nullptr);
+    EXPECT_EQ(toHost->mAddress.mType, uint32(ENA_IPv4));
+    EXPECT_EQ(ZFNetworkToHost16(toHost->mAddress.mSockAddr.mPort), 27999);
+    EXPECT_EQ(toHost->mWaitingForLoadSectorPacket, 1);
+  }
+}
+
+// What the join's address text becomes: a dotted address is always IPv4, a number a user id.
+TEST_F(HostJoinSessionTest, HostAddressFromTheJoinText)
+{
+  gIniCache.SetInt(u"Config", u"Net", u"PCGamePort", 27100);
+  struct Case
+  {
+    const char* mName;
+    const char16_t* mText;
+    uint16 mPort;
+    uint32 mType;  // ENA_None: given up, no HELLO
+    const char16_t* mServerIP;
+    int32 mHostPort;
+  };
+  const Case cases[] = {
+      {"dotted, not a system-link game", u"127.0.0.1", 27200, ENA_IPv4, u"127.0.0.1", 27200},
+      {"empty", u"", 27200, ENA_IPv4, u"127.0.0.1", 27200},
+      {"port 0 takes the game port", u"127.0.0.1", 0, ENA_IPv4, u"127.0.0.1", 27100},
+      {"a user id", u"76561197960287930", 27200, ENA_UserID, u"76561197960287930", 27200},
+      {"neither", u"localhost", 27200, ENA_None, u"localhost", 27200},
+      {"a dotted text that is no address", u"300.1.1.1", 27200, ENA_None, u"300.1.1.1", 27200},
+  };
+  for (const Case& c : cases)
+  {
+    mEngine->SetNetPlayType(ENPT_SinglePlayer);
+    mLines->mLines.clear();
+    mEngine->JoinNetGame(ZUString(c.mText), c.mPort, 0);
+    EXPECT_TRUE(mEngine->mServerIP == ZUString(c.mServerIP)) << c.mName;
+    EXPECT_EQ(mEngine->mServerHostPort, c.mHostPort) << c.mName;
+    mClock->Step(0.05);
+    mEngine->UpdateHello();
+    if (c.mType == ENA_None)
+    {
+      EXPECT_TRUE(EngineManager()->mConnections.IsEmpty()) << c.mName;
+      EXPECT_EQ(mEngine->mNetPlayType, ENPT_SinglePlayer) << c.mName;
+      EXPECT_TRUE(mLines->Holds("Unable to connect to desired host. Give up!")) << c.mName;
+      continue;
+    }
+    ASSERT_EQ(EngineManager()->mConnections.GetLength(), 1) << c.mName;
+    const NetAddress& address = EngineManager()->mConnections[0]->mAddress;
+    EXPECT_EQ(address.mType, c.mType) << c.mName;
+    if (c.mType == ENA_UserID)
+      EXPECT_EQ(address.GetUserID(), 76561197960287930ull) << c.mName;
+    else
+      EXPECT_EQ(ZFNetworkToHost16(address.mSockAddr.mPort), c.mHostPort) << c.mName;
+  }
+}
+
+// A client joining again with no address keeps connection 0 and says hello on it.
+TEST_F(HostJoinSessionTest, RejoinWithoutAddressKeepsConnectionZero)
+{
+  SetRole(ENPT_Client);
+  ZTSessionPeer* host = ConnectPeer();
+  ZUNetConnection* first = EngineConnectionTo(host);
+  mEngine->mServerIP = ZUString(u"127.0.0.1");
+  mEngine->mHelloAttemptsSent = 4;
+  mEngine->mWelcomeReceived = 1;
+  mEngine->JoinNetGame(ZUString(), 0, 0);
+  ASSERT_EQ(EngineManager()->mConnections.GetLength(), 1);
+  EXPECT_EQ(EngineManager()->mConnections[0], first);
+  EXPECT_EQ(mEngine->mServerIP.GetStringLength(), 0);
+  EXPECT_EQ(mEngine->mHelloAttemptsSent, 0);
+  EXPECT_EQ(mEngine->mWelcomeReceived, 0);
+  EXPECT_EQ(EngineManager()->mTimeoutsSuspended.load(), 1);
+
+  mClock->Step(0.05);
+  mEngine->UpdateHello();
+  StepFrames(2);
+  EXPECT_TRUE(mLines->Holds("Hello #1 (connection 0)... mServerIP was \"\""));
+  EXPECT_TRUE(mLines->Holds("Connection address: 127.0.0.1"));
+  EXPECT_EQ(Received(host, 0), std::vector<ZTBytes>{kHello});
+  EXPECT_EQ(first->mWaitingForLoadSectorPacket, 1);
+}
+
+// The client's LOAD_SECTOR in either byte order, and what it refuses.
+TEST_F(HostJoinSessionTest, LoadSectorPacket)
+{
+  SetRole(ENPT_Client);
+  ZTSessionPeer* host = ConnectPeer();
+  ZUNetConnection* first = EngineConnectionTo(host);
+  const ZTBytes native = ZTByteWriter().U8(2).U32(PKT_ZARNITH_BOM).U32(1).Text("FixtureOutpost").U32(0);
+  // The same packet from a peer of the other byte order.
+  const ZTBytes swapped = {2,   0x48, 0x54, 0x52, 0x5A, 0,   0,   0,   1,   0,   0,   0, 14, 'F', 'i', 'x',
+                           't', 'u',  'r',  'e',  'O',  'u', 't', 'p', 'o', 's', 't', 0, 0,  0,   0};
+  struct Case
+  {
+    const char* mName;
+    ZTBytes mPacket;
+    bool mTaken;
+    int32 mSwapped;
+    std::string mLine;
+  };
+  const Case cases[] = {
+      {"native", native, true, 0, "HandleLoadSectorPacket() mWaitingForLoadSectorPacket = false"},
+      {"swapped", swapped, true, 1, "HandleLoadSectorPacket() mWaitingForLoadSectorPacket = false"},
+      // Refused and counted (the count's log line is rate-limited).
+      {"a path for a sector", ZTByteWriter().U8(2).U32(PKT_ZARNITH_BOM).U32(1).Text("..\\Other").U32(0),
+       false, 0, ""},
+      {"no sector name", ZTByteWriter().U8(2).U32(PKT_ZARNITH_BOM).U32(1).Text("").U32(0), false, 0, ""},
+      {"parity other than 0 or 1",
+       ZTByteWriter().U8(2).U32(PKT_ZARNITH_BOM).U32(2).Text("FixtureOutpost").U32(0), false, 0, ""},
+      {"short", ZTByteWriter().U8(2).U32(PKT_ZARNITH_BOM).U32(1), false, 0, ""},
+      // Last: it removes the host's connection.
+      {"wrong mark",
+       ZTByteWriter().U8(2).U8('W').U8('X').U8('Y').U8('Z').U32(1).Text("FixtureOutpost").U32(0), false, 0,
+       "rejecting server who sent bom of WXYZ"},
+  };
+  for (const Case& c : cases)
+  {
+    mLines->mLines.clear();
+    EngineManager()->mParity = 0;
+    first->mPeerByteOrderSwapped = 0;
+    first->mWaitingForLoadSectorPacket = 1;
+    mEngine->mPendingSectorName = ZUString(u"Before");
+    ZCLevelContainerRequirement requirement;
+    requirement.mContainer = nullptr;
+    mEngine->mLevelContainerRequirements.Append(requirement);
+    mUniverse->mEntityNetChannelPairsForNextLoadedSector.Append(ZCEntityNetChannelPair());
+    const uint32 badBefore = BadPackets();
+    EXPECT_TRUE(DeliverDirect(mEngine, first, c.mPacket)) << c.mName;
+    if (!c.mLine.empty())
+      EXPECT_TRUE(mLines->Holds(c.mLine)) << c.mName;
+    EXPECT_EQ(BadPackets(), badBefore + (c.mLine.empty() ? 1 : 0)) << c.mName;
+    if (!c.mTaken)
+    {
+      EXPECT_TRUE(mEngine->mPendingSectorName == ZUString(u"Before")) << c.mName;
+      if (EngineConnectionTo(host) == nullptr)
+        break;
+      EXPECT_EQ(EngineManager()->mParity.load(), 0) << c.mName;
+      continue;
+    }
+    EXPECT_EQ(first->mPeerByteOrderSwapped, c.mSwapped) << c.mName;
+    EXPECT_EQ(mEngine->mWelcomeReceived, 1) << c.mName;
+    EXPECT_EQ(first->mWaitingForLoadSectorPacket, 0) << c.mName;
+    EXPECT_EQ(EngineManager()->mParity.load(), 1) << c.mName;
+    EXPECT_TRUE(mEngine->mPendingSectorName == ZUString(u"FixtureOutpost")) << c.mName;
+    EXPECT_TRUE(mEngine->mLevelContainerRequirements.IsEmpty()) << c.mName;
+    EXPECT_TRUE(mUniverse->mEntityNetChannelPairsForNextLoadedSector.IsEmpty()) << c.mName;
+  }
+  // The wrong mark removed the host's connection.
+  EXPECT_EQ(EngineConnectionTo(host), nullptr);
+}
+
+// LOAD_SECTOR naming the sector the client preloads keeps its world; any other resets it.
+TEST_F(HostJoinSessionTest, LoadSectorKeepsOnlyTheSectorBeingPreloaded)
+{
+  SetRole(ENPT_Client);
+  ZTSessionPeer* host = ConnectPeer();
+  struct Case
+  {
+    const char* mName;
+    const char* mSector;
+    int32 mStillPreloaded;
+  };
+  for (const Case& c :
+       {Case{"the preloaded sector", "FixtureArena", 1}, Case{"another sector", "FixtureOutpost", 0}})
+  {
+    mUniverse->mAvatars.Clear();
+    ZOAvatar* avatar = MakeAvatar(true);
+    mEngine->mProbablyPreloadedSector = 1;
+    mEngine->mPendingSectorName = ZUString(u"FixtureArena");
+    const ZTBytes packet = ZTByteWriter().U8(2).U32(PKT_ZARNITH_BOM).U32(0).Text(c.mSector).U32(0);
+    EXPECT_TRUE(DeliverDirect(mEngine, EngineConnectionTo(host), packet)) << c.mName;
+    EXPECT_EQ(mEngine->mProbablyPreloadedSector, c.mStillPreloaded) << c.mName;
+    // The reset between games empties the avatar list.
+    EXPECT_EQ(mUniverse->mAvatars.Find(avatar) >= 0, c.mStillPreloaded == 1) << c.mName;
+  }
+}
+
+// END_LEVEL_REQUIREMENTS: a failed check severs the host; a preloaded sector is bound to the
+// host's channels at once and confirmed; otherwise the sector is loaded.
+TEST_F(HostJoinSessionTest, EndLevelRequirements)
+{
+  SetRole(ENPT_Client);
+  ZTSessionPeer* host = ConnectPeer();
+  ZUNetConnection* first = EngineConnectionTo(host);
+  const ZTBytes end = ZTByteWriter().U8(17).U32(0);
+
+  // A container the client does not have.
+  ZCLevelContainerRequirement missing;
+  missing.mContainer = nullptr;
+  missing.mContainerIDString = ZUString(u"Nowhere");
+  mEngine->mLevelContainerRequirements.Append(missing);
+  mEngine->mPendingSectorName = ZUString(u"FixtureArena");
+  uint32 left = 99;
+  EXPECT_TRUE(DeliverDirect(mEngine, first, end, &left));
+  EXPECT_EQ(left, 0u);
+  EXPECT_EQ(first->mShouldSeverMe, 1);
+  EXPECT_EQ(mEngine->mPendingSectorName.GetStringLength(), 0);
+  EXPECT_EQ(sBoxes, std::vector<std::u16string>{u"Unable to find file required by Server: 'Nowhere'"});
+  first->mShouldSeverMe = 0;
+  mEngine->mLevelContainerRequirements.Clear();
+
+  // Not preloaded: the sector is loaded (this one has no file, which the load says).
+  mEngine->mPendingSectorName = ZUString(u"NoSuchSector");
+  EXPECT_TRUE(DeliverDirect(mEngine, first, end, &left));
+  EXPECT_EQ(left, 0u);
+  EXPECT_TRUE(mLines->Holds("No sector file for 'NoSuchSector'"));
+  EXPECT_EQ(first->mShouldSeverMe, 0);
+
+  // Preloaded: pairs naming channel 0, a channel above 65535 or an entity outside the sector are
+  // skipped; the first pair naming an entity counts.
+  for (ZEEntity* entity : mSpawnSector->mEntities)
+  {
+    if (entity)
+    {
+      entity->mShouldReplicate = 1;
+      entity->mNetChannelIndex = -1;
+    }
+  }
+  ASSERT_GE(mSpawnSector->mEntities.GetLength(), 3);
+  const int32 pairs[][2] = {{0, 7}, {1, 0}, {99, 8}, {-1, 8}, {2, 70000}, {2, 9}, {0, 11}};
+  for (const auto& p : pairs)
+  {
+    ZCEntityNetChannelPair pair;
+    pair.mEntityIndex = p[0];
+    pair.mNetChannelIndex = p[1];
+    mUniverse->mEntityNetChannelPairsForNextLoadedSector.Append(pair);
+  }
+  mEngine->mProbablyPreloadedSector = 1;
+  mEngine->mPendingSectorName = ZUString(u"FixtureArena");
+  const uint32 badBefore = BadPackets();
+  EXPECT_TRUE(DeliverDirect(mEngine, first, end, &left));
+  EXPECT_EQ(left, 0u);
+  EXPECT_EQ(mEngine->mProbablyPreloadedSector, 0);
+  EXPECT_EQ(mSpawnSector->mEntities[0]->mNetChannelIndex, 7);
+  EXPECT_EQ(mSpawnSector->mEntities[1]->mNetChannelIndex, -1);
+  EXPECT_EQ(mSpawnSector->mEntities[2]->mNetChannelIndex, 9);
+  // Bound on connection 0: the host's messages on those channels reach the entities.
+  for (const auto& bound : {std::pair<int32, int32>{0, 7}, std::pair<int32, int32>{2, 9}})
+  {
+    NetChannel* channel = first->GetChannel(bound.second);
+    ASSERT_NE(channel, nullptr) << bound.second;
+    EXPECT_EQ(channel->mListener, static_cast<ZIChannelListener*>(mSpawnSector->mEntities[bound.first]));
+  }
+  EXPECT_EQ(first->GetChannel(8), nullptr);
+  EXPECT_EQ(BadPackets(), badBefore + 4);
+  StepFrames(3);
+  EXPECT_EQ(Received(host, 0), std::vector<ZTBytes>{ZTBytes{3}});
+}
+
+// After a client's own load the host hears of it, unless the sector was preloaded.
+TEST_F(HostJoinSessionTest, FinishedLoadTellsTheHost)
+{
+  SetRole(ENPT_Client);
+  ZTSessionPeer* host = ConnectPeer();
+  ZUNetConnection* first = EngineConnectionTo(host);
+  for (int32 preloaded : {1, 0})
+  {
+    mEngine->mProbablyPreloadedSector = preloaded;
+    mEngine->mIsLoadingThreaded = 1;
+    mEngine->HandleSectorFinishedLoading();
+    EXPECT_EQ(mEngine->mIsLoadingThreaded, 0);
+    StepFrames(3);
+    EXPECT_EQ(first->mIsReadyForReplication, preloaded ? 0 : 1) << preloaded;
+    EXPECT_EQ(mLines->Holds("Sent PKT_TYPE_SECTOR_WAS_LOADED"), preloaded == 0) << preloaded;
+    EXPECT_EQ(Received(host, 0).size(), preloaded ? 0u : 1u) << preloaded;
+  }
+  EXPECT_EQ(Received(host, 0), std::vector<ZTBytes>{ZTBytes{3}});
+}
+}  // namespace
+
+namespace
+{
+// The main loop: the engine tick says hello while joining, and a deferred re-join runs once its
+// time has come (with the address already held: HELLOs on connection 0).
+TEST_F(HostJoinSessionTest, MainLoopRejoinsAndSaysHello)
+{
+  SetRole(ENPT_Client);
+  ZTSessionPeer* host = ConnectPeer();
+  mEngine->mWelcomeReceived = 1;
+  mEngine->mTimeToResendHelloAsClient = gTotalTime + 0.5f;
+  gFixedFrameTime = 0.05f;
+  ZFMainLoopPass(0);
+  EXPECT_GT(mEngine->mTimeToResendHelloAsClient, 0.0f);
+  EXPECT_EQ(mEngine->mWelcomeReceived, 1);
+  for (int32 i = 0; i < 20 && mEngine->mTimeToResendHelloAsClient > 0.0f; ++i)
+    ZFMainLoopPass(0);
+  EXPECT_EQ(mEngine->mTimeToResendHelloAsClient, 0.0f);
+  EXPECT_EQ(mEngine->mWelcomeReceived, 0);
+  EXPECT_EQ(EngineConnectionTo(host), EngineManager()->mConnections[0]);
+  ZFMainLoopPass(0);
+  gFixedFrameTime = 0.0f;
+  EXPECT_EQ(mEngine->mHelloAttemptsSent, 1);
+  EXPECT_TRUE(mLines->Holds("Hello #1 (connection 0)"));
 }
 }  // namespace

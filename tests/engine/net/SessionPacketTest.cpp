@@ -18,8 +18,7 @@
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/io/StreamFormat.h"
-#include "tests/engine/net/NetTestSupport.h"
-#include "tests/engine/world/GameWorldFixture.h"
+#include "tests/engine/net/SessionFixture.h"
 
 // A game logic that takes the kinds the test names and may read a little of what it declines.
 #define ZTSESSIONLOGIC_MEMBERS(X)
@@ -108,15 +107,14 @@ enum ESender
   ES_NextHost,  // another peer, speaking for the avatar marked as the next host
 };
 
-class SessionPacketTest : public ZTNetTestOn<ZTGameWorldTest>
+class SessionPacketTest : public ZTSessionTest
 {
 protected:
   void SetUp() override
   {
-    ZTNetTestOn<ZTGameWorldTest>::SetUp();
+    ZTSessionTest::SetUp();
     if (HasFatalFailure())
       return;
-    StartSockets(ECSB_Memory);
     static ZOClass* sBound = nullptr;
     if (sBound != ZOObject::sClass)
     {
@@ -125,15 +123,19 @@ protected:
     }
     ZTSessionLogic::sTakenKind = -1;
     ZTSessionLogic::sOffered = 0;
-    mNet = new ZUNetManager;
-    ZUNetManager::sInstance = mNet;
-    mFirst = AddPeer(5001);
-    mOther = AddPeer(5002);
-    mNextHost = AddPeer(5003);
+    // As a client: the first peer is the host.
+    SetRole(ENPT_Client);
+    mHostPeer = ConnectPeer();
+    mOtherPeer = ConnectPeer();
+    mNextHostPeer = ConnectPeer();
+    mFirst = EngineConnectionTo(mHostPeer);
+    mOther = EngineConnectionTo(mOtherPeer);
+    mNextHost = EngineConnectionTo(mNextHostPeer);
+    ASSERT_TRUE(mFirst && mOther && mNextHost);
+    ASSERT_TRUE(mFirst->IsFirstConnection());
     ZOAvatar* next = MakeAvatar();
     next->mIsNextHost = 1;
     next->mConnection = mNextHost;
-    mEngine->SetNetPlayType(ENPT_Client);
     mSavedIsEditor = gIsEditor;
     sBoxes.clear();
     ZFSetMessageBoxResponder(RecordBox);
@@ -143,21 +145,11 @@ protected:
   {
     ZFSetMessageBoxResponder(nullptr);
     gIsEditor = mSavedIsEditor;
-    for (ZOAvatar* avatar : mUniverse->mAvatars)
-      if (avatar)
-        avatar->mConnection = nullptr;
-    ZUNetManager::sInstance = nullptr;
-    delete mNet;
-    mNet = nullptr;
-    TearDownSockets();
-    ZTNetTestOn<ZTGameWorldTest>::TearDown();
-  }
-
-  ZUNetConnection* AddPeer(uint16 inPort)
-  {
-    ZUNetConnection* connection = mNet->AddConnection(ZFNetAddressFromString(u"127.0.0.1", inPort));
-    connection->CreateChannel(0)->SetListener(mEngine);
-    return connection;
+    if (mUniverse)
+      for (ZOAvatar* avatar : mUniverse->mAvatars)
+        if (avatar)
+          avatar->mConnection = nullptr;
+    ZTSessionTest::TearDown();
   }
 
   ZUNetConnection* Sender(ESender inSender)
@@ -169,28 +161,22 @@ protected:
   // *outHead.
   bool Deliver(const Bytes& inPacket, ZUNetConnection* inFrom, uint32* outHead = nullptr)
   {
-    ZUBasePacketInputStream stream(inPacket.data(), uint32(inPacket.size()), inFrom);
-    const bool handled = mEngine->ReceivePacket(stream);
-    EXPECT_FALSE(stream.IsCorrupt());
+    uint32 left = 0;
+    const bool handled = DeliverDirect(mEngine, inFrom, inPacket, &left);
     if (outHead)
-      *outHead = stream.GetHeadPos();
+      *outHead = uint32(inPacket.size()) - left;
     return handled;
   }
 
-  // The reliable session messages sent to the connection, in order (kept until acknowledged).
-  static std::vector<Bytes> SentReliable(ZUNetConnection* inTo)
+  // The session messages of inKind the peer has received from the engine, in order.
+  std::vector<Bytes> ReceivedOfKind(ZTSessionPeer* inPeer, uint8 inKind)
   {
-    std::vector<Bytes> sent;
-    NetChannel* channel = inTo->GetChannel(0);
-    if (!channel || !channel->mSentQueue)
-      return sent;
-    for (const ZCPacketQueueEntry& entry : channel->mSentQueue->mEntries)
-    {
-      Bytes data(entry.mLength);
-      channel->mSentQueue->CopyData(entry, data.data());
-      sent.push_back(data);
-    }
-    return sent;
+    StepFrames(4);
+    std::vector<Bytes> got;
+    for (const ZTBytes& message : Received(inPeer, 0))
+      if (!message.empty() && message[0] == inKind)
+        got.push_back(message);
+    return got;
   }
 
   // A network entity of the world listening on channel inChannel of the connection.
@@ -202,7 +188,9 @@ protected:
     return entity;
   }
 
-  ZUNetManager* mNet = nullptr;
+  ZTSessionPeer* mHostPeer = nullptr;
+  ZTSessionPeer* mOtherPeer = nullptr;
+  ZTSessionPeer* mNextHostPeer = nullptr;
   ZUNetConnection* mFirst = nullptr;
   ZUNetConnection* mOther = nullptr;
   ZUNetConnection* mNextHost = nullptr;
@@ -256,7 +244,7 @@ TEST_F(SessionPacketTest, KindsTheDispatchDoesNotOwnAreNotHandledAndLeftUnread)
     EXPECT_EQ(head, 0u) << int(kind);
     EXPECT_TRUE(mLines->mLines.empty()) << int(kind);
   }
-  EXPECT_EQ(mNet->mBadPacketCount, 0u);
+  EXPECT_EQ(BadPackets(), 0u);
 }
 
 TEST_F(SessionPacketTest, HelloIsTakenOnlyByAHostThatAcceptsHellos)
@@ -276,7 +264,7 @@ TEST_F(SessionPacketTest, HelloIsTakenOnlyByAHostThatAcceptsHellos)
   for (const Case& c : cases)
   {
     mEngine->SetNetPlayType(c.mRole);
-    mNet->mAcceptingHellos = c.mAccepting;
+    EngineManager()->mAcceptingHellos = c.mAccepting;
     mOther->mShouldRemoveNow = 0;
     mLines->mLines.clear();
     const Bytes hello = PacketWriter(0).U32(0x4854525A).Raw({0}).Get();
@@ -293,7 +281,7 @@ TEST_F(SessionPacketTest, ProfileManagerKindIsHandledWithNothingRead)
   uint32 head = 99;
   EXPECT_TRUE(Deliver(PacketWriter(26).U32(7).U32(8).Get(), mOther, &head));
   EXPECT_EQ(head, 1u);
-  EXPECT_EQ(mNet->mBadPacketCount, 0u);
+  EXPECT_EQ(BadPackets(), 0u);
 }
 
 TEST_F(SessionPacketTest, GameFullSeversTheHostAndRaisesTheError)
@@ -335,12 +323,12 @@ TEST_F(SessionPacketTest, DestroyedChannelsGoInPacketsOf294EachWithItsEndMark)
 {
   mEngine->SetNetPlayType(ENPT_Host);
   mEngine->SendDestroyedEntityChannels(mOther);
-  EXPECT_TRUE(SentReliable(mOther).empty());
+  EXPECT_TRUE(ReceivedOfKind(mOtherPeer, 34).empty());
 
   for (int32 i = 0; i < 600; ++i)
     mUniverse->mDestroyedEntityChannels.Append(100 + i);
   mEngine->SendDestroyedEntityChannels(mOther);
-  const std::vector<Bytes> sent = SentReliable(mOther);
+  const std::vector<Bytes> sent = ReceivedOfKind(mOtherPeer, 34);
   ASSERT_EQ(sent.size(), 3u);
   const size_t counts[] = {294, 294, 12};
   uint32 next = 100;
@@ -373,7 +361,7 @@ TEST_F(SessionPacketTest, DestroyedChannelsDestroyTheirEntitiesAndSkipWhatIsNotT
   EXPECT_FALSE(elsewhere->IsAnyFlags(EOF_IsDestroyed));
   EXPECT_FALSE(untouched->IsAnyFlags(EOF_IsDestroyed));
   EXPECT_TRUE(mLines->Holds("PKT_TYPE_DESTROYED_ENTITY_NET_CHANNELS"));
-  EXPECT_EQ(mNet->mBadPacketCount, 0u);
+  EXPECT_EQ(BadPackets(), 0u);
 }
 
 TEST_F(SessionPacketTest, LevelRequirementsSplitUnder1000BytesAndArriveInOrder)
@@ -397,7 +385,7 @@ TEST_F(SessionPacketTest, LevelRequirementsSplitUnder1000BytesAndArriveInOrder)
   ZUPacketOutputStream stream(8192);
   stream.WriteByte(99);  // whatever the stream held before is emptied
   mEngine->SendLevelRequirements(mOther, stream);
-  const std::vector<Bytes> sent = SentReliable(mOther);
+  const std::vector<Bytes> sent = ReceivedOfKind(mOtherPeer, 16);
   ASSERT_GT(sent.size(), 2u);
   uint32 total = 0;
   for (const Bytes& packet : sent)
@@ -427,7 +415,7 @@ TEST_F(SessionPacketTest, LevelRequirementsSplitUnder1000BytesAndArriveInOrder)
     EXPECT_EQ(got[int32(i) + 1].mCRC, list[i].mCRC);
     EXPECT_EQ(got[int32(i) + 1].mContainer, nullptr);
   }
-  EXPECT_EQ(mNet->mBadPacketCount, 0u);
+  EXPECT_EQ(BadPackets(), 0u);
 }
 
 TEST_F(SessionPacketTest, EntityChannelPairsAreAppendedForTheNextSector)
@@ -461,7 +449,7 @@ TEST_F(SessionPacketTest, VoiceHelloBindsTheAvatarsItNames)
   EXPECT_EQ(again->mNeedsVoiceConnectionCreated, 0);
   EXPECT_TRUE(mLines->Holds("PKT_TYPE_VOIP_HELLO for 3 avatars. IP: " +
                             ZTNarrow(mOther->mAddress.ToString().GetCString())));
-  EXPECT_EQ(mNet->mBadPacketCount, 0u);
+  EXPECT_EQ(BadPackets(), 0u);
 }
 
 TEST_F(SessionPacketTest, AnEditorTakesEntityEditsByPathWithoutEchoingThem)
@@ -485,12 +473,45 @@ TEST_F(SessionPacketTest, AnEditorTakesEntityEditsByPathWithoutEchoingThem)
   EXPECT_EQ(entity->mLocation, target);
   EXPECT_EQ(entity->mObjectToWorld.GetTranslation(), target);
 
-  // A path naming nothing in memory is ignored, and nothing is loaded for it.
-  const Bytes nowhere = PacketWriter(1).Text(u"NoSuchContainer.NoSuchEntity").U32(0).Get();
+  // A path naming nothing in memory is ignored; its names are not even added to the name table.
+  const Bytes nowhere = PacketWriter(1).Text(u"NeverNamedContainer.NeverNamedEntity_3").U32(0).Get();
   EXPECT_TRUE(Deliver(nowhere, mOther, &head));
   EXPECT_EQ(head, nowhere.size());
-  EXPECT_EQ(ZFFindObject(u"NoSuchContainer"), nullptr);
-  EXPECT_EQ(mNet->mBadPacketCount, 0u);
+  EXPECT_LT(ZUID(u"NeverNamedContainer", 0).mNameIndex, 0);
+  EXPECT_LT(ZUID(u"NeverNamedEntity", 0).mNameIndex, 0);
+  EXPECT_EQ(BadPackets(), 0u);
+}
+
+// Keeps the platform session data it is handed.
+class ZTMigrateRecorder : public ZTFakeProfileManager
+{
+public:
+  void HandleMigrateSession(const ZUArray<uint8>& inData) override
+  {
+    mHanded.emplace_back(inData.GetBasePtr(), inData.GetBasePtr() + inData.GetLength());
+  }
+  std::vector<Bytes> mHanded;
+};
+
+TEST_F(SessionPacketTest, MigrateSessionDataGoesToThePlatformUnlessTheGameIsLocal)
+{
+  delete mProfile;
+  ZTMigrateRecorder* recorder = new ZTMigrateRecorder;
+  mProfile = recorder;
+  ZOGameConfiguration* nextGame = ZFCreateObjectOfClass<ZOGameConfiguration>(ZUID(), mEngine);
+  mEngine->mNextGame = nextGame;
+  const Bytes packet = PacketWriter(12).U32(3).Raw({7, 8, 9}).Get();
+  for (int32 systemLink : {0, 1})
+  {
+    nextGame->mIsSystemLink = systemLink;
+    uint32 head = 0;
+    EXPECT_TRUE(Deliver(packet, mOther, &head));
+    EXPECT_EQ(head, packet.size());
+  }
+  EXPECT_EQ(recorder->mHanded, std::vector<Bytes>{Bytes({7, 8, 9})});
+  EXPECT_TRUE(mLines->Holds("PKT_TYPE_MIGRATE_SESSION ( " +
+                            ZTNarrow(mOther->mAddress.ToString().GetCString()) + " )"));
+  mEngine->mNextGame = nullptr;
 }
 
 class SessionRefusalTest : public SessionPacketTest
@@ -527,11 +548,11 @@ protected:
   void ExpectDropped(const Bytes& inPacket, ZUNetConnection* inFrom, const std::string& inWhat)
   {
     const SessionState before = Snapshot();
-    const uint32 bad = mNet->mBadPacketCount;
+    const uint32 bad = BadPackets();
     uint32 head = 0;
     EXPECT_TRUE(Deliver(inPacket, inFrom, &head)) << inWhat;
     EXPECT_EQ(head, inPacket.size()) << inWhat;
-    EXPECT_EQ(mNet->mBadPacketCount, bad + 1) << inWhat;
+    EXPECT_EQ(BadPackets(), bad + 1) << inWhat;
     EXPECT_TRUE(Snapshot() == before) << inWhat;
   }
 };
@@ -627,5 +648,17 @@ TEST_F(SessionRefusalTest, CountsAndLengthsAreCheckedAgainstTheBytesLeft)
   gIsEditor = 1;
   for (const Case& c : cases)
     ExpectDropped(c.mPacket, mFirst, c.mWhat);
+}
+TEST_F(SessionRefusalTest, ADroppedPacketOverTheLinkIsCountedOnce)
+{
+  // Refused by its sender, and cut short from the right sender.
+  SendFromPeer(mOtherPeer, 0, PacketWriter(16).U32(1).Text(u"Stolen").U32(7).Get());
+  SendFromPeer(mHostPeer, 0, PacketWriter(18).U32(1).Raw({1, 2}).Get());
+  StepFrames(4);
+  EXPECT_EQ(BadPackets(), 2u);
+  EXPECT_EQ(mOther->GetChannel(0)->mMalformedMessageCount, 0u);
+  EXPECT_EQ(mFirst->GetChannel(0)->mMalformedMessageCount, 0u);
+  EXPECT_EQ(mEngine->mLevelContainerRequirements.GetLength(), 0);
+  EXPECT_EQ(mUniverse->mEntityNetChannelPairsForNextLoadedSector.GetLength(), 0);
 }
 }  // namespace
