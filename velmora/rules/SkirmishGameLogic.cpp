@@ -22,6 +22,24 @@
 
 ZR_DEFINE_CLASS(SkirmishGameLogic, SKIRMISHGAMELOGIC_MEMBERS)
 
+namespace
+{
+constexpr uint8 kSectorWasLoadedKind = 3;
+constexpr uint8 kMemberMessageKind = 10;
+constexpr int32 kMemberMessageCapacity = 1024;
+
+void SendCreateOf(ZONetworkObject* inObject, ZUNetConnection* inConnection)
+{
+  if (inObject)
+    inObject->SendCreate(inConnection);
+}
+
+ZONetworkObject* NetworkObjectOf(ZOObject* inObject)
+{
+  return inObject ? inObject->AsNetworkObject() : nullptr;
+}
+}  // namespace
+
 int32 SkirmishGameLogic::GetMaxPlayers()
 {
   const ZOGameConfiguration* nextGame = gZarnith ? gZarnith->mNextGame : nullptr;
@@ -30,13 +48,109 @@ int32 SkirmishGameLogic::GetMaxPlayers()
 
 bool SkirmishGameLogic::HandleSessionPacket(ZUBasePacketInputStream& inStream)
 {
-  (void)inStream;
+  if (inStream.GetBytesLeft() < 1 || inStream.GetHeadData()[0] != kSectorWasLoadedKind)
+    return false;
+  inStream.Skip(1);
 
-  // The welcome lands with the object creates.
-  return false;
+  ZUNetConnection* connection = inStream.GetConnection();
+  if (!gZarnith || !gZarnith->IsHost())
+  {
+    // Only a host welcomes players.
+    ZFRefuseMessage(connection, u"PKT_TYPE_SECTOR_WAS_LOADED on a machine that does not host");
+    return true;
+  }
+  ZOAvatar* avatar = connection ? gZarnith->GetAvatarForConnection(connection) : nullptr;
+  if (!avatar)
+  {
+    ZFRefuseMessage(connection, u"PKT_TYPE_SECTOR_WAS_LOADED from a connection without an avatar");
+    return true;
+  }
+  if (connection->mIsReadyForReplication || avatar->mHasLoadedSector)
+  {
+    // The welcome goes once per load: a second one would create every object again.
+    ZFRefuseMessage(connection, u"PKT_TYPE_SECTOR_WAS_LOADED repeated");
+    return true;
+  }
+
+  connection->mIsReadyForReplication = 1;
+  avatar->mHasLoadedSector = 1;
+  avatar->ReplicateMemberVar(ZUID(u"mHasLoadedSector", 1), true);
+
+  for (ZOTeam* team : mTeams)
+    SendCreateOf(team, connection);
+  SendCreate(connection);
+  if (gUniverse)
+  {
+    for (ZOAvatar* each : gUniverse->mAvatars)
+      SendCreateOf(each, connection);
+  }
+  if (avatar->mAvatarLogic)
+    SendCreateOf(NetworkObjectOf(avatar->mAvatarLogic->GetInterfaceOwner()), connection);
+  // Only a proxy: the client's own brain is real on its machine and never sent.
+  if (avatar->mBrain && !avatar->HasLocalBrain())
+    SendCreateOf(NetworkObjectOf(avatar->mBrain->GetInterfaceOwner()), connection);
+  ZOSector* sector = gUniverse ? gUniverse->mSpawnSector : nullptr;
+  if (sector)
+  {
+    for (ZEEntity* entity : sector->mEntities)
+    {
+      if (entity && entity->mShouldReplicate && !entity->IsAnyFlags(EOF_IsDestroyed))
+        entity->SendCreate(connection);
+    }
+  }
+
+  SendMemberVarsToConnection(connection);
+  gZarnith->SendDestroyedEntityChannels(connection);
+  return true;
 }
 
 void SkirmishGameLogic::SendMemberVarsToConnection(ZUNetConnection* inConnection)
 {
-  (void)inConnection;
+  ZOSector* sector = gUniverse ? gUniverse->mSpawnSector : nullptr;
+  if (!sector || !inConnection)
+    return;
+  for (ZEEntity* entity : sector->mEntities)
+  {
+    if (!entity || !entity->mShouldReplicate || entity->IsAnyFlags(EOF_IsDestroyed))
+      continue;
+    ZOObject* entityTemplate = entity->mTemplate;
+    ZOObject* base = entity;
+    ZUPacketOutputStream stream(kMemberMessageCapacity);
+    uint8 kind = kMemberMessageKind;
+    uint32 count = 0;
+    stream.SerializeByte(kind).Serialize32Bits(count);
+    // Base classes first: the members in declaration order. The object's own record (class,
+    // identity, template) is not sent: the create made the object from its template.
+    ZUArray<ZORecord*> chain;
+    for (ZORecord* record = entity->mClass; record && record != ZOObject::sClass; record = record->mParent)
+      chain.InsertFirst(record);
+    for (ZORecord* record : chain)
+    {
+      for (ZCMemberVar& member : record->mMemberVars)
+      {
+        if (member.IsAnyFlags(kMemberFlagTransient) || !ZFIsReplicableMemberVar(member))
+          continue;
+        if (entityTemplate && member.IsValueEqual(base, entityTemplate))
+          continue;
+        stream.WriteMemberVar(record, &member, base);
+        ++count;
+      }
+    }
+    if (count == 0)
+      continue;
+    ZFPrintf(gTextWriter, u"Sending %d MemberVars for %ls", static_cast<int32>(count),
+             entity->GetFullPath().GetCString());
+    NetChannel* channel = entity->GetChannelForConnection(inConnection);
+    if (!channel)
+    {
+      ZFPrintf(gTextWriter, u"SendMemberVarsToConnection: %ls has no channel",
+               entity->GetName().GetCString());
+      continue;
+    }
+    const uint32 end = stream.GetHeadPos();
+    stream.SetHeadPos(1);
+    stream.Serialize32Bits(count);
+    stream.SetHeadPos(end);
+    channel->SendPacket(stream.GetData(), static_cast<uint16>(stream.GetSize()), true);
+  }
 }

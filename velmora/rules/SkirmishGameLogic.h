@@ -30,7 +30,8 @@ public:
 
   // For each replicated entity of the spawn sector with members that differ from its template:
   // one kind-10 message with those members, reliable, on the entity's channel of inConnection.
-  // Members the wire may not carry (transient ones, pointers, maps, dynamic arrays) are left out.
+  // Members the wire may not carry (the object's identity, transient ones, pointers, maps,
+  // dynamic arrays) are left out.
   void SendMemberVarsToConnection(ZUNetConnection* inConnection);
 
   ZR_REFLECTED_CLASS(SkirmishGameLogic)
