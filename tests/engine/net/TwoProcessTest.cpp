@@ -41,11 +41,12 @@ constexpr std::chrono::seconds kJoinTimeout(90);
 constexpr std::chrono::seconds kStopTimeout(20);
 constexpr std::chrono::milliseconds kPollInterval(10);
 
-// Until the session's per-frame send and the game logic's client-side load are in, the host's
-// welcome is never sent and a client's load stops on an authority-only spawn.
+// Until the game module's logic leaves a client's local player to the host and the avatar's
+// mIsNextHost travels with its creation (its member flags), a client's load stops on an
+// authority-only spawn and the client never hears that it is the next host.
 constexpr const char* kNotYetJoining =
-    "a join does not complete yet: no connection is flushed each frame, and a client's sector "
-    "load spawns a local player, which only the authority may";
+    "a join does not complete yet: a client's sector load spawns a local player, which only the "
+    "authority may, and an avatar's mIsNextHost is not replicated with its creation";
 
 // The host spawns a joiner's avatar under this name, which it keeps until the player's own name
 // arrives; the host's own avatar is never made the next host.
@@ -273,6 +274,8 @@ protected:
         << "host: " << why << Logs();
     ASSERT_EQ(mHost.Log().find("Unable to bind the game port"), std::string::npos)
         << "the game port was taken before the host bound it" << Logs();
+
+    ASSERT_EQ(mHost.Output().find("is not an impairment text"), std::string::npos) << mHost.Output();
 
     ASSERT_TRUE(mClient.Start(client, {"join", "127.0.0.1"}, Environment(client, inImpairment)));
     const std::vector<std::string> lines = {"(new connection) to ip: 127.0.0.1", "PKT_TYPE_LOAD_SECTOR",
