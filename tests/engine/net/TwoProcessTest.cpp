@@ -1,7 +1,8 @@
 // Two runs of the program on loopback, each on a tree of its own (ZARNITH_ROOT_FOLDER): a host of
 // NetFixture and a client joining it by address. The client's run log must show the join in
 // order, up to the host's marking its avatar as the next host. Both runs share one Config with a
-// game port free at the start of the test; each is ended by its PID, also when a check fails.
+// game port found free (another when the host cannot bind it after all); each run is ended by its
+// PID, also when a check fails.
 //
 // The time from the client's first HELLO to its SECTOR_WAS_LOADED, as this test sees the lines
 // appear, is printed as a figure (the log has no times of its own on these lines).
@@ -84,6 +85,7 @@ fs::path MakeProgramTree(const fs::path& inRoot, const char* inName, const std::
 {
   const fs::path tree = inRoot / inName;
   const fs::path game(ZT_GAME_FOLDER);
+  fs::remove_all(tree);
   fs::create_directories(tree / "bin");
   fs::create_directories(tree / "Log");
   fs::create_directories(tree / "VelmoraGame" / "Config" / "PC");
@@ -195,15 +197,13 @@ std::string Tail(const std::string& inText, size_t inCount = 6000)
 class TwoProcessTest : public ::testing::Test
 {
 protected:
-  void SetUp() override
+  // The test's Config: the game port given, a release time-out of 10 seconds.
+  static std::string Config(int inGamePort)
   {
-    const int gamePort = TakeFreeUdpPort();
-    ASSERT_NE(gamePort, 0);
-    mConfig =
-        "[Display]\r\nWidth = 1024\r\nHeight = 768\r\nFullscreen = 0\r\n[Log]\r\nUsePCLogging = 1\r\n"
-        "[Game]\r\nUseCookedFolder = 0\r\n[Net]\r\nReleaseTimeoutDelay = 10\r\nVoipTimeoutDelay = 10\r\n"
-        "PCGamePort = " +
-        std::to_string(gamePort) + "\r\nUseHostMigration = 0\r\n";
+    return "[Display]\r\nWidth = 1024\r\nHeight = 768\r\nFullscreen = 0\r\n[Log]\r\nUsePCLogging = 1\r\n"
+           "[Game]\r\nUseCookedFolder = 0\r\n[Net]\r\nReleaseTimeoutDelay = 10\r\nVoipTimeoutDelay = 10\r\n"
+           "PCGamePort = " +
+           std::to_string(inGamePort) + "\r\nUseHostMigration = 0\r\n";
   }
 
   std::vector<std::string> Environment(const fs::path& inTree, const std::string& inImpairment) const
@@ -263,20 +263,32 @@ protected:
   // time from its first HELLO to SECTOR_WAS_LOADED as seen here.
   void RunJoin(const std::string& inImpairment)
   {
-    const fs::path host = MakeProgramTree(mTree.Path(), "host", mConfig);
-    const fs::path client = MakeProgramTree(mTree.Path(), "client", mConfig);
     const Clock::time_point giveUp = Clock::now() + kJoinTimeout;
     std::string why;
-    ASSERT_TRUE(mHost.Start(host, {"host", "NetFixture"}, Environment(host, inImpairment)));
-    std::vector<Clock::time_point> hostSeen;
-    ASSERT_TRUE(WaitForLines(mHost, {"DONE LOADING SECTOR SHOULD BE ABLE TO GET PACKETS AND STUFF NOW"},
-                             hostSeen, giveUp, why))
-        << "host: " << why << Logs();
-    ASSERT_EQ(mHost.Log().find("Unable to bind the game port"), std::string::npos)
-        << "the game port was taken before the host bound it" << Logs();
-
+    // A port free a moment ago may be taken (by another test's client trying the ports above its
+    // own) before the host binds it: then the host starts again on another.
+    constexpr int kPortTries = 3;
+    int gamePort = 0;
+    fs::path host;
+    for (int attempt = 1;; ++attempt)
+    {
+      gamePort = TakeFreeUdpPort();
+      ASSERT_NE(gamePort, 0);
+      host = MakeProgramTree(mTree.Path(), "host", Config(gamePort));
+      ASSERT_TRUE(mHost.Start(host, {"host", "NetFixture"}, Environment(host, inImpairment)));
+      std::vector<Clock::time_point> hostSeen;
+      ASSERT_TRUE(WaitForLines(mHost, {"DONE LOADING SECTOR SHOULD BE ABLE TO GET PACKETS AND STUFF NOW"},
+                               hostSeen, giveUp, why))
+          << "host: " << why << Logs();
+      if (mHost.Log().find("Unable to bind the game port") == std::string::npos)
+        break;
+      ASSERT_LT(attempt, kPortTries) << "the game port was taken before the host bound it, each time"
+                                     << Logs();
+      mHost.End();
+    }
     ASSERT_EQ(mHost.Output().find("is not an impairment text"), std::string::npos) << mHost.Output();
 
+    const fs::path client = MakeProgramTree(mTree.Path(), "client", Config(gamePort));
     ASSERT_TRUE(mClient.Start(client, {"join", "127.0.0.1"}, Environment(client, inImpairment)));
     const std::vector<std::string> lines = {"(new connection) to ip: 127.0.0.1", "PKT_TYPE_LOAD_SECTOR",
                                             "PKT_TYPE_END_LEVEL_REQUIREMENTS",
@@ -299,7 +311,6 @@ protected:
   }
 
   TempFolder mTree;
-  std::string mConfig;
   // Declared after the tree: ended (destroyed) before it is removed.
   ZTProgramRun mHost;
   ZTProgramRun mClient;
