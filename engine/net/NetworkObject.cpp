@@ -297,7 +297,14 @@ void ZONetworkObject::OnBecomeGarbage()
 {
   LoadedObjects().Remove(this);
   ZUNetManager* manager = ZUNetManager::sInstance;
-  if (mNetChannelIndex < 0 || !manager)
+  if (!manager)
+    return;
+  // References of this object that wait for later objects point into it: they wait no more.
+  ZUArray<ZCDanglingReference>& dangling = manager->mDanglingReferences;
+  for (int32 i = dangling.GetLength() - 1; i >= 0; --i)
+    if (dangling[i].mBaseObj == this)
+      dangling.RemoveAt(i);
+  if (mNetChannelIndex < 0)
     return;
   for (ZUNetConnection* connection : manager->mConnections)
   {
@@ -413,7 +420,7 @@ bool ZONetworkObject::ReceiveCreate(ZUBasePacketInputStream& inStream)
   // Only the host creates objects on clients.
   if (!gZarnith || !gZarnith->IsClient() || !ZFIsFromHostSide(connection))
     return Refuse(inStream, u"object creation not from the host");
-  if (!connection || !gUniverse)
+  if (!connection)
     return Refuse(inStream, u"object creation without a connection");
 
   uint16 channelID = 0;
@@ -452,6 +459,8 @@ bool ZONetworkObject::ReceiveCreate(ZUBasePacketInputStream& inStream)
       templateObj = logic ? logic->GetPlayerBrainTemplate() : nullptr;
       if (templateObj)
         classObj = templateObj->mClass;
+      else
+        templateObj = classObj->mObjectTemplate;
     }
     else
       templateObj = classObj->mObjectTemplate;
@@ -463,6 +472,12 @@ bool ZONetworkObject::ReceiveCreate(ZUBasePacketInputStream& inStream)
       return Refuse(inStream, u"object creation of a class whose proxy class is missing");
     templateObj = classObj->mObjectTemplate;
   }
+
+  // The peer names the template: only a template of a network-object class makes anything.
+  if (!ZONetworkObject::sClass || !classObj->IsChildOf(ZONetworkObject::sClass))
+    return Refuse(inStream, u"object creation of a class that is no network object");
+  if (!templateObj || !templateObj->IsTemplate() || !templateObj->IsOfClass(classObj))
+    return Refuse(inStream, u"object creation naming something that is no template of its class");
 
   ZOObject* created = nullptr;
   if (ZEEntity::sClass && classObj->IsChildOf(ZEEntity::sClass))
@@ -500,7 +515,9 @@ bool ZONetworkObject::ReceiveCreate(ZUBasePacketInputStream& inStream)
           return Refuse(inStream, u"entity creation whose avatar is not here");
       }
     }
-    ZEEntity* entityTemplate = templateObj ? templateObj->AsEntity() : nullptr;
+    if (!gUniverse || !gUniverse->mSpawnSector)
+      return Refuse(inStream, u"entity creation without a world");
+    ZEEntity* entityTemplate = templateObj->AsEntity();
     const int32 signedYaw = static_cast<int16>(yaw);
     created = gUniverse->SpawnEntity(classObj, location, ZCEulerRot(0, signedYaw, 0), avatar, entityTemplate);
   }

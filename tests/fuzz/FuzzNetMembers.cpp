@@ -2,7 +2,11 @@
 // listener reads one, over a connection whose channel 7 has an object, channel 11 none, and an
 // engine object whose level-container requirement table holds a container without a stream
 // (index 0) and one with an open stream of two objects (index 1).
-// Input: u8 flags (bit 0: the peer writes the other byte order), then the record's bytes.
+// Input: u8 flags (bit 0: the peer writes the other byte order; bit 1: the rest is a whole
+// message on the replica's channel, handed to its channel listener, kind byte first, with the
+// engine object a client (bit 2 clear, the connection its host's) or the host (bit 2 set)),
+// then the record's (or message's) bytes. Messages of kinds other than the object kinds (10,
+// 11, 13, 14, 15) are not tried: they belong to the session dispatch.
 // Checked: the read stays inside the message; a refused record reports nothing and leaves no
 // reference waiting; an accepted one reports only members flagged to report, each once, and
 // the replica's count of waiting references matches the manager's list; the raw-pointer and
@@ -17,6 +21,7 @@
 #include "engine/net/NetChannel.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
+#include "engine/net/NetworkObject.h"
 #include "engine/net/PacketStream.h"
 #include "foundation/io/StreamFormat.h"
 #include "tests/common/ReflectionTestSupport.h"
@@ -54,6 +59,8 @@ Setup& GetSetup()
   Setup& s = *sSetup;
   s.mManager = new ZUNetManager;
   s.mConnection = new ZUNetConnection(ZFNetAddressFromString(u"127.0.0.1", 4000), s.mManager);
+  // A client's connection 0 is its host's.
+  s.mManager->mConnections.Append(s.mConnection);
   s.mReplica = ZTMakeReplica();
   s.mReplica->SetIsRoot(true);
   s.mPeer = ZTMakeReplica();
@@ -119,6 +126,30 @@ int FuzzNetMembers(const uint8_t* inData, size_t inSize)
 
   ZUBasePacketInputStream message(inData + 1, uint32(inSize - 1), s.mConnection);
   bool ok = false;
+  if (inData[0] & 2)
+  {
+    if (inSize < 2)
+      return 0;
+    const uint8 kind = inData[1];
+    if (kind != 10 && kind != 11 && kind != 13 && kind != 14 && kind != 15)
+    {
+      gZarnith = nullptr;
+      return 0;
+    }
+    s.mEngine->SetNetPlayType((inData[0] & 4) ? ENPT_Host : ENPT_Client);
+    const uint32 badBefore = s.mManager->mBadPacketCount;
+    const bool consumed = s.mReplica->ReceivePacket(message);
+    s.mEngine->SetNetPlayType(ENPT_SinglePlayer);
+    gZarnith = nullptr;
+    ZT_FUZZ_CHECK(consumed);
+    ZT_FUZZ_CHECK(message.GetHeadPos() <= message.GetSize());
+    ZT_FUZZ_CHECK(s.mReplica->mMirror == nullptr && s.mReplica->mValues.GetLength() == 0);
+    ZT_FUZZ_CHECK(s.mReplica->mDanglingReferenceCount == s.mManager->mDanglingReferences.GetLength());
+    // The authority takes no members, and the replica's class has no functions to call.
+    if (kind == 11 || (kind == 10 && (inData[0] & 4)))
+      ZT_FUZZ_CHECK(s.mManager->mBadPacketCount == badBefore + 1 && s.mReplica->mReported.GetLength() == 0);
+    return 0;
+  }
   {
     ZUPacketInputStream stream(message, s.mReplica);
     ok = stream.ReadMembers();
@@ -172,10 +203,13 @@ void ZTNetMembersSeeds(const std::filesystem::path& inFolder)
   unborn->mShouldCreateNetChannel = 1;
   unborn->mNetChannelIndex = 11;
 
-  auto save = [&](const char* inName, int32 inSwapped, std::vector<const ZChar*> inMembers)
+  auto save = [&](const char* inName, int32 inFlags, std::vector<const ZChar*> inMembers, int32 inKind = -1)
   {
+    const int32 inSwapped = inFlags & 1;
     ZUPacketOutputStream out(256);
     out.SetSameByteOrder(inSwapped ? 0 : 1);
+    if (inKind >= 0)
+      out.WriteByte(uint8(inKind));
     int32 count = int32(inMembers.size());
     out.SerializeInt(count);
     for (const ZChar* name : inMembers)
@@ -184,7 +218,7 @@ void ZTNetMembersSeeds(const std::filesystem::path& inFolder)
       ZT_FUZZ_CHECK(member != nullptr);
       out.WriteMemberVar(ZTReplica::sClass, member, source);
     }
-    Bytes bytes(1, uint8_t(inSwapped));
+    Bytes bytes(1, uint8_t(inFlags));
     bytes.insert(bytes.end(), out.GetData(), out.GetData() + out.GetSize());
     std::ofstream(inFolder / inName, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -200,4 +234,10 @@ void ZTNetMembersSeeds(const std::filesystem::path& inFolder)
   save("by_container", 0, {u"mTarget", u"mLabel"});
   save("parent_member", 0, {u"mReplicateReliably", u"mHealth"});
   save("other_byte_order", 1, {u"mHealth", u"mLabel", u"mVelocity", u"mTarget"});
+  // Whole messages on the replica's channel.
+  save("member_message_from_host", 2, {u"mHealth", u"mLabel"}, 10);
+  save("member_message_to_host", 6, {u"mHealth"}, 10);
+  const Bytes call = {2, 11, 0, 0, 0, 0, 1, 0, 0, 0};
+  std::ofstream(inFolder / "call_message", std::ios::binary)
+      .write(reinterpret_cast<const char*>(call.data()), std::streamsize(call.size()));
 }

@@ -307,6 +307,13 @@ TEST_F(NetworkObjectTest, RefusedObjectMessagesChangeNothing)
        ZTByteWriter().U8(4).U16(50).U16(uint16(container + 9)).U16(1).I32(0)},
       {"create naming a row outside the container", kClient, kCreate, kHostSide,
        ZTByteWriter().U8(4).U16(50).U16(uint16(container)).U16(32000).I32(0)},
+      {"create naming a class, not a template", kClient, kCreate, kHostSide,
+       ZTByteWriter()
+           .U8(4)
+           .U16(50)
+           .U16(uint16(container))
+           .U16(uint16(ZEEntity::sClass->mStreamInfoObjectTableRowNum))
+           .I32(0)},
       {"create cut short", kClient, kCreate, kHostSide, ZTByteWriter().U8(4).U16(50)},
       {"entity create cut short", kClient, kCreate, kHostSide, ZTBytes(create.begin(), create.begin() + 12)},
       {"create with a member count past the end", kClient, kCreate, kHostSide,
@@ -648,7 +655,14 @@ TEST_F(NetworkObjectTest, ChannelsBindUnbindAndGo)
   EXPECT_EQ(second->GetChannelForConnection(connection), channel);
   EXPECT_EQ(channel->mListener, static_cast<ZIChannelListener*>(first));
 
+  ZOObject* slot = nullptr;
+  EngineManager()->mDanglingReferences.Append({first, &slot, 555, nullptr});
+  EngineManager()->mDanglingReferences.Append({second, &slot, 556, nullptr});
   first->OnBecomeGarbage();
+  // What waited inside the object waits no more; the others stay.
+  ASSERT_EQ(EngineManager()->mDanglingReferences.GetLength(), 1);
+  EXPECT_EQ(EngineManager()->mDanglingReferences[0].mBaseObj, second);
+  EngineManager()->mDanglingReferences.Clear();
   EXPECT_EQ(connection->GetChannel(110), channel);
   EXPECT_EQ(channel->mListener, nullptr);
   second->GetChannelForConnection(connection);
