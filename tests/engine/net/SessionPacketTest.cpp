@@ -452,7 +452,7 @@ TEST_F(SessionPacketTest, VoiceHelloBindsTheAvatarsItNames)
   EXPECT_EQ(BadPackets(), 0u);
 }
 
-TEST_F(SessionPacketTest, AnEditorTakesEntityEditsByPathWithoutEchoingThem)
+TEST_F(SessionPacketTest, AnEditorTakesEntityEditsByPathAndRebuildsTheTransform)
 {
   gIsEditor = 1;
   ZEEntity* entity = mEntities[1];
