@@ -382,9 +382,17 @@ void ZOZarnith::HandleHelloPacket(ZUBasePacketInputStream& inStream)
 
   if (!gUniverse)
     return;
+  ZOGameLogic* logic =
+      mGameLogic && mGameLogic->IsOfClass(ZOGameLogic::sClass) ? static_cast<ZOGameLogic*>(mGameLogic) : nullptr;
   ZOAvatar* avatar = GetAvatarForConnection(connection);
   if (!avatar)
   {
+    if (!logic)
+    {
+      // A sector without a game logic takes no players.
+      ZFPrintf(gTextWriter, u"No game logic to take a player");
+      return;
+    }
     if (gUniverse->IsGameFull(true))
     {
       ZFPrintf(gTextWriter, u"Game full, sending GameFull Packet...");
@@ -395,8 +403,7 @@ void ZOZarnith::HandleHelloPacket(ZUBasePacketInputStream& inStream)
       connection->mShouldSeverMe = 1;
       return;
     }
-    ZOGameLogic* logic = static_cast<ZOGameLogic*>(mGameLogic);
-    avatar = logic ? logic->SpawnAvatar(false, false, nullptr) : nullptr;
+    avatar = logic->SpawnAvatar(false, false, nullptr);
     if (!avatar)
       return;
     avatar->mConnection = connection;
@@ -583,6 +590,11 @@ void ZOZarnith::HandleEndLevelRequirementsPacket(ZUBasePacketInputStream& inStre
         const uint8 loaded = kPacketSectorWasLoaded;
         first->Send(&loaded, 1, true);
       }
+    }
+    else if (mPendingSectorName.GetStringLength() == 0)
+    {
+      // No LOAD_SECTOR came first: an empty name would ask the user for a sector file.
+      ZFRefuseMessage(connection, u"END_LEVEL_REQUIREMENTS without a sector to load");
     }
     else if (gUniverse)
     {

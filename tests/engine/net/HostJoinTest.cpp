@@ -643,6 +643,13 @@ TEST_F(HostJoinSessionTest, EndLevelRequirements)
   first->mShouldSeverMe = 0;
   mEngine->mLevelContainerRequirements.Clear();
 
+  // No LOAD_SECTOR before: nothing to load, and no empty name reaches the load (it would ask
+  // the user for a file).
+  uint32 badBefore = BadPackets();
+  EXPECT_TRUE(DeliverDirect(mEngine, first, end, &left));
+  EXPECT_EQ(BadPackets(), badBefore + 1);
+  EXPECT_FALSE(mLines->Holds("No sector file for"));
+
   // Not preloaded: the sector is loaded (this one has no file, which the load says).
   mEngine->mPendingSectorName = ZUString(u"NoSuchSector");
   EXPECT_TRUE(DeliverDirect(mEngine, first, end, &left));
@@ -671,7 +678,7 @@ TEST_F(HostJoinSessionTest, EndLevelRequirements)
   }
   mEngine->mProbablyPreloadedSector = 1;
   mEngine->mPendingSectorName = ZUString(u"FixtureArena");
-  const uint32 badBefore = BadPackets();
+  badBefore = BadPackets();
   EXPECT_TRUE(DeliverDirect(mEngine, first, end, &left));
   EXPECT_EQ(left, 0u);
   EXPECT_EQ(mEngine->mProbablyPreloadedSector, 0);
