@@ -12,6 +12,7 @@
 #include "compat/CompatSocket.h"
 #include "engine/core/Zarnith.h"
 #include "engine/net/AvatarLogicProxy.h"
+#include "engine/net/NetChannel.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetFunctions.h"
 #include "engine/net/NetManager.h"
@@ -74,6 +75,18 @@ public:
   std::vector<ZOAvatar*> mAvatars;
 };
 
+// Messages channel 0 of every connection has sent so far.
+double MessagesSent()
+{
+  double sent = 0.0;
+  for (ZUNetConnection* connection : ZUNetManager::sInstance->mConnections)
+  {
+    const NetChannel* channel = connection->GetChannel(0);
+    sent += double(channel->mNextUnreliableSendSeq) + double(channel->mNextReliableSendSeq);
+  }
+  return sent;
+}
+
 void BM_ReplicatePendingObjects(benchmark::State& ioState)
 {
   HostSession session(kConnections);
@@ -86,12 +99,15 @@ void BM_ReplicatePendingObjects(benchmark::State& ioState)
     team->mNetChannelIndex = -1;
     objects.push_back(team);
   }
+  const double sentBefore = MessagesSent();
   for (auto _ : ioState)
   {
     for (ZOObject* object : objects)
       gZarnith->mObjectsToReplicate.Append(object);
     gZarnith->ReplicatePendingObjects();
   }
+  // Shows that the creates did leave.
+  ioState.counters["sent/iteration"] = (MessagesSent() - sentBefore) / double(ioState.iterations());
   ioState.SetItemsProcessed(ioState.iterations() * int64(kObjects) * kConnections);
   ioState.counters["creates/s"] =
       benchmark::Counter(double(ioState.iterations()) * kObjects * kConnections, benchmark::Counter::kIsRate);
