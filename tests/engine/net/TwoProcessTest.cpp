@@ -42,12 +42,11 @@ constexpr std::chrono::seconds kJoinTimeout(90);
 constexpr std::chrono::seconds kStopTimeout(20);
 constexpr std::chrono::milliseconds kPollInterval(10);
 
-// Until the game module's logic leaves a client's local player to the host and the avatar's
-// mIsNextHost travels with its creation (its member flags), a client's load stops on an
-// authority-only spawn and the client never hears that it is the next host.
+// Until the game module's logic leaves a client's local player to the host, a client's sector
+// load stops on the authority-only spawn of the engine's base logic.
 constexpr const char* kNotYetJoining =
     "a join does not complete yet: a client's sector load spawns a local player, which only the "
-    "authority may, and an avatar's mIsNextHost is not replicated with its creation";
+    "authority may";
 
 // The host spawns a joiner's avatar under this name, which it keeps until the player's own name
 // arrives; the host's own avatar is never made the next host.
