@@ -1067,7 +1067,7 @@ static void ZFSerializeElement(ZUStream* inStream, const ZCMemberVar& inMember, 
       {
         ZOObject* object = reference;
         if (object && static_cast<ZORecord*>(type)->IsAnyRecordFlags(0x80))
-          object = reinterpret_cast<ZISerializable*>(reference)->GetBaseObject();
+          object = ZFGetInterfaceBaseObject(reference);
         if (object && object->IsGarbage())
         {
           reference = nullptr;

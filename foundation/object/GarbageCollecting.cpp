@@ -58,8 +58,7 @@ inline void VisitSlot(void** ioSlot, uint32 inIsInterface)
   {
     return;
   }
-  ZOObject* object = inIsInterface ? static_cast<ZISerializable*>(pointer)->GetBaseObject()
-                                   : static_cast<ZOObject*>(pointer);
+  ZOObject* object = inIsInterface ? ZFGetInterfaceBaseObject(pointer) : static_cast<ZOObject*>(pointer);
   if (object->mFlags & Visitor::kSkip)
   {
     return;

@@ -109,7 +109,7 @@ ZOObject* ResolveReference(const ZUObjectSlots& inSlots, void* inStored, bool in
   if (inSlots.Get(static_cast<ZOObject*>(inStored), slot))
     object = static_cast<ZOObject*>(inStored)->GetBaseObject();
   else if (inIsInterface)
-    object = static_cast<ZISerializable*>(inStored)->GetBaseObject();
+    object = ZFGetInterfaceBaseObject(inStored);
   return object && inSlots.Get(object, slot) ? object : nullptr;
 }
 

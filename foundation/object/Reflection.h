@@ -257,6 +257,14 @@ public:
   virtual void Serialize(ZUStream* inStream) = 0;
 };
 
+// The object behind a stored interface pointer (a member whose class has record flag 0x80). Every
+// interface's slot 0 answers its object, though the engine's interfaces do not derive from
+// ZISerializable: the call goes through that slot without the sanitizer's type check.
+__attribute__((no_sanitize("vptr"))) inline ZOObject* ZFGetInterfaceBaseObject(void* inInterface)
+{
+  return static_cast<ZISerializable*>(inInterface)->GetBaseObject();
+}
+
 #define ZOOBJECT_MEMBERS(X)                                                \
   X(FunctionTable, FunctionTable, 0x1)                                     \
   X(Member, ZOClass*, mClass, ZR_CLASS(ZOClass), 0x1)                      \

@@ -81,6 +81,9 @@ ZCTypeRow ZFInterfaceTypeRow(const ZChar* inName, const ZChar* inParentName)
 {
   ZCTypeRow row = ZFClassTypeRow<T>(inName, inParentName);
   row.mKind = ETRK_Interface;
+  // Record flag 0x80: a stored pointer of this type designates an interface sub-object, which
+  // the collector and the reference walks turn into its object through slot 0.
+  row.mRecordFlags |= 0x80;
   return row;
 }
 

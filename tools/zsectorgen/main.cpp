@@ -1,7 +1,8 @@
 // zsectorgen --types <folder> --text <Name>.txt --out <file> [--cooked <file>]
 // Writes the container <Name> described by an object text (see SectorWriter.h) to <file> through
-// the container save, with the engine's classes bound from the compiled-script containers in
-// <folder> (Engine.zo, Editor.zo), and copies it to the cooked file when one is named.
+// the container save, with the engine's and the game module's classes bound from the
+// compiled-script containers in <folder> (Engine.zo, Editor.zo, Velmora.zo), and copies it to the
+// cooked file when one is named.
 // Exit status: 0 written, 1 the text or the build failed (message on stderr), 2 usage.
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "foundation/core/ZUID.h"
 #include "foundation/object/Reflection.h"
 #include "tools/zsectorgen/SectorWriter.h"
+#include "velmora/bindings/VelmoraDataTypeLoader.h"
 #include "windows/files/WindowsFileManager.h"
 
 namespace
@@ -85,12 +87,14 @@ int main(int argc, char** argv)
   ZFInitObjectTables();
   ZUWindowsFileManager* manager = new ZUWindowsFileManager(EnginePath(outPath.parent_path()).c_str());
   manager->Init(u"Velmora");
-  for (const char* module : {"Engine", "Editor"})
+  for (const char* module : {"Engine", "Editor", "Velmora"})
   {
     const std::filesystem::path file = std::filesystem::absolute(types) / (std::string(module) + ".zo");
     manager->SetContainerFileName(ZUID(Wide(module).c_str(), 1), ZUString(EnginePath(file).c_str()));
   }
   ZFLoadEngineDataTypes();
+  // Sectors name the game's classes too (their game logic).
+  VelmoraDataTypeLoader();
 
   const std::u16string name = Wide(std::filesystem::path(textFile).stem().string());
   if (!ZFWriteSectorFile(name.c_str(), text, EnginePath(outPath).c_str(), error))

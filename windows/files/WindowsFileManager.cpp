@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "compat/CompatFile.h"
+#include "compat/CompatSystem.h"
 #include "compat/CompatText.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/RenderHooks.h"
@@ -57,6 +58,30 @@ std::u16string FilterText(const ZUArray<ZUFileDialogFilter>* inFilters)
   text.push_back(0);
   return text;
 }
+
+// ZARNITH_ROOT_FOLDER stands in for the executable's folder, as ZARNITH_LOG_FOLDER does for the
+// crash report's: a run on a tree of its own (a test's Config, logs and data) names its root
+// there. It is made absolute now, since the root becomes the working folder. A folder that
+// cannot be read is a fatal error: running on the executable's tree instead would write logs
+// and saves where the caller did not ask.
+void ReadRootFolderOverride()
+{
+  const char* text = ZCompatGetEnv("ZARNITH_ROOT_FOLDER");
+  if (!text || !*text)
+    return;
+  const std::u16string named = CFUtf8ToWide(text);
+  std::u16string full = CFGetFullPath(named.c_str());
+  // Without a final separator, as the executable's folder is given.
+  while (full.size() > 1 && full.back() == u'\\')
+    full.pop_back();
+  std::vector<CFFolderEntry> entries;
+  if (full.empty() || !CFListFolder(full.c_str(), u"*", entries))
+  {
+    ZFFatalError(u"ZARNITH_ROOT_FOLDER names no folder: '%ls'", named.c_str());
+    return;
+  }
+  ZFSetRootFolderOverride(full.c_str());
+}
 }  // namespace
 
 void ZFSetFileDialogResponder(ZFFileDialogResponder inResponder)
@@ -71,6 +96,9 @@ void ZFSetRootFolderOverride(const ZChar* inRootFolder)
 
 void ZFCreateFileManager(const ZChar* inGameName)
 {
+  // An override set in code (tests in this process) comes before the environment's.
+  if (sRootFolderOverride.empty())
+    ReadRootFolderOverride();
   ZUWindowsFileManager* manager =
       new ZUWindowsFileManager(sRootFolderOverride.empty() ? nullptr : sRootFolderOverride.c_str());
   manager->Init(inGameName);

@@ -16,7 +16,9 @@ void ZFSetFileDialogResponder(ZFFileDialogResponder inResponder);
 
 // Root folder for the file manager that ZFCreateFileManager makes, in place of the
 // executable's folder (tests run the foundation start-up on a temporary tree). Null: the
-// executable's folder.
+// executable's folder. When none is set, ZFCreateFileManager sets the folder named by the
+// environment variable ZARNITH_ROOT_FOLDER (made absolute), if any: a program run on another
+// tree; a name that is no readable folder is a fatal error.
 void ZFSetRootFolderOverride(const ZChar* inRootFolder);
 
 // [Game] UseCookedFolder of the Config file, stored by engine start-up once the ini files are
