@@ -18,6 +18,7 @@
 #include "engine/world/Entities.h"
 #include "engine/world/Sectors.h"
 #include "engine/world/Universe.h"
+#include "foundation/core/FoundationInit.h"
 #include "foundation/core/TextWriter.h"
 
 ZR_DEFINE_CLASS(SkirmishGameLogic, SKIRMISHGAMELOGIC_MEMBERS)
@@ -39,6 +40,21 @@ ZONetworkObject* NetworkObjectOf(ZOObject* inObject)
   return inObject ? inObject->AsNetworkObject() : nullptr;
 }
 }  // namespace
+
+void SkirmishGameLogic::PostSectorLoad()
+{
+  if (gIsEditor)
+    return;
+  if (gZarnith && gZarnith->IsAuthority())
+  {
+    if (ZOAvatar* local = SpawnAvatar(false, true, nullptr))
+    {
+      local->mHasLoadedSector = 1;
+      local->mHasBeenWelcomed = 1;
+    }
+  }
+  FireStartupTriggers();
+}
 
 int32 SkirmishGameLogic::GetMaxPlayers()
 {

@@ -17,6 +17,9 @@ public:
 
   SkirmishGameLogic() = default;
 
+  // Nothing in the editor. The authority spawns the local player (loaded and welcomed: it is
+  // the host's own); a client's player comes from the host. Then the start-up triggers.
+  void PostSectorLoad() override;
   // The slot total of the next game: 6 for multiplayer type 1, else 12.
   int32 GetMaxPlayers() override;
   // Takes only PKT_TYPE_SECTOR_WAS_LOADED (kind 3); every other kind is declined with the stream

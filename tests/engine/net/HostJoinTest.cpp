@@ -125,11 +125,17 @@ TEST_F(HostJoinWorldTest, RequirementCheckTable)
     Require(c.mContainer, c.mCRC);
     EXPECT_EQ(mEngine->CheckLevelContainerRequirements(), c.mPasses) << c.mName;
     if (c.mBox.empty())
+    {
       EXPECT_TRUE(sBoxes.empty()) << c.mName;
+    }
     else
+    {
       EXPECT_EQ(sBoxes, std::vector<std::u16string>{c.mBox}) << c.mName;
+    }
     if (c.mPasses)
+    {
       EXPECT_EQ(loaded->mIndexInLevelContainerRequirementTable, 1) << c.mName;
+    }
   }
   // Every check, passed or failed, begins and ends the profile manager's load once.
   EXPECT_EQ(mProfile->CountOf("OnLoadBegin"), int32(std::size(cases)));
@@ -571,7 +577,9 @@ TEST_F(HostJoinSessionTest, LoadSectorPacket)
     const uint32 badBefore = BadPackets();
     EXPECT_TRUE(DeliverDirect(mEngine, first, c.mPacket)) << c.mName;
     if (!c.mLine.empty())
+    {
       EXPECT_TRUE(mLines->Holds(c.mLine)) << c.mName;
+    }
     EXPECT_EQ(BadPackets(), badBefore + (c.mLine.empty() ? 1 : 0)) << c.mName;
     if (!c.mTaken)
     {

@@ -42,12 +42,6 @@ constexpr std::chrono::seconds kJoinTimeout(90);
 constexpr std::chrono::seconds kStopTimeout(20);
 constexpr std::chrono::milliseconds kPollInterval(10);
 
-// Until the game module's logic leaves a client's local player to the host, a client's sector
-// load stops on the authority-only spawn of the engine's base logic.
-constexpr const char* kNotYetJoining =
-    "a join does not complete yet: a client's sector load spawns a local player, which only the "
-    "authority may";
-
 // The host spawns a joiner's avatar under this name, which it keeps until the player's own name
 // arrives; the host's own avatar is never made the next host.
 constexpr const char* kJoinerAvatarName = "[PlayerJoining]";
@@ -318,13 +312,11 @@ protected:
 
 TEST_F(TwoProcessTest, ClientJoinsHostOnLoopback)
 {
-  GTEST_SKIP() << kNotYetJoining;
   RunJoin("");
 }
 
 // 5 % of datagrams lost, duplicated and reordered each, in both directions.
 TEST_F(TwoProcessTest, ClientJoinsHostOverAnImpairedLink)
 {
-  GTEST_SKIP() << kNotYetJoining;
   RunJoin("loss=0.05,dup=0.05,reorder=0.05,span=4,seed=7");
 }
