@@ -7,6 +7,7 @@
 // BM_EncodeDecodeEntityCreate both. Items are messages, bytes the message's bytes.
 #include <benchmark/benchmark.h>
 
+#include "bench/engine/net/MessageBench.h"
 #include "bench/engine/world/WorldBench.h"
 #include "engine/net/PacketStream.h"
 
@@ -106,49 +107,19 @@ struct CreateModel
 
 void BM_EncodeEntityCreate(benchmark::State& ioState)
 {
-  CreateModel model;
-  int64 bytes = 0;
-  for (auto _ : ioState)
-  {
-    ZUPacketOutputStream out(1024);
-    model.Encode(out);
-    bytes += out.GetSize();
-    benchmark::DoNotOptimize(out.GetData());
-  }
-  ioState.SetItemsProcessed(ioState.iterations());
-  ioState.SetBytesProcessed(bytes);
+  ZBEncodeMessages<CreateModel>(ioState);
 }
 BENCHMARK(BM_EncodeEntityCreate);
 
 void BM_DecodeEntityCreate(benchmark::State& ioState)
 {
-  CreateModel model;
-  ZUPacketOutputStream out(1024);
-  model.Encode(out);
-  for (auto _ : ioState)
-  {
-    if (!model.Decode(out.GetData(), out.GetSize()))
-      ioState.SkipWithError("the message was refused");
-  }
-  ioState.SetItemsProcessed(ioState.iterations());
-  ioState.SetBytesProcessed(int64(ioState.iterations()) * out.GetSize());
+  ZBDecodeMessages<CreateModel>(ioState);
 }
 BENCHMARK(BM_DecodeEntityCreate);
 
 void BM_EncodeDecodeEntityCreate(benchmark::State& ioState)
 {
-  CreateModel model;
-  int64 bytes = 0;
-  for (auto _ : ioState)
-  {
-    ZUPacketOutputStream out(1024);
-    model.Encode(out);
-    if (!model.Decode(out.GetData(), out.GetSize()))
-      ioState.SkipWithError("the message was refused");
-    bytes += out.GetSize();
-  }
-  ioState.SetItemsProcessed(ioState.iterations());
-  ioState.SetBytesProcessed(bytes);
+  ZBEncodeDecodeMessages<CreateModel>(ioState);
 }
 BENCHMARK(BM_EncodeDecodeEntityCreate);
 }  // namespace

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/common/ObjectModelBench.h"
+#include "bench/engine/net/MessageBench.h"
 #include "engine/net/PacketStream.h"
 #include "tests/engine/net/ReplicaTestTypes.h"
 
@@ -67,49 +68,19 @@ struct ReplicaModel
 
 void BM_EncodeMemberMessage(benchmark::State& ioState)
 {
-  ReplicaModel model;
-  int64 bytes = 0;
-  for (auto _ : ioState)
-  {
-    ZUPacketOutputStream out(1024);
-    model.Encode(out);
-    bytes += out.GetSize();
-    benchmark::DoNotOptimize(out.GetData());
-  }
-  ioState.SetItemsProcessed(ioState.iterations());
-  ioState.SetBytesProcessed(bytes);
+  ZBEncodeMessages<ReplicaModel>(ioState);
 }
 BENCHMARK(BM_EncodeMemberMessage);
 
 void BM_DecodeMemberMessage(benchmark::State& ioState)
 {
-  ReplicaModel model;
-  ZUPacketOutputStream out(1024);
-  model.Encode(out);
-  for (auto _ : ioState)
-  {
-    if (!model.Decode(out.GetData(), out.GetSize()))
-      ioState.SkipWithError("the message was refused");
-  }
-  ioState.SetItemsProcessed(ioState.iterations());
-  ioState.SetBytesProcessed(int64(ioState.iterations()) * out.GetSize());
+  ZBDecodeMessages<ReplicaModel>(ioState);
 }
 BENCHMARK(BM_DecodeMemberMessage);
 
 void BM_EncodeDecodeMemberMessage(benchmark::State& ioState)
 {
-  ReplicaModel model;
-  int64 bytes = 0;
-  for (auto _ : ioState)
-  {
-    ZUPacketOutputStream out(1024);
-    model.Encode(out);
-    if (!model.Decode(out.GetData(), out.GetSize()))
-      ioState.SkipWithError("the message was refused");
-    bytes += out.GetSize();
-  }
-  ioState.SetItemsProcessed(ioState.iterations());
-  ioState.SetBytesProcessed(bytes);
+  ZBEncodeDecodeMessages<ReplicaModel>(ioState);
 }
 BENCHMARK(BM_EncodeDecodeMemberMessage);
 }  // namespace

@@ -49,19 +49,6 @@ protected:
     mEngine->mLevelContainerRequirements.Append(requirement);
   }
 
-  // A generated sector file registered in the container table under its name, not loaded.
-  void RegisterSectorFile(const char16_t* inName)
-  {
-    const std::string name(ZTNarrow(inName));
-    const std::filesystem::path generated =
-        std::filesystem::path(ZT_GAME_FOLDER) / "ObjectFiles" / "Sectors" / (name + ".zsc");
-    ASSERT_TRUE(std::filesystem::exists(generated)) << generated;
-    const std::filesystem::path copy = std::filesystem::path(mTree.Path()) / "VelmoraGame" / (name + ".zsc");
-    std::filesystem::create_directories(copy.parent_path());
-    std::filesystem::copy_file(generated, copy, std::filesystem::copy_options::overwrite_existing);
-    mManager->SetContainerFileName(ZUID(inName, 1), ZUString(ZTEnginePath(copy).c_str()));
-  }
-
   ZOContainer* FindContainer(const char16_t* inName)
   {
     ZOObject* object = GetObject(ZUID(inName, 1), nullptr);

@@ -265,11 +265,9 @@ protected:
     return avatar;
   }
 
-  // Loads the generated fixture sector inName (data/Sectors/<inName>.txt; not FixtureArena, which
-  // the world fixture builds in code) as the game loads a sector: every sector of the code-built
-  // world is unloaded first, and the game logic is the one the load creates (null without).
-  // mSpawnSector becomes the loaded sector and mEntities its entities.
-  void LoadFixtureSector(const char16_t* inName)
+  // A generated sector file (data/Sectors/<inName>.txt), copied into the tree and registered in
+  // the container table under its name; not loaded.
+  void RegisterSectorFile(const char16_t* inName)
   {
     const std::string name(ZTNarrow(inName));
     const std::filesystem::path generated =
@@ -279,6 +277,17 @@ protected:
     std::filesystem::create_directories(copy.parent_path());
     std::filesystem::copy_file(generated, copy, std::filesystem::copy_options::overwrite_existing);
     mManager->SetContainerFileName(ZUID(inName, 1), ZUString(ZTEnginePath(copy).c_str()));
+  }
+
+  // Loads the generated fixture sector inName (data/Sectors/<inName>.txt; not FixtureArena, which
+  // the world fixture builds in code) as the game loads a sector: every sector of the code-built
+  // world is unloaded first, and the game logic is the one the load creates (null without).
+  // mSpawnSector becomes the loaded sector and mEntities its entities.
+  void LoadFixtureSector(const char16_t* inName)
+  {
+    RegisterSectorFile(inName);
+    if (HasFatalFailure())
+      return;
     // The code-built world goes with the unload; nothing of it may be held.
     mEngine->mGameLogic = nullptr;
     mGameLogic = nullptr;

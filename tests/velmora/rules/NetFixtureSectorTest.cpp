@@ -6,28 +6,10 @@
 #include "engine/world/Avatar.h"
 #include "engine/world/Entities.h"
 #include "engine/world/Sectors.h"
-#include "tests/engine/net/SessionFixture.h"
-#include "velmora/bindings/VelmoraDataTypeLoader.h"
-#include "velmora/rules/SkirmishGameLogic.h"
+#include "tests/velmora/rules/VelmoraSessionFixture.h"
 
-class NetFixtureSectorTest : public ZTSessionTest
+class NetFixtureSectorTest : public ZTVelmoraSessionTest
 {
-public:
-  void SetUp() override
-  {
-    ZTSessionTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    const std::string file = std::string(ZT_GAME_FOLDER) + "/ObjectFiles/CompiledScript/Velmora.zo";
-    mManager->SetContainerFileName(ZUID(u"Velmora", 1), ZUString(ZTEnginePath(file).c_str()));
-    static ZOClass* sBound = nullptr;
-    if (sBound != ZOObject::sClass)
-    {
-      sBound = ZOObject::sClass;
-      VelmoraDataTypeLoader();
-    }
-    ASSERT_NE(SkirmishGameLogic::sClass, nullptr);
-  }
 };
 
 TEST_F(NetFixtureSectorTest, HostLoadGivesTheEntitiesTheChannelsOfTheSavedPairs)

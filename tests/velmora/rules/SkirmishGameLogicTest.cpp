@@ -5,9 +5,7 @@
 #include "engine/net/LocalBrainProxy.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/AvatarLogic.h"
-#include "tests/engine/net/SessionFixture.h"
-#include "velmora/bindings/VelmoraDataTypeLoader.h"
-#include "velmora/rules/SkirmishGameLogic.h"
+#include "tests/velmora/rules/VelmoraSessionFixture.h"
 
 namespace
 {
@@ -22,23 +20,14 @@ uint16 ChannelOfCreate(const ZTBytes& inMessage)
 }
 }  // namespace
 
-class SkirmishGameLogicTest : public ZTSessionTest
+class SkirmishGameLogicTest : public ZTVelmoraSessionTest
 {
 public:
   void SetUp() override
   {
-    ZTSessionTest::SetUp();
+    ZTVelmoraSessionTest::SetUp();
     if (HasFatalFailure())
       return;
-    const std::string file = std::string(ZT_GAME_FOLDER) + "/ObjectFiles/CompiledScript/Velmora.zo";
-    mManager->SetContainerFileName(ZUID(u"Velmora", 1), ZUString(ZTEnginePath(file).c_str()));
-    static ZOClass* sBound = nullptr;
-    if (sBound != ZOObject::sClass)
-    {
-      sBound = ZOObject::sClass;
-      VelmoraDataTypeLoader();
-    }
-    ASSERT_NE(SkirmishGameLogic::sClass, nullptr);
     mSkirmish = static_cast<SkirmishGameLogic*>(MakeGameLogic(SkirmishGameLogic::sClass));
     ASSERT_NE(mSkirmish, nullptr);
   }
