@@ -1,9 +1,11 @@
 // The avatar logic (the authority-side logic of one player); clients hold its proxy
 // (engine/net/AvatarLogicProxy.h). The player's remotely callable operations are those of
-// ZOAvatarLogicInterface; for now every operation answers 0 and changes nothing.
+// ZOAvatarLogicInterface; every operation answers 0. Member changes are replicated reliably, and
+// only when this machine is the host. Calls received from the network are owner-checked before
+// they get here (engine/net/NetworkObject.cpp).
 //
-// mAvatar becomes a ZOAvatar reference; mPerClassReplicationData comes with the replication
-// records.
+// mAvatar is the ZOAvatar this logic serves (typed as a plain object so that the avatar's header
+// is not needed here).
 #pragma once
 
 #include "engine/net/AvatarLogicProxy.h"
@@ -35,7 +37,8 @@ public:
   ZPInt ForceDamage(ZPFloat inDamage) override;
   ZPInt SetHasHeadset(ZPBool inHasHeadset) override;
 
-  // Own virtual operations, in slot order; they do nothing until the avatar logic's rules land.
+  // Own virtual operations, in slot order.
+  // Called after SetPlayerName; nothing here.
   virtual void OnPlayerNameChanged() {}
   // Spawns the player's main entity there; the game module's avatar logic fills it in.
   virtual void SpawnMainEntity(const ZCVector3& inLocation, const ZCEulerRot& inRotation)
@@ -43,12 +46,18 @@ public:
     (void)inLocation;
     (void)inRotation;
   }
-  virtual void AddDeath() {}
-  virtual void AddAssist() {}
-  virtual void AddScore(int32 inPoints) { (void)inPoints; }
+  // The counters change only while the game runs (stage 1) outside its ending sequence. A score
+  // of at most 1 point goes to mScore; more goes to mCompoundScore and re-sorts the team.
+  virtual void AddDeath();
+  virtual void AddAssist();
+  virtual void AddScore(int32 inPoints);
   virtual void ReservedOperation(int32 inArgument) { (void)inArgument; }
   // The per-frame replication on the authority.
   virtual void UpdateReplication() {}
+
+  // Longest name SetPlayerName keeps, in UTF-16 units: a longer one would make the host's
+  // replication message outgrow a datagram.
+  static const int32 kMaxPlayerNameLength = 128;
 
   ZR_REFLECTED_CLASS(ZOAvatarLogic)
 };
@@ -61,3 +70,9 @@ int32 InvokeSetOnlineIDAndInvited(ZOObject* inObject, void* inParamBlock);
 int32 InvokeSwitchTeams(ZOObject* inObject, void* inParamBlock);
 int32 InvokeForceDamage(ZOObject* inObject, void* inParamBlock);
 int32 InvokeSetHasHeadset(ZOObject* inObject, void* inParamBlock);
+
+// The voice layer's list of remote talkers, until that layer exists: each added talker is kept
+// in order (at most kMaxRecordedRemoteTalkers) for whoever needs to know.
+const int32 kMaxRecordedRemoteTalkers = 1024;
+void ZFAddRemoteTalker(uint64 inTalkerID);
+ZUArray<uint64>& ZFGetAddedRemoteTalkers();
