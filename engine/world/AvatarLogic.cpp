@@ -80,7 +80,7 @@ ZPInt ZOAvatarLogic::SetOnlineIDAndInvited(const ZCOnlineId& inOnlineID, ZPBool 
   if (gProfileManager)
     gProfileManager->OnAvatarOnlineIDChanged(avatar);
   if (!avatar->HasLocalBrain())
-    ZFAddRemoteTalker(ZFGetOnlineIdNumber(inOnlineID));
+    gVoiceLayerHooks.mAddRemoteTalker(ZFGetOnlineIdNumber(inOnlineID));
   if (avatar->mConnection)
     std::memcpy(avatar->mConnection->mVoiceChatState, inOnlineID.mData, sizeof(inOnlineID.mData));
   const ZUString idText = ZUString::Format(u"0x%I64X", ZFGetOnlineIdNumber(inOnlineID));
@@ -197,20 +197,6 @@ void ZOAvatarLogic::AddScore(int32 inPoints)
                        });
   }
   logic->OnAvatarScoreChanged(avatar);
-}
-
-ZUArray<uint64>& ZFGetAddedRemoteTalkers()
-{
-  static ZUArray<uint64> sTalkers;
-  return sTalkers;
-}
-
-void ZFAddRemoteTalker(uint64 inTalkerID)
-{
-  ZUArray<uint64>& talkers = ZFGetAddedRemoteTalkers();
-  // Bounded: a long session must not grow the record without end.
-  if (talkers.GetLength() < kMaxRecordedRemoteTalkers)
-    talkers.Append(inTalkerID);
 }
 
 // Through the interface base, so a derived class's override runs.

@@ -70,9 +70,3 @@ int32 InvokeSetOnlineIDAndInvited(ZOObject* inObject, void* inParamBlock);
 int32 InvokeSwitchTeams(ZOObject* inObject, void* inParamBlock);
 int32 InvokeForceDamage(ZOObject* inObject, void* inParamBlock);
 int32 InvokeSetHasHeadset(ZOObject* inObject, void* inParamBlock);
-
-// The voice layer's list of remote talkers, until that layer exists: each added talker is kept
-// in order (at most kMaxRecordedRemoteTalkers) for whoever needs to know.
-const int32 kMaxRecordedRemoteTalkers = 1024;
-void ZFAddRemoteTalker(uint64 inTalkerID);
-ZUArray<uint64>& ZFGetAddedRemoteTalkers();

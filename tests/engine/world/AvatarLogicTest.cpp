@@ -96,6 +96,13 @@ void RegisterRecorderClasses()
   ZFRegisterCodeClass<ZTDamageEntity>(u"ZTDamageEntity", ZEEntity::sClass);
 }
 
+// The remote talkers the voice layer was asked to add.
+std::vector<uint64> sAddedTalkers;
+void RecordTalker(uint64 inTalkerID)
+{
+  sAddedTalkers.push_back(inTalkerID);
+}
+
 class AvatarLogicTest : public ZTGameLogicTest
 {
 protected:
@@ -112,7 +119,8 @@ protected:
     ZTSwitchLogic::sScored = nullptr;
     ZTSwitchAvatar::sHandledCount = 0;
     ZTDamageEntity::sDamage.clear();
-    ZFGetAddedRemoteTalkers().Clear();
+    sAddedTalkers.clear();
+    gVoiceLayerHooks.mAddRemoteTalker = &RecordTalker;
     mEngine->SetNetPlayType(ENPT_Host);
     mAvatar = ZFCreateObjectOfClass<ZTSwitchAvatar>(ZUID(), nullptr);
     mAvatar->mPlayerName = ZUString(u"Ann");
@@ -126,7 +134,7 @@ protected:
 
   void TearDown() override
   {
-    ZFGetAddedRemoteTalkers().Clear();
+    gVoiceLayerHooks = kDefaultVoiceLayerHooks;
     ZTGameLogicTest::TearDown();
   }
 
@@ -195,7 +203,7 @@ TEST_F(AvatarLogicTest, OnlineIdGoesToTheConnectionTheLogAndTheVoiceLayer)
   for (const Case& c : {Case{false, false, true, u"FALSE"}, Case{true, true, false, u"TRUE"}})
   {
     SCOPED_TRACE(c.invited);
-    ZFGetAddedRemoteTalkers().Clear();
+    sAddedTalkers.clear();
     mProfile->mCalls.clear();
     mReplications.Clear();
     mAvatar->mWasInvited = 0;
@@ -209,11 +217,8 @@ TEST_F(AvatarLogicTest, OnlineIdGoesToTheConnectionTheLogAndTheVoiceLayer)
     // Stored as invited whatever the argument says.
     EXPECT_EQ(mAvatar->mWasInvited, 1);
     EXPECT_EQ(mProfile->CountOf("OnAvatarOnlineIDChanged"), 1);
-    EXPECT_EQ(ZFGetAddedRemoteTalkers().GetLength(), c.localBrain ? 0 : 1);
-    if (!c.localBrain)
-    {
-      EXPECT_EQ(ZFGetAddedRemoteTalkers()[0], 0xA7A6A5A4A3A2A1A0ull);
-    }
+    EXPECT_EQ(sAddedTalkers,
+              c.localBrain ? std::vector<uint64>{} : std::vector<uint64>{0xA7A6A5A4A3A2A1A0ull});
     const uint8 zero[20] = {};
     EXPECT_EQ(std::memcmp(connection.mVoiceChatState, c.withConnection ? id.mData : zero, 20), 0);
     EXPECT_EQ(Replicated(), (Members{u"mWasInvited", u"mOnlineID"}));
