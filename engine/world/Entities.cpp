@@ -903,10 +903,11 @@ void WrapRotation(ZCEulerRot& ioRotation)
   ioRotation.mRoll = WrapAngle(ioRotation.mRoll);
 }
 
+// Never freed: entities may still go while statics are torn down at exit.
 std::unordered_set<const ZEEntity*>& SpeedClampedEntities()
 {
-  static std::unordered_set<const ZEEntity*> sEntities;
-  return sEntities;
+  static auto* sEntities = new std::unordered_set<const ZEEntity*>;
+  return *sEntities;
 }
 
 void ForgetSpeedClamp(const ZEEntity* inEntity)
