@@ -18,7 +18,8 @@
 // answer, or a sender that may not send the kind, drops the message with a log line and a count
 // in the net manager's mBadPacketCount (ZFRefuseMessage), and changes nothing. A client takes
 // object messages only from the host's side; a host runs a received call only on a class whose
-// proxies live on the clients, and only from the connection of the object's owner.
+// proxies live on the clients, and only from the connection of the object's owner, and takes
+// entity kinds 13, 14 and 15 only from the connection of the entity's avatar.
 #include "engine/net/NetworkObject.h"
 
 #include <cstring>
@@ -786,6 +787,15 @@ bool ZONetworkObject::ReceivePacket(ZUBasePacketInputStream& inStream)
   const bool isClient = gZarnith && gZarnith->IsClient();
   if (isClient && !ZFIsFromHostSide(connection))
     return Refuse(inStream, u"object message not from the host");
+
+  // The entity kinds move or act for one player's entity: the authority takes them only from
+  // that player's connection.
+  if (!isClient && (kind == kKindPeriodic || kind == kKindEntity14 || kind == kKindEntity15))
+  {
+    ZEEntity* entity = AsEntity();
+    if (!entity || !entity->mAvatar || !connection || entity->mAvatar->mConnection != connection)
+      return Refuse(inStream, u"entity message not from the entity's player");
+  }
 
   ZUPacketInputStream stream(inStream, this);
   switch (kind)

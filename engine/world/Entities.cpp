@@ -1,11 +1,25 @@
+// Entities. The movement message (entity message kind 13, unreliable, on the entity's channel),
+// 21 bytes in the sender's byte order (read with the connection's swap flag):
+//   u8 13, f32 location x, f32 location y, u16 yaw (low 16 bits), u16 heading, u16 speed,
+//   u16 desired heading, u16 desired speed, u16 desired yaw.
+// A heading is atan2(vy, vx) in 1/65536 turns, read back signed; a speed is the horizontal
+// magnitude in 1/255 units per second, unsigned. Only the horizontal plane travels: the
+// receiver keeps its location z and only rescales its velocities' z.
+// Outside values: a speed past the field's range is sent as 65535 (logged once per entity), a
+// non-finite velocity as heading 0 and speed 0; a received message that is short or whose
+// location is not finite is refused and changes nothing.
 #include "engine/world/Entities.h"
 
 #include <cmath>
+#include <unordered_set>
 
 #include "engine/core/PlatformWindowManager.h"
 #include "engine/core/Zarnith.h"
 #include "engine/mesh/Donks.h"
+#include "engine/net/EngineNetworking.h"
+#include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
+#include "engine/net/PacketStream.h"
 #include "engine/physics/Octree.h"
 #include "engine/script/StrudelEnvironment.h"
 #include "engine/script/StrudelOperations.h"
@@ -127,7 +141,15 @@ ZEEntity::ZEEntity() : mIndexInPool(-1)
 {
 }
 
-ZEEntity::~ZEEntity() = default;
+namespace
+{
+void ForgetSpeedClamp(const ZEEntity* inEntity);
+}
+
+ZEEntity::~ZEEntity()
+{
+  ForgetSpeedClamp(this);
+}
 
 void ZEEntity::OnMemberVarChanged(const ZChar* inPath)
 {
@@ -820,4 +842,174 @@ int HandleEntityConsoleCommand(const ZChar* inLine)
     entity->Destroy();
   }
   return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The movement message
+// ---------------------------------------------------------------------------------------------
+
+namespace
+{
+const uint8 kKindMovement = 13;
+const int32 kMovementCapacity = 1024;
+const uint32 kMovementBodySize = 20;
+// 65536 / 2pi and 2pi / 65536, as the peers compute them.
+const float kAngleUnitsPerRadian = 10430.3779296875f;
+const float kRadiansPerAngleUnit = 9.58738019107841e-05f;
+const float kSpeedScale = 255.0f;
+const float kMaxEncodableSpeed = 256.0f;
+
+struct ZCEncodedVelocity
+{
+  uint16 mHeading;
+  uint16 mSpeed;
+  bool mWasClamped;
+};
+
+ZCEncodedVelocity EncodeHorizontalVelocity(const ZCVector3& inVelocity)
+{
+  const float vx = inVelocity.mX;
+  const float vy = inVelocity.mY;
+  if (!std::isfinite(vx) || !std::isfinite(vy))
+    return {0, 0, false};
+  const float angle = static_cast<float>(std::atan2(static_cast<double>(vy), static_cast<double>(vx)));
+  const uint16 heading = static_cast<uint16>(ZFFloatToInt(angle * kAngleUnitsPerRadian));
+  const float magnitude = std::sqrt(vx * vx + vy * vy);
+  // The field ends at 256; a faster entity travels at the top speed rather than stopping the host.
+  if (!(magnitude < kMaxEncodableSpeed))
+    return {heading, 65535, true};
+  return {heading, static_cast<uint16>(ZFFloatToInt(magnitude * kSpeedScale)), false};
+}
+
+// Both scaled by speed / 255; z is not carried, so only the old z is rescaled.
+void DecodeHorizontalVelocity(int16 inHeading, uint16 inSpeed, ZCVector3& ioVelocity)
+{
+  const float angle = static_cast<float>(inHeading) * kRadiansPerAngleUnit;
+  const float scale = static_cast<float>(inSpeed) / kSpeedScale;
+  ioVelocity.mX = std::cos(angle) * scale;
+  ioVelocity.mY = std::sin(angle) * scale;
+  ioVelocity.mZ = ioVelocity.mZ * scale;
+}
+
+int32 WrapAngle(int32 inAngle)
+{
+  return static_cast<int32>(static_cast<uint32>(inAngle) & 0xFFFFu);
+}
+
+void WrapRotation(ZCEulerRot& ioRotation)
+{
+  ioRotation.mPitch = WrapAngle(ioRotation.mPitch);
+  ioRotation.mYaw = WrapAngle(ioRotation.mYaw);
+  ioRotation.mRoll = WrapAngle(ioRotation.mRoll);
+}
+
+// Never freed: entities may still go while statics are torn down at exit.
+std::unordered_set<const ZEEntity*>& SpeedClampedEntities()
+{
+  static auto* sEntities = new std::unordered_set<const ZEEntity*>;
+  return *sEntities;
+}
+
+void ForgetSpeedClamp(const ZEEntity* inEntity)
+{
+  SpeedClampedEntities().erase(inEntity);
+}
+}  // namespace
+
+void ZEEntity::SendPeriodicReplicationData(ZOAvatar* inAvatar)
+{
+  ZUPacketOutputStream packet(kMovementCapacity);
+  WritePeriodicReplicationData(packet);
+  SendPacketOnChannel(inAvatar, packet);
+}
+
+void ZEEntity::WritePeriodicReplicationData(ZUPacketOutputStream& ioPacket)
+{
+  uint8 kind = kKindMovement;
+  ioPacket.SerializeByte(kind);
+
+  const ZCEncodedVelocity velocity = EncodeHorizontalVelocity(mVelocity);
+  const ZCEncodedVelocity desired = EncodeHorizontalVelocity(mDesiredVelocity);
+  if ((velocity.mWasClamped || desired.mWasClamped) && SpeedClampedEntities().insert(this).second)
+    ZFPrintf(gTextWriter, u"Entity '%ls' moves at 256 or faster: its movement is sent at the top speed",
+             GetName().GetCString());
+
+  WrapRotation(mRotation);
+  WrapRotation(mDesiredRotation);
+
+  float x = mLocation.mX;
+  float y = mLocation.mY;
+  uint16 yaw = static_cast<uint16>(mRotation.mYaw);
+  uint16 heading = velocity.mHeading;
+  uint16 speed = velocity.mSpeed;
+  uint16 desiredHeading = desired.mHeading;
+  uint16 desiredSpeed = desired.mSpeed;
+  uint16 desiredYaw = static_cast<uint16>(mDesiredRotation.mYaw);
+  ioPacket.SerializeFloat(x).SerializeFloat(y);
+  ioPacket.Serialize16Bits(yaw).Serialize16Bits(heading).Serialize16Bits(speed);
+  ioPacket.Serialize16Bits(desiredHeading).Serialize16Bits(desiredSpeed).Serialize16Bits(desiredYaw);
+}
+
+void ZEEntity::ReadPeriodicReplicationData(ZUBasePacketInputStream& inStream)
+{
+  // Read whole before anything is set: a refused message changes nothing.
+  if (!inStream.CheckRead(kMovementBodySize, u"movement body"))
+  {
+    ZFRefuseMessage(inStream.GetConnection(), u"short movement message");
+    return;
+  }
+  float x = 0.0f;
+  float y = 0.0f;
+  uint16 yaw = 0;
+  uint16 heading = 0;
+  uint16 speed = 0;
+  uint16 desiredHeading = 0;
+  uint16 desiredSpeed = 0;
+  uint16 desiredYaw = 0;
+  inStream.SerializeFloat(x).SerializeFloat(y);
+  inStream.Serialize16Bits(yaw).Serialize16Bits(heading).Serialize16Bits(speed);
+  inStream.Serialize16Bits(desiredHeading).Serialize16Bits(desiredSpeed).Serialize16Bits(desiredYaw);
+  if (!std::isfinite(x) || !std::isfinite(y))
+  {
+    ZFRefuseMessage(inStream.GetConnection(), u"movement to a location that is not finite");
+    return;
+  }
+
+  mLocation.mX = x;
+  mLocation.mY = y;
+  DecodeHorizontalVelocity(static_cast<int16>(heading), speed, mVelocity);
+  DecodeHorizontalVelocity(static_cast<int16>(desiredHeading), desiredSpeed, mDesiredVelocity);
+  mRotation.mYaw = static_cast<int16>(yaw);
+  mDesiredRotation.mYaw = static_cast<int16>(desiredYaw);
+}
+
+void ZEEntity::SendPacketOnChannel(ZOAvatar* inAvatar, ZUPacketOutputStream& inPacket)
+{
+  ZUNetConnection* connection = nullptr;
+  if (inAvatar)
+  {
+    if (!inAvatar->mHasLoadedSector || !inAvatar->mConnection)
+      return;
+    connection = inAvatar->mConnection;
+  }
+  else
+  {
+    // Only a client sends to its host without a receiver.
+    if (!gZarnith || !gZarnith->IsClient())
+    {
+      ZFAssertFailed("gZarnith->IsClient()", __FILE__, __LINE__);
+      return;
+    }
+    if (!ZUNetManager::sInstance || ZUNetManager::sInstance->mConnections.GetLength() == 0)
+    {
+      ZFAssertFailed("ZUNetManager::sInstance->mConnections.GetLength() > 0", __FILE__, __LINE__);
+      return;
+    }
+    connection = ZUNetManager::sInstance->mConnections[0];
+  }
+  if (mNetChannelIndex == -1 || inPacket.GetSize() > 0xFFFFu)
+    return;
+  NetChannel* channel = GetChannelForConnection(connection);
+  if (channel)
+    channel->SendPacket(inPacket.GetData(), static_cast<uint16>(inPacket.GetSize()), false);
 }

@@ -23,6 +23,7 @@ class ZEEntity;
 class ZOAvatar;
 class ZOStrudelOperation;
 class ZCInventory;
+class ZUPacketOutputStream;
 struct ZCHitRecord;
 struct ZCMapIcon;
 struct ZCSweepInfo;
@@ -136,6 +137,7 @@ public:
   void HandleNoLongerExistsOnHost() override;
   void HandleClientReceivedReplication() override;
   void OnMemberVarReplicated(const ZUID& inMemberID) override;
+  void ReadPeriodicReplicationData(ZUBasePacketInputStream& inStream) override;
   virtual void SendEntityMessage15(ZOAvatar* inAvatar) { (void)inAvatar; }
   virtual bool ShouldTrackOnNavMesh() { return false; }
   virtual void GetUniverseMapIcons(const ZCVector2& inMapPosition, float inAlpha,
@@ -160,7 +162,8 @@ public:
   virtual void OnTransformChanged(bool inBroadcast);
   virtual void HandlePhysicsContact(ZCPhysicsCallbackRecord* inContact, ZEEntity* inOther);
   virtual void HandleAnimationEvent(const ZUID& inEventID) { (void)inEventID; }
-  virtual void SendPeriodicReplicationData(ZOAvatar* inAvatar) { (void)inAvatar; }
+  // Kind 13 to inAvatar (null: from a client to its host); see Entities.cpp for the body.
+  virtual void SendPeriodicReplicationData(ZOAvatar* inAvatar);
   virtual void TakeDamage(float inAmount, ZOAvatar* inSourceAvatar);
   virtual void HandleHit(ZCHitRecord* inHit, ZPBool inFlag, ZOAvatar* inSourceAvatar);
   virtual void ModifyLethalDamage(float& ioAmount) { (void)ioAmount; }
@@ -169,6 +172,12 @@ public:
   virtual void ExportParticleSystems() {}
   virtual ZCVector3 GetVelocity() { return mVelocity; }
   virtual uint32 GetDonkSkipFlags() { return 0; }
+
+  // Sends a finished message unreliably on this entity's channel: to inAvatar when it has loaded
+  // the sector and has a connection (else nothing), or with no avatar from a client to its host.
+  void SendPacketOnChannel(ZOAvatar* inAvatar, ZUPacketOutputStream& inPacket);
+  // The movement message (kind byte first) onto ioPacket; wraps this entity's angles to 0..65535.
+  void WritePeriodicReplicationData(ZUPacketOutputStream& ioPacket);
 
   // Destroys the entity once: contacts end, OnDestroyed, it leaves its parent and its children,
   // its donks leave the world.

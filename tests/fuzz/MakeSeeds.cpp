@@ -25,6 +25,7 @@ void ZTNetChannelSeeds(const std::filesystem::path& inFolder);
 void ZTNetDatagramSeeds(const std::filesystem::path& inFolder);
 void ZTNetMembersSeeds(const std::filesystem::path& inFolder);
 void ZTNetSessionSeeds(const std::filesystem::path& inFolder);
+void ZTNetMovementSeeds(const std::filesystem::path& inFolder);
 
 namespace
 {
@@ -434,6 +435,7 @@ void ZTMakeSeeds(const char* inFolder)
   ZTNetDatagramSeeds(root / "net_datagram");
   ZTNetMembersSeeds(root / "net_members");
   ZTNetSessionSeeds(root / "net_session");
+  ZTNetMovementSeeds(root / "net_movement");
   CommandLineSeeds(root / "commandline");
   ZTMakeD3DSeeds(root);
 }

@@ -1,0 +1,142 @@
+// An entity's movement message body (after the kind byte) from a peer, read into an entity the
+// way its channel hands it over, over a connection of a net manager that counts refusals.
+// Input: u8 flags (bit 0: the peer writes the other byte order), then the body.
+// Checked: the read stays inside the body; a refused body is counted once and changes nothing;
+// an accepted one sets a finite x and y, keeps z, pitch and roll, leaves the yaws in the signed
+// 16-bit range and both velocities finite and no faster horizontally than the field can carry.
+#include "tests/fuzz/FuzzTarget.h"
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "engine/net/NetConnection.h"
+#include "engine/net/NetManager.h"
+#include "engine/net/PacketStream.h"
+#include "engine/world/Entities.h"
+#include "tests/common/ReflectionTestSupport.h"
+#include "tests/engine/net/ReplicaTestTypes.h"
+#include "tests/fuzz/FuzzNetSupport.h"
+
+namespace
+{
+typedef std::vector<uint8_t> Bytes;
+
+struct Setup
+{
+  ZUNetManager* mManager;
+  ZUNetConnection* mConnection;
+  ZEEntity* mEntity;
+};
+
+Setup* sSetup = nullptr;
+
+Setup& GetSetup()
+{
+  if (sSetup)
+    return *sSetup;
+  ZTFuzzInitOnce();
+  ZTRegisterTestTypesOnce();
+  ZTRegisterReplicaTypesOnce();
+  ZTStartMemoryLinkSockets(64);
+  sSetup = new Setup;
+  Setup& s = *sSetup;
+  s.mManager = new ZUNetManager;
+  s.mConnection = s.mManager->AddConnection(ZFNetAddressFromString(u"127.0.0.1", 4300));
+  // Made without its class's template: the reader touches only the members set in Reset.
+  s.mEntity = new ZEEntity;
+  return s;
+}
+
+void Reset(Setup& s)
+{
+  s.mEntity->mLocation = ZCVector3(1.0f, 2.0f, 3.0f);
+  s.mEntity->mVelocity = ZCVector3(4.0f, 5.0f, 6.0f);
+  s.mEntity->mDesiredVelocity = ZCVector3(-4.0f, -5.0f, -6.0f);
+  s.mEntity->mRotation = ZCEulerRot(7, 8, 9);
+  s.mEntity->mDesiredRotation = ZCEulerRot(10, 11, 12);
+}
+
+bool SameBits(const ZCVector3& inA, const ZCVector3& inB)
+{
+  return std::memcmp(&inA, &inB, sizeof(ZCVector3)) == 0;
+}
+
+bool IsSane(const ZCVector3& inVelocity, float inOldZ)
+{
+  // Speeds are at most 65535 / 255; z is the old z times the same factor.
+  const float top = 65535.0f / 255.0f + 0.01f;
+  return std::isfinite(inVelocity.mX) && std::isfinite(inVelocity.mY) && std::isfinite(inVelocity.mZ) &&
+         std::hypot(inVelocity.mX, inVelocity.mY) <= top &&
+         std::fabs(inVelocity.mZ) <= std::fabs(inOldZ) * top;
+}
+
+int FuzzNetMovement(const uint8_t* inData, size_t inSize)
+{
+  if (inSize < 1)
+    return 0;
+  Setup& s = GetSetup();
+  Reset(s);
+  const int32 sameOrder = (inData[0] & 1) ? 0 : 1;
+  const uint32 size = uint32(inSize - 1);
+  const uint32 bad = s.mManager->mBadPacketCount;
+  ZUBasePacketInputStream stream(inData + 1, size, s.mConnection, sameOrder);
+  s.mEntity->ReadPeriodicReplicationData(stream);
+  ZEEntity* e = s.mEntity;
+
+  ZT_FUZZ_CHECK(stream.GetHeadPos() <= size);
+  if (s.mManager->mBadPacketCount != bad)
+  {
+    ZT_FUZZ_CHECK(s.mManager->mBadPacketCount == bad + 1);
+    ZT_FUZZ_CHECK(SameBits(e->mLocation, ZCVector3(1.0f, 2.0f, 3.0f)));
+    ZT_FUZZ_CHECK(SameBits(e->mVelocity, ZCVector3(4.0f, 5.0f, 6.0f)));
+    ZT_FUZZ_CHECK(SameBits(e->mDesiredVelocity, ZCVector3(-4.0f, -5.0f, -6.0f)));
+    ZT_FUZZ_CHECK(e->mRotation.mYaw == 8 && e->mDesiredRotation.mYaw == 11);
+    return 0;
+  }
+  ZT_FUZZ_CHECK(size >= 20 && !stream.IsCorrupt());
+  ZT_FUZZ_CHECK(std::isfinite(e->mLocation.mX) && std::isfinite(e->mLocation.mY) && e->mLocation.mZ == 3.0f);
+  ZT_FUZZ_CHECK(IsSane(e->mVelocity, 6.0f) && IsSane(e->mDesiredVelocity, -6.0f));
+  for (const ZCEulerRot* rotation : {&e->mRotation, &e->mDesiredRotation})
+    ZT_FUZZ_CHECK(rotation->mYaw >= -32768 && rotation->mYaw <= 32767);
+  ZT_FUZZ_CHECK(e->mRotation.mPitch == 7 && e->mRotation.mRoll == 9);
+  ZT_FUZZ_CHECK(e->mDesiredRotation.mPitch == 10 && e->mDesiredRotation.mRoll == 12);
+  return 0;
+}
+}  // namespace
+
+ZT_FUZZ_TARGET(net_movement, FuzzNetMovement)
+
+// Seeds: what the entity's own writer sends, the kind byte taken off.
+void ZTNetMovementSeeds(const std::filesystem::path& inFolder)
+{
+  Setup& s = GetSetup();
+  std::filesystem::create_directories(inFolder);
+  struct Seed
+  {
+    const char* name;
+    ZCVector3 velocity;
+    ZCVector3 desiredVelocity;
+    int32 yaw;
+  };
+  const Seed seeds[] = {
+      {"at_rest", ZCVector3(0, 0, 0), ZCVector3(0, 0, 0), 0},
+      {"turning", ZCVector3(0, -1, 2), ZCVector3(3, 4, 0), -1},
+      {"top_speed", ZCVector3(300, 0, 0), ZCVector3(0, 200, 0), 0x12345},
+  };
+  for (const Seed& seed : seeds)
+  {
+    Reset(s);
+    s.mEntity->mVelocity = seed.velocity;
+    s.mEntity->mDesiredVelocity = seed.desiredVelocity;
+    s.mEntity->mRotation.mYaw = seed.yaw;
+    ZUPacketOutputStream packet(1024);
+    s.mEntity->WritePeriodicReplicationData(packet);
+    Bytes bytes(1, 0);
+    bytes.insert(bytes.end(), packet.GetData() + 1, packet.GetData() + packet.GetSize());
+    std::ofstream(inFolder / seed.name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+}
