@@ -248,6 +248,8 @@ int32 ZOZarnith::Tick()
   UpdateBackgroundMusic();
   if (gAudioDriver)
     ZFUpdateAudio();
+  ExpireFoundGames();
+  CheckHostMigrationGiveUp();
   if (gShouldMarkOldGeneration)
     ZFMarkOldGeneration();
   // A cycle that has started steps every frame; a new one starts mTimeBetweenGC after the last
@@ -525,10 +527,6 @@ void ZOZarnith::OnSectorUnloading(ZOSector* inSector)
 }
 
 void ZOZarnith::UnusedOperation2()
-{
-}
-
-void ZOZarnith::UpdateNetworking()
 {
 }
 

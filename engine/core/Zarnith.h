@@ -204,6 +204,24 @@ public:
   void HandleLoadSectorPacket(ZUBasePacketInputStream& inStream);
   void HandleNewHostPacket(ZUBasePacketInputStream& inStream);
   void HandlePleaseReconnectLaterPacket(ZUBasePacketInputStream& inStream);
+
+  // Host migration (client): connection 0 is lost; this machine takes over, waits for the
+  // next host's NEW_HOST, or ends the session.
+  void HandleConnectionToServerLost();
+  // Tick: a client still waiting for a new host at mGiveUpHostMigrationTime ends the session.
+  void CheckHostMigrationGiveUp();
+
+  // LAN advertisement of a hosted system-link game, and the searcher's list of games heard.
+  void AdvertiseGame();
+  void ReceiveFoundGame(ZUBasePacketInputStream& inStream);
+  // Tick: while the net manager searches, games not heard for 3.1 broadcast intervals leave
+  // mFoundGames.
+  void ExpireFoundGames();
+
+  // Ends one connection in the session's terms (also the connection monitor's reaction).
+  void SeverConnection(ZUNetConnection* inConnection);
+  // Ends the whole session locally; mNetPlayType is left as it is.
+  void EndNetSession();
   // Kind-34 packets for the universe's destroyed entity channels (none when the list is empty).
   void SendDestroyedEntityChannels(ZUNetConnection* inConnection);
   // mLevelContainerRequirements as kind-16 packets, each under 1000 bytes, built in ioStream

@@ -8,7 +8,8 @@
 //                              u32 class-wide index and its body); editor sessions only
 //   7  VOIP_HELLO              u32 n, then n u32 channel indices of avatars whose voice comes
 //                              over the sending connection
-//   9  NEW_HOST, 32 PLEASE_DC_AND_RECONNECT_LATER   read by host migration (not yet): skipped
+//   9  NEW_HOST                read by host migration (HostMigration.cpp)
+//  32  PLEASE_DC_AND_RECONNECT_LATER   read by the session's end (SessionEnd.cpp)
 //  12  MIGRATE_SESSION         u32 n, then n bytes for the platform
 //  16  LEVEL_REQUIREMENTS      u32 n, then n times (string container name, u32 CRC); a run of
 //                              the host's list, in order; each packet under 1000 bytes
@@ -369,11 +370,6 @@ bool ZOZarnith::IsAcceptingPackets()
   return !IsGarbage();
 }
 
-void ZOZarnith::ReceiveBroadcastPacket(ZUBasePacketInputStream& inStream)
-{
-  (void)inStream;
-}
-
 // Only an editor session edits objects by name, and only entities: the path is looked up among
 // the objects in memory, never loaded on a peer's word.
 void ZOZarnith::HandleObjectUpdatePacket(ZUBasePacketInputStream& inStream)
@@ -503,17 +499,6 @@ void ZOZarnith::HandleLevelRequirementsPacket(ZUBasePacketInputStream& inStream)
   }
   for (const ZCLevelContainerRequirement& entry : entries)
     mLevelContainerRequirements.Append(entry);
-}
-
-// Host migration reads these; until then the packet is skipped.
-void ZOZarnith::HandleNewHostPacket(ZUBasePacketInputStream& inStream)
-{
-  SkipRest(inStream);
-}
-
-void ZOZarnith::HandlePleaseReconnectLaterPacket(ZUBasePacketInputStream& inStream)
-{
-  SkipRest(inStream);
 }
 
 void ZOZarnith::SendDestroyedEntityChannels(ZUNetConnection* inConnection)

@@ -207,32 +207,6 @@ void ZUConnectionMonitor::OnConnectionCreated(ZUNetConnection* inConnection)
     inConnection->SetDefaultListener(gZarnith);
 }
 
-// Until host migration exists a lost, silent or severed connection is simply removed.
-void ZUConnectionMonitor::OnConnectionUnresponsive(ZUNetConnection* inConnection)
-{
-  if (!inConnection)
-    return;
-  ZFPrintf(gTextWriter, u"Unresponsive, so DISCONNECTING CONNECTION: IP = %ls",
-           inConnection->mAddress.ToString().GetCString());
-  if (inConnection->mManager)
-    inConnection->mManager->RemoveConnection(inConnection);
-}
-
-void ZUConnectionMonitor::OnConnectionSeverRequested(ZUNetConnection* inConnection)
-{
-  if (!inConnection)
-    return;
-  ZFPrintf(gTextWriter, u"I hate you, so DISCONNECTING CONNECTION: IP = %ls",
-           inConnection->mAddress.ToString().GetCString());
-  if (inConnection->mManager)
-    inConnection->mManager->RemoveConnection(inConnection);
-}
-
-void ZUConnectionMonitor::OnRefusingHellos(const ZChar* inReason)
-{
-  ZFPrintf(gTextWriter, u"Refusing HELLOs: %ls", inReason ? inReason : u"");
-}
-
 void ZOZarnith::BecomeNetHost()
 {
   mNetPlayType = ENPT_Host;
