@@ -15,6 +15,7 @@ class ZOAvatar;
 class ZOGameLogic;
 class ZOObject;
 class ZUBasePacketInputStream;
+class ZUNetConnection;
 class ZUPlatformProfileSettingsManager;
 class ZUStream;
 
@@ -104,6 +105,14 @@ public:
   virtual void HandlePlatformPacket(ZUBasePacketInputStream& inStream) { (void)inStream; }
   // The platform session data a migrate-session packet (kind 12) carried; nothing here uses it.
   virtual void HandleMigrateSession(const ZUArray<uint8>& inData) { (void)inData; }
+  // This machine became the host (hosting or host migration).
+  virtual void OnBecameHost() {}
+  // The platform's key data of an advertised game; none here (emptied).
+  virtual void FillKeyData(ZUArray<uint8>& outKeyData) { outKeyData.Clear(); }
+  // The online platform's session ends with the network session.
+  virtual void EndOnlineSession() {}
+  // A peer connection without an avatar leaves the online session.
+  virtual void RemoveConnectionFromSession(ZUNetConnection* inConnection) { (void)inConnection; }
 
   // mSettingsManager; stops the program with "mSettingsManager" while there is none.
   ZUPlatformProfileSettingsManager* GetSettingsManager();

@@ -331,9 +331,13 @@ void NoRemoteTalker(uint64)
 void DropRemoteVoice(const uint8*, int32, int32, uint64)
 {
 }
+void NoVoiceSession(ZUNetConnection*)
+{
+}
 }  // namespace
 
-const ZCVoiceLayerHooks kDefaultVoiceLayerHooks = {&NoVoiceInput, &NoRemoteTalker, &DropRemoteVoice};
+const ZCVoiceLayerHooks kDefaultVoiceLayerHooks = {&NoVoiceInput, &NoRemoteTalker, &DropRemoteVoice,
+                                                   &NoVoiceSession};
 ZCVoiceLayerHooks gVoiceLayerHooks = kDefaultVoiceLayerHooks;
 
 bool ZFAvatarConnectionHasLoadedAvatar(ZUNetConnection* inConnection)

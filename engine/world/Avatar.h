@@ -115,14 +115,16 @@ bool ZFIsOnlineIdEmpty(const ZCOnlineId& inOnlineID);
 // The first 8 bytes of an online identity as a 64-bit number (little-endian).
 uint64 ZFGetOnlineIdNumber(const ZCOnlineId& inOnlineID);
 
-// What the avatars and brains ask of the voice layer, until it exists: whether a controller has
-// a voice input device, add a remote talker, and play the voice bytes of a remote talker on a
-// local controller (-1: none). The defaults answer no device and do nothing.
+// What the avatars, brains and the session ask of the voice layer, until it exists: whether a
+// controller has a voice input device, add a remote talker, play the voice bytes of a remote
+// talker on a local controller (-1: none), and close the voice session with a connection's
+// platform user (its mVoiceChatState). The defaults answer no device and do nothing.
 struct ZCVoiceLayerHooks
 {
   bool (*mHasVoiceInput)(int32 inController);
   void (*mAddRemoteTalker)(uint64 inTalkerID);
   void (*mSubmitRemoteVoiceData)(const uint8* inData, int32 inLength, int32 inController, uint64 inTalkerID);
+  void (*mCloseVoiceSession)(ZUNetConnection* inConnection);
 };
 extern ZCVoiceLayerHooks gVoiceLayerHooks;
 extern const ZCVoiceLayerHooks kDefaultVoiceLayerHooks;
