@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <unordered_set>
+#include <vector>
 
 #include "engine/core/GameFlow.h"
 #include "engine/core/Zarnith.h"
@@ -234,6 +235,40 @@ float ReplicationScale(const ZOAvatar* inAvatar)
   return std::max(bytesPerSecond - 20000.0f, 0.0f) / 20000.0f + 1.0f;
 }
 
+// The entities one relevance pass has met: an open-addressed pointer set, far cheaper than a
+// node-based set for the thousands of entities a pass can see.
+class ZCMetEntities
+{
+public:
+  // Room for inCount entities, all forgotten.
+  void Reset(int32 inCount)
+  {
+    size_t size = 16;
+    while (size < static_cast<size_t>(inCount) * 2)
+      size *= 2;
+    mSlots.assign(size, nullptr);
+  }
+
+  // False when the entity was met before.
+  bool Insert(const ZEEntity* inEntity)
+  {
+    const size_t mask = mSlots.size() - 1;
+    size_t slot =
+        static_cast<size_t>((reinterpret_cast<uintptr_t>(inEntity) >> 4) * 0x9E3779B97F4A7C15ull) & mask;
+    while (mSlots[slot])
+    {
+      if (mSlots[slot] == inEntity)
+        return false;
+      slot = (slot + 1) & mask;
+    }
+    mSlots[slot] = inEntity;
+    return true;
+  }
+
+private:
+  std::vector<const ZEEntity*> mSlots;
+};
+
 // Whether the entity's movement may go to the player at all.
 bool ShouldReplicateTo(const ZEEntity* inEntity, const ZOAvatar* inAvatar)
 {
@@ -258,12 +293,12 @@ void ZOAvatarLogic::UpdateReplication()
     const ZCVector3 center = mainEntity ? mainEntity->mLocation : avatar->mLastKnownLocation;
     // The authority runs this on the main thread only; the scratch keeps its storage.
     static ZUArray<ZOVisibleDonk*> sDonks;
-    static std::unordered_set<const ZEEntity*> sMetEntities;
+    static ZCMetEntities sMetEntities;
     sDonks.Reset();
-    sMetEntities.clear();
     if (ZUDynOctreeNode::sRootOctree)
       ZUDynOctreeNode::sRootOctree->CollectDonksInSphere(center, avatar->mReplicationAwarenessRadius,
                                                          kReplicationSkipFlags, nullptr, sDonks);
+    sMetEntities.Reset(sDonks.GetLength());
     const float now = gTotalTime;
     int32 sentCount = 0;
     for (ZOVisibleDonk* donk : sDonks)
@@ -277,7 +312,7 @@ void ZOAvatarLogic::UpdateReplication()
       }
       if (!ShouldReplicateTo(entity, avatar) || !avatar->IsLocationRelevant(entity->mLocation))
         continue;
-      if (!sMetEntities.insert(entity).second)
+      if (!sMetEntities.Insert(entity))
       {
         ReportBadReplicationData(
             u"Trying to replicate a duplicate entity: %ls. this means an entity has multiple collidable "

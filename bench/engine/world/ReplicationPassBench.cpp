@@ -1,9 +1,9 @@
-// One frame of the avatar logics' movement replication on a host: 12 remote players, 2000
-// replicating entities (each with one movement-colliding main donk) in the stand-in octree,
-// every entity within every player's awareness radius and of a class due every pass. Arg 0 runs
-// the 12 relevance passes, arg 1 the 12 forced passes. Each send writes the real movement
-// message; the channel send is left out, and the counter "bytes" gives the message bytes one
-// frame produces.
+// One frame of the avatar logics' movement replication on a host: 12 remote players spread
+// over a 500 x 400 field of 2000 replicating entities (each with one movement-colliding main
+// donk) in the stand-in octree, every entity of a class due every pass. Args: the pass (0
+// relevance, 1 forced) and the players' awareness radius (100: about a sixth of the field each;
+// 1000: all of it). Each send writes the real movement message; the channel send is left out.
+// Counters: "sent" movement messages and "bytes" of them per frame.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -23,6 +23,7 @@
 namespace
 {
 int64 sBytesWritten = 0;
+int64 sMessagesWritten = 0;
 }  // namespace
 
 // Writes the movement message as the send does and counts its bytes.
@@ -37,6 +38,7 @@ public:
     ZUPacketOutputStream packet(1024);
     WritePeriodicReplicationData(packet);
     sBytesWritten += packet.GetSize();
+    ++sMessagesWritten;
   }
   ZR_REFLECTED_CLASS(ZBReplicatedEntity)
 };
@@ -62,6 +64,7 @@ ZOClass* ReplicatedEntityClass()
 void BM_UpdateReplication(benchmark::State& ioState)
 {
   const bool forced = ioState.range(0) != 0;
+  const float radius = static_cast<float>(ioState.range(1));
   ZOUniverse* universe = ZBEngineWorld();
   ZOClass* entityClass = ReplicatedEntityClass();
   ZOSector* sector =
@@ -99,8 +102,10 @@ void BM_UpdateReplication(benchmark::State& ioState)
     ZOAvatar* avatar = ZFCreateObjectOfClass<ZOAvatar>(ZUID(), nullptr);
     avatar->mIsHumanControlled = 1;
     avatar->mHasLoadedSector = 1;
-    avatar->mReplicationAwarenessRadius = 1000.0f;
-    avatar->mLastKnownLocation = ZCVector3(250.0f, 200.0f, 0.0f);
+    avatar->mReplicationAwarenessRadius = radius;
+    // A 4 x 3 spread over the field.
+    avatar->mLastKnownLocation = ZCVector3(62.5f + 125.0f * static_cast<float>(i % 4),
+                                           66.0f + 133.0f * static_cast<float>(i / 4), 0.0f);
     ZOAvatarLogic* logic = ZFCreateObjectOfClass<ZOAvatarLogic>(ZUID(), nullptr);
     logic->mAvatar = avatar;
     avatar->mAvatarLogic = logic;
@@ -114,14 +119,16 @@ void BM_UpdateReplication(benchmark::State& ioState)
 
   gFrameDeltaTime = 1.0f / 60.0f;
   sBytesWritten = 0;
+  sMessagesWritten = 0;
   for (auto _ : ioState)
   {
     gTotalTime += gFrameDeltaTime;
     for (ZOAvatarLogic* logic : logics)
       logic->UpdateReplication();
   }
-  ioState.counters["bytes"] =
-      benchmark::Counter(static_cast<double>(sBytesWritten) / static_cast<double>(ioState.iterations()));
+  const double frames = static_cast<double>(ioState.iterations());
+  ioState.counters["sent"] = benchmark::Counter(static_cast<double>(sMessagesWritten) / frames);
+  ioState.counters["bytes"] = benchmark::Counter(static_cast<double>(sBytesWritten) / frames);
 
   for (ZOAvatarLogic* logic : logics)
   {
@@ -136,5 +143,9 @@ void BM_UpdateReplication(benchmark::State& ioState)
   }
   sector->SetFlags(EOF_IsGarbage);
 }
-BENCHMARK(BM_UpdateReplication)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdateReplication)
+    ->Args({0, 100})
+    ->Args({0, 1000})
+    ->Args({1, 100})
+    ->Unit(benchmark::kMillisecond);
 }  // namespace
