@@ -136,6 +136,7 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZENavMesh>(u"ZENavMesh", u"ZEEntity", SetEntityDefaults),
       // After the entity (its main entity) and before the brain (whose avatar it is).
       ZFClassTypeRow<ZOAvatar>(u"ZOAvatar", u"ZONetworkObject"),
+      ZFRecordTypeRow<ZCPerClassReplication>(u"ZCPerClassReplication"),
       ZFWithRecordFlags(
           ZFClassTypeRow<ZOAvatarLogic>(u"ZOAvatarLogic", u"ZOProxyableNetworkObject", kAvatarLogicFunctions),
           ERF_HasProxyClass),

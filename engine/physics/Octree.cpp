@@ -86,6 +86,23 @@ void ZUDynOctreeNode::CollectDonksInBox(const ZCBox3& inBox, uint32 inSkipFlags,
       child->CollectDonksInBox(inBox, inSkipFlags, inExcludedDonk, outDonks);
 }
 
+void ZUDynOctreeNode::CollectDonksInSphere(const ZCVector3& inCenter, float inRadius, uint32 inSkipFlags,
+                                           const ZOVisibleDonk* inExcludedDonk,
+                                           ZUArray<ZOVisibleDonk*>& outDonks) const
+{
+  if (inSkipFlags & EQF_DebugDraw)
+    ZRDrawDebugBox(ZCBox3(inCenter, inRadius).mMin, ZCBox3(inCenter, inRadius).mMax,
+                   ZCByteColor(255, 255, 0, 255));
+  const ZEEntity* owner = inExcludedDonk ? inExcludedDonk->mOwner : nullptr;
+  for (ZOVisibleDonk* donk : mDonks)
+    if (donk != inExcludedDonk && !IsSkipped(donk, inSkipFlags, owner) &&
+        donk->mWorldSpaceBoundingBox.IntersectsSphere(inCenter, inRadius))
+      outDonks.Append(donk);
+  for (const ZUDynOctreeNode* child : mChildren)
+    if (child)
+      child->CollectDonksInSphere(inCenter, inRadius, inSkipFlags & ~EQF_DebugDraw, inExcludedDonk, outDonks);
+}
+
 bool ZUDynOctreeNode::SweepShape(int32 inShapeKind, ZCSweepInfo& ioSweep, uint32 inFlags) const
 {
   if (sSweepOverride)

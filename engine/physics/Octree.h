@@ -67,6 +67,10 @@ public:
   void CollectDonksInBox(const ZCBox3& inBox, uint32 inSkipFlags, const ZOVisibleDonk* inExcludedDonk,
                          ZUArray<ZOVisibleDonk*>& outDonks) const;
 
+  // The same for the donks whose world box meets the sphere around inCenter.
+  void CollectDonksInSphere(const ZCVector3& inCenter, float inRadius, uint32 inSkipFlags,
+                            const ZOVisibleDonk* inExcludedDonk, ZUArray<ZOVisibleDonk*>& outDonks) const;
+
   // Sweeps the shape along ioSweep.mDeltaMove against every donk's world box; fills mHits and
   // mFirstMovementBlockingHit; answers whether anything was hit.
   bool SweepShape(int32 inShapeKind, ZCSweepInfo& ioSweep, uint32 inFlags) const;

@@ -2,17 +2,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
+#include "engine/core/GameFlow.h"
 #include "engine/core/Zarnith.h"
+#include "engine/mesh/Donks.h"
 #include "engine/net/NetConnection.h"
+#include "engine/net/NetManager.h"
+#include "engine/physics/Octree.h"
 #include "engine/platform/PlatformProfileManager.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/Entities.h"
 #include "engine/world/GameLogic.h"
 #include "engine/world/Teams.h"
+#include "engine/world/Universe.h"
+#include "foundation/core/FrameClock.h"
 #include "foundation/core/TextWriter.h"
+#include "foundation/platform/PlatformFunctions.h"
 
+ZR_DEFINE_RECORD(ZCPerClassReplication, ZCPERCLASSREPLICATION_MEMBERS)
 ZR_DEFINE_CLASS(ZOAvatarLogic, ZOAVATARLOGIC_MEMBERS)
 
 namespace
@@ -197,6 +207,164 @@ void ZOAvatarLogic::AddScore(int32 inPoints)
                        });
   }
   logic->OnAvatarScoreChanged(avatar);
+}
+
+namespace
+{
+// Donks that do not collide with movement carry this skip bit.
+constexpr uint32 kReplicationSkipFlags = 0x20;
+
+// Broken designer data: the box for whoever is at the machine, then the fatal stop.
+void ReportBadReplicationData(const ZChar* inFormat, const ZOObject* inObject)
+{
+  const ZUString path = ZOObject::GetFullPath(inObject);
+  const ZUString text = ZUString::Format(inFormat, path.GetCString());
+  ZFShowMessageBox(text.GetCString(), nullptr, 0);
+  ZFFatalError(u"%ls", text.GetCString());
+}
+
+// How far the host's sending stretches the intervals: 1 up to 20000 bytes a second, 2 at 40000.
+float ReplicationScale(const ZOAvatar* inAvatar)
+{
+  if (gZarnith && gZarnith->mNextGame && gZarnith->mNextGame->mIsSystemLink)
+    return 1.0f;
+  const ZUNetManager* manager = inAvatar->mConnection && inAvatar->mConnection->mManager
+                                    ? inAvatar->mConnection->mManager
+                                    : ZUNetManager::sInstance;
+  const float bytesPerSecond = manager ? static_cast<float>(manager->mAverageBytesSent) : 0.0f;
+  return std::max(bytesPerSecond - 20000.0f, 0.0f) / 20000.0f + 1.0f;
+}
+
+// The entities one relevance pass has met: an open-addressed pointer set, far cheaper than a
+// node-based set for the thousands of entities a pass can see.
+class ZCMetEntities
+{
+public:
+  // Room for inCount entities, all forgotten.
+  void Reset(int32 inCount)
+  {
+    size_t size = 16;
+    while (size < static_cast<size_t>(inCount) * 2)
+      size *= 2;
+    mSlots.assign(size, nullptr);
+  }
+
+  // False when the entity was met before.
+  bool Insert(const ZEEntity* inEntity)
+  {
+    const size_t mask = mSlots.size() - 1;
+    size_t slot =
+        static_cast<size_t>((reinterpret_cast<uintptr_t>(inEntity) >> 4) * 0x9E3779B97F4A7C15ull) & mask;
+    while (mSlots[slot])
+    {
+      if (mSlots[slot] == inEntity)
+        return false;
+      slot = (slot + 1) & mask;
+    }
+    mSlots[slot] = inEntity;
+    return true;
+  }
+
+private:
+  std::vector<const ZEEntity*> mSlots;
+};
+
+// Whether the entity's movement may go to the player at all.
+bool ShouldReplicateTo(const ZEEntity* inEntity, const ZOAvatar* inAvatar)
+{
+  return inEntity->mShouldSendPeriodicReplicationData && inEntity->mAvatar != inAvatar;
+}
+}  // namespace
+
+void ZOAvatarLogic::UpdateReplication()
+{
+  ZOAvatar* avatar = AvatarOf(mAvatar);
+  if (!avatar || !avatar->mHasLoadedSector || avatar->HasLocalBrain() || !avatar->IsHumanControlled())
+    return;
+
+  mTimeSinceLastReplication += gFrameDeltaTime;
+  mTimeSinceLastForcedReplication += gFrameDeltaTime;
+  const float scale = ReplicationScale(avatar);
+  ZEEntity* mainEntity = avatar->mMainEntity;
+
+  if (mTimeSinceLastReplication > mTimeBetweenReplications * scale)
+  {
+    mTimeSinceLastReplication = 0.0f;
+    const ZCVector3 center = mainEntity ? mainEntity->mLocation : avatar->mLastKnownLocation;
+    // The authority runs this on the main thread only; the scratch keeps its storage.
+    static ZUArray<ZOVisibleDonk*> sDonks;
+    static ZCMetEntities sMetEntities;
+    sDonks.Reset();
+    if (ZUDynOctreeNode::sRootOctree)
+      ZUDynOctreeNode::sRootOctree->CollectDonksInSphere(center, avatar->mReplicationAwarenessRadius,
+                                                         kReplicationSkipFlags, nullptr, sDonks);
+    sMetEntities.Reset(sDonks.GetLength());
+    const float now = gTotalTime;
+    int32 sentCount = 0;
+    for (ZOVisibleDonk* donk : sDonks)
+    {
+      ZEEntity* entity = donk->mOwner;
+      if (!entity || entity->mMainDonk != donk)
+      {
+        ReportBadReplicationData(u"Found a collidable donk that wasn't the main donk of an entity, in %ls",
+                                 donk);
+        continue;
+      }
+      if (!ShouldReplicateTo(entity, avatar) || !avatar->IsLocationRelevant(entity->mLocation))
+        continue;
+      if (!sMetEntities.Insert(entity))
+      {
+        ReportBadReplicationData(
+            u"Trying to replicate a duplicate entity: %ls. this means an entity has multiple collidable "
+            u"donks",
+            entity);
+        continue;
+      }
+      for (ZCPerClassReplication& entry : mPerClassReplicationData)
+      {
+        if (!entry.mClass || !entity->IsOfClass(entry.mClass))
+          continue;
+        if (entry.mTimeOfLastReplication + entry.mTimeBetweenReplications * scale <= now)
+        {
+          entry.mReplicatedThisTick = 1;
+          entity->SendPeriodicReplicationData(avatar);
+          ++sentCount;
+        }
+        break;
+      }
+    }
+    // Stamped after all donks, so every entity of a due class goes in the same pass.
+    for (ZCPerClassReplication& entry : mPerClassReplicationData)
+      if (entry.mReplicatedThisTick)
+      {
+        entry.mTimeOfLastReplication = now;
+        entry.mReplicatedThisTick = 0;
+      }
+    if (sentCount > 0 && mainEntity)
+      mainEntity->SendEntityMessage15(avatar);
+  }
+  else if (mTimeSinceLastForcedReplication > mTimeBetweenForcedReplications * scale)
+  {
+    mTimeSinceLastReplication = 0.0f;
+    mTimeSinceLastForcedReplication = 0.0f;
+    for (ZUEntityIterator it(ZEEntity::sClass); it.IsValid(); it.Next())
+    {
+      ZEEntity* entity = it.GetCurrent();
+      if (ShouldReplicateTo(entity, avatar))
+        entity->SendPeriodicReplicationData(avatar);
+    }
+    if (mainEntity)
+      mainEntity->SendEntityMessage15(avatar);
+  }
+}
+
+void ZOAvatarLogic::ReplicateEntityIfRelevant(ZEEntity* inEntity)
+{
+  ZOAvatar* avatar = AvatarOf(mAvatar);
+  if (!avatar || !inEntity || !ShouldReplicateTo(inEntity, avatar) ||
+      !avatar->IsLocationRelevant(inEntity->mLocation))
+    return;
+  inEntity->SendPeriodicReplicationData(avatar);
 }
 
 // Through the interface base, so a derived class's override runs.

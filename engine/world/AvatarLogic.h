@@ -10,16 +10,41 @@
 
 #include "engine/net/AvatarLogicProxy.h"
 #include "engine/net/NetworkObject.h"
+#include "foundation/core/Array.h"
 #include "foundation/math/ZarnithMath.h"
 #include "foundation/math/ZarnithMatrix.h"
 #include "foundation/object/Reflection.h"
 
-#define ZOAVATARLOGIC_MEMBERS(X)                                          \
-  X(Interface, ZOAvatarLogicInterface, 0x1)                               \
-  X(Member, ZOObject*, mAvatar, ZR_CLASS(ZOObject), 0x0)                  \
-  X(Member, ZPFloat, mTimeBetweenReplications, ZR_PRIM(Float), 0x0)       \
-  X(Member, ZPFloat, mTimeBetweenForcedReplications, ZR_PRIM(Float), 0x0) \
-  X(Member, ZPFloat, mTimeSinceLastReplication, ZR_PRIM(Float), 0x0)      \
+class ZEEntity;
+
+// How often the movement of one entity class goes to the player: an entity is sent when
+// mTimeOfLastReplication (a gTotalTime reading) + mTimeBetweenReplications, stretched by the
+// pass's scale, is not later than now. The values come from the class template's data.
+#define ZCPERCLASSREPLICATION_MEMBERS(X)                            \
+  X(Member, ZOClass*, mClass, ZR_CLASS(ZOClass), 0x0)               \
+  X(Member, ZPBool, mReplicatedThisTick, ZR_PRIM(Bool), 0x0)        \
+  X(Member, ZPFloat, mTimeBetweenReplications, ZR_PRIM(Float), 0x0) \
+  X(Member, ZPFloat, mTimeOfLastReplication, ZR_PRIM(Float), 0x0)
+
+struct ZCPerClassReplication
+{
+  ZR_DECLARE_MEMBERS(ZCPERCLASSREPLICATION_MEMBERS)
+
+  ZCPerClassReplication()
+      : mClass(nullptr), mReplicatedThisTick(0), mTimeBetweenReplications(0.0f), mTimeOfLastReplication(0.0f)
+  {
+  }
+
+  ZR_REFLECTED_RECORD(ZCPerClassReplication)
+};
+
+#define ZOAVATARLOGIC_MEMBERS(X)                                                                             \
+  X(Interface, ZOAvatarLogicInterface, 0x1)                                                                  \
+  X(Member, ZOObject*, mAvatar, ZR_CLASS(ZOObject), 0x0)                                                     \
+  X(Member, ZPFloat, mTimeBetweenReplications, ZR_PRIM(Float), 0x0)                                          \
+  X(Member, ZPFloat, mTimeBetweenForcedReplications, ZR_PRIM(Float), 0x0)                                    \
+  X(Member, ZUArray<ZCPerClassReplication>, mPerClassReplicationData, ZR_RECORD(ZCPerClassReplication), 0x0) \
+  X(Member, ZPFloat, mTimeSinceLastReplication, ZR_PRIM(Float), 0x0)                                         \
   X(Member, ZPFloat, mTimeSinceLastForcedReplication, ZR_PRIM(Float), 0x0)
 
 class ZOAvatarLogic : public ZOProxyableNetworkObject, public ZOAvatarLogicInterface
@@ -52,8 +77,15 @@ public:
   virtual void AddAssist();
   virtual void AddScore(int32 inPoints);
   virtual void ReservedOperation(int32 inArgument) { (void)inArgument; }
-  // The per-frame replication on the authority.
-  virtual void UpdateReplication() {}
+  // The per-frame replication of entity movement to a remote human player, on the authority:
+  // a relevance pass around the player (per class, at the class's own rate) or, when none is
+  // due, a slower forced pass over every entity. Both intervals stretch while the host sends
+  // more than 20000 bytes a second outside system-link games.
+  virtual void UpdateReplication();
+
+  // Sends one entity's movement to this player outside the passes, when it replicates, is not
+  // the player's own and lies where the player cares.
+  void ReplicateEntityIfRelevant(ZEEntity* inEntity);
 
   // Longest name SetPlayerName keeps, in UTF-16 units: a longer one would make the host's
   // replication message outgrow a datagram.
