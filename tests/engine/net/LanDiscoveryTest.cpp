@@ -469,6 +469,20 @@ TEST_F(LanDiscoveryTest, ASearcherHearsTheHostAndForgetsItWhenItFallsSilent)
   EXPECT_TRUE(mEngine->mFoundGames.IsEmpty());
   EXPECT_LE(lastListed, lastHeard + 3.1f * interval);
   EXPECT_GT(gTotalTime, lastHeard + 3.1f * interval);
+
+  // A host of another multiplayer type is heard but never listed.
+  mPeerHost = new ZUNetManager;
+  ASSERT_TRUE(mPeerHost->StartBroadcasting(true));
+  const Bytes otherType = Answer({u"Velma", u"127.0.0.1", 7000, kOurType + 1});
+  mPeerHost->SetBroadcastData(otherType.data(), int32(otherType.size()));
+  for (int32 i = 0; i < 50; ++i)
+    frame();
+  EXPECT_TRUE(mEngine->mFoundGames.IsEmpty());
+  // It did answer (the five seconds of its byte counter cover these frames).
+  uint32 answered = 0;
+  for (uint32 bytes : mPeerHost->mBytesSentPerSecond)
+    answered += bytes;
+  EXPECT_GT(answered, 0u);
   EXPECT_EQ(BadPackets(), 0u);
 }
 
