@@ -212,8 +212,16 @@ public:
   void CheckHostMigrationGiveUp();
 
   // LAN advertisement of a hosted system-link game, and the searcher's list of games heard.
+  // A found game's texts are at most kMaxFoundGameText units; mFoundGames keeps at most
+  // kMaxFoundGames, dropping the one heard longest ago.
+  static const int32 kMaxFoundGames = 64;
+  static const int32 kMaxFoundGameText = 256;
   void AdvertiseGame();
   void ReceiveFoundGame(ZUBasePacketInputStream& inStream);
+  // UpdateNetworking starts sockets and replaces the discovery data the main thread sends, so
+  // the load thread only asks for it; the main thread runs it at the load's hand-over.
+  void RequestUpdateNetworking();
+  void RunRequestedUpdateNetworking();
   // Tick: while the net manager searches, games not heard for 3.1 broadcast intervals leave
   // mFoundGames.
   void ExpireFoundGames();

@@ -235,7 +235,8 @@ void ZOUniverse::LoadSectorThread(ZUPlatformThread* inThread)
     return;
   }
 
-  gZarnith->UpdateNetworking();
+  // Carried out by the main thread at the hand-over.
+  gZarnith->RequestUpdateNetworking();
   if (gZarnith->mNextGame)
     gZarnith->mNextGame->mPreserveConnectedClients = 0;
   delete name;
@@ -539,7 +540,11 @@ int32 ZOUniverse::ExecuteCommand(const ZChar* inCommand)
     }
     else if (gZarnith)
     {
-      gZarnith->UpdateNetworking();
+      // A load still running on its thread does it at the hand-over.
+      if (gZarnith->mIsLoadingThreaded)
+        gZarnith->RequestUpdateNetworking();
+      else
+        gZarnith->UpdateNetworking();
     }
     return 1;
   }
@@ -570,6 +575,8 @@ void ZFWaitForLoadThread(int32 inMilliseconds)
 
 void ZOZarnith::HandleSectorFinishedLoading()
 {
+  // The networking update the load thread asked for.
+  RunRequestedUpdateNetworking();
   // The load thread only recorded the network objects it loaded; they are queued or bound
   // here, before the host hears that the sector is loaded.
   RegisterLoadedNetworkObjects();
@@ -595,4 +602,3 @@ void ZOZarnith::HandleSectorFinishedLoading()
     gUniverse->mSectors.GetLast()->ApplyPhysicsSettings();
   ZFReleaseContainerStreamBuffers();
 }
-

@@ -26,6 +26,7 @@ void ZTNetDatagramSeeds(const std::filesystem::path& inFolder);
 void ZTNetMembersSeeds(const std::filesystem::path& inFolder);
 void ZTNetSessionSeeds(const std::filesystem::path& inFolder);
 void ZTNetMovementSeeds(const std::filesystem::path& inFolder);
+void ZTNetDiscoverySeeds(const std::filesystem::path& inFolder);
 
 namespace
 {
@@ -436,6 +437,7 @@ void ZTMakeSeeds(const char* inFolder)
   ZTNetMembersSeeds(root / "net_members");
   ZTNetSessionSeeds(root / "net_session");
   ZTNetMovementSeeds(root / "net_movement");
+  ZTNetDiscoverySeeds(root / "net_discovery");
   CommandLineSeeds(root / "commandline");
   ZTMakeD3DSeeds(root);
 }
