@@ -87,7 +87,9 @@ void ZOZarnith::HandlePleaseReconnectLaterPacket(ZUBasePacketInputStream& inStre
   ZUString sectorName;
   ZFSerializeString(&inStream, sectorName);
   // The name becomes a sector load: a container name, never a path or an empty name.
-  if (inStream.IsCorrupt() || !ZFIsPlainContainerName(sectorName))
+  if (inStream.IsCorrupt())
+    return;  // dropped and counted by the dispatch
+  if (!ZFIsPlainContainerName(sectorName))
   {
     ZFRefuseMessage(connection, u"a reconnect request without a sector name");
     inStream.SetHeadPos(inStream.GetSize());
