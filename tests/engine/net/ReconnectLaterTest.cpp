@@ -70,7 +70,11 @@ protected:
 
   ZOAvatar* RemotePlayer(const ZChar* inName, ZUNetConnection* inConnection)
   {
-    ZOAvatar* avatar = MakeAvatar(true);
+    // Inside the engine object once the fixture's world is gone.
+    ZOObject* outer = mSpawnSector ? static_cast<ZOObject*>(mSpawnSector->GetAbsoluteContainer()) : mEngine;
+    ZOAvatar* avatar = ZFCreateObjectOfClass<ZOAvatar>(ZUID(u"Avatar", 2), outer);
+    avatar->mIsHumanControlled = 1;
+    mUniverse->mAvatars.Append(avatar);
     avatar->mPlayerName = inName;
     avatar->mConnection = inConnection;
     avatar->mHasLoadedSector = 1;
@@ -184,9 +188,8 @@ TEST_F(ReconnectLaterTest, ClientRefusesABadRequestAndStaysAsItIs)
   }
 }
 
-// The client's whole way: asked to come back, it leaves, preloads, joins again over connection
-// 0 and binds the preloaded sector when the host names it.
-class ReconnectLaterClientTest : public ReconnectLaterTest
+// Sectors load for real here (on the load thread), and the program's main loop runs the frames.
+class ReconnectLaterLoadingTest : public ReconnectLaterTest
 {
 protected:
   void SetUp() override
@@ -227,11 +230,13 @@ protected:
     }
   }
 
-  // One pass of the program's main loop, then the peers receive and everyone flushes.
+  // One pass of the program's main loop, then the peers receive and everyone flushes. A load the
+  // pass started finishes first: a peer's turn plays the other role, which the load reads.
   void MainLoopFrame()
   {
     gFixedFrameTime = 0.05f;
     ZFMainLoopPass(0);
+    ZFWaitForLoadThread(100000);
     const int32 engineRole = mEngine->mNetPlayType;
     for (auto& peer : mPeers)
     {
@@ -300,7 +305,85 @@ private:
   ZIChannelListener* mListener;
 };
 
-TEST_F(ReconnectLaterClientTest, ClientLeavesPreloadsRejoinsAndBindsWithoutLoadingAgain)
+// The host's next game with its clients kept: it waits for them to leave (or for 3 s), then
+// loads the sector and takes HELLOs again.
+TEST_F(ReconnectLaterLoadingTest, HostLoadsTheNextSectorOnceItsClientsHaveGone)
+{
+  struct Case
+  {
+    const char* mName;
+    bool mClientsAnswer;
+  };
+  const Case cases[] = {{"the clients leave", true}, {"the clients stay silent", false}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.mName);
+    ResetPeers();
+    mUniverse->mAvatars.Reset();
+    mLines->mLines.clear();
+    SetRole(ENPT_Host);
+    EngineManager()->mAcceptingHellos = 1;
+    // The peers' parity and the engine's port: the last load swapped the one and becoming host
+    // bound the other anew.
+    EngineManager()->mParity = 0;
+    mEnginePort = EngineManager()->mBoundPort;
+    ZTSessionPeer* peers[2] = {ConnectPeer(), ConnectPeer()};
+    RemotePlayer(u"Pat", EngineConnectionTo(peers[0]));
+    RemotePlayer(u"Sam", EngineConnectionTo(peers[1]));
+    ForgetFixtureWorld();
+    ZOGameConfiguration* next = mEngine->mNextGame;
+    next->mNextSectorName = ZUString(u"FixtureOutpost");
+    next->mHostType = 1;
+    next->mPreserveConnectedClients = 1;
+    next->mShouldLoadNow = 1;
+
+    MainLoopFrame();
+    const float refusedAt = gTotalTime;
+    EXPECT_TRUE(mLines->Holds("Not accepting HELLO packets at the moment..."));
+    bool answered = false;
+    float loadedAt = 0.0f;
+    for (int32 i = 0; i < 100 && loadedAt == 0.0f; ++i)
+    {
+      MainLoopFrame();
+      if (mLines->Holds("LoadNextGame : BecomeNetHost + LoadSector"))
+        loadedAt = gTotalTime;
+      // Each client answers as soon as it has the request.
+      if (c.mClientsAnswer && !answered && !Received(peers[0], 0).empty() && !Received(peers[1], 0).empty())
+      {
+        for (ZTSessionPeer* peer : peers)
+          SendFromPeer(peer, 0, ZTByteWriter().U8(33), false);
+        answered = true;
+      }
+      // Until the load, the next game stays pending and no sector is loaded.
+      if (loadedAt == 0.0f)
+      {
+        EXPECT_EQ(next->mShouldLoadNow, 1);
+      }
+    }
+    ASSERT_GT(loadedAt, 0.0f);
+    for (ZTSessionPeer* peer : peers)
+      EXPECT_EQ(Received(peer, 0), std::vector<ZTBytes>{ReconnectLater(kNextSector)});
+    EXPECT_EQ(CountLines("I am host, calling SeverConnection"), c.mClientsAnswer ? 2u : 0u);
+    if (c.mClientsAnswer)
+      EXPECT_LT(loadedAt - refusedAt, 1.0f);
+    else
+      EXPECT_GE(loadedAt - refusedAt, 3.0f);
+    MainLoopFrame();
+    EXPECT_EQ(next->mShouldLoadNow, 0);
+    EXPECT_TRUE(EngineManager()->mConnections.IsEmpty());
+    EXPECT_EQ(mEngine->mNetPlayType, ENPT_Host);
+    EXPECT_EQ(CountLines("Starting to load sector FixtureOutpost"), 1u);
+    ASSERT_EQ(mUniverse->mSectors.GetLength(), 2);
+    EXPECT_EQ(mUniverse->mSectors[1]->GetAbsoluteContainer()->GetName(), ZUString(u"FixtureOutpost"));
+    EXPECT_EQ(EngineManager()->mAcceptingHellos.load(), 1);
+    next->mPreserveConnectedClients = 0;
+    next->mHostType = 0;
+  }
+}
+
+// The client's whole way: asked to come back, it leaves, preloads, joins again over connection
+// 0 and binds the preloaded sector when the host names it.
+TEST_F(ReconnectLaterLoadingTest, ClientLeavesPreloadsRejoinsAndBindsWithoutLoadingAgain)
 {
   SetRole(ENPT_Client);
   ZTSessionPeer* host = ConnectPeer();
