@@ -463,3 +463,89 @@ TEST_F(ReconnectLaterLoadingTest, ClientLeavesPreloadsRejoinsAndBindsWithoutLoad
   host->mManager.SetConnectionMonitor(nullptr);
 }
 }  // namespace
+
+namespace
+{
+// A profile manager that takes over a join by key data when told to.
+class KeyJoinProfile : public ZTFakeProfileManager
+{
+public:
+  bool JoinSessionByKey(const ZUArray<uint8>&, const ZUString&, int32) override
+  {
+    ++mKeyJoins;
+    return mTakesOver;
+  }
+  bool mTakesOver = false;
+  int32 mKeyJoins = 0;
+};
+
+// The next game's start, each way it can go: as host (advertised or not), as a client joining,
+// as a local game, or handed to the profile manager's key-data join after the unload.
+TEST_F(ReconnectLaterLoadingTest, NextGameStartsAsHostClientLocalGameOrKeyJoin)
+{
+  delete mProfile;
+  KeyJoinProfile* profile = new KeyJoinProfile;
+  mProfile = profile;
+  struct Case
+  {
+    const char* mName;
+    int32 mHostType;
+    const ZChar* mAddress;
+    bool mKeyTakesOver;
+    int32 mRole;
+    const char* mLine;  // null: none of the three
+    int64 mMatchType;   // third SetMatchOptions argument; 0: not called
+    int32 mWantsBroadcast;
+    bool mLoads;
+  };
+  const Case cases[] = {
+      {"advertised host", 3, u"", false, ENPT_Host, "LoadNextGame : BecomeNetHost + LoadSector", 2, 1, true},
+      {"host", 1, u"", false, ENPT_Host, "LoadNextGame : BecomeNetHost + LoadSector", 3, 0, true},
+      {"join", 0, u"127.0.0.1", false, ENPT_Client, "LoadNextGame : NetJoin", 3, 0, false},
+      {"local game", 0, u"", false, ENPT_SinglePlayer, "LoadNextGame LocalOnlyMode LoadSector", 1, 0, true},
+      {"key join taken over", 3, u"", true, ENPT_SinglePlayer, nullptr, 0, 0, false},
+  };
+  ForgetFixtureWorld();
+  ZOGameConfiguration* next = mEngine->mNextGame;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.mName);
+    SetRole(ENPT_SinglePlayer);
+    mLines->mLines.clear();
+    profile->mCalls.clear();
+    profile->mTakesOver = c.mKeyTakesOver;
+    EngineManager()->mWantsBroadcast = 0;
+    next->mNextSectorName = ZUString(u"FixtureOutpost");
+    next->mHostType = c.mHostType;
+    next->mIPAddress = ZUString(c.mAddress);
+    next->mPort = 0x10000 + 4100;  // only the low 16 bits count
+    next->mKeyData.Clear();
+    if (c.mKeyTakesOver)
+      next->mKeyData.Append(7);
+    next->mShouldLoadNow = 1;
+
+    MainLoopFrame();
+    MainLoopFrame();
+
+    EXPECT_EQ(next->mShouldLoadNow, 0);
+    EXPECT_EQ(mEngine->mNetPlayType, c.mRole);
+    for (const char* line : {"LoadNextGame : BecomeNetHost + LoadSector", "LoadNextGame : NetJoin",
+                             "LoadNextGame LocalOnlyMode LoadSector"})
+      EXPECT_EQ(mLines->Holds(line), c.mLine && std::string(c.mLine) == line) << line;
+    std::vector<int64> matchTypes;
+    for (const ZTFakeProfileManager::Call& call : profile->mCalls)
+      if (call.mName == "SetMatchOptions")
+        matchTypes.push_back(call.mArguments[2]);
+    EXPECT_EQ(matchTypes, c.mMatchType ? std::vector<int64>{c.mMatchType} : std::vector<int64>{});
+    EXPECT_EQ(EngineManager()->mWantsBroadcast, c.mWantsBroadcast);
+    EXPECT_EQ(mUniverse->mSectors.GetLength(), c.mLoads ? 2 : 1);
+    if (c.mRole == ENPT_Client)
+    {
+      EXPECT_TRUE(mEngine->mServerIP == ZUString(u"127.0.0.1"));
+      EXPECT_EQ(mEngine->mServerHostPort, 4100);
+    }
+  }
+  EXPECT_EQ(profile->mKeyJoins, 1);
+  mEngine->mServerIP = ZUString();
+}
+}  // namespace
