@@ -262,11 +262,13 @@ void ZOZarnith::HandleConnectionToServerLost()
     for (ZUNetConnection* connection : manager->mConnections)
       connection->Send(packet.GetData(), int32(packet.GetSize()), true);
 
-  // g. Players of other machines that cannot go on with this host leave below.
+  // g. Players of other machines that cannot go on with this host leave below. The lost
+  // host's own avatar leaves with its connection (j), never twice.
   std::vector<ZOAvatar*> removals;
   for (ZOAvatar* avatar : gUniverse->mAvatars)
   {
-    if (!avatar || avatar->HasLocalBrain() || !avatar->IsHumanControlled())
+    if (!avatar || avatar->HasLocalBrain() || !avatar->IsHumanControlled() ||
+        (lostHost && avatar->mConnection == lostHost))
       continue;
     if (avatar->mConnection && avatar->mHasLoadedSector)
       avatar->mConnection->mIsReadyForReplication = 1;
@@ -322,7 +324,7 @@ void ZOZarnith::HandleConnectionToServerLost()
   if (gameLogic)
     gameLogic->OnHostMigrated();
 
-  // l. An avatar that already left (the lost host's, with its connection) is not removed twice.
+  // l. An avatar that has already left is not removed twice.
   for (ZOAvatar* avatar : removals)
   {
     if (!gUniverse->mAvatars.Contains(avatar))
@@ -353,8 +355,7 @@ void ZOZarnith::CheckHostMigrationGiveUp()
 void ZOZarnith::HandleNewHostPacket(ZUBasePacketInputStream& inStream)
 {
   ZUNetConnection* connection = inStream.GetConnection();
-  ZUNetManager* manager =
-      connection && connection->mManager ? connection->mManager : ZUNetManager::sInstance;
+  ZUNetManager* manager = ZUNetManager::sInstance;
   const bool isKnown = connection && manager && manager->mConnections.Contains(connection);
   const bool isLostHost = isKnown && connection == manager->mConnections[0];
   // Only a client swaps its host, and only to the avatar chosen as the next host.
