@@ -37,6 +37,8 @@ bool ZFIsFromHostSide(ZUNetConnection* inConnection);
 // A received message refused by a sender check or as malformed: logged (at most once a second)
 // and counted in the connection's manager's mBadPacketCount. The caller drops the message.
 void ZFRefuseMessage(ZUNetConnection* inConnection, const ZChar* inReason);
+// A container or sector name a peer gave: one identifier, no path separators, not empty.
+bool ZFIsPlainContainerName(const ZUString& inName);
 
 // The engine's connection monitor, installed by hosting and joining: every new connection gets
 // the engine object as the listener of its channel 0.

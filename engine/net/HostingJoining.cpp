@@ -199,6 +199,11 @@ void GiveUpJoining(ZOZarnith* inEngine)
 }
 }  // namespace
 
+bool ZFIsPlainContainerName(const ZUString& inName)
+{
+  return IsPlainContainerName(inName);
+}
+
 ZUConnectionMonitor ZUConnectionMonitor::sInstance;
 
 void ZUConnectionMonitor::OnConnectionCreated(ZUNetConnection* inConnection)

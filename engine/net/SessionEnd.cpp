@@ -3,30 +3,164 @@
 //
 //  32  PLEASE_DC_AND_RECONNECT_LATER  (channel 0, after the kind byte) string sector name
 #include "engine/core/GameFlow.h"
+#include "engine/core/PlatformWindowManager.h"
 #include "engine/core/Zarnith.h"
 #include "engine/net/EngineNetworking.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
 #include "engine/net/PacketStream.h"
+#include "engine/platform/PlatformProfileManager.h"
+#include "engine/ui/UIElements.h"
+#include "engine/world/Avatar.h"
+#include "engine/world/GameLogic.h"
+#include "engine/world/Universe.h"
+#include "foundation/core/FrameClock.h"
 #include "foundation/core/TextWriter.h"
+#include "foundation/io/IniCache.h"
+#include "foundation/io/StreamFormat.h"
+#include "foundation/object/GarbageCollecting.h"
+#include "foundation/platform/PlatformFunctions.h"
+
+namespace
+{
+const uint8 PKT_TYPE_PLEASE_DC_AND_RECONNECT_LATER = 32;
+const int32 kReconnectLaterCapacity = 8192;
+
+ZOGameLogic* RunningLogic(ZOZarnith* inEngine)
+{
+  ZOObject* logic = inEngine->mGameLogic;
+  return logic && logic->IsOfClass(ZOGameLogic::sClass) ? static_cast<ZOGameLogic*>(logic) : nullptr;
+}
+
+bool EveryAvatarIsLocal()
+{
+  if (!gUniverse)
+    return true;
+  for (ZOAvatar* avatar : gUniverse->mAvatars)
+    if (avatar && !avatar->HasLocalBrain())
+      return false;
+  return true;
+}
+
+// A host that lost its last remote player over a dropped network tells the player the session
+// became a local one.
+void ShowSessionConvertedWhenAlone(ZOZarnith* inEngine)
+{
+  const ZOGameConfiguration* next = inEngine->mNextGame;
+  if (!inEngine->mDisconnectedFromNetwork || !next || next->mPreserveConnectedClients || next->mIsSystemLink)
+    return;
+  if (!EveryAvatarIsLocal())
+    return;
+  ZFShowMessageBox(gIniCache.GetLocalizedString(u"SessionConverted").GetCString(), nullptr, 0);
+}
+}  // namespace
 
 void ZUConnectionMonitor::OnRefusingHellos(const ZChar* inReason)
 {
-  ZFPrintf(gTextWriter, u"Refusing HELLOs: %ls", inReason ? inReason : u"");
+  ZUNetManager* manager = ZUNetManager::sInstance;
+  if (!manager)
+    return;
+  ZUPacketOutputStream stream(kReconnectLaterCapacity);
+  stream.WriteByte(PKT_TYPE_PLEASE_DC_AND_RECONNECT_LATER);
+  ZUString sectorName(inReason ? inReason : u"");
+  ZFSerializeString(&stream, sectorName);
+  for (ZUNetConnection* connection : manager->mConnections)
+  {
+    connection->Send(stream.GetData(), int32(stream.GetSize()), true);
+    // The player comes back through a new join and loads again.
+    if (ZOAvatar* avatar = gZarnith ? gZarnith->GetAvatarForConnection(connection) : nullptr)
+      avatar->mHasLoadedSector = 0;
+  }
 }
 
 void ZOZarnith::HandlePleaseReconnectLaterPacket(ZUBasePacketInputStream& inStream)
 {
+  ZUNetConnection* connection = inStream.GetConnection();
+  ZUNetManager* manager = connection ? connection->mManager : nullptr;
+  // Only the host itself may send us away: connection 0 is the one kept for the way back.
+  if (!connection || !manager || !connection->IsFirstConnection())
+  {
+    ZFRefuseMessage(connection, u"a reconnect request not from the host");
+    inStream.SetHeadPos(inStream.GetSize());
+    return;
+  }
+  ZUString sectorName;
+  ZFSerializeString(&inStream, sectorName);
+  // The name becomes a sector load: a container name, never a path or an empty name.
+  if (inStream.IsCorrupt() || !ZFIsPlainContainerName(sectorName))
+  {
+    ZFRefuseMessage(connection, u"a reconnect request without a sector name");
+    inStream.SetHeadPos(inStream.GetSize());
+    return;
+  }
+
+  if (gUniverse && gUniverse->GetFirstLocalPlayerAvatar() && gProfileManager)
+    gProfileManager->mIsAcceptingInvite = 1;
+  ZFPrintf(gTextWriter, u" PKT_TYPE_PLEASE_DC_AND_RECONNECT_LATER");
+  mPendingSectorName = sectorName;
+
+  manager->mDiscardIncoming = 1;
+  const uint8 leave = PKT_TYPE_PLEASE_DC_ME;
+  connection->Send(&leave, 1, false);
+  connection->Flush();
   inStream.SetHeadPos(inStream.GetSize());
+
+  if (mNextGame)
+    mNextGame->AdoptSector(mPendingSectorName);
+  if (gUniverse)
+    gUniverse->PreserveAssetsForReload(mPendingSectorName.GetCString());
+
+  mTimeToResendHelloAsClient = mDelayToResendHelloAsClient + gTotalTime;
+  ZFPrintf(gTextWriter, u" mWaitingForLoadSectorPacket = true");
+  connection->mWaitingForLoadSectorPacket = 1;
+
+  if (gUniverse)
+  {
+    gUniverse->UnloadAllSectors();
+    gUniverse->ResetForNewGame();
+  }
+  ZFCollectGarbage();
+  // Connection 0 stays (with fresh channels) for the HELLOs of the re-join.
+  manager->RemoveAllConnections(1);
+
+  if (gUniverse)
+    gUniverse->LoadSector(mPendingSectorName);
+  mProbablyPreloadedSector = 1;
 }
 
-// Least form until the session's end is whole: a client's lost host goes to host migration,
-// anything else is removed.
 void ZOZarnith::SeverConnection(ZUNetConnection* inConnection)
 {
-  if (!inConnection || !inConnection->mManager)
+  ZUNetManager* manager = inConnection ? inConnection->mManager : nullptr;
+  if (!inConnection || !manager)
     return;
-  ZUNetManager* manager = inConnection->mManager;
+  ZOAvatar* avatar = GetAvatarForConnection(inConnection);
+
+  if (IsHost())
+  {
+    if (avatar)
+    {
+      ZFPrintf(gTextWriter,
+               u"I am host, calling SeverConnection on Avatar %ls when I currently have %d connections",
+               avatar->mPlayerName.GetCString(), manager->mConnections.GetLength());
+      static const ZUID sRemoveMe(u"mRemoveMeFromAvatarList");
+      avatar->mRemoveMeFromAvatarList = 1;
+      avatar->ReplicateMemberVar(sRemoveMe, true);
+      if (ZOGameLogic* logic = RunningLogic(this))
+        logic->HandlePlayerLeft(avatar);
+      avatar->RemoveFromGame();
+      // The avatar removes a human's connection itself; any other kind keeps it, and a kept
+      // connection would be severed again every frame.
+      if (manager->mConnections.Contains(inConnection))
+        manager->RemoveConnection(inConnection);
+      ShowSessionConvertedWhenAlone(this);
+      return;
+    }
+    ZFPrintf(gTextWriter, u"SeverConnection as Host (no avatar)");
+    gVoiceLayerHooks.mCloseVoiceSession(inConnection);
+    manager->RemoveConnection(inConnection);
+    return;
+  }
+
   if (IsClient() && !manager->mConnections.IsEmpty() && manager->mConnections[0] == inConnection)
   {
     ZFPrintf(gTextWriter,
@@ -35,13 +169,66 @@ void ZOZarnith::SeverConnection(ZUNetConnection* inConnection)
     HandleConnectionToServerLost();
     return;
   }
+
+  ZFPrintf(gTextWriter, u"SeverConnection with Peer as Client when I currently have %d connections",
+           manager->mConnections.GetLength());
+  if (avatar)
+  {
+    ZFPrintf(gTextWriter, u"  It's for avatar %ls", avatar->mPlayerName.GetCString());
+  }
+  else
+  {
+    ZFPrintf(gTextWriter, u"Removing Connection from Active Session since it has no avatar");
+    if (gProfileManager)
+      gProfileManager->RemoveConnectionFromSession(inConnection);
+  }
+  ZFPrintf(gTextWriter, u"Removing Connection as Client");
   manager->RemoveConnection(inConnection);
+  if (avatar)
+    avatar->mConnection = nullptr;
 }
 
 void ZOZarnith::EndNetSession()
 {
+  if (gUniverse)
+  {
+    // A copy: removing an avatar takes it out of mAvatars.
+    ZUArray<ZOAvatar*> avatars;
+    avatars.Copy(gUniverse->mAvatars);
+    for (ZOAvatar* avatar : avatars)
+    {
+      if (!avatar)
+        continue;
+      if (ZOGameLogic* logic = RunningLogic(this))
+        logic->HandlePlayerLeft(nullptr);
+      avatar->RemoveFromGame();
+    }
+  }
+
   if (ZUNetManager::sInstance)
     ZUNetManager::sInstance->RemoveAllConnections(0);
+  if (gProfileManager)
+    gProfileManager->EndOnlineSession();
+
+  if (!mGameIsFullErrorUp)
+  {
+    const ZChar* key = IsHost() ? u"SessionConverted" : u"LostConnection";
+    SetErrorMessage(key, key);
+  }
+  mGameIsFullErrorUp = 0;
+
+  if (ZUPlatformWindow* mainWindow = gWindowManager ? gWindowManager->mMainWindow : nullptr)
+  {
+    mainWindow->PopAllScreens();
+    if (mDisconnectedScreen && ZOUIScreen::sClass && mDisconnectedScreen->IsOfClass(ZOUIScreen::sClass))
+      mainWindow->PushScreenFromTemplate(static_cast<ZOUIScreen*>(mDisconnectedScreen));
+  }
+
+  if (gProfileManager)
+  {
+    gProfileManager->mIsJoiningFromInvite = 0;
+    gProfileManager->mIsAcceptingInvite = 0;
+  }
   if (mNextGame)
     mNextGame->mWantsToReturnToStartSector = 10;
 }
