@@ -422,8 +422,7 @@ void ZOZarnith::HandleNewHostPacket(ZUBasePacketInputStream& inStream)
   }
   if (sender)
   {
-    const ZUString address =
-        AddressTextFromAvatar(sender->mIPAddress, mNextGame && mNextGame->mIsSystemLink);
+    const ZUString address = AddressTextFromAvatar(sender->mIPAddress, mNextGame && mNextGame->mIsSystemLink);
     if (address.GetStringLength() > 0)
       mServerIP = address;
     sender->mIPAddress.Clear();

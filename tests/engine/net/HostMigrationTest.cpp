@@ -20,6 +20,19 @@
 #include "foundation/io/IniCache.h"
 #include "tests/engine/net/SessionFixture.h"
 
+// A bot's brain: it plays on this machine without taking a controller's slot.
+#define ZTMIGRATIONBOTBRAIN_MEMBERS(X)
+
+class ZTMigrationBotBrain : public ZOLocalBrain
+{
+public:
+  bool IsLocalPlayer() override { return false; }
+
+  ZR_REFLECTED_CLASS(ZTMigrationBotBrain)
+};
+
+ZR_DEFINE_CLASS(ZTMigrationBotBrain, ZTMIGRATIONBOTBRAIN_MEMBERS)
+
 namespace
 {
 const uint32 kNoNextHost = 0xFFFFFFFFu;
@@ -36,8 +49,14 @@ protected:
     if (!mEngine->mNextGame)
       mEngine->mNextGame = ZFCreateObjectOfClass<ZOGameConfiguration>(ZUID(u"NextGame", 2), nullptr);
     mEngine->mNextGame->mWantsToReturnToStartSector = 0;
+    static ZOClass* sBound = nullptr;
+    if (sBound != ZOObject::sClass)
+    {
+      sBound = ZOObject::sClass;
+      ZFRegisterCodeClass<ZTMigrationBotBrain>(u"ZTMigrationBotBrain", ZOLocalBrain::sClass);
+    }
     mGameLogic->mPlayerBrainTemplate = ZOLocalBrain::sClass;
-    mGameLogic->mAIBrainTemplate = ZOLocalBrain::sClass;
+    mGameLogic->mAIBrainTemplate = ZTMigrationBotBrain::sClass;
     mGameLogic->mAvatarLogicTemplate = ZOAvatarLogic::sClass;
     // The host's side of a player replicates on channels of its own, as the game's templates say.
     for (ZOClass* replicated : {ZOAvatarLogic::sClass, ZOLocalBrainProxy::sClass})
@@ -65,7 +84,8 @@ protected:
   }
 
   // A remote player (human or bot) with a channel and the engine's connection that speaks for it.
-  ZOAvatar* Remote(const char16_t* inName, int32 inChannel, ZUNetConnection* inConnection, bool inIsHuman = true)
+  ZOAvatar* Remote(const char16_t* inName, int32 inChannel, ZUNetConnection* inConnection,
+                   bool inIsHuman = true)
   {
     ZOAvatar* avatar = MakeAvatar(inIsHuman);
     avatar->mPlayerName = ZUString(inName);
@@ -182,8 +202,9 @@ TEST_F(HostMigrationTest, TheNextHostTakesOverAndTellsTheOtherClient)
   EXPECT_NE(LinesOf("Sending New Brain")[0].find("for 'Bea' [3]"), std::string::npos);
   EXPECT_TRUE(slotBot->HasLocalBrain());
 
-  EXPECT_EQ(LinesOf("for the benefit of the host migration system!"),
-            (std::vector<std::string>{"Removing avatar 'Dropbot' for the benefit of the host migration system!"}));
+  EXPECT_EQ(
+      LinesOf("for the benefit of the host migration system!"),
+      (std::vector<std::string>{"Removing avatar 'Dropbot' for the benefit of the host migration system!"}));
   EXPECT_EQ(dropBot->mRemoveMeFromAvatarList, 1);
   EXPECT_FALSE(mUniverse->mAvatars.Contains(dropBot));
   EXPECT_TRUE(mUniverse->mAvatars.Contains(slotBot));
@@ -283,9 +304,12 @@ TEST_F(HostMigrationTest, TheOtherClientSwitchesConnectionZeroToTheNewHost)
   EXPECT_EQ(next->mIsNextHost, 0);
   EXPECT_TRUE(mLines->Holds("NextNewHostAvatar: Me, "));
   EXPECT_TRUE(mLines->Holds("Valid NetChannel List: 1,2,3,7,8,"));
+  const std::string gone9Name = ZTNarrow(gone9->GetName().GetCString());
+  const std::string gone5Name = ZTNarrow(gone5->GetName().GetCString());
   EXPECT_EQ(LinesOf("NoLongerExistsOnHost"),
-            (std::vector<std::string>{"NetworkObject Replica ( NetChannelIndex: 9 ) NoLongerExistsOnHost",
-                                      "NetworkObject Replica ( NetChannelIndex: 5 ) NoLongerExistsOnHost"}));
+            (std::vector<std::string>{
+                "NetworkObject " + gone9Name + " ( NetChannelIndex: 9 ) NoLongerExistsOnHost",
+                "NetworkObject " + gone5Name + " ( NetChannelIndex: 5 ) NoLongerExistsOnHost"}));
   EXPECT_EQ(toNewHost->GetChannel(gone5->mNetChannelIndex), nullptr);
 }
 
@@ -340,8 +364,8 @@ TEST_F(HostMigrationTest, NewHostFromTheWrongSenderOrMalformedChangesNothingOrEn
       {"on a connection the manager does not hold", Unknown, good, Ended, ENPT_Client},
       {"from a peer that is not the next host", OtherPeer, good, Refused, ENPT_Client},
       {"to a host", NextHost, good, Refused, ENPT_Host},
-      {"range count past the end", NextHost, ZTByteWriter().U8(9).U32(kNoNextHost).U32(3).U16(1).U16(0), Refused,
-       ENPT_Client},
+      {"range count past the end", NextHost, ZTByteWriter().U8(9).U32(kNoNextHost).U32(3).U16(1).U16(0),
+       Refused, ENPT_Client},
       {"no range count", NextHost, ZTByteWriter().U8(9).U32(kNoNextHost), Refused, ENPT_Client},
       {"ranges out of order", NextHost, NewHost(kNoNextHost, {{7, 0}, {1, 0}}), Refused, ENPT_Client},
       {"ranges overlapping", NextHost, NewHost(kNoNextHost, {{1, 4}, {3, 0}}), Refused, ENPT_Client},
@@ -402,7 +426,8 @@ TEST_F(HostMigrationTest, LosingTheHostEndsTheSessionOrWaits)
   };
   const Case cases[] = {
       {"migration disabled", 0, true, "HandleConnectionToServerLost() because host migration is disabled"},
-      {"no next host", 1, false, "HandleConnectionToServerLost() because we couldn't find the next host avatar"},
+      {"no next host", 1, false,
+       "HandleConnectionToServerLost() because we couldn't find the next host avatar"},
       {"next host elsewhere", 1, true, nullptr},
   };
   for (const Case& c : cases)
@@ -420,8 +445,9 @@ TEST_F(HostMigrationTest, LosingTheHostEndsTheSessionOrWaits)
 
     ZUConnectionMonitor::sInstance.OnConnectionUnresponsive(EngineConnectionTo(lostHost));
 
-    EXPECT_TRUE(mLines->Holds("calling HandleConnectionToServerLost as a result of SeverConnection since I'm a "
-                              "client and called SeverConnection on connection 0!"))
+    EXPECT_TRUE(
+        mLines->Holds("calling HandleConnectionToServerLost as a result of SeverConnection since I'm a "
+                      "client and called SeverConnection on connection 0!"))
         << c.mName;
     if (c.mLine)
     {
