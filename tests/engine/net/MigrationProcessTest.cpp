@@ -105,9 +105,15 @@ TEST_F(MigrationProcessTest, WithoutHostMigrationTheClientEndsTheSession)
   JoinThenKillHost(0, giveUp, killedAt);
   if (HasFatalFailure())
     return;
-  WaitAfterKill({"Unresponsive, so DISCONNECTING CONNECTION: IP = 127.0.0.1",
-                 "HandleConnectionToServerLost() because host migration is disabled",
-                 "Zarnith::Tick() Wants To ReturnToStartSector."},
-                Clock::now() + kJoinTimeout);
+  const std::vector<Clock::time_point> seen =
+      WaitAfterKill({"Unresponsive, so DISCONNECTING CONNECTION: IP = 127.0.0.1",
+                     "HandleConnectionToServerLost() because host migration is disabled",
+                     "Zarnith::Tick() Wants To ReturnToStartSector."},
+                    Clock::now() + kJoinTimeout);
+  ASSERT_EQ(seen.size(), 3u);
+  // The same moment a next host on this machine would take over.
+  const double lossSeconds = std::chrono::duration<double>(seen[1] - killedAt).count();
+  std::printf("host death to HandleConnectionToServerLost: %.3f s\n", lossSeconds);
+  RecordProperty("HostLossMilliseconds", static_cast<int>(lossSeconds * 1000.0));
   EXPECT_EQ(mClient.Log().find("WE ARE THE NEW HOST!"), std::string::npos) << Logs();
 }
