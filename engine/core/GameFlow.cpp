@@ -4,8 +4,10 @@
 #include "engine/net/NetManager.h"
 #include "engine/platform/PlatformProfileManager.h"
 #include "engine/world/Universe.h"
+#include "foundation/core/RenderHooks.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/io/IniCache.h"
+#include "foundation/object/GarbageCollecting.h"
 
 ZR_DEFINE_RECORD(ZCSectorAndContext, ZCSECTORANDCONTEXT_MEMBERS)
 ZR_DEFINE_RECORD(ZCSectorsForMode, ZCSECTORSFORMODE_MEMBERS)
@@ -26,6 +28,63 @@ void ZOGameConfiguration::AdoptSector(const ZUString& inSectorName)
       }
     }
   }
+}
+
+void ZOGameConfiguration::LoadNextGame()
+{
+  // The world is about to go: nothing of it may stay bound to the device.
+  ZRUnbindAll();
+  ZUNetManager* manager = ZUNetManager::sInstance;
+  if (mPreserveConnectedClients && manager && !manager->StopAcceptingHellos(mNextSectorName.GetCString()))
+    return;
+  if (gUniverse)
+    gUniverse->PreserveAssetsForReload(mNextSectorName.GetCString());
+  if (manager)
+    manager->StopBroadcasting();
+  mShouldLoadNow = 0;
+  if (gUniverse)
+  {
+    gUniverse->UnloadAllSectors();
+    gUniverse->ResetForNewGame();
+  }
+  ZFCollectGarbage();
+
+  if (!mKeyData.IsEmpty() && gProfileManager &&
+      gProfileManager->JoinSessionByKey(mKeyData, mIPAddress, mIsSystemLink))
+    return;
+
+  if (mHostType >= 1)
+  {
+    if (manager)
+      manager->mWantsBroadcast = mHostType == 3 ? 1 : 0;
+    if (gProfileManager)
+      gProfileManager->SetMatchOptions(1, 1, mHostType == 3 ? 2 : 3);
+    if (gZarnith)
+      gZarnith->BecomeNetHost();
+    ZFPrintf(gTextWriter, u"LoadNextGame : BecomeNetHost + LoadSector");
+    if (gUniverse)
+      gUniverse->LoadSector(mNextSectorName);
+    return;
+  }
+
+  if (mIPAddress.GetStringLength() > 0)
+  {
+    ZFPrintf(gTextWriter, u"LoadNextGame : NetJoin");
+    if (gZarnith)
+      gZarnith->JoinNetGame(mIPAddress, uint16(mPort), uint16(mSneakyPort));
+    if (gProfileManager)
+      gProfileManager->SetMatchOptions(1, 1, mIsSystemLink ? 2 : 3);
+    return;
+  }
+
+  if (gZarnith)
+    gZarnith->SetNetPlayType(ENPT_SinglePlayer);
+  const ZUString start = gIniCache.GetString(u"Config", u"Game", u"StartSector", u"SkirmishStart");
+  if (!(mNextSectorName == start) && gProfileManager)
+    gProfileManager->SetMatchOptions(1, 1, 1);
+  ZFPrintf(gTextWriter, u"LoadNextGame LocalOnlyMode LoadSector");
+  if (gUniverse)
+    gUniverse->LoadSector(mNextSectorName);
 }
 
 void ZOGameConfiguration::ReturnToStartSector()

@@ -61,6 +61,10 @@ public:
   // A sector the host told this client to load: mMultiplayerMode becomes the mode whose map
   // list holds the name, 4 (none) when no list does.
   void AdoptSector(const ZUString& inSectorName);
+  // Starts the configured game (the main loop calls it while mShouldLoadNow is set): a host
+  // keeping its clients first waits, frame after frame, until they have left; then the world is
+  // unloaded and the sector is loaded as host, joined as a client, or loaded as a local game.
+  void LoadNextGame();
   // Sets up the return to the start sector ([Game] StartSector): postponed by 10 frames while
   // a threaded load runs; otherwise the peers are told this machine leaves, the network is
   // dropped and the start sector is set to load (mShouldLoadNow). The front end's movie jump

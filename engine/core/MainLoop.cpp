@@ -232,13 +232,22 @@ void ZFMainLoopPass(int32 inWaitOutFrame)
   if (gZarnith)
     gZarnith->ReplicatePendingObjects();
 
-  // Starting a pending next game comes with game flow; until then a pending one still holds
-  // back the deferred re-join, which runs only in its place.
-  if (!IsLoadingThreaded() && gZarnith && gZarnith->mNextGame && !gZarnith->mNextGame->mShouldLoadNow &&
-      gZarnith->mTimeToResendHelloAsClient > 0.0f && gZarnith->mTimeToResendHelloAsClient < gTotalTime)
+  // A pending next game starts here (a host keeping its clients may put it off, frame after
+  // frame); the deferred re-join runs only in its place.
+  if (!IsLoadingThreaded() && gZarnith && gZarnith->mNextGame)
   {
-    gZarnith->mTimeToResendHelloAsClient = 0.0f;
-    gZarnith->JoinNetGame(ZUString(), 0, 0);
+    if (gZarnith->mNextGame->mShouldLoadNow)
+    {
+      // Once more, so the loading screen is what stays on screen.
+      if (gWindowManager)
+        gWindowManager->RenderWindows();
+      gZarnith->mNextGame->LoadNextGame();
+    }
+    else if (gZarnith->mTimeToResendHelloAsClient > 0.0f && gZarnith->mTimeToResendHelloAsClient < gTotalTime)
+    {
+      gZarnith->mTimeToResendHelloAsClient = 0.0f;
+      gZarnith->JoinNetGame(ZUString(), 0, 0);
+    }
   }
 
   FeedTestCommand();

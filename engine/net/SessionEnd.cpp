@@ -1,7 +1,11 @@
 // The session's planned hand-over to the next sector while the clients stay (they are asked to
 // disconnect and reconnect later), and its two ends: one connection, or the whole session.
 //
-//  32  PLEASE_DC_AND_RECONNECT_LATER  (channel 0, after the kind byte) string sector name
+//  32  PLEASE_DC_AND_RECONNECT_LATER  host to every client, reliable, on channel 0; after the
+//      kind byte: string, the sector the host loads next (i32 n, then n bytes; -n: n 16-bit
+//      units). A client takes it only from connection 0 and only a plain container name;
+//      anything else is refused and counted.
+//  33  PLEASE_DC_ME  the client's answer: the kind byte alone, unreliable, flushed at once.
 #include "engine/core/GameFlow.h"
 #include "engine/core/PlatformWindowManager.h"
 #include "engine/core/Zarnith.h"
@@ -87,7 +91,9 @@ void ZOZarnith::HandlePleaseReconnectLaterPacket(ZUBasePacketInputStream& inStre
   ZUString sectorName;
   ZFSerializeString(&inStream, sectorName);
   // The name becomes a sector load: a container name, never a path or an empty name.
-  if (inStream.IsCorrupt() || !ZFIsPlainContainerName(sectorName))
+  if (inStream.IsCorrupt())
+    return;  // dropped and counted by the dispatch
+  if (!ZFIsPlainContainerName(sectorName))
   {
     ZFRefuseMessage(connection, u"a reconnect request without a sector name");
     inStream.SetHeadPos(inStream.GetSize());

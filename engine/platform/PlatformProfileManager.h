@@ -113,6 +113,16 @@ public:
   virtual void EndOnlineSession() {}
   // A peer connection without an avatar leaves the online session.
   virtual void RemoveConnectionFromSession(ZUNetConnection* inConnection) { (void)inConnection; }
+  // A join by the online key data of a found game; true when the platform takes the join over.
+  // None here.
+  virtual bool JoinSessionByKey(const ZUArray<uint8>& inKeyData, const ZUString& inAddress,
+                                int32 inIsSystemLink)
+  {
+    (void)inKeyData;
+    (void)inAddress;
+    (void)inIsSystemLink;
+    return false;
+  }
 
   // mSettingsManager; stops the program with "mSettingsManager" while there is none.
   ZUPlatformProfileSettingsManager* GetSettingsManager();

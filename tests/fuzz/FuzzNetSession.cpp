@@ -11,7 +11,8 @@
 // host's kinds change nothing unless they come from the host's side; no avatar bound to one
 // connection moves to another; requirements read from a packet carry no container.
 // The LOAD_SECTOR, END_LEVEL_REQUIREMENTS and object-creation readers are not reached from the
-// host's side here: they are readers of their own.
+// host's side here: they are readers of their own. Nor is a reconnect request from connection 0,
+// which unloads the world and drops the other connections; from the next host it is refused.
 #include "tests/fuzz/FuzzTarget.h"
 
 #include <filesystem>
@@ -196,7 +197,8 @@ int FuzzNetSession(const uint8_t* inData, size_t inSize)
   gIsEditor = (flags >> 4) & 1;
   s.mEngine->SetNetPlayType(roles[flags & 3]);
   const bool fromHostSide = ZFIsFromHostSide(sender);
-  if ((kind == 2 || kind == 4 || kind == 17) && fromHostSide)
+  if (((kind == 2 || kind == 4 || kind == 17) && fromHostSide) ||
+      (kind == 32 && fromHostSide && sender->IsFirstConnection()))
   {
     gZarnith = nullptr;
     gUniverse = nullptr;

@@ -268,6 +268,26 @@ TEST_F(SessionEndTest, AHostSeversAPlayerThatAsksToLeaveDuringTheUpdate)
   EXPECT_FALSE(mUniverse->mAvatars.Contains(avatar));
 }
 
+// A host that leaves ends a client's session from inside the manager's receive loop: every
+// connection and avatar goes, each connection deleted once.
+TEST_F(SessionEndTest, AClientWhoseHostLeavesEndsItsSessionDuringTheUpdate)
+{
+  SetRole(ENPT_Client);
+  EngineManager()->SetConnectionMonitor(&ZUConnectionMonitor::sInstance);
+  ZTSessionPeer* host = ConnectPeer();
+  ZTSessionPeer* peer = ConnectPeer();
+  RemotePlayer(u"Host", EngineConnectionTo(host));
+  RemotePlayer(u"Pat", EngineConnectionTo(peer));
+  SendFromPeer(host, 0, ZTByteWriter().U8(33), false);
+  StepFrames(3);
+  EXPECT_TRUE(mLines->Holds("calling HandleConnectionToServerLost as a result of SeverConnection"));
+  EXPECT_TRUE(EngineManager()->mConnections.IsEmpty());
+  EXPECT_TRUE(mUniverse->mAvatars.IsEmpty());
+  EXPECT_EQ(std::u16string(mEngine->mErrorMessage.GetCString()), Localized(u"LostConnection"));
+  EXPECT_EQ(mEngine->mNextGame->mWantsToReturnToStartSector, 10);
+  EXPECT_EQ(mEngine->mNetPlayType, ENPT_Client);
+}
+
 TEST_F(SessionEndTest, TheSessionConvertedBoxShowsOnlyForAHostLeftAloneAfterANetworkLoss)
 {
   struct Case
