@@ -13,6 +13,7 @@
 // The LOAD_SECTOR, END_LEVEL_REQUIREMENTS and object-creation readers are not reached from the
 // host's side here: they are readers of their own. Nor is a reconnect request from connection 0,
 // which unloads the world and drops the other connections; from the next host it is refused.
+// Nor is NEW_HOST from the host's side, which swaps connection 0 or ends the session.
 #include "tests/fuzz/FuzzTarget.h"
 
 #include <filesystem>
@@ -198,7 +199,7 @@ int FuzzNetSession(const uint8_t* inData, size_t inSize)
   s.mEngine->SetNetPlayType(roles[flags & 3]);
   const bool fromHostSide = ZFIsFromHostSide(sender);
   if (((kind == 2 || kind == 4 || kind == 17) && fromHostSide) ||
-      (kind == 32 && fromHostSide && sender->IsFirstConnection()))
+      (kind == 32 && fromHostSide && sender->IsFirstConnection()) || (kind == 9 && fromHostSide))
   {
     gZarnith = nullptr;
     gUniverse = nullptr;

@@ -1,0 +1,119 @@
+// Losing the host with two runs of the program on loopback: a host of NetFixture and a client
+// that joins it and is made the next host. The test kills the host by its PID; with host
+// migration on the client takes over and keeps running as the host, with it off the client ends
+// the session and goes back to its start sector. The release time-out is 2 seconds.
+//
+// The time from the host's death to the client's "WE ARE THE NEW HOST!", as this test sees the
+// lines appear, is printed as a figure (expected about the release time-out).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/engine/net/ProgramRunSupport.h"
+
+namespace
+{
+using namespace zt_program_run;
+
+// How long the new host must keep running for the test to call it running.
+constexpr std::chrono::seconds kKeepsRunning(3);
+
+class MigrationProcessTest : public ZTTwoProgramTest
+{
+protected:
+  static std::string Config(int inGamePort, int inUseHostMigration)
+  {
+    return "[Display]\r\nWidth = 1024\r\nHeight = 768\r\nFullscreen = 0\r\n[Log]\r\nUsePCLogging = 1\r\n"
+           "[Game]\r\nUseCookedFolder = 0\r\n[Net]\r\nReleaseTimeoutDelay = 2\r\nVoipTimeoutDelay = 10\r\n"
+           "PCGamePort = " +
+           std::to_string(inGamePort) + "\r\nUseHostMigration = " + std::to_string(inUseHostMigration) +
+           "\r\n";
+  }
+
+  // The host, then the client, until the client has loaded the sector and its avatar is the
+  // next host; then the host is killed. outKilledAt: when.
+  void JoinThenKillHost(int inUseHostMigration, Clock::time_point inGiveUp, Clock::time_point& outKilledAt)
+  {
+    StartHost([inUseHostMigration](int inPort) { return Config(inPort, inUseHostMigration); }, "", inGiveUp);
+    if (HasFatalFailure())
+      return;
+    const fs::path client = MakeProgramTree(mTree.Path(), "client", Config(mGamePort, inUseHostMigration));
+    ASSERT_TRUE(mClient.Start(client, {"join", "127.0.0.1"}, Environment(client, "")));
+    std::vector<Clock::time_point> seen;
+    std::string why;
+    ASSERT_TRUE(WaitForLines(mClient,
+                             {"Sent PKT_TYPE_SECTOR_WAS_LOADED",
+                              std::string("NEXT HOST AVATAR: ") + kJoinerAvatarName + " = true"},
+                             seen, inGiveUp, why))
+        << "client: " << why << Logs();
+    mHost.Kill();
+    outKilledAt = Clock::now();
+  }
+
+  // inLines in the client's log after the host's death, in order; when each showed.
+  std::vector<Clock::time_point> WaitAfterKill(const std::vector<std::string>& inLines,
+                                               Clock::time_point inGiveUp)
+  {
+    std::vector<Clock::time_point> seen;
+    std::string why;
+    EXPECT_TRUE(WaitForLines(mClient, inLines, seen, inGiveUp, why)) << "client: " << why << Logs();
+    return seen;
+  }
+};
+}  // namespace
+
+// Off until a joining client links its avatar to its own brain: without that link its avatar
+// has no local brain, so the client waits for another next host's NEW_HOST and gives up after
+// 15 s instead of taking over.
+TEST_F(MigrationProcessTest, DISABLED_TheClientBecomesTheHostWhenTheHostDies)
+{
+  const Clock::time_point giveUp = Clock::now() + kJoinTimeout;
+  Clock::time_point killedAt;
+  JoinThenKillHost(1, giveUp, killedAt);
+  if (HasFatalFailure())
+    return;
+  const std::vector<std::string> lines = {
+      "Unresponsive, so DISCONNECTING CONNECTION: IP = 127.0.0.1",
+      "calling HandleConnectionToServerLost as a result of SeverConnection since I'm a client and called "
+      "SeverConnection on connection 0!",
+      "WE ARE THE NEW HOST!  At that point we have 1 connections",
+      "NextAvailableNetChannelID: ", "NO NEW NEXT HOST CHOSEN.... I have 1 connections currently."};
+  const std::vector<Clock::time_point> seen = WaitAfterKill(lines, Clock::now() + kJoinTimeout);
+  ASSERT_EQ(seen.size(), lines.size());
+  const double takeOverSeconds = std::chrono::duration<double>(seen[2] - killedAt).count();
+  std::printf("host death to \"WE ARE THE NEW HOST!\": %.3f s\n", takeOverSeconds);
+  RecordProperty("TakeOverMilliseconds", static_cast<int>(takeOverSeconds * 1000.0));
+
+  // The new host goes on: no end of the session, no way back to the start sector.
+  std::this_thread::sleep_for(kKeepsRunning);
+  int status = 0;
+  EXPECT_FALSE(mClient.HasEnded(status)) << Logs();
+  const std::string log = mClient.Log();
+  const std::string after = log.substr(log.find("WE ARE THE NEW HOST!"));
+  EXPECT_EQ(after.find("Zarnith::Tick() Wants To ReturnToStartSector."), std::string::npos) << Logs();
+  EXPECT_EQ(after.find("HandleConnectionToServerLost() because"), std::string::npos) << Logs();
+}
+
+TEST_F(MigrationProcessTest, WithoutHostMigrationTheClientEndsTheSession)
+{
+  const Clock::time_point giveUp = Clock::now() + kJoinTimeout;
+  Clock::time_point killedAt;
+  JoinThenKillHost(0, giveUp, killedAt);
+  if (HasFatalFailure())
+    return;
+  const std::vector<Clock::time_point> seen =
+      WaitAfterKill({"Unresponsive, so DISCONNECTING CONNECTION: IP = 127.0.0.1",
+                     "HandleConnectionToServerLost() because host migration is disabled",
+                     "Zarnith::Tick() Wants To ReturnToStartSector."},
+                    Clock::now() + kJoinTimeout);
+  ASSERT_EQ(seen.size(), 3u);
+  // The same moment a next host on this machine would take over.
+  const double lossSeconds = std::chrono::duration<double>(seen[1] - killedAt).count();
+  std::printf("host death to HandleConnectionToServerLost: %.3f s\n", lossSeconds);
+  RecordProperty("HostLossMilliseconds", static_cast<int>(lossSeconds * 1000.0));
+  EXPECT_EQ(mClient.Log().find("WE ARE THE NEW HOST!"), std::string::npos) << Logs();
+}

@@ -1,0 +1,289 @@
+// Runs of the program for the tests that start it as separate processes: each run on a tree of
+// its own (ZARNITH_ROOT_FOLDER) with the test's Config and a copy of the built game data, its
+// output kept, and ended by its PID, also when a check fails. ZTTwoProgramTest holds a host run
+// and a client run and waits for lines in their run logs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/common/TempFolder.h"
+
+extern char** environ;
+
+namespace zt_program_run
+{
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Generous: a sanitizer build under load, and a lossy link, can be slow; a working join takes
+// seconds and the wait ends as soon as the last line shows.
+constexpr std::chrono::seconds kJoinTimeout(90);
+constexpr std::chrono::seconds kStopTimeout(20);
+constexpr std::chrono::milliseconds kPollInterval(10);
+
+// The host spawns a joiner's avatar under this name, which it keeps until the player's own name
+// arrives; the host's own avatar is never made the next host.
+constexpr const char* kJoinerAvatarName = "[PlayerJoining]";
+
+// A UDP port on loopback that nothing holds now (the host binds it a moment later).
+inline int TakeFreeUdpPort()
+{
+  const int handle = socket(AF_INET, SOCK_DGRAM, 0);
+  if (handle < 0)
+    return 0;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  socklen_t length = sizeof(address);
+  int port = 0;
+  if (bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+      getsockname(handle, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+    port = ntohs(address.sin_port);
+  close(handle);
+  return port;
+}
+
+inline std::string ReadFile(const fs::path& inPath)
+{
+  std::ifstream in(inPath, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The program's folders as it expects them, under <root>/<name>: bin (the root folder the run
+// is given), VelmoraGame with the test's Config and a copy of the built game data, Zarnith (the
+// engine's objects) and Log.
+inline fs::path MakeProgramTree(const fs::path& inRoot, const char* inName, const std::string& inConfig)
+{
+  const fs::path tree = inRoot / inName;
+  const fs::path game(ZT_GAME_FOLDER);
+  fs::remove_all(tree);
+  fs::create_directories(tree / "bin");
+  fs::create_directories(tree / "Log");
+  fs::create_directories(tree / "VelmoraGame" / "Config" / "PC");
+  for (const char* folder : {"ObjectFiles", "CookedForPC"})
+    fs::copy(game / folder, tree / "VelmoraGame" / folder, fs::copy_options::recursive);
+  fs::copy(fs::path(ZT_ENGINE_FOLDER), tree / "Zarnith", fs::copy_options::recursive);
+  fs::copy_file(game / "Config" / "PC" / "EnglishLocalization.ini",
+                tree / "VelmoraGame" / "Config" / "PC" / "EnglishLocalization.ini");
+  std::ofstream(tree / "VelmoraGame" / "Config" / "PC" / "Config.ini", std::ios::binary) << inConfig;
+  return tree;
+}
+
+// One run of the program; its standard output and error go to <tree>/output.txt. Ended by its
+// PID: SIGTERM (the program's orderly quit), then SIGKILL when it does not end in time.
+class ZTProgramRun
+{
+public:
+  ZTProgramRun() = default;
+  ZTProgramRun(const ZTProgramRun&) = delete;
+  ZTProgramRun& operator=(const ZTProgramRun&) = delete;
+  ~ZTProgramRun() { End(); }
+
+  bool Start(const fs::path& inTree, const std::vector<std::string>& inArgs,
+             const std::vector<std::string>& inEnvironment)
+  {
+    mTree = inTree;
+    std::vector<std::string> arguments{ZT_VELMORA};
+    arguments.insert(arguments.end(), inArgs.begin(), inArgs.end());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+      argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    // The test's variables replace inherited ones of the same name.
+    std::vector<std::string> environment(inEnvironment);
+    for (char** entry = environ; *entry; ++entry)
+    {
+      const std::string text(*entry);
+      const std::string name = text.substr(0, text.find('=') + 1);
+      bool replaced = false;
+      for (const std::string& own : inEnvironment)
+        replaced = replaced || own.rfind(name, 0) == 0;
+      if (!replaced)
+        environment.push_back(text);
+    }
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+      envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    const std::string output = (inTree / "output.txt").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    const int result = posix_spawn(&mPid, ZT_VELMORA, &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (result != 0)
+      mPid = -1;
+    return result == 0;
+  }
+
+  // True once the run has ended by itself; its wait status in outStatus.
+  bool HasEnded(int& outStatus)
+  {
+    if (mPid <= 0)
+      return false;
+    if (waitpid(mPid, &outStatus, WNOHANG) != mPid)
+      return false;
+    mPid = -1;
+    return true;
+  }
+
+  void End()
+  {
+    if (mPid <= 0)
+      return;
+    kill(mPid, SIGTERM);
+    const Clock::time_point giveUp = Clock::now() + kStopTimeout;
+    int status = 0;
+    while (waitpid(mPid, &status, WNOHANG) == 0)
+    {
+      if (Clock::now() > giveUp)
+      {
+        kill(mPid, SIGKILL);
+        waitpid(mPid, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(kPollInterval);
+    }
+    mPid = -1;
+  }
+
+  // Ends the run at once (SIGKILL): nothing of its orderly quit happens.
+  void Kill()
+  {
+    if (mPid <= 0)
+      return;
+    kill(mPid, SIGKILL);
+    int status = 0;
+    waitpid(mPid, &status, 0);
+    mPid = -1;
+  }
+
+  std::string Log() const { return ReadFile(mTree / "Log" / "RunLog0.txt"); }
+  std::string Output() const { return ReadFile(mTree / "output.txt"); }
+
+private:
+  fs::path mTree;
+  pid_t mPid = -1;
+};
+
+inline std::string Tail(const std::string& inText, size_t inCount = 6000)
+{
+  return inText.size() > inCount ? "..." + inText.substr(inText.size() - inCount) : inText;
+}
+
+class ZTTwoProgramTest : public ::testing::Test
+{
+protected:
+  std::vector<std::string> Environment(const fs::path& inTree, const std::string& inImpairment) const
+  {
+    return {"ZARNITH_ROOT_FOLDER=" + (inTree / "bin").string(),
+            "ZARNITH_LOG_FOLDER=" + (inTree / "Log").string(), "ZARNITH_NET_LOOPBACK_ONLY=1",
+            "ZARNITH_NET_IMPAIR=" + inImpairment,
+            // The runs are ended from outside; their leak reports are no part of this test.
+            "ASAN_OPTIONS=detect_leaks=0"};
+  }
+
+  // Waits until inRun's log holds inLines in order, from outSeen.size() on, noting when each
+  // showed; false when the time is up or either run has ended (outWhy says which).
+  bool WaitForLines(ZTProgramRun& inRun, const std::vector<std::string>& inLines,
+                    std::vector<Clock::time_point>& outSeen, Clock::time_point inGiveUp, std::string& outWhy)
+  {
+    while (true)
+    {
+      const std::string log = inRun.Log();
+      size_t from = 0;
+      for (size_t i = 0; i < inLines.size(); ++i)
+      {
+        const size_t at = log.find(inLines[i], from);
+        if (at == std::string::npos)
+          break;
+        if (i == outSeen.size())
+          outSeen.push_back(Clock::now());
+        from = at + inLines[i].size();
+      }
+      if (outSeen.size() == inLines.size())
+        return true;
+      int status = 0;
+      if (mHost.HasEnded(status))
+        outWhy = "the host ended (wait status " + std::to_string(status) + ")";
+      else if (mClient.HasEnded(status))
+        outWhy = "the client ended (wait status " + std::to_string(status) + ")";
+      else if (Clock::now() > inGiveUp)
+        outWhy = "time is up";
+      if (!outWhy.empty())
+      {
+        outWhy = "the log stops before \"" + inLines[outSeen.size()] + "\": " + outWhy;
+        return false;
+      }
+      std::this_thread::sleep_for(kPollInterval);
+    }
+  }
+
+  std::string Logs() const
+  {
+    return "\n--- client log:\n" + Tail(mClient.Log()) + "\n--- client output:\n" +
+           Tail(mClient.Output(), 2000) + "\n--- host log:\n" + Tail(mHost.Log()) + "\n--- host output:\n" +
+           Tail(mHost.Output(), 2000);
+  }
+
+  // Starts the host of NetFixture on a game port found free, with the Config inConfig gives for
+  // it, and waits until it has loaded its sector (HELLOs are answered from then on). A port free
+  // a moment ago may be taken (by another test's client trying the ports above its own) before
+  // the host binds it: then the host starts again on another. The port is kept in mGamePort.
+  void StartHost(const std::function<std::string(int)>& inConfig, const std::string& inImpairment,
+                 Clock::time_point inGiveUp)
+  {
+    constexpr int kPortTries = 3;
+    std::string why;
+    for (int attempt = 1;; ++attempt)
+    {
+      mGamePort = TakeFreeUdpPort();
+      ASSERT_NE(mGamePort, 0);
+      const fs::path host = MakeProgramTree(mTree.Path(), "host", inConfig(mGamePort));
+      ASSERT_TRUE(mHost.Start(host, {"host", "NetFixture"}, Environment(host, inImpairment)));
+      std::vector<Clock::time_point> hostSeen;
+      ASSERT_TRUE(WaitForLines(mHost, {"DONE LOADING SECTOR SHOULD BE ABLE TO GET PACKETS AND STUFF NOW"},
+                               hostSeen, inGiveUp, why))
+          << "host: " << why << Logs();
+      if (mHost.Log().find("Unable to bind the game port") == std::string::npos)
+        break;
+      ASSERT_LT(attempt, kPortTries) << "the game port was taken before the host bound it, each time"
+                                     << Logs();
+      mHost.End();
+    }
+    ASSERT_EQ(mHost.Output().find("is not an impairment text"), std::string::npos) << mHost.Output();
+  }
+
+  int mGamePort = 0;
+  TempFolder mTree;
+  // Declared after the tree: ended (destroyed) before it is removed.
+  ZTProgramRun mHost;
+  ZTProgramRun mClient;
+};
+}  // namespace zt_program_run
