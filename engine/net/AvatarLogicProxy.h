@@ -13,7 +13,8 @@ class ZOAvatarLogicProxy : public ZOProxyableNetworkObject, public ZOAvatarLogic
 public:
   ZR_DECLARE_MEMBERS(ZOAVATARLOGICPROXY_MEMBERS)
 
-  ZOAvatarLogicProxy() = default;
+  // Its calls travel on its own channel: the class's default has one.
+  ZOAvatarLogicProxy() { mShouldCreateNetChannel = 1; }
 
   ZOObject* GetInterfaceOwner() override { return this; }
   // Stubs: each sends its call and answers the block's mReturnValue (0).

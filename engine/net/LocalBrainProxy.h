@@ -13,7 +13,9 @@ class ZOLocalBrainProxy : public ZOProxyableNetworkObject, public ZOLocalBrainIn
 public:
   ZR_DECLARE_MEMBERS(ZOLOCALBRAINPROXY_MEMBERS)
 
-  ZOLocalBrainProxy() = default;
+  // A proxy's calls travel on its own channel, and the host's brain proxy is created on its
+  // owner's machine as the real brain: the class's default has a channel.
+  ZOLocalBrainProxy() { mShouldCreateNetChannel = 1; }
 
   ZOObject* GetInterfaceOwner() override { return this; }
   // Stubs: each sends its call and answers the block's mReturnValue (0).

@@ -28,39 +28,39 @@ class ZUNetConnection;
 // The name of an avatar whose player has not sent a name yet.
 extern const ZChar* const kPlayerJoiningName;
 
-#define ZOAVATAR_MEMBERS(X)                                                               \
-  X(Member, ZEEntity*, mMainEntity, ZR_CLASS(ZEEntity), 0x18)                             \
-  X(Member, ZOLocalBrainInterface*, mBrain, ZR_CLASS(ZOLocalBrainInterface), 0x8)         \
-  X(Member, ZOAvatarLogicInterface*, mAvatarLogic, ZR_CLASS(ZOAvatarLogicInterface), 0x0) \
-  X(Member, ZUString, mPlayerName, ZR_PRIM(String), 0x18)                                 \
-  X(Member, ZOTeam*, mTeam, ZR_CLASS(ZOObject), 0x18)                                     \
-  X(Member, ZPInt, mScore, ZR_PRIM(Int), 0x10)                                            \
-  X(Member, ZPInt, mAssists, ZR_PRIM(Int), 0x10)                                          \
-  X(Member, ZPInt, mDeaths, ZR_PRIM(Int), 0x10)                                           \
-  X(Member, ZPInt, mFaction, ZR_PRIM(Int), 0x0)                                           \
-  X(Member, ZPBool, mIsHumanControlled, ZR_PRIM(Bool), 0x0)                               \
-  X(Member, ZPBool, mHasLoadedSector, ZR_PRIM(Bool), 0x0)                                 \
-  X(Member, ZPBool, mHasBeenWelcomed, ZR_PRIM(Bool), 0x0)                                 \
-  X(Member, ZPBool, mRemoveMeFromAvatarList, ZR_PRIM(Bool), 0x18)                         \
-  X(Member, ZPFloat, mReplicationAwarenessRadius, ZR_PRIM(Float), 0x0)                    \
-  X(Member, ZCOnlineId, mOnlineID, ZR_RECORD(ZCOnlineId), 0x18)                           \
-  X(Member, ZPBool, mNeedsVoiceConnectionCreated, ZR_PRIM(Bool), 0x0)                     \
-  X(Member, ZPBool, mHasJoinedGame, ZR_PRIM(Bool), 0x0)                                   \
-  X(Member, ZPBool, mIsNextHost, ZR_PRIM(Bool), 0x18)                                     \
-  X(Member, ZPInt, mPacifistCapturePoints, ZR_PRIM(Int), 0x0)                             \
-  X(Member, ZPBool, mShotOrDied, ZR_PRIM(Bool), 0x0)                                      \
-  X(Member, ZPBool, mWasInvited, ZR_PRIM(Bool), 0x10)                                     \
-  X(Member, ZUNetConnection*, mConnection, ZR_PRIM(PtrMirror), 0x1)                       \
-  X(Member, ZPInt, mFlagshipScoreForDeathmatch, ZR_PRIM(Int), 0x0)                        \
-  X(Member, ZPInt, mCompoundScore, ZR_PRIM(Int), 0x10)                                    \
-  X(Member, ZPFloat, mIncomingPacketLoss, ZR_PRIM(Float), 0x0)                            \
-  X(Member, ZPFloat, mOutgoingPacketLoss, ZR_PRIM(Float), 0x0)                            \
-  X(Member, ZPFloat, mLatency, ZR_PRIM(Float), 0x0)                                       \
-  X(Member, ZUArray<uint8>, mIPAddress, ZR_PRIM(Byte), 0x0)                               \
-  X(Member, ZPInt, mListenPort, ZR_PRIM(Int), 0x18)                                       \
-  X(Member, ZPBool, mDoesConsumePlayerSlot, ZR_PRIM(Bool), 0x0)                           \
-  X(Member, ZCVector3, mLastKnownLocation, ZR_RECORD(ZCVector3), 0x0)                     \
-  X(Member, ZPBool, mHasHeadset, ZR_PRIM(Bool), 0x10)                                     \
+#define ZOAVATAR_MEMBERS(X)                                                                \
+  X(Member, ZEEntity*, mMainEntity, ZR_CLASS(ZEEntity), 0x18)                              \
+  X(Member, ZOLocalBrainInterface*, mBrain, ZR_CLASS(ZOLocalBrainInterface), 0x18)         \
+  X(Member, ZOAvatarLogicInterface*, mAvatarLogic, ZR_CLASS(ZOAvatarLogicInterface), 0x10) \
+  X(Member, ZUString, mPlayerName, ZR_PRIM(String), 0x18)                                  \
+  X(Member, ZOTeam*, mTeam, ZR_CLASS(ZOObject), 0x18)                                      \
+  X(Member, ZPInt, mScore, ZR_PRIM(Int), 0x10)                                             \
+  X(Member, ZPInt, mAssists, ZR_PRIM(Int), 0x10)                                           \
+  X(Member, ZPInt, mDeaths, ZR_PRIM(Int), 0x10)                                            \
+  X(Member, ZPInt, mFaction, ZR_PRIM(Int), 0x0)                                            \
+  X(Member, ZPBool, mIsHumanControlled, ZR_PRIM(Bool), 0x0)                                \
+  X(Member, ZPBool, mHasLoadedSector, ZR_PRIM(Bool), 0x0)                                  \
+  X(Member, ZPBool, mHasBeenWelcomed, ZR_PRIM(Bool), 0x0)                                  \
+  X(Member, ZPBool, mRemoveMeFromAvatarList, ZR_PRIM(Bool), 0x18)                          \
+  X(Member, ZPFloat, mReplicationAwarenessRadius, ZR_PRIM(Float), 0x0)                     \
+  X(Member, ZCOnlineId, mOnlineID, ZR_RECORD(ZCOnlineId), 0x18)                            \
+  X(Member, ZPBool, mNeedsVoiceConnectionCreated, ZR_PRIM(Bool), 0x0)                      \
+  X(Member, ZPBool, mHasJoinedGame, ZR_PRIM(Bool), 0x0)                                    \
+  X(Member, ZPBool, mIsNextHost, ZR_PRIM(Bool), 0x18)                                      \
+  X(Member, ZPInt, mPacifistCapturePoints, ZR_PRIM(Int), 0x0)                              \
+  X(Member, ZPBool, mShotOrDied, ZR_PRIM(Bool), 0x0)                                       \
+  X(Member, ZPBool, mWasInvited, ZR_PRIM(Bool), 0x10)                                      \
+  X(Member, ZUNetConnection*, mConnection, ZR_PRIM(PtrMirror), 0x1)                        \
+  X(Member, ZPInt, mFlagshipScoreForDeathmatch, ZR_PRIM(Int), 0x0)                         \
+  X(Member, ZPInt, mCompoundScore, ZR_PRIM(Int), 0x10)                                     \
+  X(Member, ZPFloat, mIncomingPacketLoss, ZR_PRIM(Float), 0x0)                             \
+  X(Member, ZPFloat, mOutgoingPacketLoss, ZR_PRIM(Float), 0x0)                             \
+  X(Member, ZPFloat, mLatency, ZR_PRIM(Float), 0x0)                                        \
+  X(Member, ZUArray<uint8>, mIPAddress, ZR_PRIM(Byte), 0x0)                                \
+  X(Member, ZPInt, mListenPort, ZR_PRIM(Int), 0x18)                                        \
+  X(Member, ZPBool, mDoesConsumePlayerSlot, ZR_PRIM(Bool), 0x0)                            \
+  X(Member, ZCVector3, mLastKnownLocation, ZR_RECORD(ZCVector3), 0x0)                      \
+  X(Member, ZPBool, mHasHeadset, ZR_PRIM(Bool), 0x10)                                      \
   X(Member, ZPBool, mSwapTeamFailed, ZR_PRIM(Bool), 0x0)
 
 class ZOAvatar : public ZONetworkObject

@@ -66,10 +66,7 @@ protected:
 };
 }  // namespace
 
-// Off until a joining client links its avatar to its own brain: without that link its avatar
-// has no local brain, so the client waits for another next host's NEW_HOST and gives up after
-// 15 s instead of taking over.
-TEST_F(MigrationProcessTest, DISABLED_TheClientBecomesTheHostWhenTheHostDies)
+TEST_F(MigrationProcessTest, TheClientBecomesTheHostWhenTheHostDies)
 {
   const Clock::time_point giveUp = Clock::now() + kJoinTimeout;
   Clock::time_point killedAt;
