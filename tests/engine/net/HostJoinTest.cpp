@@ -207,12 +207,7 @@ protected:
     ZTSessionTest::SetUp();
     if (HasFatalFailure())
       return;
-    static ZOClass* sBound = nullptr;
-    if (sBound != ZOObject::sClass)
-    {
-      sBound = ZOObject::sClass;
-      ZFRegisterCodeClass<ZTHostLogic>(u"ZTHostLogic", ZOGameLogic::sClass);
-    }
+    RegisterTestClass<ZTHostLogic>(u"ZTHostLogic", ZOGameLogic::sClass);
     ZTHostLogic::sMaxPlayers = 8;
     MakeGameLogic(ZTHostLogic::sClass);
     mGameLogic->mAvatarTemplate = ZOAvatar::sClass;

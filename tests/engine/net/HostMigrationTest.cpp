@@ -49,12 +49,7 @@ protected:
     if (!mEngine->mNextGame)
       mEngine->mNextGame = ZFCreateObjectOfClass<ZOGameConfiguration>(ZUID(u"NextGame", 2), nullptr);
     mEngine->mNextGame->mWantsToReturnToStartSector = 0;
-    static ZOClass* sBound = nullptr;
-    if (sBound != ZOObject::sClass)
-    {
-      sBound = ZOObject::sClass;
-      ZFRegisterCodeClass<ZTMigrationBotBrain>(u"ZTMigrationBotBrain", ZOLocalBrain::sClass);
-    }
+    RegisterTestClass<ZTMigrationBotBrain>(u"ZTMigrationBotBrain", ZOLocalBrain::sClass);
     mGameLogic->mPlayerBrainTemplate = ZOLocalBrain::sClass;
     mGameLogic->mAIBrainTemplate = ZTMigrationBotBrain::sClass;
     mGameLogic->mAvatarLogicTemplate = ZOAvatarLogic::sClass;

@@ -203,12 +203,7 @@ protected:
       ZFCreateThreadManager();
       gThreadManager->CreateManagerLock();
     }
-    static ZOClass* sBound = nullptr;
-    if (sBound != ZOObject::sClass)
-    {
-      sBound = ZOObject::sClass;
-      ZFRegisterCodeClass<ZTPreloadLogic>(u"ZTPreloadLogic", ZOGameLogic::sClass);
-    }
+    RegisterTestClass<ZTPreloadLogic>(u"ZTPreloadLogic", ZOGameLogic::sClass);
     mSavedDefaultLogic = gIniCache.GetString(u"Config", u"Game", u"DefaultLogic", u"Engine.ZOGameLogic");
     gIniCache.SetString(u"Config", u"Game", u"DefaultLogic", u"ZTPreloadLogic");
     RegisterSectorFile(u"FixtureOutpost");
@@ -237,19 +232,7 @@ protected:
     gFixedFrameTime = 0.05f;
     ZFMainLoopPass(0);
     ZFWaitForLoadThread(100000);
-    const int32 engineRole = mEngine->mNetPlayType;
-    for (auto& peer : mPeers)
-    {
-      mEngine->mNetPlayType = peer->mRole;
-      peer->mManager.Update();
-      peer->ListenOnAllChannels();
-      mEngine->mNetPlayType = engineRole;
-    }
-    for (ZUNetConnection* connection : EngineManager()->mConnections)
-      connection->Flush();
-    for (auto& peer : mPeers)
-      if (ZUNetConnection* connection = peer->Connection())
-        connection->Flush();
+    PeersTurnAndFlush();
   }
 
   // The world the fixture built goes with the client's unload; it holds on to nothing of it.
@@ -267,19 +250,7 @@ protected:
     mClock->Step(0.05);
     EngineManager()->Update();
     ZFWaitForLoadThread(100000);
-    const int32 engineRole = mEngine->mNetPlayType;
-    for (auto& peer : mPeers)
-    {
-      mEngine->mNetPlayType = peer->mRole;
-      peer->mManager.Update();
-      peer->ListenOnAllChannels();
-      mEngine->mNetPlayType = engineRole;
-    }
-    for (ZUNetConnection* connection : EngineManager()->mConnections)
-      connection->Flush();
-    for (auto& peer : mPeers)
-      if (ZUNetConnection* connection = peer->Connection())
-        connection->Flush();
+    PeersTurnAndFlush();
   }
 
   bool mOwnsThreadManager = false;

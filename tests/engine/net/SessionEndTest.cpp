@@ -69,12 +69,7 @@ protected:
     ZTSessionTest::SetUp();
     if (HasFatalFailure())
       return;
-    static ZOClass* sBound = nullptr;
-    if (sBound != ZOObject::sClass)
-    {
-      sBound = ZOObject::sClass;
-      ZFRegisterCodeClass<ZTLeavingLogic>(u"ZTLeavingLogic", ZOGameLogic::sClass);
-    }
+    RegisterTestClass<ZTLeavingLogic>(u"ZTLeavingLogic", ZOGameLogic::sClass);
     MakeGameLogic(ZTLeavingLogic::sClass);
     ZTLeavingLogic::sLeft.clear();
     delete mProfile;

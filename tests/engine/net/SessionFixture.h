@@ -32,6 +32,7 @@
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
 #include "engine/net/PacketStream.h"
+#include "foundation/object/Reflection.h"
 #include "tests/engine/net/NetTestSupport.h"
 #include "tests/engine/net/TransportHarness.h"
 #include "tests/engine/world/GameWorldFixture.h"
@@ -200,12 +201,29 @@ protected:
     channel->SendPacket(inData.data(), uint16(inData.size()), inReliable);
   }
 
+  // A test's own code class, registered once per class table (every fixture builds a new one).
+  template <class T>
+  static void RegisterTestClass(const ZChar* inName, ZOClass* inParent)
+  {
+    static ZOClass* sBoundFor = nullptr;
+    if (sBoundFor == ZOObject::sClass)
+      return;
+    sBoundFor = ZOObject::sClass;
+    ZFRegisterCodeClass<T>(inName, inParent);
+  }
+
   // One frame of the transport: the clock moves, the engine's manager and every peer's receive
   // and do their upkeep, then every connection flushes.
   void StepFrame(double inSeconds = 0.05)
   {
     mClock->Step(inSeconds);
     EngineManager()->Update();
+    PeersTurnAndFlush();
+  }
+  // The peers' half of a frame: each receives (playing its own role) and does its upkeep, then
+  // every connection flushes.
+  void PeersTurnAndFlush()
+  {
     const int32 engineRole = gZarnith->mNetPlayType;
     for (auto& peer : mPeers)
     {

@@ -115,12 +115,7 @@ protected:
     ZTSessionTest::SetUp();
     if (HasFatalFailure())
       return;
-    static ZOClass* sBound = nullptr;
-    if (sBound != ZOObject::sClass)
-    {
-      sBound = ZOObject::sClass;
-      ZFRegisterCodeClass<ZTSessionLogic>(u"ZTSessionLogic", ZOGameLogic::sClass);
-    }
+    RegisterTestClass<ZTSessionLogic>(u"ZTSessionLogic", ZOGameLogic::sClass);
     ZTSessionLogic::sTakenKind = -1;
     ZTSessionLogic::sOffered = 0;
     // As a client: the first peer is the host.
