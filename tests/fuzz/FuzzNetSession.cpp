@@ -195,6 +195,8 @@ int FuzzNetSession(const uint8_t* inData, size_t inSize)
 
   gZarnith = s.mEngine;
   gUniverse = s.mUniverse;
+  // The handlers that look up the sender in the program's manager find this one.
+  ZUNetManager::sInstance = s.mManager;
   gIsEditor = (flags >> 4) & 1;
   s.mEngine->SetNetPlayType(roles[flags & 3]);
   const bool fromHostSide = ZFIsFromHostSide(sender);
@@ -203,6 +205,7 @@ int FuzzNetSession(const uint8_t* inData, size_t inSize)
   {
     gZarnith = nullptr;
     gUniverse = nullptr;
+    ZUNetManager::sInstance = nullptr;
     return 0;
   }
 
@@ -214,6 +217,7 @@ int FuzzNetSession(const uint8_t* inData, size_t inSize)
   const State after = Capture(s);
   gZarnith = nullptr;
   gUniverse = nullptr;
+  ZUNetManager::sInstance = nullptr;
   gIsEditor = 0;
 
   ZT_FUZZ_CHECK(!stream.IsCorrupt());
