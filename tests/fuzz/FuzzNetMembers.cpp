@@ -27,7 +27,7 @@
 #include "tests/common/ReflectionTestSupport.h"
 #include "tests/common/StreamTestSupport.h"
 #include "tests/engine/net/ReplicaTestTypes.h"
-#include "tests/fuzz/FuzzNetSupport.h"
+#include "tests/fuzz/FuzzNetObjects.h"
 
 namespace
 {
@@ -51,10 +51,7 @@ Setup& GetSetup()
 {
   if (sSetup)
     return *sSetup;
-  ZTFuzzInitOnce();
-  ZTRegisterTestTypesOnce();
-  ZTRegisterReplicaTypesOnce();
-  ZTStartMemoryLinkSockets(64);
+  ZTStartNetObjectFuzzing();
   sSetup = new Setup;
   Setup& s = *sSetup;
   s.mManager = new ZUNetManager;

@@ -18,7 +18,7 @@
 #include "engine/world/Entities.h"
 #include "tests/common/ReflectionTestSupport.h"
 #include "tests/engine/net/ReplicaTestTypes.h"
-#include "tests/fuzz/FuzzNetSupport.h"
+#include "tests/fuzz/FuzzNetObjects.h"
 
 namespace
 {
@@ -37,10 +37,7 @@ Setup& GetSetup()
 {
   if (sSetup)
     return *sSetup;
-  ZTFuzzInitOnce();
-  ZTRegisterTestTypesOnce();
-  ZTRegisterReplicaTypesOnce();
-  ZTStartMemoryLinkSockets(64);
+  ZTStartNetObjectFuzzing();
   sSetup = new Setup;
   Setup& s = *sSetup;
   s.mManager = new ZUNetManager;

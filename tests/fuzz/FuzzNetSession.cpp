@@ -34,7 +34,7 @@
 #include "foundation/platform/PlatformFunctions.h"
 #include "tests/common/ReflectionTestSupport.h"
 #include "tests/engine/net/ReplicaTestTypes.h"
-#include "tests/fuzz/FuzzNetSupport.h"
+#include "tests/fuzz/FuzzNetObjects.h"
 
 namespace
 {
@@ -62,10 +62,7 @@ Setup& GetSetup()
 {
   if (sSetup)
     return *sSetup;
-  ZTFuzzInitOnce();
-  ZTRegisterTestTypesOnce();
-  ZTRegisterReplicaTypesOnce();
-  ZTStartMemoryLinkSockets(64);
+  ZTStartNetObjectFuzzing();
   ZFSetMessageBoxResponder(AnswerYes);
   sSetup = new Setup;
   Setup& s = *sSetup;
