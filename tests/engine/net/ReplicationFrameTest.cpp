@@ -71,16 +71,6 @@ protected:
         ZFCreateObject(ZTCreateCounter::sClass, ZUID(u"Counter", 2), nullptr, nullptr, nullptr, 0));
   }
 
-  // A replicated object with a channel of its own, queued by hand.
-  template <class T>
-  T* Replicated(T* inObject, int32 inChannel)
-  {
-    inObject->mShouldReplicate = 1;
-    inObject->mShouldCreateNetChannel = 1;
-    inObject->mNetChannelIndex = inChannel;
-    return inObject;
-  }
-
   // The peers read what reached them; the engine's connections do not flush here.
   void PeersReceive()
   {

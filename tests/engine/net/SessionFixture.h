@@ -201,6 +201,16 @@ protected:
     channel->SendPacket(inData.data(), uint16(inData.size()), inReliable);
   }
 
+  // A replicated network object with a channel of its own, as the host would have made it.
+  template <class T>
+  static T* Replicated(T* inObject, int32 inChannel)
+  {
+    inObject->mShouldReplicate = 1;
+    inObject->mShouldCreateNetChannel = 1;
+    inObject->mNetChannelIndex = inChannel;
+    return inObject;
+  }
+
   // A test's own code class, registered once per class table (every fixture builds a new one).
   template <class T>
   static void RegisterTestClass(const ZChar* inName, ZOClass* inParent)

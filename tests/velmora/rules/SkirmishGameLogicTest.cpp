@@ -41,15 +41,6 @@ public:
 
   void PlayRole(int32 inRole) { SetRole(inRole); }
 
-  template <class T>
-  T* Replicated(T* inObject, int32 inChannel)
-  {
-    inObject->mShouldReplicate = 1;
-    inObject->mShouldCreateNetChannel = 1;
-    inObject->mNetChannelIndex = inChannel;
-    return inObject;
-  }
-
   // A host with one joining client whose avatar has a logic and a brain proxy, a local player
   // before it, two teams, and the spawn sector's entities: two replicated (one of them
   // destroyed) and one not.
