@@ -27,21 +27,12 @@ typedef std::vector<uint8> Bytes;
 
 const int32 kOurType = 2;
 
-uint16 FreePort()
-{
-  uint16 port = 0;
-  const SOCKET s = ZFCreateBoundSocket(port, false);
-  EXPECT_FALSE(ZFIsSocketInvalid(s));
-  ZFCloseSocket(s);
-  return port;
-}
-
 // Discovery ports of the system's choosing, searches once a second.
 void SetDiscoveryKeys()
 {
   ZTSetTransportKeys();
-  gIniCache.SetInt(u"Config", u"Net", u"BroadcastHostPort", FreePort());
-  gIniCache.SetInt(u"Config", u"Net", u"BroadcastClientPort", FreePort());
+  gIniCache.SetInt(u"Config", u"Net", u"BroadcastHostPort", ZTFreePort());
+  gIniCache.SetInt(u"Config", u"Net", u"BroadcastClientPort", ZTFreePort());
   gIniCache.SetFloat(u"Config", u"Net", u"TimeBetweenBroadcasts", 1.0f);
 }
 

@@ -80,15 +80,6 @@ struct Peer : ZTPeerSocket
   }
 };
 
-uint16 FreePort()
-{
-  uint16 port = 0;
-  const SOCKET s = ZFCreateBoundSocket(port, false);
-  EXPECT_FALSE(ZFIsSocketInvalid(s));
-  ZFCloseSocket(s);
-  return port;
-}
-
 // What the connections of a watched manager did, and what a test wants done meanwhile: every
 // message reaching channel 0's listener, every upkeep (seen as the time-out a watched manager's
 // negative limits make every upkeep reach).
@@ -209,7 +200,7 @@ protected:
   {
     this->StartSockets(inBackend);
     CSSetMemoryLink(0, 8192);
-    SetNetKeys(FreePort(), FreePort());
+    SetNetKeys(ZTFreePort(), ZTFreePort());
     mMonitor.mListener.mWatch = &mHooks;
     mManager = new ZUNetManager;
     mManager->SetConnectionMonitor(&mMonitor);
@@ -640,7 +631,7 @@ TEST_F(NetManagerLinkTest, BindExactFailsOnATakenPortAndTryNextWritesBackTheNext
   EXPECT_EQ(second.mIsBound, 1);
   // Binding again closes the socket held so far: its port is free again.
   const uint16 held = port;
-  uint16 elsewhere = FreePort();
+  uint16 elsewhere = ZTFreePort();
   ASSERT_TRUE(second.Bind(elsewhere, false));
   uint16 probe = held;
   const SOCKET reuse = ZFCreateBoundSocket(probe, false);

@@ -38,6 +38,16 @@ public:
   std::vector<std::string> mLines;
 };
 
+// A UDP port free on this machine right now (the socket that found it is closed again).
+inline uint16 ZTFreePort()
+{
+  uint16 port = 0;
+  const SOCKET s = ZFCreateBoundSocket(port, false);
+  EXPECT_FALSE(ZFIsSocketInvalid(s));
+  ZFCloseSocket(s);
+  return port;
+}
+
 // On any fixture base (the engine-object fixtures too).
 template <class Base>
 class ZTNetTestOn : public Base
