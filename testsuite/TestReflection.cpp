@@ -17,8 +17,8 @@ static const char* const kFatalSourceFile = "TestReflection";
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
-ZR_DEFINE_RECORD(MyTesterRec, MYTESTERREC_MEMBERS)
-ZR_DEFINE_CLASS(MyTesterObj, MYTESTEROBJ_MEMBERS)
+ZREFL_DEFINE_RECORD(MyTesterRec, MYTESTERREC_MEMBERS)
+ZREFL_DEFINE_CLASS(MyTesterObj, MYTESTEROBJ_MEMBERS)
 
 ZODataType* ZFFindTesterDataType(const ZChar* inName)
 {

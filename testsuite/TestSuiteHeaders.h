@@ -26,146 +26,146 @@ enum EMyMagicalEnum : int32
 // ---- Records ----
 
 #define MYMAGICALRECORD_MEMBERS(X)                        \
-  X(Member, int32, mMagicalInt1, ZR_PRIM(Int), 0x0)       \
-  X(Member, int32, mMagicalInt2, ZR_PRIM(Int), 0x0)       \
-  X(Member, int32, mTestEnum, ZR_PRIM(Int), 0x0)          \
-  X(Member, float[3], mMagicalFloat, ZR_PRIM(Float), 0x0) \
-  X(Member, ZUArray<ZUString>, mMagicalString, ZR_PRIM(String), 0x0)
+  X(Member, int32, mMagicalInt1, ZREFL_PRIM(Int), 0x0)       \
+  X(Member, int32, mMagicalInt2, ZREFL_PRIM(Int), 0x0)       \
+  X(Member, int32, mTestEnum, ZREFL_PRIM(Int), 0x0)          \
+  X(Member, float[3], mMagicalFloat, ZREFL_PRIM(Float), 0x0) \
+  X(Member, ZUArray<ZUString>, mMagicalString, ZREFL_PRIM(String), 0x0)
 
 struct MyMagicalRecord
 {
-  ZR_DECLARE_MEMBERS(MYMAGICALRECORD_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(MYMAGICALRECORD_MEMBERS)
 
   MyMagicalRecord() {}
 
-  ZR_REFLECTED_RECORD(MyMagicalRecord)
+  ZREFL_REFLECTED_RECORD(MyMagicalRecord)
 };
 
 // A user function's block: its arguments, then its result.
 #define ZCPBGETSUM_MEMBERS(X)              \
-  X(Member, int32, inX, ZR_PRIM(Int), 0x0) \
-  X(Member, int32, inY, ZR_PRIM(Int), 0x0) \
-  X(Member, int32, mReturnValue, ZR_PRIM(Int), 0x0)
+  X(Member, int32, inX, ZREFL_PRIM(Int), 0x0) \
+  X(Member, int32, inY, ZREFL_PRIM(Int), 0x0) \
+  X(Member, int32, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
 struct ZCPBGetSum
 {
-  ZR_DECLARE_MEMBERS(ZCPBGETSUM_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZCPBGETSUM_MEMBERS)
   ZCPBGetSum() : inX(0), inY(0), mReturnValue(0) {}
-  ZR_REFLECTED_RECORD(ZCPBGetSum)
+  ZREFL_REFLECTED_RECORD(ZCPBGetSum)
 };
 
 #define ZCPBGETDIFFERENCE_MEMBERS(X) ZCPBGETSUM_MEMBERS(X)
 
 struct ZCPBGetDifference
 {
-  ZR_DECLARE_MEMBERS(ZCPBGETDIFFERENCE_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZCPBGETDIFFERENCE_MEMBERS)
   ZCPBGetDifference() : inX(0), inY(0), mReturnValue(0) {}
-  ZR_REFLECTED_RECORD(ZCPBGetDifference)
+  ZREFL_REFLECTED_RECORD(ZCPBGetDifference)
 };
 
 // ---- Instancing through arrays ----
 
 #define INSTANCETESTBASE_MEMBERS(X) \
-  X(Member, ZUArray<InstanceTestInstancedClass*>, mArray, ZR_CLASS(InstanceTestInstancedClass), 0x0)
+  X(Member, ZUArray<InstanceTestInstancedClass*>, mArray, ZREFL_CLASS(InstanceTestInstancedClass), 0x0)
 
 class InstanceTestBase : public ZOObject
 {
 public:
-  ZR_DECLARE_MEMBERS(INSTANCETESTBASE_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(INSTANCETESTBASE_MEMBERS)
   InstanceTestBase() {}
-  ZR_REFLECTED_CLASS(InstanceTestBase)
+  ZREFL_REFLECTED_CLASS(InstanceTestBase)
 };
 
-#define ZR_TESTSUITE_NO_MEMBERS(X)
+#define ZREFL_TESTSUITE_NO_MEMBERS(X)
 
 class InstanceTestExtend : public InstanceTestBase
 {
 public:
   InstanceTestExtend() {}
-  ZR_REFLECTED_CLASS(InstanceTestExtend)
+  ZREFL_REFLECTED_CLASS(InstanceTestExtend)
 };
 
-#define INSTANCETESTINSTANCEDCLASS_MEMBERS(X) X(Member, ZUString, mMyName, ZR_PRIM(String), 0x0)
+#define INSTANCETESTINSTANCEDCLASS_MEMBERS(X) X(Member, ZUString, mMyName, ZREFL_PRIM(String), 0x0)
 
 class InstanceTestInstancedClass : public ZOObject
 {
 public:
-  ZR_DECLARE_MEMBERS(INSTANCETESTINSTANCEDCLASS_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(INSTANCETESTINSTANCEDCLASS_MEMBERS)
   InstanceTestInstancedClass() {}
-  ZR_REFLECTED_CLASS(InstanceTestInstancedClass)
+  ZREFL_REFLECTED_CLASS(InstanceTestInstancedClass)
 };
 
 // ---- Sub-objects ----
 
 #define MYCOMPILEDSUBOBJ_MEMBERS(X)                   \
-  X(Member, int32, mSubObjInt, ZR_PRIM(Int), 0x0)     \
-  X(Member, float, mSubObjFloat, ZR_PRIM(Float), 0x0) \
-  X(Member, ZUString, mUnchangedString, ZR_PRIM(String), 0x0)
+  X(Member, int32, mSubObjInt, ZREFL_PRIM(Int), 0x0)     \
+  X(Member, float, mSubObjFloat, ZREFL_PRIM(Float), 0x0) \
+  X(Member, ZUString, mUnchangedString, ZREFL_PRIM(String), 0x0)
 
 class MyCompiledSubObj : public ZOObject
 {
 public:
-  ZR_DECLARE_MEMBERS(MYCOMPILEDSUBOBJ_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(MYCOMPILEDSUBOBJ_MEMBERS)
   MyCompiledSubObj() {}
-  ZR_REFLECTED_CLASS(MyCompiledSubObj)
+  ZREFL_REFLECTED_CLASS(MyCompiledSubObj)
 };
 
 class MyInstancedCompiledSubObj : public MyCompiledSubObj
 {
 public:
   MyInstancedCompiledSubObj() {}
-  ZR_REFLECTED_CLASS(MyInstancedCompiledSubObj)
+  ZREFL_REFLECTED_CLASS(MyInstancedCompiledSubObj)
 };
 
 // ---- Network objects with defaults, interfaces and proxies ----
 
 // Member flag 0x4: each instance gets its own copy of the template's sub-object.
 #define ZOBASECOMPILEDOBJ_MEMBERS(X)                                            \
-  X(Member, ZUString, yourMomName, ZR_PRIM(String), 0x0)                        \
-  X(Member, ZUID, mImportantID, ZR_PRIM(ID), 0x0)                               \
-  X(Member, ZUString, mImportantString, ZR_PRIM(String), 0x0)                   \
-  X(Member, float, floating, ZR_PRIM(Float), 0x0)                               \
-  X(Member, MyMagicalRecord, mMagicPoopRecord, ZR_RECORD(MyMagicalRecord), 0x0) \
-  X(Member, ZOObject*, mTestObject, ZR_CLASS(ZOObject), 0x0)                    \
-  X(Member, MyCompiledSubObj*, mTestSubObject, ZR_CLASS(MyCompiledSubObj), 0x0) \
-  X(Member, ZOObject*, mMainDonk, ZR_CLASS(ZOObject), 0x0)                      \
-  X(Member, ZOObject*, mTestInstancedSubObject, ZR_CLASS(ZOObject), 0x4)        \
-  X(Member, MyCompiledSubObj*, mOverridenSubObject, ZR_CLASS(MyCompiledSubObj), 0x4)
+  X(Member, ZUString, yourMomName, ZREFL_PRIM(String), 0x0)                        \
+  X(Member, ZUID, mImportantID, ZREFL_PRIM(ID), 0x0)                               \
+  X(Member, ZUString, mImportantString, ZREFL_PRIM(String), 0x0)                   \
+  X(Member, float, floating, ZREFL_PRIM(Float), 0x0)                               \
+  X(Member, MyMagicalRecord, mMagicPoopRecord, ZREFL_RECORD(MyMagicalRecord), 0x0) \
+  X(Member, ZOObject*, mTestObject, ZREFL_CLASS(ZOObject), 0x0)                    \
+  X(Member, MyCompiledSubObj*, mTestSubObject, ZREFL_CLASS(MyCompiledSubObj), 0x0) \
+  X(Member, ZOObject*, mMainDonk, ZREFL_CLASS(ZOObject), 0x0)                      \
+  X(Member, ZOObject*, mTestInstancedSubObject, ZREFL_CLASS(ZOObject), 0x4)        \
+  X(Member, MyCompiledSubObj*, mOverridenSubObject, ZREFL_CLASS(MyCompiledSubObj), 0x4)
 
 class ZOBaseCompiledObj : public ZONetworkObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZOBASECOMPILEDOBJ_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZOBASECOMPILEDOBJ_MEMBERS)
   ZOBaseCompiledObj() {}
-  ZR_REFLECTED_CLASS(ZOBaseCompiledObj)
+  ZREFL_REFLECTED_CLASS(ZOBaseCompiledObj)
 };
 
 #define ZOEXTENDINGCOMPILEDOBJ_MEMBERS(X)             \
-  X(Member, ZUArray<int32>, mXObj, ZR_PRIM(Int), 0x0) \
-  X(Member, ZUArray<int32>, mYObj, ZR_PRIM(Int), 0x0) \
-  X(Member, ZUArray<int32>, mJObj, ZR_PRIM(Int), 0x0) \
-  X(Member, ZUString, mY, ZR_PRIM(String), 0x0)
+  X(Member, ZUArray<int32>, mXObj, ZREFL_PRIM(Int), 0x0) \
+  X(Member, ZUArray<int32>, mYObj, ZREFL_PRIM(Int), 0x0) \
+  X(Member, ZUArray<int32>, mJObj, ZREFL_PRIM(Int), 0x0) \
+  X(Member, ZUString, mY, ZREFL_PRIM(String), 0x0)
 
 class ZOExtendingCompiledObj : public ZOBaseCompiledObj
 {
 public:
-  ZR_DECLARE_MEMBERS(ZOEXTENDINGCOMPILEDOBJ_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZOEXTENDINGCOMPILEDOBJ_MEMBERS)
   ZOExtendingCompiledObj() {}
-  ZR_REFLECTED_CLASS(ZOExtendingCompiledObj)
+  ZREFL_REFLECTED_CLASS(ZOExtendingCompiledObj)
 };
 
 class ZOProxyableCompiledObjInterface
 {
 public:
   virtual ZOObject* GetImplementingObject() = 0;
-  ZR_REFLECTED_INTERFACE(ZOProxyableCompiledObjInterface)
+  ZREFL_REFLECTED_INTERFACE(ZOProxyableCompiledObjInterface)
 };
 
 class ZODerivedProxyableCompiledObjInterface
 {
 public:
   virtual ZOObject* GetImplementingObject() = 0;
-  ZR_REFLECTED_INTERFACE(ZODerivedProxyableCompiledObjInterface)
+  ZREFL_REFLECTED_INTERFACE(ZODerivedProxyableCompiledObjInterface)
 };
 
 // The interface bases are listed so that copying an object restores their function tables;
@@ -177,7 +177,7 @@ class ZOProxyableCompiledObjProxy : public ZOBaseCompiledObj, public ZOProxyable
 public:
   ZOProxyableCompiledObjProxy() {}
   ZOObject* GetImplementingObject() override { return this; }
-  ZR_REFLECTED_CLASS(ZOProxyableCompiledObjProxy)
+  ZREFL_REFLECTED_CLASS(ZOProxyableCompiledObjProxy)
 };
 
 #define ZODERIVEDPROXYABLECOMPILEDOBJPROXY_MEMBERS(X) \
@@ -189,34 +189,34 @@ class ZODerivedProxyableCompiledObjProxy : public ZOProxyableCompiledObjProxy,
 public:
   ZODerivedProxyableCompiledObjProxy() {}
   ZOObject* GetImplementingObject() override { return this; }
-  ZR_REFLECTED_CLASS(ZODerivedProxyableCompiledObjProxy)
+  ZREFL_REFLECTED_CLASS(ZODerivedProxyableCompiledObjProxy)
 };
 
 #define ZOPROXYABLECOMPILEDOBJ_MEMBERS(X)            \
   X(Interface, ZOProxyableCompiledObjInterface, 0x1) \
-  X(Member, int32, mVariableInProxyBase, ZR_PRIM(Int), 0x0)
+  X(Member, int32, mVariableInProxyBase, ZREFL_PRIM(Int), 0x0)
 
 class ZOProxyableCompiledObj : public ZOBaseCompiledObj, public ZOProxyableCompiledObjInterface
 {
 public:
-  ZR_DECLARE_MEMBERS(ZOPROXYABLECOMPILEDOBJ_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZOPROXYABLECOMPILEDOBJ_MEMBERS)
   ZOProxyableCompiledObj() {}
   ZOObject* GetImplementingObject() override { return this; }
-  ZR_REFLECTED_CLASS(ZOProxyableCompiledObj)
+  ZREFL_REFLECTED_CLASS(ZOProxyableCompiledObj)
 };
 
 #define ZODERIVEDPROXYABLECOMPILEDOBJ_MEMBERS(X)            \
   X(Interface, ZODerivedProxyableCompiledObjInterface, 0x1) \
-  X(Member, int32, mVariableInProxyDerived, ZR_PRIM(Int), 0x0)
+  X(Member, int32, mVariableInProxyDerived, ZREFL_PRIM(Int), 0x0)
 
 class ZODerivedProxyableCompiledObj : public ZOProxyableCompiledObj,
                                       public ZODerivedProxyableCompiledObjInterface
 {
 public:
-  ZR_DECLARE_MEMBERS(ZODERIVEDPROXYABLECOMPILEDOBJ_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZODERIVEDPROXYABLECOMPILEDOBJ_MEMBERS)
   ZODerivedProxyableCompiledObj() {}
   ZOObject* GetImplementingObject() override { return this; }
-  ZR_REFLECTED_CLASS(ZODerivedProxyableCompiledObj)
+  ZREFL_REFLECTED_CLASS(ZODerivedProxyableCompiledObj)
 };
 
 // ---- User functions ----
@@ -226,7 +226,7 @@ class ZORPCTester : public ZONetworkObject
 public:
   ZORPCTester() {}
   int32 GetSum(int32 inX, int32 inY);
-  ZR_REFLECTED_CLASS(ZORPCTester)
+  ZREFL_REFLECTED_CLASS(ZORPCTester)
 };
 
 class ZORPCTesterChild : public ZORPCTester
@@ -234,17 +234,17 @@ class ZORPCTesterChild : public ZORPCTester
 public:
   ZORPCTesterChild() {}
   int32 GetDifference(int32 inX, int32 inY);
-  ZR_REFLECTED_CLASS(ZORPCTesterChild)
+  ZREFL_REFLECTED_CLASS(ZORPCTesterChild)
 };
 
-#define THINGTHATISLIKEAVATAR_MEMBERS(X) X(Member, ZOObject*, mProxyableObj, ZR_CLASS(ZOObject), 0x0)
+#define THINGTHATISLIKEAVATAR_MEMBERS(X) X(Member, ZOObject*, mProxyableObj, ZREFL_CLASS(ZOObject), 0x0)
 
 class ThingThatIsLikeAvatar : public ZONetworkObject
 {
 public:
-  ZR_DECLARE_MEMBERS(THINGTHATISLIKEAVATAR_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(THINGTHATISLIKEAVATAR_MEMBERS)
   ThingThatIsLikeAvatar() {}
-  ZR_REFLECTED_CLASS(ThingThatIsLikeAvatar)
+  ZREFL_REFLECTED_CLASS(ThingThatIsLikeAvatar)
 };
 
 // The call thunks: run the function on the object with the block's inX and inY and leave the

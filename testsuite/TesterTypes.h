@@ -19,15 +19,15 @@ ZODataType* ZFFindTesterDataType(const ZChar* inName);
   X(Member, float, mX, ZT_TYPE(Float), 0x0)                            \
   X(Member, float, mY, ZT_TYPE(Float), 0x0)                            \
   X(Member, float, mZ, ZT_TYPE(Float), 0x0)                            \
-  X(Member, MyTesterObj* [2], mTesterObjs, ZR_CLASS(MyTesterObj), 0x4) \
-  X(Member, ZUArray<MyTesterObj*>, mDynRecTesterObjArray, ZR_CLASS(MyTesterObj), 0x0)
+  X(Member, MyTesterObj* [2], mTesterObjs, ZREFL_CLASS(MyTesterObj), 0x4) \
+  X(Member, ZUArray<MyTesterObj*>, mDynRecTesterObjArray, ZREFL_CLASS(MyTesterObj), 0x0)
 
 // Plain record; it owns its dynamic array.
 struct MyTesterRec
 {
-  ZR_DECLARE_MEMBERS(MYTESTERREC_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(MYTESTERREC_MEMBERS)
 
-  ZR_REFLECTED_RECORD(MyTesterRec)
+  ZREFL_REFLECTED_RECORD(MyTesterRec)
 };
 
 #define MYTESTEROBJ_MEMBERS(X)                                                     \
@@ -41,9 +41,9 @@ struct MyTesterRec
   X(Member, MyTesterRec[3], mRecs, ZT_TYPE(MyTesterRec), 0x0)                      \
   X(Member, ZUArray<int32>, mDynIntArray, ZT_TYPE(Int), 0x0)                       \
   X(Member, ZUArray<ZUString>, mDynStringArray, ZT_TYPE(String), 0x0)              \
-  X(Member, MyTesterObj* [2], mOtherTesterObj, ZR_CLASS(MyTesterObj), 0x0)         \
-  X(Member, MyTesterObj*, mNullObj, ZR_CLASS(MyTesterObj), 0x0)                    \
-  X(Member, ZUArray<MyTesterObj*>, mDynTesterObjArray, ZR_CLASS(MyTesterObj), 0x0) \
+  X(Member, MyTesterObj* [2], mOtherTesterObj, ZREFL_CLASS(MyTesterObj), 0x0)         \
+  X(Member, MyTesterObj*, mNullObj, ZREFL_CLASS(MyTesterObj), 0x0)                    \
+  X(Member, ZUArray<MyTesterObj*>, mDynTesterObjArray, ZREFL_CLASS(MyTesterObj), 0x0) \
   X(Member, ZUArray<MyTesterRec>, mDynTesterRecArray, ZT_TYPE(MyTesterRec), 0x0)   \
   X(Member, ZUString, mString, ZT_TYPE(String), 0x0)
 
@@ -52,7 +52,7 @@ struct MyTesterRec
 class MyTesterObj : public ZOObject
 {
 public:
-  ZR_DECLARE_MEMBERS(MYTESTEROBJ_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(MYTESTEROBJ_MEMBERS)
 
   MyTesterObj() = default;
   ~MyTesterObj() override = default;
@@ -62,7 +62,7 @@ public:
   // Stops the run when a member that the duplication must carry over differs from other's.
   void CheckEqualTo(const MyTesterObj& other) const;
 
-  ZR_REFLECTED_CLASS(MyTesterObj)
+  ZREFL_REFLECTED_CLASS(MyTesterObj)
 };
 
 // Creates both types in code: the record, the class (parent ZOObject), their members in list

@@ -17,23 +17,23 @@
 #include "windows/files/WindowsFileManager.h"
 
 #define ZBBENCHCLASS_MEMBERS(X)             \
-  X(Member, int32, mA, ZR_PRIM(Int), 0x0)   \
-  X(Member, int32, mB, ZR_PRIM(Int), 0x0)   \
-  X(Member, int32, mC, ZR_PRIM(Int), 0x0)   \
-  X(Member, int32, mD, ZR_PRIM(Int), 0x0)   \
-  X(Member, int32, mE, ZR_PRIM(Int), 0x0)   \
-  X(Member, float, mF, ZR_PRIM(Float), 0x0) \
-  X(Member, float, mG, ZR_PRIM(Float), 0x0) \
-  X(Member, float, mH, ZR_PRIM(Float), 0x0) \
-  X(Member, float, mI, ZR_PRIM(Float), 0x0) \
-  X(Member, ZOObject*, mJ, ZR_CLASS(ZOObject), 0x0)
+  X(Member, int32, mA, ZREFL_PRIM(Int), 0x0)   \
+  X(Member, int32, mB, ZREFL_PRIM(Int), 0x0)   \
+  X(Member, int32, mC, ZREFL_PRIM(Int), 0x0)   \
+  X(Member, int32, mD, ZREFL_PRIM(Int), 0x0)   \
+  X(Member, int32, mE, ZREFL_PRIM(Int), 0x0)   \
+  X(Member, float, mF, ZREFL_PRIM(Float), 0x0) \
+  X(Member, float, mG, ZREFL_PRIM(Float), 0x0) \
+  X(Member, float, mH, ZREFL_PRIM(Float), 0x0) \
+  X(Member, float, mI, ZREFL_PRIM(Float), 0x0) \
+  X(Member, ZOObject*, mJ, ZREFL_CLASS(ZOObject), 0x0)
 class ZBBenchClass : public ZOObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZBBENCHCLASS_MEMBERS)
-  ZR_REFLECTED_CLASS(ZBBenchClass)
+  ZREFL_DECLARE_MEMBERS(ZBBENCHCLASS_MEMBERS)
+  ZREFL_REFLECTED_CLASS(ZBBenchClass)
 };
-ZR_DEFINE_CLASS(ZBBenchClass, ZBBENCHCLASS_MEMBERS)
+ZREFL_DEFINE_CLASS(ZBBenchClass, ZBBENCHCLASS_MEMBERS)
 
 namespace
 {

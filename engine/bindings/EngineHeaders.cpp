@@ -2,9 +2,9 @@
 // an instance (an interface exists only as a base of the class that implements it).
 #include "engine/net/NetworkObject.h"
 
-#define ZR_NO_MEMBERS(X)
+#define ZREFL_NO_MEMBERS(X)
 
-#define ZR_DEFINE_INTERFACE(Type)                  \
+#define ZREFL_DEFINE_INTERFACE(Type)                  \
   ZOClass* Type::sClass = nullptr;                 \
   ZOObject* Type::InPlaceConstruct(void* inMemory) \
   {                                                \
@@ -12,8 +12,8 @@
     ZFAssert(0);                                   \
     return nullptr;                                \
   }                                                \
-  ZR_DEFINE_MEMBER_FUNCTIONS(Type, ZR_NO_MEMBERS)
+  ZREFL_DEFINE_MEMBER_FUNCTIONS(Type, ZREFL_NO_MEMBERS)
 
-ZR_DEFINE_INTERFACE(ZOAvatarLogicInterface)
-ZR_DEFINE_INTERFACE(ZOLocalBrainInterface)
-ZR_DEFINE_INTERFACE(ZOTestClassInterface)
+ZREFL_DEFINE_INTERFACE(ZOAvatarLogicInterface)
+ZREFL_DEFINE_INTERFACE(ZOLocalBrainInterface)
+ZREFL_DEFINE_INTERFACE(ZOTestClassInterface)

@@ -6,7 +6,7 @@
 #include "engine/mesh/Donks.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshTracker.h"
-#include "engine/net/EngineNetworking.h"
+#include "engine/session/EngineNetworking.h"
 #include "engine/net/NetworkObject.h"
 #include "engine/net/ParamBlocks.h"
 #include "engine/particles/ParticlePool.h"
@@ -31,17 +31,17 @@
 namespace
 {
 // A class and its proxy bind the same list of functions; the proxy's entries have no thunk.
-#define ZR_FUNCTION_ROW(name)       {u"" #name, &Invoke##name},
-#define ZR_PROXY_FUNCTION_ROW(name) {u"" #name, nullptr},
+#define ZREFL_FUNCTION_ROW(name)       {u"" #name, &Invoke##name},
+#define ZREFL_PROXY_FUNCTION_ROW(name) {u"" #name, nullptr},
 
-const ZCFunctionRow kEntityFunctions[] = {ZEENTITY_FUNCTIONS(ZR_FUNCTION_ROW)};
-const ZCFunctionRow kGameLogicFunctions[] = {ZOGAMELOGIC_FUNCTIONS(ZR_FUNCTION_ROW)};
-const ZCFunctionRow kAvatarLogicFunctions[] = {ZOAVATARLOGICINTERFACE_FUNCTIONS(ZR_FUNCTION_ROW)};
-const ZCFunctionRow kAvatarLogicProxyFunctions[] = {ZOAVATARLOGICINTERFACE_FUNCTIONS(ZR_PROXY_FUNCTION_ROW)};
-const ZCFunctionRow kLocalBrainFunctions[] = {ZOLOCALBRAININTERFACE_FUNCTIONS(ZR_FUNCTION_ROW)};
-const ZCFunctionRow kLocalBrainProxyFunctions[] = {ZOLOCALBRAININTERFACE_FUNCTIONS(ZR_PROXY_FUNCTION_ROW)};
-const ZCFunctionRow kTestClassFunctions[] = {ZOTESTCLASSINTERFACE_FUNCTIONS(ZR_FUNCTION_ROW)};
-const ZCFunctionRow kTestClassProxyFunctions[] = {ZOTESTCLASSINTERFACE_FUNCTIONS(ZR_PROXY_FUNCTION_ROW)};
+const ZCFunctionRow kEntityFunctions[] = {ZEENTITY_FUNCTIONS(ZREFL_FUNCTION_ROW)};
+const ZCFunctionRow kGameLogicFunctions[] = {ZOGAMELOGIC_FUNCTIONS(ZREFL_FUNCTION_ROW)};
+const ZCFunctionRow kAvatarLogicFunctions[] = {ZOAVATARLOGICINTERFACE_FUNCTIONS(ZREFL_FUNCTION_ROW)};
+const ZCFunctionRow kAvatarLogicProxyFunctions[] = {ZOAVATARLOGICINTERFACE_FUNCTIONS(ZREFL_PROXY_FUNCTION_ROW)};
+const ZCFunctionRow kLocalBrainFunctions[] = {ZOLOCALBRAININTERFACE_FUNCTIONS(ZREFL_FUNCTION_ROW)};
+const ZCFunctionRow kLocalBrainProxyFunctions[] = {ZOLOCALBRAININTERFACE_FUNCTIONS(ZREFL_PROXY_FUNCTION_ROW)};
+const ZCFunctionRow kTestClassFunctions[] = {ZOTESTCLASSINTERFACE_FUNCTIONS(ZREFL_FUNCTION_ROW)};
+const ZCFunctionRow kTestClassProxyFunctions[] = {ZOTESTCLASSINTERFACE_FUNCTIONS(ZREFL_PROXY_FUNCTION_ROW)};
 
 // Set when the editor's class is bound; it has no compiled class to hold it.
 ZOClass* sZarnithEditorClass = nullptr;

@@ -11,23 +11,23 @@
 // One listed sector: its container name and its number in the lists, which names the sector
 // across machines.
 #define ZCSECTORANDCONTEXT_MEMBERS(X)    \
-  X(Member, ZUID, mID, ZR_PRIM(ID), 0x0) \
-  X(Member, int32, mContext, ZR_PRIM(Int), 0x0)
+  X(Member, ZUID, mID, ZREFL_PRIM(ID), 0x0) \
+  X(Member, int32, mContext, ZREFL_PRIM(Int), 0x0)
 
 struct ZCSectorAndContext
 {
-  ZR_DECLARE_MEMBERS(ZCSECTORANDCONTEXT_MEMBERS)
-  ZR_REFLECTED_RECORD(ZCSectorAndContext)
+  ZREFL_DECLARE_MEMBERS(ZCSECTORANDCONTEXT_MEMBERS)
+  ZREFL_REFLECTED_RECORD(ZCSectorAndContext)
 };
 
 // The map list of one game mode.
 #define ZCSECTORSFORMODE_MEMBERS(X) \
-  X(Member, ZUArray<ZCSectorAndContext>, mSectors, ZR_RECORD(ZCSectorAndContext), 0x0)
+  X(Member, ZUArray<ZCSectorAndContext>, mSectors, ZREFL_RECORD(ZCSectorAndContext), 0x0)
 
 struct ZCSectorsForMode
 {
-  ZR_DECLARE_MEMBERS(ZCSECTORSFORMODE_MEMBERS)
-  ZR_REFLECTED_RECORD(ZCSectorsForMode)
+  ZREFL_DECLARE_MEMBERS(ZCSECTORSFORMODE_MEMBERS)
+  ZREFL_REFLECTED_RECORD(ZCSectorsForMode)
 };
 
 // mHostType: 0 do not host, 1 and above host, 3 host an advertised local-network game.
@@ -35,28 +35,28 @@ struct ZCSectorsForMode
 // mWantsToReturnToStartSector: frames to wait before returning to the start sector (0: none).
 // mSearchingForContentMenu becomes a UI screen when the user interface lands.
 #define ZOGAMECONFIGURATION_MEMBERS(X)                                                     \
-  X(Member, ZUString, mNextSectorName, ZR_PRIM(String), 0x0)                               \
-  X(Member, int32, mHostType, ZR_PRIM(Int), 0x0)                                           \
-  X(Member, int32, mMultiplayerType, ZR_PRIM(Int), 0x0)                                    \
-  X(Member, int32, mMultiplayerMode, ZR_PRIM(Int), 0x0)                                    \
-  X(Member, int32, mPublicSlots, ZR_PRIM(Int), 0x0)                                        \
-  X(Member, int32, mPrivateSlots, ZR_PRIM(Int), 0x0)                                       \
-  X(Member, int32, mHasRoomPassword, ZR_PRIM(Bool), 0x0)                                   \
-  X(Member, int32, mIsSystemLink, ZR_PRIM(Bool), 0x0)                                      \
-  X(Member, ZUString, mIPAddress, ZR_PRIM(String), 0x0)                                    \
-  X(Member, int32, mPort, ZR_PRIM(Int), 0x0)                                               \
-  X(Member, int32, mSneakyPort, ZR_PRIM(Int), 0x0)                                         \
-  X(Member, ZUArray<uint8>, mKeyData, ZR_PRIM(Byte), 0x0)                                  \
-  X(Member, int32, mShouldLoadNow, ZR_PRIM(Bool), 0x0)                                     \
-  X(Member, int32, mPreserveConnectedClients, ZR_PRIM(Bool), 0x0)                          \
-  X(Member, ZUArray<ZCSectorsForMode>, mSectorsForModes, ZR_RECORD(ZCSectorsForMode), 0x0) \
-  X(Member, int32, mWantsToReturnToStartSector, ZR_PRIM(Int), 0x0)                         \
-  X(Member, ZOObject*, mSearchingForContentMenu, ZR_CLASS(ZOObject), 0x0)
+  X(Member, ZUString, mNextSectorName, ZREFL_PRIM(String), 0x0)                               \
+  X(Member, int32, mHostType, ZREFL_PRIM(Int), 0x0)                                           \
+  X(Member, int32, mMultiplayerType, ZREFL_PRIM(Int), 0x0)                                    \
+  X(Member, int32, mMultiplayerMode, ZREFL_PRIM(Int), 0x0)                                    \
+  X(Member, int32, mPublicSlots, ZREFL_PRIM(Int), 0x0)                                        \
+  X(Member, int32, mPrivateSlots, ZREFL_PRIM(Int), 0x0)                                       \
+  X(Member, int32, mHasRoomPassword, ZREFL_PRIM(Bool), 0x0)                                   \
+  X(Member, int32, mIsSystemLink, ZREFL_PRIM(Bool), 0x0)                                      \
+  X(Member, ZUString, mIPAddress, ZREFL_PRIM(String), 0x0)                                    \
+  X(Member, int32, mPort, ZREFL_PRIM(Int), 0x0)                                               \
+  X(Member, int32, mSneakyPort, ZREFL_PRIM(Int), 0x0)                                         \
+  X(Member, ZUArray<uint8>, mKeyData, ZREFL_PRIM(Byte), 0x0)                                  \
+  X(Member, int32, mShouldLoadNow, ZREFL_PRIM(Bool), 0x0)                                     \
+  X(Member, int32, mPreserveConnectedClients, ZREFL_PRIM(Bool), 0x0)                          \
+  X(Member, ZUArray<ZCSectorsForMode>, mSectorsForModes, ZREFL_RECORD(ZCSectorsForMode), 0x0) \
+  X(Member, int32, mWantsToReturnToStartSector, ZREFL_PRIM(Int), 0x0)                         \
+  X(Member, ZOObject*, mSearchingForContentMenu, ZREFL_CLASS(ZOObject), 0x0)
 
 class ZOGameConfiguration : public ZOObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZOGAMECONFIGURATION_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZOGAMECONFIGURATION_MEMBERS)
 
   // A sector the host told this client to load: mMultiplayerMode becomes the mode whose map
   // list holds the name, 4 (none) when no list does.
@@ -70,30 +70,30 @@ public:
   // dropped and the start sector is set to load (mShouldLoadNow). The front end's movie jump
   // and the saving of local players' settings come with the user interface and the settings.
   void ReturnToStartSector();
-  ZR_REFLECTED_CLASS(ZOGameConfiguration)
+  ZREFL_REFLECTED_CLASS(ZOGameConfiguration)
 };
 
 // One game found by the LAN discovery or the online search.
 #define ZOFOUNDGAME_MEMBERS(X)                                      \
-  X(Member, ZUString, mSectorName, ZR_PRIM(String), 0x0)            \
-  X(Member, uint64, mRoomId, ZR_PRIM(QWord), 0x0)                   \
-  X(Member, int32, mMultiplayerMode, ZR_PRIM(Int), 0x0)             \
-  X(Member, ZUString, mHostName, ZR_PRIM(String), 0x0)              \
-  X(Member, int32, mHostPort, ZR_PRIM(Int), 0x0)                    \
-  X(Member, int32, mSneakyPort, ZR_PRIM(Int), 0x0)                  \
-  X(Member, ZUString, mIPAddress, ZR_PRIM(String), 0x0)             \
-  X(Member, int32, mHasRoomPassword, ZR_PRIM(Bool), 0x0)            \
-  X(Member, ZUArray<uint8>, mKeyData, ZR_PRIM(Byte), 0x0)           \
-  X(Member, int32, mLatency, ZR_PRIM(Int), 0x0)                     \
-  X(Member, int32, mOriginalSearchResultIndex, ZR_PRIM(Int), 0x0)   \
-  X(Member, ZUString, mPlayerDisplay, ZR_PRIM(String), 0x0)         \
-  X(Member, float, mLastBroadcastReceivedTime, ZR_PRIM(Float), 0x0) \
-  X(Member, int32, mMultiplayerType, ZR_PRIM(Int), 0x0)             \
-  X(Member, int32, mIsValid, ZR_PRIM(Bool), 0x0)
+  X(Member, ZUString, mSectorName, ZREFL_PRIM(String), 0x0)            \
+  X(Member, uint64, mRoomId, ZREFL_PRIM(QWord), 0x0)                   \
+  X(Member, int32, mMultiplayerMode, ZREFL_PRIM(Int), 0x0)             \
+  X(Member, ZUString, mHostName, ZREFL_PRIM(String), 0x0)              \
+  X(Member, int32, mHostPort, ZREFL_PRIM(Int), 0x0)                    \
+  X(Member, int32, mSneakyPort, ZREFL_PRIM(Int), 0x0)                  \
+  X(Member, ZUString, mIPAddress, ZREFL_PRIM(String), 0x0)             \
+  X(Member, int32, mHasRoomPassword, ZREFL_PRIM(Bool), 0x0)            \
+  X(Member, ZUArray<uint8>, mKeyData, ZREFL_PRIM(Byte), 0x0)           \
+  X(Member, int32, mLatency, ZREFL_PRIM(Int), 0x0)                     \
+  X(Member, int32, mOriginalSearchResultIndex, ZREFL_PRIM(Int), 0x0)   \
+  X(Member, ZUString, mPlayerDisplay, ZREFL_PRIM(String), 0x0)         \
+  X(Member, float, mLastBroadcastReceivedTime, ZREFL_PRIM(Float), 0x0) \
+  X(Member, int32, mMultiplayerType, ZREFL_PRIM(Int), 0x0)             \
+  X(Member, int32, mIsValid, ZREFL_PRIM(Bool), 0x0)
 
 class ZOFoundGame : public ZOObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZOFOUNDGAME_MEMBERS)
-  ZR_REFLECTED_CLASS(ZOFoundGame)
+  ZREFL_DECLARE_MEMBERS(ZOFOUNDGAME_MEMBERS)
+  ZREFL_REFLECTED_CLASS(ZOFoundGame)
 };

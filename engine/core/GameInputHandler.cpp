@@ -10,8 +10,8 @@
 #include "foundation/core/TextWriter.h"
 #include "foundation/io/IniCache.h"
 
-ZR_DEFINE_CLASS(ZOInputHandler, ZOINPUTHANDLER_MEMBERS)
-ZR_DEFINE_CLASS(ZOCursor, ZOCURSOR_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOInputHandler, ZOINPUTHANDLER_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOCursor, ZOCURSOR_MEMBERS)
 
 namespace
 {

@@ -29,18 +29,18 @@ public:
   // universe's default environment's, then the local brain answers.
   virtual int32 HandleAnalogInput(int32 inController, int32 inCode, int32 inEventType, float inValue);
 
-  ZR_REFLECTED_CLASS(ZOInputHandler)
+  ZREFL_REFLECTED_CLASS(ZOInputHandler)
 };
 
 #define ZOCURSOR_MEMBERS(X)                                 \
-  X(Member, ZOTexture*, mTexture, ZR_CLASS(ZOTexture), 0x0) \
-  X(Member, int32, mHotspotX, ZR_PRIM(Int), 0x0)            \
-  X(Member, int32, mHotspotY, ZR_PRIM(Int), 0x0)
+  X(Member, ZOTexture*, mTexture, ZREFL_CLASS(ZOTexture), 0x0) \
+  X(Member, int32, mHotspotX, ZREFL_PRIM(Int), 0x0)            \
+  X(Member, int32, mHotspotY, ZREFL_PRIM(Int), 0x0)
 
 class ZOCursor : public ZOObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZOCURSOR_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZOCURSOR_MEMBERS)
 
   // Hotspot clamped to 0..31; a texture that is not 32 x 32 is dropped, a compressed one is
   // converted to uncompressed.
@@ -51,5 +51,5 @@ public:
   // Edge of the picture in pixels.
   static constexpr int32 kSize = 32;
 
-  ZR_REFLECTED_CLASS(ZOCursor)
+  ZREFL_REFLECTED_CLASS(ZOCursor)
 };

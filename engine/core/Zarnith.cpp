@@ -26,7 +26,7 @@
 #include "foundation/object/ReflectionConsole.h"
 #include "foundation/platform/PlatformFunctions.h"
 
-ZR_DEFINE_CLASS(ZOZarnith, ZOZARNITH_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOZarnith, ZOZARNITH_MEMBERS)
 
 ZOZarnith* gZarnith = nullptr;
 

@@ -11,7 +11,7 @@
 #pragma once
 
 #include "engine/core/GameFlow.h"
-#include "engine/net/EngineNetworking.h"
+#include "engine/session/EngineNetworking.h"
 #include "engine/net/NetChannel.h"
 #include "engine/render/DebugText.h"
 #include "engine/render/EngineTextures.h"
@@ -53,110 +53,110 @@ enum ENetPlayType
 // mMemberVarNubbins holds ZCUIMemberVarNubbin records once the user interface lands.
 #define ZOZARNITH_MEMBERS(X)                                                                  \
   X(Interface, ZIChannelListener, 0x1)                                                        \
-  X(Member, ZUString, mActionForWhichAwaitingKey, ZR_PRIM(String), 0x0)                       \
-  X(Member, int32, mToolMode, ZR_PRIM(Int), 0x0)                                              \
-  X(Member, float, mTimeToDisplaySaveUntil, ZR_PRIM(Float), 0x0)                              \
-  X(Member, float, mGiveUpHostMigrationTime, ZR_PRIM(Float), 0x0)                             \
-  X(Member, float, mTimeToDisplayLoadUntil, ZR_PRIM(Float), 0x0)                              \
-  X(Member, int32, mHandleDebugInputActions, ZR_PRIM(Bool), 0x0)                              \
-  X(Member, int32, mEnableCommander, ZR_PRIM(Bool), 0x0)                                      \
-  X(Member, int32, mInOnlineOnlyMenu, ZR_PRIM(Bool), 0x0)                                     \
-  X(Member, int32, mHasProceededToMainMenu, ZR_PRIM(Bool), 0x0)                               \
-  X(Member, int32, mEnableCameraRenderingWhenFinishedLoading, ZR_PRIM(Bool), 0x0)             \
-  X(Member, int32, mDisconnectedFromNetwork, ZR_PRIM(Bool), 0x0)                              \
-  X(Member, int32, mAnotherThreadWantsToToggleFullScreen, ZR_PRIM(Bool), 0x0)                 \
-  X(Member, ZUArray<ZOObject*>, mTextExpansionTextures, ZR_CLASS(ZOObject), 0x0)              \
-  X(Member, ZUString, mErrorMessage, ZR_PRIM(String), 0x0)                                    \
-  X(Member, int32, mDidFinishLoadingThreaded, ZR_PRIM(Bool), 0x0)                             \
-  X(Member, int32, mGameIsFullErrorUp, ZR_PRIM(Bool), 0x0)                                    \
-  X(Member, int32, mIsLoadingThreaded, ZR_PRIM(Bool), 0x0)                                    \
-  X(Member, int32, RecievedErrorWhileLoading, ZR_PRIM(Bool), 0x0)                             \
-  X(Member, int32, mShouldDrawVectorGraphics, ZR_PRIM(Bool), 0x0)                             \
-  X(Member, ZUArray<ZCDebugTextRecord>, mDebugTextRecords, ZR_RECORD(ZCDebugTextRecord), 0x0) \
-  X(Member, ZOGameConfiguration*, mNextGame, ZR_CLASS(ZOGameConfiguration), 0x0)              \
-  X(Member, float, mDelayToResendHelloAsClient, ZR_PRIM(Float), 0x0)                          \
-  X(Member, float, mTimeToResendHelloAsClient, ZR_PRIM(Float), 0x0)                           \
-  X(Member, ZUArray<ZOFoundGame*>, mFoundGames, ZR_CLASS(ZOFoundGame), 0x0)                   \
-  X(Member, ZOObject*, mGameLogic, ZR_CLASS(ZOObject), 0x0)                                   \
-  X(Member, ZOObject*, mWhiteTexture, ZR_CLASS(ZOObject), 0x0)                                \
-  X(Member, ZOObject*, mDefaultTexture, ZR_CLASS(ZOObject), 0x0)                              \
-  X(Member, ZCEngineTextures, mEngineTextures, ZR_RECORD(ZCEngineTextures), 0x0)              \
-  X(Member, ZUArray<ZOObject*>, mPostponedDistortionSet, ZR_CLASS(ZOObject), 0x0)             \
-  X(Member, ZOObject*, mDefaultMaterial, ZR_CLASS(ZOObject), 0x0)                             \
-  X(Member, ZOObject*, mGlyphRecognizer, ZR_CLASS(ZOObject), 0x0)                             \
-  X(Member, ZOObject*, mDefaultRigidMeshSubstance, ZR_CLASS(ZOObject), 0x0)                   \
-  X(Member, int32, mUsePostProcessing, ZR_PRIM(Bool), 0x0)                                    \
-  X(Member, int32, mDrawCoordinateAxes, ZR_PRIM(Bool), 0x0)                                   \
-  X(Member, int32, mUseShadows, ZR_PRIM(Bool), 0x0)                                           \
-  X(Member, int32, mUseDistortionPass, ZR_PRIM(Bool), 0x0)                                    \
-  X(Member, int32, mUseSinglePassLighting, ZR_PRIM(Bool), 0x0)                                \
-  X(Member, int32, mUseDepthTextureShadowMap, ZR_PRIM(Bool), 0x0)                             \
-  X(Member, int32, mNetPlayType, ZR_PRIM(Int), 0x0)                                           \
-  X(Member, ZOObject*, mDefaultTerrainMesh, ZR_CLASS(ZOObject), 0x0)                          \
-  X(Member, ZOObject*, mInvisibleDonkEditorMaterial, ZR_CLASS(ZOObject), 0x0)                 \
-  X(Member, ZOObject*, mDonkIDMaterial, ZR_CLASS(ZOObject), 0x0)                              \
-  X(Member, ZUID, mDonkIDParamName, ZR_PRIM(ID), 0x0)                                         \
-  X(Member, ZUArray<ZCFloatColor>, mSelectionColors, ZR_RECORD(ZCFloatColor), 0x0)            \
-  X(Member, ZOObject*, mCubeMesh, ZR_CLASS(ZOObject), 0x0)                                    \
-  X(Member, ZOObject*, mSphereMesh, ZR_CLASS(ZOObject), 0x0)                                  \
-  X(Member, ZOObject*, mDefaultSpriteMaterial, ZR_CLASS(ZOObject), 0x0)                       \
-  X(Member, ZUString, mTextToExecute, ZR_PRIM(String), 0x0)                                   \
-  X(Member, ZOObject*, mBigFont, ZR_CLASS(ZOObject), 0x0)                                     \
-  X(Member, ZOObject*, mMidFont, ZR_CLASS(ZOObject), 0x0)                                     \
-  X(Member, ZOObject*, mLittleFont, ZR_CLASS(ZOObject), 0x0)                                  \
-  X(Member, ZOObject*, mLittleFontBold, ZR_CLASS(ZOObject), 0x0)                              \
-  X(Member, ZOObject*, mInputHandler, ZR_CLASS(ZOObject), 0x0)                                \
-  X(Member, ZOObject*, mCommanderScreen, ZR_CLASS(ZOObject), 0x0)                             \
-  X(Member, ZOObject*, mMemoryCardFullMenu, ZR_CLASS(ZOObject), 0x0)                          \
-  X(Member, ZOObject*, mMemoryCardRemovedMenu, ZR_CLASS(ZOObject), 0x0)                       \
-  X(Member, ZCMessageBoxHelper, mMessageBoxHelper, ZR_RECORD(ZCMessageBoxHelper), 0x0)        \
-  X(Member, ZOObject*, mShaderTable, ZR_CLASS(ZOObject), 0x0)                                 \
-  X(Member, ZUArray<ZCRenderTarget>, mRenderTargets, ZR_RECORD(ZCRenderTarget), 0x0)          \
-  X(Member, ZOObject*, mDepthStencilBuffer, ZR_CLASS(ZOObject), 0x0)                          \
-  X(Member, int32, mDepthStencilBufferIsEnabled, ZR_PRIM(Bool), 0x0)                          \
-  X(Member, ZUArray<ZOObject*>, mCubeMapRenderersNeedingUpdate, ZR_CLASS(ZOObject), 0x0)      \
-  X(Member, int32, mShouldUseCameraCuts, ZR_PRIM(Bool), 0x0)                                  \
-  X(Member, float, mMenuNubbinSize, ZR_PRIM(Float), 0x0)                                      \
-  X(Member, ZOObject*, mMenuCheckTexture, ZR_CLASS(ZOObject), 0x0)                            \
-  X(Member, ZOObject*, mMenuRightArrowTexture, ZR_CLASS(ZOObject), 0x0)                       \
-  X(Member, ZUArray<ZOObject*>, mObjectsToReplicate, ZR_CLASS(ZOObject), 0x0)                 \
-  X(Member, ZUString, mServerIP, ZR_PRIM(String), 0x0)                                        \
-  X(Member, int32, mServerHostPort, ZR_PRIM(Int), 0x0)                                        \
-  X(Member, int32, mServerHostSneakyPort, ZR_PRIM(Int), 0x0)                                  \
-  X(Member, ZUArray<ZOObject*>, mMemberVarNubbins, ZR_CLASS(ZOObject), 0x0)                   \
-  X(Member, uint32, mFrameCount, ZR_PRIM(UInt), 0x0)                                          \
-  X(Member, int32, mIsPaused, ZR_PRIM(Bool), 0x0)                                             \
-  X(Member, float, mTimeOfLastGC, ZR_PRIM(Float), 0x0)                                        \
-  X(Member, float, mTimeBetweenGC, ZR_PRIM(Float), 0x0)                                       \
+  X(Member, ZUString, mActionForWhichAwaitingKey, ZREFL_PRIM(String), 0x0)                       \
+  X(Member, int32, mToolMode, ZREFL_PRIM(Int), 0x0)                                              \
+  X(Member, float, mTimeToDisplaySaveUntil, ZREFL_PRIM(Float), 0x0)                              \
+  X(Member, float, mGiveUpHostMigrationTime, ZREFL_PRIM(Float), 0x0)                             \
+  X(Member, float, mTimeToDisplayLoadUntil, ZREFL_PRIM(Float), 0x0)                              \
+  X(Member, int32, mHandleDebugInputActions, ZREFL_PRIM(Bool), 0x0)                              \
+  X(Member, int32, mEnableCommander, ZREFL_PRIM(Bool), 0x0)                                      \
+  X(Member, int32, mInOnlineOnlyMenu, ZREFL_PRIM(Bool), 0x0)                                     \
+  X(Member, int32, mHasProceededToMainMenu, ZREFL_PRIM(Bool), 0x0)                               \
+  X(Member, int32, mEnableCameraRenderingWhenFinishedLoading, ZREFL_PRIM(Bool), 0x0)             \
+  X(Member, int32, mDisconnectedFromNetwork, ZREFL_PRIM(Bool), 0x0)                              \
+  X(Member, int32, mAnotherThreadWantsToToggleFullScreen, ZREFL_PRIM(Bool), 0x0)                 \
+  X(Member, ZUArray<ZOObject*>, mTextExpansionTextures, ZREFL_CLASS(ZOObject), 0x0)              \
+  X(Member, ZUString, mErrorMessage, ZREFL_PRIM(String), 0x0)                                    \
+  X(Member, int32, mDidFinishLoadingThreaded, ZREFL_PRIM(Bool), 0x0)                             \
+  X(Member, int32, mGameIsFullErrorUp, ZREFL_PRIM(Bool), 0x0)                                    \
+  X(Member, int32, mIsLoadingThreaded, ZREFL_PRIM(Bool), 0x0)                                    \
+  X(Member, int32, RecievedErrorWhileLoading, ZREFL_PRIM(Bool), 0x0)                             \
+  X(Member, int32, mShouldDrawVectorGraphics, ZREFL_PRIM(Bool), 0x0)                             \
+  X(Member, ZUArray<ZCDebugTextRecord>, mDebugTextRecords, ZREFL_RECORD(ZCDebugTextRecord), 0x0) \
+  X(Member, ZOGameConfiguration*, mNextGame, ZREFL_CLASS(ZOGameConfiguration), 0x0)              \
+  X(Member, float, mDelayToResendHelloAsClient, ZREFL_PRIM(Float), 0x0)                          \
+  X(Member, float, mTimeToResendHelloAsClient, ZREFL_PRIM(Float), 0x0)                           \
+  X(Member, ZUArray<ZOFoundGame*>, mFoundGames, ZREFL_CLASS(ZOFoundGame), 0x0)                   \
+  X(Member, ZOObject*, mGameLogic, ZREFL_CLASS(ZOObject), 0x0)                                   \
+  X(Member, ZOObject*, mWhiteTexture, ZREFL_CLASS(ZOObject), 0x0)                                \
+  X(Member, ZOObject*, mDefaultTexture, ZREFL_CLASS(ZOObject), 0x0)                              \
+  X(Member, ZCEngineTextures, mEngineTextures, ZREFL_RECORD(ZCEngineTextures), 0x0)              \
+  X(Member, ZUArray<ZOObject*>, mPostponedDistortionSet, ZREFL_CLASS(ZOObject), 0x0)             \
+  X(Member, ZOObject*, mDefaultMaterial, ZREFL_CLASS(ZOObject), 0x0)                             \
+  X(Member, ZOObject*, mGlyphRecognizer, ZREFL_CLASS(ZOObject), 0x0)                             \
+  X(Member, ZOObject*, mDefaultRigidMeshSubstance, ZREFL_CLASS(ZOObject), 0x0)                   \
+  X(Member, int32, mUsePostProcessing, ZREFL_PRIM(Bool), 0x0)                                    \
+  X(Member, int32, mDrawCoordinateAxes, ZREFL_PRIM(Bool), 0x0)                                   \
+  X(Member, int32, mUseShadows, ZREFL_PRIM(Bool), 0x0)                                           \
+  X(Member, int32, mUseDistortionPass, ZREFL_PRIM(Bool), 0x0)                                    \
+  X(Member, int32, mUseSinglePassLighting, ZREFL_PRIM(Bool), 0x0)                                \
+  X(Member, int32, mUseDepthTextureShadowMap, ZREFL_PRIM(Bool), 0x0)                             \
+  X(Member, int32, mNetPlayType, ZREFL_PRIM(Int), 0x0)                                           \
+  X(Member, ZOObject*, mDefaultTerrainMesh, ZREFL_CLASS(ZOObject), 0x0)                          \
+  X(Member, ZOObject*, mInvisibleDonkEditorMaterial, ZREFL_CLASS(ZOObject), 0x0)                 \
+  X(Member, ZOObject*, mDonkIDMaterial, ZREFL_CLASS(ZOObject), 0x0)                              \
+  X(Member, ZUID, mDonkIDParamName, ZREFL_PRIM(ID), 0x0)                                         \
+  X(Member, ZUArray<ZCFloatColor>, mSelectionColors, ZREFL_RECORD(ZCFloatColor), 0x0)            \
+  X(Member, ZOObject*, mCubeMesh, ZREFL_CLASS(ZOObject), 0x0)                                    \
+  X(Member, ZOObject*, mSphereMesh, ZREFL_CLASS(ZOObject), 0x0)                                  \
+  X(Member, ZOObject*, mDefaultSpriteMaterial, ZREFL_CLASS(ZOObject), 0x0)                       \
+  X(Member, ZUString, mTextToExecute, ZREFL_PRIM(String), 0x0)                                   \
+  X(Member, ZOObject*, mBigFont, ZREFL_CLASS(ZOObject), 0x0)                                     \
+  X(Member, ZOObject*, mMidFont, ZREFL_CLASS(ZOObject), 0x0)                                     \
+  X(Member, ZOObject*, mLittleFont, ZREFL_CLASS(ZOObject), 0x0)                                  \
+  X(Member, ZOObject*, mLittleFontBold, ZREFL_CLASS(ZOObject), 0x0)                              \
+  X(Member, ZOObject*, mInputHandler, ZREFL_CLASS(ZOObject), 0x0)                                \
+  X(Member, ZOObject*, mCommanderScreen, ZREFL_CLASS(ZOObject), 0x0)                             \
+  X(Member, ZOObject*, mMemoryCardFullMenu, ZREFL_CLASS(ZOObject), 0x0)                          \
+  X(Member, ZOObject*, mMemoryCardRemovedMenu, ZREFL_CLASS(ZOObject), 0x0)                       \
+  X(Member, ZCMessageBoxHelper, mMessageBoxHelper, ZREFL_RECORD(ZCMessageBoxHelper), 0x0)        \
+  X(Member, ZOObject*, mShaderTable, ZREFL_CLASS(ZOObject), 0x0)                                 \
+  X(Member, ZUArray<ZCRenderTarget>, mRenderTargets, ZREFL_RECORD(ZCRenderTarget), 0x0)          \
+  X(Member, ZOObject*, mDepthStencilBuffer, ZREFL_CLASS(ZOObject), 0x0)                          \
+  X(Member, int32, mDepthStencilBufferIsEnabled, ZREFL_PRIM(Bool), 0x0)                          \
+  X(Member, ZUArray<ZOObject*>, mCubeMapRenderersNeedingUpdate, ZREFL_CLASS(ZOObject), 0x0)      \
+  X(Member, int32, mShouldUseCameraCuts, ZREFL_PRIM(Bool), 0x0)                                  \
+  X(Member, float, mMenuNubbinSize, ZREFL_PRIM(Float), 0x0)                                      \
+  X(Member, ZOObject*, mMenuCheckTexture, ZREFL_CLASS(ZOObject), 0x0)                            \
+  X(Member, ZOObject*, mMenuRightArrowTexture, ZREFL_CLASS(ZOObject), 0x0)                       \
+  X(Member, ZUArray<ZOObject*>, mObjectsToReplicate, ZREFL_CLASS(ZOObject), 0x0)                 \
+  X(Member, ZUString, mServerIP, ZREFL_PRIM(String), 0x0)                                        \
+  X(Member, int32, mServerHostPort, ZREFL_PRIM(Int), 0x0)                                        \
+  X(Member, int32, mServerHostSneakyPort, ZREFL_PRIM(Int), 0x0)                                  \
+  X(Member, ZUArray<ZOObject*>, mMemberVarNubbins, ZREFL_CLASS(ZOObject), 0x0)                   \
+  X(Member, uint32, mFrameCount, ZREFL_PRIM(UInt), 0x0)                                          \
+  X(Member, int32, mIsPaused, ZREFL_PRIM(Bool), 0x0)                                             \
+  X(Member, float, mTimeOfLastGC, ZREFL_PRIM(Float), 0x0)                                        \
+  X(Member, float, mTimeBetweenGC, ZREFL_PRIM(Float), 0x0)                                       \
   X(Member, ZUArray<ZCLevelContainerRequirement>, mLevelContainerRequirements,                \
-    ZR_RECORD(ZCLevelContainerRequirement), 0x0)                                              \
-  X(Member, ZUString, mPendingSectorName, ZR_PRIM(String), 0x0)                               \
-  X(Member, int32, mProbablyPreloadedSector, ZR_PRIM(Bool), 0x0)                              \
-  X(Member, int32, mWelcomeReceived, ZR_PRIM(Bool), 0x0)                                      \
-  X(Member, int32, mHelloAttemptsSent, ZR_PRIM(Int), 0x0)                                     \
-  X(Member, float, mTimeSinceLastHello, ZR_PRIM(Float), 0x0)                                  \
-  X(Member, int32, mTeamSpeakOnly, ZR_PRIM(Bool), 0x0)                                        \
-  X(Member, int32, mFakeVoicePacketsPerSecond, ZR_PRIM(Int), 0x0)                             \
-  X(Member, ZUAudioSource*, mCurrentBackgroundMusic, ZR_PRIM(PtrMirror), 0x3)                 \
-  X(Member, ZUAudioSource*, mPreviousBackgroundMusic, ZR_PRIM(PtrMirror), 0x3)                \
-  X(Member, float, mCurrentBackgroundMusicVolume, ZR_PRIM(Float), 0x0)                        \
-  X(Member, float, mPreviousBackgroundMusicVolume, ZR_PRIM(Float), 0x0)                       \
-  X(Member, float, mBackgroundMusicTransitionTime, ZR_PRIM(Float), 0x0)                       \
-  X(Member, ZOObject*, mCurrentBackgroundMusicSound, ZR_CLASS(ZOObject), 0x0)                 \
-  X(Member, ZOObject*, mPreviousBackgroundMusicSound, ZR_CLASS(ZOObject), 0x0)                \
-  X(Member, ZOObject*, mNotOnlineMenu, ZR_CLASS(ZOObject), 0x0)                               \
-  X(Member, float, mDefaultSoundMaxFalloffDistance, ZR_PRIM(Float), 0x0)                      \
-  X(Member, float, mDefaultSoundMinFalloffDistance, ZR_PRIM(Float), 0x0)                      \
-  X(Member, int32, mShouldShowNetDebugText, ZR_PRIM(Bool), 0x0)                               \
-  X(Member, float, mStandardEarsHeight, ZR_PRIM(Float), 0x0)                                  \
-  X(Member, float, mUniverseMapEarsHeight, ZR_PRIM(Float), 0x0)                               \
-  X(Member, ZOObject*, mDisconnectedScreen, ZR_CLASS(ZOObject), 0x0)                          \
-  X(Member, int32, mShouldSimulateInternetConditions, ZR_PRIM(Bool), 0x0)
+    ZREFL_RECORD(ZCLevelContainerRequirement), 0x0)                                              \
+  X(Member, ZUString, mPendingSectorName, ZREFL_PRIM(String), 0x0)                               \
+  X(Member, int32, mProbablyPreloadedSector, ZREFL_PRIM(Bool), 0x0)                              \
+  X(Member, int32, mWelcomeReceived, ZREFL_PRIM(Bool), 0x0)                                      \
+  X(Member, int32, mHelloAttemptsSent, ZREFL_PRIM(Int), 0x0)                                     \
+  X(Member, float, mTimeSinceLastHello, ZREFL_PRIM(Float), 0x0)                                  \
+  X(Member, int32, mTeamSpeakOnly, ZREFL_PRIM(Bool), 0x0)                                        \
+  X(Member, int32, mFakeVoicePacketsPerSecond, ZREFL_PRIM(Int), 0x0)                             \
+  X(Member, ZUAudioSource*, mCurrentBackgroundMusic, ZREFL_PRIM(PtrMirror), 0x3)                 \
+  X(Member, ZUAudioSource*, mPreviousBackgroundMusic, ZREFL_PRIM(PtrMirror), 0x3)                \
+  X(Member, float, mCurrentBackgroundMusicVolume, ZREFL_PRIM(Float), 0x0)                        \
+  X(Member, float, mPreviousBackgroundMusicVolume, ZREFL_PRIM(Float), 0x0)                       \
+  X(Member, float, mBackgroundMusicTransitionTime, ZREFL_PRIM(Float), 0x0)                       \
+  X(Member, ZOObject*, mCurrentBackgroundMusicSound, ZREFL_CLASS(ZOObject), 0x0)                 \
+  X(Member, ZOObject*, mPreviousBackgroundMusicSound, ZREFL_CLASS(ZOObject), 0x0)                \
+  X(Member, ZOObject*, mNotOnlineMenu, ZREFL_CLASS(ZOObject), 0x0)                               \
+  X(Member, float, mDefaultSoundMaxFalloffDistance, ZREFL_PRIM(Float), 0x0)                      \
+  X(Member, float, mDefaultSoundMinFalloffDistance, ZREFL_PRIM(Float), 0x0)                      \
+  X(Member, int32, mShouldShowNetDebugText, ZREFL_PRIM(Bool), 0x0)                               \
+  X(Member, float, mStandardEarsHeight, ZREFL_PRIM(Float), 0x0)                                  \
+  X(Member, float, mUniverseMapEarsHeight, ZREFL_PRIM(Float), 0x0)                               \
+  X(Member, ZOObject*, mDisconnectedScreen, ZREFL_CLASS(ZOObject), 0x0)                          \
+  X(Member, int32, mShouldSimulateInternetConditions, ZREFL_PRIM(Bool), 0x0)
 
 class ZOZarnith : public ZOObject, public ZIChannelListener
 {
 public:
-  ZR_DECLARE_MEMBERS(ZOZARNITH_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZOZARNITH_MEMBERS)
 
   ~ZOZarnith() override;
 
@@ -188,12 +188,17 @@ public:
   // The containers the level needs, for joining clients (comes with networking).
   void BuildLevelContainerRequirements();
 
-  // The channel-0 listener: the session dispatch.
+  // ---- The session (engine/session/): each group's bodies are in the file its heading names.
+
+  // The channel-0 listener: the session dispatch (EngineNetworking.cpp).
   bool ReceivePacket(ZUBasePacketInputStream& inStream) override;
   bool IsAcceptingPackets() override;
   void ReceiveBroadcastPacket(ZUBasePacketInputStream& inStream) override;
 
-  // Session packet handlers; each reads its packet after the kind byte.
+  // Session packet handlers; each reads its packet after the kind byte. Object updates, entity
+  // channels, migration and level requirements: EngineNetworking.cpp; HELLO, LOAD_SECTOR and the
+  // end of the requirements: HostingJoining.cpp; NEW_HOST: HostMigration.cpp; the reconnect
+  // request: SessionEnd.cpp.
   void HandleObjectUpdatePacket(ZUBasePacketInputStream& inStream);
   void HandleEntityNetChannelPacket(ZUBasePacketInputStream& inStream);
   void HandleDestroyedEntityChannelsPacket(ZUBasePacketInputStream& inStream);
@@ -205,13 +210,14 @@ public:
   void HandleNewHostPacket(ZUBasePacketInputStream& inStream);
   void HandlePleaseReconnectLaterPacket(ZUBasePacketInputStream& inStream);
 
-  // Host migration (client): connection 0 is lost; this machine takes over, waits for the
+  // Host migration (HostMigration.cpp), on a client: connection 0 is lost; this machine takes over, waits for the
   // next host's NEW_HOST, or ends the session.
   void HandleConnectionToServerLost();
   // Tick: a client still waiting for a new host at mGiveUpHostMigrationTime ends the session.
   void CheckHostMigrationGiveUp();
 
-  // LAN advertisement of a hosted system-link game, and the searcher's list of games heard.
+  // LAN advertisement of a hosted system-link game, and the searcher's list of games heard
+  // (LanDiscovery.cpp).
   // A found game's texts are at most kMaxFoundGameText units; mFoundGames keeps at most
   // kMaxFoundGames, dropping the one heard longest ago.
   static const int32 kMaxFoundGames = 64;
@@ -226,24 +232,25 @@ public:
   // mFoundGames.
   void ExpireFoundGames();
 
-  // Ends one connection in the session's terms (also the connection monitor's reaction).
+  // The session's end (SessionEnd.cpp): one connection in the session's terms (also the
+  // connection monitor's reaction), or the whole session.
   void SeverConnection(ZUNetConnection* inConnection);
   // Ends the whole session locally; mNetPlayType is left as it is.
   void EndNetSession();
-  // Kind-34 packets for the universe's destroyed entity channels (none when the list is empty).
+  // EngineNetworking.cpp: kind-34 packets for the universe's destroyed entity channels (none when the list is empty).
   void SendDestroyedEntityChannels(ZUNetConnection* inConnection);
   // mLevelContainerRequirements as kind-16 packets, each under 1000 bytes, built in ioStream
   // (emptied before each) and sent reliably.
   void SendLevelRequirements(ZUNetConnection* inConnection, ZUPacketOutputStream& ioStream);
 
-  // Hosting and joining.
+  // Hosting and joining (HostingJoining.cpp).
   void BecomeNetHost();
   void JoinNetGame(const ZUString& inAddress, uint16 inPort, uint16 inSneakyPort);
   uint16 GetGamePort();
   void UpdateHello();
   bool CheckLevelContainerRequirements();
 
-  // Per-frame networking: the frame's creates to ready clients, then every connection flushed.
+  // Per-frame networking (PerFrameNetworking.cpp): the frame's creates to ready clients, then every connection flushed.
   void ReplicatePendingObjects();
   // A client's references that waited for inObject's channel now point at it.
   void ResolvePendingReferences(ZONetworkObject* inObject);
@@ -289,7 +296,7 @@ private:
   void LoadShaderTable();
 
 public:
-  ZR_REFLECTED_CLASS(ZOZarnith)
+  ZREFL_REFLECTED_CLASS(ZOZarnith)
 };
 
 // The game logic's side of pausing: its stage, whether its scoreboard shows, and its pause-menu

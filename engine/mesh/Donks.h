@@ -21,13 +21,13 @@ struct ZCHitRecord;
 
 // mOwner is registered as a plain object reference: the entity's type is bound after the donks'.
 #define ZODONK_MEMBERS(X)                               \
-  X(Member, ZEEntity*, mOwner, ZR_CLASS(ZOObject), 0x0) \
-  X(Member, ZPBool, mShouldOnlyLoadInEditor, ZR_PRIM(Bool), 0x0)
+  X(Member, ZEEntity*, mOwner, ZREFL_CLASS(ZOObject), 0x0) \
+  X(Member, ZPBool, mShouldOnlyLoadInEditor, ZREFL_PRIM(Bool), 0x0)
 
 class ZODonk : public ZOObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZODONK_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZODONK_MEMBERS)
 
   ZODonk() : mOwner(nullptr), mShouldOnlyLoadInEditor(0) {}
 
@@ -40,7 +40,7 @@ public:
     (void)inHit;
   }
 
-  ZR_REFLECTED_CLASS(ZODonk)
+  ZREFL_REFLECTED_CLASS(ZODonk)
 };
 
 // Query-skip bits of mSkipFlags.
@@ -54,27 +54,27 @@ enum EDonkSkipFlags : uint32
 
 // mOctreeNode: the node holding the donk while it is in the world, else null (never stored).
 #define ZOVISIBLEDONK_MEMBERS(X)                                    \
-  X(Member, ZCVector3, mLocation, ZR_RECORD(ZCVector3), 0x0)        \
-  X(Member, ZCEulerRot, mRotation, ZR_RECORD(ZCEulerRot), 0x0)      \
-  X(Member, ZCVector3, mScale, ZR_RECORD(ZCVector3), 0x0)           \
-  X(Member, ZPBool, mInvisible, ZR_PRIM(Bool), 0x0)                 \
-  X(Member, ZPBool, mUseInPhysicsEngine, ZR_PRIM(Bool), 0x0)        \
-  X(Member, ZPBool, mIsMovementBlocking, ZR_PRIM(Bool), 0x0)        \
-  X(Member, ZPBool, mIsMovementColliding, ZR_PRIM(Bool), 0x0)       \
-  X(Member, ZCMatrix, mObjectToWorld, ZR_RECORD(ZCMatrix), 0x0)     \
-  X(Member, ZCMatrix, mWorldToObject, ZR_RECORD(ZCMatrix), 0x0)     \
-  X(Member, ZCMatrix, mDonkToEntity, ZR_RECORD(ZCMatrix), 0x0)      \
-  X(Member, ZUDynOctreeNode*, mOctreeNode, ZR_PRIM(PtrMirror), 0x1) \
-  X(Member, ZPUInt, mUsedMaterialFlags, ZR_PRIM(UInt), 0x0)         \
-  X(Member, ZCBox3, mLocalBoundingBox, ZR_RECORD(ZCBox3), 0x0)      \
-  X(Member, ZCBox3, mWorldSpaceBoundingBox, ZR_RECORD(ZCBox3), 0x0) \
-  X(Member, ZPUInt, mSkipFlags, ZR_PRIM(UInt), 0x0)                 \
-  X(Member, ZPUInt, mInvisiblePerBrain, ZR_PRIM(UInt), 0x0)
+  X(Member, ZCVector3, mLocation, ZREFL_RECORD(ZCVector3), 0x0)        \
+  X(Member, ZCEulerRot, mRotation, ZREFL_RECORD(ZCEulerRot), 0x0)      \
+  X(Member, ZCVector3, mScale, ZREFL_RECORD(ZCVector3), 0x0)           \
+  X(Member, ZPBool, mInvisible, ZREFL_PRIM(Bool), 0x0)                 \
+  X(Member, ZPBool, mUseInPhysicsEngine, ZREFL_PRIM(Bool), 0x0)        \
+  X(Member, ZPBool, mIsMovementBlocking, ZREFL_PRIM(Bool), 0x0)        \
+  X(Member, ZPBool, mIsMovementColliding, ZREFL_PRIM(Bool), 0x0)       \
+  X(Member, ZCMatrix, mObjectToWorld, ZREFL_RECORD(ZCMatrix), 0x0)     \
+  X(Member, ZCMatrix, mWorldToObject, ZREFL_RECORD(ZCMatrix), 0x0)     \
+  X(Member, ZCMatrix, mDonkToEntity, ZREFL_RECORD(ZCMatrix), 0x0)      \
+  X(Member, ZUDynOctreeNode*, mOctreeNode, ZREFL_PRIM(PtrMirror), 0x1) \
+  X(Member, ZPUInt, mUsedMaterialFlags, ZREFL_PRIM(UInt), 0x0)         \
+  X(Member, ZCBox3, mLocalBoundingBox, ZREFL_RECORD(ZCBox3), 0x0)      \
+  X(Member, ZCBox3, mWorldSpaceBoundingBox, ZREFL_RECORD(ZCBox3), 0x0) \
+  X(Member, ZPUInt, mSkipFlags, ZREFL_PRIM(UInt), 0x0)                 \
+  X(Member, ZPUInt, mInvisiblePerBrain, ZREFL_PRIM(UInt), 0x0)
 
 class ZOVisibleDonk : public ZODonk
 {
 public:
-  ZR_DECLARE_MEMBERS(ZOVISIBLEDONK_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZOVISIBLEDONK_MEMBERS)
 
   // Identity transforms and a unit scale; every other value comes from the class's template.
   ZOVisibleDonk();
@@ -109,7 +109,7 @@ public:
 
   bool IsInWorld() const { return mOctreeNode != nullptr; }
 
-  ZR_REFLECTED_CLASS(ZOVisibleDonk)
+  ZREFL_REFLECTED_CLASS(ZOVisibleDonk)
 };
 
 // A projected decal. Decals are rebuilt by the level rather than kept in an entity's donk list.
@@ -120,5 +120,5 @@ class ZODecalDonk : public ZOVisibleDonk
 public:
   ZODecalDonk() = default;
 
-  ZR_REFLECTED_CLASS(ZODecalDonk)
+  ZREFL_REFLECTED_CLASS(ZODecalDonk)
 };

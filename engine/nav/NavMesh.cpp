@@ -2,8 +2,8 @@
 
 #include "engine/nav/NavMeshTracker.h"
 
-ZR_DEFINE_RECORD(ZCNavMeshEntityTracker, ZCNAVMESHENTITYTRACKER_MEMBERS)
-ZR_DEFINE_CLASS(ZENavMesh, ZENAVMESH_MEMBERS)
+ZREFL_DEFINE_RECORD(ZCNavMeshEntityTracker, ZCNAVMESHENTITYTRACKER_MEMBERS)
+ZREFL_DEFINE_CLASS(ZENavMesh, ZENAVMESH_MEMBERS)
 
 void ZCNavMeshEntityTracker::SetEntityBeingTracked(ZEEntity* inEntity)
 {

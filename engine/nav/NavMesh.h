@@ -14,5 +14,5 @@ class ZENavMesh : public ZEEntity
 public:
   ZENavMesh() = default;
 
-  ZR_REFLECTED_CLASS(ZENavMesh)
+  ZREFL_REFLECTED_CLASS(ZENavMesh)
 };

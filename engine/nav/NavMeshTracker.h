@@ -7,18 +7,18 @@
 class ZEEntity;
 
 #define ZCNAVMESHENTITYTRACKER_MEMBERS(X)                \
-  X(Member, ZPBool, mShouldTrack, ZR_PRIM(Bool), 0x0)    \
-  X(Member, ZEEntity*, mEntity, ZR_CLASS(ZOObject), 0x0) \
-  X(Member, ZPInt, mFaceIndex, ZR_PRIM(Int), 0x0)
+  X(Member, ZPBool, mShouldTrack, ZREFL_PRIM(Bool), 0x0)    \
+  X(Member, ZEEntity*, mEntity, ZREFL_CLASS(ZOObject), 0x0) \
+  X(Member, ZPInt, mFaceIndex, ZREFL_PRIM(Int), 0x0)
 
 struct ZCNavMeshEntityTracker
 {
-  ZR_DECLARE_MEMBERS(ZCNAVMESHENTITYTRACKER_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZCNAVMESHENTITYTRACKER_MEMBERS)
 
   // Face -1, then, when tracking is on, keeps the entity and looks up its face.
   void SetEntityBeingTracked(ZEEntity* inEntity);
   // Looks up the face under the entity's new location.
   void UpdateForMove(ZEEntity* inEntity);
 
-  ZR_REFLECTED_RECORD(ZCNavMeshEntityTracker)
+  ZREFL_REFLECTED_RECORD(ZCNavMeshEntityTracker)
 };

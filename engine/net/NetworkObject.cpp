@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "engine/core/Zarnith.h"
-#include "engine/net/EngineNetworking.h"
+#include "engine/session/EngineNetworking.h"
 #include "engine/net/MemberReplicationPending.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
@@ -44,10 +44,10 @@
 #include "foundation/io/StreamFormat.h"
 #include "foundation/platform/PlatformFunctions.h"
 
-ZR_DEFINE_CLASS(ZONetworkObject, ZONETWORKOBJECT_MEMBERS)
-ZR_DEFINE_CLASS(ZOProxyableNetworkObject, ZOPROXYABLENETWORKOBJECT_MEMBERS)
-ZR_DEFINE_CLASS(ZOTestClass, ZOTESTCLASS_MEMBERS)
-ZR_DEFINE_CLASS(ZOTestClassProxy, ZOTESTCLASSPROXY_MEMBERS)
+ZREFL_DEFINE_CLASS(ZONetworkObject, ZONETWORKOBJECT_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOProxyableNetworkObject, ZOPROXYABLENETWORKOBJECT_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOTestClass, ZOTESTCLASS_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOTestClassProxy, ZOTESTCLASSPROXY_MEMBERS)
 
 namespace
 {

@@ -21,16 +21,16 @@ class ZUNetConnection;
 // mNetChannelIndex: the object's channel, -1 for none.
 #define ZONETWORKOBJECT_MEMBERS(X)                               \
   X(Interface, ZIChannelListener, 0x1)                           \
-  X(Member, ZPBool, mShouldReplicate, ZR_PRIM(Bool), 0x0)        \
-  X(Member, ZPInt, mNetChannelIndex, ZR_PRIM(Int), 0x0)          \
-  X(Member, ZPBool, mShouldCreateNetChannel, ZR_PRIM(Bool), 0x0) \
-  X(Member, ZPBool, mReplicateReliably, ZR_PRIM(Bool), 0x0)      \
-  X(Member, ZPInt, mDanglingReferenceCount, ZR_PRIM(Int), 0x1)
+  X(Member, ZPBool, mShouldReplicate, ZREFL_PRIM(Bool), 0x0)        \
+  X(Member, ZPInt, mNetChannelIndex, ZREFL_PRIM(Int), 0x0)          \
+  X(Member, ZPBool, mShouldCreateNetChannel, ZREFL_PRIM(Bool), 0x0) \
+  X(Member, ZPBool, mReplicateReliably, ZREFL_PRIM(Bool), 0x0)      \
+  X(Member, ZPInt, mDanglingReferenceCount, ZREFL_PRIM(Int), 0x1)
 
 class ZONetworkObject : public ZOObject, public ZIChannelListener
 {
 public:
-  ZR_DECLARE_MEMBERS(ZONETWORKOBJECT_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZONETWORKOBJECT_MEMBERS)
 
   ZONetworkObject();
 
@@ -103,20 +103,20 @@ public:
   // avatar, else a proxyable object's mProxyOwner; null when it has none.
   ZOAvatar* GetOwningAvatar();
 
-  ZR_REFLECTED_CLASS(ZONetworkObject)
+  ZREFL_REFLECTED_CLASS(ZONetworkObject)
 };
 
 // mProxyOwner: the avatar whose machine holds the real object of a proxy.
-#define ZOPROXYABLENETWORKOBJECT_MEMBERS(X) X(Member, ZOObject*, mProxyOwner, ZR_CLASS(ZOObject), 0x0)
+#define ZOPROXYABLENETWORKOBJECT_MEMBERS(X) X(Member, ZOObject*, mProxyOwner, ZREFL_CLASS(ZOObject), 0x0)
 
 class ZOProxyableNetworkObject : public ZONetworkObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZOPROXYABLENETWORKOBJECT_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZOPROXYABLENETWORKOBJECT_MEMBERS)
 
   ZOProxyableNetworkObject() : mProxyOwner(nullptr) {}
 
-  ZR_REFLECTED_CLASS(ZOProxyableNetworkObject)
+  ZREFL_REFLECTED_CLASS(ZOProxyableNetworkObject)
 };
 
 // A proxy stub's call: the function's identifier from inFunctionName (added to the identifier
@@ -143,10 +143,10 @@ int32 ZFSendProxyCall(ZONetworkObject* inProxy, const ZChar* inFunctionName, voi
 
 // Declares the interface's reflection (no members) and a protected destructor: an interface is
 // never deleted through itself.
-#define ZR_REFLECTED_INTERFACE(Type) \
+#define ZREFL_REFLECTED_INTERFACE(Type) \
 protected:                           \
   ~Type() = default;                 \
-  ZR_REFLECTED_CLASS(Type)
+  ZREFL_REFLECTED_CLASS(Type)
 
 class ZOAvatarLogicInterface
 {
@@ -160,7 +160,7 @@ public:
   virtual ZPInt ForceDamage(ZPFloat inDamage) = 0;
   virtual ZPInt SetHasHeadset(ZPBool inHasHeadset) = 0;
 
-  ZR_REFLECTED_INTERFACE(ZOAvatarLogicInterface)
+  ZREFL_REFLECTED_INTERFACE(ZOAvatarLogicInterface)
 };
 
 class ZOLocalBrainInterface
@@ -173,7 +173,7 @@ public:
   virtual ZPInt UnlockAchievement(ZPInt inAchievementId) = 0;
   virtual ZPInt HandleFailedToSwapTeams() = 0;
 
-  ZR_REFLECTED_INTERFACE(ZOLocalBrainInterface)
+  ZREFL_REFLECTED_INTERFACE(ZOLocalBrainInterface)
 };
 
 class ZOTestClassInterface
@@ -183,19 +183,19 @@ public:
   virtual void InterfaceNoOp() {}
   virtual ZPInt TestFunction(ZPInt inNumber, const ZUString& inWord) = 0;
 
-  ZR_REFLECTED_INTERFACE(ZOTestClassInterface)
+  ZREFL_REFLECTED_INTERFACE(ZOTestClassInterface)
 };
 
 // The remote-call test class: TestFunction logs its arguments.
 #define ZOTESTCLASS_MEMBERS(X)                 \
   X(Interface, ZOTestClassInterface, 0x1)      \
-  X(Member, ZPInt, mNumber, ZR_PRIM(Int), 0x0) \
-  X(Member, ZUString, mWord, ZR_PRIM(String), 0x0)
+  X(Member, ZPInt, mNumber, ZREFL_PRIM(Int), 0x0) \
+  X(Member, ZUString, mWord, ZREFL_PRIM(String), 0x0)
 
 class ZOTestClass : public ZOProxyableNetworkObject, public ZOTestClassInterface
 {
 public:
-  ZR_DECLARE_MEMBERS(ZOTESTCLASS_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZOTESTCLASS_MEMBERS)
 
   ZOTestClass() : mNumber(0) {}
 
@@ -203,7 +203,7 @@ public:
   // Logs "TestFunction( <number>, '<word>' )"; answers 0.
   ZPInt TestFunction(ZPInt inNumber, const ZUString& inWord) override;
 
-  ZR_REFLECTED_CLASS(ZOTestClass)
+  ZREFL_REFLECTED_CLASS(ZOTestClass)
 };
 
 #define ZOTESTCLASSPROXY_MEMBERS(X) X(Interface, ZOTestClassInterface, 0x1)
@@ -211,7 +211,7 @@ public:
 class ZOTestClassProxy : public ZOProxyableNetworkObject, public ZOTestClassInterface
 {
 public:
-  ZR_DECLARE_MEMBERS(ZOTESTCLASSPROXY_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZOTESTCLASSPROXY_MEMBERS)
 
   ZOTestClassProxy() = default;
 
@@ -219,7 +219,7 @@ public:
   // Forwards the call; answers the block's result (0 unless the call ran here).
   ZPInt TestFunction(ZPInt inNumber, const ZUString& inWord) override;
 
-  ZR_REFLECTED_CLASS(ZOTestClassProxy)
+  ZREFL_REFLECTED_CLASS(ZOTestClassProxy)
 };
 
 // The call thunk of TestFunction (on a ZOTestClass or a class derived from it).

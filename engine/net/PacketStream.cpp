@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/net/EngineNetworking.h"
+#include "engine/session/EngineNetworking.h"
 #include "engine/net/NetChannel.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"

@@ -13,155 +13,155 @@
 #include "foundation/object/Reflection.h"
 
 // A player's online identity: 20 opaque bytes from the online platform.
-#define ZCONLINEID_MEMBERS(X) X(Member, uint8[20], mData, ZR_PRIM(Byte), 0x0)
+#define ZCONLINEID_MEMBERS(X) X(Member, uint8[20], mData, ZREFL_PRIM(Byte), 0x0)
 
 struct ZCOnlineId
 {
-  ZR_DECLARE_MEMBERS(ZCONLINEID_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZCONLINEID_MEMBERS)
 
   ZCOnlineId() : mData() {}
 
-  ZR_REFLECTED_RECORD(ZCOnlineId)
+  ZREFL_REFLECTED_RECORD(ZCOnlineId)
 };
 
 #define ZCPBSETCOLLISIONMEMBERS_MEMBERS(X)                   \
-  X(Member, ZPBool, inMovementBlocking, ZR_PRIM(Bool), 0x0)  \
-  X(Member, ZPBool, inMovementColliding, ZR_PRIM(Bool), 0x0) \
-  X(Member, ZPInt, mReturnValue, ZR_PRIM(Int), 0x0)
+  X(Member, ZPBool, inMovementBlocking, ZREFL_PRIM(Bool), 0x0)  \
+  X(Member, ZPBool, inMovementColliding, ZREFL_PRIM(Bool), 0x0) \
+  X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
 struct ZCPBSetCollisionMembers
 {
-  ZR_DECLARE_MEMBERS(ZCPBSETCOLLISIONMEMBERS_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZCPBSETCOLLISIONMEMBERS_MEMBERS)
   ZCPBSetCollisionMembers() : inMovementBlocking(0), inMovementColliding(0), mReturnValue(0) {}
-  ZR_REFLECTED_RECORD(ZCPBSetCollisionMembers)
+  ZREFL_REFLECTED_RECORD(ZCPBSetCollisionMembers)
 };
 
 #define ZCPBSETLISTENPORT_MEMBERS(X)          \
-  X(Member, ZPInt, inPort, ZR_PRIM(Int), 0x0) \
-  X(Member, ZPInt, mReturnValue, ZR_PRIM(Int), 0x0)
+  X(Member, ZPInt, inPort, ZREFL_PRIM(Int), 0x0) \
+  X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
 struct ZCPBSetListenPort
 {
-  ZR_DECLARE_MEMBERS(ZCPBSETLISTENPORT_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZCPBSETLISTENPORT_MEMBERS)
   ZCPBSetListenPort() : inPort(0), mReturnValue(0) {}
-  ZR_REFLECTED_RECORD(ZCPBSetListenPort)
+  ZREFL_REFLECTED_RECORD(ZCPBSetListenPort)
 };
 
 #define ZCPBSETPLAYERNAME_MEMBERS(X)                      \
-  X(Member, ZUString, inPlayerName, ZR_PRIM(String), 0x0) \
-  X(Member, ZPInt, mReturnValue, ZR_PRIM(Int), 0x0)
+  X(Member, ZUString, inPlayerName, ZREFL_PRIM(String), 0x0) \
+  X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
 struct ZCPBSetPlayerName
 {
-  ZR_DECLARE_MEMBERS(ZCPBSETPLAYERNAME_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZCPBSETPLAYERNAME_MEMBERS)
   ZCPBSetPlayerName() : mReturnValue(0) {}
-  ZR_REFLECTED_RECORD(ZCPBSetPlayerName)
+  ZREFL_REFLECTED_RECORD(ZCPBSetPlayerName)
 };
 
 #define ZCPBSETONLINEIDANDINVITED_MEMBERS(X)                    \
-  X(Member, ZCOnlineId, inOnlineID, ZR_RECORD(ZCOnlineId), 0x0) \
-  X(Member, ZPBool, inIsInvited, ZR_PRIM(Bool), 0x0)            \
-  X(Member, ZPInt, mReturnValue, ZR_PRIM(Int), 0x0)
+  X(Member, ZCOnlineId, inOnlineID, ZREFL_RECORD(ZCOnlineId), 0x0) \
+  X(Member, ZPBool, inIsInvited, ZREFL_PRIM(Bool), 0x0)            \
+  X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
 struct ZCPBSetOnlineIDAndInvited
 {
-  ZR_DECLARE_MEMBERS(ZCPBSETONLINEIDANDINVITED_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZCPBSETONLINEIDANDINVITED_MEMBERS)
   ZCPBSetOnlineIDAndInvited() : inIsInvited(0), mReturnValue(0) {}
-  ZR_REFLECTED_RECORD(ZCPBSetOnlineIDAndInvited)
+  ZREFL_REFLECTED_RECORD(ZCPBSetOnlineIDAndInvited)
 };
 
 #define ZCPBSWITCHTEAMS_MEMBERS(X)                     \
-  X(Member, ZPBool, inShouldForce, ZR_PRIM(Bool), 0x0) \
-  X(Member, ZPInt, mReturnValue, ZR_PRIM(Int), 0x0)
+  X(Member, ZPBool, inShouldForce, ZREFL_PRIM(Bool), 0x0) \
+  X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
 struct ZCPBSwitchTeams
 {
-  ZR_DECLARE_MEMBERS(ZCPBSWITCHTEAMS_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZCPBSWITCHTEAMS_MEMBERS)
   ZCPBSwitchTeams() : inShouldForce(0), mReturnValue(0) {}
-  ZR_REFLECTED_RECORD(ZCPBSwitchTeams)
+  ZREFL_REFLECTED_RECORD(ZCPBSwitchTeams)
 };
 
 #define ZCPBFORCEDAMAGE_MEMBERS(X)                  \
-  X(Member, ZPFloat, inDamage, ZR_PRIM(Float), 0x0) \
-  X(Member, ZPInt, mReturnValue, ZR_PRIM(Int), 0x0)
+  X(Member, ZPFloat, inDamage, ZREFL_PRIM(Float), 0x0) \
+  X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
 struct ZCPBForceDamage
 {
-  ZR_DECLARE_MEMBERS(ZCPBFORCEDAMAGE_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZCPBFORCEDAMAGE_MEMBERS)
   ZCPBForceDamage() : inDamage(0.0f), mReturnValue(0) {}
-  ZR_REFLECTED_RECORD(ZCPBForceDamage)
+  ZREFL_REFLECTED_RECORD(ZCPBForceDamage)
 };
 
 #define ZCPBSETHASHEADSET_MEMBERS(X)                  \
-  X(Member, ZPBool, inHasHeadset, ZR_PRIM(Bool), 0x0) \
-  X(Member, ZPInt, mReturnValue, ZR_PRIM(Int), 0x0)
+  X(Member, ZPBool, inHasHeadset, ZREFL_PRIM(Bool), 0x0) \
+  X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
 struct ZCPBSetHasHeadset
 {
-  ZR_DECLARE_MEMBERS(ZCPBSETHASHEADSET_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZCPBSETHASHEADSET_MEMBERS)
   ZCPBSetHasHeadset() : inHasHeadset(0), mReturnValue(0) {}
-  ZR_REFLECTED_RECORD(ZCPBSetHasHeadset)
+  ZREFL_REFLECTED_RECORD(ZCPBSetHasHeadset)
 };
 
 #define ZCPBFIRENAMEDTRIGGER_MEMBERS(X)                    \
-  X(Member, ZUString, inTriggerName, ZR_PRIM(String), 0x0) \
-  X(Member, ZPInt, mReturnValue, ZR_PRIM(Int), 0x0)
+  X(Member, ZUString, inTriggerName, ZREFL_PRIM(String), 0x0) \
+  X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
 struct ZCPBFireNamedTrigger
 {
-  ZR_DECLARE_MEMBERS(ZCPBFIRENAMEDTRIGGER_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZCPBFIRENAMEDTRIGGER_MEMBERS)
   ZCPBFireNamedTrigger() : mReturnValue(0) {}
-  ZR_REFLECTED_RECORD(ZCPBFireNamedTrigger)
+  ZREFL_REFLECTED_RECORD(ZCPBFireNamedTrigger)
 };
 
 #define ZCPBADDVELOCITY_MEMBERS(X)                            \
-  X(Member, ZCVector3, inVelocity, ZR_RECORD(ZCVector3), 0x0) \
-  X(Member, ZPInt, mReturnValue, ZR_PRIM(Int), 0x0)
+  X(Member, ZCVector3, inVelocity, ZREFL_RECORD(ZCVector3), 0x0) \
+  X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
 struct ZCPBAddVelocity
 {
-  ZR_DECLARE_MEMBERS(ZCPBADDVELOCITY_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZCPBADDVELOCITY_MEMBERS)
   ZCPBAddVelocity() : inVelocity(0.0f, 0.0f, 0.0f), mReturnValue(0) {}
-  ZR_REFLECTED_RECORD(ZCPBAddVelocity)
+  ZREFL_REFLECTED_RECORD(ZCPBAddVelocity)
 };
 
-#define ZCPBRESENDHELLOASCLIENT_MEMBERS(X) X(Member, ZPInt, mReturnValue, ZR_PRIM(Int), 0x0)
+#define ZCPBRESENDHELLOASCLIENT_MEMBERS(X) X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
 struct ZCPBResendHelloAsClient
 {
-  ZR_DECLARE_MEMBERS(ZCPBRESENDHELLOASCLIENT_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZCPBRESENDHELLOASCLIENT_MEMBERS)
   ZCPBResendHelloAsClient() : mReturnValue(0) {}
-  ZR_REFLECTED_RECORD(ZCPBResendHelloAsClient)
+  ZREFL_REFLECTED_RECORD(ZCPBResendHelloAsClient)
 };
 
 #define ZCPBUNLOCKACHIEVEMENT_MEMBERS(X)               \
-  X(Member, ZPInt, inAchievementId, ZR_PRIM(Int), 0x0) \
-  X(Member, ZPInt, mReturnValue, ZR_PRIM(Int), 0x0)
+  X(Member, ZPInt, inAchievementId, ZREFL_PRIM(Int), 0x0) \
+  X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
 struct ZCPBUnlockAchievement
 {
-  ZR_DECLARE_MEMBERS(ZCPBUNLOCKACHIEVEMENT_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZCPBUNLOCKACHIEVEMENT_MEMBERS)
   ZCPBUnlockAchievement() : inAchievementId(0), mReturnValue(0) {}
-  ZR_REFLECTED_RECORD(ZCPBUnlockAchievement)
+  ZREFL_REFLECTED_RECORD(ZCPBUnlockAchievement)
 };
 
-#define ZCPBHANDLEFAILEDTOSWAPTEAMS_MEMBERS(X) X(Member, ZPInt, mReturnValue, ZR_PRIM(Int), 0x0)
+#define ZCPBHANDLEFAILEDTOSWAPTEAMS_MEMBERS(X) X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
 struct ZCPBHandleFailedToSwapTeams
 {
-  ZR_DECLARE_MEMBERS(ZCPBHANDLEFAILEDTOSWAPTEAMS_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZCPBHANDLEFAILEDTOSWAPTEAMS_MEMBERS)
   ZCPBHandleFailedToSwapTeams() : mReturnValue(0) {}
-  ZR_REFLECTED_RECORD(ZCPBHandleFailedToSwapTeams)
+  ZREFL_REFLECTED_RECORD(ZCPBHandleFailedToSwapTeams)
 };
 
 #define ZCPBTESTFUNCTION_MEMBERS(X)               \
-  X(Member, ZPInt, number, ZR_PRIM(Int), 0x0)     \
-  X(Member, ZUString, word, ZR_PRIM(String), 0x0) \
-  X(Member, ZPInt, mReturnValue, ZR_PRIM(Int), 0x0)
+  X(Member, ZPInt, number, ZREFL_PRIM(Int), 0x0)     \
+  X(Member, ZUString, word, ZREFL_PRIM(String), 0x0) \
+  X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
 struct ZCPBTestFunction
 {
-  ZR_DECLARE_MEMBERS(ZCPBTESTFUNCTION_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZCPBTESTFUNCTION_MEMBERS)
   ZCPBTestFunction() : number(0), mReturnValue(0) {}
-  ZR_REFLECTED_RECORD(ZCPBTestFunction)
+  ZREFL_REFLECTED_RECORD(ZCPBTestFunction)
 };

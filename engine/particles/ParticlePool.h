@@ -16,30 +16,30 @@ class ZEParticleSystemEntity : public ZEEntity
 public:
   ZEParticleSystemEntity() = default;
 
-  ZR_REFLECTED_CLASS(ZEParticleSystemEntity)
+  ZREFL_REFLECTED_CLASS(ZEParticleSystemEntity)
 };
 
 // The entities waiting for reuse of one template, the most recently returned last.
 #define ZCTEMPLATEPOOLSTACK_MEMBERS(X)                     \
-  X(Member, ZOObject*, mTemplate, ZR_CLASS(ZOObject), 0x0) \
-  X(Member, ZUArray<ZOObject*>, mEntities, ZR_CLASS(ZOObject), 0x0)
+  X(Member, ZOObject*, mTemplate, ZREFL_CLASS(ZOObject), 0x0) \
+  X(Member, ZUArray<ZOObject*>, mEntities, ZREFL_CLASS(ZOObject), 0x0)
 
 struct ZCTemplatePoolStack
 {
-  ZR_DECLARE_MEMBERS(ZCTEMPLATEPOOLSTACK_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZCTEMPLATEPOOLSTACK_MEMBERS)
 
   ZCTemplatePoolStack() : mTemplate(nullptr) {}
 
-  ZR_REFLECTED_RECORD(ZCTemplatePoolStack)
+  ZREFL_REFLECTED_RECORD(ZCTemplatePoolStack)
 };
 
 #define ZOPARTICLEANDTEMPLATEPOOL_MEMBERS(X) \
-  X(Member, ZUArray<ZCTemplatePoolStack>, mStacks, ZR_RECORD(ZCTemplatePoolStack), 0x0)
+  X(Member, ZUArray<ZCTemplatePoolStack>, mStacks, ZREFL_RECORD(ZCTemplatePoolStack), 0x0)
 
 class ZOParticleAndTemplatePool : public ZOObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZOPARTICLEANDTEMPLATEPOOL_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZOPARTICLEANDTEMPLATEPOOL_MEMBERS)
 
   ZOParticleAndTemplatePool() = default;
 
@@ -55,5 +55,5 @@ public:
   // The number of entities waiting for inTemplate.
   int32 GetPooledCount(const ZEEntity* inTemplate) const;
 
-  ZR_REFLECTED_CLASS(ZOParticleAndTemplatePool)
+  ZREFL_REFLECTED_CLASS(ZOParticleAndTemplatePool)
 };

@@ -7,12 +7,12 @@
 #include "foundation/object/Reflection.h"
 
 #define ZCDEBUGTEXTRECORD_MEMBERS(X)                     \
-  X(Member, ZUString, mText, ZR_PRIM(String), 0x0)       \
-  X(Member, float, mExpirationTime, ZR_PRIM(Float), 0x0) \
-  X(Member, ZCByteColor, mColor, ZR_RECORD(ZCByteColor), 0x0)
+  X(Member, ZUString, mText, ZREFL_PRIM(String), 0x0)       \
+  X(Member, float, mExpirationTime, ZREFL_PRIM(Float), 0x0) \
+  X(Member, ZCByteColor, mColor, ZREFL_RECORD(ZCByteColor), 0x0)
 
 struct ZCDebugTextRecord
 {
-  ZR_DECLARE_MEMBERS(ZCDEBUGTEXTRECORD_MEMBERS)
-  ZR_REFLECTED_RECORD(ZCDebugTextRecord)
+  ZREFL_DECLARE_MEMBERS(ZCDEBUGTEXTRECORD_MEMBERS)
+  ZREFL_REFLECTED_RECORD(ZCDebugTextRecord)
 };

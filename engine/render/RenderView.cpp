@@ -6,7 +6,7 @@
 #include "foundation/core/TextWriter.h"
 #include "foundation/io/IniCache.h"
 
-ZR_DEFINE_CLASS(ZOTexture, ZOTEXTURE_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOTexture, ZOTEXTURE_MEMBERS)
 
 namespace
 {

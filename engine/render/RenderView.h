@@ -20,20 +20,20 @@ class ZUPlatformLock;
 // A texture object: its top mip level's size and its storage format. 0 compression is
 // uncompressed 32-bit pixels.
 #define ZOTEXTURE_MEMBERS(X)                            \
-  X(Member, int32, mWidth, ZR_PRIM(Int), 0x0)           \
-  X(Member, int32, mHeight, ZR_PRIM(Int), 0x0)          \
-  X(Member, int32, mCompressionType, ZR_PRIM(Int), 0x0) \
-  X(Member, int32, mPixelFormat, ZR_PRIM(Int), 0x0)
+  X(Member, int32, mWidth, ZREFL_PRIM(Int), 0x0)           \
+  X(Member, int32, mHeight, ZREFL_PRIM(Int), 0x0)          \
+  X(Member, int32, mCompressionType, ZREFL_PRIM(Int), 0x0) \
+  X(Member, int32, mPixelFormat, ZREFL_PRIM(Int), 0x0)
 
 class ZOTexture : public ZOObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZOTEXTURE_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZOTEXTURE_MEMBERS)
 
   // Re-creates the device copy after a format change; nothing while there is no device.
   void RebuildPlatformTexture();
 
-  ZR_REFLECTED_CLASS(ZOTexture)
+  ZREFL_REFLECTED_CLASS(ZOTexture)
 };
 
 // Lighting of a camera view.

@@ -1,6 +1,6 @@
 #include "engine/script/StrudelEnvironment.h"
 
-ZR_DEFINE_RECORD(ZCStrudelEnvironment, ZCSTRUDELENVIRONMENT_MEMBERS)
+ZREFL_DEFINE_RECORD(ZCStrudelEnvironment, ZCSTRUDELENVIRONMENT_MEMBERS)
 
 ZUArray<ZCStrudelCall> gStrudelCallLog;
 ZCStrudelInputHooks gStrudelInputHooks = {nullptr, nullptr};

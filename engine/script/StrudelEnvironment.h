@@ -12,13 +12,13 @@
 
 // mRunningInstances: the operation of each running sustained instance.
 #define ZCSTRUDELENVIRONMENT_MEMBERS(X)                 \
-  X(Member, ZOObject*, mOwner, ZR_CLASS(ZOObject), 0x0) \
-  X(Member, ZPInt, mOperationCount, ZR_PRIM(Int), 0x0)  \
-  X(Member, ZUArray<ZOObject*>, mRunningInstances, ZR_CLASS(ZOObject), 0x0)
+  X(Member, ZOObject*, mOwner, ZREFL_CLASS(ZOObject), 0x0) \
+  X(Member, ZPInt, mOperationCount, ZREFL_PRIM(Int), 0x0)  \
+  X(Member, ZUArray<ZOObject*>, mRunningInstances, ZREFL_CLASS(ZOObject), 0x0)
 
 struct ZCStrudelEnvironment
 {
-  ZR_DECLARE_MEMBERS(ZCSTRUDELENVIRONMENT_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZCSTRUDELENVIRONMENT_MEMBERS)
 
   ZCStrudelEnvironment() : mOwner(nullptr), mOperationCount(0) {}
 
@@ -37,7 +37,7 @@ struct ZCStrudelEnvironment
                                   ZOClass* inTriggerClass, ZOObject* inOwner, ZOObject* inTriggerer,
                                   const ZUArray<int32>& inArguments);
 
-  ZR_REFLECTED_RECORD(ZCStrudelEnvironment)
+  ZREFL_REFLECTED_RECORD(ZCStrudelEnvironment)
 };
 
 enum EStrudelCall : int32

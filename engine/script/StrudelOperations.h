@@ -7,32 +7,32 @@
 #include "foundation/object/Reflection.h"
 
 // mShouldTriggerAllOutputsByDefault: every output fires after the body, whatever it chose.
-#define ZOSTRUDELOPERATION_MEMBERS(X) X(Member, ZPBool, mShouldTriggerAllOutputsByDefault, ZR_PRIM(Bool), 0x0)
+#define ZOSTRUDELOPERATION_MEMBERS(X) X(Member, ZPBool, mShouldTriggerAllOutputsByDefault, ZREFL_PRIM(Bool), 0x0)
 
 class ZOStrudelOperation : public ZOObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZOSTRUDELOPERATION_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZOSTRUDELOPERATION_MEMBERS)
 
   ZOStrudelOperation() : mShouldTriggerAllOutputsByDefault(0) {}
 
   // The class identifier without its four-letter prefix ("SetVisible" for ZOSOSetVisible).
   virtual ZUString GetDisplayName() const;
 
-  ZR_REFLECTED_CLASS(ZOStrudelOperation)
+  ZREFL_REFLECTED_CLASS(ZOStrudelOperation)
 };
 
 // Shows (mIsVisible set) or hides the entities it targets.
-#define ZOSOSETVISIBLE_MEMBERS(X) X(Member, ZPBool, mIsVisible, ZR_PRIM(Bool), 0x0)
+#define ZOSOSETVISIBLE_MEMBERS(X) X(Member, ZPBool, mIsVisible, ZREFL_PRIM(Bool), 0x0)
 
 class ZOSOSetVisible : public ZOStrudelOperation
 {
 public:
-  ZR_DECLARE_MEMBERS(ZOSOSETVISIBLE_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZOSOSETVISIBLE_MEMBERS)
 
   ZOSOSetVisible() : mIsVisible(0) {}
 
-  ZR_REFLECTED_CLASS(ZOSOSetVisible)
+  ZREFL_REFLECTED_CLASS(ZOSOSetVisible)
 };
 
 // Switches the entities it targets; the input that fired is the kind: 0 on, 1 off, 2 toggle.
@@ -50,5 +50,5 @@ class ZOSOToggleEntity : public ZOStrudelOperation
 public:
   ZOSOToggleEntity() = default;
 
-  ZR_REFLECTED_CLASS(ZOSOToggleEntity)
+  ZREFL_REFLECTED_CLASS(ZOSOToggleEntity)
 };

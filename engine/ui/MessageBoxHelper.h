@@ -10,20 +10,20 @@
 
 // mUIScreen becomes the message screen class (a UI screen) when the user interface lands.
 #define ZCMESSAGEBOXHELPER_MEMBERS(X)                            \
-  X(Member, ZOObject*, mUIScreen, ZR_CLASS(ZOObject), 0x0)       \
-  X(Member, int32, mFlagsForScreen, ZR_PRIM(Int), 0x0)           \
-  X(Member, ZUString, mLeftButtonString, ZR_PRIM(String), 0x0)   \
-  X(Member, ZUString, mMiddleButtonString, ZR_PRIM(String), 0x0) \
-  X(Member, ZUString, mRightButtonString, ZR_PRIM(String), 0x0)  \
-  X(Member, ZUString, mMessageString, ZR_PRIM(String), 0x0)      \
-  X(Member, int32, mPressedButtonIndex, ZR_PRIM(Int), 0x0)       \
-  X(Member, ZUString, mCachedMessage, ZR_PRIM(String), 0x0)      \
-  X(Member, ZUString, mCachedTitle, ZR_PRIM(String), 0x0)        \
-  X(Member, int32, mCachedFlags, ZR_PRIM(Int), 0x0)
+  X(Member, ZOObject*, mUIScreen, ZREFL_CLASS(ZOObject), 0x0)       \
+  X(Member, int32, mFlagsForScreen, ZREFL_PRIM(Int), 0x0)           \
+  X(Member, ZUString, mLeftButtonString, ZREFL_PRIM(String), 0x0)   \
+  X(Member, ZUString, mMiddleButtonString, ZREFL_PRIM(String), 0x0) \
+  X(Member, ZUString, mRightButtonString, ZREFL_PRIM(String), 0x0)  \
+  X(Member, ZUString, mMessageString, ZREFL_PRIM(String), 0x0)      \
+  X(Member, int32, mPressedButtonIndex, ZREFL_PRIM(Int), 0x0)       \
+  X(Member, ZUString, mCachedMessage, ZREFL_PRIM(String), 0x0)      \
+  X(Member, ZUString, mCachedTitle, ZREFL_PRIM(String), 0x0)        \
+  X(Member, int32, mCachedFlags, ZREFL_PRIM(Int), 0x0)
 
 struct ZCMessageBoxHelper
 {
-  ZR_DECLARE_MEMBERS(ZCMESSAGEBOXHELPER_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZCMESSAGEBOXHELPER_MEMBERS)
 
   // The pressed button's result on the main thread; 0 at once on any other thread.
   int32 ShowMessageBox(const ZChar* inText, const ZChar* inCaption, int32 inButtonSet);
@@ -32,5 +32,5 @@ struct ZCMessageBoxHelper
   // Shows the recorded box with its caption and button set, then forgets it.
   void ShowPendingMessage();
 
-  ZR_REFLECTED_RECORD(ZCMessageBoxHelper)
+  ZREFL_REFLECTED_RECORD(ZCMessageBoxHelper)
 };

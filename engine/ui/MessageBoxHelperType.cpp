@@ -1,4 +1,4 @@
 // The reflected layout of the in-game message box record; its behaviour is in MessageBoxHelper.cpp.
 #include "engine/ui/MessageBoxHelper.h"
 
-ZR_DEFINE_RECORD(ZCMessageBoxHelper, ZCMESSAGEBOXHELPER_MEMBERS)
+ZREFL_DEFINE_RECORD(ZCMessageBoxHelper, ZCMESSAGEBOXHELPER_MEMBERS)

@@ -32,29 +32,29 @@ enum EUISide
 // class, so mAlignmentElement is an object reference there; so is the element's mUIContainer,
 // whose class comes after it.
 #define ZCSIDELAYOUT_MEMBERS(X)                                       \
-  X(Member, int32, mMethod, ZR_PRIM(Int), 0x0)                        \
-  X(Member, float, mNumber, ZR_PRIM(Float), 0x0)                      \
-  X(Member, ZOUIElement*, mAlignmentElement, ZR_CLASS(ZOObject), 0x0) \
-  X(Member, int32, mAlignmentSide, ZR_PRIM(Int), 0x0)                 \
-  X(Member, int32, mShouldStretch, ZR_PRIM(Bool), 0x0)
+  X(Member, int32, mMethod, ZREFL_PRIM(Int), 0x0)                        \
+  X(Member, float, mNumber, ZREFL_PRIM(Float), 0x0)                      \
+  X(Member, ZOUIElement*, mAlignmentElement, ZREFL_CLASS(ZOObject), 0x0) \
+  X(Member, int32, mAlignmentSide, ZREFL_PRIM(Int), 0x0)                 \
+  X(Member, int32, mShouldStretch, ZREFL_PRIM(Bool), 0x0)
 
 struct ZCSideLayout
 {
-  ZR_DECLARE_MEMBERS(ZCSIDELAYOUT_MEMBERS)
-  ZR_REFLECTED_RECORD(ZCSideLayout)
+  ZREFL_DECLARE_MEMBERS(ZCSIDELAYOUT_MEMBERS)
+  ZREFL_REFLECTED_RECORD(ZCSideLayout)
 };
 
 // mStrudelEnv: the environment the element's scripts run in (a screen's running operations
 // see the input that reaches the screen's window).
 #define ZOUIELEMENT_MEMBERS(X)                                           \
-  X(Member, ZOUIContainer*, mUIContainer, ZR_CLASS(ZOObject), 0x0)       \
-  X(Member, ZCSideLayout[4], mSideLayouts, ZR_RECORD(ZCSideLayout), 0x0) \
-  X(Member, ZCStrudelEnvironment, mStrudelEnv, ZR_RECORD(ZCStrudelEnvironment), 0x0)
+  X(Member, ZOUIContainer*, mUIContainer, ZREFL_CLASS(ZOObject), 0x0)       \
+  X(Member, ZCSideLayout[4], mSideLayouts, ZREFL_RECORD(ZCSideLayout), 0x0) \
+  X(Member, ZCStrudelEnvironment, mStrudelEnv, ZREFL_RECORD(ZCStrudelEnvironment), 0x0)
 
 class ZOUIElement : public ZOObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZOUIELEMENT_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZOUIELEMENT_MEMBERS)
 
   // Key input given to the element; true when consumed.
   virtual bool HandleKeyInput(int32 inController, int32 inCode, int32 inEventType, float inValue);
@@ -64,41 +64,41 @@ public:
   // Height of a text in the element's draw-state font; 0 until fonts exist.
   virtual float GetTextHeight(const ZChar* inText);
 
-  ZR_REFLECTED_CLASS(ZOUIElement)
+  ZREFL_REFLECTED_CLASS(ZOUIElement)
 };
 
-#define ZOUICONTAINER_MEMBERS(X) X(Member, ZUArray<ZOUIElement*>, mUIElements, ZR_CLASS(ZOUIElement), 0x0)
+#define ZOUICONTAINER_MEMBERS(X) X(Member, ZUArray<ZOUIElement*>, mUIElements, ZREFL_CLASS(ZOUIElement), 0x0)
 
 class ZOUIContainer : public ZOUIElement
 {
 public:
-  ZR_DECLARE_MEMBERS(ZOUICONTAINER_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZOUICONTAINER_MEMBERS)
 
   // Forwards to every element.
   void OnBecameTopScreen() override;
 
-  ZR_REFLECTED_CLASS(ZOUIContainer)
+  ZREFL_REFLECTED_CLASS(ZOUIContainer)
 };
 
 // mRenderView: the window the screen is on (set while stacked). mCurrentPopUpMenu: the pop-up
 // window open on the screen (the window sets and clears it). mEventHandler: the screen's menu
 // handler, cleared on the copy a screen window shows.
 #define ZOUISCREEN_MEMBERS(X)                                              \
-  X(Member, ZURenderView*, mRenderView, ZR_PRIM(PtrMirror), 0x3)           \
-  X(Member, ZOUIElement*, mFocusedElement, ZR_CLASS(ZOUIElement), 0x0)     \
-  X(Member, int32, mShouldIgnoreFocusChangeButtons, ZR_PRIM(Bool), 0x0)    \
-  X(Member, int32, mCanPopSelfOffStack, ZR_PRIM(Bool), 0x0)                \
-  X(Member, ZUPlatformWindow*, mCurrentPopUpMenu, ZR_PRIM(PtrMirror), 0x3) \
-  X(Member, int32, mIsAlwaysVisible, ZR_PRIM(Bool), 0x0)                   \
-  X(Member, ZOObject*, mEventHandler, ZR_CLASS(ZOObject), 0x0)             \
-  X(Member, int32, mShouldCaptureMouse, ZR_PRIM(Bool), 0x0)                \
-  X(Member, int32, mShouldShowCursor, ZR_PRIM(Bool), 0x0)                  \
-  X(Member, ZCRect, mMouseConfineRect, ZR_RECORD(ZCRect), 0x0)
+  X(Member, ZURenderView*, mRenderView, ZREFL_PRIM(PtrMirror), 0x3)           \
+  X(Member, ZOUIElement*, mFocusedElement, ZREFL_CLASS(ZOUIElement), 0x0)     \
+  X(Member, int32, mShouldIgnoreFocusChangeButtons, ZREFL_PRIM(Bool), 0x0)    \
+  X(Member, int32, mCanPopSelfOffStack, ZREFL_PRIM(Bool), 0x0)                \
+  X(Member, ZUPlatformWindow*, mCurrentPopUpMenu, ZREFL_PRIM(PtrMirror), 0x3) \
+  X(Member, int32, mIsAlwaysVisible, ZREFL_PRIM(Bool), 0x0)                   \
+  X(Member, ZOObject*, mEventHandler, ZREFL_CLASS(ZOObject), 0x0)             \
+  X(Member, int32, mShouldCaptureMouse, ZREFL_PRIM(Bool), 0x0)                \
+  X(Member, int32, mShouldShowCursor, ZREFL_PRIM(Bool), 0x0)                  \
+  X(Member, ZCRect, mMouseConfineRect, ZREFL_RECORD(ZCRect), 0x0)
 
 class ZOUIScreen : public ZOUIContainer
 {
 public:
-  ZR_DECLARE_MEMBERS(ZOUISCREEN_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZOUISCREEN_MEMBERS)
 
   // Advances the screen's elements and its vector-graphics instance.
   virtual void Tick();
@@ -113,26 +113,26 @@ public:
   virtual void OnPushed(ZURenderView* inView);
   virtual void OnPopped(int32 inFlag);
 
-  ZR_REFLECTED_CLASS(ZOUIScreen)
+  ZREFL_REFLECTED_CLASS(ZOUIScreen)
 };
 
 // A bar showing how far a task has got. mTaskComplete is set by the owner of the task while a
 // progress thread polls it, so both sides go through the atomic accessors.
 #define ZOUIPROGRESSBAR_MEMBERS(X)                        \
-  X(Member, float, mPercentComplete, ZR_PRIM(Float), 0x0) \
-  X(Member, int32, mTaskComplete, ZR_PRIM(Bool), 0x0)
+  X(Member, float, mPercentComplete, ZREFL_PRIM(Float), 0x0) \
+  X(Member, int32, mTaskComplete, ZREFL_PRIM(Bool), 0x0)
 
 class ZOUIProgressBar : public ZOUIElement
 {
 public:
-  ZR_DECLARE_MEMBERS(ZOUIPROGRESSBAR_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZOUIPROGRESSBAR_MEMBERS)
 
   // Stores the value limited to 0..100.
   void SetPercent(float inPercent);
   void SetTaskComplete(bool inIsComplete);
   bool IsTaskComplete() const;
 
-  ZR_REFLECTED_CLASS(ZOUIProgressBar)
+  ZREFL_REFLECTED_CLASS(ZOUIProgressBar)
 };
 
 // What a screen's tick and input do until the user interface exists. The defaults do nothing

@@ -13,7 +13,7 @@
 #include "foundation/core/TextWriter.h"
 #include "foundation/io/IniCache.h"
 
-ZR_DEFINE_CLASS(ZOAvatar, ZOAVATAR_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOAvatar, ZOAVATAR_MEMBERS)
 
 const ZChar* const kPlayerJoiningName = u"[PlayerJoining]";
 

@@ -29,44 +29,44 @@ class ZUNetConnection;
 extern const ZChar* const kPlayerJoiningName;
 
 #define ZOAVATAR_MEMBERS(X)                                                                \
-  X(Member, ZEEntity*, mMainEntity, ZR_CLASS(ZEEntity), 0x18)                              \
-  X(Member, ZOLocalBrainInterface*, mBrain, ZR_CLASS(ZOLocalBrainInterface), 0x18)         \
-  X(Member, ZOAvatarLogicInterface*, mAvatarLogic, ZR_CLASS(ZOAvatarLogicInterface), 0x10) \
-  X(Member, ZUString, mPlayerName, ZR_PRIM(String), 0x18)                                  \
-  X(Member, ZOTeam*, mTeam, ZR_CLASS(ZOObject), 0x18)                                      \
-  X(Member, ZPInt, mScore, ZR_PRIM(Int), 0x10)                                             \
-  X(Member, ZPInt, mAssists, ZR_PRIM(Int), 0x10)                                           \
-  X(Member, ZPInt, mDeaths, ZR_PRIM(Int), 0x10)                                            \
-  X(Member, ZPInt, mFaction, ZR_PRIM(Int), 0x0)                                            \
-  X(Member, ZPBool, mIsHumanControlled, ZR_PRIM(Bool), 0x0)                                \
-  X(Member, ZPBool, mHasLoadedSector, ZR_PRIM(Bool), 0x0)                                  \
-  X(Member, ZPBool, mHasBeenWelcomed, ZR_PRIM(Bool), 0x0)                                  \
-  X(Member, ZPBool, mRemoveMeFromAvatarList, ZR_PRIM(Bool), 0x18)                          \
-  X(Member, ZPFloat, mReplicationAwarenessRadius, ZR_PRIM(Float), 0x0)                     \
-  X(Member, ZCOnlineId, mOnlineID, ZR_RECORD(ZCOnlineId), 0x18)                            \
-  X(Member, ZPBool, mNeedsVoiceConnectionCreated, ZR_PRIM(Bool), 0x0)                      \
-  X(Member, ZPBool, mHasJoinedGame, ZR_PRIM(Bool), 0x0)                                    \
-  X(Member, ZPBool, mIsNextHost, ZR_PRIM(Bool), 0x18)                                      \
-  X(Member, ZPInt, mPacifistCapturePoints, ZR_PRIM(Int), 0x0)                              \
-  X(Member, ZPBool, mShotOrDied, ZR_PRIM(Bool), 0x0)                                       \
-  X(Member, ZPBool, mWasInvited, ZR_PRIM(Bool), 0x10)                                      \
-  X(Member, ZUNetConnection*, mConnection, ZR_PRIM(PtrMirror), 0x1)                        \
-  X(Member, ZPInt, mFlagshipScoreForDeathmatch, ZR_PRIM(Int), 0x0)                         \
-  X(Member, ZPInt, mCompoundScore, ZR_PRIM(Int), 0x10)                                     \
-  X(Member, ZPFloat, mIncomingPacketLoss, ZR_PRIM(Float), 0x0)                             \
-  X(Member, ZPFloat, mOutgoingPacketLoss, ZR_PRIM(Float), 0x0)                             \
-  X(Member, ZPFloat, mLatency, ZR_PRIM(Float), 0x0)                                        \
-  X(Member, ZUArray<uint8>, mIPAddress, ZR_PRIM(Byte), 0x0)                                \
-  X(Member, ZPInt, mListenPort, ZR_PRIM(Int), 0x18)                                        \
-  X(Member, ZPBool, mDoesConsumePlayerSlot, ZR_PRIM(Bool), 0x0)                            \
-  X(Member, ZCVector3, mLastKnownLocation, ZR_RECORD(ZCVector3), 0x0)                      \
-  X(Member, ZPBool, mHasHeadset, ZR_PRIM(Bool), 0x10)                                      \
-  X(Member, ZPBool, mSwapTeamFailed, ZR_PRIM(Bool), 0x0)
+  X(Member, ZEEntity*, mMainEntity, ZREFL_CLASS(ZEEntity), 0x18)                              \
+  X(Member, ZOLocalBrainInterface*, mBrain, ZREFL_CLASS(ZOLocalBrainInterface), 0x18)         \
+  X(Member, ZOAvatarLogicInterface*, mAvatarLogic, ZREFL_CLASS(ZOAvatarLogicInterface), 0x10) \
+  X(Member, ZUString, mPlayerName, ZREFL_PRIM(String), 0x18)                                  \
+  X(Member, ZOTeam*, mTeam, ZREFL_CLASS(ZOObject), 0x18)                                      \
+  X(Member, ZPInt, mScore, ZREFL_PRIM(Int), 0x10)                                             \
+  X(Member, ZPInt, mAssists, ZREFL_PRIM(Int), 0x10)                                           \
+  X(Member, ZPInt, mDeaths, ZREFL_PRIM(Int), 0x10)                                            \
+  X(Member, ZPInt, mFaction, ZREFL_PRIM(Int), 0x0)                                            \
+  X(Member, ZPBool, mIsHumanControlled, ZREFL_PRIM(Bool), 0x0)                                \
+  X(Member, ZPBool, mHasLoadedSector, ZREFL_PRIM(Bool), 0x0)                                  \
+  X(Member, ZPBool, mHasBeenWelcomed, ZREFL_PRIM(Bool), 0x0)                                  \
+  X(Member, ZPBool, mRemoveMeFromAvatarList, ZREFL_PRIM(Bool), 0x18)                          \
+  X(Member, ZPFloat, mReplicationAwarenessRadius, ZREFL_PRIM(Float), 0x0)                     \
+  X(Member, ZCOnlineId, mOnlineID, ZREFL_RECORD(ZCOnlineId), 0x18)                            \
+  X(Member, ZPBool, mNeedsVoiceConnectionCreated, ZREFL_PRIM(Bool), 0x0)                      \
+  X(Member, ZPBool, mHasJoinedGame, ZREFL_PRIM(Bool), 0x0)                                    \
+  X(Member, ZPBool, mIsNextHost, ZREFL_PRIM(Bool), 0x18)                                      \
+  X(Member, ZPInt, mPacifistCapturePoints, ZREFL_PRIM(Int), 0x0)                              \
+  X(Member, ZPBool, mShotOrDied, ZREFL_PRIM(Bool), 0x0)                                       \
+  X(Member, ZPBool, mWasInvited, ZREFL_PRIM(Bool), 0x10)                                      \
+  X(Member, ZUNetConnection*, mConnection, ZREFL_PRIM(PtrMirror), 0x1)                        \
+  X(Member, ZPInt, mFlagshipScoreForDeathmatch, ZREFL_PRIM(Int), 0x0)                         \
+  X(Member, ZPInt, mCompoundScore, ZREFL_PRIM(Int), 0x10)                                     \
+  X(Member, ZPFloat, mIncomingPacketLoss, ZREFL_PRIM(Float), 0x0)                             \
+  X(Member, ZPFloat, mOutgoingPacketLoss, ZREFL_PRIM(Float), 0x0)                             \
+  X(Member, ZPFloat, mLatency, ZREFL_PRIM(Float), 0x0)                                        \
+  X(Member, ZUArray<uint8>, mIPAddress, ZREFL_PRIM(Byte), 0x0)                                \
+  X(Member, ZPInt, mListenPort, ZREFL_PRIM(Int), 0x18)                                        \
+  X(Member, ZPBool, mDoesConsumePlayerSlot, ZREFL_PRIM(Bool), 0x0)                            \
+  X(Member, ZCVector3, mLastKnownLocation, ZREFL_RECORD(ZCVector3), 0x0)                      \
+  X(Member, ZPBool, mHasHeadset, ZREFL_PRIM(Bool), 0x10)                                      \
+  X(Member, ZPBool, mSwapTeamFailed, ZREFL_PRIM(Bool), 0x0)
 
 class ZOAvatar : public ZONetworkObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZOAVATAR_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZOAVATAR_MEMBERS)
 
   ZOAvatar();
   ~ZOAvatar() override;
@@ -107,7 +107,7 @@ public:
   // The local brain's ReleaseLocalState; nothing for a proxy or without a brain.
   void ReleaseLocalBrainState();
 
-  ZR_REFLECTED_CLASS(ZOAvatar)
+  ZREFL_REFLECTED_CLASS(ZOAvatar)
 };
 
 // Whether the 20 bytes of an online identity are all zero (no identity).

@@ -22,8 +22,8 @@
 #include "foundation/core/TextWriter.h"
 #include "foundation/platform/PlatformFunctions.h"
 
-ZR_DEFINE_RECORD(ZCPerClassReplication, ZCPERCLASSREPLICATION_MEMBERS)
-ZR_DEFINE_CLASS(ZOAvatarLogic, ZOAVATARLOGIC_MEMBERS)
+ZREFL_DEFINE_RECORD(ZCPerClassReplication, ZCPERCLASSREPLICATION_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOAvatarLogic, ZOAVATARLOGIC_MEMBERS)
 
 namespace
 {

@@ -1,5 +1,5 @@
 // The avatar logic (the authority-side logic of one player); clients hold its proxy
-// (engine/net/AvatarLogicProxy.h). The player's remotely callable operations are those of
+// (engine/world/AvatarLogicProxy.h). The player's remotely callable operations are those of
 // ZOAvatarLogicInterface; every operation answers 0. Member changes are replicated reliably, and
 // only when this machine is the host. Calls received from the network are owner-checked before
 // they get here (engine/net/NetworkObject.cpp).
@@ -8,7 +8,7 @@
 // is not needed here).
 #pragma once
 
-#include "engine/net/AvatarLogicProxy.h"
+#include "engine/world/AvatarLogicProxy.h"
 #include "engine/net/NetworkObject.h"
 #include "foundation/core/Array.h"
 #include "foundation/math/ZarnithMath.h"
@@ -21,36 +21,36 @@ class ZEEntity;
 // mTimeOfLastReplication (a gTotalTime reading) + mTimeBetweenReplications, stretched by the
 // pass's scale, is not later than now. The values come from the class template's data.
 #define ZCPERCLASSREPLICATION_MEMBERS(X)                            \
-  X(Member, ZOClass*, mClass, ZR_CLASS(ZOClass), 0x0)               \
-  X(Member, ZPBool, mReplicatedThisTick, ZR_PRIM(Bool), 0x0)        \
-  X(Member, ZPFloat, mTimeBetweenReplications, ZR_PRIM(Float), 0x0) \
-  X(Member, ZPFloat, mTimeOfLastReplication, ZR_PRIM(Float), 0x0)
+  X(Member, ZOClass*, mClass, ZREFL_CLASS(ZOClass), 0x0)               \
+  X(Member, ZPBool, mReplicatedThisTick, ZREFL_PRIM(Bool), 0x0)        \
+  X(Member, ZPFloat, mTimeBetweenReplications, ZREFL_PRIM(Float), 0x0) \
+  X(Member, ZPFloat, mTimeOfLastReplication, ZREFL_PRIM(Float), 0x0)
 
 struct ZCPerClassReplication
 {
-  ZR_DECLARE_MEMBERS(ZCPERCLASSREPLICATION_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZCPERCLASSREPLICATION_MEMBERS)
 
   ZCPerClassReplication()
       : mClass(nullptr), mReplicatedThisTick(0), mTimeBetweenReplications(0.0f), mTimeOfLastReplication(0.0f)
   {
   }
 
-  ZR_REFLECTED_RECORD(ZCPerClassReplication)
+  ZREFL_REFLECTED_RECORD(ZCPerClassReplication)
 };
 
 #define ZOAVATARLOGIC_MEMBERS(X)                                                                             \
   X(Interface, ZOAvatarLogicInterface, 0x1)                                                                  \
-  X(Member, ZOObject*, mAvatar, ZR_CLASS(ZOObject), 0x0)                                                     \
-  X(Member, ZPFloat, mTimeBetweenReplications, ZR_PRIM(Float), 0x0)                                          \
-  X(Member, ZPFloat, mTimeBetweenForcedReplications, ZR_PRIM(Float), 0x0)                                    \
-  X(Member, ZUArray<ZCPerClassReplication>, mPerClassReplicationData, ZR_RECORD(ZCPerClassReplication), 0x0) \
-  X(Member, ZPFloat, mTimeSinceLastReplication, ZR_PRIM(Float), 0x0)                                         \
-  X(Member, ZPFloat, mTimeSinceLastForcedReplication, ZR_PRIM(Float), 0x0)
+  X(Member, ZOObject*, mAvatar, ZREFL_CLASS(ZOObject), 0x0)                                                     \
+  X(Member, ZPFloat, mTimeBetweenReplications, ZREFL_PRIM(Float), 0x0)                                          \
+  X(Member, ZPFloat, mTimeBetweenForcedReplications, ZREFL_PRIM(Float), 0x0)                                    \
+  X(Member, ZUArray<ZCPerClassReplication>, mPerClassReplicationData, ZREFL_RECORD(ZCPerClassReplication), 0x0) \
+  X(Member, ZPFloat, mTimeSinceLastReplication, ZREFL_PRIM(Float), 0x0)                                         \
+  X(Member, ZPFloat, mTimeSinceLastForcedReplication, ZREFL_PRIM(Float), 0x0)
 
 class ZOAvatarLogic : public ZOProxyableNetworkObject, public ZOAvatarLogicInterface
 {
 public:
-  ZR_DECLARE_MEMBERS(ZOAVATARLOGIC_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZOAVATARLOGIC_MEMBERS)
 
   ZOAvatarLogic() : mAvatar(nullptr) {}
 
@@ -91,7 +91,7 @@ public:
   // replication message outgrow a datagram.
   static const int32 kMaxPlayerNameLength = 128;
 
-  ZR_REFLECTED_CLASS(ZOAvatarLogic)
+  ZREFL_REFLECTED_CLASS(ZOAvatarLogic)
 };
 
 // The call thunks of the interface's functions (on any object that implements it through

@@ -16,7 +16,7 @@
 #include "engine/core/PlatformWindowManager.h"
 #include "engine/core/Zarnith.h"
 #include "engine/mesh/Donks.h"
-#include "engine/net/EngineNetworking.h"
+#include "engine/session/EngineNetworking.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
 #include "engine/net/PacketStream.h"
@@ -34,8 +34,8 @@
 #include "foundation/object/AbsoluteMemoryReference.h"
 #include "foundation/object/ReflectionConsole.h"
 
-ZR_DEFINE_CLASS(ZOSustainedOperationTargetObject, ZOSUSTAINEDOPERATIONTARGETOBJECT_MEMBERS)
-ZR_DEFINE_CLASS(ZEEntity, ZEENTITY_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOSustainedOperationTargetObject, ZOSUSTAINEDOPERATIONTARGETOBJECT_MEMBERS)
+ZREFL_DEFINE_CLASS(ZEEntity, ZEENTITY_MEMBERS)
 
 namespace
 {

@@ -31,19 +31,19 @@ struct ZCPhysicsCallbackRecord;
 
 // The data of the sustained operation currently driving the object, or null; never stored.
 #define ZOSUSTAINEDOPERATIONTARGETOBJECT_MEMBERS(X) \
-  X(Member, ZUOperationInstanceData*, mSustainedOperationInstanceData, ZR_PRIM(PtrMirror), 0x1)
+  X(Member, ZUOperationInstanceData*, mSustainedOperationInstanceData, ZREFL_PRIM(PtrMirror), 0x1)
 
 class ZOSustainedOperationTargetObject : public ZONetworkObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZOSUSTAINEDOPERATIONTARGETOBJECT_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZOSUSTAINEDOPERATIONTARGETOBJECT_MEMBERS)
 
   ZOSustainedOperationTargetObject() : mSustainedOperationInstanceData(nullptr) {}
 
   // Tells the engine object of the change, then marks the container as needing a save.
   void OnMemberVarChanged(const ZChar* inPath) override;
 
-  ZR_REFLECTED_CLASS(ZOSustainedOperationTargetObject)
+  ZREFL_REFLECTED_CLASS(ZOSustainedOperationTargetObject)
 };
 
 // Object flag of an entity whose donks are in the world.
@@ -53,63 +53,63 @@ constexpr uint32 EOF_EntityDonksInWorld = 0x800;
 // mAvatar, mAttachmentParent, mAttachmentChildren, mCollidingEntities and mSector are typed but
 // registered as plain object references (see above).
 #define ZEENTITY_MEMBERS(X)                                                                  \
-  X(Member, ZPBool, mCanBeDamagedByFriendlies, ZR_PRIM(Bool), 0x0)                           \
-  X(Member, ZPBool, mShouldPool, ZR_PRIM(Bool), 0x0)                                         \
-  X(Member, ZPInt, mIndexInPool, ZR_PRIM(Int), 0x0)                                          \
-  X(Member, ZPBool, mTickWhenGamePaused, ZR_PRIM(Bool), 0x0)                                 \
-  X(Member, ZUString, mDescription, ZR_PRIM(String), 0x0)                                    \
-  X(Member, ZPBool, mExportParticleSystemsAfterDeath, ZR_PRIM(Bool), 0x0)                    \
-  X(Member, ZPBool, mCanBlock, ZR_PRIM(Bool), 0x0)                                           \
-  X(Member, ZPFloat, mTimeToLive, ZR_PRIM(Float), 0x0)                                       \
-  X(Member, ZPBool, mIsDamageable, ZR_PRIM(Bool), 0x0)                                       \
-  X(Member, ZCVector3, mLocation, ZR_RECORD(ZCVector3), 0x0)                                 \
-  X(Member, ZCEulerRot, mRotation, ZR_RECORD(ZCEulerRot), 0x0)                               \
-  X(Member, ZCVector3, mScale, ZR_RECORD(ZCVector3), 0x0)                                    \
-  X(Member, ZCVector3, mVelocity, ZR_RECORD(ZCVector3), 0x0)                                 \
-  X(Member, ZCEulerRot, mRotationVelocity, ZR_RECORD(ZCEulerRot), 0x0)                       \
-  X(Member, ZPBool, mInvisible, ZR_PRIM(Bool), 0x0)                                          \
-  X(Member, ZUArray<ZOVisibleDonk*>, mVisibleDonks, ZR_CLASS(ZOVisibleDonk), 0x0)            \
-  X(Member, ZOVisibleDonk*, mMainDonk, ZR_CLASS(ZOVisibleDonk), 0x0)                         \
-  X(Member, ZPBool, mShouldPlaySubstanceImpactEffects, ZR_PRIM(Bool), 0x0)                   \
-  X(Member, ZPFloat, mTimeBetweenCausingImpactEffects, ZR_PRIM(Float), 0x0)                  \
-  X(Member, ZEEntity*, mAttachmentParent, ZR_CLASS(ZOObject), 0x0)                           \
-  X(Member, ZUArray<ZEEntity*>, mAttachmentChildren, ZR_CLASS(ZOObject), 0x0)                \
-  X(Member, ZCVector3, mAttachmentTranslation, ZR_RECORD(ZCVector3), 0x0)                    \
-  X(Member, ZCEulerRot, mAttachmentRotation, ZR_RECORD(ZCEulerRot), 0x0)                     \
-  X(Member, ZPBool, mRotatesWithParent, ZR_PRIM(Bool), 0x0)                                  \
-  X(Member, ZPBool, mScalesWithParent, ZR_PRIM(Bool), 0x0)                                   \
-  X(Member, ZPBool, mEverMoves, ZR_PRIM(Bool), 0x0)                                          \
-  X(Member, ZPInt, mMovementType, ZR_PRIM(Int), 0x0)                                         \
-  X(Member, ZPFloat, mRestitution, ZR_PRIM(Float), 0x0)                                      \
-  X(Member, ZPInt, mAmbulationType, ZR_PRIM(Int), 0x0)                                       \
-  X(Member, ZCVector3, mMovementHalfCollisionBoxSize, ZR_RECORD(ZCVector3), 0x0)             \
-  X(Member, ZPBool, mShouldCheckForMovementCollisions, ZR_PRIM(Bool), 0x0)                   \
-  X(Member, ZPBool, mShouldSlideOnMovementCollision, ZR_PRIM(Bool), 0x0)                     \
-  X(Member, ZPBool, mCanNotBeMovementBlocked, ZR_PRIM(Bool), 0x0)                            \
-  X(Member, ZPBool, mShouldUseDeltaTranslation, ZR_PRIM(Bool), 0x0)                          \
-  X(Member, ZPFloat, mAutoClimbHeight, ZR_PRIM(Float), 0x0)                                  \
-  X(Member, ZPBool, mNoSlidingInNoSlideDir, ZR_PRIM(Bool), 0x0)                              \
-  X(Member, ZCVector3, mNoSlideDirection, ZR_RECORD(ZCVector3), 0x0)                         \
-  X(Member, ZPFloat, mHealth, ZR_PRIM(Float), 0x0)                                           \
-  X(Member, ZPBool, mEditorInvisible, ZR_PRIM(Bool), 0x0)                                    \
-  X(Member, ZPBool, mShouldSendPeriodicReplicationData, ZR_PRIM(Bool), 0x0)                  \
-  X(Member, ZPFloat, mTimeWhenNextImpactCanBeCaused, ZR_PRIM(Float), 0x0)                    \
-  X(Member, ZPBool, mExcludeAvatarFromReplication, ZR_PRIM(Bool), 0x0)                       \
-  X(Member, ZCVector3, mBumpLocation, ZR_RECORD(ZCVector3), 0x0)                             \
-  X(Member, ZCVector3, mDesiredVelocity, ZR_RECORD(ZCVector3), 0x0)                          \
-  X(Member, ZCEulerRot, mDesiredRotation, ZR_RECORD(ZCEulerRot), 0x0)                        \
-  X(Member, ZCEulerRot, mDesiredAimRotation, ZR_RECORD(ZCEulerRot), 0x0)                     \
-  X(Member, ZOAvatar*, mAvatar, ZR_CLASS(ZOObject), 0x0)                                     \
-  X(Member, ZCMatrix, mObjectToWorld, ZR_RECORD(ZCMatrix), 0x0)                              \
-  X(Member, ZCMatrix, mWorldToObject, ZR_RECORD(ZCMatrix), 0x0)                              \
-  X(Member, ZOSector*, mSector, ZR_CLASS(ZOObject), 0x0)                                     \
-  X(Member, ZCMatrix, mAttachmentTransform, ZR_RECORD(ZCMatrix), 0x0)                        \
-  X(Member, ZUArray<ZEEntity*>, mCollidingEntities, ZR_CLASS(ZOObject), 0x0)                 \
-  X(Member, ZUArray<ZOObject*>, mStrudelTriggers, ZR_CLASS(ZOObject), 0x0)                   \
-  X(Member, ZPBool, mIsFirstMove, ZR_PRIM(Bool), 0x0)                                        \
-  X(Member, ZPInt, mReplicationDestroyStage, ZR_PRIM(Int), 0x0)                              \
-  X(Member, ZCNavMeshEntityTracker, mNavMeshTracker, ZR_RECORD(ZCNavMeshEntityTracker), 0x0) \
-  X(Member, ZOObject*, mFactoryWhoCreatedMe, ZR_CLASS(ZOObject), 0x0)
+  X(Member, ZPBool, mCanBeDamagedByFriendlies, ZREFL_PRIM(Bool), 0x0)                           \
+  X(Member, ZPBool, mShouldPool, ZREFL_PRIM(Bool), 0x0)                                         \
+  X(Member, ZPInt, mIndexInPool, ZREFL_PRIM(Int), 0x0)                                          \
+  X(Member, ZPBool, mTickWhenGamePaused, ZREFL_PRIM(Bool), 0x0)                                 \
+  X(Member, ZUString, mDescription, ZREFL_PRIM(String), 0x0)                                    \
+  X(Member, ZPBool, mExportParticleSystemsAfterDeath, ZREFL_PRIM(Bool), 0x0)                    \
+  X(Member, ZPBool, mCanBlock, ZREFL_PRIM(Bool), 0x0)                                           \
+  X(Member, ZPFloat, mTimeToLive, ZREFL_PRIM(Float), 0x0)                                       \
+  X(Member, ZPBool, mIsDamageable, ZREFL_PRIM(Bool), 0x0)                                       \
+  X(Member, ZCVector3, mLocation, ZREFL_RECORD(ZCVector3), 0x0)                                 \
+  X(Member, ZCEulerRot, mRotation, ZREFL_RECORD(ZCEulerRot), 0x0)                               \
+  X(Member, ZCVector3, mScale, ZREFL_RECORD(ZCVector3), 0x0)                                    \
+  X(Member, ZCVector3, mVelocity, ZREFL_RECORD(ZCVector3), 0x0)                                 \
+  X(Member, ZCEulerRot, mRotationVelocity, ZREFL_RECORD(ZCEulerRot), 0x0)                       \
+  X(Member, ZPBool, mInvisible, ZREFL_PRIM(Bool), 0x0)                                          \
+  X(Member, ZUArray<ZOVisibleDonk*>, mVisibleDonks, ZREFL_CLASS(ZOVisibleDonk), 0x0)            \
+  X(Member, ZOVisibleDonk*, mMainDonk, ZREFL_CLASS(ZOVisibleDonk), 0x0)                         \
+  X(Member, ZPBool, mShouldPlaySubstanceImpactEffects, ZREFL_PRIM(Bool), 0x0)                   \
+  X(Member, ZPFloat, mTimeBetweenCausingImpactEffects, ZREFL_PRIM(Float), 0x0)                  \
+  X(Member, ZEEntity*, mAttachmentParent, ZREFL_CLASS(ZOObject), 0x0)                           \
+  X(Member, ZUArray<ZEEntity*>, mAttachmentChildren, ZREFL_CLASS(ZOObject), 0x0)                \
+  X(Member, ZCVector3, mAttachmentTranslation, ZREFL_RECORD(ZCVector3), 0x0)                    \
+  X(Member, ZCEulerRot, mAttachmentRotation, ZREFL_RECORD(ZCEulerRot), 0x0)                     \
+  X(Member, ZPBool, mRotatesWithParent, ZREFL_PRIM(Bool), 0x0)                                  \
+  X(Member, ZPBool, mScalesWithParent, ZREFL_PRIM(Bool), 0x0)                                   \
+  X(Member, ZPBool, mEverMoves, ZREFL_PRIM(Bool), 0x0)                                          \
+  X(Member, ZPInt, mMovementType, ZREFL_PRIM(Int), 0x0)                                         \
+  X(Member, ZPFloat, mRestitution, ZREFL_PRIM(Float), 0x0)                                      \
+  X(Member, ZPInt, mAmbulationType, ZREFL_PRIM(Int), 0x0)                                       \
+  X(Member, ZCVector3, mMovementHalfCollisionBoxSize, ZREFL_RECORD(ZCVector3), 0x0)             \
+  X(Member, ZPBool, mShouldCheckForMovementCollisions, ZREFL_PRIM(Bool), 0x0)                   \
+  X(Member, ZPBool, mShouldSlideOnMovementCollision, ZREFL_PRIM(Bool), 0x0)                     \
+  X(Member, ZPBool, mCanNotBeMovementBlocked, ZREFL_PRIM(Bool), 0x0)                            \
+  X(Member, ZPBool, mShouldUseDeltaTranslation, ZREFL_PRIM(Bool), 0x0)                          \
+  X(Member, ZPFloat, mAutoClimbHeight, ZREFL_PRIM(Float), 0x0)                                  \
+  X(Member, ZPBool, mNoSlidingInNoSlideDir, ZREFL_PRIM(Bool), 0x0)                              \
+  X(Member, ZCVector3, mNoSlideDirection, ZREFL_RECORD(ZCVector3), 0x0)                         \
+  X(Member, ZPFloat, mHealth, ZREFL_PRIM(Float), 0x0)                                           \
+  X(Member, ZPBool, mEditorInvisible, ZREFL_PRIM(Bool), 0x0)                                    \
+  X(Member, ZPBool, mShouldSendPeriodicReplicationData, ZREFL_PRIM(Bool), 0x0)                  \
+  X(Member, ZPFloat, mTimeWhenNextImpactCanBeCaused, ZREFL_PRIM(Float), 0x0)                    \
+  X(Member, ZPBool, mExcludeAvatarFromReplication, ZREFL_PRIM(Bool), 0x0)                       \
+  X(Member, ZCVector3, mBumpLocation, ZREFL_RECORD(ZCVector3), 0x0)                             \
+  X(Member, ZCVector3, mDesiredVelocity, ZREFL_RECORD(ZCVector3), 0x0)                          \
+  X(Member, ZCEulerRot, mDesiredRotation, ZREFL_RECORD(ZCEulerRot), 0x0)                        \
+  X(Member, ZCEulerRot, mDesiredAimRotation, ZREFL_RECORD(ZCEulerRot), 0x0)                     \
+  X(Member, ZOAvatar*, mAvatar, ZREFL_CLASS(ZOObject), 0x0)                                     \
+  X(Member, ZCMatrix, mObjectToWorld, ZREFL_RECORD(ZCMatrix), 0x0)                              \
+  X(Member, ZCMatrix, mWorldToObject, ZREFL_RECORD(ZCMatrix), 0x0)                              \
+  X(Member, ZOSector*, mSector, ZREFL_CLASS(ZOObject), 0x0)                                     \
+  X(Member, ZCMatrix, mAttachmentTransform, ZREFL_RECORD(ZCMatrix), 0x0)                        \
+  X(Member, ZUArray<ZEEntity*>, mCollidingEntities, ZREFL_CLASS(ZOObject), 0x0)                 \
+  X(Member, ZUArray<ZOObject*>, mStrudelTriggers, ZREFL_CLASS(ZOObject), 0x0)                   \
+  X(Member, ZPBool, mIsFirstMove, ZREFL_PRIM(Bool), 0x0)                                        \
+  X(Member, ZPInt, mReplicationDestroyStage, ZREFL_PRIM(Int), 0x0)                              \
+  X(Member, ZCNavMeshEntityTracker, mNavMeshTracker, ZREFL_RECORD(ZCNavMeshEntityTracker), 0x0) \
+  X(Member, ZOObject*, mFactoryWhoCreatedMe, ZREFL_CLASS(ZOObject), 0x0)
 
 #define ZEENTITY_FUNCTIONS(F) F(SetCollisionMembers)
 
@@ -120,7 +120,7 @@ constexpr uint32 EOF_EntityDonksInWorld = 0x800;
 class ZEEntity : public ZOSustainedOperationTargetObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZEENTITY_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZEENTITY_MEMBERS)
 
   // Arrays and the description start empty, the pool index at -1; every other value comes
   // from the class's template.
@@ -251,7 +251,7 @@ public:
   // Answers 0; setting the blocking and colliding state comes with the entity's donks.
   ZPInt SetCollisionMembers(ZPBool inMovementBlocking, ZPBool inMovementColliding);
 
-  ZR_REFLECTED_CLASS(ZEEntity)
+  ZREFL_REFLECTED_CLASS(ZEEntity)
 };
 
 // The call thunk of SetCollisionMembers.

@@ -27,8 +27,8 @@
 #include "foundation/math/ZarnithMatrix.h"
 #include "foundation/object/NamedObjectRegistry.h"
 
-ZR_DEFINE_RECORD(ZCGameScoreboard, ZCGAMESCOREBOARD_MEMBERS)
-ZR_DEFINE_CLASS(ZOGameLogic, ZOGAMELOGIC_MEMBERS)
+ZREFL_DEFINE_RECORD(ZCGameScoreboard, ZCGAMESCOREBOARD_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOGameLogic, ZOGAMELOGIC_MEMBERS)
 
 namespace
 {

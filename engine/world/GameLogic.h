@@ -30,91 +30,91 @@ struct ZCVector3;
 
 // One leaderboard and the properties written to it (0x20000001 is always written first).
 #define ZCGAMESCOREBOARD_MEMBERS(X)                  \
-  X(Member, ZPInt, mScoreboardID, ZR_PRIM(Int), 0x0) \
-  X(Member, ZUArray<ZPInt>, mPropertyIDs, ZR_PRIM(Int), 0x0)
+  X(Member, ZPInt, mScoreboardID, ZREFL_PRIM(Int), 0x0) \
+  X(Member, ZUArray<ZPInt>, mPropertyIDs, ZREFL_PRIM(Int), 0x0)
 
 struct ZCGameScoreboard
 {
-  ZR_DECLARE_MEMBERS(ZCGAMESCOREBOARD_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZCGAMESCOREBOARD_MEMBERS)
 
   ZCGameScoreboard() : mScoreboardID(0) {}
 
-  ZR_REFLECTED_RECORD(ZCGameScoreboard)
+  ZREFL_REFLECTED_RECORD(ZCGameScoreboard)
 };
 
 // Flags: 0x10 members the authority replicates; 0x8 members a client reacts to.
 #define ZOGAMELOGIC_MEMBERS(X)                                                                     \
-  X(Member, ZPInt, mMaxPlayersPerTeam, ZR_PRIM(Int), 0x0)                                          \
-  X(Member, ZPBool, mTutorialMode, ZR_PRIM(Bool), 0x0)                                             \
-  X(Member, ZPFloat, mGameEndDelay, ZR_PRIM(Float), 0x0)                                           \
-  X(Member, ZPInt, mDefaultTeamCount, ZR_PRIM(Int), 0x0)                                           \
-  X(Member, ZOClass*, mTeamClass, ZR_CLASS(ZOClass), 0x0)                                          \
-  X(Member, ZUArray<ZOTeam*>, mTeams, ZR_CLASS(ZOTeam), 0x0)                                       \
-  X(Member, ZOObject*, mPlayerBrainTemplate, ZR_CLASS(ZOObject), 0x0)                              \
-  X(Member, ZOObject*, mAIBrainTemplate, ZR_CLASS(ZOObject), 0x0)                                  \
-  X(Member, ZPInt, mGameStage, ZR_PRIM(Int), 0x18)                                                 \
-  X(Member, ZPBool, mIsTimeRunning, ZR_PRIM(Bool), 0x10)                                           \
-  X(Member, ZPFloat, mGameTime, ZR_PRIM(Float), 0x0)                                               \
-  X(Member, ZPFloat, mGameTimeRemaining, ZR_PRIM(Float), 0x0)                                      \
-  X(Member, ZPFloat, mGameDuration, ZR_PRIM(Float), 0x0)                                           \
-  X(Member, ZPFloat, mGameDurationIncreaseValue, ZR_PRIM(Float), 0x0)                              \
-  X(Member, ZPFloat, mSuddenDeathIncreaseValue, ZR_PRIM(Float), 0x0)                               \
-  X(Member, ZPFloat, mLastTimeReplicated, ZR_PRIM(Float), 0x0)                                     \
-  X(Member, ZPInt, mMaxPlayerScore, ZR_PRIM(Int), 0x0)                                             \
-  X(Member, ZPInt, mMaxTeamScore, ZR_PRIM(Int), 0x0)                                               \
-  X(Member, ZOUIScreen*, mPregameHostMenu, ZR_CLASS(ZOUIScreen), 0x0)                              \
-  X(Member, ZOUIScreen*, mPregameClientMenu, ZR_CLASS(ZOUIScreen), 0x0)                            \
-  X(Member, ZOUIScreen*, mPregameInProgressClientMenu, ZR_CLASS(ZOUIScreen), 0x0)                  \
-  X(Member, ZOUIScreen*, mHostGameEndedMenu, ZR_CLASS(ZOUIScreen), 0x0)                            \
-  X(Member, ZOUIScreen*, mClientGameEndedMenu, ZR_CLASS(ZOUIScreen), 0x0)                          \
-  X(Member, ZOObject*, mAvatarTemplate, ZR_CLASS(ZOObject), 0x0)                                   \
-  X(Member, ZOObject*, mAvatarLogicTemplate, ZR_CLASS(ZOObject), 0x0)                              \
-  X(Member, ZPInt, mPointsPerKill, ZR_PRIM(Int), 0x0)                                              \
-  X(Member, ZPInt, mPointsPerEscapePodKill, ZR_PRIM(Int), 0x0)                                     \
-  X(Member, ZPInt, mPointsPerEscapePodRespawn, ZR_PRIM(Int), 0x0)                                  \
-  X(Member, ZPInt, mPointsPerKillAssist, ZR_PRIM(Int), 0x0)                                        \
-  X(Member, ZPInt, mPointsPerHealAssist, ZR_PRIM(Int), 0x0)                                        \
-  X(Member, ZPInt, mPointsPerSpecialPickup, ZR_PRIM(Int), 0x0)                                     \
-  X(Member, ZPInt, mPointsPerCommonPickup, ZR_PRIM(Int), 0x0)                                      \
-  X(Member, ZPInt, mPointsPerPointCaptured, ZR_PRIM(Int), 0x0)                                     \
-  X(Member, ZPInt, mPointsForGameWin, ZR_PRIM(Int), 0x0)                                           \
-  X(Member, ZUArray<ZCGameScoreboard>, mSinglePlayerScoreboards, ZR_RECORD(ZCGameScoreboard), 0x0) \
-  X(Member, ZUArray<ZCGameScoreboard>, mCoopScoreboards, ZR_RECORD(ZCGameScoreboard), 0x0)         \
-  X(Member, ZUArray<ZCGameScoreboard>, mVersusScoreboards, ZR_RECORD(ZCGameScoreboard), 0x0)       \
-  X(Member, ZPBool, mShouldWriteRelativeScoresToStatsService, ZR_PRIM(Bool), 0x0)                  \
-  X(Member, ZPInt, mPresenceMode, ZR_PRIM(Int), 0x0)                                               \
-  X(Member, ZPInt, mPresenceSubMode, ZR_PRIM(Int), 0x0)                                            \
-  X(Member, ZPFloat, mEndGameTime, ZR_PRIM(Float), 0x0)                                            \
-  X(Member, ZPBool, mIsInEndingSequence, ZR_PRIM(Bool), 0x0)                                       \
-  X(Member, ZUArray<ZOObject*>, mLevelTimesToTrigger, ZR_CLASS(ZOObject), 0x0)                     \
-  X(Member, ZPInt, mNextTimeIndexToTrigger, ZR_PRIM(Int), 0x0)                                     \
-  X(Member, ZOUIScreen*, mPauseMenu, ZR_CLASS(ZOUIScreen), 0x0)                                    \
-  X(Member, ZOUIScreen*, mGameEndedMenu, ZR_CLASS(ZOUIScreen), 0x0)                                \
-  X(Member, ZPInt, mGameEndReason, ZR_PRIM(Int), 0x18)                                             \
-  X(Member, ZUString, mWinnerName, ZR_PRIM(String), 0x10)                                          \
-  X(Member, ZPInt, mWinnerFaction, ZR_PRIM(Int), 0x10)                                             \
-  X(Member, ZPInt, mPublicSlots, ZR_PRIM(Int), 0x0)                                                \
-  X(Member, ZPInt, mPrivateSlots, ZR_PRIM(Int), 0x0)                                               \
-  X(Member, ZPBool, mIsArbitrated, ZR_PRIM(Bool), 0x0)                                             \
-  X(Member, ZPBool, mCanJoinInProgress, ZR_PRIM(Bool), 0x0)                                        \
-  X(Member, ZPInt, mOnlineGameMode, ZR_PRIM(Int), 0x0)                                             \
-  X(Member, ZPInt, mOnlineGameType, ZR_PRIM(Int), 0x0)                                             \
-  X(Member, ZPBool, mInCoopMode, ZR_PRIM(Bool), 0x0)                                               \
-  X(Member, ZPBool, mInSurvivalMode, ZR_PRIM(Bool), 0x0)                                           \
-  X(Member, ZPInt, mBotDifficulty, ZR_PRIM(Int), 0x0)                                              \
-  X(Member, ZPBool, mIsScoreBoardShowing, ZR_PRIM(Bool), 0x0)                                      \
-  X(Member, ZUArray<ZPFloat>, mValidGameDurations, ZR_PRIM(Float), 0x0)                            \
-  X(Member, ZUArray<ZPInt>, mGoalKills, ZR_PRIM(Int), 0x0)                                         \
-  X(Member, ZUArray<ZPFloat>, mAssaultStartTimes, ZR_PRIM(Float), 0x0)                             \
-  X(Member, ZUArray<ZPFloat>, mAssaultBonusTimes, ZR_PRIM(Float), 0x0)                             \
-  X(Member, ZUArray<ZPFloat>, mSuddenDeathTimes, ZR_PRIM(Float), 0x0)
+  X(Member, ZPInt, mMaxPlayersPerTeam, ZREFL_PRIM(Int), 0x0)                                          \
+  X(Member, ZPBool, mTutorialMode, ZREFL_PRIM(Bool), 0x0)                                             \
+  X(Member, ZPFloat, mGameEndDelay, ZREFL_PRIM(Float), 0x0)                                           \
+  X(Member, ZPInt, mDefaultTeamCount, ZREFL_PRIM(Int), 0x0)                                           \
+  X(Member, ZOClass*, mTeamClass, ZREFL_CLASS(ZOClass), 0x0)                                          \
+  X(Member, ZUArray<ZOTeam*>, mTeams, ZREFL_CLASS(ZOTeam), 0x0)                                       \
+  X(Member, ZOObject*, mPlayerBrainTemplate, ZREFL_CLASS(ZOObject), 0x0)                              \
+  X(Member, ZOObject*, mAIBrainTemplate, ZREFL_CLASS(ZOObject), 0x0)                                  \
+  X(Member, ZPInt, mGameStage, ZREFL_PRIM(Int), 0x18)                                                 \
+  X(Member, ZPBool, mIsTimeRunning, ZREFL_PRIM(Bool), 0x10)                                           \
+  X(Member, ZPFloat, mGameTime, ZREFL_PRIM(Float), 0x0)                                               \
+  X(Member, ZPFloat, mGameTimeRemaining, ZREFL_PRIM(Float), 0x0)                                      \
+  X(Member, ZPFloat, mGameDuration, ZREFL_PRIM(Float), 0x0)                                           \
+  X(Member, ZPFloat, mGameDurationIncreaseValue, ZREFL_PRIM(Float), 0x0)                              \
+  X(Member, ZPFloat, mSuddenDeathIncreaseValue, ZREFL_PRIM(Float), 0x0)                               \
+  X(Member, ZPFloat, mLastTimeReplicated, ZREFL_PRIM(Float), 0x0)                                     \
+  X(Member, ZPInt, mMaxPlayerScore, ZREFL_PRIM(Int), 0x0)                                             \
+  X(Member, ZPInt, mMaxTeamScore, ZREFL_PRIM(Int), 0x0)                                               \
+  X(Member, ZOUIScreen*, mPregameHostMenu, ZREFL_CLASS(ZOUIScreen), 0x0)                              \
+  X(Member, ZOUIScreen*, mPregameClientMenu, ZREFL_CLASS(ZOUIScreen), 0x0)                            \
+  X(Member, ZOUIScreen*, mPregameInProgressClientMenu, ZREFL_CLASS(ZOUIScreen), 0x0)                  \
+  X(Member, ZOUIScreen*, mHostGameEndedMenu, ZREFL_CLASS(ZOUIScreen), 0x0)                            \
+  X(Member, ZOUIScreen*, mClientGameEndedMenu, ZREFL_CLASS(ZOUIScreen), 0x0)                          \
+  X(Member, ZOObject*, mAvatarTemplate, ZREFL_CLASS(ZOObject), 0x0)                                   \
+  X(Member, ZOObject*, mAvatarLogicTemplate, ZREFL_CLASS(ZOObject), 0x0)                              \
+  X(Member, ZPInt, mPointsPerKill, ZREFL_PRIM(Int), 0x0)                                              \
+  X(Member, ZPInt, mPointsPerEscapePodKill, ZREFL_PRIM(Int), 0x0)                                     \
+  X(Member, ZPInt, mPointsPerEscapePodRespawn, ZREFL_PRIM(Int), 0x0)                                  \
+  X(Member, ZPInt, mPointsPerKillAssist, ZREFL_PRIM(Int), 0x0)                                        \
+  X(Member, ZPInt, mPointsPerHealAssist, ZREFL_PRIM(Int), 0x0)                                        \
+  X(Member, ZPInt, mPointsPerSpecialPickup, ZREFL_PRIM(Int), 0x0)                                     \
+  X(Member, ZPInt, mPointsPerCommonPickup, ZREFL_PRIM(Int), 0x0)                                      \
+  X(Member, ZPInt, mPointsPerPointCaptured, ZREFL_PRIM(Int), 0x0)                                     \
+  X(Member, ZPInt, mPointsForGameWin, ZREFL_PRIM(Int), 0x0)                                           \
+  X(Member, ZUArray<ZCGameScoreboard>, mSinglePlayerScoreboards, ZREFL_RECORD(ZCGameScoreboard), 0x0) \
+  X(Member, ZUArray<ZCGameScoreboard>, mCoopScoreboards, ZREFL_RECORD(ZCGameScoreboard), 0x0)         \
+  X(Member, ZUArray<ZCGameScoreboard>, mVersusScoreboards, ZREFL_RECORD(ZCGameScoreboard), 0x0)       \
+  X(Member, ZPBool, mShouldWriteRelativeScoresToStatsService, ZREFL_PRIM(Bool), 0x0)                  \
+  X(Member, ZPInt, mPresenceMode, ZREFL_PRIM(Int), 0x0)                                               \
+  X(Member, ZPInt, mPresenceSubMode, ZREFL_PRIM(Int), 0x0)                                            \
+  X(Member, ZPFloat, mEndGameTime, ZREFL_PRIM(Float), 0x0)                                            \
+  X(Member, ZPBool, mIsInEndingSequence, ZREFL_PRIM(Bool), 0x0)                                       \
+  X(Member, ZUArray<ZOObject*>, mLevelTimesToTrigger, ZREFL_CLASS(ZOObject), 0x0)                     \
+  X(Member, ZPInt, mNextTimeIndexToTrigger, ZREFL_PRIM(Int), 0x0)                                     \
+  X(Member, ZOUIScreen*, mPauseMenu, ZREFL_CLASS(ZOUIScreen), 0x0)                                    \
+  X(Member, ZOUIScreen*, mGameEndedMenu, ZREFL_CLASS(ZOUIScreen), 0x0)                                \
+  X(Member, ZPInt, mGameEndReason, ZREFL_PRIM(Int), 0x18)                                             \
+  X(Member, ZUString, mWinnerName, ZREFL_PRIM(String), 0x10)                                          \
+  X(Member, ZPInt, mWinnerFaction, ZREFL_PRIM(Int), 0x10)                                             \
+  X(Member, ZPInt, mPublicSlots, ZREFL_PRIM(Int), 0x0)                                                \
+  X(Member, ZPInt, mPrivateSlots, ZREFL_PRIM(Int), 0x0)                                               \
+  X(Member, ZPBool, mIsArbitrated, ZREFL_PRIM(Bool), 0x0)                                             \
+  X(Member, ZPBool, mCanJoinInProgress, ZREFL_PRIM(Bool), 0x0)                                        \
+  X(Member, ZPInt, mOnlineGameMode, ZREFL_PRIM(Int), 0x0)                                             \
+  X(Member, ZPInt, mOnlineGameType, ZREFL_PRIM(Int), 0x0)                                             \
+  X(Member, ZPBool, mInCoopMode, ZREFL_PRIM(Bool), 0x0)                                               \
+  X(Member, ZPBool, mInSurvivalMode, ZREFL_PRIM(Bool), 0x0)                                           \
+  X(Member, ZPInt, mBotDifficulty, ZREFL_PRIM(Int), 0x0)                                              \
+  X(Member, ZPBool, mIsScoreBoardShowing, ZREFL_PRIM(Bool), 0x0)                                      \
+  X(Member, ZUArray<ZPFloat>, mValidGameDurations, ZREFL_PRIM(Float), 0x0)                            \
+  X(Member, ZUArray<ZPInt>, mGoalKills, ZREFL_PRIM(Int), 0x0)                                         \
+  X(Member, ZUArray<ZPFloat>, mAssaultStartTimes, ZREFL_PRIM(Float), 0x0)                             \
+  X(Member, ZUArray<ZPFloat>, mAssaultBonusTimes, ZREFL_PRIM(Float), 0x0)                             \
+  X(Member, ZUArray<ZPFloat>, mSuddenDeathTimes, ZREFL_PRIM(Float), 0x0)
 
 #define ZOGAMELOGIC_FUNCTIONS(F) F(FireNamedTrigger)
 
 class ZOGameLogic : public ZONetworkObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZOGAMELOGIC_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZOGAMELOGIC_MEMBERS)
 
   ZOGameLogic();
   ~ZOGameLogic() override;
@@ -223,7 +223,7 @@ public:
   // Fires every named trigger called inTriggerName; answers 0.
   ZPInt FireNamedTrigger(const ZUString& inTriggerName);
 
-  ZR_REFLECTED_CLASS(ZOGameLogic)
+  ZREFL_REFLECTED_CLASS(ZOGameLogic)
 };
 
 // The call thunk of FireNamedTrigger.

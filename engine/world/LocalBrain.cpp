@@ -18,7 +18,7 @@
 #include "foundation/core/TextWriter.h"
 #include "foundation/object/NamedObjectRegistry.h"
 
-ZR_DEFINE_CLASS(ZOLocalBrain, ZOLOCALBRAIN_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOLocalBrain, ZOLOCALBRAIN_MEMBERS)
 
 ZOLocalBrain::ZOLocalBrain()
     : mAvatar(nullptr), mHUDScreenTemplate(nullptr), mHUDScreen(nullptr), mCameraView(nullptr), mEars(nullptr)

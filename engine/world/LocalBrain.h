@@ -3,12 +3,12 @@
 // in its place, which stands for the brain there. It binds the player to this machine: the
 // controller, the HUD screen, the main window's camera view, the volume settings, achievements,
 // the brain messages shown on the HUD and the per-frame network statistics of its avatar. The
-// game module's human and AI brains derive from it. The proxy is in engine/net/LocalBrainProxy.h.
+// game module's human and AI brains derive from it. The proxy is in engine/world/LocalBrainProxy.h.
 //
 // mEars becomes the audio listener record with the audio layer.
 #pragma once
 
-#include "engine/net/LocalBrainProxy.h"
+#include "engine/world/LocalBrainProxy.h"
 #include "engine/net/NetworkObject.h"
 #include "engine/ui/UIElements.h"
 #include "engine/world/Avatar.h"
@@ -33,27 +33,27 @@ constexpr int32 kSettingMPMusicVolume = 69;
 
 #define ZOLOCALBRAIN_MEMBERS(X)                                                \
   X(Interface, ZOLocalBrainInterface, 0x1)                                     \
-  X(Member, ZUArray<ZUString>, mPendingBrainMessages, ZR_PRIM(String), 0x0)    \
-  X(Member, ZUString, mBrainMessage, ZR_PRIM(String), 0x0)                     \
-  X(Member, ZPBool, mIsControllerConnected, ZR_PRIM(Bool), 0x0)                \
-  X(Member, ZPInt, mControllerId, ZR_PRIM(Int), 0x0)                           \
-  X(Member, ZOAvatar*, mAvatar, ZR_CLASS(ZOAvatar), 0x0)                       \
-  X(Member, ZOUIScreen*, mHUDScreenTemplate, ZR_CLASS(ZOUIScreen), 0x0)        \
-  X(Member, ZPInt, mOwnerID, ZR_PRIM(Int), 0x0)                                \
-  X(Member, ZCVector3, mLookLocation, ZR_RECORD(ZCVector3), 0x0)               \
-  X(Member, ZCEulerRot, mLookRotation, ZR_RECORD(ZCEulerRot), 0x0)             \
-  X(Member, ZOUIScreen*, mHUDScreen, ZR_CLASS(ZOUIScreen), 0x0)                \
-  X(Member, ZUCameraView*, mCameraView, ZR_PRIM(PtrMirror), 0x1)               \
-  X(Member, ZPFloat, mSFXVolumeScaler, ZR_PRIM(Float), 0x0)                    \
-  X(Member, ZPFloat, mSPMusicVolumeScaler, ZR_PRIM(Float), 0x0)                \
-  X(Member, ZPFloat, mMPMusicVolumeScaler, ZR_PRIM(Float), 0x0)                \
-  X(Member, ZPFloat, mTimeWhenCanTransmitAndReceiveVoice, ZR_PRIM(Float), 0x0) \
-  X(Member, ZUEars*, mEars, ZR_PRIM(PtrMirror), 0x1)
+  X(Member, ZUArray<ZUString>, mPendingBrainMessages, ZREFL_PRIM(String), 0x0)    \
+  X(Member, ZUString, mBrainMessage, ZREFL_PRIM(String), 0x0)                     \
+  X(Member, ZPBool, mIsControllerConnected, ZREFL_PRIM(Bool), 0x0)                \
+  X(Member, ZPInt, mControllerId, ZREFL_PRIM(Int), 0x0)                           \
+  X(Member, ZOAvatar*, mAvatar, ZREFL_CLASS(ZOAvatar), 0x0)                       \
+  X(Member, ZOUIScreen*, mHUDScreenTemplate, ZREFL_CLASS(ZOUIScreen), 0x0)        \
+  X(Member, ZPInt, mOwnerID, ZREFL_PRIM(Int), 0x0)                                \
+  X(Member, ZCVector3, mLookLocation, ZREFL_RECORD(ZCVector3), 0x0)               \
+  X(Member, ZCEulerRot, mLookRotation, ZREFL_RECORD(ZCEulerRot), 0x0)             \
+  X(Member, ZOUIScreen*, mHUDScreen, ZREFL_CLASS(ZOUIScreen), 0x0)                \
+  X(Member, ZUCameraView*, mCameraView, ZREFL_PRIM(PtrMirror), 0x1)               \
+  X(Member, ZPFloat, mSFXVolumeScaler, ZREFL_PRIM(Float), 0x0)                    \
+  X(Member, ZPFloat, mSPMusicVolumeScaler, ZREFL_PRIM(Float), 0x0)                \
+  X(Member, ZPFloat, mMPMusicVolumeScaler, ZREFL_PRIM(Float), 0x0)                \
+  X(Member, ZPFloat, mTimeWhenCanTransmitAndReceiveVoice, ZREFL_PRIM(Float), 0x0) \
+  X(Member, ZUEars*, mEars, ZREFL_PRIM(PtrMirror), 0x1)
 
 class ZOLocalBrain : public ZOProxyableNetworkObject, public ZOLocalBrainInterface
 {
 public:
-  ZR_DECLARE_MEMBERS(ZOLOCALBRAIN_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZOLOCALBRAIN_MEMBERS)
 
   ZOLocalBrain();
   ~ZOLocalBrain() override;
@@ -121,7 +121,7 @@ private:
   static ZURenderView* MainRenderView();
 
 public:
-  ZR_REFLECTED_CLASS(ZOLocalBrain)
+  ZREFL_REFLECTED_CLASS(ZOLocalBrain)
 };
 
 // The HUD script's two functions on the universe's only local brain: whether messages are

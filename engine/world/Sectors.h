@@ -28,60 +28,60 @@ class ZOSector;
 
 // One of the editor's named groups of entities.
 #define ZCEDITORENTITYGROUP_MEMBERS(X)                              \
-  X(Member, ZUString, mDescription, ZR_PRIM(String), 0x0)           \
-  X(Member, ZOSector*, mSector, ZR_CLASS(ZOSector), 0x0)            \
-  X(Member, ZUArray<ZEEntity*>, mEntities, ZR_CLASS(ZEEntity), 0x0) \
-  X(Member, ZPBool, mIsHidden, ZR_PRIM(Bool), 0x0)
+  X(Member, ZUString, mDescription, ZREFL_PRIM(String), 0x0)           \
+  X(Member, ZOSector*, mSector, ZREFL_CLASS(ZOSector), 0x0)            \
+  X(Member, ZUArray<ZEEntity*>, mEntities, ZREFL_CLASS(ZEEntity), 0x0) \
+  X(Member, ZPBool, mIsHidden, ZREFL_PRIM(Bool), 0x0)
 
 struct ZCEditorEntityGroup
 {
-  ZR_DECLARE_MEMBERS(ZCEDITORENTITYGROUP_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZCEDITORENTITYGROUP_MEMBERS)
 
   ZCEditorEntityGroup() : mSector(nullptr), mIsHidden(0) {}
-  ZR_REFLECTED_RECORD(ZCEditorEntityGroup)
+  ZREFL_REFLECTED_RECORD(ZCEditorEntityGroup)
 };
 
 // Which saved entity (index into its sector's mEntities) uses which network channel; both at
 // most 0xffff.
 #define ZCENTITYNETCHANNELPAIR_MEMBERS(X)           \
-  X(Member, ZPInt, mEntityIndex, ZR_PRIM(Int), 0x0) \
-  X(Member, ZPInt, mNetChannelIndex, ZR_PRIM(Int), 0x0)
+  X(Member, ZPInt, mEntityIndex, ZREFL_PRIM(Int), 0x0) \
+  X(Member, ZPInt, mNetChannelIndex, ZREFL_PRIM(Int), 0x0)
 
 struct ZCEntityNetChannelPair
 {
-  ZR_DECLARE_MEMBERS(ZCENTITYNETCHANNELPAIR_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZCENTITYNETCHANNELPAIR_MEMBERS)
 
   ZCEntityNetChannelPair() : mEntityIndex(0), mNetChannelIndex(0) {}
-  ZR_REFLECTED_RECORD(ZCEntityNetChannelPair)
+  ZREFL_REFLECTED_RECORD(ZCEntityNetChannelPair)
 };
 
 // The largest entity index and channel a pair can hold.
 constexpr int32 kMaxEntityNetChannelPairValue = 0xffff;
 
 #define ZOSECTOR_MEMBERS(X)                                                                                  \
-  X(Member, ZPInt, mCapturePointLayoutFrameIndex, ZR_PRIM(Int), 0x0)                                         \
-  X(Member, ZUArray<ZCEditorEntityGroup>, mEntityGroups, ZR_RECORD(ZCEditorEntityGroup), 0x0)                \
-  X(Member, ZCByteColor, mAmbientLightColor, ZR_RECORD(ZCByteColor), 0x0)                                    \
-  X(Member, ZPFloat, mAmbientLightBrightness, ZR_PRIM(Float), 0x0)                                           \
-  X(Member, ZPFloat, mFarPlaneDistance, ZR_PRIM(Float), 0x0)                                                 \
-  X(Member, ZPFloat, mNearPlaneDistance, ZR_PRIM(Float), 0x0)                                                \
-  X(Member, ZPBool, mUsePreGameMenu, ZR_PRIM(Bool), 0x0)                                                     \
-  X(Member, ZOObject*, mGameStartCam, ZR_CLASS(ZOObject), 0x0)                                               \
-  X(Member, ZOGameLogic*, mGameLogicTemplate, ZR_CLASS(ZOGameLogic), 0x0)                                    \
-  X(Member, ZOClass*, mPlayerClassToAutoSpawn, ZR_CLASS(ZOClass), 0x0)                                       \
-  X(Member, ZPInt, mMaxIterations, ZR_PRIM(Int), 0x0)                                                        \
-  X(Member, ZPFloat, mMaxTimestep, ZR_PRIM(Float), 0x0)                                                      \
-  X(Member, ZCVector3, mGravity, ZR_RECORD(ZCVector3), 0x0)                                                  \
-  X(Member, ZOClass*, mGameLogicClass, ZR_CLASS(ZOClass), 0x0)                                               \
-  X(Member, ZUArray<ZEEntity*>, mEntities, ZR_CLASS(ZEEntity), 0x0)                                          \
-  X(Member, ZUArray<ZOObject*>, mStrudelPieces, ZR_CLASS(ZOObject), 0x0)                                     \
-  X(Member, ZUArray<ZCEntityNetChannelPair>, mEntityNetChannelPairs, ZR_RECORD(ZCEntityNetChannelPair), 0x0) \
-  X(Member, ZEEntity*, mCSGEntity, ZR_CLASS(ZEEntity), 0x0)
+  X(Member, ZPInt, mCapturePointLayoutFrameIndex, ZREFL_PRIM(Int), 0x0)                                         \
+  X(Member, ZUArray<ZCEditorEntityGroup>, mEntityGroups, ZREFL_RECORD(ZCEditorEntityGroup), 0x0)                \
+  X(Member, ZCByteColor, mAmbientLightColor, ZREFL_RECORD(ZCByteColor), 0x0)                                    \
+  X(Member, ZPFloat, mAmbientLightBrightness, ZREFL_PRIM(Float), 0x0)                                           \
+  X(Member, ZPFloat, mFarPlaneDistance, ZREFL_PRIM(Float), 0x0)                                                 \
+  X(Member, ZPFloat, mNearPlaneDistance, ZREFL_PRIM(Float), 0x0)                                                \
+  X(Member, ZPBool, mUsePreGameMenu, ZREFL_PRIM(Bool), 0x0)                                                     \
+  X(Member, ZOObject*, mGameStartCam, ZREFL_CLASS(ZOObject), 0x0)                                               \
+  X(Member, ZOGameLogic*, mGameLogicTemplate, ZREFL_CLASS(ZOGameLogic), 0x0)                                    \
+  X(Member, ZOClass*, mPlayerClassToAutoSpawn, ZREFL_CLASS(ZOClass), 0x0)                                       \
+  X(Member, ZPInt, mMaxIterations, ZREFL_PRIM(Int), 0x0)                                                        \
+  X(Member, ZPFloat, mMaxTimestep, ZREFL_PRIM(Float), 0x0)                                                      \
+  X(Member, ZCVector3, mGravity, ZREFL_RECORD(ZCVector3), 0x0)                                                  \
+  X(Member, ZOClass*, mGameLogicClass, ZREFL_CLASS(ZOClass), 0x0)                                               \
+  X(Member, ZUArray<ZEEntity*>, mEntities, ZREFL_CLASS(ZEEntity), 0x0)                                          \
+  X(Member, ZUArray<ZOObject*>, mStrudelPieces, ZREFL_CLASS(ZOObject), 0x0)                                     \
+  X(Member, ZUArray<ZCEntityNetChannelPair>, mEntityNetChannelPairs, ZREFL_RECORD(ZCEntityNetChannelPair), 0x0) \
+  X(Member, ZEEntity*, mCSGEntity, ZREFL_CLASS(ZEEntity), 0x0)
 
 class ZOSector : public ZOObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZOSECTOR_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZOSECTOR_MEMBERS)
 
   // Arrays start empty; every other value comes from the class's template.
   ZOSector() = default;
@@ -118,5 +118,5 @@ public:
   // them; any other line goes to the entities' handler, whose answer is returned.
   static int32 ExecuteCommand(const ZChar* inCommand);
 
-  ZR_REFLECTED_CLASS(ZOSector)
+  ZREFL_REFLECTED_CLASS(ZOSector)
 };

@@ -7,8 +7,8 @@
 #include "foundation/io/IniCache.h"
 #include "foundation/object/NamedObjectRegistry.h"
 
-ZR_DEFINE_CLASS(ZOTeam, ZOTEAM_MEMBERS)
-ZR_DEFINE_CLASS(ZOScoreboardEntry, ZOSCOREBOARDENTRY_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOTeam, ZOTEAM_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOScoreboardEntry, ZOSCOREBOARDENTRY_MEMBERS)
 
 namespace
 {

@@ -21,17 +21,17 @@ class ZOAvatar;
 
 // mScore is replicated by the authority (AddScore).
 #define ZOTEAM_MEMBERS(X)                                     \
-  X(Member, ZPInt, mFaction, ZR_PRIM(Int), 0x0)               \
-  X(Member, ZPBool, mIsScoreSumOfPlayers, ZR_PRIM(Bool), 0x0) \
-  X(Member, ZPFloat, mScore, ZR_PRIM(Float), 0x10)            \
-  X(Member, ZUString, mTeamName, ZR_PRIM(String), 0x0)        \
-  X(Member, ZCByteColor, mColor, ZR_RECORD(ZCByteColor), 0x0) \
-  X(Member, ZUArray<ZOAvatar*>, mMembers, ZR_CLASS(ZOObject), 0x0)
+  X(Member, ZPInt, mFaction, ZREFL_PRIM(Int), 0x0)               \
+  X(Member, ZPBool, mIsScoreSumOfPlayers, ZREFL_PRIM(Bool), 0x0) \
+  X(Member, ZPFloat, mScore, ZREFL_PRIM(Float), 0x10)            \
+  X(Member, ZUString, mTeamName, ZREFL_PRIM(String), 0x0)        \
+  X(Member, ZCByteColor, mColor, ZREFL_RECORD(ZCByteColor), 0x0) \
+  X(Member, ZUArray<ZOAvatar*>, mMembers, ZREFL_CLASS(ZOObject), 0x0)
 
 class ZOTeam : public ZONetworkObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZOTEAM_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZOTEAM_MEMBERS)
 
   ZOTeam();
   ~ZOTeam() override;
@@ -53,23 +53,23 @@ public:
   // Registers the first two factions' teams as "Arvs" and "Kets".
   void OnCreateReplicated() override;
 
-  ZR_REFLECTED_CLASS(ZOTeam)
+  ZREFL_REFLECTED_CLASS(ZOTeam)
 };
 
 #define ZOSCOREBOARDENTRY_MEMBERS(X)                        \
-  X(Member, ZPInt, mRankNum, ZR_PRIM(Int), 0x0)             \
-  X(Member, ZUString, mPlayerName, ZR_PRIM(String), 0x0)    \
-  X(Member, ZUString, mPlayerScore, ZR_PRIM(String), 0x0)   \
-  X(Member, uint32, mPlayerUIDHighPart, ZR_PRIM(UInt), 0x0) \
-  X(Member, uint32, mPlayerUIDLowPart, ZR_PRIM(UInt), 0x0)
+  X(Member, ZPInt, mRankNum, ZREFL_PRIM(Int), 0x0)             \
+  X(Member, ZUString, mPlayerName, ZREFL_PRIM(String), 0x0)    \
+  X(Member, ZUString, mPlayerScore, ZREFL_PRIM(String), 0x0)   \
+  X(Member, uint32, mPlayerUIDHighPart, ZREFL_PRIM(UInt), 0x0) \
+  X(Member, uint32, mPlayerUIDLowPart, ZREFL_PRIM(UInt), 0x0)
 
 class ZOScoreboardEntry : public ZOObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZOSCOREBOARDENTRY_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZOSCOREBOARDENTRY_MEMBERS)
 
   ZOScoreboardEntry() : mRankNum(0), mPlayerUIDHighPart(0), mPlayerUIDLowPart(0) {}
   ~ZOScoreboardEntry() override;
 
-  ZR_REFLECTED_CLASS(ZOScoreboardEntry)
+  ZREFL_REFLECTED_CLASS(ZOScoreboardEntry)
 };

@@ -32,105 +32,105 @@ class ZUPlatformWindow;
 // A game option: mIndex the chosen value, mDefault the default one; mModeFlag has bit n set
 // when the option matters for multiplayer mode n.
 #define ZUGAMEOPTIONSETTING_MEMBERS(X)             \
-  X(Member, ZPInt, mIndex, ZR_PRIM(Int), 0x0)      \
-  X(Member, ZUString, mName, ZR_PRIM(String), 0x0) \
-  X(Member, ZPInt, mModeFlag, ZR_PRIM(Int), 0x0)   \
-  X(Member, ZPInt, mDefault, ZR_PRIM(Int), 0x0)
+  X(Member, ZPInt, mIndex, ZREFL_PRIM(Int), 0x0)      \
+  X(Member, ZUString, mName, ZREFL_PRIM(String), 0x0) \
+  X(Member, ZPInt, mModeFlag, ZREFL_PRIM(Int), 0x0)   \
+  X(Member, ZPInt, mDefault, ZREFL_PRIM(Int), 0x0)
 
 struct ZUGameOptionSetting
 {
-  ZR_DECLARE_MEMBERS(ZUGAMEOPTIONSETTING_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZUGAMEOPTIONSETTING_MEMBERS)
 
   ZUGameOptionSetting() : mIndex(0), mModeFlag(0), mDefault(0) {}
 
-  ZR_REFLECTED_RECORD(ZUGameOptionSetting)
+  ZREFL_REFLECTED_RECORD(ZUGameOptionSetting)
 };
 
 // One player's results of an assault's first round.
 #define ZCASSAULTPARTICIPANT_MEMBERS(X)                  \
-  X(Member, ZUString, mPlayerName, ZR_PRIM(String), 0x0) \
-  X(Member, ZPInt, mFaction, ZR_PRIM(Int), 0x0)          \
-  X(Member, ZPInt, mCompoundScore, ZR_PRIM(Int), 0x0)    \
-  X(Member, ZPInt, mScore, ZR_PRIM(Int), 0x0)            \
-  X(Member, ZPInt, mAssists, ZR_PRIM(Int), 0x0)          \
-  X(Member, ZPInt, mPointsCaptured, ZR_PRIM(Int), 0x0)   \
-  X(Member, ZPInt, mDeaths, ZR_PRIM(Int), 0x0)           \
-  X(Member, ZPBool, mIsBot, ZR_PRIM(Bool), 0x0)
+  X(Member, ZUString, mPlayerName, ZREFL_PRIM(String), 0x0) \
+  X(Member, ZPInt, mFaction, ZREFL_PRIM(Int), 0x0)          \
+  X(Member, ZPInt, mCompoundScore, ZREFL_PRIM(Int), 0x0)    \
+  X(Member, ZPInt, mScore, ZREFL_PRIM(Int), 0x0)            \
+  X(Member, ZPInt, mAssists, ZREFL_PRIM(Int), 0x0)          \
+  X(Member, ZPInt, mPointsCaptured, ZREFL_PRIM(Int), 0x0)   \
+  X(Member, ZPInt, mDeaths, ZREFL_PRIM(Int), 0x0)           \
+  X(Member, ZPBool, mIsBot, ZREFL_PRIM(Bool), 0x0)
 
 struct ZCAssaultParticipant
 {
-  ZR_DECLARE_MEMBERS(ZCASSAULTPARTICIPANT_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZCASSAULTPARTICIPANT_MEMBERS)
 
   ZCAssaultParticipant()
       : mFaction(0), mCompoundScore(0), mScore(0), mAssists(0), mPointsCaptured(0), mDeaths(0), mIsBot(0)
   {
   }
 
-  ZR_REFLECTED_RECORD(ZCAssaultParticipant)
+  ZREFL_REFLECTED_RECORD(ZCAssaultParticipant)
 };
 
 // One contacting pair of bodies of a physics step. A body is the donk that carries it; the
 // body's owner is that donk's owning entity. The bodies are not references the collector
 // follows: the list is emptied every tick.
 #define ZCPHYSICSCALLBACKRECORD_MEMBERS(X)                        \
-  X(Member, ZPInt, mEvents, ZR_PRIM(Int), 0x0)                    \
-  X(Member, ZCVector3, mForce, ZR_RECORD(ZCVector3), 0x0)         \
-  X(Member, ZODonk*, mBodyA, ZR_PRIM(PtrMirror), 0x1)             \
-  X(Member, ZODonk*, mBodyB, ZR_PRIM(PtrMirror), 0x1)             \
-  X(Member, ZCVector3, mContactPoint, ZR_RECORD(ZCVector3), 0x0)  \
-  X(Member, ZCVector3, mContactNormal, ZR_RECORD(ZCVector3), 0x0) \
-  X(Member, ZPInt, mShapeA, ZR_PRIM(Int), 0x0)                    \
-  X(Member, ZPInt, mShapeB, ZR_PRIM(Int), 0x0)
+  X(Member, ZPInt, mEvents, ZREFL_PRIM(Int), 0x0)                    \
+  X(Member, ZCVector3, mForce, ZREFL_RECORD(ZCVector3), 0x0)         \
+  X(Member, ZODonk*, mBodyA, ZREFL_PRIM(PtrMirror), 0x1)             \
+  X(Member, ZODonk*, mBodyB, ZREFL_PRIM(PtrMirror), 0x1)             \
+  X(Member, ZCVector3, mContactPoint, ZREFL_RECORD(ZCVector3), 0x0)  \
+  X(Member, ZCVector3, mContactNormal, ZREFL_RECORD(ZCVector3), 0x0) \
+  X(Member, ZPInt, mShapeA, ZREFL_PRIM(Int), 0x0)                    \
+  X(Member, ZPInt, mShapeB, ZREFL_PRIM(Int), 0x0)
 
 struct ZCPhysicsCallbackRecord
 {
-  ZR_DECLARE_MEMBERS(ZCPHYSICSCALLBACKRECORD_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZCPHYSICSCALLBACKRECORD_MEMBERS)
 
   ZCPhysicsCallbackRecord() : mEvents(0), mBodyA(nullptr), mBodyB(nullptr), mShapeA(0), mShapeB(0) {}
 
-  ZR_REFLECTED_RECORD(ZCPhysicsCallbackRecord)
+  ZREFL_REFLECTED_RECORD(ZCPhysicsCallbackRecord)
 };
 
 // The owning entity of a body; null for none.
 ZEEntity* ZFGetPhysicsBodyOwner(ZODonk* inBody);
 
 #define ZOUNIVERSE_MEMBERS(X)                                                                               \
-  X(Member, ZUArray<ZOObject*>, mPreservedAssets, ZR_CLASS(ZOObject), 0x0)                                  \
-  X(Member, ZOParticleAndTemplatePool*, mParticleAndTemplatePool, ZR_CLASS(ZOParticleAndTemplatePool), 0x0) \
-  X(Member, ZPBool, mSwapAssaultFactions, ZR_PRIM(Bool), 0x0)                                               \
-  X(Member, ZPInt, mAssaultRoundNumber, ZR_PRIM(Int), 0x0)                                                  \
-  X(Member, ZPInt, mAssaultFirstRoundPointsTaken, ZR_PRIM(Int), 0x0)                                        \
-  X(Member, ZPFloat, mAssaultFirstRoundTime, ZR_PRIM(Float), 0x0)                                           \
-  X(Member, ZUArray<ZUGameOptionSetting>, mGameOptions, ZR_RECORD(ZUGameOptionSetting), 0x0)                \
-  X(Member, ZUArray<ZCAssaultParticipant>, mAssaultParticipants, ZR_RECORD(ZCAssaultParticipant), 0x0)      \
-  X(Member, ZPFloat, mGameDurationCache, ZR_PRIM(Float), 0x0)                                               \
-  X(Member, ZPFloat, mGameDurationIncreaseValueCache, ZR_PRIM(Float), 0x0)                                  \
-  X(Member, ZPInt, mNumberOfBotsToSpawn, ZR_PRIM(Int), 0x0)                                                 \
-  X(Member, ZOObject*, mDyingParticleSystemsStorage, ZR_CLASS(ZOObject), 0x0)                               \
-  X(Member, ZOSector*, mTransientSector, ZR_CLASS(ZOSector), 0x0)                                           \
-  X(Member, ZOSector*, mSpawnSector, ZR_CLASS(ZOSector), 0x0)                                               \
-  X(Member, ZUArray<ZOSector*>, mSectors, ZR_CLASS(ZOSector), 0x0)                                          \
-  X(Member, ZUArray<ZOAvatar*>, mAvatars, ZR_CLASS(ZOObject), 0x0)                                          \
-  X(Member, ZUArray<ZOAvatar*>, mLocalPlayerAvatars, ZR_CLASS(ZOObject), 0x0)                               \
-  X(Member, ZUArray<ZOVisibleDonk*>, mLights, ZR_CLASS(ZOVisibleDonk), 0x0)                                 \
-  X(Member, ZUArray<ZPInt>, mDestroyedEntityChannels, ZR_PRIM(Int), 0x0)                                    \
-  X(Member, ZUArray<ZCPhysicsCallbackRecord>, mPhysicsCallbackRecords, ZR_RECORD(ZCPhysicsCallbackRecord),  \
+  X(Member, ZUArray<ZOObject*>, mPreservedAssets, ZREFL_CLASS(ZOObject), 0x0)                                  \
+  X(Member, ZOParticleAndTemplatePool*, mParticleAndTemplatePool, ZREFL_CLASS(ZOParticleAndTemplatePool), 0x0) \
+  X(Member, ZPBool, mSwapAssaultFactions, ZREFL_PRIM(Bool), 0x0)                                               \
+  X(Member, ZPInt, mAssaultRoundNumber, ZREFL_PRIM(Int), 0x0)                                                  \
+  X(Member, ZPInt, mAssaultFirstRoundPointsTaken, ZREFL_PRIM(Int), 0x0)                                        \
+  X(Member, ZPFloat, mAssaultFirstRoundTime, ZREFL_PRIM(Float), 0x0)                                           \
+  X(Member, ZUArray<ZUGameOptionSetting>, mGameOptions, ZREFL_RECORD(ZUGameOptionSetting), 0x0)                \
+  X(Member, ZUArray<ZCAssaultParticipant>, mAssaultParticipants, ZREFL_RECORD(ZCAssaultParticipant), 0x0)      \
+  X(Member, ZPFloat, mGameDurationCache, ZREFL_PRIM(Float), 0x0)                                               \
+  X(Member, ZPFloat, mGameDurationIncreaseValueCache, ZREFL_PRIM(Float), 0x0)                                  \
+  X(Member, ZPInt, mNumberOfBotsToSpawn, ZREFL_PRIM(Int), 0x0)                                                 \
+  X(Member, ZOObject*, mDyingParticleSystemsStorage, ZREFL_CLASS(ZOObject), 0x0)                               \
+  X(Member, ZOSector*, mTransientSector, ZREFL_CLASS(ZOSector), 0x0)                                           \
+  X(Member, ZOSector*, mSpawnSector, ZREFL_CLASS(ZOSector), 0x0)                                               \
+  X(Member, ZUArray<ZOSector*>, mSectors, ZREFL_CLASS(ZOSector), 0x0)                                          \
+  X(Member, ZUArray<ZOAvatar*>, mAvatars, ZREFL_CLASS(ZOObject), 0x0)                                          \
+  X(Member, ZUArray<ZOAvatar*>, mLocalPlayerAvatars, ZREFL_CLASS(ZOObject), 0x0)                               \
+  X(Member, ZUArray<ZOVisibleDonk*>, mLights, ZREFL_CLASS(ZOVisibleDonk), 0x0)                                 \
+  X(Member, ZUArray<ZPInt>, mDestroyedEntityChannels, ZREFL_PRIM(Int), 0x0)                                    \
+  X(Member, ZUArray<ZCPhysicsCallbackRecord>, mPhysicsCallbackRecords, ZREFL_RECORD(ZCPhysicsCallbackRecord),  \
     0x0)                                                                                                    \
-  X(Member, ZCStrudelEnvironment, mDefaultStrudelEnvironment, ZR_RECORD(ZCStrudelEnvironment), 0x0)         \
-  X(Member, void*, mPhysicsEnvironment, ZR_PRIM(PtrMirror), 0x1)                                            \
+  X(Member, ZCStrudelEnvironment, mDefaultStrudelEnvironment, ZREFL_RECORD(ZCStrudelEnvironment), 0x0)         \
+  X(Member, void*, mPhysicsEnvironment, ZREFL_PRIM(PtrMirror), 0x1)                                            \
   X(Member, ZUArray<ZCEntityNetChannelPair>, mEntityNetChannelPairsForNextLoadedSector,                     \
-    ZR_RECORD(ZCEntityNetChannelPair), 0x0)                                                                 \
-  X(Member, ZENavMesh*, mPrimaryNavMesh, ZR_CLASS(ZENavMesh), 0x0)                                          \
-  X(Member, ZUArray<ZOObject*>, mScoreboardEntries, ZR_CLASS(ZOObject), 0x0)                                \
-  X(Member, ZUArray<ZOObject*>, mPickups, ZR_CLASS(ZOObject), 0x0)                                          \
-  X(Member, ZUArray<ZOObject*>, mObjectsWithSpawnablePickups, ZR_CLASS(ZOObject), 0x0)                      \
-  X(Member, ZUString, mNoLeaderboardWarning, ZR_PRIM(String), 0x0)                                          \
-  X(Member, ZPBool, mShouldPostToLeaderboards, ZR_PRIM(Bool), 0x0)
+    ZREFL_RECORD(ZCEntityNetChannelPair), 0x0)                                                                 \
+  X(Member, ZENavMesh*, mPrimaryNavMesh, ZREFL_CLASS(ZENavMesh), 0x0)                                          \
+  X(Member, ZUArray<ZOObject*>, mScoreboardEntries, ZREFL_CLASS(ZOObject), 0x0)                                \
+  X(Member, ZUArray<ZOObject*>, mPickups, ZREFL_CLASS(ZOObject), 0x0)                                          \
+  X(Member, ZUArray<ZOObject*>, mObjectsWithSpawnablePickups, ZREFL_CLASS(ZOObject), 0x0)                      \
+  X(Member, ZUString, mNoLeaderboardWarning, ZREFL_PRIM(String), 0x0)                                          \
+  X(Member, ZPBool, mShouldPostToLeaderboards, ZREFL_PRIM(Bool), 0x0)
 
 class ZOUniverse : public ZOObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZOUNIVERSE_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZOUNIVERSE_MEMBERS)
 
   ZOUniverse();
 
@@ -208,7 +208,7 @@ private:
   void StartLoadedSector(ZOSector* inSector);
 
 public:
-  ZR_REFLECTED_CLASS(ZOUniverse)
+  ZREFL_REFLECTED_CLASS(ZOUniverse)
 };
 
 extern ZOUniverse* gUniverse;

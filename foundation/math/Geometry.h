@@ -20,12 +20,12 @@ struct ZCBoxFace3;
 // Axis-aligned box. Well formed when mMin <= mMax on every axis; nothing enforces it
 // (SortMinMax repairs a box). Boundaries count as inside in every test.
 #define ZCBOX3_MEMBERS(X)                               \
-  X(Member, ZCVector3, mMin, ZR_RECORD(ZCVector3), 0x0) \
-  X(Member, ZCVector3, mMax, ZR_RECORD(ZCVector3), 0x0)
+  X(Member, ZCVector3, mMin, ZREFL_RECORD(ZCVector3), 0x0) \
+  X(Member, ZCVector3, mMax, ZREFL_RECORD(ZCVector3), 0x0)
 
 struct ZCBox3
 {
-  ZR_DECLARE_MEMBERS(ZCBOX3_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZCBOX3_MEMBERS)
 
   ZCBox3() = default;
   ZCBox3(float inMinX, float inMinY, float inMinZ, float inMaxX, float inMaxY, float inMaxZ)
@@ -184,38 +184,38 @@ struct ZCBox3
                                           float inFaceSlack, float& outT, ZCVector3& outNormal,
                                           float inLimit) const;
 
-  ZR_REFLECTED_RECORD(ZCBox3)
+  ZREFL_REFLECTED_RECORD(ZCBox3)
 };
 
 // Eight corners. Made from a ZCBox3 they stand in this order (x, y, z from min or max):
 // 0 (min,min,min) 1 (min,max,min) 2 (max,max,min) 3 (max,min,min)
 // 4 (min,min,max) 5 (min,max,max) 6 (max,max,max) 7 (max,min,max)
 // so 0-3 is the bottom ring and 4-7 the top ring. Algorithms index corners by these numbers.
-#define ZCVERTEXBOX3_MEMBERS(X) X(Member, ZCVector3[8], mVerts, ZR_RECORD(ZCVector3), 0x0)
+#define ZCVERTEXBOX3_MEMBERS(X) X(Member, ZCVector3[8], mVerts, ZREFL_RECORD(ZCVector3), 0x0)
 
 struct ZCVertexBox3
 {
-  ZR_DECLARE_MEMBERS(ZCVERTEXBOX3_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZCVERTEXBOX3_MEMBERS)
 
   // Carries the corners as points.
   void Transform(const ZCMatrix& inMatrix);
   // Smallest and largest corner . inAxis (the axis need not be unit length).
   void ProjectOntoAxis(const ZCVector3& inAxis, float& outMin, float& outMax) const;
 
-  ZR_REFLECTED_RECORD(ZCVertexBox3)
+  ZREFL_REFLECTED_RECORD(ZCVertexBox3)
 };
 
 // mBox: the extents in box space.
 #define ZCORIENTEDBOX3_MEMBERS(X)                            \
-  X(Member, ZCBox3, mBox, ZR_RECORD(ZCBox3), 0x0)            \
-  X(Member, ZCMatrix, mWorldToBox, ZR_RECORD(ZCMatrix), 0x0) \
-  X(Member, ZCMatrix, mBoxToWorld, ZR_RECORD(ZCMatrix), 0x0)
+  X(Member, ZCBox3, mBox, ZREFL_RECORD(ZCBox3), 0x0)            \
+  X(Member, ZCMatrix, mWorldToBox, ZREFL_RECORD(ZCMatrix), 0x0) \
+  X(Member, ZCMatrix, mBoxToWorld, ZREFL_RECORD(ZCMatrix), 0x0)
 
 struct ZCOrientedBox3
 {
-  ZR_DECLARE_MEMBERS(ZCORIENTEDBOX3_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZCORIENTEDBOX3_MEMBERS)
 
-  ZR_REFLECTED_RECORD(ZCOrientedBox3)
+  ZREFL_REFLECTED_RECORD(ZCOrientedBox3)
 };
 
 struct ZCTriangle3

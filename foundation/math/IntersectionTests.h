@@ -17,17 +17,17 @@ struct ZCTriangle3;
 
 // One hit of a line check or sweep. The hit donk is stored as a plain object reference.
 #define ZCHITRECORD_MEMBERS(X)                               \
-  X(Member, ZODonk*, mHitDonk, ZR_CLASS(ZOObject), 0x0)      \
-  X(Member, ZCVector3, mLocation, ZR_RECORD(ZCVector3), 0x0) \
-  X(Member, ZCVector3, mNormal, ZR_RECORD(ZCVector3), 0x0)   \
-  X(Member, float, mTParam, ZR_PRIM(Float), 0x0)             \
-  X(Member, int32, mBoneIndex, ZR_PRIM(Int), 0x0)
+  X(Member, ZODonk*, mHitDonk, ZREFL_CLASS(ZOObject), 0x0)      \
+  X(Member, ZCVector3, mLocation, ZREFL_RECORD(ZCVector3), 0x0) \
+  X(Member, ZCVector3, mNormal, ZREFL_RECORD(ZCVector3), 0x0)   \
+  X(Member, float, mTParam, ZREFL_PRIM(Float), 0x0)             \
+  X(Member, int32, mBoneIndex, ZREFL_PRIM(Int), 0x0)
 
 struct ZCHitRecord
 {
-  ZR_DECLARE_MEMBERS(ZCHITRECORD_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZCHITRECORD_MEMBERS)
 
-  ZR_REFLECTED_RECORD(ZCHitRecord)
+  ZREFL_REFLECTED_RECORD(ZCHitRecord)
 };
 
 // An infinite cone (the octree limits its length separately). Set mAxis (unit length) first,

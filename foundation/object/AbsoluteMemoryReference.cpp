@@ -6,8 +6,8 @@
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
-ZR_DEFINE_RECORD(ZCMemberVarAndIndex, ZCMEMBERVARANDINDEX_MEMBERS)
-ZR_DEFINE_RECORD(ZCAbsoluteMemoryReference, ZCABSOLUTEMEMORYREFERENCE_MEMBERS)
+ZREFL_DEFINE_RECORD(ZCMemberVarAndIndex, ZCMEMBERVARANDINDEX_MEMBERS)
+ZREFL_DEFINE_RECORD(ZCAbsoluteMemoryReference, ZCABSOLUTEMEMORYREFERENCE_MEMBERS)
 
 void ZCAbsoluteMemoryReference::AddMemberVar(ZCMemberVar* inMV, int32 inArrayIndex)
 {

@@ -7,24 +7,24 @@
 #include "foundation/object/MemberVars.h"
 
 #define ZCMEMBERVARANDINDEX_MEMBERS(X)                  \
-  X(Member, ZCMemberVar*, mMV, ZR_PRIM(PtrMirror), 0x0) \
-  X(Member, int32, mArrayIndex, ZR_PRIM(Int), 0x0)
+  X(Member, ZCMemberVar*, mMV, ZREFL_PRIM(PtrMirror), 0x0) \
+  X(Member, int32, mArrayIndex, ZREFL_PRIM(Int), 0x0)
 
 // One step: a member, and the element of it (-1 for the member as a whole).
 struct ZCMemberVarAndIndex
 {
-  ZR_DECLARE_MEMBERS(ZCMEMBERVARANDINDEX_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZCMEMBERVARANDINDEX_MEMBERS)
 
-  ZR_REFLECTED_RECORD(ZCMemberVarAndIndex)
+  ZREFL_REFLECTED_RECORD(ZCMemberVarAndIndex)
 };
 
 #define ZCABSOLUTEMEMORYREFERENCE_MEMBERS(X)             \
-  X(Member, ZOObject*, mObject, ZR_CLASS(ZOObject), 0x0) \
-  X(Member, ZUArray<ZCMemberVarAndIndex>, mMVList, ZR_RECORD(ZCMemberVarAndIndex), 0x0)
+  X(Member, ZOObject*, mObject, ZREFL_CLASS(ZOObject), 0x0) \
+  X(Member, ZUArray<ZCMemberVarAndIndex>, mMVList, ZREFL_RECORD(ZCMemberVarAndIndex), 0x0)
 
 struct ZCAbsoluteMemoryReference
 {
-  ZR_DECLARE_MEMBERS(ZCABSOLUTEMEMORYREFERENCE_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZCABSOLUTEMEMORYREFERENCE_MEMBERS)
 
   ZCAbsoluteMemoryReference() : mObject(nullptr) {}
   explicit ZCAbsoluteMemoryReference(ZOObject* inObject) : mObject(inObject) {}
@@ -37,7 +37,7 @@ struct ZCAbsoluteMemoryReference
   bool operator==(const ZCAbsoluteMemoryReference& inOther) const;
   bool operator!=(const ZCAbsoluteMemoryReference& inOther) const { return !(*this == inOther); }
 
-  ZR_REFLECTED_RECORD(ZCAbsoluteMemoryReference)
+  ZREFL_REFLECTED_RECORD(ZCAbsoluteMemoryReference)
 };
 
 // Registers both records with the reflection system (part of the bootstrap).

@@ -75,9 +75,9 @@ typedef ZUMap<ZUID, int32> ZUIDToIndexMap;
 //   X(Interface, InterfaceType, memberFlags)   the function table of an interface base
 // ctype may be an array type (float[16]); the array count follows from it (a ZUArray is a
 // dynamic array, count 0). dataType is an expression giving the ZODataType at binding time
-// (ZR_PRIM(Int), ZR_CLASS(ZOObject), ZR_RECORD(ZCVector2)). options is a chain of
+// (ZREFL_PRIM(Int), ZREFL_CLASS(ZOObject), ZREFL_RECORD(ZCVector2)). options is a chain of
 // ZReflMemberOptions setters, e.g. .Section(u"Look").Slider(0.0f, 255.0f).
-// From the list come the C++ data members (ZR_DECLARE_MEMBERS), the member registration
+// From the list come the C++ data members (ZREFL_DECLARE_MEMBERS), the member registration
 // (ZReflRegisterMembers) and the check against the compiled layout (ZReflCheckMembers).
 // ---------------------------------------------------------------------------------------------
 
@@ -128,45 +128,45 @@ struct ZReflMemberOptions
   }
 };
 
-#define ZR_PRIM(code)   (ZODataType::GetPrimitiveType(ZODataType::EPDT_##code))
-#define ZR_CLASS(type)  (static_cast<ZODataType*>(type::sClass))
-#define ZR_RECORD(type) (static_cast<ZODataType*>(type::sRecord))
+#define ZREFL_PRIM(code)   (ZODataType::GetPrimitiveType(ZODataType::EPDT_##code))
+#define ZREFL_CLASS(type)  (static_cast<ZODataType*>(type::sClass))
+#define ZREFL_RECORD(type) (static_cast<ZODataType*>(type::sRecord))
 
-#define ZR_DECLARE_ENTRY(kind, ...)                      ZR_DECLARE_##kind(__VA_ARGS__)
-#define ZR_DECLARE_Member(ctype, name, type, flags, ...) ZReflType<ctype> name;
-#define ZR_DECLARE_FunctionTable(name, flags)
-#define ZR_DECLARE_Interface(type, flags)
+#define ZREFL_DECLARE_ENTRY(kind, ...)                      ZREFL_DECLARE_##kind(__VA_ARGS__)
+#define ZREFL_DECLARE_Member(ctype, name, type, flags, ...) ZReflType<ctype> name;
+#define ZREFL_DECLARE_FunctionTable(name, flags)
+#define ZREFL_DECLARE_Interface(type, flags)
 
-#define ZR_REGISTER_ENTRY(kind, ...) ZR_REGISTER_##kind(__VA_ARGS__)
-#define ZR_REGISTER_Member(ctype, name, type, flags, ...)                                          \
+#define ZREFL_REGISTER_ENTRY(kind, ...) ZREFL_REGISTER_##kind(__VA_ARGS__)
+#define ZREFL_REGISTER_Member(ctype, name, type, flags, ...)                                          \
   ZFAddMemberVar(ioRecord, static_cast<uint32>(offsetof(ZReflSelf, name)), u"" #name, type, flags, \
                  ZReflArrayCount<ZReflType<ctype>>::value, ZReflMemberOptions() __VA_ARGS__);
-#define ZR_REGISTER_FunctionTable(name, flags) \
-  ZFAddMemberVar(ioRecord, 0, u"" #name, ZR_PRIM(FunctionTable), flags, 1, ZReflMemberOptions());
+#define ZREFL_REGISTER_FunctionTable(name, flags) \
+  ZFAddMemberVar(ioRecord, 0, u"" #name, ZREFL_PRIM(FunctionTable), flags, 1, ZReflMemberOptions());
 
-#define ZR_REGISTER_Interface(type, flags)                                                                  \
-  ZFAddMemberVar(ioRecord, ZReflBaseOffset<ZReflSelf, type>(), u"" #type, ZR_PRIM(FunctionTable), flags, 1, \
+#define ZREFL_REGISTER_Interface(type, flags)                                                                  \
+  ZFAddMemberVar(ioRecord, ZReflBaseOffset<ZReflSelf, type>(), u"" #type, ZREFL_PRIM(FunctionTable), flags, 1, \
                  ZReflMemberOptions());
 
-#define ZR_CHECK_ENTRY(kind, ...) ZR_CHECK_##kind(__VA_ARGS__)
-#define ZR_CHECK_Member(ctype, name, type, flags, ...) \
+#define ZREFL_CHECK_ENTRY(kind, ...) ZREFL_CHECK_##kind(__VA_ARGS__)
+#define ZREFL_CHECK_Member(ctype, name, type, flags, ...) \
   ok = ZFCheckMemberVarOffset(inRecord, u"" #name, static_cast<uint32>(offsetof(ZReflSelf, name))) && ok;
-#define ZR_CHECK_FunctionTable(name, flags) ok = ZFCheckMemberVarOffset(inRecord, u"" #name, 0) && ok;
-#define ZR_CHECK_Interface(type, flags) \
+#define ZREFL_CHECK_FunctionTable(name, flags) ok = ZFCheckMemberVarOffset(inRecord, u"" #name, 0) && ok;
+#define ZREFL_CHECK_Interface(type, flags) \
   ok = ZFCheckMemberVarOffset(inRecord, u"" #type, ZReflBaseOffset<ZReflSelf, type>()) && ok;
 
 // Each member the type declares itself, in declared order, with its compiled byte offset; the
 // visitor answers false to stop the walk.
 typedef bool (*ZFReflMemberVisitor)(void* ioContext, const ZChar* inName, uint32 inCompiledOffset);
 
-#define ZR_VISIT_ENTRY(kind, ...) ZR_VISIT_##kind(__VA_ARGS__)
-#define ZR_VISIT_Member(ctype, name, type, flags, ...)                                \
+#define ZREFL_VISIT_ENTRY(kind, ...) ZREFL_VISIT_##kind(__VA_ARGS__)
+#define ZREFL_VISIT_Member(ctype, name, type, flags, ...)                                \
   if (!inVisit(ioContext, u"" #name, static_cast<uint32>(offsetof(ZReflSelf, name)))) \
     return false;
-#define ZR_VISIT_FunctionTable(name, flags) \
+#define ZREFL_VISIT_FunctionTable(name, flags) \
   if (!inVisit(ioContext, u"" #name, 0))    \
     return false;
-#define ZR_VISIT_Interface(type, flags)                                   \
+#define ZREFL_VISIT_Interface(type, flags)                                   \
   if (!inVisit(ioContext, u"" #type, ZReflBaseOffset<ZReflSelf, type>())) \
     return false;
 
@@ -186,10 +186,10 @@ uint32 ZReflBaseOffset()
 }
 
 // Inside a class or record body: the data members of its list.
-#define ZR_DECLARE_MEMBERS(LIST) LIST(ZR_DECLARE_ENTRY)
+#define ZREFL_DECLARE_MEMBERS(LIST) LIST(ZREFL_DECLARE_ENTRY)
 
 // Inside a reflected class body (after its data members).
-#define ZR_REFLECTED_CLASS(Type)                        \
+#define ZREFL_REFLECTED_CLASS(Type)                        \
 public:                                                 \
   typedef Type ZReflSelf;                               \
   static ZOClass* sClass;                               \
@@ -199,7 +199,7 @@ public:                                                 \
   static bool ZReflVisitMembers(ZFReflMemberVisitor inVisit, void* ioContext);
 
 // Inside a reflected record body.
-#define ZR_REFLECTED_RECORD(Type)                       \
+#define ZREFL_REFLECTED_RECORD(Type)                       \
 public:                                                 \
   typedef Type ZReflSelf;                               \
   static ZORecord* sRecord;                             \
@@ -210,40 +210,40 @@ public:                                                 \
 // In one source file: the registration and layout check generated from the list.
 // offsetof on a polymorphic class is conditionally supported; g++ gives the compiled offset,
 // which the size and offset checks hold against the data.
-#define ZR_DEFINE_MEMBER_FUNCTIONS(Type, LIST)                                                 \
+#define ZREFL_DEFINE_MEMBER_FUNCTIONS(Type, LIST)                                                 \
   _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"") void \
   Type::ZReflRegisterMembers(ZORecord* ioRecord)                                               \
   {                                                                                            \
     (void)ioRecord;                                                                            \
-    LIST(ZR_REGISTER_ENTRY)                                                                    \
+    LIST(ZREFL_REGISTER_ENTRY)                                                                    \
   }                                                                                            \
   bool Type::ZReflCheckMembers(ZORecord* inRecord)                                             \
   {                                                                                            \
     (void)inRecord;                                                                            \
     bool ok = true;                                                                            \
-    LIST(ZR_CHECK_ENTRY)                                                                       \
+    LIST(ZREFL_CHECK_ENTRY)                                                                       \
     return ok;                                                                                 \
   }                                                                                            \
   bool Type::ZReflVisitMembers(ZFReflMemberVisitor inVisit, void* ioContext)                   \
   {                                                                                            \
     (void)inVisit;                                                                             \
     (void)ioContext;                                                                           \
-    LIST(ZR_VISIT_ENTRY)                                                                       \
+    LIST(ZREFL_VISIT_ENTRY)                                                                       \
     return true;                                                                               \
   }                                                                                            \
   _Pragma("GCC diagnostic pop")
 
-#define ZR_DEFINE_CLASS(Type, LIST)                \
+#define ZREFL_DEFINE_CLASS(Type, LIST)                \
   ZOClass* Type::sClass = nullptr;                 \
   ZOObject* Type::InPlaceConstruct(void* inMemory) \
   {                                                \
     return new (inMemory) Type();                  \
   }                                                \
-  ZR_DEFINE_MEMBER_FUNCTIONS(Type, LIST)
+  ZREFL_DEFINE_MEMBER_FUNCTIONS(Type, LIST)
 
-#define ZR_DEFINE_RECORD(Type, LIST) \
+#define ZREFL_DEFINE_RECORD(Type, LIST) \
   ZORecord* Type::sRecord = nullptr; \
-  ZR_DEFINE_MEMBER_FUNCTIONS(Type, LIST)
+  ZREFL_DEFINE_MEMBER_FUNCTIONS(Type, LIST)
 
 // ---------------------------------------------------------------------------------------------
 // The object header.
@@ -267,20 +267,20 @@ __attribute__((no_sanitize("vptr"))) inline ZOObject* ZFGetInterfaceBaseObject(v
 
 #define ZOOBJECT_MEMBERS(X)                                                \
   X(FunctionTable, FunctionTable, 0x1)                                     \
-  X(Member, ZOClass*, mClass, ZR_CLASS(ZOClass), 0x1)                      \
-  X(Member, ZUID, mID, ZR_PRIM(ID), 0x1)                                   \
-  X(Member, ZOObject*, mLocalContainer, ZR_CLASS(ZOObject), 0x1)           \
-  X(Member, ZOContainer*, mAbsoluteContainer, ZR_CLASS(ZOContainer), 0x3)  \
-  X(Member, int32, mStreamInfoObjectTableRowNum, ZR_PRIM(Int), 0x1)        \
-  X(Member, ZOObject*, mNextInIDObjectHashBucket, ZR_CLASS(ZOObject), 0x3) \
-  X(Member, int32, mObjTableIndex, ZR_PRIM(Int), 0x1)                      \
-  X(Member, uint32, mFlags, ZR_PRIM(UInt), 0x1)                            \
-  X(Member, ZOObject*, mTemplate, ZR_CLASS(ZOObject), 0x0)
+  X(Member, ZOClass*, mClass, ZREFL_CLASS(ZOClass), 0x1)                      \
+  X(Member, ZUID, mID, ZREFL_PRIM(ID), 0x1)                                   \
+  X(Member, ZOObject*, mLocalContainer, ZREFL_CLASS(ZOObject), 0x1)           \
+  X(Member, ZOContainer*, mAbsoluteContainer, ZREFL_CLASS(ZOContainer), 0x3)  \
+  X(Member, int32, mStreamInfoObjectTableRowNum, ZREFL_PRIM(Int), 0x1)        \
+  X(Member, ZOObject*, mNextInIDObjectHashBucket, ZREFL_CLASS(ZOObject), 0x3) \
+  X(Member, int32, mObjTableIndex, ZREFL_PRIM(Int), 0x1)                      \
+  X(Member, uint32, mFlags, ZREFL_PRIM(UInt), 0x1)                            \
+  X(Member, ZOObject*, mTemplate, ZREFL_CLASS(ZOObject), 0x0)
 
 class ZOObject : public ZISerializable
 {
 public:
-  ZR_DECLARE_MEMBERS(ZOOBJECT_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZOOBJECT_MEMBERS)
 
   ZOObject();
 
@@ -359,7 +359,7 @@ public:
 
   static ZUArray<ZOObject*> sObjectTable;
 
-  ZR_REFLECTED_CLASS(ZOObject)
+  ZREFL_REFLECTED_CLASS(ZOObject)
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -367,8 +367,8 @@ public:
 // ---------------------------------------------------------------------------------------------
 
 #define ZODATATYPE_MEMBERS(X)                             \
-  X(Member, int32, mPrimitiveDataType, ZR_PRIM(Int), 0x0) \
-  X(Member, uint32, mSize, ZR_PRIM(UInt), 0x0)
+  X(Member, int32, mPrimitiveDataType, ZREFL_PRIM(Int), 0x0) \
+  X(Member, uint32, mSize, ZREFL_PRIM(UInt), 0x0)
 
 class ZODataType : public ZOObject
 {
@@ -395,7 +395,7 @@ public:
     EPDT_NumPrimitiveTypes = 15,
   };
 
-  ZR_DECLARE_MEMBERS(ZODATATYPE_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZODATATYPE_MEMBERS)
 
   ZODataType() = default;
   // Bootstrap constructor: a primitive type, entered in the object tables at once.
@@ -417,22 +417,22 @@ public:
   static void ValueToString(ZUString& outText, const void* inValue, ZODataType* inType);
   bool IsValueEqual(const void* inA, const void* inB);
 
-  ZR_REFLECTED_CLASS(ZODataType)
+  ZREFL_REFLECTED_CLASS(ZODataType)
 };
 
 // One member variable of a record. Its fields are declared by hand, in their compiled order;
 // the bootstrap registers them in the order of ZCMEMBERVAR_MEMBERS.
 #define ZCMEMBERVAR_MEMBERS(X)                                 \
-  X(Member, uint32, mOffset, ZR_PRIM(UInt), 0x0)               \
-  X(Member, ZUID, mID, ZR_PRIM(ID), 0x0)                       \
-  X(Member, ZODataType*, mDataType, ZR_CLASS(ZODataType), 0x0) \
-  X(Member, int32, mArrayCount, ZR_PRIM(Int), 0x0)             \
-  X(Member, uint32, mFlags, ZR_PRIM(UInt), 0x0)                \
-  X(Member, ZUID, mEditorSection, ZR_PRIM(ID), 0x0)            \
-  X(Member, float, mMinSliderVal, ZR_PRIM(Float), 0x0)         \
-  X(Member, float, mMaxSliderVal, ZR_PRIM(Float), 0x0)         \
-  X(Member, int32, mIsSliderLogarithmic, ZR_PRIM(Bool), 0x0)   \
-  X(Member, ZUString, mComment, ZR_PRIM(String), 0x0)
+  X(Member, uint32, mOffset, ZREFL_PRIM(UInt), 0x0)               \
+  X(Member, ZUID, mID, ZREFL_PRIM(ID), 0x0)                       \
+  X(Member, ZODataType*, mDataType, ZREFL_CLASS(ZODataType), 0x0) \
+  X(Member, int32, mArrayCount, ZREFL_PRIM(Int), 0x0)             \
+  X(Member, uint32, mFlags, ZREFL_PRIM(UInt), 0x0)                \
+  X(Member, ZUID, mEditorSection, ZREFL_PRIM(ID), 0x0)            \
+  X(Member, float, mMinSliderVal, ZREFL_PRIM(Float), 0x0)         \
+  X(Member, float, mMaxSliderVal, ZREFL_PRIM(Float), 0x0)         \
+  X(Member, int32, mIsSliderLogarithmic, ZREFL_PRIM(Bool), 0x0)   \
+  X(Member, ZUString, mComment, ZREFL_PRIM(String), 0x0)
 
 struct ZCMemberVar
 {
@@ -464,65 +464,65 @@ struct ZCMemberVar
   // instance is used only when writing.
   void Serialize(ZUStream* inStream, void* inBase, void* inTemplateBase);
 
-  ZR_REFLECTED_RECORD(ZCMemberVar)
+  ZREFL_REFLECTED_RECORD(ZCMemberVar)
 };
 
 // The base of every user-function parameter block; it has no members.
 struct ZCParamBlock
 {
-  ZR_REFLECTED_RECORD(ZCParamBlock)
+  ZREFL_REFLECTED_RECORD(ZCParamBlock)
 };
 
 #define ZCGARBAGECOLLECTIONOFFSET_MEMBERS(X)                   \
-  X(Member, uint32, mOffset, ZR_PRIM(UInt), 0x2)               \
-  X(Member, ZODataType*, mDataType, ZR_CLASS(ZODataType), 0x2) \
-  X(Member, uint32, mFlags, ZR_PRIM(UInt), 0x2)
+  X(Member, uint32, mOffset, ZREFL_PRIM(UInt), 0x2)               \
+  X(Member, ZODataType*, mDataType, ZREFL_CLASS(ZODataType), 0x2) \
+  X(Member, uint32, mFlags, ZREFL_PRIM(UInt), 0x2)
 
 struct ZCGarbageCollectionOffset
 {
-  ZR_DECLARE_MEMBERS(ZCGARBAGECOLLECTIONOFFSET_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZCGARBAGECOLLECTIONOFFSET_MEMBERS)
 
-  ZR_REFLECTED_RECORD(ZCGarbageCollectionOffset)
+  ZREFL_REFLECTED_RECORD(ZCGarbageCollectionOffset)
 };
 
 #define ZCENUMELEMENT_MEMBERS(X)                 \
-  X(Member, ZUString, mID, ZR_PRIM(String), 0x2) \
-  X(Member, int32, mValue, ZR_PRIM(Int), 0x2)
+  X(Member, ZUString, mID, ZREFL_PRIM(String), 0x2) \
+  X(Member, int32, mValue, ZREFL_PRIM(Int), 0x2)
 
 struct ZCEnumElement
 {
-  ZR_DECLARE_MEMBERS(ZCENUMELEMENT_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZCENUMELEMENT_MEMBERS)
 
-  ZR_REFLECTED_RECORD(ZCEnumElement)
+  ZREFL_REFLECTED_RECORD(ZCEnumElement)
 };
 
-#define ZOENUM_MEMBERS(X) X(Member, ZUArray<ZCEnumElement>, mElements, ZR_RECORD(ZCEnumElement), 0x2)
+#define ZOENUM_MEMBERS(X) X(Member, ZUArray<ZCEnumElement>, mElements, ZREFL_RECORD(ZCEnumElement), 0x2)
 
 class ZOEnum : public ZODataType
 {
 public:
-  ZR_DECLARE_MEMBERS(ZOENUM_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZOENUM_MEMBERS)
 
   ZOEnum() = default;
   ~ZOEnum() override = default;
   void PostLoad() override;
 
-  ZR_REFLECTED_CLASS(ZOEnum)
+  ZREFL_REFLECTED_CLASS(ZOEnum)
 };
 
 #define ZORECORD_MEMBERS(X)                                                   \
-  X(Member, ZUArray<ZCMemberVar>, mMemberVars, ZR_RECORD(ZCMemberVar), 0x2)   \
+  X(Member, ZUArray<ZCMemberVar>, mMemberVars, ZREFL_RECORD(ZCMemberVar), 0x2)   \
   X(Member, ZUArray<ZCGarbageCollectionOffset>, mGarbageCollectionOffsets,    \
-    ZR_RECORD(ZCGarbageCollectionOffset), 0x2)                                \
-  X(Member, ZORecord*, mParent, ZR_CLASS(ZORecord), 0x0)                      \
-  X(Member, uint32, mRecordFlags, ZR_PRIM(UInt), 0x2)                         \
-  X(Member, ZFSerializeRecordFunc, mSerializeRecord, ZR_PRIM(PtrMirror), 0x1) \
-  X(Member, int32, mMemberVarsStartIndex, ZR_PRIM(Int), 0x0)
+    ZREFL_RECORD(ZCGarbageCollectionOffset), 0x2)                                \
+  X(Member, ZORecord*, mParent, ZREFL_CLASS(ZORecord), 0x0)                      \
+  X(Member, uint32, mRecordFlags, ZREFL_PRIM(UInt), 0x2)                         \
+  X(Member, ZFSerializeRecordFunc, mSerializeRecord, ZREFL_PRIM(PtrMirror), 0x1) \
+  X(Member, int32, mMemberVarsStartIndex, ZREFL_PRIM(Int), 0x0)
 
 class ZORecord : public ZODataType
 {
 public:
-  ZR_DECLARE_MEMBERS(ZORECORD_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZORECORD_MEMBERS)
 
   ZORecord() = default;
   // Bootstrap constructor: a record type, entered in the object tables at once.
@@ -560,7 +560,7 @@ public:
   void InstanceMembers(ZOObject* inSource, void* ioDest, ZUInstancingMap* ioInstancingMap,
                        ZOObject* inNewRoot);
 
-  ZR_REFLECTED_CLASS(ZORecord)
+  ZREFL_REFLECTED_CLASS(ZORecord)
 };
 
 // One function-table pointer of an instance of a compiled class.
@@ -591,17 +591,17 @@ struct ZCMemberFunction
 };
 
 #define ZOCLASS_MEMBERS(X)                                                                      \
-  X(Member, ZFInPlaceConstructor, mInPlaceConstructor, ZR_PRIM(PtrMirror), 0x1)                 \
-  X(Member, ZOObject*, mObjectTemplate, ZR_CLASS(ZOObject), 0x0)                                \
-  X(Member, ZUIDToIndexMap, mReceiveFunctionMap, ZR_PRIM(Map), 0x1)                             \
-  X(Member, ZUArray<ZCMemberFunction>, mMemberFunctions, ZR_PRIM(PtrMirror), 0x1)               \
-  X(Member, ZUArray<ZCFunctionTableEntry>, mVirtualFunctionTableTable, ZR_PRIM(PtrMirror), 0x3) \
-  X(Member, ZUArray<ZCMemberVar*>, mMVsToReplicateOnCreate, ZR_PRIM(PtrMirror), 0x3)
+  X(Member, ZFInPlaceConstructor, mInPlaceConstructor, ZREFL_PRIM(PtrMirror), 0x1)                 \
+  X(Member, ZOObject*, mObjectTemplate, ZREFL_CLASS(ZOObject), 0x0)                                \
+  X(Member, ZUIDToIndexMap, mReceiveFunctionMap, ZREFL_PRIM(Map), 0x1)                             \
+  X(Member, ZUArray<ZCMemberFunction>, mMemberFunctions, ZREFL_PRIM(PtrMirror), 0x1)               \
+  X(Member, ZUArray<ZCFunctionTableEntry>, mVirtualFunctionTableTable, ZREFL_PRIM(PtrMirror), 0x3) \
+  X(Member, ZUArray<ZCMemberVar*>, mMVsToReplicateOnCreate, ZREFL_PRIM(PtrMirror), 0x3)
 
 class ZOClass : public ZORecord
 {
 public:
-  ZR_DECLARE_MEMBERS(ZOCLASS_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZOCLASS_MEMBERS)
 
   ZOClass() = default;
   // Bootstrap constructor: a class type, entered in the object tables at once.
@@ -612,17 +612,17 @@ public:
   // inLayoutOnly) EOF_IsLinked once the object template is too; returns mFlags.
   uint32 UpdateLinkState(bool inLayoutOnly);
 
-  ZR_REFLECTED_CLASS(ZOClass)
+  ZREFL_REFLECTED_CLASS(ZOClass)
 };
 
 #define ZOCONTAINER_MEMBERS(X)                                                  \
-  X(Member, ZUStream*, mStream, ZR_PRIM(PtrMirror), 0x3)                        \
-  X(Member, int32, mNeedsSave, ZR_PRIM(Bool), 0x3)                              \
-  X(Member, int32, mIsScriptContainer, ZR_PRIM(Bool), 0x3)                      \
-  X(Member, float, mSaveStatus, ZR_PRIM(Float), 0x3)                            \
-  X(Member, uint32, mCRC, ZR_PRIM(UInt), 0x0)                                   \
-  X(Member, int16, mIndexInLevelContainerRequirementTable, ZR_PRIM(Short), 0x0) \
-  X(Member, int16, mPadding, ZR_PRIM(Short), 0x0)
+  X(Member, ZUStream*, mStream, ZREFL_PRIM(PtrMirror), 0x3)                        \
+  X(Member, int32, mNeedsSave, ZREFL_PRIM(Bool), 0x3)                              \
+  X(Member, int32, mIsScriptContainer, ZREFL_PRIM(Bool), 0x3)                      \
+  X(Member, float, mSaveStatus, ZREFL_PRIM(Float), 0x3)                            \
+  X(Member, uint32, mCRC, ZREFL_PRIM(UInt), 0x0)                                   \
+  X(Member, int16, mIndexInLevelContainerRequirementTable, ZREFL_PRIM(Short), 0x0) \
+  X(Member, int16, mPadding, ZREFL_PRIM(Short), 0x0)
 
 // Save modes of ZOContainer::Save.
 enum ESaveMode
@@ -635,7 +635,7 @@ enum ESaveMode
 class ZOContainer : public ZOObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZOCONTAINER_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZOCONTAINER_MEMBERS)
 
   ZOContainer() = default;
   void Delete() override;
@@ -658,20 +658,20 @@ public:
   // 1 to go on unloading, 0 to keep the container (Cancel, or a save that did not go through).
   int32 PromptSaveBeforeUnload();
 
-  ZR_REFLECTED_CLASS(ZOContainer)
+  ZREFL_REFLECTED_CLASS(ZOContainer)
 };
 
 #define ZOMOVEDOBJECTLOCATOR_MEMBERS(X) \
-  X(Member, ZOObject*, mTargetObject, ZR_CLASS(ZOObject), 0x0, .Section(u"ZOMovedObjectLocator"))
+  X(Member, ZOObject*, mTargetObject, ZREFL_CLASS(ZOObject), 0x0, .Section(u"ZOMovedObjectLocator"))
 
 class ZOMovedObjectLocator : public ZOObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZOMOVEDOBJECTLOCATOR_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZOMOVEDOBJECTLOCATOR_MEMBERS)
 
   ZOMovedObjectLocator() = default;
 
-  ZR_REFLECTED_CLASS(ZOMovedObjectLocator)
+  ZREFL_REFLECTED_CLASS(ZOMovedObjectLocator)
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -38,8 +38,8 @@ static T* ZFNewBootstrapType(const ZChar* inName, Args... inArgs)
 }
 
 // The computed sizes must be the compiled ones, or every offset the data gives is wrong.
-#define ZR_ASSERT_CLASS_SIZE(T)  ZFAssert(sizeof( T ) == T::sClass->mSize)
-#define ZR_ASSERT_RECORD_SIZE(T) ZFAssert(sizeof( T ) == T::sRecord->mSize)
+#define ZREFL_ASSERT_CLASS_SIZE(T)  ZFAssert(sizeof( T ) == T::sClass->mSize)
+#define ZREFL_ASSERT_RECORD_SIZE(T) ZFAssert(sizeof( T ) == T::sRecord->mSize)
 
 namespace
 {
@@ -67,12 +67,12 @@ struct BuiltInRecord
 };
 }  // namespace
 
-#define ZR_OFFSET(T, m) static_cast<uint32>(offsetof(T, m))
+#define ZREFL_OFFSET(T, m) static_cast<uint32>(offsetof(T, m))
 
 static void ZFRegisterBuiltInRecords()
 {
-  ZODataType* const floatType = ZR_PRIM(Float);
-  ZODataType* const intType = ZR_PRIM(Int);
+  ZODataType* const floatType = ZREFL_PRIM(Float);
+  ZODataType* const intType = ZREFL_PRIM(Int);
   // ZCRect's members are ZCVector2s: its row is completed once ZCVector2 exists.
   BuiltInRecord records[] = {
       {u"ZCVector2",
@@ -83,7 +83,7 @@ static void ZFRegisterBuiltInRecords()
        0,
        -10.0f,
        10.0f,
-       {{u"mX", ZR_OFFSET(ZCVector2, mX), 1}, {u"mY", ZR_OFFSET(ZCVector2, mY), 1}},
+       {{u"mX", ZREFL_OFFSET(ZCVector2, mX), 1}, {u"mY", ZREFL_OFFSET(ZCVector2, mY), 1}},
        2},
       {u"ZCVector3",
        &ZCVector3::sRecord,
@@ -93,9 +93,9 @@ static void ZFRegisterBuiltInRecords()
        0,
        -10.0f,
        10.0f,
-       {{u"mX", ZR_OFFSET(ZCVector3, mX), 1},
-        {u"mY", ZR_OFFSET(ZCVector3, mY), 1},
-        {u"mZ", ZR_OFFSET(ZCVector3, mZ), 1}},
+       {{u"mX", ZREFL_OFFSET(ZCVector3, mX), 1},
+        {u"mY", ZREFL_OFFSET(ZCVector3, mY), 1},
+        {u"mZ", ZREFL_OFFSET(ZCVector3, mZ), 1}},
        3},
       {u"ZCVector4",
        &ZCVector4::sRecord,
@@ -105,10 +105,10 @@ static void ZFRegisterBuiltInRecords()
        0,
        -10.0f,
        10.0f,
-       {{u"mX", ZR_OFFSET(ZCVector4, mX), 1},
-        {u"mY", ZR_OFFSET(ZCVector4, mY), 1},
-        {u"mZ", ZR_OFFSET(ZCVector4, mZ), 1},
-        {u"mW", ZR_OFFSET(ZCVector4, mW), 1}},
+       {{u"mX", ZREFL_OFFSET(ZCVector4, mX), 1},
+        {u"mY", ZREFL_OFFSET(ZCVector4, mY), 1},
+        {u"mZ", ZREFL_OFFSET(ZCVector4, mZ), 1},
+        {u"mW", ZREFL_OFFSET(ZCVector4, mW), 1}},
        4},
       // Integers: the same stored bytes as floats, but shown and parsed as the numbers they are.
       {u"ZCIntVector4",
@@ -119,10 +119,10 @@ static void ZFRegisterBuiltInRecords()
        0,
        -10.0f,
        10.0f,
-       {{u"mX", ZR_OFFSET(ZCIntVector4, mX), 1},
-        {u"mY", ZR_OFFSET(ZCIntVector4, mY), 1},
-        {u"mZ", ZR_OFFSET(ZCIntVector4, mZ), 1},
-        {u"mW", ZR_OFFSET(ZCIntVector4, mW), 1}},
+       {{u"mX", ZREFL_OFFSET(ZCIntVector4, mX), 1},
+        {u"mY", ZREFL_OFFSET(ZCIntVector4, mY), 1},
+        {u"mZ", ZREFL_OFFSET(ZCIntVector4, mZ), 1},
+        {u"mW", ZREFL_OFFSET(ZCIntVector4, mW), 1}},
        4},
       {u"ZCEulerRot",
        &ZCEulerRot::sRecord,
@@ -132,9 +132,9 @@ static void ZFRegisterBuiltInRecords()
        0,
        -10.0f,
        10.0f,
-       {{u"mPitch", ZR_OFFSET(ZCEulerRot, mPitch), 1},
-        {u"mYaw", ZR_OFFSET(ZCEulerRot, mYaw), 1},
-        {u"mRoll", ZR_OFFSET(ZCEulerRot, mRoll), 1}},
+       {{u"mPitch", ZREFL_OFFSET(ZCEulerRot, mPitch), 1},
+        {u"mYaw", ZREFL_OFFSET(ZCEulerRot, mYaw), 1},
+        {u"mRoll", ZREFL_OFFSET(ZCEulerRot, mRoll), 1}},
        3},
       {u"ZCMatrix",
        &ZCMatrix::sRecord,
@@ -144,7 +144,7 @@ static void ZFRegisterBuiltInRecords()
        0,
        -10.0f,
        10.0f,
-       {{u"mElements", ZR_OFFSET(ZCMatrix, mElements), 16}},
+       {{u"mElements", ZREFL_OFFSET(ZCMatrix, mElements), 16}},
        1},
       {u"ZCRect",
        &ZCRect::sRecord,
@@ -154,7 +154,7 @@ static void ZFRegisterBuiltInRecords()
        0,
        -10.0f,
        10.0f,
-       {{u"mTopLeft", ZR_OFFSET(ZCRect, mTopLeft), 1}, {u"mBottomRight", ZR_OFFSET(ZCRect, mBottomRight), 1}},
+       {{u"mTopLeft", ZREFL_OFFSET(ZCRect, mTopLeft), 1}, {u"mBottomRight", ZREFL_OFFSET(ZCRect, mBottomRight), 1}},
        2},
       {u"ZCFloatColor",
        &ZCFloatColor::sRecord,
@@ -164,23 +164,23 @@ static void ZFRegisterBuiltInRecords()
        0,
        -10.0f,
        10.0f,
-       {{u"mR", ZR_OFFSET(ZCFloatColor, mR), 1},
-        {u"mG", ZR_OFFSET(ZCFloatColor, mG), 1},
-        {u"mB", ZR_OFFSET(ZCFloatColor, mB), 1},
-        {u"mA", ZR_OFFSET(ZCFloatColor, mA), 1}},
+       {{u"mR", ZREFL_OFFSET(ZCFloatColor, mR), 1},
+        {u"mG", ZREFL_OFFSET(ZCFloatColor, mG), 1},
+        {u"mB", ZREFL_OFFSET(ZCFloatColor, mB), 1},
+        {u"mA", ZREFL_OFFSET(ZCFloatColor, mA), 1}},
        4},
       {u"ZCByteColor",
        &ZCByteColor::sRecord,
        0,
        nullptr,
-       ZR_PRIM(Byte),
+       ZREFL_PRIM(Byte),
        0x20,
        0.0f,
        255.0f,
-       {{u"mR", ZR_OFFSET(ZCByteColor, mR), 1},
-        {u"mG", ZR_OFFSET(ZCByteColor, mG), 1},
-        {u"mB", ZR_OFFSET(ZCByteColor, mB), 1},
-        {u"mA", ZR_OFFSET(ZCByteColor, mA), 1}},
+       {{u"mR", ZREFL_OFFSET(ZCByteColor, mR), 1},
+        {u"mG", ZREFL_OFFSET(ZCByteColor, mG), 1},
+        {u"mB", ZREFL_OFFSET(ZCByteColor, mB), 1},
+        {u"mA", ZREFL_OFFSET(ZCByteColor, mA), 1}},
        4},
       {u"ZCQuat",
        &ZCQuat::sRecord,
@@ -190,10 +190,10 @@ static void ZFRegisterBuiltInRecords()
        0,
        -10.0f,
        10.0f,
-       {{u"mX", ZR_OFFSET(ZCQuat, mX), 1},
-        {u"mY", ZR_OFFSET(ZCQuat, mY), 1},
-        {u"mZ", ZR_OFFSET(ZCQuat, mZ), 1},
-        {u"mW", ZR_OFFSET(ZCQuat, mW), 1}},
+       {{u"mX", ZREFL_OFFSET(ZCQuat, mX), 1},
+        {u"mY", ZREFL_OFFSET(ZCQuat, mY), 1},
+        {u"mZ", ZREFL_OFFSET(ZCQuat, mZ), 1},
+        {u"mW", ZREFL_OFFSET(ZCQuat, mW), 1}},
        4},
   };
   for (BuiltInRecord& row : records)
@@ -216,16 +216,16 @@ static void ZFRegisterBuiltInRecords()
   }
   if (gIsRunning)
   {
-    ZR_ASSERT_RECORD_SIZE(ZCVector2);
-    ZR_ASSERT_RECORD_SIZE(ZCVector3);
-    ZR_ASSERT_RECORD_SIZE(ZCVector4);
-    ZR_ASSERT_RECORD_SIZE(ZCIntVector4);
-    ZR_ASSERT_RECORD_SIZE(ZCEulerRot);
-    ZR_ASSERT_RECORD_SIZE(ZCMatrix);
-    ZR_ASSERT_RECORD_SIZE(ZCRect);
-    ZR_ASSERT_RECORD_SIZE(ZCFloatColor);
-    ZR_ASSERT_RECORD_SIZE(ZCByteColor);
-    ZR_ASSERT_RECORD_SIZE(ZCQuat);
+    ZREFL_ASSERT_RECORD_SIZE(ZCVector2);
+    ZREFL_ASSERT_RECORD_SIZE(ZCVector3);
+    ZREFL_ASSERT_RECORD_SIZE(ZCVector4);
+    ZREFL_ASSERT_RECORD_SIZE(ZCIntVector4);
+    ZREFL_ASSERT_RECORD_SIZE(ZCEulerRot);
+    ZREFL_ASSERT_RECORD_SIZE(ZCMatrix);
+    ZREFL_ASSERT_RECORD_SIZE(ZCRect);
+    ZREFL_ASSERT_RECORD_SIZE(ZCFloatColor);
+    ZREFL_ASSERT_RECORD_SIZE(ZCByteColor);
+    ZREFL_ASSERT_RECORD_SIZE(ZCQuat);
   }
 }
 
@@ -314,14 +314,14 @@ void ZFRegisterBuiltInTypes()
 
   if (gIsRunning)
   {
-    ZR_ASSERT_CLASS_SIZE(ZOObject);
-    ZR_ASSERT_CLASS_SIZE(ZODataType);
-    ZR_ASSERT_CLASS_SIZE(ZORecord);
-    ZR_ASSERT_CLASS_SIZE(ZOClass);
-    ZR_ASSERT_CLASS_SIZE(ZOContainer);
-    ZR_ASSERT_CLASS_SIZE(ZOMovedObjectLocator);
-    ZR_ASSERT_RECORD_SIZE(ZCMemberVar);
-    ZR_ASSERT_RECORD_SIZE(ZCGarbageCollectionOffset);
+    ZREFL_ASSERT_CLASS_SIZE(ZOObject);
+    ZREFL_ASSERT_CLASS_SIZE(ZODataType);
+    ZREFL_ASSERT_CLASS_SIZE(ZORecord);
+    ZREFL_ASSERT_CLASS_SIZE(ZOClass);
+    ZREFL_ASSERT_CLASS_SIZE(ZOContainer);
+    ZREFL_ASSERT_CLASS_SIZE(ZOMovedObjectLocator);
+    ZREFL_ASSERT_RECORD_SIZE(ZCMemberVar);
+    ZREFL_ASSERT_RECORD_SIZE(ZCGarbageCollectionOffset);
   }
 
   ZFRegisterBuiltInRecords();

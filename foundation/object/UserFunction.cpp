@@ -81,7 +81,7 @@ void ZFRegisterUserFunctionParamType()
 {
   typedef ZCUserFunctionParam R;
   const ZCCodeMemberRow rows[] = {
-      {u"mID", offsetof(R, mID), ZR_PRIM(ID), 1},
+      {u"mID", offsetof(R, mID), ZREFL_PRIM(ID), 1},
       {u"mFloats", offsetof(R, mFloats), ZFFindTypeByName(u"ZCVector4"), 1},
   };
   R::sRecord = ZFCreateValueRecord(ZUString(u"ZCUserFunctionParam"), rows, 2, 0x0);
@@ -107,7 +107,7 @@ static void ZFRegisterPointRecord()
       {u"mPoint", offsetof(R, mPoint), value, 1},
       {u"mTangent", offsetof(R, mTangent), value, 1},
       {u"mInterpolationType", offsetof(R, mInterpolationType), kind, 1},
-      {u"mInputValue", offsetof(R, mInputValue), ZR_PRIM(Float), 1},
+      {u"mInputValue", offsetof(R, mInputValue), ZREFL_PRIM(Float), 1},
   };
   R::sRecord = ZFCreateValueRecord(ZFValueRecordName<T>(u"InterpolationPoint"), rows, 4, 0x2);
 }
@@ -119,7 +119,7 @@ static void ZFRegisterCurveRecord()
   // The points first, although the structure declares them second.
   const ZCCodeMemberRow rows[] = {
       {u"mCurveData", offsetof(R, mCurveData), ZCInterpolationPoint<T>::sRecord, 0},
-      {u"mShouldRestrictParametricRange", offsetof(R, mShouldRestrictParametricRange), ZR_PRIM(Bool), 1},
+      {u"mShouldRestrictParametricRange", offsetof(R, mShouldRestrictParametricRange), ZREFL_PRIM(Bool), 1},
   };
   R::sRecord = ZFCreateValueRecord(ZFValueRecordName<T>(u"Interpolator"), rows, 2, 0x2);
 }
@@ -131,17 +131,17 @@ static void ZFRegisterUserFunctionRecord()
   ZODataType* value = ZFFindTypeByName(ZCValueTraits<T>::GetName());
   const ZCCodeMemberRow rows[] = {
       {u"mFunctionType", offsetof(R, mFunctionType), ZFFindTypeByName(u"EUserFunctionType"), 1},
-      {u"mFunctionFlags", offsetof(R, mFunctionFlags), ZR_PRIM(Int), 1},
+      {u"mFunctionFlags", offsetof(R, mFunctionFlags), ZREFL_PRIM(Int), 1},
       {u"mMin", offsetof(R, mMin), value, 1},
       {u"mMax", offsetof(R, mMax), value, 1},
-      {u"mParamID", offsetof(R, mParamID), ZR_PRIM(ID), 1},
+      {u"mParamID", offsetof(R, mParamID), ZREFL_PRIM(ID), 1},
       {u"mCurveInterpolator", offsetof(R, mCurveInterpolator), ZCInterpolator<T>::sRecord, 1},
   };
   R::sRecord = ZFCreateValueRecord(ZFValueRecordName<T>(u"UserFunction"), rows, 6, 0x2);
 }
 
 // Each value type's three records, each checked against its compiled size.
-#define ZR_DEFINE_USER_FUNCTION_TYPES(Name, T)                                                          \
+#define ZREFL_DEFINE_USER_FUNCTION_TYPES(Name, T)                                                          \
   void ZFRegister##Name##UserFunctionTypes()                                                            \
   {                                                                                                     \
     ZFRegisterPointRecord<T>();                                                                         \
@@ -161,12 +161,12 @@ static void ZFRegisterUserFunctionRecord()
     }                                                                                                   \
   }
 
-ZR_DEFINE_USER_FUNCTION_TYPES(Float, float)
-ZR_DEFINE_USER_FUNCTION_TYPES(ZCFloatColor, ZCFloatColor)
-ZR_DEFINE_USER_FUNCTION_TYPES(ZCByteColor, ZCByteColor)
-ZR_DEFINE_USER_FUNCTION_TYPES(ZCVector2, ZCVector2)
-ZR_DEFINE_USER_FUNCTION_TYPES(ZCVector3, ZCVector3)
-ZR_DEFINE_USER_FUNCTION_TYPES(ZCVector4, ZCVector4)
-ZR_DEFINE_USER_FUNCTION_TYPES(ZCEulerRot, ZCEulerRot)
-ZR_DEFINE_USER_FUNCTION_TYPES(ZCQuat, ZCQuat)
-ZR_DEFINE_USER_FUNCTION_TYPES(ZCRect, ZCRect)
+ZREFL_DEFINE_USER_FUNCTION_TYPES(Float, float)
+ZREFL_DEFINE_USER_FUNCTION_TYPES(ZCFloatColor, ZCFloatColor)
+ZREFL_DEFINE_USER_FUNCTION_TYPES(ZCByteColor, ZCByteColor)
+ZREFL_DEFINE_USER_FUNCTION_TYPES(ZCVector2, ZCVector2)
+ZREFL_DEFINE_USER_FUNCTION_TYPES(ZCVector3, ZCVector3)
+ZREFL_DEFINE_USER_FUNCTION_TYPES(ZCVector4, ZCVector4)
+ZREFL_DEFINE_USER_FUNCTION_TYPES(ZCEulerRot, ZCEulerRot)
+ZREFL_DEFINE_USER_FUNCTION_TYPES(ZCQuat, ZCQuat)
+ZREFL_DEFINE_USER_FUNCTION_TYPES(ZCRect, ZCRect)

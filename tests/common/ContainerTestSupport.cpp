@@ -6,7 +6,7 @@
 #include "tests/common/ReflectionTestSupport.h"
 #include "windows/files/WindowsFile.h"
 
-ZR_DEFINE_CLASS(ZTSaveNode, ZTSAVENODE_MEMBERS)
+ZREFL_DEFINE_CLASS(ZTSaveNode, ZTSAVENODE_MEMBERS)
 
 std::vector<ZTBox> ZTContainerTest::sBoxes;
 std::deque<int> ZTContainerTest::sAnswers;

@@ -24,23 +24,23 @@
 #include "windows/files/WindowsFileManager.h"
 
 #define ZTSAVENODE_MEMBERS(X)                          \
-  X(Member, ZOObject*, mNext, ZR_CLASS(ZOObject), 0x0) \
-  X(Member, ZUString, mLabel, ZR_PRIM(String), 0x0)    \
-  X(Member, int32, mValue, ZR_PRIM(Int), 0x0)          \
-  X(Member, int32, mPreSaveCount, ZR_PRIM(Int), 0x1)   \
-  X(Member, int32, mPostLoadCount, ZR_PRIM(Int), 0x1)
+  X(Member, ZOObject*, mNext, ZREFL_CLASS(ZOObject), 0x0) \
+  X(Member, ZUString, mLabel, ZREFL_PRIM(String), 0x0)    \
+  X(Member, int32, mValue, ZREFL_PRIM(Int), 0x0)          \
+  X(Member, int32, mPreSaveCount, ZREFL_PRIM(Int), 0x1)   \
+  X(Member, int32, mPostLoadCount, ZREFL_PRIM(Int), 0x1)
 
 class ZTSaveNode : public ZOObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZTSAVENODE_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZTSAVENODE_MEMBERS)
   void PreSave() override { ++mPreSaveCount; }
   void PostLoad() override
   {
     ++mPostLoadCount;
     ZOObject::PostLoad();
   }
-  ZR_REFLECTED_CLASS(ZTSaveNode)
+  ZREFL_REFLECTED_CLASS(ZTSaveNode)
 };
 
 // The file manager of the tests: MoveFile fails while mFailMoves is set, and every move is kept.

@@ -2,7 +2,7 @@
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
-ZR_DEFINE_CLASS(ZTVersioned, ZTVERSIONED_MEMBERS)
+ZREFL_DEFINE_CLASS(ZTVersioned, ZTVERSIONED_MEMBERS)
 
 void ZTRegisterVersionedOnce()
 {

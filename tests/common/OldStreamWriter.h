@@ -12,18 +12,18 @@
 #include "tests/common/StreamTestSupport.h"
 
 #define ZTVERSIONED_MEMBERS(X)                             \
-  X(Member, int32, mCount, ZR_PRIM(Int), 0x0)              \
-  X(Member, ZUString, mName, ZR_PRIM(String), 0x0)         \
-  X(Member, ZCVector3, mPlace, ZR_RECORD(ZCVector3), 0x0)  \
-  X(Member, int32[3], mSlots, ZR_PRIM(Int), 0x0)           \
-  X(Member, ZCEulerRot, mTurn, ZR_RECORD(ZCEulerRot), 0x0) \
-  X(Member, int32, mAfter, ZR_PRIM(Int), 0x0)
+  X(Member, int32, mCount, ZREFL_PRIM(Int), 0x0)              \
+  X(Member, ZUString, mName, ZREFL_PRIM(String), 0x0)         \
+  X(Member, ZCVector3, mPlace, ZREFL_RECORD(ZCVector3), 0x0)  \
+  X(Member, int32[3], mSlots, ZREFL_PRIM(Int), 0x0)           \
+  X(Member, ZCEulerRot, mTurn, ZREFL_RECORD(ZCEulerRot), 0x0) \
+  X(Member, int32, mAfter, ZREFL_PRIM(Int), 0x0)
 
 class ZTVersioned : public ZOObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZTVERSIONED_MEMBERS)
-  ZR_REFLECTED_CLASS(ZTVersioned)
+  ZREFL_DECLARE_MEMBERS(ZTVERSIONED_MEMBERS)
+  ZREFL_REFLECTED_CLASS(ZTVersioned)
 };
 
 // Registers ZTVersioned once per binding of the object tables.

@@ -15,57 +15,57 @@ void ZTRestartIDTable();
 
 // A nested record with a string: instancing must give the copy its own buffer.
 #define ZTPAIR_MEMBERS(X)                     \
-  X(Member, int32, mCount, ZR_PRIM(Int), 0x0) \
-  X(Member, ZUString, mLabel, ZR_PRIM(String), 0x0)
+  X(Member, int32, mCount, ZREFL_PRIM(Int), 0x0) \
+  X(Member, ZUString, mLabel, ZREFL_PRIM(String), 0x0)
 
 struct ZTPair
 {
-  ZR_DECLARE_MEMBERS(ZTPAIR_MEMBERS)
-  ZR_REFLECTED_RECORD(ZTPair)
+  ZREFL_DECLARE_MEMBERS(ZTPAIR_MEMBERS)
+  ZREFL_REFLECTED_RECORD(ZTPair)
 };
 
 // A node that owns other objects, shares some, and holds every kind of copied member.
 #define ZTNODE_MEMBERS(X)                                           \
-  X(Member, ZOObject*, mOwned, ZR_CLASS(ZOObject), 0x4)             \
-  X(Member, ZUArray<ZOObject*>, mChildren, ZR_CLASS(ZOObject), 0x4) \
-  X(Member, ZOObject*, mShared, ZR_CLASS(ZOObject), 0x4)            \
-  X(Member, ZOObject*, mPlainRef, ZR_CLASS(ZOObject), 0x0)          \
-  X(Member, ZOObject*, mTransientOwned, ZR_CLASS(ZOObject), 0x5)    \
-  X(Member, void*, mMirror, ZR_PRIM(PtrMirror), 0x1)                \
-  X(Member, ZUString, mName, ZR_PRIM(String), 0x0)                  \
-  X(Member, ZUArray<int32>, mValues, ZR_PRIM(Int), 0x0)             \
-  X(Member, ZUArray<ZUString>, mNames, ZR_PRIM(String), 0x0)        \
-  X(Member, ZTPair, mPair, ZR_RECORD(ZTPair), 0x0)                  \
-  X(Member, ZTPair[2], mPairs, ZR_RECORD(ZTPair), 0x0)              \
-  X(Member, int32, mValue, ZR_PRIM(Int), 0x0)                       \
-  X(Member, int32, mPostCreateCount, ZR_PRIM(Int), 0x1)
+  X(Member, ZOObject*, mOwned, ZREFL_CLASS(ZOObject), 0x4)             \
+  X(Member, ZUArray<ZOObject*>, mChildren, ZREFL_CLASS(ZOObject), 0x4) \
+  X(Member, ZOObject*, mShared, ZREFL_CLASS(ZOObject), 0x4)            \
+  X(Member, ZOObject*, mPlainRef, ZREFL_CLASS(ZOObject), 0x0)          \
+  X(Member, ZOObject*, mTransientOwned, ZREFL_CLASS(ZOObject), 0x5)    \
+  X(Member, void*, mMirror, ZREFL_PRIM(PtrMirror), 0x1)                \
+  X(Member, ZUString, mName, ZREFL_PRIM(String), 0x0)                  \
+  X(Member, ZUArray<int32>, mValues, ZREFL_PRIM(Int), 0x0)             \
+  X(Member, ZUArray<ZUString>, mNames, ZREFL_PRIM(String), 0x0)        \
+  X(Member, ZTPair, mPair, ZREFL_RECORD(ZTPair), 0x0)                  \
+  X(Member, ZTPair[2], mPairs, ZREFL_RECORD(ZTPair), 0x0)              \
+  X(Member, int32, mValue, ZREFL_PRIM(Int), 0x0)                       \
+  X(Member, int32, mPostCreateCount, ZREFL_PRIM(Int), 0x1)
 
 class ZTNode : public ZOObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZTNODE_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZTNODE_MEMBERS)
   void PostCreate() override { ++mPostCreateCount; }
-  ZR_REFLECTED_CLASS(ZTNode)
+  ZREFL_REFLECTED_CLASS(ZTNode)
 };
 
 #define ZTDERIVEDNODE_MEMBERS(X)              \
-  X(Member, int32, mExtra, ZR_PRIM(Int), 0x0) \
-  X(Member, ZUString, mExtraName, ZR_PRIM(String), 0x0)
+  X(Member, int32, mExtra, ZREFL_PRIM(Int), 0x0) \
+  X(Member, ZUString, mExtraName, ZREFL_PRIM(String), 0x0)
 
 class ZTDerivedNode : public ZTNode
 {
 public:
-  ZR_DECLARE_MEMBERS(ZTDERIVEDNODE_MEMBERS)
-  ZR_REFLECTED_CLASS(ZTDerivedNode)
+  ZREFL_DECLARE_MEMBERS(ZTDERIVEDNODE_MEMBERS)
+  ZREFL_REFLECTED_CLASS(ZTDerivedNode)
 };
 
-#define ZTOTHER_MEMBERS(X) X(Member, float, mSpeed, ZR_PRIM(Float), 0x0)
+#define ZTOTHER_MEMBERS(X) X(Member, float, mSpeed, ZREFL_PRIM(Float), 0x0)
 
 class ZTOther : public ZOObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZTOTHER_MEMBERS)
-  ZR_REFLECTED_CLASS(ZTOther)
+  ZREFL_DECLARE_MEMBERS(ZTOTHER_MEMBERS)
+  ZREFL_REFLECTED_CLASS(ZTOther)
 };
 
 // An interface base: its function-table pointer is a member of the classes that implement it.
@@ -77,16 +77,16 @@ public:
 
 #define ZTTARGET_MEMBERS(X)      \
   X(Interface, ZTIHittable, 0x1) \
-  X(Member, int32, mHitPoints, ZR_PRIM(Int), 0x0)
+  X(Member, int32, mHitPoints, ZREFL_PRIM(Int), 0x0)
 
 class ZTTarget : public ZOObject, public ZTIHittable
 {
 public:
-  ZR_DECLARE_MEMBERS(ZTTARGET_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZTTARGET_MEMBERS)
   ZOObject* GetBaseObject() override { return this; }
   void Serialize(ZUStream* inStream) override { ZOObject::Serialize(inStream); }
   int32 GetHitPoints() override { return mHitPoints; }
-  ZR_REFLECTED_CLASS(ZTTarget)
+  ZREFL_REFLECTED_CLASS(ZTTarget)
 };
 
 // Registers the test classes above once; their default templates are made by the tests.

@@ -304,14 +304,14 @@ void StreamSeeds(const std::filesystem::path& inFolder)
       ZFCreateObject(ZOContainer::sClass, ZUID(u"SeedTypes", 1), nullptr, nullptr, nullptr, 0));
   typeBox->SetIsRoot(true);
   ZORecord* part = ZFCreateRecordType(ZUID(u"SeedPart", 1), nullptr, typeBox, 0);
-  ZFAddMemberVar(part, 0, u"mSpeed", ZR_PRIM(Float), 0, 1, ZReflMemberOptions());
-  ZFAddMemberVar(part, 4, u"mWeight", ZR_PRIM(Float), 0, 1, ZReflMemberOptions());
+  ZFAddMemberVar(part, 0, u"mSpeed", ZREFL_PRIM(Float), 0, 1, ZReflMemberOptions());
+  ZFAddMemberVar(part, 4, u"mWeight", ZREFL_PRIM(Float), 0, 1, ZReflMemberOptions());
   part->CalcSize();
   const uint32 header = ZOObject::sClass->mSize;
   ZOClass* typeClass = ZFCreateClassType(ZUID(u"SeedHolder", 1), ZOObject::sClass, typeBox, 0);
-  ZFAddMemberVar(typeClass, header, u"mValues", ZR_PRIM(Int), 0, 2, ZReflMemberOptions());
+  ZFAddMemberVar(typeClass, header, u"mValues", ZREFL_PRIM(Int), 0, 2, ZReflMemberOptions());
   ZFAddMemberVar(typeClass, header + 8, u"mPart", part, 0, 1, ZReflMemberOptions());
-  ZFAddMemberVar(typeClass, header + 12, u"mSpare", ZR_PRIM(Int), 0x1, 1, ZReflMemberOptions());
+  ZFAddMemberVar(typeClass, header + 12, u"mSpare", ZREFL_PRIM(Int), 0x1, 1, ZReflMemberOptions());
   typeClass->CalcSize();
   typeClass->BuildGarbageCollectionOffsets();
   ZOObject* typed = ZFCreateObject(typeClass, ZUID(u"Typed", 1), typeBox, ZO_NO_TEMPLATE, nullptr, 0);

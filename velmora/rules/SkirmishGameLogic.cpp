@@ -10,7 +10,7 @@
 
 #include "engine/core/GameFlow.h"
 #include "engine/core/Zarnith.h"
-#include "engine/net/EngineNetworking.h"
+#include "engine/session/EngineNetworking.h"
 #include "engine/net/NetChannel.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/PacketStream.h"
@@ -21,7 +21,7 @@
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/TextWriter.h"
 
-ZR_DEFINE_CLASS(SkirmishGameLogic, SKIRMISHGAMELOGIC_MEMBERS)
+ZREFL_DEFINE_CLASS(SkirmishGameLogic, SKIRMISHGAMELOGIC_MEMBERS)
 
 namespace
 {

@@ -13,7 +13,7 @@ class ZUNetConnection;
 class SkirmishGameLogic : public ZOGameLogic
 {
 public:
-  ZR_DECLARE_MEMBERS(SKIRMISHGAMELOGIC_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(SKIRMISHGAMELOGIC_MEMBERS)
 
   SkirmishGameLogic() = default;
 
@@ -37,5 +37,5 @@ public:
   // dynamic arrays) are left out.
   void SendMemberVarsToConnection(ZUNetConnection* inConnection);
 
-  ZR_REFLECTED_CLASS(SkirmishGameLogic)
+  ZREFL_REFLECTED_CLASS(SkirmishGameLogic)
 };

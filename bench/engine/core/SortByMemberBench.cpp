@@ -6,16 +6,16 @@
 #include "foundation/core/CRC.h"
 #include "foundation/object/Reflection.h"
 
-#define ZBSCORED_MEMBERS(X) X(Member, float, mScore, ZR_PRIM(Float), 0x0)
+#define ZBSCORED_MEMBERS(X) X(Member, float, mScore, ZREFL_PRIM(Float), 0x0)
 
 class ZBScored : public ZOObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZBSCORED_MEMBERS)
-  ZR_REFLECTED_CLASS(ZBScored)
+  ZREFL_DECLARE_MEMBERS(ZBSCORED_MEMBERS)
+  ZREFL_REFLECTED_CLASS(ZBScored)
 };
 
-ZR_DEFINE_CLASS(ZBScored, ZBSCORED_MEMBERS)
+ZREFL_DEFINE_CLASS(ZBScored, ZBSCORED_MEMBERS)
 
 namespace
 {

@@ -11,7 +11,7 @@
 #include "bench/engine/world/WorldBench.h"
 #include "compat/CompatSocket.h"
 #include "engine/core/Zarnith.h"
-#include "engine/net/AvatarLogicProxy.h"
+#include "engine/world/AvatarLogicProxy.h"
 #include "engine/net/NetChannel.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetFunctions.h"

@@ -40,9 +40,9 @@ public:
     sBytesWritten += packet.GetSize();
     ++sMessagesWritten;
   }
-  ZR_REFLECTED_CLASS(ZBReplicatedEntity)
+  ZREFL_REFLECTED_CLASS(ZBReplicatedEntity)
 };
-ZR_DEFINE_CLASS(ZBReplicatedEntity, ZBREPLICATEDENTITY_MEMBERS)
+ZREFL_DEFINE_CLASS(ZBReplicatedEntity, ZBREPLICATEDENTITY_MEMBERS)
 
 namespace
 {

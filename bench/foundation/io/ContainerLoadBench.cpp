@@ -21,20 +21,20 @@
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
 #define ZBLEVELOBJECT_MEMBERS(X)                          \
-  X(Member, int32, mIndex, ZR_PRIM(Int), 0x0)             \
-  X(Member, float, mWeight, ZR_PRIM(Float), 0x0)          \
-  X(Member, ZUString, mName, ZR_PRIM(String), 0x0)        \
-  X(Member, ZCVector3, mPlace, ZR_RECORD(ZCVector3), 0x0) \
-  X(Member, ZOObject*, mNext, ZR_CLASS(ZOObject), 0x0)    \
-  X(Member, ZOObject*, mOther, ZR_CLASS(ZOObject), 0x0)
+  X(Member, int32, mIndex, ZREFL_PRIM(Int), 0x0)             \
+  X(Member, float, mWeight, ZREFL_PRIM(Float), 0x0)          \
+  X(Member, ZUString, mName, ZREFL_PRIM(String), 0x0)        \
+  X(Member, ZCVector3, mPlace, ZREFL_RECORD(ZCVector3), 0x0) \
+  X(Member, ZOObject*, mNext, ZREFL_CLASS(ZOObject), 0x0)    \
+  X(Member, ZOObject*, mOther, ZREFL_CLASS(ZOObject), 0x0)
 
 class ZBLevelObject : public ZOObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZBLEVELOBJECT_MEMBERS)
-  ZR_REFLECTED_CLASS(ZBLevelObject)
+  ZREFL_DECLARE_MEMBERS(ZBLEVELOBJECT_MEMBERS)
+  ZREFL_REFLECTED_CLASS(ZBLevelObject)
 };
-ZR_DEFINE_CLASS(ZBLevelObject, ZBLEVELOBJECT_MEMBERS)
+ZREFL_DEFINE_CLASS(ZBLevelObject, ZBLEVELOBJECT_MEMBERS)
 
 namespace
 {

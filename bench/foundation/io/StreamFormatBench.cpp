@@ -17,34 +17,34 @@
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
 #define ZBSTREAMOBJECT_MEMBERS(X)                         \
-  X(Member, int32, mI0, ZR_PRIM(Int), 0x0)                \
-  X(Member, int32, mI1, ZR_PRIM(Int), 0x0)                \
-  X(Member, int32, mI2, ZR_PRIM(Int), 0x0)                \
-  X(Member, int32, mI3, ZR_PRIM(Int), 0x0)                \
-  X(Member, uint32, mU0, ZR_PRIM(UInt), 0x0)              \
-  X(Member, uint32, mU1, ZR_PRIM(UInt), 0x0)              \
-  X(Member, float, mF0, ZR_PRIM(Float), 0x0)              \
-  X(Member, float, mF1, ZR_PRIM(Float), 0x0)              \
-  X(Member, float, mF2, ZR_PRIM(Float), 0x0)              \
-  X(Member, float, mF3, ZR_PRIM(Float), 0x0)              \
-  X(Member, int32, mB0, ZR_PRIM(Bool), 0x0)               \
-  X(Member, double, mD0, ZR_PRIM(Double), 0x0)            \
-  X(Member, ZUString, mName, ZR_PRIM(String), 0x0)        \
-  X(Member, ZUString, mLabel, ZR_PRIM(String), 0x0)       \
-  X(Member, ZCVector3, mPlace, ZR_RECORD(ZCVector3), 0x0) \
-  X(Member, ZCVector3, mSpeed, ZR_RECORD(ZCVector3), 0x0) \
-  X(Member, ZUID, mTag, ZR_PRIM(ID), 0x0)                 \
-  X(Member, ZUArray<int32>, mValues, ZR_PRIM(Int), 0x0)   \
-  X(Member, ZOObject*, mNext, ZR_CLASS(ZOObject), 0x0)    \
-  X(Member, ZOObject*, mOther, ZR_CLASS(ZOObject), 0x0)
+  X(Member, int32, mI0, ZREFL_PRIM(Int), 0x0)                \
+  X(Member, int32, mI1, ZREFL_PRIM(Int), 0x0)                \
+  X(Member, int32, mI2, ZREFL_PRIM(Int), 0x0)                \
+  X(Member, int32, mI3, ZREFL_PRIM(Int), 0x0)                \
+  X(Member, uint32, mU0, ZREFL_PRIM(UInt), 0x0)              \
+  X(Member, uint32, mU1, ZREFL_PRIM(UInt), 0x0)              \
+  X(Member, float, mF0, ZREFL_PRIM(Float), 0x0)              \
+  X(Member, float, mF1, ZREFL_PRIM(Float), 0x0)              \
+  X(Member, float, mF2, ZREFL_PRIM(Float), 0x0)              \
+  X(Member, float, mF3, ZREFL_PRIM(Float), 0x0)              \
+  X(Member, int32, mB0, ZREFL_PRIM(Bool), 0x0)               \
+  X(Member, double, mD0, ZREFL_PRIM(Double), 0x0)            \
+  X(Member, ZUString, mName, ZREFL_PRIM(String), 0x0)        \
+  X(Member, ZUString, mLabel, ZREFL_PRIM(String), 0x0)       \
+  X(Member, ZCVector3, mPlace, ZREFL_RECORD(ZCVector3), 0x0) \
+  X(Member, ZCVector3, mSpeed, ZREFL_RECORD(ZCVector3), 0x0) \
+  X(Member, ZUID, mTag, ZREFL_PRIM(ID), 0x0)                 \
+  X(Member, ZUArray<int32>, mValues, ZREFL_PRIM(Int), 0x0)   \
+  X(Member, ZOObject*, mNext, ZREFL_CLASS(ZOObject), 0x0)    \
+  X(Member, ZOObject*, mOther, ZREFL_CLASS(ZOObject), 0x0)
 
 class ZBStreamObject : public ZOObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZBSTREAMOBJECT_MEMBERS)
-  ZR_REFLECTED_CLASS(ZBStreamObject)
+  ZREFL_DECLARE_MEMBERS(ZBSTREAMOBJECT_MEMBERS)
+  ZREFL_REFLECTED_CLASS(ZBStreamObject)
 };
-ZR_DEFINE_CLASS(ZBStreamObject, ZBSTREAMOBJECT_MEMBERS)
+ZREFL_DEFINE_CLASS(ZBStreamObject, ZBSTREAMOBJECT_MEMBERS)
 
 namespace
 {

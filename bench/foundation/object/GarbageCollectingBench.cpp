@@ -15,18 +15,18 @@
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
 #define ZBGCNODE_MEMBERS(X)                                  \
-  X(Member, ZOObject*, mNext, ZR_CLASS(ZOObject), 0x0)       \
-  X(Member, ZOObject* [2], mOthers, ZR_CLASS(ZOObject), 0x0) \
-  X(Member, int32, mValue, ZR_PRIM(Int), 0x0)
+  X(Member, ZOObject*, mNext, ZREFL_CLASS(ZOObject), 0x0)       \
+  X(Member, ZOObject* [2], mOthers, ZREFL_CLASS(ZOObject), 0x0) \
+  X(Member, int32, mValue, ZREFL_PRIM(Int), 0x0)
 
 class ZBGCNode : public ZOObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZBGCNODE_MEMBERS)
-  ZR_REFLECTED_CLASS(ZBGCNode)
+  ZREFL_DECLARE_MEMBERS(ZBGCNODE_MEMBERS)
+  ZREFL_REFLECTED_CLASS(ZBGCNode)
 };
 
-ZR_DEFINE_CLASS(ZBGCNode, ZBGCNODE_MEMBERS)
+ZREFL_DEFINE_CLASS(ZBGCNode, ZBGCNODE_MEMBERS)
 
 namespace
 {

@@ -8,28 +8,28 @@
 
 #include <benchmark/benchmark.h>
 
-#define ZBPATHITEM_MEMBERS(X) X(Member, ZUString, mName, ZR_PRIM(String), 0x0)
+#define ZBPATHITEM_MEMBERS(X) X(Member, ZUString, mName, ZREFL_PRIM(String), 0x0)
 
 class ZBPathItem : public ZOObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZBPATHITEM_MEMBERS)
-  ZR_REFLECTED_CLASS(ZBPathItem)
+  ZREFL_DECLARE_MEMBERS(ZBPATHITEM_MEMBERS)
+  ZREFL_REFLECTED_CLASS(ZBPathItem)
 };
 
 #define ZBPATHHOLDER_MEMBERS(X)                                      \
-  X(Member, ZUArray<ZBPathItem*>, mItems, ZR_CLASS(ZBPathItem), 0x0) \
-  X(Member, int32, mValue, ZR_PRIM(Int), 0x0)
+  X(Member, ZUArray<ZBPathItem*>, mItems, ZREFL_CLASS(ZBPathItem), 0x0) \
+  X(Member, int32, mValue, ZREFL_PRIM(Int), 0x0)
 
 class ZBPathHolder : public ZOObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZBPATHHOLDER_MEMBERS)
-  ZR_REFLECTED_CLASS(ZBPathHolder)
+  ZREFL_DECLARE_MEMBERS(ZBPATHHOLDER_MEMBERS)
+  ZREFL_REFLECTED_CLASS(ZBPathHolder)
 };
 
-ZR_DEFINE_CLASS(ZBPathItem, ZBPATHITEM_MEMBERS)
-ZR_DEFINE_CLASS(ZBPathHolder, ZBPATHHOLDER_MEMBERS)
+ZREFL_DEFINE_CLASS(ZBPathItem, ZBPATHITEM_MEMBERS)
+ZREFL_DEFINE_CLASS(ZBPathHolder, ZBPATHHOLDER_MEMBERS)
 
 namespace
 {

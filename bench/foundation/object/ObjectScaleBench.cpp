@@ -12,18 +12,18 @@
 #include <vector>
 
 #define ZBSCALENODE_MEMBERS(X)                                      \
-  X(Member, ZUArray<ZOObject*>, mChildren, ZR_CLASS(ZOObject), 0x4) \
-  X(Member, ZOObject*, mNext, ZR_CLASS(ZOObject), 0x0)              \
-  X(Member, int32, mValue, ZR_PRIM(Int), 0x0)
+  X(Member, ZUArray<ZOObject*>, mChildren, ZREFL_CLASS(ZOObject), 0x4) \
+  X(Member, ZOObject*, mNext, ZREFL_CLASS(ZOObject), 0x0)              \
+  X(Member, int32, mValue, ZREFL_PRIM(Int), 0x0)
 
 class ZBScaleNode : public ZOObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZBSCALENODE_MEMBERS)
-  ZR_REFLECTED_CLASS(ZBScaleNode)
+  ZREFL_DECLARE_MEMBERS(ZBSCALENODE_MEMBERS)
+  ZREFL_REFLECTED_CLASS(ZBScaleNode)
 };
 
-ZR_DEFINE_CLASS(ZBScaleNode, ZBSCALENODE_MEMBERS)
+ZREFL_DEFINE_CLASS(ZBScaleNode, ZBSCALENODE_MEMBERS)
 
 namespace
 {

@@ -10,18 +10,18 @@
 #include <vector>
 
 #define ZBNODE_MEMBERS(X)                                           \
-  X(Member, ZUArray<ZOObject*>, mChildren, ZR_CLASS(ZOObject), 0x4) \
-  X(Member, ZUString, mName, ZR_PRIM(String), 0x0)                  \
-  X(Member, int32, mValue, ZR_PRIM(Int), 0x0)
+  X(Member, ZUArray<ZOObject*>, mChildren, ZREFL_CLASS(ZOObject), 0x4) \
+  X(Member, ZUString, mName, ZREFL_PRIM(String), 0x0)                  \
+  X(Member, int32, mValue, ZREFL_PRIM(Int), 0x0)
 
 class ZBNode : public ZOObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZBNODE_MEMBERS)
-  ZR_REFLECTED_CLASS(ZBNode)
+  ZREFL_DECLARE_MEMBERS(ZBNODE_MEMBERS)
+  ZREFL_REFLECTED_CLASS(ZBNode)
 };
 
-ZR_DEFINE_CLASS(ZBNode, ZBNODE_MEMBERS)
+ZREFL_DEFINE_CLASS(ZBNode, ZBNODE_MEMBERS)
 
 namespace
 {

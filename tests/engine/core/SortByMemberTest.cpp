@@ -10,30 +10,30 @@
 #include "tests/common/ReflectionTestSupport.h"
 
 #define ZTSORTSCORED_MEMBERS(X)                 \
-  X(Member, float, mScore, ZR_PRIM(Float), 0x0) \
-  X(Member, int32, mPowerupCount, ZR_PRIM(Int), 0x0)
+  X(Member, float, mScore, ZREFL_PRIM(Float), 0x0) \
+  X(Member, int32, mPowerupCount, ZREFL_PRIM(Int), 0x0)
 
 class ZTSortScored : public ZOObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZTSORTSCORED_MEMBERS)
-  ZR_REFLECTED_CLASS(ZTSortScored)
+  ZREFL_DECLARE_MEMBERS(ZTSORTSCORED_MEMBERS)
+  ZREFL_REFLECTED_CLASS(ZTSortScored)
 };
 
 // Has neither member; its own two ints sit where ZTSortScored keeps its two members.
 #define ZTSORTUNSCORED_MEMBERS(X)             \
-  X(Member, int32, mLevel, ZR_PRIM(Int), 0x0) \
-  X(Member, int32, mRank, ZR_PRIM(Int), 0x0)
+  X(Member, int32, mLevel, ZREFL_PRIM(Int), 0x0) \
+  X(Member, int32, mRank, ZREFL_PRIM(Int), 0x0)
 
 class ZTSortUnscored : public ZOObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZTSORTUNSCORED_MEMBERS)
-  ZR_REFLECTED_CLASS(ZTSortUnscored)
+  ZREFL_DECLARE_MEMBERS(ZTSORTUNSCORED_MEMBERS)
+  ZREFL_REFLECTED_CLASS(ZTSortUnscored)
 };
 
-ZR_DEFINE_CLASS(ZTSortScored, ZTSORTSCORED_MEMBERS)
-ZR_DEFINE_CLASS(ZTSortUnscored, ZTSORTUNSCORED_MEMBERS)
+ZREFL_DEFINE_CLASS(ZTSortScored, ZTSORTSCORED_MEMBERS)
+ZREFL_DEFINE_CLASS(ZTSortUnscored, ZTSORTUNSCORED_MEMBERS)
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include "engine/world/Teams.h"
 #include "foundation/io/StreamFormat.h"
 #include "tests/engine/net/ReplicaTestTypes.h"
-#include "tests/engine/net/SessionFixture.h"
+#include "tests/engine/session/SessionFixture.h"
 
 namespace
 {

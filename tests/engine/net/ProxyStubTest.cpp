@@ -2,14 +2,14 @@
 // that holds the real object and runs nothing here.
 #include <gtest/gtest.h>
 
-#include "engine/net/AvatarLogicProxy.h"
-#include "engine/net/LocalBrainProxy.h"
+#include "engine/world/AvatarLogicProxy.h"
+#include "engine/world/LocalBrainProxy.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/AvatarLogic.h"
 #include "engine/world/LocalBrain.h"
 #include "foundation/object/Reflection.h"
 #include "tests/common/DeathTestText.h"
-#include "tests/engine/net/SessionFixture.h"
+#include "tests/engine/session/SessionFixture.h"
 
 namespace
 {

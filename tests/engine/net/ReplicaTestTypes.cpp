@@ -2,7 +2,7 @@
 
 #include "foundation/core/GlobalFunctions.h"
 
-ZR_DEFINE_CLASS(ZTReplica, ZTREPLICA_MEMBERS)
+ZREFL_DEFINE_CLASS(ZTReplica, ZTREPLICA_MEMBERS)
 
 ZTReplica::ZTReplica()
     : mHealth(0),

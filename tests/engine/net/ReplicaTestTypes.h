@@ -15,23 +15,23 @@
 class ZTReplica;
 
 #define ZTREPLICA_MEMBERS(X)                                 \
-  X(Member, int32, mHealth, ZR_PRIM(Int), 0x8)               \
-  X(Member, ZCVector3, mVelocity, ZR_RECORD(ZCVector3), 0x0) \
-  X(Member, ZUString, mLabel, ZR_PRIM(String), 0x8)          \
-  X(Member, float, mSpeed, ZR_PRIM(Float), 0x0)              \
-  X(Member, ZUID, mTag, ZR_PRIM(ID), 0x0)                    \
-  X(Member, ZOObject*, mTarget, ZR_CLASS(ZOObject), 0x8)     \
-  X(Member, ZTReplica*, mPeer, ZR_CLASS(ZTReplica), 0x0)     \
-  X(Member, int32[2], mPair, ZR_PRIM(Int), 0x0)              \
-  X(Member, void*, mMirror, ZR_PRIM(PtrMirror), 0x0)         \
-  X(Member, ZUArray<int32>, mValues, ZR_PRIM(Int), 0x0)      \
-  X(Member, ZUArray<ZUID>, mReported, ZR_PRIM(ID), 0x1)      \
-  X(Member, float, mSpeedWhenReported, ZR_PRIM(Float), 0x1)
+  X(Member, int32, mHealth, ZREFL_PRIM(Int), 0x8)               \
+  X(Member, ZCVector3, mVelocity, ZREFL_RECORD(ZCVector3), 0x0) \
+  X(Member, ZUString, mLabel, ZREFL_PRIM(String), 0x8)          \
+  X(Member, float, mSpeed, ZREFL_PRIM(Float), 0x0)              \
+  X(Member, ZUID, mTag, ZREFL_PRIM(ID), 0x0)                    \
+  X(Member, ZOObject*, mTarget, ZREFL_CLASS(ZOObject), 0x8)     \
+  X(Member, ZTReplica*, mPeer, ZREFL_CLASS(ZTReplica), 0x0)     \
+  X(Member, int32[2], mPair, ZREFL_PRIM(Int), 0x0)              \
+  X(Member, void*, mMirror, ZREFL_PRIM(PtrMirror), 0x0)         \
+  X(Member, ZUArray<int32>, mValues, ZREFL_PRIM(Int), 0x0)      \
+  X(Member, ZUArray<ZUID>, mReported, ZREFL_PRIM(ID), 0x1)      \
+  X(Member, float, mSpeedWhenReported, ZREFL_PRIM(Float), 0x1)
 
 class ZTReplica : public ZONetworkObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZTREPLICA_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZTREPLICA_MEMBERS)
 
   ZTReplica();
   void OnMemberVarReplicated(const ZUID& inMemberID) override
@@ -41,7 +41,7 @@ public:
     mReported.Append(inMemberID);
   }
 
-  ZR_REFLECTED_CLASS(ZTReplica)
+  ZREFL_REFLECTED_CLASS(ZTReplica)
 };
 
 // Registers ZTReplica (and ZONetworkObject, when no binding has) once per start of the object

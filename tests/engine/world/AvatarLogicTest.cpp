@@ -12,7 +12,7 @@
 #include "engine/world/Entities.h"
 #include "engine/world/Teams.h"
 #include "tests/common/LogCapture.h"
-#include "tests/engine/net/SessionFixture.h"
+#include "tests/engine/session/SessionFixture.h"
 #include "tests/engine/world/GameLogicTestSupport.h"
 
 // A game logic recording the team and score hooks the avatar logic calls, with a player limit
@@ -41,10 +41,10 @@ public:
   static std::vector<std::string> sCalls;
   static ZOAvatar* sHandedBot;
   static ZOAvatar* sScored;
-  ZR_REFLECTED_CLASS(ZTSwitchLogic)
+  ZREFL_REFLECTED_CLASS(ZTSwitchLogic)
 };
 
-ZR_DEFINE_CLASS(ZTSwitchLogic, ZTSWITCHLOGIC_MEMBERS)
+ZREFL_DEFINE_CLASS(ZTSwitchLogic, ZTSWITCHLOGIC_MEMBERS)
 int32 ZTSwitchLogic::sMaxPlayers = 8;
 std::vector<std::string> ZTSwitchLogic::sCalls;
 ZOAvatar* ZTSwitchLogic::sHandedBot = nullptr;
@@ -58,10 +58,10 @@ class ZTSwitchAvatar : public ZOAvatar
 public:
   void OnSwitchTeamsHandled() override { ++sHandledCount; }
   static int32 sHandledCount;
-  ZR_REFLECTED_CLASS(ZTSwitchAvatar)
+  ZREFL_REFLECTED_CLASS(ZTSwitchAvatar)
 };
 
-ZR_DEFINE_CLASS(ZTSwitchAvatar, ZTSWITCHAVATAR_MEMBERS)
+ZREFL_DEFINE_CLASS(ZTSwitchAvatar, ZTSWITCHAVATAR_MEMBERS)
 int32 ZTSwitchAvatar::sHandledCount = 0;
 
 // An entity recording the damage it takes.
@@ -76,10 +76,10 @@ public:
     EXPECT_EQ(inSourceAvatar, nullptr);
   }
   static std::vector<float> sDamage;
-  ZR_REFLECTED_CLASS(ZTDamageEntity)
+  ZREFL_REFLECTED_CLASS(ZTDamageEntity)
 };
 
-ZR_DEFINE_CLASS(ZTDamageEntity, ZTDAMAGEENTITY_MEMBERS)
+ZREFL_DEFINE_CLASS(ZTDamageEntity, ZTDAMAGEENTITY_MEMBERS)
 std::vector<float> ZTDamageEntity::sDamage;
 
 namespace

@@ -50,27 +50,27 @@ class ZTReplicaEntity : public ZEEntity
 public:
   void SendPeriodicReplicationData(ZOAvatar* inAvatar) override { sSent.push_back({this, inAvatar, 13}); }
   void SendEntityMessage15(ZOAvatar* inAvatar) override { sSent.push_back({this, inAvatar, 15}); }
-  ZR_REFLECTED_CLASS(ZTReplicaEntity)
+  ZREFL_REFLECTED_CLASS(ZTReplicaEntity)
 };
-ZR_DEFINE_CLASS(ZTReplicaEntity, ZTREPLICAENTITY_MEMBERS)
+ZREFL_DEFINE_CLASS(ZTReplicaEntity, ZTREPLICAENTITY_MEMBERS)
 
 #define ZTFASTENTITY_MEMBERS(X)
 
 class ZTFastEntity : public ZTReplicaEntity
 {
 public:
-  ZR_REFLECTED_CLASS(ZTFastEntity)
+  ZREFL_REFLECTED_CLASS(ZTFastEntity)
 };
-ZR_DEFINE_CLASS(ZTFastEntity, ZTFASTENTITY_MEMBERS)
+ZREFL_DEFINE_CLASS(ZTFastEntity, ZTFASTENTITY_MEMBERS)
 
 #define ZTSLOWENTITY_MEMBERS(X)
 
 class ZTSlowEntity : public ZTReplicaEntity
 {
 public:
-  ZR_REFLECTED_CLASS(ZTSlowEntity)
+  ZREFL_REFLECTED_CLASS(ZTSlowEntity)
 };
-ZR_DEFINE_CLASS(ZTSlowEntity, ZTSLOWENTITY_MEMBERS)
+ZREFL_DEFINE_CLASS(ZTSlowEntity, ZTSLOWENTITY_MEMBERS)
 
 // A player who does not care about anything beyond x = sRelevantUpTo.
 #define ZTREPLICAAVATAR_MEMBERS(X)
@@ -80,9 +80,9 @@ class ZTReplicaAvatar : public ZOAvatar
 public:
   bool IsLocationRelevant(const ZCVector3& inLocation) override { return inLocation.mX <= sRelevantUpTo; }
   static float sRelevantUpTo;
-  ZR_REFLECTED_CLASS(ZTReplicaAvatar)
+  ZREFL_REFLECTED_CLASS(ZTReplicaAvatar)
 };
-ZR_DEFINE_CLASS(ZTReplicaAvatar, ZTREPLICAAVATAR_MEMBERS)
+ZREFL_DEFINE_CLASS(ZTReplicaAvatar, ZTREPLICAAVATAR_MEMBERS)
 float ZTReplicaAvatar::sRelevantUpTo = 1.0e9f;
 
 namespace

@@ -45,10 +45,10 @@ public:
   static std::vector<int32> sLastArguments;
   static int32 sAnswer;
 
-  ZR_REFLECTED_CLASS(ZTRecordingBrain)
+  ZREFL_REFLECTED_CLASS(ZTRecordingBrain)
 };
 
-ZR_DEFINE_CLASS(ZTRecordingBrain, ZTRECORDINGBRAIN_MEMBERS)
+ZREFL_DEFINE_CLASS(ZTRecordingBrain, ZTRECORDINGBRAIN_MEMBERS)
 std::vector<std::string> ZTRecordingBrain::sSteps;
 std::vector<int32> ZTRecordingBrain::sLastArguments;
 int32 ZTRecordingBrain::sAnswer = 0;

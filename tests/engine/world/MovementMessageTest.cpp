@@ -7,7 +7,7 @@
 
 #include "engine/world/Avatar.h"
 #include "engine/world/Entities.h"
-#include "tests/engine/net/SessionFixture.h"
+#include "tests/engine/session/SessionFixture.h"
 
 namespace
 {

@@ -26,13 +26,13 @@
 // An entity whose tick can destroy another one, and which notes whether impact effects were on
 // when it was hit (in sImpacts: the entity and its switch at that moment).
 #define ZTSCRIPTEDENTITY_MEMBERS(X)                      \
-  X(Member, ZOObject*, mVictim, ZR_CLASS(ZOObject), 0x0) \
-  X(Member, ZPInt, mTickCount, ZR_PRIM(Int), 0x0)
+  X(Member, ZOObject*, mVictim, ZREFL_CLASS(ZOObject), 0x0) \
+  X(Member, ZPInt, mTickCount, ZREFL_PRIM(Int), 0x0)
 
 class ZTScriptedEntity : public ZEEntity
 {
 public:
-  ZR_DECLARE_MEMBERS(ZTSCRIPTEDENTITY_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZTSCRIPTEDENTITY_MEMBERS)
 
   ZTScriptedEntity() : mVictim(nullptr), mTickCount(0) {}
 
@@ -51,12 +51,12 @@ public:
 
   static std::vector<std::pair<ZEEntity*, int32>> sImpacts;
 
-  ZR_REFLECTED_CLASS(ZTScriptedEntity)
+  ZREFL_REFLECTED_CLASS(ZTScriptedEntity)
 };
 
 std::vector<std::pair<ZEEntity*, int32>> ZTScriptedEntity::sImpacts;
 
-ZR_DEFINE_CLASS(ZTScriptedEntity, ZTSCRIPTEDENTITY_MEMBERS)
+ZREFL_DEFINE_CLASS(ZTScriptedEntity, ZTSCRIPTEDENTITY_MEMBERS)
 
 namespace
 {

@@ -63,10 +63,10 @@ public:
   static std::vector<std::string> sEvents;
   static std::map<const ZTSpawnProbe*, ZTProbeLog> sLogs;
 
-  ZR_REFLECTED_CLASS(ZTSpawnProbe)
+  ZREFL_REFLECTED_CLASS(ZTSpawnProbe)
 };
 
-ZR_DEFINE_CLASS(ZTSpawnProbe, ZTSPAWNPROBE_MEMBERS)
+ZREFL_DEFINE_CLASS(ZTSpawnProbe, ZTSPAWNPROBE_MEMBERS)
 std::vector<std::string> ZTSpawnProbe::sEvents;
 std::map<const ZTSpawnProbe*, ZTProbeLog> ZTSpawnProbe::sLogs;
 

@@ -11,25 +11,25 @@
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
 #define ZTSWAPPED_MEMBERS(X)                              \
-  X(Member, int32, mInt, ZR_PRIM(Int), 0x0)               \
-  X(Member, float, mFloat, ZR_PRIM(Float), 0x0)           \
-  X(Member, double, mDouble, ZR_PRIM(Double), 0x0)        \
-  X(Member, int16, mShort, ZR_PRIM(Short), 0x0)           \
-  X(Member, uint8[4], mBytes, ZR_PRIM(Byte), 0x0)         \
-  X(Member, ZUArray<uint8>, mBlock, ZR_PRIM(Byte), 0x0)   \
-  X(Member, ZUString, mNarrow, ZR_PRIM(String), 0x0)      \
-  X(Member, ZUString, mWide, ZR_PRIM(String), 0x0)        \
-  X(Member, ZCVector3, mPlace, ZR_RECORD(ZCVector3), 0x0) \
-  X(Member, ZUID, mTag, ZR_PRIM(ID), 0x0)                 \
-  X(Member, ZUArray<ZOObject*>, mRefs, ZR_CLASS(ZOObject), 0x0)
+  X(Member, int32, mInt, ZREFL_PRIM(Int), 0x0)               \
+  X(Member, float, mFloat, ZREFL_PRIM(Float), 0x0)           \
+  X(Member, double, mDouble, ZREFL_PRIM(Double), 0x0)        \
+  X(Member, int16, mShort, ZREFL_PRIM(Short), 0x0)           \
+  X(Member, uint8[4], mBytes, ZREFL_PRIM(Byte), 0x0)         \
+  X(Member, ZUArray<uint8>, mBlock, ZREFL_PRIM(Byte), 0x0)   \
+  X(Member, ZUString, mNarrow, ZREFL_PRIM(String), 0x0)      \
+  X(Member, ZUString, mWide, ZREFL_PRIM(String), 0x0)        \
+  X(Member, ZCVector3, mPlace, ZREFL_RECORD(ZCVector3), 0x0) \
+  X(Member, ZUID, mTag, ZREFL_PRIM(ID), 0x0)                 \
+  X(Member, ZUArray<ZOObject*>, mRefs, ZREFL_CLASS(ZOObject), 0x0)
 
 class ZTSwapped : public ZOObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZTSWAPPED_MEMBERS)
-  ZR_REFLECTED_CLASS(ZTSwapped)
+  ZREFL_DECLARE_MEMBERS(ZTSWAPPED_MEMBERS)
+  ZREFL_REFLECTED_CLASS(ZTSwapped)
 };
-ZR_DEFINE_CLASS(ZTSwapped, ZTSWAPPED_MEMBERS)
+ZREFL_DEFINE_CLASS(ZTSwapped, ZTSWAPPED_MEMBERS)
 
 namespace
 {

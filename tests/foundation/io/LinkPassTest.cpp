@@ -18,26 +18,26 @@
 static ZOClass* sHittableType = nullptr;
 
 #define ZTLINKNODE_MEMBERS(X)                                      \
-  X(Member, ZOObject*, mNext, ZR_CLASS(ZOObject), 0x0)             \
-  X(Member, ZUArray<ZOObject*>, mFriends, ZR_CLASS(ZOObject), 0x0) \
-  X(Member, ZTOther*, mOther, ZR_CLASS(ZTOther), 0x0)              \
-  X(Member, ZODataType*, mType, ZR_CLASS(ZODataType), 0x0)         \
+  X(Member, ZOObject*, mNext, ZREFL_CLASS(ZOObject), 0x0)             \
+  X(Member, ZUArray<ZOObject*>, mFriends, ZREFL_CLASS(ZOObject), 0x0) \
+  X(Member, ZTOther*, mOther, ZREFL_CLASS(ZTOther), 0x0)              \
+  X(Member, ZODataType*, mType, ZREFL_CLASS(ZODataType), 0x0)         \
   X(Member, ZTIHittable*, mTarget, sHittableType, 0x0)             \
-  X(Member, int32, mValue, ZR_PRIM(Int), 0x0)                      \
-  X(Member, int32, mIsLinkingAtPostLoad, ZR_PRIM(Int), 0x1)
+  X(Member, int32, mValue, ZREFL_PRIM(Int), 0x0)                      \
+  X(Member, int32, mIsLinkingAtPostLoad, ZREFL_PRIM(Int), 0x1)
 
 class ZTLinkNode : public ZOObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZTLINKNODE_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZTLINKNODE_MEMBERS)
   void PostLoad() override
   {
     mIsLinkingAtPostLoad = ZOObject::IsLinking() ? 1 : 0;
     ZOObject::PostLoad();
   }
-  ZR_REFLECTED_CLASS(ZTLinkNode)
+  ZREFL_REFLECTED_CLASS(ZTLinkNode)
 };
-ZR_DEFINE_CLASS(ZTLinkNode, ZTLINKNODE_MEMBERS)
+ZREFL_DEFINE_CLASS(ZTLinkNode, ZTLINKNODE_MEMBERS)
 
 namespace
 {
@@ -251,7 +251,7 @@ TEST_F(LinkPassTest, MissingClassEndsThePassWithoutTheObjects)
 TEST_F(LinkPassTest, ClassIsLayoutLinkedOnceItsParentsMemberTypesAreLinked)
 {
   ZORecord* part = ZFCreateRecordType(ZTUniqueID(u"PartRecord"), nullptr, nullptr, 0);
-  ZFAddMemberVar(part, 0, u"mSpeed", ZR_PRIM(Float), 0, 1, ZReflMemberOptions());
+  ZFAddMemberVar(part, 0, u"mSpeed", ZREFL_PRIM(Float), 0, 1, ZReflMemberOptions());
   part->CalcSize();
   ZOClass* parent = ZFCreateClassType(ZTUniqueID(u"LinkParent"), ZOObject::sClass, nullptr, 0);
   ZFAddMemberVar(parent, uint32(sizeof(ZOObject)), u"mPart", part, 0, 1, ZReflMemberOptions());
@@ -309,8 +309,8 @@ TEST_F(LinkPassTest, LoadedRecordTypeTakesItsRegisteredSerializerOnce)
       ZFCreateObject(ZOContainer::sClass, ZTUniqueID(u"TypeBox"), nullptr, nullptr, nullptr, 0));
   const ZUID recordID = ZTUniqueID(u"StoredShader");
   ZORecord* record = ZFCreateRecordType(recordID, nullptr, box, 0);
-  ZFAddMemberVar(record, 0, u"mSpeed", ZR_PRIM(Float), 0, 1, ZReflMemberOptions().Comment(u"how fast"));
-  ZFAddMemberVar(record, 8, u"mLinks", ZR_CLASS(ZOObject), 0, 0, ZReflMemberOptions());
+  ZFAddMemberVar(record, 0, u"mSpeed", ZREFL_PRIM(Float), 0, 1, ZReflMemberOptions().Comment(u"how fast"));
+  ZFAddMemberVar(record, 8, u"mLinks", ZREFL_CLASS(ZOObject), 0, 0, ZReflMemberOptions());
   record->CalcSize();
   const ZTBytes bytes = mFiles.Write(box, {record});
 
@@ -324,9 +324,9 @@ TEST_F(LinkPassTest, LoadedRecordTypeTakesItsRegisteredSerializerOnce)
   EXPECT_FALSE(sSerializeRecordOverrides.Contains(recordID));
   ASSERT_EQ(loaded->mMemberVars.GetLength(), 2);
   EXPECT_EQ(loaded->mMemberVars[0].mID, ZUID(u"mSpeed", 1));
-  EXPECT_EQ(loaded->mMemberVars[0].mDataType, ZR_PRIM(Float));
+  EXPECT_EQ(loaded->mMemberVars[0].mDataType, ZREFL_PRIM(Float));
   EXPECT_EQ(loaded->mMemberVars[0].mComment, u"how fast");
-  EXPECT_EQ(loaded->mMemberVars[1].mDataType, ZR_CLASS(ZOObject));
+  EXPECT_EQ(loaded->mMemberVars[1].mDataType, ZREFL_CLASS(ZOObject));
   EXPECT_EQ(loaded->mMemberVars[1].mArrayCount, 0);
   EXPECT_EQ(loaded->mSize, 24u);
   EXPECT_TRUE(loaded->IsLinked());

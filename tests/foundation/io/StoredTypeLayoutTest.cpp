@@ -32,14 +32,14 @@ ZTStoredTypes ZTMakeStoredTypes()
   t.mBox = static_cast<ZOContainer*>(
       ZFCreateObject(ZOContainer::sClass, ZTUniqueID(u"LayoutBox"), nullptr, nullptr, nullptr, 0));
   t.mPart = ZFCreateRecordType(ZTUniqueID(u"LayoutPart"), nullptr, t.mBox, 0);
-  ZFAddMemberVar(t.mPart, 0, u"mSpeed", ZR_PRIM(Float), 0, 1, ZReflMemberOptions());
-  ZFAddMemberVar(t.mPart, 4, u"mWeight", ZR_PRIM(Float), 0, 1, ZReflMemberOptions());
+  ZFAddMemberVar(t.mPart, 0, u"mSpeed", ZREFL_PRIM(Float), 0, 1, ZReflMemberOptions());
+  ZFAddMemberVar(t.mPart, 4, u"mWeight", ZREFL_PRIM(Float), 0, 1, ZReflMemberOptions());
   t.mPart->CalcSize();
   t.mHeader = ZOObject::sClass->mSize;
   t.mHolder = ZFCreateClassType(ZTUniqueID(u"LayoutHolder"), ZOObject::sClass, t.mBox, 0);
-  ZFAddMemberVar(t.mHolder, t.mHeader, u"mValues", ZR_PRIM(Int), 0, 2, ZReflMemberOptions());
+  ZFAddMemberVar(t.mHolder, t.mHeader, u"mValues", ZREFL_PRIM(Int), 0, 2, ZReflMemberOptions());
   ZFAddMemberVar(t.mHolder, t.mHeader + 8, u"mPart", t.mPart, 0, 1, ZReflMemberOptions());
-  ZFAddMemberVar(t.mHolder, t.mHeader + 12, u"mSpare", ZR_PRIM(Int), 0x1, 1, ZReflMemberOptions());
+  ZFAddMemberVar(t.mHolder, t.mHeader + 12, u"mSpare", ZREFL_PRIM(Int), 0x1, 1, ZReflMemberOptions());
   t.mHolder->CalcSize();
   t.mHolder->BuildGarbageCollectionOffsets();
   EXPECT_EQ(t.mHolder->mSize, t.mHeader + 16);
@@ -111,7 +111,7 @@ TEST_F(StoredTypeLayoutTest, TypesWhoseMembersDoNotFitAreRefusedBeforeAnyObject)
        [](ZTStoredTypes& t)
        {
          t.mHolder->mGarbageCollectionOffsets.Append(
-             ZCGarbageCollectionOffset{t.mHeader, ZR_PRIM(Int), EGCOF_DynamicArray});
+             ZCGarbageCollectionOffset{t.mHeader, ZREFL_PRIM(Int), EGCOF_DynamicArray});
        },
        false},
       {"a class without a size that is not of the class kind",

@@ -17,41 +17,41 @@
 
 // The class of the hand-made fixture.
 #define ZTGOLD_MEMBERS(X)                     \
-  X(Member, int32, mCount, ZR_PRIM(Int), 0x0) \
-  X(Member, ZUString, mName, ZR_PRIM(String), 0x0)
+  X(Member, int32, mCount, ZREFL_PRIM(Int), 0x0) \
+  X(Member, ZUString, mName, ZREFL_PRIM(String), 0x0)
 
 class ZTGold : public ZOObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZTGOLD_MEMBERS)
-  ZR_REFLECTED_CLASS(ZTGold)
+  ZREFL_DECLARE_MEMBERS(ZTGOLD_MEMBERS)
+  ZREFL_REFLECTED_CLASS(ZTGold)
 };
-ZR_DEFINE_CLASS(ZTGold, ZTGOLD_MEMBERS)
+ZREFL_DEFINE_CLASS(ZTGold, ZTGOLD_MEMBERS)
 
 // A class with a default template, and a child of it.
 #define ZTTEMPLATED_MEMBERS(X)                  \
-  X(Member, int32, mA, ZR_PRIM(Int), 0x0)       \
-  X(Member, int32, mB, ZR_PRIM(Int), 0x0)       \
-  X(Member, ZUString, mC, ZR_PRIM(String), 0x0) \
-  X(Member, ZUArray<ZTPair>, mPairs, ZR_RECORD(ZTPair), 0x0)
+  X(Member, int32, mA, ZREFL_PRIM(Int), 0x0)       \
+  X(Member, int32, mB, ZREFL_PRIM(Int), 0x0)       \
+  X(Member, ZUString, mC, ZREFL_PRIM(String), 0x0) \
+  X(Member, ZUArray<ZTPair>, mPairs, ZREFL_RECORD(ZTPair), 0x0)
 
 class ZTTemplated : public ZOObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZTTEMPLATED_MEMBERS)
-  ZR_REFLECTED_CLASS(ZTTemplated)
+  ZREFL_DECLARE_MEMBERS(ZTTEMPLATED_MEMBERS)
+  ZREFL_REFLECTED_CLASS(ZTTemplated)
 };
-ZR_DEFINE_CLASS(ZTTemplated, ZTTEMPLATED_MEMBERS)
+ZREFL_DEFINE_CLASS(ZTTemplated, ZTTEMPLATED_MEMBERS)
 
-#define ZTTEMPLATEDCHILD_MEMBERS(X) X(Member, int32, mD, ZR_PRIM(Int), 0x0)
+#define ZTTEMPLATEDCHILD_MEMBERS(X) X(Member, int32, mD, ZREFL_PRIM(Int), 0x0)
 
 class ZTTemplatedChild : public ZTTemplated
 {
 public:
-  ZR_DECLARE_MEMBERS(ZTTEMPLATEDCHILD_MEMBERS)
-  ZR_REFLECTED_CLASS(ZTTemplatedChild)
+  ZREFL_DECLARE_MEMBERS(ZTTEMPLATEDCHILD_MEMBERS)
+  ZREFL_REFLECTED_CLASS(ZTTemplatedChild)
 };
-ZR_DEFINE_CLASS(ZTTemplatedChild, ZTTEMPLATEDCHILD_MEMBERS)
+ZREFL_DEFINE_CLASS(ZTTemplatedChild, ZTTEMPLATEDCHILD_MEMBERS)
 
 namespace
 {

@@ -70,7 +70,7 @@ TEST_F(BootstrapTest, ByteColorMembersAreBytesWithTheFullSliderRange)
 {
   for (const ZCMemberVar& member : ZCByteColor::sRecord->mMemberVars)
   {
-    EXPECT_EQ(member.mDataType, ZR_PRIM(Byte));
+    EXPECT_EQ(member.mDataType, ZREFL_PRIM(Byte));
     EXPECT_EQ(member.mFlags, 0x20u);
     EXPECT_EQ(member.mMinSliderVal, 0.0f);
     EXPECT_EQ(member.mMaxSliderVal, 255.0f);
@@ -83,7 +83,7 @@ TEST_F(BootstrapTest, IntVectorMembersAreIntegersAsText)
 {
   // Registered as integers, the members read and write as the numbers they hold.
   for (const ZCMemberVar& member : ZCIntVector4::sRecord->mMemberVars)
-    EXPECT_EQ(member.mDataType, ZR_PRIM(Int));
+    EXPECT_EQ(member.mDataType, ZREFL_PRIM(Int));
   ZCIntVector4 value(7, -3, 1 << 20, 0);
   ZUString text;
   ZORecord::MemberVarToString(text, &value, &ZCIntVector4::sRecord->mMemberVars[2], 0);

@@ -34,46 +34,46 @@ ZOClass* ZTIGCShootable::sClass = nullptr;
 
 // A record with a single reference and a fixed array of references.
 #define ZTGCLINK_MEMBERS(X)                           \
-  X(Member, ZOObject*, mRef, ZR_CLASS(ZOObject), 0x0) \
-  X(Member, ZOObject* [2], mRefs, ZR_CLASS(ZOObject), 0x0)
+  X(Member, ZOObject*, mRef, ZREFL_CLASS(ZOObject), 0x0) \
+  X(Member, ZOObject* [2], mRefs, ZREFL_CLASS(ZOObject), 0x0)
 
 struct ZTGCLink
 {
-  ZR_DECLARE_MEMBERS(ZTGCLINK_MEMBERS)
-  ZR_REFLECTED_RECORD(ZTGCLink)
+  ZREFL_DECLARE_MEMBERS(ZTGCLINK_MEMBERS)
+  ZREFL_REFLECTED_RECORD(ZTGCLink)
 };
 
 // A record whose elements hold a dynamic array of references (arrays inside arrays).
 #define ZTGCBAG_MEMBERS(X)                                       \
-  X(Member, ZUArray<ZOObject*>, mItems, ZR_CLASS(ZOObject), 0x0) \
-  X(Member, ZUArray<ZTGCLink>, mLinks, ZR_RECORD(ZTGCLink), 0x0)
+  X(Member, ZUArray<ZOObject*>, mItems, ZREFL_CLASS(ZOObject), 0x0) \
+  X(Member, ZUArray<ZTGCLink>, mLinks, ZREFL_RECORD(ZTGCLink), 0x0)
 
 struct ZTGCBag
 {
-  ZR_DECLARE_MEMBERS(ZTGCBAG_MEMBERS)
-  ZR_REFLECTED_RECORD(ZTGCBag)
+  ZREFL_DECLARE_MEMBERS(ZTGCBAG_MEMBERS)
+  ZREFL_REFLECTED_RECORD(ZTGCBag)
 };
 
 typedef ZUMap<ZUID, ZOObject*> ZTGCObjectMap;
 
 #define ZTGCNODE_MEMBERS(X)                                             \
   X(Interface, ZTIGCShootable, 0x1)                                     \
-  X(Member, ZOObject*, mSingle, ZR_CLASS(ZOObject), 0x0)                \
-  X(Member, ZOObject* [3], mFixed, ZR_CLASS(ZOObject), 0x0)             \
-  X(Member, ZUArray<ZOObject*>, mDynamic, ZR_CLASS(ZOObject), 0x0)      \
-  X(Member, ZTGCLink, mLink, ZR_RECORD(ZTGCLink), 0x0)                  \
-  X(Member, ZUArray<ZTGCLink>, mLinks, ZR_RECORD(ZTGCLink), 0x0)        \
-  X(Member, ZUArray<ZTGCBag>, mBags, ZR_RECORD(ZTGCBag), 0x0)           \
-  X(Member, ZOObject*, mUntraced, ZR_CLASS(ZOObject), 0x2)              \
-  X(Member, ZTGCObjectMap, mMap, ZR_PRIM(Map), 0x0)                     \
-  X(Member, ZTIGCShootable*, mShootable, ZR_CLASS(ZTIGCShootable), 0x0) \
-  X(Member, int32, mTag, ZR_PRIM(Int), 0x0)                             \
-  X(Member, int32, mBecameGarbage, ZR_PRIM(Int), 0x1)
+  X(Member, ZOObject*, mSingle, ZREFL_CLASS(ZOObject), 0x0)                \
+  X(Member, ZOObject* [3], mFixed, ZREFL_CLASS(ZOObject), 0x0)             \
+  X(Member, ZUArray<ZOObject*>, mDynamic, ZREFL_CLASS(ZOObject), 0x0)      \
+  X(Member, ZTGCLink, mLink, ZREFL_RECORD(ZTGCLink), 0x0)                  \
+  X(Member, ZUArray<ZTGCLink>, mLinks, ZREFL_RECORD(ZTGCLink), 0x0)        \
+  X(Member, ZUArray<ZTGCBag>, mBags, ZREFL_RECORD(ZTGCBag), 0x0)           \
+  X(Member, ZOObject*, mUntraced, ZREFL_CLASS(ZOObject), 0x2)              \
+  X(Member, ZTGCObjectMap, mMap, ZREFL_PRIM(Map), 0x0)                     \
+  X(Member, ZTIGCShootable*, mShootable, ZREFL_CLASS(ZTIGCShootable), 0x0) \
+  X(Member, int32, mTag, ZREFL_PRIM(Int), 0x0)                             \
+  X(Member, int32, mBecameGarbage, ZREFL_PRIM(Int), 0x1)
 
 class ZTGCNode : public ZOObject, public ZTIGCShootable
 {
 public:
-  ZR_DECLARE_MEMBERS(ZTGCNODE_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZTGCNODE_MEMBERS)
 
   ~ZTGCNode() override
   {
@@ -100,16 +100,16 @@ public:
   static std::function<void(ZTGCNode*)> sOnDestroy;
   static std::function<void(ZTGCNode*)> sOnBecomeGarbage;
 
-  ZR_REFLECTED_CLASS(ZTGCNode)
+  ZREFL_REFLECTED_CLASS(ZTGCNode)
 };
 
 std::vector<int32> ZTGCNode::sDestroyedTags;
 std::function<void(ZTGCNode*)> ZTGCNode::sOnDestroy;
 std::function<void(ZTGCNode*)> ZTGCNode::sOnBecomeGarbage;
 
-ZR_DEFINE_RECORD(ZTGCLink, ZTGCLINK_MEMBERS)
-ZR_DEFINE_RECORD(ZTGCBag, ZTGCBAG_MEMBERS)
-ZR_DEFINE_CLASS(ZTGCNode, ZTGCNODE_MEMBERS)
+ZREFL_DEFINE_RECORD(ZTGCLink, ZTGCLINK_MEMBERS)
+ZREFL_DEFINE_RECORD(ZTGCBag, ZTGCBAG_MEMBERS)
+ZREFL_DEFINE_CLASS(ZTGCNode, ZTGCNODE_MEMBERS)
 
 namespace
 {

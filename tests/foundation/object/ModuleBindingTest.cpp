@@ -18,44 +18,44 @@
 #include "tests/common/ReflectionTestSupport.h"
 
 #define ZCPBALPHA_MEMBERS(X)                  \
-  X(Member, int32, number, ZR_PRIM(Int), 0x0) \
-  X(Member, int32, mReturnValue, ZR_PRIM(Int), 0x0)
+  X(Member, int32, number, ZREFL_PRIM(Int), 0x0) \
+  X(Member, int32, mReturnValue, ZREFL_PRIM(Int), 0x0)
 struct ZCPBAlpha
 {
-  ZR_DECLARE_MEMBERS(ZCPBALPHA_MEMBERS)
-  ZR_REFLECTED_RECORD(ZCPBAlpha)
+  ZREFL_DECLARE_MEMBERS(ZCPBALPHA_MEMBERS)
+  ZREFL_REFLECTED_RECORD(ZCPBAlpha)
 };
-#define ZCPBGAMMA_MEMBERS(X) X(Member, int32, mReturnValue, ZR_PRIM(Int), 0x0)
+#define ZCPBGAMMA_MEMBERS(X) X(Member, int32, mReturnValue, ZREFL_PRIM(Int), 0x0)
 struct ZCPBGamma
 {
-  ZR_DECLARE_MEMBERS(ZCPBGAMMA_MEMBERS)
-  ZR_REFLECTED_RECORD(ZCPBGamma)
+  ZREFL_DECLARE_MEMBERS(ZCPBGAMMA_MEMBERS)
+  ZREFL_REFLECTED_RECORD(ZCPBGamma)
 };
 
 #define ZTBPARENT_MEMBERS(X)              \
-  X(Member, int32, mA, ZR_PRIM(Int), 0x0) \
-  X(Member, float, mB, ZR_PRIM(Float), 0x0)
+  X(Member, int32, mA, ZREFL_PRIM(Int), 0x0) \
+  X(Member, float, mB, ZREFL_PRIM(Float), 0x0)
 class ZTBParent : public ZOObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZTBPARENT_MEMBERS)
-  ZR_REFLECTED_CLASS(ZTBParent)
+  ZREFL_DECLARE_MEMBERS(ZTBPARENT_MEMBERS)
+  ZREFL_REFLECTED_CLASS(ZTBParent)
 };
 #define ZTBCHILD_MEMBERS(X)               \
-  X(Member, int32, mC, ZR_PRIM(Int), 0x0) \
-  X(Member, int32, mD, ZR_PRIM(Int), 0x0) \
-  X(Member, int32, mE, ZR_PRIM(Int), 0x0)
+  X(Member, int32, mC, ZREFL_PRIM(Int), 0x0) \
+  X(Member, int32, mD, ZREFL_PRIM(Int), 0x0) \
+  X(Member, int32, mE, ZREFL_PRIM(Int), 0x0)
 class ZTBChild : public ZTBParent
 {
 public:
-  ZR_DECLARE_MEMBERS(ZTBCHILD_MEMBERS)
-  ZR_REFLECTED_CLASS(ZTBChild)
+  ZREFL_DECLARE_MEMBERS(ZTBCHILD_MEMBERS)
+  ZREFL_REFLECTED_CLASS(ZTBChild)
 };
 
-ZR_DEFINE_RECORD(ZCPBAlpha, ZCPBALPHA_MEMBERS)
-ZR_DEFINE_RECORD(ZCPBGamma, ZCPBGAMMA_MEMBERS)
-ZR_DEFINE_CLASS(ZTBParent, ZTBPARENT_MEMBERS)
-ZR_DEFINE_CLASS(ZTBChild, ZTBCHILD_MEMBERS)
+ZREFL_DEFINE_RECORD(ZCPBAlpha, ZCPBALPHA_MEMBERS)
+ZREFL_DEFINE_RECORD(ZCPBGamma, ZCPBGAMMA_MEMBERS)
+ZREFL_DEFINE_CLASS(ZTBParent, ZTBPARENT_MEMBERS)
+ZREFL_DEFINE_CLASS(ZTBChild, ZTBCHILD_MEMBERS)
 
 namespace
 {

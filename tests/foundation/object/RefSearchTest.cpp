@@ -23,36 +23,36 @@ public:
 };
 ZOClass* ZTIRSAimable::sClass = nullptr;
 
-#define ZTRSLINK_MEMBERS(X) X(Member, ZOObject*, mRef, ZR_CLASS(ZOObject), 0x0)
+#define ZTRSLINK_MEMBERS(X) X(Member, ZOObject*, mRef, ZREFL_CLASS(ZOObject), 0x0)
 
 struct ZTRSLink
 {
-  ZR_DECLARE_MEMBERS(ZTRSLINK_MEMBERS)
-  ZR_REFLECTED_RECORD(ZTRSLink)
+  ZREFL_DECLARE_MEMBERS(ZTRSLINK_MEMBERS)
+  ZREFL_REFLECTED_RECORD(ZTRSLink)
 };
 
 #define ZTRSNODE_MEMBERS(X)                                        \
   X(Interface, ZTIRSAimable, 0x1)                                  \
-  X(Member, ZOObject*, mSingle, ZR_CLASS(ZOObject), 0x0)           \
-  X(Member, ZOObject* [3], mFixed, ZR_CLASS(ZOObject), 0x0)        \
-  X(Member, ZUArray<ZOObject*>, mDynamic, ZR_CLASS(ZOObject), 0x0) \
-  X(Member, ZTRSLink, mLink, ZR_RECORD(ZTRSLink), 0x0)             \
-  X(Member, ZUArray<ZTRSLink>, mLinks, ZR_RECORD(ZTRSLink), 0x0)   \
-  X(Member, ZTIRSAimable*, mAimable, ZR_CLASS(ZTIRSAimable), 0x0)  \
-  X(Member, int32, mValue, ZR_PRIM(Int), 0x0)
+  X(Member, ZOObject*, mSingle, ZREFL_CLASS(ZOObject), 0x0)           \
+  X(Member, ZOObject* [3], mFixed, ZREFL_CLASS(ZOObject), 0x0)        \
+  X(Member, ZUArray<ZOObject*>, mDynamic, ZREFL_CLASS(ZOObject), 0x0) \
+  X(Member, ZTRSLink, mLink, ZREFL_RECORD(ZTRSLink), 0x0)             \
+  X(Member, ZUArray<ZTRSLink>, mLinks, ZREFL_RECORD(ZTRSLink), 0x0)   \
+  X(Member, ZTIRSAimable*, mAimable, ZREFL_CLASS(ZTIRSAimable), 0x0)  \
+  X(Member, int32, mValue, ZREFL_PRIM(Int), 0x0)
 
 class ZTRSNode : public ZOObject, public ZTIRSAimable
 {
 public:
-  ZR_DECLARE_MEMBERS(ZTRSNODE_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZTRSNODE_MEMBERS)
   ZOObject* GetBaseObject() override { return this; }
   void Serialize(ZUStream* inStream) override { ZOObject::Serialize(inStream); }
   int32 GetAim() override { return mValue; }
-  ZR_REFLECTED_CLASS(ZTRSNode)
+  ZREFL_REFLECTED_CLASS(ZTRSNode)
 };
 
-ZR_DEFINE_RECORD(ZTRSLink, ZTRSLINK_MEMBERS)
-ZR_DEFINE_CLASS(ZTRSNode, ZTRSNODE_MEMBERS)
+ZREFL_DEFINE_RECORD(ZTRSLink, ZTRSLINK_MEMBERS)
+ZREFL_DEFINE_CLASS(ZTRSNode, ZTRSNODE_MEMBERS)
 
 namespace
 {

@@ -71,7 +71,7 @@ TEST_F(RegistryTest, MemberAddresses)
   ZODataType* type = nullptr;
   mRegistry.GetMemberAddress(u"Player.mInner.mDepth", address, type);
   EXPECT_EQ(address, &mPlayer->mInner.mDepth);
-  EXPECT_EQ(type, ZR_PRIM(Int));
+  EXPECT_EQ(type, ZREFL_PRIM(Int));
   mRegistry.GetMemberAddress(u"mBest", address, type);
   EXPECT_EQ(address, &mPlayer->mBest);
   EXPECT_EQ(type, ZTItem::sClass);

@@ -2,7 +2,7 @@
 // client that reports its sector loaded (kind 3), sent to that client only and only once.
 #include <gtest/gtest.h>
 
-#include "engine/net/LocalBrainProxy.h"
+#include "engine/world/LocalBrainProxy.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/AvatarLogic.h"
 #include "tests/velmora/rules/VelmoraSessionFixture.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "tests/engine/net/SessionFixture.h"
+#include "tests/engine/session/SessionFixture.h"
 #include "velmora/bindings/VelmoraDataTypeLoader.h"
 #include "velmora/rules/SkirmishGameLogic.h"
 

@@ -11,7 +11,7 @@
 class ZOLocalBrainProxy : public ZOProxyableNetworkObject, public ZOLocalBrainInterface
 {
 public:
-  ZR_DECLARE_MEMBERS(ZOLOCALBRAINPROXY_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZOLOCALBRAINPROXY_MEMBERS)
 
   // A proxy's calls travel on its own channel, and the host's brain proxy is created on its
   // owner's machine as the real brain: the class's default has a channel.
@@ -24,5 +24,5 @@ public:
   ZPInt UnlockAchievement(ZPInt inAchievementId) override;
   ZPInt HandleFailedToSwapTeams() override;
 
-  ZR_REFLECTED_CLASS(ZOLocalBrainProxy)
+  ZREFL_REFLECTED_CLASS(ZOLocalBrainProxy)
 };

@@ -11,7 +11,7 @@
 class ZOAvatarLogicProxy : public ZOProxyableNetworkObject, public ZOAvatarLogicInterface
 {
 public:
-  ZR_DECLARE_MEMBERS(ZOAVATARLOGICPROXY_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZOAVATARLOGICPROXY_MEMBERS)
 
   // Its calls travel on its own channel: the class's default has one.
   ZOAvatarLogicProxy() { mShouldCreateNetChannel = 1; }
@@ -25,5 +25,5 @@ public:
   ZPInt ForceDamage(ZPFloat inDamage) override;
   ZPInt SetHasHeadset(ZPBool inHasHeadset) override;
 
-  ZR_REFLECTED_CLASS(ZOAvatarLogicProxy)
+  ZREFL_REFLECTED_CLASS(ZOAvatarLogicProxy)
 };

@@ -13,14 +13,14 @@ class ZUNetConnection;
 // mContainer is found on the receiving machine and never travels: cleared whenever the record
 // is read from a packet, and not stored.
 #define ZCLEVELCONTAINERREQUIREMENT_MEMBERS(X)                  \
-  X(Member, ZUString, mContainerIDString, ZR_PRIM(String), 0x0) \
-  X(Member, uint32, mCRC, ZR_PRIM(UInt), 0x0)                   \
-  X(Member, ZOContainer*, mContainer, ZR_CLASS(ZOContainer), 0x1)
+  X(Member, ZUString, mContainerIDString, ZREFL_PRIM(String), 0x0) \
+  X(Member, uint32, mCRC, ZREFL_PRIM(UInt), 0x0)                   \
+  X(Member, ZOContainer*, mContainer, ZREFL_CLASS(ZOContainer), 0x1)
 
 struct ZCLevelContainerRequirement
 {
-  ZR_DECLARE_MEMBERS(ZCLEVELCONTAINERREQUIREMENT_MEMBERS)
-  ZR_REFLECTED_RECORD(ZCLevelContainerRequirement)
+  ZREFL_DECLARE_MEMBERS(ZCLEVELCONTAINERREQUIREMENT_MEMBERS)
+  ZREFL_REFLECTED_RECORD(ZCLevelContainerRequirement)
 };
 
 // The object at row inRow (1-based) of the stream of the container at inIndex of the engine
@@ -37,18 +37,3 @@ bool ZFIsFromHostSide(ZUNetConnection* inConnection);
 // A received message refused by a sender check or as malformed: logged (at most once a second)
 // and counted in the connection's manager's mBadPacketCount. The caller drops the message.
 void ZFRefuseMessage(ZUNetConnection* inConnection, const ZChar* inReason);
-// A container or sector name a peer gave: one identifier, no path separators, not empty.
-bool ZFIsPlainContainerName(const ZUString& inName);
-
-// The engine's connection monitor, installed by hosting and joining: every new connection gets
-// the engine object as the listener of its channel 0.
-class ZUConnectionMonitor : public ZIConnectionMonitor
-{
-public:
-  void OnConnectionCreated(ZUNetConnection* inConnection) override;
-  void OnConnectionUnresponsive(ZUNetConnection* inConnection) override;
-  void OnConnectionSeverRequested(ZUNetConnection* inConnection) override;
-  void OnRefusingHellos(const ZChar* inReason) override;
-
-  static ZUConnectionMonitor sInstance;
-};

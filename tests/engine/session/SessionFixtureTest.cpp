@@ -1,4 +1,4 @@
-#include "tests/engine/net/SessionFixture.h"
+#include "tests/engine/session/SessionFixture.h"
 
 namespace
 {

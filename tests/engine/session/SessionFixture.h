@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "engine/core/Zarnith.h"
-#include "engine/net/EngineNetworking.h"
+#include "engine/session/EngineNetworking.h"
 #include "engine/net/NetChannel.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"

@@ -2,23 +2,23 @@
 // their owner's), each is told once that it was replicated, and every connection flushes.
 #include <gtest/gtest.h>
 
-#include "engine/net/LocalBrainProxy.h"
+#include "engine/world/LocalBrainProxy.h"
 #include "engine/world/Avatar.h"
-#include "tests/engine/net/SessionFixture.h"
+#include "tests/engine/session/SessionFixture.h"
 
 // Counts OnCreateReplicated; never sent to anyone.
-#define ZTCREATECOUNTER_MEMBERS(X) X(Member, int32, mToldCount, ZR_PRIM(Int), 0x1)
+#define ZTCREATECOUNTER_MEMBERS(X) X(Member, int32, mToldCount, ZREFL_PRIM(Int), 0x1)
 
 class ZTCreateCounter : public ZONetworkObject
 {
 public:
-  ZR_DECLARE_MEMBERS(ZTCREATECOUNTER_MEMBERS)
+  ZREFL_DECLARE_MEMBERS(ZTCREATECOUNTER_MEMBERS)
 
   ZTCreateCounter() : mToldCount(0) {}
   bool ShouldReplicateToAvatar(ZOAvatar*) override { return false; }
   void OnCreateReplicated() override { ++mToldCount; }
 
-  ZR_REFLECTED_CLASS(ZTCreateCounter)
+  ZREFL_REFLECTED_CLASS(ZTCreateCounter)
 };
 
 namespace
@@ -36,7 +36,7 @@ std::vector<uint16> CreatedChannels(const std::vector<ZTBytes>& inMessages)
 }
 }  // namespace
 
-ZR_DEFINE_CLASS(ZTCreateCounter, ZTCREATECOUNTER_MEMBERS)
+ZREFL_DEFINE_CLASS(ZTCreateCounter, ZTCREATECOUNTER_MEMBERS)
 
 class ReplicationFrameTest : public ZTSessionTest
 {

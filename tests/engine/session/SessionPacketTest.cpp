@@ -18,7 +18,7 @@
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/io/StreamFormat.h"
-#include "tests/engine/net/SessionFixture.h"
+#include "tests/engine/session/SessionFixture.h"
 
 // A game logic that takes the kinds the test names and may read a little of what it declines.
 #define ZTSESSIONLOGIC_MEMBERS(X)
@@ -46,10 +46,10 @@ public:
   static int32 sTakenKind;
   static int32 sOffered;
 
-  ZR_REFLECTED_CLASS(ZTSessionLogic)
+  ZREFL_REFLECTED_CLASS(ZTSessionLogic)
 };
 
-ZR_DEFINE_CLASS(ZTSessionLogic, ZTSESSIONLOGIC_MEMBERS)
+ZREFL_DEFINE_CLASS(ZTSessionLogic, ZTSESSIONLOGIC_MEMBERS)
 int32 ZTSessionLogic::sTakenKind = -1;
 int32 ZTSessionLogic::sOffered = 0;
 

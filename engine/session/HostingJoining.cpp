@@ -12,7 +12,9 @@
 #include <cstring>
 
 #include "engine/core/Zarnith.h"
-#include "engine/net/EngineNetworking.h"
+#include "engine/session/EngineNetworking.h"
+#include "engine/session/HostMigration.h"
+#include "engine/session/HostingJoining.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetFunctions.h"
 #include "engine/net/NetManager.h"

@@ -9,8 +9,9 @@
 
 #include "engine/core/GameFlow.h"
 #include "engine/core/Zarnith.h"
-#include "engine/net/EngineNetworking.h"
-#include "engine/net/LocalBrainProxy.h"
+#include "engine/session/EngineNetworking.h"
+#include "engine/session/HostMigration.h"
+#include "engine/world/LocalBrainProxy.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
 #include "engine/net/NetworkObject.h"
@@ -18,7 +19,7 @@
 #include "engine/world/AvatarLogic.h"
 #include "engine/world/LocalBrain.h"
 #include "foundation/io/IniCache.h"
-#include "tests/engine/net/SessionFixture.h"
+#include "tests/engine/session/SessionFixture.h"
 
 // A bot's brain: it plays on this machine without taking a controller's slot.
 #define ZTMIGRATIONBOTBRAIN_MEMBERS(X)
@@ -28,10 +29,10 @@ class ZTMigrationBotBrain : public ZOLocalBrain
 public:
   bool IsLocalPlayer() override { return false; }
 
-  ZR_REFLECTED_CLASS(ZTMigrationBotBrain)
+  ZREFL_REFLECTED_CLASS(ZTMigrationBotBrain)
 };
 
-ZR_DEFINE_CLASS(ZTMigrationBotBrain, ZTMIGRATIONBOTBRAIN_MEMBERS)
+ZREFL_DEFINE_CLASS(ZTMigrationBotBrain, ZTMIGRATIONBOTBRAIN_MEMBERS)
 
 namespace
 {

@@ -10,14 +10,15 @@
 
 #include "engine/core/MainLoop.h"
 #include "engine/core/Zarnith.h"
-#include "engine/net/EngineNetworking.h"
+#include "engine/session/EngineNetworking.h"
+#include "engine/session/HostMigration.h"
 #include "engine/world/Avatar.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/PlatformThreadManager.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/object/NamedObjectRegistry.h"
 #include "foundation/platform/PlatformFunctions.h"
-#include "tests/engine/net/SessionFixture.h"
+#include "tests/engine/session/SessionFixture.h"
 
 // The game logic a client's preload makes: the base one would spawn the local player, which
 // only the authority may.
@@ -27,10 +28,10 @@ class ZTPreloadLogic : public ZOGameLogic
 {
 public:
   void PostSectorLoad() override {}
-  ZR_REFLECTED_CLASS(ZTPreloadLogic)
+  ZREFL_REFLECTED_CLASS(ZTPreloadLogic)
 };
 
-ZR_DEFINE_CLASS(ZTPreloadLogic, ZTPRELOADLOGIC_MEMBERS)
+ZREFL_DEFINE_CLASS(ZTPreloadLogic, ZTPRELOADLOGIC_MEMBERS)
 
 namespace
 {

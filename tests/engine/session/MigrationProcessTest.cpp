@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/engine/net/ProgramRunSupport.h"
+#include "tests/engine/session/ProgramRunSupport.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
-#include "engine/net/AvatarLogicProxy.h"
+#include "engine/world/AvatarLogicProxy.h"
 
 #include "foundation/core/GlobalFunctions.h"
 
-ZR_DEFINE_CLASS(ZOAvatarLogicProxy, ZOAVATARLOGICPROXY_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOAvatarLogicProxy, ZOAVATARLOGICPROXY_MEMBERS)
 
 ZPInt ZOAvatarLogicProxy::SetListenPort(ZPInt inPort)
 {

@@ -1,8 +1,8 @@
-#include "engine/net/LocalBrainProxy.h"
+#include "engine/world/LocalBrainProxy.h"
 
-#include "engine/net/AvatarLogicProxy.h"
+#include "engine/world/AvatarLogicProxy.h"
 
-ZR_DEFINE_CLASS(ZOLocalBrainProxy, ZOLOCALBRAINPROXY_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOLocalBrainProxy, ZOLOCALBRAINPROXY_MEMBERS)
 
 ZPInt ZOLocalBrainProxy::AddVelocity(const ZCVector3& inVelocity)
 {

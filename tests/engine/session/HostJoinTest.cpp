@@ -9,7 +9,8 @@
 
 #include "engine/core/MainLoop.h"
 #include "engine/core/Zarnith.h"
-#include "engine/net/EngineNetworking.h"
+#include "engine/session/EngineNetworking.h"
+#include "engine/session/HostMigration.h"
 #include "tests/engine/world/GameWorldFixture.h"
 
 namespace
@@ -179,7 +180,7 @@ TEST_F(HostJoinWorldTest, HostListsEveryContainerWithItsIndex)
 
 #include "engine/world/AvatarLogic.h"
 #include "foundation/io/IniCache.h"
-#include "tests/engine/net/SessionFixture.h"
+#include "tests/engine/session/SessionFixture.h"
 
 // A game logic with a player limit the test sets (the engine's own answers 0: always full).
 #define ZTHOSTLOGIC_MEMBERS(X)
@@ -189,10 +190,10 @@ class ZTHostLogic : public ZOGameLogic
 public:
   int32 GetMaxPlayers() override { return sMaxPlayers; }
   static int32 sMaxPlayers;
-  ZR_REFLECTED_CLASS(ZTHostLogic)
+  ZREFL_REFLECTED_CLASS(ZTHostLogic)
 };
 
-ZR_DEFINE_CLASS(ZTHostLogic, ZTHOSTLOGIC_MEMBERS)
+ZREFL_DEFINE_CLASS(ZTHostLogic, ZTHOSTLOGIC_MEMBERS)
 int32 ZTHostLogic::sMaxPlayers = 8;
 
 namespace

@@ -22,7 +22,7 @@
 // before anything is allocated, and a packet is applied only once it has been read whole. The
 // host's session kinds are taken only from the host's side; a packet that fails a check is
 // dropped whole (read to its end, reported handled) and counted as a bad packet.
-#include "engine/net/EngineNetworking.h"
+#include "engine/session/EngineNetworking.h"
 
 #include "engine/core/Zarnith.h"
 #include "engine/net/NetConnection.h"
@@ -37,7 +37,7 @@
 #include "foundation/core/TextWriter.h"
 #include "foundation/io/StreamFormat.h"
 
-ZR_DEFINE_RECORD(ZCLevelContainerRequirement, ZCLEVELCONTAINERREQUIREMENT_MEMBERS)
+ZREFL_DEFINE_RECORD(ZCLevelContainerRequirement, ZCLEVELCONTAINERREQUIREMENT_MEMBERS)
 
 ZOObject* ZFGetRequiredContainerObject(int32 inIndex, int32 inRow)
 {

@@ -7,12 +7,13 @@
 
 #include "engine/core/PlatformWindowManager.h"
 #include "engine/core/Zarnith.h"
+#include "engine/session/HostMigration.h"
 #include "engine/ui/UIElements.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/LocalBrain.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/platform/PlatformFunctions.h"
-#include "tests/engine/net/SessionFixture.h"
+#include "tests/engine/session/SessionFixture.h"
 #include "windows/window/HeadlessWindowManager.h"
 
 // A game logic that records who it was told left.
@@ -23,10 +24,10 @@ class ZTLeavingLogic : public ZOGameLogic
 public:
   void HandlePlayerLeft(ZOAvatar* inAvatar) override { sLeft.push_back(inAvatar); }
   static std::vector<ZOAvatar*> sLeft;
-  ZR_REFLECTED_CLASS(ZTLeavingLogic)
+  ZREFL_REFLECTED_CLASS(ZTLeavingLogic)
 };
 
-ZR_DEFINE_CLASS(ZTLeavingLogic, ZTLEAVINGLOGIC_MEMBERS)
+ZREFL_DEFINE_CLASS(ZTLeavingLogic, ZTLEAVINGLOGIC_MEMBERS)
 std::vector<ZOAvatar*> ZTLeavingLogic::sLeft;
 
 namespace

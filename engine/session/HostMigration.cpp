@@ -12,8 +12,9 @@
 // whole, ranges ascending, apart and inside the channel ID space, before anything changes.
 #include "engine/core/GameFlow.h"
 #include "engine/core/Zarnith.h"
-#include "engine/net/EngineNetworking.h"
-#include "engine/net/LocalBrainProxy.h"
+#include "engine/session/EngineNetworking.h"
+#include "engine/session/HostMigration.h"
+#include "engine/world/LocalBrainProxy.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
 #include "engine/net/NetworkObject.h"
