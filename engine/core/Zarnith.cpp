@@ -30,6 +30,11 @@ ZREFL_DEFINE_CLASS(ZOZarnith, ZOZARNITH_MEMBERS)
 
 ZOZarnith* gZarnith = nullptr;
 
+int32 ZFGetNetPlayType()
+{
+  return gZarnith ? gZarnith->mNetPlayType : int32(ENPT_SinglePlayer);
+}
+
 namespace
 {
 ZOGameLogic* AsGameLogic(ZOObject* inObject)

@@ -13,6 +13,7 @@
 #include "engine/core/GameFlow.h"
 #include "engine/session/EngineNetworking.h"
 #include "engine/net/NetChannel.h"
+#include "engine/net/NetRole.h"
 #include "engine/render/DebugText.h"
 #include "engine/render/EngineTextures.h"
 #include "engine/ui/MessageBoxHelper.h"
@@ -28,14 +29,6 @@ class ZOAvatar;
 class ZUCameraView;
 class ZONetworkObject;
 class ZUPacketOutputStream;
-
-// Network roles (mNetPlayType).
-enum ENetPlayType
-{
-  ENPT_SinglePlayer = 0,
-  ENPT_Host = 1,
-  ENPT_Client = 2,
-};
 
 // Object references typed ZOObject* become, in order of appearance:
 //   mTextExpansionTextures, mWhiteTexture, mDefaultTexture, mMenuCheckTexture,
