@@ -11,6 +11,7 @@
 #include "engine/core/PlatformWindowManager.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
+#include "engine/net/NetSessionFace.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Octree.h"
 #include "engine/world/GameLogic.h"
@@ -33,6 +34,22 @@ ZOZarnith* gZarnith = nullptr;
 int32 ZFGetNetPlayType()
 {
   return gZarnith ? gZarnith->mNetPlayType : int32(ENPT_SinglePlayer);
+}
+
+// What the transport asks of the engine object (engine/net/NetSessionFace.h).
+bool ZFHasEngineObject()
+{
+  return gZarnith != nullptr;
+}
+
+bool ZFIsHostLoadingNextGame()
+{
+  return gZarnith != nullptr && gZarnith->IsHostLoadingNextGame();
+}
+
+bool ZFIsLoadingThreaded()
+{
+  return gZarnith && __atomic_load_n(&gZarnith->mIsLoadingThreaded, __ATOMIC_ACQUIRE);
 }
 
 namespace
@@ -563,4 +580,16 @@ void ZOZarnith::LogConnectionRemoval(ZUNetConnection* inConnection)
   ZFPrintf(gTextWriter,
            u"       Avatar for that connection not found in mAvatars array, so looking in object "
            u"table in case it's garbage or something");
+}
+
+void ZFLogConnectionRemoval(ZUNetConnection* inConnection)
+{
+  if (gZarnith)
+    gZarnith->LogConnectionRemoval(inConnection);
+}
+
+ZOObject* ZFGetPlayerBrainTemplate()
+{
+  ZOGameLogic* logic = gZarnith ? AsGameLogic(gZarnith->mGameLogic) : nullptr;
+  return logic ? logic->GetPlayerBrainTemplate() : nullptr;
 }

@@ -11,13 +11,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/core/GameFlow.h"
-#include "engine/core/Zarnith.h"
+#include "engine/net/AvatarPending.h"
 #include "engine/net/NetChannel.h"
 #include "engine/net/NetFunctions.h"
 #include "engine/net/NetManager.h"
+#include "engine/net/NetRole.h"
+#include "engine/net/NetSessionFace.h"
+#include "engine/net/NetWorldFace.h"
 #include "engine/net/PacketStream.h"
-#include "engine/world/AvatarPending.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/Random.h"
@@ -53,16 +54,6 @@ void WriteLength(ZUPacketBuffer* ioBuffer)
 {
   const uint16 length = uint16(ioBuffer->GetLength() - 2);
   std::memcpy(ioBuffer->mBuffer, &length, 2);
-}
-
-bool IsHosting()
-{
-  return gZarnith != nullptr && gZarnith->IsHost();
-}
-
-bool IsSystemLinkGame()
-{
-  return gZarnith && gZarnith->mNextGame && gZarnith->mNextGame->mIsSystemLink;
 }
 
 // Acknowledgements and negative acknowledgements carry no length or data.
@@ -104,6 +95,23 @@ float ReadF32(ZUBasePacketInputStream& ioStream)
   return value;
 }
 }  // namespace
+
+bool ZFIsFromHostSide(ZUNetConnection* inConnection)
+{
+  if (!ZFIsClient() || !inConnection)
+    return false;
+  if (inConnection->IsFirstConnection())
+    return true;
+  return ZFIsNextHostConnection(inConnection);
+}
+
+void ZFRefuseMessage(ZUNetConnection* inConnection, const ZChar* inReason)
+{
+  ZUNetManager* manager =
+      inConnection && inConnection->mManager ? inConnection->mManager : ZUNetManager::sInstance;
+  if (manager)
+    manager->CountBadPacket(inReason);
+}
 
 uint8 ZFEncodeLossPercent(float inPercent)
 {
@@ -300,7 +308,7 @@ void ZUNetConnection::RecvPacket(ZUPacketBuffer* inPacket)
     {
       const uint16 channelID = ReadU16(stream);
       NetChannel* channel = GetChannel(channelID);
-      if (channel == nullptr && IsHosting())
+      if (channel == nullptr && ZFIsHost())
       {
         ZFPrintf(gTextWriter, u"NETWARN: Received unknown channelID: %d while hosting, ignored",
                  int32(channelID));
@@ -348,7 +356,7 @@ bool ZUNetConnection::PassesFilters(ZUBasePacketInputStream& ioStream)
   {
     if (mWaitingForLoadSectorPacket)
       taken = kind == kKindLoadSector || kind == kKindWhileWaitingForSector;
-    else if (gZarnith != nullptr && gZarnith->IsHostLoadingNextGame())
+    else if (ZFIsHostLoadingNextGame())
       taken = kind == kKindWhileHostLoads;
   }
   if (!taken)
@@ -461,7 +469,7 @@ float ZUNetConnection::GetTimeoutLimit() const
 {
   if (mManager == nullptr)
     return 0.0f;
-  if (IsHosting())
+  if (ZFIsHost())
     return ZFConnectionHasLoadedAvatar(const_cast<ZUNetConnection*>(this)) ? mManager->mReleaseTimeoutDelay
                                                                            : kHostAvatarTimeout;
   return IsFirstConnection() ? mManager->mReleaseTimeoutDelay : mManager->mVoipTimeoutDelay;
@@ -522,7 +530,7 @@ void ZUNetConnection::Update()
 
   if (mPingTimer > mPingInterval)
   {
-    if (IsHosting() || !IsFirstConnection())
+    if (ZFIsHost() || !IsFirstConnection())
       SendPing();
     mPingTimer = 0;
   }
@@ -541,7 +549,7 @@ void ZUNetConnection::Update()
   if (gTotalTime >= mNextVoiceSendTime)
   {
     float factor = 1.0f;
-    if (mManager && !IsSystemLinkGame() && mManager->mAverageBytesSent > 20000)
+    if (mManager && !ZFIsSystemLinkGame() && mManager->mAverageBytesSent > 20000)
       factor += float(mManager->mAverageBytesSent - 20000) / 20000.0f;
     mNextVoiceSendTime = gTotalTime + factor * kVoiceInterval;
     if (!mVoiceData.IsEmpty())

@@ -140,3 +140,11 @@ private:
 
 // The loss byte of a ping or pong: percent capped at 31.9, in eighths, truncated.
 uint8 ZFEncodeLossPercent(float inPercent);
+
+// Sender checks. A client takes the host's messages (object messages and the host-only session
+// kinds) only from its connection 0, or from the connection of the avatar marked as the next
+// host, which speaks for the host during a migration. False on a host and in single play.
+bool ZFIsFromHostSide(ZUNetConnection* inConnection);
+// A received message refused by a sender check or as malformed: logged (at most once a second)
+// and counted in the connection's manager's mBadPacketCount. The caller drops the message.
+void ZFRefuseMessage(ZUNetConnection* inConnection, const ZChar* inReason);

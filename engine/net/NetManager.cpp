@@ -9,10 +9,10 @@
 
 #include <cstring>
 
-#include "engine/core/GameFlow.h"
-#include "engine/core/Zarnith.h"
 #include "engine/net/NetChannel.h"
 #include "engine/net/NetConnection.h"
+#include "engine/net/NetRole.h"
+#include "engine/net/NetSessionFace.h"
 #include "engine/net/PacketStream.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/GlobalFunctions.h"
@@ -43,11 +43,6 @@ uint16 ReadNative16(const uint8* inBytes)
   uint16 value;
   std::memcpy(&value, inBytes, 2);
   return value;
-}
-
-bool IsSystemLinkGame()
-{
-  return gZarnith && gZarnith->mNextGame && gZarnith->mNextGame->mIsSystemLink;
 }
 }  // namespace
 
@@ -400,7 +395,7 @@ bool ZUNetManager::ReceiveDatagram(ZUPacketBuffer* ioPacket, NetAddress* outFrom
     outFrom->Set(&from, ENA_IPv4);
     return true;
   }
-  if (mUseRelay && !IsSystemLinkGame())
+  if (mUseRelay && !ZFIsSystemLinkGame())
     return ReceiveRelayed(ioPacket, outFrom);
   return false;
 }
@@ -489,8 +484,7 @@ void ZUNetManager::RemoveConnection(ZUNetConnection* inConnection)
 {
   if (inConnection == nullptr)
     return;
-  if (gZarnith)
-    gZarnith->LogConnectionRemoval(inConnection);
+  ZFLogConnectionRemoval(inConnection);
   const int32 index = mConnections.Find(inConnection);
   if (index < 0)
     return;
@@ -560,7 +554,7 @@ void ZUNetManager::SendPleaseDisconnectMe()
   if (mConnections.IsEmpty())
     return;
   const uint8 message = PKT_TYPE_PLEASE_DC_ME;
-  const int32 count = (gZarnith && gZarnith->IsHost()) ? mConnections.GetLength() : 1;
+  const int32 count = ZFIsHost() ? mConnections.GetLength() : 1;
   for (int32 i = 0; i < count; ++i)
   {
     mConnections[i]->Send(&message, 1, false);

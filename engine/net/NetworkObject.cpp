@@ -25,23 +25,18 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/Zarnith.h"
-#include "engine/session/EngineNetworking.h"
 #include "engine/net/MemberReplicationPending.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
+#include "engine/net/NetRole.h"
+#include "engine/net/NetSessionFace.h"
+#include "engine/net/NetWorldFace.h"
 #include "engine/net/PacketStream.h"
-#include "engine/world/Avatar.h"
-#include "engine/world/AvatarLogic.h"
-#include "engine/world/Entities.h"
-#include "engine/world/GameLogic.h"
-#include "engine/world/LocalBrain.h"
-#include "engine/world/Sectors.h"
-#include "engine/world/Universe.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/PlatformThreadManager.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/io/StreamFormat.h"
+#include "foundation/math/ZarnithMatrix.h"
 #include "foundation/platform/PlatformFunctions.h"
 
 ZREFL_DEFINE_CLASS(ZONetworkObject, ZONETWORKOBJECT_MEMBERS)
@@ -60,22 +55,13 @@ const uint8 kKindEntity15 = 15;
 const int32 kObjectMessageCapacity = 1024;
 const int32 kMaxTemplateRow = 32767;
 
-// Objects the load thread loaded, waiting for the main thread to queue or bind them, in load
-// order. Only the load thread appends while a threaded load runs; the main thread reads them
-// once the load has finished.
-ZUArray<ZONetworkObject*>& LoadedObjects()
-{
-  static ZUArray<ZONetworkObject*> sObjects;
-  return sObjects;
-}
-
 // The load thread's PostLoad must not touch what the main loop walks (connection 0's channel
 // table, mObjectsToReplicate).
 bool IsOnLoadThread()
 {
-  if (!gZarnith)
+  if (!ZFHasEngineObject())
     return false;
-  if (__atomic_load_n(&gZarnith->mIsLoadingThreaded, __ATOMIC_ACQUIRE))
+  if (ZFIsLoadingThreaded())
     return true;
   return gThreadManager && !ZFIsMainThread();
 }
@@ -92,11 +78,6 @@ bool Refuse(ZUBasePacketInputStream& inStream, const ZChar* inReason)
   ZFRefuseMessage(inStream.GetConnection(), inReason);
   inStream.Skip(inStream.GetBytesLeft());
   return true;
-}
-
-bool IsLocalBrainClass(const ZOClass* inClass)
-{
-  return ZOLocalBrain::sClass && inClass && inClass->IsChildOf(ZOLocalBrain::sClass);
 }
 
 // A parameter record a received call may be read into: the reader fills zeroed memory, and
@@ -160,13 +141,8 @@ bool GetTemplateReference(ZOObject* inTemplate, uint16& outContainer, uint16& ou
 void DropCreated(ZONetworkObject* inObject)
 {
   inObject->mNetChannelIndex = -1;
-  ZEEntity* entity = inObject->AsEntity();
-  if (!entity)
-    return;
-  entity->Destroy();
-  if (entity->mSector)
-    entity->mSector->mEntities.Remove(entity);
-  entity->mSector = nullptr;
+  if (ZEEntity* entity = inObject->AsEntity())
+    ZFTakeBackCreatedEntity(entity);
 }
 
 // The class a received create makes: a proxy class's real class ("<name>" without "Proxy") or a
@@ -199,6 +175,12 @@ ZOClass* FindSwappedClass(ZOClass* inClass, bool inToReal)
 }
 }  // namespace
 
+ZUArray<ZONetworkObject*>& ZFGetLoadedNetworkObjects()
+{
+  static ZUArray<ZONetworkObject*> sObjects;
+  return sObjects;
+}
+
 ZONetworkObject::ZONetworkObject()
     : mShouldReplicate(0),
       mNetChannelIndex(-1),
@@ -215,15 +197,15 @@ ZONetworkObject::ZONetworkObject()
 void ZONetworkObject::PostLoad()
 {
   ZUNetManager* manager = ZUNetManager::sInstance;
-  if (!gZarnith || !manager || !mShouldReplicate || IsTemplate())
+  if (!ZFHasEngineObject() || !manager || !mShouldReplicate || IsTemplate())
     mNetChannelIndex = -1;
   else
   {
     ZFAssert(mNetChannelIndex == -1);
     mNetChannelIndex = manager->GetNextChannelID();
     if (IsOnLoadThread())
-      LoadedObjects().Append(this);
-    else if (gZarnith->IsClient())
+      ZFGetLoadedNetworkObjects().Append(this);
+    else if (ZFIsClient())
     {
       if (ZUNetConnection* connection = FirstConnection())
       {
@@ -232,7 +214,7 @@ void ZONetworkObject::PostLoad()
       }
     }
     else
-      gZarnith->mObjectsToReplicate.Append(this);
+      ZFQueueForReplication(this);
   }
   ZOObject::PostLoad();
 }
@@ -240,7 +222,7 @@ void ZONetworkObject::PostLoad()
 void ZONetworkObject::PostCreate()
 {
   // Without a net manager nothing can be replicated to (no channel IDs either).
-  if (!gZarnith || !ZUNetManager::sInstance || gZarnith->IsClient())
+  if (!ZFHasEngineObject() || !ZUNetManager::sInstance || ZFIsClient())
   {
     mNetChannelIndex = -1;
     return;
@@ -253,27 +235,7 @@ void ZONetworkObject::RegisterForReplication()
 {
   ZUNetManager* manager = ZUNetManager::sInstance;
   mNetChannelIndex = mShouldCreateNetChannel && manager ? manager->GetNextChannelID() : -1;
-  if (gZarnith)
-    gZarnith->mObjectsToReplicate.Append(this);
-}
-
-void ZOZarnith::RegisterLoadedNetworkObjects()
-{
-  ZUArray<ZONetworkObject*>& loaded = LoadedObjects();
-  ZUNetConnection* first = FirstConnection();
-  for (ZONetworkObject* object : loaded)
-  {
-    if (!object || object->IsGarbage())
-      continue;
-    if (IsClient())
-    {
-      if (first)
-        object->GetChannelForConnection(first);
-    }
-    else
-      mObjectsToReplicate.Append(object);
-  }
-  loaded.Clear();
+  ZFQueueForReplication(this);
 }
 
 NetChannel* ZONetworkObject::GetChannelForConnection(ZUNetConnection* inConnection)
@@ -296,7 +258,7 @@ NetChannel* ZONetworkObject::GetChannelForConnection(ZUNetConnection* inConnecti
 
 void ZONetworkObject::OnBecomeGarbage()
 {
-  LoadedObjects().Remove(this);
+  ZFGetLoadedNetworkObjects().Remove(this);
   ZUNetManager* manager = ZUNetManager::sInstance;
   if (!manager)
     return;
@@ -340,14 +302,8 @@ bool ZONetworkObject::IsAcceptingPackets()
 
 ZOAvatar* ZONetworkObject::GetOwningAvatar()
 {
-  ZOObject* owner = nullptr;
-  if (ZOAvatarLogic::sClass && IsOfClass(ZOAvatarLogic::sClass))
-    owner = static_cast<ZOAvatarLogic*>(this)->mAvatar;
-  else if (ZOProxyableNetworkObject::sClass && IsOfClass(ZOProxyableNetworkObject::sClass))
-    owner = static_cast<ZOProxyableNetworkObject*>(this)->mProxyOwner;
-  if (!owner || !ZOAvatar::sClass || !owner->IsOfClass(ZOAvatar::sClass))
-    return nullptr;
-  return static_cast<ZOAvatar*>(owner);
+  // Avatar logics are the world's: it answers.
+  return ZFGetOwningAvatar(this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -356,9 +312,9 @@ ZOAvatar* ZONetworkObject::GetOwningAvatar()
 
 void ZONetworkObject::SendCreate(ZUNetConnection* inConnection)
 {
-  ZFAssert(!IsLocalBrainClass(mClass));
-  ZFAssert(gZarnith && gZarnith->IsHost());
-  if (IsLocalBrainClass(mClass) || !gZarnith || !gZarnith->IsHost() || !inConnection)
+  ZFAssert(!ZFIsLocalBrainClass(mClass));
+  ZFAssert(ZFIsHost());
+  if (ZFIsLocalBrainClass(mClass) || !ZFIsHost() || !inConnection)
     return;
   ZUPacketOutputStream stream(kObjectMessageCapacity);
   NetChannel* channel = nullptr;
@@ -383,14 +339,10 @@ void ZONetworkObject::SendCreate(ZUNetConnection* inConnection)
 
   if (ZEEntity* entity = AsEntity())
   {
-    if (entity->mClass->mID == ZUID(u"SkirmishShip", 1))
-    {
-      ZFAssert(entity->mAvatar);
-      ZFAssert(entity->mAvatar && entity->mAvatar->mNetChannelIndex);
-    }
-    uint32 avatarChannel = entity->mAvatar ? static_cast<uint32>(entity->mAvatar->mNetChannelIndex) : 0;
-    uint16 yaw = static_cast<uint16>(entity->mRotation.mYaw);
-    ZCVector3 location = entity->mLocation;
+    uint32 avatarChannel = 0;
+    uint16 yaw = 0;
+    ZCVector3 location;
+    ZFGetEntityCreateFields(entity, avatarChannel, location, yaw);
     stream.Serialize32Bits(avatarChannel)
         .SerializeFloat(location.mX)
         .SerializeFloat(location.mY)
@@ -419,7 +371,7 @@ bool ZONetworkObject::ReceiveCreate(ZUBasePacketInputStream& inStream)
 {
   ZUNetConnection* connection = inStream.GetConnection();
   // Only the host creates objects on clients.
-  if (!gZarnith || !gZarnith->IsClient() || !ZFIsFromHostSide(connection))
+  if (!ZFIsClient() || !ZFIsFromHostSide(connection))
     return Refuse(inStream, u"object creation not from the host");
   if (!connection)
     return Refuse(inStream, u"object creation without a connection");
@@ -452,12 +404,9 @@ bool ZONetworkObject::ReceiveCreate(ZUBasePacketInputStream& inStream)
     classObj = FindSwappedClass(classObj, true);
     if (!classObj)
       return Refuse(inStream, u"object creation of a class whose real class is missing");
-    if (IsLocalBrainClass(classObj))
+    if (ZFIsLocalBrainClass(classObj))
     {
-      ZOGameLogic* logic = gZarnith->mGameLogic && gZarnith->mGameLogic->IsOfClass(ZOGameLogic::sClass)
-                               ? static_cast<ZOGameLogic*>(gZarnith->mGameLogic)
-                               : nullptr;
-      templateObj = logic ? logic->GetPlayerBrainTemplate() : nullptr;
+      templateObj = ZFGetPlayerBrainTemplate();
       if (templateObj)
         classObj = templateObj->mClass;
       else
@@ -481,7 +430,7 @@ bool ZONetworkObject::ReceiveCreate(ZUBasePacketInputStream& inStream)
     return Refuse(inStream, u"object creation naming something that is no template of its class");
 
   ZOObject* created = nullptr;
-  if (ZEEntity::sClass && classObj->IsChildOf(ZEEntity::sClass))
+  if (ZFIsEntityClass(classObj))
   {
     uint32 avatarChannel = 0;
     ZCVector3 location;
@@ -502,25 +451,26 @@ bool ZONetworkObject::ReceiveCreate(ZUBasePacketInputStream& inStream)
       ZIChannelListener* listener = avatarChannelObj ? avatarChannelObj->mListener : nullptr;
       if (listener)
       {
-        ZONetworkObject* listenerObj = dynamic_cast<ZONetworkObject*>(listener);
-        if (!listenerObj || !ZOAvatar::sClass || !listenerObj->IsOfClass(ZOAvatar::sClass))
+        avatar = ZFAsAvatar(dynamic_cast<ZONetworkObject*>(listener));
+        if (!avatar)
           return Refuse(inStream, u"entity creation whose avatar channel holds no avatar");
-        avatar = static_cast<ZOAvatar*>(listenerObj);
       }
       else
       {
         ZFPrintf(gTextWriter, u"classobj: %ls", classObj->GetFullPath().GetCString());
         ZFPrintf(gTextWriter, u"templateObj: %ls", ZOObject::GetFullPath(templateObj).GetCString());
-        ZEEntity* classTemplate = classObj->mObjectTemplate ? classObj->mObjectTemplate->AsEntity() : nullptr;
-        if (!classTemplate || classTemplate->mReplicateReliably != 0)
+        // An entity's template; every entity is a network object.
+        ZOObject* classTemplate = classObj->mObjectTemplate;
+        ZONetworkObject* entityTemplate =
+            classTemplate && classTemplate->AsEntity() ? classTemplate->AsNetworkObject() : nullptr;
+        if (!entityTemplate || entityTemplate->mReplicateReliably != 0)
           return Refuse(inStream, u"entity creation whose avatar is not here");
       }
     }
-    if (!gUniverse || !gUniverse->mSpawnSector)
+    if (!ZFCanSpawnEntities())
       return Refuse(inStream, u"entity creation without a world");
-    ZEEntity* entityTemplate = templateObj->AsEntity();
     const int32 signedYaw = static_cast<int16>(yaw);
-    created = gUniverse->SpawnEntity(classObj, location, ZCEulerRot(0, signedYaw, 0), avatar, entityTemplate);
+    created = ZFSpawnEntity(classObj, location, ZCEulerRot(0, signedYaw, 0), avatar, templateObj);
   }
   else
     created = ZFCreateObject(classObj, ZUID(), nullptr, templateObj, nullptr, 0);
@@ -529,7 +479,7 @@ bool ZONetworkObject::ReceiveCreate(ZUBasePacketInputStream& inStream)
   if (!obj)
   {
     if (ZEEntity* entity = created ? created->AsEntity() : nullptr)
-      entity->Destroy();
+      ZFDestroyEntity(entity);
     return Refuse(inStream, u"object creation of something that is no network object");
   }
   obj->mNetChannelIndex = channelID;
@@ -557,57 +507,12 @@ bool ZONetworkObject::ReceiveCreate(ZUBasePacketInputStream& inStream)
     DropCreated(obj);
     return Refuse(inStream, u"object creation with a bad member record");
   }
-  gZarnith->ResolvePendingReferences(obj);
+  ZFResolvePendingReferences(obj);
   obj->OnCreateReplicated();
   obj->HandleClientReceivedReplication();
   if (channel && channel->mListener)
     channel->SetListener(channel->mListener);
   return true;
-}
-
-void ZOZarnith::ResolvePendingReferences(ZONetworkObject* inObject)
-{
-  ZFAssert(IsClient());
-  if (!inObject || inObject->mNetChannelIndex < 0)
-    return;
-  ZUArray<ZUNetManager*> managers;
-  if (ZUNetManager::sInstance)
-    managers.Append(ZUNetManager::sInstance);
-  for (ZUNetManager* manager : managers)
-  {
-    ZUArray<ZCDanglingReference>& dangling = manager->mDanglingReferences;
-    for (int32 i = dangling.GetLength() - 1; i >= 0; --i)
-    {
-      if (i >= dangling.GetLength())
-        continue;
-      const ZCDanglingReference entry = dangling[i];
-      if (entry.mChannelID != static_cast<uint32>(inObject->mNetChannelIndex))
-        continue;
-      dangling[i] = dangling.GetLast();
-      dangling.RemoveAt(dangling.GetLastIndex());
-
-      void** slot = static_cast<void**>(entry.mReference);
-      void* value = inObject;
-      if (entry.mMember && entry.mMember->mDataType &&
-          entry.mMember->mDataType->mPrimitiveDataType == ZODataType::EPDT_Class)
-        value = ZFGetReferenceAs(inObject, entry.mMember->mDataType);
-      const bool changed = *slot != value;
-      *slot = value;
-      ZONetworkObject* holder = entry.mBaseObj;
-      if (!holder)
-        continue;
-      --holder->mDanglingReferenceCount;
-      if (entry.mMember && entry.mMember->IsAnyFlags(kMemberFlagReportReplication) && changed)
-        holder->OnMemberVarReplicated(entry.mMember->mID);
-      ZEEntity* entity = holder->AsEntity();
-      if (holder->mDanglingReferenceCount == 0 && entity && !entity->mSector && gUniverse &&
-          gUniverse->mSpawnSector)
-      {
-        gUniverse->mSpawnSector->mEntities.Append(entity);
-        entity->mSector = gUniverse->mSpawnSector;
-      }
-    }
-  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -682,11 +587,12 @@ void ZONetworkObject::SendCall(int32 inFunctionIndex, void* inParamBlock, bool i
              objectClass->GetName().GetCString());
     return;
   }
-  const bool runsHereOnly = !gZarnith || inReceived || objectClass->IsAnyRecordFlags(ERF_HasProxyClass);
+  const bool runsHereOnly =
+      !ZFHasEngineObject() || inReceived || objectClass->IsAnyRecordFlags(ERF_HasProxyClass);
   if (runsHereOnly || !isProxy)
   {
     if (!runsHereOnly)
-      ZFAssert(gZarnith->IsAuthority());
+      ZFAssert(ZFIsAuthority());
     if (!entry.mInvoke)
     {
       // A proxy's entries have no thunk: its calls run on the machine that owns the real object.
@@ -714,7 +620,7 @@ void ZONetworkObject::SendCall(int32 inFunctionIndex, void* inParamBlock, bool i
 
   if (isProxy)
   {
-    if (gZarnith->IsClient())
+    if (ZFIsClient())
     {
       ZFAssert(manager && manager->mConnections.GetLength() > 0);
       ZUNetConnection* first = FirstConnection();
@@ -723,15 +629,13 @@ void ZONetworkObject::SendCall(int32 inFunctionIndex, void* inParamBlock, bool i
       if (channel && mNetChannelIndex != -1)
         channel->SendPacket(stream.GetData(), length, true);
     }
-    else if (gZarnith->IsHost())
+    else if (ZFIsHost())
     {
       ZOObject* owner = IsOfClass(ZOProxyableNetworkObject::sClass)
                             ? static_cast<ZOProxyableNetworkObject*>(this)->mProxyOwner
                             : nullptr;
-      ZOAvatar* avatar = owner && ZOAvatar::sClass && owner->IsOfClass(ZOAvatar::sClass)
-                             ? static_cast<ZOAvatar*>(owner)
-                             : nullptr;
-      ZUNetConnection* connection = avatar ? avatar->mConnection : nullptr;
+      ZOAvatar* avatar = ZFAsAvatar(owner);
+      ZUNetConnection* connection = avatar ? ZFGetAvatarConnection(avatar) : nullptr;
       NetChannel* channel = connection && mNetChannelIndex != -1
                                 ? connection->GetChannel(static_cast<uint16>(mNetChannelIndex))
                                 : nullptr;
@@ -782,9 +686,9 @@ bool ZONetworkObject::ReceivePacket(ZUBasePacketInputStream& inStream)
   if (!isObjectKind)
   {
     inStream.SetHeadPos(start);
-    return gZarnith ? gZarnith->ReceivePacket(inStream) : false;
+    return ZFDispatchEnginePacket(inStream);
   }
-  const bool isClient = gZarnith && gZarnith->IsClient();
+  const bool isClient = ZFIsClient();
   if (isClient && !ZFIsFromHostSide(connection))
     return Refuse(inStream, u"object message not from the host");
 
@@ -793,7 +697,8 @@ bool ZONetworkObject::ReceivePacket(ZUBasePacketInputStream& inStream)
   if (!isClient && (kind == kKindPeriodic || kind == kKindEntity14 || kind == kKindEntity15))
   {
     ZEEntity* entity = AsEntity();
-    if (!entity || !entity->mAvatar || !connection || entity->mAvatar->mConnection != connection)
+    ZOAvatar* avatar = entity ? ZFGetEntityAvatar(entity) : nullptr;
+    if (!avatar || !connection || ZFGetAvatarConnection(avatar) != connection)
       return Refuse(inStream, u"entity message not from the entity's player");
   }
 
@@ -825,13 +730,13 @@ bool ZONetworkObject::ReceivePacket(ZUBasePacketInputStream& inStream)
         return Refuse(inStream, u"call of a function outside the table");
       if (mClass->IsAnyRecordFlags(ERF_ProxyClass))
         return Refuse(inStream, u"call received on a proxy");
-      if (gZarnith && gZarnith->IsHost())
+      if (ZFIsHost())
       {
         // The host runs only what a proxy of its owner's machine may send.
         if (!mClass->IsAnyRecordFlags(ERF_HasProxyClass))
           return Refuse(inStream, u"call of a class without proxies");
         ZOAvatar* owner = GetOwningAvatar();
-        if (!owner || !connection || owner->mConnection != connection)
+        if (!owner || !connection || ZFGetAvatarConnection(owner) != connection)
           return Refuse(inStream, u"call not from the object's owner");
       }
       const ZCMemberFunction& entry = mClass->mMemberFunctions[static_cast<int32>(index)];

@@ -100,7 +100,8 @@ public:
   void SendCall(int32 inFunctionIndex, void* inParamBlock, bool inReceived);
 
   // The avatar whose machine may call this object's functions on the host: an avatar logic's
-  // avatar, else a proxyable object's mProxyOwner; null when it has none.
+  // avatar, else a proxyable object's mProxyOwner; null when it has none (the world answers:
+  // ZFGetOwningAvatar).
   ZOAvatar* GetOwningAvatar();
 
   ZREFL_REFLECTED_CLASS(ZONetworkObject)
@@ -118,6 +119,11 @@ public:
 
   ZREFL_REFLECTED_CLASS(ZOProxyableNetworkObject)
 };
+
+// Network objects the load thread loaded, in load order, waiting for the main thread to queue
+// (host) or bind (client) them: ZOZarnith::RegisterLoadedNetworkObjects. Only the load thread
+// appends while a threaded load runs; the main thread reads them once the load has finished.
+ZUArray<ZONetworkObject*>& ZFGetLoadedNetworkObjects();
 
 // A proxy stub's call: the function's identifier from inFunctionName (added to the identifier
 // table when new, on every call), its index from the user functions of the proxy's class, then

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "engine/session/EngineNetworking.h"
 #include "engine/net/NetChannel.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
+#include "engine/net/NetSessionFace.h"
 #include "engine/net/NetworkObject.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/TextWriter.h"

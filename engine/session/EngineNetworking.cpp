@@ -72,30 +72,6 @@ ZOObject* ZFGetRequiredContainerObject(int32 inIndex, int32 inRow)
   return object;
 }
 
-bool ZFIsFromHostSide(ZUNetConnection* inConnection)
-{
-  if (!gZarnith || !gZarnith->IsClient() || !inConnection)
-    return false;
-  if (inConnection->IsFirstConnection())
-    return true;
-  if (!gUniverse)
-    return false;
-  for (ZOAvatar* avatar : gUniverse->mAvatars)
-  {
-    if (avatar && avatar->mIsNextHost && avatar->mConnection == inConnection)
-      return true;
-  }
-  return false;
-}
-
-void ZFRefuseMessage(ZUNetConnection* inConnection, const ZChar* inReason)
-{
-  ZUNetManager* manager =
-      inConnection && inConnection->mManager ? inConnection->mManager : ZUNetManager::sInstance;
-  if (manager)
-    manager->CountBadPacket(inReason);
-}
-
 namespace
 {
 enum ESessionPacketKind : uint8
@@ -363,6 +339,11 @@ bool ZOZarnith::ReceivePacket(ZUBasePacketInputStream& inStream)
       inStream.SetHeadPos(inStream.GetHeadPos() - 1);
       return false;
   }
+}
+
+bool ZFDispatchEnginePacket(ZUBasePacketInputStream& inStream)
+{
+  return gZarnith ? gZarnith->ReceivePacket(inStream) : false;
 }
 
 bool ZOZarnith::IsAcceptingPackets()

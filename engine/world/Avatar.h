@@ -129,6 +129,6 @@ struct ZCVoiceLayerHooks
 extern ZCVoiceLayerHooks gVoiceLayerHooks;
 extern const ZCVoiceLayerHooks kDefaultVoiceLayerHooks;
 
-// The real answers of the connection hooks of AvatarPending.h (the defaults there).
+// The real answers of the connection hooks of engine/net/AvatarPending.h (their defaults).
 bool ZFAvatarConnectionHasLoadedAvatar(ZUNetConnection* inConnection);
 void ZFAvatarPlayReceivedVoice(const uint8* inData, int32 inLength, ZUNetConnection* inConnection);

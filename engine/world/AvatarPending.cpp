@@ -1,6 +1,6 @@
-// The connection hooks answer through the avatars; the game clock keeps its stand-ins until
-// the game logic's clock exists (see AvatarPending.h).
-#include "engine/world/AvatarPending.h"
+// The connection hooks of engine/net/AvatarPending.h answer through the avatars; the game clock
+// keeps its stand-ins until the game logic's clock exists.
+#include "engine/net/AvatarPending.h"
 
 #include "engine/world/Avatar.h"
 

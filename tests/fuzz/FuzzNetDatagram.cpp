@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "compat/CompatSocket.h"
+#include "engine/net/AvatarPending.h"
 #include "engine/net/NetChannel.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
 #include "engine/net/PacketStream.h"
-#include "engine/world/AvatarPending.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/io/PacketBuffer.h"

@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "engine/net/AvatarPending.h"
 #include "engine/net/NetConnection.h"
 #include "engine/world/Avatar.h"
-#include "engine/world/AvatarPending.h"
 #include "engine/world/GameLogic.h"
 #include "engine/world/LocalBrain.h"
 #include "engine/world/Teams.h"

@@ -1,8 +1,9 @@
 // What the connections ask of the avatar layer and the running game logic: whether a peer's
 // avatar has loaded the sector, where received voice goes, and the game clock that pings carry.
-// The functions go through gAvatarPendingHooks so that tests can replace them. Its defaults
-// answer through the avatars (Avatar.h) for the first two; the clock's answer as a world
-// without game logic would: game time 0 and a received one kept nowhere.
+// The functions go through gAvatarPendingHooks so that tests can replace them. The world
+// defines them and the defaults (engine/world/AvatarPending.cpp): they answer through the
+// avatars (engine/world/Avatar.h) for the first two; the clock's answer as a world without game
+// logic would: game time 0 and a received one kept nowhere.
 #pragma once
 
 #include "foundation/core/ZarnithTypes.h"
