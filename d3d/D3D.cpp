@@ -282,6 +282,7 @@ int32 ZRCreateDevice(HWND inWindow, int32 inWidth, int32 inHeight)
   ZRGetBackBufferSurfaces();
   SetInitialRenderStates();
   ZRClearSamplerStateCache();
+  // The foundation's ZRUnbindAll hook (foundation/core/RenderHooks.h) reaches the device now.
   ZRSetUnbindAllHook(&ZRUnbindAllFromDevice);
   ZRCreateAllPlatformResources();
   ZRCreateFixedVertexDeclarations();

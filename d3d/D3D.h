@@ -1,6 +1,7 @@
 // The render device as start-up, the main loop and shutdown see it. Until the device exists
 // (there is no window to draw into yet) every call here is the no-device form: nothing is
-// drawn, the device is never usable, and shutdown has nothing to release.
+// drawn, the device is never usable, and shutdown has nothing to release. Every function here
+// is defined once, in D3D.cpp; none is a hook (the foundation's hooks: RenderHooks.h).
 #pragma once
 
 #include "d3d/standin/D3D9StandIn.h"

@@ -93,7 +93,8 @@ int32 ZRReadDonkIDFromPixels(const uint8* inBits, int32 inPitch, int32 inWidth, 
 int32 ZRFindNearbyDonkID(const uint8* inBits, int32 inPitch, int32 inWidth, int32 inHeight, int32 inX,
                          int32 inY, int32 inRadius);
 
-// Hooks other platforms use around rendering; nothing here.
+// Hooks other platforms use around rendering; nothing here. Plain functions called by the
+// renderer, not installed at start-up as the foundation's hooks are.
 class ZURenderView;
 void ZRPreRenderViewHook(ZURenderView* inView);
 void ZRStartupWaitHook();

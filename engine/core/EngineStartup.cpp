@@ -337,6 +337,7 @@ int32 ZFRunTestsIfRequested(const ZUString& inFirstWord, const ZChar* inRest)
   return 1;
 }
 
+// Declared in EngineStartup.h; defined only here (not a hook).
 void ZRPrepAndShowFirstStartScreen()
 {
   if (!gIsRunning)

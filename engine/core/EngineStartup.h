@@ -74,6 +74,8 @@ void ZFInitPlatformHooks();
 // The test run when the first word is "test": 1 when it happened, else 0.
 int32 ZFRunTestsIfRequested(const ZUString& inFirstWord, const ZChar* inRest);
 
+// The start-up screens, shown while the script classes load; engine code under the renderer's
+// prefix, defined in EngineStartup.cpp. The pictures go through d3d's ZRShowStartupScreens.
 void ZRPrepAndShowFirstStartScreen();
 void ZRPrepAndShowOtherStartupScreens();
 void ZFLoadEngineScriptClassesThreaded(ZUPlatformThread* inThread);

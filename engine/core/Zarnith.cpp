@@ -22,7 +22,6 @@
 #include "foundation/core/TextWriter.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/io/PlatformFileManager.h"
-#include "foundation/math/ZarnithConstants.h"
 #include "foundation/object/GarbageCollecting.h"
 #include "foundation/object/ReflectionConsole.h"
 #include "foundation/platform/PlatformFunctions.h"

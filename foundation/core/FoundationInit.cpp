@@ -6,6 +6,7 @@
 #include "foundation/core/Clock.h"
 #include "foundation/core/LogWriters.h"
 #include "foundation/core/PlatformThreadManager.h"
+#include "foundation/core/StaticInit.h"
 #include "foundation/core/ZUID.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/io/PlatformFileManager.h"
@@ -14,6 +15,10 @@
 #include "foundation/object/NamedObjectRegistry.h"
 #include "foundation/object/Reflection.h"
 #include "foundation/platform/CompatibilityLayerSupport.h"
+
+// Ranked with the other foundation texts (foundation/math/ZarnithConstants.cpp), so it is built
+// and destroyed at a fixed place.
+ZSTATIC_INIT(ESIO_GlobalStrings) ZUString gCommandLine;
 
 int32 gIsEditor = 0;
 int32 gIsOkToCreateObjects = 0;

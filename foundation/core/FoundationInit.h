@@ -1,7 +1,12 @@
 // Start-up and shutdown of the foundation, and the process-wide mode flags it owns.
 #pragma once
 
+#include "foundation/core/ZUString.h"
 #include "foundation/core/ZarnithTypes.h"
+
+// The program's command line: set by ZFInitFoundation (engine start-up sets it first, for the
+// words it reads before the foundation starts); the logs and the engine ask it for words.
+extern ZUString gCommandLine;
 
 // 1 when the program runs as the editor; set by engine start-up before any object exists.
 extern int32 gIsEditor;

@@ -1,5 +1,6 @@
 #include "foundation/core/LogWriters.h"
 
+#include "foundation/core/FoundationInit.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/PlatformThreadManager.h"
 #include "foundation/core/TextFormat.h"
@@ -7,7 +8,6 @@
 #include "foundation/core/ZUString.h"
 #include "foundation/io/PlatformFileManager.h"
 #include "foundation/io/ZarnithStream.h"
-#include "foundation/math/ZarnithConstants.h"
 
 #include <vector>
 

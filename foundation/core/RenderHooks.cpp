@@ -1,3 +1,4 @@
+// The hooks' do-nothing defaults and their setters; RenderHooks.h says who installs what.
 #include "foundation/core/RenderHooks.h"
 
 int32 gIsCachingMaterialUsage = 0;

@@ -1,5 +1,14 @@
-// The few rendering services the foundation calls. The renderer installs its handlers at
-// start-up; until then (tools, unit tests) the calls do nothing.
+// The few rendering services the foundation calls. The foundation may not include the renderer,
+// so these are hooks: declared and defined here, doing nothing until a higher module installs
+// its handler at start-up (tools and unit tests never do):
+//   ZRUnbindAll             d3d/D3D.cpp installs ZRUnbindAllFromDevice (D3DRenderFunctions.cpp)
+//                           while the device exists (ZRCreateDevice to ZRShutdownDevice);
+//   ZRDrawDebugLine/Box     the renderer's debug draw installs them (none does yet).
+// Every other ZR function is a renderer function with one definition, beside its header: the
+// device, frame and start-up pictures in d3d/D3D.cpp, draw and render states in
+// d3d/D3DRenderFunctions.cpp, buffers in d3d/D3DGraphicsBuffers.cpp, shader constants in
+// d3d/D3DShaders.cpp; the start-up screen sequence (ZRPrepAndShow...) in
+// engine/core/EngineStartup.cpp.
 #pragma once
 
 #include "foundation/math/ZarnithMath.h"

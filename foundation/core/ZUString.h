@@ -86,7 +86,7 @@ public:
   // Decimal value of the text (leading whitespace, sign); 0 without characters.
   int32 ToInt() const;
 
-  // ---- Text files and key-value parsing (foundation/io/TextFile.cpp) ----
+  // ---- Text files and key-value parsing (encodings: foundation/io/TextFile.h) ----
 
   // The file's whole text: UTF-16 after a byte-order mark of either order (with an even rest),
   // else one character per byte. A file that cannot be opened is logged and gives "".
@@ -118,7 +118,7 @@ public:
   int32 HasWideChars() const;
   // Inserts inCount zero characters before inIndex (at most the terminator's index).
   void InsertZeroed(int32 inIndex, int32 inCount);
-  // Rebuilds the node's children from this text (foundation/io/TextExpander.cpp).
+  // Rebuilds the node's children from this text (the tree: foundation/io/TextExpander.h).
   void ParseIntoTextExpanderNode(ZUTextExpanderNode& ioNode, int32 inDepth) const;
 
   // The three words, for code that handles strings as character arrays.

@@ -88,7 +88,7 @@ public:
   // The object a row reference names now (null when it has none yet).
   ZOObject* GetObjectOfReference(int32 inReference);
 
-  // Link pass (ContainerIOHelp.cpp).
+  // Link pass (StreamFormat.cpp).
   void QueueReference(void* inReference, ZODataType* inRequiredType);
   void QueueRowReference(int32* inRowNumber);
   static bool IsQueued(const void* inReference);
@@ -114,6 +114,9 @@ private:
   bool CheckRows(ZUStream* inStream);
   bool CreateObjectOfRow(int32 inRowNum, int32 inEntryIndex, bool& outRequeued);
 };
+
+// One member of a record at the base (the body of ZCMemberVar::Serialize).
+void ZFSerializeMemberVar(const ZCMemberVar& inMember, ZUStream* inStream, void* inBase, void* inTemplateBase);
 
 // One string of the format.
 void ZFSerializeString(ZUStream* inStream, ZUString& ioString);

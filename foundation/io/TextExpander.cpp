@@ -1,9 +1,8 @@
-// Parsing texts into expander trees and walking them (see TextExpander.h).
+// Walking text expander trees (see TextExpander.h); the parse that builds them is
+// ZUString::ParseIntoTextExpanderNode, in foundation/core/ZUString.cpp.
 #include "foundation/io/TextExpander.h"
 
 #include "foundation/core/WideText.h"
-#include "foundation/io/IniCache.h"
-#include "foundation/io/TextFile.h"
 #include "foundation/object/NamedObjectRegistry.h"
 
 namespace
@@ -40,65 +39,6 @@ ZUString ReadVariable(const ZUString& inPath)
   return ZUString::Format(u"%d:0%d", minutes, seconds);
 }
 }  // namespace
-
-// Nodes the parse on this thread may still make; a parse of depth 0 starts a new count.
-static thread_local int32 sNodesLeft = 0;
-
-void ZUString::ParseIntoTextExpanderNode(ZUTextExpanderNode& ioNode, int32 inDepth) const
-{
-  if (inDepth == 0)
-    sNodesLeft = kTextExpanderMaxNodes;
-  ioNode.mChildren.Clear(0);
-  ioNode.mVariableChildren.Clear(0);
-  const ZChar* cursor = GetCString();
-  while (*cursor)
-  {
-    ZUString token = ZFReadToken(cursor);
-    ZUTextExpanderNode* child = ::new (static_cast<void*>(ioNode.mChildren.AddEmpty())) ZUTextExpanderNode();
-    const ZChar first = token[0];
-    if (sNodesLeft > 0)
-      --sNodesLeft;
-    if ((first == u'{' || first == u'[') && inDepth < kTextExpanderMaxDepth && sNodesLeft > 0)
-    {
-      child->mHasVariables = first == u'{' ? 1 : 0;
-      child->mIsVariable = child->mHasVariables;
-      // The inside: without the opener and the character the token ends with.
-      const int32 length = token.GetStringLength();
-      ZUString inside;
-      if (length >= 2)
-        token.GetSubString(inside, 1, length - 2);
-      else
-        inside = ZUString(u"");
-      if (first == u'[')
-        inside = gIniCache.GetLocalizedString(inside.GetCString());
-      child->mText = inside;
-      // The child's own references; the child array may move while the grandchildren are
-      // built, so the child is addressed by index from here on.
-      const int32 childIndex = ioNode.mChildren.GetLength() - 1;
-      ZUTextExpanderNode expanded;
-      expanded.mHasVariables = child->mHasVariables;
-      expanded.mText = child->mText;
-      inside.ParseIntoTextExpanderNode(expanded, inDepth + 1);
-      for (int32 i = 0; i < expanded.mChildren.GetLength(); ++i)
-      {
-        if (expanded.mChildren[i].mHasVariables)
-        {
-          expanded.mHasVariables = 1;
-          expanded.mVariableChildren.Append(i);
-        }
-      }
-      ZUTextExpanderNode& stored = ioNode.mChildren[childIndex];
-      stored.mHasVariables = expanded.mHasVariables;
-      stored.mVariableChildren = expanded.mVariableChildren;
-      stored.mChildren = static_cast<ZUArray<ZUTextExpanderNode>&&>(expanded.mChildren);
-    }
-    else
-    {
-      child->mHasVariables = 0;
-      child->mText = token;
-    }
-  }
-}
 
 ZUTextExpanderIterator::ZUTextExpanderIterator(ZUTextExpanderNode* inNode)
     : mNode(inNode), mOwnedNode(nullptr), mNextChild(0), mChildIterator(nullptr)

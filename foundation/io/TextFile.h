@@ -1,6 +1,6 @@
-// Text services on ZUString (declared in ZUString.h, defined in TextFile.cpp): whole text files
-// in 8-bit or UTF-16, the small key = value parsers of the rich-text markup, the tokenizer the
-// expander and the ini reader share, and the whole-file byte helpers.
+// The text file formats that ZUString's file services read and write (ZUString.h), the
+// tokenizer the key = value parsers, the expander and the ini reader share, and the whole-file
+// byte helpers.
 //
 // Text file encodings:
 //   8-bit      one byte per character (the byte is the character code), no mark;

@@ -5,8 +5,12 @@
 #include <cstring>
 
 #include "foundation/core/GlobalFunctions.h"
+#include "foundation/core/TextWriter.h"
 #include "foundation/core/MemoryManager.h"
+#include "foundation/io/LinkPassLocal.h"
 #include "foundation/io/PlatformFileManager.h"
+#include "foundation/io/StreamFormat.h"
+#include "foundation/object/ObjectModelPending.h"
 
 namespace
 {
@@ -459,4 +463,145 @@ void ZUFileOutputStream::SerializeBytes(void* ioData, uint32 inLength)
 
   mHeadPos += inLength;
   mSize = std::max(mSize, mHeadPos);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects of an open container stream (the link pass itself is in StreamFormat.cpp)
+// ---------------------------------------------------------------------------------------------
+
+void ZUStream::LinkAllObjects()
+{
+  ZFAssert(mStreamInfo);
+  // The slots must not move while the pass runs: room for every row from the start.
+  ZUArray<int32> rowNumbers;
+  rowNumbers.SetCapacity(mStreamInfo->mObjectTable.GetLength());
+  for (int32 i = 0; i < mStreamInfo->mObjectTable.GetLength(); ++i)
+  {
+    const ZUStreamObjectTableRow& row = mStreamInfo->mObjectTable[i];
+    if (!row.mObject && row.mLocalContainerRowNum == 0)
+    {
+      rowNumbers.Append(i + 1);
+      mStreamInfo->QueueRowReference(&rowNumbers.GetLast());
+    }
+  }
+  ZFLinkPendingObjects();
+}
+
+ZOObject* ZUStream::LoadObject(ZOObject* inLocalContainer, const ZUID& inID)
+{
+  ZFAssert(mStreamInfo);
+  if (!mStreamInfo)
+    return nullptr;
+  ZUStreamInfo* info = mStreamInfo;
+
+  // The local container's row reference: 0 for the stream's container, else its object row.
+  int32 localRow = -1;
+  if (inLocalContainer == info->mContainer)
+    localRow = 0;
+  else
+  {
+    for (int32 i = 0; i < info->mObjectTable.GetLength() && localRow < 0; ++i)
+    {
+      if (info->mObjectTable[i].mObject == inLocalContainer)
+        localRow = i + 1;
+    }
+  }
+  int32 rowIndex = -1;
+  for (int32 i = 0; localRow >= 0 && i < info->mObjectTable.GetLength(); ++i)
+  {
+    const ZUStreamObjectTableRow& row = info->mObjectTable[i];
+    if (row.mID == inID && row.mLocalContainerRowNum == localRow)
+    {
+      rowIndex = i;
+      break;
+    }
+  }
+
+  const bool isLinking = ZOObject::IsLinking();
+  ZOObject* result = nullptr;
+  bool mustLoad = false;
+  if (rowIndex < 0)
+  {
+    const ZUString containerPath = ZOObject::GetFullPath(inLocalContainer);
+    const ZUString idText = inID.ToString();
+    ZFPrintf(gTextWriter, u"Couldn't find %ls in container %ls, so returning null.", idText.GetCString(),
+             containerPath.GetCString());
+    const ZUString missing = ZUString::Format(u"%ls.%ls", containerPath.GetCString(), idText.GetCString());
+    if (!sMissingObjectPaths.Contains(missing))
+      sMissingObjectPaths.Append(missing);
+  }
+  else if (ZOObject* object = info->mObjectTable[rowIndex].mObject)
+  {
+    if (object->mClass != ZOMovedObjectLocator::sClass)
+      result = object;
+    else if (object->IsLinked())
+      result = static_cast<ZOMovedObjectLocator*>(object)->mTargetObject;
+    else
+      mustLoad = true;
+  }
+  else
+  {
+    mustLoad = true;
+  }
+
+  if (!mustLoad)
+  {
+    if (isLinking && sResolvingExternalEntry >= 0)
+      ZFDeliver(sLinkList[sResolvingExternalEntry], result);
+    return result;
+  }
+
+  const int32 rowNumber = rowIndex + 1;
+  if (isLinking)
+  {
+    // Only the resolution of an external row may hand its entry over to this container; any
+    // other load during a pass would take an entry that is not its own.
+    if (sResolvingExternalEntry < 0 || sResolvingExternalEntry != sLinkCursor)
+    {
+      ZFPrintf(gTextWriter, u"%ls cannot be read from %ls while a link pass runs: returning null.",
+               inID.ToString().GetCString(), ZOObject::GetFullPath(info->mContainer).GetCString());
+      return nullptr;
+    }
+    ZCLinkEntry& entry = sLinkList[sLinkCursor];
+    entry.mStreamInfo = info;
+    if (entry.mIsRowNumber)
+      *static_cast<int32*>(entry.mReference) = rowNumber;
+    else
+      *static_cast<void**>(entry.mReference) = reinterpret_cast<void*>(static_cast<intptr_t>(rowNumber));
+    sHasRewrite = true;
+    sRewriteInfo = info;
+    sRewriteRow = rowNumber;
+    --sLinkCursor;
+    return ZO_LOAD_PENDING;
+  }
+
+  int32 rowSlot = rowNumber;
+  info->QueueRowReference(&rowSlot);
+  ZFLinkPendingObjects();
+  ZOObject* object = info->mObjectTable[rowIndex].mObject;
+  if (object && object->mClass == ZOMovedObjectLocator::sClass)
+    return object->IsLinked() ? static_cast<ZOMovedObjectLocator*>(object)->mTargetObject : nullptr;
+  return object;
+}
+
+ZOObject* ZUStream::GetObjectOfRow(uint16 inRowNum)
+{
+  if (!mStreamInfo || inRowNum == 0 || inRowNum > mStreamInfo->mObjectTable.GetLength())
+    return nullptr;
+  const ZUStreamObjectTableRow& sotRow = mStreamInfo->mObjectTable[inRowNum - 1];
+  if (sotRow.mObject)
+    return sotRow.mObject;
+  ZFAssert(sotRow.mLocalContainerRowNum == 0);
+  if (sotRow.mLocalContainerRowNum != 0)
+    return nullptr;
+  ZOObject* object = ZFLoadObject(sotRow.mID, mStreamInfo->mContainer);
+  return object == ZO_LOAD_PENDING ? nullptr : object;
+}
+
+ZOObject* ZFLoadObjectFromStream(ZOContainer* inAbsoluteContainer, ZOObject* inContainer, const ZUID& inID)
+{
+  ZUStream* stream = inAbsoluteContainer->mStream;
+  if (!stream || !stream->HasStreamInfo())
+    return nullptr;
+  return stream->LoadObject(inContainer, inID);
 }

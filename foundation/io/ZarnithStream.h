@@ -74,7 +74,7 @@ public:
   void CloseObjectStream();
   int32 AddObject(ZOObject* inObject);
   void ComputeChecksum();
-  // Loads every top-level object of the stream through one link pass (ContainerIOHelp.cpp).
+  // Loads every top-level object of the stream through one link pass.
   void LinkAllObjects();
   // The object of a container's stored row with this ID in that local container: found, read
   // (through a link pass), null when the file has no such row, or ZO_LOAD_PENDING while a

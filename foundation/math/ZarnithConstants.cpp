@@ -7,6 +7,5 @@
 ZCVector4 gTimeVector;
 
 // Ranked with the other foundation texts, so they are built and destroyed at a fixed place.
-ZSTATIC_INIT(ESIO_GlobalStrings) ZUString gCommandLine;
 ZSTATIC_INIT(ESIO_GlobalStrings) ZUString gOkayButtonText;
 ZSTATIC_INIT(ESIO_GlobalStrings) ZUString gMessageTitleText;

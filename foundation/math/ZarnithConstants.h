@@ -25,8 +25,6 @@ inline constexpr ZCByteColor gByteColorYellow(255, 255, 0, 255);
 // Shader time vector, filled by the frame-time update; unset until the first frame.
 extern ZCVector4 gTimeVector;
 
-// Set at start-up to the program's command line.
-extern ZUString gCommandLine;
 // Set during engine initialisation to the localised "OkayButton" and "MessageTitle" texts.
 extern ZUString gOkayButtonText;
 extern ZUString gMessageTitleText;

@@ -12,7 +12,7 @@
 // no file manager exists yet).
 bool ZFGetContainerFileName(const ZUID& inContainerID, ZUString& outFileName);
 
-// Container streams (ContainerIOHelp.cpp): reads (or finds) an object of an open container stream.
+// Container streams (ZarnithStream.cpp): reads (or finds) an object of an open container stream.
 ZOObject* ZFLoadObjectFromStream(ZOContainer* inAbsoluteContainer, ZOObject* inContainer, const ZUID& inID);
 
 // Quit requests: gIsRunning.

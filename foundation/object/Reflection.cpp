@@ -5,9 +5,15 @@
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/MemoryManager.h"
+#include "foundation/core/RenderHooks.h"
 #include "foundation/core/TextWriter.h"
+#include "foundation/core/WideText.h"
+#include "foundation/io/PlatformFileManager.h"
+#include "foundation/io/StreamFormat.h"
+#include "foundation/object/ObjectIterators.h"
 #include "foundation/object/ObjectModelPending.h"
 
+#include <atomic>
 #include <new>
 
 ZREFL_DEFINE_CLASS(ZOObject, ZOOBJECT_MEMBERS)
@@ -366,6 +372,12 @@ ZCMemberVar::ZCMemberVar(uint32 inOffset, const ZUID& inID, ZODataType* inDataTy
 {
 }
 
+void ZCMemberVar::Serialize(ZUStream* inStream, void* inBase, void* inTemplateBase)
+{
+  // The member's stored form is written and read with the rest of the format.
+  ZFSerializeMemberVar(*this, inStream, inBase, inTemplateBase);
+}
+
 void ZFAddMemberVar(ZORecord* ioRecord, uint32 inOffset, const ZChar* inName, ZODataType* inType,
                     uint32 inFlags, int32 inArrayCount, const ZReflMemberOptions& inOptions)
 {
@@ -558,4 +570,452 @@ void ZFRegisterClassCreators(const ZCClassCreatorRow* inRows, int32 inCount)
   {
     sClassCreators.Set(ZUID(inRows[i].mName, 1), inRows[i].mCreator);
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Linked state
+// ---------------------------------------------------------------------------------------------
+
+// Records whose linked state is being asked for further up: a record may hold its own type.
+static ZUArray<ZORecord*> sRecordsBeingChecked;
+
+bool ZFAreReferencesResolved(ZORecord* inRecord, void* inAddress)
+{
+  bool result = true;
+  for (ZORecord* record = inRecord; record && result; record = record->mParent)
+  {
+    for (int32 m = 0; m < record->mMemberVars.GetLength() && result; ++m)
+    {
+      const ZCMemberVar& member = record->mMemberVars[m];
+      ZODataType* type = member.mDataType;
+      if (!type)
+        continue;
+      const int32 code = type->mPrimitiveDataType;
+      if (code != ZODataType::EPDT_Record && code != ZODataType::EPDT_Class)
+        continue;
+      uint8* elements = static_cast<uint8*>(inAddress) + member.mOffset;
+      int32 count = member.mArrayCount;
+      if (count == 0)
+      {
+        const ZUArray<uint8>& array = *reinterpret_cast<ZUArray<uint8>*>(elements);
+        count = array.mCount;
+        elements = array.mData;
+      }
+      const uint32 room = type->GetCalcdSizeInRecord();
+      for (int32 i = 0; i < count && result; ++i)
+      {
+        uint8* element = elements + static_cast<size_t>(i) * room;
+        if (code == ZODataType::EPDT_Record)
+        {
+          result = ZFAreReferencesResolved(static_cast<ZORecord*>(type), element);
+          continue;
+        }
+        if (ZUStreamInfo::IsQueued(element))
+        {
+          result = false;
+          continue;
+        }
+        ZODataType* held = *reinterpret_cast<ZODataType**>(element);
+        if (held && type == ZODataType::sClass && held->mPrimitiveDataType == ZODataType::EPDT_Record &&
+            !sRecordsBeingChecked.Contains(static_cast<ZORecord*>(held)))
+        {
+          sRecordsBeingChecked.Append(static_cast<ZORecord*>(held));
+          result = held->IsLinked();
+          sRecordsBeingChecked.Remove(static_cast<ZORecord*>(held));
+        }
+      }
+    }
+  }
+  return result;
+}
+
+bool ZOObject::IsLinked()
+{
+  if (IsAnyFlags(EOF_IsLinked))
+    return true;
+  if (mClass && ZFAreReferencesResolved(mClass, this))
+  {
+    SetFlags(EOF_IsLinked);
+    return true;
+  }
+  return false;
+}
+
+uint32 ZOClass::UpdateLinkState(bool inLayoutOnly)
+{
+  if (IsAnyFlags(EOF_IsLinked))
+    return mFlags;
+  if (!IsAnyFlags(EOF_IsLayoutLinked))
+  {
+    bool ok = true;
+    if (mParent)
+    {
+      ok = !ZUStreamInfo::IsQueued(&mParent);
+      if (ok)
+      {
+        ZOClass* parentClass = DynamicCast<ZOClass>(static_cast<ZOObject*>(mParent));
+        ok = parentClass ? (parentClass->UpdateLinkState(true) & EOF_IsLayoutLinked) != 0
+                         : mParent->IsLinked();
+      }
+    }
+    for (int32 i = 0; ok && i < mMemberVars.GetLength(); ++i)
+    {
+      ZCMemberVar& member = mMemberVars[i];
+      if (member.mDataType &&
+          (ZUStreamInfo::IsQueued(&member.mDataType) ||
+           (member.mDataType->mPrimitiveDataType != ZODataType::EPDT_Class && !member.mDataType->IsLinked())))
+        ok = false;
+    }
+    if (ok)
+      SetFlags(EOF_IsLayoutLinked);
+  }
+  if (!inLayoutOnly && IsAnyFlags(EOF_IsLayoutLinked) && !ZUStreamInfo::IsQueued(&mObjectTemplate) &&
+      (!mObjectTemplate || mObjectTemplate->IsLinked()))
+  {
+    SetFlags(EOF_IsLinked);
+  }
+  return mFlags;
+}
+
+void ZFClearPostLoadedFlags()
+{
+  for (ZUObjectIterator<ZOObject> it(ZOObject::sClass, EOF_IsGarbage); it.IsValid(); it.Next())
+    it.GetCurrent()->ClearFlags(EOF_IsPostLoaded);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects and containers with open streams
+// ---------------------------------------------------------------------------------------------
+
+void ZOObject::ClearStreamObjectTableRow()
+{
+  ZOContainer* container = mAbsoluteContainer;
+  if (!container || !container->mStream || !container->mStream->HasStreamInfo())
+    return;
+  ZUStreamInfo* info = container->mStream->mStreamInfo;
+  const int32 row = mStreamInfoObjectTableRowNum;
+  if (row > 0 && row <= info->mObjectTable.GetLength() && info->mObjectTable[row - 1].mObject == this)
+    info->mObjectTable[row - 1].mObject = nullptr;
+}
+
+void ZOContainer::Delete()
+{
+  if (mStream)
+  {
+    // Closing the object stream clears mStream: the stream is taken first so it is deleted.
+    ZUStream* stream = mStream;
+    if (stream->HasStreamInfo())
+    {
+      ZUStreamInfo* info = stream->mStreamInfo;
+      for (int32 i = 0; i < info->mObjectTable.GetLength(); ++i)
+      {
+        if (ZOObject* object = info->mObjectTable[i].mObject)
+        {
+          object->mStreamInfoObjectTableRowNum = 0;
+          object->mAbsoluteContainer = nullptr;
+        }
+      }
+      stream->CloseObjectStream();
+    }
+    mStream = nullptr;
+    delete stream;
+  }
+  ZOObject::Delete();
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// Opening, loading and unloading containers
+// ---------------------------------------------------------------------------------------------
+
+static bool ZFIsEditorMode()
+{
+  return gIsEditor || gIsCachingMaterialUsage;
+}
+
+void ZOContainer::OpenFile(const ZChar* inFileName)
+{
+  ZUFileInputStream* stream = gFileManager ? gFileManager->OpenFileForReading(inFileName) : nullptr;
+  if (!stream)
+  {
+    ZUPlatformFileManager::ShowReadError();
+    return;
+  }
+  if (!stream->OpenObjectStream(this))
+  {
+    // Data that is not sound is not read: the container stays without a stream.
+    ZFPrintf(gTextWriter, u"%ls does not hold a readable container: nothing is loaded from it", inFileName);
+    if (mStream == stream)
+      mStream = nullptr;
+    delete stream;
+    return;
+  }
+  mStream = stream;
+  mCRC = stream->GetStreamChecksum();
+}
+
+void ZOContainer::CloseStream()
+{
+  if (!mStream)
+    return;
+  ZUStream* stream = mStream;
+  if (stream->HasStreamInfo())
+    stream->CloseObjectStream();
+  mStream = nullptr;
+  delete stream;
+}
+
+// Sets or clears a flag on a container and every object inside it.
+static void ZFSetFlagsInContainerTree(ZOContainer* inContainer, uint32 inFlags, bool inSet)
+{
+  inSet ? (void)inContainer->SetFlags(inFlags) : inContainer->ClearFlags(inFlags);
+  for (ZOObject* object : ZOObject::sObjectTable)
+  {
+    if (object && object->IsInContainerTree(inContainer))
+      inSet ? (void)object->SetFlags(inFlags) : object->ClearFlags(inFlags);
+  }
+}
+
+void ZOContainer::Load()
+{
+  if (!mStream || !mStream->HasStreamInfo())
+  {
+    CloseStream();
+    ZUString fileName;
+    if (ZFGetContainerFileName(mID, fileName))
+      OpenFile(fileName.GetCString());
+    else
+    {
+      ZFPrintf(gTextWriter, u"Unable to find file for container '%ls'", mID.GetName());
+      if (!ZFIsEditorMode())
+        ZUPlatformFileManager::ShowReadError();
+    }
+  }
+  if (mStream && mStream->HasStreamInfo())
+    mStream->LinkAllObjects();
+  if (ZFIsEditorMode())
+    ZFSetFlagsInContainerTree(this, EOF_IsLoadedForEditing, true);
+}
+
+void ZOContainer::Unload()
+{
+  ZFSetFlagsInContainerTree(this, EOF_IsLoadedForEditing, false);
+  ZFCollectGarbage();
+}
+
+bool ZOContainer::ForceLoadPrompt()
+{
+  if (IsAnyFlags(EOF_IsLoadedForEditing))
+    return true;
+  if (!ZFStrStr(mID.GetName(), u"ShaderTable"))
+  {
+    const int answer = ZFShowMessageWithButtons(1,
+                                                u"The entire container '%ls' must first be loaded before "
+                                                u"performing the desired operation.  Would you like to force "
+                                                u"load the container and avoid an almost certain crash?",
+                                                mID.ToString().GetCString());
+    if (answer == 1)
+      return false;
+  }
+  Load();
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving
+// ---------------------------------------------------------------------------------------------
+
+// A file name the user may give a container: no "_" or " " anywhere, and a stem of A-Z, a-z,
+// 0-9 and "-" only (container names become identifiers, whose "_" starts the number).
+static bool ZFIsSaveNameAccepted(const ZUString& inPath, ZUString& outStem)
+{
+  ZUString name;
+  inPath.GetFileNamePart(name);
+  if (name.Find(u"_") != -1 || name.Find(u" ") != -1)
+    return false;
+  const ZChar* text = name.GetCString();
+  const ZChar* dot = nullptr;
+  for (const ZChar* c = text; *c; ++c)
+  {
+    if (*c == u'.')
+      dot = c;
+  }
+  const int32 stemLength = dot ? static_cast<int32>(dot - text) : name.GetStringLength();
+  if (stemLength == 0)
+    return false;
+  for (int32 i = 0; i < stemLength; ++i)
+  {
+    const ZChar c = text[i];
+    const bool isAccepted =
+        (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-';
+    if (!isAccepted)
+      return false;
+  }
+  outStem = ZUString(text, stemLength);
+  return true;
+}
+
+static bool ZFHoldsSector(ZOContainer* inContainer)
+{
+  for (ZOObject* object : ZOObject::sObjectTable)
+  {
+    if (object && object->mClass && object->IsInContainerTree(inContainer) &&
+        ZFStrCmp(object->mClass->mID.GetName(), u"ZOSector") == 0)
+      return true;
+  }
+  return false;
+}
+
+// Asks for a file name until one is accepted; false when the user cancels.
+static bool ZFAskSaveName(ZOContainer* inContainer, ZUString& outPath, ZUString& outStem)
+{
+  const ZChar* extension = ZFHoldsSector(inContainer) ? u"zsc" : u"zo";
+  for (;;)
+  {
+    ZUString path = inContainer->mID.ToString();
+    if (!gFileManager || !gFileManager->ShowSaveDialog(path, extension, nullptr, 0))
+      return false;
+    if (ZFIsSaveNameAccepted(path, outStem))
+    {
+      outPath = path;
+      return true;
+    }
+    ZFShowMessageBox(
+        u"You can't save containers with wacky characters like underscores and white space and "
+        u"non alpha numeric characters! And honestly why would ya? I remember a simpler time "
+        u"when folk would just call a volcano level volcano and be done with it, but NO! Now "
+        u"kids try to make it all fresh and dope and you end up with a mess! Yessir back in my "
+        u"day didn't have no message box, just straight crashed right then and there and bam "
+        u"you lost your work. You whipper snappers ought to be more grateful! So lets try that "
+        u"again sonny and this time show some respect!",
+        u"Some characters in your file name just ain't right!", 0);
+  }
+}
+
+static void ZFShowSaveFailure(const ZUString& inTarget)
+{
+  if (ZFStrStr(inTarget.GetCString(), u"ShaderTable"))
+    ZFPrintf(gTextWriter, u"Shader table %ls could not be saved", inTarget.GetCString());
+  else
+    ZFShowMessage(u"%ls",
+                  u"File in use and could not be saved.  This could have occured if the game is "
+                  u"currently running.");
+}
+
+int32 ZOContainer::Save(int32 inSaveMode)
+{
+  ZFClearPostLoadedFlags();
+  if (inSaveMode == EFSM_UserRequested && !mNeedsSave)
+    ZFPrintf(gTextWriter, u"%ls doesn't think it needs a save, but saving anyway",
+             mID.ToString().GetCString());
+
+  if (!IsAnyFlags(EOF_IsLoadedForEditing))
+  {
+    ZFAssert(inSaveMode == EFSM_UserRequested || inSaveMode == EFSM_UpdatingContainers);
+    if (inSaveMode != EFSM_UserRequested && inSaveMode != EFSM_UpdatingContainers)
+      return 0;
+    if (!ForceLoadPrompt())
+      return 0;
+  }
+  CloseStream();
+
+  ZUString target;
+  if (inSaveMode != EFSM_UserRequestedSaveAs)
+    ZFGetContainerFileName(mID, target);
+  if (target.GetStringLength() == 0)
+  {
+    ZFAssert(inSaveMode == EFSM_UserRequested || inSaveMode == EFSM_UserRequestedSaveAs);
+    ZUString stem;
+    if (inSaveMode == EFSM_UpdatingContainers || !ZFAskSaveName(this, target, stem))
+      return 0;
+    const ZUID newID(stem.GetCString(), 1);
+    if (newID != mID)
+      SetID(newID);
+    gFileManager->SetContainerFileName(newID, target);
+  }
+  if (!gFileManager)
+    return 0;
+
+  // All or nothing: the objects go to a temporary file that replaces the target at the end.
+  const ZUString temporary = target + ZUString(u".tmpsave");
+  ZUFileOutputStream* out = gFileManager->OpenFileForWriting(temporary.GetCString(), 0);
+  if (!out)
+  {
+    ZFShowSaveFailure(target);
+    mNeedsSave = 1;
+    return 0;
+  }
+  out->OpenObjectStream(this);
+
+  ZUArray<ZOObject*> objects;
+  for (ZOObject* object : ZOObject::sObjectTable)
+  {
+    if (object && !object->IsGarbage() && object->IsInContainerTree(this))
+      objects.Append(object);
+  }
+  // A progress display on another thread reads the status while the save runs.
+  std::atomic_ref<float>(mSaveStatus).store(0.0f, std::memory_order_relaxed);
+  for (int32 i = 0; i < objects.GetLength(); ++i)
+  {
+    if (inSaveMode == EFSM_UserRequested)
+      objects[i]->PreSave();
+    out->AddObject(objects[i]);
+    std::atomic_ref<float>(mSaveStatus)
+        .store(static_cast<float>(i + 1) / static_cast<float>(objects.GetLength()),
+               std::memory_order_relaxed);
+  }
+  out->ComputeChecksum();
+  out->CloseObjectStream();
+  out->Flush();
+  delete out;
+
+  if (gFileManager->MoveFile(temporary.GetCString(), target.GetCString(), true))
+  {
+    mNeedsSave = 0;
+    return 1;
+  }
+  // The old file stays; the temporary one never outlives a failed save.
+  gFileManager->DeleteFile(temporary.GetCString());
+  ZFShowSaveFailure(target);
+  mNeedsSave = 1;
+  return 0;
+}
+
+int32 ZOContainer::PromptSaveBeforeUnload()
+{
+  if (!mNeedsSave)
+    return 1;
+  const int answer =
+      ZFShowMessageWithButtons(3, u"Save '%ls' before unloading it?", mID.ToString().GetCString());
+  if (answer == 1)
+    return 0;
+  // A save that did not go through keeps the container, so its changes are not dropped.
+  if (answer == 5)
+    return Save(EFSM_UserRequested);
+  return 1;
+}
+
+int32 ZFPromptSaveContainersBeforeQuit()
+{
+  if (!gIsEditor || !ZOContainer::sClass)
+    return 1;
+  // Collected first: saving may add objects to the table the walk reads.
+  ZUArray<ZOContainer*> modified;
+  for (ZUObjectIterator<ZOContainer> it(ZOContainer::sClass, 0); it.IsValid(); it.Next())
+  {
+    ZOContainer* container = it.GetCurrent();
+    if (container->mNeedsSave && !ZFStrStr(container->mID.GetName(), u"ShaderTable"))
+      modified.Append(container);
+  }
+  // Cancel, or a save that did not go through, keeps the program running and asks no more.
+  for (ZOContainer* container : modified)
+  {
+    const int answer =
+        ZFShowMessageWithButtons(3, u"Save '%ls' before quitting?", container->mID.ToString().GetCString());
+    if (answer == 1)
+      return 0;
+    if (answer == 5 && !container->Save(EFSM_UserRequested))
+      return 0;
+  }
+  return 1;
 }

@@ -642,7 +642,7 @@ public:
   bool IsContainer() override { return true; }
   void PostCreate() override;
 
-  // Opens the container's file for reading and its object stream on it (ContainerIOHelp.cpp).
+  // Opens the container's file for reading and its object stream on it.
   void OpenFile(const ZChar* inFileName);
   // Closes and deletes the open stream, if any.
   void CloseStream();
@@ -817,7 +817,7 @@ extern int32 sNumPendingRowNumbers;
 // Object paths found missing during the current link pass ("container.id").
 extern ZUArray<ZUString> sMissingObjectPaths;
 
-// The link pass (ContainerIOHelp.cpp).
+// The link pass (foundation/io/StreamFormat.cpp).
 void ZFLinkPendingObjects();
 void ZFFinishLinking();
 // The object loader's progress, read by progress displays on other threads: objects linked so
@@ -828,6 +828,7 @@ struct ZCObjectLoadProgress
   int32 mWaiting;
 };
 ZCObjectLoadProgress ZFGetObjectLoadProgress();
+// Linked state (Reflection.cpp).
 bool ZFAreReferencesResolved(ZORecord* inRecord, void* inAddress);
 void ZFClearPostLoadedFlags();
 // The object as a reference variable of the type may hold it: itself, its interface view, or

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "compat/CompatConsole.h"
+#include "foundation/core/FoundationInit.h"
 #include "foundation/core/LogWriters.h"
 #include "foundation/core/PlatformThreadManager.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/core/ZUString.h"
-#include "foundation/math/ZarnithConstants.h"
 #include "tests/common/FileManagerFixture.h"
 #include "tests/common/TempFolder.h"
 #include "windows/files/WindowsFileManager.h"
