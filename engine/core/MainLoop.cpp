@@ -13,7 +13,7 @@
 #include "d3d/D3D.h"
 #include "engine/core/EngineStartup.h"
 #include "engine/core/MessageBoxRouting.h"
-#include "engine/core/PlatformWindowManager.h"
+#include "engine/platform/PlatformWindowManager.h"
 #include "engine/core/Zarnith.h"
 #include "engine/net/NetManager.h"
 #include "engine/particles/ParticleSystem.h"

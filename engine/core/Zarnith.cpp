@@ -8,7 +8,7 @@
 #include "engine/audio/AudioDriver.h"
 #include "engine/core/EngineStartup.h"
 #include "engine/core/GameInputHandler.h"
-#include "engine/core/PlatformWindowManager.h"
+#include "engine/platform/PlatformWindowManager.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
 #include "engine/particles/ParticleSystem.h"

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "engine/core/PlatformWindowManager.h"
+#include "engine/platform/PlatformWindowManager.h"
 #include "engine/core/Zarnith.h"
 #include "engine/mesh/Donks.h"
 #include "engine/session/EngineNetworking.h"

@@ -7,7 +7,7 @@
 #include "engine/world/GameLogic.h"
 
 #include "engine/core/GameFlow.h"
-#include "engine/core/PlatformWindowManager.h"
+#include "engine/platform/PlatformWindowManager.h"
 #include "engine/core/Zarnith.h"
 #include "engine/platform/PlatformForceFeedbackManager.h"
 #include "engine/platform/PlatformProfileManager.h"

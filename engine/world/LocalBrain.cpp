@@ -2,7 +2,7 @@
 
 #include "engine/audio/AudioDriver.h"
 #include "engine/core/GameFlow.h"
-#include "engine/core/PlatformWindowManager.h"
+#include "engine/platform/PlatformWindowManager.h"
 #include "engine/core/Zarnith.h"
 #include "engine/mesh/Donks.h"
 #include "engine/net/NetConnection.h"

@@ -16,7 +16,7 @@
 #include <cstring>
 
 #include "engine/core/EngineStartup.h"
-#include "engine/core/PlatformWindowManager.h"
+#include "engine/platform/PlatformWindowManager.h"
 #include "engine/core/Zarnith.h"
 #include "engine/mesh/Donks.h"
 #include "engine/nav/NavMesh.h"

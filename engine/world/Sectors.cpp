@@ -1,6 +1,6 @@
 #include "engine/world/Sectors.h"
 
-#include "engine/core/PlatformWindowManager.h"
+#include "engine/platform/PlatformWindowManager.h"
 #include "engine/core/Zarnith.h"
 #include "engine/mesh/Donks.h"
 #include "engine/particles/ParticlePool.h"

@@ -13,7 +13,7 @@
 #include "engine/bindings/EngineDataTypeLoader.h"
 #include "engine/core/EngineStartup.h"
 #include "engine/core/MainLoop.h"
-#include "engine/core/PlatformWindowManager.h"
+#include "engine/platform/PlatformWindowManager.h"
 #include "engine/core/Zarnith.h"
 #include "engine/platform/PlatformForceFeedbackManager.h"
 #include "engine/platform/PlatformProfileManager.h"
