@@ -221,7 +221,8 @@ void ReportBadReplicationData(const ZChar* inFormat, const ZOObject* inObject)
 // How far the host's sending stretches the intervals: 1 up to 20000 bytes a second, 2 at 40000.
 float ReplicationScale(const ZOAvatar* inAvatar)
 {
-  if (ZFGetNextGame() && ZFGetNextGame()->mIsSystemLink)
+  const ZOGameConfiguration* nextGame = ZFGetNextGame();
+  if (nextGame && nextGame->mIsSystemLink)
     return 1.0f;
   const ZUNetManager* manager = inAvatar->mConnection && inAvatar->mConnection->mManager
                                     ? inAvatar->mConnection->mManager
