@@ -9,39 +9,21 @@
 #include "foundation/io/IniCache.h"
 #include "foundation/object/GarbageCollecting.h"
 
-ZREFL_DEFINE_RECORD(ZCSectorAndContext, ZCSECTORANDCONTEXT_MEMBERS)
-ZREFL_DEFINE_RECORD(ZCSectorsForMode, ZCSECTORSFORMODE_MEMBERS)
-ZREFL_DEFINE_CLASS(ZOGameConfiguration, ZOGAMECONFIGURATION_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOFoundGame, ZOFOUNDGAME_MEMBERS)
 
-void ZOGameConfiguration::AdoptSector(const ZUString& inSectorName)
-{
-  mMultiplayerMode = 4;
-  for (int32 mode = 0; mode < mSectorsForModes.GetLength(); ++mode)
-  {
-    for (const ZCSectorAndContext& entry : mSectorsForModes[mode].mSectors)
-    {
-      if (inSectorName == ZUString(entry.mID.GetName()))
-      {
-        mMultiplayerMode = mode;
-        return;
-      }
-    }
-  }
-}
-
-void ZOGameConfiguration::LoadNextGame()
+void ZFLoadNextGame(ZOGameConfiguration* ioNextGame)
 {
   // The world is about to go: nothing of it may stay bound to the device.
   ZRUnbindAll();
   ZUNetManager* manager = ZUNetManager::sInstance;
-  if (mPreserveConnectedClients && manager && !manager->StopAcceptingHellos(mNextSectorName.GetCString()))
+  if (ioNextGame->mPreserveConnectedClients && manager &&
+      !manager->StopAcceptingHellos(ioNextGame->mNextSectorName.GetCString()))
     return;
   if (gUniverse)
-    gUniverse->PreserveAssetsForReload(mNextSectorName.GetCString());
+    gUniverse->PreserveAssetsForReload(ioNextGame->mNextSectorName.GetCString());
   if (manager)
     manager->StopBroadcasting();
-  mShouldLoadNow = 0;
+  ioNextGame->mShouldLoadNow = 0;
   if (gUniverse)
   {
     gUniverse->UnloadAllSectors();
@@ -49,47 +31,49 @@ void ZOGameConfiguration::LoadNextGame()
   }
   ZFCollectGarbage();
 
-  if (!mKeyData.IsEmpty() && gProfileManager &&
-      gProfileManager->JoinSessionByKey(mKeyData, mIPAddress, mIsSystemLink))
+  if (!ioNextGame->mKeyData.IsEmpty() && gProfileManager &&
+      gProfileManager->JoinSessionByKey(ioNextGame->mKeyData, ioNextGame->mIPAddress,
+                                        ioNextGame->mIsSystemLink))
     return;
 
-  if (mHostType >= 1)
+  if (ioNextGame->mHostType >= 1)
   {
     if (manager)
-      manager->mWantsBroadcast = mHostType == 3 ? 1 : 0;
+      manager->mWantsBroadcast = ioNextGame->mHostType == 3 ? 1 : 0;
     if (gProfileManager)
-      gProfileManager->SetMatchOptions(1, 1, mHostType == 3 ? 2 : 3);
+      gProfileManager->SetMatchOptions(1, 1, ioNextGame->mHostType == 3 ? 2 : 3);
     if (gZarnith)
       gZarnith->BecomeNetHost();
     ZFPrintf(gTextWriter, u"LoadNextGame : BecomeNetHost + LoadSector");
     if (gUniverse)
-      gUniverse->LoadSector(mNextSectorName);
+      gUniverse->LoadSector(ioNextGame->mNextSectorName);
     return;
   }
 
-  if (mIPAddress.GetStringLength() > 0)
+  if (ioNextGame->mIPAddress.GetStringLength() > 0)
   {
     ZFPrintf(gTextWriter, u"LoadNextGame : NetJoin");
     if (gZarnith)
-      gZarnith->JoinNetGame(mIPAddress, uint16(mPort), uint16(mSneakyPort));
+      gZarnith->JoinNetGame(ioNextGame->mIPAddress, uint16(ioNextGame->mPort),
+                            uint16(ioNextGame->mSneakyPort));
     if (gProfileManager)
-      gProfileManager->SetMatchOptions(1, 1, mIsSystemLink ? 2 : 3);
+      gProfileManager->SetMatchOptions(1, 1, ioNextGame->mIsSystemLink ? 2 : 3);
     return;
   }
 
   if (gZarnith)
     gZarnith->SetNetPlayType(ENPT_SinglePlayer);
   const ZUString start = gIniCache.GetString(u"Config", u"Game", u"StartSector", u"SkirmishStart");
-  if (!(mNextSectorName == start) && gProfileManager)
+  if (!(ioNextGame->mNextSectorName == start) && gProfileManager)
     gProfileManager->SetMatchOptions(1, 1, 1);
   ZFPrintf(gTextWriter, u"LoadNextGame LocalOnlyMode LoadSector");
   if (gUniverse)
-    gUniverse->LoadSector(mNextSectorName);
+    gUniverse->LoadSector(ioNextGame->mNextSectorName);
 }
 
-void ZOGameConfiguration::ReturnToStartSector()
+void ZFReturnToStartSector(ZOGameConfiguration* ioNextGame)
 {
-  mWantsToReturnToStartSector = 0;
+  ioNextGame->mWantsToReturnToStartSector = 0;
   if (gZarnith)
   {
     gZarnith->mTeamSpeakOnly = 0;
@@ -104,11 +88,11 @@ void ZOGameConfiguration::ReturnToStartSector()
   const int32 isProcessingInvite = gProfileManager ? gProfileManager->mIsJoiningFromInvite : 0;
   if (gZarnith && gZarnith->mIsLoadingThreaded)
   {
-    if (!(mNextSectorName == start))
+    if (!(ioNextGame->mNextSectorName == start))
     {
       ZFPrintf(gTextWriter, u"ReturnToStartSector() will return later. GetIsProcessingInvite() = %d",
                isProcessingInvite);
-      mWantsToReturnToStartSector = 10;
+      ioNextGame->mWantsToReturnToStartSector = 10;
     }
     else
     {
@@ -125,17 +109,17 @@ void ZOGameConfiguration::ReturnToStartSector()
     gUniverse->ClearPreservedAssets();
   ZFPrintf(gTextWriter, u"ReturnToStartSector() returning to start! GetIsProcessingInvite() = %d",
            isProcessingInvite);
-  mPreserveConnectedClients = 0;
-  mKeyData.Clear();
-  mHostType = 0;
-  mIPAddress = ZUString();
-  if (mNextSectorName == start)
+  ioNextGame->mPreserveConnectedClients = 0;
+  ioNextGame->mKeyData.Clear();
+  ioNextGame->mHostType = 0;
+  ioNextGame->mIPAddress = ZUString();
+  if (ioNextGame->mNextSectorName == start)
   {
-    mMultiplayerType = 3;
-    mMultiplayerMode = 4;
+    ioNextGame->mMultiplayerType = 3;
+    ioNextGame->mMultiplayerMode = 4;
   }
-  mNextSectorName = start;
-  mShouldLoadNow = 1;
+  ioNextGame->mNextSectorName = start;
+  ioNextGame->mShouldLoadNow = 1;
   if (gProfileManager)
   {
     gProfileManager->mIsJoiningFromInvite = 0;
@@ -146,8 +130,8 @@ void ZOGameConfiguration::ReturnToStartSector()
     manager->RemoveAllConnections(0);
     manager->Unbind();
   }
-  mMultiplayerType = 3;
-  mMultiplayerMode = 4;
+  ioNextGame->mMultiplayerType = 3;
+  ioNextGame->mMultiplayerMode = 4;
   if (gZarnith)
   {
     gZarnith->mPendingSectorName = ZUString();

@@ -1,7 +1,7 @@
 #include "engine/core/GameInputHandler.h"
 
-#include "engine/core/PlatformWindowManager.h"
 #include "engine/core/Zarnith.h"
+#include "engine/platform/PlatformWindowManager.h"
 #include "engine/ui/UIElements.h"
 #include "engine/world/LocalBrain.h"
 #include "engine/world/Universe.h"

@@ -13,13 +13,13 @@
 #include "d3d/D3D.h"
 #include "engine/core/EngineStartup.h"
 #include "engine/core/MessageBoxRouting.h"
-#include "engine/core/PlatformWindowManager.h"
 #include "engine/core/Zarnith.h"
 #include "engine/net/NetManager.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/PhysicsEngine.h"
 #include "engine/platform/PlatformForceFeedbackManager.h"
 #include "engine/platform/PlatformProfileManager.h"
+#include "engine/platform/PlatformWindowManager.h"
 #include "engine/ui/MessageBoxHelper.h"
 #include "engine/world/Universe.h"
 #include "foundation/core/Clock.h"
@@ -241,7 +241,7 @@ void ZFMainLoopPass(int32 inWaitOutFrame)
       // Once more, so the loading screen is what stays on screen.
       if (gWindowManager)
         gWindowManager->RenderWindows();
-      gZarnith->mNextGame->LoadNextGame();
+      ZFLoadNextGame(gZarnith->mNextGame);
     }
     else if (gZarnith->mTimeToResendHelloAsClient > 0.0f && gZarnith->mTimeToResendHelloAsClient < gTotalTime)
     {

@@ -4,8 +4,8 @@
 
 #include "engine/core/EngineStartup.h"
 #include "engine/core/MainLoop.h"
-#include "engine/core/PlatformWindowManager.h"
 #include "engine/core/Zarnith.h"
+#include "engine/platform/PlatformWindowManager.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/PlatformThreadManager.h"
 #include "foundation/platform/PlatformFunctions.h"

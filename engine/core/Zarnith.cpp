@@ -8,14 +8,17 @@
 #include "engine/audio/AudioDriver.h"
 #include "engine/core/EngineStartup.h"
 #include "engine/core/GameInputHandler.h"
-#include "engine/core/PlatformWindowManager.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
 #include "engine/net/NetSessionFace.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Octree.h"
+#include "engine/platform/PlatformWindowManager.h"
+#include "engine/world/Avatar.h"
 #include "engine/world/GameLogic.h"
+#include "engine/world/Sectors.h"
 #include "engine/world/Universe.h"
+#include "engine/world/WorldEngineFace.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/RenderHooks.h"
@@ -35,7 +38,8 @@ int32 ZFGetNetPlayType()
   return gZarnith ? gZarnith->mNetPlayType : int32(ENPT_SinglePlayer);
 }
 
-// What the transport asks of the engine object (engine/net/NetSessionFace.h).
+// ---- What the transport asks of the engine object (engine/net/NetSessionFace.h).
+
 bool ZFHasEngineObject()
 {
   return gZarnith != nullptr;
@@ -49,6 +53,104 @@ bool ZFIsHostLoadingNextGame()
 bool ZFIsLoadingThreaded()
 {
   return gZarnith && __atomic_load_n(&gZarnith->mIsLoadingThreaded, __ATOMIC_ACQUIRE);
+}
+
+// ---- What the world asks of the engine object (engine/world/WorldEngineFace.h).
+
+ZOObject* ZFGetGameLogic()
+{
+  return gZarnith ? gZarnith->mGameLogic : nullptr;
+}
+
+void ZFSetGameLogic(ZOObject* inGameLogic)
+{
+  if (gZarnith)
+    gZarnith->mGameLogic = inGameLogic;
+}
+
+ZOGameConfiguration* ZFGetNextGame()
+{
+  return gZarnith ? gZarnith->mNextGame : nullptr;
+}
+
+int32 ZFIsGamePaused()
+{
+  return gZarnith ? gZarnith->mIsPaused : 0;
+}
+
+void ZFSetGamePaused(int32 inIsPaused)
+{
+  if (gZarnith)
+    gZarnith->mIsPaused = inIsPaused;
+}
+
+void ZFSetTeamSpeakOnly(int32 inTeamSpeakOnly)
+{
+  if (gZarnith)
+    gZarnith->mTeamSpeakOnly = inTeamSpeakOnly;
+}
+
+void ZFNotifyObjectChanged(ZOObject* inObject, const ZChar* inWhat)
+{
+  if (gZarnith)
+    gZarnith->OnObjectChanged(inObject, inWhat);
+}
+
+void ZFNotifySectorUnloading(ZOSector* inSector)
+{
+  if (gZarnith)
+    gZarnith->OnSectorUnloading(inSector);
+}
+
+void ZFUpdateNetworking()
+{
+  if (gZarnith)
+    gZarnith->UpdateNetworking();
+}
+
+void ZFRequestUpdateNetworking()
+{
+  if (gZarnith)
+    gZarnith->RequestUpdateNetworking();
+}
+
+int32 ZFCheckSignedOut()
+{
+  return gZarnith ? gZarnith->CheckSignedOut() : 0;
+}
+
+void ZFClearLevelContainerRequirements()
+{
+  if (gZarnith)
+    gZarnith->mLevelContainerRequirements.Clear();
+}
+
+void ZFBuildLevelContainerRequirements()
+{
+  if (gZarnith)
+    gZarnith->BuildLevelContainerRequirements();
+}
+
+void ZFRemoveObjectToReplicate(ZOObject* inObject)
+{
+  if (gZarnith)
+    gZarnith->mObjectsToReplicate.Remove(inObject);
+}
+
+void ZFClearPostponedDistortionSet()
+{
+  if (gZarnith)
+    gZarnith->mPostponedDistortionSet.Clear();
+}
+
+int32& ZFEngineLoadingThreadedFlag()
+{
+  return gZarnith->mIsLoadingThreaded;
+}
+
+int32& ZFEngineDidFinishLoadingThreadedFlag()
+{
+  return gZarnith->mDidFinishLoadingThreaded;
 }
 
 namespace
@@ -248,7 +350,7 @@ int32 ZOZarnith::Tick()
     --mNextGame->mWantsToReturnToStartSector;
     ZFPrintf(gTextWriter, u"Zarnith::Tick() Wants To ReturnToStartSector.");
     if (mNextGame->mWantsToReturnToStartSector == 0)
-      mNextGame->ReturnToStartSector();
+      ZFReturnToStartSector(mNextGame);
     return 0;
   }
   if (mTextToExecute.GetStringLength() > 0)
@@ -282,6 +384,37 @@ int32 ZOZarnith::Tick()
   }
   ZFUpdateBroadphaseHitBuffer();
   return 1;
+}
+
+void ZOZarnith::HandleSectorFinishedLoading()
+{
+  // The networking update the load thread asked for.
+  RunRequestedUpdateNetworking();
+  // The load thread only recorded the network objects it loaded; they are queued or bound
+  // here, before the host hears that the sector is loaded.
+  RegisterLoadedNetworkObjects();
+  ZUNetManager* manager = ZUNetManager::sInstance;
+  if (IsClient() && !mProbablyPreloadedSector && manager && !manager->mConnections.IsEmpty())
+  {
+    ZUNetConnection* first = manager->mConnections[0];
+    const uint8 sectorWasLoaded = 3;
+    first->Send(&sectorWasLoaded, 1, true);
+    ZFPrintf(gTextWriter, u"Sent PKT_TYPE_SECTOR_WAS_LOADED");
+    first->mIsReadyForReplication = 1;
+  }
+  // Release order, as the load thread's stores (see engine/world/SectorLoading.cpp).
+  std::atomic_ref<int32>(mIsLoadingThreaded).store(0, std::memory_order_release);
+  if (mEnableCameraRenderingWhenFinishedLoading)
+  {
+    if (ZUPlatformWindow* mainWindow = gWindowManager ? gWindowManager->mMainWindow : nullptr)
+      mainWindow->mIsCameraViewRenderingEnabled = 1;
+  }
+  SetErrorMessage(nullptr, nullptr);
+  if (gStartupScreens.mIsInitialLoad)
+    ZFReleaseStartupScreens();
+  if (gUniverse && gUniverse->mSectors.GetLength() > 1)
+    gUniverse->mSectors.GetLast()->ApplyPhysicsSettings();
+  ZFReleaseContainerStreamBuffers();
 }
 
 void ZOZarnith::Init()
@@ -591,4 +724,9 @@ ZOObject* ZFGetPlayerBrainTemplate()
 {
   ZOGameLogic* logic = gZarnith ? AsGameLogic(gZarnith->mGameLogic) : nullptr;
   return logic ? logic->GetPlayerBrainTemplate() : nullptr;
+}
+
+ZOAvatar* ZOZarnith::GetAvatarForConnection(ZUNetConnection* inConnection)
+{
+  return ZFGetAvatarForConnection(inConnection);
 }

@@ -263,8 +263,8 @@ public:
   bool IsHostLoadingNextGame() const { return IsHost() && mNextGame && mNextGame->mShouldLoadNow; }
   // The diagnostic lines of a connection the net manager removes.
   void LogConnectionRemoval(ZUNetConnection* inConnection);
-  // The first avatar of the universe whose mConnection is inConnection, or null (defined with
-  // the avatar).
+  // The first avatar of the universe whose mConnection is inConnection, or null (the world's
+  // ZFGetAvatarForConnection).
   ZOAvatar* GetAvatarForConnection(ZUNetConnection* inConnection);
 
   // mErrorMessage = the localized text of inTextKey (empty for null); with a box key, also

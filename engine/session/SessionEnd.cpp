@@ -7,7 +7,7 @@
 //      anything else is refused and counted.
 //  33  PLEASE_DC_ME  the client's answer: the kind byte alone, unreliable, flushed at once.
 #include "engine/core/GameFlow.h"
-#include "engine/core/PlatformWindowManager.h"
+#include "engine/platform/PlatformWindowManager.h"
 #include "engine/core/Zarnith.h"
 #include "engine/session/EngineNetworking.h"
 #include "engine/session/HostMigration.h"

@@ -1,6 +1,5 @@
 #include "engine/world/Avatar.h"
 
-#include "engine/core/Zarnith.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
 #include "engine/platform/PlatformProfileManager.h"
@@ -10,6 +9,7 @@
 #include "engine/world/Sectors.h"
 #include "engine/world/Teams.h"
 #include "engine/world/Universe.h"
+#include "engine/world/WorldEngineFace.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/io/IniCache.h"
 
@@ -42,7 +42,7 @@ ZOLocalBrain* SingleLocalBrain()
 // The running game logic, or null.
 ZOGameLogic* RunningGameLogic()
 {
-  return gZarnith ? static_cast<ZOGameLogic*>(gZarnith->mGameLogic) : nullptr;
+  return static_cast<ZOGameLogic*>(ZFGetGameLogic());
 }
 
 void CreateVoiceConnection(ZOAvatar* inAvatar)
@@ -193,7 +193,7 @@ void ZOAvatar::SetTeam(ZOTeam* inTeam)
 {
   mTeam = inTeam;
   mFaction = inTeam ? inTeam->mFaction : 0;
-  if (gZarnith && gZarnith->IsHost())
+  if (ZFIsHost())
   {
     static const ZUID sTeam(u"mTeam");
     ReplicateMemberVar(sTeam, true);
@@ -225,8 +225,8 @@ void ZOAvatar::RemoveFromGame()
       ZEEntity* entity = entities[i];
       if (!entity || entity->mAvatar != this)
         continue;
-      if (entity->mShouldReplicate && gZarnith)
-        gZarnith->mObjectsToReplicate.Remove(entity);
+      if (entity->mShouldReplicate)
+        ZFRemoveObjectToReplicate(entity);
       entity->mAvatar = nullptr;
       entity->Destroy();
     }
@@ -235,7 +235,7 @@ void ZOAvatar::RemoveFromGame()
   // 2. The team.
   if (mTeam)
   {
-    if (gZarnith && gZarnith->IsClient())
+    if (ZFIsClient())
       LeaveTeamMembers(mTeam, this);
     else
       mTeam->RemoveMember(this);
@@ -256,7 +256,7 @@ void ZOAvatar::RemoveFromGame()
     gUniverse->mAvatars.Remove(this);
 
   // 5. The next host: the first remaining human that another machine controls.
-  const bool isClient = gZarnith && gZarnith->IsClient();
+  const bool isClient = ZFIsClient();
   if (!isClient && mIsNextHost && gUniverse)
   {
     for (int32 i = 0; i < gUniverse->mAvatars.GetLength(); ++i)
@@ -265,7 +265,7 @@ void ZOAvatar::RemoveFromGame()
       if (!other || !other->IsHumanControlled() || other->HasLocalBrain())
         continue;
       other->mIsNextHost = 1;
-      if (gZarnith && gZarnith->IsHost())
+      if (ZFIsHost())
       {
         static const ZUID sIsNextHost(u"mIsNextHost");
         other->ReplicateMemberVar(sIsNextHost, true);
@@ -342,17 +342,17 @@ ZCVoiceLayerHooks gVoiceLayerHooks = kDefaultVoiceLayerHooks;
 
 bool ZFAvatarConnectionHasLoadedAvatar(ZUNetConnection* inConnection)
 {
-  if (!inConnection || !gZarnith)
+  if (!inConnection || !ZFHasEngineObject())
     return false;
-  ZOAvatar* avatar = gZarnith->GetAvatarForConnection(inConnection);
+  ZOAvatar* avatar = ZFGetAvatarForConnection(inConnection);
   return avatar && avatar->mHasLoadedSector;
 }
 
 void ZFAvatarPlayReceivedVoice(const uint8* inData, int32 inLength, ZUNetConnection* inConnection)
 {
-  if (!inConnection || !gZarnith)
+  if (!inConnection || !ZFHasEngineObject())
     return;
-  ZOAvatar* sender = gZarnith->GetAvatarForConnection(inConnection);
+  ZOAvatar* sender = ZFGetAvatarForConnection(inConnection);
   if (!sender || ZFIsOnlineIdEmpty(sender->mOnlineID))
     return;
   int32 controller = -1;
@@ -367,7 +367,7 @@ void ZFAvatarPlayReceivedVoice(const uint8* inData, int32 inLength, ZUNetConnect
                                           ZFGetOnlineIdNumber(sender->mOnlineID));
 }
 
-ZOAvatar* ZOZarnith::GetAvatarForConnection(ZUNetConnection* inConnection)
+ZOAvatar* ZFGetAvatarForConnection(ZUNetConnection* inConnection)
 {
   if (!gUniverse)
     return nullptr;

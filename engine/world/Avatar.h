@@ -132,3 +132,7 @@ extern const ZCVoiceLayerHooks kDefaultVoiceLayerHooks;
 // The real answers of the connection hooks of engine/net/AvatarPending.h (their defaults).
 bool ZFAvatarConnectionHasLoadedAvatar(ZUNetConnection* inConnection);
 void ZFAvatarPlayReceivedVoice(const uint8* inData, int32 inLength, ZUNetConnection* inConnection);
+
+// The first avatar of the universe whose mConnection is inConnection, or null (the engine
+// object's GetAvatarForConnection).
+ZOAvatar* ZFGetAvatarForConnection(ZUNetConnection* inConnection);

@@ -6,8 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/GameFlow.h"
-#include "engine/core/Zarnith.h"
 #include "engine/mesh/Donks.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
@@ -15,9 +13,11 @@
 #include "engine/platform/PlatformProfileManager.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/Entities.h"
+#include "engine/world/GameConfiguration.h"
 #include "engine/world/GameLogic.h"
 #include "engine/world/Teams.h"
 #include "engine/world/Universe.h"
+#include "engine/world/WorldEngineFace.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/platform/PlatformFunctions.h"
@@ -32,20 +32,15 @@ ZOAvatar* AvatarOf(ZOObject* inAvatar)
   return static_cast<ZOAvatar*>(inAvatar);
 }
 
-bool IsHost()
-{
-  return gZarnith && gZarnith->IsHost();
-}
-
 void ReplicateOnHost(ZOAvatar* inAvatar, const ZChar* inMember)
 {
-  if (IsHost())
+  if (ZFIsHost())
     inAvatar->ReplicateMemberVar(ZUID(inMember), true);
 }
 
 ZOGameLogic* CurrentGameLogic()
 {
-  return gZarnith ? static_cast<ZOGameLogic*>(gZarnith->mGameLogic) : nullptr;
+  return static_cast<ZOGameLogic*>(ZFGetGameLogic());
 }
 
 // The counters move only while the game runs and has not begun to end.
@@ -226,7 +221,8 @@ void ReportBadReplicationData(const ZChar* inFormat, const ZOObject* inObject)
 // How far the host's sending stretches the intervals: 1 up to 20000 bytes a second, 2 at 40000.
 float ReplicationScale(const ZOAvatar* inAvatar)
 {
-  if (gZarnith && gZarnith->mNextGame && gZarnith->mNextGame->mIsSystemLink)
+  const ZOGameConfiguration* nextGame = ZFGetNextGame();
+  if (nextGame && nextGame->mIsSystemLink)
     return 1.0f;
   const ZUNetManager* manager = inAvatar->mConnection && inAvatar->mConnection->mManager
                                     ? inAvatar->mConnection->mManager

@@ -13,17 +13,17 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "engine/core/PlatformWindowManager.h"
-#include "engine/core/Zarnith.h"
 #include "engine/mesh/Donks.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
 #include "engine/net/PacketStream.h"
 #include "engine/physics/Octree.h"
+#include "engine/platform/PlatformWindowManager.h"
 #include "engine/script/StrudelEnvironment.h"
 #include "engine/script/StrudelOperations.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/Universe.h"
+#include "engine/world/WorldEngineFace.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/GlobalFunctions.h"
@@ -38,16 +38,6 @@ ZREFL_DEFINE_CLASS(ZEEntity, ZEENTITY_MEMBERS)
 
 namespace
 {
-bool IsClient()
-{
-  return gZarnith && gZarnith->IsClient();
-}
-
-bool IsHost()
-{
-  return gZarnith && gZarnith->IsHost();
-}
-
 // Removes the entry at inIndex by moving the last one into its place.
 void SwapRemove(ZUArray<ZEEntity*>& ioList, int32 inIndex)
 {
@@ -125,8 +115,7 @@ void ResetMainWindowRenderTime()
 
 void TellEngineOfChange(ZOObject* inObject, const ZChar* inWhat)
 {
-  if (gZarnith)
-    gZarnith->OnObjectChanged(inObject, inWhat);
+  ZFNotifyObjectChanged(inObject, inWhat);
 }
 }  // namespace
 
@@ -321,7 +310,7 @@ void ZEEntity::OnInventoryChanged(ZOObject* inItem, bool inWasAdded)
 void ZEEntity::Tick()
 {
   // A replicated copy on a client waits for the host's destroy stage instead.
-  const bool waitsForHost = IsClient() && mNetChannelIndex != -1 && mReplicationDestroyStage != 0;
+  const bool waitsForHost = ZFIsClient() && mNetChannelIndex != -1 && mReplicationDestroyStage != 0;
   if (!waitsForHost && mTimeToLive != 0.0f)
   {
     mTimeToLive -= gFrameDeltaTime;
@@ -390,9 +379,9 @@ void ZEEntity::RemoveDonksFromWorld()
 void ZEEntity::OnDestroyed()
 {
   // The creating factory forgets the entity once factories exist.
-  if (!IsClient())
+  if (!ZFIsClient())
     FireEntityTriggers(this, this, EET_Destroyed, 0);
-  if (IsHost() && (mReplicationDestroyStage == 1 || mReplicationDestroyStage == 2))
+  if (ZFIsHost() && (mReplicationDestroyStage == 1 || mReplicationDestroyStage == 2))
   {
     ZFAssert(mShouldReplicate);
     mReplicationDestroyStage += 2;
@@ -994,7 +983,7 @@ void ZEEntity::SendPacketOnChannel(ZOAvatar* inAvatar, ZUPacketOutputStream& inP
   else
   {
     // Only a client sends to its host without a receiver.
-    if (!gZarnith || !gZarnith->IsClient())
+    if (!ZFIsClient())
     {
       ZFAssertFailed("gZarnith->IsClient()", __FILE__, __LINE__);
       return;

@@ -6,17 +6,17 @@
 // never used as formats.
 #include "engine/world/GameLogic.h"
 
-#include "engine/core/GameFlow.h"
-#include "engine/core/PlatformWindowManager.h"
-#include "engine/core/Zarnith.h"
 #include "engine/platform/PlatformForceFeedbackManager.h"
 #include "engine/platform/PlatformProfileManager.h"
+#include "engine/platform/PlatformWindowManager.h"
 #include "engine/ui/UIElements.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/AvatarLogic.h"
 #include "engine/world/Entities.h"
+#include "engine/world/GameConfiguration.h"
 #include "engine/world/LocalBrain.h"
 #include "engine/world/Universe.h"
+#include "engine/world/WorldEngineFace.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/GlobalFunctions.h"
@@ -34,21 +34,6 @@ namespace
 {
 // The property every scoreboard gets first.
 constexpr int32 kFirstScoreboardProperty = 0x20000001;
-
-bool IsAuthority()
-{
-  return !gZarnith || gZarnith->IsAuthority();
-}
-
-bool IsHost()
-{
-  return gZarnith && gZarnith->IsHost();
-}
-
-bool IsClient()
-{
-  return gZarnith && gZarnith->IsClient();
-}
 
 ZUPlatformWindow* MainWindow()
 {
@@ -182,9 +167,8 @@ int ZOGameLogic::GetMemberVarAsString(const ZChar* inPath, ZUString& outValue)
   }
   if (ZFStrICmp(inPath, u"ModeInstructions") == 0)
   {
-    const ZChar* key = gZarnith && gZarnith->mNextGame
-                           ? GetModeInstructionsKey(gZarnith->mNextGame->mMultiplayerMode)
-                           : nullptr;
+    const ZOGameConfiguration* nextGame = ZFGetNextGame();
+    const ZChar* key = nextGame ? GetModeInstructionsKey(nextGame->mMultiplayerMode) : nullptr;
     outValue = key ? gIniCache.GetLocalizedString(key) : ZUString();
     return 1;
   }
@@ -212,7 +196,7 @@ int ZOGameLogic::GetMemberVarAsString(const ZChar* inPath, ZUString& outValue)
     return 0;
   const int32 number = ZUString(dot + 1).ToInt();
   outValue = ZUString();
-  ZOGameConfiguration* nextGame = gZarnith ? gZarnith->mNextGame : nullptr;
+  ZOGameConfiguration* nextGame = ZFGetNextGame();
   if (!nextGame || nextGame->mMultiplayerMode < 0 ||
       nextGame->mMultiplayerMode >= nextGame->mSectorsForModes.GetLength())
     return 1;
@@ -229,15 +213,15 @@ int ZOGameLogic::GetMemberVarAsString(const ZChar* inPath, ZUString& outValue)
 
 void ZOGameLogic::HandleClientReceivedReplication()
 {
-  if (gZarnith)
+  if (ZFHasEngineObject())
   {
-    gZarnith->mGameLogic = this;
+    ZFSetGameLogic(this);
     ZFPrintf(gTextWriter,
              u"Calling HandleGameLogicCreated from ZOGameLogic::HandleClientReceivedReplication()");
-    if (gZarnith->mNextGame)
+    if (ZOGameConfiguration* nextGame = ZFGetNextGame())
     {
-      gZarnith->mNextGame->mPublicSlots = mPublicSlots;
-      gZarnith->mNextGame->mPrivateSlots = mPrivateSlots;
+      nextGame->mPublicSlots = mPublicSlots;
+      nextGame->mPrivateSlots = mPrivateSlots;
     }
   }
   if (gProfileManager)
@@ -276,7 +260,7 @@ ZUString ZOGameLogic::GetGameModeInstructions()
 
 ZOUIScreen* ZOGameLogic::GetPregameMenu()
 {
-  if (IsAuthority())
+  if (ZFIsAuthority())
     return mPregameHostMenu;
   return mGameStage != 0 ? mPregameInProgressClientMenu : mPregameClientMenu;
 }
@@ -300,7 +284,7 @@ void ZOGameLogic::PostSectorLoad()
 
 void ZOGameLogic::Tick()
 {
-  if (gZarnith && gZarnith->mIsPaused)
+  if (ZFIsGamePaused())
     return;
   if (mIsInEndingSequence && gTotalTime >= mEndGameTime)
   {
@@ -331,7 +315,7 @@ void ZOGameLogic::Tick()
       }
     }
   }
-  if (IsClient())
+  if (ZFIsClient())
     return;
   if (mIsTimeRunning && mGameDuration != 0.0f && mGameTime > mGameDuration)
     HandleGameEnd(0, gIniCache.GetLocalizedString(u"NoOne"), 0);
@@ -412,15 +396,15 @@ ZOTeam* ZOGameLogic::GetSmallestTeam()
 void ZOGameLogic::UpdatePauseMenu()
 {
   ZUPlatformWindow* window = MainWindow();
-  if (!mPauseMenu || !window || !gZarnith)
+  if (!mPauseMenu || !window || !ZFHasEngineObject())
     return;
-  if (gZarnith->mIsPaused)
+  if (ZFIsGamePaused())
   {
     if (!window->IsOnUIStack(mPauseMenu))
       window->PushScreenFromTemplate(mPauseMenu);
     return;
   }
-  if (gZarnith->mNetPlayType == ENPT_SinglePlayer)
+  if (ZFGetNetPlayType() == ENPT_SinglePlayer)
     window->PopScreensThrough(mPauseMenu);
   else if (window->IsOnUIStack(mPauseMenu))
     window->PopScreensThrough(mPauseMenu);
@@ -430,17 +414,14 @@ void ZOGameLogic::UpdatePauseMenu()
 
 void ZOGameLogic::StartGame()
 {
-  if (gZarnith && gZarnith->CheckSignedOut() == 1)
+  if (ZFCheckSignedOut() == 1)
     return;
   ZUPlatformWindow* window = MainWindow();
-  if (gZarnith)
-  {
-    gZarnith->mGameLogic = this;
-    gZarnith->mIsPaused = 0;
-  }
+  ZFSetGameLogic(this);
+  ZFSetGamePaused(0);
   if (window)
     window->PopAllScreens();
-  if (IsClient())
+  if (ZFIsClient())
   {
     if (window)
     {
@@ -452,7 +433,7 @@ void ZOGameLogic::StartGame()
   {
     SetIsTimeRunning(true);
     mGameStage = 1;
-    if (IsHost())
+    if (ZFIsHost())
       ReplicateMemberVar(ZUID(u"mGameStage", 1), true);
     if (gIsCastleTest)
       return;
@@ -463,8 +444,7 @@ void ZOGameLogic::StartGame()
   ForEachLocalBrain([](ZOLocalBrain* inBrain) { inBrain->CreateHUDScreen(); });
   if (gProfileManager)
     gProfileManager->OnGameStarted();
-  if (gZarnith)
-    gZarnith->mTeamSpeakOnly = 1;
+  ZFSetTeamSpeakOnly(1);
 }
 
 void ZOGameLogic::HandleGameEnd(int32 inReason, ZUString inWinnerName, int32 inWinnerFaction)
@@ -474,7 +454,7 @@ void ZOGameLogic::HandleGameEnd(int32 inReason, ZUString inWinnerName, int32 inW
     return;
   if (mGameEndDelay > 0.0f)
   {
-    if (IsAuthority())
+    if (ZFIsAuthority())
     {
       if (ZOTeam* winners = FindTeamByFaction(inWinnerFaction))
         for (int32 i = 0; i < winners->mMembers.GetLength(); ++i)
@@ -486,13 +466,13 @@ void ZOGameLogic::HandleGameEnd(int32 inReason, ZUString inWinnerName, int32 inW
   }
   if (gForceFeedbackManager)
     gForceFeedbackManager->StopVibration(-1);
-  if (IsAuthority())
+  if (ZFIsAuthority())
   {
     mGameEndReason = inReason;
     mWinnerName = inWinnerName;
     mWinnerFaction = inWinnerFaction;
     // The reason last: clients react to it and by then hold the winner.
-    if (IsHost())
+    if (ZFIsHost())
     {
       ReplicateMemberVar(ZUID(u"mWinnerName", 1), true);
       ReplicateMemberVar(ZUID(u"mWinnerFaction", 1), true);
@@ -522,27 +502,25 @@ void ZOGameLogic::HandleGameEnd(int32 inReason, ZUString inWinnerName, int32 inW
   FireTriggersOfClass(ZFFindClass(u"Engine.ZOSTGameEnded"));
   ForEachLocalBrain([](ZOLocalBrain* inBrain) { inBrain->OnGameEnded(); });
   if (!mGameEndedMenu)
-    mGameEndedMenu = IsClient() ? mClientGameEndedMenu : mHostGameEndedMenu;
+    mGameEndedMenu = ZFIsClient() ? mClientGameEndedMenu : mHostGameEndedMenu;
   if (mGameEndedMenu)
     if (ZUPlatformWindow* window = MainWindow())
       window->PushScreenFromTemplate(mGameEndedMenu);
   if (gProfileManager)
     gProfileManager->OnGameEnded();
-  if (gZarnith)
-    gZarnith->mTeamSpeakOnly = 0;
+  ZFSetTeamSpeakOnly(0);
 }
 
 bool ZOGameLogic::HandleEndingSequenceFinished()
 {
-  if (gZarnith)
-    gZarnith->mIsPaused = 1;
+  ZFSetGamePaused(1);
   // Pausing the sounds comes with the audio driver's sound list.
   return true;
 }
 
 ZOAvatar* ZOGameLogic::SpawnAvatar(bool inIsAI, bool inCreateLocalBrain, ZOTeam* inTeam)
 {
-  ZFAssert(gZarnith->IsAuthority());
+  ZFAssertAuthority();
   if (!mAvatarTemplate || !mAvatarLogicTemplate)
   {
     ZFPrintf(gTextWriter,
@@ -575,7 +553,7 @@ ZOAvatar* ZOGameLogic::SpawnAvatar(bool inIsAI, bool inCreateLocalBrain, ZOTeam*
 void ZOGameLogic::SpawnMainEntity(ZOAvatar* inAvatar, const ZCVector3* inLocation,
                                   const ZCEulerRot* inRotation)
 {
-  ZFAssert(gZarnith->IsAuthority());
+  ZFAssertAuthority();
   if (!inAvatar)
     return;
   ZCVector3 location;
@@ -584,7 +562,7 @@ void ZOGameLogic::SpawnMainEntity(ZOAvatar* inAvatar, const ZCVector3* inLocatio
   ZFChooseSpawnPlace(inLocation, inRotation, spawnPoint, location, rotation);
   if (ZOAvatarLogic* logic = GetAvatarLogic(inAvatar))
     logic->SpawnMainEntity(location, rotation);
-  if (IsHost())
+  if (ZFIsHost())
     inAvatar->ReplicateMemberVar(ZUID(u"mMainEntity", 1), true);
 }
 
@@ -626,10 +604,10 @@ void ZOGameLogic::OnAvatarScoreChanged(ZOAvatar* inAvatar)
 void ZOGameLogic::WriteScoreboards()
 {
   if (!gProfileManager || static_cast<int32>(gProfileManager->mMatchOptions & 0xFFFFFFFFu) == 0 ||
-      ZFIsSystemLinkGame() || !gZarnith || !gZarnith->mNextGame || !gUniverse)
+      ZFIsSystemLinkGame() || !ZFGetNextGame() || !gUniverse)
     return;
   const ZUArray<ZCGameScoreboard>* list = nullptr;
-  switch (gZarnith->mNextGame->mMultiplayerType)
+  switch (ZFGetNextGame()->mMultiplayerType)
   {
     case 0:
       list = &mSinglePlayerScoreboards;
@@ -695,12 +673,12 @@ void ZOGameLogic::HandleShipDied(ZEEntity* inShip)
 
 void ZOGameLogic::SetIsTimeRunning(bool inIsTimeRunning)
 {
-  ZFAssert(gZarnith->IsAuthority());
+  ZFAssertAuthority();
   const ZPBool value = inIsTimeRunning ? 1 : 0;
   if (mIsTimeRunning == value)
     return;
   mIsTimeRunning = value;
-  if (IsHost())
+  if (ZFIsHost())
     ReplicateMemberVar(ZUID(u"mIsTimeRunning", 1), true);
 }
 
@@ -708,7 +686,7 @@ void ZOGameLogic::ShowPregameMenu()
 {
   ZOUIScreen* menu = GetPregameMenu();
   ZUPlatformWindow* window = MainWindow();
-  if (IsAuthority())
+  if (ZFIsAuthority())
   {
     if (!menu)
     {
@@ -736,7 +714,7 @@ void ZOGameLogic::ShowGameEndedMenu()
   ZUPlatformWindow* window = MainWindow();
   if (!window)
     return;
-  if (IsClient())
+  if (ZFIsClient())
   {
     if (mClientGameEndedMenu)
       window->PushScreenFromTemplate(mClientGameEndedMenu);
@@ -914,8 +892,9 @@ int32 InvokeFireNamedTrigger(ZOObject* inObject, void* inParamBlock)
 
 void ZFSetGameLogicTime(float inGameTime)
 {
-  if (gZarnith && gZarnith->mGameLogic && gZarnith->mGameLogic->IsOfClass(ZOGameLogic::sClass))
-    static_cast<ZOGameLogic*>(gZarnith->mGameLogic)->mGameTime = inGameTime;
+  ZOObject* gameLogic = ZFGetGameLogic();
+  if (gameLogic && gameLogic->IsOfClass(ZOGameLogic::sClass))
+    static_cast<ZOGameLogic*>(gameLogic)->mGameTime = inGameTime;
 }
 
 void ZFSetPresenceForLocalPlayers(ZOLocalBrain* inBrain, int32 inContext, int32 inValue1, int32 inValue2)

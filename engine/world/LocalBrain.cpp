@@ -1,19 +1,19 @@
 #include "engine/world/LocalBrain.h"
 
 #include "engine/audio/AudioDriver.h"
-#include "engine/core/GameFlow.h"
-#include "engine/core/PlatformWindowManager.h"
-#include "engine/core/Zarnith.h"
 #include "engine/mesh/Donks.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
 #include "engine/platform/PlatformForceFeedbackManager.h"
 #include "engine/platform/PlatformProfileManager.h"
+#include "engine/platform/PlatformWindowManager.h"
 #include "engine/render/RenderView.h"
 #include "engine/script/StrudelEnvironment.h"
 #include "engine/world/Entities.h"
+#include "engine/world/GameConfiguration.h"
 #include "engine/world/Sectors.h"
 #include "engine/world/Universe.h"
+#include "engine/world/WorldEngineFace.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/object/NamedObjectRegistry.h"
@@ -119,7 +119,7 @@ void ZOLocalBrain::UpdateAvatarNetStats()
   mAvatar->mLatency = first ? first->mLatency * 1000.0f : 0.0f;
   float incoming = 0.0f;
   float outgoing = 0.0f;
-  if (gZarnith && gZarnith->IsHost())
+  if (ZFIsHost())
   {
     // The host shows the worst link of all.
     for (int32 i = 0; i < connections.GetLength(); ++i)
@@ -282,7 +282,8 @@ void ZOLocalBrain::ApplyVolumesToAudio()
   if (!gAudioDriver)
     return;
   // Multiplayer types 0 (none) and 3 (the start sector) are single player.
-  const int32 type = gZarnith && gZarnith->mNextGame ? gZarnith->mNextGame->mMultiplayerType : 0;
+  const ZOGameConfiguration* nextGame = ZFGetNextGame();
+  const int32 type = nextGame ? nextGame->mMultiplayerType : 0;
   gAudioDriver->SetMusicVolume(type != 0 && type != 3 ? mMPMusicVolumeScaler : mSPMusicVolumeScaler);
   gAudioDriver->SetEffectsVolume(mSFXVolumeScaler);
 }

@@ -2,10 +2,11 @@
 //
 // A game load runs on the thread "ZOUniverse::LoadSectorThread" while the engine tick only
 // sleeps. The hand-over goes through the engine object's mIsLoadingThreaded and
-// mDidFinishLoadingThreaded, which stay plain reflected 32-bit members: the load thread stores
-// mDidFinishLoadingThreaded with release order once everything it built is in place, and the
-// main thread reads both with acquire order, so the world the thread made is visible to the
-// main thread before it ticks again. gIsLoadThreadInBody is set before the thread starts and
+// mDidFinishLoadingThreaded (reached through WorldEngineFace.h), which stay plain reflected
+// 32-bit members: the load thread stores mDidFinishLoadingThreaded with release order once
+// everything it built is in place, and the main thread (the engine tick) reads both with
+// acquire order, so the world the thread made is visible to the main thread before it ticks
+// again. gIsLoadThreadInBody is set before the thread starts and
 // cleared (release) as the thread's very last step; shutdown waits on it, so nothing the thread
 // still touches is torn down under it.
 //
@@ -15,9 +16,6 @@
 #include <atomic>
 #include <cstring>
 
-#include "engine/core/EngineStartup.h"
-#include "engine/core/PlatformWindowManager.h"
-#include "engine/core/Zarnith.h"
 #include "engine/mesh/Donks.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/net/NetChannel.h"
@@ -26,12 +24,15 @@
 #include "engine/particles/ParticlePool.h"
 #include "engine/physics/Octree.h"
 #include "engine/platform/PlatformProfileManager.h"
+#include "engine/platform/PlatformWindowManager.h"
 #include "engine/render/RenderView.h"
 #include "engine/ui/UIElements.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/Entities.h"
+#include "engine/world/GameConfiguration.h"
 #include "engine/world/GameLogic.h"
 #include "engine/world/Universe.h"
+#include "engine/world/WorldEngineFace.h"
 #include "foundation/core/Clock.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
@@ -70,11 +71,6 @@ void StoreFlag(int32& outFlag, int32 inValue)
   std::atomic_ref<int32>(outFlag).store(inValue, std::memory_order_release);
 }
 
-bool IsClient()
-{
-  return gZarnith && gZarnith->IsClient();
-}
-
 // The chains of references that keep inObject alive, one text per line; empty when none does
 // (then "Alas, no root" is logged).
 ZUString DescribeWhyAlive(ZOObject* inObject)
@@ -106,8 +102,7 @@ void StopForSurvivingSector(ZOObject* inObject, const ZUString& inChains)
 // entities' donks leave the octree.
 void TakeSectorOutOfWorld(ZOUniverse* inUniverse, ZOSector* inSector)
 {
-  if (gZarnith)
-    gZarnith->OnSectorUnloading(inSector);
+  ZFNotifySectorUnloading(inSector);
   inUniverse->mDefaultStrudelEnvironment.StopInstancesInside(inSector);
   for (int32 i = 0; i < inSector->mEntities.GetLength(); ++i)
   {
@@ -194,15 +189,15 @@ void ZOUniverse::LoadSector(ZUString inName)
       if (screen && !wasRoot)
         screen->SetIsRoot(false);
     }
-    else if (gZarnith && gThreadManager)
+    else if (ZFHasEngineObject() && gThreadManager)
     {
-      StoreFlag(gZarnith->mIsLoadingThreaded, 1);
+      StoreFlag(ZFEngineLoadingThreadedFlag(), 1);
       if (ZUPlatformWindow* mainWindow = GetMainWindow())
         mainWindow->mIsCameraViewRenderingEnabled = 0;
       ZUString* heapName = new ZUString(inName);
-      StoreFlag(gZarnith->mDidFinishLoadingThreaded, 0);
-      if (gZarnith->mNextGame)
-        gZarnith->mNextGame->mNextSectorName = inName;
+      StoreFlag(ZFEngineDidFinishLoadingThreadedFlag(), 0);
+      if (ZOGameConfiguration* nextGame = ZFGetNextGame())
+        nextGame->mNextSectorName = inName;
       if (ZUNetManager* netManager = ZUNetManager::sInstance)
       {
         netManager->mDiscardIncoming = 1;
@@ -236,13 +231,13 @@ void ZOUniverse::LoadSectorThread(ZUPlatformThread* inThread)
   }
 
   // Carried out by the main thread at the hand-over.
-  gZarnith->RequestUpdateNetworking();
-  if (gZarnith->mNextGame)
-    gZarnith->mNextGame->mPreserveConnectedClients = 0;
+  ZFRequestUpdateNetworking();
+  if (ZOGameConfiguration* nextGame = ZFGetNextGame())
+    nextGame->mPreserveConnectedClients = 0;
   delete name;
   if (gShouldMarkOldGeneration)
     ZFMarkOldGeneration();
-  StoreFlag(gZarnith->mDidFinishLoadingThreaded, 1);
+  StoreFlag(ZFEngineDidFinishLoadingThreadedFlag(), 1);
   if (ZUNetManager* netManager = ZUNetManager::sInstance)
   {
     netManager->mDiscardIncoming = 0;
@@ -257,8 +252,8 @@ void ZOUniverse::FinishLoadingSector(ZUString inName)
 {
   if (gProfileManager)
     gProfileManager->OnLoadBegin();
-  if (gZarnith && !IsClient())
-    gZarnith->mLevelContainerRequirements.Clear();
+  if (!ZFIsClient())
+    ZFClearLevelContainerRequirements();
 
   if (UnloadAllSectors())
   {
@@ -321,14 +316,14 @@ void ZOUniverse::FinishLoadingSector(ZUString inName)
   ZFPrintf(gTextWriter, u"Done loading sector %ls", inName.GetCString());
 
   ZUNetManager* netManager = ZUNetManager::sInstance;
-  if (gZarnith && gZarnith->IsHost() && netManager)
+  if (ZFIsHost() && netManager)
   {
     netManager->mAcceptingHellos = 1;
     netManager->SetTimeoutsSuspended(0);
     ZFPrintf(gTextWriter, u"SWAPPING PARITY");
     netManager->mParity = netManager->mParity == 0 ? 1 : 0;
     ZFPrintf(gTextWriter, u"Okay, now accepting them again, and game logic is %ls",
-             ZOObject::GetName(gZarnith->mGameLogic).GetCString());
+             ZOObject::GetName(ZFGetGameLogic()).GetCString());
   }
 
   if (gProfileManager)
@@ -374,16 +369,14 @@ void ZOUniverse::StartLoadedSector(ZOSector* inSector)
   }
   ZOGameLogic* logic =
       static_cast<ZOGameLogic*>(ZFCreateObject(logicClass, ZUID(), nullptr, logicTemplate, nullptr, 0));
-  if (gZarnith)
-    gZarnith->mGameLogic = logic;
+  ZFSetGameLogic(logic);
   gNamedObjectRegistry.Register(u"Game", logic);
   gMaxQueuesInUseSinceLastLoad = 0;
   logic->PostSectorLoad();
   mSectors.GetLast()->ApplyCameraPlanes();
-  if (!IsClient())
+  if (!ZFIsClient())
   {
-    if (gZarnith)
-      gZarnith->BuildLevelContainerRequirements();
+    ZFBuildLevelContainerRequirements();
     if (mSectors.GetLast()->mUsePreGameMenu)
       logic->ShowPregameMenu();
   }
@@ -465,11 +458,8 @@ void ZOUniverse::ResetForNewGame()
     mSpawnSector->mEntities.Clear();
   mLights.Clear();
   mPhysicsCallbackRecords.Clear();
-  if (gZarnith)
-  {
-    gZarnith->mPostponedDistortionSet.Clear();
-    gZarnith->mGameLogic = nullptr;
-  }
+  ZFClearPostponedDistortionSet();
+  ZFSetGameLogic(nullptr);
   mDyingParticleSystemsStorage = nullptr;
 
   ZFCollectGarbage();
@@ -538,13 +528,13 @@ int32 ZOUniverse::ExecuteCommand(const ZChar* inCommand)
       if (!(path == u"NewFile"))
         gIniCache.AddToRecentList(kWorkspaceFile, u"LastFiveSectors", path.GetCString(), 5);
     }
-    else if (gZarnith)
+    else if (ZFHasEngineObject())
     {
       // A load still running on its thread does it at the hand-over.
-      if (gZarnith->mIsLoadingThreaded)
-        gZarnith->RequestUpdateNetworking();
+      if (ZFEngineLoadingThreadedFlag())
+        ZFRequestUpdateNetworking();
       else
-        gZarnith->UpdateNetworking();
+        ZFUpdateNetworking();
     }
     return 1;
   }
@@ -571,34 +561,4 @@ void ZFWaitForLoadThread(int32 inMilliseconds)
     ZFSleep(10);
   const bool didFinish = LoadFlag(gIsLoadThreadInBody) == 0;
   ZFAssert(didFinish);
-}
-
-void ZOZarnith::HandleSectorFinishedLoading()
-{
-  // The networking update the load thread asked for.
-  RunRequestedUpdateNetworking();
-  // The load thread only recorded the network objects it loaded; they are queued or bound
-  // here, before the host hears that the sector is loaded.
-  RegisterLoadedNetworkObjects();
-  ZUNetManager* manager = ZUNetManager::sInstance;
-  if (IsClient() && !mProbablyPreloadedSector && manager && !manager->mConnections.IsEmpty())
-  {
-    ZUNetConnection* first = manager->mConnections[0];
-    const uint8 sectorWasLoaded = 3;
-    first->Send(&sectorWasLoaded, 1, true);
-    ZFPrintf(gTextWriter, u"Sent PKT_TYPE_SECTOR_WAS_LOADED");
-    first->mIsReadyForReplication = 1;
-  }
-  StoreFlag(mIsLoadingThreaded, 0);
-  if (mEnableCameraRenderingWhenFinishedLoading)
-  {
-    if (ZUPlatformWindow* mainWindow = GetMainWindow())
-      mainWindow->mIsCameraViewRenderingEnabled = 1;
-  }
-  SetErrorMessage(nullptr, nullptr);
-  if (gStartupScreens.mIsInitialLoad)
-    ZFReleaseStartupScreens();
-  if (gUniverse && gUniverse->mSectors.GetLength() > 1)
-    gUniverse->mSectors.GetLast()->ApplyPhysicsSettings();
-  ZFReleaseContainerStreamBuffers();
 }

@@ -1,14 +1,14 @@
 #include "engine/world/Sectors.h"
 
-#include "engine/core/PlatformWindowManager.h"
-#include "engine/core/Zarnith.h"
 #include "engine/mesh/Donks.h"
 #include "engine/particles/ParticlePool.h"
 #include "engine/physics/PhysicsEngine.h"
+#include "engine/platform/PlatformWindowManager.h"
 #include "engine/render/RenderView.h"
 #include "engine/world/Entities.h"
 #include "engine/world/GameLogic.h"
 #include "engine/world/Universe.h"
+#include "engine/world/WorldEngineFace.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/io/IniCache.h"
@@ -40,7 +40,7 @@ ZUString BookmarkKey(const ZChar* inName, int32 inView)
 
 bool IsEnginePaused()
 {
-  return gZarnith && gZarnith->mIsPaused;
+  return ZFIsGamePaused() != 0;
 }
 }  // namespace
 
@@ -200,8 +200,7 @@ bool ZOSector::Unload()
   ZOContainer* container = GetAbsoluteContainer();
   if (gIsEditor && (!container || !container->PromptSaveBeforeUnload()))
     return false;
-  if (gZarnith)
-    gZarnith->OnSectorUnloading(this);
+  ZFNotifySectorUnloading(this);
   gUniverse->mDefaultStrudelEnvironment.StopInstancesInside(this);
   for (int32 i = 0; i < mEntities.GetLength(); ++i)
   {

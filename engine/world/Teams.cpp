@@ -1,8 +1,8 @@
 #include "engine/world/Teams.h"
 
-#include "engine/core/Zarnith.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/GameLogic.h"
+#include "engine/world/WorldEngineFace.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/object/NamedObjectRegistry.h"
@@ -14,9 +14,10 @@ namespace
 {
 ZOGameLogic* CurrentGameLogic()
 {
-  if (!gZarnith || !gZarnith->mGameLogic || !gZarnith->mGameLogic->IsOfClass(ZOGameLogic::sClass))
+  ZOObject* gameLogic = ZFGetGameLogic();
+  if (!gameLogic || !gameLogic->IsOfClass(ZOGameLogic::sClass))
     return nullptr;
-  return static_cast<ZOGameLogic*>(gZarnith->mGameLogic);
+  return static_cast<ZOGameLogic*>(gameLogic);
 }
 
 void TellTeamsChanged()
@@ -51,16 +52,16 @@ void ZOTeam::AddScore(float inAmount)
   ZOGameLogic* logic = CurrentGameLogic();
   if (!logic || logic->mGameStage != 1 || logic->mIsInEndingSequence)
     return;
-  ZFAssert(gZarnith->IsAuthority());
+  ZFAssertAuthority();
   mScore += inAmount;
-  if (gZarnith->IsHost())
+  if (ZFIsHost())
     ReplicateMemberVar(ZUID(u"mScore", 1), true);
   logic->OnTeamScoreChanged(this);
 }
 
 void ZOTeam::AddMember(ZOAvatar* inAvatar)
 {
-  ZFAssert(gZarnith->IsAuthority());
+  ZFAssertAuthority();
   if (!inAvatar)
     return;
   if (ZOTeam* oldTeam = inAvatar->mTeam)
@@ -76,7 +77,7 @@ void ZOTeam::AddMember(ZOAvatar* inAvatar)
 
 void ZOTeam::RemoveMember(ZOAvatar* inAvatar)
 {
-  ZFAssert(gZarnith->IsAuthority());
+  ZFAssertAuthority();
   if (!inAvatar)
     return;
   if (inAvatar->mTeam == this)

@@ -1,15 +1,15 @@
 // The universe (see Universe.h).
 #include "engine/world/Universe.h"
 
-#include "engine/core/GameFlow.h"
-#include "engine/core/Zarnith.h"
 #include "engine/mesh/Donks.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/PhysicsEngine.h"
 #include "engine/render/RenderView.h"
 #include "engine/world/Entities.h"
+#include "engine/world/GameConfiguration.h"
 #include "engine/world/GameLogic.h"
 #include "engine/world/LocalBrain.h"
+#include "engine/world/WorldEngineFace.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/io/IniCache.h"
@@ -156,8 +156,10 @@ bool ZOUniverse::IsNearLocalCamera(const ZCVector3& inLocation, float inDistance
 
 bool ZOUniverse::IsGameFull(bool inUsePlayerLimit)
 {
-  ZFAssert(gZarnith && gZarnith->mGameLogic);
-  ZOGameLogic* gameLogic = static_cast<ZOGameLogic*>(gZarnith->mGameLogic);
+  ZOGameLogic* gameLogic = static_cast<ZOGameLogic*>(ZFGetGameLogic());
+  // The condition is reported in the engine object's terms, as it always was.
+  if (!gameLogic)
+    ZFAssertFailed("gZarnith && gZarnith->mGameLogic", __FILE__, __LINE__);
   int32 humans = 0;
   for (int32 i = 0; i < mAvatars.GetLength(); ++i)
   {
@@ -200,10 +202,11 @@ void ZOUniverse::UpdateNoLeaderboardWarning()
   mShouldPostToLeaderboards = 1;
   // Start-up calls this before the engine object and its next game exist; without a next game
   // there is no mode for an option to matter to.
-  if (!gZarnith || !gZarnith->mNextGame)
+  const ZOGameConfiguration* nextGame = ZFGetNextGame();
+  if (!nextGame)
     return;
   // The mode as an unsigned value keeps a negative mode inside the 32 bits.
-  const uint32 modeBit = 1u << (static_cast<uint32>(gZarnith->mNextGame->mMultiplayerMode) % 32u);
+  const uint32 modeBit = 1u << (static_cast<uint32>(nextGame->mMultiplayerMode) % 32u);
   for (int32 i = 0; i < mGameOptions.GetLength(); ++i)
   {
     const ZUGameOptionSetting& option = mGameOptions[i];
@@ -317,7 +320,8 @@ void ZFDestroyUniverse()
 
 bool ZFIsSystemLinkGame()
 {
-  return gZarnith && gZarnith->mNextGame && gZarnith->mNextGame->mIsSystemLink;
+  const ZOGameConfiguration* nextGame = ZFGetNextGame();
+  return nextGame && nextGame->mIsSystemLink;
 }
 
 ZUEntityIterator::ZUEntityIterator(ZOClass* inClass)

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/PlatformWindowManager.h"
 #include "engine/core/Zarnith.h"
+#include "engine/platform/PlatformWindowManager.h"
 #include "engine/ui/UIElements.h"
 #include "foundation/core/FrameClock.h"
 #include "tests/engine/EngineTypesFixture.h"

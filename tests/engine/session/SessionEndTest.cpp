@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/PlatformWindowManager.h"
 #include "engine/core/Zarnith.h"
+#include "engine/platform/PlatformWindowManager.h"
 #include "engine/session/HostMigration.h"
 #include "engine/ui/UIElements.h"
 #include "engine/world/Avatar.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/PlatformWindowManager.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
 #include "engine/platform/PlatformForceFeedbackManager.h"
+#include "engine/platform/PlatformWindowManager.h"
 #include "engine/render/RenderView.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/LocalBrain.h"

@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/PlatformWindowManager.h"
 #include "engine/core/Zarnith.h"
 #include "engine/mesh/Donks.h"
 #include "engine/particles/ParticlePool.h"
+#include "engine/platform/PlatformWindowManager.h"
 #include "engine/render/RenderView.h"
 #include "engine/script/StrudelEnvironment.h"
 #include "engine/world/Entities.h"

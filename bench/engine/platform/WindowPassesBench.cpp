@@ -3,8 +3,8 @@
 // and one key press routed through the main window to the engine object's input handler.
 #include <benchmark/benchmark.h>
 
-#include "engine/core/PlatformWindowManager.h"
 #include "engine/core/Zarnith.h"
+#include "engine/platform/PlatformWindowManager.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/MemoryManager.h"
 #include "foundation/core/PlatformThreadManager.h"

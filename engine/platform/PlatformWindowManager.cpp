@@ -4,7 +4,7 @@
 // "X", "Y" (client-area position) and "Width", "Height" (view size), whole pixels truncated
 // toward zero. The tool cursor paths live in the same file, sections "TOOLCURSOR" (the first two
 // rows) and "TOOLCURSORS" (the rest): existing files use both spellings.
-#include "engine/core/PlatformWindowManager.h"
+#include "engine/platform/PlatformWindowManager.h"
 
 #include "engine/core/EngineStartup.h"
 #include "engine/core/GameInputHandler.h"
