@@ -13,6 +13,7 @@
 #include "engine/core/Zarnith.h"
 #include "engine/net/NetChannel.h"
 #include "engine/net/NetConnection.h"
+#include "engine/net/NetMessageKinds.h"
 #include "engine/net/PacketStream.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/GlobalFunctions.h"
@@ -463,7 +464,7 @@ bool ZUNetManager::IsAcceptableFirstPacket(ZUPacketBuffer* inPacket)
   if (header & (0x40000000u | 0x20000000u))
     return false;
   const uint8 kind = bytes[10];
-  return kind == 0 || kind == 7;
+  return kind == PKT_TYPE_HELLO || kind == PKT_TYPE_VOIP_HELLO;
 }
 
 ZUNetConnection* ZUNetManager::FindConnection(const NetAddress& inAddress) const
