@@ -77,6 +77,20 @@ while IFS= read -r hit; do
   fi
 done < <(git grep -n -E '^[[:space:]]*#[[:space:]]*include' -- '*.h' '*.hpp' '*.cpp' '*.cc' '*.inl')
 
+# Message kinds: every kind number is declared once, in engine/net/NetMessageKinds.h, under one
+# name; no other file of the engine, the game or the test suite declares one (a PKT_TYPE_
+# enumerator, constant or macro, or a kKind.../kPacket.../k...Kind constant).
+kinds_header=engine/net/NetMessageKinds.h
+while IFS= read -r hit; do
+  file=${hit%%:*}
+  rest=${hit#*:}
+  report "$file" "${rest%%:*}" "a message kind is declared here: declare it in $kinds_header"
+done < <(git grep -n -E '(PKT_TYPE_[A-Z0-9_]+|\bk(Kind|Packet)[A-Za-z0-9_]*|\bk[A-Za-z0-9_]*Kind)[[:space:]]*=[^=]|#[[:space:]]*define[[:space:]]+PKT_TYPE_' \
+  -- engine velmora testsuite ":!$kinds_header")
+while IFS= read -r number; do
+  report "$kinds_header" 0 "kind $number has more than one name"
+done < <(sed -n -E 's/^inline constexpr uint8 PKT_TYPE_[A-Z0-9_]+ = ([0-9]+);.*/\1/p' "$kinds_header" | sort -n | uniq -d)
+
 if ((failures > 0)); then
   echo "check-layout: $failures problem(s)"
   exit 1

@@ -10,6 +10,7 @@
 #include "engine/core/GameInputHandler.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
+#include "engine/net/NetMessageKinds.h"
 #include "engine/net/NetSessionFace.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Octree.h"
@@ -397,7 +398,7 @@ void ZOZarnith::HandleSectorFinishedLoading()
   if (IsClient() && !mProbablyPreloadedSector && manager && !manager->mConnections.IsEmpty())
   {
     ZUNetConnection* first = manager->mConnections[0];
-    const uint8 sectorWasLoaded = 3;
+    const uint8 sectorWasLoaded = PKT_TYPE_SECTOR_WAS_LOADED;
     first->Send(&sectorWasLoaded, 1, true);
     ZFPrintf(gTextWriter, u"Sent PKT_TYPE_SECTOR_WAS_LOADED");
     first->mIsReadyForReplication = 1;

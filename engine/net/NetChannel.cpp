@@ -13,6 +13,7 @@
 
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
+#include "engine/net/NetMessageKinds.h"
 #include "engine/net/PacketStream.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/GlobalFunctions.h"
@@ -34,7 +35,8 @@ const float kAckWindow = 2.5f;
 // the profile manager's.
 bool IsParityExempt(uint8 inKind)
 {
-  return inKind == 0 || inKind == 2 || inKind == 35 || inKind == 26;
+  return inKind == PKT_TYPE_HELLO || inKind == PKT_TYPE_LOAD_SECTOR || inKind == PKT_TYPE_GAME_FULL ||
+         inKind == PKT_TYPE_PROFILE_MANAGER;
 }
 
 // The largest message a channel builds: header and a u16-counted body.
@@ -234,7 +236,7 @@ void NetChannel::SendMessage(uint32 inSeq, const uint8* inData, uint32 inLength,
 
   uint32 word = inSeq;
   // A peer of the other byte order reads its first LOAD_SECTOR with the sequence swapped.
-  if (inSeq == kNetFirstReliableSeq && mChannelID == 0 && inLength > 0 && body[0] == 2 &&
+  if (inSeq == kNetFirstReliableSeq && mChannelID == 0 && inLength > 0 && body[0] == PKT_TYPE_LOAD_SECTOR &&
       mConnection->mPeerByteOrderSwapped)
     word = ByteSwap32(word);
   if (GetParity() == 1)

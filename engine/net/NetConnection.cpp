@@ -15,6 +15,7 @@
 #include "engine/net/NetChannel.h"
 #include "engine/net/NetFunctions.h"
 #include "engine/net/NetManager.h"
+#include "engine/net/NetMessageKinds.h"
 #include "engine/net/NetRole.h"
 #include "engine/net/NetSessionFace.h"
 #include "engine/net/NetWorldFace.h"
@@ -36,12 +37,6 @@ const int32 kPingSize = 14;
 const int32 kPongSize = 6;
 // A message's channel ID, header word, length and kind byte: what a filter peeks at.
 const uint32 kPeekSize = 9;
-
-// Message kinds the filters let through.
-const uint8 kKindAlwaysTaken = 26;
-const uint8 kKindLoadSector = 2;
-const uint8 kKindWhileWaitingForSector = 35;
-const uint8 kKindWhileHostLoads = 33;
 
 void WritePlaceholder(ZUPacketBuffer* ioBuffer)
 {
@@ -352,12 +347,12 @@ bool ZUNetConnection::PassesFilters(ZUBasePacketInputStream& ioStream)
   ioStream.SetHeadPos(at);
 
   bool taken = true;
-  if (kind != kKindAlwaysTaken)
+  if (kind != PKT_TYPE_PROFILE_MANAGER)
   {
     if (mWaitingForLoadSectorPacket)
-      taken = kind == kKindLoadSector || kind == kKindWhileWaitingForSector;
+      taken = kind == PKT_TYPE_LOAD_SECTOR || kind == PKT_TYPE_GAME_FULL;
     else if (ZFIsHostLoadingNextGame())
-      taken = kind == kKindWhileHostLoads;
+      taken = kind == PKT_TYPE_PLEASE_DC_ME;
   }
   if (!taken)
     ioStream.Skip(uint32(kNetMessageHeaderSize) + dataLength);

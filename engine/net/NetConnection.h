@@ -37,10 +37,6 @@ class ZUBasePacketInputStream;
 class NetChannel;
 class ZUNetConnection;
 
-// Message kinds the connection itself looks at.
-const uint8 PKT_TYPE_PING = 5;
-const uint8 PKT_TYPE_PONG = 6;
-
 // A datagram held back by simulated lag.
 struct ZCLaggedDatagram
 {

@@ -11,6 +11,7 @@
 
 #include "engine/net/NetChannel.h"
 #include "engine/net/NetConnection.h"
+#include "engine/net/NetMessageKinds.h"
 #include "engine/net/NetRole.h"
 #include "engine/net/NetSessionFace.h"
 #include "engine/net/PacketStream.h"
@@ -458,7 +459,7 @@ bool ZUNetManager::IsAcceptableFirstPacket(ZUPacketBuffer* inPacket)
   if (header & (0x40000000u | 0x20000000u))
     return false;
   const uint8 kind = bytes[10];
-  return kind == 0 || kind == 7;
+  return kind == PKT_TYPE_HELLO || kind == PKT_TYPE_VOIP_HELLO;
 }
 
 ZUNetConnection* ZUNetManager::FindConnection(const NetAddress& inAddress) const

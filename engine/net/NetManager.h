@@ -35,8 +35,6 @@ struct ZCMemberVar;
 
 // The bytes "ZRTH" read as a little-endian 32-bit value.
 const uint32 PKT_ZARNITH_BOM = 0x4854525A;
-// The session message that asks the peer to drop this machine.
-const uint8 PKT_TYPE_PLEASE_DC_ME = 33;
 
 enum EBroadcastState
 {

@@ -28,6 +28,7 @@
 #include "engine/net/MemberReplicationPending.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
+#include "engine/net/NetMessageKinds.h"
 #include "engine/net/NetRole.h"
 #include "engine/net/NetSessionFace.h"
 #include "engine/net/NetWorldFace.h"
@@ -46,12 +47,6 @@ ZREFL_DEFINE_CLASS(ZOTestClassProxy, ZOTESTCLASSPROXY_MEMBERS)
 
 namespace
 {
-const uint8 kKindCreate = 4;
-const uint8 kKindMember = 10;
-const uint8 kKindCall = 11;
-const uint8 kKindPeriodic = 13;
-const uint8 kKindEntity14 = 14;
-const uint8 kKindEntity15 = 15;
 const int32 kObjectMessageCapacity = 1024;
 const int32 kMaxTemplateRow = 32767;
 
@@ -329,7 +324,7 @@ void ZONetworkObject::SendCreate(ZUNetConnection* inConnection)
   if (!channel)
     return;
 
-  uint8 kind = kKindCreate;
+  uint8 kind = PKT_TYPE_OBJECT_CREATE;
   uint16 channelID = static_cast<uint16>(mNetChannelIndex);
   uint16 containerIndex = 0;
   uint16 row = 0;
@@ -541,7 +536,7 @@ void ZONetworkObject::ReplicateMemberVar(const ZUID& inMemberID, bool inIsReliab
   if (!anyReady)
     return;
   ZUPacketOutputStream stream(kObjectMessageCapacity);
-  uint8 kind = kKindMember;
+  uint8 kind = PKT_TYPE_OBJECT_MEMBERS;
   int32 count = 1;
   stream.SerializeByte(kind).SerializeInt(count);
   stream.WriteMemberVar(mClass, inMV, this);
@@ -610,7 +605,7 @@ void ZONetworkObject::SendCall(int32 inFunctionIndex, void* inParamBlock, bool i
   if (!record)
     return;
   ZUPacketOutputStream stream(static_cast<int32>(record->GetSize()) + 5);
-  uint8 kind = kKindCall;
+  uint8 kind = PKT_TYPE_OBJECT_CALL;
   uint32 index = static_cast<uint32>(inFunctionIndex);
   stream.SerializeByte(kind).Serialize32Bits(index);
   ZFSerializeRecordFunc writer = record->mSerializeRecord ? record->mSerializeRecord : ZFSerializeRecord;
@@ -681,8 +676,9 @@ bool ZONetworkObject::ReceivePacket(ZUBasePacketInputStream& inStream)
     return Refuse(inStream, u"empty object message");
   inStream.SerializeByte(kind);
 
-  const bool isObjectKind = kind == kKindMember || kind == kKindCall || kind == kKindPeriodic ||
-                            kind == kKindEntity14 || kind == kKindEntity15;
+  const bool isObjectKind = kind == PKT_TYPE_OBJECT_MEMBERS || kind == PKT_TYPE_OBJECT_CALL ||
+                            kind == PKT_TYPE_ENTITY_MOVEMENT || kind == PKT_TYPE_ENTITY_MESSAGE_14 ||
+                            kind == PKT_TYPE_ENTITY_MESSAGE_15;
   if (!isObjectKind)
   {
     inStream.SetHeadPos(start);
@@ -694,7 +690,8 @@ bool ZONetworkObject::ReceivePacket(ZUBasePacketInputStream& inStream)
 
   // The entity kinds move or act for one player's entity: the authority takes them only from
   // that player's connection.
-  if (!isClient && (kind == kKindPeriodic || kind == kKindEntity14 || kind == kKindEntity15))
+  if (!isClient && (kind == PKT_TYPE_ENTITY_MOVEMENT || kind == PKT_TYPE_ENTITY_MESSAGE_14 ||
+                    kind == PKT_TYPE_ENTITY_MESSAGE_15))
   {
     ZEEntity* entity = AsEntity();
     ZOAvatar* avatar = entity ? ZFGetEntityAvatar(entity) : nullptr;
@@ -705,7 +702,7 @@ bool ZONetworkObject::ReceivePacket(ZUBasePacketInputStream& inStream)
   ZUPacketInputStream stream(inStream, this);
   switch (kind)
   {
-    case kKindMember:
+    case PKT_TYPE_OBJECT_MEMBERS:
     {
       if (!isClient)
         return Refuse(inStream, u"member message to the authority");
@@ -720,7 +717,7 @@ bool ZONetworkObject::ReceivePacket(ZUBasePacketInputStream& inStream)
         return Refuse(inStream, u"bad member record");
       return true;
     }
-    case kKindCall:
+    case PKT_TYPE_OBJECT_CALL:
     {
       uint32 index = 0;
       if (!stream.CheckRead(4, u"function index"))
@@ -759,10 +756,10 @@ bool ZONetworkObject::ReceivePacket(ZUBasePacketInputStream& inStream)
       ReleaseBlockTexts(record, block);
       return true;
     }
-    case kKindPeriodic:
+    case PKT_TYPE_ENTITY_MOVEMENT:
       ReadPeriodicReplicationData(stream);
       return true;
-    case kKindEntity15:
+    case PKT_TYPE_ENTITY_MESSAGE_15:
       HandleEntityMessage15(stream);
       return true;
     default:

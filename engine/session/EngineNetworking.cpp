@@ -26,6 +26,7 @@
 
 #include "engine/core/Zarnith.h"
 #include "engine/net/NetConnection.h"
+#include "engine/net/NetMessageKinds.h"
 #include "engine/net/NetworkObject.h"
 #include "engine/net/PacketStream.h"
 #include "engine/platform/PlatformProfileManager.h"
@@ -74,25 +75,6 @@ ZOObject* ZFGetRequiredContainerObject(int32 inIndex, int32 inRow)
 
 namespace
 {
-enum ESessionPacketKind : uint8
-{
-  PKT_TYPE_HELLO = 0,
-  PKT_TYPE_UPDATE_OBJECT_BY_NAME = 1,
-  PKT_TYPE_LOAD_SECTOR = 2,
-  PKT_TYPE_OBJECT_CREATE = 4,
-  PKT_TYPE_VOIP_HELLO = 7,
-  PKT_TYPE_NEW_HOST = 9,
-  PKT_TYPE_MIGRATE_SESSION = 12,
-  PKT_TYPE_LEVEL_REQUIREMENTS = 16,
-  PKT_TYPE_END_LEVEL_REQUIREMENTS = 17,
-  PKT_TYPE_ENTITY_NETCHANNEL = 18,
-  PKT_TYPE_PROFILE_MANAGER = 26,
-  PKT_TYPE_PLEASE_DC_AND_RECONNECT_LATER = 32,
-  // 33, PKT_TYPE_PLEASE_DC_ME, is the net manager's (it also leaves a connection by it).
-  PKT_TYPE_DESTROYED_ENTITY_NET_CHANNELS = 34,
-  PKT_TYPE_GAME_FULL = 35,
-};
-
 const uint32 kEndOfChannelList = 0xFFFFFFFFu;
 const int32 kMaxDestroyedChannelsPerPacket = 294;
 const int32 kDestroyedChannelsCapacity = 1200;

@@ -17,6 +17,7 @@
 #include "engine/world/LocalBrainProxy.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
+#include "engine/net/NetMessageKinds.h"
 #include "engine/net/NetworkObject.h"
 #include "engine/net/PacketStream.h"
 #include "engine/platform/PlatformProfileManager.h"
@@ -37,7 +38,6 @@
 
 namespace
 {
-const uint8 kPacketNewHost = 9;
 const uint32 kNoNextHost = 0xFFFFFFFFu;
 const float kHostMigrationWait = 15.0f;
 const int32 kNewHostPacketCapacity = 8192;
@@ -244,7 +244,7 @@ void ZOZarnith::HandleConnectionToServerLost()
   nextHost->mIsNextHost = 0;
 
   ZUPacketOutputStream packet(kNewHostPacketCapacity);
-  packet.WriteByte(kPacketNewHost);
+  packet.WriteByte(PKT_TYPE_NEW_HOST);
   packet.Write32Bits(newNextHost ? uint32(newNextHost->mNetChannelIndex) : kNoNextHost);
   const uint32 countPos = packet.GetHeadPos();
   packet.Write32Bits(0);

@@ -18,6 +18,7 @@
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetFunctions.h"
 #include "engine/net/NetManager.h"
+#include "engine/net/NetMessageKinds.h"
 #include "engine/net/NetworkObject.h"
 #include "engine/net/PacketStream.h"
 #include "engine/platform/PlatformProfileManager.h"
@@ -36,12 +37,6 @@
 
 namespace
 {
-const uint8 kPacketHello = 0;
-const uint8 kPacketLoadSector = 2;
-const uint8 kPacketSectorWasLoaded = 3;
-const uint8 kPacketEndLevelRequirements = 17;
-const uint8 kPacketEntityNetChannel = 18;
-const uint8 kPacketGameFull = 35;
 const int32 kLargePacketCapacity = 8192;
 const int32 kMaxHelloAttempts = 10;
 const uint32 kSwappedZarnithBom = 0x5A525448;
@@ -293,7 +288,7 @@ void ZOZarnith::UpdateHello()
   manager->mDiscardIncoming = 0;
 
   ZUPacketOutputStream hello(8);
-  hello.WriteByte(kPacketHello).Write32Bits(PKT_ZARNITH_BOM);
+  hello.WriteByte(PKT_TYPE_HELLO).Write32Bits(PKT_ZARNITH_BOM);
   hello.WriteByte(uint8(gProfileManager && gProfileManager->mIsAcceptingInvite ? 1 : 0));
 
   if (manager->mConnections.IsEmpty() || mServerIP.GetStringLength() > 0)
@@ -379,7 +374,7 @@ void ZOZarnith::HandleHelloPacket(ZUBasePacketInputStream& inStream)
     {
       ZFPrintf(gTextWriter, u"Game full, sending GameFull Packet...");
       inStream.Skip(inStream.GetBytesLeft());
-      const uint8 full = kPacketGameFull;
+      const uint8 full = PKT_TYPE_GAME_FULL;
       connection->Send(&full, 1, false);
       connection->Flush();
       connection->mShouldSeverMe = 1;
@@ -418,7 +413,7 @@ void ZOZarnith::HandleHelloPacket(ZUBasePacketInputStream& inStream)
 
   EmptyStream(stream);
   uint32 parity = uint32(manager->mParity.load());
-  stream.WriteByte(kPacketLoadSector).Write32Bits(PKT_ZARNITH_BOM).Write32Bits(parity);
+  stream.WriteByte(PKT_TYPE_LOAD_SECTOR).Write32Bits(PKT_ZARNITH_BOM).Write32Bits(parity);
   ZFSerializeString(&stream, sectorName);
   if (gProfileManager)
     gProfileManager->WriteServerInfo(stream);
@@ -429,7 +424,7 @@ void ZOZarnith::HandleHelloPacket(ZUBasePacketInputStream& inStream)
   for (const ZCEntityNetChannelPair& pair : sector->mEntityNetChannelPairs)
   {
     EmptyStream(stream);
-    stream.WriteByte(kPacketEntityNetChannel)
+    stream.WriteByte(PKT_TYPE_ENTITY_NETCHANNEL)
         .Write32Bits(uint32(pair.mEntityIndex))
         .Write32Bits(uint32(pair.mNetChannelIndex));
     SendStream(connection, stream, true);
@@ -438,7 +433,7 @@ void ZOZarnith::HandleHelloPacket(ZUBasePacketInputStream& inStream)
   SendLevelRequirements(connection, stream);
 
   EmptyStream(stream);
-  stream.WriteByte(kPacketEndLevelRequirements).Write32Bits(0);
+  stream.WriteByte(PKT_TYPE_END_LEVEL_REQUIREMENTS).Write32Bits(0);
   SendStream(connection, stream, true);
   avatar->mHasBeenWelcomed = 1;
 }
@@ -569,7 +564,7 @@ void ZOZarnith::HandleEndLevelRequirementsPacket(ZUBasePacketInputStream& inStre
       if (first)
       {
         BindPreloadedSectorChannels(first);
-        const uint8 loaded = kPacketSectorWasLoaded;
+        const uint8 loaded = PKT_TYPE_SECTOR_WAS_LOADED;
         first->Send(&loaded, 1, true);
       }
     }

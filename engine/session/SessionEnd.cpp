@@ -14,6 +14,7 @@
 #include "engine/session/HostingJoining.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
+#include "engine/net/NetMessageKinds.h"
 #include "engine/net/PacketStream.h"
 #include "engine/platform/PlatformProfileManager.h"
 #include "engine/ui/UIElements.h"
@@ -29,7 +30,6 @@
 
 namespace
 {
-const uint8 PKT_TYPE_PLEASE_DC_AND_RECONNECT_LATER = 32;
 const int32 kReconnectLaterCapacity = 8192;
 
 ZOGameLogic* RunningLogic(ZOZarnith* inEngine)

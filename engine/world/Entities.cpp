@@ -16,6 +16,7 @@
 #include "engine/mesh/Donks.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
+#include "engine/net/NetMessageKinds.h"
 #include "engine/net/PacketStream.h"
 #include "engine/physics/Octree.h"
 #include "engine/platform/PlatformWindowManager.h"
@@ -838,7 +839,6 @@ int HandleEntityConsoleCommand(const ZChar* inLine)
 
 namespace
 {
-const uint8 kKindMovement = 13;
 const int32 kMovementCapacity = 1024;
 const uint32 kMovementBodySize = 20;
 // 65536 / 2pi and 2pi / 65536, as the peers compute them.
@@ -913,7 +913,7 @@ void ZEEntity::SendPeriodicReplicationData(ZOAvatar* inAvatar)
 
 void ZEEntity::WritePeriodicReplicationData(ZUPacketOutputStream& ioPacket)
 {
-  uint8 kind = kKindMovement;
+  uint8 kind = PKT_TYPE_ENTITY_MOVEMENT;
   ioPacket.SerializeByte(kind);
 
   const ZCEncodedVelocity velocity = EncodeHorizontalVelocity(mVelocity);

@@ -21,6 +21,7 @@
 #include "engine/net/NetChannel.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
+#include "engine/net/NetMessageKinds.h"
 #include "engine/particles/ParticlePool.h"
 #include "engine/physics/Octree.h"
 #include "engine/platform/PlatformProfileManager.h"

@@ -21,6 +21,7 @@
 #include "engine/net/NetChannel.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
+#include "engine/net/NetMessageKinds.h"
 #include "engine/net/PacketStream.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/io/IniCache.h"
@@ -259,6 +260,9 @@ void ZTNetManagerSeeds(const std::filesystem::path& inFolder)
     std::memcpy(bytes.data(), &length, 2);
     return bytes;
   };
-  save("hello", {first(0, 0, 0), first(0, 0x80000014, 7)}, {2, 10});
-  save("not-hello", {first(0, 21, 0), first(1, 0, 0), first(0, 0xC0000001, 0), first(0, 3, 1)}, {2, 3, 2, 3});
+  save("hello", {first(0, 0, PKT_TYPE_HELLO), first(0, 0x80000014, PKT_TYPE_VOIP_HELLO)}, {2, 10});
+  save("not-hello",
+       {first(0, 21, PKT_TYPE_HELLO), first(1, 0, PKT_TYPE_HELLO), first(0, 0xC0000001, PKT_TYPE_HELLO),
+        first(0, 3, 1)},
+       {2, 3, 2, 3});
 }

@@ -21,6 +21,7 @@
 #include "engine/net/NetChannel.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
+#include "engine/net/NetMessageKinds.h"
 #include "engine/net/NetworkObject.h"
 #include "engine/net/PacketStream.h"
 #include "foundation/io/StreamFormat.h"
@@ -128,7 +129,8 @@ int FuzzNetMembers(const uint8_t* inData, size_t inSize)
     if (inSize < 2)
       return 0;
     const uint8 kind = inData[1];
-    if (kind != 10 && kind != 11 && kind != 13 && kind != 14 && kind != 15)
+    if (kind != PKT_TYPE_OBJECT_MEMBERS && kind != PKT_TYPE_OBJECT_CALL && kind != PKT_TYPE_ENTITY_MOVEMENT &&
+        kind != PKT_TYPE_ENTITY_MESSAGE_14 && kind != PKT_TYPE_ENTITY_MESSAGE_15)
     {
       gZarnith = nullptr;
       return 0;
@@ -143,7 +145,7 @@ int FuzzNetMembers(const uint8_t* inData, size_t inSize)
     ZT_FUZZ_CHECK(s.mReplica->mMirror == nullptr && s.mReplica->mValues.GetLength() == 0);
     ZT_FUZZ_CHECK(s.mReplica->mDanglingReferenceCount == s.mManager->mDanglingReferences.GetLength());
     // The authority takes no members, and the replica's class has no functions to call.
-    if (kind == 11 || (kind == 10 && (inData[0] & 4)))
+    if (kind == PKT_TYPE_OBJECT_CALL || (kind == PKT_TYPE_OBJECT_MEMBERS && (inData[0] & 4)))
       ZT_FUZZ_CHECK(s.mManager->mBadPacketCount == badBefore + 1 && s.mReplica->mReported.GetLength() == 0);
     return 0;
   }
@@ -232,9 +234,9 @@ void ZTNetMembersSeeds(const std::filesystem::path& inFolder)
   save("parent_member", 0, {u"mReplicateReliably", u"mHealth"});
   save("other_byte_order", 1, {u"mHealth", u"mLabel", u"mVelocity", u"mTarget"});
   // Whole messages on the replica's channel.
-  save("member_message_from_host", 2, {u"mHealth", u"mLabel"}, 10);
-  save("member_message_to_host", 6, {u"mHealth"}, 10);
-  const Bytes call = {2, 11, 0, 0, 0, 0, 1, 0, 0, 0};
+  save("member_message_from_host", 2, {u"mHealth", u"mLabel"}, PKT_TYPE_OBJECT_MEMBERS);
+  save("member_message_to_host", 6, {u"mHealth"}, PKT_TYPE_OBJECT_MEMBERS);
+  const Bytes call = {2, PKT_TYPE_OBJECT_CALL, 0, 0, 0, 0, 1, 0, 0, 0};
   std::ofstream(inFolder / "call_message", std::ios::binary)
       .write(reinterpret_cast<const char*>(call.data()), std::streamsize(call.size()));
 }

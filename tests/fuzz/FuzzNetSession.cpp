@@ -25,6 +25,7 @@
 #include "engine/net/NetChannel.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
+#include "engine/net/NetMessageKinds.h"
 #include "engine/net/PacketStream.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/Entities.h"
@@ -163,14 +164,14 @@ bool IsHostKind(uint8 inKind)
 {
   switch (inKind)
   {
-    case 2:
-    case 4:
-    case 16:
-    case 17:
-    case 18:
-    case 32:
-    case 34:
-    case 35:
+    case PKT_TYPE_LOAD_SECTOR:
+    case PKT_TYPE_OBJECT_CREATE:
+    case PKT_TYPE_LEVEL_REQUIREMENTS:
+    case PKT_TYPE_END_LEVEL_REQUIREMENTS:
+    case PKT_TYPE_ENTITY_NETCHANNEL:
+    case PKT_TYPE_PLEASE_DC_AND_RECONNECT_LATER:
+    case PKT_TYPE_DESTROYED_ENTITY_NET_CHANNELS:
+    case PKT_TYPE_GAME_FULL:
       return true;
     default:
       return false;
@@ -197,8 +198,11 @@ int FuzzNetSession(const uint8_t* inData, size_t inSize)
   gIsEditor = (flags >> 4) & 1;
   s.mEngine->SetNetPlayType(roles[flags & 3]);
   const bool fromHostSide = ZFIsFromHostSide(sender);
-  if (((kind == 2 || kind == 4 || kind == 17) && fromHostSide) ||
-      (kind == 32 && fromHostSide && sender->IsFirstConnection()) || (kind == 9 && fromHostSide))
+  if (((kind == PKT_TYPE_LOAD_SECTOR || kind == PKT_TYPE_OBJECT_CREATE ||
+        kind == PKT_TYPE_END_LEVEL_REQUIREMENTS) &&
+       fromHostSide) ||
+      (kind == PKT_TYPE_PLEASE_DC_AND_RECONNECT_LATER && fromHostSide && sender->IsFirstConnection()) ||
+      (kind == PKT_TYPE_NEW_HOST && fromHostSide))
   {
     gZarnith = nullptr;
     gUniverse = nullptr;
@@ -220,7 +224,7 @@ int FuzzNetSession(const uint8_t* inData, size_t inSize)
   ZT_FUZZ_CHECK(!stream.IsCorrupt());
   ZT_FUZZ_CHECK(stream.GetHeadPos() <= size);
   if (!handled)
-    ZT_FUZZ_CHECK(stream.GetHeadPos() == 0 || kind == 0);
+    ZT_FUZZ_CHECK(stream.GetHeadPos() == 0 || kind == PKT_TYPE_HELLO);
   const bool dropped = s.mManager->mBadPacketCount != bad;
   if (dropped)
   {
@@ -275,18 +279,19 @@ void ZTNetSessionSeeds(const std::filesystem::path& inFolder)
       out.Write32Bits(word);
     SaveSeed(inFolder, inName, inFlags, out.GetData(), out.GetSize());
   };
-  save("hello_not_accepting", kHostFromOther, {0x4854525A}, 0);
-  save("voip_hello", kHostFromOther, {3, 20, 99, 21}, 7);
-  save("new_host", kClientFromHost, {0xFFFFFFFF, 1, 0x00020005}, 9);
-  save("migrate_session", kClientFromHost, {4, 0x01020304}, 12);
-  save("entity_netchannel", kClientFromHost, {2, 40}, 18);
-  save("profile_manager", kClientFromHost, {}, 26);
-  save("reconnect_later", kClientFromHost, {}, 32, u"FixtureArena");
-  save("please_dc_me", kHostFromOther, {}, 33);
-  save("game_full", kClientFromHost, {}, 35);
-  save("unknown_kind", kClientFromHost, {1}, 19);
-  save("edit_not_entity", kEditor | kHostFromOther, {0}, 1, s.mReplica->GetFullPath().GetCString());
-  save("level_requirements_wrong_sender", kHostFromOther, {1, 7}, 16);
+  save("hello_not_accepting", kHostFromOther, {0x4854525A}, PKT_TYPE_HELLO);
+  save("voip_hello", kHostFromOther, {3, 20, 99, 21}, PKT_TYPE_VOIP_HELLO);
+  save("new_host", kClientFromHost, {0xFFFFFFFF, 1, 0x00020005}, PKT_TYPE_NEW_HOST);
+  save("migrate_session", kClientFromHost, {4, 0x01020304}, PKT_TYPE_MIGRATE_SESSION);
+  save("entity_netchannel", kClientFromHost, {2, 40}, PKT_TYPE_ENTITY_NETCHANNEL);
+  save("profile_manager", kClientFromHost, {}, PKT_TYPE_PROFILE_MANAGER);
+  save("reconnect_later", kClientFromHost, {}, PKT_TYPE_PLEASE_DC_AND_RECONNECT_LATER, u"FixtureArena");
+  save("please_dc_me", kHostFromOther, {}, PKT_TYPE_PLEASE_DC_ME);
+  save("game_full", kClientFromHost, {}, PKT_TYPE_GAME_FULL);
+  save("unknown_kind", kClientFromHost, {1}, PKT_TYPE_PLATFORM_AUTH_19);
+  save("edit_not_entity", kEditor | kHostFromOther, {0}, PKT_TYPE_UPDATE_OBJECT_BY_NAME,
+       s.mReplica->GetFullPath().GetCString());
+  save("level_requirements_wrong_sender", kHostFromOther, {1, 7}, PKT_TYPE_LEVEL_REQUIREMENTS);
 
   // The host's own writers, read by a client from its host.
   gZarnith = s.mEngine;

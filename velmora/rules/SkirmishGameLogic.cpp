@@ -13,6 +13,7 @@
 #include "engine/session/EngineNetworking.h"
 #include "engine/net/NetChannel.h"
 #include "engine/net/NetConnection.h"
+#include "engine/net/NetMessageKinds.h"
 #include "engine/net/PacketStream.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/Entities.h"
@@ -25,8 +26,6 @@ ZREFL_DEFINE_CLASS(SkirmishGameLogic, SKIRMISHGAMELOGIC_MEMBERS)
 
 namespace
 {
-constexpr uint8 kSectorWasLoadedKind = 3;
-constexpr uint8 kMemberMessageKind = 10;
 constexpr int32 kMemberMessageCapacity = 1024;
 
 void SendCreateOf(ZONetworkObject* inObject, ZUNetConnection* inConnection)
@@ -64,7 +63,7 @@ int32 SkirmishGameLogic::GetMaxPlayers()
 
 bool SkirmishGameLogic::HandleSessionPacket(ZUBasePacketInputStream& inStream)
 {
-  if (inStream.GetBytesLeft() < 1 || inStream.GetHeadData()[0] != kSectorWasLoadedKind)
+  if (inStream.GetBytesLeft() < 1 || inStream.GetHeadData()[0] != PKT_TYPE_SECTOR_WAS_LOADED)
     return false;
   inStream.Skip(1);
 
@@ -132,7 +131,7 @@ void SkirmishGameLogic::SendMemberVarsToConnection(ZUNetConnection* inConnection
     ZOObject* entityTemplate = entity->mTemplate;
     ZOObject* base = entity;
     ZUPacketOutputStream stream(kMemberMessageCapacity);
-    uint8 kind = kMemberMessageKind;
+    uint8 kind = PKT_TYPE_OBJECT_MEMBERS;
     uint32 count = 0;
     stream.SerializeByte(kind).Serialize32Bits(count);
     // Base classes first: the members in declaration order. The object's own record (class,

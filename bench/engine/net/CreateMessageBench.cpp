@@ -9,12 +9,11 @@
 
 #include "bench/engine/net/MessageBench.h"
 #include "bench/engine/world/WorldBench.h"
+#include "engine/net/NetMessageKinds.h"
 #include "engine/net/PacketStream.h"
 
 namespace
 {
-const uint8 kCreateKind = 4;
-
 struct CreateModel
 {
   CreateModel()
@@ -49,7 +48,7 @@ struct CreateModel
 
   void Encode(ZUPacketOutputStream& ioOut)
   {
-    uint8 kind = kCreateKind;
+    uint8 kind = PKT_TYPE_OBJECT_CREATE;
     uint16 channel = 77;
     uint16 container = 0;
     uint16 row = 12;
@@ -97,7 +96,7 @@ struct CreateModel
     mTarget->mLocation = location;
     mTarget->mRotation.mYaw = static_cast<int16>(yaw);
     ZUPacketInputStream stream(message, mTarget);
-    return kind == kCreateKind && !message.IsCorrupt() && stream.ReadMembers();
+    return kind == PKT_TYPE_OBJECT_CREATE && !message.IsCorrupt() && stream.ReadMembers();
   }
 
   ZEEntity* mSource;

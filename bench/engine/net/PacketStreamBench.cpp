@@ -8,13 +8,12 @@
 
 #include "bench/common/ObjectModelBench.h"
 #include "bench/engine/net/MessageBench.h"
+#include "engine/net/NetMessageKinds.h"
 #include "engine/net/PacketStream.h"
 #include "tests/engine/net/ReplicaTestTypes.h"
 
 namespace
 {
-const uint8 kMemberMessageKind = 10;
-
 // A fresh object model with the replica's class (its parent made from code, not bound).
 struct ReplicaModel
 {
@@ -44,7 +43,7 @@ struct ReplicaModel
 
   void Encode(ZUPacketOutputStream& ioOut)
   {
-    ioOut.WriteByte(kMemberMessageKind);
+    ioOut.WriteByte(PKT_TYPE_OBJECT_MEMBERS);
     int32 count = 3;
     ioOut.SerializeInt(count);
     for (ZCMemberVar* member : mMembers)
@@ -56,7 +55,7 @@ struct ReplicaModel
     uint8 kind = 0;
     message.SerializeByte(kind);
     ZUPacketInputStream stream(message, mTarget);
-    const bool ok = kind == kMemberMessageKind && stream.ReadMembers();
+    const bool ok = kind == PKT_TYPE_OBJECT_MEMBERS && stream.ReadMembers();
     mTarget->mReported.Reset();
     return ok;
   }

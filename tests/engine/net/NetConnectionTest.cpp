@@ -17,6 +17,7 @@
 #include "engine/net/AvatarPending.h"
 #include "engine/net/NetChannel.h"
 #include "engine/net/NetManager.h"
+#include "engine/net/NetMessageKinds.h"
 #include "engine/net/PacketStream.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/io/IniCache.h"
@@ -475,7 +476,8 @@ TEST_F(NetConnectionTest, WhileWaitingForTheSectorOnlyItsMessagesAndAcknowledgem
     int32 mWaiting;
     Bytes mKinds;
   };
-  for (const Case& c : {Case{1, {2, 26}}, Case{0, {13, 2, 26}}})
+  for (const Case& c : {Case{1, {PKT_TYPE_LOAD_SECTOR, PKT_TYPE_PROFILE_MANAGER}},
+                        Case{0, {PKT_TYPE_ENTITY_MOVEMENT, PKT_TYPE_LOAD_SECTOR, PKT_TYPE_PROFILE_MANAGER}}})
   {
     Reconnect();
     // One reliable message in transit, for the acknowledgement to release.
@@ -487,7 +489,12 @@ TEST_F(NetConnectionTest, WhileWaitingForTheSectorOnlyItsMessagesAndAcknowledgem
     ASSERT_EQ(channel->mUnacknowledgedPacketsInTransit, 1);
     mConnection->mWaitingForLoadSectorPacket = c.mWaiting;
     mLines->mLines.clear();
-    Receive(DatagramBuilder().Kind(0, 0, 13).Kind(0, 1, 2).Ack(0, 0xC0000000u).Kind(0, 2, 26).Finish());
+    Receive(DatagramBuilder()
+                .Kind(0, 0, PKT_TYPE_ENTITY_MOVEMENT)
+                .Kind(0, 1, PKT_TYPE_LOAD_SECTOR)
+                .Ack(0, 0xC0000000u)
+                .Kind(0, 2, PKT_TYPE_PROFILE_MANAGER)
+                .Finish());
     EXPECT_EQ(mListener.Kinds(), c.mKinds) << c.mWaiting;
     EXPECT_EQ(channel->mUnacknowledgedPacketsInTransit, 0) << c.mWaiting;
     EXPECT_EQ(mLines->Holds(" RecvPacket while waiting for load sector"), c.mWaiting == 1);
@@ -927,8 +934,13 @@ TEST_F(NetConnectionHostTest, AHostSkipsExactlyTheMessagesOfChannelsItHasNot)
 TEST_F(NetConnectionHostTest, WhileTheHostLoadsOnlyItsSessionKindIsTaken)
 {
   gZarnith->mNextGame->mShouldLoadNow = 1;
-  Receive(DatagramBuilder().Kind(0, 0, 13).Kind(0, 1, 33).Kind(0, 2, 2).Kind(0, 3, 26).Finish());
-  EXPECT_EQ(mListener.Kinds(), (Bytes{33, 26}));
+  Receive(DatagramBuilder()
+              .Kind(0, 0, PKT_TYPE_ENTITY_MOVEMENT)
+              .Kind(0, 1, PKT_TYPE_PLEASE_DC_ME)
+              .Kind(0, 2, PKT_TYPE_LOAD_SECTOR)
+              .Kind(0, 3, PKT_TYPE_PROFILE_MANAGER)
+              .Finish());
+  EXPECT_EQ(mListener.Kinds(), (Bytes{PKT_TYPE_PLEASE_DC_ME, PKT_TYPE_PROFILE_MANAGER}));
 }
 
 TEST_F(NetConnectionHostTest, AHostWaits25SecondsForAPeerWhoseAvatarHasNotLoaded)

@@ -18,6 +18,7 @@
 #include "engine/core/Zarnith.h"
 #include "engine/net/NetChannel.h"
 #include "engine/net/NetConnection.h"
+#include "engine/net/NetMessageKinds.h"
 #include "engine/net/PacketStream.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/io/PacketBuffer.h"
@@ -229,8 +230,8 @@ protected:
   // Two peers open a connection each, in this order.
   void ConnectBoth(const Peer& inA, const Peer& inB)
   {
-    inA.SendTo(mPort, Message(0, 0, 0));
-    inB.SendTo(mPort, Message(0, 0, 0));
+    inA.SendTo(mPort, Message(0, 0, PKT_TYPE_HELLO));
+    inB.SendTo(mPort, Message(0, 0, PKT_TYPE_HELLO));
     mManager->Update();
     ASSERT_EQ(mManager->mConnections.GetLength(), 2);
   }
@@ -280,24 +281,24 @@ TEST_P(NetManagerTest, HelloFilterOverRealDatagrams)
     Bytes mDatagram;
     bool mOpens;
   };
-  Bytes tenBytes = Message(0, 0, 0);
+  Bytes tenBytes = Message(0, 0, PKT_TYPE_HELLO);
   tenBytes.resize(10);
   const Case cases[] = {
-      {"HELLO, sequence 0", Message(0, 0, 0), true},
-      {"HELLO, sequence 20", Message(0, 20, 0), true},
-      {"HELLO, sequence 21", Message(0, 21, 0), false},
-      {"reliable HELLO, sequence 20", Message(0, 0x80000014, 0), true},
-      {"reliable HELLO, sequence 21", Message(0, 0x80000015, 0), false},
-      {"parity bit is judged cleared, 20", Message(0, 0x10000014, 0), true},
-      {"parity bit is judged cleared, 21", Message(0, 0x10000015, 0), false},
-      {"parity bit on a reliable one", Message(0, 0x90000003, 0), true},
-      {"voice HELLO (kind 7)", Message(0, 3, 7), true},
+      {"HELLO, sequence 0", Message(0, 0, PKT_TYPE_HELLO), true},
+      {"HELLO, sequence 20", Message(0, 20, PKT_TYPE_HELLO), true},
+      {"HELLO, sequence 21", Message(0, 21, PKT_TYPE_HELLO), false},
+      {"reliable HELLO, sequence 20", Message(0, 0x80000014, PKT_TYPE_HELLO), true},
+      {"reliable HELLO, sequence 21", Message(0, 0x80000015, PKT_TYPE_HELLO), false},
+      {"parity bit is judged cleared, 20", Message(0, 0x10000014, PKT_TYPE_HELLO), true},
+      {"parity bit is judged cleared, 21", Message(0, 0x10000015, PKT_TYPE_HELLO), false},
+      {"parity bit on a reliable one", Message(0, 0x90000003, PKT_TYPE_HELLO), true},
+      {"voice HELLO (kind 7)", Message(0, 3, PKT_TYPE_VOIP_HELLO), true},
       {"kind 1 from a stranger", Message(0, 3, 1), false},
-      {"another channel", Message(1, 0, 0), false},
-      {"acknowledgement bit", Message(0, 0xC0000001, 0), false},
-      {"negative acknowledgement bit", Message(0, 0xA0000001, 0), false},
+      {"another channel", Message(1, 0, PKT_TYPE_HELLO), false},
+      {"acknowledgement bit", Message(0, 0xC0000001, PKT_TYPE_HELLO), false},
+      {"negative acknowledgement bit", Message(0, 0xA0000001, PKT_TYPE_HELLO), false},
       {"10 bytes", tenBytes, false},
-      {"11 bytes, HELLO with data", Message(0, 1, 0, 40), true},
+      {"11 bytes, HELLO with data", Message(0, 1, PKT_TYPE_HELLO, 40), true},
   };
   for (const Case& c : cases)
   {
@@ -339,9 +340,9 @@ TEST_F(NetManagerLinkTest, ReceiveLoopTakesTwentyAFrameAndCountsWhatItTakes)
 {
   Peer peer;
   // Rising sequence numbers: every message is delivered.
-  const Bytes hello = Message(0, 0, 0);
+  const Bytes hello = Message(0, 0, PKT_TYPE_HELLO);
   for (int i = 0; i < 25; ++i)
-    peer.SendTo(mPort, Message(0, uint32(i), 0));
+    peer.SendTo(mPort, Message(0, uint32(i), PKT_TYPE_HELLO));
   mManager->Update();
   ASSERT_EQ(mHooks.mReceived.size(), 20u);
   EXPECT_EQ(mManager->mConnections.GetLength(), 1);
@@ -354,7 +355,7 @@ TEST_F(NetManagerLinkTest, ReceiveLoopTakesTwentyAFrameAndCountsWhatItTakes)
 TEST_F(NetManagerLinkTest, DiscardingDrainsWithoutCountingButStopsAt4096)
 {
   Peer peer;
-  const Bytes hello = Message(0, 0, 0);
+  const Bytes hello = Message(0, 0, PKT_TYPE_HELLO);
   struct Case
   {
     int mQueued;
@@ -364,7 +365,7 @@ TEST_F(NetManagerLinkTest, DiscardingDrainsWithoutCountingButStopsAt4096)
   {
     // The first one left after the discarding frame is a HELLO that opens the connection.
     for (int i = 0; i < c.mQueued; ++i)
-      peer.SendTo(mPort, Message(0, uint32(i % 4096), 0));
+      peer.SendTo(mPort, Message(0, uint32(i % 4096), PKT_TYPE_HELLO));
     mManager->mDiscardIncoming = 1;
     mManager->Update();
     EXPECT_EQ(mHooks.mReceived.size(), 0u) << c.mQueued;
@@ -387,7 +388,7 @@ TEST_F(NetManagerLinkTest, RemoveAllFromAHandlerWaitsForTheUpkeepAndStopsTheLoop
 {
   Peer a, b, c;
   for (const Peer* peer : {&a, &b, &c})
-    peer->SendTo(mPort, Message(0, 0, 0));
+    peer->SendTo(mPort, Message(0, 0, PKT_TYPE_HELLO));
   mManager->Update();
   ASSERT_EQ(mManager->mConnections.GetLength(), 3);
   ZUNetConnection* first = mManager->mConnections[0];
@@ -412,7 +413,7 @@ TEST_F(NetManagerLinkTest, RemoveAllFromAHandlerWaitsForTheUpkeepAndStopsTheLoop
       EXPECT_EQ(mManager->mRemoveAllPending, 1);
     };
     for (const Peer* peer : {&a, &b, &c})
-      peer->SendTo(mPort, Message(0, sequence, 0));
+      peer->SendTo(mPort, Message(0, sequence, PKT_TYPE_HELLO));
     ++sequence;
     const size_t connectionsBefore = size_t(mManager->mConnections.GetLength());
     mLines->mLines.clear();
@@ -446,7 +447,7 @@ TEST_F(NetManagerLinkTest, RemovalDuringTheLoopAndTheUpkeepTakesEffectAtOnce)
 {
   Peer a, b, c;
   for (const Peer* peer : {&a, &b, &c})
-    peer->SendTo(mPort, Message(0, 0, 0));
+    peer->SendTo(mPort, Message(0, 0, PKT_TYPE_HELLO));
   mManager->Update();
   ASSERT_EQ(mManager->mConnections.GetLength(), 3);
   ZUNetConnection* connA = mManager->mConnections[0];
@@ -479,7 +480,7 @@ TEST_F(NetManagerLinkTest, RemovalDuringTheLoopAndTheUpkeepTakesEffectAtOnce)
   EXPECT_EQ(mManager->mConnections.GetLength(), 0);
   EXPECT_EQ(mManager->FindConnection(b.Address()), nullptr);
   // Outside Update a removal deletes at once.
-  b.SendTo(mPort, Message(0, 0, 0));
+  b.SendTo(mPort, Message(0, 0, PKT_TYPE_HELLO));
   mHooks = ConnectionWatch();
   mManager->Update();
   ZUNetConnection* again = mManager->FindConnection(b.Address());
@@ -536,7 +537,7 @@ TEST_F(NetManagerLinkTest, HelloRefusal)
   EXPECT_EQ(mManager->mHelloRefusalStartTime, 0.0f);
 
   // Peers that stay are dropped once the wait is over.
-  a.SendTo(mPort, Message(0, 0, 0));
+  a.SendTo(mPort, Message(0, 0, PKT_TYPE_HELLO));
   mManager->Update();
   ASSERT_EQ(mManager->mConnections.GetLength(), 1);
   gTotalTime = 200.0f;
@@ -664,8 +665,8 @@ TEST_P(NetManagerTest, TwoManagersTalkThroughTheirOwnConnections)
   clientMonitor.mListener.mWatch = &mHooks;
   client.SetConnectionMonitor(&clientMonitor);
   // A HELLO (kind 0) on channel 0: the client's datagram is the one the test peers send.
-  Bytes hello = Message(0, 0, 0);
-  const uint8 helloKind = 0;
+  Bytes hello = Message(0, 0, PKT_TYPE_HELLO);
+  const uint8 helloKind = PKT_TYPE_HELLO;
   client.SendTo(hostAddress, &helloKind, 1, false);
   ASSERT_EQ(client.mConnections.GetLength(), 1);
   ZUNetConnection* toHost = client.mConnections[0];
@@ -696,7 +697,7 @@ TEST_F(NetManagerEngineTest, PleaseDisconnectMeGoesToEveryPeerFromAHostAndToTheS
   Peer a, b, c;
   for (const Peer* peer : {&a, &b, &c})
   {
-    peer->SendTo(mPort, Message(0, 0, 0));
+    peer->SendTo(mPort, Message(0, 0, PKT_TYPE_HELLO));
     mManager->Update();
   }
   ASSERT_EQ(mManager->mConnections.GetLength(), 3);
@@ -717,7 +718,7 @@ TEST_F(NetManagerEngineTest, PleaseDisconnectMeGoesToEveryPeerFromAHostAndToTheS
     for (const Peer* peer : {&a, &b, &c})
     {
       const Bytes got = peer->Receive();
-      const Bytes pleaseDisconnect = Message(0, index == 0 ? kase.mFirstSequence : 0, 33);
+      const Bytes pleaseDisconnect = Message(0, index == 0 ? kase.mFirstSequence : 0, PKT_TYPE_PLEASE_DC_ME);
       EXPECT_EQ(got, kase.mReached[size_t(index)] ? pleaseDisconnect : Bytes()) << kase.mRole << " " << index;
       ++index;
     }
@@ -747,7 +748,7 @@ TEST_F(NetManagerEngineTest, RemovalIsReportedFirstAndRemoveAllReportsNothing)
 
 TEST_F(NetManagerEngineTest, TheRelayIsReadOnlyWhenWantedAndOutsideSystemLinkGames)
 {
-  const Bytes hello = Message(0, 0, 0);
+  const Bytes hello = Message(0, 0, PKT_TYPE_HELLO);
   uint64 userID = 77;
   NetAddress user;
   user.Set(&userID, ENA_UserID);
@@ -788,7 +789,7 @@ TEST_F(NetManagerEngineTest, TheMainLoopUpdatesTheManagerAfterATickingFrame)
   ZUNetManager::sInstance = mManager;
   gFixedFrameTime = 0.05f;
   Peer peer;
-  peer.SendTo(mPort, Message(0, 0, 0));
+  peer.SendTo(mPort, Message(0, 0, PKT_TYPE_HELLO));
   // A count still above 0 after the frame: that frame's tick returns 0 and the return itself
   // (which drops the network) does not run.
   gZarnith->mNextGame->mWantsToReturnToStartSector = 2;

@@ -3,6 +3,7 @@
 // may send what, and the binding of objects to their channels.
 #include <cstring>
 
+#include "engine/net/NetMessageKinds.h"
 #include "engine/net/NetworkObject.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/Teams.h"
@@ -85,7 +86,7 @@ protected:
     block.word = inWord;
     ZORecord* record = ZOTestClass::sClass->mMemberFunctions[0].mParamBlockRecord;
     ZUPacketOutputStream stream(64);
-    uint8 kind = 11;
+    uint8 kind = PKT_TYPE_OBJECT_CALL;
     stream.SerializeByte(kind).Serialize32Bits(inIndex);
     ZFSerializeRecord(record, &stream, &block, nullptr);
     return ZTBytes(stream.GetData(), stream.GetData() + stream.GetSize());
@@ -96,8 +97,9 @@ protected:
                                uint32 inAvatarChannel = 0)
   {
     ZTByteWriter writer;
-    writer.U8(4).U16(inChannel).U16(
-        uint16(inTemplate->GetAbsoluteContainer()->mIndexInLevelContainerRequirementTable));
+    writer.U8(PKT_TYPE_OBJECT_CREATE)
+        .U16(inChannel)
+        .U16(uint16(inTemplate->GetAbsoluteContainer()->mIndexInLevelContainerRequirementTable));
     writer.U16(uint16(inTemplate->mStreamInfoObjectTableRowNum));
     if (inEntity)
       writer.U32(inAvatarChannel).F32(1.0f).F32(2.0f).F32(3.0f).U16(0xC000);
@@ -299,29 +301,30 @@ TEST_F(NetworkObjectTest, RefusedObjectMessagesChangeNothing)
   const ZTBytes create = CreateMessage(50, entityTemplate, true);
   const int32 container = entityTemplate->GetAbsoluteContainer()->mIndexInLevelContainerRequirementTable;
   const ZTBytes call = CallMessage(0, 7, u"abc");
-  const ZTBytes member = ZTByteWriter().U8(10).I32(1).U32(0).I32(8).I32(5);
+  const ZTBytes member = ZTByteWriter().U8(PKT_TYPE_OBJECT_MEMBERS).I32(1).U32(0).I32(8).I32(5);
   const Case cases[] = {
       {"create from a client's other connection", kClient, kCreate, kOtherPeer, create},
       {"create on a host", kHost, kCreate, kOwner, create},
       {"create naming a container outside the table", kClient, kCreate, kHostSide,
-       ZTByteWriter().U8(4).U16(50).U16(uint16(container + 9)).U16(1).I32(0)},
+       ZTByteWriter().U8(PKT_TYPE_OBJECT_CREATE).U16(50).U16(uint16(container + 9)).U16(1).I32(0)},
       {"create naming a row outside the container", kClient, kCreate, kHostSide,
-       ZTByteWriter().U8(4).U16(50).U16(uint16(container)).U16(32000).I32(0)},
+       ZTByteWriter().U8(PKT_TYPE_OBJECT_CREATE).U16(50).U16(uint16(container)).U16(32000).I32(0)},
       {"create naming a class, not a template", kClient, kCreate, kHostSide,
        ZTByteWriter()
-           .U8(4)
+           .U8(PKT_TYPE_OBJECT_CREATE)
            .U16(50)
            .U16(uint16(container))
            .U16(uint16(ZEEntity::sClass->mStreamInfoObjectTableRowNum))
            .I32(0)},
-      {"create cut short", kClient, kCreate, kHostSide, ZTByteWriter().U8(4).U16(50)},
+      {"create cut short", kClient, kCreate, kHostSide, ZTByteWriter().U8(PKT_TYPE_OBJECT_CREATE).U16(50)},
       {"entity create cut short", kClient, kCreate, kHostSide, ZTBytes(create.begin(), create.begin() + 12)},
       {"create with a member count past the end", kClient, kCreate, kHostSide,
        ZTByteWriter().Raw(ZTBytes(create.begin(), create.end() - 4)).I32(1000)},
       {"member message on a host", kHost, kTestClass, kOwner, member},
       {"member message from a client's other connection", kClient, kTestClass, kOtherPeer, member},
       {"call from a client's other connection", kClient, kTestClass, kOtherPeer, call},
-      {"entity message from a client's other connection", kClient, kTestClass, kOtherPeer, ZTBytes{13, 0}},
+      {"entity message from a client's other connection", kClient, kTestClass, kOtherPeer,
+       ZTBytes{PKT_TYPE_ENTITY_MOVEMENT, 0}},
       {"call from a connection that does not own the object", kHost, kTestClass, kOtherPeer, call},
       {"call on a proxy, host", kHost, kTestClassProxy, kOwner, call},
       {"call on a proxy, client", kClient, kTestClassProxy, kHostSide, call},
@@ -598,7 +601,7 @@ TEST_F(NetworkObjectTest, LoadedObjectOnAClientGetsTheMessagesThatWaited)
   ZTSessionPeer* host = ConnectPeer();
   EngineManager()->mNextAvailableChannelID = 120;
   const uint32 healthIndex = uint32(ZTReplica::sClass->GetMemberVarIndex(ZUID(u"mHealth", 1)));
-  SendFromPeer(host, 120, ZTByteWriter().U8(10).I32(1).U32(healthIndex).I32(8).I32(33));
+  SendFromPeer(host, 120, ZTByteWriter().U8(PKT_TYPE_OBJECT_MEMBERS).I32(1).U32(healthIndex).I32(8).I32(33));
   StepFrames(3);
 
   ZTReplica* replica = ZTMakeReplica();
@@ -625,8 +628,8 @@ TEST_F(NetworkObjectTest, ObjectChannelHandsOtherKindsOnAndSecondConnectionsRese
 
   // A migrate-session packet (kind 12) is the engine object's: it reads it whole.
   uint32 left = 0;
-  EXPECT_TRUE(
-      DeliverDirect(team, EngineConnectionTo(host), ZTByteWriter().U8(12).U32(2).U8(7).U8(9).mBytes, &left));
+  EXPECT_TRUE(DeliverDirect(team, EngineConnectionTo(host),
+                            ZTByteWriter().U8(PKT_TYPE_MIGRATE_SESSION).U32(2).U8(7).U8(9).mBytes, &left));
   EXPECT_EQ(left, 0u);
   EXPECT_TRUE(mLines->Holds("PKT_TYPE_MIGRATE_SESSION"));
 
@@ -634,8 +637,9 @@ TEST_F(NetworkObjectTest, ObjectChannelHandsOtherKindsOnAndSecondConnectionsRese
   EngineManager()->mDanglingReferences.Append({team, &slot, 555, nullptr});
   team->mDanglingReferenceCount = 1;
   const uint32 scoreIndex = uint32(ZOTeam::sClass->GetMemberVarIndex(ZUID(u"mScore", 1)));
-  EXPECT_TRUE(DeliverDirect(team, EngineConnectionTo(nextHost),
-                            ZTByteWriter().U8(10).I32(1).U32(scoreIndex).I32(8).F32(4.0f), &left));
+  EXPECT_TRUE(DeliverDirect(
+      team, EngineConnectionTo(nextHost),
+      ZTByteWriter().U8(PKT_TYPE_OBJECT_MEMBERS).I32(1).U32(scoreIndex).I32(8).F32(4.0f), &left));
   EXPECT_EQ(left, 0u);
   EXPECT_EQ(team->mScore, 4.0f);
   EXPECT_TRUE(EngineManager()->mDanglingReferences.IsEmpty());

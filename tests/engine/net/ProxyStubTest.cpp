@@ -2,6 +2,7 @@
 // that holds the real object and runs nothing here.
 #include <gtest/gtest.h>
 
+#include "engine/net/NetMessageKinds.h"
 #include "engine/world/AvatarLogicProxy.h"
 #include "engine/world/LocalBrainProxy.h"
 #include "engine/world/Avatar.h"
@@ -13,13 +14,11 @@
 
 namespace
 {
-constexpr uint8 kCallKind = 11;
-
 // A received call: the function index and the parameter block read back from the bytes.
 template <class Block>
 bool ReadCall(const ZTBytes& inMessage, uint32& outIndex, Block& outBlock)
 {
-  if (inMessage.size() < 5 || inMessage[0] != kCallKind)
+  if (inMessage.size() < 5 || inMessage[0] != PKT_TYPE_OBJECT_CALL)
     return false;
   ZUBasePacketInputStream stream(inMessage.data() + 1, uint32(inMessage.size() - 1), nullptr, 1);
   stream.Serialize32Bits(outIndex);
@@ -175,7 +174,7 @@ TEST_F(ProxyStubTest, EachStubSendsItsOwnFunction)
     for (size_t i = 0; i < calls.size(); ++i)
     {
       ASSERT_GE(calls[i].size(), 5u);
-      EXPECT_EQ(calls[i][0], kCallKind);
+      EXPECT_EQ(calls[i][0], PKT_TYPE_OBJECT_CALL);
       uint32 index = 0;
       std::memcpy(&index, calls[i].data() + 1, 4);
       EXPECT_EQ(int32(index), FunctionIndex(realClass, e.mFunctions[i])) << e.mChannel << " " << i;

@@ -9,6 +9,7 @@
 
 #include "engine/core/MainLoop.h"
 #include "engine/core/Zarnith.h"
+#include "engine/net/NetMessageKinds.h"
 #include "engine/session/EngineNetworking.h"
 #include "engine/session/HostMigration.h"
 #include "tests/engine/world/GameWorldFixture.h"
@@ -198,7 +199,7 @@ int32 ZTHostLogic::sMaxPlayers = 8;
 
 namespace
 {
-const ZTBytes kHello = {0, 0x5A, 0x52, 0x54, 0x48, 0};
+const ZTBytes kHello = {PKT_TYPE_HELLO, 0x5A, 0x52, 0x54, 0x48, 0};
 
 class HostJoinSessionTest : public ZTSessionTest
 {
@@ -275,16 +276,19 @@ TEST_F(HostJoinSessionTest, WelcomeGoesOutInOrderAndOnlyOnce)
 
   const std::vector<uint8> kinds = KindsReceived(first);
   ASSERT_GE(kinds.size(), 6u);
-  EXPECT_EQ(kinds[0], 2);
-  EXPECT_EQ(std::vector<uint8>(kinds.begin() + 1, kinds.begin() + 4), (std::vector<uint8>{18, 18, 18}));
+  EXPECT_EQ(kinds[0], PKT_TYPE_LOAD_SECTOR);
+  EXPECT_EQ(std::vector<uint8>(kinds.begin() + 1, kinds.begin() + 4),
+            (std::vector<uint8>{PKT_TYPE_ENTITY_NETCHANNEL, PKT_TYPE_ENTITY_NETCHANNEL,
+                                PKT_TYPE_ENTITY_NETCHANNEL}));
   for (size_t i = 4; i + 1 < kinds.size(); ++i)
-    EXPECT_EQ(kinds[i], 16) << i;
-  EXPECT_EQ(kinds.back(), 17);
+    EXPECT_EQ(kinds[i], PKT_TYPE_LEVEL_REQUIREMENTS) << i;
+  EXPECT_EQ(kinds.back(), PKT_TYPE_END_LEVEL_REQUIREMENTS);
   // LOAD_SECTOR: mark, the parity, the sector's outermost container, the offline server block.
-  const ZTBytes loadSector = ZTByteWriter().U8(2).U32(PKT_ZARNITH_BOM).U32(1).Text("FixtureArena").U32(0);
+  const ZTBytes loadSector =
+      ZTByteWriter().U8(PKT_TYPE_LOAD_SECTOR).U32(PKT_ZARNITH_BOM).U32(1).Text("FixtureArena").U32(0);
   EXPECT_EQ(Received(first, 0)[0], loadSector);
-  EXPECT_EQ(Received(first, 0)[2], ZTBytes(ZTByteWriter().U8(18).U32(1).U32(41)));
-  EXPECT_EQ(Received(first, 0).back(), ZTBytes(ZTByteWriter().U8(17).U32(0)));
+  EXPECT_EQ(Received(first, 0)[2], ZTBytes(ZTByteWriter().U8(PKT_TYPE_ENTITY_NETCHANNEL).U32(1).U32(41)));
+  EXPECT_EQ(Received(first, 0).back(), ZTBytes(ZTByteWriter().U8(PKT_TYPE_END_LEVEL_REQUIREMENTS).U32(0)));
 
   ZUNetConnection* firstEnd = EngineConnectionTo(first);
   ZOAvatar* avatar = mEngine->GetAvatarForConnection(firstEnd);
@@ -308,7 +312,7 @@ TEST_F(HostJoinSessionTest, WelcomeGoesOutInOrderAndOnlyOnce)
   ASSERT_NE(secondAvatar, nullptr);
   EXPECT_FALSE(secondAvatar->mIsNextHost);
   EXPECT_TRUE(avatar->mIsNextHost);
-  EXPECT_EQ(KindsReceived(second).front(), 2);
+  EXPECT_EQ(KindsReceived(second).front(), PKT_TYPE_LOAD_SECTOR);
   EXPECT_EQ(BadPackets(), 0u);
 }
 
@@ -325,8 +329,14 @@ TEST_F(HostJoinSessionTest, HelloThatCannotJoin)
     bool mRemoved;  // the engine's end removed
   };
   const Case cases[] = {
-      {"game full", kHello, 0, "Game full, sending GameFull Packet...", {35}, true, false},
-      {"wrong mark", {0, 'A', 'B', 'C', 'D', 0}, 8, "rejecting client who sent bom of ABCD", {}, false, true},
+      {"game full", kHello, 0, "Game full, sending GameFull Packet...", {PKT_TYPE_GAME_FULL}, true, false},
+      {"wrong mark",
+       {PKT_TYPE_HELLO, 'A', 'B', 'C', 'D', 0},
+       8,
+       "rejecting client who sent bom of ABCD",
+       {},
+       false,
+       true},
   };
   for (const Case& c : cases)
   {
@@ -358,7 +368,7 @@ TEST_F(HostJoinSessionTest, ReversedMarkFlagsTheConnection)
   StepFrames(3);
   EXPECT_EQ(EngineConnectionTo(peer)->mPeerByteOrderSwapped, 1);
   EXPECT_NE(mEngine->GetAvatarForConnection(EngineConnectionTo(peer)), nullptr);
-  EXPECT_EQ(KindsReceived(peer).front(), 2);
+  EXPECT_EQ(KindsReceived(peer).front(), PKT_TYPE_LOAD_SECTOR);
 }
 
 // The host binds the configured port or nothing; a joiner moves on to the next free port.
@@ -519,7 +529,8 @@ TEST_F(HostJoinSessionTest, LoadSectorPacket)
   SetRole(ENPT_Client);
   ZTSessionPeer* host = ConnectPeer();
   ZUNetConnection* first = EngineConnectionTo(host);
-  const ZTBytes native = ZTByteWriter().U8(2).U32(PKT_ZARNITH_BOM).U32(1).Text("FixtureOutpost").U32(0);
+  const ZTBytes native =
+      ZTByteWriter().U8(PKT_TYPE_LOAD_SECTOR).U32(PKT_ZARNITH_BOM).U32(1).Text("FixtureOutpost").U32(0);
   // The same packet from a peer of the other byte order.
   const ZTBytes swapped = {2,   0x48, 0x54, 0x52, 0x5A, 0,   0,   0,   1,   0,   0,   0, 14, 'F', 'i', 'x',
                            't', 'u',  'r',  'e',  'O',  'u', 't', 'p', 'o', 's', 't', 0, 0,  0,   0};
@@ -535,16 +546,27 @@ TEST_F(HostJoinSessionTest, LoadSectorPacket)
       {"native", native, true, 0, "HandleLoadSectorPacket() mWaitingForLoadSectorPacket = false"},
       {"swapped", swapped, true, 1, "HandleLoadSectorPacket() mWaitingForLoadSectorPacket = false"},
       // Refused and counted (the count's log line is rate-limited).
-      {"a path for a sector", ZTByteWriter().U8(2).U32(PKT_ZARNITH_BOM).U32(1).Text("..\\Other").U32(0),
+      {"a path for a sector",
+       ZTByteWriter().U8(PKT_TYPE_LOAD_SECTOR).U32(PKT_ZARNITH_BOM).U32(1).Text("..\\Other").U32(0), false, 0,
+       ""},
+      {"no sector name", ZTByteWriter().U8(PKT_TYPE_LOAD_SECTOR).U32(PKT_ZARNITH_BOM).U32(1).Text("").U32(0),
        false, 0, ""},
-      {"no sector name", ZTByteWriter().U8(2).U32(PKT_ZARNITH_BOM).U32(1).Text("").U32(0), false, 0, ""},
       {"parity other than 0 or 1",
-       ZTByteWriter().U8(2).U32(PKT_ZARNITH_BOM).U32(2).Text("FixtureOutpost").U32(0), false, 0, ""},
-      {"short", ZTByteWriter().U8(2).U32(PKT_ZARNITH_BOM).U32(1), false, 0, ""},
+       ZTByteWriter().U8(PKT_TYPE_LOAD_SECTOR).U32(PKT_ZARNITH_BOM).U32(2).Text("FixtureOutpost").U32(0),
+       false, 0, ""},
+      {"short", ZTByteWriter().U8(PKT_TYPE_LOAD_SECTOR).U32(PKT_ZARNITH_BOM).U32(1), false, 0, ""},
       // Last: it removes the host's connection.
       {"wrong mark",
-       ZTByteWriter().U8(2).U8('W').U8('X').U8('Y').U8('Z').U32(1).Text("FixtureOutpost").U32(0), false, 0,
-       "rejecting server who sent bom of WXYZ"},
+       ZTByteWriter()
+           .U8(PKT_TYPE_LOAD_SECTOR)
+           .U8('W')
+           .U8('X')
+           .U8('Y')
+           .U8('Z')
+           .U32(1)
+           .Text("FixtureOutpost")
+           .U32(0),
+       false, 0, "rejecting server who sent bom of WXYZ"},
   };
   for (const Case& c : cases)
   {
@@ -602,7 +624,8 @@ TEST_F(HostJoinSessionTest, LoadSectorKeepsOnlyTheSectorBeingPreloaded)
     ZOAvatar* avatar = MakeAvatar(true);
     mEngine->mProbablyPreloadedSector = 1;
     mEngine->mPendingSectorName = ZUString(u"FixtureArena");
-    const ZTBytes packet = ZTByteWriter().U8(2).U32(PKT_ZARNITH_BOM).U32(0).Text(c.mSector).U32(0);
+    const ZTBytes packet =
+        ZTByteWriter().U8(PKT_TYPE_LOAD_SECTOR).U32(PKT_ZARNITH_BOM).U32(0).Text(c.mSector).U32(0);
     EXPECT_TRUE(DeliverDirect(mEngine, EngineConnectionTo(host), packet)) << c.mName;
     EXPECT_EQ(mEngine->mProbablyPreloadedSector, c.mStillPreloaded) << c.mName;
     // The reset between games empties the avatar list.
@@ -617,7 +640,7 @@ TEST_F(HostJoinSessionTest, EndLevelRequirements)
   SetRole(ENPT_Client);
   ZTSessionPeer* host = ConnectPeer();
   ZUNetConnection* first = EngineConnectionTo(host);
-  const ZTBytes end = ZTByteWriter().U8(17).U32(0);
+  const ZTBytes end = ZTByteWriter().U8(PKT_TYPE_END_LEVEL_REQUIREMENTS).U32(0);
 
   // A container the client does not have.
   ZCLevelContainerRequirement missing;
@@ -686,7 +709,7 @@ TEST_F(HostJoinSessionTest, EndLevelRequirements)
   EXPECT_EQ(first->GetChannel(8), nullptr);
   EXPECT_EQ(BadPackets(), badBefore + 4);
   StepFrames(3);
-  EXPECT_EQ(Received(host, 0), std::vector<ZTBytes>{ZTBytes{3}});
+  EXPECT_EQ(Received(host, 0), std::vector<ZTBytes>{ZTBytes{PKT_TYPE_SECTOR_WAS_LOADED}});
 }
 
 // After a client's own load the host hears of it, unless the sector was preloaded.
@@ -706,7 +729,7 @@ TEST_F(HostJoinSessionTest, FinishedLoadTellsTheHost)
     EXPECT_EQ(mLines->Holds("Sent PKT_TYPE_SECTOR_WAS_LOADED"), preloaded == 0) << preloaded;
     EXPECT_EQ(Received(host, 0).size(), preloaded ? 0u : 1u) << preloaded;
   }
-  EXPECT_EQ(Received(host, 0), std::vector<ZTBytes>{ZTBytes{3}});
+  EXPECT_EQ(Received(host, 0), std::vector<ZTBytes>{ZTBytes{PKT_TYPE_SECTOR_WAS_LOADED}});
 }
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "engine/world/LocalBrainProxy.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
+#include "engine/net/NetMessageKinds.h"
 #include "engine/net/NetworkObject.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/AvatarLogic.h"
@@ -138,7 +139,7 @@ protected:
   static ZTBytes NewHost(uint32 inNextHost, const std::vector<std::pair<uint16, uint16>>& inRanges)
   {
     ZTByteWriter writer;
-    writer.U8(9).U32(inNextHost).U32(uint32(inRanges.size()));
+    writer.U8(PKT_TYPE_NEW_HOST).U32(inNextHost).U32(uint32(inRanges.size()));
     for (const auto& range : inRanges)
       writer.U16(range.first).U16(range.second);
     return writer.mBytes;
@@ -360,9 +361,10 @@ TEST_F(HostMigrationTest, NewHostFromTheWrongSenderOrMalformedChangesNothingOrEn
       {"on a connection the manager does not hold", Unknown, good, Ended, ENPT_Client},
       {"from a peer that is not the next host", OtherPeer, good, Refused, ENPT_Client},
       {"to a host", NextHost, good, Refused, ENPT_Host},
-      {"range count past the end", NextHost, ZTByteWriter().U8(9).U32(kNoNextHost).U32(3).U16(1).U16(0),
-       Refused, ENPT_Client},
-      {"no range count", NextHost, ZTByteWriter().U8(9).U32(kNoNextHost), Refused, ENPT_Client},
+      {"range count past the end", NextHost,
+       ZTByteWriter().U8(PKT_TYPE_NEW_HOST).U32(kNoNextHost).U32(3).U16(1).U16(0), Refused, ENPT_Client},
+      {"no range count", NextHost, ZTByteWriter().U8(PKT_TYPE_NEW_HOST).U32(kNoNextHost), Refused,
+       ENPT_Client},
       {"ranges out of order", NextHost, NewHost(kNoNextHost, {{7, 0}, {1, 0}}), Refused, ENPT_Client},
       {"ranges overlapping", NextHost, NewHost(kNoNextHost, {{1, 4}, {3, 0}}), Refused, ENPT_Client},
       {"range past the last channel", NextHost, NewHost(kNoNextHost, {{65535, 1}}), Refused, ENPT_Client},

@@ -10,6 +10,7 @@
 
 #include "engine/core/MainLoop.h"
 #include "engine/core/Zarnith.h"
+#include "engine/net/NetMessageKinds.h"
 #include "engine/session/EngineNetworking.h"
 #include "engine/session/HostMigration.h"
 #include "engine/world/Avatar.h"
@@ -39,7 +40,7 @@ const char* const kNextSector = "FixtureOutpost";
 
 ZTBytes ReconnectLater(const char* inSector)
 {
-  return ZTByteWriter().U8(32).Text(inSector);
+  return ZTByteWriter().U8(PKT_TYPE_PLEASE_DC_AND_RECONNECT_LATER).Text(inSector);
 }
 
 class ReconnectLaterTest : public ZTSessionTest
@@ -130,7 +131,7 @@ TEST_F(ReconnectLaterTest, HostAsksEveryClientToComeBackAndLetsThemGo)
     for (ZTSessionPeer* peer : peers)
       EXPECT_EQ(Received(peer, 0), std::vector<ZTBytes>{ReconnectLater(kNextSector)});
 
-    SendFromPeer(peers[0], 0, ZTByteWriter().U8(33), false);
+    SendFromPeer(peers[0], 0, ZTByteWriter().U8(PKT_TYPE_PLEASE_DC_ME), false);
     StepFrames(2);
     EXPECT_TRUE(mLines->Holds("I hate you, so DISCONNECTING CONNECTION: IP = 127.0.0.1"));
     EXPECT_TRUE(mLines->Holds(
@@ -140,7 +141,7 @@ TEST_F(ReconnectLaterTest, HostAsksEveryClientToComeBackAndLetsThemGo)
     EXPECT_FALSE(EngineManager()->StopAcceptingHellos(u"FixtureOutpost"));
 
     if (c.mSecondAnswers)
-      SendFromPeer(peers[1], 0, ZTByteWriter().U8(33), false);
+      SendFromPeer(peers[1], 0, ZTByteWriter().U8(PKT_TYPE_PLEASE_DC_ME), false);
     StepFrames(int32(c.mWait / 0.05) + 1);
     EXPECT_TRUE(EngineManager()->StopAcceptingHellos(u"FixtureOutpost"));
     EXPECT_TRUE(EngineManager()->mConnections.IsEmpty());
@@ -170,8 +171,8 @@ TEST_F(ReconnectLaterTest, ClientRefusesABadRequestAndStaysAsItIs)
       {"a path", first, ReconnectLater("..\\Other")},
       {"a dotted name", first, ReconnectLater("Fixture.Outpost")},
       {"no name", first, ReconnectLater("")},
-      {"cut short", first, ZTByteWriter().U8(32).I32(40).U8('F')},
-      {"no text at all", first, ZTByteWriter().U8(32)},
+      {"cut short", first, ZTByteWriter().U8(PKT_TYPE_PLEASE_DC_AND_RECONNECT_LATER).I32(40).U8('F')},
+      {"no text at all", first, ZTByteWriter().U8(PKT_TYPE_PLEASE_DC_AND_RECONNECT_LATER)},
   };
   for (const Case& c : cases)
   {
@@ -323,7 +324,7 @@ TEST_F(ReconnectLaterLoadingTest, HostLoadsTheNextSectorOnceItsClientsHaveGone)
       if (c.mClientsAnswer && !answered && !Received(peers[0], 0).empty() && !Received(peers[1], 0).empty())
       {
         for (ZTSessionPeer* peer : peers)
-          SendFromPeer(peer, 0, ZTByteWriter().U8(33), false);
+          SendFromPeer(peer, 0, ZTByteWriter().U8(PKT_TYPE_PLEASE_DC_ME), false);
         answered = true;
       }
       // Until the load, the next game stays pending and no sector is loaded.
@@ -368,7 +369,8 @@ TEST_F(ReconnectLaterLoadingTest, ClientLeavesPreloadsRejoinsAndBindsWithoutLoad
 
   // Kind 32, and in the same datagram a LOAD_SECTOR the client must no longer read.
   SendFromPeer(host, 0, ReconnectLater(kNextSector));
-  SendFromPeer(host, 0, ZTByteWriter().U8(2).U32(PKT_ZARNITH_BOM).U32(0).Text(kNextSector).U32(0));
+  SendFromPeer(host, 0,
+               ZTByteWriter().U8(PKT_TYPE_LOAD_SECTOR).U32(PKT_ZARNITH_BOM).U32(0).Text(kNextSector).U32(0));
   ForgetFixtureWorld();
   float askedAt = 0.0f;
   for (int32 i = 0; i < 4 && askedAt == 0.0f; ++i)
@@ -394,7 +396,7 @@ TEST_F(ReconnectLaterLoadingTest, ClientLeavesPreloadsRejoinsAndBindsWithoutLoad
   EXPECT_TRUE(mLines->Holds("Starting to load sector FixtureOutpost"));
   // Kind 33 went at once (unreliable, flushed).
   StepFrameWaitingForLoad();
-  const std::vector<ZTBytes> kind33 = {ZTBytes{33}};
+  const std::vector<ZTBytes> kind33 = {ZTBytes{PKT_TYPE_PLEASE_DC_ME}};
   EXPECT_EQ(Received(host, 0), kind33);
 
   // The host severs the old connection; the client's next HELLO opens a new one.
@@ -408,7 +410,7 @@ TEST_F(ReconnectLaterLoadingTest, ClientLeavesPreloadsRejoinsAndBindsWithoutLoad
     MainLoopFrame();
   EXPECT_GE(gTotalTime, askedAt + 1.0f);
   EXPECT_TRUE(mLines->Holds("Hello #1 (connection 0)"));
-  const ZTBytes helloAsInvited = {0, 0x5A, 0x52, 0x54, 0x48, 1};
+  const ZTBytes helloAsInvited = {PKT_TYPE_HELLO, 0x5A, 0x52, 0x54, 0x48, 1};
   ASSERT_EQ(Received(host, 0), std::vector<ZTBytes>{helloAsInvited});
   ASSERT_EQ(mUniverse->mSectors.GetLength(), 2);
   ZOSector* preloaded = mUniverse->mSectors[1];
@@ -418,9 +420,10 @@ TEST_F(ReconnectLaterLoadingTest, ClientLeavesPreloadsRejoinsAndBindsWithoutLoad
 
   // The host's welcome names the preloaded sector: bound at once, never loaded again.
   host->Recorder(0).mMessages.clear();
-  SendFromPeer(host, 0, ZTByteWriter().U8(2).U32(PKT_ZARNITH_BOM).U32(0).Text(kNextSector).U32(0));
-  SendFromPeer(host, 0, ZTByteWriter().U8(18).U32(0).U32(7));
-  SendFromPeer(host, 0, ZTByteWriter().U8(17).U32(0));
+  SendFromPeer(host, 0,
+               ZTByteWriter().U8(PKT_TYPE_LOAD_SECTOR).U32(PKT_ZARNITH_BOM).U32(0).Text(kNextSector).U32(0));
+  SendFromPeer(host, 0, ZTByteWriter().U8(PKT_TYPE_ENTITY_NETCHANNEL).U32(0).U32(7));
+  SendFromPeer(host, 0, ZTByteWriter().U8(PKT_TYPE_END_LEVEL_REQUIREMENTS).U32(0));
   for (int32 i = 0; i < 6; ++i)
     MainLoopFrame();
   EXPECT_TRUE(mLines->Holds("HandleLoadSectorPacket() mWaitingForLoadSectorPacket = false"));
@@ -431,7 +434,7 @@ TEST_F(ReconnectLaterLoadingTest, ClientLeavesPreloadsRejoinsAndBindsWithoutLoad
   EXPECT_EQ(post->mNetChannelIndex, 7);
   ASSERT_NE(first->GetChannel(7), nullptr);
   EXPECT_EQ(first->GetChannel(7)->mListener, static_cast<ZIChannelListener*>(post));
-  EXPECT_EQ(Received(host, 0), std::vector<ZTBytes>{ZTBytes{3}});
+  EXPECT_EQ(Received(host, 0), std::vector<ZTBytes>{ZTBytes{PKT_TYPE_SECTOR_WAS_LOADED}});
   host->mManager.SetConnectionMonitor(nullptr);
 }
 }  // namespace

@@ -2,6 +2,7 @@
 // their owner's), each is told once that it was replicated, and every connection flushes.
 #include <gtest/gtest.h>
 
+#include "engine/net/NetMessageKinds.h"
 #include "engine/world/LocalBrainProxy.h"
 #include "engine/world/Avatar.h"
 #include "tests/engine/session/SessionFixture.h"
@@ -23,14 +24,12 @@ public:
 
 namespace
 {
-constexpr uint8 kCreateKind = 4;
-
 // The channel IDs of the creates among inMessages, in order.
 std::vector<uint16> CreatedChannels(const std::vector<ZTBytes>& inMessages)
 {
   std::vector<uint16> channels;
   for (const ZTBytes& message : inMessages)
-    if (message.size() >= 3 && message[0] == kCreateKind)
+    if (message.size() >= 3 && message[0] == PKT_TYPE_OBJECT_CREATE)
       channels.push_back(uint16(message[1] | (message[2] << 8)));
   return channels;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Zarnith.h"
+#include "engine/net/NetMessageKinds.h"
 #include "engine/platform/PlatformWindowManager.h"
 #include "engine/session/HostMigration.h"
 #include "engine/ui/UIElements.h"
@@ -255,7 +256,7 @@ TEST_F(SessionEndTest, AHostSeversAPlayerThatAsksToLeaveDuringTheUpdate)
   ZTSessionPeer* peer = ConnectPeer();
   ZUNetConnection* connection = EngineConnectionTo(peer);
   ZOAvatar* avatar = RemotePlayer(u"Pat", connection);
-  SendFromPeer(peer, 0, ZTByteWriter().U8(33));
+  SendFromPeer(peer, 0, ZTByteWriter().U8(PKT_TYPE_PLEASE_DC_ME));
   StepFrames(3);
   EXPECT_TRUE(mLines->Holds("I hate you, so DISCONNECTING CONNECTION: IP = "));
   EXPECT_TRUE(
@@ -274,7 +275,7 @@ TEST_F(SessionEndTest, AClientWhoseHostLeavesEndsItsSessionDuringTheUpdate)
   ZTSessionPeer* peer = ConnectPeer();
   RemotePlayer(u"Host", EngineConnectionTo(host));
   RemotePlayer(u"Pat", EngineConnectionTo(peer));
-  SendFromPeer(host, 0, ZTByteWriter().U8(33), false);
+  SendFromPeer(host, 0, ZTByteWriter().U8(PKT_TYPE_PLEASE_DC_ME), false);
   StepFrames(3);
   EXPECT_TRUE(mLines->Holds("calling HandleConnectionToServerLost as a result of SeverConnection"));
   EXPECT_TRUE(EngineManager()->mConnections.IsEmpty());

@@ -11,6 +11,7 @@
 #include "engine/net/NetChannel.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
+#include "engine/net/NetMessageKinds.h"
 #include "engine/net/PacketStream.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/LocalBrain.h"
@@ -210,28 +211,29 @@ struct SessionState
 TEST_F(SessionPacketTest, TheGameLogicSeesEveryPacketFirstAndADecliningOneLeavesTheStream)
 {
   MakeGameLogic(ZTSessionLogic::sClass);
-  ZTSessionLogic::sTakenKind = 3;
+  ZTSessionLogic::sTakenKind = PKT_TYPE_SECTOR_WAS_LOADED;
 
   uint32 head = 99;
-  EXPECT_TRUE(Deliver(PacketWriter(3).Get(), mFirst, &head));
+  EXPECT_TRUE(Deliver(PacketWriter(PKT_TYPE_SECTOR_WAS_LOADED).Get(), mFirst, &head));
   EXPECT_EQ(head, 1u);
   EXPECT_EQ(ZTSessionLogic::sOffered, 1);
 
   // Declined after reading past the end: the dispatch still reads the kind from the start.
-  EXPECT_TRUE(Deliver(PacketWriter(33).Get(), mOther, &head));
+  EXPECT_TRUE(Deliver(PacketWriter(PKT_TYPE_PLEASE_DC_ME).Get(), mOther, &head));
   EXPECT_EQ(ZTSessionLogic::sOffered, 2);
   EXPECT_EQ(mOther->mShouldSeverMe, 1);
   EXPECT_EQ(head, 1u);
 
   // The base game logic takes nothing: kind 3 is then no one's.
   MakeGameLogic(ZOGameLogic::sClass);
-  EXPECT_FALSE(Deliver(PacketWriter(3).Get(), mFirst, &head));
+  EXPECT_FALSE(Deliver(PacketWriter(PKT_TYPE_SECTOR_WAS_LOADED).Get(), mFirst, &head));
   EXPECT_EQ(head, 0u);
 }
 
 TEST_F(SessionPacketTest, KindsTheDispatchDoesNotOwnAreNotHandledAndLeftUnread)
 {
-  for (uint8 kind : {uint8(3), uint8(19), uint8(20), uint8(8), uint8(200)})
+  for (uint8 kind : {PKT_TYPE_SECTOR_WAS_LOADED, PKT_TYPE_PLATFORM_AUTH_19, PKT_TYPE_PLATFORM_AUTH_20,
+                     uint8(8), uint8(200)})
   {
     mLines->mLines.clear();
     uint32 head = 99;
@@ -262,7 +264,7 @@ TEST_F(SessionPacketTest, HelloIsTakenOnlyByAHostThatAcceptsHellos)
     EngineManager()->mAcceptingHellos = c.mAccepting;
     mOther->mShouldRemoveNow = 0;
     mLines->mLines.clear();
-    const Bytes hello = PacketWriter(0).U32(0x4854525A).Raw({0}).Get();
+    const Bytes hello = PacketWriter(PKT_TYPE_HELLO).U32(0x4854525A).Raw({0}).Get();
     EXPECT_EQ(Deliver(hello, mOther), c.mHandled) << c.mRole << c.mAccepting;
     EXPECT_TRUE(mLines->Holds(" PKT_TYPE_HELLO"));
     EXPECT_EQ(mOther->mShouldRemoveNow, c.mHandled ? 0 : 1) << c.mRole << c.mAccepting;
@@ -274,7 +276,7 @@ TEST_F(SessionPacketTest, HelloIsTakenOnlyByAHostThatAcceptsHellos)
 TEST_F(SessionPacketTest, ProfileManagerKindIsHandledWithNothingRead)
 {
   uint32 head = 99;
-  EXPECT_TRUE(Deliver(PacketWriter(26).U32(7).U32(8).Get(), mOther, &head));
+  EXPECT_TRUE(Deliver(PacketWriter(PKT_TYPE_PROFILE_MANAGER).U32(7).U32(8).Get(), mOther, &head));
   EXPECT_EQ(head, 1u);
   EXPECT_EQ(BadPackets(), 0u);
 }
@@ -289,7 +291,7 @@ TEST_F(SessionPacketTest, GameFullSeversTheHostAndRaisesTheError)
 
   uint32 head = 0;
   // Anything after the kind byte is skipped.
-  EXPECT_TRUE(Deliver(PacketWriter(35).U32(5).Get(), mFirst, &head));
+  EXPECT_TRUE(Deliver(PacketWriter(PKT_TYPE_GAME_FULL).U32(5).Get(), mFirst, &head));
   EXPECT_EQ(head, 5u);
   EXPECT_EQ(mFirst->mShouldSeverMe, 1);
   EXPECT_EQ(mEngine->mGameIsFullErrorUp, 1);
@@ -306,7 +308,7 @@ TEST_F(SessionPacketTest, PleaseDisconnectMeSeversTheSender)
 {
   mEngine->SetNetPlayType(ENPT_Host);
   uint32 head = 0;
-  EXPECT_TRUE(Deliver(PacketWriter(33).Get(), mOther, &head));
+  EXPECT_TRUE(Deliver(PacketWriter(PKT_TYPE_PLEASE_DC_ME).Get(), mOther, &head));
   EXPECT_EQ(head, 1u);
   EXPECT_EQ(mOther->mShouldSeverMe, 1);
   EXPECT_EQ(mFirst->mShouldSeverMe, 0);
@@ -318,12 +320,12 @@ TEST_F(SessionPacketTest, DestroyedChannelsGoInPacketsOf294EachWithItsEndMark)
 {
   mEngine->SetNetPlayType(ENPT_Host);
   mEngine->SendDestroyedEntityChannels(mOther);
-  EXPECT_TRUE(ReceivedOfKind(mOtherPeer, 34).empty());
+  EXPECT_TRUE(ReceivedOfKind(mOtherPeer, PKT_TYPE_DESTROYED_ENTITY_NET_CHANNELS).empty());
 
   for (int32 i = 0; i < 600; ++i)
     mUniverse->mDestroyedEntityChannels.Append(100 + i);
   mEngine->SendDestroyedEntityChannels(mOther);
-  const std::vector<Bytes> sent = ReceivedOfKind(mOtherPeer, 34);
+  const std::vector<Bytes> sent = ReceivedOfKind(mOtherPeer, PKT_TYPE_DESTROYED_ENTITY_NET_CHANNELS);
   ASSERT_EQ(sent.size(), 3u);
   const size_t counts[] = {294, 294, 12};
   uint32 next = 100;
@@ -347,7 +349,15 @@ TEST_F(SessionPacketTest, DestroyedChannelsDestroyTheirEntitiesAndSkipWhatIsNotT
 
   // 6 exists only on another connection, 7 has no listener, 9 and 0x12345 do not exist, 0 is
   // the session's own.
-  const Bytes packet = PacketWriter(34).U32(6).U32(7).U32(9).U32(0).U32(0x12345).U32(5).U32(0xFFFFFFFF).Get();
+  const Bytes packet = PacketWriter(PKT_TYPE_DESTROYED_ENTITY_NET_CHANNELS)
+                           .U32(6)
+                           .U32(7)
+                           .U32(9)
+                           .U32(0)
+                           .U32(0x12345)
+                           .U32(5)
+                           .U32(0xFFFFFFFF)
+                           .Get();
   uint32 head = 0;
   EXPECT_TRUE(Deliver(packet, mFirst, &head));
   EXPECT_EQ(head, packet.size());
@@ -380,7 +390,7 @@ TEST_F(SessionPacketTest, LevelRequirementsSplitUnder1000BytesAndArriveInOrder)
   ZUPacketOutputStream stream(8192);
   stream.WriteByte(99);  // whatever the stream held before is emptied
   mEngine->SendLevelRequirements(mOther, stream);
-  const std::vector<Bytes> sent = ReceivedOfKind(mOtherPeer, 16);
+  const std::vector<Bytes> sent = ReceivedOfKind(mOtherPeer, PKT_TYPE_LEVEL_REQUIREMENTS);
   ASSERT_GT(sent.size(), 2u);
   uint32 total = 0;
   for (const Bytes& packet : sent)
@@ -415,8 +425,8 @@ TEST_F(SessionPacketTest, LevelRequirementsSplitUnder1000BytesAndArriveInOrder)
 
 TEST_F(SessionPacketTest, EntityChannelPairsAreAppendedForTheNextSector)
 {
-  EXPECT_TRUE(Deliver(PacketWriter(18).U32(3).U32(40).Get(), mFirst));
-  EXPECT_TRUE(Deliver(PacketWriter(18).U32(1).U32(41).Get(), mNextHost));
+  EXPECT_TRUE(Deliver(PacketWriter(PKT_TYPE_ENTITY_NETCHANNEL).U32(3).U32(40).Get(), mFirst));
+  EXPECT_TRUE(Deliver(PacketWriter(PKT_TYPE_ENTITY_NETCHANNEL).U32(1).U32(41).Get(), mNextHost));
   const ZUArray<ZCEntityNetChannelPair>& pairs = mUniverse->mEntityNetChannelPairsForNextLoadedSector;
   ASSERT_EQ(pairs.GetLength(), 2);
   EXPECT_EQ(pairs[0].mEntityIndex, 3);
@@ -437,7 +447,7 @@ TEST_F(SessionPacketTest, VoiceHelloBindsTheAvatarsItNames)
   again->mNeedsVoiceConnectionCreated = 1;
 
   // 99 names no avatar and is skipped.
-  EXPECT_TRUE(Deliver(PacketWriter(7).U32(3).U32(21).U32(99).U32(22).Get(), mOther));
+  EXPECT_TRUE(Deliver(PacketWriter(PKT_TYPE_VOIP_HELLO).U32(3).U32(21).U32(99).U32(22).Get(), mOther));
   EXPECT_EQ(talker->mConnection, mOther);
   EXPECT_EQ(talker->mNeedsVoiceConnectionCreated, 0);
   EXPECT_EQ(again->mConnection, mOther);
@@ -469,7 +479,10 @@ TEST_F(SessionPacketTest, AnEditorTakesEntityEditsByPathAndRebuildsTheTransform)
   EXPECT_EQ(entity->mObjectToWorld.GetTranslation(), target);
 
   // A path naming nothing in memory is ignored; its names are not even added to the name table.
-  const Bytes nowhere = PacketWriter(1).Text(u"NeverNamedContainer.NeverNamedEntity_3").U32(0).Get();
+  const Bytes nowhere = PacketWriter(PKT_TYPE_UPDATE_OBJECT_BY_NAME)
+                            .Text(u"NeverNamedContainer.NeverNamedEntity_3")
+                            .U32(0)
+                            .Get();
   EXPECT_TRUE(Deliver(nowhere, mOther, &head));
   EXPECT_EQ(head, nowhere.size());
   EXPECT_LT(ZUID(u"NeverNamedContainer", 0).mNameIndex, 0);
@@ -495,7 +508,7 @@ TEST_F(SessionPacketTest, MigrateSessionDataGoesToThePlatformUnlessTheGameIsLoca
   mProfile = recorder;
   ZOGameConfiguration* nextGame = ZFCreateObjectOfClass<ZOGameConfiguration>(ZUID(), mEngine);
   mEngine->mNextGame = nextGame;
-  const Bytes packet = PacketWriter(12).U32(3).Raw({7, 8, 9}).Get();
+  const Bytes packet = PacketWriter(PKT_TYPE_MIGRATE_SESSION).U32(3).Raw({7, 8, 9}).Get();
   for (int32 systemLink : {0, 1})
   {
     nextGame->mIsSystemLink = systemLink;
@@ -558,14 +571,18 @@ TEST_F(SessionRefusalTest, HostOnlyKindsAreTakenOnlyFromTheHostSide)
   BindEntity(1, mOther, 5);
   BindEntity(2, mNextHost, 5);
   const std::vector<std::pair<uint8, Bytes>> packets = {
-      {2, PacketWriter(2).U32(0x4854525A).U32(0).Text(u"FixtureArena").U32(0).Get()},
-      {4, PacketWriter(4).Raw({0, 0, 0, 0, 0, 0, 0, 0}).Get()},
-      {16, PacketWriter(16).U32(1).Text(u"Stolen").U32(7).Get()},
-      {17, PacketWriter(17).U32(0).Get()},
-      {18, PacketWriter(18).U32(1).U32(9).Get()},
-      {32, PacketWriter(32).Text(u"Elsewhere").Get()},
-      {34, PacketWriter(34).U32(5).U32(0xFFFFFFFF).Get()},
-      {35, PacketWriter(35).Get()},
+      {PKT_TYPE_LOAD_SECTOR,
+       PacketWriter(PKT_TYPE_LOAD_SECTOR).U32(0x4854525A).U32(0).Text(u"FixtureArena").U32(0).Get()},
+      {PKT_TYPE_OBJECT_CREATE, PacketWriter(PKT_TYPE_OBJECT_CREATE).Raw({0, 0, 0, 0, 0, 0, 0, 0}).Get()},
+      {PKT_TYPE_LEVEL_REQUIREMENTS,
+       PacketWriter(PKT_TYPE_LEVEL_REQUIREMENTS).U32(1).Text(u"Stolen").U32(7).Get()},
+      {PKT_TYPE_END_LEVEL_REQUIREMENTS, PacketWriter(PKT_TYPE_END_LEVEL_REQUIREMENTS).U32(0).Get()},
+      {PKT_TYPE_ENTITY_NETCHANNEL, PacketWriter(PKT_TYPE_ENTITY_NETCHANNEL).U32(1).U32(9).Get()},
+      {PKT_TYPE_PLEASE_DC_AND_RECONNECT_LATER,
+       PacketWriter(PKT_TYPE_PLEASE_DC_AND_RECONNECT_LATER).Text(u"Elsewhere").Get()},
+      {PKT_TYPE_DESTROYED_ENTITY_NET_CHANNELS,
+       PacketWriter(PKT_TYPE_DESTROYED_ENTITY_NET_CHANNELS).U32(5).U32(0xFFFFFFFF).Get()},
+      {PKT_TYPE_GAME_FULL, PacketWriter(PKT_TYPE_GAME_FULL).Get()},
   };
   struct Case
   {
@@ -600,22 +617,28 @@ TEST_F(SessionRefusalTest, VoiceHelloNeverMovesAnotherPlayersAvatar)
   {
     mEngine->SetNetPlayType(role);
     // The free avatar listed first is not bound either: the packet goes whole.
-    ExpectDropped(PacketWriter(7).U32(2).U32(33).U32(31).Get(), mOther, "local brain");
-    ExpectDropped(PacketWriter(7).U32(2).U32(33).U32(32).Get(), mOther, "another connection's");
+    ExpectDropped(PacketWriter(PKT_TYPE_VOIP_HELLO).U32(2).U32(33).U32(31).Get(), mOther, "local brain");
+    ExpectDropped(PacketWriter(PKT_TYPE_VOIP_HELLO).U32(2).U32(33).U32(32).Get(), mOther,
+                  "another connection's");
   }
 }
 
 TEST_F(SessionRefusalTest, EntityEditsAreTakenOnlyInTheEditorAndOnlyForEntities)
 {
   ZEEntity* entity = mEntities[0];
-  const Bytes edit = PacketWriter(1).Text(entity->GetFullPath().GetCString()).U32(0).Get();
+  const Bytes edit =
+      PacketWriter(PKT_TYPE_UPDATE_OBJECT_BY_NAME).Text(entity->GetFullPath().GetCString()).U32(0).Get();
   gIsEditor = 0;
   ExpectDropped(edit, mOther, "outside the editor");
   gIsEditor = 1;
-  ExpectDropped(PacketWriter(1).Text(mEngine->mGameLogic->GetFullPath().GetCString()).U32(0).Get(), mOther,
-                "not an entity");
-  ExpectDropped(PacketWriter(1).Text(mUniverse->GetFullPath().GetCString()).U32(0).Get(), mOther,
-                "the universe");
+  ExpectDropped(PacketWriter(PKT_TYPE_UPDATE_OBJECT_BY_NAME)
+                    .Text(mEngine->mGameLogic->GetFullPath().GetCString())
+                    .U32(0)
+                    .Get(),
+                mOther, "not an entity");
+  ExpectDropped(
+      PacketWriter(PKT_TYPE_UPDATE_OBJECT_BY_NAME).Text(mUniverse->GetFullPath().GetCString()).U32(0).Get(),
+      mOther, "the universe");
 }
 
 TEST_F(SessionRefusalTest, CountsAndLengthsAreCheckedAgainstTheBytesLeft)
@@ -630,15 +653,20 @@ TEST_F(SessionRefusalTest, CountsAndLengthsAreCheckedAgainstTheBytesLeft)
     Bytes mPacket;
   };
   const Case cases[] = {
-      {"voice hello count", PacketWriter(7).U32(1000000).U32(21).Get()},
-      {"voice hello cut short", PacketWriter(7).U32(2).U32(21).Raw({0, 0}).Get()},
-      {"migrate length", PacketWriter(12).U32(0xFFFFFFF0).Raw({1, 2, 3}).Get()},
-      {"requirement count", PacketWriter(16).U32(0x40000000).Text(u"A").U32(1).Get()},
-      {"requirement cut short", PacketWriter(16).U32(2).Text(u"A").U32(1).Text(u"B").Raw({1, 2}).Get()},
-      {"requirement name length", PacketWriter(16).U32(1).U32(0x7FFFFFFF).U32(0).Get()},
-      {"pair cut short", PacketWriter(18).U32(1).Raw({1, 2}).Get()},
-      {"destroyed list without end", PacketWriter(34).U32(5).U32(6).Get()},
-      {"edit path length", PacketWriter(1).U32(0x10000000).Raw({'a', 'b'}).Get()},
+      {"voice hello count", PacketWriter(PKT_TYPE_VOIP_HELLO).U32(1000000).U32(21).Get()},
+      {"voice hello cut short", PacketWriter(PKT_TYPE_VOIP_HELLO).U32(2).U32(21).Raw({0, 0}).Get()},
+      {"migrate length", PacketWriter(PKT_TYPE_MIGRATE_SESSION).U32(0xFFFFFFF0).Raw({1, 2, 3}).Get()},
+      {"requirement count",
+       PacketWriter(PKT_TYPE_LEVEL_REQUIREMENTS).U32(0x40000000).Text(u"A").U32(1).Get()},
+      {"requirement cut short",
+       PacketWriter(PKT_TYPE_LEVEL_REQUIREMENTS).U32(2).Text(u"A").U32(1).Text(u"B").Raw({1, 2}).Get()},
+      {"requirement name length",
+       PacketWriter(PKT_TYPE_LEVEL_REQUIREMENTS).U32(1).U32(0x7FFFFFFF).U32(0).Get()},
+      {"pair cut short", PacketWriter(PKT_TYPE_ENTITY_NETCHANNEL).U32(1).Raw({1, 2}).Get()},
+      {"destroyed list without end",
+       PacketWriter(PKT_TYPE_DESTROYED_ENTITY_NET_CHANNELS).U32(5).U32(6).Get()},
+      {"edit path length",
+       PacketWriter(PKT_TYPE_UPDATE_OBJECT_BY_NAME).U32(0x10000000).Raw({'a', 'b'}).Get()},
   };
   gIsEditor = 1;
   for (const Case& c : cases)
@@ -647,8 +675,8 @@ TEST_F(SessionRefusalTest, CountsAndLengthsAreCheckedAgainstTheBytesLeft)
 TEST_F(SessionRefusalTest, ADroppedPacketOverTheLinkIsCountedOnce)
 {
   // Refused by its sender, and cut short from the right sender.
-  SendFromPeer(mOtherPeer, 0, PacketWriter(16).U32(1).Text(u"Stolen").U32(7).Get());
-  SendFromPeer(mHostPeer, 0, PacketWriter(18).U32(1).Raw({1, 2}).Get());
+  SendFromPeer(mOtherPeer, 0, PacketWriter(PKT_TYPE_LEVEL_REQUIREMENTS).U32(1).Text(u"Stolen").U32(7).Get());
+  SendFromPeer(mHostPeer, 0, PacketWriter(PKT_TYPE_ENTITY_NETCHANNEL).U32(1).Raw({1, 2}).Get());
   StepFrames(4);
   EXPECT_EQ(BadPackets(), 2u);
   EXPECT_EQ(mOther->GetChannel(0)->mMalformedMessageCount, 0u);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/net/NetConnection.h"
+#include "engine/net/NetMessageKinds.h"
 #include "engine/world/AvatarLogic.h"
 #include "engine/world/Entities.h"
 #include "engine/world/Teams.h"
@@ -407,7 +408,7 @@ protected:
   {
     ZORecord* record = ZOAvatarLogic::sClass->mMemberFunctions[int32(inIndex)].mParamBlockRecord;
     ZUPacketOutputStream stream(64);
-    uint8 kind = 11;
+    uint8 kind = PKT_TYPE_OBJECT_CALL;
     stream.SerializeByte(kind).Serialize32Bits(inIndex);
     ZFSerializeRecord(record, &stream, inBlock, nullptr);
     return ZTBytes(stream.GetData(), stream.GetData() + stream.GetSize());

@@ -9,6 +9,7 @@
 #include "engine/core/GameFlow.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
+#include "engine/net/NetMessageKinds.h"
 #include "engine/world/AvatarLogic.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/platform/PlatformFunctions.h"
@@ -48,8 +49,14 @@ void RecordFatal(const ZChar* inText)
 class ZTReplicaEntity : public ZEEntity
 {
 public:
-  void SendPeriodicReplicationData(ZOAvatar* inAvatar) override { sSent.push_back({this, inAvatar, 13}); }
-  void SendEntityMessage15(ZOAvatar* inAvatar) override { sSent.push_back({this, inAvatar, 15}); }
+  void SendPeriodicReplicationData(ZOAvatar* inAvatar) override
+  {
+    sSent.push_back({this, inAvatar, PKT_TYPE_ENTITY_MOVEMENT});
+  }
+  void SendEntityMessage15(ZOAvatar* inAvatar) override
+  {
+    sSent.push_back({this, inAvatar, PKT_TYPE_ENTITY_MESSAGE_15});
+  }
   ZREFL_REFLECTED_CLASS(ZTReplicaEntity)
 };
 ZREFL_DEFINE_CLASS(ZTReplicaEntity, ZTREPLICAENTITY_MEMBERS)
@@ -198,7 +205,7 @@ protected:
   {
     int32 count = 0;
     for (const ZTSent& sent : inSent)
-      count += sent.mEntity == inEntity && sent.mKind == 13 ? 1 : 0;
+      count += sent.mEntity == inEntity && sent.mKind == PKT_TYPE_ENTITY_MOVEMENT ? 1 : 0;
     return count;
   }
 
@@ -287,7 +294,8 @@ TEST_F(AvatarReplicationTest, EachPassSendsOnlyOtherReplicatingEntities)
 
   mLogic->mTimeSinceLastReplication = 1.0f;
   Frame();
-  EXPECT_EQ(TakeSent(), (std::vector<ZTSent>{{near, mAvatar, 13}, {mShip, mAvatar, 15}}));
+  EXPECT_EQ(TakeSent(), (std::vector<ZTSent>{{near, mAvatar, PKT_TYPE_ENTITY_MOVEMENT},
+                                             {mShip, mAvatar, PKT_TYPE_ENTITY_MESSAGE_15}}));
 
   // The forced pass: every other replicating entity wherever it is, then the kind-15 message.
   mLogic->mTimeBetweenForcedReplications = 1.0f;
@@ -302,7 +310,7 @@ TEST_F(AvatarReplicationTest, EachPassSendsOnlyOtherReplicatingEntities)
   for (const ZTSent& sent : forced)
     EXPECT_EQ(sent.mTo, mAvatar);
   ASSERT_FALSE(forced.empty());
-  EXPECT_EQ(forced.back(), (ZTSent{mShip, mAvatar, 15}));
+  EXPECT_EQ(forced.back(), (ZTSent{mShip, mAvatar, PKT_TYPE_ENTITY_MESSAGE_15}));
 }
 
 // Both passes due in one frame: the relevance pass runs and the forced one waits a frame.
@@ -382,14 +390,15 @@ TEST_F(AvatarReplicationTest, Kind15FollowsSentMovement)
   slow->mShouldSendPeriodicReplicationData = 1;
   mLogic->mTimeSinceLastReplication = 1.0f;
   Frame();
-  EXPECT_EQ(TakeSent(), (std::vector<ZTSent>{{slow, mAvatar, 13}, {mShip, mAvatar, 15}}));
+  EXPECT_EQ(TakeSent(), (std::vector<ZTSent>{{slow, mAvatar, PKT_TYPE_ENTITY_MOVEMENT},
+                                             {mShip, mAvatar, PKT_TYPE_ENTITY_MESSAGE_15}}));
 
   mAvatar->mMainEntity = nullptr;
   mAvatar->mLastKnownLocation = ZCVector3(kHome, 0.0f, 0.0f);
   mLogic->mTimeSinceLastReplication = 1.0f;
   Frame();
   // The ship is another entity now: it belongs to the player still, so it is not sent.
-  EXPECT_EQ(TakeSent(), (std::vector<ZTSent>{{slow, mAvatar, 13}}));
+  EXPECT_EQ(TakeSent(), (std::vector<ZTSent>{{slow, mAvatar, PKT_TYPE_ENTITY_MOVEMENT}}));
   mAvatar->mLastKnownLocation = ZCVector3(-kHome, 0.0f, 0.0f);
   mLogic->mTimeSinceLastReplication = 1.0f;
   Frame();
@@ -475,6 +484,6 @@ TEST_F(AvatarReplicationTest, ReplicateEntityIfRelevant)
   for (ZEEntity* entity : {near, quiet, uncared, mShip})
     mLogic->ReplicateEntityIfRelevant(entity);
   mLogic->ReplicateEntityIfRelevant(nullptr);
-  EXPECT_EQ(TakeSent(), (std::vector<ZTSent>{{near, mAvatar, 13}}));
+  EXPECT_EQ(TakeSent(), (std::vector<ZTSent>{{near, mAvatar, PKT_TYPE_ENTITY_MOVEMENT}}));
 }
 }  // namespace

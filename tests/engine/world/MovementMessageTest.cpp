@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/net/NetMessageKinds.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/Entities.h"
 #include "tests/engine/session/SessionFixture.h"
@@ -60,7 +61,7 @@ ZTBytes Movement(float inX, float inY, uint16 inYaw, uint16 inHeading, uint16 in
                  uint16 inDesiredHeading, uint16 inDesiredSpeed, uint16 inDesiredYaw)
 {
   ZTByteWriter writer;
-  writer.U8(13).F32(inX).F32(inY).U16(inYaw).U16(inHeading).U16(inSpeed);
+  writer.U8(PKT_TYPE_ENTITY_MOVEMENT).F32(inX).F32(inY).U16(inYaw).U16(inHeading).U16(inSpeed);
   writer.U16(inDesiredHeading).U16(inDesiredSpeed).U16(inDesiredYaw);
   return writer;
 }

@@ -2,6 +2,7 @@
 // client that reports its sector loaded (kind 3), sent to that client only and only once.
 #include <gtest/gtest.h>
 
+#include "engine/net/NetMessageKinds.h"
 #include "engine/world/LocalBrainProxy.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/AvatarLogic.h"
@@ -9,11 +10,6 @@
 
 namespace
 {
-constexpr uint8 kSectorWasLoaded = 3;
-constexpr uint8 kCreateKind = 4;
-constexpr uint8 kMemberKind = 10;
-constexpr uint8 kDestroyedChannelsKind = 34;
-
 uint16 ChannelOfCreate(const ZTBytes& inMessage)
 {
   return uint16(inMessage[1] | (inMessage[2] << 8));
@@ -82,7 +78,7 @@ public:
 
   void SendSectorWasLoaded()
   {
-    SendFromPeer(mPeer, 0, ZTBytes{kSectorWasLoaded});
+    SendFromPeer(mPeer, 0, ZTBytes{PKT_TYPE_SECTOR_WAS_LOADED});
     StepFrames(4);
   }
 
@@ -91,7 +87,7 @@ public:
   {
     std::vector<uint16> channels;
     for (const ZTBytes& message : inMessages)
-      if (message.size() >= 3 && message[0] == kCreateKind)
+      if (message.size() >= 3 && message[0] == PKT_TYPE_OBJECT_CREATE)
         channels.push_back(ChannelOfCreate(message));
     return channels;
   }
@@ -150,14 +146,15 @@ TEST_F(SkirmishGameLogicTest, AJoinerThatLoadedGetsTheWorldInOrder)
   EXPECT_EQ(CreatedChannels(), (std::vector<uint16>{11, 12, 10, 20, 21, 30, 31, 40}));
   const std::vector<ZTBytes>& session = Received(mPeer, 0);
   ASSERT_FALSE(session.empty());
-  EXPECT_EQ(session.back()[0], kDestroyedChannelsKind);
-  EXPECT_EQ(session.back(), (ZTBytes{kDestroyedChannelsKind, 77, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
+  EXPECT_EQ(session.back()[0], PKT_TYPE_DESTROYED_ENTITY_NET_CHANNELS);
+  EXPECT_EQ(session.back(),
+            (ZTBytes{PKT_TYPE_DESTROYED_ENTITY_NET_CHANNELS, 77, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
 
   // The live entity's members that differ from its template, on its own channel.
   const std::vector<ZTBytes>& members = Received(mPeer, 40);
   ASSERT_EQ(members.size(), 1u);
   ASSERT_GE(members[0].size(), 5u);
-  EXPECT_EQ(members[0][0], kMemberKind);
+  EXPECT_EQ(members[0][0], PKT_TYPE_OBJECT_MEMBERS);
   int32 count = 0;
   std::memcpy(&count, members[0].data() + 1, 4);
   EXPECT_GT(count, 0);
