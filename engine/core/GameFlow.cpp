@@ -9,7 +9,6 @@
 #include "foundation/io/IniCache.h"
 #include "foundation/object/GarbageCollecting.h"
 
-ZREFL_DEFINE_CLASS(ZOFoundGame, ZOFOUNDGAME_MEMBERS)
 
 void ZFLoadNextGame(ZOGameConfiguration* ioNextGame)
 {

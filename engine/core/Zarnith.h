@@ -14,6 +14,7 @@
 #include "engine/session/EngineNetworking.h"
 #include "engine/net/NetChannel.h"
 #include "engine/net/NetRole.h"
+#include "engine/session/LanDiscovery.h"
 #include "engine/render/DebugText.h"
 #include "engine/render/EngineTextures.h"
 #include "engine/ui/MessageBoxHelper.h"

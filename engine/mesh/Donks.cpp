@@ -1,7 +1,7 @@
 #include "engine/mesh/Donks.h"
 
+#include "engine/mesh/DonkOwner.h"
 #include "engine/physics/Octree.h"
-#include "engine/world/Entities.h"
 
 ZREFL_DEFINE_CLASS(ZODonk, ZODONK_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOVisibleDonk, ZOVISIBLEDONK_MEMBERS)
@@ -55,7 +55,7 @@ void ZOVisibleDonk::RemoveFromWorld()
 void ZOVisibleDonk::UpdateWorldTransform()
 {
   if (mOwner)
-    mObjectToWorld.SetToProduct(mOwner->mObjectToWorld, mDonkToEntity);
+    mObjectToWorld.SetToProduct(ZFGetDonkOwnerObjectToWorld(mOwner), mDonkToEntity);
   else
     mObjectToWorld = mDonkToEntity;
   mWorldToObject.SetInverse(mObjectToWorld);
@@ -102,14 +102,10 @@ void ZOVisibleDonk::UpdateSkipFlags()
 {
   uint32 flags = mSkipFlags & EDSF_KeptBit;
   if (mOwner)
-  {
-    flags |= mOwner->GetDonkSkipFlags();
-    if (mOwner->mEditorInvisible)
-      flags |= EDSF_EditorInvisible;
-  }
+    flags |= ZFGetDonkOwnerSkipFlags(mOwner);
   if (!mIsMovementColliding)
     flags |= EDSF_NotMovementColliding;
-  if (mInvisible || (mOwner && mOwner->mInvisible))
+  if (mInvisible)
     flags |= EDSF_Invisible;
   mSkipFlags = flags;
 }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/mesh/DonkOwner.h"
 #include "engine/mesh/Donks.h"
-#include "engine/world/Entities.h"
 #include "foundation/core/RenderHooks.h"
 #include "foundation/math/Geometry.h"
 
@@ -25,9 +25,9 @@ bool IsSkipped(const ZOVisibleDonk* inDonk, uint32 inFlags, const ZEEntity* inQu
 bool IsMovementBlocking(ZOVisibleDonk* inDonk)
 {
   ZEEntity* owner = inDonk->mOwner;
-  if (!inDonk->mIsMovementBlocking && !(owner && owner->mCanBlock))
+  if (!inDonk->mIsMovementBlocking && !(owner && ZFCanDonkOwnerBlock(owner)))
     return false;
-  return !owner || owner->ShouldBlock(inDonk);
+  return !owner || ZFShouldDonkOwnerBlock(owner, inDonk);
 }
 
 ZCHitRecord MakeHit(ZOVisibleDonk* inDonk, const ZCVector3& inLocation, const ZCVector3& inNormal, float inT)

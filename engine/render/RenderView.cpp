@@ -1,6 +1,6 @@
 #include "engine/render/RenderView.h"
 
-#include "engine/ui/UIElements.h"
+#include "engine/render/ViewScreens.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/PlatformThreadManager.h"
 #include "foundation/core/TextWriter.h"
@@ -122,7 +122,8 @@ ZOUIScreen* ZURenderView::GetBottomScreen()
 
 bool ZURenderView::IsFromTemplate(ZOUIScreen* inScreen, ZOUIScreen* inTemplate)
 {
-  return inScreen && inTemplate && (inScreen == inTemplate || inScreen->mTemplate == inTemplate);
+  return inScreen && inTemplate &&
+         (inScreen == inTemplate || ZFScreenAsObject(inScreen)->mTemplate == ZFScreenAsObject(inTemplate));
 }
 
 bool ZURenderView::IsOnUIStack(ZOUIScreen* inTemplate)
@@ -144,7 +145,7 @@ void ZURenderView::PushScreen(ZOUIScreen* inScreen)
     ZUViewLock lock(mLock);
     mScreens.Append(inScreen);
   }
-  inScreen->OnPushed(this);
+  ZFTellScreenPushed(inScreen, this);
   TellTopScreen();
 }
 
@@ -152,8 +153,9 @@ ZOUIScreen* ZURenderView::InstanceScreen(ZOUIScreen* inTemplate)
 {
   if (!inTemplate)
     return nullptr;
-  ZOObject* copy = ZFCreateObject(inTemplate->mClass, ZUID::sNullID, nullptr, inTemplate, nullptr, 0);
-  return static_cast<ZOUIScreen*>(copy);
+  ZOObject* templateObject = ZFScreenAsObject(inTemplate);
+  ZOObject* copy = ZFCreateObject(templateObject->mClass, ZUID::sNullID, nullptr, templateObject, nullptr, 0);
+  return ZFObjectAsScreen(copy);
 }
 
 ZOUIScreen* ZURenderView::PushScreenFromTemplate(ZOUIScreen* inTemplate)
@@ -161,7 +163,8 @@ ZOUIScreen* ZURenderView::PushScreenFromTemplate(ZOUIScreen* inTemplate)
   ZOUIScreen* screen = InstanceScreen(inTemplate);
   if (!screen)
     return nullptr;
-  ZFPrintf(gTextWriter, u"Pushing screen based on %ls", ZOObject::GetName(inTemplate).GetCString());
+  ZFPrintf(gTextWriter, u"Pushing screen based on %ls",
+           ZOObject::GetName(ZFScreenAsObject(inTemplate)).GetCString());
   PushScreen(screen);
   return screen;
 }
@@ -180,13 +183,13 @@ ZOUIScreen* ZURenderView::InstanceAndPushScreen(ZOUIScreen* inTemplate)
 void ZURenderView::TellScreenPopped(ZOUIScreen* inScreen, int32 inFlag)
 {
   if (inScreen)
-    inScreen->OnPopped(inFlag);
+    ZFTellScreenPopped(inScreen, inFlag);
 }
 
 void ZURenderView::TellTopScreen()
 {
   if (ZOUIScreen* top = GetTopScreen())
-    top->OnBecameTopScreen();
+    ZFTellScreenBecameTop(top);
 }
 
 void ZURenderView::PopScreen(int32 inFlag)
@@ -258,7 +261,7 @@ ZOUIScreen* ZURenderView::ReplaceScreen(ZOUIScreen* inOld, ZOUIScreen* inNew)
   if (!screen)
     return nullptr;
   TellScreenPopped(replaced, 0);
-  screen->OnPushed(this);
+  ZFTellScreenPushed(screen, this);
   TellTopScreen();
   return screen;
 }
@@ -285,11 +288,11 @@ ZOUIScreen* ZURenderView::RecreateScreen(ZOUIScreen* inTemplate)
 void ZURenderView::ShowLoadingScreen()
 {
   const ZUString path = gIniCache.GetString(u"Config", u"Game", u"LoadingScreen", u"");
-  if (path.GetStringLength() == 0 || !ZOUIScreen::sClass)
+  if (path.GetStringLength() == 0 || !ZFGetScreenClass())
     return;
   ZOObject* object = ZFFindOrLoadObject(path.GetCString());
-  if (object && object != ZO_LOAD_PENDING && object->IsOfClass(ZOUIScreen::sClass))
-    PushScreenFromTemplate(static_cast<ZOUIScreen*>(object));
+  if (object && object != ZO_LOAD_PENDING && object->IsOfClass(ZFGetScreenClass()))
+    PushScreenFromTemplate(ZFObjectAsScreen(object));
 }
 
 void ZURenderView::Render()

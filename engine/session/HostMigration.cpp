@@ -10,7 +10,6 @@
 // same packet on connection 0 (the host that was lost) or on a connection the net manager does
 // not hold ends the session; from any other peer it is refused and counted. The packet is read
 // whole, ranges ascending, apart and inside the channel ID space, before anything changes.
-#include "engine/core/GameFlow.h"
 #include "engine/core/Zarnith.h"
 #include "engine/session/EngineNetworking.h"
 #include "engine/session/HostMigration.h"
@@ -22,6 +21,7 @@
 #include "engine/net/PacketStream.h"
 #include "engine/platform/PlatformProfileManager.h"
 #include "engine/world/Avatar.h"
+#include "engine/world/GameConfiguration.h"
 #include "engine/world/Entities.h"
 #include "engine/world/GameLogic.h"
 #include "engine/world/LocalBrain.h"

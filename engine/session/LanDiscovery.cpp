@@ -17,8 +17,8 @@
 #include <algorithm>
 #include <atomic>
 
-#include "engine/core/GameFlow.h"
 #include "engine/core/Zarnith.h"
+#include "engine/session/LanDiscovery.h"
 #include "engine/net/NetAddress.h"
 #include "engine/net/NetFunctions.h"
 #include "engine/net/NetManager.h"
@@ -29,6 +29,8 @@
 #include "engine/world/Sectors.h"
 #include "engine/world/Universe.h"
 #include "foundation/core/FrameClock.h"
+
+ZREFL_DEFINE_CLASS(ZOFoundGame, ZOFOUNDGAME_MEMBERS)
 
 namespace
 {

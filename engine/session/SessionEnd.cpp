@@ -6,7 +6,6 @@
 //      units). A client takes it only from connection 0 and only a plain container name;
 //      anything else is refused and counted.
 //  33  PLEASE_DC_ME  the client's answer: the kind byte alone, unreliable, flushed at once.
-#include "engine/core/GameFlow.h"
 #include "engine/platform/PlatformWindowManager.h"
 #include "engine/core/Zarnith.h"
 #include "engine/session/EngineNetworking.h"
@@ -19,6 +18,7 @@
 #include "engine/platform/PlatformProfileManager.h"
 #include "engine/ui/UIElements.h"
 #include "engine/world/Avatar.h"
+#include "engine/world/GameConfiguration.h"
 #include "engine/world/GameLogic.h"
 #include "engine/world/Universe.h"
 #include "foundation/core/FrameClock.h"

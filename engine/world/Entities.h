@@ -231,8 +231,7 @@ public:
   bool ResolveRotationPushes(const ZCEulerRot& inRotation, uint32 inFlags, ZCEulerRot& outRotation,
                              ZCEulerRot& outRotationVelocity, ZUArray<ZCHitRecord>& ioHits);
 
-  // Collision helpers (engine/physics/EntityCollision.cpp), until the collision module brings
-  // its own.
+  // Collision helpers (EntityCollision.cpp), until the collision module brings its own.
   // The movement sphere's radius at inLocation.
   float GetCollisionRadius(const ZCVector3& inLocation);
   // The movement box placed at inLocation.

@@ -7,7 +7,7 @@
 // A frame time of 0 (a paused or single-stepped clock) leaves mVelocity as it is and gives a
 // rotating obstacle no angular velocity: both would otherwise divide by zero.
 #include "engine/mesh/Donks.h"
-#include "engine/physics/EntityCollision.h"
+#include "engine/physics/CollisionOverride.h"
 #include "engine/physics/Octree.h"
 #include "engine/world/Entities.h"
 #include "foundation/core/FrameClock.h"

@@ -17,12 +17,10 @@
 #include <cstring>
 
 #include "engine/mesh/Donks.h"
-#include "engine/nav/NavMesh.h"
 #include "engine/net/NetChannel.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
 #include "engine/net/NetMessageKinds.h"
-#include "engine/particles/ParticlePool.h"
 #include "engine/physics/Octree.h"
 #include "engine/platform/PlatformProfileManager.h"
 #include "engine/platform/PlatformWindowManager.h"
@@ -32,6 +30,8 @@
 #include "engine/world/Entities.h"
 #include "engine/world/GameConfiguration.h"
 #include "engine/world/GameLogic.h"
+#include "engine/world/NavMeshEntity.h"
+#include "engine/world/ParticleAndTemplatePool.h"
 #include "engine/world/Universe.h"
 #include "engine/world/WorldEngineFace.h"
 #include "foundation/core/Clock.h"

@@ -1,12 +1,12 @@
 #include "engine/world/Sectors.h"
 
 #include "engine/mesh/Donks.h"
-#include "engine/particles/ParticlePool.h"
 #include "engine/physics/PhysicsEngine.h"
 #include "engine/platform/PlatformWindowManager.h"
 #include "engine/render/RenderView.h"
 #include "engine/world/Entities.h"
 #include "engine/world/GameLogic.h"
+#include "engine/world/ParticleAndTemplatePool.h"
 #include "engine/world/Universe.h"
 #include "engine/world/WorldEngineFace.h"
 #include "foundation/core/FoundationInit.h"

@@ -11,8 +11,8 @@
 // avatar's type exists; mScoreboardEntries becomes ZOScoreboardEntry.
 #pragma once
 
-#include "engine/particles/ParticlePool.h"
 #include "engine/script/StrudelEnvironment.h"
+#include "engine/world/ParticleAndTemplatePool.h"
 #include "engine/world/Sectors.h"
 #include "foundation/core/Array.h"
 #include "foundation/core/ZUString.h"

@@ -11,7 +11,7 @@
 #include "bench/engine/world/WorldBench.h"
 #include "engine/bindings/EngineDataTypeLoader.h"
 #include "engine/mesh/Donks.h"
-#include "engine/physics/EntityCollision.h"
+#include "engine/physics/CollisionOverride.h"
 #include "engine/physics/Octree.h"
 #include "engine/world/Entities.h"
 #include "foundation/core/FrameClock.h"

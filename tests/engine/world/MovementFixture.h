@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/mesh/Donks.h"
-#include "engine/physics/EntityCollision.h"
+#include "engine/physics/CollisionOverride.h"
 #include "engine/physics/Octree.h"
 #include "engine/world/Entities.h"
 #include "foundation/core/FoundationInit.h"

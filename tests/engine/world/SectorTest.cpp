@@ -9,11 +9,11 @@
 
 #include "engine/core/Zarnith.h"
 #include "engine/mesh/Donks.h"
-#include "engine/particles/ParticlePool.h"
 #include "engine/platform/PlatformWindowManager.h"
 #include "engine/render/RenderView.h"
 #include "engine/script/StrudelEnvironment.h"
 #include "engine/world/Entities.h"
+#include "engine/world/ParticleAndTemplatePool.h"
 #include "engine/world/Sectors.h"
 #include "engine/world/Universe.h"
 #include "foundation/core/FoundationInit.h"

@@ -9,7 +9,7 @@
 
 #include "engine/core/GameFlow.h"
 #include "engine/core/Zarnith.h"
-#include "engine/particles/ParticlePool.h"
+#include "engine/world/ParticleAndTemplatePool.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/object/NamedObjectRegistry.h"
 #include "foundation/object/ObjectIterators.h"

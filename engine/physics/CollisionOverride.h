@@ -1,8 +1,7 @@
-// The entity collision helpers as the movement code uses them until the collision module lands:
-// the movement radius and box, the slide along a hit, the velocity response of a push and the
-// navigation-mesh walker (ZEEntity members declared with the entity). Donks have no collision
-// faces and no mesh is ever loaded here, so rotation pushes and mesh walking find nothing in a
-// run; tests install ZICollisionOverride to give faces and script the velocity response.
+// The test seam of the collision stand-in: donks have no collision faces and no mesh is ever
+// loaded here, so rotation pushes and mesh walking find nothing in a run; tests install
+// ZICollisionOverride to give faces and script the velocity response of ZEEntity's collision
+// helpers (engine/world/EntityCollision.cpp).
 #pragma once
 
 #include "foundation/core/Array.h"

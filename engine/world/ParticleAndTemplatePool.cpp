@@ -1,4 +1,4 @@
-#include "engine/particles/ParticlePool.h"
+#include "engine/world/ParticleAndTemplatePool.h"
 
 ZREFL_DEFINE_CLASS(ZEParticleSystemEntity, ZEPARTICLESYSTEMENTITY_MEMBERS)
 ZREFL_DEFINE_RECORD(ZCTemplatePoolStack, ZCTEMPLATEPOOLSTACK_MEMBERS)

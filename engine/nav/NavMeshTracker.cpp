@@ -1,9 +1,6 @@
-#include "engine/nav/NavMesh.h"
-
 #include "engine/nav/NavMeshTracker.h"
 
 ZREFL_DEFINE_RECORD(ZCNavMeshEntityTracker, ZCNAVMESHENTITYTRACKER_MEMBERS)
-ZREFL_DEFINE_CLASS(ZENavMesh, ZENAVMESH_MEMBERS)
 
 void ZCNavMeshEntityTracker::SetEntityBeingTracked(ZEEntity* inEntity)
 {

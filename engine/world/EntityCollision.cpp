@@ -1,13 +1,11 @@
 // The entity collision helpers that movement relies on, in their stand-in form: no donk carries
 // rigid-mesh collision data or faces and no navigation mesh is loaded, so the radius and box come
-// from the movement half size alone and the mesh walker does nothing.
-#include "engine/physics/EntityCollision.h"
-
+// from the movement half size alone and the mesh walker does nothing. Tests script the velocity
+// response through the collision override (engine/physics/CollisionOverride.h).
 #include "engine/mesh/Donks.h"
+#include "engine/physics/CollisionOverride.h"
 #include "engine/physics/Octree.h"
 #include "engine/world/Entities.h"
-
-ZICollisionOverride* gCollisionOverride = nullptr;
 
 namespace
 {
@@ -16,13 +14,6 @@ float LargestComponent(const ZCVector3& inV)
   return ZFMax(ZFMax(inV.mX, inV.mY), inV.mZ);
 }
 }  // namespace
-
-ZUArray<ZCTriangle3>* ZFGetDonkCollisionFaces(ZOVisibleDonk* inDonk)
-{
-  if (gCollisionOverride)
-    return gCollisionOverride->GetCollisionFaces(inDonk);
-  return inDonk ? inDonk->GetCollisionFaces() : nullptr;
-}
 
 float ZEEntity::GetCollisionRadius(const ZCVector3& inLocation)
 {

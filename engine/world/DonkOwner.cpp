@@ -1,0 +1,31 @@
+// The entity's answers to what donks and the octree ask of a donk's owner
+// (engine/mesh/DonkOwner.h).
+#include "engine/mesh/DonkOwner.h"
+
+#include "engine/mesh/Donks.h"
+#include "engine/world/Entities.h"
+
+const ZCMatrix& ZFGetDonkOwnerObjectToWorld(const ZEEntity* inOwner)
+{
+  return inOwner->mObjectToWorld;
+}
+
+uint32 ZFGetDonkOwnerSkipFlags(ZEEntity* inOwner)
+{
+  uint32 flags = inOwner->GetDonkSkipFlags();
+  if (inOwner->mEditorInvisible)
+    flags |= EDSF_EditorInvisible;
+  if (inOwner->mInvisible)
+    flags |= EDSF_Invisible;
+  return flags;
+}
+
+bool ZFCanDonkOwnerBlock(const ZEEntity* inOwner)
+{
+  return inOwner->mCanBlock;
+}
+
+bool ZFShouldDonkOwnerBlock(ZEEntity* inOwner, ZOVisibleDonk* inDonk)
+{
+  return inOwner->ShouldBlock(inDonk);
+}

@@ -1,0 +1,3 @@
+#include "engine/world/NavMeshEntity.h"
+
+ZREFL_DEFINE_CLASS(ZENavMesh, ZENAVMESH_MEMBERS)
