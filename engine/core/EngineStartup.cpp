@@ -19,7 +19,7 @@
 #include "engine/physics/PhysicsEngine.h"
 #include "engine/platform/PlatformForceFeedbackManager.h"
 #include "engine/platform/PlatformProfileManager.h"
-#include "engine/platform/PlatformWindowManager.h"
+#include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/UIElements.h"
 #include "engine/ui/VectorGraphicsHost.h"
 #include "engine/world/LocalBrain.h"
@@ -44,12 +44,6 @@
 #include "foundation/platform/PlatformFunctions.h"
 
 int32 gIsEditorAtStart = 0;
-int32 gScreenWidth = 640;
-int32 gScreenHeight = 480;
-int32 gUseLitAlpha = 0;
-int32 gFullscreen = 0;
-int32 gMSAALevel = 0;
-int32 gTopMipCountToSkip = 0;
 ZCStartupScreens gStartupScreens = {};
 ZOObject* gInitialLoadingScreen = nullptr;
 ZCModuleEntries gModuleEntries = {};

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "foundation/core/ZUString.h"
+#include "engine/render/DisplaySettings.h"
 #include "foundation/core/ZarnithTypes.h"
 
 class ZOObject;
@@ -14,13 +15,6 @@ class ZUPlatformThread;
 
 // Editor mode as it was when the logging switches had been read; object creation reads it.
 extern int32 gIsEditorAtStart;
-// [Display] settings for the renderer.
-extern int32 gScreenWidth;
-extern int32 gScreenHeight;
-extern int32 gUseLitAlpha;
-extern int32 gFullscreen;
-extern int32 gMSAALevel;
-extern int32 gTopMipCountToSkip;
 
 // The start-up pictures: slots 1 to 3 hold "Startup1.jpg" to "Startup3.jpg", 0 and 4 stay empty.
 struct ZCStartupScreens

@@ -19,7 +19,7 @@
 #include "engine/physics/PhysicsEngine.h"
 #include "engine/platform/PlatformForceFeedbackManager.h"
 #include "engine/platform/PlatformProfileManager.h"
-#include "engine/platform/PlatformWindowManager.h"
+#include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/MessageBoxHelper.h"
 #include "engine/world/Universe.h"
 #include "foundation/core/Clock.h"

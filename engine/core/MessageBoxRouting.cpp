@@ -5,7 +5,7 @@
 #include "engine/core/EngineStartup.h"
 #include "engine/core/MainLoop.h"
 #include "engine/core/Zarnith.h"
-#include "engine/platform/PlatformWindowManager.h"
+#include "engine/ui/PlatformWindowManager.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/PlatformThreadManager.h"
 #include "foundation/platform/PlatformFunctions.h"

@@ -14,7 +14,7 @@
 #include "engine/net/NetSessionFace.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Octree.h"
-#include "engine/platform/PlatformWindowManager.h"
+#include "engine/ui/PlatformWindowManager.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/GameLogic.h"
 #include "engine/world/Sectors.h"
@@ -142,6 +142,37 @@ void ZFClearPostponedDistortionSet()
 {
   if (gZarnith)
     gZarnith->mPostponedDistortionSet.Clear();
+}
+
+ZUString* ZFGetActionAwaitingKey()
+{
+  return gZarnith ? &gZarnith->mActionForWhichAwaitingKey : nullptr;
+}
+
+int32 ZFEngineHandleInput(int32 inController, int32 inCode, int32 inEventType, float inValue)
+{
+  return gZarnith ? gZarnith->HandleInput(inController, inCode, inEventType, inValue) : 0;
+}
+
+int32 ZFEngineHandleAnalogInput(int32 inController, int32 inCode, int32 inEventType, float inValue)
+{
+  return gZarnith ? gZarnith->HandleAnalogInput(inController, inCode, inEventType, inValue) : 0;
+}
+
+int32 ZFIsCommanderEnabled()
+{
+  return gZarnith ? gZarnith->mEnableCommander : 0;
+}
+
+ZOObject* ZFGetCommanderScreen()
+{
+  return gZarnith && gZarnith->mEnableCommander ? gZarnith->mCommanderScreen : nullptr;
+}
+
+void ZFTogglePause()
+{
+  if (gZarnith)
+    gZarnith->TogglePause();
 }
 
 int32& ZFEngineLoadingThreadedFlag()

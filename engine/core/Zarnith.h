@@ -15,6 +15,7 @@
 #include "engine/net/NetChannel.h"
 #include "engine/net/NetRole.h"
 #include "engine/session/LanDiscovery.h"
+#include "engine/world/WorldEngineFace.h"
 #include "engine/render/DebugText.h"
 #include "engine/render/EngineTextures.h"
 #include "engine/ui/MessageBoxHelper.h"
@@ -292,18 +293,6 @@ private:
 public:
   ZREFL_REFLECTED_CLASS(ZOZarnith)
 };
-
-// The game logic's side of pausing: its stage, whether its scoreboard shows, and its pause-menu
-// slot. The defaults ask the game logic (an object of another class answers stage 0, so pausing
-// does nothing); tests swap them.
-struct ZCGameLogicPauseHooks
-{
-  int32 (*mGetGameStage)(ZOObject* inGameLogic);
-  int32 (*mIsScoreBoardShowing)(ZOObject* inGameLogic);
-  void (*mOnPauseToggled)(ZOObject* inGameLogic);
-};
-extern ZCGameLogicPauseHooks gGameLogicPauseHooks;
-extern const ZCGameLogicPauseHooks kDefaultGameLogicPauseHooks;
 
 // The input handler's two operations (mInputHandler). The defaults call the handler's own
 // operations when it is a ZOInputHandler and consume nothing otherwise; tests put their own in.

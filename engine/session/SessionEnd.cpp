@@ -6,7 +6,7 @@
 //      units). A client takes it only from connection 0 and only a plain container name;
 //      anything else is refused and counted.
 //  33  PLEASE_DC_ME  the client's answer: the kind byte alone, unreliable, flushed at once.
-#include "engine/platform/PlatformWindowManager.h"
+#include "engine/ui/PlatformWindowManager.h"
 #include "engine/core/Zarnith.h"
 #include "engine/session/EngineNetworking.h"
 #include "engine/session/HostMigration.h"

@@ -19,7 +19,7 @@
 #include "engine/net/NetMessageKinds.h"
 #include "engine/net/PacketStream.h"
 #include "engine/physics/Octree.h"
-#include "engine/platform/PlatformWindowManager.h"
+#include "engine/ui/PlatformWindowManager.h"
 #include "engine/script/StrudelEnvironment.h"
 #include "engine/script/StrudelOperations.h"
 #include "engine/world/Avatar.h"

@@ -8,7 +8,7 @@
 
 #include "engine/platform/PlatformForceFeedbackManager.h"
 #include "engine/platform/PlatformProfileManager.h"
-#include "engine/platform/PlatformWindowManager.h"
+#include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/UIElements.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/AvatarLogic.h"

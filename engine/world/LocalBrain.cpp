@@ -6,7 +6,7 @@
 #include "engine/net/NetManager.h"
 #include "engine/platform/PlatformForceFeedbackManager.h"
 #include "engine/platform/PlatformProfileManager.h"
-#include "engine/platform/PlatformWindowManager.h"
+#include "engine/ui/PlatformWindowManager.h"
 #include "engine/render/RenderView.h"
 #include "engine/script/StrudelEnvironment.h"
 #include "engine/world/Entities.h"

@@ -23,7 +23,7 @@
 #include "engine/net/NetMessageKinds.h"
 #include "engine/physics/Octree.h"
 #include "engine/platform/PlatformProfileManager.h"
-#include "engine/platform/PlatformWindowManager.h"
+#include "engine/ui/PlatformWindowManager.h"
 #include "engine/render/RenderView.h"
 #include "engine/ui/UIElements.h"
 #include "engine/world/Avatar.h"

@@ -7,7 +7,7 @@
 // main thread does not touch until it has waited for them.
 #include <atomic>
 
-#include "engine/platform/PlatformWindowManager.h"
+#include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/UIElements.h"
 #include "engine/world/Sectors.h"
 #include "engine/world/Universe.h"

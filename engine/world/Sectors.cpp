@@ -2,7 +2,7 @@
 
 #include "engine/mesh/Donks.h"
 #include "engine/physics/PhysicsEngine.h"
-#include "engine/platform/PlatformWindowManager.h"
+#include "engine/ui/PlatformWindowManager.h"
 #include "engine/render/RenderView.h"
 #include "engine/world/Entities.h"
 #include "engine/world/GameLogic.h"

@@ -13,6 +13,7 @@
 class ZOGameConfiguration;
 class ZOObject;
 class ZOSector;
+class ZUString;
 
 // Whether the engine object exists: ZFHasEngineObject, with the transport's questions.
 
@@ -46,6 +47,28 @@ void ZFClearPostponedDistortionSet();
 // the memory-ordering contract of engine/world/SectorLoading.cpp. Only with an engine object.
 int32& ZFEngineLoadingThreadedFlag();
 int32& ZFEngineDidFinishLoadingThreadedFlag();
+
+// What the window manager's input routing asks of the engine object: the key binding it waits
+// for (null without an engine object), its own input handling (0: not consumed), the commander
+// screen when the commander is on (null otherwise), and the pause switch.
+ZUString* ZFGetActionAwaitingKey();
+int32 ZFEngineHandleInput(int32 inController, int32 inCode, int32 inEventType, float inValue);
+int32 ZFEngineHandleAnalogInput(int32 inController, int32 inCode, int32 inEventType, float inValue);
+int32 ZFIsCommanderEnabled();
+ZOObject* ZFGetCommanderScreen();
+void ZFTogglePause();
+
+// The game logic's side of pausing: its stage, whether its scoreboard shows, and its pause-menu
+// slot. The defaults ask the game logic (an object of another class answers stage 0, so pausing
+// does nothing); tests swap them.
+struct ZCGameLogicPauseHooks
+{
+  int32 (*mGetGameStage)(ZOObject* inGameLogic);
+  int32 (*mIsScoreBoardShowing)(ZOObject* inGameLogic);
+  void (*mOnPauseToggled)(ZOObject* inGameLogic);
+};
+extern ZCGameLogicPauseHooks gGameLogicPauseHooks;
+extern const ZCGameLogicPauseHooks kDefaultGameLogicPauseHooks;
 
 // The world's authority assertions, reported in the engine object's terms as they always were.
 #define ZFAssertAuthority() \

@@ -1,7 +1,7 @@
 #include "windows/input/WindowsForceFeedback.h"
 
 #include "compat/CompatRumble.h"
-#include "engine/platform/PlatformWindowManager.h"
+#include "engine/ui/PlatformWindowManager.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/LocalBrain.h"
 #include "engine/world/Universe.h"

@@ -8,7 +8,7 @@
 // close message, which asks the program to quit with exit code 0.
 #pragma once
 
-#include "engine/platform/PlatformWindowManager.h"
+#include "engine/ui/PlatformWindowManager.h"
 #include "foundation/core/Array.h"
 #include "foundation/core/ZUString.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/Zarnith.h"
-#include "engine/platform/PlatformWindowManager.h"
+#include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/UIElements.h"
 #include "foundation/core/FrameClock.h"
 #include "tests/engine/EngineTypesFixture.h"

@@ -16,7 +16,7 @@
 #include "engine/core/Zarnith.h"
 #include "engine/platform/PlatformForceFeedbackManager.h"
 #include "engine/platform/PlatformProfileManager.h"
-#include "engine/platform/PlatformWindowManager.h"
+#include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/UIElements.h"
 #include "foundation/core/Clock.h"
 #include "foundation/core/FoundationInit.h"

@@ -7,7 +7,7 @@
 
 #include "engine/core/Zarnith.h"
 #include "engine/net/NetMessageKinds.h"
-#include "engine/platform/PlatformWindowManager.h"
+#include "engine/ui/PlatformWindowManager.h"
 #include "engine/session/HostMigration.h"
 #include "engine/ui/UIElements.h"
 #include "engine/world/Avatar.h"

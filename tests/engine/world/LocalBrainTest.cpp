@@ -11,7 +11,7 @@
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
 #include "engine/platform/PlatformForceFeedbackManager.h"
-#include "engine/platform/PlatformWindowManager.h"
+#include "engine/ui/PlatformWindowManager.h"
 #include "engine/render/RenderView.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/LocalBrain.h"

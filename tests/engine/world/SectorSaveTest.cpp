@@ -4,7 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "engine/platform/PlatformWindowManager.h"
+#include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/UIElements.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/PlatformThreadManager.h"

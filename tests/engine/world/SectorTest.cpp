@@ -9,7 +9,7 @@
 
 #include "engine/core/Zarnith.h"
 #include "engine/mesh/Donks.h"
-#include "engine/platform/PlatformWindowManager.h"
+#include "engine/ui/PlatformWindowManager.h"
 #include "engine/render/RenderView.h"
 #include "engine/script/StrudelEnvironment.h"
 #include "engine/world/Entities.h"

@@ -10,7 +10,7 @@
 
 #include "engine/core/EngineStartup.h"
 #include "engine/core/GameInputHandler.h"
-#include "engine/platform/PlatformWindowManager.h"
+#include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/UIElements.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"

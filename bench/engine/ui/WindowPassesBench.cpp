@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/core/Zarnith.h"
-#include "engine/platform/PlatformWindowManager.h"
+#include "engine/ui/PlatformWindowManager.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/MemoryManager.h"
 #include "foundation/core/PlatformThreadManager.h"

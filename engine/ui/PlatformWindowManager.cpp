@@ -4,13 +4,13 @@
 // "X", "Y" (client-area position) and "Width", "Height" (view size), whole pixels truncated
 // toward zero. The tool cursor paths live in the same file, sections "TOOLCURSOR" (the first two
 // rows) and "TOOLCURSORS" (the rest): existing files use both spellings.
-#include "engine/platform/PlatformWindowManager.h"
+#include "engine/ui/PlatformWindowManager.h"
 
-#include "engine/core/EngineStartup.h"
-#include "engine/core/GameInputHandler.h"
-#include "engine/core/Zarnith.h"
+#include "engine/render/DisplaySettings.h"
+#include "engine/ui/Cursor.h"
 #include "engine/ui/UIElements.h"
 #include "engine/world/GameLogic.h"
+#include "engine/world/WorldEngineFace.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/GlobalFunctions.h"
@@ -542,9 +542,9 @@ bool ZUPlatformWindow::IsBlockedByModalPopUp()
 
 void ZUPlatformWindow::ToggleScoreBoardIfAllowed(int32 inController)
 {
-  if (inController != gUIActiveController || !gZarnith || !gZarnith->mGameLogic)
+  ZOObject* gameLogic = ZFGetGameLogic();
+  if (inController != gUIActiveController || !gameLogic)
     return;
-  ZOObject* gameLogic = gZarnith->mGameLogic;
   if (gGameLogicPauseHooks.mGetGameStage(gameLogic) != 1)
     return;
   if (!gWindowInputHooks.mIsScoreBoardAllowed(gWindowManager ? gWindowManager->mMainWindow : nullptr))
@@ -559,10 +559,11 @@ bool ZUPlatformWindow::HandleInput(int32 inController, int32 inCode, int32 inEve
   if (mIsCloseRequested)
     return false;
 
-  if (inEventType == EIET_Press && gZarnith && gZarnith->mActionForWhichAwaitingKey.GetStringLength() > 0)
+  ZUString* awaitingKey = inEventType == EIET_Press ? ZFGetActionAwaitingKey() : nullptr;
+  if (awaitingKey && awaitingKey->GetStringLength() > 0)
   {
-    if (gWindowInputHooks.mBindKeyToAction(inController, inCode, gZarnith->mActionForWhichAwaitingKey))
-      gZarnith->mActionForWhichAwaitingKey = ZUString();
+    if (gWindowInputHooks.mBindKeyToAction(inController, inCode, *awaitingKey))
+      *awaitingKey = ZUString();
   }
 
   if (ZOUIScreen* top = GetTopScreen())
@@ -574,12 +575,12 @@ bool ZUPlatformWindow::HandleInput(int32 inController, int32 inCode, int32 inEve
   const bool isMainWindow = gWindowManager && gWindowManager->mMainWindow == this;
   if (!isMainWindow)
     return false;
-  if (gZarnith && gZarnith->HandleInput(inController, inCode, inEventType, inValue))
+  if (ZFEngineHandleInput(inController, inCode, inEventType, inValue))
     return true;
   if (inEventType != EIET_Press)
     return false;
 
-  const bool commanderEnabled = gZarnith && gZarnith->mEnableCommander;
+  const bool commanderEnabled = ZFIsCommanderEnabled() != 0;
   switch (inCode)
   {
     case EWKC_Tab:
@@ -593,15 +594,15 @@ bool ZUPlatformWindow::HandleInput(int32 inController, int32 inCode, int32 inEve
       }
       if (inCode == EWKC_Tab && gWindowManager->IsModifierDown(EWKC_Shift))
         return false;
-      ZOUIScreen* commander = AsScreen(gZarnith->mCommanderScreen);
+      ZOUIScreen* commander = AsScreen(ZFGetCommanderScreen());
       if (commander && mScreens.Find(commander) < 0)
         PushScreen(commander);
       return true;
     }
     case EWKC_Escape:
     case EWKC_PadStart:
-      if (inController == gUIActiveController && gZarnith)
-        gZarnith->TogglePause();
+      if (inController == gUIActiveController)
+        ZFTogglePause();
       return true;
     case EWKC_PadBack:
       ToggleScoreBoardIfAllowed(inController);
@@ -626,7 +627,7 @@ bool ZUPlatformWindow::HandleAnalogInput(int32 inController, int32 inCode, int32
     if (top->HandleAnalogInput(inController, inCode, inEventType, inValue))
       return true;
   }
-  return gZarnith && gZarnith->HandleAnalogInput(inController, inCode, inEventType, inValue) != 0;
+  return ZFEngineHandleAnalogInput(inController, inCode, inEventType, inValue) != 0;
 }
 
 void ZUPlatformWindow::InitRenderDevice()

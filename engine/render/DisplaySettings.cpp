@@ -1,0 +1,9 @@
+#include "engine/render/DisplaySettings.h"
+
+// Start-up overwrites these from [Display]; the defaults serve runs and tests without it.
+int32 gScreenWidth = 640;
+int32 gScreenHeight = 480;
+int32 gUseLitAlpha = 0;
+int32 gFullscreen = 0;
+int32 gMSAALevel = 0;
+int32 gTopMipCountToSkip = 0;
