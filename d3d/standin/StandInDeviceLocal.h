@@ -3,6 +3,7 @@
 #pragma once
 
 #include "d3d/standin/D3D9StandIn.h"
+#include "d3d/standin/StandInDevice.h"
 #include "d3d/standin/StandInLocal.h"
 
 #include <algorithm>
@@ -18,12 +19,6 @@ constexpr uint32_t kStandInPitchAlignment = 32;
 constexpr uint32_t kStandInMaxBufferBytes = 256u << 20;
 constexpr uint32_t kStandInMaxDeclarationElements = 64;
 constexpr uint32_t kStandInMaxDimension = 8192;
-constexpr uint32_t kStandInVertexConstants = 256;
-constexpr uint32_t kStandInPixelConstants = 224;
-constexpr uint32_t kStandInRenderTargets = 4;
-constexpr uint32_t kStandInPixelSamplers = 16;
-constexpr uint32_t kStandInVertexSamplers = 4;
-constexpr uint32_t kStandInStreams = 16;
 
 // What each live resource of a device is, for its bookkeeping (Reset, counts).
 enum EStandInResourceKind : uint32_t
