@@ -442,7 +442,8 @@ D3DRecordingResourceBase* D3DRecordingTypes::AsBoundTexture(IDirect3DBaseTexture
 }
 
 D3DRecordingDevice::D3DRecordingDevice(D3DRecording* inOwner, const D3DPRESENT_PARAMETERS& inParameters)
-    : D3DStandInDevice(inOwner, inOwner->GetLockShared(), inParameters), mRecorder(inOwner->GetRecorderShared())
+    : D3DStandInDevice(inOwner, inOwner->GetLockShared(), inParameters),
+      mRecorder(inOwner->GetRecorderShared())
 {
   StartStates(inParameters);
 }
@@ -469,8 +470,9 @@ uint32_t D3DRecordingDevice::GetStreamSourceId(UINT inStream) const
   return inStream < 16 ? (uint32_t)IdOf(mStreams[inStream]) : 0;
 }
 
-HRESULT D3DRecordingDevice::CopyRect(D3DRecordingSurface* inSource, const RECT& inFrom, D3DRecordingSurface* inDest,
-                                     const RECT& inTo, D3DTEXTUREFILTERTYPE inFilter)
+HRESULT D3DRecordingDevice::CopyRect(D3DRecordingSurface* inSource, const RECT& inFrom,
+                                     D3DRecordingSurface* inDest, const RECT& inTo,
+                                     D3DTEXTUREFILTERTYPE inFilter)
 {
   (void)inFilter;
   // Nearest sample (the copy is for bookkeeping, not for looks).

@@ -12,9 +12,9 @@
 
 // Every call takes the device lock, then lets the device see it (the recording device logs it and
 // answers an injected result in its place).
-#define D3D_STANDIN_ENTER(...)                                              \
-  std::lock_guard<std::recursive_mutex> guard(*mLock);                      \
-  if (HRESULT entered = Self().Enter(__VA_ARGS__); entered != D3D_OK)       \
+#define D3D_STANDIN_ENTER(...)                                        \
+  std::lock_guard<std::recursive_mutex> guard(*mLock);                \
+  if (HRESULT entered = Self().Enter(__VA_ARGS__); entered != D3D_OK) \
   return entered
 
 // ---------------------------------------------------------------------------------------------
@@ -223,7 +223,8 @@ UINT D3DStandInDevice<Types>::GetStreamFrequency(UINT inStream) const
 }
 
 template <class Types>
-bool D3DStandInDevice<Types>::GetClearRects(DWORD inRectCount, const RECT* inRects, std::vector<RECT>& outRects)
+bool D3DStandInDevice<Types>::GetClearRects(DWORD inRectCount, const RECT* inRects,
+                                            std::vector<RECT>& outRects)
 {
   return D3DGetClearRects(mViewport, mRenderStates[D3DRS_SCISSORTESTENABLE] != 0, mScissor, inRectCount,
                           inRects, outRects);
@@ -271,8 +272,9 @@ HRESULT D3DStandInDevice<Types>::Present(const RECT* inSourceRect, const RECT* i
 {
   (void)inDirtyRegion;
   D3D_STANDIN_ENTER("Present", inSourceRect ? (double)inSourceRect->right : -1,
-                    inSourceRect ? (double)inSourceRect->bottom : -1, inDestRect ? (double)inDestRect->right : -1,
-                    inDestRect ? (double)inDestRect->bottom : -1, inDestWindow ? 1.0 : 0.0);
+                    inSourceRect ? (double)inSourceRect->bottom : -1,
+                    inDestRect ? (double)inDestRect->right : -1, inDestRect ? (double)inDestRect->bottom : -1,
+                    inDestWindow ? 1.0 : 0.0);
   if (mInScene)
     return D3DERR_INVALIDCALL;
   ++mPresentCount;
@@ -348,8 +350,8 @@ HRESULT D3DStandInDevice<Types>::MakeTexture(UINT inWidth, UINT inHeight, UINT i
 
 template <class Types>
 HRESULT D3DStandInDevice<Types>::CreateTexture(UINT inWidth, UINT inHeight, UINT inLevels, DWORD inUsage,
-                                               D3DFORMAT inFormat, D3DPOOL inPool, IDirect3DTexture9** outTexture,
-                                               HANDLE* inShared)
+                                               D3DFORMAT inFormat, D3DPOOL inPool,
+                                               IDirect3DTexture9** outTexture, HANDLE* inShared)
 {
   if (outTexture)
     *outTexture = nullptr;
@@ -483,7 +485,8 @@ HRESULT D3DStandInDevice<Types>::StretchRect(IDirect3DSurface9* inSource, const 
 }
 
 template <class Types>
-HRESULT D3DStandInDevice<Types>::GetRenderTargetData(IDirect3DSurface9* inRenderTarget, IDirect3DSurface9* inDest)
+HRESULT D3DStandInDevice<Types>::GetRenderTargetData(IDirect3DSurface9* inRenderTarget,
+                                                     IDirect3DSurface9* inDest)
 {
   Surface* source = static_cast<Surface*>(inRenderTarget);
   Surface* dest = static_cast<Surface*>(inDest);
@@ -743,8 +746,8 @@ HRESULT D3DStandInDevice<Types>::SetPixelShaderConstantF(UINT inStartRegister, c
 }
 
 template <class Types>
-HRESULT D3DStandInDevice<Types>::SetStreamSource(UINT inStream, IDirect3DVertexBuffer9* inBuffer, UINT inOffset,
-                                                 UINT inStride)
+HRESULT D3DStandInDevice<Types>::SetStreamSource(UINT inStream, IDirect3DVertexBuffer9* inBuffer,
+                                                 UINT inOffset, UINT inStride)
 {
   VertexBuffer* buffer = static_cast<VertexBuffer*>(inBuffer);
   D3D_STANDIN_ENTER("SetStreamSource", (double)inStream, buffer, (double)inOffset, (double)inStride);
@@ -809,8 +812,9 @@ HRESULT D3DStandInDevice<Types>::DrawIndexedPrimitive(D3DPRIMITIVETYPE inType, i
                                                       UINT inMinVertexIndex, UINT inVertexCount,
                                                       UINT inStartIndex, UINT inPrimitiveCount)
 {
-  D3D_STANDIN_ENTER("DrawIndexedPrimitive", (double)inType, (double)inBaseVertexIndex, (double)inMinVertexIndex,
-                    (double)inVertexCount, (double)inStartIndex, (double)inPrimitiveCount);
+  D3D_STANDIN_ENTER("DrawIndexedPrimitive", (double)inType, (double)inBaseVertexIndex,
+                    (double)inMinVertexIndex, (double)inVertexCount, (double)inStartIndex,
+                    (double)inPrimitiveCount);
   if (!D3DValidDrawIndexedArgs(inType, inVertexCount, inStartIndex, inPrimitiveCount, mIndices, mStreams[0]))
     return D3DERR_INVALIDCALL;
   return Self().DrawIndexed(inType, inBaseVertexIndex, inMinVertexIndex, inVertexCount, inStartIndex,
