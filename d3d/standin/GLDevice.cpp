@@ -129,6 +129,7 @@ class D3DGLVertexDeclaration;
 class D3DGLVertexShader;
 class D3DGLPixelShader;
 
+// The GL device's classes, for the shared device.
 struct D3DGLTypes
 {
   using Device = D3DGLDeviceImpl;

@@ -85,7 +85,8 @@ private:
 
 class D3DRecordingDevice;
 
-// Shared by every recorded resource: reference count, id for the log, the device lock.
+// Shared by every recorded resource: its id for the log (device, count and pool are the
+// shared resource's).
 class D3DRecordingResourceBase : public D3DStandInResource<D3DRecordingDevice>
 {
 public:
@@ -108,6 +109,7 @@ class D3DRecordingVertexDeclaration;
 class D3DRecordingVertexShader;
 class D3DRecordingPixelShader;
 
+// The recording device's classes, for the shared device.
 struct D3DRecordingTypes
 {
   using Device = D3DRecordingDevice;

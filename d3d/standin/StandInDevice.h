@@ -167,6 +167,16 @@ protected:
   // A surface with its memory, or null when it cannot have it.
   Surface* NewSurface(UINT inWidth, UINT inHeight, D3DFORMAT inFormat, DWORD inUsage,
                       D3DMULTISAMPLE_TYPE inMultiSample, bool inLockable);
+  // What CreateRenderTarget and CreateDepthStencilSurface do once their arguments are checked.
+  HRESULT MakeStandAloneSurface(UINT inWidth, UINT inHeight, D3DFORMAT inFormat, DWORD inUsage,
+                                D3DMULTISAMPLE_TYPE inMultiSample, bool inLockable,
+                                IDirect3DSurface9** outSurface);
+  template <class Buffer, class Interface>
+  HRESULT MakeBuffer(UINT inLength, DWORD inUsage, D3DFORMAT inFormat, D3DPOOL inPool, uint32_t inKind,
+                     Interface** outBuffer);
+  // Set*ShaderConstantF into ioRegisters (inRegisters of them); false when the range is wrong.
+  bool StoreConstants(float* ioRegisters, uint32_t inRegisters, UINT inStartRegister, const float* inData,
+                      UINT inVector4fCount);
   template <class Texture>
   HRESULT MakeTexture(UINT inWidth, UINT inHeight, UINT inFaces, UINT inLevels, DWORD inUsage,
                       D3DFORMAT inFormat, D3DPOOL inPool, Texture** outTexture);

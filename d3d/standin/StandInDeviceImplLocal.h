@@ -230,6 +230,45 @@ bool D3DStandInDevice<Types>::GetClearRects(DWORD inRectCount, const RECT* inRec
                           inRects, outRects);
 }
 
+template <class Types>
+HRESULT D3DStandInDevice<Types>::MakeStandAloneSurface(UINT inWidth, UINT inHeight, D3DFORMAT inFormat,
+                                                       DWORD inUsage, D3DMULTISAMPLE_TYPE inMultiSample,
+                                                       bool inLockable, IDirect3DSurface9** outSurface)
+{
+  if (HRESULT samples = Self().CheckMultiSample(inMultiSample); samples != D3D_OK)
+    return samples;
+  Surface* surface = NewSurface(inWidth, inHeight, inFormat, inUsage, inMultiSample, inLockable);
+  if (!surface)
+    return E_OUTOFMEMORY;
+  Register(surface, ESK_Surface, D3DPOOL_DEFAULT);
+  *outSurface = surface;
+  return D3D_OK;
+}
+
+template <class Types>
+template <class Buffer, class Interface>
+HRESULT D3DStandInDevice<Types>::MakeBuffer(UINT inLength, DWORD inUsage, D3DFORMAT inFormat, D3DPOOL inPool,
+                                            uint32_t inKind, Interface** outBuffer)
+{
+  Buffer* buffer = new Buffer();
+  buffer->mBytes.assign(inLength, 0);
+  buffer->mUsage = inUsage;
+  buffer->mFormat = inFormat;
+  Register(buffer, inKind, inPool);
+  *outBuffer = buffer;
+  return D3D_OK;
+}
+
+template <class Types>
+bool D3DStandInDevice<Types>::StoreConstants(float* ioRegisters, uint32_t inRegisters, UINT inStartRegister,
+                                             const float* inData, UINT inVector4fCount)
+{
+  if (!D3DValidConstantRange(inData, inStartRegister, inVector4fCount, inRegisters))
+    return false;
+  std::memcpy(ioRegisters + (size_t)inStartRegister * 4, inData, (size_t)inVector4fCount * 16);
+  return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Device calls, in the interface's order
 
@@ -395,12 +434,7 @@ HRESULT D3DStandInDevice<Types>::CreateVertexBuffer(UINT inLength, DWORD inUsage
   D3D_STANDIN_ENTER("CreateVertexBuffer", (double)inLength, (double)inUsage, (double)inFVF, (double)inPool);
   if (!outBuffer || inShared || !D3DValidBufferArgs(inLength, inUsage, inPool))
     return D3DERR_INVALIDCALL;
-  VertexBuffer* buffer = new VertexBuffer();
-  buffer->mBytes.assign(inLength, 0);
-  buffer->mUsage = inUsage;
-  Register(buffer, ESK_VertexBuffer, inPool);
-  *outBuffer = buffer;
-  return D3D_OK;
+  return MakeBuffer<VertexBuffer>(inLength, inUsage, D3DFMT_UNKNOWN, inPool, ESK_VertexBuffer, outBuffer);
 }
 
 template <class Types>
@@ -414,13 +448,7 @@ HRESULT D3DStandInDevice<Types>::CreateIndexBuffer(UINT inLength, DWORD inUsage,
   if (!outBuffer || inShared || !D3DValidBufferArgs(inLength, inUsage, inPool) ||
       (inFormat != D3DFMT_INDEX16 && inFormat != D3DFMT_INDEX32))
     return D3DERR_INVALIDCALL;
-  IndexBuffer* buffer = new IndexBuffer();
-  buffer->mBytes.assign(inLength, 0);
-  buffer->mUsage = inUsage;
-  buffer->mFormat = inFormat;
-  Register(buffer, ESK_IndexBuffer, inPool);
-  *outBuffer = buffer;
-  return D3D_OK;
+  return MakeBuffer<IndexBuffer>(inLength, inUsage, inFormat, inPool, ESK_IndexBuffer, outBuffer);
 }
 
 template <class Types>
@@ -436,15 +464,8 @@ HRESULT D3DStandInDevice<Types>::CreateRenderTarget(UINT inWidth, UINT inHeight,
   if (!outSurface || inShared || !D3DValidSurfaceArgs(inWidth, inHeight, inMultiSample) || inQuality != 0 ||
       D3DBytesPerPixel(inFormat) == 0 || D3DIsDepthFormat(inFormat) || (inLockable && inMultiSample))
     return D3DERR_INVALIDCALL;
-  if (HRESULT samples = Self().CheckMultiSample(inMultiSample); samples != D3D_OK)
-    return samples;
-  Surface* surface =
-      NewSurface(inWidth, inHeight, inFormat, D3DUSAGE_RENDERTARGET, inMultiSample, inLockable != 0);
-  if (!surface)
-    return E_OUTOFMEMORY;
-  Register(surface, ESK_Surface, D3DPOOL_DEFAULT);
-  *outSurface = surface;
-  return D3D_OK;
+  return MakeStandAloneSurface(inWidth, inHeight, inFormat, D3DUSAGE_RENDERTARGET, inMultiSample,
+                               inLockable != 0, outSurface);
 }
 
 template <class Types>
@@ -460,14 +481,8 @@ HRESULT D3DStandInDevice<Types>::CreateDepthStencilSurface(UINT inWidth, UINT in
   if (!outSurface || inShared || !D3DValidSurfaceArgs(inWidth, inHeight, inMultiSample) || inQuality != 0 ||
       !D3DIsDepthFormat(inFormat))
     return D3DERR_INVALIDCALL;
-  if (HRESULT samples = Self().CheckMultiSample(inMultiSample); samples != D3D_OK)
-    return samples;
-  Surface* surface = NewSurface(inWidth, inHeight, inFormat, D3DUSAGE_DEPTHSTENCIL, inMultiSample, false);
-  if (!surface)
-    return E_OUTOFMEMORY;
-  Register(surface, ESK_Surface, D3DPOOL_DEFAULT);
-  *outSurface = surface;
-  return D3D_OK;
+  return MakeStandAloneSurface(inWidth, inHeight, inFormat, D3DUSAGE_DEPTHSTENCIL, inMultiSample, false,
+                               outSurface);
 }
 
 template <class Types>
@@ -726,9 +741,8 @@ HRESULT D3DStandInDevice<Types>::SetVertexShaderConstantF(UINT inStartRegister, 
                                                           UINT inVector4fCount)
 {
   D3D_STANDIN_ENTER("SetVertexShaderConstantF", (double)inStartRegister, (double)inVector4fCount);
-  if (!D3DValidConstantRange(inData, inStartRegister, inVector4fCount, kStandInVertexConstants))
+  if (!StoreConstants(mVertexConstants, kStandInVertexConstants, inStartRegister, inData, inVector4fCount))
     return D3DERR_INVALIDCALL;
-  std::memcpy(mVertexConstants + (size_t)inStartRegister * 4, inData, (size_t)inVector4fCount * 16);
   Self().OnVertexConstantsChanged();
   return D3D_OK;
 }
@@ -738,9 +752,8 @@ HRESULT D3DStandInDevice<Types>::SetPixelShaderConstantF(UINT inStartRegister, c
                                                          UINT inVector4fCount)
 {
   D3D_STANDIN_ENTER("SetPixelShaderConstantF", (double)inStartRegister, (double)inVector4fCount);
-  if (!D3DValidConstantRange(inData, inStartRegister, inVector4fCount, kStandInPixelConstants))
+  if (!StoreConstants(mPixelConstants, kStandInPixelConstants, inStartRegister, inData, inVector4fCount))
     return D3DERR_INVALIDCALL;
-  std::memcpy(mPixelConstants + (size_t)inStartRegister * 4, inData, (size_t)inVector4fCount * 16);
   Self().OnPixelConstantsChanged();
   return D3D_OK;
 }
