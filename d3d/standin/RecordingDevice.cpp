@@ -368,12 +368,7 @@ uint32_t D3DRecording::AddRef()
 
 uint32_t D3DRecording::Release()
 {
-  std::shared_ptr<std::recursive_mutex> lock = mLock;
-  std::lock_guard<std::recursive_mutex> guard(*lock);
-  uint32_t left = --mRefs;
-  if (left == 0)
-    delete this;
-  return left;
+  return D3DReleaseUnderLock(mLock, mRefs, [this] { delete this; });
 }
 
 HRESULT D3DRecording::CheckDeviceFormat(UINT inAdapter, D3DDEVTYPE inDeviceType, D3DFORMAT inAdapterFormat,

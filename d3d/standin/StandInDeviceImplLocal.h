@@ -45,12 +45,7 @@ uint32_t D3DStandInDevice<Types>::AddRef()
 template <class Types>
 uint32_t D3DStandInDevice<Types>::Release()
 {
-  std::shared_ptr<std::recursive_mutex> lock = mLock;
-  std::lock_guard<std::recursive_mutex> guard(*lock);
-  uint32_t left = --mRefs;
-  if (left == 0)
-    delete this;
-  return left;
+  return D3DReleaseUnderLock(mLock, mRefs, [this] { delete this; });
 }
 
 template <class Types>

@@ -290,6 +290,18 @@ inline void D3DResetSamplerStates(DWORD (&outStates)[14])
   outStates[D3DSAMP_MAXANISOTROPY] = 1;
 }
 
+// The Release of an object whose lock may go with it (a device, the recording Direct3D object):
+// the lock lives until the count is down and inDelete has run on the last one.
+template <class Delete>
+uint32_t D3DReleaseUnderLock(std::shared_ptr<std::recursive_mutex> inLock, uint32_t& ioRefs, Delete inDelete)
+{
+  std::lock_guard<std::recursive_mutex> guard(*inLock);
+  uint32_t left = --ioRefs;
+  if (left == 0)
+    inDelete();
+  return left;
+}
+
 // Counting of objects owned by their count alone (buffers, textures, declarations, shaders), under
 // the device lock. The last Release takes the object off its device's list, deletes it and lets
 // go of the device; the lock is held until then.
