@@ -7,6 +7,7 @@
 #include "d3d/standin/GLContext.h"
 #include "d3d/standin/GLFormats.h"
 #include "d3d/standin/ShaderByteCode.h"
+#include "d3d/standin/StandInDeviceImplLocal.h"
 #include "d3d/standin/StandInDeviceLocal.h"
 #include "d3d/standin/StandInLocal.h"
 
@@ -32,8 +33,7 @@ enum EGLNameKind : uint32_t
   EGN_Program,
 };
 
-constexpr uint32_t kSamplerSlots = kStandInPixelSamplers + kStandInVertexSamplers;
-constexpr uint32_t kStreams = kStandInStreams;
+constexpr uint32_t kSamplerSlots = kStandInSamplerSlots;
 constexpr GLsizeiptr kRingBytes = 4 << 20;
 
 float DwordToFloat(DWORD inValue)
@@ -47,16 +47,10 @@ float DwordToFloat(DWORD inValue)
 class D3DGLDeviceImpl;
 
 // Shared by every resource: reference count, pool, owning device.
-class D3DGLResourceBase
+class D3DGLResourceBase : public D3DStandInResource<D3DGLDeviceImpl>
 {
-public:
-  D3DPOOL GetPool() const { return mPool; }
-
 protected:
   friend class D3DGLDeviceImpl;
-  D3DGLDeviceImpl* mDevice = nullptr;
-  uint32_t mRefs = 1;
-  D3DPOOL mPool = D3DPOOL_DEFAULT;
 };
 
 class D3DGLTextureBase;
@@ -127,80 +121,37 @@ public:
   bool IsGPUOwned() const { return (mUsage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) != 0; }
 };
 
-class D3DGLDeviceImpl : public IDirect3DDevice9
+class D3DGLTexture;
+class D3DGLCubeTexture;
+class D3DGLVertexBuffer;
+class D3DGLIndexBuffer;
+class D3DGLVertexDeclaration;
+class D3DGLVertexShader;
+class D3DGLPixelShader;
+
+// The GL device's classes, for the shared device.
+struct D3DGLTypes
+{
+  using Device = D3DGLDeviceImpl;
+  using Resource = D3DGLResourceBase;
+  using Surface = D3DGLSurface;
+  using Texture = D3DGLTexture;
+  using CubeTexture = D3DGLCubeTexture;
+  using BoundTexture = D3DGLTextureBase;
+  using VertexBuffer = D3DGLVertexBuffer;
+  using IndexBuffer = D3DGLIndexBuffer;
+  using Declaration = D3DGLVertexDeclaration;
+  using VertexShader = D3DGLVertexShader;
+  using PixelShader = D3DGLPixelShader;
+  static BoundTexture* AsBoundTexture(IDirect3DBaseTexture9* inTexture);
+};
+
+class D3DGLDeviceImpl : public D3DStandInDevice<D3DGLTypes>
 {
 public:
   D3DGLDeviceImpl(IDirect3D9* inOwner, D3DGLContext* inContext, const D3DPRESENT_PARAMETERS& inParameters);
 
-  uint32_t AddRef() override;
-  uint32_t Release() override;
-  HRESULT TestCooperativeLevel() override;
-  HRESULT GetDeviceCaps(D3DCAPS9* outCaps) override;
-  HRESULT Reset(D3DPRESENT_PARAMETERS* ioParameters) override;
-  HRESULT Present(const RECT* inSourceRect, const RECT* inDestRect, HWND inDestWindow,
-                  const void* inDirtyRegion) override;
-  HRESULT GetBackBuffer(UINT inSwapChain, UINT inIndex, D3DBACKBUFFER_TYPE inType,
-                        IDirect3DSurface9** outSurface) override;
-  HRESULT BeginScene() override;
-  HRESULT EndScene() override;
-  HRESULT CreateTexture(UINT inWidth, UINT inHeight, UINT inLevels, DWORD inUsage, D3DFORMAT inFormat,
-                        D3DPOOL inPool, IDirect3DTexture9** outTexture, HANDLE* inShared) override;
-  HRESULT CreateCubeTexture(UINT inEdgeLength, UINT inLevels, DWORD inUsage, D3DFORMAT inFormat,
-                            D3DPOOL inPool, IDirect3DCubeTexture9** outTexture, HANDLE* inShared) override;
-  HRESULT CreateVertexBuffer(UINT inLength, DWORD inUsage, DWORD inFVF, D3DPOOL inPool,
-                             IDirect3DVertexBuffer9** outBuffer, HANDLE* inShared) override;
-  HRESULT CreateIndexBuffer(UINT inLength, DWORD inUsage, D3DFORMAT inFormat, D3DPOOL inPool,
-                            IDirect3DIndexBuffer9** outBuffer, HANDLE* inShared) override;
-  HRESULT CreateRenderTarget(UINT inWidth, UINT inHeight, D3DFORMAT inFormat,
-                             D3DMULTISAMPLE_TYPE inMultiSample, DWORD inQuality, BOOL inLockable,
-                             IDirect3DSurface9** outSurface, HANDLE* inShared) override;
-  HRESULT CreateDepthStencilSurface(UINT inWidth, UINT inHeight, D3DFORMAT inFormat,
-                                    D3DMULTISAMPLE_TYPE inMultiSample, DWORD inQuality, BOOL inDiscard,
-                                    IDirect3DSurface9** outSurface, HANDLE* inShared) override;
-  HRESULT StretchRect(IDirect3DSurface9* inSource, const RECT* inSourceRect, IDirect3DSurface9* inDest,
-                      const RECT* inDestRect, D3DTEXTUREFILTERTYPE inFilter) override;
-  HRESULT GetRenderTargetData(IDirect3DSurface9* inRenderTarget, IDirect3DSurface9* inDest) override;
-  HRESULT SetRenderTarget(DWORD inIndex, IDirect3DSurface9* inSurface) override;
-  HRESULT GetRenderTarget(DWORD inIndex, IDirect3DSurface9** outSurface) override;
-  HRESULT SetDepthStencilSurface(IDirect3DSurface9* inSurface) override;
-  HRESULT GetDepthStencilSurface(IDirect3DSurface9** outSurface) override;
-  HRESULT Clear(DWORD inRectCount, const RECT* inRects, DWORD inFlags, DWORD inColor, float inZ,
-                DWORD inStencil) override;
-  HRESULT SetViewport(const D3DVIEWPORT9* inViewport) override;
-  HRESULT GetViewport(D3DVIEWPORT9* outViewport) override;
-  HRESULT SetScissorRect(const RECT* inRect) override;
-  HRESULT SetRenderState(D3DRENDERSTATETYPE inState, DWORD inValue) override;
-  HRESULT GetRenderState(D3DRENDERSTATETYPE inState, DWORD* outValue) override;
-  HRESULT SetTexture(DWORD inStage, IDirect3DBaseTexture9* inTexture) override;
-  HRESULT SetSamplerState(DWORD inStage, D3DSAMPLERSTATETYPE inType, DWORD inValue) override;
-  HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* inElements,
-                                  IDirect3DVertexDeclaration9** outDeclaration) override;
-  HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* inDeclaration) override;
-  HRESULT CreateVertexShader(const void* inByteCode, UINT inSize,
-                             IDirect3DVertexShader9** outShader) override;
-  HRESULT CreatePixelShader(const void* inByteCode, UINT inSize, IDirect3DPixelShader9** outShader) override;
-  HRESULT SetVertexShader(IDirect3DVertexShader9* inShader) override;
-  HRESULT SetPixelShader(IDirect3DPixelShader9* inShader) override;
-  HRESULT SetVertexShaderConstantF(UINT inStartRegister, const float* inData, UINT inVector4fCount) override;
-  HRESULT SetPixelShaderConstantF(UINT inStartRegister, const float* inData, UINT inVector4fCount) override;
-  HRESULT SetStreamSource(UINT inStream, IDirect3DVertexBuffer9* inBuffer, UINT inOffset,
-                          UINT inStride) override;
-  HRESULT SetStreamSourceFreq(UINT inStream, UINT inSetting) override;
-  HRESULT SetIndices(IDirect3DIndexBuffer9* inBuffer) override;
-  HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE inType, UINT inPrimitiveCount, const void* inVertices,
-                          UINT inStride) override;
-  HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE inType, UINT inMinVertexIndex, UINT inVertexCount,
-                                 UINT inPrimitiveCount, const void* inIndices, D3DFORMAT inIndexFormat,
-                                 const void* inVertices, UINT inStride) override;
-  HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE inType, int32_t inBaseVertexIndex, UINT inMinVertexIndex,
-                               UINT inVertexCount, UINT inStartIndex, UINT inPrimitiveCount) override;
-
   // Internal: the resources and the inspection functions call these.
-  std::recursive_mutex& GetLock() { return *mLock; }
-  const std::shared_ptr<std::recursive_mutex>& GetLockShared() const { return mLock; }
-  void Register(D3DGLResourceBase* inResource, uint32_t inKind, D3DPOOL inPool);
-  void Unregister(D3DGLResourceBase* inResource);
-  void Unbind(D3DGLResourceBase* inObject);
   // True on the device's thread with its context current (pending deletions done).
   bool BeginGL();
   bool OnDeviceThread() const { return std::this_thread::get_id() == mThread; }
@@ -222,16 +173,44 @@ public:
 private:
   ~D3DGLDeviceImpl() override;
   friend class D3DGL;
+  friend class D3DStandInDevice<D3DGLTypes>;
   struct Program;
+
+  // Hooks of the shared device: what it changes is sent to GL again at the next draw.
+  DWORD GetMaxAnisotropy() const { return (DWORD)std::max(1.0f, mMaxAnisotropy); }
+  void OnTargetsChanged() { mTargetsDirty = true; }
+  void OnStatesChanged() { mStatesDirty = true; }
+  void OnStatesReset();
+  void OnSamplerChanged(uint32_t inSlot) { mSamplerDirty[inSlot] = true; }
+  // The GL name may be reused by the next texture made: forget what the unit held.
+  void OnTextureUnbound(uint32_t inSlot) { mUnitNames[inSlot] = 0, mUnitTargets[inSlot] = 0; }
+  void OnVertexConstantsChanged() { ++mVertexConstantsVersion; }
+  void OnPixelConstantsChanged() { ++mPixelConstantsVersion; }
+  void InitTexture(D3DGLTextureBase& ioTexture, UINT inFaces, DWORD inUsage, D3DFORMAT inFormat);
+  void InitLevel(D3DGLTextureBase& ioTexture, D3DGLSurface& ioLevel, UINT inFace, UINT inLevel);
+  void OnShaderMade(D3DGLVertexShader* inShader);
+  void OnShaderMade(D3DGLPixelShader* inShader);
+  void BeforeDeleteSurface(D3DGLSurface* inSurface);
+  // More samples than the rasterizer has (the caps say so too).
+  HRESULT CheckMultiSample(D3DMULTISAMPLE_TYPE inType) const
+  {
+    return inType > D3DMULTISAMPLE_4_SAMPLES ? D3DERR_NOTAVAILABLE : D3D_OK;
+  }
+  bool AcceptDeclaration(const D3DVERTEXELEMENT9* inElements, size_t inCount) const;
+  HRESULT ShowFrame(const RECT* inSourceRect, const RECT* inDestRect, HWND inDestWindow);
+  HRESULT CopyRect(D3DGLSurface* inSource, const RECT& inFrom, D3DGLSurface* inDest, const RECT& inTo,
+                   D3DTEXTUREFILTERTYPE inFilter);
+  HRESULT ReadBack(D3DGLSurface* inSource, D3DGLSurface* inDest);
+  HRESULT ClearTargets(DWORD inRectCount, const RECT* inRects, DWORD inFlags, DWORD inColor, float inZ,
+                       DWORD inStencil);
+  HRESULT DrawUP(D3DPRIMITIVETYPE inType, UINT inPrimitiveCount, const void* inVertices, UINT inStride);
+  HRESULT DrawIndexedUP(D3DPRIMITIVETYPE inType, UINT inMinVertexIndex, UINT inVertexCount,
+                        UINT inPrimitiveCount, const void* inIndices, D3DFORMAT inIndexFormat,
+                        const void* inVertices, UINT inStride);
+  HRESULT DrawIndexed(D3DPRIMITIVETYPE inType, int32_t inBaseVertexIndex, UINT inMinVertexIndex,
+                      UINT inVertexCount, UINT inStartIndex, UINT inPrimitiveCount);
+
   void InitGL();
-  void CreateImplicitSurfaces(const D3DPRESENT_PARAMETERS& inParameters);
-  void ReleaseImplicitSurfaces();
-  void ResetStates();
-  template <class Texture>
-  HRESULT MakeTexture(UINT inWidth, UINT inHeight, UINT inFaces, UINT inLevels, DWORD inUsage,
-                      D3DFORMAT inFormat, D3DPOOL inPool, Texture** outTexture);
-  D3DGLSurface* MakeSurface(UINT inWidth, UINT inHeight, D3DFORMAT inFormat, DWORD inUsage,
-                            D3DMULTISAMPLE_TYPE inMultiSample, bool inLockable);
   void BindTargets();
   void ApplyStates();
   Program* GetProgram();
@@ -249,19 +228,9 @@ private:
   bool RingWrite(const void* inData, size_t inBytes, GLintptr* outOffset);
   void UploadBuffer(class D3DGLBufferBase* inBuffer);
 
-  uint32_t mRefs = 1;
-  IDirect3D9* mOwner;
   D3DGLContext* mContext;
   std::thread::id mThread;
-  std::shared_ptr<std::recursive_mutex> mLock;
-  std::map<D3DGLResourceBase*, std::pair<uint32_t, D3DPOOL>> mLive;
   std::vector<std::pair<EGLNameKind, GLuint>> mPendingDeletes;
-
-  D3DPRESENT_PARAMETERS mParameters = {};
-  D3DGLSurface* mBackBuffer = nullptr;
-  D3DGLSurface* mAutoDepth = nullptr;
-  bool mInScene = false;
-  uint32_t mPresentCount = 0;
 
   // GL facts and objects of the device.
   bool mHasS3TC = false;
@@ -277,26 +246,8 @@ private:
   GLuint mUnitNames[kSamplerSlots] = {};
   GLenum mUnitTargets[kSamplerSlots] = {};
 
-  // Bindings hold no reference; a resource that goes away is unbound from every slot.
-  D3DGLSurface* mRenderTargets[kStandInRenderTargets] = {};
-  D3DGLSurface* mDepthStencil = nullptr;
-  D3DGLTextureBase* mTextures[kSamplerSlots] = {};
-  class D3DGLVertexBuffer* mStreams[kStreams] = {};
-  UINT mStreamOffsets[kStreams] = {};
-  UINT mStreamStrides[kStreams] = {};
-  UINT mStreamFrequencies[kStreams] = {};
-  class D3DGLIndexBuffer* mIndices = nullptr;
-  class D3DGLVertexDeclaration* mDeclaration = nullptr;
-  class D3DGLVertexShader* mVertexShader = nullptr;
-  class D3DGLPixelShader* mPixelShader = nullptr;
-
-  D3DVIEWPORT9 mViewport = {};
-  RECT mScissor = {};
-  std::map<uint32_t, DWORD> mRenderStates;
-  DWORD mSamplerStates[kSamplerSlots][14] = {};
+  // What must go to GL again before the next draw.
   bool mSamplerDirty[kSamplerSlots] = {};
-  float mVertexConstants[kStandInVertexConstants * 4] = {};
-  float mPixelConstants[kStandInPixelConstants * 4] = {};
   uint64_t mVertexConstantsVersion = 1, mPixelConstantsVersion = 1;
   bool mTargetsDirty = true;
   bool mStatesDirty = true;
@@ -378,11 +329,6 @@ D3DGLTextureBase* BaseOf(IDirect3DBaseTexture9* inTexture)
   if (inTexture->GetType() == D3DRTYPE_TEXTURE)
     return static_cast<D3DGLTexture*>(inTexture);
   return static_cast<D3DGLCubeTexture*>(inTexture);
-}
-
-D3DGLSurface* AsSurface(IDirect3DSurface9* inSurface)
-{
-  return static_cast<D3DGLSurface*>(inSurface);
 }
 }  // namespace
 
@@ -718,16 +664,12 @@ bool D3DGLDeviceAvailable(std::string* outReason)
 
 D3DGLDeviceImpl::D3DGLDeviceImpl(IDirect3D9* inOwner, D3DGLContext* inContext,
                                  const D3DPRESENT_PARAMETERS& inParameters)
-    : mOwner(inOwner),
+    : D3DStandInDevice(inOwner, std::make_shared<std::recursive_mutex>(), inParameters),
       mContext(inContext),
-      mThread(std::this_thread::get_id()),
-      mLock(std::make_shared<std::recursive_mutex>())
+      mThread(std::this_thread::get_id())
 {
-  mOwner->AddRef();
-  mParameters = inParameters;
   InitGL();
-  ResetStates();
-  CreateImplicitSurfaces(inParameters);
+  StartStates(inParameters);
 }
 
 D3DGLDeviceImpl::~D3DGLDeviceImpl()
@@ -745,7 +687,6 @@ D3DGLDeviceImpl::~D3DGLDeviceImpl()
     glDeleteBuffers(1, &mRing);
   }
   delete mContext;
-  mOwner->Release();
 }
 
 void D3DGLDeviceImpl::InitGL()
@@ -795,64 +736,9 @@ void D3DGLDeviceImpl::InitGL()
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
 }
 
-uint32_t D3DGLDeviceImpl::AddRef()
+D3DGLTextureBase* D3DGLTypes::AsBoundTexture(IDirect3DBaseTexture9* inTexture)
 {
-  std::lock_guard<std::recursive_mutex> guard(*mLock);
-  return ++mRefs;
-}
-
-uint32_t D3DGLDeviceImpl::Release()
-{
-  std::shared_ptr<std::recursive_mutex> lock = mLock;
-  std::lock_guard<std::recursive_mutex> guard(*lock);
-  uint32_t left = --mRefs;
-  if (left == 0)
-    delete this;
-  return left;
-}
-
-void D3DGLDeviceImpl::Register(D3DGLResourceBase* inResource, uint32_t inKind, D3DPOOL inPool)
-{
-  inResource->mDevice = this;
-  inResource->mPool = inPool;
-  mLive[inResource] = {inKind, inPool};
-  AddRef();
-}
-
-void D3DGLDeviceImpl::Unregister(D3DGLResourceBase* inResource)
-{
-  mLive.erase(inResource);
-  Unbind(inResource);
-}
-
-void D3DGLDeviceImpl::Unbind(D3DGLResourceBase* inObject)
-{
-  auto same = [inObject](auto* inSlot)
-  { return inSlot && static_cast<D3DGLResourceBase*>(inSlot) == inObject; };
-  for (D3DGLSurface*& target : mRenderTargets)
-    if (same(target))
-      target = nullptr, mTargetsDirty = true;
-  if (same(mDepthStencil))
-    mDepthStencil = nullptr, mTargetsDirty = true;
-  for (uint32_t slot = 0; slot < kSamplerSlots; ++slot)
-    if (same(mTextures[slot]))
-    {
-      mTextures[slot] = nullptr;
-      // The GL name may be reused by the next texture made: forget what the unit held.
-      mUnitNames[slot] = 0;
-      mUnitTargets[slot] = 0;
-    }
-  for (D3DGLVertexBuffer*& stream : mStreams)
-    if (same(stream))
-      stream = nullptr;
-  if (same(mIndices))
-    mIndices = nullptr;
-  if (same(mDeclaration))
-    mDeclaration = nullptr;
-  if (same(mVertexShader))
-    mVertexShader = nullptr;
-  if (same(mPixelShader))
-    mPixelShader = nullptr;
+  return BaseOf(inTexture);
 }
 
 bool D3DGLDeviceImpl::BeginGL()
@@ -914,25 +800,6 @@ void D3DGLDeviceImpl::ForgetShader(D3DGLResourceBase* inShader)
     else
       ++it;
   }
-}
-
-D3DGLSurface* D3DGLDeviceImpl::MakeSurface(UINT inWidth, UINT inHeight, D3DFORMAT inFormat, DWORD inUsage,
-                                           D3DMULTISAMPLE_TYPE inMultiSample, bool inLockable)
-{
-  D3DGLSurface* surface = new D3DGLSurface();
-  surface->mDevice = this;
-  surface->mWidth = inWidth;
-  surface->mHeight = inHeight;
-  surface->mFormat = inFormat;
-  surface->mUsage = inUsage;
-  surface->mMultiSample = inMultiSample;
-  surface->mLockable = inLockable;
-  if (!surface->Allocate())
-  {
-    delete surface;
-    return nullptr;
-  }
-  return surface;
 }
 
 void D3DGLDeviceImpl::EnsureRenderbuffer(D3DGLSurface* inSurface)
@@ -1140,69 +1007,64 @@ bool D3DGLDeviceImpl::WriteSurface(D3DGLSurface* inSurface)
   return true;
 }
 
-void D3DGLDeviceImpl::CreateImplicitSurfaces(const D3DPRESENT_PARAMETERS& inParameters)
+void D3DGLDeviceImpl::OnStatesReset()
 {
-  mParameters = inParameters;
-  D3DFORMAT format = D3DBackBufferFormat(inParameters);
-  D3DMULTISAMPLE_TYPE samples = D3DMULTISAMPLE_NONE;
-  mBackBuffer = MakeSurface(inParameters.BackBufferWidth, inParameters.BackBufferHeight, format,
-                            D3DUSAGE_RENDERTARGET, samples, false);
-  mBackBuffer->mImplicit = true;
-  mRenderTargets[0] = mBackBuffer;
-  if (inParameters.EnableAutoDepthStencil)
-  {
-    D3DFORMAT depth = D3DIsDepthFormat(inParameters.AutoDepthStencilFormat)
-                          ? inParameters.AutoDepthStencilFormat
-                          : D3DFMT_D24S8;
-    mAutoDepth = MakeSurface(inParameters.BackBufferWidth, inParameters.BackBufferHeight, depth,
-                             D3DUSAGE_DEPTHSTENCIL, samples, false);
-    mAutoDepth->mImplicit = true;
-    mDepthStencil = mAutoDepth;
-  }
-  mViewport = {0, 0, inParameters.BackBufferWidth, inParameters.BackBufferHeight, 0.0f, 1.0f};
-  mScissor = {0, 0, (int32_t)inParameters.BackBufferWidth, (int32_t)inParameters.BackBufferHeight};
-  mTargetsDirty = true;
-}
-
-void D3DGLDeviceImpl::ReleaseImplicitSurfaces()
-{
-  for (D3DGLSurface* surface : {mBackBuffer, mAutoDepth})
-  {
-    if (!surface)
-      continue;
-    Unbind(surface);
-    if (surface->mRenderbuffer)
-      DeleteName(EGN_Renderbuffer, surface->mRenderbuffer);
-    delete surface;
-  }
-  mBackBuffer = nullptr;
-  mAutoDepth = nullptr;
-}
-
-void D3DGLDeviceImpl::ResetStates()
-{
-  mRenderStates = D3DDefaultRenderStates(mParameters.EnableAutoDepthStencil);
-  for (uint32_t slot = 0; slot < kSamplerSlots; ++slot)
-  {
-    D3DResetSamplerStates(mSamplerStates[slot]);
-    mSamplerDirty[slot] = true;
-  }
-  std::fill(std::begin(mTextures), std::end(mTextures), nullptr);
-  std::fill(std::begin(mStreams), std::end(mStreams), nullptr);
-  std::fill(std::begin(mStreamOffsets), std::end(mStreamOffsets), 0);
-  std::fill(std::begin(mStreamStrides), std::end(mStreamStrides), 0);
-  std::fill(std::begin(mStreamFrequencies), std::end(mStreamFrequencies), 1);
-  std::fill(std::begin(mRenderTargets), std::end(mRenderTargets), nullptr);
-  mDepthStencil = nullptr;
-  mIndices = nullptr;
-  mDeclaration = nullptr;
-  mVertexShader = nullptr;
-  mPixelShader = nullptr;
-  std::fill(std::begin(mVertexConstants), std::end(mVertexConstants), 0.0f);
-  std::fill(std::begin(mPixelConstants), std::end(mPixelConstants), 0.0f);
+  std::fill(std::begin(mSamplerDirty), std::end(mSamplerDirty), true);
   ++mVertexConstantsVersion;
   ++mPixelConstantsVersion;
   mTargetsDirty = mStatesDirty = true;
+}
+
+void D3DGLDeviceImpl::BeforeDeleteSurface(D3DGLSurface* inSurface)
+{
+  if (inSurface->mRenderbuffer)
+    DeleteName(EGN_Renderbuffer, inSurface->mRenderbuffer);
+}
+
+void D3DGLDeviceImpl::InitTexture(D3DGLTextureBase& ioTexture, UINT inFaces, DWORD inUsage,
+                                  D3DFORMAT inFormat)
+{
+  ioTexture.mFaces = inFaces;
+  ioTexture.mTarget = inFaces == 6 ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+  ioTexture.mFormat = inFormat;
+  ioTexture.mUsage = inUsage;
+  ioTexture.mAutoGen = (inUsage & D3DUSAGE_AUTOGENMIPMAP) != 0;
+}
+
+void D3DGLDeviceImpl::InitLevel(D3DGLTextureBase& ioTexture, D3DGLSurface& ioLevel, UINT inFace, UINT inLevel)
+{
+  ioLevel.mTexture = &ioTexture;
+  ioLevel.mFace = inFace;
+  ioLevel.mLevel = inLevel;
+}
+
+// On the device's thread the driver sees a new shader now (its compile runs while the engine
+// loads).
+void D3DGLDeviceImpl::OnShaderMade(D3DGLVertexShader* inShader)
+{
+  if (BeginGL())
+    EnsureShader(inShader, GL_VERTEX_SHADER);
+}
+
+void D3DGLDeviceImpl::OnShaderMade(D3DGLPixelShader* inShader)
+{
+  if (BeginGL())
+    EnsureShader(inShader, GL_FRAGMENT_SHADER);
+}
+
+bool D3DGLDeviceImpl::AcceptDeclaration(const D3DVERTEXELEMENT9* inElements, size_t inCount) const
+{
+  for (size_t i = 0; i < inCount; ++i)
+  {
+    GLint size;
+    GLenum type;
+    GLboolean normalized;
+    uint32_t bytes;
+    // The packed 10-bit types have no GL vertex format (no layout of the engine uses them).
+    if (!D3DGLGetVertexFormat(inElements[i].Type, &size, &type, &normalized, &bytes))
+      return false;
+  }
+  return true;
 }
 
 void D3DGLDeviceImpl::UploadBuffer(D3DGLBufferBase* inBuffer)
@@ -1243,46 +1105,8 @@ void D3DGLDeviceImpl::UploadBufferIfOnThread(D3DGLBufferBase* inBuffer)
 // ---------------------------------------------------------------------------------------------
 // Device calls
 
-#define DEVICE_LOCK() std::lock_guard<std::recursive_mutex> guard(*mLock)
-
-HRESULT D3DGLDeviceImpl::TestCooperativeLevel()
+HRESULT D3DGLDeviceImpl::ShowFrame(const RECT* inSourceRect, const RECT* inDestRect, HWND inDestWindow)
 {
-  return D3D_OK;  // never lost
-}
-
-HRESULT D3DGLDeviceImpl::GetDeviceCaps(D3DCAPS9* outCaps)
-{
-  DEVICE_LOCK();
-  if (!outCaps)
-    return D3DERR_INVALIDCALL;
-  *outCaps = {(DWORD)std::max(1.0f, mMaxAnisotropy), kStandInRenderTargets};
-  return D3D_OK;
-}
-
-HRESULT D3DGLDeviceImpl::Reset(D3DPRESENT_PARAMETERS* ioParameters)
-{
-  DEVICE_LOCK();
-  // The device holds one count of each implicit surface; a second is the caller's.
-  const bool implicitSurfaceHeld =
-      (mBackBuffer && mBackBuffer->mRefs > 1) || (mAutoDepth && mAutoDepth->mRefs > 1);
-  if (!D3DMayReset(ioParameters, mLive, implicitSurfaceHeld))
-    return D3DERR_INVALIDCALL;
-  ReleaseImplicitSurfaces();
-  mParameters = *ioParameters;
-  ResetStates();
-  CreateImplicitSurfaces(*ioParameters);
-  mInScene = false;
-  return D3D_OK;
-}
-
-HRESULT D3DGLDeviceImpl::Present(const RECT* inSourceRect, const RECT* inDestRect, HWND inDestWindow,
-                                 const void* inDirtyRegion)
-{
-  (void)inDirtyRegion;
-  DEVICE_LOCK();
-  if (mInScene)
-    return D3DERR_INVALIDCALL;
-  ++mPresentCount;
   // The device's window, or the caller's override when it is a window of ours too; a device
   // without a window (headless) has nothing to show.
   CompatGLWindow* window = mContext->GetWindow();
@@ -1336,295 +1160,54 @@ HRESULT D3DGLDeviceImpl::Present(const RECT* inSourceRect, const RECT* inDestRec
   return D3D_OK;
 }
 
-HRESULT D3DGLDeviceImpl::GetBackBuffer(UINT inSwapChain, UINT inIndex, D3DBACKBUFFER_TYPE inType,
-                                       IDirect3DSurface9** outSurface)
+HRESULT D3DGLDeviceImpl::CopyRect(D3DGLSurface* inSource, const RECT& inFrom, D3DGLSurface* inDest,
+                                  const RECT& inTo, D3DTEXTUREFILTERTYPE inFilter)
 {
-  DEVICE_LOCK();
-  if (outSurface)
-    *outSurface = nullptr;
-  if (!outSurface || !D3DValidBackBufferArgs(inSwapChain, inIndex, inType))
-    return D3DERR_INVALIDCALL;
-  mBackBuffer->AddRef();
-  *outSurface = mBackBuffer;
-  return D3D_OK;
-}
-
-HRESULT D3DGLDeviceImpl::BeginScene()
-{
-  DEVICE_LOCK();
-  if (mInScene)
-    return D3DERR_INVALIDCALL;
-  mInScene = true;
-  return D3D_OK;
-}
-
-HRESULT D3DGLDeviceImpl::EndScene()
-{
-  DEVICE_LOCK();
-  if (!mInScene)
-    return D3DERR_INVALIDCALL;
-  mInScene = false;
-  return D3D_OK;
-}
-
-template <class Texture>
-HRESULT D3DGLDeviceImpl::MakeTexture(UINT inWidth, UINT inHeight, UINT inFaces, UINT inLevels, DWORD inUsage,
-                                     D3DFORMAT inFormat, D3DPOOL inPool, Texture** outTexture)
-{
-  Texture* texture = new Texture();
-  texture->mLevelCount = inLevels;
-  texture->mFaces = inFaces;
-  texture->mTarget = inFaces == 6 ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
-  texture->mFormat = inFormat;
-  texture->mUsage = inUsage;
-  texture->mAutoGen = (inUsage & D3DUSAGE_AUTOGENMIPMAP) != 0;
-  Register(texture, inFaces == 6 ? ESK_CubeTexture : ESK_Texture, inPool);
-  for (UINT face = 0; face < inFaces; ++face)
-    for (UINT level = 0; level < inLevels; ++level)
-    {
-      D3DGLSurface* surface = new D3DGLSurface();
-      surface->mDevice = this;
-      surface->mPool = inPool;
-      surface->mContainer = texture;
-      surface->mTexture = texture;
-      surface->mFace = face;
-      surface->mLevel = level;
-      surface->mWidth = std::max(1u, inWidth >> level);
-      surface->mHeight = std::max(1u, inHeight >> level);
-      surface->mFormat = inFormat;
-      surface->mUsage = inUsage;
-      texture->mLevels.push_back(surface);
-      if (!surface->Allocate())
-      {
-        texture->Release();
-        return E_OUTOFMEMORY;
-      }
-    }
-  *outTexture = texture;
-  return D3D_OK;
-}
-
-HRESULT D3DGLDeviceImpl::CreateTexture(UINT inWidth, UINT inHeight, UINT inLevels, DWORD inUsage,
-                                       D3DFORMAT inFormat, D3DPOOL inPool, IDirect3DTexture9** outTexture,
-                                       HANDLE* inShared)
-{
-  DEVICE_LOCK();
-  if (outTexture)
-    *outTexture = nullptr;
-  UINT levels = inLevels;
-  if (!outTexture || inShared ||
-      D3DCheckTextureArgs(inWidth, inHeight, levels, inUsage, inFormat, inPool) != D3D_OK)
-    return D3DERR_INVALIDCALL;
-  D3DGLTexture* texture = nullptr;
-  HRESULT result = MakeTexture(inWidth, inHeight, 1, levels, inUsage, inFormat, inPool, &texture);
-  *outTexture = texture;
-  return result;
-}
-
-HRESULT D3DGLDeviceImpl::CreateCubeTexture(UINT inEdgeLength, UINT inLevels, DWORD inUsage,
-                                           D3DFORMAT inFormat, D3DPOOL inPool,
-                                           IDirect3DCubeTexture9** outTexture, HANDLE* inShared)
-{
-  DEVICE_LOCK();
-  if (outTexture)
-    *outTexture = nullptr;
-  UINT levels = inLevels;
-  if (!outTexture || inShared || (inUsage & D3DUSAGE_DEPTHSTENCIL) ||
-      D3DCheckTextureArgs(inEdgeLength, inEdgeLength, levels, inUsage, inFormat, inPool) != D3D_OK)
-    return D3DERR_INVALIDCALL;
-  D3DGLCubeTexture* texture = nullptr;
-  HRESULT result = MakeTexture(inEdgeLength, inEdgeLength, 6, levels, inUsage, inFormat, inPool, &texture);
-  *outTexture = texture;
-  return result;
-}
-
-HRESULT D3DGLDeviceImpl::CreateVertexBuffer(UINT inLength, DWORD inUsage, DWORD inFVF, D3DPOOL inPool,
-                                            IDirect3DVertexBuffer9** outBuffer, HANDLE* inShared)
-{
-  (void)inFVF;
-  DEVICE_LOCK();
-  if (outBuffer)
-    *outBuffer = nullptr;
-  if (!outBuffer || inShared || !D3DValidBufferArgs(inLength, inUsage, inPool))
-    return D3DERR_INVALIDCALL;
-  D3DGLVertexBuffer* buffer = new D3DGLVertexBuffer();
-  buffer->mBytes.assign(inLength, 0);
-  buffer->mUsage = inUsage;
-  Register(buffer, ESK_VertexBuffer, inPool);
-  *outBuffer = buffer;
-  return D3D_OK;
-}
-
-HRESULT D3DGLDeviceImpl::CreateIndexBuffer(UINT inLength, DWORD inUsage, D3DFORMAT inFormat, D3DPOOL inPool,
-                                           IDirect3DIndexBuffer9** outBuffer, HANDLE* inShared)
-{
-  DEVICE_LOCK();
-  if (outBuffer)
-    *outBuffer = nullptr;
-  if (!outBuffer || inShared || !D3DValidBufferArgs(inLength, inUsage, inPool) ||
-      (inFormat != D3DFMT_INDEX16 && inFormat != D3DFMT_INDEX32))
-    return D3DERR_INVALIDCALL;
-  D3DGLIndexBuffer* buffer = new D3DGLIndexBuffer();
-  buffer->mBytes.assign(inLength, 0);
-  buffer->mUsage = inUsage;
-  buffer->mFormat = inFormat;
-  Register(buffer, ESK_IndexBuffer, inPool);
-  *outBuffer = buffer;
-  return D3D_OK;
-}
-
-HRESULT D3DGLDeviceImpl::CreateRenderTarget(UINT inWidth, UINT inHeight, D3DFORMAT inFormat,
-                                            D3DMULTISAMPLE_TYPE inMultiSample, DWORD inQuality,
-                                            BOOL inLockable, IDirect3DSurface9** outSurface, HANDLE* inShared)
-{
-  DEVICE_LOCK();
-  if (outSurface)
-    *outSurface = nullptr;
-  if (!outSurface || inShared || !D3DValidSurfaceArgs(inWidth, inHeight, inMultiSample) || inQuality != 0 ||
-      D3DBytesPerPixel(inFormat) == 0 || D3DIsDepthFormat(inFormat) || (inLockable && inMultiSample))
-    return D3DERR_INVALIDCALL;
-  // More samples than the rasterizer has (the caps say so too).
-  if (inMultiSample > D3DMULTISAMPLE_4_SAMPLES)
-    return D3DERR_NOTAVAILABLE;
-  D3DGLSurface* surface =
-      MakeSurface(inWidth, inHeight, inFormat, D3DUSAGE_RENDERTARGET, inMultiSample, inLockable != 0);
-  if (!surface)
-    return E_OUTOFMEMORY;
-  Register(surface, ESK_Surface, D3DPOOL_DEFAULT);
-  *outSurface = surface;
-  return D3D_OK;
-}
-
-HRESULT D3DGLDeviceImpl::CreateDepthStencilSurface(UINT inWidth, UINT inHeight, D3DFORMAT inFormat,
-                                                   D3DMULTISAMPLE_TYPE inMultiSample, DWORD inQuality,
-                                                   BOOL inDiscard, IDirect3DSurface9** outSurface,
-                                                   HANDLE* inShared)
-{
-  (void)inDiscard;
-  DEVICE_LOCK();
-  if (outSurface)
-    *outSurface = nullptr;
-  if (!outSurface || inShared || !D3DValidSurfaceArgs(inWidth, inHeight, inMultiSample) || inQuality != 0 ||
-      !D3DIsDepthFormat(inFormat))
-    return D3DERR_INVALIDCALL;
-  if (inMultiSample > D3DMULTISAMPLE_4_SAMPLES)
-    return D3DERR_NOTAVAILABLE;
-  D3DGLSurface* surface =
-      MakeSurface(inWidth, inHeight, inFormat, D3DUSAGE_DEPTHSTENCIL, inMultiSample, false);
-  if (!surface)
-    return E_OUTOFMEMORY;
-  Register(surface, ESK_Surface, D3DPOOL_DEFAULT);
-  *outSurface = surface;
-  return D3D_OK;
-}
-
-HRESULT D3DGLDeviceImpl::StretchRect(IDirect3DSurface9* inSource, const RECT* inSourceRect,
-                                     IDirect3DSurface9* inDest, const RECT* inDestRect,
-                                     D3DTEXTUREFILTERTYPE inFilter)
-{
-  DEVICE_LOCK();
-  D3DGLSurface* source = AsSurface(inSource);
-  D3DGLSurface* dest = AsSurface(inDest);
-  RECT from, to;
-  if (!D3DCheckStretchRect(source, inSourceRect, dest, inDestRect, inFilter, from, to))
-    return D3DERR_INVALIDCALL;
-  bool depth = D3DIsDepthFormat(source->mFormat);
+  bool depth = D3DIsDepthFormat(inSource->mFormat);
   // Only a copy of the same size can resolve samples, and only into a surface without them.
-  bool resolving = source->mMultiSample != D3DMULTISAMPLE_NONE || dest->mMultiSample != D3DMULTISAMPLE_NONE;
+  bool resolving =
+      inSource->mMultiSample != D3DMULTISAMPLE_NONE || inDest->mMultiSample != D3DMULTISAMPLE_NONE;
   if (resolving &&
-      (dest->mMultiSample != D3DMULTISAMPLE_NONE || from.right - from.left != to.right - to.left ||
-       from.bottom - from.top != to.bottom - to.top))
+      (inDest->mMultiSample != D3DMULTISAMPLE_NONE || inFrom.right - inFrom.left != inTo.right - inTo.left ||
+       inFrom.bottom - inFrom.top != inTo.bottom - inTo.top))
     return D3DERR_INVALIDCALL;
-  if (!source->IsGPUOwned() || !dest->IsGPUOwned())
+  if (!inSource->IsGPUOwned() || !inDest->IsGPUOwned())
     return D3DERR_INVALIDCALL;
   if (!BeginGL())
     return D3DERR_INVALIDCALL;
-  GLenum attachment = depth ? DepthAttachment(source) : GL_COLOR_ATTACHMENT0;
+  GLenum attachment = depth ? DepthAttachment(inSource) : GL_COLOR_ATTACHMENT0;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, mReadFramebuffer);
   glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
   glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
-  AttachSurface(GL_READ_FRAMEBUFFER, attachment, source);
+  AttachSurface(GL_READ_FRAMEBUFFER, attachment, inSource);
   glReadBuffer(depth ? GL_NONE : GL_COLOR_ATTACHMENT0);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mBlitFramebuffer);
   glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
   glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
-  AttachSurface(GL_DRAW_FRAMEBUFFER, attachment, dest);
+  AttachSurface(GL_DRAW_FRAMEBUFFER, attachment, inDest);
   glDrawBuffer(depth ? GL_NONE : GL_COLOR_ATTACHMENT0);
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
   glStencilMask(0xFF);
   GLbitfield mask =
-      depth ? (GL_DEPTH_BUFFER_BIT | (source->mFormat == D3DFMT_D24S8 ? GL_STENCIL_BUFFER_BIT : 0))
+      depth ? (GL_DEPTH_BUFFER_BIT | (inSource->mFormat == D3DFMT_D24S8 ? GL_STENCIL_BUFFER_BIT : 0))
             : GL_COLOR_BUFFER_BIT;
   GLenum filter = (!depth && inFilter == D3DTEXF_LINEAR && !resolving) ? GL_LINEAR : GL_NEAREST;
-  glBlitFramebuffer(from.left, from.top, from.right, from.bottom, to.left, to.top, to.right, to.bottom, mask,
-                    filter);
-  if (dest->mTexture && dest->mTexture->mAutoGen)
-    dest->mTexture->mMipsStale = true;
+  glBlitFramebuffer(inFrom.left, inFrom.top, inFrom.right, inFrom.bottom, inTo.left, inTo.top, inTo.right,
+                    inTo.bottom, mask, filter);
+  if (inDest->mTexture && inDest->mTexture->mAutoGen)
+    inDest->mTexture->mMipsStale = true;
   mTargetsDirty = mStatesDirty = true;
   return D3D_OK;
 }
 
-HRESULT D3DGLDeviceImpl::GetRenderTargetData(IDirect3DSurface9* inRenderTarget, IDirect3DSurface9* inDest)
+HRESULT D3DGLDeviceImpl::ReadBack(D3DGLSurface* inSource, D3DGLSurface* inDest)
 {
-  DEVICE_LOCK();
-  D3DGLSurface* source = AsSurface(inRenderTarget);
-  D3DGLSurface* dest = AsSurface(inDest);
-  if (!D3DValidRenderTargetData(source, dest))
-    return D3DERR_INVALIDCALL;
-  if (!ReadSurface(source, dest->mBytes.data(), dest->mPitch))
+  if (!ReadSurface(inSource, inDest->mBytes.data(), inDest->mPitch))
     return D3DERR_INVALIDCALL;
   mTargetsDirty = true;
   return D3D_OK;
-}
-
-HRESULT D3DGLDeviceImpl::SetRenderTarget(DWORD inIndex, IDirect3DSurface9* inSurface)
-{
-  DEVICE_LOCK();
-  D3DGLSurface* surface = AsSurface(inSurface);
-  if (!D3DValidRenderTargetArgs(inIndex, surface))
-    return D3DERR_INVALIDCALL;
-  mRenderTargets[inIndex] = surface;
-  mTargetsDirty = true;
-  // Binding target 0 makes the viewport (and scissor) cover it, as on the real device.
-  if (inIndex == 0)
-  {
-    D3DCoverSurface(*surface, mViewport, mScissor);
-    mStatesDirty = true;
-  }
-  return D3D_OK;
-}
-
-HRESULT D3DGLDeviceImpl::GetRenderTarget(DWORD inIndex, IDirect3DSurface9** outSurface)
-{
-  DEVICE_LOCK();
-  if (outSurface)
-    *outSurface = nullptr;
-  if (!outSurface || inIndex >= kStandInRenderTargets)
-    return D3DERR_INVALIDCALL;
-  return D3DHandOutBound(mRenderTargets[inIndex], outSurface);
-}
-
-HRESULT D3DGLDeviceImpl::SetDepthStencilSurface(IDirect3DSurface9* inSurface)
-{
-  DEVICE_LOCK();
-  D3DGLSurface* surface = AsSurface(inSurface);
-  if (!D3DValidDepthStencilArgs(surface))
-    return D3DERR_INVALIDCALL;
-  mDepthStencil = surface;
-  mTargetsDirty = mStatesDirty = true;
-  return D3D_OK;
-}
-
-HRESULT D3DGLDeviceImpl::GetDepthStencilSurface(IDirect3DSurface9** outSurface)
-{
-  DEVICE_LOCK();
-  if (outSurface)
-    *outSurface = nullptr;
-  if (!outSurface)
-    return D3DERR_INVALIDCALL;
-  return D3DHandOutBound(mDepthStencil, outSurface);
 }
 
 void D3DGLDeviceImpl::BindTargets()
@@ -1653,17 +1236,13 @@ void D3DGLDeviceImpl::BindTargets()
       target->mTexture->mMipsStale = true;
 }
 
-HRESULT D3DGLDeviceImpl::Clear(DWORD inRectCount, const RECT* inRects, DWORD inFlags, DWORD inColor,
-                               float inZ, DWORD inStencil)
+HRESULT D3DGLDeviceImpl::ClearTargets(DWORD inRectCount, const RECT* inRects, DWORD inFlags, DWORD inColor,
+                                      float inZ, DWORD inStencil)
 {
-  DEVICE_LOCK();
-  if (!D3DCheckClearArgs(inRectCount, inRects, inFlags, mDepthStencil))
-    return D3DERR_INVALIDCALL;
   if (!BeginGL())
     return D3DERR_INVALIDCALL;
   std::vector<RECT> rects;
-  if (!D3DGetClearRects(mViewport, mRenderStates[D3DRS_SCISSORTESTENABLE] != 0, mScissor, inRectCount,
-                        inRects, rects))
+  if (!GetClearRects(inRectCount, inRects, rects))
     return D3D_OK;
   BindTargets();
   // The clear ignores the write masks: open them, and the draws' states come back afterwards.
@@ -1694,213 +1273,6 @@ HRESULT D3DGLDeviceImpl::Clear(DWORD inRectCount, const RECT* inRects, DWORD inF
     glClear(mask);
   }
   mStatesDirty = true;
-  return D3D_OK;
-}
-
-HRESULT D3DGLDeviceImpl::SetViewport(const D3DVIEWPORT9* inViewport)
-{
-  DEVICE_LOCK();
-  if (!D3DValidViewport(inViewport, mRenderTargets[0]))
-    return D3DERR_INVALIDCALL;
-  mViewport = *inViewport;
-  mStatesDirty = true;
-  return D3D_OK;
-}
-
-HRESULT D3DGLDeviceImpl::GetViewport(D3DVIEWPORT9* outViewport)
-{
-  DEVICE_LOCK();
-  if (!outViewport)
-    return D3DERR_INVALIDCALL;
-  *outViewport = mViewport;
-  return D3D_OK;
-}
-
-HRESULT D3DGLDeviceImpl::SetScissorRect(const RECT* inRect)
-{
-  DEVICE_LOCK();
-  if (!D3DValidScissorRect(inRect))
-    return D3DERR_INVALIDCALL;
-  mScissor = *inRect;
-  mStatesDirty = true;
-  return D3D_OK;
-}
-
-HRESULT D3DGLDeviceImpl::SetRenderState(D3DRENDERSTATETYPE inState, DWORD inValue)
-{
-  DEVICE_LOCK();
-  if (!D3DValidRenderStateType(inState))
-    return D3DERR_INVALIDCALL;
-  mRenderStates[inState] = inValue;
-  mStatesDirty = true;
-  return D3D_OK;
-}
-
-HRESULT D3DGLDeviceImpl::GetRenderState(D3DRENDERSTATETYPE inState, DWORD* outValue)
-{
-  DEVICE_LOCK();
-  if (!outValue || !D3DValidRenderStateType(inState))
-    return D3DERR_INVALIDCALL;
-  *outValue = D3DGetRenderStateValue(mRenderStates, inState);
-  return D3D_OK;
-}
-
-HRESULT D3DGLDeviceImpl::SetTexture(DWORD inStage, IDirect3DBaseTexture9* inTexture)
-{
-  DEVICE_LOCK();
-  if (!D3DIsSamplerStage(inStage))
-    return D3DERR_INVALIDCALL;
-  mTextures[D3DSamplerSlot(inStage)] = BaseOf(inTexture);
-  return D3D_OK;
-}
-
-HRESULT D3DGLDeviceImpl::SetSamplerState(DWORD inStage, D3DSAMPLERSTATETYPE inType, DWORD inValue)
-{
-  DEVICE_LOCK();
-  if (!D3DIsSamplerStage(inStage) || inType < D3DSAMP_ADDRESSU || inType > D3DSAMP_MAXANISOTROPY)
-    return D3DERR_INVALIDCALL;
-  uint32_t slot = D3DSamplerSlot(inStage);
-  if (mSamplerStates[slot][inType] != inValue)
-  {
-    mSamplerStates[slot][inType] = inValue;
-    mSamplerDirty[slot] = true;
-  }
-  return D3D_OK;
-}
-
-HRESULT D3DGLDeviceImpl::CreateVertexDeclaration(const D3DVERTEXELEMENT9* inElements,
-                                                 IDirect3DVertexDeclaration9** outDeclaration)
-{
-  DEVICE_LOCK();
-  if (outDeclaration)
-    *outDeclaration = nullptr;
-  size_t count = D3DCountDeclarationElements(inElements);
-  if (!outDeclaration || !inElements || count > kStandInMaxDeclarationElements ||
-      !D3DCheckDeclarationElements(inElements, count))
-    return D3DERR_INVALIDCALL;
-  for (size_t i = 0; i < count; ++i)
-  {
-    GLint size;
-    GLenum type;
-    GLboolean normalized;
-    uint32_t bytes;
-    // The packed 10-bit types have no GL vertex format (no layout of the engine uses them).
-    if (!D3DGLGetVertexFormat(inElements[i].Type, &size, &type, &normalized, &bytes))
-      return D3DERR_INVALIDCALL;
-  }
-  D3DGLVertexDeclaration* declaration = new D3DGLVertexDeclaration();
-  declaration->mElements.assign(inElements, inElements + count);
-  Register(declaration, ESK_Declaration, D3DPOOL_MANAGED);
-  *outDeclaration = declaration;
-  return D3D_OK;
-}
-
-HRESULT D3DGLDeviceImpl::SetVertexDeclaration(IDirect3DVertexDeclaration9* inDeclaration)
-{
-  DEVICE_LOCK();
-  mDeclaration = static_cast<D3DGLVertexDeclaration*>(inDeclaration);
-  return D3D_OK;
-}
-
-HRESULT D3DGLDeviceImpl::CreateVertexShader(const void* inByteCode, UINT inSize,
-                                            IDirect3DVertexShader9** outShader)
-{
-  DEVICE_LOCK();
-  if (outShader)
-    *outShader = nullptr;
-  D3DShaderByteCode code;
-  if (!outShader || !D3DReadShaderByteCode(inByteCode, inSize, code) || code.mStage != ED3DSS_Vertex)
-    return D3DERR_INVALIDCALL;
-  D3DGLVertexShader* shader = new D3DGLVertexShader();
-  shader->mCode = std::move(code);
-  Register(shader, ESK_Shader, D3DPOOL_MANAGED);
-  // On the device's thread the driver sees it now (its compile runs while the engine loads).
-  if (BeginGL())
-    EnsureShader(shader, GL_VERTEX_SHADER);
-  *outShader = shader;
-  return D3D_OK;
-}
-
-HRESULT D3DGLDeviceImpl::CreatePixelShader(const void* inByteCode, UINT inSize,
-                                           IDirect3DPixelShader9** outShader)
-{
-  DEVICE_LOCK();
-  if (outShader)
-    *outShader = nullptr;
-  D3DShaderByteCode code;
-  if (!outShader || !D3DReadShaderByteCode(inByteCode, inSize, code) || code.mStage != ED3DSS_Pixel)
-    return D3DERR_INVALIDCALL;
-  D3DGLPixelShader* shader = new D3DGLPixelShader();
-  shader->mCode = std::move(code);
-  Register(shader, ESK_Shader, D3DPOOL_MANAGED);
-  if (BeginGL())
-    EnsureShader(shader, GL_FRAGMENT_SHADER);
-  *outShader = shader;
-  return D3D_OK;
-}
-
-HRESULT D3DGLDeviceImpl::SetVertexShader(IDirect3DVertexShader9* inShader)
-{
-  DEVICE_LOCK();
-  mVertexShader = static_cast<D3DGLVertexShader*>(inShader);
-  return D3D_OK;
-}
-
-HRESULT D3DGLDeviceImpl::SetPixelShader(IDirect3DPixelShader9* inShader)
-{
-  DEVICE_LOCK();
-  mPixelShader = static_cast<D3DGLPixelShader*>(inShader);
-  return D3D_OK;
-}
-
-HRESULT D3DGLDeviceImpl::SetVertexShaderConstantF(UINT inStartRegister, const float* inData,
-                                                  UINT inVector4fCount)
-{
-  DEVICE_LOCK();
-  if (!D3DValidConstantRange(inData, inStartRegister, inVector4fCount, kStandInVertexConstants))
-    return D3DERR_INVALIDCALL;
-  std::memcpy(mVertexConstants + (size_t)inStartRegister * 4, inData, (size_t)inVector4fCount * 16);
-  ++mVertexConstantsVersion;
-  return D3D_OK;
-}
-
-HRESULT D3DGLDeviceImpl::SetPixelShaderConstantF(UINT inStartRegister, const float* inData,
-                                                 UINT inVector4fCount)
-{
-  DEVICE_LOCK();
-  if (!D3DValidConstantRange(inData, inStartRegister, inVector4fCount, kStandInPixelConstants))
-    return D3DERR_INVALIDCALL;
-  std::memcpy(mPixelConstants + (size_t)inStartRegister * 4, inData, (size_t)inVector4fCount * 16);
-  ++mPixelConstantsVersion;
-  return D3D_OK;
-}
-
-HRESULT D3DGLDeviceImpl::SetStreamSource(UINT inStream, IDirect3DVertexBuffer9* inBuffer, UINT inOffset,
-                                         UINT inStride)
-{
-  DEVICE_LOCK();
-  D3DGLVertexBuffer* buffer = static_cast<D3DGLVertexBuffer*>(inBuffer);
-  if (!D3DValidStreamSource(inStream, buffer, inOffset))
-    return D3DERR_INVALIDCALL;
-  mStreams[inStream] = buffer;
-  mStreamOffsets[inStream] = inOffset;
-  mStreamStrides[inStream] = inStride;
-  return D3D_OK;
-}
-
-HRESULT D3DGLDeviceImpl::SetStreamSourceFreq(UINT inStream, UINT inSetting)
-{
-  DEVICE_LOCK();
-  if (!D3DValidStreamFrequency(inStream, inSetting))
-    return D3DERR_INVALIDCALL;
-  mStreamFrequencies[inStream] = inSetting;
-  return D3D_OK;
-}
-
-HRESULT D3DGLDeviceImpl::SetIndices(IDirect3DIndexBuffer9* inBuffer)
-{
-  DEVICE_LOCK();
-  mIndices = static_cast<D3DGLIndexBuffer*>(inBuffer);
   return D3D_OK;
 }
 
@@ -2261,14 +1633,9 @@ bool D3DGLDeviceImpl::SetupStreams(Program* inProgram, int64_t inFirstVertex, in
   return true;
 }
 
-HRESULT D3DGLDeviceImpl::DrawPrimitiveUP(D3DPRIMITIVETYPE inType, UINT inPrimitiveCount,
-                                         const void* inVertices, UINT inStride)
+HRESULT D3DGLDeviceImpl::DrawUP(D3DPRIMITIVETYPE inType, UINT inPrimitiveCount, const void* inVertices,
+                                UINT inStride)
 {
-  DEVICE_LOCK();
-  if (!D3DValidDrawUPArgs(inType, inPrimitiveCount, inVertices, inStride))
-    return D3DERR_INVALIDCALL;
-  // A user-pointer draw leaves stream 0 unbound on the real device.
-  mStreams[0] = nullptr;
   uint64_t vertices = D3DIndexCount(inType, inPrimitiveCount);
   uint64_t bytes = vertices * inStride;
   if (bytes > (uint64_t)kRingBytes)
@@ -2309,17 +1676,10 @@ void IndexRange(const void* inIndices, uint64_t inCount, bool inWide, uint32_t* 
 }
 }  // namespace
 
-HRESULT D3DGLDeviceImpl::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE inType, UINT inMinVertexIndex,
-                                                UINT inVertexCount, UINT inPrimitiveCount,
-                                                const void* inIndices, D3DFORMAT inIndexFormat,
-                                                const void* inVertices, UINT inStride)
+HRESULT D3DGLDeviceImpl::DrawIndexedUP(D3DPRIMITIVETYPE inType, UINT inMinVertexIndex, UINT inVertexCount,
+                                       UINT inPrimitiveCount, const void* inIndices, D3DFORMAT inIndexFormat,
+                                       const void* inVertices, UINT inStride)
 {
-  DEVICE_LOCK();
-  if (!D3DValidDrawIndexedUPArgs(inType, inVertexCount, inPrimitiveCount, inIndices, inIndexFormat,
-                                 inVertices, inStride))
-    return D3DERR_INVALIDCALL;
-  mStreams[0] = nullptr;
-  mIndices = nullptr;
   bool wide = inIndexFormat == D3DFMT_INDEX32;
   uint64_t count = D3DIndexCount(inType, inPrimitiveCount);
   uint64_t indexBytes = count * (wide ? 4 : 2);
@@ -2347,14 +1707,11 @@ HRESULT D3DGLDeviceImpl::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE inType, UINT in
   return D3D_OK;
 }
 
-HRESULT D3DGLDeviceImpl::DrawIndexedPrimitive(D3DPRIMITIVETYPE inType, int32_t inBaseVertexIndex,
-                                              UINT inMinVertexIndex, UINT inVertexCount, UINT inStartIndex,
-                                              UINT inPrimitiveCount)
+HRESULT D3DGLDeviceImpl::DrawIndexed(D3DPRIMITIVETYPE inType, int32_t inBaseVertexIndex,
+                                     UINT inMinVertexIndex, UINT inVertexCount, UINT inStartIndex,
+                                     UINT inPrimitiveCount)
 {
-  DEVICE_LOCK();
-  (void)inMinVertexIndex;
-  if (!D3DValidDrawIndexedArgs(inType, inVertexCount, inStartIndex, inPrimitiveCount, mIndices, mStreams[0]))
-    return D3DERR_INVALIDCALL;
+  (void)inMinVertexIndex, (void)inVertexCount;
   bool wide = mIndices->mFormat == D3DFMT_INDEX32;
   uint64_t indexBytes = wide ? 4 : 2;
   uint64_t count = D3DIndexCount(inType, inPrimitiveCount);
@@ -2388,7 +1745,7 @@ HRESULT D3DGLDeviceImpl::DrawIndexedPrimitive(D3DPRIMITIVETYPE inType, int32_t i
 
 D3DGLDeviceInfo D3DGLDeviceImpl::GetInfo()
 {
-  DEVICE_LOCK();
+  std::lock_guard<std::recursive_mutex> guard(*mLock);
   D3DGLDeviceInfo info;
   info.mRenderer = mRenderer;
   info.mHasS3TC = mHasS3TC;

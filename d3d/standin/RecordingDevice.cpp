@@ -3,6 +3,7 @@
 #include "d3d/standin/RecordingDevice.h"
 
 #include "d3d/standin/ShaderByteCode.h"
+#include "d3d/standin/StandInDeviceImplLocal.h"
 #include "d3d/standin/StandInDeviceLocal.h"
 #include "d3d/standin/StandInLocal.h"
 
@@ -183,14 +184,6 @@ public:
 
   ~D3DRecordingSurface() override = default;
 };
-
-namespace
-{
-D3DRecordingSurface* AsSurface(IDirect3DSurface9* inSurface)
-{
-  return static_cast<D3DRecordingSurface*>(inSurface);
-}
-}  // namespace
 
 // Objects owned by their count alone: textures, buffers, declarations, shaders.
 template <class Interface>
@@ -375,12 +368,7 @@ uint32_t D3DRecording::AddRef()
 
 uint32_t D3DRecording::Release()
 {
-  std::shared_ptr<std::recursive_mutex> lock = mLock;
-  std::lock_guard<std::recursive_mutex> guard(*lock);
-  uint32_t left = --mRefs;
-  if (left == 0)
-    delete this;
-  return left;
+  return D3DReleaseUnderLock(mLock, mRefs, [this] { delete this; });
 }
 
 HRESULT D3DRecording::CheckDeviceFormat(UINT inAdapter, D3DDEVTYPE inDeviceType, D3DFORMAT inAdapterFormat,
@@ -441,160 +429,28 @@ D3DRecordingDevice* D3DAsRecordingDevice(IDirect3DDevice9* inDevice)
 // ---------------------------------------------------------------------------------------------
 // Device
 
-D3DRecordingDevice::D3DRecordingDevice(D3DRecording* inOwner, const D3DPRESENT_PARAMETERS& inParameters)
-    : mOwner(inOwner), mRecorder(inOwner->GetRecorderShared()), mLock(inOwner->GetLockShared())
+template class D3DStandInDevice<D3DRecordingTypes>;
+
+D3DRecordingResourceBase* D3DRecordingTypes::AsBoundTexture(IDirect3DBaseTexture9* inTexture)
 {
-  mOwner->AddRef();
-  mParameters = inParameters;
-  ResetStates();
-  CreateImplicitSurfaces(inParameters);
+  return BaseOf(inTexture);
+}
+
+D3DRecordingDevice::D3DRecordingDevice(D3DRecording* inOwner, const D3DPRESENT_PARAMETERS& inParameters)
+    : D3DStandInDevice(inOwner, inOwner->GetLockShared(), inParameters),
+      mRecorder(inOwner->GetRecorderShared())
+{
+  StartStates(inParameters);
 }
 
 D3DRecordingDevice::~D3DRecordingDevice()
 {
   ReleaseImplicitSurfaces();
-  mOwner->Release();
-}
-
-uint32_t D3DRecordingDevice::AddRef()
-{
-  std::lock_guard<std::recursive_mutex> guard(*mLock);
-  return ++mRefs;
-}
-
-uint32_t D3DRecordingDevice::Release()
-{
-  std::shared_ptr<std::recursive_mutex> lock = mLock;
-  std::lock_guard<std::recursive_mutex> guard(*lock);
-  uint32_t left = --mRefs;
-  if (left == 0)
-    delete this;
-  return left;
 }
 
 HRESULT D3DRecordingDevice::RecordCall(const char* inName, std::initializer_list<double> inArgs)
 {
   return mRecorder->Record(inName, inArgs);
-}
-
-void D3DRecordingDevice::Register(D3DRecordingResourceBase* inResource, uint32_t inKind, D3DPOOL inPool)
-{
-  inResource->mDevice = this;
-  inResource->mId = mNextId++;
-  inResource->mPool = inPool;
-  mLive[inResource] = {inKind, inPool};
-  AddRef();
-}
-
-void D3DRecordingDevice::Unregister(D3DRecordingResourceBase* inResource)
-{
-  mLive.erase(inResource);
-  Unbind(inResource);
-}
-
-size_t D3DRecordingDevice::GetLiveResourceCount() const
-{
-  std::lock_guard<std::recursive_mutex> guard(*mLock);
-  return mLive.size();
-}
-
-void D3DRecordingDevice::Unbind(D3DRecordingResourceBase* inObject)
-{
-  auto same = [inObject](auto* inSlot)
-  { return inSlot && static_cast<D3DRecordingResourceBase*>(inSlot) == inObject; };
-  for (D3DRecordingSurface*& target : mRenderTargets)
-    if (same(target))
-      target = nullptr;
-  if (same(mDepthStencil))
-    mDepthStencil = nullptr;
-  for (D3DRecordingResourceBase*& texture : mTextures)
-    if (texture == inObject)
-      texture = nullptr;
-  for (D3DRecordingVertexBuffer*& stream : mStreams)
-    if (same(stream))
-      stream = nullptr;
-  if (same(mIndices))
-    mIndices = nullptr;
-  if (same(mDeclaration))
-    mDeclaration = nullptr;
-  if (same(mVertexShader))
-    mVertexShader = nullptr;
-  if (same(mPixelShader))
-    mPixelShader = nullptr;
-}
-
-void D3DRecordingDevice::CreateImplicitSurfaces(const D3DPRESENT_PARAMETERS& inParameters)
-{
-  mParameters = inParameters;
-  D3DFORMAT format = D3DBackBufferFormat(inParameters);
-  mBackBuffer = new D3DRecordingSurface();
-  mBackBuffer->mDevice = this;
-  mBackBuffer->mId = mNextId++;
-  mBackBuffer->mImplicit = true;
-  mBackBuffer->mWidth = inParameters.BackBufferWidth;
-  mBackBuffer->mHeight = inParameters.BackBufferHeight;
-  mBackBuffer->mFormat = format;
-  mBackBuffer->mUsage = D3DUSAGE_RENDERTARGET;
-  mBackBuffer->Allocate();
-  mRenderTargets[0] = mBackBuffer;
-  if (inParameters.EnableAutoDepthStencil)
-  {
-    mAutoDepth = new D3DRecordingSurface();
-    mAutoDepth->mDevice = this;
-    mAutoDepth->mId = mNextId++;
-    mAutoDepth->mImplicit = true;
-    mAutoDepth->mWidth = inParameters.BackBufferWidth;
-    mAutoDepth->mHeight = inParameters.BackBufferHeight;
-    mAutoDepth->mFormat = D3DIsDepthFormat(inParameters.AutoDepthStencilFormat)
-                              ? inParameters.AutoDepthStencilFormat
-                              : D3DFMT_D24S8;
-    mAutoDepth->mUsage = D3DUSAGE_DEPTHSTENCIL;
-    mAutoDepth->Allocate();
-    mDepthStencil = mAutoDepth;
-  }
-  mViewport = {0, 0, inParameters.BackBufferWidth, inParameters.BackBufferHeight, 0.0f, 1.0f};
-  mScissor = {0, 0, (int32_t)inParameters.BackBufferWidth, (int32_t)inParameters.BackBufferHeight};
-}
-
-void D3DRecordingDevice::ReleaseImplicitSurfaces()
-{
-  for (D3DRecordingSurface* surface : {mBackBuffer, mAutoDepth})
-  {
-    if (!surface)
-      continue;
-    Unbind(surface);
-    delete surface;
-  }
-  mBackBuffer = nullptr;
-  mAutoDepth = nullptr;
-}
-
-void D3DRecordingDevice::ResetStates()
-{
-  mRenderStates = D3DDefaultRenderStates(mParameters.EnableAutoDepthStencil);
-  for (auto& stage : mSamplerStates)
-    D3DResetSamplerStates(stage);
-  std::fill(std::begin(mTextures), std::end(mTextures), nullptr);
-  std::fill(std::begin(mStreams), std::end(mStreams), nullptr);
-  std::fill(std::begin(mStreamOffsets), std::end(mStreamOffsets), 0);
-  std::fill(std::begin(mStreamStrides), std::end(mStreamStrides), 0);
-  std::fill(std::begin(mStreamFrequencies), std::end(mStreamFrequencies), 1);
-  std::fill(std::begin(mRenderTargets), std::end(mRenderTargets), nullptr);
-  mDepthStencil = nullptr;
-  mIndices = nullptr;
-  mDeclaration = nullptr;
-  mVertexShader = nullptr;
-  mPixelShader = nullptr;
-  std::fill(std::begin(mVertexConstants), std::end(mVertexConstants), 0.0f);
-  std::fill(std::begin(mPixelConstants), std::end(mPixelConstants), 0.0f);
-}
-
-DWORD D3DRecordingDevice::GetSamplerStateValue(DWORD inStage, D3DSAMPLERSTATETYPE inType) const
-{
-  std::lock_guard<std::recursive_mutex> guard(*mLock);
-  if (!D3DIsSamplerStage(inStage) || inType < D3DSAMP_ADDRESSU || inType > D3DSAMP_MAXANISOTROPY)
-    return 0;
-  return mSamplerStates[D3DSamplerSlot(inStage)][inType];
 }
 
 uint32_t D3DRecordingDevice::GetTextureId(DWORD inStage) const
@@ -609,341 +465,33 @@ uint32_t D3DRecordingDevice::GetStreamSourceId(UINT inStream) const
   return inStream < 16 ? (uint32_t)IdOf(mStreams[inStream]) : 0;
 }
 
-UINT D3DRecordingDevice::GetStreamFrequency(UINT inStream) const
+HRESULT D3DRecordingDevice::CopyRect(D3DRecordingSurface* inSource, const RECT& inFrom,
+                                     D3DRecordingSurface* inDest, const RECT& inTo,
+                                     D3DTEXTUREFILTERTYPE inFilter)
 {
-  std::lock_guard<std::recursive_mutex> guard(*mLock);
-  return inStream < 16 ? mStreamFrequencies[inStream] : 0;
-}
-
-#define RECORD(...)                                                          \
-  std::lock_guard<std::recursive_mutex> guard(*mLock);                       \
-  if (HRESULT injected = mRecorder->Record(__VA_ARGS__); injected != D3D_OK) \
-  return injected
-
-HRESULT D3DRecordingDevice::TestCooperativeLevel()
-{
-  RECORD("TestCooperativeLevel", {});
-  return D3D_OK;
-}
-
-HRESULT D3DRecordingDevice::GetDeviceCaps(D3DCAPS9* outCaps)
-{
-  RECORD("GetDeviceCaps", {});
-  if (!outCaps)
-    return D3DERR_INVALIDCALL;
-  *outCaps = {16, kRecordingRenderTargets};
-  return D3D_OK;
-}
-
-HRESULT D3DRecordingDevice::Reset(D3DPRESENT_PARAMETERS* ioParameters)
-{
-  RECORD("Reset", {ioParameters ? (double)ioParameters->BackBufferWidth : 0,
-                   ioParameters ? (double)ioParameters->BackBufferHeight : 0});
-  // The device holds one count of each implicit surface; a second is the caller's.
-  const bool implicitSurfaceHeld =
-      (mBackBuffer && mBackBuffer->mRefs > 1) || (mAutoDepth && mAutoDepth->mRefs > 1);
-  if (!D3DMayReset(ioParameters, mLive, implicitSurfaceHeld))
-    return D3DERR_INVALIDCALL;
-  ReleaseImplicitSurfaces();
-  mParameters = *ioParameters;
-  ResetStates();
-  CreateImplicitSurfaces(*ioParameters);
-  mInScene = false;
-  return D3D_OK;
-}
-
-HRESULT D3DRecordingDevice::Present(const RECT* inSourceRect, const RECT* inDestRect, HWND inDestWindow,
-                                    const void* inDirtyRegion)
-{
-  (void)inDirtyRegion;
-  RECORD("Present",
-         {inSourceRect ? (double)inSourceRect->right : -1, inSourceRect ? (double)inSourceRect->bottom : -1,
-          inDestRect ? (double)inDestRect->right : -1, inDestRect ? (double)inDestRect->bottom : -1,
-          inDestWindow ? 1.0 : 0.0});
-  if (mInScene)
-    return D3DERR_INVALIDCALL;
-  ++mPresentCount;
-  return D3D_OK;
-}
-
-HRESULT D3DRecordingDevice::GetBackBuffer(UINT inSwapChain, UINT inIndex, D3DBACKBUFFER_TYPE inType,
-                                          IDirect3DSurface9** outSurface)
-{
-  if (outSurface)
-    *outSurface = nullptr;
-  RECORD("GetBackBuffer", {(double)inSwapChain, (double)inIndex, (double)inType});
-  if (!outSurface || !D3DValidBackBufferArgs(inSwapChain, inIndex, inType))
-    return D3DERR_INVALIDCALL;
-  mBackBuffer->AddRef();
-  *outSurface = mBackBuffer;
-  return D3D_OK;
-}
-
-HRESULT D3DRecordingDevice::BeginScene()
-{
-  RECORD("BeginScene", {});
-  if (mInScene)
-    return D3DERR_INVALIDCALL;
-  mInScene = true;
-  return D3D_OK;
-}
-
-HRESULT D3DRecordingDevice::EndScene()
-{
-  RECORD("EndScene", {});
-  if (!mInScene)
-    return D3DERR_INVALIDCALL;
-  mInScene = false;
-  return D3D_OK;
-}
-
-HRESULT D3DRecordingDevice::CreateTexture(UINT inWidth, UINT inHeight, UINT inLevels, DWORD inUsage,
-                                          D3DFORMAT inFormat, D3DPOOL inPool, IDirect3DTexture9** outTexture,
-                                          HANDLE* inShared)
-{
-  if (outTexture)
-    *outTexture = nullptr;
-  RECORD("CreateTexture", {(double)inWidth, (double)inHeight, (double)inLevels, (double)inUsage,
-                           (double)inFormat, (double)inPool});
-  UINT levels = inLevels;
-  if (!outTexture || inShared ||
-      D3DCheckTextureArgs(inWidth, inHeight, levels, inUsage, inFormat, inPool) != D3D_OK)
-    return D3DERR_INVALIDCALL;
-  D3DRecordingTexture* texture = new D3DRecordingTexture();
-  texture->mLevelCount = levels;
-  Register(texture, ESK_Texture, inPool);
-  for (UINT level = 0; level < levels; ++level)
-  {
-    D3DRecordingSurface* surface = new D3DRecordingSurface();
-    surface->mDevice = this;
-    surface->mId = mNextId++;
-    surface->mPool = inPool;
-    surface->mContainer = texture;
-    surface->mWidth = std::max(1u, inWidth >> level);
-    surface->mHeight = std::max(1u, inHeight >> level);
-    surface->mFormat = inFormat;
-    surface->mUsage = inUsage;
-    texture->mLevels.push_back(surface);
-    if (!surface->Allocate())
-    {
-      texture->Release();
-      return E_OUTOFMEMORY;
-    }
-  }
-  *outTexture = texture;
-  return D3D_OK;
-}
-
-HRESULT D3DRecordingDevice::CreateCubeTexture(UINT inEdgeLength, UINT inLevels, DWORD inUsage,
-                                              D3DFORMAT inFormat, D3DPOOL inPool,
-                                              IDirect3DCubeTexture9** outTexture, HANDLE* inShared)
-{
-  if (outTexture)
-    *outTexture = nullptr;
-  RECORD("CreateCubeTexture",
-         {(double)inEdgeLength, (double)inLevels, (double)inUsage, (double)inFormat, (double)inPool});
-  UINT levels = inLevels;
-  if (!outTexture || inShared || (inUsage & D3DUSAGE_DEPTHSTENCIL) ||
-      D3DCheckTextureArgs(inEdgeLength, inEdgeLength, levels, inUsage, inFormat, inPool) != D3D_OK)
-    return D3DERR_INVALIDCALL;
-  D3DRecordingCubeTexture* texture = new D3DRecordingCubeTexture();
-  texture->mLevelCount = levels;
-  Register(texture, ESK_CubeTexture, inPool);
-  for (UINT face = 0; face < 6; ++face)
-    for (UINT level = 0; level < levels; ++level)
-    {
-      D3DRecordingSurface* surface = new D3DRecordingSurface();
-      surface->mDevice = this;
-      surface->mId = mNextId++;
-      surface->mPool = inPool;
-      surface->mContainer = texture;
-      surface->mWidth = surface->mHeight = std::max(1u, inEdgeLength >> level);
-      surface->mFormat = inFormat;
-      surface->mUsage = inUsage;
-      texture->mLevels.push_back(surface);
-      if (!surface->Allocate())
-      {
-        texture->Release();
-        return E_OUTOFMEMORY;
-      }
-    }
-  *outTexture = texture;
-  return D3D_OK;
-}
-
-HRESULT D3DRecordingDevice::CreateVertexBuffer(UINT inLength, DWORD inUsage, DWORD inFVF, D3DPOOL inPool,
-                                               IDirect3DVertexBuffer9** outBuffer, HANDLE* inShared)
-{
-  if (outBuffer)
-    *outBuffer = nullptr;
-  RECORD("CreateVertexBuffer", {(double)inLength, (double)inUsage, (double)inFVF, (double)inPool});
-  if (!outBuffer || inShared || !D3DValidBufferArgs(inLength, inUsage, inPool))
-    return D3DERR_INVALIDCALL;
-  D3DRecordingVertexBuffer* buffer = new D3DRecordingVertexBuffer();
-  buffer->mBytes.assign(inLength, 0);
-  buffer->mUsage = inUsage;
-  Register(buffer, ESK_VertexBuffer, inPool);
-  *outBuffer = buffer;
-  return D3D_OK;
-}
-
-HRESULT D3DRecordingDevice::CreateIndexBuffer(UINT inLength, DWORD inUsage, D3DFORMAT inFormat,
-                                              D3DPOOL inPool, IDirect3DIndexBuffer9** outBuffer,
-                                              HANDLE* inShared)
-{
-  if (outBuffer)
-    *outBuffer = nullptr;
-  RECORD("CreateIndexBuffer", {(double)inLength, (double)inUsage, (double)inFormat, (double)inPool});
-  if (!outBuffer || inShared || !D3DValidBufferArgs(inLength, inUsage, inPool) ||
-      (inFormat != D3DFMT_INDEX16 && inFormat != D3DFMT_INDEX32))
-    return D3DERR_INVALIDCALL;
-  D3DRecordingIndexBuffer* buffer = new D3DRecordingIndexBuffer();
-  buffer->mBytes.assign(inLength, 0);
-  buffer->mUsage = inUsage;
-  buffer->mFormat = inFormat;
-  Register(buffer, ESK_IndexBuffer, inPool);
-  *outBuffer = buffer;
-  return D3D_OK;
-}
-
-HRESULT D3DRecordingDevice::CreateRenderTarget(UINT inWidth, UINT inHeight, D3DFORMAT inFormat,
-                                               D3DMULTISAMPLE_TYPE inMultiSample, DWORD inQuality,
-                                               BOOL inLockable, IDirect3DSurface9** outSurface,
-                                               HANDLE* inShared)
-{
-  if (outSurface)
-    *outSurface = nullptr;
-  RECORD("CreateRenderTarget", {(double)inWidth, (double)inHeight, (double)inFormat, (double)inMultiSample,
-                                (double)inQuality, (double)inLockable});
-  if (!outSurface || inShared || !D3DValidSurfaceArgs(inWidth, inHeight, inMultiSample) || inQuality != 0 ||
-      D3DBytesPerPixel(inFormat) == 0 || D3DIsDepthFormat(inFormat) || (inLockable && inMultiSample))
-    return D3DERR_INVALIDCALL;
-  D3DRecordingSurface* surface = new D3DRecordingSurface();
-  surface->mWidth = inWidth;
-  surface->mHeight = inHeight;
-  surface->mFormat = inFormat;
-  surface->mUsage = D3DUSAGE_RENDERTARGET;
-  surface->mMultiSample = inMultiSample;
-  surface->mLockable = inLockable != 0;
-  if (!surface->Allocate())
-  {
-    delete surface;
-    return E_OUTOFMEMORY;
-  }
-  Register(surface, ESK_Surface, D3DPOOL_DEFAULT);
-  *outSurface = surface;
-  return D3D_OK;
-}
-
-HRESULT D3DRecordingDevice::CreateDepthStencilSurface(UINT inWidth, UINT inHeight, D3DFORMAT inFormat,
-                                                      D3DMULTISAMPLE_TYPE inMultiSample, DWORD inQuality,
-                                                      BOOL inDiscard, IDirect3DSurface9** outSurface,
-                                                      HANDLE* inShared)
-{
-  if (outSurface)
-    *outSurface = nullptr;
-  RECORD("CreateDepthStencilSurface", {(double)inWidth, (double)inHeight, (double)inFormat,
-                                       (double)inMultiSample, (double)inQuality, (double)inDiscard});
-  if (!outSurface || inShared || !D3DValidSurfaceArgs(inWidth, inHeight, inMultiSample) || inQuality != 0 ||
-      !D3DIsDepthFormat(inFormat))
-    return D3DERR_INVALIDCALL;
-  D3DRecordingSurface* surface = new D3DRecordingSurface();
-  surface->mWidth = inWidth;
-  surface->mHeight = inHeight;
-  surface->mFormat = inFormat;
-  surface->mUsage = D3DUSAGE_DEPTHSTENCIL;
-  surface->mMultiSample = inMultiSample;
-  if (!surface->Allocate())
-  {
-    delete surface;
-    return E_OUTOFMEMORY;
-  }
-  Register(surface, ESK_Surface, D3DPOOL_DEFAULT);
-  *outSurface = surface;
-  return D3D_OK;
-}
-
-HRESULT D3DRecordingDevice::StretchRect(IDirect3DSurface9* inSource, const RECT* inSourceRect,
-                                        IDirect3DSurface9* inDest, const RECT* inDestRect,
-                                        D3DTEXTUREFILTERTYPE inFilter)
-{
-  D3DRecordingSurface* source = AsSurface(inSource);
-  D3DRecordingSurface* dest = AsSurface(inDest);
-  RECORD("StretchRect", {IdOf(source), IdOf(dest), (double)inFilter});
-  RECT from, to;
-  if (!D3DCheckStretchRect(source, inSourceRect, dest, inDestRect, inFilter, from, to))
-    return D3DERR_INVALIDCALL;
+  (void)inFilter;
   // Nearest sample (the copy is for bookkeeping, not for looks).
-  uint32_t bytes = D3DBytesPerPixel(source->mFormat);
-  int32_t toWidth = to.right - to.left, toHeight = to.bottom - to.top;
-  int32_t fromWidth = from.right - from.left, fromHeight = from.bottom - from.top;
+  uint32_t bytes = D3DBytesPerPixel(inSource->mFormat);
+  int32_t toWidth = inTo.right - inTo.left, toHeight = inTo.bottom - inTo.top;
+  int32_t fromWidth = inFrom.right - inFrom.left, fromHeight = inFrom.bottom - inFrom.top;
   for (int32_t y = 0; y < toHeight; ++y)
   {
-    int32_t sy = from.top + (int32_t)((int64_t)y * fromHeight / toHeight);
+    int32_t sy = inFrom.top + (int32_t)((int64_t)y * fromHeight / toHeight);
     for (int32_t x = 0; x < toWidth; ++x)
     {
-      int32_t sx = from.left + (int32_t)((int64_t)x * fromWidth / toWidth);
-      std::memcpy(dest->mBytes.data() + (size_t)(to.top + y) * dest->mPitch + (size_t)(to.left + x) * bytes,
-                  source->mBytes.data() + (size_t)sy * source->mPitch + (size_t)sx * bytes, bytes);
+      int32_t sx = inFrom.left + (int32_t)((int64_t)x * fromWidth / toWidth);
+      std::memcpy(
+          inDest->mBytes.data() + (size_t)(inTo.top + y) * inDest->mPitch + (size_t)(inTo.left + x) * bytes,
+          inSource->mBytes.data() + (size_t)sy * inSource->mPitch + (size_t)sx * bytes, bytes);
     }
   }
   return D3D_OK;
 }
 
-HRESULT D3DRecordingDevice::GetRenderTargetData(IDirect3DSurface9* inRenderTarget, IDirect3DSurface9* inDest)
+HRESULT D3DRecordingDevice::ReadBack(D3DRecordingSurface* inSource, D3DRecordingSurface* inDest)
 {
-  D3DRecordingSurface* source = AsSurface(inRenderTarget);
-  D3DRecordingSurface* dest = AsSurface(inDest);
-  RECORD("GetRenderTargetData", {IdOf(source), IdOf(dest)});
-  if (!D3DValidRenderTargetData(source, dest))
-    return D3DERR_INVALIDCALL;
-  dest->mBytes = source->mBytes;
+  inDest->mBytes = inSource->mBytes;
   return D3D_OK;
-}
-
-HRESULT D3DRecordingDevice::SetRenderTarget(DWORD inIndex, IDirect3DSurface9* inSurface)
-{
-  D3DRecordingSurface* surface = AsSurface(inSurface);
-  RECORD("SetRenderTarget", {(double)inIndex, IdOf(surface)});
-  if (!D3DValidRenderTargetArgs(inIndex, surface))
-    return D3DERR_INVALIDCALL;
-  mRenderTargets[inIndex] = surface;
-  // Binding target 0 makes the viewport (and scissor) cover it, as on the real device.
-  if (inIndex == 0)
-  {
-    D3DCoverSurface(*surface, mViewport, mScissor);
-  }
-  return D3D_OK;
-}
-
-HRESULT D3DRecordingDevice::GetRenderTarget(DWORD inIndex, IDirect3DSurface9** outSurface)
-{
-  if (outSurface)
-    *outSurface = nullptr;
-  RECORD("GetRenderTarget", {(double)inIndex});
-  if (!outSurface || inIndex >= kStandInRenderTargets)
-    return D3DERR_INVALIDCALL;
-  return D3DHandOutBound(mRenderTargets[inIndex], outSurface);
-}
-
-HRESULT D3DRecordingDevice::SetDepthStencilSurface(IDirect3DSurface9* inSurface)
-{
-  D3DRecordingSurface* surface = AsSurface(inSurface);
-  RECORD("SetDepthStencilSurface", {IdOf(surface)});
-  if (!D3DValidDepthStencilArgs(surface))
-    return D3DERR_INVALIDCALL;
-  mDepthStencil = surface;
-  return D3D_OK;
-}
-
-HRESULT D3DRecordingDevice::GetDepthStencilSurface(IDirect3DSurface9** outSurface)
-{
-  if (outSurface)
-    *outSurface = nullptr;
-  RECORD("GetDepthStencilSurface", {});
-  if (!outSurface)
-    return D3DERR_INVALIDCALL;
-  return D3DHandOutBound(mDepthStencil, outSurface);
 }
 
 void D3DRecordingDevice::ClearSurface(D3DRecordingSurface* inSurface, const RECT& inRect, DWORD inFlags,
@@ -1006,15 +554,11 @@ void D3DRecordingDevice::ClearSurface(D3DRecordingSurface* inSurface, const RECT
   }
 }
 
-HRESULT D3DRecordingDevice::Clear(DWORD inRectCount, const RECT* inRects, DWORD inFlags, DWORD inColor,
-                                  float inZ, DWORD inStencil)
+HRESULT D3DRecordingDevice::ClearTargets(DWORD inRectCount, const RECT* inRects, DWORD inFlags, DWORD inColor,
+                                         float inZ, DWORD inStencil)
 {
-  RECORD("Clear", {(double)inRectCount, (double)inFlags, (double)inColor, (double)inZ, (double)inStencil});
-  if (!D3DCheckClearArgs(inRectCount, inRects, inFlags, mDepthStencil))
-    return D3DERR_INVALIDCALL;
   std::vector<RECT> rects;
-  if (!D3DGetClearRects(mViewport, mRenderStates[D3DRS_SCISSORTESTENABLE] != 0, mScissor, inRectCount,
-                        inRects, rects))
+  if (!GetClearRects(inRectCount, inRects, rects))
     return D3D_OK;
   for (const RECT& rect : rects)
   {
@@ -1026,233 +570,5 @@ HRESULT D3DRecordingDevice::Clear(DWORD inRectCount, const RECT* inRects, DWORD 
       ClearSurface(mDepthStencil, rect, inFlags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL), inColor, inZ,
                    inStencil);
   }
-  return D3D_OK;
-}
-
-HRESULT D3DRecordingDevice::SetViewport(const D3DVIEWPORT9* inViewport)
-{
-  RECORD("SetViewport",
-         {inViewport ? (double)inViewport->X : -1, inViewport ? (double)inViewport->Y : -1,
-          inViewport ? (double)inViewport->Width : -1, inViewport ? (double)inViewport->Height : -1,
-          inViewport ? (double)inViewport->MinZ : -1, inViewport ? (double)inViewport->MaxZ : -1});
-  if (!D3DValidViewport(inViewport, mRenderTargets[0]))
-    return D3DERR_INVALIDCALL;
-  mViewport = *inViewport;
-  return D3D_OK;
-}
-
-HRESULT D3DRecordingDevice::GetViewport(D3DVIEWPORT9* outViewport)
-{
-  RECORD("GetViewport", {});
-  if (!outViewport)
-    return D3DERR_INVALIDCALL;
-  *outViewport = mViewport;
-  return D3D_OK;
-}
-
-HRESULT D3DRecordingDevice::SetScissorRect(const RECT* inRect)
-{
-  RECORD("SetScissorRect", {inRect ? (double)inRect->left : -1, inRect ? (double)inRect->top : -1,
-                            inRect ? (double)inRect->right : -1, inRect ? (double)inRect->bottom : -1});
-  if (!D3DValidScissorRect(inRect))
-    return D3DERR_INVALIDCALL;
-  mScissor = *inRect;
-  return D3D_OK;
-}
-
-HRESULT D3DRecordingDevice::SetRenderState(D3DRENDERSTATETYPE inState, DWORD inValue)
-{
-  RECORD("SetRenderState", {(double)inState, (double)inValue});
-  if (!D3DValidRenderStateType(inState))
-    return D3DERR_INVALIDCALL;
-  mRenderStates[inState] = inValue;
-  return D3D_OK;
-}
-
-HRESULT D3DRecordingDevice::GetRenderState(D3DRENDERSTATETYPE inState, DWORD* outValue)
-{
-  RECORD("GetRenderState", {(double)inState});
-  if (!outValue || !D3DValidRenderStateType(inState))
-    return D3DERR_INVALIDCALL;
-  *outValue = D3DGetRenderStateValue(mRenderStates, inState);
-  return D3D_OK;
-}
-
-HRESULT D3DRecordingDevice::SetTexture(DWORD inStage, IDirect3DBaseTexture9* inTexture)
-{
-  D3DRecordingResourceBase* texture = BaseOf(inTexture);
-  RECORD("SetTexture", {(double)inStage, Id(texture)});
-  if (!D3DIsSamplerStage(inStage))
-    return D3DERR_INVALIDCALL;
-  mTextures[D3DSamplerSlot(inStage)] = texture;
-  return D3D_OK;
-}
-
-HRESULT D3DRecordingDevice::SetSamplerState(DWORD inStage, D3DSAMPLERSTATETYPE inType, DWORD inValue)
-{
-  RECORD("SetSamplerState", {(double)inStage, (double)inType, (double)inValue});
-  if (!D3DIsSamplerStage(inStage) || inType < D3DSAMP_ADDRESSU || inType > D3DSAMP_MAXANISOTROPY)
-    return D3DERR_INVALIDCALL;
-  mSamplerStates[D3DSamplerSlot(inStage)][inType] = inValue;
-  return D3D_OK;
-}
-
-HRESULT D3DRecordingDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* inElements,
-                                                    IDirect3DVertexDeclaration9** outDeclaration)
-{
-  if (outDeclaration)
-    *outDeclaration = nullptr;
-  size_t count = D3DCountDeclarationElements(inElements);
-  RECORD("CreateVertexDeclaration", {(double)count});
-  if (!outDeclaration || !inElements || count > kStandInMaxDeclarationElements ||
-      !D3DCheckDeclarationElements(inElements, count))
-    return D3DERR_INVALIDCALL;
-  D3DRecordingVertexDeclaration* declaration = new D3DRecordingVertexDeclaration();
-  declaration->mElements.assign(inElements, inElements + count);
-  Register(declaration, ESK_Declaration, D3DPOOL_MANAGED);
-  *outDeclaration = declaration;
-  return D3D_OK;
-}
-
-HRESULT D3DRecordingDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* inDeclaration)
-{
-  D3DRecordingVertexDeclaration* declaration = static_cast<D3DRecordingVertexDeclaration*>(inDeclaration);
-  RECORD("SetVertexDeclaration", {IdOf(declaration)});
-  mDeclaration = declaration;
-  return D3D_OK;
-}
-
-HRESULT D3DRecordingDevice::CreateVertexShader(const void* inByteCode, UINT inSize,
-                                               IDirect3DVertexShader9** outShader)
-{
-  if (outShader)
-    *outShader = nullptr;
-  RECORD("CreateVertexShader", {(double)inSize});
-  D3DShaderByteCode code;
-  if (!outShader || !D3DReadShaderByteCode(inByteCode, inSize, code) || code.mStage != ED3DSS_Vertex)
-    return D3DERR_INVALIDCALL;
-  D3DRecordingVertexShader* shader = new D3DRecordingVertexShader();
-  shader->mCode = std::move(code);
-  Register(shader, ESK_Shader, D3DPOOL_MANAGED);
-  *outShader = shader;
-  return D3D_OK;
-}
-
-HRESULT D3DRecordingDevice::CreatePixelShader(const void* inByteCode, UINT inSize,
-                                              IDirect3DPixelShader9** outShader)
-{
-  if (outShader)
-    *outShader = nullptr;
-  RECORD("CreatePixelShader", {(double)inSize});
-  D3DShaderByteCode code;
-  if (!outShader || !D3DReadShaderByteCode(inByteCode, inSize, code) || code.mStage != ED3DSS_Pixel)
-    return D3DERR_INVALIDCALL;
-  D3DRecordingPixelShader* shader = new D3DRecordingPixelShader();
-  shader->mCode = std::move(code);
-  Register(shader, ESK_Shader, D3DPOOL_MANAGED);
-  *outShader = shader;
-  return D3D_OK;
-}
-
-HRESULT D3DRecordingDevice::SetVertexShader(IDirect3DVertexShader9* inShader)
-{
-  D3DRecordingVertexShader* shader = static_cast<D3DRecordingVertexShader*>(inShader);
-  RECORD("SetVertexShader", {IdOf(shader)});
-  mVertexShader = shader;
-  return D3D_OK;
-}
-
-HRESULT D3DRecordingDevice::SetPixelShader(IDirect3DPixelShader9* inShader)
-{
-  D3DRecordingPixelShader* shader = static_cast<D3DRecordingPixelShader*>(inShader);
-  RECORD("SetPixelShader", {IdOf(shader)});
-  mPixelShader = shader;
-  return D3D_OK;
-}
-
-HRESULT D3DRecordingDevice::SetVertexShaderConstantF(UINT inStartRegister, const float* inData,
-                                                     UINT inVector4fCount)
-{
-  RECORD("SetVertexShaderConstantF", {(double)inStartRegister, (double)inVector4fCount});
-  if (!D3DValidConstantRange(inData, inStartRegister, inVector4fCount, kRecordingVertexConstants))
-    return D3DERR_INVALIDCALL;
-  std::memcpy(mVertexConstants + (size_t)inStartRegister * 4, inData, (size_t)inVector4fCount * 16);
-  return D3D_OK;
-}
-
-HRESULT D3DRecordingDevice::SetPixelShaderConstantF(UINT inStartRegister, const float* inData,
-                                                    UINT inVector4fCount)
-{
-  RECORD("SetPixelShaderConstantF", {(double)inStartRegister, (double)inVector4fCount});
-  if (!D3DValidConstantRange(inData, inStartRegister, inVector4fCount, kRecordingPixelConstants))
-    return D3DERR_INVALIDCALL;
-  std::memcpy(mPixelConstants + (size_t)inStartRegister * 4, inData, (size_t)inVector4fCount * 16);
-  return D3D_OK;
-}
-
-HRESULT D3DRecordingDevice::SetStreamSource(UINT inStream, IDirect3DVertexBuffer9* inBuffer, UINT inOffset,
-                                            UINT inStride)
-{
-  D3DRecordingVertexBuffer* buffer = static_cast<D3DRecordingVertexBuffer*>(inBuffer);
-  RECORD("SetStreamSource", {(double)inStream, IdOf(buffer), (double)inOffset, (double)inStride});
-  if (!D3DValidStreamSource(inStream, buffer, inOffset))
-    return D3DERR_INVALIDCALL;
-  mStreams[inStream] = buffer;
-  mStreamOffsets[inStream] = inOffset;
-  mStreamStrides[inStream] = inStride;
-  return D3D_OK;
-}
-
-HRESULT D3DRecordingDevice::SetStreamSourceFreq(UINT inStream, UINT inSetting)
-{
-  RECORD("SetStreamSourceFreq", {(double)inStream, (double)inSetting});
-  if (!D3DValidStreamFrequency(inStream, inSetting))
-    return D3DERR_INVALIDCALL;
-  mStreamFrequencies[inStream] = inSetting;
-  return D3D_OK;
-}
-
-HRESULT D3DRecordingDevice::SetIndices(IDirect3DIndexBuffer9* inBuffer)
-{
-  D3DRecordingIndexBuffer* buffer = static_cast<D3DRecordingIndexBuffer*>(inBuffer);
-  RECORD("SetIndices", {IdOf(buffer)});
-  mIndices = buffer;
-  return D3D_OK;
-}
-
-HRESULT D3DRecordingDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE inType, UINT inPrimitiveCount,
-                                            const void* inVertices, UINT inStride)
-{
-  RECORD("DrawPrimitiveUP", {(double)inType, (double)inPrimitiveCount, (double)inStride});
-  if (!D3DValidDrawUPArgs(inType, inPrimitiveCount, inVertices, inStride))
-    return D3DERR_INVALIDCALL;
-  // A user-pointer draw leaves stream 0 unbound on the real device.
-  mStreams[0] = nullptr;
-  return D3D_OK;
-}
-
-HRESULT D3DRecordingDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE inType, UINT inMinVertexIndex,
-                                                   UINT inVertexCount, UINT inPrimitiveCount,
-                                                   const void* inIndices, D3DFORMAT inIndexFormat,
-                                                   const void* inVertices, UINT inStride)
-{
-  RECORD("DrawIndexedPrimitiveUP", {(double)inType, (double)inMinVertexIndex, (double)inVertexCount,
-                                    (double)inPrimitiveCount, (double)inIndexFormat, (double)inStride});
-  if (!D3DValidDrawIndexedUPArgs(inType, inVertexCount, inPrimitiveCount, inIndices, inIndexFormat,
-                                 inVertices, inStride))
-    return D3DERR_INVALIDCALL;
-  mStreams[0] = nullptr;
-  mIndices = nullptr;
-  return D3D_OK;
-}
-
-HRESULT D3DRecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE inType, int32_t inBaseVertexIndex,
-                                                 UINT inMinVertexIndex, UINT inVertexCount, UINT inStartIndex,
-                                                 UINT inPrimitiveCount)
-{
-  RECORD("DrawIndexedPrimitive", {(double)inType, (double)inBaseVertexIndex, (double)inMinVertexIndex,
-                                  (double)inVertexCount, (double)inStartIndex, (double)inPrimitiveCount});
-  if (!D3DValidDrawIndexedArgs(inType, inVertexCount, inStartIndex, inPrimitiveCount, mIndices, mStreams[0]))
-    return D3DERR_INVALIDCALL;
   return D3D_OK;
 }

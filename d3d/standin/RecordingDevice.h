@@ -9,6 +9,7 @@
 #pragma once
 
 #include "d3d/standin/D3D9StandIn.h"
+#include "d3d/standin/StandInDevice.h"
 
 #include <map>
 #include <memory>
@@ -84,22 +85,19 @@ private:
 
 class D3DRecordingDevice;
 
-// Shared by every recorded resource: reference count, id for the log, the device lock.
-class D3DRecordingResourceBase
+// Shared by every recorded resource: its id for the log (device, count and pool are the
+// shared resource's).
+class D3DRecordingResourceBase : public D3DStandInResource<D3DRecordingDevice>
 {
 public:
   uint32_t GetId() const { return mId; }
-  D3DPOOL GetPool() const { return mPool; }
 
 protected:
   friend class D3DRecordingDevice;
   // GetDevice of every resource: the caller gets a reference of its own.
   HRESULT HandOutDevice(IDirect3DDevice9** outDevice);
 
-  D3DRecordingDevice* mDevice = nullptr;
   uint32_t mId = 0;
-  uint32_t mRefs = 1;
-  D3DPOOL mPool = D3DPOOL_DEFAULT;
 };
 
 class D3DRecordingSurface;
@@ -111,140 +109,68 @@ class D3DRecordingVertexDeclaration;
 class D3DRecordingVertexShader;
 class D3DRecordingPixelShader;
 
-class D3DRecordingDevice : public IDirect3DDevice9
+// The recording device's classes, for the shared device.
+struct D3DRecordingTypes
+{
+  using Device = D3DRecordingDevice;
+  using Resource = D3DRecordingResourceBase;
+  using Surface = D3DRecordingSurface;
+  using Texture = D3DRecordingTexture;
+  using CubeTexture = D3DRecordingCubeTexture;
+  using BoundTexture = D3DRecordingResourceBase;
+  using VertexBuffer = D3DRecordingVertexBuffer;
+  using IndexBuffer = D3DRecordingIndexBuffer;
+  using Declaration = D3DRecordingVertexDeclaration;
+  using VertexShader = D3DRecordingVertexShader;
+  using PixelShader = D3DRecordingPixelShader;
+  static BoundTexture* AsBoundTexture(IDirect3DBaseTexture9* inTexture);
+};
+
+// The shared device's members are made once, in RecordingDevice.cpp.
+extern template class D3DStandInDevice<D3DRecordingTypes>;
+
+class D3DRecordingDevice : public D3DStandInDevice<D3DRecordingTypes>
 {
 public:
   D3DRecordingDevice(D3DRecording* inOwner, const D3DPRESENT_PARAMETERS& inParameters);
 
-  uint32_t AddRef() override;
-  uint32_t Release() override;
-
-  HRESULT TestCooperativeLevel() override;
-  HRESULT GetDeviceCaps(D3DCAPS9* outCaps) override;
-  HRESULT Reset(D3DPRESENT_PARAMETERS* ioParameters) override;
-  HRESULT Present(const RECT* inSourceRect, const RECT* inDestRect, HWND inDestWindow,
-                  const void* inDirtyRegion) override;
-  HRESULT GetBackBuffer(UINT inSwapChain, UINT inIndex, D3DBACKBUFFER_TYPE inType,
-                        IDirect3DSurface9** outSurface) override;
-  HRESULT BeginScene() override;
-  HRESULT EndScene() override;
-  HRESULT CreateTexture(UINT inWidth, UINT inHeight, UINT inLevels, DWORD inUsage, D3DFORMAT inFormat,
-                        D3DPOOL inPool, IDirect3DTexture9** outTexture, HANDLE* inShared) override;
-  HRESULT CreateCubeTexture(UINT inEdgeLength, UINT inLevels, DWORD inUsage, D3DFORMAT inFormat,
-                            D3DPOOL inPool, IDirect3DCubeTexture9** outTexture, HANDLE* inShared) override;
-  HRESULT CreateVertexBuffer(UINT inLength, DWORD inUsage, DWORD inFVF, D3DPOOL inPool,
-                             IDirect3DVertexBuffer9** outBuffer, HANDLE* inShared) override;
-  HRESULT CreateIndexBuffer(UINT inLength, DWORD inUsage, D3DFORMAT inFormat, D3DPOOL inPool,
-                            IDirect3DIndexBuffer9** outBuffer, HANDLE* inShared) override;
-  HRESULT CreateRenderTarget(UINT inWidth, UINT inHeight, D3DFORMAT inFormat,
-                             D3DMULTISAMPLE_TYPE inMultiSample, DWORD inQuality, BOOL inLockable,
-                             IDirect3DSurface9** outSurface, HANDLE* inShared) override;
-  HRESULT CreateDepthStencilSurface(UINT inWidth, UINT inHeight, D3DFORMAT inFormat,
-                                    D3DMULTISAMPLE_TYPE inMultiSample, DWORD inQuality, BOOL inDiscard,
-                                    IDirect3DSurface9** outSurface, HANDLE* inShared) override;
-  HRESULT StretchRect(IDirect3DSurface9* inSource, const RECT* inSourceRect, IDirect3DSurface9* inDest,
-                      const RECT* inDestRect, D3DTEXTUREFILTERTYPE inFilter) override;
-  HRESULT GetRenderTargetData(IDirect3DSurface9* inRenderTarget, IDirect3DSurface9* inDest) override;
-  HRESULT SetRenderTarget(DWORD inIndex, IDirect3DSurface9* inSurface) override;
-  HRESULT GetRenderTarget(DWORD inIndex, IDirect3DSurface9** outSurface) override;
-  HRESULT SetDepthStencilSurface(IDirect3DSurface9* inSurface) override;
-  HRESULT GetDepthStencilSurface(IDirect3DSurface9** outSurface) override;
-  HRESULT Clear(DWORD inRectCount, const RECT* inRects, DWORD inFlags, DWORD inColor, float inZ,
-                DWORD inStencil) override;
-  HRESULT SetViewport(const D3DVIEWPORT9* inViewport) override;
-  HRESULT GetViewport(D3DVIEWPORT9* outViewport) override;
-  HRESULT SetScissorRect(const RECT* inRect) override;
-  HRESULT SetRenderState(D3DRENDERSTATETYPE inState, DWORD inValue) override;
-  HRESULT GetRenderState(D3DRENDERSTATETYPE inState, DWORD* outValue) override;
-  HRESULT SetTexture(DWORD inStage, IDirect3DBaseTexture9* inTexture) override;
-  HRESULT SetSamplerState(DWORD inStage, D3DSAMPLERSTATETYPE inType, DWORD inValue) override;
-  HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* inElements,
-                                  IDirect3DVertexDeclaration9** outDeclaration) override;
-  HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* inDeclaration) override;
-  HRESULT CreateVertexShader(const void* inByteCode, UINT inSize,
-                             IDirect3DVertexShader9** outShader) override;
-  HRESULT CreatePixelShader(const void* inByteCode, UINT inSize, IDirect3DPixelShader9** outShader) override;
-  HRESULT SetVertexShader(IDirect3DVertexShader9* inShader) override;
-  HRESULT SetPixelShader(IDirect3DPixelShader9* inShader) override;
-  HRESULT SetVertexShaderConstantF(UINT inStartRegister, const float* inData, UINT inVector4fCount) override;
-  HRESULT SetPixelShaderConstantF(UINT inStartRegister, const float* inData, UINT inVector4fCount) override;
-  HRESULT SetStreamSource(UINT inStream, IDirect3DVertexBuffer9* inBuffer, UINT inOffset,
-                          UINT inStride) override;
-  HRESULT SetStreamSourceFreq(UINT inStream, UINT inSetting) override;
-  HRESULT SetIndices(IDirect3DIndexBuffer9* inBuffer) override;
-  HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE inType, UINT inPrimitiveCount, const void* inVertices,
-                          UINT inStride) override;
-  HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE inType, UINT inMinVertexIndex, UINT inVertexCount,
-                                 UINT inPrimitiveCount, const void* inIndices, D3DFORMAT inIndexFormat,
-                                 const void* inVertices, UINT inStride) override;
-  HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE inType, int32_t inBaseVertexIndex, UINT inMinVertexIndex,
-                               UINT inVertexCount, UINT inStartIndex, UINT inPrimitiveCount) override;
-
-  // Inspection for tests and tools (not part of the device interface).
+  // Inspection for tests and tools (not part of the device interface); the shared device has
+  // the rest.
   D3DCallRecorder& GetRecorder() { return *mRecorder; }
-  const float* GetVertexConstants() const { return mVertexConstants; }
-  const float* GetPixelConstants() const { return mPixelConstants; }
-  DWORD GetSamplerStateValue(DWORD inStage, D3DSAMPLERSTATETYPE inType) const;
   // Ids of what is bound (0 for nothing).
   uint32_t GetTextureId(DWORD inStage) const;
   uint32_t GetStreamSourceId(UINT inStream) const;
-  UINT GetStreamFrequency(UINT inStream) const;
-  const RECT& GetScissorRect() const { return mScissor; }
-  // Resources of any kind alive now (the device's own back buffer and depth surface excluded).
-  size_t GetLiveResourceCount() const;
-  uint32_t GetPresentCount() const { return mPresentCount; }
 
-  // Internal: the resources call these.
-  std::recursive_mutex& GetLock() { return *mLock; }
-  const std::shared_ptr<std::recursive_mutex>& GetLockShared() const { return mLock; }
-  void Register(D3DRecordingResourceBase* inResource, uint32_t inKind, D3DPOOL inPool);
-  void Unregister(D3DRecordingResourceBase* inResource);
-  // Clears every binding slot that holds the object (it is going away).
-  void Unbind(D3DRecordingResourceBase* inObject);
+  // Internal: the resources call this.
   HRESULT RecordCall(const char* inName, std::initializer_list<double> inArgs);
 
 private:
+  friend class D3DStandInDevice<D3DRecordingTypes>;
   ~D3DRecordingDevice() override;
-  friend class D3DRecording;
-  void CreateImplicitSurfaces(const D3DPRESENT_PARAMETERS& inParameters);
-  void ReleaseImplicitSurfaces();
-  void ResetStates();
+
+  // Hooks of the shared device.
+  template <class... Args>
+  HRESULT Enter(const char* inName, const Args&... inArgs)
+  {
+    return mRecorder->Record(inName, {LogValue(inArgs)...});
+  }
+  static double LogValue(double inValue) { return inValue; }
+  static double LogValue(const D3DRecordingResourceBase* inResource)
+  {
+    return inResource ? inResource->GetId() : 0;
+  }
+  void OnAdopt(D3DRecordingResourceBase* inResource) { inResource->mId = mNextId++; }
+  DWORD GetMaxAnisotropy() const { return 16; }
+  HRESULT CopyRect(D3DRecordingSurface* inSource, const RECT& inFrom, D3DRecordingSurface* inDest,
+                   const RECT& inTo, D3DTEXTUREFILTERTYPE inFilter);
+  HRESULT ReadBack(D3DRecordingSurface* inSource, D3DRecordingSurface* inDest);
+  HRESULT ClearTargets(DWORD inRectCount, const RECT* inRects, DWORD inFlags, DWORD inColor, float inZ,
+                       DWORD inStencil);
   void ClearSurface(D3DRecordingSurface* inSurface, const RECT& inRect, DWORD inFlags, DWORD inColor,
                     float inZ, DWORD inStencil);
 
-  uint32_t mRefs = 1;
-  D3DRecording* mOwner;
   std::shared_ptr<D3DCallRecorder> mRecorder;
-  std::shared_ptr<std::recursive_mutex> mLock;
   uint32_t mNextId = 1;
-  std::map<D3DRecordingResourceBase*, std::pair<uint32_t, D3DPOOL>> mLive;
-
-  D3DPRESENT_PARAMETERS mParameters = {};
-  D3DRecordingSurface* mBackBuffer = nullptr;
-  D3DRecordingSurface* mAutoDepth = nullptr;
-  bool mInScene = false;
-  uint32_t mPresentCount = 0;
-
-  // Bindings hold no reference (a resource holds the device, so that would be a cycle); a
-  // resource that goes away is unbound from every slot instead.
-  D3DRecordingSurface* mRenderTargets[kRecordingRenderTargets] = {};
-  D3DRecordingSurface* mDepthStencil = nullptr;
-  D3DRecordingResourceBase* mTextures[kRecordingPixelSamplers + kRecordingVertexSamplers] = {};
-  D3DRecordingVertexBuffer* mStreams[16] = {};
-  UINT mStreamOffsets[16] = {};
-  UINT mStreamStrides[16] = {};
-  UINT mStreamFrequencies[16] = {};
-  D3DRecordingIndexBuffer* mIndices = nullptr;
-  D3DRecordingVertexDeclaration* mDeclaration = nullptr;
-  D3DRecordingVertexShader* mVertexShader = nullptr;
-  D3DRecordingPixelShader* mPixelShader = nullptr;
-
-  D3DVIEWPORT9 mViewport = {};
-  RECT mScissor = {};
-  std::map<uint32_t, DWORD> mRenderStates;
-  DWORD mSamplerStates[kRecordingPixelSamplers + kRecordingVertexSamplers][14] = {};
-  float mVertexConstants[kRecordingVertexConstants * 4] = {};
-  float mPixelConstants[kRecordingPixelConstants * 4] = {};
 };
 
 // Injections the next recording Direct3D object starts with, for code that makes its own

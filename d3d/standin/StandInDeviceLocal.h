@@ -3,6 +3,7 @@
 #pragma once
 
 #include "d3d/standin/D3D9StandIn.h"
+#include "d3d/standin/StandInDevice.h"
 #include "d3d/standin/StandInLocal.h"
 
 #include <algorithm>
@@ -18,12 +19,6 @@ constexpr uint32_t kStandInPitchAlignment = 32;
 constexpr uint32_t kStandInMaxBufferBytes = 256u << 20;
 constexpr uint32_t kStandInMaxDeclarationElements = 64;
 constexpr uint32_t kStandInMaxDimension = 8192;
-constexpr uint32_t kStandInVertexConstants = 256;
-constexpr uint32_t kStandInPixelConstants = 224;
-constexpr uint32_t kStandInRenderTargets = 4;
-constexpr uint32_t kStandInPixelSamplers = 16;
-constexpr uint32_t kStandInVertexSamplers = 4;
-constexpr uint32_t kStandInStreams = 16;
 
 // What each live resource of a device is, for its bookkeeping (Reset, counts).
 enum EStandInResourceKind : uint32_t
@@ -293,6 +288,18 @@ inline void D3DResetSamplerStates(DWORD (&outStates)[14])
   outStates[D3DSAMP_ADDRESSU] = outStates[D3DSAMP_ADDRESSV] = outStates[D3DSAMP_ADDRESSW] = D3DTADDRESS_WRAP;
   outStates[D3DSAMP_MAGFILTER] = outStates[D3DSAMP_MINFILTER] = D3DTEXF_POINT;
   outStates[D3DSAMP_MAXANISOTROPY] = 1;
+}
+
+// The Release of an object whose lock may go with it (a device, the recording Direct3D object):
+// the lock lives until the count is down and inDelete has run on the last one.
+template <class Delete>
+uint32_t D3DReleaseUnderLock(std::shared_ptr<std::recursive_mutex> inLock, uint32_t& ioRefs, Delete inDelete)
+{
+  std::lock_guard<std::recursive_mutex> guard(*inLock);
+  uint32_t left = --ioRefs;
+  if (left == 0)
+    inDelete();
+  return left;
 }
 
 // Counting of objects owned by their count alone (buffers, textures, declarations, shaders), under
