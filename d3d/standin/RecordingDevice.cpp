@@ -186,7 +186,7 @@ public:
 
 namespace
 {
-D3DRecordingSurface* AsSurface(IDirect3DSurface9* inSurface)
+D3DRecordingSurface* AsRecordingSurface(IDirect3DSurface9* inSurface)
 {
   return static_cast<D3DRecordingSurface*>(inSurface);
 }
@@ -327,7 +327,7 @@ double IdOf(T* inObject)
   return inObject ? (double)static_cast<D3DRecordingResourceBase*>(inObject)->GetId() : 0;
 }
 
-D3DRecordingResourceBase* BaseOf(IDirect3DBaseTexture9* inTexture)
+D3DRecordingResourceBase* RecordingBaseOf(IDirect3DBaseTexture9* inTexture)
 {
   if (!inTexture)
     return nullptr;
@@ -867,8 +867,8 @@ HRESULT D3DRecordingDevice::StretchRect(IDirect3DSurface9* inSource, const RECT*
                                         IDirect3DSurface9* inDest, const RECT* inDestRect,
                                         D3DTEXTUREFILTERTYPE inFilter)
 {
-  D3DRecordingSurface* source = AsSurface(inSource);
-  D3DRecordingSurface* dest = AsSurface(inDest);
+  D3DRecordingSurface* source = AsRecordingSurface(inSource);
+  D3DRecordingSurface* dest = AsRecordingSurface(inDest);
   RECORD("StretchRect", {IdOf(source), IdOf(dest), (double)inFilter});
   RECT from, to;
   if (!D3DCheckStretchRect(source, inSourceRect, dest, inDestRect, inFilter, from, to))
@@ -892,8 +892,8 @@ HRESULT D3DRecordingDevice::StretchRect(IDirect3DSurface9* inSource, const RECT*
 
 HRESULT D3DRecordingDevice::GetRenderTargetData(IDirect3DSurface9* inRenderTarget, IDirect3DSurface9* inDest)
 {
-  D3DRecordingSurface* source = AsSurface(inRenderTarget);
-  D3DRecordingSurface* dest = AsSurface(inDest);
+  D3DRecordingSurface* source = AsRecordingSurface(inRenderTarget);
+  D3DRecordingSurface* dest = AsRecordingSurface(inDest);
   RECORD("GetRenderTargetData", {IdOf(source), IdOf(dest)});
   if (!D3DValidRenderTargetData(source, dest))
     return D3DERR_INVALIDCALL;
@@ -903,7 +903,7 @@ HRESULT D3DRecordingDevice::GetRenderTargetData(IDirect3DSurface9* inRenderTarge
 
 HRESULT D3DRecordingDevice::SetRenderTarget(DWORD inIndex, IDirect3DSurface9* inSurface)
 {
-  D3DRecordingSurface* surface = AsSurface(inSurface);
+  D3DRecordingSurface* surface = AsRecordingSurface(inSurface);
   RECORD("SetRenderTarget", {(double)inIndex, IdOf(surface)});
   if (!D3DValidRenderTargetArgs(inIndex, surface))
     return D3DERR_INVALIDCALL;
@@ -928,7 +928,7 @@ HRESULT D3DRecordingDevice::GetRenderTarget(DWORD inIndex, IDirect3DSurface9** o
 
 HRESULT D3DRecordingDevice::SetDepthStencilSurface(IDirect3DSurface9* inSurface)
 {
-  D3DRecordingSurface* surface = AsSurface(inSurface);
+  D3DRecordingSurface* surface = AsRecordingSurface(inSurface);
   RECORD("SetDepthStencilSurface", {IdOf(surface)});
   if (!D3DValidDepthStencilArgs(surface))
     return D3DERR_INVALIDCALL;
@@ -1080,7 +1080,7 @@ HRESULT D3DRecordingDevice::GetRenderState(D3DRENDERSTATETYPE inState, DWORD* ou
 
 HRESULT D3DRecordingDevice::SetTexture(DWORD inStage, IDirect3DBaseTexture9* inTexture)
 {
-  D3DRecordingResourceBase* texture = BaseOf(inTexture);
+  D3DRecordingResourceBase* texture = RecordingBaseOf(inTexture);
   RECORD("SetTexture", {(double)inStage, Id(texture)});
   if (!D3DIsSamplerStage(inStage))
     return D3DERR_INVALIDCALL;
