@@ -45,7 +45,7 @@ uint16 ReadNative16(const uint8* inBytes)
   return value;
 }
 
-bool IsSystemLinkGame()
+bool IsNextGameSystemLink()
 {
   return gZarnith && gZarnith->mNextGame && gZarnith->mNextGame->mIsSystemLink;
 }
@@ -400,7 +400,7 @@ bool ZUNetManager::ReceiveDatagram(ZUPacketBuffer* ioPacket, NetAddress* outFrom
     outFrom->Set(&from, ENA_IPv4);
     return true;
   }
-  if (mUseRelay && !IsSystemLinkGame())
+  if (mUseRelay && !IsNextGameSystemLink())
     return ReceiveRelayed(ioPacket, outFrom);
   return false;
 }
