@@ -39,12 +39,12 @@ ZREFL_DEFINE_CLASS(ZEEntity, ZEENTITY_MEMBERS)
 
 namespace
 {
-bool IsClient()
+bool OnClient()
 {
   return gZarnith && gZarnith->IsClient();
 }
 
-bool IsHost()
+bool OnHost()
 {
   return gZarnith && gZarnith->IsHost();
 }
@@ -322,7 +322,7 @@ void ZEEntity::OnInventoryChanged(ZOObject* inItem, bool inWasAdded)
 void ZEEntity::Tick()
 {
   // A replicated copy on a client waits for the host's destroy stage instead.
-  const bool waitsForHost = IsClient() && mNetChannelIndex != -1 && mReplicationDestroyStage != 0;
+  const bool waitsForHost = OnClient() && mNetChannelIndex != -1 && mReplicationDestroyStage != 0;
   if (!waitsForHost && mTimeToLive != 0.0f)
   {
     mTimeToLive -= gFrameDeltaTime;
@@ -391,9 +391,9 @@ void ZEEntity::RemoveDonksFromWorld()
 void ZEEntity::OnDestroyed()
 {
   // The creating factory forgets the entity once factories exist.
-  if (!IsClient())
+  if (!OnClient())
     FireEntityTriggers(this, this, EET_Destroyed, 0);
-  if (IsHost() && (mReplicationDestroyStage == 1 || mReplicationDestroyStage == 2))
+  if (OnHost() && (mReplicationDestroyStage == 1 || mReplicationDestroyStage == 2))
   {
     ZFAssert(mShouldReplicate);
     mReplicationDestroyStage += 2;

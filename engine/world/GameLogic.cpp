@@ -40,12 +40,12 @@ bool IsAuthority()
   return !gZarnith || gZarnith->IsAuthority();
 }
 
-bool IsHost()
+bool LogicOnHost()
 {
   return gZarnith && gZarnith->IsHost();
 }
 
-bool IsClient()
+bool LogicOnClient()
 {
   return gZarnith && gZarnith->IsClient();
 }
@@ -331,7 +331,7 @@ void ZOGameLogic::Tick()
       }
     }
   }
-  if (IsClient())
+  if (LogicOnClient())
     return;
   if (mIsTimeRunning && mGameDuration != 0.0f && mGameTime > mGameDuration)
     HandleGameEnd(0, gIniCache.GetLocalizedString(u"NoOne"), 0);
@@ -440,7 +440,7 @@ void ZOGameLogic::StartGame()
   }
   if (window)
     window->PopAllScreens();
-  if (IsClient())
+  if (LogicOnClient())
   {
     if (window)
     {
@@ -452,7 +452,7 @@ void ZOGameLogic::StartGame()
   {
     SetIsTimeRunning(true);
     mGameStage = 1;
-    if (IsHost())
+    if (LogicOnHost())
       ReplicateMemberVar(ZUID(u"mGameStage", 1), true);
     if (gIsCastleTest)
       return;
@@ -492,7 +492,7 @@ void ZOGameLogic::HandleGameEnd(int32 inReason, ZUString inWinnerName, int32 inW
     mWinnerName = inWinnerName;
     mWinnerFaction = inWinnerFaction;
     // The reason last: clients react to it and by then hold the winner.
-    if (IsHost())
+    if (LogicOnHost())
     {
       ReplicateMemberVar(ZUID(u"mWinnerName", 1), true);
       ReplicateMemberVar(ZUID(u"mWinnerFaction", 1), true);
@@ -522,7 +522,7 @@ void ZOGameLogic::HandleGameEnd(int32 inReason, ZUString inWinnerName, int32 inW
   FireTriggersOfClass(ZFFindClass(u"Engine.ZOSTGameEnded"));
   ForEachLocalBrain([](ZOLocalBrain* inBrain) { inBrain->OnGameEnded(); });
   if (!mGameEndedMenu)
-    mGameEndedMenu = IsClient() ? mClientGameEndedMenu : mHostGameEndedMenu;
+    mGameEndedMenu = LogicOnClient() ? mClientGameEndedMenu : mHostGameEndedMenu;
   if (mGameEndedMenu)
     if (ZUPlatformWindow* window = MainWindow())
       window->PushScreenFromTemplate(mGameEndedMenu);
@@ -584,7 +584,7 @@ void ZOGameLogic::SpawnMainEntity(ZOAvatar* inAvatar, const ZCVector3* inLocatio
   ZFChooseSpawnPlace(inLocation, inRotation, spawnPoint, location, rotation);
   if (ZOAvatarLogic* logic = GetAvatarLogic(inAvatar))
     logic->SpawnMainEntity(location, rotation);
-  if (IsHost())
+  if (LogicOnHost())
     inAvatar->ReplicateMemberVar(ZUID(u"mMainEntity", 1), true);
 }
 
@@ -700,7 +700,7 @@ void ZOGameLogic::SetIsTimeRunning(bool inIsTimeRunning)
   if (mIsTimeRunning == value)
     return;
   mIsTimeRunning = value;
-  if (IsHost())
+  if (LogicOnHost())
     ReplicateMemberVar(ZUID(u"mIsTimeRunning", 1), true);
 }
 
@@ -736,7 +736,7 @@ void ZOGameLogic::ShowGameEndedMenu()
   ZUPlatformWindow* window = MainWindow();
   if (!window)
     return;
-  if (IsClient())
+  if (LogicOnClient())
   {
     if (mClientGameEndedMenu)
       window->PushScreenFromTemplate(mClientGameEndedMenu);

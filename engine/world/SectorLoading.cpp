@@ -53,7 +53,7 @@ float gSavedTimeScale = 1.0f;
 
 namespace
 {
-constexpr const ZChar* kWorkspaceFile = u"Workspace";
+constexpr const ZChar* kLoadWorkspaceFile = u"Workspace";
 
 ZUPlatformWindow* GetMainWindow()
 {
@@ -70,7 +70,7 @@ void StoreFlag(int32& outFlag, int32 inValue)
   std::atomic_ref<int32>(outFlag).store(inValue, std::memory_order_release);
 }
 
-bool IsClient()
+bool LoadsOnClient()
 {
   return gZarnith && gZarnith->IsClient();
 }
@@ -140,14 +140,14 @@ void ZOUniverse::LoadSector(ZUString inName)
     filter.mPattern = ZUString(u"*.zsc");
     filters.Append(filter);
     const ZUString initialFolder =
-        gIniCache.GetString(kWorkspaceFile, u"FilePaths", u"OpenSectorInitialDir", u"");
+        gIniCache.GetString(kLoadWorkspaceFile, u"FilePaths", u"OpenSectorInitialDir", u"");
     ZUString path;
     if (gFileManager->ShowOpenDialog(path, &filters, 0, nullptr, initialFolder.GetCString()))
     {
       inName = ZUPlatformFileManager::GetFileNameWithoutExtension(path);
       ZUString folder;
       path.GetPathPart(folder);
-      gIniCache.SetString(kWorkspaceFile, u"FilePaths", u"OpenSectorInitialDir", folder.GetCString());
+      gIniCache.SetString(kLoadWorkspaceFile, u"FilePaths", u"OpenSectorInitialDir", folder.GetCString());
       const ZUID containerID(inName.GetCString(), 1);
       const ZUString mapped = gFileManager->GetContainerFileName(containerID);
       if (mapped.GetStringLength() > 0 && !(mapped == path))
@@ -257,7 +257,7 @@ void ZOUniverse::FinishLoadingSector(ZUString inName)
 {
   if (gProfileManager)
     gProfileManager->OnLoadBegin();
-  if (gZarnith && !IsClient())
+  if (gZarnith && !LoadsOnClient())
     gZarnith->mLevelContainerRequirements.Clear();
 
   if (UnloadAllSectors())
@@ -380,7 +380,7 @@ void ZOUniverse::StartLoadedSector(ZOSector* inSector)
   gMaxQueuesInUseSinceLastLoad = 0;
   logic->PostSectorLoad();
   mSectors.GetLast()->ApplyCameraPlanes();
-  if (!IsClient())
+  if (!LoadsOnClient())
   {
     if (gZarnith)
       gZarnith->BuildLevelContainerRequirements();
@@ -536,7 +536,7 @@ int32 ZOUniverse::ExecuteCommand(const ZChar* inCommand)
     if (gIsEditor)
     {
       if (!(path == u"NewFile"))
-        gIniCache.AddToRecentList(kWorkspaceFile, u"LastFiveSectors", path.GetCString(), 5);
+        gIniCache.AddToRecentList(kLoadWorkspaceFile, u"LastFiveSectors", path.GetCString(), 5);
     }
     else if (gZarnith)
     {
@@ -581,7 +581,7 @@ void ZOZarnith::HandleSectorFinishedLoading()
   // here, before the host hears that the sector is loaded.
   RegisterLoadedNetworkObjects();
   ZUNetManager* manager = ZUNetManager::sInstance;
-  if (IsClient() && !mProbablyPreloadedSector && manager && !manager->mConnections.IsEmpty())
+  if (LoadsOnClient() && !mProbablyPreloadedSector && manager && !manager->mConnections.IsEmpty())
   {
     ZUNetConnection* first = manager->mConnections[0];
     const uint8 sectorWasLoaded = 3;

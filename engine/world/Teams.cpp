@@ -12,7 +12,7 @@ ZREFL_DEFINE_CLASS(ZOScoreboardEntry, ZOSCOREBOARDENTRY_MEMBERS)
 
 namespace
 {
-ZOGameLogic* CurrentGameLogic()
+ZOGameLogic* RunningGameLogic()
 {
   if (!gZarnith || !gZarnith->mGameLogic || !gZarnith->mGameLogic->IsOfClass(ZOGameLogic::sClass))
     return nullptr;
@@ -21,7 +21,7 @@ ZOGameLogic* CurrentGameLogic()
 
 void TellTeamsChanged()
 {
-  if (ZOGameLogic* logic = CurrentGameLogic())
+  if (ZOGameLogic* logic = RunningGameLogic())
     logic->OnTeamsChanged();
 }
 }  // namespace
@@ -48,7 +48,7 @@ float ZOTeam::GetScore()
 
 void ZOTeam::AddScore(float inAmount)
 {
-  ZOGameLogic* logic = CurrentGameLogic();
+  ZOGameLogic* logic = RunningGameLogic();
   if (!logic || logic->mGameStage != 1 || logic->mIsInEndingSequence)
     return;
   ZFAssert(gZarnith->IsAuthority());
@@ -88,7 +88,7 @@ void ZOTeam::RemoveMember(ZOAvatar* inAvatar)
 
 void ZOTeam::SortMembers()
 {
-  ZOGameLogic* logic = CurrentGameLogic();
+  ZOGameLogic* logic = RunningGameLogic();
   if (!logic || logic->mGameStage != 0 || mMembers.GetLength() == 0)
     return;
   // Each human found after a bot swaps with the first bot not yet passed over; the walk goes on
