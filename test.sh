@@ -12,10 +12,15 @@ cd "$(dirname "$0")"
 BUILD_DIR=${BUILD_DIR:-build-test}
 JOBS=${JOBS:-$(nproc)}
 
+# Each closing note quotes the two times, so they are printed whether or not the step passes.
+start=$SECONDS
+status=0
 cmake -S . -B "$BUILD_DIR" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
-  -DZARNITH_SANITIZE=ON >/dev/null
-cmake --build "$BUILD_DIR" -j "$JOBS"
+  -DZARNITH_SANITIZE=ON >/dev/null &&
+  cmake --build "$BUILD_DIR" -j "$JOBS" || status=$?
+echo "build: $((SECONDS - start)) s"
+[ "$status" -eq 0 ] || exit "$status"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
@@ -23,4 +28,7 @@ export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 # Network tests never leave the loopback: the socket layer refuses any other destination.
 export ZARNITH_NET_LOOPBACK_ONLY=1
 cd "$BUILD_DIR"
-ctest --output-on-failure -j "$JOBS" --timeout 300
+start=$SECONDS
+ctest --output-on-failure -j "$JOBS" --timeout 300 || status=$?
+echo "tests: $((SECONDS - start)) s"
+exit "$status"

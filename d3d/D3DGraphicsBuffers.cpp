@@ -6,7 +6,7 @@
 
 namespace
 {
-constexpr const char* kFile = "D3DGraphicsBuffers";
+constexpr const char* kBuffersFile = "D3DGraphicsBuffers";
 
 constexpr DWORD kLockTypes[] = {0, D3DLOCK_READONLY, 0, D3DLOCK_NOOVERWRITE, D3DLOCK_DISCARD};
 
@@ -33,7 +33,7 @@ int32 LockDeviceBuffer(DeviceBuffer* inBuffer, int32 inOffset, int32 inSize, int
   if (FAILED(result))
   {
     outArea = nullptr;
-    ZRReportD3DFailure(inCallText, result, kFile, inLine);
+    ZRReportD3DFailure(inCallText, result, kBuffersFile, inLine);
   }
   return result;
 }
@@ -69,7 +69,7 @@ void ZUD3DVertexBuffer::Create(int32 inElementCount, int32 inElementSize, int32 
                                               D3DPOOL_DEFAULT, &mD3DVertexBuffer, nullptr),
                "gD3DDevice->CreateVertexBuffer( inElementCount * inElementSize, usage, 0, D3DPOOL_DEFAULT, "
                "&mD3DVertexBuffer, NULL )",
-               kFile);
+               kBuffersFile);
 }
 
 void ZUD3DVertexBuffer::Release()
@@ -109,7 +109,7 @@ void ZUD3DIndexBuffer::Create(int32 inElementCount, int32 inElementSize, int32 i
                                              D3DPOOL_DEFAULT, &mD3DIndexBuffer, nullptr),
                "gD3DDevice->CreateIndexBuffer( inElementCount * inElementSize, usage, mElementSize == 2 ? "
                "D3DFMT_INDEX16 : D3DFMT_INDEX32, D3DPOOL_DEFAULT, &mD3DIndexBuffer, NULL )",
-               kFile);
+               kBuffersFile);
 }
 
 void ZUD3DIndexBuffer::Release()
@@ -146,12 +146,12 @@ void ZRSetVertexBuffer(int32 inStreamIndex, ZUPlatformVertexBuffer* inBuffer)
       inBuffer ? static_cast<ZUD3DVertexBuffer*>(inBuffer)->mD3DVertexBuffer : nullptr;
   const UINT elementSize = inBuffer ? static_cast<UINT>(inBuffer->mElementSize) : 0;
   ZR_CHECK_D3D(gD3DDevice->SetStreamSource(static_cast<UINT>(inStreamIndex), buffer, 0, elementSize),
-               "gD3DDevice->SetStreamSource( inStreamIndex, buffer, 0, elementSize )", kFile);
+               "gD3DDevice->SetStreamSource( inStreamIndex, buffer, 0, elementSize )", kBuffersFile);
 }
 
 void ZRSetIndexBuffer(ZUPlatformIndexBuffer* inBuffer)
 {
   IDirect3DIndexBuffer9* buffer =
       inBuffer ? static_cast<ZUD3DIndexBuffer*>(inBuffer)->mD3DIndexBuffer : nullptr;
-  ZR_CHECK_D3D(gD3DDevice->SetIndices(buffer), "gD3DDevice->SetIndices( buffer )", kFile);
+  ZR_CHECK_D3D(gD3DDevice->SetIndices(buffer), "gD3DDevice->SetIndices( buffer )", kBuffersFile);
 }

@@ -12,7 +12,7 @@ int32 gSamplerStateCache[kSamplerStageCacheSize] = {};
 
 namespace
 {
-constexpr const char* kFile = "D3DRenderFunctions";
+constexpr const char* kRenderFunctionsFile = "D3DRenderFunctions";
 constexpr DWORD kFalse = 0;
 constexpr DWORD kTrue = 1;
 
@@ -102,7 +102,7 @@ void ZRDrawPrimitiveUP(int32 inPrimitiveType, int32 inNumPrims, const void* inVe
                                   static_cast<UINT>(inNumPrims), inVerts, static_cast<UINT>(vertSize)),
       "gD3DDevice->DrawPrimitiveUP( ZRTranslatePrimitiveType( inPrimitiveType ), inNumPrims, inVerts, "
       "vertSize )",
-      kFile);
+      kRenderFunctionsFile);
 }
 
 void ZRDrawIndexedPrimitiveUP(int32 inPrimitiveType, int32 minVertIndex, int32 maxVertIndex, int32 inNumPrims,
@@ -115,7 +115,7 @@ void ZRDrawIndexedPrimitiveUP(int32 inPrimitiveType, int32 minVertIndex, int32 m
           inIndices, D3DFMT_INDEX16, inVerts, static_cast<UINT>(vertSize)),
       "gD3DDevice->DrawIndexedPrimitiveUP( ZRTranslatePrimitiveType( inPrimitiveType ), minVertIndex, "
       "maxVertIndex + 1, inNumPrims, inIndices, D3DFMT_INDEX16, inVerts, vertSize )",
-      kFile);
+      kRenderFunctionsFile);
 }
 
 void ZRDrawIndexedPrimitive(int32 inPrimitiveType, int32 inMinVertIndex, int32 inMaxVertIndex,
@@ -128,16 +128,16 @@ void ZRDrawIndexedPrimitive(int32 inPrimitiveType, int32 inMinVertIndex, int32 i
           static_cast<UINT>(inStartIndex), static_cast<UINT>(inNumPrims)),
       "gD3DDevice->DrawIndexedPrimitive( ZRTranslatePrimitiveType( inPrimitiveType ), 0, inMinVertIndex, "
       "inMaxVertIndex - inMinVertIndex + 1, inStartIndex, inNumPrims )",
-      kFile);
+      kRenderFunctionsFile);
 }
 
 void ZRBeginParticleInstancing(int32 inParticleCount)
 {
   ZR_CHECK_D3D(
       gD3DDevice->SetStreamSourceFreq(0, D3DSTREAMSOURCE_INDEXEDDATA | static_cast<UINT>(inParticleCount)),
-      "gD3DDevice->SetStreamSourceFreq( 0, ( D3DSTREAMSOURCE_INDEXEDDATA | inParticleCount ) )", kFile);
+      "gD3DDevice->SetStreamSourceFreq( 0, ( D3DSTREAMSOURCE_INDEXEDDATA | inParticleCount ) )", kRenderFunctionsFile);
   ZR_CHECK_D3D(gD3DDevice->SetStreamSourceFreq(1, D3DSTREAMSOURCE_INSTANCEDATA | 1),
-               "gD3DDevice->SetStreamSourceFreq( 1, ( D3DSTREAMSOURCE_INSTANCEDATA | 1 ) )", kFile);
+               "gD3DDevice->SetStreamSourceFreq( 1, ( D3DSTREAMSOURCE_INSTANCEDATA | 1 ) )", kRenderFunctionsFile);
 }
 
 void ZREndParticleInstancing()
@@ -217,7 +217,7 @@ void ZRSetScissor(const ZCRect& inRect, int32 inEnable)
   if (!inEnable)
   {
     ZR_CHECK_D3D(gD3DDevice->SetRenderState(D3DRS_SCISSORTESTENABLE, kFalse),
-                 "gD3DDevice->SetRenderState( D3DRS_SCISSORTESTENABLE, FALSE )", kFile);
+                 "gD3DDevice->SetRenderState( D3DRS_SCISSORTESTENABLE, FALSE )", kRenderFunctionsFile);
     return;
   }
   if (inRect.GetWidth() > 0.0f)
@@ -228,7 +228,7 @@ void ZRSetScissor(const ZCRect& inRect, int32 inEnable)
     gD3DDevice->SetScissorRect(&rect);
   }
   ZR_CHECK_D3D(gD3DDevice->SetRenderState(D3DRS_SCISSORTESTENABLE, kTrue),
-               "gD3DDevice->SetRenderState( D3DRS_SCISSORTESTENABLE, TRUE )", kFile);
+               "gD3DDevice->SetRenderState( D3DRS_SCISSORTESTENABLE, TRUE )", kRenderFunctionsFile);
 }
 
 void ZRSetDepthState(int32 inDepthTest, int32 inDepthWrite, int32 inCompareFunc)
@@ -384,10 +384,10 @@ void ZRUnbindAllFromDevice()
   if (!gD3DDevice || (gZarnith && gZarnith->mIsLoadingThreaded))
     return;
   ZR_CHECK_D3D(gD3DDevice->SetStreamSource(0, nullptr, 0, 0), "gD3DDevice->SetStreamSource( 0, NULL, 0, 0 )",
-               kFile);
+               kRenderFunctionsFile);
   ZR_CHECK_D3D(gD3DDevice->SetStreamSource(1, nullptr, 0, 0), "gD3DDevice->SetStreamSource( 1, NULL, 0, 0 )",
-               kFile);
-  ZR_CHECK_D3D(gD3DDevice->SetIndices(nullptr), "gD3DDevice->SetIndices( NULL )", kFile);
+               kRenderFunctionsFile);
+  ZR_CHECK_D3D(gD3DDevice->SetIndices(nullptr), "gD3DDevice->SetIndices( NULL )", kRenderFunctionsFile);
   for (DWORD stage = 0; stage < static_cast<DWORD>(kSamplerStageCacheSize); ++stage)
     gD3DDevice->SetTexture(stage, nullptr);
   gD3DDevice->SetVertexDeclaration(nullptr);

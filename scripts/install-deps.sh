@@ -9,6 +9,7 @@ PACKAGES=(
   ninja-build
   pkg-config
   ccache
+  mold
   googletest
   libgtest-dev
   libgmock-dev

@@ -13,7 +13,7 @@
 
 namespace
 {
-const char* const kVertexSource = R"(
+const char* const kStandInVertexSource = R"(
 float4x4 gWorldViewProj : register(c0);
 float4 gTint : register(c7);
 struct VSIn { float4 pos : POSITION; float3 normal : NORMAL; float2 uv : TEXCOORD0; float4 color : COLOR0; };
@@ -67,7 +67,7 @@ void BM_CompileShaderFirstInProcess(benchmark::State& ioState)
 {
   D3DCompileTimings timings;
   for (auto _ : ioState)
-    if (!CompileOnce(kVertexSource, "vs_3_0", timings))
+    if (!CompileOnce(kStandInVertexSource, "vs_3_0", timings))
       ioState.SkipWithError("compile failed");
   ReportTimings(ioState, timings, 1.0);
 }
@@ -80,7 +80,7 @@ void BM_CompileShader(benchmark::State& ioState)
   double count = 0;
   for (auto _ : ioState)
   {
-    if (!CompileOnce(vertex ? kVertexSource : kPixelSource, vertex ? "vs_3_0" : "ps_3_0", one))
+    if (!CompileOnce(vertex ? kStandInVertexSource : kPixelSource, vertex ? "vs_3_0" : "ps_3_0", one))
       ioState.SkipWithError("compile failed");
     total.mParse += one.mParse;
     total.mSpirv += one.mSpirv;

@@ -45,7 +45,7 @@ const uint32 kSwappedZarnithBom = 0x5A525448;
 const ZChar* const kUncheckedContainerWords[] = {u"ShaderTable", u"Engine",     u"Editor",   u"Velmora",
                                                  u"D3D",         u"Foundation", u"TestSuite"};
 
-void EmptyStream(ZUPacketOutputStream& ioStream)
+void EmptyJoinStream(ZUPacketOutputStream& ioStream)
 {
   ioStream.SetHeadPos(0);
   ioStream.mSize = 0;
@@ -411,7 +411,7 @@ void ZOZarnith::HandleHelloPacket(ZUBasePacketInputStream& inStream)
   ZUString sectorName = outermost ? outermost->GetName() : sector->GetName();
   ZUPacketOutputStream stream(kLargePacketCapacity);
 
-  EmptyStream(stream);
+  EmptyJoinStream(stream);
   uint32 parity = uint32(manager->mParity.load());
   stream.WriteByte(PKT_TYPE_LOAD_SECTOR).Write32Bits(PKT_ZARNITH_BOM).Write32Bits(parity);
   ZFSerializeString(&stream, sectorName);
@@ -423,7 +423,7 @@ void ZOZarnith::HandleHelloPacket(ZUBasePacketInputStream& inStream)
 
   for (const ZCEntityNetChannelPair& pair : sector->mEntityNetChannelPairs)
   {
-    EmptyStream(stream);
+    EmptyJoinStream(stream);
     stream.WriteByte(PKT_TYPE_ENTITY_NETCHANNEL)
         .Write32Bits(uint32(pair.mEntityIndex))
         .Write32Bits(uint32(pair.mNetChannelIndex));
@@ -432,7 +432,7 @@ void ZOZarnith::HandleHelloPacket(ZUBasePacketInputStream& inStream)
 
   SendLevelRequirements(connection, stream);
 
-  EmptyStream(stream);
+  EmptyJoinStream(stream);
   stream.WriteByte(PKT_TYPE_END_LEVEL_REQUIREMENTS).Write32Bits(0);
   SendStream(connection, stream, true);
   avatar->mHasBeenWelcomed = 1;

@@ -22,7 +22,7 @@ constexpr uint32 kLineSweepFlags = 161;
 constexpr uint32 kOverlapFlags = 32;
 constexpr int32 kMaxSweepPasses = 5;
 // Radians per angle unit (65536 units per turn).
-constexpr double kRadiansPerAngleUnit = 9.58738019107841e-05;
+constexpr double kRadiansPerRotationUnit = 9.58738019107841e-05;
 constexpr float kMaxPushedSpeed = 255.0f;
 
 bool HasHitOnDonk(const ZUArray<ZCHitRecord>& inHits, const ZODonk* inDonk)
@@ -409,13 +409,13 @@ bool ZEEntity::ResolveRotationPushes(const ZCEulerRot& inRotation, uint32 inFlag
   {
     if (mMovementType != 0)
       omega = ZCVector3(
-          static_cast<float>((inRotation.mPitch - mRotation.mPitch) * kRadiansPerAngleUnit / frameTime),
-          static_cast<float>((inRotation.mRoll - mRotation.mRoll) * kRadiansPerAngleUnit / frameTime),
-          static_cast<float>((inRotation.mYaw - mRotation.mYaw) * kRadiansPerAngleUnit / frameTime));
+          static_cast<float>((inRotation.mPitch - mRotation.mPitch) * kRadiansPerRotationUnit / frameTime),
+          static_cast<float>((inRotation.mRoll - mRotation.mRoll) * kRadiansPerRotationUnit / frameTime),
+          static_cast<float>((inRotation.mYaw - mRotation.mYaw) * kRadiansPerRotationUnit / frameTime));
     else
-      omega = ZCVector3(static_cast<float>(mRotationVelocity.mPitch * kRadiansPerAngleUnit),
-                        static_cast<float>(mRotationVelocity.mRoll * kRadiansPerAngleUnit),
-                        static_cast<float>(mRotationVelocity.mYaw * kRadiansPerAngleUnit));
+      omega = ZCVector3(static_cast<float>(mRotationVelocity.mPitch * kRadiansPerRotationUnit),
+                        static_cast<float>(mRotationVelocity.mRoll * kRadiansPerRotationUnit),
+                        static_cast<float>(mRotationVelocity.mYaw * kRadiansPerRotationUnit));
   }
   const ZCVector3 pivot = mMainDonk->mObjectToWorld.GetTranslation();
 

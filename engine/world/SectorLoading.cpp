@@ -55,7 +55,7 @@ float gSavedTimeScale = 1.0f;
 
 namespace
 {
-constexpr const ZChar* kWorkspaceFile = u"Workspace";
+constexpr const ZChar* kLoadWorkspaceFile = u"Workspace";
 
 ZUPlatformWindow* GetMainWindow()
 {
@@ -136,14 +136,14 @@ void ZOUniverse::LoadSector(ZUString inName)
     filter.mPattern = ZUString(u"*.zsc");
     filters.Append(filter);
     const ZUString initialFolder =
-        gIniCache.GetString(kWorkspaceFile, u"FilePaths", u"OpenSectorInitialDir", u"");
+        gIniCache.GetString(kLoadWorkspaceFile, u"FilePaths", u"OpenSectorInitialDir", u"");
     ZUString path;
     if (gFileManager->ShowOpenDialog(path, &filters, 0, nullptr, initialFolder.GetCString()))
     {
       inName = ZUPlatformFileManager::GetFileNameWithoutExtension(path);
       ZUString folder;
       path.GetPathPart(folder);
-      gIniCache.SetString(kWorkspaceFile, u"FilePaths", u"OpenSectorInitialDir", folder.GetCString());
+      gIniCache.SetString(kLoadWorkspaceFile, u"FilePaths", u"OpenSectorInitialDir", folder.GetCString());
       const ZUID containerID(inName.GetCString(), 1);
       const ZUString mapped = gFileManager->GetContainerFileName(containerID);
       if (mapped.GetStringLength() > 0 && !(mapped == path))
@@ -527,7 +527,7 @@ int32 ZOUniverse::ExecuteCommand(const ZChar* inCommand)
     if (gIsEditor)
     {
       if (!(path == u"NewFile"))
-        gIniCache.AddToRecentList(kWorkspaceFile, u"LastFiveSectors", path.GetCString(), 5);
+        gIniCache.AddToRecentList(kLoadWorkspaceFile, u"LastFiveSectors", path.GetCString(), 5);
     }
     else if (ZFHasEngineObject())
     {

@@ -19,7 +19,7 @@ ZREFL_DEFINE_CLASS(ZOSector, ZOSECTOR_MEMBERS)
 
 namespace
 {
-constexpr const ZChar* kWorkspaceFile = u"Workspace";
+constexpr const ZChar* kSectorWorkspaceFile = u"Workspace";
 
 ZURenderView* GetMainWindowView()
 {
@@ -78,19 +78,19 @@ void ZOSector::PostLoad()
         if (!cameraView)
           continue;
         const ZCVector3 location(
-            gIniCache.GetFloat(kWorkspaceFile, section, BookmarkKey(u"X", i).GetCString(), 0.0f),
-            gIniCache.GetFloat(kWorkspaceFile, section, BookmarkKey(u"Y", i).GetCString(), 0.0f),
-            gIniCache.GetFloat(kWorkspaceFile, section, BookmarkKey(u"Z", i).GetCString(), 0.0f));
+            gIniCache.GetFloat(kSectorWorkspaceFile, section, BookmarkKey(u"X", i).GetCString(), 0.0f),
+            gIniCache.GetFloat(kSectorWorkspaceFile, section, BookmarkKey(u"Y", i).GetCString(), 0.0f),
+            gIniCache.GetFloat(kSectorWorkspaceFile, section, BookmarkKey(u"Z", i).GetCString(), 0.0f));
         const int32 pitch =
-            gIniCache.GetInt(kWorkspaceFile, section, BookmarkKey(u"Pitch", i).GetCString(), 0);
-        const int32 roll = gIniCache.GetInt(kWorkspaceFile, section, BookmarkKey(u"Roll", i).GetCString(), 0);
-        const int32 yaw = gIniCache.GetInt(kWorkspaceFile, section, BookmarkKey(u"Yaw", i).GetCString(), 0);
+            gIniCache.GetInt(kSectorWorkspaceFile, section, BookmarkKey(u"Pitch", i).GetCString(), 0);
+        const int32 roll = gIniCache.GetInt(kSectorWorkspaceFile, section, BookmarkKey(u"Roll", i).GetCString(), 0);
+        const int32 yaw = gIniCache.GetInt(kSectorWorkspaceFile, section, BookmarkKey(u"Yaw", i).GetCString(), 0);
         // No bookmark (or an unreadable one) leaves the view where it is.
         if (location.mX == 0.0f && location.mY == 0.0f && location.mZ == 0.0f && pitch == 0 && roll == 0 &&
             yaw == 0)
           continue;
         cameraView->mFieldOfView =
-            gIniCache.GetFloat(kWorkspaceFile, section, BookmarkKey(u"FOV", i).GetCString(), 0.0f);
+            gIniCache.GetFloat(kSectorWorkspaceFile, section, BookmarkKey(u"FOV", i).GetCString(), 0.0f);
         cameraView->SetLocationAndRotation(location, ZCEulerRot(pitch, yaw, roll));
       }
     }
@@ -117,19 +117,19 @@ void ZOSector::PreSave()
       const ZUCameraView* cameraView = view->mCameraViews[i];
       if (!cameraView)
         continue;
-      gIniCache.SetFloat(kWorkspaceFile, section, BookmarkKey(u"X", i).GetCString(),
+      gIniCache.SetFloat(kSectorWorkspaceFile, section, BookmarkKey(u"X", i).GetCString(),
                          cameraView->mEyeLocation.mX);
-      gIniCache.SetFloat(kWorkspaceFile, section, BookmarkKey(u"Y", i).GetCString(),
+      gIniCache.SetFloat(kSectorWorkspaceFile, section, BookmarkKey(u"Y", i).GetCString(),
                          cameraView->mEyeLocation.mY);
-      gIniCache.SetFloat(kWorkspaceFile, section, BookmarkKey(u"Z", i).GetCString(),
+      gIniCache.SetFloat(kSectorWorkspaceFile, section, BookmarkKey(u"Z", i).GetCString(),
                          cameraView->mEyeLocation.mZ);
-      gIniCache.SetInt(kWorkspaceFile, section, BookmarkKey(u"Pitch", i).GetCString(),
+      gIniCache.SetInt(kSectorWorkspaceFile, section, BookmarkKey(u"Pitch", i).GetCString(),
                        cameraView->mEyeRotation.mPitch);
-      gIniCache.SetInt(kWorkspaceFile, section, BookmarkKey(u"Roll", i).GetCString(),
+      gIniCache.SetInt(kSectorWorkspaceFile, section, BookmarkKey(u"Roll", i).GetCString(),
                        cameraView->mEyeRotation.mRoll);
-      gIniCache.SetInt(kWorkspaceFile, section, BookmarkKey(u"Yaw", i).GetCString(),
+      gIniCache.SetInt(kSectorWorkspaceFile, section, BookmarkKey(u"Yaw", i).GetCString(),
                        cameraView->mEyeRotation.mYaw);
-      gIniCache.SetFloat(kWorkspaceFile, section, BookmarkKey(u"FOV", i).GetCString(),
+      gIniCache.SetFloat(kSectorWorkspaceFile, section, BookmarkKey(u"FOV", i).GetCString(),
                          cameraView->mFieldOfView);
     }
   }

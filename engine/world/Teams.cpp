@@ -12,7 +12,7 @@ ZREFL_DEFINE_CLASS(ZOScoreboardEntry, ZOSCOREBOARDENTRY_MEMBERS)
 
 namespace
 {
-ZOGameLogic* CurrentGameLogic()
+ZOGameLogic* RunningGameLogic()
 {
   ZOObject* gameLogic = ZFGetGameLogic();
   if (!gameLogic || !gameLogic->IsOfClass(ZOGameLogic::sClass))
@@ -22,7 +22,7 @@ ZOGameLogic* CurrentGameLogic()
 
 void TellTeamsChanged()
 {
-  if (ZOGameLogic* logic = CurrentGameLogic())
+  if (ZOGameLogic* logic = RunningGameLogic())
     logic->OnTeamsChanged();
 }
 }  // namespace
@@ -49,7 +49,7 @@ float ZOTeam::GetScore()
 
 void ZOTeam::AddScore(float inAmount)
 {
-  ZOGameLogic* logic = CurrentGameLogic();
+  ZOGameLogic* logic = RunningGameLogic();
   if (!logic || logic->mGameStage != 1 || logic->mIsInEndingSequence)
     return;
   ZFAssertAuthority();
@@ -89,7 +89,7 @@ void ZOTeam::RemoveMember(ZOAvatar* inAvatar)
 
 void ZOTeam::SortMembers()
 {
-  ZOGameLogic* logic = CurrentGameLogic();
+  ZOGameLogic* logic = RunningGameLogic();
   if (!logic || logic->mGameStage != 0 || mMembers.GetLength() == 0)
     return;
   // Each human found after a bot swaps with the first bot not yet passed over; the walk goes on

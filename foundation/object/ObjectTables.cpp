@@ -12,7 +12,7 @@
 #include "foundation/object/ObjectTablesLocal.h"
 
 static const int32 kObjectTableStartCapacity = 8192;
-static const int32 kMaxPendingRowNumbers = 1024;
+static const int32 kMaxPendingTableRows = 1024;
 
 ZUArray<ZOObject*> ZOObject::sObjectTable;
 
@@ -150,7 +150,7 @@ void ZFInitObjectTables()
   sNumHashedObjects = 0;
   ZFRegisterBuiltInTypes();
   sPendingRowNumbers =
-      static_cast<int32*>(ZFAlloc(kMaxPendingRowNumbers * static_cast<int32>(sizeof(int32)), 8));
+      static_cast<int32*>(ZFAlloc(kMaxPendingTableRows * static_cast<int32>(sizeof(int32)), 8));
   sNumPendingRowNumbers = 0;
   sLinkCursor = -1;
 }

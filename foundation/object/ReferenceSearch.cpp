@@ -13,7 +13,7 @@
 namespace
 {
 // Record flag of an interface type: references to it point into an object, not at it.
-const uint32 kRecordIsInterface = 0x80;
+const uint32 kSearchedRecordIsInterface = 0x80;
 
 // ZOObject's own members that the path search names. Looked up on first use and again whenever
 // the reflection system was bound anew (a new ZOObject class owns new member records).
@@ -123,7 +123,7 @@ bool VisitReferencedObjects(ZOObject* inObject, const ZUObjectSlots& inSlots,
   auto member = [&](void* inStored, ZORecord* inType)
   {
     ZOObject* referenced =
-        ResolveReference(inSlots, inStored, inType->IsAnyRecordFlags(kRecordIsInterface) != 0);
+        ResolveReference(inSlots, inStored, inType->IsAnyRecordFlags(kSearchedRecordIsInterface) != 0);
     return referenced && inVisit(referenced);
   };
   if (WalkReferenceMembers(inObject->mClass, ZOObject::sClass, reinterpret_cast<uint8*>(inObject), ioPath,

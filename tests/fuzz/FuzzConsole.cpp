@@ -39,7 +39,7 @@ int AnswerBox(const ZChar*, const ZChar* inCaption, uint32)
   return EMBA_Cancel;
 }
 
-void InitOnce()
+void InitConsoleOnce()
 {
   static bool sDone = false;
   if (sDone)
@@ -165,7 +165,7 @@ bool IsCommandWord(const ZChar* inLine)
 static int FuzzConsole(const uint8_t* inData, size_t inSize)
 {
   ZTFuzzInitOnce();
-  InitOnce();
+  InitConsoleOnce();
   ZTFuzzInput input(inData, inSize);
   const uint8_t settings = input.Byte();
   const int32 savedEditor = gIsEditor;

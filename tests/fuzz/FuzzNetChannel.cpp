@@ -79,18 +79,18 @@ public:
   int mDelivered = 0;
 };
 
-struct Setup
+struct ChannelSetup
 {
   ZUNetManager* mManager = nullptr;
   NetAddress mPeer;
 };
 
-Setup& GetSetup()
+ChannelSetup& GetChannelSetup()
 {
-  static Setup* sSetup = nullptr;
+  static ChannelSetup* sSetup = nullptr;
   if (sSetup)
     return *sSetup;
-  sSetup = new Setup;
+  sSetup = new ChannelSetup;
   ZTStartMemoryLinkSockets(64);
   gIniCache.SetFloat(u"Config", u"Net", u"ReleaseTimeoutDelay", 1000.0f);
   sSetup->mManager = new ZUNetManager;
@@ -104,7 +104,7 @@ Setup& GetSetup()
   return *sSetup;
 }
 
-void Put(Bytes& ioBytes, const void* inData, size_t inSize)
+void PutBytes(Bytes& ioBytes, const void* inData, size_t inSize)
 {
   const uint8_t* p = static_cast<const uint8_t*>(inData);
   ioBytes.insert(ioBytes.end(), p, p + inSize);
@@ -127,12 +127,12 @@ void Receive(NetChannel* inChannel, ZUNetConnection* inConnection, const Bytes& 
 Bytes Message(uint32 inWord, bool inWithData, const uint8_t* inData, size_t inLength)
 {
   Bytes bytes;
-  Put(bytes, &inWord, 4);
+  PutBytes(bytes, &inWord, 4);
   if (inWithData)
   {
     const uint16 length = uint16(inLength);
-    Put(bytes, &length, 2);
-    Put(bytes, inData, inLength);
+    PutBytes(bytes, &length, 2);
+    PutBytes(bytes, inData, inLength);
   }
   return bytes;
 }
@@ -165,7 +165,7 @@ void CheckChannel(const NetChannel* inChannel)
 int FuzzNetChannel(const uint8_t* inData, size_t inSize)
 {
   ZTFuzzInitOnce();
-  Setup& setup = GetSetup();
+  ChannelSetup& setup = GetChannelSetup();
   const int32 queuesBefore = gPacketQueuePool.mHandlesInUse;
   gTotalTime = 100.0f;
   setup.mManager->mParity = 0;

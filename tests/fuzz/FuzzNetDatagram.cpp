@@ -35,7 +35,7 @@ typedef std::vector<uint8_t> Bytes;
 
 const size_t kMaxInputDatagram = 9000;
 
-class FuzzListener : public ZIChannelListener
+class DatagramListener : public ZIChannelListener
 {
 public:
   bool ReceivePacket(ZUBasePacketInputStream& inStream) override
@@ -66,12 +66,12 @@ public:
   int mCalls = 0;
 };
 
-struct Setup
+struct DatagramSetup
 {
   ZUNetManager* mManager = nullptr;
   SOCKET mPeer = INVALID_SOCKET;
   uint16 mPeerPort = 0;
-  FuzzListener mListener;
+  DatagramListener mListener;
 };
 
 struct VoiceSeen
@@ -81,12 +81,12 @@ struct VoiceSeen
   int32 mLength = 0;
 } sVoice;
 
-Setup& GetSetup()
+DatagramSetup& GetDatagramSetup()
 {
-  static Setup* sSetup = nullptr;
+  static DatagramSetup* sSetup = nullptr;
   if (sSetup)
     return *sSetup;
-  sSetup = new Setup;
+  sSetup = new DatagramSetup;
   ZTStartMemoryLinkSockets(256);
   gIniCache.SetFloat(u"Config", u"Net", u"ReleaseTimeoutDelay", 10.0f);
   gIniCache.SetFloat(u"Config", u"Net", u"VoipTimeoutDelay", 10.0f);
@@ -114,7 +114,7 @@ void DrainPeer(SOCKET inPeer)
 int FuzzNetDatagram(const uint8_t* inData, size_t inSize)
 {
   ZTFuzzInitOnce();
-  Setup& setup = GetSetup();
+  DatagramSetup& setup = GetDatagramSetup();
   ZTFuzzInput input(inData, inSize);
   const uint8_t flags = input.Byte();
   const uint8_t step = input.Byte();
@@ -210,7 +210,7 @@ void ZTNetDatagramSeeds(const std::filesystem::path& inFolder)
     uint16 peerPort = 0;
     const SOCKET peer = ZFCreateBoundSocket(peerPort, false);
     ZUNetConnection* connection = manager.AddConnection(ZFNetAddressFromString(u"127.0.0.1", peerPort));
-    FuzzListener listener;
+    DatagramListener listener;
     connection->SetDefaultListener(&listener);
     auto capture = [&]()
     {

@@ -37,7 +37,7 @@ typedef std::vector<uint8_t> Bytes;
 
 const int32 kSearcherType = 2;
 
-struct Setup
+struct DiscoverySetup
 {
   ZUNetManager* mSearcher = nullptr;
   ZOZarnith* mEngine = nullptr;
@@ -48,19 +48,19 @@ struct Setup
   Bytes mAdvertised;
 };
 
-Setup* sSetup = nullptr;
+DiscoverySetup* sDiscoverySetup = nullptr;
 
-Setup& GetSetup()
+DiscoverySetup& GetDiscoverySetup()
 {
-  if (sSetup)
-    return *sSetup;
+  if (sDiscoverySetup)
+    return *sDiscoverySetup;
   ZTFuzzInitOnce();
   ZTInitReflectionOnce();
   if (!ZOFoundGame::sClass)
     ZFRegisterCodeClass<ZOFoundGame>(u"ZOFoundGame", ZOObject::sClass);
   ZTStartMemoryLinkSockets(64);
-  sSetup = new Setup;
-  Setup& s = *sSetup;
+  sDiscoverySetup = new DiscoverySetup;
+  DiscoverySetup& s = *sDiscoverySetup;
   uint16 ports[3] = {0, 0, 0};
   SOCKET held[3];
   for (int i = 0; i < 3; ++i)
@@ -158,7 +158,7 @@ Bytes Datagram(const Bytes& inData, bool inReversedMark, const uint8_t* inID)
 
 int FuzzNetDiscovery(const uint8_t* inData, size_t inSize)
 {
-  Setup& s = GetSetup();
+  DiscoverySetup& s = GetDiscoverySetup();
   ZOZarnith& engine = *s.mEngine;
   ZTFuzzInput input(inData, inSize);
   for (int answers = 0; answers < 80 && !input.AtEnd(); ++answers)
@@ -205,7 +205,7 @@ ZT_FUZZ_TARGET(net_discovery, FuzzNetDiscovery)
 // written by the found game's record writer.
 void ZTNetDiscoverySeeds(const std::filesystem::path& inFolder)
 {
-  Setup& s = GetSetup();
+  DiscoverySetup& s = GetDiscoverySetup();
   std::filesystem::create_directories(inFolder);
   auto save = [&](const std::string& inName, const std::vector<std::pair<uint8_t, Bytes>>& inAnswers)
   {

@@ -34,7 +34,7 @@ namespace
 {
 typedef std::vector<uint8_t> Bytes;
 
-struct Setup
+struct MembersSetup
 {
   ZUNetManager* mManager;
   ZUNetConnection* mConnection;
@@ -46,15 +46,15 @@ struct Setup
   ZTStreamFiles mFiles;
 };
 
-Setup* sSetup = nullptr;
+MembersSetup* sSetup = nullptr;
 
-Setup& GetSetup()
+MembersSetup& GetMembersSetup()
 {
   if (sSetup)
     return *sSetup;
   ZTStartNetObjectFuzzing();
-  sSetup = new Setup;
-  Setup& s = *sSetup;
+  sSetup = new MembersSetup;
+  MembersSetup& s = *sSetup;
   s.mManager = new ZUNetManager;
   s.mConnection = new ZUNetConnection(ZFNetAddressFromString(u"127.0.0.1", 4000), s.mManager);
   // A client's connection 0 is its host's.
@@ -114,7 +114,7 @@ void ResetReplica(ZTReplica* ioReplica)
 
 int FuzzNetMembers(const uint8_t* inData, size_t inSize)
 {
-  Setup& s = GetSetup();
+  MembersSetup& s = GetMembersSetup();
   if (inSize < 1)
     return 0;
   ResetReplica(s.mReplica);
@@ -186,7 +186,7 @@ ZT_FUZZ_TARGET(net_members, FuzzNetMembers)
 // a member of the parent class, and one of the other byte order.
 void ZTNetMembersSeeds(const std::filesystem::path& inFolder)
 {
-  Setup& s = GetSetup();
+  MembersSetup& s = GetMembersSetup();
   std::filesystem::create_directories(inFolder);
   ZTReplica* source = ZTMakeReplica();
   source->mHealth = 75;

@@ -24,30 +24,30 @@ namespace
 {
 typedef std::vector<uint8_t> Bytes;
 
-struct Setup
+struct MovementSetup
 {
   ZUNetManager* mManager;
   ZUNetConnection* mConnection;
   ZEEntity* mEntity;
 };
 
-Setup* sSetup = nullptr;
+MovementSetup* sMovementSetup = nullptr;
 
-Setup& GetSetup()
+MovementSetup& GetMovementSetup()
 {
-  if (sSetup)
-    return *sSetup;
+  if (sMovementSetup)
+    return *sMovementSetup;
   ZTStartNetObjectFuzzing();
-  sSetup = new Setup;
-  Setup& s = *sSetup;
+  sMovementSetup = new MovementSetup;
+  MovementSetup& s = *sMovementSetup;
   s.mManager = new ZUNetManager;
   s.mConnection = s.mManager->AddConnection(ZFNetAddressFromString(u"127.0.0.1", 4300));
-  // Made without its class's template: the reader touches only the members set in Reset.
+  // Made without its class's template: the reader touches only the members set in ResetMovement.
   s.mEntity = new ZEEntity;
   return s;
 }
 
-void Reset(Setup& s)
+void ResetMovement(MovementSetup& s)
 {
   s.mEntity->mLocation = ZCVector3(1.0f, 2.0f, 3.0f);
   s.mEntity->mVelocity = ZCVector3(4.0f, 5.0f, 6.0f);
@@ -74,8 +74,8 @@ int FuzzNetMovement(const uint8_t* inData, size_t inSize)
 {
   if (inSize < 1)
     return 0;
-  Setup& s = GetSetup();
-  Reset(s);
+  MovementSetup& s = GetMovementSetup();
+  ResetMovement(s);
   const int32 sameOrder = (inData[0] & 1) ? 0 : 1;
   const uint32 size = uint32(inSize - 1);
   const uint32 bad = s.mManager->mBadPacketCount;
@@ -109,7 +109,7 @@ ZT_FUZZ_TARGET(net_movement, FuzzNetMovement)
 // Seeds: what the entity's own writer sends, the kind byte taken off.
 void ZTNetMovementSeeds(const std::filesystem::path& inFolder)
 {
-  Setup& s = GetSetup();
+  MovementSetup& s = GetMovementSetup();
   std::filesystem::create_directories(inFolder);
   struct Seed
   {
@@ -125,7 +125,7 @@ void ZTNetMovementSeeds(const std::filesystem::path& inFolder)
   };
   for (const Seed& seed : seeds)
   {
-    Reset(s);
+    ResetMovement(s);
     s.mEntity->mVelocity = seed.velocity;
     s.mEntity->mDesiredVelocity = seed.desiredVelocity;
     s.mEntity->mRotation.mYaw = seed.yaw;

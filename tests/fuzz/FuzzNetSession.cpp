@@ -46,7 +46,7 @@ int AnswerYes(const ZChar*, const ZChar*, uint32)
   return 1;
 }
 
-struct Setup
+struct SessionSetup
 {
   ZUNetManager* mManager;
   ZUNetConnection* mConnections[3];
@@ -57,16 +57,16 @@ struct Setup
   ZTReplica* mReplica;
 };
 
-Setup* sSetup = nullptr;
+SessionSetup* sSessionSetup = nullptr;
 
-Setup& GetSetup()
+SessionSetup& GetSessionSetup()
 {
-  if (sSetup)
-    return *sSetup;
+  if (sSessionSetup)
+    return *sSessionSetup;
   ZTStartNetObjectFuzzing();
   ZFSetMessageBoxResponder(AnswerYes);
-  sSetup = new Setup;
-  Setup& s = *sSetup;
+  sSessionSetup = new SessionSetup;
+  SessionSetup& s = *sSessionSetup;
   s.mManager = new ZUNetManager;
   // Made without their classes' templates: every member the dispatch reads is set here.
   s.mEngine = new ZOZarnith;
@@ -104,7 +104,7 @@ Setup& GetSetup()
   return s;
 }
 
-void Reset(Setup& s)
+void Reset(SessionSetup& s)
 {
   s.mEngine->mLevelContainerRequirements.Clear();
   s.mEngine->mGameIsFullErrorUp = 0;
@@ -142,7 +142,7 @@ struct State
   bool operator==(const State&) const = default;
 };
 
-State Capture(const Setup& s)
+State Capture(const SessionSetup& s)
 {
   State state{};
   state.mRequirements = s.mEngine->mLevelContainerRequirements.GetLength();
@@ -180,7 +180,7 @@ bool IsHostKind(uint8 inKind)
 
 int FuzzNetSession(const uint8_t* inData, size_t inSize)
 {
-  Setup& s = GetSetup();
+  SessionSetup& s = GetSessionSetup();
   if (inSize < 2)
     return 0;
   Reset(s);
@@ -258,7 +258,7 @@ ZT_FUZZ_TARGET(net_session, FuzzNetSession)
 // and destroyed-channel packets come from the engine object's own writers.
 void ZTNetSessionSeeds(const std::filesystem::path& inFolder)
 {
-  Setup& s = GetSetup();
+  SessionSetup& s = GetSessionSetup();
   Reset(s);
   std::filesystem::create_directories(inFolder);
   const uint8 kClientFromHost = 2;

@@ -13,7 +13,7 @@
 
 namespace
 {
-std::vector<ZChar> TextOf(ZTFuzzInput& ioInput)
+std::vector<ZChar> ExpanderTextOf(ZTFuzzInput& ioInput)
 {
   std::vector<ZChar> text;
   while (!ioInput.AtEnd())
@@ -63,9 +63,9 @@ static int FuzzTextExpander(const uint8_t* inData, size_t inSize)
   ZTFuzzInitOnce();
   InitOnce();
   ZTFuzzInput input(inData, inSize);
-  const std::vector<ZChar> name = TextOf(input);
-  const std::vector<ZChar> localised = TextOf(input);
-  const std::vector<ZChar> text = TextOf(input);
+  const std::vector<ZChar> name = ExpanderTextOf(input);
+  const std::vector<ZChar> localised = ExpanderTextOf(input);
+  const std::vector<ZChar> text = ExpanderTextOf(input);
   sPlayer->mBest->mName = ZUString(name.data());
   sPlayer->mValue = int32(name.size() * 977);
   gIniCache.SetString(u"EnglishLocalization", u"Localization", u"Loop", localised.data());

@@ -22,7 +22,7 @@ namespace
 int64 sReceived = 0;
 
 // Channel 0's listener on every connection: counts the messages.
-class CountingListener : public ZIChannelListener
+class CountingManagerListener : public ZIChannelListener
 {
 public:
   bool ReceivePacket(ZUBasePacketInputStream& inStream) override
@@ -44,7 +44,7 @@ public:
   void OnConnectionUnresponsive(ZUNetConnection*) override {}
   void OnConnectionSeverRequested(ZUNetConnection*) override {}
   void OnRefusingHellos(const ZChar*) override {}
-  CountingListener mListener;
+  CountingManagerListener mListener;
 };
 
 // A 1200-byte datagram: one unreliable channel-0 message of kind 1 with sequence inSequence.

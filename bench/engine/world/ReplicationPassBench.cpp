@@ -46,7 +46,7 @@ ZREFL_DEFINE_CLASS(ZBReplicatedEntity, ZBREPLICATEDENTITY_MEMBERS)
 
 namespace
 {
-constexpr int32 kPlayers = 12;
+constexpr int32 kPassPlayers = 12;
 constexpr int32 kEntities = 2000;
 
 ZOClass* ReplicatedEntityClass()
@@ -97,7 +97,7 @@ void BM_UpdateReplication(benchmark::State& ioState)
   }
 
   std::vector<ZOAvatarLogic*> logics;
-  for (int32 i = 0; i < kPlayers; ++i)
+  for (int32 i = 0; i < kPassPlayers; ++i)
   {
     ZOAvatar* avatar = ZFCreateObjectOfClass<ZOAvatar>(ZUID(), nullptr);
     avatar->mIsHumanControlled = 1;

@@ -19,7 +19,7 @@ namespace
 {
 constexpr int32 kBatch = 1000;
 
-ZOUniverse* World()
+ZOUniverse* BenchUniverse()
 {
   return ZBEngineWorld();
 }
@@ -40,7 +40,7 @@ void DropSpawned(ZOUniverse* ioUniverse, bool inCollect)
 
 void BM_SpawnEntityNew(benchmark::State& ioState)
 {
-  ZOUniverse* universe = World();
+  ZOUniverse* universe = BenchUniverse();
   const ZCVector3 location(1.0f, 2.0f, 3.0f);
   const ZCEulerRot rotation(100, 200, 300);
   for (auto _ : ioState)
@@ -58,7 +58,7 @@ BENCHMARK(BM_SpawnEntityNew)->Unit(benchmark::kMicrosecond);
 
 void BM_SpawnEntityPooled(benchmark::State& ioState)
 {
-  ZOUniverse* universe = World();
+  ZOUniverse* universe = BenchUniverse();
   ZEEntity* entityTemplate = static_cast<ZEEntity*>(
       ZFCreateObject(ZEEntity::sClass, ZUID(), universe, nullptr, nullptr, EOF_IsTemplate));
   entityTemplate->mShouldPool = 1;
@@ -99,7 +99,7 @@ BENCHMARK(BM_SpawnEntityPooled)->Unit(benchmark::kMicrosecond);
 
 void BM_EntityIterator(benchmark::State& ioState)
 {
-  ZOUniverse* universe = World();
+  ZOUniverse* universe = BenchUniverse();
   const int32 count = int32(ioState.range(0));
   ZOSector* sector = universe->mSpawnSector;
   for (int32 i = 0; i < count; ++i)
@@ -123,7 +123,7 @@ BENCHMARK(BM_EntityIterator)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_DeliverPhysicsContacts(benchmark::State& ioState)
 {
-  ZOUniverse* universe = World();
+  ZOUniverse* universe = BenchUniverse();
   const int32 count = int32(ioState.range(0));
   // Sixteen entities with one donk each; every record pairs two of them, so both sides hear.
   constexpr int32 kBodies = 16;

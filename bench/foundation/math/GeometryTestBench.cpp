@@ -26,7 +26,7 @@ private:
   uint32 mState = 2024;
 };
 
-const int kQueries = 256;
+const int kGeometryQueries = 256;
 }  // namespace
 
 static void BM_TriangleLineCheck(benchmark::State& state)
@@ -35,7 +35,7 @@ static void BM_TriangleLineCheck(benchmark::State& state)
   const ZCVector3 normal = (b - a) ^ (c - a);
   Numbers numbers;
   std::vector<ZCVector3> starts, directions;
-  for (int i = 0; i < kQueries; ++i)
+  for (int i = 0; i < kGeometryQueries; ++i)
   {
     starts.push_back(numbers.NextVector(-8, -2));
     directions.push_back(ZCVector3(numbers.Next(4, 12), numbers.Next(-8, 8), numbers.Next(-8, 8)));
@@ -44,11 +44,11 @@ static void BM_TriangleLineCheck(benchmark::State& state)
   int hits = 0;
   for (auto _ : state)
   {
-    for (int i = 0; i < kQueries; ++i)
+    for (int i = 0; i < kGeometryQueries; ++i)
       hits += ZFTriangleLineCheck(starts[i], directions[i], a, b, c, normal, hit, 1.0f);
     benchmark::DoNotOptimize(hits);
   }
-  state.SetItemsProcessed(state.iterations() * kQueries);
+  state.SetItemsProcessed(state.iterations() * kGeometryQueries);
 }
 BENCHMARK(BM_TriangleLineCheck);
 
@@ -60,7 +60,7 @@ static void BM_SweptSphereOriented(benchmark::State& state)
   const ZCBox3 box(-2, -1, -1, 2, 1, 1);
   Numbers numbers;
   std::vector<ZCVector3> centres, moves;
-  for (int i = 0; i < kQueries; ++i)
+  for (int i = 0; i < kGeometryQueries; ++i)
   {
     const ZCVector3 centre = numbers.NextVector(-6, 6) + ZCVector3(3, -1, 2);
     const ZCVector3 target = numbers.NextVector(-2.5f, 2.5f) + ZCVector3(3, -1, 2);
@@ -72,11 +72,11 @@ static void BM_SweptSphereOriented(benchmark::State& state)
   int hits = 0;
   for (auto _ : state)
   {
-    for (int i = 0; i < kQueries; ++i)
+    for (int i = 0; i < kGeometryQueries; ++i)
       hits += box.PerformSweptSphereOrientedCheck(boxToWorld, centres[i], 0.5f, moves[i], t, normal);
     benchmark::DoNotOptimize(hits);
   }
-  state.SetItemsProcessed(state.iterations() * kQueries);
+  state.SetItemsProcessed(state.iterations() * kGeometryQueries);
 }
 BENCHMARK(BM_SweptSphereOriented);
 
@@ -90,7 +90,7 @@ static void BM_ConeSphere(benchmark::State& state)
   Numbers numbers;
   std::vector<ZCVector3> centres;
   std::vector<float> radii;
-  for (int i = 0; i < kQueries; ++i)
+  for (int i = 0; i < kGeometryQueries; ++i)
   {
     centres.push_back(numbers.NextVector(-15, 15) + cone.mApex);
     radii.push_back(numbers.Next(0.1f, 3));
@@ -98,10 +98,10 @@ static void BM_ConeSphere(benchmark::State& state)
   int hits = 0;
   for (auto _ : state)
   {
-    for (int i = 0; i < kQueries; ++i)
+    for (int i = 0; i < kGeometryQueries; ++i)
       hits += cone.IntersectsSphere(centres[i], radii[i]);
     benchmark::DoNotOptimize(hits);
   }
-  state.SetItemsProcessed(state.iterations() * kQueries);
+  state.SetItemsProcessed(state.iterations() * kGeometryQueries);
 }
 BENCHMARK(BM_ConeSphere);

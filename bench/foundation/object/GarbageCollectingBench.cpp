@@ -33,7 +33,7 @@ namespace
 
 const int kNumNodes = 100000;
 
-void InitOnce()
+void InitCollectingOnce()
 {
   ZBBindClassOnce<ZBGCNode>(u"ZBGCNode");
 }
@@ -75,7 +75,7 @@ void ReleaseLiveGraph(ZBGCNode* inRoot)
 
 void BM_GCFull(benchmark::State& state)
 {
-  InitOnce();
+  InitCollectingOnce();
   ZBGCNode* root = BuildLiveGraph();
   ZFCollectGarbage();
   for (auto _ : state)
@@ -91,7 +91,7 @@ BENCHMARK(BM_GCFull)->Unit(benchmark::kMillisecond);
 // garbage, timing every step; the reported time is the longest step of the cycle.
 void BM_GCIncrementalStep(benchmark::State& state)
 {
-  InitOnce();
+  InitCollectingOnce();
   const int numGarbage = static_cast<int>(state.range(0));
   ZBGCNode* root = BuildLiveGraph();
   ZFCollectGarbage();
@@ -145,7 +145,7 @@ BENCHMARK(BM_GCIncrementalStep)->Arg(1000)->Arg(20000)->UseManualTime()->Unit(be
 // A full collection of a graph where everything is live, per object.
 void BM_GCFullPerObject(benchmark::State& state)
 {
-  InitOnce();
+  InitCollectingOnce();
   ZBGCNode* root = BuildLiveGraph(static_cast<int>(state.range(0)));
   ZFCollectGarbage();
   for (auto _ : state)
@@ -163,7 +163,7 @@ BENCHMARK(BM_GCFullPerObject)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMilli
 // node layout at compile time (an explicit stack, one mark bit, a sweep that clears the marks).
 void BM_PlainMarkSweepBound(benchmark::State& state)
 {
-  InitOnce();
+  InitCollectingOnce();
   ZBGCNode* root = BuildLiveGraph(static_cast<int>(state.range(0)));
   ZFCollectGarbage();
   std::vector<ZOObject*> stack;

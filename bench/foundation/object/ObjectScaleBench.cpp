@@ -28,7 +28,7 @@ ZREFL_DEFINE_CLASS(ZBScaleNode, ZBSCALENODE_MEMBERS)
 namespace
 {
 
-void InitOnce()
+void InitScaleOnce()
 {
   ZBBindClassOnce<ZBScaleNode>(u"ZBScaleNode");
 }
@@ -51,7 +51,7 @@ benchmark::Counter PerObject(int64 inCount)
 // A full collection that finds n freshly created objects unreachable.
 void BM_CollectUnreachable(benchmark::State& state)
 {
-  InitOnce();
+  InitScaleOnce();
   const int64 count = state.range(0);
   ZFCollectGarbage();
   for (auto _ : state)
@@ -77,7 +77,7 @@ BENCHMARK(BM_CollectUnreachable)
 // in one container.
 void BM_GetObjectNumbered(benchmark::State& state)
 {
-  InitOnce();
+  InitScaleOnce();
   const int64 count = state.range(0);
   ZOObject* container = ZFCreateObject(ZOContainer::sClass, ZUID::sNullID, nullptr, nullptr, nullptr, 0);
   container->SetIsRoot(true);
@@ -108,7 +108,7 @@ BENCHMARK(BM_GetObjectNumbered)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000
 // Instancing an owned tree of n objects (a root and n - 1 children it owns), per object.
 void BM_InstanceOwnedTree(benchmark::State& state)
 {
-  InitOnce();
+  InitScaleOnce();
   const int64 count = state.range(0);
   ZOObject* templates = ZFCreateObject(ZOContainer::sClass, ZUID::sNullID, nullptr, nullptr, nullptr,
                                        EOF_IsTemplate | EOF_IsRoot);

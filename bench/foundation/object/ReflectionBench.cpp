@@ -26,7 +26,7 @@ ZREFL_DEFINE_CLASS(ZBNode, ZBNODE_MEMBERS)
 namespace
 {
 
-void InitOnce()
+void InitReflectionOnce()
 {
   ZBBindClassOnce<ZBNode>(u"ZBNode");
 }
@@ -49,7 +49,7 @@ ZUID NumberedID(const char16_t* inPrefix, int inNumber)
 
 void BM_GetObject(benchmark::State& state)
 {
-  InitOnce();
+  InitReflectionOnce();
   const int count = static_cast<int>(state.range(0));
   ZOObject* container = ZFCreateObject(ZOContainer::sClass, ZUID::sNullID, nullptr, nullptr, nullptr, 0);
   std::vector<ZOObject*> objects;
@@ -76,7 +76,7 @@ BENCHMARK(BM_GetObject)->Arg(1000)->Arg(10000)->Arg(100000);
 
 void BM_InstanceTemplate(benchmark::State& state)
 {
-  InitOnce();
+  InitReflectionOnce();
   const int count = static_cast<int>(state.range(0));
   ZOObject* templates =
       ZFCreateObject(ZOContainer::sClass, ZUID::sNullID, nullptr, nullptr, nullptr, EOF_IsTemplate);

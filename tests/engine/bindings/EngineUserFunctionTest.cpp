@@ -132,7 +132,7 @@ TEST_F(EngineUserFunctionTest, TestFunctionLogsItsArgumentsAndAnswersZero)
 
 // A brain of the game module overrides the interface's operations; the engine's thunk, bound on
 // the base class, must call the override.
-class ZTRecordingBrain : public ZOLocalBrain
+class ZTOverridingBrain : public ZOLocalBrain
 {
 public:
   ZPInt UnlockAchievement(ZPInt inAchievementId) override
@@ -151,7 +151,7 @@ public:
 
 TEST_F(EngineUserFunctionTest, ThunksCallTheOverrideAndPassRecordsByReference)
 {
-  ZTRecordingBrain brain;
+  ZTOverridingBrain brain;
   ZCPBUnlockAchievement unlock;
   unlock.inAchievementId = 12;
   EXPECT_EQ(InvokeUnlockAchievement(&brain, &unlock), 42);

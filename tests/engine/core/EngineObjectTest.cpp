@@ -14,6 +14,7 @@
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/RenderHooks.h"
 #include "foundation/io/IniCache.h"
+#include "foundation/object/GarbageCollecting.h"
 #include "foundation/platform/PlatformFunctions.h"
 #include "tests/common/LogCapture.h"
 #include "tests/engine/EngineTypesFixture.h"
@@ -474,6 +475,8 @@ protected:
     gAudioDriver = nullptr;
     mSoundA->SetIsRoot(false);
     mSoundB->SetIsRoot(false);
+    // The sounds are named objects: the suite's next test makes them again under those names.
+    ZFCollectGarbage();
     EngineObjectTest::TearDown();
   }
   void Frames(int inCount)

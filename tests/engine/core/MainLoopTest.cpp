@@ -49,7 +49,7 @@ public:
 };
 
 std::vector<std::u16string> sBoxes;
-int RecordBox(const ZChar* inText, const ZChar*, uint32)
+int RecordLoopBox(const ZChar* inText, const ZChar*, uint32)
 {
   sBoxes.push_back(inText);
   return EMBA_Yes;
@@ -222,7 +222,7 @@ TEST_F(MainLoopTest, AnotherThreadsMessageBoxWaitsForTheMainLoop)
     gThreadManager->CreateManagerLock();
   }
   sBoxes.clear();
-  ZFSetMessageBoxResponder(RecordBox);
+  ZFSetMessageBoxResponder(RecordLoopBox);
   int32 answer = -1;
   std::thread other([&]
                     { answer = gZarnith->mMessageBoxHelper.ShowMessageBox(u"From a loader", u"Title", 4); });

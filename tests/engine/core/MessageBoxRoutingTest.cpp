@@ -42,7 +42,7 @@ std::vector<std::string> Events()
 
 // The box as the person in front of it sees it: which kind, and whether the system-box flag
 // was up meanwhile.
-int RecordBox(const ZChar*, const ZChar*, uint32 inStyle)
+int RecordRoutedBox(const ZChar*, const ZChar*, uint32 inStyle)
 {
   std::string event = (inStyle & EMBS_SystemModal) ? "system box" : "in-game box";
   if (gIsSystemMessageBoxUp)
@@ -51,7 +51,7 @@ int RecordBox(const ZChar*, const ZChar*, uint32 inStyle)
   return EMBA_No;
 }
 
-class SwitchRecordingWindowManager : public ZUHeadlessWindowManager
+class RoutingWindowManager : public ZUHeadlessWindowManager
 {
 public:
   void ToggleFullScreen() override { AddEvent("toggle full screen"); }
@@ -75,9 +75,9 @@ protected:
     }
     gZarnith = CreateEngineObject();
     ASSERT_TRUE(gZarnith);
-    mManager = new SwitchRecordingWindowManager;
+    mManager = new RoutingWindowManager;
     ZFInstallMessageBoxRoute();
-    ZFSetMessageBoxResponder(RecordBox);
+    ZFSetMessageBoxResponder(RecordRoutedBox);
     std::lock_guard<std::mutex> hold(sEventLock);
     sEvents.clear();
   }
@@ -129,7 +129,7 @@ protected:
     return hung ? -1 : answer.load();
   }
 
-  SwitchRecordingWindowManager* mManager = nullptr;
+  RoutingWindowManager* mManager = nullptr;
   bool mOwnsThreadManager = false;
   int32 mSavedEditor = gIsEditor;
   int32 mSavedFullscreen = gFullscreen;

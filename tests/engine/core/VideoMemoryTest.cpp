@@ -14,10 +14,10 @@ namespace
 {
 constexpr long long kMegabyte = 1ll << 20;
 
-int sBoxes = 0;
+int sBoxCount = 0;
 int CountBox(const ZChar*, const ZChar*, uint32)
 {
-  ++sBoxes;
+  ++sBoxCount;
   return EMBA_OK;
 }
 
@@ -26,7 +26,7 @@ class VideoMemoryTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    sBoxes = 0;
+    sBoxCount = 0;
     ZFSetMessageBoxResponder(CountBox);
     gTopMipCountToSkip = 0;
     gIniCache.mFiles.Clear();
@@ -75,14 +75,14 @@ TEST_F(VideoMemoryTest, EnoughOrUnknownMemoryGoesOnAndTooLittleLowersTextureQual
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.mBytes);
-    sBoxes = 0;
+    sBoxCount = 0;
     gIniCache.mFiles.Clear();
     gTopMipCountToSkip = c.mStartMipSkip;
     ZCompatSetVideoMemoryOverride(c.mBytes);
     ZFCheckVideoMemory();
     EXPECT_EQ(gTopMipCountToSkip, c.mMipSkip);
     EXPECT_EQ(gIniCache.GetInt(u"Config", u"Display", u"TopMipCountToSkip", -1), c.mWrittenMipSkip);
-    EXPECT_EQ(sBoxes, c.mBoxes);
+    EXPECT_EQ(sBoxCount, c.mBoxes);
     EXPECT_TRUE(Logged(c.mLine));
   }
 }

@@ -30,7 +30,7 @@ namespace
 {
 typedef std::vector<uint8> Bytes;
 
-void Put(Bytes& ioBytes, const void* inData, size_t inSize)
+void PutBytes(Bytes& ioBytes, const void* inData, size_t inSize)
 {
   const uint8* p = static_cast<const uint8*>(inData);
   ioBytes.insert(ioBytes.end(), p, p + inSize);
@@ -44,10 +44,10 @@ public:
   DatagramBuilder& Data(uint16 inChannel, uint32 inWord, const Bytes& inData)
   {
     const uint16 length = uint16(inData.size());
-    Put(mBytes, &inChannel, 2);
-    Put(mBytes, &inWord, 4);
-    Put(mBytes, &length, 2);
-    Put(mBytes, inData.data(), inData.size());
+    PutBytes(mBytes, &inChannel, 2);
+    PutBytes(mBytes, &inWord, 4);
+    PutBytes(mBytes, &length, 2);
+    PutBytes(mBytes, inData.data(), inData.size());
     return *this;
   }
   // A data message of one kind byte.
@@ -57,13 +57,13 @@ public:
   }
   DatagramBuilder& Ack(uint16 inChannel, uint32 inWord)
   {
-    Put(mBytes, &inChannel, 2);
-    Put(mBytes, &inWord, 4);
+    PutBytes(mBytes, &inChannel, 2);
+    PutBytes(mBytes, &inWord, 4);
     return *this;
   }
   DatagramBuilder& Raw(const Bytes& inBytes)
   {
-    Put(mBytes, inBytes.data(), inBytes.size());
+    PutBytes(mBytes, inBytes.data(), inBytes.size());
     return *this;
   }
   // L over the messages so far, then the voice tail.
@@ -72,7 +72,7 @@ public:
     Bytes bytes = mBytes;
     const uint16 length = uint16(bytes.size() - 2);
     std::memcpy(bytes.data(), &length, 2);
-    Put(bytes, inVoice.data(), inVoice.size());
+    PutBytes(bytes, inVoice.data(), inVoice.size());
     return bytes;
   }
 
@@ -170,7 +170,7 @@ const ZCAvatarPendingHooks kRecordingAvatarHooks = {
     [](float inTime) { sAvatar->mGameTimesSet.push_back(inTime); },
 };
 
-std::string sFatalText;
+std::string sConnectionFatalText;
 
 template <class Base>
 class ConnectionFixture : public ZTNetTestOn<Base>
@@ -182,8 +182,8 @@ protected:
     CSSetMemoryLink(0, 8192);
     sAvatar = &mAvatar;
     gAvatarPendingHooks = kRecordingAvatarHooks;
-    sFatalText.clear();
-    ZFSetFatalErrorHook([](const ZChar* inText) { sFatalText = Narrow(inText); });
+    sConnectionFatalText.clear();
+    ZFSetFatalErrorHook([](const ZChar* inText) { sConnectionFatalText = Narrow(inText); });
     gFrameDeltaTime = 0.0f;
     mManager = new ZUNetManager;
     mManager->SetConnectionMonitor(&mMonitor);
@@ -349,19 +349,19 @@ TEST_F(NetConnectionTest, AMessageNoDatagramCanCarryIsFatalAndNothingGoesOut)
   std::vector<uint8> data(70000, 0x33);
   for (const Case& c : cases)
   {
-    sFatalText.clear();
+    sConnectionFatalText.clear();
     mConnection->SendPacket(data.data(), c.mLength);
     mConnection->Flush();
     const std::vector<Bytes> got = mPeer->ReceiveAll();
     if (c.mFatal)
     {
-      EXPECT_EQ(sFatalText,
+      EXPECT_EQ(sConnectionFatalText,
                 "SendPacket inDataSize = " + std::to_string(c.mLength) + " ( DESIRED_PACKET_SIZE = 1200 )");
       EXPECT_TRUE(got.empty()) << c.mLength;
     }
     else
     {
-      EXPECT_EQ(sFatalText, "");
+      EXPECT_EQ(sConnectionFatalText, "");
       ASSERT_EQ(got.size(), 1u);
       EXPECT_EQ(got[0].size(), 1200u);
     }

@@ -73,7 +73,7 @@ uint32 Reversed(uint32 inValue)
 }
 
 // The peer's sends must all go out.
-struct Peer : ZTPeerSocket
+struct ManagerPeer : ZTPeerSocket
 {
   void SendTo(uint16 inPort, const Bytes& inBytes) const
   {
@@ -113,7 +113,7 @@ public:
   ConnectionWatch* mWatch = nullptr;
 };
 
-class RecordingMonitor : public ZIConnectionMonitor
+class RecordingManagerMonitor : public ZIConnectionMonitor
 {
 public:
   void OnConnectionCreated(ZUNetConnection* inConnection) override
@@ -228,7 +228,7 @@ protected:
   }
 
   // Two peers open a connection each, in this order.
-  void ConnectBoth(const Peer& inA, const Peer& inB)
+  void ConnectBoth(const ManagerPeer& inA, const ManagerPeer& inB)
   {
     inA.SendTo(mPort, Message(0, 0, PKT_TYPE_HELLO));
     inB.SendTo(mPort, Message(0, 0, PKT_TYPE_HELLO));
@@ -238,7 +238,7 @@ protected:
 
   ZUNetManager* mManager = nullptr;
   uint16 mPort = 0;
-  RecordingMonitor mMonitor;
+  RecordingManagerMonitor mMonitor;
   ConnectionWatch mHooks;
 };
 
@@ -302,7 +302,7 @@ TEST_P(NetManagerTest, HelloFilterOverRealDatagrams)
   };
   for (const Case& c : cases)
   {
-    Peer peer;
+    ManagerPeer peer;
     const uint32 before = mManager->mBytesReceivedPerSecond[mManager->mCurrentSecondSlot];
     peer.SendTo(mPort, c.mDatagram);
     UpdateUntil(mManager,
@@ -338,7 +338,7 @@ protected:
 
 TEST_F(NetManagerLinkTest, ReceiveLoopTakesTwentyAFrameAndCountsWhatItTakes)
 {
-  Peer peer;
+  ManagerPeer peer;
   // Rising sequence numbers: every message is delivered.
   const Bytes hello = Message(0, 0, PKT_TYPE_HELLO);
   for (int i = 0; i < 25; ++i)
@@ -354,7 +354,7 @@ TEST_F(NetManagerLinkTest, ReceiveLoopTakesTwentyAFrameAndCountsWhatItTakes)
 
 TEST_F(NetManagerLinkTest, DiscardingDrainsWithoutCountingButStopsAt4096)
 {
-  Peer peer;
+  ManagerPeer peer;
   const Bytes hello = Message(0, 0, PKT_TYPE_HELLO);
   struct Case
   {
@@ -386,8 +386,8 @@ TEST_F(NetManagerLinkTest, DiscardingDrainsWithoutCountingButStopsAt4096)
 
 TEST_F(NetManagerLinkTest, RemoveAllFromAHandlerWaitsForTheUpkeepAndStopsTheLoop)
 {
-  Peer a, b, c;
-  for (const Peer* peer : {&a, &b, &c})
+  ManagerPeer a, b, c;
+  for (const ManagerPeer* peer : {&a, &b, &c})
     peer->SendTo(mPort, Message(0, 0, PKT_TYPE_HELLO));
   mManager->Update();
   ASSERT_EQ(mManager->mConnections.GetLength(), 3);
@@ -412,7 +412,7 @@ TEST_F(NetManagerLinkTest, RemoveAllFromAHandlerWaitsForTheUpkeepAndStopsTheLoop
       // Still deferred during the upkeep: every connection is there.
       EXPECT_EQ(mManager->mRemoveAllPending, 1);
     };
-    for (const Peer* peer : {&a, &b, &c})
+    for (const ManagerPeer* peer : {&a, &b, &c})
       peer->SendTo(mPort, Message(0, sequence, PKT_TYPE_HELLO));
     ++sequence;
     const size_t connectionsBefore = size_t(mManager->mConnections.GetLength());
@@ -445,8 +445,8 @@ TEST_F(NetManagerLinkTest, RemoveAllFromAHandlerWaitsForTheUpkeepAndStopsTheLoop
 // during the upkeep) takes the connection out of service at once; it is deleted after the loop.
 TEST_F(NetManagerLinkTest, RemovalDuringTheLoopAndTheUpkeepTakesEffectAtOnce)
 {
-  Peer a, b, c;
-  for (const Peer* peer : {&a, &b, &c})
+  ManagerPeer a, b, c;
+  for (const ManagerPeer* peer : {&a, &b, &c})
     peer->SendTo(mPort, Message(0, 0, PKT_TYPE_HELLO));
   mManager->Update();
   ASSERT_EQ(mManager->mConnections.GetLength(), 3);
@@ -491,7 +491,7 @@ TEST_F(NetManagerLinkTest, RemovalDuringTheLoopAndTheUpkeepTakesEffectAtOnce)
 
 TEST_F(NetManagerLinkTest, RemoveNowAndSeverRequestsAfterTheDatagram)
 {
-  Peer a, b;
+  ManagerPeer a, b;
   ASSERT_NO_FATAL_FAILURE(ConnectBoth(a, b));
   ZUNetConnection* connA = mManager->mConnections[0];
   ZUNetConnection* connB = mManager->mConnections[1];
@@ -516,7 +516,7 @@ TEST_F(NetManagerLinkTest, RemoveNowAndSeverRequestsAfterTheDatagram)
 
 TEST_F(NetManagerLinkTest, HelloRefusal)
 {
-  Peer a, b;
+  ManagerPeer a, b;
   ASSERT_NO_FATAL_FAILURE(ConnectBoth(a, b));
   mManager->mAcceptingHellos = 1;
   mMonitor.mEvents.clear();
@@ -551,7 +551,7 @@ TEST_F(NetManagerLinkTest, HelloRefusal)
 
 TEST_F(NetManagerLinkTest, ResumingTimeoutsForgivesTheSilenceSoFar)
 {
-  Peer a, b;
+  ManagerPeer a, b;
   ASSERT_NO_FATAL_FAILURE(ConnectBoth(a, b));
   struct Step
   {
@@ -661,7 +661,7 @@ TEST_P(NetManagerTest, TwoManagersTalkThroughTheirOwnConnections)
   ASSERT_EQ(ZUNetManager::sInstance, nullptr);
 
   const NetAddress hostAddress = ZFNetAddressFromString(u"127.0.0.1", mPort);
-  RecordingMonitor clientMonitor;
+  RecordingManagerMonitor clientMonitor;
   clientMonitor.mListener.mWatch = &mHooks;
   client.SetConnectionMonitor(&clientMonitor);
   // A HELLO (kind 0) on channel 0: the client's datagram is the one the test peers send.
@@ -694,8 +694,8 @@ TEST_P(NetManagerTest, TwoManagersTalkThroughTheirOwnConnections)
 
 TEST_F(NetManagerEngineTest, PleaseDisconnectMeGoesToEveryPeerFromAHostAndToTheServerFromAClient)
 {
-  Peer a, b, c;
-  for (const Peer* peer : {&a, &b, &c})
+  ManagerPeer a, b, c;
+  for (const ManagerPeer* peer : {&a, &b, &c})
   {
     peer->SendTo(mPort, Message(0, 0, PKT_TYPE_HELLO));
     mManager->Update();
@@ -715,7 +715,7 @@ TEST_F(NetManagerEngineTest, PleaseDisconnectMeGoesToEveryPeerFromAHostAndToTheS
     gZarnith->SetNetPlayType(kase.mRole);
     mManager->SendPleaseDisconnectMe();
     int index = 0;
-    for (const Peer* peer : {&a, &b, &c})
+    for (const ManagerPeer* peer : {&a, &b, &c})
     {
       const Bytes got = peer->Receive();
       const Bytes pleaseDisconnect = Message(0, index == 0 ? kase.mFirstSequence : 0, PKT_TYPE_PLEASE_DC_ME);
@@ -727,7 +727,7 @@ TEST_F(NetManagerEngineTest, PleaseDisconnectMeGoesToEveryPeerFromAHostAndToTheS
 
 TEST_F(NetManagerEngineTest, RemovalIsReportedFirstAndRemoveAllReportsNothing)
 {
-  Peer a, b;
+  ManagerPeer a, b;
   ASSERT_NO_FATAL_FAILURE(ConnectBoth(a, b));
   ZUNetConnection* second = mManager->mConnections[1];
   char pointer[32];
@@ -788,7 +788,7 @@ TEST_F(NetManagerEngineTest, TheMainLoopUpdatesTheManagerAfterATickingFrame)
 {
   ZUNetManager::sInstance = mManager;
   gFixedFrameTime = 0.05f;
-  Peer peer;
+  ManagerPeer peer;
   peer.SendTo(mPort, Message(0, 0, PKT_TYPE_HELLO));
   // A count still above 0 after the frame: that frame's tick returns 0 and the return itself
   // (which drops the network) does not run.

@@ -16,11 +16,11 @@
 
 namespace
 {
-std::vector<std::u16string> sBoxes;
+std::vector<std::u16string> sJoinBoxes;
 
-int RecordBox(const ZChar* inText, const ZChar*, uint32)
+int RecordJoinBox(const ZChar* inText, const ZChar*, uint32)
 {
-  sBoxes.push_back(inText ? inText : u"");
+  sJoinBoxes.push_back(inText ? inText : u"");
   return int(EMBA_OK);
 }
 
@@ -30,8 +30,8 @@ protected:
   void SetUp() override
   {
     ZTGameWorldTest::SetUp();
-    sBoxes.clear();
-    ZFSetMessageBoxResponder(RecordBox);
+    sJoinBoxes.clear();
+    ZFSetMessageBoxResponder(RecordJoinBox);
   }
   void TearDown() override
   {
@@ -71,7 +71,7 @@ TEST_F(HostJoinWorldTest, ModuleContainersAreNotChecked)
   for (const char16_t* name : names)
     Require(name, 12345);
   EXPECT_TRUE(mEngine->CheckLevelContainerRequirements());
-  EXPECT_TRUE(sBoxes.empty());
+  EXPECT_TRUE(sJoinBoxes.empty());
   EXPECT_EQ(engineData->mIndexInLevelContainerRequirementTable, 1);
   EXPECT_EQ(mEngine->mLevelContainerRequirements[1].mContainer, engineData);
   EXPECT_EQ(mProfile->CountOf("OnLoadBegin"), 1);
@@ -107,7 +107,7 @@ TEST_F(HostJoinWorldTest, RequirementCheckTable)
   };
   for (const Case& c : cases)
   {
-    sBoxes.clear();
+    sJoinBoxes.clear();
     mEngine->mLevelContainerRequirements.Clear();
     loaded->mIndexInLevelContainerRequirementTable = -1;
     Require(u"TestSuite", 0);
@@ -115,11 +115,11 @@ TEST_F(HostJoinWorldTest, RequirementCheckTable)
     EXPECT_EQ(mEngine->CheckLevelContainerRequirements(), c.mPasses) << c.mName;
     if (c.mBox.empty())
     {
-      EXPECT_TRUE(sBoxes.empty()) << c.mName;
+      EXPECT_TRUE(sJoinBoxes.empty()) << c.mName;
     }
     else
     {
-      EXPECT_EQ(sBoxes, std::vector<std::u16string>{c.mBox}) << c.mName;
+      EXPECT_EQ(sJoinBoxes, std::vector<std::u16string>{c.mBox}) << c.mName;
     }
     if (c.mPasses)
     {
@@ -141,14 +141,14 @@ TEST_F(HostJoinWorldTest, ContainerOnDiskIsOpenedAndItsCRCCompared)
   ASSERT_NE(opened, nullptr);
   mOpened.push_back(opened);
   ASSERT_NE(opened->mCRC, 0u);
-  EXPECT_EQ(sBoxes,
+  EXPECT_EQ(sJoinBoxes,
             std::vector<std::u16string>{u"CRC doesn't match server's for container: 'FixtureOutpost'"});
 
-  sBoxes.clear();
+  sJoinBoxes.clear();
   mEngine->mLevelContainerRequirements[0].mCRC = opened->mCRC;
   Require(u"Engine", 0);
   EXPECT_TRUE(mEngine->CheckLevelContainerRequirements());
-  EXPECT_TRUE(sBoxes.empty());
+  EXPECT_TRUE(sJoinBoxes.empty());
   EXPECT_EQ(mEngine->mLevelContainerRequirements[0].mContainer, opened);
   EXPECT_EQ(opened->mIndexInLevelContainerRequirementTable, 0);
 }
@@ -217,8 +217,8 @@ protected:
     gIniCache.SetInt(u"Config", u"Net", u"PCGamePort", 0);
     if (!mEngine->mNextGame)
       mEngine->mNextGame = ZFCreateObjectOfClass<ZOGameConfiguration>(ZUID(u"NextGame", 2), nullptr);
-    sBoxes.clear();
-    ZFSetMessageBoxResponder(RecordBox);
+    sJoinBoxes.clear();
+    ZFSetMessageBoxResponder(RecordJoinBox);
   }
   void TearDown() override
   {
@@ -405,7 +405,7 @@ TEST_F(HostJoinSessionTest, HelloRetriesThenGiveUp)
   for (const Case& c : {Case{"plain join", 0}, Case{"join from an invitation", 1}})
   {
     mLines->mLines.clear();
-    sBoxes.clear();
+    sJoinBoxes.clear();
     mEngine->mErrorMessage = ZUString();
     mEngine->mNextGame->mWantsToReturnToStartSector = 0;
     mProfile->mIsJoiningFromInvite = c.mFromInvite;
@@ -438,7 +438,7 @@ TEST_F(HostJoinSessionTest, HelloRetriesThenGiveUp)
     EXPECT_EQ(mProfile->mIsAcceptingInvite, 0) << c.mName;
     const ZUString key =
         gIniCache.GetLocalizedString(c.mFromInvite ? u"FailedJoinInvite" : u"NoConnectionToHost");
-    EXPECT_EQ(sBoxes, std::vector<std::u16string>{key.GetCString()}) << c.mName;
+    EXPECT_EQ(sJoinBoxes, std::vector<std::u16string>{key.GetCString()}) << c.mName;
     EXPECT_EQ(mEngine->mErrorMessage == key, c.mFromInvite == 0) << c.mName;
     // The HELLO is the six-byte form, sent unreliably to the host's address.
     ZUNetConnection* toHost =
@@ -653,7 +653,7 @@ TEST_F(HostJoinSessionTest, EndLevelRequirements)
   EXPECT_EQ(left, 0u);
   EXPECT_EQ(first->mShouldSeverMe, 1);
   EXPECT_EQ(mEngine->mPendingSectorName.GetStringLength(), 0);
-  EXPECT_EQ(sBoxes, std::vector<std::u16string>{u"Unable to find file required by Server: 'Nowhere'"});
+  EXPECT_EQ(sJoinBoxes, std::vector<std::u16string>{u"Unable to find file required by Server: 'Nowhere'"});
   first->mShouldSeverMe = 0;
   mEngine->mLevelContainerRequirements.Clear();
 

@@ -33,10 +33,10 @@ std::vector<ZOAvatar*> ZTLeavingLogic::sLeft;
 
 namespace
 {
-std::vector<std::u16string> sBoxes;
-int RecordBox(const ZChar* inText, const ZChar*, uint32)
+std::vector<std::u16string> sEndBoxes;
+int RecordEndBox(const ZChar* inText, const ZChar*, uint32)
 {
-  sBoxes.push_back(inText);
+  sEndBoxes.push_back(inText);
   return EMBA_Yes;
 }
 
@@ -77,8 +77,8 @@ protected:
     delete mProfile;
     mSessionProfile = new SessionEndProfile;
     mProfile = mSessionProfile;
-    sBoxes.clear();
-    ZFSetMessageBoxResponder(RecordBox);
+    sEndBoxes.clear();
+    ZFSetMessageBoxResponder(RecordEndBox);
     sVoiceClosed.clear();
     gVoiceLayerHooks.mCloseVoiceSession = RecordVoiceClose;
     if (!mEngine->mNextGame)
@@ -317,11 +317,11 @@ TEST_F(SessionEndTest, TheSessionConvertedBoxShowsOnlyForAHostLeftAloneAfterANet
     mEngine->mDisconnectedFromNetwork = c.mDisconnected;
     mEngine->mNextGame->mPreserveConnectedClients = c.mPreserve;
     mEngine->mNextGame->mIsSystemLink = c.mSystemLink;
-    sBoxes.clear();
+    sEndBoxes.clear();
 
     mEngine->SeverConnection(leaving);
 
-    EXPECT_EQ(sBoxes, c.mBox ? std::vector<std::u16string>{Localized(u"SessionConverted")}
+    EXPECT_EQ(sEndBoxes, c.mBox ? std::vector<std::u16string>{Localized(u"SessionConverted")}
                              : std::vector<std::u16string>{});
   }
 }
@@ -367,7 +367,7 @@ TEST_F(SessionEndTest, EndNetSessionLeavesNoSessionBehind)
     mEngine->mNextGame->mWantsToReturnToStartSector = 0;
     mSessionProfile->mEndOnlineSessions = 0;
     ZTLeavingLogic::sLeft.clear();
-    sBoxes.clear();
+    sEndBoxes.clear();
 
     mEngine->EndNetSession();
 
@@ -381,7 +381,7 @@ TEST_F(SessionEndTest, EndNetSessionLeavesNoSessionBehind)
     EXPECT_EQ(mSessionProfile->mEndOnlineSessions, 1);
     const std::u16string error = Localized(c.mError ? c.mError : u"GameFull");
     EXPECT_EQ(std::u16string(mEngine->mErrorMessage.GetCString()), error);
-    EXPECT_EQ(sBoxes, c.mError ? std::vector<std::u16string>{error} : std::vector<std::u16string>{});
+    EXPECT_EQ(sEndBoxes, c.mError ? std::vector<std::u16string>{error} : std::vector<std::u16string>{});
     EXPECT_EQ(mEngine->mGameIsFullErrorUp, 0);
     ASSERT_EQ(view->mScreens.GetLength(), 1);
     EXPECT_TRUE(ZURenderView::IsFromTemplate(view->mScreens[0], disconnected));

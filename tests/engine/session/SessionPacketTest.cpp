@@ -58,10 +58,10 @@ namespace
 {
 typedef std::vector<uint8> Bytes;
 
-std::vector<std::u16string> sBoxes;
-int RecordBox(const ZChar* inText, const ZChar*, uint32)
+std::vector<std::u16string> sPacketBoxes;
+int RecordPacketBox(const ZChar* inText, const ZChar*, uint32)
 {
-  sBoxes.push_back(inText);
+  sPacketBoxes.push_back(inText);
   return EMBA_Yes;
 }
 
@@ -133,8 +133,8 @@ protected:
     next->mIsNextHost = 1;
     next->mConnection = mNextHost;
     mSavedIsEditor = gIsEditor;
-    sBoxes.clear();
-    ZFSetMessageBoxResponder(RecordBox);
+    sPacketBoxes.clear();
+    ZFSetMessageBoxResponder(RecordPacketBox);
   }
 
   void TearDown() override
@@ -296,7 +296,7 @@ TEST_F(SessionPacketTest, GameFullSeversTheHostAndRaisesTheError)
   EXPECT_EQ(mFirst->mShouldSeverMe, 1);
   EXPECT_EQ(mEngine->mGameIsFullErrorUp, 1);
   EXPECT_EQ(std::u16string(mEngine->mErrorMessage.GetCString()), u"The game is full");
-  EXPECT_EQ(sBoxes, std::vector<std::u16string>{u"The game is full"});
+  EXPECT_EQ(sPacketBoxes, std::vector<std::u16string>{u"The game is full"});
   EXPECT_TRUE(mLines->Holds("PKT_TYPE_GAME_FULL"));
   EXPECT_TRUE(mLines->Holds("Game was full, being ignored!"));
 

@@ -29,7 +29,7 @@ void RecordTick(ZOUIScreen* inScreen)
 }
 
 std::vector<std::u16string> sFatalTexts;
-void RecordFatal(const ZChar* inText)
+void RecordWindowFatal(const ZChar* inText)
 {
   sFatalTexts.push_back(inText);
 }
@@ -124,7 +124,7 @@ TEST_F(WindowManagerTest, TheEditorsMainWindowHasFourCameraViews)
 
 TEST_F(WindowManagerTest, SecondManagerAndMissingFrontWindowAreFatal)
 {
-  ZFSetFatalErrorHook(RecordFatal);
+  ZFSetFatalErrorHook(RecordWindowFatal);
   // The second manager's constructor reports and, under the hook, goes on; it takes over the
   // global, so the first is put back before either is deleted.
   {
@@ -399,7 +399,7 @@ TEST_F(WindowManagerTest, ScreenWindowsTakeTheirSizeFromTheLayoutOrTheDisplay)
         << c.name;
   }
 
-  ZFSetFatalErrorHook(RecordFatal);
+  ZFSetFatalErrorHook(RecordWindowFatal);
   ZOUIScreen* none = nullptr;
   EXPECT_EQ(mManager->CreateScreenWindow(none, ZCVector2(0, 0), false, ZUString(), 0, 0), nullptr);
   ASSERT_EQ(sFatalTexts.size(), 1u);

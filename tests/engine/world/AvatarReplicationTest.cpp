@@ -33,12 +33,12 @@ std::vector<ZTSent> sSent;
 
 // Message boxes and fatal errors, in the order they came.
 std::vector<std::u16string> sStops;
-int RecordBox(const ZChar* inText, const ZChar*, uint32)
+int RecordReplicationBox(const ZChar* inText, const ZChar*, uint32)
 {
   sStops.push_back(u"box: " + std::u16string(inText ? inText : u""));
   return int(EMBA_OK);
 }
-void RecordFatal(const ZChar* inText)
+void RecordReplicationFatal(const ZChar* inText)
 {
   sStops.push_back(u"fatal: " + std::u16string(inText ? inText : u""));
 }
@@ -121,8 +121,8 @@ protected:
     RegisterReplicaClasses();
     sSent.clear();
     sStops.clear();
-    ZFSetMessageBoxResponder(RecordBox);
-    ZFSetFatalErrorHook(RecordFatal);
+    ZFSetMessageBoxResponder(RecordReplicationBox);
+    ZFSetFatalErrorHook(RecordReplicationFatal);
     ZTReplicaAvatar::sRelevantUpTo = 1.0e9f;
     mSavedTotalTime = gTotalTime;
     mSavedFrameTime = gFrameDeltaTime;

@@ -20,13 +20,13 @@
 
 namespace
 {
-std::vector<std::u16string> sBoxTexts;
+std::vector<std::u16string> sEntityBoxTexts;
 
-int RecordBox(const ZChar* inText, const ZChar* inCaption, uint32 inStyle)
+int RecordEntityBox(const ZChar* inText, const ZChar* inCaption, uint32 inStyle)
 {
   (void)inCaption;
   (void)inStyle;
-  sBoxTexts.push_back(inText);
+  sEntityBoxTexts.push_back(inText);
   return EMBA_OK;
 }
 
@@ -46,8 +46,8 @@ protected:
   {
     ZTWorldTest::SetUp();
     gIsEditor = 0;
-    sBoxTexts.clear();
-    ZFSetMessageBoxResponder(RecordBox);
+    sEntityBoxTexts.clear();
+    ZFSetMessageBoxResponder(RecordEntityBox);
   }
   void TearDown() override
   {
@@ -447,8 +447,8 @@ TEST_F(EntityBaseTest, DonkOfTheTemplateIsReplacedByAnOwnCopy)
                                  templateDonk->GetFullPath().GetCString() + u" in " +
                                  entity->GetFullPath().GetCString();
   EXPECT_EQ(CountLinesContaining(log, invalid), 2u);
-  ASSERT_EQ(sBoxTexts.size(), 1u);
-  EXPECT_EQ(sBoxTexts[0],
+  ASSERT_EQ(sEntityBoxTexts.size(), 1u);
+  EXPECT_EQ(sEntityBoxTexts[0],
             std::u16string(u"The template '") + entity->GetFullPath().GetCString() +
                 u"' had a donk  in it that belonged to another entity. \n A correct version of the "
                 u"donk was instanced and installed, but you will need to save the container to "
@@ -456,7 +456,7 @@ TEST_F(EntityBaseTest, DonkOfTheTemplateIsReplacedByAnOwnCopy)
 
   // Repaired once: a second pass finds nothing to do.
   entity->RepairDonkReferences();
-  EXPECT_EQ(sBoxTexts.size(), 1u);
+  EXPECT_EQ(sEntityBoxTexts.size(), 1u);
   entity->SetFlags(EOF_IsGarbage);
   copy->SetFlags(EOF_IsGarbage);
   entityTemplate->SetFlags(EOF_IsGarbage);
@@ -474,13 +474,13 @@ TEST_F(EntityBaseTest, OwnDonkMissingFromTheListIsAddedAndInstancingChecksTheDon
   entity->OnObjectInstanced(loose);
   EXPECT_EQ(entity->mVisibleDonks.GetLength(), before + 1);
   EXPECT_EQ(entity->mVisibleDonks.GetLast(), loose);
-  EXPECT_TRUE(sBoxTexts.empty());
+  EXPECT_TRUE(sEntityBoxTexts.empty());
 
   entity->mVisibleDonks.Remove(loose);
   entity->RepairInstancedDonk(loose, true);
   EXPECT_EQ(entity->mVisibleDonks.GetLast(), loose);
-  ASSERT_EQ(sBoxTexts.size(), 1u);
-  EXPECT_EQ(sBoxTexts[0],
+  ASSERT_EQ(sEntityBoxTexts.size(), 1u);
+  EXPECT_EQ(sEntityBoxTexts[0],
             std::u16string(u"The template '") + entity->GetFullPath().GetCString() +
                 u"' had a donk in it that wasn't in the visible donk list.\n It's been added now, "
                 u"but you can remove it if you want to.");

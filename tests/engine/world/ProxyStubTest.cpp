@@ -28,7 +28,7 @@ bool ReadCall(const ZTBytes& inMessage, uint32& outIndex, Block& outBlock)
   return !blockStream.IsCorrupt() && blockStream.GetBytesLeft() == 0;
 }
 
-int32 FunctionIndex(ZOClass* inClass, const ZChar* inName)
+int32 IndexOfFunction(ZOClass* inClass, const ZChar* inName)
 {
   int32 index = -1;
   inClass->mReceiveFunctionMap.Get(ZUID(inName, 1), index);
@@ -76,8 +76,8 @@ TEST_F(ProxyStubTest, ClientAvatarLogicProxySendsSetPlayerNameToTheHostOnly)
   uint32 index = 0;
   ZCPBSetPlayerName block;
   ASSERT_TRUE(ReadCall(calls[0], index, block));
-  EXPECT_EQ(int32(index), FunctionIndex(ZOAvatarLogicProxy::sClass, u"SetPlayerName"));
-  EXPECT_EQ(int32(index), FunctionIndex(ZOAvatarLogic::sClass, u"SetPlayerName"));
+  EXPECT_EQ(int32(index), IndexOfFunction(ZOAvatarLogicProxy::sClass, u"SetPlayerName"));
+  EXPECT_EQ(int32(index), IndexOfFunction(ZOAvatarLogic::sClass, u"SetPlayerName"));
   EXPECT_TRUE(block.inPlayerName == u"New Name");
   EXPECT_EQ(hostEnd->mNextReliableRecvSeq, reliableBefore + 1);
   EXPECT_EQ(hostEnd->mNextUnreliableRecvSeq, unreliableBefore);
@@ -119,7 +119,7 @@ TEST_F(ProxyStubTest, HostBrainProxySendsUnlockAchievementToItsOwnersConnectionO
   uint32 index = 0;
   ZCPBUnlockAchievement block;
   ASSERT_TRUE(ReadCall(calls[0], index, block));
-  EXPECT_EQ(int32(index), FunctionIndex(ZOLocalBrain::sClass, u"UnlockAchievement"));
+  EXPECT_EQ(int32(index), IndexOfFunction(ZOLocalBrain::sClass, u"UnlockAchievement"));
   EXPECT_EQ(block.inAchievementId, 7);
   EXPECT_TRUE(Received(other, kChannel).empty());
   // Nothing ran on the host.
@@ -177,7 +177,7 @@ TEST_F(ProxyStubTest, EachStubSendsItsOwnFunction)
       EXPECT_EQ(calls[i][0], PKT_TYPE_OBJECT_CALL);
       uint32 index = 0;
       std::memcpy(&index, calls[i].data() + 1, 4);
-      EXPECT_EQ(int32(index), FunctionIndex(realClass, e.mFunctions[i])) << e.mChannel << " " << i;
+      EXPECT_EQ(int32(index), IndexOfFunction(realClass, e.mFunctions[i])) << e.mChannel << " " << i;
     }
   }
 }

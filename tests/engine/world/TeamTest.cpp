@@ -14,7 +14,7 @@ namespace
 {
 using TeamTest = ZTGameLogicTest;
 
-std::vector<ZOAvatar*> Members(ZOTeam* inTeam)
+std::vector<ZOAvatar*> MembersOf(ZOTeam* inTeam)
 {
   std::vector<ZOAvatar*> result;
   for (int32 i = 0; i < inTeam->mMembers.GetLength(); ++i)
@@ -102,7 +102,7 @@ TEST_F(TeamTest, HumansSortBeforeBotsOnlyBeforeTheStart)
   for (ZOAvatar* avatar : {a, b, c, d})
     team->mMembers.Append(avatar);
   team->SortMembers();
-  EXPECT_EQ(Members(team), (std::vector<ZOAvatar*>{b, d, c, a}));
+  EXPECT_EQ(MembersOf(team), (std::vector<ZOAvatar*>{b, d, c, a}));
   EXPECT_EQ(team->CountHumanMembers(), 2);
 
   team->mMembers.Clear();
@@ -110,7 +110,7 @@ TEST_F(TeamTest, HumansSortBeforeBotsOnlyBeforeTheStart)
     team->mMembers.Append(avatar);
   mGameLogic->mGameStage = 1;
   team->SortMembers();
-  EXPECT_EQ(Members(team), (std::vector<ZOAvatar*>{a, b, c, d}));
+  EXPECT_EQ(MembersOf(team), (std::vector<ZOAvatar*>{a, b, c, d}));
 }
 
 TEST_F(TeamTest, MembershipKeepsTeamAndMembersInStep)
@@ -124,18 +124,18 @@ TEST_F(TeamTest, MembershipKeepsTeamAndMembersInStep)
   EXPECT_EQ(ann->mTeam, red);
   // Adding a member again moves it to the end.
   red->AddMember(ann);
-  EXPECT_EQ(Members(red), (std::vector<ZOAvatar*>{bob, ann}));
+  EXPECT_EQ(MembersOf(red), (std::vector<ZOAvatar*>{bob, ann}));
 
   blue->AddMember(ann);
-  EXPECT_EQ(Members(red), std::vector<ZOAvatar*>{bob});
-  EXPECT_EQ(Members(blue), std::vector<ZOAvatar*>{ann});
+  EXPECT_EQ(MembersOf(red), std::vector<ZOAvatar*>{bob});
+  EXPECT_EQ(MembersOf(blue), std::vector<ZOAvatar*>{ann});
   EXPECT_EQ(ann->mTeam, blue);
 
   // Removing from a team the avatar is not in changes nothing; the avatar's team is kept.
   red->RemoveMember(ann);
-  EXPECT_EQ(Members(blue), std::vector<ZOAvatar*>{ann});
+  EXPECT_EQ(MembersOf(blue), std::vector<ZOAvatar*>{ann});
   blue->RemoveMember(ann);
-  EXPECT_TRUE(Members(blue).empty());
+  EXPECT_TRUE(MembersOf(blue).empty());
   EXPECT_EQ(ann->mTeam, blue);
 }
 

@@ -9,14 +9,14 @@ namespace
 // Built with a size argument, like the network's buffers; records its construction and
 // destruction order.
 std::vector<int> gBuilt;
-std::vector<int> gDestroyed;
+std::vector<int> gPoolDestroyed;
 
 struct SizedBuffer
 {
   int mSize;
   int mTag;
   explicit SizedBuffer(int inSize) : mSize(inSize), mTag(int(gBuilt.size())) { gBuilt.push_back(mTag); }
-  ~SizedBuffer() { gDestroyed.push_back(mTag); }
+  ~SizedBuffer() { gPoolDestroyed.push_back(mTag); }
 };
 }  // namespace
 
@@ -71,7 +71,7 @@ TEST(PoolTest, HandlesAreTheBlockAddressesInsideThePoolStorage)
 TEST(PoolTest, ObjectsAreBuiltOnceWithTheirArgumentAndAllDestroyed)
 {
   gBuilt.clear();
-  gDestroyed.clear();
+  gPoolDestroyed.clear();
   {
     ZUMemoryPool<SizedBuffer> pool(3);
     EXPECT_EQ(gBuilt, (std::vector<int>{0, 1, 2}));
@@ -81,7 +81,7 @@ TEST(PoolTest, ObjectsAreBuiltOnceWithTheirArgumentAndAllDestroyed)
     pool.Allocate();  // still out when the pool goes
     EXPECT_EQ(gBuilt.size(), 3u);
   }
-  EXPECT_EQ(gDestroyed, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(gPoolDestroyed, (std::vector<int>{0, 1, 2}));
 }
 
 TEST(PoolDeathTest, MisuseIsAnAssertion)

@@ -12,7 +12,7 @@
 
 namespace
 {
-std::u16string Text(const ZUString& inText)
+std::u16string IniText(const ZUString& inText)
 {
   return std::u16string(inText.GetCString());
 }
@@ -31,7 +31,7 @@ protected:
   }
   std::u16string Get(const ZChar* inFile, const ZChar* inSection, const ZChar* inKey)
   {
-    return Text(mCache.GetString(inFile, inSection, inKey, u"<missing>"));
+    return IniText(mCache.GetString(inFile, inSection, inKey, u"<missing>"));
   }
 
   ZUIniCache mCache;
@@ -170,7 +170,7 @@ TEST_F(IniParseTest, LanguageFilesAndLocalizedTexts)
                    {8, u"TradChinese"}, {9, u"Portuguese"}, {10, u"SimpChinese"}, {11, u"Polish"},
                    {12, u"Russian"},    {13, u"English"},   {-1, u"English"}};
   for (const auto& language : languages)
-    EXPECT_EQ(Text(ZUIniCache::GetLanguageName(language.index)), language.name) << language.index;
+    EXPECT_EQ(IniText(ZUIniCache::GetLanguageName(language.index)), language.name) << language.index;
 
   mTree.Write(std::string(kConfig) + "EnglishLocalization.ini", "[Localization]\r\nOkayButton = OK\r\n");
   mTree.Write(std::string(kConfig) + "GermanLocalization.ini", "[Localization]\r\nOkayButton = Gut\r\n");
@@ -178,16 +178,16 @@ TEST_F(IniParseTest, LanguageFilesAndLocalizedTexts)
   mTree.Write(std::string(kConfig) + "readme.txt", "[Localization]\r\nOkayButton = no\r\n");
 
   mCache.LoadConfigFolder(3);
-  EXPECT_EQ(Text(mCache.mLocalizationFile), u"GermanLocalization");
-  EXPECT_EQ(Text(mCache.mLocalizationSection), u"Localization");
+  EXPECT_EQ(IniText(mCache.mLocalizationFile), u"GermanLocalization");
+  EXPECT_EQ(IniText(mCache.mLocalizationSection), u"Localization");
   EXPECT_EQ(mCache.mFiles.GetLength(), 3);
-  EXPECT_EQ(Text(mCache.GetLocalizedString(u"OkayButton")), u"Gut");
-  EXPECT_EQ(Text(mCache.GetLocalizedString(u"NegativeDeltaTime")), u"[NegativeDeltaTime]");
+  EXPECT_EQ(IniText(mCache.GetLocalizedString(u"OkayButton")), u"Gut");
+  EXPECT_EQ(IniText(mCache.GetLocalizedString(u"NegativeDeltaTime")), u"[NegativeDeltaTime]");
   EXPECT_EQ(mCache.GetInt(u"Config", u"Display", u"Width", 640), 800);
 
   ZUIniCache english;
   english.LoadConfigFolder(13);
-  EXPECT_EQ(Text(english.GetLocalizedString(u"OkayButton")), u"OK");
+  EXPECT_EQ(IniText(english.GetLocalizedString(u"OkayButton")), u"OK");
 }
 
 TEST_F(IniSaveTest, ChangedFilesAreWrittenInTheTextFormat)
@@ -295,11 +295,11 @@ TEST_F(RecentListTest, NewestFirstWithoutDuplicates)
     for (size_t i = 0; i < c.after.size(); ++i)
     {
       const ZUString key = ZUString::Format(u"File%d", int32(i + 1));
-      EXPECT_EQ(Text(cache.GetString(u"Workspace", u"LastFiveSectors", key.GetCString(), u"")), c.after[i])
+      EXPECT_EQ(IniText(cache.GetString(u"Workspace", u"LastFiveSectors", key.GetCString(), u"")), c.after[i])
           << ZTestNarrow(c.value) << " key " << i + 1;
     }
     const ZUString next = ZUString::Format(u"File%d", int32(c.after.size() + 1));
-    EXPECT_EQ(Text(cache.GetString(u"Workspace", u"LastFiveSectors", next.GetCString(), u"-")), u"-");
+    EXPECT_EQ(IniText(cache.GetString(u"Workspace", u"LastFiveSectors", next.GetCString(), u"-")), u"-");
   }
 }
 
@@ -307,11 +307,11 @@ TEST_F(RecentListTest, MissingListsAndNumbers)
 {
   ZUIniCache cache;
   EXPECT_EQ(cache.AddToRecentList(u"Workspace", u"Recent", 7, 5), 1);
-  EXPECT_EQ(Text(cache.GetString(u"Workspace", u"Recent", u"File1", u"")), u"7");
+  EXPECT_EQ(IniText(cache.GetString(u"Workspace", u"Recent", u"File1", u"")), u"7");
   EXPECT_EQ(cache.mFiles.Find(ZUString(u"Workspace"))->mValue.mIsChanged, 1);
   cache.AddToRecentList(u"Workspace", u"Recent", 8, 5);
-  EXPECT_EQ(Text(cache.GetString(u"Workspace", u"Recent", u"File1", u"")), u"8");
-  EXPECT_EQ(Text(cache.GetString(u"Workspace", u"Recent", u"File2", u"")), u"7");
+  EXPECT_EQ(IniText(cache.GetString(u"Workspace", u"Recent", u"File1", u"")), u"8");
+  EXPECT_EQ(IniText(cache.GetString(u"Workspace", u"Recent", u"File2", u"")), u"7");
 
   // The editor's list survives a save and a restart.
   std::filesystem::create_directories(mTree / kConfig);
@@ -320,7 +320,7 @@ TEST_F(RecentListTest, MissingListsAndNumbers)
   cache.SaveChangedFiles();
   ZUIniCache reread;
   reread.LoadFile(Under(std::string(kConfig) + "Workspace.ini").c_str());
-  EXPECT_EQ(Text(reread.GetString(u"Workspace", u"Recent", u"File1", u"")), u"9");
-  EXPECT_EQ(Text(reread.GetString(u"Workspace", u"Recent", u"File3", u"")), u"7");
+  EXPECT_EQ(IniText(reread.GetString(u"Workspace", u"Recent", u"File1", u"")), u"9");
+  EXPECT_EQ(IniText(reread.GetString(u"Workspace", u"Recent", u"File3", u"")), u"7");
 }
 }  // namespace

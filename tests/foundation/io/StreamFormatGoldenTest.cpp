@@ -56,10 +56,10 @@ ZREFL_DEFINE_CLASS(ZTTemplatedChild, ZTTEMPLATEDCHILD_MEMBERS)
 namespace
 {
 // A stream on a byte vector, with the file encodings of member headers.
-class VectorStream : public ZUMemoryStream
+class GoldenVectorStream : public ZUMemoryStream
 {
 public:
-  explicit VectorStream(int32 inMode, ZTBytes inBytes = {})
+  explicit GoldenVectorStream(int32 inMode, ZTBytes inBytes = {})
       : ZUMemoryStream(inMode), mBytes(std::move(inBytes))
   {
     mSize = uint32(mBytes.size());
@@ -207,11 +207,11 @@ TEST_F(StreamFormatGoldenTest, StringEncodings)
   };
   for (const Case& c : cases)
   {
-    VectorStream out(ZUStream::EM_Output);
+    GoldenVectorStream out(ZUStream::EM_Output);
     ZUString text(c.text.c_str());
     ZFSerializeString(&out, text);
     EXPECT_EQ(out.mBytes, c.stored);
-    VectorStream in(ZUStream::EM_Input, c.stored);
+    GoldenVectorStream in(ZUStream::EM_Input, c.stored);
     ZUString back(u"old");
     ZFSerializeString(&in, back);
     EXPECT_EQ(std::u16string(back.GetCString()), c.text);
@@ -227,7 +227,7 @@ TEST_F(StreamFormatGoldenTest, StringLengthsBeyondTheStreamAreRefused)
     ZTBytes bytes(4);
     std::memcpy(bytes.data(), &count, 4);
     bytes.insert(bytes.end(), {'a', 'b', 'c', 'd'});
-    VectorStream in(ZUStream::EM_Input, bytes);
+    GoldenVectorStream in(ZUStream::EM_Input, bytes);
     ZUString text(u"old");
     ZFSerializeString(&in, text);
     EXPECT_TRUE(in.IsCorrupt()) << count;
@@ -407,10 +407,10 @@ TEST_F(StreamFormatGoldenTest, ArrayCountsBeyondTheMemberAreRefused)
 namespace
 {
 // A stream on bytes with the file streams' member headers and its own ID-string table.
-class HeaderVectorStream : public VectorStream
+class HeaderVectorStream : public GoldenVectorStream
 {
 public:
-  using VectorStream::VectorStream;
+  using GoldenVectorStream::GoldenVectorStream;
   ZCMemberVar* ReadMemberVarHeader(ZORecord* inRecord, int32 inStartIndex, ZORecord* inStartRecord) override
   {
     ZUID id;

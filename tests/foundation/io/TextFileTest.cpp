@@ -13,7 +13,7 @@
 
 namespace
 {
-std::u16string Text(const ZUString& inText)
+std::u16string FileText(const ZUString& inText)
 {
   return std::u16string(inText.GetCString());
 }
@@ -45,7 +45,7 @@ TEST_F(TextFileTest, LoadFromFileChoosesTheEncodingByItsMark)
     mTree.Write("in.txt", c.bytes);
     ZUString text;
     text.LoadFromFile(Under("in.txt").c_str());
-    EXPECT_EQ(Text(text), c.text) << c.name;
+    EXPECT_EQ(FileText(text), c.text) << c.name;
     EXPECT_EQ(text.GetStringLength(), int32(c.text.size())) << c.name;
   }
 }
@@ -55,14 +55,14 @@ TEST_F(TextFileTest, MissingAndEmptyFiles)
   ZTestLogCapture log;
   ZUString text(u"old");
   text.LoadFromFile(Under("nowhere.txt").c_str());
-  EXPECT_EQ(Text(text), u"");
+  EXPECT_EQ(FileText(text), u"");
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_EQ(log.Lines()[0], Under("nowhere.txt") + u" not found so returning empty contents.");
 
   mTree.Write("empty.txt", "");
   ZUString kept(u"kept");
   kept.LoadFromFile(Under("empty.txt").c_str());
-  EXPECT_EQ(Text(kept), u"kept");
+  EXPECT_EQ(FileText(kept), u"kept");
 }
 
 TEST_F(TextFileTest, SaveToFileWritesEightBitUnlessTextNeedsMore)
@@ -106,7 +106,7 @@ TEST_F(TextFileTest, SaveToFileWritesEightBitUnlessTextNeedsMore)
     back.LoadFromFile(Under("out.txt").c_str());
     if (!c.bytes.empty())
     {
-      EXPECT_EQ(Text(back), c.text) << c.name;
+      EXPECT_EQ(FileText(back), c.text) << c.name;
     }
   }
   // A file that cannot be created is reported to the caller.
@@ -180,7 +180,7 @@ TEST(KeyValueTest, ValuesAfterKeys)
   {
     ZUString value(u"unchanged");
     ZUString(c.text).GetValueForKey(value, c.key, c.stopAtCloser);
-    EXPECT_EQ(Text(value), c.value) << ZTestNarrow(c.text);
+    EXPECT_EQ(FileText(value), c.value) << ZTestNarrow(c.text);
   }
 }
 
@@ -246,22 +246,22 @@ TEST(KeyValueTest, TagsTokensAndPieces)
   for (const auto& t : tags)
   {
     ZUString name;
-    EXPECT_EQ(Text(ZUString(t.text).GetTagName(name)), t.tag) << ZTestNarrow(t.text);
+    EXPECT_EQ(FileText(ZUString(t.text).GetTagName(name)), t.tag) << ZTestNarrow(t.text);
   }
 
   ZUString stripped;
-  EXPECT_EQ(Text(ZUString(u"a <b>bold</b> c<i").StripTags(stripped)), u"a bold c");
+  EXPECT_EQ(FileText(ZUString(u"a <b>bold</b> c<i").StripTags(stripped)), u"a bold c");
 
   // Tokens: brackets up to the first closer of any kind, words with their blanks.
   const ZUString text(u"  Score: {Player.Score.i}[Key <b]x> {open");
   const ZChar* cursor = text.GetCString();
   std::vector<std::u16string> tokens;
   while (*cursor)
-    tokens.push_back(Text(ZFReadToken(cursor)));
+    tokens.push_back(FileText(ZFReadToken(cursor)));
   const std::vector<std::u16string> expected = {u"  Score: ", u"{Player.Score.i}", u"[Key <b]", u"x> ",
                                                 u"{open"};
   EXPECT_EQ(tokens, expected);
-  EXPECT_EQ(Text(ZFReadToken(cursor)), u"");
+  EXPECT_EQ(FileText(ZFReadToken(cursor)), u"");
 
   const struct
   {
@@ -272,13 +272,13 @@ TEST(KeyValueTest, TagsTokensAndPieces)
   for (const auto& p : paths)
   {
     ZUString out;
-    EXPECT_EQ(Text(ZUString(p.path).GetExtension(out)), p.extension);
-    EXPECT_EQ(Text(ZUString(p.path).RemoveExtension(out)), p.withoutExtension);
+    EXPECT_EQ(FileText(ZUString(p.path).GetExtension(out)), p.extension);
+    EXPECT_EQ(FileText(ZUString(p.path).RemoveExtension(out)), p.withoutExtension);
   }
 
   ZUString sub;
   ZUString(u"abcdef").GetSubString(sub, 2, -1);
-  EXPECT_EQ(Text(sub), u"cdef");
+  EXPECT_EQ(FileText(sub), u"cdef");
 
   const struct
   {
@@ -296,7 +296,7 @@ TEST(KeyValueTest, TagsTokensAndPieces)
     ZUString(s.text).Split(pieces, s.delimiter);
     std::vector<std::u16string> got;
     for (const ZUString& piece : pieces)
-      got.push_back(Text(piece));
+      got.push_back(FileText(piece));
     EXPECT_EQ(got, s.pieces) << ZTestNarrow(s.text);
   }
 

@@ -18,7 +18,7 @@ ZCVector3 Rotate(const ZCQuat& inQ, const ZCVector3& inV)
 
 // A quarter turn about Z: +X goes to +Y.
 const ZCQuat kQuarterZ(0.0f, 0.0f, 0.70710678f, 0.70710678f);
-const ZCQuat kIdentity(0.0f, 0.0f, 0.0f, 1.0f);
+const ZCQuat kIdentityQuat(0.0f, 0.0f, 0.0f, 1.0f);
 }  // namespace
 
 class QuatTest : public AngleTablesTest
@@ -83,7 +83,7 @@ TEST_F(QuatTest, FromMatrixTakesTheBranchOfTheLargestDiagonal)
     ZCQuat expected;
   };
   const Case cases[] = {
-      {"identity", gIdentityMatrix, kIdentity},
+      {"identity", gIdentityMatrix, kIdentityQuat},
       {"half turn about X", ZCMatrix(1, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1), ZCQuat(1, 0, 0, 0)},
       {"half turn about Y", ZCMatrix(-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1), ZCQuat(0, 1, 0, 0)},
       {"half turn about Z", ZCMatrix(-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1), ZCQuat(0, 0, 1, 0)},
@@ -191,9 +191,9 @@ TEST_F(QuatTest, SlerpEndsAndMiddle)
     ZCQuat expected;
   };
   const Case cases[] = {
-      {"start", kIdentity, halfZ, 0.0f, kIdentity},
-      {"end", kIdentity, halfZ, 1.0f, halfZ},
-      {"middle", kIdentity, kQuarterZ, 0.5f, ZCQuat(0.0f, 0.0f, 0.38268343f, 0.92387953f)},
+      {"start", kIdentityQuat, halfZ, 0.0f, kIdentityQuat},
+      {"end", kIdentityQuat, halfZ, 1.0f, halfZ},
+      {"middle", kIdentityQuat, kQuarterZ, 0.5f, ZCQuat(0.0f, 0.0f, 0.38268343f, 0.92387953f)},
       // A dot product above 1 takes the linear branch instead of the arc cosine's NaN.
       {"dot above one", ZCQuat(0.0f, 0.0f, 0.0f, 1.00004f), ZCQuat(0.0f, 0.0f, 0.0f, 1.00004f), 0.3f,
        ZCQuat(0.0f, 0.0f, 0.0f, 1.00004f)},
@@ -206,7 +206,7 @@ TEST_F(QuatTest, SlerpEndsAndMiddle)
   }
 
   // Output aliasing an input.
-  ZCQuat aliased = kIdentity;
+  ZCQuat aliased = kIdentityQuat;
   ZFSlerpQuat(aliased, 0.5f, aliased, kQuarterZ);
   EXPECT_TRUE(Near(aliased, ZCQuat(0.0f, 0.0f, 0.38268343f, 0.92387953f), 1e-6f));
 }
@@ -216,19 +216,19 @@ TEST_F(QuatTest, SlerpDoesNotFlipToTheShorterArc)
   // -kQuarterZ is the same rotation as kQuarterZ, from the other hemisphere: the blend runs
   // the long way round, through -135 degrees instead of +45.
   ZCQuat out;
-  ZFSlerpQuat(out, 0.5f, kIdentity, -kQuarterZ);
+  ZFSlerpQuat(out, 0.5f, kIdentityQuat, -kQuarterZ);
   EXPECT_TRUE(Near(Rotate(out, gXAxis), ZCVector3(-0.70710678f, -0.70710678f, 0.0f), 1e-5f));
   // Negating one end first gives the short arc.
-  ZFSlerpQuat(out, 0.5f, kIdentity, -(-kQuarterZ));
+  ZFSlerpQuat(out, 0.5f, kIdentityQuat, -(-kQuarterZ));
   EXPECT_TRUE(Near(Rotate(out, gXAxis), ZCVector3(0.70710678f, 0.70710678f, 0.0f), 1e-5f));
 }
 
 TEST_F(QuatTest, LerpNormalisesTheBlend)
 {
   ZCQuat out;
-  ZFLerpQuat(out, 0.5f, kIdentity, kQuarterZ);
+  ZFLerpQuat(out, 0.5f, kIdentityQuat, kQuarterZ);
   EXPECT_TRUE(Near(out, ZCQuat(0.0f, 0.0f, 0.38268343f, 0.92387953f), 1e-6f));
-  ZFLerpQuat(out, 0.0f, kQuarterZ, kIdentity);
+  ZFLerpQuat(out, 0.0f, kQuarterZ, kIdentityQuat);
   EXPECT_TRUE(Near(out, kQuarterZ, 0.0f));
 }
 

@@ -8,7 +8,7 @@
 
 namespace
 {
-const ZCMatrix kIdentity(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+const ZCMatrix kIdentityMatrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
 // A quarter turn about z (x onto y), then a move by (10, 0, 0).
 const ZCMatrix kTurnedAndMoved(0, -1, 0, 10, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
 const ZCMatrix kDoubled(2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1);
@@ -30,18 +30,18 @@ TEST(SphereFaceTest, MeasuresFromTheClosestPointOfThePlacedFace)
     ZCVector3 normal;
   };
   const Case cases[] = {
-      {"above the inside", &kIdentity, {1, 1, 2}, 3, true, 2, {0, 0, 1}},
-      {"below the inside, out of reach", &kIdentity, {1, 1, -2}, 1, false, 2, {0, 0, -1}},
-      {"beyond an edge, just in reach", &kIdentity, {2, -3, 0}, 3, true, 3, {0, -1, 0}},
-      {"beyond the long edge", &kIdentity, {3, 3, 0}, 1, false, std::sqrt(2.0f), {kRootHalf, kRootHalf, 0}},
+      {"above the inside", &kIdentityMatrix, {1, 1, 2}, 3, true, 2, {0, 0, 1}},
+      {"below the inside, out of reach", &kIdentityMatrix, {1, 1, -2}, 1, false, 2, {0, 0, -1}},
+      {"beyond an edge, just in reach", &kIdentityMatrix, {2, -3, 0}, 3, true, 3, {0, -1, 0}},
+      {"beyond the long edge", &kIdentityMatrix, {3, 3, 0}, 1, false, std::sqrt(2.0f), {kRootHalf, kRootHalf, 0}},
       {"beyond a corner",
-       &kIdentity,
+       &kIdentityMatrix,
        {6, -1, 0},
        3,
        true,
        std::sqrt(5.0f),
        {2 / std::sqrt(5.0f), -1 / std::sqrt(5.0f), 0}},
-      {"on the face", &kIdentity, {1, 1, 0}, 0, true, 0, {0, 0, 1}},
+      {"on the face", &kIdentityMatrix, {1, 1, 0}, 0, true, 0, {0, 0, 1}},
       {"turned and moved", &kTurnedAndMoved, {9, 1, 2}, 2.5f, true, 2, {0, 0, 1}},
       // Corner (0,4,0) is placed at (6,0,0).
       {"turned, beyond the placed corner",
@@ -85,7 +85,7 @@ TEST(SphereFaceTest, FacesWithoutAreaStillGiveAFiniteAnswer)
     SCOPED_TRACE(c.name);
     ZCVector3 normal;
     float distance;
-    EXPECT_TRUE(ZFSphereFaceTest(c.face, kIdentity, c.center, 5, normal, distance));
+    EXPECT_TRUE(ZFSphereFaceTest(c.face, kIdentityMatrix, c.center, 5, normal, distance));
     EXPECT_NEAR(distance, c.distance, 1e-5f);
     EXPECT_TRUE(ZTestVectorNear(normal, c.normal));
   }

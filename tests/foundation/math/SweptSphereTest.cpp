@@ -8,7 +8,7 @@
 
 namespace
 {
-const ZCBox3 kBox(0, 0, 0, 2, 2, 2);
+const ZCBox3 kSweptBox(0, 0, 0, 2, 2, 2);
 const float kThird = 1.0f / std::sqrt(3.0f);
 
 // Time at which a sphere of radius 1 from (-2, -2, -2) moving (3, 3, 3) is at distance
@@ -40,7 +40,7 @@ struct SweptSphereCase
 const SweptSphereCase kCases[] = {
     {"flat box", ZCBox3(0, 0, 0, 2, 2, 0), {-3, 1, 0}, 1, {4, 0, 0}, 0, 1, false, 0, {}, 0},
     {"straight at a face centre",
-     kBox,
+     kSweptBox,
      {-3, 1, 1},
      1,
      {4, 0, 0},
@@ -51,7 +51,7 @@ const SweptSphereCase kCases[] = {
      {-1, 0, 0},
      1e-6f},
     {"straight at the top face",
-     kBox,
+     kSweptBox,
      {1, 1, 5},
      1,
      {0, 0, -4},
@@ -61,10 +61,10 @@ const SweptSphereCase kCases[] = {
      0.5f - 0.0003f,
      {0, 0, 1},
      1e-6f},
-    {"touching the face at the start", kBox, {-1, 1, 1}, 1, {4, 0, 0}, 0, 1, true, 0.0f, {-1, 0, 0}, 0},
-    {"a later hit beyond the limit", kBox, {-3, 1, 1}, 1, {4, 0, 0}, 0, 0.4f, false, 0, {}, 0},
+    {"touching the face at the start", kSweptBox, {-1, 1, 1}, 1, {4, 0, 0}, 0, 1, true, 0.0f, {-1, 0, 0}, 0},
+    {"a later hit beyond the limit", kSweptBox, {-3, 1, 1}, 1, {4, 0, 0}, 0, 0.4f, false, 0, {}, 0},
     {"already overlapping: t 0, least-penetration normal towards the sphere",
-     kBox,
+     kSweptBox,
      {2.2f, 1, 1},
      0.5f,
      {1, 0, 0},
@@ -75,7 +75,7 @@ const SweptSphereCase kCases[] = {
      {1, 0, 0},
      0},
     {"already overlapping while moving in",
-     kBox,
+     kSweptBox,
      {1, -0.3f, 1},
      0.5f,
      {0, 1, 0},
@@ -85,10 +85,10 @@ const SweptSphereCase kCases[] = {
      0.0f,
      {0, -1, 0},
      0},
-    {"moving away", kBox, {-3, 1, 1}, 1, {-4, 0, 0}, 0, 1, false, 0, {}, 0},
-    {"passing beside, out of the broad phase", kBox, {-3, 5, 1}, 1, {6, 0, 0}, 0, 1, false, 0, {}, 0},
+    {"moving away", kSweptBox, {-3, 1, 1}, 1, {-4, 0, 0}, 0, 1, false, 0, {}, 0},
+    {"passing beside, out of the broad phase", kSweptBox, {-3, 5, 1}, 1, {6, 0, 0}, 0, 1, false, 0, {}, 0},
     {"within the widened reach of an edge, moving away",
-     kBox,
+     kSweptBox,
      {1, -kNearEdge, -kNearEdge},
      1,
      {0, -0.5f, 0},
@@ -99,7 +99,7 @@ const SweptSphereCase kCases[] = {
      {},
      0},
     {"corner passed diagonally",
-     kBox,
+     kSweptBox,
      {-2, -2, -2},
      1,
      {3, 3, 3},
@@ -110,7 +110,7 @@ const SweptSphereCase kCases[] = {
      {-kThird, -kThird, -kThird},
      2e-5f},
     {"edge within reach at the start",
-     kBox,
+     kSweptBox,
      {1, -kNearEdge, -kNearEdge},
      1,
      {0, 0.5f, 0},
@@ -144,11 +144,11 @@ TEST(SweptSphereTest, FaceSlackDecidesBetweenFaceAndEdge)
   const ZCVector3 center(-3, 2.05f, 1), move(4, 0, 0);
   float t = 9.0f;
   ZCVector3 normal;
-  ASSERT_TRUE(kBox.PerformSweptSphereCheck(center, 1.0f, move, 0.1f, t, normal, 1.0f));
+  ASSERT_TRUE(kSweptBox.PerformSweptSphereCheck(center, 1.0f, move, 0.1f, t, normal, 1.0f));
   EXPECT_NEAR(t, 0.5f - 0.0003f, 1e-6f);
   EXPECT_TRUE(VectorEq(normal, ZCVector3(-1, 0, 0)));
 
-  ASSERT_TRUE(kBox.PerformSweptSphereCheck(center, 1.0f, move, 0.0f, t, normal, 1.0f));
+  ASSERT_TRUE(kSweptBox.PerformSweptSphereCheck(center, 1.0f, move, 0.0f, t, normal, 1.0f));
   // The centre reaches distance sqrt(1.0001) from the edge line.
   float dx = std::sqrt(1.0001f - 0.05f * 0.05f);
   float edgeTime = (3.0f - dx) / 4.0f;
@@ -177,7 +177,7 @@ TEST(SweptSphereTest, ALaterFaceMustComeClearlyEarlier)
   {
     float t = 9.0f;
     ZCVector3 normal;
-    ASSERT_TRUE(kBox.PerformSweptSphereCheck(ZCVector3(-1.05f, c.startY, 1), 0.05f, ZCVector3(2, 2, 0), 0.1f,
+    ASSERT_TRUE(kSweptBox.PerformSweptSphereCheck(ZCVector3(-1.05f, c.startY, 1), 0.05f, ZCVector3(2, 2, 0), 0.1f,
                                              t, normal, 1.0f))
         << c.startY;
     EXPECT_NEAR(t, c.t, 1e-6f) << c.startY;

@@ -31,7 +31,7 @@ protected:
 
 // Runs a body on an object table of its own, then puts the program's table back.
 template <class Body>
-void WithPrivateObjectTable(Body inBody)
+void WithOwnObjectTable(Body inBody)
 {
   ZUArray<ZOObject*> saved;
   saved.Copy(ZOObject::sObjectTable);
@@ -54,7 +54,7 @@ TEST_F(ObjectTableTest, CompactionMovesTailObjectsIntoHoles)
   for (const CompactCase& c : cases)
   {
     SCOPED_TRACE(c.mLayout);
-    WithPrivateObjectTable(
+    WithOwnObjectTable(
         [&]
         {
           std::vector<ZOObject*> made;

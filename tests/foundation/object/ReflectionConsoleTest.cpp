@@ -15,7 +15,7 @@
 
 namespace
 {
-std::vector<std::u16string> sFatalTexts;
+std::vector<std::u16string> sConsoleFatalTexts;
 
 class ReflectionConsoleTest : public ZTContainerTest
 {
@@ -32,8 +32,8 @@ protected:
         object->SetFlags(EOF_IsRoot);
       }
     }
-    sFatalTexts.clear();
-    ZFSetFatalErrorHook([](const ZChar* inText) { sFatalTexts.push_back(inText); });
+    sConsoleFatalTexts.clear();
+    ZFSetFatalErrorHook([](const ZChar* inText) { sConsoleFatalTexts.push_back(inText); });
   }
 
   void TearDown() override
@@ -135,7 +135,7 @@ TEST_F(ReflectionConsoleTest, CommandLinesAndTheirEffects)
     }
   }
   EXPECT_TRUE(sBoxes.empty());
-  EXPECT_TRUE(sFatalTexts.empty());
+  EXPECT_TRUE(sConsoleFatalTexts.empty());
 }
 
 TEST_F(ReflectionConsoleTest, QuitAndQAskTheMainLoopToStop)
@@ -304,7 +304,7 @@ TEST_F(ReflectionConsoleTest, LoadOfANameWithoutAContainerFileOutsideTheEditorDo
   {
     std::vector<std::u16string> lines;
     EXPECT_EQ(Run(c.line, &lines), 1) << ZTestNarrow(c.line);
-    EXPECT_TRUE(sFatalTexts.empty()) << ZTestNarrow(c.line);
+    EXPECT_TRUE(sConsoleFatalTexts.empty()) << ZTestNarrow(c.line);
     EXPECT_EQ(lines, c.lines) << ZTestNarrow(c.line);
   }
   EXPECT_EQ(ZFFindObject(PathOf(node).c_str()), node);
