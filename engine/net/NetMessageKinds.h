@@ -72,3 +72,23 @@ inline constexpr uint8 PKT_TYPE_PLEASE_DC_ME = 33;
 inline constexpr uint8 PKT_TYPE_DESTROYED_ENTITY_NET_CHANNELS = 34;
 // Nothing. engine/session/EngineNetworking.cpp
 inline constexpr uint8 PKT_TYPE_GAME_FULL = 35;
+
+// The session kinds only the host sends: a client takes them only from the host's side
+// (engine/session/EngineNetworking.cpp refuses them from anyone else).
+constexpr bool ZFIsHostOnlyKind(uint8 inKind)
+{
+  switch (inKind)
+  {
+    case PKT_TYPE_LOAD_SECTOR:
+    case PKT_TYPE_OBJECT_CREATE:
+    case PKT_TYPE_LEVEL_REQUIREMENTS:
+    case PKT_TYPE_END_LEVEL_REQUIREMENTS:
+    case PKT_TYPE_ENTITY_NETCHANNEL:
+    case PKT_TYPE_PLEASE_DC_AND_RECONNECT_LATER:
+    case PKT_TYPE_DESTROYED_ENTITY_NET_CHANNELS:
+    case PKT_TYPE_GAME_FULL:
+      return true;
+    default:
+      return false;
+  }
+}

@@ -83,25 +83,6 @@ const uint32 kLevelRequirementsPacketLimit = 1000;
 // The fewest bytes of one requirement entry: an empty name's length and the CRC.
 const uint32 kMinRequirementEntryBytes = 8;
 
-// The kinds only the host sends.
-bool IsHostOnlyKind(uint8 inKind)
-{
-  switch (inKind)
-  {
-    case PKT_TYPE_LOAD_SECTOR:
-    case PKT_TYPE_OBJECT_CREATE:
-    case PKT_TYPE_LEVEL_REQUIREMENTS:
-    case PKT_TYPE_END_LEVEL_REQUIREMENTS:
-    case PKT_TYPE_ENTITY_NETCHANNEL:
-    case PKT_TYPE_PLEASE_DC_AND_RECONNECT_LATER:
-    case PKT_TYPE_DESTROYED_ENTITY_NET_CHANNELS:
-    case PKT_TYPE_GAME_FULL:
-      return true;
-    default:
-      return false;
-  }
-}
-
 ZUString AddressText(ZUNetConnection* inConnection)
 {
   return inConnection ? inConnection->mAddress.ToString() : ZUString();
@@ -183,7 +164,7 @@ bool ZOZarnith::ReceivePacket(ZUBasePacketInputStream& inStream)
   uint8 kind = 0;
   inStream.SerializeByte(kind);
 
-  if (IsHostOnlyKind(kind) && !ZFIsFromHostSide(connection))
+  if (ZFIsHostOnlyKind(kind) && !ZFIsFromHostSide(connection))
   {
     DropPacket(inStream, u"a host's session packet from a peer that is not the host");
     return true;

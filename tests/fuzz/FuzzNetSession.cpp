@@ -160,24 +160,6 @@ State Capture(const SessionSetup& s)
   return state;
 }
 
-bool IsHostKind(uint8 inKind)
-{
-  switch (inKind)
-  {
-    case PKT_TYPE_LOAD_SECTOR:
-    case PKT_TYPE_OBJECT_CREATE:
-    case PKT_TYPE_LEVEL_REQUIREMENTS:
-    case PKT_TYPE_END_LEVEL_REQUIREMENTS:
-    case PKT_TYPE_ENTITY_NETCHANNEL:
-    case PKT_TYPE_PLEASE_DC_AND_RECONNECT_LATER:
-    case PKT_TYPE_DESTROYED_ENTITY_NET_CHANNELS:
-    case PKT_TYPE_GAME_FULL:
-      return true;
-    default:
-      return false;
-  }
-}
-
 int FuzzNetSession(const uint8_t* inData, size_t inSize)
 {
   SessionSetup& s = GetSessionSetup();
@@ -232,7 +214,7 @@ int FuzzNetSession(const uint8_t* inData, size_t inSize)
     ZT_FUZZ_CHECK(handled && stream.GetHeadPos() == size);
     ZT_FUZZ_CHECK(after == before);
   }
-  if (IsHostKind(kind) && !fromHostSide)
+  if (ZFIsHostOnlyKind(kind) && !fromHostSide)
     ZT_FUZZ_CHECK(dropped);
   for (int32 i = 1; i < 4; ++i)
     ZT_FUZZ_CHECK(after.mAvatarConnections[i] == before.mAvatarConnections[i]);
