@@ -9,6 +9,7 @@
 #include <cstddef>
 
 class ZUPlatformThreadManager;
+class ZUString;
 
 // ---- Message boxes, fatal errors, the debugger ----
 
@@ -68,6 +69,15 @@ enum EMessageBoxStyle
 // button of its set (or the result code in the environment variable ZARNITH_MESSAGEBOX_RESULT).
 typedef int (*ZFMessageBoxResponder)(const ZChar* inText, const ZChar* inCaption, uint32 inStyle);
 void ZFSetMessageBoxResponder(ZFMessageBoxResponder inResponder);
+
+// ---- The person who started the program ----
+
+// One line on standard error, apart from the log, for whoever started the program: what the
+// run does, and the boxes it answered alone. The environment variable ZARNITH_QUIET=1 silences
+// these lines (fatal errors still reach standard error).
+void ZFTellUser(const ZChar* inText);
+// An engine path as the host system writes it, for such a line.
+ZUString ZFGetHostPath(const ZChar* inPath);
 
 // Formats (at most 2048 characters), logs, keeps the text for the crash report and ends the
 // process with status 1 once the report is written. Returns only under a debugger (or with a
