@@ -58,6 +58,11 @@ void ZCompatExit(int inStatus)
   std::exit(inStatus);
 }
 
+void ZCompatExitAtOnce(int inStatus)
+{
+  std::_Exit(inStatus);
+}
+
 // Returns false when the stream refused the bytes.
 static bool WriteAll(int inFile, const char* inBytes, std::size_t inCount)
 {
@@ -157,6 +162,8 @@ void ZCompatInstallStopSignalHandlers()
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  // The terminal going away ends the run as an orderly quit too, so settings are saved.
+  sigaction(SIGHUP, &action, nullptr);
 }
 
 bool ZCompatTakeStopSignal()

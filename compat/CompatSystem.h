@@ -17,6 +17,9 @@ void ZCompatBreakIntoDebugger();
 [[noreturn]] void ZCompatAbort();
 // Ends the process through the C library's normal exit.
 [[noreturn]] void ZCompatExit(int inStatus);
+// Ends the process with inStatus at once: no exit handlers, no destructors of statics (other
+// threads may still be using them).
+[[noreturn]] void ZCompatExitAtOnce(int inStatus);
 
 // Unbuffered write of raw bytes to the standard error stream; errno is left as it was.
 void ZCompatWriteStdErr(const char* inBytes, std::size_t inCount);
@@ -51,7 +54,7 @@ void ZCompatSetDisplayModesForTesting(const int* inWidthHeightPairs, int inCount
 // exists here: the environment variable ZARNITH_SHIFT_HELD=1 stands for the held key.
 bool ZCompatIsShiftHeldAtStart();
 
-// Installs handlers for SIGINT and SIGTERM that only record the signal (they stand for the
+// Installs handlers for SIGINT, SIGTERM and SIGHUP that only record the signal (they stand for the
 // user closing the main window). Installing twice is harmless.
 void ZCompatInstallStopSignalHandlers();
 // True once for each recorded stop signal; clears the record.

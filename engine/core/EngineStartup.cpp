@@ -12,6 +12,7 @@
 #include "engine/core/GameFlow.h"
 #include "engine/core/MainLoop.h"
 #include "engine/core/MessageBoxRouting.h"
+#include "engine/core/RunBanner.h"
 #include "engine/core/Zarnith.h"
 #include "engine/net/NetManager.h"
 #include "engine/particles/ParticleSystem.h"
@@ -54,6 +55,8 @@ namespace
 constexpr int32 kMaxSectorNameLength = ZUID_MAX_NAME_LENGTH;
 // The program's first log line, written once the run log exists.
 ZUString sStartLine;
+// The sector start-up asked to load, for the line that tells the user what the run does.
+ZUString sStartSector;
 // Loader threads are waited for this long; longer is fatal.
 constexpr int32 kLoaderThreadTimeoutMs = 100000;
 // How long a quit waits for a threaded sector load to leave its body.
@@ -99,6 +102,7 @@ bool NamesContainer(const ZUString& inName)
 
 void ExecuteLoadSector(const ZUString& inName)
 {
+  sStartSector = inName;
   const ZUString line = ZUString::Format(u"loadSector %ls", inName.GetCString());
   gStartupActions.mExecuteCommand(line.GetCString());
 }
@@ -138,6 +142,7 @@ enum EStartupOutcome
 EStartupOutcome StartProgram(const ZChar* inCommandLine)
 {
   gIsRunning = 1;
+  sStartSector = ZUString();
   // From here a stop signal is a request to quit, not the end of the process.
   ZFInstallQuitRequestListener();
   // The run log opens inside the foundation's start; the first line is kept until then.
@@ -149,6 +154,9 @@ EStartupOutcome StartProgram(const ZChar* inCommandLine)
   const ZChar* rest = gCommandLine.GetCString();
   ZFGetNextWord(firstWord, rest);
   ZFPrintf(gTextWriter, u"Running with command: '%ls'", gCommandLine.GetCString());
+  // Test and tool runs load no sector: they say what they do before they do it.
+  if (firstWord == u"test" || ZFIsToolRun())
+    ZFTellUserHowTheRunStarts(firstWord, rest, ZUString());
 
   if (ZFRunTestsIfRequested(firstWord, rest))
     return ESO_TestRunDone;
@@ -205,6 +213,9 @@ EStartupOutcome StartProgram(const ZChar* inCommandLine)
   if (gShouldMarkOldGeneration)
     ZFMarkOldGeneration();
   ZFDispatchFirstWord(firstWord, rest);
+  if (!ZFIsToolRun())
+    ZFTellUserHowTheRunStarts(firstWord, rest, sStartSector);
+  sStartSector = ZUString();
   // Only a threaded load ends the start-up screens itself; an editor load, or a line that
   // loads nothing, would leave them up for good.
   if (!gZarnith || !gZarnith->mIsLoadingThreaded)

@@ -24,6 +24,7 @@
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/RenderHooks.h"
 #include "foundation/core/TextWriter.h"
+#include "foundation/core/WideText.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/io/PlatformFileManager.h"
 #include "foundation/object/GarbageCollecting.h"
@@ -344,9 +345,13 @@ int32 ZOZarnith::ExecuteCommand(const ZChar* inCommand)
   // to the universe (whose chain ends in the object model's interpreter), or straight to that
   // interpreter before the universe exists. Only local console input arrives here (typed lines
   // and start-up's own commands), which that interpreter requires.
-  if (gUniverse)
-    return gUniverse->ExecuteCommand(inCommand);
-  return ZFExecuteReflectionCommand(inCommand);
+  const int32 taken =
+      gUniverse ? gUniverse->ExecuteCommand(inCommand) : ZFExecuteReflectionCommand(inCommand);
+  // A line no interpreter took would otherwise vanish without a trace; a blank one says nothing.
+  const ZChar* cursor = inCommand;
+  if (!taken && cursor && !ZFSkipWhitespace(cursor))
+    ZFPrintf(gTextWriter, u"Unknown command: %ls", inCommand);
+  return taken;
 }
 
 void ZOZarnith::OnEditorViewRendered(ZUCameraView* inView, void* inViewData, int32 inIsFirstPass)

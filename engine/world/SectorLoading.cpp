@@ -550,6 +550,10 @@ int32 ZOUniverse::ExecuteCommand(const ZChar* inCommand)
       static_cast<ZOSector*>(object)->Unload();
       ZFCollectGarbage();
     }
+    else
+    {
+      ZFPrintf(gTextWriter, u"UNLOADSECTOR: no sector '%ls' is loaded", name.GetCString());
+    }
     return 1;
   }
   return ZOSector::ExecuteCommand(inCommand);

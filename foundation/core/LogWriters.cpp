@@ -11,6 +11,8 @@
 
 #include <vector>
 
+ZUString gRunLogPath;
+
 namespace
 {
 constexpr int32 kLineChunk = 1024;
@@ -105,7 +107,10 @@ void InitLogs()
   ZFAssert(logNumber <= 10);
 
   if (fileWriter)
+  {
     gTextWriter->AddWriter(fileWriter);
+    gRunLogPath = gFileManager->GetLogFilePath(ZUString::Format(u"RunLog%d.txt", logNumber).GetCString());
+  }
   else
     ZFPrintf(gTextWriter, u"No run log could be opened: running without one.");
   ZFPrintf(gTextWriter, u"Logs initted!");
@@ -115,6 +120,7 @@ void ZFDestroyLogs()
 {
   delete gTextWriter;
   gTextWriter = nullptr;
+  gRunLogPath = ZUString();
 }
 
 int ZFWantsConsoleLog()

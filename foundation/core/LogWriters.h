@@ -2,6 +2,7 @@
 #pragma once
 
 #include "foundation/core/TextWriter.h"
+#include "foundation/core/ZUString.h"
 #include "foundation/core/ZarnithTypes.h"
 #include "foundation/platform/PlatformHandle.h"
 
@@ -58,3 +59,5 @@ int ZFWantsConsoleLog();
 void InitLogs();
 // Deletes gTextWriter and every writer in it.
 void ZFDestroyLogs();
+// The run log this run writes (RunLog<n>.txt, an engine path); empty when none opened.
+extern ZUString gRunLogPath;

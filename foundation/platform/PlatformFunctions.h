@@ -9,6 +9,7 @@
 #include <cstddef>
 
 class ZUPlatformThreadManager;
+class ZUString;
 
 // ---- Message boxes, fatal errors, the debugger ----
 
@@ -69,8 +70,18 @@ enum EMessageBoxStyle
 typedef int (*ZFMessageBoxResponder)(const ZChar* inText, const ZChar* inCaption, uint32 inStyle);
 void ZFSetMessageBoxResponder(ZFMessageBoxResponder inResponder);
 
-// Formats (at most 2048 characters), logs, keeps the text for the crash report and stops the
-// process. Returns only under a debugger (or with a fatal-error hook installed).
+// ---- The person who started the program ----
+
+// One line on standard error, apart from the log, for whoever started the program: what the
+// run does, and the boxes it answered alone. The environment variable ZARNITH_QUIET=1 silences
+// these lines (fatal errors still reach standard error).
+void ZFTellUser(const ZChar* inText);
+// An engine path as the host system writes it, for such a line.
+ZUString ZFGetHostPath(const ZChar* inPath);
+
+// Formats (at most 2048 characters), logs, keeps the text for the crash report and ends the
+// process with status 1 once the report is written. Returns only under a debugger (or with a
+// fatal-error hook installed).
 int ZFFatalError(const ZChar* inFormat, ...);
 
 // Observes fatal errors instead of stopping the process, as an attached debugger would: the
@@ -90,7 +101,7 @@ void ZFOutputDebugString(const ZChar* inText);
 // True when the Shift key is held right now (asynchronous key state).
 bool ZFIsShiftKeyDown();
 // Starts listening for the system's requests to stop the program (closing the main window's
-// stand-in here: SIGINT, SIGTERM). The handler only records the request.
+// stand-in here: SIGINT, SIGTERM, SIGHUP). The handler only records the request.
 void ZFInstallQuitRequestListener();
 // 1 once for each recorded stop request, else 0; the main loop turns it into a quit request.
 int32 ZFTakeQuitRequest();

@@ -6,11 +6,20 @@
 #                         "REGEX:<pattern>" is a pattern, %7C in it stands for a bar>
 #   -DABSENT=<texts separated by |, none of them in the log>
 #   -DSTOP_AFTER=<seconds>: send SIGTERM after that long (else the program must end by itself)
-# This run's log is the one holding its own "Running with command" line (RunCheckSupport.cmake).
+#   -DSIGNAL=<HUP, INT, ...>: the signal STOP_AFTER sends instead of TERM
+#   -DERRORS=<texts separated by |, in order on standard error>
+#   -DERRORS_ABSENT=<texts separated by |, none of them on standard error>
+# This run's log is the one holding its own "Running with command" line (RunCheckSupport.cmake);
+# a check without LINES and ABSENT reads no log (a run that stops before it has one).
 include(${CMAKE_CURRENT_LIST_DIR}/RunCheckSupport.cmake)
 string(REPLACE "|" ";" LINES "${LINES}")
 string(REPLACE "%7C" "|" LINES "${LINES}")
 string(REPLACE "|" ";" ABSENT "${ABSENT}")
+string(REPLACE "|" ";" ERRORS "${ERRORS}")
+string(REPLACE "|" ";" ERRORS_ABSENT "${ERRORS_ABSENT}")
+if(NOT SIGNAL)
+  set(SIGNAL TERM)
+endif()
 string(REPLACE "|" ";" ARGS "${ARGS}")
 string(REPLACE "%3B" "\\;" ENV "${ENV}")
 string(REPLACE "|" ";" ENV "${ENV}")
@@ -22,9 +31,9 @@ set(marker "Running with command: '${command_line}'")
 zt_remove_run_logs_with(${log_folder} "${marker}")
 
 if(STOP_AFTER)
-  # The stand-in for closing the main window: SIGTERM once the program has had time to start.
+  # The stand-in for closing the main window: a stop signal once the program has had time to start.
   execute_process(COMMAND ${CMAKE_COMMAND} -E env ${ENV} sh -c
-                          "\"$0\" \"$@\" & pid=$!; sleep ${STOP_AFTER}; kill -TERM $pid; wait $pid"
+                          "\"$0\" \"$@\" & pid=$!; sleep ${STOP_AFTER}; kill -${SIGNAL} $pid; wait $pid"
                           ${PROGRAM} ${ARGS}
                   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 120)
 else()
@@ -33,6 +42,17 @@ else()
 endif()
 if(NOT status EQUAL EXPECT_STATUS)
   message(FATAL_ERROR "velmora ${command_line} exited with ${status}, expected ${EXPECT_STATUS}\n${output}\n${errors}")
+endif()
+
+zt_expect_in_order("standard error" "${errors}" "${ERRORS}" "" "")
+foreach(line ${ERRORS_ABSENT})
+  string(FIND "${errors}" "${line}" found)
+  if(NOT found EQUAL -1)
+    message(FATAL_ERROR "standard error holds \"${line}\":\n${errors}")
+  endif()
+endforeach()
+if("${LINES}" STREQUAL "" AND "${ABSENT}" STREQUAL "")
+  return()
 endif()
 
 zt_find_run_log_with(${log_folder} "${marker}" run_log run_text)

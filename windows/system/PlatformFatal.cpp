@@ -2,7 +2,8 @@
 //
 // Until the real crash handler exists, the crash path writes a plain report
 // (Log/crash_report.txt beside the executable's folder, or in the folder named by the
-// environment variable ZARNITH_LOG_FOLDER) and ends the process with SIGABRT.
+// environment variable ZARNITH_LOG_FOLDER) and ends the process with status 1 at once: a
+// fatal error is the program's failure, not a crash that leaves a core dump behind.
 #include <cstdarg>
 
 #include "compat/CompatText.h"
@@ -17,6 +18,7 @@ namespace
 {
 constexpr int32 kFatalBufferLength = 4096;
 constexpr int32 kFatalMaxChars = 2048;
+constexpr int kFatalExitStatus = 1;
 
 ZFFatalErrorHook sFatalErrorHook = nullptr;
 // Depth of fatal reports on this thread: a fatal error raised while one is being reported
@@ -121,7 +123,7 @@ int ZFFatalError(const ZChar* inFormat, ...)
   {
     // Reporting the first error failed: keep what can be kept and stop at once.
     WriteCrashReport(text, true);
-    ZCompatAbort();
+    ZCompatExitAtOnce(kFatalExitStatus);
   }
   ++tFatalDepth;
 
@@ -146,7 +148,7 @@ int ZFFatalError(const ZChar* inFormat, ...)
     return 0;
   }
   WriteCrashReport(text, hasLog);
-  ZCompatAbort();
+  ZCompatExitAtOnce(kFatalExitStatus);
 }
 
 int ZFGetLastPlatformError()

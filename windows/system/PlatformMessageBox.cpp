@@ -25,15 +25,17 @@ int DefaultResult(int inButtons)
 
 int HeadlessAnswer(const ZChar* inText, const ZChar* inCaption, int inButtons)
 {
+  ZChar line[4096];
+  ZFFormat(line, 4096, 2048, u"[MessageBox] %ls: %ls", inCaption, inText);
   if (gTextWriter)
   {
-    ZFPrintf(gTextWriter, u"[MessageBox] %ls: %ls", inCaption, inText);
+    gTextWriter->WriteLine(line);
+    // Nobody is in front of the box: whoever started the run sees it on standard error.
+    ZFTellUser(line);
   }
   else
   {
-    // No log yet (or any more): the box must still reach someone.
-    ZChar line[4096];
-    ZFFormat(line, 4096, 2048, u"[MessageBox] %ls: %ls", inCaption, inText);
+    // No log yet (or any more): the box must still reach someone, quiet or not.
     char utf8[2048 * 3 + 2];
     int32 count = CFWideToUtf8(line, utf8, static_cast<int32>(sizeof(utf8)) - 1);
     utf8[count++] = '\n';

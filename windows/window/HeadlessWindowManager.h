@@ -4,8 +4,8 @@
 // in order, the clipboard is a string, and the colour chooser is always cancelled.
 //
 // PumpMessages stands in for the system's message queue: it delivers the events tests queue,
-// in order, and turns a stop request of the process (SIGINT, SIGTERM) into the main window's
-// close message, which asks the program to quit with exit code 0.
+// in order, and turns a stop request of the process (SIGINT, SIGTERM, SIGHUP) into the main
+// window's close message, which asks the program to quit with exit code 0.
 #pragma once
 
 #include "engine/ui/PlatformWindowManager.h"

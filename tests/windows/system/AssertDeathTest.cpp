@@ -86,7 +86,7 @@ std::string CrashReportPath()
 }
 }  // namespace
 
-TEST(AssertDeathTest, FailedAssertionLogsItsLineAndAborts)
+TEST(AssertDeathTest, FailedAssertionLogsItsLineAndEndsWithStatusOne)
 {
   const std::string expected =
       std::string("log> Failure: 1 == 2 \n") + __FILE__ + "(42) \nLast Platform Error: 0\n<end";
@@ -96,7 +96,7 @@ TEST(AssertDeathTest, FailedAssertionLogsItsLineAndAborts)
         errno = 0;
         ZFAssertFailed("1 == 2", __FILE__, 42);
       },
-      testing::KilledBySignal(SIGABRT), Literal(expected));
+      testing::ExitedWithCode(1), Literal(expected));
 }
 
 TEST(AssertDeathTest, CrashPathWritesTheReport)
@@ -104,7 +104,7 @@ TEST(AssertDeathTest, CrashPathWritesTheReport)
   const std::string path = CrashReportPath();
   ASSERT_FALSE(path.empty());
   std::remove(path.c_str());
-  EXPECT_EXIT(ZFFatalError(u"Reactor %ls at %d%%", u"breach", 97), testing::KilledBySignal(SIGABRT),
+  EXPECT_EXIT(ZFFatalError(u"Reactor %ls at %d%%", u"breach", 97), testing::ExitedWithCode(1),
               Literal("Reactor breach at 97%"));
   std::ifstream report(path);
   ASSERT_TRUE(report.good()) << path;
@@ -121,7 +121,7 @@ TEST(AssertDeathTest, FatalErrorWithoutLogReportsOnStdErr)
         gTextWriter = nullptr;
         ZFFatalError(u"no log %d", 5);
       },
-      testing::KilledBySignal(SIGABRT), Literal("no log 5"));
+      testing::ExitedWithCode(1), Literal("no log 5"));
 
   FatalHookScope hook;
   ZUMultiTextWriter* saved = gTextWriter;
@@ -143,7 +143,7 @@ TEST(AssertDeathTest, FatalErrorInsideAFatalReportStopsAtOnce)
         gTextWriter->AddWriter(new FailingWriter);
         ZFFatalError(u"first");
       },
-      testing::KilledBySignal(SIGABRT), Literal("writer broke 9"));
+      testing::ExitedWithCode(1), Literal("writer broke 9"));
 }
 
 TEST(AssertDeathTest, HookObservesFatalErrorsAndTheCallReturns)

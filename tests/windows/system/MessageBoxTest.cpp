@@ -132,6 +132,37 @@ TEST_F(MessageBoxTest, HeadlessBoxIsLoggedAndAnsweredWithTheDefaultButton)
   unsetenv("ZARNITH_MESSAGEBOX_RESULT");
 }
 
+TEST_F(MessageBoxTest, HeadlessBoxAlsoReachesWhoeverStartedTheRunUnlessQuiet)
+{
+  // A headless run has nobody in front of the box: the line goes to standard error as well.
+  ZFSetMessageBoxResponder(nullptr);
+  struct Case
+  {
+    const char* mQuiet;
+    const char* mErrorOutput;
+  };
+  const Case cases[] = {
+      {nullptr, "[MessageBox] Title: Shields down\n"},
+      {"0", "[MessageBox] Title: Shields down\n"},
+      {"1", ""},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.mQuiet ? c.mQuiet : "(unset)");
+    if (c.mQuiet)
+      setenv("ZARNITH_QUIET", c.mQuiet, 1);
+    else
+      unsetenv("ZARNITH_QUIET");
+    ZTestLogCapture log;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ZFShowMessageBox(u"Shields down", u"Title", 0), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.mErrorOutput);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0], u"[MessageBox] Title: Shields down");
+  }
+  unsetenv("ZARNITH_QUIET");
+}
+
 TEST_F(MessageBoxTest, HeadlessBoxWithoutALogGoesToStdErr)
 {
   // Before the log exists a headless box must still be seen by someone.
