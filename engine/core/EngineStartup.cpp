@@ -67,10 +67,19 @@ int32 ExecuteWithEngineObject(const ZChar* inLine)
   return gZarnith ? gZarnith->ExecuteCommand(inLine) : 0;
 }
 
-void BecomeHostWithEngineObject()
+bool BecomeHostWithEngineObject()
 {
-  if (gZarnith)
-    gZarnith->BecomeNetHost();
+  return gZarnith && gZarnith->BecomeNetHost();
+}
+
+// "host": a host nobody can reach is no use to anyone, so the run ends (status 1) rather than
+// loading its sector. False when it does.
+bool HostOrQuit()
+{
+  if (gStartupActions.mBecomeNetHost())
+    return true;
+  ZFRequestQuit(1);
+  return false;
 }
 
 void JoinWithEngineObject(const ZChar* inAddress)
@@ -461,7 +470,8 @@ void ZFDispatchFirstWord(const ZUString& inFirstWord, const ZChar* inRest)
   else if (inFirstWord == u"host")
   {
     ZFGetNextWord(pending, inRest);
-    gStartupActions.mBecomeNetHost();
+    if (!HostOrQuit())
+      return;
   }
   else if (inFirstWord == u"join")
   {

@@ -46,7 +46,8 @@ extern ZCModuleEntries gModuleEntries;
 struct ZCStartupActions
 {
   int32 (*mExecuteCommand)(const ZChar* inLine);
-  void (*mBecomeNetHost)();
+  // False when the host cannot be reached (the reason is already on standard error).
+  bool (*mBecomeNetHost)();
   void (*mJoinNetGame)(const ZChar* inAddress);
   void (*mFindMatches)(int32 inJoinImmediately, int32 inQueryIndex);
 };

@@ -239,8 +239,13 @@ public:
   void SendLevelRequirements(ZUNetConnection* inConnection, ZUPacketOutputStream& ioStream);
 
   // Hosting and joining (HostingJoining.cpp).
-  void BecomeNetHost();
+  // True when the game socket is bound on the game port; otherwise the reason is on standard
+  // error and in the log, and the role is host all the same.
+  bool BecomeNetHost();
+  // A join of a host on this machine binds a port the system picks, leaving the game port to
+  // that host; any other join binds the game port or, when it is taken, the next free one.
   void JoinNetGame(const ZUString& inAddress, uint16 inPort, uint16 inSneakyPort);
+  // [Net] PCGamePort, or 0 when it is missing or no port from 1 to 65535.
   uint16 GetGamePort();
   void UpdateHello();
   bool CheckLevelContainerRequirements();

@@ -9,6 +9,7 @@
 // A mark read byte-reversed flags the connection's peer as of the other byte order (and, for a
 // LOAD_SECTOR, switches the rest of that packet to swapped reading); any other mark rejects the
 // peer. Names from the host only ever reach files through the file manager's container table.
+#include <cstdio>
 #include <cstring>
 
 #include "engine/core/Zarnith.h"
@@ -34,6 +35,7 @@
 #include "foundation/io/PlatformFileManager.h"
 #include "foundation/io/StreamFormat.h"
 #include "foundation/object/ObjectIterators.h"
+#include "foundation/platform/PlatformFunctions.h"
 
 namespace
 {
@@ -44,6 +46,39 @@ const uint32 kSwappedZarnithBom = 0x5A525448;
 // Containers of the engine's own modules: the same on every machine, never checked.
 const ZChar* const kUncheckedContainerWords[] = {u"ShaderTable", u"Engine",     u"Editor",   u"Velmora",
                                                  u"D3D",         u"Foundation", u"TestSuite"};
+
+// Whether anyone can reach this run depends on these lines: they go to whoever started it as
+// well as to the log.
+void TellTerminal(const ZUString& inLine)
+{
+  ZFPrintf(gTextWriter, u"%ls", inLine.GetCString());
+  char narrow[1024];
+  ZFWideToNarrow(inLine.GetCString(), narrow, int32(sizeof(narrow)));
+  std::fprintf(stderr, "%s\n", narrow);
+}
+
+// A join address on this machine: none (127.0.0.1 is used then), a loopback or unspecified
+// address, or the address of this machine's network interface. A text without a dot is a
+// platform user id, never an address.
+bool IsThisMachine(const ZUString& inAddress, const ZUNetManager& inManager)
+{
+  const int32 length = inAddress.GetStringLength();
+  if (length == 0)
+    return true;
+  bool dotted = false;
+  for (int32 i = 0; i < length; ++i)
+    dotted = dotted || inAddress.GetCString()[i] == u'.';
+  if (!dotted)
+    return false;
+  const NetAddress address = ZFNetAddressFromString(inAddress.GetCString(), 0);
+  if (address.mType != ENA_IPv4)
+    return false;
+  const uint32 hostOrder = ZFGetHostOrderAddress(address.mSockAddr);
+  if (hostOrder == 0xFFFFFFFFu)
+    return false;
+  return (hostOrder >> 24) == 127 || hostOrder == 0 ||
+         std::memcmp(address.mSockAddr.mAddress, inManager.mLocalAddress.mAddress, 4) == 0;
+}
 
 void EmptyJoinStream(ZUPacketOutputStream& ioStream)
 {
@@ -209,19 +244,47 @@ void ZUConnectionMonitor::OnConnectionCreated(ZUNetConnection* inConnection)
     inConnection->SetDefaultListener(gZarnith);
 }
 
-void ZOZarnith::BecomeNetHost()
+bool ZOZarnith::BecomeNetHost()
 {
   mNetPlayType = ENPT_Host;
   ZUNetManager* manager = ZUNetManager::sInstance;
   if (!manager)
-    return;
+    return false;
   manager->SetTimeoutsSuspended(0);
   manager->mDiscardIncoming = 0;
   uint16 port = GetGamePort();
-  if (!manager->Bind(port, false))
+  // Port 0 would be any port the system picks: a host nobody knows how to reach.
+  bool bound = false;
+  if (port == 0)
+    manager->Unbind();
+  else
+    bound = manager->Bind(port, false);
+  if (bound)
+  {
+    TellTerminal(ZUString::Format(u"Game port %d bound: hosting on it", int32(port)));
+  }
+  else
+  {
     ZFPrintf(gTextWriter, u"Unable to bind the game port %d", int32(GetGamePort()));
+    const ZUString setting = gIniCache.GetString(u"Config", u"Net", u"PCGamePort", u"");
+    if (GetGamePort() != 0)
+      TellTerminal(
+          ZUString::Format(u"Cannot host: the game port %d ([Net] PCGamePort in Config.ini) is in use "
+                           u"by another program",
+                           int32(GetGamePort())));
+    else if (setting.GetStringLength() == 0)
+      TellTerminal(
+          ZUString(u"Cannot host: [Net] PCGamePort in Config.ini is missing; it must be a port "
+                   u"number from 1 to 65535"));
+    else
+      TellTerminal(
+          ZUString::Format(u"Cannot host: [Net] PCGamePort in Config.ini is '%ls', not a port "
+                           u"number from 1 to 65535",
+                           setting.GetCString()));
+  }
   if (!manager->mConnectionMonitor)
     manager->SetConnectionMonitor(&ZUConnectionMonitor::sInstance);
+  return bound;
 }
 
 void ZOZarnith::JoinNetGame(const ZUString& inAddress, uint16 inPort, uint16 inSneakyPort)
@@ -256,9 +319,22 @@ void ZOZarnith::JoinNetGame(const ZUString& inAddress, uint16 inPort, uint16 inS
   }
   if (manager)
   {
-    uint16 port = GetGamePort();
+    const uint16 gamePort = GetGamePort();
+    // A host on this machine needs the game port whichever of the two starts first, so a client
+    // joining it takes any free port the system gives.
+    const bool local = IsThisMachine(inAddress, *manager);
+    uint16 port = local ? 0 : gamePort;
     if (!manager->Bind(port, true))
-      ZFPrintf(gTextWriter, u"Unable to bind a game port from %d on", int32(GetGamePort()));
+      TellTerminal(ZUString::Format(u"Unable to bind a game port from %d on", int32(GetGamePort())));
+    else if (local)
+      TellTerminal(
+          ZUString::Format(u"Game port %d bound: joining a host on this machine, which keeps port %d",
+                           int32(port), int32(mServerHostPort)));
+    else if (port != gamePort)
+      TellTerminal(ZUString::Format(u"Game port %d bound: port %d is taken on this machine", int32(port),
+                                    int32(gamePort)));
+    else
+      TellTerminal(ZUString::Format(u"Game port %d bound", int32(port)));
     if (!manager->mConnectionMonitor)
       manager->SetConnectionMonitor(&ZUConnectionMonitor::sInstance);
   }
@@ -269,7 +345,26 @@ void ZOZarnith::JoinNetGame(const ZUString& inAddress, uint16 inPort, uint16 inS
 
 uint16 ZOZarnith::GetGamePort()
 {
-  return uint16(gIniCache.GetInt(u"Config", u"Net", u"PCGamePort", 0));
+  // Digits, then at most spaces or a ';' comment; anything else is no port.
+  const ZUString setting = gIniCache.GetString(u"Config", u"Net", u"PCGamePort", u"");
+  if (setting.GetStringLength() == 0)
+    return 0;
+  const ZChar* c = setting.GetCString();
+  while (*c == u' ' || *c == u'\t')
+    ++c;
+  int32 port = 0;
+  const ZChar* digits = c;
+  for (; *c >= u'0' && *c <= u'9'; ++c)
+  {
+    port = port * 10 + (*c - u'0');
+    if (port > 65535)
+      return 0;
+  }
+  if (c == digits)
+    return 0;
+  while (*c == u' ' || *c == u'\t')
+    ++c;
+  return *c == 0 || *c == u';' ? uint16(port) : 0;
 }
 
 void ZOZarnith::UpdateHello()

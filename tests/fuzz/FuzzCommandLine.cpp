@@ -40,8 +40,9 @@ int32 CheckCommand(const ZChar* inLine)
   }
   return 1;
 }
-void Ignore()
+bool Ignore()
 {
+  return true;
 }
 void IgnoreJoin(const ZChar*)
 {

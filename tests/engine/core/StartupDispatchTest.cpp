@@ -7,6 +7,7 @@
 
 #include "engine/core/EngineStartup.h"
 #include "foundation/core/FoundationInit.h"
+#include "foundation/core/FrameClock.h"
 #include "foundation/core/ZUID.h"
 #include "foundation/io/IniCache.h"
 #include "tests/common/FileManagerFixture.h"
@@ -20,15 +21,18 @@ struct Recorded
   std::vector<std::string> mCalls;  // "host", "join <address>", "find <join> <query>"
 };
 Recorded* sRecorded = nullptr;
+// What the recorded host call answers: whether the game port could be bound.
+bool sHostBinds = true;
 
 int32 RecordCommand(const ZChar* inLine)
 {
   sRecorded->mCommands.push_back(inLine);
   return 1;
 }
-void RecordHost()
+bool RecordHost()
 {
   sRecorded->mCalls.push_back("host");
+  return sHostBinds;
 }
 void RecordJoin(const ZChar* inAddress)
 {
@@ -59,6 +63,9 @@ protected:
     gIsEditor = mSavedEditor;
     gStartupActions = kDefaultStartupActions;
     sRecorded = nullptr;
+    sHostBinds = true;
+    gIsRunning = 1;
+    gExitCode = 0;
     ZTFileManagerTest::TearDown();
   }
 
@@ -121,6 +128,34 @@ TEST_F(StartupDispatchTest, EachCommandLineLoadsItsSectorAndMakesItsNetworkCalls
     EXPECT_EQ(mRecorded.mCommands, c.mCommands)
         << "line '" << ZTestNarrow(c.mLine) << "' editor " << c.mEditor;
     EXPECT_EQ(mRecorded.mCalls, c.mCalls) << "line '" << ZTestNarrow(c.mLine) << "' editor " << c.mEditor;
+  }
+}
+
+// A host nobody can reach ends the run with status 1 and loads nothing; the other words go on.
+TEST_F(StartupDispatchTest, HostThatCannotBindQuits)
+{
+  struct Case
+  {
+    const char16_t* mLine;
+    std::vector<std::u16string> mCommands;
+    int32 mRunning;
+    int32 mExitCode;
+  } const cases[] = {
+      {u"host Alpha", {}, 0, 1},
+      {u"host", {}, 0, 1},
+      {u"join 127.0.0.1 Alpha", {}, 1, 0},
+      {u"Beta", {u"loadSector Beta"}, 1, 0},
+  };
+  sHostBinds = false;
+  for (const Case& c : cases)
+  {
+    mRecorded = Recorded();
+    gIsRunning = 1;
+    gExitCode = 0;
+    Dispatch(c.mLine, 0);
+    EXPECT_EQ(mRecorded.mCommands, c.mCommands) << ZTestNarrow(c.mLine);
+    EXPECT_EQ(gIsRunning.load(), c.mRunning) << ZTestNarrow(c.mLine);
+    EXPECT_EQ(gExitCode, c.mExitCode) << ZTestNarrow(c.mLine);
   }
 }
 

@@ -181,6 +181,7 @@ TEST_F(HostJoinWorldTest, HostListsEveryContainerWithItsIndex)
 
 #include "engine/world/AvatarLogic.h"
 #include "foundation/io/IniCache.h"
+#include "tests/common/LogCapture.h"
 #include "tests/engine/session/SessionFixture.h"
 
 // A game logic with a player limit the test sets (the engine's own answers 0: always full).
@@ -243,6 +244,22 @@ protected:
     for (const ZTBytes& message : Received(inPeer, 0))
       kinds.push_back(message.empty() ? 0xFF : message[0]);
     return kinds;
+  }
+
+  // [Net] PCGamePort set to the text, or removed when it is null.
+  static void SetGamePortSetting(const char16_t* inSetting)
+  {
+    if (inSetting)
+    {
+      gIniCache.SetString(u"Config", u"Net", u"PCGamePort", inSetting);
+      return;
+    }
+    if (ZUIniSection* net = gIniCache.FindSection(u"Config", u"Net"))
+    {
+      const int32 index = net->mValues.FindIndex(ZUString(u"PCGamePort"));
+      if (index >= 0)
+        net->mValues.RemoveAt(index);
+    }
   }
 
   size_t CountLines(const std::string& inPart) const
@@ -392,6 +409,141 @@ TEST_F(HostJoinSessionTest, GamePortBinding)
   EXPECT_NE(EngineManager()->mBoundPort, taken);
   EXPECT_EQ(mEngine->mServerHostPort, int32(taken));
   EXPECT_EQ(EngineManager()->mConnectionMonitor, &ZUConnectionMonitor::sInstance);
+}
+
+// [Net] PCGamePort as the program reads it: a port from 1 to 65535, else 0 (no port).
+TEST_F(HostJoinSessionTest, GamePortSetting)
+{
+  struct Case
+  {
+    const char16_t* mSetting;  // null: the key is missing
+    uint16 mPort;
+  } const cases[] = {
+      {nullptr, 0},
+      {u"", 0},
+      {u"0", 0},
+      {u"70000", 0},
+      {u"65536", 0},
+      {u"abc", 0},
+      {u"12abc", 0},
+      {u"-1", 0},
+      {u"29415", 29415},
+      {u" 29415 ", 29415},
+      {u"29415 ; my port", 29415},
+      {u"1", 1},
+      {u"65535", 65535},
+  };
+  for (const Case& c : cases)
+  {
+    SetGamePortSetting(c.mSetting);
+    EXPECT_EQ(mEngine->GetGamePort(), c.mPort) << (c.mSetting ? ZTestNarrow(c.mSetting) : "missing");
+  }
+}
+
+// A host without its game port binds nothing, not even a port of the system's choosing, and
+// says why on standard error; one with it says which port it hosts on.
+TEST_F(HostJoinSessionTest, HostWithoutItsGamePortSaysWhy)
+{
+  CSSetBackend(ECSB_UDP);
+  uint16 held = ZTFreePort();
+  const SOCKET blocker = ZFCreateBoundSocket(held, false);
+  ASSERT_FALSE(ZFIsSocketInvalid(blocker));
+  const uint16 free = ZTFreePort();
+  const auto widen = [](const std::string& inText) { return std::u16string(inText.begin(), inText.end()); };
+  const std::u16string heldText = widen(std::to_string(held));
+  const std::u16string freeText = widen(std::to_string(free));
+  struct Case
+  {
+    const char16_t* mSetting;
+    bool mBinds;
+    std::string mSays;
+  } const cases[] = {
+      {nullptr, false,
+       "Cannot host: [Net] PCGamePort in Config.ini is missing; it must be a port number from 1 to 65535"},
+      {u"0", false, "Cannot host: [Net] PCGamePort in Config.ini is '0', not a port number from 1 to 65535"},
+      {u"70000", false,
+       "Cannot host: [Net] PCGamePort in Config.ini is '70000', not a port number from 1 to 65535"},
+      {u"abc", false,
+       "Cannot host: [Net] PCGamePort in Config.ini is 'abc', not a port number from 1 to 65535"},
+      {heldText.c_str(), false,
+       "Cannot host: the game port " + std::to_string(held) +
+           " ([Net] PCGamePort in Config.ini) is in use by another program"},
+      {freeText.c_str(), true, "Game port " + std::to_string(free) + " bound: hosting on it"},
+  };
+  for (const Case& c : cases)
+  {
+    const std::string name = c.mSetting ? ZTestNarrow(c.mSetting) : "missing";
+    // Each case starts from a bound socket: a failed host must not keep it.
+    uint16 any = 0;
+    ASSERT_TRUE(EngineManager()->Bind(any, false));
+    SetGamePortSetting(c.mSetting);
+    mLines->mLines.clear();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(mEngine->BecomeNetHost(), c.mBinds) << name;
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, c.mSays + "\n") << name;
+    EXPECT_TRUE(mLines->Holds(c.mSays)) << name;
+    EXPECT_EQ(mLines->Holds("Unable to bind the game port " + std::to_string(mEngine->GetGamePort())),
+              !c.mBinds)
+        << name;
+    EXPECT_EQ(EngineManager()->mIsBound, c.mBinds ? 1 : 0) << name;
+    if (c.mBinds)
+      EXPECT_EQ(EngineManager()->mBoundPort, free) << name;
+    EXPECT_EQ(mEngine->mNetPlayType, ENPT_Host) << name;
+  }
+  ZFCloseSocket(blocker);
+}
+
+// A join of a host on this machine leaves the game port to that host, whichever starts first;
+// a join of another machine binds the game port, or the next free one when it is taken.
+TEST_F(HostJoinSessionTest, JoinLeavesTheGamePortToAHostOnThisMachine)
+{
+  const uint16 gamePort = 29415;  // the sockets of this test live in memory: no other run sees it
+  SetGamePortSetting(u"29415");
+  EngineManager()->mLocalAddress = ZFMakeSockAddr(0xC0000209, 0);  // 192.0.2.9
+  struct Case
+  {
+    const char16_t* mAddress;
+    bool mPortTaken;
+    bool mTakesGamePort;
+    const char* mSays;  // after "Game port <bound> bound"
+  } const cases[] = {
+      {u"", false, false, ": joining a host on this machine, which keeps port 29415"},
+      {u"127.0.0.1", false, false, ": joining a host on this machine, which keeps port 29415"},
+      {u"127.1.2.3", false, false, ": joining a host on this machine, which keeps port 29415"},
+      {u"0.0.0.0", false, false, ": joining a host on this machine, which keeps port 29415"},
+      {u"192.0.2.9", false, false, ": joining a host on this machine, which keeps port 29415"},
+      {u"192.0.2.7", false, true, ""},
+      {u"76561198000000001", false, true, ""},
+      {u"192.0.2.7", true, false, ": port 29415 is taken on this machine"},
+  };
+  for (const Case& c : cases)
+  {
+    const std::string name = ZTestNarrow(c.mAddress) + (c.mPortTaken ? " (port taken)" : "");
+    EngineManager()->Unbind();
+    mEngine->SetNetPlayType(ENPT_SinglePlayer);
+    ZTSessionPeer blocker;
+    uint16 taken = gamePort;
+    if (c.mPortTaken)
+      ASSERT_TRUE(blocker.mManager.Bind(taken, false)) << name;
+    mLines->mLines.clear();
+    testing::internal::CaptureStderr();
+    mEngine->JoinNetGame(ZUString(c.mAddress), 0, 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    const uint16 bound = EngineManager()->mBoundPort;
+    ASSERT_EQ(EngineManager()->mIsBound, 1) << name;
+    EXPECT_EQ(bound == gamePort, c.mTakesGamePort) << name;
+    const std::string line = "Game port " + std::to_string(bound) + " bound" + c.mSays;
+    EXPECT_EQ(said, line + "\n") << name;
+    EXPECT_TRUE(mLines->Holds(line)) << name;
+    if (!c.mTakesGamePort && !c.mPortTaken)
+    {
+      // The host started after this client still gets its port.
+      ZTSessionPeer host;
+      uint16 port = gamePort;
+      EXPECT_TRUE(host.mManager.Bind(port, false)) << name;
+    }
+  }
 }
 
 // The first HELLO goes at once, the next ones about a second apart; after ten the join is given up.

@@ -64,6 +64,35 @@ inline int TakeFreeUdpPort()
   return port;
 }
 
+// A UDP port on loopback held by this process for as long as the object lives.
+class ZTHeldUdpPort
+{
+public:
+  ZTHeldUdpPort()
+  {
+    mHandle = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (mHandle >= 0 && bind(mHandle, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+        getsockname(mHandle, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+      mPort = ntohs(address.sin_port);
+  }
+  ZTHeldUdpPort(const ZTHeldUdpPort&) = delete;
+  ZTHeldUdpPort& operator=(const ZTHeldUdpPort&) = delete;
+  ~ZTHeldUdpPort()
+  {
+    if (mHandle >= 0)
+      close(mHandle);
+  }
+  int Port() const { return mPort; }
+
+private:
+  int mHandle = -1;
+  int mPort = 0;
+};
+
 inline std::string ReadFile(const fs::path& inPath)
 {
   std::ifstream in(inPath, std::ios::binary);
@@ -173,6 +202,18 @@ public:
     mPid = -1;
   }
 
+  // True once the run has ended by itself before inGiveUp; its wait status in outStatus.
+  bool WaitForEnd(Clock::time_point inGiveUp, int& outStatus)
+  {
+    while (!HasEnded(outStatus))
+    {
+      if (mPid <= 0 || Clock::now() > inGiveUp)
+        return false;
+      std::this_thread::sleep_for(kPollInterval);
+    }
+    return true;
+  }
+
   // Ends the run at once (SIGKILL): nothing of its orderly quit happens.
   void Kill()
   {
@@ -267,17 +308,25 @@ protected:
       ASSERT_NE(mGamePort, 0);
       const fs::path host = MakeProgramTree(mTree.Path(), "host", inConfig(mGamePort));
       ASSERT_TRUE(mHost.Start(host, {"host", "NetFixture"}, Environment(host, inImpairment)));
-      std::vector<Clock::time_point> hostSeen;
-      ASSERT_TRUE(WaitForLines(mHost, {"DONE LOADING SECTOR SHOULD BE ABLE TO GET PACKETS AND STUFF NOW"},
-                               hostSeen, inGiveUp, why))
-          << "host: " << why << Logs();
-      if (mHost.Log().find("Unable to bind the game port") == std::string::npos)
+      if (WaitForHostToLoad(inGiveUp, why))
         break;
+      // A host that cannot bind its port ends there.
+      ASSERT_NE(mHost.Log().find("Unable to bind the game port"), std::string::npos)
+          << "host: " << why << Logs();
       ASSERT_LT(attempt, kPortTries) << "the game port was taken before the host bound it, each time"
                                      << Logs();
       mHost.End();
     }
     ASSERT_EQ(mHost.Output().find("is not an impairment text"), std::string::npos) << mHost.Output();
+  }
+
+  // True once the host has loaded its sector; false when it ended first or time is up.
+  bool WaitForHostToLoad(Clock::time_point inGiveUp, std::string& outWhy)
+  {
+    std::vector<Clock::time_point> hostSeen;
+    outWhy.clear();
+    return WaitForLines(mHost, {"DONE LOADING SECTOR SHOULD BE ABLE TO GET PACKETS AND STUFF NOW"}, hostSeen,
+                        inGiveUp, outWhy);
   }
 
   int mGamePort = 0;

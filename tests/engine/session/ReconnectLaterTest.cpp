@@ -208,6 +208,9 @@ protected:
     RegisterTestClass<ZTPreloadLogic>(u"ZTPreloadLogic", ZOGameLogic::sClass);
     mSavedDefaultLogic = gIniCache.GetString(u"Config", u"Game", u"DefaultLogic", u"Engine.ZOGameLogic");
     gIniCache.SetString(u"Config", u"Game", u"DefaultLogic", u"ZTPreloadLogic");
+    // A host binds the game port or nothing; the sockets live in memory, so any port will do.
+    mSavedGamePort = gIniCache.GetString(u"Config", u"Net", u"PCGamePort", u"");
+    gIniCache.SetString(u"Config", u"Net", u"PCGamePort", u"29415");
     RegisterSectorFile(u"FixtureOutpost");
     mSavedRunning = gIsRunning;
     gIsRunning = 1;
@@ -219,6 +222,7 @@ protected:
     gFixedFrameTime = 0.0f;
     gIsRunning = mSavedRunning;
     gIniCache.SetString(u"Config", u"Game", u"DefaultLogic", mSavedDefaultLogic.GetCString());
+    gIniCache.SetString(u"Config", u"Net", u"PCGamePort", mSavedGamePort.GetCString());
     ReconnectLaterTest::TearDown();
     if (mOwnsThreadManager)
     {
@@ -258,6 +262,7 @@ protected:
   bool mOwnsThreadManager = false;
   int32 mSavedRunning = 0;
   ZUString mSavedDefaultLogic;
+  ZUString mSavedGamePort;
 };
 
 // A host peer that answers the client's new HELLO as a fresh connection, as a host does once

@@ -1,5 +1,6 @@
 // Two runs of the program on loopback, each on a tree of its own (ZARNITH_ROOT_FOLDER): a host of
-// NetFixture and a client joining it by address. The client's run log must show the join in
+// NetFixture and a client joining it by address, the host started first or the client; and a
+// host that cannot have its game port. The client's run log must show the join in
 // order, up to the host's marking its avatar as the next host. Both runs share one Config with a
 // game port found free (another when the host cannot bind it after all); each run is ended by its
 // PID, also when a check fails.
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -36,7 +38,6 @@ protected:
   void RunJoin(const std::string& inImpairment)
   {
     const Clock::time_point giveUp = Clock::now() + kJoinTimeout;
-    std::string why;
     StartHost(Config, inImpairment, giveUp);
     if (HasFatalFailure())
       return;
@@ -44,6 +45,13 @@ protected:
 
     const fs::path client = MakeProgramTree(mTree.Path(), "client", Config(gamePort));
     ASSERT_TRUE(mClient.Start(client, {"join", "127.0.0.1"}, Environment(client, inImpairment)));
+    ExpectJoin(giveUp);
+  }
+
+  // Waits for the client's join lines in order, then for the host's making it the next host.
+  void ExpectJoin(Clock::time_point giveUp)
+  {
+    std::string why;
     const std::vector<std::string> lines = {"(new connection) to ip: 127.0.0.1", "PKT_TYPE_LOAD_SECTOR",
                                             "PKT_TYPE_END_LEVEL_REQUIREMENTS",
                                             "Sent PKT_TYPE_SECTOR_WAS_LOADED"};
@@ -75,4 +83,66 @@ TEST_F(TwoProcessTest, ClientJoinsHostOnLoopback)
 TEST_F(TwoProcessTest, ClientJoinsHostOverAnImpairedLink)
 {
   RunJoin("loss=0.05,dup=0.05,reorder=0.05,span=4,seed=7");
+}
+
+// The client started first binds a port of its own, so the host started after it still gets the
+// game port and the client's HELLOs reach it.
+TEST_F(TwoProcessTest, ClientStartedBeforeTheHostJoins)
+{
+  const Clock::time_point giveUp = Clock::now() + kJoinTimeout;
+  constexpr int kPortTries = 3;
+  std::string why;
+  for (int attempt = 1;; ++attempt)
+  {
+    mGamePort = TakeFreeUdpPort();
+    ASSERT_NE(mGamePort, 0);
+    const fs::path client = MakeProgramTree(mTree.Path(), "client", Config(mGamePort));
+    ASSERT_TRUE(mClient.Start(client, {"join", "127.0.0.1"}, Environment(client, "")));
+    std::vector<Clock::time_point> seen;
+    ASSERT_TRUE(WaitForLines(mClient, {"Game port ", "(new connection) to ip: 127.0.0.1"}, seen, giveUp, why))
+        << "client: " << why << Logs();
+    const fs::path host = MakeProgramTree(mTree.Path(), "host", Config(mGamePort));
+    ASSERT_TRUE(mHost.Start(host, {"host", "NetFixture"}, Environment(host, "")));
+    if (WaitForHostToLoad(giveUp, why))
+      break;
+    // Only another program may have taken the port in the meantime, never this client.
+    ASSERT_NE(mHost.Log().find("Unable to bind the game port"), std::string::npos)
+        << "host: " << why << Logs();
+    ASSERT_LT(attempt, kPortTries) << "the game port was taken before the host bound it, each time" << Logs();
+    mHost.End();
+    mClient.End();
+  }
+  EXPECT_EQ(mClient.Log().find("Game port " + std::to_string(mGamePort) + " bound"), std::string::npos)
+      << Logs();
+  ExpectJoin(giveUp);
+}
+
+// A host whose game port it cannot have ends with status 1 and one line saying why, before it
+// loads anything: the port held by another program, or a setting that is no port.
+TEST_F(TwoProcessTest, HostWithoutItsGamePortStops)
+{
+  ZTHeldUdpPort held;
+  ASSERT_NE(held.Port(), 0);
+  struct Case
+  {
+    std::string mConfig;
+    std::string mSays;
+  } const cases[] = {
+      {Config(held.Port()), "Cannot host: the game port " + std::to_string(held.Port()) +
+                                " ([Net] PCGamePort in Config.ini) is in use by another program\n"},
+      {std::regex_replace(Config(1), std::regex("PCGamePort = 1"), "PCGamePort = abc"),
+       "Cannot host: [Net] PCGamePort in Config.ini is 'abc', not a port number from 1 to 65535\n"},
+  };
+  for (const Case& c : cases)
+  {
+    const Clock::time_point giveUp = Clock::now() + kJoinTimeout;
+    const fs::path host = MakeProgramTree(mTree.Path(), "host", c.mConfig);
+    ASSERT_TRUE(mHost.Start(host, {"host", "NetFixture"}, Environment(host, "")));
+    int status = 0;
+    ASSERT_TRUE(mHost.WaitForEnd(giveUp, status)) << "the host did not end" << Logs();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "wait status " << status << Logs();
+    EXPECT_NE(mHost.Output().find(c.mSays), std::string::npos) << Logs();
+    EXPECT_NE(mHost.Log().find("Unable to bind the game port"), std::string::npos) << Logs();
+    EXPECT_EQ(mHost.Log().find("DONE LOADING SECTOR"), std::string::npos) << Logs();
+  }
 }
