@@ -488,7 +488,9 @@ TEST_F(HostJoinSessionTest, HostWithoutItsGamePortSaysWhy)
         << name;
     EXPECT_EQ(EngineManager()->mIsBound, c.mBinds ? 1 : 0) << name;
     if (c.mBinds)
+    {
       EXPECT_EQ(EngineManager()->mBoundPort, free) << name;
+    }
     EXPECT_EQ(mEngine->mNetPlayType, ENPT_Host) << name;
   }
   ZFCloseSocket(blocker);
@@ -525,7 +527,9 @@ TEST_F(HostJoinSessionTest, JoinLeavesTheGamePortToAHostOnThisMachine)
     ZTSessionPeer blocker;
     uint16 taken = gamePort;
     if (c.mPortTaken)
+    {
       ASSERT_TRUE(blocker.mManager.Bind(taken, false)) << name;
+    }
     mLines->mLines.clear();
     testing::internal::CaptureStderr();
     mEngine->JoinNetGame(ZUString(c.mAddress), 0, 0);
