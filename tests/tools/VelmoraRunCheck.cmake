@@ -6,7 +6,11 @@
 #                         "REGEX:<pattern>" is a pattern, %7C in it stands for a bar>
 #   -DABSENT=<texts separated by |, none of them in the log>
 #   -DSTOP_AFTER=<seconds>: send SIGTERM after that long (else the program must end by itself)
-# This run's log is the one holding its own "Running with command" line (RunCheckSupport.cmake).
+#   -DERRORS=<texts separated by |, found in order on standard error>
+#   -DERROR_LINE_COUNT=<n>: standard error holds exactly n lines
+# %EMPTY_FOLDER% in a value of ENV stands for a folder emptied just before the run.
+# This run's log is the one holding its own "Running with command" line (RunCheckSupport.cmake);
+# a check without LINES and ABSENT reads no log (a run that stops before it has one).
 include(${CMAKE_CURRENT_LIST_DIR}/RunCheckSupport.cmake)
 string(REPLACE "|" ";" LINES "${LINES}")
 string(REPLACE "%7C" "|" LINES "${LINES}")
@@ -14,8 +18,15 @@ string(REPLACE "|" ";" ABSENT "${ABSENT}")
 string(REPLACE "|" ";" ARGS "${ARGS}")
 string(REPLACE "%3B" "\\;" ENV "${ENV}")
 string(REPLACE "|" ";" ENV "${ENV}")
+string(REPLACE "|" ";" ERRORS "${ERRORS}")
 get_filename_component(bin_folder ${PROGRAM} DIRECTORY)
 set(log_folder ${bin_folder}/../Log)
+if(ENV MATCHES "%EMPTY_FOLDER%")
+  set(empty_folder ${bin_folder}/../Testing/EmptyFolder)
+  file(REMOVE_RECURSE ${empty_folder})
+  file(MAKE_DIRECTORY ${empty_folder})
+  string(REPLACE "%EMPTY_FOLDER%" "${empty_folder}" ENV "${ENV}")
+endif()
 string(JOIN " " command_line ${ARGS})
 set(marker "Running with command: '${command_line}'")
 
@@ -33,6 +44,18 @@ else()
 endif()
 if(NOT status EQUAL EXPECT_STATUS)
   message(FATAL_ERROR "velmora ${command_line} exited with ${status}, expected ${EXPECT_STATUS}\n${output}\n${errors}")
+endif()
+
+zt_expect_in_order("standard error" "${errors}" "${ERRORS}" "" "")
+if(NOT "${ERROR_LINE_COUNT}" STREQUAL "")
+  string(REGEX MATCHALL "\n" line_ends "${errors}")
+  list(LENGTH line_ends error_lines)
+  if(NOT error_lines EQUAL ERROR_LINE_COUNT)
+    message(FATAL_ERROR "standard error holds ${error_lines} lines, expected ${ERROR_LINE_COUNT}:\n${errors}")
+  endif()
+endif()
+if(LINES STREQUAL "" AND ABSENT STREQUAL "")
+  return()
 endif()
 
 zt_find_run_log_with(${log_folder} "${marker}" run_log run_text)
