@@ -16,9 +16,9 @@ static const ZChar* const kTestSourceFile = u".\\Src\\TestDefaultValues";
 
 // A counted check whose expression may only be read when inAvailable holds; otherwise the check
 // fails as written.
-#define ZTEST_CHECK_THROUGH(inAvailable, ...) \
-  ((inAvailable) && (__VA_ARGS__) ? (void)0   \
-                                  : ZFReportTestFailure(kTestSourceFile, __LINE__, u"" #__VA_ARGS__))
+#define ZTEST_CHECK_THROUGH(inAvailable, ...)                   \
+  (++gTestCheckCount, (inAvailable) && (__VA_ARGS__) ? (void)0 \
+                                                     : ZFReportTestFailure(kTestSourceFile, __LINE__, u"" #__VA_ARGS__))
 
 template <class T>
 static T* MakeFromClassTemplate(ZOClass* inClass)

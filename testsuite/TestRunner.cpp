@@ -8,6 +8,7 @@
 #include "testsuite/TestSuite.h"
 
 int32 gTestFailureCount = 0;
+int32 gTestCheckCount = 0;
 
 ZCTestSuiteEntry gTestSuites[14] = {
     {u"all", TestAll},
@@ -32,21 +33,38 @@ void RunTestSuite(ZUString& ioTestName)
     ioTestName = ZUString(u"all");
   ioTestName = ioTestName.GetLowerCase();
   gTestFailureCount = 0;
+  gTestCheckCount = 0;
   // Every run sees the same random sequence.
   ZFSeedRandom(12);
   ZFPrintf(gTextWriter, u"Begining Test Suite: %ls", ioTestName.GetCString());
 
+  const ZCTestSuiteEntry* suite = nullptr;
   for (const ZCTestSuiteEntry& entry : gTestSuites)
   {
     if (ioTestName == entry.mWord)
     {
-      entry.mRun();
+      suite = &entry;
       break;
     }
   }
+  if (!suite)
+  {
+    ZUString words;
+    for (const ZCTestSuiteEntry& entry : gTestSuites)
+      words += ZUString::Format(words.GetStringLength() > 0 ? u", %ls" : u"%ls", entry.mWord);
+    const ZUString message = ZUString::Format(u"no test suite named '%ls'", ioTestName.GetCString());
+    const ZUString known = ZUString::Format(u"test suites: %ls", words.GetCString());
+    ZFPrintf(gTextWriter, u"%ls", message.GetCString());
+    ZFPrintf(gTextWriter, u"%ls", known.GetCString());
+    ZFWriteErrorLine(message.GetCString());
+    ZFWriteErrorLine(known.GetCString());
+    ZFExit(1);
+  }
+  suite->mRun();
 
   if (gTestFailureCount == 0)
   {
+    ZFPrintf(gTextWriter, u"Test Suite: %ls ran %d checks", ioTestName.GetCString(), gTestCheckCount);
     ZFPrintf(gTextWriter, u"Sucessfully Completed Test Suite: %ls", ioTestName.GetCString());
     return;
   }

@@ -1,7 +1,8 @@
 // The in-engine tests: the suites the runner picks by word, every test they run, and the
 // check that reports a failure and lets the test go on.
 //
-// A failed check adds one to gTestFailureCount and logs one line:
+// Every check adds one to gTestCheckCount; a failed check adds one to gTestFailureCount and logs
+// one line:
 //   Test at <source>(<line>) failed: <the check as written>[. Details: <text>]
 // <source> is the test file's own constant kTestSourceFile (".\Src\TestArrays" and so on),
 // <line> the check's line. The check's text is printed as an argument, never used as a format,
@@ -25,17 +26,17 @@ void ZFReportTestFailureWithDetails(const ZChar* inSourceFile, int32 inLine, con
 
 // A counted check: on failure reports the expression exactly as written here and goes on.
 #define ZTEST_CHECK(...) \
-  ((__VA_ARGS__) ? (void)0 : ZFReportTestFailure(kTestSourceFile, __LINE__, u"" #__VA_ARGS__))
+  (++gTestCheckCount, (__VA_ARGS__) ? (void)0 : ZFReportTestFailure(kTestSourceFile, __LINE__, u"" #__VA_ARGS__))
 
 // A counted check with details: ZTEST_CHECK_DETAILS(condition, u"x = %d", x).
-#define ZTEST_CHECK_DETAILS(condition, ...) \
-  ((condition) ? (void)0                    \
-               : ZFReportTestFailureWithDetails(kTestSourceFile, __LINE__, u"" #condition, __VA_ARGS__))
+#define ZTEST_CHECK_DETAILS(condition, ...)          \
+  (++gTestCheckCount, (condition) ? (void)0           \
+                                  : ZFReportTestFailureWithDetails(kTestSourceFile, __LINE__, u"" #condition, __VA_ARGS__))
 
 // A fatal check: on failure the assertion routine stops the whole run with the expression
 // exactly as written here, the file's narrow kFatalSourceFile ("TestReflection", ...) and the line.
 #define ZTEST_FATAL(...) \
-  ((__VA_ARGS__) ? (void)0 : (void)ZFAssertFailed(#__VA_ARGS__, kFatalSourceFile, __LINE__))
+  (++gTestCheckCount, (__VA_ARGS__) ? (void)0 : (void)ZFAssertFailed(#__VA_ARGS__, kFatalSourceFile, __LINE__))
 
 // The math tests' pi, as the checks spell it.
 inline constexpr float PI = 3.1415927f;

@@ -32,6 +32,7 @@
 #include "foundation/core/MemoryManager.h"
 #include "foundation/core/PlatformThreadManager.h"
 #include "foundation/core/TextWriter.h"
+#include "foundation/core/WideText.h"
 #include "foundation/core/ZUID.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/io/PlatformFileManager.h"
@@ -107,6 +108,98 @@ bool NamesContainer(const ZUString& inName)
     return false;
   const ZUID containerID(inName.GetCString(), 1);
   return gFileManager->GetContainerFileName(containerID).GetStringLength() > 0;
+}
+
+// Words the command line gives a meaning of their own: the first words of the dispatch (and
+// "test"), then those that count anywhere in the line. Such a word naming no sector is no mistake.
+const ZChar* const kFirstWords[] = {u"test <suite>",    u"host <sector>", u"join <address>",
+                                    u"xblhost <sector>", u"xbljoin",       u"+connect_lobby <lobby>",
+                                    u"buildshaders"};
+const ZChar* const kWordsAnywhere[] = {u"compile",       u"cacheshaderusage", u"buildshaders",  u"nolog",
+                                       u"nologging",     u"nopostprocess",    u"nodistortionpass",
+                                       u"nodepthtexture", u"pix",             u"dumpshaders",   u"dumpmovie",
+                                       u"noshadows"};
+
+bool HasMeaningOfItsOwn(const ZUString& inWord)
+{
+  for (const ZChar* word : kFirstWords)
+  {
+    // Up to the space before a placeholder.
+    int32 length = 0;
+    while (word[length] && word[length] != u' ')
+      ++length;
+    if (inWord.GetStringLength() == length && ZFStrNCmp(inWord.GetCString(), word, length) == 0)
+      return true;
+  }
+  // These count as substrings of the line, so a word holding one has that meaning too.
+  for (const ZChar* word : kWordsAnywhere)
+    if (inWord.FindText(word) != nullptr)
+      return true;
+  return false;
+}
+
+// The words and sectors a command line may name, as one line.
+ZUString KnownWordsLine()
+{
+  ZUString line(u"words the program knows:");
+  const char16_t* separator = u" ";
+  for (const ZChar* word : kFirstWords)
+  {
+    line += ZUString::Format(u"%ls%ls", separator, word);
+    separator = u", ";
+  }
+  for (const ZChar* word : kWordsAnywhere)
+    if (!(ZUString(word) == u"buildshaders"))
+      line += ZUString::Format(u", %ls", word);
+  line += ZUString(u"; sectors:");
+  separator = u" ";
+  if (gFileManager)
+  {
+    const ZUMap<ZUID, ZUString>& table = gFileManager->mContainerFileTable;
+    for (int32 i = 0; i < table.GetLength(); ++i)
+    {
+      const ZUString& path = table[i].mValue;
+      const int32 length = path.GetStringLength();
+      if (length > 4 && ZFStrICmp(path.GetCString() + length - 4, u".zsc") == 0)
+      {
+        line += ZUString::Format(u"%ls%ls", separator, table[i].mKey.GetName());
+        separator = u", ";
+      }
+    }
+  }
+  if (separator[0] == u' ')
+    line += ZUString(u" none");
+  return line;
+}
+
+// A word that should have named a sector names nothing: the person who typed it hears so, and
+// the run ends with status 2 before anything else starts.
+void ReportNoSector(const ZUString& inWord)
+{
+  const ZUString message = ZUString::Format(u"no sector named '%ls'", inWord.GetCString());
+  const ZUString known = KnownWordsLine();
+  ZFPrintf(gTextWriter, u"%ls", message.GetCString());
+  ZFPrintf(gTextWriter, u"%ls", known.GetCString());
+  ZFWriteErrorLine(message.GetCString());
+  ZFWriteErrorLine(known.GetCString());
+  ZFRequestQuit(2);
+}
+
+// From ioPending on, the first word that names a container; words that name none are skipped
+// until one does or the line ends. Empty when none does; outUnknown is then the first word
+// tried that has no meaning of its own either (empty when there was none).
+ZUString FindSectorWord(ZUString inPending, const ZChar*& ioRest, ZUString& outUnknown)
+{
+  outUnknown = ZUString();
+  while (inPending.GetStringLength() > 0)
+  {
+    if (NamesContainer(inPending))
+      return inPending;
+    if (outUnknown.GetStringLength() == 0 && !HasMeaningOfItsOwn(inPending))
+      outUnknown = inPending;
+    ZFGetNextWord(inPending, ioRest);
+  }
+  return ZUString();
 }
 
 void ExecuteLoadSector(const ZUString& inName)
@@ -449,6 +542,7 @@ void ZFDispatchFirstWord(const ZUString& inFirstWord, const ZChar* inRest)
   }
 
   ZUString pending;
+  bool becomeHost = false;
   if (gIsEditor)
   {
     pending = inFirstWord;
@@ -470,8 +564,7 @@ void ZFDispatchFirstWord(const ZUString& inFirstWord, const ZChar* inRest)
   else if (inFirstWord == u"host")
   {
     ZFGetNextWord(pending, inRest);
-    if (!HostOrQuit())
-      return;
+    becomeHost = true;
   }
   else if (inFirstWord == u"join")
   {
@@ -484,16 +577,18 @@ void ZFDispatchFirstWord(const ZUString& inFirstWord, const ZChar* inRest)
     pending = inFirstWord;
   }
 
-  // Words that name no container are skipped until one does or the line ends.
-  while (pending.GetStringLength() > 0)
+  // The sector is looked up first, so that a host whose sector names nothing never opens.
+  ZUString unknown;
+  const ZUString sector = FindSectorWord(pending, inRest, unknown);
+  if (sector.GetStringLength() == 0 && unknown.GetStringLength() > 0)
   {
-    if (NamesContainer(pending))
-    {
-      ExecuteLoadSector(pending);
-      return;
-    }
-    ZFGetNextWord(pending, inRest);
+    ReportNoSector(unknown);
+    return;
   }
+  if (becomeHost && !HostOrQuit())
+    return;
+  if (sector.GetStringLength() > 0)
+    ExecuteLoadSector(sector);
 }
 
 void ZFLoadStartSectorFromConfig()
@@ -501,6 +596,10 @@ void ZFLoadStartSectorFromConfig()
   const ZUString sector = gIniCache.GetString(u"Config", u"Game", u"StartSector", u"SkirmishStart");
   if (sector.GetStringLength() == 0)
     return;
+  // The load logs the same line and goes on without a sector; a person at a terminal hears it.
+  if (!NamesContainer(sector))
+    ZFWriteErrorLine(
+        ZUString::Format(u"No sector file for '%ls': nothing is loaded", sector.GetCString()).GetCString());
   ZUPlatformWindow* mainWindow = gWindowManager ? gWindowManager->mMainWindow : nullptr;
   if (gZarnith && !gIsEditor && mainWindow && gInitialLoadingScreen && ZOUIScreen::sClass &&
       gInitialLoadingScreen->IsOfClass(ZOUIScreen::sClass))

@@ -95,6 +95,9 @@ bool ZFIsDebuggerPresent();
 void ZFDebugBreak();
 // The debugger's output channel.
 void ZFOutputDebugString(const ZChar* inText);
+// One line on standard error, for the person who started the program (the log may be off or
+// elsewhere): a word that names nothing, a tree that cannot be run.
+void ZFWriteErrorLine(const ZChar* inText);
 
 // ---- Keyboard and process stop requests ----
 

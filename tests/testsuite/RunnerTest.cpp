@@ -17,6 +17,7 @@
 #include <vector>
 
 static const ZChar* const kTestSourceFile = u".\\Src\\RunnerTest";
+static const char* const kFatalSourceFile = "RunnerTest";
 
 namespace
 {
@@ -112,8 +113,6 @@ TEST_F(RunnerTest, WordsRunTheirSuiteAndReportCompletion)
       {u"crazymi", "crazymi", {"myNum: 9"}},
       {u"earclip", "earclip", {"A tri: 2, 3, 4"}},
       {u"multistream", "multistream", {}},
-      {u"bogus", "bogus", {}},
-      {u"all ", "all ", {}},  // only the exact word matches
       {u"net", "net", {"TestNetTransport is not built yet"}},
   };
   for (const Case& c : cases)
@@ -126,8 +125,65 @@ TEST_F(RunnerTest, WordsRunTheirSuiteAndReportCompletion)
     EXPECT_EQ(ToUtf8(word.GetCString()), c.shown);
     std::vector<std::string> expected = {std::string("Begining Test Suite: ") + c.shown};
     expected.insert(expected.end(), c.between.begin(), c.between.end());
+    expected.push_back(std::string("Test Suite: ") + c.shown + " ran " + std::to_string(gTestCheckCount) +
+                       " checks");
     expected.push_back(std::string("Sucessfully Completed Test Suite: ") + c.shown);
     EXPECT_EQ(Lines(), expected);
+  }
+}
+
+// The count line tells a suite that checked something from one that checked nothing (its tests
+// not built yet, or an empty body): every kind of check counts, passed or failed.
+TEST_F(RunnerTest, SuccessLineIsPrecededByTheNumberOfChecksRun)
+{
+  Replace(u"multistream", [] {
+    ZTEST_CHECK( 1 + 1 == 2 );
+    ZTEST_CHECK_DETAILS( 2 + 2 == 4, u"sum = %d", 4 );
+    ZTEST_FATAL( 3 + 3 == 6 );
+  });
+  struct Case
+  {
+    const ZChar* mWord;
+    const char* mCountLine;
+  } const cases[] = {
+      {u"multistream", "Test Suite: multistream ran 3 checks"},
+      {u"net", "Test Suite: net ran 0 checks"},
+      {u"audio", "Test Suite: audio ran 0 checks"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.mCountLine);
+    mWriter->mLines.clear();
+    ZUString word(c.mWord);
+    RunTestSuite(word);
+    ASSERT_GE(Lines().size(), 2u);
+    EXPECT_EQ(Lines()[Lines().size() - 2], c.mCountLine);
+  }
+}
+
+// A word that names no suite (only the exact word matches) tested nothing: it says so on
+// standard error with the suite words, never reports success, and ends with status 1.
+TEST_F(RunnerTest, WordNamingNoSuiteEndsWithStatusOne)
+{
+  for (const ZChar* given : {u"bogus", u"all "})
+  {
+    ZUString word(given);
+    const std::string shown = ToUtf8(given);
+    EXPECT_EXIT(
+        {
+          gTextWriter->AddWriter(new StdErrWriter);
+          RunTestSuite(word);
+          std::fprintf(stderr, "returned\n");
+        },
+        testing::ExitedWithCode(1),
+        "Begining Test Suite: " + shown + "\n" +
+            "no test suite named '" + shown + "'\n"
+            "test suites: all, files, net, mem, reflection, math, geometry, audio, multistream, crazymi, zlib, "
+            "flash, earclip, navmesh\n"
+            // Once through the log, once on standard error.
+            "no test suite named '" + shown + "'\n"
+            "test suites: all, files, net, mem, reflection, math, geometry, audio, multistream, crazymi, zlib, "
+            "flash, earclip, navmesh\n$");
   }
 }
 

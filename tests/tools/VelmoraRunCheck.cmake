@@ -7,15 +7,16 @@
 #   -DABSENT=<texts separated by |, none of them in the log>
 #   -DSTOP_AFTER=<seconds>: send SIGTERM after that long (else the program must end by itself)
 #   -DSIGNAL=<HUP, INT, ...>: the signal STOP_AFTER sends instead of TERM
-#   -DERRORS=<texts separated by |, in order on standard error>
+#   -DERRORS=<texts separated by |, found in order on standard error>
 #   -DERRORS_ABSENT=<texts separated by |, none of them on standard error>
+#   -DERROR_LINE_COUNT=<n>: standard error holds exactly n lines
+# %EMPTY_FOLDER% in a value of ENV stands for a folder emptied just before the run.
 # This run's log is the one holding its own "Running with command" line (RunCheckSupport.cmake);
 # a check without LINES and ABSENT reads no log (a run that stops before it has one).
 include(${CMAKE_CURRENT_LIST_DIR}/RunCheckSupport.cmake)
 string(REPLACE "|" ";" LINES "${LINES}")
 string(REPLACE "%7C" "|" LINES "${LINES}")
 string(REPLACE "|" ";" ABSENT "${ABSENT}")
-string(REPLACE "|" ";" ERRORS "${ERRORS}")
 string(REPLACE "|" ";" ERRORS_ABSENT "${ERRORS_ABSENT}")
 if(NOT SIGNAL)
   set(SIGNAL TERM)
@@ -23,8 +24,15 @@ endif()
 string(REPLACE "|" ";" ARGS "${ARGS}")
 string(REPLACE "%3B" "\\;" ENV "${ENV}")
 string(REPLACE "|" ";" ENV "${ENV}")
+string(REPLACE "|" ";" ERRORS "${ERRORS}")
 get_filename_component(bin_folder ${PROGRAM} DIRECTORY)
 set(log_folder ${bin_folder}/../Log)
+if(ENV MATCHES "%EMPTY_FOLDER%")
+  set(empty_folder ${bin_folder}/../Testing/EmptyFolder)
+  file(REMOVE_RECURSE ${empty_folder})
+  file(MAKE_DIRECTORY ${empty_folder})
+  string(REPLACE "%EMPTY_FOLDER%" "${empty_folder}" ENV "${ENV}")
+endif()
 string(JOIN " " command_line ${ARGS})
 set(marker "Running with command: '${command_line}'")
 
@@ -51,6 +59,13 @@ foreach(line ${ERRORS_ABSENT})
     message(FATAL_ERROR "standard error holds \"${line}\":\n${errors}")
   endif()
 endforeach()
+if(NOT "${ERROR_LINE_COUNT}" STREQUAL "")
+  string(REGEX MATCHALL "\n" line_ends "${errors}")
+  list(LENGTH line_ends error_lines)
+  if(NOT error_lines EQUAL ERROR_LINE_COUNT)
+    message(FATAL_ERROR "standard error holds ${error_lines} lines, expected ${ERROR_LINE_COUNT}:\n${errors}")
+  endif()
+endif()
 if("${LINES}" STREQUAL "" AND "${ABSENT}" STREQUAL "")
   return()
 endif()

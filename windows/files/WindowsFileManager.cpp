@@ -59,12 +59,19 @@ std::u16string FilterText(const ZUArray<ZUFileDialogFilter>* inFilters)
   return text;
 }
 
-// ZARNITH_ROOT_FOLDER stands in for the executable's folder, as ZARNITH_LOG_FOLDER does for the
-// crash report's: a run on a tree of its own (a test's Config, logs and data) names its root
-// there. It is made absolute now, since the root becomes the working folder. A folder that
-// cannot be read is a fatal error: running on the executable's tree instead would write logs
-// and saves where the caller did not ask.
-void ReadRootFolderOverride()
+// ZARNITH_ROOT_FOLDER names the root of a tree laid out as the program's own (VelmoraGame,
+// Zarnith, Log and bin): a run on a tree of its own (a test's Config, logs and data). The
+// executable's folder, from which the file manager finds everything else, is that tree's bin.
+// The name is made absolute now, since the executable's folder becomes the working folder. A
+// tree that cannot serve the run stops it with one line and status 1: running on the
+// executable's tree instead would write logs and saves where the caller did not ask.
+void StopForRootFolder(const std::u16string& inText)
+{
+  ZFWriteErrorLine(inText.c_str());
+  ZFExit(1);
+}
+
+void ReadRootFolderOverride(const ZChar* inGameName)
 {
   const char* text = ZCompatGetEnv("ZARNITH_ROOT_FOLDER");
   if (!text || !*text)
@@ -76,11 +83,19 @@ void ReadRootFolderOverride()
     full.pop_back();
   std::vector<CFFolderEntry> entries;
   if (full.empty() || !CFListFolder(full.c_str(), u"*", entries))
+    StopForRootFolder(u"ZARNITH_ROOT_FOLDER names no folder: '" + named + u"'");
+  // The game's data: the game folder (Config, containers) and the engine's containers.
+  std::u16string missing;
+  const std::u16string gameFolder = std::u16string(inGameName ? inGameName : u"") + u"Game";
+  for (const std::u16string& folder : {gameFolder, std::u16string(u"Zarnith")})
   {
-    ZFFatalError(u"ZARNITH_ROOT_FOLDER names no folder: '%ls'", named.c_str());
-    return;
+    std::vector<CFFolderEntry> inside;
+    if (!CFListFolder((full + u"\\" + folder).c_str(), u"*", inside))
+      missing += (missing.empty() ? u"" : u" and ") + folder;
   }
-  ZFSetRootFolderOverride(full.c_str());
+  if (!missing.empty())
+    StopForRootFolder(u"ZARNITH_ROOT_FOLDER names '" + named + u"', which has no game data: no folder " + missing);
+  ZFSetRootFolderOverride((full + u"\\bin").c_str());
 }
 }  // namespace
 
@@ -98,7 +113,7 @@ void ZFCreateFileManager(const ZChar* inGameName)
 {
   // An override set in code (tests in this process) comes before the environment's.
   if (sRootFolderOverride.empty())
-    ReadRootFolderOverride();
+    ReadRootFolderOverride(inGameName);
   ZUWindowsFileManager* manager =
       new ZUWindowsFileManager(sRootFolderOverride.empty() ? nullptr : sRootFolderOverride.c_str());
   manager->Init(inGameName);

@@ -16,9 +16,11 @@ void ZFSetFileDialogResponder(ZFFileDialogResponder inResponder);
 
 // Root folder for the file manager that ZFCreateFileManager makes, in place of the
 // executable's folder (tests run the foundation start-up on a temporary tree). Null: the
-// executable's folder. When none is set, ZFCreateFileManager sets the folder named by the
-// environment variable ZARNITH_ROOT_FOLDER (made absolute), if any: a program run on another
-// tree; a name that is no readable folder is a fatal error.
+// executable's folder. When none is set, ZFCreateFileManager reads the environment variable
+// ZARNITH_ROOT_FOLDER, if any: the root of another tree (made absolute), whose bin then stands
+// for the executable's folder. A name that is no readable folder, or a folder without the
+// game's data (the game folder and Zarnith), ends the process with one line on standard error
+// and status 1.
 void ZFSetRootFolderOverride(const ZChar* inRootFolder);
 
 // [Game] UseCookedFolder of the Config file, stored by engine start-up once the ini files are

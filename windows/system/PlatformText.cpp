@@ -49,3 +49,11 @@ void ZFOutputDebugString(const ZChar* inText)
   const int32 count = CFWideToUtf8(inText, utf8, static_cast<int32>(sizeof(utf8)));
   ZCompatWriteStdErr(utf8, static_cast<size_t>(count));
 }
+
+void ZFWriteErrorLine(const ZChar* inText)
+{
+  char utf8[4096 * 3 + 2];
+  int32 count = CFWideToUtf8(inText, utf8, static_cast<int32>(sizeof(utf8)) - 1);
+  utf8[count++] = '\n';
+  ZCompatWriteStdErr(utf8, static_cast<size_t>(count));
+}

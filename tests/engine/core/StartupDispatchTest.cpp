@@ -87,48 +87,85 @@ protected:
 TEST_F(StartupDispatchTest, EachCommandLineLoadsItsSectorAndMakesItsNetworkCalls)
 {
   const std::u16string tooLong = u"Alpha" + std::u16string(ZUID_MAX_NAME_LENGTH, u'x');
+  // mNoSector: the word the run reports as naming no sector, ending with status 2; empty when
+  // the line is no mistake.
   struct Case
   {
     std::u16string mLine;
     int32 mEditor;
     std::vector<std::u16string> mCommands;
     std::vector<std::string> mCalls;
+    std::u16string mNoSector;
   } const cases[] = {
-      {u"", 0, {u"loadSector SkirmishStart"}, {}},
-      {u"", 1, {}, {}},
-      {u"Beta", 0, {u"loadSector Beta"}, {}},
-      {u"Foo Beta", 0, {u"loadSector Beta"}, {}},
-      {u"Foo Bar Alpha Beta", 0, {u"loadSector Alpha"}, {}},
-      {u"Nowhere", 0, {}, {}},
-      {u"host Alpha", 0, {u"loadSector Alpha"}, {"host"}},
-      // The machine becomes host before the name is checked, so even without a sector.
-      {u"host Gamma", 0, {}, {"host"}},
-      {u"host", 0, {}, {"host"}},
-      {u"join 127.0.0.1", 0, {}, {"join 127.0.0.1"}},
-      {u"join 127.0.0.1 Alpha", 0, {}, {"join 127.0.0.1"}},
-      {u"xblhost Alpha", 0, {u"loadSector Alpha"}, {}},
-      {u"xbljoin", 0, {}, {"find 1 0"}},
-      {u"+connect_lobby 1234567890123", 0, {}, {}},
+      {u"", 0, {u"loadSector SkirmishStart"}, {}, u""},
+      {u"", 1, {}, {}, u""},
+      {u"Beta", 0, {u"loadSector Beta"}, {}, u""},
+      {u"Foo Beta", 0, {u"loadSector Beta"}, {}, u""},
+      {u"Foo Bar Alpha Beta", 0, {u"loadSector Alpha"}, {}, u""},
+      {u"Nowhere", 0, {}, {}, u"Nowhere"},
+      {u"Nowhere Elsewhere", 0, {}, {}, u"Nowhere"},
+      {u"host Alpha", 0, {u"loadSector Alpha"}, {"host"}, u""},
+      // A host whose sector names nothing never opens.
+      {u"host Gamma", 0, {}, {}, u"Gamma"},
+      {u"host", 0, {}, {"host"}, u""},
+      {u"join 127.0.0.1", 0, {}, {"join 127.0.0.1"}, u""},
+      {u"join 127.0.0.1 Alpha", 0, {}, {"join 127.0.0.1"}, u""},
+      {u"xblhost Alpha", 0, {u"loadSector Alpha"}, {}, u""},
+      {u"xblhost Gamma", 0, {}, {}, u"Gamma"},
+      {u"xbljoin", 0, {}, {"find 1 0"}, u""},
+      {u"+connect_lobby 1234567890123", 0, {}, {}, u""},
+      // Words that count anywhere in the line name no sector, and are no mistake for it.
+      {u"nolog", 0, {}, {}, u""},
+      {u"nolog Beta", 0, {u"loadSector Beta"}, {}, u""},
+      {u"noshadows nolog Gamma", 0, {}, {}, u"Gamma"},
+      {u"buildshaders", 0, {}, {}, u""},
       // In the editor the first word is only ever a sector name.
-      {u"host", 1, {}, {}},
-      {u"host Alpha", 1, {u"loadSector Alpha"}, {}},
-      {u"Beta", 1, {u"loadSector Beta"}, {}},
+      {u"host", 1, {}, {}, u""},
+      {u"host Alpha", 1, {u"loadSector Alpha"}, {}, u""},
+      {u"Beta", 1, {u"loadSector Beta"}, {}, u""},
+      {u"Gamma", 1, {}, {}, u"Gamma"},
       // Dispatch words are case-sensitive: HOST is a sector name like any other.
-      {u"HOST Alpha", 0, {u"loadSector Alpha"}, {}},
+      {u"HOST Alpha", 0, {u"loadSector Alpha"}, {}, u""},
+      {u"HOST", 0, {}, {}, u"HOST"},
       // A word is a container name, never a path, and a name the identifier table would cut
       // does not match the shorter name.
-      {u"Sectors\\Alpha", 0, {}, {}},
-      {u"../VelmoraGame/ObjectFiles/Sectors/Alpha.zsc", 0, {}, {}},
-      {tooLong, 0, {}, {}},
+      {u"Sectors\\Alpha", 0, {}, {}, u"Sectors\\Alpha"},
+      {u"../VelmoraGame/ObjectFiles/Sectors/Alpha.zsc", 0, {}, {}, u"../VelmoraGame/ObjectFiles/Sectors/Alpha.zsc"},
+      {tooLong, 0, {}, {}, tooLong},
   };
   for (const Case& c : cases)
   {
+    SCOPED_TRACE("line '" + ZTestNarrow(c.mLine) + "' editor " + std::to_string(c.mEditor));
     mRecorded = Recorded();
+    ZTestLogCapture log;
+    const auto holds = [&log](const std::string& inText) {
+      for (const std::u16string& line : log.Lines())
+        if (ZTestNarrow(line).find(inText) != std::string::npos)
+          return true;
+      return false;
+    };
+    gIsRunning = 1;
+    gExitCode = 0;
     Dispatch(c.mLine.c_str(), c.mEditor);
-    EXPECT_EQ(mRecorded.mCommands, c.mCommands)
-        << "line '" << ZTestNarrow(c.mLine) << "' editor " << c.mEditor;
-    EXPECT_EQ(mRecorded.mCalls, c.mCalls) << "line '" << ZTestNarrow(c.mLine) << "' editor " << c.mEditor;
+    EXPECT_EQ(mRecorded.mCommands, c.mCommands);
+    EXPECT_EQ(mRecorded.mCalls, c.mCalls);
+    if (c.mNoSector.empty())
+    {
+      EXPECT_EQ(gIsRunning.load(), 1);
+      EXPECT_FALSE(holds("no sector named"));
+    }
+    else
+    {
+      EXPECT_EQ(gIsRunning.load(), 0);
+      EXPECT_EQ(gExitCode, 2);
+      EXPECT_TRUE(holds("no sector named '" + ZTestNarrow(c.mNoSector) + "'"));
+      // The words the program knows, the sectors of this tree with them.
+      EXPECT_TRUE(holds("words the program knows: test <suite>, host <sector>, join <address>"));
+      EXPECT_TRUE(holds("; sectors: Alpha, Beta"));
+    }
   }
+  gIsRunning = 1;
+  gExitCode = 0;
 }
 
 // A host nobody can reach ends the run with status 1 and loads nothing; the other words go on.

@@ -99,8 +99,8 @@ inline std::string ReadFile(const fs::path& inPath)
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The program's folders as it expects them, under <root>/<name>: bin (the root folder the run
-// is given), VelmoraGame with the test's Config and a copy of the built game data, Zarnith (the
+// The program's folders as it expects them, under <root>/<name> (the root folder the run is
+// given): bin, VelmoraGame with the test's Config and a copy of the built game data, Zarnith (the
 // engine's objects) and Log.
 inline fs::path MakeProgramTree(const fs::path& inRoot, const char* inName, const std::string& inConfig)
 {
@@ -243,7 +243,7 @@ class ZTTwoProgramTest : public ::testing::Test
 protected:
   std::vector<std::string> Environment(const fs::path& inTree, const std::string& inImpairment) const
   {
-    return {"ZARNITH_ROOT_FOLDER=" + (inTree / "bin").string(),
+    return {"ZARNITH_ROOT_FOLDER=" + inTree.string(),
             "ZARNITH_LOG_FOLDER=" + (inTree / "Log").string(), "ZARNITH_NET_LOOPBACK_ONLY=1",
             "ZARNITH_NET_IMPAIR=" + inImpairment,
             // The runs are ended from outside; their leak reports are no part of this test.
