@@ -119,6 +119,12 @@ struct IniSectionSpan
   int32 mEnd = 0;
 };
 
+// Whitespace within a line.
+bool IsLineBlank(ZChar inChar)
+{
+  return inChar == u' ' || inChar == u'\t' || inChar == 0x3000;
+}
+
 // Reads key lines into the section until a key word is empty or holds '['; the cursor is
 // then left before that word.
 void ReadSectionValues(IniSectionSpan& ioSection, const ZChar* inText, const ZChar*& ioCursor)
@@ -134,18 +140,15 @@ void ReadSectionValues(IniSectionSpan& ioSection, const ZChar* inText, const ZCh
       ioSection.mEnd = static_cast<int32>(keyStart - inText);
       return;
     }
+    // The separator and the value are read on the key's own line: a word alone on its line
+    // (a line without '=') is a key with an empty value, and never takes the next line.
     const ZChar* cursor = ioCursor;
-    if (cursor[0] == u' ' && cursor[1] == u'=' && cursor[2] == u' ' && cursor[3] == u'\r' &&
-        cursor[4] == u'\n')
-    {
-      const int32 at = static_cast<int32>(cursor + 3 - inText);
-      ioSection.mKeys.push_back({key, at, at});
-      ioCursor = cursor + 3;
-      continue;
-    }
-    ZUString separator;
-    ZFGetNextWord(separator, cursor);
-    ZFSkipWhitespace(cursor);
+    while (IsLineBlank(*cursor))
+      ++cursor;
+    while (*cursor && !IsLineBlank(*cursor) && *cursor != u'\r' && *cursor != u'\n')
+      ++cursor;
+    while (IsLineBlank(*cursor))
+      ++cursor;
     const ZChar* end = cursor;
     while (*end && *end != u'\r' && *end != u'\n')
       ++end;

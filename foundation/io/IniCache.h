@@ -8,8 +8,9 @@
 //   "=" ends the header and the rest of its line is dropped (so "[Display] Width = 1024" makes
 //   the section "Display Width"). Then the first '[' and the first ']' are removed.
 //   Each line after it is "key = value": the key is the next word; the separator is the blank
-//   run, the next word and the blank run after it (line breaks included); exactly " = " then
-//   CR LF gives an empty value, else the value runs to the next CR or LF, trailing blanks kept.
+//   run, the next word and the blank run after it, all on the key's line; the value runs from
+//   there to the next CR or LF, trailing blanks kept. A line that ends after its key or its
+//   separator (a line without '=') has an empty value: no line takes its value from the next.
 //   A key word that is empty or holds '[' ends the section (it is the next header); an empty
 //   header ends the file. There are no comments. A UTF-8 byte-order mark at the start is
 //   skipped.

@@ -80,6 +80,15 @@ TEST_F(IniParseTest, SectionsKeysAndValues)
       {"cut after a key", "[A]\r\nx", u"A", u"x", u""},
       {"unclosed header", "[A\r\nx = 1", u"A", u"x", u"1"},
       {"empty section name", "[]\r\nx = 1\r\n[B]\r\ny = 2", u"", u"x", u"1"},
+      // A key's separator and value are on its own line: a word alone on a line never takes
+      // the next line.
+      {"a word alone on its line", "[A]\r\nword\r\nx = 1\r\n", u"A", u"x", u"1"},
+      {"a word alone is an empty key", "[A]\r\nword\r\nx = 1\r\n", u"A", u"word", u""},
+      {"a word alone before a header", "[A]\r\nword\r\n[B]\r\ny = 2", u"B", u"y", u"2"},
+      {"an empty value before a line feed", "[A]\nk = \nj = 2\n", u"A", u"j", u"2"},
+      {"an equals sign ending the line", "[A]\r\nk =\r\nj = 2\r\n", u"A", u"k", u""},
+      {"no blanks around '='", "[Net]\r\nPCGamePort=29415 ; my port\r\n", u"Net", u"PCGamePort=29415",
+       u"my port"},
       {"after an empty section name", "[]\r\nx = 1\r\n[B]\r\ny = 2", u"B", u"y", u"2"},
   };
   for (const Case& c : cases)
@@ -290,10 +299,10 @@ TEST_F(IniSaveTest, AWriteChangesOnlyTheKeysItSets)
       {"a value holding ';' replaces the note", "[A]\r\nk = 1 ; old\r\n", u"A", u"k", u"a;b", "[A]\r\nk = a;b\r\n"},
       {"a line without '=' after the key", "[Net]\r\nPCGamePort = 29415\r\nJustAWord\r\n", u"Net", u"PCGamePort",
        u"1", "[Net]\r\nPCGamePort = 1\r\nJustAWord\r\n"},
-      // Read by the format's rule for malformed lines: the word takes the next line as its value,
-      // so the key is added again after it and read from there.
       {"a line without '=' before the key", "[Net]\r\nJustAWord\r\nPCGamePort = 29415\r\n", u"Net",
-       u"PCGamePort", u"1", "[Net]\r\nJustAWord\r\nPCGamePort = 29415\r\nPCGamePort = 1\r\n"},
+       u"PCGamePort", u"1", "[Net]\r\nJustAWord\r\nPCGamePort = 1\r\n"},
+      {"a line without '=' before a new section", "[Net]\r\nJustAWord", u"Physics", u"y", u"0",
+       "[Net]\r\nJustAWord\r\n[Physics]\r\ny = 0"},
       {"blank lines", "[Display]\r\n\r\nWidth = 1024\r\n\r\n\r\n[Net]\r\nx = 1\r\n\r\n", u"Display", u"Width", u"800",
        "[Display]\r\n\r\nWidth = 800\r\n\r\n\r\n[Net]\r\nx = 1\r\n\r\n"},
       {"a UTF-8 mark", "\xEF\xBB\xBF[Net]\r\nPCGamePort = 29415\r\n", u"Net", u"PCGamePort", u"29416",
