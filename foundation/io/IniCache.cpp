@@ -178,11 +178,6 @@ std::vector<IniSectionSpan> ParseIniText(const ZUString& inText)
   return sections;
 }
 
-bool IsBlank(ZChar inChar)
-{
-  return inChar == u' ' || inChar == u'\t';
-}
-
 // A hand-written note after a value (a ';' at its start or after a blank) stays after the
 // value the writer puts in its place. The reader has no comment syntax: the note is part of
 // the value as read, so a value that holds a ';' itself replaces the whole text.
@@ -191,7 +186,7 @@ void ReplaceValueText(std::u16string& outText, const std::u16string& inOld, cons
   size_t note = std::u16string::npos;
   for (size_t i = 0; i < inOld.size(); ++i)
   {
-    if (inOld[i] == u';' && (i == 0 || IsBlank(inOld[i - 1])))
+    if (inOld[i] == u';' && (i == 0 || IsLineBlank(inOld[i - 1])))
     {
       note = i;
       break;
@@ -203,7 +198,7 @@ void ReplaceValueText(std::u16string& outText, const std::u16string& inOld, cons
     return;
   }
   size_t valueEnd = note;
-  while (valueEnd > 0 && IsBlank(inOld[valueEnd - 1]))
+  while (valueEnd > 0 && IsLineBlank(inOld[valueEnd - 1]))
     --valueEnd;
   outText += inNew;
   if (valueEnd == 0 && note == 0)
