@@ -2,12 +2,17 @@
 // typed getters and setters, localised texts and most-recently-used lists.
 #include "foundation/io/IniCache.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/StaticInit.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/core/WideText.h"
 #include "foundation/io/PlatformFileManager.h"
 #include "foundation/io/TextFile.h"
+#include "foundation/platform/PlatformFunctions.h"
 
 ZSTATIC_INIT(ESIO_IniCache) ZUIniCache gIniCache;
 
@@ -97,9 +102,32 @@ bool ReadSectionHeader(ZUString& outHeader, const ZChar*& ioCursor)
   return true;
 }
 
+// Where the reader found a key's value in a text (character offsets).
+struct IniKeySpan
+{
+  ZUString mKey;
+  int32 mValueStart;
+  int32 mValueEnd;
+};
+
+// A section as the reader found it: its keys in text order, and the offset right after its
+// last value (or its header), where keys new to it are added.
+struct IniSectionSpan
+{
+  ZUString mName;
+  std::vector<IniKeySpan> mKeys;
+  int32 mEnd = 0;
+};
+
+// Whitespace within a line.
+bool IsLineBlank(ZChar inChar)
+{
+  return inChar == u' ' || inChar == u'\t' || inChar == 0x3000;
+}
+
 // Reads key lines into the section until a key word is empty or holds '['; the cursor is
 // then left before that word.
-void ReadSectionValues(ZUIniSection& ioSection, const ZChar*& ioCursor)
+void ReadSectionValues(IniSectionSpan& ioSection, const ZChar* inText, const ZChar*& ioCursor)
 {
   for (;;)
   {
@@ -109,30 +137,168 @@ void ReadSectionValues(ZUIniSection& ioSection, const ZChar*& ioCursor)
     if (IsEmptyWord(key) || ZFFindChar(key.GetCString(), u'[') != -1)
     {
       ioCursor = keyStart;
+      ioSection.mEnd = static_cast<int32>(keyStart - inText);
       return;
     }
+    // The separator and the value are read on the key's own line: a word alone on its line
+    // (a line without '=') is a key with an empty value, and never takes the next line.
     const ZChar* cursor = ioCursor;
-    if (cursor[0] == u' ' && cursor[1] == u'=' && cursor[2] == u' ' && cursor[3] == u'\r' &&
-        cursor[4] == u'\n')
-    {
-      ioSection.mValues.Set(key, ZUString(u""));
-      ioCursor = cursor + 3;
-      continue;
-    }
-    ZUString separator;
-    ZFGetNextWord(separator, cursor);
-    ZFSkipWhitespace(cursor);
+    while (IsLineBlank(*cursor))
+      ++cursor;
+    while (*cursor && !IsLineBlank(*cursor) && *cursor != u'\r' && *cursor != u'\n')
+      ++cursor;
+    while (IsLineBlank(*cursor))
+      ++cursor;
     const ZChar* end = cursor;
     while (*end && *end != u'\r' && *end != u'\n')
       ++end;
-    ioSection.mValues.Set(key, ZUString(cursor, static_cast<int32>(end - cursor)));
+    ioSection.mKeys.push_back({key, static_cast<int32>(cursor - inText), static_cast<int32>(end - inText)});
     ioCursor = end;
   }
 }
 
-void AppendText(ZUString& ioText, const ZChar* inText)
+// The sections of an ini text in text order, duplicates included. A UTF-8 byte-order mark
+// (read as the three 8-bit characters EF BB BF) is no part of the first header.
+std::vector<IniSectionSpan> ParseIniText(const ZUString& inText)
 {
-  ioText += ZUString(inText);
+  std::vector<IniSectionSpan> sections;
+  const ZChar* text = inText.GetCString();
+  const ZChar* cursor = text;
+  if (inText.GetStringLength() >= 3 && text[0] == 0xEF && text[1] == 0xBB && text[2] == 0xBF)
+    cursor += 3;
+  for (;;)
+  {
+    IniSectionSpan section;
+    if (!ReadSectionHeader(section.mName, cursor))
+      break;
+    section.mEnd = static_cast<int32>(cursor - text);
+    ReadSectionValues(section, text, cursor);
+    sections.push_back(static_cast<IniSectionSpan&&>(section));
+  }
+  return sections;
+}
+
+// A hand-written note after a value (a ';' at its start or after a blank) stays after the
+// value the writer puts in its place. The reader has no comment syntax: the note is part of
+// the value as read, so a value that holds a ';' itself replaces the whole text.
+void ReplaceValueText(std::u16string& outText, const std::u16string& inOld, const std::u16string& inNew)
+{
+  size_t note = std::u16string::npos;
+  for (size_t i = 0; i < inOld.size(); ++i)
+  {
+    if (inOld[i] == u';' && (i == 0 || IsLineBlank(inOld[i - 1])))
+    {
+      note = i;
+      break;
+    }
+  }
+  if (note == std::u16string::npos || inNew.find(u';') != std::u16string::npos)
+  {
+    outText += inNew;
+    return;
+  }
+  size_t valueEnd = note;
+  while (valueEnd > 0 && IsLineBlank(inOld[valueEnd - 1]))
+    --valueEnd;
+  outText += inNew;
+  if (valueEnd == 0 && note == 0)
+    outText += u' ';
+  outText.append(inOld, valueEnd, std::u16string::npos);
+}
+
+std::u16string ToStd(const ZUString& inText)
+{
+  return std::u16string(inText.GetCString(), size_t(inText.GetStringLength()));
+}
+
+bool IsKeyChanged(const ZUIniSection& inSection, const ZUString& inKey)
+{
+  for (const ZUString& key : inSection.mChangedKeys)
+    if (key == inKey)
+      return true;
+  return false;
+}
+
+void SetAndMarkValue(ZUIniSection& ioSection, const ZUString& inKey, const ZUString& inValue)
+{
+  ioSection.mValues.Set(inKey, inValue);
+  if (!IsKeyChanged(ioSection, inKey))
+    ioSection.mChangedKeys.push_back(inKey);
+}
+
+// The file's text on disk with the keys set since the last save written into it: a key the
+// text holds gets its new value in place, a key new to a section is added after the section's
+// last line, a new section goes to the end. Every other character stays as it was. A text
+// without line breaks of its own gets the written format's CR LF.
+ZUString MergeChangedKeys(const ZUString& inBase, const ZUIniFile& inFile)
+{
+  const std::u16string base = ToStd(inBase);
+  const std::vector<IniSectionSpan> found = ParseIniText(inBase);
+  const size_t firstBreak = base.find(u'\n');
+  const std::u16string lineBreak =
+      (firstBreak == std::u16string::npos || (firstBreak > 0 && base[firstBreak - 1] == u'\r')) ? u"\r\n" : u"\n";
+
+  struct Edit
+  {
+    int32 mAt;
+    int32 mRemoved;
+    std::u16string mInserted;
+  };
+  std::vector<Edit> edits;
+  std::u16string appended;
+  for (const ZUMapPair<ZUString, ZUIniSection>& section : inFile.mSections)
+  {
+    if (section.mValue.mChangedKeys.empty())
+      continue;
+    // The reader keeps the last section of a name, and in it the last line of a key.
+    const IniSectionSpan* span = nullptr;
+    for (const IniSectionSpan& candidate : found)
+      if (candidate.mName == section.mKey)
+        span = &candidate;
+    std::u16string added;
+    if (!span)
+      added = lineBreak + u"[" + ToStd(section.mKey) + u"]";
+    for (const ZUMapPair<ZUString, ZUString>& value : section.mValue.mValues)
+    {
+      if (!IsKeyChanged(section.mValue, value.mKey))
+        continue;
+      const IniKeySpan* line = nullptr;
+      if (span)
+        for (const IniKeySpan& candidate : span->mKeys)
+          if (candidate.mKey == value.mKey)
+            line = &candidate;
+      if (!line)
+      {
+        added += lineBreak + ToStd(value.mKey) + u" = " + ToStd(value.mValue);
+        continue;
+      }
+      const std::u16string old = base.substr(size_t(line->mValueStart), size_t(line->mValueEnd - line->mValueStart));
+      std::u16string replaced;
+      ReplaceValueText(replaced, old, ToStd(value.mValue));
+      if (replaced != old)
+        edits.push_back({line->mValueStart, line->mValueEnd - line->mValueStart, replaced});
+    }
+    if (span && !added.empty())
+      edits.push_back({span->mEnd, 0, added});
+    else if (!span)
+      appended += added;
+  }
+
+  std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.mAt < b.mAt; });
+  std::u16string text;
+  size_t from = 0;
+  for (const Edit& edit : edits)
+  {
+    text.append(base, from, size_t(edit.mAt) - from);
+    text += edit.mInserted;
+    from = size_t(edit.mAt + edit.mRemoved);
+  }
+  text.append(base, from, std::u16string::npos);
+  // A text that already ends its last line starts the new sections without a blank line.
+  if (!appended.empty() && !text.empty() && text.back() == u'\n')
+    appended.erase(0, lineBreak.size());
+  text += appended;
+  return ZUString(text.c_str(), static_cast<int32>(text.size()));
 }
 }  // namespace
 
@@ -170,14 +336,12 @@ void ZUIniCache::LoadText(const ZUString& inName, const ZUString& inText)
   if (inText.GetStringLength() == 0)
     return;
   ZUIniFile file;
-  const ZChar* cursor = inText.GetCString();
-  for (;;)
+  const ZChar* text = inText.GetCString();
+  for (const IniSectionSpan& span : ParseIniText(inText))
   {
-    ZUString header;
-    if (!ReadSectionHeader(header, cursor))
-      break;
-    ZUIniSection& section = SetNamed(file.mSections, header);
-    ReadSectionValues(section, cursor);
+    ZUIniSection& section = SetNamed(file.mSections, span.mName);
+    for (const IniKeySpan& key : span.mKeys)
+      section.mValues.Set(key.mKey, ZUString(text + key.mValueStart, key.mValueEnd - key.mValueStart));
   }
   ZUIniFile& stored = SetNamed(mFiles, inName);
   stored.mSections = static_cast<ZUMap<ZUString, ZUIniSection>&&>(file.mSections);
@@ -250,7 +414,7 @@ void ZUIniCache::SetString(const ZChar* inFile, const ZChar* inSection, const ZC
   ZFAssert(file);
   file->mIsChanged = 1;
   ZUIniSection& section = FindOrAddNamed(file->mSections, inSection);
-  section.mValues.Set(ZUString(inKey), ZUString(inValue ? inValue : u""));
+  SetAndMarkValue(section, ZUString(inKey), ZUString(inValue ? inValue : u""));
 }
 
 void ZUIniCache::SetInt(const ZChar* inFile, const ZChar* inSection, const ZChar* inKey, int32 inValue)
@@ -281,7 +445,7 @@ int32 ZUIniCache::AddToRecentList(const ZChar* inFile, const ZChar* inSection, c
     return 1;
   }
   ZUIniFile* file = FindFile(inFile);
-  ZUMap<ZUString, ZUString>& values = section->mValues;
+  const ZUMap<ZUString, ZUString>& values = section->mValues;
   const ZUString value(inValue ? inValue : u"");
   auto key = [](int32 inIndex) { return ZUString::Format(u"File%d", inIndex); };
 
@@ -289,7 +453,7 @@ int32 ZUIniCache::AddToRecentList(const ZChar* inFile, const ZChar* inSection, c
   const ZUMapPair<ZUString, ZUString>* first = FindNamed(values, u"File1");
   if (!first)
   {
-    values.Set(key(1), value);
+    SetAndMarkValue(*section, key(1), value);
     file->mIsChanged = 1;
     return 1;
   }
@@ -311,9 +475,9 @@ int32 ZUIniCache::AddToRecentList(const ZChar* inFile, const ZChar* inSection, c
       {
         ZUString previous;
         values.Get(key(j - 1), previous);
-        values.Set(key(j), previous);
+        SetAndMarkValue(*section, key(j), previous);
       }
-      values.Set(key(1), value);
+      SetAndMarkValue(*section, key(1), value);
       file->mIsChanged = 1;
       return 1;
     }
@@ -322,9 +486,9 @@ int32 ZUIniCache::AddToRecentList(const ZChar* inFile, const ZChar* inSection, c
   {
     ZUString moved;
     values.Get(key(k), moved);
-    values.Set(key(k + 1), moved);
+    SetAndMarkValue(*section, key(k + 1), moved);
   }
-  values.Set(key(1), value);
+  SetAndMarkValue(*section, key(1), value);
   file->mIsChanged = 1;
   return 1;
 }
@@ -344,24 +508,32 @@ void ZUIniCache::SaveChangedFiles()
   {
     if (!file.mValue.mIsChanged)
       continue;
-    ZUString text(u"");
-    for (const ZUMapPair<ZUString, ZUIniSection>& section : file.mValue.mSections)
+    const ZUString path = ZUString::Format(u"%ls\\%ls.ini", folder.GetCString(), file.mKey.GetCString());
+    // The file as it is now, so lines written by hand (or by another run) since it was read
+    // stay; only the keys set since the last save change.
+    ZUString base(u"");
+    if (gFileManager->GetFileSize(path.GetCString()) > 0)
+      base.LoadFromFile(path.GetCString());
+    const ZUString text = MergeChangedKeys(base, file.mValue);
+    if (text != base || base.GetStringLength() == 0)
     {
-      AppendText(text, u"\r\n[");
-      text += section.mKey;
-      AppendText(text, u"]");
-      for (const ZUMapPair<ZUString, ZUString>& value : section.mValue.mValues)
+      // Written beside the file under a name of this thread's own, then renamed over it: the
+      // file is never seen half-written, and of two runs saving at once the later rename wins.
+      const ZUString temporary =
+          ZUString::Format(u"%ls.%u.tmp", path.GetCString(), static_cast<uint32>(ZFGetCurrentThreadID()));
+      // Only a file that reached the disk counts as saved; a failed one is tried again next time.
+      if (!text.SaveToFile(temporary.GetCString(), 0))
+        continue;
+      if (!gFileManager->MoveFile(temporary.GetCString(), path.GetCString(), true))
       {
-        AppendText(text, u"\r\n");
-        text += value.mKey;
-        AppendText(text, u" = ");
-        text += value.mValue;
+        ZFPrintf(gTextWriter, u"Error writing file %ls: %d", path.GetCString(), ZFGetLastPlatformError());
+        gFileManager->DeleteFile(temporary.GetCString());
+        continue;
       }
     }
-    const ZUString path = ZUString::Format(u"%ls\\%ls.ini", folder.GetCString(), file.mKey.GetCString());
-    // Only a file that reached the disk counts as saved; a failed one is tried again next time.
-    if (text.SaveToFile(path.GetCString(), 0))
-      file.mValue.mIsChanged = 0;
+    file.mValue.mIsChanged = 0;
+    for (ZUMapPair<ZUString, ZUIniSection>& section : file.mValue.mSections)
+      section.mValue.mChangedKeys.clear();
   }
 }
 

@@ -8,14 +8,23 @@
 //   "=" ends the header and the rest of its line is dropped (so "[Display] Width = 1024" makes
 //   the section "Display Width"). Then the first '[' and the first ']' are removed.
 //   Each line after it is "key = value": the key is the next word; the separator is the blank
-//   run, the next word and the blank run after it (line breaks included); exactly " = " then
-//   CR LF gives an empty value, else the value runs to the next CR or LF, trailing blanks kept.
+//   run, the next word and the blank run after it, all on the key's line; the value runs from
+//   there to the next CR or LF, trailing blanks kept. A line that ends after its key or its
+//   separator (a line without '=') has an empty value: no line takes its value from the next.
 //   A key word that is empty or holds '[' ends the section (it is the next header); an empty
-//   header ends the file. There are no comments.
-// Ini text format (written): for each section CR LF "[name]", then for each key CR LF
-//   "key = value"; no line break after the last value. One byte per character unless a
-//   character is above 255 (then FF FE and UTF-16LE).
+//   header ends the file. There are no comments. A UTF-8 byte-order mark at the start is
+//   skipped.
+// Ini text format (written): a save changes only what the setters touched, in the file's text
+//   as it is on disk then: a key's value is replaced in place (a note after it, from a ';' at
+//   its start or after a blank, stays after the new value), a key new to a section is added
+//   after the section's last line, a new section goes to the end as CR LF "[name]" and a
+//   CR LF "key = value" per key. Every other line stays as it was. So a new file starts with
+//   CR LF and has no line break after the last value. One byte per character unless a
+//   character is above 255 (then FF FE and UTF-16LE). The text goes to a temporary file
+//   beside the target, renamed over it.
 #pragma once
+
+#include <vector>
 
 #include "foundation/core/Map.h"
 #include "foundation/core/ZUString.h"
@@ -25,6 +34,8 @@ class ZUIniSection
 {
 public:
   ZUMap<ZUString, ZUString> mValues;
+  // The keys set since the last save, the only ones a save writes.
+  std::vector<ZUString> mChangedKeys;
 };
 
 class ZUIniFile
@@ -70,8 +81,9 @@ public:
   int32 AddToRecentList(const ZChar* inFile, const ZChar* inSection, const ZChar* inValue, int32 inMaxCount);
   int32 AddToRecentList(const ZChar* inFile, const ZChar* inSection, int32 inValue, int32 inMaxCount);
 
-  // Writes every changed file to the configuration folder as "<name>.ini". A file that cannot
-  // be written stays marked changed, so a later save tries again.
+  // Writes the keys set since the last save into their files in the configuration folder
+  // ("<name>.ini"), keeping every other line of them. A file that cannot be written stays
+  // marked changed, so a later save tries again; the file on disk is then left as it was.
   void SaveChangedFiles();
 
   // English for any index outside 1-12.

@@ -1,12 +1,17 @@
 // The configuration cache: reading the ini format (sections, keys, the edge cases of the
-// header and value rules), typed getters, localisation, writing changed files back (and
-// keeping them marked when they could not be written), and most-recently-used lists.
+// header and value rules), typed getters, localisation, writing changed keys back into the
+// files as written by hand (through a temporary file, keeping them marked when they could not
+// be written), and most-recently-used lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/io/IniCache.h"
+#include "windows/files/WindowsFile.h"
 #include "tests/common/FileManagerFixture.h"
 #include "tests/common/LogCapture.h"
 
@@ -75,6 +80,15 @@ TEST_F(IniParseTest, SectionsKeysAndValues)
       {"cut after a key", "[A]\r\nx", u"A", u"x", u""},
       {"unclosed header", "[A\r\nx = 1", u"A", u"x", u"1"},
       {"empty section name", "[]\r\nx = 1\r\n[B]\r\ny = 2", u"", u"x", u"1"},
+      // A key's separator and value are on its own line: a word alone on a line never takes
+      // the next line.
+      {"a word alone on its line", "[A]\r\nword\r\nx = 1\r\n", u"A", u"x", u"1"},
+      {"a word alone is an empty key", "[A]\r\nword\r\nx = 1\r\n", u"A", u"word", u""},
+      {"a word alone before a header", "[A]\r\nword\r\n[B]\r\ny = 2", u"B", u"y", u"2"},
+      {"an empty value before a line feed", "[A]\nk = \nj = 2\n", u"A", u"j", u"2"},
+      {"an equals sign ending the line", "[A]\r\nk =\r\nj = 2\r\n", u"A", u"k", u""},
+      {"no blanks around '='", "[Net]\r\nPCGamePort=29415 ; my port\r\n", u"Net", u"PCGamePort=29415",
+       u"my port"},
       {"after an empty section name", "[]\r\nx = 1\r\n[B]\r\ny = 2", u"B", u"y", u"2"},
   };
   for (const Case& c : cases)
@@ -217,6 +231,8 @@ TEST_F(IniSaveTest, ChangedFilesAreWrittenInTheTextFormat)
   };
   for (const Case& c : cases)
   {
+    // A save writes into the file on disk: each case starts without one.
+    std::filesystem::remove(mTree / (std::string(kConfig) + "Workspace.ini"));
     ZUIniCache cache;
     c.set(cache);
     cache.SaveChangedFiles();
@@ -259,6 +275,200 @@ TEST_F(IniSaveTest, AFileThatCannotBeWrittenStaysChanged)
   mCache.SaveChangedFiles();
   EXPECT_EQ(mTree.Read(std::string(kConfig) + "Workspace.ini"), "\r\n[W]\r\nx = 1");
   EXPECT_EQ(mCache.mFiles.Find(ZUString(u"Workspace"))->mValue.mIsChanged, 0);
+}
+
+// A save writes one key into the file a person wrote: every other character stays, and the
+// file reads back with the new value.
+TEST_F(IniSaveTest, AWriteChangesOnlyTheKeysItSets)
+{
+  struct Case
+  {
+    const char* name;
+    std::string before;
+    const char16_t* section;
+    const char16_t* key;
+    const char16_t* value;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"comment lines", "; my settings\r\n[Net]\r\n; the game port\r\nPCGamePort = 29415\r\n", u"Net",
+       u"PCGamePort", u"29416", "; my settings\r\n[Net]\r\n; the game port\r\nPCGamePort = 29416\r\n"},
+      {"a note after the value", "[Net]\r\nPCGamePort = 29415 ; my port\r\nx = 1\r\n", u"Net", u"PCGamePort",
+       u"29416", "[Net]\r\nPCGamePort = 29416 ; my port\r\nx = 1\r\n"},
+      {"a note in place of the value", "[A]\r\nk = ; none yet\r\n", u"A", u"k", u"5", "[A]\r\nk = 5 ; none yet\r\n"},
+      {"a value holding ';' replaces the note", "[A]\r\nk = 1 ; old\r\n", u"A", u"k", u"a;b", "[A]\r\nk = a;b\r\n"},
+      {"a line without '=' after the key", "[Net]\r\nPCGamePort = 29415\r\nJustAWord\r\n", u"Net", u"PCGamePort",
+       u"1", "[Net]\r\nPCGamePort = 1\r\nJustAWord\r\n"},
+      {"a line without '=' before the key", "[Net]\r\nJustAWord\r\nPCGamePort = 29415\r\n", u"Net",
+       u"PCGamePort", u"1", "[Net]\r\nJustAWord\r\nPCGamePort = 1\r\n"},
+      {"a line without '=' before a new section", "[Net]\r\nJustAWord", u"Physics", u"y", u"0",
+       "[Net]\r\nJustAWord\r\n[Physics]\r\ny = 0"},
+      {"blank lines", "[Display]\r\n\r\nWidth = 1024\r\n\r\n\r\n[Net]\r\nx = 1\r\n\r\n", u"Display", u"Width", u"800",
+       "[Display]\r\n\r\nWidth = 800\r\n\r\n\r\n[Net]\r\nx = 1\r\n\r\n"},
+      {"a UTF-8 mark", "\xEF\xBB\xBF[Net]\r\nPCGamePort = 29415\r\n", u"Net", u"PCGamePort", u"29416",
+       "\xEF\xBB\xBF[Net]\r\nPCGamePort = 29416\r\n"},
+      {"a hand-set port beside a new section", "[Net]\r\nPCGamePort = 29999\r\n", u"Physics",
+       u"UseExternalPhysicsEngine", u"0", "[Net]\r\nPCGamePort = 29999\r\n[Physics]\r\nUseExternalPhysicsEngine = 0"},
+      {"a new section after a last line without a break", "[Net]\r\nx = 1", u"Physics", u"y", u"0",
+       "[Net]\r\nx = 1\r\n[Physics]\r\ny = 0"},
+      {"an unknown section", "[Mine]\r\nfoo   =  bar \r\n[Net]\r\nx = 1\r\n", u"Net", u"x", u"2",
+       "[Mine]\r\nfoo   =  bar \r\n[Net]\r\nx = 2\r\n"},
+      {"a new key goes to the end of its section", "[Net]\r\nx = 1\r\n\r\n[Game]\r\ny = 1\r\n", u"Net", u"z", u"0",
+       "[Net]\r\nx = 1\r\nz = 0\r\n\r\n[Game]\r\ny = 1\r\n"},
+      {"a new key in a section without keys", "[Net]\r\n[Game]\r\n", u"Net", u"z", u"0", "[Net]\r\nz = 0\r\n[Game]\r\n"},
+      {"line feeds only", "[Net]\nx = 1\n", u"Net", u"z", u"0", "[Net]\nx = 1\nz = 0\n"},
+      {"an empty value", "[A]\r\nk = \r\nj = 2\r\n", u"A", u"k", u"5", "[A]\r\nk = 5\r\nj = 2\r\n"},
+      {"the value it holds", "[A]\r\nk = 5  \r\n", u"A", u"k", u"5  ", "[A]\r\nk = 5  \r\n"},
+      {"the later of two sections", "[A]\r\nk = 1\r\n[A]\r\nk = 2\r\n", u"A", u"k", u"3", "[A]\r\nk = 1\r\n[A]\r\nk = 3\r\n"},
+      {"the later of two lines", "[A]\r\nk = 1\r\nk = 2\r\n", u"A", u"k", u"3", "[A]\r\nk = 1\r\nk = 3\r\n"},
+  };
+  for (const Case& c : cases)
+  {
+    mCache.mFiles.Clear();
+    Load("Config.ini", c.before);
+    mCache.SetString(u"Config", c.section, c.key, c.value);
+    mCache.SaveChangedFiles();
+    EXPECT_EQ(mTree.Read(std::string(kConfig) + "Config.ini"), c.after) << c.name;
+    EXPECT_EQ(mCache.mFiles.Find(ZUString(u"Config"))->mValue.mIsChanged, 0) << c.name;
+    ZUIniCache reread;
+    reread.LoadFile(Under(std::string(kConfig) + "Config.ini").c_str());
+    std::u16string expected = c.value;
+    if (std::string(c.name).find("note") != std::string::npos && expected.find(u';') == std::u16string::npos)
+      expected += c.before.find("= ;") != std::string::npos ? u" ; none yet" : u" ; my port";
+    EXPECT_EQ(IniText(reread.GetString(u"Config", c.section, c.key, u"<missing>")), expected) << c.name;
+  }
+}
+
+TEST_F(IniParseTest, AUtf8MarkIsNoPartOfTheFirstSection)
+{
+  Load("Config.ini", "\xEF\xBB\xBF[Net]\r\nPCGamePort = 29415\r\n");
+  EXPECT_EQ(mCache.GetInt(u"Config", u"Net", u"PCGamePort", 0), 29415);
+  EXPECT_EQ(mCache.mFiles.Find(ZUString(u"Config"))->mValue.mSections.GetLength(), 1);
+}
+
+// The keys set since a save are written into the file as it is on disk at the next one: a line
+// changed by hand (or by another run) in the meantime stays.
+TEST_F(IniSaveTest, ASaveWritesIntoTheFileAsItIsThen)
+{
+  Load("Config.ini", "[Net]\r\nPCGamePort = 29415\r\n");
+  mTree.Write(std::string(kConfig) + "Config.ini", "; edited\r\n[Net]\r\nPCGamePort = 30000\r\n");
+  mCache.SetInt(u"Config", u"Net", u"UseHostMigration", 1);
+  mCache.SaveChangedFiles();
+  EXPECT_EQ(mTree.Read(std::string(kConfig) + "Config.ini"),
+            "; edited\r\n[Net]\r\nPCGamePort = 30000\r\nUseHostMigration = 1\r\n");
+}
+
+// The file manager of the failing saves: its final rename can be refused.
+class RenameRefusingManager : public ZUWindowsFileManager
+{
+public:
+  using ZUWindowsFileManager::ZUWindowsFileManager;
+  bool MoveFile(const ZChar* inFrom, const ZChar* inTo, bool inReplaceExisting) override
+  {
+    return !mRefuse && ZUWindowsFileManager::MoveFile(inFrom, inTo, inReplaceExisting);
+  }
+  bool mRefuse = false;
+};
+
+std::vector<std::string> FolderEntries(const std::filesystem::path& inFolder)
+{
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(inFolder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(IniSaveTest, TheFileIsReplacedWholeThroughATemporaryFile)
+{
+  ZFDestroyFileManager();
+  RenameRefusingManager* manager = new RenameRefusingManager(mBin.c_str());
+  mManager = manager;
+  mManager->Init(u"Velmora");
+  const std::string before = "; mine\r\n[Net]\r\nPCGamePort = 29415\r\n";
+  Load("Config.ini", before);
+
+  // A refused rename leaves the old file as it was, no temporary file, and the file changed.
+  manager->mRefuse = true;
+  ZTestLogCapture log;
+  mCache.SetInt(u"Config", u"Net", u"PCGamePort", 1);
+  mCache.SaveChangedFiles();
+  EXPECT_EQ(mTree.Read(std::string(kConfig) + "Config.ini"), before);
+  EXPECT_EQ(FolderEntries(mTree / kConfig), std::vector<std::string>{"Config.ini"});
+  EXPECT_EQ(mCache.mFiles.Find(ZUString(u"Config"))->mValue.mIsChanged, 1);
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0].rfind(u"Error writing file ", 0), 0u);
+  EXPECT_NE(log.Lines()[0].find(u"\\Config.ini: "), std::u16string::npos) << ZTestNarrow(log.Lines()[0].c_str());
+
+  // Then it goes through, and again leaves nothing beside the file.
+  manager->mRefuse = false;
+  mCache.SaveChangedFiles();
+  EXPECT_EQ(mTree.Read(std::string(kConfig) + "Config.ini"), "; mine\r\n[Net]\r\nPCGamePort = 1\r\n");
+  EXPECT_EQ(FolderEntries(mTree / kConfig), std::vector<std::string>{"Config.ini"});
+  EXPECT_EQ(mCache.mFiles.Find(ZUString(u"Config"))->mValue.mIsChanged, 0);
+}
+
+// A run that stops while writing (here a full disk, which stops the program) leaves the old
+// file whole; its temporary file is no ini file for the next run.
+TEST_F(IniSaveTest, AWriteThatStopsHalfWayLeavesTheOldFile)
+{
+  const std::string before = "[Net]\r\nPCGamePort = 29415\r\n";
+  Load("Config.ini", before);
+  EXPECT_DEATH(
+      {
+        mCache.SetString(u"Config", u"Net", u"Long", std::u16string(4096, u'x').c_str());
+        gFileSystemCalls.mWrite = [](int f, const void* b, uint32_t n, uint64_t* done)
+        {
+          gHostFileSystemCalls.mWrite(f, b, n / 2, done);
+          errno = ENOSPC;
+          return false;
+        };
+        mCache.SaveChangedFiles();
+      },
+      "ZFSWrite");
+  EXPECT_EQ(mTree.Read(std::string(kConfig) + "Config.ini"), before);
+  ZUIniCache next;
+  next.LoadConfigFolder(1);
+  EXPECT_EQ(next.mFiles.GetLength(), 1);
+  EXPECT_EQ(next.GetInt(u"Config", u"Net", u"PCGamePort", 0), 29415);
+}
+
+// Two writers saving one file at once (two runs on one tree ending together): every save goes
+// through, the later rename wins, and the file always reads whole.
+TEST_F(IniSaveTest, TwoWritersAtOnceLeaveAFileThatReads)
+{
+  const std::string before = "\xEF\xBB\xBF; mine\r\n[Net]\r\nPCGamePort = 29999\r\nJustAWord\r\n";
+  mTree.Write(std::string(kConfig) + "Config.ini", before);
+  ZTestLogCapture log;
+  constexpr int32 kSaves = 60;
+  auto writer = [this](const ZChar* inKey)
+  {
+    ZUIniCache cache;
+    cache.LoadFile(Under(std::string(kConfig) + "Config.ini").c_str());
+    for (int32 i = 1; i <= kSaves; ++i)
+    {
+      cache.SetInt(u"Config", u"Game", inKey, i);
+      cache.SaveChangedFiles();
+      EXPECT_EQ(cache.mFiles.Find(ZUString(u"Config"))->mValue.mIsChanged, 0);
+    }
+  };
+  std::thread one(writer, u"First");
+  std::thread two(writer, u"Second");
+  one.join();
+  two.join();
+
+  const std::string after = mTree.Read(std::string(kConfig) + "Config.ini");
+  EXPECT_EQ(after.compare(0, before.size(), before), 0) << after;
+  EXPECT_EQ(FolderEntries(mTree / kConfig), std::vector<std::string>{"Config.ini"});
+  for (const std::u16string& line : log.Lines())
+    EXPECT_EQ(line.find(u"Error writing file"), std::u16string::npos);
+  ZUIniCache reread;
+  reread.LoadFile(Under(std::string(kConfig) + "Config.ini").c_str());
+  EXPECT_EQ(reread.GetInt(u"Config", u"Net", u"PCGamePort", 0), 29999);
+  // The last save of each writer started from a file holding its own earlier value or none.
+  const int32 first = reread.GetInt(u"Config", u"Game", u"First", kSaves);
+  const int32 second = reread.GetInt(u"Config", u"Game", u"Second", kSaves);
+  EXPECT_TRUE(first == kSaves || second == kSaves) << first << " " << second;
 }
 
 TEST_F(RecentListTest, NewestFirstWithoutDuplicates)

@@ -1,0 +1,91 @@
+// Whole runs of the program on a tree of its own whose Config.ini a person wrote: a UTF-8 mark,
+// notes, a line without '=' and a hand-set game port all survive a run that saves settings, and
+// two runs on the one tree ending together leave a file that still reads.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/engine/session/ProgramRunSupport.h"
+
+namespace
+{
+using namespace zt_program_run;
+
+// Every run saves [Physics] UseExternalPhysicsEngine, which this file does not hold yet.
+const std::string kHandWritten =
+    "\xEF\xBB\xBF; my settings\r\n[Display]\r\nWidth = 1024\r\nHeight = 768\r\nFullscreen = 0\r\n"
+    "[Log]\r\nUsePCLogging = 1\r\n[Game]\r\nUseCookedFolder = 0\r\n"
+    "[Net]\r\nReleaseTimeoutDelay = 10 ; seconds\r\nPCGamePort = 29415\r\nJustAWord\r\n";
+
+class SettingsProcessTest : public ZTTwoProgramTest
+{
+protected:
+  std::vector<std::string> RunEnvironment(const fs::path& inTree) const
+  {
+    std::vector<std::string> environment = Environment(inTree, "");
+    environment.push_back("ZARNITH_QUIT_AFTER_FRAMES=3");
+    return environment;
+  }
+
+  // Waits for a run to end by itself; its exit status, or -1 when it did not end in time or
+  // ended by a signal.
+  static int ExitStatus(ZTProgramRun& inRun)
+  {
+    const Clock::time_point giveUp = Clock::now() + kJoinTimeout;
+    int status = 0;
+    while (!inRun.HasEnded(status))
+    {
+      if (Clock::now() > giveUp)
+        return -1;
+      std::this_thread::sleep_for(kPollInterval);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  static size_t Count(const std::string& inText, const std::string& inPart)
+  {
+    size_t count = 0;
+    for (size_t at = inText.find(inPart); at != std::string::npos; at = inText.find(inPart, at + 1))
+      ++count;
+    return count;
+  }
+};
+
+TEST_F(SettingsProcessTest, AHandWrittenConfigSurvivesARun)
+{
+  const fs::path tree = MakeProgramTree(mTree.Path(), "settings", kHandWritten);
+  const fs::path config = tree / "VelmoraGame" / "Config" / "PC" / "Config.ini";
+  ASSERT_TRUE(mHost.Start(tree, {}, RunEnvironment(tree)));
+  ASSERT_EQ(ExitStatus(mHost), 0) << Tail(mHost.Output(), 2000);
+
+  const std::string after = ReadFile(config);
+  EXPECT_EQ(after, kHandWritten + "[Physics]\r\nUseExternalPhysicsEngine = 0");
+  // The port the run used is the hand-set one.
+  EXPECT_EQ(Count(after, "PCGamePort = 29415\r\n"), 1u);
+}
+
+TEST_F(SettingsProcessTest, TwoRunsEndingTogetherLeaveAConfigThatReads)
+{
+  const fs::path tree = MakeProgramTree(mTree.Path(), "settings", kHandWritten);
+  const fs::path config = tree / "VelmoraGame" / "Config" / "PC" / "Config.ini";
+  ASSERT_TRUE(mHost.Start(tree, {}, RunEnvironment(tree)));
+  ASSERT_TRUE(mClient.Start(tree, {}, RunEnvironment(tree)));
+  // Both write their output to the one file of the tree.
+  const int first = ExitStatus(mHost);
+  const int second = ExitStatus(mClient);
+  EXPECT_EQ(first, 0) << Tail(mHost.Output(), 2000);
+  EXPECT_EQ(second, 0) << Tail(mHost.Output(), 2000);
+
+  // Whichever rename came last, the file is the hand-written one with the one section added.
+  const std::string after = ReadFile(config);
+  EXPECT_EQ(after, kHandWritten + "[Physics]\r\nUseExternalPhysicsEngine = 0");
+  // The two runs share the log folder too; no log of either holds a failed write.
+  for (const auto& entry : fs::directory_iterator(tree / "Log"))
+    EXPECT_EQ(ReadFile(entry.path()).find("Error writing file"), std::string::npos) << entry.path();
+  for (const auto& entry : fs::directory_iterator(config.parent_path()))
+    EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+}
+}  // namespace
