@@ -315,7 +315,9 @@ EStartupOutcome StartProgram(const ZChar* inCommandLine)
   if (gShouldMarkOldGeneration)
     ZFMarkOldGeneration();
   ZFDispatchFirstWord(firstWord, rest);
-  if (!ZFIsToolRun())
+  // A dispatch that already ended the run (a word naming nothing, a port it cannot host on) has
+  // said why; a banner announcing the run would contradict it.
+  if (!ZFIsToolRun() && ZFIsRunning())
     ZFTellUserHowTheRunStarts(firstWord, rest, sStartSector);
   sStartSector = ZUString();
   // Only a threaded load ends the start-up screens itself; an editor load, or a line that
