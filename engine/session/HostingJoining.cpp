@@ -9,7 +9,6 @@
 // A mark read byte-reversed flags the connection's peer as of the other byte order (and, for a
 // LOAD_SECTOR, switches the rest of that packet to swapped reading); any other mark rejects the
 // peer. Names from the host only ever reach files through the file manager's container table.
-#include <cstdio>
 #include <cstring>
 
 #include "engine/core/Zarnith.h"
@@ -52,9 +51,7 @@ const ZChar* const kUncheckedContainerWords[] = {u"ShaderTable", u"Engine",     
 void TellTerminal(const ZUString& inLine)
 {
   ZFPrintf(gTextWriter, u"%ls", inLine.GetCString());
-  char narrow[1024];
-  ZFWideToNarrow(inLine.GetCString(), narrow, int32(sizeof(narrow)));
-  std::fprintf(stderr, "%s\n", narrow);
+  ZFWriteErrorLine(inLine.GetCString());
 }
 
 // A join address on this machine: none (127.0.0.1 is used then), a loopback or unspecified

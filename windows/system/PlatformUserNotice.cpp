@@ -22,9 +22,7 @@ void ZFTellUser(const ZChar* inText)
 {
   if (!inText || IsQuiet())
     return;
-  std::string line = CFWideToUtf8(inText);
-  line += '\n';
-  ZCompatWriteStdErr(line.data(), line.size());
+  ZFWriteErrorLine(inText);
 }
 
 ZUString ZFGetHostPath(const ZChar* inPath)
