@@ -2,8 +2,8 @@
 // avatar has loaded the sector, where received voice goes, and the game clock that pings carry.
 // The functions go through gAvatarPendingHooks so that tests can replace them. The world
 // defines them and the defaults (engine/world/AvatarPending.cpp): they answer through the
-// avatars (engine/world/Avatar.h) for the first two; the clock's answer as a world without game
-// logic would: game time 0 and a received one kept nowhere.
+// avatars (engine/world/Avatar.h) for the first two, through the engine's game logic for the
+// clock (game time 0 and a received one kept nowhere while there is none).
 #pragma once
 
 #include "foundation/core/ZarnithTypes.h"

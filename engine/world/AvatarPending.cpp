@@ -1,22 +1,24 @@
-// The connection hooks of engine/net/AvatarPending.h answer through the avatars; the game clock
-// keeps its stand-ins until the game logic's clock exists.
+// The connection hooks of engine/net/AvatarPending.h answer through the avatars and the running
+// game logic.
 #include "engine/net/AvatarPending.h"
 
 #include "engine/world/Avatar.h"
+#include "engine/world/GameLogic.h"
+#include "engine/world/WorldEngineFace.h"
 
 namespace
 {
-float NoGameTime()
+float RunningGameLogicTime()
 {
+  ZOObject* gameLogic = ZFGetGameLogic();
+  if (gameLogic && gameLogic->IsOfClass(ZOGameLogic::sClass))
+    return static_cast<ZOGameLogic*>(gameLogic)->mGameTime;
   return 0.0f;
-}
-void KeepNoGameTime(float)
-{
 }
 }  // namespace
 
 const ZCAvatarPendingHooks kDefaultAvatarPendingHooks = {
-    &ZFAvatarConnectionHasLoadedAvatar, &ZFAvatarPlayReceivedVoice, &NoGameTime, &KeepNoGameTime};
+    &ZFAvatarConnectionHasLoadedAvatar, &ZFAvatarPlayReceivedVoice, &RunningGameLogicTime, &ZFSetGameLogicTime};
 ZCAvatarPendingHooks gAvatarPendingHooks = kDefaultAvatarPendingHooks;
 
 bool ZFConnectionHasLoadedAvatar(ZUNetConnection* inConnection)

@@ -679,6 +679,22 @@ void ZORecord::GetFullPathMemberVarAsString(ZUString& outText, void* inBase, con
   ZODataType::ValueToString(outText, address, member->mDataType);
 }
 
+// Whether SetMemberVarFromString can write the member's type from text.
+static bool ZFHasTextForm(const ZCMemberVar* inMV)
+{
+  switch (inMV->mDataType->mPrimitiveDataType)
+  {
+    case ZODataType::EPDT_Word:
+    case ZODataType::EPDT_FunctionTable:
+    case ZODataType::EPDT_PtrMirror:
+    case ZODataType::EPDT_Map:
+    case ZODataType::EPDT_Record:
+      return false;
+    default:
+      return true;
+  }
+}
+
 void ZORecord::SetFullPathMemberVarFromString(void* inBase, const ZChar* inPath, int32 inIndex,
                                               const ZChar* inText)
 {
@@ -691,7 +707,15 @@ void ZORecord::SetFullPathMemberVarFromString(void* inBase, const ZChar* inPath,
     const ZCPathSplit split(path);
     if (!split.mRest)
     {
-      record->SetMemberVarFromString(base, ZFGetMemberVarByText(record, path), inIndex, inText);
+      ZCMemberVar* member = ZFGetMemberVarByText(record, path);
+      // A path typed by hand may name a member without a text form; setting one is a caller's
+      // fault that would stop the program.
+      if (member && !ZFHasTextForm(member))
+      {
+        ZFPrintf(gTextWriter, u"ACK!  Can't set member var %ls from text", member->mID.ToString().GetCString());
+        break;
+      }
+      record->SetMemberVarFromString(base, member, inIndex, inText);
       break;
     }
     ZCMemberVar* member = ZFGetMemberVarByText(record, split.mHead.GetCString());

@@ -370,6 +370,9 @@ void ConsoleSeeds(const std::filesystem::path& inFolder)
       {"containers-game", 0,
        u"LOAD Missing_3\nUNLOAD FuzzBox.Shelf\nSET FuzzBox.Player mValue 5\nSAVEALL\nQ"},
       {"unknown", 0, u"DESTROY FuzzBox.Player\n   \nSET\nGET\nSET FuzzBox.Player\nFROB a b c"},
+      {"set-without-text-form", 0,
+       u"SET FuzzBox.Player mInner x\nSET FuzzBox.Player FunctionTable 0\nSET FuzzBox.Player mInners 1\n"
+       u"SET ZTHolder mReceiveFunctionMap 1 2\nGET FuzzBox.Player mValue"},
   };
   for (const Seed& seed : seeds)
   {

@@ -12,6 +12,7 @@
 #include "foundation/core/FrameClock.h"
 #include "foundation/io/IniCache.h"
 #include "tests/common/ContainerTestSupport.h"
+#include "tests/common/MemberVarTestTypes.h"
 
 namespace
 {
@@ -135,6 +136,55 @@ TEST_F(ReflectionConsoleTest, CommandLinesAndTheirEffects)
     }
   }
   EXPECT_TRUE(sBoxes.empty());
+  EXPECT_TRUE(sConsoleFatalTexts.empty());
+}
+
+// A member whose type has no text form (a record, a map, the function table) is refused with a
+// line naming it and keeps its bytes; a member with one still takes the text.
+TEST_F(ReflectionConsoleTest, SetOfAMemberWithoutATextFormIsRefused)
+{
+  ZTRegisterMemberVarTestTypesOnce();
+  ZTHolder* holder = ZTMake<ZTHolder>(u"ConsoleHolder");
+  holder->SetIsRoot(true);
+  holder->mInner.mDepth = 3;
+  const std::u16string path = PathOf(holder);
+  const std::u16string classPath = PathOf(ZTHolder::sClass);
+  typedef std::vector<uint8> Bytes;
+  auto bytesOf = [](const void* inAddress, size_t inSize) {
+    const uint8* at = static_cast<const uint8*>(inAddress);
+    return Bytes(at, at + inSize);
+  };
+
+  struct Case
+  {
+    std::u16string line;
+    const ZChar* refused;  // the member named by the refusal; null when the text is taken
+    const void* address;
+    size_t size;
+  };
+  const Case cases[] = {
+      {u"SET " + path + u" mInner x", u"mInner", &holder->mInner, sizeof(holder->mInner)},
+      {u"SET " + path + u" mInners x", u"mInners", &holder->mInners, sizeof(holder->mInners)},
+      {u"SET " + classPath + u" mReceiveFunctionMap 1 2", u"mReceiveFunctionMap",
+       &ZTHolder::sClass->mReceiveFunctionMap, sizeof(ZTHolder::sClass->mReceiveFunctionMap)},
+      {u"SET " + path + u" FunctionTable 0", u"FunctionTable", holder, sizeof(void*)},
+      {u"SET " + path + u" mValue 7", nullptr, nullptr, 0},
+  };
+  for (const Case& c : cases)
+  {
+    const Bytes before = c.address ? bytesOf(c.address, c.size) : Bytes();
+    std::vector<std::u16string> lines;
+    EXPECT_EQ(Run(c.line, &lines), 1) << ZTestNarrow(c.line);
+    std::vector<std::u16string> expected = {u"Done Executing: " + c.line + u"\n", u"Done\n"};
+    if (c.refused)
+    {
+      expected.insert(expected.begin(), u"ACK!  Can't set member var " + std::u16string(c.refused) + u" from text");
+      EXPECT_EQ(bytesOf(c.address, c.size), before) << ZTestNarrow(c.line);
+    }
+    EXPECT_EQ(lines, expected) << ZTestNarrow(c.line);
+  }
+  EXPECT_EQ(holder->mValue, 7);
+  EXPECT_EQ(holder->mInner.mDepth, 3);
   EXPECT_TRUE(sConsoleFatalTexts.empty());
 }
 
