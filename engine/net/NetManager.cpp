@@ -490,6 +490,8 @@ void ZUNetManager::RemoveConnection(ZUNetConnection* inConnection)
   if (index < 0)
     return;
   mConnections.RemoveAt(index);
+  // Every path that drops a connection drops its player too, so no avatar keeps it.
+  ZFReleaseRemovedConnection(inConnection, true);
   if (mIsUpdating)
     mRemovedConnections.Append(inConnection);
   else
@@ -520,8 +522,10 @@ void ZUNetManager::PerformRemoveAll(int32 inKeepFirst)
   const int32 first = inKeepFirst ? 1 : 0;
   while (mConnections.GetLength() > first)
   {
-    delete mConnections.GetLast();
+    ZUNetConnection* connection = mConnections.GetLast();
     mConnections.RemoveLast();
+    ZFReleaseRemovedConnection(connection, false);
+    delete connection;
   }
   if (inKeepFirst && mConnections.GetLength() > 0)
     mConnections[0]->EmptyChannels(0, 1);

@@ -29,6 +29,10 @@ ZOObject* ZFGetPlayerBrainTemplate();
 
 // ---- The session (engine/session) ----
 
+// The net manager took inConnection off its list. With inPlayerLeaves, the host's player it
+// carried leaves as a severed one does; without it (every connection goes at once, the players
+// stay for their way back) only the avatars' pointers to it are cleared (SessionEnd.cpp).
+void ZFReleaseRemovedConnection(ZUNetConnection* inConnection, bool inPlayerLeaves);
 // Queues inObject on the engine object's mObjectsToReplicate (PerFrameNetworking.cpp).
 void ZFQueueForReplication(ZONetworkObject* inObject);
 // A client's references that waited for inObject's channel now point at it

@@ -6,6 +6,8 @@
 //      units). A client takes it only from connection 0 and only a plain container name;
 //      anything else is refused and counted.
 //  33  PLEASE_DC_ME  the client's answer: the kind byte alone, unreliable, flushed at once.
+#include <vector>
+
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/core/Zarnith.h"
 #include "engine/session/EngineNetworking.h"
@@ -14,6 +16,7 @@
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
 #include "engine/net/NetMessageKinds.h"
+#include "engine/net/NetSessionFace.h"
 #include "engine/net/PacketStream.h"
 #include "engine/platform/PlatformProfileManager.h"
 #include "engine/ui/UIElements.h"
@@ -50,6 +53,17 @@ bool EveryAvatarIsLocal()
 
 // A host that lost its last remote player over a dropped network tells the player the session
 // became a local one.
+// The host's player leaves the game: the clients drop its avatar, the game logic hears of it.
+void PlayerLeaves(ZOZarnith* inEngine, ZOAvatar* inAvatar)
+{
+  static const ZUID sRemoveMe(u"mRemoveMeFromAvatarList");
+  inAvatar->mRemoveMeFromAvatarList = 1;
+  inAvatar->ReplicateMemberVar(sRemoveMe, true);
+  if (ZOGameLogic* logic = RunningLogic(inEngine))
+    logic->HandlePlayerLeft(inAvatar);
+  inAvatar->RemoveFromGame();
+}
+
 void ShowSessionConvertedWhenAlone(ZOZarnith* inEngine)
 {
   const ZOGameConfiguration* next = inEngine->mNextGame;
@@ -150,12 +164,7 @@ void ZOZarnith::SeverConnection(ZUNetConnection* inConnection)
       ZFPrintf(gTextWriter,
                u"I am host, calling SeverConnection on Avatar %ls when I currently have %d connections",
                avatar->mPlayerName.GetCString(), manager->mConnections.GetLength());
-      static const ZUID sRemoveMe(u"mRemoveMeFromAvatarList");
-      avatar->mRemoveMeFromAvatarList = 1;
-      avatar->ReplicateMemberVar(sRemoveMe, true);
-      if (ZOGameLogic* logic = RunningLogic(this))
-        logic->HandlePlayerLeft(avatar);
-      avatar->RemoveFromGame();
+      PlayerLeaves(this, avatar);
       // The avatar removes a human's connection itself; any other kind keeps it, and a kept
       // connection would be severed again every frame.
       if (manager->mConnections.Contains(inConnection))
@@ -194,6 +203,27 @@ void ZOZarnith::SeverConnection(ZUNetConnection* inConnection)
   manager->RemoveConnection(inConnection);
   if (avatar)
     avatar->mConnection = nullptr;
+}
+
+void ZFReleaseRemovedConnection(ZUNetConnection* inConnection, bool inPlayerLeaves)
+{
+  if (!inConnection || !gUniverse)
+    return;
+  std::vector<ZOAvatar*> holders;
+  for (ZOAvatar* avatar : gUniverse->mAvatars)
+    if (avatar && avatar->mConnection == inConnection)
+      holders.push_back(avatar);
+  if (holders.empty())
+    return;
+  const bool leaves = inPlayerLeaves && gZarnith && gZarnith->IsHost();
+  for (ZOAvatar* avatar : holders)
+  {
+    avatar->mConnection = nullptr;
+    if (leaves && gUniverse->mAvatars.Contains(avatar))
+      PlayerLeaves(gZarnith, avatar);
+  }
+  if (leaves)
+    ShowSessionConvertedWhenAlone(gZarnith);
 }
 
 void ZOZarnith::EndNetSession()

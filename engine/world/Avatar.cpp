@@ -246,9 +246,11 @@ void ZOAvatar::RemoveFromGame()
   {
     if (gProfileManager)
       gProfileManager->RemovePlayerFromServer(this);
-    if (mConnection && ZUNetManager::sInstance)
-      ZUNetManager::sInstance->RemoveConnection(mConnection);
+    // Cleared first: the removal releases the avatars still holding the connection.
+    ZUNetConnection* connection = mConnection;
     mConnection = nullptr;
+    if (connection && ZUNetManager::sInstance)
+      ZUNetManager::sInstance->RemoveConnection(connection);
   }
 
   // 4. The universe's list.

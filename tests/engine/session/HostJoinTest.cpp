@@ -262,6 +262,15 @@ protected:
     }
   }
 
+  // The player slots taken, as the game-full rule counts them.
+  int32 HumanAvatars() const
+  {
+    int32 humans = 0;
+    for (ZOAvatar* avatar : mUniverse->mAvatars)
+      humans += avatar && avatar->mIsHumanControlled ? 1 : 0;
+    return humans;
+  }
+
   size_t CountLines(const std::string& inPart) const
   {
     size_t count = 0;
@@ -374,6 +383,89 @@ TEST_F(HostJoinSessionTest, HelloThatCannotJoin)
     StepFrames(3);
     EXPECT_EQ(KindsReceived(peer), c.mKinds) << c.mName;
   }
+}
+
+// Whatever removes a joined player's connection, the player goes with it: its slot frees and
+// no avatar keeps a pointer to the freed connection.
+TEST_F(HostJoinSessionTest, RemovedConnectionTakesItsPlayer)
+{
+  enum class Removal
+  {
+    WrongMark,
+    HelloWhileRefused,
+    NetManager,
+    Severed,
+  };
+  struct Case
+  {
+    const char* mName;
+    Removal mRemoval;
+  };
+  const Case cases[] = {
+      {"HELLO with a wrong mark", Removal::WrongMark},
+      {"HELLO while HELLOs are refused", Removal::HelloWhileRefused},
+      {"removed by the net manager", Removal::NetManager},
+      {"severed", Removal::Severed},
+  };
+  for (const Case& c : cases)
+  {
+    mPeers.clear();
+    BecomeLoadedHost();
+    const int32 takenBefore = HumanAvatars();
+    ZTSessionPeer* peer = ConnectPeer();
+    SendFromPeer(peer, 0, kHello, false);
+    StepFrames(3);
+    ZUNetConnection* engineEnd = EngineConnectionTo(peer);
+    ASSERT_NE(engineEnd, nullptr) << c.mName;
+    ASSERT_NE(mEngine->GetAvatarForConnection(engineEnd), nullptr) << c.mName;
+    ASSERT_EQ(HumanAvatars(), takenBefore + 1) << c.mName;
+
+    switch (c.mRemoval)
+    {
+      case Removal::WrongMark:
+        SendFromPeer(peer, 0, {PKT_TYPE_HELLO, 'A', 'B', 'C', 'D', 0}, false);
+        break;
+      case Removal::HelloWhileRefused:
+        EngineManager()->mAcceptingHellos = 0;
+        SendFromPeer(peer, 0, kHello, false);
+        break;
+      case Removal::NetManager:
+        EngineManager()->RemoveConnection(engineEnd);
+        break;
+      case Removal::Severed:
+        mEngine->SeverConnection(engineEnd);
+        break;
+    }
+    StepFrames(3);
+    EXPECT_EQ(EngineConnectionTo(peer), nullptr) << c.mName;
+    EXPECT_EQ(HumanAvatars(), takenBefore) << c.mName;
+    for (ZOAvatar* avatar : mUniverse->mAvatars)
+      EXPECT_TRUE(!avatar || !avatar->mConnection || EngineManager()->mConnections.Contains(avatar->mConnection))
+          << c.mName;
+  }
+}
+
+// A HELLO and a HELLO with a wrong mark from more ports than the game has slots leave the game
+// open to an honest joiner.
+TEST_F(HostJoinSessionTest, WrongMarkFloodLeavesTheGameOpen)
+{
+  BecomeLoadedHost();
+  ZTHostLogic::sMaxPlayers = 3;
+  for (int32 i = 0; i < ZTHostLogic::sMaxPlayers + 1; ++i)
+  {
+    ZTSessionPeer* flooder = ConnectPeer();
+    SendFromPeer(flooder, 0, kHello, false);
+    StepFrames(2);
+    SendFromPeer(flooder, 0, {PKT_TYPE_HELLO, 'A', 'B', 'C', 'D', 0}, false);
+    StepFrames(2);
+  }
+  ZTSessionPeer* honest = ConnectPeer();
+  SendFromPeer(honest, 0, kHello, false);
+  StepFrames(3);
+  ASSERT_FALSE(KindsReceived(honest).empty());
+  EXPECT_EQ(KindsReceived(honest).front(), PKT_TYPE_LOAD_SECTOR);
+  EXPECT_NE(mEngine->GetAvatarForConnection(EngineConnectionTo(honest)), nullptr);
+  EXPECT_EQ(HumanAvatars(), 1);
 }
 
 // A mark written by a peer of the other byte order is taken and remembered on the connection.
