@@ -290,12 +290,12 @@ void NetChannel::RecvPacket(ZUBasePacketInputStream& inStream)
   {
     if (isAck)
     {
-      ZFPrintf(gTextWriter, u" Dropping ack with mismatch PARITY");
+      ZFPeerLog(inStream.GetConnection(), u" Dropping ack with mismatch PARITY");
       return;
     }
     if (isNack)
     {
-      ZFPrintf(gTextWriter, u" Dropping nack with mismatch PARITY");
+      ZFPeerLog(inStream.GetConnection(), u" Dropping nack with mismatch PARITY");
       return;
     }
     const uint32 lengthPos = inStream.GetHeadPos();
@@ -308,11 +308,11 @@ void NetChannel::RecvPacket(ZUBasePacketInputStream& inStream)
     }
     if (length == 0 || !IsParityExempt(inStream.GetHeadData()[0]))
     {
-      ZFPrintf(gTextWriter, u" Discarded packet with wrong PARITY");
+      ZFPeerLog(inStream.GetConnection(), u" Discarded packet with wrong PARITY");
       inStream.Skip(length);
       return;
     }
-    ZFPrintf(gTextWriter, u" Recv packet with wrong PARITY, but handling it anyway.");
+    ZFPeerLog(inStream.GetConnection(), u" Recv packet with wrong PARITY, but handling it anyway.");
     inStream.SetHeadPos(lengthPos);
   }
 

@@ -8,6 +8,7 @@
 #include "engine/net/NetConnection.h"
 
 #include <cmath>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,7 +24,9 @@
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/Random.h"
+#include "foundation/core/TextFormat.h"
 #include "foundation/core/TextWriter.h"
+#include "foundation/core/WideText.h"
 #include "foundation/io/PacketBuffer.h"
 #include "foundation/platform/PlatformFunctions.h"
 
@@ -108,6 +111,69 @@ void ZFRefuseMessage(ZUNetConnection* inConnection, const ZChar* inReason)
     manager->CountBadPacket(inReason);
 }
 
+bool ZCPeerLogLimiter::Allow(const ZChar* inFormat, float inNow)
+{
+  Entry* entry = nullptr;
+  for (Entry& candidate : mEntries)
+  {
+    if (candidate.mFormat == inFormat || ZFStrCmp(candidate.mFormat, inFormat) == 0)
+    {
+      entry = &candidate;
+      break;
+    }
+  }
+  if (!entry)
+  {
+    mEntries.Append(Entry{inFormat, inNow, 0, 0});
+    entry = &mEntries[mEntries.GetLength() - 1];
+  }
+  else if (inNow - entry->mWindowStart >= kWindowSeconds)
+  {
+    WriteSummary(*entry);
+    entry->mWindowStart = inNow;
+    entry->mWritten = 0;
+  }
+  if (entry->mWritten < kLinesPerWindow)
+  {
+    ++entry->mWritten;
+    return true;
+  }
+  ++entry->mHeldBack;
+  return false;
+}
+
+void ZCPeerLogLimiter::Flush(float inNow)
+{
+  for (Entry& entry : mEntries)
+    if (entry.mHeldBack > 0 && inNow - entry.mWindowStart >= kWindowSeconds)
+      WriteSummary(entry);
+}
+
+void ZCPeerLogLimiter::FlushAll()
+{
+  for (Entry& entry : mEntries)
+    WriteSummary(entry);
+}
+
+void ZCPeerLogLimiter::WriteSummary(Entry& ioEntry)
+{
+  if (ioEntry.mHeldBack > 0)
+    ZFPrintf(gTextWriter, u"%ls (%d more like this)", ioEntry.mFormat, ioEntry.mHeldBack);
+  ioEntry.mHeldBack = 0;
+}
+
+void ZFPeerLog(ZUNetConnection* inConnection, const ZChar* inFormat, ...)
+{
+  if (!gTextWriter || (inConnection && !inConnection->mLogLimiter.Allow(inFormat, gTotalTime)))
+    return;
+  ZChar text[4096];
+  va_list args;
+  va_start(args, inFormat);
+  ZFVFormat(text, 4096, 2048, inFormat, args);
+  va_end(args);
+  gTextWriter->WriteLine(text);
+}
+
 uint8 ZFEncodeLossPercent(float inPercent)
 {
   if (!(inPercent > 0.0f))
@@ -149,6 +215,7 @@ ZUNetConnection::ZUNetConnection(const NetAddress& inAddress, ZUNetManager* inMa
 
 ZUNetConnection::~ZUNetConnection()
 {
+  mLogLimiter.FlushAll();
   for (int32 i = mChannels.GetLength() - 1; i >= 0; --i)
     delete mChannels[i];
   mChannels.Clear();
@@ -267,7 +334,7 @@ void ZUNetConnection::RecvPacket(ZUPacketBuffer* inPacket)
 {
   mTimeSinceReceive = 0;
   if (mWaitingForLoadSectorPacket)
-    ZFPrintf(gTextWriter, u" RecvPacket while waiting for load sector");
+    ZFPeerLog(this, u" RecvPacket while waiting for load sector");
 
   const int32 start = inPacket->mPosition;
   const int32 size = inPacket->GetLength() - start;
@@ -305,8 +372,8 @@ void ZUNetConnection::RecvPacket(ZUPacketBuffer* inPacket)
       NetChannel* channel = GetChannel(channelID);
       if (channel == nullptr && ZFIsHost())
       {
-        ZFPrintf(gTextWriter, u"NETWARN: Received unknown channelID: %d while hosting, ignored",
-                 int32(channelID));
+        ZFPeerLog(this, u"NETWARN: Received unknown channelID: %d while hosting, ignored",
+                  int32(channelID));
         const uint32 word = ReadU32(stream);
         if (!IsAckOrNack(word))
           stream.Skip(ReadU16(stream));
@@ -485,6 +552,7 @@ void ZUNetConnection::SendLaggedDatagrams()
 
 void ZUNetConnection::Update()
 {
+  mLogLimiter.Flush(gTotalTime);
   const float statsInterval = mManager ? mManager->mStatsInterval : 0.1f;
   const float smoothing = mManager ? mManager->mStatsSmoothing : 0.93f;
   if (gTotalTime >= mNextStatsTime)

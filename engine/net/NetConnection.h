@@ -37,6 +37,35 @@ class ZUBasePacketInputStream;
 class NetChannel;
 class ZUNetConnection;
 
+// Holds back log lines a peer can make this machine repeat at will (one per message it sends):
+// each format text is written at most kLinesPerWindow times in a window of kWindowSeconds; the
+// lines held back are summed up in one "(n more like this)" line when the window ends.
+class ZCPeerLogLimiter
+{
+public:
+  static constexpr int32 kLinesPerWindow = 5;
+  static constexpr float kWindowSeconds = 1.0f;
+
+  // True when a line of inFormat may be written at inNow. A window of inFormat that has ended
+  // first writes its summary.
+  bool Allow(const ZChar* inFormat, float inNow);
+  // Writes the summaries of the windows that ended by inNow.
+  void Flush(float inNow);
+  // Writes every summary still held, ended or not.
+  void FlushAll();
+
+private:
+  struct Entry
+  {
+    const ZChar* mFormat;
+    float mWindowStart;
+    int32 mWritten;
+    int32 mHeldBack;
+  };
+  static void WriteSummary(Entry& ioEntry);
+  ZUArray<Entry> mEntries;
+};
+
 // A datagram held back by simulated lag.
 struct ZCLaggedDatagram
 {
@@ -123,6 +152,8 @@ public:
   float mPacketLossPercent;
   float mRemotePacketLossPercent;
   int32 mPeerByteOrderSwapped;
+  // The lines this peer's messages cause (ZFPeerLog).
+  ZCPeerLogLimiter mLogLimiter;
 
 private:
   void AppendVoice(ZUPacketBuffer* ioDatagram);
@@ -144,3 +175,6 @@ bool ZFIsFromHostSide(ZUNetConnection* inConnection);
 // A received message refused by a sender check or as malformed: logged (at most once a second)
 // and counted in the connection's manager's mBadPacketCount. The caller drops the message.
 void ZFRefuseMessage(ZUNetConnection* inConnection, const ZChar* inReason);
+// A log line that a received message causes, limited per connection by its limiter; without a
+// connection it is written as ZFPrintf would.
+void ZFPeerLog(ZUNetConnection* inConnection, const ZChar* inFormat, ...);

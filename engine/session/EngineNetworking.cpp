@@ -184,7 +184,7 @@ bool ZOZarnith::ReceivePacket(ZUBasePacketInputStream& inStream)
   {
     case PKT_TYPE_HELLO:
     {
-      ZFPrintf(gTextWriter, u" PKT_TYPE_HELLO");
+      ZFPeerLog(connection, u" PKT_TYPE_HELLO");
       ZUNetManager* manager =
           connection && connection->mManager ? connection->mManager : ZUNetManager::sInstance;
       if (IsHost() && manager && manager->mAcceptingHellos.load())
@@ -192,7 +192,7 @@ bool ZOZarnith::ReceivePacket(ZUBasePacketInputStream& inStream)
         HandleHelloPacket(inStream);
         return true;
       }
-      ZFPrintf(gTextWriter, u"Ignoring and dumping connection (don't worry, it'll form again if necessary)");
+      ZFPeerLog(connection, u"Ignoring and dumping connection (don't worry, it'll form again if necessary)");
       if (connection)
         connection->mShouldRemoveNow = 1;
       return false;
@@ -201,7 +201,7 @@ bool ZOZarnith::ReceivePacket(ZUBasePacketInputStream& inStream)
       HandleObjectUpdatePacket(work);
       return finish(u"a malformed object update");
     case PKT_TYPE_LOAD_SECTOR:
-      ZFPrintf(gTextWriter, u"PKT_TYPE_LOAD_SECTOR");
+      ZFPeerLog(connection, u"PKT_TYPE_LOAD_SECTOR");
       HandleLoadSectorPacket(inStream);
       return true;
     case PKT_TYPE_OBJECT_CREATE:
@@ -214,8 +214,8 @@ bool ZOZarnith::ReceivePacket(ZUBasePacketInputStream& inStream)
         DropPacket(inStream, u"a voice hello whose count runs past its end");
         return true;
       }
-      ZFPrintf(gTextWriter, u"PKT_TYPE_VOIP_HELLO for %d avatars. IP: %ls", int32(count),
-               AddressText(connection).GetCString());
+      ZFPeerLog(connection, u"PKT_TYPE_VOIP_HELLO for %d avatars. IP: %ls", int32(count),
+                AddressText(connection).GetCString());
       // Checked whole before any avatar is bound: a peer names only avatars that no player of
       // this machine controls and that no other connection speaks for.
       ZUArray<ZOAvatar*> bound;
@@ -252,23 +252,23 @@ bool ZOZarnith::ReceivePacket(ZUBasePacketInputStream& inStream)
       return finish(u"a malformed voice hello");
     }
     case PKT_TYPE_NEW_HOST:
-      ZFPrintf(gTextWriter, u"PKT_TYPE_NEW_HOST ( %ls )", AddressText(connection).GetCString());
+      ZFPeerLog(connection, u"PKT_TYPE_NEW_HOST ( %ls )", AddressText(connection).GetCString());
       HandleNewHostPacket(work);
       return finish(u"a malformed new-host packet");
     case PKT_TYPE_MIGRATE_SESSION:
-      ZFPrintf(gTextWriter, u"PKT_TYPE_MIGRATE_SESSION ( %ls )", AddressText(connection).GetCString());
+      ZFPeerLog(connection, u"PKT_TYPE_MIGRATE_SESSION ( %ls )", AddressText(connection).GetCString());
       HandleMigrateSessionPacket(work);
       return finish(u"a malformed migrate-session packet");
     case PKT_TYPE_LEVEL_REQUIREMENTS:
-      ZFPrintf(gTextWriter, u"PKT_TYPE_LEVEL_REQUIREMENTS");
+      ZFPeerLog(connection, u"PKT_TYPE_LEVEL_REQUIREMENTS");
       HandleLevelRequirementsPacket(work);
       return finish(u"malformed level requirements");
     case PKT_TYPE_END_LEVEL_REQUIREMENTS:
-      ZFPrintf(gTextWriter, u"PKT_TYPE_END_LEVEL_REQUIREMENTS");
+      ZFPeerLog(connection, u"PKT_TYPE_END_LEVEL_REQUIREMENTS");
       HandleEndLevelRequirementsPacket(inStream);
       return true;
     case PKT_TYPE_ENTITY_NETCHANNEL:
-      ZFPrintf(gTextWriter, u"PKT_TYPE_ENTITY_NETCHANNEL");
+      ZFPeerLog(connection, u"PKT_TYPE_ENTITY_NETCHANNEL");
       HandleEntityNetChannelPacket(work);
       return finish(u"a malformed entity channel pair");
     case PKT_TYPE_PROFILE_MANAGER:
@@ -279,18 +279,18 @@ bool ZOZarnith::ReceivePacket(ZUBasePacketInputStream& inStream)
       HandlePleaseReconnectLaterPacket(work);
       return finish(u"a malformed reconnect request");
     case PKT_TYPE_PLEASE_DC_ME:
-      ZFPrintf(gTextWriter, u"PKT_TYPE_PLEASE_DC_ME ( %ls )", AddressText(connection).GetCString());
+      ZFPeerLog(connection, u"PKT_TYPE_PLEASE_DC_ME ( %ls )", AddressText(connection).GetCString());
       SkipRest(inStream);
       if (connection)
         connection->mShouldSeverMe = 1;
       return true;
     case PKT_TYPE_DESTROYED_ENTITY_NET_CHANNELS:
-      ZFPrintf(gTextWriter, u"PKT_TYPE_DESTROYED_ENTITY_NET_CHANNELS");
+      ZFPeerLog(connection, u"PKT_TYPE_DESTROYED_ENTITY_NET_CHANNELS");
       HandleDestroyedEntityChannelsPacket(work);
       return finish(u"a destroyed-channel list without its end mark");
     case PKT_TYPE_GAME_FULL:
-      ZFPrintf(gTextWriter, u"PKT_TYPE_GAME_FULL");
-      ZFPrintf(gTextWriter, u"Game was full, being ignored!");
+      ZFPeerLog(connection, u"PKT_TYPE_GAME_FULL");
+      ZFPeerLog(connection, u"Game was full, being ignored!");
       SkipRest(inStream);
       if (connection)
         connection->mShouldSeverMe = 1;

@@ -41,6 +41,7 @@ void ZFInitFoundation(const ZChar* inCommandLine, const ZChar* inGameName)
   InitLogs();
   ZFPrintf(gTextWriter, u"[%f] InitLogs() done", double(ZFGetTimeFloat()));
   gIniCache.LoadConfigFolder(ZFGetPlatformLanguage());
+  ZFSetRunLogMaxBytes(gIniCache.GetInt(u"Config", u"Log", u"MaxRunLogBytes", ZUFileTextWriter::kDefaultMaxBytes));
   ZFPrintf(gTextWriter, u"[%f] ini files loaded", double(ZFGetTimeFloat()));
 }
 

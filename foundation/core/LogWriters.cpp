@@ -16,32 +16,63 @@ ZUString gRunLogPath;
 namespace
 {
 constexpr int32 kLineChunk = 1024;
+// The run log's file writer, for its size cap.
+ZUFileTextWriter* sRunLogWriter = nullptr;
 }
 
 ZUFileTextWriter::ZUFileTextWriter(const ZChar* inFilePath, int inIsUnicode)
     : mFileStream(gFileManager->OpenFileForWriting(inFilePath, ECOF_ShareRead)),
       mLock(gThreadManager->CreateLock()),
-      mIsUnicode(inIsUnicode)
+      mIsUnicode(inIsUnicode),
+      mMaxBytes(kDefaultMaxBytes),
+      mBytesWritten(0),
+      mStopped(0)
 {
   if (mFileStream && mIsUnicode)
   {
     uint8 mark[2] = {0xFF, 0xFE};
     mFileStream->SerializeBytes(mark, 2);
+    mBytesWritten = 2;
   }
 }
 
 ZUFileTextWriter::~ZUFileTextWriter()
 {
+  if (sRunLogWriter == this)
+    sRunLogWriter = nullptr;
   delete mFileStream;
   mFileStream = nullptr;
   gThreadManager->DeleteLock(&mLock);
+}
+
+void ZUFileTextWriter::SetMaxBytes(int64 inMaxBytes)
+{
+  ZUScopedLock lock(mLock);
+  mMaxBytes = inMaxBytes > 0 ? inMaxBytes : int64(kDefaultMaxBytes);
 }
 
 void ZUFileTextWriter::WriteLine(const ZChar* inText)
 {
   ZUScopedLock lock(mLock);
   ZFAssert(mFileStream && mFileStream->IsOutput());
+  if (mStopped)
+    return;
+  // A log that anyone can make this program write must not fill the disk.
+  const int64 lineBytes = (int64(ZFStrLen(inText)) + 2) * (mIsUnicode ? 2 : 1);
+  if (mBytesWritten + lineBytes > mMaxBytes)
+  {
+    mStopped = 1;
+    ZChar stop[256];
+    ZFFormat(stop, 256, -1, u"The run log reached its size limit of %lld bytes: later lines are dropped.",
+             (long long)mMaxBytes);
+    WriteText(stop);
+    return;
+  }
+  WriteText(inText);
+}
 
+void ZUFileTextWriter::WriteText(const ZChar* inText)
+{
   // Bytes go out in chunks through a stack buffer; the line end follows the last chunk.
   uint8 bytes[kLineChunk * 2 + 4];
   const ZChar* cursor = inText;
@@ -66,6 +97,7 @@ void ZUFileTextWriter::WriteLine(const ZChar* inText)
         bytes[count++] = end[i];
     }
     mFileStream->SerializeBytes(bytes, count);
+    mBytesWritten += count;
   }
   mFileStream->Flush();
 }
@@ -109,11 +141,18 @@ void InitLogs()
   if (fileWriter)
   {
     gTextWriter->AddWriter(fileWriter);
+    sRunLogWriter = fileWriter;
     gRunLogPath = gFileManager->GetLogFilePath(ZUString::Format(u"RunLog%d.txt", logNumber).GetCString());
   }
   else
     ZFPrintf(gTextWriter, u"No run log could be opened: running without one.");
   ZFPrintf(gTextWriter, u"Logs initted!");
+}
+
+void ZFSetRunLogMaxBytes(int64 inMaxBytes)
+{
+  if (sRunLogWriter)
+    sRunLogWriter->SetMaxBytes(inMaxBytes);
 }
 
 void ZFDestroyLogs()

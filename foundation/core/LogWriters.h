@@ -9,10 +9,15 @@
 class ZUFileOutputStream;
 class ZUPlatformLock;
 
-// One line at a time to a file, flushed after every line, whole lines under a lock.
+// One line at a time to a file, flushed after every line, whole lines under a lock. A line that
+// would take the file past mMaxBytes is not written: one line says the log stops there, and
+// every later line is dropped.
 class ZUFileTextWriter : public ZUTextWriter
 {
 public:
+  // The run log's size cap unless [Log] MaxRunLogBytes in Config.ini says otherwise.
+  static constexpr int32 kDefaultMaxBytes = 64 * 1024 * 1024;
+
   // Creates the file anew, shared for reading. inIsUnicode 1: UTF-16LE with a byte-order
   // mark; 0: each character's low byte.
   ZUFileTextWriter(const ZChar* inFilePath, int inIsUnicode);
@@ -20,10 +25,18 @@ public:
   using ZUTextWriter::WriteLine;
   void WriteLine(const ZChar* inText) override;
   int IsOpen() const { return mFileStream != nullptr; }
+  // Below 1: the default.
+  void SetMaxBytes(int64 inMaxBytes);
 
   ZUFileOutputStream* mFileStream;
   ZUPlatformLock* mLock;
   int mIsUnicode;
+  int64 mMaxBytes;
+  int64 mBytesWritten;
+  int mStopped;
+
+private:
+  void WriteText(const ZChar* inText);
 };
 
 // "[seconds] text" to the debugger output.
@@ -57,6 +70,8 @@ int ZFWantsConsoleLog();
 
 // Builds gTextWriter: the debugger or console writer, then the first run log that opens.
 void InitLogs();
+// The run log's size cap (see ZUFileTextWriter); no effect without a run log.
+void ZFSetRunLogMaxBytes(int64 inMaxBytes);
 // Deletes gTextWriter and every writer in it.
 void ZFDestroyLogs();
 // The run log this run writes (RunLog<n>.txt, an engine path); empty when none opened.

@@ -254,6 +254,21 @@ void ZTNetDatagramSeeds(const std::filesystem::path& inFolder)
     save("swapped-peer", 1, swapped);
     save("length-past-end", 0, Bytes{40, 0, 1, 2, 3});
     save("length-only", 0, Bytes{0, 0});
+
+    // A flood: a thousand acknowledgements on a channel nobody opened, each of which would have
+    // its own log line; with parity 1 each is also of the wrong parity.
+    Bytes flood(2, 0);
+    for (int i = 0; i < 1000; ++i)
+    {
+      const uint16 channel = 9;
+      const uint32 word = 0xC0000000u;
+      flood.insert(flood.end(), reinterpret_cast<const uint8*>(&channel), reinterpret_cast<const uint8*>(&channel) + 2);
+      flood.insert(flood.end(), reinterpret_cast<const uint8*>(&word), reinterpret_cast<const uint8*>(&word) + 4);
+    }
+    const uint16 floodLength = uint16(flood.size() - 2);
+    std::memcpy(flood.data(), &floodLength, 2);
+    save("flood-unknown-channel", 0, flood);
+    save("flood-wrong-parity", 4, flood);
     ZFCloseSocket(peer);
   }
   CSResetMemoryLink();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -502,6 +503,60 @@ TEST_F(NetConnectionTest, WhileWaitingForTheSectorOnlyItsMessagesAndAcknowledgem
   }
 }
 
+// Two connections' limiters, two format texts (one twice, from different storage): each text
+// of each connection has its own window of a second, and held-back lines are summed up once.
+TEST_F(NetConnectionTest, PeerLogLimiterAllowsAFewLinesPerTextAndConnectionAndSecond)
+{
+  const ZChar* a = u"A %d";
+  static const ZChar kOtherA[] = u"A %d";  // the same text elsewhere
+  const ZChar* b = u"B %d";
+  enum Op { Allow, Flush, FlushAll };
+  struct Case
+  {
+    int limiter;
+    Op op;
+    const ZChar* key;
+    float time;
+    bool allowed;
+    const char* summary;  // the line this step writes, if any
+  } cases[] = {
+      {0, Allow, a, 10.0f, true, nullptr},        {0, Allow, a, 10.1f, true, nullptr},
+      {0, Allow, kOtherA, 10.2f, true, nullptr},  {0, Allow, a, 10.3f, true, nullptr},
+      {0, Allow, a, 10.4f, true, nullptr},        {0, Allow, a, 10.5f, false, nullptr},
+      {0, Allow, b, 10.5f, true, nullptr},        {1, Allow, a, 10.5f, true, nullptr},
+      {0, Allow, kOtherA, 10.9f, false, nullptr}, {0, Flush, nullptr, 10.99f, false, nullptr},
+      {0, Allow, a, 10.99f, false, nullptr},      {0, Allow, a, 11.0f, true, "A %d (3 more like this)"},
+      {0, Allow, a, 11.1f, true, nullptr},        {0, Allow, a, 11.2f, true, nullptr},
+      {0, Allow, a, 11.3f, true, nullptr},        {0, Allow, a, 11.4f, true, nullptr},
+      {0, Allow, a, 11.5f, false, nullptr},       {0, Flush, nullptr, 11.99f, false, nullptr},
+      {0, Flush, nullptr, 12.0f, false, "A %d (1 more like this)"},
+      {0, Flush, nullptr, 13.0f, false, nullptr}, {1, FlushAll, nullptr, 13.0f, false, nullptr},
+      {1, Allow, b, 13.0f, true, nullptr},        {1, Allow, b, 13.0f, true, nullptr},
+      {1, Allow, b, 13.0f, true, nullptr},        {1, Allow, b, 13.0f, true, nullptr},
+      {1, Allow, b, 13.0f, true, nullptr},        {1, Allow, b, 13.0f, false, nullptr},
+      {1, FlushAll, nullptr, 13.0f, false, "B %d (1 more like this)"},
+  };
+  ZCPeerLogLimiter limiters[2];
+  int32 index = 0;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(index++);
+    const size_t before = mLines->mLines.size();
+    ZCPeerLogLimiter& limiter = limiters[c.limiter];
+    if (c.op == Allow)
+      EXPECT_EQ(limiter.Allow(c.key, c.time), c.allowed);
+    else if (c.op == Flush)
+      limiter.Flush(c.time);
+    else
+      limiter.FlushAll();
+    const std::vector<std::string> written(mLines->mLines.begin() + ptrdiff_t(before), mLines->mLines.end());
+    if (c.summary)
+      EXPECT_EQ(written, std::vector<std::string>{c.summary});
+    else
+      EXPECT_TRUE(written.empty()) << written.front();
+  }
+}
+
 TEST_F(NetConnectionTest, LossIsSentInEighthsOfAPercentCappedAt31_9)
 {
   struct Case
@@ -929,6 +984,35 @@ TEST_F(NetConnectionHostTest, AHostSkipsExactlyTheMessagesOfChannelsItHasNot)
   EXPECT_TRUE(mLines->Holds("NETWARN: Received unknown channelID: 9 while hosting, ignored"));
   EXPECT_TRUE(mLines->Holds("NETWARN: Received unknown channelID: 12 while hosting, ignored"));
   EXPECT_EQ(mManager->mBadPacketCount, 0u);
+}
+
+// One datagram of a thousand messages on a channel the host has not opened: a few lines and,
+// when the second is over, one that sums up the rest; every message is skipped as before.
+TEST_F(NetConnectionHostTest, AFloodOfUnknownChannelMessagesWritesAFewLinesAndOneSummary)
+{
+  const std::string line = "NETWARN: Received unknown channelID: 9 while hosting, ignored";
+  const auto count = [&](const std::string& inText) {
+    return std::count(mLines->mLines.begin(), mLines->mLines.end(), inText);
+  };
+  DatagramBuilder flood;
+  for (int32 i = 0; i < 1000; ++i)
+    flood.Ack(9, 0xC0000000u);
+  Receive(flood.Kind(0, 0, 4).Finish());
+  EXPECT_EQ(mListener.Kinds(), Bytes{4});
+  EXPECT_EQ(count(line), ZCPeerLogLimiter::kLinesPerWindow);
+  EXPECT_EQ(mManager->mBadPacketCount, 0u);
+
+  Step(0.5f);
+  const std::string summary = "NETWARN: Received unknown channelID: %d while hosting, ignored (995 more like this)";
+  EXPECT_EQ(count(summary), 0);
+  Step(0.5f);
+  EXPECT_EQ(count(summary), 1);
+  Step(1.0f);
+  EXPECT_EQ(count(summary), 1);
+
+  // The next second may write again.
+  Receive(DatagramBuilder().Ack(9, 0xC0000000u).Finish());
+  EXPECT_EQ(count(line), ZCPeerLogLimiter::kLinesPerWindow + 1);
 }
 
 TEST_F(NetConnectionHostTest, WhileTheHostLoadsOnlyItsSessionKindIsTaken)

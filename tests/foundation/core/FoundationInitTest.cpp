@@ -73,3 +73,55 @@ TEST(FoundationInitTest, StartsAndStopsTheFoundationServicesInOrder)
   gTextWriter = savedWriter;
   chdir(cwd);
 }
+
+// [Log] MaxRunLogBytes of Config.ini caps the run log from the moment the ini files are loaded;
+// without it the cap is the default.
+TEST(FoundationInitTest, TheRunLogsSizeCapComesFromConfigIni)
+{
+  struct Case
+  {
+    const char* ini;
+    int64 expectedCap;
+  } cases[] = {
+      {"[Display]\r\nWidth = 1024\r\n", ZUFileTextWriter::kDefaultMaxBytes},
+      {"[Log]\r\nMaxRunLogBytes = 60\r\n", 60},
+  };
+  char cwd[4096];
+  ASSERT_TRUE(getcwd(cwd, sizeof(cwd)));
+  ZUMultiTextWriter* savedWriter = gTextWriter;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.ini);
+    TempFolder tree;
+    std::filesystem::create_directories(tree / "bin");
+    std::u16string bin = Wide(tree / "bin");
+    std::replace(bin.begin(), bin.end(), u'/', u'\\');
+    ZFSetRootFolderOverride(bin.c_str());
+    tree.Write("VelmoraGame/Config/PC/Config.ini", c.ini);
+
+    ZFInitFoundation(u"", u"Velmora");
+    ZUFileTextWriter* runLog = nullptr;
+    for (ZUTextWriter* writer : gTextWriter->mWriters)
+      if (auto* file = dynamic_cast<ZUFileTextWriter*>(writer))
+        runLog = file;
+    EXPECT_NE(runLog, nullptr);
+    if (runLog)
+      EXPECT_EQ(runLog->mMaxBytes, c.expectedCap);
+    ZFShutdownFoundation();
+    gIniCache.mFiles.Clear();
+    ZFSetRootFolderOverride(nullptr);
+
+    const std::string log = tree.Read("Log/RunLog0.txt");
+    const std::string stop = "The run log reached its size limit of 60 bytes: later lines are dropped.\r\n";
+    if (c.expectedCap == 60)
+    {
+      ASSERT_GE(log.size(), stop.size()) << log;
+      EXPECT_EQ(log.substr(log.size() - stop.size()), stop) << log;
+      EXPECT_LE(log.size(), 60 + stop.size()) << log;
+    }
+    else
+      EXPECT_EQ(log.find("size limit"), std::string::npos) << log;
+  }
+  gTextWriter = savedWriter;
+  chdir(cwd);
+}

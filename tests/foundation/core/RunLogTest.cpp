@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -98,6 +99,43 @@ TEST_F(RunLogTest, FirstFreeRunLogTakesTheLines)
     for (int fd : mHeld)
       close(fd);
     mHeld.clear();
+    std::filesystem::remove_all(mTree / "Log");
+  }
+}
+
+// "Logs initted!\r\n" is 15 bytes and "abcd\r\n" 6: a line that would pass the cap is the
+// stop line instead, and nothing is written after it. Below 1 means the default.
+TEST_F(RunLogTest, AtItsSizeCapTheRunLogSaysItStopsAndTakesNoMoreLines)
+{
+  EXPECT_EQ(ZUFileTextWriter::kDefaultMaxBytes, 64 * 1024 * 1024);
+  const auto stopLine = [&](int inCap) {
+    char text[128];
+    std::snprintf(text, sizeof(text), "The run log reached its size limit of %d bytes: later lines are dropped.\r\n",
+                  inCap);
+    return std::string(text);
+  };
+  struct Case
+  {
+    int cap;
+    std::string expected;
+  } cases[] = {
+      {27, "Logs initted!\r\nabcd\r\nabcd\r\n" + stopLine(27)},
+      {26, "Logs initted!\r\nabcd\r\n" + stopLine(26)},
+      {21, "Logs initted!\r\nabcd\r\n" + stopLine(21)},
+      {20, "Logs initted!\r\n" + stopLine(20)},
+      {1, "Logs initted!\r\n" + stopLine(1)},
+      {0, "Logs initted!\r\nabcd\r\nabcd\r\nabcd\r\nlast\r\n"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.cap);
+    InitLogs();
+    ZFSetRunLogMaxBytes(c.cap);
+    for (int i = 0; i < 3; ++i)
+      gTextWriter->WriteLine(u"abcd");
+    gTextWriter->WriteLine(u"last");
+    ZFDestroyLogs();
+    EXPECT_EQ(Log(0), c.expected);
     std::filesystem::remove_all(mTree / "Log");
   }
 }
