@@ -106,7 +106,9 @@ TEST(FoundationInitTest, TheRunLogsSizeCapComesFromConfigIni)
         runLog = file;
     EXPECT_NE(runLog, nullptr);
     if (runLog)
+    {
       EXPECT_EQ(runLog->mMaxBytes, c.expectedCap);
+    }
     ZFShutdownFoundation();
     gIniCache.mFiles.Clear();
     ZFSetRootFolderOverride(nullptr);
