@@ -166,12 +166,10 @@ void ZFPeerLog(ZUNetConnection* inConnection, const ZChar* inFormat, ...)
 {
   if (!gTextWriter || (inConnection && !inConnection->mLogLimiter.Allow(inFormat, gTotalTime)))
     return;
-  ZChar text[4096];
   va_list args;
   va_start(args, inFormat);
-  ZFVFormat(text, 4096, 2048, inFormat, args);
+  ZFVPrintf(gTextWriter, inFormat, args);
   va_end(args);
-  gTextWriter->WriteLine(text);
 }
 
 uint8 ZFEncodeLossPercent(float inPercent)

@@ -48,12 +48,17 @@ void ZUMultiTextWriter::AddWriter(ZUTextWriter* inWriter)
 
 void ZFPrintf(ZUTextWriter* inWriter, const ZChar* inFormat, ...)
 {
+  va_list args;
+  va_start(args, inFormat);
+  ZFVPrintf(inWriter, inFormat, args);
+  va_end(args);
+}
+
+void ZFVPrintf(ZUTextWriter* inWriter, const ZChar* inFormat, va_list inArgs)
+{
   if (!inWriter)
     return;
   ZChar text[4096];
-  va_list args;
-  va_start(args, inFormat);
-  ZFVFormat(text, 4096, 2048, inFormat, args);
-  va_end(args);
+  ZFVFormat(text, 4096, 2048, inFormat, inArgs);
   inWriter->WriteLine(text);
 }

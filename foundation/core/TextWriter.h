@@ -1,6 +1,8 @@
 // Log writers: the global fan-out writer gTextWriter and the base of every sink.
 #pragma once
 
+#include <cstdarg>
+
 #include "foundation/core/Array.h"
 #include "foundation/core/ZarnithTypes.h"
 
@@ -33,3 +35,5 @@ extern int gLogEnabled;
 
 // Formats (at most 2048 characters) and writes one line; does nothing for a null writer.
 void ZFPrintf(ZUTextWriter* inWriter, const ZChar* inFormat, ...);
+// The same with the arguments already gathered.
+void ZFVPrintf(ZUTextWriter* inWriter, const ZChar* inFormat, va_list inArgs);
