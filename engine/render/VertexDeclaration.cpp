@@ -16,6 +16,7 @@ ZREFL_DEFINE_RECORD(ZCMeshSection, ZCMESHSECTION_MEMBERS)
 namespace
 {
 constexpr int32 kElementKeyBytes = 24;
+constexpr int32 kLocalKeyElements = 16;
 
 // One device declaration under a checksum, with the element list it was made from.
 struct ZCSharedVertexDeclaration
@@ -107,13 +108,20 @@ void ZUVertexDeclaration::AddElement(int32 inStream, int32 inType, int32 inMetho
 
 void ZUVertexDeclaration::CreatePlatformData()
 {
+  // Layouts are short: their key fits on the stack, longer ones take the heap.
   const int32 keyLength = mElements.GetLength() * kElementKeyBytes;
-  ZUArray<uint8> key;
-  key.InsertZeroed(0, keyLength);
+  uint8 localKey[kLocalKeyElements * kElementKeyBytes];
+  ZUArray<uint8> heapKey;
+  uint8* key = localKey;
+  if (mElements.GetLength() > kLocalKeyElements)
+  {
+    heapKey.InsertZeroed(0, keyLength);
+    key = heapKey.GetBasePtr();
+  }
   for (int32 i = 0; i < mElements.GetLength(); ++i)
   {
     const ZCVertexElement& element = mElements[i];
-    uint8* out = key.GetBasePtr() + i * kElementKeyBytes;
+    uint8* out = key + i * kElementKeyBytes;
     PutLittleEndian(out + 0, element.mStream);
     PutLittleEndian(out + 4, element.mOffset);
     PutLittleEndian(out + 8, element.mType);
@@ -121,8 +129,8 @@ void ZUVertexDeclaration::CreatePlatformData()
     PutLittleEndian(out + 16, element.mUsage);
     PutLittleEndian(out + 20, element.mUsageIndex);
   }
-  mCRC = ZFGetCRC(key.GetBasePtr(), keyLength, 0);
-  key.Clear();
+  mCRC = ZFGetCRC(key, keyLength, 0);
+  heapKey.Clear();
 
   ZUTree<uint32, ZCSharedVertexDeclarationList*>& declarations = DeclarationMap();
   const int32 node = declarations.GetNumNodes() > 0 ? declarations.Search(mCRC) : 0;

@@ -192,6 +192,21 @@ TEST_F(VertexDeclarationTest, TheChecksumCoversSixFieldsOfEachElement)
   // Stream, offset, type, method, usage and usage index as 32-bit little-endian numbers, CRC-32.
   const uint8 key[24] = {0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(plain.mCRC, ZFGetCRC(key, 24, 0));
+
+  // A long list hashes the same way.
+  ZUVertexDeclaration longList(9);
+  std::vector<uint8> longKey;
+  for (int32 i = 0; i < 17; ++i)
+  {
+    longList.AddElement(i % 4, EVET_Float1, 0, i < 16 ? EVEU_TextureCoordinate : EVEU_Position, i % 16);
+    const ZCVertexElement& e = longList.mElements.GetLast();
+    for (int32 field : {e.mStream, e.mOffset, e.mType, e.mMethod, e.mUsage, e.mUsageIndex})
+      for (int shift = 0; shift < 32; shift += 8)
+        longKey.push_back(uint8(uint32(field) >> shift));
+  }
+  longList.CreatePlatformData();
+  EXPECT_EQ(longList.mCRC, ZFGetCRC(longKey.data(), int32(longKey.size()), 0));
+  EXPECT_TRUE(Fatals().empty());
 }
 
 TEST_F(VertexDeclarationTest, DifferentListsWithOneChecksumGetTheirOwnDeviceDeclarations)
