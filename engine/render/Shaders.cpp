@@ -29,7 +29,7 @@ void FailUnknownVdaType(int32 inVdaType, int inLine)
   ZFAssertFailed("FALSE", "ShaderGenerator", inLine);
 }
 
-void AppendDefine(ZUArray<ZCShaderDefine>& ioDefines, const char* inName)
+void AppendShaderDefine(ZUArray<ZCShaderDefine>& ioDefines, const char* inName)
 {
   ioDefines.Append(ZCShaderDefine(inName, "1"));
 }
@@ -41,7 +41,7 @@ uint32 ConstantStreamSize(const ZUStream* inStream)
 }
 
 // An i32 of outside data; 0 (and the stream marked corrupt) when it is not there.
-int32 ReadCheckedInt(ZUStream* inStream, const ZChar* inWhat)
+int32 ReadCheckedShaderInt(ZUStream* inStream, const ZChar* inWhat)
 {
   int32 value = 0;
   if (inStream->CheckRead(4, inWhat))
@@ -90,8 +90,8 @@ void ZUShaderConstant<Kind>::Serialize(ZUStream* inStream)
   inStream->SerializeID(mName, 1);
   if (inStream->IsInput())
   {
-    mRegisterIndex = ReadCheckedInt(inStream, u"shader constant");
-    mRegisterCount = ReadCheckedInt(inStream, u"shader constant");
+    mRegisterIndex = ReadCheckedShaderInt(inStream, u"shader constant");
+    mRegisterCount = ReadCheckedShaderInt(inStream, u"shader constant");
     return;
   }
   inStream->SerializeInt(mRegisterIndex);
@@ -142,7 +142,7 @@ void ZUShader<Kind>::SerializeShader(ZUStream* inStream)
 
   mShaderByteCode.Clear();
   mConstants.Clear();
-  const int32 length = ReadCheckedInt(inStream, u"shader byte code length");
+  const int32 length = ReadCheckedShaderInt(inStream, u"shader byte code length");
   if (length < 0)
   {
     inStream->SetCorrupt(u"shader byte code length");
@@ -156,7 +156,7 @@ void ZUShader<Kind>::SerializeShader(ZUStream* inStream)
     mShaderByteCode.InsertZeroed(0, length);
     inStream->SerializeBytes(mShaderByteCode.GetBasePtr(), uint32(length));
   }
-  const int32 count = ReadCheckedInt(inStream, u"shader constant count");
+  const int32 count = ReadCheckedShaderInt(inStream, u"shader constant count");
   if (count < 0)
   {
     inStream->SetCorrupt(u"shader constant count");
@@ -184,7 +184,7 @@ bool ZUShader<Kind>::CompileFromText(const ZUString& inSource, ZUArray<ZCShaderD
 template <int32 Kind>
 bool ZUShader<Kind>::CompileFromFile(const ZChar* inPath, ZUArray<ZCShaderDefine>& ioDefines, bool inStopOnError)
 {
-  AppendDefine(ioDefines, Kind == ESK_Vertex ? "IS_VERTEX_SHADER" : "IS_PIXEL_SHADER");
+  AppendShaderDefine(ioDefines, Kind == ESK_Vertex ? "IS_VERTEX_SHADER" : "IS_PIXEL_SHADER");
   return ZRCompileShader<Kind>(this, inPath, 0, &ioDefines, inStopOnError);
 }
 
@@ -337,25 +337,25 @@ ZUArray<ZCShaderDefine>& ZCShaderGenEnv::BuildDefines(int32 inIsVertexShader)
   const ZCShaderEngineSwitches switches = sSwitchesReader ? sSwitchesReader() : ZCShaderEngineSwitches();
   mDefines.Clear();
   if (mLightType >= 0 && mLightType <= 6)
-    AppendDefine(mDefines, kLightDefines[mLightType]);
+    AppendShaderDefine(mDefines, kLightDefines[mLightType]);
   if (mShadowType >= 0 && mShadowType <= 2)
-    AppendDefine(mDefines, kShadowDefines[mShadowType]);
+    AppendShaderDefine(mDefines, kShadowDefines[mShadowType]);
   if (gUseLitAlpha && mBlendMode == 2)
-    AppendDefine(mDefines, "IS_LIT_ALPHA");
-  AppendDefine(mDefines, inIsVertexShader ? "IS_VERTEX_SHADER" : "IS_PIXEL_SHADER");
+    AppendShaderDefine(mDefines, "IS_LIT_ALPHA");
+  AppendShaderDefine(mDefines, inIsVertexShader ? "IS_VERTEX_SHADER" : "IS_PIXEL_SHADER");
   if (mUsesWorldReflection)
-    AppendDefine(mDefines, "USE_WORLD_REFLECTION");
+    AppendShaderDefine(mDefines, "USE_WORLD_REFLECTION");
   if (mIsPreview)
-    AppendDefine(mDefines, "IS_PREVIEW");
+    AppendShaderDefine(mDefines, "IS_PREVIEW");
   if (switches.mUseDepthTextureShadowMap)
-    AppendDefine(mDefines, "USE_DEPTH_TEXTURE_SHADOWMAP");
+    AppendShaderDefine(mDefines, "USE_DEPTH_TEXTURE_SHADOWMAP");
   ZFAddPlatformDefines(mDefines);
   if (mVdaType == 7)
-    AppendDefine(mDefines, "USE_FLIP_BOOK_COORDINATES");
+    AppendShaderDefine(mDefines, "USE_FLIP_BOOK_COORDINATES");
   if (inIsVertexShader ? mUseHalfPrecisionVertex : mUseHalfPrecisionPixel)
-    AppendDefine(mDefines, "USE_HALF_PRECISION");
+    AppendShaderDefine(mDefines, "USE_HALF_PRECISION");
   if (switches.mUseSinglePassLighting)
-    AppendDefine(mDefines, "USE_SINGLE_PASS");
+    AppendShaderDefine(mDefines, "USE_SINGLE_PASS");
   return mDefines;
 }
 
@@ -380,8 +380,8 @@ const ZUString& ZFGetShaderTemplateText(const ZChar* inFileName, ZUString& outTe
 
 void ZFAddPlatformDefines(ZUArray<ZCShaderDefine>& ioDefines)
 {
-  AppendDefine(ioDefines, "IS_D3D");
-  AppendDefine(ioDefines, "IS_3D_DRIVER_SUPPORTED");
+  AppendShaderDefine(ioDefines, "IS_D3D");
+  AppendShaderDefine(ioDefines, "IS_3D_DRIVER_SUPPORTED");
 }
 
 const ZChar* ZFGetHLSLVectorTypeName(int32 inComponentCount)

@@ -41,7 +41,7 @@ ZUTree<uint32, int32>& UserCountMap()
   return sMap;
 }
 
-void PutLittleEndian(uint8* outBytes, int32 inValue)
+void PutElementKeyField(uint8* outBytes, int32 inValue)
 {
   const uint32 value = uint32(inValue);
   outBytes[0] = uint8(value);
@@ -51,7 +51,7 @@ void PutLittleEndian(uint8* outBytes, int32 inValue)
 }
 
 // The six fields the device sees; the seventh number is no part of the layout.
-bool SameLayout(const ZUArray<ZCVertexElement>& inA, const ZUArray<ZCVertexElement>& inB)
+bool SameDeviceLayout(const ZUArray<ZCVertexElement>& inA, const ZUArray<ZCVertexElement>& inB)
 {
   if (inA.GetLength() != inB.GetLength())
     return false;
@@ -66,7 +66,7 @@ bool SameLayout(const ZUArray<ZCVertexElement>& inA, const ZUArray<ZCVertexEleme
   return true;
 }
 
-void ChangeUserCount(uint32 inCRC, int32 inDelta)
+void ChangeDeclarationUserCount(uint32 inCRC, int32 inDelta)
 {
   ZUTree<uint32, int32>& counts = UserCountMap();
   const int32 node = counts.Search(inCRC);
@@ -122,12 +122,12 @@ void ZUVertexDeclaration::CreatePlatformData()
   {
     const ZCVertexElement& element = mElements[i];
     uint8* out = key + i * kElementKeyBytes;
-    PutLittleEndian(out + 0, element.mStream);
-    PutLittleEndian(out + 4, element.mOffset);
-    PutLittleEndian(out + 8, element.mType);
-    PutLittleEndian(out + 12, element.mMethod);
-    PutLittleEndian(out + 16, element.mUsage);
-    PutLittleEndian(out + 20, element.mUsageIndex);
+    PutElementKeyField(out + 0, element.mStream);
+    PutElementKeyField(out + 4, element.mOffset);
+    PutElementKeyField(out + 8, element.mType);
+    PutElementKeyField(out + 12, element.mMethod);
+    PutElementKeyField(out + 16, element.mUsage);
+    PutElementKeyField(out + 20, element.mUsageIndex);
   }
   mCRC = ZFGetCRC(key, keyLength, 0);
   heapKey.Clear();
@@ -139,11 +139,11 @@ void ZUVertexDeclaration::CreatePlatformData()
   {
     for (ZCSharedVertexDeclaration& shared : *list)
     {
-      if (!SameLayout(shared.mElements, mElements))
+      if (!SameDeviceLayout(shared.mElements, mElements))
         continue;
       mPlatformData = shared.mPlatformData;
       ++shared.mUserCount;
-      ChangeUserCount(mCRC, 1);
+      ChangeDeclarationUserCount(mCRC, 1);
       return;
     }
   }
@@ -160,7 +160,7 @@ void ZUVertexDeclaration::CreatePlatformData()
   shared->mElements = mElements;
   shared->mPlatformData = mPlatformData;
   shared->mUserCount = 1;
-  ChangeUserCount(mCRC, 1);
+  ChangeDeclarationUserCount(mCRC, 1);
 }
 
 void ZUVertexDeclaration::DestroyPlatformData()
@@ -179,7 +179,7 @@ void ZUVertexDeclaration::DestroyPlatformData()
   }
 
   ZCSharedVertexDeclaration& shared = (*list)[index];
-  ChangeUserCount(mCRC, -1);
+  ChangeDeclarationUserCount(mCRC, -1);
   if (shared.mUserCount > 1)
   {
     --shared.mUserCount;

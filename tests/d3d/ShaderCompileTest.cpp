@@ -102,7 +102,7 @@ protected:
   }
 };
 
-std::vector<std::string> Narrow(const std::vector<std::u16string>& inLines)
+std::vector<std::string> NarrowLogLines(const std::vector<std::u16string>& inLines)
 {
   std::vector<std::string> lines;
   for (const std::u16string& line : inLines)
@@ -215,7 +215,7 @@ TEST_F(ShaderCompileTest, ACompileErrorLogsTheSourceAndTheMessages)
   ZUArray<ZCShaderDefine> defines;
   EXPECT_FALSE(shader.CompileFromFile(u"Shaders\\Broken.hlsl", defines));
   // After the file loader's own line for the missing file.
-  const std::vector<std::string> lines = Narrow(log.Lines());
+  const std::vector<std::string> lines = NarrowLogLines(log.Lines());
   ASSERT_GE(lines.size(), 5u);
   EXPECT_EQ(lines[0], "Shaders\\Broken.hlsl not found so returning empty contents.");
   EXPECT_EQ(lines[1], "File: Shaders\\Broken.hlsl");
@@ -231,7 +231,7 @@ TEST_F(ShaderCompileTest, ACompileErrorLogsTheSourceAndTheMessages)
   Fatals().clear();
   ZTestLogCapture textLog;
   EXPECT_FALSE(shader.CompileFromText(ZUString(u"float4 main() : COLOR0 { return nope; }"), nullptr, false));
-  EXPECT_EQ(Narrow(textLog.Lines())[0], "Starts on next line...");
+  EXPECT_EQ(NarrowLogLines(textLog.Lines())[0], "Starts on next line...");
   EXPECT_TRUE(Fatals().empty());
 }
 

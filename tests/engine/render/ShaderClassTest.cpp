@@ -19,20 +19,20 @@
 
 namespace
 {
-std::vector<std::string>& Fatals()
+std::vector<std::string>& ShaderFatals()
 {
   static std::vector<std::string> sFatals;
   return sFatals;
 }
-void CollectFatal(const ZChar* inText)
+void CollectShaderFatal(const ZChar* inText)
 {
-  Fatals().push_back(CFWideToUtf8(inText));
+  ShaderFatals().push_back(CFWideToUtf8(inText));
 }
 
-ZCShaderEngineSwitches sSwitches;
-ZCShaderEngineSwitches ReadSwitches()
+ZCShaderEngineSwitches sShaderSwitches;
+ZCShaderEngineSwitches ReadShaderSwitches()
 {
-  return sSwitches;
+  return sShaderSwitches;
 }
 
 class ShaderClassTest : public ::testing::Test
@@ -41,10 +41,10 @@ protected:
   void SetUp() override
   {
     ZTInitReflectionOnce();
-    Fatals().clear();
-    ZFSetFatalErrorHook(&CollectFatal);
-    sSwitches = ZCShaderEngineSwitches();
-    ZRSetShaderEngineSwitchesReader(&ReadSwitches);
+    ShaderFatals().clear();
+    ZFSetFatalErrorHook(&CollectShaderFatal);
+    sShaderSwitches = ZCShaderEngineSwitches();
+    ZRSetShaderEngineSwitchesReader(&ReadShaderSwitches);
     gUseLitAlpha = 0;
   }
   void TearDown() override
@@ -55,7 +55,7 @@ protected:
   }
 };
 
-std::vector<std::string> DefineNames(const ZUArray<ZCShaderDefine>& inDefines)
+std::vector<std::string> ShaderDefineNames(const ZUArray<ZCShaderDefine>& inDefines)
 {
   std::vector<std::string> names;
   for (const ZCShaderDefine& define : inDefines)
@@ -107,8 +107,8 @@ TEST_F(ShaderClassTest, DefinesFollowThePermutationTheMaterialAndTheEngineSwitch
   {
     SCOPED_TRACE(c.mWhat);
     gUseLitAlpha = c.mLitAlpha;
-    sSwitches.mUseSinglePassLighting = c.mSinglePass;
-    sSwitches.mUseDepthTextureShadowMap = c.mDepthTexture;
+    sShaderSwitches.mUseSinglePassLighting = c.mSinglePass;
+    sShaderSwitches.mUseDepthTextureShadowMap = c.mDepthTexture;
     ZCShaderGenEnv env;
     env.mVdaType = c.mVdaType;
     env.mLightType = c.mLightType;
@@ -119,7 +119,7 @@ TEST_F(ShaderClassTest, DefinesFollowThePermutationTheMaterialAndTheEngineSwitch
     env.mUseHalfPrecisionVertex = c.mHalfVertex;
     env.mUseHalfPrecisionPixel = c.mHalfPixel;
     env.mDefines.Append(ZCShaderDefine("STALE", "1"));
-    EXPECT_EQ(DefineNames(env.BuildDefines(c.mIsVertex)), c.mExpected);
+    EXPECT_EQ(ShaderDefineNames(env.BuildDefines(c.mIsVertex)), c.mExpected);
   }
 }
 
@@ -161,7 +161,7 @@ TEST_F(ShaderClassTest, FactoriesGiveTheClassOfEachVdaType)
     delete vertex;
     delete pixel;
   }
-  EXPECT_TRUE(Fatals().empty());
+  EXPECT_TRUE(ShaderFatals().empty());
 }
 
 TEST_F(ShaderClassTest, AVdaTypeWithoutShadersLogsAndFailsTheAssertion)
@@ -171,7 +171,7 @@ TEST_F(ShaderClassTest, AVdaTypeWithoutShadersLogsAndFailsTheAssertion)
     for (int which = 0; which < 3; ++which)
     {
       SCOPED_TRACE(std::to_string(vdaType) + " " + std::to_string(which));
-      Fatals().clear();
+      ShaderFatals().clear();
       ZTestLogCapture log;
       ZCShaderPair pair;
       ZUString vertexTemplate, pixelTemplate;
@@ -184,8 +184,8 @@ TEST_F(ShaderClassTest, AVdaTypeWithoutShadersLogsAndFailsTheAssertion)
       EXPECT_EQ(pair.mVertexShader, nullptr);
       ASSERT_FALSE(log.Lines().empty());
       EXPECT_EQ(ZTestNarrow(log.Lines()[0]), "Can't yet compile shaders for vdaType: " + std::to_string(vdaType));
-      ASSERT_EQ(Fatals().size(), 1u);
-      EXPECT_EQ(Fatals()[0].rfind("Failure: FALSE \nShaderGenerator(", 0), 0u) << Fatals()[0];
+      ASSERT_EQ(ShaderFatals().size(), 1u);
+      EXPECT_EQ(ShaderFatals()[0].rfind("Failure: FALSE \nShaderGenerator(", 0), 0u) << ShaderFatals()[0];
     }
   }
 }
@@ -252,10 +252,10 @@ TEST_F(ShaderClassTest, HLSLVectorTypeNames)
 
 namespace
 {
-int sReadCalls = 0;
-bool CountingRead(int inFile, void* outData, uint32_t inCount, uint64_t* outCountRead)
+int sTemplateReadCalls = 0;
+bool CountingTemplateRead(int inFile, void* outData, uint32_t inCount, uint64_t* outCountRead)
 {
-  ++sReadCalls;
+  ++sTemplateReadCalls;
   return gHostFileSystemCalls.mRead(inFile, outData, inCount, outCountRead);
 }
 
@@ -267,8 +267,8 @@ protected:
     ZTFileManagerTest::SetUp();
     ZTInitReflectionOnce();
     gShaderTemplateCache.Clear();
-    sReadCalls = 0;
-    gFileSystemCalls.mRead = &CountingRead;
+    sTemplateReadCalls = 0;
+    gFileSystemCalls.mRead = &CountingTemplateRead;
   }
   void TearDown() override
   {
@@ -285,12 +285,12 @@ TEST_F(ShaderTemplateCacheTest, TheSecondRequestReadsNothingAndAMissingFileIsEmp
   ZUString text;
   ZFGetShaderTemplateText(u"RigidMeshVertexShader.hlsl", text);
   EXPECT_EQ(CFWideToUtf8(text.GetCString()), "float4 main() : POSITION { return 0; }");
-  const int readsOfFirst = sReadCalls;
+  const int readsOfFirst = sTemplateReadCalls;
   EXPECT_GT(readsOfFirst, 0);
 
   ZUString again;
   ZFGetShaderTemplateText(u"RigidMeshVertexShader.hlsl", again);
-  EXPECT_EQ(sReadCalls, readsOfFirst);
+  EXPECT_EQ(sTemplateReadCalls, readsOfFirst);
   EXPECT_TRUE(again == text);
 
   ZUString missing(u"old");
@@ -321,7 +321,7 @@ TEST_F(ShaderTemplateCacheTest, TheSecondRequestReadsNothingAndAMissingFileIsEmp
 namespace
 {
 template <class Shader>
-std::vector<uint8> Write(Shader& ioShader, ZUArray<ZUString>* outNames = nullptr)
+std::vector<uint8> WriteShader(Shader& ioShader, ZUArray<ZUString>* outNames = nullptr)
 {
   ZTShaderStream out(ZUStream::EM_Output);
   ioShader.Serialize(&out);
@@ -331,7 +331,7 @@ std::vector<uint8> Write(Shader& ioShader, ZUArray<ZUString>* outNames = nullptr
 }
 
 template <int32 Kind>
-void Fill(ZUShader<Kind>& ioShader)
+void FillShader(ZUShader<Kind>& ioShader)
 {
   const uint8 code[] = {1, 2, 3, 250, 0, 7};
   ioShader.mShaderByteCode.AppendItems(code, 6);
@@ -340,7 +340,7 @@ void Fill(ZUShader<Kind>& ioShader)
 }
 
 template <int32 Kind>
-void ExpectSame(const ZUShader<Kind>& inA, const ZUShader<Kind>& inB)
+void ExpectSameShader(const ZUShader<Kind>& inA, const ZUShader<Kind>& inB)
 {
   EXPECT_TRUE(inA.mShaderByteCode == inB.mShaderByteCode);
   ASSERT_EQ(inA.mConstants.GetLength(), inB.mConstants.GetLength());
@@ -356,16 +356,16 @@ void ExpectSame(const ZUShader<Kind>& inA, const ZUShader<Kind>& inB)
 TEST_F(ShaderClassTest, ShadersRoundTripByteForByte)
 {
   ZUVertexShader vertex;
-  Fill(vertex);
+  FillShader(vertex);
   ZURigidMeshPixelShader pixel;
-  Fill(pixel);
+  FillShader(pixel);
   ZUTerrainMeshVertexShader terrain;
-  Fill(terrain);
+  FillShader(terrain);
   terrain.mScaleAndLoD = ZUVertexShaderConstant(ZUID(u"gScaleAndLoD", 1), 12, 1);
 
   {
     ZUArray<ZUString> names;
-    const std::vector<uint8> bytes = Write(vertex, &names);
+    const std::vector<uint8> bytes = WriteShader(vertex, &names);
     // Length, bytes, count, then per constant: name index (16 bits), number, index, count.
     ASSERT_EQ(bytes.size(), 4u + 6u + 4u + 2u * 14u);
     EXPECT_EQ(bytes[0], 6);
@@ -374,33 +374,33 @@ TEST_F(ShaderClassTest, ShadersRoundTripByteForByte)
     ZUVertexShader read;
     read.Serialize(&in);
     EXPECT_FALSE(in.IsCorrupt());
-    ExpectSame(vertex, read);
+    ExpectSameShader(vertex, read);
     EXPECT_EQ(read.mConstants[1].mName.mNumber, 3);
-    EXPECT_EQ(Write(read), bytes);
+    EXPECT_EQ(WriteShader(read), bytes);
   }
   {
     ZUArray<ZUString> names;
-    const std::vector<uint8> bytes = Write(pixel, &names);
+    const std::vector<uint8> bytes = WriteShader(pixel, &names);
     ZTShaderStream in(ZUStream::EM_Input, bytes, &names);
     ZURigidMeshPixelShader read;
     read.Serialize(&in);
-    ExpectSame(pixel, read);
-    EXPECT_EQ(Write(read), bytes);
+    ExpectSameShader(pixel, read);
+    EXPECT_EQ(WriteShader(read), bytes);
   }
   {
     ZUArray<ZUString> names;
-    const std::vector<uint8> bytes = Write(terrain, &names);
+    const std::vector<uint8> bytes = WriteShader(terrain, &names);
     EXPECT_EQ(bytes.size(), 4u + 6u + 4u + 5u * 14u);
     ZTShaderStream in(ZUStream::EM_Input, bytes, &names);
     ZUTerrainMeshVertexShader read;
     read.Serialize(&in);
-    ExpectSame<ESK_Vertex>(terrain, read);
+    ExpectSameShader<ESK_Vertex>(terrain, read);
     EXPECT_EQ(read.mScaleAndLoD.mName, terrain.mScaleAndLoD.mName);
     EXPECT_EQ(read.mScaleAndLoD.mRegisterIndex, 12);
     EXPECT_EQ(read.mHeightmapSize.mRegisterIndex, -1);
-    EXPECT_EQ(Write(read), bytes);
+    EXPECT_EQ(WriteShader(read), bytes);
   }
-  EXPECT_TRUE(Fatals().empty());
+  EXPECT_TRUE(ShaderFatals().empty());
 }
 
 TEST_F(ShaderClassTest, ReadingCountZeroEmptiesTheConstants)
@@ -408,7 +408,7 @@ TEST_F(ShaderClassTest, ReadingCountZeroEmptiesTheConstants)
   const std::vector<uint8> bytes = {0, 0, 0, 0, 0, 0, 0, 0};
   ZTShaderStream in(ZUStream::EM_Input, bytes);
   ZUPixelShader read;
-  Fill(read);
+  FillShader(read);
   read.Serialize(&in);
   EXPECT_FALSE(in.IsCorrupt());
   EXPECT_TRUE(read.mConstants.IsEmpty());
@@ -440,7 +440,7 @@ TEST_F(ShaderClassTest, LengthsAndCountsBeyondTheStreamAreRefused)
     EXPECT_TRUE(read.mConstants.IsEmpty());
     EXPECT_LE(read.mShaderByteCode.GetLength(), int32(c.mBytes.size()));
   }
-  EXPECT_TRUE(Fatals().empty());
+  EXPECT_TRUE(ShaderFatals().empty());
 }
 
 namespace
@@ -465,8 +465,8 @@ TEST_F(ShaderClassTest, TheTerrainShaderChecksThatItsConstantsWereStreamed)
   ZUTerrainMeshVertexShader terrain;
   WideIDStream out(ZUStream::EM_Output);
   terrain.Serialize(&out);
-  ASSERT_EQ(Fatals().size(), 1u);
-  EXPECT_EQ(Fatals()[0],
+  ASSERT_EQ(ShaderFatals().size(), 1u);
+  EXPECT_EQ(ShaderFatals()[0],
             "You're not serializing all the shader constants in a pixel or vertex shader (check the callstack to "
             "figure out which.");
 }
@@ -482,10 +482,10 @@ TEST_F(ShaderClassTest, TerrainNamedConstantsLeaveTheList)
   EXPECT_EQ(terrain.mBiasAndBlendFactors.mRegisterIndex, 8);
   EXPECT_EQ(terrain.mHeightmapSize.mRegisterIndex, 9);
   EXPECT_EQ(terrain.mScaleAndLoD.mRegisterIndex, -1);
-  EXPECT_TRUE(Fatals().empty());
+  EXPECT_TRUE(ShaderFatals().empty());
 
   terrain.mConstants.Append(ZUVertexShaderConstant(ZUID(u"gScaleAndLoD", 1), 10, 2));
   terrain.BindNamedConstants();
-  ASSERT_EQ(Fatals().size(), 1u);
-  EXPECT_EQ(Fatals()[0].rfind("Failure: outConstant.mRegisterCount == inRegisterCount \nShaders(", 0), 0u);
+  ASSERT_EQ(ShaderFatals().size(), 1u);
+  EXPECT_EQ(ShaderFatals()[0].rfind("Failure: outConstant.mRegisterCount == inRegisterCount \nShaders(", 0), 0u);
 }

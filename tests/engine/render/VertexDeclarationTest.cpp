@@ -40,7 +40,7 @@ protected:
   int32 mKeysBefore = 0;
 };
 
-ZCMeshSection MakeSection(bool inNormals, bool inColors, bool inTextureCoordinates, bool inPositions = true)
+ZCMeshSection MakeMeshSection(bool inNormals, bool inColors, bool inTextureCoordinates, bool inPositions = true)
 {
   ZCMeshSection section;
   if (inPositions)
@@ -54,19 +54,19 @@ ZCMeshSection MakeSection(bool inNormals, bool inColors, bool inTextureCoordinat
   return section;
 }
 
-struct ElementRow
+struct DeclarationElementRow
 {
   int32 mStream, mOffset, mType, mUsage, mUsageIndex;
-  bool operator==(const ElementRow&) const = default;
+  bool operator==(const DeclarationElementRow&) const = default;
 };
-std::ostream& operator<<(std::ostream& ioOut, const ElementRow& inRow)
+std::ostream& operator<<(std::ostream& ioOut, const DeclarationElementRow& inRow)
 {
   return ioOut << "{" << inRow.mStream << "," << inRow.mOffset << "," << inRow.mType << "," << inRow.mUsage << ","
                << inRow.mUsageIndex << "}";
 }
-std::vector<ElementRow> Rows(const ZUVertexDeclaration& inDeclaration)
+std::vector<DeclarationElementRow> DeclarationRows(const ZUVertexDeclaration& inDeclaration)
 {
-  std::vector<ElementRow> rows;
+  std::vector<DeclarationElementRow> rows;
   for (const ZCVertexElement& element : inDeclaration.mElements)
     rows.push_back({element.mStream, element.mOffset, element.mType, element.mUsage, element.mUsageIndex});
   return rows;
@@ -83,11 +83,11 @@ TEST_F(VertexDeclarationTest, LayoutsGiveTheirStrides)
   };
   const Case cases[] = {
       {"rigid: position and uv",
-       [](ZUVertexDeclaration& d) { ZFAddMeshSectionElements(d, MakeSection(false, false, true)); }, 20, 0},
-      {"rigid: all arrays", [](ZUVertexDeclaration& d) { ZFAddMeshSectionElements(d, MakeSection(true, true, true)); },
+       [](ZUVertexDeclaration& d) { ZFAddMeshSectionElements(d, MakeMeshSection(false, false, true)); }, 20, 0},
+      {"rigid: all arrays", [](ZUVertexDeclaration& d) { ZFAddMeshSectionElements(d, MakeMeshSection(true, true, true)); },
        60, 0},
       {"rigid: no positions", [](ZUVertexDeclaration& d)
-       { ZFAddMeshSectionElements(d, MakeSection(false, true, false, false)); }, 4, 0},
+       { ZFAddMeshSectionElements(d, MakeMeshSection(false, true, false, false)); }, 4, 0},
       {"sprite", [](ZUVertexDeclaration& d) { ZFAddSpriteParticleElements(d, 0, 0); }, 8, 40},
       {"film strip", [](ZUVertexDeclaration& d) { ZFAddSpriteParticleElements(d, 1, 0); }, 8, 44},
       {"sprite facing 1", [](ZUVertexDeclaration& d) { ZFAddSpriteParticleElements(d, 0, 1); }, 8, 52},
@@ -115,21 +115,21 @@ TEST_F(VertexDeclarationTest, LayoutsGiveTheirStrides)
 TEST_F(VertexDeclarationTest, ElementsOfTheMeshAndFilmStripLayouts)
 {
   ZUVertexDeclaration rigid(0);
-  ZFAddMeshSectionElements(rigid, MakeSection(false, false, true));
-  EXPECT_EQ(Rows(rigid), (std::vector<ElementRow>{{0, 0, EVET_Float3, EVEU_Position, 0},
+  ZFAddMeshSectionElements(rigid, MakeMeshSection(false, false, true));
+  EXPECT_EQ(DeclarationRows(rigid), (std::vector<DeclarationElementRow>{{0, 0, EVET_Float3, EVEU_Position, 0},
                                                    {0, 12, EVET_Float2, EVEU_TextureCoordinate, 0}}));
 
   // Normals without tangents still get tangent and binormal.
   ZUVertexDeclaration normals(3);
-  ZFAddMeshSectionElements(normals, MakeSection(true, false, false));
-  EXPECT_EQ(Rows(normals), (std::vector<ElementRow>{{0, 0, EVET_Float3, EVEU_Position, 0},
+  ZFAddMeshSectionElements(normals, MakeMeshSection(true, false, false));
+  EXPECT_EQ(DeclarationRows(normals), (std::vector<DeclarationElementRow>{{0, 0, EVET_Float3, EVEU_Position, 0},
                                                      {0, 12, EVET_Float3, EVEU_Normal, 0},
                                                      {0, 24, EVET_Float3, EVEU_Tangent, 0},
                                                      {0, 36, EVET_Float3, EVEU_Binormal, 0}}));
 
   ZUVertexDeclaration filmStrip(7);
   ZFAddSpriteParticleElements(filmStrip, 1, 6);
-  EXPECT_EQ(Rows(filmStrip), (std::vector<ElementRow>{{1, 0, EVET_Float3, EVEU_Position, 0},
+  EXPECT_EQ(DeclarationRows(filmStrip), (std::vector<DeclarationElementRow>{{1, 0, EVET_Float3, EVEU_Position, 0},
                                                        {1, 12, EVET_Float4, EVEU_Color, 0},
                                                        {1, 28, EVET_Float4, EVEU_TextureCoordinate, 0},
                                                        {0, 0, EVET_Float2, EVEU_TextureCoordinate, 1},
@@ -145,15 +145,15 @@ TEST_F(VertexDeclarationTest, APreTransformedPositionIsStoredAsPositionAndClears
   declaration.AddElement(0, EVET_D3DColor, 0, EVEU_Color, 0);
   declaration.AddElement(0, EVET_Float3, 0, EVEU_Position, 1);
   EXPECT_EQ(declaration.mTransformFlag, 0);
-  EXPECT_EQ(Rows(declaration), (std::vector<ElementRow>{{0, 0, EVET_Float4, EVEU_Position, 0},
+  EXPECT_EQ(DeclarationRows(declaration), (std::vector<DeclarationElementRow>{{0, 0, EVET_Float4, EVEU_Position, 0},
                                                          {0, 16, EVET_D3DColor, EVEU_Color, 0},
                                                          {0, 20, EVET_Float3, EVEU_Position, 1}}));
 }
 
 TEST_F(VertexDeclarationTest, EqualLayoutsShareOneDeviceDeclaration)
 {
-  const ZCMeshSection first = MakeSection(true, false, true);
-  const ZCMeshSection second = MakeSection(true, false, true);
+  const ZCMeshSection first = MakeMeshSection(true, false, true);
+  const ZCMeshSection second = MakeMeshSection(true, false, true);
   ZUVertexDeclaration* a = ZURigidMeshVertexDeclarationAssembler(nullptr, &first).Assemble();
   ZUVertexDeclaration* b = ZURigidMeshVertexDeclarationAssembler(nullptr, &second).Assemble();
   ASSERT_TRUE(a->mPlatformData && a->mPlatformData->mD3DVertexDeclaration);
@@ -247,4 +247,14 @@ TEST_F(VertexDeclarationTest, DestroyingAnUnregisteredDeclarationStops)
   ASSERT_EQ(Fatals().size(), 1u);
   EXPECT_EQ(Fatals()[0],
             "Exisiting vertex declaration not found while attempting ZUVertexDeclaration::DestroyPlatformData()");
+}
+
+TEST_F(VertexDeclarationTest, DestroyingAnUnregisteredDeclarationEndsTheProgram)
+{
+  ZFSetFatalErrorHook(nullptr);
+  ZUVertexDeclaration declaration(0);
+  declaration.mCRC = 0x0BADF00Du;
+  EXPECT_DEATH(declaration.DestroyPlatformData(),
+               "Exisiting vertex declaration not found while attempting "
+               "ZUVertexDeclaration::DestroyPlatformData\\(\\)");
 }
