@@ -11,6 +11,7 @@
 #include "engine/render/DebugText.h"
 #include "engine/render/EngineTextures.h"
 #include "engine/render/RenderView.h"
+#include "engine/render/VertexDeclaration.h"
 #include "engine/script/StrudelEnvironment.h"
 #include "engine/script/StrudelOperations.h"
 #include "engine/session/EngineNetworking.h"
@@ -86,6 +87,8 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFRecordTypeRow<ZCMessageBoxHelper>(u"ZCMessageBoxHelper"),
       ZFRecordTypeRow<ZCSideLayout>(u"ZCSideLayout"),
       ZFRecordTypeRow<ZCStrudelEnvironment>(u"ZCStrudelEnvironment"),
+      ZFRecordTypeRow<ZCChangedMeshIndex>(u"ZCChangedMeshIndex"),
+      ZFRecordTypeRow<ZCMeshSection>(u"ZCMeshSection"),
       ZFClassTypeRow<ZOTexture>(u"ZOTexture", nullptr),
       ZFClassTypeRow<ZOCursor>(u"ZOCursor", nullptr),
       ZFClassTypeRow<ZOInputHandler>(u"ZOInputHandler", nullptr),

@@ -14,6 +14,7 @@
 #include "engine/net/NetSessionFace.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Octree.h"
+#include "engine/render/Shaders.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/GameLogic.h"
@@ -282,6 +283,18 @@ int32 SignedInLocally()
 void ReturnNowhere(ZOGameConfiguration*)
 {
 }
+
+// The shader defines read the engine object's two lighting switches.
+ZCShaderEngineSwitches ReadShaderEngineSwitches()
+{
+  ZCShaderEngineSwitches switches;
+  if (gZarnith)
+  {
+    switches.mUseSinglePassLighting = gZarnith->mUseSinglePassLighting;
+    switches.mUseDepthTextureShadowMap = gZarnith->mUseDepthTextureShadowMap;
+  }
+  return switches;
+}
 }  // namespace
 
 const ZCSignedOutHooks kDefaultSignedOutHooks = {SignedInLocally, ReturnNowhere};
@@ -456,6 +469,7 @@ void ZOZarnith::HandleSectorFinishedLoading()
 
 void ZOZarnith::Init()
 {
+  ZRSetShaderEngineSwitchesReader(&ReadShaderEngineSwitches);
   // Command-line words switch render paths off; step 11 below re-reads two of them from the
   // configuration, which then decides.
   if (LineHas(u"nopostprocess"))

@@ -15,6 +15,7 @@
 #include "engine/bindings/EngineTypes.h"
 #include "engine/core/GameFlow.h"
 #include "engine/core/Zarnith.h"
+#include "engine/render/VertexDeclaration.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/object/ModuleBinding.h"
 #include "foundation/object/ObjectIterators.h"
@@ -194,6 +195,10 @@ TEST_F(EngineBindingTest, MembersAreStoredInTheirDeclaredOrder)
         u"mDonkIDResolveTexture"}},
       {&ZCLevelContainerRequirement::sRecord, {u"mContainerIDString", u"mCRC", u"mContainer"}},
       {&ZCDebugTextRecord::sRecord, {u"mText", u"mExpirationTime", u"mColor"}},
+      {&ZCChangedMeshIndex::sRecord, {u"mOldIndex", u"mNewIndex"}},
+      {&ZCMeshSection::sRecord,
+       {u"mID", u"mVertPositions", u"mVertNormals", u"mTextureCoordinates", u"mTextureTangents", u"mTextureBinormals",
+        u"mVertColors", u"mIndices", u"mBoneWeights", u"mBoneIndices", u"mChangedIndices"}},
       {&ZCRenderTarget::sRecord, {u"mTexture", u"mFaceIndex"}},
       {&ZCSectorAndContext::sRecord, {u"mID", u"mContext"}},
       {&ZCSectorsForMode::sRecord, {u"mSectors"}},

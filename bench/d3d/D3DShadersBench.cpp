@@ -1,0 +1,114 @@
+// The engine's shader compile against the stand-in compile it wraps (goal: within 10 % of
+// BM_CompileShader), and attaching a shared six-element vertex declaration (goal 200 ns).
+#include "d3d/D3DShaders.h"
+#include "d3d/D3D.h"
+#include "d3d/standin/RecordingDevice.h"
+#include "engine/render/VertexDeclaration.h"
+#include "foundation/core/CRC.h"
+#include "foundation/core/ZUID.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+const char16_t* const kBenchVertexSource = uR"(
+float4x4 gWorldViewProj : register(c0);
+float4 gTint : register(c7);
+struct VSIn { float4 pos : POSITION; float3 normal : NORMAL; float2 uv : TEXCOORD0; float4 color : COLOR0; };
+struct VSOut { float4 pos : POSITION; float2 uv : TEXCOORD0; float4 color : COLOR0; float3 normal : TEXCOORD1; };
+VSOut main(VSIn i)
+{
+  VSOut o;
+  o.pos = mul(i.pos, gWorldViewProj);
+  o.uv = i.uv;
+  o.color = i.color * gTint;
+  o.normal = i.normal;
+  return o;
+}
+)";
+
+const char16_t* const kBenchPixelSource = uR"(
+sampler2D gTex : register(s1);
+samplerCUBE gEnv : register(s2);
+struct PSIn { float2 uv : TEXCOORD0; float4 color : COLOR0; float3 normal : TEXCOORD1; };
+float4 main(PSIn i) : COLOR0
+{
+  float4 c = tex2D(gTex, i.uv) * i.color + texCUBE(gEnv, i.normal);
+  c += tex2Dlod(gTex, float4(i.uv, 0, 2));
+  clip(c.a - 0.25);
+  return c;
+}
+)";
+
+void InitTablesOnce()
+{
+  static bool sDone = false;
+  if (sDone)
+    return;
+  sDone = true;
+  ZFInitCRCTable();
+  ZFInitIDTable();
+}
+
+void BM_ZRCompileShader(benchmark::State& ioState)
+{
+  InitTablesOnce();
+  const bool vertex = ioState.range(0) == 0;
+  const ZUString source(vertex ? kBenchVertexSource : kBenchPixelSource);
+  ZUVertexShader vertexShader;
+  ZUPixelShader pixelShader;
+  for (auto _ : ioState)
+  {
+    const bool ok = vertex ? ZRCompileShader<ESK_Vertex>(&vertexShader, source.GetCString(),
+                                                         source.GetStringLength(), nullptr, false)
+                           : ZRCompileShader<ESK_Pixel>(&pixelShader, source.GetCString(),
+                                                        source.GetStringLength(), nullptr, false);
+    if (!ok)
+      ioState.SkipWithError("compile failed");
+  }
+  ioState.SetLabel(vertex ? "vertex" : "pixel");
+}
+BENCHMARK(BM_ZRCompileShader)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void AddSixElements(ZUVertexDeclaration& ioDeclaration)
+{
+  ioDeclaration.AddElement(0, EVET_Float3, 0, EVEU_Position, 0);
+  ioDeclaration.AddElement(0, EVET_Float3, 0, EVEU_Normal, 0);
+  ioDeclaration.AddElement(0, EVET_Float3, 0, EVEU_Tangent, 0);
+  ioDeclaration.AddElement(0, EVET_Float3, 0, EVEU_Binormal, 0);
+  ioDeclaration.AddElement(0, EVET_D3DColor, 0, EVEU_Color, 0);
+  ioDeclaration.AddElement(0, EVET_Float2, 0, EVEU_TextureCoordinate, 0);
+}
+
+// Each iteration attaches a declaration to the device declaration another one already holds
+// and gives it back (the give-back is a tree search and a count).
+void BM_CreatePlatformDataShared(benchmark::State& ioState)
+{
+  InitTablesOnce();
+  D3DSetBackEnd(ED3DBE_Recording);
+  IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+  D3DPRESENT_PARAMETERS parameters = {};
+  parameters.BackBufferWidth = 64;
+  parameters.BackBufferHeight = 64;
+  parameters.Windowed = 1;
+  d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MULTITHREADED, &parameters, &gD3DDevice);
+  {
+    ZUVertexDeclaration holder(0);
+    AddSixElements(holder);
+    holder.CreatePlatformData();
+    ZUVertexDeclaration declaration(0);
+    AddSixElements(declaration);
+    for (auto _ : ioState)
+    {
+      declaration.CreatePlatformData();
+      benchmark::DoNotOptimize(declaration.mPlatformData);
+      declaration.DestroyPlatformData();
+    }
+    declaration.mPlatformData = nullptr;
+  }
+  gD3DDevice->Release();
+  gD3DDevice = nullptr;
+  d3d->Release();
+}
+BENCHMARK(BM_CreatePlatformDataShared);
+}  // namespace
