@@ -250,31 +250,66 @@ TEST_F(GameBinderTest, EveryDeclaredTypeIsBoundWithItsCompiledLayout)
 
 TEST_F(GameBinderTest, BlocksHoldTheirInputsThenTheResultLast)
 {
+  // Every block: its inputs in argument order (blank-separated), then mReturnValue.
   struct Case
   {
-    ZORecord* block;
-    std::vector<std::u16string> members;
+    const ZChar* block;
+    std::string inputs;
   };
   const Case cases[] = {
-      {ZCPBKillMe::sRecord, {u"mReturnValue"}},
-      {ZCPBSetExitingWormholeState::sRecord, {u"mReturnValue"}},
-      {ZCPBFireMissile::sRecord, {u"inDieLocation", u"mReturnValue"}},
-      {ZCPBEnteredWormhole::sRecord, {u"iEntered", u"mReturnValue"}},
-      {ZCPBSetFactionMessage::sRecord, {u"inString", u"inSound", u"inPriority", u"mReturnValue"}},
-      {ZCPBHandleKilledAnEntity::sRecord,
-       {u"inEntityKilled", u"inKilledAvatar", u"inKilledShipType", u"inKillerShipType", u"mReturnValue"}},
-      {ZCPBHandleRandomPickupReceived::sRecord, {u"inPermaPowerup", u"inNewPickupCount", u"mReturnValue"}},
-      {ZCPBSetSkirmhole::sRecord, {u"inSkirmhole", u"mReturnValue"}},
+      {u"ZCPBTryToEnterWormhole", ""},
+      {u"ZCPBSetXPAndLoadOut", "inXP"},
+      {u"ZCPBEnableRudderControl", "inEnable"},
+      {u"ZCPBUpdateVexbeamMode", "inVexbeamMode"},
+      {u"ZCPBEjectEscapePod", ""},
+      {u"ZCPBTestSpewPowerup", ""},
+      {u"ZCPBLevelUpShip", ""},
+      {u"ZCPBIncGunStrength", ""},
+      {u"ZCPBDecGunStrength", ""},
+      {u"ZCPBJoinFormation", "inShipToJoinFormationWith"},
+      {u"ZCPBLeaveFormation", ""},
+      {u"ZCPBFireMissile", "inDieLocation"},
+      {u"ZCPBStartFiringMissiles", "inDieLocation"},
+      {u"ZCPBSetAimInput", "inAimInput"},
+      {u"ZCPBSetShipToSpawn", "inShipTemplate"},
+      {u"ZCPBLeftWormhole", ""},
+      {u"ZCPBSetHealthRegenRate", "inRegenRate"},
+      {u"ZCPBSetEnergyRegenRate", "inRegenRate"},
+      {u"ZCPBGiftGambitPowerup", "inPowerup"},
+      {u"ZCPBSetFakeThrust", "inFakeThrust"},
+      {u"ZCPBFlashShields", ""},
+      {u"ZCPBSetFakeSmoke", "inFakeSmoke"},
+      {u"ZCPBKillMe", ""},
+      {u"ZCPBToggleShipControls", "inDesiredControlState"},
+      {u"ZCPBEnteredWormhole", "iEntered"},
+      {u"ZCPBHandlePowerupReceived", "inGambitPowerup"},
+      {u"ZCPBHandleRandomPickupReceived", "inPermaPowerup inNewPickupCount"},
+      {u"ZCPBHandleUmbriteDroppedOff", "inDropDepot"},
+      {u"ZCPBResetDamageFlash", ""},
+      {u"ZCPBClearPlayerMessage", ""},
+      {u"ZCPBSetWarpView", "inLookLocation"},
+      {u"ZCPBWasKilledByCaptureVolume", ""},
+      {u"ZCPBSetPlayerMessage", "inCode"},
+      {u"ZCPBSetPlayerMessageWithString", "inString"},
+      {u"ZCPBSetFactionMessage", "inString inSound inPriority"},
+      {u"ZCPBHandleKilledAnEntity", "inEntityKilled inKilledAvatar inKilledShipType inKillerShipType"},
+      {u"ZCPBHandleAssistKillAnEntity", "inAssistedAvatar"},
+      {u"ZCPBHandleKilledBy", "inKillerAvatar inKillerShipType inMyOldShipType"},
+      {u"ZCPBSetSkirmhole", "inSkirmhole"},
+      {u"ZCPBSetEnteringWormholeState", "inSkirmhole"},
+      {u"ZCPBSetExitingWormholeState", ""},
   };
+  ASSERT_EQ(sizeof(cases) / sizeof(cases[0]), 41u);
   for (const Case& c : cases)
   {
-    ASSERT_NE(c.block, nullptr);
-    SCOPED_TRACE(ZTestNarrow(c.block->GetName().GetCString()));
-    std::vector<std::u16string> names;
-    for (const ZCMemberVar& member : c.block->mMemberVars)
-      names.push_back(member.mID.ToString().GetCString());
-    EXPECT_EQ(names, c.members);
-    const ZCMemberVar* result = c.block->GetMemberVar(ZUID(u"mReturnValue", 1));
+    SCOPED_TRACE(TypeName(c.block));
+    ZORecord* block = ZFFindRecord((std::u16string(u"Velmora.") + c.block).c_str());
+    ASSERT_NE(block, nullptr);
+    std::string names;
+    for (const ZCMemberVar& member : block->mMemberVars)
+      names += ZTestNarrow(member.mID.ToString().GetCString()) + " ";
+    EXPECT_EQ(names, (c.inputs.empty() ? "" : c.inputs + " ") + "mReturnValue ");
+    const ZCMemberVar* result = block->GetMemberVar(ZUID(u"mReturnValue", 1));
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->mDataType->GetSize(), 4u);
   }
