@@ -67,10 +67,12 @@ void BM_GameProxyStubCall(benchmark::State& ioState)
   gZarnith->SetIsRoot(true);
   gZarnith->mNetPlayType = ENPT_Client;
   ZUNetManager::Create();
-  ZUNetConnection* toHost = new ZUNetConnection(ZFNetAddressFromString(u"127.0.0.1", 9), ZUNetManager::sInstance);
+  ZUNetConnection* toHost =
+      new ZUNetConnection(ZFNetAddressFromString(u"127.0.0.1", 9), ZUNetManager::sInstance);
   ZUNetManager::sInstance->mConnections.Append(toHost);
   toHost->CreateChannel(kChannel);
-  SkirmishAvatarLogicProxy* proxy = ZFCreateObjectOfClass<SkirmishAvatarLogicProxy>(ZUID(u"BenchProxy", 1), nullptr);
+  SkirmishAvatarLogicProxy* proxy =
+      ZFCreateObjectOfClass<SkirmishAvatarLogicProxy>(ZUID(u"BenchProxy", 1), nullptr);
   proxy->mNetChannelIndex = kChannel;
   SkirmishAvatarLogicInterface* logic = proxy;
 

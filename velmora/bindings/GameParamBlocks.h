@@ -20,8 +20,7 @@
 
 // ---- SkirmishAvatarLogic and its proxy ----
 
-#define ZCPBTRYTOENTERWORMHOLE_MEMBERS(X) \
-  X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
+#define ZCPBTRYTOENTERWORMHOLE_MEMBERS(X) X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
 struct ZCPBTryToEnterWormhole
 {
@@ -30,7 +29,7 @@ struct ZCPBTryToEnterWormhole
   ZREFL_REFLECTED_RECORD(ZCPBTryToEnterWormhole)
 };
 
-#define ZCPBSETXPANDLOADOUT_MEMBERS(X) \
+#define ZCPBSETXPANDLOADOUT_MEMBERS(X)         \
   X(Member, ZPInt, inXP, ZREFL_PRIM(Int), 0x0) \
   X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
@@ -41,7 +40,7 @@ struct ZCPBSetXPAndLoadOut
   ZREFL_REFLECTED_RECORD(ZCPBSetXPAndLoadOut)
 };
 
-#define ZCPBENABLERUDDERCONTROL_MEMBERS(X) \
+#define ZCPBENABLERUDDERCONTROL_MEMBERS(X)           \
   X(Member, ZPBool, inEnable, ZREFL_PRIM(Bool), 0x0) \
   X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
@@ -52,7 +51,7 @@ struct ZCPBEnableRudderControl
   ZREFL_REFLECTED_RECORD(ZCPBEnableRudderControl)
 };
 
-#define ZCPBUPDATEVEXBEAMMODE_MEMBERS(X) \
+#define ZCPBUPDATEVEXBEAMMODE_MEMBERS(X)                  \
   X(Member, ZPBool, inVexbeamMode, ZREFL_PRIM(Bool), 0x0) \
   X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
@@ -63,8 +62,7 @@ struct ZCPBUpdateVexbeamMode
   ZREFL_REFLECTED_RECORD(ZCPBUpdateVexbeamMode)
 };
 
-#define ZCPBEJECTESCAPEPOD_MEMBERS(X) \
-  X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
+#define ZCPBEJECTESCAPEPOD_MEMBERS(X) X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
 struct ZCPBEjectEscapePod
 {
@@ -73,8 +71,7 @@ struct ZCPBEjectEscapePod
   ZREFL_REFLECTED_RECORD(ZCPBEjectEscapePod)
 };
 
-#define ZCPBTESTSPEWPOWERUP_MEMBERS(X) \
-  X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
+#define ZCPBTESTSPEWPOWERUP_MEMBERS(X) X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
 struct ZCPBTestSpewPowerup
 {
@@ -83,8 +80,7 @@ struct ZCPBTestSpewPowerup
   ZREFL_REFLECTED_RECORD(ZCPBTestSpewPowerup)
 };
 
-#define ZCPBLEVELUPSHIP_MEMBERS(X) \
-  X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
+#define ZCPBLEVELUPSHIP_MEMBERS(X) X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
 struct ZCPBLevelUpShip
 {
@@ -93,8 +89,7 @@ struct ZCPBLevelUpShip
   ZREFL_REFLECTED_RECORD(ZCPBLevelUpShip)
 };
 
-#define ZCPBINCGUNSTRENGTH_MEMBERS(X) \
-  X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
+#define ZCPBINCGUNSTRENGTH_MEMBERS(X) X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
 struct ZCPBIncGunStrength
 {
@@ -103,8 +98,7 @@ struct ZCPBIncGunStrength
   ZREFL_REFLECTED_RECORD(ZCPBIncGunStrength)
 };
 
-#define ZCPBDECGUNSTRENGTH_MEMBERS(X) \
-  X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
+#define ZCPBDECGUNSTRENGTH_MEMBERS(X) X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
 struct ZCPBDecGunStrength
 {
@@ -113,7 +107,7 @@ struct ZCPBDecGunStrength
   ZREFL_REFLECTED_RECORD(ZCPBDecGunStrength)
 };
 
-#define ZCPBJOINFORMATION_MEMBERS(X) \
+#define ZCPBJOINFORMATION_MEMBERS(X)                                          \
   X(Member, ZEEntity*, inShipToJoinFormationWith, ZREFL_CLASS(ZEEntity), 0x0) \
   X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
@@ -124,8 +118,7 @@ struct ZCPBJoinFormation
   ZREFL_REFLECTED_RECORD(ZCPBJoinFormation)
 };
 
-#define ZCPBLEAVEFORMATION_MEMBERS(X) \
-  X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
+#define ZCPBLEAVEFORMATION_MEMBERS(X) X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
 struct ZCPBLeaveFormation
 {
@@ -134,7 +127,7 @@ struct ZCPBLeaveFormation
   ZREFL_REFLECTED_RECORD(ZCPBLeaveFormation)
 };
 
-#define ZCPBFIREMISSILE_MEMBERS(X) \
+#define ZCPBFIREMISSILE_MEMBERS(X)                                  \
   X(Member, ZCVector3, inDieLocation, ZREFL_RECORD(ZCVector3), 0x0) \
   X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
@@ -145,7 +138,7 @@ struct ZCPBFireMissile
   ZREFL_REFLECTED_RECORD(ZCPBFireMissile)
 };
 
-#define ZCPBSTARTFIRINGMISSILES_MEMBERS(X) \
+#define ZCPBSTARTFIRINGMISSILES_MEMBERS(X)                          \
   X(Member, ZCVector3, inDieLocation, ZREFL_RECORD(ZCVector3), 0x0) \
   X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
@@ -156,7 +149,7 @@ struct ZCPBStartFiringMissiles
   ZREFL_REFLECTED_RECORD(ZCPBStartFiringMissiles)
 };
 
-#define ZCPBSETAIMINPUT_MEMBERS(X) \
+#define ZCPBSETAIMINPUT_MEMBERS(X)                               \
   X(Member, ZCVector3, inAimInput, ZREFL_RECORD(ZCVector3), 0x0) \
   X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
@@ -167,7 +160,7 @@ struct ZCPBSetAimInput
   ZREFL_REFLECTED_RECORD(ZCPBSetAimInput)
 };
 
-#define ZCPBSETSHIPTOSPAWN_MEMBERS(X) \
+#define ZCPBSETSHIPTOSPAWN_MEMBERS(X)                              \
   X(Member, ZEEntity*, inShipTemplate, ZREFL_CLASS(ZEEntity), 0x0) \
   X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
@@ -178,8 +171,7 @@ struct ZCPBSetShipToSpawn
   ZREFL_REFLECTED_RECORD(ZCPBSetShipToSpawn)
 };
 
-#define ZCPBLEFTWORMHOLE_MEMBERS(X) \
-  X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
+#define ZCPBLEFTWORMHOLE_MEMBERS(X) X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
 struct ZCPBLeftWormhole
 {
@@ -188,7 +180,7 @@ struct ZCPBLeftWormhole
   ZREFL_REFLECTED_RECORD(ZCPBLeftWormhole)
 };
 
-#define ZCPBSETHEALTHREGENRATE_MEMBERS(X) \
+#define ZCPBSETHEALTHREGENRATE_MEMBERS(X)                 \
   X(Member, ZPFloat, inRegenRate, ZREFL_PRIM(Float), 0x0) \
   X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
@@ -199,7 +191,7 @@ struct ZCPBSetHealthRegenRate
   ZREFL_REFLECTED_RECORD(ZCPBSetHealthRegenRate)
 };
 
-#define ZCPBSETENERGYREGENRATE_MEMBERS(X) \
+#define ZCPBSETENERGYREGENRATE_MEMBERS(X)                 \
   X(Member, ZPFloat, inRegenRate, ZREFL_PRIM(Float), 0x0) \
   X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
@@ -210,7 +202,7 @@ struct ZCPBSetEnergyRegenRate
   ZREFL_REFLECTED_RECORD(ZCPBSetEnergyRegenRate)
 };
 
-#define ZCPBGIFTGAMBITPOWERUP_MEMBERS(X) \
+#define ZCPBGIFTGAMBITPOWERUP_MEMBERS(X)                      \
   X(Member, ZOObject*, inPowerup, ZREFL_CLASS(ZOObject), 0x0) \
   X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
@@ -221,7 +213,7 @@ struct ZCPBGiftGambitPowerup
   ZREFL_REFLECTED_RECORD(ZCPBGiftGambitPowerup)
 };
 
-#define ZCPBSETFAKETHRUST_MEMBERS(X) \
+#define ZCPBSETFAKETHRUST_MEMBERS(X)                     \
   X(Member, ZPBool, inFakeThrust, ZREFL_PRIM(Bool), 0x0) \
   X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
@@ -232,8 +224,7 @@ struct ZCPBSetFakeThrust
   ZREFL_REFLECTED_RECORD(ZCPBSetFakeThrust)
 };
 
-#define ZCPBFLASHSHIELDS_MEMBERS(X) \
-  X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
+#define ZCPBFLASHSHIELDS_MEMBERS(X) X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
 struct ZCPBFlashShields
 {
@@ -242,7 +233,7 @@ struct ZCPBFlashShields
   ZREFL_REFLECTED_RECORD(ZCPBFlashShields)
 };
 
-#define ZCPBSETFAKESMOKE_MEMBERS(X) \
+#define ZCPBSETFAKESMOKE_MEMBERS(X)                     \
   X(Member, ZPBool, inFakeSmoke, ZREFL_PRIM(Bool), 0x0) \
   X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
@@ -253,8 +244,7 @@ struct ZCPBSetFakeSmoke
   ZREFL_REFLECTED_RECORD(ZCPBSetFakeSmoke)
 };
 
-#define ZCPBKILLME_MEMBERS(X) \
-  X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
+#define ZCPBKILLME_MEMBERS(X) X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
 struct ZCPBKillMe
 {
@@ -265,7 +255,7 @@ struct ZCPBKillMe
 
 // ---- SkirmishLocalHumanBrain and its proxy ----
 
-#define ZCPBTOGGLESHIPCONTROLS_MEMBERS(X) \
+#define ZCPBTOGGLESHIPCONTROLS_MEMBERS(X)                       \
   X(Member, ZPInt, inDesiredControlState, ZREFL_PRIM(Int), 0x0) \
   X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
@@ -276,7 +266,7 @@ struct ZCPBToggleShipControls
   ZREFL_REFLECTED_RECORD(ZCPBToggleShipControls)
 };
 
-#define ZCPBENTEREDWORMHOLE_MEMBERS(X) \
+#define ZCPBENTEREDWORMHOLE_MEMBERS(X)               \
   X(Member, ZPBool, iEntered, ZREFL_PRIM(Bool), 0x0) \
   X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
@@ -287,7 +277,7 @@ struct ZCPBEnteredWormhole
   ZREFL_REFLECTED_RECORD(ZCPBEnteredWormhole)
 };
 
-#define ZCPBHANDLEPOWERUPRECEIVED_MEMBERS(X) \
+#define ZCPBHANDLEPOWERUPRECEIVED_MEMBERS(X)                        \
   X(Member, ZOObject*, inGambitPowerup, ZREFL_CLASS(ZOObject), 0x0) \
   X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
@@ -298,9 +288,9 @@ struct ZCPBHandlePowerupReceived
   ZREFL_REFLECTED_RECORD(ZCPBHandlePowerupReceived)
 };
 
-#define ZCPBHANDLERANDOMPICKUPRECEIVED_MEMBERS(X) \
+#define ZCPBHANDLERANDOMPICKUPRECEIVED_MEMBERS(X)                  \
   X(Member, ZOObject*, inPermaPowerup, ZREFL_CLASS(ZOObject), 0x0) \
-  X(Member, ZPInt, inNewPickupCount, ZREFL_PRIM(Int), 0x0) \
+  X(Member, ZPInt, inNewPickupCount, ZREFL_PRIM(Int), 0x0)         \
   X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
 struct ZCPBHandleRandomPickupReceived
@@ -310,7 +300,7 @@ struct ZCPBHandleRandomPickupReceived
   ZREFL_REFLECTED_RECORD(ZCPBHandleRandomPickupReceived)
 };
 
-#define ZCPBHANDLEUMBRITEDROPPEDOFF_MEMBERS(X) \
+#define ZCPBHANDLEUMBRITEDROPPEDOFF_MEMBERS(X)                  \
   X(Member, ZEEntity*, inDropDepot, ZREFL_CLASS(ZEEntity), 0x0) \
   X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
@@ -321,8 +311,7 @@ struct ZCPBHandleUmbriteDroppedOff
   ZREFL_REFLECTED_RECORD(ZCPBHandleUmbriteDroppedOff)
 };
 
-#define ZCPBRESETDAMAGEFLASH_MEMBERS(X) \
-  X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
+#define ZCPBRESETDAMAGEFLASH_MEMBERS(X) X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
 struct ZCPBResetDamageFlash
 {
@@ -331,8 +320,7 @@ struct ZCPBResetDamageFlash
   ZREFL_REFLECTED_RECORD(ZCPBResetDamageFlash)
 };
 
-#define ZCPBCLEARPLAYERMESSAGE_MEMBERS(X) \
-  X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
+#define ZCPBCLEARPLAYERMESSAGE_MEMBERS(X) X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
 struct ZCPBClearPlayerMessage
 {
@@ -341,7 +329,7 @@ struct ZCPBClearPlayerMessage
   ZREFL_REFLECTED_RECORD(ZCPBClearPlayerMessage)
 };
 
-#define ZCPBSETWARPVIEW_MEMBERS(X) \
+#define ZCPBSETWARPVIEW_MEMBERS(X)                                   \
   X(Member, ZCVector3, inLookLocation, ZREFL_RECORD(ZCVector3), 0x0) \
   X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
@@ -352,8 +340,7 @@ struct ZCPBSetWarpView
   ZREFL_REFLECTED_RECORD(ZCPBSetWarpView)
 };
 
-#define ZCPBWASKILLEDBYCAPTUREVOLUME_MEMBERS(X) \
-  X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
+#define ZCPBWASKILLEDBYCAPTUREVOLUME_MEMBERS(X) X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
 struct ZCPBWasKilledByCaptureVolume
 {
@@ -362,7 +349,7 @@ struct ZCPBWasKilledByCaptureVolume
   ZREFL_REFLECTED_RECORD(ZCPBWasKilledByCaptureVolume)
 };
 
-#define ZCPBSETPLAYERMESSAGE_MEMBERS(X) \
+#define ZCPBSETPLAYERMESSAGE_MEMBERS(X)          \
   X(Member, ZPInt, inCode, ZREFL_PRIM(Int), 0x0) \
   X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
@@ -373,7 +360,7 @@ struct ZCPBSetPlayerMessage
   ZREFL_REFLECTED_RECORD(ZCPBSetPlayerMessage)
 };
 
-#define ZCPBSETPLAYERMESSAGEWITHSTRING_MEMBERS(X) \
+#define ZCPBSETPLAYERMESSAGEWITHSTRING_MEMBERS(X)        \
   X(Member, ZUString, inString, ZREFL_PRIM(String), 0x0) \
   X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
@@ -384,10 +371,10 @@ struct ZCPBSetPlayerMessageWithString
   ZREFL_REFLECTED_RECORD(ZCPBSetPlayerMessageWithString)
 };
 
-#define ZCPBSETFACTIONMESSAGE_MEMBERS(X) \
-  X(Member, ZUString, inString, ZREFL_PRIM(String), 0x0) \
+#define ZCPBSETFACTIONMESSAGE_MEMBERS(X)                    \
+  X(Member, ZUString, inString, ZREFL_PRIM(String), 0x0)    \
   X(Member, ZOObject*, inSound, ZREFL_CLASS(ZOObject), 0x0) \
-  X(Member, ZPInt, inPriority, ZREFL_PRIM(Int), 0x0) \
+  X(Member, ZPInt, inPriority, ZREFL_PRIM(Int), 0x0)        \
   X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
 struct ZCPBSetFactionMessage
@@ -397,21 +384,28 @@ struct ZCPBSetFactionMessage
   ZREFL_REFLECTED_RECORD(ZCPBSetFactionMessage)
 };
 
-#define ZCPBHANDLEKILLEDANENTITY_MEMBERS(X) \
+#define ZCPBHANDLEKILLEDANENTITY_MEMBERS(X)                        \
   X(Member, ZEEntity*, inEntityKilled, ZREFL_CLASS(ZEEntity), 0x0) \
   X(Member, ZOAvatar*, inKilledAvatar, ZREFL_CLASS(ZOAvatar), 0x0) \
-  X(Member, ZPInt, inKilledShipType, ZREFL_PRIM(Int), 0x0) \
-  X(Member, ZPInt, inKillerShipType, ZREFL_PRIM(Int), 0x0) \
+  X(Member, ZPInt, inKilledShipType, ZREFL_PRIM(Int), 0x0)         \
+  X(Member, ZPInt, inKillerShipType, ZREFL_PRIM(Int), 0x0)         \
   X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
 struct ZCPBHandleKilledAnEntity
 {
   ZREFL_DECLARE_MEMBERS(ZCPBHANDLEKILLEDANENTITY_MEMBERS)
-  ZCPBHandleKilledAnEntity() : inEntityKilled(nullptr), inKilledAvatar(nullptr), inKilledShipType(0), inKillerShipType(0), mReturnValue(0) {}
+  ZCPBHandleKilledAnEntity()
+      : inEntityKilled(nullptr),
+        inKilledAvatar(nullptr),
+        inKilledShipType(0),
+        inKillerShipType(0),
+        mReturnValue(0)
+  {
+  }
   ZREFL_REFLECTED_RECORD(ZCPBHandleKilledAnEntity)
 };
 
-#define ZCPBHANDLEASSISTKILLANENTITY_MEMBERS(X) \
+#define ZCPBHANDLEASSISTKILLANENTITY_MEMBERS(X)                      \
   X(Member, ZOAvatar*, inAssistedAvatar, ZREFL_CLASS(ZOAvatar), 0x0) \
   X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
@@ -422,10 +416,10 @@ struct ZCPBHandleAssistKillAnEntity
   ZREFL_REFLECTED_RECORD(ZCPBHandleAssistKillAnEntity)
 };
 
-#define ZCPBHANDLEKILLEDBY_MEMBERS(X) \
+#define ZCPBHANDLEKILLEDBY_MEMBERS(X)                              \
   X(Member, ZOAvatar*, inKillerAvatar, ZREFL_CLASS(ZOAvatar), 0x0) \
-  X(Member, ZPInt, inKillerShipType, ZREFL_PRIM(Int), 0x0) \
-  X(Member, ZPInt, inMyOldShipType, ZREFL_PRIM(Int), 0x0) \
+  X(Member, ZPInt, inKillerShipType, ZREFL_PRIM(Int), 0x0)         \
+  X(Member, ZPInt, inMyOldShipType, ZREFL_PRIM(Int), 0x0)          \
   X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
 struct ZCPBHandleKilledBy
@@ -437,7 +431,7 @@ struct ZCPBHandleKilledBy
 
 // ---- SkirmishShip ----
 
-#define ZCPBSETSKIRMHOLE_MEMBERS(X) \
+#define ZCPBSETSKIRMHOLE_MEMBERS(X)                             \
   X(Member, ZEEntity*, inSkirmhole, ZREFL_CLASS(ZEEntity), 0x0) \
   X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
@@ -448,7 +442,7 @@ struct ZCPBSetSkirmhole
   ZREFL_REFLECTED_RECORD(ZCPBSetSkirmhole)
 };
 
-#define ZCPBSETENTERINGWORMHOLESTATE_MEMBERS(X) \
+#define ZCPBSETENTERINGWORMHOLESTATE_MEMBERS(X)                 \
   X(Member, ZEEntity*, inSkirmhole, ZREFL_CLASS(ZEEntity), 0x0) \
   X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
@@ -459,8 +453,7 @@ struct ZCPBSetEnteringWormholeState
   ZREFL_REFLECTED_RECORD(ZCPBSetEnteringWormholeState)
 };
 
-#define ZCPBSETEXITINGWORMHOLESTATE_MEMBERS(X) \
-  X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
+#define ZCPBSETEXITINGWORMHOLESTATE_MEMBERS(X) X(Member, ZPInt, mReturnValue, ZREFL_PRIM(Int), 0x0)
 
 struct ZCPBSetExitingWormholeState
 {
@@ -470,45 +463,45 @@ struct ZCPBSetExitingWormholeState
 };
 
 // Every block, in the order of the tables above.
-#define ZGAMEPARAMBLOCKS(B) \
-  B(ZCPBTryToEnterWormhole, ZCPBTRYTOENTERWORMHOLE_MEMBERS) \
-  B(ZCPBSetXPAndLoadOut, ZCPBSETXPANDLOADOUT_MEMBERS) \
-  B(ZCPBEnableRudderControl, ZCPBENABLERUDDERCONTROL_MEMBERS) \
-  B(ZCPBUpdateVexbeamMode, ZCPBUPDATEVEXBEAMMODE_MEMBERS) \
-  B(ZCPBEjectEscapePod, ZCPBEJECTESCAPEPOD_MEMBERS) \
-  B(ZCPBTestSpewPowerup, ZCPBTESTSPEWPOWERUP_MEMBERS) \
-  B(ZCPBLevelUpShip, ZCPBLEVELUPSHIP_MEMBERS) \
-  B(ZCPBIncGunStrength, ZCPBINCGUNSTRENGTH_MEMBERS) \
-  B(ZCPBDecGunStrength, ZCPBDECGUNSTRENGTH_MEMBERS) \
-  B(ZCPBJoinFormation, ZCPBJOINFORMATION_MEMBERS) \
-  B(ZCPBLeaveFormation, ZCPBLEAVEFORMATION_MEMBERS) \
-  B(ZCPBFireMissile, ZCPBFIREMISSILE_MEMBERS) \
-  B(ZCPBStartFiringMissiles, ZCPBSTARTFIRINGMISSILES_MEMBERS) \
-  B(ZCPBSetAimInput, ZCPBSETAIMINPUT_MEMBERS) \
-  B(ZCPBSetShipToSpawn, ZCPBSETSHIPTOSPAWN_MEMBERS) \
-  B(ZCPBLeftWormhole, ZCPBLEFTWORMHOLE_MEMBERS) \
-  B(ZCPBSetHealthRegenRate, ZCPBSETHEALTHREGENRATE_MEMBERS) \
-  B(ZCPBSetEnergyRegenRate, ZCPBSETENERGYREGENRATE_MEMBERS) \
-  B(ZCPBGiftGambitPowerup, ZCPBGIFTGAMBITPOWERUP_MEMBERS) \
-  B(ZCPBSetFakeThrust, ZCPBSETFAKETHRUST_MEMBERS) \
-  B(ZCPBFlashShields, ZCPBFLASHSHIELDS_MEMBERS) \
-  B(ZCPBSetFakeSmoke, ZCPBSETFAKESMOKE_MEMBERS) \
-  B(ZCPBKillMe, ZCPBKILLME_MEMBERS) \
-  B(ZCPBToggleShipControls, ZCPBTOGGLESHIPCONTROLS_MEMBERS) \
-  B(ZCPBEnteredWormhole, ZCPBENTEREDWORMHOLE_MEMBERS) \
-  B(ZCPBHandlePowerupReceived, ZCPBHANDLEPOWERUPRECEIVED_MEMBERS) \
+#define ZGAMEPARAMBLOCKS(B)                                                 \
+  B(ZCPBTryToEnterWormhole, ZCPBTRYTOENTERWORMHOLE_MEMBERS)                 \
+  B(ZCPBSetXPAndLoadOut, ZCPBSETXPANDLOADOUT_MEMBERS)                       \
+  B(ZCPBEnableRudderControl, ZCPBENABLERUDDERCONTROL_MEMBERS)               \
+  B(ZCPBUpdateVexbeamMode, ZCPBUPDATEVEXBEAMMODE_MEMBERS)                   \
+  B(ZCPBEjectEscapePod, ZCPBEJECTESCAPEPOD_MEMBERS)                         \
+  B(ZCPBTestSpewPowerup, ZCPBTESTSPEWPOWERUP_MEMBERS)                       \
+  B(ZCPBLevelUpShip, ZCPBLEVELUPSHIP_MEMBERS)                               \
+  B(ZCPBIncGunStrength, ZCPBINCGUNSTRENGTH_MEMBERS)                         \
+  B(ZCPBDecGunStrength, ZCPBDECGUNSTRENGTH_MEMBERS)                         \
+  B(ZCPBJoinFormation, ZCPBJOINFORMATION_MEMBERS)                           \
+  B(ZCPBLeaveFormation, ZCPBLEAVEFORMATION_MEMBERS)                         \
+  B(ZCPBFireMissile, ZCPBFIREMISSILE_MEMBERS)                               \
+  B(ZCPBStartFiringMissiles, ZCPBSTARTFIRINGMISSILES_MEMBERS)               \
+  B(ZCPBSetAimInput, ZCPBSETAIMINPUT_MEMBERS)                               \
+  B(ZCPBSetShipToSpawn, ZCPBSETSHIPTOSPAWN_MEMBERS)                         \
+  B(ZCPBLeftWormhole, ZCPBLEFTWORMHOLE_MEMBERS)                             \
+  B(ZCPBSetHealthRegenRate, ZCPBSETHEALTHREGENRATE_MEMBERS)                 \
+  B(ZCPBSetEnergyRegenRate, ZCPBSETENERGYREGENRATE_MEMBERS)                 \
+  B(ZCPBGiftGambitPowerup, ZCPBGIFTGAMBITPOWERUP_MEMBERS)                   \
+  B(ZCPBSetFakeThrust, ZCPBSETFAKETHRUST_MEMBERS)                           \
+  B(ZCPBFlashShields, ZCPBFLASHSHIELDS_MEMBERS)                             \
+  B(ZCPBSetFakeSmoke, ZCPBSETFAKESMOKE_MEMBERS)                             \
+  B(ZCPBKillMe, ZCPBKILLME_MEMBERS)                                         \
+  B(ZCPBToggleShipControls, ZCPBTOGGLESHIPCONTROLS_MEMBERS)                 \
+  B(ZCPBEnteredWormhole, ZCPBENTEREDWORMHOLE_MEMBERS)                       \
+  B(ZCPBHandlePowerupReceived, ZCPBHANDLEPOWERUPRECEIVED_MEMBERS)           \
   B(ZCPBHandleRandomPickupReceived, ZCPBHANDLERANDOMPICKUPRECEIVED_MEMBERS) \
-  B(ZCPBHandleUmbriteDroppedOff, ZCPBHANDLEUMBRITEDROPPEDOFF_MEMBERS) \
-  B(ZCPBResetDamageFlash, ZCPBRESETDAMAGEFLASH_MEMBERS) \
-  B(ZCPBClearPlayerMessage, ZCPBCLEARPLAYERMESSAGE_MEMBERS) \
-  B(ZCPBSetWarpView, ZCPBSETWARPVIEW_MEMBERS) \
-  B(ZCPBWasKilledByCaptureVolume, ZCPBWASKILLEDBYCAPTUREVOLUME_MEMBERS) \
-  B(ZCPBSetPlayerMessage, ZCPBSETPLAYERMESSAGE_MEMBERS) \
+  B(ZCPBHandleUmbriteDroppedOff, ZCPBHANDLEUMBRITEDROPPEDOFF_MEMBERS)       \
+  B(ZCPBResetDamageFlash, ZCPBRESETDAMAGEFLASH_MEMBERS)                     \
+  B(ZCPBClearPlayerMessage, ZCPBCLEARPLAYERMESSAGE_MEMBERS)                 \
+  B(ZCPBSetWarpView, ZCPBSETWARPVIEW_MEMBERS)                               \
+  B(ZCPBWasKilledByCaptureVolume, ZCPBWASKILLEDBYCAPTUREVOLUME_MEMBERS)     \
+  B(ZCPBSetPlayerMessage, ZCPBSETPLAYERMESSAGE_MEMBERS)                     \
   B(ZCPBSetPlayerMessageWithString, ZCPBSETPLAYERMESSAGEWITHSTRING_MEMBERS) \
-  B(ZCPBSetFactionMessage, ZCPBSETFACTIONMESSAGE_MEMBERS) \
-  B(ZCPBHandleKilledAnEntity, ZCPBHANDLEKILLEDANENTITY_MEMBERS) \
-  B(ZCPBHandleAssistKillAnEntity, ZCPBHANDLEASSISTKILLANENTITY_MEMBERS) \
-  B(ZCPBHandleKilledBy, ZCPBHANDLEKILLEDBY_MEMBERS) \
-  B(ZCPBSetSkirmhole, ZCPBSETSKIRMHOLE_MEMBERS) \
-  B(ZCPBSetEnteringWormholeState, ZCPBSETENTERINGWORMHOLESTATE_MEMBERS) \
+  B(ZCPBSetFactionMessage, ZCPBSETFACTIONMESSAGE_MEMBERS)                   \
+  B(ZCPBHandleKilledAnEntity, ZCPBHANDLEKILLEDANENTITY_MEMBERS)             \
+  B(ZCPBHandleAssistKillAnEntity, ZCPBHANDLEASSISTKILLANENTITY_MEMBERS)     \
+  B(ZCPBHandleKilledBy, ZCPBHANDLEKILLEDBY_MEMBERS)                         \
+  B(ZCPBSetSkirmhole, ZCPBSETSKIRMHOLE_MEMBERS)                             \
+  B(ZCPBSetEnteringWormholeState, ZCPBSETENTERINGWORMHOLESTATE_MEMBERS)     \
   B(ZCPBSetExitingWormholeState, ZCPBSETEXITINGWORMHOLESTATE_MEMBERS)

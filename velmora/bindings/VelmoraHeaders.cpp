@@ -8,14 +8,14 @@
 
 #define ZREFL_VELMORA_NO_MEMBERS(X)
 
-#define ZREFL_DEFINE_VELMORA_INTERFACE(Type)          \
-  ZOClass* Type::sClass = nullptr;                    \
-  ZOObject* Type::InPlaceConstruct(void* inMemory)    \
-  {                                                   \
-    (void)inMemory;                                   \
-    ZFAssertFailed("0", "VelmoraHeaders", __LINE__);  \
-    return nullptr;                                   \
-  }                                                   \
+#define ZREFL_DEFINE_VELMORA_INTERFACE(Type)         \
+  ZOClass* Type::sClass = nullptr;                   \
+  ZOObject* Type::InPlaceConstruct(void* inMemory)   \
+  {                                                  \
+    (void)inMemory;                                  \
+    ZFAssertFailed("0", "VelmoraHeaders", __LINE__); \
+    return nullptr;                                  \
+  }                                                  \
   ZREFL_DEFINE_MEMBER_FUNCTIONS(Type, ZREFL_VELMORA_NO_MEMBERS)
 
 #define ZREFL_DEFINE_VELMORA_RECORD(Type, LIST) ZREFL_DEFINE_RECORD(Type, LIST)

@@ -64,19 +64,21 @@ const ZCTypeRow sRows[] = {
     ZFRecordTypeRow<ZCPBUpdateVexbeamMode>(u"ZCPBUpdateVexbeamMode"),
     ZFRecordTypeRow<ZCPBWasKilledByCaptureVolume>(u"ZCPBWasKilledByCaptureVolume"),
     ZFInterfaceTypeRow<SkirmishAvatarLogicInterface>(u"SkirmishAvatarLogicInterface", nullptr),
-    ZFWithRecordFlags(ZFClassTypeRow<SkirmishAvatarLogicProxy>(u"SkirmishAvatarLogicProxy", u"Engine.ZOAvatarLogicProxy",
-                                                               kAvatarLogicProxyFunctions),
-                      ERF_ProxyClass),
+    ZFWithRecordFlags(
+        ZFClassTypeRow<SkirmishAvatarLogicProxy>(u"SkirmishAvatarLogicProxy", u"Engine.ZOAvatarLogicProxy",
+                                                 kAvatarLogicProxyFunctions),
+        ERF_ProxyClass),
     ZFClassTypeRow<SkirmishGameLogic>(u"SkirmishGameLogic", u"Engine.ZOGameLogic"),
     ZFInterfaceTypeRow<SkirmishLocalHumanBrainInterface>(u"SkirmishLocalHumanBrainInterface", nullptr),
     ZFInterfaceTypeRow<SkirmishPlayerBrainInterface>(u"SkirmishPlayerBrainInterface", nullptr),
-    ZFWithRecordFlags(ZFClassTypeRow<SkirmishPlayerBrainProxy>(u"SkirmishPlayerBrainProxy", u"Engine.ZOLocalBrainProxy"),
-                      ERF_ProxyClass),
+    ZFWithRecordFlags(
+        ZFClassTypeRow<SkirmishPlayerBrainProxy>(u"SkirmishPlayerBrainProxy", u"Engine.ZOLocalBrainProxy"),
+        ERF_ProxyClass),
     // Run 2.
-    ZFWithRecordFlags(ZFClassTypeRow<SkirmishLocalHumanBrainProxy>(u"SkirmishLocalHumanBrainProxy",
-                                                                   u"SkirmishPlayerBrainProxy",
-                                                                   kLocalHumanBrainProxyFunctions),
-                      ERF_ProxyClass),
+    ZFWithRecordFlags(
+        ZFClassTypeRow<SkirmishLocalHumanBrainProxy>(
+            u"SkirmishLocalHumanBrainProxy", u"SkirmishPlayerBrainProxy", kLocalHumanBrainProxyFunctions),
+        ERF_ProxyClass),
 };
 }  // namespace
 

@@ -38,30 +38,30 @@
   F(KillMe)
 
 // The operations with their arguments, in slot order: (name, parameters, the block filled from them).
-#define SKIRMISHAVATARLOGICINTERFACE_OPERATIONS(OP)                                             \
-  OP(TryToEnterWormhole, (), {})                                                                \
-  OP(SetXPAndLoadOut, (ZPInt inXP), { block.inXP = inXP; })                                     \
-  OP(EnableRudderControl, (ZPBool inEnable), { block.inEnable = inEnable; })                    \
-  OP(UpdateVexbeamMode, (ZPBool inVexbeamMode), { block.inVexbeamMode = inVexbeamMode; })       \
-  OP(EjectEscapePod, (), {})                                                                    \
-  OP(TestSpewPowerup, (), {})                                                                   \
-  OP(LevelUpShip, (), {})                                                                       \
-  OP(IncGunStrength, (), {})                                                                    \
-  OP(DecGunStrength, (), {})                                                                    \
-  OP(JoinFormation, (ZEEntity * inShipToJoinFormationWith),                                    \
-     { block.inShipToJoinFormationWith = inShipToJoinFormationWith; })                          \
-  OP(LeaveFormation, (), {})                                                                    \
-  OP(FireMissile, (const ZCVector3& inDieLocation), { block.inDieLocation = inDieLocation; })   \
+#define SKIRMISHAVATARLOGICINTERFACE_OPERATIONS(OP)                                                   \
+  OP(TryToEnterWormhole, (), {})                                                                      \
+  OP(SetXPAndLoadOut, (ZPInt inXP), { block.inXP = inXP; })                                           \
+  OP(EnableRudderControl, (ZPBool inEnable), { block.inEnable = inEnable; })                          \
+  OP(UpdateVexbeamMode, (ZPBool inVexbeamMode), { block.inVexbeamMode = inVexbeamMode; })             \
+  OP(EjectEscapePod, (), {})                                                                          \
+  OP(TestSpewPowerup, (), {})                                                                         \
+  OP(LevelUpShip, (), {})                                                                             \
+  OP(IncGunStrength, (), {})                                                                          \
+  OP(DecGunStrength, (), {})                                                                          \
+  OP(JoinFormation, (ZEEntity * inShipToJoinFormationWith),                                           \
+     { block.inShipToJoinFormationWith = inShipToJoinFormationWith; })                                \
+  OP(LeaveFormation, (), {})                                                                          \
+  OP(FireMissile, (const ZCVector3& inDieLocation), { block.inDieLocation = inDieLocation; })         \
   OP(StartFiringMissiles, (const ZCVector3& inDieLocation), { block.inDieLocation = inDieLocation; }) \
-  OP(SetAimInput, (const ZCVector3& inAimInput), { block.inAimInput = inAimInput; })            \
-  OP(SetShipToSpawn, (ZEEntity * inShipTemplate), { block.inShipTemplate = inShipTemplate; })   \
-  OP(LeftWormhole, (), {})                                                                      \
-  OP(SetHealthRegenRate, (ZPFloat inRegenRate), { block.inRegenRate = inRegenRate; })           \
-  OP(SetEnergyRegenRate, (ZPFloat inRegenRate), { block.inRegenRate = inRegenRate; })           \
-  OP(GiftGambitPowerup, (ZOObject * inPowerup), { block.inPowerup = inPowerup; })               \
-  OP(SetFakeThrust, (ZPBool inFakeThrust), { block.inFakeThrust = inFakeThrust; })              \
-  OP(FlashShields, (), {})                                                                      \
-  OP(SetFakeSmoke, (ZPBool inFakeSmoke), { block.inFakeSmoke = inFakeSmoke; })                  \
+  OP(SetAimInput, (const ZCVector3& inAimInput), { block.inAimInput = inAimInput; })                  \
+  OP(SetShipToSpawn, (ZEEntity * inShipTemplate), { block.inShipTemplate = inShipTemplate; })         \
+  OP(LeftWormhole, (), {})                                                                            \
+  OP(SetHealthRegenRate, (ZPFloat inRegenRate), { block.inRegenRate = inRegenRate; })                 \
+  OP(SetEnergyRegenRate, (ZPFloat inRegenRate), { block.inRegenRate = inRegenRate; })                 \
+  OP(GiftGambitPowerup, (ZOObject * inPowerup), { block.inPowerup = inPowerup; })                     \
+  OP(SetFakeThrust, (ZPBool inFakeThrust), { block.inFakeThrust = inFakeThrust; })                    \
+  OP(FlashShields, (), {})                                                                            \
+  OP(SetFakeSmoke, (ZPBool inFakeSmoke), { block.inFakeSmoke = inFakeSmoke; })                        \
   OP(KillMe, (), {})
 
 #define ZREFL_DECLARE_ABSTRACT_OPERATION(name, params, fill) virtual ZPInt name params = 0;

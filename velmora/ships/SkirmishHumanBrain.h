@@ -31,43 +31,42 @@
   F(HandleKilledBy)
 
 // The operations with their arguments, in slot order: (name, parameters, the block filled from them).
-#define SKIRMISHLOCALHUMANBRAININTERFACE_OPERATIONS(OP)                                                  \
-  OP(ToggleShipControls, (ZPInt inDesiredControlState), { block.inDesiredControlState = inDesiredControlState; }) \
-  OP(EnteredWormhole, (ZPBool iEntered), { block.iEntered = iEntered; })                                 \
-  OP(HandlePowerupReceived, (ZOObject * inGambitPowerup), { block.inGambitPowerup = inGambitPowerup; })  \
-  OP(HandleRandomPickupReceived, (ZOObject * inPermaPowerup, ZPInt inNewPickupCount),                    \
-     {                                                                                                  \
-       block.inPermaPowerup = inPermaPowerup;                                                           \
-       block.inNewPickupCount = inNewPickupCount;                                                       \
-     })                                                                                                 \
-  OP(HandleUmbriteDroppedOff, (ZEEntity * inDropDepot), { block.inDropDepot = inDropDepot; })            \
-  OP(ResetDamageFlash, (), {})                                                                           \
-  OP(ClearPlayerMessage, (), {})                                                                         \
-  OP(SetWarpView, (const ZCVector3& inLookLocation), { block.inLookLocation = inLookLocation; })         \
-  OP(WasKilledByCaptureVolume, (), {})                                                                   \
-  OP(SetPlayerMessage, (ZPInt inCode), { block.inCode = inCode; })                                       \
-  OP(SetPlayerMessageWithString, (const ZUString& inString), { block.inString = inString; })             \
-  OP(SetFactionMessage, (const ZUString& inString, ZOObject* inSound, ZPInt inPriority),                 \
-     {                                                                                                  \
-       block.inString = inString;                                                                       \
-       block.inSound = inSound;                                                                         \
-       block.inPriority = inPriority;                                                                   \
-     })                                                                                                 \
-  OP(HandleKilledAnEntity,                                                                               \
+#define SKIRMISHLOCALHUMANBRAININTERFACE_OPERATIONS(OP)                                                      \
+  OP(ToggleShipControls, (ZPInt inDesiredControlState),                                                      \
+     { block.inDesiredControlState = inDesiredControlState; })                                               \
+  OP(EnteredWormhole, (ZPBool iEntered), { block.iEntered = iEntered; })                                     \
+  OP(HandlePowerupReceived, (ZOObject * inGambitPowerup), { block.inGambitPowerup = inGambitPowerup; })      \
+  OP(HandleRandomPickupReceived, (ZOObject * inPermaPowerup, ZPInt inNewPickupCount), {                      \
+    block.inPermaPowerup = inPermaPowerup;                                                                   \
+    block.inNewPickupCount = inNewPickupCount;                                                               \
+  })                                                                                                         \
+  OP(HandleUmbriteDroppedOff, (ZEEntity * inDropDepot), { block.inDropDepot = inDropDepot; })                \
+  OP(ResetDamageFlash, (), {})                                                                               \
+  OP(ClearPlayerMessage, (), {})                                                                             \
+  OP(SetWarpView, (const ZCVector3& inLookLocation), { block.inLookLocation = inLookLocation; })             \
+  OP(WasKilledByCaptureVolume, (), {})                                                                       \
+  OP(SetPlayerMessage, (ZPInt inCode), { block.inCode = inCode; })                                           \
+  OP(SetPlayerMessageWithString, (const ZUString& inString), { block.inString = inString; })                 \
+  OP(SetFactionMessage, (const ZUString& inString, ZOObject* inSound, ZPInt inPriority), {                   \
+    block.inString = inString;                                                                               \
+    block.inSound = inSound;                                                                                 \
+    block.inPriority = inPriority;                                                                           \
+  })                                                                                                         \
+  OP(HandleKilledAnEntity,                                                                                   \
      (ZEEntity * inEntityKilled, ZOAvatar * inKilledAvatar, ZPInt inKilledShipType, ZPInt inKillerShipType), \
-     {                                                                                                  \
-       block.inEntityKilled = inEntityKilled;                                                           \
-       block.inKilledAvatar = inKilledAvatar;                                                           \
-       block.inKilledShipType = inKilledShipType;                                                       \
-       block.inKillerShipType = inKillerShipType;                                                       \
-     })                                                                                                 \
-  OP(HandleAssistKillAnEntity, (ZOAvatar * inAssistedAvatar), { block.inAssistedAvatar = inAssistedAvatar; }) \
-  OP(HandleKilledBy, (ZOAvatar * inKillerAvatar, ZPInt inKillerShipType, ZPInt inMyOldShipType),        \
-     {                                                                                                  \
-       block.inKillerAvatar = inKillerAvatar;                                                           \
-       block.inKillerShipType = inKillerShipType;                                                       \
-       block.inMyOldShipType = inMyOldShipType;                                                         \
-     })
+     {                                                                                                       \
+       block.inEntityKilled = inEntityKilled;                                                                \
+       block.inKilledAvatar = inKilledAvatar;                                                                \
+       block.inKilledShipType = inKilledShipType;                                                            \
+       block.inKillerShipType = inKillerShipType;                                                            \
+     })                                                                                                      \
+  OP(HandleAssistKillAnEntity, (ZOAvatar * inAssistedAvatar),                                                \
+     { block.inAssistedAvatar = inAssistedAvatar; })                                                         \
+  OP(HandleKilledBy, (ZOAvatar * inKillerAvatar, ZPInt inKillerShipType, ZPInt inMyOldShipType), {           \
+    block.inKillerAvatar = inKillerAvatar;                                                                   \
+    block.inKillerShipType = inKillerShipType;                                                               \
+    block.inMyOldShipType = inMyOldShipType;                                                                 \
+  })
 
 // GetInterfaceOwner and an operation that does nothing; no function of its own.
 class SkirmishPlayerBrainInterface
@@ -92,7 +91,7 @@ public:
 
 // No data of their own; the interface bases are listed so that their function tables are found
 // and restored like the engine proxy's.
-#define SKIRMISHPLAYERBRAINPROXY_MEMBERS(X)      X(Interface, SkirmishPlayerBrainInterface, 0x1)
+#define SKIRMISHPLAYERBRAINPROXY_MEMBERS(X)     X(Interface, SkirmishPlayerBrainInterface, 0x1)
 #define SKIRMISHLOCALHUMANBRAINPROXY_MEMBERS(X) X(Interface, SkirmishLocalHumanBrainInterface, 0x1)
 
 class SkirmishPlayerBrainProxy : public ZOLocalBrainProxy, public SkirmishPlayerBrainInterface

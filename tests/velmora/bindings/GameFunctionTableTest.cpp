@@ -30,8 +30,13 @@ int32 FunctionIndexIn(ZOClass* inClass, const ZChar* inName)
 
 #define ZT_GAME_FUNCTION_NAME(name) u"" #name,
 const std::vector<std::u16string> kAvatarLogicFunctions = {
-    u"SetListenPort", u"SetPlayerName", u"SetOnlineIDAndInvited", u"SwitchTeams", u"ForceDamage",
-    u"SetHasHeadset", SKIRMISHAVATARLOGICINTERFACE_FUNCTIONS(ZT_GAME_FUNCTION_NAME)};
+    u"SetListenPort",
+    u"SetPlayerName",
+    u"SetOnlineIDAndInvited",
+    u"SwitchTeams",
+    u"ForceDamage",
+    u"SetHasHeadset",
+    SKIRMISHAVATARLOGICINTERFACE_FUNCTIONS(ZT_GAME_FUNCTION_NAME)};
 const std::vector<std::u16string> kHumanBrainFunctions = {
     u"AddVelocity", u"ResendHelloAsClient", u"UnlockAchievement", u"HandleFailedToSwapTeams",
     SKIRMISHLOCALHUMANBRAININTERFACE_FUNCTIONS(ZT_GAME_FUNCTION_NAME)};
@@ -78,7 +83,8 @@ TEST_F(GameFunctionTableTest, EachProxyHoldsItsWholeListWithoutThunks)
     const std::vector<std::u16string>* names;
     int32 length;
   };
-  const std::vector<std::u16string> playerBrain(kHumanBrainFunctions.begin(), kHumanBrainFunctions.begin() + 4);
+  const std::vector<std::u16string> playerBrain(kHumanBrainFunctions.begin(),
+                                                kHumanBrainFunctions.begin() + 4);
   const Case cases[] = {
       {&SkirmishAvatarLogicProxy::sClass, &kAvatarLogicFunctions, 29},
       {&SkirmishPlayerBrainProxy::sClass, &playerBrain, 4},

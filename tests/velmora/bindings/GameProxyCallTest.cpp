@@ -70,7 +70,7 @@ TEST_F(GameProxyCallTest, AClientsFireMissileSendsOneCallWithTheLocation)
   ZTByteWriter expected;
   expected.U8(0x0B).U32(17).I32(2);
   expected.U32(0).U32(16).F32(1.0f).F32(2.0f).F32(3.0f);  // inDieLocation
-  expected.U32(1).U32(8).I32(0);                           // mReturnValue
+  expected.U32(1).U32(8).I32(0);                          // mReturnValue
   EXPECT_EQ(calls[0], static_cast<const ZTBytes&>(expected));
   EXPECT_EQ(PKT_TYPE_OBJECT_CALL, 0x0B);
 }
@@ -127,8 +127,10 @@ TEST_F(GameProxyCallTest, EachStubSendsItsOwnFunctionAndAnswersZero)
   ASSERT_NE(host, nullptr);
   ASSERT_NE(EngineConnectionTo(host)->CreateChannel(kBrainChannel), nullptr);
   ASSERT_NE(OpenPeerChannel(host, kBrainChannel), nullptr);
-  SkirmishAvatarLogicInterface* logic = MakeProxy<SkirmishAvatarLogicProxy>(u"EveryLogicProxy", kLogicChannel);
-  SkirmishLocalHumanBrainInterface* brain = MakeProxy<SkirmishLocalHumanBrainProxy>(u"EveryBrainProxy", kBrainChannel);
+  SkirmishAvatarLogicInterface* logic =
+      MakeProxy<SkirmishAvatarLogicProxy>(u"EveryLogicProxy", kLogicChannel);
+  SkirmishLocalHumanBrainInterface* brain =
+      MakeProxy<SkirmishLocalHumanBrainProxy>(u"EveryBrainProxy", kBrainChannel);
   const ZCVector3 at(4.0f, 5.0f, 6.0f);
   const ZUString text(u"x");
 
@@ -179,14 +181,16 @@ TEST_F(GameProxyCallTest, EachStubSendsItsOwnFunctionAndAnswersZero)
       {u"HandleAssistKillAnEntity", [&] { return brain->HandleAssistKillAnEntity(nullptr); }},
       {u"HandleKilledBy", [&] { return brain->HandleKilledBy(nullptr, 4, 5); }},
   };
-  for (const auto& set : {std::make_pair(kLogicChannel, &logicCalls), std::make_pair(kBrainChannel, &brainCalls)})
+  for (const auto& set :
+       {std::make_pair(kLogicChannel, &logicCalls), std::make_pair(kBrainChannel, &brainCalls)})
   {
     for (const Call& c : *set.second)
       EXPECT_EQ(c.call(), 0) << ZTestNarrow(c.name);
   }
   StepFrames(3);
 
-  for (const auto& set : {std::make_pair(kLogicChannel, &logicCalls), std::make_pair(kBrainChannel, &brainCalls)})
+  for (const auto& set :
+       {std::make_pair(kLogicChannel, &logicCalls), std::make_pair(kBrainChannel, &brainCalls)})
   {
     ZOClass* proxyClass =
         set.first == kLogicChannel ? SkirmishAvatarLogicProxy::sClass : SkirmishLocalHumanBrainProxy::sClass;
