@@ -6,7 +6,6 @@
 #include "foundation/core/ZUString.h"
 #include "testsuite/TestRunner.h"
 #include "testsuite/TestSuiteDataTypeLoader.h"
-#include "velmora/bindings/VelmoraDataTypeLoader.h"
 #include "velmora/rules/GameStartup.h"
 
 namespace
@@ -29,7 +28,7 @@ ZUString JoinCommandLine(int inArgCount, char** inArgs)
 
 int main(int inArgCount, char** inArgs)
 {
-  gModuleEntries.mGameDataTypeLoader = VelmoraDataTypeLoader;
+  gModuleEntries.mGameDataTypeLoader = ZFLoadGameScriptClasses;
   gModuleEntries.mTestSuiteDataTypeLoader = TestSuiteDataTypeLoader;
   gModuleEntries.mRunTestSuite = RunTestSuite;
   gModuleEntries.mGameStartupHook = ZFGameStartupHook;

@@ -1,3 +1,6 @@
+// The game module's class binding: the game's rows (VelmoraTypes.cpp) bound through the module
+// binding in their own order, records and classes mixed, after the engine's. Its assertions
+// report the source ".\Src\VelmoraDataTypeLoader".
 #include "velmora/bindings/VelmoraDataTypeLoader.h"
 
 #include "foundation/object/ModuleBinding.h"
@@ -5,5 +8,5 @@
 
 void VelmoraDataTypeLoader()
 {
-  ZFBindModule(ZFGetVelmoraModuleTypes(), "VelmoraDataTypeLoader");
+  ZFBindModule(ZFGetVelmoraModuleTypes(), ".\\Src\\VelmoraDataTypeLoader");
 }

@@ -1,18 +1,90 @@
+// The game module's rows (module "Velmora"): every game type declared so far, in the one binding
+// order of the game's types, three runs with records and classes mixed. Each type stands after
+// every game type it derives from, every game interface it implements and every game record it
+// holds by value, and the parameter blocks stand before the classes that bind functions. A type
+// that lands later takes its place in this order; the rows are bound, created and checked in it.
 #include "velmora/bindings/VelmoraTypes.h"
 
+#include "velmora/bindings/GameParamBlocks.h"
 #include "velmora/rules/SkirmishGameLogic.h"
+#include "velmora/ships/SkirmishAvatarLogic.h"
+#include "velmora/ships/SkirmishHumanBrain.h"
 
 namespace
 {
-// Rows in binding order: each type after its parent class.
+// A proxy binds the same names as the class it stands for, without thunks.
+#define ZREFL_GAME_PROXY_FUNCTION_ROW(name) {u"" #name, nullptr},
+
+const ZCFunctionRow kAvatarLogicProxyFunctions[] = {
+    SKIRMISHAVATARLOGICINTERFACE_FUNCTIONS(ZREFL_GAME_PROXY_FUNCTION_ROW)};
+const ZCFunctionRow kLocalHumanBrainProxyFunctions[] = {
+    SKIRMISHLOCALHUMANBRAININTERFACE_FUNCTIONS(ZREFL_GAME_PROXY_FUNCTION_ROW)};
+
 const ZCTypeRow sRows[] = {
+    // Run 1.
+    ZFRecordTypeRow<ZCPBClearPlayerMessage>(u"ZCPBClearPlayerMessage"),
+    ZFRecordTypeRow<ZCPBDecGunStrength>(u"ZCPBDecGunStrength"),
+    ZFRecordTypeRow<ZCPBEjectEscapePod>(u"ZCPBEjectEscapePod"),
+    ZFRecordTypeRow<ZCPBEnableRudderControl>(u"ZCPBEnableRudderControl"),
+    ZFRecordTypeRow<ZCPBEnteredWormhole>(u"ZCPBEnteredWormhole"),
+    ZFRecordTypeRow<ZCPBFireMissile>(u"ZCPBFireMissile"),
+    ZFRecordTypeRow<ZCPBFlashShields>(u"ZCPBFlashShields"),
+    ZFRecordTypeRow<ZCPBGiftGambitPowerup>(u"ZCPBGiftGambitPowerup"),
+    ZFRecordTypeRow<ZCPBHandleAssistKillAnEntity>(u"ZCPBHandleAssistKillAnEntity"),
+    ZFRecordTypeRow<ZCPBHandleKilledAnEntity>(u"ZCPBHandleKilledAnEntity"),
+    ZFRecordTypeRow<ZCPBHandleKilledBy>(u"ZCPBHandleKilledBy"),
+    ZFRecordTypeRow<ZCPBHandlePowerupReceived>(u"ZCPBHandlePowerupReceived"),
+    ZFRecordTypeRow<ZCPBHandleRandomPickupReceived>(u"ZCPBHandleRandomPickupReceived"),
+    ZFRecordTypeRow<ZCPBHandleUmbriteDroppedOff>(u"ZCPBHandleUmbriteDroppedOff"),
+    ZFRecordTypeRow<ZCPBIncGunStrength>(u"ZCPBIncGunStrength"),
+    ZFRecordTypeRow<ZCPBJoinFormation>(u"ZCPBJoinFormation"),
+    ZFRecordTypeRow<ZCPBKillMe>(u"ZCPBKillMe"),
+    ZFRecordTypeRow<ZCPBLeaveFormation>(u"ZCPBLeaveFormation"),
+    ZFRecordTypeRow<ZCPBLeftWormhole>(u"ZCPBLeftWormhole"),
+    ZFRecordTypeRow<ZCPBLevelUpShip>(u"ZCPBLevelUpShip"),
+    ZFRecordTypeRow<ZCPBResetDamageFlash>(u"ZCPBResetDamageFlash"),
+    ZFRecordTypeRow<ZCPBSetAimInput>(u"ZCPBSetAimInput"),
+    ZFRecordTypeRow<ZCPBSetEnergyRegenRate>(u"ZCPBSetEnergyRegenRate"),
+    ZFRecordTypeRow<ZCPBSetEnteringWormholeState>(u"ZCPBSetEnteringWormholeState"),
+    ZFRecordTypeRow<ZCPBSetExitingWormholeState>(u"ZCPBSetExitingWormholeState"),
+    ZFRecordTypeRow<ZCPBSetFactionMessage>(u"ZCPBSetFactionMessage"),
+    ZFRecordTypeRow<ZCPBSetFakeSmoke>(u"ZCPBSetFakeSmoke"),
+    ZFRecordTypeRow<ZCPBSetFakeThrust>(u"ZCPBSetFakeThrust"),
+    ZFRecordTypeRow<ZCPBSetHealthRegenRate>(u"ZCPBSetHealthRegenRate"),
+    ZFRecordTypeRow<ZCPBSetPlayerMessage>(u"ZCPBSetPlayerMessage"),
+    ZFRecordTypeRow<ZCPBSetPlayerMessageWithString>(u"ZCPBSetPlayerMessageWithString"),
+    ZFRecordTypeRow<ZCPBSetShipToSpawn>(u"ZCPBSetShipToSpawn"),
+    ZFRecordTypeRow<ZCPBSetSkirmhole>(u"ZCPBSetSkirmhole"),
+    ZFRecordTypeRow<ZCPBSetWarpView>(u"ZCPBSetWarpView"),
+    ZFRecordTypeRow<ZCPBSetXPAndLoadOut>(u"ZCPBSetXPAndLoadOut"),
+    ZFRecordTypeRow<ZCPBStartFiringMissiles>(u"ZCPBStartFiringMissiles"),
+    ZFRecordTypeRow<ZCPBTestSpewPowerup>(u"ZCPBTestSpewPowerup"),
+    ZFRecordTypeRow<ZCPBToggleShipControls>(u"ZCPBToggleShipControls"),
+    ZFRecordTypeRow<ZCPBTryToEnterWormhole>(u"ZCPBTryToEnterWormhole"),
+    ZFRecordTypeRow<ZCPBUpdateVexbeamMode>(u"ZCPBUpdateVexbeamMode"),
+    ZFRecordTypeRow<ZCPBWasKilledByCaptureVolume>(u"ZCPBWasKilledByCaptureVolume"),
+    ZFInterfaceTypeRow<SkirmishAvatarLogicInterface>(u"SkirmishAvatarLogicInterface", nullptr),
+    ZFWithRecordFlags(
+        ZFClassTypeRow<SkirmishAvatarLogicProxy>(u"SkirmishAvatarLogicProxy", u"Engine.ZOAvatarLogicProxy",
+                                                 kAvatarLogicProxyFunctions),
+        ERF_ProxyClass),
     ZFClassTypeRow<SkirmishGameLogic>(u"SkirmishGameLogic", u"Engine.ZOGameLogic"),
+    ZFInterfaceTypeRow<SkirmishLocalHumanBrainInterface>(u"SkirmishLocalHumanBrainInterface", nullptr),
+    ZFInterfaceTypeRow<SkirmishPlayerBrainInterface>(u"SkirmishPlayerBrainInterface", nullptr),
+    ZFWithRecordFlags(
+        ZFClassTypeRow<SkirmishPlayerBrainProxy>(u"SkirmishPlayerBrainProxy", u"Engine.ZOLocalBrainProxy"),
+        ERF_ProxyClass),
+    // Run 2.
+    ZFWithRecordFlags(
+        ZFClassTypeRow<SkirmishLocalHumanBrainProxy>(
+            u"SkirmishLocalHumanBrainProxy", u"SkirmishPlayerBrainProxy", kLocalHumanBrainProxyFunctions),
+        ERF_ProxyClass),
 };
 }  // namespace
 
 const ZCModuleTypes& ZFGetVelmoraModuleTypes()
 {
   static const ZCModuleTypes sModule = {u"Velmora", sRows,
-                                        static_cast<int32>(sizeof(sRows) / sizeof(sRows[0]))};
+                                        static_cast<int32>(sizeof(sRows) / sizeof(sRows[0])), true};
   return sModule;
 }

@@ -1,14 +1,11 @@
-// The session fixture with the game module's classes bound (its compiled script container
-// registered, its type loader run once per object model), for the game's rules that take part
-// in a session.
+// The session fixture with the game module's classes bound (VelmoraTypesFixture.h), for the
+// game's rules and objects that take part in a session.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "tests/engine/session/SessionFixture.h"
-#include "velmora/bindings/VelmoraDataTypeLoader.h"
+#include "tests/velmora/VelmoraTypesFixture.h"
 #include "velmora/rules/SkirmishGameLogic.h"
 
 class ZTVelmoraSessionTest : public ZTSessionTest
@@ -19,14 +16,7 @@ public:
     ZTSessionTest::SetUp();
     if (HasFatalFailure())
       return;
-    const std::string file = std::string(ZT_GAME_FOLDER) + "/ObjectFiles/CompiledScript/Velmora.zo";
-    mManager->SetContainerFileName(ZUID(u"Velmora", 1), ZUString(ZTEnginePath(file).c_str()));
-    static ZOClass* sBound = nullptr;
-    if (sBound != ZOObject::sClass)
-    {
-      sBound = ZOObject::sClass;
-      VelmoraDataTypeLoader();
-    }
+    ZTBindVelmoraTypesOnce(mManager);
     ASSERT_NE(SkirmishGameLogic::sClass, nullptr);
   }
 };

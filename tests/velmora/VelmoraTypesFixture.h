@@ -1,0 +1,33 @@
+// The game's types bound from the container the build writes (Velmora.zo), after the engine's,
+// as start-up binds them: once per start of the reflection tables, shared by every fixture of
+// the program that needs them.
+#pragma once
+
+#include <string>
+
+#include "tests/engine/EngineTypesFixture.h"
+#include "velmora/rules/GameStartup.h"
+
+// The game folder's Velmora.zo as the "Velmora" container of inManager, bound on the first call
+// after the reflection tables (re)started.
+inline void ZTBindVelmoraTypesOnce(ZUWindowsFileManager* inManager)
+{
+  const std::string file = std::string(ZT_GAME_FOLDER) + "/ObjectFiles/CompiledScript/Velmora.zo";
+  inManager->SetContainerFileName(ZUID(u"Velmora", 1), ZUString(ZTEnginePath(file).c_str()));
+  static ZOClass* sBound = nullptr;
+  if (sBound != ZOObject::sClass)
+  {
+    sBound = ZOObject::sClass;
+    ZFLoadGameScriptClasses();
+  }
+}
+
+class ZTVelmoraTypesTest : public ZTEngineTypesTest
+{
+protected:
+  void SetUp() override
+  {
+    ZTEngineTypesTest::SetUp();
+    ZTBindVelmoraTypesOnce(mManager);
+  }
+};

@@ -1,0 +1,31 @@
+// The game types' reflection and creators: each class's in-place creator, static type pointer
+// and member lists, and each parameter block's. An interface exists only as a base of the class
+// that implements it: its creator refuses to make one ("0").
+#include "foundation/core/GlobalFunctions.h"
+#include "velmora/bindings/GameParamBlocks.h"
+#include "velmora/ships/SkirmishAvatarLogic.h"
+#include "velmora/ships/SkirmishHumanBrain.h"
+
+#define ZREFL_VELMORA_NO_MEMBERS(X)
+
+#define ZREFL_DEFINE_VELMORA_INTERFACE(Type)         \
+  ZOClass* Type::sClass = nullptr;                   \
+  ZOObject* Type::InPlaceConstruct(void* inMemory)   \
+  {                                                  \
+    (void)inMemory;                                  \
+    ZFAssertFailed("0", "VelmoraHeaders", __LINE__); \
+    return nullptr;                                  \
+  }                                                  \
+  ZREFL_DEFINE_MEMBER_FUNCTIONS(Type, ZREFL_VELMORA_NO_MEMBERS)
+
+#define ZREFL_DEFINE_VELMORA_RECORD(Type, LIST) ZREFL_DEFINE_RECORD(Type, LIST)
+
+ZGAMEPARAMBLOCKS(ZREFL_DEFINE_VELMORA_RECORD)
+
+ZREFL_DEFINE_VELMORA_INTERFACE(SkirmishAvatarLogicInterface)
+ZREFL_DEFINE_VELMORA_INTERFACE(SkirmishPlayerBrainInterface)
+ZREFL_DEFINE_VELMORA_INTERFACE(SkirmishLocalHumanBrainInterface)
+
+ZREFL_DEFINE_CLASS(SkirmishAvatarLogicProxy, SKIRMISHAVATARLOGICPROXY_MEMBERS)
+ZREFL_DEFINE_CLASS(SkirmishPlayerBrainProxy, SKIRMISHPLAYERBRAINPROXY_MEMBERS)
+ZREFL_DEFINE_CLASS(SkirmishLocalHumanBrainProxy, SKIRMISHLOCALHUMANBRAINPROXY_MEMBERS)

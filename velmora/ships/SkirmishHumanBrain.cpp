@@ -1,0 +1,18 @@
+// The human brain proxy's stubs, one per function of the interface, all of one form: the block
+// from the arguments, the index by the function's own name in the proxy's class (a name the
+// class lacks stops the program with it), the call handed to SendCall, the block's zero result
+// answered. The player brain proxy adds no stub.
+#include "velmora/ships/SkirmishHumanBrain.h"
+
+#include "engine/net/NetworkObject.h"
+
+#define ZREFL_DEFINE_HUMANBRAIN_STUB(name, params, fill) \
+  ZPInt SkirmishLocalHumanBrainProxy::name params        \
+  {                                                      \
+    ZCPB##name block;                                    \
+    fill;                                                \
+    ZFSendProxyCall(this, u"" #name, &block);            \
+    return block.mReturnValue;                           \
+  }
+
+SKIRMISHLOCALHUMANBRAININTERFACE_OPERATIONS(ZREFL_DEFINE_HUMANBRAIN_STUB)
