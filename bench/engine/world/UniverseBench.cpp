@@ -121,7 +121,7 @@ void BM_EntityIterator(benchmark::State& ioState)
 }
 BENCHMARK(BM_EntityIterator)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-void BM_DeliverPhysicsContacts(benchmark::State& ioState)
+void BM_DispatchPhysicsCallbackRecords(benchmark::State& ioState)
 {
   ZOUniverse* universe = BenchUniverse();
   const int32 count = int32(ioState.range(0));
@@ -159,5 +159,5 @@ void BM_DeliverPhysicsContacts(benchmark::State& ioState)
       double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   DropSpawned(universe, true);
 }
-BENCHMARK(BM_DeliverPhysicsContacts)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DispatchPhysicsCallbackRecords)->Arg(1000)->Unit(benchmark::kMicrosecond);
 }  // namespace
