@@ -3,9 +3,9 @@
 
 #if ZARNITH_HAS_BULLET
 
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <LinearMath/btConvexHullComputer.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cmath>
@@ -50,9 +50,8 @@ public:
       line.mFrom[i] = inFrom[i];
       line.mTo[i] = inTo[i];
     }
-    auto channel = [](btScalar inValue) {
-      return static_cast<uint32_t>(std::clamp(inValue, btScalar(0), btScalar(1)) * 255.0f + 0.5f);
-    };
+    auto channel = [](btScalar inValue)
+    { return static_cast<uint32_t>(std::clamp(inValue, btScalar(0), btScalar(1)) * 255.0f + 0.5f); };
     line.mColor = (channel(inColor.x()) << 16) | (channel(inColor.y()) << 8) | channel(inColor.z());
     mLines->push_back(line);
   }
@@ -92,8 +91,8 @@ btTransform Transform(const float inPosition[3], const float inOrientation[4])
 bool IsIdentity(const CompatPhysicsShape& inShape)
 {
   return inShape.mPosition[0] == 0.0f && inShape.mPosition[1] == 0.0f && inShape.mPosition[2] == 0.0f &&
-         inShape.mOrientation[0] == 0.0f && inShape.mOrientation[1] == 0.0f && inShape.mOrientation[2] == 0.0f &&
-         inShape.mOrientation[3] == 1.0f;
+         inShape.mOrientation[0] == 0.0f && inShape.mOrientation[1] == 0.0f &&
+         inShape.mOrientation[2] == 0.0f && inShape.mOrientation[3] == 1.0f;
 }
 
 // The volume of the convex hull of the points.
@@ -130,25 +129,32 @@ float ShapeVolume(const CompatPhysicsShape& inShape)
   {
     case kCompatShapeBox:
       return 8.0f * inShape.mHalfExtents[0] * inShape.mHalfExtents[1] * inShape.mHalfExtents[2];
-    case kCompatShapeSphere: return 4.0f / 3.0f * pi * inShape.mRadius * inShape.mRadius * inShape.mRadius;
+    case kCompatShapeSphere:
+      return 4.0f / 3.0f * pi * inShape.mRadius * inShape.mRadius * inShape.mRadius;
     case kCompatShapeCapsule:
       return pi * inShape.mRadius * inShape.mRadius * inShape.mHeight +
              4.0f / 3.0f * pi * inShape.mRadius * inShape.mRadius * inShape.mRadius;
-    case kCompatShapeConvexHull: return HullVolume(inShape.mPoints);
-    default: return 0.0f;
+    case kCompatShapeConvexHull:
+      return HullVolume(inShape.mPoints);
+    default:
+      return 0.0f;
   }
 }
 
 // The Bullet shape of one description and the offset that places it at the description's origin
 // (a height field is centred on its bounds); null when the data cannot make one.
-btCollisionShape* MakeShape(CompatPhysicsBody& ioBody, const CompatPhysicsShape& inShape, btVector3& outOffset)
+btCollisionShape* MakeShape(CompatPhysicsBody& ioBody, const CompatPhysicsShape& inShape,
+                            btVector3& outOffset)
 {
   outOffset = btVector3(0, 0, 0);
   switch (inShape.mKind)
   {
-    case kCompatShapeBox: return new btBoxShape(Vector(inShape.mHalfExtents));
-    case kCompatShapeSphere: return new btSphereShape(inShape.mRadius);
-    case kCompatShapeCapsule: return new btCapsuleShape(inShape.mRadius, inShape.mHeight);
+    case kCompatShapeBox:
+      return new btBoxShape(Vector(inShape.mHalfExtents));
+    case kCompatShapeSphere:
+      return new btSphereShape(inShape.mRadius);
+    case kCompatShapeCapsule:
+      return new btCapsuleShape(inShape.mRadius, inShape.mHeight);
     case kCompatShapeConvexHull:
     {
       if (inShape.mPoints.size() < 3 * 4)
@@ -208,7 +214,8 @@ btCollisionShape* MakeShape(CompatPhysicsBody& ioBody, const CompatPhysicsShape&
                             0.5f * (columns - 1) * inShape.mColumnScale);
       return field;
     }
-    default: return nullptr;
+    default:
+      return nullptr;
   }
 }
 
@@ -269,8 +276,8 @@ void CompatPhysicsGetGravity(const CompatPhysicsWorld* inWorld, float outGravity
   Store(inWorld->mWorld.getGravity(), outGravity);
 }
 
-void CompatPhysicsStep(CompatPhysicsWorld* inWorld, float inSeconds, float inMaxTimestep, int32_t inMaxSubSteps,
-                       std::vector<CompatPhysicsNewTouch>* outNewTouches)
+void CompatPhysicsStep(CompatPhysicsWorld* inWorld, float inSeconds, float inMaxTimestep,
+                       int32_t inMaxSubSteps, std::vector<CompatPhysicsNewTouch>* outNewTouches)
 {
   inWorld->mWorld.stepSimulation(inSeconds, std::max<int32_t>(inMaxSubSteps, 1), inMaxTimestep);
 
@@ -383,7 +390,8 @@ CompatPhysicsBody* CompatPhysicsCreateBody(CompatPhysicsWorld* inWorld, const Co
 
   if (inDesc.mIsDynamic)
   {
-    body->mMass = inDesc.mMass > 0.0f ? inDesc.mMass : volume * (inDesc.mDensity > 0.0f ? inDesc.mDensity : 1.0f);
+    body->mMass =
+        inDesc.mMass > 0.0f ? inDesc.mMass : volume * (inDesc.mDensity > 0.0f ? inDesc.mDensity : 1.0f);
     if (!(body->mMass > 0.0f))
       body->mMass = 1.0f;
     body->mTopShape->calculateLocalInertia(body->mMass, body->mInertia);
@@ -391,7 +399,8 @@ CompatPhysicsBody* CompatPhysicsCreateBody(CompatPhysicsWorld* inWorld, const Co
   body->mMotionState = new btDefaultMotionState(Transform(inDesc.mPosition, inDesc.mOrientation));
   const bool kinematic = inDesc.mIsDynamic && inDesc.mIsKinematic;
   btRigidBody::btRigidBodyConstructionInfo info(kinematic ? 0.0f : body->mMass, body->mMotionState,
-                                                body->mTopShape, kinematic ? btVector3(0, 0, 0) : body->mInertia);
+                                                body->mTopShape,
+                                                kinematic ? btVector3(0, 0, 0) : body->mInertia);
   info.m_friction = 1.0f;
   info.m_restitution = 0.1f;
   body->mBody = new btRigidBody(info);
@@ -456,7 +465,8 @@ void CompatPhysicsSetPairIgnored(CompatPhysicsBody* inA, CompatPhysicsBody* inB,
   {
     // Contacts the pair already has are dropped with it.
     inA->mWorld->mWorld.getBroadphase()->getOverlappingPairCache()->removeOverlappingPair(
-        inA->mBody->getBroadphaseHandle(), inB->mBody->getBroadphaseHandle(), inA->mWorld->mWorld.getDispatcher());
+        inA->mBody->getBroadphaseHandle(), inB->mBody->getBroadphaseHandle(),
+        inA->mWorld->mWorld.getDispatcher());
     inA->mWorld->mTouching.erase(KeyOf(inA->mBody, inB->mBody));
   }
 }
@@ -544,7 +554,8 @@ void CompatPhysicsApplyForce(CompatPhysicsBody* inBody, const float inForce[3], 
     inBody->mBody->activate(true);
 }
 
-void CompatPhysicsApplyTorque(CompatPhysicsBody* inBody, const float inTorque[3], bool inImpulse, bool inWakeUp)
+void CompatPhysicsApplyTorque(CompatPhysicsBody* inBody, const float inTorque[3], bool inImpulse,
+                              bool inWakeUp)
 {
   if (!inBody->mIsDynamic || inBody->mIsKinematic)
     return;
@@ -653,20 +664,32 @@ CompatPhysicsWorld* CompatPhysicsCreateWorld()
   return nullptr;
 }
 
-void CompatPhysicsDestroyWorld(CompatPhysicsWorld*) {}
-void CompatPhysicsSetGravity(CompatPhysicsWorld*, const float[3]) {}
+void CompatPhysicsDestroyWorld(CompatPhysicsWorld*)
+{
+}
+void CompatPhysicsSetGravity(CompatPhysicsWorld*, const float[3])
+{
+}
 void CompatPhysicsGetGravity(const CompatPhysicsWorld*, float outGravity[3])
 {
   outGravity[0] = outGravity[1] = outGravity[2] = 0.0f;
 }
-void CompatPhysicsStep(CompatPhysicsWorld*, float, float, int32_t, std::vector<CompatPhysicsNewTouch>*) {}
-void CompatPhysicsDebugDraw(CompatPhysicsWorld*, bool, bool, std::vector<CompatPhysicsDebugLine>*) {}
+void CompatPhysicsStep(CompatPhysicsWorld*, float, float, int32_t, std::vector<CompatPhysicsNewTouch>*)
+{
+}
+void CompatPhysicsDebugDraw(CompatPhysicsWorld*, bool, bool, std::vector<CompatPhysicsDebugLine>*)
+{
+}
 CompatPhysicsBody* CompatPhysicsCreateBody(CompatPhysicsWorld*, const CompatPhysicsBodyDesc&)
 {
   return nullptr;
 }
-void CompatPhysicsDestroyBody(CompatPhysicsWorld*, CompatPhysicsBody*) {}
-void CompatPhysicsSetPairIgnored(CompatPhysicsBody*, CompatPhysicsBody*, bool) {}
+void CompatPhysicsDestroyBody(CompatPhysicsWorld*, CompatPhysicsBody*)
+{
+}
+void CompatPhysicsSetPairIgnored(CompatPhysicsBody*, CompatPhysicsBody*, bool)
+{
+}
 bool CompatPhysicsIsPairIgnored(const CompatPhysicsBody*, const CompatPhysicsBody*)
 {
   return false;
@@ -675,17 +698,39 @@ void* CompatPhysicsGetUserData(const CompatPhysicsBody*)
 {
   return nullptr;
 }
-void CompatPhysicsGetPosition(const CompatPhysicsBody*, float[3]) {}
-void CompatPhysicsSetPosition(CompatPhysicsBody*, const float[3]) {}
-void CompatPhysicsGetOrientation(const CompatPhysicsBody*, float[4]) {}
-void CompatPhysicsSetOrientation(CompatPhysicsBody*, const float[4]) {}
-void CompatPhysicsMoveKinematic(CompatPhysicsBody*, const float[3]) {}
-void CompatPhysicsGetLinearVelocity(const CompatPhysicsBody*, float[3]) {}
-void CompatPhysicsSetLinearVelocity(CompatPhysicsBody*, const float[3]) {}
-void CompatPhysicsGetAngularVelocity(const CompatPhysicsBody*, float[3]) {}
-void CompatPhysicsSetAngularVelocity(CompatPhysicsBody*, const float[3]) {}
-void CompatPhysicsApplyForce(CompatPhysicsBody*, const float[3], const float*, bool, bool) {}
-void CompatPhysicsApplyTorque(CompatPhysicsBody*, const float[3], bool, bool) {}
+void CompatPhysicsGetPosition(const CompatPhysicsBody*, float[3])
+{
+}
+void CompatPhysicsSetPosition(CompatPhysicsBody*, const float[3])
+{
+}
+void CompatPhysicsGetOrientation(const CompatPhysicsBody*, float[4])
+{
+}
+void CompatPhysicsSetOrientation(CompatPhysicsBody*, const float[4])
+{
+}
+void CompatPhysicsMoveKinematic(CompatPhysicsBody*, const float[3])
+{
+}
+void CompatPhysicsGetLinearVelocity(const CompatPhysicsBody*, float[3])
+{
+}
+void CompatPhysicsSetLinearVelocity(CompatPhysicsBody*, const float[3])
+{
+}
+void CompatPhysicsGetAngularVelocity(const CompatPhysicsBody*, float[3])
+{
+}
+void CompatPhysicsSetAngularVelocity(CompatPhysicsBody*, const float[3])
+{
+}
+void CompatPhysicsApplyForce(CompatPhysicsBody*, const float[3], const float*, bool, bool)
+{
+}
+void CompatPhysicsApplyTorque(CompatPhysicsBody*, const float[3], bool, bool)
+{
+}
 float CompatPhysicsGetMass(const CompatPhysicsBody*)
 {
   return 0.0f;
@@ -698,14 +743,22 @@ bool CompatPhysicsIsSleeping(const CompatPhysicsBody*)
 {
   return false;
 }
-void CompatPhysicsWakeUp(CompatPhysicsBody*) {}
-void CompatPhysicsPutToSleep(CompatPhysicsBody*) {}
-void CompatPhysicsSetKinematic(CompatPhysicsBody*, bool) {}
+void CompatPhysicsWakeUp(CompatPhysicsBody*)
+{
+}
+void CompatPhysicsPutToSleep(CompatPhysicsBody*)
+{
+}
+void CompatPhysicsSetKinematic(CompatPhysicsBody*, bool)
+{
+}
 bool CompatPhysicsIsKinematic(const CompatPhysicsBody*)
 {
   return false;
 }
-void CompatPhysicsSetGravityDisabled(CompatPhysicsBody*, bool) {}
+void CompatPhysicsSetGravityDisabled(CompatPhysicsBody*, bool)
+{
+}
 bool CompatPhysicsIsGravityDisabled(const CompatPhysicsBody*)
 {
   return false;

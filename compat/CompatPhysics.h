@@ -18,10 +18,10 @@ enum CompatPhysicsShapeKind : int32_t
 {
   kCompatShapeBox = 0,
   kCompatShapeSphere,
-  kCompatShapeCapsule,      // along local Y
-  kCompatShapeConvexHull,   // mPoints
-  kCompatShapeTriangleMesh, // mPoints, mTriangles; static bodies only
-  kCompatShapeHeightField   // mHeights: mRows x mColumns, corner at the local origin, up local Y
+  kCompatShapeCapsule,       // along local Y
+  kCompatShapeConvexHull,    // mPoints
+  kCompatShapeTriangleMesh,  // mPoints, mTriangles; static bodies only
+  kCompatShapeHeightField    // mHeights: mRows x mColumns, corner at the local origin, up local Y
 };
 
 struct CompatPhysicsShape
@@ -31,12 +31,12 @@ struct CompatPhysicsShape
   float mOrientation[4] = {0.0f, 0.0f, 0.0f, 1.0f};  // x, y, z, w
   float mHalfExtents[3] = {0.0f, 0.0f, 0.0f};
   float mRadius = 0.0f;
-  float mHeight = 0.0f;  // capsule: between the caps' centres
-  std::vector<float> mPoints;        // x, y, z each
-  std::vector<int32_t> mTriangles;   // three indices each
-  int32_t mRows = 0;                 // height field, along local X
-  int32_t mColumns = 0;              // along local Z
-  std::vector<int16_t> mHeights;     // row by row
+  float mHeight = 0.0f;             // capsule: between the caps' centres
+  std::vector<float> mPoints;       // x, y, z each
+  std::vector<int32_t> mTriangles;  // three indices each
+  int32_t mRows = 0;                // height field, along local X
+  int32_t mColumns = 0;             // along local Z
+  std::vector<int16_t> mHeights;    // row by row
   float mHeightScale = 1.0f;
   float mRowScale = 1.0f;
   float mColumnScale = 1.0f;
@@ -90,8 +90,8 @@ void CompatPhysicsSetGravity(CompatPhysicsWorld* inWorld, const float inGravity[
 void CompatPhysicsGetGravity(const CompatPhysicsWorld* inWorld, float outGravity[3]);
 // One step of inSeconds in fixed sub-steps of inMaxTimestep, at most inMaxSubSteps of them. The
 // pairs that started touching in it are appended to outNewTouches (may be null).
-void CompatPhysicsStep(CompatPhysicsWorld* inWorld, float inSeconds, float inMaxTimestep, int32_t inMaxSubSteps,
-                       std::vector<CompatPhysicsNewTouch>* outNewTouches);
+void CompatPhysicsStep(CompatPhysicsWorld* inWorld, float inSeconds, float inMaxTimestep,
+                       int32_t inMaxSubSteps, std::vector<CompatPhysicsNewTouch>* outNewTouches);
 // Wireframes of the bodies' shapes and, with inContacts, the contact normals.
 void CompatPhysicsDebugDraw(CompatPhysicsWorld* inWorld, bool inShapes, bool inContacts,
                             std::vector<CompatPhysicsDebugLine>* outLines);
@@ -118,7 +118,8 @@ void CompatPhysicsSetAngularVelocity(CompatPhysicsBody* inBody, const float inVe
 // of mass in world axes (null: at the centre).
 void CompatPhysicsApplyForce(CompatPhysicsBody* inBody, const float inForce[3], const float* inRelativePoint,
                              bool inImpulse, bool inWakeUp);
-void CompatPhysicsApplyTorque(CompatPhysicsBody* inBody, const float inTorque[3], bool inImpulse, bool inWakeUp);
+void CompatPhysicsApplyTorque(CompatPhysicsBody* inBody, const float inTorque[3], bool inImpulse,
+                              bool inWakeUp);
 float CompatPhysicsGetMass(const CompatPhysicsBody* inBody);
 bool CompatPhysicsIsDynamic(const CompatPhysicsBody* inBody);
 bool CompatPhysicsIsSleeping(const CompatPhysicsBody* inBody);

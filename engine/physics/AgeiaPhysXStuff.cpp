@@ -64,8 +64,8 @@ void Append(ZUAgeiaPhysXStream& ioStream, const void* inBytes, uint32 inSize)
 
 ZCByteColor ColorOf(uint32 inRGB)
 {
-  return ZCByteColor(static_cast<uint8>(inRGB >> 16), static_cast<uint8>(inRGB >> 8), static_cast<uint8>(inRGB),
-                     255);
+  return ZCByteColor(static_cast<uint8>(inRGB >> 16), static_cast<uint8>(inRGB >> 8),
+                     static_cast<uint8>(inRGB), 255);
 }
 }  // namespace
 
@@ -93,7 +93,8 @@ void ZUAgeiaPhysXAllocate::Free(void* inMemory)
 
 // ---- Output stream ----
 
-void ZUAgeiaPhysXOutputStream::ReportError(int32 inCode, const char* inMessage, const char* inFile, int32 inLine)
+void ZUAgeiaPhysXOutputStream::ReportError(int32 inCode, const char* inMessage, const char* inFile,
+                                           int32 inLine)
 {
   const ZUString file = Text(inFile);
   const ZUString message = Text(inMessage);
@@ -101,24 +102,36 @@ void ZUAgeiaPhysXOutputStream::ReportError(int32 inCode, const char* inMessage, 
   const ZChar* kind = u"unknown error";
   switch (inCode)
   {
-    case 1: kind = u"invalid parameter"; break;
-    case 2: kind = u"invalid operation"; break;
-    case 3: kind = u"out of memory"; break;
-    case 205: kind = u"info"; break;
-    case 206: kind = u"warning"; break;
-    default: break;
+    case 1:
+      kind = u"invalid parameter";
+      break;
+    case 2:
+      kind = u"invalid operation";
+      break;
+    case 3:
+      kind = u"out of memory";
+      break;
+    case 205:
+      kind = u"info";
+      break;
+    case 206:
+      kind = u"warning";
+      break;
+    default:
+      break;
   }
   if (gTextWriter)
     gTextWriter->WriteLine(kind);
   ZFPrintf(gTextWriter, u" : %ls\n", message.GetCString());
 }
 
-EPhysicsAssertResponse ZUAgeiaPhysXOutputStream::ReportAssertViolation(const char* inMessage, const char* inFile,
-                                                                       int32 inLine)
+EPhysicsAssertResponse ZUAgeiaPhysXOutputStream::ReportAssertViolation(const char* inMessage,
+                                                                       const char* inFile, int32 inLine)
 {
   const ZUString file = Text(inFile);
   const ZUString message = Text(inMessage);
-  ZFPrintf(gTextWriter, u"access violation : %ls (%ls line %d)\n", message.GetCString(), file.GetCString(), inLine);
+  ZFPrintf(gTextWriter, u"access violation : %ls (%ls line %d)\n", message.GetCString(), file.GetCString(),
+           inLine);
   const int answer = ZFShowMessageBox(message.GetCString(), u"AssertViolation, see console for details.", 2);
   if (answer == 3)
     return EPAR_Continue;

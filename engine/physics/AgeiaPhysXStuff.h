@@ -16,14 +16,14 @@
 class ZODonk;
 
 // One touching shape pair of a contact notification.
-#define ZCPHYSICSCALLBACKRECORD_MEMBERS(X)                              \
-  X(Member, uint32, mContactType, ZREFL_PRIM(UInt), 0x0)                   \
-  X(Member, ZCVector3, mSumNormalForce, ZREFL_RECORD(ZCVector3), 0x0)      \
-  X(Member, ZODonk*, mDonkA, ZREFL_PRIM(PtrMirror), 0x1)                   \
-  X(Member, ZODonk*, mDonkB, ZREFL_PRIM(PtrMirror), 0x1)                   \
-  X(Member, ZCVector3, mContactLocation, ZREFL_RECORD(ZCVector3), 0x0)     \
-  X(Member, ZCVector3, mContactNormal, ZREFL_RECORD(ZCVector3), 0x0)       \
-  X(Member, ZPInt, mSubIndexA, ZREFL_PRIM(Int), 0x0)                       \
+#define ZCPHYSICSCALLBACKRECORD_MEMBERS(X)                             \
+  X(Member, uint32, mContactType, ZREFL_PRIM(UInt), 0x0)               \
+  X(Member, ZCVector3, mSumNormalForce, ZREFL_RECORD(ZCVector3), 0x0)  \
+  X(Member, ZODonk*, mDonkA, ZREFL_PRIM(PtrMirror), 0x1)               \
+  X(Member, ZODonk*, mDonkB, ZREFL_PRIM(PtrMirror), 0x1)               \
+  X(Member, ZCVector3, mContactLocation, ZREFL_RECORD(ZCVector3), 0x0) \
+  X(Member, ZCVector3, mContactNormal, ZREFL_RECORD(ZCVector3), 0x0)   \
+  X(Member, ZPInt, mSubIndexA, ZREFL_PRIM(Int), 0x0)                   \
   X(Member, ZPInt, mSubIndexB, ZREFL_PRIM(Int), 0x0)
 
 struct ZCPhysicsCallbackRecord
@@ -86,7 +86,8 @@ class ZUAgeiaPhysXOutputStream : public ZUPhysicsOutputStream
 {
 public:
   void ReportError(int32 inCode, const char* inMessage, const char* inFile, int32 inLine) override;
-  EPhysicsAssertResponse ReportAssertViolation(const char* inMessage, const char* inFile, int32 inLine) override;
+  EPhysicsAssertResponse ReportAssertViolation(const char* inMessage, const char* inFile,
+                                               int32 inLine) override;
   void Print(const char* inMessage) override;
 };
 

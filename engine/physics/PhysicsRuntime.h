@@ -64,7 +64,8 @@ class ZUPhysicsOutputStream
 {
 public:
   virtual void ReportError(int32 inCode, const char* inMessage, const char* inFile, int32 inLine) = 0;
-  virtual EPhysicsAssertResponse ReportAssertViolation(const char* inMessage, const char* inFile, int32 inLine) = 0;
+  virtual EPhysicsAssertResponse ReportAssertViolation(const char* inMessage, const char* inFile,
+                                                       int32 inLine) = 0;
   virtual void Print(const char* inMessage) = 0;
   virtual ~ZUPhysicsOutputStream() = default;
 };
@@ -358,7 +359,8 @@ public:
   virtual ~ZUPhysicsCooking() = default;
   virtual bool InitCooking(ZUPhysicsAllocator* inAllocator, ZUPhysicsOutputStream* inOutput) = 0;
   virtual void CloseCooking() = 0;
-  virtual bool CookConvexMesh(const ZCPhysicsConvexMeshDescription& inDescription, ZUPhysicsStream& outStream) = 0;
+  virtual bool CookConvexMesh(const ZCPhysicsConvexMeshDescription& inDescription,
+                              ZUPhysicsStream& outStream) = 0;
   virtual bool CookTriangleMesh(const ZCPhysicsTriangleMeshDescription& inDescription,
                                 ZUPhysicsStream& outStream) = 0;
 };
@@ -371,7 +373,8 @@ public:
   // Null when no runtime of that version can be started. outErrorCode may be null.
   virtual ZUPhysicsSDK* CreatePhysicsSDK(uint32 inVersion, ZUPhysicsAllocator* inAllocator,
                                          ZUPhysicsOutputStream* inOutput,
-                                         const ZCPhysicsSDKDescription& inDescription, int32* outErrorCode) = 0;
+                                         const ZCPhysicsSDKDescription& inDescription,
+                                         int32* outErrorCode) = 0;
   virtual ZUPhysicsCooking* GetCookingLib(uint32 inVersion) = 0;
   virtual void ReleasePhysicsSDK(ZUPhysicsSDK* inSDK) = 0;
 };

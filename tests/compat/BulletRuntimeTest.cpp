@@ -147,7 +147,8 @@ TEST_F(BulletRuntimeTest, PairReportsStartOfTouchOnceWithAnImpulse)
   const std::vector<CompatPhysicsNewTouch> touches = Step(120);
   ASSERT_EQ(touches.size(), 1u);
   const CompatPhysicsNewTouch& touch = touches[0];
-  EXPECT_TRUE((touch.mBodyA == ground && touch.mBodyB == box) || (touch.mBodyA == box && touch.mBodyB == ground));
+  EXPECT_TRUE((touch.mBodyA == ground && touch.mBodyB == box) ||
+              (touch.mBodyA == box && touch.mBodyB == ground));
   ASSERT_FALSE(touch.mPoints.empty());
   float impulse = 0.0f;
   for (const CompatPhysicsContactPoint& point : touch.mPoints)

@@ -64,7 +64,8 @@ static int FuzzPhysicsWords(const uint8_t* inData, size_t inSize)
       ZT_FUZZ_CHECK(IsSwitch(after));
       ZT_FUZZ_CHECK(known || after == before[i]);
     }
-    ZT_FUZZ_CHECK(ZPhIsVisualizationEnabled(u"vis") == (gPhysicsSDK->GetParameter(EPP_VisualizeCollisionShapes) != 0));
+    ZT_FUZZ_CHECK(ZPhIsVisualizationEnabled(u"vis") ==
+                  (gPhysicsSDK->GetParameter(EPP_VisualizeCollisionShapes) != 0));
     ZT_FUZZ_CHECK(ZPhIsVisualizationEnabled(u"joint") ==
                   (gPhysicsSDK->GetParameter(EPP_VisualizeJointLocalAxes) != 0));
     ZT_FUZZ_CHECK(!ZPhIsVisualizationEnabled(word.GetCString()) || word == u"vis" || word == u"joint");

@@ -35,7 +35,7 @@ public:
 namespace
 {
 // Marks at the head of cooked data.
-constexpr uint32 kCookedConvex = 0x58564E43;    // "CNVX"
+constexpr uint32 kCookedConvex = 0x58564E43;     // "CNVX"
 constexpr uint32 kCookedTriangles = 0x48534D54;  // "TMSH"
 
 template <typename T, typename... Args>
@@ -83,7 +83,10 @@ public:
 class ZUBulletActor : public ZUPhysicsActor
 {
 public:
-  ZUBulletActor(ZUPhysicsAllocator* inAllocator, CompatPhysicsBody* inBody) : mAllocator(inAllocator), mBody(inBody) {}
+  ZUBulletActor(ZUPhysicsAllocator* inAllocator, CompatPhysicsBody* inBody)
+      : mAllocator(inAllocator), mBody(inBody)
+  {
+  }
   ~ZUBulletActor() override
   {
     for (ZUBulletShape* shape : mShapes)
@@ -131,8 +134,8 @@ public:
     ToFloats(inTorque, torque);
     CompatPhysicsApplyTorque(mBody, torque, inMode == EPFM_Impulse, inWakeUp);
   }
-  void AddForceAtLocalPosition(const ZCVector3& inForce, const ZCVector3& inLocalPosition, EPhysicsForceMode inMode,
-                               bool inWakeUp) override
+  void AddForceAtLocalPosition(const ZCVector3& inForce, const ZCVector3& inLocalPosition,
+                               EPhysicsForceMode inMode, bool inWakeUp) override
   {
     // The local point in world axes, from the centre.
     const ZCQuat q = GetGlobalOrientation();
@@ -230,7 +233,8 @@ class ZUBulletSDK;
 class ZUBulletScene : public ZUPhysicsScene
 {
 public:
-  ZUBulletScene(ZUBulletSDK* inSDK, ZUPhysicsAllocator* inAllocator, const ZCPhysicsSceneDescription& inDescription)
+  ZUBulletScene(ZUBulletSDK* inSDK, ZUPhysicsAllocator* inAllocator,
+                const ZCPhysicsSceneDescription& inDescription)
       : mSDK(inSDK),
         mAllocator(inAllocator),
         mWorld(CompatPhysicsCreateWorld()),
@@ -286,7 +290,10 @@ public:
     const auto found = mGroupPairFlags.find(GroupKey(inGroup0, inGroup1));
     return found == mGroupPairFlags.end() ? 0 : found->second;
   }
-  ZUPhysicsMaterial* GetMaterialFromIndex(uint16 inIndex) override { return inIndex == 0 ? &mDefaultMaterial : nullptr; }
+  ZUPhysicsMaterial* GetMaterialFromIndex(uint16 inIndex) override
+  {
+    return inIndex == 0 ? &mDefaultMaterial : nullptr;
+  }
   ZUPhysicsActor* CreateActor(const ZCPhysicsActorDescription& inDescription) override;
   void ReleaseActor(ZUPhysicsActor* inActor) override
   {
@@ -304,12 +311,13 @@ public:
   }
   void SetActorPairFlags(ZUPhysicsActor* inA, ZUPhysicsActor* inB, uint32 inFlags) override
   {
-    CompatPhysicsSetPairIgnored(static_cast<ZUBulletActor*>(inA)->mBody, static_cast<ZUBulletActor*>(inB)->mBody,
-                                (inFlags & kPhysicsPairIgnore) != 0);
+    CompatPhysicsSetPairIgnored(static_cast<ZUBulletActor*>(inA)->mBody,
+                                static_cast<ZUBulletActor*>(inB)->mBody, (inFlags & kPhysicsPairIgnore) != 0);
   }
   uint32 GetActorPairFlags(ZUPhysicsActor* inA, ZUPhysicsActor* inB) const override
   {
-    return CompatPhysicsIsPairIgnored(static_cast<ZUBulletActor*>(inA)->mBody, static_cast<ZUBulletActor*>(inB)->mBody)
+    return CompatPhysicsIsPairIgnored(static_cast<ZUBulletActor*>(inA)->mBody,
+                                      static_cast<ZUBulletActor*>(inB)->mBody)
                ? kPhysicsPairIgnore
                : 0;
   }
@@ -445,7 +453,8 @@ bool ZUBulletScene::FetchResults(bool)
     return false;
   mHasPendingStep = false;
   mNewTouches.clear();
-  CompatPhysicsStep(mWorld, mPendingSeconds, mMaxTimestep, static_cast<int32_t>(mMaxIterations), &mNewTouches);
+  CompatPhysicsStep(mWorld, mPendingSeconds, mMaxTimestep, static_cast<int32_t>(mMaxIterations),
+                    &mNewTouches);
   const uint32 flags = GetActorGroupPairFlags(0, 0);
   if (!mReport || !(flags & kPhysicsNotifyOnStartTouch))
     return true;
@@ -476,7 +485,8 @@ bool ZUBulletScene::FetchResults(bool)
       pair.mPatchCount = static_cast<int32>(points.size());
       for (const CompatPhysicsContactPoint* point : points)
       {
-        mPatches.push_back(ZCPhysicsContactPatch{FromFloats(point->mNormal), static_cast<int32>(mPoints.size()), 1});
+        mPatches.push_back(
+            ZCPhysicsContactPatch{FromFloats(point->mNormal), static_cast<int32>(mPoints.size()), 1});
         mPoints.push_back(FromFloats(point->mPosition));
       }
       if (pair.mShapes[0] && pair.mShapes[1])
@@ -514,9 +524,15 @@ ZUPhysicsActor* ZUBulletScene::CreateActor(const ZCPhysicsActorDescription& inDe
     shape.mHeight = source.mHeight;
     switch (source.mType)
     {
-      case EPST_Box: shape.mKind = kCompatShapeBox; break;
-      case EPST_Sphere: shape.mKind = kCompatShapeSphere; break;
-      case EPST_Capsule: shape.mKind = kCompatShapeCapsule; break;
+      case EPST_Box:
+        shape.mKind = kCompatShapeBox;
+        break;
+      case EPST_Sphere:
+        shape.mKind = kCompatShapeSphere;
+        break;
+      case EPST_Capsule:
+        shape.mKind = kCompatShapeCapsule;
+        break;
       case EPST_Convex:
         if (!source.mConvexMesh)
           return nullptr;
@@ -541,7 +557,8 @@ ZUPhysicsActor* ZUBulletScene::CreateActor(const ZCPhysicsActorDescription& inDe
         shape.mRowScale = source.mRowScale;
         shape.mColumnScale = source.mColumnScale;
         break;
-      default: return nullptr;
+      default:
+        return nullptr;
     }
   }
   CompatPhysicsBodyDesc body;
@@ -603,7 +620,8 @@ class ZUBulletCooking : public ZUPhysicsCooking
 public:
   bool InitCooking(ZUPhysicsAllocator*, ZUPhysicsOutputStream*) override { return true; }
   void CloseCooking() override {}
-  bool CookConvexMesh(const ZCPhysicsConvexMeshDescription& inDescription, ZUPhysicsStream& outStream) override
+  bool CookConvexMesh(const ZCPhysicsConvexMeshDescription& inDescription,
+                      ZUPhysicsStream& outStream) override
   {
     if (!inDescription.mPoints || inDescription.mPointCount < 4)
       return false;
@@ -615,7 +633,8 @@ public:
     }
     return true;
   }
-  bool CookTriangleMesh(const ZCPhysicsTriangleMeshDescription& inDescription, ZUPhysicsStream& outStream) override
+  bool CookTriangleMesh(const ZCPhysicsTriangleMeshDescription& inDescription,
+                        ZUPhysicsStream& outStream) override
   {
     if (!inDescription.mPoints || !inDescription.mTriangles || inDescription.mTriangleCount <= 0)
       return false;
@@ -640,8 +659,9 @@ public:
 class ZUBulletLoader : public ZUPhysicsLoader
 {
 public:
-  ZUPhysicsSDK* CreatePhysicsSDK(uint32 inVersion, ZUPhysicsAllocator* inAllocator, ZUPhysicsOutputStream* inOutput,
-                                 const ZCPhysicsSDKDescription&, int32* outErrorCode) override
+  ZUPhysicsSDK* CreatePhysicsSDK(uint32 inVersion, ZUPhysicsAllocator* inAllocator,
+                                 ZUPhysicsOutputStream* inOutput, const ZCPhysicsSDKDescription&,
+                                 int32* outErrorCode) override
   {
     if (inVersion != kPhysicsSDKVersion || !inAllocator || !CompatPhysicsIsAvailable())
     {

@@ -37,7 +37,8 @@ ZCVector3 StartPosition(int32 inIndex)
   // Ten by ten columns, two layers, a little apart so they tumble as they land.
   const int32 column = inIndex % 100;
   const int32 layer = inIndex / 100;
-  return ZCVector3(1.1f * float(column % 10) - 5.0f, 1.1f * float(column / 10) - 5.0f, 2.0f + 1.5f * float(layer));
+  return ZCVector3(1.1f * float(column % 10) - 5.0f, 1.1f * float(column / 10) - 5.0f,
+                   2.0f + 1.5f * float(layer));
 }
 
 void BM_PhysicsStep(benchmark::State& ioState)

@@ -46,12 +46,8 @@ TEST_F(ConsoleCommandsTest, PhysWordsToggleTheRuntimesDrawingAndAreNeverPassedOn
     float mShapes;  // parameter 39 afterwards
     float mJoints;  // parameter 27 afterwards
   } const cases[] = {
-      {u"PHYS vis", 1, 0},
-      {u"phys vis", 0, 0},
-      {u"  Phys joint and more", 0, 1},
-      {u"PHYS VIS", 0, 1},
-      {u"PHYS", 0, 1},
-      {u"PHYS joint", 0, 0},
+      {u"PHYS vis", 1, 0}, {u"phys vis", 0, 0}, {u"  Phys joint and more", 0, 1},
+      {u"PHYS VIS", 0, 1}, {u"PHYS", 0, 1},     {u"PHYS joint", 0, 0},
   };
   ZTestLogCapture log;
   for (const Case& c : cases)

@@ -59,7 +59,10 @@ public:
   float GetDynamicFriction() const override { return 0.0f; }
 
 private:
-  void Record(const char* inWhat, float inValue) { mCalls->push_back(inWhat + (" " + std::to_string(inValue))); }
+  void Record(const char* inWhat, float inValue)
+  {
+    mCalls->push_back(inWhat + (" " + std::to_string(inValue)));
+  }
   std::vector<std::string>* mCalls;
 };
 
@@ -96,7 +99,10 @@ public:
     const auto found = mGroupPairFlags.find((uint32(inGroup0) << 16) | inGroup1);
     return found == mGroupPairFlags.end() ? 0 : found->second;
   }
-  ZUPhysicsMaterial* GetMaterialFromIndex(uint16 inIndex) override { return inIndex == 0 ? &mMaterial : nullptr; }
+  ZUPhysicsMaterial* GetMaterialFromIndex(uint16 inIndex) override
+  {
+    return inIndex == 0 ? &mMaterial : nullptr;
+  }
   ZUPhysicsActor* CreateActor(const ZCPhysicsActorDescription&) override { return nullptr; }
   void ReleaseActor(ZUPhysicsActor*) override {}
   void SetActorPairFlags(ZUPhysicsActor*, ZUPhysicsActor*, uint32) override {}
@@ -203,7 +209,8 @@ class ZTFakePhysicsLoader : public ZUPhysicsLoader
 public:
   ~ZTFakePhysicsLoader() override { delete mSDK; }
 
-  ZUPhysicsSDK* CreatePhysicsSDK(uint32 inVersion, ZUPhysicsAllocator* inAllocator, ZUPhysicsOutputStream* inOutput,
+  ZUPhysicsSDK* CreatePhysicsSDK(uint32 inVersion, ZUPhysicsAllocator* inAllocator,
+                                 ZUPhysicsOutputStream* inOutput,
                                  const ZCPhysicsSDKDescription& inDescription, int32* outErrorCode) override
   {
     ++mCalls;

@@ -9,6 +9,7 @@
 
 #include "engine/physics/AgeiaPhysXStuff.h"
 #include "foundation/core/GlobalFunctions.h"
+#include "foundation/core/RenderHooks.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/platform/PlatformFunctions.h"
 #include "tests/common/LogCapture.h"
@@ -25,6 +26,21 @@ struct ZTBox
 };
 std::vector<ZTBox> sBoxes;
 int sAnswer = EMBA_OK;
+
+struct ZTLine
+{
+  ZCVector3 mA;
+  ZCVector3 mB;
+  uint32 mColor;  // 0xRRGGBBAA
+};
+std::vector<ZTLine> sLines;
+
+void RecordLine(const ZCVector3& inA, const ZCVector3& inB, const ZCByteColor& inColor)
+{
+  sLines.push_back(
+      {inA, inB,
+       (uint32(inColor.mR) << 24) | (uint32(inColor.mG) << 16) | (uint32(inColor.mB) << 8) | inColor.mA});
+}
 
 int RecordBox(const ZChar* inText, const ZChar* inCaption, uint32 inStyle)
 {
@@ -59,7 +75,8 @@ protected:
   // What start-up does with the runtime: reads the switch, then starts the runtime when it is on.
   static void StartUp()
   {
-    ZFSetUseExternalPhysicsEngine(gIniCache.GetInt(u"Config", u"Physics", u"UseExternalPhysicsEngine", 0) != 0);
+    ZFSetUseExternalPhysicsEngine(gIniCache.GetInt(u"Config", u"Physics", u"UseExternalPhysicsEngine", 0) !=
+                                  0);
     if (gUseExternalPhysicsEngine)
       ZPhInitPhysicsEngine();
   }
@@ -118,8 +135,9 @@ TEST_F(PhysicsAdapterTest, StartUpAndSceneCreationTellTheRuntimeWhatItNeeds)
   EXPECT_EQ(mLoader.mCookingVersion, 0x02080100u);
   EXPECT_EQ(mLoader.mErrorCodeGiven, 0);
   const ZCPhysicsSDKDescription& sdk = mLoader.mDescription;
-  const uint32 got[] = {sdk.mHardwarePageSize, sdk.mHardwareMaxPages, sdk.mHardwareMaxConvex, sdk.mCookerThreadMask,
-                        sdk.mFlags,            sdk.mGpuHeapSize,      sdk.mMeshCacheSize};
+  const uint32 got[] = {
+      sdk.mHardwarePageSize, sdk.mHardwareMaxPages, sdk.mHardwareMaxConvex, sdk.mCookerThreadMask, sdk.mFlags,
+      sdk.mGpuHeapSize,      sdk.mMeshCacheSize};
   const uint32 expected[] = {65536, 256, 2048, 0, 0x80000000, 128, 0xFFFFFFFF};
   for (size_t i = 0; i < 7; ++i)
     EXPECT_EQ(got[i], expected[i]) << "field " << i;
@@ -141,10 +159,18 @@ TEST_F(PhysicsAdapterTest, StartUpAndSceneCreationTellTheRuntimeWhatItNeeds)
   EXPECT_EQ(d.mGravity, ZCVector3(0.0f, 0.0f, -9.81f));
   EXPECT_NE(d.mUserContactReport, nullptr);
   EXPECT_EQ(d.mMaxTimestep, 1.0f / 60.0f);
-  const uint32 sceneGot[] = {d.mMaxIterations,         d.mTimeStepMethod,   d.mSimType,
-                             d.mFlags,                 d.mSimThreadPriority, d.mWorkerThreadPriority,
-                             d.mBackgroundThreadPriority, d.mSubdivisionLevel, d.mStaticStructure,
-                             d.mDynamicStructure,      d.mDynamicTreeRebuildRateHint, d.mSolverBatchSize};
+  const uint32 sceneGot[] = {d.mMaxIterations,
+                             d.mTimeStepMethod,
+                             d.mSimType,
+                             d.mFlags,
+                             d.mSimThreadPriority,
+                             d.mWorkerThreadPriority,
+                             d.mBackgroundThreadPriority,
+                             d.mSubdivisionLevel,
+                             d.mStaticStructure,
+                             d.mDynamicStructure,
+                             d.mDynamicTreeRebuildRateHint,
+                             d.mSolverBatchSize};
   const uint32 sceneExpected[] = {8, 0, 1, 0x44, 2, 2, 2, 5, 4, 0, 100, 32};
   for (size_t i = 0; i < 12; ++i)
     EXPECT_EQ(sceneGot[i], sceneExpected[i]) << "scene field " << i;
@@ -185,7 +211,8 @@ TEST_F(PhysicsAdapterTest, RefusedSceneShowsTheHardwareBoxOnlyWithAnEngineObject
     if (withEngine)
     {
       ASSERT_EQ(sBoxes.size(), 1u);
-      EXPECT_EQ(sBoxes[0].mText, std::u16string(gIniCache.GetLocalizedString(u"NoPhysXHardware").GetCString()));
+      EXPECT_EQ(sBoxes[0].mText,
+                std::u16string(gIniCache.GetLocalizedString(u"NoPhysXHardware").GetCString()));
     }
     else
     {
@@ -218,8 +245,8 @@ TEST_F(PhysicsAdapterTest, OneStepRunsAtATimeAndTheBlockingStepIgnoresTheFlag)
   EXPECT_EQ(gIsPhysicsSimulating, 0);
   ZPhFetchResults(scene);
 
-  const std::vector<std::string> expected = {"simulate 0.250000", "simulate 0.125000", "flush", "fetch blocking",
-                                             "flush", "fetch blocking"};
+  const std::vector<std::string> expected = {
+      "simulate 0.250000", "simulate 0.125000", "flush", "fetch blocking", "flush", "fetch blocking"};
   EXPECT_EQ(scene->mCalls, expected);
 
   scene->mCalls.clear();
@@ -320,8 +347,10 @@ TEST_F(PhysicsAdapterTest, AssertionReportsAskTheUserAndMapTheAnswer)
   {
     int mAnswer;
     EPhysicsAssertResponse mResponse;
-  } const cases[] = {
-      {EMBA_Retry, EPAR_Continue}, {EMBA_Ignore, EPAR_Ignore}, {EMBA_Abort, EPAR_Breakpoint}, {EMBA_OK, EPAR_Breakpoint}};
+  } const cases[] = {{EMBA_Retry, EPAR_Continue},
+                     {EMBA_Ignore, EPAR_Ignore},
+                     {EMBA_Abort, EPAR_Breakpoint},
+                     {EMBA_OK, EPAR_Breakpoint}};
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.mAnswer);
@@ -360,4 +389,53 @@ TEST_F(PhysicsAdapterTest, StreamReadsBackWhatWasStoredInOrder)
   EXPECT_EQ(stream.mReadPosition, stream.mBuffer.GetLength());
 }
 
+TEST_F(PhysicsAdapterTest, DebugViewDrawsGreyLinesTriangleEdgesAndTheAxesOnRequest)
+{
+  ZTFakePhysicsScene* scene = StartWithScene();
+  ASSERT_NE(scene, nullptr);
+  const ZCVector3 a(1, 2, 3), b(4, 5, 6), c(7, 8, 9);
+  const ZCPhysicsDebugLine lines[] = {{a, b, 0xFF0000}, {b, c, 0x00FF00}};
+  const ZCPhysicsDebugTriangle triangle = {a, b, c, 0x123456};
+  const ZCPhysicsDebugPoint point = {a, 0xFFFFFF};
+  scene->mRenderable.mLines = lines;
+  scene->mRenderable.mLineCount = 2;
+  scene->mRenderable.mTriangles = &triangle;
+  scene->mRenderable.mTriangleCount = 1;
+  scene->mRenderable.mPoints = &point;
+  scene->mRenderable.mPointCount = 1;
+  ZRSetDebugDrawHandlers(RecordLine, nullptr);
+  ZOZarnith* engine = CreateEngineObject();
+  ASSERT_NE(engine, nullptr);
+  gZarnith = engine;
+  for (int32 axes : {0, 1})
+  {
+    SCOPED_TRACE(axes);
+    sLines.clear();
+    engine->mDrawCoordinateAxes = axes;
+    ZPhDrawDebugVisualization(scene);
+    std::vector<ZTLine> expected;
+    const ZCVector3 o(0, 0, 0);
+    if (axes)
+      expected = {{o, ZCVector3(1000, 0, 0), 0xFF0000FF},
+                  {o, ZCVector3(0, 1000, 0), 0x00FF00FF},
+                  {o, ZCVector3(0, 0, 1000), 0x0000FFFF}};
+    expected.push_back({a, b, 0xC8C8C8FF});
+    expected.push_back({b, c, 0xC8C8C8FF});
+    expected.push_back({a, b, 0x123456FF});
+    expected.push_back({b, c, 0x123456FF});
+    expected.push_back({c, a, 0x123456FF});
+    ASSERT_EQ(sLines.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+      EXPECT_EQ(sLines[i].mA, expected[i].mA) << i;
+      EXPECT_EQ(sLines[i].mB, expected[i].mB) << i;
+      EXPECT_EQ(sLines[i].mColor, expected[i].mColor) << i;
+    }
+  }
+  gZarnith = nullptr;
+  engine->SetIsRoot(false);
+  ZRSetDebugDrawHandlers(nullptr, nullptr);
+  scene->mRenderable = ZCPhysicsDebugRenderable();
+  ZPhReleaseScene(scene);
+}
 }  // namespace
