@@ -20,6 +20,7 @@ PACKAGES=(
   spirv-tools
   libspirv-cross-c-shared-dev
   libstb-dev
+  libbullet-dev
   clang-14
   libclang-rt-14-dev
   libegl-dev

@@ -16,7 +16,7 @@
 #include "engine/core/Zarnith.h"
 #include "engine/net/NetManager.h"
 #include "engine/particles/ParticleSystem.h"
-#include "engine/physics/PhysicsEngine.h"
+#include "engine/physics/AgeiaPhysXStuff.h"
 #include "engine/platform/PlatformForceFeedbackManager.h"
 #include "engine/platform/PlatformProfileManager.h"
 #include "engine/ui/PlatformWindowManager.h"

@@ -13,6 +13,7 @@
 #include "engine/net/NetMessageKinds.h"
 #include "engine/net/NetSessionFace.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/physics/AgeiaPhysXStuff.h"
 #include "engine/physics/Octree.h"
 #include "engine/render/Shaders.h"
 #include "engine/ui/PlatformWindowManager.h"
@@ -46,6 +47,11 @@ int32 ZFGetNetPlayType()
 bool ZFHasEngineObject()
 {
   return gZarnith != nullptr;
+}
+
+bool ZFShouldDrawCoordinateAxes()
+{
+  return gZarnith && gZarnith->mDrawCoordinateAxes;
 }
 
 bool ZFIsHostLoadingNextGame()
@@ -350,21 +356,6 @@ int32 ZOZarnith::HandleAnalogInput(int32 inController, int32 inCode, int32 inEve
   if (!mInputHandler)
     return 0;
   return gInputHandlerHooks.mHandleAnalogInput(mInputHandler, inController, inCode, inEventType, inValue);
-}
-
-int32 ZOZarnith::ExecuteCommand(const ZChar* inCommand)
-{
-  // The engine's own console commands come with their subsystems; until then every line goes on
-  // to the universe (whose chain ends in the object model's interpreter), or straight to that
-  // interpreter before the universe exists. Only local console input arrives here (typed lines
-  // and start-up's own commands), which that interpreter requires.
-  const int32 taken =
-      gUniverse ? gUniverse->ExecuteCommand(inCommand) : ZFExecuteReflectionCommand(inCommand);
-  // A line no interpreter took would otherwise vanish without a trace; a blank one says nothing.
-  const ZChar* cursor = inCommand;
-  if (!taken && cursor && !ZFSkipWhitespace(cursor))
-    ZFPrintf(gTextWriter, u"Unknown command: %ls", inCommand);
-  return taken;
 }
 
 void ZOZarnith::OnEditorViewRendered(ZUCameraView* inView, void* inViewData, int32 inIsFirstPass)
@@ -678,8 +669,10 @@ int32 ZOZarnith::QueryViewSetting(const ZChar* inQuery, int32& outValue)
   ZFGetNextWord(word, rest);
   if (word.ToUpper() == u"PHYS")
   {
-    // The physics runtime's settings come with the runtime; without it the answer is 0.
-    outValue = 0;
+    // Without the physics runtime nothing of it is shown.
+    ZUString setting;
+    ZFGetNextWord(setting, rest);
+    outValue = gUseExternalPhysicsEngine && ZPhIsVisualizationEnabled(setting.GetCString()) ? 1 : 0;
     return 1;
   }
   // Every other query is the universe's, which comes with the world.

@@ -21,6 +21,7 @@
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
 #include "engine/net/NetMessageKinds.h"
+#include "engine/physics/AgeiaPhysXStuff.h"
 #include "engine/physics/Octree.h"
 #include "engine/platform/PlatformProfileManager.h"
 #include "engine/ui/PlatformWindowManager.h"
@@ -554,6 +555,11 @@ int32 ZOUniverse::ExecuteCommand(const ZChar* inCommand)
     {
       ZFPrintf(gTextWriter, u"UNLOADSECTOR: no sector '%ls' is loaded", name.GetCString());
     }
+    return 1;
+  }
+  if (word == u"PHYSDEBUG")
+  {
+    ZPhDebug();
     return 1;
   }
   return ZOSector::ExecuteCommand(inCommand);

@@ -1,6 +1,7 @@
 #include "engine/world/Sectors.h"
 
 #include "engine/mesh/Donks.h"
+#include "engine/physics/AgeiaPhysXStuff.h"
 #include "engine/physics/PhysicsEngine.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/render/RenderView.h"
@@ -235,7 +236,7 @@ void ZOSector::ApplyPhysicsSettings()
 {
   if (!gUseExternalPhysicsEngine || !gUniverse || !gUniverse->mPhysicsEnvironment)
     return;
-  ZPhSetSceneGravity(gUniverse->mPhysicsEnvironment, mGravity);
+  ZPhSetSceneGravity(gUniverse->mPhysicsEnvironment, mGravity.mX, mGravity.mY, mGravity.mZ);
   ZPhSetSceneTiming(gUniverse->mPhysicsEnvironment, mMaxTimestep, mMaxIterations);
 }
 

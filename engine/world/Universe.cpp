@@ -2,7 +2,7 @@
 #include "engine/world/Universe.h"
 
 #include "engine/mesh/Donks.h"
-#include "engine/physics/PhysicsEngine.h"
+#include "engine/physics/AgeiaPhysXStuff.h"
 #include "engine/render/RenderView.h"
 #include "engine/world/Entities.h"
 #include "engine/world/GameConfiguration.h"
@@ -18,7 +18,6 @@
 
 ZREFL_DEFINE_RECORD(ZUGameOptionSetting, ZUGAMEOPTIONSETTING_MEMBERS)
 ZREFL_DEFINE_RECORD(ZCAssaultParticipant, ZCASSAULTPARTICIPANT_MEMBERS)
-ZREFL_DEFINE_RECORD(ZCPhysicsCallbackRecord, ZCPHYSICSCALLBACKRECORD_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOUniverse, ZOUNIVERSE_MEMBERS)
 
 ZOUniverse* gUniverse = nullptr;
@@ -45,6 +44,11 @@ ZEEntity* ZFGetPhysicsBodyOwner(ZODonk* inBody)
   return inBody ? inBody->mOwner : nullptr;
 }
 
+ZUArray<ZCPhysicsCallbackRecord>* ZFGetPhysicsCallbackRecords()
+{
+  return gUniverse ? &gUniverse->mPhysicsCallbackRecords : nullptr;
+}
+
 ZOUniverse::ZOUniverse()
     : mParticleAndTemplatePool(nullptr),
       mDyingParticleSystemsStorage(nullptr),
@@ -58,7 +62,7 @@ ZOUniverse::ZOUniverse()
 void ZOUniverse::Tick()
 {
   if (gUseExternalPhysicsEngine && mPhysicsEnvironment)
-    ZPhVisualizeScene(mPhysicsEnvironment);
+    ZPhDrawDebugVisualization(mPhysicsEnvironment);
   // A sector ticked here may load another; the count is read on every pass.
   for (int32 i = 0; i < mSectors.GetLength(); ++i)
     mSectors[i]->Tick();
@@ -68,12 +72,9 @@ void ZOUniverse::Tick()
     if (gIsCastleTest)
     {
       for (int32 step = 0; step < 2; ++step)
-      {
-        ZPhStartSimulation(mPhysicsEnvironment, gFrameDeltaTime * 0.5f);
-        ZPhFetchResults(mPhysicsEnvironment);
-      }
+        ZPhStepSceneBlocking(mPhysicsEnvironment, gFrameDeltaTime * 0.5f);
     }
-    DeliverPhysicsContacts();
+    DispatchPhysicsCallbackRecords();
   }
   for (int32 i = 0; i < mLocalPlayerAvatars.GetLength(); ++i)
   {
@@ -172,24 +173,24 @@ bool ZOUniverse::IsGameFull(bool inUsePlayerLimit)
   return publicHumans >= gameLogic->mPublicSlots;
 }
 
-void ZOUniverse::DeliverPhysicsContacts()
+void ZOUniverse::DispatchPhysicsCallbackRecords()
 {
   for (int32 i = 0; i < mPhysicsCallbackRecords.GetLength(); ++i)
   {
     ZCPhysicsCallbackRecord& record = mPhysicsCallbackRecords[i];
-    ZEEntity* ownerA = ZFGetPhysicsBodyOwner(record.mBodyA);
-    ZEEntity* ownerB = ZFGetPhysicsBodyOwner(record.mBodyB);
+    ZEEntity* ownerA = ZFGetPhysicsBodyOwner(record.mDonkA);
+    ZEEntity* ownerB = ZFGetPhysicsBodyOwner(record.mDonkB);
     if (ownerA)
       ownerA->HandlePhysicsContact(&record, ownerB);
     if (ownerB)
     {
-      ZODonk* body = record.mBodyA;
-      record.mBodyA = record.mBodyB;
-      record.mBodyB = body;
-      const ZPInt shape = record.mShapeA;
-      record.mShapeA = record.mShapeB;
-      record.mShapeB = shape;
-      record.mForce = -record.mForce;
+      ZODonk* donk = record.mDonkA;
+      record.mDonkA = record.mDonkB;
+      record.mDonkB = donk;
+      const ZPInt subIndex = record.mSubIndexA;
+      record.mSubIndexA = record.mSubIndexB;
+      record.mSubIndexB = subIndex;
+      record.mSumNormalForce = -record.mSumNormalForce;
       ownerB->HandlePhysicsContact(&record, ownerA);
     }
   }

@@ -11,6 +11,7 @@
 // avatar's type exists; mScoreboardEntries becomes ZOScoreboardEntry.
 #pragma once
 
+#include "engine/physics/AgeiaPhysXStuff.h"
 #include "engine/script/StrudelEnvironment.h"
 #include "engine/world/ParticleAndTemplatePool.h"
 #include "engine/world/Sectors.h"
@@ -72,25 +73,6 @@ struct ZCAssaultParticipant
 // One contacting pair of bodies of a physics step. A body is the donk that carries it; the
 // body's owner is that donk's owning entity. The bodies are not references the collector
 // follows: the list is emptied every tick.
-#define ZCPHYSICSCALLBACKRECORD_MEMBERS(X)                        \
-  X(Member, ZPInt, mEvents, ZREFL_PRIM(Int), 0x0)                    \
-  X(Member, ZCVector3, mForce, ZREFL_RECORD(ZCVector3), 0x0)         \
-  X(Member, ZODonk*, mBodyA, ZREFL_PRIM(PtrMirror), 0x1)             \
-  X(Member, ZODonk*, mBodyB, ZREFL_PRIM(PtrMirror), 0x1)             \
-  X(Member, ZCVector3, mContactPoint, ZREFL_RECORD(ZCVector3), 0x0)  \
-  X(Member, ZCVector3, mContactNormal, ZREFL_RECORD(ZCVector3), 0x0) \
-  X(Member, ZPInt, mShapeA, ZREFL_PRIM(Int), 0x0)                    \
-  X(Member, ZPInt, mShapeB, ZREFL_PRIM(Int), 0x0)
-
-struct ZCPhysicsCallbackRecord
-{
-  ZREFL_DECLARE_MEMBERS(ZCPHYSICSCALLBACKRECORD_MEMBERS)
-
-  ZCPhysicsCallbackRecord() : mEvents(0), mBodyA(nullptr), mBodyB(nullptr), mShapeA(0), mShapeB(0) {}
-
-  ZREFL_REFLECTED_RECORD(ZCPhysicsCallbackRecord)
-};
-
 // The owning entity of a body; null for none.
 ZEEntity* ZFGetPhysicsBodyOwner(ZODonk* inBody);
 
@@ -156,9 +138,9 @@ public:
   // GetMaxPlayers. Without: the humans beyond mPrivateSlots reach mPublicSlots. The engine's
   // game logic must exist.
   bool IsGameFull(bool inUsePlayerLimit);
-  // Hands every contact record of the last step to the entities that own its bodies, then
+  // Hands every contact record of the last step to the entities that own its donks, then
   // empties the list (its storage is kept).
-  void DeliverPhysicsContacts();
+  void DispatchPhysicsCallbackRecords();
 
   // mNoLeaderboardWarning and mShouldPostToLeaderboards from the game options and the next
   // game's multiplayer mode.

@@ -121,7 +121,7 @@ void BM_EntityIterator(benchmark::State& ioState)
 }
 BENCHMARK(BM_EntityIterator)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-void BM_DeliverPhysicsContacts(benchmark::State& ioState)
+void BM_DispatchPhysicsCallbackRecords(benchmark::State& ioState)
 {
   ZOUniverse* universe = BenchUniverse();
   const int32 count = int32(ioState.range(0));
@@ -140,12 +140,12 @@ void BM_DeliverPhysicsContacts(benchmark::State& ioState)
   for (int32 i = 0; i < count; ++i)
   {
     ZCPhysicsCallbackRecord record;
-    record.mEvents = 4;
-    record.mForce = ZCVector3(1.0f, 2.0f, 3.0f);
-    record.mBodyA = bodies[i % kBodies];
-    record.mBodyB = bodies[(i + 1) % kBodies];
-    record.mShapeA = 0;
-    record.mShapeB = 1;
+    record.mContactType = 4;
+    record.mSumNormalForce = ZCVector3(1.0f, 2.0f, 3.0f);
+    record.mDonkA = bodies[i % kBodies];
+    record.mDonkB = bodies[(i + 1) % kBodies];
+    record.mSubIndexA = 0;
+    record.mSubIndexB = 1;
     records.Append(record);
   }
   for (auto _ : ioState)
@@ -153,11 +153,11 @@ void BM_DeliverPhysicsContacts(benchmark::State& ioState)
     ioState.PauseTiming();
     universe->mPhysicsCallbackRecords.Assign(count, records.GetBasePtr());
     ioState.ResumeTiming();
-    universe->DeliverPhysicsContacts();
+    universe->DispatchPhysicsCallbackRecords();
   }
   ioState.counters["per_record"] = benchmark::Counter(
       double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   DropSpawned(universe, true);
 }
-BENCHMARK(BM_DeliverPhysicsContacts)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DispatchPhysicsCallbackRecords)->Arg(1000)->Unit(benchmark::kMicrosecond);
 }  // namespace

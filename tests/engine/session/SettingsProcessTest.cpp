@@ -1,6 +1,8 @@
 // Whole runs of the program on a tree of its own whose Config.ini a person wrote: a UTF-8 mark,
 // notes, a line without '=' and a hand-set game port all survive a run that saves settings, and
-// two runs on the one tree ending together leave a file that still reads.
+// two runs on the one tree ending together leave a file that still reads; a run with the physics
+// runtime switched on steps it every frame and keeps the switch, or switches it off for good
+// when the build has no runtime.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -87,5 +89,29 @@ TEST_F(SettingsProcessTest, TwoRunsEndingTogetherLeaveAConfigThatReads)
     EXPECT_EQ(ReadFile(entry.path()).find("Error writing file"), std::string::npos) << entry.path();
   for (const auto& entry : fs::directory_iterator(config.parent_path()))
     EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+}
+TEST_F(SettingsProcessTest, PhysicsRuntimeSwitchedOnRunsOrIsSwitchedOffForGood)
+{
+  const std::string config = "[Physics]\r\nUseExternalPhysicsEngine = 1\r\n";
+  const fs::path tree = MakeProgramTree(mTree.Path(), "physics", config);
+  const fs::path file = tree / "VelmoraGame" / "Config" / "PC" / "Config.ini";
+  std::vector<std::string> environment = Environment(tree, "");
+  environment.push_back("ZARNITH_QUIT_AFTER_FRAMES=30");
+  ASSERT_TRUE(mHost.Start(tree, {"FixtureArena"}, environment));
+  ASSERT_EQ(ExitStatus(mHost), 0) << Tail(mHost.Output(), 2000);
+  const std::string log = mHost.Log();
+#if ZT_WITH_PHYSICS_RUNTIME
+  EXPECT_NE(log.find("Initted Ageia PhysX 2.8.1"), std::string::npos);
+  EXPECT_EQ(log.find("NoPhysXDrivers"), std::string::npos);
+  EXPECT_NE(ReadFile(file).find("UseExternalPhysicsEngine = 1"), std::string::npos);
+#else
+  EXPECT_NE(log.find("NoPhysXDrivers"), std::string::npos);
+  EXPECT_NE(ReadFile(file).find("UseExternalPhysicsEngine = 0"), std::string::npos);
+  // The next run starts without the runtime and shows nothing.
+  ASSERT_TRUE(mClient.Start(tree, {"FixtureArena"}, environment));
+  ASSERT_EQ(ExitStatus(mClient), 0) << Tail(mClient.Output(), 2000);
+  EXPECT_EQ(mClient.Log().find("NoPhysXDrivers"), std::string::npos);
+#endif
+  EXPECT_NE(log.find("done with shutdown engine at "), std::string::npos);
 }
 }  // namespace

@@ -461,14 +461,14 @@ protected:
   ZCPhysicsCallbackRecord Record(ZODonk* inA, ZODonk* inB, float inForce, int32 inShapeA, int32 inShapeB)
   {
     ZCPhysicsCallbackRecord record;
-    record.mEvents = 4;
-    record.mForce = ZCVector3(inForce, 2.0f * inForce, -inForce);
-    record.mBodyA = inA;
-    record.mBodyB = inB;
-    record.mContactPoint = ZCVector3(1.0f, 2.0f, 3.0f);
+    record.mContactType = 4;
+    record.mSumNormalForce = ZCVector3(inForce, 2.0f * inForce, -inForce);
+    record.mDonkA = inA;
+    record.mDonkB = inB;
+    record.mContactLocation = ZCVector3(1.0f, 2.0f, 3.0f);
     record.mContactNormal = ZCVector3(0.0f, 0.0f, 1.0f);
-    record.mShapeA = inShapeA;
-    record.mShapeB = inShapeB;
+    record.mSubIndexA = inShapeA;
+    record.mSubIndexB = inShapeB;
     return record;
   }
 
@@ -481,17 +481,17 @@ TEST_F(ContactTest, SecondBodyWithoutOwnerGivesOneUnswappedCallPerRecord)
 {
   mUniverse->mPhysicsCallbackRecords.Append(Record(mBodies[0], mLooseBody, 10.0f, 1, 2));
   mUniverse->mPhysicsCallbackRecords.Append(Record(mBodies[1], nullptr, 20.0f, 3, 4));
-  mUniverse->DeliverPhysicsContacts();
+  mUniverse->DispatchPhysicsCallbackRecords();
 
   for (int i = 0; i < 2; ++i)
   {
     SCOPED_TRACE(i);
     ASSERT_EQ(mProbes[i]->Log().mContacts.size(), 1u);
     const ZCPhysicsCallbackRecord& seen = mProbes[i]->Log().mContacts[0];
-    EXPECT_EQ(seen.mBodyA, mBodies[i]);
-    EXPECT_EQ(seen.mShapeA, 1 + 2 * i);
-    EXPECT_EQ(seen.mShapeB, 2 + 2 * i);
-    EXPECT_EQ(seen.mForce.mX, 10.0f * static_cast<float>(i + 1));
+    EXPECT_EQ(seen.mDonkA, mBodies[i]);
+    EXPECT_EQ(seen.mSubIndexA, 1 + 2 * i);
+    EXPECT_EQ(seen.mSubIndexB, 2 + 2 * i);
+    EXPECT_EQ(seen.mSumNormalForce.mX, 10.0f * static_cast<float>(i + 1));
     EXPECT_EQ(mProbes[i]->Log().mContactOthers[0], nullptr);
   }
   EXPECT_TRUE(mProbes[2]->Log().mContacts.empty());
@@ -502,32 +502,32 @@ TEST_F(ContactTest, OwnedSecondBodyGetsTheRecordSwappedWithTheForceNegated)
   mUniverse->mPhysicsCallbackRecords.Append(Record(mBodies[0], mBodies[1], 10.0f, 5, 6));
   mUniverse->mPhysicsCallbackRecords.Append(Record(mLooseBody, mBodies[2], 30.0f, 7, 8));
   const int32 capacity = mUniverse->mPhysicsCallbackRecords.GetCapacity();
-  mUniverse->DeliverPhysicsContacts();
+  mUniverse->DispatchPhysicsCallbackRecords();
 
   ASSERT_EQ(mProbes[0]->Log().mContacts.size(), 1u);
   const ZCPhysicsCallbackRecord& asA = mProbes[0]->Log().mContacts[0];
-  EXPECT_EQ(asA.mBodyA, mBodies[0]);
-  EXPECT_EQ(asA.mBodyB, mBodies[1]);
-  EXPECT_EQ(asA.mShapeA, 5);
-  EXPECT_TRUE(SameVector(asA.mForce, ZCVector3(10.0f, 20.0f, -10.0f)));
+  EXPECT_EQ(asA.mDonkA, mBodies[0]);
+  EXPECT_EQ(asA.mDonkB, mBodies[1]);
+  EXPECT_EQ(asA.mSubIndexA, 5);
+  EXPECT_TRUE(SameVector(asA.mSumNormalForce, ZCVector3(10.0f, 20.0f, -10.0f)));
   EXPECT_EQ(mProbes[0]->Log().mContactOthers[0], mProbes[1]);
 
   ASSERT_EQ(mProbes[1]->Log().mContacts.size(), 1u);
   const ZCPhysicsCallbackRecord& asB = mProbes[1]->Log().mContacts[0];
-  EXPECT_EQ(asB.mBodyA, mBodies[1]);
-  EXPECT_EQ(asB.mBodyB, mBodies[0]);
-  EXPECT_EQ(asB.mShapeA, 6);
-  EXPECT_EQ(asB.mShapeB, 5);
-  EXPECT_TRUE(SameVector(asB.mForce, ZCVector3(-10.0f, -20.0f, 10.0f)));
-  EXPECT_TRUE(SameVector(asB.mContactPoint, ZCVector3(1.0f, 2.0f, 3.0f)));
+  EXPECT_EQ(asB.mDonkA, mBodies[1]);
+  EXPECT_EQ(asB.mDonkB, mBodies[0]);
+  EXPECT_EQ(asB.mSubIndexA, 6);
+  EXPECT_EQ(asB.mSubIndexB, 5);
+  EXPECT_TRUE(SameVector(asB.mSumNormalForce, ZCVector3(-10.0f, -20.0f, 10.0f)));
+  EXPECT_TRUE(SameVector(asB.mContactLocation, ZCVector3(1.0f, 2.0f, 3.0f)));
   EXPECT_TRUE(SameVector(asB.mContactNormal, ZCVector3(0.0f, 0.0f, 1.0f)));
-  EXPECT_EQ(asB.mEvents, 4);
+  EXPECT_EQ(asB.mContactType, 4u);
   EXPECT_EQ(mProbes[1]->Log().mContactOthers[0], mProbes[0]);
 
   // A first body without an owner: only the second body's owner hears of it, swapped.
   ASSERT_EQ(mProbes[2]->Log().mContacts.size(), 1u);
-  EXPECT_EQ(mProbes[2]->Log().mContacts[0].mBodyA, mBodies[2]);
-  EXPECT_EQ(mProbes[2]->Log().mContacts[0].mShapeA, 8);
+  EXPECT_EQ(mProbes[2]->Log().mContacts[0].mDonkA, mBodies[2]);
+  EXPECT_EQ(mProbes[2]->Log().mContacts[0].mSubIndexA, 8);
   EXPECT_EQ(mProbes[2]->Log().mContactOthers[0], nullptr);
 
   EXPECT_EQ(mUniverse->mPhysicsCallbackRecords.GetLength(), 0);
