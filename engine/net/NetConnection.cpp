@@ -100,7 +100,7 @@ bool ZFIsFromHostSide(ZUNetConnection* inConnection)
     return false;
   if (inConnection->IsFirstConnection())
     return true;
-  return ZFIsNextHostConnection(inConnection);
+  return !inConnection->mMadeByVoiceHello && ZFIsNextHostConnection(inConnection);
 }
 
 void ZFRefuseMessage(ZUNetConnection* inConnection, const ZChar* inReason)
@@ -205,7 +205,8 @@ ZUNetConnection::ZUNetConnection(const NetAddress& inAddress, ZUNetManager* inMa
       mSmoothedLost(0),
       mPacketLossPercent(0),
       mRemotePacketLossPercent(0),
-      mPeerByteOrderSwapped(0)
+      mPeerByteOrderSwapped(0),
+      mMadeByVoiceHello(0)
 {
   WritePlaceholder(mOutgoing);
   CreateChannel(0);
