@@ -206,7 +206,9 @@ ZUNetConnection::ZUNetConnection(const NetAddress& inAddress, ZUNetManager* inMa
       mPacketLossPercent(0),
       mRemotePacketLossPercent(0),
       mPeerByteOrderSwapped(0),
-      mMadeByVoiceHello(0)
+      mMadeByVoiceHello(0),
+      mJoinCookie(0),
+      mJoinCookieTime(0)
 {
   WritePlaceholder(mOutgoing);
   CreateChannel(0);
@@ -416,7 +418,7 @@ bool ZUNetConnection::PassesFilters(ZUBasePacketInputStream& ioStream)
   if (kind != PKT_TYPE_PROFILE_MANAGER)
   {
     if (mWaitingForLoadSectorPacket)
-      taken = kind == PKT_TYPE_LOAD_SECTOR || kind == PKT_TYPE_GAME_FULL;
+      taken = kind == PKT_TYPE_LOAD_SECTOR || kind == PKT_TYPE_JOIN_COOKIE || kind == PKT_TYPE_GAME_FULL;
     else if (ZFIsHostLoadingNextGame())
       taken = kind == PKT_TYPE_PLEASE_DC_ME;
   }

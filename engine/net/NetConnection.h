@@ -155,6 +155,10 @@ public:
   // The peer opened this connection with a voice hello: a peer of a client, never its host
   // (ZFIsFromHostSide) until a host migration makes it connection 0.
   int32 mMadeByVoiceHello;
+  // The join cookie: on a host, the value sent to this joiner (0: none), at gTotalTime
+  // mJoinCookieTime; on a client, the value its host sent, which its HELLOs carry back.
+  uint32 mJoinCookie;
+  float mJoinCookieTime;
   // The lines this peer's messages cause (ZFPeerLog).
   ZCPeerLogLimiter mLogLimiter;
 

@@ -11,6 +11,7 @@
 //                              no local brain and no other connection whose address, as the
 //                              host replicated it, is the sender's (ZFIsAvatarAddress). One
 //                              that binds no player is dropped with its connection.
+//   8  JOIN_COOKIE             read by hosting and joining (HostingJoining.cpp)
 //   9  NEW_HOST                read by host migration (HostMigration.cpp)
 //  32  PLEASE_DC_AND_RECONNECT_LATER   read by the session's end (SessionEnd.cpp)
 //  12  MIGRATE_SESSION         u32 n, then n bytes for the platform
@@ -33,6 +34,7 @@
 #include "engine/net/NetworkObject.h"
 #include "engine/net/PacketStream.h"
 #include "engine/platform/PlatformProfileManager.h"
+#include "engine/session/HostingJoining.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/Entities.h"
 #include "engine/world/GameLogic.h"
@@ -212,6 +214,9 @@ bool ZOZarnith::ReceivePacket(ZUBasePacketInputStream& inStream)
         connection->mShouldRemoveNow = 1;
       return false;
     }
+    case PKT_TYPE_JOIN_COOKIE:
+      ZFHandleJoinCookiePacket(this, work);
+      return finish(u"a malformed join cookie");
     case PKT_TYPE_UPDATE_OBJECT_BY_NAME:
       HandleObjectUpdatePacket(work);
       return finish(u"a malformed object update");

@@ -233,7 +233,7 @@ TEST_F(SessionPacketTest, TheGameLogicSeesEveryPacketFirstAndADecliningOneLeaves
 TEST_F(SessionPacketTest, KindsTheDispatchDoesNotOwnAreNotHandledAndLeftUnread)
 {
   for (uint8 kind : {PKT_TYPE_SECTOR_WAS_LOADED, PKT_TYPE_PLATFORM_AUTH_19, PKT_TYPE_PLATFORM_AUTH_20,
-                     uint8(8), uint8(200)})
+                     uint8(21), uint8(200)})
   {
     mLines->mLines.clear();
     uint32 head = 99;
