@@ -117,7 +117,9 @@ TEST_F(PeerTrustTest, AStrangerCannotTakeOverAClientsSession)
   for (int32 parity : {0, 1})
   {
     stranger->mManager.mParity = parity;
-    SendFromPeer(stranger, 0, TrustVoiceHello({1, 2}));
+    // One hello per player, so a refusal of one cannot hide the other.
+    SendFromPeer(stranger, 0, TrustVoiceHello({2}));
+    SendFromPeer(stranger, 0, TrustVoiceHello({1}));
     SendFromPeer(stranger, 0, ZTByteWriter().U8(PKT_TYPE_GAME_FULL));
     SendFromPeer(stranger, 0, TrustNewHost(kTrustNoNextHost, 1, 1));
     StepFrames(3);
