@@ -31,12 +31,12 @@ const float kResendAge = 0.4f;
 const float kNoProgressResendDelay = 1.2f;
 const float kAckWindow = 2.5f;
 
-// Kinds a message of the other parity is still handled for: HELLO, LOAD_SECTOR, GAME_FULL and
-// the profile manager's.
+// Kinds a message of the other parity is still handled for: HELLO, the join cookie that answers
+// it, LOAD_SECTOR, GAME_FULL and the profile manager's.
 bool IsParityExempt(uint8 inKind)
 {
-  return inKind == PKT_TYPE_HELLO || inKind == PKT_TYPE_LOAD_SECTOR || inKind == PKT_TYPE_GAME_FULL ||
-         inKind == PKT_TYPE_PROFILE_MANAGER;
+  return inKind == PKT_TYPE_HELLO || inKind == PKT_TYPE_JOIN_COOKIE || inKind == PKT_TYPE_LOAD_SECTOR ||
+         inKind == PKT_TYPE_GAME_FULL || inKind == PKT_TYPE_PROFILE_MANAGER;
 }
 
 // The largest message a channel builds: header and a u16-counted body.

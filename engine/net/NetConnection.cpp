@@ -100,7 +100,7 @@ bool ZFIsFromHostSide(ZUNetConnection* inConnection)
     return false;
   if (inConnection->IsFirstConnection())
     return true;
-  return ZFIsNextHostConnection(inConnection);
+  return !inConnection->mMadeByVoiceHello && ZFIsNextHostConnection(inConnection);
 }
 
 void ZFRefuseMessage(ZUNetConnection* inConnection, const ZChar* inReason)
@@ -205,7 +205,10 @@ ZUNetConnection::ZUNetConnection(const NetAddress& inAddress, ZUNetManager* inMa
       mSmoothedLost(0),
       mPacketLossPercent(0),
       mRemotePacketLossPercent(0),
-      mPeerByteOrderSwapped(0)
+      mPeerByteOrderSwapped(0),
+      mMadeByVoiceHello(0),
+      mJoinCookie(0),
+      mJoinCookieTime(0)
 {
   WritePlaceholder(mOutgoing);
   CreateChannel(0);
@@ -415,7 +418,7 @@ bool ZUNetConnection::PassesFilters(ZUBasePacketInputStream& ioStream)
   if (kind != PKT_TYPE_PROFILE_MANAGER)
   {
     if (mWaitingForLoadSectorPacket)
-      taken = kind == PKT_TYPE_LOAD_SECTOR || kind == PKT_TYPE_GAME_FULL;
+      taken = kind == PKT_TYPE_LOAD_SECTOR || kind == PKT_TYPE_JOIN_COOKIE || kind == PKT_TYPE_GAME_FULL;
     else if (ZFIsHostLoadingNextGame())
       taken = kind == PKT_TYPE_PLEASE_DC_ME;
   }

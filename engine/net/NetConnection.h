@@ -152,6 +152,13 @@ public:
   float mPacketLossPercent;
   float mRemotePacketLossPercent;
   int32 mPeerByteOrderSwapped;
+  // The peer opened this connection with a voice hello: a peer of a client, never its host
+  // (ZFIsFromHostSide) until a host migration makes it connection 0.
+  int32 mMadeByVoiceHello;
+  // The join cookie: on a host, the value sent to this joiner (0: none), at gTotalTime
+  // mJoinCookieTime; on a client, the value its host sent, which its HELLOs carry back.
+  uint32 mJoinCookie;
+  float mJoinCookieTime;
   // The lines this peer's messages cause (ZFPeerLog).
   ZCPeerLogLimiter mLogLimiter;
 
@@ -170,7 +177,8 @@ uint8 ZFEncodeLossPercent(float inPercent);
 
 // Sender checks. A client takes the host's messages (object messages and the host-only session
 // kinds) only from its connection 0, or from the connection of the avatar marked as the next
-// host, which speaks for the host during a migration. False on a host and in single play.
+// host, which speaks for the host during a migration, unless the peer opened that connection
+// with a voice hello. False on a host and in single play.
 bool ZFIsFromHostSide(ZUNetConnection* inConnection);
 // A received message refused by a sender check or as malformed: logged (at most once a second)
 // and counted in the connection's manager's mBadPacketCount. The caller drops the message.

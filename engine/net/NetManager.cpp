@@ -27,6 +27,10 @@ ZUNetManager* ZUNetManager::sInstance = nullptr;
 
 namespace
 {
+// Datagram length (2), channel ID (2), header word (4), message length (2), then the first
+// message's kind.
+const int32 kFirstMessageKindOffset = 10;
+
 uint32 ReverseBytes32(uint32 inValue)
 {
   return (inValue >> 24) | ((inValue >> 8) & 0xFF00) | ((inValue << 8) & 0xFF0000) | (inValue << 24);
@@ -427,6 +431,9 @@ void ZUNetManager::ReceiveGameDatagrams()
       AddConnection(from);
       // The monitor may already have dropped it.
       connection = FindConnection(from);
+      if (connection && packet->GetLength() > kFirstMessageKindOffset &&
+          packet->mBuffer[kFirstMessageKindOffset] == PKT_TYPE_VOIP_HELLO)
+        connection->mMadeByVoiceHello = 1;
     }
     if (!connection)
       continue;
@@ -446,8 +453,7 @@ void ZUNetManager::ReceiveGameDatagrams()
 
 bool ZUNetManager::IsAcceptableFirstPacket(ZUPacketBuffer* inPacket)
 {
-  // Datagram length (2), channel ID (2), header word (4), message length (2), kind (1).
-  if (inPacket->GetLength() < 11)
+  if (inPacket->GetLength() <= kFirstMessageKindOffset)
     return false;
   const uint8* bytes = inPacket->mBuffer;
   if (ReadNative16(bytes + 2) != 0)
@@ -458,7 +464,7 @@ bool ZUNetManager::IsAcceptableFirstPacket(ZUPacketBuffer* inPacket)
     return false;
   if (header & (0x40000000u | 0x20000000u))
     return false;
-  const uint8 kind = bytes[10];
+  const uint8 kind = bytes[kFirstMessageKindOffset];
   return kind == PKT_TYPE_HELLO || kind == PKT_TYPE_VOIP_HELLO;
 }
 

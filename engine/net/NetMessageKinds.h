@@ -11,7 +11,8 @@
 
 #include "foundation/core/ZarnithTypes.h"
 
-// u32 mark PKT_ZARNITH_BOM, u8 invited. engine/session/HostingJoining.cpp
+// u32 mark PKT_ZARNITH_BOM, u8 invited, u32 join cookie (0 until the host sent one).
+// engine/session/HostingJoining.cpp
 inline constexpr uint8 PKT_TYPE_HELLO = 0;
 // string path, member record (i32 count, per member u32 index and body); editor only.
 // engine/session/EngineNetworking.cpp
@@ -32,6 +33,9 @@ inline constexpr uint8 PKT_TYPE_PING = 5;
 inline constexpr uint8 PKT_TYPE_PONG = 6;
 // u32 n, n x u32 avatar channel index. engine/session/EngineNetworking.cpp
 inline constexpr uint8 PKT_TYPE_VOIP_HELLO = 7;
+// u32 the host's join cookie (never 0); host to a joiner whose HELLO it has not yet proven.
+// engine/session/HostingJoining.cpp
+inline constexpr uint8 PKT_TYPE_JOIN_COOKIE = 8;
 // u32 next host's avatar channel, u32 n, n x (u16 first, u16 extra).
 // engine/session/HostMigration.cpp
 inline constexpr uint8 PKT_TYPE_NEW_HOST = 9;
@@ -80,6 +84,7 @@ constexpr bool ZFIsHostOnlyKind(uint8 inKind)
   switch (inKind)
   {
     case PKT_TYPE_LOAD_SECTOR:
+    case PKT_TYPE_JOIN_COOKIE:
     case PKT_TYPE_OBJECT_CREATE:
     case PKT_TYPE_LEVEL_REQUIREMENTS:
     case PKT_TYPE_END_LEVEL_REQUIREMENTS:

@@ -7,7 +7,11 @@
 //   1  UPDATE_OBJECT_BY_NAME   string full path, member record (i32 count, then per member its
 //                              u32 class-wide index and its body); editor sessions only
 //   7  VOIP_HELLO              u32 n, then n u32 channel indices of avatars whose voice comes
-//                              over the sending connection
+//                              over the sending connection; taken only for human players of
+//                              no local brain and no other connection whose address, as the
+//                              host replicated it, is the sender's (ZFIsAvatarAddress). One
+//                              that binds no player is dropped with its connection.
+//   8  JOIN_COOKIE             read by hosting and joining (HostingJoining.cpp)
 //   9  NEW_HOST                read by host migration (HostMigration.cpp)
 //  32  PLEASE_DC_AND_RECONNECT_LATER   read by the session's end (SessionEnd.cpp)
 //  12  MIGRATE_SESSION         u32 n, then n bytes for the platform
@@ -30,6 +34,7 @@
 #include "engine/net/NetworkObject.h"
 #include "engine/net/PacketStream.h"
 #include "engine/platform/PlatformProfileManager.h"
+#include "engine/session/HostingJoining.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/Entities.h"
 #include "engine/world/GameLogic.h"
@@ -104,6 +109,18 @@ void DropPacket(ZUBasePacketInputStream& ioStream, const ZChar* inReason)
 {
   ZFRefuseMessage(ioStream.GetConnection(), inReason);
   ioStream.SetHeadPos(ioStream.GetSize());
+}
+
+// A voice hello that binds no player: its connection goes with it (the net manager removes a
+// connection so marked once the datagram is read). A client's host sends none (its player is
+// bound to connection 0 without one), so from it this is a malformed host packet like any other
+// and the session stays.
+void DropVoiceHello(ZUBasePacketInputStream& ioStream, const ZChar* inReason)
+{
+  DropPacket(ioStream, inReason);
+  ZUNetConnection* connection = ioStream.GetConnection();
+  if (connection && !(ZFIsClient() && connection->IsFirstConnection()))
+    connection->mShouldRemoveNow = 1;
 }
 
 void SkipRest(ZUBasePacketInputStream& ioStream)
@@ -197,6 +214,9 @@ bool ZOZarnith::ReceivePacket(ZUBasePacketInputStream& inStream)
         connection->mShouldRemoveNow = 1;
       return false;
     }
+    case PKT_TYPE_JOIN_COOKIE:
+      ZFHandleJoinCookiePacket(this, work);
+      return finish(u"a malformed join cookie");
     case PKT_TYPE_UPDATE_OBJECT_BY_NAME:
       HandleObjectUpdatePacket(work);
       return finish(u"a malformed object update");
@@ -211,13 +231,13 @@ bool ZOZarnith::ReceivePacket(ZUBasePacketInputStream& inStream)
       uint32 count = 0;
       if (!ReadU32(work, count) || uint64(count) * 4 > work.GetBytesLeft())
       {
-        DropPacket(inStream, u"a voice hello whose count runs past its end");
+        DropVoiceHello(inStream, u"a voice hello whose count runs past its end");
         return true;
       }
       ZFPeerLog(connection, u"PKT_TYPE_VOIP_HELLO for %d avatars. IP: %ls", int32(count),
                 AddressText(connection).GetCString());
-      // Checked whole before any avatar is bound: a peer names only avatars that no player of
-      // this machine controls and that no other connection speaks for.
+      // Checked whole before any avatar is bound: a peer speaks only for the players the host
+      // says are at its address, never for this machine's, a bot or another connection's.
       ZUArray<ZOAvatar*> bound;
       for (uint32 i = 0; i < count; ++i)
       {
@@ -237,12 +257,20 @@ bool ZOZarnith::ReceivePacket(ZUBasePacketInputStream& inStream)
         }
         if (!avatar)
           continue;
-        if (avatar->HasLocalBrain() || (avatar->mConnection && avatar->mConnection != connection))
+        const bool mayBind = connection && !avatar->HasLocalBrain() && avatar->IsHumanControlled() &&
+                             (!avatar->mConnection || avatar->mConnection == connection) &&
+                             ZFIsAvatarAddress(avatar, connection->mAddress);
+        if (!mayBind)
         {
-          DropPacket(inStream, u"a voice hello naming an avatar the sender does not speak for");
+          DropVoiceHello(inStream, u"a voice hello naming an avatar the sender does not speak for");
           return true;
         }
         bound.Append(avatar);
+      }
+      if (work.IsCorrupt() || bound.IsEmpty())
+      {
+        DropVoiceHello(inStream, u"a voice hello that speaks for no player");
+        return true;
       }
       for (ZOAvatar* avatar : bound)
       {
@@ -302,6 +330,26 @@ bool ZOZarnith::ReceivePacket(ZUBasePacketInputStream& inStream)
       inStream.SetHeadPos(inStream.GetHeadPos() - 1);
       return false;
   }
+}
+
+bool ZFIsAvatarAddress(const ZOAvatar* inAvatar, const NetAddress& inAddress)
+{
+  if (!inAvatar)
+    return false;
+  if (inAddress.mType == ENA_UserID)
+    return !ZFIsOnlineIdEmpty(inAvatar->mOnlineID) &&
+           ZFGetOnlineIdNumber(inAvatar->mOnlineID) == inAddress.GetUserID();
+  if (inAddress.mType != ENA_IPv4 || inAvatar->mIPAddress.GetLength() < 8)
+    return false;
+  // The host's record: family (2), port and address in network order.
+  const ZSockAddrIn& from = inAddress.mSockAddr;
+  for (int32 i = 0; i < 4; ++i)
+    if (inAvatar->mIPAddress[4 + i] != from.mAddress[i])
+      return false;
+  const uint8* port = reinterpret_cast<const uint8*>(&from.mPort);
+  const int32 fromPort = (int32(port[0]) << 8) | port[1];
+  const int32 recordedPort = (int32(inAvatar->mIPAddress[2]) << 8) | inAvatar->mIPAddress[3];
+  return fromPort == (inAvatar->mListenPort != 0 ? inAvatar->mListenPort : recordedPort);
 }
 
 bool ZFDispatchEnginePacket(ZUBasePacketInputStream& inStream)

@@ -23,6 +23,14 @@ struct ZCLevelContainerRequirement
   ZREFL_REFLECTED_RECORD(ZCLevelContainerRequirement)
 };
 
+class NetAddress;
+class ZOAvatar;
+
+// inAddress is where inAvatar's machine speaks from, by what the host replicated of it: an
+// IPv4 sender has the address of its mIPAddress and the port of its mListenPort (the one in
+// mIPAddress while no listen port is known); a platform sender is its mOnlineID.
+bool ZFIsAvatarAddress(const ZOAvatar* inAvatar, const NetAddress& inAddress);
+
 // ZFGetRequiredContainerObject, the lookup in these records, is declared with what the transport
 // asks of the session (engine/net/NetSessionFace.h) and defined in EngineNetworking.cpp; the
 // sender checks ZFIsFromHostSide and ZFRefuseMessage are the transport's (NetConnection.h).

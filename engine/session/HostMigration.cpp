@@ -6,7 +6,8 @@
 //                count, then per range u16 first index, u16 extra (first .. first + extra),
 //                ranges ascending by first
 //
-// A client takes NEW_HOST only from the connection of the avatar marked as the next host. The
+// A client takes NEW_HOST only from the connection of the avatar marked as the next host, when
+// that connection's address is the one the host replicated for that avatar. The
 // same packet on connection 0 (the host that was lost) or on a connection the net manager does
 // not hold ends the session; from any other peer it is refused and counted. The packet is read
 // whole, ranges ascending, apart and inside the channel ID space, before anything changes.
@@ -359,8 +360,14 @@ void ZOZarnith::HandleNewHostPacket(ZUBasePacketInputStream& inStream)
   ZUNetManager* manager = ZUNetManager::sInstance;
   const bool isKnown = connection && manager && manager->mConnections.Contains(connection);
   const bool isLostHost = isKnown && connection == manager->mConnections[0];
-  // Only a client swaps its host, and only to the avatar chosen as the next host.
-  if (!IsClient() || (isKnown && !isLostHost && !ZFIsFromHostSide(connection)))
+  // Only a client swaps its host, and only to the avatar chosen as the next host, over the
+  // connection to that avatar's own address: binding a connection to it is not enough.
+  bool isNextHost = false;
+  if (gUniverse && connection)
+    for (ZOAvatar* avatar : gUniverse->mAvatars)
+      isNextHost = isNextHost || (avatar && avatar->mIsNextHost && avatar->mConnection == connection &&
+                                  ZFIsAvatarAddress(avatar, connection->mAddress));
+  if (!IsClient() || (isKnown && !isLostHost && !isNextHost))
   {
     ZFRefuseMessage(connection, u"a new host's packet from a peer that is not the next host");
     inStream.SetHeadPos(inStream.GetSize());

@@ -2,14 +2,27 @@
 // client's check and binding of the host's sector.
 //
 // Packets read here (channel 0, after the kind byte; multi-byte values in the sender's order):
-//   HELLO (0)        u32 mark PKT_ZARNITH_BOM, u8 invited (read and ignored)
+//   HELLO (0)        u32 mark PKT_ZARNITH_BOM, u8 invited (read and ignored), u32 join cookie
+//                    (0 until the host sent one; 4 bytes echoed as they came). A HELLO that
+//                    ends after the invited byte carries cookie 0.
+//   JOIN_COOKIE (8)  u32 cookie, never 0; host to joiner, unreliable
 //   LOAD_SECTOR (2)  u32 mark, u32 parity (0 or 1), string sector name, server-info block
 //                    (u32 present; when 1 the profile manager reads the rest)
 //   END_LEVEL_REQUIREMENTS (17)  u32 0, read and discarded
 // A mark read byte-reversed flags the connection's peer as of the other byte order (and, for a
 // LOAD_SECTOR, switches the rest of that packet to swapped reading); any other mark rejects the
 // peer. Names from the host only ever reach files through the file manager's container table.
+//
+// The join cookie proves that a joiner receives at the address its HELLO came from, which a
+// sender can forge. A HELLO from a connection without a player and without the cookie the host
+// gave it gets a JOIN_COOKIE (a new random value) and nothing else: that half-open join holds no
+// player slot. Only a HELLO that carries the cookie back is given a player and welcomed. A
+// joiner answers a JOIN_COOKIE with a HELLO at once and carries the cookie in every later one.
+// Half-open joins are bounded per source address and in all (the oldest gives way to a new one)
+// and last a few seconds. Hosts and joiners of this version only work with each other: an
+// older joiner's HELLOs are answered with cookies it does not know.
 #include <cstring>
+#include <random>
 
 #include "engine/core/Zarnith.h"
 #include "engine/session/EngineNetworking.h"
@@ -41,6 +54,10 @@ namespace
 const int32 kLargePacketCapacity = 8192;
 const int32 kMaxHelloAttempts = 10;
 const uint32 kSwappedZarnithBom = 0x5A525448;
+// Half-open joins: at most this many per source address and in all, each for this long.
+const int32 kMaxHalfOpenJoinsPerAddress = 4;
+const int32 kMaxHalfOpenJoins = 16;
+const float kHalfOpenJoinLifetime = 5.0f;
 
 // Containers of the engine's own modules: the same on every machine, never checked.
 const ZChar* const kUncheckedContainerWords[] = {u"ShaderTable", u"Engine",     u"Editor",   u"Velmora",
@@ -199,6 +216,80 @@ bool BuildHostAddress(const ZUString& inText, uint16 inPort, NetAddress& outAddr
     return false;
   outAddress.Set(&userID, ENA_UserID);
   return true;
+}
+
+uint32 NewJoinCookie()
+{
+  static std::mt19937 sGenerator{std::random_device{}()};
+  uint32 cookie = 0;
+  while (cookie == 0)
+    cookie = uint32(sGenerator());
+  return cookie;
+}
+
+// Both addresses are the same machine: the same IPv4 address whatever the port, or the same
+// platform user.
+bool IsSameSource(const NetAddress& inA, const NetAddress& inB)
+{
+  if (inA.mType != inB.mType)
+    return false;
+  if (inA.mType == ENA_IPv4)
+    return std::memcmp(inA.mSockAddr.mAddress, inB.mSockAddr.mAddress, 4) == 0;
+  return inA.GetUserID() == inB.GetUserID();
+}
+
+bool IsHalfOpenJoin(ZOZarnith* inEngine, ZUNetConnection* inConnection)
+{
+  return inConnection->mJoinCookie != 0 && !inEngine->GetAvatarForConnection(inConnection);
+}
+
+// Makes room for inJoiner's half-open join: expired ones go, then the oldest of its address
+// and the oldest of all while over the bounds.
+void MakeRoomForHalfOpenJoin(ZOZarnith* inEngine, ZUNetManager& ioManager, ZUNetConnection* inJoiner)
+{
+  ZUArray<ZUNetConnection*> gone;
+  ZUArray<ZUNetConnection*> open;
+  for (ZUNetConnection* connection : ioManager.mConnections)
+  {
+    if (connection == inJoiner || !IsHalfOpenJoin(inEngine, connection))
+      continue;
+    if (gTotalTime - connection->mJoinCookieTime > kHalfOpenJoinLifetime)
+      gone.Append(connection);
+    else
+      open.Append(connection);
+  }
+  auto removeOldest = [&](bool inSameSource, int32 inLimit)
+  {
+    for (;;)
+    {
+      int32 count = 0;
+      int32 oldest = -1;
+      for (int32 i = 0; i < open.GetLength(); ++i)
+      {
+        if (inSameSource && !IsSameSource(open[i]->mAddress, inJoiner->mAddress))
+          continue;
+        ++count;
+        if (oldest < 0 || open[i]->mJoinCookieTime < open[oldest]->mJoinCookieTime)
+          oldest = i;
+      }
+      if (count < inLimit)
+        return;
+      gone.Append(open[oldest]);
+      open.RemoveAt(oldest);
+    }
+  };
+  removeOldest(true, kMaxHalfOpenJoinsPerAddress);
+  removeOldest(false, kMaxHalfOpenJoins);
+  for (ZUNetConnection* connection : gone)
+    ioManager.RemoveConnection(connection);
+}
+
+// The joiner's proof that it receives at its address: a cookie of its own, echoed back.
+void SendJoinCookie(ZUNetConnection* inConnection)
+{
+  uint8 message[5] = {PKT_TYPE_JOIN_COOKIE, 0, 0, 0, 0};
+  std::memcpy(message + 1, &inConnection->mJoinCookie, 4);
+  inConnection->Send(message, int32(sizeof(message)), false);
 }
 
 // The join failed: back to single play and the start sector, with the error shown.
@@ -379,9 +470,17 @@ void ZOZarnith::UpdateHello()
     return;
   manager->mDiscardIncoming = 0;
 
-  ZUPacketOutputStream hello(8);
+  ZUPacketOutputStream hello(16);
   hello.WriteByte(PKT_TYPE_HELLO).Write32Bits(PKT_ZARNITH_BOM);
   hello.WriteByte(uint8(gProfileManager && gProfileManager->mIsAcceptingInvite ? 1 : 0));
+  // The cookie the host sent on this connection, byte for byte (0 before it sent one).
+  auto writeCookie = [&](ZUNetConnection* inToHost)
+  {
+    const uint32 cookie = inToHost ? inToHost->mJoinCookie : 0;
+    const uint8* bytes = reinterpret_cast<const uint8*>(&cookie);
+    for (int32 i = 0; i < 4; ++i)
+      hello.WriteByte(bytes[i]);
+  };
 
   if (manager->mConnections.IsEmpty() || mServerIP.GetStringLength() > 0)
   {
@@ -394,6 +493,7 @@ void ZOZarnith::UpdateHello()
       GiveUpJoining(this);
       return;
     }
+    writeCookie(manager->FindConnection(address));
     manager->SendTo(address, hello.GetData(), int32(hello.GetSize()), false);
     ZFPrintf(gTextWriter, u"Hello #%d (new connection) to ip: %ls, port: %d, sneakyPort: %d",
              mHelloAttemptsSent + 1, mServerIP.GetCString(), mServerHostPort, mServerHostSneakyPort);
@@ -404,6 +504,7 @@ void ZOZarnith::UpdateHello()
     ZFPrintf(gTextWriter, u"Hello #%d (connection 0)... mServerIP was \"%ls\"", mHelloAttemptsSent + 1,
              mServerIP.GetCString());
     ZFPrintf(gTextWriter, u"Connection address: %ls", first->mAddress.ToString().GetCString());
+    writeCookie(first);
     first->Send(hello.GetData(), int32(hello.GetSize()), false);
   }
 
@@ -447,6 +548,10 @@ void ZOZarnith::HandleHelloPacket(ZUBasePacketInputStream& inStream)
   }
   uint8 invited = 0;
   inStream.SerializeByte(invited);
+  // The cookie's bytes as they came: its value is the host's own.
+  uint32 cookie = 0;
+  if (inStream.GetBytesLeft() >= 4)
+    inStream.SerializeBytes(&cookie, 4);
 
   if (!gUniverse)
     return;
@@ -472,9 +577,22 @@ void ZOZarnith::HandleHelloPacket(ZUBasePacketInputStream& inStream)
       connection->mShouldSeverMe = 1;
       return;
     }
+    if (connection->mJoinCookie == 0 || cookie != connection->mJoinCookie)
+    {
+      // Not yet shown to receive here: a half-open join, with no player.
+      if (connection->mJoinCookie == 0)
+      {
+        MakeRoomForHalfOpenJoin(this, *manager, connection);
+        connection->mJoinCookie = NewJoinCookie();
+        connection->mJoinCookieTime = gTotalTime;
+      }
+      SendJoinCookie(connection);
+      return;
+    }
     avatar = logic->SpawnAvatar(false, false, nullptr);
     if (!avatar)
       return;
+    connection->mJoinCookie = 0;
     avatar->mConnection = connection;
     avatar->mWasInvited = 1;
     bool hasNextHost = false;
@@ -528,6 +646,24 @@ void ZOZarnith::HandleHelloPacket(ZUBasePacketInputStream& inStream)
   stream.WriteByte(PKT_TYPE_END_LEVEL_REQUIREMENTS).Write32Bits(0);
   SendStream(connection, stream, true);
   avatar->mHasBeenWelcomed = 1;
+}
+
+void ZFHandleJoinCookiePacket(ZOZarnith* inEngine, ZUBasePacketInputStream& inStream)
+{
+  ZUNetConnection* connection = inStream.GetConnection();
+  uint32 cookie = 0;
+  if (inStream.GetBytesLeft() >= 4)
+    inStream.SerializeBytes(&cookie, 4);
+  if (cookie == 0)
+  {
+    inStream.SetCorrupt(u"join cookie");
+    return;
+  }
+  // Only a joiner still waiting for its welcome answers; it does so at its next frame.
+  if (!connection || !inEngine->IsClient() || inEngine->mWelcomeReceived)
+    return;
+  connection->mJoinCookie = cookie;
+  inEngine->mTimeSinceLastHello = 1.5f;
 }
 
 void ZOZarnith::HandleLoadSectorPacket(ZUBasePacketInputStream& inStream)

@@ -7,7 +7,8 @@
 // other, next host, other; bit 4 editor; bit 5 the sender writes the other byte order), then the
 // message (kind byte first).
 // Checked: the dispatch never reads past the message and leaves no failed read behind; a
-// packet not handled is left unread; a dropped one is read to its end and changes nothing; the
+// packet not handled is left unread; a dropped one is read to its end and changes nothing (but
+// for a refused voice hello's connection, marked to go); the
 // host's kinds change nothing unless they come from the host's side; no avatar bound to one
 // connection moves to another; requirements read from a packet carry no container.
 // The LOAD_SECTOR, END_LEVEL_REQUIREMENTS and object-creation readers are not reached from the
@@ -212,7 +213,15 @@ int FuzzNetSession(const uint8_t* inData, size_t inSize)
   {
     ZT_FUZZ_CHECK(s.mManager->mBadPacketCount == bad + 1);
     ZT_FUZZ_CHECK(handled && stream.GetHeadPos() == size);
-    ZT_FUZZ_CHECK(after == before);
+    // A refused voice hello takes its connection with it (a client's host excepted).
+    State compared = after;
+    const int32 senderIndex = senders[(flags >> 2) & 3];
+    if (kind == PKT_TYPE_VOIP_HELLO && !(roles[flags & 3] == ENPT_Client && senderIndex == 0))
+    {
+      ZT_FUZZ_CHECK(after.mFlags[2 * senderIndex + 1] == 1);
+      compared.mFlags[2 * senderIndex + 1] = before.mFlags[2 * senderIndex + 1];
+    }
+    ZT_FUZZ_CHECK(compared == before);
   }
   if (ZFIsHostOnlyKind(kind) && !fromHostSide)
     ZT_FUZZ_CHECK(dropped);

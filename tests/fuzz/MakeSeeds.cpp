@@ -25,6 +25,7 @@ void ZTNetChannelSeeds(const std::filesystem::path& inFolder);
 void ZTNetDatagramSeeds(const std::filesystem::path& inFolder);
 void ZTNetMembersSeeds(const std::filesystem::path& inFolder);
 void ZTNetSessionSeeds(const std::filesystem::path& inFolder);
+void ZTNetPeerSeeds(const std::filesystem::path& inFolder);
 void ZTNetMovementSeeds(const std::filesystem::path& inFolder);
 void ZTNetDiscoverySeeds(const std::filesystem::path& inFolder);
 
@@ -439,6 +440,7 @@ void ZTMakeSeeds(const char* inFolder)
   ZTNetDatagramSeeds(root / "net_datagram");
   ZTNetMembersSeeds(root / "net_members");
   ZTNetSessionSeeds(root / "net_session");
+  ZTNetPeerSeeds(root / "net_peer");
   ZTNetMovementSeeds(root / "net_movement");
   ZTNetDiscoverySeeds(root / "net_discovery");
   CommandLineSeeds(root / "commandline");

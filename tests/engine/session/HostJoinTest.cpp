@@ -262,6 +262,22 @@ protected:
     }
   }
 
+  // The HELLO handshake as a joiner of this version runs it: inHello, then inHello again with
+  // the four bytes of the cookie the host answered. The welcome follows at the next frames.
+  void JoinWith(ZTSessionPeer* inPeer, const ZTBytes& inHello = kHello)
+  {
+    SendFromPeer(inPeer, 0, inHello, false);
+    StepFrames(3);
+    const ZTBytes* cookie = nullptr;
+    for (const ZTBytes& message : Received(inPeer, 0))
+      if (message.size() == 5 && message[0] == PKT_TYPE_JOIN_COOKIE)
+        cookie = &message;
+    ASSERT_NE(cookie, nullptr);
+    ZTBytes answer = inHello;
+    answer.insert(answer.end(), cookie->begin() + 1, cookie->end());
+    SendFromPeer(inPeer, 0, answer, false);
+  }
+
   // The player slots taken, as the game-full rule counts them.
   int32 HumanAvatars() const
   {
@@ -297,23 +313,25 @@ TEST_F(HostJoinSessionTest, WelcomeGoesOutInOrderAndOnlyOnce)
   // The peers take the session parity as a client does from LOAD_SECTOR.
   ZTSessionPeer* first = ConnectPeer();
   first->mManager.mParity = 1;
-  SendFromPeer(first, 0, kHello, false);
+  JoinWith(first);
   StepFrames(6);
 
+  // The join cookie, then the welcome.
   const std::vector<uint8> kinds = KindsReceived(first);
-  ASSERT_GE(kinds.size(), 6u);
-  EXPECT_EQ(kinds[0], PKT_TYPE_LOAD_SECTOR);
-  EXPECT_EQ(std::vector<uint8>(kinds.begin() + 1, kinds.begin() + 4),
+  ASSERT_GE(kinds.size(), 7u);
+  EXPECT_EQ(kinds[0], PKT_TYPE_JOIN_COOKIE);
+  EXPECT_EQ(kinds[1], PKT_TYPE_LOAD_SECTOR);
+  EXPECT_EQ(std::vector<uint8>(kinds.begin() + 2, kinds.begin() + 5),
             (std::vector<uint8>{PKT_TYPE_ENTITY_NETCHANNEL, PKT_TYPE_ENTITY_NETCHANNEL,
                                 PKT_TYPE_ENTITY_NETCHANNEL}));
-  for (size_t i = 4; i + 1 < kinds.size(); ++i)
+  for (size_t i = 5; i + 1 < kinds.size(); ++i)
     EXPECT_EQ(kinds[i], PKT_TYPE_LEVEL_REQUIREMENTS) << i;
   EXPECT_EQ(kinds.back(), PKT_TYPE_END_LEVEL_REQUIREMENTS);
   // LOAD_SECTOR: mark, the parity, the sector's outermost container, the offline server block.
   const ZTBytes loadSector =
       ZTByteWriter().U8(PKT_TYPE_LOAD_SECTOR).U32(PKT_ZARNITH_BOM).U32(1).Text("FixtureArena").U32(0);
-  EXPECT_EQ(Received(first, 0)[0], loadSector);
-  EXPECT_EQ(Received(first, 0)[2], ZTBytes(ZTByteWriter().U8(PKT_TYPE_ENTITY_NETCHANNEL).U32(1).U32(41)));
+  EXPECT_EQ(Received(first, 0)[1], loadSector);
+  EXPECT_EQ(Received(first, 0)[3], ZTBytes(ZTByteWriter().U8(PKT_TYPE_ENTITY_NETCHANNEL).U32(1).U32(41)));
   EXPECT_EQ(Received(first, 0).back(), ZTBytes(ZTByteWriter().U8(PKT_TYPE_END_LEVEL_REQUIREMENTS).U32(0)));
 
   ZUNetConnection* firstEnd = EngineConnectionTo(first);
@@ -331,14 +349,15 @@ TEST_F(HostJoinSessionTest, WelcomeGoesOutInOrderAndOnlyOnce)
   SendFromPeer(first, 0, kHello, false);
   ZTSessionPeer* second = ConnectPeer();
   second->mManager.mParity = 1;
-  SendFromPeer(second, 0, kHello, false);
+  JoinWith(second);
   StepFrames(6);
   EXPECT_EQ(Received(first, 0).size(), before);
   ZOAvatar* secondAvatar = mEngine->GetAvatarForConnection(EngineConnectionTo(second));
   ASSERT_NE(secondAvatar, nullptr);
   EXPECT_FALSE(secondAvatar->mIsNextHost);
   EXPECT_TRUE(avatar->mIsNextHost);
-  EXPECT_EQ(KindsReceived(second).front(), PKT_TYPE_LOAD_SECTOR);
+  ASSERT_GE(KindsReceived(second).size(), 2u);
+  EXPECT_EQ(KindsReceived(second)[1], PKT_TYPE_LOAD_SECTOR);
   EXPECT_EQ(BadPackets(), 0u);
 }
 
@@ -413,7 +432,7 @@ TEST_F(HostJoinSessionTest, RemovedConnectionTakesItsPlayer)
     BecomeLoadedHost();
     const int32 takenBefore = HumanAvatars();
     ZTSessionPeer* peer = ConnectPeer();
-    SendFromPeer(peer, 0, kHello, false);
+    JoinWith(peer);
     StepFrames(3);
     ZUNetConnection* engineEnd = EngineConnectionTo(peer);
     ASSERT_NE(engineEnd, nullptr) << c.mName;
@@ -460,12 +479,134 @@ TEST_F(HostJoinSessionTest, WrongMarkFloodLeavesTheGameOpen)
     StepFrames(2);
   }
   ZTSessionPeer* honest = ConnectPeer();
-  SendFromPeer(honest, 0, kHello, false);
+  JoinWith(honest);
   StepFrames(3);
-  ASSERT_FALSE(KindsReceived(honest).empty());
-  EXPECT_EQ(KindsReceived(honest).front(), PKT_TYPE_LOAD_SECTOR);
+  ASSERT_GE(KindsReceived(honest).size(), 2u);
+  EXPECT_EQ(KindsReceived(honest)[1], PKT_TYPE_LOAD_SECTOR);
   EXPECT_NE(mEngine->GetAvatarForConnection(EngineConnectionTo(honest)), nullptr);
   EXPECT_EQ(HumanAvatars(), 1);
+}
+
+// HELLOs from sources that never read the host's answer (forged ones) take no player slot:
+// only the cookie the host sent, carried back, makes a player. A wrong cookie gets the same
+// cookie again. An honest joiner still gets in.
+TEST_F(HostJoinSessionTest, AHelloWithoutItsCookieHoldsNoSlot)
+{
+  BecomeLoadedHost();
+  ZTHostLogic::sMaxPlayers = 2;
+  for (int32 i = 0; i < 12; ++i)
+    SendFromPeer(ConnectPeer(), 0, kHello, false);
+  StepFrames(3);
+  EXPECT_EQ(HumanAvatars(), 0);
+
+  ZTSessionPeer* guesser = ConnectPeer();
+  SendFromPeer(guesser, 0, kHello, false);
+  StepFrames(3);
+  ASSERT_EQ(KindsReceived(guesser), std::vector<uint8>{PKT_TYPE_JOIN_COOKIE});
+  ZTBytes wrong = kHello;
+  wrong.insert(wrong.end(), Received(guesser, 0)[0].begin() + 1, Received(guesser, 0)[0].end());
+  wrong.back() ^= 1;
+  SendFromPeer(guesser, 0, wrong, false);
+  StepFrames(3);
+  ASSERT_EQ(Received(guesser, 0).size(), 2u);
+  EXPECT_EQ(Received(guesser, 0)[1], Received(guesser, 0)[0]);
+  EXPECT_EQ(HumanAvatars(), 0);
+
+  ZTSessionPeer* honest = ConnectPeer();
+  JoinWith(honest);
+  StepFrames(3);
+  EXPECT_NE(mEngine->GetAvatarForConnection(EngineConnectionTo(honest)), nullptr);
+  EXPECT_EQ(HumanAvatars(), 1);
+  EXPECT_FALSE(mLines->Holds("Game full, sending GameFull Packet..."));
+  EXPECT_EQ(BadPackets(), 0u);
+}
+
+// Half-open joins (a cookie sent, none carried back): at most 4 per source address and 16 in
+// all, the oldest giving way, and none outlives 5 seconds once another join comes.
+TEST_F(HostJoinSessionTest, HalfOpenJoinsAreBoundedPerAddressAndInAll)
+{
+  BecomeLoadedHost();
+  auto hello = [&](const ZUString& inAddress, uint16 inPort)
+  {
+    ZUNetConnection* connection =
+        EngineManager()->AddConnection(ZFNetAddressFromString(inAddress.GetCString(), inPort));
+    connection->SetDefaultListener(mEngine);
+    EXPECT_TRUE(DeliverDirect(mEngine, connection, kHello));
+    EXPECT_NE(connection->mJoinCookie, 0u);
+  };
+  auto halfOpenPorts = [&](const char16_t* inAddress)
+  {
+    std::vector<int32> ports;
+    for (ZUNetConnection* connection : EngineManager()->mConnections)
+      if (connection->mJoinCookie != 0 && !mEngine->GetAvatarForConnection(connection) &&
+          (!inAddress || connection->mAddress.ToString() == ZUString(inAddress)))
+        ports.push_back(ZFNetworkToHost16(connection->mAddress.mSockAddr.mPort));
+    return ports;
+  };
+
+  for (int32 i = 0; i < 6; ++i)
+  {
+    hello(ZUString(u"127.0.5.5"), uint16(6000 + i));
+    mClock->Step(0.01);
+  }
+  EXPECT_EQ(halfOpenPorts(u"127.0.5.5"), (std::vector<int32>{6002, 6003, 6004, 6005}));
+
+  for (int32 i = 0; i < 20; ++i)
+  {
+    hello(ZUString::Format(u"127.1.%d.1", i), 7000);
+    mClock->Step(0.01);
+  }
+  EXPECT_EQ(halfOpenPorts(nullptr).size(), 16u);
+  EXPECT_TRUE(halfOpenPorts(u"127.0.5.5").empty());
+  EXPECT_EQ(halfOpenPorts(u"127.1.19.1").size(), 1u);
+
+  mClock->Step(6.0);
+  hello(ZUString(u"127.2.0.1"), 8000);
+  EXPECT_EQ(halfOpenPorts(nullptr), std::vector<int32>{8000});
+  EXPECT_EQ(HumanAvatars(), 0);
+}
+
+// A joiner answers the host's JOIN_COOKIE at its next frame, and every HELLO after carries the
+// cookie's bytes back; a cookie of 0 is refused.
+TEST_F(HostJoinSessionTest, AJoinerCarriesTheHostsCookieBack)
+{
+  auto owned = std::make_unique<ZTSessionPeer>();
+  uint16 port = 0;
+  ASSERT_TRUE(owned->mManager.Bind(port, false));
+  owned->mPort = port;
+  owned->mRole = ENPT_Host;
+  ZTSessionPeer* host = owned.get();
+  mPeers.push_back(std::move(owned));
+  mEngine->JoinNetGame(ZUString(u"127.0.0.1"), port, 0);
+  auto frame = [&]()
+  {
+    mEngine->UpdateHello();
+    StepFrame();
+  };
+  // The first HELLO makes the host's connection (and reaches no listener yet); a later one is
+  // read.
+  for (int32 i = 0; i < 40 && Received(host, 0).empty(); ++i)
+    frame();
+  ASSERT_EQ(Received(host, 0).size(), 1u);
+  EXPECT_EQ(Received(host, 0)[0], ZTBytes(ZTByteWriter().Raw(kHello).U32(0)));
+
+  SendFromPeer(host, 0, {PKT_TYPE_JOIN_COOKIE, 0, 0, 0, 0}, false);
+  for (int32 i = 0; i < 3; ++i)
+    frame();
+  EXPECT_EQ(BadPackets(), 1u);
+  EXPECT_EQ(Received(host, 0).size(), 1u);
+
+  // Answered within a few frames, not at the next retry a second later.
+  SendFromPeer(host, 0, {PKT_TYPE_JOIN_COOKIE, 0xA1, 0xB2, 0xC3, 0xD4}, false);
+  for (int32 i = 0; i < 5; ++i)
+    frame();
+  const ZTBytes withCookie = ZTByteWriter().Raw(kHello).Raw({0xA1, 0xB2, 0xC3, 0xD4});
+  ASSERT_EQ(Received(host, 0).size(), 2u);
+  EXPECT_EQ(Received(host, 0)[1], withCookie);
+  for (int32 i = 0; i < 25; ++i)
+    frame();
+  ASSERT_EQ(Received(host, 0).size(), 3u);
+  EXPECT_EQ(Received(host, 0)[2], withCookie);
 }
 
 // A mark written by a peer of the other byte order is taken and remembered on the connection.
@@ -473,11 +614,21 @@ TEST_F(HostJoinSessionTest, ReversedMarkFlagsTheConnection)
 {
   BecomeLoadedHost();
   ZTSessionPeer* peer = ConnectPeer();
-  SendFromPeer(peer, 0, {0, 0x48, 0x54, 0x52, 0x5A, 1}, false);
+  const ZTBytes reversed = {0, 0x48, 0x54, 0x52, 0x5A, 1};
+  SendFromPeer(peer, 0, reversed, false);
   StepFrames(3);
-  EXPECT_EQ(EngineConnectionTo(peer)->mPeerByteOrderSwapped, 1);
+  ZUNetConnection* engineEnd = EngineConnectionTo(peer);
+  EXPECT_EQ(engineEnd->mPeerByteOrderSwapped, 1);
+  ASSERT_EQ(KindsReceived(peer), std::vector<uint8>{PKT_TYPE_JOIN_COOKIE});
+  // A peer of the other order also writes its message headers reversed, which this one cannot:
+  // its answer goes to the dispatch directly, the cookie's bytes as they came.
+  ZTBytes answer = reversed;
+  answer.insert(answer.end(), Received(peer, 0)[0].begin() + 1, Received(peer, 0)[0].end());
+  EXPECT_TRUE(DeliverDirect(mEngine, engineEnd, answer));
+  StepFrames(3);
   EXPECT_NE(mEngine->GetAvatarForConnection(EngineConnectionTo(peer)), nullptr);
-  EXPECT_EQ(KindsReceived(peer).front(), PKT_TYPE_LOAD_SECTOR);
+  ASSERT_GE(KindsReceived(peer).size(), 2u);
+  EXPECT_EQ(KindsReceived(peer)[1], PKT_TYPE_LOAD_SECTOR);
 }
 
 // The host binds the configured port or nothing; a joiner moves on to the next free port.
@@ -688,7 +839,7 @@ TEST_F(HostJoinSessionTest, HelloRetriesThenGiveUp)
         gIniCache.GetLocalizedString(c.mFromInvite ? u"FailedJoinInvite" : u"NoConnectionToHost");
     EXPECT_EQ(sJoinBoxes, std::vector<std::u16string>{key.GetCString()}) << c.mName;
     EXPECT_EQ(mEngine->mErrorMessage == key, c.mFromInvite == 0) << c.mName;
-    // The HELLO is the six-byte form, sent unreliably to the host's address.
+    // The HELLO (mark, invited, no cookie yet) goes unreliably to the host's address.
     ZUNetConnection* toHost =
         EngineManager()->mConnections.IsEmpty() ? nullptr : EngineManager()->mConnections[0];
     ASSERT_NE(toHost, nullptr);
@@ -767,7 +918,8 @@ TEST_F(HostJoinSessionTest, RejoinWithoutAddressKeepsConnectionZero)
   StepFrames(2);
   EXPECT_TRUE(mLines->Holds("Hello #1 (connection 0)... mServerIP was \"\""));
   EXPECT_TRUE(mLines->Holds("Connection address: 127.0.0.1"));
-  EXPECT_EQ(Received(host, 0), std::vector<ZTBytes>{kHello});
+  // No cookie from the host yet: four zero bytes.
+  EXPECT_EQ(Received(host, 0), std::vector<ZTBytes>{ZTByteWriter().Raw(kHello).U32(0)});
   EXPECT_EQ(first->mWaitingForLoadSectorPacket, 1);
 }
 

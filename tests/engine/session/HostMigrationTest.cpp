@@ -4,6 +4,7 @@
 // the session.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -262,9 +263,10 @@ TEST_F(HostMigrationTest, TheOtherClientSwitchesConnectionZeroToTheNewHost)
   ZOAvatar* hostAvatar = Remote(u"Host", 2, EngineConnectionTo(lostHost));
   ZOAvatar* next = Remote(u"Nova", 1, toNewHost);
   next->mIsNextHost = 1;
-  // family 2, port 8080, 127.0.0.1 as the old host stored it
+  // family 2, port 8080, 127.0.0.1 as the old host stored it; the new host listens on its port
   for (uint8 byte : {2, 0, 0x1F, 0x90, 127, 0, 0, 1})
     next->mIPAddress.Append(uint8(byte));
+  next->mListenPort = newHost->mPort;
   ZOAvatar* me = Me(3);
   ZOTestClass* gone9 = ObjectOnChannel(9);
   ZOTestClass* kept7 = ObjectOnChannel(7);
@@ -315,21 +317,28 @@ TEST_F(HostMigrationTest, TheOtherClientSwitchesConnectionZeroToTheNewHost)
 TEST_F(HostMigrationTest, NewHostTextIsTheUserIdOutsideSystemLinkAndKeptReferencesStay)
 {
   ConnectPeer();
-  ZTSessionPeer* newHost = ConnectPeer();
-  ZOAvatar* next = Remote(u"Nova", 1, EngineConnectionTo(newHost));
+  // The new host is reached through the platform by its user id.
+  const uint8 idBytes[] = {0x15, 0xCD, 0x5B, 0x07, 0, 0, 0x10, 0x01};
+  uint64 userID = 0;
+  std::memcpy(&userID, idBytes, sizeof(userID));
+  NetAddress platformAddress;
+  platformAddress.Set(&userID, ENA_UserID);
+  ZUNetConnection* toNewHost = EngineManager()->AddConnection(platformAddress);
+  ZOAvatar* next = Remote(u"Nova", 1, toNewHost);
   next->mIsNextHost = 1;
-  for (uint8 byte : {0x15, 0xCD, 0x5B, 0x07, 0, 0, 0x10, 0x01})
+  for (uint8 byte : idBytes)
     next->mIPAddress.Append(byte);
+  std::memcpy(next->mOnlineID.mData, idBytes, sizeof(idBytes));
   EngineManager()->mDanglingReferences.Append({next, nullptr, 40, nullptr});
   EngineManager()->mReplicationFromOtherConnection = 1;
 
-  EXPECT_TRUE(DeliverDirect(mEngine, EngineConnectionTo(newHost), NewHost(kNoNextHost, {{1, 0}})));
+  EXPECT_TRUE(DeliverDirect(mEngine, toNewHost, NewHost(kNoNextHost, {{1, 0}})));
 
   EXPECT_EQ(mEngine->mServerIP, ZUString(u"76561193788755221"));
   EXPECT_EQ(EngineManager()->mDanglingReferences.GetLength(), 1);
   EXPECT_EQ(EngineManager()->mReplicationFromOtherConnection, 0);
   EXPECT_EQ(next->mIsNextHost, 1);  // no next host named: the flags stay
-  EXPECT_EQ(EngineManager()->mConnections[0], EngineConnectionTo(newHost));
+  EXPECT_EQ(EngineManager()->mConnections[0], toNewHost);
 }
 
 // Who may send NEW_HOST, and what a packet must hold before anything changes.
@@ -379,7 +388,12 @@ TEST_F(HostMigrationTest, NewHostFromTheWrongSenderOrMalformedChangesNothingOrEn
     ZTSessionPeer* lostHost = ConnectPeer();
     ZTSessionPeer* nextHost = ConnectPeer();
     ZTSessionPeer* otherPeer = ConnectPeer();
-    Remote(u"Nova", 1, EngineConnectionTo(nextHost))->mIsNextHost = 1;
+    ZOAvatar* nova = Remote(u"Nova", 1, EngineConnectionTo(nextHost));
+    nova->mIsNextHost = 1;
+    // Nova plays at the next host peer's address, as the host recorded it.
+    const uint64 address = ZFNetAddressFromString(u"127.0.0.1", nextHost->mPort).GetUserID();
+    for (int32 i = 0; i < 8; ++i)
+      nova->mIPAddress.Append(uint8(address >> (8 * i)));
     Remote(u"Otto", 2, EngineConnectionTo(otherPeer));
     ZUNetConnection* const first = EngineManager()->mConnections[0];
     ZUNetConnection* sender = c.mSender == LostHost    ? EngineConnectionTo(lostHost)

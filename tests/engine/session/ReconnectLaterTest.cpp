@@ -415,7 +415,8 @@ TEST_F(ReconnectLaterLoadingTest, ClientLeavesPreloadsRejoinsAndBindsWithoutLoad
     MainLoopFrame();
   EXPECT_GE(gTotalTime, askedAt + 1.0f);
   EXPECT_TRUE(mLines->Holds("Hello #1 (connection 0)"));
-  const ZTBytes helloAsInvited = {PKT_TYPE_HELLO, 0x5A, 0x52, 0x54, 0x48, 1};
+  // Invited, and no cookie yet on the new connection.
+  const ZTBytes helloAsInvited = {PKT_TYPE_HELLO, 0x5A, 0x52, 0x54, 0x48, 1, 0, 0, 0, 0};
   ASSERT_EQ(Received(host, 0), std::vector<ZTBytes>{helloAsInvited});
   ASSERT_EQ(mUniverse->mSectors.GetLength(), 2);
   ZOSector* preloaded = mUniverse->mSectors[1];

@@ -233,7 +233,7 @@ TEST_F(SessionPacketTest, TheGameLogicSeesEveryPacketFirstAndADecliningOneLeaves
 TEST_F(SessionPacketTest, KindsTheDispatchDoesNotOwnAreNotHandledAndLeftUnread)
 {
   for (uint8 kind : {PKT_TYPE_SECTOR_WAS_LOADED, PKT_TYPE_PLATFORM_AUTH_19, PKT_TYPE_PLATFORM_AUTH_20,
-                     uint8(8), uint8(200)})
+                     uint8(21), uint8(200)})
   {
     mLines->mLines.clear();
     uint32 head = 99;
@@ -445,6 +445,11 @@ TEST_F(SessionPacketTest, VoiceHelloBindsTheAvatarsItNames)
   again->mNetChannelIndex = 22;
   again->mConnection = mOther;
   again->mNeedsVoiceConnectionCreated = 1;
+  // Both play at the sender's address, as the host recorded it.
+  const uint64 address = mOther->mAddress.GetUserID();
+  for (ZOAvatar* avatar : {talker, again})
+    for (int32 i = 0; i < 8; ++i)
+      avatar->mIPAddress.Append(uint8(address >> (8 * i)));
 
   // 99 names no avatar and is skipped.
   EXPECT_TRUE(Deliver(PacketWriter(PKT_TYPE_VOIP_HELLO).U32(3).U32(21).U32(99).U32(22).Get(), mOther));
@@ -616,10 +621,24 @@ TEST_F(SessionRefusalTest, VoiceHelloNeverMovesAnotherPlayersAvatar)
   for (int32 role : {int32(ENPT_Client), int32(ENPT_Host)})
   {
     mEngine->SetNetPlayType(role);
-    // The free avatar listed first is not bound either: the packet goes whole.
-    ExpectDropped(PacketWriter(PKT_TYPE_VOIP_HELLO).U32(2).U32(33).U32(31).Get(), mOther, "local brain");
-    ExpectDropped(PacketWriter(PKT_TYPE_VOIP_HELLO).U32(2).U32(33).U32(32).Get(), mOther,
-                  "another connection's");
+    // The free avatar listed first is not bound either: the packet goes whole, and with it the
+    // connection it came on (nothing else changes).
+    for (const auto& [packet, what] : {std::pair<Bytes, std::string>{
+                                           PacketWriter(PKT_TYPE_VOIP_HELLO).U32(2).U32(33).U32(31).Get(),
+                                           "local brain"},
+                                       {PacketWriter(PKT_TYPE_VOIP_HELLO).U32(2).U32(33).U32(32).Get(),
+                                        "another connection's"}})
+    {
+      const SessionState before = Snapshot();
+      const uint32 bad = BadPackets();
+      uint32 head = 0;
+      EXPECT_TRUE(Deliver(packet, mOther, &head)) << what;
+      EXPECT_EQ(head, packet.size()) << what;
+      EXPECT_EQ(BadPackets(), bad + 1) << what;
+      EXPECT_EQ(mOther->mShouldRemoveNow, 1) << what;
+      mOther->mShouldRemoveNow = 0;
+      EXPECT_TRUE(Snapshot() == before) << what;
+    }
   }
 }
 
