@@ -7,7 +7,7 @@
 // tests replace to watch which screens a window ticks and to consume events.
 #pragma once
 
-#include "engine/script/StrudelEnvironment.h"
+#include "engine/script/Strudel.h"
 #include "foundation/core/Array.h"
 #include "foundation/math/ZarnithMath.h"
 #include "foundation/object/Reflection.h"

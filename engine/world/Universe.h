@@ -11,7 +11,7 @@
 // avatar's type exists; mScoreboardEntries becomes ZOScoreboardEntry.
 #pragma once
 
-#include "engine/script/StrudelEnvironment.h"
+#include "engine/script/Strudel.h"
 #include "engine/world/ParticleAndTemplatePool.h"
 #include "engine/world/Sectors.h"
 #include "foundation/core/Array.h"

@@ -510,13 +510,35 @@ TEST_F(GameLogicTest, LobbyAndPanelTexts)
 
 TEST_F(GameLogicTest, StartupAndStageTriggersFireInTheUniverseEnvironment)
 {
+  // Each stage fires the last sector's triggers of exactly its class: a trigger of a class
+  // derived from it (the watched one) stays quiet.
+  struct Case
+  {
+    ZOClass* mClass;
+    int32 mStartedFirings;  // after StartGame
+    int32 mEndedFirings;    // after HandleGameEnd as well
+  };
+  const Case cases[] = {{ZOSTGameStarted::sClass, 1, 1}, {ZOSTGameEnded::sClass, 0, 1}, {ZOSTStartup::sClass, 0, 0}};
+  std::vector<ZOStrudelTrigger*> exact;
+  for (const Case& c : cases)
+  {
+    ZOStrudelTrigger* trigger =
+        static_cast<ZOStrudelTrigger*>(ZFCreateObject(c.mClass, ZUID(), mSpawnSector, ZO_NO_TEMPLATE, nullptr, 0));
+    trigger->mIsTriggerable = 1;
+    trigger->mHasTriggered = 1;
+    mSpawnSector->mStrudelPieces.Append(trigger);
+    exact.push_back(trigger);
+    mSpawnSector->mStrudelPieces.Append(mTriggers.Watch(c.mClass, mSpawnSector));
+  }
   mEngine->mIsPaused = 1;
   mGameLogic->StartGame();
   EXPECT_FALSE(mEngine->mIsPaused);
+  for (size_t i = 0; i < exact.size(); ++i)
+    EXPECT_EQ(exact[i]->mPrevTriggers, cases[i].mStartedFirings) << i;
   mGameLogic->HandleGameEnd(0, ZUString(u"x"), 0);
-  // The trigger classes come with the visual scripts; nothing fires without them.
-  for (const ZTFiredTriggers& fired : mTriggers.All())
-    EXPECT_EQ(fired.mEnvironment, &mUniverse->mDefaultStrudelEnvironment);
+  for (size_t i = 0; i < exact.size(); ++i)
+    EXPECT_EQ(exact[i]->mPrevTriggers, cases[i].mEndedFirings) << i;
+  EXPECT_TRUE(mTriggers.All().empty());
 }
 
 TEST_F(GameLogicTest, PostSectorLoadSpawnsTheLocalPlayerOutsideTheEditor)
