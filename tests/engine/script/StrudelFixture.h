@@ -29,6 +29,14 @@ public:
   ZREFL_REFLECTED_CLASS(ZTProbe)
 };
 
+inline std::string ZTNarrow(const ZUString& inText)
+{
+  std::string text;
+  for (const ZChar* c = inText.GetCString(); *c; ++c)
+    text += static_cast<char>(*c);
+  return text;
+}
+
 struct ZTPin
 {
   ZOEditNetworkNode* mNode;
