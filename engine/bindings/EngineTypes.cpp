@@ -114,6 +114,8 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOSVString>(u"ZOSVString", u"ZOStrudelInOutVariable"),
       ZFClassTypeRow<ZOSVObject>(u"ZOSVObject", u"ZOStrudelInOutVariable"),
       ZFClassTypeRow<ZOSVObjectArray>(u"ZOSVObjectArray", u"ZOStrudelInOutVariable"),
+      ZFClassTypeRow<ZOSVUIText>(u"ZOSVUIText", u"ZOStrudelInOutVariable"),
+      ZFClassTypeRow<ZOSVGetObjectVariable>(u"ZOSVGetObjectVariable", u"ZOStrudelOutVariableProxy"),
       ZFClassTypeRow<ZOSTStartup>(u"ZOSTStartup", u"ZOStrudelTrigger"),
       ZFClassTypeRow<ZOSTGameStarted>(u"ZOSTGameStarted", u"ZOStrudelTrigger"),
       ZFClassTypeRow<ZOSTGameEnded>(u"ZOSTGameEnded", u"ZOStrudelTrigger"),

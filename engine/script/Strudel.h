@@ -17,7 +17,15 @@ class ZOStrudelOperation;
 class ZOStrudelPiece;
 class ZOStrudelSustainedOperation;
 class ZOStrudelTrigger;
-class ZUOperationInstanceData;
+
+// The base of a sustained instance's own data (not reflected; owned by its instance record).
+class ZUOperationInstanceData
+{
+public:
+  // An object the instance works on is going away and must no longer be referenced.
+  virtual void ForgetTarget(ZOObject*) {}
+  virtual ~ZUOperationInstanceData() = default;
+};
 
 // Output firings allowed between two ticks of an environment.
 static const int32 kStrudelMaxOperationsPerTick = 1024;

@@ -1,7 +1,11 @@
 #include "engine/script/StrudelVariables.h"
 
+#include "engine/ui/UIElements.h"
+#include "foundation/core/GlobalFunctions.h"
+#include "foundation/core/TextWriter.h"
 #include "foundation/core/WideText.h"
 #include "foundation/object/DataTypeInlines.h"
+#include "foundation/object/ObjectModelPending.h"
 
 ZREFL_DEFINE_CLASS(ZOStrudelOutVariable, ZOSTRUDELOUTVARIABLE_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOStrudelOutVariableProxy, ZOSTRUDELOUTVARIABLEPROXY_MEMBERS)
@@ -12,6 +16,8 @@ ZREFL_DEFINE_CLASS(ZOSVVector3, ZOSVVECTOR3_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOSVString, ZOSVSTRING_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOSVObject, ZOSVOBJECT_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOSVObjectArray, ZOSVOBJECTARRAY_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOSVUIText, ZOSVUITEXT_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOSVGetObjectVariable, ZOSVGETOBJECTVARIABLE_MEMBERS)
 
 namespace
 {
@@ -101,7 +107,21 @@ ZOObject* ZFStrudelTextToObject(const ZUString& inText)
   if (inText.GetStringLength() == 0 || ZFStrStr(text, u"/") || ZFStrStr(text, u"\\") || ZFStrStr(text, u":") ||
       ZFStrStr(text, u".."))
     return nullptr;
-  return ZFFindOrLoadObject(text);
+  // The container part names a loaded container or one the file manager has a file for; any
+  // other text names nothing (and adds no name to the identifier table).
+  const ZChar* dot = ZFStrStr(text, u".");
+  if (!dot || dot == text)
+    return nullptr;
+  ZUString containerName;
+  inText.GetSubString(containerName, 0, static_cast<int32>(dot - text));
+  const ZUID containerID(containerName.GetCString(), 0);
+  if (containerID.mNameIndex < 0)
+    return nullptr;
+  ZUString fileName;
+  if (!::GetObject(containerID, nullptr) && !ZFGetContainerFileName(containerID, fileName))
+    return nullptr;
+  ZOObject* object = ZFFindOrLoadObject(text);
+  return object == ZO_LOAD_PENDING ? nullptr : object;
 }
 
 // ---- Pin helpers ----
@@ -564,4 +584,169 @@ void ZOSVObjectArray::AppendStrings(ZCStrudelEnvironment* inEnvironment, ZUArray
 void ZOSVObjectArray::SetObjects(ZCStrudelEnvironment* ioEnvironment, const ZUArray<ZOObject*>& inValues)
 {
   ioEnvironment->SetObjects(mVarID, inValues);
+}
+
+// ---- User-interface text ----
+
+void ZOSVUIText::GetDisplayName(ZUString& outName) const
+{
+  if (mUIElement)
+    outName = mUIElement->mID.ToString();
+  else
+    ZOStrudelPiece::GetDisplayName(outName);
+}
+
+void ZOSVUIText::GetString(ZCStrudelEnvironment*, ZUString& outValue)
+{
+  outValue = mUIElement ? mUIElement->mTextData : ZUString();
+}
+
+void ZOSVUIText::AppendStrings(ZCStrudelEnvironment*, ZUArray<ZUString>& ioValues)
+{
+  if (mUIElement)
+    ioValues.Append(mUIElement->mTextData);
+}
+
+void ZOSVUIText::GetObject(ZCStrudelEnvironment*, ZOObject*& outValue)
+{
+  outValue = mUIElement ? ZFStrudelTextToObject(mUIElement->mTextData) : nullptr;
+}
+
+void ZOSVUIText::AppendObjects(ZCStrudelEnvironment*, ZUArray<ZOObject*>& ioValues)
+{
+  if (ZOObject* object = mUIElement ? ZFStrudelTextToObject(mUIElement->mTextData) : nullptr)
+    ioValues.Append(object);
+}
+
+void ZOSVUIText::SetString(ZCStrudelEnvironment*, const ZUString& inValue)
+{
+  if (!mUIElement)
+    return;
+  ZFPrintf(gTextWriter, u"Setting %ls to %ls", mUIElement->GetFullPath().GetCString(), inValue.GetCString());
+  mUIElement->SetText(inValue);
+}
+
+void ZOSVUIText::SetObject(ZCStrudelEnvironment* ioEnvironment, ZOObject* inValue)
+{
+  SetString(ioEnvironment, ObjectToText(inValue));
+}
+
+void ZOSVUIText::SetObjects(ZCStrudelEnvironment* ioEnvironment, const ZUArray<ZOObject*>& inValues)
+{
+  if (!inValues.IsEmpty())
+    SetString(ioEnvironment, ObjectToText(inValues[0]));
+}
+
+// ---- A member of another object ----
+
+bool ZOSVGetObjectVariable::FindMember(ZCStrudelEnvironment* inEnvironment, ZOObject*& outObject,
+                                       ZCMemberVar*& outMember)
+{
+  outObject = nullptr;
+  outMember = nullptr;
+  if (ZCEditNetworkVariableIO* in = FindVariableIO(ZUID(u"In", 1)))
+    in->GetObject(inEnvironment, outObject);
+  if (!outObject)
+    return false;
+  ZCMemberVar* outVar = outObject->mClass->GetMemberVar(ZUID(mVariableName.GetCString(), 1));
+  if (!outVar)
+  {
+    // A member the class lacks is an error in the script's data.
+    ZFAssertFailed("outVar", "StrudelVariables", __LINE__);
+    return false;
+  }
+  outMember = outVar;
+  return true;
+}
+
+void ZOSVGetObjectVariable::GetInt(ZCStrudelEnvironment* inEnvironment, int32& outValue)
+{
+  ZOObject* object;
+  ZCMemberVar* member;
+  outValue = FindMember(inEnvironment, object, member) ? ZORecord::MemberVarToInt(object, member, 0) : 0;
+}
+
+void ZOSVGetObjectVariable::GetFloat(ZCStrudelEnvironment* inEnvironment, float& outValue)
+{
+  ZOObject* object;
+  ZCMemberVar* member;
+  outValue = FindMember(inEnvironment, object, member) ? ZORecord::MemberVarToFloat(object, member, 0) : 0.0f;
+}
+
+void ZOSVGetObjectVariable::GetVector3(ZCStrudelEnvironment* inEnvironment, ZCVector3& outValue)
+{
+  ZOObject* object;
+  ZCMemberVar* member;
+  outValue = FindMember(inEnvironment, object, member) ? ZORecord::MemberVarToVector3(object, member, 0)
+                                                       : ZCVector3(0.0f, 0.0f, 0.0f);
+}
+
+void ZOSVGetObjectVariable::GetString(ZCStrudelEnvironment* inEnvironment, ZUString& outValue)
+{
+  ZOObject* object;
+  ZCMemberVar* member;
+  outValue = ZUString();
+  if (FindMember(inEnvironment, object, member))
+    ZORecord::MemberVarToString(outValue, object, member, 0);
+}
+
+namespace
+{
+// Only a member that is an object reference gives an object.
+ZOObject* ReferencedObject(ZOObject* inObject, ZCMemberVar* inMember)
+{
+  if (!inMember->mDataType || inMember->mDataType->mPrimitiveDataType != ZODataType::EPDT_Class)
+    return nullptr;
+  return *reinterpret_cast<ZOObject**>(reinterpret_cast<uint8*>(inObject) + inMember->mOffset);
+}
+}  // namespace
+
+void ZOSVGetObjectVariable::GetObject(ZCStrudelEnvironment* inEnvironment, ZOObject*& outValue)
+{
+  ZOObject* object;
+  ZCMemberVar* member;
+  outValue = FindMember(inEnvironment, object, member) ? ReferencedObject(object, member) : nullptr;
+}
+
+void ZOSVGetObjectVariable::AppendInts(ZCStrudelEnvironment* inEnvironment, ZUArray<int32>& ioValues)
+{
+  ZOObject* object;
+  ZCMemberVar* member;
+  if (FindMember(inEnvironment, object, member))
+    ioValues.Append(ZORecord::MemberVarToInt(object, member, 0));
+}
+
+void ZOSVGetObjectVariable::AppendFloats(ZCStrudelEnvironment* inEnvironment, ZUArray<float>& ioValues)
+{
+  ZOObject* object;
+  ZCMemberVar* member;
+  if (FindMember(inEnvironment, object, member))
+    ioValues.Append(ZORecord::MemberVarToFloat(object, member, 0));
+}
+
+void ZOSVGetObjectVariable::AppendVector3s(ZCStrudelEnvironment* inEnvironment, ZUArray<ZCVector3>& ioValues)
+{
+  ZOObject* object;
+  ZCMemberVar* member;
+  if (FindMember(inEnvironment, object, member))
+    ioValues.Append(ZORecord::MemberVarToVector3(object, member, 0));
+}
+
+void ZOSVGetObjectVariable::AppendStrings(ZCStrudelEnvironment* inEnvironment, ZUArray<ZUString>& ioValues)
+{
+  ZOObject* object;
+  ZCMemberVar* member;
+  if (!FindMember(inEnvironment, object, member))
+    return;
+  ZUString text;
+  ZORecord::MemberVarToString(text, object, member, 0);
+  ioValues.Append(text);
+}
+
+void ZOSVGetObjectVariable::AppendObjects(ZCStrudelEnvironment* inEnvironment, ZUArray<ZOObject*>& ioValues)
+{
+  ZOObject* object;
+  ZCMemberVar* member;
+  if (FindMember(inEnvironment, object, member))
+    ioValues.Append(ReferencedObject(object, member));
 }

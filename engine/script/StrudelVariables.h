@@ -182,3 +182,44 @@ public:
   void SetObjects(ZCStrudelEnvironment* ioEnvironment, const ZUArray<ZOObject*>& inValues) override;
   ZREFL_REFLECTED_CLASS(ZOSVObjectArray)
 };
+
+// The text of a user-interface element.
+#define ZOSVUITEXT_MEMBERS(X) X(Member, ZOUIElement*, mUIElement, ZREFL_CLASS(ZOUIElement), 0x0)
+class ZOSVUIText : public ZOStrudelInOutVariable
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZOSVUITEXT_MEMBERS)
+  ZOSVUIText() : mUIElement(nullptr) {}
+  void GetDisplayName(ZUString& outName) const override;
+  void GetString(ZCStrudelEnvironment* inEnvironment, ZUString& outValue) override;
+  void AppendStrings(ZCStrudelEnvironment* inEnvironment, ZUArray<ZUString>& ioValues) override;
+  void GetObject(ZCStrudelEnvironment* inEnvironment, ZOObject*& outValue) override;
+  void AppendObjects(ZCStrudelEnvironment* inEnvironment, ZUArray<ZOObject*>& ioValues) override;
+  void SetString(ZCStrudelEnvironment* ioEnvironment, const ZUString& inValue) override;
+  void SetObject(ZCStrudelEnvironment* ioEnvironment, ZOObject* inValue) override;
+  void SetObjects(ZCStrudelEnvironment* ioEnvironment, const ZUArray<ZOObject*>& inValues) override;
+  ZREFL_REFLECTED_CLASS(ZOSVUIText)
+};
+
+// A member, named by mVariableName, of the object its own pin "In" reads.
+#define ZOSVGETOBJECTVARIABLE_MEMBERS(X) X(Member, ZUString, mVariableName, ZREFL_PRIM(String), 0x0)
+class ZOSVGetObjectVariable : public ZOStrudelOutVariableProxy
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZOSVGETOBJECTVARIABLE_MEMBERS)
+  void GetInt(ZCStrudelEnvironment* inEnvironment, int32& outValue) override;
+  void GetFloat(ZCStrudelEnvironment* inEnvironment, float& outValue) override;
+  void GetVector3(ZCStrudelEnvironment* inEnvironment, ZCVector3& outValue) override;
+  void GetString(ZCStrudelEnvironment* inEnvironment, ZUString& outValue) override;
+  void GetObject(ZCStrudelEnvironment* inEnvironment, ZOObject*& outValue) override;
+  void AppendInts(ZCStrudelEnvironment* inEnvironment, ZUArray<int32>& ioValues) override;
+  void AppendFloats(ZCStrudelEnvironment* inEnvironment, ZUArray<float>& ioValues) override;
+  void AppendVector3s(ZCStrudelEnvironment* inEnvironment, ZUArray<ZCVector3>& ioValues) override;
+  void AppendStrings(ZCStrudelEnvironment* inEnvironment, ZUArray<ZUString>& ioValues) override;
+  void AppendObjects(ZCStrudelEnvironment* inEnvironment, ZUArray<ZOObject*>& ioValues) override;
+  ZREFL_REFLECTED_CLASS(ZOSVGetObjectVariable)
+
+private:
+  // The object of pin "In" and its member named mVariableName; false when "In" gives none.
+  bool FindMember(ZCStrudelEnvironment* inEnvironment, ZOObject*& outObject, ZCMemberVar*& outMember);
+};

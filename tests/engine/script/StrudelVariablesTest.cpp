@@ -4,7 +4,9 @@
 
 #include <functional>
 
+#include "engine/ui/UIElements.h"
 #include "foundation/object/GarbageCollecting.h"
+#include "tests/common/LogCapture.h"
 #include "tests/engine/script/StrudelFixture.h"
 
 namespace
@@ -228,5 +230,107 @@ TEST_F(StrudelVariablesTest, MapsKeyByNameAndNumber)
   mEnvironment.Reset();
   EXPECT_TRUE(mEnvironment.mIntMappings.IsEmpty());
   EXPECT_TRUE(mEnvironment.mObjectArrayMappings.IsEmpty());
+}
+// The element's text is the value: writes log and set it, reads take it; without an element
+// reads give nothing and writes do nothing.
+TEST_F(StrudelVariablesTest, UITextReadsAndWritesTheElementsText)
+{
+  ZOUIElement* element = static_cast<ZOUIElement*>(
+      ZFCreateObject(ZOUIElement::sClass, ZTUniqueID(u"Label"), nullptr, nullptr, nullptr, 0));
+  element->SetIsRoot(true);
+  mRooted.push_back(element);
+  EXPECT_EQ(element->mStrudelEnv.mOwner.GetObject(), element);
+  ZOSVUIText* text = MakeNode<ZOSVUIText>();
+  ZUString name;
+  text->GetDisplayName(name);
+  EXPECT_EQ(ZTNarrow(name), "UIText");
+  text->mUIElement = element;
+  text->GetDisplayName(name);
+  EXPECT_EQ(name, element->mID.ToString());
+
+  ZOObject* target = MakeNamedObject();
+  {
+    ZTestLogCapture log;
+    text->SetObject(&mEnvironment, target);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0], u"Setting " + std::u16string(element->GetFullPath().GetCString()) + u" to " +
+                                  std::u16string(target->GetFullPath().GetCString()));
+  }
+  EXPECT_EQ(element->mTextData, target->GetFullPath());
+  ZOObject* read = nullptr;
+  text->GetObject(&mEnvironment, read);
+  EXPECT_EQ(read, target);
+  text->SetString(&mEnvironment, ZUString(u"Nowhere.Nothing"));
+  ZUArray<ZOObject*> objects;
+  text->AppendObjects(&mEnvironment, objects);
+  EXPECT_TRUE(objects.IsEmpty());
+  text->SetObjects(&mEnvironment, ZUArray<ZOObject*>());
+  EXPECT_EQ(element->mTextData, ZUString(u"Nowhere.Nothing"));
+
+  text->mUIElement = nullptr;
+  ZUArray<ZUString> texts;
+  text->AppendStrings(&mEnvironment, texts);
+  EXPECT_TRUE(texts.IsEmpty());
+  ZTestLogCapture quiet;
+  text->SetString(&mEnvironment, ZUString(u"x"));
+  EXPECT_TRUE(quiet.Lines().empty());
+}
+
+// A member of the object on pin "In", converted to what the reader asks for; an object only
+// from an object reference; nothing at all while "In" gives none.
+TEST_F(StrudelVariablesTest, GetObjectVariableReadsAMemberOfTheObjectOnItsPin)
+{
+  ZOSVObject* holder = Var<ZOSVObject>(u"Holder");
+  ZOStrudelTrigger* source = MakeNode<ZOStrudelTrigger>();
+  source->mTriggerCount = 12;
+  source->mTriggerDelay = 2.5f;
+  source->mDescription = ZUString(u"Door");
+  ZOSVGetObjectVariable* member = MakeNode<ZOSVGetObjectVariable>();
+  LinkVar(member, u"In", holder);
+
+  // "In" gives none: nothing is read or appended.
+  ZUArray<ZOObject*> objects;
+  ZUArray<int32> ints;
+  member->mVariableName = ZUString(u"mTriggerCount");
+  member->AppendObjects(&mEnvironment, objects);
+  member->AppendInts(&mEnvironment, ints);
+  EXPECT_TRUE(objects.IsEmpty() && ints.IsEmpty());
+
+  holder->SetObject(&mEnvironment, source);
+  struct Case
+  {
+    const char16_t* member;
+    std::string read;  // int, float, text, object
+  };
+  const Case cases[] = {
+      {u"mTriggerCount", "12 12.000000 12 none"},
+      {u"mTriggerDelay", "2 2.500000 2.500000 none"},
+      {u"mTemplate", "- - - template"},
+  };
+  for (const Case& c : cases)
+  {
+    member->mVariableName = ZUString(c.member);
+    std::string read;
+    if (c.read[0] != '-')
+    {
+      int32 asInt = 0;
+      float asFloat = 0.0f;
+      ZUString asText;
+      member->GetInt(&mEnvironment, asInt);
+      member->GetFloat(&mEnvironment, asFloat);
+      member->GetString(&mEnvironment, asText);
+      read = std::to_string(asInt) + " " + std::to_string(asFloat) + " " + ZTNarrow(asText) + " ";
+    }
+    else
+    {
+      read = "- - - ";
+    }
+    ZOObject* asObject = holder;
+    member->GetObject(&mEnvironment, asObject);
+    read += asObject == nullptr ? "none" : asObject == source->mTemplate ? "template" : "other";
+    EXPECT_EQ(read, c.read) << ZTNarrow(ZUString(c.member));
+  }
+  member->AppendObjects(&mEnvironment, objects);
+  EXPECT_EQ(objects.GetLength(), 1);
 }
 }  // namespace
