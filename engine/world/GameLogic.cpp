@@ -868,7 +868,10 @@ ZPInt ZOGameLogic::FireNamedTrigger(const ZUString& inTriggerName)
   for (int32 i = 0; i < gUniverse->mSectors.GetLength(); ++i)
     if (ZOSector* sector = gUniverse->mSectors[i])
       fireMatching(UniverseEnvironment(), sector->mStrudelPieces);
-  // The main window's top screen's own pieces come with the screens' script environment.
+  // Then the main window's top screen's own pieces, in the screen's environment.
+  if (ZUPlatformWindow* window = MainWindow())
+    if (ZOUIScreen* screen = window->GetTopScreen())
+      fireMatching(&screen->mStrudelEnv, screen->mStrudelPieces);
   return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "tests/common/DeathTestText.h"
 #include "tests/common/LogCapture.h"
 #include "tests/engine/world/GameLogicTestSupport.h"
+#include "windows/window/HeadlessWindowManager.h"
 
 namespace
 {
@@ -539,6 +540,39 @@ TEST_F(GameLogicTest, StartupAndStageTriggersFireInTheUniverseEnvironment)
   for (size_t i = 0; i < exact.size(); ++i)
     EXPECT_EQ(exact[i]->mPrevTriggers, cases[i].mEndedFirings) << i;
   EXPECT_TRUE(mTriggers.All().empty());
+}
+
+// A named trigger fires where its name matches exactly: in every sector in the universe's
+// environment, then on the main window's top screen in that screen's environment.
+TEST_F(GameLogicTest, NamedTriggersFireInTheSectorsThenOnTheTopScreen)
+{
+  ZOStrudelTrigger* inSector = mTriggers.Watch(ZOSTNamedTrigger::sClass, mSpawnSector);
+  static_cast<ZOSTNamedTrigger*>(inSector)->mTriggerName = ZUString(u"Open");
+  ZOStrudelTrigger* otherName = mTriggers.Watch(ZOSTNamedTrigger::sClass, mSpawnSector);
+  static_cast<ZOSTNamedTrigger*>(otherName)->mTriggerName = ZUString(u"open");
+  mSpawnSector->mStrudelPieces.Append(inSector);
+  mSpawnSector->mStrudelPieces.Append(otherName);
+  ASSERT_EQ(gWindowManager, nullptr);
+  ZUHeadlessWindowManager* windows = new ZUHeadlessWindowManager;
+  ZOUIScreen* screen =
+      static_cast<ZOUIScreen*>(ZFCreateObject(ZOUIScreen::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+  screen->SetIsRoot(true);
+  ZOStrudelTrigger* onScreen = mTriggers.Watch(ZOSTNamedTrigger::sClass, screen);
+  static_cast<ZOSTNamedTrigger*>(onScreen)->mTriggerName = ZUString(u"Open");
+  screen->mStrudelPieces.Append(onScreen);
+  windows->mMainWindow->PushScreen(screen);
+
+  EXPECT_EQ(mGameLogic->FireNamedTrigger(ZUString(u"Open")), 0);
+  const std::vector<ZTFiredTriggers> fired = mTriggers.All();
+  ASSERT_EQ(fired.size(), 2u);
+  EXPECT_EQ(fired[0].mEnvironment, &mUniverse->mDefaultStrudelEnvironment);
+  EXPECT_EQ(fired[0].mOwner, mGameLogic);
+  EXPECT_EQ(fired[1].mEnvironment, &screen->mStrudelEnv);
+  EXPECT_EQ(inSector->mPrevTriggers + onScreen->mPrevTriggers + otherName->mPrevTriggers, 2);
+
+  windows->mMainWindow->PopAllScreens();
+  ZFDeleteWindowManager();
+  screen->SetIsRoot(false);
 }
 
 TEST_F(GameLogicTest, PostSectorLoadSpawnsTheLocalPlayerOutsideTheEditor)
