@@ -6,6 +6,7 @@
 
 #include "engine/ui/UIElements.h"
 #include "foundation/object/GarbageCollecting.h"
+#include "tests/common/DeathTestText.h"
 #include "tests/common/LogCapture.h"
 #include "tests/engine/script/StrudelFixture.h"
 
@@ -332,5 +333,15 @@ TEST_F(StrudelVariablesTest, GetObjectVariableReadsAMemberOfTheObjectOnItsPin)
   }
   member->AppendObjects(&mEnvironment, objects);
   EXPECT_EQ(objects.GetLength(), 1);
+
+  // A member the object's class lacks is an error in the script's data.
+  member->mVariableName = ZUString(u"mNoSuchMember");
+  EXPECT_DEATH(
+      {
+        ZFSetFatalErrorHook(nullptr);
+        int32 value = 0;
+        member->GetInt(&mEnvironment, value);
+      },
+      "outVar");
 }
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "foundation/core/FrameClock.h"
+#include "tests/common/DeathTestText.h"
 #include "tests/engine/script/StrudelFixture.h"
 
 namespace
@@ -173,6 +174,20 @@ TEST_F(TriggerRuleTest, FiringByClassAndByImpulseName)
   ZCStrudelEnvironment::FireImpulseTriggers(&mEnvironment, pieces, ZUString(u"Boom"), nullptr, nullptr, nullptr);
   EXPECT_EQ(ZTProbe::sTrace.size(), 1u);
   EXPECT_EQ(mEnvironment.mOperationCount, 16);
+}
+
+// Firing by a class that is no trigger class is an error in the caller: the program stops.
+TEST_F(TriggerRuleTest, FiringByANonTriggerClassStops)
+{
+  ZUArray<ZOStrudelPiece*> pieces;
+  pieces.Append(MakeTrigger<ZOStrudelTrigger>());
+  EXPECT_DEATH(
+      {
+        ZFSetFatalErrorHook(nullptr);
+        ZCStrudelEnvironment::FireTriggersOfClass(&mEnvironment, pieces, ZOSOSetVisible::sClass, nullptr, nullptr,
+                                                  nullptr);
+      },
+      ZTEscapeRegex("inStrudelClass->IsChildOf( ZOStrudelTrigger::sClass )"));
 }
 
 TEST_F(TriggerRuleTest, CommanderNamesAreHeldInUpperCase)
