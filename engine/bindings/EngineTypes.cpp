@@ -12,8 +12,9 @@
 #include "engine/render/EngineTextures.h"
 #include "engine/render/RenderView.h"
 #include "engine/render/VertexDeclaration.h"
-#include "engine/script/StrudelEnvironment.h"
-#include "engine/script/StrudelOperations.h"
+#include "engine/script/EditNetworkNode.h"
+#include "engine/script/Strudel.h"
+#include "engine/script/StrudelVariables.h"
 #include "engine/session/EngineNetworking.h"
 #include "engine/ui/MessageBoxHelper.h"
 #include "engine/ui/UIElements.h"
@@ -86,7 +87,47 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFRecordTypeRow<ZCEngineTextures>(u"ZCEngineTextures"),
       ZFRecordTypeRow<ZCMessageBoxHelper>(u"ZCMessageBoxHelper"),
       ZFRecordTypeRow<ZCSideLayout>(u"ZCSideLayout"),
-      ZFRecordTypeRow<ZCStrudelEnvironment>(u"ZCStrudelEnvironment"),
+      // The node graphs and the visual scripts: records, then the classes from the bases down.
+      ZFRecordTypeRow<ZCEditNetworkNodeIOConnection>(u"ZCEditNetworkNodeIOConnection"),
+      ZFRecordTypeRow<ZCEditNetworkNodeIO>(u"ZCEditNetworkNodeIO"),
+      ZFRecordTypeRow<ZCEditNetworkVariableIO>(u"ZCEditNetworkVariableIO", u"ZCEditNetworkNodeIO"),
+      ZFRecordTypeRow<ZCEditNetworkEnvironment>(u"ZCEditNetworkEnvironment"),
+      ZFRecordTypeRow<ZCStrudelStringMapping>(u"ZCStrudelStringMapping"),
+      ZFRecordTypeRow<ZCStrudelIntMapping>(u"ZCStrudelIntMapping"),
+      ZFRecordTypeRow<ZCStrudelFloatMapping>(u"ZCStrudelFloatMapping"),
+      ZFRecordTypeRow<ZCStrudelVector3Mapping>(u"ZCStrudelVector3Mapping"),
+      ZFRecordTypeRow<ZCStrudelObjectMapping>(u"ZCStrudelObjectMapping"),
+      ZFRecordTypeRow<ZCStrudelObjectArrayMapping>(u"ZCStrudelObjectArrayMapping"),
+      ZFRecordTypeRow<ZCStrudelSustainedOperationInstance>(u"ZCStrudelSustainedOperationInstance"),
+      ZFRecordTypeRow<ZCStrudelEnvironment>(u"ZCStrudelEnvironment", u"ZCEditNetworkEnvironment"),
+      ZFClassTypeRow<ZOEditNetworkNode>(u"ZOEditNetworkNode", nullptr),
+      ZFClassTypeRow<ZOEditNetworkComment>(u"ZOEditNetworkComment", u"ZOEditNetworkNode"),
+      ZFClassTypeRow<ZOStrudelPiece>(u"ZOStrudelPiece", u"ZOEditNetworkNode"),
+      ZFClassTypeRow<ZOStrudelOperation>(u"ZOStrudelOperation", u"ZOStrudelPiece"),
+      ZFClassTypeRow<ZOStrudelSustainedOperation>(u"ZOStrudelSustainedOperation", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOStrudelTrigger>(u"ZOStrudelTrigger", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOStrudelOutVariable>(u"ZOStrudelOutVariable", u"ZOStrudelPiece"),
+      ZFClassTypeRow<ZOStrudelOutVariableProxy>(u"ZOStrudelOutVariableProxy", u"ZOStrudelOutVariable"),
+      ZFClassTypeRow<ZOStrudelInOutVariable>(u"ZOStrudelInOutVariable", u"ZOStrudelOutVariable"),
+      ZFClassTypeRow<ZOSVInt>(u"ZOSVInt", u"ZOStrudelInOutVariable"),
+      ZFClassTypeRow<ZOSVFloat>(u"ZOSVFloat", u"ZOStrudelInOutVariable"),
+      ZFClassTypeRow<ZOSVVector3>(u"ZOSVVector3", u"ZOStrudelInOutVariable"),
+      ZFClassTypeRow<ZOSVString>(u"ZOSVString", u"ZOStrudelInOutVariable"),
+      ZFClassTypeRow<ZOSVObject>(u"ZOSVObject", u"ZOStrudelInOutVariable"),
+      ZFClassTypeRow<ZOSVObjectArray>(u"ZOSVObjectArray", u"ZOStrudelInOutVariable"),
+      ZFClassTypeRow<ZOSVUIText>(u"ZOSVUIText", u"ZOStrudelInOutVariable"),
+      ZFClassTypeRow<ZOSVGetObjectVariable>(u"ZOSVGetObjectVariable", u"ZOStrudelOutVariableProxy"),
+      ZFClassTypeRow<ZOSTStartup>(u"ZOSTStartup", u"ZOStrudelTrigger"),
+      ZFClassTypeRow<ZOSTGameStarted>(u"ZOSTGameStarted", u"ZOStrudelTrigger"),
+      ZFClassTypeRow<ZOSTGameEnded>(u"ZOSTGameEnded", u"ZOStrudelTrigger"),
+      ZFClassTypeRow<ZOSTCollision>(u"ZOSTCollision", u"ZOStrudelTrigger"),
+      ZFClassTypeRow<ZOSTDestroyed>(u"ZOSTDestroyed", u"ZOStrudelTrigger"),
+      ZFClassTypeRow<ZOSTLocalBrainSpawned>(u"ZOSTLocalBrainSpawned", u"ZOStrudelTrigger"),
+      ZFClassTypeRow<ZOSTImpulse>(u"ZOSTImpulse", u"ZOStrudelTrigger"),
+      ZFClassTypeRow<ZOSTNamedTrigger>(u"ZOSTNamedTrigger", u"ZOStrudelTrigger"),
+      ZFClassTypeRow<ZOSTCommander>(u"ZOSTCommander", u"ZOStrudelTrigger"),
+      ZFClassTypeRow<ZOSOSetVisible>(u"ZOSOSetVisible", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOToggleEntity>(u"ZOSOToggleEntity", u"ZOStrudelOperation"),
       ZFRecordTypeRow<ZCChangedMeshIndex>(u"ZCChangedMeshIndex"),
       ZFRecordTypeRow<ZCMeshSection>(u"ZCMeshSection"),
       ZFClassTypeRow<ZOTexture>(u"ZOTexture", nullptr),
@@ -127,9 +168,6 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFWithRecordFlags(ZFClassTypeRow<ZOTestClassProxy>(u"ZOTestClassProxy", u"ZOProxyableNetworkObject",
                                                          kTestClassProxyFunctions),
                         ERF_ProxyClass),
-      ZFClassTypeRow<ZOStrudelOperation>(u"ZOStrudelOperation", nullptr),
-      ZFClassTypeRow<ZOSOSetVisible>(u"ZOSOSetVisible", u"ZOStrudelOperation"),
-      ZFClassTypeRow<ZOSOToggleEntity>(u"ZOSOToggleEntity", u"ZOStrudelOperation"),
       ZFClassTypeRow<ZOSustainedOperationTargetObject>(u"ZOSustainedOperationTargetObject",
                                                        u"ZONetworkObject"),
       ZFClassTypeRow<ZODonk>(u"ZODonk", nullptr),

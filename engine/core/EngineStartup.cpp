@@ -14,6 +14,7 @@
 #include "engine/core/MessageBoxRouting.h"
 #include "engine/core/RunBanner.h"
 #include "engine/core/Zarnith.h"
+#include "engine/render/DebugDraw.h"
 #include "engine/net/NetManager.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Octree.h"
@@ -524,6 +525,7 @@ void ZFPostScriptLoadedInitEngine()
   if (engineClass && ZFResolveObjectPath(engineID, container, u"Zarnith", 1, 0))
     gZarnith = static_cast<ZOZarnith*>(ZFCreateObject(engineClass, engineID, container, nullptr, nullptr, 0));
   ZFAssert(gZarnith);
+  gDebugTextRecords = &gZarnith->mDebugTextRecords;
   gZarnith->CreateInputHandler();
   gZarnith->SetIsRoot(true);
   if (gWindowManager)
@@ -697,4 +699,5 @@ void ZFShutdownEngine()
   ZFShutdownFoundation();
   // The object tables, and the engine object with them, are gone.
   gZarnith = nullptr;
+  gDebugTextRecords = nullptr;
 }

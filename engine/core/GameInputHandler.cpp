@@ -32,7 +32,7 @@ int32 ZOInputHandler::HandleInput(int32 inController, int32 inCode, int32 inEven
 {
   // What the scripts make of the event does not keep it from the player.
   if (ZOUIScreen* screen = GetMainTopScreen())
-    screen->mStrudelEnv.OfferInput(inController, inCode, inEventType, inValue);
+    screen->mStrudelEnv.DispatchInputEvent(inController, inCode, inEventType, inValue);
   ZOLocalBrain* brain = GetBrainOf(inController);
   return brain ? brain->HandleInput(inController, inCode, inEventType, inValue) : 0;
 }
@@ -40,9 +40,9 @@ int32 ZOInputHandler::HandleInput(int32 inController, int32 inCode, int32 inEven
 int32 ZOInputHandler::HandleAnalogInput(int32 inController, int32 inCode, int32 inEventType, float inValue)
 {
   if (ZOUIScreen* screen = GetMainTopScreen())
-    screen->mStrudelEnv.OfferAnalogInput(inController, inCode, inEventType, inValue);
+    screen->mStrudelEnv.DispatchInputEventEnd(inController, inCode, inEventType, inValue);
   if (gUniverse)
-    gUniverse->mDefaultStrudelEnvironment.OfferAnalogInput(inController, inCode, inEventType, inValue);
+    gUniverse->mDefaultStrudelEnvironment.DispatchInputEventEnd(inController, inCode, inEventType, inValue);
   ZOLocalBrain* brain = GetBrainOf(inController);
   return brain ? brain->HandleAnalogInput(inController, inCode, inEventType, inValue) : 0;
 }

@@ -45,6 +45,23 @@ float ZOUIElement::GetTextHeight(const ZChar*)
   return 0.0f;
 }
 
+void ZOUIElement::SetText(const ZUString& inText)
+{
+  mTextData = inText;
+}
+
+void ZOUIElement::PostCreate()
+{
+  ZOObject::PostCreate();
+  mStrudelEnv.mOwner = ZCEditNetworkOwner::Object(this);
+}
+
+void ZOUIElement::PostLoad()
+{
+  ZOObject::PostLoad();
+  mStrudelEnv.mOwner = ZCEditNetworkOwner::Object(this);
+}
+
 void ZOUIContainer::OnBecameTopScreen()
 {
   for (ZOUIElement* element : mUIElements)

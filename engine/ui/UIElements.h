@@ -7,7 +7,7 @@
 // tests replace to watch which screens a window ticks and to consume events.
 #pragma once
 
-#include "engine/script/StrudelEnvironment.h"
+#include "engine/script/Strudel.h"
 #include "foundation/core/Array.h"
 #include "foundation/math/ZarnithMath.h"
 #include "foundation/object/Reflection.h"
@@ -44,11 +44,14 @@ struct ZCSideLayout
   ZREFL_REFLECTED_RECORD(ZCSideLayout)
 };
 
-// mStrudelEnv: the environment the element's scripts run in (a screen's running operations
-// see the input that reaches the screen's window).
-#define ZOUIELEMENT_MEMBERS(X)                                           \
-  X(Member, ZOUIContainer*, mUIContainer, ZREFL_CLASS(ZOObject), 0x0)       \
-  X(Member, ZCSideLayout[4], mSideLayouts, ZREFL_RECORD(ZCSideLayout), 0x0) \
+// mTextData: the element's text. mStrudelPieces, mStrudelEnv: the element's script pieces and
+// the environment they run in (a screen's running operations see the input that reaches the
+// screen's window).
+#define ZOUIELEMENT_MEMBERS(X)                                                        \
+  X(Member, ZOUIContainer*, mUIContainer, ZREFL_CLASS(ZOObject), 0x0)                    \
+  X(Member, ZCSideLayout[4], mSideLayouts, ZREFL_RECORD(ZCSideLayout), 0x0)              \
+  X(Member, ZUString, mTextData, ZREFL_PRIM(String), 0x0)                                \
+  X(Member, ZUArray<ZOStrudelPiece*>, mStrudelPieces, ZREFL_CLASS(ZOStrudelPiece), 0x0) \
   X(Member, ZCStrudelEnvironment, mStrudelEnv, ZREFL_RECORD(ZCStrudelEnvironment), 0x0)
 
 class ZOUIElement : public ZOObject
@@ -63,6 +66,12 @@ public:
   virtual void OnBecameTopScreen();
   // Height of a text in the element's draw-state font; 0 until fonts exist.
   virtual float GetTextHeight(const ZChar* inText);
+  // Replaces the element's text.
+  virtual void SetText(const ZUString& inText);
+
+  // The element runs its own scripts: it owns its environment.
+  void PostCreate() override;
+  void PostLoad() override;
 
   ZREFL_REFLECTED_CLASS(ZOUIElement)
 };

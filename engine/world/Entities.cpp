@@ -20,8 +20,7 @@
 #include "engine/net/PacketStream.h"
 #include "engine/physics/Octree.h"
 #include "engine/ui/PlatformWindowManager.h"
-#include "engine/script/StrudelEnvironment.h"
-#include "engine/script/StrudelOperations.h"
+#include "engine/script/Strudel.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/Universe.h"
 #include "engine/world/WorldEngineFace.h"
@@ -47,8 +46,7 @@ void SwapRemove(ZUArray<ZEEntity*>& ioList, int32 inIndex)
 }
 
 // Fires the triggers of inOwner's list that are of the trigger kind, in the universe's default
-// script environment, with the one-element argument list {inArgument}. An empty list fires
-// nothing, so the trigger class is only looked up when there is something to fire.
+// script environment, with the one-element output list {inArgument}.
 enum EEntityTrigger
 {
   EET_Collision,
@@ -59,12 +57,11 @@ void FireEntityTriggers(ZEEntity* inOwner, ZEEntity* inTriggerer, EEntityTrigger
 {
   if (!inOwner || inOwner->mStrudelTriggers.IsEmpty() || !gUniverse)
     return;
-  ZOClass* triggerClass =
-      ZFFindClass(inKind == EET_Collision ? u"Engine.ZOSTCollision" : u"Engine.ZOSTDestroyed");
+  ZOClass* triggerClass = inKind == EET_Collision ? ZOSTCollision::sClass : ZOSTDestroyed::sClass;
   ZUArray<int32> arguments;
   arguments.Append(inArgument);
   ZCStrudelEnvironment::FireTriggersOfClass(&gUniverse->mDefaultStrudelEnvironment, inOwner->mStrudelTriggers,
-                                            triggerClass, inOwner, inTriggerer, arguments);
+                                            triggerClass, inOwner, inTriggerer, &arguments);
 }
 // Calls inVisit (slot) for every reference to a donk among the reflected members of the record
 // at inBase: class by class up the parent chain, into nested records, arrays element by element.
@@ -287,10 +284,10 @@ void ZEEntity::GetMiniMapIcons(const ZCVector2& inMapPosition, float inAlpha, ZU
   (void)ioIcons;
 }
 
-void ZEEntity::HandleStrudelOperation(ZOStrudelOperation* inOperation, int32 inKind, int32 inArgument)
+void ZEEntity::HandleStrudelOperation(ZOStrudelOperation* inOperation, int32 inInput, ZUArray<int32>* ioOutputs)
 {
-  (void)inKind;
-  (void)inArgument;
+  (void)inInput;
+  (void)ioOutputs;
   if (!inOperation)
     return;
   if (inOperation->IsOfClass(ZOSOSetVisible::sClass))
@@ -298,8 +295,10 @@ void ZEEntity::HandleStrudelOperation(ZOStrudelOperation* inOperation, int32 inK
     SetInvisible(!static_cast<ZOSOSetVisible*>(inOperation)->mIsVisible);
     return;
   }
+  ZUString operationName;
+  inOperation->GetDisplayName(operationName);
   ZFPrintf(gTextWriter, u"%ls can't handle the strudel operation %ls", GetDisplayName().GetCString(),
-           inOperation->GetDisplayName().GetCString());
+           operationName.GetCString());
 }
 
 void ZEEntity::OnInventoryChanged(ZOObject* inItem, bool inWasAdded)

@@ -22,6 +22,7 @@ class ZUOperationInstanceData;
 class ZEEntity;
 class ZOAvatar;
 class ZOStrudelOperation;
+class ZOStrudelPiece;
 class ZCInventory;
 class ZUPacketOutputStream;
 struct ZCHitRecord;
@@ -49,7 +50,7 @@ public:
 // Object flag of an entity whose donks are in the world.
 constexpr uint32 EOF_EntityDonksInWorld = 0x800;
 
-// References become: mStrudelTriggers: script triggers; mFactoryWhoCreatedMe: ZEEntityFactory.
+// References become: mFactoryWhoCreatedMe: ZEEntityFactory.
 // mAvatar, mAttachmentParent, mAttachmentChildren, mCollidingEntities and mSector are typed but
 // registered as plain object references (see above).
 #define ZEENTITY_MEMBERS(X)                                                                  \
@@ -105,7 +106,7 @@ constexpr uint32 EOF_EntityDonksInWorld = 0x800;
   X(Member, ZOSector*, mSector, ZREFL_CLASS(ZOObject), 0x0)                                     \
   X(Member, ZCMatrix, mAttachmentTransform, ZREFL_RECORD(ZCMatrix), 0x0)                        \
   X(Member, ZUArray<ZEEntity*>, mCollidingEntities, ZREFL_CLASS(ZOObject), 0x0)                 \
-  X(Member, ZUArray<ZOObject*>, mStrudelTriggers, ZREFL_CLASS(ZOObject), 0x0)                   \
+  X(Member, ZUArray<ZOStrudelPiece*>, mStrudelTriggers, ZREFL_CLASS(ZOStrudelPiece), 0x0)       \
   X(Member, ZPBool, mIsFirstMove, ZREFL_PRIM(Bool), 0x0)                                        \
   X(Member, ZPInt, mReplicationDestroyStage, ZREFL_PRIM(Int), 0x0)                              \
   X(Member, ZCNavMeshEntityTracker, mNavMeshTracker, ZREFL_RECORD(ZCNavMeshEntityTracker), 0x0) \
@@ -144,7 +145,7 @@ public:
                                    ZUArray<ZCMapIcon>* ioIcons);
   virtual void GetMiniMapIcons(const ZCVector2& inMapPosition, float inAlpha, ZUArray<ZCMapIcon>* ioIcons);
   virtual bool HasMapIcons() { return false; }
-  virtual void HandleStrudelOperation(ZOStrudelOperation* inOperation, int32 inKind, int32 inArgument);
+  virtual void HandleStrudelOperation(ZOStrudelOperation* inOperation, int32 inInput, ZUArray<int32>* ioOutputs);
   virtual void OnAttachmentChildAdded(ZEEntity* inChild) { (void)inChild; }
   virtual void OnAttachmentChildRemoved(ZEEntity* inChild) { (void)inChild; }
   virtual ZCInventory* GetInventory() { return nullptr; }

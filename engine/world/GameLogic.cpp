@@ -302,13 +302,8 @@ void ZOGameLogic::Tick()
       ZOObject* trigger = mLevelTimesToTrigger[mNextTimeIndexToTrigger];
       if (mGameTimeRemaining < GetTimeToTrigger(trigger))
       {
-        if (trigger && gUniverse)
-        {
-          ZUArray<ZOObject*> one;
-          one.Append(trigger);
-          ZCStrudelEnvironment::FireTriggersOfClass(UniverseEnvironment(), one, trigger->mClass, this,
-                                                    nullptr, ZUArray<int32>());
-        }
+        if (trigger && gUniverse && trigger->IsOfClass(ZOStrudelTrigger::sClass))
+          static_cast<ZOStrudelTrigger*>(trigger)->Trigger(UniverseEnvironment(), this, nullptr, nullptr);
         ++mNextTimeIndexToTrigger;
         if (mNextTimeIndexToTrigger >= mLevelTimesToTrigger.GetLength())
           mNextTimeIndexToTrigger = -1;
@@ -440,7 +435,7 @@ void ZOGameLogic::StartGame()
     if (window)
       window->PopScreensThrough(GetPregameMenu());
   }
-  FireTriggersOfClass(ZFFindClass(u"Engine.ZOSTGameStarted"));
+  FireTriggersOfClass(ZOSTGameStarted::sClass);
   ForEachLocalBrain([](ZOLocalBrain* inBrain) { inBrain->CreateHUDScreen(); });
   if (gProfileManager)
     gProfileManager->OnGameStarted();
@@ -499,7 +494,7 @@ void ZOGameLogic::HandleGameEnd(int32 inReason, ZUString inWinnerName, int32 inW
         ZFPrintf(gTextWriter, u"%ls received %i assists", avatar->mPlayerName.GetCString(), avatar->mAssists);
   }
   mGameStage = 2;
-  FireTriggersOfClass(ZFFindClass(u"Engine.ZOSTGameEnded"));
+  FireTriggersOfClass(ZOSTGameEnded::sClass);
   ForEachLocalBrain([](ZOLocalBrain* inBrain) { inBrain->OnGameEnded(); });
   if (!mGameEndedMenu)
     mGameEndedMenu = ZFIsClient() ? mClientGameEndedMenu : mHostGameEndedMenu;
@@ -734,16 +729,13 @@ void ZOGameLogic::FireStartupTriggers()
   ZCStrudelEnvironment* environment = UniverseEnvironment();
   if (!sector || !environment)
     return;
-  ZOClass* startup = ZFFindClass(u"Engine.ZOSTStartup");
-  // Each trigger on its own, with the operation count reset after it.
+  // Exactly this class, each trigger with the whole loop-guard budget.
   for (int32 i = 0; i < sector->mStrudelPieces.GetLength(); ++i)
   {
-    ZOObject* piece = sector->mStrudelPieces[i];
-    if (!piece || !startup || !piece->IsOfClass(startup))
+    ZOStrudelPiece* piece = sector->mStrudelPieces[i];
+    if (!piece || !ZOSTStartup::sClass || piece->mClass != ZOSTStartup::sClass)
       continue;
-    ZUArray<ZOObject*> one;
-    one.Append(piece);
-    ZCStrudelEnvironment::FireTriggersOfClass(environment, one, startup, this, nullptr, ZUArray<int32>());
+    static_cast<ZOStrudelTrigger*>(piece)->Trigger(environment, nullptr, nullptr, nullptr);
     environment->mOperationCount = 0;
   }
 }
@@ -754,8 +746,13 @@ void ZOGameLogic::FireTriggersOfClass(ZOClass* inTriggerClass)
   ZCStrudelEnvironment* environment = UniverseEnvironment();
   if (!sector || !environment || !inTriggerClass)
     return;
-  ZCStrudelEnvironment::FireTriggersOfClass(environment, sector->mStrudelPieces, inTriggerClass, this,
-                                            nullptr, ZUArray<int32>());
+  // The stage triggers take exactly their class, not its subclasses.
+  for (int32 i = 0; i < sector->mStrudelPieces.GetLength(); ++i)
+  {
+    ZOStrudelPiece* piece = sector->mStrudelPieces[i];
+    if (piece && piece->mClass == inTriggerClass && piece->IsOfClass(ZOStrudelTrigger::sClass))
+      static_cast<ZOStrudelTrigger*>(piece)->Trigger(environment, nullptr, nullptr, nullptr);
+  }
 }
 
 ZOTeam* ZOGameLogic::FindTeamByFaction(int32 inFaction)
@@ -853,33 +850,28 @@ ZOObject* ZOGameLogic::GetPlayerBrainTemplate()
 
 ZPInt ZOGameLogic::FireNamedTrigger(const ZUString& inTriggerName)
 {
-  ZOClass* namedClass = ZFFindClass(u"Engine.ZOSTNamedTrigger");
+  ZOClass* namedClass = ZOSTNamedTrigger::sClass;
   if (!namedClass || !gUniverse)
     return 0;
-  const ZUID nameMember(u"mTriggerName", 1);
-  auto fireMatching = [&](ZCStrudelEnvironment* inEnvironment, const ZUArray<ZOObject*>& inPieces)
+  auto fireMatching = [&](ZCStrudelEnvironment* inEnvironment, const ZUArray<ZOStrudelPiece*>& inPieces)
   {
-    ZUArray<ZOObject*> matching;
+    ZUArray<ZOStrudelPiece*> matching;
     for (int32 i = 0; i < inPieces.GetLength(); ++i)
     {
-      ZOObject* piece = inPieces[i];
-      if (!piece || !piece->IsOfClass(namedClass))
-        continue;
-      ZCMemberVar* member = piece->mClass->GetMemberVar(nameMember);
-      ZUString name;
-      if (member)
-        ZORecord::MemberVarToString(name, piece, member, 0);
-      if (name == inTriggerName)
+      ZOStrudelPiece* piece = inPieces[i];
+      if (piece && piece->IsOfClass(namedClass) && static_cast<ZOSTNamedTrigger*>(piece)->mTriggerName == inTriggerName)
         matching.Append(piece);
     }
     if (matching.GetLength() > 0)
-      ZCStrudelEnvironment::FireTriggersOfClass(inEnvironment, matching, namedClass, this, nullptr,
-                                                ZUArray<int32>());
+      ZCStrudelEnvironment::FireTriggersOfClass(inEnvironment, matching, namedClass, this, nullptr, nullptr);
   };
   for (int32 i = 0; i < gUniverse->mSectors.GetLength(); ++i)
     if (ZOSector* sector = gUniverse->mSectors[i])
       fireMatching(UniverseEnvironment(), sector->mStrudelPieces);
-  // The main window's top screen's own pieces come with the screens' script environment.
+  // Then the main window's top screen's own pieces, in the screen's environment.
+  if (ZUPlatformWindow* window = MainWindow())
+    if (ZOUIScreen* screen = window->GetTopScreen())
+      fireMatching(&screen->mStrudelEnv, screen->mStrudelPieces);
   return 0;
 }
 

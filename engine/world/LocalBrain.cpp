@@ -8,7 +8,7 @@
 #include "engine/platform/PlatformProfileManager.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/render/RenderView.h"
-#include "engine/script/StrudelEnvironment.h"
+#include "engine/script/Strudel.h"
 #include "engine/world/Entities.h"
 #include "engine/world/GameConfiguration.h"
 #include "engine/world/Sectors.h"
@@ -174,10 +174,8 @@ void ZOLocalBrain::OnSpawned()
 
   if (lastSector && gUniverse)
   {
-    const ZUArray<int32> noArguments;
-    ZCStrudelEnvironment::FireTriggersOfClass(
-        &gUniverse->mDefaultStrudelEnvironment, lastSector->mStrudelPieces,
-        ZFFindClass(u"Engine.ZOSTLocalBrainSpawned"), this, this, noArguments);
+    ZCStrudelEnvironment::FireTriggersOfClass(&gUniverse->mDefaultStrudelEnvironment, lastSector->mStrudelPieces,
+                                              ZOSTLocalBrainSpawned::sClass, this, this, nullptr);
   }
 
   gNamedObjectRegistry.Register(u"Player", mAvatar);

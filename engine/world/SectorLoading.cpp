@@ -105,7 +105,7 @@ void StopForSurvivingSector(ZOObject* inObject, const ZUString& inChains)
 void TakeSectorOutOfWorld(ZOUniverse* inUniverse, ZOSector* inSector)
 {
   ZFNotifySectorUnloading(inSector);
-  inUniverse->mDefaultStrudelEnvironment.StopInstancesInside(inSector);
+  inUniverse->mDefaultStrudelEnvironment.RemoveSustainedInstancesInContainer(inSector);
   for (int32 i = 0; i < inSector->mEntities.GetLength(); ++i)
   {
     if (inSector->mEntities[i])

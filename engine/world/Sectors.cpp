@@ -202,7 +202,7 @@ bool ZOSector::Unload()
   if (gIsEditor && (!container || !container->PromptSaveBeforeUnload()))
     return false;
   ZFNotifySectorUnloading(this);
-  gUniverse->mDefaultStrudelEnvironment.StopInstancesInside(this);
+  gUniverse->mDefaultStrudelEnvironment.RemoveSustainedInstancesInContainer(this);
   for (int32 i = 0; i < mEntities.GetLength(); ++i)
   {
     if (mEntities[i])

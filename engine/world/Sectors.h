@@ -12,8 +12,8 @@
 // Entity channel pairs hold both values in 16 bits: an entity whose index or channel does not
 // fit is left out of the pairs (and logged), never truncated onto another entity or channel.
 //
-// References whose class does not exist yet are held as plain objects: mStrudelPieces holds
-// script pieces (ZOStrudelPiece), mGameStartCam a camera entity.
+// References whose class does not exist yet are held as plain objects: mGameStartCam holds a
+// camera entity.
 #pragma once
 
 #include "foundation/core/Array.h"
@@ -21,6 +21,8 @@
 #include "foundation/core/ZarnithTypes.h"
 #include "foundation/math/ZarnithMath.h"
 #include "foundation/object/Reflection.h"
+
+class ZOStrudelPiece;
 
 class ZEEntity;
 class ZOGameLogic;
@@ -74,7 +76,7 @@ constexpr int32 kMaxEntityNetChannelPairValue = 0xffff;
   X(Member, ZCVector3, mGravity, ZREFL_RECORD(ZCVector3), 0x0)                                                  \
   X(Member, ZOClass*, mGameLogicClass, ZREFL_CLASS(ZOClass), 0x0)                                               \
   X(Member, ZUArray<ZEEntity*>, mEntities, ZREFL_CLASS(ZEEntity), 0x0)                                          \
-  X(Member, ZUArray<ZOObject*>, mStrudelPieces, ZREFL_CLASS(ZOObject), 0x0)                                     \
+  X(Member, ZUArray<ZOStrudelPiece*>, mStrudelPieces, ZREFL_CLASS(ZOStrudelPiece), 0x0)                         \
   X(Member, ZUArray<ZCEntityNetChannelPair>, mEntityNetChannelPairs, ZREFL_RECORD(ZCEntityNetChannelPair), 0x0) \
   X(Member, ZEEntity*, mCSGEntity, ZREFL_CLASS(ZEEntity), 0x0)
 

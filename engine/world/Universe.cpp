@@ -272,7 +272,7 @@ void ZFCreateUniverse()
   gUniverse->mSectors.Append(sector);
   gUniverse->mSpawnSector = sector;
 
-  gUniverse->mDefaultStrudelEnvironment.mOwner = gUniverse;
+  gUniverse->mDefaultStrudelEnvironment.mOwner = ZCEditNetworkOwner::Object(gUniverse);
   for (int32 i = 0; i < 4; ++i)
     gUniverse->mLocalPlayerAvatars.InsertFirst(nullptr);
   if (gUseExternalPhysicsEngine)

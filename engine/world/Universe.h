@@ -12,7 +12,7 @@
 #pragma once
 
 #include "engine/physics/AgeiaPhysXStuff.h"
-#include "engine/script/StrudelEnvironment.h"
+#include "engine/script/Strudel.h"
 #include "engine/world/ParticleAndTemplatePool.h"
 #include "engine/world/Sectors.h"
 #include "foundation/core/Array.h"

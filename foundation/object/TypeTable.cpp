@@ -50,7 +50,20 @@ ZOContainer* ZFBuildModuleTypes(const ZCModuleTypes& inModule)
     }
     else
     {
-      record = ZFCreateRecordType(ZUID(row.mName, 1), nullptr, container, 0);
+      ZORecord* base = nullptr;
+      if (row.mParentName)
+      {
+        base = DynamicCast<ZORecord>(GetObject(ZUID(row.mParentName, 1), container));
+        if (!base)
+          base = ZFFindRecord(row.mParentName);
+        if (!base)
+        {
+          ZFPrintf(gTextWriter, u"%ls: base record %ls not found", row.mName, row.mParentName);
+          ok = false;
+          continue;
+        }
+      }
+      record = ZFCreateRecordType(ZUID(row.mName, 1), base, container, 0);
     }
     records[static_cast<size_t>(i)] = record;
     *row.mStaticType = record;

@@ -26,7 +26,8 @@ struct ZCTypeRow
 {
   const ZChar* mName;
   int32 mKind;
-  // The parent class (classes only): a type of the same module or a path (null: ZOObject).
+  // The parent class (null: ZOObject), or a record's base record (null: none): a type of the
+  // same module or a path.
   const ZChar* mParentName;
   void (*mRegisterMembers)(ZORecord* ioRecord);
   bool (*mCheckMembers)(ZORecord* inRecord);
@@ -94,12 +95,13 @@ inline ZCTypeRow ZFWithRecordFlags(ZCTypeRow inRow, uint32 inRecordFlags)
   return inRow;
 }
 
+// inParentName: the base record (a record of the same module or a path), null for none.
 template <class T>
-ZCTypeRow ZFRecordTypeRow(const ZChar* inName)
+ZCTypeRow ZFRecordTypeRow(const ZChar* inName, const ZChar* inParentName = nullptr)
 {
   return ZCTypeRow{inName,
                    ETRK_Record,
-                   nullptr,
+                   inParentName,
                    &T::ZReflRegisterMembers,
                    &T::ZReflCheckMembers,
                    nullptr,

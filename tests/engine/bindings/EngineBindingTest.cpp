@@ -49,11 +49,14 @@ TEST_F(EngineBindingTest, EveryDeclaredTypeIsBoundWithTheCompiledSize)
     {
       EXPECT_EQ(bound->mSize, row.mSize);
     }
-    // A class's parent is the row's (a type of this module, or ZOObject when it names none).
+    // A class's parent is the row's (a type of this module, or ZOObject when it names none); a
+    // record's is the base record the row names, if any.
     ZORecord* parent = nullptr;
     if (row.mKind == ETRK_Class)
       parent = row.mParentName ? ZFFindClass((std::u16string(u"Engine.") + row.mParentName).c_str())
                                : ZOObject::sClass;
+    else if (row.mKind == ETRK_Record && row.mParentName)
+      parent = ZFFindRecord((std::u16string(u"Engine.") + row.mParentName).c_str());
     EXPECT_EQ(bound->mParent, parent);
   }
   EXPECT_EQ(ZOZarnith::sClass->mInPlaceConstructor, &ZOZarnith::InPlaceConstruct);

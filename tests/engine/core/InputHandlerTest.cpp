@@ -59,9 +59,17 @@ namespace
 std::vector<ZOObject*> sConsumingOperations;
 ZCStrudelEnvironment* sUniverseEnvironment = nullptr;
 
+int32 InstanceIndex(ZCStrudelEnvironment* inEnvironment, ZOObject* inOperation)
+{
+  for (int32 i = 0; i < inEnvironment->mSustainedStrudelOperationInstances.GetLength(); ++i)
+    if (inEnvironment->mSustainedStrudelOperationInstances[i].mSustainedOperation == inOperation)
+      return i;
+  return -1;
+}
+
 bool OperationSees(const char* inKind, ZCStrudelEnvironment* inEnvironment, ZOObject* inOperation)
 {
-  const int32 index = inEnvironment->mRunningInstances.Find(inOperation);
+  const int32 index = InstanceIndex(inEnvironment, inOperation);
   const std::string where = inEnvironment == sUniverseEnvironment ? "universe" : "screen";
   ZTRecordingBrain::sSteps.push_back(where + " " + inKind + std::to_string(index));
   for (ZOObject* consuming : sConsumingOperations)
@@ -69,16 +77,32 @@ bool OperationSees(const char* inKind, ZCStrudelEnvironment* inEnvironment, ZOOb
       return true;
   return false;
 }
-bool OperationInput(ZCStrudelEnvironment* inEnvironment, ZOObject* inOperation, int32, int32, int32, float)
-{
-  return OperationSees("op ", inEnvironment, inOperation);
-}
-bool OperationAnalogInput(ZCStrudelEnvironment* inEnvironment, ZOObject* inOperation, int32, int32, int32,
-                          float)
-{
-  return OperationSees("analog op ", inEnvironment, inOperation);
-}
+}  // namespace
 
+// A running sustained operation that writes down the input it is offered.
+#define ZTRECORDINGOPERATION_MEMBERS(X)
+
+class ZTRecordingOperation : public ZOStrudelSustainedOperation
+{
+public:
+  bool HandleInputEvent(ZCStrudelEnvironment* ioEnvironment, ZCStrudelSustainedOperationInstance*, int32, int32,
+                        int32, float) override
+  {
+    return OperationSees("op ", ioEnvironment, this);
+  }
+  bool HandleInputEventEnd(ZCStrudelEnvironment* ioEnvironment, ZCStrudelSustainedOperationInstance*, int32,
+                           int32, int32, float) override
+  {
+    return OperationSees("analog op ", ioEnvironment, this);
+  }
+
+  ZREFL_REFLECTED_CLASS(ZTRecordingOperation)
+};
+
+ZREFL_DEFINE_CLASS(ZTRecordingOperation, ZTRECORDINGOPERATION_MEMBERS)
+
+namespace
+{
 using Steps = std::vector<std::string>;
 
 class InputHandlerTest : public ZTGameWorldTest
@@ -94,13 +118,13 @@ protected:
     {
       sBound = ZOObject::sClass;
       ZFRegisterCodeClass<ZTRecordingBrain>(u"ZTRecordingBrain", ZOLocalBrain::sClass);
+      ZFRegisterCodeClass<ZTRecordingOperation>(u"ZTRecordingOperation", ZOStrudelSustainedOperation::sClass);
     }
     ZTRecordingBrain::sSteps.clear();
     ZTRecordingBrain::sLastArguments.clear();
     ZTRecordingBrain::sAnswer = 0;
     sConsumingOperations.clear();
     sUniverseEnvironment = &mUniverse->mDefaultStrudelEnvironment;
-    gStrudelInputHooks = {OperationInput, OperationAnalogInput};
     ASSERT_EQ(gWindowManager, nullptr);
     mWindows = new ZUHeadlessWindowManager;
     mSavedIsEditor = gIsEditor;
@@ -109,7 +133,6 @@ protected:
   void TearDown() override
   {
     gIsEditor = mSavedIsEditor;
-    gStrudelInputHooks = {nullptr, nullptr};
     if (mWindows)
       mWindows->mMainWindow->PopAllScreens();
     ZFDeleteWindowManager();
@@ -127,9 +150,20 @@ protected:
     return inObject;
   }
 
+  // A running instance of an operation that handles input.
+  static ZCStrudelSustainedOperationInstance Running(ZOObject* inOperation)
+  {
+    ZCStrudelSustainedOperationInstance instance = {};
+    instance.mSustainedOperation = static_cast<ZOStrudelSustainedOperation*>(inOperation);
+    return instance;
+  }
+
   ZOObject* MakeOperation()
   {
-    return Root(ZFCreateObject(ZOObject::sClass, ZUID(), nullptr, ZO_NO_TEMPLATE, nullptr, 0));
+    ZOObject* operation =
+        Root(ZFCreateObject(ZTRecordingOperation::sClass, ZUID(), nullptr, ZO_NO_TEMPLATE, nullptr, 0));
+    static_cast<ZTRecordingOperation*>(operation)->mCanHandleInput = 1;
+    return operation;
   }
 
   // A screen on the main window with inOperationCount running operations.
@@ -138,7 +172,7 @@ protected:
     ZOUIScreen* screen = static_cast<ZOUIScreen*>(
         Root(ZFCreateObject(ZOUIScreen::sClass, ZUID(), nullptr, nullptr, nullptr, 0)));
     for (int32 i = 0; i < inOperationCount; ++i)
-      screen->mStrudelEnv.mRunningInstances.Append(MakeOperation());
+      screen->mStrudelEnv.mSustainedStrudelOperationInstances.Append(Running(MakeOperation()));
     mWindows->mMainWindow->PushScreen(screen);
     return screen;
   }
@@ -216,7 +250,7 @@ TEST_F(InputHandlerTest, EventsReachScriptsThenTheControllersBrainWhoseAnswerIsT
        0},
   };
   ZOInputHandler* handler = MakeHandler();
-  mUniverse->mDefaultStrudelEnvironment.mRunningInstances.Append(MakeOperation());
+  mUniverse->mDefaultStrudelEnvironment.mSustainedStrudelOperationInstances.Append(Running(MakeOperation()));
   for (const RoutingCase& c : cases)
   {
     SCOPED_TRACE(c.mName);
@@ -228,7 +262,8 @@ TEST_F(InputHandlerTest, EventsReachScriptsThenTheControllersBrainWhoseAnswerIsT
     {
       ZOUIScreen* screen = PushScreen(2);
       if (c.mConsumingScreenOp >= 0)
-        sConsumingOperations.push_back(screen->mStrudelEnv.mRunningInstances[c.mConsumingScreenOp]);
+        sConsumingOperations.push_back(
+            screen->mStrudelEnv.mSustainedStrudelOperationInstances[c.mConsumingScreenOp].mSustainedOperation);
     }
     if (c.mBrainController >= 0)
       AddLocalPlayer(c.mBrainController, ZTRecordingBrain::sClass);

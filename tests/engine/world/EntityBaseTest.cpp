@@ -9,7 +9,7 @@
 
 #include "engine/mesh/Donks.h"
 #include "engine/net/NetManager.h"
-#include "engine/script/StrudelOperations.h"
+#include "engine/script/Strudel.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/Entities.h"
 #include "foundation/core/FoundationInit.h"

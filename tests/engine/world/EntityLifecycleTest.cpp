@@ -12,7 +12,7 @@
 #include "foundation/core/FrameClock.h"
 #include "foundation/math/IntersectionTests.h"
 #include "tests/common/LogCapture.h"
-#include "tests/engine/world/WorldFixture.h"
+#include "tests/engine/world/GameWorldFixture.h"
 
 namespace
 {
@@ -236,8 +236,13 @@ TEST_F(EntityLifecycleTest, DestructionEndsContactsLastFirstThenFiresItsTriggers
   ZEEntity* a = NewBody(ZCVector3(0.0f, 0.0f, 0.0f));
   ZEEntity* b = NewBody(ZCVector3(1.5f, 0.0f, 0.0f));
   ZEEntity* c = NewBody(ZCVector3(-1.5f, 0.0f, 0.0f));
+  ZTTriggerRecorder fired;
+  fired.Clear();
   for (ZEEntity* entity : {a, b, c})
-    entity->mStrudelTriggers.Append(NewDonk());
+  {
+    entity->mStrudelTriggers.Append(fired.Watch(ZOSTCollision::sClass));
+    entity->mStrudelTriggers.Append(fired.Watch(ZOSTDestroyed::sClass));
+  }
   Touch(a, b);
   Touch(a, c);
   struct Call
@@ -248,34 +253,37 @@ TEST_F(EntityLifecycleTest, DestructionEndsContactsLastFirstThenFiresItsTriggers
   };
   // Contacts begin on both sides with 0.
   const Call begun[] = {{a, b, 0}, {b, a, 0}, {a, c, 0}, {c, a, 0}};
-  ASSERT_EQ(gStrudelCallLog.GetLength(), 4);
+  std::vector<ZTFiredTriggers> firings = fired.All();
+  ASSERT_EQ(firings.size(), 4u);
   for (int32 i = 0; i < 4; ++i)
   {
-    EXPECT_EQ(gStrudelCallLog[i].mKind, ESC_FireTriggersOfClass);
-    EXPECT_EQ(gStrudelCallLog[i].mEnvironment, &mUniverse->mDefaultStrudelEnvironment);
-    EXPECT_EQ(gStrudelCallLog[i].mObject, begun[i].owner) << i;
-    EXPECT_EQ(gStrudelCallLog[i].mTriggerer, begun[i].triggerer) << i;
-    EXPECT_EQ(gStrudelCallLog[i].mFirstArgument, begun[i].argument) << i;
+    EXPECT_EQ(firings[i].mTriggerClass, u"ZOSTCollision") << i;
+    EXPECT_EQ(firings[i].mEnvironment, &mUniverse->mDefaultStrudelEnvironment);
+    EXPECT_EQ(firings[i].mOwner, begun[i].owner) << i;
+    EXPECT_EQ(firings[i].mTriggerer, begun[i].triggerer) << i;
+    EXPECT_EQ(firings[i].mFirstArgument, begun[i].argument) << i;
   }
 
-  gStrudelCallLog.Clear();
+  fired.Clear();
   a->Destroy();
   // The destroyed entity's own contacts fire nothing; the survivors' do, the last contact
   // first; then its destruction triggers.
   const Call ended[] = {{c, a, 1}, {b, a, 1}, {a, a, 0}};
-  ASSERT_EQ(gStrudelCallLog.GetLength(), 3);
+  firings = fired.All();
+  ASSERT_EQ(firings.size(), 3u);
   for (int32 i = 0; i < 3; ++i)
   {
-    EXPECT_EQ(gStrudelCallLog[i].mObject, ended[i].owner) << i;
-    EXPECT_EQ(gStrudelCallLog[i].mTriggerer, ended[i].triggerer) << i;
-    EXPECT_EQ(gStrudelCallLog[i].mFirstArgument, ended[i].argument) << i;
+    EXPECT_EQ(firings[i].mTriggerClass, i < 2 ? u"ZOSTCollision" : u"ZOSTDestroyed") << i;
+    EXPECT_EQ(firings[i].mOwner, ended[i].owner) << i;
+    EXPECT_EQ(firings[i].mTriggerer, ended[i].triggerer) << i;
+    EXPECT_EQ(firings[i].mFirstArgument, ended[i].argument) << i;
   }
 
   // A client leaves the destruction triggers to the host.
   SetNetRole(ENPT_Client);
-  gStrudelCallLog.Clear();
+  fired.Clear();
   b->Destroy();
-  EXPECT_EQ(gStrudelCallLog.GetLength(), 0);
+  EXPECT_TRUE(fired.All().empty());
 }
 
 TEST_F(EntityLifecycleTest, OctreeIsEmptyOnlyWithoutDonksAnywhere)

@@ -12,6 +12,7 @@
 #include "tests/common/DeathTestText.h"
 #include "tests/common/LogCapture.h"
 #include "tests/engine/world/GameLogicTestSupport.h"
+#include "windows/window/HeadlessWindowManager.h"
 
 namespace
 {
@@ -510,13 +511,68 @@ TEST_F(GameLogicTest, LobbyAndPanelTexts)
 
 TEST_F(GameLogicTest, StartupAndStageTriggersFireInTheUniverseEnvironment)
 {
+  // Each stage fires the last sector's triggers of exactly its class: a trigger of a class
+  // derived from it (the watched one) stays quiet.
+  struct Case
+  {
+    ZOClass* mClass;
+    int32 mStartedFirings;  // after StartGame
+    int32 mEndedFirings;    // after HandleGameEnd as well
+  };
+  const Case cases[] = {{ZOSTGameStarted::sClass, 1, 1}, {ZOSTGameEnded::sClass, 0, 1}, {ZOSTStartup::sClass, 0, 0}};
+  std::vector<ZOStrudelTrigger*> exact;
+  for (const Case& c : cases)
+  {
+    ZOStrudelTrigger* trigger =
+        static_cast<ZOStrudelTrigger*>(ZFCreateObject(c.mClass, ZUID(), mSpawnSector, ZO_NO_TEMPLATE, nullptr, 0));
+    trigger->mIsTriggerable = 1;
+    trigger->mHasTriggered = 1;
+    mSpawnSector->mStrudelPieces.Append(trigger);
+    exact.push_back(trigger);
+    mSpawnSector->mStrudelPieces.Append(mTriggers.Watch(c.mClass, mSpawnSector));
+  }
   mEngine->mIsPaused = 1;
   mGameLogic->StartGame();
   EXPECT_FALSE(mEngine->mIsPaused);
+  for (size_t i = 0; i < exact.size(); ++i)
+    EXPECT_EQ(exact[i]->mPrevTriggers, cases[i].mStartedFirings) << i;
   mGameLogic->HandleGameEnd(0, ZUString(u"x"), 0);
-  // The trigger classes come with the visual scripts; nothing fires without them.
-  for (const ZTFiredTriggers& fired : mTriggers.All())
-    EXPECT_EQ(fired.mEnvironment, &mUniverse->mDefaultStrudelEnvironment);
+  for (size_t i = 0; i < exact.size(); ++i)
+    EXPECT_EQ(exact[i]->mPrevTriggers, cases[i].mEndedFirings) << i;
+  EXPECT_TRUE(mTriggers.All().empty());
+}
+
+// A named trigger fires where its name matches exactly: in every sector in the universe's
+// environment, then on the main window's top screen in that screen's environment.
+TEST_F(GameLogicTest, NamedTriggersFireInTheSectorsThenOnTheTopScreen)
+{
+  ZOStrudelTrigger* inSector = mTriggers.Watch(ZOSTNamedTrigger::sClass, mSpawnSector);
+  static_cast<ZOSTNamedTrigger*>(inSector)->mTriggerName = ZUString(u"Open");
+  ZOStrudelTrigger* otherName = mTriggers.Watch(ZOSTNamedTrigger::sClass, mSpawnSector);
+  static_cast<ZOSTNamedTrigger*>(otherName)->mTriggerName = ZUString(u"open");
+  mSpawnSector->mStrudelPieces.Append(inSector);
+  mSpawnSector->mStrudelPieces.Append(otherName);
+  ASSERT_EQ(gWindowManager, nullptr);
+  ZUHeadlessWindowManager* windows = new ZUHeadlessWindowManager;
+  ZOUIScreen* screen =
+      static_cast<ZOUIScreen*>(ZFCreateObject(ZOUIScreen::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+  screen->SetIsRoot(true);
+  ZOStrudelTrigger* onScreen = mTriggers.Watch(ZOSTNamedTrigger::sClass, screen);
+  static_cast<ZOSTNamedTrigger*>(onScreen)->mTriggerName = ZUString(u"Open");
+  screen->mStrudelPieces.Append(onScreen);
+  windows->mMainWindow->PushScreen(screen);
+
+  EXPECT_EQ(mGameLogic->FireNamedTrigger(ZUString(u"Open")), 0);
+  const std::vector<ZTFiredTriggers> fired = mTriggers.All();
+  ASSERT_EQ(fired.size(), 2u);
+  EXPECT_EQ(fired[0].mEnvironment, &mUniverse->mDefaultStrudelEnvironment);
+  EXPECT_EQ(fired[0].mOwner, mGameLogic);
+  EXPECT_EQ(fired[1].mEnvironment, &screen->mStrudelEnv);
+  EXPECT_EQ(inSector->mPrevTriggers + onScreen->mPrevTriggers + otherName->mPrevTriggers, 2);
+
+  windows->mMainWindow->PopAllScreens();
+  ZFDeleteWindowManager();
+  screen->SetIsRoot(false);
 }
 
 TEST_F(GameLogicTest, PostSectorLoadSpawnsTheLocalPlayerOutsideTheEditor)

@@ -5,8 +5,8 @@
 //     mGameLogic (MakeGameLogic makes one of another class instead);
 //   - ZTReplicationRecorder: every ReplicateMemberVar since the last Clear, in order, as
 //     (object, member name, reliable);
-//   - ZTTriggerRecorder: the triggers fired through the script environments (each
-//     FireTriggersOfClass as its environment, trigger class name, owner and triggerer);
+//   - ZTTriggerRecorder: the firings of the triggers it made (each as its environment, trigger
+//     class name, owner, triggerer and first output index);
 //   - ZTFakeProfileManager as gProfileManager: the base's defaults, with every call the world
 //     makes of it recorded by name, and its active controller set by the test;
 //   - MakeAvatar / AddLocalPlayer: avatars in mAvatars, local players in their controller's
@@ -74,41 +74,28 @@ public:
   }
 };
 
-// One fired trigger class.
+// One firing of a watched trigger.
 struct ZTFiredTriggers
 {
   ZCStrudelEnvironment* mEnvironment;
-  std::u16string mTriggerClass;  // empty when fired with no class
+  std::u16string mTriggerClass;  // the class the watched trigger stands for (e.g. u"ZOSTStartup")
   ZOObject* mOwner;
   ZOObject* mTriggerer;
-  int32 mTriggerCount;
-  int32 mFirstArgument;
+  int32 mFirstArgument;  // the first entry of the output list; -1 for none (all outputs)
 };
 
-// Reads the script environments' call log for the triggers fired since the last Clear.
+// Watches real firing: Watch makes a trigger that behaves as one of inTriggerClass (a test
+// subclass of it; other classes get a plain trigger) and writes down each time it really fires.
+// The firing that takes exactly its class (start-up, game started and ended) is watched on
+// triggers of the class itself, through their firing counts.
 class ZTTriggerRecorder
 {
 public:
-  void Clear() { gStrudelCallLog.Clear(); }
-
-  std::vector<ZTFiredTriggers> All() const
-  {
-    std::vector<ZTFiredTriggers> result;
-    for (int32 i = 0; i < gStrudelCallLog.GetLength(); ++i)
-    {
-      const ZCStrudelCall& call = gStrudelCallLog[i];
-      if (call.mKind != ESC_FireTriggersOfClass)
-        continue;
-      std::u16string className;
-      if (call.mTriggerClass)
-        className = call.mTriggerClass->GetName().GetCString();
-      result.push_back({call.mEnvironment, className, call.mObject, call.mTriggerer, call.mTriggerCount,
-                        call.mFirstArgument});
-    }
-    return result;
-  }
-
-  // The trigger class names fired, in order (e.g. u"ZOSTStartup").
+  void Clear();
+  // A watched trigger (triggerable, no delay, no count limit) in inContainer.
+  ZOStrudelTrigger* Watch(ZOClass* inTriggerClass, ZOObject* inContainer = nullptr);
+  std::vector<ZTFiredTriggers> All() const;
+  // The trigger class names fired, in order (e.g. u"ZOSTCollision").
   std::vector<std::u16string> ClassNames() const
   {
     std::vector<std::u16string> result;

@@ -19,13 +19,17 @@ TEST_F(GameWorldFixtureTest, RecordsReplicationsTriggersAndProfileCalls)
   EXPECT_EQ(mReplications.MembersOf(mGameLogic),
             (std::vector<std::u16string>{u"mWinnerName", u"mGameStage"}));
 
-  ZUArray<ZOObject*> triggers;
+  // Only the watched trigger of the fired class fires, with the caller's output list.
+  ZUArray<ZOStrudelPiece*> triggers;
+  triggers.Append(mTriggers.Watch(ZOSTDestroyed::sClass));
+  triggers.Append(mTriggers.Watch(ZOSTCollision::sClass));
   ZUArray<int32> arguments;
   arguments.Append(1);
   ZCStrudelEnvironment::FireTriggersOfClass(&mUniverse->mDefaultStrudelEnvironment, triggers,
-                                            ZOGameLogic::sClass, mGameLogic, nullptr, arguments);
+                                            ZOSTCollision::sClass, mGameLogic, nullptr, &arguments);
   ASSERT_EQ(mTriggers.All().size(), 1u);
-  EXPECT_EQ(mTriggers.ClassNames(), std::vector<std::u16string>{u"ZOGameLogic"});
+  EXPECT_EQ(mTriggers.ClassNames(), std::vector<std::u16string>{u"ZOSTCollision"});
+  EXPECT_EQ(mTriggers.All()[0].mOwner, mGameLogic);
   EXPECT_EQ(mTriggers.All()[0].mFirstArgument, 1);
 
   mProfile->mActiveController = 2;

@@ -141,6 +141,7 @@ TEST_F(ZTLocalBrainTest, SpawnedOnControllerTwoTakesItsSlot)
   mProfile->mActiveController = 2;
   mAvatar->mScore = 42;
   sHasVoiceInput = true;
+  mSpawnSector->mStrudelPieces.Append(mTriggers.Watch(ZOSTLocalBrainSpawned::sClass, mSpawnSector));
 
   mBrain->OnSpawned();
 
@@ -154,6 +155,7 @@ TEST_F(ZTLocalBrainTest, SpawnedOnControllerTwoTakesItsSlot)
 
   const std::vector<ZTFiredTriggers> fired = mTriggers.All();
   ASSERT_EQ(fired.size(), 1u);
+  EXPECT_EQ(fired[0].mTriggerClass, u"ZOSTLocalBrainSpawned");
   EXPECT_EQ(fired[0].mEnvironment, &mUniverse->mDefaultStrudelEnvironment);
   EXPECT_EQ(fired[0].mOwner, mBrain);
   EXPECT_EQ(fired[0].mTriggerer, mBrain);
@@ -220,6 +222,7 @@ TEST_F(ZTLocalBrainTest, SpawnedWithoutAnAvatarDoesNothing)
   mBrain->mAvatar = nullptr;
   mBrain->mControllerId = 9;
   mProfile->mActiveController = 1;
+  mSpawnSector->mStrudelPieces.Append(mTriggers.Watch(ZOSTLocalBrainSpawned::sClass, mSpawnSector));
   mBrain->OnSpawned();
   EXPECT_EQ(mBrain->mControllerId, 9);
   EXPECT_TRUE(mProfile->mCalls.empty());

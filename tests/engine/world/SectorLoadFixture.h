@@ -9,7 +9,7 @@
 
 #include "engine/core/EngineStartup.h"
 #include "engine/physics/Octree.h"
-#include "engine/script/StrudelEnvironment.h"
+#include "engine/script/Strudel.h"
 #include "engine/world/Entities.h"
 #include "engine/world/Sectors.h"
 #include "engine/world/Universe.h"
@@ -34,7 +34,6 @@ protected:
       ZFInitTrigTables();
     mMadeOctree = ZUDynOctreeNode::sRootOctree == nullptr;
     ZFCreateOctree();
-    gStrudelCallLog.Clear();
     mOwnsThreadManager = gThreadManager == nullptr;
     if (mOwnsThreadManager)
     {
@@ -70,7 +69,6 @@ protected:
     }
     ZFDestroyUniverse();
     ZFCollectGarbage();
-    gStrudelCallLog.Clear();
     if (mOwnsThreadManager)
     {
       gNamedObjectRegistry.ReleaseLock();

@@ -33,14 +33,15 @@ TEST_F(SectorLoadTest, ThreadedLoadHandsOverOnTheEngineTickWithoutTickingTheWorl
   mUniverse->LoadSector(ZUString(u"FixtureArena"));
   EXPECT_EQ(gZarnith->mIsLoadingThreaded, 1);
   EXPECT_EQ(gZarnith->mNextGame->mNextSectorName, ZUString(u"FixtureArena"));
-  gStrudelCallLog.Clear();
+  // The script tick resets the loop guard: a count left standing means it did not run.
+  ZCStrudelEnvironment& scripts = mUniverse->mDefaultStrudelEnvironment;
+  scripts.mOperationCount = 5;
   for (int32 pass = 0; pass < 600 && gZarnith->mIsLoadingThreaded; ++pass)
     gZarnith->Tick();
   ASSERT_EQ(gZarnith->mIsLoadingThreaded, 0);
   EXPECT_EQ(gZarnith->mDidFinishLoadingThreaded, 1);
   // Nothing of the world ticked while the load ran or at the hand-over.
-  for (int32 i = 0; i < gStrudelCallLog.GetLength(); ++i)
-    EXPECT_NE(gStrudelCallLog[i].mKind, ESC_TickSustainedOperations);
+  EXPECT_EQ(scripts.mOperationCount, 5);
   EXPECT_EQ(gStartupScreens.mIsInitialLoad, 0);
 
   ZOSector* sector = LoadedSector();
@@ -55,10 +56,7 @@ TEST_F(SectorLoadTest, ThreadedLoadHandsOverOnTheEngineTickWithoutTickingTheWorl
   EXPECT_TRUE(Logged(u"Done loading sector FixtureArena"));
   // The next tick is a world tick again.
   gZarnith->Tick();
-  bool ticked = false;
-  for (int32 i = 0; i < gStrudelCallLog.GetLength(); ++i)
-    ticked = ticked || gStrudelCallLog[i].mKind == ESC_TickSustainedOperations;
-  EXPECT_TRUE(ticked);
+  EXPECT_EQ(scripts.mOperationCount, 0);
 }
 
 // The loaded arena lives on: its entity with a time to live of one second leaves the sector's

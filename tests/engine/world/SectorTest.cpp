@@ -11,7 +11,7 @@
 #include "engine/mesh/Donks.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/render/RenderView.h"
-#include "engine/script/StrudelEnvironment.h"
+#include "engine/script/Strudel.h"
 #include "engine/world/Entities.h"
 #include "engine/world/ParticleAndTemplatePool.h"
 #include "engine/world/Sectors.h"
@@ -271,7 +271,16 @@ TEST_F(SectorTest, UnloadTakesEntitiesOutOfTheWorldAndTheSectorOutOfTheUniverse)
   MakeDonk(entity);
   sector->AddToUniverse();
   ASSERT_TRUE(entity->IsAnyFlags(0x800));
-  gStrudelCallLog.Clear();
+  // A running operation inside the leaving sector stops; one elsewhere runs on.
+  ZCStrudelEnvironment& scripts = gUniverse->mDefaultStrudelEnvironment;
+  ZCStrudelSustainedOperationInstance inside = {};
+  inside.mSustainedOperation = static_cast<ZOStrudelSustainedOperation*>(
+      ZFCreateObject(ZOStrudelSustainedOperation::sClass, ZUID(), sector, nullptr, nullptr, 0));
+  ZCStrudelSustainedOperationInstance elsewhere = {};
+  elsewhere.mSustainedOperation = static_cast<ZOStrudelSustainedOperation*>(
+      ZFCreateObject(ZOStrudelSustainedOperation::sClass, ZUID(), gUniverse->mSectors[0], nullptr, nullptr, 0));
+  scripts.mSustainedStrudelOperationInstances.Append(inside);
+  scripts.mSustainedStrudelOperationInstances.Append(elsewhere);
 
   EXPECT_TRUE(sector->Unload());
 
@@ -279,9 +288,9 @@ TEST_F(SectorTest, UnloadTakesEntitiesOutOfTheWorldAndTheSectorOutOfTheUniverse)
   EXPECT_TRUE(sector->mEntities.IsEmpty());
   EXPECT_EQ(sector->mEntities.GetCapacity(), 0);
   EXPECT_FALSE(entity->IsAnyFlags(0x800));
-  ASSERT_EQ(gStrudelCallLog.GetLength(), 1);
-  EXPECT_EQ(gStrudelCallLog[0].mKind, ESC_StopInstancesInside);
-  EXPECT_EQ(gStrudelCallLog[0].mObject, sector);
+  ASSERT_EQ(scripts.mSustainedStrudelOperationInstances.GetLength(), 1);
+  EXPECT_EQ(scripts.mSustainedStrudelOperationInstances[0].mSustainedOperation, elsewhere.mSustainedOperation);
+  scripts.mSustainedStrudelOperationInstances.Clear();
 
   // The first sector stays listed; only its entity list goes.
   ZOSector* transient = gUniverse->mSectors[0];

@@ -49,7 +49,8 @@ public:
   }
   void Tick() override
   {
-    sEvents.push_back(gStrudelCallLog.IsEmpty() ? "Tick" : "Tick after script");
+    // The script tick resets the loop guard, which the test sets before the universe ticks.
+    sEvents.push_back(gUniverse->mDefaultStrudelEnvironment.mOperationCount != 0 ? "Tick" : "Tick after script");
     ZEEntity::Tick();
   }
   void HandlePhysicsContact(ZCPhysicsCallbackRecord* inContact, ZEEntity* inOther) override
@@ -169,7 +170,7 @@ TEST_F(FreshUniverseTest, HoldsTheTransientSectorAndFourEmptySlotsAsARegisteredR
   for (ZOAvatar* slot : gUniverse->mLocalPlayerAvatars)
     EXPECT_EQ(slot, nullptr);
 
-  EXPECT_EQ(gUniverse->mDefaultStrudelEnvironment.mOwner, gUniverse);
+  EXPECT_EQ(gUniverse->mDefaultStrudelEnvironment.mOwner.GetObject(), gUniverse);
   ASSERT_NE(gUniverse->mParticleAndTemplatePool, nullptr);
   EXPECT_EQ(gUniverse->mParticleAndTemplatePool->mLocalContainer, gUniverse);
   EXPECT_EQ(gUniverse->mPhysicsEnvironment, nullptr);
@@ -539,14 +540,12 @@ TEST_F(ContactTest, OwnedSecondBodyGetsTheRecordSwappedWithTheForceNegated)
 TEST_F(UniverseTest, TickRunsTheSectorsBeforeTheScripts)
 {
   SpawnProbe();
-  gStrudelCallLog.Clear();
+  mUniverse->mDefaultStrudelEnvironment.mOperationCount = 7;
   ZTSpawnProbe::sEvents.clear();
   mUniverse->Tick();
   const std::vector<std::string> expected = {"Tick"};
   EXPECT_EQ(ZTSpawnProbe::sEvents, expected);
-  ASSERT_EQ(gStrudelCallLog.GetLength(), 1);
-  EXPECT_EQ(gStrudelCallLog[0].mKind, ESC_TickSustainedOperations);
-  EXPECT_EQ(gStrudelCallLog[0].mEnvironment, &mUniverse->mDefaultStrudelEnvironment);
+  EXPECT_EQ(mUniverse->mDefaultStrudelEnvironment.mOperationCount, 0);
 }
 
 TEST_F(UniverseTest, TickReachesEntitiesOfEverySector)

@@ -8,7 +8,7 @@
 
 #include "engine/mesh/Donks.h"
 #include "engine/physics/Octree.h"
-#include "engine/script/StrudelEnvironment.h"
+#include "engine/script/Strudel.h"
 #include "engine/world/Entities.h"
 #include "engine/world/Sectors.h"
 #include "engine/world/Universe.h"
@@ -33,7 +33,6 @@ protected:
       ZFInitTrigTables();
     mMadeOctree = ZUDynOctreeNode::sRootOctree == nullptr;
     ZFCreateOctree();
-    gStrudelCallLog.Clear();
     ASSERT_EQ(gZarnith, nullptr);
     mEngine = CreateEngineObject();
     ASSERT_NE(mEngine, nullptr);
@@ -59,7 +58,6 @@ protected:
     }
     ZFDestroyUniverse();
     ZFCollectGarbage();
-    gStrudelCallLog.Clear();
     if (mMadeOctree)
       ZFDestroyOctree();
     if (mMadeTrigTables)
