@@ -121,7 +121,8 @@ void* ZCMemberVar::GetAddress(void* inBase, int32 inIndex) const
   {
     return address;
   }
-  const uint32 room = mDataType->GetCalcdSizeInRecord();
+  // A raw pointer's type is not written to data, so a loaded class holds none for it.
+  const uint32 room = mDataType ? mDataType->GetCalcdSizeInRecord() : static_cast<uint32>(sizeof(void*));
   if (mArrayCount >= 1)
   {
     return address + static_cast<intptr_t>(inIndex) * room;
@@ -132,6 +133,12 @@ void* ZCMemberVar::GetAddress(void* inBase, int32 inIndex) const
     return array.mData + static_cast<intptr_t>(inIndex) * room;
   }
   return ZO_NO_ELEMENT;
+}
+
+// The member's type code; a member without a data type is a raw pointer loaded from data.
+static int32 ZFMemberCode(const ZCMemberVar* inMV)
+{
+  return inMV->mDataType ? inMV->mDataType->mPrimitiveDataType : ZODataType::EPDT_PtrMirror;
 }
 
 // The element a path or a text names: besides the dynamic array's end, a fixed member's count
@@ -637,7 +644,7 @@ void* ZORecord::GetFullPathMemberVarRef(void* inBase, const ZChar* inPath, int32
       return address;
     }
     // A whole dynamic array is neither a record nor a reference: there is nothing to step into.
-    const int32 code = member->mArrayCount == 0 && index == -1 ? -1 : member->mDataType->mPrimitiveDataType;
+    const int32 code = member->mArrayCount == 0 && index == -1 ? -1 : ZFMemberCode(member);
     switch (code)
     {
       case EPDT_Record:
@@ -676,13 +683,26 @@ void ZORecord::GetFullPathMemberVarAsString(ZUString& outText, void* inBase, con
     outText = ZUString();
     return;
   }
+  // The path comes from text: a member with no text form is refused, not asserted on.
+  switch (ZFMemberCode(member))
+  {
+    case ZODataType::EPDT_Word:
+    case ZODataType::EPDT_FunctionTable:
+    case ZODataType::EPDT_PtrMirror:
+    case ZODataType::EPDT_Map:
+      ZFPrintf(gTextWriter, u"ACK!  Can't get member var %ls as text", member->mID.ToString().GetCString());
+      outText = ZUString();
+      return;
+    default:
+      break;
+  }
   ZODataType::ValueToString(outText, address, member->mDataType);
 }
 
 // Whether SetMemberVarFromString can write the member's type from text.
 static bool ZFHasTextForm(const ZCMemberVar* inMV)
 {
-  switch (inMV->mDataType->mPrimitiveDataType)
+  switch (ZFMemberCode(inMV))
   {
     case ZODataType::EPDT_Word:
     case ZODataType::EPDT_FunctionTable:
@@ -732,7 +752,7 @@ void ZORecord::SetFullPathMemberVarFromString(void* inBase, const ZChar* inPath,
       break;
     }
     // A whole dynamic array is neither a record nor a reference: there is nothing to step into.
-    const int32 code = member->mArrayCount == 0 && index == -1 ? -1 : member->mDataType->mPrimitiveDataType;
+    const int32 code = member->mArrayCount == 0 && index == -1 ? -1 : ZFMemberCode(member);
     if (code == EPDT_Record)
     {
       record = static_cast<ZORecord*>(member->mDataType);

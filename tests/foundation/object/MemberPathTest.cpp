@@ -308,6 +308,41 @@ TEST_F(MemberPathTest, FullPathsTakeElementNumbers)
   EXPECT_EQ(ZTHolder::sLastChanged, u"mInners");
 }
 
+// The console's GET reaches any member a text names. One without a text form is refused with a
+// line, and a raw pointer of a class loaded from data (whose type was not written, so the member
+// holds none) reads and steps like any raw pointer instead of following a null type.
+TEST_F(MemberPathTest, FullPathReadsRefuseMembersWithoutATextForm)
+{
+  ZTAllValues values{};
+  values.mWord = 3;
+  ZCMemberVar* pointer = ZTAllValues::sRecord->GetMemberVar(ZUID(u"mPointer", 1));
+  ASSERT_NE(pointer, nullptr);
+  ZODataType* const pointerType = pointer->mDataType;
+  struct Case
+  {
+    const ZChar* path;
+    bool typeFromData;
+    const char16_t* line;  // the one line logged
+  };
+  const Case cases[] = {
+      {u"mWord", false, u"ACK!  Can't get member var mWord as text"},
+      {u"mPointer", false, u"ACK!  Can't get member var mPointer as text"},
+      {u"mPointer", true, u"ACK!  Can't get member var mPointer as text"},
+      {u"mPointer.mX", true, u"ACK!  GetFullPathMemberVarRef Can't deref after mPointer"},
+  };
+  for (const Case& c : cases)
+  {
+    pointer->mDataType = c.typeFromData ? nullptr : pointerType;
+    ZTestLogCapture log;
+    ZUString text(u"unchanged");
+    ZTAllValues::sRecord->GetFullPathMemberVarAsString(text, &values, c.path, 0);
+    pointer->mDataType = pointerType;
+    EXPECT_EQ(ZTText(text), u"") << ZTestNarrow(c.path);
+    EXPECT_EQ(log.Lines(), std::vector<std::u16string>{c.line}) << ZTestNarrow(c.path);
+  }
+  EXPECT_EQ(values.mWord, 3);
+}
+
 TEST_F(MemberPathTest, WritesByPathAndTellsTheObjectTheHead)
 {
   ZTestLogCapture log;
