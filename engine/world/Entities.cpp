@@ -23,6 +23,7 @@
 #include "engine/script/StrudelEnvironment.h"
 #include "engine/script/StrudelOperations.h"
 #include "engine/world/Avatar.h"
+#include "engine/world/EntityFactory.h"
 #include "engine/world/Universe.h"
 #include "engine/world/WorldEngineFace.h"
 #include "foundation/core/FoundationInit.h"
@@ -379,7 +380,8 @@ void ZEEntity::RemoveDonksFromWorld()
 
 void ZEEntity::OnDestroyed()
 {
-  // The creating factory forgets the entity once factories exist.
+  if (mFactoryWhoCreatedMe && mFactoryWhoCreatedMe->IsOfClass(ZEEntityFactory::sClass))
+    static_cast<ZEEntityFactory*>(mFactoryWhoCreatedMe)->RemoveActiveEntity(this);
   if (!ZFIsClient())
     FireEntityTriggers(this, this, EET_Destroyed, 0);
   if (ZFIsHost() && (mReplicationDestroyStage == 1 || mReplicationDestroyStage == 2))
@@ -474,12 +476,6 @@ void ZEEntity::HandlePhysicsContact(ZCPhysicsCallbackRecord* inContact, ZEEntity
 {
   (void)inContact;
   (void)inOther;
-}
-
-void ZEEntity::TakeDamage(float inAmount, ZOAvatar* inSourceAvatar)
-{
-  (void)inAmount;
-  (void)inSourceAvatar;
 }
 
 void ZEEntity::HandleHit(ZCHitRecord* inHit, ZPBool inFlag, ZOAvatar* inSourceAvatar)
