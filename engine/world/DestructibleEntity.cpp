@@ -30,10 +30,10 @@ const ZChar* const kDestructibleHealthParam = u"DestructibleHealth";
 namespace
 {
 // The health message: the kind byte and the health.
-constexpr int32 kHealthMessageCapacity = 16;
-constexpr float kTwoPi = 6.28318530717958647692f;
+constexpr int32 kDestructibleHealthMessageCapacity = 16;
+constexpr float kDestructibleTwoPi = 6.28318530717958647692f;
 
-float RandomUnit()
+float DestructibleRandomUnit()
 {
   return static_cast<float>(ZFRand()) / 32768.0f;
 }
@@ -255,7 +255,7 @@ void ZEDestructibleRigidMeshEntity::SendPeriodicReplicationData(ZOAvatar* inAvat
   if (!mHasTakenDamageSinceLastReplication)
     return;
   mHasTakenDamageSinceLastReplication = 0;
-  ZUPacketOutputStream packet(kHealthMessageCapacity);
+  ZUPacketOutputStream packet(kDestructibleHealthMessageCapacity);
   uint8 kind = PKT_TYPE_ENTITY_MOVEMENT;
   float health = mHealth;
   packet.SerializeByte(kind);
@@ -365,7 +365,7 @@ ZEEntity* ZEDestructibleRigidMeshEntity::SpawnFragment(const ZCDestructibleFragm
   direction.NormalizeIfNonZero();
   float speed = mFragmentExplosionVelocity;
   if (speed == 0.0f)
-    speed = mFragmentExplosionVelocityMin + (mFragmentExplosionVelocityMax - mFragmentExplosionVelocityMin) * RandomUnit();
+    speed = mFragmentExplosionVelocityMin + (mFragmentExplosionVelocityMax - mFragmentExplosionVelocityMin) * DestructibleRandomUnit();
   fragment->mVelocity = direction * speed + GetVelocity();
   fragment->mScale = ZCVector3(fragment->mScale.mX * mScale.mX, fragment->mScale.mY * mScale.mY,
                                fragment->mScale.mZ * mScale.mZ);
@@ -375,7 +375,7 @@ ZEEntity* ZEDestructibleRigidMeshEntity::SpawnFragment(const ZCDestructibleFragm
   fragment->mRotationVelocity = ZCEulerRot(static_cast<int32>(spin.mX * 65535.0f), static_cast<int32>(spin.mY * 65535.0f),
                                            static_cast<int32>(spin.mZ * 65535.0f));
   if (mFragmentTimeToLiveMin != 0.0f && mFragmentTimeToLiveMax != 0.0f)
-    fragment->mTimeToLive = mFragmentTimeToLiveMin + (mFragmentTimeToLiveMax - mFragmentTimeToLiveMin) * RandomUnit();
+    fragment->mTimeToLive = mFragmentTimeToLiveMin + (mFragmentTimeToLiveMax - mFragmentTimeToLiveMin) * DestructibleRandomUnit();
   if (!fragment->mVelocity.IsZero() && !fragment->mEverMoves)
   {
     const ZUString text = ZUString::Format(
@@ -406,7 +406,7 @@ void ZEDestructibleRigidMeshEntity::SpawnPickups()
   const bool hasVelocity = !mSpawnablePickupsVelocityMin.IsZero() || !mSpawnablePickupsVelocityMax.IsZero();
   for (int32 k = 0; k < count; ++k)
   {
-    const float pick = RandomUnit() * totalWeight;
+    const float pick = DestructibleRandomUnit() * totalWeight;
     const ZCSpawnableItem* chosen = nullptr;
     float sum = 0.0f;
     for (const ZCSpawnableItem& item : mSpawnablePickups)
@@ -420,8 +420,8 @@ void ZEDestructibleRigidMeshEntity::SpawnPickups()
     }
     if (!chosen)
       continue;
-    const float angle = static_cast<float>(k) * kTwoPi / static_cast<float>(count);
-    const float radius = mPickupSpawnRadius * (0.5f + 0.5f * RandomUnit());
+    const float angle = static_cast<float>(k) * kDestructibleTwoPi / static_cast<float>(count);
+    const float radius = mPickupSpawnRadius * (0.5f + 0.5f * DestructibleRandomUnit());
     const ZCVector3 location = mLocation + ZCVector3(std::cos(angle) * radius, std::sin(angle) * radius, 0.0f);
     ZEEntity* pickup = ZFSpawnEntityFromTemplate(chosen->mObject, location, ZCEulerRot(0, 0, 0), nullptr);
     if (!pickup || !hasVelocity)

@@ -26,7 +26,7 @@ ZREFL_DEFINE_CLASS(ZEFactionSpecificBlockingVolume, ZEFACTIONSPECIFICBLOCKINGVOL
 
 namespace
 {
-int32 RandomAngle(int32 inMin, int32 inMax)
+int32 FactoryRandomAngle(int32 inMin, int32 inMax)
 {
   // Wide enough for any pair of bounds.
   const int64 range = static_cast<int64>(inMax) - static_cast<int64>(inMin);
@@ -37,7 +37,7 @@ int32 RandomAngle(int32 inMin, int32 inMax)
 
 // A toggle operation's new value of a switch: kind 0 on, 1 off, 2 the opposite; another kind
 // leaves it.
-ZPBool ToggledValue(ZPBool inValue, int32 inKind)
+ZPBool FactoryToggledValue(ZPBool inValue, int32 inKind)
 {
   switch (inKind)
   {
@@ -52,12 +52,12 @@ ZPBool ToggledValue(ZPBool inValue, int32 inKind)
   }
 }
 
-bool IsToggle(ZOStrudelOperation* inOperation)
+bool IsFactoryToggle(ZOStrudelOperation* inOperation)
 {
   return inOperation && inOperation->IsOfClass(ZOSOToggleEntity::sClass);
 }
 
-void StopWith(const ZUString& inText)
+void StopWithSpawnerMessage(const ZUString& inText)
 {
   ZFShowMessageBox(inText.GetCString(), nullptr, 0);
   ZFFatalError(u"%ls", inText.GetCString());
@@ -67,9 +67,9 @@ void StopWith(const ZUString& inText)
 ZCEulerRot ZFRandomEulerRot(const ZCEulerRot& inMin, const ZCEulerRot& inMax)
 {
   ZCEulerRot rotation;
-  rotation.mPitch = RandomAngle(inMin.mPitch, inMax.mPitch);
-  rotation.mRoll = RandomAngle(inMin.mRoll, inMax.mRoll);
-  rotation.mYaw = RandomAngle(inMin.mYaw, inMax.mYaw);
+  rotation.mPitch = FactoryRandomAngle(inMin.mPitch, inMax.mPitch);
+  rotation.mRoll = FactoryRandomAngle(inMin.mRoll, inMax.mRoll);
+  rotation.mYaw = FactoryRandomAngle(inMin.mYaw, inMax.mYaw);
   return rotation;
 }
 
@@ -95,12 +95,12 @@ ZEEntityFactory::ZEEntityFactory()
 
 void ZEEntityFactory::HandleStrudelOperation(ZOStrudelOperation* inOperation, int32 inKind, int32 inArgument)
 {
-  if (!IsToggle(inOperation))
+  if (!IsFactoryToggle(inOperation))
   {
     ZEEntity::HandleStrudelOperation(inOperation, inKind, inArgument);
     return;
   }
-  mIsActive = ToggledValue(mIsActive, inKind);
+  mIsActive = FactoryToggledValue(mIsActive, inKind);
 }
 
 void ZEEntityFactory::Tick()
@@ -147,7 +147,7 @@ void ZEEntityFactory::SpawnEntity()
   }
   if (!chosen)
   {
-    StopWith(ZUString(u"EntitySpawner failed to spawn an entity, something is probably wrong..."));
+    StopWithSpawnerMessage(ZUString(u"EntitySpawner failed to spawn an entity, something is probably wrong..."));
     return;
   }
 
@@ -182,12 +182,12 @@ void ZEEntityFactory::RemoveActiveEntity(ZEEntity* inEntity)
 
 void ZEPlayerGenerator::HandleStrudelOperation(ZOStrudelOperation* inOperation, int32 inKind, int32 inArgument)
 {
-  if (!IsToggle(inOperation))
+  if (!IsFactoryToggle(inOperation))
   {
     ZEEntity::HandleStrudelOperation(inOperation, inKind, inArgument);
     return;
   }
-  mIsEnabled = ToggledValue(mIsEnabled, inKind);
+  mIsEnabled = FactoryToggledValue(mIsEnabled, inKind);
   if (!mIsEnabled)
     ZFCheckEnabledPlayerGenerators();
 }
@@ -216,7 +216,7 @@ void ZFCheckEnabledPlayerGenerators()
     const int32 available = counts[0] + counts[static_cast<size_t>(faction)];
     if (available >= logic->mMaxPlayersPerTeam)
       continue;
-    StopWith(ZUString::Format(u"Faction %d does not have enough spawners enabled for the maximum possible players "
+    StopWithSpawnerMessage(ZUString::Format(u"Faction %d does not have enough spawners enabled for the maximum possible players "
                               u"for this team. That minimum number is %d, you currently have %d active.",
                               faction, logic->mMaxPlayersPerTeam, available));
     return;

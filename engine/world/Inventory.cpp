@@ -12,12 +12,12 @@ ZREFL_DEFINE_RECORD(ZCInventory, ZCINVENTORY_MEMBERS)
 namespace
 {
 // A new instance of the template, made in the owner.
-ZOInventoryObject* InstanceFor(ZOInventoryObject* inTemplate, ZEEntity* inOwner)
+ZOInventoryObject* InventoryInstanceFor(ZOInventoryObject* inTemplate, ZEEntity* inOwner)
 {
   return static_cast<ZOInventoryObject*>(ZFCreateObject(inTemplate->mClass, ZUID(), inOwner, inTemplate, nullptr, 0));
 }
 
-int64 CountByName(const ZUArray<ZCInventorySlot>& inItems, const ZUString& inName)
+int64 InventoryCountByName(const ZUArray<ZCInventorySlot>& inItems, const ZUString& inName)
 {
   int64 count = 0;
   for (const ZCInventorySlot& slot : inItems)
@@ -27,7 +27,7 @@ int64 CountByName(const ZUArray<ZCInventorySlot>& inItems, const ZUString& inNam
 }
 
 // A stack count never wraps: it stops at the largest int.
-int32 SaturatingAdd(int32 inA, int32 inB)
+int32 InventorySaturatingAdd(int32 inA, int32 inB)
 {
   const int64 sum = static_cast<int64>(inA) + static_cast<int64>(inB);
   return sum > INT_MAX ? INT_MAX : static_cast<int32>(sum);
@@ -59,7 +59,7 @@ void ZCInventory::SetOwner(ZEEntity* inOwner)
   mOwner = inOwner;
   for (ZCInventorySlot& slot : mItems)
     if (slot.mObject && !slot.mObject->mIsStackable && slot.mObject->IsTemplate())
-      slot.mObject = InstanceFor(slot.mObject, inOwner);
+      slot.mObject = InventoryInstanceFor(slot.mObject, inOwner);
 }
 
 ZOInventoryObject* ZCInventory::AddItem(ZOInventoryObject* inObject, int32 inNumber)
@@ -83,7 +83,7 @@ ZOInventoryObject* ZCInventory::AddItem(ZOInventoryObject* inObject, int32 inNum
       ZCInventorySlot& slot = mItems[index];
       if (maxStack != 0 && slot.mCount >= maxStack)
         return nullptr;
-      slot.mCount = SaturatingAdd(slot.mCount, inNumber);
+      slot.mCount = InventorySaturatingAdd(slot.mCount, inNumber);
       if (maxStack != 0 && slot.mCount > maxStack)
         slot.mCount = maxStack;
       result = slot.mObject;
@@ -95,7 +95,7 @@ ZOInventoryObject* ZCInventory::AddItem(ZOInventoryObject* inObject, int32 inNum
     const bool isTimed = inObject->IsOfClass(ZOTimedInventoryObject::sClass);
     for (int32 n = 0; n < inNumber; ++n)
     {
-      if (isTimed && CountByName(mItems, unit->mName) >= 1)
+      if (isTimed && InventoryCountByName(mItems, unit->mName) >= 1)
       {
         const float timer = static_cast<ZOTimedInventoryObject*>(unit)->mTimer;
         for (ZCInventorySlot& slot : mItems)
@@ -112,11 +112,11 @@ ZOInventoryObject* ZCInventory::AddItem(ZOInventoryObject* inObject, int32 inNum
         }
         continue;
       }
-      if ((maxStack != 0 && CountByName(mItems, unit->mName) >= maxStack) ||
+      if ((maxStack != 0 && InventoryCountByName(mItems, unit->mName) >= maxStack) ||
           (mInventorySize != 0 && mItems.GetLength() >= mInventorySize))
         break;
       if (unit->IsTemplate())
-        unit = InstanceFor(unit, mOwner);
+        unit = InventoryInstanceFor(unit, mOwner);
       if (!unit)
         break;
       mItems.Append(ZCInventorySlot(unit, 1));
@@ -134,7 +134,7 @@ bool ZCInventory::RemoveItems(const ZUString& inName, int32 inNumber)
   if (index == -1)
     return false;
   ZOInventoryObject* object = mItems[index].mObject;
-  if (object->mIsStackable && CountByName(mItems, inName) > static_cast<int64>(inNumber))
+  if (object->mIsStackable && InventoryCountByName(mItems, inName) > static_cast<int64>(inNumber))
   {
     mItems[index].mCount -= inNumber;
   }
@@ -166,13 +166,13 @@ int32 ZCInventory::CountItems(ZOInventoryObject* inObject) const
 
 int32 ZCInventory::CountItemsByName(const ZUString& inName) const
 {
-  const int64 count = CountByName(mItems, inName);
+  const int64 count = InventoryCountByName(mItems, inName);
   return count > INT_MAX ? INT_MAX : static_cast<int32>(count);
 }
 
 bool ZCInventory::HasItems(const ZUString& inName, int32 inNumber) const
 {
-  return CountByName(mItems, inName) >= static_cast<int64>(inNumber);
+  return InventoryCountByName(mItems, inName) >= static_cast<int64>(inNumber);
 }
 
 ZOInventoryObject* ZCInventory::FindItemByName(const ZUString& inName) const
