@@ -127,7 +127,7 @@ void ZOSustainedOperationTargetObject::OnMemberVarChanged(const ZChar* inPath)
   ZONetworkObject::OnMemberVarChanged(inPath);
 }
 
-ZEEntity::ZEEntity() : mIndexInPool(-1)
+ZEEntity::ZEEntity() : mIndexInPool(-1), mFactoryWhoCreatedMe(nullptr)
 {
 }
 

@@ -122,8 +122,9 @@ class ZEEntity : public ZOSustainedOperationTargetObject
 public:
   ZREFL_DECLARE_MEMBERS(ZEENTITY_MEMBERS)
 
-  // Arrays and the description start empty, the pool index at -1; every other value comes
-  // from the class's template.
+  // Arrays and the description start empty, the pool index at -1 and the creating factory
+  // null (an entity made without a template is told apart from a factory's); every other value
+  // comes from the class's template.
   ZEEntity();
   ~ZEEntity() override;
 
