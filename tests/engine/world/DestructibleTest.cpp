@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioDriver.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetFunctions.h"
 #include "engine/net/NetManager.h"
@@ -31,6 +32,35 @@ int RecordDestructibleBox(const ZChar* inText, const ZChar* inCaption, uint32 in
   sDestructibleBoxes.push_back(inText);
   return EMBA_OK;
 }
+
+// An audio driver that records the positional sounds asked of it.
+class ZTRecordingAudioDriver : public ZUAudioDriver
+{
+public:
+  struct Played
+  {
+    ZOObject* mSound;
+    ZCVector3 mLocation;
+    float mFalloff;
+    int32 mSetting;
+    float mVolume;
+    float mPitch;
+    int32 mFlag;
+  };
+  bool InitAudioSystem(int32) override { return true; }
+  void Shutdown() override {}
+  ZUAudioSource* CreateSource(ZOObject*, bool) override { return nullptr; }
+  void ReleaseSource(ZUAudioSource*) override {}
+  ZUAudioSource* PlayPositionalSound(ZOObject* inSound, const ZCVector3& inLocation, const ZCVector3& inVelocity,
+                                     float inFalloffDistance, int32 inSourceSetting, float inVolume, float inPitch,
+                                     int32 inFlag) override
+  {
+    EXPECT_TRUE(inVelocity.IsZero());
+    mPlayed.push_back({inSound, inLocation, inFalloffDistance, inSourceSetting, inVolume, inPitch, inFlag});
+    return nullptr;
+  }
+  std::vector<Played> mPlayed;
+};
 
 class DestructibleTest : public ZTGameWorldTest
 {
@@ -246,6 +276,42 @@ TEST_F(DestructibleTest, AHitFromTheOwnFactionNeitherFlashesNorSpawnsAnEffect)
   entity->mCanBeDamagedByFriendlies = 1;
   entity->TakeDamage(10.0f, friendly);
   EXPECT_EQ(entity->mHealth, 90.0f);
+}
+
+TEST_F(DestructibleTest, DestructionEffectsPlayOnceWhenTheLifeRunsBelowTheDelay)
+{
+  ZTRecordingAudioDriver driver;
+  ZUAudioDriver* saved = gAudioDriver;
+  gAudioDriver = &driver;
+  ZEDestructibleRigidMeshEntity* entity = MakeDestructible();
+  entity->mOnDestroyedSound = ZFCreateObjectOfClass<ZOParticleSystem>(ZUID(), nullptr);
+  entity->mDestructionDelay = 1.0f;
+  // A life of 0 is a life without end: nothing plays.
+  entity->Tick();
+  EXPECT_TRUE(driver.mPlayed.empty());
+  entity->mTimeToLive = 1.6f;
+  entity->Tick();  // 1.35 left
+  EXPECT_TRUE(driver.mPlayed.empty());
+  entity->Tick();  // 1.1
+  entity->Tick();  // 0.85: below the delay
+  entity->Tick();
+  ASSERT_EQ(driver.mPlayed.size(), 1u);
+  EXPECT_EQ(driver.mPlayed[0].mSound, entity->mOnDestroyedSound);
+  EXPECT_TRUE(driver.mPlayed[0].mLocation == entity->mLocation);
+  EXPECT_EQ(driver.mPlayed[0].mFalloff, 0.0f);
+  EXPECT_EQ(driver.mPlayed[0].mSetting, 0);
+  EXPECT_EQ(driver.mPlayed[0].mVolume, 1.0f);
+  EXPECT_EQ(driver.mPlayed[0].mPitch, 1.0f);
+  EXPECT_EQ(driver.mPlayed[0].mFlag, 1);
+  // Played already: the teardown does not play it again.
+  entity->Destroy();
+  EXPECT_EQ(driver.mPlayed.size(), 1u);
+  // Without a driver ([Audio] off) nobody plays and nothing breaks.
+  gAudioDriver = nullptr;
+  ZEDestructibleRigidMeshEntity* silent = MakeDestructible();
+  silent->mOnDestroyedSound = entity->mOnDestroyedSound;
+  silent->Destroy();
+  gAudioDriver = saved;
 }
 
 // ---- The health message ----------------------------------------------------------------------------
