@@ -19,6 +19,7 @@
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/Random.h"
 #include "foundation/math/IntersectionTests.h"
+#include "foundation/object/GarbageCollecting.h"
 #include "tests/engine/world/GameWorldFixture.h"
 
 namespace
@@ -573,6 +574,28 @@ TEST_F(DestructibleTest, OldHealthOnlyDataLoadsAsTheFullHealth)
       EXPECT_TRUE(sDestructibleBoxes.empty());
     }
   }
+}
+
+TEST_F(DestructibleTest, EveryNewClassIsMadeByNameAndCollected)
+{
+  const char16_t* const names[] = {
+      u"Engine.ZERigidMeshEntity",      u"Engine.ZENonMovingRigidMeshEntity", u"Engine.ZEDestructibleRigidMeshEntity",
+      u"Engine.ZEDeathFragment",        u"Engine.ZEDyingParticleSystems",     u"Engine.ZEEntityFactory",
+      u"Engine.ZEPlayerGenerator",      u"Engine.ZEFactionSpecificBlockingVolume", u"Engine.ZOCameraSpawner",
+      u"Engine.ZOTerrainMeshEntitySpawner", u"Engine.ZOInventoryObject",   u"Engine.ZOTimedInventoryObject",
+      u"Engine.ZORigidMeshDonk",        u"Engine.ZOParticleSystemDonk",       u"Engine.ZOParticleSystem",
+      u"Engine.ZOMaterial",             u"Engine.ZODerivedMaterial",
+  };
+  for (const char16_t* name : names)
+  {
+    ZOClass* objectClass = ZFFindClass(name);
+    ASSERT_NE(objectClass, nullptr);
+    ZOObject* object = ZFCreateObject(objectClass, ZUID(), nullptr, nullptr, nullptr, 0);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->mClass, objectClass);
+    object->SetIsGarbage(true);
+  }
+  ZFCollectGarbage();
 }
 
 // ---- KILLFACTION ------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "engine/world/Teams.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/Random.h"
+#include "tests/common/DeathTestText.h"
 #include "tests/engine/world/GameWorldFixture.h"
 
 namespace
@@ -289,6 +290,36 @@ TEST_F(SpawnerTest, FactoryAndGeneratorDoNotRunTheEntityTick)
     EXPECT_FALSE(entity->IsAnyFlags(EOF_IsDestroyed));
     EXPECT_TRUE(entity->mLocation == before);
   }
+}
+
+// The two stops end the process when nobody observes them: the box is answered alone, then the
+// fatal error ends the run with its text.
+using SpawnerDeathTest = SpawnerTest;
+
+TEST_F(SpawnerDeathTest, NothingToSpawnAndTooFewGeneratorsStopTheProgram)
+{
+  ZEEntityFactory* factory = MakeFactory(5);
+  factory->mEntityTemplates.Clear();
+  EXPECT_DEATH(
+      {
+        ZFSetMessageBoxResponder(nullptr);
+        ZFSetFatalErrorHook(nullptr);
+        factory->SpawnEntity();
+      },
+      ZTEscapeRegex("EntitySpawner failed to spawn an entity, something is probably wrong..."));
+
+  AddTeam(1);
+  mGameLogic->mMaxPlayersPerTeam = 3;
+  MakeGenerator(1, true);
+  ZEPlayerGenerator* switched = MakeGenerator(0, true);
+  EXPECT_DEATH(
+      {
+        ZFSetMessageBoxResponder(nullptr);
+        ZFSetFatalErrorHook(nullptr);
+        switched->HandleStrudelOperation(mToggle, ETEK_Off, 0);
+      },
+      ZTEscapeRegex("Faction 1 does not have enough spawners enabled for the maximum possible players for this team. "
+                    "That minimum number is 3, you currently have 1 active."));
 }
 
 // ---- Player generators ---------------------------------------------------------------------------
