@@ -6,11 +6,14 @@
 #include <cmath>
 
 #include "engine/particles/ParticleSystem.h"
+#include "engine/render/RenderView.h"
+#include "engine/world/DestructibleEntity.h"
 #include "engine/world/AvatarLogic.h"
 #include "engine/world/Damage.h"
 #include "engine/world/ParticleAndTemplatePool.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/Random.h"
+#include "foundation/math/IntersectionTests.h"
 #include "tests/common/MathMatchers.h"
 #include "tests/engine/world/GameWorldFixture.h"
 
@@ -319,6 +322,87 @@ TEST_F(DamageTest, FragmentEndsOnSolidImpactOnlyAfterAFifthOfASecond)
     fragment->HandleImpact(other, nullptr);
     EXPECT_EQ(fragment->mTimeToLive == 0.001f, c.mExpectEnd) << c.mAge << " " << c.mOtherBlocks;
   }
+}
+
+// ---- Effects through the particle pool -----------------------------------------------------------
+
+class EffectTest : public DamageTest
+{
+protected:
+  void SetUp() override
+  {
+    DamageTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    AddLocalPlayer(0);
+    mBrain = mUniverse->GetLocalPlayerBrain(0);
+    ASSERT_NE(mBrain, nullptr);
+    mCamera.mEyeLocation = ZCVector3(0.0f, 0.0f, 0.0f);
+    mBrain->mCameraView = &mCamera;
+  }
+  void TearDown() override
+  {
+    if (mBrain)
+      mBrain->mCameraView = nullptr;
+    DamageTest::TearDown();
+  }
+  ZUCameraView mCamera;
+  ZOLocalBrain* mBrain = nullptr;
+};
+
+TEST_F(EffectTest, PooledEffectsAreMadeOnlyNearALocalCamera)
+{
+  ZOParticleSystem* system = ZFCreateObjectOfClass<ZOParticleSystem>(ZUID(), nullptr);
+  struct Case
+  {
+    ZCVector3 mLocation;
+    bool mFromPool;
+    bool mExpectMade;
+  };
+  const Case cases[] = {{ZCVector3(999.0f, 0.0f, 0.0f), true, true},
+                        {ZCVector3(0.0f, 1001.0f, 0.0f), true, false},
+                        {ZCVector3(0.0f, 1001.0f, 0.0f), false, true}};
+  for (const Case& c : cases)
+  {
+    gParticleSpawnLog.Clear();
+    ZFSpawnParticleSystem(system, c.mLocation, ZCEulerRot(0, 0, 0), c.mFromPool, ZCVector3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(gParticleSpawnLog.GetLength(), c.mExpectMade ? 1 : 0) << c.mLocation.mY;
+  }
+  gParticleSpawnLog.Clear();
+  EXPECT_EQ(ZFSpawnParticleSystem(nullptr, ZCVector3(0.0f, 0.0f, 0.0f), ZCEulerRot(0, 0, 0), false,
+                                  ZCVector3(0.0f, 0.0f, 0.0f)),
+            nullptr);
+  EXPECT_EQ(gParticleSpawnLog.GetLength(), 0);
+}
+
+TEST_F(EffectTest, FragmentExplodesWhereItEndsCarryingItsVelocity)
+{
+  ZEDeathFragment* fragment = Spawn<ZEDeathFragment>();
+  fragment->mLocation = ZCVector3(10.0f, 20.0f, 0.0f);
+  fragment->mVelocity = ZCVector3(3.0f, 0.0f, 0.0f);
+  fragment->mExplosionEffect = ZFCreateObjectOfClass<ZOParticleSystem>(ZUID(), nullptr);
+  fragment->Destroy();
+  ASSERT_EQ(gParticleSpawnLog.GetLength(), 1);
+  EXPECT_EQ(gParticleSpawnLog[0].mTemplate, fragment->mExplosionEffect);
+  EXPECT_TRUE(gParticleSpawnLog[0].mLocation == fragment->mLocation);
+  EXPECT_TRUE(gParticleSpawnLog[0].mVelocity == fragment->mVelocity);
+  EXPECT_TRUE(gParticleSpawnLog[0].mFromPool);
+}
+
+TEST_F(EffectTest, HitEffectTurnsTheXAxisOntoTheHitNormal)
+{
+  ZEDestructibleRigidMeshEntity* entity = Spawn<ZEDestructibleRigidMeshEntity>();
+  entity->mFaction = 1;
+  entity->mOnHitParticleSystem = ZFCreateObjectOfClass<ZOParticleSystem>(ZUID(), nullptr);
+  ZCHitRecord hit = {};
+  hit.mLocation = ZCVector3(1.0f, 50.0f, 2.0f);
+  hit.mNormal = ZCVector3(0.0f, 0.0f, 1.0f);
+  entity->HandleHit(&hit, 0, nullptr);
+  ASSERT_EQ(gParticleSpawnLog.GetLength(), 1);
+  EXPECT_TRUE(gParticleSpawnLog[0].mLocation == hit.mLocation);
+  EXPECT_TRUE(gParticleSpawnLog[0].mVelocity.IsZero());
+  const ZCVector3 turned = ZCMatrix(gParticleSpawnLog[0].mRotation).TransformDirection(ZCVector3(1.0f, 0.0f, 0.0f));
+  EXPECT_TRUE(turned.IsAlmostEqual(hit.mNormal, 1e-3f));
 }
 
 // ---- Particle systems outliving their entity -------------------------------------------------------
