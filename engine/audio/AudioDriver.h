@@ -4,6 +4,8 @@
 
 #include "foundation/core/ZarnithTypes.h"
 
+#include "foundation/math/ZarnithMath.h"
+
 class ZOObject;
 
 // A playing sound: a voice of the driver.
@@ -30,6 +32,31 @@ public:
   virtual ZUAudioSource* CreateSource(ZOObject* inSound, bool inIsLooping) = 0;
   // Hands a stopped source back to the driver.
   virtual void ReleaseSource(ZUAudioSource* inSource) = 0;
+  // Plays inSound once, not placed in the world; the source, or null when nothing plays.
+  virtual ZUAudioSource* PlaySound(ZOObject* inSound, float inVolume, float inPitch)
+  {
+    (void)inSound;
+    (void)inVolume;
+    (void)inPitch;
+    return nullptr;
+  }
+  // Plays inSound once at a place in the world, moving at inVelocity, heard up to
+  // inFalloffDistance (0: the sound's own), with the source setting, volume, pitch and flag of
+  // the caller; the source, or null when nothing plays.
+  virtual ZUAudioSource* PlayPositionalSound(ZOObject* inSound, const ZCVector3& inLocation,
+                                             const ZCVector3& inVelocity, float inFalloffDistance,
+                                             int32 inSourceSetting, float inVolume, float inPitch, int32 inFlag)
+  {
+    (void)inSound;
+    (void)inLocation;
+    (void)inVelocity;
+    (void)inFalloffDistance;
+    (void)inSourceSetting;
+    (void)inVolume;
+    (void)inPitch;
+    (void)inFlag;
+    return nullptr;
+  }
   // The volume scalers of music and of effects (the players' settings).
   virtual void SetMusicVolume(float inVolume) { (void)inVolume; }
   virtual void SetEffectsVolume(float inVolume) { (void)inVolume; }

@@ -5,6 +5,8 @@
 #include "engine/core/GameInputHandler.h"
 #include "engine/core/Zarnith.h"
 #include "engine/mesh/Donks.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/render/Material.h"
 #include "engine/nav/NavMeshTracker.h"
 #include "engine/net/NetworkObject.h"
 #include "engine/net/ParamBlocks.h"
@@ -20,11 +22,16 @@
 #include "engine/ui/UIElements.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/AvatarLogic.h"
+#include "engine/world/Damage.h"
+#include "engine/world/DestructibleEntity.h"
 #include "engine/world/Entities.h"
+#include "engine/world/EntityFactory.h"
+#include "engine/world/Inventory.h"
 #include "engine/world/GameLogic.h"
 #include "engine/world/LocalBrain.h"
 #include "engine/world/NavMeshEntity.h"
 #include "engine/world/ParticleAndTemplatePool.h"
+#include "engine/world/StockEntities.h"
 #include "engine/world/Sectors.h"
 #include "engine/world/Teams.h"
 #include "engine/world/Universe.h"
@@ -173,9 +180,41 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZODonk>(u"ZODonk", nullptr),
       ZFClassTypeRow<ZOVisibleDonk>(u"ZOVisibleDonk", u"ZODonk", SetVisibleDonkDefaults),
       ZFClassTypeRow<ZODecalDonk>(u"ZODecalDonk", u"ZOVisibleDonk", SetVisibleDonkDefaults),
+      // Materials and particle systems before the donks and entities that refer to them.
+      ZFRecordTypeRow<ZCMaterialParam>(u"ZCMaterialParam"),
+      ZFClassTypeRow<ZODerivedMaterial>(u"ZODerivedMaterial", nullptr),
+      ZFClassTypeRow<ZOMaterial>(u"ZOMaterial", u"ZODerivedMaterial"),
+      ZFClassTypeRow<ZORigidMeshDonk>(u"ZORigidMeshDonk", u"ZOVisibleDonk", SetVisibleDonkDefaults),
+      ZFClassTypeRow<ZOParticleSystem>(u"ZOParticleSystem", nullptr),
+      ZFClassTypeRow<ZOParticleSystemDonk>(u"ZOParticleSystemDonk", u"ZOVisibleDonk", SetVisibleDonkDefaults),
       ZFClassTypeRow<ZEEntity>(u"ZEEntity", u"ZOSustainedOperationTargetObject", kEntityFunctions,
                                SetEntityDefaults),
       ZFClassTypeRow<ZENavMesh>(u"ZENavMesh", u"ZEEntity", SetEntityDefaults),
+      // Stock entities: damage, death, spawning, destructibles and what they hold.
+      ZFClassTypeRow<ZERigidMeshEntity>(u"ZERigidMeshEntity", u"ZEEntity", SetEntityDefaults),
+      ZFClassTypeRow<ZENonMovingRigidMeshEntity>(u"ZENonMovingRigidMeshEntity", u"ZERigidMeshEntity",
+                                                 SetEntityDefaults),
+      ZFRecordTypeRow<ZCDeathFragment>(u"ZCDeathFragment"),
+      ZFClassTypeRow<ZEDeathFragment>(u"ZEDeathFragment", u"ZEEntity", SetEntityDefaults),
+      ZFClassTypeRow<ZEDyingParticleSystems>(u"ZEDyingParticleSystems", u"ZEEntity", SetEntityDefaults),
+      ZFRecordTypeRow<ZCSpawnableEntityTemplate>(u"ZCSpawnableEntityTemplate"),
+      ZFClassTypeRow<ZEEntityFactory>(u"ZEEntityFactory", u"ZEEntity", SetEntityDefaults),
+      ZFClassTypeRow<ZOEntitySpawner>(u"ZOEntitySpawner", nullptr),
+#define ZSPAWNER_ROW(Name) ZFClassTypeRow<Name>(u"" #Name, u"ZOEntitySpawner"),
+      ZFOR_EACH_ENTITY_SPAWNER(ZSPAWNER_ROW)
+#undef ZSPAWNER_ROW
+      ZFClassTypeRow<ZEPlayerGenerator>(u"ZEPlayerGenerator", u"ZEEntity", SetEntityDefaults),
+      ZFClassTypeRow<ZEFactionSpecificBlockingVolume>(u"ZEFactionSpecificBlockingVolume", u"ZEEntity",
+                                                      SetEntityDefaults),
+      ZFRecordTypeRow<ZCDestructibleFragment>(u"ZCDestructibleFragment"),
+      ZFRecordTypeRow<ZCSpawnableItem>(u"ZCSpawnableItem"),
+      ZFRecordTypeRow<ZCDestructionStage>(u"ZCDestructionStage"),
+      ZFClassTypeRow<ZEDestructibleRigidMeshEntity>(u"ZEDestructibleRigidMeshEntity", u"ZERigidMeshEntity",
+                                                    SetEntityDefaults),
+      ZFClassTypeRow<ZOInventoryObject>(u"ZOInventoryObject", nullptr),
+      ZFClassTypeRow<ZOTimedInventoryObject>(u"ZOTimedInventoryObject", u"ZOInventoryObject"),
+      ZFRecordTypeRow<ZCInventorySlot>(u"ZCInventorySlot"),
+      ZFRecordTypeRow<ZCInventory>(u"ZCInventory"),
       // After the entity (its main entity) and before the brain (whose avatar it is).
       ZFClassTypeRow<ZOAvatar>(u"ZOAvatar", u"ZONetworkObject"),
       ZFRecordTypeRow<ZCPerClassReplication>(u"ZCPerClassReplication"),

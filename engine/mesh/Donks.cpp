@@ -2,10 +2,12 @@
 
 #include "engine/mesh/DonkOwner.h"
 #include "engine/physics/Octree.h"
+#include "engine/render/Material.h"
 
 ZREFL_DEFINE_CLASS(ZODonk, ZODONK_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOVisibleDonk, ZOVISIBLEDONK_MEMBERS)
 ZREFL_DEFINE_CLASS(ZODecalDonk, ZODECALDONK_MEMBERS)
+ZREFL_DEFINE_CLASS(ZORigidMeshDonk, ZORIGIDMESHDONK_MEMBERS)
 
 ZOVisibleDonk::ZOVisibleDonk()
     : mLocation(0.0f, 0.0f, 0.0f),
@@ -108,4 +110,35 @@ void ZOVisibleDonk::UpdateSkipFlags()
   if (mInvisible)
     flags |= EDSF_Invisible;
   mSkipFlags = flags;
+}
+
+// ---- Rigid-mesh donk ----
+
+ZODerivedMaterial* ZORigidMeshDonk::GetOwnMaterial(int32 inIndex) const
+{
+  return inIndex >= 0 && inIndex < mMaterials.GetLength() ? mMaterials[inIndex] : nullptr;
+}
+
+ZODerivedMaterial* ZORigidMeshDonk::GetMaterial(int32 inIndex) const
+{
+  if (inIndex >= 0 && inIndex < mMaterialToUse.GetLength() && mMaterialToUse[inIndex])
+    return mMaterialToUse[inIndex];
+  return GetOwnMaterial(inIndex);
+}
+
+void ZORigidMeshDonk::SetMaterial(int32 inIndex, ZODerivedMaterial* inMaterial)
+{
+  if (inIndex < 0 || inIndex > ZFMax(mMaterials.GetLength(), 1) - 1)
+    return;
+  while (mMaterialToUse.GetLength() <= inIndex)
+    mMaterialToUse.Append(nullptr);
+  mMaterialToUse[inIndex] = inMaterial;
+}
+
+void ZORigidMeshDonk::SetRigidMesh(ZOObject* inMesh)
+{
+  mRigidMesh = inMesh;
+  mMaterialToUse.Clear();
+  UpdateDonkToEntity();
+  UpdateWorldTransform();
 }

@@ -122,3 +122,43 @@ public:
 
   ZREFL_REFLECTED_CLASS(ZODecalDonk)
 };
+
+// ---- Rigid-mesh donk ----
+// A donk that shows a rigid mesh. Until the mesh module loads meshes, the mesh is kept as a
+// reference and the donk's materials are its own list (mMaterials, from data); mMaterialToUse
+// holds per-slot overrides (null: the slot shows its own material). mRigidMesh and mSubstance
+// become their mesh and substance classes; mPhActor is the physics actor, never stored.
+class ZODerivedMaterial;
+
+#define ZORIGIDMESHDONK_MEMBERS(X)                                                        \
+  X(Member, ZOObject*, mRigidMesh, ZREFL_CLASS(ZOObject), 0x0)                               \
+  X(Member, ZUArray<ZODerivedMaterial*>, mMaterials, ZREFL_CLASS(ZODerivedMaterial), 0x0)    \
+  X(Member, ZOObject*, mSubstance, ZREFL_CLASS(ZOObject), 0x0)                               \
+  X(Member, ZPBool, mShouldNavMeshGenerationUseCSD, ZREFL_PRIM(Bool), 0x0)                   \
+  X(Member, void*, mPhActor, ZREFL_PRIM(PtrMirror), 0x1)                                     \
+  X(Member, ZUArray<ZODerivedMaterial*>, mMaterialToUse, ZREFL_CLASS(ZODerivedMaterial), 0x0)
+
+class ZORigidMeshDonk : public ZOVisibleDonk
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZORIGIDMESHDONK_MEMBERS)
+
+  ZORigidMeshDonk() : mRigidMesh(nullptr), mSubstance(nullptr), mShouldNavMeshGenerationUseCSD(0), mPhActor(nullptr) {}
+
+  // The number of material slots: one per material of the donk.
+  int32 GetMaterialCount() const { return mMaterials.GetLength(); }
+  // What slot inIndex shows: its override, else its own material; null outside the slots.
+  ZODerivedMaterial* GetMaterial(int32 inIndex) const;
+  // The donk's own material of slot inIndex, or null.
+  ZODerivedMaterial* GetOwnMaterial(int32 inIndex) const;
+  // Slot inIndex shows inMaterial instead of its own (null restores it). A donk without
+  // materials has slot 0 all the same, so an override always shows.
+  void SetMaterial(int32 inIndex, ZODerivedMaterial* inMaterial);
+  // Every slot shows its own material again.
+  void RestoreMaterials() { mMaterialToUse.Clear(); }
+  // The mesh becomes inMesh; the donk rebuilds its transforms and bounds (nothing to rebuild of
+  // a mesh that is not loaded).
+  void SetRigidMesh(ZOObject* inMesh);
+
+  ZREFL_REFLECTED_CLASS(ZORigidMeshDonk)
+};

@@ -22,6 +22,7 @@
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/script/Strudel.h"
 #include "engine/world/Avatar.h"
+#include "engine/world/EntityFactory.h"
 #include "engine/world/Universe.h"
 #include "engine/world/WorldEngineFace.h"
 #include "foundation/core/FoundationInit.h"
@@ -123,7 +124,7 @@ void ZOSustainedOperationTargetObject::OnMemberVarChanged(const ZChar* inPath)
   ZONetworkObject::OnMemberVarChanged(inPath);
 }
 
-ZEEntity::ZEEntity() : mIndexInPool(-1)
+ZEEntity::ZEEntity() : mIndexInPool(-1), mFactoryWhoCreatedMe(nullptr)
 {
 }
 
@@ -378,7 +379,8 @@ void ZEEntity::RemoveDonksFromWorld()
 
 void ZEEntity::OnDestroyed()
 {
-  // The creating factory forgets the entity once factories exist.
+  if (mFactoryWhoCreatedMe && mFactoryWhoCreatedMe->IsOfClass(ZEEntityFactory::sClass))
+    static_cast<ZEEntityFactory*>(mFactoryWhoCreatedMe)->RemoveActiveEntity(this);
   if (!ZFIsClient())
     FireEntityTriggers(this, this, EET_Destroyed, 0);
   if (ZFIsHost() && (mReplicationDestroyStage == 1 || mReplicationDestroyStage == 2))
@@ -473,12 +475,6 @@ void ZEEntity::HandlePhysicsContact(ZCPhysicsCallbackRecord* inContact, ZEEntity
 {
   (void)inContact;
   (void)inOther;
-}
-
-void ZEEntity::TakeDamage(float inAmount, ZOAvatar* inSourceAvatar)
-{
-  (void)inAmount;
-  (void)inSourceAvatar;
 }
 
 void ZEEntity::HandleHit(ZCHitRecord* inHit, ZPBool inFlag, ZOAvatar* inSourceAvatar)

@@ -123,8 +123,9 @@ class ZEEntity : public ZOSustainedOperationTargetObject
 public:
   ZREFL_DECLARE_MEMBERS(ZEENTITY_MEMBERS)
 
-  // Arrays and the description start empty, the pool index at -1; every other value comes
-  // from the class's template.
+  // Arrays and the description start empty, the pool index at -1 and the creating factory
+  // null (an entity made without a template is told apart from a factory's); every other value
+  // comes from the class's template.
   ZEEntity();
   ~ZEEntity() override;
 
@@ -165,12 +166,14 @@ public:
   virtual void HandleAnimationEvent(const ZUID& inEventID) { (void)inEventID; }
   // Kind 13 to inAvatar (null: from a client to its host); see Entities.cpp for the body.
   virtual void SendPeriodicReplicationData(ZOAvatar* inAvatar);
+  // Authority only: health down by a positive amount, softened first when lethal; 0 dies.
   virtual void TakeDamage(float inAmount, ZOAvatar* inSourceAvatar);
   virtual void HandleHit(ZCHitRecord* inHit, ZPBool inFlag, ZOAvatar* inSourceAvatar);
   virtual void ModifyLethalDamage(float& ioAmount) { (void)ioAmount; }
   virtual void Die();
   virtual int32 GetRelationTo(ZEEntity* inOther);
-  virtual void ExportParticleSystems() {}
+  // Hands the live particle-system donks to the universe's dying-particle-systems holder.
+  virtual void ExportParticleSystems();
   virtual ZCVector3 GetVelocity() { return mVelocity; }
   virtual uint32 GetDonkSkipFlags() { return 0; }
 

@@ -1,5 +1,7 @@
 #include "engine/world/ParticleAndTemplatePool.h"
 
+#include "engine/world/Universe.h"
+
 ZREFL_DEFINE_CLASS(ZEParticleSystemEntity, ZEPARTICLESYSTEMENTITY_MEMBERS)
 ZREFL_DEFINE_RECORD(ZCTemplatePoolStack, ZCTEMPLATEPOOLSTACK_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOParticleAndTemplatePool, ZOPARTICLEANDTEMPLATEPOOL_MEMBERS)
@@ -61,4 +63,19 @@ int32 ZOParticleAndTemplatePool::GetPooledCount(const ZEEntity* inTemplate) cons
   if (index < 0 || index >= mStacks.GetLength() || mStacks[index].mTemplate != inTemplate)
     return 0;
   return mStacks[index].mEntities.GetLength();
+}
+
+ZUArray<ZCParticleSpawnRecord> gParticleSpawnLog;
+
+ZEParticleSystemEntity* ZFSpawnParticleSystem(ZOParticleSystem* inTemplate, const ZCVector3& inLocation,
+                                              const ZCEulerRot& inRotation, bool inFromPool,
+                                              const ZCVector3& inVelocity)
+{
+  if (!inTemplate)
+    return nullptr;
+  // Pooled effects are cosmetic: far from every local camera they are not worth making.
+  if (inFromPool && (!gUniverse || !gUniverse->IsNearLocalCamera(inLocation, 1000.0f)))
+    return nullptr;
+  gParticleSpawnLog.Append(ZCParticleSpawnRecord{inTemplate, inLocation, inRotation, inFromPool, inVelocity});
+  return nullptr;
 }

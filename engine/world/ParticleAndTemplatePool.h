@@ -57,3 +57,26 @@ public:
 
   ZREFL_REFLECTED_CLASS(ZOParticleAndTemplatePool)
 };
+
+class ZOParticleSystem;
+
+// One call of ZFSpawnParticleSystem, kept while the particle module does not simulate: the
+// effects a test or a tool expects to see.
+struct ZCParticleSpawnRecord
+{
+  ZOParticleSystem* mTemplate;
+  ZCVector3 mLocation;
+  ZCEulerRot mRotation;
+  bool mFromPool;
+  ZCVector3 mVelocity;
+};
+// The calls that passed the camera rule, oldest first; tests empty it.
+extern ZUArray<ZCParticleSpawnRecord> gParticleSpawnLog;
+
+// Spawns the particle system at the location, turned and moving as given. With inFromPool
+// nothing happens unless a local player's camera is within 1000 units. Nothing is simulated
+// yet, so nothing is placed in the world: the call is recorded, and null is the answer. Null
+// for a null template.
+ZEParticleSystemEntity* ZFSpawnParticleSystem(ZOParticleSystem* inTemplate, const ZCVector3& inLocation,
+                                              const ZCEulerRot& inRotation, bool inFromPool,
+                                              const ZCVector3& inVelocity);

@@ -28,6 +28,8 @@
 #include "engine/render/RenderView.h"
 #include "engine/ui/UIElements.h"
 #include "engine/world/Avatar.h"
+#include "engine/world/Damage.h"
+#include "engine/world/DestructibleEntity.h"
 #include "engine/world/Entities.h"
 #include "engine/world/GameConfiguration.h"
 #include "engine/world/GameLogic.h"
@@ -518,6 +520,13 @@ int32 ZOUniverse::ExecuteCommand(const ZChar* inCommand)
   ZUString word;
   ZFGetNextWord(word, cursor);
   word = word.ToUpper();
+  if (word == u"KILLFACTION")
+  {
+    ZUString faction;
+    ZFGetNextWord(faction, cursor);
+    ZFKillFaction(faction);
+    return 1;
+  }
   if (word == u"LOADSECTOR")
   {
     ZUString name;
@@ -555,6 +564,11 @@ int32 ZOUniverse::ExecuteCommand(const ZChar* inCommand)
     {
       ZFPrintf(gTextWriter, u"UNLOADSECTOR: no sector '%ls' is loaded", name.GetCString());
     }
+    return 1;
+  }
+  if (word == u"SUICIDE" || word == u"OUCH")
+  {
+    ZFForceDamageFirstLocalPlayer(word == u"SUICIDE" ? 100000.0f : 100.0f);
     return 1;
   }
   if (word == u"PHYSDEBUG")

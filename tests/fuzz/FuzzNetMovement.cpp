@@ -1,9 +1,12 @@
-// An entity's movement message body (after the kind byte) from a peer, read into an entity the
-// way its channel hands it over, over a connection of a net manager that counts refusals.
-// Input: u8 flags (bit 0: the peer writes the other byte order), then the body.
+// An entity's kind-13 message body (after the kind byte) from a peer, read into an entity the
+// way its channel hands it over, over a connection of a net manager that counts refusals: the
+// movement message of a plain entity, or the health message of a destructible read on a client.
+// Input: u8 flags (bit 0: the peer writes the other byte order; bit 1: a destructible's health
+// message; bit 2: it comes from a peer that is not the host), then the body.
 // Checked: the read stays inside the body; a refused body is counted once and changes nothing;
-// an accepted one sets a finite x and y, keeps z, pitch and roll, leaves the yaws in the signed
-// 16-bit range and both velocities finite and no faster horizontally than the field can carry.
+// an accepted movement sets a finite x and y, keeps z, pitch and roll, leaves the yaws in the
+// signed 16-bit range and both velocities finite and no faster horizontally than the field can
+// carry; an accepted health came from the host, whole, and is finite.
 #include "tests/fuzz/FuzzTarget.h"
 
 #include <cmath>
@@ -15,6 +18,8 @@
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
 #include "engine/net/PacketStream.h"
+#include "engine/core/Zarnith.h"
+#include "engine/world/DestructibleEntity.h"
 #include "engine/world/Entities.h"
 #include "tests/common/ReflectionTestSupport.h"
 #include "tests/engine/net/ReplicaTestTypes.h"
@@ -28,7 +33,10 @@ struct MovementSetup
 {
   ZUNetManager* mManager;
   ZUNetConnection* mConnection;
+  ZUNetConnection* mOtherPeer;
   ZEEntity* mEntity;
+  ZEDestructibleRigidMeshEntity* mDestructible;
+  ZOZarnith* mEngine;
 };
 
 MovementSetup* sMovementSetup = nullptr;
@@ -42,8 +50,13 @@ MovementSetup& GetMovementSetup()
   MovementSetup& s = *sMovementSetup;
   s.mManager = new ZUNetManager;
   s.mConnection = s.mManager->AddConnection(ZFNetAddressFromString(u"127.0.0.1", 4300));
-  // Made without its class's template: the reader touches only the members set in ResetMovement.
+  s.mOtherPeer = s.mManager->AddConnection(ZFNetAddressFromString(u"127.0.0.2", 4300));
+  // Made without their classes' templates: the readers touch only the members set in
+  // ResetMovement and the destructible's health, flash and (empty) stages and materials.
   s.mEntity = new ZEEntity;
+  s.mDestructible = new ZEDestructibleRigidMeshEntity;
+  s.mDestructible->mMainDonk = nullptr;
+  s.mEngine = new ZOZarnith;
   return s;
 }
 
@@ -70,11 +83,41 @@ bool IsSane(const ZCVector3& inVelocity, float inOldZ)
          std::fabs(inVelocity.mZ) <= std::fabs(inOldZ) * top;
 }
 
+// The health message, read on a client as its channel would hand it over.
+int FuzzHealthMessage(MovementSetup& s, const uint8_t* inData, size_t inSize)
+{
+  const int32 sameOrder = (inData[0] & 1) ? 0 : 1;
+  const bool fromOtherPeer = (inData[0] & 4) != 0;
+  const uint32 size = uint32(inSize - 1);
+  ZEDestructibleRigidMeshEntity* e = s.mDestructible;
+  e->mHealth = 77.0f;
+  const uint32 bad = s.mManager->mBadPacketCount;
+  ZUBasePacketInputStream stream(inData + 1, size, fromOtherPeer ? s.mOtherPeer : s.mConnection, sameOrder);
+  gZarnith = s.mEngine;
+  s.mEngine->SetNetPlayType(ENPT_Client);
+  e->ReadPeriodicReplicationData(stream);
+  s.mEngine->SetNetPlayType(ENPT_SinglePlayer);
+  gZarnith = nullptr;
+
+  ZT_FUZZ_CHECK(stream.GetHeadPos() <= size);
+  if (s.mManager->mBadPacketCount != bad)
+  {
+    ZT_FUZZ_CHECK(s.mManager->mBadPacketCount == bad + 1);
+    ZT_FUZZ_CHECK(e->mHealth == 77.0f);
+    return 0;
+  }
+  ZT_FUZZ_CHECK(!fromOtherPeer && size >= 4 && !stream.IsCorrupt());
+  ZT_FUZZ_CHECK(std::isfinite(e->mHealth));
+  return 0;
+}
+
 int FuzzNetMovement(const uint8_t* inData, size_t inSize)
 {
   if (inSize < 1)
     return 0;
   MovementSetup& s = GetMovementSetup();
+  if (inData[0] & 2)
+    return FuzzHealthMessage(s, inData, inSize);
   ResetMovement(s);
   const int32 sameOrder = (inData[0] & 1) ? 0 : 1;
   const uint32 size = uint32(inSize - 1);
@@ -133,6 +176,20 @@ void ZTNetMovementSeeds(const std::filesystem::path& inFolder)
     s.mEntity->WritePeriodicReplicationData(packet);
     Bytes bytes(1, 0);
     bytes.insert(bytes.end(), packet.GetData() + 1, packet.GetData() + packet.GetSize());
+    std::ofstream(inFolder / seed.name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  // Health messages as a destructible writes them (its health after the kind byte).
+  const struct
+  {
+    const char* name;
+    float health;
+  } healthSeeds[] = {{"health_full", 100.0f}, {"health_dead", 0.0f}};
+  for (const auto& seed : healthSeeds)
+  {
+    Bytes bytes(1, 2);
+    const uint8* raw = reinterpret_cast<const uint8*>(&seed.health);
+    bytes.insert(bytes.end(), raw, raw + 4);
     std::ofstream(inFolder / seed.name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
