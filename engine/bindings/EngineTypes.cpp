@@ -131,6 +131,7 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
                                                        u"ZONetworkObject"),
       ZFClassTypeRow<ZODonk>(u"ZODonk", nullptr),
       ZFClassTypeRow<ZOVisibleDonk>(u"ZOVisibleDonk", u"ZODonk", SetVisibleDonkDefaults),
+      ZFClassTypeRow<ZORigidMeshDonk>(u"ZORigidMeshDonk", u"ZOVisibleDonk", SetVisibleDonkDefaults),
       ZFClassTypeRow<ZODecalDonk>(u"ZODecalDonk", u"ZOVisibleDonk", SetVisibleDonkDefaults),
       ZFClassTypeRow<ZEEntity>(u"ZEEntity", u"ZOSustainedOperationTargetObject", kEntityFunctions,
                                SetEntityDefaults),

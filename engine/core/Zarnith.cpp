@@ -419,7 +419,7 @@ int32 ZOZarnith::Tick()
     ZFGarbageCollectionStep();
     mTimeOfLastGC = gTotalTime;
   }
-  ZFUpdateBroadphaseHitBuffer();
+  ZFUpdateBroadphaseCapacity();
   return 1;
 }
 

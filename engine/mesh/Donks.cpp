@@ -5,6 +5,7 @@
 
 ZREFL_DEFINE_CLASS(ZODonk, ZODONK_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOVisibleDonk, ZOVISIBLEDONK_MEMBERS)
+ZREFL_DEFINE_CLASS(ZORigidMeshDonk, ZORIGIDMESHDONK_MEMBERS)
 ZREFL_DEFINE_CLASS(ZODecalDonk, ZODECALDONK_MEMBERS)
 
 ZOVisibleDonk::ZOVisibleDonk()
@@ -20,7 +21,8 @@ ZOVisibleDonk::ZOVisibleDonk()
       mLocalBoundingBox(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f),
       mWorldSpaceBoundingBox(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f),
       mSkipFlags(0),
-      mInvisiblePerBrain(0)
+      mInvisiblePerBrain(0),
+      mDontAddToOctree(0)
 {
   mObjectToWorld.SetIdentity();
   mWorldToObject.SetIdentity();
@@ -35,21 +37,19 @@ ZOVisibleDonk::~ZOVisibleDonk()
 void ZOVisibleDonk::AddToWorld()
 {
   ZFAssert(ZUDynOctreeNode::sRootOctree);
-  if (mOctreeNode || !ZUDynOctreeNode::sRootOctree)
+  if (mOctreeNode || !ZUDynOctreeNode::sRootOctree || mDontAddToOctree)
     return;
   // The node is chosen by the world box, so it has to be current.
   UpdateDonkToEntity();
   UpdateWorldTransform();
-  ZUDynOctreeNode::sRootOctree->mDonks.Append(this);
-  mOctreeNode = ZUDynOctreeNode::sRootOctree;
+  ZUDynOctreeNode::sRootOctree->AddDonk(this);
 }
 
 void ZOVisibleDonk::RemoveFromWorld()
 {
   if (!mOctreeNode)
     return;
-  mOctreeNode->mDonks.Remove(this);
-  mOctreeNode = nullptr;
+  mOctreeNode->RemoveDonk(this);
 }
 
 void ZOVisibleDonk::UpdateWorldTransform()
@@ -86,6 +86,8 @@ void ZOVisibleDonk::UpdateWorldTransform()
     mWorldSpaceBoundingBox.mMax.mZ =
         world.mZ > mWorldSpaceBoundingBox.mMax.mZ ? world.mZ : mWorldSpaceBoundingBox.mMax.mZ;
   }
+  if (mOctreeNode)
+    mOctreeNode->UpdateDonk(this);
 }
 
 void ZOVisibleDonk::UpdateDonkToEntity()

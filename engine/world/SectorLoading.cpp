@@ -556,6 +556,17 @@ int32 ZOUniverse::ExecuteCommand(const ZChar* inCommand)
     }
     return 1;
   }
+  if (word == u"CHECKOCTREE")
+  {
+    ZFCheckOctree();
+    return 1;
+  }
+  if (word == u"REBUILDOCTREE")
+  {
+    if (ZUDynOctreeNode::sRootOctree)
+      ZUDynOctreeNode::sRootOctree->Rebuild();
+    return 1;
+  }
   return ZOSector::ExecuteCommand(inCommand);
 }
 

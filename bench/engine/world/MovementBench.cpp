@@ -27,7 +27,7 @@ void StartWorld()
   ZBEngineTypes();
   if (!gCosTable)
     ZFInitTrigTables();
-  ZFCreateOctree();
+  ZFInitOctree();
   gFrameDeltaTime = 1.0f / 60.0f;
 }
 

@@ -139,7 +139,7 @@ protected:
   {
     ZTEngineTypesTest::SetUp();
     mMadeOctree = ZUDynOctreeNode::sRootOctree == nullptr;
-    ZFCreateOctree();
+    ZFInitOctree();
     ZFCreateUniverse();
   }
   void TearDown() override
