@@ -16,10 +16,10 @@ ZOVisibleDonk::ZOVisibleDonk()
       mUseInPhysicsEngine(0),
       mIsMovementBlocking(0),
       mIsMovementColliding(0),
-      mOctreeNode(nullptr),
       mUsedMaterialFlags(0),
       mLocalBoundingBox(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f),
       mWorldSpaceBoundingBox(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f),
+      mOctreeNode(nullptr),
       mSkipFlags(0),
       mInvisiblePerBrain(0),
       mDontAddToOctree(0)

@@ -54,7 +54,8 @@ enum EDonkSkipFlags : uint32
   EDSF_EditorInvisible = 0x200,
 };
 
-// mOctreeNode: the node holding the donk while it is in the world, else null (never stored).
+// mOctreeNode: the node holding the donk while it is in the world, else null (never stored); it
+// sits beside the world box, which the octree reads with it for every move.
 #define ZOVISIBLEDONK_MEMBERS(X)                                    \
   X(Member, ZCVector3, mLocation, ZREFL_RECORD(ZCVector3), 0x0)        \
   X(Member, ZCEulerRot, mRotation, ZREFL_RECORD(ZCEulerRot), 0x0)      \
@@ -66,10 +67,10 @@ enum EDonkSkipFlags : uint32
   X(Member, ZCMatrix, mObjectToWorld, ZREFL_RECORD(ZCMatrix), 0x0)     \
   X(Member, ZCMatrix, mWorldToObject, ZREFL_RECORD(ZCMatrix), 0x0)     \
   X(Member, ZCMatrix, mDonkToEntity, ZREFL_RECORD(ZCMatrix), 0x0)      \
-  X(Member, ZUDynOctreeNode*, mOctreeNode, ZREFL_PRIM(PtrMirror), 0x1) \
   X(Member, ZPUInt, mUsedMaterialFlags, ZREFL_PRIM(UInt), 0x0)         \
   X(Member, ZCBox3, mLocalBoundingBox, ZREFL_RECORD(ZCBox3), 0x0)      \
   X(Member, ZCBox3, mWorldSpaceBoundingBox, ZREFL_RECORD(ZCBox3), 0x0) \
+  X(Member, ZUDynOctreeNode*, mOctreeNode, ZREFL_PRIM(PtrMirror), 0x1) \
   X(Member, ZPUInt, mSkipFlags, ZREFL_PRIM(UInt), 0x0)                 \
   X(Member, ZPUInt, mInvisiblePerBrain, ZREFL_PRIM(UInt), 0x0)               \
   X(Member, ZPBool, mDontAddToOctree, ZREFL_PRIM(Bool), 0x0)

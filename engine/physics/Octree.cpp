@@ -147,10 +147,8 @@ void ZUDynOctreeNode::RemoveDonk(ZOVisibleDonk* inDonk)
   ZFFree(entry);
 }
 
-void ZUDynOctreeNode::UpdateDonk(ZOVisibleDonk* inDonk)
+void ZUDynOctreeNode::ReplaceDonk(ZOVisibleDonk* inDonk)
 {
-  if (mNodeBounds.ContainsBox(inDonk->mWorldSpaceBoundingBox))
-    return;
   ZCOctreeDonkListNode* entry = Unlink(this, inDonk);
   ZFAssert(entry);
   if (!entry)

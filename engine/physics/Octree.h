@@ -8,6 +8,7 @@
 // movement sweeps, which take their candidates from the box walk.
 #pragma once
 
+#include "engine/mesh/Donks.h"
 #include "foundation/core/Array.h"
 #include "foundation/core/ZarnithTypes.h"
 #include "foundation/math/Geometry.h"
@@ -105,7 +106,14 @@ public:
   // Takes the donk out of this node's list (called on the donk's node).
   void RemoveDonk(ZOVisibleDonk* inDonk);
   // After the donk's world box changed: re-placed from the root unless this node still holds it.
-  void UpdateDonk(ZOVisibleDonk* inDonk);
+  // The common case (still inside) is inline: every moving donk asks every frame.
+  void UpdateDonk(ZOVisibleDonk* inDonk)
+  {
+    if (!mNodeBounds.ContainsBox(inDonk->mWorldSpaceBoundingBox))
+      ReplaceDonk(inDonk);
+  }
+  // Takes the donk out of this node and inserts it again from the root.
+  void ReplaceDonk(ZOVisibleDonk* inDonk);
   void Insert(ZCOctreeDonkListNode* inEntry);
   void Split();
   // Root bounds back to the full box; a populated tree is collapsed and split afresh.

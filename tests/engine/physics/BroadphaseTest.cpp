@@ -18,16 +18,14 @@
 #include "tests/common/LogCapture.h"
 #include "tests/engine/EngineTypesFixture.h"
 
-namespace
-{
 // Classes registered in code take their parent's size, so the test state lives beside them.
 struct ZTFilterState
 {
   std::set<const ZOVisibleDonk*> mRefused;
   ZUDynOctreeNode* mQueryFromFilter = nullptr;
 };
-std::map<const ZEEntity*, ZTFilterState> sFilterStates;
-std::map<const ZOVisibleDonk*, ZCCollisionShapeDescription> sDescriptions;
+static std::map<const ZEEntity*, ZTFilterState> sFilterStates;
+static std::map<const ZOVisibleDonk*, ZCCollisionShapeDescription> sDescriptions;
 
 #define ZTFILTERENTITY_MEMBERS(X)
 
@@ -83,6 +81,8 @@ public:
 };
 ZREFL_DEFINE_CLASS(ZTRigidShapeDonk, ZTRIGIDSHAPEDONK_MEMBERS)
 
+namespace
+{
 ZCCollisionShapeBox BoxShape(const ZCVector3& inHalfExtents)
 {
   ZCCollisionShapeBox box = {};

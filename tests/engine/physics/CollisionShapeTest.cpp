@@ -283,7 +283,9 @@ TEST_F(CollisionShapeTest, SegmentTestsBoxesAndConvexMeshesInWorldSpace)
     EXPECT_NEAR(nearest.mLocation.mX, 100.0f, 1e-4f);
     EXPECT_NEAR(nearest.mNormal.GetLength(), 1.0f, 1e-4f);
     if (!c.normal.IsZero())
+    {
       EXPECT_NEAR(nearest.mNormal.mZ, c.normal.mZ, 1e-4f);
+    }
   }
 }
 
