@@ -54,6 +54,7 @@ struct ZCCollisionShapeBase
   ZREFL_REFLECTED_RECORD(ZCCollisionShapeBase)
 };
 
+// Each element record is stored flat: the head's fields, then its own (the *_RECORD lists).
 #define ZCCOLLISIONSHAPEBOX_MEMBERS(X) X(Member, ZCVector3, mDimensions, ZREFL_RECORD(ZCVector3), 0x0)
 struct ZCCollisionShapeBox : ZCCollisionShapeBase
 {
