@@ -22,7 +22,9 @@
 struct ZTFilterState
 {
   std::set<const ZOVisibleDonk*> mRefused;
+  // Where ShouldCollideWith starts a query of its own: a box walk, or LineCheckBoxes (0 none).
   ZUDynOctreeNode* mQueryFromFilter = nullptr;
+  int mNestedQuery = 0;
 };
 static std::map<const ZEEntity*, ZTFilterState> sFilterStates;
 static std::map<const ZOVisibleDonk*, ZCCollisionShapeDescription> sDescriptions;
@@ -38,10 +40,16 @@ public:
   bool ShouldCollideWith(ZOVisibleDonk* inDonk, uint32 inFlags) override
   {
     ZTFilterState& state = sFilterStates[this];
-    if (state.mQueryFromFilter)
+    if (state.mQueryFromFilter && state.mNestedQuery == 1)
     {
       ZUArray<ZOVisibleDonk*> nested;
       state.mQueryFromFilter->CollectDonksInBox(nullptr, ZCBox3(ZCVector3(0.0f, 0.0f, 0.0f), 1.0f), inFlags, nested);
+    }
+    if (state.mQueryFromFilter && state.mNestedQuery == 2)
+    {
+      ZUArray<ZCHitRecord> nested;
+      state.mQueryFromFilter->LineCheckBoxes(nullptr, ZCVector3(-1.0f, 0.0f, 0.0f), ZCVector3(1.0f, 0.0f, 0.0f), 0,
+                                             nested);
     }
     return state.mRefused.count(inDonk) == 0;
   }
@@ -463,22 +471,24 @@ TEST_F(BroadphaseTest, ConeAndFrustumTakeWhatTheyCover)
 // the mark rises.
 TEST_F(BroadphaseTest, TheHitArrayKeepsItsHighWaterMark)
 {
-  for (int32 i = 0; i < 5; ++i)
-    AddDonk(ZCVector3(float(i) * 3.0f, 0.0f, 0.0f), 1.0f);
   ZFUpdateBroadphaseCapacity();
   const int32 mark = sMaxBroadphaseHitDonkCount;
-  gBroadphaseHitDonks.Reset();
+  // More donks along one segment than the shared array ever held.
   for (int32 i = 0; i < mark + 3; ++i)
-    gBroadphaseHitDonks.Append(nullptr);
+    AddDonk(ZCVector3(float(i) * 3.0f, 0.0f, 0.0f), 1.0f);
+  ZUArray<ZCHitRecord> hits;
+  mTree.LineCheckBoxes(nullptr, ZCVector3(-5.0f, 0.0f, 0.0f), ZCVector3(float(mark + 3) * 3.0f, 0.0f, 0.0f), 0, hits);
+  ASSERT_EQ(gBroadphaseHitDonks.GetLength(), mark + 3);
   {
     ZTestLogCapture log;
     ZFUpdateBroadphaseCapacity();
     const std::u16string expected =
         u"sMaxBroadphaseHitDonkCount: " + std::u16string(ZUString::Format(u"%d", mark + 3).GetCString());
-    EXPECT_NE(std::find(log.Lines().begin(), log.Lines().end(), expected), log.Lines().end());
+    EXPECT_EQ(log.Lines(), std::vector<std::u16string>{expected});
   }
   EXPECT_EQ(gBroadphaseHitDonks.GetCapacity(), mark + 3);
-  gBroadphaseHitDonks.Reset();
+  // A smaller query next frame keeps the capacity and logs nothing.
+  mTree.LineCheckBoxes(nullptr, ZCVector3(-5.0f, 0.0f, 0.0f), ZCVector3(5.0f, 0.0f, 0.0f), 0, hits);
   {
     ZTestLogCapture log;
     ZFUpdateBroadphaseCapacity();
@@ -487,23 +497,67 @@ TEST_F(BroadphaseTest, TheHitArrayKeepsItsHighWaterMark)
   EXPECT_EQ(gBroadphaseHitDonks.GetCapacity(), mark + 3);
 }
 
-// A query started from ShouldCollideWith during a box walk stops with an assertion naming it,
-// and the walk that was running finishes unharmed.
-TEST_F(BroadphaseTest, AQueryInsideTheBoxWalkFailsAnAssertion)
+// A query started from ShouldCollideWith while the box-walk globals or gBroadphaseHitDonks are in
+// use stops with an assertion naming both queries; the running query finishes unharmed. A box walk
+// into a local array from the narrow phase of a shape query is allowed.
+TEST_F(BroadphaseTest, AQueryStartedInsideAnotherFailsAnAssertion)
 {
-  ZTFilterEntity* querier = NewEntity();
-  ZOVisibleDonk* own = AddDonk(ZCVector3(100.0f, 0.0f, 0.0f), 1.0f, 0, querier);
-  AddDonk(ZCVector3(0.0f, 0.0f, 0.0f), 1.0f);
-  querier->State().mQueryFromFilter = &mTree;
-  ZUArray<ZOVisibleDonk*> found;
-  mTree.CollectDonksInBox(own, ZCBox3(ZCVector3(0.0f, 0.0f, 0.0f), 2.0f), 0x20, found);
-  querier->State().mQueryFromFilter = nullptr;
-  EXPECT_EQ(found.GetLength(), 1);
-  ASSERT_EQ(sFatalTexts.size(), 1u);
-  EXPECT_NE(sFatalTexts[0].find(u"Octree query CollectDonksInBox started while CollectDonksInBox"),
-            std::u16string::npos);
-  // The globals were released: the next walk runs.
-  found.Reset();
-  EXPECT_TRUE(mTree.CollectDonksInBox(own, ZCBox3(ZCVector3(0.0f, 0.0f, 0.0f), 2.0f), 0, found));
+  ZTFilterEntity* querierOwner = NewEntity();
+  ZTFilterEntity* otherOwner = NewEntity();
+  ZTShapeDonk* querier = AddDonk<ZTShapeDonk>(ZCVector3(0.0f, 0.0f, 0.0f), 1.0f, 0, querierOwner);
+  querier->Description().mBoxes.Append(BoxShape(ZCVector3(1.0f, 1.0f, 1.0f)));
+  ZTShapeDonk* other = AddDonk<ZTShapeDonk>(ZCVector3(1.5f, 0.0f, 0.0f), 1.0f, 0, otherOwner);
+  other->Description().mBoxes.Append(BoxShape(ZCVector3(1.0f, 1.0f, 1.0f)));
+  struct Case
+  {
+    const char* name;
+    bool convexOuter;  // else a box walk with the filter
+    int nested;
+    std::u16string assertion;  // empty: none
+  };
+  const Case cases[] = {
+      {"a box walk inside a box walk", false, 1,
+       u"Octree query CollectDonksInBox started while CollectDonksInBox is using the box-walk globals"},
+      {"LineCheckBoxes inside a box walk", false, 2,
+       u"Octree query CollectDonksInBox started while CollectDonksInBox is using the box-walk globals"},
+      {"LineCheckBoxes inside the convex narrow phase", true, 2,
+       u"Octree query LineCheckBoxes started while CollectConvexOverlaps is using gBroadphaseHitDonks"},
+      {"a local box walk inside the convex narrow phase", true, 1, u""},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    sFatalTexts.clear();
+    querierOwner->State().mQueryFromFilter = &mTree;
+    querierOwner->State().mNestedQuery = c.nested;
+    bool found = false;
+    if (c.convexOuter)
+    {
+      ZUArray<ZCHitRecord> hits;
+      found = mTree.CollectConvexOverlaps(querier, 0, hits) && hits.GetLength() == 1 && hits[0].mHitDonk == other;
+    }
+    else
+    {
+      ZUArray<ZOVisibleDonk*> donks;
+      found = mTree.CollectDonksInBox(querier, ZCBox3(ZCVector3(0.0f, 0.0f, 0.0f), 2.0f), 0x20, donks) &&
+              donks.GetLength() == 1 && donks[0] == other;
+    }
+    querierOwner->State().mQueryFromFilter = nullptr;
+    EXPECT_TRUE(found);
+    if (c.assertion.empty())
+    {
+      EXPECT_TRUE(sFatalTexts.empty());
+    }
+    else
+    {
+      ASSERT_FALSE(sFatalTexts.empty());
+      EXPECT_NE(sFatalTexts[0].find(c.assertion), std::u16string::npos);
+    }
+    // Everything was released: the next queries run.
+    ZUArray<ZOVisibleDonk*> again;
+    EXPECT_TRUE(mTree.CollectDonksInBox(nullptr, ZCBox3(ZCVector3(0.0f, 0.0f, 0.0f), 2.0f), 0, again));
+    ZUArray<ZCHitRecord> boxes;
+    EXPECT_TRUE(mTree.LineCheckBoxes(nullptr, ZCVector3(-5.0f, 0.0f, 0.0f), ZCVector3(5.0f, 0.0f, 0.0f), 0, boxes));
+  }
 }
 }  // namespace

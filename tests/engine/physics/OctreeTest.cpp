@@ -11,6 +11,7 @@
 
 #include "engine/mesh/Donks.h"
 #include "engine/physics/Octree.h"
+#include "tests/common/AngleTablesFixture.h"
 #include "tests/common/LogCapture.h"
 #include "tests/engine/EngineTypesFixture.h"
 
@@ -19,6 +20,9 @@ namespace
 class OctreeTest : public ZTEngineTypesTest
 {
 protected:
+  static void SetUpTestSuite() { ZTAngleTables::Acquire(); }
+  static void TearDownTestSuite() { ZTAngleTables::Release(); }
+
   // A donk at inCenter with a box of half size inHalf (not in any tree yet).
   ZOVisibleDonk* MakeDonk(const ZCVector3& inCenter, float inHalf)
   {
@@ -233,6 +237,40 @@ TEST_F(OctreeTest, RebuildKeepsTheDonksAndTheCheckFindsNoErrors)
     EXPECT_EQ(log.Lines()[0], u"Octree warning: 1 donks in the octree are not fully contained within their nodes!");
     EXPECT_EQ(log.Lines()[1], u"Found errors in octree");
   }
+  ZUDynOctreeNode::sRootOctree = saved;
+}
+
+// A donk enters the tree from AddToWorld unless it is marked not to, follows its transform
+// through UpdateWorldTransform and leaves from RemoveFromWorld.
+TEST_F(OctreeTest, DonksEnterFollowAndLeaveThroughTheirOwnOperations)
+{
+  ZUDynOctreeNode* saved = ZUDynOctreeNode::sRootOctree;
+  ZUDynOctreeNode::sRootOctree = &mTree;
+  for (int32 i = 0; i < 40; ++i)
+    AddDonk(ZCVector3(float(i % 2) * 20.0f - 10.0f, float((i / 2) % 2) * 20.0f - 10.0f, float(i / 4) * 2.0f), 0.5f);
+  ZOVisibleDonk* kept = ZFCreateObjectOfClass<ZOVisibleDonk>(ZUID(), nullptr);
+  kept->mDontAddToOctree = 1;
+  kept->AddToWorld();
+  EXPECT_FALSE(kept->IsInWorld());
+
+  ZOVisibleDonk* donk = ZFCreateObjectOfClass<ZOVisibleDonk>(ZUID(), nullptr);
+  donk->mLocalBoundingBox = ZCBox3(ZCVector3(0.0f, 0.0f, 0.0f), 0.5f);
+  donk->mLocation = ZCVector3(10.0f, 10.0f, 3.0f);
+  donk->AddToWorld();
+  ASSERT_TRUE(donk->IsInWorld());
+  ZUDynOctreeNode* first = donk->mOctreeNode;
+  EXPECT_TRUE(first->mNodeBounds.ContainsBox(donk->mWorldSpaceBoundingBox));
+  donk->mLocation = ZCVector3(-10.0f, -10.0f, 3.0f);
+  donk->UpdateDonkToEntity();
+  donk->UpdateWorldTransform();
+  EXPECT_NE(donk->mOctreeNode, first);
+  EXPECT_TRUE(donk->mOctreeNode->mNodeBounds.ContainsBox(donk->mWorldSpaceBoundingBox));
+  donk->RemoveFromWorld();
+  EXPECT_FALSE(donk->IsInWorld());
+  std::map<const ZOVisibleDonk*, int> listed;
+  Collect(&mTree, listed);
+  EXPECT_EQ(listed.count(donk), 0u);
+  EXPECT_EQ(listed.size(), 40u);
   ZUDynOctreeNode::sRootOctree = saved;
 }
 
