@@ -20,7 +20,8 @@ bool ZFCanDonkOwnerBlock(const ZEEntity* inOwner);
 bool ZFShouldDonkOwnerBlock(ZEEntity* inOwner, ZOVisibleDonk* inDonk);
 // The owner's ShouldCollideWith: whether queries with the collision filter may report inDonk.
 bool ZFDonkOwnerShouldCollideWith(ZEEntity* inOwner, ZOVisibleDonk* inDonk, uint32 inFlags);
-// The owner's mVelocity, mScale and main donk, as the queries read them.
+// The owner's mVelocity, mScale, mRotation and main donk, as the queries read them.
 ZCVector3 ZFGetDonkOwnerVelocity(const ZEEntity* inOwner);
 const ZCVector3& ZFGetDonkOwnerScale(const ZEEntity* inOwner);
+const ZCEulerRot& ZFGetDonkOwnerRotation(const ZEEntity* inOwner);
 ZOVisibleDonk* ZFGetDonkOwnerMainDonk(const ZEEntity* inOwner);

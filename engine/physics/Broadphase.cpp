@@ -525,20 +525,30 @@ bool ZUDynOctreeNode::CheckSphereOverlap(ZEEntity* inEntity, const ZCVector3& in
         break;
     }
     if (!overlaps)
+    {
+      // Boxes are placed by the donk's position, its owner's rotation (or its own) and scale.
+      const ZCEulerRot& rotation = donk->mOwner ? ZFGetDonkOwnerRotation(donk->mOwner) : donk->mRotation;
+      const ZCVector3 location = donk->mObjectToWorld.GetTranslation();
       for (const ZCCollisionShapeBox& box : description->mBoxes)
       {
         const ZCVector3& d = box.mDimensions;
-        ZCMatrix boxToWorld;
-        boxToWorld.SetToProduct(donk->mObjectToWorld, box.GetElementTransform());
-        ZCVector3 normal;
-        float distance = 0.0f;
-        overlaps = ZCBox3(-d.mX, -d.mY, -d.mZ, d.mX, d.mY, d.mZ)
-                       .IntersectsSphereOriented(inCenter, inRadius, boxToWorld, normal, distance);
+        const ZCBox3 local(-d.mX, -d.mY, -d.mZ, d.mX, d.mY, d.mZ);
+        overlaps = local.IntersectsSphereTransformed(inCenter, inRadius, location, rotation, scale, box.mOrigin,
+                                                     box.mRotation);
         if (draw)
-          ZRDrawDebugOrientedBox(d, boxToWorld, overlaps ? kDebugHitColor : kDebugNoHitColor);
+        {
+          ZCBox3 scaled;
+          ZCVector3 unusedPoint;
+          ZCMatrix boxToWorld;
+          ZCMatrix unusedInverse;
+          local.GetLocalFrame(inCenter, location, rotation, scale, box.mOrigin, box.mRotation, scaled, unusedPoint,
+                              boxToWorld, unusedInverse);
+          ZRDrawDebugOrientedBox(scaled.mMax, boxToWorld, overlaps ? kDebugHitColor : kDebugNoHitColor);
+        }
         if (overlaps)
           break;
       }
+    }
     if (overlaps)
       outHits.Append(MakeHit(donk, donk->mObjectToWorld.GetTranslation(), ZCVector3(0.0f, 0.0f, 0.0f), 0.0f));
   }

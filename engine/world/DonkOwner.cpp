@@ -45,6 +45,11 @@ const ZCVector3& ZFGetDonkOwnerScale(const ZEEntity* inOwner)
   return inOwner->mScale;
 }
 
+const ZCEulerRot& ZFGetDonkOwnerRotation(const ZEEntity* inOwner)
+{
+  return inOwner->mRotation;
+}
+
 ZOVisibleDonk* ZFGetDonkOwnerMainDonk(const ZEEntity* inOwner)
 {
   return inOwner->mMainDonk;

@@ -354,6 +354,12 @@ TEST_F(BroadphaseTest, CheckSphereOverlapTestsSpheresThenBoxes)
   withBox->Description().mBoxes.Append(BoxShape(ZCVector3(1.0f, 1.0f, 1.0f)));
   withBox->Description().SetShapeTypes();
   AddDonk(ZCVector3(5.0f, 0.0f, 0.0f), 1.0f);  // no description: never reported
+  // A box turned by its owner's rotation (an eighth of a turn of yaw) reaches further along x.
+  ZTFilterEntity* turner = NewEntity();
+  turner->mRotation = ZCEulerRot(0, 8192, 0);
+  ZTShapeDonk* turned = AddDonk<ZTShapeDonk>(ZCVector3(20.0f, 0.0f, 0.0f), 1.5f, 0, turner);
+  turned->Description().mBoxes.Append(BoxShape(ZCVector3(1.0f, 1.0f, 1.0f)));
+  turned->Description().SetShapeTypes();
 
   struct Case
   {
@@ -368,6 +374,8 @@ TEST_F(BroadphaseTest, CheckSphereOverlapTestsSpheresThenBoxes)
       {"inside the box's bounds but off its sphere", ZCVector3(0.0f, 1.3f, 1.3f), 0.2f, nullptr},
       {"reaching the box shape", ZCVector3(11.5f, 0.0f, 0.0f), 0.6f, withBox},
       {"the ownerless shape-less donk", ZCVector3(5.0f, 0.0f, 0.0f), 0.5f, nullptr},
+      {"the corner of the owner-turned box", ZCVector3(21.35f, 0.0f, 0.0f), 0.1f, turned},
+      {"past that corner", ZCVector3(21.6f, 0.0f, 0.0f), 0.1f, nullptr},
   };
   for (const Case& c : cases)
   {
