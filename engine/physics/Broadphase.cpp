@@ -30,7 +30,7 @@ namespace
 {
 constexpr float kSegmentPad = 0.1f;
 
-// The parameters of the running box walk (SetCollisionQueryGlobals).
+// The parameters of the running box walk (SetCollisionQueryGlobals); mSkipFlags is flags & 0x262.
 struct ZCCollisionQueryGlobals
 {
   ZOVisibleDonk* mExcludedDonk;
@@ -181,7 +181,8 @@ void ZUDynOctreeNode::BoxWalk()
   for (const ZCOctreeDonkListNode* entry = mDonks; entry; entry = entry->mNext)
   {
     ZOVisibleDonk* donk = entry->mDonk;
-    if ((sQuery.mSkipFlags & donk->mSkipFlags) || IsSkipped(donk, sQuery.mFlags, sQuery.mExcludedDonk))
+    if ((sQuery.mSkipFlags & donk->mSkipFlags) ||
+        ((sQuery.mFlags & EQF_MovementColliding) && !donk->mIsMovementColliding) || donk == sQuery.mExcludedDonk)
       continue;
     ZCBox3 testBox = donk->mWorldSpaceBoundingBox;
     if (sQuery.mSweptBoxes && donk->mOwner)
@@ -616,11 +617,22 @@ bool ZUDynOctreeNode::CollectDonksOverlappingShape(ZOVisibleDonk* inDonk, ZCColl
   switch (inShape->mType)
   {
     case ECSK_Box:
-    case ECSK_ConvexMesh:
     {
       ZCBox3 box;
       inShape->GetLocalBounds(box);
       box.Transform(placed);
+      CollectDonksInBox(inDonk, box, inFlags, gBroadphaseHitDonks);
+      break;
+    }
+    case ECSK_ConvexMesh:
+    {
+      // The bounds of the hull's points carried to the world.
+      const ZUArray<ZCVector3>& verts = static_cast<ZCCollisionShapeConvexMesh*>(inShape)->mVerts;
+      ZUArray<ZCVector3> worldVerts;
+      for (const ZCVector3& vert : verts)
+        worldVerts.Append(placed.TransformPoint(vert));
+      ZCBox3 box(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+      box.SetToBoundPoints(worldVerts, true);
       CollectDonksInBox(inDonk, box, inFlags, gBroadphaseHitDonks);
       break;
     }

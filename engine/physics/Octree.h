@@ -9,6 +9,7 @@
 #pragma once
 
 #include "engine/mesh/Donks.h"
+#include "engine/physics/Broadphase.h"
 #include "foundation/core/Array.h"
 #include "foundation/core/ZarnithTypes.h"
 #include "foundation/math/Geometry.h"
@@ -18,15 +19,6 @@ class ZEEntity;
 class ZOVisibleDonk;
 struct ZCCollisionShapeBase;
 struct ZCMatrix;
-
-// Query flags (one word passed to every query).
-constexpr uint32 EQF_Line = 0x1;              // LineCheckFirst: world boxes only, nearest hit
-constexpr uint32 EQF_RigidMeshOnly = 0x2;     // CollectDonksOverlappingShape: rigid-mesh donks
-constexpr uint32 EQF_DebugDraw = 0x10;        // CheckSphereOverlap draws what it tests
-constexpr uint32 EQF_MovementColliding = 0x20;  // movement-colliding donks only, filter applies
-constexpr uint32 EQF_SweptBoxes = 0x80;       // box walk: boxes swept by the owner's velocity
-// The flag bits matched against a donk's mSkipFlags.
-constexpr uint32 EQF_SkipMask = 0x262;
 
 // Shape kinds of ZUDynOctreeNode::SweepShape.
 enum ESweepShapeKind : int32
@@ -71,13 +63,6 @@ struct ZCOctreeDonkListNode
 {
   ZOVisibleDonk* mDonk;
   ZCOctreeDonkListNode* mNext;
-};
-
-// A view frustum plane for CollectDonksInFrustum: a point on it and its outward normal.
-struct ZCFrustumPlane
-{
-  ZCVector3 mPoint;
-  ZCVector3 mNormal;
 };
 
 // The most donks a leaf holds without splitting.
@@ -198,10 +183,3 @@ bool ZFCheckOctree();
 // Box classification of a world box against a split point: straddle bits 0x20/0x10/0x08
 // (x/y/z), lower-half bits 4/2/1; fits a child when no bit of 0x38 is set.
 int32 ZFClassifyOctreeBox(const ZCBox3& inBox, const ZCVector3& inSplitPoint);
-
-// The shared candidate array of LineCheckBoxes, CollectConvexOverlaps and
-// CollectDonksOverlappingShape, and the most it ever held.
-extern ZUArray<ZOVisibleDonk*> gBroadphaseHitDonks;
-extern int32 sMaxBroadphaseHitDonkCount;
-// Once per frame: keeps gBroadphaseHitDonks' capacity at its high-water mark.
-void ZFUpdateBroadphaseCapacity();

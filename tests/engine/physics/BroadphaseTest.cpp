@@ -446,6 +446,27 @@ TEST_F(BroadphaseTest, OverlappingShapeCanAskForRigidMeshDonksOnly)
   EXPECT_TRUE(mTree.CollectDonksOverlappingShape(nullptr, &probe, identity, EQF_RigidMeshOnly, rigidOnly));
   ASSERT_EQ(rigidOnly.GetLength(), 1);
   EXPECT_EQ(rigidOnly[0].mHitDonk, rigid);
+  // A convex hull and a sphere as the probe: only the plain donk is in reach of either.
+  ZCCollisionShapeConvexMesh hull = {};
+  hull.mType = ECSK_ConvexMesh;
+  for (const ZCVector3& vert : {ZCVector3(0.5f, 0.0f, -0.5f), ZCVector3(-0.5f, 0.5f, -0.5f),
+                                ZCVector3(-0.5f, -0.5f, -0.5f), ZCVector3(0.0f, 0.0f, 0.5f)})
+    hull.mVerts.Append(vert);
+  for (int16 index : {0, 1, 2, 0, 3, 1, 1, 3, 2, 2, 3, 0})
+    hull.mIndices.Append(index);
+  ZCCollisionShapeSphere sphere = {};
+  sphere.mType = ECSK_Sphere;
+  sphere.mRadius = 0.5f;
+  for (ZCCollisionShapeBase* shape : {static_cast<ZCCollisionShapeBase*>(&hull), static_cast<ZCCollisionShapeBase*>(&sphere)})
+  {
+    SCOPED_TRACE(shape->GetKindName()[0] == u'c' ? "convex mesh" : "sphere");
+    ZUArray<ZCHitRecord> near;
+    ZCMatrix lowered;
+    lowered.SetFromTranslation(ZCVector3(0.0f, 0.0f, -0.5f));
+    EXPECT_TRUE(mTree.CollectDonksOverlappingShape(nullptr, shape, lowered, 0, near));
+    ASSERT_EQ(near.GetLength(), 1);
+    EXPECT_EQ(near[0].mHitDonk, plain);
+  }
   ZCCollisionShapeCapsule capsule = {};
   capsule.mType = ECSK_Capsule;
   EXPECT_FALSE(mTree.CollectDonksOverlappingShape(nullptr, &capsule, identity, 0, all));
