@@ -196,9 +196,12 @@ void ZCCollisionShapeBase::GetSupportPoint(ZCVector3& outPoint, const ZCMatrix& 
       const ZCVector3 ray = Normalized(inWorldToShapeRotation.TransformDirection(inDirection)) * kSupportRayLength;
       for (int32 first = 0; first + 2 < mesh.mIndices.GetLength(); first += 3)
       {
-        const ZCTriangle3 triangle(mesh.mIndices, mesh.mVerts, first, true);
+        // The test takes a normal of any length, so the unnormalised one saves a root per face.
+        const ZCTriangle3 triangle(mesh.mIndices, mesh.mVerts, first, false);
+        ZCVector3 normal;
+        (triangle.B - triangle.A).Cross(triangle.C - triangle.A, normal);
         ZCHitRecord hit = {};
-        if (ZFTriangleLineCheck(zero, ray, triangle.A, triangle.B, triangle.C, triangle.normal, hit))
+        if (ZFTriangleLineCheck(zero, ray, triangle.A, triangle.B, triangle.C, normal, hit))
         {
           outPoint = inShapeToWorld.TransformPoint(hit.mLocation);
           return;

@@ -180,6 +180,9 @@ void MoveFrame(benchmark::State& ioState, bool inUpdateTree)
   std::vector<ZCVector3> velocities;
   for (size_t i = 0; i < donks.size(); ++i)
     velocities.emplace_back(speed(random), speed(random), speed(random));
+  std::vector<ZCBox3> startBoxes;
+  for (ZOVisibleDonk* donk : donks)
+    startBoxes.push_back(donk->mWorldSpaceBoundingBox);
   const float frame = 1.0f / 60.0f;
   for (auto _ : ioState)
   {
@@ -194,6 +197,9 @@ void MoveFrame(benchmark::State& ioState, bool inUpdateTree)
     }
     benchmark::ClobberMemory();
   }
+  // The later benchmarks take the donks where they were made.
+  for (size_t i = 0; i < donks.size(); ++i)
+    donks[i]->mWorldSpaceBoundingBox = startBoxes[i];
 }
 void BM_OctreeMoveFrame(benchmark::State& ioState)
 {
