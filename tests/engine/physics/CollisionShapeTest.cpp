@@ -266,6 +266,9 @@ TEST_F(CollisionShapeTest, SegmentTestsBoxesAndConvexMeshesInWorldSpace)
        ZCVector3(0.0f, 0.0f, 0.0f)},
       {"short of the box", ZCVector3(100.0f, 5.0f, 10.0f), ZCVector3(100.0f, 5.0f, 2.0f), false, 0.0f,
        ZCVector3(0.0f, 0.0f, 0.0f)},
+      // The mesh's apex lies at t = 1.6 of this segment: past its end, so no hit.
+      {"short of the mesh", ZCVector3(100.0f, -5.0f, 10.0f), ZCVector3(100.0f, -5.0f, 5.0f), false, 0.0f,
+       ZCVector3(0.0f, 0.0f, 0.0f)},
   };
   for (const Case& c : cases)
   {
