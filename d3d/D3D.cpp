@@ -119,10 +119,6 @@ void ZRBuildShaders()
 {
 }
 
-void ZRResetDebugDraw()
-{
-}
-
 uint64 ZRQueryVideoMemory()
 {
   // The adapter's own query (DirectDraw on Windows) has no counterpart here.

@@ -107,8 +107,6 @@ void ZRShowStartupScreens(ZOObject* const* inTextures, int32 inFirstIndex, int32
 
 // Generates and stores every shader (the "buildshaders" run).
 void ZRBuildShaders();
-// Empties the frame's debug-draw batch (once per frame).
-void ZRResetDebugDraw();
 
 // Total local video memory of the display adapter in bytes; 0 when it cannot be found out.
 uint64 ZRQueryVideoMemory();

@@ -10,6 +10,7 @@
 #include "engine/nav/NavMeshTracker.h"
 #include "engine/net/NetworkObject.h"
 #include "engine/net/ParamBlocks.h"
+#include "engine/physics/CollisionShapes.h"
 #include "engine/render/DebugText.h"
 #include "engine/render/EngineTextures.h"
 #include "engine/render/RenderView.h"
@@ -148,6 +149,15 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFRecordTypeRow<ZCOrientedBox3>(u"ZCOrientedBox3"),
       ZFRecordTypeRow<ZCVertexBox3>(u"ZCVertexBox3"),
       ZFRecordTypeRow<ZCHitRecord>(u"ZCHitRecord"),
+      ZFRecordTypeRow<ZCCollisionShapeBase>(u"ZCCollisionShapeBase"),
+      ZFRecordTypeRow<ZCCollisionShapeBox>(u"ZCCollisionShapeBox"),
+      ZFRecordTypeRow<ZCCollisionShapeSphere>(u"ZCCollisionShapeSphere"),
+      ZFRecordTypeRow<ZCCollisionShapeConvexMesh>(u"ZCCollisionShapeConvexMesh"),
+      ZFRecordTypeRow<ZCCollisionShapeNonconvexMesh>(u"ZCCollisionShapeNonconvexMesh"),
+      ZFRecordTypeRow<ZCCollisionShapeCapsule>(u"ZCCollisionShapeCapsule"),
+      ZFRecordTypeRow<ZCCollisionShapeCylinder>(u"ZCCollisionShapeCylinder"),
+      ZFRecordTypeRow<ZCCollisionShapeHeightField>(u"ZCCollisionShapeHeightField"),
+      ZFRecordTypeRow<ZCCollisionShapeDescription>(u"ZCCollisionShapeDescription"),
       ZFRecordTypeRow<ZCOnlineId>(u"ZCOnlineId"),
       ZFRecordTypeRow<ZCNavMeshEntityTracker>(u"ZCNavMeshEntityTracker"),
       ZFRecordTypeRow<ZCPBAddVelocity>(u"ZCPBAddVelocity"),

@@ -419,7 +419,7 @@ void ZFInitEngine(const ZChar* inCommandLine)
   if (gIniCache.GetInt(u"Config", u"Audio", u"UseAudio", 0) != 0)
     ZFCreateAudioDriver();
   ZFPrintf(gTextWriter, u"[%f] audio driver initted", ZFGetTime());
-  ZFCreateOctree();
+  ZFInitOctree();
   ZFPrintf(gTextWriter, u"[%f] octree initted", ZFGetTime());
   if (gUseExternalPhysicsEngine)
     ZPhInitPhysicsEngine();

@@ -17,6 +17,7 @@
 #include "engine/net/NetManager.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/AgeiaPhysXStuff.h"
+#include "engine/render/DebugDraw.h"
 #include "engine/platform/PlatformForceFeedbackManager.h"
 #include "engine/platform/PlatformProfileManager.h"
 #include "engine/ui/PlatformWindowManager.h"

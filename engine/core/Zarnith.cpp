@@ -423,7 +423,7 @@ int32 ZOZarnith::Tick()
     ZFGarbageCollectionStep();
     mTimeOfLastGC = gTotalTime;
   }
-  ZFUpdateBroadphaseHitBuffer();
+  ZFUpdateBroadphaseCapacity();
   return 1;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/core/ZarnithTypes.h"
+#include "foundation/math/ZarnithMath.h"
 
 struct ZCMatrix;
 class ZEEntity;
@@ -17,3 +18,10 @@ uint32 ZFGetDonkOwnerSkipFlags(ZEEntity* inOwner);
 bool ZFCanDonkOwnerBlock(const ZEEntity* inOwner);
 // The owner's ShouldBlock for one of its donks: it may still let a blocking donk's hit through.
 bool ZFShouldDonkOwnerBlock(ZEEntity* inOwner, ZOVisibleDonk* inDonk);
+// The owner's ShouldCollideWith: whether queries with the collision filter may report inDonk.
+bool ZFDonkOwnerShouldCollideWith(ZEEntity* inOwner, ZOVisibleDonk* inDonk, uint32 inFlags);
+// The owner's mVelocity, mScale, mRotation and main donk, as the queries read them.
+ZCVector3 ZFGetDonkOwnerVelocity(const ZEEntity* inOwner);
+const ZCVector3& ZFGetDonkOwnerScale(const ZEEntity* inOwner);
+const ZCEulerRot& ZFGetDonkOwnerRotation(const ZEEntity* inOwner);
+ZOVisibleDonk* ZFGetDonkOwnerMainDonk(const ZEEntity* inOwner);

@@ -17,12 +17,13 @@ ZOVisibleDonk::ZOVisibleDonk()
       mUseInPhysicsEngine(0),
       mIsMovementBlocking(0),
       mIsMovementColliding(0),
-      mOctreeNode(nullptr),
       mUsedMaterialFlags(0),
       mLocalBoundingBox(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f),
       mWorldSpaceBoundingBox(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f),
+      mOctreeNode(nullptr),
       mSkipFlags(0),
-      mInvisiblePerBrain(0)
+      mInvisiblePerBrain(0),
+      mDontAddToOctree(0)
 {
   mObjectToWorld.SetIdentity();
   mWorldToObject.SetIdentity();
@@ -37,21 +38,19 @@ ZOVisibleDonk::~ZOVisibleDonk()
 void ZOVisibleDonk::AddToWorld()
 {
   ZFAssert(ZUDynOctreeNode::sRootOctree);
-  if (mOctreeNode || !ZUDynOctreeNode::sRootOctree)
+  if (mOctreeNode || !ZUDynOctreeNode::sRootOctree || mDontAddToOctree)
     return;
   // The node is chosen by the world box, so it has to be current.
   UpdateDonkToEntity();
   UpdateWorldTransform();
-  ZUDynOctreeNode::sRootOctree->mDonks.Append(this);
-  mOctreeNode = ZUDynOctreeNode::sRootOctree;
+  ZUDynOctreeNode::sRootOctree->AddDonk(this);
 }
 
 void ZOVisibleDonk::RemoveFromWorld()
 {
   if (!mOctreeNode)
     return;
-  mOctreeNode->mDonks.Remove(this);
-  mOctreeNode = nullptr;
+  mOctreeNode->RemoveDonk(this);
 }
 
 void ZOVisibleDonk::UpdateWorldTransform()
@@ -88,6 +87,8 @@ void ZOVisibleDonk::UpdateWorldTransform()
     mWorldSpaceBoundingBox.mMax.mZ =
         world.mZ > mWorldSpaceBoundingBox.mMax.mZ ? world.mZ : mWorldSpaceBoundingBox.mMax.mZ;
   }
+  if (mOctreeNode)
+    mOctreeNode->UpdateDonk(this);
 }
 
 void ZOVisibleDonk::UpdateDonkToEntity()

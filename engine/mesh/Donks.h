@@ -18,6 +18,8 @@ class ZEEntity;
 class ZUDynOctreeNode;
 struct ZCTriangle3;
 struct ZCHitRecord;
+struct ZCCollisionShapeBase;
+struct ZCCollisionShapeDescription;
 
 // mOwner is registered as a plain object reference: the entity's type is bound after the donks'.
 #define ZODONK_MEMBERS(X)                               \
@@ -52,7 +54,8 @@ enum EDonkSkipFlags : uint32
   EDSF_EditorInvisible = 0x200,
 };
 
-// mOctreeNode: the node holding the donk while it is in the world, else null (never stored).
+// mOctreeNode: the node holding the donk while it is in the world, else null (never stored); it
+// sits beside the world box, which the octree reads with it for every move.
 #define ZOVISIBLEDONK_MEMBERS(X)                                    \
   X(Member, ZCVector3, mLocation, ZREFL_RECORD(ZCVector3), 0x0)        \
   X(Member, ZCEulerRot, mRotation, ZREFL_RECORD(ZCEulerRot), 0x0)      \
@@ -64,12 +67,13 @@ enum EDonkSkipFlags : uint32
   X(Member, ZCMatrix, mObjectToWorld, ZREFL_RECORD(ZCMatrix), 0x0)     \
   X(Member, ZCMatrix, mWorldToObject, ZREFL_RECORD(ZCMatrix), 0x0)     \
   X(Member, ZCMatrix, mDonkToEntity, ZREFL_RECORD(ZCMatrix), 0x0)      \
-  X(Member, ZUDynOctreeNode*, mOctreeNode, ZREFL_PRIM(PtrMirror), 0x1) \
   X(Member, ZPUInt, mUsedMaterialFlags, ZREFL_PRIM(UInt), 0x0)         \
   X(Member, ZCBox3, mLocalBoundingBox, ZREFL_RECORD(ZCBox3), 0x0)      \
   X(Member, ZCBox3, mWorldSpaceBoundingBox, ZREFL_RECORD(ZCBox3), 0x0) \
+  X(Member, ZUDynOctreeNode*, mOctreeNode, ZREFL_PRIM(PtrMirror), 0x1) \
   X(Member, ZPUInt, mSkipFlags, ZREFL_PRIM(UInt), 0x0)                 \
-  X(Member, ZPUInt, mInvisiblePerBrain, ZREFL_PRIM(UInt), 0x0)
+  X(Member, ZPUInt, mInvisiblePerBrain, ZREFL_PRIM(UInt), 0x0)               \
+  X(Member, ZPBool, mDontAddToOctree, ZREFL_PRIM(Bool), 0x0)
 
 class ZOVisibleDonk : public ZODonk
 {
@@ -81,18 +85,43 @@ public:
   // A donk freed while still in the world leaves it, so the octree never lists freed donks.
   ~ZOVisibleDonk() override;
 
-  // Enters the root octree node's list (asserting the octree exists); nothing when the donk is
+  // Enters the octree (asserting it exists) unless mDontAddToOctree; nothing when the donk is
   // already in the world.
   virtual void AddToWorld();
-  // Leaves its node's list; nothing when the donk is not in the world.
+  // Leaves its octree node; nothing when the donk is not in the world.
   virtual void RemoveFromWorld();
   // The per-frame update the entity's tick asks for; nothing to do without animation.
   virtual void UpdateAttachment() {}
-  // mObjectToWorld = owner's mObjectToWorld x mDonkToEntity, its inverse, and the world box.
+  // mObjectToWorld = owner's mObjectToWorld x mDonkToEntity, its inverse, and the world box; a
+  // donk in the octree is re-placed there.
   virtual void UpdateWorldTransform();
   // mDonkToEntity from mLocation, mRotation and mScale.
   virtual void UpdateDonkToEntity();
+  virtual ZCBox3 GetLocalBoundingBox() { return mLocalBoundingBox; }
   virtual float GetBoundingRadius();
+  // The donk's own segment and sphere tests; the base has no surface, so nothing is hit.
+  virtual bool LineCheck(const ZCVector3& inStart, const ZCVector3& inEnd, uint32 inFlags, ZCHitRecord& outHit)
+  {
+    (void)inStart;
+    (void)inEnd;
+    (void)inFlags;
+    (void)outHit;
+    return false;
+  }
+  virtual bool SphereCheck(const ZCVector3& inCenter, float inRadius, float inRadiusSquared, uint32 inFlags,
+                           ZCVector3& outLocation, ZCVector3& outNormal)
+  {
+    (void)inCenter;
+    (void)inRadius;
+    (void)inRadiusSquared;
+    (void)inFlags;
+    (void)outLocation;
+    (void)outNormal;
+    return false;
+  }
+  // The donk's collision shapes: none in the base.
+  virtual ZCCollisionShapeDescription* GetCollisionShapeDescription() { return nullptr; }
+  virtual void GetCollisionShapes(ZUArray<ZCCollisionShapeBase*>& outShapes) { (void)outShapes; }
   // mSkipFlags = the owner's GetDonkSkipFlags | 32 when not movement colliding | 512 when the
   // owner is editor-invisible | 64 when this donk or its owner is invisible | the kept bit 2.
   // A donk without an owner contributes nothing for the owner's parts.

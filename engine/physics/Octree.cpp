@@ -1,206 +1,312 @@
+// Placement in the octree: insertion, splitting (with its undo for clusters), re-placement after a
+// move, the rebuild and the consistency check. The queries are in Broadphase.cpp.
+//
+// A split first collapses the node's subtree into its own list, so splitting a node that keeps
+// receiving one cluster costs a walk of all its donks per insertion; that is the price of a
+// split point that follows the donks.
 #include "engine/physics/Octree.h"
 
-#include <algorithm>
+#include <cmath>
 
-#include "engine/mesh/DonkOwner.h"
 #include "engine/mesh/Donks.h"
-#include "foundation/core/RenderHooks.h"
-#include "foundation/math/Geometry.h"
+#include "foundation/core/MemoryManager.h"
+#include "foundation/core/TextWriter.h"
 
 ZUDynOctreeNode* ZUDynOctreeNode::sRootOctree = nullptr;
 ZISweepOverride* ZUDynOctreeNode::sSweepOverride = nullptr;
+int sMaxDonksPerNode = 30;
 
 namespace
 {
-// A donk takes part in a query unless it shares a skip bit with the query or belongs to the
-// querying entity.
-bool IsSkipped(const ZOVisibleDonk* inDonk, uint32 inFlags, const ZEEntity* inQueryOwner)
+constexpr float kSplitAllowanceFactor = 0.25f;
+
+ZCBox3 RootBounds()
 {
-  if (inDonk->mSkipFlags & inFlags & ~(EQF_Line | EQF_DebugDraw))
-    return true;
-  return inQueryOwner && inDonk->mOwner == inQueryOwner;
+  return ZCBox3(-kOctreeRootExtent, -kOctreeRootExtent, -kOctreeRootExtent, kOctreeRootExtent,
+                kOctreeRootExtent, kOctreeRootExtent);
 }
 
-// A hit blocks movement when its donk or its owner blocks and the owner agrees for that donk.
-bool IsMovementBlocking(ZOVisibleDonk* inDonk)
+// Shared by every split (main thread only).
+ZUArray<int32> sSplitClasses;
+
+int32 CountList(const ZCOctreeDonkListNode* inEntry)
 {
-  ZEEntity* owner = inDonk->mOwner;
-  if (!inDonk->mIsMovementBlocking && !(owner && ZFCanDonkOwnerBlock(owner)))
-    return false;
-  return !owner || ZFShouldDonkOwnerBlock(owner, inDonk);
+  int32 count = 0;
+  for (; inEntry; inEntry = inEntry->mNext)
+    ++count;
+  return count;
 }
 
-ZCHitRecord MakeHit(ZOVisibleDonk* inDonk, const ZCVector3& inLocation, const ZCVector3& inNormal, float inT)
+// Unlinks the donk's entry from inNode's list; null when it is not there.
+ZCOctreeDonkListNode* Unlink(ZUDynOctreeNode* inNode, const ZOVisibleDonk* inDonk)
 {
-  ZCHitRecord hit;
-  hit.mHitDonk = inDonk;
-  hit.mLocation = inLocation;
-  hit.mNormal = inNormal;
-  hit.mTParam = inT;
-  hit.mBoneIndex = -1;
-  return hit;
-}
-
-// Sorts the hits by time and points at the first blocking one.
-bool FinishSweep(ZCSweepInfo& ioSweep)
-{
-  ZCHitRecord* hits = ioSweep.mHits.GetBasePtr();
-  std::stable_sort(hits, hits + ioSweep.mHits.GetLength(),
-                   [](const ZCHitRecord& inA, const ZCHitRecord& inB) { return inA.mTParam < inB.mTParam; });
-  ioSweep.mFirstMovementBlockingHit = nullptr;
-  for (ZCHitRecord& hit : ioSweep.mHits)
-    if (IsMovementBlocking(static_cast<ZOVisibleDonk*>(hit.mHitDonk)))
+  for (ZCOctreeDonkListNode** link = &inNode->mDonks; *link; link = &(*link)->mNext)
+    if ((*link)->mDonk == inDonk)
     {
-      ioSweep.mFirstMovementBlockingHit = &hit;
-      break;
+      ZCOctreeDonkListNode* entry = *link;
+      *link = entry->mNext;
+      entry->mNext = nullptr;
+      return entry;
     }
-  return !ioSweep.mHits.IsEmpty();
+  return nullptr;
 }
 
-void DrawSweep(const ZCSweepInfo& inSweep, const ZCBox3& inStartBox, uint32 inFlags)
+void LinkAtHead(ZUDynOctreeNode* inNode, ZCOctreeDonkListNode* inEntry)
 {
-  if (!(inFlags & EQF_DebugDraw))
-    return;
-  const ZCByteColor color(255, 255, 0, 255);
-  ZRDrawDebugLine(inSweep.mCurLocation, inSweep.mCurLocation + inSweep.mDeltaMove, color);
-  ZRDrawDebugBox(inStartBox.mMin, inStartBox.mMax, color);
+  inEntry->mNext = inNode->mDonks;
+  inNode->mDonks = inEntry;
+  inEntry->mDonk->mOctreeNode = inNode;
 }
 
+// Takes every donk of the subtree into inNode's list, child 0 to 7, each child's list (already
+// collapsed) in front of what the node held, and frees the children.
+void CollapseChildren(ZUDynOctreeNode* inNode)
+{
+  if (!inNode->HasChildren())
+    return;
+  for (ZUDynOctreeNode*& child : inNode->mChildren)
+  {
+    CollapseChildren(child);
+    if (ZCOctreeDonkListNode* head = child->mDonks)
+    {
+      ZCOctreeDonkListNode* tail = head;
+      for (;; tail = tail->mNext)
+      {
+        tail->mDonk->mOctreeNode = inNode;
+        if (!tail->mNext)
+          break;
+      }
+      tail->mNext = inNode->mDonks;
+      inNode->mDonks = head;
+      child->mDonks = nullptr;
+    }
+    delete child;
+    child = nullptr;
+  }
+}
+
+ZUDynOctreeNode* RootOf(ZUDynOctreeNode* inNode)
+{
+  while (inNode->mParent)
+    inNode = inNode->mParent;
+  return inNode;
+}
 }  // namespace
 
-ZUDynOctreeNode::ZUDynOctreeNode() : mChildren{}
+int32 ZFClassifyOctreeBox(const ZCBox3& inBox, const ZCVector3& inSplitPoint)
+{
+  int32 result = 0;
+  if (!(inBox.mMin.mX > inSplitPoint.mX))
+    result |= inBox.mMax.mX < inSplitPoint.mX ? 4 : 0x20;
+  if (!(inBox.mMin.mY > inSplitPoint.mY))
+    result |= inBox.mMax.mY < inSplitPoint.mY ? 2 : 0x10;
+  if (!(inBox.mMin.mZ > inSplitPoint.mZ))
+    result |= inBox.mMax.mZ < inSplitPoint.mZ ? 1 : 0x08;
+  return result;
+}
+
+ZUDynOctreeNode::ZUDynOctreeNode()
+    : mChildren{}, mParent(nullptr), mSplitPoint(0.0f, 0.0f, 0.0f), mNodeBounds(RootBounds()), mDonks(nullptr)
 {
 }
 
-void ZUDynOctreeNode::CollectDonksInBox(const ZCBox3& inBox, uint32 inSkipFlags,
-                                        const ZOVisibleDonk* inExcludedDonk,
-                                        ZUArray<ZOVisibleDonk*>& outDonks) const
+ZUDynOctreeNode::~ZUDynOctreeNode()
 {
-  const ZEEntity* owner = inExcludedDonk ? inExcludedDonk->mOwner : nullptr;
-  for (ZOVisibleDonk* donk : mDonks)
-    if (donk != inExcludedDonk && !IsSkipped(donk, inSkipFlags, owner) &&
-        donk->mWorldSpaceBoundingBox.Intersects(inBox))
-      outDonks.Append(donk);
-  for (const ZUDynOctreeNode* child : mChildren)
-    if (child)
-      child->CollectDonksInBox(inBox, inSkipFlags, inExcludedDonk, outDonks);
-}
-
-void ZUDynOctreeNode::CollectDonksInSphere(const ZCVector3& inCenter, float inRadius, uint32 inSkipFlags,
-                                           const ZOVisibleDonk* inExcludedDonk,
-                                           ZUArray<ZOVisibleDonk*>& outDonks) const
-{
-  if (inSkipFlags & EQF_DebugDraw)
-    ZRDrawDebugBox(ZCBox3(inCenter, inRadius).mMin, ZCBox3(inCenter, inRadius).mMax,
-                   ZCByteColor(255, 255, 0, 255));
-  const ZEEntity* owner = inExcludedDonk ? inExcludedDonk->mOwner : nullptr;
-  for (ZOVisibleDonk* donk : mDonks)
-    if (donk != inExcludedDonk && !IsSkipped(donk, inSkipFlags, owner) &&
-        donk->mWorldSpaceBoundingBox.IntersectsSphere(inCenter, inRadius))
-      outDonks.Append(donk);
-  for (const ZUDynOctreeNode* child : mChildren)
-    if (child)
-      child->CollectDonksInSphere(inCenter, inRadius, inSkipFlags & ~EQF_DebugDraw, inExcludedDonk, outDonks);
-}
-
-bool ZUDynOctreeNode::SweepShape(int32 inShapeKind, ZCSweepInfo& ioSweep, uint32 inFlags) const
-{
-  if (sSweepOverride)
-    return sSweepOverride->Sweep(inShapeKind, ioSweep, inFlags);
-  ioSweep.mHits.Reset();
-  ioSweep.mFirstMovementBlockingHit = nullptr;
-  const ZCVector3 zero(0.0f, 0.0f, 0.0f);
-  const bool isSphere = inShapeKind == ESSK_Sphere;
-  const ZCBox3 startBox = isSphere ? ZCBox3(ioSweep.mCurLocation, ioSweep.mRadius) : ioSweep.mBox;
-  ZCBox3 bounds;
-  startBox.GetSweptBox(bounds, ioSweep.mDeltaMove);
-  DrawSweep(ioSweep, startBox, inFlags);
-  // The mover's own donks never stop it.
-  ZUArray<ZOVisibleDonk*> donks;
-  CollectDonksInBox(bounds, inFlags, ioSweep.mMainDonk, donks);
-  for (ZOVisibleDonk* donk : donks)
+  FreeChildren();
+  while (mDonks)
   {
-    float t = 0.0f;
-    ZCVector3 normal = zero;
-    bool hit;
-    if (isSphere)
+    ZCOctreeDonkListNode* entry = mDonks;
+    mDonks = entry->mNext;
+    entry->mDonk->mOctreeNode = nullptr;
+    ZFFree(entry);
+  }
+}
+
+void ZUDynOctreeNode::FreeChildren()
+{
+  for (ZUDynOctreeNode*& child : mChildren)
+  {
+    delete child;
+    child = nullptr;
+  }
+}
+
+void ZUDynOctreeNode::AddDonk(ZOVisibleDonk* inDonk)
+{
+  auto* entry = static_cast<ZCOctreeDonkListNode*>(ZFAlloc(sizeof(ZCOctreeDonkListNode), 8));
+  entry->mDonk = inDonk;
+  entry->mNext = nullptr;
+  Insert(entry);
+}
+
+void ZUDynOctreeNode::RemoveDonk(ZOVisibleDonk* inDonk)
+{
+  ZCOctreeDonkListNode* entry = Unlink(this, inDonk);
+  ZFAssert(entry);
+  inDonk->mOctreeNode = nullptr;
+  ZFFree(entry);
+}
+
+void ZUDynOctreeNode::ReplaceDonk(ZOVisibleDonk* inDonk)
+{
+  ZCOctreeDonkListNode* entry = Unlink(this, inDonk);
+  ZFAssert(entry);
+  if (!entry)
+    return;
+  inDonk->mOctreeNode = nullptr;
+  RootOf(this)->Insert(entry);
+}
+
+void ZUDynOctreeNode::Insert(ZCOctreeDonkListNode* inEntry)
+{
+  ZUDynOctreeNode* node = this;
+  // Interior nodes pass a fitting box down and keep a straddler; they never split here.
+  while (node->HasChildren())
+  {
+    const int32 boxClass = ZFClassifyOctreeBox(inEntry->mDonk->mWorldSpaceBoundingBox, node->mSplitPoint);
+    if (boxClass & 0x38)
     {
-      hit = donk->mWorldSpaceBoundingBox.PerformSweptSphereCheck(ioSweep.mCurLocation, ioSweep.mRadius,
-                                                                 ioSweep.mDeltaMove, 0.0f, t, normal, 1.0f);
+      LinkAtHead(node, inEntry);
+      return;
     }
+    node = node->mChildren[boxClass];
+  }
+  const int32 countBefore = CountList(node->mDonks);
+  LinkAtHead(node, inEntry);
+  if (countBefore > sMaxDonksPerNode)
+    node->Split();
+}
+
+void ZUDynOctreeNode::Split()
+{
+  CollapseChildren(this);
+
+  const int32 count = CountList(mDonks);
+  if (count == 0)
+    return;
+
+  // The split point follows the donks.
+  ZCVector3 sum(0.0f, 0.0f, 0.0f);
+  for (const ZCOctreeDonkListNode* entry = mDonks; entry; entry = entry->mNext)
+    sum += entry->mDonk->mObjectToWorld.GetTranslation();
+  const float n = static_cast<float>(count);
+  mSplitPoint = ZCVector3(sum.mX / n, sum.mY / n, sum.mZ / n);
+
+  sSplitClasses.Reset();
+  int32 straddlers[3] = {0, 0, 0};
+  for (const ZCOctreeDonkListNode* entry = mDonks; entry; entry = entry->mNext)
+  {
+    const int32 boxClass = ZFClassifyOctreeBox(entry->mDonk->mWorldSpaceBoundingBox, mSplitPoint);
+    sSplitClasses.Append(boxClass);
+    straddlers[0] += (boxClass & 0x20) ? 1 : 0;
+    straddlers[1] += (boxClass & 0x10) ? 1 : 0;
+    straddlers[2] += (boxClass & 0x08) ? 1 : 0;
+  }
+
+  const int32 allowance = static_cast<int32>(std::ceil(static_cast<float>(count) * kSplitAllowanceFactor));
+  bool splitAxis[3] = {straddlers[0] <= allowance, straddlers[1] <= allowance, straddlers[2] <= allowance};
+  if (!splitAxis[0] && !splitAxis[1] && !splitAxis[2])
+  {
+    const int32 sx = straddlers[0];
+    const int32 sy = straddlers[1];
+    const int32 sz = straddlers[2];
+    if (sy <= sx && sy <= sz)
+      splitAxis[1] = true;
+    else if (sz <= sx && sz <= sy)
+      splitAxis[2] = true;
     else
+      splitAxis[0] = true;
+  }
+
+  // An unsplit axis: everything counts as upper there, and the lower children are flat.
+  constexpr int32 kAxisBits[3] = {0x20 | 4, 0x10 | 2, 0x08 | 1};
+  float* split[3] = {&mSplitPoint.mX, &mSplitPoint.mY, &mSplitPoint.mZ};
+  const float nodeMin[3] = {mNodeBounds.mMin.mX, mNodeBounds.mMin.mY, mNodeBounds.mMin.mZ};
+  int32 keepMask = 0x3F;
+  for (int axis = 0; axis < 3; ++axis)
+    if (!splitAxis[axis])
     {
-      ZCVector3 unused;
-      hit = startBox.PerformSweptBoxCheck(ioSweep.mDeltaMove, donk->mWorldSpaceBoundingBox, zero, t, unused,
-                                          normal);
+      *split[axis] = nodeMin[axis];
+      keepMask &= ~kAxisBits[axis];
     }
-    if (hit && t >= 0.0f && t <= 1.0f)
-      ioSweep.mHits.Append(MakeHit(donk, ioSweep.mCurLocation + ioSweep.mDeltaMove * t, normal, t));
-  }
-  return FinishSweep(ioSweep);
-}
 
-bool ZUDynOctreeNode::SweepLineForHits(ZCSweepInfo& ioSweep, uint32 inFlags) const
-{
-  if (sSweepOverride)
-    return sSweepOverride->Sweep(ESSK_Line, ioSweep, inFlags);
-  ioSweep.mHits.Reset();
-  ioSweep.mFirstMovementBlockingHit = nullptr;
-  const ZCVector3 start = ioSweep.mCurLocation;
-  const ZCVector3 end = start + ioSweep.mDeltaMove;
-  ZCBox3 bounds(start, 0.0f);
-  bounds.GetSweptBox(bounds, ioSweep.mDeltaMove);
-  DrawSweep(ioSweep, ZCBox3(start, 0.0f), inFlags);
-  // The mover's own donks never stop it.
-  ZUArray<ZOVisibleDonk*> donks;
-  CollectDonksInBox(bounds, inFlags, ioSweep.mMainDonk, donks);
-  for (ZOVisibleDonk* donk : donks)
+  for (int32 index = 0; index < 8; ++index)
   {
-    ZCVector3 point;
-    ZCVector3 normal;
-    float t = 0.0f;
-    if (donk->mWorldSpaceBoundingBox.PerformAALineSegIntersectCheck(start, end, point, t, normal))
-      ioSweep.mHits.Append(MakeHit(donk, point, normal, t));
+    ZUDynOctreeNode* child = new ZUDynOctreeNode;
+    child->mParent = this;
+    const ZCBox3& b = mNodeBounds;
+    const ZCVector3& c = mSplitPoint;
+    child->mNodeBounds = ZCBox3((index & 4) ? b.mMin.mX : c.mX, (index & 2) ? b.mMin.mY : c.mY,
+                                (index & 1) ? b.mMin.mZ : c.mZ, (index & 4) ? c.mX : b.mMax.mX,
+                                (index & 2) ? c.mY : b.mMax.mY, (index & 1) ? c.mZ : b.mMax.mZ);
+    mChildren[index] = child;
   }
-  return FinishSweep(ioSweep);
-}
 
-bool ZUDynOctreeNode::CheckSphereOverlap(ZEEntity* inEntity, const ZCVector3& inCenter, float inRadius,
-                                         uint32 inFlags, ZUArray<ZCHitRecord>& ioHits) const
-{
-  if (inFlags & EQF_DebugDraw)
-    ZRDrawDebugBox(ZCBox3(inCenter, inRadius).mMin, ZCBox3(inCenter, inRadius).mMax,
-                   ZCByteColor(255, 255, 0, 255));
-  bool found = false;
-  for (ZOVisibleDonk* donk : mDonks)
+  int32 stayed = 0;
+  int32 moved = 0;
+  int32 firstTarget = -1;
+  bool oneTarget = true;
+  ZCOctreeDonkListNode** link = &mDonks;
+  for (int32 i = 0; *link; ++i)
   {
-    if (IsSkipped(donk, inFlags, inEntity) ||
-        !donk->mWorldSpaceBoundingBox.IntersectsSphere(inCenter, inRadius))
+    const int32 boxClass = sSplitClasses[i] & keepMask;
+    ZCOctreeDonkListNode* entry = *link;
+    if (boxClass & 0x38)
+    {
+      ++stayed;
+      link = &entry->mNext;
       continue;
-    ioHits.Append(MakeHit(donk, inCenter, ZCVector3(0.0f, 0.0f, 0.0f), 0.0f));
-    found = true;
+    }
+    *link = entry->mNext;
+    LinkAtHead(mChildren[boxClass], entry);
+    ++moved;
+    if (firstTarget == -1)
+      firstTarget = boxClass;
+    else if (firstTarget != boxClass)
+      oneTarget = false;
   }
-  for (const ZUDynOctreeNode* child : mChildren)
-    if (child && child->CheckSphereOverlap(inEntity, inCenter, inRadius, inFlags, ioHits))
-      found = true;
-  return found;
+  sSplitClasses.Reset();
+
+  if (stayed == 0 && oneTarget)
+  {
+    // Everything went to one child: splitting gained nothing.
+    ZUDynOctreeNode* child = mChildren[firstTarget];
+    mDonks = child->mDonks;
+    child->mDonks = nullptr;
+    for (ZCOctreeDonkListNode* entry = mDonks; entry; entry = entry->mNext)
+      entry->mDonk->mOctreeNode = this;
+    FreeChildren();
+    return;
+  }
+  if (moved == 0)
+  {
+    FreeChildren();
+    return;
+  }
+  for (ZUDynOctreeNode* child : mChildren)
+    if (CountList(child->mDonks) > sMaxDonksPerNode)
+      child->Split();
 }
 
-void ZUDynOctreeNode::CollectDonksOverlappingShape(const ZOVisibleDonk* inDonk, const ZCBox3& inShape,
-                                                   const ZCMatrix& inShapeToWorld, uint32 inFlags,
-                                                   ZUArray<ZCHitRecord>& ioHits) const
+void ZUDynOctreeNode::Rebuild()
 {
-  ZCBox3 worldBox = inShape;
-  worldBox.Transform(inShapeToWorld);
-  if (inFlags & EQF_DebugDraw)
-    ZRDrawDebugBox(worldBox.mMin, worldBox.mMax, ZCByteColor(255, 255, 0, 255));
-  ZUArray<ZOVisibleDonk*> donks;
-  CollectDonksInBox(worldBox, inFlags, inDonk, donks);
-  for (ZOVisibleDonk* donk : donks)
-    ioHits.Append(MakeHit(donk, worldBox.GetCenter(), ZCVector3(0.0f, 0.0f, 0.0f), 0.0f));
+  mNodeBounds = RootBounds();
+  if (!ZFIsOctreeEmpty(this))
+    Split();
 }
 
-void ZFCreateOctree()
+void ZUDynOctreeNode::DebugDraw(const ZCMatrix& inMatrix, const ZCByteColor& inColor, bool inDrawDonkBoxes) const
+{
+  mNodeBounds.DebugDrawTransformed(inMatrix, inColor);
+  if (inDrawDonkBoxes)
+    for (const ZCOctreeDonkListNode* entry = mDonks; entry; entry = entry->mNext)
+      entry->mDonk->mWorldSpaceBoundingBox.DebugDrawTransformed(inMatrix, inColor);
+  if (HasChildren())
+    for (const ZUDynOctreeNode* child : mChildren)
+      child->DebugDraw(inMatrix, inColor, inDrawDonkBoxes);
+}
+
+void ZFInitOctree()
 {
   if (!ZUDynOctreeNode::sRootOctree)
     ZUDynOctreeNode::sRootOctree = new ZUDynOctreeNode;
@@ -208,27 +314,56 @@ void ZFCreateOctree()
 
 void ZFDestroyOctree()
 {
-  // Donks still listed forget the node, so none points into freed memory.
-  if (ZUDynOctreeNode* root = ZUDynOctreeNode::sRootOctree)
-    for (ZOVisibleDonk* donk : root->mDonks)
-      donk->mOctreeNode = nullptr;
   delete ZUDynOctreeNode::sRootOctree;
   ZUDynOctreeNode::sRootOctree = nullptr;
-}
-
-// No query records hits yet, so the largest count seen stays 0.
-void ZFUpdateBroadphaseHitBuffer()
-{
 }
 
 bool ZFIsOctreeEmpty(ZUDynOctreeNode* inNode)
 {
   if (!inNode)
     return true;
-  if (!inNode->mDonks.IsEmpty())
+  if (inNode->mDonks)
     return false;
-  for (ZUDynOctreeNode* child : inNode->mChildren)
-    if (!ZFIsOctreeEmpty(child))
-      return false;
+  if (inNode->HasChildren())
+    for (ZUDynOctreeNode* child : inNode->mChildren)
+      if (!ZFIsOctreeEmpty(child))
+        return false;
   return true;
+}
+
+namespace
+{
+void CountOctreeErrors(const ZUDynOctreeNode* inNode, int32& ioUncontained, int32& ioFitsChild)
+{
+  for (const ZCOctreeDonkListNode* entry = inNode->mDonks; entry; entry = entry->mNext)
+  {
+    const ZCBox3& box = entry->mDonk->mWorldSpaceBoundingBox;
+    if (!inNode->mNodeBounds.ContainsBox(box))
+      ++ioUncontained;
+    if (inNode->HasChildren())
+      for (const ZUDynOctreeNode* child : inNode->mChildren)
+        if (child->mNodeBounds.ContainsBox(box))
+          ++ioFitsChild;
+  }
+  if (inNode->HasChildren())
+    for (const ZUDynOctreeNode* child : inNode->mChildren)
+      CountOctreeErrors(child, ioUncontained, ioFitsChild);
+}
+}  // namespace
+
+bool ZFCheckOctree()
+{
+  int32 uncontained = 0;
+  int32 fitsChild = 0;
+  if (ZUDynOctreeNode::sRootOctree)
+    CountOctreeErrors(ZUDynOctreeNode::sRootOctree, uncontained, fitsChild);
+  if (uncontained > 0)
+    ZFPrintf(gTextWriter, u"Octree warning: %d donks in the octree are not fully contained within their nodes!",
+             uncontained);
+  if (fitsChild > 0)
+    ZFPrintf(gTextWriter, u"Octree warning: %d donks in the octree can fit in children of their current nodes!",
+             fitsChild);
+  const bool found = uncontained > 0 || fitsChild > 0;
+  ZFPrintf(gTextWriter, found ? u"Found errors in octree" : u"Found no errors in octree");
+  return found;
 }

@@ -1,12 +1,15 @@
-// The dynamic octree of the world's donks. Until the collision module brings the real tree, the
-// root is one node that lists every donk in the world, with eight null children; queries walk
-// that list by brute force with the foundation's box and sphere tests.
+// The loose octree of the world's donks. A node splits only when a leaf holds more than
+// sMaxDonksPerNode donks; its split point is the mean position of what it holds, and an axis along
+// which too many donks would straddle stays unsplit (the lower children are flat on it). A donk
+// lives in the deepest node whose split planes it does not cross, so interior nodes hold the
+// straddlers. Nodes never merge: removal and re-placement only edit one node's list.
 //
-// Query flags: a donk is skipped when its mSkipFlags share a bit with the query flags, except
-// the two bits that only steer the query: 0x10 draws it and 0x1 marks the line form. A query's
-// own entity (the owner of the sweep's main donk, or the given entity) never hits itself.
+// The queries that read the tree (Broadphase.cpp) are operations of the node too; so are the
+// movement sweeps, which take their candidates from the box walk.
 #pragma once
 
+#include "engine/mesh/Donks.h"
+#include "engine/physics/Broadphase.h"
 #include "foundation/core/Array.h"
 #include "foundation/core/ZarnithTypes.h"
 #include "foundation/math/Geometry.h"
@@ -14,10 +17,8 @@
 
 class ZEEntity;
 class ZOVisibleDonk;
-
-// Query-flag bits that never skip donks.
-constexpr uint32 EQF_Line = 0x1;
-constexpr uint32 EQF_DebugDraw = 0x10;
+struct ZCCollisionShapeBase;
+struct ZCMatrix;
 
 // Shape kinds of ZUDynOctreeNode::SweepShape.
 enum ESweepShapeKind : int32
@@ -57,49 +58,128 @@ public:
   virtual bool Sweep(int32 inShapeKind, ZCSweepInfo& ioSweep, uint32 inFlags) = 0;
 };
 
+// One entry of a node's donk list (engine memory manager).
+struct ZCOctreeDonkListNode
+{
+  ZOVisibleDonk* mDonk;
+  ZCOctreeDonkListNode* mNext;
+};
+
+// The most donks a leaf holds without splitting.
+extern int sMaxDonksPerNode;
+
+// The root's box.
+constexpr float kOctreeRootExtent = 262144.0f;
+
 class ZUDynOctreeNode
 {
 public:
   ZUDynOctreeNode();
+  // Frees the children and the list entries; the donks listed are no longer in the world.
+  ~ZUDynOctreeNode();
+  ZUDynOctreeNode(const ZUDynOctreeNode&) = delete;
+  ZUDynOctreeNode& operator=(const ZUDynOctreeNode&) = delete;
 
-  // Appends every donk of this node and its children whose world box meets inBox, skipping
-  // donks by the query flags, inExcludedDonk and the other donks of its owner.
-  void CollectDonksInBox(const ZCBox3& inBox, uint32 inSkipFlags, const ZOVisibleDonk* inExcludedDonk,
-                         ZUArray<ZOVisibleDonk*>& outDonks) const;
+  bool HasChildren() const { return mChildren[0] != nullptr; }
+  // Holds donks or has children: the queries descend only into such nodes.
+  bool IsNonEmpty() const { return mDonks != nullptr || HasChildren(); }
 
-  // The same for the donks whose world box meets the sphere around inCenter.
-  void CollectDonksInSphere(const ZCVector3& inCenter, float inRadius, uint32 inSkipFlags,
-                            const ZOVisibleDonk* inExcludedDonk, ZUArray<ZOVisibleDonk*>& outDonks) const;
+  // --- Placement (Octree.cpp) ---
 
-  // Sweeps the shape along ioSweep.mDeltaMove against every donk's world box; fills mHits and
-  // mFirstMovementBlockingHit; answers whether anything was hit.
-  bool SweepShape(int32 inShapeKind, ZCSweepInfo& ioSweep, uint32 inFlags) const;
-  // The same for the segment from mCurLocation along mDeltaMove.
-  bool SweepLineForHits(ZCSweepInfo& ioSweep, uint32 inFlags) const;
-  // Appends a hit (t 0, at the centre) for every donk whose world box meets the sphere, not
-  // counting inEntity's own; answers whether any did.
+  // Puts the donk into this tree (called on the root).
+  void AddDonk(ZOVisibleDonk* inDonk);
+  // Takes the donk out of this node's list (called on the donk's node).
+  void RemoveDonk(ZOVisibleDonk* inDonk);
+  // After the donk's world box changed: re-placed from the root unless this node still holds it.
+  // The common case (still inside) is inline: every moving donk asks every frame.
+  void UpdateDonk(ZOVisibleDonk* inDonk)
+  {
+    if (!mNodeBounds.ContainsBox(inDonk->mWorldSpaceBoundingBox))
+      ReplaceDonk(inDonk);
+  }
+  // Takes the donk out of this node and inserts it again from the root.
+  void ReplaceDonk(ZOVisibleDonk* inDonk);
+  void Insert(ZCOctreeDonkListNode* inEntry);
+  void Split();
+  // Root bounds back to the full box; a populated tree is collapsed and split afresh.
+  void Rebuild();
+  void DebugDraw(const ZCMatrix& inMatrix, const ZCByteColor& inColor, bool inDrawDonkBoxes) const;
+
+  // --- Queries (Broadphase.cpp); results are appended, never cleared ---
+
+  void CollectDonksInSphere(ZOVisibleDonk* inExcludedDonk, ZEEntity* inFilterEntity, const ZCVector3& inCenter,
+                            float inRadius, uint32 inFlags, ZUArray<ZOVisibleDonk*>& outDonks);
+  bool CollectDonksInBox(ZOVisibleDonk* inExcludedDonk, const ZCBox3& inBox, uint32 inFlags,
+                         ZUArray<ZOVisibleDonk*>& outDonks);
+  bool CollectDonksAlongSegment(ZOVisibleDonk* inExcludedDonk, const ZCVector3& inStart, const ZCVector3& inEnd,
+                                uint32 inFlags, ZUArray<ZOVisibleDonk*>& outDonks);
+  bool LineCheckAny(ZOVisibleDonk* inExcludedDonk, const ZCVector3& inStart, const ZCVector3& inEnd,
+                    uint32 inFlags, ZCHitRecord& outHit);
+  bool LineCheckAll(ZOVisibleDonk* inExcludedDonk, const ZCVector3& inStart, const ZCVector3& inEnd,
+                    uint32 inFlags, ZUArray<ZCHitRecord>& outHits);
+  bool LineCheckBoxes(ZOVisibleDonk* inExcludedDonk, const ZCVector3& inStart, const ZCVector3& inEnd,
+                      uint32 inFlags, ZUArray<ZCHitRecord>& outHits);
+  bool LineCheckFirst(ZOVisibleDonk* inExcludedDonk, const ZCVector3& inStart, const ZCVector3& inEnd,
+                      uint32 inFlags, ZCHitRecord& outHit);
+  void CollectDonksNearSphere(ZOVisibleDonk* inExcludedDonk, ZEEntity* inFilterEntity, const ZCVector3& inCenter,
+                              float inRadius, uint32 inFlags, ZUArray<ZOVisibleDonk*>& outDonks);
+  bool CollectDonksNearSphere(ZOVisibleDonk* inExcludedDonk, const ZCVector3& inCenter, float inRadius,
+                              uint32 inFlags, ZUArray<ZOVisibleDonk*>& outDonks);
+  bool SphereCheckAll(ZOVisibleDonk* inExcludedDonk, const ZCVector3& inCenter, float inRadius, uint32 inFlags,
+                      ZUArray<ZCHitRecord>& outHits);
+  bool CollectDonksInCone(ZOVisibleDonk* inExcludedDonk, const ZCVector3& inApex, float inLength,
+                          const ZCVector3& inDirection, float inHalfAngle, uint32 inFlags,
+                          ZUArray<ZOVisibleDonk*>& outDonks);
+  bool CollectDonksInFrustum(ZOVisibleDonk* inExcludedDonk, const ZUArray<ZCFrustumPlane>& inPlanes,
+                             uint32 inFlags, ZUArray<ZOVisibleDonk*>& outDonks);
   bool CheckSphereOverlap(ZEEntity* inEntity, const ZCVector3& inCenter, float inRadius, uint32 inFlags,
-                          ZUArray<ZCHitRecord>& ioHits) const;
-  // Appends a hit (t 0, at the shape's centre) for every donk whose world box meets the box
-  // inShape carried by inShapeToWorld, not counting inDonk and its owner's other donks.
-  void CollectDonksOverlappingShape(const ZOVisibleDonk* inDonk, const ZCBox3& inShape,
-                                    const ZCMatrix& inShapeToWorld, uint32 inFlags,
-                                    ZUArray<ZCHitRecord>& ioHits) const;
+                          ZUArray<ZCHitRecord>& outHits);
+  bool CollectConvexOverlaps(ZOVisibleDonk* inDonk, uint32 inFlags, ZUArray<ZCHitRecord>& outHits);
+  bool CollectDonksOverlappingShape(ZOVisibleDonk* inDonk, ZCCollisionShapeBase* inShape,
+                                    const ZCMatrix& inShapeToWorld, uint32 inFlags, ZUArray<ZCHitRecord>& outHits);
 
-  ZUArray<ZOVisibleDonk*> mDonks;
+  // Movement sweeps: candidates from the box walk, each tested against its world box; fills mHits
+  // and mFirstMovementBlockingHit; answers whether anything was hit.
+  bool SweepShape(int32 inShapeKind, ZCSweepInfo& ioSweep, uint32 inFlags);
+  // The same for the segment from mCurLocation along mDeltaMove.
+  bool SweepLineForHits(ZCSweepInfo& ioSweep, uint32 inFlags);
+
   ZUDynOctreeNode* mChildren[8];
+  ZUDynOctreeNode* mParent;
+  ZCVector3 mSplitPoint;
+  ZCBox3 mNodeBounds;
+  ZCOctreeDonkListNode* mDonks;
 
   static ZUDynOctreeNode* sRootOctree;
   // When set, SweepShape and SweepLineForHits hand their work to it.
   static ZISweepOverride* sSweepOverride;
+
+private:
+  void FreeChildren();
+  void BoxWalk();
+  void SphereWalk(ZOVisibleDonk* inExcludedDonk, ZEEntity* inFilterEntity, const ZCVector3& inCenter,
+                  float inRadiusSquared, uint32 inFlags, ZUArray<ZOVisibleDonk*>& outDonks);
+  void NearSphereWalk(ZOVisibleDonk* inExcludedDonk, ZEEntity* inFilterEntity, const ZCVector3& inCenter,
+                      float inRadius, uint32 inFlags, ZUArray<ZOVisibleDonk*>& outDonks);
+  bool FirstHitWalk(ZOVisibleDonk* inExcludedDonk, const ZCVector3& inStart, const ZCVector3& inEnd,
+                    uint32 inFlags, ZCHitRecord& outHit);
+  void ConeWalk(ZOVisibleDonk* inExcludedDonk, const ZCCone& inCone, uint32 inFlags,
+                ZUArray<ZOVisibleDonk*>& outDonks);
+  void FrustumWalk(ZOVisibleDonk* inExcludedDonk, const ZUArray<ZCFrustumPlane>& inPlanes, uint32 inFlags,
+                   ZUArray<ZOVisibleDonk*>& outDonks);
 };
 
 // Creates the root node (start-up).
-void ZFCreateOctree();
+void ZFInitOctree();
 // Deletes it again (engine shutdown); nothing when there is none. Donks still listed are no
 // longer in the world.
 void ZFDestroyOctree();
-// Grows the broad-phase hit buffer to the largest hit count seen so far (engine tick).
-void ZFUpdateBroadphaseHitBuffer();
-// True when inNode and, recursively, all its children hold no donks; a null node is empty.
+// True when no donk is listed in inNode or below it; a null node is empty. Nodes never merge, so
+// a tree that once split still has its children when every donk has left.
 bool ZFIsOctreeEmpty(ZUDynOctreeNode* inNode);
+// The "CHECKOCTREE" diagnostic: logs what it finds; answers whether it found errors.
+bool ZFCheckOctree();
+
+// Box classification of a world box against a split point: straddle bits 0x20/0x10/0x08
+// (x/y/z), lower-half bits 4/2/1; fits a child when no bit of 0x38 is set.
+int32 ZFClassifyOctreeBox(const ZCBox3& inBox, const ZCVector3& inSplitPoint);

@@ -292,8 +292,8 @@ void ZOAvatarLogic::UpdateReplication()
     static ZCMetEntities sMetEntities;
     sDonks.Reset();
     if (ZUDynOctreeNode::sRootOctree)
-      ZUDynOctreeNode::sRootOctree->CollectDonksInSphere(center, avatar->mReplicationAwarenessRadius,
-                                                         kReplicationSkipFlags, nullptr, sDonks);
+      ZUDynOctreeNode::sRootOctree->CollectDonksInSphere(nullptr, nullptr, center, avatar->mReplicationAwarenessRadius,
+                                                         kReplicationSkipFlags, sDonks);
     sMetEntities.Reset(sDonks.GetLength());
     const float now = gTotalTime;
     int32 sentCount = 0;

@@ -29,3 +29,28 @@ bool ZFShouldDonkOwnerBlock(ZEEntity* inOwner, ZOVisibleDonk* inDonk)
 {
   return inOwner->ShouldBlock(inDonk);
 }
+
+bool ZFDonkOwnerShouldCollideWith(ZEEntity* inOwner, ZOVisibleDonk* inDonk, uint32 inFlags)
+{
+  return inOwner->ShouldCollideWith(inDonk, inFlags);
+}
+
+ZCVector3 ZFGetDonkOwnerVelocity(const ZEEntity* inOwner)
+{
+  return inOwner->mVelocity;
+}
+
+const ZCVector3& ZFGetDonkOwnerScale(const ZEEntity* inOwner)
+{
+  return inOwner->mScale;
+}
+
+const ZCEulerRot& ZFGetDonkOwnerRotation(const ZEEntity* inOwner)
+{
+  return inOwner->mRotation;
+}
+
+ZOVisibleDonk* ZFGetDonkOwnerMainDonk(const ZEEntity* inOwner)
+{
+  return inOwner->mMainDonk;
+}

@@ -606,10 +606,11 @@ void ZEEntity::BeginInitialCollisions()
   if (!mMainDonk || !root)
     return;
   ZUArray<ZOVisibleDonk*> donks;
-  root->CollectDonksInBox(mMainDonk->mWorldSpaceBoundingBox, EDSF_NotMovementColliding, mMainDonk, donks);
+  root->CollectDonksInBox(mMainDonk, mMainDonk->mWorldSpaceBoundingBox, EQF_MovementColliding, donks);
   for (ZOVisibleDonk* donk : donks)
   {
-    if (!donk->mOwner)
+    // The entity's own other donks are not something it collides with.
+    if (!donk->mOwner || donk->mOwner == this)
       continue;
     ZCHitRecord hit = {};
     hit.mHitDonk = donk;

@@ -176,6 +176,13 @@ public:
   virtual void ExportParticleSystems();
   virtual ZCVector3 GetVelocity() { return mVelocity; }
   virtual uint32 GetDonkSkipFlags() { return 0; }
+  // Whether octree queries with the collision filter (flag 0x20) may report inDonk to this entity.
+  virtual bool ShouldCollideWith(ZOVisibleDonk* inDonk, uint32 inFlags)
+  {
+    (void)inDonk;
+    (void)inFlags;
+    return true;
+  }
 
   // Sends a finished message unreliably on this entity's channel: to inAvatar when it has loaded
   // the sector and has a connection (else nothing), or with no avatar from a client to its host.

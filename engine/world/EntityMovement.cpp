@@ -8,6 +8,7 @@
 // rotating obstacle no angular velocity: both would otherwise divide by zero.
 #include "engine/mesh/Donks.h"
 #include "engine/physics/CollisionOverride.h"
+#include "engine/physics/CollisionShapes.h"
 #include "engine/physics/Octree.h"
 #include "engine/world/Entities.h"
 #include "foundation/core/FrameClock.h"
@@ -216,15 +217,15 @@ int32 ZEEntity::SetLocationAndRotation(const ZCVector3& inLocation, const ZCEule
       }
       else if (mAmbulationType == 2)
       {
-        // An unrotated box of the world box's half size around its centre, placed by identity.
+        // An unrotated box shape of the world box's half size at its centre, placed by identity.
         const ZCBox3 box = GetWorldBoundingBoxAt(mLocation);
-        const ZCVector3 halfSize = (box.mMax - box.mMin) * 0.5f;
-        const ZCVector3 center = box.GetCenter();
-        const ZCBox3 shape(center.mX - halfSize.mX, center.mY - halfSize.mY, center.mZ - halfSize.mZ,
-                           center.mX + halfSize.mX, center.mY + halfSize.mY, center.mZ + halfSize.mZ);
+        ZCCollisionShapeBox shape = {};
+        shape.mType = ECSK_Box;
+        shape.mOrigin = box.GetCenter();
+        shape.mDimensions = (box.mMax - box.mMin) * 0.5f;
         ZCMatrix identity;
         identity.SetIdentity();
-        root->CollectDonksOverlappingShape(mMainDonk, shape, identity, kOverlapFlags, hits);
+        root->CollectDonksOverlappingShape(mMainDonk, &shape, identity, kOverlapFlags, hits);
       }
       else if (mAmbulationType == 3)
       {
@@ -302,7 +303,7 @@ bool ZEEntity::ResolveRotationPushes(const ZCEulerRot& inRotation, uint32 inFlag
   const float largestScale = mMainDonk->mObjectToWorld.GetScale().GetMaxAbsComponent();
   const float reach = 1.01f * mMainDonk->GetBoundingRadius() * largestScale;
   ZUArray<ZOVisibleDonk*> donks;
-  root->CollectDonksInBox(ZCBox3(mLocation, reach), inFlags, mMainDonk, donks);
+  root->CollectDonksInBox(mMainDonk, ZCBox3(mLocation, reach), inFlags, donks);
 
   struct ZCPushCandidate
   {

@@ -571,6 +571,17 @@ int32 ZOUniverse::ExecuteCommand(const ZChar* inCommand)
     ZFForceDamageFirstLocalPlayer(word == u"SUICIDE" ? 100000.0f : 100.0f);
     return 1;
   }
+  if (word == u"CHECKOCTREE")
+  {
+    ZFCheckOctree();
+    return 1;
+  }
+  if (word == u"REBUILDOCTREE")
+  {
+    if (ZUDynOctreeNode::sRootOctree)
+      ZUDynOctreeNode::sRootOctree->Rebuild();
+    return 1;
+  }
   if (word == u"PHYSDEBUG")
   {
     ZPhDebug();

@@ -249,6 +249,8 @@ struct ZCTriangle3
   // past the index list's end) log a warning and give the corners (1,0,0), (0,1,0), (0,0,1).
   ZCTriangle3(const ZUArray<int>& inIndices, const ZUArray<ZCVector3>& inVertices, int inFirst,
               bool inCalculateNormal);
+  ZCTriangle3(const ZUArray<int16>& inIndices, const ZUArray<ZCVector3>& inVertices, int inFirst,
+              bool inCalculateNormal);
 
   // Strict: a point on an edge or a corner is outside. Points off the plane are tested by their
   // foot point; a degenerate triangle contains nothing.

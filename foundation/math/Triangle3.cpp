@@ -7,8 +7,12 @@
 
 using namespace ZSweptSphere;
 
-ZCTriangle3::ZCTriangle3(const ZUArray<int>& inIndices, const ZUArray<ZCVector3>& inVertices, int inFirst,
-                         bool inCalculateNormal)
+namespace
+{
+// Both index widths (mesh sections keep int, collision meshes 16-bit) share one check.
+template <class TIndex>
+void SetCornersFromIndices(ZCTriangle3& ioTriangle, const ZUArray<TIndex>& inIndices,
+                           const ZUArray<ZCVector3>& inVertices, int inFirst)
 {
   // An index position past the end of the index list is as invalid as a bad vertex index.
   bool valid = inFirst >= 0 && inFirst <= inIndices.GetLength() - 3;
@@ -20,18 +24,33 @@ ZCTriangle3::ZCTriangle3(const ZUArray<int>& inIndices, const ZUArray<ZCVector3>
 
   if (valid)
   {
-    A = inVertices[inIndices[inFirst]];
-    B = inVertices[inIndices[inFirst + 1]];
-    C = inVertices[inIndices[inFirst + 2]];
+    ioTriangle.A = inVertices[inIndices[inFirst]];
+    ioTriangle.B = inVertices[inIndices[inFirst + 1]];
+    ioTriangle.C = inVertices[inIndices[inFirst + 2]];
   }
   else
   {
     ZFPrintf(gTextWriter,
              u"Warning: Tried to create a triangle from index and vertex buffers with invalid indices");
-    A = ZCVector3(1.0f, 0.0f, 0.0f);
-    B = ZCVector3(0.0f, 1.0f, 0.0f);
-    C = ZCVector3(0.0f, 0.0f, 1.0f);
+    ioTriangle.A = ZCVector3(1.0f, 0.0f, 0.0f);
+    ioTriangle.B = ZCVector3(0.0f, 1.0f, 0.0f);
+    ioTriangle.C = ZCVector3(0.0f, 0.0f, 1.0f);
   }
+}
+}  // namespace
+
+ZCTriangle3::ZCTriangle3(const ZUArray<int>& inIndices, const ZUArray<ZCVector3>& inVertices, int inFirst,
+                         bool inCalculateNormal)
+{
+  SetCornersFromIndices(*this, inIndices, inVertices, inFirst);
+  if (inCalculateNormal)
+    CalculateNormal();
+}
+
+ZCTriangle3::ZCTriangle3(const ZUArray<int16>& inIndices, const ZUArray<ZCVector3>& inVertices, int inFirst,
+                         bool inCalculateNormal)
+{
+  SetCornersFromIndices(*this, inIndices, inVertices, inFirst);
   if (inCalculateNormal)
     CalculateNormal();
 }

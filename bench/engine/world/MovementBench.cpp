@@ -1,8 +1,7 @@
 // Movement's hot paths: one SetLocationAndRotation placed without a sweep, and swept with a
 // scripted sweep reporting 0 or 10 hits (the movement code's own cost); one frame of 10,000
-// sphere movers through the stand-in octree, whose brute-force sweeps make this the figure to
-// beat when the real tree lands; and one obstacle's rotation pushes against 50 candidates with
-// 12 faces.
+// sphere movers through the octree (inserted row by row, which the tree's first splits follow);
+// and one obstacle's rotation pushes against 50 candidates with 12 faces.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -27,7 +26,7 @@ void StartWorld()
   ZBEngineTypes();
   if (!gCosTable)
     ZFInitTrigTables();
-  ZFCreateOctree();
+  ZFInitOctree();
   gFrameDeltaTime = 1.0f / 60.0f;
 }
 

@@ -28,7 +28,7 @@ inline ZOUniverse* ZBEngineWorld()
   ZBEngineTypes();
   if (!gCosTable)
     ZFInitTrigTables();
-  ZFCreateOctree();
+  ZFInitOctree();
   if (!gUniverse)
     ZFCreateUniverse();
   return gUniverse;

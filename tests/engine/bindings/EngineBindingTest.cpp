@@ -15,6 +15,7 @@
 #include "engine/bindings/EngineTypes.h"
 #include "engine/core/GameFlow.h"
 #include "engine/core/Zarnith.h"
+#include "engine/physics/CollisionShapes.h"
 #include "engine/render/VertexDeclaration.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/object/ModuleBinding.h"
@@ -205,6 +206,14 @@ TEST_F(EngineBindingTest, MembersAreStoredInTheirDeclaredOrder)
       {&ZCRenderTarget::sRecord, {u"mTexture", u"mFaceIndex"}},
       {&ZCSectorAndContext::sRecord, {u"mID", u"mContext"}},
       {&ZCSectorsForMode::sRecord, {u"mSectors"}},
+      {&ZCCollisionShapeDescription::sRecord,
+       {u"mBoxes", u"mSpheres", u"mConvexMeshes", u"mNonconvexMeshes", u"mCapsules", u"mCylinders",
+        u"mHeightFields"}},
+      {&ZCCollisionShapeBox::sRecord, {u"mOrigin", u"mRotation", u"mUseInPhysicsEngine", u"mType", u"mDimensions"}},
+      {&ZCCollisionShapeConvexMesh::sRecord,
+       {u"mOrigin", u"mRotation", u"mUseInPhysicsEngine", u"mType", u"mVerts", u"mIndices"}},
+      {&ZCCollisionShapeHeightField::sRecord,
+       {u"mOrigin", u"mRotation", u"mUseInPhysicsEngine", u"mType", u"mWidth", u"mHeight", u"mSamples"}},
   };
   for (const Case& c : cases)
   {

@@ -462,10 +462,14 @@ TEST_F(AvatarReplicationTest, BrokenCollisionDataStopsThePass)
 
   sStops.clear();
   TakeSent();
-  ZUDynOctreeNode::sRootOctree->mDonks.Append(DonkOf(twoDonks));
+  // A second entry for the entity's donk, at the head of the root's list.
+  ZUDynOctreeNode* root = ZUDynOctreeNode::sRootOctree;
+  ZCOctreeDonkListNode duplicateEntry = {DonkOf(twoDonks), root->mDonks};
+  root->mDonks = &duplicateEntry;
   mLogic->mTimeSinceLastReplication = 1.0f;
   Frame();
-  ZUDynOctreeNode::sRootOctree->mDonks.Remove(DonkOf(twoDonks));
+  ASSERT_EQ(root->mDonks, &duplicateEntry);
+  root->mDonks = duplicateEntry.mNext;
   const std::u16string duplicate = u"Trying to replicate a duplicate entity: " +
                                    std::u16string(ZOObject::GetFullPath(twoDonks).GetCString()) +
                                    u". this means an entity has multiple collidable donks";

@@ -16,6 +16,18 @@
 
 namespace
 {
+// How often inDonk is listed in the tree below inNode (null: count every donk).
+int32 CountListed(const ZUDynOctreeNode* inNode, const ZOVisibleDonk* inDonk = nullptr)
+{
+  int32 count = 0;
+  for (const ZCOctreeDonkListNode* entry = inNode->mDonks; entry; entry = entry->mNext)
+    count += (!inDonk || entry->mDonk == inDonk) ? 1 : 0;
+  if (inNode->HasChildren())
+    for (const ZUDynOctreeNode* child : inNode->mChildren)
+      count += CountListed(child, inDonk);
+  return count;
+}
+
 // Entities of the test are made beside the fixture's world, far from its entities (y = 100).
 class EntityLifecycleTest : public ZTWorldTest
 {
@@ -64,6 +76,8 @@ protected:
   {
     ZEEntity* entity = NewEntity(inLocation);
     ZOVisibleDonk* donk = NewDonk();
+    // A body collides with movement (collision queries skip donks that do not).
+    donk->mIsMovementColliding = 1;
     entity->mVisibleDonks.Append(donk);
     entity->mMainDonk = donk;
     entity->AddDonksToWorld();
@@ -175,26 +189,26 @@ TEST_F(EntityLifecycleTest, EditorOnlyDonkIsDroppedOutsideTheEditor)
 
 TEST_F(EntityLifecycleTest, DonksEnterTheWorldOnceAndLeaveIt)
 {
-  ZUArray<ZOVisibleDonk*>& listed = ZUDynOctreeNode::sRootOctree->mDonks;
-  const int32 before = listed.GetLength();
+  const ZUDynOctreeNode* root = ZUDynOctreeNode::sRootOctree;
+  const int32 before = CountListed(root);
   ZEEntity* entity = NewEntity(ZCVector3(5.0f, 0.0f, 0.0f));
   ZOVisibleDonk* donk = NewDonk();
   entity->mVisibleDonks.Append(donk);
 
   entity->AddDonksToWorld();
   entity->AddDonksToWorld();
-  EXPECT_EQ(listed.GetLength(), before + 1);
-  EXPECT_TRUE(listed.Contains(donk));
+  EXPECT_EQ(CountListed(root), before + 1);
+  EXPECT_EQ(CountListed(root, donk), 1);
   // The donk is placed by its owner: its world box sits around the entity.
   EXPECT_EQ(donk->mWorldSpaceBoundingBox.mMin.mX, 4.0f);
   EXPECT_EQ(donk->mWorldSpaceBoundingBox.mMax.mX, 6.0f);
 
   entity->RemoveDonksFromWorld();
   EXPECT_FALSE(entity->IsAnyFlags(EOF_EntityDonksInWorld));
-  EXPECT_EQ(listed.GetLength(), before);
+  EXPECT_EQ(CountListed(root), before);
   // A donk that is not in the world is left alone (a destroyed entity's sector removes again).
   entity->RemoveDonksFromWorld();
-  EXPECT_EQ(listed.GetLength(), before);
+  EXPECT_EQ(CountListed(root), before);
   EXPECT_FALSE(donk->IsInWorld());
 }
 
@@ -290,28 +304,31 @@ TEST_F(EntityLifecycleTest, OctreeIsEmptyOnlyWithoutDonksAnywhere)
 {
   EXPECT_TRUE(ZFIsOctreeEmpty(nullptr));
   ZUDynOctreeNode root;
-  ZUDynOctreeNode child;
-  root.mChildren[5] = &child;
+  for (ZUDynOctreeNode*& child : root.mChildren)
+  {
+    child = new ZUDynOctreeNode;
+    child->mParent = &root;
+  }
   EXPECT_TRUE(ZFIsOctreeEmpty(&root));
   ZOVisibleDonk* donk = NewDonk();
-  child.mDonks.Append(donk);
+  ZCOctreeDonkListNode entry = {donk, nullptr};
+  root.mChildren[5]->mDonks = &entry;
   EXPECT_FALSE(ZFIsOctreeEmpty(&root));
-  child.mDonks.Clear();
-  root.mDonks.Append(donk);
+  root.mChildren[5]->mDonks = nullptr;
+  root.mDonks = &entry;
   EXPECT_FALSE(ZFIsOctreeEmpty(&root));
-  root.mDonks.Clear();
+  root.mDonks = nullptr;
 }
 
 TEST_F(EntityLifecycleTest, OctreeNeverListsAFreedDonk)
 {
-  ZUArray<ZOVisibleDonk*>& listed = ZUDynOctreeNode::sRootOctree->mDonks;
-  const int32 before = listed.GetLength();
+  const int32 before = CountListed(ZUDynOctreeNode::sRootOctree);
   ZOVisibleDonk* freed = ZFCreateObjectOfClass<ZOVisibleDonk>(ZUID(), nullptr);
   freed->AddToWorld();
-  ASSERT_EQ(listed.GetLength(), before + 1);
+  ASSERT_EQ(CountListed(ZUDynOctreeNode::sRootOctree), before + 1);
   freed->RemoveFromObjectTables();
   freed->Delete();
-  EXPECT_EQ(listed.GetLength(), before);
+  EXPECT_EQ(CountListed(ZUDynOctreeNode::sRootOctree), before);
 
   // Donks still in the world when the octree goes are no longer in it.
   ZOVisibleDonk* donk = NewDonk();
@@ -319,7 +336,7 @@ TEST_F(EntityLifecycleTest, OctreeNeverListsAFreedDonk)
   ZFDestroyOctree();
   EXPECT_FALSE(donk->IsInWorld());
   EXPECT_FALSE(DonkOf(mEntities[0])->IsInWorld());
-  ZFCreateOctree();
+  ZFInitOctree();
 }
 
 TEST_F(EntityLifecycleTest, DonkFollowsItsOwnerAndKnowsItsRadius)

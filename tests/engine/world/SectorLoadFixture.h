@@ -33,7 +33,7 @@ protected:
     if (mMadeTrigTables)
       ZFInitTrigTables();
     mMadeOctree = ZUDynOctreeNode::sRootOctree == nullptr;
-    ZFCreateOctree();
+    ZFInitOctree();
     mOwnsThreadManager = gThreadManager == nullptr;
     if (mOwnsThreadManager)
     {

@@ -140,7 +140,7 @@ protected:
   {
     ZTEngineTypesTest::SetUp();
     mMadeOctree = ZUDynOctreeNode::sRootOctree == nullptr;
-    ZFCreateOctree();
+    ZFInitOctree();
     ZFCreateUniverse();
   }
   void TearDown() override

@@ -125,3 +125,28 @@ TEST_F(UnloadResetTest, UnloadSectorCommandUnloadsOnlyALoadedSector)
   EXPECT_EQ(mUniverse->ExecuteCommand(u"UNLOADSECTOR FixtureArena.FixtureArena"), 1);
   EXPECT_EQ(mUniverse->mSectors.GetLength(), 2);
 }
+
+// The universe's octree words: the check logs its verdict, and the rebuild keeps every donk of
+// the loaded world in the tree.
+TEST_F(UnloadResetTest, OctreeCommandsCheckAndRebuildTheLoadedWorld)
+{
+  LoadArena();
+  std::vector<ZOVisibleDonk*> inWorld;
+  for (ZOObject* object : ZOObject::sObjectTable)
+    if (object && object->IsOfClass(ZOVisibleDonk::sClass) && static_cast<ZOVisibleDonk*>(object)->IsInWorld())
+      inWorld.push_back(static_cast<ZOVisibleDonk*>(object));
+  ASSERT_FALSE(inWorld.empty());
+
+  EXPECT_EQ(mUniverse->ExecuteCommand(u"CHECKOCTREE"), 1);
+  EXPECT_TRUE(Logged(u"Found no errors in octree"));
+  EXPECT_EQ(mUniverse->ExecuteCommand(u"rebuildoctree"), 1);
+  for (ZOVisibleDonk* donk : inWorld)
+  {
+    ASSERT_TRUE(donk->IsInWorld());
+    int32 listed = 0;
+    for (const ZCOctreeDonkListNode* entry = donk->mOctreeNode->mDonks; entry; entry = entry->mNext)
+      listed += entry->mDonk == donk ? 1 : 0;
+    EXPECT_EQ(listed, 1);
+  }
+  EXPECT_FALSE(ZFCheckOctree());
+}

@@ -32,7 +32,7 @@ protected:
     if (mMadeTrigTables)
       ZFInitTrigTables();
     mMadeOctree = ZUDynOctreeNode::sRootOctree == nullptr;
-    ZFCreateOctree();
+    ZFInitOctree();
     ASSERT_EQ(gZarnith, nullptr);
     mEngine = CreateEngineObject();
     ASSERT_NE(mEngine, nullptr);

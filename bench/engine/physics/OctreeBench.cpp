@@ -1,0 +1,318 @@
+// The octree and its queries on 10,000 donks (boxes of 1 to 3 units in a 1000-unit cube): the
+// build, a 10-unit box query (and the brute-force scan it replaces), a 20-unit segment, one frame
+// of every donk moving at up to 10 units/s, a cluster inserted at one point, a sphere overlap
+// against sphere shapes, and the convex test on boxes and on 64-point hulls.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <map>
+#include <random>
+#include <vector>
+
+#include "bench/engine/world/WorldBench.h"
+#include "engine/mesh/Donks.h"
+#include "engine/physics/CollisionShapes.h"
+#include "engine/physics/ConvexIntersection.h"
+#include "engine/physics/Octree.h"
+#include "foundation/math/TrigTables.h"
+
+std::map<const ZOVisibleDonk*, ZCCollisionShapeDescription> sBenchDescriptions;
+
+#define ZBSHAPEDONK_MEMBERS(X)
+// A donk with a sphere shape (its description lives beside it: code classes keep the parent's size).
+class ZBShapeDonk : public ZOVisibleDonk
+{
+public:
+  ZCCollisionShapeDescription* GetCollisionShapeDescription() override { return &sBenchDescriptions[this]; }
+  ZREFL_REFLECTED_CLASS(ZBShapeDonk)
+};
+ZREFL_DEFINE_CLASS(ZBShapeDonk, ZBSHAPEDONK_MEMBERS)
+
+namespace
+{
+constexpr int32 kDonkCount = 10000;
+constexpr float kWorldSize = 1000.0f;
+
+
+void StartTypes()
+{
+  ZBEngineTypes();
+  if (!gCosTable)
+    ZFInitTrigTables();
+  static ZOClass* sBound = nullptr;
+  if (sBound != ZOObject::sClass)
+  {
+    sBound = ZOObject::sClass;
+    ZFRegisterCodeClass<ZBShapeDonk>(u"ZBShapeDonk", ZOVisibleDonk::sClass);
+  }
+}
+
+void Place(ZOVisibleDonk* ioDonk, const ZCVector3& inCenter, float inHalf)
+{
+  ioDonk->mObjectToWorld.SetFromTranslation(inCenter);
+  ioDonk->mWorldToObject.SetInverse(ioDonk->mObjectToWorld);
+  ioDonk->mLocalBoundingBox = ZCBox3(ZCVector3(0.0f, 0.0f, 0.0f), inHalf);
+  ioDonk->mWorldSpaceBoundingBox = ZCBox3(inCenter, inHalf);
+  ioDonk->mIsMovementColliding = 1;
+}
+
+// kDonkCount donks spread over the cube, made once and reused by every benchmark.
+const std::vector<ZOVisibleDonk*>& Donks()
+{
+  static std::vector<ZOVisibleDonk*> sDonks;
+  if (sDonks.empty())
+  {
+    StartTypes();
+    std::mt19937 random(7u);
+    std::uniform_real_distribution<float> coordinate(0.0f, kWorldSize);
+    std::uniform_real_distribution<float> half(0.5f, 1.5f);
+    // The donks first, side by side in memory as a sector's would be; their shapes after.
+    for (int32 i = 0; i < kDonkCount; ++i)
+    {
+      ZBShapeDonk* donk = ZFCreateObjectOfClass<ZBShapeDonk>(ZUID(), nullptr);
+      Place(donk, ZCVector3(coordinate(random), coordinate(random), coordinate(random)), half(random));
+      sDonks.push_back(donk);
+    }
+    for (ZOVisibleDonk* donk : sDonks)
+    {
+      ZCCollisionShapeSphere sphere = {};
+      sphere.mType = ECSK_Sphere;
+      sphere.mRadius = donk->mLocalBoundingBox.mMax.mX;
+      sBenchDescriptions[donk].mSpheres.Append(sphere);
+    }
+  }
+  return sDonks;
+}
+
+// A tree holding every donk; the donks leave it when it goes.
+struct ZBTree
+{
+  ZBTree()
+  {
+    for (ZOVisibleDonk* donk : Donks())
+      mTree.AddDonk(donk);
+  }
+  ZUDynOctreeNode mTree;
+};
+
+std::vector<ZCVector3> QueryPoints(int32 inCount)
+{
+  std::mt19937 random(11u);
+  std::uniform_real_distribution<float> coordinate(0.0f, kWorldSize);
+  std::vector<ZCVector3> points;
+  for (int32 i = 0; i < inCount; ++i)
+    points.emplace_back(coordinate(random), coordinate(random), coordinate(random));
+  return points;
+}
+
+void BM_OctreeBuild(benchmark::State& ioState)
+{
+  const std::vector<ZOVisibleDonk*>& donks = Donks();
+  for (auto _ : ioState)
+  {
+    ZUDynOctreeNode* tree = new ZUDynOctreeNode;
+    for (ZOVisibleDonk* donk : donks)
+      tree->AddDonk(donk);
+    ioState.PauseTiming();
+    delete tree;
+    ioState.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OctreeBuild)->Unit(benchmark::kMillisecond);
+
+void BM_CollectDonksInBox(benchmark::State& ioState)
+{
+  ZBTree tree;
+  const std::vector<ZCVector3> points = QueryPoints(1024);
+  ZUArray<ZOVisibleDonk*> found;
+  size_t next = 0;
+  for (auto _ : ioState)
+  {
+    found.Reset();
+    tree.mTree.CollectDonksInBox(nullptr, ZCBox3(points[next++ & 1023], 5.0f), 0, found);
+    benchmark::DoNotOptimize(found.GetBasePtr());
+  }
+}
+BENCHMARK(BM_CollectDonksInBox);
+
+// The scan every query was before the tree: each donk's world box against the query box.
+void BM_CollectDonksInBoxBruteForce(benchmark::State& ioState)
+{
+  const std::vector<ZOVisibleDonk*>& donks = Donks();
+  const std::vector<ZCVector3> points = QueryPoints(1024);
+  ZUArray<ZOVisibleDonk*> found;
+  size_t next = 0;
+  for (auto _ : ioState)
+  {
+    found.Reset();
+    const ZCBox3 box(points[next++ & 1023], 5.0f);
+    for (ZOVisibleDonk* donk : donks)
+      if (donk->mWorldSpaceBoundingBox.Intersects(box))
+        found.Append(donk);
+    benchmark::DoNotOptimize(found.GetBasePtr());
+  }
+}
+BENCHMARK(BM_CollectDonksInBoxBruteForce);
+
+void BM_LineCheckAny(benchmark::State& ioState)
+{
+  ZBTree tree;
+  const std::vector<ZCVector3> points = QueryPoints(1024);
+  size_t next = 0;
+  for (auto _ : ioState)
+  {
+    const ZCVector3& start = points[next++ & 1023];
+    ZCHitRecord hit = {};
+    benchmark::DoNotOptimize(
+        tree.mTree.LineCheckAny(nullptr, start, start + ZCVector3(12.0f, 12.0f, 11.0f), 0, hit));
+  }
+}
+BENCHMARK(BM_LineCheckAny);
+
+// One frame (1/60 s) of every donk moving at up to 10 units/s: world box moved, then (with
+// range 1) UpdateDonk; range 0 is the same loop without the tree, the floor of the figure.
+void MoveFrame(benchmark::State& ioState, bool inUpdateTree)
+{
+  ZBTree tree;
+  const std::vector<ZOVisibleDonk*>& donks = Donks();
+  std::mt19937 random(3u);
+  std::uniform_real_distribution<float> speed(-10.0f / std::sqrt(3.0f), 10.0f / std::sqrt(3.0f));
+  std::vector<ZCVector3> velocities;
+  for (size_t i = 0; i < donks.size(); ++i)
+    velocities.emplace_back(speed(random), speed(random), speed(random));
+  std::vector<ZCBox3> startBoxes;
+  for (ZOVisibleDonk* donk : donks)
+    startBoxes.push_back(donk->mWorldSpaceBoundingBox);
+  const float frame = 1.0f / 60.0f;
+  for (auto _ : ioState)
+  {
+    for (size_t i = 0; i < donks.size(); ++i)
+    {
+      ZOVisibleDonk* donk = donks[i];
+      const ZCVector3 move = velocities[i] * frame;
+      donk->mWorldSpaceBoundingBox.mMin += move;
+      donk->mWorldSpaceBoundingBox.mMax += move;
+      if (inUpdateTree)
+        donk->mOctreeNode->UpdateDonk(donk);
+    }
+    benchmark::ClobberMemory();
+  }
+  // The later benchmarks take the donks where they were made.
+  for (size_t i = 0; i < donks.size(); ++i)
+    donks[i]->mWorldSpaceBoundingBox = startBoxes[i];
+}
+void BM_OctreeMoveFrame(benchmark::State& ioState)
+{
+  MoveFrame(ioState, true);
+}
+BENCHMARK(BM_OctreeMoveFrame)->Unit(benchmark::kMicrosecond);
+void BM_OctreeMoveFrameBoxesOnly(benchmark::State& ioState)
+{
+  MoveFrame(ioState, false);
+}
+BENCHMARK(BM_OctreeMoveFrameBoxesOnly)->Unit(benchmark::kMicrosecond);
+
+// The split-and-undo of a cluster: every insertion past 31 collapses and tries to split again.
+void BM_OctreeInsertClustered(benchmark::State& ioState)
+{
+  StartTypes();
+  const int32 count = static_cast<int32>(ioState.range(0));
+  std::vector<ZOVisibleDonk*> cluster;
+  for (int32 i = 0; i < count; ++i)
+  {
+    ZOVisibleDonk* donk = ZFCreateObjectOfClass<ZOVisibleDonk>(ZUID(), nullptr);
+    Place(donk, ZCVector3(500.0f, 500.0f, 500.0f), 1.0f);
+    cluster.push_back(donk);
+  }
+  for (auto _ : ioState)
+  {
+    ZUDynOctreeNode* tree = new ZUDynOctreeNode;
+    for (ZOVisibleDonk* donk : cluster)
+      tree->AddDonk(donk);
+    ioState.PauseTiming();
+    delete tree;
+    ioState.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OctreeInsertClustered)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_CheckSphereOverlap(benchmark::State& ioState)
+{
+  ZBTree tree;
+  const std::vector<ZCVector3> points = QueryPoints(1024);
+  ZUArray<ZCHitRecord> hits;
+  size_t next = 0;
+  for (auto _ : ioState)
+  {
+    hits.Reset();
+    benchmark::DoNotOptimize(tree.mTree.CheckSphereOverlap(nullptr, points[next++ & 1023], 5.0f, 0, hits));
+  }
+}
+BENCHMARK(BM_CheckSphereOverlap);
+
+ZCMatrix At(const ZCVector3& inLocation, int32 inYaw)
+{
+  ZCMatrix m;
+  m.SetFromTranslationAndEulerRot(inLocation, ZCEulerRot(0, inYaw, 0));
+  return m;
+}
+
+void BM_GJK_BoxBox(benchmark::State& ioState)
+{
+  StartTypes();
+  ZCCollisionShapeBox box = {};
+  box.mType = ECSK_Box;
+  box.mDimensions = ZCVector3(1.0f, 1.0f, 1.0f);
+  const ZCMatrix a = At(ZCVector3(0.0f, 0.0f, 0.0f), 0);
+  const ZCMatrix b = At(ZCVector3(1.8f, 0.4f, 0.3f), 5000);
+  for (auto _ : ioState)
+    benchmark::DoNotOptimize(ZFConvexShapesIntersect(ZCVector3(1.0f, 0.0f, 0.0f), a, box, b, box));
+}
+BENCHMARK(BM_GJK_BoxBox);
+
+// A convex hull of 64 points on the unit sphere: two rings of 31 and the poles.
+ZCCollisionShapeConvexMesh Hull64()
+{
+  ZCCollisionShapeConvexMesh hull = {};
+  hull.mType = ECSK_ConvexMesh;
+  constexpr int16 kRing = 31;
+  hull.mVerts.Append(ZCVector3(0.0f, 0.0f, 1.0f));
+  for (int ring = 0; ring < 2; ++ring)
+  {
+    const float z = ring == 0 ? 0.5f : -0.5f;
+    const float r = std::sqrt(1.0f - z * z);
+    for (int16 i = 0; i < kRing; ++i)
+    {
+      const float angle = 6.2831853f * float(i) / float(kRing);
+      hull.mVerts.Append(ZCVector3(r * std::cos(angle), r * std::sin(angle), z));
+    }
+  }
+  hull.mVerts.Append(ZCVector3(0.0f, 0.0f, -1.0f));
+  const int16 bottom = 2 * kRing + 1;
+  const auto triangle = [&](int16 inA, int16 inB, int16 inC) {
+    hull.mIndices.Append(inA);
+    hull.mIndices.Append(inB);
+    hull.mIndices.Append(inC);
+  };
+  for (int16 i = 0; i < kRing; ++i)
+  {
+    const int16 j = static_cast<int16>((i + 1) % kRing);
+    triangle(0, static_cast<int16>(1 + i), static_cast<int16>(1 + j));
+    triangle(static_cast<int16>(1 + i), static_cast<int16>(1 + kRing + i), static_cast<int16>(1 + kRing + j));
+    triangle(static_cast<int16>(1 + i), static_cast<int16>(1 + kRing + j), static_cast<int16>(1 + j));
+    triangle(bottom, static_cast<int16>(1 + kRing + j), static_cast<int16>(1 + kRing + i));
+  }
+  return hull;
+}
+
+void BM_GJK_Hull64(benchmark::State& ioState)
+{
+  StartTypes();
+  const ZCCollisionShapeConvexMesh hull = Hull64();
+  const ZCMatrix a = At(ZCVector3(0.0f, 0.0f, 0.0f), 0);
+  const ZCMatrix b = At(ZCVector3(1.7f, 0.3f, 0.2f), 7000);
+  for (auto _ : ioState)
+    benchmark::DoNotOptimize(ZFConvexShapesIntersect(ZCVector3(1.0f, 0.0f, 0.0f), a, hull, b, hull));
+}
+BENCHMARK(BM_GJK_Hull64);
+}  // namespace
