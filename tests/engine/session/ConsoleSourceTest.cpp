@@ -1,0 +1,122 @@
+// Remote text never reaches the console chain: every message kind the session, the network
+// objects and the connections read, and a call of every engine function that takes text, each
+// carrying console words, arrive at a host and at a client, and the chain's head sees no line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/ConsoleCommands.h"
+#include "engine/net/NetMessageKinds.h"
+#include "engine/net/ParamBlocks.h"
+#include "engine/world/AvatarLogic.h"
+#include "tests/engine/session/SessionFixture.h"
+
+namespace
+{
+class ConsoleSourceTest : public ZTSessionTest
+{
+protected:
+  // A kind-11 call of inClass's function (by index) with the block as sent.
+  static ZTBytes ConsoleCallMessage(ZOClass* inClass, uint32 inIndex, void* inBlock)
+  {
+    ZORecord* record = inClass->mMemberFunctions[int32(inIndex)].mParamBlockRecord;
+    ZUPacketOutputStream stream(256);
+    uint8 kind = PKT_TYPE_OBJECT_CALL;
+    stream.SerializeByte(kind).Serialize32Bits(inIndex);
+    ZFSerializeRecord(record, &stream, inBlock, nullptr);
+    return ZTBytes(stream.GetData(), stream.GetData() + stream.GetSize());
+  }
+
+  // One message of every kind read on channel 0 or an object's channel, their text fields
+  // holding console lines.
+  static std::vector<ZTBytes> EveryKind()
+  {
+    const char* line = "QUIT";
+    auto kind = [](uint8 inKind) {
+      ZTByteWriter writer;
+      writer.U8(inKind);
+      return writer;
+    };
+    return {
+        kind(PKT_TYPE_HELLO).U32(PKT_ZARNITH_BOM).U8(0).U32(0),
+        kind(PKT_TYPE_UPDATE_OBJECT_BY_NAME).Text("UNLOADSECTOR FixtureArena").I32(0),
+        kind(PKT_TYPE_LOAD_SECTOR).U32(PKT_ZARNITH_BOM).U32(0).Text("loadSector FixtureArena").U32(0),
+        kind(PKT_TYPE_SECTOR_WAS_LOADED),
+        kind(PKT_TYPE_OBJECT_CREATE).U16(3).U16(0).U16(0).Raw(ZTBytes(40, 0)).I32(0),
+        kind(PKT_TYPE_PING).F32(1.0f).U8(0).F32(0.1f).F32(2.0f),
+        kind(PKT_TYPE_PONG).F32(1.0f).U8(0),
+        kind(PKT_TYPE_VOIP_HELLO).U32(1).U32(7),
+        kind(PKT_TYPE_JOIN_COOKIE).U32(99),
+        kind(PKT_TYPE_NEW_HOST).U32(7).U32(0),
+        kind(PKT_TYPE_OBJECT_MEMBERS).I32(0),
+        kind(PKT_TYPE_MIGRATE_SESSION).U32(4).Text(line),
+        kind(PKT_TYPE_ENTITY_MOVEMENT).F32(0).F32(0).Raw(ZTBytes(12, 0)),
+        kind(PKT_TYPE_ENTITY_MESSAGE_14).Text(line),
+        kind(PKT_TYPE_ENTITY_MESSAGE_15).Text(line),
+        kind(PKT_TYPE_LEVEL_REQUIREMENTS).U32(1).Text("GC").U32(7),
+        kind(PKT_TYPE_END_LEVEL_REQUIREMENTS).U32(0),
+        kind(PKT_TYPE_ENTITY_NETCHANNEL).U32(1).U32(9),
+        kind(PKT_TYPE_PLATFORM_AUTH_19).Text(line),
+        kind(PKT_TYPE_PLATFORM_AUTH_20).Text(line),
+        kind(PKT_TYPE_PROFILE_MANAGER).Text(line),
+        kind(PKT_TYPE_PLEASE_DC_AND_RECONNECT_LATER).Text("QUIT"),
+        kind(PKT_TYPE_PLEASE_DC_ME),
+        kind(PKT_TYPE_DESTROYED_ENTITY_NET_CHANNELS).U32(5).U32(0xFFFFFFFF),
+        kind(PKT_TYPE_GAME_FULL),
+    };
+  }
+};
+
+TEST_F(ConsoleSourceTest, NoReceivedMessageOrCallBuildsOrRunsAConsoleLine)
+{
+  ZCPBSetPlayerName name;
+  name.inPlayerName = ZUString(u"QUIT");
+  ZCPBFireNamedTrigger trigger;
+  trigger.inTriggerName = ZUString(u"loadSector FixtureArena");
+  const ZTBytes nameCall = ConsoleCallMessage(ZOAvatarLogic::sClass, 1, &name);
+  const ZTBytes triggerCall = ConsoleCallMessage(ZOGameLogic::sClass, 0, &trigger);
+
+  const uint32 linesBefore = gExecutedCommandLines;
+  for (int32 role : {ENPT_Host, ENPT_Client})
+  {
+    SCOPED_TRACE(role);
+    ResetPeers();
+    SetRole(role);
+    ZTSessionPeer* peer = ConnectPeer();
+    ZUNetConnection* connection = EngineConnectionTo(peer);
+    ASSERT_NE(connection, nullptr);
+    ZOAvatar* avatar = MakeAvatar(true);
+    auto* logic = static_cast<ZOAvatarLogic*>(ZFCreateObject(
+        ZOAvatarLogic::sClass, ZUID(u"SourceLogic", 2), mSpawnSector->GetAbsoluteContainer(), nullptr, nullptr, 0));
+    logic->mAvatar = avatar;
+    avatar->mAvatarLogic = logic;
+    avatar->mConnection = connection;
+    // The objects' channels first: a session message may end the game they belong to.
+    DeliverDirect(logic, connection, nameCall);
+    if (mGameLogic)
+      DeliverDirect(mGameLogic, connection, triggerCall);
+    // An object hands the kinds it does not read to the engine object: those follow below.
+    for (const ZTBytes& message : EveryKind())
+      if (message[0] == PKT_TYPE_OBJECT_MEMBERS || message[0] == PKT_TYPE_ENTITY_MOVEMENT ||
+          message[0] == PKT_TYPE_ENTITY_MESSAGE_14 || message[0] == PKT_TYPE_ENTITY_MESSAGE_15)
+        DeliverDirect(logic, connection, message);
+    avatar->mConnection = nullptr;
+    for (const ZTBytes& message : EveryKind())
+    {
+      SCOPED_TRACE(int(message[0]));
+      if (ZUNetConnection* still = EngineConnectionTo(peer))
+        DeliverDirect(Engine(), still, message);
+    }
+    // And through the transport, as the peer would send them.
+    for (const ZTBytes& message : EveryKind())
+      if (EngineConnectionTo(peer))
+        SendFromPeer(peer, 0, message);
+    StepFrames(3);
+    EXPECT_EQ(gExecutedCommandLines, linesBefore);
+  }
+  // The head counts the lines it is given.
+  Engine()->ExecuteCommand(u"GETRES");
+  EXPECT_EQ(gExecutedCommandLines, linesBefore + 1);
+}
+}  // namespace
