@@ -119,4 +119,30 @@ TEST_F(ConsoleSourceTest, NoReceivedMessageOrCallBuildsOrRunsAConsoleLine)
   Engine()->ExecuteCommand(u"GETRES");
   EXPECT_EQ(gExecutedCommandLines, linesBefore + 1);
 }
+
+// The console's own NET words, typed here: the command word and the sub-word in any case, the
+// address as typed.
+TEST_F(ConsoleSourceTest, NetWordsHostAndJoinInAnyCase)
+{
+  struct Case
+  {
+    const ZChar* mLine;
+    int32 mRole;
+    const char16_t* mServer;  // null: left as it was
+  } const cases[] = {
+      {u"net host", ENPT_Host, nullptr},
+      {u"net join 127.0.0.2", ENPT_Client, u"127.0.0.2"},
+      {u"NET HOST", ENPT_Host, nullptr},
+      {u"Net Join LocalHost", ENPT_Client, u"LocalHost"},
+      {u"net leave 10.0.0.1", ENPT_Client, nullptr},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::string(c.mLine, c.mLine + std::char_traits<char16_t>::length(c.mLine)));
+    Engine()->mServerIP = ZUString(u"unchanged");
+    EXPECT_EQ(Engine()->ExecuteCommand(c.mLine), 0);
+    EXPECT_EQ(Engine()->mNetPlayType, c.mRole);
+    EXPECT_EQ(std::u16string(Engine()->mServerIP.GetCString()), c.mServer ? c.mServer : u"unchanged");
+  }
+}
 }  // namespace
