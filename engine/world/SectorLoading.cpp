@@ -640,6 +640,7 @@ void UpdateAllDonks()
 
 int32 ZOUniverse::ExecuteCommand(const ZChar* inCommand)
 {
+  ZFAssert(!gThreadManager || ZFIsMainThread());
   const ZChar* cursor = inCommand ? inCommand : u"";
   ZUString word;
   ZFGetNextWord(word, cursor);
