@@ -604,11 +604,16 @@ void AddSector(ZOUniverse& ioUniverse, const ZChar* inArguments)
   if (!IsContainerIdentifier(name))
     return;
   const ZUString path = ZUString::Format(u"%ls.Sector", name.GetCString());
-  ZOObject* object = ZFCreateObjectAtPath(ZOSector::sClass, path.GetCString(), nullptr, nullptr, 0);
+  // A second object of the same identifier in the container would shadow the first: a sector
+  // already there is taken instead, and listed once.
+  ZOObject* object = ZFFindObject(path.GetCString());
+  if (!object || object->IsGarbage())
+    object = ZFCreateObjectAtPath(ZOSector::sClass, path.GetCString(), nullptr, nullptr, 0);
   if (!object || !object->IsOfClass(ZOSector::sClass))
     return;
   ZOSector* sector = static_cast<ZOSector*>(object);
-  ioUniverse.mSectors.Append(sector);
+  if (ioUniverse.mSectors.Find(sector) < 0)
+    ioUniverse.mSectors.Append(sector);
   ioUniverse.mSpawnSector = sector;
 }
 

@@ -207,6 +207,11 @@ TEST_F(UniverseConsoleTest, AddAndEditSectorTakeContainerIdentifiersOnly)
   ZOSector* annex = mUniverse->mSectors.GetLast();
   EXPECT_EQ(mUniverse->mSpawnSector, annex);
   EXPECT_TRUE(annex->GetFullPath() == u"Annex.Sector");
+  // Adding it again makes no second sector of that name.
+  mUniverse->mSpawnSector = mSpawnSector;
+  EXPECT_EQ(mUniverse->ExecuteCommand(u"ADDSECTOR Annex"), 1);
+  EXPECT_EQ(mUniverse->mSectors.GetLength(), before + 1);
+  EXPECT_EQ(mUniverse->mSpawnSector, annex);
 
   // Back to a loaded one; a name nothing loaded answers with nothing loaded.
   EXPECT_EQ(mUniverse->ExecuteCommand(u"EditSector FixtureArena"), 1);
