@@ -3,6 +3,9 @@
 // carrying console words, arrive at a host and at a client, and the chain's head sees no line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -118,6 +121,27 @@ TEST_F(ConsoleSourceTest, NoReceivedMessageOrCallBuildsOrRunsAConsoleLine)
   // The head counts the lines it is given.
   Engine()->ExecuteCommand(u"GETRES");
   EXPECT_EQ(gExecutedCommandLines, linesBefore + 1);
+}
+
+// No code that reads the network hands anything to the chain: the words of the chain's links
+// appear in none of the network's and the session's sources.
+TEST_F(ConsoleSourceTest, NoNetworkOrSessionSourceCallsTheChain)
+{
+  const std::filesystem::path root = std::filesystem::path(ZT_DATA_FOLDER).parent_path();
+  const char* const links[] = {"ExecuteCommand(", "ZFExecuteReflectionCommand(", "HandleEntityConsoleCommand("};
+  int32 files = 0;
+  for (const char* folder : {"engine/net", "engine/session"})
+  {
+    for (const auto& entry : std::filesystem::directory_iterator(root / folder))
+    {
+      std::ifstream file(entry.path());
+      const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+      ++files;
+      for (const char* link : links)
+        EXPECT_EQ(text.find(link), std::string::npos) << entry.path() << " calls " << link;
+    }
+  }
+  EXPECT_GT(files, 10);
 }
 
 // The console's own NET words, typed here: the command word and the sub-word in any case, the

@@ -325,6 +325,11 @@ TEST_F(UniverseConsoleTest, UpdateAllDonksAndTestSweeps)
 TEST_F(UniverseConsoleTest, OtherWordsGoOnToTheSectorsHandler)
 {
   ZTestLogCapture log;
+  // DESTROY is the entities' word, reached through the sectors' handler.
+  const ZUString line = ZUString::Format(u"destroy %ls", mEntities[0]->GetFullPath().GetCString());
+  EXPECT_EQ(mUniverse->ExecuteCommand(line.GetCString()), 1);
+  EXPECT_TRUE(mEntities[0]->IsAnyFlags(EOF_IsDestroyed));
+  EXPECT_FALSE(mEntities[1]->IsAnyFlags(EOF_IsDestroyed));
   EXPECT_EQ(mUniverse->ExecuteCommand(u"objectcount"), 1);
   EXPECT_EQ(mUniverse->ExecuteCommand(u"NOSUCHWORD"), 0);
 }
