@@ -78,6 +78,13 @@ public:
     (void)inJoinImmediately;
     (void)inQueryIndex;
   }
+  // The console's "XBL START" and "SETPLAYERNAME"; nothing in this program's profile managers.
+  virtual void StartOnlineMatch() {}
+  virtual void SetPlayerName(int32 inController, const ZUString& inName)
+  {
+    (void)inController;
+    (void)inName;
+  }
   // Signed in locally.
   virtual int32 GetSignInState(int32 inController)
   {

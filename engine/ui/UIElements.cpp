@@ -50,6 +50,17 @@ void ZOUIElement::SetText(const ZUString& inText)
   mTextData = inText;
 }
 
+void ZOUIElement::FireCommanderTriggers(const ZUString& inText)
+{
+  const ZUString name = inText.ToUpper();
+  for (int32 i = 0; i < mStrudelPieces.GetLength(); ++i)
+  {
+    ZOStrudelPiece* piece = mStrudelPieces[i];
+    if (piece && piece->IsOfClass(ZOSTCommander::sClass) && static_cast<ZOSTCommander*>(piece)->mName == name)
+      static_cast<ZOSTCommander*>(piece)->Trigger(&mStrudelEnv, nullptr, nullptr, nullptr);
+  }
+}
+
 void ZOUIElement::PostCreate()
 {
   ZOObject::PostCreate();

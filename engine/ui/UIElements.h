@@ -68,6 +68,9 @@ public:
   virtual float GetTextHeight(const ZChar* inText);
   // Replaces the element's text.
   virtual void SetText(const ZUString& inText);
+  // Fires every ZOSTCommander of mStrudelPieces whose mName equals the text upper-cased, in the
+  // element's environment, with no owner, triggerer or outputs.
+  void FireCommanderTriggers(const ZUString& inText);
 
   // The element runs its own scripts: it owns its environment.
   void PostCreate() override;

@@ -33,6 +33,7 @@
 #include "engine/world/Entities.h"
 #include "engine/world/GameConfiguration.h"
 #include "engine/world/GameLogic.h"
+#include "engine/world/LocalBrain.h"
 #include "engine/world/NavMeshEntity.h"
 #include "engine/world/ParticleAndTemplatePool.h"
 #include "engine/world/Universe.h"
@@ -52,6 +53,7 @@
 #include "foundation/object/NamedObjectRegistry.h"
 #include "foundation/object/ObjectIterators.h"
 #include "foundation/object/ReferenceSearch.h"
+#include "foundation/platform/PlatformFunctions.h"
 
 int32 gIsLoadThreadInBody = 0;
 float gSavedTimeScale = 1.0f;
@@ -514,17 +516,177 @@ void ZOUniverse::PreserveAssetsForReload(const ZChar* inNextSectorName)
   }
 }
 
+int32 gDrawSpriteCollision = 0;
+int32 gDrawNavMesh = 0;
+int32 gDrawAIDebug = 0;
+int32 gBotsBrainDead = 0;
+int32 gGJKSwitch = 0;
+
+void ZFRunSweepTestAndProfile(ZOSector* inSector)
+{
+  const ZUString path = inSector ? inSector->GetFullPath() : ZUString();
+  ZFPrintf(gTextWriter, u"Beginning sweep testing and profiling in sector %ls", path.GetCString());
+}
+
+namespace
+{
+// The console's sector words name a container, never a file or a path out of the tree.
+bool IsContainerIdentifier(const ZUString& inName)
+{
+  if (inName.GetStringLength() == 0)
+    return false;
+  const ZChar* text = inName.GetCString();
+  for (int32 i = 0; text[i]; ++i)
+  {
+    if (text[i] == u'/' || text[i] == u'\\' || text[i] == u':' || (text[i] == u'.' && text[i + 1] == u'.'))
+      return false;
+  }
+  return true;
+}
+
+// The loaded sector of a container: "<name>.Sector" as created, or "<name>.<name>Sector" as
+// PreSave names a saved one. Nothing is loaded.
+ZOSector* FindLoadedSector(const ZUString& inName)
+{
+  if (inName.GetStringLength() == 0)
+    return nullptr;
+  const ZUString paths[] = {ZUString::Format(u"%ls.Sector", inName.GetCString()),
+                            ZUString::Format(u"%ls.%lsSector", inName.GetCString(), inName.GetCString())};
+  for (const ZUString& path : paths)
+  {
+    ZOObject* object = ZFFindObject(path.GetCString());
+    if (object && !object->IsGarbage() && object->IsOfClass(ZOSector::sClass))
+      return static_cast<ZOSector*>(object);
+  }
+  return nullptr;
+}
+
+void SetPlayerName(ZOUniverse& ioUniverse, const ZChar* inArguments)
+{
+  ZUString name;
+  ZFGetNextWord(name, inArguments);
+  ZOAvatar* avatar = ioUniverse.GetFirstLocalPlayerAvatar();
+  ZOLocalBrain* brain = avatar ? avatar->GetLocalBrain() : nullptr;
+  if (!brain || name.GetStringLength() == 0)
+    return;
+  if (avatar->mAvatarLogic)
+    avatar->mAvatarLogic->SetPlayerName(name);
+  if (gProfileManager)
+    gProfileManager->SetPlayerName(brain->mControllerId, name);
+}
+
+void FireCommanderTriggers(ZOUniverse& ioUniverse, const ZChar* inArguments)
+{
+  ZUString name;
+  ZFGetNextWord(name, inArguments);
+  if (ZUPlatformWindow* mainWindow = GetMainWindow())
+  {
+    if (ZOUIScreen* top = mainWindow->GetTopScreen())
+      top->FireCommanderTriggers(name);
+  }
+  const ZUString upper = name.ToUpper();
+  for (int32 i = 0; i < ioUniverse.mSectors.GetLength(); ++i)
+  {
+    ZOSector* sector = ioUniverse.mSectors[i];
+    if (!sector)
+      continue;
+    for (int32 j = 0; j < sector->mStrudelPieces.GetLength(); ++j)
+    {
+      ZOStrudelPiece* piece = sector->mStrudelPieces[j];
+      if (piece && piece->IsOfClass(ZOSTCommander::sClass) && static_cast<ZOSTCommander*>(piece)->mName == upper)
+        static_cast<ZOSTCommander*>(piece)->Trigger(&ioUniverse.mDefaultStrudelEnvironment, nullptr, nullptr, nullptr);
+    }
+  }
+}
+
+void AddSector(ZOUniverse& ioUniverse, const ZChar* inArguments)
+{
+  ZUString name;
+  ZFGetNextWord(name, inArguments);
+  if (!IsContainerIdentifier(name))
+    return;
+  const ZUString path = ZUString::Format(u"%ls.Sector", name.GetCString());
+  // A second object of the same identifier in the container would shadow the first: a sector
+  // already there is taken instead, and listed once.
+  ZOObject* object = ZFFindObject(path.GetCString());
+  if (!object || object->IsGarbage())
+    object = ZFCreateObjectAtPath(ZOSector::sClass, path.GetCString(), nullptr, nullptr, 0);
+  if (!object || !object->IsOfClass(ZOSector::sClass))
+    return;
+  ZOSector* sector = static_cast<ZOSector*>(object);
+  if (ioUniverse.mSectors.Find(sector) < 0)
+    ioUniverse.mSectors.Append(sector);
+  ioUniverse.mSpawnSector = sector;
+}
+
+void EditSector(ZOUniverse& ioUniverse, const ZChar* inArguments)
+{
+  ZUString name;
+  ZFGetNextWord(name, inArguments);
+  if (!IsContainerIdentifier(name))
+    return;
+  if (ZOSector* sector = FindLoadedSector(name))
+    ioUniverse.mSpawnSector = sector;
+}
+
+void QueryText()
+{
+  ZUString result;
+  if (ZFQueryText(result, u"Test Query", u"I want text:", u"default text") == 0)
+    ZFPrintf(gTextWriter, u"Query text resulted in %ls", result.GetCString());
+  else
+    ZFPrintf(gTextWriter, u"Query text was cancelled");
+}
+
+void UpdateAllDonks()
+{
+  for (ZUEntityIterator it(ZEEntity::sClass); it.IsValid(); it.Next())
+    it.GetCurrent()->UpdateTransforms();
+}
+}  // namespace
+
 int32 ZOUniverse::ExecuteCommand(const ZChar* inCommand)
 {
-  const ZChar* cursor = inCommand;
+  ZFAssert(!gThreadManager || ZFIsMainThread());
+  const ZChar* cursor = inCommand ? inCommand : u"";
   ZUString word;
   ZFGetNextWord(word, cursor);
   word = word.ToUpper();
+  if (word == u"GC")
+  {
+    ZFCollectGarbage();
+    return 1;
+  }
+  if (word == u"TGC")
+  {
+    ZFCollectGarbageInSteps();
+    return 1;
+  }
+  if (word == u"SETPLAYERNAME")
+  {
+    SetPlayerName(*this, cursor);
+    return 1;
+  }
   if (word == u"KILLFACTION")
   {
     ZUString faction;
     ZFGetNextWord(faction, cursor);
     ZFKillFaction(faction);
+    return 1;
+  }
+  if (word == u"TS" || word == u"TESTSTRUDEL")
+  {
+    FireCommanderTriggers(*this, cursor);
+    return 1;
+  }
+  if (word == u"ADDSECTOR")
+  {
+    AddSector(*this, cursor);
+    return 1;
+  }
+  if (word == u"EDITSECTOR")
+  {
+    EditSector(*this, cursor);
     return 1;
   }
   if (word == u"LOADSECTOR")
@@ -553,11 +715,9 @@ int32 ZOUniverse::ExecuteCommand(const ZChar* inCommand)
   {
     ZUString name;
     ZFGetNextWord(name, cursor);
-    const ZUString path = ZUString::Format(u"%ls.Sector", name.GetCString());
-    ZOObject* object = name.GetStringLength() > 0 ? ZFFindObject(path.GetCString()) : nullptr;
-    if (object && object->IsOfClass(ZOSector::sClass))
+    if (ZOSector* sector = FindLoadedSector(name))
     {
-      static_cast<ZOSector*>(object)->Unload();
+      sector->Unload();
       ZFCollectGarbage();
     }
     else
@@ -566,9 +726,56 @@ int32 ZOUniverse::ExecuteCommand(const ZChar* inCommand)
     }
     return 1;
   }
+  if (word == u"QUERYTEXT")
+  {
+    QueryText();
+    return 1;
+  }
+  if (word == u"COLLISION")
+  {
+    gDrawSpriteCollision = !gDrawSpriteCollision;
+    return 1;
+  }
+  if (word == u"TOGGLEAI")
+    return 1;
+  if (word == u"NAVMESH")
+  {
+    gDrawNavMesh = !gDrawNavMesh;
+    return 1;
+  }
+  if (word == u"AIDEBUG")
+  {
+    gDrawAIDebug = !gDrawAIDebug;
+    return 1;
+  }
+  if (word == u"BRAINDEAD")
+  {
+    gBotsBrainDead = !gBotsBrainDead;
+    return 1;
+  }
   if (word == u"SUICIDE" || word == u"OUCH")
   {
     ZFForceDamageFirstLocalPlayer(word == u"SUICIDE" ? 100000.0f : 100.0f);
+    return 1;
+  }
+  if (word == u"STATS" || word == u"RESETSTATS")
+  {
+    ZFShowMessageBox(u"Stats are disabled in the current build.", nullptr, 0);
+    return 1;
+  }
+  if (word == u"GJK")
+  {
+    gGJKSwitch = !gGJKSwitch;
+    return 1;
+  }
+  if (word == u"UPDATEALLDONKS")
+  {
+    UpdateAllDonks();
+    return 1;
+  }
+  if (word == u"TESTSWEEPS")
+  {
+    ZFRunSweepTestAndProfile(mSpawnSector);
     return 1;
   }
   if (word == u"CHECKOCTREE")

@@ -151,8 +151,9 @@ public:
   ZEEntity* SpawnEntity(ZOClass* inToSpawn, const ZCVector3& inLocation, const ZCEulerRot& inRotation,
                         ZOAvatar* inOwner, ZEEntity* inTemplate);
 
-  // Console lines that reach the universe: LOADSECTOR and UNLOADSECTOR (1 for them, also with
-  // a missing name); every other line goes on to the sectors' handler.
+  // Console lines that reach the universe: its words (sectors, collection, debugging switches)
+  // answer 1, also with missing or bad arguments; every other line goes on to the sectors'
+  // handler. Main thread only.
   int32 ExecuteCommand(const ZChar* inCommand);
 
   // Sector loading (SectorLoading.cpp). A sector name is a container identifier looked up in the
@@ -200,6 +201,18 @@ void ZFCreateUniverse();
 // Unloads every sector without a save prompt, drops the universe's root and runs a full
 // collection (shutdown). Nothing when there is no universe.
 void ZFDestroyUniverse();
+
+// Debug-drawing switches of the universe's console words: 2D sprite collision outlines,
+// navigation meshes, the ships' AI; gBotsBrainDead stops the game's bots from thinking and
+// gGJKSwitch is read by nothing.
+extern int32 gDrawSpriteCollision;
+extern int32 gDrawNavMesh;
+extern int32 gDrawAIDebug;
+extern int32 gBotsBrainDead;
+extern int32 gGJKSwitch;
+// Stands in for the sweep test and profile of a sector until the script operation exists: logs
+// that it begins.
+void ZFRunSweepTestAndProfile(ZOSector* inSector);
 
 // The time scale the game's survival mode keeps aside; a load resets it with gTimeScale.
 extern float gSavedTimeScale;

@@ -70,6 +70,17 @@ enum EMessageBoxStyle
 typedef int (*ZFMessageBoxResponder)(const ZChar* inText, const ZChar* inCaption, uint32 inStyle);
 void ZFSetMessageBoxResponder(ZFMessageBoxResponder inResponder);
 
+// ---- The text-query dialog ----
+
+// Asks for a line of text: 0 when confirmed (outResult then holds the text), 1 when cancelled
+// (outResult left as it was). There is no dialog to show here: the responder answers in place
+// of a person, and without one the query is cancelled.
+int32 ZFQueryText(ZUString& outResult, const ZChar* inTitle, const ZChar* inPrompt, const ZChar* inInitialText);
+// Receives the title, prompt and initial text; true confirms with ioText (which starts as the
+// initial text), false cancels. Null (the default) cancels every query.
+typedef bool (*ZFQueryTextResponder)(const ZChar* inTitle, const ZChar* inPrompt, ZUString& ioText);
+void ZFSetQueryTextResponder(ZFQueryTextResponder inResponder);
+
 // ---- The person who started the program ----
 
 // One line on standard error, apart from the log, for whoever started the program: what the
