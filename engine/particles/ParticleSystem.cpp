@@ -1,12 +1,5 @@
 #include "engine/particles/ParticleSystem.h"
 
-void ZCNoiseSpec::Init()
-{
-}
-void ZCNoiseSpec::Free()
-{
-}
-
 void ZFStartParticleSystem()
 {
 }

@@ -2,15 +2,8 @@
 // exists yet: there is no ticker thread to wait for and no noise table to fill.
 #pragma once
 
+#include "engine/particles/NoiseSpec.h"
 #include "foundation/core/ZarnithTypes.h"
-
-// The noise tables of the particle operators.
-class ZCNoiseSpec
-{
-public:
-  static void Init();
-  static void Free();
-};
 
 // The shared index buffer and, outside the editor, the ticker thread (engine Init), and back.
 void ZFStartParticleSystem();
