@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/particles/NoiseSpec.h"
 #include "engine/particles/PackedUserFunction.h"
 #include "engine/particles/ParticleNodes.h"
 #include "tests/engine/script/StrudelFixture.h"
@@ -266,5 +267,50 @@ TEST_F(ParticleNodeTest, APackingPassPastTheBlockEndIsRefused)
   node->BakeParameters(block.data(), uint32(block.size()), cursor);
   ASSERT_FALSE(sFatalTexts.empty());
   EXPECT_NE(std::u16string::npos, sFatalTexts[0].find(u"inRecordSize <= inBlockSize - ioCursor"));
+}
+// The bound types: each declares these members itself, in this order, after those of its base.
+// The envelope's run-time values (length, triggered flag, raw level) are not among them.
+TEST_F(ParticleNodeTest, TypesDeclareTheirMembersInOrder)
+{
+  struct Case
+  {
+    ZORecord* type;
+    ZORecord* base;
+    std::vector<std::u16string> members;
+  };
+  const Case cases[] = {
+      {ZOParticleNodeBase::sClass, ZOEditNetworkNode::sClass, {}},
+      {ZOParticleUnitBaseNode::sClass, ZOParticleNodeBase::sClass, {u"mParticleUnit"}},
+      {ZOParticleUnitNode::sClass, ZOParticleUnitBaseNode::sClass, {}},
+      {ZOSpriteFilmStripParticleUnitNode::sClass, ZOParticleUnitNode::sClass, {}},
+      {ZOParticleFlowControlUnitNode::sClass, ZOParticleUnitNode::sClass, {}},
+      {ZOPhysicsEngineFluidParticleUnitNode::sClass, ZOParticleUnitNode::sClass, {}},
+      {ZOShaftParticleUnitNode::sClass, ZOParticleUnitBaseNode::sClass, {}},
+      {ZODynamicShaftParticleUnitNode::sClass, ZOShaftParticleUnitNode::sClass, {}},
+      {ZOParticleNode::sClass, ZOParticleNodeBase::sClass, {}},
+      {ZOParticleInitNode::sClass, ZOParticleNode::sClass, {}},
+      {ZOParticleUpdateNode::sClass, ZOParticleNode::sClass, {}},
+      {ZOShaftParticleHolderInitNode::sClass, ZOParticleNode::sClass, {}},
+      {ZOShaftParticleHolderUpdateNode::sClass, ZOParticleNode::sClass, {u"mMultiplyByOriginal", u"mIsDynamic"}},
+      {ZOShaftParticlePointInitNode::sClass, ZOParticleNode::sClass, {}},
+      {ZOShaftParticlePointUpdateNode::sClass, ZOParticleNode::sClass, {}},
+      {ZCNoiseSpec::sRecord, nullptr,
+       {u"mScale", u"mThreshLow", u"mThreshHigh", u"mTurbulence", u"mIsLocal", u"mAlpha", u"mBeta", u"mIterations",
+        u"mMatrix", u"mDimensions"}},
+      {ZCAsr::sRecord, nullptr,
+       {u"mAttackTime", u"mAttackSmooth", u"mSustainTime", u"mSustainLevel", u"mReleaseTime", u"mReleaseSmooth",
+        u"mLoop", u"mMinLoopPause", u"mMaxLoopPause", u"mHasBeenUnTriggered", u"mState", u"mCurLevelSmoothed",
+        u"mLevelAtRelease", u"mPauseCount", u"mTotalElapsed"}},
+  };
+  for (const Case& c : cases)
+  {
+    ASSERT_NE(c.type, nullptr);
+    EXPECT_EQ(c.type->mParent, c.base) << ZTNarrow(c.type->GetName());
+    std::vector<std::u16string> own;
+    for (int32 i = 0; i < c.type->mMemberVars.GetLength(); ++i)
+      own.push_back(c.type->mMemberVars[i].mID.ToString().GetCString());
+    EXPECT_EQ(own, c.members) << ZTNarrow(c.type->GetName());
+  }
+  EXPECT_EQ(uint32(sizeof(ZCAsr)), uint32(ZCAsr::sRecord->mSize));
 }
 }  // namespace
