@@ -3,6 +3,7 @@
 // of the noisy nozzle with four octaves, and one envelope step of a flow controller.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
 #include "engine/particles/NoiseSpec.h"
@@ -37,8 +38,9 @@ void RunCurve(benchmark::State& state, const Function& inFunction)
 
 static void BM_ObjectCurve8Keys(benchmark::State& state)
 {
-  const ZCFloatUserFunction function = MakeCurve8Keys();
-  RunCurve(state, function);
+  // On the heap, as a node's member is, like the block of the packed form.
+  const std::unique_ptr<ZCFloatUserFunction> function = std::make_unique<ZCFloatUserFunction>(MakeCurve8Keys());
+  RunCurve(state, *function);
 }
 BENCHMARK(BM_ObjectCurve8Keys);
 
