@@ -292,12 +292,13 @@ struct ZCInterpolator
         return true;
       case EIT_HermiteCurve:
       {
-        // The cubic Hermite basis on the unit interval; tangents are used as stored.
+        // The cubic Hermite basis on the unit interval, summed p0, p1, m0, m1 in that order;
+        // tangents are used as stored.
         const float t2 = t * t;
         const float t3 = t2 * t;
-        const float weights[4] = {2.0f * t3 - 3.0f * t2 + 1.0f, t3 - 2.0f * t2 + t, -2.0f * t3 + 3.0f * t2,
-                                  t3 - t2};
-        outValue = ZFWeightedValue(a.mPoint, a.mTangent, b.mPoint, b.mTangent, weights);
+        const float weights[4] = {1.0f - 3.0f * t2 + 2.0f * t3, 3.0f * t2 - 2.0f * t3, t * ((t - 1.0f) * (t - 1.0f)),
+                                  t2 * (t - 1.0f)};
+        outValue = ZFWeightedValue(a.mPoint, b.mPoint, a.mTangent, b.mTangent, weights);
         return true;
       }
       default:
