@@ -10,6 +10,8 @@
 #include "engine/nav/NavMeshTracker.h"
 #include "engine/net/NetworkObject.h"
 #include "engine/net/ParamBlocks.h"
+#include "engine/particles/NoiseSpec.h"
+#include "engine/particles/ParticleNodes.h"
 #include "engine/physics/CollisionShapes.h"
 #include "engine/render/DebugText.h"
 #include "engine/render/EngineTextures.h"
@@ -136,6 +138,25 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOSTCommander>(u"ZOSTCommander", u"ZOStrudelTrigger"),
       ZFClassTypeRow<ZOSOSetVisible>(u"ZOSOSetVisible", u"ZOStrudelOperation"),
       ZFClassTypeRow<ZOSOToggleEntity>(u"ZOSOToggleEntity", u"ZOStrudelOperation"),
+      // The particle node graph, from the bases down, and the flow control units' shapers.
+      ZFClassTypeRow<ZOParticleNodeBase>(u"ZOParticleNodeBase", u"ZOEditNetworkNode"),
+      ZFClassTypeRow<ZOParticleUnitBaseNode>(u"ZOParticleUnitBaseNode", u"ZOParticleNodeBase"),
+      ZFClassTypeRow<ZOParticleUnitNode>(u"ZOParticleUnitNode", u"ZOParticleUnitBaseNode"),
+      ZFClassTypeRow<ZOSpriteFilmStripParticleUnitNode>(u"ZOSpriteFilmStripParticleUnitNode", u"ZOParticleUnitNode"),
+      ZFClassTypeRow<ZOParticleFlowControlUnitNode>(u"ZOParticleFlowControlUnitNode", u"ZOParticleUnitNode"),
+      ZFClassTypeRow<ZOPhysicsEngineFluidParticleUnitNode>(u"ZOPhysicsEngineFluidParticleUnitNode",
+                                                           u"ZOParticleUnitNode"),
+      ZFClassTypeRow<ZOShaftParticleUnitNode>(u"ZOShaftParticleUnitNode", u"ZOParticleUnitBaseNode"),
+      ZFClassTypeRow<ZODynamicShaftParticleUnitNode>(u"ZODynamicShaftParticleUnitNode", u"ZOShaftParticleUnitNode"),
+      ZFClassTypeRow<ZOParticleNode>(u"ZOParticleNode", u"ZOParticleNodeBase"),
+      ZFClassTypeRow<ZOParticleInitNode>(u"ZOParticleInitNode", u"ZOParticleNode"),
+      ZFClassTypeRow<ZOParticleUpdateNode>(u"ZOParticleUpdateNode", u"ZOParticleNode"),
+      ZFClassTypeRow<ZOShaftParticleHolderInitNode>(u"ZOShaftParticleHolderInitNode", u"ZOParticleNode"),
+      ZFClassTypeRow<ZOShaftParticleHolderUpdateNode>(u"ZOShaftParticleHolderUpdateNode", u"ZOParticleNode"),
+      ZFClassTypeRow<ZOShaftParticlePointInitNode>(u"ZOShaftParticlePointInitNode", u"ZOParticleNode"),
+      ZFClassTypeRow<ZOShaftParticlePointUpdateNode>(u"ZOShaftParticlePointUpdateNode", u"ZOParticleNode"),
+      ZFRecordTypeRow<ZCNoiseSpec>(u"ZCNoiseSpec"),
+      ZFRecordTypeRow<ZCAsr>(u"ZCAsr"),
       ZFRecordTypeRow<ZCChangedMeshIndex>(u"ZCChangedMeshIndex"),
       ZFRecordTypeRow<ZCMeshSection>(u"ZCMeshSection"),
       ZFClassTypeRow<ZOTexture>(u"ZOTexture", nullptr),

@@ -424,7 +424,7 @@ void ZFInitEngine(const ZChar* inCommandLine)
   if (gUseExternalPhysicsEngine)
     ZPhInitPhysicsEngine();
   ZFPrintf(gTextWriter, u"[%f] ZPhInitPhysicsEngine initted", ZFGetTime());
-  ZCNoiseSpec::Init();
+  ZCNoiseSpec::InitNoiseTables();
   ZFPrintf(gTextWriter, u"[%f] ZCNoiseSpec initted", ZFGetTime());
   ZFCheckVideoMemory();
 }
@@ -680,7 +680,7 @@ void ZFShutdownRenderingAndAudio()
 
 void ZFShutdownEngine()
 {
-  ZCNoiseSpec::Free();
+  ZCNoiseSpec::FreeNoiseTables();
   // A test run never made an engine object.
   if (gZarnith)
     gZarnith->Shutdown();

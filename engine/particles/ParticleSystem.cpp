@@ -5,13 +5,6 @@
 ZREFL_DEFINE_CLASS(ZOParticleSystem, ZOPARTICLESYSTEM_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOParticleSystemDonk, ZOPARTICLESYSTEMDONK_MEMBERS)
 
-void ZCNoiseSpec::Init()
-{
-}
-void ZCNoiseSpec::Free()
-{
-}
-
 void ZFStartParticleSystem()
 {
 }

@@ -1,8 +1,9 @@
-// What start-up, the main loop and shutdown call of the particle systems. No particle system
-// exists yet: there is no ticker thread to wait for and no noise table to fill.
+// What start-up, the main loop and shutdown call of the particle systems (the noise tables live in
+// NoiseSpec.h), and the particle system and its donk as the entities use them so far.
 #pragma once
 
 #include "engine/mesh/Donks.h"
+#include "engine/particles/NoiseSpec.h"
 #include "foundation/core/Array.h"
 #include "foundation/core/ZUString.h"
 #include "foundation/core/ZarnithTypes.h"
@@ -10,14 +11,6 @@
 #include "foundation/math/ZarnithMath.h"
 #include "foundation/object/Reflection.h"
 #include "foundation/object/UserFunction.h"
-
-// The noise tables of the particle operators.
-class ZCNoiseSpec
-{
-public:
-  static void Init();
-  static void Free();
-};
 
 // The shared index buffer and, outside the editor, the ticker thread (engine Init), and back.
 void ZFStartParticleSystem();

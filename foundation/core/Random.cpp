@@ -23,6 +23,12 @@ float ZFRandomUnitFloat()
   return float(ZFRand() * 3.0517578125e-05);
 }
 
+float ZFRandomFloat(float inMin, float inMax)
+{
+  // Computed in double and rounded once, as the C run time's promotion did.
+  return float(double(inMin) + double(inMax - inMin) * (ZFRand() * 3.0517578125e-05));
+}
+
 int32 ZFRandomInt(int32 inCount)
 {
   // No draw at all for an empty range, so the sequence is not advanced.

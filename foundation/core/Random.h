@@ -17,5 +17,8 @@ void ZFSeedRandom(uint32 inSeed);
 // ZFRand() x 2^-15: a multiple of 1/32768 in [0, 1).
 float ZFRandomUnitFloat();
 
+// inMin + (inMax - inMin) x ZFRand() x 2^-15, rounded to a float: a value in [inMin, inMax).
+float ZFRandomFloat(float inMin, float inMax);
+
 // ZFRand() modulo inCount, 0 .. inCount - 1; 0 (and no draw) when inCount <= 0.
 int32 ZFRandomInt(int32 inCount);

@@ -4,6 +4,7 @@
 
 #include "foundation/core/Array.h"
 #include "foundation/core/Clock.h"
+#include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/core/ZarnithTypes.h"
 #include "foundation/math/ZarnithMatrix.h"
@@ -233,44 +234,54 @@ struct ZCInterpolator
   // the first point give segment 0 at 0, inputs after the last the last segment at 1.
   bool FindSegment(float inInput, int32& outIndex, float& outT) const
   {
-    const int32 count = mCurveData.GetLength();
-    if (count == 0)
+    return FindSegmentIn(mCurveData.GetBasePtr(), mCurveData.GetLength(), inInput, outIndex, outT);
+  }
+
+  bool EvaluateSegment(int32 inIndex, float inT, T& outValue) const
+  {
+    return EvaluateSegmentIn(mCurveData.GetBasePtr(), mCurveData.GetLength(), inIndex, inT, outValue);
+  }
+
+  // The same over a plain run of points, so a curve packed into a baked block evaluates with
+  // the very code of the object it was packed from.
+  static bool FindSegmentIn(const Point* inPoints, int32 inCount, float inInput, int32& outIndex, float& outT)
+  {
+    if (inCount <= 0)
     {
       return false;
     }
-    if (count == 1)
+    if (inCount == 1)
     {
       outIndex = 0;
       outT = 0.0f;
       return true;
     }
     int32 i = 0;
-    while (i < count - 2 && inInput > mCurveData[i + 1].mInputValue)
+    while (i < inCount - 2 && inInput > inPoints[i + 1].mInputValue)
     {
       ++i;
     }
-    const float start = mCurveData[i].mInputValue;
-    const float width = mCurveData[i + 1].mInputValue - start;
+    const float start = inPoints[i].mInputValue;
+    const float width = inPoints[i + 1].mInputValue - start;
     outIndex = i;
     outT = width == 0.0f ? 0.0f : ZFClamp((inInput - start) / width, 0.0f, 1.0f);
     return true;
   }
 
-  bool EvaluateSegment(int32 inIndex, float inT, T& outValue) const
+  static bool EvaluateSegmentIn(const Point* inPoints, int32 inCount, int32 inIndex, float inT, T& outValue)
   {
-    const int32 count = mCurveData.GetLength();
-    if (count == 1)
+    if (inCount == 1)
     {
-      outValue = mCurveData[0].mPoint;
+      outValue = inPoints[0].mPoint;
       return true;
     }
-    if (inIndex < 0 || inIndex >= count - 1)
+    if (inIndex < 0 || inIndex >= inCount - 1)
     {
       return false;
     }
     const float t = ZFClamp(inT, 0.0f, 1.0f);
-    const Point& a = mCurveData[inIndex];
-    const Point& b = mCurveData[inIndex + 1];
+    const Point& a = inPoints[inIndex];
+    const Point& b = inPoints[inIndex + 1];
     switch (a.mInterpolationType)
     {
       case EIT_Constant:
@@ -281,18 +292,27 @@ struct ZCInterpolator
         return true;
       case EIT_HermiteCurve:
       {
-        // The cubic Hermite basis on the unit interval; tangents are used as stored.
+        // The cubic Hermite basis on the unit interval, summed p0, p1, m0, m1 in that order;
+        // tangents are used as stored.
         const float t2 = t * t;
         const float t3 = t2 * t;
-        const float weights[4] = {2.0f * t3 - 3.0f * t2 + 1.0f, t3 - 2.0f * t2 + t, -2.0f * t3 + 3.0f * t2,
-                                  t3 - t2};
-        outValue = ZFWeightedValue(a.mPoint, a.mTangent, b.mPoint, b.mTangent, weights);
+        const float weights[4] = {1.0f - 3.0f * t2 + 2.0f * t3, 3.0f * t2 - 2.0f * t3, t * ((t - 1.0f) * (t - 1.0f)),
+                                  t2 * (t - 1.0f)};
+        outValue = ZFWeightedValue(a.mPoint, b.mPoint, a.mTangent, b.mTangent, weights);
         return true;
       }
       default:
         ZFLogInvalidInterpolationType(a.mInterpolationType, inIndex);
         return false;
     }
+  }
+
+  static bool EvaluateIn(const Point* inPoints, int32 inCount, float inInput, T& outValue)
+  {
+    int32 index;
+    float t;
+    return FindSegmentIn(inPoints, inCount, inInput, index, t) &&
+           EvaluateSegmentIn(inPoints, inCount, index, t, outValue);
   }
 
   // False (output untouched) for an empty curve or an invalid interpolation type.
@@ -424,3 +444,57 @@ typedef ZCInterpolator<ZCVector4> ZCZCVector4Interpolator;
 typedef ZCInterpolator<ZCEulerRot> ZCZCEulerRotInterpolator;
 typedef ZCInterpolator<ZCQuat> ZCZCQuatInterpolator;
 typedef ZCInterpolator<ZCRect> ZCZCRectInterpolator;
+
+// ---------------------------------------------------------------------------------------------
+// A curve packed into a baked block: 16 bytes {restrict flag, key reference, count, capacity}.
+// The key reference is a byte offset from the packed copy itself, so the block can move; it is
+// never overwritten with an address (that would not fit 32 bits, and two threads read the block).
+// ---------------------------------------------------------------------------------------------
+
+template <class T>
+struct ZCPackedCurveData
+{
+  int32 mKeyReference;
+  int32 mCount;
+  int32 mCapacity;
+
+  int32 GetBasePtr() const { return mKeyReference; }
+};
+
+template <class T>
+struct ZCPackedInterpolator
+{
+  typedef ZCInterpolationPoint<T> Point;
+
+  int32 mShouldRestrictParametricRange;
+  ZCPackedCurveData<T> mCurveData;
+
+  // Copies inSource's flag and keys: the keys go to ioCursor, which advances past them. The
+  // copy must not have been packed before.
+  void PackInto(const ZCInterpolator<T>& inSource, uint8*& ioCursor)
+  {
+    ZFAssert(mCurveData.GetBasePtr() == 0);
+    const int32 count = inSource.mCurveData.GetLength();
+    const size_t bytes = size_t(count) * sizeof(Point);
+    mShouldRestrictParametricRange = inSource.mShouldRestrictParametricRange;
+    mCurveData.mKeyReference = int32(ioCursor - reinterpret_cast<uint8*>(this));
+    mCurveData.mCount = count;
+    mCurveData.mCapacity = count;
+    if (bytes)
+    {
+      std::memcpy(ioCursor, inSource.mCurveData.GetBasePtr(), bytes);
+    }
+    ioCursor += bytes;
+  }
+
+  // The keys' address for this position of the block; the stored offset stays as it is.
+  const Point* ResolveKeys() const
+  {
+    return reinterpret_cast<const Point*>(reinterpret_cast<const uint8*>(this) + mCurveData.mKeyReference);
+  }
+
+  bool Evaluate(float inInput, T& outValue) const
+  {
+    return ZCInterpolator<T>::EvaluateIn(ResolveKeys(), mCurveData.mCount, inInput, outValue);
+  }
+};

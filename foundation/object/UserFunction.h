@@ -132,16 +132,22 @@ struct ZCUserFunction
     }
     if (mFunctionType == EUFT_Param)
     {
-      for (int32 i = 0; i < inParams.GetLength(); ++i)
-      {
-        if (inParams[i].mID == mParamID)
-        {
-          return ZFValueFromParamFloats(inParams[i].mFloats, mMin);
-        }
-      }
-      return mMin;
+      return LookUpParam(inParams);
     }
     return Evaluate(inInput);
+  }
+
+  // The first parameter named mParamID (name and number); mMin when there is none.
+  T LookUpParam(const ZUArray<ZCUserFunctionParam>& inParams) const
+  {
+    for (int32 i = 0; i < inParams.GetLength(); ++i)
+    {
+      if (inParams[i].mID == mParamID)
+      {
+        return ZFValueFromParamFloats(inParams[i].mFloats, mMin);
+      }
+    }
+    return mMin;
   }
 
   static inline ZORecord* sRecord = nullptr;
