@@ -8,6 +8,7 @@
 #include "engine/nav/NavMeshTracker.h"
 #include "engine/net/NetworkObject.h"
 #include "engine/net/ParamBlocks.h"
+#include "engine/platform/PlatformProfileSettings.h"
 #include "engine/render/DebugText.h"
 #include "engine/render/EngineTextures.h"
 #include "engine/render/RenderView.h"
@@ -15,7 +16,9 @@
 #include "engine/script/StrudelEnvironment.h"
 #include "engine/script/StrudelOperations.h"
 #include "engine/session/EngineNetworking.h"
+#include "engine/ui/LeaderboardMenuHandler.h"
 #include "engine/ui/MessageBoxHelper.h"
+#include "engine/ui/NotOnlineMenuHandler.h"
 #include "engine/ui/UIElements.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/AvatarLogic.h"
@@ -96,6 +99,13 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOUIContainer>(u"ZOUIContainer", u"ZOUIElement"),
       ZFClassTypeRow<ZOUIScreen>(u"ZOUIScreen", u"ZOUIContainer"),
       ZFClassTypeRow<ZOUIProgressBar>(u"ZOUIProgressBar", u"ZOUIElement"),
+      ZFClassTypeRow<ZOUIEventHandler>(u"ZOUIEventHandler", nullptr),
+      ZFClassTypeRow<ZOUINotOnlineMenuHandler>(u"ZOUINotOnlineMenuHandler", u"ZOUIEventHandler"),
+      ZFClassTypeRow<ZOLeaderboardMenuHandler>(u"ZOLeaderboardMenuHandler", nullptr),
+      // The profile settings the engine data defines, in the template's key sources.
+      ZFRecordTypeRow<ZCKeySource>(u"ZCKeySource"),
+      ZFClassTypeRow<ZOProfileSettingManagerKeySource>(u"ZOProfileSettingManagerKeySource", nullptr,
+                                                       ZFSetProfileSettingKeySourceDefaults),
       ZFRecordTypeRow<ZCBox3>(u"ZCBox3"),
       ZFRecordTypeRow<ZCOrientedBox3>(u"ZCOrientedBox3"),
       ZFRecordTypeRow<ZCVertexBox3>(u"ZCVertexBox3"),

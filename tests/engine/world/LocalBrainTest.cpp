@@ -353,9 +353,19 @@ using ZTLocalBrainDeathTest = ZTLocalBrainTest;
 TEST_F(ZTLocalBrainDeathTest, FatalChecks)
 {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  // Volumes need the profile's settings manager, which no profile has yet.
-  EXPECT_DEATH(mBrain->LoadVolumeSettings(), ZTEscapeRegex("mSettingsManager"));
-  EXPECT_DEATH(mBrain->ApplyVolumeSettings(), ZTEscapeRegex("mSettingsManager"));
+  // Volumes need the profile's settings manager: a profile without one stops the program.
+  EXPECT_DEATH(
+      {
+        gProfileManager->mSettingsManager = nullptr;
+        mBrain->LoadVolumeSettings();
+      },
+      ZTEscapeRegex("mSettingsManager"));
+  EXPECT_DEATH(
+      {
+        gProfileManager->mSettingsManager = nullptr;
+        mBrain->ApplyVolumeSettings();
+      },
+      ZTEscapeRegex("mSettingsManager"));
   // A second HUD is a fault.
   mBrain->mHUDScreen = reinterpret_cast<ZOUIScreen*>(mBrain);
   EXPECT_DEATH(mBrain->CreateHUDScreen(), ZTEscapeRegex("!mHUDScreen"));
