@@ -203,7 +203,7 @@ void ZUWindowsProfileManager::Update()
   if (!mLeaderboardMenuHandler)
   {
     ZOLeaderboardMenuHandler* handler =
-        ZOLeaderboardMenuHandler::sClass ? ZFCreateObjectOfClass<ZOLeaderboardMenuHandler>(ZUID(), nullptr) : nullptr;
+        ZOLeaderboardMenuHandler::sClass ? ZFCreateObjectOfClass<ZOLeaderboardMenuHandler>(ZUID(u"Board", 1), nullptr) : nullptr;
     mLeaderboardMenuHandler = handler;
     ZFAssert(mLeaderboardMenuHandler);
     if (handler)
