@@ -54,7 +54,10 @@ void ZFReadLeaderboardTokens(const ZUString& inText, ZUArray<ZUString>& outToken
 {
   outTokens.Clear();
   const ZChar* text = inText.GetCString();
-  const int32 length = inText.GetStringLength();
+  // The text ends at its first zero character, as a C string does.
+  int32 length = 0;
+  while (length < inText.GetStringLength() && text[length] != 0)
+    ++length;
   int32 i = 0;
   while (outTokens.GetLength() < inMaxTokens)
   {
