@@ -48,7 +48,23 @@ public:
       ++mPos;
     }
   }
-  void WriteByte(uint8 inValue) { WriteBits(inValue, 8); }
+  // An 8-bit field: the bits of its two bytes at once.
+  void WriteByte(uint8 inValue)
+  {
+    const int32 byte = mPos >> 3;
+    const int32 shift = mPos & 7;
+    if (shift == 0)
+    {
+      mBytes[byte] = inValue;
+    }
+    else
+    {
+      const uint8 keep = static_cast<uint8>(0xFF << (8 - shift));
+      mBytes[byte] = static_cast<uint8>((mBytes[byte] & keep) | (inValue >> shift));
+      mBytes[byte + 1] = static_cast<uint8>((mBytes[byte + 1] & ~keep) | (inValue << (8 - shift)));
+    }
+    mPos += 8;
+  }
   void WriteLittleEndian(uint32 inValue)
   {
     for (int32 i = 0; i < 4; ++i)
@@ -83,7 +99,17 @@ public:
     outValue = value;
     return true;
   }
-  bool ReadByte(uint8& outValue) { return ReadBits(8, outValue); }
+  bool ReadByte(uint8& outValue)
+  {
+    if (mPos + 8 > mBitCount)
+      return false;
+    const int64 byte = mPos >> 3;
+    const int32 shift = static_cast<int32>(mPos & 7);
+    outValue = shift == 0 ? mData[byte]
+                          : static_cast<uint8>((mData[byte] << shift) | (mData[byte + 1] >> (8 - shift)));
+    mPos += 8;
+    return true;
+  }
   bool ReadLittleEndian(uint32& outValue)
   {
     uint32 value = 0;
@@ -104,35 +130,6 @@ private:
   int64 mBitCount;
   int64 mPos = 0;
 };
-
-int32 ValueBits(const ZUSettingMap& inMap, const ZUSettingMap::Entry& inEntry)
-{
-  switch (inEntry.mType)
-  {
-  case EST_Byte:
-    return 8;
-  case EST_Int:
-  case EST_Float:
-    return 32;
-  case EST_Bool:
-    return 1;
-  case EST_String:
-  {
-    ZUString value;
-    inMap.GetString(inEntry.mID, value);
-    return 8 + 16 * value.GetStringLength();
-  }
-  case EST_Bytes:
-  {
-    ZUArray<uint8> value;
-    inMap.GetBytes(inEntry.mID, value);
-    return (value.GetLength() >= 128 ? 16 : 8) + 8 * value.GetLength();
-  }
-  default:
-    ZFAssert(0);
-    return 0;
-  }
-}
 
 void ShowCorruptBlob()
 {
@@ -159,6 +156,46 @@ const ZUSettingMap::Entry* ZUSettingMap::FindEntry(int32 inID) const
     if (entry.mID == inID)
       return &entry;
   return nullptr;
+}
+
+const ZUSettingMap::Entry* ZUSettingMap::FindEntryFrom(int32 inID, int32& ioHint) const
+{
+  // Blobs list their records in registration order: the search starts after the last one found.
+  const int32 count = mSettings.GetLength();
+  for (int32 n = 0; n < count; ++n)
+  {
+    const int32 i = (ioHint + n) % count;
+    if (mSettings[i].mID == inID)
+    {
+      ioHint = i + 1;
+      return &mSettings[i];
+    }
+  }
+  return nullptr;
+}
+
+int32 ZUSettingMap::ValueBits(const Entry& inEntry) const
+{
+  switch (inEntry.mType)
+  {
+  case EST_Byte:
+    return 8;
+  case EST_Int:
+  case EST_Float:
+    return 32;
+  case EST_Bool:
+    return 1;
+  case EST_String:
+    return 8 + 16 * mStringValues[inEntry.mValueIndex].GetStringLength();
+  case EST_Bytes:
+  {
+    const int32 length = mByteArrayValues[inEntry.mValueIndex].GetLength();
+    return (length >= 128 ? 16 : 8) + 8 * length;
+  }
+  default:
+    ZFAssert(0);
+    return 0;
+  }
 }
 
 int32 ZUSettingMap::GetSettingType(int32 inID) const
@@ -286,7 +323,7 @@ int32 ZUSettingMap::SaveToBlob(ZUArray<uint8>& outBlob) const
   {
     if (entry.mFlags & kSettingFlagNotSaved)
       continue;
-    totalBits += 8 + ValueBits(*this, entry);
+    totalBits += 8 + ValueBits(entry);
     ++settingCount;
   }
   ZFAssert(settingCount < 256);
@@ -378,6 +415,7 @@ void ZUSettingMap::LoadFromBlob(const uint8* inData, int32 inByteCount)
   if (!inData || inByteCount <= 0)
     return;
   ZUBlobReader reader(inData, inByteCount);
+  int32 hint = 0;
   for (int32 pass = 0; pass < 2; ++pass)
   {
     uint8 count = 0;
@@ -389,20 +427,16 @@ void ZUSettingMap::LoadFromBlob(const uint8* inData, int32 inByteCount)
     for (int32 record = 0; record < count; ++record)
     {
       uint8 id = 0;
-      if (!reader.ReadByte(id))
-      {
-        ShowCorruptBlob();
-        return;
-      }
-      bool ok = true;
-      switch (GetSettingType(id))
+      const Entry* entry = reader.ReadByte(id) ? FindEntryFrom(id, hint) : nullptr;
+      bool ok = entry != nullptr;
+      switch (ok ? entry->mType : EST_None)
       {
       case EST_Byte:
       {
         uint8 value = 0;
         ok = reader.ReadByte(value);
         if (ok)
-          SetByte(id, value);
+          mByteValues[entry->mValueIndex] = value;
         break;
       }
       case EST_Int:
@@ -410,7 +444,7 @@ void ZUSettingMap::LoadFromBlob(const uint8* inData, int32 inByteCount)
         uint32 value = 0;
         ok = reader.ReadLittleEndian(value);
         if (ok)
-          SetInt(id, static_cast<int32>(value));
+          mIntValues[entry->mValueIndex] = static_cast<int32>(value);
         break;
       }
       case EST_Bool:
@@ -418,7 +452,7 @@ void ZUSettingMap::LoadFromBlob(const uint8* inData, int32 inByteCount)
         uint8 value = 0;
         ok = reader.ReadBits(1, value);
         if (ok)
-          SetBool(id, value ? 1 : 0);
+          mBoolValues[entry->mValueIndex] = value ? 1 : 0;
         break;
       }
       case EST_Float:
@@ -426,11 +460,7 @@ void ZUSettingMap::LoadFromBlob(const uint8* inData, int32 inByteCount)
         uint32 bits = 0;
         ok = reader.ReadLittleEndian(bits);
         if (ok)
-        {
-          float value = 0.0f;
-          std::memcpy(&value, &bits, sizeof(value));
-          SetFloat(id, value);
-        }
+          std::memcpy(&mFloatValues[entry->mValueIndex], &bits, sizeof(bits));
         break;
       }
       case EST_String:
@@ -448,7 +478,7 @@ void ZUSettingMap::LoadFromBlob(const uint8* inData, int32 inByteCount)
           chars[i] = static_cast<ZChar>(low | (high << 8));
         }
         if (ok)
-          SetString(id, ZUString(chars, length));
+          mStringValues[entry->mValueIndex] = ZUString(chars, length);
         break;
       }
       case EST_Bytes:
@@ -471,10 +501,11 @@ void ZUSettingMap::LoadFromBlob(const uint8* inData, int32 inByteCount)
           value.Append(byte);
         }
         if (ok)
-          SetBytes(id, value);
+          mByteArrayValues[entry->mValueIndex] = value;
         break;
       }
       default:
+        // An identifier the map does not know.
         ok = false;
         break;
       }

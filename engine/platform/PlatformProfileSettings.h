@@ -112,6 +112,10 @@ public:
 
 private:
   const Entry* FindEntry(int32 inID) const;
+  // The same, searching from ioHint on (wrapping), which then points after the entry found.
+  const Entry* FindEntryFrom(int32 inID, int32& ioHint) const;
+  // Bits of the entry's value in a blob.
+  int32 ValueBits(const Entry& inEntry) const;
   // Logs and stops the program when the identifier is taken.
   void CheckNotRegistered(int32 inID) const;
   void AddEntry(int32 inID, int32 inType, const ZChar* inName, int32 inFlags, int32 inValueIndex);
