@@ -3,6 +3,7 @@
 #include "compat/CompatText.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -247,8 +248,30 @@ bool CFRead(int inFile, void* outData, uint32_t inCount, uint64_t* outCountRead)
   return ok;
 }
 
+namespace
+{
+std::atomic<int> sTestFaults{0};
+
+bool HasTestFault(int inFault)
+{
+  return (sTestFaults.load(std::memory_order_relaxed) & inFault) != 0;
+}
+}  // namespace
+
+void CFSetTestFaults(int inFaults)
+{
+  sTestFaults.store(inFaults, std::memory_order_relaxed);
+}
+
 bool CFWrite(int inFile, const void* inData, uint32_t inCount, uint64_t* outCountWritten)
 {
+  if (HasTestFault(ECFTF_FailWrites) && inCount > 0)
+  {
+    if (outCountWritten)
+      *outCountWritten = 0;
+    errno = ENOSPC;
+    return false;
+  }
   uint64_t done = 0;
   bool ok = true;
   while (done < inCount)
@@ -275,6 +298,11 @@ bool CFFlush(int inFile)
 
 bool CFSyncData(int inFile)
 {
+  if (HasTestFault(ECFTF_FailSyncs))
+  {
+    errno = EIO;
+    return false;
+  }
   return fdatasync(inFile) == 0;
 }
 
@@ -314,6 +342,11 @@ bool CFCreateFolder(const char16_t* inPath)
 
 bool CFMoveFile(const char16_t* inFrom, const char16_t* inTo, bool inReplace)
 {
+  if (HasTestFault(ECFTF_FailMoves))
+  {
+    errno = EIO;
+    return false;
+  }
   std::string from = CFToHostPath(inFrom);
   std::string to = CFToHostPath(inTo);
   if (inReplace)

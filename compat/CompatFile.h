@@ -67,5 +67,15 @@ struct CFFolderEntry
 bool CFListFolder(const char16_t* inFolder, const char16_t* inPattern,
                   std::vector<CFFolderEntry>& outEntries);
 
+// Faults that tests switch on to see how saves fail: every write, data sync or rename then fails
+// (ENOSPC, EIO, EIO) until the faults are switched off again. Off in every program.
+enum ECFTestFault
+{
+  ECFTF_FailWrites = 0x1,
+  ECFTF_FailSyncs = 0x2,
+  ECFTF_FailMoves = 0x4,
+};
+void CFSetTestFaults(int inFaults);
+
 // The error code of the last failed call on this thread (errno).
 int CFGetLastError();

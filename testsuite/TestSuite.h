@@ -71,10 +71,10 @@ void TestMiscMath();
 void TestGeometry();
 void TestQuaternions();
 void TestDefaultValues();
+void TestFiles();
 
 // Built later; until then each logs "<name> is not built yet" and checks nothing
 // (TestsPending.cpp).
 void TestNetTransport();
-void TestFiles();
 void TestAudio();
 void TestNavMesh();

@@ -13,10 +13,6 @@ void TestNetTransport()
 {
   LogNotBuilt(u"TestNetTransport");
 }
-void TestFiles()
-{
-  LogNotBuilt(u"TestFiles");
-}
 void TestAudio()
 {
   LogNotBuilt(u"TestAudio");

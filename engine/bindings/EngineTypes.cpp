@@ -13,6 +13,7 @@
 #include "engine/particles/NoiseSpec.h"
 #include "engine/particles/ParticleNodes.h"
 #include "engine/physics/CollisionShapes.h"
+#include "engine/platform/PlatformProfileSettings.h"
 #include "engine/render/DebugText.h"
 #include "engine/render/EngineTextures.h"
 #include "engine/render/RenderView.h"
@@ -21,7 +22,9 @@
 #include "engine/script/Strudel.h"
 #include "engine/script/StrudelVariables.h"
 #include "engine/session/EngineNetworking.h"
+#include "engine/ui/LeaderboardMenuHandler.h"
 #include "engine/ui/MessageBoxHelper.h"
+#include "engine/ui/NotOnlineMenuHandler.h"
 #include "engine/ui/UIElements.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/AvatarLogic.h"
@@ -166,6 +169,13 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOUIContainer>(u"ZOUIContainer", u"ZOUIElement"),
       ZFClassTypeRow<ZOUIScreen>(u"ZOUIScreen", u"ZOUIContainer"),
       ZFClassTypeRow<ZOUIProgressBar>(u"ZOUIProgressBar", u"ZOUIElement"),
+      ZFClassTypeRow<ZOUIEventHandler>(u"ZOUIEventHandler", nullptr),
+      ZFClassTypeRow<ZOUINotOnlineMenuHandler>(u"ZOUINotOnlineMenuHandler", u"ZOUIEventHandler"),
+      ZFClassTypeRow<ZOLeaderboardMenuHandler>(u"ZOLeaderboardMenuHandler", nullptr),
+      // The profile settings the engine data defines, in the template's key sources.
+      ZFRecordTypeRow<ZCKeySource>(u"ZCKeySource"),
+      ZFClassTypeRow<ZOProfileSettingManagerKeySource>(u"ZOProfileSettingManagerKeySource", nullptr,
+                                                       ZFSetProfileSettingKeySourceDefaults),
       ZFRecordTypeRow<ZCBox3>(u"ZCBox3"),
       ZFRecordTypeRow<ZCOrientedBox3>(u"ZCOrientedBox3"),
       ZFRecordTypeRow<ZCVertexBox3>(u"ZCVertexBox3"),

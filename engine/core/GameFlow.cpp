@@ -3,6 +3,9 @@
 #include "engine/core/Zarnith.h"
 #include "engine/net/NetManager.h"
 #include "engine/platform/PlatformProfileManager.h"
+#include "engine/platform/PlatformProfileSettings.h"
+#include "engine/world/Avatar.h"
+#include "engine/world/LocalBrain.h"
 #include "engine/world/Universe.h"
 #include "foundation/core/RenderHooks.h"
 #include "foundation/core/TextWriter.h"
@@ -123,6 +126,15 @@ void ZFReturnToStartSector(ZOGameConfiguration* ioNextGame)
   {
     gProfileManager->mIsJoiningFromInvite = 0;
     gProfileManager->SetMatchOptions(0, 0, 1);
+    // Each local player's settings are saved before the game is left.
+    if (gUniverse)
+    {
+      for (ZOAvatar* avatar : gUniverse->mLocalPlayerAvatars)
+      {
+        if (ZOLocalBrain* brain = avatar ? avatar->GetLocalBrain() : nullptr)
+          gProfileManager->GetSettingsManager()->SaveSettings(brain->mControllerId, 0);
+      }
+    }
   }
   if (manager)
   {

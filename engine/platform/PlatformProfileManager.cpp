@@ -1,5 +1,6 @@
 #include "engine/platform/PlatformProfileManager.h"
 
+#include "engine/platform/PlatformProfileSettings.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/io/ZarnithStream.h"
@@ -13,6 +14,8 @@ ZUPlatformProfileManager::ZUPlatformProfileManager()
 
 ZUPlatformProfileManager::~ZUPlatformProfileManager()
 {
+  delete mSettingsManager;
+  mSettingsManager = nullptr;
   if (gProfileManager == this)
     gProfileManager = nullptr;
 }
@@ -41,9 +44,17 @@ ZUPlatformProfileSettingsManager* ZUPlatformProfileManager::GetSettingsManager()
   return mSettingsManager;
 }
 
-void ZFCreateProfileManager()
+int32 ZUPlatformProfileManager::EnsureSettingsLoaded(int32 inController)
 {
-  new ZUPlatformProfileManager;
+  if (mSettingsLoaded)
+    return 1;
+  ZUPlatformProfileSettingsManager* manager = GetSettingsManager();
+  int32 result = manager->LoadSettings(inController) ? 1 : 0;
+  // No settings yet: create them by saving the defaults.
+  if (result == 0)
+    result = manager->SaveSettings(inController, 1);
+  mSettingsLoaded = 1;
+  return result;
 }
 
 void ZFDeleteProfileManager()

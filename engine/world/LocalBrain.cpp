@@ -6,6 +6,7 @@
 #include "engine/net/NetManager.h"
 #include "engine/platform/PlatformForceFeedbackManager.h"
 #include "engine/platform/PlatformProfileManager.h"
+#include "engine/platform/PlatformProfileSettings.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/render/RenderView.h"
 #include "engine/script/Strudel.h"
@@ -189,8 +190,8 @@ void ZOLocalBrain::OnSpawned()
 
 void ZOLocalBrain::OnGameEnded()
 {
-  // Saving the player's settings (SaveSettings (mControllerId, 0) when IsLocalPlayer and
-  // ShouldSaveSettings) comes with the profile settings manager, which does not exist yet.
+  if (IsLocalPlayer() && ShouldSaveSettings() && gProfileManager)
+    gProfileManager->GetSettingsManager()->SaveSettings(mControllerId, 0);
   if (mHUDScreen)
   {
     if (ZURenderView* view = MainRenderView())
@@ -262,16 +263,20 @@ void ZOLocalBrain::ApplyLookInput(int16 inYawDelta, int16 inPitchDelta)
 
 void ZOLocalBrain::LoadVolumeSettings()
 {
-  // Settings 67, 68 and 69 of the controller's settings map are read here once the profile
-  // settings manager exists; until then GetSettingsManager stops the program.
-  gProfileManager->GetSettingsManager();
+  const ZUSettingMap& map = gProfileManager->GetSettingsManager()->GetMap(mControllerId);
+  // A setting the data does not define leaves its scaler as it is.
+  map.GetFloat(kSettingSFXVolume, mSFXVolumeScaler);
+  map.GetFloat(kSettingSPMusicVolume, mSPMusicVolumeScaler);
+  map.GetFloat(kSettingMPMusicVolume, mMPMusicVolumeScaler);
   ApplyVolumesToAudio();
 }
 
 void ZOLocalBrain::ApplyVolumeSettings()
 {
-  // The three scalers are written to settings 67, 68 and 69 once the settings manager exists.
-  gProfileManager->GetSettingsManager();
+  ZUSettingMap& map = gProfileManager->GetSettingsManager()->GetMap(mControllerId);
+  map.SetFloat(kSettingSFXVolume, mSFXVolumeScaler);
+  map.SetFloat(kSettingSPMusicVolume, mSPMusicVolumeScaler);
+  map.SetFloat(kSettingMPMusicVolume, mMPMusicVolumeScaler);
   ApplyVolumesToAudio();
 }
 

@@ -572,7 +572,7 @@ void SetPlayerName(ZOUniverse& ioUniverse, const ZChar* inArguments)
   if (avatar->mAvatarLogic)
     avatar->mAvatarLogic->SetPlayerName(name);
   if (gProfileManager)
-    gProfileManager->SetPlayerName(brain->mControllerId, name);
+    gProfileManager->SetPlayerName(brain->mControllerId, name.GetCString());
 }
 
 void FireCommanderTriggers(ZOUniverse& ioUniverse, const ZChar* inArguments)

@@ -19,6 +19,10 @@
 #include <new>
 #include <type_traits>
 
+// foundation/io/TextFile.h: the bytes as the whole file, written safely ("fos" when the file
+// cannot be created). Declared here for ZUArray::SaveToFile.
+bool ZFWriteBytesToFile(const ZChar* inFileName, const void* inData, int32 inByteCount);
+
 template <class T>
 class ZUArray
 {
@@ -228,6 +232,13 @@ public:
 
   // Replaces the contents with inCount elements copied bytewise (plain types only); the
   // capacity becomes inCount.
+  // An array of bytes as the whole content of a file: exactly the count, whatever the capacity;
+  // the array is not changed.
+  void SaveToFile(const ZChar* inPath) const requires std::is_same_v<T, uint8>
+  {
+    ZFWriteBytesToFile(inPath, mData, mCount);
+  }
+
   void Assign(int32 inCount, const T* inSource) requires kIsPlain
   {
     if (IsInStorage(inSource))

@@ -340,20 +340,17 @@ void ZUString::LoadFromFile(const ZChar* inFileName)
 
 bool ZUString::SaveToFile(const ZChar* inFileName, int32 inForceUnicode) const
 {
-  // The file manager logs a file it cannot create; the caller learns it from the result.
-  ZUFileOutputStream* stream = gFileManager ? gFileManager->OpenFileForWriting(inFileName, 0) : nullptr;
-  if (!stream)
-    return false;
   const int32 count = GetStringLength();
   const ZChar* text = GetCString();
   // One byte per character would read back as UTF-16 when the first two bytes form a mark and
   // an even count follows: such a text is written with a real mark instead.
   const bool looksMarked = count >= 2 && (count - 2) % 2 == 0 &&
                            ((text[0] == 0xFF && text[1] == 0xFE) || (text[0] == 0xFE && text[1] == 0xFF));
-  if (inForceUnicode || HasWideChars() || looksMarked)
+  const bool wide = inForceUnicode || HasWideChars() || looksMarked;
+  const uint32 byteCount = wide ? 2 + 2 * uint32(count) : uint32(count);
+  uint8* bytes = byteCount > 0 ? static_cast<uint8*>(ZFAlloc(int32(byteCount), 8)) : nullptr;
+  if (wide)
   {
-    const uint32 byteCount = 2 + 2 * uint32(count);
-    uint8* bytes = static_cast<uint8*>(ZFAlloc(int32(byteCount), 8));
     bytes[0] = 0xFF;
     bytes[1] = 0xFE;
     for (int32 i = 0; i < count; ++i)
@@ -361,20 +358,18 @@ bool ZUString::SaveToFile(const ZChar* inFileName, int32 inForceUnicode) const
       bytes[2 + 2 * i] = uint8(text[i] & 0xFF);
       bytes[3 + 2 * i] = uint8(text[i] >> 8);
     }
-    stream->SerializeBytes(bytes, byteCount);
-    ZFFree(bytes);
   }
-  else if (count > 0)
+  else
   {
-    uint8* bytes = static_cast<uint8*>(ZFAlloc(count, 8));
     for (int32 i = 0; i < count; ++i)
       bytes[i] = uint8(text[i]);
-    stream->SerializeBytes(bytes, uint32(count));
-    ZFFree(bytes);
   }
-  stream->Close();
-  delete stream;
-  return true;
+  // Never written in place: a failed save leaves the old file (the failure is logged, and the
+  // caller learns it from the result).
+  const bool saved = ZFSaveFileSafely(inFileName, bytes, int32(byteCount)) == ESFR_Saved;
+  if (bytes)
+    ZFFree(bytes);
+  return saved;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -499,10 +499,11 @@ int32 ZUIniCache::AddToRecentList(const ZChar* inFile, const ZChar* inSection, i
   return AddToRecentList(inFile, inSection, ZUString::Format(u"%d", inValue).GetCString(), inMaxCount);
 }
 
-void ZUIniCache::SaveChangedFiles()
+int32 ZUIniCache::SaveChangedFiles()
 {
   if (!gFileManager)
-    return;
+    return 0;
+  int32 allSaved = 1;
   const ZUString folder = gFileManager->GetPlatformConfigFolder();
   for (ZUMapPair<ZUString, ZUIniFile>& file : mFiles)
   {
@@ -515,26 +516,19 @@ void ZUIniCache::SaveChangedFiles()
     if (gFileManager->GetFileSize(path.GetCString()) > 0)
       base.LoadFromFile(path.GetCString());
     const ZUString text = MergeChangedKeys(base, file.mValue);
-    if (text != base || base.GetStringLength() == 0)
+    // SaveToFile writes beside the file and renames over it: the file is never seen
+    // half-written. Only a file that reached the disk counts as saved; a failed one stays
+    // changed and is tried again next time.
+    if ((text != base || base.GetStringLength() == 0) && !text.SaveToFile(path.GetCString(), 0))
     {
-      // Written beside the file under a name of this thread's own, then renamed over it: the
-      // file is never seen half-written, and of two runs saving at once the later rename wins.
-      const ZUString temporary =
-          ZUString::Format(u"%ls.%u.tmp", path.GetCString(), static_cast<uint32>(ZFGetCurrentThreadID()));
-      // Only a file that reached the disk counts as saved; a failed one is tried again next time.
-      if (!text.SaveToFile(temporary.GetCString(), 0))
-        continue;
-      if (!gFileManager->MoveFile(temporary.GetCString(), path.GetCString(), true))
-      {
-        ZFPrintf(gTextWriter, u"Error writing file %ls: %d", path.GetCString(), ZFGetLastPlatformError());
-        gFileManager->DeleteFile(temporary.GetCString());
-        continue;
-      }
+      allSaved = 0;
+      continue;
     }
     file.mValue.mIsChanged = 0;
     for (ZUMapPair<ZUString, ZUIniSection>& section : file.mValue.mSections)
       section.mValue.mChangedKeys.clear();
   }
+  return allSaved;
 }
 
 ZUString ZUIniCache::GetLanguageName(int32 inLanguage)

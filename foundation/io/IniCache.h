@@ -84,7 +84,8 @@ public:
   // Writes the keys set since the last save into their files in the configuration folder
   // ("<name>.ini"), keeping every other line of them. A file that cannot be written stays
   // marked changed, so a later save tries again; the file on disk is then left as it was.
-  void SaveChangedFiles();
+  // Returns 1 when every changed file was written (or none was changed), else 0.
+  int32 SaveChangedFiles();
 
   // English for any index outside 1-12.
   static ZUString GetLanguageName(int32 inLanguage);

@@ -21,6 +21,7 @@
 #include "foundation/object/ModuleBinding.h"
 #include "foundation/object/ObjectIterators.h"
 #include "foundation/object/ObjectModelPending.h"
+#include "foundation/object/ReferenceSearch.h"
 
 namespace
 {
@@ -344,6 +345,31 @@ ZOObject* ZUStreamInfo::GetObjectOfReference(int32 inReference)
   return nullptr;
 }
 
+namespace
+{
+// Logs every place that holds an improperly linked object, before the save stops. The search
+// collects garbage first: the object and the container being saved are held as roots through it.
+void LogReferencers(ZOObject* inObject, ZOObject* inContainer)
+{
+  const bool objectWasRoot = inObject->IsAnyFlags(EOF_IsRoot);
+  const bool containerWasRoot = inContainer && inContainer->IsAnyFlags(EOF_IsRoot);
+  inObject->SetIsRoot(true);
+  if (inContainer)
+    inContainer->SetIsRoot(true);
+  ZUArray<ZCAbsoluteMemoryReference> referencers;
+  ZFFindReferencers(inObject, referencers);
+  inObject->SetIsRoot(objectWasRoot);
+  if (inContainer)
+    inContainer->SetIsRoot(containerWasRoot);
+  for (const ZCAbsoluteMemoryReference& referencer : referencers)
+  {
+    ZUString text;
+    referencer.GetAsText(text);
+    ZFPrintf(gTextWriter, u"%ls", text.GetCString());
+  }
+}
+}  // namespace
+
 int32 ZUStreamInfo::GetRowReference(ZOObject* inObject)
 {
   if (!inObject)
@@ -397,6 +423,7 @@ int32 ZUStreamInfo::GetRowReference(ZOObject* inObject)
       (inObject->IsTemplate() && local && (local->IsTemplate() || local->IsOfClass(ZOClass::sClass)));
   if (!isProper)
   {
+    LogReferencers(inObject, mContainer);
     ZFFatalError(
         u"Crash while saving, due to something improper linked to this sector.\nSaving "
         u"sector: %ls, linked to object %ls ",

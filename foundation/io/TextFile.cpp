@@ -9,6 +9,7 @@
 #include "foundation/io/PlatformFileManager.h"
 #include "foundation/io/ZarnithStream.h"
 #include "foundation/math/ZarnithMath.h"
+#include "foundation/platform/PlatformFunctions.h"
 
 namespace
 {
@@ -68,16 +69,45 @@ ZUString ZFReadToken(const ZChar*& ioCursor)
 // ---------------------------------------------------------------------------------------------
 // Whole-file bytes
 
-void ZFWriteBytesToFile(const ZChar* inFileName, const void* inData, int32 inByteCount)
+int32 ZFSaveFileSafely(const ZChar* inFileName, const void* inData, int32 inByteCount)
 {
-  ZUFileOutputStream* fos = gFileManager ? gFileManager->OpenFileForWriting(inFileName, 0) : nullptr;
+  if (!gFileManager)
+    return ESFR_CannotCreate;
+  // Beside the target under a name of this thread's own: two runs saving at once never share
+  // the temporary file, and the later rename wins.
+  const ZUString temporary =
+      ZUString::Format(u"%ls.%u.tmp", inFileName, static_cast<uint32>(ZFGetCurrentThreadID()));
+  ZUFileOutputStream* stream = gFileManager->OpenFileForWriting(temporary.GetCString(), 0);
+  if (!stream)
+    return ESFR_CannotCreate;
+  // Written straight to the file, not through the stream's window, whose failed write stops
+  // the program: a full disk here only fails the save.
+  bool written = true;
+  uint32 done = 0;
+  const uint8* bytes = static_cast<const uint8*>(inData);
+  while (written && done < uint32(inByteCount > 0 ? inByteCount : 0))
+  {
+    uint64 count = 0;
+    written = ZFSWrite(stream->mFile, bytes + done, uint32(inByteCount) - done, &count) && count > 0;
+    done += uint32(count);
+  }
+  written = written && ZFSSyncData(stream->mFile);
+  const int32 error = written ? 0 : ZFGetLastPlatformError();
+  stream->Close();
+  delete stream;
+  if (written && gFileManager->MoveFile(temporary.GetCString(), inFileName, true))
+    return ESFR_Saved;
+  ZFPrintf(gTextWriter, u"Error writing file %ls: %d", inFileName, written ? ZFGetLastPlatformError() : error);
+  gFileManager->DeleteFile(temporary.GetCString());
+  return ESFR_Failed;
+}
+
+bool ZFWriteBytesToFile(const ZChar* inFileName, const void* inData, int32 inByteCount)
+{
+  const int32 result = ZFSaveFileSafely(inFileName, inData, inByteCount);
+  const bool fos = result != ESFR_CannotCreate;
   ZFAssert(fos);
-  if (!fos)
-    return;
-  if (inByteCount > 0)
-    fos->SerializeBytes(const_cast<void*>(inData), uint32(inByteCount));
-  fos->Close();
-  delete fos;
+  return result == ESFR_Saved;
 }
 
 void* ZFReadFileBytes(const ZChar* inFileName, int32* outByteCount)

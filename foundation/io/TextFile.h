@@ -24,9 +24,19 @@ int32 ZFParseUnsigned(const ZChar* inText, int32 inBase);
 // Empty at the end of the text.
 ZUString ZFReadToken(const ZChar*& ioCursor);
 
-// Writes the bytes as the whole content of the file (replacing it); a file that cannot be
-// created fails the assertion "fos".
-void ZFWriteBytesToFile(const ZChar* inFileName, const void* inData, int32 inByteCount);
+// Results of ZFSaveFileSafely.
+enum ESaveFileResult
+{
+  ESFR_Saved = 0,
+  ESFR_CannotCreate = 1,  // the temporary file could not be made (the file manager logged it)
+  ESFR_Failed = 2,        // a write, the flush to the disk or the rename failed (logged)
+};
+// Writes the bytes as the whole content of the file so that it is never seen half-written: to a
+// temporary file beside it, flushed to the disk and renamed over it. On any failure the old file
+// stays as it was and the temporary file is removed.
+int32 ZFSaveFileSafely(const ZChar* inFileName, const void* inData, int32 inByteCount);
+// The same; a file that cannot be created fails the assertion "fos". True when saved.
+bool ZFWriteBytesToFile(const ZChar* inFileName, const void* inData, int32 inByteCount);
 // The file's bytes in a new block (free it with ZFFree). A missing file gives null and leaves
 // *outByteCount as it was; an empty file gives null and a count of 0.
 void* ZFReadFileBytes(const ZChar* inFileName, int32* outByteCount);

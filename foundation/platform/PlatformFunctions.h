@@ -202,6 +202,8 @@ bool ZFSGetFileSize(HANDLE inFile, uint64* outSize);
 bool ZFSGetWriteTime(HANDLE inFile, uint64* outWriteTime);
 // Hands the file's buffered bytes to the system.
 bool ZFSFlush(HANDLE inFile);
+// Puts the file's data on the disk, for saves that then rename the file over their target.
+bool ZFSSyncData(HANDLE inFile);
 bool ZFSClose(HANDLE inFile);
 
 // ---- Console ----

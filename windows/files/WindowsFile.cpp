@@ -74,6 +74,11 @@ bool ZFSFlush(HANDLE inFile)
   return CFFlush(ZFWinHandleToFile(inFile));
 }
 
+bool ZFSSyncData(HANDLE inFile)
+{
+  return CFSyncData(ZFWinHandleToFile(inFile));
+}
+
 bool ZFSClose(HANDLE inFile)
 {
   return CFClose(ZFWinHandleToFile(inFile));

@@ -20,6 +20,7 @@
 #include "foundation/io/IniCache.h"
 #include "foundation/platform/PlatformFunctions.h"
 #include "tests/common/LogCapture.h"
+#include "tests/engine/platform/TestProfileManager.h"
 #include "tests/engine/world/WorldFixture.h"
 #include "windows/window/HeadlessWindowManager.h"
 
@@ -30,7 +31,7 @@ std::string EngineConsoleNarrow(const std::u16string& inText)
   return std::string(inText.begin(), inText.end());
 }
 
-class EngineConsoleProfileManager : public ZUPlatformProfileManager
+class EngineConsoleProfileManager : public ZTBaseProfileManager
 {
 public:
   void StartOnlineMatch() override { mCalls.push_back("StartOnlineMatch"); }
@@ -227,10 +228,6 @@ TEST_F(EngineConsoleTest, VolumeWordsNeedExactlyOneLocalBrain)
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Lines()[0], u"We got a SETSFXVOLUME token with value: 0.250000 ");
   }
-  // ApplyVolumeSettings needs a settings manager; its class comes with the profile settings, and
-  // until then nothing is asked of it.
-  alignas(16) static unsigned char settingsStandIn[256] = {};
-  mProfile->mSettingsManager = reinterpret_cast<ZUPlatformProfileSettingsManager*>(settingsStandIn);
   ZOLocalBrain* brain = AddLocalPlayer(0);
   brain->mSFXVolumeScaler = brain->mSPMusicVolumeScaler = brain->mMPMusicVolumeScaler = 1.0f;
   Run(u"SetSFXVolume 0.25");

@@ -16,6 +16,7 @@
 #include "engine/core/Zarnith.h"
 #include "engine/platform/PlatformForceFeedbackManager.h"
 #include "engine/platform/PlatformProfileManager.h"
+#include "tests/engine/platform/TestProfileManager.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/UIElements.h"
 #include "foundation/core/Clock.h"
@@ -34,7 +35,7 @@
 
 namespace
 {
-class CountingProfileManager : public ZUPlatformProfileManager
+class CountingProfileManager : public ZTBaseProfileManager
 {
 public:
   void Update() override { ++mUpdates; }

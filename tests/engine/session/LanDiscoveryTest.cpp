@@ -13,6 +13,7 @@
 #include "engine/net/NetManager.h"
 #include "engine/net/PacketStream.h"
 #include "engine/platform/PlatformProfileManager.h"
+#include "tests/engine/platform/TestProfileManager.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/Universe.h"
 #include "foundation/io/IniCache.h"
@@ -489,7 +490,7 @@ protected:
       return;
     StartLan();
     // The loaded game's local player takes the slot of the active controller.
-    mProfile = std::make_unique<ZUPlatformProfileManager>();
+    mProfile = std::make_unique<ZTBaseProfileManager>();
   }
   void TearDown() override
   {

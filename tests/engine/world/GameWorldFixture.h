@@ -23,6 +23,7 @@
 
 #include "engine/net/MemberReplicationPending.h"
 #include "engine/platform/PlatformProfileManager.h"
+#include "tests/engine/platform/TestProfileManager.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/GameLogic.h"
 #include "engine/world/LocalBrain.h"
@@ -107,7 +108,7 @@ public:
 
 // The base profile manager's answers, with each call recorded by operation name. The test
 // sets mActiveController (the base answers it from GetActiveController).
-class ZTFakeProfileManager : public ZUPlatformProfileManager
+class ZTFakeProfileManager : public ZTBaseProfileManager
 {
 public:
   struct Call

@@ -11,6 +11,7 @@
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
 #include "engine/platform/PlatformForceFeedbackManager.h"
+#include "engine/platform/PlatformProfileSettings.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/render/RenderView.h"
 #include "engine/world/Avatar.h"
@@ -351,14 +352,62 @@ TEST_F(ZTLocalBrainTest, HUDIsPushedAndRemoved)
   hudTemplate->SetIsRoot(false);
 }
 
+TEST_F(ZTLocalBrainTest, GameEndSavesTheSettingsOfALocalPlayer)
+{
+  mBrain->mControllerId = 2;
+  mBrain->OnGameEnded();
+  EXPECT_EQ(mProfile->mMemorySettings->mSaves, (std::vector<std::pair<int32, int32>>{{2, 0}}));
+}
+
+TEST_F(ZTLocalBrainTest, VolumesTravelThroughTheControllersSettings)
+{
+  mBrain->mControllerId = 1;
+  mBrain->mSFXVolumeScaler = 0.9f;
+  mBrain->mSPMusicVolumeScaler = 0.8f;
+  mBrain->mMPMusicVolumeScaler = 0.7f;
+  // Without the settings the scalers stay as they are.
+  mBrain->LoadVolumeSettings();
+  EXPECT_EQ(mBrain->mSFXVolumeScaler, 0.9f);
+
+  ZUPlatformProfileSettingsManager* settings = mProfile->GetSettingsManager();
+  settings->RegisterFloat(kSettingSFXVolume, u"SFXVolume", 1.0f, 0);
+  settings->RegisterFloat(kSettingSPMusicVolume, u"SPMusicVolume", 1.0f, 0);
+  settings->RegisterFloat(kSettingMPMusicVolume, u"MPMusicVolume", 1.0f, 0);
+  settings->GetMap(1).SetFloat(kSettingSFXVolume, 0.25f);
+  settings->GetMap(1).SetFloat(kSettingMPMusicVolume, 0.5f);
+  mBrain->LoadVolumeSettings();
+  EXPECT_EQ(mBrain->mSFXVolumeScaler, 0.25f);
+  EXPECT_EQ(mBrain->mSPMusicVolumeScaler, 1.0f);
+  EXPECT_EQ(mBrain->mMPMusicVolumeScaler, 0.5f);
+
+  mBrain->mSPMusicVolumeScaler = 0.125f;
+  mBrain->ApplyVolumeSettings();
+  float value = 0.0f;
+  EXPECT_TRUE(settings->GetMap(1).GetFloat(kSettingSPMusicVolume, value));
+  EXPECT_EQ(value, 0.125f);
+  // Other controllers keep their own values.
+  EXPECT_TRUE(settings->GetMap(0).GetFloat(kSettingSPMusicVolume, value));
+  EXPECT_EQ(value, 1.0f);
+}
+
 using ZTLocalBrainDeathTest = ZTLocalBrainTest;
 
 TEST_F(ZTLocalBrainDeathTest, FatalChecks)
 {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  // Volumes need the profile's settings manager, which no profile has yet.
-  EXPECT_DEATH(mBrain->LoadVolumeSettings(), ZTEscapeRegex("mSettingsManager"));
-  EXPECT_DEATH(mBrain->ApplyVolumeSettings(), ZTEscapeRegex("mSettingsManager"));
+  // Volumes need the profile's settings manager: a profile without one stops the program.
+  EXPECT_DEATH(
+      {
+        gProfileManager->mSettingsManager = nullptr;
+        mBrain->LoadVolumeSettings();
+      },
+      ZTEscapeRegex("mSettingsManager"));
+  EXPECT_DEATH(
+      {
+        gProfileManager->mSettingsManager = nullptr;
+        mBrain->ApplyVolumeSettings();
+      },
+      ZTEscapeRegex("mSettingsManager"));
   // A second HUD is a fault.
   mBrain->mHUDScreen = reinterpret_cast<ZOUIScreen*>(mBrain);
   EXPECT_DEATH(mBrain->CreateHUDScreen(), ZTEscapeRegex("!mHUDScreen"));

@@ -15,6 +15,7 @@
 #include "foundation/object/ObjectIterators.h"
 #include "foundation/platform/PlatformFunctions.h"
 #include "tests/common/LogCapture.h"
+#include "tests/engine/platform/TestProfileManager.h"
 #include "tests/engine/world/WorldFixture.h"
 #include "windows/window/HeadlessWindowManager.h"
 
@@ -25,12 +26,12 @@ std::string UniverseConsoleNarrow(const std::u16string& inText)
   return std::string(inText.begin(), inText.end());
 }
 
-class NameRecordingProfileManager : public ZUPlatformProfileManager
+class NameRecordingProfileManager : public ZTBaseProfileManager
 {
 public:
-  void SetPlayerName(int32 inController, const ZUString& inName) override
+  void SetPlayerName(int32 inController, const ZChar* inName) override
   {
-    mNames.push_back(std::to_string(inController) + " " + UniverseConsoleNarrow(inName.GetCString()));
+    mNames.push_back(std::to_string(inController) + " " + UniverseConsoleNarrow(inName));
   }
   std::vector<std::string> mNames;
 };

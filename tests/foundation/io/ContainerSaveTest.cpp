@@ -239,3 +239,43 @@ TEST_F(ContainerSaveTest, ANotFullyLoadedContainerAsksToLoadFirst)
   EXPECT_TRUE(level->IsAnyFlags(EOF_IsLoadedForEditing));
 }
 }  // namespace
+
+namespace
+{
+// Log lines on standard error, where a death test reads its child's output.
+class ZTStderrWriter : public ZUTextWriter
+{
+public:
+  using ZUTextWriter::WriteLine;
+  void WriteLine(const ZChar* inText) override
+  {
+    std::string narrow;
+    for (const ZChar* c = inText; *c; ++c)
+      narrow += static_cast<char>(*c < 128 ? *c : '?');
+    std::fprintf(stderr, "%s\n", narrow.c_str());
+  }
+};
+}  // namespace
+
+// An object of another level's container is no proper link: each place that holds it is logged
+// before the save stops, so the designer can find the link.
+TEST_F(ContainerSaveTest, AnImproperLinkLogsItsReferencersBeforeTheStop)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ZOContainer* level = MakeLevel(u"LinkLevel");
+  ZOContainer* other = MakeContainer(u"OtherLevel");
+  // Inside another object of that level: not the level's own object, so no proper link.
+  ZTSaveNode* stranger = Node(Node(other, u"Holder_1", 4), u"Stranger_1", 5);
+  Find(level, u"A_1")->mNext = stranger;
+  Find(level, u"B_1")->mNext = stranger;
+  // The search collects garbage first: the two nodes stand for objects a sector reaches.
+  Find(level, u"A_1")->SetIsRoot(true);
+  Find(level, u"B_1")->SetIsRoot(true);
+  EXPECT_DEATH(
+      {
+        gTextWriter->AddWriter(new ZTStderrWriter);
+        level->Save(EFSM_UserRequested);
+      },
+      "A_1[^\n]*mNext[^\n]*\n[^\n]*B_1[^\n]*mNext[^\n]*\n(.*\n)?Crash while saving, due to something improper linked to "
+      "this sector\\.\nSaving sector: LinkLevel[0-9]*, linked to object [^\n]*Stranger_1");
+}

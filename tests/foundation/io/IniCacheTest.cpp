@@ -408,25 +408,25 @@ TEST_F(IniSaveTest, TheFileIsReplacedWholeThroughATemporaryFile)
   EXPECT_EQ(mCache.mFiles.Find(ZUString(u"Config"))->mValue.mIsChanged, 0);
 }
 
-// A run that stops while writing (here a full disk, which stops the program) leaves the old
-// file whole; its temporary file is no ini file for the next run.
+// A write that stops half-way (here a full disk) leaves the old file whole: the save reports the
+// failure, the file stays changed, and no temporary file is left for the next run.
 TEST_F(IniSaveTest, AWriteThatStopsHalfWayLeavesTheOldFile)
 {
   const std::string before = "[Net]\r\nPCGamePort = 29415\r\n";
   Load("Config.ini", before);
-  EXPECT_DEATH(
-      {
-        mCache.SetString(u"Config", u"Net", u"Long", std::u16string(4096, u'x').c_str());
-        gFileSystemCalls.mWrite = [](int f, const void* b, uint32_t n, uint64_t* done)
-        {
-          gHostFileSystemCalls.mWrite(f, b, n / 2, done);
-          errno = ENOSPC;
-          return false;
-        };
-        mCache.SaveChangedFiles();
-      },
-      "ZFSWrite");
+  ZTestLogCapture log;
+  mCache.SetString(u"Config", u"Net", u"Long", std::u16string(4096, u'x').c_str());
+  gFileSystemCalls.mWrite = [](int f, const void* b, uint32_t n, uint64_t* done)
+  {
+    gHostFileSystemCalls.mWrite(f, b, n / 2, done);
+    errno = ENOSPC;
+    return false;
+  };
+  EXPECT_EQ(mCache.SaveChangedFiles(), 0);
+  gFileSystemCalls = gHostFileSystemCalls;
   EXPECT_EQ(mTree.Read(std::string(kConfig) + "Config.ini"), before);
+  EXPECT_EQ(FolderEntries(mTree / kConfig), std::vector<std::string>{"Config.ini"});
+  EXPECT_EQ(mCache.mFiles.Find(ZUString(u"Config"))->mValue.mIsChanged, 1);
   ZUIniCache next;
   next.LoadConfigFolder(1);
   EXPECT_EQ(next.mFiles.GetLength(), 1);

@@ -1,0 +1,139 @@
+// Saves that cannot be half-written: the player's settings files, text files and byte files go
+// to a temporary file beside the target, are flushed to the disk and renamed over it. A failing
+// write, flush or rename leaves the old file byte for byte, reports the failure and leaves no
+// temporary file behind; the ini cache keeps such a file marked changed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "compat/CompatFile.h"
+#include "foundation/io/IniCache.h"
+#include "foundation/io/TextFile.h"
+#include "tests/common/FileManagerFixture.h"
+#include "tests/common/LogCapture.h"
+
+namespace
+{
+class SafeSaveTest : public ZTFileManagerTest
+{
+protected:
+  static constexpr const char* kConfig = "VelmoraGame/Config/PC/";
+
+  void SetUp() override
+  {
+    ZTFileManagerTest::SetUp();
+    std::filesystem::create_directories(mTree / kConfig);
+  }
+  void TearDown() override
+  {
+    CFSetTestFaults(0);
+    ZTFileManagerTest::TearDown();
+  }
+  std::vector<std::string> ConfigEntries() const
+  {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(mTree / kConfig))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+struct Fault
+{
+  const char* name;
+  int faults;
+};
+const Fault kFaults[] = {
+    {"write", ECFTF_FailWrites},
+    {"flush", ECFTF_FailSyncs},
+    {"rename", ECFTF_FailMoves},
+};
+}  // namespace
+
+TEST_F(SafeSaveTest, AFailedIniSaveLeavesTheOldFilesAndStaysChanged)
+{
+  const std::string profile = "[attributes]\r\nname = Vessa\r\n";
+  const std::string config = "[Display]\r\nWidth = 1024\r\n";
+  for (const Fault& fault : kFaults)
+  {
+    mTree.Write(std::string(kConfig) + "Profile.ini", profile);
+    mTree.Write(std::string(kConfig) + "Config.ini", config);
+    ZUIniCache cache;
+    cache.LoadConfigFolder(1);
+    cache.SetString(u"Profile", u"Settings", u"SFXVolume", u"0.500000");
+    cache.SetInt(u"Config", u"Display", u"Width", 800);
+    ZTestLogCapture log;
+    CFSetTestFaults(fault.faults);
+    EXPECT_EQ(cache.SaveChangedFiles(), 0) << fault.name;
+    CFSetTestFaults(0);
+    EXPECT_EQ(mTree.Read(std::string(kConfig) + "Profile.ini"), profile) << fault.name;
+    EXPECT_EQ(mTree.Read(std::string(kConfig) + "Config.ini"), config) << fault.name;
+    EXPECT_EQ(ConfigEntries(), (std::vector<std::string>{"Config.ini", "Profile.ini"})) << fault.name;
+    EXPECT_EQ(cache.mFiles.Find(ZUString(u"Profile"))->mValue.mIsChanged, 1) << fault.name;
+    EXPECT_EQ(cache.mFiles.Find(ZUString(u"Config"))->mValue.mIsChanged, 1) << fault.name;
+    ASSERT_FALSE(log.Lines().empty()) << fault.name;
+    EXPECT_EQ(log.Lines()[0].rfind(u"Error writing file ", 0), 0u) << fault.name;
+
+    // Without the fault the next save writes both.
+    EXPECT_EQ(cache.SaveChangedFiles(), 1) << fault.name;
+    EXPECT_EQ(mTree.Read(std::string(kConfig) + "Config.ini"), "[Display]\r\nWidth = 800\r\n") << fault.name;
+    EXPECT_EQ(cache.mFiles.Find(ZUString(u"Profile"))->mValue.mIsChanged, 0) << fault.name;
+    EXPECT_EQ(ConfigEntries(), (std::vector<std::string>{"Config.ini", "Profile.ini"})) << fault.name;
+  }
+}
+
+TEST_F(SafeSaveTest, AFailedTextOrByteSaveLeavesTheOldFile)
+{
+  const std::string old = "Ace 1200 Red_Leader 300 ";
+  const std::u16string path = Under(std::string(kConfig) + "Scores.txt");
+  for (const Fault& fault : kFaults)
+  {
+    mTree.Write(std::string(kConfig) + "Scores.txt", old);
+    ZTestLogCapture log;
+    CFSetTestFaults(fault.faults);
+    EXPECT_FALSE(ZUString(u"Ace 1500 ").SaveToFile(path.c_str(), 0)) << fault.name;
+    EXPECT_FALSE(ZFWriteBytesToFile(path.c_str(), "xyz", 3)) << fault.name;
+    CFSetTestFaults(0);
+    EXPECT_EQ(mTree.Read(std::string(kConfig) + "Scores.txt"), old) << fault.name;
+    EXPECT_EQ(ConfigEntries(), std::vector<std::string>{"Scores.txt"}) << fault.name;
+  }
+  EXPECT_TRUE(ZUString(u"Ace 1500 ").SaveToFile(path.c_str(), 0));
+  EXPECT_EQ(mTree.Read(std::string(kConfig) + "Scores.txt"), "Ace 1500 ");
+  EXPECT_TRUE(ZFWriteBytesToFile(path.c_str(), "xyz", 3));
+  EXPECT_EQ(mTree.Read(std::string(kConfig) + "Scores.txt"), "xyz");
+  EXPECT_EQ(ConfigEntries(), std::vector<std::string>{"Scores.txt"});
+}
+
+TEST_F(SafeSaveTest, ByteFilesHoldExactlyTheCount)
+{
+  const std::u16string path = Under(std::string(kConfig) + "Dump.bin");
+  mTree.Write(std::string(kConfig) + "Dump.bin", "a much longer old file");
+  ZUArray<uint8> bytes;
+  bytes.SetCapacity(64);
+  for (uint8 b : {1, 2, 3})
+    bytes.Append(b);
+  ZUArray<uint8> empty;
+  struct Case
+  {
+    const char* name;
+    const ZUArray<uint8>* array;
+    std::string expected;
+  };
+  const Case cases[] = {{"capacity beyond the count", &bytes, std::string("\x01\x02\x03", 3)}, {"empty", &empty, ""}};
+  for (const Case& c : cases)
+  {
+    c.array->SaveToFile(path.c_str());
+    EXPECT_EQ(mTree.Read(std::string(kConfig) + "Dump.bin"), c.expected) << c.name;
+  }
+  EXPECT_EQ(bytes.GetLength(), 3);
+}
+
+TEST_F(SafeSaveTest, AByteFileThatCannotBeCreatedStops)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::u16string path = Under("NoSuchFolder/Dump.bin");
+  EXPECT_DEATH(ZFWriteBytesToFile(path.c_str(), "x", 1), "fos");
+}
