@@ -6,6 +6,7 @@
 // rows) and "TOOLCURSORS" (the rest): existing files use both spellings.
 #include "engine/ui/PlatformWindowManager.h"
 
+#include "d3d/D3D.h"
 #include "engine/render/DisplaySettings.h"
 #include "engine/ui/Cursor.h"
 #include "engine/ui/UIElements.h"
@@ -632,6 +633,10 @@ bool ZUPlatformWindow::HandleAnalogInput(int32 inController, int32 inCode, int32
 
 void ZUPlatformWindow::InitRenderDevice()
 {
+  if (gWindowManager && gWindowManager->mMainWindow == this)
+    ZRCreateDevice(GetWindowHandle(), static_cast<int32>(mWidth), static_cast<int32>(mHeight));
+  else
+    ZRInitExtraWindow(GetWindowHandle());
 }
 
 void ZUPlatformWindow::SetMouseExclusive(bool)

@@ -2,10 +2,12 @@
 
 #include <utility>
 
+#include "compat/CompatWindow.h"
 #include "engine/core/EngineStartup.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/platform/PlatformFunctions.h"
+#include "windows/window/WindowsWindowManager.h"
 
 namespace
 {
@@ -15,8 +17,12 @@ bool IsInRange(int32 inCode, int32 inLow, int32 inHigh)
 }
 }  // namespace
 
-ZUPlatformWindowManager* ZFCreateWindowManager(void*)
+// Real windows when SDL's video starts on a display; the in-memory manager otherwise, so runs
+// without a display (and the test aids that queue their events) behave as they always have.
+ZUPlatformWindowManager* ZFCreateWindowManager(void* inInstance)
 {
+  if (CompatWindowHasDisplay())
+    return new ZUWindowsWindowManager(inInstance);
   return new ZUHeadlessWindowManager;
 }
 
@@ -63,6 +69,10 @@ ZCVector2& ZUHeadlessWindow::GetPosition(ZCVector2& outPosition, bool)
   // No frame: the client area and the outer window start at the same spot.
   outPosition = mPosition;
   return outPosition;
+}
+
+void ZUHeadlessWindow::InitRenderDevice()
+{
 }
 
 void ZUHeadlessWindow::Show(bool inBringToFront)

@@ -66,6 +66,8 @@ public:
   ZCVector2& GetPosition(ZCVector2& outPosition, bool inClientArea) override;
   void Show(bool inBringToFront) override;
   void Hide() override;
+  // A run without a display draws nothing: no device.
+  void InitRenderDevice() override;
 
   ZUHeadlessWindowManager* mManager;  // records what the window does
   ZCVector2 mPosition;
