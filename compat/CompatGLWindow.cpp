@@ -115,16 +115,23 @@ bool CompatGLWindowMakeCurrent(CompatGLWindow* inWindow)
     SDL_Window* current = SDL_GL_GetCurrentWindow();
     return !current || SDL_GL_MakeCurrent(current, nullptr) == 0;
   }
+  // A window of a driver without OpenGL has no context to make current.
+  if (!inWindow->mContext)
+    return false;
   return SDL_GL_MakeCurrent(inWindow->mWindow, inWindow->mContext) == 0;
 }
 
 bool CompatGLWindowBindContext(CompatGLWindow* inTarget, CompatGLWindow* inContextOwner)
 {
+  if (!inContextOwner->mContext || !(SDL_GetWindowFlags(inTarget->mWindow) & SDL_WINDOW_OPENGL))
+    return false;
   return SDL_GL_MakeCurrent(inTarget->mWindow, inContextOwner->mContext) == 0;
 }
 
 void CompatGLWindowSwap(CompatGLWindow* inWindow)
 {
+  if (!(SDL_GetWindowFlags(inWindow->mWindow) & SDL_WINDOW_OPENGL))
+    return;
   SDL_GL_SwapWindow(inWindow->mWindow);
 }
 
