@@ -345,11 +345,14 @@ void CompatWindowCaptureMouse(bool inCapture)
 int32_t CompatWindowSetRelativeMouse(bool inOn)
 {
   sRelative = inOn;
+  {
+    // Motion from before the mode began is not the mode's.
+    std::lock_guard<std::mutex> guard(sMotionLock);
+    sMotion.clear();
+  }
   if (!inOn)
   {
     SDL_SetRelativeMouseMode(SDL_FALSE);
-    std::lock_guard<std::mutex> guard(sMotionLock);
-    sMotion.clear();
     return 0;
   }
   // The dummy driver has no relative mode: motion records still arrive through
