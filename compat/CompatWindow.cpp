@@ -415,7 +415,11 @@ void CompatWindowTranslateEvent(const void* inEvent, std::vector<CompatWindowEve
     case SDL_KEYUP:
     {
       out.mWindow = windowOf(event.key.windowID);
-      out.mCode = CompatWindowKeyCode(event.key.keysym.scancode, event.key.keysym.sym);
+      // The scan code is read as a number: a value outside SDL's enumeration is no key.
+      int32_t scanCode = 0;
+      static_assert(sizeof(event.key.keysym.scancode) == sizeof(scanCode), "scan codes are 32-bit");
+      std::memcpy(&scanCode, &event.key.keysym.scancode, sizeof(scanCode));
+      out.mCode = CompatWindowKeyCode(scanCode, event.key.keysym.sym);
       if (out.mCode == 0)
         return;
       out.mModifiers = ModifiersOf(event.key.keysym.mod);
