@@ -17,6 +17,7 @@ struct PadSlot
 };
 PadSlot sPads[kCompatPadCount];
 bool sStarted = false;
+int64_t sDeviceSignature = -1;
 bool sHaptic = false;
 
 SDL_Joystick* sJoystick = nullptr;
@@ -114,6 +115,7 @@ void CompatInputStop()
   SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
   sStarted = false;
   sHaptic = false;
+  sDeviceSignature = -1;
 }
 
 void CompatInputUpdate()
@@ -129,7 +131,15 @@ void CompatInputUpdate()
       slot = PadSlot();
     }
   }
+  // The device list is walked again only when it changed: instance ids only ever grow, so a
+  // pad swapped for another changes their sum even when the count stays.
   const int count = SDL_NumJoysticks();
+  int64_t signature = count;
+  for (int i = 0; i < count; ++i)
+    signature = signature * 31 + SDL_JoystickGetDeviceInstanceID(i);
+  if (signature == sDeviceSignature)
+    return;
+  sDeviceSignature = signature;
   for (int i = 0; i < count; ++i)
   {
     if (!SDL_IsGameController(i))
