@@ -5,10 +5,6 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include <string>
 #include <vector>
 
@@ -33,21 +29,10 @@ class WindowGLTest : public ZTEngineTypesTest
 
 TEST_F(WindowGLTest, TheMainWindowDrawsThroughItsGLDeviceAndTakesKeys)
 {
+  if (!CompatWindowHasDisplay())
   {
-    // With a display, SDL's start-up (video, joysticks, the input method of text input) opens a
-    // D-Bus connection that is never freed, and the fast unwinder cannot name where its blocks
-    // come from: the manager's construction is not checked for leaks here. The same
-    // construction is checked on the dummy driver (window_tests).
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan::ScopedDisabler disabler;
-#endif
-    if (!CompatWindowHasDisplay())
-    {
-      GTEST_SKIP() << "gl-window skipped: no display";
-      return;
-    }
-    ASSERT_TRUE(CompatWindowStartVideo(nullptr));
-    ASSERT_TRUE(CompatInputStart(nullptr));
+    GTEST_SKIP() << "gl-window skipped: no display";
+    return;
   }
   gScreenWidth = 64;
   gScreenHeight = 48;
