@@ -3,8 +3,8 @@
 // reach the screen or a device (Show, Hide, SetTitle, SetCursor, SetConstantForce) is recorded
 // in order, the clipboard is a string, and the colour chooser is always cancelled.
 //
-// PumpMessages stands in for the system's message queue: it delivers the events tests queue,
-// in order, and turns a stop request of the process (SIGINT, SIGTERM, SIGHUP) into the main
+// PumpMessages stands in for the system's message queue: it delivers the events tests queue
+// (the base's queue, which the SDL manager delivers too), in order, and turns a stop request of the process (SIGINT, SIGTERM, SIGHUP) into the main
 // window's close message, which asks the program to quit with exit code 0.
 #pragma once
 
@@ -30,24 +30,6 @@ struct ZCHeadlessRecord
   float mMagnitude;           // SetConstantForce
   float mDuration;            // SetConstantForce
   ZUString mText;             // SetTitle
-};
-
-// A queued message for PumpMessages.
-enum EHeadlessEvent
-{
-  EHE_Input = 0,
-  EHE_AnalogInput = 1,
-  EHE_Close = 2,
-};
-
-struct ZCHeadlessEvent
-{
-  int32 mKind;  // EHeadlessEvent
-  ZUPlatformWindow* mWindow;
-  int32 mController;
-  int32 mCode;
-  int32 mEventType;
-  float mValue;
 };
 
 class ZUHeadlessWindowManager;
@@ -92,17 +74,8 @@ public:
   bool ChooseColour(uint8* ioColour) override;
   ZCRect& GetMonitorWorkArea(ZCRect& outRect, const ZCVector2& inPoint) override;
   int32 SetConstantForce(float inMagnitude, float inDuration) override;
-
-  void QueueInput(ZUPlatformWindow* inWindow, int32 inController, int32 inCode, int32 inEventType,
-                  float inValue);
-  void QueueAnalogInput(ZUPlatformWindow* inWindow, int32 inController, int32 inCode, int32 inEventType,
-                        float inValue);
-  void QueueClose(ZUPlatformWindow* inWindow);
-  // Closing the main window quits; closing another asks it to close at the next render.
-  void CloseWindow(ZUPlatformWindow* inWindow);
   void Record(const ZCHeadlessRecord& inRecord) { mRecords.Append(inRecord); }
 
   ZUArray<ZCHeadlessRecord> mRecords;
-  ZUArray<ZCHeadlessEvent> mEvents;
   ZUString mClipboard;
 };

@@ -405,6 +405,7 @@ void ZUWindowsWindowManager::PumpMessages()
   CompatWindowEvent event;
   while (CompatWindowPollEvent(&event))
     WindowProcedure(event);
+  DeliverQueuedEvents();
 
   // SDL tells the loss of focus before the gain: a pop-up menu losing it closes unless the
   // window that has it now is a pop-up menu too.

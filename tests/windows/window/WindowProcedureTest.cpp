@@ -290,6 +290,18 @@ TEST_F(WindowProcedureTest, ClosingAndQuitting)
   EXPECT_EQ(gExitCode, 0);
 }
 
+TEST_F(WindowProcedureTest, QueuedEventsAreDeliveredAfterTheSystemsAndTheirModifiersCount)
+{
+  PushKey(mMain, true, SDL_SCANCODE_B, SDLK_b);
+  mManager->QueueInput(mMain, 0, 16, 0, 1.0f);
+  mManager->QueueAnalogInput(mMain, 2, 1016, 0, 99.0f);
+  EXPECT_EQ(Pump(), (std::vector<ZTInputRecord>{Input(66, 0), Input(16, 0), Analog(1016, 0, 99.0f, 2)}));
+  EXPECT_TRUE(mManager->IsModifierDown(16));
+  mManager->QueueClose(mMain);
+  Pump();
+  EXPECT_EQ(gIsRunning, 0);
+}
+
 TEST_F(WindowProcedureTest, EventsOfUnknownWindowsAndDuringASystemBoxAreDropped)
 {
   PushKey(mMain, true, SDL_SCANCODE_A, SDLK_a);
