@@ -291,6 +291,17 @@ void CompatWindowGetBorders(CompatGLWindow* inWindow, int32_t* outLeft, int32_t*
   *outBottom = bottom;
 }
 
+bool CompatWindowGetDisplayName(CompatGLWindow* inWindow, std::u16string* outName)
+{
+  SDL_Window* window = Native(inWindow);
+  const int display = window ? SDL_GetWindowDisplayIndex(window) : -1;
+  const char* name = display >= 0 ? SDL_GetDisplayName(display) : nullptr;
+  if (!name)
+    return false;
+  *outName = CFUtf8ToWide(name);
+  return true;
+}
+
 CompatGLWindow* CompatWindowGetFocused()
 {
   SDL_Window* window = SDL_GetKeyboardFocus();

@@ -55,6 +55,8 @@ void CompatWindowSetFullScreen(CompatGLWindow* inWindow, bool inFullScreen);
 // Frame sizes SDL can tell (0 where it cannot).
 void CompatWindowGetBorders(CompatGLWindow* inWindow, int32_t* outLeft, int32_t* outTop, int32_t* outRight,
                             int32_t* outBottom);
+// The name of the display the window is on; false when it cannot be told.
+bool CompatWindowGetDisplayName(CompatGLWindow* inWindow, std::u16string* outName);
 // The window holding the keyboard focus, or null.
 CompatGLWindow* CompatWindowGetFocused();
 void CompatWindowRaise(CompatGLWindow* inWindow);

@@ -9,6 +9,7 @@
 #include "engine/core/MainLoop.h"
 #include "engine/render/DisplaySettings.h"
 #include "engine/ui/Cursor.h"
+#include "engine/ui/UIElements.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/GlobalFunctions.h"
@@ -171,6 +172,16 @@ void ZUWindowsWindow::SetSize(int32 inWidth, int32 inHeight)
   UpdateUserInterfaceScale();
   gLastMainWindowWidth = inWidth;
   gLastMainWindowHeight = inHeight;
+}
+
+void ZUWindowsWindow::SaveWorkspace()
+{
+  ZUPlatformWindow::SaveWorkspace();
+  if (mWorkspaceName.GetStringLength() == 0)
+    return;
+  std::u16string monitor;
+  if (CompatWindowGetDisplayName(mHWnd, &monitor))
+    gIniCache.SetString(u"Workspace", mWorkspaceName.GetCString(), u"Monitor", monitor.c_str());
 }
 
 bool ZUWindowsWindow::IsForeground()
@@ -478,14 +489,17 @@ void ZUWindowsWindowManager::WindowProcedure(const CompatWindowEvent& inEvent)
         window->SetSize(inEvent.mX, inEvent.mY);
       break;
     case ECEK_FocusLost:
-      if ((window->mWindowFlags & EWF_PopUpMenu) && !window->mIsCloseRequested)
-        mDeactivated.push_back(window);
-      if (window == mMainWindow)
-        gApplicationActive = 0;
-      break;
     case ECEK_FocusGained:
+      if (inEvent.mKind == ECEK_FocusLost && (window->mWindowFlags & EWF_PopUpMenu) && !window->mIsCloseRequested)
+        mDeactivated.push_back(window);
+      // The application's activity follows the main window's focus; its top screen confines
+      // or frees the cursor again.
       if (window == mMainWindow)
-        gApplicationActive = 1;
+      {
+        gApplicationActive = inEvent.mKind == ECEK_FocusGained ? 1 : 0;
+        if (ZOUIScreen* top = mMainWindow->GetTopScreen())
+          top->ReapplyMouseConfinement();
+      }
       break;
     case ECEK_Exposed:
       window->Render();

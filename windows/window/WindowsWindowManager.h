@@ -36,6 +36,8 @@ public:
   void SetTitle(const ZChar* inTitle) override;
   void GetTitle(ZChar* outTitle) override;
   void SetSize(int32 inWidth, int32 inHeight) override;
+  // The base's placement, then the name of the window's display as "Monitor" (not read back).
+  void SaveWorkspace() override;
   bool IsForeground() override;
   void SetMouseExclusive(bool inExclusive) override;
   void SetMouseCapture(bool inCapture) override;

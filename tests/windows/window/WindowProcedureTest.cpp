@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/MainLoop.h"
 #include "tests/common/LogCapture.h"
 #include "tests/windows/window/SDLWindowFixture.h"
 
@@ -300,6 +301,42 @@ TEST_F(WindowProcedureTest, QueuedEventsAreDeliveredAfterTheSystemsAndTheirModif
   mManager->QueueClose(mMain);
   Pump();
   EXPECT_EQ(gIsRunning, 0);
+}
+
+TEST_F(WindowProcedureTest, TheApplicationIsActiveWhileTheMainWindowHasTheFocus)
+{
+  ZUPlatformWindow* second = mManager->CreatePlatformWindow(ZCVector2(300, 300), 100, 100, ZUString(), 0);
+  const int32 saved = gApplicationActive;
+  struct
+  {
+    ZUPlatformWindow* mWindow;
+    uint8_t mWhat;
+    int32 mActive;
+  } cases[] = {{mMain, SDL_WINDOWEVENT_FOCUS_LOST, 0},
+               {second, SDL_WINDOWEVENT_FOCUS_GAINED, 0},
+               {mMain, SDL_WINDOWEVENT_FOCUS_GAINED, 1},
+               {second, SDL_WINDOWEVENT_FOCUS_LOST, 1}};
+  for (const auto& step : cases)
+  {
+    PushWindowEvent(step.mWindow, step.mWhat);
+    Pump();
+    EXPECT_EQ(gApplicationActive, step.mActive);
+  }
+  gApplicationActive = saved;
+}
+
+TEST_F(WindowProcedureTest, SavingTheWorkspaceNamesTheWindowsDisplay)
+{
+  mMain->mWorkspaceName = ZUString(u"MainPlace");
+  mMain->SaveWorkspace();
+  EXPECT_NE(gIniCache.GetInt(u"Workspace", u"MainPlace", u"Width", -1), -1);
+  const char* name = SDL_GetDisplayName(0);
+  ASSERT_TRUE(name);
+  const ZUString monitor = gIniCache.GetString(u"Workspace", u"MainPlace", u"Monitor", u"");
+  std::u16string expected;
+  for (const char* c = name; *c; ++c)
+    expected += static_cast<char16_t>(*c);
+  EXPECT_EQ(std::u16string(monitor.GetCString()), expected);
 }
 
 TEST_F(WindowProcedureTest, EventsOfUnknownWindowsAndDuringASystemBoxAreDropped)
