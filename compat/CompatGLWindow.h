@@ -12,6 +12,12 @@ struct CompatGLWindow;
 // swaps not tied to the display's refresh; null with the reason when there is no display or no
 // 3.3 core context.
 CompatGLWindow* CompatGLWindowCreate(const char* inTitle, int inWidth, int inHeight, std::string* outReason);
+// A window at (inX, inY) with extra SDL window flags; with inContextOptional a driver without
+// OpenGL still gives a window, one without a context.
+CompatGLWindow* CompatGLWindowCreateAt(const char* inTitle, int inX, int inY, int inWidth, int inHeight,
+                                       unsigned inSDLFlags, bool inContextOptional, std::string* outReason);
+// The SDL_Window behind a window (for compat's own use).
+void* CompatGLWindowGetSDLWindow(CompatGLWindow* inWindow);
 void CompatGLWindowDestroy(CompatGLWindow* inWindow);
 CompatGLWindow* CompatGLWindowFromHandle(void* inHandle);
 // Makes the window's context current (null: no context current); false on failure.

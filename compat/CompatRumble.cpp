@@ -1,5 +1,7 @@
 #include "compat/CompatRumble.h"
 
+#include "compat/CompatInput.h"
+
 #include <mutex>
 
 namespace
@@ -40,7 +42,9 @@ bool CompatRumbleSetMotors(int32_t inPad, uint16_t inLeftSpeed, uint16_t inRight
     gPads[inPad].mRightSpeed = inRightSpeed;
   }
   gWrites.push_back({inPad, inLeftSpeed, inRightSpeed, present});
-  return present;
+  // A real pad in that slot runs its motors too.
+  const bool real = CompatPadRumble(inPad, inLeftSpeed, inRightSpeed);
+  return present || real;
 }
 
 bool CompatRumbleGetMotors(int32_t inPad, uint16_t* outLeftSpeed, uint16_t* outRightSpeed)

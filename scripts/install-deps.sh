@@ -29,6 +29,7 @@ PACKAGES=(
   libegl-mesa0
   libgl1-mesa-dri
   libsdl2-dev
+  libsdl2-ttf-dev fonts-dejavu-core
   xvfb
   xauth
 )

@@ -6,6 +6,9 @@
 // rows) and "TOOLCURSORS" (the rest): existing files use both spellings.
 #include "engine/ui/PlatformWindowManager.h"
 
+#include <utility>
+
+#include "d3d/D3D.h"
 #include "engine/render/DisplaySettings.h"
 #include "engine/ui/Cursor.h"
 #include "engine/ui/UIElements.h"
@@ -632,6 +635,10 @@ bool ZUPlatformWindow::HandleAnalogInput(int32 inController, int32 inCode, int32
 
 void ZUPlatformWindow::InitRenderDevice()
 {
+  if (gWindowManager && gWindowManager->mMainWindow == this)
+    ZRCreateDevice(GetWindowHandle(), static_cast<int32>(mWidth), static_cast<int32>(mHeight));
+  else
+    ZRInitExtraWindow(GetWindowHandle());
 }
 
 void ZUPlatformWindow::SetMouseExclusive(bool)
@@ -721,4 +728,67 @@ void MarkPopUpTreeForClose(ZUPlatformWindow* inWindow)
   MarkPopUpTreeForClose(inWindow->mParentWindow);
   for (int32 i = 0; i < inWindow->mChildWindows.GetLength(); ++i)
     MarkPopUpTreeForClose(inWindow->mChildWindows[i]);
+}
+
+void ZUPlatformWindowManager::QueueInput(ZUPlatformWindow* inWindow, int32 inController, int32 inCode,
+                                         int32 inEventType, float inValue)
+{
+  mQueuedEvents.Append({EQWE_Input, inWindow, inController, inCode, inEventType, inValue});
+}
+
+void ZUPlatformWindowManager::QueueAnalogInput(ZUPlatformWindow* inWindow, int32 inController, int32 inCode,
+                                               int32 inEventType, float inValue)
+{
+  mQueuedEvents.Append({EQWE_AnalogInput, inWindow, inController, inCode, inEventType, inValue});
+}
+
+void ZUPlatformWindowManager::QueueClose(ZUPlatformWindow* inWindow)
+{
+  mQueuedEvents.Append({EQWE_Close, inWindow, 0, 0, 0, 0.0f});
+}
+
+void ZUPlatformWindowManager::CloseWindow(ZUPlatformWindow* inWindow)
+{
+  if (!inWindow || !mWindows.Contains(inWindow))
+    return;
+  if (inWindow == mMainWindow)
+    ZFRequestQuit(0);
+  else
+    inWindow->mIsCloseRequested = 1;
+}
+
+void ZUPlatformWindowManager::DeliverQueuedEvents()
+{
+  ZUArray<ZCQueuedWindowEvent> events = std::move(mQueuedEvents);
+  mQueuedEvents = ZUArray<ZCQueuedWindowEvent>();
+  for (const ZCQueuedWindowEvent& event : events)
+  {
+    // A window closed by an earlier event gets nothing more.
+    if (!mWindows.Contains(event.mWindow))
+      continue;
+    switch (event.mKind)
+    {
+      case EQWE_Input:
+        if (event.mEventType == EIET_Press || event.mEventType == EIET_Release)
+        {
+          const int32 down = event.mEventType == EIET_Press ? 1 : 0;
+          if (event.mCode == EWKC_Shift)
+            mIsShiftDown = down;
+          else if (event.mCode == EWKC_Control)
+            mIsControlDown = down;
+          else if (event.mCode == EWKC_Alt)
+            mIsAltDown = down;
+        }
+        event.mWindow->HandleInput(event.mController, event.mCode, event.mEventType, event.mValue);
+        break;
+      case EQWE_AnalogInput:
+        event.mWindow->HandleAnalogInput(event.mController, event.mCode, event.mEventType, event.mValue);
+        break;
+      case EQWE_Close:
+        CloseWindow(event.mWindow);
+        break;
+      default:
+        break;
+    }
+  }
 }

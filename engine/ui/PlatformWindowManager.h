@@ -64,6 +64,24 @@ enum EInputEventType
   EIET_DoubleClick = 4,
 };
 
+// A message queued for the pump (test aids and tests feed the windows through it).
+enum EQueuedWindowEvent
+{
+  EQWE_Input = 0,
+  EQWE_AnalogInput = 1,
+  EQWE_Close = 2,
+};
+
+struct ZCQueuedWindowEvent
+{
+  int32 mKind;  // EQueuedWindowEvent
+  ZUPlatformWindow* mWindow;
+  int32 mController;
+  int32 mCode;
+  int32 mEventType;
+  float mValue;
+};
+
 class ZUPlatformWindowManager
 {
 public:
@@ -118,6 +136,17 @@ public:
                                               const ZUString& inTitle, int32 inStyleFlags,
                                               const ZUString& inWorkspaceName);
   ZUPlatformWindow* CreateMenuWindow(const ZCRect& inRect, int32 inWidth, int32 inHeight);
+  // Queued events, delivered in order by the next PumpMessages of any platform manager: a press
+  // or release of 16, 17, 18 sets or clears the modifier flags as the keyboard would.
+  void QueueInput(ZUPlatformWindow* inWindow, int32 inController, int32 inCode, int32 inEventType,
+                  float inValue);
+  void QueueAnalogInput(ZUPlatformWindow* inWindow, int32 inController, int32 inCode, int32 inEventType,
+                        float inValue);
+  void QueueClose(ZUPlatformWindow* inWindow);
+  // Closing the main window quits; closing another asks it to close at the next render.
+  void CloseWindow(ZUPlatformWindow* inWindow);
+  // Delivers what was queued before the call (what the delivery queues waits for the next).
+  void DeliverQueuedEvents();
   // ioScreen: the template in, the copy the window shows out.
   ZUPlatformWindow* CreateScreenWindow(ZOUIScreen*& ioScreen, const ZCVector2& inPosition,
                                        bool inWithTaskBarButton, const ZUString& inTitle, int32 inWidth,
@@ -135,6 +164,7 @@ public:
   float mKeyRepeatDelay;
   float mKeyRepeatInterval;
   int32 mIsApplicationActive;
+  ZUArray<ZCQueuedWindowEvent> mQueuedEvents;
 };
 
 class ZUPlatformWindow : public ZURenderView

@@ -1,11 +1,11 @@
 #include "windows/window/HeadlessWindowManager.h"
 
-#include <utility>
-
+#include "compat/CompatWindow.h"
 #include "engine/core/EngineStartup.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/platform/PlatformFunctions.h"
+#include "windows/window/WindowsWindowManager.h"
 
 namespace
 {
@@ -15,8 +15,12 @@ bool IsInRange(int32 inCode, int32 inLow, int32 inHigh)
 }
 }  // namespace
 
-ZUPlatformWindowManager* ZFCreateWindowManager(void*)
+// Real windows when SDL's video starts on a display; the in-memory manager otherwise, so runs
+// without a display (and the test aids that queue their events) behave as they always have.
+ZUPlatformWindowManager* ZFCreateWindowManager(void* inInstance)
 {
+  if (CompatWindowHasDisplay())
+    return new ZUWindowsWindowManager(inInstance);
   return new ZUHeadlessWindowManager;
 }
 
@@ -65,6 +69,10 @@ ZCVector2& ZUHeadlessWindow::GetPosition(ZCVector2& outPosition, bool)
   return outPosition;
 }
 
+void ZUHeadlessWindow::InitRenderDevice()
+{
+}
+
 void ZUHeadlessWindow::Show(bool inBringToFront)
 {
   mIsShown = 1;
@@ -97,16 +105,6 @@ ZUPlatformWindow* ZUHeadlessWindowManager::CreatePlatformWindow(const ZCVector2&
   return window;
 }
 
-void ZUHeadlessWindowManager::CloseWindow(ZUPlatformWindow* inWindow)
-{
-  if (!inWindow || !mWindows.Contains(inWindow))
-    return;
-  if (inWindow == mMainWindow)
-    ZFRequestQuit(0);
-  else
-    inWindow->mIsCloseRequested = 1;
-}
-
 void ZUHeadlessWindowManager::PumpMessages()
 {
   while (ZFTakeQuitRequest())
@@ -116,39 +114,7 @@ void ZUHeadlessWindowManager::PumpMessages()
     else
       ZFRequestQuit(0);
   }
-  // Events queued while these are delivered wait for the next pump.
-  ZUArray<ZCHeadlessEvent> events = std::move(mEvents);
-  mEvents = ZUArray<ZCHeadlessEvent>();
-  for (const ZCHeadlessEvent& event : events)
-  {
-    // A window closed by an earlier event gets nothing more.
-    if (!mWindows.Contains(event.mWindow))
-      continue;
-    switch (event.mKind)
-    {
-      case EHE_Input:
-        if (event.mEventType == EIET_Press || event.mEventType == EIET_Release)
-        {
-          const int32 down = event.mEventType == EIET_Press ? 1 : 0;
-          if (event.mCode == EWKC_Shift)
-            mIsShiftDown = down;
-          else if (event.mCode == EWKC_Control)
-            mIsControlDown = down;
-          else if (event.mCode == EWKC_Alt)
-            mIsAltDown = down;
-        }
-        event.mWindow->HandleInput(event.mController, event.mCode, event.mEventType, event.mValue);
-        break;
-      case EHE_AnalogInput:
-        event.mWindow->HandleAnalogInput(event.mController, event.mCode, event.mEventType, event.mValue);
-        break;
-      case EHE_Close:
-        CloseWindow(event.mWindow);
-        break;
-      default:
-        break;
-    }
-  }
+  DeliverQueuedEvents();
 }
 
 void ZUHeadlessWindowManager::SetCursor(int32 inToolCursor)
@@ -209,21 +175,4 @@ int32 ZUHeadlessWindowManager::SetConstantForce(float inMagnitude, float inDurat
   Record({EHR_SetConstantForce, nullptr, 0, inMagnitude, inDuration, ZUString()});
   // There is no joystick to play it.
   return 0;
-}
-
-void ZUHeadlessWindowManager::QueueInput(ZUPlatformWindow* inWindow, int32 inController, int32 inCode,
-                                         int32 inEventType, float inValue)
-{
-  mEvents.Append({EHE_Input, inWindow, inController, inCode, inEventType, inValue});
-}
-
-void ZUHeadlessWindowManager::QueueAnalogInput(ZUPlatformWindow* inWindow, int32 inController, int32 inCode,
-                                               int32 inEventType, float inValue)
-{
-  mEvents.Append({EHE_AnalogInput, inWindow, inController, inCode, inEventType, inValue});
-}
-
-void ZUHeadlessWindowManager::QueueClose(ZUPlatformWindow* inWindow)
-{
-  mEvents.Append({EHE_Close, inWindow, 0, 0, 0, 0.0f});
 }

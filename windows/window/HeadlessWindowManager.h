@@ -3,8 +3,8 @@
 // reach the screen or a device (Show, Hide, SetTitle, SetCursor, SetConstantForce) is recorded
 // in order, the clipboard is a string, and the colour chooser is always cancelled.
 //
-// PumpMessages stands in for the system's message queue: it delivers the events tests queue,
-// in order, and turns a stop request of the process (SIGINT, SIGTERM, SIGHUP) into the main
+// PumpMessages stands in for the system's message queue: it delivers the events tests queue
+// (the base's queue, which the SDL manager delivers too), in order, and turns a stop request of the process (SIGINT, SIGTERM, SIGHUP) into the main
 // window's close message, which asks the program to quit with exit code 0.
 #pragma once
 
@@ -32,24 +32,6 @@ struct ZCHeadlessRecord
   ZUString mText;             // SetTitle
 };
 
-// A queued message for PumpMessages.
-enum EHeadlessEvent
-{
-  EHE_Input = 0,
-  EHE_AnalogInput = 1,
-  EHE_Close = 2,
-};
-
-struct ZCHeadlessEvent
-{
-  int32 mKind;  // EHeadlessEvent
-  ZUPlatformWindow* mWindow;
-  int32 mController;
-  int32 mCode;
-  int32 mEventType;
-  float mValue;
-};
-
 class ZUHeadlessWindowManager;
 
 class ZUHeadlessWindow : public ZUPlatformWindow
@@ -66,6 +48,8 @@ public:
   ZCVector2& GetPosition(ZCVector2& outPosition, bool inClientArea) override;
   void Show(bool inBringToFront) override;
   void Hide() override;
+  // A run without a display draws nothing: no device.
+  void InitRenderDevice() override;
 
   ZUHeadlessWindowManager* mManager;  // records what the window does
   ZCVector2 mPosition;
@@ -90,17 +74,8 @@ public:
   bool ChooseColour(uint8* ioColour) override;
   ZCRect& GetMonitorWorkArea(ZCRect& outRect, const ZCVector2& inPoint) override;
   int32 SetConstantForce(float inMagnitude, float inDuration) override;
-
-  void QueueInput(ZUPlatformWindow* inWindow, int32 inController, int32 inCode, int32 inEventType,
-                  float inValue);
-  void QueueAnalogInput(ZUPlatformWindow* inWindow, int32 inController, int32 inCode, int32 inEventType,
-                        float inValue);
-  void QueueClose(ZUPlatformWindow* inWindow);
-  // Closing the main window quits; closing another asks it to close at the next render.
-  void CloseWindow(ZUPlatformWindow* inWindow);
   void Record(const ZCHeadlessRecord& inRecord) { mRecords.Append(inRecord); }
 
   ZUArray<ZCHeadlessRecord> mRecords;
-  ZUArray<ZCHeadlessEvent> mEvents;
   ZUString mClipboard;
 };
