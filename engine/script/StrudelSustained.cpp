@@ -65,43 +65,43 @@ bool ZCStrudelEnvironment::RemoveSustainedInstance(ZOStrudelSustainedOperation* 
 void ZCStrudelEnvironment::TickSustainedOperations()
 {
   mOperationCount = 0;
-  // Firing outputs may add, remove or reset instances, and growth moves the records: no record
-  // is held across a firing. Before each firing the walk notes the operation it visits next and
-  // finds it again afterwards (one instance per operation); instances added meanwhile lie
-  // behind the walk and wait for the next tick.
   ZUArray<ZCStrudelSustainedOperationInstance>& instances = mSustainedStrudelOperationInstances;
+  if (instances.IsEmpty())
+    return;
+  // Firing outputs may add, remove or reset instances, and growth moves the records: no record
+  // is held across a firing. The walk goes over the operations that ran when it began and finds
+  // each again (one instance per operation; at its old place unless something moved), so none
+  // is skipped or ticked twice, a stopped one is passed over, and ones added meanwhile wait for
+  // the next tick.
+  ZUArray<ZOStrudelSustainedOperation*> walk;
+  walk.SetCapacity(instances.GetLength());
+  for (int32 i = 0; i < instances.GetLength(); ++i)
+    walk.Append(instances[i].mSustainedOperation);
   ZUArray<int32> outputs;
-  int32 position = instances.GetLastIndex();
-  while (position >= 0)
+  for (int32 w = walk.GetLastIndex(); w >= 0; --w)
   {
-    ZCStrudelSustainedOperationInstance* instance = &instances[position];
-    ZOStrudelSustainedOperation* operation = instance->mSustainedOperation;
-    if (instance->mIsPaused || !operation)
-    {
-      --position;
+    ZOStrudelSustainedOperation* operation = walk[w];
+    const int32 at = w < instances.GetLength() && instances[w].mSustainedOperation == operation
+                         ? w
+                         : FindInstance(instances, operation);
+    if (at < 0 || !operation || instances[at].mIsPaused)
       continue;
-    }
+    ZCStrudelSustainedOperationInstance* instance = &instances[at];
     instance->mDurationInstanced += gFrameDeltaTime;
     outputs.Clear();
     const bool finished = operation->Tick(this, instance, &outputs);
-    // Tick may itself have stopped instances: where the operation stands now.
-    int32 at = FindInstance(instances, operation);
-    if (at < 0)
-      at = position < instances.GetLength() ? position : instances.GetLength();
-    else if (finished)
-      RemoveAndDelete(instances, at);
-    const bool fire = finished || (!outputs.IsEmpty() && !operation->mShouldTriggerAllOutputsByDefault);
-    if (!fire)
+    if (finished)
     {
-      position = at - 1;
-      continue;
+      // Tick may itself have stopped instances: the record is looked up again.
+      const int32 now = FindInstance(instances, operation);
+      if (now >= 0)
+        RemoveAndDelete(instances, now);
+      operation->FireOutputs(this, &outputs);
     }
-    ZOStrudelSustainedOperation* next = at > 0 ? instances[at - 1].mSustainedOperation : nullptr;
-    operation->FireOutputs(this, finished && operation->mShouldTriggerAllOutputsByDefault ? nullptr : &outputs);
-    if (!next)
-      break;
-    const int32 nextAt = FindInstance(instances, next);
-    position = nextAt >= 0 ? nextAt : (at - 1 < instances.GetLength() ? at - 1 : instances.GetLastIndex());
+    else if (!outputs.IsEmpty() && !operation->mShouldTriggerAllOutputsByDefault)
+    {
+      operation->FireOutputs(this, &outputs);
+    }
   }
 }
 
