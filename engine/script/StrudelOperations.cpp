@@ -261,12 +261,30 @@ bool ZOSOTimer::Tick(ZCStrudelEnvironment*, ZCStrudelSustainedOperationInstance*
 
 // ---- Named triggers ----
 
+namespace
+{
+// A sector's pieces sit in the sector's container, beside the sector object.
+bool IsInSector(const ZOObject* inPiece)
+{
+  const ZOObject* container = inPiece->mLocalContainer;
+  if (!container || !gUniverse)
+    return false;
+  if (container->IsOfClass(ZOSector::sClass))
+    return true;
+  for (int32 i = 0; i < gUniverse->mSectors.GetLength(); ++i)
+    if (ZOSector* sector = gUniverse->mSectors[i])
+      if (static_cast<const ZOObject*>(sector->GetAbsoluteContainer()) == container)
+        return true;
+  return false;
+}
+}  // namespace
+
 void ZOSONamedTriggerFirer::GetNodeColor(ZCByteColor& outColor) const
 {
   outColor = ZCByteColor{128, 255, 0, 255};
 }
 
-void ZOSONamedTriggerFirer::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32, ZUArray<int32>* ioOutputs)
+void ZOSONamedTriggerFirer::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32, ZUArray<int32>*)
 {
   if (mShouldReplicate)
   {
@@ -304,9 +322,10 @@ void ZOSONamedTriggerFirer::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, in
     ZOSTNamedTrigger* trigger = matching[i];
     if (trigger->IsGarbage())
       continue;
-    ZOObject* container = trigger->mLocalContainer;
-    const bool inSector = container && gUniverse && container->IsOfClass(ZOSector::sClass);
-    trigger->Trigger(inSector ? &gUniverse->mDefaultStrudelEnvironment : ioEnvironment, nullptr, nullptr, ioOutputs);
+    // All of the trigger's outputs, as when the game logic fires it: the firer's own list is
+    // still empty here and would fire none of them.
+    trigger->Trigger(IsInSector(trigger) ? &gUniverse->mDefaultStrudelEnvironment : ioEnvironment, nullptr, nullptr,
+                     nullptr);
   }
 }
 
