@@ -8,11 +8,14 @@
 #include <functional>
 #include <limits>
 
+#include "engine/net/NetMessageKinds.h"
+#include "engine/net/ParamBlocks.h"
 #include "engine/script/StrudelOperations.h"
 #include "engine/world/Entities.h"
 #include "foundation/core/FrameClock.h"
 #include "tests/common/LogCapture.h"
 #include "tests/engine/script/StrudelFixture.h"
+#include "tests/engine/session/SessionFixture.h"
 #include "tests/engine/world/GameWorldFixture.h"
 
 namespace
@@ -392,5 +395,49 @@ TEST_F(NamedTriggerFirerTest, ReplicationGoesThroughTheGameLogicOnTheAuthorityOn
     EXPECT_EQ(log.Lines()[0], u"WARNING attempting to fire NamedTrigger Boom with mShouldReplicate = true, but there "
                               u"is currently no GameLogic to replicate through");
   }
+}
+}  // namespace
+
+namespace
+{
+// A client runs at most one named-trigger call of its host per frame; more are refused.
+class NamedTriggerCallTest : public ZTSessionTest
+{
+protected:
+  ZTBytes CallMessage(const char16_t* inName)
+  {
+    int32 index = -1;
+    EXPECT_TRUE(mGameLogic->mClass->mReceiveFunctionMap.Get(ZUID(u"FireNamedTrigger", 1), index));
+    ZCPBFireNamedTrigger block;
+    block.inTriggerName = inName;
+    ZORecord* record = mGameLogic->mClass->mMemberFunctions[index].mParamBlockRecord;
+    ZUPacketOutputStream stream(64);
+    uint8 kind = PKT_TYPE_OBJECT_CALL;
+    uint32 wireIndex = static_cast<uint32>(index);
+    stream.SerializeByte(kind).Serialize32Bits(wireIndex);
+    ZFSerializeRecord(record, &stream, &block, nullptr);
+    return ZTBytes(stream.GetData(), stream.GetData() + stream.GetSize());
+  }
+};
+
+TEST_F(NamedTriggerCallTest, OneNamedTriggerCallPerHostConnectionAndFrame)
+{
+  SetRole(ENPT_Client);
+  ZTSessionPeer* host = ConnectPeer();
+  ZUNetConnection* fromHost = EngineConnectionTo(host);
+  ASSERT_NE(fromHost, nullptr);
+  ZOSTNamedTrigger* trigger = static_cast<ZOSTNamedTrigger*>(
+      mTriggers.Watch(ZOSTNamedTrigger::sClass, mSpawnSector->GetAbsoluteContainer()));
+  trigger->mTriggerName = u"Boom";
+  mSpawnSector->mStrudelPieces.Append(trigger);
+  const ZTBytes call = CallMessage(u"Boom");
+  const uint32 badBefore = BadPackets();
+  for (int32 i = 0; i < 3; ++i)
+    DeliverDirect(mGameLogic, fromHost, call);
+  EXPECT_EQ(mTriggers.All().size(), 1u);
+  EXPECT_EQ(BadPackets(), badBefore + 2);
+  StepFrame();
+  DeliverDirect(mGameLogic, fromHost, call);
+  EXPECT_EQ(mTriggers.All().size(), 2u);
 }
 }  // namespace
