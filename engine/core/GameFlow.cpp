@@ -301,9 +301,10 @@ void StopBroadcasting()
     ZUNetManager::sInstance->StopBroadcasting();
 }
 
+// No check is made: a machine is taken to have a network.
 bool HasNetworkConnection()
 {
-  return ZUNetManager::sInstance && ZUNetManager::sInstance->IsNetworkAvailable();
+  return true;
 }
 
 void ListenForBroadcasts()
