@@ -236,16 +236,16 @@ void ExecuteCommandLine(const ZChar* inLine)
 
 void SendFireNamedTrigger(ZOObject* inGameLogic, const ZUString& inTriggerName)
 {
-  ZONetworkObject* logic = static_cast<ZONetworkObject*>(inGameLogic);
   int32 index = -1;
-  if (!logic->mClass->mReceiveFunctionMap.Get(ZUID(u"FireNamedTrigger", 1), index))
+  if (!inGameLogic->IsOfClass(ZONetworkObject::sClass) ||
+      !inGameLogic->mClass->mReceiveFunctionMap.Get(ZUID(u"FireNamedTrigger", 1), index))
   {
-    ZFFatalError(u"Couldn't find function 'FireNamedTrigger' in class '%ls'", logic->mClass->mID.GetName());
+    ZFFatalError(u"Couldn't find function 'FireNamedTrigger' in class '%ls'", inGameLogic->mClass->mID.GetName());
     return;
   }
   ZCPBFireNamedTrigger block;
   block.inTriggerName = inTriggerName;
-  logic->SendCall(index, &block, false);
+  static_cast<ZONetworkObject*>(inGameLogic)->SendCall(index, &block, false);
 }
 
 ZOGameConfiguration* EngineNextGame()

@@ -1,7 +1,5 @@
 #include "engine/script/StrudelOperations.h"
 
-#include <cmath>
-
 #include "engine/net/NetRole.h"
 #include "engine/world/Universe.h"
 #include "engine/world/WorldEngineFace.h"

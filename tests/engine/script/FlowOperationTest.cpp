@@ -395,6 +395,20 @@ TEST_F(NamedTriggerFirerTest, ReplicationGoesThroughTheGameLogicOnTheAuthorityOn
     EXPECT_EQ(log.Lines()[0], u"WARNING attempting to fire NamedTrigger Boom with mShouldReplicate = true, but there "
                               u"is currently no GameLogic to replicate through");
   }
+  {
+    // A game logic whose class has no FireNamedTrigger stops the program.
+    static std::vector<std::u16string> sFatals;
+    sFatals.clear();
+    ZFSetFatalErrorHook([](const ZChar* inText) { sFatals.push_back(inText); });
+    ZOObject* logic = ZFGetGameLogic();
+    ZFSetGameLogic(MakeFirer(u"NotALogic", 0));
+    MakeFirer(u"Boom", 1)->FireInput(&environment, 0);
+    ZFSetGameLogic(logic);
+    ZFSetFatalErrorHook(nullptr);
+    EXPECT_EQ(sFatals, (std::vector<std::u16string>{u"Couldn't find function 'FireNamedTrigger' in class "
+                                                    u"'ZOSONamedTriggerFirer'"}));
+    EXPECT_TRUE(mTriggers.All().empty());
+  }
 }
 }  // namespace
 
