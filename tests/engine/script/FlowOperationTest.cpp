@@ -364,6 +364,24 @@ TEST_F(NamedTriggerFirerTest, TriggersFireInTheEnvironmentTheyBelongTo)
   EXPECT_EQ(environments, expected);
 }
 
+TEST_F(NamedTriggerFirerTest, TheNetworkingSwitchChoosesOutputOneOnAClientOnly)
+{
+  ZOSOSwitchByNetworking* op = ZFCreateObjectOfClass<ZOSOSwitchByNetworking>(ZUID(u"Switch", 2), nullptr);
+  op->SetIsRoot(true);
+  mRootedHere.push_back(op);
+  const std::pair<int32, int32> cases[] = {{ENPT_SinglePlayer, 0}, {ENPT_Host, 0}, {ENPT_Client, 1}};
+  ZCStrudelEnvironment environment;
+  for (const auto& [role, output] : cases)
+  {
+    mEngine->mNetPlayType = role;
+    ZUArray<int32> chosen;
+    op->DoTheStrudel(&environment, 0, &chosen);
+    mEngine->mNetPlayType = ENPT_SinglePlayer;
+    ASSERT_EQ(chosen.GetLength(), 1) << role;
+    EXPECT_EQ(chosen[0], output) << role;
+  }
+}
+
 TEST_F(NamedTriggerFirerTest, ReplicationGoesThroughTheGameLogicOnTheAuthorityOnly)
 {
   // The game logic fires the named triggers its sectors list.
