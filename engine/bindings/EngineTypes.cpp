@@ -19,7 +19,10 @@
 #include "engine/render/RenderView.h"
 #include "engine/render/VertexDeclaration.h"
 #include "engine/script/EditNetworkNode.h"
+#include "engine/script/SectorLoadingStrudel.h"
 #include "engine/script/Strudel.h"
+#include "engine/script/StrudelOperations.h"
+#include "engine/script/StrudelSustained.h"
 #include "engine/script/StrudelVariables.h"
 #include "engine/session/EngineNetworking.h"
 #include "engine/ui/LeaderboardMenuHandler.h"
@@ -141,6 +144,48 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOSTCommander>(u"ZOSTCommander", u"ZOStrudelTrigger"),
       ZFClassTypeRow<ZOSOSetVisible>(u"ZOSOSetVisible", u"ZOStrudelOperation"),
       ZFClassTypeRow<ZOSOToggleEntity>(u"ZOSOToggleEntity", u"ZOStrudelOperation"),
+      // The flow, comparison and debugging operations.
+      ZFClassTypeRow<ZOSOBinaryGate>(u"ZOSOBinaryGate", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOSwitch>(u"ZOSOSwitch", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOSwitchByPlatform>(u"ZOSOSwitchByPlatform", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOSwitchByNetworking>(u"ZOSOSwitchByNetworking", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOCompareInt>(u"ZOSOCompareInt", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOCompareFloat>(u"ZOSOCompareFloat", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOCompareString>(u"ZOSOCompareString", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOIsObjectNull>(u"ZOSOIsObjectNull", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOAreObjectsEqual>(u"ZOSOAreObjectsEqual", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOIsEntityAlive>(u"ZOSOIsEntityAlive", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOIntCounter>(u"ZOSOIntCounter", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOFloatCounter>(u"ZOSOFloatCounter", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOTimer>(u"ZOSOTimer", u"ZOStrudelSustainedOperation"),
+      ZFClassTypeRow<ZOSONamedTriggerFirer>(u"ZOSONamedTriggerFirer", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOLog>(u"ZOSOLog", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOExecute>(u"ZOSOExecute", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOTextExpander>(u"ZOSOTextExpander", u"ZOStrudelOperation"),
+      // The game-flow and sector-loading operations.
+      ZFClassTypeRow<ZOSOReturnToMainMenu>(u"ZOSOReturnToMainMenu", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOSetGameMode>(u"ZOSOSetGameMode", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOSetMultiplayerMode>(u"ZOSOSetMultiplayerMode", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOSetOnlineOnlyMenu>(u"ZOSOSetOnlineOnlyMenu", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOSetMultiplayerType>(u"ZOSOSetMultiplayerType", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOSetMatchPrivacy>(u"ZOSOSetMatchPrivacy", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOQuit>(u"ZOSOQuit", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOSetBroadcastListening>(u"ZOSOSetBroadcastListening", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOCreateMatch>(u"ZOSOCreateMatch", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOCacheSectorsForModes>(u"ZOSOCacheSectorsForModes", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOSetNextGameBotCount>(u"ZOSOSetNextGameBotCount", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOLoadNextGameFromConfig>(u"ZOSOLoadNextGameFromConfig", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOStartGame>(u"ZOSOStartGame", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOSwitchNextGameHostType>(u"ZOSOSwitchNextGameHostType", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOGetMultiplayerMode>(u"ZOSOGetMultiplayerMode", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOSetTutorialMode>(u"ZOSOSetTutorialMode", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOGetFoundGame>(u"ZOSOGetFoundGame", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOSetNextGameHostType>(u"ZOSOSetNextGameHostType", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOEndGame>(u"ZOSOEndGame", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOSetNextGameSectorName>(u"ZOSOSetNextGameSectorName", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOSetRandomNextGameSectorName>(u"ZOSOSetRandomNextGameSectorName", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOSetNextGameSectorNameByIndex>(u"ZOSOSetNextGameSectorNameByIndex", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOJoinFoundGame>(u"ZOSOJoinFoundGame", u"ZOStrudelOperation"),
       // The particle node graph, from the bases down, and the flow control units' shapers.
       ZFClassTypeRow<ZOParticleNodeBase>(u"ZOParticleNodeBase", u"ZOEditNetworkNode"),
       ZFClassTypeRow<ZOParticleUnitBaseNode>(u"ZOParticleUnitBaseNode", u"ZOParticleNodeBase"),

@@ -2,13 +2,18 @@
 
 #include "engine/core/Zarnith.h"
 #include "engine/net/NetManager.h"
+#include "engine/net/ParamBlocks.h"
 #include "engine/platform/PlatformProfileManager.h"
 #include "engine/platform/PlatformProfileSettings.h"
+#include "engine/script/SectorLoadingStrudel.h"
+#include "engine/script/StrudelOperations.h"
+#include "engine/session/LanDiscovery.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/LocalBrain.h"
 #include "engine/world/Universe.h"
 #include "foundation/core/RenderHooks.h"
 #include "foundation/core/TextWriter.h"
+#include "foundation/core/WideText.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/object/GarbageCollecting.h"
 
@@ -149,3 +154,201 @@ void ZFReturnToStartSector(ZOGameConfiguration* ioNextGame)
     gZarnith->mProbablyPreloadedSector = 0;
   }
 }
+
+// ---- The next game's map lists and slots ----
+
+void ZOGameConfiguration::ReturnToStartSector()
+{
+  ZFReturnToStartSector(this);
+}
+
+void ZOGameConfiguration::CacheSectorsForModes()
+{
+  static const ZChar* const kSections[] = {u"DeathmatchSectors", u"ConquestSectors", u"AssaultSectors"};
+  mSectorsForModes.Clear();
+  for (const ZChar* sectionName : kSections)
+  {
+    ZCSectorsForMode* list = ::new (static_cast<void*>(mSectorsForModes.AddEmpty())) ZCSectorsForMode();
+    const ZUIniSection* section = gIniCache.FindSection(u"Config", sectionName);
+    if (!section)
+      continue;
+    for (int32 k = 0; k < section->mValues.GetLength(); ++k)
+    {
+      const ZUString& value = section->mValues[k].mValue;
+      const ZChar* text = value.GetCString();
+      int32 colon = 0;
+      while (text[colon] && text[colon] != u':')
+        ++colon;
+      ZUString name;
+      value.GetSubString(name, 0, colon);
+      ZCSectorAndContext entry;
+      entry.mID = ZUID(name.GetCString(), 1);
+      entry.mContext = 0;
+      if (!text[colon])
+        ZFPrintf(gTextWriter, u"Error! No context for sector %ls", name.GetCString());
+      else
+        entry.mContext = ZFStrToInt(text + colon + 1);
+      list->mSectors.Append(entry);
+    }
+  }
+}
+
+void ZOGameConfiguration::ClampSlots()
+{
+  const int32 total = mMultiplayerType == 1 ? 6 : 12;
+  mPrivateSlots = mPrivateSlots < 0 ? 0 : mPrivateSlots > total - 1 ? total - 1 : mPrivateSlots;
+  mPublicSlots = total - mPrivateSlots;
+}
+
+namespace
+{
+bool OffersAny(const ZOGameConfiguration* inConfig)
+{
+  return inConfig->mHostType == 0 && inConfig->mMultiplayerType != 0;
+}
+
+const ZUArray<ZCSectorAndContext>* ModeList(const ZOGameConfiguration* inConfig)
+{
+  const int32 mode = inConfig->mMultiplayerMode;
+  return mode >= 0 && mode < inConfig->mSectorsForModes.GetLength() ? &inConfig->mSectorsForModes[mode].mSectors
+                                                                     : nullptr;
+}
+}  // namespace
+
+int32 ZOGameConfiguration::GetSectorCount() const
+{
+  const ZUArray<ZCSectorAndContext>* list = ModeList(this);
+  return (list ? list->GetLength() : 0) + (OffersAny(this) ? 1 : 0);
+}
+
+ZUID ZOGameConfiguration::GetSectorName(int32 inIndex) const
+{
+  int32 index = inIndex;
+  if (OffersAny(this))
+  {
+    if (index == 0)
+      return ZUID(u"Any", 1);
+    --index;
+  }
+  const ZUArray<ZCSectorAndContext>* list = ModeList(this);
+  if (!list || index < 0 || index >= list->GetLength())
+    return ZUID::sNullID;
+  return (*list)[index].mID;
+}
+
+// ---- What the script operations ask of the engine object ----
+
+namespace
+{
+void ExecuteCommandLine(const ZChar* inLine)
+{
+  if (gZarnith)
+    gZarnith->ExecuteCommand(inLine);
+}
+
+void SendFireNamedTrigger(ZOObject* inGameLogic, const ZUString& inTriggerName)
+{
+  int32 index = -1;
+  if (!inGameLogic->IsOfClass(ZONetworkObject::sClass) ||
+      !inGameLogic->mClass->mReceiveFunctionMap.Get(ZUID(u"FireNamedTrigger", 1), index))
+  {
+    ZFFatalError(u"Couldn't find function 'FireNamedTrigger' in class '%ls'", inGameLogic->mClass->mID.GetName());
+    return;
+  }
+  ZCPBFireNamedTrigger block;
+  block.inTriggerName = inTriggerName;
+  static_cast<ZONetworkObject*>(inGameLogic)->SendCall(index, &block, false);
+}
+
+ZOGameConfiguration* EngineNextGame()
+{
+  return gZarnith ? gZarnith->mNextGame : nullptr;
+}
+
+void ClearErrorMessage()
+{
+  if (gZarnith)
+    gZarnith->SetErrorMessage(nullptr, nullptr);
+}
+
+bool BecomeHost()
+{
+  return gZarnith && gZarnith->BecomeNetHost();
+}
+
+void SetInOnlineOnlyMenu(int32 inIsOnlineOnly)
+{
+  if (gZarnith)
+    gZarnith->mInOnlineOnlyMenu = inIsOnlineOnly;
+}
+
+ZOObject* FoundGameAt(int32 inIndex)
+{
+  if (!gZarnith || inIndex < 0 || inIndex >= gZarnith->mFoundGames.GetLength())
+    return nullptr;
+  return gZarnith->mFoundGames[inIndex];
+}
+
+bool CopyFoundGame(ZOObject* inGame, ZOGameConfiguration* ioNextGame)
+{
+  if (!inGame || !ZOFoundGame::sClass || !inGame->IsOfClass(ZOFoundGame::sClass))
+    return false;
+  const ZOFoundGame* game = static_cast<const ZOFoundGame*>(inGame);
+  ioNextGame->mIPAddress = game->mIPAddress;
+  ioNextGame->mPort = game->mHostPort;
+  ioNextGame->mSneakyPort = game->mSneakyPort;
+  ioNextGame->mKeyData = game->mKeyData;
+  ioNextGame->mMultiplayerMode = game->mMultiplayerMode;
+  return true;
+}
+
+bool StartBroadcasting(bool inAsHost)
+{
+  return ZUNetManager::sInstance && ZUNetManager::sInstance->StartBroadcasting(inAsHost);
+}
+
+void StopBroadcasting()
+{
+  if (ZUNetManager::sInstance)
+    ZUNetManager::sInstance->StopBroadcasting();
+}
+
+// No check is made: a machine is taken to have a network.
+bool HasNetworkConnection()
+{
+  return true;
+}
+
+void ListenForBroadcasts()
+{
+  if (ZUNetManager::sInstance && gZarnith)
+    ZUNetManager::sInstance->mDiscoveryListener = gZarnith;
+}
+
+void SetWantsBroadcast(int32 inWantsBroadcast)
+{
+  if (ZUNetManager::sInstance)
+    ZUNetManager::sInstance->mWantsBroadcast = inWantsBroadcast;
+}
+
+void SetMatchState(int32 inA, int32 inB, int32 inC)
+{
+  if (gProfileManager)
+    gProfileManager->SetMatchOptions(inA, inB, inC);
+}
+
+void ClearPendingInvite()
+{
+  if (gProfileManager)
+    gProfileManager->mHasPendingInvite = 0;
+}
+}  // namespace
+
+const ZCFlowOperationHooks kDefaultFlowOperationHooks = {ExecuteCommandLine, SendFireNamedTrigger};
+ZCFlowOperationHooks gFlowOperationHooks = kDefaultFlowOperationHooks;
+
+const ZCSectorLoadingHooks kDefaultSectorLoadingHooks = {
+    EngineNextGame,    ClearErrorMessage,  BecomeHost,       SetInOnlineOnlyMenu, FoundGameAt,
+    CopyFoundGame,     StartBroadcasting,  StopBroadcasting, HasNetworkConnection, ListenForBroadcasts,
+    SetWantsBroadcast, SetMatchState,      ClearPendingInvite};
+ZCSectorLoadingHooks gSectorLoadingHooks = kDefaultSectorLoadingHooks;

@@ -161,6 +161,8 @@ public:
   float mJoinCookieTime;
   // The lines this peer's messages cause (ZFPeerLog).
   ZCPeerLogLimiter mLogLimiter;
+  // The manager's update pass of the last named-trigger call run from this peer (one per pass).
+  uint32 mNamedTriggerCallUpdate = ~0u;
 
 private:
   void AppendVoice(ZUPacketBuffer* ioDatagram);

@@ -244,6 +244,7 @@ void ZUNetManager::SetBroadcastData(const void* inData, int32 inLength)
 
 void ZUNetManager::Update()
 {
+  ++mUpdateCount;
   UpdateByteRates();
   if (mBroadcastState != EBS_NotBroadcasting)
     UpdateDiscovery();

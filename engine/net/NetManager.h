@@ -171,6 +171,8 @@ public:
   int32 mUseRelay;
   // Received bytes dropped as short or malformed, or refused by a sender check.
   uint32 mBadPacketCount;
+  // Update passes so far: what "this frame" means to per-frame limits on received messages.
+  uint32 mUpdateCount = 0;
   // Counts one dropped packet or message; the log line (with the reason when given) is written
   // at most once a second, so a flooding peer cannot flood the log.
   void CountBadPacket(const ZChar* inReason = nullptr);

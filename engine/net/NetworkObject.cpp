@@ -736,6 +736,18 @@ bool ZONetworkObject::ReceivePacket(ZUBasePacketInputStream& inStream)
         if (!owner || !connection || ZFGetAvatarConnection(owner) != connection)
           return Refuse(inStream, u"call not from the object's owner");
       }
+      // Each named-trigger call fires scripts that count against their loop guard, which stops
+      // the program: a peer gets one such call run per frame.
+      int32 namedTrigger = -1;
+      if (connection && mClass->mReceiveFunctionMap.Get(ZUID(u"FireNamedTrigger", 0), namedTrigger) &&
+          namedTrigger == static_cast<int32>(index))
+      {
+        ZUNetManager* manager = connection->mManager ? connection->mManager : ZUNetManager::sInstance;
+        const uint32 pass = manager ? manager->mUpdateCount : 0;
+        if (connection->mNamedTriggerCallUpdate == pass)
+          return Refuse(inStream, u"a second named-trigger call in one frame");
+        connection->mNamedTriggerCallUpdate = pass;
+      }
       const ZCMemberFunction& entry = mClass->mMemberFunctions[static_cast<int32>(index)];
       ZORecord* record = entry.mParamBlockRecord;
       if (!entry.mInvoke || !IsReadableBlockRecord(record, 0))

@@ -1,6 +1,7 @@
 #include "engine/script/Strudel.h"
 
 #include "engine/render/DebugDraw.h"
+#include "engine/script/StrudelSustained.h"
 #include "engine/script/StrudelVariables.h"
 #include "engine/world/Entities.h"
 #include "foundation/core/FrameClock.h"
@@ -18,7 +19,6 @@ ZREFL_DEFINE_RECORD(ZCStrudelSustainedOperationInstance, ZCSTRUDELSUSTAINEDOPERA
 ZREFL_DEFINE_RECORD(ZCStrudelEnvironment, ZCSTRUDELENVIRONMENT_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOStrudelPiece, ZOSTRUDELPIECE_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOStrudelOperation, ZOSTRUDELOPERATION_MEMBERS)
-ZREFL_DEFINE_CLASS(ZOStrudelSustainedOperation, ZOSTRUDELSUSTAINEDOPERATION_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOStrudelTrigger, ZOSTRUDELTRIGGER_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOSTStartup, ZOSTSTARTUP_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOSTGameStarted, ZOSTGAMESTARTED_MEMBERS)
@@ -160,59 +160,6 @@ void ZCStrudelEnvironment::Reset()
   for (int32 i = 0; i < mSustainedStrudelOperationInstances.GetLength(); ++i)
     StopInstance(mSustainedStrudelOperationInstances[i]);
   mSustainedStrudelOperationInstances.Clear();
-}
-
-void ZCStrudelEnvironment::TickSustainedOperations()
-{
-  mOperationCount = 0;
-}
-
-void ZCStrudelEnvironment::RemoveSustainedInstancesInContainer(ZOObject* inContainer)
-{
-  if (!inContainer)
-    return;
-  // From the last, so removing keeps the indices still to visit.
-  for (int32 i = mSustainedStrudelOperationInstances.GetLastIndex(); i >= 0; --i)
-  {
-    ZCStrudelSustainedOperationInstance& instance = mSustainedStrudelOperationInstances[i];
-    for (ZOObject* container = instance.mSustainedOperation ? instance.mSustainedOperation->mLocalContainer : nullptr;
-         container; container = container->mLocalContainer)
-    {
-      if (container == inContainer)
-      {
-        StopInstance(instance);
-        mSustainedStrudelOperationInstances.RemoveAt(i);
-        break;
-      }
-    }
-  }
-}
-
-bool ZCStrudelEnvironment::DispatchInputEvent(int32 inController, int32 inCode, int32 inEventType, float inValue)
-{
-  for (int32 i = 0; i < mSustainedStrudelOperationInstances.GetLength(); ++i)
-  {
-    ZCStrudelSustainedOperationInstance& instance = mSustainedStrudelOperationInstances[i];
-    ZOStrudelSustainedOperation* operation = instance.mSustainedOperation;
-    if (operation && operation->mCanHandleInput &&
-        operation->HandleInputEvent(this, &instance, inController, inCode, inEventType, inValue))
-      return true;
-  }
-  return false;
-}
-
-bool ZCStrudelEnvironment::DispatchInputEventEnd(int32 inController, int32 inCode, int32 inEventType,
-                                                 float inValue)
-{
-  for (int32 i = 0; i < mSustainedStrudelOperationInstances.GetLength(); ++i)
-  {
-    ZCStrudelSustainedOperationInstance& instance = mSustainedStrudelOperationInstances[i];
-    ZOStrudelSustainedOperation* operation = instance.mSustainedOperation;
-    if (operation && operation->mCanHandleInput &&
-        operation->HandleInputEventEnd(this, &instance, inController, inCode, inEventType, inValue))
-      return true;
-  }
-  return false;
 }
 
 void ZCStrudelEnvironment::FireTriggersOfClass(ZCStrudelEnvironment* ioEnvironment, const ZUArray<ZOStrudelPiece*>& inPieces,
@@ -371,18 +318,6 @@ void ZOStrudelOperation::FireOutputs(ZCStrudelEnvironment* ioEnvironment, const 
     if (index >= 0 && index < mOutputs.GetLength())
       FireOutput(ioEnvironment, mOutputs[index]);
   }
-}
-
-bool ZOStrudelSustainedOperation::HandleInputEvent(ZCStrudelEnvironment*, ZCStrudelSustainedOperationInstance*, int32,
-                                                   int32, int32, float)
-{
-  return false;
-}
-
-bool ZOStrudelSustainedOperation::HandleInputEventEnd(ZCStrudelEnvironment*, ZCStrudelSustainedOperationInstance*,
-                                                      int32, int32, int32, float)
-{
-  return false;
 }
 
 void ZOStrudelTrigger::Trigger(ZCStrudelEnvironment* ioEnvironment, ZOObject* inOwner, ZOObject* inTriggerer,

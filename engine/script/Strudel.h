@@ -118,7 +118,12 @@ struct ZCStrudelEnvironment : public ZCEditNetworkEnvironment
 
   // Empties the six value maps and stops every running sustained instance.
   void Reset();
-  // Once per frame, by the environment's owner: resets the loop guard.
+  // Starts an instance of inOperation unless it already runs here.
+  void AddSustainedInstance(ZOStrudelSustainedOperation* inOperation, int32 inInput);
+  // Stops inOperation's instance (deleting its data); false when it was not running.
+  bool RemoveSustainedInstance(ZOStrudelSustainedOperation* inOperation);
+  // Once per frame, by the environment's owner: resets the loop guard, then ticks the running
+  // instances (engine/script/StrudelSustained.cpp).
   void TickSustainedOperations();
   // Stops the instances whose operation lies inside inContainer (directly or nested).
   void RemoveSustainedInstancesInContainer(ZOObject* inContainer);
@@ -197,27 +202,6 @@ public:
   void FireOutputs(ZCStrudelEnvironment* ioEnvironment, const ZUArray<int32>* inOutputs);
 
   ZREFL_REFLECTED_CLASS(ZOStrudelOperation)
-};
-
-// The base of operations that keep running across frames. Only what the environment's input
-// dispatch needs lives here so far.
-#define ZOSTRUDELSUSTAINEDOPERATION_MEMBERS(X) X(Member, ZPBool, mCanHandleInput, ZREFL_PRIM(Bool), 0x0)
-
-class ZOStrudelSustainedOperation : public ZOStrudelOperation
-{
-public:
-  ZREFL_DECLARE_MEMBERS(ZOSTRUDELSUSTAINEDOPERATION_MEMBERS)
-
-  ZOStrudelSustainedOperation() : mCanHandleInput(0) {}
-
-  // An input event offered to a running instance; true when consumed.
-  virtual bool HandleInputEvent(ZCStrudelEnvironment* ioEnvironment, ZCStrudelSustainedOperationInstance* ioInstance,
-                                int32 inController, int32 inCode, int32 inEventType, float inValue);
-  virtual bool HandleInputEventEnd(ZCStrudelEnvironment* ioEnvironment,
-                                   ZCStrudelSustainedOperationInstance* ioInstance, int32 inController,
-                                   int32 inCode, int32 inEventType, float inValue);
-
-  ZREFL_REFLECTED_CLASS(ZOStrudelSustainedOperation)
 };
 
 #define ZOSTRUDELTRIGGER_MEMBERS(X)                                        \

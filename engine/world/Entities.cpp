@@ -124,6 +124,13 @@ void ZOSustainedOperationTargetObject::OnMemberVarChanged(const ZChar* inPath)
   ZONetworkObject::OnMemberVarChanged(inPath);
 }
 
+void ZOSustainedOperationTargetObject::Delete()
+{
+  if (mSustainedOperationInstanceData)
+    mSustainedOperationInstanceData->ForgetTarget(this);
+  ZONetworkObject::Delete();
+}
+
 ZEEntity::ZEEntity() : mIndexInPool(-1), mFactoryWhoCreatedMe(nullptr)
 {
 }

@@ -43,6 +43,8 @@ public:
 
   // Tells the engine object of the change, then marks the container as needing a save.
   void OnMemberVarChanged(const ZChar* inPath) override;
+  // The driving instance forgets this object first, so it never reaches a deleted one.
+  void Delete() override;
 
   ZREFL_REFLECTED_CLASS(ZOSustainedOperationTargetObject)
 };

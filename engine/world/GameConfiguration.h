@@ -62,5 +62,17 @@ public:
   // A sector the host told this client to load: mMultiplayerMode becomes the mode whose map
   // list holds the name, 4 (none) when no list does.
   void AdoptSector(const ZUString& inSectorName);
+
+  // Game flow (engine/core/GameFlow.cpp). ReturnToStartSector: ZFReturnToStartSector on this.
+  void ReturnToStartSector();
+  // Rebuilds the three map lists from the sections of "Config".
+  void CacheSectorsForModes();
+  // Slots for mMultiplayerType: 6 in all for type 1, else 12, at least one of them public.
+  void ClampSlots();
+  // The current mode's list, after "Any" when this machine joins (mHostType 0) a typed game.
+  int32 GetSectorCount() const;
+  // The null identifier for a mode without a list or an index outside it.
+  ZUID GetSectorName(int32 inIndex) const;
+
   ZREFL_REFLECTED_CLASS(ZOGameConfiguration)
 };

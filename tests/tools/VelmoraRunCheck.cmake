@@ -5,6 +5,7 @@
 #   -DEXPECT_STATUS=<n>  -DLINES=<texts separated by |, each found after the one before; a text
 #                         "REGEX:<pattern>" is a pattern, %7C in it stands for a bar>
 #   -DABSENT=<texts separated by |, none of them in the log>
+#   -DONCE=<texts separated by |, each in the log exactly once>
 #   -DSTOP_AFTER=<seconds>: send SIGTERM after that long (else the program must end by itself)
 #   -DSIGNAL=<HUP, INT, ...>: the signal STOP_AFTER sends instead of TERM
 #   -DERRORS=<texts separated by |, found in order on standard error>
@@ -12,11 +13,12 @@
 #   -DERROR_LINE_COUNT=<n>: standard error holds exactly n lines
 # %EMPTY_FOLDER% in a value of ENV stands for a folder emptied just before the run.
 # This run's log is the one holding its own "Running with command" line (RunCheckSupport.cmake);
-# a check without LINES and ABSENT reads no log (a run that stops before it has one).
+# a check without LINES, ABSENT and ONCE reads no log (a run that stops before it has one).
 include(${CMAKE_CURRENT_LIST_DIR}/RunCheckSupport.cmake)
 string(REPLACE "|" ";" LINES "${LINES}")
 string(REPLACE "%7C" "|" LINES "${LINES}")
 string(REPLACE "|" ";" ABSENT "${ABSENT}")
+string(REPLACE "|" ";" ONCE "${ONCE}")
 string(REPLACE "|" ";" ERRORS_ABSENT "${ERRORS_ABSENT}")
 if(NOT SIGNAL)
   set(SIGNAL TERM)
@@ -66,7 +68,7 @@ if(NOT "${ERROR_LINE_COUNT}" STREQUAL "")
     message(FATAL_ERROR "standard error holds ${error_lines} lines, expected ${ERROR_LINE_COUNT}:\n${errors}")
   endif()
 endif()
-if("${LINES}" STREQUAL "" AND "${ABSENT}" STREQUAL "")
+if("${LINES}" STREQUAL "" AND "${ABSENT}" STREQUAL "" AND "${ONCE}" STREQUAL "")
   return()
 endif()
 
@@ -76,5 +78,12 @@ foreach(line ${ABSENT})
   string(FIND "${run_text}" "${line}" found)
   if(NOT found EQUAL -1)
     message(FATAL_ERROR "${run_log} holds \"${line}\":\n${run_text}")
+  endif()
+endforeach()
+foreach(line ${ONCE})
+  string(FIND "${run_text}" "${line}" first)
+  string(FIND "${run_text}" "${line}" last REVERSE)
+  if(first EQUAL -1 OR NOT first EQUAL last)
+    message(FATAL_ERROR "${run_log} does not hold \"${line}\" exactly once:\n${run_text}")
   endif()
 endforeach()

@@ -8,6 +8,7 @@
 
 #include "compat/CompatRumble.h"
 #include "engine/core/GameInputHandler.h"
+#include "engine/script/StrudelSustained.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/io/IniCache.h"

@@ -12,6 +12,7 @@
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/render/RenderView.h"
 #include "engine/script/Strudel.h"
+#include "engine/script/StrudelSustained.h"
 #include "engine/world/Entities.h"
 #include "engine/world/ParticleAndTemplatePool.h"
 #include "engine/world/Sectors.h"
