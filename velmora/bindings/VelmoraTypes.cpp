@@ -8,7 +8,10 @@
 #include "velmora/bindings/GameParamBlocks.h"
 #include "velmora/rules/SkirmishGameLogic.h"
 #include "velmora/ships/SkirmishAvatarLogic.h"
+#include "velmora/ships/ShipVariants.h"
+#include "velmora/ships/SkirmishEntity.h"
 #include "velmora/ships/SkirmishHumanBrain.h"
+#include "velmora/ships/SkirmishShip.h"
 
 namespace
 {
@@ -20,8 +23,23 @@ const ZCFunctionRow kAvatarLogicProxyFunctions[] = {
 const ZCFunctionRow kLocalHumanBrainProxyFunctions[] = {
     SKIRMISHLOCALHUMANBRAININTERFACE_FUNCTIONS(ZREFL_GAME_PROXY_FUNCTION_ROW)};
 
+#define ZREFL_GAME_FUNCTION_ROW(name) {u"" #name, &Invoke##name},
+
+const ZCFunctionRow kShipFunctions[] = {SKIRMISHSHIP_FUNCTIONS(ZREFL_GAME_FUNCTION_ROW)};
+
+// Values no loaded template fixes, as for the engine's entities: a zero scale would make every
+// spawned transform singular; the pool index -1 means "not pooled".
+void SetGameEntityDefaults(ZOObject* ioTemplate)
+{
+  ZEEntity* entity = static_cast<ZEEntity*>(ioTemplate);
+  entity->mScale = ZCVector3(1.0f, 1.0f, 1.0f);
+  entity->mIndexInPool = -1;
+}
+
 const ZCTypeRow sRows[] = {
     // Run 1.
+    ZFRecordTypeRow<BoostStatus>(u"BoostStatus"),
+    ZFRecordTypeRow<FormationOffset>(u"FormationOffset"),
     ZFRecordTypeRow<ZCPBClearPlayerMessage>(u"ZCPBClearPlayerMessage"),
     ZFRecordTypeRow<ZCPBDecGunStrength>(u"ZCPBDecGunStrength"),
     ZFRecordTypeRow<ZCPBEjectEscapePod>(u"ZCPBEjectEscapePod"),
@@ -63,22 +81,42 @@ const ZCTypeRow sRows[] = {
     ZFRecordTypeRow<ZCPBTryToEnterWormhole>(u"ZCPBTryToEnterWormhole"),
     ZFRecordTypeRow<ZCPBUpdateVexbeamMode>(u"ZCPBUpdateVexbeamMode"),
     ZFRecordTypeRow<ZCPBWasKilledByCaptureVolume>(u"ZCPBWasKilledByCaptureVolume"),
+    ZFRecordTypeRow<ZCSkirmishShipSurvivalDiveInfo>(u"ZCSkirmishShipSurvivalDiveInfo"),
     ZFInterfaceTypeRow<SkirmishAvatarLogicInterface>(u"SkirmishAvatarLogicInterface", nullptr),
     ZFWithRecordFlags(
         ZFClassTypeRow<SkirmishAvatarLogicProxy>(u"SkirmishAvatarLogicProxy", u"Engine.ZOAvatarLogicProxy",
                                                  kAvatarLogicProxyFunctions),
         ERF_ProxyClass),
+    ZFClassTypeRow<SkirmishEntity>(u"SkirmishEntity", u"Engine.ZEDestructibleRigidMeshEntity",
+                                   SetGameEntityDefaults),
+    ZFClassTypeRow<SkirmishFormation>(u"SkirmishFormation", u"Engine.ZONetworkObject"),
     ZFClassTypeRow<SkirmishGameLogic>(u"SkirmishGameLogic", u"Engine.ZOGameLogic"),
+    ZFRecordTypeRow<SkirmishImpactDamage>(u"SkirmishImpactDamage"),
+    ZFRecordTypeRow<SkirmishLastAttackers>(u"SkirmishLastAttackers"),
+    ZFRecordTypeRow<SkirmishLastHealer>(u"SkirmishLastHealer"),
     ZFInterfaceTypeRow<SkirmishLocalHumanBrainInterface>(u"SkirmishLocalHumanBrainInterface", nullptr),
+    ZFRecordTypeRow<SkirmishMuzzle>(u"SkirmishMuzzle"),
     ZFInterfaceTypeRow<SkirmishPlayerBrainInterface>(u"SkirmishPlayerBrainInterface", nullptr),
     ZFWithRecordFlags(
         ZFClassTypeRow<SkirmishPlayerBrainProxy>(u"SkirmishPlayerBrainProxy", u"Engine.ZOLocalBrainProxy"),
         ERF_ProxyClass),
+    ZFRecordTypeRow<SkirmishShipDamagedEffect>(u"SkirmishShipDamagedEffect"),
+    ZFRecordTypeRow<SkirmishShipDamagedEffectsManager>(u"SkirmishShipDamagedEffectsManager"),
+    ZFRecordTypeRow<SkirmishShipInterpolationState>(u"SkirmishShipInterpolationState"),
+    ZFRecordTypeRow<SkirmishShipRollEffect>(u"SkirmishShipRollEffect"),
+    ZFRecordTypeRow<SkirmishShipTurret>(u"SkirmishShipTurret"),
     // Run 2.
     ZFWithRecordFlags(
         ZFClassTypeRow<SkirmishLocalHumanBrainProxy>(
             u"SkirmishLocalHumanBrainProxy", u"SkirmishPlayerBrainProxy", kLocalHumanBrainProxyFunctions),
         ERF_ProxyClass),
+    ZFClassTypeRow<SkirmishShip>(u"SkirmishShip", u"SkirmishEntity", kShipFunctions, SetGameEntityDefaults),
+    ZFClassTypeRow<SkirmishSupportShip>(u"SkirmishSupportShip", u"SkirmishShip", SetGameEntityDefaults),
+    // Run 3.
+    ZFClassTypeRow<EscapePod>(u"EscapePod", u"SkirmishShip", SetGameEntityDefaults),
+    ZFClassTypeRow<SkirmishFlagShip>(u"SkirmishFlagShip", u"SkirmishShip", SetGameEntityDefaults),
+    ZFClassTypeRow<SkirmishMissileFrigate>(u"SkirmishMissileFrigate", u"SkirmishShip", SetGameEntityDefaults),
+    ZFClassTypeRow<SkirmishRammer>(u"SkirmishRammer", u"SkirmishShip", SetGameEntityDefaults),
 };
 }  // namespace
 

@@ -1,0 +1,197 @@
+// The skirmish entity: regeneration in the tick, the assist bookkeeping of damage, the homing
+// factions, and the nearest-ship search the homing target uses.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+
+#include "tests/velmora/ships/ShipWorldFixture.h"
+
+namespace
+{
+class SkirmishEntityTest : public ZTShipWorldTest
+{
+};
+
+TEST_F(SkirmishEntityTest, RegenerationRunsOnlyWhileAliveScaledBySlowMotionAndCapped)
+{
+  struct Case
+  {
+    const char* name;
+    float health;
+    float energy;
+    float slowMo;
+    float expectedHealth;
+    float expectedEnergy;
+  };
+  // Regeneration 10 a second each, frames of 0.5 s.
+  const Case cases[] = {
+      {"normal", 50.0f, 20.0f, 1.0f, 55.0f, 25.0f},
+      {"half speed", 50.0f, 20.0f, 0.5f, 52.5f, 22.5f},
+      {"capped", 98.0f, 99.0f, 1.0f, 100.0f, 100.0f},
+      {"dead", 0.0f, 20.0f, 1.0f, 0.0f, 20.0f},
+  };
+  for (const Case& c : cases)
+  {
+    SkirmishShip* ship = MakeShip();
+    ASSERT_NE(ship, nullptr);
+    ship->mHealth = c.health;
+    ship->mEnergy = c.energy;
+    ship->mHealthRegen = 10.0f;
+    ship->mEnergyRegeneration = 10.0f;
+    ship->mSlowMoPowerUpMultiplier = c.slowMo;
+    ship->Tick();
+    EXPECT_FLOAT_EQ(ship->mHealth, c.expectedHealth) << c.name;
+    EXPECT_FLOAT_EQ(ship->mEnergy, c.expectedEnergy) << c.name;
+  }
+}
+
+TEST_F(SkirmishEntityTest, ForcedShotFlagsClearEvenWithoutAvatars)
+{
+  SkirmishShip* ship = MakeShip();
+  ship->mForceReplicateShotFromPrimaryWeapon = 1;
+  ship->mForceReplicateShotFromSecondaryWeapon = 1;
+  ship->Tick();
+  EXPECT_EQ(ship->mForceReplicateShotFromPrimaryWeapon, 0);
+  EXPECT_EQ(ship->mForceReplicateShotFromSecondaryWeapon, 0);
+}
+
+TEST_F(SkirmishEntityTest, OnlyHitsAboveThirteenCountForAssistsAndOldEntriesGo)
+{
+  ZOAvatar* first = MakeAvatar(true);
+  ZOAvatar* second = MakeAvatar(true);
+  first->mFaction = 1;
+  second->mFaction = 1;
+  struct Case
+  {
+    const char* name;
+    float amount;
+    bool withAttacker;
+    float staleAge;  // age of a prior entry of the first attacker
+    int32 expectedEntries;
+  };
+  const Case cases[] = {
+      {"13 is chip damage", 13.0f, true, 0.0f, 1},
+      {"13.5 adds the attacker", 13.5f, true, 0.0f, 2},
+      {"an old entry goes", 20.0f, true, 6.0f, 1},
+      {"no attacker drops old entries", 20.0f, false, 6.0f, 0},
+      {"no attacker keeps fresh entries", 20.0f, false, 1.0f, 1},
+  };
+  for (const Case& c : cases)
+  {
+    SkirmishShip* ship = MakeShip();
+    ship->mFaction = 2;
+    ship->mLastAttackers.Append(SkirmishLastAttackers(first, gGameTime - c.staleAge));
+    ZOAvatar* attacker = c.withAttacker ? second : nullptr;
+    ship->TakeDamage(c.amount, attacker);
+    EXPECT_EQ(ship->mLastAttackers.GetLength(), c.expectedEntries) << c.name;
+    EXPECT_EQ(ship->mLastAttacker, attacker) << c.name;
+    EXPECT_FLOAT_EQ(ship->mHealth, 100.0f - c.amount) << c.name;
+  }
+}
+
+TEST_F(SkirmishEntityTest, ARepeatedAttackerKeepsOneEntryWithTheNewTime)
+{
+  ZOAvatar* attacker = MakeAvatar(true);
+  attacker->mFaction = 1;
+  SkirmishShip* ship = MakeShip();
+  ship->mFaction = 2;
+  ship->mLastAttackers.Append(SkirmishLastAttackers(attacker, gGameTime - 4.0f));
+  ship->TakeDamage(20.0f, attacker);
+  ASSERT_EQ(ship->mLastAttackers.GetLength(), 1);
+  EXPECT_FLOAT_EQ(ship->mLastAttackers[0].mAttackTime, gGameTime);
+}
+
+TEST_F(SkirmishEntityTest, DamageToADeadEntityIsIgnored)
+{
+  ZOAvatar* attacker = MakeAvatar(true);
+  SkirmishShip* ship = MakeShip();
+  ship->mHealth = 0.0f;
+  ship->TakeDamage(50.0f, attacker);
+  EXPECT_EQ(ship->mLastAttacker, nullptr);
+  EXPECT_TRUE(ship->mLastAttackers.IsEmpty());
+}
+
+TEST_F(SkirmishEntityTest, HomingFactions)
+{
+  struct Case
+  {
+    int32 faction;
+    bool searches;
+    int32 enemy;
+  };
+  const Case cases[] = {{0, true, -1}, {1, true, 2}, {2, true, 1}, {3, false, 0}};
+  for (const Case& c : cases)
+  {
+    SkirmishShip* ship = MakeShip();
+    ship->mFaction = c.faction;
+    int32 enemy = 99;
+    EXPECT_EQ(ship->GetHomingSearchFaction(enemy), c.searches) << c.faction;
+    if (c.searches)
+    {
+      EXPECT_EQ(enemy, c.enemy) << c.faction;
+    }
+  }
+}
+
+TEST_F(SkirmishEntityTest, TheHomingSearchPicksTheNearestEnemyOnItsPeriod)
+{
+  SkirmishShip* near = MakePilotedShip(2, ZCVector3(10.0f, 0.0f, 0.0f));
+  MakePilotedShip(2, ZCVector3(50.0f, 0.0f, 0.0f));
+  MakePilotedShip(1, ZCVector3(1.0f, 0.0f, 0.0f));
+  // A turret-like entity of faction 1 without avatar, steered by the authority.
+  SkirmishShip* hunter = MakeShip();
+  hunter->mFaction = 1;
+  hunter->mNeedsHomingTargetUpdate = 1;
+  hunter->mTimeBetweenHomingTargetUpdates = 2.0f;
+  hunter->mNextHomingTargetUpdate = gGameTime;
+  hunter->Tick();
+  EXPECT_EQ(hunter->mCurrentHomingTarget, near);
+  EXPECT_FLOAT_EQ(hunter->mNextHomingTargetUpdate, gGameTime + 2.0f);
+}
+
+class FindNearestShipsTest : public ZTShipWorldTest
+{
+};
+
+TEST_F(FindNearestShipsTest, Table)
+{
+  SkirmishShip* a = MakePilotedShip(1, ZCVector3(10.0f, 0.0f, 0.0f));
+  SkirmishShip* b = MakePilotedShip(2, ZCVector3(20.0f, 0.0f, 0.0f));
+  SkirmishShip* dead = MakePilotedShip(2, ZCVector3(1.0f, 0.0f, 0.0f));
+  dead->mHealth = 0.0f;
+  SkirmishShip* pod = MakePilotedShip(2, ZCVector3(2.0f, 0.0f, 0.0f), EscapePod::sClass);
+  SkirmishShip* cloaked = MakePilotedShip(2, ZCVector3(5.0f, 0.0f, 0.0f));
+  cloaked->mIsCloaked = 1;
+  SkirmishShip* tie = MakePilotedShip(1, ZCVector3(-10.0f, 0.0f, 0.0f));
+  ASSERT_NE(pod, nullptr);
+  (void)pod;
+  struct Case
+  {
+    const char* name;
+    bool skipCloaked;
+    float radius;
+    int32 faction;
+    int32 count;
+    std::vector<ZEEntity*> expected;
+  };
+  const std::vector<Case> cases = {
+      {"any faction, nearest", true, FLT_MAX, -1, 1, {a}},
+      {"any faction, three, ties keep the avatars' order", true, FLT_MAX, -1, 3, {a, tie, b}},
+      {"cloaked counts without the flag", false, FLT_MAX, 2, 1, {cloaked}},
+      {"cloaked skipped with the flag", true, FLT_MAX, 2, 3, {b}},
+      {"radius bounds the search", true, 15.0f, 2, 3, {}},
+      {"faction 1", true, 3.4028235e38f, 1, 3, {a, tie}},
+      {"a faction with no ships", true, FLT_MAX, 3, 1, {}},
+  };
+  for (const Case& c : cases)
+  {
+    ZUArray<ZEEntity*> found;
+    const bool any = SkirmishGameLogic::FindNearestShips(c.skipCloaked, ZCVector3(0.0f, 0.0f, 0.0f), c.radius,
+                                                         c.faction, c.count, found);
+    EXPECT_EQ(any, !c.expected.empty()) << c.name;
+    ASSERT_EQ(found.GetLength(), int32(c.expected.size())) << c.name;
+    for (int32 i = 0; i < found.GetLength(); ++i)
+      EXPECT_EQ(found[i], c.expected[i]) << c.name << " #" << i;
+  }
+}
+}  // namespace
