@@ -149,6 +149,75 @@ TEST_F(SkirmishEntityTest, TheHomingSearchPicksTheNearestEnemyOnItsPeriod)
   EXPECT_FLOAT_EQ(hunter->mNextHomingTargetUpdate, gGameTime + 2.0f);
 }
 
+TEST_F(SkirmishEntityTest, OnlyTheHostReplicatesAnAvatarlessEntitysNewHomingTarget)
+{
+  struct Case
+  {
+    const char* name;
+    int32 role;
+    size_t expected;
+  };
+  const Case cases[] = {{"host", ENPT_Host, 1}, {"single player", ENPT_SinglePlayer, 0}};
+  for (const Case& c : cases)
+  {
+    SetRole(c.role);
+    MakePilotedShip(2, ZCVector3(10.0f, 0.0f, 0.0f));
+    SkirmishShip* hunter = MakeShip();
+    hunter->mFaction = 1;
+    hunter->mNeedsHomingTargetUpdate = 1;
+    mReplications.Clear();
+    // The second search finds the same target: nothing new to send.
+    for (int32 tick = 0; tick < 2; ++tick)
+    {
+      hunter->mNextHomingTargetUpdate = 0.0f;
+      hunter->Tick();
+    }
+    EXPECT_NE(hunter->mCurrentHomingTarget, nullptr) << c.name;
+    EXPECT_EQ(mReplications.MembersOf(hunter).size(), c.expected) << c.name;
+  }
+  SetRole(ENPT_SinglePlayer);
+}
+
+TEST_F(SkirmishEntityTest, AShipWithoutALocalBrainDoesNotSearch)
+{
+  MakePilotedShip(2, ZCVector3(10.0f, 0.0f, 0.0f));
+  // A remote player's ship: its avatar has no brain on this machine.
+  SkirmishShip* remote = MakePilotedShip(1, ZCVector3(0.0f, 0.0f, 0.0f));
+  remote->mNeedsHomingTargetUpdate = 1;
+  remote->mNextHomingTargetUpdate = 0.0f;
+  remote->Tick();
+  EXPECT_EQ(remote->mCurrentHomingTarget, nullptr);
+  EXPECT_FLOAT_EQ(remote->mNextHomingTargetUpdate, 0.0f);
+}
+
+TEST_F(SkirmishEntityTest, MuzzleFlash)
+{
+  SkirmishShip* ship = MakeShip();
+  ZOParticleSystemDonk* flash = ZFCreateObjectOfClass<ZOParticleSystemDonk>(ZUID(), ship);
+  flash->SetIsSpawning(0);
+  SkirmishMuzzle withFlash;
+  withFlash.mFlashDonk = flash;
+  withFlash.mFlashEmissiveEffectDuration = 0.3f;
+  SkirmishMuzzle bare;
+  bare.mFlashEmissiveEffectDuration = 0.3f;
+  ship->mMuzzles.Append(withFlash);
+  ship->mMuzzles.Append(bare);
+  struct Case
+  {
+    int32 index;
+    bool spawns;
+    float flashTimeLeft;
+  };
+  const Case cases[] = {{-1, false, 0.0f}, {1, false, 0.0f}, {0, true, 0.3f}};
+  for (const Case& c : cases)
+  {
+    ship->FireMuzzleFlash(c.index, nullptr);
+    EXPECT_EQ(flash->IsSpawning(), c.spawns) << c.index;
+    EXPECT_FLOAT_EQ(ship->mMuzzles[0].mFlashEmissiveEffectTimeToLive, c.flashTimeLeft) << c.index;
+    EXPECT_FLOAT_EQ(ship->mMuzzles[1].mFlashEmissiveEffectTimeToLive, 0.0f) << c.index;
+  }
+}
+
 class FindNearestShipsTest : public ZTShipWorldTest
 {
 };
