@@ -39,6 +39,7 @@ void SetGameEntityDefaults(ZOObject* ioTemplate)
 const ZCTypeRow sRows[] = {
     // Run 1.
     ZFRecordTypeRow<BoostStatus>(u"BoostStatus"),
+    ZFRecordTypeRow<FlagshipVexbeamImpactedEffect>(u"FlagshipVexbeamImpactedEffect"),
     ZFRecordTypeRow<FormationOffset>(u"FormationOffset"),
     ZFRecordTypeRow<ZCPBClearPlayerMessage>(u"ZCPBClearPlayerMessage"),
     ZFRecordTypeRow<ZCPBDecGunStrength>(u"ZCPBDecGunStrength"),
@@ -82,6 +83,7 @@ const ZCTypeRow sRows[] = {
     ZFRecordTypeRow<ZCPBUpdateVexbeamMode>(u"ZCPBUpdateVexbeamMode"),
     ZFRecordTypeRow<ZCPBWasKilledByCaptureVolume>(u"ZCPBWasKilledByCaptureVolume"),
     ZFRecordTypeRow<ZCSkirmishShipSurvivalDiveInfo>(u"ZCSkirmishShipSurvivalDiveInfo"),
+    ZFRecordTypeRow<VexbeamDamageEvent>(u"VexbeamDamageEvent"),
     ZFInterfaceTypeRow<SkirmishAvatarLogicInterface>(u"SkirmishAvatarLogicInterface", nullptr),
     ZFWithRecordFlags(
         ZFClassTypeRow<SkirmishAvatarLogicProxy>(u"SkirmishAvatarLogicProxy", u"Engine.ZOAvatarLogicProxy",
@@ -105,6 +107,7 @@ const ZCTypeRow sRows[] = {
     ZFRecordTypeRow<SkirmishShipInterpolationState>(u"SkirmishShipInterpolationState"),
     ZFRecordTypeRow<SkirmishShipRollEffect>(u"SkirmishShipRollEffect"),
     ZFRecordTypeRow<SkirmishShipTurret>(u"SkirmishShipTurret"),
+    ZFClassTypeRow<SkirmishTurret>(u"SkirmishTurret", u"SkirmishEntity", SetGameEntityDefaults),
     // Run 2.
     ZFWithRecordFlags(
         ZFClassTypeRow<SkirmishLocalHumanBrainProxy>(

@@ -16,7 +16,7 @@
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "velmora/rules/SkirmishGameLogic.h"
-#include "velmora/ships/SkirmishShip.h"
+#include "velmora/ships/ShipVariants.h"
 
 ZREFL_DEFINE_RECORD(SkirmishMuzzle, SKIRMISHMUZZLE_MEMBERS)
 ZREFL_DEFINE_RECORD(SkirmishLastAttackers, SKIRMISHLASTATTACKERS_MEMBERS)
@@ -165,8 +165,12 @@ ZEEntity* SkirmishEntity::FindHomingTarget()
   int32 faction = 0;
   if (!GetHomingSearchFaction(faction))
     return nullptr;
+  // No limit, but a turret's own range.
+  float radius = 3.4028235e38f;
+  if (SkirmishTurret::sClass && IsOfClass(SkirmishTurret::sClass))
+    radius = static_cast<SkirmishTurret*>(this)->mTargetingRadius;
   ZUArray<ZEEntity*> found;
-  if (!SkirmishGameLogic::FindNearestShips(true, mLocation, 3.4028235e38f, faction, 1, found))
+  if (!SkirmishGameLogic::FindNearestShips(true, mLocation, radius, faction, 1, found))
     return nullptr;
   return found[0];
 }

@@ -218,6 +218,28 @@ TEST_F(SkirmishEntityTest, MuzzleFlash)
   }
 }
 
+TEST_F(SkirmishEntityTest, ATurretSearchesWithinItsTargetingRadius)
+{
+  MakePilotedShip(2, ZCVector3(30.0f, 0.0f, 0.0f));
+  struct Case
+  {
+    float radius;
+    bool finds;
+  };
+  const Case cases[] = {{20.0f, false}, {40.0f, true}};
+  for (const Case& c : cases)
+  {
+    SkirmishTurret* turret = static_cast<SkirmishTurret*>(mUniverse->SpawnEntity(
+        SkirmishTurret::sClass, ZCVector3(0.0f, 0.0f, 0.0f), ZCEulerRot(0, 0, 0), nullptr, nullptr));
+    ASSERT_NE(turret, nullptr);
+    turret->mMaxHealth = 10.0f;
+    turret->mHealth = 10.0f;
+    turret->mFaction = 1;
+    turret->mTargetingRadius = c.radius;
+    EXPECT_EQ(turret->FindHomingTarget() != nullptr, c.finds) << c.radius;
+  }
+}
+
 class FindNearestShipsTest : public ZTShipWorldTest
 {
 };
