@@ -9,6 +9,7 @@
 #include "velmora/rules/SkirmishGameLogic.h"
 #include "velmora/ships/SkirmishAvatarLogic.h"
 #include "velmora/ships/ShipVariants.h"
+#include "velmora/ships/SkirmishGun.h"
 #include "velmora/ships/SkirmishEntity.h"
 #include "velmora/ships/SkirmishHumanBrain.h"
 #include "velmora/ships/SkirmishShip.h"
@@ -93,6 +94,7 @@ const ZCTypeRow sRows[] = {
                                    SetGameEntityDefaults),
     ZFClassTypeRow<SkirmishFormation>(u"SkirmishFormation", u"Engine.ZONetworkObject"),
     ZFClassTypeRow<SkirmishGameLogic>(u"SkirmishGameLogic", u"Engine.ZOGameLogic"),
+    ZFClassTypeRow<SkirmishGun>(u"SkirmishGun", u"Engine.ZOInventoryObject"),
     ZFRecordTypeRow<SkirmishImpactDamage>(u"SkirmishImpactDamage"),
     ZFRecordTypeRow<SkirmishLastAttackers>(u"SkirmishLastAttackers"),
     ZFRecordTypeRow<SkirmishLastHealer>(u"SkirmishLastHealer"),
@@ -108,6 +110,7 @@ const ZCTypeRow sRows[] = {
     ZFRecordTypeRow<SkirmishShipRollEffect>(u"SkirmishShipRollEffect"),
     ZFRecordTypeRow<SkirmishShipTurret>(u"SkirmishShipTurret"),
     ZFClassTypeRow<SkirmishTurret>(u"SkirmishTurret", u"SkirmishEntity", SetGameEntityDefaults),
+    ZFRecordTypeRow<TurretLevel>(u"TurretLevel"),
     // Run 2.
     ZFWithRecordFlags(
         ZFClassTypeRow<SkirmishLocalHumanBrainProxy>(

@@ -4,6 +4,7 @@
 #include "engine/world/Avatar.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/GlobalFunctions.h"
+#include "velmora/ships/SkirmishGun.h"
 
 ZREFL_DEFINE_RECORD(BoostStatus, BOOSTSTATUS_MEMBERS)
 ZREFL_DEFINE_RECORD(SkirmishImpactDamage, SKIRMISHIMPACTDAMAGE_MEMBERS)
@@ -89,6 +90,17 @@ void SkirmishShip::OnSpawned()
     }
   }
 
+  // One empty turret slot per turret of the primary gun's level (the last level past its end).
+  SkirmishGun* gun = mInventory.mItems.IsEmpty() ? nullptr : GetPrimaryGun();
+  if (gun && !gun->mTurretLevels.IsEmpty())
+  {
+    const int32 last = gun->mTurretLevels.GetLength() - 1;
+    const int32 level = gun->mStrength < 0 ? 0 : (gun->mStrength > last ? last : gun->mStrength);
+    mTurrets.Clear();
+    for (int32 i = 0; i < gun->mTurretLevels[level].mNumberOfTurretsActive; ++i)
+      mTurrets.Append(SkirmishShipTurret());
+  }
+
   // A bot's health follows its health factor (the difficulty factors come with the bot brain).
   if (mAvatar && !mAvatar->IsHumanControlled())
   {
@@ -147,7 +159,10 @@ void SkirmishShip::SetBoostMaterial(ZPBool inOn)
 
 SkirmishGun* SkirmishShip::GetPrimaryGun()
 {
-  return nullptr;
+  ZOInventoryObject* item = mInventory.GetActiveItem(0);
+  if (!item || !SkirmishGun::sClass || !item->IsOfClass(SkirmishGun::sClass))
+    return nullptr;
+  return static_cast<SkirmishGun*>(item);
 }
 
 ZPInt SkirmishShip::SetSkirmhole(ZEEntity* inSkirmhole)

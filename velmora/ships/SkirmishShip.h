@@ -595,7 +595,7 @@ public:
   void SetBoostMaterial(ZPBool inOn);
   ZCVector3 GetForwardDirection() const { return ZEEntity::GetForwardDirection(); }
   ZCVector3 GetLeftDirection() const { return ZEEntity::GetLeftDirection(); }
-  // Active item 0 when it is a gun; null until the guns exist.
+  // Active item 0 when it is a gun, else null.
   SkirmishGun* GetPrimaryGun();
 
   ZREFL_REFLECTED_CLASS(SkirmishShip)

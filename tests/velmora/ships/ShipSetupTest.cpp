@@ -5,6 +5,7 @@
 #include "engine/mesh/Donks.h"
 #include "tests/common/DeathTestText.h"
 #include "tests/velmora/ships/ShipWorldFixture.h"
+#include "velmora/ships/SkirmishGun.h"
 
 namespace
 {
@@ -109,6 +110,42 @@ TEST_F(ShipSetupTest, ABotsHealthFollowsItsHealthFactor)
   ship->OnSpawned();
   EXPECT_FLOAT_EQ(ship->mMaxHealth, 150.0f);
   EXPECT_FLOAT_EQ(ship->mHealth, 150.0f);
+}
+
+TEST_F(ShipSetupTest, SpawnMakesOneTurretSlotPerTurretOfThePrimaryGunsLevel)
+{
+  struct Case
+  {
+    const char* name;
+    bool gunFirst;
+    int32 strength;
+    size_t expectedTurrets;
+  };
+  // Levels of 2 and 3 turrets; a strength past the end takes the last level.
+  const Case cases[] = {{"level 0", true, 0, 2},
+                        {"level 1", true, 1, 3},
+                        {"past the end", true, 7, 3},
+                        {"primary item is no gun", false, 0, 0}};
+  for (const Case& c : cases)
+  {
+    SkirmishShip* ship = MakeShip();
+    SkirmishGun* gun = ZFCreateObjectOfClass<SkirmishGun>(ZUID(), ship);
+    gun->mName = u"Gun";
+    gun->mStrength = c.strength;
+    for (int32 turrets : {2, 3})
+    {
+      TurretLevel level;
+      level.mNumberOfTurretsActive = turrets;
+      gun->mTurretLevels.Append(level);
+    }
+    ZOInventoryObject* other = ZFCreateObjectOfClass<ZOInventoryObject>(ZUID(), ship);
+    other->mName = u"Other";
+    ship->mInventory.AddItem(c.gunFirst ? gun : other, 1);
+    ship->mInventory.AddItem(c.gunFirst ? other : gun, 1);
+    ship->OnSpawned();
+    EXPECT_EQ(ship->GetPrimaryGun() != nullptr, c.gunFirst) << c.name;
+    EXPECT_EQ(size_t(ship->mTurrets.GetLength()), c.expectedTurrets) << c.name;
+  }
 }
 
 TEST_F(ShipSetupTest, TeamColourReachesTrailsAndTheDerivedMaterial)

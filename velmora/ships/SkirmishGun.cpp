@@ -1,0 +1,4 @@
+#include "velmora/ships/SkirmishGun.h"
+
+ZREFL_DEFINE_RECORD(TurretLevel, TURRETLEVEL_MEMBERS)
+ZREFL_DEFINE_CLASS(SkirmishGun, SKIRMISHGUN_MEMBERS)
