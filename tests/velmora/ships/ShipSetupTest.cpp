@@ -5,6 +5,7 @@
 #include "engine/mesh/Donks.h"
 #include "tests/common/DeathTestText.h"
 #include "tests/velmora/ships/ShipWorldFixture.h"
+#include "velmora/ships/Projectiles.h"
 #include "velmora/ships/SkirmishGun.h"
 
 namespace
@@ -253,6 +254,20 @@ TEST_F(ShipSetupTest, TheWrappersRunTheCallOnTheAuthority)
   EXPECT_EQ(ship->CallSetSkirmhole(nullptr), 1);
   EXPECT_EQ(ship->CallSetExitingWormholeState(), 3);
   EXPECT_EQ(ship->SetEnteringWormholeState(ship), 0);
+}
+
+TEST_F(ShipSetupTest, TypesWithoutMembersOfTheirOwnHaveTheirBasesSize)
+{
+  const std::pair<ZOClass*, ZOClass*> pairs[] = {
+      {SkirmishDisguisedProximityMine::sClass, SkirmishMine::sClass},
+      {VirusPowerupBullet::sClass, SeekingBullet::sClass},
+      {SkirmishMissleCommandWarning::sClass, ZEEntity::sClass}};
+  for (const auto& [type, base] : pairs)
+  {
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->mParent, base);
+    EXPECT_EQ(type->GetSize(), base->GetSize());
+  }
 }
 
 using ShipSetupDeathTest = ShipSetupTest;
