@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/audio/AudioDriver.h"
 #include "engine/core/Zarnith.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetMessageKinds.h"
@@ -16,6 +17,7 @@
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "velmora/rules/SkirmishGameLogic.h"
+#include "velmora/ships/Projectiles.h"
 #include "velmora/ships/ShipVariants.h"
 
 ZREFL_DEFINE_RECORD(SkirmishMuzzle, SKIRMISHMUZZLE_MEMBERS)
@@ -263,18 +265,35 @@ void SkirmishEntity::TakeDamage(float inAmount, ZOAvatar* inSourceAvatar)
 
 void SkirmishEntity::FireMuzzleFlash(int32 inMuzzleIndex, ZOObject* inProjectileTemplate)
 {
-  (void)inProjectileTemplate;
-  if (inMuzzleIndex < 0 || inMuzzleIndex >= mMuzzles.GetLength())
-    return;
-  SkirmishMuzzle& muzzle = mMuzzles[inMuzzleIndex];
-  if (!muzzle.mFlashDonk)
-    return;
-  if (ZOParticleSystemDonk::sClass && muzzle.mFlashDonk->IsOfClass(ZOParticleSystemDonk::sClass))
+  if (inMuzzleIndex >= 0 && inMuzzleIndex < mMuzzles.GetLength() && mMuzzles[inMuzzleIndex].mFlashDonk)
   {
-    ZOParticleSystemDonk* flash = static_cast<ZOParticleSystemDonk*>(muzzle.mFlashDonk);
-    if (flash->mParticleSystem)
-      flash->Restart();
-    flash->SetIsSpawning(1);
+    SkirmishMuzzle& muzzle = mMuzzles[inMuzzleIndex];
+    ZOVisibleDonk* donk = muzzle.mFlashDonk;
+    if (ZOParticleSystemDonk::sClass && donk->IsOfClass(ZOParticleSystemDonk::sClass))
+    {
+      ZOParticleSystemDonk* flash = static_cast<ZOParticleSystemDonk*>(donk);
+      if (flash->mParticleSystem)
+        flash->Restart();
+      // The flash points where the pilot aims, in the frame of the pilot's ship.
+      ZEEntity* aimer = mAvatar ? mAvatar->mMainEntity : nullptr;
+      if (aimer)
+      {
+        const ZCMatrix aim = ZCMatrix(aimer->mDesiredAimRotation) * aimer->mWorldToObject;
+        flash->mRotation = aim.GetEulerRot();
+        flash->UpdateDonkToEntity();
+      }
+      flash->SetIsSpawning(1);
+    }
+    muzzle.mFlashEmissiveEffectTimeToLive = muzzle.mFlashEmissiveEffectDuration;
   }
-  muzzle.mFlashEmissiveEffectTimeToLive = muzzle.mFlashEmissiveEffectDuration;
+
+  if (inProjectileTemplate && SkirmishBullet::sClass &&
+      inProjectileTemplate->IsOfClass(SkirmishBullet::sClass))
+  {
+    ZOObject* sound = static_cast<SkirmishBullet*>(inProjectileTemplate)->mShootSound;
+    if (sound && gAudioDriver)
+      gAudioDriver->PlayPositionalSound(sound, mLocation, ZCVector3(0.0f, 0.0f, 0.0f),
+                                        gZarnith ? gZarnith->mDefaultSoundMaxFalloffDistance : 0.0f, 0, 1.0f,
+                                        1.0f, 1);
+  }
 }

@@ -125,7 +125,8 @@ public:
   // Assist bookkeeping, then the destructible's damage.
   void TakeDamage(float inAmount, ZOAvatar* inSourceAvatar) override;
   // New slots.
-  // The muzzle's flash effect and the projectile template's shot sound.
+  // The muzzle's flash effect (turned to the pilot's aim) and the projectile template's shot
+  // sound at the entity.
   virtual void FireMuzzleFlash(int32 inMuzzleIndex, ZOObject* inProjectileTemplate);
   // Whether the status message's energy byte is applied.
   virtual bool ReadsEnergyFromStatus() { return true; }

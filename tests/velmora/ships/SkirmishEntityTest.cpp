@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <vector>
 
+#include "engine/audio/AudioDriver.h"
 #include "tests/velmora/ships/ShipWorldFixture.h"
+#include "velmora/ships/Projectiles.h"
 
 namespace
 {
@@ -238,6 +241,72 @@ TEST_F(SkirmishEntityTest, ATurretSearchesWithinItsTargetingRadius)
     turret->mTargetingRadius = c.radius;
     EXPECT_EQ(turret->FindHomingTarget() != nullptr, c.finds) << c.radius;
   }
+}
+
+TEST_F(SkirmishEntityTest, APilotsMuzzleFlashTurnsToTheAimInTheShipsFrame)
+{
+  SkirmishShip* ship = MakePilotedShip(1, ZCVector3(0.0f, 0.0f, 0.0f));
+  ship->mRotation = ZCEulerRot(0, 8192, 0);
+  ship->UpdateTransforms();
+  ship->mDesiredAimRotation = ZCEulerRot(0, 16384, 0);
+  ZOParticleSystemDonk* flash = ZFCreateObjectOfClass<ZOParticleSystemDonk>(ZUID(), ship);
+  SkirmishMuzzle muzzle;
+  muzzle.mFlashDonk = flash;
+  ship->mMuzzles.Append(muzzle);
+  ship->FireMuzzleFlash(0, nullptr);
+  // An eighth of a turn to the left of the ship's own heading, give or take the tables' rounding.
+  EXPECT_NEAR((flash->mRotation.mYaw + 65536) % 65536, 8192, 2);
+  EXPECT_NEAR(flash->mRotation.mPitch, 0, 2);
+  EXPECT_NEAR(flash->mRotation.mRoll, 0, 2);
+  EXPECT_TRUE(flash->IsSpawning());
+}
+
+// An audio driver that records the sounds played at a place.
+class ZTShotSoundDriver : public ZUAudioDriver
+{
+public:
+  bool InitAudioSystem(int32) override { return true; }
+  void Shutdown() override {}
+  ZUAudioSource* CreateSource(ZOObject*, bool) override { return nullptr; }
+  void ReleaseSource(ZUAudioSource*) override {}
+  ZUAudioSource* PlayPositionalSound(ZOObject* inSound, const ZCVector3& inLocation,
+                                     const ZCVector3& inVelocity, float inFalloffDistance, int32,
+                                     float inVolume, float inPitch, int32) override
+  {
+    EXPECT_TRUE(inVelocity.IsZero());
+    EXPECT_EQ(inVolume, 1.0f);
+    EXPECT_EQ(inPitch, 1.0f);
+    mPlayed.push_back({inSound, inLocation, inFalloffDistance});
+    return nullptr;
+  }
+  struct Played
+  {
+    ZOObject* mSound;
+    ZCVector3 mLocation;
+    float mFalloff;
+  };
+  std::vector<Played> mPlayed;
+};
+
+TEST_F(SkirmishEntityTest, TheShotSoundOfTheProjectileTemplatePlaysAtTheEntity)
+{
+  ZTShotSoundDriver driver;
+  ZUAudioDriver* saved = gAudioDriver;
+  gAudioDriver = &driver;
+  mEngine->mDefaultSoundMaxFalloffDistance = 300.0f;
+  SkirmishShip* ship = MakeShip(nullptr, ZCVector3(4.0f, 5.0f, 0.0f));
+  SkirmishBullet* loud = ZFCreateObjectOfClass<SkirmishBullet>(ZUID(), mSpawnSector->GetAbsoluteContainer());
+  loud->mShootSound = ZFCreateObjectOfClass<ZOObject>(ZUID(), mSpawnSector->GetAbsoluteContainer());
+  SkirmishBullet* silent =
+      ZFCreateObjectOfClass<SkirmishBullet>(ZUID(), mSpawnSector->GetAbsoluteContainer());
+  ship->FireMuzzleFlash(-1, silent);
+  ship->FireMuzzleFlash(-1, nullptr);
+  ship->FireMuzzleFlash(-1, loud);
+  gAudioDriver = saved;
+  ASSERT_EQ(driver.mPlayed.size(), 1u);
+  EXPECT_EQ(driver.mPlayed[0].mSound, loud->mShootSound);
+  EXPECT_EQ(driver.mPlayed[0].mLocation.mX, 4.0f);
+  EXPECT_EQ(driver.mPlayed[0].mFalloff, 300.0f);
 }
 
 class FindNearestShipsTest : public ZTShipWorldTest
