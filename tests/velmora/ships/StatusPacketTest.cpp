@@ -38,6 +38,33 @@ TEST_F(StatusPacketTest, WrittenBytes)
   EXPECT_EQ(packet.GetData()[1], 255);
 }
 
+TEST_F(StatusPacketTest, TheHostSendsItOnTheShipsChannelToThePlayersConnection)
+{
+  constexpr uint16 kChannel = 31;
+  SetRole(ENPT_Host);
+  ZTSessionPeer* client = ConnectPeer();
+  ZUNetConnection* connection = EngineConnectionTo(client);
+  ASSERT_NE(connection, nullptr);
+  ASSERT_NE(OpenPeerChannel(client, kChannel), nullptr);
+  ZOAvatar* player = MakeAvatar(true);
+  player->mConnection = connection;
+  player->mHasLoadedSector = 1;
+  SkirmishShip* ship = MakeShip();
+  ship->mNetChannelIndex = kChannel;
+  ship->mHealth = 50.0f;
+  ship->mEnergy = 25.0f;
+  ship->SendEntityMessage15(player);
+  StepFrames(2);
+  const std::vector<ZTBytes>& received = Received(client, kChannel);
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0], (ZTBytes{PKT_TYPE_ENTITY_MESSAGE_15, 127, 63}));
+  // A player that has not loaded the sector gets nothing.
+  player->mHasLoadedSector = 0;
+  ship->SendEntityMessage15(player);
+  StepFrames(2);
+  EXPECT_EQ(Received(client, kChannel).size(), 1u);
+}
+
 TEST_F(StatusPacketTest, AClientTakesItFromTheHostAndEnergyOnlyWhileHealed)
 {
   SetRole(ENPT_Client);
@@ -65,20 +92,34 @@ TEST_F(StatusPacketTest, AClientTakesItFromTheHostAndEnergyOnlyWhileHealed)
   }
 }
 
-TEST_F(StatusPacketTest, ShortMessagesAreDroppedAndCounted)
+TEST_F(StatusPacketTest, ShortOrStrangersMessagesAreDroppedAndCounted)
 {
   SetRole(ENPT_Client);
   ZTSessionPeer* host = ConnectPeer();
-  ZUNetConnection* connection = EngineConnectionTo(host);
-  ASSERT_NE(connection, nullptr);
-  for (const ZTBytes& message :
-       {ZTBytes{PKT_TYPE_ENTITY_MESSAGE_15}, ZTBytes{PKT_TYPE_ENTITY_MESSAGE_15, 10}})
+  ZTSessionPeer* stranger = ConnectPeer();
+  ZUNetConnection* fromHost = EngineConnectionTo(host);
+  ZUNetConnection* fromStranger = EngineConnectionTo(stranger);
+  ASSERT_NE(fromHost, nullptr);
+  ASSERT_NE(fromStranger, nullptr);
+  struct Case
+  {
+    const char* name;
+    ZUNetConnection* connection;
+    ZTBytes message;
+  };
+  const Case cases[] = {
+      {"kind only", fromHost, {PKT_TYPE_ENTITY_MESSAGE_15}},
+      {"health only", fromHost, {PKT_TYPE_ENTITY_MESSAGE_15, 10}},
+      {"whole, from another peer", fromStranger, {PKT_TYPE_ENTITY_MESSAGE_15, 10, 10}},
+  };
+  for (const Case& c : cases)
   {
     SkirmishShip* ship = MakeShip();
     const uint32 bad = BadPackets();
-    DeliverDirect(ship, connection, message);
-    EXPECT_FLOAT_EQ(ship->mHealth, 100.0f);
-    EXPECT_EQ(BadPackets(), bad + 1);
+    DeliverDirect(ship, c.connection, c.message);
+    EXPECT_FLOAT_EQ(ship->mHealth, 100.0f) << c.name;
+    EXPECT_FLOAT_EQ(ship->mEnergy, 100.0f) << c.name;
+    EXPECT_EQ(BadPackets(), bad + 1) << c.name;
   }
 }
 }  // namespace
