@@ -27,6 +27,7 @@ void ZTNetMembersSeeds(const std::filesystem::path& inFolder);
 void ZTNetSessionSeeds(const std::filesystem::path& inFolder);
 void ZTNetPeerSeeds(const std::filesystem::path& inFolder);
 void ZTNetMovementSeeds(const std::filesystem::path& inFolder);
+void ZTShipStatusSeeds(const std::filesystem::path& inFolder);
 void ZTNetDiscoverySeeds(const std::filesystem::path& inFolder);
 
 namespace
@@ -442,6 +443,7 @@ void ZTMakeSeeds(const char* inFolder)
   ZTNetSessionSeeds(root / "net_session");
   ZTNetPeerSeeds(root / "net_peer");
   ZTNetMovementSeeds(root / "net_movement");
+  ZTShipStatusSeeds(root / "ship_status");
   ZTNetDiscoverySeeds(root / "net_discovery");
   CommandLineSeeds(root / "commandline");
   ZTMakeD3DSeeds(root);

@@ -7,8 +7,13 @@
 
 #include "velmora/bindings/GameParamBlocks.h"
 #include "velmora/rules/SkirmishGameLogic.h"
+#include "velmora/ships/Projectiles.h"
+#include "velmora/ships/ShipVariants.h"
 #include "velmora/ships/SkirmishAvatarLogic.h"
+#include "velmora/ships/SkirmishEntity.h"
+#include "velmora/ships/SkirmishGun.h"
 #include "velmora/ships/SkirmishHumanBrain.h"
+#include "velmora/ships/SkirmishShip.h"
 
 namespace
 {
@@ -20,8 +25,29 @@ const ZCFunctionRow kAvatarLogicProxyFunctions[] = {
 const ZCFunctionRow kLocalHumanBrainProxyFunctions[] = {
     SKIRMISHLOCALHUMANBRAININTERFACE_FUNCTIONS(ZREFL_GAME_PROXY_FUNCTION_ROW)};
 
+#define ZREFL_GAME_FUNCTION_ROW(name) {u"" #name, &Invoke##name},
+
+const ZCFunctionRow kShipFunctions[] = {SKIRMISHSHIP_FUNCTIONS(ZREFL_GAME_FUNCTION_ROW)};
+
+// Values no loaded template fixes, as for the engine's entities: a zero scale would make every
+// spawned transform singular; the pool index -1 means "not pooled".
+void SetGameEntityDefaults(ZOObject* ioTemplate)
+{
+  ZEEntity* entity = static_cast<ZEEntity*>(ioTemplate);
+  entity->mScale = ZCVector3(1.0f, 1.0f, 1.0f);
+  entity->mIndexInPool = -1;
+}
+
 const ZCTypeRow sRows[] = {
     // Run 1.
+    ZFRecordTypeRow<BeamGunLevel>(u"BeamGunLevel"),
+    ZFRecordTypeRow<BoostStatus>(u"BoostStatus"),
+    ZFRecordTypeRow<ConeGunLevel>(u"ConeGunLevel"),
+    ZFClassTypeRow<DecoyPowerupDecoyShip>(u"DecoyPowerupDecoyShip", u"Engine.ZEEntity",
+                                          SetGameEntityDefaults),
+    ZFRecordTypeRow<FighterGunStyle>(u"FighterGunStyle"),
+    ZFRecordTypeRow<FlagshipVexbeamImpactedEffect>(u"FlagshipVexbeamImpactedEffect"),
+    ZFRecordTypeRow<FormationOffset>(u"FormationOffset"),
     ZFRecordTypeRow<ZCPBClearPlayerMessage>(u"ZCPBClearPlayerMessage"),
     ZFRecordTypeRow<ZCPBDecGunStrength>(u"ZCPBDecGunStrength"),
     ZFRecordTypeRow<ZCPBEjectEscapePod>(u"ZCPBEjectEscapePod"),
@@ -63,22 +89,81 @@ const ZCTypeRow sRows[] = {
     ZFRecordTypeRow<ZCPBTryToEnterWormhole>(u"ZCPBTryToEnterWormhole"),
     ZFRecordTypeRow<ZCPBUpdateVexbeamMode>(u"ZCPBUpdateVexbeamMode"),
     ZFRecordTypeRow<ZCPBWasKilledByCaptureVolume>(u"ZCPBWasKilledByCaptureVolume"),
+    ZFRecordTypeRow<ZCSkirmishShipSurvivalDiveInfo>(u"ZCSkirmishShipSurvivalDiveInfo"),
+    ZFRecordTypeRow<ObjectsUsedForShips>(u"ObjectsUsedForShips"),
+    ZFRecordTypeRow<VexbeamDamageEvent>(u"VexbeamDamageEvent"),
+    ZFRecordTypeRow<VexbeamLevel>(u"VexbeamLevel"),
     ZFInterfaceTypeRow<SkirmishAvatarLogicInterface>(u"SkirmishAvatarLogicInterface", nullptr),
     ZFWithRecordFlags(
         ZFClassTypeRow<SkirmishAvatarLogicProxy>(u"SkirmishAvatarLogicProxy", u"Engine.ZOAvatarLogicProxy",
                                                  kAvatarLogicProxyFunctions),
         ERF_ProxyClass),
+    ZFClassTypeRow<SkirmishBullet>(u"SkirmishBullet", u"Engine.ZEEntity", SetGameEntityDefaults),
+    ZFClassTypeRow<SkirmishEntity>(u"SkirmishEntity", u"Engine.ZEDestructibleRigidMeshEntity",
+                                   SetGameEntityDefaults),
+    ZFClassTypeRow<SkirmishFighterMissile>(u"SkirmishFighterMissile", u"SkirmishBullet",
+                                           SetGameEntityDefaults),
+    ZFClassTypeRow<SkirmishFighterSmartMissile>(u"SkirmishFighterSmartMissile", u"SkirmishBullet",
+                                                SetGameEntityDefaults),
+    ZFClassTypeRow<SkirmishFormation>(u"SkirmishFormation", u"Engine.ZONetworkObject"),
     ZFClassTypeRow<SkirmishGameLogic>(u"SkirmishGameLogic", u"Engine.ZOGameLogic"),
+    ZFClassTypeRow<SkirmishGun>(u"SkirmishGun", u"Engine.ZOInventoryObject"),
+    ZFRecordTypeRow<SkirmishImpactDamage>(u"SkirmishImpactDamage"),
+    ZFRecordTypeRow<SkirmishLastAttackers>(u"SkirmishLastAttackers"),
+    ZFRecordTypeRow<SkirmishLastHealer>(u"SkirmishLastHealer"),
     ZFInterfaceTypeRow<SkirmishLocalHumanBrainInterface>(u"SkirmishLocalHumanBrainInterface", nullptr),
+    ZFClassTypeRow<SkirmishMine>(u"SkirmishMine", u"SkirmishBullet", SetGameEntityDefaults),
+    ZFClassTypeRow<SkirmishMineGun>(u"SkirmishMineGun", u"SkirmishGun"),
+    ZFClassTypeRow<SkirmishMinelet>(u"SkirmishMinelet", u"SkirmishMine", SetGameEntityDefaults),
+    ZFClassTypeRow<SkirmishMissileFrigateBullet>(u"SkirmishMissileFrigateBullet", u"SkirmishBullet",
+                                                 SetGameEntityDefaults),
+    ZFClassTypeRow<SkirmishMissileFrigateGun>(u"SkirmishMissileFrigateGun", u"SkirmishGun"),
+    ZFClassTypeRow<SkirmishMissleCommandProjectile>(u"SkirmishMissleCommandProjectile", u"SkirmishMine",
+                                                    SetGameEntityDefaults),
+    ZFClassTypeRow<SkirmishMissleCommandWarning>(u"SkirmishMissleCommandWarning", u"Engine.ZEEntity",
+                                                 SetGameEntityDefaults),
+    ZFRecordTypeRow<SkirmishMuzzle>(u"SkirmishMuzzle"),
     ZFInterfaceTypeRow<SkirmishPlayerBrainInterface>(u"SkirmishPlayerBrainInterface", nullptr),
     ZFWithRecordFlags(
         ZFClassTypeRow<SkirmishPlayerBrainProxy>(u"SkirmishPlayerBrainProxy", u"Engine.ZOLocalBrainProxy"),
         ERF_ProxyClass),
+    ZFRecordTypeRow<SkirmishShipDamagedEffect>(u"SkirmishShipDamagedEffect"),
+    ZFRecordTypeRow<SkirmishShipDamagedEffectsManager>(u"SkirmishShipDamagedEffectsManager"),
+    ZFRecordTypeRow<SkirmishShipInterpolationState>(u"SkirmishShipInterpolationState"),
+    ZFRecordTypeRow<SkirmishShipRollEffect>(u"SkirmishShipRollEffect"),
+    ZFRecordTypeRow<SkirmishShipTurret>(u"SkirmishShipTurret"),
+    ZFClassTypeRow<SkirmishSupportBeamGun>(u"SkirmishSupportBeamGun", u"SkirmishGun"),
+    ZFClassTypeRow<SkirmishSupportConeGun>(u"SkirmishSupportConeGun", u"SkirmishGun"),
+    ZFClassTypeRow<SkirmishSupportGun>(u"SkirmishSupportGun", u"SkirmishGun"),
+    ZFClassTypeRow<SkirmishSupportPermaConeGun>(u"SkirmishSupportPermaConeGun", u"SkirmishGun"),
+    ZFClassTypeRow<SkirmishTorpedoGun>(u"SkirmishTorpedoGun", u"SkirmishGun"),
+    ZFClassTypeRow<SkirmishTurret>(u"SkirmishTurret", u"SkirmishEntity", SetGameEntityDefaults),
+    ZFRecordTypeRow<SkirmishTurretMuzzle>(u"SkirmishTurretMuzzle"),
+    ZFRecordTypeRow<SupportLevel>(u"SupportLevel"),
+    ZFRecordTypeRow<TorpedoLevel>(u"TorpedoLevel"),
+    ZFRecordTypeRow<TurretLevel>(u"TurretLevel"),
     // Run 2.
+    ZFClassTypeRow<UmbriteBullet>(u"UmbriteBullet", u"SkirmishBullet", SetGameEntityDefaults),
+    ZFClassTypeRow<SeekingBullet>(u"SeekingBullet", u"SkirmishBullet", SetGameEntityDefaults),
+    ZFClassTypeRow<Skirmish360Gun>(u"Skirmish360Gun", u"SkirmishGun"),
+    ZFClassTypeRow<SkirmishDisguiseMine>(u"SkirmishDisguiseMine", u"SkirmishMine", SetGameEntityDefaults),
+    ZFClassTypeRow<SkirmishDisguisedProximityMine>(u"SkirmishDisguisedProximityMine", u"SkirmishMine",
+                                                   SetGameEntityDefaults),
+    ZFClassTypeRow<SkirmishFighterGun>(u"SkirmishFighterGun", u"SkirmishGun"),
+    ZFClassTypeRow<SkirmishFlagShipGun>(u"SkirmishFlagShipGun", u"SkirmishGun"),
     ZFWithRecordFlags(
         ZFClassTypeRow<SkirmishLocalHumanBrainProxy>(
             u"SkirmishLocalHumanBrainProxy", u"SkirmishPlayerBrainProxy", kLocalHumanBrainProxyFunctions),
         ERF_ProxyClass),
+    ZFClassTypeRow<SkirmishShip>(u"SkirmishShip", u"SkirmishEntity", kShipFunctions, SetGameEntityDefaults),
+    ZFClassTypeRow<SkirmishSupportShip>(u"SkirmishSupportShip", u"SkirmishShip", SetGameEntityDefaults),
+    ZFClassTypeRow<VirusPowerupBullet>(u"VirusPowerupBullet", u"SeekingBullet", SetGameEntityDefaults),
+    // Run 3.
+    ZFClassTypeRow<EscapePod>(u"EscapePod", u"SkirmishShip", SetGameEntityDefaults),
+    ZFClassTypeRow<FlarionTorpedoBullet>(u"FlarionTorpedoBullet", u"SeekingBullet", SetGameEntityDefaults),
+    ZFClassTypeRow<SkirmishFlagShip>(u"SkirmishFlagShip", u"SkirmishShip", SetGameEntityDefaults),
+    ZFClassTypeRow<SkirmishMissileFrigate>(u"SkirmishMissileFrigate", u"SkirmishShip", SetGameEntityDefaults),
+    ZFClassTypeRow<SkirmishRammer>(u"SkirmishRammer", u"SkirmishShip", SetGameEntityDefaults),
 };
 }  // namespace
 

@@ -21,6 +21,7 @@
 #include "engine/world/Universe.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/TextWriter.h"
+#include "velmora/ships/ShipVariants.h"
 
 ZREFL_DEFINE_CLASS(SkirmishGameLogic, SKIRMISHGAMELOGIC_MEMBERS)
 
@@ -168,4 +169,49 @@ void SkirmishGameLogic::SendMemberVarsToConnection(ZUNetConnection* inConnection
     stream.SetHeadPos(end);
     channel->SendPacket(stream.GetData(), static_cast<uint16>(stream.GetSize()), true);
   }
+}
+
+bool SkirmishGameLogic::FindNearestShips(bool inSkipCloaked, const ZCVector3& inCentre, float inRadius,
+                                         int32 inFaction, int32 inCount, ZUArray<ZEEntity*>& outList)
+{
+  outList.Clear();
+  if (!gUniverse || inCount <= 0)
+    return false;
+  const bool unlimited = inRadius >= 3.4028235e38f;
+  const float radiusSquared = inRadius * inRadius;
+  ZUArray<float> distances;
+  for (int32 i = 0; i < gUniverse->mAvatars.GetLength(); ++i)
+  {
+    ZOAvatar* avatar = gUniverse->mAvatars[i];
+    if (!avatar || (inFaction != -1 && avatar->mFaction != inFaction))
+      continue;
+    ZEEntity* entity = avatar->mMainEntity;
+    if (!entity || !(entity->mHealth > 0.0f) || outList.Contains(entity))
+      continue;
+    if (SkirmishShip::sClass && entity->IsOfClass(SkirmishShip::sClass))
+    {
+      if (EscapePod::sClass && entity->IsOfClass(EscapePod::sClass))
+        continue;
+      if (inSkipCloaked && static_cast<SkirmishShip*>(entity)->mIsCloaked)
+        continue;
+    }
+    const ZCVector3 offset = entity->mLocation - inCentre;
+    const float distanceSquared = offset.mX * offset.mX + offset.mY * offset.mY + offset.mZ * offset.mZ;
+    if (!unlimited && !(distanceSquared < radiusSquared))
+      continue;
+    // Insertion after every equal one keeps the avatars' order among equal distances.
+    int32 at = distances.GetLength();
+    while (at > 0 && distances[at - 1] > distanceSquared)
+      --at;
+    if (at >= inCount)
+      continue;
+    outList.InsertAt(at, entity);
+    distances.InsertAt(at, distanceSquared);
+    if (outList.GetLength() > inCount)
+    {
+      outList.RemoveLast();
+      distances.RemoveLast();
+    }
+  }
+  return !outList.IsEmpty();
 }

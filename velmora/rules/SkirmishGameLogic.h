@@ -4,18 +4,22 @@
 #pragma once
 
 #include "engine/world/GameLogic.h"
+#include "foundation/core/Array.h"
+#include "foundation/math/ZarnithMath.h"
 
 class ZONetworkObject;
 class ZUNetConnection;
+class ZEEntity;
 
-#define SKIRMISHGAMELOGIC_MEMBERS(X)
+// mAssistTimeWindow: seconds an attacker keeps its claim to an assist.
+#define SKIRMISHGAMELOGIC_MEMBERS(X) X(Member, ZPFloat, mAssistTimeWindow, ZREFL_PRIM(Float), 0x0)
 
 class SkirmishGameLogic : public ZOGameLogic
 {
 public:
   ZREFL_DECLARE_MEMBERS(SKIRMISHGAMELOGIC_MEMBERS)
 
-  SkirmishGameLogic() = default;
+  SkirmishGameLogic() : mAssistTimeWindow(0.0f) {}
 
   // Nothing in the editor. The authority spawns the local player (loaded and welcomed: it is
   // the host's own); a client's player comes from the host. Then the start-up triggers.
@@ -36,6 +40,14 @@ public:
   // Members the wire may not carry (the object's identity, transient ones, pointers, maps,
   // dynamic arrays) are left out.
   void SendMemberVarsToConnection(ZUNetConnection* inConnection);
+
+  // Fills outList with at most inCount main entities of the universe's avatars nearest to
+  // inCentre (nearest first, each once) and answers whether any was placed. An entity counts
+  // when its avatar's faction is inFaction (-1: any), its health is above 0, it is not an
+  // escape pod nor, with inSkipCloaked, a cloaked ship, and its squared distance is below the
+  // squared radius (the largest float: no limit).
+  static bool FindNearestShips(bool inSkipCloaked, const ZCVector3& inCentre, float inRadius, int32 inFaction,
+                               int32 inCount, ZUArray<ZEEntity*>& outList);
 
   ZREFL_REFLECTED_CLASS(SkirmishGameLogic)
 };

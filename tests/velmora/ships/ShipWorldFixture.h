@@ -1,0 +1,70 @@
+// Ships in the session world with the game's types bound and a skirmish game logic running.
+#pragma once
+
+#include "engine/world/Avatar.h"
+#include "engine/world/Universe.h"
+#include "foundation/core/FoundationInit.h"
+#include "foundation/core/FrameClock.h"
+#include "tests/velmora/rules/VelmoraSessionFixture.h"
+#include "velmora/ships/ShipVariants.h"
+
+class ZTShipWorldTest : public ZTVelmoraSessionTest
+{
+public:
+  void SetUp() override
+  {
+    ZTVelmoraSessionTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    mSkirmish = static_cast<SkirmishGameLogic*>(MakeGameLogic(SkirmishGameLogic::sClass));
+    ASSERT_NE(mSkirmish, nullptr);
+    mSkirmish->mAssistTimeWindow = 5.0f;
+    mSavedFrameTime = gFrameDeltaTime;
+    mSavedGameTime = gGameTime;
+    gFrameDeltaTime = 0.5f;
+    gGameTime = 100.0f;
+    gIsEditor = 0;
+  }
+
+  void TearDown() override
+  {
+    gFrameDeltaTime = mSavedFrameTime;
+    gGameTime = mSavedGameTime;
+    ZTSessionTest::TearDown();
+  }
+
+  // A spawned ship of inClass with full health (100) and energy (100) at inLocation.
+  SkirmishShip* MakeShip(ZOClass* inClass = nullptr,
+                         const ZCVector3& inLocation = ZCVector3(0.0f, 0.0f, 0.0f))
+  {
+    SkirmishShip* ship = static_cast<SkirmishShip*>(mUniverse->SpawnEntity(
+        inClass ? inClass : SkirmishShip::sClass, inLocation, ZCEulerRot(0, 0, 0), nullptr, nullptr));
+    if (!ship)
+      return nullptr;
+    ship->mIsDamageable = 1;
+    ship->mMaxHealth = 100.0f;
+    ship->mHealth = 100.0f;
+    ship->mMaxEnergy = 100.0f;
+    ship->mEnergy = 100.0f;
+    ship->mCachedShieldRegenMod = 1.0f;
+    ship->mCachedEnergyRegenMod = 1.0f;
+    ship->mSlowMoPowerUpMultiplier = 1.0f;
+    return ship;
+  }
+
+  // A ship flown by a new avatar of inFaction.
+  SkirmishShip* MakePilotedShip(int32 inFaction, const ZCVector3& inLocation, ZOClass* inClass = nullptr)
+  {
+    SkirmishShip* ship = MakeShip(inClass, inLocation);
+    ZOAvatar* avatar = MakeAvatar(true);
+    avatar->mFaction = inFaction;
+    avatar->mMainEntity = ship;
+    ship->mAvatar = avatar;
+    ship->mFaction = inFaction;
+    return ship;
+  }
+
+  SkirmishGameLogic* mSkirmish = nullptr;
+  float mSavedFrameTime = 0.0f;
+  float mSavedGameTime = 0.0f;
+};

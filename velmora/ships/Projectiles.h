@@ -1,0 +1,287 @@
+// Projectiles, mines and the decoy ship of a powerup, and two records of the ship family (a
+// turret muzzle, the objects a depot hands out per ship). Their behaviour comes with the weapons
+// and powerups; until then they hold their data. Wormholes, black holes and templates are
+// entities, sounds plain object references, until their classes exist.
+#pragma once
+
+#include "engine/particles/ParticleSystem.h"
+#include "engine/world/Entities.h"
+#include "engine/world/Inventory.h"
+#include "foundation/core/Array.h"
+#include "foundation/math/ZarnithMatrix.h"
+#include "foundation/object/Reflection.h"
+
+// A turret muzzle: its flash and its offset.
+#define SKIRMISHTURRETMUZZLE_MEMBERS(X)                                  \
+  X(Member, ZOVisibleDonk*, mFlashDonk, ZREFL_CLASS(ZOVisibleDonk), 0x0) \
+  X(Member, ZCVector3, mOffset, ZREFL_RECORD(ZCVector3), 0x0)
+
+struct SkirmishTurretMuzzle
+{
+  ZREFL_DECLARE_MEMBERS(SKIRMISHTURRETMUZZLE_MEMBERS)
+  SkirmishTurretMuzzle() : mFlashDonk(nullptr), mOffset(0.0f, 0.0f, 0.0f) {}
+  ZREFL_REFLECTED_RECORD(SkirmishTurretMuzzle)
+};
+
+// The objects a depot hands to the ships of these templates, one per powerup level.
+#define OBJECTSUSEDFORSHIPS_MEMBERS(X)                                                    \
+  X(Member, ZUArray<ZEEntity*>, mTemplatesWhoUseTheseObjects, ZREFL_CLASS(ZEEntity), 0x0) \
+  X(Member, ZUArray<ZOInventoryObject*>, mDispensedObjects, ZREFL_CLASS(ZOInventoryObject), 0x0)
+
+struct ObjectsUsedForShips
+{
+  ZREFL_DECLARE_MEMBERS(OBJECTSUSEDFORSHIPS_MEMBERS)
+  ObjectsUsedForShips() {}
+  ZREFL_REFLECTED_RECORD(ObjectsUsedForShips)
+};
+
+// A projectile. The wormhole is an entity until its class exists.
+#define SKIRMISHBULLET_MEMBERS(X)                                         \
+  X(Member, ZPBool, mRotateBasedOnMovement, ZREFL_PRIM(Bool), 0x0)        \
+  X(Member, ZPFloat, mSpeed, ZREFL_PRIM(Float), 0x0)                      \
+  X(Member, ZPFloat, mDamage, ZREFL_PRIM(Float), 0x0)                     \
+  X(Member, ZPFloat, mDamageToFlagShipScaler, ZREFL_PRIM(Float), 0x0)     \
+  X(Member, ZPFloat, mDamageToBomberScaler, ZREFL_PRIM(Float), 0x0)       \
+  X(Member, ZPFloat, mDamageToFighterScaler, ZREFL_PRIM(Float), 0x0)      \
+  X(Member, ZPFloat, mDamageToMissileFrigate, ZREFL_PRIM(Float), 0x0)     \
+  X(Member, ZPFloat, mEnergyCost, ZREFL_PRIM(Float), 0x0)                 \
+  X(Member, ZPFloat, mOriginalTimeToLive, ZREFL_PRIM(Float), 0x0)         \
+  X(Member, ZOObject*, mShootSound, ZREFL_CLASS(ZOObject), 0x0)           \
+  X(Member, ZPInt, mFaction, ZREFL_PRIM(Int), 0x0)                        \
+  X(Member, ZPBool, mCanCollideWithProjectiles, ZREFL_PRIM(Bool), 0x0)    \
+  X(Member, ZPBool, mIsInert, ZREFL_PRIM(Bool), 0x0)                      \
+  X(Member, ZEEntity*, mSkirmhole, ZREFL_CLASS(ZEEntity), 0x0)            \
+  X(Member, ZPFloat, mSkirmholeTraversalDistance, ZREFL_PRIM(Float), 0x0) \
+  X(Member, ZPFloat, mWormholeRoll, ZREFL_PRIM(Float), 0x0)               \
+  X(Member, ZPFloat, mWormholeRollSpeed, ZREFL_PRIM(Float), 0x0)          \
+  X(Member, ZPInt, mTriggerID, ZREFL_PRIM(Int), 0x0)                      \
+  X(Member, ZPFloat, mSlowMoMultiplier, ZREFL_PRIM(Float), 0x0)
+
+class SkirmishBullet : public ZEEntity
+{
+public:
+  ZREFL_DECLARE_MEMBERS(SKIRMISHBULLET_MEMBERS)
+  SkirmishBullet() = default;
+  ZREFL_REFLECTED_CLASS(SkirmishBullet)
+};
+
+#define SEEKINGBULLET_MEMBERS(X)                             \
+  X(Member, ZPFloat, mMaxSeekRadius, ZREFL_PRIM(Float), 0x0) \
+  X(Member, ZPFloat, mTurningSpeed, ZREFL_PRIM(Float), 0x0)  \
+  X(Member, ZEEntity*, mTarget, ZREFL_CLASS(ZEEntity), 0x0)
+
+class SeekingBullet : public SkirmishBullet
+{
+public:
+  ZREFL_DECLARE_MEMBERS(SEEKINGBULLET_MEMBERS)
+  SeekingBullet() = default;
+  ZREFL_REFLECTED_CLASS(SeekingBullet)
+};
+
+#define FLARIONTORPEDOBULLET_MEMBERS(X)                                        \
+  X(Member, ZOObject*, mSoundFire, ZREFL_CLASS(ZOObject), 0x0)                 \
+  X(Member, ZOVisibleDonk*, mFlyingSoundDonk, ZREFL_CLASS(ZOVisibleDonk), 0x0) \
+  X(Member, ZOObject*, mExplosionSound, ZREFL_CLASS(ZOObject), 0x0)
+
+class FlarionTorpedoBullet : public SeekingBullet
+{
+public:
+  ZREFL_DECLARE_MEMBERS(FLARIONTORPEDOBULLET_MEMBERS)
+  FlarionTorpedoBullet() = default;
+  ZREFL_REFLECTED_CLASS(FlarionTorpedoBullet)
+};
+
+#define VIRUSPOWERUPBULLET_MEMBERS(X)
+
+class VirusPowerupBullet : public SeekingBullet
+{
+public:
+  ZREFL_DECLARE_MEMBERS(VIRUSPOWERUPBULLET_MEMBERS)
+  VirusPowerupBullet() = default;
+  ZREFL_REFLECTED_CLASS(VirusPowerupBullet)
+};
+
+#define UMBRITEBULLET_MEMBERS(X)                                     \
+  X(Member, ZPFloat, mMaxDistanceToTravel, ZREFL_PRIM(Float), 0x0)   \
+  X(Member, ZEEntity*, mBlackholeToUse, ZREFL_CLASS(ZEEntity), 0x0)  \
+  X(Member, ZCVector3, mSpawnLocation, ZREFL_RECORD(ZCVector3), 0x0) \
+  X(Member, ZPBool, mIsSkirmholeMode, ZREFL_PRIM(Bool), 0x0)
+
+class UmbriteBullet : public SkirmishBullet
+{
+public:
+  ZREFL_DECLARE_MEMBERS(UMBRITEBULLET_MEMBERS)
+  UmbriteBullet() = default;
+  ZREFL_REFLECTED_CLASS(UmbriteBullet)
+};
+
+#define SKIRMISHFIGHTERMISSILE_MEMBERS(X)                                 \
+  X(Member, ZPFloat, mFrequency, ZREFL_PRIM(Float), 0x0)                  \
+  X(Member, ZPFloat, mAmplitude, ZREFL_PRIM(Float), 0x0)                  \
+  X(Member, ZCVector3, mSpawnLocation, ZREFL_RECORD(ZCVector3), 0x0)      \
+  X(Member, ZPFloat, mTimeFlying, ZREFL_PRIM(Float), 0x0)                 \
+  X(Member, ZCEulerRot, mOriginalRotation, ZREFL_RECORD(ZCEulerRot), 0x0) \
+  X(Member, ZCVector3, mCachedFlightDir, ZREFL_RECORD(ZCVector3), 0x0)    \
+  X(Member, ZCVector3, mCachedCrossDir, ZREFL_RECORD(ZCVector3), 0x0)     \
+  X(Member, ZPFloat, mShotSpeed, ZREFL_PRIM(Float), 0x0)
+
+class SkirmishFighterMissile : public SkirmishBullet
+{
+public:
+  ZREFL_DECLARE_MEMBERS(SKIRMISHFIGHTERMISSILE_MEMBERS)
+  SkirmishFighterMissile() = default;
+  ZREFL_REFLECTED_CLASS(SkirmishFighterMissile)
+};
+
+#define SKIRMISHFIGHTERSMARTMISSILE_MEMBERS(X)                 \
+  X(Member, ZPFloat, mMaxAcceleration, ZREFL_PRIM(Float), 0x0) \
+  X(Member, ZPFloat, mHomingRadius, ZREFL_PRIM(Float), 0x0)    \
+  X(Member, ZEEntity*, mTarget, ZREFL_CLASS(ZEEntity), 0x0)
+
+class SkirmishFighterSmartMissile : public SkirmishBullet
+{
+public:
+  ZREFL_DECLARE_MEMBERS(SKIRMISHFIGHTERSMARTMISSILE_MEMBERS)
+  SkirmishFighterSmartMissile() = default;
+  ZREFL_REFLECTED_CLASS(SkirmishFighterSmartMissile)
+};
+
+#define SKIRMISHMISSILEFRIGATEBULLET_MEMBERS(X)                                                 \
+  X(Member, ZPFloat, mChargeTime, ZREFL_PRIM(Float), 0x0)                                       \
+  X(Member, ZPFloat, mEnergyForFullCharge, ZREFL_PRIM(Float), 0x0)                              \
+  X(Member, ZPFloat, mMaxDamageAtFullCharge, ZREFL_PRIM(Float), 0x0)                            \
+  X(Member, ZPFloat, mMinDamageAtNoCharge, ZREFL_PRIM(Float), 0x0)                              \
+  X(Member, ZOObject*, mSuperShotSound, ZREFL_CLASS(ZOObject), 0x0)                             \
+  X(Member, ZOObject*, mHitShipSound, ZREFL_CLASS(ZOObject), 0x0)                               \
+  X(Member, ZOObject*, mDestroyedSound, ZREFL_CLASS(ZOObject), 0x0)                             \
+  X(Member, ZOParticleSystem*, mMaxChargeBulletParticle, ZREFL_CLASS(ZOParticleSystem), 0x0)    \
+  X(Member, ZPFloat, mFullyChargedControllerVibrateAmountOnCollision, ZREFL_PRIM(Float), 0x0)   \
+  X(Member, ZPFloat, mFullyChargedControllerVibrateDurationOnCollision, ZREFL_PRIM(Float), 0x0) \
+  X(Member, ZPBool, mDidHitShip, ZREFL_PRIM(Bool), 0x0)                                         \
+  X(Member, ZPBool, mIsFullyCharged, ZREFL_PRIM(Bool), 0x0)
+
+class SkirmishMissileFrigateBullet : public SkirmishBullet
+{
+public:
+  ZREFL_DECLARE_MEMBERS(SKIRMISHMISSILEFRIGATEBULLET_MEMBERS)
+  SkirmishMissileFrigateBullet() = default;
+  ZREFL_REFLECTED_CLASS(SkirmishMissileFrigateBullet)
+};
+
+#define SKIRMISHMINE_MEMBERS(X)                                                     \
+  X(Member, ZPFloat, mDamageRadius, ZREFL_PRIM(Float), 0x0)                         \
+  X(Member, ZOParticleSystem*, mParticleEffect, ZREFL_CLASS(ZOParticleSystem), 0x0) \
+  X(Member, ZOObject*, mSound, ZREFL_CLASS(ZOObject), 0x0)                          \
+  X(Member, ZPBool, mProximityMine, ZREFL_PRIM(Bool), 0x0)                          \
+  X(Member, ZPInt, mNumberOfMinelets, ZREFL_PRIM(Int), 0x0)                         \
+  X(Member, ZEEntity*, mMineletTemplate, ZREFL_CLASS(ZEEntity), 0x0)                \
+  X(Member, ZCVector2, mMinMineletVelocity, ZREFL_RECORD(ZCVector2), 0x0)           \
+  X(Member, ZCVector2, mMaxMineletVelocity, ZREFL_RECORD(ZCVector2), 0x0)
+
+class SkirmishMine : public SkirmishBullet
+{
+public:
+  ZREFL_DECLARE_MEMBERS(SKIRMISHMINE_MEMBERS)
+  SkirmishMine() = default;
+  ZREFL_REFLECTED_CLASS(SkirmishMine)
+};
+
+#define SKIRMISHMINELET_MEMBERS(X)                                   \
+  X(Member, ZPBool, mIsHoming, ZREFL_PRIM(Bool), 0x0)                \
+  X(Member, ZPFloat, mHomingRadius, ZREFL_PRIM(Float), 0x0)          \
+  X(Member, ZPFloat, mTimeToArm, ZREFL_PRIM(Float), 0x0)             \
+  X(Member, ZPFloat, mMineletDeceleration, ZREFL_PRIM(Float), 0x0)   \
+  X(Member, ZPFloat, mMaxHomingAcceleration, ZREFL_PRIM(Float), 0x0) \
+  X(Member, ZEEntity*, mTarget, ZREFL_CLASS(ZEEntity), 0x0)
+
+class SkirmishMinelet : public SkirmishMine
+{
+public:
+  ZREFL_DECLARE_MEMBERS(SKIRMISHMINELET_MEMBERS)
+  SkirmishMinelet() = default;
+  ZREFL_REFLECTED_CLASS(SkirmishMinelet)
+};
+
+#define SKIRMISHDISGUISEMINE_MEMBERS(X)                                      \
+  X(Member, ZOVisibleDonk*, mDisguisedDonk, ZREFL_CLASS(ZOVisibleDonk), 0x0) \
+  X(Member, ZPFloat, mExplosionTriggerRadius, ZREFL_PRIM(Float), 0x0)        \
+  X(Member, ZOObject*, mMineCloakSound, ZREFL_CLASS(ZOObject), 0x0)          \
+  X(Member, ZOObject*, mMineRevealSound, ZREFL_CLASS(ZOObject), 0x0)         \
+  X(Member, ZPBool, mAboutToDetonate, ZREFL_PRIM(Bool), 0x0)
+
+class SkirmishDisguiseMine : public SkirmishMine
+{
+public:
+  ZREFL_DECLARE_MEMBERS(SKIRMISHDISGUISEMINE_MEMBERS)
+  SkirmishDisguiseMine() = default;
+  ZREFL_REFLECTED_CLASS(SkirmishDisguiseMine)
+};
+
+#define SKIRMISHDISGUISEDPROXIMITYMINE_MEMBERS(X)
+
+class SkirmishDisguisedProximityMine : public SkirmishMine
+{
+public:
+  ZREFL_DECLARE_MEMBERS(SKIRMISHDISGUISEDPROXIMITYMINE_MEMBERS)
+  SkirmishDisguisedProximityMine() = default;
+  ZREFL_REFLECTED_CLASS(SkirmishDisguisedProximityMine)
+};
+
+#define SKIRMISHMISSLECOMMANDPROJECTILE_MEMBERS(X)                    \
+  X(Member, ZPFloat, mSmallerExplosionRadius, ZREFL_PRIM(Float), 0x0) \
+  X(Member, ZPFloat, mBiggerExplosionRadius, ZREFL_PRIM(Float), 0x0)  \
+  X(Member, ZPFloat, mSmallerExplosionDamage, ZREFL_PRIM(Float), 0x0) \
+  X(Member, ZPFloat, mBiggerExplosionDamage, ZREFL_PRIM(Float), 0x0)  \
+  X(Member, ZEEntity*, mWarningTemplate, ZREFL_CLASS(ZEEntity), 0x0)  \
+  X(Member, ZEEntity*, mWarning, ZREFL_CLASS(ZEEntity), 0x0)          \
+  X(Member, ZCVector3, mLocationToDie, ZREFL_RECORD(ZCVector3), 0x0)
+
+class SkirmishMissleCommandProjectile : public SkirmishMine
+{
+public:
+  ZREFL_DECLARE_MEMBERS(SKIRMISHMISSLECOMMANDPROJECTILE_MEMBERS)
+  SkirmishMissleCommandProjectile() = default;
+  ZREFL_REFLECTED_CLASS(SkirmishMissleCommandProjectile)
+};
+
+// The impact marker of a missile-command projectile.
+#define SKIRMISHMISSLECOMMANDWARNING_MEMBERS(X)
+
+class SkirmishMissleCommandWarning : public ZEEntity
+{
+public:
+  ZREFL_DECLARE_MEMBERS(SKIRMISHMISSLECOMMANDWARNING_MEMBERS)
+  SkirmishMissleCommandWarning() = default;
+  ZREFL_REFLECTED_CLASS(SkirmishMissleCommandWarning)
+};
+
+// The decoy a powerup flies beside its ship; the ship is a plain object reference (the ship class is bound after it).
+#define DECOYPOWERUPDECOYSHIP_MEMBERS(X)                                                 \
+  X(Member, ZOParticleSystem*, mOnOwnerDeathEffect, ZREFL_CLASS(ZOParticleSystem), 0x0)  \
+  X(Member, ZOObject*, mOnOwnerDeathSound, ZREFL_CLASS(ZOObject), 0x0)                   \
+  X(Member, ZOParticleSystem*, mOnTimeExpiredEffect, ZREFL_CLASS(ZOParticleSystem), 0x0) \
+  X(Member, ZOObject*, mOnTimeExpiredSound, ZREFL_CLASS(ZOObject), 0x0)                  \
+  X(Member, ZOParticleSystem*, mOnHitEffetct, ZREFL_CLASS(ZOParticleSystem), 0x0)        \
+  X(Member, ZOObject*, mOnHitSound, ZREFL_CLASS(ZOObject), 0x0)                          \
+  X(Member, ZCVector3, mMainShipOffsetDirection, ZREFL_RECORD(ZCVector3), 0x0)           \
+  X(Member, ZPFloat, mMainShipOffsetBoundingRadiusMultiplier, ZREFL_PRIM(Float), 0x0)    \
+  X(Member, ZPFloat, mDecoyLifedDuration, ZREFL_PRIM(Float), 0x0)                        \
+  X(Member, ZPFloat, mDecoyFadeOutPeriod, ZREFL_PRIM(Float), 0x0)                        \
+  X(Member, ZPFloat, mDecoyFadeOutBlinksPerSecond, ZREFL_PRIM(Float), 0x0)               \
+  X(Member, ZOObject*, mShipWeAreDecoyFor, ZREFL_CLASS(ZOObject), 0x0)                   \
+  X(Member, ZOParticleSystemDonk*, mTrail, ZREFL_CLASS(ZOParticleSystemDonk), 0x0)       \
+  X(Member, ZOVisibleDonk*, mTrailLight, ZREFL_CLASS(ZOVisibleDonk), 0x0)                \
+  X(Member, ZOVisibleDonk*, mEngineSoundDonk, ZREFL_CLASS(ZOVisibleDonk), 0x0)           \
+  X(Member, ZOVisibleDonk*, mEngineBoostSoundDonk, ZREFL_CLASS(ZOVisibleDonk), 0x0)      \
+  X(Member, ZPInt, mHowDidWeDie, ZREFL_PRIM(Int), 0x0)                                   \
+  X(Member, ZCVector3, mReflectionPlanePoint, ZREFL_RECORD(ZCVector3), 0x0)              \
+  X(Member, ZCVector3, mReflectionPlaneNormal, ZREFL_RECORD(ZCVector3), 0x0)             \
+  X(Member, ZPBool, mIsFadingAway, ZREFL_PRIM(Bool), 0x0)
+
+class DecoyPowerupDecoyShip : public ZEEntity
+{
+public:
+  ZREFL_DECLARE_MEMBERS(DECOYPOWERUPDECOYSHIP_MEMBERS)
+  DecoyPowerupDecoyShip() = default;
+  ZREFL_REFLECTED_CLASS(DecoyPowerupDecoyShip)
+};

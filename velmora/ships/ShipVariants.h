@@ -1,0 +1,221 @@
+// The ship's variants and the stand-alone turret. Each variant answers its own ship type; their
+// behaviour comes with their own topics (flagship beams, support healing, ejection, frigate
+// charge, rammer, turret aim), so until then they hold their data only. Sounds, substances and
+// guns are plain object references until their classes exist; sound donks are visible donks.
+#pragma once
+
+#include "engine/world/Damage.h"
+#include "foundation/math/IntersectionTests.h"
+#include "velmora/ships/SkirmishShip.h"
+
+// A flagship beam's hit of one entity.
+#define VEXBEAMDAMAGEEVENT_MEMBERS(X)                       \
+  X(Member, ZEEntity*, mEntity, ZREFL_CLASS(ZEEntity), 0x0) \
+  X(Member, ZPFloat, mDamage, ZREFL_PRIM(Float), 0x0)       \
+  X(Member, ZCHitRecord, mHitRecord, ZREFL_RECORD(ZCHitRecord), 0x0)
+
+struct VexbeamDamageEvent
+{
+  ZREFL_DECLARE_MEMBERS(VEXBEAMDAMAGEEVENT_MEMBERS)
+  VexbeamDamageEvent() : mEntity(nullptr), mDamage(0.0f) {}
+  ZREFL_REFLECTED_RECORD(VexbeamDamageEvent)
+};
+
+// A flagship beam's impact effect on one donk; the sound is an audio source, never stored.
+#define FLAGSHIPVEXBEAMIMPACTEDEFFECT_MEMBERS(X)                           \
+  X(Member, ZOVisibleDonk*, mHitDonk, ZREFL_CLASS(ZOVisibleDonk), 0x0)     \
+  X(Member, ZEEntity*, mVexbeamParticleSystem, ZREFL_CLASS(ZEEntity), 0x0) \
+  X(Member, void*, mVexbeamSoundEffect, ZREFL_PRIM(PtrMirror), 0x1)
+
+struct FlagshipVexbeamImpactedEffect
+{
+  ZREFL_DECLARE_MEMBERS(FLAGSHIPVEXBEAMIMPACTEDEFFECT_MEMBERS)
+  FlagshipVexbeamImpactedEffect()
+      : mHitDonk(nullptr), mVexbeamParticleSystem(nullptr), mVexbeamSoundEffect(nullptr)
+  {
+  }
+  ZREFL_REFLECTED_RECORD(FlagshipVexbeamImpactedEffect)
+};
+
+#define SKIRMISHFLAGSHIP_MEMBERS(X)                                                                 \
+  X(Member, ZPBool, mShouldIgnoreFlarionReticleRange, ZREFL_PRIM(Bool), 0x0)                        \
+  X(Member, ZPFloat, mReticleMovementSpeedMultiplier, ZREFL_PRIM(Float), 0x10)                      \
+  X(Member, ZPFloat, mMaxFlarionReticleRange, ZREFL_PRIM(Float), 0x0)                               \
+  X(Member, ZPFloat, mMinFlarionReticleRange, ZREFL_PRIM(Float), 0x0)                               \
+  X(Member, ZPFloat, mVexbeamDamageToFlagShipScaler, ZREFL_PRIM(Float), 0x0)                        \
+  X(Member, ZPFloat, mVexbeamDamageToBomberScaler, ZREFL_PRIM(Float), 0x0)                          \
+  X(Member, ZPFloat, mVexbeamDamageToFighterScaler, ZREFL_PRIM(Float), 0x0)                         \
+  X(Member, ZPFloat, mVexbeamDamageToMissileFrigateScaler, ZREFL_PRIM(Float), 0x0)                  \
+  X(Member, ZPBool, mUseAutoVexbeams, ZREFL_PRIM(Bool), 0x0)                                        \
+  X(Member, ZUArray<SkirmishMuzzle>, mVexbeamMuzzles, ZREFL_RECORD(SkirmishMuzzle), 0x0)            \
+  X(Member, ZUArray<ZCVector3>, mVexbeamOffsets, ZREFL_RECORD(ZCVector3), 0x0)                      \
+  X(Member, ZPFloat, mVexbeamBeamHalfWidth, ZREFL_PRIM(Float), 0x0)                                 \
+  X(Member, ZOObject*, mVexbeamSubstance, ZREFL_CLASS(ZOObject), 0x0)                               \
+  X(Member, ZPFloat, mReticleRotationSpeed, ZREFL_PRIM(Float), 0x0)                                 \
+  X(Member, ZPFloat, mReticleTransitionLength, ZREFL_PRIM(Float), 0x0)                              \
+  X(Member, ZPFloat, mReticleMovementSpeedModifierForVexbeam, ZREFL_PRIM(Float), 0x0)               \
+  X(Member, ZPFloat, mVexbeamMinPercentEnergyNeeded, ZREFL_PRIM(Float), 0x0)                        \
+  X(Member, ZPFloat, mAmountToExtendVexbeamPastPoint, ZREFL_PRIM(Float), 0x0)                       \
+  X(Member, ZPFloat, mVexbeamEnergyCost, ZREFL_PRIM(Float), 0x0)                                    \
+  X(Member, ZOObject*, mErrorSound, ZREFL_CLASS(ZOObject), 0x0)                                     \
+  X(Member, ZUArray<ZEEntity*>, mEntitiesTrackedByVexbeam, ZREFL_CLASS(ZEEntity), 0x0)              \
+  X(Member, ZEEntity*, mPreviousTarget, ZREFL_CLASS(ZEEntity), 0x0)                                 \
+  X(Member, ZCVector3, mPreviousAimedAt, ZREFL_RECORD(ZCVector3), 0x0)                              \
+  X(Member, ZPFloat, mTimeToFire, ZREFL_PRIM(Float), 0x0)                                           \
+  X(Member, ZOVisibleDonk*, mVexbeamSoundDonk, ZREFL_CLASS(ZOVisibleDonk), 0x0)                     \
+  X(Member, ZCVector2, mReticleInputDirection, ZREFL_RECORD(ZCVector2), 0x0)                        \
+  X(Member, ZCVector2, mReticleLocation, ZREFL_RECORD(ZCVector2), 0x0)                              \
+  X(Member, ZCVector3, mAimedAtLocation, ZREFL_RECORD(ZCVector3), 0x0)                              \
+  X(Member, ZCVector3, mOldAimedAtLocation, ZREFL_RECORD(ZCVector3), 0x0)                           \
+  X(Member, ZCVector3, mPreviousReceivedLocation, ZREFL_RECORD(ZCVector3), 0x0)                     \
+  X(Member, ZCVector3, mNormVectorBetweenReplicatedLocations, ZREFL_RECORD(ZCVector3), 0x0)         \
+  X(Member, ZCVector3, mVectorBetweenInterprolatedLocations, ZREFL_RECORD(ZCVector3), 0x0)          \
+  X(Member, ZPFloat, mPreviousVelocity, ZREFL_PRIM(Float), 0x0)                                     \
+  X(Member, ZPFloat, mPreviousVexbeamReplicationTime, ZREFL_PRIM(Float), 0x0)                       \
+  X(Member, ZPFloat, mPercentageOfTimeSpentInterpolating, ZREFL_PRIM(Float), 0x0)                   \
+  X(Member, ZPBool, mInVexbeamMode, ZREFL_PRIM(Bool), 0x8)                                          \
+  X(Member, ZPFloat, mLastVexbeamReplication, ZREFL_PRIM(Float), 0x0)                               \
+  X(Member, ZPFloat, mTimeBetweenVexbeamReplication, ZREFL_PRIM(Float), 0x0)                        \
+  X(Member, ZPFloat, mLastVexbeamDamageReplication, ZREFL_PRIM(Float), 0x0)                         \
+  X(Member, ZPFloat, mTimeBetweenVexbeamDamageReplication, ZREFL_PRIM(Float), 0x0)                  \
+  X(Member, ZPFloat, mTimeSinceLastVexbeamReplicationReceived, ZREFL_PRIM(Float), 0x0)              \
+  X(Member, ZPInt, mReticleTransitionFrameCount, ZREFL_PRIM(Int), 0x0)                              \
+  X(Member, ZPInt, mReticleFrameNumber, ZREFL_PRIM(Int), 0x0)                                       \
+  X(Member, ZPFloat, mReticleFrameTimeAccumulator, ZREFL_PRIM(Float), 0x0)                          \
+  X(Member, ZPFloat, mReticleTransitionFrameDelay, ZREFL_PRIM(Float), 0x0)                          \
+  X(Member, ZOMaterial*, mReticleMaterial, ZREFL_CLASS(ZOMaterial), 0x0)                            \
+  X(Member, ZPInt, mReticleRotation, ZREFL_PRIM(Int), 0x0)                                          \
+  X(Member, ZPInt, mReticleState, ZREFL_PRIM(Int), 0x0)                                             \
+  X(Member, ZPFloat, mReticleTransitionRotationSpeed, ZREFL_PRIM(Float), 0x0)                       \
+  X(Member, ZUArray<ZOParticleSystemDonk*>, mVexbeams, ZREFL_CLASS(ZOParticleSystemDonk), 0x0)      \
+  X(Member, ZPBool, mFirstAimedAtPacketReceived, ZREFL_PRIM(Bool), 0x0)                             \
+  X(Member, ZUArray<VexbeamDamageEvent>, mRecentVexbeamHits, ZREFL_RECORD(VexbeamDamageEvent), 0x0) \
+  X(Member, ZUArray<FlagshipVexbeamImpactedEffect>, mVexbeamImpactEffects,                          \
+    ZREFL_RECORD(FlagshipVexbeamImpactedEffect), 0x0)
+
+class SkirmishFlagShip : public SkirmishShip
+{
+public:
+  ZREFL_DECLARE_MEMBERS(SKIRMISHFLAGSHIP_MEMBERS)
+  SkirmishFlagShip() = default;
+  int32 GetShipType() override { return ESST_Flagship; }
+  ZREFL_REFLECTED_CLASS(SkirmishFlagShip)
+};
+
+#define SKIRMISHSUPPORTSHIP_MEMBERS(X)                                                      \
+  X(Member, ZOVisibleDonk*, mAuraDonk, ZREFL_CLASS(ZOVisibleDonk), 0x0)                     \
+  X(Member, ZUArray<ZOParticleSystemDonk*>, mBeams, ZREFL_CLASS(ZOParticleSystemDonk), 0x0) \
+  X(Member, ZODerivedMaterial*, mAuraDerivedMaterial, ZREFL_CLASS(ZODerivedMaterial), 0x0)  \
+  X(Member, ZOObject*, mNoTargetLoopSound, ZREFL_CLASS(ZOObject), 0x0)                      \
+  X(Member, ZOVisibleDonk*, mLoopingHarmSoundDonk, ZREFL_CLASS(ZOVisibleDonk), 0x0)         \
+  X(Member, ZOVisibleDonk*, mLoopingHealSoundDonk, ZREFL_CLASS(ZOVisibleDonk), 0x0)         \
+  X(Member, ZPFloat, mHealPointsTimeThreshold, ZREFL_PRIM(Float), 0x0)                      \
+  X(Member, ZPInt, mHealTimeBonusValue, ZREFL_PRIM(Int), 0x0)                               \
+  X(Member, ZCVector3, mStartingAuraDonkSize, ZREFL_RECORD(ZCVector3), 0x0)                 \
+  X(Member, ZOObject*, mBeamGun, ZREFL_CLASS(ZOObject), 0x0)                                \
+  X(Member, ZPBool, mIsHealing, ZREFL_PRIM(Bool), 0x0)                                      \
+  X(Member, ZPFloat, mHealStartTime, ZREFL_PRIM(Float), 0x0)
+
+class SkirmishSupportShip : public SkirmishShip
+{
+public:
+  ZREFL_DECLARE_MEMBERS(SKIRMISHSUPPORTSHIP_MEMBERS)
+  SkirmishSupportShip() = default;
+  int32 GetShipType() override { return ESST_SupportShip; }
+  ZREFL_REFLECTED_CLASS(SkirmishSupportShip)
+};
+
+#define ESCAPEPOD_MEMBERS(X)                                                                            \
+  X(Member, ZPFloat, mEjectSpeed, ZREFL_PRIM(Float), 0x0)                                               \
+  X(Member, ZPFloat, mInvulnerableTime, ZREFL_PRIM(Float), 0x0)                                         \
+  X(Member, ZOParticleSystem*, mLocalPlayerRespawnPointParticle, ZREFL_CLASS(ZOParticleSystem), 0x0)    \
+  X(Member, ZOParticleSystem*, mNonLocalPlayerRespawnPointParticle, ZREFL_CLASS(ZOParticleSystem), 0x0) \
+  X(Member, ZPBool, mDontAllowSpawnPoints, ZREFL_PRIM(Bool), 0x0)                                       \
+  X(Member, ZOObject*, mEjectSound, ZREFL_CLASS(ZOObject), 0x0)                                         \
+  X(Member, ZOObject*, mWarpOutSound, ZREFL_CLASS(ZOObject), 0x0)                                       \
+  X(Member, ZPBool, mEscapedSuccessfully, ZREFL_PRIM(Bool), 0x0)                                        \
+  X(Member, ZEEntity*, mCurrentRespawnTrigger, ZREFL_CLASS(ZEEntity), 0x0)                              \
+  X(Member, ZEEntity*, mParentShipTemplate, ZREFL_CLASS(ZEEntity), 0x0)                                 \
+  X(Member, ZPFloat, mTimeEjected, ZREFL_PRIM(Float), 0x0)                                              \
+  X(Member, ZPFloat, mNextRecalcTime, ZREFL_PRIM(Float), 0x0)                                           \
+  X(Member, ZPBool, mHasPlayedEjectSound, ZREFL_PRIM(Bool), 0x0)                                        \
+  X(Member, ZPFloat, mDistanceToNearestSafeZone, ZREFL_PRIM(Float), 0x0)                                \
+  X(Member, ZCVector3, mVectorToSafeZone, ZREFL_RECORD(ZCVector3), 0x0)                                 \
+  X(Member, ZUArray<ZEEntity*>, mRespawnTriggers, ZREFL_CLASS(ZEEntity), 0x0)
+
+class EscapePod : public SkirmishShip
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ESCAPEPOD_MEMBERS)
+  EscapePod() = default;
+  int32 GetShipType() override { return ESST_EscapePod; }
+  ZREFL_REFLECTED_CLASS(EscapePod)
+};
+
+#define SKIRMISHMISSILEFRIGATE_MEMBERS(X)                                                          \
+  X(Member, ZOVisibleDonk*, mChargingMeshDonk, ZREFL_CLASS(ZOVisibleDonk), 0x0)                    \
+  X(Member, ZUArray<ZOParticleSystemDonk*>, mChargingDonk, ZREFL_CLASS(ZOParticleSystemDonk), 0x0) \
+  X(Member, ZPFloat, mChargeCooldown, ZREFL_PRIM(Float), 0x0)                                      \
+  X(Member, ZOObject*, mChargingSound, ZREFL_CLASS(ZOObject), 0x0)                                 \
+  X(Member, ZOObject*, mChargeAbortedSound, ZREFL_CLASS(ZOObject), 0x0)                            \
+  X(Member, ZOObject*, mFullyChargedLoopSound, ZREFL_CLASS(ZOObject), 0x0)                         \
+  X(Member, ZOVisibleDonk*, mChargedSoundDonk, ZREFL_CLASS(ZOVisibleDonk), 0x0)                    \
+  X(Member, ZPFloat, mChargedSoundTransitionTime, ZREFL_PRIM(Float), 0x0)                          \
+  X(Member, ZPBool, mIsFullyCharged, ZREFL_PRIM(Bool), 0x0)                                        \
+  X(Member, ZPBool, mIsCharging, ZREFL_PRIM(Bool), 0x0)                                            \
+  X(Member, ZPFloat, mTimeHasCharged, ZREFL_PRIM(Float), 0x0)                                      \
+  X(Member, ZPFloat, mChargedSoundVolume, ZREFL_PRIM(Float), 0x0)                                  \
+  X(Member, ZODerivedMaterial*, mKetChargeDerivedMaterial, ZREFL_CLASS(ZODerivedMaterial), 0x0)    \
+  X(Member, ZODerivedMaterial*, mChargingDerivedMaterial, ZREFL_CLASS(ZODerivedMaterial), 0x0)     \
+  X(Member, ZPInt, mActiveParticleIndex, ZREFL_PRIM(Int), 0x0)
+
+class SkirmishMissileFrigate : public SkirmishShip
+{
+public:
+  ZREFL_DECLARE_MEMBERS(SKIRMISHMISSILEFRIGATE_MEMBERS)
+  SkirmishMissileFrigate() = default;
+  int32 GetShipType() override { return ESST_MissileFrigate; }
+  ZREFL_REFLECTED_CLASS(SkirmishMissileFrigate)
+};
+
+#define SKIRMISHRAMMER_MEMBERS(X)                                                            \
+  X(Member, ZPFloat, mCollisionDamage, ZREFL_PRIM(Float), 0x0)                               \
+  X(Member, ZPFloat, mSplashDamage, ZREFL_PRIM(Float), 0x0)                                  \
+  X(Member, ZPFloat, mSplashDamageRadius, ZREFL_PRIM(Float), 0x0)                            \
+  X(Member, ZOObject*, mCollisionSound, ZREFL_CLASS(ZOObject), 0x0)                          \
+  X(Member, ZOObject*, mShipCollisionSound, ZREFL_CLASS(ZOObject), 0x0)                      \
+  X(Member, ZOParticleSystem*, mExplosionParticleEffect, ZREFL_CLASS(ZOParticleSystem), 0x0) \
+  X(Member, ZPBool, mShouldExplodeWhenCollidingWithOwnFaction, ZREFL_PRIM(Bool), 0x0)        \
+  X(Member, ZPBool, mShouldSplashDamageThePlayer, ZREFL_PRIM(Bool), 0x0)                     \
+  X(Member, ZPBool, mShouldDamageOwnFaction, ZREFL_PRIM(Bool), 0x0)                          \
+  X(Member, ZPFloat, mControllerVibrateAmountOnCollision, ZREFL_PRIM(Float), 0x0)            \
+  X(Member, ZPFloat, mControllerVibrateDurationOnCollision, ZREFL_PRIM(Float), 0x0)          \
+  X(Member, ZPBool, mDidWeCollideWithAShip, ZREFL_PRIM(Bool), 0x0)                           \
+  X(Member, SkirmishShip*, mShipWeRammedInto, ZREFL_CLASS(SkirmishShip), 0x0)
+
+// A rammer counts as a fighter.
+class SkirmishRammer : public SkirmishShip
+{
+public:
+  ZREFL_DECLARE_MEMBERS(SKIRMISHRAMMER_MEMBERS)
+  SkirmishRammer() = default;
+  int32 GetShipType() override { return ESST_Fighter; }
+  ZREFL_REFLECTED_CLASS(SkirmishRammer)
+};
+
+#define SKIRMISHTURRET_MEMBERS(X)                                        \
+  X(Member, ZPFloat, mTargetingRadius, ZREFL_PRIM(Float), 0x0)           \
+  X(Member, ZPFloat, mMaxYaw, ZREFL_PRIM(Float), 0x0)                    \
+  X(Member, ZOObject*, mFiringSound, ZREFL_CLASS(ZOObject), 0x0)         \
+  X(Member, ZPFloat, mTimeSinceLastReplication, ZREFL_PRIM(Float), 0x0)  \
+  X(Member, ZCVector3, mInitialForwardDir, ZREFL_RECORD(ZCVector3), 0x0) \
+  X(Member, ZCEulerRot, mInitialRotation, ZREFL_RECORD(ZCEulerRot), 0x0)
+
+// A turret standing on its own: an armed entity without a pilot.
+class SkirmishTurret : public SkirmishEntity
+{
+public:
+  ZREFL_DECLARE_MEMBERS(SKIRMISHTURRET_MEMBERS)
+  SkirmishTurret() = default;
+  ZREFL_REFLECTED_CLASS(SkirmishTurret)
+};

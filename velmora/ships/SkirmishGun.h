@@ -1,0 +1,473 @@
+// The ships' guns: the base, an inventory item with its projectile and turret settings per
+// strength, and the ten guns with their level records. Their firing comes with the weapons;
+// until then they hold their data. Projectile templates are entity templates and sounds plain
+// object references until their classes exist.
+#pragma once
+
+#include "engine/particles/ParticleSystem.h"
+#include "engine/world/Inventory.h"
+#include "foundation/core/Array.h"
+#include "foundation/math/ZarnithMath.h"
+#include "foundation/object/Reflection.h"
+
+#define TURRETLEVEL_MEMBERS(X)                                   \
+  X(Member, ZPInt, mNumberOfTurretsActive, ZREFL_PRIM(Int), 0x0) \
+  X(Member, ZPFloat, mShotsPerSecond, ZREFL_PRIM(Float), 0x0)    \
+  X(Member, ZPFloat, mTrackingSpeed, ZREFL_PRIM(Float), 0x0)     \
+  X(Member, ZPFloat, mDamagePerShot, ZREFL_PRIM(Float), 0x0)     \
+  X(Member, ZPFloat, mRadiusToAttackTo, ZREFL_PRIM(Float), 0x0)
+
+struct TurretLevel
+{
+  ZREFL_DECLARE_MEMBERS(TURRETLEVEL_MEMBERS)
+  TurretLevel()
+      : mNumberOfTurretsActive(0),
+        mShotsPerSecond(0.0f),
+        mTrackingSpeed(0.0f),
+        mDamagePerShot(0.0f),
+        mRadiusToAttackTo(0.0f)
+  {
+  }
+  ZREFL_REFLECTED_RECORD(TurretLevel)
+};
+
+#define SKIRMISHGUN_MEMBERS(X)                                                   \
+  X(Member, ZPFloat, mTimeBetweenShots, ZREFL_PRIM(Float), 0x0)                  \
+  X(Member, ZUArray<ZEEntity*>, mBullets, ZREFL_CLASS(ZEEntity), 0x0)            \
+  X(Member, ZUArray<TurretLevel>, mTurretLevels, ZREFL_RECORD(TurretLevel), 0x0) \
+  X(Member, ZPFloat, mTimeOfLastShot, ZREFL_PRIM(Float), 0x0)                    \
+  X(Member, ZPInt, mStrength, ZREFL_PRIM(Int), 0x0)                              \
+  X(Member, ZPInt, mCurrentTriggerID, ZREFL_PRIM(Int), 0x0)
+
+class SkirmishGun : public ZOInventoryObject
+{
+public:
+  ZREFL_DECLARE_MEMBERS(SKIRMISHGUN_MEMBERS)
+  SkirmishGun() = default;
+  // Frees the turret levels, then the projectile templates.
+  ~SkirmishGun() override
+  {
+    mTurretLevels.Clear();
+    mBullets.Clear();
+  }
+  ZREFL_REFLECTED_CLASS(SkirmishGun)
+};
+
+// A fighter gun level: shots, missiles and the muzzles fired.
+#define FIGHTERGUNSTYLE_MEMBERS(X)                                         \
+  X(Member, ZPFloat, mEnergyPerShot, ZREFL_PRIM(Float), 0x0)               \
+  X(Member, ZPInt, mNumberOfGunsToFire, ZREFL_PRIM(Int), 0x0)              \
+  X(Member, ZPBool, mUseSpreadShot, ZREFL_PRIM(Bool), 0x0)                 \
+  X(Member, ZPBool, mFireDummyMissiles, ZREFL_PRIM(Bool), 0x0)             \
+  X(Member, ZPBool, mFireHomingMissiles, ZREFL_PRIM(Bool), 0x0)            \
+  X(Member, ZOObject*, mShootSound, ZREFL_CLASS(ZOObject), 0x0)            \
+  X(Member, ZOObject*, mDummyMissileSound, ZREFL_CLASS(ZOObject), 0x0)     \
+  X(Member, ZOObject*, mHomingMissileSound, ZREFL_CLASS(ZOObject), 0x0)    \
+  X(Member, ZEEntity*, mDummyMissileTemplate, ZREFL_CLASS(ZEEntity), 0x0)  \
+  X(Member, ZEEntity*, mHomingMissileTemplate, ZREFL_CLASS(ZEEntity), 0x0) \
+  X(Member, ZUArray<ZEEntity*>, mBulletsToUse, ZREFL_CLASS(ZEEntity), 0x0) \
+  X(Member, ZUArray<ZPInt>, mMuzzlesToUse, ZREFL_PRIM(Int), 0x0)
+
+struct FighterGunStyle
+{
+  ZREFL_DECLARE_MEMBERS(FIGHTERGUNSTYLE_MEMBERS)
+  FighterGunStyle()
+      : mEnergyPerShot(0.0f),
+        mNumberOfGunsToFire(0),
+        mUseSpreadShot(0),
+        mFireDummyMissiles(0),
+        mFireHomingMissiles(0),
+        mShootSound(nullptr),
+        mDummyMissileSound(nullptr),
+        mHomingMissileSound(nullptr),
+        mDummyMissileTemplate(nullptr),
+        mHomingMissileTemplate(nullptr)
+  {
+  }
+  ZREFL_REFLECTED_RECORD(FighterGunStyle)
+};
+
+// A flagship beam level.
+#define VEXBEAMLEVEL_MEMBERS(X)                                      \
+  X(Member, ZPFloat, mDamagePerVexbeam, ZREFL_PRIM(Float), 0x0)      \
+  X(Member, ZPInt, mNumberOfVexbeamsToFire, ZREFL_PRIM(Int), 0x0)    \
+  X(Member, ZPFloat, mVexbeamEndpointRadius, ZREFL_PRIM(Float), 0x0) \
+  X(Member, ZPFloat, mRadiusToAutoFire, ZREFL_PRIM(Float), 0x0)
+
+struct VexbeamLevel
+{
+  ZREFL_DECLARE_MEMBERS(VEXBEAMLEVEL_MEMBERS)
+  VexbeamLevel()
+      : mDamagePerVexbeam(0.0f),
+        mNumberOfVexbeamsToFire(0),
+        mVexbeamEndpointRadius(0.0f),
+        mRadiusToAutoFire(0.0f)
+  {
+  }
+  ZREFL_REFLECTED_RECORD(VexbeamLevel)
+};
+
+// A flagship torpedo salvo level.
+#define TORPEDOLEVEL_MEMBERS(X)                                  \
+  X(Member, ZPInt, mNumberToFire, ZREFL_PRIM(Int), 0x0)          \
+  X(Member, ZPFloat, mDelayBetweenShots, ZREFL_PRIM(Float), 0x0) \
+  X(Member, ZPFloat, mSpreadDegree, ZREFL_PRIM(Float), 0x0)
+
+struct TorpedoLevel
+{
+  ZREFL_DECLARE_MEMBERS(TORPEDOLEVEL_MEMBERS)
+  TorpedoLevel() : mNumberToFire(0), mDelayBetweenShots(0.0f), mSpreadDegree(0.0f) {}
+  ZREFL_REFLECTED_RECORD(TorpedoLevel)
+};
+
+// A support aura level: its radius, cost and heal and harm per ship kind.
+#define SUPPORTLEVEL_MEMBERS(X)                                    \
+  X(Member, ZPFloat, mRadius, ZREFL_PRIM(Float), 0x0)              \
+  X(Member, ZPFloat, mCostToFirePerSecond, ZREFL_PRIM(Float), 0x0) \
+  X(Member, ZPFloat, mHarmHealthAsteroids, ZREFL_PRIM(Float), 0x0) \
+  X(Member, ZPFloat, mHealHealthFlagship, ZREFL_PRIM(Float), 0x0)  \
+  X(Member, ZPFloat, mHealHealthBomber, ZREFL_PRIM(Float), 0x0)    \
+  X(Member, ZPFloat, mHealHealthFighter, ZREFL_PRIM(Float), 0x0)   \
+  X(Member, ZPFloat, mHealHealthSupport, ZREFL_PRIM(Float), 0x0)   \
+  X(Member, ZPFloat, mHealHealthEscapePod, ZREFL_PRIM(Float), 0x0) \
+  X(Member, ZPFloat, mHealEnergyFlagship, ZREFL_PRIM(Float), 0x0)  \
+  X(Member, ZPFloat, mHealEnergyBomber, ZREFL_PRIM(Float), 0x0)    \
+  X(Member, ZPFloat, mHealEnergyFighter, ZREFL_PRIM(Float), 0x0)   \
+  X(Member, ZPFloat, mHealEnergySupport, ZREFL_PRIM(Float), 0x0)   \
+  X(Member, ZPFloat, mHealEnergyEscapePod, ZREFL_PRIM(Float), 0x0) \
+  X(Member, ZPFloat, mHarmHealthFlagship, ZREFL_PRIM(Float), 0x0)  \
+  X(Member, ZPFloat, mHarmHealthBomber, ZREFL_PRIM(Float), 0x0)    \
+  X(Member, ZPFloat, mHarmHealthFighter, ZREFL_PRIM(Float), 0x0)   \
+  X(Member, ZPFloat, mHarmHealthSupport, ZREFL_PRIM(Float), 0x0)   \
+  X(Member, ZPFloat, mHarmHealthEscapePod, ZREFL_PRIM(Float), 0x0) \
+  X(Member, ZPFloat, mHarmEnergyFlagship, ZREFL_PRIM(Float), 0x0)  \
+  X(Member, ZPFloat, mHarmEnergyBomber, ZREFL_PRIM(Float), 0x0)    \
+  X(Member, ZPFloat, mHarmEnergyFighter, ZREFL_PRIM(Float), 0x0)   \
+  X(Member, ZPFloat, mHarmEnergySupport, ZREFL_PRIM(Float), 0x0)   \
+  X(Member, ZPFloat, mHarmEnergyEscapePod, ZREFL_PRIM(Float), 0x0)
+
+struct SupportLevel
+{
+  ZREFL_DECLARE_MEMBERS(SUPPORTLEVEL_MEMBERS)
+  SupportLevel()
+      : mRadius(0.0f),
+        mCostToFirePerSecond(0.0f),
+        mHarmHealthAsteroids(0.0f),
+        mHealHealthFlagship(0.0f),
+        mHealHealthBomber(0.0f),
+        mHealHealthFighter(0.0f),
+        mHealHealthSupport(0.0f),
+        mHealHealthEscapePod(0.0f),
+        mHealEnergyFlagship(0.0f),
+        mHealEnergyBomber(0.0f),
+        mHealEnergyFighter(0.0f),
+        mHealEnergySupport(0.0f),
+        mHealEnergyEscapePod(0.0f),
+        mHarmHealthFlagship(0.0f),
+        mHarmHealthBomber(0.0f),
+        mHarmHealthFighter(0.0f),
+        mHarmHealthSupport(0.0f),
+        mHarmHealthEscapePod(0.0f),
+        mHarmEnergyFlagship(0.0f),
+        mHarmEnergyBomber(0.0f),
+        mHarmEnergyFighter(0.0f),
+        mHarmEnergySupport(0.0f),
+        mHarmEnergyEscapePod(0.0f)
+  {
+  }
+  ZREFL_REFLECTED_RECORD(SupportLevel)
+};
+
+// A support cone level.
+#define CONEGUNLEVEL_MEMBERS(X)                                    \
+  X(Member, ZPFloat, mRadiusOfLock, ZREFL_PRIM(Float), 0x0)        \
+  X(Member, ZPFloat, mRadiusOfCone, ZREFL_PRIM(Float), 0x0)        \
+  X(Member, ZPFloat, mHalfAngleOfCone, ZREFL_PRIM(Float), 0x0)     \
+  X(Member, ZPFloat, mCostToFirePerSecond, ZREFL_PRIM(Float), 0x0) \
+  X(Member, ZPFloat, mHarmHealthAsteroids, ZREFL_PRIM(Float), 0x0) \
+  X(Member, ZPFloat, mHealHealthFlagship, ZREFL_PRIM(Float), 0x0)  \
+  X(Member, ZPFloat, mHealHealthBomber, ZREFL_PRIM(Float), 0x0)    \
+  X(Member, ZPFloat, mHealHealthFighter, ZREFL_PRIM(Float), 0x0)   \
+  X(Member, ZPFloat, mHealHealthSupport, ZREFL_PRIM(Float), 0x0)   \
+  X(Member, ZPFloat, mHealHealthEscapePod, ZREFL_PRIM(Float), 0x0) \
+  X(Member, ZPFloat, mHealEnergyFlagship, ZREFL_PRIM(Float), 0x0)  \
+  X(Member, ZPFloat, mHealEnergyBomber, ZREFL_PRIM(Float), 0x0)    \
+  X(Member, ZPFloat, mHealEnergyFighter, ZREFL_PRIM(Float), 0x0)   \
+  X(Member, ZPFloat, mHealEnergySupport, ZREFL_PRIM(Float), 0x0)   \
+  X(Member, ZPFloat, mHealEnergyEscapePod, ZREFL_PRIM(Float), 0x0) \
+  X(Member, ZPFloat, mHarmHealthFlagship, ZREFL_PRIM(Float), 0x0)  \
+  X(Member, ZPFloat, mHarmHealthBomber, ZREFL_PRIM(Float), 0x0)    \
+  X(Member, ZPFloat, mHarmHealthFighter, ZREFL_PRIM(Float), 0x0)   \
+  X(Member, ZPFloat, mHarmHealthSupport, ZREFL_PRIM(Float), 0x0)   \
+  X(Member, ZPFloat, mHarmHealthEscapePod, ZREFL_PRIM(Float), 0x0) \
+  X(Member, ZPFloat, mHarmEnergyFlagship, ZREFL_PRIM(Float), 0x0)  \
+  X(Member, ZPFloat, mHarmEnergyBomber, ZREFL_PRIM(Float), 0x0)    \
+  X(Member, ZPFloat, mHarmEnergyFighter, ZREFL_PRIM(Float), 0x0)   \
+  X(Member, ZPFloat, mHarmEnergySupport, ZREFL_PRIM(Float), 0x0)   \
+  X(Member, ZPFloat, mHarmEnergyEscapePod, ZREFL_PRIM(Float), 0x0)
+
+struct ConeGunLevel
+{
+  ZREFL_DECLARE_MEMBERS(CONEGUNLEVEL_MEMBERS)
+  ConeGunLevel()
+      : mRadiusOfLock(0.0f),
+        mRadiusOfCone(0.0f),
+        mHalfAngleOfCone(0.0f),
+        mCostToFirePerSecond(0.0f),
+        mHarmHealthAsteroids(0.0f),
+        mHealHealthFlagship(0.0f),
+        mHealHealthBomber(0.0f),
+        mHealHealthFighter(0.0f),
+        mHealHealthSupport(0.0f),
+        mHealHealthEscapePod(0.0f),
+        mHealEnergyFlagship(0.0f),
+        mHealEnergyBomber(0.0f),
+        mHealEnergyFighter(0.0f),
+        mHealEnergySupport(0.0f),
+        mHealEnergyEscapePod(0.0f),
+        mHarmHealthFlagship(0.0f),
+        mHarmHealthBomber(0.0f),
+        mHarmHealthFighter(0.0f),
+        mHarmHealthSupport(0.0f),
+        mHarmHealthEscapePod(0.0f),
+        mHarmEnergyFlagship(0.0f),
+        mHarmEnergyBomber(0.0f),
+        mHarmEnergyFighter(0.0f),
+        mHarmEnergySupport(0.0f),
+        mHarmEnergyEscapePod(0.0f)
+  {
+  }
+  ZREFL_REFLECTED_RECORD(ConeGunLevel)
+};
+
+// A support beam level: lock, power, heal and harm per ship kind, beams and sounds.
+#define BEAMGUNLEVEL_MEMBERS(X)                                                          \
+  X(Member, ZPInt, mMaxTargets, ZREFL_PRIM(Int), 0x0)                                    \
+  X(Member, ZPFloat, mHealthSavedPerPointOfEnergy, ZREFL_PRIM(Float), 0x0)               \
+  X(Member, ZPFloat, mRadiusOfLock, ZREFL_PRIM(Float), 0x0)                              \
+  X(Member, ZPFloat, mRadiusToLoseLock, ZREFL_PRIM(Float), 0x0)                          \
+  X(Member, ZPFloat, mTimeToReachMaxPower, ZREFL_PRIM(Float), 0x0)                       \
+  X(Member, ZPFloat, mInitialHitDamageModifier, ZREFL_PRIM(Float), 0x0)                  \
+  X(Member, ZPFloat, mFinalHitDamageModifier, ZREFL_PRIM(Float), 0x0)                    \
+  X(Member, ZPFloat, mCostToFirePerSecond, ZREFL_PRIM(Float), 0x0)                       \
+  X(Member, ZPFloat, mHarmHealthAssaultTarget, ZREFL_PRIM(Float), 0x0)                   \
+  X(Member, ZPFloat, mHarmHealthAsteroids, ZREFL_PRIM(Float), 0x0)                       \
+  X(Member, ZPFloat, mHarmHealthTurrets, ZREFL_PRIM(Float), 0x0)                         \
+  X(Member, ZPFloat, mHarmHealthMines, ZREFL_PRIM(Float), 0x0)                           \
+  X(Member, ZPFloat, mHealHealthFlagship, ZREFL_PRIM(Float), 0x0)                        \
+  X(Member, ZPFloat, mHealHealthBomber, ZREFL_PRIM(Float), 0x0)                          \
+  X(Member, ZPFloat, mHealHealthFighter, ZREFL_PRIM(Float), 0x0)                         \
+  X(Member, ZPFloat, mHealHealthSupport, ZREFL_PRIM(Float), 0x0)                         \
+  X(Member, ZPFloat, mHealHealthEscapePod, ZREFL_PRIM(Float), 0x0)                       \
+  X(Member, ZPFloat, mHealHealthMissileFrigate, ZREFL_PRIM(Float), 0x0)                  \
+  X(Member, ZPFloat, mHealEnergyFlagship, ZREFL_PRIM(Float), 0x0)                        \
+  X(Member, ZPFloat, mHealEnergyBomber, ZREFL_PRIM(Float), 0x0)                          \
+  X(Member, ZPFloat, mHealEnergyFighter, ZREFL_PRIM(Float), 0x0)                         \
+  X(Member, ZPFloat, mHealEnergySupport, ZREFL_PRIM(Float), 0x0)                         \
+  X(Member, ZPFloat, mHealEnergyEscapePod, ZREFL_PRIM(Float), 0x0)                       \
+  X(Member, ZPFloat, mHealEnergyMissileFrigate, ZREFL_PRIM(Float), 0x0)                  \
+  X(Member, ZPFloat, mHarmHealthFlagship, ZREFL_PRIM(Float), 0x0)                        \
+  X(Member, ZPFloat, mHarmHealthBomber, ZREFL_PRIM(Float), 0x0)                          \
+  X(Member, ZPFloat, mHarmHealthFighter, ZREFL_PRIM(Float), 0x0)                         \
+  X(Member, ZPFloat, mHarmHealthSupport, ZREFL_PRIM(Float), 0x0)                         \
+  X(Member, ZPFloat, mHarmHealthEscapePod, ZREFL_PRIM(Float), 0x0)                       \
+  X(Member, ZPFloat, mHarmEnergyFlagship, ZREFL_PRIM(Float), 0x0)                        \
+  X(Member, ZPFloat, mHarmEnergyBomber, ZREFL_PRIM(Float), 0x0)                          \
+  X(Member, ZPFloat, mHarmEnergyFighter, ZREFL_PRIM(Float), 0x0)                         \
+  X(Member, ZPFloat, mHarmEnergySupport, ZREFL_PRIM(Float), 0x0)                         \
+  X(Member, ZPFloat, mHarmEnergyEscapePod, ZREFL_PRIM(Float), 0x0)                       \
+  X(Member, ZOParticleSystem*, mHealBeam, ZREFL_CLASS(ZOParticleSystem), 0x0)            \
+  X(Member, ZOParticleSystem*, mDamageBeam, ZREFL_CLASS(ZOParticleSystem), 0x0)          \
+  X(Member, ZOParticleSystem*, mTargetingHealBeam, ZREFL_CLASS(ZOParticleSystem), 0x0)   \
+  X(Member, ZOParticleSystem*, mTargetingDamageBeam, ZREFL_CLASS(ZOParticleSystem), 0x0) \
+  X(Member, ZOObject*, mSoundFire, ZREFL_CLASS(ZOObject), 0x0)                           \
+  X(Member, ZOObject*, mSoundHeal, ZREFL_CLASS(ZOObject), 0x0)                           \
+  X(Member, ZOObject*, mSoundHarm, ZREFL_CLASS(ZOObject), 0x0)                           \
+  X(Member, ZPFloat, mSoundHealPitchMin, ZREFL_PRIM(Float), 0x0)                         \
+  X(Member, ZPFloat, mSoundHealPitchMax, ZREFL_PRIM(Float), 0x0)                         \
+  X(Member, ZPFloat, mSoundHarmPitchMin, ZREFL_PRIM(Float), 0x0)                         \
+  X(Member, ZPFloat, mSoundHarmPitchMax, ZREFL_PRIM(Float), 0x0)                         \
+  X(Member, ZPFloat, mSoundHealVolumeMin, ZREFL_PRIM(Float), 0x0)                        \
+  X(Member, ZPFloat, mSoundHealVolumeMax, ZREFL_PRIM(Float), 0x0)                        \
+  X(Member, ZPFloat, mSoundHarmVolumeMin, ZREFL_PRIM(Float), 0x0)                        \
+  X(Member, ZPFloat, mSoundHarmVolumeMax, ZREFL_PRIM(Float), 0x0)
+
+struct BeamGunLevel
+{
+  ZREFL_DECLARE_MEMBERS(BEAMGUNLEVEL_MEMBERS)
+  BeamGunLevel()
+      : mMaxTargets(0),
+        mHealthSavedPerPointOfEnergy(0.0f),
+        mRadiusOfLock(0.0f),
+        mRadiusToLoseLock(0.0f),
+        mTimeToReachMaxPower(0.0f),
+        mInitialHitDamageModifier(0.0f),
+        mFinalHitDamageModifier(0.0f),
+        mCostToFirePerSecond(0.0f),
+        mHarmHealthAssaultTarget(0.0f),
+        mHarmHealthAsteroids(0.0f),
+        mHarmHealthTurrets(0.0f),
+        mHarmHealthMines(0.0f),
+        mHealHealthFlagship(0.0f),
+        mHealHealthBomber(0.0f),
+        mHealHealthFighter(0.0f),
+        mHealHealthSupport(0.0f),
+        mHealHealthEscapePod(0.0f),
+        mHealHealthMissileFrigate(0.0f),
+        mHealEnergyFlagship(0.0f),
+        mHealEnergyBomber(0.0f),
+        mHealEnergyFighter(0.0f),
+        mHealEnergySupport(0.0f),
+        mHealEnergyEscapePod(0.0f),
+        mHealEnergyMissileFrigate(0.0f),
+        mHarmHealthFlagship(0.0f),
+        mHarmHealthBomber(0.0f),
+        mHarmHealthFighter(0.0f),
+        mHarmHealthSupport(0.0f),
+        mHarmHealthEscapePod(0.0f),
+        mHarmEnergyFlagship(0.0f),
+        mHarmEnergyBomber(0.0f),
+        mHarmEnergyFighter(0.0f),
+        mHarmEnergySupport(0.0f),
+        mHarmEnergyEscapePod(0.0f),
+        mHealBeam(nullptr),
+        mDamageBeam(nullptr),
+        mTargetingHealBeam(nullptr),
+        mTargetingDamageBeam(nullptr),
+        mSoundFire(nullptr),
+        mSoundHeal(nullptr),
+        mSoundHarm(nullptr),
+        mSoundHealPitchMin(0.0f),
+        mSoundHealPitchMax(0.0f),
+        mSoundHarmPitchMin(0.0f),
+        mSoundHarmPitchMax(0.0f),
+        mSoundHealVolumeMin(0.0f),
+        mSoundHealVolumeMax(0.0f),
+        mSoundHarmVolumeMin(0.0f),
+        mSoundHarmVolumeMax(0.0f)
+  {
+  }
+  ZREFL_REFLECTED_RECORD(BeamGunLevel)
+};
+
+#define SKIRMISH360GUN_MEMBERS(X) X(Member, ZPFloat, mShootingFovInDegrees, ZREFL_PRIM(Float), 0x0)
+
+class Skirmish360Gun : public SkirmishGun
+{
+public:
+  ZREFL_DECLARE_MEMBERS(SKIRMISH360GUN_MEMBERS)
+  Skirmish360Gun() = default;
+  ZREFL_REFLECTED_CLASS(Skirmish360Gun)
+};
+
+#define SKIRMISHFIGHTERGUN_MEMBERS(X)                                  \
+  X(Member, ZPInt, mSpreadYaw, ZREFL_PRIM(Int), 0x0)                   \
+  X(Member, ZPFloat, mTimeBetweenMissileFires, ZREFL_PRIM(Float), 0x0) \
+  X(Member, ZPFloat, mTimeOfLastMissileFire, ZREFL_PRIM(Float), 0x0)   \
+  X(Member, ZUArray<FighterGunStyle>, mStyleLevels, ZREFL_RECORD(FighterGunStyle), 0x0)
+
+class SkirmishFighterGun : public SkirmishGun
+{
+public:
+  ZREFL_DECLARE_MEMBERS(SKIRMISHFIGHTERGUN_MEMBERS)
+  SkirmishFighterGun() = default;
+  ZREFL_REFLECTED_CLASS(SkirmishFighterGun)
+};
+
+#define SKIRMISHFLAGSHIPGUN_MEMBERS(X)                                              \
+  X(Member, ZPBool, mUseReticleAim, ZREFL_PRIM(Bool), 0x0)                          \
+  X(Member, ZUArray<VexbeamLevel>, mVexbeamLevels, ZREFL_RECORD(VexbeamLevel), 0x0) \
+  X(Member, ZUArray<TorpedoLevel>, mTorpedoLevels, ZREFL_RECORD(TorpedoLevel), 0x0) \
+  X(Member, ZPInt, mVexbeamStrength, ZREFL_PRIM(Int), 0x0)
+
+class SkirmishFlagShipGun : public SkirmishGun
+{
+public:
+  ZREFL_DECLARE_MEMBERS(SKIRMISHFLAGSHIPGUN_MEMBERS)
+  SkirmishFlagShipGun() = default;
+  ZREFL_REFLECTED_CLASS(SkirmishFlagShipGun)
+};
+
+#define SKIRMISHMINEGUN_MEMBERS(X) X(Member, ZUArray<ZEEntity*>, mMines, ZREFL_CLASS(ZEEntity), 0x0)
+
+class SkirmishMineGun : public SkirmishGun
+{
+public:
+  ZREFL_DECLARE_MEMBERS(SKIRMISHMINEGUN_MEMBERS)
+  SkirmishMineGun() = default;
+  ZREFL_REFLECTED_CLASS(SkirmishMineGun)
+};
+
+#define SKIRMISHMISSILEFRIGATEGUN_MEMBERS(X)                           \
+  X(Member, ZUArray<ZEEntity*>, mMissiles, ZREFL_CLASS(ZEEntity), 0x0) \
+  X(Member, ZPFloat, mLastShotTime, ZREFL_PRIM(Float), 0x0)
+
+class SkirmishMissileFrigateGun : public SkirmishGun
+{
+public:
+  ZREFL_DECLARE_MEMBERS(SKIRMISHMISSILEFRIGATEGUN_MEMBERS)
+  SkirmishMissileFrigateGun() = default;
+  ZREFL_REFLECTED_CLASS(SkirmishMissileFrigateGun)
+};
+
+#define SKIRMISHSUPPORTBEAMGUN_MEMBERS(X)                                      \
+  X(Member, ZUArray<BeamGunLevel>, mBeams, ZREFL_RECORD(BeamGunLevel), 0x0)    \
+  X(Member, ZOObject*, mNoTargetFireSound, ZREFL_CLASS(ZOObject), 0x0)         \
+  X(Member, ZUArray<ZEEntity*>, mTargetedEntities, ZREFL_CLASS(ZEEntity), 0x0) \
+  X(Member, ZPFloat, mStartOfLock, ZREFL_PRIM(Float), 0x0)
+
+class SkirmishSupportBeamGun : public SkirmishGun
+{
+public:
+  ZREFL_DECLARE_MEMBERS(SKIRMISHSUPPORTBEAMGUN_MEMBERS)
+  SkirmishSupportBeamGun() = default;
+  ZREFL_REFLECTED_CLASS(SkirmishSupportBeamGun)
+};
+
+#define SKIRMISHSUPPORTCONEGUN_MEMBERS(X)                                   \
+  X(Member, ZUArray<ConeGunLevel>, mCones, ZREFL_RECORD(ConeGunLevel), 0x0) \
+  X(Member, ZPBool, mIsLockedOn, ZREFL_PRIM(Bool), 0x0)                     \
+  X(Member, ZEEntity*, mLockedOnTarget, ZREFL_CLASS(ZEEntity), 0x0)
+
+class SkirmishSupportConeGun : public SkirmishGun
+{
+public:
+  ZREFL_DECLARE_MEMBERS(SKIRMISHSUPPORTCONEGUN_MEMBERS)
+  SkirmishSupportConeGun() = default;
+  ZREFL_REFLECTED_CLASS(SkirmishSupportConeGun)
+};
+
+#define SKIRMISHSUPPORTGUN_MEMBERS(X) \
+  X(Member, ZUArray<SupportLevel>, mAuras, ZREFL_RECORD(SupportLevel), 0x0)
+
+class SkirmishSupportGun : public SkirmishGun
+{
+public:
+  ZREFL_DECLARE_MEMBERS(SKIRMISHSUPPORTGUN_MEMBERS)
+  SkirmishSupportGun() = default;
+  ZREFL_REFLECTED_CLASS(SkirmishSupportGun)
+};
+
+#define SKIRMISHSUPPORTPERMACONEGUN_MEMBERS(X)                              \
+  X(Member, ZUArray<ConeGunLevel>, mCones, ZREFL_RECORD(ConeGunLevel), 0x0) \
+  X(Member, ZPBool, mShouldSeeCone, ZREFL_PRIM(Bool), 0x0)                  \
+  X(Member, ZPBool, mShouldSeeConeAlways, ZREFL_PRIM(Bool), 0x0)
+
+class SkirmishSupportPermaConeGun : public SkirmishGun
+{
+public:
+  ZREFL_DECLARE_MEMBERS(SKIRMISHSUPPORTPERMACONEGUN_MEMBERS)
+  SkirmishSupportPermaConeGun() = default;
+  ZREFL_REFLECTED_CLASS(SkirmishSupportPermaConeGun)
+};
+
+#define SKIRMISHTORPEDOGUN_MEMBERS(X) \
+  X(Member, ZCVector3, mExplodeLocationOffset, ZREFL_RECORD(ZCVector3), 0x0)
+
+class SkirmishTorpedoGun : public SkirmishGun
+{
+public:
+  ZREFL_DECLARE_MEMBERS(SKIRMISHTORPEDOGUN_MEMBERS)
+  SkirmishTorpedoGun() = default;
+  ZREFL_REFLECTED_CLASS(SkirmishTorpedoGun)
+};

@@ -1,0 +1,606 @@
+// The ship a player or a bot flies: a skirmish entity with flight, boost, formations, wormhole
+// travel, cloak, invulnerability, stuns, a multi-stage death, powerup levels, map icons, engine
+// sounds and trails. Its records and its formation come first; the variants are in
+// ShipVariants.h. Light and ambient-sound donks are plain visible donks until their classes exist.
+#pragma once
+
+#include "engine/particles/ParticleSystem.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderView.h"
+#include "engine/world/Damage.h"
+#include "engine/world/Inventory.h"
+#include "foundation/math/ZarnithMatrix.h"
+#include "velmora/bindings/GameParamBlocks.h"
+#include "velmora/ships/SkirmishEntity.h"
+
+class SkirmishShip;
+class SkirmishGun;
+
+#define BOOSTSTATUS_MEMBERS(X)                                   \
+  X(Member, ZPFloat, mBoostAcceleration, ZREFL_PRIM(Float), 0x0) \
+  X(Member, ZPInt, mBoostStage, ZREFL_PRIM(Int), 0x0)            \
+  X(Member, ZPFloat, mTotalBoost, ZREFL_PRIM(Float), 0x0)
+
+struct BoostStatus
+{
+  ZREFL_DECLARE_MEMBERS(BOOSTSTATUS_MEMBERS)
+  BoostStatus() : mBoostAcceleration(0.0f), mBoostStage(0), mTotalBoost(0.0f) {}
+  ZREFL_REFLECTED_RECORD(BoostStatus)
+};
+
+#define SKIRMISHIMPACTDAMAGE_MEMBERS(X)                                    \
+  X(Member, ZPFloat, mLowerBoundForce, ZREFL_PRIM(Float), 0x0)             \
+  X(Member, ZPFloat, mUpperBoundForce, ZREFL_PRIM(Float), 0x0)             \
+  X(Member, ZPFloat, mDamage, ZREFL_PRIM(Float), 0x0)                      \
+  X(Member, ZOMaterial*, mCollisionMaterial, ZREFL_CLASS(ZOMaterial), 0x0) \
+  X(Member, ZOParticleSystem*, mCollisionParticle, ZREFL_CLASS(ZOParticleSystem), 0x0)
+
+struct SkirmishImpactDamage
+{
+  ZREFL_DECLARE_MEMBERS(SKIRMISHIMPACTDAMAGE_MEMBERS)
+  SkirmishImpactDamage()
+      : mLowerBoundForce(0.0f),
+        mUpperBoundForce(0.0f),
+        mDamage(0.0f),
+        mCollisionMaterial(nullptr),
+        mCollisionParticle(nullptr)
+  {
+  }
+  ZREFL_REFLECTED_RECORD(SkirmishImpactDamage)
+};
+
+#define SKIRMISHSHIPROLLEFFECT_MEMBERS(X)                              \
+  X(Member, ZPInt, mCondition, ZREFL_PRIM(Int), 0x0)                   \
+  X(Member, ZPFloat, mAccelerationDegrees, ZREFL_PRIM(Float), 0x0)     \
+  X(Member, ZPFloat, mMaxSpeedDegrees, ZREFL_PRIM(Float), 0x0)         \
+  X(Member, ZPFloat, mDecelerationDegrees, ZREFL_PRIM(Float), 0x0)     \
+  X(Member, ZPBool, mReturnToUprightOnComplete, ZREFL_PRIM(Bool), 0x0) \
+  X(Member, ZPFloat, mMinTurnSpeedDegrees, ZREFL_PRIM(Float), 0x0)     \
+  X(Member, ZPInt, mCurrentState, ZREFL_PRIM(Int), 0x0)
+
+struct SkirmishShipRollEffect
+{
+  ZREFL_DECLARE_MEMBERS(SKIRMISHSHIPROLLEFFECT_MEMBERS)
+  SkirmishShipRollEffect()
+      : mCondition(0),
+        mAccelerationDegrees(0.0f),
+        mMaxSpeedDegrees(0.0f),
+        mDecelerationDegrees(0.0f),
+        mReturnToUprightOnComplete(0),
+        mMinTurnSpeedDegrees(0.0f),
+        mCurrentState(0)
+  {
+  }
+  ZREFL_REFLECTED_RECORD(SkirmishShipRollEffect)
+};
+
+#define SKIRMISHSHIPINTERPOLATIONSTATE_MEMBERS(X)                             \
+  X(Member, ZPBool, mIsInterpolating, ZREFL_PRIM(Bool), 0x0)                  \
+  X(Member, ZPFloat, mLastReplicationTime, ZREFL_PRIM(Float), 0x0)            \
+  X(Member, ZPFloat, mInterpolationDuration, ZREFL_PRIM(Float), 0x0)          \
+  X(Member, uint16, mLastReplicatedYaw, ZREFL_PRIM(Word), 0x0)                \
+  X(Member, uint16, mUnused, ZREFL_PRIM(Word), 0x0)                           \
+  X(Member, ZCVector3, mLastReplicatedLocation, ZREFL_RECORD(ZCVector3), 0x0) \
+  X(Member, ZCVector3, mLastReplicatedVelocity, ZREFL_RECORD(ZCVector3), 0x0) \
+  X(Member, ZCVector3, mInterpolationStart, ZREFL_RECORD(ZCVector3), 0x0)     \
+  X(Member, ZCVector3, mInterpolationEnd, ZREFL_RECORD(ZCVector3), 0x0)
+
+struct SkirmishShipInterpolationState
+{
+  ZREFL_DECLARE_MEMBERS(SKIRMISHSHIPINTERPOLATIONSTATE_MEMBERS)
+  SkirmishShipInterpolationState()
+      : mIsInterpolating(0),
+        mLastReplicationTime(0.0f),
+        mInterpolationDuration(0.0f),
+        mLastReplicatedYaw(0),
+        mUnused(0),
+        mLastReplicatedLocation(0.0f, 0.0f, 0.0f),
+        mLastReplicatedVelocity(0.0f, 0.0f, 0.0f),
+        mInterpolationStart(0.0f, 0.0f, 0.0f),
+        mInterpolationEnd(0.0f, 0.0f, 0.0f)
+  {
+  }
+  ZREFL_REFLECTED_RECORD(SkirmishShipInterpolationState)
+};
+
+#define ZCSKIRMISHSHIPSURVIVALDIVEINFO_MEMBERS(X)                       \
+  X(Member, ZCEulerRot, mDesiredAngle, ZREFL_RECORD(ZCEulerRot), 0x0)   \
+  X(Member, ZCVector3, mDesiredLocation, ZREFL_RECORD(ZCVector3), 0x0)  \
+  X(Member, ZCEulerRot, mStartingAngle, ZREFL_RECORD(ZCEulerRot), 0x0)  \
+  X(Member, ZCVector3, mStartingLocation, ZREFL_RECORD(ZCVector3), 0x0) \
+  X(Member, ZPFloat, mDiveTransitionDuration, ZREFL_PRIM(Float), 0x0)   \
+  X(Member, ZPFloat, mDiveStartTime, ZREFL_PRIM(Float), 0x0)            \
+  X(Member, ZPBool, mIsDiving, ZREFL_PRIM(Bool), 0x0)                   \
+  X(Member, ZPBool, mIsThisDiveOut, ZREFL_PRIM(Bool), 0x0)              \
+  X(Member, ZPBool, mIsMovingToDesiredLocation, ZREFL_PRIM(Bool), 0x0)  \
+  X(Member, ZPBool, mShouldUseBoosting, ZREFL_PRIM(Bool), 0x0)          \
+  X(Member, ZPBool, mIsZoomingCamera, ZREFL_PRIM(Bool), 0x0)            \
+  X(Member, ZPFloat, mCameraStartingDistance, ZREFL_PRIM(Float), 0x0)   \
+  X(Member, ZPFloat, mCameraDesiredDistance, ZREFL_PRIM(Float), 0x0)    \
+  X(Member, ZPFloat, mCameraTransitionDuration, ZREFL_PRIM(Float), 0x0)
+
+struct ZCSkirmishShipSurvivalDiveInfo
+{
+  ZREFL_DECLARE_MEMBERS(ZCSKIRMISHSHIPSURVIVALDIVEINFO_MEMBERS)
+  ZCSkirmishShipSurvivalDiveInfo()
+      : mDesiredAngle(0, 0, 0),
+        mDesiredLocation(0.0f, 0.0f, 0.0f),
+        mStartingAngle(0, 0, 0),
+        mStartingLocation(0.0f, 0.0f, 0.0f),
+        mDiveTransitionDuration(0.0f),
+        mDiveStartTime(0.0f),
+        mIsDiving(0),
+        mIsThisDiveOut(0),
+        mIsMovingToDesiredLocation(0),
+        mShouldUseBoosting(0),
+        mIsZoomingCamera(0),
+        mCameraStartingDistance(0.0f),
+        mCameraDesiredDistance(0.0f),
+        mCameraTransitionDuration(0.0f)
+  {
+  }
+  ZREFL_REFLECTED_RECORD(ZCSkirmishShipSurvivalDiveInfo)
+};
+
+#define SKIRMISHSHIPTURRET_MEMBERS(X)                       \
+  X(Member, ZEEntity*, mTarget, ZREFL_CLASS(ZEEntity), 0x0) \
+  X(Member, ZPInt, mMuzzle, ZREFL_PRIM(Int), 0x0)
+
+struct SkirmishShipTurret
+{
+  ZREFL_DECLARE_MEMBERS(SKIRMISHSHIPTURRET_MEMBERS)
+  SkirmishShipTurret() : mTarget(nullptr), mMuzzle(0) {}
+  ZREFL_REFLECTED_RECORD(SkirmishShipTurret)
+};
+
+#define SKIRMISHSHIPDAMAGEDEFFECT_MEMBERS(X)                                              \
+  X(Member, ZOParticleSystem*, mEffectParticleSystem, ZREFL_CLASS(ZOParticleSystem), 0x0) \
+  X(Member, ZOParticleSystem*, mPhParticleSystem, ZREFL_CLASS(ZOParticleSystem), 0x0)     \
+  X(Member, ZCVector3, mLocation, ZREFL_RECORD(ZCVector3), 0x0)                           \
+  X(Member, ZCEulerRot, mRotation, ZREFL_RECORD(ZCEulerRot), 0x0)                         \
+  X(Member, ZPBool, mShouldOrientToHitLocation, ZREFL_PRIM(Bool), 0x0)                    \
+  X(Member, ZPFloat, mHealthThreshold, ZREFL_PRIM(Float), 0x0)                            \
+  X(Member, ZOVisibleDonk*, mEffectDonk, ZREFL_CLASS(ZOVisibleDonk), 0x0)                 \
+  X(Member, ZOVisibleDonk*, mPhEffectDonk, ZREFL_CLASS(ZOVisibleDonk), 0x0)
+
+struct SkirmishShipDamagedEffect
+{
+  ZREFL_DECLARE_MEMBERS(SKIRMISHSHIPDAMAGEDEFFECT_MEMBERS)
+  SkirmishShipDamagedEffect()
+      : mEffectParticleSystem(nullptr),
+        mPhParticleSystem(nullptr),
+        mLocation(0.0f, 0.0f, 0.0f),
+        mRotation(0, 0, 0),
+        mShouldOrientToHitLocation(0),
+        mHealthThreshold(0.0f),
+        mEffectDonk(nullptr),
+        mPhEffectDonk(nullptr)
+  {
+  }
+  ZREFL_REFLECTED_RECORD(SkirmishShipDamagedEffect)
+};
+
+#define SKIRMISHSHIPDAMAGEDEFFECTSMANAGER_MEMBERS(X) \
+  X(Member, ZUArray<SkirmishShipDamagedEffect>, mDamagedEffects, ZREFL_RECORD(SkirmishShipDamagedEffect), 0x0)
+
+struct SkirmishShipDamagedEffectsManager
+{
+  ZREFL_DECLARE_MEMBERS(SKIRMISHSHIPDAMAGEDEFFECTSMANAGER_MEMBERS)
+  SkirmishShipDamagedEffectsManager() = default;
+  ZREFL_REFLECTED_RECORD(SkirmishShipDamagedEffectsManager)
+};
+
+#define FORMATIONOFFSET_MEMBERS(X)              \
+  X(Member, ZPInt, mTier, ZREFL_PRIM(Int), 0x0) \
+  X(Member, ZCVector3, mWingOffset, ZREFL_RECORD(ZCVector3), 0x0)
+
+struct FormationOffset
+{
+  ZREFL_DECLARE_MEMBERS(FORMATIONOFFSET_MEMBERS)
+  FormationOffset() : mTier(0), mWingOffset(0.0f, 0.0f, 0.0f) {}
+  ZREFL_REFLECTED_RECORD(FormationOffset)
+};
+
+// The ship references are registered as plain object references: the ship class is bound after
+// the formation.
+#define SKIRMISHFORMATION_MEMBERS(X)                                                         \
+  X(Member, ZUArray<FormationOffset>, mFormationOffsets, ZREFL_RECORD(FormationOffset), 0x0) \
+  X(Member, ZPBool, mIsInUse, ZREFL_PRIM(Bool), 0x0)                                         \
+  X(Member, SkirmishShip*, mLeader, ZREFL_CLASS(ZOObject), 0x0)                              \
+  X(Member, ZUArray<SkirmishShip*>, mWingmen, ZREFL_CLASS(ZOObject), 0x0)
+
+// A formation's slots and the ships in them; its behaviour comes with the formations.
+class SkirmishFormation : public ZONetworkObject
+{
+public:
+  ZREFL_DECLARE_MEMBERS(SKIRMISHFORMATION_MEMBERS)
+  SkirmishFormation() = default;
+  ~SkirmishFormation() override
+  {
+    mWingmen.Clear();
+    mFormationOffsets.Clear();
+  }
+  ZREFL_REFLECTED_CLASS(SkirmishFormation)
+};
+
+// Ship types as kill and death messages carry them.
+enum ESkirmishShipType
+{
+  ESST_Bomber = 0,
+  ESST_Fighter = 1,
+  ESST_Flagship = 2,
+  ESST_EscapePod = 3,
+  ESST_SupportShip = 4,
+  ESST_MissileFrigate = 5,
+  ESST_NoShip = 6,
+};
+
+// The ship's user functions, after the entity's SetCollisionMembers; the ship and each variant
+// bind this one list.
+#define SKIRMISHSHIP_FUNCTIONS(F) \
+  F(SetSkirmhole)                 \
+  F(SetEnteringWormholeState)     \
+  F(SetExitingWormholeState)
+
+// Degrees to angle units (65536 per turn).
+constexpr float kDegreesToAngleUnits = 182.04445f;
+
+#define SKIRMISHSHIP_MEMBERS(X)                                                                              \
+  X(Member, ZOVisibleDonk*, mUmbriteDonk, ZREFL_CLASS(ZOVisibleDonk), 0x0)                                   \
+  X(Member, ZOVisibleDonk*, mHealingReceivedEffectDonk, ZREFL_CLASS(ZOVisibleDonk), 0x0)                     \
+  X(Member, ZOVisibleDonk*, mShieldDonk, ZREFL_CLASS(ZOVisibleDonk), 0x0)                                    \
+  X(Member, ZOVisibleDonk*, mInvincibleShieldDonk, ZREFL_CLASS(ZOVisibleDonk), 0x0)                          \
+  X(Member, ZPBool, mFakeThrust, ZREFL_PRIM(Bool), 0x0)                                                      \
+  X(Member, ZPBool, mFakeSmoke, ZREFL_PRIM(Bool), 0x0)                                                       \
+  X(Member, SkirmishShipDamagedEffectsManager, mDamagedEffects,                                              \
+    ZREFL_RECORD(SkirmishShipDamagedEffectsManager), 0x0)                                                    \
+  X(Member, ZOParticleSystem*, mOnFireParticleSystem, ZREFL_CLASS(ZOParticleSystem), 0x0)                    \
+  X(Member, ZOVisibleDonk*, mEnergyFluxDonk, ZREFL_CLASS(ZOVisibleDonk), 0x0)                                \
+  X(Member, ZOParticleSystem*, mHyper9ParticleSystem, ZREFL_CLASS(ZOParticleSystem), 0x0)                    \
+  X(Member, ZOParticleSystem*, mExtraDamageParticleSystem, ZREFL_CLASS(ZOParticleSystem), 0x0)               \
+  X(Member, ZPInt, mPPFlag, ZREFL_PRIM(Int), 0x18)                                                           \
+  X(Member, ZPInt, mNumberOfPowerupsToSpewOnDeath, ZREFL_PRIM(Int), 0x0)                                     \
+  X(Member, ZPFloat, mSpewedObjectsTimeToLive, ZREFL_PRIM(Float), 0x0)                                       \
+  X(Member, ZPFloat, mShieldFlashDuration, ZREFL_PRIM(Float), 0x0)                                           \
+  X(Member, ZPBool, mShouldSpewCommonPickup, ZREFL_PRIM(Bool), 0x0)                                          \
+  X(Member, ZEEntity*, mEsapePodToUse, ZREFL_CLASS(ZEEntity), 0x0)                                           \
+  X(Member, ZUArray<SkirmishImpactDamage>, mDamageLevels, ZREFL_RECORD(SkirmishImpactDamage), 0x0)           \
+  X(Member, ZUArray<SkirmishImpactDamage>, mShipToShipDamageLevels, ZREFL_RECORD(SkirmishImpactDamage), 0x0) \
+  X(Member, ZPFloat, mEffectsThrustAcceleration, ZREFL_PRIM(Float), 0x0)                                     \
+  X(Member, ZUArray<SkirmishShipRollEffect>, mBarrelRollEffects, ZREFL_RECORD(SkirmishShipRollEffect), 0x0)  \
+  X(Member, ZPFloat, mHealingReceivedEffectFadeTime, ZREFL_PRIM(Float), 0x0)                                 \
+  X(Member, ZOTexture*, mMiniMapIcon, ZREFL_CLASS(ZOTexture), 0x0)                                           \
+  X(Member, ZOTexture*, mMiniMapDistressIcon, ZREFL_CLASS(ZOTexture), 0x0)                                   \
+  X(Member, ZPFloat, mMiniMapHalfWidth, ZREFL_PRIM(Float), 0x0)                                              \
+  X(Member, ZPFloat, mMiniMapHalfHeight, ZREFL_PRIM(Float), 0x0)                                             \
+  X(Member, ZOTexture*, mUniverseMapTexture, ZREFL_CLASS(ZOTexture), 0x0)                                    \
+  X(Member, ZOTexture*, mCloakedUniverseMapTexture, ZREFL_CLASS(ZOTexture), 0x0)                             \
+  X(Member, ZPFloat, mUniverseMapHalfWidth, ZREFL_PRIM(Float), 0x0)                                          \
+  X(Member, ZPFloat, mUniverseMapHalfHeight, ZREFL_PRIM(Float), 0x0)                                         \
+  X(Member, ZOMaterial*, mCloakMaterial, ZREFL_CLASS(ZOMaterial), 0x0)                                       \
+  X(Member, ZPFloat, mCloakEffectLowerBound, ZREFL_PRIM(Float), 0x0)                                         \
+  X(Member, ZPFloat, mCloakFadeInTime, ZREFL_PRIM(Float), 0x0)                                               \
+  X(Member, ZPFloat, mCloakFadeOutTime, ZREFL_PRIM(Float), 0x0)                                              \
+  X(Member, ZOParticleSystemDonk*, mWarp, ZREFL_CLASS(ZOParticleSystemDonk), 0x0)                            \
+  X(Member, ZOParticleSystemDonk*, mExtraDamage, ZREFL_CLASS(ZOParticleSystemDonk), 0x0)                     \
+  X(Member, SkirmishShip*, mSupportShipHealingUs, ZREFL_CLASS(ZOObject), 0x0)                                \
+  X(Member, ZPFloat, mHealingReceivedEffectStrength, ZREFL_PRIM(Float), 0x0)                                 \
+  X(Member, ZUArray<ZODerivedMaterial*>, mHealingReceivedEffectDerivedMaterials,                             \
+    ZREFL_CLASS(ZODerivedMaterial), 0x0)                                                                     \
+  X(Member, SkirmishShip*, mAISupportShipFollowingUs, ZREFL_CLASS(ZOObject), 0x0)                            \
+  X(Member, ZPBool, mShouldTakeDamageFromCollisionsInWormhole, ZREFL_PRIM(Bool), 0x0)                        \
+  X(Member, ZPBool, mHasActivatedMorvath, ZREFL_PRIM(Bool), 0x0)                                             \
+  X(Member, ZPFloat, mKMTravelled, ZREFL_PRIM(Float), 0x0)                                                   \
+  X(Member, ZPBool, mDisableShipMovement, ZREFL_PRIM(Bool), 0x0)                                             \
+  X(Member, ZPBool, mCanJoinFormations, ZREFL_PRIM(Bool), 0x0)                                               \
+  X(Member, ZPBool, mDisplayLastImpactDamages, ZREFL_PRIM(Bool), 0x0)                                        \
+  X(Member, ZPBool, mWarpWasInitiatedByHost, ZREFL_PRIM(Bool), 0x0)                                          \
+  X(Member, ZPFloat, mEngineBoostVolume, ZREFL_PRIM(Float), 0x0)                                             \
+  X(Member, ZPBool, mIsWarping, ZREFL_PRIM(Bool), 0x0)                                                       \
+  X(Member, ZPBool, mIsCloakEffectAtMinimum, ZREFL_PRIM(Bool), 0x0)                                          \
+  X(Member, ZPFloat, mShieldFlashStartTime, ZREFL_PRIM(Float), 0x0)                                          \
+  X(Member, SkirmishFormation*, mOurCurrentFormation, ZREFL_CLASS(SkirmishFormation), 0x18)                  \
+  X(Member, SkirmishFormation*, mLastFormationJoined, ZREFL_CLASS(SkirmishFormation), 0x0)                   \
+  X(Member, ZPInt, mLocationInWing, ZREFL_PRIM(Int), 0x0)                                                    \
+  X(Member, ZPBool, mIsFormationLeader, ZREFL_PRIM(Bool), 0x0)                                               \
+  X(Member, ZPFloat, mTopSpeedMod, ZREFL_PRIM(Float), 0x0)                                                   \
+  X(Member, ZPFloat, mTopAccelMod, ZREFL_PRIM(Float), 0x0)                                                   \
+  X(Member, ZPInt, mCachedAngleOfFreedom, ZREFL_PRIM(Int), 0x0)                                              \
+  X(Member, ZPBool, mShouldRotateInFormation, ZREFL_PRIM(Bool), 0x0)                                         \
+  X(Member, ZPFloat, mLeaveFormationDistance, ZREFL_PRIM(Float), 0x0)                                        \
+  X(Member, ZPFloat, mAngleOfRotationIfAllowed, ZREFL_PRIM(Float), 0x0)                                      \
+  X(Member, ZPFloat, mDistanceToJoinFormation, ZREFL_PRIM(Float), 0x0)                                       \
+  X(Member, ZPFloat, mBoostAmount, ZREFL_PRIM(Float), 0x0)                                                   \
+  X(Member, ZPFloat, mBoostEnergyCost, ZREFL_PRIM(Float), 0x0)                                               \
+  X(Member, ZPFloat, mBoostMinimumPercentEnergyNeeded, ZREFL_PRIM(Float), 0x0)                               \
+  X(Member, ZPBool, mEnableBoostMode, ZREFL_PRIM(Bool), 0x0)                                                 \
+  X(Member, ZPBool, mEnableBoostModeWormhole, ZREFL_PRIM(Bool), 0x0)                                         \
+  X(Member, ZPBool, mUseZoomCamera, ZREFL_PRIM(Bool), 0x0)                                                   \
+  X(Member, ZPBool, mUseVelocityCamera, ZREFL_PRIM(Bool), 0x0)                                               \
+  X(Member, ZPFloat, mMaxSpeedPercentBeforeZoom, ZREFL_PRIM(Float), 0x0)                                     \
+  X(Member, ZCVector2, mMaxVelocityCameraShiftRatio, ZREFL_RECORD(ZCVector2), 0x0)                           \
+  X(Member, ZPFloat, mMaxCameraSpeed, ZREFL_PRIM(Float), 0x0)                                                \
+  X(Member, ZPFloat, mZoomCameraFactor, ZREFL_PRIM(Float), 0x0)                                              \
+  X(Member, ZPFloat, mZoomCameraSpeed, ZREFL_PRIM(Float), 0x0)                                               \
+  X(Member, ZCVector3, mCurrentCameraOffset, ZREFL_RECORD(ZCVector3), 0x0)                                   \
+  X(Member, ZPFloat, mCameraVelocityDeadZonePercent, ZREFL_PRIM(Float), 0x0)                                 \
+  X(Member, ZPFloat, mTiltScale, ZREFL_PRIM(Float), 0x0)                                                     \
+  X(Member, ZPFloat, mCameraZOffset, ZREFL_PRIM(Float), 0x0)                                                 \
+  X(Member, SkirmishShipInterpolationState, mInterpolationState,                                             \
+    ZREFL_RECORD(SkirmishShipInterpolationState), 0x0)                                                       \
+  X(Member, ZPFloat, mTimeHitZeroHealth, ZREFL_PRIM(Float), 0x0)                                             \
+  X(Member, ZPBool, mHasEjectedEscapePod, ZREFL_PRIM(Bool), 0x0)                                             \
+  X(Member, ZPBool, mIsInDeathSequence, ZREFL_PRIM(Bool), 0x18)                                              \
+  X(Member, ZOParticleSystem*, mWarpParticle, ZREFL_CLASS(ZOParticleSystem), 0x0)                            \
+  X(Member, ZPFloat, mWarpOffset, ZREFL_PRIM(Float), 0x0)                                                    \
+  X(Member, ZPFloat, mWarpTime, ZREFL_PRIM(Float), 0x0)                                                      \
+  X(Member, ZCVector3, mWarpChange, ZREFL_RECORD(ZCVector3), 0x0)                                            \
+  X(Member, ZPFloat, mEnteringWormholeSpeed, ZREFL_PRIM(Float), 0x0)                                         \
+  X(Member, ZPFloat, mExitingWormholeSpeed, ZREFL_PRIM(Float), 0x0)                                          \
+  X(Member, ZPFloat, mSimulatedTimeForExitingWormholeMovement, ZREFL_PRIM(Float), 0x0)                       \
+  X(Member, ZPFloat, mWormholeBumpControlLossDuration, ZREFL_PRIM(Float), 0x0)                               \
+  X(Member, ZPFloat, mWormholeBumpSpeedFraction, ZREFL_PRIM(Float), 0x0)                                     \
+  X(Member, ZOObject*, mWormholeBumpSound, ZREFL_CLASS(ZOObject), 0x0)                                       \
+  X(Member, ZPFloat, mWormholeDriftDistStrengthPow, ZREFL_PRIM(Float), 0x0)                                  \
+  X(Member, ZPFloat, mWormholeDriftStrength, ZREFL_PRIM(Float), 0x0)                                         \
+  X(Member, ZPBool, mWormholeShouldUseTrueDrift, ZREFL_PRIM(Bool), 0x0)                                      \
+  X(Member, ZPFloat, mWormholeSpeed, ZREFL_PRIM(Float), 0x0)                                                 \
+  X(Member, ZCVector3, mWormholeLightOffset, ZREFL_RECORD(ZCVector3), 0x0)                                   \
+  X(Member, ZPFloat, mWormholeShipLightRadius, ZREFL_PRIM(Float), 0x0)                                       \
+  X(Member, ZPFloat, mWormholeShipLightBrightness, ZREFL_PRIM(Float), 0x0)                                   \
+  X(Member, ZPFloat, mWormholeAcceleration, ZREFL_PRIM(Float), 0x0)                                          \
+  X(Member, ZPFloat, mMaxWormholeSpeed, ZREFL_PRIM(Float), 0x0)                                              \
+  X(Member, ZPFloat, mMinWormholeSpeed, ZREFL_PRIM(Float), 0x0)                                              \
+  X(Member, BoostStatus, mBoostStatus, ZREFL_RECORD(BoostStatus), 0x18)                                      \
+  X(Member, ZEEntity*, mCurrentCollidingWormhole, ZREFL_CLASS(ZEEntity), 0x0)                                \
+  X(Member, ZPFloat, mMaxWormholeRollSpeed, ZREFL_PRIM(Float), 0x0)                                          \
+  X(Member, ZPFloat, mWormholeRollAcceleration, ZREFL_PRIM(Float), 0x0)                                      \
+  X(Member, ZOMaterial*, mBoostMaterial, ZREFL_CLASS(ZOMaterial), 0x0)                                       \
+  X(Member, ZCVector3, mWormholeCameraOffset, ZREFL_RECORD(ZCVector3), 0x0)                                  \
+  X(Member, ZPBool, mUseAbsoluteWormholeControl, ZREFL_PRIM(Bool), 0x0)                                      \
+  X(Member, ZPBool, mUseRelativeWormholeControl, ZREFL_PRIM(Bool), 0x0)                                      \
+  X(Member, ZPBool, mWormholeDoesntEffectRelativePosition, ZREFL_PRIM(Bool), 0x0)                            \
+  X(Member, ZPFloat, mMovementDeadZone, ZREFL_PRIM(Float), 0x0)                                              \
+  X(Member, ZPFloat, mValueBeforeMaxingRelativeRotateSpeed, ZREFL_PRIM(Float), 0x0)                          \
+  X(Member, ZPFloat, mTimeToEject, ZREFL_PRIM(Float), 0x0)                                                   \
+  X(Member, ZCEulerRot, mDeathSpinMaxSpeed, ZREFL_RECORD(ZCEulerRot), 0x0)                                   \
+  X(Member, ZCVector3, mDeathFragMinRotPerSec, ZREFL_RECORD(ZCVector3), 0x0)                                 \
+  X(Member, ZCVector3, mDeathFragMaxRotPerSec, ZREFL_RECORD(ZCVector3), 0x0)                                 \
+  X(Member, ZCVector3, mDeathFragMinVel, ZREFL_RECORD(ZCVector3), 0x0)                                       \
+  X(Member, ZCVector3, mDeathFragMaxVel, ZREFL_RECORD(ZCVector3), 0x0)                                       \
+  X(Member, ZPFloat, mDeathFragMinTimeToLive, ZREFL_PRIM(Float), 0x0)                                        \
+  X(Member, ZPFloat, mDeathFragMaxTimeToLive, ZREFL_PRIM(Float), 0x0)                                        \
+  X(Member, ZOParticleSystem*, mDeathParticleSystem, ZREFL_CLASS(ZOParticleSystem), 0x0)                     \
+  X(Member, ZUArray<ZCDeathFragment>, mDeathFragments, ZREFL_RECORD(ZCDeathFragment), 0x0)                   \
+  X(Member, ZPInt, mScoreValueInSurvival, ZREFL_PRIM(Int), 0x0)                                              \
+  X(Member, ZPBool, mIsBomber, ZREFL_PRIM(Bool), 0x0)                                                        \
+  X(Member, ZPBool, mCanGrabPickups, ZREFL_PRIM(Bool), 0x0)                                                  \
+  X(Member, ZOMaterial*, mInvulnerableMaterial, ZREFL_CLASS(ZOMaterial), 0x0)                                \
+  X(Member, ZPBool, mThrottleBrakesBeforeReverse, ZREFL_PRIM(Bool), 0x0)                                     \
+  X(Member, ZPBool, mShouldUseRightStickToTurn, ZREFL_PRIM(Bool), 0x0)                                       \
+  X(Member, ZPBool, mShouldUseLeftStickAsThrottle, ZREFL_PRIM(Bool), 0x0)                                    \
+  X(Member, ZPBool, mUseRelativeThrottle, ZREFL_PRIM(Bool), 0x0)                                             \
+  X(Member, ZPBool, mUseRelativeThrottleClamping, ZREFL_PRIM(Bool), 0x0)                                     \
+  X(Member, ZPBool, mUseRudderControlForTurning, ZREFL_PRIM(Bool), 0x0)                                      \
+  X(Member, ZPBool, mSwapLeftAndRightSticks, ZREFL_PRIM(Bool), 0x0)                                          \
+  X(Member, ZPBool, mUseOneStickSubspaceControls, ZREFL_PRIM(Bool), 0x0)                                     \
+  X(Member, ZPBool, mUseBasicControlsWithDeadZone, ZREFL_PRIM(Bool), 0x0)                                    \
+  X(Member, ZPFloat, mBasicControlsDeadZone, ZREFL_PRIM(Float), 0x0)                                         \
+  X(Member, ZPFloat, mOneStickTurningDeadZone, ZREFL_PRIM(Float), 0x0)                                       \
+  X(Member, ZPFloat, mOneStickAccelerationDeadZone, ZREFL_PRIM(Float), 0x0)                                  \
+  X(Member, ZOMaterial*, mEMPMaterial, ZREFL_CLASS(ZOMaterial), 0x0)                                         \
+  X(Member, ZPFloat, mDurationOfCollisionMat, ZREFL_PRIM(Float), 0x0)                                        \
+  X(Member, ZPBool, mUseSpeedPercentageForThrust, ZREFL_PRIM(Bool), 0x0)                                     \
+  X(Member, ZOParticleSystem*, mWormholeTrailEffect, ZREFL_CLASS(ZOParticleSystem), 0x0)                     \
+  X(Member, ZOParticleSystem*, mWormholeBoostTrailEffect, ZREFL_CLASS(ZOParticleSystem), 0x0)                \
+  X(Member, ZPFloat, mThrusterSlideInAndOutDistance, ZREFL_PRIM(Float), 0x0)                                 \
+  X(Member, ZOParticleSystemDonk*, mTrail, ZREFL_CLASS(ZOParticleSystemDonk), 0x0)                           \
+  X(Member, ZOParticleSystemDonk*, mBoostTrail, ZREFL_CLASS(ZOParticleSystemDonk), 0x0)                      \
+  X(Member, ZOVisibleDonk*, mTrailLight, ZREFL_CLASS(ZOVisibleDonk), 0x0)                                    \
+  X(Member, ZPFloat, mTrailLightBoostMultiplier, ZREFL_PRIM(Float), 0x0)                                     \
+  X(Member, ZPFloat, mTrailLightMinRadius, ZREFL_PRIM(Float), 0x0)                                           \
+  X(Member, ZPFloat, mTrailLightMaxRadius, ZREFL_PRIM(Float), 0x0)                                           \
+  X(Member, ZPFloat, mTrailLightMinBrightness, ZREFL_PRIM(Float), 0x0)                                       \
+  X(Member, ZPFloat, mTrailLightMaxBrightness, ZREFL_PRIM(Float), 0x0)                                       \
+  X(Member, ZOParticleSystem*, mNormalTrailEffect, ZREFL_CLASS(ZOParticleSystem), 0x0)                       \
+  X(Member, ZOParticleSystem*, mNormalBoostTrailEffect, ZREFL_CLASS(ZOParticleSystem), 0x0)                  \
+  X(Member, ZOVisibleDonk*, mEnergyFluxSoundDonk, ZREFL_CLASS(ZOVisibleDonk), 0x0)                           \
+  X(Member, ZOVisibleDonk*, mEngineSoundDonk, ZREFL_CLASS(ZOVisibleDonk), 0x0)                               \
+  X(Member, ZOVisibleDonk*, mEngineBoostSoundDonk, ZREFL_CLASS(ZOVisibleDonk), 0x0)                          \
+  X(Member, ZOVisibleDonk*, mInvulnerabilitySoundDonk, ZREFL_CLASS(ZOVisibleDonk), 0x0)                      \
+  X(Member, ZOObject*, mStartDeathSequenceModeSound, ZREFL_CLASS(ZOObject), 0x0)                             \
+  X(Member, ZOObject*, mDeathSound, ZREFL_CLASS(ZOObject), 0x0)                                              \
+  X(Member, ZOObject*, mWarpSound, ZREFL_CLASS(ZOObject), 0x0)                                               \
+  X(Member, ZOObject*, mCloakingSound, ZREFL_CLASS(ZOObject), 0x0)                                           \
+  X(Member, ZOObject*, mDecloakingSound, ZREFL_CLASS(ZOObject), 0x0)                                         \
+  X(Member, ZOObject*, mEngineBoostStartSound, ZREFL_CLASS(ZOObject), 0x0)                                   \
+  X(Member, ZOObject*, mEngineBoostEndSound, ZREFL_CLASS(ZOObject), 0x0)                                     \
+  X(Member, ZOObject*, mKillAssistSound, ZREFL_CLASS(ZOObject), 0x0)                                         \
+  X(Member, ZOObject*, mDryFireSound, ZREFL_CLASS(ZOObject), 0x0)                                            \
+  X(Member, ZOObject*, mDryBoostSound, ZREFL_CLASS(ZOObject), 0x0)                                           \
+  X(Member, ZPFloat, mEngineSoundSwitchPeriod, ZREFL_PRIM(Float), 0x0)                                       \
+  X(Member, ZPFloat, mMinEngineVolume, ZREFL_PRIM(Float), 0x0)                                               \
+  X(Member, ZPFloat, mMaxEngineVolume, ZREFL_PRIM(Float), 0x0)                                               \
+  X(Member, ZPFloat, mMinEnginePitch, ZREFL_PRIM(Float), 0x0)                                                \
+  X(Member, ZPFloat, mMaxEnginePitch, ZREFL_PRIM(Float), 0x0)                                                \
+  X(Member, ZPFloat, mDistressOverwhelmProximity, ZREFL_PRIM(Float), 0x0)                                    \
+  X(Member, ZPFloat, mDistressOverwhelmRatioThreshold, ZREFL_PRIM(Float), 0x0)                               \
+  X(Member, ZPFloat, mDistressHealthThresholdPercentage, ZREFL_PRIM(Float), 0x0)                             \
+  X(Member, ZPFloat, mDistressOverwhelmCheckInterval, ZREFL_PRIM(Float), 0x0)                                \
+  X(Member, ZOObject*, mDistressEnterSoundForOwner, ZREFL_CLASS(ZOObject), 0x0)                              \
+  X(Member, ZOObject*, mDistressEnterSoundForOthers, ZREFL_CLASS(ZOObject), 0x0)                             \
+  X(Member, ZOObject*, mDistressExitSoundForOwner, ZREFL_CLASS(ZOObject), 0x0)                               \
+  X(Member, ZOObject*, mDistressExitSoundForOthers, ZREFL_CLASS(ZOObject), 0x0)                              \
+  X(Member, ZPFloat, mDistressSoundMaxRange, ZREFL_PRIM(Float), 0x0)                                         \
+  X(Member, ZPFloat, mDistressSoundMinVolume, ZREFL_PRIM(Float), 0x0)                                        \
+  X(Member, ZPFloat, mDistressDelayBetweenSounds, ZREFL_PRIM(Float), 0x0)                                    \
+  X(Member, ZPBool, mIsInDistress, ZREFL_PRIM(Bool), 0x0)                                                    \
+  X(Member, ZPFloat, mLastTimeOfDistressOverwhelmProximityCheck, ZREFL_PRIM(Float), 0x0)                     \
+  X(Member, ZPFloat, mLastTimeOfDistressSoundPlay, ZREFL_PRIM(Float), 0x0)                                   \
+  X(Member, ZPFloat, mDistressEntryTime, ZREFL_PRIM(Float), 0x0)                                             \
+  X(Member, ZPBool, mCanEject, ZREFL_PRIM(Bool), 0x0)                                                        \
+  X(Member, ZPFloat, mEnergyBoostingChangeTime, ZREFL_PRIM(Float), 0x0)                                      \
+  X(Member, ZPInt, mNumberOfPickupsLost, ZREFL_PRIM(Int), 0x0)                                               \
+  X(Member, ZPFloat, mEffectsThrustAmount, ZREFL_PRIM(Float), 0x0)                                           \
+  X(Member, ZPFloat, mProgressTowardsFinalPos, ZREFL_PRIM(Float), 0x0)                                       \
+  X(Member, ZCVector3, mStartingPositionOfExitingSequence, ZREFL_RECORD(ZCVector3), 0x0)                     \
+  X(Member, ZCVector3, mEndingPositionOfExitingSequence, ZREFL_RECORD(ZCVector3), 0x0)                       \
+  X(Member, ZCQuat, mStartingRotationOfExitingSequence, ZREFL_RECORD(ZCQuat), 0x0)                           \
+  X(Member, ZCVector3, mStartingPositionOfEnteringSequence, ZREFL_RECORD(ZCVector3), 0x0)                    \
+  X(Member, ZCQuat, mEndingRotationOfEnteringSequence, ZREFL_RECORD(ZCQuat), 0x0)                            \
+  X(Member, ZCQuat, mStartingRotationOfEnteringSequence, ZREFL_RECORD(ZCQuat), 0x0)                          \
+  X(Member, ZCVector3, mBoostOffset, ZREFL_RECORD(ZCVector3), 0x0)                                           \
+  X(Member, ZPBool, mCurrentlyEnergyBoosting, ZREFL_PRIM(Bool), 0x0)                                         \
+  X(Member, ZPBool, mCurrentlyReversing, ZREFL_PRIM(Bool), 0x0)                                              \
+  X(Member, SkirmishShipRollEffect, mCurrentRollEffect, ZREFL_RECORD(SkirmishShipRollEffect), 0x0)           \
+  X(Member, ZPBool, mFiringDisabled, ZREFL_PRIM(Bool), 0x0)                                                  \
+  X(Member, ZUArray<SkirmishShipTurret>, mTurrets, ZREFL_RECORD(SkirmishShipTurret), 0x0)                    \
+  X(Member, ZPFloat, mTimeBetweenTurretDamageReplication, ZREFL_PRIM(Float), 0x0)                            \
+  X(Member, ZPFloat, mTimeSinceLastTurretReplication, ZREFL_PRIM(Float), 0x0)                                \
+  X(Member, ZPBool, mUseSecondaryFireConfig, ZREFL_PRIM(Bool), 0x0)                                          \
+  X(Member, ZPFloat, mInterpolationDuration, ZREFL_PRIM(Float), 0x0)                                         \
+  X(Member, ZPFloat, mMapInterpolationDuration, ZREFL_PRIM(Float), 0x0)                                      \
+  X(Member, ZPFloat, mAirSpeed, ZREFL_PRIM(Float), 0x0)                                                      \
+  X(Member, ZPFloat, mAirAccel, ZREFL_PRIM(Float), 0x0)                                                      \
+  X(Member, ZPFloat, mAirDecel, ZREFL_PRIM(Float), 0x0)                                                      \
+  X(Member, ZPFloat, mBumpTorqueDuration, ZREFL_PRIM(Float), 0x0)                                            \
+  X(Member, ZPFloat, mBumpTorqueScale, ZREFL_PRIM(Float), 0x0)                                               \
+  X(Member, ZPInt, mMaxYawSpeed, ZREFL_PRIM(Int), 0x0)                                                       \
+  X(Member, ZPBool, mShouldRollWhenTurning, ZREFL_PRIM(Bool), 0x0)                                           \
+  X(Member, ZPInt, mMaxRollSpeed, ZREFL_PRIM(Int), 0x0)                                                      \
+  X(Member, ZPInt, mMaxRoll, ZREFL_PRIM(Int), 0x0)                                                           \
+  X(Member, ZCEulerRot, mRotationMax, ZREFL_RECORD(ZCEulerRot), 0x0)                                         \
+  X(Member, ZPFloat, mLoopCap, ZREFL_PRIM(Float), 0x0)                                                       \
+  X(Member, ZPFloat, mLoopDuration, ZREFL_PRIM(Float), 0x0)                                                  \
+  X(Member, ZCVector3, mInitialLoopVelocity, ZREFL_RECORD(ZCVector3), 0x0)                                   \
+  X(Member, ZCVector3, mInitialLoopLocation, ZREFL_RECORD(ZCVector3), 0x0)                                   \
+  X(Member, ZPFloat, mLoopScale, ZREFL_PRIM(Float), 0x0)                                                     \
+  X(Member, ZPFloat, mDriftTimeTillExplode, ZREFL_PRIM(Float), 0x0)                                          \
+  X(Member, ZPFloat, mWarnRadius, ZREFL_PRIM(Float), 0x0)                                                    \
+  X(Member, ZPFloat, mSurvivalSpeedModifier, ZREFL_PRIM(Float), 0x0)                                         \
+  X(Member, ZPFloat, mSurvivalRateOfFireModifier, ZREFL_PRIM(Float), 0x0)                                    \
+  X(Member, ZPFloat, mSurvivalDamageModifier, ZREFL_PRIM(Float), 0x0)                                        \
+  X(Member, ZPFloat, mSurvivalHealthModifier, ZREFL_PRIM(Float), 0x0)                                        \
+  X(Member, ZPInt, mSurvivalWeaponPowerupCount, ZREFL_PRIM(Int), 0x0)                                        \
+  X(Member, ZPFloat, mAimModifier, ZREFL_PRIM(Float), 0x0)                                                   \
+  X(Member, ZPFloat, mMissArea, ZREFL_PRIM(Float), 0x0)                                                      \
+  X(Member, ZPFloat, mDamageModifier, ZREFL_PRIM(Float), 0x0)                                                \
+  X(Member, ZPFloat, mHealthModifier, ZREFL_PRIM(Float), 0x0)                                                \
+  X(Member, ZOObject*, mAIStateMachine, ZREFL_CLASS(ZOObject), 0x0)                                          \
+  X(Member, ZPFloat, mVisibilityRadius, ZREFL_PRIM(Float), 0x0)                                              \
+  X(Member, ZPFloat, mSpotAttackersWithinRadius, ZREFL_PRIM(Float), 0x0)                                     \
+  X(Member, ZPFloat, mObstacleAvoidDinstance, ZREFL_PRIM(Float), 0x0)                                        \
+  X(Member, ZPFloat, mMaxObstacleCloseness, ZREFL_PRIM(Float), 0x0)                                          \
+  X(Member, ZPBool, mTryingToLeaveSkirmhole, ZREFL_PRIM(Bool), 0x0)                                          \
+  X(Member, ZCFloatColor, mTeamColor, ZREFL_RECORD(ZCFloatColor), 0x0)                                       \
+  X(Member, ZODerivedMaterial*, mCloakDerivedMaterial, ZREFL_CLASS(ZODerivedMaterial), 0x0)                  \
+  X(Member, ZODerivedMaterial*, mShieldDerivedMaterial, ZREFL_CLASS(ZODerivedMaterial), 0x0)                 \
+  X(Member, ZPFloat, mCurrentZoomCameraLevel, ZREFL_PRIM(Float), 0x0)                                        \
+  X(Member, ZPFloat, mSpawnTime, ZREFL_PRIM(Float), 0x0)                                                     \
+  X(Member, ZPBool, mShouldUseInvulnerableMaterial, ZREFL_PRIM(Bool), 0x18)                                  \
+  X(Member, ZPBool, mShouldUseCloakMaterial, ZREFL_PRIM(Bool), 0x18)                                         \
+  X(Member, ZPBool, mIsCloaked, ZREFL_PRIM(Bool), 0x18)                                                      \
+  X(Member, ZPFloat, mCloakInitTime, ZREFL_PRIM(Float), 0x0)                                                 \
+  X(Member, ZPFloat, mCloakDuration, ZREFL_PRIM(Float), 0x0)                                                 \
+  X(Member, ZPBool, mHasUmbrite, ZREFL_PRIM(Bool), 0x18)                                                     \
+  X(Member, ZOInventoryObject*, mOwnedFlagTemplate, ZREFL_CLASS(ZOInventoryObject), 0x18)                    \
+  X(Member, ZCMatrix, mRotMatForCamera, ZREFL_RECORD(ZCMatrix), 0x0)                                         \
+  X(Member, ZPFloat, mCachedYawSpeed, ZREFL_PRIM(Float), 0x0)                                                \
+  X(Member, ZPFloat, mCachedTopSpeed, ZREFL_PRIM(Float), 0x0)                                                \
+  X(Member, ZPFloat, mCachedAcceleration, ZREFL_PRIM(Float), 0x0)                                            \
+  X(Member, ZPFloat, mSlowMoPowerUpMultiplier, ZREFL_PRIM(Float), 0x0)                                       \
+  X(Member, ZOMaterial*, mPreBoostMaterial, ZREFL_CLASS(ZOMaterial), 0x0)                                    \
+  X(Member, ZPFloat, mCurrentDriftTime, ZREFL_PRIM(Float), 0x0)                                              \
+  X(Member, ZPInt, mNextShotTurret, ZREFL_PRIM(Int), 0x0)                                                    \
+  X(Member, ZPBool, mIsPlayerControlled, ZREFL_PRIM(Bool), 0x0)                                              \
+  X(Member, ZPInt, mPoweredPart, ZREFL_PRIM(Int), 0x0)                                                       \
+  X(Member, ZPFloat, mTimeSinceLastShot, ZREFL_PRIM(Float), 0x0)                                             \
+  X(Member, ZPFloat, mTimeSinceLastReplication, ZREFL_PRIM(Float), 0x0)                                      \
+  X(Member, ZPFloat, mTimeBetweenReplications, ZREFL_PRIM(Float), 0x0)                                       \
+  X(Member, ZPFloat, mLastGotAttackedTime, ZREFL_PRIM(Float), 0x0)                                           \
+  X(Member, ZPFloat, mTimeSteeringReenabledAfterBump, ZREFL_PRIM(Float), 0x0)                                \
+  X(Member, ZPBool, mShouldLockZ, ZREFL_PRIM(Bool), 0x0)                                                     \
+  X(Member, ZPFloat, mZLock, ZREFL_PRIM(Float), 0x0)                                                         \
+  X(Member, ZPFloat, mLoopTime, ZREFL_PRIM(Float), 0x0)                                                      \
+  X(Member, ZPBool, mEnteringSkirmholeMode, ZREFL_PRIM(Bool), 0x0)                                           \
+  X(Member, ZPBool, mExitingSkirmholeMode, ZREFL_PRIM(Bool), 0x0)                                            \
+  X(Member, ZCVector3, mWormholeVelocityOnWormholeExit, ZREFL_RECORD(ZCVector3), 0x0)                        \
+  X(Member, ZPInt, mWormholeRotationOnWormholeExit, ZREFL_PRIM(Int), 0x0)                                    \
+  X(Member, ZCVector3, mEnteringWormholeDesiredFinalPos, ZREFL_RECORD(ZCVector3), 0x0)                       \
+  X(Member, ZCQuat, mEnteringWormholeFinalCamRotation, ZREFL_RECORD(ZCQuat), 0x0)                            \
+  X(Member, ZEEntity*, mSkirmhole, ZREFL_CLASS(ZEEntity), 0x0)                                               \
+  X(Member, ZPFloat, mSkirmholeTraversalDistance, ZREFL_PRIM(Float), 0x0)                                    \
+  X(Member, ZPFloat, mWormholeRoll, ZREFL_PRIM(Float), 0x0)                                                  \
+  X(Member, ZPFloat, mDesiredWormholeRollVelocity, ZREFL_PRIM(Float), 0x0)                                   \
+  X(Member, ZPFloat, mWormholeRollVelocity, ZREFL_PRIM(Float), 0x0)                                          \
+  X(Member, ZCVector3, mPrevWormholeCenterPoint, ZREFL_RECORD(ZCVector3), 0x0)                               \
+  X(Member, ZCVector3, mPrevPrevWormholeCenterPoint, ZREFL_RECORD(ZCVector3), 0x0)                           \
+  X(Member, ZPFloat, mDesiredRollLocation, ZREFL_PRIM(Float), 0x0)                                           \
+  X(Member, ZPFloat, mStickDotShip, ZREFL_PRIM(Float), 0x0)                                                  \
+  X(Member, ZCVector2, mSavedStickPositionForRelativeControl, ZREFL_RECORD(ZCVector2), 0x0)                  \
+  X(Member, ZCVector3, mStartOfWarpSpot, ZREFL_RECORD(ZCVector3), 0x0)                                       \
+  X(Member, ZPFloat, mMinRelativeWormholeRollVelocityPercent, ZREFL_PRIM(Float), 0x0)                        \
+  X(Member, ZCVector3, mSpawnLocation, ZREFL_RECORD(ZCVector3), 0x0)                                         \
+  X(Member, ZCVector3, mAim, ZREFL_RECORD(ZCVector3), 0x0)                                                   \
+  X(Member, ZPBool, mIsEMPd, ZREFL_PRIM(Bool), 0x18)                                                         \
+  X(Member, ZCEulerRot, mOurEMPRotation, ZREFL_RECORD(ZCEulerRot), 0x0)                                      \
+  X(Member, ZPBool, mShouldUpdateRotation, ZREFL_PRIM(Bool), 0x0)                                            \
+  X(Member, ZPFloat, mStartTimeOfCollision, ZREFL_PRIM(Float), 0x0)                                          \
+  X(Member, ZPBool, mShouldCollisionMatBeVisible, ZREFL_PRIM(Bool), 0x0)                                     \
+  X(Member, SkirmishShip*, mDecoyShip, ZREFL_CLASS(ZOObject), 0x0)                                           \
+  X(Member, ZPFloat, mMaxInterpolationVelocityScaler, ZREFL_PRIM(Float), 0x0)                                \
+  X(Member, ZCSkirmishShipSurvivalDiveInfo, mDivingInfo, ZREFL_RECORD(ZCSkirmishShipSurvivalDiveInfo), 0x0)
+
+class SkirmishShip : public SkirmishEntity
+{
+public:
+  ZREFL_DECLARE_MEMBERS(SKIRMISHSHIP_MEMBERS)
+
+  // The arrays and records start empty; every value comes from the class template.
+  SkirmishShip() = default;
+  // Frees the turrets, the death fragments, the healing materials, the roll effects, both
+  // impact-damage lists and the damaged effects, in that order.
+  ~SkirmishShip() override;
+
+  // Virtual operations, in slot order.
+  // The object's answer, reduced to 0 or 1.
+  int GetMemberVarAsString(const ZChar* inPath, ZUString& outValue) override;
+  // Outside the editor, the angle of freedom in angle units; then the entity's post-load.
+  void PostLoad() override;
+  bool HasMapIcons() override { return true; }
+  ZCInventory* GetInventory() override { return &mInventory; }
+  // Inventory and energy, the avatar's faction, the per-ship materials, the powerup sound off,
+  // the turret slots of the primary gun, the bot's health factor and a clean replication state.
+  void OnSpawned() override;
+  // The status message's energy is read only while a support ship heals this ship.
+  bool ReadsEnergyFromStatus() override { return mSupportShipHealingUs != nullptr; }
+  // New slots.
+  virtual int32 GetShipType() { return mIsBomber ? ESST_Bomber : ESST_Fighter; }
+  // Packed colour, 8 bits each from the lowest: red, green, blue, alpha.
+  virtual void SetTeamColor(uint32 inPackedColor);
+
+  // The user functions (the wormhole bodies come with wormhole travel).
+  ZPInt SetSkirmhole(ZEEntity* inSkirmhole);
+  ZPInt SetEnteringWormholeState(ZEEntity* inSkirmhole);
+  ZPInt SetExitingWormholeState();
+  // Their calls: the index by name from the class's table, then SendCall (the authority runs it
+  // and sends it to every ready client).
+  int32 CallSetSkirmhole(ZEEntity* inSkirmhole);
+  int32 CallSetExitingWormholeState();
+
+  // The main donk's material 0 by precedence: stun, invulnerability, cloak, the derived one;
+  // without a derived material the donk's own materials.
+  void UpdateMainMaterial();
+  // On with a boost material shows it; off restores the donk's own materials.
+  void SetBoostMaterial(ZPBool inOn);
+  ZCVector3 GetForwardDirection() const { return ZEEntity::GetForwardDirection(); }
+  ZCVector3 GetLeftDirection() const { return ZEEntity::GetLeftDirection(); }
+  // Active item 0 when it is a gun, else null.
+  SkirmishGun* GetPrimaryGun();
+
+  ZREFL_REFLECTED_CLASS(SkirmishShip)
+};
+
+int32 InvokeSetSkirmhole(ZOObject* inObject, void* inParamBlock);
+int32 InvokeSetEnteringWormholeState(ZOObject* inObject, void* inParamBlock);
+int32 InvokeSetExitingWormholeState(ZOObject* inObject, void* inParamBlock);
