@@ -5,11 +5,13 @@
 // start-up's own commands), which that interpreter requires.
 #include "engine/core/Zarnith.h"
 
+#include "engine/audio/AudioDriver.h"
 #include "engine/physics/AgeiaPhysXStuff.h"
 #include "engine/world/Universe.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/core/WideText.h"
 #include "foundation/core/ZUString.h"
+#include "foundation/io/IniCache.h"
 #include "foundation/object/ReflectionConsole.h"
 
 namespace
@@ -24,6 +26,31 @@ void ExecutePhys(const ZChar* ioArguments)
   ZPhExecuteCommand(setting.GetCString());
 }
 
+// "SETGPV" and "SETGNPV": a global volume modifier of the driver, kept in the configuration; a
+// missing number reads as 0.
+float ReadAudioModifier(const ZChar* ioArguments)
+{
+  ZUString value;
+  ZFGetNextWord(value, ioArguments);
+  return ZFStrToFloat(value.GetCString());
+}
+
+void ExecuteSetGlobalPositionalVolume(const ZChar* ioArguments)
+{
+  const float value = ReadAudioModifier(ioArguments);
+  if (gAudioDriver)
+    gAudioDriver->mGlobalPositionalVolumeModifier = value;
+  gIniCache.SetFloat(u"Config", u"Audio", u"GlobalPositionalVolumeModifier", value);
+}
+
+void ExecuteSetGlobalNonPositionalVolume(const ZChar* ioArguments)
+{
+  const float value = ReadAudioModifier(ioArguments);
+  if (gAudioDriver)
+    gAudioDriver->mGlobalNonPositionalVolumeModifier = value;
+  gIniCache.SetFloat(u"Config", u"Audio", u"GlobalNonPositionalVolumeModifier", value);
+}
+
 struct ZCConsoleCommandRow
 {
   const ZChar* mWord;
@@ -33,6 +60,8 @@ struct ZCConsoleCommandRow
 // In the order the words are tested; the first match wins.
 const ZCConsoleCommandRow kConsoleCommands[] = {
     {u"PHYS", ExecutePhys},
+    {u"SETGPV", ExecuteSetGlobalPositionalVolume},
+    {u"SETGNPV", ExecuteSetGlobalNonPositionalVolume},
 };
 }  // namespace
 
