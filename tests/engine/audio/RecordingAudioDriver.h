@@ -5,7 +5,10 @@
 #include "engine/audio/AudioDriver.h"
 #include "engine/audio/AudioSource.h"
 
+#include <string>
 #include <vector>
+
+#include "foundation/platform/PlatformFunctions.h"
 
 class ZTRecordingSource : public ZUAudioSource
 {
@@ -133,3 +136,16 @@ private:
   ZTRecordingAudioDriver mDriver;
   ZUAudioDriver* mSaved = nullptr;
 };
+
+// The message boxes shown while the responder below is installed.
+inline std::vector<std::u16string>& ZTAudioBoxes()
+{
+  static std::vector<std::u16string> sBoxes;
+  return sBoxes;
+}
+
+inline int ZTRecordAudioBox(const ZChar* inText, const ZChar*, uint32)
+{
+  ZTAudioBoxes().push_back(inText);
+  return 0;
+}
