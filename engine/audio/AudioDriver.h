@@ -1,71 +1,99 @@
-// The audio driver as start-up, the engine tick and shutdown see it. The sound back end is not
-// part of this build yet, so [Audio] UseAudio creates no driver and gAudioDriver stays null.
+// The audio driver: the one door from the rest of the engine to sound. The base keeps what every
+// back end shares: the listener table, the registered sources (which it reclaims when they are
+// done), the music and effects volumes, the two global volume modifiers of the configuration
+// (settings only: nothing here multiplies by them) and the play helpers gameplay calls. A back
+// end adds the device and the voices. gAudioDriver is null when audio is off; every caller then
+// skips its sound work.
 #pragma once
 
+#include "foundation/core/Array.h"
 #include "foundation/core/ZarnithTypes.h"
-
 #include "foundation/math/ZarnithMath.h"
 
 class ZOObject;
+class ZORawSoundData;
+class ZUAudioSource;
 
-// A playing sound: a voice of the driver.
-class ZUAudioSource
+// A listener: where it is, how it moves and which way it faces.
+struct ZUEars
 {
-public:
-  virtual ~ZUAudioSource() {}
-  virtual void SetVolume(float inVolume) = 0;
-  virtual void SetStartOffset(float inSeconds) = 0;
-  virtual void SetIsMusic(bool inIsMusic) = 0;
-  virtual void Play() = 0;
-  virtual void Stop() = 0;
+  ZCVector3 mPosition = ZCVector3(0.0f, 0.0f, 0.0f);
+  ZCVector3 mVelocity = ZCVector3(0.0f, 0.0f, 0.0f);
+  ZCVector3 mFront = ZCVector3(0.0f, 0.0f, -1.0f);
+  ZCVector3 mTop = ZCVector3(0.0f, 1.0f, 0.0f);
 };
 
 class ZUAudioDriver
 {
 public:
-  virtual ~ZUAudioDriver() {}
-  // Prepares inVoiceCount voices; false when the system cannot be set up.
-  virtual bool InitAudioSystem(int32 inVoiceCount) = 0;
-  // Stops every source and frees the listeners.
-  virtual void Shutdown() = 0;
-  // A source playing inSound, or null when no voice can play it.
-  virtual ZUAudioSource* CreateSource(ZOObject* inSound, bool inIsLooping) = 0;
-  // Hands a stopped source back to the driver.
-  virtual void ReleaseSource(ZUAudioSource* inSource) = 0;
-  // Plays inSound once, not placed in the world; the source, or null when nothing plays.
-  virtual ZUAudioSource* PlaySound(ZOObject* inSound, float inVolume, float inPitch)
-  {
-    (void)inSound;
-    (void)inVolume;
-    (void)inPitch;
-    return nullptr;
-  }
-  // Plays inSound once at a place in the world, moving at inVelocity, heard up to
-  // inFalloffDistance (0: the sound's own), with the source setting, volume, pitch and flag of
-  // the caller; the source, or null when nothing plays.
-  virtual ZUAudioSource* PlayPositionalSound(ZOObject* inSound, const ZCVector3& inLocation,
-                                             const ZCVector3& inVelocity, float inFalloffDistance,
-                                             int32 inSourceSetting, float inVolume, float inPitch, int32 inFlag)
-  {
-    (void)inSound;
-    (void)inLocation;
-    (void)inVelocity;
-    (void)inFalloffDistance;
-    (void)inSourceSetting;
-    (void)inVolume;
-    (void)inPitch;
-    (void)inFlag;
-    return nullptr;
-  }
-  // The volume scalers of music and of effects (the players' settings).
-  virtual void SetMusicVolume(float inVolume) { (void)inVolume; }
-  virtual void SetEffectsVolume(float inVolume) { (void)inVolume; }
+  ZUArray<ZUEars*> mListeners;
+  int32 mVoiceCount = 0;
+  float mGlobalPositionalVolumeModifier = 1.0f;
+  float mGlobalNonPositionalVolumeModifier = 1.0f;
+  ZUArray<ZUAudioSource*> mSources;
+  float mMusicVolume = 1.0f;
+  float mEffectsVolume = 1.0f;
+
+  ZUAudioDriver() = default;
+  ZUAudioDriver(const ZUAudioDriver&) = delete;
+  ZUAudioDriver& operator=(const ZUAudioDriver&) = delete;
+
+  // Opens four default listeners at the front of the table and reads the modifiers; returns 1.
+  virtual int32 InitAudioSystem(int32 inVoiceCount);
+  // Frees every listener.
+  virtual void Shutdown();
+  virtual void Tick() { UpdateSources(); }
+  virtual ~ZUAudioDriver();
+  // A source playing the data; only a back end makes one. With inShouldRegister the driver
+  // tracks and reclaims it.
+  virtual ZUAudioSource* CreateSource(ZORawSoundData* inData, float inVolume, float inPitch,
+                                      int32 inShouldRegister);
+  virtual int32 GetActiveVoiceCount() { return 0; }
+  virtual void SetActiveListener(int32) {}
+  virtual void PauseAllSources();
+  virtual void ResumePausedSources();
+  // Updates every registered source and destroys those done with their deletion flag set.
+  virtual void UpdateSources();
+  virtual void OnSourcesUpdated() {}
+  virtual void StopAllSources();
+  // Spares music and sources of sounds that pretend to be background music.
+  virtual void StopAllSoundEffects();
+  // Nothing for a source that is not registered.
+  virtual void DestroySource(ZUAudioSource* inSource);
+  virtual void DestroyAllSources();
+  // Nothing for an index outside the table.
+  virtual void SetEars(int32 inIndex, const ZUEars& inEars);
+  virtual void RunSelfTest() {}
+
+  // One-shot or looping play of a sound object (a ZODerivedSound); null when nothing plays.
+  ZUAudioSource* PlaySound(ZOObject* inSound, float inVolume, float inPitch, int32 inShouldDeleteWhenDone);
+  ZUAudioSource* PlayPositionalSound(ZOObject* inSound, const ZCVector3& inPosition, const ZCVector3& inVelocity,
+                                     float inMaxFalloffDistance, int32 inIsRelativeToListener, float inVolume,
+                                     float inPitch, int32 inShouldDeleteWhenDone);
+  // Mono data only; the volume and pitch become the queued buffer's multipliers.
+  ZUAudioSource* PlayPositionalRawSound(ZORawSoundData* inData, const ZCVector3& inPosition,
+                                        const ZCVector3& inVelocity, float inMaxFalloffDistance,
+                                        int32 inIsRelativeToListener, float inVolume, float inPitch,
+                                        int32 inShouldDeleteWhenDone);
+  void RegisterSource(ZUAudioSource* inSource);
+  // Returns once no registered source holds the data any more.
+  void StopSourcesUsingSoundData(ZORawSoundData* inData);
+  void SetMusicVolume(float inVolume);
+  void SetEffectsVolume(float inVolume);
+  float GetSquaredDistanceToListener(int32 inListenerIndex, const ZCVector3& inPoint) const;
+  int32 IsWithinRange(int32 inListenerIndex, const ZCVector3& inPoint, float inMaxDistanceSquared,
+                      int32 inIsRelativeToListener) const;
+
+private:
+  // The designer message for an object that is not a sound.
+  static void ComplainNotASound(ZOObject* inObject);
 };
 
 extern ZUAudioDriver* gAudioDriver;
 
+// Creates the back end when there is one in the build; here there is none, so it only says so.
 void ZFCreateAudioDriver();
 // Deletes gAudioDriver and clears it; nothing when there is none.
 void ZFDeleteAudioDriver();
-// The per-frame audio update (engine tick).
+// The per-frame audio update (engine tick): the driver's Tick.
 void ZFUpdateAudio();

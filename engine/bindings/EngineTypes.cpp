@@ -1,5 +1,7 @@
 #include "engine/bindings/EngineTypes.h"
 
+#include "engine/audio/RawSoundData.h"
+#include "engine/audio/Sounds.h"
 #include "engine/core/GameFlow.h"
 #include "engine/session/LanDiscovery.h"
 #include "engine/core/GameInputHandler.h"
@@ -205,6 +207,24 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOShaftParticlePointUpdateNode>(u"ZOShaftParticlePointUpdateNode", u"ZOParticleNode"),
       ZFRecordTypeRow<ZCNoiseSpec>(u"ZCNoiseSpec"),
       ZFRecordTypeRow<ZCAsr>(u"ZCAsr"),
+      // Sounds: the raw data, then the node classes, then the sounds that hold them.
+      ZFRecordTypeRow<ZCXAudio2FormatExtras>(u"ZCXAudio2FormatExtras"),
+      ZFRecordTypeRow<ZCTimeWord>(u"ZCTimeWord"),
+      ZFRecordTypeRow<ZCTimePhoneme>(u"ZCTimePhoneme"),
+      ZFClassTypeRow<ZORawSoundData>(u"ZORawSoundData", nullptr),
+      ZFRecordTypeRow<ZCSoundParam>(u"ZCSoundParam"),
+      ZFClassTypeRow<ZOSoundNode>(u"ZOSoundNode", u"ZOEditNetworkNode"),
+      ZFClassTypeRow<ZOSoundNodeMain>(u"ZOSoundNodeMain", u"ZOSoundNode"),
+      ZFClassTypeRow<ZOSoundNodeLoop>(u"ZOSoundNodeLoop", u"ZOSoundNode"),
+      ZFClassTypeRow<ZOSoundNodeConcatenate>(u"ZOSoundNodeConcatenate", u"ZOSoundNode"),
+      ZFClassTypeRow<ZOSoundNodeMix>(u"ZOSoundNodeMix", u"ZOSoundNode"),
+      ZFClassTypeRow<ZOSoundNodeRandom>(u"ZOSoundNodeRandom", u"ZOSoundNode"),
+      ZFClassTypeRow<ZOSoundNodeVolume>(u"ZOSoundNodeVolume", u"ZOSoundNode"),
+      ZFClassTypeRow<ZOSoundNodePitch>(u"ZOSoundNodePitch", u"ZOSoundNode"),
+      ZFClassTypeRow<ZOSoundNodeParam>(u"ZOSoundNodeParam", u"ZOSoundNode"),
+      ZFClassTypeRow<ZOSoundNodeRawSoundDataParam>(u"ZOSoundNodeRawSoundDataParam", u"ZOSoundNodeParam"),
+      ZFClassTypeRow<ZODerivedSound>(u"ZODerivedSound", nullptr),
+      ZFClassTypeRow<ZOSound>(u"ZOSound", u"ZODerivedSound"),
       ZFRecordTypeRow<ZCChangedMeshIndex>(u"ZCChangedMeshIndex"),
       ZFRecordTypeRow<ZCMeshSection>(u"ZCMeshSection"),
       ZFClassTypeRow<ZOTexture>(u"ZOTexture", nullptr),

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include "engine/audio/AudioDriver.h"
+#include "engine/audio/Sounds.h"
 #include "engine/core/Zarnith.h"
 #include "engine/net/NetManager.h"
 #include "engine/physics/AgeiaPhysXStuff.h"
@@ -23,6 +25,7 @@
 #include "foundation/core/TextWriter.h"
 #include "foundation/core/WideText.h"
 #include "foundation/core/ZUString.h"
+#include "foundation/io/IniCache.h"
 #include "foundation/object/ReferenceSearch.h"
 #include "foundation/object/ReflectionConsole.h"
 #include "foundation/platform/PlatformFunctions.h"
@@ -239,11 +242,10 @@ void ExecuteSetPacketLoss(const ZChar* inArguments)
 void ExecutePlayMusic(const ZChar* inArguments)
 {
   const ZUString path = NextWord(inArguments);
-  ZOClass* soundClass = ZFFindClass(u"Engine.ZOSound");
-  if (!soundClass || path.GetStringLength() == 0)
+  if (path.GetStringLength() == 0)
     return;
-  if (ZOObject* sound = ZFFindObjectOfClass(soundClass, path.GetCString()))
-    gZarnith->PlayBackgroundMusic(sound);
+  if (ZOObject* sound = ZFFindObjectOfClass(ZOSound::sClass, path.GetCString()))
+    gZarnith->PlayBackgroundMusic(static_cast<ZOSound*>(sound));
 }
 
 void ExecuteStopMusic(const ZChar*)
@@ -355,6 +357,31 @@ void ExecuteGetRes(const ZChar*)
                  ZCByteColor(255, 255, 255, 255));
 }
 
+// "SETGPV" and "SETGNPV": a global volume modifier of the driver, kept in the configuration; a
+// missing number reads as 0.
+float ReadAudioModifier(const ZChar* ioArguments)
+{
+  ZUString value;
+  ZFGetNextWord(value, ioArguments);
+  return ZFStrToFloat(value.GetCString());
+}
+
+void ExecuteSetGlobalPositionalVolume(const ZChar* ioArguments)
+{
+  const float value = ReadAudioModifier(ioArguments);
+  if (gAudioDriver)
+    gAudioDriver->mGlobalPositionalVolumeModifier = value;
+  gIniCache.SetFloat(u"Config", u"Audio", u"GlobalPositionalVolumeModifier", value);
+}
+
+void ExecuteSetGlobalNonPositionalVolume(const ZChar* ioArguments)
+{
+  const float value = ReadAudioModifier(ioArguments);
+  if (gAudioDriver)
+    gAudioDriver->mGlobalNonPositionalVolumeModifier = value;
+  gIniCache.SetFloat(u"Config", u"Audio", u"GlobalNonPositionalVolumeModifier", value);
+}
+
 struct ZCConsoleCommandRow
 {
   const ZChar* mWord;
@@ -364,6 +391,8 @@ struct ZCConsoleCommandRow
 // In the order the words are tested; the first match wins.
 const ZCConsoleCommandRow kConsoleCommands[] = {
     {u"PHYS", ExecutePhys},
+    {u"SETGPV", ExecuteSetGlobalPositionalVolume},
+    {u"SETGNPV", ExecuteSetGlobalNonPositionalVolume},
     {u"DUMPMEMORYUSAGE", ExecuteDumpMemoryUsage},
     {u"DUMPSTREAMBUFFERSIZE", ExecuteDumpStreamBufferSize},
     {u"SPEEDUPIDLESHIPANIMATION", ExecuteSpeedUpIdleShipAnimation},

@@ -6,6 +6,7 @@
 
 #include "d3d/D3D.h"
 #include "engine/audio/AudioDriver.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/EngineStartup.h"
 #include "engine/core/GameInputHandler.h"
 #include "engine/net/NetConnection.h"
@@ -268,8 +269,13 @@ void StopAndRelease(ZUAudioSource*& ioSource)
   if (!ioSource)
     return;
   ioSource->Stop();
-  gAudioDriver->ReleaseSource(ioSource);
+  gAudioDriver->DestroySource(ioSource);
   ioSource = nullptr;
+}
+
+float DefaultSoundMaxFalloffDistance()
+{
+  return gZarnith ? gZarnith->mDefaultSoundMaxFalloffDistance : 0.0f;
 }
 }  // namespace
 
@@ -485,6 +491,7 @@ void ZOZarnith::Init()
   mWhiteTexture = FindEngineObject(u"Engine.ZOTexture", u"ZarnithObjects.WhiteTexture");
   mUseShadows = LineHas(u"noshadows") ? 0 : (ConfigFloat(u"Display", u"UseShadows") != 0.0f ? 1 : 0);
   mDefaultSoundMaxFalloffDistance = ConfigFloat(u"Audio", u"MaxFalloffDistance");
+  gGetDefaultSoundMaxFalloffDistance = DefaultSoundMaxFalloffDistance;
   mDefaultSoundMinFalloffDistance = ConfigFloat(u"Audio", u"MinFalloffDistance");
   mStandardEarsHeight = ConfigFloat(u"Audio", u"StandardEarsHeight");
   mUniverseMapEarsHeight = ConfigFloat(u"Audio", u"UniverseMapEarsHeight");
@@ -580,7 +587,7 @@ void ZOZarnith::TogglePause()
   gGameLogicPauseHooks.mOnPauseToggled(mGameLogic);
 }
 
-void ZOZarnith::PlayBackgroundMusic(ZOObject* inSound)
+void ZOZarnith::PlayBackgroundMusic(ZODerivedSound* inSound)
 {
   if (!gAudioDriver)
     return;
@@ -604,11 +611,13 @@ void ZOZarnith::PlayBackgroundMusic(ZOObject* inSound)
   mCurrentBackgroundMusicSound = nullptr;
   if (inSound)
   {
-    mCurrentBackgroundMusic = gAudioDriver->CreateSource(inSound, true);
+    mCurrentBackgroundMusic = inSound->CreateSource(1, nullptr);
     if (mCurrentBackgroundMusic)
     {
-      mCurrentBackgroundMusic->SetStartOffset(0.0f);
-      mCurrentBackgroundMusic->SetIsMusic(true);
+      // The engine object stops and destroys its music itself.
+      mCurrentBackgroundMusic->mShouldDeleteWhenDone = 0;
+      mCurrentBackgroundMusic->SetPositional(0);
+      mCurrentBackgroundMusic->mIsMusic = 1;
       mCurrentBackgroundMusic->Play();
       mCurrentBackgroundMusicSound = inSound;
     }

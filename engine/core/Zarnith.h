@@ -10,6 +10,7 @@
 // type; the comment beside it names the class it becomes.
 #pragma once
 
+#include "engine/audio/Sounds.h"
 #include "engine/core/GameFlow.h"
 #include "engine/session/EngineNetworking.h"
 #include "engine/net/NetChannel.h"
@@ -43,8 +44,7 @@ class ZUPacketOutputStream;
 //   mInputHandler: ZOInputHandler         mCommanderScreen, mMemoryCardFullMenu,
 //   mMemoryCardRemovedMenu, mNotOnlineMenu, mDisconnectedScreen: ZOUIScreen
 //   mShaderTable: ZOShaderTable           mCubeMapRenderersNeedingUpdate: ZECubeMapRenderer
-//   mObjectsToReplicate: ZONetworkObject  mCurrentBackgroundMusicSound,
-//   mPreviousBackgroundMusicSound: ZOSound
+//   mObjectsToReplicate: ZONetworkObject
 // mMemberVarNubbins holds ZCUIMemberVarNubbin records once the user interface lands.
 #define ZOZARNITH_MEMBERS(X)                                                                  \
   X(Interface, ZIChannelListener, 0x1)                                                        \
@@ -137,8 +137,8 @@ class ZUPacketOutputStream;
   X(Member, float, mCurrentBackgroundMusicVolume, ZREFL_PRIM(Float), 0x0)                        \
   X(Member, float, mPreviousBackgroundMusicVolume, ZREFL_PRIM(Float), 0x0)                       \
   X(Member, float, mBackgroundMusicTransitionTime, ZREFL_PRIM(Float), 0x0)                       \
-  X(Member, ZOObject*, mCurrentBackgroundMusicSound, ZREFL_CLASS(ZOObject), 0x0)                 \
-  X(Member, ZOObject*, mPreviousBackgroundMusicSound, ZREFL_CLASS(ZOObject), 0x0)                \
+  X(Member, ZODerivedSound*, mCurrentBackgroundMusicSound, ZREFL_CLASS(ZODerivedSound), 0x0)    \
+  X(Member, ZODerivedSound*, mPreviousBackgroundMusicSound, ZREFL_CLASS(ZODerivedSound), 0x0)   \
   X(Member, ZOObject*, mNotOnlineMenu, ZREFL_CLASS(ZOObject), 0x0)                               \
   X(Member, float, mDefaultSoundMaxFalloffDistance, ZREFL_PRIM(Float), 0x0)                      \
   X(Member, float, mDefaultSoundMinFalloffDistance, ZREFL_PRIM(Float), 0x0)                      \
@@ -288,7 +288,7 @@ public:
   void SetViewportRect(const ZCRect& inRect);
   // Cross-fades from the current music to inSound (null: to silence). Nothing without an audio
   // driver.
-  void PlayBackgroundMusic(ZOObject* inSound);
+  void PlayBackgroundMusic(ZODerivedSound* inSound);
   // The per-frame step of the cross-fade (engine tick).
   void UpdateBackgroundMusic();
 

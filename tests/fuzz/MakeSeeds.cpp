@@ -17,6 +17,7 @@
 #include "tests/common/MemberVarTestTypes.h"
 #include "tests/common/OldStreamWriter.h"
 #include "tests/common/StreamTestSupport.h"
+#include "tests/common/WaveTestFile.h"
 
 void ZTRegisterStreamFuzzTypesOnce();
 void ZTNetAddressSeeds(const std::filesystem::path& inFolder);
@@ -420,6 +421,40 @@ void CommandLineSeeds(const std::filesystem::path& inFolder)
 
 void ZTMakeD3DSeeds(const std::filesystem::path& inRoot);
 
+// WAV files of every form the reader tells apart.
+static void WavImportSeeds(const std::filesystem::path& inFolder)
+{
+  ZTWaveSpec stereo;
+  stereo.mChannels = 2;
+  stereo.mDataBytes = 64;
+  ZTWaveSpec eightBits;
+  eightBits.mBits = 8;
+  ZTWaveSpec extensible;
+  extensible.mTag = 0xFFFE;
+  extensible.mChannels = 6;
+  extensible.mFormatSize = 40;
+  extensible.mChannelMask = 63;
+  ZTWaveSpec adpcm;
+  adpcm.mTag = 2;
+  adpcm.mBits = 4;
+  adpcm.mFormatSize = 50;
+  adpcm.mWithSampler = true;
+  ZTWaveSpec oddChunk;
+  oddChunk.mBetween = ZTWaveChunk("LIST", std::string(5, 'x'));
+  oddChunk.mFormatId = "FMT ";
+  ZTWaveSpec overclaim;
+  overclaim.mDataOverclaim = 4096;
+  const std::pair<const char*, ZTWaveSpec> seeds[] = {
+      {"mono", ZTWaveSpec()}, {"stereo", stereo},     {"eightbits", eightBits}, {"extensible", extensible},
+      {"adpcm", adpcm},       {"oddchunk", oddChunk}, {"overclaim", overclaim},
+  };
+  for (const auto& seed : seeds)
+  {
+    const std::string file = ZTMakeWave(seed.second);
+    Save(inFolder, seed.first, Bytes(file.begin(), file.end()));
+  }
+}
+
 void ZTMakeSeeds(const char* inFolder)
 {
   ZTFuzzInitOnce();
@@ -446,5 +481,6 @@ void ZTMakeSeeds(const char* inFolder)
   ZTShipStatusSeeds(root / "ship_status");
   ZTNetDiscoverySeeds(root / "net_discovery");
   CommandLineSeeds(root / "commandline");
+  WavImportSeeds(root / "wav_import");
   ZTMakeD3DSeeds(root);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/AudioDriver.h"
+#include "engine/audio/Sounds.h"
 #include "engine/core/Zarnith.h"
 #include "engine/world/GameLogic.h"
 #include "foundation/core/FoundationInit.h"
@@ -18,6 +19,7 @@
 #include "foundation/platform/PlatformFunctions.h"
 #include "tests/common/LogCapture.h"
 #include "tests/engine/EngineTypesFixture.h"
+#include "tests/engine/audio/RecordingAudioDriver.h"
 
 namespace
 {
@@ -410,48 +412,42 @@ TEST_F(EngineObjectTest, CheckSignedOutOnlyInOnlineNetworkGamesOfASignedOutPlaye
   gIniCache.mLocalizationSection = oldSection;
 }
 
-// Records what the music sources are told.
-class RecordedSource : public ZUAudioSource
+// Counts the sources the driver destroys.
+class MusicRecordingDriver : public ZTRecordingAudioDriver
 {
 public:
-  explicit RecordedSource(ZOObject* inSound) : mSound(inSound) {}
-  void SetVolume(float inVolume) override { mVolume = inVolume; }
-  void SetStartOffset(float inSeconds) override { mStartOffset = inSeconds; }
-  void SetIsMusic(bool inIsMusic) override { mIsMusic = inIsMusic; }
-  void Play() override { mIsPlaying = true; }
-  void Stop() override { mIsPlaying = false; }
-  ZOObject* mSound;
-  float mVolume = -1.0f;
-  float mStartOffset = -1.0f;
-  bool mIsMusic = false;
-  bool mIsPlaying = false;
-};
-
-class RecordingAudioDriver : public ZUAudioDriver
-{
-public:
-  bool InitAudioSystem(int32) override { return true; }
-  void Shutdown() override {}
-  ZUAudioSource* CreateSource(ZOObject* inSound, bool inIsLooping) override
+  void DestroySource(ZUAudioSource* inSource) override
   {
-    if (inSound == mUnplayable)
-      return nullptr;
-    EXPECT_TRUE(inIsLooping);
-    auto* source = new RecordedSource(inSound);
-    ++mLive;
-    return source;
+    if (mSources.Contains(inSource))
+    {
+      EXPECT_FALSE(inSource->IsPlaying());
+      ++mReleased;
+    }
+    ZUAudioDriver::DestroySource(inSource);
   }
-  void ReleaseSource(ZUAudioSource* inSource) override
-  {
-    EXPECT_FALSE(static_cast<RecordedSource*>(inSource)->mIsPlaying);
-    ++mReleased;
-    --mLive;
-    delete inSource;
-  }
-  ZOObject* mUnplayable = nullptr;
-  int mLive = 0;
   int mReleased = 0;
 };
+
+// A named root sound whose main node plays one raw sound data.
+ZOSound* MakeMusic(const ZChar* inName)
+{
+  ZOSound* sound = ZFCreateObjectOfClass<ZOSound>(ZUID(inName, 1), nullptr);
+  sound->SetIsRoot(true);
+  sound->mMainNode = ZFCreateObjectOfClass<ZOSoundNodeMain>(ZUID(), sound);
+  sound->mMainNode->mCalculatedVolume = 1.0f;
+  sound->mMainNode->mCalculatedPitch = 1.0f;
+  sound->mMainNode->mCalculatedLoopCount = 1;
+  ZOSoundNodeRawSoundDataParam* param = ZFCreateObjectOfClass<ZOSoundNodeRawSoundDataParam>(ZUID(), sound);
+  param->mDefaultRawSoundData = ZFCreateObjectOfClass<ZORawSoundData>(ZUID(), sound);
+  ZCEditNetworkNodeIOConnection link;
+  link.mConnectedToNode = param;
+  link.mConnectedToNodeIndex = 0;
+  sound->mMainNode->mInputs.Append(ZCEditNetworkNodeIO());
+  sound->mMainNode->mInputs[0].mConnections.Append(link);
+  sound->mAllNodes.Append(sound->mMainNode);
+  sound->mAllNodes.Append(param);
+  return sound;
+}
 
 class BackgroundMusicTest : public EngineObjectTest
 {
@@ -460,18 +456,17 @@ protected:
   {
     EngineObjectTest::SetUp();
     gAudioDriver = &mDriver;
+    mDriver.InitAudioSystem(32);
     mEngine->mBackgroundMusicTransitionTime = 2.0f;
     gFrameDeltaTime = 1.0f / 60.0f;
-    mSoundA = ZFCreateObject(ZOObject::sClass, ZUID(u"SoundA", 1), nullptr, ZO_NO_TEMPLATE, nullptr, 0);
-    mSoundB = ZFCreateObject(ZOObject::sClass, ZUID(u"SoundB", 1), nullptr, ZO_NO_TEMPLATE, nullptr, 0);
-    mSoundA->SetIsRoot(true);
-    mSoundB->SetIsRoot(true);
+    mSoundA = MakeMusic(u"SoundA");
+    mSoundB = MakeMusic(u"SoundB");
   }
   void TearDown() override
   {
     mEngine->PlayBackgroundMusic(nullptr);
     mEngine->PlayBackgroundMusic(nullptr);
-    EXPECT_EQ(mDriver.mLive, 0);
+    EXPECT_EQ(mDriver.mSources.GetLength(), 0);
     gAudioDriver = nullptr;
     mSoundA->SetIsRoot(false);
     mSoundB->SetIsRoot(false);
@@ -484,21 +479,23 @@ protected:
     for (int i = 0; i < inCount; ++i)
       mEngine->UpdateBackgroundMusic();
   }
-  RecordedSource* Current() { return static_cast<RecordedSource*>(mEngine->mCurrentBackgroundMusic); }
-  RecordedSource* Previous() { return static_cast<RecordedSource*>(mEngine->mPreviousBackgroundMusic); }
+  ZTRecordingSource* Current() { return static_cast<ZTRecordingSource*>(mEngine->mCurrentBackgroundMusic); }
+  ZTRecordingSource* Previous() { return static_cast<ZTRecordingSource*>(mEngine->mPreviousBackgroundMusic); }
 
-  RecordingAudioDriver mDriver;
-  ZOObject* mSoundA = nullptr;
-  ZOObject* mSoundB = nullptr;
+  MusicRecordingDriver mDriver;
+  ZOSound* mSoundA = nullptr;
+  ZOSound* mSoundB = nullptr;
 };
 
 TEST_F(BackgroundMusicTest, NewMusicStartsSilentAndReachesFullVolumeAfterTheTransition)
 {
   mEngine->PlayBackgroundMusic(mSoundA);
   ASSERT_TRUE(Current());
-  EXPECT_TRUE(Current()->mIsPlaying);
+  EXPECT_TRUE(Current()->IsPlaying());
   EXPECT_TRUE(Current()->mIsMusic);
-  EXPECT_EQ(Current()->mStartOffset, 0.0f);
+  EXPECT_FALSE(Current()->mShouldDeleteWhenDone);
+  EXPECT_FALSE(Current()->mIsPositional);
+  EXPECT_EQ(Current()->mPlayPosition, 0.0f);
   EXPECT_EQ(Current()->mVolume, 0.0f);
   EXPECT_EQ(mEngine->mCurrentBackgroundMusicSound, mSoundA);
   Frames(119);
@@ -525,7 +522,7 @@ TEST_F(BackgroundMusicTest, CrossFadeStopsAndReleasesTheOldMusicAtSilence)
   EXPECT_FALSE(Previous());
   EXPECT_FALSE(mEngine->mPreviousBackgroundMusicSound);
   EXPECT_EQ(mDriver.mReleased, 1);
-  EXPECT_EQ(mDriver.mLive, 1);
+  EXPECT_EQ(mDriver.mSources.GetLength(), 1);
 }
 
 TEST_F(BackgroundMusicTest, AskingForTheFadingTrackSwapsTheTwo)
@@ -534,8 +531,8 @@ TEST_F(BackgroundMusicTest, AskingForTheFadingTrackSwapsTheTwo)
   Frames(130);
   mEngine->PlayBackgroundMusic(mSoundB);
   Frames(30);
-  RecordedSource* fadingA = Previous();
-  RecordedSource* risingB = Current();
+  ZTRecordingSource* fadingA = Previous();
+  ZTRecordingSource* risingB = Current();
   const float volumeA = mEngine->mPreviousBackgroundMusicVolume;
   const float volumeB = mEngine->mCurrentBackgroundMusicVolume;
   mEngine->PlayBackgroundMusic(mSoundA);
@@ -545,15 +542,13 @@ TEST_F(BackgroundMusicTest, AskingForTheFadingTrackSwapsTheTwo)
   EXPECT_EQ(mEngine->mPreviousBackgroundMusicSound, mSoundB);
   EXPECT_EQ(mEngine->mCurrentBackgroundMusicVolume, volumeA);
   EXPECT_EQ(mEngine->mPreviousBackgroundMusicVolume, volumeB);
-  EXPECT_TRUE(fadingA->mIsPlaying);
+  EXPECT_TRUE(fadingA->IsPlaying());
   EXPECT_EQ(mDriver.mReleased, 0);
 }
 
 TEST_F(BackgroundMusicTest, AThirdTrackDropsTheFadingOneAtOnce)
 {
-  ZOObject* soundC =
-      ZFCreateObject(ZOObject::sClass, ZUID(u"SoundC", 1), nullptr, ZO_NO_TEMPLATE, nullptr, 0);
-  soundC->SetIsRoot(true);
+  ZOSound* soundC = MakeMusic(u"SoundC");
   mEngine->PlayBackgroundMusic(mSoundA);
   Frames(10);
   mEngine->PlayBackgroundMusic(mSoundB);
@@ -573,7 +568,7 @@ TEST_F(BackgroundMusicTest, StopAndUnplayableSoundLeaveNoCurrentMusic)
   EXPECT_FALSE(mEngine->mCurrentBackgroundMusicSound);
   EXPECT_EQ(mEngine->mPreviousBackgroundMusicSound, mSoundA);
 
-  mDriver.mUnplayable = mSoundB;
+  mDriver.mFailCreate = true;
   ZTestLogCapture log;
   mEngine->PlayBackgroundMusic(mSoundB);
   EXPECT_FALSE(Current());
@@ -585,7 +580,7 @@ TEST_F(BackgroundMusicTest, StopAndUnplayableSoundLeaveNoCurrentMusic)
 
 TEST_F(EngineObjectTest, MusicDoesNothingWithoutAnAudioDriver)
 {
-  ZOObject* sound = ZFCreateObject(ZOObject::sClass, ZUID(u"Sound", 1), nullptr, ZO_NO_TEMPLATE, nullptr, 0);
+  ZOSound* sound = ZFCreateObjectOfClass<ZOSound>(ZUID(u"Sound", 1), nullptr);
   mEngine->PlayBackgroundMusic(sound);
   EXPECT_FALSE(mEngine->mCurrentBackgroundMusic);
   EXPECT_FALSE(mEngine->mCurrentBackgroundMusicSound);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/audio/AudioDriver.h"
+#include "tests/engine/audio/RecordingAudioDriver.h"
+#include "tests/engine/audio/SoundGraphBuilder.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetFunctions.h"
 #include "engine/net/NetManager.h"
@@ -33,35 +35,6 @@ int RecordDestructibleBox(const ZChar* inText, const ZChar* inCaption, uint32 in
   sDestructibleBoxes.push_back(inText);
   return EMBA_OK;
 }
-
-// An audio driver that records the positional sounds asked of it.
-class ZTRecordingAudioDriver : public ZUAudioDriver
-{
-public:
-  struct Played
-  {
-    ZOObject* mSound;
-    ZCVector3 mLocation;
-    float mFalloff;
-    int32 mSetting;
-    float mVolume;
-    float mPitch;
-    int32 mFlag;
-  };
-  bool InitAudioSystem(int32) override { return true; }
-  void Shutdown() override {}
-  ZUAudioSource* CreateSource(ZOObject*, bool) override { return nullptr; }
-  void ReleaseSource(ZUAudioSource*) override {}
-  ZUAudioSource* PlayPositionalSound(ZOObject* inSound, const ZCVector3& inLocation, const ZCVector3& inVelocity,
-                                     float inFalloffDistance, int32 inSourceSetting, float inVolume, float inPitch,
-                                     int32 inFlag) override
-  {
-    EXPECT_TRUE(inVelocity.IsZero());
-    mPlayed.push_back({inSound, inLocation, inFalloffDistance, inSourceSetting, inVolume, inPitch, inFlag});
-    return nullptr;
-  }
-  std::vector<Played> mPlayed;
-};
 
 class DestructibleTest : public ZTGameWorldTest
 {
@@ -281,33 +254,40 @@ TEST_F(DestructibleTest, AHitFromTheOwnFactionNeitherFlashesNorSpawnsAnEffect)
 
 TEST_F(DestructibleTest, DestructionEffectsPlayOnceWhenTheLifeRunsBelowTheDelay)
 {
-  ZTRecordingAudioDriver driver;
-  ZUAudioDriver* saved = gAudioDriver;
-  gAudioDriver = &driver;
+  ZTScopedRecordingDriver driver;
+  ZTSoundGraph graph;
+  ZTSoundGraph::Link(graph.mSound->mMainNode, 0, graph.AddParam(u"Boom", ZTMakeRawSoundData()));
+  graph.Finish();
   ZEDestructibleRigidMeshEntity* entity = MakeDestructible();
-  entity->mOnDestroyedSound = ZFCreateObjectOfClass<ZOParticleSystem>(ZUID(), nullptr);
+  entity->mOnDestroyedSound = graph.mSound;
   entity->mDestructionDelay = 1.0f;
   // A life of 0 is a life without end: nothing plays.
   entity->Tick();
-  EXPECT_TRUE(driver.mPlayed.empty());
+  EXPECT_EQ(driver->mSources.GetLength(), 0);
   entity->mTimeToLive = 1.6f;
   entity->Tick();  // 1.35 left
-  EXPECT_TRUE(driver.mPlayed.empty());
+  EXPECT_EQ(driver->mSources.GetLength(), 0);
   entity->Tick();  // 1.1
   entity->Tick();  // 0.85: below the delay
   entity->Tick();
-  ASSERT_EQ(driver.mPlayed.size(), 1u);
-  EXPECT_EQ(driver.mPlayed[0].mSound, entity->mOnDestroyedSound);
-  EXPECT_TRUE(driver.mPlayed[0].mLocation == entity->mLocation);
-  EXPECT_EQ(driver.mPlayed[0].mFalloff, 0.0f);
-  EXPECT_EQ(driver.mPlayed[0].mSetting, 0);
-  EXPECT_EQ(driver.mPlayed[0].mVolume, 1.0f);
-  EXPECT_EQ(driver.mPlayed[0].mPitch, 1.0f);
-  EXPECT_EQ(driver.mPlayed[0].mFlag, 1);
+  // A one-shot at the entity, not relative to the listener, at full volume and pitch, reclaimed
+  // when done.
+  ASSERT_EQ(driver->mSources.GetLength(), 1);
+  ZTRecordingSource* played = static_cast<ZTRecordingSource*>(driver->mSources[0]);
+  EXPECT_EQ(played->mSound, graph.mSound);
+  EXPECT_TRUE(played->mPosition == entity->mLocation);
+  EXPECT_TRUE(played->mVelocity.IsZero());
+  EXPECT_TRUE(played->mIsPositional);
+  EXPECT_EQ(played->mIsRelativeToListener, 0);
+  EXPECT_EQ(played->mVolume, 1.0f);
+  EXPECT_EQ(played->mPitch, 1.0f);
+  EXPECT_EQ(played->mShouldDeleteWhenDone, 1);
+  EXPECT_TRUE(played->IsPlaying());
   // Played already: the teardown does not play it again.
   entity->Destroy();
-  EXPECT_EQ(driver.mPlayed.size(), 1u);
+  EXPECT_EQ(driver->mSources.GetLength(), 1);
   // Without a driver ([Audio] off) nobody plays and nothing breaks.
+  ZUAudioDriver* saved = gAudioDriver;
   gAudioDriver = nullptr;
   ZEDestructibleRigidMeshEntity* silent = MakeDestructible();
   silent->mOnDestroyedSound = entity->mOnDestroyedSound;

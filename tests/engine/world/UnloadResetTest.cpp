@@ -2,6 +2,8 @@
 // keeping assets alive across a reload of the loaded sector.
 #include <gtest/gtest.h>
 
+#include "engine/audio/Sounds.h"
+
 #include "engine/render/RenderView.h"
 #include "foundation/object/ObjectIterators.h"
 #include "tests/engine/world/SectorLoadFixture.h"
@@ -105,6 +107,20 @@ TEST_F(UnloadResetTest, PreservedAssetsOutliveTheUnloadAndTheReloadEmptiesThem)
   ASSERT_NE(LoadedSector(), nullptr);
   ZFCollectGarbage();
   EXPECT_FALSE(IsAlive(asset));
+}
+
+// Sounds are found by their class name and kept like the other shared assets.
+TEST_F(UnloadResetTest, APreservedSoundSurvivesTheReload)
+{
+  LoadArena();
+  ZOSound* sound = ZFCreateObjectOfClass<ZOSound>(ZUID(), nullptr);
+  mUniverse->PreserveAssetsForReload(u"FixtureArena");
+  EXPECT_TRUE(mUniverse->mPreservedAssets.Contains(sound));
+  ASSERT_TRUE(mUniverse->UnloadAllSectors());
+  EXPECT_TRUE(IsAlive(sound));
+  mUniverse->FinishLoadingSector(ZUString(u"FixtureArena"));
+  ZFCollectGarbage();
+  EXPECT_FALSE(IsAlive(sound));
 }
 
 TEST_F(UnloadResetTest, ASecondPreserveBeforeTheReloadIsFatal)

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/audio/AudioDriver.h"
+#include "tests/engine/audio/RecordingAudioDriver.h"
+#include "tests/engine/audio/SoundGraphBuilder.h"
 #include "tests/velmora/ships/ShipWorldFixture.h"
 #include "velmora/ships/Projectiles.h"
 
@@ -261,52 +263,30 @@ TEST_F(SkirmishEntityTest, APilotsMuzzleFlashTurnsToTheAimInTheShipsFrame)
   EXPECT_TRUE(flash->IsSpawning());
 }
 
-// An audio driver that records the sounds played at a place.
-class ZTShotSoundDriver : public ZUAudioDriver
-{
-public:
-  bool InitAudioSystem(int32) override { return true; }
-  void Shutdown() override {}
-  ZUAudioSource* CreateSource(ZOObject*, bool) override { return nullptr; }
-  void ReleaseSource(ZUAudioSource*) override {}
-  ZUAudioSource* PlayPositionalSound(ZOObject* inSound, const ZCVector3& inLocation,
-                                     const ZCVector3& inVelocity, float inFalloffDistance, int32,
-                                     float inVolume, float inPitch, int32) override
-  {
-    EXPECT_TRUE(inVelocity.IsZero());
-    EXPECT_EQ(inVolume, 1.0f);
-    EXPECT_EQ(inPitch, 1.0f);
-    mPlayed.push_back({inSound, inLocation, inFalloffDistance});
-    return nullptr;
-  }
-  struct Played
-  {
-    ZOObject* mSound;
-    ZCVector3 mLocation;
-    float mFalloff;
-  };
-  std::vector<Played> mPlayed;
-};
-
 TEST_F(SkirmishEntityTest, TheShotSoundOfTheProjectileTemplatePlaysAtTheEntity)
 {
-  ZTShotSoundDriver driver;
-  ZUAudioDriver* saved = gAudioDriver;
-  gAudioDriver = &driver;
+  ZTScopedRecordingDriver driver;
+  ZTSoundGraph graph;
+  ZTSoundGraph::Link(graph.mSound->mMainNode, 0, graph.AddParam(u"Shot", ZTMakeRawSoundData()));
+  graph.Finish();
   mEngine->mDefaultSoundMaxFalloffDistance = 300.0f;
   SkirmishShip* ship = MakeShip(nullptr, ZCVector3(4.0f, 5.0f, 0.0f));
   SkirmishBullet* loud = ZFCreateObjectOfClass<SkirmishBullet>(ZUID(), mSpawnSector->GetAbsoluteContainer());
-  loud->mShootSound = ZFCreateObjectOfClass<ZOObject>(ZUID(), mSpawnSector->GetAbsoluteContainer());
+  loud->mShootSound = graph.mSound;
   SkirmishBullet* silent =
       ZFCreateObjectOfClass<SkirmishBullet>(ZUID(), mSpawnSector->GetAbsoluteContainer());
   ship->FireMuzzleFlash(-1, silent);
   ship->FireMuzzleFlash(-1, nullptr);
   ship->FireMuzzleFlash(-1, loud);
-  gAudioDriver = saved;
-  ASSERT_EQ(driver.mPlayed.size(), 1u);
-  EXPECT_EQ(driver.mPlayed[0].mSound, loud->mShootSound);
-  EXPECT_EQ(driver.mPlayed[0].mLocation.mX, 4.0f);
-  EXPECT_EQ(driver.mPlayed[0].mFalloff, 300.0f);
+  // One positional one-shot at the ship, still, at full volume and pitch.
+  ASSERT_EQ(driver->mSources.GetLength(), 1);
+  ZTRecordingSource* played = static_cast<ZTRecordingSource*>(driver->mSources[0]);
+  EXPECT_EQ(played->mSound, graph.mSound);
+  EXPECT_EQ(played->mPosition.mX, 4.0f);
+  EXPECT_TRUE(played->mVelocity.IsZero());
+  EXPECT_TRUE(played->mIsPositional);
+  EXPECT_EQ(played->mVolume, 1.0f);
+  EXPECT_EQ(played->mPitch, 1.0f);
 }
 
 class FindNearestShipsTest : public ZTShipWorldTest

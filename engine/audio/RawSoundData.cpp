@@ -1,0 +1,112 @@
+#include "engine/audio/RawSoundData.h"
+
+#include "engine/audio/AudioDriver.h"
+#include "foundation/core/GlobalFunctions.h"
+#include "foundation/core/TextWriter.h"
+#include "foundation/io/PlatformFileManager.h"
+
+ZREFL_DEFINE_RECORD(ZCXAudio2FormatExtras, ZCXAUDIO2FORMATEXTRAS_MEMBERS)
+ZREFL_DEFINE_RECORD(ZCTimeWord, ZCTIMEWORD_MEMBERS)
+ZREFL_DEFINE_RECORD(ZCTimePhoneme, ZCTIMEPHONEME_MEMBERS)
+ZREFL_DEFINE_CLASS(ZORawSoundData, ZORAWSOUNDDATA_MEMBERS)
+
+namespace
+{
+constexpr int16 kFormatTagADPCM = 2;
+
+bool IsPlayable(const ZORawSoundData& inData, uint32& outByteCount)
+{
+  const uint64 size = uint64(inData.mSoundData.GetLength());
+  if (inData.mOffset > size || inData.mChannelCount < 1 || inData.mChannelCount > 2 || inData.mFrequency == 0)
+    return false;
+  // Whole 16-bit sample frames only: a torn last frame would be read past.
+  const uint64 frame = 2u * uint64(inData.mChannelCount);
+  outByteCount = uint32((size - inData.mOffset) / frame * frame);
+  return true;
+}
+}  // namespace
+
+bool ZORawSoundData::UpdatePlayLength()
+{
+  uint32 byteCount = 0;
+  if (IsPlayable(*this, byteCount))
+  {
+    mCachedSoundByteCount = byteCount;
+    mDuration = float(mCachedSoundByteCount) / (2.0f * float(mChannelCount) * float(mFrequency));
+    return true;
+  }
+  mCachedSoundByteCount = 0;
+  mDuration = 0.0f;
+  ZFPrintf(gTextWriter, u"Warning: %ls has an unusable sound format and stays silent", GetFullPath().GetCString());
+  return false;
+}
+
+void ZORawSoundData::PostLoad()
+{
+  UpdatePlayLength();
+  if (!gAudioDriver)
+    mSoundData.Clear();
+  ZOObject::PostLoad();
+}
+
+void ZORawSoundData::Delete()
+{
+  if (gAudioDriver)
+    gAudioDriver->StopSourcesUsingSoundData(this);
+  ZOObject::Delete();
+}
+
+float ZORawSoundData::GetPlayLength() const
+{
+  if (mChannelCount <= 0 || mFrequency == 0)
+    return 0.0f;
+  return float(mCachedSoundByteCount) / (float(mChannelCount) * float(mFrequency) * 2.0f);
+}
+
+const uint8* ZORawSoundData::GetSampleBytes() const
+{
+  if (mCachedSoundByteCount == 0 || uint64(mOffset) + mCachedSoundByteCount > uint64(mSoundData.GetLength()))
+    return nullptr;
+  return mSoundData.GetBasePtr() + mOffset;
+}
+
+ZORawSoundData* ZFImportRawSoundData(const ZChar* inPath, const ZChar* inName)
+{
+  if (!inPath)
+    return nullptr;
+  const ZUString name = inName ? ZUString(inName) : ZUPlatformFileManager::GetFileNameWithoutExtension(inPath);
+  ZCWaveFileImage image;
+  if (ZFReadWaveFile(inPath, image) < 0)
+    return nullptr;
+  if (image.mExtras.mFormatTag != kFormatTagADPCM)
+  {
+    if (image.mBitsPerSample != 16)
+    {
+      ZFShowMessage(u"Your sound should be 16 bits per sample.");
+      return nullptr;
+    }
+    if (image.mChannelCount > 2)
+    {
+      ZFShowMessage(u"Your sound should be 1 or 2 channels.");
+      return nullptr;
+    }
+  }
+  else
+  {
+    image.mExtras.mExtraData.AppendItems(image.mSampler.GetBasePtr(), image.mSampler.GetLength());
+  }
+  if (image.mBufferFormatResult < 0)
+    return nullptr;
+  ZORawSoundData* data =
+      static_cast<ZORawSoundData*>(ZFCreateObjectAtPath(ZORawSoundData::sClass, name.GetCString(), nullptr, nullptr, 0));
+  if (!data)
+    return nullptr;
+  data->mSoundData = static_cast<ZUArray<uint8>&&>(image.mBytes);
+  data->mChannelCount = int32(image.mChannelCount);
+  data->mOffset = image.mSampleOffset;
+  data->mFrequency = image.mSampleRate;
+  data->mBufferFormat = image.mBufferFormat;
+  data->mBufferXAudio2FormatExtras = image.mExtras;
+  data->UpdatePlayLength();
+  return data;
+}
