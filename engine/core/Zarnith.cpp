@@ -183,6 +183,12 @@ void ZFTogglePause()
     gZarnith->TogglePause();
 }
 
+void ZFToggleNetDebugText()
+{
+  if (gZarnith)
+    gZarnith->mShouldShowNetDebugText = !gZarnith->mShouldShowNetDebugText;
+}
+
 int32& ZFEngineLoadingThreadedFlag()
 {
   return gZarnith->mIsLoadingThreaded;
@@ -448,7 +454,7 @@ void ZOZarnith::HandleSectorFinishedLoading()
   if (mEnableCameraRenderingWhenFinishedLoading)
   {
     if (ZUPlatformWindow* mainWindow = gWindowManager ? gWindowManager->mMainWindow : nullptr)
-      mainWindow->mIsCameraViewRenderingEnabled = 1;
+      mainWindow->mShouldRenderCameraViews = 1;
   }
   SetErrorMessage(nullptr, nullptr);
   if (gStartupScreens.mIsInitialLoad)
@@ -675,8 +681,7 @@ int32 ZOZarnith::QueryViewSetting(const ZChar* inQuery, int32& outValue)
     outValue = gUseExternalPhysicsEngine && ZPhIsVisualizationEnabled(setting.GetCString()) ? 1 : 0;
     return 1;
   }
-  // Every other query is the universe's, which comes with the world.
-  return 0;
+  return gUniverse ? gUniverse->QueryViewSetting(inQuery, outValue) : 0;
 }
 
 void ZOZarnith::SetErrorMessage(const ZChar* inTextKey, const ZChar* inBoxKey)

@@ -9,6 +9,8 @@ ZREFL_DEFINE_CLASS(ZOVisibleDonk, ZOVISIBLEDONK_MEMBERS)
 ZREFL_DEFINE_CLASS(ZODecalDonk, ZODECALDONK_MEMBERS)
 ZREFL_DEFINE_CLASS(ZORigidMeshDonk, ZORIGIDMESHDONK_MEMBERS)
 
+int32 gDrawDecalBoxes = 0;
+
 ZOVisibleDonk::ZOVisibleDonk()
     : mLocation(0.0f, 0.0f, 0.0f),
       mRotation(0, 0, 0),

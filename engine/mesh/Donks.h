@@ -141,6 +141,9 @@ public:
   ZREFL_REFLECTED_CLASS(ZOVisibleDonk)
 };
 
+// The SHOW DECALBOXES switch: decals draw their projection boxes while it is set.
+extern int32 gDrawDecalBoxes;
+
 // A projected decal. Decals are rebuilt by the level rather than kept in an entity's donk list.
 #define ZODECALDONK_MEMBERS(X)
 

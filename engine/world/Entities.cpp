@@ -109,7 +109,7 @@ void VisitDonkReferences(ZORecord* inRecord, void* inBase, Visit& inVisit)
 void ResetMainWindowRenderTime()
 {
   if (gWindowManager && gWindowManager->mMainWindow)
-    gWindowManager->mMainWindow->mLastRenderTime = 0.0f;
+    gWindowManager->mMainWindow->mTimeOfLastRender = 0.0f;
 }
 
 void TellEngineOfChange(ZOObject* inObject, const ZChar* inWhat)

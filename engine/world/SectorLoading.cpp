@@ -36,6 +36,7 @@
 #include "engine/world/NavMeshEntity.h"
 #include "engine/world/ParticleAndTemplatePool.h"
 #include "engine/world/Universe.h"
+#include "engine/world/ViewCommands.h"
 #include "engine/world/WorldEngineFace.h"
 #include "foundation/core/Clock.h"
 #include "foundation/core/FoundationInit.h"
@@ -197,7 +198,7 @@ void ZOUniverse::LoadSector(ZUString inName)
     {
       StoreFlag(ZFEngineLoadingThreadedFlag(), 1);
       if (ZUPlatformWindow* mainWindow = GetMainWindow())
-        mainWindow->mIsCameraViewRenderingEnabled = 0;
+        mainWindow->mShouldRenderCameraViews = 0;
       ZUString* heapName = new ZUString(inName);
       StoreFlag(ZFEngineDidFinishLoadingThreadedFlag(), 0);
       if (ZOGameConfiguration* nextGame = ZFGetNextGame())
@@ -566,9 +567,49 @@ int32 ZOUniverse::ExecuteCommand(const ZChar* inCommand)
     }
     return 1;
   }
+  if (word == u"FARPLANE" || word == u"FARCLIP")
+  {
+    ZFSetFirstViewFarPlane(cursor);
+    return 1;
+  }
+  if (word == u"NEARPLANE" || word == u"NEARCLIP")
+  {
+    ZFSetFirstViewNearPlane(cursor);
+    return 1;
+  }
+  if (word == u"FPS")
+  {
+    gShowFrameRate = !gShowFrameRate;
+    return 1;
+  }
   if (word == u"SUICIDE" || word == u"OUCH")
   {
     ZFForceDamageFirstLocalPlayer(word == u"SUICIDE" ? 100000.0f : 100.0f);
+    return 1;
+  }
+  if (word == u"CAMERAPRESET" || word == u"CP")
+  {
+    ZFCameraPresetCommand(cursor);
+    return 1;
+  }
+  if (word == u"LIGHTINGTYPE" || word == u"LT")
+  {
+    ZFLightingTypeCommand(cursor);
+    return 1;
+  }
+  if (word == u"SHOW")
+  {
+    ZFShowCommand(cursor);
+    return 1;
+  }
+  if (word == u"FRUSTUM")
+  {
+    ZFToggleFrustumUpdate();
+    return 1;
+  }
+  if (word == u"FRUSTUMCULLING")
+  {
+    ZFToggleFrustumCulling();
     return 1;
   }
   if (word == u"CHECKOCTREE")

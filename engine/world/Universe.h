@@ -154,6 +154,9 @@ public:
   // Console lines that reach the universe: LOADSECTOR and UNLOADSECTOR (1 for them, also with
   // a missing name); every other line goes on to the sectors' handler.
   int32 ExecuteCommand(const ZChar* inCommand);
+  // The editor's question about a view setting (LIGHTINGTYPE or LT, SHOW); 1 when outValue
+  // was written.
+  int32 QueryViewSetting(const ZChar* inQuery, int32& outValue);
 
   // Sector loading (SectorLoading.cpp). A sector name is a container identifier looked up in the
   // file manager's table; an empty name asks the user for a file first. In the editor the load
