@@ -15,6 +15,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/AgeiaPhysXStuff.h"
 #include "engine/physics/Octree.h"
+#include "engine/render/RenderEngineFace.h"
 #include "engine/render/Shaders.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/world/Avatar.h"
@@ -181,6 +182,26 @@ void ZFTogglePause()
 {
   if (gZarnith)
     gZarnith->TogglePause();
+}
+
+ZUArray<ZCDebugTextRecord>* ZFGetDebugTextRecords()
+{
+  return gZarnith ? &gZarnith->mDebugTextRecords : nullptr;
+}
+
+ZOObject* ZFGetMidFont()
+{
+  return gZarnith ? gZarnith->mMidFont : nullptr;
+}
+
+ZUArray<ZOObject*>* ZFGetPostponedDistortionSet()
+{
+  return gZarnith ? &gZarnith->mPostponedDistortionSet : nullptr;
+}
+
+ZUArray<ZOObject*>* ZFGetCubeMapRenderersNeedingUpdate()
+{
+  return gZarnith ? &gZarnith->mCubeMapRenderersNeedingUpdate : nullptr;
 }
 
 void ZFToggleNetDebugText()

@@ -109,6 +109,8 @@ public:
   bool GetDebugFlag(const ZChar* inWord, int32& outValue) const;
   bool IsOctreeDrawn() const { return (mDebugDrawFlags & ECDF_Octree) != 0; }
   void ToggleDebugDrawFlags(uint32 inBits) { mDebugDrawFlags ^= inBits; }
+  // Gathers and draws the view (the frame passes); nothing is drawn until they exist.
+  void Render(int32 inPickPass) { (void)inPickPass; }
   // The box is outside one of the frustum planes.
   bool IsBoxOutsideFrustum(const ZCVector3& inMin, const ZCVector3& inMax) const;
 

@@ -1,11 +1,21 @@
 #include "engine/render/RenderView.h"
 
+#include <cmath>
+
+#include "d3d/D3D.h"
+#include "d3d/D3DRenderFunctions.h"
+#include "engine/render/2DDrawer.h"
+#include "engine/render/DebugText.h"
+#include "engine/render/DisplaySettings.h"
+#include "engine/render/FrameSeams.h"
+#include "engine/render/RenderEngineFace.h"
 #include "engine/render/ViewScreens.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/PlatformThreadManager.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/io/IniCache.h"
+#include "foundation/object/NamedObjectRegistry.h"
 #include "foundation/platform/PlatformFunctions.h"
 
 ZREFL_DEFINE_CLASS(ZOTexture, ZOTEXTURE_MEMBERS)
@@ -36,6 +46,13 @@ private:
   ZUPlatformLock* mUIStackLock;
 };
 
+constexpr uint32 kClearAll = 0x7;  // target, depth and stencil
+constexpr int32 kSolidFill = 2;
+constexpr float kDebugTextLeft = 40.0f;
+constexpr float kDebugTextTop = 20.0f;
+constexpr float kDebugTextLineHeight = 30.0f;
+constexpr float kFrameTimeLeft = 20.0f;
+constexpr float kFrameTimeTop = 20.0f;
 }  // namespace
 
 void ZOTexture::RebuildPlatformTexture()
@@ -43,7 +60,8 @@ void ZOTexture::RebuildPlatformTexture()
 }
 
 ZURenderView::ZURenderView(float inWidth, float inHeight)
-    : mClearColor(0, 0, 0, 255),
+    : m2DDrawer(nullptr),
+      mClearColor(0, 0, 0, 255),
       mWidth(inWidth),
       mHeight(inHeight),
       mMouseX(0.0f),
@@ -61,10 +79,15 @@ ZURenderView::ZURenderView(float inWidth, float inHeight)
   mClearColor = ZCByteColor(channel(u"ClearColorRed", u"EditorClearColorRed"),
                             channel(u"ClearColorGreen", u"EditorClearColorGreen"),
                             channel(u"ClearColorBlue", u"EditorClearColorBlue"), 255);
+  m2DDrawer = new ZU2DDrawer;
+  m2DDrawer->SetPixelOrigin(ZCVector2(-0.5f, -0.5f));
 }
 
 ZURenderView::~ZURenderView()
 {
+  ZFAssert(m2DDrawer);
+  delete m2DDrawer;
+  m2DDrawer = nullptr;
   mCameraViews.Clear();
   if (mUIStackLock && gThreadManager)
     gThreadManager->DeleteLock(&mUIStackLock);
@@ -349,7 +372,112 @@ void ZURenderView::ShowLoadingScreen()
 
 void ZURenderView::Render()
 {
+  if (!gD3DDevice)
+  {
+    mTimeOfLastRender = gTotalTime;
+    return;
+  }
+  ZRSetFrameConstants();
+  // The scene target: the back buffer until the scene texture and post-processing exist.
+  ZRSetDepthStencilTexture(nullptr, 1);
+  int32 depthTest = 0;
+  int32 depthWrite = 0;
+  int32 compare = 0;
+  ZRGetDepthState(depthTest, depthWrite, compare);
+  ZRSetDepthState(0, 1, compare);
+  ZRClear(kClearAll, mClearColor, 1.0f, 0);
+  ZRBeginScene();
+  if (mShouldRenderCameraViews)
+  {
+    // The cube-map renderers draw with this view once they exist; the list is only emptied.
+    if (ZUArray<ZOObject*>* cubeMaps = ZFGetCubeMapRenderersNeedingUpdate())
+      cubeMaps->Reset();
+    for (ZUCameraView& view : mCameraViews)
+      view.Render(0);
+  }
+  else
+  {
+    ZRResetBlendCache();
+  }
+  bool screensDrawn = false;
+  ZOUIScreen* top = GetTopScreen();
+  if (top && gMSAALevel > 0 && !gIsEditor && ZFScreenWantsAAWithoutDistortion(top))
+  {
+    ZRBindMSAATargets();
+    DrawScreens();
+    ZRResolveMSAA();
+    screensDrawn = true;
+  }
+  // The postponed distortion pass comes with the frame passes; the set never outlives a frame.
+  if (ZUArray<ZOObject*>* distortion = ZFGetPostponedDistortionSet())
+    distortion->Reset();
+  if (!screensDrawn)
+    DrawScreens();
+  ZRSetDepthStencilEnabled(0);
+  ZRApplyPostEffects(1);
+  ZRSetDepthStencilEnabled(1);
+  ZREndScene();
   mTimeOfLastRender = gTotalTime;
+  ZRPresent(this);
+}
+
+ZUString ZFFormatFrameTimeLine(float inDeltaTime)
+{
+  // Ticks per second to one decimal: 10 / dt rounded half up, then tenths.
+  const float ticks = std::floor(10.0f / inDeltaTime + 0.5f) / 10.0f;
+  return ZUString::Format(u"Ticks per second: %0.1f\tSeconds per tick: %0.4f", ticks, inDeltaTime);
+}
+
+void ZURenderView::DrawScreens()
+{
+  ZUViewLock lock(mUIStackLock);
+  ZUViewLock registryLock(gNamedObjectRegistry.mLock.load());
+  ZRSetViewport(ZCRect(0.0f, 0.0f, mWidth, mHeight));
+  int32 depthTest = 0;
+  int32 depthWrite = 0;
+  int32 compare = 0;
+  ZRGetDepthState(depthTest, depthWrite, compare);
+  ZRSetDepthState(0, 0, compare);
+  ZRSetFillMode(kSolidFill);
+  ZRResetBlendCache();
+  ZRSetBlendMode(EBM_Translucent, 0.0f, 0);
+  const int32 topIndex = mUIStack.GetLastIndex();
+  for (int32 i = 0; i < mUIStack.GetLength(); ++i)
+  {
+    ZOUIScreen* screen = mUIStack[i];
+    if (screen && (i == topIndex || ZFIsAlwaysVisibleScreen(screen)))
+      ZFDrawScreen(screen, m2DDrawer);
+  }
+  m2DDrawer->SetColor(ZCByteColor(255, 255, 255, 255));
+  m2DDrawer->SetFont(ZFGetMidFont());
+  if (ZUArray<ZCDebugTextRecord>* records = ZFGetDebugTextRecords())
+  {
+    float y = kDebugTextTop;
+    for (int32 i = 0; i < records->GetLength();)
+    {
+      ZCDebugTextRecord& record = (*records)[i];
+      if (gTotalTime < record.mExpirationTime)
+      {
+        m2DDrawer->SetColor(record.mColor);
+        m2DDrawer->DrawText(kDebugTextLeft, y, record.mText);
+        y += kDebugTextLineHeight;
+        ++i;
+      }
+      else
+      {
+        // The record that takes its place is looked at next.
+        records->RemoveAt(i);
+      }
+    }
+  }
+  if (gShowFrameRate && gFrameDeltaTime > 0.0f)
+  {
+    m2DDrawer->SetColor(ZCByteColor(255, 255, 255, 255));
+    m2DDrawer->SetFont(ZFGetMidFont());
+    m2DDrawer->DrawText(kFrameTimeLeft, kFrameTimeTop, ZFFormatFrameTimeLine(gFrameDeltaTime));
+  }
+  m2DDrawer->Flush();
+  m2DDrawer->Reset();
 }
 
 void ZURenderView::SetCameraViewLayout(int32 inCount)

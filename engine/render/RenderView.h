@@ -12,6 +12,7 @@
 #include "foundation/object/Reflection.h"
 
 class ZOUIScreen;
+class ZU2DDrawer;
 class ZUPlatformLock;
 
 // A texture object: its top mip level's size and its storage format. 0 compression is
@@ -35,6 +36,9 @@ public:
 
 // The FPS switch: the render view draws the frame-time line while it is set.
 extern int32 gShowFrameRate;
+
+// The FPS line for a frame time: "Ticks per second: %0.1f\tSeconds per tick: %0.4f".
+ZUString ZFFormatFrameTimeLine(float inDeltaTime);
 
 // The view of one window: the scene through its camera views, then its stack of user-interface
 // screens (bottom first). The stack is changed and walked under mUIStackLock.
@@ -74,8 +78,12 @@ public:
   // Pushes [Game] LoadingScreen when it names a screen.
   void ShowLoadingScreen();
 
-  // Draws one frame; here only the frame's time is recorded.
+  // Draws one frame: the camera views into the scene target, the screens, the post effects,
+  // then presents. Without a device only the frame's time is recorded.
   void Render();
+  // The screens (the top one and the always-visible ones, bottom up), the debug texts and the
+  // frame-time line.
+  void DrawScreens();
   // 1 or 4 views (4 in the editor's main window); the eye of the view that carries it over
   // (view 0 of one, view 3 of four) survives the change.
   void SetCameraViewLayout(int32 inCount);
@@ -94,6 +102,7 @@ public:
   // A copy of a screen template: no container, a fresh name, the template remembered.
   static ZOUIScreen* InstanceScreen(ZOUIScreen* inTemplate);
 
+  ZU2DDrawer* m2DDrawer;
   ZCByteColor mClearColor;
   float mWidth;
   float mHeight;

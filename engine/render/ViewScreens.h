@@ -30,3 +30,8 @@ bool ZFGetScreenElementTop(ZOUIScreen* inScreen, const ZChar* inName, float& out
 // The view is the main window's; the main window takes the mouse again.
 bool ZFIsMainWindowView(const ZURenderView* inView);
 void ZFCaptureMainWindowMouse();
+class ZU2DDrawer;
+// The screen's mIsAlwaysVisible, and its draw with the view's drawer.
+bool ZFIsAlwaysVisibleScreen(ZOUIScreen* inScreen);
+bool ZFScreenWantsAAWithoutDistortion(ZOUIScreen* inScreen);
+void ZFDrawScreen(ZOUIScreen* inScreen, ZU2DDrawer* inDrawer);

@@ -87,3 +87,18 @@ void ZFCaptureMainWindowMouse()
   if (gWindowManager && gWindowManager->mMainWindow)
     gWindowManager->mMainWindow->SetMouseCapture(true);
 }
+
+bool ZFIsAlwaysVisibleScreen(ZOUIScreen* inScreen)
+{
+  return inScreen->mIsAlwaysVisible != 0;
+}
+
+bool ZFScreenWantsAAWithoutDistortion(ZOUIScreen* inScreen)
+{
+  return inScreen->mHackEnableAAByForcingOffDistortion != 0;
+}
+
+void ZFDrawScreen(ZOUIScreen* inScreen, ZU2DDrawer* inDrawer)
+{
+  inScreen->Draw(inDrawer);
+}
