@@ -797,8 +797,14 @@ void ZEEntity::RepairDonkReferences()
 
 ZPInt ZEEntity::SetCollisionMembers(ZPBool inMovementBlocking, ZPBool inMovementColliding)
 {
-  (void)inMovementBlocking;
-  (void)inMovementColliding;
+  // Only the members: skip flags, physics and the octree follow elsewhere. An entity without a
+  // main donk still takes its blocking switch.
+  mCanBlock = inMovementBlocking;
+  if (mMainDonk)
+  {
+    mMainDonk->mIsMovementBlocking = inMovementBlocking;
+    mMainDonk->mIsMovementColliding = inMovementColliding;
+  }
   return 0;
 }
 
