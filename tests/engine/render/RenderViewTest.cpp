@@ -3,6 +3,10 @@
 #include <thread>
 #include <vector>
 
+#include "d3d/D3D.h"
+#include "d3d/standin/RecordingDevice.h"
+#include "engine/render/2DDrawer.h"
+#include "engine/render/DebugText.h"
 #include "engine/render/RenderView.h"
 #include "engine/ui/UIElements.h"
 #include "foundation/core/PlatformThreadManager.h"
@@ -198,4 +202,54 @@ TEST_F(RenderViewTest, TwoThreadsPushingAThousandScreensEachLeaveTwoThousand)
   for (ZOUIScreen* screen : screens)
     told += screen->mRenderView == &view ? 1 : 0;
   EXPECT_EQ(told, 2000);
+}
+
+TEST_F(RenderViewTest, ExpiredDebugTextsAreDroppedInPlaceAndTheLiveOnesStackFromTwenty)
+{
+  D3DSetBackEnd(ED3DBE_Recording);
+  gD3D = Direct3DCreate9(D3D_SDK_VERSION);
+  ASSERT_NE(gD3D, nullptr);
+  D3DPRESENT_PARAMETERS parameters = {};
+  parameters.BackBufferWidth = 64;
+  parameters.BackBufferHeight = 64;
+  parameters.BackBufferCount = 1;
+  parameters.Windowed = 1;
+  ASSERT_EQ(gD3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                               &parameters, &gD3DDevice),
+            D3D_OK);
+  ZOZarnith* engine = CreateEngineObject();
+  ASSERT_TRUE(engine);
+  gZarnith = engine;
+  const float savedTime = gTotalTime;
+  gTotalTime = 10.0f;
+  const float expiries[] = {11.0f, 9.0f, 12.0f};
+  const ZChar* texts[] = {u"first", u"expired", u"third"};
+  for (int32 i = 0; i < 3; ++i)
+  {
+    ZCDebugTextRecord record;
+    record.mText = ZUString(texts[i]);
+    record.mExpirationTime = expiries[i];
+    record.mColor = ZCByteColor(1, 2, 3, 255);
+    engine->mDebugTextRecords.Append(record);
+  }
+  {
+    ZURenderView view(64.0f, 64.0f);
+    view.DrawScreens();
+    const std::vector<ZCDrawnText>& drawn = view.m2DDrawer->mLastFlushed;
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].mText, ZUString(u"first"));
+    EXPECT_FLOAT_EQ(drawn[0].mPosition.mX, 40.0f);
+    EXPECT_FLOAT_EQ(drawn[0].mPosition.mY, 20.0f);
+    EXPECT_EQ(drawn[1].mText, ZUString(u"third"));
+    EXPECT_FLOAT_EQ(drawn[1].mPosition.mY, 50.0f);
+    EXPECT_EQ(drawn[1].mColor.mB, 3);
+    EXPECT_EQ(engine->mDebugTextRecords.GetLength(), 2);
+  }
+  gTotalTime = savedTime;
+  gZarnith = nullptr;
+  engine->SetIsRoot(false);
+  gD3DDevice->Release();
+  gD3DDevice = nullptr;
+  gD3D->Release();
+  gD3D = nullptr;
 }
