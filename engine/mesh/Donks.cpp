@@ -55,6 +55,9 @@ void ZOVisibleDonk::AddToWorld()
   UpdateDonkToEntity();
   UpdateWorldTransform();
   ZUDynOctreeNode::sRootOctree->AddDonk(this);
+  UpdateMeshSkipBit();
+  // Lights keep no lighters of their own; there are none of them here yet.
+  mAreLightersInvalid = 1;
 }
 
 void ZOVisibleDonk::RemoveFromWorld()
@@ -115,7 +118,10 @@ void ZOVisibleDonk::UpdateWorldTransform()
         world.mZ > mWorldSpaceBoundingBox.mMax.mZ ? world.mZ : mWorldSpaceBoundingBox.mMax.mZ;
   }
   if (mOctreeNode)
+  {
     mOctreeNode->UpdateDonk(this);
+    mAreLightersInvalid = 1;
+  }
 }
 
 void ZOVisibleDonk::UpdateDonkToEntity()

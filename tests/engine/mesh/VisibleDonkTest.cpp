@@ -155,3 +155,30 @@ TEST_F(VisibleDonkTest, TheTemplateDefaultsNoDataFixes)
   EXPECT_EQ(donk->mIsShadowCaster, 1);
   EXPECT_EQ(donk->mScale, ZCVector3(1.0f, 1.0f, 1.0f));
 }
+
+TEST_F(VisibleDonkTest, EnteringTheOctreeMarksTheLightersAndTheMeshBitButALeftOutDonkKeepsItsFlags)
+{
+  struct Case
+  {
+    ZPBool mDontAddToOctree;
+    bool mInOctree;
+  };
+  for (const Case c : {Case{0, true}, Case{1, false}})
+  {
+    SCOPED_TRACE(c.mDontAddToOctree);
+    ZOVisibleDonk* donk = LooseDonk();
+    donk->mIsMovementColliding = 1;
+    donk->mDontAddToOctree = c.mDontAddToOctree;
+    donk->mSkipFlags = 0;
+    donk->mAreLightersInvalid = 0;
+    donk->AddToWorld();
+    EXPECT_EQ(donk->mOctreeNode != nullptr, c.mInOctree);
+    EXPECT_EQ(donk->mAreLightersInvalid != 0, c.mInOctree);
+    EXPECT_EQ(donk->mSkipFlags, c.mInOctree ? static_cast<uint32>(EDSF_KeptBit) : 0u);
+    // Moving inside the octree asks for relighting again.
+    donk->mAreLightersInvalid = 0;
+    donk->SetLocation(ZCVector3(3.0f, 0.0f, 0.0f));
+    EXPECT_EQ(donk->mAreLightersInvalid != 0, c.mInOctree);
+    donk->RemoveFromWorld();
+  }
+}
