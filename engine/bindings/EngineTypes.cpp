@@ -87,7 +87,13 @@ void SetEntityDefaults(ZOObject* ioTemplate)
 
 void SetVisibleDonkDefaults(ZOObject* ioTemplate)
 {
-  static_cast<ZOVisibleDonk*>(ioTemplate)->mScale = ZCVector3(1.0f, 1.0f, 1.0f);
+  // Defaults no data fixes: the middle draw layer, a mass not yet computed, lit and casting.
+  auto* donk = static_cast<ZOVisibleDonk*>(ioTemplate);
+  donk->mScale = ZCVector3(1.0f, 1.0f, 1.0f);
+  donk->mDrawPlane = 1;
+  donk->mAmbulationMass = -1.0f;
+  donk->mShouldBeLit = 1;
+  donk->mIsShadowCaster = 1;
 }
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/AgeiaPhysXStuff.h"
 #include "engine/physics/Octree.h"
+#include "engine/render/RenderEngineFace.h"
 #include "engine/render/Shaders.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/world/Avatar.h"
@@ -182,6 +183,32 @@ void ZFTogglePause()
 {
   if (gZarnith)
     gZarnith->TogglePause();
+}
+
+ZUArray<ZCDebugTextRecord>* ZFGetDebugTextRecords()
+{
+  return gZarnith ? &gZarnith->mDebugTextRecords : nullptr;
+}
+
+ZOObject* ZFGetMidFont()
+{
+  return gZarnith ? gZarnith->mMidFont : nullptr;
+}
+
+ZUArray<ZOObject*>* ZFGetPostponedDistortionSet()
+{
+  return gZarnith ? &gZarnith->mPostponedDistortionSet : nullptr;
+}
+
+ZUArray<ZOObject*>* ZFGetCubeMapRenderersNeedingUpdate()
+{
+  return gZarnith ? &gZarnith->mCubeMapRenderersNeedingUpdate : nullptr;
+}
+
+void ZFToggleNetDebugText()
+{
+  if (gZarnith)
+    gZarnith->mShouldShowNetDebugText = !gZarnith->mShouldShowNetDebugText;
 }
 
 int32& ZFEngineLoadingThreadedFlag()
@@ -454,7 +481,7 @@ void ZOZarnith::HandleSectorFinishedLoading()
   if (mEnableCameraRenderingWhenFinishedLoading)
   {
     if (ZUPlatformWindow* mainWindow = gWindowManager ? gWindowManager->mMainWindow : nullptr)
-      mainWindow->mIsCameraViewRenderingEnabled = 1;
+      mainWindow->mShouldRenderCameraViews = 1;
   }
   SetErrorMessage(nullptr, nullptr);
   if (gStartupScreens.mIsInitialLoad)
@@ -684,8 +711,7 @@ int32 ZOZarnith::QueryViewSetting(const ZChar* inQuery, int32& outValue)
     outValue = gUseExternalPhysicsEngine && ZPhIsVisualizationEnabled(setting.GetCString()) ? 1 : 0;
     return 1;
   }
-  // Every other query is the universe's, which comes with the world.
-  return 0;
+  return gUniverse ? gUniverse->QueryViewSetting(inQuery, outValue) : 0;
 }
 
 void ZOZarnith::SetErrorMessage(const ZChar* inTextKey, const ZChar* inBoxKey)

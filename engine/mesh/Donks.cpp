@@ -9,6 +9,8 @@ ZREFL_DEFINE_CLASS(ZOVisibleDonk, ZOVISIBLEDONK_MEMBERS)
 ZREFL_DEFINE_CLASS(ZODecalDonk, ZODECALDONK_MEMBERS)
 ZREFL_DEFINE_CLASS(ZORigidMeshDonk, ZORIGIDMESHDONK_MEMBERS)
 
+int32 gDrawDecalBoxes = 0;
+
 ZOVisibleDonk::ZOVisibleDonk()
     : mLocation(0.0f, 0.0f, 0.0f),
       mRotation(0, 0, 0),
@@ -23,11 +25,20 @@ ZOVisibleDonk::ZOVisibleDonk()
       mOctreeNode(nullptr),
       mSkipFlags(0),
       mInvisiblePerBrain(0),
-      mDontAddToOctree(0)
+      mDontAddToOctree(0),
+      mShouldUseDonkToEntity(0),
+      mShouldFlipCulling(0),
+      mDrawPlane(1),
+      mAmbulationMass(-1.0f),
+      mAreLightersInvalid(0),
+      mShouldBeLit(1),
+      mIsShadowCaster(1)
 {
   mObjectToWorld.SetIdentity();
   mWorldToObject.SetIdentity();
   mDonkToEntity.SetIdentity();
+  mEntityToDonk.SetIdentity();
+  mWorldToObjectJustRotation.SetIdentity();
 }
 
 ZOVisibleDonk::~ZOVisibleDonk()
@@ -44,6 +55,9 @@ void ZOVisibleDonk::AddToWorld()
   UpdateDonkToEntity();
   UpdateWorldTransform();
   ZUDynOctreeNode::sRootOctree->AddDonk(this);
+  UpdateMeshSkipBit();
+  // Lights keep no lighters of their own; there are none of them here yet.
+  mAreLightersInvalid = 1;
 }
 
 void ZOVisibleDonk::RemoveFromWorld()
@@ -55,10 +69,26 @@ void ZOVisibleDonk::RemoveFromWorld()
 
 void ZOVisibleDonk::UpdateWorldTransform()
 {
-  if (mOwner)
+  if (mOwner && mShouldUseDonkToEntity)
     mObjectToWorld.SetToProduct(ZFGetDonkOwnerObjectToWorld(mOwner), mDonkToEntity);
-  else
+  else if (mOwner)
+    mObjectToWorld = ZFGetDonkOwnerObjectToWorld(mOwner);
+  else if (mShouldUseDonkToEntity)
     mObjectToWorld = mDonkToEntity;
+  else
+    mObjectToWorld.SetIdentity();
+  // Rows are the normalised columns of the rotation part: the inverse rotation without scale.
+  mWorldToObjectJustRotation.SetIdentity();
+  for (int32 row = 0; row < 3; ++row)
+  {
+    ZCVector3 axis = mObjectToWorld.GetAxis(row);
+    if (axis.GetLengthSquared() > 0.0f)
+      axis.Normalize();
+    else
+      axis = ZCVector3(mWorldToObjectJustRotation.mElements[row * 4], mWorldToObjectJustRotation.mElements[row * 4 + 1],
+                       mWorldToObjectJustRotation.mElements[row * 4 + 2]);
+    mWorldToObjectJustRotation.SetRow(row, axis.mX, axis.mY, axis.mZ, 0.0f);
+  }
   mWorldToObject.SetInverse(mObjectToWorld);
   // The world box holds the eight transformed corners of the local box.
   const ZCVector3& low = mLocalBoundingBox.mMin;
@@ -88,12 +118,73 @@ void ZOVisibleDonk::UpdateWorldTransform()
         world.mZ > mWorldSpaceBoundingBox.mMax.mZ ? world.mZ : mWorldSpaceBoundingBox.mMax.mZ;
   }
   if (mOctreeNode)
+  {
     mOctreeNode->UpdateDonk(this);
+    mAreLightersInvalid = 1;
+  }
 }
 
 void ZOVisibleDonk::UpdateDonkToEntity()
 {
+  if (mLocation == ZCVector3(0.0f, 0.0f, 0.0f) && mRotation.mPitch == 0 && mRotation.mYaw == 0 &&
+      mRotation.mRoll == 0 && mScale == ZCVector3(1.0f, 1.0f, 1.0f))
+  {
+    mShouldUseDonkToEntity = 0;
+    return;
+  }
   mDonkToEntity.SetFromTranslationEulerRotAndScale(mLocation, mRotation, mScale);
+  mEntityToDonk.SetInverse(mDonkToEntity);
+  mShouldUseDonkToEntity = 1;
+}
+
+void ZOVisibleDonk::SetLocation(const ZCVector3& inLocation)
+{
+  // An attached donk's place comes from its attachment, which has no parent here yet.
+  mLocation = inLocation;
+  UpdateDonkToEntity();
+  UpdateWorldTransform();
+}
+
+void ZOVisibleDonk::SetRotation(const ZCEulerRot& inRotation)
+{
+  mRotation = inRotation;
+  UpdateDonkToEntity();
+  UpdateWorldTransform();
+}
+
+void ZOVisibleDonk::SetScale(const ZCVector3& inScale)
+{
+  mScale = inScale;
+  UpdateDonkToEntity();
+  UpdateWorldTransform();
+  UpdateFlipCulling();
+}
+
+void ZOVisibleDonk::SetInvisible(ZPBool inInvisible)
+{
+  mInvisible = inInvisible;
+  if (!inInvisible)
+    UpdateWorldTransform();
+  UpdateSkipFlags();
+}
+
+bool ZOVisibleDonk::UpdateFlipCulling()
+{
+  float product = mScale.mX * mScale.mY * mScale.mZ;
+  if (mOwner)
+  {
+    const ZCVector3& ownerScale = ZFGetDonkOwnerScale(mOwner);
+    product *= ownerScale.mX * ownerScale.mY * ownerScale.mZ;
+  }
+  mShouldFlipCulling = product < 0.0f ? 1 : 0;
+  return mShouldFlipCulling != 0;
+}
+
+void ZOVisibleDonk::UpdateMeshSkipBit()
+{
+  // Skinned mesh donks derive from no class here yet; rigid mesh donks are the meshes.
+  mSkipFlags = IsOfClass(ZORigidMeshDonk::sClass) ? 0 : EDSF_KeptBit;
+  UpdateSkipFlags();
 }
 
 float ZOVisibleDonk::GetBoundingRadius()

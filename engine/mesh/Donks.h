@@ -73,7 +73,16 @@ enum EDonkSkipFlags : uint32
   X(Member, ZUDynOctreeNode*, mOctreeNode, ZREFL_PRIM(PtrMirror), 0x1) \
   X(Member, ZPUInt, mSkipFlags, ZREFL_PRIM(UInt), 0x0)                 \
   X(Member, ZPUInt, mInvisiblePerBrain, ZREFL_PRIM(UInt), 0x0)               \
-  X(Member, ZPBool, mDontAddToOctree, ZREFL_PRIM(Bool), 0x0)
+  X(Member, ZPBool, mDontAddToOctree, ZREFL_PRIM(Bool), 0x0)                 \
+  X(Member, ZPBool, mShouldUseDonkToEntity, ZREFL_PRIM(Bool), 0x0)           \
+  X(Member, ZCMatrix, mEntityToDonk, ZREFL_RECORD(ZCMatrix), 0x0)            \
+  X(Member, ZCMatrix, mWorldToObjectJustRotation, ZREFL_RECORD(ZCMatrix), 0x0) \
+  X(Member, ZPBool, mShouldFlipCulling, ZREFL_PRIM(Bool), 0x0)               \
+  X(Member, int32, mDrawPlane, ZREFL_PRIM(Int), 0x0)                         \
+  X(Member, float, mAmbulationMass, ZREFL_PRIM(Float), 0x0)                  \
+  X(Member, ZPBool, mAreLightersInvalid, ZREFL_PRIM(Bool), 0x0)              \
+  X(Member, ZPBool, mShouldBeLit, ZREFL_PRIM(Bool), 0x0)                     \
+  X(Member, ZPBool, mIsShadowCaster, ZREFL_PRIM(Bool), 0x0)
 
 class ZOVisibleDonk : public ZODonk
 {
@@ -95,8 +104,18 @@ public:
   // mObjectToWorld = owner's mObjectToWorld x mDonkToEntity, its inverse, and the world box; a
   // donk in the octree is re-placed there.
   virtual void UpdateWorldTransform();
-  // mDonkToEntity from mLocation, mRotation and mScale.
+  // mDonkToEntity and mEntityToDonk from mLocation, mRotation and mScale; a donk exactly on its
+  // entity (location and rotation 0, scale exactly 1) uses none and leaves both matrices alone.
   virtual void UpdateDonkToEntity();
+  // When attached the location follows the attachment instead.
+  void SetLocation(const ZCVector3& inLocation);
+  void SetRotation(const ZCEulerRot& inRotation);
+  void SetScale(const ZCVector3& inScale);
+  void SetInvisible(ZPBool inInvisible);
+  // The total scale (the donk's times its owner's) mirrors the donk; returns the new value.
+  bool UpdateFlipCulling();
+  // Bit 2 for every donk that is not a rigid or skinned mesh donk; then UpdateSkipFlags.
+  void UpdateMeshSkipBit();
   virtual ZCBox3 GetLocalBoundingBox() { return mLocalBoundingBox; }
   virtual float GetBoundingRadius();
   // The donk's own segment and sphere tests; the base has no surface, so nothing is hit.
@@ -140,6 +159,9 @@ public:
 
   ZREFL_REFLECTED_CLASS(ZOVisibleDonk)
 };
+
+// The SHOW DECALBOXES switch: decals draw their projection boxes while it is set.
+extern int32 gDrawDecalBoxes;
 
 // A projected decal. Decals are rebuilt by the level rather than kept in an entity's donk list.
 #define ZODECALDONK_MEMBERS(X)

@@ -25,6 +25,7 @@
 
 ZUArray<ZOVisibleDonk*> gBroadphaseHitDonks;
 int32 sMaxBroadphaseHitDonkCount = 0;
+int32 gDrawSweeps = 0;
 
 namespace
 {

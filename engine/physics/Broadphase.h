@@ -5,9 +5,13 @@
 
 #include "foundation/core/Array.h"
 #include "foundation/core/ZarnithTypes.h"
+#include "foundation/math/FrustumPlane.h"
 #include "foundation/math/ZarnithMath.h"
 
 class ZOVisibleDonk;
+
+// The SHOW SWEEPS switch: the sweeps add debug drawing (EQF_DebugDraw) while it is set.
+extern int32 gDrawSweeps;
 
 // Query flags (one word passed to every query).
 constexpr uint32 EQF_Line = 0x1;              // LineCheckFirst: world boxes only, nearest hit
@@ -18,12 +22,6 @@ constexpr uint32 EQF_SweptBoxes = 0x80;       // box walk: boxes swept by the ow
 // The flag bits matched against a donk's mSkipFlags.
 constexpr uint32 EQF_SkipMask = 0x262;
 
-// A view frustum plane for CollectDonksInFrustum: a point on it and its outward normal.
-struct ZCFrustumPlane
-{
-  ZCVector3 mPoint;
-  ZCVector3 mNormal;
-};
 
 // The shared candidate array of LineCheckBoxes, CollectConvexOverlaps and
 // CollectDonksOverlappingShape, and the most it ever held.

@@ -1,12 +1,26 @@
 #include "engine/render/RenderView.h"
 
+#include <cmath>
+
+#include "d3d/D3D.h"
+#include "d3d/D3DRenderFunctions.h"
+#include "engine/render/2DDrawer.h"
+#include "engine/render/DebugText.h"
+#include "engine/render/DisplaySettings.h"
+#include "engine/render/FrameSeams.h"
+#include "engine/render/RenderEngineFace.h"
 #include "engine/render/ViewScreens.h"
+#include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/PlatformThreadManager.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/io/IniCache.h"
+#include "foundation/object/NamedObjectRegistry.h"
+#include "foundation/platform/PlatformFunctions.h"
 
 ZREFL_DEFINE_CLASS(ZOTexture, ZOTEXTURE_MEMBERS)
+
+int32 gShowFrameRate = 0;
 
 namespace
 {
@@ -15,70 +29,68 @@ namespace
 class ZUViewLock
 {
 public:
-  explicit ZUViewLock(ZUPlatformLock* inLock) : mLock(inLock)
+  explicit ZUViewLock(ZUPlatformLock* inLock) : mUIStackLock(inLock)
   {
-    if (mLock)
-      mLock->Lock();
+    if (mUIStackLock)
+      mUIStackLock->Lock();
   }
   ~ZUViewLock()
   {
-    if (mLock)
-      mLock->Unlock();
+    if (mUIStackLock)
+      mUIStackLock->Unlock();
   }
   ZUViewLock(const ZUViewLock&) = delete;
   ZUViewLock& operator=(const ZUViewLock&) = delete;
 
 private:
-  ZUPlatformLock* mLock;
+  ZUPlatformLock* mUIStackLock;
 };
 
-// Where the stand-in camera starts until the renderer sets its own values.
-constexpr float kDefaultNearPlane = 10.0f;
-constexpr float kDefaultFarPlane = 100000.0f;
-constexpr float kDefaultFieldOfView = 1.5707964f;
+constexpr uint32 kClearAll = 0x7;  // target, depth and stencil
+constexpr int32 kSolidFill = 2;
+constexpr float kDebugTextLeft = 40.0f;
+constexpr float kDebugTextTop = 20.0f;
+constexpr float kDebugTextLineHeight = 30.0f;
+constexpr float kFrameTimeLeft = 20.0f;
+constexpr float kFrameTimeTop = 20.0f;
 }  // namespace
 
 void ZOTexture::RebuildPlatformTexture()
 {
 }
 
-ZUCameraView::ZUCameraView()
-    : mNearPlane(kDefaultNearPlane),
-      mFarPlane(kDefaultFarPlane),
-      mEyeLocation(0.0f, 0.0f, 0.0f),
-      mEyeRotation(0, 0, 0),
-      mFieldOfView(kDefaultFieldOfView),
-      mLightingType(ECVL_Lit),
-      mOwnerBrain(nullptr)
-{
-}
-
-void ZUCameraView::SetLocationAndRotation(const ZCVector3& inLocation, const ZCEulerRot& inRotation)
-{
-  mEyeLocation = inLocation;
-  mEyeRotation = inRotation;
-}
-
 ZURenderView::ZURenderView(float inWidth, float inHeight)
-    : mClearColor(0, 0, 0, 255),
+    : m2DDrawer(nullptr),
+      mClearColor(0, 0, 0, 255),
       mWidth(inWidth),
       mHeight(inHeight),
       mMouseX(0.0f),
       mMouseY(0.0f),
-      mLock(gThreadManager ? gThreadManager->CreateLock() : nullptr),
-      mLastRenderTime(0.0f),
+      mUIStackLock(gThreadManager ? gThreadManager->CreateLock() : nullptr),
+      mTimeOfLastRender(0.0f),
       mRenderInterval(1.0f),
-      mIsCameraViewRenderingEnabled(1)
+      mShouldRenderCameraViews(1),
+      mCameraViewsTop(0.0f)
 {
+  const bool editor = gIsEditor != 0;
+  auto channel = [editor](const ZChar* inKey, const ZChar* inEditorKey) {
+    return static_cast<uint8>(gIniCache.GetInt(u"Config", u"Display", editor ? inEditorKey : inKey, 0));
+  };
+  mClearColor = ZCByteColor(channel(u"ClearColorRed", u"EditorClearColorRed"),
+                            channel(u"ClearColorGreen", u"EditorClearColorGreen"),
+                            channel(u"ClearColorBlue", u"EditorClearColorBlue"), 255);
+  m2DDrawer = new ZU2DDrawer;
+  m2DDrawer->SetPixelOrigin(ZCVector2(-0.5f, -0.5f));
 }
 
 ZURenderView::~ZURenderView()
 {
-  for (ZUCameraView* view : mCameraViews)
-    delete view;
+  ZFAssert(m2DDrawer);
+  delete m2DDrawer;
+  m2DDrawer = nullptr;
   mCameraViews.Clear();
-  if (mLock && gThreadManager)
-    gThreadManager->DeleteLock(&mLock);
+  if (mUIStackLock && gThreadManager)
+    gThreadManager->DeleteLock(&mUIStackLock);
 }
 
 void* ZURenderView::GetWindowHandle()
@@ -105,31 +117,43 @@ void ZURenderView::SetSize(int32 inWidth, int32 inHeight)
 {
   mWidth = static_cast<float>(inWidth);
   mHeight = static_cast<float>(inHeight);
-  // The screens' layout and the camera views' viewports follow once they draw.
+  ZUArray<ZOUIScreen*> screens;
+  {
+    ZUViewLock lock(mUIStackLock);
+    screens = mUIStack;
+  }
+  for (ZOUIScreen* screen : screens)
+    ZFLayOutScreen(screen, inWidth, inHeight);
+  if (ZFIsMainWindowView(this))
+  {
+    float top = 0.0f;
+    if (ZOUIScreen* bottom = GetBottomScreen(); bottom && ZFGetScreenElementTop(bottom, u"CameraViewsContainer", top))
+      mCameraViewsTop = top;
+  }
+  LayOutCameraViews();
 }
 
 ZOUIScreen* ZURenderView::GetTopScreen()
 {
-  ZUViewLock lock(mLock);
-  return mScreens.IsEmpty() ? nullptr : mScreens.GetLast();
+  ZUViewLock lock(mUIStackLock);
+  return mUIStack.IsEmpty() ? nullptr : mUIStack.GetLast();
 }
 
 ZOUIScreen* ZURenderView::GetBottomScreen()
 {
-  ZUViewLock lock(mLock);
-  return mScreens.IsEmpty() ? nullptr : mScreens[0];
+  ZUViewLock lock(mUIStackLock);
+  return mUIStack.IsEmpty() ? nullptr : mUIStack[0];
 }
 
 bool ZURenderView::IsFromTemplate(ZOUIScreen* inScreen, ZOUIScreen* inTemplate)
 {
-  return inScreen && inTemplate &&
-         (inScreen == inTemplate || ZFScreenAsObject(inScreen)->mTemplate == ZFScreenAsObject(inTemplate));
+  return inScreen && inTemplate && (inScreen == inTemplate || ZFGetOriginalScreen(inScreen) == inTemplate);
 }
 
 bool ZURenderView::IsOnUIStack(ZOUIScreen* inTemplate)
 {
-  ZUViewLock lock(mLock);
-  for (ZOUIScreen* screen : mScreens)
+  ZUViewLock lock(mUIStackLock);
+  for (ZOUIScreen* screen : mUIStack)
   {
     if (IsFromTemplate(screen, inTemplate))
       return true;
@@ -142,11 +166,34 @@ void ZURenderView::PushScreen(ZOUIScreen* inScreen)
   if (!inScreen)
     return;
   {
-    ZUViewLock lock(mLock);
-    mScreens.Append(inScreen);
+    ZUViewLock lock(mUIStackLock);
+    mUIStack.Append(inScreen);
   }
   ZFTellScreenPushed(inScreen, this);
-  TellTopScreen();
+}
+
+void ZURenderView::PushScreenToBottom(ZOUIScreen* inScreen)
+{
+  if (!inScreen)
+    return;
+  {
+    ZUViewLock lock(mUIStackLock);
+    mUIStack.InsertAt(0, inScreen);
+  }
+  ZFTellScreenPushed(inScreen, this);
+}
+
+ZOUIScreen* ZURenderView::PushScreenToBottomFromTemplate(ZOUIScreen* inTemplate)
+{
+  ZOUIScreen* screen = InstanceScreen(inTemplate);
+  PushScreenToBottom(screen);
+  return screen;
+}
+
+ZOUIScreen* ZURenderView::GetScreenBelow(ZOUIScreen* inScreen)
+{
+  const int32 index = mUIStack.Find(inScreen);
+  return index > 0 ? mUIStack[index - 1] : nullptr;
 }
 
 ZOUIScreen* ZURenderView::InstanceScreen(ZOUIScreen* inTemplate)
@@ -155,7 +202,10 @@ ZOUIScreen* ZURenderView::InstanceScreen(ZOUIScreen* inTemplate)
     return nullptr;
   ZOObject* templateObject = ZFScreenAsObject(inTemplate);
   ZOObject* copy = ZFCreateObject(templateObject->mClass, ZUID::sNullID, nullptr, templateObject, nullptr, 0);
-  return ZFObjectAsScreen(copy);
+  ZOUIScreen* screen = ZFObjectAsScreen(copy);
+  if (screen)
+    ZFSetOriginalScreen(screen, inTemplate);
+  return screen;
 }
 
 ZOUIScreen* ZURenderView::PushScreenFromTemplate(ZOUIScreen* inTemplate)
@@ -173,7 +223,7 @@ ZOUIScreen* ZURenderView::InstanceAndPushScreen(ZOUIScreen* inTemplate)
 {
   ZOUIScreen* screen = nullptr;
   {
-    ZUViewLock lock(mLock);
+    ZUViewLock lock(mUIStackLock);
     screen = InstanceScreen(inTemplate);
   }
   PushScreen(screen);
@@ -196,14 +246,18 @@ void ZURenderView::PopScreen(int32 inFlag)
 {
   ZOUIScreen* popped = nullptr;
   {
-    ZUViewLock lock(mLock);
-    if (mScreens.IsEmpty())
+    ZUViewLock lock(mUIStackLock);
+    if (mUIStack.IsEmpty())
       return;
-    popped = mScreens.GetLast();
-    mScreens.RemoveLast();
+    popped = mUIStack.GetLast();
+    mUIStack.RemoveLast();
   }
   TellScreenPopped(popped, inFlag);
-  TellTopScreen();
+  // With nothing left on the main window the game has the mouse again.
+  if (!GetTopScreen() && ZFIsMainWindowView(this))
+    ZFCaptureMainWindowMouse();
+  else
+    TellTopScreen();
 }
 
 void ZURenderView::PopScreensThrough(ZOUIScreen* inTemplate)
@@ -212,7 +266,7 @@ void ZURenderView::PopScreensThrough(ZOUIScreen* inTemplate)
     return;
   while (ZOUIScreen* top = GetTopScreen())
   {
-    PopScreen(0);
+    PopScreen(1);
     if (IsFromTemplate(top, inTemplate))
       break;
   }
@@ -221,19 +275,19 @@ void ZURenderView::PopScreensThrough(ZOUIScreen* inTemplate)
 void ZURenderView::PopAllScreens()
 {
   while (GetTopScreen())
-    PopScreen(0);
+    PopScreen(1);
 }
 
 void ZURenderView::RemoveScreen(ZOUIScreen* inScreen, int32 inFlag)
 {
   bool topChanged = false;
   {
-    ZUViewLock lock(mLock);
-    const int32 index = mScreens.Find(inScreen);
+    ZUViewLock lock(mUIStackLock);
+    const int32 index = mUIStack.Find(inScreen);
     if (index < 0)
       return;
-    topChanged = index == mScreens.GetLastIndex();
-    mScreens.RemoveAt(index);
+    topChanged = index == mUIStack.GetLastIndex();
+    mUIStack.RemoveAt(index);
   }
   TellScreenPopped(inScreen, inFlag);
   if (topChanged)
@@ -245,16 +299,16 @@ ZOUIScreen* ZURenderView::ReplaceScreen(ZOUIScreen* inOld, ZOUIScreen* inNew)
   ZOUIScreen* replaced = nullptr;
   ZOUIScreen* screen = nullptr;
   {
-    ZUViewLock lock(mLock);
-    for (int32 i = 0; i < mScreens.GetLength(); ++i)
+    ZUViewLock lock(mUIStackLock);
+    for (int32 i = 0; i < mUIStack.GetLength(); ++i)
     {
-      if (!IsFromTemplate(mScreens[i], inOld))
+      if (!IsFromTemplate(mUIStack[i], inOld))
         continue;
       screen = InstanceScreen(inNew);
       if (!screen)
         return nullptr;
-      replaced = mScreens[i];
-      mScreens[i] = screen;
+      replaced = mUIStack[i];
+      mUIStack[i] = screen;
       break;
     }
   }
@@ -270,8 +324,8 @@ ZOUIScreen* ZURenderView::RecreateScreen(ZOUIScreen* inTemplate)
 {
   ZOUIScreen* stacked = nullptr;
   {
-    ZUViewLock lock(mLock);
-    for (ZOUIScreen* screen : mScreens)
+    ZUViewLock lock(mUIStackLock);
+    for (ZOUIScreen* screen : mUIStack)
     {
       if (IsFromTemplate(screen, inTemplate))
       {
@@ -287,24 +341,228 @@ ZOUIScreen* ZURenderView::RecreateScreen(ZOUIScreen* inTemplate)
 
 void ZURenderView::ShowLoadingScreen()
 {
-  const ZUString path = gIniCache.GetString(u"Config", u"Game", u"LoadingScreen", u"");
-  if (path.GetStringLength() == 0 || !ZFGetScreenClass())
+  ZUArray<ZOUIScreen*> screens;
+  {
+    ZUViewLock lock(mUIStackLock);
+    screens = mUIStack;
+  }
+  bool hasLoadingScreen = false;
+  for (int32 i = screens.GetLastIndex(); i >= 0; --i)
+  {
+    ZOUIScreen* screen = screens[i];
+    if (ZFIsLoadingScreen(screen))
+      hasLoadingScreen = true;
+    else
+      RemoveScreen(screen, 1);
+  }
+  if (hasLoadingScreen)
     return;
-  ZOObject* object = ZFFindOrLoadObject(path.GetCString());
+  const ZUString path = gIniCache.GetString(u"Config", u"Game", u"LoadingScreen", u"");
+  ZOObject* object = nullptr;
+  if (path.GetStringLength() > 0 && ZFGetScreenClass())
+    object = ZFFindOrLoadObject(path.GetCString());
   if (object && object != ZO_LOAD_PENDING && object->IsOfClass(ZFGetScreenClass()))
+  {
     PushScreenFromTemplate(ZFObjectAsScreen(object));
+    return;
+  }
+  // Nothing can be pushed; say which setting to mend.
+  ZFPrintf(gTextWriter, u"ShowLoadingScreen: no loading screen at \"%ls\"", path.GetCString());
 }
 
 void ZURenderView::Render()
 {
-  mLastRenderTime = gTotalTime;
+  if (!gD3DDevice)
+  {
+    mTimeOfLastRender = gTotalTime;
+    return;
+  }
+  ZRSetFrameConstants();
+  // The scene target: the back buffer until the scene texture and post-processing exist.
+  ZRSetDepthStencilTexture(nullptr, 1);
+  int32 depthTest = 0;
+  int32 depthWrite = 0;
+  int32 compare = 0;
+  ZRGetDepthState(depthTest, depthWrite, compare);
+  ZRSetDepthState(0, 1, compare);
+  ZRClear(kClearAll, mClearColor, 1.0f, 0);
+  ZRBeginScene();
+  if (mShouldRenderCameraViews)
+  {
+    // The cube-map renderers draw with this view once they exist; the list is only emptied.
+    if (ZUArray<ZOObject*>* cubeMaps = ZFGetCubeMapRenderersNeedingUpdate())
+      cubeMaps->Reset();
+    for (ZUCameraView& view : mCameraViews)
+      view.Render(0);
+  }
+  else
+  {
+    ZRResetBlendCache();
+  }
+  bool screensDrawn = false;
+  ZOUIScreen* top = GetTopScreen();
+  if (top && gMSAALevel > 0 && !gIsEditor && ZFScreenWantsAAWithoutDistortion(top))
+  {
+    ZRBindMSAATargets();
+    DrawScreens();
+    ZRResolveMSAA();
+    screensDrawn = true;
+  }
+  // The postponed distortion pass comes with the frame passes; the set never outlives a frame.
+  if (ZUArray<ZOObject*>* distortion = ZFGetPostponedDistortionSet())
+    distortion->Reset();
+  if (!screensDrawn)
+    DrawScreens();
+  ZRSetDepthStencilEnabled(0);
+  ZRApplyPostEffects(1);
+  ZRSetDepthStencilEnabled(1);
+  ZREndScene();
+  mTimeOfLastRender = gTotalTime;
+  ZRPresent(this);
+}
+
+ZUString ZFFormatFrameTimeLine(float inDeltaTime)
+{
+  // Ticks per second to one decimal: 10 / dt rounded half up, then tenths.
+  const float ticks = std::floor(10.0f / inDeltaTime + 0.5f) / 10.0f;
+  return ZUString::Format(u"Ticks per second: %0.1f\tSeconds per tick: %0.4f", ticks, inDeltaTime);
+}
+
+void ZURenderView::DrawScreens()
+{
+  ZUViewLock lock(mUIStackLock);
+  ZUViewLock registryLock(gNamedObjectRegistry.mLock.load());
+  ZRSetViewport(ZCRect(0.0f, 0.0f, mWidth, mHeight));
+  int32 depthTest = 0;
+  int32 depthWrite = 0;
+  int32 compare = 0;
+  ZRGetDepthState(depthTest, depthWrite, compare);
+  ZRSetDepthState(0, 0, compare);
+  ZRSetFillMode(kSolidFill);
+  ZRResetBlendCache();
+  ZRSetBlendMode(EBM_Translucent, 0.0f, 0);
+  const int32 topIndex = mUIStack.GetLastIndex();
+  for (int32 i = 0; i < mUIStack.GetLength(); ++i)
+  {
+    ZOUIScreen* screen = mUIStack[i];
+    if (screen && (i == topIndex || ZFIsAlwaysVisibleScreen(screen)))
+      ZFDrawScreen(screen, m2DDrawer);
+  }
+  m2DDrawer->SetColor(ZCByteColor(255, 255, 255, 255));
+  m2DDrawer->SetFont(ZFGetMidFont());
+  if (ZUArray<ZCDebugTextRecord>* records = ZFGetDebugTextRecords())
+  {
+    float y = kDebugTextTop;
+    for (int32 i = 0; i < records->GetLength();)
+    {
+      ZCDebugTextRecord& record = (*records)[i];
+      if (gTotalTime < record.mExpirationTime)
+      {
+        m2DDrawer->SetColor(record.mColor);
+        m2DDrawer->DrawText(kDebugTextLeft, y, record.mText);
+        y += kDebugTextLineHeight;
+        ++i;
+      }
+      else
+      {
+        // The record that takes its place is looked at next.
+        records->RemoveAt(i);
+      }
+    }
+  }
+  if (gShowFrameRate && gFrameDeltaTime > 0.0f)
+  {
+    m2DDrawer->SetColor(ZCByteColor(255, 255, 255, 255));
+    m2DDrawer->SetFont(ZFGetMidFont());
+    m2DDrawer->DrawText(kFrameTimeLeft, kFrameTimeTop, ZFFormatFrameTimeLine(gFrameDeltaTime));
+  }
+  m2DDrawer->Flush();
+  m2DDrawer->Reset();
 }
 
 void ZURenderView::SetCameraViewLayout(int32 inCount)
 {
-  for (ZUCameraView* view : mCameraViews)
-    delete view;
+  // 1 and 4 are the layouts; any other count gets the split views in table order.
+  // The eye the user was flying carries over: the only view, or the editor's perspective view.
+  const int32 keptIndex = mCameraViews.GetLength() == 1 ? 0 : 3;
+  const bool hasKept = keptIndex < mCameraViews.GetLength();
+  const ZCVector3 keptLocation = hasKept ? mCameraViews[keptIndex].mLocation : ZCVector3(0.0f, 0.0f, 0.0f);
+  const ZCEulerRot keptRotation = hasKept ? mCameraViews[keptIndex].mRotation : ZCEulerRot(0, 0, 0);
   mCameraViews.Clear();
   for (int32 i = 0; i < inCount; ++i)
-    mCameraViews.Append(new ZUCameraView);
+  {
+    mCameraViews.Append(ZUCameraView(this));
+    const ZCRect rect = inCount == 1 ? ZCRect(0.0f, mCameraViewsTop, mWidth, mHeight) : GetSplitViewRect(i);
+    mCameraViews[i].SetViewKind(inCount == 1 ? ECVK_Perspective : ZFMin(i, 3), &rect);
+  }
+  const int32 receiver = inCount == 1 ? 0 : 3;
+  if (hasKept && receiver < mCameraViews.GetLength())
+    mCameraViews[receiver].SetLocationAndRotation(keptLocation, keptRotation);
+}
+
+ZCRect ZURenderView::GetSplitViewRect(int32 inIndex) const
+{
+  const float w = mWidth;
+  const float h = mHeight;
+  const float t = mCameraViewsTop;
+  const float m = t / 2.0f + h / 2.0f;
+  switch (inIndex)
+  {
+    case 0:
+      return ZCRect(0.0f, t, w / 2.0f, m);
+    case 1:
+      return ZCRect(w / 2.0f + 1.0f, t, w, m);
+    case 2:
+      return ZCRect(w / 2.0f + 1.0f, m, w, h);
+    default:
+      return ZCRect(0.0f, m, w / 2.0f, h);
+  }
+}
+
+void ZURenderView::LayOutCameraViews()
+{
+  if (mCameraViews.GetLength() == 1)
+  {
+    mCameraViews[0].SetViewportRect(ZCRect(0.0f, 0.0f, mWidth, mHeight));
+  }
+  else if (mCameraViews.GetLength() == 4)
+  {
+    for (int32 i = 0; i < 4; ++i)
+      mCameraViews[i].SetViewportRect(GetSplitViewRect(i));
+  }
+}
+
+int32 ZURenderView::FindViewIndex(const ZCVector2& inPoint) const
+{
+  int32 index = 0;
+  for (; index < mCameraViews.GetLength(); ++index)
+  {
+    const ZCRect& r = mCameraViews[index].mViewportRect;
+    if (r.GetLeft() <= inPoint.mX && inPoint.mX <= r.GetRight() && r.GetTop() <= inPoint.mY &&
+        inPoint.mY <= r.GetBottom())
+      break;
+  }
+  return index;
+}
+
+ZUCameraView& ZURenderView::GetCameraViewForPoint(const ZCVector2& inPoint)
+{
+  const int32 index = FindViewIndex(inPoint);
+  if (index >= mCameraViews.GetLength())
+    ZFFatalError(u"Called GetCameraViewForPoint when not in a camera view!");
+  return mCameraViews[index];
+}
+
+int32 ZURenderView::GetCameraViewIndexForPoint(const ZCVector2& inPoint)
+{
+  const int32 index = FindViewIndex(inPoint);
+  if (index >= mCameraViews.GetLength())
+    ZFFatalError(u"Called GetCameraViewIndexForPoint when not in a camera view!");
+  return index;
+}
+
+bool ZURenderView::FindCameraViewIndexForPoint(const ZCVector2& inPoint, int32& outIndex)
+{
+  outIndex = FindViewIndex(inPoint);
+  return outIndex < mCameraViews.GetLength();
 }

@@ -1,13 +1,10 @@
-// The render view of one window, its camera views and the texture object, as far as the window
-// layer and the engine core use them. The renderer proper (scene drawing, texture data, the
-// device copy of a texture) comes with the rendering subsystem; until then:
-//   - ZURenderView keeps its screen stack (under its lock), its size, title, clear colour and
-//     camera views, and Render only records the time of the frame;
-//   - ZUCameraView holds the placement fields the engine sets;
-//   - ZOTexture is the reflected texture with its size and format fields; rebuilding its
-//     device copy does nothing while there is no device.
+// The render view of one window: its camera views, laid out for one view or the editor's four,
+// and the stack of user-interface screens drawn over them. ZOTexture is the reflected texture
+// with its size and format fields; rebuilding its device copy does nothing while there is no
+// device.
 #pragma once
 
+#include "engine/render/CameraView.h"
 #include "foundation/core/Array.h"
 #include "foundation/core/ZUString.h"
 #include "foundation/math/ZarnithMath.h"
@@ -15,6 +12,7 @@
 #include "foundation/object/Reflection.h"
 
 class ZOUIScreen;
+class ZU2DDrawer;
 class ZUPlatformLock;
 
 // A texture object: its top mip level's size and its storage format. 0 compression is
@@ -36,37 +34,14 @@ public:
   ZREFL_REFLECTED_CLASS(ZOTexture)
 };
 
-// Lighting of a camera view.
-enum ECameraViewLighting
-{
-  ECVL_Wireframe = 0,
-  ECVL_Unlit = 1,
-  ECVL_Lit = 2,
-};
+// The FPS switch: the render view draws the frame-time line while it is set.
+extern int32 gShowFrameRate;
 
-// One camera of a render view.
-class ZUCameraView
-{
-public:
-  ZUCameraView();
-
-  void SetNearPlane(float inValue) { mNearPlane = inValue; }
-  void SetFarPlane(float inValue) { mFarPlane = inValue; }
-  // Places the eye; the view matrices come with the renderer.
-  void SetLocationAndRotation(const ZCVector3& inLocation, const ZCEulerRot& inRotation);
-
-  float mNearPlane;
-  float mFarPlane;
-  ZCVector3 mEyeLocation;
-  ZCEulerRot mEyeRotation;
-  float mFieldOfView;
-  int32 mLightingType;  // ECameraViewLighting
-  // The local brain that drives the main window's first camera (set and cleared by it).
-  ZOObject* mOwnerBrain;
-};
+// The FPS line for a frame time: "Ticks per second: %0.1f\tSeconds per tick: %0.4f".
+ZUString ZFFormatFrameTimeLine(float inDeltaTime);
 
 // The view of one window: the scene through its camera views, then its stack of user-interface
-// screens (bottom first). The stack is changed and walked under mLock.
+// screens (bottom first). The stack is changed and walked under mUIStackLock.
 class ZURenderView
 {
 public:
@@ -103,28 +78,48 @@ public:
   // Pushes [Game] LoadingScreen when it names a screen.
   void ShowLoadingScreen();
 
-  // Draws one frame; here only the frame's time is recorded.
+  // Draws one frame: the camera views into the scene target, the screens, the post effects,
+  // then presents. Without a device only the frame's time is recorded.
   void Render();
-  // 4 in the editor's main window, 1 elsewhere.
+  // The screens (the top one and the always-visible ones, bottom up), the debug texts and the
+  // frame-time line.
+  void DrawScreens();
+  // 1 or 4 views (4 in the editor's main window); the eye of the view that carries it over
+  // (view 0 of one, view 3 of four) survives the change.
   void SetCameraViewLayout(int32 inCount);
+  // After a resize: one view covers the window, four follow the editor's split.
+  void LayOutCameraViews();
+  // The first view whose rectangle holds the point (edges included); none is a fatal stop.
+  ZUCameraView& GetCameraViewForPoint(const ZCVector2& inPoint);
+  int32 GetCameraViewIndexForPoint(const ZCVector2& inPoint);
+  // outIndex is the view count when no view holds the point.
+  bool FindCameraViewIndexForPoint(const ZCVector2& inPoint, int32& outIndex);
+  // The screen just below inScreen; null for the bottom one or one not stacked.
+  ZOUIScreen* GetScreenBelow(ZOUIScreen* inScreen);
+  void PushScreenToBottom(ZOUIScreen* inScreen);
+  ZOUIScreen* PushScreenToBottomFromTemplate(ZOUIScreen* inTemplate);
 
   // A copy of a screen template: no container, a fresh name, the template remembered.
   static ZOUIScreen* InstanceScreen(ZOUIScreen* inTemplate);
 
+  ZU2DDrawer* m2DDrawer;
   ZCByteColor mClearColor;
   float mWidth;
   float mHeight;
   float mMouseX;
   float mMouseY;
-  ZUArray<ZOUIScreen*> mScreens;  // bottom first
-  ZUPlatformLock* mLock;
-  float mLastRenderTime;  // gTotalTime of the last Render
-  float mRenderInterval;  // least seconds between renders of a background window
-  ZUArray<ZUCameraView*> mCameraViews;
-  int32 mIsCameraViewRenderingEnabled;
+  ZUArray<ZOUIScreen*> mUIStack;  // bottom first
+  ZUPlatformLock* mUIStackLock;
+  float mTimeOfLastRender;  // gTotalTime of the last Render
+  float mRenderInterval;    // least seconds between renders of a background window
+  ZUArray<ZUCameraView> mCameraViews;
+  int32 mShouldRenderCameraViews;
+  float mCameraViewsTop;  // where the split views start below the main window's bar
   ZUString mTitle;
 
 private:
+  ZCRect GetSplitViewRect(int32 inIndex) const;
+  int32 FindViewIndex(const ZCVector2& inPoint) const;
   void TellScreenPopped(ZOUIScreen* inScreen, int32 inFlag);
   void TellTopScreen();
 };

@@ -511,15 +511,15 @@ void ZUPlatformWindow::SetRenderingEnabled(bool inEnabled)
 
 void ZUPlatformWindow::TickScreens()
 {
-  mLock ? mLock->Lock() : (void)0;
+  mUIStackLock ? mUIStackLock->Lock() : (void)0;
   // A tick may push or pop screens: the length is read again at every step.
-  for (int32 i = 0; i < mScreens.GetLength(); ++i)
+  for (int32 i = 0; i < mUIStack.GetLength(); ++i)
   {
-    ZOUIScreen* screen = mScreens[i];
-    if (screen && (i == mScreens.GetLastIndex() || screen->mIsAlwaysVisible))
+    ZOUIScreen* screen = mUIStack[i];
+    if (screen && (i == mUIStack.GetLastIndex() || screen->mIsAlwaysVisible))
       screen->Tick();
   }
-  mLock ? mLock->Unlock() : (void)0;
+  mUIStackLock ? mUIStackLock->Unlock() : (void)0;
 }
 
 void ZUPlatformWindow::UnusedOperation1()
@@ -598,7 +598,7 @@ bool ZUPlatformWindow::HandleInput(int32 inController, int32 inCode, int32 inEve
       if (inCode == EWKC_Tab && gWindowManager->IsModifierDown(EWKC_Shift))
         return false;
       ZOUIScreen* commander = AsScreen(ZFGetCommanderScreen());
-      if (commander && mScreens.Find(commander) < 0)
+      if (commander && mUIStack.Find(commander) < 0)
         PushScreen(commander);
       return true;
     }
@@ -704,7 +704,7 @@ bool ZUPlatformWindow::IsInPopUpMenu()
 
 bool ZUPlatformWindow::IsDue()
 {
-  return mAlwaysRender || mLastRenderTime + mRenderInterval < gTotalTime || IsForeground();
+  return mAlwaysRender || mTimeOfLastRender + mRenderInterval < gTotalTime || IsForeground();
 }
 
 void ClosePopUpChain(ZUPlatformWindow* inWindow)

@@ -61,6 +61,34 @@ void ZOUIElement::FireCommanderTriggers(const ZUString& inText)
   }
 }
 
+void ZOUIElement::SetBounds(const ZCRect& inBounds)
+{
+  mBounds = inBounds;
+  Relayout(0);
+}
+
+void ZOUIElement::Relayout(int32)
+{
+}
+
+void ZOUIElement::Draw(ZU2DDrawer*)
+{
+}
+
+ZOUIElement* ZOUIElement::FindElementByName(const ZChar* inName)
+{
+  if (mID == ZUID(inName))
+    return this;
+  if (!IsOfClass(ZOUIContainer::sClass))
+    return nullptr;
+  for (ZOUIElement* element : static_cast<ZOUIContainer*>(this)->mUIElements)
+  {
+    if (ZOUIElement* found = element ? element->FindElementByName(inName) : nullptr)
+      return found;
+  }
+  return nullptr;
+}
+
 void ZOUIElement::PostCreate()
 {
   ZOObject::PostCreate();

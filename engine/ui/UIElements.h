@@ -15,6 +15,7 @@
 class ZOUIContainer;
 class ZOUIElement;
 class ZOUIScreen;
+class ZU2DDrawer;
 class ZURenderView;
 class ZUPlatformWindow;
 
@@ -52,7 +53,8 @@ struct ZCSideLayout
   X(Member, ZCSideLayout[4], mSideLayouts, ZREFL_RECORD(ZCSideLayout), 0x0)              \
   X(Member, ZUString, mTextData, ZREFL_PRIM(String), 0x0)                                \
   X(Member, ZUArray<ZOStrudelPiece*>, mStrudelPieces, ZREFL_CLASS(ZOStrudelPiece), 0x0) \
-  X(Member, ZCStrudelEnvironment, mStrudelEnv, ZREFL_RECORD(ZCStrudelEnvironment), 0x0)
+  X(Member, ZCStrudelEnvironment, mStrudelEnv, ZREFL_RECORD(ZCStrudelEnvironment), 0x0) \
+  X(Member, ZCRect, mBounds, ZREFL_RECORD(ZCRect), 0x0)
 
 class ZOUIElement : public ZOObject
 {
@@ -71,6 +73,14 @@ public:
   // Fires every ZOSTCommander of mStrudelPieces whose mName equals the text upper-cased, in the
   // element's environment, with no owner, triggerer or outputs.
   void FireCommanderTriggers(const ZUString& inText);
+  // Places the element (mBounds) and lays it out.
+  virtual void SetBounds(const ZCRect& inBounds);
+  // Lays the element out again; the layout code gives the flag its meaning.
+  virtual void Relayout(int32 inFlag);
+  // Draws the element and its children with the render view's drawer.
+  virtual void Draw(ZU2DDrawer* inDrawer);
+  // This element or the first one of that name in its tree, depth first; null when none.
+  ZOUIElement* FindElementByName(const ZChar* inName);
 
   // The element runs its own scripts: it owns its environment.
   void PostCreate() override;
@@ -92,6 +102,8 @@ public:
   ZREFL_REFLECTED_CLASS(ZOUIContainer)
 };
 
+// mOriginalScreen: the template a stacked copy was instanced from. mIsLoadingScreen: kept when a
+// load clears the stack. mIsInEditMode: the editor lays the screen out over the whole window.
 // mRenderView: the window the screen is on (set while stacked). mCurrentPopUpMenu: the pop-up
 // window open on the screen (the window sets and clears it). mEventHandler: the screen's menu
 // handler, cleared on the copy a screen window shows.
@@ -105,7 +117,11 @@ public:
   X(Member, ZOObject*, mEventHandler, ZREFL_CLASS(ZOObject), 0x0)             \
   X(Member, int32, mShouldCaptureMouse, ZREFL_PRIM(Bool), 0x0)                \
   X(Member, int32, mShouldShowCursor, ZREFL_PRIM(Bool), 0x0)                  \
-  X(Member, ZCRect, mMouseConfineRect, ZREFL_RECORD(ZCRect), 0x0)
+  X(Member, ZCRect, mMouseConfineRect, ZREFL_RECORD(ZCRect), 0x0)            \
+  X(Member, ZOUIScreen*, mOriginalScreen, ZREFL_CLASS(ZOObject), 0x0)         \
+  X(Member, int32, mIsLoadingScreen, ZREFL_PRIM(Bool), 0x0)                   \
+  X(Member, int32, mHackEnableAAByForcingOffDistortion, ZREFL_PRIM(Bool), 0x0) \
+  X(Member, int32, mIsInEditMode, ZREFL_PRIM(Bool), 0x0)
 
 class ZOUIScreen : public ZOUIContainer
 {
@@ -124,6 +140,8 @@ public:
   // The stack tells the screen when it is pushed onto or popped from a view.
   virtual void OnPushed(ZURenderView* inView);
   virtual void OnPopped(int32 inFlag);
+  // The screen is the top of its stack again.
+  void OnBecameTop() { OnBecameTopScreen(); }
 
   ZREFL_REFLECTED_CLASS(ZOUIScreen)
 };

@@ -109,7 +109,7 @@ void VisitDonkReferences(ZORecord* inRecord, void* inBase, Visit& inVisit)
 void ResetMainWindowRenderTime()
 {
   if (gWindowManager && gWindowManager->mMainWindow)
-    gWindowManager->mMainWindow->mLastRenderTime = 0.0f;
+    gWindowManager->mMainWindow->mTimeOfLastRender = 0.0f;
 }
 
 void TellEngineOfChange(ZOObject* inObject, const ZChar* inWhat)
@@ -804,8 +804,14 @@ void ZEEntity::RepairDonkReferences()
 
 ZPInt ZEEntity::SetCollisionMembers(ZPBool inMovementBlocking, ZPBool inMovementColliding)
 {
-  (void)inMovementBlocking;
-  (void)inMovementColliding;
+  // Only the members: skip flags, physics and the octree follow elsewhere. An entity without a
+  // main donk still takes its blocking switch.
+  mCanBlock = inMovementBlocking;
+  if (mMainDonk)
+  {
+    mMainDonk->mIsMovementBlocking = inMovementBlocking;
+    mMainDonk->mIsMovementColliding = inMovementColliding;
+  }
   return 0;
 }
 

@@ -354,7 +354,11 @@ bool ZEEntity::ResolveRotationPushes(const ZCEulerRot& inRotation, uint32 inFlag
         obstacleToWorld.mElements[row * 4 + 2] *= scale.mZ;
       }
       ZCMatrix faceToWorld;
-      faceToWorld.SetToProduct(obstacleToWorld, mMainDonk->mDonkToEntity);
+      // A donk exactly on its entity keeps no donk-to-entity matrix of its own.
+      if (mMainDonk->mShouldUseDonkToEntity)
+        faceToWorld.SetToProduct(obstacleToWorld, mMainDonk->mDonkToEntity);
+      else
+        faceToWorld = obstacleToWorld;
       float next = t + step;
 
       const ZCVector3 center = owner->mLocation + owner->mVelocity * (frameTime * t);

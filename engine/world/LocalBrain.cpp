@@ -157,9 +157,9 @@ void ZOLocalBrain::OnSpawned()
     gProfileManager->OnLocalPlayerSpawned();
 
   ZURenderView* view = MainRenderView();
-  mCameraView = view && !view->mCameraViews.IsEmpty() ? view->mCameraViews[0] : nullptr;
+  mCameraView = view && !view->mCameraViews.IsEmpty() ? &view->mCameraViews[0] : nullptr;
   if (mCameraView)
-    mCameraView->mOwnerBrain = this;
+    mCameraView->mBrain = this;
 
   ZOSector* lastSector = gUniverse && !gUniverse->mSectors.IsEmpty()
                              ? gUniverse->mSectors[gUniverse->mSectors.GetLastIndex()]
@@ -244,8 +244,8 @@ void ZOLocalBrain::ReleaseLocalState()
     view->RemoveScreen(mHUDScreen, 1);
     mHUDScreen = nullptr;
   }
-  if (mCameraView && mCameraView->mOwnerBrain == this)
-    mCameraView->mOwnerBrain = nullptr;
+  if (mCameraView && mCameraView->mBrain == this)
+    mCameraView->mBrain = nullptr;
   // The view belongs to its window, which may go first (shutdown): never touched again.
   mCameraView = nullptr;
 }

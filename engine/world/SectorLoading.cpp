@@ -37,6 +37,7 @@
 #include "engine/world/NavMeshEntity.h"
 #include "engine/world/ParticleAndTemplatePool.h"
 #include "engine/world/Universe.h"
+#include "engine/world/ViewCommands.h"
 #include "engine/world/WorldEngineFace.h"
 #include "foundation/core/Clock.h"
 #include "foundation/core/FoundationInit.h"
@@ -199,7 +200,7 @@ void ZOUniverse::LoadSector(ZUString inName)
     {
       StoreFlag(ZFEngineLoadingThreadedFlag(), 1);
       if (ZUPlatformWindow* mainWindow = GetMainWindow())
-        mainWindow->mIsCameraViewRenderingEnabled = 0;
+        mainWindow->mShouldRenderCameraViews = 0;
       ZUString* heapName = new ZUString(inName);
       StoreFlag(ZFEngineDidFinishLoadingThreadedFlag(), 0);
       if (ZOGameConfiguration* nextGame = ZFGetNextGame())
@@ -726,6 +727,16 @@ int32 ZOUniverse::ExecuteCommand(const ZChar* inCommand)
     }
     return 1;
   }
+  if (word == u"FARPLANE" || word == u"FARCLIP")
+  {
+    ZFSetFirstViewFarPlane(cursor);
+    return 1;
+  }
+  if (word == u"NEARPLANE" || word == u"NEARCLIP")
+  {
+    ZFSetFirstViewNearPlane(cursor);
+    return 1;
+  }
   if (word == u"QUERYTEXT")
   {
     QueryText();
@@ -738,6 +749,11 @@ int32 ZOUniverse::ExecuteCommand(const ZChar* inCommand)
   }
   if (word == u"TOGGLEAI")
     return 1;
+  if (word == u"FPS")
+  {
+    gShowFrameRate = !gShowFrameRate;
+    return 1;
+  }
   if (word == u"NAVMESH")
   {
     gDrawNavMesh = !gDrawNavMesh;
@@ -768,9 +784,34 @@ int32 ZOUniverse::ExecuteCommand(const ZChar* inCommand)
     gGJKSwitch = !gGJKSwitch;
     return 1;
   }
+  if (word == u"CAMERAPRESET" || word == u"CP")
+  {
+    ZFCameraPresetCommand(cursor);
+    return 1;
+  }
+  if (word == u"LIGHTINGTYPE" || word == u"LT")
+  {
+    ZFLightingTypeCommand(cursor);
+    return 1;
+  }
+  if (word == u"SHOW")
+  {
+    ZFShowCommand(cursor);
+    return 1;
+  }
+  if (word == u"FRUSTUM")
+  {
+    ZFToggleFrustumUpdate();
+    return 1;
+  }
   if (word == u"UPDATEALLDONKS")
   {
     UpdateAllDonks();
+    return 1;
+  }
+  if (word == u"FRUSTUMCULLING")
+  {
+    ZFToggleFrustumCulling();
     return 1;
   }
   if (word == u"TESTSWEEPS")

@@ -75,7 +75,7 @@ void ZOSector::PostLoad()
     {
       for (int32 i = 0; i < view->mCameraViews.GetLength(); ++i)
       {
-        ZUCameraView* cameraView = view->mCameraViews[i];
+        ZUCameraView* cameraView = &view->mCameraViews[i];
         if (!cameraView)
           continue;
         const ZCVector3 location(
@@ -115,21 +115,21 @@ void ZOSector::PreSave()
   {
     for (int32 i = 0; i < view->mCameraViews.GetLength(); ++i)
     {
-      const ZUCameraView* cameraView = view->mCameraViews[i];
+      const ZUCameraView* cameraView = &view->mCameraViews[i];
       if (!cameraView)
         continue;
       gIniCache.SetFloat(kSectorWorkspaceFile, section, BookmarkKey(u"X", i).GetCString(),
-                         cameraView->mEyeLocation.mX);
+                         cameraView->mLocation.mX);
       gIniCache.SetFloat(kSectorWorkspaceFile, section, BookmarkKey(u"Y", i).GetCString(),
-                         cameraView->mEyeLocation.mY);
+                         cameraView->mLocation.mY);
       gIniCache.SetFloat(kSectorWorkspaceFile, section, BookmarkKey(u"Z", i).GetCString(),
-                         cameraView->mEyeLocation.mZ);
+                         cameraView->mLocation.mZ);
       gIniCache.SetInt(kSectorWorkspaceFile, section, BookmarkKey(u"Pitch", i).GetCString(),
-                       cameraView->mEyeRotation.mPitch);
+                       cameraView->mRotation.mPitch);
       gIniCache.SetInt(kSectorWorkspaceFile, section, BookmarkKey(u"Roll", i).GetCString(),
-                       cameraView->mEyeRotation.mRoll);
+                       cameraView->mRotation.mRoll);
       gIniCache.SetInt(kSectorWorkspaceFile, section, BookmarkKey(u"Yaw", i).GetCString(),
-                       cameraView->mEyeRotation.mYaw);
+                       cameraView->mRotation.mYaw);
       gIniCache.SetFloat(kSectorWorkspaceFile, section, BookmarkKey(u"FOV", i).GetCString(),
                          cameraView->mFieldOfView);
     }
@@ -225,7 +225,7 @@ void ZOSector::ApplyCameraPlanes()
     return;
   // One view, or the last of several: the editor's four-view layout puts the perspective view
   // last, and a layout of two or three views has no fourth.
-  ZUCameraView* cameraView = view->mCameraViews.GetLast();
+  ZUCameraView* cameraView = &view->mCameraViews.GetLast();
   if (!cameraView)
     return;
   cameraView->SetNearPlane(mNearPlaneDistance);

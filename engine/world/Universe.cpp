@@ -1,6 +1,8 @@
 // The universe (see Universe.h).
 #include "engine/world/Universe.h"
 
+#include "engine/render/CameraView.h"
+
 #include "engine/mesh/Donks.h"
 #include "engine/physics/AgeiaPhysXStuff.h"
 #include "engine/render/RenderView.h"
@@ -21,6 +23,21 @@ ZREFL_DEFINE_RECORD(ZCAssaultParticipant, ZCASSAULTPARTICIPANT_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOUniverse, ZOUNIVERSE_MEMBERS)
 
 ZOUniverse* gUniverse = nullptr;
+
+namespace
+{
+// Perspective camera views take their clip planes from the last loaded sector.
+bool GetLastSectorPlanes(float& outNear, float& outFar)
+{
+  if (!gUniverse || gUniverse->mSectors.IsEmpty() || !gUniverse->mSectors.GetLast())
+    return false;
+  outNear = gUniverse->mSectors.GetLast()->mNearPlaneDistance;
+  outFar = gUniverse->mSectors.GetLast()->mFarPlaneDistance;
+  return true;
+}
+
+const bool sCameraPlanesHooked = (gCameraViewSectorPlanes = &GetLastSectorPlanes, true);
+}  // namespace
 
 // Switched on when a sector named "CastleTestSector" has loaded; it then steps the physics scene
 // itself, twice a frame.
@@ -148,7 +165,7 @@ bool ZOUniverse::IsNearLocalCamera(const ZCVector3& inLocation, float inDistance
     ZOLocalBrain* brain = GetLocalPlayerBrain(i);
     if (!brain || !brain->mCameraView)
       continue;
-    const ZCVector3 offset = inLocation - brain->mCameraView->mEyeLocation;
+    const ZCVector3 offset = inLocation - brain->mCameraView->mLocation;
     if (offset.Dot(offset) <= inDistance * inDistance)
       return true;
   }

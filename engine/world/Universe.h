@@ -155,6 +155,9 @@ public:
   // answer 1, also with missing or bad arguments; every other line goes on to the sectors'
   // handler. Main thread only.
   int32 ExecuteCommand(const ZChar* inCommand);
+  // The editor's question about a view setting (LIGHTINGTYPE or LT, SHOW); 1 when outValue
+  // was written.
+  int32 QueryViewSetting(const ZChar* inQuery, int32& outValue);
 
   // Sector loading (SectorLoading.cpp). A sector name is a container identifier looked up in the
   // file manager's table; an empty name asks the user for a file first. In the editor the load

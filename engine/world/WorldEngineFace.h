@@ -27,6 +27,8 @@ int32 ZFIsGamePaused();
 void ZFSetGamePaused(int32 inIsPaused);
 // Voice to team mates only (mTeamSpeakOnly), set while the scoreboard of a round's end shows.
 void ZFSetTeamSpeakOnly(int32 inTeamSpeakOnly);
+// SHOW NETDEBUG: the engine object's mShouldShowNetDebugText switches.
+void ZFToggleNetDebugText();
 // The engine object's OnObjectChanged and OnSectorUnloading notices.
 void ZFNotifyObjectChanged(ZOObject* inObject, const ZChar* inWhat);
 void ZFNotifySectorUnloading(ZOSector* inSector);

@@ -6,6 +6,7 @@
 
 #include "engine/bindings/EngineDataTypeLoader.h"
 #include "engine/core/Zarnith.h"
+#include "foundation/math/TrigTables.h"
 #include "foundation/object/Reflection.h"
 #include "tests/common/FileManagerFixture.h"
 #include "tests/common/ReflectionTestSupport.h"
@@ -17,6 +18,10 @@ protected:
   {
     ZTFileManagerTest::SetUp();
     ZTInitReflectionOnce();
+    // Windows lay out their camera views, whose eyes turn through the angle tables; they stay
+    // for the process (the globals keep them reachable).
+    if (!gCosTable)
+      ZFInitTrigTables();
     for (const char* module : {"Engine", "Editor"})
     {
       const std::string file = std::string(ZT_GAME_FOLDER) + "/ObjectFiles/CompiledScript/" + module + ".zo";

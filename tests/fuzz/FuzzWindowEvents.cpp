@@ -16,6 +16,7 @@
 #include "d3d/standin/D3D9StandIn.h"
 #include "engine/render/DisplaySettings.h"
 #include "foundation/core/FrameClock.h"
+#include "foundation/math/TrigTables.h"
 #include "windows/window/WindowsWindowManager.h"
 
 namespace
@@ -29,6 +30,9 @@ ZUWindowsWindowManager* ManagerOnce()
     D3DSetBackEnd(ED3DBE_Recording);
     gScreenWidth = 320;
     gScreenHeight = 240;
+    // The windows' camera views turn their eyes through the angle tables.
+    if (!gCosTable)
+      ZFInitTrigTables();
     sManager = new ZUWindowsWindowManager(nullptr);
     // A second window, a menu and a double-click window to aim at.
     sManager->CreatePlatformWindow(ZCVector2(50, 50), 100, 100, ZUString(), 0);

@@ -398,7 +398,7 @@ TEST_F(InputHandlerTest, MovingAPlayerToItsControllerTakesTheFirstOtherOccupiedS
 TEST_F(InputHandlerTest, NearALocalCameraMeansWithinTheDistanceOfSomeEye)
 {
   ZUCameraView camera;
-  camera.mEyeLocation = ZCVector3(100.0f, 0.0f, 0.0f);
+  camera.mLocation = ZCVector3(100.0f, 0.0f, 0.0f);
   ZOAvatar* noCamera = AddLocalPlayer(0);
   (void)noCamera;
   EXPECT_FALSE(mUniverse->IsNearLocalCamera(ZCVector3(0.0f, 0.0f, 0.0f), 1000.0f));

@@ -241,11 +241,11 @@ TEST_F(InputRoutingTest, HandleInputOffersEachStageInOrderAndActsOnTheMainWindow
   for (const Case& c : cases)
   {
     ZUPlatformWindow* window = Prepare(c.setup);
-    const int32 screensBefore = window->mScreens.GetLength();
+    const int32 screensBefore = window->mUIStack.GetLength();
     EXPECT_EQ(window->HandleInput(c.controller, c.code, c.type, 1.0f), c.consumed) << c.name;
     EXPECT_EQ(sSteps, c.steps) << c.name;
     const bool commanderPushed = c.code == 9 || c.code == 192 ? c.consumed : false;
-    EXPECT_EQ(window->mScreens.GetLength(), screensBefore + (commanderPushed ? 1 : 0)) << c.name;
+    EXPECT_EQ(window->mUIStack.GetLength(), screensBefore + (commanderPushed ? 1 : 0)) << c.name;
     EXPECT_EQ(gZarnith->mIsPaused, (c.steps.empty() || c.steps.back() != "pause") ? 0 : 1) << c.name;
     const bool quits = c.setup == ERS_Alt && c.code == 115;
     EXPECT_EQ(gIsRunning.load(), quits ? 0 : 1) << c.name;
@@ -269,14 +269,14 @@ TEST_F(InputRoutingTest, AWaitingActionIsKeptUntilABrainTakesTheKey)
 TEST_F(InputRoutingTest, CommanderScreenIsPushedOnceAndNeverWhenMissing)
 {
   ZUPlatformWindow* window = Prepare(ERS_Commander | ERS_CommanderStacked);
-  const int32 before = window->mScreens.GetLength();
+  const int32 before = window->mUIStack.GetLength();
   EXPECT_TRUE(window->HandleInput(1, 9, 0, 1.0f));
-  EXPECT_EQ(window->mScreens.GetLength(), before);
+  EXPECT_EQ(window->mUIStack.GetLength(), before);
   Reset();
   gZarnith->mCommanderScreen = nullptr;
   window = Prepare(ERS_Commander);
   EXPECT_TRUE(window->HandleInput(1, 192, 0, 1.0f));
-  EXPECT_EQ(window->mScreens.GetLength(), 1);
+  EXPECT_EQ(window->mUIStack.GetLength(), 1);
 }
 
 TEST_F(InputRoutingTest, WithoutAnInputHandlerTheEngineConsumesNothing)

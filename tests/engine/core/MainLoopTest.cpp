@@ -350,7 +350,7 @@ TEST_F(MainLoopTest, APassTicksPumpsAndRendersTheWindowsAndSwitchesFullScreenFor
   EXPECT_EQ(manager->mSteps, (std::vector<std::string>{"full screen", "cursor"}));
   EXPECT_EQ(gZarnith->mAnotherThreadWantsToToggleFullScreen, 0);
   EXPECT_EQ(sMainScreenTicks, 1);
-  EXPECT_FLOAT_EQ(main->mLastRenderTime, gTotalTime);
+  EXPECT_FLOAT_EQ(main->mTimeOfLastRender, gTotalTime);
   // The close was pumped and the render pass removed the window.
   EXPECT_FALSE(manager->mWindows.Contains(panel));
 
@@ -360,7 +360,7 @@ TEST_F(MainLoopTest, APassTicksPumpsAndRendersTheWindowsAndSwitchesFullScreenFor
   gZarnith->mIsLoadingThreaded = 1;
   ZFMainLoopPass(0);
   EXPECT_EQ(panel->mIsCloseRequested, 0);
-  EXPECT_FLOAT_EQ(main->mLastRenderTime, gTotalTime);
+  EXPECT_FLOAT_EQ(main->mTimeOfLastRender, gTotalTime);
   gZarnith->mIsLoadingThreaded = 0;
   ZFMainLoopPass(0);
   EXPECT_FALSE(manager->mWindows.Contains(panel));

@@ -8,6 +8,7 @@
 #include "compat/CompatRumble.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/io/IniCache.h"
+#include "foundation/math/TrigTables.h"
 #include "windows/input/WindowsForceFeedback.h"
 #include "windows/window/HeadlessWindowManager.h"
 
@@ -38,6 +39,10 @@ protected:
   {
     CompatRumbleReset();
     gJoystickForces.clear();
+    // The main window's camera view turns its eye through the angle tables.
+    mMadeTrigTables = gCosTable == nullptr;
+    if (mMadeTrigTables)
+      ZFInitTrigTables();
     new JoystickRecordingWindowManager;
     mSavedFrameTime = gFrameDeltaTime;
     for (int32 pad = 0; pad < 4; ++pad)
@@ -51,7 +56,11 @@ protected:
     gFrameDeltaTime = mSavedFrameTime;
     SetConfigEnabled(0);
     CompatRumbleReset();
+    if (mMadeTrigTables)
+      ZFFreeTrigTables();
   }
+
+  bool mMadeTrigTables = false;
 
   static void SetConfigEnabled(int32 inValue)
   {

@@ -383,8 +383,8 @@ TEST_F(SessionEndTest, EndNetSessionLeavesNoSessionBehind)
     EXPECT_EQ(std::u16string(mEngine->mErrorMessage.GetCString()), error);
     EXPECT_EQ(sEndBoxes, c.mError ? std::vector<std::u16string>{error} : std::vector<std::u16string>{});
     EXPECT_EQ(mEngine->mGameIsFullErrorUp, 0);
-    ASSERT_EQ(view->mScreens.GetLength(), 1);
-    EXPECT_TRUE(ZURenderView::IsFromTemplate(view->mScreens[0], disconnected));
+    ASSERT_EQ(view->mUIStack.GetLength(), 1);
+    EXPECT_TRUE(ZURenderView::IsFromTemplate(view->mUIStack[0], disconnected));
     EXPECT_EQ(mProfile->mIsJoiningFromInvite, 0);
     EXPECT_EQ(mProfile->mIsAcceptingInvite, 0);
     EXPECT_EQ(mEngine->mNextGame->mWantsToReturnToStartSector, 10);

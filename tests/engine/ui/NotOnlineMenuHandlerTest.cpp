@@ -38,13 +38,13 @@ TEST_F(NotOnlineMenuHandlerTest, DismissPopsOnlyAScreenOfAHandlerThatIsNotPoppin
   };
   for (const Case& c : cases)
   {
-    const int32 before = view->mScreens.GetLength();
+    const int32 before = view->mUIStack.GetLength();
     ZOUIScreen* screen = view->InstanceAndPushScreen(screenTemplate);
     ASSERT_NE(screen, nullptr) << c.name;
     screen->mEventHandler = c.handler;
     notOnline->mIsPopping = c.popping;
     mProfile->DismissNotOnlineScreen();
-    EXPECT_EQ(view->mScreens.GetLength(), c.popped ? before : before + 1) << c.name;
+    EXPECT_EQ(view->mUIStack.GetLength(), c.popped ? before : before + 1) << c.name;
     if (!c.popped)
       view->RemoveScreen(screen, 1);
   }

@@ -167,9 +167,9 @@ TEST_F(WindowManagerTest, TickWindowsWalksLastToFirstAndSkipsClosingDisabledAndU
   e->PushScreen(eScreen);
   // a: rendered long ago (due); b: just rendered, background (not due); c: just rendered but
   // foreground; d: asked to close; e: rendering switched off.
-  a->mLastRenderTime = 0.0f;
-  b->mLastRenderTime = gTotalTime;
-  c->mLastRenderTime = gTotalTime;
+  a->mTimeOfLastRender = 0.0f;
+  b->mTimeOfLastRender = gTotalTime;
+  c->mTimeOfLastRender = gTotalTime;
   c->mIsForeground = 1;
   d->mIsCloseRequested = 1;
   e->SetRenderingEnabled(false);
@@ -195,26 +195,26 @@ TEST_F(WindowManagerTest, DueRuleIsStrictAndABackgroundWindowRendersAboutOnceASe
   };
   for (const Case& c : cases)
   {
-    window->mLastRenderTime = c.lastRender;
+    window->mTimeOfLastRender = c.lastRender;
     gTotalTime = c.total;
     EXPECT_EQ(window->IsDue(), c.due) << c.name;
   }
 
   // Three seconds of 1/60 s frames: the background window is drawn three times, the main
   // window every frame.
-  window->mLastRenderTime = 0.0f;
-  mMain->mLastRenderTime = 0.0f;
+  window->mTimeOfLastRender = 0.0f;
+  mMain->mTimeOfLastRender = 0.0f;
   gTotalTime = 50.0f;
   int windowRenders = 0;
   int mainRenders = 0;
   for (int frame = 0; frame < 180; ++frame)
   {
     gTotalTime += 1.0f / 60.0f;
-    const float windowBefore = window->mLastRenderTime;
-    const float mainBefore = mMain->mLastRenderTime;
+    const float windowBefore = window->mTimeOfLastRender;
+    const float mainBefore = mMain->mTimeOfLastRender;
     mManager->RenderWindows();
-    windowRenders += window->mLastRenderTime != windowBefore;
-    mainRenders += mMain->mLastRenderTime != mainBefore;
+    windowRenders += window->mTimeOfLastRender != windowBefore;
+    mainRenders += mMain->mTimeOfLastRender != mainBefore;
   }
   EXPECT_EQ(mainRenders, 180);
   EXPECT_GE(windowRenders, 3);
@@ -228,7 +228,7 @@ TEST_F(WindowManagerTest, RenderWindowsSavesAndDeletesClosingWindowsBeforeDrawin
   ZUHeadlessWindow* last = MakeWindow(60.0f, 70.0f);
   closing->mWorkspaceName = ZUString(u"ClosingPanel");
   last->mIsCloseRequested = 1;
-  first->mLastRenderTime = 0.0f;
+  first->mTimeOfLastRender = 0.0f;
   ZOUIScreen* screen = MakeScreen();
   closing->PushScreen(screen);
 
@@ -237,7 +237,7 @@ TEST_F(WindowManagerTest, RenderWindowsSavesAndDeletesClosingWindowsBeforeDrawin
   EXPECT_EQ(mManager->mIsRenderingWindows, 0);
   EXPECT_EQ(mManager->mWindows.GetLength(), 3);
   EXPECT_FALSE(mManager->mWindows.Contains(last));
-  EXPECT_FLOAT_EQ(first->mLastRenderTime, gTotalTime);
+  EXPECT_FLOAT_EQ(first->mTimeOfLastRender, gTotalTime);
 
   closing->mIsCloseRequested = 1;
   mManager->TickWindows();

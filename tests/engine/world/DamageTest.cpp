@@ -337,7 +337,7 @@ protected:
     AddLocalPlayer(0);
     mBrain = mUniverse->GetLocalPlayerBrain(0);
     ASSERT_NE(mBrain, nullptr);
-    mCamera.mEyeLocation = ZCVector3(0.0f, 0.0f, 0.0f);
+    mCamera.mLocation = ZCVector3(0.0f, 0.0f, 0.0f);
     mBrain->mCameraView = &mCamera;
   }
   void TearDown() override

@@ -134,7 +134,7 @@ TEST_F(ZTLocalBrainTest, SpawnedOnControllerTwoTakesItsSlot)
   ASSERT_EQ(gWindowManager, nullptr);
   new ZUHeadlessWindowManager;
   gWindowManager->mMainWindow->SetCameraViewLayout(1);
-  ZUCameraView* camera = gWindowManager->mMainWindow->mCameraViews[0];
+  ZUCameraView* camera = &gWindowManager->mMainWindow->mCameraViews[0];
   ZEEntity* startCam = mEntities[2];
   startCam->mRotation = ZCEulerRot(100, 200, 0);
   mSpawnSector->mGameStartCam = startCam;
@@ -166,11 +166,11 @@ TEST_F(ZTLocalBrainTest, SpawnedOnControllerTwoTakesItsSlot)
   EXPECT_TRUE(score == u"42") << ZTestNarrow(score.GetCString());
   // The main window's camera is this brain's, placed at the sector's game-start camera.
   EXPECT_EQ(mBrain->mCameraView, camera);
-  EXPECT_EQ(camera->mOwnerBrain, mBrain);
-  EXPECT_EQ(camera->mEyeLocation.mX, startCam->mLocation.mX);
-  EXPECT_EQ(camera->mEyeRotation.mYaw, 200);
+  EXPECT_EQ(camera->mBrain, mBrain);
+  EXPECT_EQ(camera->mLocation.mX, startCam->mLocation.mX);
+  EXPECT_EQ(camera->mRotation.mYaw, 200);
   mBrain->ReleaseLocalState();
-  EXPECT_EQ(camera->mOwnerBrain, nullptr);
+  EXPECT_EQ(camera->mBrain, nullptr);
   mBrain->mCameraView = nullptr;
   ZFDeleteWindowManager();
 
@@ -302,17 +302,17 @@ TEST_F(ZTLocalBrainTest, ReleaseGivesUpTheCameraViewItOwns)
 {
   ZUCameraView mine;
   ZUCameraView other;
-  mine.mOwnerBrain = mBrain;
+  mine.mBrain = mBrain;
   mBrain->mCameraView = &mine;
   mBrain->ReleaseLocalState();
-  EXPECT_EQ(mine.mOwnerBrain, nullptr);
+  EXPECT_EQ(mine.mBrain, nullptr);
   EXPECT_EQ(mBrain->mCameraView, nullptr);
 
   ZOLocalBrain* someoneElse = ZFCreateObjectOfClass<ZOLocalBrain>(ZUID(), nullptr);
-  other.mOwnerBrain = someoneElse;
+  other.mBrain = someoneElse;
   mBrain->mCameraView = &other;
   mAvatar->ReleaseLocalBrainState();
-  EXPECT_EQ(other.mOwnerBrain, someoneElse);
+  EXPECT_EQ(other.mBrain, someoneElse);
   mBrain->mCameraView = nullptr;
 }
 
@@ -328,7 +328,7 @@ TEST_F(ZTLocalBrainTest, HUDIsPushedAndRemoved)
   hudTemplate->SetIsRoot(true);
   hudTemplate->mCanPopSelfOffStack = 1;
   mBrain->mHUDScreenTemplate = hudTemplate;
-  const int32 stackedBefore = view->mScreens.GetLength();
+  const int32 stackedBefore = view->mUIStack.GetLength();
 
   mBrain->CreateHUDScreen();
   ZOUIScreen* hud = mBrain->GetHUDScreen();
@@ -340,13 +340,13 @@ TEST_F(ZTLocalBrainTest, HUDIsPushedAndRemoved)
 
   mBrain->OnGameEnded();
   EXPECT_EQ(mBrain->mHUDScreen, nullptr);
-  EXPECT_EQ(view->mScreens.GetLength(), stackedBefore);
+  EXPECT_EQ(view->mUIStack.GetLength(), stackedBefore);
 
   mBrain->CreateHUDScreen();
   EXPECT_NE(mBrain->mHUDScreen, nullptr);
   mBrain->ReleaseLocalState();
   EXPECT_EQ(mBrain->mHUDScreen, nullptr);
-  EXPECT_EQ(view->mScreens.GetLength(), stackedBefore);
+  EXPECT_EQ(view->mUIStack.GetLength(), stackedBefore);
 
   ZFDeleteWindowManager();
   hudTemplate->SetIsRoot(false);

@@ -318,14 +318,14 @@ TEST_F(SectorTest, CameraPlanesGoToTheOnlyViewOrTheLastOfSeveral)
     ZUPlatformWindow* window = MakeMainWindow(count);
     mSector->mNearPlaneDistance = 2.5f;
     mSector->mFarPlaneDistance = 9000.0f;
-    for (ZUCameraView* view : window->mCameraViews)
-      view->mNearPlane = view->mFarPlane = -1.0f;
+    for (ZUCameraView& view : window->mCameraViews)
+      view.mNearPlane = view.mFarPlane = -1.0f;
     mSector->ApplyCameraPlanes();
     for (int32 i = 0; i < count; ++i)
     {
       const bool chosen = (i == count - 1);
-      EXPECT_EQ(window->mCameraViews[i]->mNearPlane, chosen ? 2.5f : -1.0f) << i;
-      EXPECT_EQ(window->mCameraViews[i]->mFarPlane, chosen ? 9000.0f : -1.0f) << i;
+      EXPECT_EQ(window->mCameraViews[i].mNearPlane, chosen ? 2.5f : -1.0f) << i;
+      EXPECT_EQ(window->mCameraViews[i].mFarPlane, chosen ? 9000.0f : -1.0f) << i;
     }
     ZFDeleteWindowManager();
   }
@@ -374,10 +374,10 @@ TEST_F(SectorTest, ChannelPairsSkipEntitiesWithoutChannelAndValuesBeyondSixteenB
 TEST_F(SectorTest, PreSaveWritesBookmarksPerViewAndRenamesAfterTheContainer)
 {
   ZUPlatformWindow* window = MakeMainWindow(2);
-  window->mCameraViews[0]->SetLocationAndRotation(ZCVector3(1.5f, -2.0f, 3.25f), ZCEulerRot(100, 300, 200));
-  window->mCameraViews[0]->mFieldOfView = 75.0f;
-  window->mCameraViews[1]->SetLocationAndRotation(ZCVector3(0.0f, 0.0f, 0.0f), ZCEulerRot(0, 0, -7));
-  window->mCameraViews[1]->mFieldOfView = 60.0f;
+  window->mCameraViews[0].SetLocationAndRotation(ZCVector3(1.5f, -2.0f, 3.25f), ZCEulerRot(100, 300, 200));
+  window->mCameraViews[0].mFieldOfView = 75.0f;
+  window->mCameraViews[1].SetLocationAndRotation(ZCVector3(0.0f, 0.0f, 0.0f), ZCEulerRot(0, 0, -7));
+  window->mCameraViews[1].mFieldOfView = 60.0f;
   ZOSector* sector = MakeSector(u"Arena");
 
   sector->PreSave();
@@ -411,11 +411,11 @@ TEST_F(SectorTest, PostLoadRestoresBookmarksOnlyInTheEditorAndKeepsViewsWithoutO
     SCOPED_TRACE(editor);
     gIsEditor = editor;
     ZUPlatformWindow* window = MakeMainWindow(2);
-    for (ZUCameraView* view : window->mCameraViews)
+    for (ZUCameraView& view : window->mCameraViews)
     {
-      view->SetLocationAndRotation(ZCVector3(5.0f, 5.0f, 5.0f), ZCEulerRot(1, 2, 3));
-      view->mFieldOfView = 45.0f;
-      view->mFarPlane = 1.0f;
+      view.SetLocationAndRotation(ZCVector3(5.0f, 5.0f, 5.0f), ZCEulerRot(1, 2, 3));
+      view.mFieldOfView = 45.0f;
+      view.mFarPlane = 1.0f;
     }
     sector->mEntityGroups.Clear();
     sector->mFarPlaneDistance = 500.0f;
@@ -423,14 +423,14 @@ TEST_F(SectorTest, PostLoadRestoresBookmarksOnlyInTheEditorAndKeepsViewsWithoutO
     sector->PostLoad();
 
     EXPECT_EQ(sector->mEntityGroups.GetLength(), editor ? 1 : 0);
-    const ZUCameraView* first = window->mCameraViews[0];
-    const ZUCameraView* second = window->mCameraViews[1];
-    EXPECT_EQ(first->mEyeLocation.mX, editor ? 10.0f : 5.0f);
-    EXPECT_EQ(first->mEyeLocation.mZ, editor ? 30.0f : 5.0f);
-    EXPECT_EQ(first->mEyeRotation.mPitch, editor ? 0 : 1);
+    const ZUCameraView* first = &window->mCameraViews[0];
+    const ZUCameraView* second = &window->mCameraViews[1];
+    EXPECT_EQ(first->mLocation.mX, editor ? 10.0f : 5.0f);
+    EXPECT_EQ(first->mLocation.mZ, editor ? 30.0f : 5.0f);
+    EXPECT_EQ(first->mRotation.mPitch, editor ? 0 : 1);
     EXPECT_EQ(first->mFieldOfView, editor ? 80.0f : 45.0f);
     // Six zeros (one unreadable) leave the second view alone.
-    EXPECT_EQ(second->mEyeLocation.mX, 5.0f);
+    EXPECT_EQ(second->mLocation.mX, 5.0f);
     EXPECT_EQ(second->mFieldOfView, 45.0f);
     // The planes follow the bookmarks, on the last view.
     EXPECT_EQ(second->mFarPlane, editor ? 500.0f : 1.0f);
@@ -467,11 +467,11 @@ TEST_F(SectorTest, MemberEditsMarkASaveExceptForCameraPlanesAndGroups)
   {
     SCOPED_TRACE(std::u16string(c.path).size());
     container->mNeedsSave = 0;
-    window->mCameraViews[0]->mFarPlane = 1.0f;
+    window->mCameraViews[0].mFarPlane = 1.0f;
     sector->mFarPlaneDistance = 777.0f;
     sector->OnMemberVarChanged(c.path);
     EXPECT_EQ(container->mNeedsSave, c.marksSave);
-    EXPECT_EQ(window->mCameraViews[0]->mFarPlane, c.movesFarPlane ? 777.0f : 1.0f);
+    EXPECT_EQ(window->mCameraViews[0].mFarPlane, c.movesFarPlane ? 777.0f : 1.0f);
   }
 }
 

@@ -1,0 +1,364 @@
+#include "engine/render/CameraView.h"
+
+#include <cmath>
+
+#include "foundation/core/WideText.h"
+
+bool (*gCameraViewSectorPlanes)(float& outNear, float& outFar) = nullptr;
+
+namespace
+{
+constexpr float kDefaultNearPlane = 0.01f;
+constexpr float kDefaultFarPlane = 2000.0f;
+constexpr int32 kPerspectivePlaneCount = 5;
+constexpr int32 kOrthographicPlaneCount = 4;
+constexpr int32 kCornerCount = 8;
+
+struct ZCViewKindRow
+{
+  const ZChar* mName;
+  int32 mProjectionKind;
+  float mFieldOfView;
+  float mNear;
+  float mFar;
+  ZCVector3 mLocation;
+  ZCEulerRot mRotation;
+  int32 mRenderMode;
+};
+
+constexpr float kOrthoUnitsPerPixel = 0.016f;
+constexpr float kOrthoDistance = 262144.0f;
+constexpr float kPerspectiveFieldOfView = 0.7853982f;
+constexpr int32 kQuarterTurn = 16384;
+
+const ZCViewKindRow kViewKinds[] = {
+    {u"TOP", ECPK_Orthographic, kOrthoUnitsPerPixel, 1.0f, kOrthoDistance, ZCVector3(0.0f, 0.0f, kOrthoDistance),
+     ZCEulerRot(-kQuarterTurn, 0, 0), ECVL_Wireframe},
+    {u"SIDE", ECPK_Orthographic, kOrthoUnitsPerPixel, 1.0f, kOrthoDistance, ZCVector3(0.0f, -kOrthoDistance, 0.0f),
+     ZCEulerRot(0, -kQuarterTurn, 0), ECVL_Wireframe},
+    {u"FRONT", ECPK_Orthographic, kOrthoUnitsPerPixel, 1.0f, kOrthoDistance, ZCVector3(-kOrthoDistance, 0.0f, 0.0f),
+     ZCEulerRot(0, 0, 0), ECVL_Wireframe},
+    {u"PERSPECTIVE", ECPK_Perspective, kPerspectiveFieldOfView, 0.01f, 2000.0f, ZCVector3(-30.0f, 0.0f, 0.0f),
+     ZCEulerRot(0, 0, 0), ECVL_Lit},
+    {u"FIGHTER", ECPK_Perspective, kPerspectiveFieldOfView, 0.01f, 2000.0f, ZCVector3(0.0f, 0.0f, 55.0f),
+     ZCEulerRot(-kQuarterTurn, 0, 0), ECVL_Lit},
+    {u"FLAGSHIP", ECPK_Perspective, kPerspectiveFieldOfView, 0.01f, 2000.0f, ZCVector3(0.0f, 0.0f, 70.0f),
+     ZCEulerRot(-kQuarterTurn, 0, 0), ECVL_Lit},
+};
+constexpr int32 kViewKindCount = static_cast<int32>(sizeof(kViewKinds) / sizeof(kViewKinds[0]));
+
+struct ZCDebugWord
+{
+  const ZChar* mWord;
+  uint32 mBit;
+  bool mCanBeAsked;
+};
+
+const ZCDebugWord kDebugWords[] = {
+    {u"BOUNDS", ECDF_Bounds, true},
+    {u"COLLISIONS", ECDF_Collisions, true},
+    {u"SKELETONS", ECDF_Skeletons, true},
+    {u"BONEIDS", ECDF_BoneIDs, true},
+    {u"JOINTS", ECDF_Joints, true},
+    {u"ATTACHMENTPOINTS", ECDF_AttachmentPoints, true},
+    {u"MESH", ECDF_HideMesh, false},
+    {u"OCTREE", ECDF_Octree, false},
+    {u"LOCALAXIS", ECDF_LocalAxis, false},
+    {u"PARTICLES", ECDF_Particles, false},
+    {u"NAVMESHBLOCKING", ECDF_NavMeshBlocking, false},
+};
+
+ZCVector3 Lerp3(const ZCVector3& inA, const ZCVector3& inB, const ZCVector3& inC, float inH, float inK)
+{
+  return inA + (inB - inA) * inH + (inC - inA) * inK;
+}
+}  // namespace
+
+void ZUCameraView::InitCommon()
+{
+  mUseOctreeQuery = 1;
+  mVisibilityStamp = 0;
+  mViewportRect = ZCRect(0.0f, 0.0f, 0.0f, 0.0f);
+  mRotation = ZCEulerRot(0, 0, 0);
+  mLocation = ZCVector3(0.0f, 0.0f, 0.0f);
+  mFieldOfView = kPerspectiveFieldOfView;
+  mNearPlane = kDefaultNearPlane;
+  mFarPlane = kDefaultFarPlane;
+  mProjection.SetIdentity();
+  mCullClockwise = 1;
+  mView.SetIdentity();
+  mViewProjection.SetIdentity();
+  mInverseViewProjection.SetIdentity();
+  mProjectionKind = ECPK_Perspective;
+  mRenderMode = ECVL_Lit;
+  mShouldUpdateFrustum = 1;
+  for (int32 i = 0; i < kCornerCount; ++i)
+    mFrustumCorners.Append(ZCVector3(0.0f, 0.0f, 0.0f));
+  mFrustumView.SetIdentity();
+  mAmbientLight.mLight = nullptr;
+  mAmbientLight.mColor = ZCFloatColor{0.3f, 0.3f, 0.3f, 0.0f};
+  mAmbientLight.mLightType = 3;
+  mAmbientLight.mShadowType = 0;
+  mBrain = nullptr;
+  mDebugDrawFlags = 0;
+  mShowDebugInfo = 0;
+  mSinglePassLight = nullptr;
+}
+
+ZUCameraView::ZUCameraView(ZURenderView* inOwner) : mOwner(inOwner)
+{
+  InitCommon();
+}
+
+ZUCameraView::ZUCameraView() : mOwner(nullptr)
+{
+  InitCommon();
+}
+
+void ZUCameraView::RebuildViewProjection()
+{
+  mViewProjection.SetToProduct(mProjection, mView);
+  mInverseViewProjection.SetInverse(mViewProjection);
+}
+
+void ZUCameraView::SetLocationAndRotation(const ZCVector3& inLocation, const ZCEulerRot& inRotation)
+{
+  mLocation = inLocation;
+  mRotation = inRotation;
+  mView.SetViewMatrix(mLocation, mRotation);
+  RebuildViewProjection();
+  UpdateFrustumIfWanted();
+}
+
+void ZUCameraView::SetProjection(int32 inKind, const ZCRect& inRect, float inFieldOfView, float inNear, float inFar)
+{
+  mViewportRect = inRect;
+  mFieldOfView = inFieldOfView;
+  mNearPlane = inNear;
+  mFarPlane = inFar;
+  SetProjectionKind(inKind);
+  UpdateFrustumIfWanted();
+}
+
+void ZUCameraView::SetProjectionKind(int32 inKind)
+{
+  mProjectionKind = inKind;
+  const float width = mViewportRect.GetWidth();
+  const float height = mViewportRect.GetHeight();
+  int32 planeCount = 0;
+  if (inKind == ECPK_Perspective)
+  {
+    mProjection.SetPerspective(mFieldOfView, width / height, mNearPlane, mFarPlane);
+    planeCount = kPerspectivePlaneCount;
+  }
+  else if (inKind == ECPK_Orthographic)
+  {
+    mProjection.SetOrthographic(mFieldOfView * width, mFieldOfView * height, mNearPlane, mFarPlane);
+    planeCount = kOrthographicPlaneCount;
+  }
+  else
+  {
+    return;
+  }
+  mFrustumPlanes.Reset();
+  const ZCFrustumPlane zero{ZCVector3(0.0f, 0.0f, 0.0f), ZCVector3(0.0f, 0.0f, 0.0f)};
+  for (int32 i = 0; i < planeCount; ++i)
+    mFrustumPlanes.Append(zero);
+}
+
+void ZUCameraView::SetViewportRect(const ZCRect& inRect)
+{
+  mViewportRect = inRect;
+  SetProjectionKind(mProjectionKind);
+  RebuildViewProjection();
+}
+
+void ZUCameraView::SetNearPlane(float inNear)
+{
+  mNearPlane = inNear;
+  SetProjectionKind(mProjectionKind);
+  UpdateFrustumIfWanted();
+  RebuildViewProjection();
+}
+
+void ZUCameraView::SetFarPlane(float inFar)
+{
+  mFarPlane = inFar;
+  SetProjectionKind(mProjectionKind);
+  UpdateFrustumIfWanted();
+  RebuildViewProjection();
+}
+
+void ZUCameraView::SetNearAndFarPlanes(float inNear, float inFar)
+{
+  mNearPlane = inNear;
+  mFarPlane = inFar;
+  SetProjectionKind(mProjectionKind);
+  UpdateFrustumIfWanted();
+  RebuildViewProjection();
+}
+
+void ZUCameraView::SetViewKind(int32 inKind, const ZCRect* inRect)
+{
+  if (inRect)
+    mViewportRect = *inRect;
+  if (inKind >= 0 && inKind < kViewKindCount)
+  {
+    const ZCViewKindRow& row = kViewKinds[inKind];
+    SetProjection(row.mProjectionKind, mViewportRect, row.mFieldOfView, row.mNear, row.mFar);
+    SetLocationAndRotation(row.mLocation, row.mRotation);
+    mRenderMode = row.mRenderMode;
+  }
+  if (mProjectionKind != ECPK_Perspective)
+    return;
+  float nearPlane = kDefaultNearPlane;
+  float farPlane = kDefaultFarPlane;
+  if (!gCameraViewSectorPlanes || !gCameraViewSectorPlanes(nearPlane, farPlane))
+  {
+    nearPlane = kDefaultNearPlane;
+    farPlane = kDefaultFarPlane;
+  }
+  SetNearPlane(nearPlane);
+  SetFarPlane(farPlane);
+}
+
+void ZUCameraView::SetViewKindByName(const ZChar* inName)
+{
+  if (!inName)
+    return;
+  for (int32 kind = 0; kind < kViewKindCount; ++kind)
+  {
+    if (ZFStrICmp(kViewKinds[kind].mName, inName) == 0)
+    {
+      SetViewKind(kind, nullptr);
+      return;
+    }
+  }
+}
+
+void ZUCameraView::UpdateFrustum()
+{
+  mFrustumView = mView;
+  mFrustumCorners.Reset();
+  if (mProjectionKind == ECPK_Orthographic)
+  {
+    const ZCMatrix rotation(mRotation);
+    const ZCVector3 forward = rotation.GetAxis(0).GetNormalized();
+    const ZCVector3 left = rotation.GetAxis(1).GetNormalized();
+    const ZCVector3 up = rotation.GetAxis(2).GetNormalized();
+    const float* m = mProjection.mElements;
+    const float w = 2.0f / m[0];
+    const float h = 2.0f / m[5];
+    const float d = -1.0f / m[10];
+    const ZCVector3 nearCorners[4] = {mLocation + left * w + up * h, mLocation - left * w + up * h,
+                                      mLocation + left * w - up * h, mLocation - left * w - up * h};
+    for (const ZCVector3& corner : nearCorners)
+      mFrustumCorners.Append(corner);
+    for (const ZCVector3& corner : nearCorners)
+      mFrustumCorners.Append(corner + forward * d);
+  }
+  else
+  {
+    const float aspect = mViewportRect.GetWidth() / mViewportRect.GetHeight();
+    const float t = std::tan(mFieldOfView / 2.0f);
+    ZCMatrix viewToWorld;
+    viewToWorld.SetInverse(mView);
+    for (const float depth : {mNearPlane, mFarPlane})
+    {
+      const float x = depth * t * aspect;
+      const float y = depth * t;
+      mFrustumCorners.Append(viewToWorld.TransformPoint(ZCVector3(-x, y, -depth)));
+      mFrustumCorners.Append(viewToWorld.TransformPoint(ZCVector3(x, y, -depth)));
+      mFrustumCorners.Append(viewToWorld.TransformPoint(ZCVector3(-x, -y, -depth)));
+      mFrustumCorners.Append(viewToWorld.TransformPoint(ZCVector3(x, -y, -depth)));
+    }
+  }
+  if (mFrustumPlanes.IsEmpty())
+    return;
+  static constexpr int32 kPlaneCorners[kPerspectivePlaneCount][3] = {
+      {6, 4, 0}, {0, 4, 5}, {1, 5, 7}, {7, 6, 2}, {5, 4, 6}};
+  const ZCVector3* c = mFrustumCorners.mData;
+  for (int32 i = 0; i < mFrustumPlanes.GetLength() && i < kPerspectivePlaneCount; ++i)
+    mFrustumPlanes[i].SetFromPoints(c[kPlaneCorners[i][0]], c[kPlaneCorners[i][1]], c[kPlaneCorners[i][2]]);
+}
+
+bool ZUCameraView::IsBoxOutsideFrustum(const ZCVector3& inMin, const ZCVector3& inMax) const
+{
+  for (const ZCFrustumPlane& plane : mFrustumPlanes)
+  {
+    if (plane.IsBoxOutside(inMin, inMax))
+      return true;
+  }
+  return false;
+}
+
+bool ZUCameraView::ProjectToUnit(const ZCVector3& inPoint, float& outU, float& outV) const
+{
+  const ZCVector4 c = mViewProjection.TransformVector4(ZCVector4(inPoint.mX, inPoint.mY, inPoint.mZ, 1.0f));
+  outU = 0.5f * c.mX / c.mW + 0.5f;
+  outV = -0.5f * c.mY / c.mW + 0.5f;
+  return c.mW > 0.0f;
+}
+
+bool ZUCameraView::WorldToScreen(const ZCVector3& inPoint, float& outX, float& outY) const
+{
+  float u = 0.0f;
+  float v = 0.0f;
+  const bool inFront = ProjectToUnit(inPoint, u, v);
+  const ZCRect& r = mViewportRect;
+  outX = r.GetLeft() + (r.GetRight() - r.GetLeft()) * u;
+  outY = r.GetTop() + (r.GetBottom() - r.GetTop()) * v;
+  return inFront;
+}
+
+void ZUCameraView::GetRayThroughPoint(const ZCVector2& inPoint, const ZCVector2& inSize, ZCVector3& outOrigin,
+                                      ZCVector3& outDirection) const
+{
+  const float h = inPoint.mX / inSize.mX;
+  const float k = inPoint.mY / inSize.mY;
+  const ZCVector3* c = mFrustumCorners.mData;
+  outOrigin = Lerp3(c[0], c[1], c[2], h, k);
+  const ZCVector3 farPoint = Lerp3(c[4], c[5], c[6], h, k);
+  outDirection = farPoint - outOrigin;
+}
+
+void ZUCameraView::ToggleDebugFlag(const ZChar* inWord)
+{
+  const ZUString word = ZUString(inWord ? inWord : u"").ToUpper();
+  for (const ZCDebugWord& entry : kDebugWords)
+  {
+    if (word == entry.mWord)
+    {
+      mDebugDrawFlags ^= entry.mBit;
+      return;
+    }
+  }
+  if (word == u"WIREFRAME")
+    mRenderMode = mRenderMode != ECVL_Wireframe ? ECVL_Wireframe : ECVL_Lit;
+  else if (word == u"DEBUGINFO")
+    mShowDebugInfo = !mShowDebugInfo;
+}
+
+bool ZUCameraView::GetDebugFlag(const ZChar* inWord, int32& outValue) const
+{
+  const ZUString word = ZUString(inWord ? inWord : u"").ToUpper();
+  for (const ZCDebugWord& entry : kDebugWords)
+  {
+    if (entry.mCanBeAsked && word == entry.mWord)
+    {
+      outValue = static_cast<int32>(mDebugDrawFlags & entry.mBit);
+      return true;
+    }
+  }
+  if (word == u"WIREFRAME")
+  {
+    outValue = mRenderMode == ECVL_Wireframe ? 1 : 0;
+    return true;
+  }
+  if (word == u"MESH")
+  {
+    outValue = (mDebugDrawFlags & ECDF_HideMesh) ? 0 : 1;
+    return true;
+  }
+  return false;
+}

@@ -1,0 +1,154 @@
+// One eye into the world: a viewport on its window, an eye, a projection, the matrices derived
+// from them, the frustum used for culling, and the per-view draw lists the frame passes fill.
+// Window views are held by value in their render view; lights and cube-map renderers keep their
+// own views without an owner.
+#pragma once
+
+#include "foundation/core/Array.h"
+#include "foundation/core/ZUString.h"
+#include "foundation/math/FrustumPlane.h"
+#include "foundation/math/ZarnithMath.h"
+#include "foundation/math/ZarnithMatrix.h"
+
+class ZURenderView;
+class ZOVisibleDonk;
+class ZOLightDonk;
+class ZOObject;
+
+// The donks of one draw layer, by blend class.
+struct ZUDrawLayer
+{
+  ZUArray<ZOVisibleDonk*> mOpaque;
+  ZUArray<ZOVisibleDonk*> mTranslucent;
+  ZUArray<ZOVisibleDonk*> mDistortion;
+};
+
+// What a light hands to a pass. Only the fields the ambient pass record of a view needs stand
+// here; the lights fill the rest.
+struct ZCRenderLight
+{
+  ZOLightDonk* mLight;
+  ZCFloatColor mColor;
+  int32 mLightType;
+  int32 mShadowType;
+};
+
+enum ECameraProjectionKind
+{
+  ECPK_Perspective = 0,
+  ECPK_Orthographic = 1,
+};
+
+// How a view draws (mRenderMode).
+enum ECameraViewLighting
+{
+  ECVL_Wireframe = 0,
+  ECVL_Unlit = 1,
+  ECVL_Lit = 2,
+};
+
+enum ECameraViewKind
+{
+  ECVK_Top = 0,
+  ECVK_Side = 1,
+  ECVK_Front = 2,
+  ECVK_Perspective = 3,
+  ECVK_Fighter = 4,
+  ECVK_Flagship = 5,
+};
+
+// Bits of mDebugDrawFlags.
+enum ECameraDebugDrawFlags : uint32
+{
+  ECDF_Bounds = 0x1,
+  ECDF_Collisions = 0x2,
+  ECDF_Skeletons = 0x4,
+  ECDF_BoneIDs = 0x8,
+  ECDF_Joints = 0x10,
+  ECDF_AttachmentPoints = 0x20,
+  ECDF_HideMesh = 0x40,
+  ECDF_Octree = 0x80,
+  ECDF_LocalAxis = 0x100,
+  ECDF_Particles = 0x200,
+  ECDF_NavMeshBlocking = 0x400,
+};
+
+// The near and far planes of the world's last sector; false when there is no world or no
+// sector. The world sets it at start-up (the render floor cannot see sectors).
+extern bool (*gCameraViewSectorPlanes)(float& outNear, float& outFar);
+
+class ZUCameraView
+{
+public:
+  // A window view: the kind, projection and eye come from SetViewKind right after.
+  explicit ZUCameraView(ZURenderView* inOwner);
+  // A light or cube-face view: identity view matrix, lit, no single-pass light.
+  ZUCameraView();
+
+  void SetLocationAndRotation(const ZCVector3& inLocation, const ZCEulerRot& inRotation);
+  void SetProjection(int32 inKind, const ZCRect& inRect, float inFieldOfView, float inNear, float inFar);
+  void SetProjectionKind(int32 inKind);
+  // The aspect may change: the projection and view-projection follow, the frustum waits for the
+  // next move.
+  void SetViewportRect(const ZCRect& inRect);
+  void SetNearPlane(float inNear);
+  void SetFarPlane(float inFar);
+  void SetNearAndFarPlanes(float inNear, float inFar);
+  // inRect null keeps the viewport.
+  void SetViewKind(int32 inKind, const ZCRect* inRect);
+  void SetViewKindByName(const ZChar* inName);
+  void UpdateFrustum();
+
+  // (u, v) in 0..1 over the view, with v down; false behind the eye.
+  bool ProjectToUnit(const ZCVector3& inPoint, float& outU, float& outV) const;
+  bool WorldToScreen(const ZCVector3& inPoint, float& outX, float& outY) const;
+  // The ray through a window pixel, from the near face to the far face (not normalised).
+  void GetRayThroughPoint(const ZCVector2& inPoint, const ZCVector2& inSize, ZCVector3& outOrigin,
+                          ZCVector3& outDirection) const;
+  void ToggleDebugFlag(const ZChar* inWord);
+  bool GetDebugFlag(const ZChar* inWord, int32& outValue) const;
+  bool IsOctreeDrawn() const { return (mDebugDrawFlags & ECDF_Octree) != 0; }
+  void ToggleDebugDrawFlags(uint32 inBits) { mDebugDrawFlags ^= inBits; }
+  // Gathers and draws the view (the frame passes); nothing is drawn until they exist.
+  void Render(int32 inPickPass) { (void)inPickPass; }
+  // The box is outside one of the frustum planes.
+  bool IsBoxOutsideFrustum(const ZCVector3& inMin, const ZCVector3& inMax) const;
+
+  ZURenderView* mOwner;
+  int32 mUseOctreeQuery;
+  ZUDrawLayer mLayers[3];
+  int32 mVisibilityStamp;
+  ZUArray<ZOLightDonk*> mVisibleLights;
+  ZCRect mViewportRect;
+  ZCEulerRot mRotation;
+  ZCVector3 mLocation;
+  float mFieldOfView;  // perspective: vertical radians; orthographic: world units per pixel
+  float mNearPlane;
+  float mFarPlane;
+  ZCMatrix mProjection;
+  int32 mCullClockwise;
+  ZCMatrix mView;
+  ZCMatrix mViewProjection;
+  ZCMatrix mInverseViewProjection;
+  int32 mProjectionKind;
+  int32 mRenderMode;  // ECameraViewLighting
+  int32 mShouldUpdateFrustum;
+  ZUArray<ZCVector3> mFrustumCorners;
+  ZUArray<ZCFrustumPlane> mFrustumPlanes;
+  ZCMatrix mFrustumView;
+  ZCRenderLight mAmbientLight;
+  // The local brain that owns this view (set and cleared by it).
+  ZOObject* mBrain;
+  uint32 mDebugDrawFlags;
+  int32 mShowDebugInfo;
+  ZOLightDonk* mSinglePassLight;
+
+private:
+  void InitCommon();
+  void RebuildViewProjection();
+  void UpdateFrustumIfWanted()
+  {
+    if (mShouldUpdateFrustum)
+      UpdateFrustum();
+  }
+};

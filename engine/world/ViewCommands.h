@@ -1,0 +1,20 @@
+// The universe's console words that switch the main window's camera views and the renderer's
+// debug drawing, and the editor's questions about them (ZOUniverse::QueryViewSetting). Each
+// takes the rest of the command line after its word.
+#pragma once
+
+#include "foundation/core/ZarnithTypes.h"
+
+// CAMERAPRESET, CP: preset [view index].
+void ZFCameraPresetCommand(const ZChar* inRest);
+// LIGHTINGTYPE, LT: mode [view index].
+void ZFLightingTypeCommand(const ZChar* inRest);
+// SHOW: flag [view index].
+void ZFShowCommand(const ZChar* inRest);
+// FRUSTUM: the first view stops or starts keeping its frustum up to date.
+void ZFToggleFrustumUpdate();
+// FRUSTUMCULLING: every view of every window.
+void ZFToggleFrustumCulling();
+// NEARPLANE, NEARCLIP / FARPLANE, FARCLIP: distance, on the first view when given.
+void ZFSetFirstViewNearPlane(const ZChar* inRest);
+void ZFSetFirstViewFarPlane(const ZChar* inRest);
