@@ -6,39 +6,15 @@
 #include "engine/render/VertexDeclaration.h"
 #include "foundation/core/CRC.h"
 #include "foundation/core/ZUID.h"
+#include "tests/common/RealisticShaderPair.h"
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
-const char16_t* const kBenchVertexSource = uR"(
-float4x4 gWorldViewProj : register(c0);
-float4 gTint : register(c7);
-struct VSIn { float4 pos : POSITION; float3 normal : NORMAL; float2 uv : TEXCOORD0; float4 color : COLOR0; };
-struct VSOut { float4 pos : POSITION; float2 uv : TEXCOORD0; float4 color : COLOR0; float3 normal : TEXCOORD1; };
-VSOut main(VSIn i)
-{
-  VSOut o;
-  o.pos = mul(i.pos, gWorldViewProj);
-  o.uv = i.uv;
-  o.color = i.color * gTint;
-  o.normal = i.normal;
-  return o;
-}
-)";
+const char16_t* const kBenchVertexSource = kZTRealisticVertexHlslWide.mText;
 
-const char16_t* const kBenchPixelSource = uR"(
-sampler2D gTex : register(s1);
-samplerCUBE gEnv : register(s2);
-struct PSIn { float2 uv : TEXCOORD0; float4 color : COLOR0; float3 normal : TEXCOORD1; };
-float4 main(PSIn i) : COLOR0
-{
-  float4 c = tex2D(gTex, i.uv) * i.color + texCUBE(gEnv, i.normal);
-  c += tex2Dlod(gTex, float4(i.uv, 0, 2));
-  clip(c.a - 0.25);
-  return c;
-}
-)";
+const char16_t* const kBenchPixelSource = kZTRealisticPixelHlslWide.mText;
 
 void InitTablesOnce()
 {

@@ -4,6 +4,7 @@
 #include "d3d/standin/DXTCodec.h"
 #include "d3d/standin/HLSLCompiler.h"
 #include "d3d/standin/RecordingDevice.h"
+#include "tests/common/RealisticShaderPair.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,34 +14,9 @@
 
 namespace
 {
-const char* const kStandInVertexSource = R"(
-float4x4 gWorldViewProj : register(c0);
-float4 gTint : register(c7);
-struct VSIn { float4 pos : POSITION; float3 normal : NORMAL; float2 uv : TEXCOORD0; float4 color : COLOR0; };
-struct VSOut { float4 pos : POSITION; float2 uv : TEXCOORD0; float4 color : COLOR0; float3 normal : TEXCOORD1; };
-VSOut main(VSIn i)
-{
-  VSOut o;
-  o.pos = mul(i.pos, gWorldViewProj);
-  o.uv = i.uv;
-  o.color = i.color * gTint;
-  o.normal = i.normal;
-  return o;
-}
-)";
+const char* const kStandInVertexSource = kZTRealisticVertexHlsl;
 
-const char* const kPixelSource = R"(
-sampler2D gTex : register(s1);
-samplerCUBE gEnv : register(s2);
-struct PSIn { float2 uv : TEXCOORD0; float4 color : COLOR0; float3 normal : TEXCOORD1; };
-float4 main(PSIn i) : COLOR0
-{
-  float4 c = tex2D(gTex, i.uv) * i.color + texCUBE(gEnv, i.normal);
-  c += tex2Dlod(gTex, float4(i.uv, 0, 2));
-  clip(c.a - 0.25);
-  return c;
-}
-)";
+const char* const kPixelSource = kZTRealisticPixelHlsl;
 
 bool CompileOnce(const char* inSource, const char* inProfile, D3DCompileTimings& outTimings)
 {
