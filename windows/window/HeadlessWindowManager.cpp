@@ -5,15 +5,9 @@
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/platform/PlatformFunctions.h"
+#include "windows/window/KeyCodes.h"
 #include "windows/window/WindowsWindowManager.h"
 
-namespace
-{
-bool IsInRange(int32 inCode, int32 inLow, int32 inHigh)
-{
-  return inCode >= inLow && inCode <= inHigh;
-}
-}  // namespace
 
 // Real windows when SDL's video starts on a display; the in-memory manager otherwise, so runs
 // without a display (and the test aids that queue their events) behave as they always have.
@@ -124,27 +118,12 @@ void ZUHeadlessWindowManager::SetCursor(int32 inToolCursor)
 
 bool ZUHeadlessWindowManager::IsModifierDown(int32 inKeyCode)
 {
-  switch (inKeyCode)
-  {
-    case EWKC_Shift:
-      return mIsShiftDown != 0;
-    case EWKC_Control:
-      return mIsControlDown != 0;
-    case EWKC_Alt:
-      return mIsAltDown != 0;
-    default:
-      return false;
-  }
+  return ZFIsModifierKeyDown(*this, inKeyCode);
 }
 
 bool ZUHeadlessWindowManager::IsKeyCode(int32 inKeyCode)
 {
-  // The key codes that type or edit text.
-  return IsInRange(inKeyCode, 48, 57) || IsInRange(inKeyCode, 65, 90) || inKeyCode == 8 || inKeyCode == 9 ||
-         inKeyCode == 12 || inKeyCode == 13 || inKeyCode == 27 || IsInRange(inKeyCode, 32, 41) ||
-         IsInRange(inKeyCode, 43, 47) || IsInRange(inKeyCode, 96, 135) || inKeyCode == 144 ||
-         inKeyCode == 145 || IsInRange(inKeyCode, 160, 165) || IsInRange(inKeyCode, 186, 192) ||
-         IsInRange(inKeyCode, 219, 222);
+  return ZFIsTextKeyCode(inKeyCode);
 }
 
 bool ZUHeadlessWindowManager::CopyToClipboard(const ZUString& inText)

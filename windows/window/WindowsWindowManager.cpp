@@ -1,6 +1,7 @@
 // The window manager with real windows (see WindowsWindowManager.h): windows, the pump and the
 // window procedure, display modes and the full-screen switch, cursors, clipboard, process
 // starts; the pads, the relative mouse and the joystick are in windows/input/WindowsInput.cpp.
+#include "windows/window/KeyCodes.h"
 #include "windows/window/WindowsWindowManager.h"
 
 #include <cmath>
@@ -29,10 +30,6 @@ namespace
 constexpr const ZChar* kWindowTitle = u"Voxaran: Q\u00B7L\u00B7M";
 constexpr int32 kMaxTitle = 100;
 
-bool IsInKeyRange(int32 inCode, int32 inLow, int32 inHigh)
-{
-  return inCode >= inLow && inCode <= inHigh;
-}
 
 int32 Signed16(int32 inValue)
 {
@@ -713,26 +710,12 @@ void ZUWindowsWindowManager::SetCursor(int32 inToolCursor)
 
 bool ZUWindowsWindowManager::IsModifierDown(int32 inKeyCode)
 {
-  switch (inKeyCode)
-  {
-    case EWKC_Shift:
-      return mIsShiftDown != 0;
-    case EWKC_Control:
-      return mIsControlDown != 0;
-    case EWKC_Alt:
-      return mIsAltDown != 0;
-    default:
-      return false;
-  }
+  return ZFIsModifierKeyDown(*this, inKeyCode);
 }
 
 bool ZUWindowsWindowManager::IsKeyCode(int32 inKeyCode)
 {
-  return IsInKeyRange(inKeyCode, 48, 57) || IsInKeyRange(inKeyCode, 65, 90) || inKeyCode == 8 || inKeyCode == 9 ||
-         inKeyCode == 12 || inKeyCode == 13 || inKeyCode == 27 || IsInKeyRange(inKeyCode, 32, 41) ||
-         IsInKeyRange(inKeyCode, 43, 47) || IsInKeyRange(inKeyCode, 96, 135) || inKeyCode == 144 ||
-         inKeyCode == 145 || IsInKeyRange(inKeyCode, 160, 165) || IsInKeyRange(inKeyCode, 186, 192) ||
-         IsInKeyRange(inKeyCode, 219, 222);
+  return ZFIsTextKeyCode(inKeyCode);
 }
 
 bool ZUWindowsWindowManager::CopyToClipboard(const ZUString& inText)
