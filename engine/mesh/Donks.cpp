@@ -183,7 +183,7 @@ bool ZOVisibleDonk::UpdateFlipCulling()
 void ZOVisibleDonk::UpdateMeshSkipBit()
 {
   // Skinned mesh donks derive from no class here yet; rigid mesh donks are the meshes.
-  mSkipFlags = IsOfClass(ZORigidMeshDonk::sClass) ? 0 : EDSF_KeptBit;
+  mSkipFlags = IsOfClass(ZORigidMeshDonk::sClass) ? 0 : static_cast<int32>(EDSF_KeptBit);
   UpdateSkipFlags();
 }
 

@@ -51,7 +51,9 @@ TEST_F(VisibleDonkTest, OnlyAnExactlyNeutralTransformSkipsTheDonkToEntityMatrice
     EXPECT_EQ(donk->mDonkToEntity.IsAlmostEqual(Sentinel(), 0.0f), !c.mUses);
     EXPECT_EQ(donk->mEntityToDonk.IsAlmostEqual(Sentinel(), 0.0f), !c.mUses);
     if (!c.mUses)
+    {
       EXPECT_TRUE(donk->mObjectToWorld.IsAlmostEqual(mEntities[1]->mObjectToWorld, 0.0f));
+    }
   }
 }
 

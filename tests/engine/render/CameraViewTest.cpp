@@ -223,7 +223,9 @@ TEST_F(CameraViewTest, DebugWordsToggleAndAnswerAsTheTableSays)
     value = 77;
     view.GetDebugFlag(c.mWord, value);
     if (c.mKnown)
+    {
       EXPECT_EQ(value != 0, c.mBefore == 0);
+    }
   }
   EXPECT_EQ(view.mDebugDrawFlags, 0x7FFu);
   EXPECT_EQ(view.mShowDebugInfo, 1);

@@ -399,8 +399,12 @@ TEST_F(SustainedOperationTest, TheTickWalkSurvivesOutputsThatChangeTheInstances)
     EXPECT_EQ(running, std::vector<std::string>(c.running.begin(), c.running.end())) << c.what;
     // The added ones wait for the next tick.
     for (ZOStrudelSustainedOperation* op : Running(mEnvironment))
+    {
       if (static_cast<ZTSustained*>(op)->Name() == "Added")
+      {
         EXPECT_EQ(static_cast<ZTSustained*>(op)->Plan().ticks, 0) << c.what;
+      }
+    }
   }
 }
 

@@ -129,7 +129,9 @@ TEST_F(PeerTrustTest, AStrangerCannotTakeOverAClientsSession)
   EXPECT_EQ(EngineManager()->mConnections[0], toHost);
   // Its hello of the other parity is not even read; the connection it made stays a peer's.
   if (ZUNetConnection* strangerEnd = EngineConnectionTo(stranger))
+  {
     EXPECT_FALSE(ZFIsFromHostSide(strangerEnd));
+  }
   EXPECT_EQ(next->mConnection, nullptr);
   EXPECT_EQ(hostAvatar->mConnection, toHost);
   EXPECT_FALSE(object->IsGarbage());
