@@ -81,6 +81,8 @@ public:
   uint32 GetDonkSkipFlags() override { return mCanCollideWithProjectiles ? 0u : 0x20u; }
   // New slots.
   virtual bool CanCollideWith(ZOVisibleDonk* inDonk);
+  // Debug shapes of the projectile (nothing calls it but a developer).
+  virtual void DrawDebug();
 
   // inDamage scaled for the kind of inTarget.
   float GetDamageAgainst(float inDamage, ZEEntity* inTarget);
@@ -103,6 +105,8 @@ public:
   void Tick() override;
   // Launchers give the target after the spawn.
   void OnSpawned() override;
+  // The base's shapes and the seek radius: yellow with a target, grey without.
+  void DrawDebug() override;
 
   // Turns toward mTarget by at most the turn rate this frame; a lost, destroyed or cloaked
   // target is dropped.
@@ -145,6 +149,14 @@ class UmbriteBullet : public SkirmishBullet
 public:
   ZREFL_DECLARE_MEMBERS(UMBRITEBULLET_MEMBERS)
   UmbriteBullet() = default;
+
+  // Past mMaxDistanceToTravel from its launch the authority turns it into a black hole.
+  void Tick() override;
+  // A first blocking hit outside wormhole mode leaves a black hole, then the base's hit.
+  void HandleImpact(ZEEntity* inOther, ZCHitRecord* inHit) override;
+  // New slots.
+  virtual ZEEntity* SpawnBlackhole();
+
   ZREFL_REFLECTED_CLASS(UmbriteBullet)
 };
 
@@ -207,6 +219,10 @@ class SkirmishMissileFrigateBullet : public SkirmishBullet
 public:
   ZREFL_DECLARE_MEMBERS(SKIRMISHMISSILEFRIGATEBULLET_MEMBERS)
   SkirmishMissileFrigateBullet() = default;
+
+  // Its hit sounds, the base's hit, then the rumble for a pilot hit by a full charge.
+  void HandleImpact(ZEEntity* inOther, ZCHitRecord* inHit) override;
+
   ZREFL_REFLECTED_CLASS(SkirmishMissileFrigateBullet)
 };
 

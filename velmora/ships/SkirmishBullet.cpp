@@ -1,11 +1,17 @@
 // The behaviour of the projectiles declared in Projectiles.h: the base projectile, the seeking
-// projectile and the fighter's missiles.
+// projectile, the fighter's missiles, the Umbrite projectile and the frigate's charged shot.
+#include "engine/audio/AudioDriver.h"
 #include "engine/core/Zarnith.h"
 #include "engine/mesh/Donks.h"
+#include "engine/platform/PlatformForceFeedbackManager.h"
+#include "engine/render/DebugDraw.h"
+#include "engine/world/LocalBrain.h"
+#include "engine/world/Universe.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/DestructibleEntity.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/GlobalFunctions.h"
+#include "foundation/math/Geometry.h"
 #include "foundation/math/IntersectionTests.h"
 #include "foundation/platform/PlatformFunctions.h"
 #include "velmora/ships/Projectiles.h"
@@ -25,6 +31,19 @@ int32 YawOf(float inX, float inY)
 {
   const double radians = std::atan2(-static_cast<double>(inY), static_cast<double>(inX));
   return static_cast<int32>(radians * (32768.0 / 3.14159265358979323846));
+}
+
+void PlayAt(ZOObject* inSound, const ZCVector3& inLocation)
+{
+  if (inSound && gAudioDriver)
+    gAudioDriver->PlayPositionalSound(inSound, inLocation, ZCVector3(0.0f, 0.0f, 0.0f),
+                                      gZarnith ? gZarnith->mDefaultSoundMaxFalloffDistance : 0.0f, 0, 1.0f, 1.0f, 1);
+}
+
+// A debug sphere as three circles.
+void DrawRadius(const ZCVector3& inCenter, float inRadius, const ZCByteColor& inColor)
+{
+  ZRDrawDebugSphere(inCenter, inRadius, inColor, 3);
 }
 }  // namespace
 
@@ -250,4 +269,91 @@ void SkirmishFighterSmartMissile::Tick()
       mRotation.mYaw = YawOf(mVelocity.mX, mVelocity.mY);
   }
   ZEEntity::Tick();
+}
+
+void SkirmishBullet::DrawDebug()
+{
+  const ZCByteColor color(255, 128, 128, 255);
+  const bool hasSize = !(mMovementHalfCollisionBoxSize.mX == 0.0f && mMovementHalfCollisionBoxSize.mY == 0.0f &&
+                         mMovementHalfCollisionBoxSize.mZ == 0.0f);
+  if (hasSize && mAmbulationType != 4)
+  {
+    if (mAmbulationType == 1)
+      DrawRadius(mLocation, GetCollisionRadius(mLocation), color);
+    else if (mAmbulationType == 2)
+    {
+      const ZCBox3 box = GetWorldBoundingBoxAt(mLocation);
+      ZCMatrix placement;
+      placement.SetFromTranslation((box.mMin + box.mMax) * 0.5f);
+      ZRDrawDebugOrientedBox((box.mMax - box.mMin) * 0.5f, placement, color);
+    }
+    return;
+  }
+  const ZCVector3 direction = mVelocity.GetNormalized();
+  ZRDrawDebugArrow(mLocation - direction * 8.0f, mLocation, 1.0f, color);
+}
+
+void SeekingBullet::DrawDebug()
+{
+  SkirmishBullet::DrawDebug();
+  DrawRadius(mLocation, mMaxSeekRadius, mTarget ? ZCByteColor(255, 255, 0, 255) : ZCByteColor(128, 128, 128, 255));
+}
+
+// ---- UmbriteBullet ----
+
+void UmbriteBullet::Tick()
+{
+  ZEEntity::Tick();
+  if (IsAnyFlags(EOF_IsDestroyed) || (gZarnith && !gZarnith->IsAuthority()) || mIsSkirmholeMode)
+    return;
+  if ((mLocation - mSpawnLocation).GetLength() > mMaxDistanceToTravel)
+  {
+    SpawnBlackhole();
+    Destroy();
+  }
+}
+
+void UmbriteBullet::HandleImpact(ZEEntity* inOther, ZCHitRecord* inHit)
+{
+  if (!mIsInert && inOther && inOther->mCanBlock && !mIsSkirmholeMode)
+    SpawnBlackhole();
+  SkirmishBullet::HandleImpact(inOther, inHit);
+}
+
+ZEEntity* UmbriteBullet::SpawnBlackhole()
+{
+  if (!mBlackholeToUse || !gUniverse)
+    return nullptr;
+  return gUniverse->SpawnEntity(mBlackholeToUse->mClass, mLocation, ZCEulerRot(0, 0, 0), mAvatar, mBlackholeToUse);
+}
+
+// ---- SkirmishMissileFrigateBullet ----
+
+void SkirmishMissileFrigateBullet::HandleImpact(ZEEntity* inOther, ZCHitRecord* inHit)
+{
+  const bool hitsShip = IsA(inOther, SkirmishShip::sClass);
+  if (hitsShip)
+  {
+    PlayAt(mHitShipSound, inOther->mLocation);
+    mDidHitShip = 1;
+  }
+  else if (inOther && inOther->mCanBlock)
+    PlayAt(mDestroyedSound, mLocation);
+
+  SkirmishBullet::HandleImpact(inOther, inHit);
+
+  if (!mIsFullyCharged || !hitsShip || !inOther->mAvatar)
+    return;
+  ZOAvatar* pilot = inOther->mAvatar;
+  if (!pilot->IsHumanControlled() || !pilot->HasLocalBrain() || pilot->mMainEntity != inOther)
+    return;
+  if (mFullyChargedControllerVibrateAmountOnCollision == 0.0f ||
+      mFullyChargedControllerVibrateDurationOnCollision == 0.0f || !gForceFeedbackManager)
+    return;
+  ZOLocalBrain* brain = pilot->GetLocalBrain();
+  if (!brain)
+    return;
+  gForceFeedbackManager->Vibrate(brain->mControllerId, mFullyChargedControllerVibrateAmountOnCollision,
+                                 mFullyChargedControllerVibrateAmountOnCollision,
+                                 mFullyChargedControllerVibrateDurationOnCollision);
 }

@@ -2,6 +2,7 @@
 // the authority, which donks count as contacts, and which players are sent the projectile.
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioDriver.h"
 #include "engine/mesh/Donks.h"
 #include "foundation/math/IntersectionTests.h"
 #include "tests/velmora/ships/GunWorldFixture.h"
@@ -272,5 +273,89 @@ TEST_F(ProjectileImpactTest, APooledProjectileIsReadyToHitAgain)
   EXPECT_FALSE(bullet->mIsInert);
   EXPECT_TRUE(donk->mIsMovementColliding);
   EXPECT_EQ(bullet->mNetChannelIndex, -1);
+}
+
+TEST_F(ProjectileImpactTest, UmbriteLeavesABlackHoleOutsideWormholeMode)
+{
+  struct Case
+  {
+    const char* name;
+    bool wormholeMode;
+    bool hit;                  // else it flies past its range
+    size_t expectedBlackholes;
+  };
+  const Case cases[] = {
+      {"a hit", false, true, 1},
+      {"past its range", false, false, 1},
+      {"a hit in wormhole mode", true, true, 0},
+      {"past its range in wormhole mode", true, false, 0},
+  };
+  for (const Case& c : cases)
+  {
+    ZEEntity* blackholeTemplate = ZFCreateObjectOfClass<ZEEntity>(ZUID(), mSpawnSector->GetAbsoluteContainer());
+    blackholeTemplate->SetFlags(EOF_IsTemplate);
+    UmbriteBullet* umbriteTemplate = MakeBulletTemplate<UmbriteBullet>(0.0f);
+    umbriteTemplate->mBlackholeToUse = blackholeTemplate;
+    umbriteTemplate->mMaxDistanceToTravel = 10.0f;
+    UmbriteBullet* umbrite = static_cast<UmbriteBullet*>(Spawn(umbriteTemplate, ZCVector3(20, 0, 0)));
+    umbrite->mIsSkirmholeMode = c.wormholeMode;
+    umbrite->mSpawnLocation = c.hit ? ZCVector3(20, 0, 0) : ZCVector3(0, 0, 0);
+    if (c.hit)
+      umbrite->HandleImpact(MakeEntity(ZEDestructibleRigidMeshEntity::sClass, 2), nullptr);
+    else
+      umbrite->Tick();
+    size_t blackholes = 0;
+    for (int32 i = 0; i < mSpawnSector->mEntities.GetLength(); ++i)
+      if (mSpawnSector->mEntities[i] && mSpawnSector->mEntities[i]->mTemplate == blackholeTemplate)
+        ++blackholes;
+    EXPECT_EQ(blackholes, c.expectedBlackholes) << c.name;
+  }
+}
+
+// Records the sounds played at a place.
+class ZTImpactSoundDriver : public ZUAudioDriver
+{
+public:
+  bool InitAudioSystem(int32) override { return true; }
+  void Shutdown() override {}
+  ZUAudioSource* CreateSource(ZOObject*, bool) override { return nullptr; }
+  void ReleaseSource(ZUAudioSource*) override {}
+  ZUAudioSource* PlayPositionalSound(ZOObject* inSound, const ZCVector3& inLocation, const ZCVector3&, float, int32,
+                                     float, float, int32) override
+  {
+    mPlayed.push_back({inSound, inLocation});
+    return nullptr;
+  }
+  struct Played
+  {
+    ZOObject* mSound;
+    ZCVector3 mLocation;
+  };
+  std::vector<Played> mPlayed;
+};
+
+TEST_F(ProjectileImpactTest, TheFrigatesShotSoundsByWhatItHits)
+{
+  ZTImpactSoundDriver driver;
+  ZUAudioDriver* saved = gAudioDriver;
+  gAudioDriver = &driver;
+  for (bool ship : {true, false})
+  {
+    driver.mPlayed.clear();
+    SkirmishMissileFrigateBullet* shotTemplate = MakeBulletTemplate<SkirmishMissileFrigateBullet>();
+    shotTemplate->mHitShipSound = ZFCreateObjectOfClass<ZOObject>(ZUID(), mSpawnSector->GetAbsoluteContainer());
+    shotTemplate->mDestroyedSound = ZFCreateObjectOfClass<ZOObject>(ZUID(), mSpawnSector->GetAbsoluteContainer());
+    SkirmishMissileFrigateBullet* shot =
+        static_cast<SkirmishMissileFrigateBullet*>(Spawn(shotTemplate, ZCVector3(3, 0, 0)));
+    ZEEntity* other = ship ? static_cast<ZEEntity*>(MakeShip(nullptr, ZCVector3(5, 0, 0)))
+                           : MakeEntity(ZEDestructibleRigidMeshEntity::sClass, 2);
+    other->mCanBlock = 1;
+    shot->HandleImpact(other, nullptr);
+    ASSERT_EQ(driver.mPlayed.size(), 1u) << ship;
+    EXPECT_EQ(driver.mPlayed[0].mSound, ship ? shot->mHitShipSound : shot->mDestroyedSound) << ship;
+    EXPECT_EQ(driver.mPlayed[0].mLocation.mX, ship ? 5.0f : 3.0f) << ship;
+    EXPECT_EQ(shot->mDidHitShip != 0, ship) << ship;
+  }
+  gAudioDriver = saved;
 }
 }  // namespace
