@@ -15,7 +15,7 @@ TEST_F(GunTimingTest, ShotsFollowTheirTriggerAndTheTimeBetweenShots)
   struct Case
   {
     const char* name;
-    int32 slot;          // active item of the gun: 0, 1, or 2 (neither)
+    int32 slot;          // active item of the gun: 0, 1, 2 (neither) or 3 (both)
     bool primaryHeld;    // mIsShooting
     bool secondaryHeld;  // mIsShootingSecondary
     float slowMo;
@@ -32,6 +32,8 @@ TEST_F(GunTimingTest, ShotsFollowTheirTriggerAndTheTimeBetweenShots)
       {"secondary ignores slow motion", 1, false, true, 0.5f, false, 4},
       {"secondary ignores the primary trigger", 1, true, false, 1.0f, false, 0},
       {"neither active item", 2, true, true, 1.0f, false, 0},
+      {"both active items: only the primary trigger", 3, false, true, 1.0f, false, 0},
+      {"both active items, primary held", 3, true, false, 1.0f, false, 4},
       {"death sequence", 0, true, true, 1.0f, true, 0},
   };
   for (const Case& c : cases)
@@ -44,6 +46,11 @@ TEST_F(GunTimingTest, ShotsFollowTheirTriggerAndTheTimeBetweenShots)
     ship->mInventory.AddItem(gun, 1);
     if (c.slot < 2)
       ship->mInventory.SetActiveItemIndex(0, c.slot);
+    if (c.slot == 3)
+    {
+      ship->mInventory.SetActiveItemIndex(0, 0);
+      ship->mInventory.SetActiveItemIndex(0, 1);
+    }
     ship->mIsShooting = c.primaryHeld;
     ship->mIsShootingSecondary = c.secondaryHeld;
     ship->mSlowMoPowerUpMultiplier = c.slowMo;
