@@ -1,6 +1,6 @@
 // Projectiles, mines and the decoy ship of a powerup, and two records of the ship family (a
-// turret muzzle, the objects a depot hands out per ship). Their behaviour comes with the weapons
-// and powerups; until then they hold their data. Wormholes, black holes and templates are
+// turret muzzle, the objects a depot hands out per ship). The projectile, the seeking projectile
+// and the fighter missiles fly; the others hold their data until their weapons come. Wormholes, black holes and templates are
 // entities, sounds plain object references, until their classes exist.
 #pragma once
 
@@ -62,6 +62,31 @@ class SkirmishBullet : public ZEEntity
 public:
   ZREFL_DECLARE_MEMBERS(SKIRMISHBULLET_MEMBERS)
   SkirmishBullet() = default;
+
+  // Virtual operations, in slot order.
+  // Players whose ship cannot reach the projectile's path in its life never get it.
+  bool ShouldReplicateToAvatar(ZOAvatar* inAvatar) override;
+  // Clients count the shots they see arrive.
+  void HandleClientReceivedReplication() override;
+  // A pooled projectile collides again and forgets its hit and its channel.
+  void OnSpawned() override;
+  // The one hit: the projectile stops and goes inert; damage on the authority, effects everywhere.
+  void HandleImpact(ZEEntity* inOther, ZCHitRecord* inHit) override;
+  bool ShouldCollideWith(ZOVisibleDonk* inDonk, uint32 inFlags) override
+  {
+    (void)inFlags;
+    return CanCollideWith(inDonk);
+  }
+  // 0x20 (the not-colliding skip bit) when other projectiles cannot hit this one.
+  uint32 GetDonkSkipFlags() override { return mCanCollideWithProjectiles ? 0u : 0x20u; }
+  // New slots.
+  virtual bool CanCollideWith(ZOVisibleDonk* inDonk);
+  // Debug shapes of the projectile (nothing calls it but a developer).
+  virtual void DrawDebug();
+
+  // inDamage scaled for the kind of inTarget.
+  float GetDamageAgainst(float inDamage, ZEEntity* inTarget);
+
   ZREFL_REFLECTED_CLASS(SkirmishBullet)
 };
 
@@ -75,6 +100,18 @@ class SeekingBullet : public SkirmishBullet
 public:
   ZREFL_DECLARE_MEMBERS(SEEKINGBULLET_MEMBERS)
   SeekingBullet() = default;
+
+  // Seek while it has a target, then the entity's tick.
+  void Tick() override;
+  // Launchers give the target after the spawn.
+  void OnSpawned() override;
+  // The base's shapes and the seek radius: yellow with a target, grey without.
+  void DrawDebug() override;
+
+  // Turns toward mTarget by at most the turn rate this frame; a lost, destroyed or cloaked
+  // target is dropped.
+  void Seek();
+
   ZREFL_REFLECTED_CLASS(SeekingBullet)
 };
 
@@ -112,6 +149,14 @@ class UmbriteBullet : public SkirmishBullet
 public:
   ZREFL_DECLARE_MEMBERS(UMBRITEBULLET_MEMBERS)
   UmbriteBullet() = default;
+
+  // Past mMaxDistanceToTravel from its launch the authority turns it into a black hole.
+  void Tick() override;
+  // A first blocking hit outside wormhole mode leaves a black hole, then the base's hit.
+  void HandleImpact(ZEEntity* inOther, ZCHitRecord* inHit) override;
+  // New slots.
+  virtual ZEEntity* SpawnBlackhole();
+
   ZREFL_REFLECTED_CLASS(UmbriteBullet)
 };
 
@@ -130,6 +175,11 @@ class SkirmishFighterMissile : public SkirmishBullet
 public:
   ZREFL_DECLARE_MEMBERS(SKIRMISHFIGHTERMISSILE_MEMBERS)
   SkirmishFighterMissile() = default;
+
+  // Weaves about its launch line, then the entity's tick.
+  void Tick() override;
+  void OnSpawned() override;
+
   ZREFL_REFLECTED_CLASS(SkirmishFighterMissile)
 };
 
@@ -143,6 +193,10 @@ class SkirmishFighterSmartMissile : public SkirmishBullet
 public:
   ZREFL_DECLARE_MEMBERS(SKIRMISHFIGHTERSMARTMISSILE_MEMBERS)
   SkirmishFighterSmartMissile() = default;
+
+  // Deprecated: stops the designer; past the stop (under a debugger) it homes on mTarget.
+  void Tick() override;
+
   ZREFL_REFLECTED_CLASS(SkirmishFighterSmartMissile)
 };
 
@@ -165,6 +219,10 @@ class SkirmishMissileFrigateBullet : public SkirmishBullet
 public:
   ZREFL_DECLARE_MEMBERS(SKIRMISHMISSILEFRIGATEBULLET_MEMBERS)
   SkirmishMissileFrigateBullet() = default;
+
+  // Its hit sounds, the base's hit, then the rumble for a pilot hit by a full charge.
+  void HandleImpact(ZEEntity* inOther, ZCHitRecord* inHit) override;
+
   ZREFL_REFLECTED_CLASS(SkirmishMissileFrigateBullet)
 };
 

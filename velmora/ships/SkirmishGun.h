@@ -1,7 +1,7 @@
 // The ships' guns: the base, an inventory item with its projectile and turret settings per
-// strength, and the ten guns with their level records. Their firing comes with the weapons;
-// until then they hold their data. Projectile templates are entity templates and sounds plain
-// object references until their classes exist.
+// strength, and the ten guns with their level records. The base and the fighter gun fire; the
+// other guns hold their data until their weapons come. Projectile templates are entity
+// templates and sounds plain object references until their classes exist.
 #pragma once
 
 #include "engine/particles/ParticleSystem.h"
@@ -9,6 +9,9 @@
 #include "foundation/core/Array.h"
 #include "foundation/math/ZarnithMath.h"
 #include "foundation/object/Reflection.h"
+
+class SkirmishBullet;
+class SkirmishEntity;
 
 #define TURRETLEVEL_MEMBERS(X)                                   \
   X(Member, ZPInt, mNumberOfTurretsActive, ZREFL_PRIM(Int), 0x0) \
@@ -50,6 +53,43 @@ public:
     mTurretLevels.Clear();
     mBullets.Clear();
   }
+
+  // Virtual operations, in slot order.
+  // Every fired gun overrides it; the base's stops on a failed assertion.
+  void Use(ZEEntity* inOwner) override;
+  // Trigger timing: the primary follows mIsShooting (slowed by the ship's slow motion), the
+  // secondary mIsShootingSecondary; a ship in its death sequence does not fire.
+  void Tick(ZEEntity* inOwner) override;
+  // Clamps ioLevel to the level table (0 for an empty one) into mStrength and writes it back.
+  virtual void SetStrength(int32& ioLevel);
+  // Adds the owner's motion (and its pilot's latency) to a new projectile.
+  virtual void AimBullet(SkirmishBullet* inBullet, ZEEntity* inOwner);
+  // Turns ioOffset by the aim (ships) or the rotation (other owners); that rotation is returned.
+  virtual ZCEulerRot GetMuzzleTransform(ZCVector3& ioOffset, ZEEntity* inOwner);
+  // Counts the shot and spawns a projectile of inTemplate at the muzzle offset inLocation; null
+  // (after the designer's stop) without a template.
+  virtual SkirmishBullet* SpawnBullet(ZEEntity* inOwner, ZEEntity* inTemplate, const ZCVector3& inLocation,
+                                      const ZCEulerRot& inRotation);
+  // A shot another machine already paid for; nothing here.
+  virtual void FireForced(ZEEntity* inOwner) { (void)inOwner; }
+  virtual void FireForcedMissiles(ZEEntity* inOwner) { (void)inOwner; }
+
+  // mCurrentTriggerID for the next shot: -1 until survival numbers shots.
+  void UpdateTriggerID(ZEEntity* inOwner);
+  // The turret record of the current strength (the last past the end), or null.
+  TurretLevel* GetTurretLevel();
+
+  // Building blocks of a shot. Pays inCost from the owner's energy unless forced; a shot that
+  // cannot be paid is dropped (with the dry fire for the local human pilot).
+  bool PayForShot(ZEEntity* inOwner, float inCost, bool inForced);
+  // On the authority marks the shot for replication; a client's unforced shot goes on only for
+  // its own local pilot.
+  bool PassesReplicationGate(ZEEntity* inOwner, bool inForced);
+  // The designer's stop for a shot without a projectile template.
+  void StopWithoutTemplate();
+
+  // The owner's slow-motion factor: 1 for other owners, and for a factor of 0 or below.
+  static float GetSlowMoFactor(ZEEntity* inOwner);
   ZREFL_REFLECTED_CLASS(SkirmishGun)
 };
 
@@ -371,6 +411,26 @@ class SkirmishFighterGun : public SkirmishGun
 public:
   ZREFL_DECLARE_MEMBERS(SKIRMISHFIGHTERGUN_MEMBERS)
   SkirmishFighterGun() = default;
+
+  // FireStyle, not forced.
+  void Use(ZEEntity* inOwner) override;
+  // The base's, then the missile volley of the style while the trigger is held.
+  void Tick(ZEEntity* inOwner) override;
+  // Clamps to mStyleLevels; a style without bullets is shown to the designers.
+  void SetStrength(int32& ioLevel) override;
+  void FireForced(ZEEntity* inOwner) override { FireStyle(inOwner, true); }
+  void FireForcedMissiles(ZEEntity* inOwner) override;
+
+  // One volley of the current style: energy, checks of the style's data, sounds and flashes,
+  // the replication gate, then a projectile per gun (spread when the style says so).
+  void FireStyle(ZEEntity* inOwner, bool inForced);
+  void FireDummyMissiles(ZEEntity* inOwner, bool inForced);
+  void FireHomingMissiles(ZEEntity* inOwner, bool inForced);
+  // The yaw offset of bullet inIndex of a spread: 0, +1, -1, +2, -2 ... steps.
+  static int32 GetSpreadOffset(int32 inIndex, int32 inSpreadYaw);
+  // The current style, or null (after the designer's stop) for an empty table.
+  FighterGunStyle* GetStyle();
+
   ZREFL_REFLECTED_CLASS(SkirmishFighterGun)
 };
 
@@ -385,6 +445,13 @@ class SkirmishFlagShipGun : public SkirmishGun
 public:
   ZREFL_DECLARE_MEMBERS(SKIRMISHFLAGSHIPGUN_MEMBERS)
   SkirmishFlagShipGun() = default;
+
+  // The base's; then mVexbeamStrength = mStrength clamped to the beam levels, written back.
+  void SetStrength(int32& ioLevel) override;
+  // The beam and torpedo levels at mStrength (the last past the end); null for an empty table.
+  VexbeamLevel* GetVexbeamLevel();
+  TorpedoLevel* GetTorpedoLevel();
+
   ZREFL_REFLECTED_CLASS(SkirmishFlagShipGun)
 };
 

@@ -165,6 +165,21 @@ SkirmishGun* SkirmishShip::GetPrimaryGun()
   return static_cast<SkirmishGun*>(item);
 }
 
+void SkirmishShip::SetGunStrength(int32 inLevel)
+{
+  mGunStrength = inLevel;
+  ApplyGunStrength();
+}
+
+void SkirmishShip::ApplyGunStrength()
+{
+  if (SkirmishGun* gun = GetPrimaryGun())
+  {
+    int32 level = mGunStrength;
+    gun->SetStrength(level);
+  }
+}
+
 ZPInt SkirmishShip::SetSkirmhole(ZEEntity* inSkirmhole)
 {
   (void)inSkirmhole;

@@ -597,6 +597,10 @@ public:
   ZCVector3 GetLeftDirection() const { return ZEEntity::GetLeftDirection(); }
   // Active item 0 when it is a gun, else null.
   SkirmishGun* GetPrimaryGun();
+  // Stores the weapon level, then hands it to the primary gun.
+  void SetGunStrength(int32 inLevel);
+  // The primary gun's SetStrength with mGunStrength (the gun writes back the level it took).
+  virtual void ApplyGunStrength();
 
   ZREFL_REFLECTED_CLASS(SkirmishShip)
 };
