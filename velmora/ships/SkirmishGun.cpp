@@ -252,7 +252,7 @@ bool SkirmishGun::PayForShot(ZEEntity* inOwner, float inCost, bool inForced)
   SkirmishShip* ship = AsShip(inOwner);
   if (ship && ship->mAvatar && ship->mAvatar->IsHumanControlled() && ship->mAvatar->HasLocalBrain() &&
       ship->mDryFireSound && gAudioDriver)
-    gAudioDriver->PlaySound(ship->mDryFireSound, 1.0f, 1.0f);
+    gAudioDriver->PlaySound(ship->mDryFireSound, 1.0f, 1.0f, 1);
   return false;
 }
 

@@ -2,51 +2,31 @@
 // its missiles, the strength clamp, the energy and the replication gate.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/audio/AudioDriver.h"
 #include "engine/world/LocalBrain.h"
 #include "tests/common/LogCapture.h"
+#include "tests/engine/audio/PlayedSounds.h"
 #include "tests/velmora/ships/GunWorldFixture.h"
 
 namespace
 {
-// Records every sound played.
-class ZTFighterSoundDriver : public ZUAudioDriver
-{
-public:
-  bool InitAudioSystem(int32) override { return true; }
-  void Shutdown() override {}
-  ZUAudioSource* CreateSource(ZOObject*, bool) override { return nullptr; }
-  void ReleaseSource(ZUAudioSource*) override {}
-  ZUAudioSource* PlaySound(ZOObject* inSound, float, float) override
-  {
-    mPlayed.push_back(inSound);
-    return nullptr;
-  }
-  ZUAudioSource* PlayPositionalSound(ZOObject* inSound, const ZCVector3&, const ZCVector3&, float, int32, float,
-                                     float, int32) override
-  {
-    mPlayed.push_back(inSound);
-    return nullptr;
-  }
-  std::vector<ZOObject*> mPlayed;
-};
-
 class FighterGunTest : public ZTGunWorldTest
 {
 protected:
   void SetUp() override
   {
     ZTGunWorldTest::SetUp();
-    mSavedDriver = gAudioDriver;
-    gAudioDriver = &mDriver;
+    mSounds.emplace();
   }
   void TearDown() override
   {
-    gAudioDriver = mSavedDriver;
+    mSounds.reset();
     ZTGunWorldTest::TearDown();
   }
 
-  ZOObject* MakeSound() { return ZFCreateObjectOfClass<ZOObject>(ZUID(), mSpawnSector->GetAbsoluteContainer()); }
+  ZOObject* MakeSound() { return mSounds->MakeSound(); }
 
   // A ship with inMuzzles muzzles along +y and a fighter gun whose one style fires inGuns bullets.
   SkirmishFighterGun* Arm(SkirmishShip* inShip, int32 inMuzzles, int32 inGuns)
@@ -66,8 +46,8 @@ protected:
     return GiveGun(inShip, gun);
   }
 
-  ZTFighterSoundDriver mDriver;
-  ZUAudioDriver* mSavedDriver = nullptr;
+  // Every sound the gun plays, on the recording back end.
+  std::optional<ZTPlayedSounds> mSounds;
 };
 
 TEST_F(FighterGunTest, SpreadOffsets)
@@ -112,7 +92,7 @@ TEST_F(FighterGunTest, StyleSoundOncePerVolleyElseEachBulletsSoundAndTheLogLine)
       gun->mStyleLevels[0].mShootSound = volley;
     for (int32 i = 0; i < 3; ++i)
       static_cast<SkirmishBullet*>(gun->mStyleLevels[0].mBulletsToUse[i])->mShootSound = MakeSound();
-    mDriver.mPlayed.clear();
+    mSounds->Clear();
     ZTestLogCapture log;
     gun->Use(ship);
     size_t shouts = 0;
@@ -121,15 +101,15 @@ TEST_F(FighterGunTest, StyleSoundOncePerVolleyElseEachBulletsSoundAndTheLogLine)
         ++shouts;
     if (styleSound)
     {
-      ASSERT_EQ(mDriver.mPlayed.size(), 1u);
-      EXPECT_EQ(mDriver.mPlayed[0], volley);
+      ASSERT_EQ(mSounds->Sounds().size(), 1u);
+      EXPECT_EQ(mSounds->Sounds()[0].mSound, volley);
       EXPECT_EQ(shouts, 0u);
     }
     else
     {
-      ASSERT_EQ(mDriver.mPlayed.size(), 3u);
+      ASSERT_EQ(mSounds->Sounds().size(), 3u);
       for (int32 i = 0; i < 3; ++i)
-        EXPECT_EQ(mDriver.mPlayed[i],
+        EXPECT_EQ(mSounds->Sounds()[i].mSound,
                   static_cast<SkirmishBullet*>(gun->mStyleLevels[0].mBulletsToUse[i])->mShootSound);
       EXPECT_EQ(shouts, 3u);
     }
@@ -221,9 +201,11 @@ TEST_F(FighterGunTest, SetStrengthClampsToTheStylesAndWarnsOfAStyleWithoutBullet
     EXPECT_EQ(level, c.expected) << c.level;
     ASSERT_EQ(Boxes().size(), c.boxes) << c.level;
     if (c.boxes)
+    {
       EXPECT_EQ(Boxes()[0],
                 u"YO DESIGNERS! This strength level HAS NO BULLETS! This will be an issue so add bullets at: \n "
                 u"STRENGTH: 2");
+    }
     EXPECT_TRUE(Fatals().empty());
   }
 }
@@ -268,7 +250,7 @@ TEST_F(FighterGunTest, EnergyAndTheReplicationGate)
     ship->mEnergy = c.energy;
     SkirmishFighterGun* gun = Arm(ship, 1, 1);
     gun->mStyleLevels[0].mEnergyPerShot = 5.0f;
-    mDriver.mPlayed.clear();
+    mSounds->Clear();
     if (c.forced)
       gun->FireForced(ship);
     else
@@ -276,8 +258,8 @@ TEST_F(FighterGunTest, EnergyAndTheReplicationGate)
     EXPECT_EQ(ship->mShotsFired, c.expectedShots) << c.name;
     EXPECT_FLOAT_EQ(ship->mEnergy, c.expectedEnergy) << c.name;
     size_t dry = 0;
-    for (ZOObject* sound : mDriver.mPlayed)
-      dry += sound == ship->mDryFireSound ? 1 : 0;
+    for (const ZTPlayedSounds::Played& sound : mSounds->Sounds())
+      dry += sound.mSound == ship->mDryFireSound ? 1 : 0;
     EXPECT_EQ(dry, c.expectedDryFires) << c.name;
     EXPECT_EQ(ship->mForceReplicateShotFromPrimaryWeapon != 0, c.role != ENPT_Client && c.expectedShots > 0)
         << c.name;

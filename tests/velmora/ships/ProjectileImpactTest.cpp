@@ -5,6 +5,7 @@
 #include "engine/audio/AudioDriver.h"
 #include "engine/mesh/Donks.h"
 #include "foundation/math/IntersectionTests.h"
+#include "tests/engine/audio/PlayedSounds.h"
 #include "tests/velmora/ships/GunWorldFixture.h"
 
 namespace
@@ -312,50 +313,26 @@ TEST_F(ProjectileImpactTest, UmbriteLeavesABlackHoleOutsideWormholeMode)
   }
 }
 
-// Records the sounds played at a place.
-class ZTImpactSoundDriver : public ZUAudioDriver
-{
-public:
-  bool InitAudioSystem(int32) override { return true; }
-  void Shutdown() override {}
-  ZUAudioSource* CreateSource(ZOObject*, bool) override { return nullptr; }
-  void ReleaseSource(ZUAudioSource*) override {}
-  ZUAudioSource* PlayPositionalSound(ZOObject* inSound, const ZCVector3& inLocation, const ZCVector3&, float, int32,
-                                     float, float, int32) override
-  {
-    mPlayed.push_back({inSound, inLocation});
-    return nullptr;
-  }
-  struct Played
-  {
-    ZOObject* mSound;
-    ZCVector3 mLocation;
-  };
-  std::vector<Played> mPlayed;
-};
-
 TEST_F(ProjectileImpactTest, TheFrigatesShotSoundsByWhatItHits)
 {
-  ZTImpactSoundDriver driver;
-  ZUAudioDriver* saved = gAudioDriver;
-  gAudioDriver = &driver;
+  ZTPlayedSounds sounds;
   for (bool ship : {true, false})
   {
-    driver.mPlayed.clear();
+    sounds.Clear();
     SkirmishMissileFrigateBullet* shotTemplate = MakeBulletTemplate<SkirmishMissileFrigateBullet>();
-    shotTemplate->mHitShipSound = ZFCreateObjectOfClass<ZOObject>(ZUID(), mSpawnSector->GetAbsoluteContainer());
-    shotTemplate->mDestroyedSound = ZFCreateObjectOfClass<ZOObject>(ZUID(), mSpawnSector->GetAbsoluteContainer());
+    shotTemplate->mHitShipSound = sounds.MakeSound();
+    shotTemplate->mDestroyedSound = sounds.MakeSound();
     SkirmishMissileFrigateBullet* shot =
         static_cast<SkirmishMissileFrigateBullet*>(Spawn(shotTemplate, ZCVector3(3, 0, 0)));
     ZEEntity* other = ship ? static_cast<ZEEntity*>(MakeShip(nullptr, ZCVector3(5, 0, 0)))
                            : MakeEntity(ZEDestructibleRigidMeshEntity::sClass, 2);
     other->mCanBlock = 1;
     shot->HandleImpact(other, nullptr);
-    ASSERT_EQ(driver.mPlayed.size(), 1u) << ship;
-    EXPECT_EQ(driver.mPlayed[0].mSound, ship ? shot->mHitShipSound : shot->mDestroyedSound) << ship;
-    EXPECT_EQ(driver.mPlayed[0].mLocation.mX, ship ? 5.0f : 3.0f) << ship;
+    const std::vector<ZTPlayedSounds::Played> played = sounds.Sounds();
+    ASSERT_EQ(played.size(), 1u) << ship;
+    EXPECT_EQ(played[0].mSound, ship ? shot->mHitShipSound : shot->mDestroyedSound) << ship;
+    EXPECT_EQ(played[0].mLocation.mX, ship ? 5.0f : 3.0f) << ship;
     EXPECT_EQ(shot->mDidHitShip != 0, ship) << ship;
   }
-  gAudioDriver = saved;
 }
 }  // namespace
