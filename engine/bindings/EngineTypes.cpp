@@ -1,5 +1,6 @@
 #include "engine/bindings/EngineTypes.h"
 
+#include "engine/core/CommandLine.h"
 #include "engine/core/GameFlow.h"
 #include "engine/session/LanDiscovery.h"
 #include "engine/core/GameInputHandler.h"
@@ -214,6 +215,8 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOUIContainer>(u"ZOUIContainer", u"ZOUIElement"),
       ZFClassTypeRow<ZOUIScreen>(u"ZOUIScreen", u"ZOUIContainer"),
       ZFClassTypeRow<ZOUIProgressBar>(u"ZOUIProgressBar", u"ZOUIElement"),
+      ZFClassTypeRow<ZOUITextEdit>(u"ZOUITextEdit", u"ZOUIElement"),
+      ZFClassTypeRow<ZOUICommanderEdit>(u"ZOUICommanderEdit", u"ZOUITextEdit"),
       ZFClassTypeRow<ZOUIEventHandler>(u"ZOUIEventHandler", nullptr),
       ZFClassTypeRow<ZOUINotOnlineMenuHandler>(u"ZOUINotOnlineMenuHandler", u"ZOUIEventHandler"),
       ZFClassTypeRow<ZOLeaderboardMenuHandler>(u"ZOLeaderboardMenuHandler", nullptr),
