@@ -3,10 +3,12 @@
 #include <cxxabi.h>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -121,4 +123,166 @@ bool ZCompatStartReporter(const char* inProgram, const char* inArgument, const c
   const int result = posix_spawn(&child, inProgram, &actions, nullptr, arguments, environ);
   posix_spawn_file_actions_destroy(&actions);
   return result == 0;
+}
+
+namespace
+{
+constexpr std::size_t kPathSize = 4096;
+// Made at install: a fault allocates nothing.
+char sReportPath[kPathSize];
+char sDumpPath[kPathSize];
+char sReporterPath[kPathSize];
+char sFolder[kPathSize];
+char sReporterArgument[64 * 1024];
+void* sFaultFrames[kMaxFrames];
+std::atomic<int> sFaulting{0};
+constexpr int kGuardedSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
+
+bool CopyPath(char* outPath, const char* inPath)
+{
+  const std::size_t length = std::strlen(inPath);
+  if (length >= kPathSize)
+    return false;
+  std::memcpy(outPath, inPath, length + 1);
+  return true;
+}
+
+// Hexadecimal without the formatter (not async-signal-safe).
+void WriteHex(int inFile, std::uintptr_t inValue)
+{
+  char digits[2 + 2 * sizeof(inValue) + 1];
+  int used = sizeof(digits);
+  digits[--used] = '\n';
+  do
+  {
+    digits[--used] = "0123456789abcdef"[inValue & 15];
+    inValue >>= 4;
+  } while (inValue);
+  digits[--used] = 'x';
+  digits[--used] = '0';
+  WriteAll(inFile, digits + used, sizeof(digits) - used);
+}
+
+void WriteDecimalLine(int inFile, const char* inLabel, long inValue)
+{
+  char digits[24];
+  int used = sizeof(digits);
+  digits[--used] = '\n';
+  const bool negative = inValue < 0;
+  unsigned long value = negative ? 0ul - static_cast<unsigned long>(inValue) : static_cast<unsigned long>(inValue);
+  do
+  {
+    digits[--used] = char('0' + value % 10);
+    value /= 10;
+  } while (value);
+  if (negative)
+    digits[--used] = '-';
+  WriteText(inFile, inLabel);
+  WriteAll(inFile, digits + used, sizeof(digits) - used);
+}
+
+void WriteSignalDump(int inSignal, const void* inFaultAddress, int inFrameCount)
+{
+  const int file = open(sDumpPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (file < 0)
+    return;
+  WriteText(file, "ZARNITH-DUMP 1\n");
+  WriteDecimalLine(file, "signal ", inSignal);
+  WriteText(file, "fault-address ");
+  WriteHex(file, reinterpret_cast<std::uintptr_t>(inFaultAddress));
+  WriteDecimalLine(file, "thread ", static_cast<long>(syscall(SYS_gettid)));
+  WriteDecimalLine(file, "frames ", inFrameCount);
+  for (int i = 0; i < inFrameCount; ++i)
+    WriteHex(file, reinterpret_cast<std::uintptr_t>(sFaultFrames[i]));
+  WriteText(file, "maps\n");
+  const int maps = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+  if (maps >= 0)
+  {
+    char buffer[1024];
+    ssize_t got;
+    while ((got = read(maps, buffer, sizeof(buffer))) > 0)
+      WriteAll(file, buffer, static_cast<std::size_t>(got));
+    close(maps);
+  }
+  close(file);
+}
+
+void HandleFault(int inSignal, siginfo_t* inInfo, void*)
+{
+  if (sFaulting.exchange(1) != 0)
+  {
+    // Another thread is reporting; it ends the process.
+    for (;;)
+      pause();
+  }
+  const int count = backtrace(sFaultFrames, kMaxFrames);
+  static const char kHeader[] = "Zarnith crash report\n\n";
+  static const char kCallstack[] = "\nCallstack:\n";
+  WriteText(2, kCallstack);
+  backtrace_symbols_fd(sFaultFrames, count, 2);
+  const int report = open(sReportPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (report >= 0)
+  {
+    WriteText(report, kHeader);
+    WriteText(report, kCallstack);
+    backtrace_symbols_fd(sFaultFrames, count, report);
+    close(report);
+  }
+  WriteSignalDump(inSignal, inInfo ? inInfo->si_addr : nullptr, count);
+
+  if (access(sReporterPath, X_OK) == 0)
+  {
+    // The reporter's argument is the report's text after its header.
+    std::size_t used = 0;
+    const int again = open(sReportPath, O_RDONLY | O_CLOEXEC);
+    if (again >= 0)
+    {
+      ssize_t got;
+      while (used + 1 < sizeof(sReporterArgument) &&
+             (got = read(again, sReporterArgument + used, sizeof(sReporterArgument) - 1 - used)) > 0)
+        used += static_cast<std::size_t>(got);
+      close(again);
+    }
+    sReporterArgument[used] = 0;
+    const std::size_t header = sizeof(kHeader) - 1;
+    char* argument = used >= header ? sReporterArgument + header : sReporterArgument;
+    const pid_t child = _Fork();
+    if (child == 0)
+    {
+      if (chdir(sFolder) != 0)
+        _exit(127);
+      char* const arguments[] = {sReporterPath, argument, nullptr};
+      execve(sReporterPath, arguments, environ);
+      _exit(127);
+    }
+  }
+  _exit(1);
+}
+}  // namespace
+
+bool ZCompatInstallCrashGuard(const char* inReportPath, const char* inDumpPath, const char* inReporterPath,
+                              const char* inFolder)
+{
+  if (!CopyPath(sReportPath, inReportPath) || !CopyPath(sDumpPath, inDumpPath) ||
+      !CopyPath(sReporterPath, inReporterPath) || !CopyPath(sFolder, inFolder))
+    return false;
+  // backtrace loads its unwinder on first use, which a signal handler must not do.
+  void* warm[4];
+  backtrace(warm, 4);
+  static char sAlternateStack[64 * 1024];
+  stack_t alternate = {};
+  alternate.ss_sp = sAlternateStack;
+  alternate.ss_size = sizeof(sAlternateStack);
+  if (sigaltstack(&alternate, nullptr) != 0)
+    return false;
+  struct sigaction action = {};
+  action.sa_sigaction = HandleFault;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  for (int signal : kGuardedSignals)
+  {
+    if (sigaction(signal, &action, nullptr) != 0)
+      return false;
+  }
+  return true;
 }

@@ -20,3 +20,14 @@ bool ZCompatWriteCrashDump(const char* inPath, int inSignal, const void* inFault
 // Starts inProgram with inArgument as its one argument in inFolder, when the program exists
 // and may be run; does not wait for it. False when it was not started.
 bool ZCompatStartReporter(const char* inProgram, const char* inArgument, const char* inFolder);
+
+// Installs handlers for the faults that end a process (segmentation and bus faults, illegal
+// instructions, arithmetic faults) on an alternate stack. A fault then writes, with
+// async-signal-safe calls only: "\nCallstack:\n" and the frames to standard error and to
+// inReportPath (after a "Zarnith crash report" header), the dump to inDumpPath, starts
+// inReporterPath (when present) with that text as its one argument in inFolder, and ends the
+// process with status 1. A fault inside the handler ends by the default action; a second
+// faulting thread waits for the first. The paths are copied here. False when the handlers
+// could not be installed.
+bool ZCompatInstallCrashGuard(const char* inReportPath, const char* inDumpPath, const char* inReporterPath,
+                              const char* inFolder);

@@ -10,6 +10,7 @@
 #include "foundation/core/TextWriter.h"
 #include "foundation/core/ZUString.h"
 #include "foundation/io/PlatformFileManager.h"
+#include "foundation/platform/PlatformFunctions.h"
 
 namespace
 {
@@ -80,4 +81,13 @@ int32 ZFHandleCrash(int32 inSkip, int32 inSignal, const void* inFaultAddress)
   ZCompatStartReporter((folder + "/ZarnithErrorReporter").c_str(), CFWideToUtf8(text.GetCString()).c_str(),
                        folder.c_str());
   return 1;
+}
+
+bool ZFInstallCrashGuard()
+{
+  if (ZFIsDebuggerPresent())
+    return false;
+  const std::string folder = ProgramFolder();
+  return ZCompatInstallCrashGuard(CrashReportPath().c_str(), (folder + "/minidump.dmp").c_str(),
+                                  (folder + "/ZarnithErrorReporter").c_str(), folder.c_str());
 }

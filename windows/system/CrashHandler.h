@@ -14,3 +14,8 @@ int32 ZFHandleCrash(int32 inSkip, int32 inSignal, const void* inFaultAddress);
 // Writes the crash report (crash_report.txt in ZARNITH_LOG_FOLDER, else the Log folder beside
 // the program's folder) and names it on stderr; inEchoText also puts the text itself there.
 void ZFWriteCrashReport(const ZChar* inText, bool inEchoText);
+
+// The entry point's guard: a fault anywhere after this goes to the crash handler's signal
+// form (compat/CompatCrash.h). Nothing when a debugger is attached, so that it sees the fault.
+// True when installed.
+bool ZFInstallCrashGuard();

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -97,5 +98,39 @@ TEST_F(CrashHandlerTest, HookedFatalErrorReportsNothing)
   EXPECT_EQ(sCalls, 1);
   EXPECT_FALSE(std::filesystem::exists(mReport));
   EXPECT_FALSE(std::filesystem::exists(Bin("minidump.dmp")));
+}
+}  // namespace
+
+namespace
+{
+// An unmapped address near null: the sanitizers let the store through to the fault.
+volatile std::uintptr_t sNowhere = 16;
+
+TEST_F(CrashHandlerTest, FaultAfterTheGuardIsReportedWithStatusOne)
+{
+  const std::string record = mTree / "arguments";
+  const std::string reporter = Bin("ZarnithErrorReporter");
+  std::ofstream(reporter) << "#!/bin/sh\nprintf '%s\\n' \"$#\" > '" << record << ".tmp'\nprintf '%s' \"$1\" >> '"
+                          << record << ".tmp'\nmv '" << record << ".tmp' '" << record << "'\n";
+  chmod(reporter.c_str(), 0755);
+  for (int crash = 0; crash < 2; ++crash)
+  {
+    SCOPED_TRACE(crash);
+    std::remove(record.c_str());
+    std::ofstream(Bin("minidump.dmp"), std::ios::trunc) << "old";
+    EXPECT_EXIT(
+        {
+          ZFInstallCrashGuard();
+          *reinterpret_cast<volatile int*>(sNowhere) = 1;
+        },
+        testing::ExitedWithCode(1), "\nCallstack:\n");
+    EXPECT_EQ(ReadFile(mReport).rfind("Zarnith crash report\n\n\nCallstack:\n", 0), 0u) << ReadFile(mReport);
+    const std::string dump = ReadFile(Bin("minidump.dmp"));
+    EXPECT_EQ(dump.rfind("ZARNITH-DUMP 1\nsignal 11\nfault-address 0x10\n", 0), 0u) << dump.substr(0, 200);
+    std::string arguments;
+    for (int i = 0; i < 500 && (arguments = ReadFile(record)).empty(); ++i)
+      usleep(10000);
+    EXPECT_EQ(arguments.rfind("1\n\nCallstack:\n", 0), 0u) << arguments;
+  }
 }
 }  // namespace
