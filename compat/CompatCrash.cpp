@@ -4,6 +4,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <ucontext.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -181,7 +182,50 @@ void WriteDecimalLine(int inFile, const char* inLabel, long inValue)
   WriteAll(inFile, digits + used, sizeof(digits) - used);
 }
 
-void WriteSignalDump(int inSignal, const void* inFaultAddress, int inFrameCount)
+// The general registers by name (x86-64), then the faulting stack from the stack pointer up,
+// at most 64 KiB: write() answers EFAULT for memory that is not there instead of faulting.
+void WriteMachineState(int inFile, const void* inContext)
+{
+#if defined(__x86_64__)
+  const ucontext_t* context = static_cast<const ucontext_t*>(inContext);
+  if (!context)
+    return;
+  static const struct
+  {
+    const char* mName;
+    int mIndex;
+  } kRegisters[] = {{"rip ", REG_RIP}, {"rsp ", REG_RSP}, {"rbp ", REG_RBP}, {"rax ", REG_RAX}, {"rbx ", REG_RBX},
+                    {"rcx ", REG_RCX}, {"rdx ", REG_RDX}, {"rsi ", REG_RSI}, {"rdi ", REG_RDI}, {"r8 ", REG_R8},
+                    {"r9 ", REG_R9},   {"r10 ", REG_R10}, {"r11 ", REG_R11}, {"r12 ", REG_R12}, {"r13 ", REG_R13},
+                    {"r14 ", REG_R14}, {"r15 ", REG_R15}, {"eflags ", REG_EFL}};
+  WriteText(inFile, "registers\n");
+  for (const auto& reg : kRegisters)
+  {
+    WriteText(inFile, reg.mName);
+    WriteHex(inFile, static_cast<std::uintptr_t>(context->uc_mcontext.gregs[reg.mIndex]));
+  }
+  const char* stack = reinterpret_cast<const char*>(context->uc_mcontext.gregs[REG_RSP]);
+  WriteText(inFile, "stack\n");
+  std::size_t written = 0;
+  constexpr std::size_t kStackBytes = 64 * 1024;
+  while (written < kStackBytes)
+  {
+    // The raw system call: a sanitizer's write() would check the stack's poisoned guard bytes.
+    const long got = syscall(SYS_write, inFile, stack + written,
+                             kStackBytes - written > 4096 ? std::size_t(4096) : kStackBytes - written);
+    if (got <= 0)
+      break;
+    written += static_cast<std::size_t>(got);
+  }
+  WriteText(inFile, "\n");
+  WriteDecimalLine(inFile, "stack-bytes ", static_cast<long>(written));
+#else
+  (void)inFile;
+  (void)inContext;
+#endif
+}
+
+void WriteSignalDump(int inSignal, const void* inFaultAddress, int inFrameCount, const void* inContext)
 {
   const int file = open(sDumpPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (file < 0)
@@ -194,6 +238,7 @@ void WriteSignalDump(int inSignal, const void* inFaultAddress, int inFrameCount)
   WriteDecimalLine(file, "frames ", inFrameCount);
   for (int i = 0; i < inFrameCount; ++i)
     WriteHex(file, reinterpret_cast<std::uintptr_t>(sFaultFrames[i]));
+  WriteMachineState(file, inContext);
   WriteText(file, "maps\n");
   const int maps = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
   if (maps >= 0)
@@ -207,7 +252,7 @@ void WriteSignalDump(int inSignal, const void* inFaultAddress, int inFrameCount)
   close(file);
 }
 
-void HandleFault(int inSignal, siginfo_t* inInfo, void*)
+void HandleFault(int inSignal, siginfo_t* inInfo, void* inContext)
 {
   if (sFaulting.exchange(1) != 0)
   {
@@ -228,7 +273,7 @@ void HandleFault(int inSignal, siginfo_t* inInfo, void*)
     backtrace_symbols_fd(sFaultFrames, count, report);
     close(report);
   }
-  WriteSignalDump(inSignal, inInfo ? inInfo->si_addr : nullptr, count);
+  WriteSignalDump(inSignal, inInfo ? inInfo->si_addr : nullptr, count, inContext);
 
   if (access(sReporterPath, X_OK) == 0)
   {

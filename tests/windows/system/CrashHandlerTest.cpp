@@ -127,6 +127,12 @@ TEST_F(CrashHandlerTest, FaultAfterTheGuardIsReportedWithStatusOne)
     EXPECT_EQ(ReadFile(mReport).rfind("Zarnith crash report\n\n\nCallstack:\n", 0), 0u) << ReadFile(mReport);
     const std::string dump = ReadFile(Bin("minidump.dmp"));
     EXPECT_EQ(dump.rfind("ZARNITH-DUMP 1\nsignal 11\nfault-address 0x10\n", 0), 0u) << dump.substr(0, 200);
+#if defined(__x86_64__)
+    EXPECT_NE(dump.find("\nregisters\nrip 0x"), std::string::npos);
+    EXPECT_NE(dump.find("\nstack\n"), std::string::npos);
+    EXPECT_NE(dump.find("\nstack-bytes "), std::string::npos);
+#endif
+    EXPECT_NE(dump.find("\nmaps\n"), std::string::npos);
     std::string arguments;
     for (int i = 0; i < 500 && (arguments = ReadFile(record)).empty(); ++i)
       usleep(10000);
