@@ -7,6 +7,7 @@
 #include "testsuite/TestRunner.h"
 #include "testsuite/TestSuiteDataTypeLoader.h"
 #include "velmora/rules/GameStartup.h"
+#include "windows/system/CrashHandler.h"
 
 namespace
 {
@@ -33,5 +34,6 @@ int main(int inArgCount, char** inArgs)
   gModuleEntries.mRunTestSuite = RunTestSuite;
   gModuleEntries.mGameStartupHook = ZFGameStartupHook;
   const ZUString commandLine = JoinCommandLine(inArgCount, inArgs);
+  ZFInstallCrashGuard();
   return ZFMain(commandLine.GetCString());
 }

@@ -2,6 +2,7 @@
 
 #include "engine/audio/RawSoundData.h"
 #include "engine/audio/Sounds.h"
+#include "engine/core/CommandLine.h"
 #include "engine/core/GameFlow.h"
 #include "engine/session/LanDiscovery.h"
 #include "engine/core/GameInputHandler.h"
@@ -240,6 +241,8 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOUIContainer>(u"ZOUIContainer", u"ZOUIElement"),
       ZFClassTypeRow<ZOUIScreen>(u"ZOUIScreen", u"ZOUIContainer"),
       ZFClassTypeRow<ZOUIProgressBar>(u"ZOUIProgressBar", u"ZOUIElement"),
+      ZFClassTypeRow<ZOUITextEdit>(u"ZOUITextEdit", u"ZOUIElement"),
+      ZFClassTypeRow<ZOUICommanderEdit>(u"ZOUICommanderEdit", u"ZOUITextEdit"),
       ZFClassTypeRow<ZOUIEventHandler>(u"ZOUIEventHandler", nullptr),
       ZFClassTypeRow<ZOUINotOnlineMenuHandler>(u"ZOUINotOnlineMenuHandler", u"ZOUIEventHandler"),
       ZFClassTypeRow<ZOLeaderboardMenuHandler>(u"ZOLeaderboardMenuHandler", nullptr),

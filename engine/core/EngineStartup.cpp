@@ -8,6 +8,7 @@
 
 #include "d3d/D3D.h"
 #include "engine/audio/AudioDriver.h"
+#include "engine/core/CommandLine.h"
 #include "engine/bindings/EngineDataTypeLoader.h"
 #include "engine/core/GameFlow.h"
 #include "engine/core/MainLoop.h"
@@ -312,7 +313,7 @@ EStartupOutcome StartProgram(const ZChar* inCommandLine)
   }
 
   ResetTimeBase();
-  // The command-line screen comes with the console.
+  ZFCreateCommanderScreen();
   if (gShouldMarkOldGeneration)
     ZFMarkOldGeneration();
   ZFDispatchFirstWord(firstWord, rest);
@@ -685,7 +686,7 @@ void ZFShutdownEngine()
   if (gZarnith)
     gZarnith->Shutdown();
   ZUNetManager::Destroy();
-  // The command-line history is saved here once it exists.
+  ZFSaveCommanderHistory();
   gIniCache.SaveChangedFiles();
   if (gUseExternalPhysicsEngine)
     ZPhShutdownPhysicsEngine();

@@ -9,6 +9,7 @@ ZREFL_DEFINE_CLASS(ZOUIElement, ZOUIELEMENT_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOUIContainer, ZOUICONTAINER_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOUIScreen, ZOUISCREEN_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOUIProgressBar, ZOUIPROGRESSBAR_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOUITextEdit, ZOUITEXTEDIT_MEMBERS)
 
 int32 gUIActiveController = 0;
 
@@ -31,9 +32,18 @@ bool ZOUIElement::HandleKeyInput(int32, int32, int32, float)
   return false;
 }
 
-void ZOUIElement::OnAddedToContainer(ZOUIContainer* inContainer)
+int32 ZOUIElement::OnAddedToContainer(ZOUIContainer* inContainer)
 {
   mUIContainer = inContainer;
+  return 1;
+}
+
+ZOUIScreen* ZOUIElement::GetScreen()
+{
+  ZOUIElement* outermost = this;
+  while (outermost->mUIContainer)
+    outermost = outermost->mUIContainer;
+  return outermost->IsOfClass(ZOUIScreen::sClass) ? static_cast<ZOUIScreen*>(outermost) : nullptr;
 }
 
 void ZOUIElement::OnBecameTopScreen()
@@ -110,6 +120,17 @@ void ZOUIContainer::OnBecameTopScreen()
   }
 }
 
+int32 ZOUIContainer::AddUIElement(ZOUIElement* inUIElement, int32 inIndex)
+{
+  ZFAssert(inUIElement->mLocalContainer == this);
+  if (inIndex == -1)
+    mUIElements.Append(inUIElement);
+  else
+    mUIElements.InsertAt(inIndex, inUIElement);
+  inUIElement->mUIContainer = this;
+  return inUIElement->OnAddedToContainer(this);
+}
+
 void ZOUIScreen::Tick()
 {
   gUIScreenHooks.mTick(this);
@@ -117,7 +138,10 @@ void ZOUIScreen::Tick()
 
 bool ZOUIScreen::HandleInput(int32 inController, int32 inCode, int32 inEventType, float inValue)
 {
-  return gUIScreenHooks.mHandleInput(this, inController, inCode, inEventType, inValue);
+  if (gUIScreenHooks.mHandleInput(this, inController, inCode, inEventType, inValue))
+    return true;
+  // Until focus handling exists, keys go to the element a screen was given to focus.
+  return mFocusedElement && mFocusedElement->HandleKeyInput(inController, inCode, inEventType, inValue);
 }
 
 bool ZOUIScreen::HandleAnalogInput(int32 inController, int32 inCode, int32 inEventType, float inValue)
@@ -136,6 +160,10 @@ void ZOUIScreen::ReapplyMouseConfinement()
 void ZOUIScreen::OnPushed(ZURenderView* inView)
 {
   mRenderView = inView;
+  // A screen pushed on top is the top screen now: its elements activate (the command line reads
+  // its history then). One pushed beneath others waits until it comes up.
+  if (inView && inView->GetTopScreen() == this)
+    OnBecameTopScreen();
 }
 
 void ZOUIScreen::OnPopped(int32)
@@ -162,4 +190,87 @@ void ZOUIProgressBar::SetTaskComplete(bool inIsComplete)
 bool ZOUIProgressBar::IsTaskComplete() const
 {
   return std::atomic_ref<int32>(const_cast<int32&>(mTaskComplete)).load(std::memory_order_acquire) != 0;
+}
+
+void ZOUITextEdit::SetText(const ZUString& inText)
+{
+  mCursorPos = 0;
+  mFirstCharToDrawIndex = 0;
+  mSelectionEndPos = -1;
+  ZOUIElement::SetText(inText);
+}
+
+bool ZOUITextEdit::HandleKeyInput(int32 inController, int32 inCode, int32 inEventType, float inValue)
+{
+  ZUArray<ZChar>& chars = mTextData.GetArray();
+  if (chars.IsEmpty())
+    mTextData = ZUString(u"");
+  const int32 count = mTextData.GetStringLength();
+  // A caret left out of range by a direct write of the text stands at its end.
+  if (mCursorPos < 0 || mCursorPos > count)
+    mCursorPos = count;
+  bool handled = false;
+  if (inEventType == 0 || inEventType == 2)
+  {
+    switch (inCode)
+    {
+      case 35:  // End
+        mCursorPos = count;
+        mSelectionEndPos = count;
+        mPixelWidth = 0;
+        handled = true;
+        break;
+      case 36:  // Home
+        mCursorPos = 0;
+        mSelectionEndPos = 0;
+        mPixelWidth = 0;
+        handled = true;
+        break;
+      case 37:  // Left
+        if (mCursorPos > 0)
+          --mCursorPos;
+        mSelectionEndPos = -1;
+        mPixelWidth = 0;
+        handled = true;
+        break;
+      case 39:  // Right
+        if (mCursorPos < count)
+          ++mCursorPos;
+        mSelectionEndPos = -1;
+        mPixelWidth = 0;
+        handled = true;
+        break;
+      case 46:  // Delete
+        mPixelWidth = 0;
+        if (mCursorPos < count)
+          chars.RemoveAt(mCursorPos);
+        mSelectionEndPos = -1;
+        handled = true;
+        break;
+      default:
+        break;
+    }
+  }
+  else if (inEventType == 3)
+  {
+    mPixelWidth = 0;
+    const ZChar character = ZChar(inCode);
+    if (character == 8)
+    {
+      if (mCursorPos > 0)
+      {
+        --mCursorPos;
+        chars.RemoveAt(mCursorPos);
+      }
+      mSelectionEndPos = -1;
+    }
+    else if (character != 9 && character != 13 && character != 27 && character != 0)
+    {
+      chars.InsertAt(mCursorPos, character);
+      ++mCursorPos;
+      mSelectionEndPos = -1;
+      handled = true;
+    }
+  }
+  return handled || ZOUIElement::HandleKeyInput(inController, inCode, inEventType, inValue);
 }

@@ -63,7 +63,8 @@ public:
 
   // Key input given to the element; true when consumed.
   virtual bool HandleKeyInput(int32 inController, int32 inCode, int32 inEventType, float inValue);
-  virtual void OnAddedToContainer(ZOUIContainer* inContainer);
+  // The element was added to inContainer's elements; its answer is the adder's.
+  virtual int32 OnAddedToContainer(ZOUIContainer* inContainer);
   // The element's screen became the top of its stack.
   virtual void OnBecameTopScreen();
   // Height of a text in the element's draw-state font; 0 until fonts exist.
@@ -81,6 +82,8 @@ public:
   virtual void Draw(ZU2DDrawer* inDrawer);
   // This element or the first one of that name in its tree, depth first; null when none.
   ZOUIElement* FindElementByName(const ZChar* inName);
+  // The outermost container above the element when it is a screen, else null.
+  ZOUIScreen* GetScreen();
 
   // The element runs its own scripts: it owns its environment.
   void PostCreate() override;
@@ -98,6 +101,8 @@ public:
 
   // Forwards to every element.
   void OnBecameTopScreen() override;
+  // Adds an element created in this container at inIndex (-1: at the end).
+  int32 AddUIElement(ZOUIElement* inUIElement, int32 inIndex);
 
   ZREFL_REFLECTED_CLASS(ZOUIContainer)
 };
@@ -163,6 +168,34 @@ public:
   bool IsTaskComplete() const;
 
   ZREFL_REFLECTED_CLASS(ZOUIProgressBar)
+};
+
+// A one-line editable text: the text is mTextData, the caret mCursorPos. Only the keyboard
+// editing the command line relies on is here (characters, Backspace, Delete, Left, Right, Home,
+// End); selection, clipboard, mouse and drawing come with the full element.
+#define ZOUITEXTEDIT_MEMBERS(X)                                                \
+  X(Member, ZUString, mToExecuteOnTextChange, ZREFL_PRIM(String), 0x0)         \
+  X(Member, ZOUIElement*, mOnEnterPressElement, ZREFL_CLASS(ZOUIElement), 0x0) \
+  X(Member, int32, mCursorPos, ZREFL_PRIM(Int), 0x0)                           \
+  X(Member, int32, mSelectionEndPos, ZREFL_PRIM(Int), 0x0)                     \
+  X(Member, int32, mFirstCharToDrawIndex, ZREFL_PRIM(Int), 0x0)                \
+  X(Member, int32, mPixelWidthOfSelection, ZREFL_PRIM(Int), 0x0)               \
+  X(Member, int32, mPixelWidth, ZREFL_PRIM(Int), 0x0)                          \
+  X(Member, int32, mSelection, ZREFL_PRIM(Int), 0x0)                           \
+  X(Member, int32, mXCursorLoc, ZREFL_PRIM(Int), 0x0)                          \
+  X(Member, int32, mMouseWasClicked, ZREFL_PRIM(Int), 0x0)                     \
+  X(Member, int32, mMouseOffset, ZREFL_PRIM(Int), 0x0)
+
+class ZOUITextEdit : public ZOUIElement
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZOUITEXTEDIT_MEMBERS)
+
+  bool HandleKeyInput(int32 inController, int32 inCode, int32 inEventType, float inValue) override;
+  // Caret and first visible character 0, no selection, then the element's text.
+  void SetText(const ZUString& inText) override;
+
+  ZREFL_REFLECTED_CLASS(ZOUITextEdit)
 };
 
 // What a screen's tick and input do until the user interface exists. The defaults do nothing

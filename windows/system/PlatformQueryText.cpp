@@ -1,5 +1,9 @@
-// The text-query dialog. No dialog can be shown on these machines, so a responder stands in for
-// the person; a query nobody answers counts as cancelled, as a dialog that cannot be shown does.
+// The text-query dialog: a responder, when one is set, answers in place of the person; else
+// the SDL window manager's screen shows the dialog (compat/CompatDialog.h). Without either the
+// query counts as cancelled, as a dialog that cannot be shown does.
+#include <string>
+
+#include "compat/CompatDialog.h"
 #include "foundation/core/ZUString.h"
 #include "foundation/platform/PlatformFunctions.h"
 
@@ -15,11 +19,21 @@ void ZFSetQueryTextResponder(ZFQueryTextResponder inResponder)
 
 int32 ZFQueryText(ZUString& outResult, const ZChar* inTitle, const ZChar* inPrompt, const ZChar* inInitialText)
 {
-  if (!sQueryTextResponder)
-    return 1;
   ZUString text(inInitialText ? inInitialText : u"");
-  if (!sQueryTextResponder(inTitle, inPrompt, text))
-    return 1;
+  if (sQueryTextResponder)
+  {
+    if (!sQueryTextResponder(inTitle, inPrompt, text))
+      return 1;
+  }
+  else
+  {
+    if (!CompatDialogCanShow())
+      return 1;
+    std::u16string typed;
+    if (CompatDialogQueryText(inTitle, inPrompt, inInitialText, &typed) != ECDR_OK)
+      return 1;
+    text = ZUString(typed.c_str());
+  }
   // The dialog keeps the earlier result when the field is left empty; it keeps at most 511
   // characters.
   if (text.GetStringLength() > 0)

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "compat/CompatDialog.h"
 #include "compat/CompatGLWindow.h"
 #include "engine/core/MainLoop.h"
 #include "engine/render/DisplaySettings.h"
@@ -735,10 +736,10 @@ ZUString& ZUWindowsWindowManager::GetClipboardText(ZUString& outText)
   return outText;
 }
 
-bool ZUWindowsWindowManager::ChooseColour(uint8*)
+bool ZUWindowsWindowManager::ChooseColour(uint8* ioColour)
 {
-  // The colour picker is another part's; without it the choice is cancelled.
-  return false;
+  // A picker that cannot be shown counts as cancelled.
+  return ioColour && CompatDialogChooseColour(ioColour) == ECDR_OK;
 }
 
 ZCRect& ZUWindowsWindowManager::GetMonitorWorkArea(ZCRect& outRect, const ZCVector2& inPoint)
