@@ -1,6 +1,15 @@
 #include "compat/CompatOnlineService.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <random>
 
@@ -630,4 +639,107 @@ bool COOnlineService::Handle(uint32_t inPeer, Peer& ioPeer, uint8_t inKind, cons
     default:
       return false;
   }
+}
+
+// ---- The loopback server (zonline) ----
+
+int COSServeLoopback(uint16_t inPort, int inIdleExitSeconds)
+{
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  if (listener < 0)
+    return 1;
+  const int on = 1;
+  setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(inPort);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof(address);
+  if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(listener, 16) != 0 ||
+      getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+  {
+    close(listener);
+    return 1;
+  }
+  std::printf("zonline listening on 127.0.0.1:%u\n", unsigned(ntohs(address.sin_port)));
+  std::fflush(stdout);
+
+  struct Connection
+  {
+    int mSocket;
+    uint32_t mPeer;
+    std::vector<uint8_t> mUnsent;
+  };
+  COOnlineService service;
+  std::vector<Connection> connections;
+  auto lastBusy = std::chrono::steady_clock::now();
+  for (;;)
+  {
+    std::vector<pollfd> polls{{listener, POLLIN, 0}};
+    for (const Connection& c : connections)
+      polls.push_back({c.mSocket, short(POLLIN | (c.mUnsent.empty() ? 0 : POLLOUT)), 0});
+    poll(polls.data(), polls.size(), 100);
+    if (polls[0].revents & POLLIN)
+    {
+      sockaddr_in peer{};
+      socklen_t peerLength = sizeof(peer);
+      const int accepted = accept(listener, reinterpret_cast<sockaddr*>(&peer), &peerLength);
+      if (accepted >= 0)
+      {
+        const uint32_t id = service.AddPeer(ntohl(peer.sin_addr.s_addr));
+        if (id)
+          connections.push_back({accepted, id, {}});
+        else
+          close(accepted);
+      }
+    }
+    // Connections accepted above were not polled yet: only the first polls.size() - 1 are read.
+    for (size_t i = 0; i + 1 < polls.size(); ++i)
+    {
+      Connection& c = connections[i];
+      if (!(polls[i + 1].revents & (POLLIN | POLLHUP | POLLERR)))
+        continue;
+      uint8_t buffer[8192];
+      const ssize_t n = recv(c.mSocket, buffer, sizeof(buffer), MSG_DONTWAIT);
+      if (n > 0)
+      {
+        if (!service.Receive(c.mPeer, buffer, uint32_t(n)))
+          std::printf("zonline: dropped a client for a malformed message\n");
+      }
+      else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+      {
+        service.RemovePeer(c.mPeer);
+      }
+    }
+    // Write what waits; close connections the service no longer knows.
+    for (size_t i = 0; i < connections.size();)
+    {
+      Connection& c = connections[i];
+      if (!service.IsConnected(c.mPeer))
+      {
+        close(c.mSocket);
+        connections.erase(connections.begin() + long(i));
+        continue;
+      }
+      const std::vector<uint8_t> out = service.TakeOutgoing(c.mPeer);
+      c.mUnsent.insert(c.mUnsent.end(), out.begin(), out.end());
+      while (!c.mUnsent.empty())
+      {
+        const ssize_t n = send(c.mSocket, c.mUnsent.data(), c.mUnsent.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n <= 0)
+          break;
+        c.mUnsent.erase(c.mUnsent.begin(), c.mUnsent.begin() + n);
+      }
+      ++i;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (!connections.empty())
+      lastBusy = now;
+    else if (inIdleExitSeconds > 0 && now - lastBusy > std::chrono::seconds(inIdleExitSeconds))
+      break;
+  }
+  for (const Connection& c : connections)
+    close(c.mSocket);
+  close(listener);
+  return 0;
 }

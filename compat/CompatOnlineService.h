@@ -148,12 +148,6 @@ private:
   std::vector<uint8_t> mPending;
 };
 
-struct COSLobbyMember
-{
-  uint64_t mUser = 0;
-  std::string mPersona;
-};
-
 struct COSLobby
 {
   uint64_t mId = 0;
@@ -235,3 +229,9 @@ private:
   uint64_t mDroppedDatagrams = 0;
   bool mFailNextLobbyCreation = false;
 };
+
+// Serves the service on 127.0.0.1:inPort (0: any free port) over TCP, one connection per client,
+// until no client has been connected for inIdleExitSeconds (0: never). The port is written to
+// standard output as "zonline listening on 127.0.0.1:<port>" once listening. Returns 0 on a
+// clean exit, 1 when the port cannot be taken.
+int COSServeLoopback(uint16_t inPort, int inIdleExitSeconds);
