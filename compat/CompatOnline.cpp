@@ -63,6 +63,7 @@ bool COOnlineClient::AttachInProcess(COOnlineService* inService, const std::stri
     mService = nullptr;
     return false;
   }
+  mRequestedName = inUser;
   Post(COSWriter(ECOS_Hello).Text(inUser).Finish());
   Pump();
   return IsLoggedOn();
@@ -83,6 +84,7 @@ bool COOnlineClient::ConnectLoopback(const std::string& inHostPort, const std::s
     return false;
   }
   fcntl(mSocket, F_SETFL, fcntl(mSocket, F_GETFL, 0) | O_NONBLOCK);
+  mRequestedName = inUser;
   Post(COSWriter(ECOS_Hello).Text(inUser).Finish());
   // The welcome comes at once from a service on this machine; two seconds is plenty.
   for (int waited = 0; mSocket >= 0 && !mUser && waited < 2000; waited += 10)
@@ -225,6 +227,8 @@ bool COOnlineClient::HandleMessage(uint8_t inKind, const std::vector<uint8_t>& i
       if (!in.U64(user) || !in.AtEnd() || (user && COSIdKind(user) != ECOSId_User))
         return false;
       mUser = user;
+      if (user)
+        mPersona = mRequestedName;
       return true;
     }
     case ECOS_LobbyCreated:
@@ -347,22 +351,22 @@ bool COOnlineClient::HandleMessage(uint8_t inKind, const std::vector<uint8_t>& i
   }
 }
 
-std::string COOnlineClient::GetFriendPersonaName(uint64_t inUser) const
+const char* COOnlineClient::GetFriendPersonaName(uint64_t inUser) const
 {
   if (inUser && inUser == mUser)
-    return mPersona;
+    return mPersona.c_str();
   for (const auto& [id, lobby] : mLobbies)
   {
     auto found = lobby.mPersonas.find(inUser);
     if (found != lobby.mPersonas.end())
-      return found->second;
+      return found->second.c_str();
   }
-  return std::string();
+  return "";
 }
 
-void COOnlineClient::SetPersonaName(const std::string& inName)
+void COOnlineClient::SetPersonaName(const char* inName)
 {
-  Post(COSWriter(ECOS_SetPersona).Text(inName).Finish());
+  Post(COSWriter(ECOS_SetPersona).Text(inName ? inName : "").Finish());
 }
 
 void COOnlineClient::CreateLobby(uint32_t inMaxMembers)
@@ -381,20 +385,20 @@ void COOnlineClient::LeaveLobby(uint64_t inLobby)
   mLobbies.erase(inLobby);
 }
 
-void COOnlineClient::SetLobbyData(uint64_t inLobby, const std::string& inKey, const std::string& inValue)
+void COOnlineClient::SetLobbyData(uint64_t inLobby, const char* inKey, const char* inValue)
 {
-  Post(COSWriter(ECOS_SetLobbyData).U64(inLobby).Text(inKey).Text(inValue).Finish());
+  Post(COSWriter(ECOS_SetLobbyData).U64(inLobby).Text(inKey ? inKey : "").Text(inValue ? inValue : "").Finish());
 }
 
-std::string COOnlineClient::GetLobbyData(uint64_t inLobby, const std::string& inKey) const
+const char* COOnlineClient::GetLobbyData(uint64_t inLobby, const char* inKey) const
 {
   auto found = mLobbies.find(inLobby);
-  if (found == mLobbies.end())
-    return std::string();
+  if (found == mLobbies.end() || !inKey)
+    return "";
   for (const auto& [key, value] : found->second.mState.mData)
     if (key == inKey)
-      return value;
-  return std::string();
+      return value.c_str();
+  return "";
 }
 
 uint64_t COOnlineClient::GetLobbyOwner(uint64_t inLobby) const
@@ -422,9 +426,9 @@ bool COOnlineClient::GetLobbyGameServer(uint64_t inLobby, uint32_t* outIP, uint1
   return true;
 }
 
-void COOnlineClient::AddRequestLobbyListFilter(const std::string& inKey, const std::string& inValue)
+void COOnlineClient::AddRequestLobbyListFilter(const char* inKey, const char* inValue)
 {
-  mFilters.emplace_back(inKey, inValue);
+  mFilters.emplace_back(inKey ? inKey : "", inValue ? inValue : "");
 }
 
 void COOnlineClient::RequestLobbyList()
@@ -480,9 +484,15 @@ bool COOnlineClient::ReadP2P(void* outData, uint32_t inSize, uint32_t* outSizeRe
 }
 
 void COOnlineClient::CreateGameServer(uint32_t inIP, uint16_t inGamePort, uint16_t inQueryPort, uint16_t inFlags,
-                                      const std::string& inVersion)
+                                      const char* inVersion)
 {
-  Post(COSWriter(ECOS_CreateServer).U32(inIP).U16(inGamePort).U16(inQueryPort).U16(inFlags).Text(inVersion).Finish());
+  Post(COSWriter(ECOS_CreateServer)
+           .U32(inIP)
+           .U16(inGamePort)
+           .U16(inQueryPort)
+           .U16(inFlags)
+           .Text(inVersion ? inVersion : "")
+           .Finish());
 }
 
 void COOnlineClient::RemoveGameServer(uint64_t inServer)

@@ -57,22 +57,23 @@ public:
   void SetEvents(COOnlineEvents* inEvents) { mEvents = inEvents; }
 
   uint64_t GetUserID() const { return mUser; }
-  const std::string& GetPersonaName() const { return mPersona; }
-  // A lobby member's or this user's name; empty when unknown.
-  std::string GetFriendPersonaName(uint64_t inUser) const;
-  void SetPersonaName(const std::string& inName);
+  const char* GetPersonaName() const { return mPersona.c_str(); }
+  // A lobby member's or this user's name; empty when unknown. Texts answered here stay valid
+  // until the next Pump.
+  const char* GetFriendPersonaName(uint64_t inUser) const;
+  void SetPersonaName(const char* inName);
 
   void CreateLobby(uint32_t inMaxMembers);
   void JoinLobby(uint64_t inLobby);
   void LeaveLobby(uint64_t inLobby);
-  void SetLobbyData(uint64_t inLobby, const std::string& inKey, const std::string& inValue);
+  void SetLobbyData(uint64_t inLobby, const char* inKey, const char* inValue);
   // Empty when the lobby or the key is unknown to this client.
-  std::string GetLobbyData(uint64_t inLobby, const std::string& inKey) const;
+  const char* GetLobbyData(uint64_t inLobby, const char* inKey) const;
   uint64_t GetLobbyOwner(uint64_t inLobby) const;
   void SetLobbyGameServer(uint64_t inLobby, uint32_t inIP, uint16_t inPort, uint64_t inServer);
   // False when the lobby is unknown or has no game server.
   bool GetLobbyGameServer(uint64_t inLobby, uint32_t* outIP, uint16_t* outPort, uint64_t* outServer) const;
-  void AddRequestLobbyListFilter(const std::string& inKey, const std::string& inValue);
+  void AddRequestLobbyListFilter(const char* inKey, const char* inValue);
   void RequestLobbyList();
   uint64_t GetLobbyByIndex(uint32_t inIndex) const;
 
@@ -81,7 +82,7 @@ public:
   bool ReadP2P(void* outData, uint32_t inSize, uint32_t* outSizeRead, uint64_t* outFrom);
 
   void CreateGameServer(uint32_t inIP, uint16_t inGamePort, uint16_t inQueryPort, uint16_t inFlags,
-                        const std::string& inVersion);
+                        const char* inVersion);
   void RemoveGameServer(uint64_t inServer);
   void RequestTicket(uint64_t inServer);
   void CheckTicket(uint64_t inServer, uint64_t inUser, const uint8_t* inTicket16);
@@ -111,6 +112,7 @@ private:
   COOnlineEvents* mEvents = nullptr;
   uint64_t mUser = 0;
   std::string mPersona;
+  std::string mRequestedName;
   std::map<uint64_t, Lobby> mLobbies;
   std::vector<uint64_t> mLobbyList;
   std::vector<std::pair<std::string, std::string>> mFilters;

@@ -55,7 +55,7 @@ TEST(OnlineClientTest, HostPublishesAndSearcherFindsThroughPump)
   host.SetLobbyGameServer(hostEvents.mLobby, 0, 0, hostEvents.mServer);
   host.Pump();
   EXPECT_EQ(host.GetLobbyOwner(hostEvents.mLobby), host.GetUserID());
-  EXPECT_EQ(host.GetLobbyData(hostEvents.mLobby, "map"), "Alpha");
+  EXPECT_STREQ(host.GetLobbyData(hostEvents.mLobby, "map"), "Alpha");
 
   searcher.AddRequestLobbyListFilter("buildNumber", "1");
   searcher.RequestLobbyList();
@@ -68,8 +68,8 @@ TEST(OnlineClientTest, HostPublishesAndSearcherFindsThroughPump)
   uint16_t port = 1;
   ASSERT_TRUE(searcher.GetLobbyGameServer(lobby, nullptr, &port, &server));
   EXPECT_EQ(server, hostEvents.mServer);
-  EXPECT_EQ(searcher.GetLobbyData(lobby, "map"), "Alpha");
-  EXPECT_EQ(searcher.GetLobbyData(lobby, "absent"), "");
+  EXPECT_STREQ(searcher.GetLobbyData(lobby, "map"), "Alpha");
+  EXPECT_STREQ(searcher.GetLobbyData(lobby, "absent"), "");
   // Filters are spent by the request: the next search is unfiltered.
   searcher.RequestLobbyList();
   searcher.Pump();
@@ -80,8 +80,8 @@ TEST(OnlineClientTest, HostPublishesAndSearcherFindsThroughPump)
   host.Pump();
   EXPECT_EQ(searcherEvents.mEvents.back(), "enter 1");
   EXPECT_EQ(hostEvents.mEvents.back(), "chat 1");
-  EXPECT_EQ(host.GetFriendPersonaName(searcher.GetUserID()), "Red");
-  EXPECT_EQ(searcher.GetFriendPersonaName(host.GetUserID()), "Ace");
+  EXPECT_STREQ(host.GetFriendPersonaName(searcher.GetUserID()), "Red");
+  EXPECT_STREQ(searcher.GetFriendPersonaName(host.GetUserID()), "Ace");
 }
 
 TEST(OnlineClientTest, RelayDeliversWithTheSender)
