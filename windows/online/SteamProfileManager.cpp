@@ -6,7 +6,12 @@
 #include "engine/core/Zarnith.h"
 #include "engine/session/LanDiscovery.h"
 #include "engine/world/Avatar.h"
+#include "engine/net/NetAddress.h"
+#include "engine/net/NetConnection.h"
+#include "engine/net/NetManager.h"
+#include "engine/net/NetMessageKinds.h"
 #include "engine/net/NetworkObject.h"
+#include "engine/net/PacketStream.h"
 #include "engine/world/GameConfiguration.h"
 #include "engine/world/Universe.h"
 #include "foundation/core/FrameClock.h"
@@ -14,6 +19,7 @@
 #include "foundation/core/TextWriter.h"
 #include "foundation/core/WideText.h"
 #include "foundation/io/IniCache.h"
+#include "foundation/platform/PlatformFunctions.h"
 #include "windows/online/WindowsProfileManager.h"
 
 namespace
@@ -31,6 +37,21 @@ int32 BuildNumber()
 ZUSteamProfileManager::NarrowText Decimal(int64 inValue)
 {
   return ZUSteamProfileManager::Narrow(ZUString::Format(u"%I64d", inValue).GetCString());
+}
+
+NetAddress UserAddress(uint64 inUser)
+{
+  NetAddress address;
+  std::memset(&address, 0, sizeof(address));
+  address.mType = ENA_UserID;
+  address.mUserID.mUserIDLow = uint32(inUser);
+  address.mUserID.mUserIDHigh = uint32(inUser >> 32);
+  return address;
+}
+
+ZUNetConnection* ConnectionOfUser(uint64 inUser)
+{
+  return ZUNetManager::sInstance ? ZUNetManager::sInstance->FindConnection(UserAddress(inUser)) : nullptr;
 }
 
 int32 ToInt(const char* inText)
@@ -435,4 +456,126 @@ void ZUSteamProfileManager::OnPersonaChange(uint64_t inUser, uint8_t inBits)
   if (id != inUser)
     return;
   avatar->mAvatarLogic->SetPlayerName(Widen(mClient->GetFriendPersonaName(inUser)));
+}
+
+// ---- Game server and player authentication ----
+
+void ZUSteamProfileManager::WriteServerInfo(ZUStream& ioStream)
+{
+  if (!mGameServerID)
+  {
+    ioStream.Write32Bits(0);
+    return;
+  }
+  uint64 server = mGameServerID;
+  ioStream.Write32Bits(1);
+  ioStream.Serialize64Bits(server);
+  // The service's game servers are always secure.
+  ioStream.Write32Bits(1);
+}
+
+void ZUSteamProfileManager::ReadServerInfo(ZUStream& ioStream)
+{
+  uint64 server = 0;
+  uint32 secure = 0;
+  ioStream.Serialize64Bits(server);
+  ioStream.Serialize32Bits(secure);
+  mGameServerSteamID = server;
+  mClientAuthState = 1;
+  mServerIsSecure = int32(secure) > 0 ? 1 : 0;
+  // The ticket comes back through the pump; it goes to the host then (OnTicket).
+  mClient->RequestTicket(server);
+}
+
+void ZUSteamProfileManager::OnTicket(uint64_t inServer, const uint8_t* inTicket16)
+{
+  if (inServer != mGameServerSteamID || mClientAuthState != 1)
+    return;
+  ZUNetManager* manager = ZUNetManager::sInstance;
+  ZUNetConnection* host = manager && !manager->mConnections.IsEmpty() ? manager->mConnections[0] : nullptr;
+  if (!host)
+    return;
+  ZUPacketOutputStream packet(64);
+  packet.WriteByte(PKT_TYPE_PLATFORM_AUTH_19).Write32Bits(16);
+  uint8 ticket[16];
+  std::memcpy(ticket, inTicket16, 16);
+  packet.SerializeBytes(ticket, 16);
+  host->Send(packet.GetData(), int32(packet.GetSize()), true);
+}
+
+void ZUSteamProfileManager::HandleAuthRequestPacket(ZUBasePacketInputStream& ioStream)
+{
+  ZUNetConnection* connection = ioStream.GetConnection();
+  uint32 length = 0;
+  if (ioStream.CheckRead(4, u"ticket length"))
+    ioStream.Serialize32Bits(length);
+  uint8 ticket[16] = {};
+  // A ticket is 16 bytes; anything longer than the platform's 2048 is no ticket at all.
+  if (length > 2048 || !ioStream.CheckRead(length, u"ticket"))
+    return;
+  if (length == 16)
+    ioStream.SerializeBytes(ticket, 16);
+  else
+    ioStream.Skip(length);
+  if (!connection || connection->mAddress.mType != ENA_UserID || !mGameServerID)
+    return;
+  const uint64 user =
+      uint64(connection->mAddress.mUserID.mUserIDHigh) << 32 | uint64(connection->mAddress.mUserID.mUserIDLow);
+  ZFPrintf(gTextWriter, u"HandleAuthRequestPacket: connectionSteamID: %u, userSteamID: %u", uint32(user),
+           uint32(user));
+  if (length != 16)
+  {
+    CompleteClientAuth(user, 0);
+    return;
+  }
+  mClient->CheckTicket(mGameServerID, user, ticket);
+}
+
+void ZUSteamProfileManager::OnTicketResult(uint64_t inServer, uint64_t inUser, bool inApproved)
+{
+  if (inServer != mGameServerID)
+    return;
+  if (inApproved)
+    ZFPrintf(gTextWriter, u"Auth completed for client %u\n", uint32(inUser));
+  CompleteClientAuth(inUser, inApproved ? 1 : 0);
+}
+
+void ZUSteamProfileManager::CompleteClientAuth(uint64 inUser, int32 inApproved)
+{
+  ZUPacketOutputStream packet(16);
+  packet.WriteByte(PKT_TYPE_PLATFORM_AUTH_20).Write32Bits(uint32(inApproved));
+  ZUNetConnection* connection = ConnectionOfUser(inUser);
+  if (!connection)
+  {
+    ZFPrintf(gTextWriter, u"Warning: Completed auth process for steamID: %u, but I am no longer connected to them!",
+             uint32(inUser));
+    return;
+  }
+  connection->Send(packet.GetData(), int32(packet.GetSize()), true);
+  if (!inApproved)
+  {
+    // A refused player is told, then let go: it keeps no connection to this game.
+    ZFPrintf(gTextWriter, u"Refused player %u: disconnecting", uint32(inUser));
+    connection->mShouldSeverMe = 1;
+  }
+}
+
+void ZUSteamProfileManager::HandleAuthResultPacket(ZUBasePacketInputStream& ioStream)
+{
+  uint32 approved = 0;
+  if (!ioStream.CheckRead(4, u"authentication result"))
+    return;
+  ioStream.Serialize32Bits(approved);
+  if (approved)
+  {
+    ZFPrintf(gTextWriter, u"We're in!");
+    mClientAuthState = 2;
+    return;
+  }
+  ZFPrintf(gTextWriter, u"Connection failure.\nMultiplayer authentication failed\n");
+  ZFShowMessageBox(u"You failed to auth into the server, so you were disconnected. (VAC-banned?)", nullptr, 0);
+  StopSearchingForMatches();
+  LeaveOnlineSession();
+  if (ZOGameConfiguration* next = NextGame())
+    next->ReturnToStartSector();
 }

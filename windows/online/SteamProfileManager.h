@@ -44,6 +44,15 @@ public:
   void OnLobbyMatchList(uint32_t inCount) override;
   void OnPersonaChange(uint64_t inUser, uint8_t inBits) override;
   void OnServerCreated(uint64_t inServer) override { mGameServerID = inServer; }
+  void OnTicket(uint64_t inServer, const uint8_t* inTicket16) override;
+  void OnTicketResult(uint64_t inServer, uint64_t inUser, bool inApproved) override;
+
+  // Game server and player authentication.
+  void WriteServerInfo(ZUStream& ioStream) override;
+  void ReadServerInfo(ZUStream& ioStream) override;
+  void HandleAuthRequestPacket(ZUBasePacketInputStream& ioStream) override;
+  void HandleAuthResultPacket(ZUBasePacketInputStream& ioStream) override;
+  void CompleteClientAuth(uint64 inUser, int32 inApproved);
 
   // Platform text: the low byte of each unit out (cut to 255 bytes), byte by byte back in.
   struct NarrowText
@@ -64,6 +73,7 @@ public:
   uint64 mInvitedLobbyID = 0;
   uint64 mGameServerID = 0;  // this machine's own game server
   bool mGameServerRequested = false;
+  int32 mServerIsSecure = 0;
 
 private:
   void StartGameServer();
