@@ -8,6 +8,9 @@
 
 #include "compat/CompatOnline.h"
 #include "engine/core/Zarnith.h"
+#include "engine/net/NetAddress.h"
+#include "engine/net/NetConnection.h"
+#include "engine/net/NetManager.h"
 #include "engine/net/PacketStream.h"
 #include "engine/world/GameConfiguration.h"
 #include "foundation/platform/PlatformFunctions.h"
@@ -161,5 +164,39 @@ TEST_F(GameServerAuthTest, TheClientAnswersTheHostsVerdict)
     EXPECT_EQ(mProfile->mLobbyID == 0, c.mBox) << c.mApproved;
   }
   EXPECT_EQ(sAuthBoxes.back(), u"You failed to auth into the server, so you were disconnected. (VAC-banned?)");
+}
+}  // namespace
+
+namespace
+{
+TEST_F(GameServerAuthTest, ARefusedPlayerIsToldAndLetGo)
+{
+  mClient.CreateGameServer(0, 8766, 27016, 1, "1");
+  mProfile->Update();
+  ZUNetManager::Create();
+  ASSERT_NE(ZUNetManager::sInstance, nullptr);
+  struct Case
+  {
+    uint64 mUser;
+    bool mApproved;
+    int32 mSevered;
+  };
+  const Case cases[] = {{(uint64(1) << 56) | 21, true, 0}, {(uint64(1) << 56) | 22, false, 1}};
+  for (const Case& c : cases)
+  {
+    NetAddress address;
+    uint64 user = c.mUser;
+    address.Set(&user, ENA_UserID);
+    ZUNetConnection* connection = ZUNetManager::sInstance->AddConnection(address);
+    ASSERT_NE(connection, nullptr);
+    ZTestLogCapture log;
+    mProfile->OnTicketResult(mProfile->mGameServerID, c.mUser, c.mApproved);
+    EXPECT_EQ(connection->mShouldSeverMe, c.mSevered) << c.mApproved;
+    const bool logged = std::find(log.Lines().begin(), log.Lines().end(),
+                                  ZUString::Format(u"Refused player %u: disconnecting", uint32(c.mUser)).GetCString()) !=
+                        log.Lines().end();
+    EXPECT_EQ(logged, c.mSevered == 1);
+  }
+  ZUNetManager::Destroy();
 }
 }  // namespace
