@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -287,8 +288,12 @@ bool COOnlineClient::HandleMessage(uint8_t inKind, const std::vector<uint8_t>& i
       if (!in.U64(datagram.mFrom) || !in.Bytes(datagram.mData) || !in.AtEnd())
         return false;
       // The service already bounds what waits per peer; this bound keeps an unread client safe.
-      if (mIncoming.size() < COS_MAX_WAITING_DATAGRAMS * 4)
-        mIncoming.push_back(std::move(datagram));
+      if ((mGate && !mGate(mGateContext, datagram.mFrom)) || mIncoming.size() >= COS_MAX_WAITING_DATAGRAMS * 4)
+      {
+        ++mDroppedP2P;
+        return true;
+      }
+      mIncoming.push_back(std::move(datagram));
       return true;
     }
     case ECOS_ServerCreated:
@@ -445,6 +450,21 @@ void COOnlineClient::RequestLobbyList()
 uint64_t COOnlineClient::GetLobbyByIndex(uint32_t inIndex) const
 {
   return inIndex < mLobbyList.size() ? mLobbyList[inIndex] : 0;
+}
+
+void COOnlineClient::SetP2PGate(P2PGate inGate, void* inContext)
+{
+  mGate = inGate;
+  mGateContext = inContext;
+}
+
+bool COOnlineClient::IsLobbyMember(uint64_t inLobby, uint64_t inUser) const
+{
+  auto found = mLobbies.find(inLobby);
+  if (found == mLobbies.end() || !inUser)
+    return false;
+  const std::vector<uint64_t>& members = found->second.mState.mMembers;
+  return std::find(members.begin(), members.end(), inUser) != members.end();
 }
 
 bool COOnlineClient::SendP2P(uint64_t inTo, const void* inData, uint32_t inSize, int inSendType)

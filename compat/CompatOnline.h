@@ -77,6 +77,13 @@ public:
   void RequestLobbyList();
   uint64_t GetLobbyByIndex(uint32_t inIndex) const;
 
+  // The gate every arriving datagram passes (its sender); one it refuses is dropped and counted.
+  // Without a gate every datagram is kept.
+  typedef bool (*P2PGate)(void* inContext, uint64_t inSender);
+  void SetP2PGate(P2PGate inGate, void* inContext);
+  uint64_t GetDroppedP2P() const { return mDroppedP2P; }
+  bool IsLobbyMember(uint64_t inLobby, uint64_t inUser) const;
+
   bool SendP2P(uint64_t inTo, const void* inData, uint32_t inSize, int inSendType);
   bool IsP2PAvailable(uint32_t* outSize) const;
   bool ReadP2P(void* outData, uint32_t inSize, uint32_t* outSizeRead, uint64_t* outFrom);
@@ -117,6 +124,9 @@ private:
   std::vector<uint64_t> mLobbyList;
   std::vector<std::pair<std::string, std::string>> mFilters;
   std::deque<Datagram> mIncoming;
+  P2PGate mGate = nullptr;
+  void* mGateContext = nullptr;
+  uint64_t mDroppedP2P = 0;
 };
 
 // The process-wide client (null while offline).

@@ -76,19 +76,35 @@ ZUString ZUSteamProfileManager::Widen(const char* inText)
   return ZUString(inText ? inText : "");
 }
 
+namespace
+{
+// Peer-to-peer sessions are taken only from members of this machine's lobby.
+bool AcceptsSessionFrom(void* inManager, uint64_t inSender)
+{
+  const ZUSteamProfileManager* manager = static_cast<const ZUSteamProfileManager*>(inManager);
+  return manager->mLobbyID && manager->mClient->IsLobbyMember(manager->mLobbyID, inSender);
+}
+}  // namespace
+
 ZUSteamProfileManager::ZUSteamProfileManager(COOnlineClient* inClient) : mClient(inClient)
 {
   // Until the statistics-backed settings exist, settings stay in the offline profile's keys.
   mSettingsManager = new ZUWindowsProfileSettingsManager;
   if (mClient)
+  {
     mClient->SetEvents(this);
+    mClient->SetP2PGate(AcceptsSessionFrom, this);
+  }
 }
 
 ZUSteamProfileManager::~ZUSteamProfileManager()
 {
   LeaveOnlineSession();
   if (mClient)
+  {
     mClient->SetEvents(nullptr);
+    mClient->SetP2PGate(nullptr, nullptr);
+  }
 }
 
 void ZUSteamProfileManager::Update()

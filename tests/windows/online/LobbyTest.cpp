@@ -227,3 +227,48 @@ TEST_F(LobbyTest, AnEntryDuringASearchThatIsNotItsResultIsNoStop)
             std::u16string(ZUString::Format(u"%I64d", int64(mHost.GetUserID())).GetCString()));
 }
 }  // namespace
+
+namespace
+{
+TEST_F(LobbyTest, SessionsAreTakenOnlyFromLobbyMembers)
+{
+  COOnlineClient stranger;
+  ASSERT_TRUE(stranger.AttachInProcess(&mService, "Kit"));
+  const uint64_t lobby = HostLobby({{"buildNumber", "1"}});
+  const char datagram[] = "hello";
+  struct Case
+  {
+    const char* mWhat;
+    COOnlineClient* mSender;
+    bool mJoined;
+    bool mKept;
+  };
+  const Case cases[] = {
+      {"a member before this machine is in any lobby", &mHost, false, false},
+      {"the lobby's owner", &mHost, true, true},
+      {"someone outside the lobby", &stranger, true, false},
+  };
+  uint64_t dropped = 0;
+  for (const Case& c : cases)
+  {
+    if (c.mJoined && !mProfile->mLobbyID)
+    {
+      mProfile->SetInvitedLobbyID(lobby);
+      mClient.Pump();
+      ASSERT_EQ(mProfile->mHasJoinedLobby, 1);
+    }
+    ASSERT_TRUE(c.mSender->SendP2P(mClient.GetUserID(), datagram, 5, 2)) << c.mWhat;
+    mClient.Pump();
+    uint32_t size = 0;
+    EXPECT_EQ(mClient.IsP2PAvailable(&size), c.mKept) << c.mWhat;
+    dropped += c.mKept ? 0 : 1;
+    EXPECT_EQ(mClient.GetDroppedP2P(), dropped) << c.mWhat;
+    char buffer[8];
+    uint32_t read = 0;
+    uint64_t from = 0;
+    while (mClient.ReadP2P(buffer, sizeof(buffer), &read, &from))
+    {
+    }
+  }
+}
+}  // namespace
