@@ -1,9 +1,18 @@
-// No online platform yet: no peer, and no datagram but those a test queues.
 #include "compat/CompatOnline.h"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
-#include <deque>
-#include <vector>
+
+COOnlineClient* gCOOnline = nullptr;
 
 namespace
 {
@@ -12,35 +21,566 @@ struct Incoming
   uint64_t mUserID;
   std::vector<uint8_t> mData;
 };
-std::deque<Incoming>& Queue()
+std::deque<Incoming>& TestQueue()
 {
   static std::deque<Incoming> sQueue;
   return sQueue;
 }
+
+// "127.x.y.z:port" only; anything else is not ours to reach.
+bool ParseLoopback(const std::string& inText, sockaddr_in& outAddress)
+{
+  const size_t colon = inText.rfind(':');
+  if (colon == std::string::npos || colon + 1 >= inText.size())
+    return false;
+  const std::string host = inText.substr(0, colon);
+  char* end = nullptr;
+  const unsigned long port = std::strtoul(inText.c_str() + colon + 1, &end, 10);
+  if (*end != '\0' || port == 0 || port > 65535)
+    return false;
+  std::memset(&outAddress, 0, sizeof(outAddress));
+  outAddress.sin_family = AF_INET;
+  outAddress.sin_port = htons(uint16_t(port));
+  if (inet_pton(AF_INET, host.c_str(), &outAddress.sin_addr) != 1)
+    return false;
+  return (ntohl(outAddress.sin_addr.s_addr) >> 24) == 127;
+}
 }  // namespace
 
-bool COSendP2PPacket(uint64_t, const void*, uint32_t, int)
+COOnlineClient::COOnlineClient() = default;
+
+COOnlineClient::~COOnlineClient()
 {
-  return false;
+  Disconnect();
+}
+
+bool COOnlineClient::AttachInProcess(COOnlineService* inService, const std::string& inUser)
+{
+  Disconnect();
+  mService = inService;
+  mPeer = inService ? inService->AddPeer(0x7F000001) : 0;
+  if (!mPeer)
+  {
+    mService = nullptr;
+    return false;
+  }
+  mRequestedName = inUser;
+  Post(COSWriter(ECOS_Hello).Text(inUser).Finish());
+  Pump();
+  return IsLoggedOn();
+}
+
+bool COOnlineClient::ConnectLoopback(const std::string& inHostPort, const std::string& inUser)
+{
+  Disconnect();
+  sockaddr_in address;
+  if (!ParseLoopback(inHostPort, address))
+    return false;
+  mSocket = socket(AF_INET, SOCK_STREAM, 0);
+  if (mSocket < 0)
+    return false;
+  if (connect(mSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+  {
+    Disconnect();
+    return false;
+  }
+  fcntl(mSocket, F_SETFL, fcntl(mSocket, F_GETFL, 0) | O_NONBLOCK);
+  mRequestedName = inUser;
+  Post(COSWriter(ECOS_Hello).Text(inUser).Finish());
+  // The welcome comes at once from a service on this machine; two seconds is plenty.
+  for (int waited = 0; mSocket >= 0 && !mUser && waited < 2000; waited += 10)
+  {
+    pollfd poller{mSocket, POLLIN, 0};
+    poll(&poller, 1, 10);
+    if (!Pump())
+      break;
+  }
+  if (!mUser)
+    Disconnect();
+  return mUser != 0;
+}
+
+void COOnlineClient::Disconnect()
+{
+  if (mService && mPeer)
+    mService->RemovePeer(mPeer);
+  mService = nullptr;
+  mPeer = 0;
+  if (mSocket >= 0)
+    close(mSocket);
+  mSocket = -1;
+  mFramer = COSFramer();
+  mUser = 0;
+  mLobbies.clear();
+  mLobbyList.clear();
+  mIncoming.clear();
+}
+
+void COOnlineClient::Post(const std::vector<uint8_t>& inMessage)
+{
+  if (mService)
+  {
+    mService->Receive(mPeer, inMessage.data(), uint32_t(inMessage.size()));
+    return;
+  }
+  size_t sent = 0;
+  while (mSocket >= 0 && sent < inMessage.size())
+  {
+    const ssize_t n = send(mSocket, inMessage.data() + sent, inMessage.size() - sent, MSG_NOSIGNAL);
+    if (n > 0)
+    {
+      sent += size_t(n);
+      continue;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+    {
+      pollfd poller{mSocket, POLLOUT, 0};
+      poll(&poller, 1, 100);
+      continue;
+    }
+    Disconnect();
+  }
+}
+
+bool COOnlineClient::Pump()
+{
+  if (mService)
+  {
+    const std::vector<uint8_t> bytes = mService->TakeOutgoing(mPeer);
+    mFramer.Feed(bytes.data(), uint32_t(bytes.size()));
+  }
+  else if (mSocket >= 0)
+  {
+    uint8_t buffer[8192];
+    for (;;)
+    {
+      const ssize_t n = recv(mSocket, buffer, sizeof(buffer), 0);
+      if (n > 0)
+      {
+        mFramer.Feed(buffer, uint32_t(n));
+        continue;
+      }
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        break;
+      Disconnect();
+      return false;
+    }
+  }
+  else
+  {
+    return false;
+  }
+  uint8_t kind = 0;
+  std::vector<uint8_t> body;
+  int next = 0;
+  while ((next = mFramer.Next(kind, body)) == 1)
+  {
+    if (!HandleMessage(kind, body))
+    {
+      Disconnect();
+      return false;
+    }
+  }
+  if (next < 0)
+  {
+    Disconnect();
+    return false;
+  }
+  return true;
+}
+
+bool COOnlineClient::ReadLobby(COSReader& ioIn, Lobby& outLobby)
+{
+  COSLobby& state = outLobby.mState;
+  uint8_t members = 0, data = 0;
+  if (!ioIn.U64(state.mId) || !ioIn.U64(state.mOwner) || !ioIn.U32(state.mServerIP) || !ioIn.U16(state.mServerPort) ||
+      !ioIn.U64(state.mServer) || !ioIn.U8(members))
+    return false;
+  for (uint8_t i = 0; i < members; ++i)
+  {
+    uint64_t user = 0;
+    std::string persona;
+    if (!ioIn.U64(user) || !ioIn.Text(persona))
+      return false;
+    state.mMembers.push_back(user);
+    outLobby.mPersonas[user] = persona;
+  }
+  if (!ioIn.U8(data))
+    return false;
+  for (uint8_t i = 0; i < data; ++i)
+  {
+    std::string key, value;
+    if (!ioIn.Text(key) || !ioIn.Text(value))
+      return false;
+    state.mData.emplace_back(key, value);
+  }
+  return COSIdKind(state.mId) == ECOSId_Lobby;
+}
+
+bool COOnlineClient::HandleMessage(uint8_t inKind, const std::vector<uint8_t>& inBody)
+{
+  COSReader in(inBody.data(), uint32_t(inBody.size()));
+  switch (inKind)
+  {
+    case ECOS_Welcome:
+    {
+      uint64_t user = 0;
+      if (!in.U64(user) || !in.AtEnd() || (user && COSIdKind(user) != ECOSId_User))
+        return false;
+      mUser = user;
+      if (user)
+        mPersona = mRequestedName;
+      return true;
+    }
+    case ECOS_LobbyCreated:
+    {
+      uint8_t result = 0;
+      uint64_t lobby = 0;
+      if (!in.U8(result) || !in.U64(lobby) || !in.AtEnd())
+        return false;
+      if (mEvents)
+        mEvents->OnLobbyCreated(result == 1, lobby);
+      return true;
+    }
+    case ECOS_LobbyEnter:
+    {
+      uint64_t lobby = 0;
+      uint8_t response = 0;
+      if (!in.U64(lobby) || !in.U8(response) || !in.AtEnd())
+        return false;
+      if (mEvents)
+        mEvents->OnLobbyEnter(lobby, response);
+      return true;
+    }
+    case ECOS_LobbyState:
+    {
+      Lobby lobby;
+      if (!ReadLobby(in, lobby) || !in.AtEnd())
+        return false;
+      const uint64_t id = lobby.mState.mId;
+      mLobbies[id] = std::move(lobby);
+      return true;
+    }
+    case ECOS_LobbyList:
+    {
+      uint16_t count = 0;
+      if (!in.U16(count))
+        return false;
+      std::vector<uint64_t> list;
+      for (uint16_t i = 0; i < count; ++i)
+      {
+        Lobby lobby;
+        if (!ReadLobby(in, lobby))
+          return false;
+        list.push_back(lobby.mState.mId);
+        mLobbies[lobby.mState.mId] = std::move(lobby);
+      }
+      if (!in.AtEnd())
+        return false;
+      mLobbyList = std::move(list);
+      if (mEvents)
+        mEvents->OnLobbyMatchList(uint32_t(mLobbyList.size()));
+      return true;
+    }
+    case ECOS_P2P:
+    {
+      Datagram datagram;
+      if (!in.U64(datagram.mFrom) || !in.Bytes(datagram.mData) || !in.AtEnd())
+        return false;
+      // The service already bounds what waits per peer; this bound keeps an unread client safe.
+      if ((mGate && !mGate(mGateContext, datagram.mFrom)) || mIncoming.size() >= COS_MAX_WAITING_DATAGRAMS * 4)
+      {
+        ++mDroppedP2P;
+        return true;
+      }
+      mIncoming.push_back(std::move(datagram));
+      return true;
+    }
+    case ECOS_ServerCreated:
+    {
+      uint64_t server = 0;
+      if (!in.U64(server) || !in.AtEnd())
+        return false;
+      if (mEvents)
+        mEvents->OnServerCreated(server);
+      return true;
+    }
+    case ECOS_Ticket:
+    {
+      uint64_t server = 0;
+      uint8_t ticket[16];
+      if (!in.U64(server) || !in.Raw(ticket, 16) || !in.AtEnd())
+        return false;
+      if (mEvents)
+        mEvents->OnTicket(server, ticket);
+      return true;
+    }
+    case ECOS_TicketResult:
+    {
+      uint64_t server = 0, user = 0;
+      uint8_t approved = 0;
+      if (!in.U64(server) || !in.U64(user) || !in.U8(approved) || !in.AtEnd())
+        return false;
+      if (mEvents)
+        mEvents->OnTicketResult(server, user, approved == 1);
+      return true;
+    }
+    case ECOS_PersonaChange:
+    {
+      uint64_t user = 0;
+      uint8_t bits = 0;
+      std::string name;
+      if (!in.U64(user) || !in.U8(bits) || !in.Text(name) || !in.AtEnd())
+        return false;
+      if (user == mUser)
+        mPersona = name;
+      for (auto& [id, lobby] : mLobbies)
+        if (lobby.mPersonas.count(user))
+          lobby.mPersonas[user] = name;
+      if (mEvents)
+        mEvents->OnPersonaChange(user, bits);
+      return true;
+    }
+    case ECOS_ChatUpdate:
+    {
+      uint64_t lobby = 0, changed = 0, maker = 0;
+      uint8_t bits = 0;
+      if (!in.U64(lobby) || !in.U64(changed) || !in.U64(maker) || !in.U8(bits) || !in.AtEnd())
+        return false;
+      if (mEvents)
+        mEvents->OnLobbyChatUpdate(lobby, changed, maker, bits);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+const char* COOnlineClient::GetFriendPersonaName(uint64_t inUser) const
+{
+  if (inUser && inUser == mUser)
+    return mPersona.c_str();
+  for (const auto& [id, lobby] : mLobbies)
+  {
+    auto found = lobby.mPersonas.find(inUser);
+    if (found != lobby.mPersonas.end())
+      return found->second.c_str();
+  }
+  return "";
+}
+
+void COOnlineClient::SetPersonaName(const char* inName)
+{
+  Post(COSWriter(ECOS_SetPersona).Text(inName ? inName : "").Finish());
+}
+
+void COOnlineClient::CreateLobby(uint32_t inMaxMembers)
+{
+  Post(COSWriter(ECOS_CreateLobby).U8(uint8_t(inMaxMembers > 255 ? 255 : inMaxMembers)).Finish());
+}
+
+void COOnlineClient::JoinLobby(uint64_t inLobby)
+{
+  Post(COSWriter(ECOS_JoinLobby).U64(inLobby).Finish());
+}
+
+void COOnlineClient::LeaveLobby(uint64_t inLobby)
+{
+  Post(COSWriter(ECOS_LeaveLobby).U64(inLobby).Finish());
+  mLobbies.erase(inLobby);
+}
+
+void COOnlineClient::SetLobbyData(uint64_t inLobby, const char* inKey, const char* inValue)
+{
+  Post(COSWriter(ECOS_SetLobbyData).U64(inLobby).Text(inKey ? inKey : "").Text(inValue ? inValue : "").Finish());
+}
+
+const char* COOnlineClient::GetLobbyData(uint64_t inLobby, const char* inKey) const
+{
+  auto found = mLobbies.find(inLobby);
+  if (found == mLobbies.end() || !inKey)
+    return "";
+  for (const auto& [key, value] : found->second.mState.mData)
+    if (key == inKey)
+      return value.c_str();
+  return "";
+}
+
+uint64_t COOnlineClient::GetLobbyOwner(uint64_t inLobby) const
+{
+  auto found = mLobbies.find(inLobby);
+  return found == mLobbies.end() ? 0 : found->second.mState.mOwner;
+}
+
+void COOnlineClient::SetLobbyGameServer(uint64_t inLobby, uint32_t inIP, uint16_t inPort, uint64_t inServer)
+{
+  Post(COSWriter(ECOS_SetLobbyServer).U64(inLobby).U32(inIP).U16(inPort).U64(inServer).Finish());
+}
+
+bool COOnlineClient::GetLobbyGameServer(uint64_t inLobby, uint32_t* outIP, uint16_t* outPort, uint64_t* outServer) const
+{
+  auto found = mLobbies.find(inLobby);
+  if (found == mLobbies.end() || found->second.mState.mServer == 0)
+    return false;
+  if (outIP)
+    *outIP = found->second.mState.mServerIP;
+  if (outPort)
+    *outPort = found->second.mState.mServerPort;
+  if (outServer)
+    *outServer = found->second.mState.mServer;
+  return true;
+}
+
+void COOnlineClient::AddRequestLobbyListFilter(const char* inKey, const char* inValue)
+{
+  mFilters.emplace_back(inKey ? inKey : "", inValue ? inValue : "");
+}
+
+void COOnlineClient::RequestLobbyList()
+{
+  COSWriter request(ECOS_RequestLobbies);
+  const size_t count = mFilters.size() > 255 ? 255 : mFilters.size();
+  request.U8(uint8_t(count));
+  for (size_t i = 0; i < count; ++i)
+    request.Text(mFilters[i].first).Text(mFilters[i].second);
+  mFilters.clear();
+  Post(request.Finish());
+}
+
+uint64_t COOnlineClient::GetLobbyByIndex(uint32_t inIndex) const
+{
+  return inIndex < mLobbyList.size() ? mLobbyList[inIndex] : 0;
+}
+
+void COOnlineClient::SetP2PGate(P2PGate inGate, void* inContext)
+{
+  mGate = inGate;
+  mGateContext = inContext;
+}
+
+bool COOnlineClient::IsLobbyMember(uint64_t inLobby, uint64_t inUser) const
+{
+  auto found = mLobbies.find(inLobby);
+  if (found == mLobbies.end() || !inUser)
+    return false;
+  const std::vector<uint64_t>& members = found->second.mState.mMembers;
+  return std::find(members.begin(), members.end(), inUser) != members.end();
+}
+
+bool COOnlineClient::SendP2P(uint64_t inTo, const void* inData, uint32_t inSize, int inSendType)
+{
+  if (!mUser || inSize > COS_MAX_MESSAGE - 16)
+    return false;
+  Post(COSWriter(ECOS_SendP2P).U64(inTo).U8(uint8_t(inSendType)).Bytes(inData, inSize).Finish());
+  return mUser != 0;
+}
+
+bool COOnlineClient::IsP2PAvailable(uint32_t* outSize) const
+{
+  const bool waiting = !mIncoming.empty();
+  if (outSize)
+    *outSize = waiting ? uint32_t(mIncoming.front().mData.size()) : 0;
+  return waiting;
+}
+
+bool COOnlineClient::ReadP2P(void* outData, uint32_t inSize, uint32_t* outSizeRead, uint64_t* outFrom)
+{
+  if (outSizeRead)
+    *outSizeRead = 0;
+  if (outFrom)
+    *outFrom = 0;
+  if (mIncoming.empty() || !outData)
+    return false;
+  const Datagram& next = mIncoming.front();
+  const uint32_t size = uint32_t(next.mData.size()) < inSize ? uint32_t(next.mData.size()) : inSize;
+  if (size)
+    std::memcpy(outData, next.mData.data(), size);
+  if (outSizeRead)
+    *outSizeRead = size;
+  if (outFrom)
+    *outFrom = next.mFrom;
+  mIncoming.pop_front();
+  return true;
+}
+
+void COOnlineClient::CreateGameServer(uint32_t inIP, uint16_t inGamePort, uint16_t inQueryPort, uint16_t inFlags,
+                                      const char* inVersion)
+{
+  Post(COSWriter(ECOS_CreateServer)
+           .U32(inIP)
+           .U16(inGamePort)
+           .U16(inQueryPort)
+           .U16(inFlags)
+           .Text(inVersion ? inVersion : "")
+           .Finish());
+}
+
+void COOnlineClient::RemoveGameServer(uint64_t inServer)
+{
+  Post(COSWriter(ECOS_RemoveServer).U64(inServer).Finish());
+}
+
+void COOnlineClient::RequestTicket(uint64_t inServer)
+{
+  Post(COSWriter(ECOS_GetTicket).U64(inServer).Finish());
+}
+
+void COOnlineClient::CheckTicket(uint64_t inServer, uint64_t inUser, const uint8_t* inTicket16)
+{
+  Post(COSWriter(ECOS_CheckTicket).U64(inServer).U64(inUser).Raw(inTicket16, 16).Finish());
+}
+
+// ---- The process-wide client ----
+
+bool COInitFromEnvironment()
+{
+  const char* address = std::getenv("ZARNITH_ONLINE");
+  const char* user = std::getenv("ZARNITH_ONLINE_USER");
+  if (!address || !user || !*user)
+    return false;
+  COShutdown();
+  COOnlineClient* client = new COOnlineClient();
+  if (!client->ConnectLoopback(address, user))
+  {
+    delete client;
+    return false;
+  }
+  gCOOnline = client;
+  return true;
+}
+
+void COShutdown()
+{
+  delete gCOOnline;
+  gCOOnline = nullptr;
+}
+
+bool COSendP2PPacket(uint64_t inUserID, const void* inData, uint32_t inSize, int inSendType)
+{
+  return gCOOnline && gCOOnline->SendP2P(inUserID, inData, inSize, inSendType);
 }
 
 bool COIsP2PPacketAvailable(uint32_t* outSize)
 {
-  const bool waiting = !Queue().empty();
+  if (gCOOnline)
+    return gCOOnline->IsP2PAvailable(outSize);
+  const bool waiting = !TestQueue().empty();
   if (outSize)
-    *outSize = waiting ? uint32_t(Queue().front().mData.size()) : 0;
+    *outSize = waiting ? uint32_t(TestQueue().front().mData.size()) : 0;
   return waiting;
 }
 
 bool COReadP2PPacket(void* outData, uint32_t inSize, uint32_t* outSizeRead, uint64_t* outUserID)
 {
+  if (gCOOnline)
+    return gCOOnline->ReadP2P(outData, inSize, outSizeRead, outUserID);
   if (outSizeRead)
     *outSizeRead = 0;
   if (outUserID)
     *outUserID = 0;
-  if (Queue().empty() || outData == nullptr)
+  if (TestQueue().empty() || outData == nullptr)
     return false;
-  const Incoming& next = Queue().front();
+  const Incoming& next = TestQueue().front();
   const uint32_t size = uint32_t(next.mData.size()) < inSize ? uint32_t(next.mData.size()) : inSize;
   if (size > 0)
     std::memcpy(outData, next.mData.data(), size);
@@ -48,17 +588,17 @@ bool COReadP2PPacket(void* outData, uint32_t inSize, uint32_t* outSizeRead, uint
     *outSizeRead = size;
   if (outUserID)
     *outUserID = next.mUserID;
-  Queue().pop_front();
+  TestQueue().pop_front();
   return true;
 }
 
 void COQueueIncomingP2PPacketForTest(uint64_t inUserID, const void* inData, uint32_t inSize)
 {
   const uint8_t* bytes = static_cast<const uint8_t*>(inData);
-  Queue().push_back(Incoming{inUserID, std::vector<uint8_t>(bytes, bytes + inSize)});
+  TestQueue().push_back(Incoming{inUserID, std::vector<uint8_t>(bytes, bytes + inSize)});
 }
 
 void COClearIncomingP2PPacketsForTest()
 {
-  Queue().clear();
+  TestQueue().clear();
 }

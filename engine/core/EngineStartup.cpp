@@ -537,6 +537,28 @@ void ZFPostScriptLoadedInitEngine()
   ResetTimeBase();
 }
 
+namespace
+{
+// Decimal digits only, and no more than an unsigned 64-bit number holds.
+bool IsLobbyNumber(const ZUString& inText)
+{
+  const ZChar* text = inText.GetCString();
+  if (!text || !*text)
+    return false;
+  uint64 value = 0;
+  for (const ZChar* c = text; *c; ++c)
+  {
+    if (*c < u'0' || *c > u'9')
+      return false;
+    const uint64 digit = uint64(*c - u'0');
+    if (value > (~uint64(0) - digit) / 10)
+      return false;
+    value = value * 10 + digit;
+  }
+  return true;
+}
+}  // namespace
+
 void ZFDispatchFirstWord(const ZUString& inFirstWord, const ZChar* inRest)
 {
   if (inFirstWord.GetStringLength() == 0)
@@ -558,9 +580,13 @@ void ZFDispatchFirstWord(const ZUString& inFirstWord, const ZChar* inRest)
   }
   else if (inFirstWord == u"+connect_lobby")
   {
-    // The lobby number only matters to the online platform, which is not up here.
+    // A decimal unsigned 64-bit lobby number, handed to the online platform when it is up.
     ZUString lobby;
     ZFGetNextWord(lobby, inRest);
+    if (!IsLobbyNumber(lobby))
+      ZFPrintf(gTextWriter, u"+connect_lobby: '%ls' is not a lobby number", lobby.GetCString() ? lobby.GetCString() : u"");
+    else if (gProfileManager && gProfileManager->JoinInvitedLobby(lobby))
+      ZFLoadStartSectorFromConfig();
   }
   else if (inFirstWord == u"xbljoin")
   {

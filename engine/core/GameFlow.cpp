@@ -236,6 +236,90 @@ ZUID ZOGameConfiguration::GetSectorName(int32 inIndex) const
   return (*list)[index].mID;
 }
 
+int32 ZOGameConfiguration::GetNextSectorNumber() const
+{
+  for (const ZCSectorsForMode& mode : mSectorsForModes)
+  {
+    for (const ZCSectorAndContext& entry : mode.mSectors)
+    {
+      const ZChar* name = entry.mID.GetName();
+      if (name && ZFStrCmp(name, mNextSectorName.GetCString()) == 0)
+        return entry.mContext;
+    }
+  }
+  return 0;
+}
+
+void ZOGameConfiguration::GetSectorNameForNumber(ZUString& outName, int32 inNumber) const
+{
+  for (const ZCSectorsForMode& mode : mSectorsForModes)
+  {
+    for (const ZCSectorAndContext& entry : mode.mSectors)
+    {
+      if (entry.mContext == inNumber)
+      {
+        outName = ZUString(entry.mID.GetName());
+        return;
+      }
+    }
+  }
+  // A map this installation does not list.
+  outName = gIniCache.GetLocalizedString(u"UnknownSectorName");
+}
+
+uint32 ZOGameConfiguration::GetModeBit() const
+{
+  // The mode as an unsigned value keeps a negative mode inside the 32 bits.
+  return 1u << (static_cast<uint32>(mMultiplayerMode) % 32u);
+}
+
+void ZOGameConfiguration::GetModeInstructionsKey(ZUString& outText) const
+{
+  static const ZChar* const kKeys[] = {u"ConquestInstructions", u"AssaultInstructions", u"DeathmatchInstructions",
+                                       u"SurvivalInstructions"};
+  outText = mMultiplayerMode >= 0 && mMultiplayerMode < 4 ? gIniCache.GetLocalizedString(kKeys[mMultiplayerMode])
+                                                          : ZUString();
+}
+
+// ---- Found games ----
+
+int ZOFoundGame::GetMemberVarAsString(const ZChar* inPath, ZUString& outValue)
+{
+  if (inPath && ZFStrICmp(inPath, u"mSectorName") == 0)
+  {
+    outValue = gIniCache.GetLocalizedString(mSectorName.GetCString());
+    return 1;
+  }
+  return ZOObject::GetMemberVarAsString(inPath, outValue);
+}
+
+int32 CompareFoundGames(const ZOFoundGame* inA, const ZOFoundGame* inB)
+{
+  if ((inA->mIsValid != 0) != (inB->mIsValid != 0))
+    return inA->mIsValid ? -1 : 1;
+  if (inA->mLatency != inB->mLatency)
+    return inA->mLatency < inB->mLatency ? -1 : 1;
+  return 0;
+}
+
+int32 CompareFoundGamesByHostName(const ZOFoundGame* inA, const ZOFoundGame* inB)
+{
+  static const ZUString sEmpty;
+  const ZUString& a = inA ? inA->mHostName : sEmpty;
+  const ZUString& b = inB ? inB->mHostName : sEmpty;
+  const int32 lengthA = a.GetStringLength();
+  const int32 lengthB = b.GetStringLength();
+  const ZChar* unitsA = a.GetCString();
+  const ZChar* unitsB = b.GetCString();
+  const int32 common = lengthA < lengthB ? lengthA : lengthB;
+  for (int32 i = 0; i < common; ++i)
+  {
+    if (unitsA[i] != unitsB[i])
+      return unitsA[i] < unitsB[i] ? -1 : 1;
+  }
+  return lengthA == lengthB ? 0 : (lengthA < lengthB ? -1 : 1);
+}
+
 // ---- What the script operations ask of the engine object ----
 
 namespace

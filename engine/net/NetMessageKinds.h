@@ -62,8 +62,10 @@ inline constexpr uint8 PKT_TYPE_LEVEL_REQUIREMENTS = 16;
 inline constexpr uint8 PKT_TYPE_END_LEVEL_REQUIREMENTS = 17;
 // u32 entity index, u32 channel index. engine/session/EngineNetworking.cpp
 inline constexpr uint8 PKT_TYPE_ENTITY_NETCHANNEL = 18;
-// The platform's authentication; taken by no one here (the engine object declines them).
+// i32 ticket length n, n ticket bytes; client to host. engine/session/EngineNetworking.cpp
+// routes it to the profile manager (windows/online/SteamProfileManager.cpp).
 inline constexpr uint8 PKT_TYPE_PLATFORM_AUTH_19 = 19;
+// i32 approved (1 accepted, 0 refused); host to client. Routed as kind 19.
 inline constexpr uint8 PKT_TYPE_PLATFORM_AUTH_20 = 20;
 // The platform's own. engine/platform/PlatformProfileManager.h (HandlePlatformPacket, through
 // engine/session/EngineNetworking.cpp)

@@ -130,6 +130,10 @@ public:
   // A session packet of the platform's own (kind 26), the stream after the kind byte. No
   // platform here sends one, so nothing is read.
   virtual void HandlePlatformPacket(ZUBasePacketInputStream& inStream) { (void)inStream; }
+  // The platform's authentication: a client's ticket (kind 19) on the host, from a user-id
+  // connection; the host's verdict (kind 20) on a client, from its host. Default: ignored.
+  virtual void HandleAuthRequestPacket(ZUBasePacketInputStream& ioStream) { (void)ioStream; }
+  virtual void HandleAuthResultPacket(ZUBasePacketInputStream& ioStream) { (void)ioStream; }
   // The online identity of the controller's player.
   virtual uint64 GetOnlineID(int32 inController) = 0;
   virtual ZUString ReservedTextQuery(const ZUString& inText)

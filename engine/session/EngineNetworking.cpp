@@ -299,6 +299,28 @@ bool ZOZarnith::ReceivePacket(ZUBasePacketInputStream& inStream)
       ZFPeerLog(connection, u"PKT_TYPE_ENTITY_NETCHANNEL");
       HandleEntityNetChannelPacket(work);
       return finish(u"a malformed entity channel pair");
+    case PKT_TYPE_PLATFORM_AUTH_19:
+      // Only a host takes tickets, and only from a peer the platform names.
+      if (!IsHost() || !connection || connection->mAddress.mType != ENA_UserID || !gProfileManager)
+      {
+        DropPacket(inStream, u"an authentication request this machine does not take");
+        return true;
+      }
+      gProfileManager->HandleAuthRequestPacket(work);
+      return finish(u"a malformed authentication request");
+    case PKT_TYPE_PLATFORM_AUTH_20:
+    {
+      // A verdict counts only from the host this client joined (its first connection).
+      ZUNetManager* manager = ZUNetManager::sInstance;
+      if (mNetPlayType != ENPT_Client || !connection || !manager || manager->mConnections.IsEmpty() ||
+          manager->mConnections[0] != connection || !gProfileManager)
+      {
+        DropPacket(inStream, u"an authentication result not from this machine's host");
+        return true;
+      }
+      gProfileManager->HandleAuthResultPacket(work);
+      return finish(u"a malformed authentication result");
+    }
     case PKT_TYPE_PROFILE_MANAGER:
       if (gProfileManager)
         gProfileManager->HandlePlatformPacket(inStream);
@@ -326,7 +348,7 @@ bool ZOZarnith::ReceivePacket(ZUBasePacketInputStream& inStream)
       SetErrorMessage(u"GameFull", u"GameFull");
       return true;
     default:
-      // The platform's authentication kinds (19, 20) and anything unknown are not ours.
+      // Anything unknown is not ours.
       inStream.SetHeadPos(inStream.GetHeadPos() - 1);
       return false;
   }

@@ -53,17 +53,13 @@ int32 CompareUnits(const ZUString& inA, const ZUString& inB)
   return lengthA == lengthB ? 0 : (lengthA < lengthB ? -1 : 1);
 }
 
-bool HostNameBefore(const ZOFoundGame* inA, const ZOFoundGame* inB)
-{
-  static const ZUString sEmpty;
-  return CompareUnits(inA ? inA->mHostName : sEmpty, inB ? inB->mHostName : sEmpty) < 0;
-}
-
 void SortByHostName(ZUArray<ZOFoundGame*>& ioGames)
 {
   ZOFoundGame** first = ioGames.GetBasePtr();
   if (first)
-    std::stable_sort(first, first + ioGames.GetLength(), HostNameBefore);
+    std::stable_sort(first, first + ioGames.GetLength(), [](const ZOFoundGame* inA, const ZOFoundGame* inB) {
+      return CompareFoundGamesByHostName(inA, inB) < 0;
+    });
 }
 
 bool IsTextTooLong(const ZOFoundGame& inGame)

@@ -29,5 +29,12 @@ class ZOFoundGame : public ZOObject
 {
 public:
   ZREFL_DECLARE_MEMBERS(ZOFOUNDGAME_MEMBERS)
+  // "mSectorName" (any case) answers the localized sector name; lists show it.
+  int GetMemberVarAsString(const ZChar* inPath, ZUString& outValue) override;
   ZREFL_REFLECTED_CLASS(ZOFoundGame)
 };
+
+// Online order: valid games first, then smaller latency; <0, 0 or >0 as for qsort.
+int32 CompareFoundGames(const ZOFoundGame* inA, const ZOFoundGame* inB);
+// LAN order: host names by code value, an absent name counting as empty text.
+int32 CompareFoundGamesByHostName(const ZOFoundGame* inA, const ZOFoundGame* inB);

@@ -73,6 +73,15 @@ public:
   int32 GetSectorCount() const;
   // The null identifier for a mode without a list or an index outside it.
   ZUID GetSectorName(int32 inIndex) const;
+  // The number of the first listed entry (any mode) whose name is mNextSectorName; 0 for none.
+  int32 GetNextSectorNumber() const;
+  // The first listed name with that number, else the localized placeholder "UnknownSectorName".
+  void GetSectorNameForNumber(ZUString& outName, int32 inNumber) const;
+  // 1 << (mMultiplayerMode mod 32): selects mode-dependent content.
+  uint32 GetModeBit() const;
+  // The localized instructions of mMultiplayerMode (the keys are stored shifted: mode 0 is
+  // deathmatch, its key "ConquestInstructions"); empty for a mode without instructions.
+  void GetModeInstructionsKey(ZUString& outText) const;
 
   ZREFL_REFLECTED_CLASS(ZOGameConfiguration)
 };

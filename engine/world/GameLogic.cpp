@@ -111,13 +111,6 @@ float GetTimeToTrigger(ZOObject* inTrigger)
   return member ? ZORecord::MemberVarToFloat(inTrigger, member, 0) : 0.0f;
 }
 
-// The instructions key of each multiplayer mode (mode 0 is deathmatch; the keys are as stored).
-const ZChar* GetModeInstructionsKey(int32 inMode)
-{
-  static const ZChar* const kKeys[] = {u"ConquestInstructions", u"AssaultInstructions",
-                                       u"DeathmatchInstructions", u"SurvivalInstructions"};
-  return inMode >= 0 && inMode < 4 ? kKeys[inMode] : nullptr;
-}
 }  // namespace
 
 ZOGameLogic::ZOGameLogic()
@@ -168,8 +161,9 @@ int ZOGameLogic::GetMemberVarAsString(const ZChar* inPath, ZUString& outValue)
   if (ZFStrICmp(inPath, u"ModeInstructions") == 0)
   {
     const ZOGameConfiguration* nextGame = ZFGetNextGame();
-    const ZChar* key = nextGame ? GetModeInstructionsKey(nextGame->mMultiplayerMode) : nullptr;
-    outValue = key ? gIniCache.GetLocalizedString(key) : ZUString();
+    outValue = ZUString();
+    if (nextGame)
+      nextGame->GetModeInstructionsKey(outValue);
     return 1;
   }
   if (ZONetworkObject::GetMemberVarAsString(inPath, outValue))

@@ -223,8 +223,7 @@ void ZOUniverse::UpdateNoLeaderboardWarning()
   const ZOGameConfiguration* nextGame = ZFGetNextGame();
   if (!nextGame)
     return;
-  // The mode as an unsigned value keeps a negative mode inside the 32 bits.
-  const uint32 modeBit = 1u << (static_cast<uint32>(nextGame->mMultiplayerMode) % 32u);
+  const uint32 modeBit = nextGame->GetModeBit();
   for (int32 i = 0; i < mGameOptions.GetLength(); ++i)
   {
     const ZUGameOptionSetting& option = mGameOptions[i];

@@ -17,6 +17,7 @@
 #include "foundation/io/IniCache.h"
 #include "foundation/io/PlatformFileManager.h"
 #include "foundation/object/NamedObjectRegistry.h"
+#include "windows/online/SteamProfileManager.h"
 #include "windows/online/WindowsLeaderboard.h"
 
 namespace
@@ -320,8 +321,20 @@ ZUPlatformLeaderboard* ZUWindowsProfileManager::GetNextLeaderboard(ZUPlatformLea
   return index >= 0 && index + 1 < mLeaderboards.GetLength() ? mLeaderboards[index + 1] : mLeaderboards[0];
 }
 
-// The online platform is not available here: the offline profile is the one (voice chat off).
+// The online service when ZARNITH_ONLINE reaches one on this machine; else the offline profile
+// (voice chat off).
 void ZFCreateProfileManager()
 {
-  new ZUWindowsProfileManager;
+  if (!COInitFromEnvironment())
+  {
+    new ZUWindowsProfileManager;
+    return;
+  }
+  // The relay must be read before the first connection exists.
+  if (ZUNetManager::sInstance)
+    ZUNetManager::sInstance->mUseRelay = 1;
+  new ZUSteamProfileManager(gCOOnline);
+  if (!gCOOnline || !gCOOnline->IsLoggedOn())
+    ZFAssertFailed("FALSE", __FILE__, __LINE__);
+  ZFPrintf(gTextWriter, u"Requested steam stats....");
 }

@@ -114,6 +114,10 @@ TEST_F(StartupDispatchTest, EachCommandLineLoadsItsSectorAndMakesItsNetworkCalls
       {u"xblhost Gamma", 0, {}, {}, u"Gamma"},
       {u"xbljoin", 0, {}, {"find 1 0"}, u""},
       {u"+connect_lobby 1234567890123", 0, {}, {}, u""},
+      // Not a lobby number: logged and ignored, nothing loads.
+      {u"+connect_lobby 18446744073709551616", 0, {}, {}, u""},
+      {u"+connect_lobby -5 Alpha", 0, {}, {}, u""},
+      {u"+connect_lobby", 0, {}, {}, u""},
       // Words that count anywhere in the line name no sector, and are no mistake for it.
       {u"nolog", 0, {}, {}, u""},
       {u"nolog Beta", 0, {u"loadSector Beta"}, {}, u""},

@@ -19,6 +19,7 @@
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/io/StreamFormat.h"
+#include "tests/engine/platform/TestProfileManager.h"
 #include "tests/engine/session/SessionFixture.h"
 
 // A game logic that takes the kinds the test names and may read a little of what it declines.
@@ -232,8 +233,7 @@ TEST_F(SessionPacketTest, TheGameLogicSeesEveryPacketFirstAndADecliningOneLeaves
 
 TEST_F(SessionPacketTest, KindsTheDispatchDoesNotOwnAreNotHandledAndLeftUnread)
 {
-  for (uint8 kind : {PKT_TYPE_SECTOR_WAS_LOADED, PKT_TYPE_PLATFORM_AUTH_19, PKT_TYPE_PLATFORM_AUTH_20,
-                     uint8(21), uint8(200)})
+  for (uint8 kind : {PKT_TYPE_SECTOR_WAS_LOADED, uint8(21), uint8(200)})
   {
     mLines->mLines.clear();
     uint32 head = 99;
@@ -242,6 +242,61 @@ TEST_F(SessionPacketTest, KindsTheDispatchDoesNotOwnAreNotHandledAndLeftUnread)
     EXPECT_TRUE(mLines->mLines.empty()) << int(kind);
   }
   EXPECT_EQ(BadPackets(), 0u);
+}
+
+// Records the authentication packets the dispatch hands over.
+class ZTAuthRecordingProfile : public ZTBaseProfileManager
+{
+public:
+  void HandleAuthRequestPacket(ZUBasePacketInputStream& ioStream) override { Take(ioStream, 19); }
+  void HandleAuthResultPacket(ZUBasePacketInputStream& ioStream) override { Take(ioStream, 20); }
+  void Take(ZUBasePacketInputStream& ioStream, int inKind)
+  {
+    uint32 value = 0;
+    ioStream.Serialize32Bits(value);
+    mTaken.push_back(inKind);
+  }
+  std::vector<int> mTaken;
+};
+
+TEST_F(SessionPacketTest, AuthenticationGoesToTheProfileOnlyFromWhoMayAnswer)
+{
+  struct Case
+  {
+    const char* mWhat;
+    int32 mRole;
+    ESender mSender;
+    bool mUserAddress;
+    uint8 mKind;
+    bool mTaken;
+  };
+  const Case cases[] = {
+      {"a client hears its host's verdict", ENPT_Client, ES_First, false, PKT_TYPE_PLATFORM_AUTH_20, true},
+      {"a verdict from another peer", ENPT_Client, ES_Other, false, PKT_TYPE_PLATFORM_AUTH_20, false},
+      {"a verdict on the host", ENPT_Host, ES_First, true, PKT_TYPE_PLATFORM_AUTH_20, false},
+      {"a host takes a platform peer's ticket", ENPT_Host, ES_Other, true, PKT_TYPE_PLATFORM_AUTH_19, true},
+      {"a ticket from an address peer", ENPT_Host, ES_Other, false, PKT_TYPE_PLATFORM_AUTH_19, false},
+      {"a ticket on a client", ENPT_Client, ES_First, true, PKT_TYPE_PLATFORM_AUTH_19, false},
+  };
+  for (const Case& c : cases)
+  {
+    ZTAuthRecordingProfile profile;
+    SetRole(c.mRole);
+    ZUNetConnection* from = Sender(c.mSender);
+    const NetAddress saved = from->mAddress;
+    if (c.mUserAddress)
+    {
+      from->mAddress.mType = ENA_UserID;
+      from->mAddress.mUserID.mUserIDLow = 7;
+      from->mAddress.mUserID.mUserIDHigh = 0x01000000;
+    }
+    uint32 head = 0;
+    EXPECT_TRUE(Deliver(PacketWriter(c.mKind).U32(1).Get(), from, &head)) << c.mWhat;
+    from->mAddress = saved;
+    EXPECT_EQ(profile.mTaken, c.mTaken ? std::vector<int>{c.mKind} : std::vector<int>{}) << c.mWhat;
+    EXPECT_EQ(head, 5u) << c.mWhat;  // read or dropped, the packet is spent
+  }
+  SetRole(ENPT_Client);
 }
 
 TEST_F(SessionPacketTest, HelloIsTakenOnlyByAHostThatAcceptsHellos)

@@ -1,0 +1,237 @@
+// The online service: users, lobbies, the peer-to-peer relay, game servers and authentication
+// tickets, for clients on this machine only. It runs in-process (tests pump it by hand) or in
+// the zonline tool, which carries each client's bytes over a loopback TCP connection.
+//
+// Wire format: every message, both ways, is
+//   u32 body length (little-endian, at most COS_MAX_MESSAGE), u8 kind, body.
+// Integers are little-endian; a text is u8 length then that many bytes (8-bit, not UTF-8);
+// bytes are u16 length then the bytes.
+//
+// Client to service:
+//   0x01 Hello           text persona name                   -> 0x81 Welcome
+//   0x02 CreateLobby     u8 max members                       -> 0x82 LobbyCreated, 0x83 LobbyEnter
+//   0x03 JoinLobby       u64 lobby                            -> 0x83 LobbyEnter (+ 0x84 to members)
+//   0x04 LeaveLobby      u64 lobby
+//   0x05 SetLobbyData    u64 lobby, text key, text value      (owner only)
+//   0x06 SetLobbyServer  u64 lobby, u32 ip, u16 port, u64 server (owner only)
+//   0x07 RequestLobbies  u8 n, n x (text key, text value)      -> 0x85 LobbyList
+//   0x08 SendP2P         u64 to, u8 send type, bytes data      -> 0x86 at the receiver
+//   0x09 CreateServer    u32 ip, u16 game port, u16 query port, u16 flags, text version
+//                                                             -> 0x87 ServerCreated
+//   0x0A GetTicket       u64 server                           -> 0x88 Ticket
+//   0x0B CheckTicket     u64 server, u64 user, 16 bytes ticket -> 0x89 TicketResult
+//   0x0C SetPersona      text name                            -> 0x8A PersonaChange (self, members)
+//   0x0D RemoveServer    u64 server
+// Service to client:
+//   0x81 Welcome         u64 user
+//   0x82 LobbyCreated    u8 result (1 ok), u64 lobby
+//   0x83 LobbyEnter      u64 lobby, u8 response (1 ok, 2 no such lobby, 4 full)
+//   0x84 LobbyState      lobby record
+//   0x85 LobbyList       u16 n, n x lobby record (creation order)
+//   0x86 P2P             u64 from, bytes data
+//   0x87 ServerCreated   u64 server
+//   0x88 Ticket          u64 server, 16 bytes ticket
+//   0x89 TicketResult    u64 server, u64 user, u8 approved
+//   0x8A PersonaChange   u64 user, u8 change bits, text name
+//   0x8B ChatUpdate      u64 lobby, u64 changed, u64 making change, u8 bits (0x01 entered,
+//                        0x02 left, 0x04 disconnected)
+// Lobby record: u64 lobby, u64 owner, u32 ip, u16 port, u64 server, u8 members,
+//   members x (u64 user, text persona), u8 data count, count x (text key, text value).
+//
+// Identities: top byte 1 user, 2 game server, 3 lobby; 0 is invalid. A persona name always
+// gets the same user id. Peer text (persona names, lobby keys and values) is capped: names and
+// keys 64 bytes, values 255; it is only stored and handed on. The service authenticates nobody:
+// a client is who it says it is.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+const uint32_t COS_MAX_MESSAGE = 4096;
+const uint32_t COS_MAX_LOBBY_MEMBERS = 12;
+const uint32_t COS_MAX_WAITING_DATAGRAMS = 256;
+const uint32_t COS_MAX_NAME = 64;
+const uint32_t COS_MAX_VALUE = 255;
+
+enum ECOSMessage : uint8_t
+{
+  ECOS_Hello = 0x01,
+  ECOS_CreateLobby = 0x02,
+  ECOS_JoinLobby = 0x03,
+  ECOS_LeaveLobby = 0x04,
+  ECOS_SetLobbyData = 0x05,
+  ECOS_SetLobbyServer = 0x06,
+  ECOS_RequestLobbies = 0x07,
+  ECOS_SendP2P = 0x08,
+  ECOS_CreateServer = 0x09,
+  ECOS_GetTicket = 0x0A,
+  ECOS_CheckTicket = 0x0B,
+  ECOS_SetPersona = 0x0C,
+  ECOS_RemoveServer = 0x0D,
+
+  ECOS_Welcome = 0x81,
+  ECOS_LobbyCreated = 0x82,
+  ECOS_LobbyEnter = 0x83,
+  ECOS_LobbyState = 0x84,
+  ECOS_LobbyList = 0x85,
+  ECOS_P2P = 0x86,
+  ECOS_ServerCreated = 0x87,
+  ECOS_Ticket = 0x88,
+  ECOS_TicketResult = 0x89,
+  ECOS_PersonaChange = 0x8A,
+  ECOS_ChatUpdate = 0x8B,
+};
+
+enum ECOSIdKind : uint8_t
+{
+  ECOSId_Invalid = 0,
+  ECOSId_User = 1,
+  ECOSId_GameServer = 2,
+  ECOSId_Lobby = 3,
+};
+
+inline uint8_t COSIdKind(uint64_t inId)
+{
+  return uint8_t(inId >> 56);
+}
+
+// Little-endian message building and reading, shared by the service and its client.
+class COSWriter
+{
+public:
+  explicit COSWriter(uint8_t inKind);
+  COSWriter& U8(uint8_t inValue);
+  COSWriter& U16(uint16_t inValue);
+  COSWriter& U32(uint32_t inValue);
+  COSWriter& U64(uint64_t inValue);
+  COSWriter& Text(const std::string& inText);  // cut to 255 bytes
+  COSWriter& Bytes(const void* inData, uint32_t inSize);  // cut to 65535 bytes
+  COSWriter& Raw(const void* inData, uint32_t inSize);
+  // The whole message, its length prefix filled in.
+  const std::vector<uint8_t>& Finish();
+
+private:
+  std::vector<uint8_t> mBytes;
+};
+
+class COSReader
+{
+public:
+  COSReader(const uint8_t* inData, uint32_t inSize) : mData(inData), mSize(inSize) {}
+  bool U8(uint8_t& outValue);
+  bool U16(uint16_t& outValue);
+  bool U32(uint32_t& outValue);
+  bool U64(uint64_t& outValue);
+  bool Text(std::string& outText);
+  bool Bytes(std::vector<uint8_t>& outData);
+  bool Raw(void* outData, uint32_t inSize);
+  bool AtEnd() const { return mPosition == mSize; }
+
+private:
+  const uint8_t* mData;
+  uint32_t mSize;
+  uint32_t mPosition = 0;
+};
+
+// Splits a byte stream into whole messages. Feed appends; Next answers 1 with a message (kind
+// and body), 0 when more bytes are needed, -1 when the stream is malformed (length too large).
+class COSFramer
+{
+public:
+  void Feed(const void* inData, uint32_t inSize);
+  int Next(uint8_t& outKind, std::vector<uint8_t>& outBody);
+
+private:
+  std::vector<uint8_t> mPending;
+};
+
+struct COSLobby
+{
+  uint64_t mId = 0;
+  uint64_t mOwner = 0;
+  uint32_t mMaxMembers = COS_MAX_LOBBY_MEMBERS;
+  uint32_t mServerIP = 0;
+  uint16_t mServerPort = 0;
+  uint64_t mServer = 0;
+  std::vector<uint64_t> mMembers;  // in order of entry: the first is the longest-standing
+  std::vector<std::pair<std::string, std::string>> mData;  // in order of first setting
+};
+
+struct COSGameServer
+{
+  uint64_t mId = 0;
+  uint32_t mOwnerPeer = 0;
+  uint32_t mIP = 0;
+  uint16_t mGamePort = 0;
+  uint16_t mQueryPort = 0;
+  uint16_t mFlags = 0;
+  std::string mVersion;
+};
+
+class COOnlineService
+{
+public:
+  // A connected client; 0 when the address is not a loopback address (host byte order).
+  uint32_t AddPeer(uint32_t inIPv4);
+  // A client's bytes; false when they were malformed and the client was dropped.
+  bool Receive(uint32_t inPeer, const void* inData, uint32_t inSize);
+  // The client went away: it leaves its lobbies, its game servers are removed.
+  void RemovePeer(uint32_t inPeer);
+  // Everything waiting for the client, emptied.
+  std::vector<uint8_t> TakeOutgoing(uint32_t inPeer);
+  bool IsConnected(uint32_t inPeer) const { return mPeers.count(inPeer) != 0; }
+
+  // The stable user id of a persona name.
+  static uint64_t UserIdForName(const std::string& inName);
+
+  // Inspection (tests, benchmarks, zonline's log).
+  const COSLobby* FindLobby(uint64_t inLobby) const;
+  const COSGameServer* FindServer(uint64_t inServer) const;
+  uint64_t UserOf(uint32_t inPeer) const;
+  uint64_t DroppedDatagrams() const { return mDroppedDatagrams; }
+  // Tests: the next lobby creation fails.
+  void FailNextLobbyCreation() { mFailNextLobbyCreation = true; }
+
+private:
+  struct Peer
+  {
+    uint64_t mUser = 0;
+    std::string mPersona;
+    COSFramer mFramer;
+    std::vector<uint8_t> mOutgoing;
+    uint32_t mWaitingDatagrams = 0;
+  };
+  struct Ticket
+  {
+    uint64_t mUser;
+    uint64_t mServer;
+  };
+
+  bool Handle(uint32_t inPeer, Peer& ioPeer, uint8_t inKind, const std::vector<uint8_t>& inBody);
+  void Send(uint32_t inPeer, const std::vector<uint8_t>& inMessage);
+  void SendToUser(uint64_t inUser, const std::vector<uint8_t>& inMessage);
+  void WriteLobby(COSWriter& ioWriter, const COSLobby& inLobby) const;
+  void BroadcastLobby(const COSLobby& inLobby, uint8_t inChangeBits, uint64_t inChanged, uint64_t inMaker);
+  void Leave(uint64_t inLobby, uint64_t inUser, uint8_t inBits);
+  uint32_t PeerOfUser(uint64_t inUser) const;
+  std::string PersonaOf(uint64_t inUser) const;
+
+  std::map<uint32_t, Peer> mPeers;
+  std::map<uint64_t, COSLobby> mLobbies;  // ids rise, so this is creation order
+  std::map<uint64_t, COSGameServer> mServers;
+  std::map<std::string, Ticket> mTickets;
+  uint32_t mNextPeer = 1;
+  uint64_t mNextLobby = 1;
+  uint64_t mNextServer = 1;
+  uint64_t mDroppedDatagrams = 0;
+  bool mFailNextLobbyCreation = false;
+};
+
+// Serves the service on 127.0.0.1:inPort (0: any free port) over TCP, one connection per client,
+// until no client has been connected for inIdleExitSeconds (0: never). The port is written to
+// standard output as "zonline listening on 127.0.0.1:<port>" once listening. Returns 0 on a
+// clean exit, 1 when the port cannot be taken.
+int COSServeLoopback(uint16_t inPort, int inIdleExitSeconds);
