@@ -33,6 +33,8 @@ struct ZCMaterialParam
 };
 
 class ZOMaterial;
+class ZCShaderGenEnv;
+struct ZCShaderPair;
 
 // mParentMaterial is registered as a plain object reference: the class is its own parent type.
 #define ZODERIVEDMATERIAL_MEMBERS(X)                                                 \
@@ -60,6 +62,13 @@ public:
   const ZCMaterialParam* FindParam(const ZChar* inName) const;
   const ZCMaterialParam* FindParam(const ZUID& inID) const;
   bool HasParam(const ZChar* inName) const { return FindParam(inName) != nullptr; }
+
+  // Every live derived material whose parent is this one takes this list's registers.
+  void PropagateParamsToChildren();
+  // Source parameters into the destination: registers copied where the name exists (the values
+  // stay), else a copy appended (without its texture when inClearTextures).
+  static void MergeMaterialParams(ZUArray<ZCMaterialParam>& ioDestination, const ZUArray<ZCMaterialParam>& inSource,
+                                  bool inClearTextures);
 
   ZREFL_REFLECTED_CLASS(ZODerivedMaterial)
 };
@@ -90,6 +99,14 @@ public:
         mCRC(0)
   {
   }
+
+  // Generates and compiles one permutation (one vertex shader, the normal and the selected
+  // pixel shader) into ioPair, and links the vertex shader with the normal pixel shader.
+  void CompileShaders(int32 inVdaType, int32 inLightType, int32 inShadowType, ZCShaderPair& ioPair);
+  // Appends one colour function to ioGenEnv's functions: the main node's input inInputID
+  // (none: the default) as an inCount-component expression.
+  void WriteColorFunction(const ZUID& inInputID, int32 inCount, const ZChar* inFunctionName,
+                          const ZChar* inDefault, ZCShaderGenEnv& ioGenEnv);
 
   ZREFL_REFLECTED_CLASS(ZOMaterial)
 };

@@ -55,6 +55,8 @@ void ZRSetShaderEngineSwitchesReader(ZRShaderEngineSwitchesReader inReader);
 template <int32 Kind>
 class ZUPlatformShaderData;
 class ZUPlatformLinkedShader;
+class ZODerivedMaterial;
+class ZOObject;
 
 // One preprocessor define; name and value hold their terminating zero (empty for an empty text).
 struct ZCShaderDefine
@@ -175,6 +177,16 @@ public:
   void Begin(const ZChar* inTemplateFileName, int32 inIsVertexShader);
   // The permutation's define list, rebuilt.
   ZUArray<ZCShaderDefine>& BuildDefines(int32 inIsVertexShader);
+
+  // The expression adapted from inFrom to inTo float components (missing ones filled with 0);
+  // with inAllowScalar a scalar stays a scalar.
+  static ZUString ConvertComponents(const ZUString& inCode, int32 inFrom, int32 inTo, bool inAllowScalar);
+  // Declares a sampler for a texture parameter of the material and returns its register.
+  int32 DeclareSampler(ZODerivedMaterial* inMaterial, const ZUID& inParamID, ZOObject* inTexture, bool inIsCube);
+  // The complete source text: header, base defines, declarations, template, functions.
+  ZUString GetShaderHeaderAndText(const ZUID& inMaterialID) const;
+  // The name under which "dumpshaders" writes a shader.
+  static ZUString GetDumpFileName(bool inIsVertexShader);
 
   ZUString mShaderText;
   ZUString mBaseDefinesText;
