@@ -157,9 +157,7 @@ ZUString ZCShaderGenEnv::GetShaderHeaderAndText(const ZUID& inMaterialID) const
 
 ZUString ZCShaderGenEnv::GetDumpFileName(bool inIsVertexShader)
 {
-  const int32 number = sDumpCounter;
-  if (IsDumpingShaders())
-    ++sDumpCounter;
+  const int32 number = IsDumpingShaders() ? sDumpCounter++ : 0;
   return ZUString::Format(u"%ls%d.hlsl",
                           inIsVertexShader ? u"RecentlyCompiledVertexShader" : u"RecentlyCompiledPixelShader", number);
 }
