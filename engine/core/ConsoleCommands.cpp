@@ -13,6 +13,7 @@
 #include "engine/platform/PlatformProfileManager.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/DisplaySettings.h"
+#include "engine/render/Shaders.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/world/Entities.h"
 #include "engine/world/LocalBrain.h"
@@ -355,6 +356,12 @@ void ExecuteGetRes(const ZChar*)
                  ZCByteColor(255, 255, 255, 255));
 }
 
+void ExecuteSgt(const ZChar*)
+{
+  ZFPrintf(gTextWriter, u"time spent generating %i shaders: %f", gShaderGenerationCount,
+           static_cast<double>(gShaderGenerationSeconds));
+}
+
 struct ZCConsoleCommandRow
 {
   const ZChar* mWord;
@@ -386,6 +393,7 @@ const ZCConsoleCommandRow kConsoleCommands[] = {
     {u"STATSMOOTHING", ExecuteStatSmoothing},
     {u"XBL", ExecuteXbl},
     {u"NET", ExecuteNet},
+    {u"SGT", ExecuteSgt},
     {u"BOOM", ExecuteBoom},
     {u"DRAWAXES", ExecuteDrawAxes},
     {u"GETPATHTOROOT", ExecuteGetPathToRoot},

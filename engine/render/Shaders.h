@@ -206,6 +206,10 @@ public:
   int32 mIsPreview = 0;
 };
 
+// The material shader compiles of the program run and the seconds spent in them.
+extern int32 gShaderGenerationCount;
+extern float gShaderGenerationSeconds;
+
 // Template file name -> text; entries are never removed.
 extern ZUMap<ZUString, ZUString> gShaderTemplateCache;
 

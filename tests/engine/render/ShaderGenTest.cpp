@@ -15,9 +15,6 @@
 #include "tests/common/LogCapture.h"
 #include "tests/engine/render/MaterialTestSupport.h"
 
-extern int32 gShaderGenerationCount;
-extern float gShaderGenerationSeconds;
-
 namespace
 {
 std::vector<std::u16string> sGenFatals;
