@@ -35,9 +35,13 @@ namespace
 const ZChar* const kVectorSuffixes[5] = {u".x", u".y", u".z", u".w", u""};
 const ZChar* const kColorSuffixes[5] = {u".r", u".g", u".b", u".a", u""};
 
-// Deeper than this the graph is taken for a cycle.
+// Deeper than this the graph is taken for a cycle. A shared node is visited once per path to
+// it, so one expression also has a budget of visits (a cycle through two inputs would
+// otherwise take 2^64 of them).
 constexpr int32 kMaxGraphDepth = 64;
+constexpr int32 kMaxGraphVisits = 1024;
 int32 sGraphDepth = 0;
+int32 sGraphVisits = 0;
 const ZOMaterial* sDepthLoggedMaterial = nullptr;
 
 ZRFilmStripInfoReader sFilmStripInfoReader = nullptr;
@@ -179,13 +183,15 @@ bool ZOMaterialNode::GetInputCode(const ZChar* inName, ZUString& outCode, int32&
   ZOMaterialNode* node = static_cast<ZOMaterialNode*>(connection.mConnectedToNode);
   if (!node || !node->IsOfClass(ZOMaterialNode::sClass))
     return false;
-  if (sGraphDepth >= kMaxGraphDepth)
+  if (sGraphDepth == 0)
+    sGraphVisits = 0;
+  if (sGraphDepth >= kMaxGraphDepth || ++sGraphVisits > kMaxGraphVisits)
   {
     if (sDepthLoggedMaterial != inMaterial)
     {
       sDepthLoggedMaterial = inMaterial;
-      ZFPrintf(gTextWriter, u"Material %ls: node graph deeper than %d nodes (a cycle?), input taken as 0.0",
-               ZOObject::GetFullPath(inMaterial).GetCString(), kMaxGraphDepth);
+      ZFPrintf(gTextWriter, u"Material %ls: node graph deeper than %d nodes or above %d visits (a cycle?), input taken as 0.0",
+               ZOObject::GetFullPath(inMaterial).GetCString(), kMaxGraphDepth, kMaxGraphVisits);
     }
     outCode = ZUString(u"0.0");
     outCount = 1;

@@ -509,6 +509,22 @@ TEST_F(EmitterTest, ACycleGivesTheAbsentValueAndLogsOnce)
   EXPECT_EQ(log.Lines().size(), 1u);
 }
 
+TEST_F(EmitterTest, ACycleThroughTwoInputsEndsOnItsVisitBudget)
+{
+  ZTestLogCapture log;
+  auto* a = Node<ZOMaterialNodeAdd>();
+  auto* b = Node<ZOMaterialNodeAdd>();
+  for (const char16_t* input : {u"A", u"B"})
+  {
+    Link(a, input, b, 0);
+    Link(b, input, a, 0);
+  }
+  int32 count = -1;
+  EXPECT_NE(Code(a, 0, &count).find("0.0"), std::string::npos);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(log.Lines().size(), 1u);
+}
+
 using EmitterDeathTest = EmitterTest;
 
 TEST_F(EmitterDeathTest, AParameterNameUsedForBothKindsStops)
