@@ -6,7 +6,7 @@
 #include "engine/core/Zarnith.h"
 #include "engine/mesh/Donks.h"
 #include "engine/particles/ParticleSystem.h"
-#include "engine/render/Material.h"
+#include "engine/render/Materials.h"
 #include "engine/render/MaterialNodes.h"
 #include "engine/nav/NavMeshTracker.h"
 #include "engine/net/NetworkObject.h"

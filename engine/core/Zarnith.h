@@ -18,7 +18,7 @@
 #include "engine/world/WorldEngineFace.h"
 #include "engine/render/DebugText.h"
 #include "engine/render/EngineTextures.h"
-#include "engine/render/Material.h"
+#include "engine/render/Materials.h"
 #include "engine/ui/MessageBoxHelper.h"
 #include "foundation/core/Array.h"
 #include "foundation/core/ZUID.h"

@@ -1,6 +1,6 @@
 #include "engine/render/MaterialNodes.h"
 
-#include "engine/render/Material.h"
+#include "engine/render/Materials.h"
 #include "engine/render/Shaders.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/TextWriter.h"

@@ -1,5 +1,5 @@
 #include "d3d/D3DShaders.h"
-#include "engine/render/Material.h"
+#include "engine/render/Materials.h"
 #include "engine/render/MaterialNodes.h"
 #include "engine/render/Shaders.h"
 #include "foundation/core/Clock.h"
@@ -169,7 +169,7 @@ void ZOMaterial::WriteColorFunction(const ZUID& inInputID, int32 inCount, const 
       u"%ls %ls( ZUColorCalculationParams inCCParams )\t\t\t\n{\t\t\t\t\t\t\t\t\t\t\t\n\treturn ",
       ZFGetHLSLVectorTypeName(inCount), inFunctionName);
   ZUString expression(inDefault);
-  ZOMaterialNode* mainNode = static_cast<ZOMaterialNode*>(mMainNode);
+  ZOMaterialNode* mainNode = mMainNode;
   if (inInputID != ZUID::sNullID && mainNode && mainNode->IsOfClass(ZOMaterialNode::sClass))
   {
     ZUString code;

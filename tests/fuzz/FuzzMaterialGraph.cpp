@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/Material.h"
+#include "engine/render/Materials.h"
 #include "engine/render/MaterialNodes.h"
 #include "engine/render/Shaders.h"
 #include "foundation/core/GlobalFunctions.h"
@@ -129,7 +129,7 @@ static int FuzzMaterialGraph(const uint8_t* inData, size_t inSize)
   material->mClass = ZOMaterial::sClass;
   material->mLocalContainer = nullptr;
   material->mIsUnlit = (mode & 0x80) != 0;
-  ZOMaterialNode* main = fuzz_material_graph::Made<ZOMaterialNodeMain>();
+  auto* main = static_cast<ZOMaterialNodeMain*>(fuzz_material_graph::Made<ZOMaterialNodeMain>());
   material->mMainNode = main;
   std::vector<ZOMaterialNode*> nodes{main};
   const int32 makerCount = int32(sizeof(fuzz_material_graph::kMakers) / sizeof(fuzz_material_graph::kMakers[0]));

@@ -9,7 +9,7 @@
 #include "bench/common/ObjectModelBench.h"
 #include "d3d/D3DShaders.h"
 #include "engine/bindings/EngineDataTypeLoader.h"
-#include "engine/render/Material.h"
+#include "engine/render/Materials.h"
 #include "engine/render/MaterialNodes.h"
 #include "engine/render/Shaders.h"
 

@@ -10,7 +10,7 @@
 #include "d3d/D3DRenderFunctions.h"
 #include "d3d/D3DShaders.h"
 #include "engine/bindings/EngineDataTypeLoader.h"
-#include "engine/render/Material.h"
+#include "engine/render/Materials.h"
 #include "engine/render/MaterialNodes.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/VertexDeclaration.h"

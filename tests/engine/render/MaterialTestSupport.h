@@ -5,7 +5,7 @@
 #include <string>
 
 #include "compat/CompatText.h"
-#include "engine/render/Material.h"
+#include "engine/render/Materials.h"
 #include "engine/render/MaterialNodes.h"
 #include "engine/render/Shaders.h"
 #include "foundation/object/GarbageCollecting.h"

@@ -33,6 +33,8 @@ struct ZCMaterialParam
 };
 
 class ZOMaterial;
+class ZOMaterialNode;
+class ZOMaterialNodeMain;
 class ZCShaderGenEnv;
 struct ZCShaderPair;
 
@@ -73,8 +75,7 @@ public:
   ZREFL_REFLECTED_CLASS(ZODerivedMaterial)
 };
 
-// The shader members stay unused until the renderer compiles materials. mMainNode and the node
-// and shadow-set lists become their node classes.
+// The shader-shadow sets stay plain objects until the shader table builds them.
 #define ZOMATERIAL_MEMBERS(X)                                                   \
   X(Member, ZPUInt, mCustomVDAUsageFlags, ZREFL_PRIM(UInt), 0x0)                   \
   X(Member, ZPFloat, mAlphaTestThreshold, ZREFL_PRIM(Float), 0x0)                  \
@@ -83,9 +84,9 @@ public:
   X(Member, ZPInt, mBlendMode, ZREFL_PRIM(Int), 0x0)                               \
   X(Member, ZPInt, mCullMode, ZREFL_PRIM(Int), 0x0)                                \
   X(Member, ZPBool, mIsUnlit, ZREFL_PRIM(Bool), 0x0)                               \
-  X(Member, ZOObject*, mMainNode, ZREFL_CLASS(ZOObject), 0x0)                      \
+  X(Member, ZOMaterialNodeMain*, mMainNode, ZREFL_CLASS(ZOMaterialNodeMain), 0x0)  \
   X(Member, ZUArray<ZOObject*>, mShaderShadowSets, ZREFL_CLASS(ZOObject), 0x0)     \
-  X(Member, ZUArray<ZOObject*>, mAllNodes, ZREFL_CLASS(ZOObject), 0x0)             \
+  X(Member, ZUArray<ZOMaterialNode*>, mAllNodes, ZREFL_CLASS(ZOMaterialNode), 0x0) \
   X(Member, ZPUInt, mCRC, ZREFL_PRIM(UInt), 0x0)
 
 class ZOMaterial : public ZODerivedMaterial
