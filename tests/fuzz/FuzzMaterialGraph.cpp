@@ -61,10 +61,11 @@ void MakeClassTypes()
   ClassType<ZOMaterial>(u"ZOMaterial", ZODerivedMaterial::sClass);
 }
 
+// Value-initialised: zeroed as the object model's creation zeroes, then constructed.
 template <class T>
 ZOMaterialNode* Made()
 {
-  T* object = new T;
+  T* object = new T();
   object->mClass = T::sClass;
   object->mLocalContainer = nullptr;
   return object;
