@@ -45,6 +45,7 @@ engine_floor_exceptions=(
   "engine/session/*.cpp|engine/core/Zarnith.h|they define the engine object's session members; the engine object is the top floor's"
   "engine/particles/ParticleNodes.h|engine/script/EditNetworkNode.h|the particle nodes derive from the node base every node graph shares, which sits with the visual scripts"
   "engine/audio/Sounds.h|engine/script/EditNetworkNode.h|sound nodes are node-graph nodes, whose base lives with the scripts"
+  "engine/render/MaterialNodes.h|engine/script/EditNetworkNode.h|the material nodes derive from the node base every node graph shares, which sits with the visual scripts"
 )
 
 # Folders of tests/ that mirror no source folder: shared support, fuzz targets, tool tests and

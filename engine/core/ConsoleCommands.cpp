@@ -15,6 +15,7 @@
 #include "engine/platform/PlatformProfileManager.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/DisplaySettings.h"
+#include "engine/render/Shaders.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/world/Entities.h"
 #include "engine/world/LocalBrain.h"
@@ -382,6 +383,12 @@ void ExecuteSetGlobalNonPositionalVolume(const ZChar* ioArguments)
   gIniCache.SetFloat(u"Config", u"Audio", u"GlobalNonPositionalVolumeModifier", value);
 }
 
+void ExecuteSgt(const ZChar*)
+{
+  ZFPrintf(gTextWriter, u"time spent generating %i shaders: %f", gShaderGenerationCount,
+           static_cast<double>(gShaderGenerationSeconds));
+}
+
 struct ZCConsoleCommandRow
 {
   const ZChar* mWord;
@@ -415,6 +422,7 @@ const ZCConsoleCommandRow kConsoleCommands[] = {
     {u"STATSMOOTHING", ExecuteStatSmoothing},
     {u"XBL", ExecuteXbl},
     {u"NET", ExecuteNet},
+    {u"SGT", ExecuteSgt},
     {u"BOOM", ExecuteBoom},
     {u"DRAWAXES", ExecuteDrawAxes},
     {u"GETPATHTOROOT", ExecuteGetPathToRoot},

@@ -551,7 +551,8 @@ void ZOZarnith::Init()
     ZRCreatePostProcessTextures(gScreenWidth, gScreenHeight);
   mCubeMesh = FindEngineObject(u"Engine.ZORigidMesh", u"ZarnithObjects.CubeMesh");
   mSphereMesh = FindEngineObject(u"Engine.ZORigidMesh", u"ZarnithObjects.SphereMesh");
-  mDefaultSpriteMaterial = FindEngineObject(u"Engine.ZOMaterial", u"ZarnithObjects.DefaultParticleMaterial");
+  mDefaultSpriteMaterial =
+      static_cast<ZOMaterial*>(FindEngineObject(u"Engine.ZOMaterial", u"ZarnithObjects.DefaultParticleMaterial"));
   mDefaultTexture = FindEngineObject(u"Engine.ZOTexture", u"ZarnithObjects.DefaultTexture");
   const ZUString substance = gIniCache.GetString(u"Config", u"Substances", u"DefaultRigidMeshSubstance", u"");
   mDefaultRigidMeshSubstance = substance.GetStringLength() > 0

@@ -19,6 +19,7 @@
 #include "engine/world/WorldEngineFace.h"
 #include "engine/render/DebugText.h"
 #include "engine/render/EngineTextures.h"
+#include "engine/render/Materials.h"
 #include "engine/ui/MessageBoxHelper.h"
 #include "foundation/core/Array.h"
 #include "foundation/core/ZUID.h"
@@ -37,8 +38,7 @@ class ZUPacketOutputStream;
 //   mTextExpansionTextures, mWhiteTexture, mDefaultTexture, mMenuCheckTexture,
 //   mMenuRightArrowTexture, mDepthStencilBuffer: ZOTexture
 //   mGameLogic: ZOGameLogic               mPostponedDistortionSet: donks (ZOVisibleDonk)
-//   mDefaultMaterial, mInvisibleDonkEditorMaterial, mDonkIDMaterial,
-//   mDefaultSpriteMaterial: ZOMaterial    mGlyphRecognizer: ZOGlyphRecognizer
+//   mGlyphRecognizer: ZOGlyphRecognizer
 //   mDefaultRigidMeshSubstance: ZOSubstance   mDefaultTerrainMesh: ZOTerrainMesh
 //   mCubeMesh, mSphereMesh: ZORigidMesh   mBigFont, mMidFont, mLittleFont, mLittleFontBold: ZOFont
 //   mInputHandler: ZOInputHandler         mCommanderScreen, mMemoryCardFullMenu,
@@ -77,7 +77,7 @@ class ZUPacketOutputStream;
   X(Member, ZOObject*, mDefaultTexture, ZREFL_CLASS(ZOObject), 0x0)                              \
   X(Member, ZCEngineTextures, mEngineTextures, ZREFL_RECORD(ZCEngineTextures), 0x0)              \
   X(Member, ZUArray<ZOObject*>, mPostponedDistortionSet, ZREFL_CLASS(ZOObject), 0x0)             \
-  X(Member, ZOObject*, mDefaultMaterial, ZREFL_CLASS(ZOObject), 0x0)                             \
+  X(Member, ZOMaterial*, mDefaultMaterial, ZREFL_CLASS(ZOMaterial), 0x0)                         \
   X(Member, ZOObject*, mGlyphRecognizer, ZREFL_CLASS(ZOObject), 0x0)                             \
   X(Member, ZOObject*, mDefaultRigidMeshSubstance, ZREFL_CLASS(ZOObject), 0x0)                   \
   X(Member, int32, mUsePostProcessing, ZREFL_PRIM(Bool), 0x0)                                    \
@@ -88,13 +88,13 @@ class ZUPacketOutputStream;
   X(Member, int32, mUseDepthTextureShadowMap, ZREFL_PRIM(Bool), 0x0)                             \
   X(Member, int32, mNetPlayType, ZREFL_PRIM(Int), 0x0)                                           \
   X(Member, ZOObject*, mDefaultTerrainMesh, ZREFL_CLASS(ZOObject), 0x0)                          \
-  X(Member, ZOObject*, mInvisibleDonkEditorMaterial, ZREFL_CLASS(ZOObject), 0x0)                 \
-  X(Member, ZOObject*, mDonkIDMaterial, ZREFL_CLASS(ZOObject), 0x0)                              \
+  X(Member, ZOMaterial*, mInvisibleDonkEditorMaterial, ZREFL_CLASS(ZOMaterial), 0x0)             \
+  X(Member, ZOMaterial*, mDonkIDMaterial, ZREFL_CLASS(ZOMaterial), 0x0)                          \
   X(Member, ZUID, mDonkIDParamName, ZREFL_PRIM(ID), 0x0)                                         \
   X(Member, ZUArray<ZCFloatColor>, mSelectionColors, ZREFL_RECORD(ZCFloatColor), 0x0)            \
   X(Member, ZOObject*, mCubeMesh, ZREFL_CLASS(ZOObject), 0x0)                                    \
   X(Member, ZOObject*, mSphereMesh, ZREFL_CLASS(ZOObject), 0x0)                                  \
-  X(Member, ZOObject*, mDefaultSpriteMaterial, ZREFL_CLASS(ZOObject), 0x0)                       \
+  X(Member, ZOMaterial*, mDefaultSpriteMaterial, ZREFL_CLASS(ZOMaterial), 0x0)                   \
   X(Member, ZUString, mTextToExecute, ZREFL_PRIM(String), 0x0)                                   \
   X(Member, ZOObject*, mBigFont, ZREFL_CLASS(ZOObject), 0x0)                                     \
   X(Member, ZOObject*, mMidFont, ZREFL_CLASS(ZOObject), 0x0)                                     \

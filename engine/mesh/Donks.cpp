@@ -2,7 +2,7 @@
 
 #include "engine/mesh/DonkOwner.h"
 #include "engine/physics/Octree.h"
-#include "engine/render/Material.h"
+#include "engine/render/Materials.h"
 
 ZREFL_DEFINE_CLASS(ZODonk, ZODONK_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOVisibleDonk, ZOVISIBLEDONK_MEMBERS)

@@ -55,6 +55,8 @@ void ZRSetShaderEngineSwitchesReader(ZRShaderEngineSwitchesReader inReader);
 template <int32 Kind>
 class ZUPlatformShaderData;
 class ZUPlatformLinkedShader;
+class ZODerivedMaterial;
+class ZOObject;
 
 // One preprocessor define; name and value hold their terminating zero (empty for an empty text).
 struct ZCShaderDefine
@@ -176,6 +178,16 @@ public:
   // The permutation's define list, rebuilt.
   ZUArray<ZCShaderDefine>& BuildDefines(int32 inIsVertexShader);
 
+  // The expression adapted from inFrom to inTo float components (missing ones filled with 0);
+  // with inAllowScalar a scalar stays a scalar.
+  static ZUString ConvertComponents(const ZUString& inCode, int32 inFrom, int32 inTo, bool inAllowScalar);
+  // Declares a sampler for a texture parameter of the material and returns its register.
+  int32 DeclareSampler(ZODerivedMaterial* inMaterial, const ZUID& inParamID, ZOObject* inTexture, bool inIsCube);
+  // The complete source text: header, base defines, declarations, template, functions.
+  ZUString GetShaderHeaderAndText(const ZUID& inMaterialID) const;
+  // The name under which "dumpshaders" writes a shader.
+  static ZUString GetDumpFileName(bool inIsVertexShader);
+
   ZUString mShaderText;
   ZUString mBaseDefinesText;
   ZUString mDeclarations;
@@ -193,6 +205,10 @@ public:
   int32 mBlendMode = 0;
   int32 mIsPreview = 0;
 };
+
+// The material shader compiles of the program run and the seconds spent in them.
+extern int32 gShaderGenerationCount;
+extern float gShaderGenerationSeconds;
 
 // Template file name -> text; entries are never removed.
 extern ZUMap<ZUString, ZUString> gShaderTemplateCache;

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/particles/ParticleSystem.h"
-#include "engine/render/Material.h"
+#include "engine/render/Materials.h"
 #include "engine/world/StockEntities.h"
 #include "foundation/core/Array.h"
 #include "foundation/math/ZarnithMath.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/particles/ParticleSystem.h"
-#include "engine/render/Material.h"
+#include "engine/render/Materials.h"
 #include "engine/render/RenderView.h"
 #include "engine/world/Damage.h"
 #include "engine/world/Inventory.h"

@@ -7,7 +7,7 @@
 
 #include "bench/engine/world/WorldBench.h"
 #include "engine/mesh/Donks.h"
-#include "engine/render/Material.h"
+#include "engine/render/Materials.h"
 #include "engine/world/DestructibleEntity.h"
 #include "engine/world/Inventory.h"
 #include "foundation/core/FrameClock.h"

@@ -139,7 +139,7 @@ TEST_F(EngineConsoleTest, EveryWordAnswersZeroInAnyCaseWithGoodBadAndMissingArgu
                                 u"SetMinFalloff", u"setmaxfalloff", u"FakeVoice", u"fakeglyph",
                                 u"SetSFXVolume", u"setspmusicvolume", u"SetMPMusicVolume", u"setpacketloss",
                                 u"PlayMusic", u"stopmusic", u"SetSpeed", u"setlatency", u"PacketLossDecay",
-                                u"statsmoothing", u"Xbl", u"net", u"Boom", u"drawaxes", u"GetPathToRoot",
+                                u"statsmoothing", u"Xbl", u"net", u"sgt", u"Boom", u"drawaxes", u"GetPathToRoot",
                                 u"getallrefs", u"Size", u"getres"};
   const ZChar* const arguments[] = {u"", u" 1.5 2 3", u" not-a-number !! ..", u" \t"};
   for (const ZChar* word : words)
@@ -395,6 +395,7 @@ TEST_F(EngineConsoleTest, MessagesOfTheDiagnosticWords)
       {u"getallrefs NoSuchThing", u"Unable to find object NoSuchThing"},
       {u"GetPathToRoot LooseThing", u"Alas, no root"},
       {u"DUMPSTREAMBUFFERSIZE", u"open Input stream buffers are using"},
+      {u"Sgt", u"time spent generating "},
       {u"dumpmemoryusage NoSuch.Thing", u"Unable to find object NoSuch.Thing"},
   };
   for (const Case& c : cases)

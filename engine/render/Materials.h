@@ -33,6 +33,10 @@ struct ZCMaterialParam
 };
 
 class ZOMaterial;
+class ZOMaterialNode;
+class ZOMaterialNodeMain;
+class ZCShaderGenEnv;
+struct ZCShaderPair;
 
 // mParentMaterial is registered as a plain object reference: the class is its own parent type.
 #define ZODERIVEDMATERIAL_MEMBERS(X)                                                 \
@@ -61,11 +65,17 @@ public:
   const ZCMaterialParam* FindParam(const ZUID& inID) const;
   bool HasParam(const ZChar* inName) const { return FindParam(inName) != nullptr; }
 
+  // Every live derived material whose parent is this one takes this list's registers.
+  void PropagateParamsToChildren();
+  // Source parameters into the destination: registers copied where the name exists (the values
+  // stay), else a copy appended (without its texture when inClearTextures).
+  static void MergeMaterialParams(ZUArray<ZCMaterialParam>& ioDestination, const ZUArray<ZCMaterialParam>& inSource,
+                                  bool inClearTextures);
+
   ZREFL_REFLECTED_CLASS(ZODerivedMaterial)
 };
 
-// The shader members stay unused until the renderer compiles materials. mMainNode and the node
-// and shadow-set lists become their node classes.
+// The shader-shadow sets stay plain objects until the shader table builds them.
 #define ZOMATERIAL_MEMBERS(X)                                                   \
   X(Member, ZPUInt, mCustomVDAUsageFlags, ZREFL_PRIM(UInt), 0x0)                   \
   X(Member, ZPFloat, mAlphaTestThreshold, ZREFL_PRIM(Float), 0x0)                  \
@@ -74,9 +84,9 @@ public:
   X(Member, ZPInt, mBlendMode, ZREFL_PRIM(Int), 0x0)                               \
   X(Member, ZPInt, mCullMode, ZREFL_PRIM(Int), 0x0)                                \
   X(Member, ZPBool, mIsUnlit, ZREFL_PRIM(Bool), 0x0)                               \
-  X(Member, ZOObject*, mMainNode, ZREFL_CLASS(ZOObject), 0x0)                      \
+  X(Member, ZOMaterialNodeMain*, mMainNode, ZREFL_CLASS(ZOMaterialNodeMain), 0x0)  \
   X(Member, ZUArray<ZOObject*>, mShaderShadowSets, ZREFL_CLASS(ZOObject), 0x0)     \
-  X(Member, ZUArray<ZOObject*>, mAllNodes, ZREFL_CLASS(ZOObject), 0x0)             \
+  X(Member, ZUArray<ZOMaterialNode*>, mAllNodes, ZREFL_CLASS(ZOMaterialNode), 0x0) \
   X(Member, ZPUInt, mCRC, ZREFL_PRIM(UInt), 0x0)
 
 class ZOMaterial : public ZODerivedMaterial
@@ -90,6 +100,14 @@ public:
         mCRC(0)
   {
   }
+
+  // Generates and compiles one permutation (one vertex shader, the normal and the selected
+  // pixel shader) into ioPair, and links the vertex shader with the normal pixel shader.
+  void CompileShaders(int32 inVdaType, int32 inLightType, int32 inShadowType, ZCShaderPair& ioPair);
+  // Appends one colour function to ioGenEnv's functions: the main node's input inInputID
+  // (none: the default) as an inCount-component expression.
+  void WriteColorFunction(const ZUID& inInputID, int32 inCount, const ZChar* inFunctionName,
+                          const ZChar* inDefault, ZCShaderGenEnv& ioGenEnv);
 
   ZREFL_REFLECTED_CLASS(ZOMaterial)
 };

@@ -1,4 +1,6 @@
-#include "engine/render/Material.h"
+#include "engine/render/Materials.h"
+
+#include "engine/render/MaterialNodes.h"
 
 ZREFL_DEFINE_RECORD(ZCMaterialParam, ZCMATERIALPARAM_MEMBERS)
 ZREFL_DEFINE_CLASS(ZODerivedMaterial, ZODERIVEDMATERIAL_MEMBERS)

@@ -1,0 +1,151 @@
+// A generated material on the GL device: the ambient pass of the rigid-mesh templates draws a
+// quad whose colour is the material's emissive vector parameter.
+#include "tests/d3d/gl/GLDeviceFixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "d3d/D3D.h"
+#include "d3d/D3DRenderFunctions.h"
+#include "d3d/D3DShaders.h"
+#include "engine/bindings/EngineDataTypeLoader.h"
+#include "engine/render/Materials.h"
+#include "engine/render/MaterialNodes.h"
+#include "engine/render/Shaders.h"
+#include "engine/render/VertexDeclaration.h"
+#include "foundation/object/GarbageCollecting.h"
+#include "tests/common/FileManagerFixture.h"
+#include "tests/common/ReflectionTestSupport.h"
+
+namespace
+{
+// The rigid-mesh layout: position, normal, tangent, binormal, colour, coordinates.
+struct RigidMeshVertex
+{
+  float mPosition[3];
+  float mNormal[3];
+  float mTangent[3];
+  float mBinormal[3];
+  uint32_t mColor;
+  float mUV[2];
+};
+
+std::u16string ReadShaderCode(const char* inName)
+{
+  std::ifstream file(std::string(ZT_ENGINE_FOLDER) + "/ShaderCode/" + inName, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return CFUtf8ToWide(text.str().c_str());
+}
+
+class MaterialDrawTest : public GLDeviceTest
+{
+protected:
+  void SetUp() override
+  {
+    GLDeviceTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    std::filesystem::create_directories(mTree / std::string("bin"));
+    mManager = new ZUWindowsFileManager(ZTEnginePath(mTree / std::string("bin")).c_str());
+    mManager->Init(u"Velmora");
+    ZTInitReflectionOnce();
+    for (const char* module : {"Engine", "Editor"})
+    {
+      const std::string file = std::string(ZT_GAME_FOLDER) + "/ObjectFiles/CompiledScript/" + module + ".zo";
+      mManager->SetContainerFileName(ZUID(CFUtf8ToWide(module).c_str(), 1), ZUString(ZTEnginePath(file).c_str()));
+    }
+    static ZOClass* sBound = nullptr;
+    if (sBound != ZOObject::sClass)
+    {
+      sBound = ZOObject::sClass;
+      ZFLoadEngineDataTypes();
+    }
+    for (const char* name : {"BaseDefines.hlsl", "RigidMeshVertexShader.hlsl", "RigidMeshPixelShader.hlsl"})
+      gShaderTemplateCache.Set(ZUString(CFUtf8ToWide(name).c_str()), ZUString(ReadShaderCode(name).c_str()));
+  }
+  void TearDown() override
+  {
+    if (mManager)
+      ZFDestroyFileManager();
+    GLDeviceTest::TearDown();
+  }
+
+  TempFolder mTree;
+  ZUWindowsFileManager* mManager = nullptr;
+};
+
+TEST_F(MaterialDrawTest, AmbientPassDrawsTheEmissiveParameter)
+{
+  IDirect3DDevice9* savedDevice = gD3DDevice;
+  gD3DDevice = mDevice;
+  IDirect3DSurface9* target = MakeTarget(8, 8);
+
+  ZOMaterial* material = ZFCreateObjectOfClass<ZOMaterial>(ZUID(), nullptr);
+  material->SetIsRoot(true);
+  ZOMaterialNodeMain* main = ZFCreateObjectOfClass<ZOMaterialNodeMain>(ZUID(), material);
+  ZOMaterialNodeVectorParam* emissive = ZFCreateObjectOfClass<ZOMaterialNodeVectorParam>(ZUID(), material);
+  emissive->mParamID = ZUID(u"EmissiveColor");
+  material->mMainNode = main;
+  material->mAllNodes.Append(main);
+  material->mAllNodes.Append(emissive);
+  ZCEditNetworkNodeIO pin;
+  pin.mID = ZUID(u"emissive");
+  ZCEditNetworkNodeIOConnection connection;
+  connection.mConnectedToNode = emissive;
+  connection.mConnectedToNodeIndex = 4;
+  pin.mConnections.Append(connection);
+  main->mInputs.Append(pin);
+
+  ZCShaderPair pair;
+  material->CompileShaders(0, ELT_AmbientEmissive, EST_NoShadow, pair);
+  ASSERT_TRUE(pair.mVertexShader && pair.mPixelShaders[0] && pair.mLinkedShaders[0]);
+  ASSERT_EQ(material->mMaterialParams.GetLength(), 1);
+  const int32 emissiveRegister = material->mMaterialParams[0].mPixelRegisterIndex;
+  EXPECT_EQ(emissiveRegister, 7);
+
+  {
+    ZUVertexDeclaration declaration(0);
+    declaration.AddElement(0, EVET_Float3, 0, EVEU_Position, 0);
+    declaration.AddElement(0, EVET_Float3, 0, EVEU_Normal, 0);
+    declaration.AddElement(0, EVET_Float3, 0, EVEU_Tangent, 0);
+    declaration.AddElement(0, EVET_Float3, 0, EVEU_Binormal, 0);
+    declaration.AddElement(0, EVET_D3DColor, 0, EVEU_Color, 0);
+    declaration.AddElement(0, EVET_Float2, 0, EVEU_TextureCoordinate, 0);
+    declaration.CreatePlatformData();
+    ASSERT_EQ(declaration.mStreamStrides[0], int32(sizeof(RigidMeshVertex)));
+
+    ZRBindShaders(&declaration, pair.mVertexShader, pair.mPixelShaders[0]);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    for (int32 first : {1, 10, 14, 18, 26, 30, 34})
+      ZRSetVertexShaderConstants(first, identity, 4);
+    const float ambient[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    ZRSetPixelShaderConstants(4, ambient, 1);
+    const float emissiveValue[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    ZRSetPixelShaderConstants(emissiveRegister, emissiveValue, 1);
+
+    const uint32_t white = 0xFFFFFFFFu;
+    const RigidMeshVertex quad[4] = {{{-1, 1, 0.5f}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, white, {0, 0}},
+                                     {{1, 1, 0.5f}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, white, {1, 0}},
+                                     {{-1, -1, 0.5f}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, white, {0, 1}},
+                                     {{1, -1, 0.5f}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, white, {1, 1}}};
+    ZRDrawPrimitiveUP(4, 2, quad, int32(sizeof(RigidMeshVertex)));
+
+    const uint32_t pixel = Read(target)[4 * 8 + 4];
+    EXPECT_NEAR(Channel(pixel, 16), 64, 1);
+    EXPECT_NEAR(Channel(pixel, 8), 128, 1);
+    EXPECT_NEAR(Channel(pixel, 0), 191, 1);
+
+    ZRBindShaders(nullptr, nullptr, nullptr);
+    mDevice->SetVertexDeclaration(nullptr);
+  }
+  delete pair.mVertexShader;
+  delete pair.mPixelShaders[0];
+  delete pair.mPixelShaders[1];
+  delete pair.mLinkedShaders[0];
+  material->SetIsRoot(false);
+  ZFCollectGarbage();
+  gD3DDevice = savedDevice;
+}
+}  // namespace
