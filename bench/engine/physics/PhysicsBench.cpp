@@ -9,6 +9,7 @@
 #include "bench/engine/world/WorldBench.h"
 #include "engine/physics/AgeiaPhysXStuff.h"
 #include "foundation/platform/PlatformFunctions.h"
+#include "tests/engine/physics/FakePhysicsRuntime.h"
 
 namespace
 {
@@ -101,48 +102,13 @@ void BM_PhysicsStep(benchmark::State& ioState)
 }
 BENCHMARK(BM_PhysicsStep)->Arg(200)->Unit(benchmark::kMillisecond);
 
-// An actor that only carries its donk, for canned notifications.
-class ZBPhysicsActor : public ZUPhysicsActor
-{
-public:
-  ZCVector3 GetGlobalPosition() const override { return ZCVector3(0.0f, 0.0f, 0.0f); }
-  void SetGlobalPosition(const ZCVector3&) override {}
-  ZCQuat GetGlobalOrientation() const override { return ZCQuat(0.0f, 0.0f, 0.0f, 1.0f); }
-  void SetGlobalOrientation(const ZCQuat&) override {}
-  void MoveGlobalPosition(const ZCVector3&) override {}
-  void AddForce(const ZCVector3&, EPhysicsForceMode, bool) override {}
-  void AddTorque(const ZCVector3&, EPhysicsForceMode, bool) override {}
-  void AddForceAtLocalPosition(const ZCVector3&, const ZCVector3&, EPhysicsForceMode, bool) override {}
-  ZCVector3 GetLinearVelocity() const override { return ZCVector3(0.0f, 0.0f, 0.0f); }
-  void SetLinearVelocity(const ZCVector3&) override {}
-  ZCVector3 GetAngularVelocity() const override { return ZCVector3(0.0f, 0.0f, 0.0f); }
-  void SetAngularVelocity(const ZCVector3&) override {}
-  float GetMass() const override { return 1.0f; }
-  bool IsDynamic() const override { return true; }
-  bool IsSleeping() const override { return false; }
-  void WakeUp() override {}
-  void PutToSleep() override {}
-  void RaiseBodyFlag(uint32) override {}
-  void ClearBodyFlag(uint32) override {}
-  bool ReadBodyFlag(uint32) const override { return false; }
-  int32 GetShapeCount() const override { return 0; }
-  ZUPhysicsShape* GetShape(int32) const override { return nullptr; }
-};
-
-class ZBPhysicsShape : public ZUPhysicsShape
-{
-public:
-  EPhysicsShapeType GetType() const override { return EPST_Box; }
-  ZUPhysicsActor* GetActor() const override { return nullptr; }
-};
-
 void BM_ContactRecords(benchmark::State& ioState)
 {
   ZBEngineWorld();
   const int32 count = int32(ioState.range(0));
-  ZBPhysicsActor actors[2];
-  ZBPhysicsShape shapes[2];
-  shapes[1].mUserData = 1;
+  // Canned notifications: actors without donks, shapes of sub-index 0 and 1.
+  ZTFakePhysicsActor actors[2] = {ZTFakePhysicsActor(nullptr), ZTFakePhysicsActor(nullptr)};
+  ZTFakePhysicsShape shapes[2] = {ZTFakePhysicsShape(0), ZTFakePhysicsShape(1)};
   // A box face on the ground: four points in one patch.
   const ZCVector3 points[4] = {ZCVector3(-0.5f, -0.5f, 0.0f), ZCVector3(0.5f, -0.5f, 0.0f),
                                ZCVector3(0.5f, 0.5f, 0.0f), ZCVector3(-0.5f, 0.5f, 0.0f)};
