@@ -11,41 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "windows/files/WindowsFileManager.h"
+#include "tests/fuzz/FuzzFileFolder.h"
 #include "windows/online/WindowsLeaderboard.h"
 
 namespace
 {
-std::string sFolder;
-
-std::u16string EnginePath(const std::string& inHostPath)
-{
-  std::u16string path;
-  for (char c : inHostPath)
-    path += c == '/' ? u'\\' : char16_t(static_cast<unsigned char>(c));
-  return path;
-}
-
-void InitFileManagerOnce()
-{
-  if (!sFolder.empty())
-    return;
-  std::string pattern = (std::filesystem::temp_directory_path() / "zarnith-fuzz-XXXXXX").string();
-  sFolder = mkdtemp(pattern.data());
-  std::atexit(
-      []
-      {
-        std::error_code ignored;
-        std::filesystem::remove_all(sFolder, ignored);
-      });
-  std::filesystem::create_directories(sFolder + "/bin");
-  std::filesystem::create_directories(sFolder + "/VelmoraGame");
-  const std::filesystem::path workingFolder = std::filesystem::current_path();
-  ZUWindowsFileManager* manager = new ZUWindowsFileManager(EnginePath(sFolder + "/bin").c_str());
-  manager->Init(u"Velmora");
-  std::filesystem::current_path(workingFolder);
-}
-
 std::vector<std::pair<uint64_t, std::u16string>> Sorted(const ZUWindowsLeaderboard& inBoard)
 {
   std::vector<std::pair<uint64_t, std::u16string>> rows;
@@ -59,16 +29,16 @@ std::vector<std::pair<uint64_t, std::u16string>> Sorted(const ZUWindowsLeaderboa
 static int FuzzLeaderboardText(const uint8_t* inData, size_t inSize)
 {
   ZTFuzzInitOnce();
-  InitFileManagerOnce();
+  const std::string& folder = ZTFuzzFileFolder();
   if (inSize < 4)
     return 0;
   uint32_t posted = 0;
   std::memcpy(&posted, inData, 4);
-  const std::string path = sFolder + "/board.txt";
+  const std::string path = folder + "/board.txt";
   std::ofstream(path, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(inData + 4), std::streamsize(inSize - 4));
 
-  ZUWindowsLeaderboard board(1, u"Fuzz", EnginePath(path).c_str(), 0);
+  ZUWindowsLeaderboard board(1, u"Fuzz", ZTFuzzEnginePath(path).c_str(), 0);
   const ZUArray<ZCLeaderboardRow>& rows = board.GetAllRows();
   ZT_FUZZ_CHECK(rows.GetLength() <= ZUWindowsLeaderboard::kMaxRows);
   for (int32 i = 0; i < rows.GetLength(); ++i)
@@ -82,7 +52,7 @@ static int FuzzLeaderboardText(const uint8_t* inData, size_t inSize)
 
   board.PostScore(u"Fuzz Pilot", posted);
   ZT_FUZZ_CHECK(board.SaveToFile());
-  ZUWindowsLeaderboard again(1, u"Fuzz", EnginePath(path).c_str(), 0);
+  ZUWindowsLeaderboard again(1, u"Fuzz", ZTFuzzEnginePath(path).c_str(), 0);
   ZT_FUZZ_CHECK(Sorted(again) == Sorted(board));
   return 0;
 }

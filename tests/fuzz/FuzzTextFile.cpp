@@ -11,42 +11,10 @@
 
 #include "foundation/core/ZUString.h"
 #include "foundation/io/TextFile.h"
-#include "windows/files/WindowsFileManager.h"
+#include "tests/fuzz/FuzzFileFolder.h"
 
 namespace
 {
-std::string sFolder;
-
-std::u16string EnginePath(const std::string& inHostPath)
-{
-  std::u16string path;
-  for (char c : inHostPath)
-    path += c == '/' ? u'\\' : char16_t(static_cast<unsigned char>(c));
-  return path;
-}
-
-void InitFileManagerOnce()
-{
-  if (!sFolder.empty())
-    return;
-  std::string pattern = (std::filesystem::temp_directory_path() / "zarnith-fuzz-XXXXXX").string();
-  sFolder = mkdtemp(pattern.data());
-  std::atexit(
-      []
-      {
-        std::error_code ignored;
-        std::filesystem::remove_all(sFolder, ignored);
-      });
-  std::filesystem::create_directories(sFolder + "/bin");
-  std::filesystem::create_directories(sFolder + "/VelmoraGame");
-  // The manager makes its folder the working folder; the fuzzer still reads its corpus by
-  // relative paths, so the old one is put back (every path here is absolute).
-  const std::filesystem::path workingFolder = std::filesystem::current_path();
-  ZUWindowsFileManager* manager = new ZUWindowsFileManager(EnginePath(sFolder + "/bin").c_str());
-  manager->Init(u"Velmora");
-  std::filesystem::current_path(workingFolder);
-}
-
 // The documented decoding: UTF-16 after a mark of either order with an even rest, else one
 // character per byte.
 std::u16string Decode(const std::vector<uint8_t>& inBytes)
@@ -75,23 +43,23 @@ std::u16string Units(const ZUString& inText)
 static int FuzzTextFile(const uint8_t* inData, size_t inSize)
 {
   ZTFuzzInitOnce();
-  InitFileManagerOnce();
+  const std::string& folder = ZTFuzzFileFolder();
   if (inSize < 1)
     return 0;
   const bool forceUnicode = inData[0] & 1;
   const std::vector<uint8_t> bytes(inData + 1, inData + inSize);
-  const std::string inPath = sFolder + "/in.txt";
+  const std::string inPath = folder + "/in.txt";
   std::ofstream(inPath, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 
   ZUString text(u"before");
-  text.LoadFromFile(EnginePath(inPath).c_str());
+  text.LoadFromFile(ZTFuzzEnginePath(inPath).c_str());
   // An empty file leaves the string as it was.
   const std::u16string expected = bytes.empty() ? u"before" : Decode(bytes);
   ZT_FUZZ_CHECK(Units(text) == expected);
 
   // What the writer makes reads back as the same text.
-  const std::u16string outPath = EnginePath(sFolder + "/out.txt");
+  const std::u16string outPath = ZTFuzzEnginePath(folder + "/out.txt");
   ZT_FUZZ_CHECK(text.SaveToFile(outPath.c_str(), forceUnicode));
   ZUString again(u"before");
   again.LoadFromFile(outPath.c_str());

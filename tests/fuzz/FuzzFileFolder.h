@@ -1,0 +1,43 @@
+// A private temporary folder with the engine's file manager over it, for targets that read and
+// write real files; removed when the program ends.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "windows/files/WindowsFileManager.h"
+
+// A host path in the engine's form (backslashes).
+inline std::u16string ZTFuzzEnginePath(const std::string& inHostPath)
+{
+  std::u16string path;
+  for (char c : inHostPath)
+    path += c == '/' ? u'\\' : char16_t(static_cast<unsigned char>(c));
+  return path;
+}
+
+// The folder, made with its file manager on first use.
+inline const std::string& ZTFuzzFileFolder()
+{
+  static std::string sFolder;
+  if (!sFolder.empty())
+    return sFolder;
+  std::string pattern = (std::filesystem::temp_directory_path() / "zarnith-fuzz-XXXXXX").string();
+  sFolder = mkdtemp(pattern.data());
+  std::atexit(
+      []
+      {
+        std::error_code ignored;
+        std::filesystem::remove_all(sFolder, ignored);
+      });
+  std::filesystem::create_directories(sFolder + "/bin");
+  std::filesystem::create_directories(sFolder + "/VelmoraGame");
+  // The manager makes its folder the working folder; the fuzzer still reads its corpus by
+  // relative paths, so the old one is put back (every path here is absolute).
+  const std::filesystem::path workingFolder = std::filesystem::current_path();
+  ZUWindowsFileManager* manager = new ZUWindowsFileManager(ZTFuzzEnginePath(sFolder + "/bin").c_str());
+  manager->Init(u"Velmora");
+  std::filesystem::current_path(workingFolder);
+  return sFolder;
+}
