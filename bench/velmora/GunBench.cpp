@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/common/ObjectModelBench.h"
+#include "bench/velmora/ShipWorldBench.h"
 #include "engine/bindings/EngineDataTypeLoader.h"
 #include "engine/core/Zarnith.h"
 #include "engine/physics/Octree.h"
@@ -25,27 +26,6 @@
 
 namespace
 {
-void GunWorld()
-{
-  if (SkirmishShip::sClass && gUniverse && gZarnith)
-    return;
-  if (!ZOObject::sClass)
-    ZBStartObjectModel();
-  ZBUseCompiledScripts({"Engine", "Editor", "Velmora"});
-  if (!ZEEntity::sClass)
-    ZFLoadEngineDataTypes();
-  ZFLoadGameScriptClasses();
-  if (!gCosTable)
-    ZFInitTrigTables();
-  ZFInitOctree();
-  if (!gUniverse)
-    ZFCreateUniverse();
-  gZarnith = static_cast<ZOZarnith*>(ZFCreateObject(ZOZarnith::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
-  gZarnith->mGameLogic = ZFCreateObject(SkirmishGameLogic::sClass, ZUID(), nullptr, nullptr, nullptr, 0);
-  gIsEditor = 0;
-  gFrameDeltaTime = 1.0f / 60.0f;
-}
-
 SkirmishShip* GunShip(const ZCVector3& inLocation, int32 inFaction)
 {
   SkirmishShip* ship = static_cast<SkirmishShip*>(
@@ -57,7 +37,8 @@ SkirmishShip* GunShip(const ZCVector3& inLocation, int32 inFaction)
   ship->mSlowMoPowerUpMultiplier = 1.0f;
   ship->mDamageScaler = 1.0f;
   ship->mFaction = inFaction;
-  ZOAvatar* avatar = static_cast<ZOAvatar*>(ZFCreateObject(ZOAvatar::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+  ZOAvatar* avatar =
+      static_cast<ZOAvatar*>(ZFCreateObject(ZOAvatar::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
   avatar->mFaction = inFaction;
   avatar->mMainEntity = ship;
   avatar->mReplicationAwarenessRadius = 100.0f;
@@ -70,8 +51,8 @@ SkirmishShip* GunShip(const ZCVector3& inLocation, int32 inFaction)
 // A projectile template that sweeps a sphere of radius 0.5 at 100 units a second.
 SkirmishBullet* BoltTemplate()
 {
-  SkirmishBullet* bolt =
-      static_cast<SkirmishBullet*>(ZFCreateObject(SkirmishBullet::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+  SkirmishBullet* bolt = static_cast<SkirmishBullet*>(
+      ZFCreateObject(SkirmishBullet::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
   bolt->SetFlags(EOF_IsTemplate);
   bolt->mScale = ZCVector3(1.0f, 1.0f, 1.0f);
   bolt->mEverMoves = 1;
@@ -98,7 +79,7 @@ void DestroyBullets(std::vector<ZEEntity*>& ioBullets)
 
 void BM_GunFire(benchmark::State& ioState)
 {
-  GunWorld();
+  ZBStartShipWorld();
   SkirmishShip* ship = GunShip(ZCVector3(0.0f, 0.0f, 0.0f), 1);
   SkirmishMuzzle muzzle;
   muzzle.mLocation = ZCVector3(2.0f, 0.0f, 0.0f);
@@ -164,7 +145,7 @@ std::vector<ZEEntity*> Swarm(std::vector<SkirmishShip*>& outShips)
 
 void BM_ProjectileFlight(benchmark::State& ioState)
 {
-  GunWorld();
+  ZBStartShipWorld();
   std::vector<SkirmishShip*> ships;
   std::vector<ZEEntity*> bullets = Swarm(ships);
   int32 frames = 0;
@@ -177,8 +158,8 @@ void BM_ProjectileFlight(benchmark::State& ioState)
     {
       ioState.PauseTiming();
       for (size_t i = 0; i < bullets.size(); ++i)
-        bullets[i]->SetLocationAndRotation(
-            ZCVector3(float(i % 20) * 5.0f, float(i / 20) * 5.0f, 0.0f), bullets[i]->mRotation, 0);
+        bullets[i]->SetLocationAndRotation(ZCVector3(float(i % 20) * 5.0f, float(i / 20) * 5.0f, 0.0f),
+                                           bullets[i]->mRotation, 0);
       ioState.ResumeTiming();
     }
   }
@@ -189,7 +170,7 @@ BENCHMARK(BM_ProjectileFlight)->Unit(benchmark::kMicrosecond);
 
 void BM_ShouldReplicateToAvatar(benchmark::State& ioState)
 {
-  GunWorld();
+  ZBStartShipWorld();
   std::vector<SkirmishShip*> ships;
   for (int32 i = 0; i < 32; ++i)
     ships.push_back(GunShip(ZCVector3(float(i * 97 % 1000), float(i * 59 % 700), 0.0f), 1 + (i & 1)));

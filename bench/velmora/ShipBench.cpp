@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench/common/ObjectModelBench.h"
+#include "bench/velmora/ShipWorldBench.h"
 #include "engine/bindings/EngineDataTypeLoader.h"
 #include "engine/core/Zarnith.h"
 #include "engine/net/PacketStream.h"
@@ -23,29 +24,6 @@
 
 namespace
 {
-// The object model with the engine's and the game's types, a universe, an engine object and a
-// skirmish game logic; made once for the program.
-void ShipWorld()
-{
-  if (SkirmishShip::sClass && gUniverse && gZarnith)
-    return;
-  if (!ZOObject::sClass)
-    ZBStartObjectModel();
-  ZBUseCompiledScripts({"Engine", "Editor", "Velmora"});
-  if (!ZEEntity::sClass)
-    ZFLoadEngineDataTypes();
-  ZFLoadGameScriptClasses();
-  if (!gCosTable)
-    ZFInitTrigTables();
-  ZFInitOctree();
-  if (!gUniverse)
-    ZFCreateUniverse();
-  gZarnith = static_cast<ZOZarnith*>(ZFCreateObject(ZOZarnith::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
-  gZarnith->mGameLogic = ZFCreateObject(SkirmishGameLogic::sClass, ZUID(), nullptr, nullptr, nullptr, 0);
-  gIsEditor = 0;
-  gFrameDeltaTime = 1.0f / 60.0f;
-}
-
 SkirmishShip* SpawnShip(const ZCVector3& inLocation)
 {
   SkirmishShip* ship = static_cast<SkirmishShip*>(
@@ -95,7 +73,7 @@ void Discard(const std::vector<SkirmishShip*>& inShips)
 
 void BM_SkirmishEntityTick(benchmark::State& ioState)
 {
-  ShipWorld();
+  ZBStartShipWorld();
   std::vector<SkirmishShip*> ships = PilotedShips(int32(ioState.range(0)));
   SkirmishShip* hunter = SpawnShip(ZCVector3(5.0f, 5.0f, 0.0f));
   hunter->mFaction = 1;
@@ -119,7 +97,7 @@ BENCHMARK(BM_SkirmishEntityTick)->Arg(16)->Arg(64);
 
 void BM_FindNearestShips(benchmark::State& ioState)
 {
-  ShipWorld();
+  ZBStartShipWorld();
   std::vector<SkirmishShip*> ships = PilotedShips(int32(ioState.range(0)));
   const int32 count = int32(ioState.range(1));
   ZUArray<ZEEntity*> found;
@@ -137,7 +115,7 @@ BENCHMARK(BM_FindNearestShips)->ArgsProduct({{8, 32, 64}, {1, 8}});
 
 void BM_StatusPacket(benchmark::State& ioState)
 {
-  ShipWorld();
+  ZBStartShipWorld();
   SkirmishShip* ship = SpawnShip(ZCVector3(0.0f, 0.0f, 0.0f));
   ship->mHealth = 63.0f;
   ship->mEnergy = 12.0f;

@@ -27,11 +27,11 @@
 #include <vector>
 
 #include "engine/core/Zarnith.h"
-#include "engine/session/EngineNetworking.h"
 #include "engine/net/NetChannel.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
 #include "engine/net/PacketStream.h"
+#include "engine/session/EngineNetworking.h"
 #include "foundation/object/Reflection.h"
 #include "tests/engine/net/NetTestSupport.h"
 #include "tests/engine/net/TransportHarness.h"
@@ -262,6 +262,40 @@ protected:
     if (channel && !channel->mListener)
       channel->SetListener(&inPeer->Recorder(inChannel));
     return channel;
+  }
+
+  // Two peers ready for replication on inChannel at both ends: the owner of what a test sends
+  // and a bystander that must not receive it. Null connections when any step failed.
+  struct ZTOwnerAndBystander
+  {
+    ZTSessionPeer* mOwner = nullptr;
+    ZTSessionPeer* mOther = nullptr;
+    ZUNetConnection* mToOwner = nullptr;
+    ZUNetConnection* mToOther = nullptr;
+  };
+  ZTOwnerAndBystander ConnectOwnerAndBystander(uint16 inChannel)
+  {
+    ZTOwnerAndBystander pair;
+    pair.mOwner = ConnectPeer();
+    pair.mOther = ConnectPeer();
+    ZUNetConnection* toOwner = EngineConnectionTo(pair.mOwner);
+    ZUNetConnection* toOther = EngineConnectionTo(pair.mOther);
+    if (!toOwner || !toOther)
+      return pair;
+    for (ZUNetConnection* connection : {toOwner, toOther})
+    {
+      connection->mIsReadyForReplication = 1;
+      if (!connection->CreateChannel(inChannel))
+        return pair;
+    }
+    for (ZTSessionPeer* peer : {pair.mOwner, pair.mOther})
+    {
+      if (!OpenPeerChannel(peer, inChannel))
+        return pair;
+    }
+    pair.mToOwner = toOwner;
+    pair.mToOther = toOther;
+    return pair;
   }
 
   // Every message inPeer was handed on inChannel, in order.

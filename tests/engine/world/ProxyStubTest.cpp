@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/net/NetMessageKinds.h"
-#include "engine/world/AvatarLogicProxy.h"
-#include "engine/world/LocalBrainProxy.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/AvatarLogic.h"
+#include "engine/world/AvatarLogicProxy.h"
 #include "engine/world/LocalBrain.h"
+#include "engine/world/LocalBrainProxy.h"
 #include "foundation/object/Reflection.h"
 #include "tests/common/DeathTestText.h"
 #include "tests/engine/session/SessionFixture.h"
@@ -89,19 +89,13 @@ TEST_F(ProxyStubTest, ClientAvatarLogicProxySendsSetPlayerNameToTheHostOnly)
 TEST_F(ProxyStubTest, HostBrainProxySendsUnlockAchievementToItsOwnersConnectionOnly)
 {
   SetRole(ENPT_Host);
-  ZTSessionPeer* owner = ConnectPeer();
-  ZTSessionPeer* other = ConnectPeer();
-  ZUNetConnection* toOwner = EngineConnectionTo(owner);
-  ZUNetConnection* toOther = EngineConnectionTo(other);
-  ASSERT_TRUE(toOwner && toOther);
   constexpr int32 kChannel = 33;
-  for (ZUNetConnection* connection : {toOwner, toOther})
-  {
-    connection->mIsReadyForReplication = 1;
-    ASSERT_NE(connection->CreateChannel(kChannel), nullptr);
-  }
-  for (ZTSessionPeer* peer : {owner, other})
-    ASSERT_NE(OpenPeerChannel(peer, kChannel), nullptr);
+  const ZTOwnerAndBystander peers = ConnectOwnerAndBystander(kChannel);
+  ASSERT_TRUE(peers.mToOwner && peers.mToOther);
+  ZTSessionPeer* owner = peers.mOwner;
+  ZTSessionPeer* other = peers.mOther;
+  ZUNetConnection* toOwner = peers.mToOwner;
+  ZUNetConnection* toOther = peers.mToOther;
 
   ZOAvatar* player = MakeAvatar();
   player->mConnection = toOwner;

@@ -78,20 +78,14 @@ TEST_F(GameProxyCallTest, AClientsFireMissileSendsOneCallWithTheLocation)
 TEST_F(GameProxyCallTest, TheHostsSetFactionMessageCarriesItsInputsInOrderToTheOwnerOnly)
 {
   SetRole(ENPT_Host);
-  ZTSessionPeer* owner = ConnectPeer();
-  ZTSessionPeer* other = ConnectPeer();
-  ZUNetConnection* toOwner = EngineConnectionTo(owner);
-  ZUNetConnection* toOther = EngineConnectionTo(other);
-  ASSERT_TRUE(toOwner && toOther);
   constexpr int32 kChannel = 35;
   constexpr int32 kSoundChannel = 57;
-  for (ZUNetConnection* connection : {toOwner, toOther})
-  {
-    connection->mIsReadyForReplication = 1;
-    ASSERT_NE(connection->CreateChannel(kChannel), nullptr);
-  }
-  for (ZTSessionPeer* peer : {owner, other})
-    ASSERT_NE(OpenPeerChannel(peer, kChannel), nullptr);
+  const ZTOwnerAndBystander peers = ConnectOwnerAndBystander(kChannel);
+  ASSERT_TRUE(peers.mToOwner && peers.mToOther);
+  ZTSessionPeer* owner = peers.mOwner;
+  ZTSessionPeer* other = peers.mOther;
+  ZUNetConnection* toOwner = peers.mToOwner;
+  ZUNetConnection* toOther = peers.mToOther;
 
   ZOAvatar* pilot = MakeAvatar();
   pilot->mConnection = toOwner;
