@@ -10,6 +10,7 @@
 #include "d3d/D3D.h"
 #include "d3d/standin/D3D9StandIn.h"
 #include "engine/render/DisplaySettings.h"
+#include "foundation/math/TrigTables.h"
 #include "windows/window/WindowsWindowManager.h"
 
 namespace
@@ -22,6 +23,9 @@ struct ZBManager
     D3DSetBackEnd(ED3DBE_Recording);
     gScreenWidth = 320;
     gScreenHeight = 240;
+    // The manager's camera views read the angle tables.
+    if (!gCosTable)
+      ZFInitTrigTables();
     mManager = new ZUWindowsWindowManager(nullptr);
   }
   ~ZBManager()
