@@ -269,6 +269,9 @@ void ZUWindowsProfileManager::GetPlayerName(ZUString& outName, int32 inControlle
 {
   (void)inController;
   outName = gIniCache.GetString(kProfileFile, u"attributes", u"name", u"");
+  // Profile.ini is outside data: a name is cut where a leaderboard row's name is.
+  if (outName.GetStringLength() > ZUWindowsLeaderboard::kMaxNameLength)
+    outName = ZUString(outName.GetCString(), ZUWindowsLeaderboard::kMaxNameLength);
   if (outName.GetStringLength() == 0)
   {
     gIniCache.SetString(kProfileFile, u"attributes", u"name", u"New Player");

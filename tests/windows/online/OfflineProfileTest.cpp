@@ -65,6 +65,16 @@ TEST_F(OfflineProfileTest, ANewProfileIsCalledNewPlayerUntilRenamed)
   EXPECT_EQ(mProfile->GetOnlineID(1), 0u);
 }
 
+TEST_F(OfflineProfileTest, ANameInTheProfileFileIsCutAtTheLeaderboardsLength)
+{
+  mTree.Write(std::string(kConfig) + "Profile.ini", "[attributes]\r\nname = " + std::string(300, 'x'));
+  gIniCache.LoadConfigFolder(1);
+  mProfile = new ZUWindowsProfileManager;
+  ZUString name;
+  mProfile->GetPlayerName(name, 0);
+  EXPECT_EQ(std::u16string(name.GetCString()), std::u16string(ZUWindowsLeaderboard::kMaxNameLength, u'x'));
+}
+
 TEST_F(OfflineProfileTest, SettingsAreProfileKeysSharedByEveryController)
 {
   gZarnith = CreateEngineObject();
