@@ -153,8 +153,8 @@ int COSFramer::Next(uint8_t& outKind, std::vector<uint8_t>& outBody)
 {
   if (mPending.size() < 5)
     return 0;
-  const uint32_t length =
-      uint32_t(mPending[0]) | uint32_t(mPending[1]) << 8 | uint32_t(mPending[2]) << 16 | uint32_t(mPending[3]) << 24;
+  const uint32_t length = uint32_t(mPending[0]) | uint32_t(mPending[1]) << 8 | uint32_t(mPending[2]) << 16 |
+                          uint32_t(mPending[3]) << 24;
   if (length > COS_MAX_MESSAGE)
     return -1;
   if (mPending.size() < 5 + size_t(length))
@@ -270,7 +270,11 @@ std::vector<uint8_t> COOnlineService::TakeOutgoing(uint32_t inPeer)
 
 void COOnlineService::WriteLobby(COSWriter& ioWriter, const COSLobby& inLobby) const
 {
-  ioWriter.U64(inLobby.mId).U64(inLobby.mOwner).U32(inLobby.mServerIP).U16(inLobby.mServerPort).U64(inLobby.mServer);
+  ioWriter.U64(inLobby.mId)
+      .U64(inLobby.mOwner)
+      .U32(inLobby.mServerIP)
+      .U16(inLobby.mServerPort)
+      .U64(inLobby.mServer);
   ioWriter.U8(uint8_t(inLobby.mMembers.size()));
   for (uint64_t member : inLobby.mMembers)
     ioWriter.U64(member).Text(PersonaOf(member));
@@ -361,7 +365,8 @@ bool COOnlineService::Receive(uint32_t inPeer, const void* inData, uint32_t inSi
   }
 }
 
-bool COOnlineService::Handle(uint32_t inPeer, Peer& ioPeer, uint8_t inKind, const std::vector<uint8_t>& inBody)
+bool COOnlineService::Handle(uint32_t inPeer, Peer& ioPeer, uint8_t inKind,
+                             const std::vector<uint8_t>& inBody)
 {
   COSReader in(inBody.data(), uint32_t(inBody.size()));
   if (inKind == ECOS_Hello)
@@ -503,11 +508,12 @@ bool COOnlineService::Handle(uint32_t inPeer, Peer& ioPeer, uint8_t inKind, cons
       for (const auto& [id, lobby] : mLobbies)
       {
         bool all = true;
-        for (const auto& [key, value] : filters)
+        for (const auto& filter : filters)
         {
           auto entry = std::find_if(lobby.mData.begin(), lobby.mData.end(),
-                                    [&](const std::pair<std::string, std::string>& e) { return e.first == key; });
-          if (entry == lobby.mData.end() || entry->second != value)
+                                    [&](const std::pair<std::string, std::string>& e)
+                                    { return e.first == filter.first; });
+          if (entry == lobby.mData.end() || entry->second != filter.second)
           {
             all = false;
             break;
@@ -556,8 +562,8 @@ bool COOnlineService::Handle(uint32_t inPeer, Peer& ioPeer, uint8_t inKind, cons
     case ECOS_CreateServer:
     {
       COSGameServer server;
-      if (!in.U32(server.mIP) || !in.U16(server.mGamePort) || !in.U16(server.mQueryPort) || !in.U16(server.mFlags) ||
-          !in.Text(server.mVersion) || !in.AtEnd())
+      if (!in.U32(server.mIP) || !in.U16(server.mGamePort) || !in.U16(server.mQueryPort) ||
+          !in.U16(server.mFlags) || !in.Text(server.mVersion) || !in.AtEnd())
         return false;
       // Parameters are only recorded: the service binds no port for a game server.
       server.mId = MakeId(ECOSId_GameServer, mNextServer++);
@@ -655,8 +661,8 @@ int COSServeLoopback(uint16_t inPort, int inIdleExitSeconds)
   address.sin_port = htons(inPort);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof(address);
-  if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(listener, 16) != 0 ||
-      getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+  if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+      listen(listener, 16) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
   {
     close(listener);
     return 1;
