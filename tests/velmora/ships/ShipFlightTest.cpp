@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/velmora/ships/ShipFlightFixture.h"
+#include "velmora/ships/SkirmishAvatarLogic.h"
 
 namespace
 {
@@ -287,6 +288,35 @@ TEST_F(FormationTest, AFarWingmanLeavesOnlyOnItsOwnMachine)
     wing->mLocationInWing = -1;
     EXPECT_FALSE(wing->GetFormationSlotOffset(offset)) << c.name;
   }
+}
+
+TEST_F(FormationTest, LeavingAsksTheAvatarLogicOnce)
+{
+  constexpr int32 kChannel = 24;
+  SetRole(ENPT_Client);
+  ZTSessionPeer* host = ConnectPeer();
+  ZUNetConnection* toHost = EngineConnectionTo(host);
+  ASSERT_NE(toHost, nullptr);
+  ASSERT_NE(toHost->CreateChannel(kChannel), nullptr);
+  ASSERT_NE(OpenPeerChannel(host, uint16(kChannel)), nullptr);
+  SkirmishAvatarLogicProxy* logic =
+      ZFCreateObjectOfClass<SkirmishAvatarLogicProxy>(ZUID(u"WingLogic", 1), mSpawnSector->GetAbsoluteContainer());
+  logic->mNetChannelIndex = kChannel;
+
+  SkirmishShip* wing = Join(MakePilotedFlyingShip(1, ZCVector3(500.0f, 0.0f, 0.0f), ELocalHuman), 0);
+  wing->mAvatar->mAvatarLogic = logic;
+  ZCVector3 offset;
+  EXPECT_FALSE(wing->GetFormationSlotOffset(offset));
+  StepFrames(3);
+
+  int32 leaveIndex = -1;
+  SkirmishAvatarLogicProxy::sClass->mReceiveFunctionMap.Get(ZUID(u"LeaveFormation", 1), leaveIndex);
+  const std::vector<ZTBytes>& calls = Received(host, kChannel);
+  ASSERT_EQ(calls.size(), 1u);
+  ASSERT_GE(calls[0].size(), 5u);
+  EXPECT_EQ(calls[0][0], 0x0B);
+  EXPECT_EQ(int32(calls[0][1] | calls[0][2] << 8 | calls[0][3] << 16 | calls[0][4] << 24), leaveIndex);
+  SetRole(ENPT_SinglePlayer);
 }
 
 TEST_F(FormationTest, TheWingmansYawIsClampedToMaskedBoundsOfTheLeadersWish)
