@@ -416,6 +416,41 @@ TEST_F(ShipFlightTest, TheDistanceFlownGrowsLastInTheTick)
   EXPECT_NEAR(ship->mKMTravelled, 10.0f, 1e-4f);
 }
 
+TEST_F(ShipFlightTest, TheOwnShipOfAClientReportsItsMovementOnItsPeriod)
+{
+  struct Case
+  {
+    const char* name;
+    int32 role;
+    ZTShipFlightTest::EPilot pilot;
+    bool warping;
+    float expectedAfterOne;
+  };
+  // Period 0.15 s, frames of 0.1 s: the second frame passes the period, sends and starts over.
+  const Case cases[] = {
+      {"own ship on a client", ENPT_Client, ELocalHuman, false, 0.1f},
+      {"a remote player's ship", ENPT_Client, ERemoteHuman, false, 0.0f},
+      {"on the host", ENPT_Host, ELocalHuman, false, 0.0f},
+      {"while warping", ENPT_Client, ELocalHuman, true, 0.0f},
+  };
+  int32 controller = 0;
+  for (const Case& c : cases)
+  {
+    SetRole(c.role);
+    SkirmishShip* ship = MakePilotedFlyingShip(1, ZCVector3(0.0f, 0.0f, 0.0f), c.pilot, controller++);
+    ship->mTimeBetweenReplications = 0.15f;
+    ship->mTimeSinceLastReplication = 0.0f;
+    ship->mIsWarping = c.warping ? 1 : 0;
+    ship->mWarpTime = 100.0f;
+    ship->mSpawnTime = gGameTime;
+    ship->Tick();
+    EXPECT_FLOAT_EQ(ship->mTimeSinceLastReplication, c.expectedAfterOne) << c.name;
+    ship->Tick();
+    EXPECT_FLOAT_EQ(ship->mTimeSinceLastReplication, 0.0f) << c.name;
+  }
+  SetRole(ENPT_SinglePlayer);
+}
+
 TEST_F(ShipFlightTest, CanCollideWith)
 {
   SkirmishShip* ship = MakePilotedFlyingShip(1, ZCVector3(0.0f, 0.0f, 0.0f), ERemoteHuman);
