@@ -166,6 +166,13 @@ struct SkirmishShipTurret
 struct SkirmishShipDamagedEffect
 {
   ZREFL_DECLARE_MEMBERS(SKIRMISHSHIPDAMAGEDEFFECT_MEMBERS)
+
+  // Shows the effect at or below its threshold of inShip's health share and lets it go above.
+  void UpdateDamagedEffect(SkirmishShip* inShip);
+  void CreateDamagedEffectDonk(SkirmishShip* inShip);
+  // The donk stops; with inDelete it also leaves the ship and the world. Both members clear.
+  void RemoveDamagedEffectDonk(SkirmishShip* inShip, bool inDelete);
+
   SkirmishShipDamagedEffect()
       : mEffectParticleSystem(nullptr),
         mPhParticleSystem(nullptr),
@@ -187,6 +194,10 @@ struct SkirmishShipDamagedEffectsManager
 {
   ZREFL_DECLARE_MEMBERS(SKIRMISHSHIPDAMAGEDEFFECTSMANAGER_MEMBERS)
   SkirmishShipDamagedEffectsManager() = default;
+
+  void UpdateDamagedEffects(SkirmishShip* inShip);
+  // Every effect that holds a donk loses it, with deletion.
+  void RemoveDamagedEffects(SkirmishShip* inShip);
   ZREFL_REFLECTED_RECORD(SkirmishShipDamagedEffectsManager)
 };
 
@@ -242,8 +253,24 @@ enum ESkirmishShipType
   F(SetEnteringWormholeState)     \
   F(SetExitingWormholeState)
 
-// Degrees to angle units (65536 per turn).
+// Degrees to angle units (65536 per turn) and back.
 constexpr float kDegreesToAngleUnits = 182.04445f;
+constexpr float kAngleUnitsToDegrees = 0.0054931640625f;
+
+// Roll-effect states.
+enum ESkirmishRollState
+{
+  ESRS_Idle = 0,
+  ESRS_Accelerating = 1,
+  ESRS_FullSpeed = 2,
+  ESRS_Decelerating = 3,
+  ESRS_ReturningUpright = 4,
+};
+
+// Powerup effect bits of mPPFlag.
+constexpr int32 kPowerupEffectEnergyFlux = 0x02;
+constexpr int32 kPowerupEffectWarpSpeed = 0x04;
+constexpr int32 kPowerupEffectOverdrive = 0x08;
 
 #define SKIRMISHSHIP_MEMBERS(X)                                                                              \
   X(Member, ZOVisibleDonk*, mUmbriteDonk, ZREFL_CLASS(ZOVisibleDonk), 0x0)                                   \
@@ -574,6 +601,12 @@ public:
   void OnSpawned() override;
   // The status message's energy is read only while a support ship heals this ship.
   bool ReadsEnergyFromStatus() override { return mSupportShipHealingUs != nullptr; }
+  // The flight tick (ShipFlight.cpp), in the order its steps are listed there.
+  void Tick() override;
+  // A ship is not blocked by its own projectiles and mines, but by its own disguise mines.
+  bool ShouldBlock(ZOVisibleDonk* inDonk) override;
+  // A replicated creation starts the ship's life now.
+  void HandleClientReceivedReplication() override;
   // New slots.
   virtual int32 GetShipType() { return mIsBomber ? ESST_Bomber : ESST_Fighter; }
   // Packed colour, 8 bits each from the lowest: red, green, blue, alpha.
@@ -601,6 +634,54 @@ public:
   void SetGunStrength(int32 inLevel);
   // The primary gun's SetStrength with mGunStrength (the gun writes back the level it took).
   virtual void ApplyGunStrength();
+  // The velocity step of the movement update, toward mDesiredVelocity.
+  virtual void UpdateVelocity();
+
+  // Flight (ShipFlight.cpp).
+  // The movement update: death, loop, stun, dive, formation, free flight.
+  void UpdateMovementState();
+  // Yaw, pitch and banking rates from the desired rotation, in angle units per second.
+  void UpdateTurning();
+  // Engine sound shares, trail parameters and the engine light from the flight state.
+  void UpdateThrustEffects();
+  void UpdateShields();
+  void UpdateCloakFade();
+  void UpdateHealingGlow();
+  // The spawn warp-in, while mIsWarping.
+  void UpdateWarpIn();
+  // The formation step of the movement update (leader's means, or a wingman's steering).
+  void UpdateFormation();
+  // The wingman's offset to its slot, with z 0; false without a slot, or when the ship left.
+  bool GetFormationSlotOffset(ZCVector3& outOffset);
+  void SetSupportShipHealingUs(SkirmishShip* inSupportShip);
+  void ClearPitchUnlessStunned();
+  // Whether a human pilot flies this ship from this machine.
+  bool IsFlownByLocalHuman() const;
+  // Whether this machine steers the ship: its avatar's local brain, or the authority for none.
+  bool IsSteeredHere() const;
+  // mHealth / mMaxHealth; 0 for a maximum of 0 or less.
+  float GetHealthShare() const;
+
+  // Boost, roll effects, distress, powerup visuals and dives (ShipBoostAndRoll.cpp).
+  void SetCurrentlyEnergyBoosting(ZPBool inOn);
+  void StartRollEffect(int32 inCondition, bool inOnlyIfIdle);
+  void UpdateRollEffect();
+  void UpdateDistress();
+  void ApplyPowerupEffectFlags();
+  ZOParticleSystemDonk* AttachEffectDonk(ZOParticleSystem* inTemplate);
+  void DetachEffectDonk(ZOParticleSystemDonk* inDonk);
+  void StartDiveIn();
+  void StartDiveOut();
+  void UpdateDive();
+  void EndDive();
+  // While a zooming dive runs: ioLookLocation's height = the ship's + the camera distance;
+  // answers whether it changed anything.
+  bool UpdateDiveCamera(ZCVector3& ioLookLocation);
+  int32 GetNearestMuzzleIndex(const ZCVector3& inPoint);
+
+  // Damaged effects (ShipDamagedEffects.cpp).
+  void UpdateDamagedEffects() { mDamagedEffects.UpdateDamagedEffects(this); }
+  void RemoveDamagedEffects() { mDamagedEffects.RemoveDamagedEffects(this); }
 
   ZREFL_REFLECTED_CLASS(SkirmishShip)
 };

@@ -44,7 +44,7 @@ TEST_F(SkirmishEntityTest, RegenerationRunsOnlyWhileAliveScaledBySlowMotionAndCa
     ship->mHealthRegen = 10.0f;
     ship->mEnergyRegeneration = 10.0f;
     ship->mSlowMoPowerUpMultiplier = c.slowMo;
-    ship->Tick();
+    ship->SkirmishEntity::Tick();
     EXPECT_FLOAT_EQ(ship->mHealth, c.expectedHealth) << c.name;
     EXPECT_FLOAT_EQ(ship->mEnergy, c.expectedEnergy) << c.name;
   }
@@ -55,7 +55,7 @@ TEST_F(SkirmishEntityTest, ForcedShotFlagsClearEvenWithoutAvatars)
   SkirmishShip* ship = MakeShip();
   ship->mForceReplicateShotFromPrimaryWeapon = 1;
   ship->mForceReplicateShotFromSecondaryWeapon = 1;
-  ship->Tick();
+  ship->SkirmishEntity::Tick();
   EXPECT_EQ(ship->mForceReplicateShotFromPrimaryWeapon, 0);
   EXPECT_EQ(ship->mForceReplicateShotFromSecondaryWeapon, 0);
 }
@@ -149,7 +149,7 @@ TEST_F(SkirmishEntityTest, TheHomingSearchPicksTheNearestEnemyOnItsPeriod)
   hunter->mNeedsHomingTargetUpdate = 1;
   hunter->mTimeBetweenHomingTargetUpdates = 2.0f;
   hunter->mNextHomingTargetUpdate = gGameTime;
-  hunter->Tick();
+  hunter->SkirmishEntity::Tick();
   EXPECT_EQ(hunter->mCurrentHomingTarget, near);
   EXPECT_FLOAT_EQ(hunter->mNextHomingTargetUpdate, gGameTime + 2.0f);
 }
@@ -175,7 +175,7 @@ TEST_F(SkirmishEntityTest, OnlyTheHostReplicatesAnAvatarlessEntitysNewHomingTarg
     for (int32 tick = 0; tick < 2; ++tick)
     {
       hunter->mNextHomingTargetUpdate = 0.0f;
-      hunter->Tick();
+      hunter->SkirmishEntity::Tick();
     }
     EXPECT_NE(hunter->mCurrentHomingTarget, nullptr) << c.name;
     EXPECT_EQ(mReplications.MembersOf(hunter).size(), c.expected) << c.name;
@@ -190,7 +190,7 @@ TEST_F(SkirmishEntityTest, AShipWithoutALocalBrainDoesNotSearch)
   SkirmishShip* remote = MakePilotedShip(1, ZCVector3(0.0f, 0.0f, 0.0f));
   remote->mNeedsHomingTargetUpdate = 1;
   remote->mNextHomingTargetUpdate = 0.0f;
-  remote->Tick();
+  remote->SkirmishEntity::Tick();
   EXPECT_EQ(remote->mCurrentHomingTarget, nullptr);
   EXPECT_FLOAT_EQ(remote->mNextHomingTargetUpdate, 0.0f);
 }
