@@ -211,7 +211,7 @@ void KeepFlying(SkirmishShip* ioShip, int32 inFrame)
 
 void BM_ShipTick(benchmark::State& ioState)
 {
-  ShipWorld();
+  ZBStartShipWorld();
   SkirmishShip* ship = SpawnFlyingShip(ZCVector3(0.0f, 0.0f, 0.0f), ioState.range(0) != 0);
   int32 frame = 0;
   for (auto _ : ioState)
@@ -227,7 +227,7 @@ BENCHMARK(BM_ShipTick)->Arg(0)->Arg(1);
 
 void BM_SixteenShipsFlyOneFrame(benchmark::State& ioState)
 {
-  ShipWorld();
+  ZBStartShipWorld();
   std::vector<SkirmishShip*> ships;
   for (int32 i = 0; i < 16; ++i)
     ships.push_back(SpawnFlyingShip(ZCVector3(float(i * 20), float(i % 4) * 20.0f, 0.0f), true));
