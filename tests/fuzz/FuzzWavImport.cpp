@@ -86,7 +86,10 @@ int FuzzWavImport(const uint8_t* inData, size_t inSize)
     ZT_FUZZ_CHECK(size_t(data->mSoundData.GetLength()) <= inSize);
     ZT_FUZZ_CHECK(uint64(data->mOffset) + data->mCachedSoundByteCount <= uint64(data->mSoundData.GetLength()));
     data->SetIsGarbage(true);
-    ZFCollectGarbage();
+    // A whole collection costs far more than one input: collect now and then.
+    static int sGarbageCount = 0;
+    if (++sGarbageCount % 256 == 0)
+      ZFCollectGarbage();
   }
   return 0;
 }
