@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "bench/common/ObjectModelBench.h"
+#include "bench/velmora/ShipWorldBench.h"
 #include "engine/bindings/EngineDataTypeLoader.h"
 #include "engine/core/Zarnith.h"
 #include "engine/net/PacketStream.h"
@@ -23,41 +23,6 @@
 
 namespace
 {
-// The object model with the engine's and the game's types, a universe, an engine object and a
-// skirmish game logic; made once for the program.
-void ShipWorld()
-{
-  if (SkirmishShip::sClass && gUniverse && gZarnith)
-    return;
-  if (!ZOObject::sClass)
-    ZBStartObjectModel();
-  ZBUseCompiledScripts({"Engine", "Editor", "Velmora"});
-  if (!ZEEntity::sClass)
-    ZFLoadEngineDataTypes();
-  ZFLoadGameScriptClasses();
-  if (!gCosTable)
-    ZFInitTrigTables();
-  ZFInitOctree();
-  if (!gUniverse)
-    ZFCreateUniverse();
-  gZarnith = static_cast<ZOZarnith*>(ZFCreateObject(ZOZarnith::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
-  gZarnith->mGameLogic = ZFCreateObject(SkirmishGameLogic::sClass, ZUID(), nullptr, nullptr, nullptr, 0);
-  gIsEditor = 0;
-  gFrameDeltaTime = 1.0f / 60.0f;
-}
-
-SkirmishShip* SpawnShip(const ZCVector3& inLocation)
-{
-  SkirmishShip* ship = static_cast<SkirmishShip*>(
-      gUniverse->SpawnEntity(SkirmishShip::sClass, inLocation, ZCEulerRot(0, 0, 0), nullptr, nullptr));
-  ship->mMaxHealth = 100.0f;
-  ship->mHealth = 100.0f;
-  ship->mMaxEnergy = 100.0f;
-  ship->mCachedShieldRegenMod = 1.0f;
-  ship->mCachedEnergyRegenMod = 1.0f;
-  ship->mSlowMoPowerUpMultiplier = 1.0f;
-  return ship;
-}
 
 // inCount piloted ships, alternately of faction 1 and 2, spread over a line.
 std::vector<SkirmishShip*> PilotedShips(int32 inCount)
@@ -65,7 +30,7 @@ std::vector<SkirmishShip*> PilotedShips(int32 inCount)
   std::vector<SkirmishShip*> ships;
   for (int32 i = 0; i < inCount; ++i)
   {
-    SkirmishShip* ship = SpawnShip(ZCVector3(float(i * 37 % 101), float(i * 13 % 53), 0.0f));
+    SkirmishShip* ship = ZBSpawnShip(ZCVector3(float(i * 37 % 101), float(i * 13 % 53), 0.0f));
     ZOAvatar* avatar =
         static_cast<ZOAvatar*>(ZFCreateObject(ZOAvatar::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
     avatar->mFaction = 1 + (i & 1);
@@ -95,9 +60,9 @@ void Discard(const std::vector<SkirmishShip*>& inShips)
 
 void BM_SkirmishEntityTick(benchmark::State& ioState)
 {
-  ShipWorld();
+  ZBShipWorld();
   std::vector<SkirmishShip*> ships = PilotedShips(int32(ioState.range(0)));
-  SkirmishShip* hunter = SpawnShip(ZCVector3(5.0f, 5.0f, 0.0f));
+  SkirmishShip* hunter = ZBSpawnShip(ZCVector3(5.0f, 5.0f, 0.0f));
   hunter->mFaction = 1;
   hunter->mNeedsHomingTargetUpdate = 1;
   hunter->mTimeBetweenHomingTargetUpdates = 0.0f;
@@ -119,7 +84,7 @@ BENCHMARK(BM_SkirmishEntityTick)->Arg(16)->Arg(64);
 
 void BM_FindNearestShips(benchmark::State& ioState)
 {
-  ShipWorld();
+  ZBShipWorld();
   std::vector<SkirmishShip*> ships = PilotedShips(int32(ioState.range(0)));
   const int32 count = int32(ioState.range(1));
   ZUArray<ZEEntity*> found;
@@ -137,8 +102,8 @@ BENCHMARK(BM_FindNearestShips)->ArgsProduct({{8, 32, 64}, {1, 8}});
 
 void BM_StatusPacket(benchmark::State& ioState)
 {
-  ShipWorld();
-  SkirmishShip* ship = SpawnShip(ZCVector3(0.0f, 0.0f, 0.0f));
+  ZBShipWorld();
+  SkirmishShip* ship = ZBSpawnShip(ZCVector3(0.0f, 0.0f, 0.0f));
   ship->mHealth = 63.0f;
   ship->mEnergy = 12.0f;
   for (auto _ : ioState)
