@@ -398,10 +398,21 @@ void SkirmishGameLogic::HandlePlayerLeft(ZOAvatar* inAvatar)
 
 void SkirmishGameLogic::QueueSpawn(ZOObject* inAvatarLogic)
 {
+  // One request per player: a repeated choice (a client may send any number) keeps its place.
+  if (IsSpawnQueued(inAvatarLogic))
+    return;
   SkirmishBrainsWaitingToSpawn request;
   request.mAvatarLogic = inAvatarLogic;
   request.mTimeSpawnRequested = mGameTime;
   mWaitingListToSpawn.Append(request);
+}
+
+bool SkirmishGameLogic::IsSpawnQueued(const ZOObject* inAvatarLogic) const
+{
+  for (const SkirmishBrainsWaitingToSpawn& queued : mWaitingListToSpawn)
+    if (queued.mAvatarLogic == inAvatarLogic)
+      return true;
+  return false;
 }
 
 void SkirmishGameLogic::Tick()

@@ -151,8 +151,9 @@ public:
   void RefreshFormations();
   // The capture volumes (highest first), assault targets, generators and turrets of the level.
   void GatherLevelObjects();
-  // Appends {inAvatarLogic, game clock} to the spawn queue.
+  // Appends {inAvatarLogic, game clock} to the spawn queue, unless that logic already waits.
   void QueueSpawn(ZOObject* inAvatarLogic);
+  bool IsSpawnQueued(const ZOObject* inAvatarLogic) const;
 
   // For each replicated entity of the spawn sector with members that differ from its template:
   // one kind-10 message with those members, reliable, on the entity's channel of inConnection.

@@ -544,7 +544,8 @@ ZPInt SkirmishAvatarLogic::SetShipToSpawn(ZEEntity* inShipTemplate)
   if (!avatar || !logic)
     return 0;
   mShipToSpawn = inShipTemplate;
-  if (!logic->mInSurvivalMode || !mChosenSpawnSpot)
+  // A player already waiting keeps its spot: choosing again would count its own claim against it.
+  if (!logic->IsSpawnQueued(this) && (!logic->mInSurvivalMode || !mChosenSpawnSpot))
     mChosenSpawnSpot = logic->GetSpawnPoint(avatar->mFaction);
   logic->QueueSpawn(this);
   ZCVector3 look = mChosenSpawnSpot ? mChosenSpawnSpot->mLocation : ZCVector3(0.0f, 0.0f, 0.0f);

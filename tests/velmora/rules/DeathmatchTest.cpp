@@ -101,8 +101,10 @@ TEST_F(ArenaGameTest, APilotsShipSpawnsAtItsGeneratorAndTheThirdKillWins)
   logic->mIsTimeRunning = 0;
   logic->mGameTime = 1.0f;
   avatar->mSkirmishAvatarLogic->SetShipToSpawn(fighter);
+  // A repeated choice keeps the one place in the queue.
+  avatar->mSkirmishAvatarLogic->SetShipToSpawn(fighter);
   ASSERT_EQ(logic->mWaitingListToSpawn.GetLength(), 1);
-  ASSERT_EQ(pilot->Log().mWarpViews.size(), 1u);
+  ASSERT_EQ(pilot->Log().mWarpViews.size(), 2u);
   logic->Tick();
   EXPECT_EQ(avatar->mMainEntity, nullptr);
   logic->mGameTime = 2.5f;
