@@ -79,7 +79,7 @@ void DestroyBullets(std::vector<ZEEntity*>& ioBullets)
 
 void BM_GunFire(benchmark::State& ioState)
 {
-  ZBStartShipWorld();
+  ZBShipWorld();
   SkirmishShip* ship = GunShip(ZCVector3(0.0f, 0.0f, 0.0f), 1);
   SkirmishMuzzle muzzle;
   muzzle.mLocation = ZCVector3(2.0f, 0.0f, 0.0f);
@@ -145,7 +145,7 @@ std::vector<ZEEntity*> Swarm(std::vector<SkirmishShip*>& outShips)
 
 void BM_ProjectileFlight(benchmark::State& ioState)
 {
-  ZBStartShipWorld();
+  ZBShipWorld();
   std::vector<SkirmishShip*> ships;
   std::vector<ZEEntity*> bullets = Swarm(ships);
   int32 frames = 0;
@@ -170,7 +170,7 @@ BENCHMARK(BM_ProjectileFlight)->Unit(benchmark::kMicrosecond);
 
 void BM_ShouldReplicateToAvatar(benchmark::State& ioState)
 {
-  ZBStartShipWorld();
+  ZBShipWorld();
   std::vector<SkirmishShip*> ships;
   for (int32 i = 0; i < 32; ++i)
     ships.push_back(GunShip(ZCVector3(float(i * 97 % 1000), float(i * 59 % 700), 0.0f), 1 + (i & 1)));

@@ -13,8 +13,11 @@
 #include "bench/velmora/ShipWorldBench.h"
 #include "engine/bindings/EngineDataTypeLoader.h"
 #include "engine/core/Zarnith.h"
+#include "engine/mesh/Donks.h"
 #include "engine/net/PacketStream.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Octree.h"
+#include "engine/render/Materials.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/Universe.h"
 #include "foundation/core/FoundationInit.h"
@@ -23,33 +26,17 @@
 #include "foundation/object/Reflection.h"
 #include "velmora/rules/GameStartup.h"
 #include "velmora/rules/SkirmishGameLogic.h"
-#include "engine/mesh/Donks.h"
-#include "engine/particles/ParticleSystem.h"
-#include "engine/render/Materials.h"
 #include "velmora/ships/SkirmishShip.h"
 
 namespace
 {
-SkirmishShip* SpawnShip(const ZCVector3& inLocation)
-{
-  SkirmishShip* ship = static_cast<SkirmishShip*>(
-      gUniverse->SpawnEntity(SkirmishShip::sClass, inLocation, ZCEulerRot(0, 0, 0), nullptr, nullptr));
-  ship->mMaxHealth = 100.0f;
-  ship->mHealth = 100.0f;
-  ship->mMaxEnergy = 100.0f;
-  ship->mCachedShieldRegenMod = 1.0f;
-  ship->mCachedEnergyRegenMod = 1.0f;
-  ship->mSlowMoPowerUpMultiplier = 1.0f;
-  return ship;
-}
-
 // inCount piloted ships, alternately of faction 1 and 2, spread over a line.
 std::vector<SkirmishShip*> PilotedShips(int32 inCount)
 {
   std::vector<SkirmishShip*> ships;
   for (int32 i = 0; i < inCount; ++i)
   {
-    SkirmishShip* ship = SpawnShip(ZCVector3(float(i * 37 % 101), float(i * 13 % 53), 0.0f));
+    SkirmishShip* ship = ZBSpawnShip(ZCVector3(float(i * 37 % 101), float(i * 13 % 53), 0.0f));
     ZOAvatar* avatar =
         static_cast<ZOAvatar*>(ZFCreateObject(ZOAvatar::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
     avatar->mFaction = 1 + (i & 1);
@@ -79,9 +66,9 @@ void Discard(const std::vector<SkirmishShip*>& inShips)
 
 void BM_SkirmishEntityTick(benchmark::State& ioState)
 {
-  ZBStartShipWorld();
+  ZBShipWorld();
   std::vector<SkirmishShip*> ships = PilotedShips(int32(ioState.range(0)));
-  SkirmishShip* hunter = SpawnShip(ZCVector3(5.0f, 5.0f, 0.0f));
+  SkirmishShip* hunter = ZBSpawnShip(ZCVector3(5.0f, 5.0f, 0.0f));
   hunter->mFaction = 1;
   hunter->mNeedsHomingTargetUpdate = 1;
   hunter->mTimeBetweenHomingTargetUpdates = 0.0f;
@@ -103,7 +90,7 @@ BENCHMARK(BM_SkirmishEntityTick)->Arg(16)->Arg(64);
 
 void BM_FindNearestShips(benchmark::State& ioState)
 {
-  ZBStartShipWorld();
+  ZBShipWorld();
   std::vector<SkirmishShip*> ships = PilotedShips(int32(ioState.range(0)));
   const int32 count = int32(ioState.range(1));
   ZUArray<ZEEntity*> found;
@@ -121,8 +108,8 @@ BENCHMARK(BM_FindNearestShips)->ArgsProduct({{8, 32, 64}, {1, 8}});
 
 void BM_StatusPacket(benchmark::State& ioState)
 {
-  ZBStartShipWorld();
-  SkirmishShip* ship = SpawnShip(ZCVector3(0.0f, 0.0f, 0.0f));
+  ZBShipWorld();
+  SkirmishShip* ship = ZBSpawnShip(ZCVector3(0.0f, 0.0f, 0.0f));
   ship->mHealth = 63.0f;
   ship->mEnergy = 12.0f;
   for (auto _ : ioState)
@@ -143,8 +130,9 @@ BENCHMARK(BM_StatusPacket);
 // healing glow and a damaged effect that burns.
 SkirmishShip* SpawnFlyingShip(const ZCVector3& inLocation, bool inEffects)
 {
-  SkirmishShip* ship = SpawnShip(inLocation);
-  ZOVisibleDonk* hull = static_cast<ZOVisibleDonk*>(ZFCreateObject(ZOVisibleDonk::sClass, ZUID(), ship, nullptr, nullptr, 0));
+  SkirmishShip* ship = ZBSpawnShip(inLocation);
+  ZOVisibleDonk* hull =
+      static_cast<ZOVisibleDonk*>(ZFCreateObject(ZOVisibleDonk::sClass, ZUID(), ship, nullptr, nullptr, 0));
   hull->mLocalBoundingBox = ZCBox3(-1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f);
   ship->AddVisibleDonk(hull);
   ship->mMainDonk = hull;
@@ -167,7 +155,8 @@ SkirmishShip* SpawnFlyingShip(const ZCVector3& inLocation, bool inEffects)
   if (!inEffects)
     return ship;
 
-  auto particles = [ship]() {
+  auto particles = [ship]()
+  {
     ZOParticleSystemDonk* donk = static_cast<ZOParticleSystemDonk*>(
         ZFCreateObject(ZOParticleSystemDonk::sClass, ZUID(), ship, nullptr, nullptr, 0));
     ship->AddVisibleDonk(donk);
@@ -175,15 +164,16 @@ SkirmishShip* SpawnFlyingShip(const ZCVector3& inLocation, bool inEffects)
   };
   ship->mTrail = particles();
   ship->mBoostTrail = particles();
-  ZOMaterial* material = static_cast<ZOMaterial*>(ZFCreateObject(ZOMaterial::sClass, ZUID(), ship, nullptr, nullptr, 0));
+  ZOMaterial* material =
+      static_cast<ZOMaterial*>(ZFCreateObject(ZOMaterial::sClass, ZUID(), ship, nullptr, nullptr, 0));
   for (const ZChar* name : {u"ShipHealth", u"HealingEffect"})
   {
     ZCMaterialParam param;
     param.mID = ZUID(name, 1);
     material->mMaterialParams.Append(param);
   }
-  ZORigidMeshDonk* shield =
-      static_cast<ZORigidMeshDonk*>(ZFCreateObject(ZORigidMeshDonk::sClass, ZUID(), ship, nullptr, nullptr, 0));
+  ZORigidMeshDonk* shield = static_cast<ZORigidMeshDonk*>(
+      ZFCreateObject(ZORigidMeshDonk::sClass, ZUID(), ship, nullptr, nullptr, 0));
   shield->mMaterials.Append(material);
   shield->mRigidMesh = material;
   ship->AddVisibleDonk(shield);
@@ -194,8 +184,8 @@ SkirmishShip* SpawnFlyingShip(const ZCVector3& inLocation, bool inEffects)
   ship->mHealingReceivedEffectDonk = shield;
   ship->mSupportShipHealingUs = ship;
   SkirmishShipDamagedEffect effect;
-  effect.mEffectParticleSystem =
-      static_cast<ZOParticleSystem*>(ZFCreateObject(ZOParticleSystem::sClass, ZUID(), ship, nullptr, nullptr, 0));
+  effect.mEffectParticleSystem = static_cast<ZOParticleSystem*>(
+      ZFCreateObject(ZOParticleSystem::sClass, ZUID(), ship, nullptr, nullptr, 0));
   effect.mHealthThreshold = 100.0f;
   ship->mDamagedEffects.mDamagedEffects.Append(effect);
   return ship;
@@ -211,7 +201,7 @@ void KeepFlying(SkirmishShip* ioShip, int32 inFrame)
 
 void BM_ShipTick(benchmark::State& ioState)
 {
-  ZBStartShipWorld();
+  ZBShipWorld();
   SkirmishShip* ship = SpawnFlyingShip(ZCVector3(0.0f, 0.0f, 0.0f), ioState.range(0) != 0);
   int32 frame = 0;
   for (auto _ : ioState)
@@ -227,7 +217,7 @@ BENCHMARK(BM_ShipTick)->Arg(0)->Arg(1);
 
 void BM_SixteenShipsFlyOneFrame(benchmark::State& ioState)
 {
-  ZBStartShipWorld();
+  ZBShipWorld();
   std::vector<SkirmishShip*> ships;
   for (int32 i = 0; i < 16; ++i)
     ships.push_back(SpawnFlyingShip(ZCVector3(float(i * 20), float(i % 4) * 20.0f, 0.0f), true));

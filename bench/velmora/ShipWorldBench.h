@@ -1,5 +1,6 @@
-// The world the ship and gun benchmarks run in: the object model with the engine's and the
-// game's types, a universe, an engine object and a skirmish game logic, made once a program.
+// The world the game's benchmarks run in: the object model with the engine's and the game's
+// types, a universe, an engine object and a skirmish game logic, made once for the program; and
+// ships spawned into it.
 #pragma once
 
 #include "bench/common/ObjectModelBench.h"
@@ -7,13 +8,17 @@
 #include "engine/core/Zarnith.h"
 #include "engine/physics/Octree.h"
 #include "engine/world/Universe.h"
+#include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/math/TrigTables.h"
+#include "foundation/object/Reflection.h"
 #include "velmora/rules/GameStartup.h"
 #include "velmora/rules/SkirmishGameLogic.h"
 #include "velmora/ships/SkirmishShip.h"
 
-inline void ZBStartShipWorld()
+// The object model with the engine's and the game's types, a universe, an engine object and a
+// skirmish game logic; made once for the program.
+inline void ZBShipWorld()
 {
   if (SkirmishShip::sClass && gUniverse && gZarnith)
     return;
@@ -32,4 +37,17 @@ inline void ZBStartShipWorld()
   gZarnith->mGameLogic = ZFCreateObject(SkirmishGameLogic::sClass, ZUID(), nullptr, nullptr, nullptr, 0);
   gIsEditor = 0;
   gFrameDeltaTime = 1.0f / 60.0f;
+}
+
+inline SkirmishShip* ZBSpawnShip(const ZCVector3& inLocation)
+{
+  SkirmishShip* ship = static_cast<SkirmishShip*>(
+      gUniverse->SpawnEntity(SkirmishShip::sClass, inLocation, ZCEulerRot(0, 0, 0), nullptr, nullptr));
+  ship->mMaxHealth = 100.0f;
+  ship->mHealth = 100.0f;
+  ship->mMaxEnergy = 100.0f;
+  ship->mCachedShieldRegenMod = 1.0f;
+  ship->mCachedEnergyRegenMod = 1.0f;
+  ship->mSlowMoPowerUpMultiplier = 1.0f;
+  return ship;
 }

@@ -71,6 +71,13 @@ ZOClass* sZarnithEditorClass = nullptr;
 
 // The engine object's values that its constructor leaves alone. Our own choices: seconds
 // between collection cycles, and the length of a background-music cross-fade.
+// The next game's slots: those of its default type (12 public, none private), so that a game
+// hosted from the command line takes joiners without a lobby having set them.
+void SetGameConfigurationDefaults(ZOObject* ioTemplate)
+{
+  static_cast<ZOGameConfiguration*>(ioTemplate)->ClampSlots();
+}
+
 void SetZarnithDefaults(ZOObject* ioTemplate)
 {
   ZOZarnith* zarnith = static_cast<ZOZarnith*>(ioTemplate);
@@ -279,7 +286,7 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFRecordTypeRow<ZCPBSwitchTeams>(u"ZCPBSwitchTeams"),
       ZFRecordTypeRow<ZCPBTestFunction>(u"ZCPBTestFunction"),
       ZFRecordTypeRow<ZCPBUnlockAchievement>(u"ZCPBUnlockAchievement"),
-      ZFClassTypeRow<ZOGameConfiguration>(u"ZOGameConfiguration", nullptr),
+      ZFClassTypeRow<ZOGameConfiguration>(u"ZOGameConfiguration", nullptr, SetGameConfigurationDefaults),
       ZFClassTypeRow<ZOFoundGame>(u"ZOFoundGame", nullptr),
       ZFClassTypeRow<ZOZarnith>(u"ZOZarnith", nullptr, SetZarnithDefaults),
       ZFInterfaceTypeRow<ZOAvatarLogicInterface>(u"ZOAvatarLogicInterface", nullptr),

@@ -568,8 +568,9 @@ void ZOZarnith::Init()
   if (ZFIsToolRun())
     return;
   mDefaultTerrainMesh = nullptr;
+  // From the class template, which holds the default slots.
   mNextGame = static_cast<ZOGameConfiguration*>(
-      ZFCreateObject(ZOGameConfiguration::sClass, ZUID(), nullptr, ZO_NO_TEMPLATE, nullptr, 0));
+      ZFCreateObject(ZOGameConfiguration::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
   ZFStartParticleSystem();
   ZRLoadFonts();
 }

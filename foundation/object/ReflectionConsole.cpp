@@ -11,6 +11,7 @@
 #include "foundation/core/ZUString.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/io/PlatformFileManager.h"
+#include "foundation/object/NamedObjectRegistry.h"
 #include "foundation/object/ObjectIterators.h"
 #include "foundation/object/ObjectModelPending.h"
 #include "foundation/object/ReferenceSearch.h"
@@ -126,10 +127,19 @@ void GetMember(const ZUString& inObject, const ZUString& inPath)
   if (inObject.GetStringLength() == 0 || inPath.GetStringLength() == 0)
     return;
   ZOObject* object = ZFGetObjectByPathOrID(inObject.GetCString());
-  if (!object)
-    return;
   ZUString value;
-  object->mClass->GetFullPathMemberVarAsString(value, object, inPath.GetCString(), 0);
+  if (!object)
+  {
+    // A name no object has may be one the registry knows ("Game" for the running game logic).
+    const ZUString path = ZUString::Format(u"%ls.%ls", inObject.GetCString(), inPath.GetCString());
+    gNamedObjectRegistry.GetValueAsString(path.GetCString(), value);
+    if (value == path)
+      return;
+  }
+  else
+  {
+    object->mClass->GetFullPathMemberVarAsString(value, object, inPath.GetCString(), 0);
+  }
   if (gTextWriter)
   {
     gTextWriter->WriteLine(value.GetCString());

@@ -6,9 +6,12 @@
 #include "velmora/bindings/VelmoraTypes.h"
 
 #include "velmora/bindings/GameParamBlocks.h"
+#include "velmora/rules/SkirmishAIMasterBrain.h"
+#include "velmora/rules/SkirmishDeathMatchGameLogic.h"
 #include "velmora/rules/SkirmishGameLogic.h"
 #include "velmora/ships/Projectiles.h"
 #include "velmora/ships/ShipVariants.h"
+#include "velmora/ships/SkirmishAvatar.h"
 #include "velmora/ships/SkirmishAvatarLogic.h"
 #include "velmora/ships/SkirmishEntity.h"
 #include "velmora/ships/SkirmishGun.h"
@@ -27,6 +30,7 @@ const ZCFunctionRow kLocalHumanBrainProxyFunctions[] = {
 
 #define ZREFL_GAME_FUNCTION_ROW(name) {u"" #name, &Invoke##name},
 
+const ZCFunctionRow kAvatarLogicFunctions[] = {SKIRMISHAVATARLOGICINTERFACE_FUNCTIONS(ZREFL_GAME_FUNCTION_ROW)};
 const ZCFunctionRow kShipFunctions[] = {SKIRMISHSHIP_FUNCTIONS(ZREFL_GAME_FUNCTION_ROW)};
 
 // Values no loaded template fixes, as for the engine's entities: a zero scale would make every
@@ -93,11 +97,15 @@ const ZCTypeRow sRows[] = {
     ZFRecordTypeRow<ObjectsUsedForShips>(u"ObjectsUsedForShips"),
     ZFRecordTypeRow<VexbeamDamageEvent>(u"VexbeamDamageEvent"),
     ZFRecordTypeRow<VexbeamLevel>(u"VexbeamLevel"),
+    ZFRecordTypeRow<ShipSpecificScoreboardInfo>(u"ShipSpecificScoreboardInfo"),
+    ZFClassTypeRow<SkirmishAIMasterBrain>(u"SkirmishAIMasterBrain", nullptr),
+    ZFClassTypeRow<SkirmishAvatar>(u"SkirmishAvatar", u"Engine.ZOAvatar"),
     ZFInterfaceTypeRow<SkirmishAvatarLogicInterface>(u"SkirmishAvatarLogicInterface", nullptr),
     ZFWithRecordFlags(
         ZFClassTypeRow<SkirmishAvatarLogicProxy>(u"SkirmishAvatarLogicProxy", u"Engine.ZOAvatarLogicProxy",
                                                  kAvatarLogicProxyFunctions),
         ERF_ProxyClass),
+    ZFRecordTypeRow<SkirmishBrainsWaitingToSpawn>(u"SkirmishBrainsWaitingToSpawn"),
     ZFClassTypeRow<SkirmishBullet>(u"SkirmishBullet", u"Engine.ZEEntity", SetGameEntityDefaults),
     ZFClassTypeRow<SkirmishEntity>(u"SkirmishEntity", u"Engine.ZEDestructibleRigidMeshEntity",
                                    SetGameEntityDefaults),
@@ -146,6 +154,10 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<UmbriteBullet>(u"UmbriteBullet", u"SkirmishBullet", SetGameEntityDefaults),
     ZFClassTypeRow<SeekingBullet>(u"SeekingBullet", u"SkirmishBullet", SetGameEntityDefaults),
     ZFClassTypeRow<Skirmish360Gun>(u"Skirmish360Gun", u"SkirmishGun"),
+    ZFWithRecordFlags(ZFClassTypeRow<SkirmishAvatarLogic>(u"SkirmishAvatarLogic", u"Engine.ZOAvatarLogic",
+                                                          kAvatarLogicFunctions),
+                      ERF_HasProxyClass),
+    ZFClassTypeRow<SkirmishDeathMatchGameLogic>(u"SkirmishDeathMatchGameLogic", u"SkirmishGameLogic"),
     ZFClassTypeRow<SkirmishDisguiseMine>(u"SkirmishDisguiseMine", u"SkirmishMine", SetGameEntityDefaults),
     ZFClassTypeRow<SkirmishDisguisedProximityMine>(u"SkirmishDisguisedProximityMine", u"SkirmishMine",
                                                    SetGameEntityDefaults),

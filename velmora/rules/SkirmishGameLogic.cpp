@@ -8,6 +8,8 @@
 //   - kind 34, the destroyed entity channels.
 #include "velmora/rules/SkirmishGameLogic.h"
 
+#include <cmath>
+
 #include "engine/core/GameFlow.h"
 #include "engine/core/Zarnith.h"
 #include "engine/session/EngineNetworking.h"
@@ -22,8 +24,27 @@
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/TextWriter.h"
 #include "velmora/ships/ShipVariants.h"
+#include "engine/platform/PlatformProfileManager.h"
+#include "engine/script/Strudel.h"
+#include "engine/ui/PlatformWindowManager.h"
+#include "engine/ui/UIElements.h"
+#include "engine/world/AvatarLogic.h"
+#include "engine/world/EntityFactory.h"
+#include "engine/world/GameConfiguration.h"
+#include "engine/world/LocalBrain.h"
+#include "engine/world/WorldEngineFace.h"
+#include "foundation/core/FrameClock.h"
+#include "foundation/core/GlobalFunctions.h"
+#include "foundation/io/IniCache.h"
+#include "velmora/rules/SkirmishAIMasterBrain.h"
+#include "velmora/ships/SkirmishAvatar.h"
+#include "velmora/ships/SkirmishAvatarLogic.h"
+#include "velmora/ships/SkirmishHumanBrain.h"
+#include "velmora/ships/SkirmishShip.h"
 
 ZREFL_DEFINE_CLASS(SkirmishGameLogic, SKIRMISHGAMELOGIC_MEMBERS)
+ZREFL_DEFINE_RECORD(SkirmishBrainsWaitingToSpawn, SKIRMISHBRAINSWAITINGTOSPAWN_MEMBERS)
+ZREFL_DEFINE_RECORD(ShipSpecificScoreboardInfo, SHIPSPECIFICSCOREBOARDINFO_MEMBERS)
 
 namespace
 {
@@ -41,25 +62,513 @@ ZONetworkObject* NetworkObjectOf(ZOObject* inObject)
 }
 }  // namespace
 
+namespace
+{
+const float kLargestFloat = 3.4028235e38f;
+
+ZUPlatformWindow* MainWindow()
+{
+  return gWindowManager ? gWindowManager->mMainWindow : nullptr;
+}
+
+// The chosen value of lobby option inIndex (0 when the lobby set none).
+int32 GameOption(int32 inIndex)
+{
+  if (!gUniverse || inIndex < 0 || inIndex >= gUniverse->mGameOptions.GetLength())
+    return 0;
+  return gUniverse->mGameOptions[inIndex].mIndex;
+}
+
+// ioValue := inList[inOption] when that index lies in the list; an index outside it (a lobby
+// that knows more choices than this level) keeps the template's value.
+template <class T, class U>
+void TakeOption(const ZUArray<T>& inList, int32 inOption, U& ioValue)
+{
+  if (inOption < 0 || inOption >= inList.GetLength())
+    return;
+  if (ioValue != static_cast<U>(inList[inOption]))
+    ioValue = static_cast<U>(inList[inOption]);
+}
+
+int32 AssaultRound()
+{
+  return gUniverse ? gUniverse->mAssaultRoundNumber : 0;
+}
+
+float DistanceSquared(const ZCVector3& inA, const ZCVector3& inB)
+{
+  const ZCVector3 d = inA - inB;
+  return d.mX * d.mX + d.mY * d.mY + d.mZ * d.mZ;
+}
+}  // namespace
+
+ZOGameLogic* ZFGetCurrentGameLogic()
+{
+  ZOObject* logic = ZFGetGameLogic();
+  return logic && logic->IsOfClass(ZOGameLogic::sClass) ? static_cast<ZOGameLogic*>(logic) : nullptr;
+}
+
+SkirmishGameLogic* ZFGetSkirmishGameLogic()
+{
+  ZOGameLogic* logic = ZFGetCurrentGameLogic();
+  return logic && SkirmishGameLogic::sClass && logic->IsOfClass(SkirmishGameLogic::sClass)
+             ? static_cast<SkirmishGameLogic*>(logic)
+             : nullptr;
+}
+
+ZOClass* ZFFindGameClass(const ZChar* inName)
+{
+  ZOObject* found = GetObject(ZUID(inName, 1), ZO_ANY_CONTAINER);
+  return found && ZOClass::sClass && found->IsOfClass(ZOClass::sClass) ? static_cast<ZOClass*>(found) : nullptr;
+}
+
+bool ZFIsDecoyBot(ZOAvatar* inAvatar)
+{
+  // Decoys are bot brains in state 5; they come with the bot brain.
+  (void)inAvatar;
+  return false;
+}
+
+bool ZFIsNextSectorStartSector()
+{
+  const ZOGameConfiguration* nextGame = ZFGetNextGame();
+  if (!nextGame)
+    return false;
+  const ZUString start = gIniCache.GetString(u"Config", u"Game", u"StartSector", u"SkirmishStart");
+  return nextGame->mNextSectorName == start;
+}
+
+void SkirmishGameLogic::HandleClientReceivedReplication()
+{
+  ZOGameLogic::HandleClientReceivedReplication();
+  if (ZOGameConfiguration* nextGame = ZFGetNextGame())
+    nextGame->mMultiplayerType = mInCoopMode ? 1 : ZFIsClient() ? 2 : 0;
+}
+
+void SkirmishGameLogic::OnMemberVarReplicated(const ZUID& inMemberID)
+{
+  static const ZUID sFormations(u"mFormations", 1);
+  if (inMemberID == sFormations)
+    RefreshFormations();
+  ZOGameLogic::OnMemberVarReplicated(inMemberID);
+}
+
+void SkirmishGameLogic::OnCreateReplicated()
+{
+  mLevelTimesToTrigger.Clear();
+  ZOClass* timeTrigger = ZFFindGameClass(u"ZOSTLevelTimeReachesValue");
+  ZOSector* sector =
+      gUniverse && gUniverse->mSectors.GetLength() > 0 ? gUniverse->mSectors[gUniverse->mSectors.GetLength() - 1]
+                                                       : nullptr;
+  if (timeTrigger && sector)
+  {
+    const ZUID timeID(u"mTimeToTrigger", 1);
+    auto timeOf = [&timeID](ZOObject* inTrigger)
+    {
+      ZCMemberVar* member = inTrigger->mClass->GetMemberVar(timeID);
+      return member ? ZORecord::MemberVarToFloat(inTrigger, member, 0) : 0.0f;
+    };
+    for (ZOStrudelPiece* piece : sector->mStrudelPieces)
+    {
+      if (!piece || !piece->IsOfClass(timeTrigger))
+        continue;
+      // Latest first; a new trigger goes before the first one with a smaller time.
+      const float time = timeOf(piece);
+      int32 at = 0;
+      while (at < mLevelTimesToTrigger.GetLength() && !(timeOf(mLevelTimesToTrigger[at]) < time))
+        ++at;
+      mLevelTimesToTrigger.InsertAt(at, piece);
+    }
+  }
+  mNextTimeIndexToTrigger = mLevelTimesToTrigger.IsEmpty() ? -1 : 0;
+  GatherLevelObjects();
+  ZOGameLogic::OnCreateReplicated();
+}
+
+void SkirmishGameLogic::GatherLevelObjects()
+{
+  mCaptureVolumesInLevel.Clear();
+  mAssaultTargetsInLevel.Clear();
+  mSpawnLocationsInLevel.Clear();
+  mTurretsInLevel.Clear();
+  if (ZOClass* volumeClass = ZFFindGameClass(u"ZECaptureVolume"))
+  {
+    for (ZUEntityIterator it(volumeClass); it.IsValid(); it.Next())
+    {
+      ZEEntity* volume = it.GetCurrent();
+      int32 at = 0;
+      while (at < mCaptureVolumesInLevel.GetLength() &&
+             !(mCaptureVolumesInLevel[at]->mLocation.mY < volume->mLocation.mY))
+        ++at;
+      mCaptureVolumesInLevel.InsertAt(at, volume);
+    }
+  }
+  if (ZOClass* targetClass = ZFFindGameClass(u"SkirmishAssaultTargetEntity"))
+    for (ZUEntityIterator it(targetClass); it.IsValid(); it.Next())
+      mAssaultTargetsInLevel.Append(it.GetCurrent());
+  if (ZEPlayerGenerator::sClass)
+    for (ZUEntityIterator it(ZEPlayerGenerator::sClass); it.IsValid(); it.Next())
+      mSpawnLocationsInLevel.Append(static_cast<ZEPlayerGenerator*>(it.GetCurrent()));
+  if (SkirmishTurret::sClass)
+    for (ZUEntityIterator it(SkirmishTurret::sClass); it.IsValid(); it.Next())
+      mTurretsInLevel.Append(it.GetCurrent());
+}
+
+void SkirmishGameLogic::ToggleScoreBoard()
+{
+  if (mGameStage != 1 || !mClientGameEndedMenu)
+    return;
+  ZUPlatformWindow* window = MainWindow();
+  if (mIsScoreBoardShowing)
+  {
+    if (window)
+      window->PopScreensThrough(mClientGameEndedMenu);
+    mIsScoreBoardShowing = 0;
+  }
+  else if (!ZFIsGamePaused())
+  {
+    if (window)
+      window->PushScreenFromTemplate(mClientGameEndedMenu);
+    mIsScoreBoardShowing = 1;
+  }
+  if (ZFGetNetPlayType() == ENPT_SinglePlayer)
+    ZFSetGamePaused(mIsScoreBoardShowing);
+}
+
+int32 SkirmishGameLogic::GetNetworkGameType()
+{
+  if (!ZFIsHost() && !ZFIsClient())
+    return 0;
+  return mInCoopMode ? 1 : 2;
+}
+
+int32 SkirmishGameLogic::GetMaxPlayers()
+{
+  return mPublicSlots + mPrivateSlots;
+}
+
+bool SkirmishGameLogic::CanAddBot()
+{
+  if (!gUniverse)
+    return false;
+  int32 players = 0;
+  int32 bots = 0;
+  for (ZOAvatar* avatar : gUniverse->mAvatars)
+  {
+    if (!avatar || ZFIsDecoyBot(avatar))
+      continue;
+    ++players;
+    if (avatar->IsAIControlled())
+      ++bots;
+  }
+  return (mInCoopMode ? bots : players) < GetMaxPlayers();
+}
+
+void SkirmishGameLogic::BalanceBots(int32 inForce, int32 inAddFirst)
+{
+  BalanceTeams(inForce, inAddFirst);
+}
+
+void SkirmishGameLogic::BalanceTeams(int32 inForce, int32 inAddFirst)
+{
+  if (mInCoopMode || AssaultRound() != 0 || ZFIsNextSectorStartSector())
+    return;
+  int32 counts[2] = {0, 0};
+  ZOAvatar* lastBot[2] = {nullptr, nullptr};
+  for (int32 t = 0; t < 2 && t < mTeams.GetLength(); ++t)
+  {
+    if (!mTeams[t])
+      continue;
+    for (ZOAvatar* member : mTeams[t]->mMembers)
+    {
+      if (!member || ZFIsDecoyBot(member))
+        continue;
+      ++counts[t];
+      if (member->IsAIControlled())
+        lastBot[t] = member;
+    }
+  }
+  if (!mMasterBrain)
+    return;
+  if (inForce)
+  {
+    if (counts[0] != counts[1])
+      mMasterBrain->AddBot();
+    return;
+  }
+  if (inAddFirst && counts[0] != counts[1])
+    mMasterBrain->AddBot();
+  for (int32 t = 0; t < 2; ++t)
+  {
+    if (counts[t] <= counts[1 - t])
+      continue;
+    if (lastBot[t])
+      mMasterBrain->RemoveBot(lastBot[t]);
+    else
+      mMasterBrain->AddBot();
+  }
+}
+
+void SkirmishGameLogic::HandleAvatarAdded(ZOAvatar* inAvatar)
+{
+  // The removal handler's slot: a bot leaving leaves the master brain's roster.
+  if (inAvatar && inAvatar->IsAIControlled() && inAvatar->HasLocalBrain() && mMasterBrain)
+    mMasterBrain->RemoveBot(inAvatar);
+}
+
 void SkirmishGameLogic::PostSectorLoad()
 {
+  if (gZarnith)
+    gZarnith->mUseShadows = 0;
+  mSupportsHints = 1;
   if (gIsEditor)
     return;
-  if (gZarnith && gZarnith->IsAuthority())
+  ZOGameConfiguration* nextGame = ZFGetNextGame();
+  if (ZFIsAuthority())
   {
+    mInCoopMode = nextGame && nextGame->mMultiplayerType == 1 ? 1 : 0;
+    mMasterBrain = ZFCreateObjectOfClass<SkirmishAIMasterBrain>(ZUID(), this);
+    if (mMasterBrain)
+      mMasterBrain->Init();
+    CreateTeams();
+    if (nextGame)
+    {
+      mPublicSlots = nextGame->mPublicSlots;
+      mPrivateSlots = nextGame->mPrivateSlots;
+    }
+    ZFPrintf(gTextWriter, u"Calling HandleGameLogicCreated from SkirmishGameLogic::PostSectorLoad()");
+    if (gProfileManager)
+      gProfileManager->HandleGameLogicCreated(this);
     if (ZOAvatar* local = SpawnAvatar(false, true, nullptr))
     {
       local->mHasLoadedSector = 1;
       local->mHasBeenWelcomed = 1;
     }
+    const int32 playKind = nextGame ? nextGame->mMultiplayerType : 0;
+    int32 bots = 0;
+    if (mInCoopMode)
+      bots = mDefaultCoopBotCount;
+    else if (playKind != 0)
+      bots = !ZFIsNextSectorStartSector() && AssaultRound() != 1 ? mDefaultMPBotCount : 0;
+    else
+      bots = mDefaultSPBotCount;
+    for (int32 i = 1; i < bots && mMasterBrain; ++i)
+      mMasterBrain->AddBot();
+  }
+  if (gUniverse && mBotDifficulty != GameOption(2))
+    mBotDifficulty = GameOption(2);
+  const int32 gameType = nextGame ? nextGame->mMultiplayerMode : 0;
+  if (gameType == 0 || gameType == 1)
+  {
+    TakeOption(mValidGameDurations, GameOption(0), mGameDuration);
+    if (gameType == 0)
+      TakeOption(mGoalKills, GameOption(1), mMaxTeamScore);
+    else
+      TakeOption(mSuddenDeathTimes, GameOption(5), mSuddenDeathIncreaseValue);
+  }
+  else if (gameType == 2)
+  {
+    if (AssaultRound() == 0)
+    {
+      TakeOption(mAssaultStartTimes, GameOption(3), mGameDuration);
+      TakeOption(mAssaultBonusTimes, GameOption(4), mGameDurationIncreaseValue);
+    }
+    else if (gUniverse)
+    {
+      if (mGameDuration != gUniverse->mGameDurationCache)
+        mGameDuration = gUniverse->mGameDurationCache;
+      if (mGameDurationIncreaseValue != gUniverse->mGameDurationIncreaseValueCache)
+        mGameDurationIncreaseValue = gUniverse->mGameDurationIncreaseValueCache;
+    }
   }
   FireStartupTriggers();
 }
 
-int32 SkirmishGameLogic::GetMaxPlayers()
+void SkirmishGameLogic::HandlePlayerLeft(ZOAvatar* inAvatar)
 {
-  const ZOGameConfiguration* nextGame = gZarnith ? gZarnith->mNextGame : nullptr;
-  return nextGame && nextGame->mMultiplayerType == 1 ? 6 : 12;
+  if (!inAvatar || !inAvatar->IsHumanControlled() || inAvatar->mPlayerName == kPlayerJoiningName || !gUniverse)
+    return;
+  ZOLocalBrain* brain = gUniverse->GetOnlyLocalBrain();
+  if (!brain)
+    return;
+  // The player's name is only ever the argument: a name with % in it stays text.
+  const ZUString format = gIniCache.GetLocalizedString(u"PlayerLeft");
+  brain->ShowMessage(ZUString::Format(format.GetCString(), inAvatar->mPlayerName.GetCString()));
+}
+
+void SkirmishGameLogic::QueueSpawn(ZOObject* inAvatarLogic)
+{
+  // One request per player: a repeated choice (a client may send any number) keeps its place.
+  if (IsSpawnQueued(inAvatarLogic))
+    return;
+  SkirmishBrainsWaitingToSpawn request;
+  request.mAvatarLogic = inAvatarLogic;
+  request.mTimeSpawnRequested = mGameTime;
+  mWaitingListToSpawn.Append(request);
+}
+
+bool SkirmishGameLogic::IsSpawnQueued(const ZOObject* inAvatarLogic) const
+{
+  for (const SkirmishBrainsWaitingToSpawn& queued : mWaitingListToSpawn)
+    if (queued.mAvatarLogic == inAvatarLogic)
+      return true;
+  return false;
+}
+
+void SkirmishGameLogic::Tick()
+{
+  ZOGameLogic::Tick();
+  if (ZFIsGamePaused())
+    return;
+  if (ZFIsAuthority())
+  {
+    if (mMasterBrain)
+      mMasterBrain->Tick();
+    if (mGameTime > mLastBalance + mBalanceInterval)
+    {
+      for (SkirmishFormation* formation : mFormations)
+        if (formation)
+          formation->AssignWingSlots();
+      mLastBalance = mGameTime;
+    }
+    if (mTimeToNextReplicate < mGameTime)
+    {
+      // Capture volumes replicate with the joining clients' bulk members.
+      mTimeToNextReplicate = mGameTime + mTimeBetweenCaptureReplication;
+    }
+  }
+  if (mIsInEndingSequence || mWaitingListToSpawn.IsEmpty())
+    return;
+  const SkirmishBrainsWaitingToSpawn first = mWaitingListToSpawn[0];
+  if (mGameTime > mLastAvatarSpawnedAt + mTimeBetweenSpawns &&
+      mGameTime > first.mTimeSpawnRequested + mMinTimeToViewEmptySpace)
+  {
+    mWaitingListToSpawn.RemoveAt(0);
+    mLastAvatarSpawnedAt = mGameTime;
+    if (first.mAvatarLogic && SkirmishAvatarLogic::sClass && first.mAvatarLogic->IsOfClass(SkirmishAvatarLogic::sClass) &&
+        !first.mAvatarLogic->IsAnyFlags(EOF_IsDestroyed | EOF_IsGarbage))
+      static_cast<SkirmishAvatarLogic*>(first.mAvatarLogic)->SpawnChosenShip();
+  }
+}
+
+void SkirmishGameLogic::RefreshFormations()
+{
+  for (int32 i = mFormations.GetLength() - 1; i >= 0; --i)
+  {
+    SkirmishFormation* formation = mFormations[i];
+    if (formation && formation->mLeader)
+      formation->Refresh();
+  }
+}
+
+ZOAvatar* SkirmishGameLogic::SpawnAvatar(bool inIsAI, bool inCreateLocalBrain, ZOTeam* inTeam)
+{
+  ZFAssertAuthority();
+  if (!inIsAI && !mInCoopMode && gUniverse)
+  {
+    int32 players = 0;
+    int32 perFaction[3] = {0, 0, 0};
+    ZOAvatar* candidate = nullptr;
+    for (ZOAvatar* avatar : gUniverse->mAvatars)
+    {
+      if (!avatar || ZFIsDecoyBot(avatar))
+        continue;
+      ++players;
+      if (!avatar->IsAIControlled())
+        continue;
+      const int32 faction = avatar->mFaction == 1 || avatar->mFaction == 2 ? avatar->mFaction : 0;
+      ++perFaction[faction];
+      const int32 other = faction == 1 ? 2 : 1;
+      if (faction != 0 && perFaction[faction] > perFaction[other])
+        candidate = avatar;
+    }
+    if (candidate && (AssaultRound() == 0 || players >= 12) && mMasterBrain)
+      mMasterBrain->RemoveBot(candidate);
+  }
+  ZOTeam* team = inTeam;
+  if (mInCoopMode && !team)
+  {
+    const int32 index = inIsAI ? 1 : 0;
+    team = index < mTeams.GetLength() ? mTeams[index] : nullptr;
+  }
+  ZOAvatar* avatar = ZOGameLogic::SpawnAvatar(inIsAI, inCreateLocalBrain, team);
+  if (!avatar)
+    return nullptr;
+  if (SkirmishAvatar::sClass && avatar->IsOfClass(SkirmishAvatar::sClass))
+  {
+    SkirmishAvatar* skirmishAvatar = static_cast<SkirmishAvatar*>(avatar);
+    ZOObject* logic = avatar->mAvatarLogic ? avatar->mAvatarLogic->GetInterfaceOwner() : nullptr;
+    skirmishAvatar->mSkirmishAvatarLogic = logic && SkirmishAvatarLogicInterface::sClass
+                                               ? static_cast<SkirmishAvatarLogicInterface*>(ZFGetInterfacePointer(
+                                                     logic, SkirmishAvatarLogicInterface::sClass))
+                                               : nullptr;
+  }
+  // A bot picks its ship with its brain; a human's brain waits for the pilot's choice.
+  if (!inIsAI && !mInSurvivalMode)
+  {
+    ZFPrintf(gTextWriter, u"Now we're going to balance teams and hope it works.");
+    BalanceTeams(1, 0);
+  }
+  return avatar;
+}
+
+ZEEntity* SkirmishGameLogic::GetSpawnPoint(int32 inFaction)
+{
+  ZEPlayerGenerator* best = nullptr;
+  float bestDistance = 0.0f;
+  ZEPlayerGenerator* lastCandidate = nullptr;
+  bool anyCandidate = false;
+  for (ZEPlayerGenerator* generator : mSpawnLocationsInLevel)
+  {
+    if (!generator || !generator->mIsEnabled || (generator->mFaction != 0 && generator->mFaction != inFaction))
+      continue;
+    bool chosen = false;
+    for (const SkirmishBrainsWaitingToSpawn& request : mWaitingListToSpawn)
+    {
+      if (request.mAvatarLogic && SkirmishAvatarLogic::sClass &&
+          request.mAvatarLogic->IsOfClass(SkirmishAvatarLogic::sClass) &&
+          static_cast<SkirmishAvatarLogic*>(request.mAvatarLogic)->mChosenSpawnSpot == generator)
+      {
+        chosen = true;
+        break;
+      }
+    }
+    if (chosen)
+      continue;
+    anyCandidate = true;
+    lastCandidate = generator;
+    float nearest = kLargestFloat;
+    if (gUniverse)
+    {
+      for (int32 j = 0; j < gUniverse->mAvatars.GetLength(); ++j)
+      {
+        ZOAvatar* avatar = gUniverse->mAvatars[j];
+        // An avatar between lives has no ship to keep away from.
+        if (!avatar || !avatar->mMainEntity)
+          continue;
+        if (!gUniverse->mAvatars[j]->mMainEntity->IsOfClass(SkirmishShip::sClass))
+          ZFAssertFailed("gUniverse->mAvatars[ j ]->mMainEntity->IsOfClass( SkirmishShip::sClass )", __FILE__,
+                         __LINE__);
+        const float distance = std::sqrt(DistanceSquared(generator->mLocation, avatar->mMainEntity->mLocation));
+        if (distance < nearest)
+          nearest = distance;
+      }
+    }
+    if (nearest > bestDistance)
+    {
+      bestDistance = nearest;
+      best = generator;
+    }
+  }
+  if (!anyCandidate)
+  {
+    const ZChar* text = u"There aren't enough player generators in this level for what you're trying to do.  "
+                        u"Add some player generators.";
+    ZFShowMessageBox(text, nullptr, 0);
+    ZFFatalError(u"%ls", text);
+    return nullptr;
+  }
+  return best ? best : lastCandidate;
 }
 
 bool SkirmishGameLogic::HandleSessionPacket(ZUBasePacketInputStream& inStream)

@@ -1,6 +1,10 @@
-// The game module's game logic, the base of every skirmish mode. For now it answers what the
-// engine's session needs of a game mode: the player limit and the host's welcome of a client
-// that has loaded the sector. The modes' rules come later.
+// The game module's game logic, the base of every skirmish mode: the members all modes share,
+// the bots and the team balance, the spawn queue and the spawn-point choice, the per-frame tick,
+// and the host's welcome of a client that has loaded the sector.
+//
+// Numbering the whole game uses: factions 0 none (any, in filters), 1 Arvenian, 2 Kethrin;
+// team i of mTeams has faction i + 1. Play kind (GetNetworkGameType): 0 single player, 1 co-op,
+// 2 versus. A bot in AI state 5 is a decoy ship and never counts as a player or a bot.
 #pragma once
 
 #include "engine/world/GameLogic.h"
@@ -10,22 +14,116 @@
 class ZONetworkObject;
 class ZUNetConnection;
 class ZEEntity;
+class ZEPlayerGenerator;
+class ZOLocalBrain;
+class SkirmishAIMasterBrain;
+class SkirmishAvatarLogic;
+class SkirmishFormation;
 
-// mAssistTimeWindow: seconds an attacker keeps its claim to an assist.
-#define SKIRMISHGAMELOGIC_MEMBERS(X) X(Member, ZPFloat, mAssistTimeWindow, ZREFL_PRIM(Float), 0x0)
+// One avatar logic waiting for a free spawn point, and the game-clock time it asked.
+#define SKIRMISHBRAINSWAITINGTOSPAWN_MEMBERS(X)                 \
+  X(Member, ZOObject*, mAvatarLogic, ZREFL_CLASS(ZOObject), 0x0) \
+  X(Member, ZPFloat, mTimeSpawnRequested, ZREFL_PRIM(Float), 0x0)
+
+struct SkirmishBrainsWaitingToSpawn
+{
+  ZREFL_DECLARE_MEMBERS(SKIRMISHBRAINSWAITINGTOSPAWN_MEMBERS)
+
+  SkirmishBrainsWaitingToSpawn() : mAvatarLogic(nullptr), mTimeSpawnRequested(0.0f) {}
+
+  ZREFL_REFLECTED_RECORD(SkirmishBrainsWaitingToSpawn)
+};
+
+// The scoreboards a pilot of one of these ship templates posts to.
+#define SHIPSPECIFICSCOREBOARDINFO_MEMBERS(X)                                \
+  X(Member, ZUArray<ZEEntity*>, mShipTemplates, ZREFL_CLASS(ZEEntity), 0x0) \
+  X(Member, ZUArray<ZCGameScoreboard>, mScoreboards, ZREFL_RECORD(ZCGameScoreboard), 0x0)
+
+struct ShipSpecificScoreboardInfo
+{
+  ZREFL_DECLARE_MEMBERS(SHIPSPECIFICSCOREBOARDINFO_MEMBERS)
+
+  ShipSpecificScoreboardInfo() {}
+
+  ZREFL_REFLECTED_RECORD(ShipSpecificScoreboardInfo)
+};
+
+// Flag 0x10: replicated by the host. The level lists are filled when the logic is created;
+// capture volumes, assault targets and the depot are plain entities until their classes exist.
+#define SKIRMISHGAMELOGIC_MEMBERS(X)                                                                           \
+  X(Member, ZPBool, mFlipLevelEntityFactions, ZREFL_PRIM(Bool), 0x0)                                           \
+  X(Member, ZPFloat, mStandardRespawnTime, ZREFL_PRIM(Float), 0x0)                                             \
+  X(Member, ZPFloat, mEscapePodRespawnTime, ZREFL_PRIM(Float), 0x0)                                            \
+  X(Member, ZPFloat, mAssistTimeWindow, ZREFL_PRIM(Float), 0x0)                                                \
+  X(Member, ZPFloat, mEscapePodKilledRespawnTime, ZREFL_PRIM(Float), 0x0)                                      \
+  X(Member, ZPInt, mHackShipSelectScreenOffset, ZREFL_PRIM(Int), 0x0)                                          \
+  X(Member, ZPFloat, mLastBalance, ZREFL_PRIM(Float), 0x0)                                                     \
+  X(Member, ZPFloat, mBalanceInterval, ZREFL_PRIM(Float), 0x0)                                                 \
+  X(Member, ZPInt, mDefaultCoopBotCount, ZREFL_PRIM(Int), 0x0)                                                 \
+  X(Member, ZPInt, mDefaultSPBotCount, ZREFL_PRIM(Int), 0x0)                                                   \
+  X(Member, ZPInt, mDefaultMPBotCount, ZREFL_PRIM(Int), 0x0)                                                   \
+  X(Member, ZPInt, mBotCount, ZREFL_PRIM(Int), 0x0)                                                            \
+  X(Member, ZPFloat, mIntervalBetweenWormholeChecks, ZREFL_PRIM(Float), 0x0)                                   \
+  X(Member, ZUArray<ZOLocalBrain*>, mSkirmishAIBrains, ZREFL_CLASS(ZOObject), 0x0)                             \
+  X(Member, SkirmishAIMasterBrain*, mMasterBrain, ZREFL_CLASS(SkirmishAIMasterBrain), 0x0)                                \
+  X(Member, ZUArray<SkirmishBrainsWaitingToSpawn>, mWaitingListToSpawn, ZREFL_RECORD(SkirmishBrainsWaitingToSpawn), \
+    0x0)                                                                                                       \
+  X(Member, ZUArray<SkirmishFormation*>, mFormations, ZREFL_CLASS(SkirmishFormation), 0x18)                           \
+  X(Member, ZPFloat, mLastAvatarSpawnedAt, ZREFL_PRIM(Float), 0x0)                                             \
+  X(Member, ZPFloat, mTimeBetweenSpawns, ZREFL_PRIM(Float), 0x0)                                               \
+  X(Member, ZPFloat, mMinTimeToViewEmptySpace, ZREFL_PRIM(Float), 0x0)                                         \
+  X(Member, ZEEntity*, mCommonPickupTemplate, ZREFL_CLASS(ZEEntity), 0x0)                                      \
+  X(Member, ZUArray<ShipSpecificScoreboardInfo>, mShipSpecificScoreboards,                                     \
+    ZREFL_RECORD(ShipSpecificScoreboardInfo), 0x0)                                                             \
+  X(Member, ZPBool, mSupportsHints, ZREFL_PRIM(Bool), 0x0)                                                     \
+  X(Member, ZPFloat, mPercentToSavePowerups, ZREFL_PRIM(Float), 0x0)                                           \
+  X(Member, ZPBool, mUseKillsToDeterminePowerUpSave, ZREFL_PRIM(Bool), 0x0)                                    \
+  X(Member, ZPFloat, mPercentOfLevelToKeepOnDeath, ZREFL_PRIM(Float), 0x0)                                     \
+  X(Member, ZPFloat, mPercentOfLevelToKeepOnEscapePodDeath, ZREFL_PRIM(Float), 0x0)                            \
+  X(Member, ZPFloat, mPercentOfLevelToKeepOnEscapePodEscape, ZREFL_PRIM(Float), 0x0)                           \
+  X(Member, ZOObject*, mUniverseMapOpenSound, ZREFL_CLASS(ZOObject), 0x0)                                      \
+  X(Member, ZOObject*, mUniverseMapCloseSound, ZREFL_CLASS(ZOObject), 0x0)                                     \
+  X(Member, ZOObject*, mTheArvenianPingSound, ZREFL_CLASS(ZOObject), 0x0)                                      \
+  X(Member, ZOObject*, mTheKethrinPingSound, ZREFL_CLASS(ZOObject), 0x0)                                       \
+  X(Member, ZUArray<ZEEntity*>, mCaptureVolumesInLevel, ZREFL_CLASS(ZEEntity), 0x0)                            \
+  X(Member, ZUArray<ZEPlayerGenerator*>, mSpawnLocationsInLevel, ZREFL_CLASS(ZEEntity), 0x0)                   \
+  X(Member, ZUArray<ZEEntity*>, mTurretsInLevel, ZREFL_CLASS(ZEEntity), 0x0)                                   \
+  X(Member, ZUArray<ZEEntity*>, mAssaultTargetsInLevel, ZREFL_CLASS(ZEEntity), 0x0)                            \
+  X(Member, ZPFloat, mTimeBetweenCaptureReplication, ZREFL_PRIM(Float), 0x0)                                   \
+  X(Member, ZPFloat, mTimeToNextReplicate, ZREFL_PRIM(Float), 0x0)                                             \
+  X(Member, ZPBool, mHasFirstDeathOccured, ZREFL_PRIM(Bool), 0x10)
 
 class SkirmishGameLogic : public ZOGameLogic
 {
 public:
   ZREFL_DECLARE_MEMBERS(SKIRMISHGAMELOGIC_MEMBERS)
 
-  SkirmishGameLogic() : mAssistTimeWindow(0.0f) {}
+  // Only the arrays start empty; every value comes from the template.
+  SkirmishGameLogic() = default;
 
-  // Nothing in the editor. The authority spawns the local player (loaded and welcomed: it is
-  // the host's own); a client's player comes from the host. Then the start-up triggers.
-  void PostSectorLoad() override;
-  // The slot total of the next game: 6 for multiplayer type 1, else 12.
+  // Replaced operations of the game-logic base, in its slot order.
+  // The base, then the next game's play kind from this machine's role.
+  void HandleClientReceivedReplication() override;
+  // "mFormations" refreshes the formations; then the base.
+  void OnMemberVarReplicated(const ZUID& inMemberID) override;
+  // The level's time triggers (latest first) and object lists, then the base.
+  void OnCreateReplicated() override;
+  void OnTeamsChanged() override {}
+  // Only while the game runs and a scoreboard screen exists; a single-player game pauses with it.
+  void ToggleScoreBoard() override;
+  int32 GetNetworkGameType() override;
+  // mPublicSlots + mPrivateSlots.
   int32 GetMaxPlayers() override;
+  // BalanceTeams(inForce, inAddFirst).
+  void BalanceBots(int32 inForce, int32 inAddFirst) override;
+  // A bot's avatar leaving: the master brain drops that bot.
+  void HandleAvatarAdded(ZOAvatar* inAvatar) override;
+  // Authority: coop mode, master brain, teams, slots, the online service told, the local player
+  // and the default bots; every machine: the lobby's options; then the start-up triggers.
+  void PostSectorLoad() override;
+  // A remote human leaving (not a joining placeholder): "PlayerLeft" to the only local brain.
+  void HandlePlayerLeft(ZOAvatar* inAvatar) override;
+  void Tick() override;
   // Takes only PKT_TYPE_SECTOR_WAS_LOADED (kind 3); every other kind is declined with the stream
   // untouched. On the host, a client's first kind 3 from a connection that has an avatar makes
   // the connection ready for replication and sends it, in order: mHasLoadedSector of its
@@ -34,6 +132,28 @@ public:
   // (SendMemberVarsToConnection) and the destroyed entity channels. A repeat, or a kind 3 from a
   // connection without avatar, is dropped and counted; on a client it is dropped.
   bool HandleSessionPacket(ZUBasePacketInputStream& inStream) override;
+  // A joining human may take a bot's place; co-op puts bots on team 1 and humans on team 0.
+  ZOAvatar* SpawnAvatar(bool inIsAI, bool inCreateLocalBrain, ZOTeam* inTeam) override;
+  // The enabled, unclaimed generator of the faction (or of every faction) farthest from every
+  // ship; none is a designer error that stops the program.
+  ZEEntity* GetSpawnPoint(int32 inFaction) override;
+  void HandlePointCaptured(ZEEntity* inVolume) override { (void)inVolume; }
+  void HandleScorePickup(ZEEntity* inPickup) override { (void)inPickup; }
+  void HandleShipDied(ZEEntity* inShip) override { (void)inShip; }
+
+  // (co-op ? bots : players) below the slot total; decoys count as neither.
+  bool CanAddBot();
+  // Authority. Nothing in co-op, outside assault round 0 or on the start sector. inForce: one bot
+  // when the team sizes differ. Otherwise (after one bot with inAddFirst) the larger team loses
+  // its last bot, or the master brain adds one when it has none.
+  void BalanceTeams(int32 inForce, int32 inAddFirst);
+  // Every formation with a leader, from the last to the first.
+  void RefreshFormations();
+  // The capture volumes (highest first), assault targets, generators and turrets of the level.
+  void GatherLevelObjects();
+  // Appends {inAvatarLogic, game clock} to the spawn queue, unless that logic already waits.
+  void QueueSpawn(ZOObject* inAvatarLogic);
+  bool IsSpawnQueued(const ZOObject* inAvatarLogic) const;
 
   // For each replicated entity of the spawn sector with members that differ from its template:
   // one kind-10 message with those members, reliable, on the entity's channel of inConnection.
@@ -51,3 +171,15 @@ public:
 
   ZREFL_REFLECTED_CLASS(SkirmishGameLogic)
 };
+
+// The running game logic, when it is one; null otherwise.
+ZOGameLogic* ZFGetCurrentGameLogic();
+// The game logic, when it is a skirmish one; null otherwise.
+SkirmishGameLogic* ZFGetSkirmishGameLogic();
+// The class of that bare name (no module prefix), or null, without logging a missing one: the
+// rules ask for classes that later parts of the game bring.
+ZOClass* ZFFindGameClass(const ZChar* inName);
+// Whether inAvatar's brain is a bot brain in the decoy state (5).
+bool ZFIsDecoyBot(ZOAvatar* inAvatar);
+// Whether the next sector is the configured start sector ([Game] "StartSector").
+bool ZFIsNextSectorStartSector();

@@ -1,11 +1,16 @@
-// The skirmish avatar logic's remote face: the interface through which every machine reaches a
-// player's avatar logic, and the proxy that clients hold in place of the host's real one. A
-// proxy's operation packs its arguments into the function's parameter block and sends the call
-// to the host (kind 11 on its channel); nothing runs here and no answer comes back, so it
-// answers the block's zero result. The real avatar logic comes with the game's pilots.
+// The skirmish avatar logic: the authority-side half of a skirmish player (spawning the chosen
+// ship, powerup levels, ejection, torpedoes, scoring of kills, escape-pod time-outs and the loss
+// of levels on death), and its remote face: the interface through which every machine reaches
+// it, and the proxy that clients hold in place of the host's real one. A proxy's operation packs
+// its arguments into the function's parameter block and sends the call to the host (kind 11 on
+// its channel); nothing runs there and no answer comes back, so it answers the block's zero
+// result. On the host each received call goes through its thunk, which refuses (drops and counts)
+// what a client may not ask for.
 #pragma once
 
+#include "engine/world/AvatarLogic.h"
 #include "engine/world/AvatarLogicProxy.h"
+#include "engine/world/Inventory.h"
 #include "foundation/object/Reflection.h"
 #include "velmora/bindings/GameParamBlocks.h"
 
@@ -97,3 +102,84 @@ public:
 
   ZREFL_REFLECTED_CLASS(SkirmishAvatarLogicProxy)
 };
+
+// Flag 0x1 of the interface: its function table. Every value comes from the class template.
+#define SKIRMISHAVATARLOGIC_MEMBERS(X)                                                              \
+  X(Interface, SkirmishAvatarLogicInterface, 0x1)                                                   \
+  X(Member, ZUArray<ZCVector3>, mLocationsToHit, ZREFL_RECORD(ZCVector3), 0x0)                      \
+  X(Member, ZPInt, mLocationToHitOffset, ZREFL_PRIM(Int), 0x0)                                      \
+  X(Member, ZPInt, mNumberOfTorpedosLeftToSpawn, ZREFL_PRIM(Int), 0x0)                              \
+  X(Member, ZPFloat, mTorpedoTimer, ZREFL_PRIM(Float), 0x0)                                         \
+  X(Member, ZEEntity*, mShipToSpawn, ZREFL_CLASS(ZEEntity), 0x0)                                    \
+  X(Member, ZUArray<ZEEntity*>, mShipTemplates, ZREFL_CLASS(ZEEntity), 0x0)                         \
+  X(Member, ZUArray<ZCInventorySlot>, mTemporaryInventorySlots, ZREFL_RECORD(ZCInventorySlot), 0x0) \
+  X(Member, ZEEntity*, mChosenSpawnSpot, ZREFL_CLASS(ZEEntity), 0x0)                                \
+  X(Member, ZPBool, mHasReleasedSpecialButtonSinceLastUse, ZREFL_PRIM(Bool), 0x0)                   \
+  X(Member, ZPBool, mDidJustRespawnFromEscapePod, ZREFL_PRIM(Bool), 0x0)
+
+#define ZREFL_DECLARE_OVERRIDE_OPERATION(name, params, fill) ZPInt name params override;
+
+class SkirmishAvatar;
+class SkirmishShip;
+
+class SkirmishAvatarLogic : public ZOAvatarLogic, public SkirmishAvatarLogicInterface
+{
+public:
+  ZREFL_DECLARE_MEMBERS(SKIRMISHAVATARLOGIC_MEMBERS)
+
+  SkirmishAvatarLogic() : mShipToSpawn(nullptr), mChosenSpawnSpot(nullptr) {}
+  ~SkirmishAvatarLogic() override
+  {
+    mTemporaryInventorySlots.Clear();
+    mShipTemplates.Clear();
+    mLocationsToHit.Clear();
+  }
+
+  // Both interfaces answer with this object.
+  ZOObject* GetInterfaceOwner() override { return this; }
+  void InterfaceNoOp() override {}
+
+  // Engine slots, in their order.
+  // The join-time work (after every SetPlayerName): a returning assault player's results, the
+  // ship-select switch, and the "PlayerJoined" message for the only local brain.
+  void OnPlayerNameChanged() override;
+  // A new entity of mShipToSpawn owned by the avatar becomes its main entity; nothing without a
+  // template.
+  void SpawnMainEntity(const ZCVector3& inLocation, const ZCEulerRot& inRotation) override;
+  // The first death of a versus game unlocks achievement 2; then the engine's count.
+  void AddDeath() override;
+  // Nothing for a decoy; the engine's scoring; a human flagship in deathmatch collects the
+  // points above 2 toward achievement 7.
+  void AddScore(int32 inPoints) override;
+  // The engine's replication, then the escape-pod time-out, the special button and the end of
+  // the death sequence.
+  void UpdateReplication() override;
+
+  // The interface's functions (authority).
+  SKIRMISHAVATARLOGICINTERFACE_OPERATIONS(ZREFL_DECLARE_OVERRIDE_OPERATION)
+
+  // Kill scoring when this player destroyed inEntity (survival: its value, then 1; otherwise the
+  // kill points, 1 and, in deathmatch, one team point).
+  void HandleKilledEntity(ZEEntity* inEntity);
+  // The queued spawn's turn: the ship at the chosen spot with its powerup level's objects.
+  void SpawnChosenShip();
+  // Uses the held special powerup (inventory active slot 3).
+  void UseCurrentPowerup();
+
+  SkirmishAvatar* GetSkirmishAvatar() const;
+  // The avatar's main entity when it is a skirmish ship; null otherwise.
+  SkirmishShip* GetShip() const;
+
+  // Powerup levels kept after a death, by the level before it (levels above 8 count as 8):
+  // inKind 0 a ship destroyed, 1 an escape pod destroyed, 2 an escape pod that timed out.
+  static int32 GetLevelKeptAfterDeath(int32 inKind, int32 inPowerupCount);
+
+  ZREFL_REFLECTED_CLASS(SkirmishAvatarLogic)
+};
+
+// The call thunks of the interface's functions: each runs its function on the object's
+// SkirmishAvatarLogicInterface with the block's members and stores the result. A call from a
+// remote player that it may not make (see the .cpp) is refused and counted instead.
+#define ZREFL_DECLARE_AVATARLOGIC_THUNK(name) int32 Invoke##name(ZOObject* inObject, void* inParamBlock);
+SKIRMISHAVATARLOGICINTERFACE_FUNCTIONS(ZREFL_DECLARE_AVATARLOGIC_THUNK)
+#undef ZREFL_DECLARE_AVATARLOGIC_THUNK

@@ -231,6 +231,10 @@ public:
     mWingmen.Clear();
     mFormationOffsets.Clear();
   }
+  // The wingmen's slots after a change of the formation (every machine), and the periodic
+  // reassignment of the slots (authority); both come with the formations' flying.
+  void Refresh();
+  void AssignWingSlots();
   ZREFL_REFLECTED_CLASS(SkirmishFormation)
 };
 

@@ -1,0 +1,139 @@
+// Deathmatch: the winner when the time runs out, the mode's identity, and a game in the arena:
+// a pilot's chosen ship spawns at its faction's generator and the third team kill ends the game.
+#include <gtest/gtest.h>
+
+#include "engine/world/Avatar.h"
+#include "engine/world/GameConfiguration.h"
+#include "engine/world/Teams.h"
+#include "foundation/io/IniCache.h"
+#include "foundation/platform/PlatformFunctions.h"
+#include "tests/velmora/ships/ShipWorldFixture.h"
+#include "tests/velmora/ships/TestPilotBrain.h"
+#include "velmora/rules/SkirmishDeathMatchGameLogic.h"
+#include "velmora/ships/SkirmishAvatar.h"
+
+class DeathmatchTest : public ZTShipWorldTest
+{
+public:
+  void SetUp() override
+  {
+    ZTShipWorldTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    mDeathmatch = static_cast<SkirmishDeathMatchGameLogic*>(MakeGameLogic(SkirmishDeathMatchGameLogic::sClass));
+    ASSERT_NE(mDeathmatch, nullptr);
+    mDeathmatch->mTeamClass = ZOTeam::sClass;
+    mDeathmatch->mDefaultTeamCount = 2;
+  }
+
+  SkirmishDeathMatchGameLogic* mDeathmatch = nullptr;
+};
+
+TEST_F(DeathmatchTest, TimeOutGoesToTheHigherTeamOrIsATie)
+{
+  const std::u16string tie = gIniCache.GetLocalizedString(u"TieGame").GetCString();
+  const struct
+  {
+    std::vector<float> mScores;
+    int32 mReason;
+    std::u16string mName;
+    int32 mFaction;
+  } cases[] = {
+      {{7, 5}, 0, u"Team0", 1},
+      {{5, 7}, 0, u"Team1", 2},
+      {{5, 5}, 0, tie, 0},
+      {{5, 7, 7}, 0, tie, 0},
+      {{7, 5, 9}, 0, u"Team2", 3},
+      // Other reasons pass through.
+      {{7, 5}, 2, u"Given", 2},
+  };
+  for (const auto& c : cases)
+  {
+    mDeathmatch->mTeams.Reset();
+    mDeathmatch->mDefaultTeamCount = int32(c.mScores.size());
+    ASSERT_EQ(mDeathmatch->CreateTeams(), int32(c.mScores.size()));
+    for (size_t i = 0; i < c.mScores.size(); ++i)
+    {
+      mDeathmatch->mTeams[int32(i)]->mScore = c.mScores[i];
+      mDeathmatch->mTeams[int32(i)]->mTeamName = ZUString::Format(u"Team%d", int32(i));
+    }
+    mDeathmatch->mGameStage = 1;
+    mDeathmatch->HandleGameEnd(c.mReason, ZUString(u"Given"), c.mReason == 0 ? 0 : 2);
+    EXPECT_EQ(std::u16string(mDeathmatch->mWinnerName.GetCString()), c.mName) << c.mScores[0] << ":" << c.mScores[1];
+    EXPECT_EQ(mDeathmatch->mWinnerFaction, c.mFaction);
+    EXPECT_EQ(mDeathmatch->mGameEndReason, c.mReason);
+  }
+}
+
+TEST_F(DeathmatchTest, ModeIdentityAndLeaderboardScore)
+{
+  EXPECT_EQ(mDeathmatch->GetGameTypeIndex(), 0);
+  ZOAvatar* avatar = MakeAvatar(true);
+  avatar->mCompoundScore = 4321;
+  EXPECT_EQ(mDeathmatch->GetScoreboardPropertyValue(avatar, 1, 2), 4321);
+  ZCAssaultParticipant participant;
+  mUniverse->mAssaultParticipants.Append(participant);
+  mDeathmatch->PostSectorLoad();
+  EXPECT_TRUE(mUniverse->mAssaultParticipants.IsEmpty());
+}
+
+class ArenaGameTest : public ZTShipWorldTest
+{
+};
+
+TEST_F(ArenaGameTest, APilotsShipSpawnsAtItsGeneratorAndTheThirdKillWins)
+{
+  LoadFixtureSector(u"SkirmishArena");
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_NE(mGameLogic, nullptr);
+  ASSERT_TRUE(mGameLogic->IsOfClass(SkirmishDeathMatchGameLogic::sClass));
+  SkirmishGameLogic* logic = static_cast<SkirmishGameLogic*>(mGameLogic);
+  logic->OnCreateReplicated();
+  ASSERT_EQ(mUniverse->mAvatars.GetLength(), 1);
+  ASSERT_TRUE(mUniverse->mAvatars[0]->IsOfClass(SkirmishAvatar::sClass));
+  SkirmishAvatar* avatar = static_cast<SkirmishAvatar*>(mUniverse->mAvatars[0]);
+  ASSERT_NE(avatar->mSkirmishAvatarLogic, nullptr);
+  ZTTestPilotBrain* pilot = ZTMakeTestPilot(avatar, mSpawnSector->GetAbsoluteContainer());
+  ZEEntity* fighter = static_cast<ZEEntity*>(ZFFindObject(u"SkirmishArena.Fighter"));
+  ASSERT_NE(fighter, nullptr);
+
+  // Queued, then served once the view time has passed.
+  logic->mIsTimeRunning = 0;
+  logic->mGameTime = 1.0f;
+  avatar->mSkirmishAvatarLogic->SetShipToSpawn(fighter);
+  // A repeated choice keeps the one place in the queue.
+  avatar->mSkirmishAvatarLogic->SetShipToSpawn(fighter);
+  ASSERT_EQ(logic->mWaitingListToSpawn.GetLength(), 1);
+  ASSERT_EQ(pilot->Log().mWarpViews.size(), 2u);
+  logic->Tick();
+  EXPECT_EQ(avatar->mMainEntity, nullptr);
+  logic->mGameTime = 2.5f;
+  logic->Tick();
+  ASSERT_NE(avatar->mMainEntity, nullptr);
+  EXPECT_TRUE(logic->mWaitingListToSpawn.IsEmpty());
+  EXPECT_TRUE(avatar->mMainEntity->IsOfClass(SkirmishShip::sClass));
+  EXPECT_EQ(avatar->mMainEntity->mTemplate, fighter);
+  const float generatorX = avatar->mFaction == 1 ? -80.0f : 80.0f;
+  EXPECT_FLOAT_EQ(avatar->mMainEntity->mLocation.mX, generatorX);
+  EXPECT_EQ(avatar->mMainEntity->mAvatar, avatar);
+
+  // Three kills: each adds the kill points, 1 and one team point; the third ends the game.
+  ZOTeam* team = avatar->mTeam;
+  ASSERT_NE(team, nullptr);
+  team->mTeamName = u"Arvenians";
+  logic->mGameStage = 1;
+  SkirmishAvatarLogic* avatarLogic = static_cast<SkirmishAvatarLogic*>(avatar->mAvatarLogic->GetInterfaceOwner());
+  SkirmishShip* victim = MakeShip();
+  for (int32 kill = 1; kill <= 3; ++kill)
+  {
+    EXPECT_EQ(logic->mGameStage, 1) << kill;
+    avatarLogic->HandleKilledEntity(victim);
+    EXPECT_FLOAT_EQ(team->mScore, float(kill));
+  }
+  EXPECT_EQ(avatar->mCompoundScore, 300);
+  EXPECT_EQ(avatar->mScore, 3);
+  EXPECT_EQ(logic->mGameStage, 2);
+  EXPECT_EQ(logic->mGameEndReason, 2);
+  EXPECT_EQ(std::u16string(logic->mWinnerName.GetCString()), u"Arvenians");
+  EXPECT_EQ(logic->mWinnerFaction, team->mFaction);
+}
