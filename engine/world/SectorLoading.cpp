@@ -37,13 +37,11 @@
 #include "engine/world/NavMeshEntity.h"
 #include "engine/world/ParticleAndTemplatePool.h"
 #include "engine/world/Universe.h"
-#include "engine/render/PostEffects.h"
 #include "engine/world/ViewCommands.h"
 #include "engine/world/WorldEngineFace.h"
 #include "foundation/core/Clock.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
-#include "foundation/core/WideText.h"
 #include "foundation/core/PlatformThreadManager.h"
 #include "foundation/core/Random.h"
 #include "foundation/core/TextWriter.h"
@@ -731,10 +729,7 @@ int32 ZOUniverse::ExecuteCommand(const ZChar* inCommand)
   }
   if (word == u"SHADOWDIST")
   {
-    ZUString distance;
-    ZFGetNextWord(distance, cursor);
-    if (distance.GetStringLength() > 0)
-      gShadowDistance = ZFStrToFloat(distance.GetCString());
+    ZFSetShadowDistance(cursor);
     return 1;
   }
   if (word == u"FARPLANE" || word == u"FARCLIP")
