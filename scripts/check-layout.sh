@@ -46,6 +46,9 @@ engine_floor_exceptions=(
   "engine/particles/ParticleNodes.h|engine/script/EditNetworkNode.h|the particle nodes derive from the node base every node graph shares, which sits with the visual scripts"
   "engine/audio/Sounds.h|engine/script/EditNetworkNode.h|sound nodes are node-graph nodes, whose base lives with the scripts"
   "engine/render/MaterialNodes.h|engine/script/EditNetworkNode.h|the material nodes derive from the node base every node graph shares, which sits with the visual scripts"
+  "engine/render/CameraView.cpp|engine/mesh/Lights.h|a view's gathering sorts the donks it sees and asks the lights whether they see it"
+  "engine/render/CameraView.cpp|engine/mesh/DonkOwner.h|a view's gathering without the octree walks the world's entities through the donks' owner face"
+  "engine/render/CameraView.cpp|engine/physics/Octree.h|a view's gathering queries the octree with its frustum"
 )
 
 # Folders of tests/ that mirror no source folder: shared support, fuzz targets, tool tests and

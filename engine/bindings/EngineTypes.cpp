@@ -8,6 +8,8 @@
 #include "engine/core/GameInputHandler.h"
 #include "engine/core/Zarnith.h"
 #include "engine/mesh/Donks.h"
+#include "engine/mesh/Lights.h"
+#include "engine/mesh/SpriteDonks.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Materials.h"
 #include "engine/render/MaterialNodes.h"
@@ -41,6 +43,7 @@
 #include "engine/world/EntityFactory.h"
 #include "engine/world/Inventory.h"
 #include "engine/world/GameLogic.h"
+#include "engine/world/LightEntities.h"
 #include "engine/world/LocalBrain.h"
 #include "engine/world/NavMeshEntity.h"
 #include "engine/world/ParticleAndTemplatePool.h"
@@ -103,6 +106,15 @@ void SetVisibleDonkDefaults(ZOObject* ioTemplate)
   donk->mAmbulationMass = -1.0f;
   donk->mShouldBeLit = 1;
   donk->mIsShadowCaster = 1;
+}
+// A light shines white at full brightness and takes part until switched off.
+void SetLightDonkDefaults(ZOObject* ioTemplate)
+{
+  SetVisibleDonkDefaults(ioTemplate);
+  auto* light = static_cast<ZOLightDonk*>(ioTemplate);
+  light->mColor = ZCByteColor{255, 255, 255, 255};
+  light->mBrightness = 255.0f;
+  light->mIsActive = 1;
 }
 }  // namespace
 
@@ -353,9 +365,21 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZORigidMeshDonk>(u"ZORigidMeshDonk", u"ZOVisibleDonk", SetVisibleDonkDefaults),
       ZFClassTypeRow<ZOParticleSystem>(u"ZOParticleSystem", nullptr),
       ZFClassTypeRow<ZOParticleSystemDonk>(u"ZOParticleSystemDonk", u"ZOVisibleDonk", SetVisibleDonkDefaults),
+      // Lights and the editor's billboard sprite, before the universe that lists the lights.
+      ZFClassTypeRow<ZO2DBillboardSpriteDonk>(u"ZO2DBillboardSpriteDonk", u"ZOVisibleDonk", SetVisibleDonkDefaults),
+      ZFRecordTypeRow<ZCShadowSplit>(u"ZCShadowSplit"),
+      ZFRecordTypeRow<ZUDrawLayer>(u"ZUDrawLayer"),
+      ZFClassTypeRow<ZOLightDonk>(u"ZOLightDonk", u"ZOVisibleDonk", SetLightDonkDefaults),
+      ZFClassTypeRow<ZOPointLightDonk>(u"ZOPointLightDonk", u"ZOLightDonk", SetLightDonkDefaults),
+      ZFClassTypeRow<ZOSpotLightDonk>(u"ZOSpotLightDonk", u"ZOPointLightDonk", SetLightDonkDefaults),
+      ZFClassTypeRow<ZODirectionalLightDonk>(u"ZODirectionalLightDonk", u"ZOLightDonk", SetLightDonkDefaults),
       ZFClassTypeRow<ZEEntity>(u"ZEEntity", u"ZOSustainedOperationTargetObject", kEntityFunctions,
                                SetEntityDefaults),
       ZFClassTypeRow<ZENavMesh>(u"ZENavMesh", u"ZEEntity", SetEntityDefaults),
+      ZFClassTypeRow<ZELight>(u"ZELight", u"ZEEntity", SetEntityDefaults),
+      ZFClassTypeRow<ZEPointLight>(u"ZEPointLight", u"ZELight", SetEntityDefaults),
+      ZFClassTypeRow<ZESpotLight>(u"ZESpotLight", u"ZELight", SetEntityDefaults),
+      ZFClassTypeRow<ZEDirectionalLight>(u"ZEDirectionalLight", u"ZELight", SetEntityDefaults),
       // Stock entities: damage, death, spawning, destructibles and what they hold.
       ZFClassTypeRow<ZERigidMeshEntity>(u"ZERigidMeshEntity", u"ZEEntity", SetEntityDefaults),
       ZFClassTypeRow<ZENonMovingRigidMeshEntity>(u"ZENonMovingRigidMeshEntity", u"ZERigidMeshEntity",

@@ -7,7 +7,11 @@
 
 struct ZCMatrix;
 class ZEEntity;
+class ZOLightDonk;
+class ZO2DBillboardSpriteDonk;
 class ZOVisibleDonk;
+template <class T>
+class ZUArray;
 
 // The owner's object-to-world transform, which its donks' world transforms start from.
 const ZCMatrix& ZFGetDonkOwnerObjectToWorld(const ZEEntity* inOwner);
@@ -25,3 +29,16 @@ ZCVector3 ZFGetDonkOwnerVelocity(const ZEEntity* inOwner);
 const ZCVector3& ZFGetDonkOwnerScale(const ZEEntity* inOwner);
 const ZCEulerRot& ZFGetDonkOwnerRotation(const ZEEntity* inOwner);
 ZOVisibleDonk* ZFGetDonkOwnerMainDonk(const ZEEntity* inOwner);
+// The owner's object flags (0x40: selected in the editor).
+uint32 ZFGetDonkOwnerObjectFlags(const ZEEntity* inOwner);
+// The owner's editor sprite when it is a light entity; else null.
+ZO2DBillboardSpriteDonk* ZFGetDonkOwnerLightSprite(ZEEntity* inOwner);
+
+// What lights and gathering ask of the world.
+// The universe's lights; null without a universe.
+ZUArray<ZOLightDonk*>* ZFGetWorldLights();
+// Appends every visible donk of every live entity of every sector, in sector and entity order.
+void ZFCollectWorldEntityDonks(ZUArray<ZOVisibleDonk*>& outDonks);
+// The same for a view's gathering without the octree: entities invisible (in the editor:
+// editor-invisible) and invisible donks are left out.
+void ZFCollectWorldDonksForView(bool inEditor, ZUArray<ZOVisibleDonk*>& outDonks);

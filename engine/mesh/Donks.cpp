@@ -1,7 +1,10 @@
 #include "engine/mesh/Donks.h"
 
 #include "engine/mesh/DonkOwner.h"
+#include "engine/mesh/Lights.h"
 #include "engine/physics/Octree.h"
+#include "foundation/core/FoundationInit.h"
+#include "foundation/core/GlobalFunctions.h"
 #include "engine/render/Materials.h"
 
 ZREFL_DEFINE_CLASS(ZODonk, ZODONK_MEMBERS)
@@ -32,7 +35,9 @@ ZOVisibleDonk::ZOVisibleDonk()
       mAmbulationMass(-1.0f),
       mAreLightersInvalid(0),
       mShouldBeLit(1),
-      mIsShadowCaster(1)
+      mIsShadowCaster(1),
+      mInVisibilitySetTag(0),
+      mDistanceToCameraSquared(0.0f)
 {
   mObjectToWorld.SetIdentity();
   mWorldToObject.SetIdentity();
@@ -56,15 +61,80 @@ void ZOVisibleDonk::AddToWorld()
   UpdateWorldTransform();
   ZUDynOctreeNode::sRootOctree->AddDonk(this);
   UpdateMeshSkipBit();
-  // Lights keep no lighters of their own; there are none of them here yet.
-  mAreLightersInvalid = 1;
+  // Lights are never lit themselves.
+  if (!dynamic_cast<ZOLightDonk*>(this))
+    mAreLightersInvalid = 1;
 }
 
 void ZOVisibleDonk::RemoveFromWorld()
 {
-  if (!mOctreeNode)
+  if (mOctreeNode)
+    mOctreeNode->RemoveDonk(this);
+  ClearLighters();
+}
+
+void ZOVisibleDonk::ClearLighters()
+{
+  for (ZOLightDonk* light : mLighters)
+  {
+    if (light)
+      RemoveLitDonk(light, this);
+  }
+  mLighters.Clear();
+}
+
+void ZOVisibleDonk::RefreshLighters(const ZUArray<ZOLightDonk*>& inLights)
+{
+  for (ZOLightDonk* light : mLighters)
+  {
+    if (light)
+      RemoveLitDonk(light, this);
+  }
+  mLighters.Reset();
+  if (!IsLightable())
     return;
-  mOctreeNode->RemoveDonk(this);
+  for (ZOLightDonk* light : inLights)
+  {
+    if (light && light->IntersectsBox(mWorldSpaceBoundingBox))
+      light->AddLitDonk(this);
+  }
+}
+
+void ZOVisibleDonk::PostLoad()
+{
+  if (gIsEditor && !IsTemplate() && !mLighters.IsEmpty())
+  {
+    bool repaired = false;
+    if (!mShouldBeLit)
+    {
+      for (ZOLightDonk* light : mLighters)
+      {
+        if (light)
+          light->mAreLitDonksInvalid = 1;
+      }
+      mLighters.Clear();
+      repaired = true;
+    }
+    else
+    {
+      for (int32 i = mLighters.GetLastIndex(); i >= 0; --i)
+      {
+        if (!mLighters[i] || !mLighters[i]->HasLitDonk(this))
+        {
+          mLighters.RemoveAt(i);
+          repaired = true;
+        }
+      }
+    }
+    ZOContainer* container = repaired ? GetAbsoluteContainer() : nullptr;
+    if (container && !container->mNeedsSave)
+    {
+      ZFShowMessage(u"Had to fix up some corrupted lighting issues on %ls so it's container will need a save.",
+                    GetFullPath().GetCString());
+      container->mNeedsSave = 1;
+    }
+  }
+  ZOObject::PostLoad();
 }
 
 void ZOVisibleDonk::UpdateWorldTransform()

@@ -15,7 +15,10 @@
 #include "foundation/object/Reflection.h"
 
 class ZEEntity;
+class ZOLightDonk;
+class ZUCameraView;
 class ZUDynOctreeNode;
+struct ZCRenderLight;
 struct ZCTriangle3;
 struct ZCHitRecord;
 struct ZCCollisionShapeBase;
@@ -55,7 +58,9 @@ enum EDonkSkipFlags : uint32
 };
 
 // mOctreeNode: the node holding the donk while it is in the world, else null (never stored); it
-// sits beside the world box, which the octree reads with it for every move.
+// sits beside the world box, which the octree reads with it for every move. mLighters (the lights
+// lighting the donk; each light lists the donk back in its lit-donk arrays) is registered as a
+// plain object reference: the light classes are bound after the donk.
 #define ZOVISIBLEDONK_MEMBERS(X)                                    \
   X(Member, ZCVector3, mLocation, ZREFL_RECORD(ZCVector3), 0x0)        \
   X(Member, ZCEulerRot, mRotation, ZREFL_RECORD(ZCEulerRot), 0x0)      \
@@ -82,7 +87,10 @@ enum EDonkSkipFlags : uint32
   X(Member, float, mAmbulationMass, ZREFL_PRIM(Float), 0x0)                  \
   X(Member, ZPBool, mAreLightersInvalid, ZREFL_PRIM(Bool), 0x0)              \
   X(Member, ZPBool, mShouldBeLit, ZREFL_PRIM(Bool), 0x0)                     \
-  X(Member, ZPBool, mIsShadowCaster, ZREFL_PRIM(Bool), 0x0)
+  X(Member, ZPBool, mIsShadowCaster, ZREFL_PRIM(Bool), 0x0)                  \
+  X(Member, ZUArray<ZOLightDonk*>, mLighters, ZREFL_CLASS(ZOObject), 0x0)    \
+  X(Member, int32, mInVisibilitySetTag, ZREFL_PRIM(Int), 0x0)                \
+  X(Member, float, mDistanceToCameraSquared, ZREFL_PRIM(Float), 0x0)
 
 class ZOVisibleDonk : public ZODonk
 {
@@ -97,8 +105,26 @@ public:
   // Enters the octree (asserting it exists) unless mDontAddToOctree; nothing when the donk is
   // already in the world.
   virtual void AddToWorld();
-  // Leaves its octree node; nothing when the donk is not in the world.
+  // Leaves its octree node, and every light that lights it (the donk's mLighters is freed).
   virtual void RemoveFromWorld();
+  // In the editor, stored lighting that disagrees with the lights' own lists is repaired once,
+  // with a message, and the container marked for saving.
+  void PostLoad() override;
+  // Draws the donk for one pass of a camera view with a light's record; nothing in the base.
+  virtual void Draw(ZUCameraView* inView, ZCRenderLight* inLight, int32 inPickIndex, uint32 inPassKind)
+  {
+    (void)inView;
+    (void)inLight;
+    (void)inPickIndex;
+    (void)inPassKind;
+  }
+  // Leaves every light's lit-donk arrays and frees mLighters.
+  void ClearLighters();
+  // Leaves every current light (mLighters keeps its storage), then joins each of inLights whose
+  // reach meets the world box, when the donk may be lit at all (IsLightable).
+  void RefreshLighters(const ZUArray<ZOLightDonk*>& inLights);
+  // The lighting rule: a lit material among the donk's materials, and mShouldBeLit.
+  bool IsLightable() const { return mUsedMaterialFlags != 0 && (mUsedMaterialFlags & 0x400) && mShouldBeLit; }
   // The per-frame update the entity's tick asks for; nothing to do without animation.
   virtual void UpdateAttachment() {}
   // mObjectToWorld = owner's mObjectToWorld x mDonkToEntity, its inverse, and the world box; a

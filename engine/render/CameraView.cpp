@@ -2,9 +2,16 @@
 
 #include <cmath>
 
+#include "engine/mesh/DonkOwner.h"
+#include "engine/mesh/Lights.h"
+#include "engine/physics/Octree.h"
+#include "engine/render/Shaders.h"
+#include "foundation/core/FoundationInit.h"
 #include "foundation/core/WideText.h"
 
 bool (*gCameraViewSectorPlanes)(float& outNear, float& outFar) = nullptr;
+
+ZREFL_DEFINE_RECORD(ZUDrawLayer, ZUDRAWLAYER_MEMBERS)
 
 namespace
 {
@@ -97,8 +104,11 @@ void ZUCameraView::InitCommon()
   mFrustumView.SetIdentity();
   mAmbientLight.mLight = nullptr;
   mAmbientLight.mColor = ZCFloatColor{0.3f, 0.3f, 0.3f, 0.0f};
+  mAmbientLight.mPosition = ZCVector4(0.0f, 0.0f, 0.0f, 0.0f);
+  mAmbientLight.mSpotParams = ZCVector4(0.0f, 0.0f, 0.0f, 0.0f);
   mAmbientLight.mLightType = 3;
   mAmbientLight.mShadowType = 0;
+  mAmbientLight.mVisibilityTag = 0;
   mBrain = nullptr;
   mDebugDrawFlags = 0;
   mShowDebugInfo = 0;
@@ -361,4 +371,132 @@ bool ZUCameraView::GetDebugFlag(const ZChar* inWord, int32& outValue) const
     return true;
   }
   return false;
+}
+
+// ---- Gathering ----
+
+namespace
+{
+constexpr uint32 kEditorSkipFlags = 0x200;
+constexpr uint32 kGameSkipFlags = 0x40;
+constexpr uint32 kLitMaterialFlag = 0x400;
+
+// Relights a donk whose lights are stale, when its materials take light at all.
+void RelightIfStale(ZOVisibleDonk* ioDonk, const ZUArray<ZOLightDonk*>& inLights)
+{
+  if (ioDonk->mAreLightersInvalid && (ioDonk->mUsedMaterialFlags & kLitMaterialFlag))
+  {
+    ioDonk->RefreshLighters(inLights);
+    ioDonk->mAreLightersInvalid = 0;
+  }
+}
+}  // namespace
+
+void ZUCameraView::GatherVisibleDonks(const ZUArray<ZOLightDonk*>& inLights)
+{
+  mVisibilityStamp += 1;
+  const int32 stamp = mVisibilityStamp;
+  GatherLights(inLights);
+  for (ZUDrawLayer& layer : mLayers)
+  {
+    layer.mOpaque.Reset();
+    layer.mTranslucent.Reset();
+    layer.mDistortion.Reset();
+  }
+  if (ZRGetShaderEngineSwitches().mUseSinglePassLighting)
+    ChooseSinglePassLight();
+  const ZUArray<ZOLightDonk*>& relighting = gIsEditor ? inLights : mVisibleLights;
+  if (mUseOctreeQuery)
+  {
+    if (!ZUDynOctreeNode::sRootOctree)
+      return;
+    ZUArray<ZOVisibleDonk*> donks;
+    ZUDynOctreeNode::sRootOctree->CollectDonksInFrustum(nullptr, mFrustumPlanes,
+                                                        gIsEditor ? kEditorSkipFlags : kGameSkipFlags, donks);
+    const ZCVector3 axis(mView.mElements[8], mView.mElements[9], mView.mElements[10]);
+    for (ZOVisibleDonk* donk : donks)
+    {
+      donk->mInVisibilitySetTag = stamp;
+      RelightIfStale(donk, relighting);
+      AddToDrawLists(donk->mDrawPlane, donk, mLocation, axis);
+    }
+    return;
+  }
+  ZUArray<ZOVisibleDonk*> donks;
+  ZFCollectWorldDonksForView(gIsEditor != 0, donks);
+  for (ZOVisibleDonk* donk : donks)
+  {
+    RelightIfStale(donk, relighting);
+    if (donk->mDrawPlane >= 0 && donk->mDrawPlane < 3)
+    {
+      ZUDrawLayer& layer = mLayers[donk->mDrawPlane];
+      if (donk->mUsedMaterialFlags & 0x1)
+        layer.mOpaque.Append(donk);
+      if (donk->mUsedMaterialFlags & 0x2)
+        layer.mTranslucent.Append(donk);
+      if (donk->mUsedMaterialFlags & 0x4)
+        layer.mDistortion.Append(donk);
+    }
+    donk->mInVisibilitySetTag = stamp;
+  }
+}
+
+void ZUCameraView::GatherLights(const ZUArray<ZOLightDonk*>& inLights)
+{
+  mVisibleLights.Reset();
+  const int32 stamp = mVisibilityStamp;
+  for (ZOLightDonk* light : inLights)
+  {
+    if (!light || !light->IsVisibleInView(this))
+      continue;
+    if (light->mInVisibilitySetTag != stamp - 1 || light->mAreLitDonksInvalid)
+      light->UpdateLitDonks();
+    mVisibleLights.Append(light);
+    light->mInVisibilitySetTag = stamp;
+  }
+}
+
+void ZUCameraView::ChooseSinglePassLight()
+{
+  mSinglePassLight = nullptr;
+  float best = 0.0f;
+  for (ZOLightDonk* light : mVisibleLights)
+  {
+    if (!light->mIsActive)
+      continue;
+    // Exactly the directional class: a class derived from it is passed over.
+    if (ZODirectionalLightDonk::sClass && light->mClass == ZODirectionalLightDonk::sClass)
+    {
+      mSinglePassLight = light;
+      return;
+    }
+    ZOPointLightDonk* point = dynamic_cast<ZOPointLightDonk*>(light);
+    if (point && point->mRadius > best)
+    {
+      mSinglePassLight = light;
+      best = point->mRadius;
+    }
+  }
+}
+
+void ZUCameraView::AddToDrawLists(int32 inLayer, ZOVisibleDonk* inDonk, const ZCVector3& inEye, const ZCVector3& inAxis)
+{
+  if (inLayer < 0 || inLayer >= 3)
+    return;
+  ZUDrawLayer& layer = mLayers[inLayer];
+  const uint32 flags = inDonk->mUsedMaterialFlags;
+  const ZCVector3 position = inDonk->mObjectToWorld.GetTranslation();
+  if (flags & 0x1)
+  {
+    layer.mOpaque.Append(inDonk);
+    inDonk->mDistanceToCameraSquared = position.mZ + 0.5f * inDonk->GetBoundingRadius();
+  }
+  if (flags & 0x2)
+  {
+    layer.mTranslucent.Append(inDonk);
+    const float depth = inAxis.Dot(position - inEye);
+    inDonk->mDistanceToCameraSquared = depth * depth;
+  }
+  if (flags & 0x4)
+    layer.mDistortion.Append(inDonk);
 }

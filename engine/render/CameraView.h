@@ -9,28 +9,40 @@
 #include "foundation/math/FrustumPlane.h"
 #include "foundation/math/ZarnithMath.h"
 #include "foundation/math/ZarnithMatrix.h"
+#include "foundation/object/Reflection.h"
 
 class ZURenderView;
 class ZOVisibleDonk;
 class ZOLightDonk;
 class ZOObject;
 
-// The donks of one draw layer, by blend class.
+// The donks of one draw layer, by blend class. Reflected because lights store their lit donks
+// in one; the donks are registered as plain object references (their class is the mesh
+// module's).
+#define ZUDRAWLAYER_MEMBERS(X)                                                \
+  X(Member, ZUArray<ZOVisibleDonk*>, mOpaque, ZREFL_CLASS(ZOObject), 0x0)      \
+  X(Member, ZUArray<ZOVisibleDonk*>, mTranslucent, ZREFL_CLASS(ZOObject), 0x0) \
+  X(Member, ZUArray<ZOVisibleDonk*>, mDistortion, ZREFL_CLASS(ZOObject), 0x0)
+
 struct ZUDrawLayer
 {
-  ZUArray<ZOVisibleDonk*> mOpaque;
-  ZUArray<ZOVisibleDonk*> mTranslucent;
-  ZUArray<ZOVisibleDonk*> mDistortion;
+  ZREFL_DECLARE_MEMBERS(ZUDRAWLAYER_MEMBERS)
+
+  ZREFL_REFLECTED_RECORD(ZUDrawLayer)
 };
 
-// What a light hands to a pass. Only the fields the ambient pass record of a view needs stand
-// here; the lights fill the rest.
+// What a light hands to a pass and to the material binding. mColor's fourth component is the
+// point and spot lights' 1 / radius squared; mPosition is a world point (w 1) or, for a
+// directional light, minus its direction (w 0); mSpotParams is written by spot lights only.
 struct ZCRenderLight
 {
   ZOLightDonk* mLight;
   ZCFloatColor mColor;
-  int32 mLightType;
-  int32 mShadowType;
+  ZCVector4 mPosition;
+  ZCVector4 mSpotParams;
+  int32 mLightType;   // ELightType
+  int32 mShadowType;  // EShadowType
+  int32 mVisibilityTag;
 };
 
 enum ECameraProjectionKind
@@ -111,6 +123,20 @@ public:
   void ToggleDebugDrawFlags(uint32 inBits) { mDebugDrawFlags ^= inBits; }
   // Gathers and draws the view (the frame passes); nothing is drawn until they exist.
   void Render(int32 inPickPass) { (void)inPickPass; }
+
+  // Gathering (before each draw of the view): stamps the view, collects the visible lights and
+  // the donks inside the frustum into the draw lists with their sort keys, refreshes stale
+  // light-donk relations, and picks the single-pass light when that mode is on. inLights are
+  // the world's lights.
+  void GatherVisibleDonks(const ZUArray<ZOLightDonk*>& inLights);
+  // mVisibleLights = the lights that see this view; a light that was not visible in this view's
+  // previous gathering, or whose lit donks are stale, rebuilds them.
+  void GatherLights(const ZUArray<ZOLightDonk*>& inLights);
+  // The first active directional light, else the active point or spot light of largest radius.
+  void ChooseSinglePassLight();
+  // Appends the donk to the lists of inLayer its material flags select, writing its sort key
+  // (eye inEye, view axis inAxis).
+  void AddToDrawLists(int32 inLayer, ZOVisibleDonk* inDonk, const ZCVector3& inEye, const ZCVector3& inAxis);
   // The box is outside one of the frustum planes.
   bool IsBoxOutsideFrustum(const ZCVector3& inMin, const ZCVector3& inMax) const;
 

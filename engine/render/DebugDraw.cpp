@@ -152,6 +152,29 @@ void ZRDrawDebugArrow(const ZCVector3& inFrom, const ZCVector3& inTo, float inHe
   ZRDrawDebugLine(inTo, back - u * (inHeadLength * 0.5f), inColor);
 }
 
+void ZRDrawDebugCone(const ZCVector3& inApex, const ZCVector3& inAxis, float inHalfAngle, const ZCByteColor& inColor,
+                     int32 inSegments)
+{
+  ZCDebugDrawShapeCall& call = Record(EDDS_Cone, inColor);
+  call.mA = inApex;
+  call.mB = inAxis;
+  call.mSize = inHalfAngle;
+  call.mSegments = inSegments;
+  ZCVector3 axis = inAxis;
+  axis.NormalizeIfNonZero();
+  if (axis.IsZero())
+    return;
+  ZCVector3 u;
+  ZCVector3 v;
+  GetPerpendiculars(axis, u, v);
+  const ZCVector3 end = inApex + inAxis;
+  const float radius = inAxis.GetLength() * std::tan(inHalfAngle);
+  DrawCircle(end, u, v, radius, inSegments, inColor);
+  const ZCVector3 sides[4] = {u * radius, u * -radius, v * radius, v * -radius};
+  for (const ZCVector3& side : sides)
+    ZRDrawDebugLine(inApex, end + side, inColor);
+}
+
 // The lines went to the line hook as they were recorded; the record goes.
 void ZRFlushDebugDraw()
 {

@@ -27,6 +27,7 @@ enum EDebugDrawShape : int32
   EDDS_Capsule = 2,
   EDDS_Triangle = 3,
   EDDS_Arrow = 4,
+  EDDS_Cone = 5,
 };
 
 // One recorded call: the points, vectors and sizes its kind takes (others zero).
@@ -34,10 +35,10 @@ struct ZCDebugDrawShapeCall
 {
   int32 mKind;
   ZCVector3 mA;  // box: half extents; sphere, capsule: centre; triangle, arrow: first point
-  ZCVector3 mB;  // capsule: axis; triangle, arrow: second point
+  ZCVector3 mB;  // capsule: axis; triangle, arrow: second point; cone: axis (its length the cone's)
   ZCVector3 mC;  // triangle: third point
   ZCMatrix mMatrix;  // box: box to world
-  float mSize;       // sphere, capsule: radius; arrow: head length
+  float mSize;       // sphere, capsule: radius; arrow: head length; cone: half angle (radians)
   int32 mSegments;
   ZCByteColor mColor;
 };
@@ -57,6 +58,9 @@ void ZRDrawDebugCapsule(const ZCVector3& inCenter, const ZCVector3& inAxis, floa
                         const ZCByteColor& inColor);
 void ZRDrawDebugTriangle(const ZCVector3& inA, const ZCVector3& inB, const ZCVector3& inC, const ZCByteColor& inColor);
 void ZRDrawDebugArrow(const ZCVector3& inFrom, const ZCVector3& inTo, float inHeadLength, const ZCByteColor& inColor);
+// From the apex inApex along inAxis (its length the cone's), opening by inHalfAngle radians.
+void ZRDrawDebugCone(const ZCVector3& inApex, const ZCVector3& inAxis, float inHalfAngle, const ZCByteColor& inColor,
+                     int32 inSegments);
 // Draws what was recorded and empties the record.
 void ZRFlushDebugDraw();
 // Empties the frame's record (once per frame).

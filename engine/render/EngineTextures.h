@@ -32,3 +32,8 @@ struct ZCRenderTarget
   ZREFL_DECLARE_MEMBERS(ZCRENDERTARGET_MEMBERS)
   ZREFL_REFLECTED_RECORD(ZCRenderTarget)
 };
+
+// The shadow-map size: [Display] ShadowMapDimensionX and ShadowMapDimensionY when the render
+// targets are made, 1024 each until then.
+extern int32 gShadowMapWidth;
+extern int32 gShadowMapHeight;

@@ -67,6 +67,11 @@ void TakeNamedConstant(ZUArray<ZUVertexShaderConstant>& ioConstants, const ZChar
 }
 }  // namespace
 
+ZCShaderEngineSwitches ZRGetShaderEngineSwitches()
+{
+  return sSwitchesReader ? sSwitchesReader() : ZCShaderEngineSwitches();
+}
+
 void ZRSetShaderEngineSwitchesReader(ZRShaderEngineSwitchesReader inReader)
 {
   sSwitchesReader = inReader;

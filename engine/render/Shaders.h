@@ -51,6 +51,8 @@ struct ZCShaderEngineSwitches
 };
 typedef ZCShaderEngineSwitches (*ZRShaderEngineSwitchesReader)();
 void ZRSetShaderEngineSwitchesReader(ZRShaderEngineSwitchesReader inReader);
+// The switches as the installed reader gives them (both clear without one).
+ZCShaderEngineSwitches ZRGetShaderEngineSwitches();
 
 template <int32 Kind>
 class ZUPlatformShaderData;

@@ -3,7 +3,10 @@
 #include "engine/mesh/DonkOwner.h"
 
 #include "engine/mesh/Donks.h"
+#include "engine/mesh/Lights.h"
 #include "engine/world/Entities.h"
+#include "engine/world/LightEntities.h"
+#include "engine/world/Universe.h"
 
 const ZCMatrix& ZFGetDonkOwnerObjectToWorld(const ZEEntity* inOwner)
 {
@@ -53,4 +56,52 @@ const ZCEulerRot& ZFGetDonkOwnerRotation(const ZEEntity* inOwner)
 ZOVisibleDonk* ZFGetDonkOwnerMainDonk(const ZEEntity* inOwner)
 {
   return inOwner->mMainDonk;
+}
+
+uint32 ZFGetDonkOwnerObjectFlags(const ZEEntity* inOwner)
+{
+  return inOwner->mFlags;
+}
+
+ZO2DBillboardSpriteDonk* ZFGetDonkOwnerLightSprite(ZEEntity* inOwner)
+{
+  if (!inOwner || !ZELight::sClass || !inOwner->IsOfClass(ZELight::sClass))
+    return nullptr;
+  return static_cast<ZELight*>(inOwner)->mLightSprite;
+}
+
+ZUArray<ZOLightDonk*>* ZFGetWorldLights()
+{
+  return gUniverse ? &gUniverse->mLights : nullptr;
+}
+
+void ZFCollectWorldEntityDonks(ZUArray<ZOVisibleDonk*>& outDonks)
+{
+  if (!gUniverse)
+    return;
+  for (ZUEntityIterator it(ZEEntity::sClass); it.IsValid(); it.Next())
+  {
+    for (ZOVisibleDonk* donk : it.GetCurrent()->mVisibleDonks)
+    {
+      if (donk)
+        outDonks.Append(donk);
+    }
+  }
+}
+
+void ZFCollectWorldDonksForView(bool inEditor, ZUArray<ZOVisibleDonk*>& outDonks)
+{
+  if (!gUniverse)
+    return;
+  for (ZUEntityIterator it(ZEEntity::sClass); it.IsValid(); it.Next())
+  {
+    ZEEntity* entity = it.GetCurrent();
+    if (inEditor ? entity->mEditorInvisible : entity->mInvisible)
+      continue;
+    for (ZOVisibleDonk* donk : entity->mVisibleDonks)
+    {
+      if (donk && !donk->mInvisible)
+        outDonks.Append(donk);
+    }
+  }
 }

@@ -211,6 +211,8 @@ public:
   // Stores the scale with every component of magnitude below 0.0001 raised to 0.0001, rebuilds
   // the transforms and, unless destroyed, rescales the children that scale with their parent.
   void SetScale(const ZCVector3& inScale);
+  // mIsActive of every light among the entity's visible donks (LightEntities.cpp).
+  void SetLightsActive(bool inActive);
   // Nothing when unchanged; otherwise stores mInvisible and recomputes every donk's skip flags.
   void SetInvisible(ZPBool inInvisible);
   // Asserts mEverMoves; switches the main donk's body between entity- and simulation-driven when

@@ -727,6 +727,11 @@ int32 ZOUniverse::ExecuteCommand(const ZChar* inCommand)
     }
     return 1;
   }
+  if (word == u"SHADOWDIST")
+  {
+    ZFSetShadowDistance(cursor);
+    return 1;
+  }
   if (word == u"FARPLANE" || word == u"FARCLIP")
   {
     ZFSetFirstViewFarPlane(cursor);

@@ -11,6 +11,7 @@
 // avatar's type exists; mScoreboardEntries becomes ZOScoreboardEntry.
 #pragma once
 
+#include "engine/mesh/Lights.h"
 #include "engine/physics/AgeiaPhysXStuff.h"
 #include "engine/script/Strudel.h"
 #include "engine/world/ParticleAndTemplatePool.h"
@@ -94,7 +95,7 @@ ZEEntity* ZFGetPhysicsBodyOwner(ZODonk* inBody);
   X(Member, ZUArray<ZOSector*>, mSectors, ZREFL_CLASS(ZOSector), 0x0)                                          \
   X(Member, ZUArray<ZOAvatar*>, mAvatars, ZREFL_CLASS(ZOObject), 0x0)                                          \
   X(Member, ZUArray<ZOAvatar*>, mLocalPlayerAvatars, ZREFL_CLASS(ZOObject), 0x0)                               \
-  X(Member, ZUArray<ZOVisibleDonk*>, mLights, ZREFL_CLASS(ZOVisibleDonk), 0x0)                                 \
+  X(Member, ZUArray<ZOLightDonk*>, mLights, ZREFL_CLASS(ZOLightDonk), 0x0)                                     \
   X(Member, ZUArray<ZPInt>, mDestroyedEntityChannels, ZREFL_PRIM(Int), 0x0)                                    \
   X(Member, ZUArray<ZCPhysicsCallbackRecord>, mPhysicsCallbackRecords, ZREFL_RECORD(ZCPhysicsCallbackRecord),  \
     0x0)                                                                                                    \

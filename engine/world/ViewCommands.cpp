@@ -2,6 +2,7 @@
 
 #include "engine/mesh/Donks.h"
 #include "engine/physics/Broadphase.h"
+#include "engine/render/PostEffects.h"
 #include "engine/render/RenderView.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/world/Universe.h"
@@ -129,6 +130,14 @@ void ZFSetFirstViewNearPlane(const ZChar* inRest)
   ZUCameraView* view = FirstView();
   if (view && distance.GetStringLength() > 0)
     view->SetNearPlane(ZFStrToFloat(distance.GetCString()));
+}
+
+void ZFSetShadowDistance(const ZChar* inRest)
+{
+  ZUString distance;
+  ZFGetNextWord(distance, inRest);
+  if (distance.GetStringLength() > 0)
+    gShadowDistance = ZFStrToFloat(distance.GetCString());
 }
 
 void ZFSetFirstViewFarPlane(const ZChar* inRest)

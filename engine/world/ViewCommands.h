@@ -17,4 +17,6 @@ void ZFToggleFrustumUpdate();
 void ZFToggleFrustumCulling();
 // NEARPLANE, NEARCLIP / FARPLANE, FARCLIP: distance, on the first view when given.
 void ZFSetFirstViewNearPlane(const ZChar* inRest);
+// SHADOWDIST: the next word of inRest, when there is one, becomes the shadow distance.
+void ZFSetShadowDistance(const ZChar* inRest);
 void ZFSetFirstViewFarPlane(const ZChar* inRest);

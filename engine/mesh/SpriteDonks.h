@@ -1,0 +1,45 @@
+// The camera-facing textured quad donk. Only its members stand here: its drawing, bounds and
+// material flags come with the sprite donks. Lights colour their editor sprite through
+// mSpriteColor.
+#pragma once
+
+#include "engine/mesh/Donks.h"
+#include "engine/render/Materials.h"
+#include "engine/render/RenderView.h"
+#include "foundation/math/ZarnithMath.h"
+#include "foundation/object/Reflection.h"
+
+class ZUVertexDeclaration;
+
+// mVertexDeclaration is built when the donk enters the world; never stored.
+#define ZO2DBILLBOARDSPRITEDONK_MEMBERS(X)                                       \
+  X(Member, ZCVector2, mMinUVs, ZREFL_RECORD(ZCVector2), 0x0)                       \
+  X(Member, ZCVector2, mMaxUVs, ZREFL_RECORD(ZCVector2), 0x0)                       \
+  X(Member, ZCFloatColor, mSpriteColor, ZREFL_RECORD(ZCFloatColor), 0x0)            \
+  X(Member, float, mSpriteRotation, ZREFL_PRIM(Float), 0x0)                         \
+  X(Member, ZOMaterial*, mMaterial, ZREFL_CLASS(ZOMaterial), 0x0)                   \
+  X(Member, ZOTexture*, mTexture, ZREFL_CLASS(ZOTexture), 0x0)                      \
+  X(Member, ZUVertexDeclaration*, mVertexDeclaration, ZREFL_PRIM(PtrMirror), 0x1) \
+  X(Member, ZCBox3, mBoundingBox, ZREFL_RECORD(ZCBox3), 0x0)                        \
+  X(Member, float, mBoundingSphereRadius, ZREFL_PRIM(Float), 0x0)
+
+class ZO2DBillboardSpriteDonk : public ZOVisibleDonk
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZO2DBILLBOARDSPRITEDONK_MEMBERS)
+
+  ZO2DBillboardSpriteDonk()
+      : mMinUVs(0.0f, 0.0f),
+        mMaxUVs(1.0f, 1.0f),
+        mSpriteColor{1.0f, 1.0f, 1.0f, 1.0f},
+        mSpriteRotation(0.0f),
+        mMaterial(nullptr),
+        mTexture(nullptr),
+        mVertexDeclaration(nullptr),
+        mBoundingBox(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f),
+        mBoundingSphereRadius(0.0f)
+  {
+  }
+
+  ZREFL_REFLECTED_CLASS(ZO2DBillboardSpriteDonk)
+};

@@ -1,0 +1,3 @@
+#include "engine/render/PostEffects.h"
+
+float gShadowDistance = 100.0f;
