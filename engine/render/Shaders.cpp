@@ -72,6 +72,11 @@ void ZRSetShaderEngineSwitchesReader(ZRShaderEngineSwitchesReader inReader)
   sSwitchesReader = inReader;
 }
 
+ZCShaderEngineSwitches ZRGetShaderEngineSwitches()
+{
+  return sSwitchesReader ? sSwitchesReader() : ZCShaderEngineSwitches();
+}
+
 ZCShaderDefine::ZCShaderDefine(const char* inName, const char* inValue)
 {
   if (inName && inName[0])
@@ -400,3 +405,4 @@ const ZChar* ZFGetHLSLVectorTypeName(int32 inComponentCount)
       return u"";
   }
 }
+ZREFL_DEFINE_RECORD(ZCShaderPair, ZCSHADERPAIR_MEMBERS)

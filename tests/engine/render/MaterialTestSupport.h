@@ -94,3 +94,26 @@ protected:
   ZOMaterial* mMaterial = nullptr;
   ZCShaderGenEnv mEnv;
 };
+
+// Small templates that compile quickly, for tests that only need some shader in each slot.
+struct ZTStubShaderTemplates
+{
+  ZTStubShaderTemplates()
+  {
+    Set(u"BaseDefines.hlsl",
+        u"#define DeclarePixelGlobal( type, name, reg ) type name : register( reg );\n"
+        u"struct ZUColorCalculationParams { float4 mUVs; };\n"
+        u"float4 gSelectionColorAndDistToMainEntity : register( c5 );\n");
+    Set(u"RigidMeshVertexShader.hlsl", u"float4 main( float4 p : POSITION ) : POSITION { return p; }\n");
+    Set(u"RigidMeshPixelShader.hlsl", u"float4 main() : COLOR0 { return 1.0; }\n");
+  }
+  ~ZTStubShaderTemplates()
+  {
+    for (const char16_t* name : {u"BaseDefines.hlsl", u"RigidMeshVertexShader.hlsl", u"RigidMeshPixelShader.hlsl"})
+      Set(name, u"");
+  }
+  static void Set(const char16_t* inName, const char16_t* inText)
+  {
+    gShaderTemplateCache.Set(ZUString(inName), ZUString(inText));
+  }
+};
