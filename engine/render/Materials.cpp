@@ -415,13 +415,13 @@ void ZOMaterial::InvalidateShaders()
     ZFAssertFailed("mMaterialParams.GetLength() == 0", "ShaderGenerator", __LINE__);
 }
 
-void ZOMaterial::BuildAllShaders()
+void ZOMaterial::BuildAllShaders(ZOShaderTable* inTable)
 {
   int32 flags = (gMaterialUsageFlagsHook ? gMaterialUsageFlagsHook(this) : 0) | static_cast<int32>(mCustomVDAUsageFlags);
   if (flags == 0)
     flags = 1;
   ZFPrintf(gTextWriter, u"Building mat %ls with vda usage %d", GetFullPath().GetCString(), flags);
-  ZOShaderTable* table = ZFGetShaderTable();
+  ZOShaderTable* table = inTable ? inTable : ZFGetShaderTable();
   if (!table)
     return;
   UpdateMaterialFlags();

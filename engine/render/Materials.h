@@ -41,6 +41,7 @@ class ZCShaderGenEnv;
 class ZUCameraView;
 class ZUVertexDeclaration;
 struct ZCRenderLight;
+class ZOShaderTable;
 
 // Permutation counts of a material's pair cache.
 constexpr int32 kShadowTypeCount = 3;
@@ -185,8 +186,8 @@ public:
   // (none: the default) as an inCount-component expression.
   void WriteColorFunction(const ZUID& inInputID, int32 inCount, const ZChar* inFunctionName,
                           const ZChar* inDefault, ZCShaderGenEnv& ioGenEnv);
-  // Asks the shader table for every permutation the material may need.
-  void BuildAllShaders();
+  // Asks the shader table (null: the engine's) for every permutation the material may need.
+  void BuildAllShaders(ZOShaderTable* inTable = nullptr);
 
   ZREFL_REFLECTED_CLASS(ZOMaterial)
 };

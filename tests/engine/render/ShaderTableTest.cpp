@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "d3d/D3D.h"
 #include "engine/render/ShaderTable.h"
 #include "foundation/core/CRC.h"
 #include "foundation/io/ZarnithStream.h"
@@ -214,6 +215,79 @@ TEST_F(ShaderTableTest, AStoredParameterWithoutRegistersMakesTheSetStale)
   const int32 compiles = gShaderGenerationCount;
   mTable->GetShaderPair(mMaterial, 0, 3, 0);
   EXPECT_EQ(gShaderGenerationCount, compiles + 1);
+}
+
+TEST_F(ShaderTableTest, BuildAllShadersAsksThePermutationsOfTheUsage)
+{
+  // The stored pairs of the set, as (vdaType, light type) in the order they were built.
+  auto built = [&]()
+  {
+    std::vector<std::pair<int32, int32>> pairs;
+    ZCStoredShaderSet* set = mTable->FindOrAddShaderSet(mMaterial);
+    for (int32 light = 0; light < kLightTypeCount; ++light)
+      for (int32 vda = 0; vda < kVdaTypeCount; ++vda)
+        if (ZCStoredShaderPair* stored = set->FindPair(vda, light, EST_NoShadow); stored && stored->mIsValid)
+          pairs.emplace_back(vda, light);
+    return pairs;
+  };
+  ZTestLogCapture log;
+  mMaterial->mIsUnlit = 1;
+  mMaterial->BuildAllShaders(mTable);
+  EXPECT_EQ(built(), (std::vector<std::pair<int32, int32>>{{0, 2}, {0, 3}}));
+  ASSERT_FALSE(log.Lines().empty());
+  EXPECT_EQ(log.Lines()[0], u"Building mat " + std::u16string(mMaterial->GetFullPath().GetCString()) +
+                                u" with vda usage 1");
+
+  // Lit, with layouts 1 and 6 asked for as well: five light types each.
+  ClearMaterialPairs(mMaterial);
+  mMaterial->InvalidateShaders();
+  mMaterial->mIsUnlit = 0;
+  mMaterial->mCustomVDAUsageFlags = 0x42;
+  mMaterial->BuildAllShaders(mTable);
+  std::vector<std::pair<int32, int32>> expected;
+  for (int32 light : {2, 3, 4, 5, 6})
+    for (int32 vda : {1, 6})
+      expected.emplace_back(vda, light);
+  EXPECT_EQ(built(), expected);
+}
+
+TEST_F(ShaderTableTest, AFailedCompileStoresNothingAndStopsOnlyForTheDefaultMaterial)
+{
+  ZTStubShaderTemplates::Set(u"RigidMeshPixelShader.hlsl", u"this is not a shader\n");
+  ZCShaderPair* pair = mTable->GetShaderPair(mMaterial, 0, 3, 0);
+  // No default material here: the material is its own last resort, which stops.
+  ASSERT_EQ(sTableFatals.size(), 1u);
+  EXPECT_EQ(sTableFatals[0], u"Shader Compilation Error: " + std::u16string(mMaterial->GetFullPath().GetCString()));
+  sTableFatals.clear();
+  EXPECT_EQ(pair->mVertexShader, nullptr);
+  EXPECT_EQ(mMaterial->GetShaderPair(0, 3, 0).mVertexShader, nullptr);
+  EXPECT_EQ(mTable->GetShaderCount(), 0);
+  EXPECT_EQ(mTable->FindOrAddShaderSet(mMaterial)->FindPair(0, 3, 0), nullptr);
+}
+
+TEST_F(ShaderTableTest, ADeviceRefusingStoredByteCodeInvalidatesTheTable)
+{
+  D3DSetBackEnd(ED3DBE_Recording);
+  gD3D = Direct3DCreate9(D3D_SDK_VERSION);
+  D3DPRESENT_PARAMETERS parameters = {};
+  parameters.BackBufferWidth = 16;
+  parameters.BackBufferHeight = 16;
+  parameters.BackBufferCount = 1;
+  parameters.Windowed = 1;
+  ASSERT_EQ(gD3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                               &parameters, &gD3DDevice),
+            D3D_OK);
+  ZUVertexShader* shader = new ZUVertexShader;
+  for (uint8 byte : {0x01, 0x02, 0x03, 0x04})
+    shader->mShaderByteCode.Append(byte);
+  mTable->AddVertexShader(shader, 0, 3, 0);
+  mTable->mIsValid = 1;
+  EXPECT_FALSE(mTable->CreateDeviceShaders());
+  EXPECT_EQ(mTable->mIsValid, 0);
+  gD3DDevice->Release();
+  gD3DDevice = nullptr;
+  gD3D->Release();
+  gD3D = nullptr;
 }
 
 TEST_F(ShaderTableTest, VersionOtherThanSixteenGivesAnInvalidTable)
