@@ -5,6 +5,7 @@
 #include "d3d/D3DRenderFunctions.h"
 #include "d3d/standin/D3DX9StandIn.h"
 #include "engine/core/EngineStartup.h"
+#include "engine/render/RenderStateCache.h"
 #include "foundation/core/Clock.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/RenderHooks.h"
@@ -129,32 +130,11 @@ void ZRConfigureShadowMaps()
 {
 }
 
-void ZRPrepareDerivedMaterials()
-{
-}
-
 void ZRCreatePostProcessTextures(int32, int32)
 {
 }
 
-void ZRSetMaterialSortKey(ZOObject*, int32)
-{
-}
-
-int32 ZRGetShaderTableShaderCount(ZOObject*)
-{
-  return 0;
-}
-
-void ZRCreateShadersFromTable(ZOObject*)
-{
-}
-
-void ZRRegenerateDefaultMaterialShaders(ZOObject*)
-{
-}
-
-void ZRResetShaderState()
+void ZRInitFixedShaders()
 {
 }
 
@@ -405,15 +385,6 @@ void ZRInitExtraWindow(HWND)
 {
 }
 
-void ZRCreateAllPlatformResources()
-{
-  gIsRendererReady = true;
-}
-
-void ZRReleaseAllPlatformResources()
-{
-}
-
 void ZRCreateFixedVertexDeclarations()
 {
 }
@@ -439,14 +410,6 @@ void ZRClearVectorGraphicsCaches()
 }
 
 void ZRClearFrameHistoryTextures()
-{
-}
-
-void ZRResetBlendCache()
-{
-}
-
-void ZRSetBlendMode(int32, float, int32)
 {
 }
 

@@ -81,9 +81,6 @@ void ZRPresent(ZURenderView* inView);
 void ZRInitExtraWindow(HWND inWindow);
 
 // ---- Steps other parts of the renderer own (no-ops until they land) ----
-// Device resources of every render object (only gIsRendererReady so far).
-void ZRCreateAllPlatformResources();
-void ZRReleaseAllPlatformResources();
 void ZRCreateFixedVertexDeclarations();
 void ZRReleaseStartupShaders();
 void ZRReleaseParticleBuffers();
@@ -91,9 +88,6 @@ void ZRCreateParticleBuffers();
 void ZRWaitForParticleTicker();
 void ZRClearVectorGraphicsCaches();
 void ZRClearFrameHistoryTextures();
-void ZRResetBlendCache();
-void ZRSetBlendMode(int32 inBlendMode, float inAlphaThreshold, int32 inLightType);
-constexpr int32 EBM_Translucent = 2;
 
 // Compiles the few shaders the start-up pictures need.
 void ZRInitStartupScreenShaders();
@@ -118,20 +112,11 @@ uint32 ZRGetNumSimultaneousRenderTargets();
 int32 ZRIsFeatureSupported(int32 inFeature);
 // Reads the shadow-map and scene render-target settings from [Display].
 void ZRConfigureShadowMaps();
-// Prepares every derived material for drawing.
-void ZRPrepareDerivedMaterials();
 // Makes the post-processing textures for a render view of that size.
 void ZRCreatePostProcessTextures(int32 inWidth, int32 inHeight);
-// Sets the sort key of a material (the donk-picking material's is the largest signed value).
-void ZRSetMaterialSortKey(ZOObject* inMaterial, int32 inSortKey);
-// Shaders held by a stored shader table; 0 without a device.
-int32 ZRGetShaderTableShaderCount(ZOObject* inShaderTable);
-// Makes the device shaders of a stored table from its byte code.
-void ZRCreateShadersFromTable(ZOObject* inShaderTable);
-// Regenerates the default material's shaders into a new, empty table.
-void ZRRegenerateDefaultMaterialShaders(ZOObject* inDefaultMaterial);
-// Forgets the shaders and constants last set on the device.
-void ZRResetShaderState();
+// Loads or compiles the fixed shaders of the user interface and post-processing into the
+// shader table (a no-op until they land).
+void ZRInitFixedShaders();
 // Loads the fonts of the [Fonts] section.
 void ZRLoadFonts();
 // Pixel size of render target 0; 0 x 0 without a device.

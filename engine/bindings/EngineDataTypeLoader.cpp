@@ -1,6 +1,7 @@
 #include "engine/bindings/EngineDataTypeLoader.h"
 
 #include "engine/bindings/EngineTypes.h"
+#include "engine/render/ShaderTable.h"
 #include "foundation/object/ModuleBinding.h"
 
 void ZFLoadEngineDataTypes()
@@ -9,4 +10,6 @@ void ZFLoadEngineDataTypes()
   // The editor's engine object is made by class name in editor mode; its type is checked on
   // every start so stale data shows at once.
   ZFBindModule(ZFGetEditorModuleTypes(), "EngineDataTypeLoader");
+  // The stored shader records read and write their shaders themselves.
+  ZRRegisterShaderTableSerializers();
 }

@@ -13,6 +13,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Materials.h"
 #include "engine/render/MaterialNodes.h"
+#include "engine/render/PlatformRenderObject.h"
 #include "engine/nav/NavMeshTracker.h"
 #include "engine/net/NetworkObject.h"
 #include "engine/net/ParamBlocks.h"
@@ -23,6 +24,7 @@
 #include "engine/render/DebugText.h"
 #include "engine/render/EngineTextures.h"
 #include "engine/render/RenderView.h"
+#include "engine/render/ShaderTable.h"
 #include "engine/render/VertexDeclaration.h"
 #include "engine/script/EditNetworkNode.h"
 #include "engine/script/SectorLoadingStrudel.h"
@@ -254,7 +256,8 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOSound>(u"ZOSound", u"ZODerivedSound"),
       ZFRecordTypeRow<ZCChangedMeshIndex>(u"ZCChangedMeshIndex"),
       ZFRecordTypeRow<ZCMeshSection>(u"ZCMeshSection"),
-      ZFClassTypeRow<ZOTexture>(u"ZOTexture", nullptr),
+      ZFClassTypeRow<ZOPlatformRenderObject>(u"ZOPlatformRenderObject", nullptr),
+      ZFClassTypeRow<ZOTexture>(u"ZOTexture", u"ZOPlatformRenderObject"),
       ZFClassTypeRow<ZOCursor>(u"ZOCursor", nullptr),
       ZFClassTypeRow<ZOInputHandler>(u"ZOInputHandler", nullptr),
       ZFClassTypeRow<ZOUIElement>(u"ZOUIElement", nullptr),
@@ -317,6 +320,18 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZODecalDonk>(u"ZODecalDonk", u"ZOVisibleDonk", SetVisibleDonkDefaults),
       // Materials and particle systems before the donks and entities that refer to them.
       ZFRecordTypeRow<ZCMaterialParam>(u"ZCMaterialParam"),
+      ZFRecordTypeRow<ZCShaderPair>(u"ZCShaderPair"),
+      ZFRecordTypeRow<ZCShaderLightSet>(u"ZCShaderLightSet"),
+      ZFRecordTypeRow<ZCShaderShadowSet>(u"ZCShaderShadowSet"),
+      ZFRecordTypeRow<ZCStoredShader>(u"ZCStoredShader"),
+      ZFRecordTypeRow<ZCStoredVertexShader>(u"ZCStoredVertexShader", u"ZCStoredShader"),
+      ZFRecordTypeRow<ZCStoredPixelShader>(u"ZCStoredPixelShader", u"ZCStoredShader"),
+      ZFRecordTypeRow<ZCStoredShaderPair>(u"ZCStoredShaderPair"),
+      ZFRecordTypeRow<ZCStoredShaderLightSet>(u"ZCStoredShaderLightSet"),
+      ZFRecordTypeRow<ZCStoredShaderShadowSet>(u"ZCStoredShaderShadowSet"),
+      ZFRecordTypeRow<ZCStoredShaderSet>(u"ZCStoredShaderSet"),
+      ZFRecordTypeRow<ZCShaderHashBucket>(u"ZCShaderHashBucket"),
+      ZFClassTypeRow<ZOShaderTable>(u"ZOShaderTable", nullptr),
       ZFClassTypeRow<ZODerivedMaterial>(u"ZODerivedMaterial", nullptr),
       ZFClassTypeRow<ZOMaterial>(u"ZOMaterial", u"ZODerivedMaterial"),
       ZFClassTypeRow<ZOMaterialNode>(u"ZOMaterialNode", u"ZOEditNetworkNode"),

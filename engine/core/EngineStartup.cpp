@@ -686,7 +686,8 @@ void ZFShutdownRenderingAndAudio()
     ZPhFetchResults(nullptr);
   if (gMemoryManager)
     gMemoryManager->OnFrame();
-  // The shader table is saved once it exists.
+  if (gZarnith)
+    ZFSaveShaderTable(gZarnith->mShaderTable);
   // Local brains let go of their HUDs and camera views while the windows that own them exist.
   if (ZOLocalBrain::sClass)
   {

@@ -46,11 +46,6 @@ int32 ZFGetNetPlayType()
 
 // ---- What the transport asks of the engine object (engine/net/NetSessionFace.h).
 
-bool ZFHasEngineObject()
-{
-  return gZarnith != nullptr;
-}
-
 bool ZFShouldDrawCoordinateAxes()
 {
   return gZarnith && gZarnith->mDrawCoordinateAxes;
@@ -203,6 +198,34 @@ ZUArray<ZOObject*>* ZFGetPostponedDistortionSet()
 ZUArray<ZOObject*>* ZFGetCubeMapRenderersNeedingUpdate()
 {
   return gZarnith ? &gZarnith->mCubeMapRenderersNeedingUpdate : nullptr;
+}
+
+ZOShaderTable* ZFGetShaderTable()
+{
+  return gZarnith ? gZarnith->mShaderTable : nullptr;
+}
+
+ZOMaterial* ZFGetDefaultMaterial()
+{
+  return gZarnith ? gZarnith->mDefaultMaterial : nullptr;
+}
+
+bool ZFIsLoadingOnAnotherThread()
+{
+  if (!gZarnith)
+    return false;
+  return std::atomic_ref<int32>(gZarnith->mIsLoadingThreaded).load(std::memory_order_acquire) != 0 &&
+         std::atomic_ref<int32>(gZarnith->mDidFinishLoadingThreaded).load(std::memory_order_acquire) == 0;
+}
+
+ZOObject* ZFGetSceneTexture()
+{
+  return gZarnith ? gZarnith->mEngineTextures.mSceneTexture : nullptr;
+}
+
+bool ZFHasEngineObject()
+{
+  return gZarnith != nullptr;
 }
 
 void ZFToggleNetDebugText()
@@ -516,6 +539,19 @@ void ZOZarnith::Init()
     gMovieFrameCounter = 0;
   }
   mWhiteTexture = FindEngineObject(u"Engine.ZOTexture", u"ZarnithObjects.WhiteTexture");
+  // The engine's own materials ship in ZarnithObjects; an object that already names one keeps it.
+  const struct
+  {
+    ZOMaterial*& mMember;
+    const ZChar* mPath;
+  } kEngineMaterials[] = {{mDefaultMaterial, u"ZarnithObjects.DefaultMaterial"},
+                          {mDonkIDMaterial, u"ZarnithObjects.DonkIDMaterial"},
+                          {mInvisibleDonkEditorMaterial, u"ZarnithObjects.InvisibleDonkEditorMaterial"}};
+  for (const auto& row : kEngineMaterials)
+    if (!row.mMember)
+      row.mMember = static_cast<ZOMaterial*>(FindEngineObject(u"Engine.ZOMaterial", row.mPath));
+  if (mDonkIDParamName == ZUID())
+    mDonkIDParamName = ZUID(u"DonkIDColor");
   mUseShadows = LineHas(u"noshadows") ? 0 : (ConfigFloat(u"Display", u"UseShadows") != 0.0f ? 1 : 0);
   mDefaultSoundMaxFalloffDistance = ConfigFloat(u"Audio", u"MaxFalloffDistance");
   gGetDefaultSoundMaxFalloffDistance = DefaultSoundMaxFalloffDistance;
@@ -534,7 +570,7 @@ void ZOZarnith::Init()
       mGlyphRecognizer = ZFCreateObject(recognizerClass, ZUID(), nullptr, ZO_NO_TEMPLATE, nullptr, 0);
   }
   ZRConfigureShadowMaps();
-  ZRPrepareDerivedMaterials();
+  BindSceneTextureForAllMaterials();
   mRenderTargets.Clear();
   const int32 renderTargetCount = static_cast<int32>(ZRGetNumSimultaneousRenderTargets());
   if (renderTargetCount > 0)
@@ -578,32 +614,49 @@ void ZOZarnith::Init()
 void ZOZarnith::LoadShaderTable()
 {
   const ZUString path = ZUString::Format(u"%ls.ShaderTable", kShaderTableContainer);
-  ZOClass* tableClass = FindEngineClass(u"Engine.ZOShaderTable");
-  mShaderTable = ZFFindObjectOfClass(tableClass, path.GetCString());
-  if (mShaderTable && (ZRGetShaderTableShaderCount(mShaderTable) == 0 || LineHas(u"dumpshaders")))
+  ZOObject* loaded = ZOShaderTable::sClass ? ZFFindObjectOfClass(ZOShaderTable::sClass, path.GetCString()) : nullptr;
+  mShaderTable = static_cast<ZOShaderTable*>(loaded);
+  // A table of another version, one whose stored data was refused, or a "dumpshaders" run:
+  // start again with an empty table.
+  if (mShaderTable && (!mShaderTable->mIsValid || LineHas(u"dumpshaders") || !mShaderTable->CreateDeviceShaders()))
   {
+    if (ZOContainer* container = mShaderTable->GetAbsoluteContainer())
+      container->SetIsRoot(false);
     mShaderTable = nullptr;
     ZFCollectGarbage();
   }
   if (mShaderTable)
   {
-    ZRCreateShadersFromTable(mShaderTable);
     if (ZOContainer* container = mShaderTable->GetAbsoluteContainer())
-      container->SetIsRoot(true);
+      container->SetFlags(EOF_IsLoadedForEditing);
   }
-  else if (tableClass)
+  else if (ZOShaderTable::sClass)
   {
     ZOContainer* container = ZFFindContainer(kShaderTableContainer);
     if (!container)
       container = ZFCreateContainerAtPath(kShaderTableContainer, nullptr, nullptr);
-    mShaderTable = ZFCreateObjectAtPath(tableClass, path.GetCString(), ZO_NO_TEMPLATE, nullptr, 0);
-    // The container's file is named to the file manager by the renderer's table code, which
-    // knows where generated shaders are stored.
+    mShaderTable = static_cast<ZOShaderTable*>(
+        ZFCreateObjectAtPath(ZOShaderTable::sClass, path.GetCString(), ZO_NO_TEMPLATE, nullptr, 0));
+    if (mShaderTable)
+    {
+      mShaderTable->mIsValid = 1;
+      mShaderTable->mVersionNumber = kShaderTableVersion;
+    }
     if (container)
-      container->SetIsRoot(true);
-    ZRRegenerateDefaultMaterialShaders(mDefaultMaterial);
+    {
+      if (gFileManager)
+        gFileManager->SetContainerFileName(
+            container->mID, gFileManager->GetObjectFilePath(
+                                ZUString::Format(u"%ls.zo", kShaderTableContainer).GetCString()));
+      container->SetFlags(EOF_IsLoadedForEditing);
+    }
+    if (mDefaultMaterial)
+      mDefaultMaterial->BuildAllShaders();
   }
-  ZRResetShaderState();
+  if (mShaderTable)
+    if (ZOContainer* container = mShaderTable->GetAbsoluteContainer())
+      container->SetIsRoot(true);
+  ZRInitFixedShaders();
 }
 
 void ZOZarnith::TogglePause()

@@ -20,6 +20,7 @@
 #include "engine/render/DebugText.h"
 #include "engine/render/EngineTextures.h"
 #include "engine/render/Materials.h"
+#include "engine/render/ShaderTable.h"
 #include "engine/ui/MessageBoxHelper.h"
 #include "foundation/core/Array.h"
 #include "foundation/core/ZUID.h"
@@ -105,7 +106,7 @@ class ZUPacketOutputStream;
   X(Member, ZOObject*, mMemoryCardFullMenu, ZREFL_CLASS(ZOObject), 0x0)                          \
   X(Member, ZOObject*, mMemoryCardRemovedMenu, ZREFL_CLASS(ZOObject), 0x0)                       \
   X(Member, ZCMessageBoxHelper, mMessageBoxHelper, ZREFL_RECORD(ZCMessageBoxHelper), 0x0)        \
-  X(Member, ZOObject*, mShaderTable, ZREFL_CLASS(ZOObject), 0x0)                                 \
+  X(Member, ZOShaderTable*, mShaderTable, ZREFL_CLASS(ZOShaderTable), 0x0)                       \
   X(Member, ZUArray<ZCRenderTarget>, mRenderTargets, ZREFL_RECORD(ZCRenderTarget), 0x0)          \
   X(Member, ZOObject*, mDepthStencilBuffer, ZREFL_CLASS(ZOObject), 0x0)                          \
   X(Member, int32, mDepthStencilBufferIsEnabled, ZREFL_PRIM(Bool), 0x0)                          \

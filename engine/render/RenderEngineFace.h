@@ -13,3 +13,15 @@ ZOObject* ZFGetMidFont();
 ZUArray<ZOObject*>* ZFGetPostponedDistortionSet();
 // Cube-map renderers waiting for a redraw; their renderer empties the list.
 ZUArray<ZOObject*>* ZFGetCubeMapRenderersNeedingUpdate();
+
+class ZOMaterial;
+class ZOShaderTable;
+// The engine object's shader table and default material (null without an engine object).
+ZOShaderTable* ZFGetShaderTable();
+ZOMaterial* ZFGetDefaultMaterial();
+// True while a sector loads on another thread and has not finished.
+bool ZFIsLoadingOnAnotherThread();
+// The engine's scene texture (null without an engine object or before the render targets).
+ZOObject* ZFGetSceneTexture();
+// True once the engine object exists (defined with the session face).
+bool ZFHasEngineObject();

@@ -8,6 +8,7 @@
 #include "engine/render/DebugText.h"
 #include "engine/render/DisplaySettings.h"
 #include "engine/render/FrameSeams.h"
+#include "engine/render/RenderStateCache.h"
 #include "engine/render/RenderEngineFace.h"
 #include "engine/render/ViewScreens.h"
 #include "foundation/core/FoundationInit.h"

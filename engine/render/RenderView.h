@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/render/CameraView.h"
+#include "engine/render/PlatformRenderObject.h"
 #include "foundation/core/Array.h"
 #include "foundation/core/ZUString.h"
 #include "foundation/math/ZarnithMath.h"
@@ -23,7 +24,7 @@ class ZUPlatformLock;
   X(Member, int32, mCompressionType, ZREFL_PRIM(Int), 0x0) \
   X(Member, int32, mPixelFormat, ZREFL_PRIM(Int), 0x0)
 
-class ZOTexture : public ZOObject
+class ZOTexture : public ZOPlatformRenderObject
 {
 public:
   ZREFL_DECLARE_MEMBERS(ZOTEXTURE_MEMBERS)

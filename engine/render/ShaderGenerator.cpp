@@ -52,13 +52,14 @@ constexpr int32 kUnlitIgnoredRows = 4;
 // Compiles from memory, or with "dumpshaders" through a dump file (the vertex file lists its
 // defines first), then makes the device shader.
 template <int32 Kind>
-void CompileGenerated(ZUShader<Kind>* ioShader, const ZUString& inText, ZUArray<ZCShaderDefine> inDefines)
+bool CompileGenerated(ZUShader<Kind>* ioShader, const ZUString& inText, ZUArray<ZCShaderDefine> inDefines)
 {
   if (!ioShader)
-    return;
+    return false;
+  bool compiled = false;
   if (!IsDumpingShaders() || !gFileManager)
   {
-    ZRCompileShader<Kind>(ioShader, inText.GetCString(), inText.GetStringLength(), &inDefines);
+    compiled = ZRCompileShader<Kind>(ioShader, inText.GetCString(), inText.GetStringLength(), &inDefines, false);
   }
   else
   {
@@ -78,10 +79,14 @@ void CompileGenerated(ZUShader<Kind>* ioShader, const ZUString& inText, ZUArray<
     fileText += inText;
     fileText.SaveToFile(path.GetCString(), 0);
     inDefines.Append(ZCShaderDefine(isVertex ? "IS_VERTEX_SHADER" : "IS_PIXEL_SHADER", "1"));
-    ZRCompileShader<Kind>(ioShader, path.GetCString(), 0, &inDefines);
+    compiled = ZRCompileShader<Kind>(ioShader, path.GetCString(), 0, &inDefines, false);
   }
+  // A failed compile leaves the shader without byte code; its caller decides what draws instead.
+  if (!compiled)
+    return false;
   ioShader->CreatePlatformData();
   ioShader->mPlatformData->CreateDeviceShader();
+  return true;
 }
 }  // namespace
 
@@ -181,7 +186,7 @@ void ZOMaterial::WriteColorFunction(const ZUID& inInputID, int32 inCount, const 
   ioGenEnv.mFunctions += ZUString(u";\t\t\t\n}\n");
 }
 
-void ZOMaterial::CompileShaders(int32 inVdaType, int32 inLightType, int32 inShadowType, ZCShaderPair& ioPair)
+bool ZOMaterial::CompileShaders(int32 inVdaType, int32 inLightType, int32 inShadowType, ZCShaderPair& ioPair)
 {
   ++gShaderGenerationCount;
   const float start = ZFGetPerformanceCounterSeconds();
@@ -219,13 +224,15 @@ void ZOMaterial::CompileShaders(int32 inVdaType, int32 inLightType, int32 inShad
   }
 
   // Built only now, so a reflection read by the pixel code reaches the vertex defines too.
-  CompileGenerated<ESK_Vertex>(ioPair.mVertexShader, vertexText, env.BuildDefines(1));
+  bool compiled = CompileGenerated<ESK_Vertex>(ioPair.mVertexShader, vertexText, env.BuildDefines(1));
   for (int32 variant = 0; variant < 2; ++variant)
-    CompileGenerated<ESK_Pixel>(ioPair.mPixelShaders[variant], pixelTexts[variant], env.BuildDefines(0));
+    compiled = CompileGenerated<ESK_Pixel>(ioPair.mPixelShaders[variant], pixelTexts[variant], env.BuildDefines(0)) &&
+               compiled;
 
   ioPair.mLinkedShaders[0] = ZRCreateLinkedShader(nullptr, ioPair.mVertexShader, ioPair.mPixelShaders[0]);
   PropagateParamsToChildren();
   gShaderGenerationSeconds += ZFGetPerformanceCounterSeconds() - start;
+  return compiled;
 }
 
 void ZODerivedMaterial::MergeMaterialParams(ZUArray<ZCMaterialParam>& ioDestination,

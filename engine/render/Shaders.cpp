@@ -405,3 +405,4 @@ const ZChar* ZFGetHLSLVectorTypeName(int32 inComponentCount)
       return u"";
   }
 }
+ZREFL_DEFINE_RECORD(ZCShaderPair, ZCSHADERPAIR_MEMBERS)

@@ -51,7 +51,7 @@ struct ZCShaderEngineSwitches
 };
 typedef ZCShaderEngineSwitches (*ZRShaderEngineSwitchesReader)();
 void ZRSetShaderEngineSwitchesReader(ZRShaderEngineSwitchesReader inReader);
-// The switches as the installed reader gives them (both clear without one).
+// The switches as the installed reader gives them (all clear without one).
 ZCShaderEngineSwitches ZRGetShaderEngineSwitches();
 
 template <int32 Kind>
@@ -154,7 +154,13 @@ public:
 ZUVertexShader* ZRCreateVertexShader(int32 inVdaType, int32 inLightType, int32 inShadowType);
 ZUPixelShader* ZRCreatePixelShader(int32 inVdaType, int32 inLightType, int32 inShadowType);
 
-// A material's shaders for one permutation. The pointers are shared with the shader table.
+// A material's shaders for one permutation. The pointers are shared with the shader table and
+// never stored with the material (member flags 0x3).
+#define ZCSHADERPAIR_MEMBERS(X)                                                        \
+  X(Member, ZUVertexShader*, mVertexShader, ZREFL_PRIM(PtrMirror), 0x3)                 \
+  X(Member, ZUPixelShader* [3], mPixelShaders, ZREFL_PRIM(PtrMirror), 0x3)              \
+  X(Member, ZUPlatformLinkedShader* [3], mLinkedShaders, ZREFL_PRIM(PtrMirror), 0x3)
+
 struct ZCShaderPair
 {
   // The template files of the permutation, and new shaders from the factories in the vertex
@@ -165,6 +171,8 @@ struct ZCShaderPair
   ZUVertexShader* mVertexShader = nullptr;
   ZUPixelShader* mPixelShaders[3] = {};
   ZUPlatformLinkedShader* mLinkedShaders[3] = {};
+
+  ZREFL_REFLECTED_RECORD(ZCShaderPair)
 };
 
 // What the generator fills for one shader at a time.

@@ -254,7 +254,17 @@ TEST_F(DeviceFrameTest, SceneBracketAndPresent)
   gSamplerStateCache[15] = kUnknownSamplerWord;
   ZRPresent(nullptr);
   const std::vector<std::string> calls = {"BeginScene()", "EndScene()", "Present(0, 0, 0)"};
-  std::vector<std::string> recorded = Device()->GetRecorder().GetCallTexts();
+  std::vector<std::string> recorded;
+  // The scene starts with translucent blending applied (the blend cache's states).
+  int32 blendStates = 0;
+  for (const std::string& call : Device()->GetRecorder().GetCallTexts())
+  {
+    if (call.rfind("SetRenderState", 0) == 0)
+      ++blendStates;
+    else
+      recorded.push_back(call);
+  }
+  EXPECT_EQ(blendStates, 4);
   ASSERT_EQ(recorded.size(), 3u);
   EXPECT_EQ(recorded[0], calls[0]);
   EXPECT_EQ(recorded[1], calls[1]);

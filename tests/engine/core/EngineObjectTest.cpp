@@ -145,11 +145,13 @@ TEST_F(EngineObjectTest, CommandLineWordsChangeTheLineAndTheFrameStep)
     SCOPED_TRACE(ZTestNarrow(c.line));
     gCommandLine = ZUString(c.line);
     gFixedFrameTime = 0.0f;
-    mEngine->mShaderTable = mEngine;  // stands for a table found before; the lookup replaces it
+    mEngine->mShaderTable = nullptr;  // the lookup finds or makes the table
     mEngine->Init();
     EXPECT_EQ(std::u16string(gCommandLine.GetCString()), std::u16string(c.lineAfter));
     EXPECT_FLOAT_EQ(gFixedFrameTime, c.fixedStep);
-    EXPECT_FALSE(mEngine->mShaderTable);
+    ASSERT_TRUE(mEngine->mShaderTable);
+    EXPECT_TRUE(mEngine->mShaderTable->mIsValid);
+    EXPECT_EQ(mEngine->mShaderTable->GetFullPath(), ZUString(u"PCD3DShaderTable.ShaderTable"));
   }
 }
 

@@ -94,3 +94,35 @@ protected:
   ZOMaterial* mMaterial = nullptr;
   ZCShaderGenEnv mEnv;
 };
+
+// Small templates that compile quickly, for tests that only need some shader in each slot.
+struct ZTStubShaderTemplates
+{
+  ZTStubShaderTemplates()
+  {
+    Set(u"BaseDefines.hlsl",
+        u"#define DeclarePixelGlobal( type, name, reg ) type name : register( reg );\n"
+        u"struct ZUColorCalculationParams { float4 mUVs; };\n"
+        u"float4 gSelectionColorAndDistToMainEntity : register( c5 );\n");
+    for (const char16_t* name : kVertexTemplates)
+      Set(name, u"float4 main( float4 p : POSITION ) : POSITION { return p; }\n");
+    for (const char16_t* name : kPixelTemplates)
+      Set(name, u"float4 main() : COLOR0 { return 1.0; }\n");
+  }
+  ~ZTStubShaderTemplates()
+  {
+    Set(u"BaseDefines.hlsl", u"");
+    for (const char16_t* name : kVertexTemplates)
+      Set(name, u"");
+    for (const char16_t* name : kPixelTemplates)
+      Set(name, u"");
+  }
+  static constexpr const char16_t* kVertexTemplates[] = {u"RigidMeshVertexShader.hlsl", u"SpriteParticleVertexShader.hlsl",
+                                                         u"ShaftParticleVertexShader.hlsl"};
+  static constexpr const char16_t* kPixelTemplates[] = {u"RigidMeshPixelShader.hlsl", u"SpriteParticlePixelShader.hlsl",
+                                                        u"ShaftParticlePixelShader.hlsl"};
+  static void Set(const char16_t* inName, const char16_t* inText)
+  {
+    gShaderTemplateCache.Set(ZUString(inName), ZUString(inText));
+  }
+};

@@ -1,0 +1,171 @@
+// A root material and a derived one on the GL device, each bound through ApplyForLight for the
+// ambient pass: both draw with the one compiled pair, each with its own emissive value.
+#include "tests/d3d/gl/GLDeviceFixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "compat/CompatText.h"
+
+#include "d3d/D3D.h"
+#include "d3d/D3DRenderFunctions.h"
+#include "d3d/D3DShaders.h"
+#include "engine/bindings/EngineDataTypeLoader.h"
+#include "engine/render/CameraView.h"
+#include "engine/render/Materials.h"
+#include "engine/render/RenderStateCache.h"
+#include "engine/render/ShaderTable.h"
+#include "engine/render/MaterialNodes.h"
+#include "engine/render/Shaders.h"
+#include "engine/render/VertexDeclaration.h"
+#include "foundation/object/GarbageCollecting.h"
+#include "tests/common/FileManagerFixture.h"
+#include "tests/common/ReflectionTestSupport.h"
+
+namespace derived_material_draw
+{
+// The rigid-mesh layout: position, normal, tangent, binormal, colour, coordinates.
+struct RigidMeshVertex
+{
+  float mPosition[3];
+  float mNormal[3];
+  float mTangent[3];
+  float mBinormal[3];
+  uint32_t mColor;
+  float mUV[2];
+};
+
+std::u16string ReadShaderCode(const char* inName)
+{
+  std::ifstream file(std::string(ZT_ENGINE_FOLDER) + "/ShaderCode/" + inName, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return CFUtf8ToWide(text.str().c_str());
+}
+
+class DerivedMaterialDrawTest : public GLDeviceTest
+{
+protected:
+  void SetUp() override
+  {
+    GLDeviceTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    std::filesystem::create_directories(mTree / std::string("bin"));
+    mManager = new ZUWindowsFileManager(ZTEnginePath(mTree / std::string("bin")).c_str());
+    mManager->Init(u"Velmora");
+    ZTInitReflectionOnce();
+    for (const char* module : {"Engine", "Editor"})
+    {
+      const std::string file = std::string(ZT_GAME_FOLDER) + "/ObjectFiles/CompiledScript/" + module + ".zo";
+      mManager->SetContainerFileName(ZUID(CFUtf8ToWide(module).c_str(), 1), ZUString(ZTEnginePath(file).c_str()));
+    }
+    static ZOClass* sBound = nullptr;
+    if (sBound != ZOObject::sClass)
+    {
+      sBound = ZOObject::sClass;
+      ZFLoadEngineDataTypes();
+    }
+    for (const char* name : {"BaseDefines.hlsl", "RigidMeshVertexShader.hlsl", "RigidMeshPixelShader.hlsl"})
+      gShaderTemplateCache.Set(ZUString(CFUtf8ToWide(name).c_str()), ZUString(ReadShaderCode(name).c_str()));
+  }
+  void TearDown() override
+  {
+    if (mManager)
+      ZFDestroyFileManager();
+    GLDeviceTest::TearDown();
+  }
+
+  TempFolder mTree;
+  ZUWindowsFileManager* mManager = nullptr;
+};
+
+TEST_F(DerivedMaterialDrawTest, RootAndDerivedShareOnePairWithTheirOwnEmissive)
+{
+  IDirect3DDevice9* savedDevice = gD3DDevice;
+  gD3DDevice = mDevice;
+  IDirect3DSurface9* target = MakeTarget(8, 8);
+
+  ZOMaterial* material = ZFCreateObjectOfClass<ZOMaterial>(ZUID(), nullptr);
+  material->SetIsRoot(true);
+  ZOMaterialNodeMain* main = ZFCreateObjectOfClass<ZOMaterialNodeMain>(ZUID(), material);
+  ZOMaterialNodeVectorParam* emissive = ZFCreateObjectOfClass<ZOMaterialNodeVectorParam>(ZUID(), material);
+  emissive->mParamID = ZUID(u"EmissiveColor");
+  emissive->mDefaultValue = ZCVector4(0.25f, 0.5f, 0.75f, 1.0f);
+  material->mMainNode = main;
+  material->mAllNodes.Append(main);
+  material->mAllNodes.Append(emissive);
+  ZCEditNetworkNodeIO pin;
+  pin.mID = ZUID(u"emissive");
+  ZCEditNetworkNodeIOConnection connection;
+  connection.mConnectedToNode = emissive;
+  connection.mConnectedToNodeIndex = 4;
+  pin.mConnections.Append(connection);
+  main->mInputs.Append(pin);
+  ZODerivedMaterial* derived = ZFCreateObjectOfClass<ZODerivedMaterial>(ZUID(), material);
+
+  ZOShaderTable* table = ZFCreateObjectOfClass<ZOShaderTable>(ZUID(), nullptr);
+  table->SetIsRoot(true);
+  const int32 compiles = gShaderGenerationCount;
+  ASSERT_TRUE(table->GetShaderPair(material, 0, ELT_AmbientEmissive, EST_NoShadow)->mVertexShader);
+  derived->SetParentMaterial(material);
+  derived->SetVectorParam(ZUID(u"EmissiveColor"), ZCVector4(0.75f, 0.5f, 0.25f, 1.0f));
+
+  {
+    ZUVertexDeclaration declaration(0);
+    declaration.AddElement(0, EVET_Float3, 0, EVEU_Position, 0);
+    declaration.AddElement(0, EVET_Float3, 0, EVEU_Normal, 0);
+    declaration.AddElement(0, EVET_Float3, 0, EVEU_Tangent, 0);
+    declaration.AddElement(0, EVET_Float3, 0, EVEU_Binormal, 0);
+    declaration.AddElement(0, EVET_D3DColor, 0, EVEU_Color, 0);
+    declaration.AddElement(0, EVET_Float2, 0, EVEU_TextureCoordinate, 0);
+    declaration.CreatePlatformData();
+    ZUCameraView view;
+    view.mRenderMode = ECVL_Lit;
+    const ZCRenderLight light = {nullptr, ZCFloatColor(1, 1, 1, 1), ZCVector4(), ZCVector4(), ELT_AmbientEmissive, EST_NoShadow, 0};
+    const uint32_t white = 0xFFFFFFFFu;
+    const RigidMeshVertex quad[4] = {{{-1, 1, 0.5f}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, white, {0, 0}},
+                                     {{1, 1, 0.5f}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, white, {1, 0}},
+                                     {{-1, -1, 0.5f}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, white, {0, 1}},
+                                     {{1, -1, 0.5f}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, white, {1, 1}}};
+    const struct
+    {
+      ZODerivedMaterial* mMaterial;
+      int32 mRed, mGreen, mBlue;
+    } kDraws[] = {{material, 64, 128, 191}, {derived, 191, 128, 64}};
+    ZUVertexShader* shaders[2] = {};
+    for (int32 i = 0; i < 2; ++i)
+    {
+      ZRResetBlendCache();
+      int32 cullSet = 0;
+      kDraws[i].mMaterial->ApplyForLight(&view, &light, nullptr, &declaration, 0, &cullSet);
+      EXPECT_EQ(cullSet, 1);
+      shaders[i] = ZRGetCurrentVertexShader();
+      const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+      for (int32 first : {1, 10, 14, 18, 26, 30, 34})
+        ZRSetVertexShaderConstants(first, identity, 4);
+      const float ambient[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+      ZRSetPixelShaderConstants(4, ambient, 1);
+      ZRDrawPrimitiveUP(4, 2, quad, int32(sizeof(RigidMeshVertex)));
+      const uint32_t pixel = Read(target)[4 * 8 + 4];
+      EXPECT_NEAR(Channel(pixel, 16), kDraws[i].mRed, 1) << i;
+      EXPECT_NEAR(Channel(pixel, 8), kDraws[i].mGreen, 1) << i;
+      EXPECT_NEAR(Channel(pixel, 0), kDraws[i].mBlue, 1) << i;
+    }
+    EXPECT_EQ(shaders[0], shaders[1]);
+    EXPECT_TRUE(shaders[0]);
+    EXPECT_EQ(gShaderGenerationCount, compiles + 1);
+    ZRBindShaders(nullptr, nullptr, nullptr);
+    mDevice->SetVertexDeclaration(nullptr);
+  }
+  for (ZCShaderShadowSet& shadowSet : material->mShaderShadowSets)
+    for (ZCShaderLightSet& lightSet : shadowSet.mShaderLightSets)
+      for (ZCShaderPair& pair : lightSet.mShaderPairs)
+        pair = ZCShaderPair();
+  table->SetIsRoot(false);
+  material->SetIsRoot(false);
+  ZFCollectGarbage();
+  gD3DDevice = savedDevice;
+}
+}  // namespace derived_material_draw
