@@ -25,3 +25,6 @@ ZCVector3 ZFGetDonkOwnerVelocity(const ZEEntity* inOwner);
 const ZCVector3& ZFGetDonkOwnerScale(const ZEEntity* inOwner);
 const ZCEulerRot& ZFGetDonkOwnerRotation(const ZEEntity* inOwner);
 ZOVisibleDonk* ZFGetDonkOwnerMainDonk(const ZEEntity* inOwner);
+// A sound donk's loudness shown on its owner: when the owner is a ZESound, its sound sprite takes
+// inColor; any other owner (or none) ignores it.
+void ZFSetDonkOwnerSoundSpriteColor(ZEEntity* inOwner, const ZCFloatColor& inColor);
