@@ -6,6 +6,7 @@
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <vector>
 
@@ -246,12 +247,13 @@ uint32_t CompatAudioDecodeADPCM(const CompatAudioVoiceFormat& inFormat, const ui
           {
             const uint32_t nibble = (index & 1) ? (nibbles[index / 2] & 0xF) : (nibbles[index / 2] >> 4);
             const int32_t signedNibble = nibble >= 8 ? int32_t(nibble) - 16 : int32_t(nibble);
-            int32_t predicted = (sample1[c] * coef1[c] + sample2[c] * coef2[c]) / 256;
-            predicted += signedNibble * delta[c];
-            value = std::clamp(predicted, -32768, 32767);
+            int64_t predicted = (int64_t(sample1[c]) * coef1[c] + int64_t(sample2[c]) * coef2[c]) / 256;
+            predicted += int64_t(signedNibble) * delta[c];
+            value = int32_t(std::clamp<int64_t>(predicted, -32768, 32767));
             sample2[c] = sample1[c];
             sample1[c] = value;
-            delta[c] = std::max(16, kAdaptation[nibble] * delta[c] / 256);
+            // Damaged data can grow the step without end: it stops where the next product fits.
+            delta[c] = int32_t(std::clamp<int64_t>(int64_t(kAdaptation[nibble]) * delta[c] / 256, 16, INT32_MAX / 768));
           }
         }
         outSamples[frames * channels + c] = int16_t(value);

@@ -3,6 +3,7 @@
 // operation, the designer's mistakes it reports, and the deprecated entity's box.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,14 +29,18 @@ protected:
     ZFSetMessageBoxResponder(ZTRecordAudioBox);
     mData = ZTMakeRawSoundData();
     mData->SetIsRoot(true);
-    ZTSoundGraph::Link(mGraph.mSound->mMainNode, 0, mGraph.AddParam(u"A", mData));
-    mGraph.Finish();
+    // Made once the engine's classes are bound.
+    mGraphHolder = std::make_unique<ZTSoundGraph>();
+    mGraph = mGraphHolder.get();
+    ZTSoundGraph::Link(mGraph->mSound->mMainNode, 0, mGraph->AddParam(u"A", mData));
+    mGraph->Finish();
   }
   void TearDown() override
   {
     for (ZOAmbientSoundDonk* donk : mDonks)
       donk->RemoveFromWorld();
     mData->SetIsRoot(false);
+    mGraphHolder.reset();
     ZFSetMessageBoxResponder(nullptr);
     ZTWorldTest::TearDown();
   }
@@ -60,14 +65,15 @@ protected:
   }
 
   ZTScopedRecordingDriver mDriver;
-  ZTSoundGraph mGraph;
+  std::unique_ptr<ZTSoundGraph> mGraphHolder;
+  ZTSoundGraph* mGraph = nullptr;
   ZORawSoundData* mData = nullptr;
   std::vector<ZOAmbientSoundDonk*> mDonks;
 };
 
 TEST_F(AmbientSoundTest, EnteringTheWorldMakesAKeptPositionalSource)
 {
-  ZOAmbientSoundDonk* donk = Donk(mGraph.mSound, 1, 0);
+  ZOAmbientSoundDonk* donk = Donk(mGraph->mSound, 1, 0);
   donk->mLoudness = 0.25f;
   donk->mShouldUseDopplerEffect = 1;
   donk->AddToWorld();
@@ -105,7 +111,7 @@ TEST_F(AmbientSoundTest, InactiveOrEditorDonksStartSilent)
   for (const Case& c : {Case{1, 0, 1}, Case{0, 0, 0}, Case{1, 1, 0}})
   {
     gIsEditor = c.mEditor;
-    ZOAmbientSoundDonk* donk = Donk(mGraph.mSound, c.mActive, 1);
+    ZOAmbientSoundDonk* donk = Donk(mGraph->mSound, c.mActive, 1);
     donk->AddToWorld();
     EXPECT_EQ(SourceOf(donk)->mPlayCalls, c.mPlays) << c.mActive << c.mEditor;
   }
@@ -154,7 +160,7 @@ TEST_F(AmbientSoundTest, UpdateActsOnTheActiveFlag)
   };
   for (const Case& c : cases)
   {
-    ZOAmbientSoundDonk* donk = Donk(mGraph.mSound, 0, c.mRepeat);
+    ZOAmbientSoundDonk* donk = Donk(mGraph->mSound, 0, c.mRepeat);
     donk->AddToWorld();
     ZTRecordingSource* source = SourceOf(donk);
     donk->mIsActive = c.mActive;
@@ -193,7 +199,7 @@ TEST_F(AmbientSoundTest, ToggleOperationSwitchesTheSound)
   for (const Case& c : cases)
   {
     ZESoundEntity* entity = ZFCreateObjectOfClass<ZESoundEntity>(ZUID(), nullptr);
-    ZOAmbientSoundDonk* donk = Donk(mGraph.mSound, 0, c.mRepeat);
+    ZOAmbientSoundDonk* donk = Donk(mGraph->mSound, 0, c.mRepeat);
     entity->mSound = donk;
     entity->mMainDonk = donk;
     donk->AddToWorld();
@@ -210,7 +216,7 @@ TEST_F(AmbientSoundTest, ToggleMakesAMissingSourceAndKeepsIt)
 {
   ZOSOToggleEntity* toggle = ZFCreateObjectOfClass<ZOSOToggleEntity>(ZUID(), nullptr);
   ZESoundEntity* entity = ZFCreateObjectOfClass<ZESoundEntity>(ZUID(), nullptr);
-  ZOAmbientSoundDonk* donk = Donk(mGraph.mSound, 0, 0);
+  ZOAmbientSoundDonk* donk = Donk(mGraph->mSound, 0, 0);
   entity->mSound = donk;
   entity->mMainDonk = donk;
   entity->HandleStrudelOperation(toggle, ETEK_On, nullptr);
@@ -225,7 +231,7 @@ TEST_F(AmbientSoundTest, ToggleMakesAMissingSourceAndKeepsIt)
 TEST_F(AmbientSoundTest, DopplerSwitchReachesTheDonk)
 {
   ZESoundEntity* entity = ZFCreateObjectOfClass<ZESoundEntity>(ZUID(), nullptr);
-  ZOAmbientSoundDonk* donk = Donk(mGraph.mSound, 1, 0);
+  ZOAmbientSoundDonk* donk = Donk(mGraph->mSound, 1, 0);
   donk->AddToWorld();
   entity->mSound = donk;
   entity->mShouldUseDopplerEffect = 1;
@@ -246,7 +252,7 @@ TEST_F(AmbientSoundTest, DeprecatedSoundEntity)
 {
   ZESound* sound = ZFCreateObjectOfClass<ZESound>(ZUID(), nullptr);
   sound->mDescription = ZUString(u"Hum");
-  ZOAmbientSoundDonk* donk = Donk(mGraph.mSound, 0, 0);
+  ZOAmbientSoundDonk* donk = Donk(mGraph->mSound, 0, 0);
   sound->mMainDonk = donk;
   donk->mOwner = sound;
   sound->mShouldUseDopplerEffect = 1;
