@@ -36,9 +36,10 @@ declare -A engine_floor=(
   [core]=4 [bindings]=4
 )
 engine_floor_names=(- services world session top)
-# Donks join the physics runtime and the octree and sweeps hold donks; the platform bases draw
+# Donks join the physics runtime and the octree and sweeps hold donks; the ambient sound donk is
+# a donk; the platform bases draw
 # into render views; collision shapes and queries draw their debug shapes.
-engine_sideways=" mesh>render mesh>physics physics>mesh physics>render particles>render particles>mesh nav>mesh nav>physics platform>render "
+engine_sideways=" audio>mesh mesh>render mesh>physics physics>mesh physics>render particles>render particles>mesh nav>mesh nav>physics platform>render "
 
 # Upward includes that stay, each as "file (a pattern)|included header|reason".
 engine_floor_exceptions=(

@@ -21,6 +21,7 @@ PACKAGES=(
   libspirv-cross-c-shared-dev
   libstb-dev
   libbullet-dev
+  libopenal-dev
   clang-14
   libclang-rt-14-dev
   libegl-dev

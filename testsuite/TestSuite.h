@@ -72,9 +72,9 @@ void TestGeometry();
 void TestQuaternions();
 void TestDefaultValues();
 void TestFiles();
+void TestAudio();
 
 // Built later; until then each logs "<name> is not built yet" and checks nothing
 // (TestsPending.cpp).
 void TestNetTransport();
-void TestAudio();
 void TestNavMesh();

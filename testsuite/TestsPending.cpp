@@ -13,10 +13,6 @@ void TestNetTransport()
 {
   LogNotBuilt(u"TestNetTransport");
 }
-void TestAudio()
-{
-  LogNotBuilt(u"TestAudio");
-}
 void TestNavMesh()
 {
   LogNotBuilt(u"TestNavMesh");

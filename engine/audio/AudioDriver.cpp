@@ -256,11 +256,6 @@ int32 ZUAudioDriver::IsWithinRange(int32 inListenerIndex, const ZCVector3& inPoi
   return offset.mX * offset.mX + offset.mY * offset.mY + offset.mZ * offset.mZ <= inMaxDistanceSquared ? 1 : 0;
 }
 
-void ZFCreateAudioDriver()
-{
-  ZFPrintf(gTextWriter, u"No audio back end in this build: running without sound");
-}
-
 void ZFDeleteAudioDriver()
 {
   delete gAudioDriver;

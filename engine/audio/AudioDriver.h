@@ -91,7 +91,8 @@ private:
 
 extern ZUAudioDriver* gAudioDriver;
 
-// Creates the back end when there is one in the build; here there is none, so it only says so.
+// Creates the back end (the platform layer defines it) and stores it in gAudioDriver; the
+// driver starts its device in InitAudioSystem.
 void ZFCreateAudioDriver();
 // Deletes gAudioDriver and clears it; nothing when there is none.
 void ZFDeleteAudioDriver();

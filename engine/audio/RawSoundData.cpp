@@ -70,6 +70,26 @@ const uint8* ZORawSoundData::GetSampleBytes() const
   return mSoundData.GetBasePtr() + mOffset;
 }
 
+void ZORawSoundData::FillWaveFormat(ZCWaveFormat& outFormat) const
+{
+  const ZCXAudio2FormatExtras& extras = mBufferXAudio2FormatExtras;
+  outFormat = ZCWaveFormat();
+  outFormat.mFormatTag = extras.mFormatTag == 0 ? uint16(1) : uint16(extras.mFormatTag);
+  outFormat.mChannels = uint16(mChannelCount);
+  outFormat.mSamplesPerSec = mFrequency;
+  outFormat.mAvgBytesPerSec = extras.mAvgBytesPerSec;
+  outFormat.mBlockAlign = uint16(extras.mBlockAlign);
+  outFormat.mBitsPerSample = uint16(extras.mBitsPerSample);
+  outFormat.mExtraSize = uint16(extras.mExtraData.GetLength());
+  if (outFormat.mFormatTag == 1 && outFormat.mAvgBytesPerSec == 0)
+  {
+    outFormat.mBitsPerSample = 16;
+    outFormat.mBlockAlign = uint16(2 * outFormat.mChannels);
+    outFormat.mAvgBytesPerSec = uint32(outFormat.mBlockAlign) * outFormat.mSamplesPerSec;
+    outFormat.mExtraSize = 0;
+  }
+}
+
 ZORawSoundData* ZFImportRawSoundData(const ZChar* inPath, const ZChar* inName)
 {
   if (!inPath)

@@ -34,6 +34,20 @@ struct ZCXAudio2FormatExtras
   ZREFL_REFLECTED_RECORD(ZCXAudio2FormatExtras)
 };
 
+// The 18-byte wave format of sound data: tag (1 PCM, 2 ADPCM, 358 XMA2, 0xFFFE extensible),
+// channels, samples per second, average bytes per second, block alignment, bits per sample and
+// the size of the format's extension.
+struct ZCWaveFormat
+{
+  uint16 mFormatTag = 0;
+  uint16 mChannels = 0;
+  uint32 mSamplesPerSec = 0;
+  uint32 mAvgBytesPerSec = 0;
+  uint16 mBlockAlign = 0;
+  uint16 mBitsPerSample = 0;
+  uint16 mExtraSize = 0;
+};
+
 #define ZCTIMEWORD_MEMBERS(X)                        \
   X(Member, ZUString, mWord, ZREFL_PRIM(String), 0x0) \
   X(Member, float, mStartTime, ZREFL_PRIM(Float), 0x0) \
@@ -99,6 +113,9 @@ public:
   float GetPlayLength() const;
   // The sample bytes a source may queue: null and 0 for unplayable data.
   const uint8* GetSampleBytes() const;
+  // Writes the data's wave format: a tag of 0 reads as 1 (PCM); PCM whose average bytes per
+  // second is 0 is completed as 16-bit (block alignment 2 x channels, no extension).
+  void FillWaveFormat(ZCWaveFormat& outFormat) const;
 
   ZREFL_REFLECTED_CLASS(ZORawSoundData)
 };

@@ -1,5 +1,6 @@
 #include "engine/bindings/EngineTypes.h"
 
+#include "engine/audio/AmbientSound.h"
 #include "engine/audio/RawSoundData.h"
 #include "engine/audio/Sounds.h"
 #include "engine/core/CommandLine.h"
@@ -49,6 +50,7 @@
 #include "engine/world/LocalBrain.h"
 #include "engine/world/NavMeshEntity.h"
 #include "engine/world/ParticleAndTemplatePool.h"
+#include "engine/world/SoundEntity.h"
 #include "engine/world/StockEntities.h"
 #include "engine/world/Sectors.h"
 #include "engine/world/Teams.h"
@@ -318,6 +320,7 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZODonk>(u"ZODonk", nullptr),
       ZFClassTypeRow<ZOVisibleDonk>(u"ZOVisibleDonk", u"ZODonk", SetVisibleDonkDefaults),
       ZFClassTypeRow<ZODecalDonk>(u"ZODecalDonk", u"ZOVisibleDonk", SetVisibleDonkDefaults),
+      ZFClassTypeRow<ZOAmbientSoundDonk>(u"ZOAmbientSoundDonk", u"ZOVisibleDonk", SetVisibleDonkDefaults),
       // Materials and particle systems before the donks and entities that refer to them.
       ZFRecordTypeRow<ZCMaterialParam>(u"ZCMaterialParam"),
       ZFRecordTypeRow<ZCShaderPair>(u"ZCShaderPair"),
@@ -449,6 +452,8 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFRecordTypeRow<ZCPhysicsCallbackRecord>(u"ZCPhysicsCallbackRecord"),
       ZFRecordTypeRow<ZCTemplatePoolStack>(u"ZCTemplatePoolStack"),
       ZFClassTypeRow<ZEParticleSystemEntity>(u"ZEParticleSystemEntity", u"ZEEntity", SetEntityDefaults),
+      ZFClassTypeRow<ZESoundEntity>(u"ZESoundEntity", u"ZEEntity", SetEntityDefaults),
+      ZFClassTypeRow<ZESound>(u"ZESound", u"ZEEntity", SetEntityDefaults),
       ZFClassTypeRow<ZOParticleAndTemplatePool>(u"ZOParticleAndTemplatePool", nullptr),
       ZFClassTypeRow<ZOUniverse>(u"ZOUniverse", nullptr),
   };

@@ -267,8 +267,13 @@ EStartupOutcome StartProgram(const ZChar* inCommandLine)
 
   if (gAudioDriver)
   {
-    if (!gAudioDriver->InitAudioSystem(32))
-      ZFDeleteAudioDriver();
+    // A driver that fails clears gAudioDriver itself; it is still ours to delete.
+    ZUAudioDriver* driver = gAudioDriver;
+    if (!driver->InitAudioSystem(32))
+    {
+      delete driver;
+      gAudioDriver = nullptr;
+    }
   }
   ZFCreateWindowManager(nullptr);
   ZFPrintf(gTextWriter, u"Init Window Manager done (%.2f)", ZFGetTime());

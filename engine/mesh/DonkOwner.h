@@ -42,3 +42,6 @@ void ZFCollectWorldEntityDonks(ZUArray<ZOVisibleDonk*>& outDonks);
 // The same for a view's gathering without the octree: entities invisible (in the editor:
 // editor-invisible) and invisible donks are left out.
 void ZFCollectWorldDonksForView(bool inEditor, ZUArray<ZOVisibleDonk*>& outDonks);
+// A sound donk's loudness shown on its owner: when the owner is a ZESound, its sound sprite takes
+// inColor; any other owner (or none) ignores it.
+void ZFSetDonkOwnerSoundSpriteColor(ZEEntity* inOwner, const ZCFloatColor& inColor);

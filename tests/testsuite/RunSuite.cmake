@@ -4,6 +4,7 @@
 #   -DLINES=<texts separated by |, each on a line of its own after the one before>
 #   -DONCE=<texts separated by |, each the whole of exactly one line>
 #   -DABSENT=<texts separated by |, in no line>
+#   -DCOUNTS=<prefix=n pairs separated by |: exactly n lines start with the prefix>
 # A pass needs all of it: PASS_REGULAR_EXPRESSION alone would ignore the exit status.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../tools/RunCheckSupport.cmake)
@@ -43,6 +44,28 @@ foreach(expected ${ONCE})
   endwhile()
   if(NOT count EQUAL 1)
     message(FATAL_ERROR "velmora test ${WORD}: \"${expected}\" is on ${count} lines, expected 1:\n${output}")
+  endif()
+endforeach()
+
+string(REPLACE "|" ";" COUNTS "${COUNTS}")
+foreach(pair ${COUNTS})
+  string(FIND "${pair}" "=" at REVERSE)
+  string(SUBSTRING "${pair}" 0 ${at} prefix)
+  math(EXPR after "${at} + 1")
+  string(SUBSTRING "${pair}" ${after} -1 wanted)
+  set(count 0)
+  set(rest "${text}")
+  while(TRUE)
+    string(FIND "${rest}" "\n${prefix}" found)
+    if(found EQUAL -1)
+      break()
+    endif()
+    math(EXPR count "${count} + 1")
+    math(EXPR after "${found} + 1")
+    string(SUBSTRING "${rest}" ${after} -1 rest)
+  endwhile()
+  if(NOT count EQUAL wanted)
+    message(FATAL_ERROR "velmora test ${WORD}: ${count} lines start with \"${prefix}\", expected ${wanted}:\n${output}")
   endif()
 endforeach()
 

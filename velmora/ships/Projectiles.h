@@ -4,6 +4,7 @@
 // entities, sounds plain object references, until their classes exist.
 #pragma once
 
+#include "engine/audio/AmbientSound.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/world/Entities.h"
 #include "engine/world/Inventory.h"
@@ -117,7 +118,7 @@ public:
 
 #define FLARIONTORPEDOBULLET_MEMBERS(X)                                        \
   X(Member, ZOObject*, mSoundFire, ZREFL_CLASS(ZOObject), 0x0)                 \
-  X(Member, ZOVisibleDonk*, mFlyingSoundDonk, ZREFL_CLASS(ZOVisibleDonk), 0x0) \
+  X(Member, ZOAmbientSoundDonk*, mFlyingSoundDonk, ZREFL_CLASS(ZOAmbientSoundDonk), 0x0) \
   X(Member, ZOObject*, mExplosionSound, ZREFL_CLASS(ZOObject), 0x0)
 
 class FlarionTorpedoBullet : public SeekingBullet
@@ -329,8 +330,8 @@ public:
   X(Member, ZOObject*, mShipWeAreDecoyFor, ZREFL_CLASS(ZOObject), 0x0)                   \
   X(Member, ZOParticleSystemDonk*, mTrail, ZREFL_CLASS(ZOParticleSystemDonk), 0x0)       \
   X(Member, ZOVisibleDonk*, mTrailLight, ZREFL_CLASS(ZOVisibleDonk), 0x0)                \
-  X(Member, ZOVisibleDonk*, mEngineSoundDonk, ZREFL_CLASS(ZOVisibleDonk), 0x0)           \
-  X(Member, ZOVisibleDonk*, mEngineBoostSoundDonk, ZREFL_CLASS(ZOVisibleDonk), 0x0)      \
+  X(Member, ZOAmbientSoundDonk*, mEngineSoundDonk, ZREFL_CLASS(ZOAmbientSoundDonk), 0x0)           \
+  X(Member, ZOAmbientSoundDonk*, mEngineBoostSoundDonk, ZREFL_CLASS(ZOAmbientSoundDonk), 0x0)      \
   X(Member, ZPInt, mHowDidWeDie, ZREFL_PRIM(Int), 0x0)                                   \
   X(Member, ZCVector3, mReflectionPlanePoint, ZREFL_RECORD(ZCVector3), 0x0)              \
   X(Member, ZCVector3, mReflectionPlaneNormal, ZREFL_RECORD(ZCVector3), 0x0)             \

@@ -4,6 +4,7 @@
 // guns are plain object references until their classes exist; sound donks are visible donks.
 #pragma once
 
+#include "engine/audio/AmbientSound.h"
 #include "engine/world/Damage.h"
 #include "foundation/math/IntersectionTests.h"
 #include "velmora/ships/SkirmishShip.h"
@@ -62,7 +63,7 @@ struct FlagshipVexbeamImpactedEffect
   X(Member, ZEEntity*, mPreviousTarget, ZREFL_CLASS(ZEEntity), 0x0)                                 \
   X(Member, ZCVector3, mPreviousAimedAt, ZREFL_RECORD(ZCVector3), 0x0)                              \
   X(Member, ZPFloat, mTimeToFire, ZREFL_PRIM(Float), 0x0)                                           \
-  X(Member, ZOVisibleDonk*, mVexbeamSoundDonk, ZREFL_CLASS(ZOVisibleDonk), 0x0)                     \
+  X(Member, ZOAmbientSoundDonk*, mVexbeamSoundDonk, ZREFL_CLASS(ZOAmbientSoundDonk), 0x0)                     \
   X(Member, ZCVector2, mReticleInputDirection, ZREFL_RECORD(ZCVector2), 0x0)                        \
   X(Member, ZCVector2, mReticleLocation, ZREFL_RECORD(ZCVector2), 0x0)                              \
   X(Member, ZCVector3, mAimedAtLocation, ZREFL_RECORD(ZCVector3), 0x0)                              \
@@ -107,8 +108,8 @@ public:
   X(Member, ZUArray<ZOParticleSystemDonk*>, mBeams, ZREFL_CLASS(ZOParticleSystemDonk), 0x0) \
   X(Member, ZODerivedMaterial*, mAuraDerivedMaterial, ZREFL_CLASS(ZODerivedMaterial), 0x0)  \
   X(Member, ZOObject*, mNoTargetLoopSound, ZREFL_CLASS(ZOObject), 0x0)                      \
-  X(Member, ZOVisibleDonk*, mLoopingHarmSoundDonk, ZREFL_CLASS(ZOVisibleDonk), 0x0)         \
-  X(Member, ZOVisibleDonk*, mLoopingHealSoundDonk, ZREFL_CLASS(ZOVisibleDonk), 0x0)         \
+  X(Member, ZOAmbientSoundDonk*, mLoopingHarmSoundDonk, ZREFL_CLASS(ZOAmbientSoundDonk), 0x0)         \
+  X(Member, ZOAmbientSoundDonk*, mLoopingHealSoundDonk, ZREFL_CLASS(ZOAmbientSoundDonk), 0x0)         \
   X(Member, ZPFloat, mHealPointsTimeThreshold, ZREFL_PRIM(Float), 0x0)                      \
   X(Member, ZPInt, mHealTimeBonusValue, ZREFL_PRIM(Int), 0x0)                               \
   X(Member, ZCVector3, mStartingAuraDonkSize, ZREFL_RECORD(ZCVector3), 0x0)                 \
@@ -159,7 +160,7 @@ public:
   X(Member, ZOObject*, mChargingSound, ZREFL_CLASS(ZOObject), 0x0)                                 \
   X(Member, ZOObject*, mChargeAbortedSound, ZREFL_CLASS(ZOObject), 0x0)                            \
   X(Member, ZOObject*, mFullyChargedLoopSound, ZREFL_CLASS(ZOObject), 0x0)                         \
-  X(Member, ZOVisibleDonk*, mChargedSoundDonk, ZREFL_CLASS(ZOVisibleDonk), 0x0)                    \
+  X(Member, ZOAmbientSoundDonk*, mChargedSoundDonk, ZREFL_CLASS(ZOAmbientSoundDonk), 0x0)                    \
   X(Member, ZPFloat, mChargedSoundTransitionTime, ZREFL_PRIM(Float), 0x0)                          \
   X(Member, ZPBool, mIsFullyCharged, ZREFL_PRIM(Bool), 0x0)                                        \
   X(Member, ZPBool, mIsCharging, ZREFL_PRIM(Bool), 0x0)                                            \

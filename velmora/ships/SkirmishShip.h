@@ -1,9 +1,10 @@
 // The ship a player or a bot flies: a skirmish entity with flight, boost, formations, wormhole
 // travel, cloak, invulnerability, stuns, a multi-stage death, powerup levels, map icons, engine
 // sounds and trails. Its records and its formation come first; the variants are in
-// ShipVariants.h. Light and ambient-sound donks are plain visible donks until their classes exist.
+// ShipVariants.h. Light donks are plain visible donks until their class exists.
 #pragma once
 
+#include "engine/audio/AmbientSound.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Materials.h"
 #include "engine/render/RenderView.h"
@@ -435,10 +436,10 @@ constexpr int32 kPowerupEffectOverdrive = 0x08;
   X(Member, ZPFloat, mTrailLightMaxBrightness, ZREFL_PRIM(Float), 0x0)                                       \
   X(Member, ZOParticleSystem*, mNormalTrailEffect, ZREFL_CLASS(ZOParticleSystem), 0x0)                       \
   X(Member, ZOParticleSystem*, mNormalBoostTrailEffect, ZREFL_CLASS(ZOParticleSystem), 0x0)                  \
-  X(Member, ZOVisibleDonk*, mEnergyFluxSoundDonk, ZREFL_CLASS(ZOVisibleDonk), 0x0)                           \
-  X(Member, ZOVisibleDonk*, mEngineSoundDonk, ZREFL_CLASS(ZOVisibleDonk), 0x0)                               \
-  X(Member, ZOVisibleDonk*, mEngineBoostSoundDonk, ZREFL_CLASS(ZOVisibleDonk), 0x0)                          \
-  X(Member, ZOVisibleDonk*, mInvulnerabilitySoundDonk, ZREFL_CLASS(ZOVisibleDonk), 0x0)                      \
+  X(Member, ZOAmbientSoundDonk*, mEnergyFluxSoundDonk, ZREFL_CLASS(ZOAmbientSoundDonk), 0x0)                           \
+  X(Member, ZOAmbientSoundDonk*, mEngineSoundDonk, ZREFL_CLASS(ZOAmbientSoundDonk), 0x0)                               \
+  X(Member, ZOAmbientSoundDonk*, mEngineBoostSoundDonk, ZREFL_CLASS(ZOAmbientSoundDonk), 0x0)                          \
+  X(Member, ZOAmbientSoundDonk*, mInvulnerabilitySoundDonk, ZREFL_CLASS(ZOAmbientSoundDonk), 0x0)                      \
   X(Member, ZOObject*, mStartDeathSequenceModeSound, ZREFL_CLASS(ZOObject), 0x0)                             \
   X(Member, ZOObject*, mDeathSound, ZREFL_CLASS(ZOObject), 0x0)                                              \
   X(Member, ZOObject*, mWarpSound, ZREFL_CLASS(ZOObject), 0x0)                                               \

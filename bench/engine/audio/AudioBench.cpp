@@ -1,18 +1,24 @@
 // Audio: the per-frame update over 64 registered voices on the recording back end, building a
-// source from a Main -> Loop -> Mix graph of four parameter nodes, and importing a 10 MB WAV
-// file (bounded by the copy of its bytes).
+// source from a Main -> Loop -> Mix graph of four parameter nodes, importing a 10 MB WAV file
+// (bounded by the copy of its bytes), and on OpenAL Soft's loopback output: mixing 64 playing
+// voices, the driver's tick over 64 positional sources (3D and polling), and one 3D calculation.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "bench/engine/world/WorldBench.h"
+#include "compat/CompatAudio.h"
+#include "compat/CompatAudio3D.h"
 #include "foundation/object/GarbageCollecting.h"
 #include "tests/common/WaveTestFile.h"
 #include "tests/engine/audio/RecordingAudioDriver.h"
 #include "tests/engine/audio/SoundGraphBuilder.h"
+#include "windows/audio/XAudio2Source.h"
 
 namespace
 {
@@ -84,4 +90,130 @@ void BM_ImportWav(benchmark::State& ioState)
   std::remove(path.c_str());
 }
 BENCHMARK(BM_ImportWav)->Unit(benchmark::kMillisecond);
+
+// 64 mono voices (two OpenAL sources each) playing ten seconds of sine, mixed 1,024 frames of
+// 44.1 kHz stereo float at a time; a voice that finished is given its slice again.
+void BM_LoopbackMix(benchmark::State& ioState)
+{
+  CompatAudioUseLoopback(true, 44100);
+  CompatAudioEngine* engine = CompatAudioCreateEngine();
+  if (!engine || !CompatAudioCreateMastering(engine))
+  {
+    ioState.SkipWithError("no loopback output");
+    CompatAudioDestroyEngine(engine);
+    return;
+  }
+  std::vector<int16_t> sine(441000);
+  for (size_t i = 0; i < sine.size(); ++i)
+    sine[i] = int16_t(10000.0 * std::sin(2.0 * 3.14159265358979 * 441.0 * double(i) / 44100.0));
+  CompatAudioSlice slice;
+  slice.mBytes = reinterpret_cast<const uint8_t*>(sine.data());
+  slice.mByteCount = uint32_t(sine.size() * 2);
+  std::vector<CompatAudioVoice*> voices;
+  for (int64_t i = 0; i < ioState.range(0); ++i)
+  {
+    CompatAudioVoice* voice = CompatAudioCreateVoice(engine, CompatAudioVoiceFormat());
+    if (!voice)
+      break;
+    const float matrix[2] = {0.2f, 0.1f};
+    CompatAudioSetVoiceOutputMatrix(voice, 1, 2, matrix);
+    CompatAudioSetVoiceFrequencyRatio(voice, 1.0f + 0.01f * float(i));
+    CompatAudioSubmitSlice(voice, slice);
+    CompatAudioStartVoice(voice);
+    voices.push_back(voice);
+  }
+  if (int64_t(voices.size()) != ioState.range(0))
+    ioState.SkipWithError("the output ran out of sources");
+  std::vector<float> frames(2 * 1024);
+  for (auto _ : ioState)
+  {
+    CompatAudioRender(engine, frames.data(), 1024);
+    benchmark::DoNotOptimize(frames.data());
+    ioState.PauseTiming();
+    for (CompatAudioVoice* voice : voices)
+      if (CompatAudioTakeProcessedCount(voice))
+        CompatAudioSubmitSlice(voice, slice);
+    ioState.ResumeTiming();
+  }
+  for (CompatAudioVoice* voice : voices)
+    CompatAudioDestroyVoice(voice);
+  CompatAudioDestroyEngine(engine);
+  CompatAudioUseLoopback(false);
+  ioState.SetItemsProcessed(ioState.iterations() * 1024);
+}
+BENCHMARK(BM_LoopbackMix)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+// The driver's tick over 64 registered positional mono sources around a moving listener: each
+// source's 3D calculation, its output matrix and frequency ratio, and the poll of its buffers.
+void BM_DriverTick(benchmark::State& ioState)
+{
+  ZBEngineTypes();
+  CompatAudioUseLoopback(true, 44100);
+  ZUAudioDriver* saved = gAudioDriver;
+  ZUXAudio2Driver* driver = new ZUXAudio2Driver();
+  gAudioDriver = driver;
+  if (!driver->InitAudioSystem(32))
+  {
+    ioState.SkipWithError("no loopback output");
+    delete driver;
+    gAudioDriver = saved;
+    return;
+  }
+  ZORawSoundData* data = ZTMakeRawSoundData(1, 80000);
+  data->SetIsRoot(true);
+  for (int64_t i = 0; i < ioState.range(0); ++i)
+  {
+    ZUAudioSource* source = driver->CreateSource(data, 1.0f, 1.0f, 1);
+    source->mShouldDeleteWhenDone = 0;
+    source->SetPositional(1);
+    source->SetMaxFalloffDistance(1000.0f);
+    source->SetPosition(ZCVector3(float(i % 8) * 10.0f, 0.0f, float(i / 8) * -10.0f));
+    source->SetVelocity(ZCVector3(0.0f, 0.0f, 20.0f));
+    source->Play();
+  }
+  ZUEars ears;
+  float x = 0.0f;
+  for (auto _ : ioState)
+  {
+    x = x > 50.0f ? 0.0f : x + 0.5f;
+    ears.mPosition = ZCVector3(x, 0.0f, 0.0f);
+    driver->SetEars(0, ears);
+    driver->SetActiveListener(0);
+    driver->Tick();
+  }
+  if (driver->GetActiveVoiceCount() != ioState.range(0))
+    ioState.SkipWithError("a source lost its voice");
+  delete driver;
+  gAudioDriver = saved;
+  data->SetIsRoot(false);
+  CompatAudioUseLoopback(false);
+  ioState.SetItemsProcessed(ioState.iterations() * ioState.range(0));
+}
+BENCHMARK(BM_DriverTick)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+void BM_Audio3DCalc(benchmark::State& ioState)
+{
+  static const CompatAudio3DCurvePoint kPoints[3] = {{0.0f, 1.0f}, {0.1f, 1.0f}, {1.0f, 0.0f}};
+  static const CompatAudio3DCurve kCurve = {kPoints, 3};
+  CompatAudio3DHandle handle;
+  CompatAudio3DInitialize(3, 343.5f, &handle);
+  CompatAudio3DListener listener;
+  listener.mFront = {0.0f, 0.0f, -1.0f};
+  CompatAudio3DEmitter emitter;
+  emitter.mVolumeCurve = &kCurve;
+  emitter.mCurveDistanceScaler = 100.0f;
+  emitter.mVelocity = {0.0f, 0.0f, 30.0f};
+  float matrix[2];
+  CompatAudio3DSettings settings;
+  settings.mMatrixCoefficients = matrix;
+  float x = 0.0f;
+  for (auto _ : ioState)
+  {
+    x = x > 50.0f ? -50.0f : x + 0.25f;
+    emitter.mPosition = {x, 1.0f, -20.0f};
+    CompatAudio3DCalculate(handle, listener, emitter, kCompatAudio3DMatrix | kCompatAudio3DDoppler, &settings);
+    benchmark::DoNotOptimize(matrix);
+  }
+}
+BENCHMARK(BM_Audio3DCalc);
 }  // namespace

@@ -2,6 +2,7 @@
 // the shield flash and invulnerability shield, the cloak fade and the healing glow.
 #include <gtest/gtest.h>
 
+#include "engine/audio/AmbientSound.h"
 #include "tests/velmora/ships/ShipFlightFixture.h"
 
 namespace
@@ -97,7 +98,7 @@ TEST_F(ShipEffectsTest, EngineBoostShareMovesBySwitchPeriod)
 TEST_F(ShipEffectsTest, AnEngineSoundNeedsAnAirSpeed)
 {
   SkirmishShip* ship = MakeFlyingShip();
-  ship->mEngineSoundDonk = ZFCreateObjectOfClass<ZOVisibleDonk>(ZUID(), ship);
+  ship->mEngineSoundDonk = ZFCreateObjectOfClass<ZOAmbientSoundDonk>(ZUID(), ship);
   ship->UpdateThrustEffects();
   EXPECT_TRUE(Fatals().empty());
   ship->mAirSpeed = 0.0f;
