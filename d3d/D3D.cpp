@@ -422,14 +422,6 @@ void ZRReleaseStartupShaders()
 {
 }
 
-void ZRReleaseParticleBuffers()
-{
-}
-
-void ZRCreateParticleBuffers()
-{
-}
-
 void ZRWaitForParticleTicker()
 {
 }

@@ -86,6 +86,7 @@ void ZRCreateAllPlatformResources();
 void ZRReleaseAllPlatformResources();
 void ZRCreateFixedVertexDeclarations();
 void ZRReleaseStartupShaders();
+// The shared particle buffers (engine/particles/ParticleSprite.cpp); nothing without a device.
 void ZRReleaseParticleBuffers();
 void ZRCreateParticleBuffers();
 void ZRWaitForParticleTicker();

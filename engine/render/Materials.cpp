@@ -49,3 +49,25 @@ const ZCMaterialParam* ZODerivedMaterial::FindParam(const ZUID& inID) const
       return &param;
   return nullptr;
 }
+
+int32 gShouldRestoreRenderState = 0;
+int32 gMaterialApplyCount = 0;
+ZOMaterial* gLastAppliedMaterial = nullptr;
+ZUVertexDeclaration* gLastAppliedDeclaration = nullptr;
+
+void ZOMaterial::UpdateMaterialFlags()
+{
+  static const int32 kFlagsByBlendMode[] = {1, 1, 2, 2, 2, 4};
+  const int32 count = int32(sizeof(kFlagsByBlendMode) / sizeof(kFlagsByBlendMode[0]));
+  int32 flags = (mBlendMode >= 0 && mBlendMode < count) ? kFlagsByBlendMode[mBlendMode] : 0;
+  if (!mIsUnlit)
+    flags |= 0x400;
+  mMaterialFlags = flags;
+}
+
+void ZOMaterial::ApplyForLight(ZUVertexDeclaration* inDeclaration, ZOObject*)
+{
+  ++gMaterialApplyCount;
+  gLastAppliedMaterial = this;
+  gLastAppliedDeclaration = inDeclaration;
+}

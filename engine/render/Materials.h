@@ -33,6 +33,7 @@ struct ZCMaterialParam
 };
 
 class ZOMaterial;
+class ZUVertexDeclaration;
 class ZOMaterialNode;
 class ZOMaterialNodeMain;
 class ZCShaderGenEnv;
@@ -101,6 +102,12 @@ public:
   {
   }
 
+  // mMaterialFlags from the blend mode (1, 1, 2, 2, 2, 4 for modes 0-5, else 0), | 0x400 when lit.
+  void UpdateMaterialFlags();
+  // Makes the material current for a draw with that declaration and light. The shader path is
+  // the renderer's; until it lands the call is only counted (gMaterialApplyCount, gLastApplied*).
+  void ApplyForLight(ZUVertexDeclaration* inDeclaration, ZOObject* inLight);
+
   // Generates and compiles one permutation (one vertex shader, the normal and the selected
   // pixel shader) into ioPair, and links the vertex shader with the normal pixel shader.
   void CompileShaders(int32 inVdaType, int32 inLightType, int32 inShadowType, ZCShaderPair& ioPair);
@@ -111,3 +118,9 @@ public:
 
   ZREFL_REFLECTED_CLASS(ZOMaterial)
 };
+
+// Raised by a material apply that changed render states a draw must put back (the cull mode).
+extern int32 gShouldRestoreRenderState;
+extern int32 gMaterialApplyCount;
+extern ZOMaterial* gLastAppliedMaterial;
+extern ZUVertexDeclaration* gLastAppliedDeclaration;

@@ -3,6 +3,8 @@
 #include "engine/mesh/DonkOwner.h"
 
 #include "engine/mesh/Donks.h"
+#include "engine/net/NetRole.h"
+#include "engine/particles/ParticleNodes.h"
 #include "engine/world/Entities.h"
 
 const ZCMatrix& ZFGetDonkOwnerObjectToWorld(const ZEEntity* inOwner)
@@ -53,4 +55,11 @@ const ZCEulerRot& ZFGetDonkOwnerRotation(const ZEEntity* inOwner)
 ZOVisibleDonk* ZFGetDonkOwnerMainDonk(const ZEEntity* inOwner)
 {
   return inOwner->mMainDonk;
+}
+
+// Particles tick on clients too; damage is the authority's alone.
+void ZFDealParticleHitDamage(ZEEntity* inOwner, float inDamage)
+{
+  if (inOwner && ZFIsAuthority())
+    inOwner->TakeDamage(inDamage, nullptr);
 }
