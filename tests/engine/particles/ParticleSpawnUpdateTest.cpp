@@ -2,9 +2,29 @@
 // the init and update node records they apply.
 #include "tests/engine/particles/ParticleUnitFixture.h"
 
+#include "engine/physics/Octree.h"
+#include "foundation/math/IntersectionTests.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
+
+// A wall at x = 1 facing -x: every segment that crosses it hits.
+#define ZTPARTICLEWALLDONK_MEMBERS(X)
+class ZTParticleWallDonk : public ZOVisibleDonk
+{
+public:
+  bool LineCheck(const ZCVector3& inStart, const ZCVector3& inEnd, uint32, ZCHitRecord& outHit) override
+  {
+    if (!(inStart.mX < 1.0f && inEnd.mX >= 1.0f))
+      return false;
+    outHit.mHitDonk = this;
+    outHit.mNormal = ZCVector3(-1.0f, 0.0f, 0.0f);
+    return true;
+  }
+  ZREFL_REFLECTED_CLASS(ZTParticleWallDonk)
+};
+ZREFL_DEFINE_CLASS(ZTParticleWallDonk, ZTPARTICLEWALLDONK_MEMBERS)
 
 namespace
 {
@@ -220,5 +240,78 @@ TEST_F(ParticleSpawnUpdateTest, VelocityMovesWithDamping)
   ZUParticleSimpleSpriteUnitData* stoppedData = DataFor(stopped);
   stopped->Tick(stoppedData);
   EXPECT_EQ(0.0f, Live(stoppedData)[0]->mPosition.mX);
+}
+
+TEST_F(ParticleSpawnUpdateTest, CollisionNodeBouncesByModeAndNeedsAVelocityField)
+{
+  static ZOClass* sBound = nullptr;
+  if (sBound != ZOObject::sClass)
+  {
+    sBound = ZOObject::sClass;
+    ZFRegisterCodeClass<ZTParticleWallDonk>(u"ZTParticleWallDonk", ZOVisibleDonk::sClass);
+  }
+  ZUDynOctreeNode tree;
+  ZUDynOctreeNode* savedRoot = ZUDynOctreeNode::sRootOctree;
+  ZUDynOctreeNode::sRootOctree = &tree;
+  ZTParticleWallDonk* wall = Make<ZTParticleWallDonk>();
+  wall->mIsMovementColliding = 1;
+  wall->mIsMovementBlocking = 1;
+  wall->mLocalBoundingBox = ZCBox3(ZCVector3(0.0f, 0.0f, 0.0f), 2.0f);
+  wall->mObjectToWorld.SetFromTranslation(ZCVector3(1.0f, 0.0f, 0.0f));
+  wall->mWorldToObject.SetInverse(wall->mObjectToWorld);
+  wall->mWorldSpaceBoundingBox = ZCBox3(ZCVector3(1.0f, 0.0f, 0.0f), 2.0f);
+  tree.AddDonk(wall);
+
+  ZOPUNPositionByVelocity* moves = MakeNode<ZOPUNPositionByVelocity>();
+  ZOParticleUnit* unit = MakeUnit(1.0f, 5.0f, {}, {moves});
+  ZUParticleSimpleSpriteUnitData* data = DataFor(unit);
+  std::vector<uint8> record(size_t(unit->mParticleDataStride), 0);
+  ZCSpriteParticle* particle = reinterpret_cast<ZCSpriteParticle*>(record.data());
+  ZCVector3* velocity = reinterpret_cast<ZCVector3*>(record.data() + unit->mVelocityDataOffset);
+  const struct
+  {
+    int32 mode;
+    ZCVector3 velocity;
+    float lifetime;
+  } cases[] = {
+      {0, {-4.0f, 1.0f, 0.0f}, 5.0f},  // no owning entity: as mode 1
+      {1, {-4.0f, 1.0f, 0.0f}, 5.0f},       {2, {-2.0f, 0.5f, 0.0f}, 5.0f},
+      {3, {-4.0f, 1.0f, 0.0f}, 5.0f},       {4, {4.0f, 1.0f, 0.0f}, 5.0f},
+      {5, {0.0f, 0.0f, 0.0f}, 5.0f},        {6, {4.0f, 1.0f, 0.0f}, 0.001f},
+      {99, {4.0f, 1.0f, 0.0f}, 5.0f},
+  };
+  for (const auto& c : cases)
+  {
+    ZOPUNVelocityByCollision* node = MakeNode<ZOPUNVelocityByCollision>();
+    node->mTypeOfVelocityModification = c.mode;
+    node->mDiminishingVelocityScalar = 0.5f;
+    node->mDoDamage = 1;  // no owning entity: nothing to damage
+    particle->mPosition = ZCVector3(0.5f, 0.0f, 0.0f);
+    particle->mLifetime = 5.0f;
+    *velocity = ZCVector3(4.0f, 1.0f, 0.0f);
+    node->UpdateParticle(data, record.data());
+    EXPECT_FLOAT_EQ(c.velocity.mX, velocity->mX) << c.mode;
+    EXPECT_FLOAT_EQ(c.velocity.mY, velocity->mY) << c.mode;
+    EXPECT_FLOAT_EQ(c.lifetime, particle->mLifetime) << c.mode;
+  }
+  // A miss changes nothing.
+  ZOPUNVelocityByCollision* bounce = MakeNode<ZOPUNVelocityByCollision>();
+  bounce->mTypeOfVelocityModification = 5;
+  particle->mPosition = ZCVector3(-5.0f, 0.0f, 0.0f);
+  *velocity = ZCVector3(4.0f, 0.0f, 0.0f);
+  bounce->UpdateParticle(data, record.data());
+  EXPECT_FLOAT_EQ(4.0f, velocity->mX);
+
+  // Without a velocity field the node leaves the particle alone.
+  ZOParticleUnit* still = MakeUnit(1.0f, 5.0f);
+  ZUParticleSimpleSpriteUnitData* stillData = DataFor(still);
+  std::vector<uint8> bare(size_t(still->mParticleDataStride), 0);
+  reinterpret_cast<ZCSpriteParticle*>(bare.data())->mPosition = ZCVector3(0.5f, 0.0f, 0.0f);
+  const std::vector<uint8> before = bare;
+  bounce->UpdateParticle(stillData, bare.data());
+  EXPECT_EQ(before, bare);
+
+  tree.RemoveDonk(wall);
+  ZUDynOctreeNode::sRootOctree = savedRoot;
 }
 }  // namespace
