@@ -1010,6 +1010,9 @@ void ZOParticleUnit::HandleDonkMoved(ZUParticleUnitDataBase* ioUnitData, ZOParti
     particle->mPosition = particle->mPosition + delta;
     index = particle->mOlder;
   }
+  // The particles now follow the donk where it is: a second draw of the frame (another pass)
+  // must not shift them again.
+  data->mDonkWorldPosition = inDonk->mObjectToWorld.GetTranslation();
   FillVertexData(ioUnitData, inView);
 }
 

@@ -166,4 +166,26 @@ TEST_F(ParticleDrawTest, DrawUploadsTheStagedRecordsAndDrawsOneInstancedQuad)
     EXPECT_NE(std::string::npos, all.find("DrawIndexedPrimitive(4, 0, 0, 4, 0, 2)")) << all;
   }
 }
+
+TEST_F(ParticleDrawTest, MovedWorldSpaceEffectShiftsItsParticlesOnce)
+{
+  ZOParticleUnit* unit = MakeUnit(8.0f, 5.0f);
+  unit->mUseWorldSpaceVerts = 1;
+  ZUParticleSimpleSpriteUnitData* data = DataFor(unit);
+  unit->Tick(data);
+  ASSERT_EQ(2, data->mLiveCount);
+  unit->FillVertexData(data, nullptr);
+  mDonk->mObjectToWorld.SetFromTranslation(ZCVector3(3.0f, 0.0f, 0.0f));
+  for (int32 pass = 0; pass < 2; ++pass)
+  {
+    unit->Draw(data, nullptr, nullptr, mDonk, 0);
+    for (ZCSpriteParticle* particle : Live(data))
+      EXPECT_FLOAT_EQ(3.0f, particle->mPosition.mX) << pass;
+    EXPECT_FLOAT_EQ(3.0f, Read<float>(data->GetVertexData(), 0)) << pass;
+  }
+  // A move below 0.0001 is no move.
+  mDonk->mObjectToWorld.SetFromTranslation(ZCVector3(3.00005f, 0.0f, 0.0f));
+  unit->Draw(data, nullptr, nullptr, mDonk, 0);
+  EXPECT_FLOAT_EQ(3.0f, Live(data)[0]->mPosition.mX);
+}
 }  // namespace
