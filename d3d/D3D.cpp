@@ -393,14 +393,6 @@ void ZRReleaseStartupShaders()
 {
 }
 
-void ZRReleaseParticleBuffers()
-{
-}
-
-void ZRCreateParticleBuffers()
-{
-}
-
 void ZRWaitForParticleTicker()
 {
 }

@@ -83,6 +83,7 @@ void ZRInitExtraWindow(HWND inWindow);
 // ---- Steps other parts of the renderer own (no-ops until they land) ----
 void ZRCreateFixedVertexDeclarations();
 void ZRReleaseStartupShaders();
+// The shared particle buffers (engine/particles/ParticleSprite.cpp); nothing without a device.
 void ZRReleaseParticleBuffers();
 void ZRCreateParticleBuffers();
 void ZRWaitForParticleTicker();

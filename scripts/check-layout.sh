@@ -37,9 +37,9 @@ declare -A engine_floor=(
 )
 engine_floor_names=(- services world session top)
 # Donks join the physics runtime and the octree and sweeps hold donks; the ambient sound donk is
-# a donk; the platform bases draw
-# into render views; collision shapes and queries draw their debug shapes.
-engine_sideways=" audio>mesh mesh>render mesh>physics physics>mesh physics>render particles>render particles>mesh nav>mesh nav>physics platform>render "
+# a donk; the platform bases draw into render views; collision shapes and queries draw their debug
+# shapes; particles bounce off the world through the octree's line checks.
+engine_sideways=" audio>mesh particles>physics mesh>render mesh>physics physics>mesh physics>render particles>render particles>mesh nav>mesh nav>physics platform>render "
 
 # Upward includes that stay, each as "file (a pattern)|included header|reason".
 engine_floor_exceptions=(

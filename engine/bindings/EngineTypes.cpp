@@ -20,6 +20,7 @@
 #include "engine/net/ParamBlocks.h"
 #include "engine/particles/NoiseSpec.h"
 #include "engine/particles/ParticleNodes.h"
+#include "engine/particles/ParticleSprite.h"
 #include "engine/physics/CollisionShapes.h"
 #include "engine/platform/PlatformProfileSettings.h"
 #include "engine/render/DebugText.h"
@@ -238,6 +239,22 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOShaftParticlePointUpdateNode>(u"ZOShaftParticlePointUpdateNode", u"ZOParticleNode"),
       ZFRecordTypeRow<ZCNoiseSpec>(u"ZCNoiseSpec"),
       ZFRecordTypeRow<ZCAsr>(u"ZCAsr"),
+      ZFClassTypeRow<ZOPINSize>(u"ZOPINSize", u"ZOParticleInitNode"),
+      ZFClassTypeRow<ZOPINFrameIndex>(u"ZOPINFrameIndex", u"ZOParticleInitNode"),
+      ZFClassTypeRow<ZOPINSpawnAtOffset>(u"ZOPINSpawnAtOffset", u"ZOParticleInitNode"),
+      ZFClassTypeRow<ZOPINSpawnInSphere>(u"ZOPINSpawnInSphere", u"ZOParticleInitNode"),
+      ZFClassTypeRow<ZOPINVelocity>(u"ZOPINVelocity", u"ZOParticleInitNode"),
+      ZFClassTypeRow<ZOPINRotationAndRate>(u"ZOPINRotationAndRate", u"ZOParticleInitNode"),
+      ZFClassTypeRow<ZOPINColor>(u"ZOPINColor", u"ZOParticleInitNode"),
+      ZFClassTypeRow<ZOPUNNoisyNozzle>(u"ZOPUNNoisyNozzle", u"ZOParticleInitNode"),
+      ZFClassTypeRow<ZOPUNColorByFunction>(u"ZOPUNColorByFunction", u"ZOParticleUpdateNode"),
+      ZFClassTypeRow<ZOPUNFrameIndexByFunction>(u"ZOPUNFrameIndexByFunction", u"ZOParticleUpdateNode"),
+      ZFClassTypeRow<ZOPUNSizeByFunction>(u"ZOPUNSizeByFunction", u"ZOParticleUpdateNode"),
+      ZFClassTypeRow<ZOPUNVelocityByFunction>(u"ZOPUNVelocityByFunction", u"ZOParticleUpdateNode"),
+      ZFClassTypeRow<ZOPUNFrameIndexByLoop>(u"ZOPUNFrameIndexByLoop", u"ZOParticleUpdateNode"),
+      ZFClassTypeRow<ZOPUNPositionByVelocity>(u"ZOPUNPositionByVelocity", u"ZOParticleUpdateNode"),
+      ZFClassTypeRow<ZOPUNRotationByRate>(u"ZOPUNRotationByRate", u"ZOParticleUpdateNode"),
+      ZFClassTypeRow<ZOPUNVelocityByCollision>(u"ZOPUNVelocityByCollision", u"ZOParticleUpdateNode"),
       // Sounds: the raw data, then the node classes, then the sounds that hold them.
       ZFRecordTypeRow<ZCXAudio2FormatExtras>(u"ZCXAudio2FormatExtras"),
       ZFRecordTypeRow<ZCTimeWord>(u"ZCTimeWord"),
@@ -382,6 +399,11 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOMaterialNodeWorldReflection>(u"ZOMaterialNodeWorldReflection", u"ZOMaterialNode"),
       ZFClassTypeRow<ZORigidMeshDonk>(u"ZORigidMeshDonk", u"ZOVisibleDonk", SetVisibleDonkDefaults),
       ZFClassTypeRow<ZOParticleSystem>(u"ZOParticleSystem", nullptr),
+      ZFRecordTypeRow<ZCParticleSpurt>(u"ZCParticleSpurt"),
+      ZFClassTypeRow<ZOParticleUnitBase>(u"ZOParticleUnitBase", nullptr),
+      ZFClassTypeRow<ZOParticleUnitSpriteBase>(u"ZOParticleUnitSpriteBase", u"ZOParticleUnitBase"),
+      ZFClassTypeRow<ZOParticleUnit>(u"ZOParticleUnit", u"ZOParticleUnitSpriteBase"),
+      ZFClassTypeRow<ZOSpriteFilmStripParticleUnit>(u"ZOSpriteFilmStripParticleUnit", u"ZOParticleUnit"),
       ZFClassTypeRow<ZOParticleSystemDonk>(u"ZOParticleSystemDonk", u"ZOVisibleDonk", SetVisibleDonkDefaults),
       // Lights and the editor's billboard sprite, before the universe that lists the lights.
       ZFClassTypeRow<ZO2DBillboardSpriteDonk>(u"ZO2DBillboardSpriteDonk", u"ZOVisibleDonk", SetVisibleDonkDefaults),

@@ -142,6 +142,15 @@ public:
   bool UpdateFlipCulling();
   // Bit 2 for every donk that is not a rigid or skinned mesh donk; then UpdateSkipFlags.
   void UpdateMeshSkipBit();
+  // The material a draw of this donk uses, and 1 when its owner is selected in the editor. The
+  // editor's picking and selection materials come with the renderer; until then every draw uses
+  // its own material, as outside the editor.
+  int32 GetMaterialForDraw(ZOObject*& outMaterial, int32 inPickID, ZOObject* inOwnMaterial)
+  {
+    (void)inPickID;
+    outMaterial = inOwnMaterial;
+    return 0;
+  }
   virtual ZCBox3 GetLocalBoundingBox() { return mLocalBoundingBox; }
   virtual float GetBoundingRadius();
   // The donk's own segment and sphere tests; the base has no surface, so nothing is hit.

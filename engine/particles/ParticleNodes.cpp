@@ -1,6 +1,14 @@
 #include "engine/particles/ParticleNodes.h"
 
+#include "engine/mesh/DonkOwner.h"
+#include "engine/mesh/Donks.h"
+#include "engine/particles/ParticleSprite.h"
+#include "engine/physics/Octree.h"
+#include "foundation/core/FrameClock.h"
 #include "foundation/core/GlobalFunctions.h"
+#include "foundation/math/IntersectionTests.h"
+
+#include <cmath>
 
 #include <cstring>
 
@@ -304,4 +312,221 @@ ZPBool ZOShaftParticlePointUpdateNode::CanConnectTo(ZOEditNetworkNode* inNode) c
 
 void ZOShaftParticlePointUpdateNode::Apply(ZUShaftParticleUnitData*) const
 {
+}
+
+// ---------------------------------------------------------------------------------------------
+// Init and update nodes.
+// ---------------------------------------------------------------------------------------------
+
+ZREFL_DEFINE_CLASS(ZOPINSize, ZOPINSIZE_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOPINFrameIndex, ZOPINFRAMEINDEX_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOPINSpawnAtOffset, ZOPINSPAWNATOFFSET_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOPINSpawnInSphere, ZOPINSPAWNINSPHERE_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOPINVelocity, ZOPINVELOCITY_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOPINRotationAndRate, ZOPINROTATIONANDRATE_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOPINColor, ZOPINCOLOR_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOPUNNoisyNozzle, ZOPUNNOISYNOZZLE_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOPUNColorByFunction, ZOPUNCOLORBYFUNCTION_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOPUNFrameIndexByFunction, ZOPUNFRAMEINDEXBYFUNCTION_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOPUNSizeByFunction, ZOPUNSIZEBYFUNCTION_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOPUNVelocityByFunction, ZOPUNVELOCITYBYFUNCTION_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOPUNFrameIndexByLoop, ZOPUNFRAMEINDEXBYLOOP_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOPUNPositionByVelocity, ZOPUNPOSITIONBYVELOCITY_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOPUNRotationByRate, ZOPUNROTATIONBYRATE_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOPUNVelocityByCollision, ZOPUNVELOCITYBYCOLLISION_MEMBERS)
+
+// The node is a reflected class, not standard layout, but its members are plain 32-bit words.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(ZOPUNNoisyNozzle, mDoClampNormalize) + sizeof(ZPBool) - offsetof(ZOPUNNoisyNozzle, mAccentuateNoise) ==
+                  ZOPUNNoisyNozzle::kPackedSize,
+              "the nozzle's members lie back to back");
+#pragma GCC diagnostic pop
+static_assert(sizeof(ZCNoiseSpec) == 100, "the nozzle's noise is 100 bytes");
+
+
+namespace
+{
+// A record of fixed part TRecord holding one packed function at its start, keys behind the
+// fixed part; inFill writes the members after the function.
+template <class TRecord, class TValue, class TFill>
+void BakeOneFunction(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor, EParticleBlockWord inWord,
+                     const ZCUserFunction<TValue>& inFunction, TFill inFill)
+{
+  const uint32 keys = uint32(inFunction.mCurveInterpolator.mCurveData.GetLength()) *
+                      uint32(sizeof(ZCInterpolationPoint<TValue>));
+  uint8* record = ZOParticleNode::ReserveRecord(inBlock, inBlockSize, ioCursor, uint32(sizeof(TRecord)) + keys, inWord);
+  if (!record)
+    return;
+  TRecord* fixed = reinterpret_cast<TRecord*>(record);
+  uint8* keyCursor = record + sizeof(TRecord);
+  reinterpret_cast<ZCPackedUserFunction<TValue>*>(record)->PackInto(inFunction, keyCursor);
+  inFill(*fixed);
+}
+}  // namespace
+
+void ZOPINSize::BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor)
+{
+  BakeOneFunction<ZCPackedVectorRecord>(inBlock, inBlockSize, ioCursor, EPBW_Size, mSize, [](ZCPackedVectorRecord&) {});
+}
+
+void ZOPINFrameIndex::BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor)
+{
+  BakeOneFunction<ZCPackedFloatRecord>(inBlock, inBlockSize, ioCursor, EPBW_FrameIndex, mFrameIndex,
+                                       [](ZCPackedFloatRecord&) {});
+}
+
+void ZOPINSpawnAtOffset::BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor)
+{
+  BakeOneFunction<ZCPackedVectorRecord>(inBlock, inBlockSize, ioCursor, EPBW_SpawnAtOffset, mOffset,
+                                        [](ZCPackedVectorRecord&) {});
+}
+
+void ZOPINSpawnInSphere::BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor)
+{
+  BakeOneFunction<ZCPackedFloatRecord>(inBlock, inBlockSize, ioCursor, EPBW_SpawnInSphere, mRadius,
+                                       [](ZCPackedFloatRecord&) {});
+}
+
+void ZOPINVelocity::BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor)
+{
+  BakeOneFunction<ZCPackedVelocityRecord>(inBlock, inBlockSize, ioCursor, EPBW_Velocity, mVelocity,
+                                          [this](ZCPackedVelocityRecord& outRecord) {
+                                            outRecord.mUseLocalOrientation = mUseLocalOrientation;
+                                            outRecord.mInheritOwnerVelocityAmt = mInheritOwnerVelocityAmt;
+                                          });
+}
+
+void ZOPINRotationAndRate::BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor)
+{
+  const uint32 keySize = uint32(sizeof(ZCInterpolationPoint<float>));
+  const uint32 keys = uint32(mRotation.mCurveInterpolator.mCurveData.GetLength() +
+                             mRotationRate.mCurveInterpolator.mCurveData.GetLength()) *
+                      keySize;
+  uint8* record = ReserveRecord(inBlock, inBlockSize, ioCursor, uint32(sizeof(ZCPackedRotationAndRateRecord)) + keys,
+                                EPBW_RotationAndRate);
+  if (!record)
+    return;
+  ZCPackedRotationAndRateRecord* fixed = reinterpret_cast<ZCPackedRotationAndRateRecord*>(record);
+  uint8* keyCursor = record + sizeof(ZCPackedRotationAndRateRecord);
+  fixed->mRotation.PackInto(mRotation, keyCursor);
+  fixed->mRotationRate.PackInto(mRotationRate, keyCursor);
+  fixed->mIncrementalRotation = mIncrementalRotation;
+}
+
+void ZOPINColor::BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor)
+{
+  BakeOneFunction<ZCPackedColorRecord>(inBlock, inBlockSize, ioCursor, EPBW_Color, mColor, [](ZCPackedColorRecord&) {});
+}
+
+void ZOPUNNoisyNozzle::GetNodeColor(ZCByteColor& outColor) const
+{
+  outColor = ZCByteColor{0, 20, 200, 255};
+}
+
+void ZOPUNNoisyNozzle::BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor)
+{
+  if (uint8* record = ReserveRecord(inBlock, inBlockSize, ioCursor, kPackedSize, EPBW_NoisyNozzle))
+    std::memcpy(record, &mAccentuateNoise, kPackedSize);
+}
+
+void ZOPUNColorByFunction::BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor)
+{
+  BakeOneFunction<ZCPackedColorByFunctionRecord>(inBlock, inBlockSize, ioCursor, EPBW_ColorByFunction, mColor,
+                                                 [this](ZCPackedColorByFunctionRecord& outRecord) {
+                                                   outRecord.mShouldMultByOriginal = mShouldMultByOriginal;
+                                                 });
+}
+
+void ZOPUNFrameIndexByFunction::BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor)
+{
+  BakeOneFunction<ZCPackedFloatRecord>(inBlock, inBlockSize, ioCursor, EPBW_FrameIndexByFunction, mFrameIndex,
+                                       [](ZCPackedFloatRecord&) {});
+}
+
+void ZOPUNSizeByFunction::BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor)
+{
+  BakeOneFunction<ZCPackedVectorByFunctionRecord>(inBlock, inBlockSize, ioCursor, EPBW_SizeByFunction, mSize,
+                                                  [this](ZCPackedVectorByFunctionRecord& outRecord) {
+                                                    outRecord.mShouldMultByOriginal = mShouldMultByOriginal;
+                                                  });
+}
+
+void ZOPUNVelocityByFunction::BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor)
+{
+  BakeOneFunction<ZCPackedVectorByFunctionRecord>(inBlock, inBlockSize, ioCursor, EPBW_VelocityByFunction, mVelocity,
+                                                  [this](ZCPackedVectorByFunctionRecord& outRecord) {
+                                                    outRecord.mShouldMultByOriginal = mShouldMultByOriginal;
+                                                  });
+}
+
+void ZOPUNFrameIndexByLoop::BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor)
+{
+  uint8* record = ReserveRecord(inBlock, inBlockSize, ioCursor, uint32(sizeof(ZCPackedFrameIndexByLoopRecord)),
+                                EPBW_FrameIndexByLoop);
+  if (!record)
+    return;
+  ZCPackedFrameIndexByLoopRecord* fixed = reinterpret_cast<ZCPackedFrameIndexByLoopRecord*>(record);
+  fixed->mFirstFrame = mFirstFrame;
+  fixed->mLastFrame = mLastFrame;
+  fixed->mFramesPerSecond = mFramesPerSecond;
+}
+
+float ZOPUNFrameIndexByLoop::GetFrame(int32 inFirstFrame, int32 inLastFrame, float inFramesPerSecond, float inAge)
+{
+  if (inLastFrame < inFirstFrame)
+    return float(inFirstFrame);
+  const int64 span = int64(inLastFrame) - int64(inFirstFrame) + 1;
+  // The product is truncated toward zero; a negative age counts back into the strip.
+  const double frames = std::trunc(double(inFramesPerSecond) * double(inAge));
+  int64 step = int64(std::fmod(frames, double(span)));
+  if (step < 0)
+    step += span;
+  return float(int64(inFirstFrame) + step);
+}
+
+void ZOPUNVelocityByCollision::UpdateParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const
+{
+  if (!inUnitData || !ioParticle || !inUnitData->mUnit ||
+      !inUnitData->mUnit->IsOfClass(ZOParticleUnitSpriteBase::sClass))
+    return;
+  // Nothing to bounce without a velocity field reserved by another node.
+  const int32 velocityOffset = static_cast<ZOParticleUnitSpriteBase*>(inUnitData->mUnit)->mVelocityDataOffset;
+  ZUDynOctreeNode* root = ZUDynOctreeNode::sRootOctree;
+  if (velocityOffset <= 0 || !root)
+    return;
+  ZCSpriteParticle* particle = reinterpret_cast<ZCSpriteParticle*>(ioParticle);
+  ZCVector3& velocity = *reinterpret_cast<ZCVector3*>(ioParticle + velocityOffset);
+  const ZCVector3 start = particle->mPosition;
+  const ZCVector3 end = start + velocity * gFrameDeltaTime;
+  ZCHitRecord hit;
+  std::memset(static_cast<void*>(&hit), 0, sizeof(hit));
+  if (!root->LineCheckAny(inUnitData->mDonk, start, end, 32, hit))
+    return;
+  const ZCVector3 n = hit.mNormal;
+  const ZCVector3 reflected = velocity - n * (2.0f * velocity.Dot(n));
+  ZEEntity* hitOwner = hit.mHitDonk ? hit.mHitDonk->mOwner : nullptr;
+  switch (mTypeOfVelocityModification)
+  {
+    case 0:
+      velocity = hitOwner ? reflected + ZFGetDonkOwnerVelocity(hitOwner) : reflected;
+      break;
+    case 1:
+    case 3:
+      velocity = reflected;
+      break;
+    case 2:
+      velocity = reflected * mDiminishingVelocityScalar;
+      break;
+    case 5:
+      velocity = ZCVector3(0.0f, 0.0f, 0.0f);
+      break;
+    case 6:
+      particle->mLifetime = 0.001f;
+      break;
+    default:
+      break;
+  }
+  if (mDoDamage && hitOwner)
+    ZFDealParticleHitDamage(hitOwner, mDamagePerParticle);
 }

@@ -5,7 +5,11 @@
 // leaves the record's byte offset in its kind's header word.
 #pragma once
 
+#include "engine/particles/NoiseSpec.h"
+#include "engine/particles/PackedUserFunction.h"
 #include "engine/script/EditNetworkNode.h"
+
+#include <cstddef>
 
 class ZUParticleUnitDataBase;
 class ZUShaftParticleUnitData;
@@ -179,7 +183,7 @@ public:
 
   ZREFL_REFLECTED_CLASS(ZOParticleNode)
 
-protected:
+public:
   // The baking step every record shares: in the sizing pass adds inRecordSize and answers null;
   // in the packing pass checks that the record and the header word lie inside the block, stores
   // the offset, advances and answers where to write.
@@ -271,3 +275,329 @@ public:
 
   ZREFL_REFLECTED_CLASS(ZOShaftParticlePointUpdateNode)
 };
+
+// ---------------------------------------------------------------------------------------------
+// Init nodes: each sets a new particle's starting state. Their records are what the sprite units
+// read when they spawn (ParticleSprite.cpp); the key arrays follow each record's fixed part.
+// ---------------------------------------------------------------------------------------------
+
+// Packed records: the fixed part of each node kind's record in a baked block.
+struct ZCPackedVectorRecord
+{
+  ZCPackedVector3UserFunction mFunction;
+};
+struct ZCPackedFloatRecord
+{
+  ZCPackedFloatUserFunction mFunction;
+};
+struct ZCPackedVelocityRecord
+{
+  ZCPackedVector3UserFunction mVelocity;
+  int32 mUseLocalOrientation;
+  float mInheritOwnerVelocityAmt;
+};
+struct ZCPackedRotationAndRateRecord
+{
+  ZCPackedFloatUserFunction mRotation;
+  ZCPackedFloatUserFunction mRotationRate;
+  float mIncrementalRotation;
+};
+struct ZCPackedColorRecord
+{
+  ZCPackedFloatColorUserFunction mColor;
+};
+struct ZCPackedColorByFunctionRecord
+{
+  ZCPackedFloatColorUserFunction mColor;
+  int32 mShouldMultByOriginal;
+};
+struct ZCPackedVectorByFunctionRecord
+{
+  ZCPackedVector3UserFunction mFunction;
+  int32 mShouldMultByOriginal;
+};
+struct ZCPackedFrameIndexByLoopRecord
+{
+  int32 mFirstFrame;
+  int32 mLastFrame;
+  float mFramesPerSecond;
+};
+
+static_assert(sizeof(ZCPackedVectorRecord) == 56 && sizeof(ZCPackedFloatRecord) == 40, "vector and float records");
+static_assert(offsetof(ZCPackedVelocityRecord, mUseLocalOrientation) == 56 &&
+                  offsetof(ZCPackedVelocityRecord, mInheritOwnerVelocityAmt) == 60 && sizeof(ZCPackedVelocityRecord) == 64,
+              "velocity record");
+static_assert(offsetof(ZCPackedRotationAndRateRecord, mRotationRate) == 40 &&
+                  offsetof(ZCPackedRotationAndRateRecord, mIncrementalRotation) == 80 &&
+                  sizeof(ZCPackedRotationAndRateRecord) == 84,
+              "rotation and rate record");
+static_assert(sizeof(ZCPackedColorRecord) == 64, "colour record");
+static_assert(offsetof(ZCPackedColorByFunctionRecord, mShouldMultByOriginal) == 64 &&
+                  sizeof(ZCPackedColorByFunctionRecord) == 68,
+              "colour by function record");
+static_assert(offsetof(ZCPackedVectorByFunctionRecord, mShouldMultByOriginal) == 56 &&
+                  sizeof(ZCPackedVectorByFunctionRecord) == 60,
+              "size and velocity by function records");
+static_assert(sizeof(ZCPackedFrameIndexByLoopRecord) == 12, "frame index by loop record");
+
+#define ZOPINSIZE_MEMBERS(X) X(Member, ZCZCVector3UserFunction, mSize, ZREFL_RECORD(ZCZCVector3UserFunction), 0x0)
+
+class ZOPINSize : public ZOParticleInitNode
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZOPINSIZE_MEMBERS)
+  void BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor) override;
+  ZREFL_REFLECTED_CLASS(ZOPINSize)
+};
+
+#define ZOPINFRAMEINDEX_MEMBERS(X) X(Member, ZCFloatUserFunction, mFrameIndex, ZREFL_RECORD(ZCFloatUserFunction), 0x0)
+
+class ZOPINFrameIndex : public ZOParticleInitNode
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZOPINFRAMEINDEX_MEMBERS)
+  void BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor) override;
+  ZREFL_REFLECTED_CLASS(ZOPINFrameIndex)
+};
+
+#define ZOPINSPAWNATOFFSET_MEMBERS(X) \
+  X(Member, ZCZCVector3UserFunction, mOffset, ZREFL_RECORD(ZCZCVector3UserFunction), 0x0)
+
+class ZOPINSpawnAtOffset : public ZOParticleInitNode
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZOPINSPAWNATOFFSET_MEMBERS)
+  void BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor) override;
+  ZREFL_REFLECTED_CLASS(ZOPINSpawnAtOffset)
+};
+
+#define ZOPINSPAWNINSPHERE_MEMBERS(X) X(Member, ZCFloatUserFunction, mRadius, ZREFL_RECORD(ZCFloatUserFunction), 0x0)
+
+class ZOPINSpawnInSphere : public ZOParticleInitNode
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZOPINSPAWNINSPHERE_MEMBERS)
+  void BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor) override;
+  ZREFL_REFLECTED_CLASS(ZOPINSpawnInSphere)
+};
+
+#define ZOPINVELOCITY_MEMBERS(X)                                                              \
+  X(Member, ZCZCVector3UserFunction, mVelocity, ZREFL_RECORD(ZCZCVector3UserFunction), 0x0) \
+  X(Member, ZPBool, mUseLocalOrientation, ZREFL_PRIM(Bool), 0x0)                            \
+  X(Member, float, mInheritOwnerVelocityAmt, ZREFL_PRIM(Float), 0x0)
+
+class ZOPINVelocity : public ZOParticleInitNode
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZOPINVELOCITY_MEMBERS)
+  ZOPINVelocity() : mUseLocalOrientation(0), mInheritOwnerVelocityAmt(0.0f) {}
+  uint32 GetRequiredDataFlags() const override { return EPDF_Velocity; }
+  void BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor) override;
+  ZREFL_REFLECTED_CLASS(ZOPINVelocity)
+};
+
+#define ZOPINROTATIONANDRATE_MEMBERS(X)                                              \
+  X(Member, ZCFloatUserFunction, mRotation, ZREFL_RECORD(ZCFloatUserFunction), 0x0)     \
+  X(Member, ZCFloatUserFunction, mRotationRate, ZREFL_RECORD(ZCFloatUserFunction), 0x0) \
+  X(Member, float, mIncrementalRotation, ZREFL_PRIM(Float), 0x0)
+
+class ZOPINRotationAndRate : public ZOParticleInitNode
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZOPINROTATIONANDRATE_MEMBERS)
+  ZOPINRotationAndRate() : mIncrementalRotation(0.0f) {}
+  uint32 GetRequiredDataFlags() const override { return EPDF_RotationRate; }
+  void BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor) override;
+  ZREFL_REFLECTED_CLASS(ZOPINRotationAndRate)
+};
+
+#define ZOPINCOLOR_MEMBERS(X) \
+  X(Member, ZCZCFloatColorUserFunction, mColor, ZREFL_RECORD(ZCZCFloatColorUserFunction), 0x0)
+
+class ZOPINColor : public ZOParticleInitNode
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZOPINCOLOR_MEMBERS)
+  void BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor) override;
+  ZREFL_REFLECTED_CLASS(ZOPINColor)
+};
+
+// The noise-driven nozzle's settings, packed as they lie (its spawn effect is the flow unit's).
+#define ZOPUNNOISYNOZZLE_MEMBERS(X)                                   \
+  X(Member, ZPBool, mAccentuateNoise, ZREFL_PRIM(Bool), 0x0)          \
+  X(Member, ZPBool, mDoTimeToLive, ZREFL_PRIM(Bool), 0x0)             \
+  X(Member, ZPBool, mDoVelocity, ZREFL_PRIM(Bool), 0x0)               \
+  X(Member, ZPBool, mDoPhriction, ZREFL_PRIM(Bool), 0x0)              \
+  X(Member, ZPBool, mDoSpin, ZREFL_PRIM(Bool), 0x0)                   \
+  X(Member, ZPBool, mDoScale, ZREFL_PRIM(Bool), 0x0)                  \
+  X(Member, ZPBool, mDoAlpha, ZREFL_PRIM(Bool), 0x0)                  \
+  X(Member, ZPBool, mDoChaining, ZREFL_PRIM(Bool), 0x0)               \
+  X(Member, ZPBool, mAccentuateNoiseFlow, ZREFL_PRIM(Bool), 0x0)      \
+  X(Member, ZPBool, mDoTimeToLiveFlow, ZREFL_PRIM(Bool), 0x0)         \
+  X(Member, ZPBool, mDoVelocityFlow, ZREFL_PRIM(Bool), 0x0)           \
+  X(Member, ZPBool, mDoPhrictionFlow, ZREFL_PRIM(Bool), 0x0)          \
+  X(Member, ZPBool, mDoSpinFlow, ZREFL_PRIM(Bool), 0x0)               \
+  X(Member, ZPBool, mDoScaleFlow, ZREFL_PRIM(Bool), 0x0)              \
+  X(Member, ZPBool, mDoAlphaFlow, ZREFL_PRIM(Bool), 0x0)              \
+  X(Member, ZPBool, mDoChainingFlow, ZREFL_PRIM(Bool), 0x0)           \
+  X(Member, ZPBool, mAccentuateNoiseASR, ZREFL_PRIM(Bool), 0x0)       \
+  X(Member, ZPBool, mDoTimeToLiveASR, ZREFL_PRIM(Bool), 0x0)          \
+  X(Member, ZPBool, mDoVelocityASR, ZREFL_PRIM(Bool), 0x0)            \
+  X(Member, ZPBool, mDoPhrictionASR, ZREFL_PRIM(Bool), 0x0)           \
+  X(Member, ZPBool, mDoSpinASR, ZREFL_PRIM(Bool), 0x0)                \
+  X(Member, ZPBool, mDoScaleASR, ZREFL_PRIM(Bool), 0x0)               \
+  X(Member, ZPBool, mDoAlphaASR, ZREFL_PRIM(Bool), 0x0)               \
+  X(Member, ZPBool, mDoChainingASR, ZREFL_PRIM(Bool), 0x0)            \
+  X(Member, float, mVelocity, ZREFL_PRIM(Float), 0x0)                 \
+  X(Member, float, mRadius, ZREFL_PRIM(Float), 0x0)                   \
+  X(Member, ZPBool, mDoVolume, ZREFL_PRIM(Bool), 0x0)                 \
+  X(Member, float, mDisplacementOffset, ZREFL_PRIM(Float), 0x0)       \
+  X(Member, int32, mNozzleStyle, ZREFL_PRIM(Int), 0x0)                \
+  X(Member, float, mParticleScaleX, ZREFL_PRIM(Float), 0x0)           \
+  X(Member, float, mParticleScaleY, ZREFL_PRIM(Float), 0x0)           \
+  X(Member, float, mSpinRate, ZREFL_PRIM(Float), 0x0)                 \
+  X(Member, float, mColorRed, ZREFL_PRIM(Float), 0x0)                 \
+  X(Member, float, mColorGreen, ZREFL_PRIM(Float), 0x0)               \
+  X(Member, float, mColorBlue, ZREFL_PRIM(Float), 0x0)                \
+  X(Member, float, mColorAlpha, ZREFL_PRIM(Float), 0x0)               \
+  X(Member, ZPBool, mDoRandomRotation, ZREFL_PRIM(Bool), 0x0)         \
+  X(Member, ZCNoiseSpec, mNoiseSpec, ZREFL_RECORD(ZCNoiseSpec), 0x0)  \
+  X(Member, float, mEmissionClampLevel, ZREFL_PRIM(Float), 0x0)       \
+  X(Member, float, mNoiseScrollSpeed, ZREFL_PRIM(Float), 0x0)         \
+  X(Member, ZPBool, mDoClampNormalize, ZREFL_PRIM(Bool), 0x0)
+
+class ZOPUNNoisyNozzle : public ZOParticleInitNode
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZOPUNNOISYNOZZLE_MEMBERS)
+  // The packed copy: every member from mAccentuateNoise to mDoClampNormalize.
+  static constexpr uint32 kPackedSize = 260;
+  void GetNodeColor(ZCByteColor& outColor) const override;
+  uint32 GetRequiredDataFlags() const override
+  {
+    return EPDF_Velocity | EPDF_RotationRate | EPDF_InitialSize | EPDF_PerlinNoiseFactor | EPDF_PhrictionFactor;
+  }
+  void BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor) override;
+  ZREFL_REFLECTED_CLASS(ZOPUNNoisyNozzle)
+};
+
+// ---------------------------------------------------------------------------------------------
+// Update nodes: each changes live particles every tick.
+// ---------------------------------------------------------------------------------------------
+
+#define ZOPUNCOLORBYFUNCTION_MEMBERS(X)                                                        \
+  X(Member, ZCZCFloatColorUserFunction, mColor, ZREFL_RECORD(ZCZCFloatColorUserFunction), 0x0) \
+  X(Member, ZPBool, mShouldMultByOriginal, ZREFL_PRIM(Bool), 0x0)
+
+class ZOPUNColorByFunction : public ZOParticleUpdateNode
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZOPUNCOLORBYFUNCTION_MEMBERS)
+  ZOPUNColorByFunction() : mShouldMultByOriginal(0) {}
+  void BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor) override;
+  ZREFL_REFLECTED_CLASS(ZOPUNColorByFunction)
+};
+
+#define ZOPUNFRAMEINDEXBYFUNCTION_MEMBERS(X) \
+  X(Member, ZCFloatUserFunction, mFrameIndex, ZREFL_RECORD(ZCFloatUserFunction), 0x0)
+
+class ZOPUNFrameIndexByFunction : public ZOParticleUpdateNode
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZOPUNFRAMEINDEXBYFUNCTION_MEMBERS)
+  void BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor) override;
+  ZREFL_REFLECTED_CLASS(ZOPUNFrameIndexByFunction)
+};
+
+#define ZOPUNSIZEBYFUNCTION_MEMBERS(X)                                                  \
+  X(Member, ZCZCVector3UserFunction, mSize, ZREFL_RECORD(ZCZCVector3UserFunction), 0x0) \
+  X(Member, ZPBool, mShouldMultByOriginal, ZREFL_PRIM(Bool), 0x0)
+
+class ZOPUNSizeByFunction : public ZOParticleUpdateNode
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZOPUNSIZEBYFUNCTION_MEMBERS)
+  ZOPUNSizeByFunction() : mShouldMultByOriginal(0) {}
+  uint32 GetRequiredDataFlags() const override { return mShouldMultByOriginal ? uint32(EPDF_InitialSize) : 0u; }
+  void BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor) override;
+  ZREFL_REFLECTED_CLASS(ZOPUNSizeByFunction)
+};
+
+#define ZOPUNVELOCITYBYFUNCTION_MEMBERS(X)                                                  \
+  X(Member, ZCZCVector3UserFunction, mVelocity, ZREFL_RECORD(ZCZCVector3UserFunction), 0x0) \
+  X(Member, ZPBool, mShouldMultByOriginal, ZREFL_PRIM(Bool), 0x0)
+
+class ZOPUNVelocityByFunction : public ZOParticleUpdateNode
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZOPUNVELOCITYBYFUNCTION_MEMBERS)
+  ZOPUNVelocityByFunction() : mShouldMultByOriginal(0) {}
+  uint32 GetRequiredDataFlags() const override
+  {
+    return mShouldMultByOriginal ? uint32(EPDF_Velocity | EPDF_VelocityByFunction) : uint32(EPDF_Velocity);
+  }
+  void BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor) override;
+  ZREFL_REFLECTED_CLASS(ZOPUNVelocityByFunction)
+};
+
+#define ZOPUNFRAMEINDEXBYLOOP_MEMBERS(X)                  \
+  X(Member, int32, mFirstFrame, ZREFL_PRIM(Int), 0x0)     \
+  X(Member, int32, mLastFrame, ZREFL_PRIM(Int), 0x0)      \
+  X(Member, float, mFramesPerSecond, ZREFL_PRIM(Float), 0x0)
+
+class ZOPUNFrameIndexByLoop : public ZOParticleUpdateNode
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZOPUNFRAMEINDEXBYLOOP_MEMBERS)
+  ZOPUNFrameIndexByLoop() : mFirstFrame(0), mLastFrame(0), mFramesPerSecond(0.0f) {}
+  void BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor) override;
+  // The frame shown at that age (F when the last frame lies below the first).
+  static float GetFrame(int32 inFirstFrame, int32 inLastFrame, float inFramesPerSecond, float inAge);
+  ZREFL_REFLECTED_CLASS(ZOPUNFrameIndexByLoop)
+};
+
+#define ZOPUNPOSITIONBYVELOCITY_MEMBERS(X)
+
+class ZOPUNPositionByVelocity : public ZOParticleUpdateNode
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZOPUNPOSITIONBYVELOCITY_MEMBERS)
+  uint32 GetRequiredDataFlags() const override { return EPDF_Velocity; }
+  ZREFL_REFLECTED_CLASS(ZOPUNPositionByVelocity)
+};
+
+#define ZOPUNROTATIONBYRATE_MEMBERS(X)
+
+class ZOPUNRotationByRate : public ZOParticleUpdateNode
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZOPUNROTATIONBYRATE_MEMBERS)
+  uint32 GetRequiredDataFlags() const override { return EPDF_RotationRate; }
+  ZREFL_REFLECTED_CLASS(ZOPUNRotationByRate)
+};
+
+#define ZOPUNVELOCITYBYCOLLISION_MEMBERS(X)                               \
+  X(Member, int32, mTypeOfVelocityModification, ZREFL_PRIM(Int), 0x0)    \
+  X(Member, ZPBool, mDoDamage, ZREFL_PRIM(Bool), 0x0)                     \
+  X(Member, float, mDamagePerParticle, ZREFL_PRIM(Float), 0x0)            \
+  X(Member, float, mDiminishingVelocityScalar, ZREFL_PRIM(Float), 0x0)
+
+// Bounces particles off movement-blocking donks. Only units that call UpdateParticle use it; a
+// unit without a velocity field is left alone, and damage is dealt only by the authority.
+class ZOPUNVelocityByCollision : public ZOParticleUpdateNode
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZOPUNVELOCITYBYCOLLISION_MEMBERS)
+  ZOPUNVelocityByCollision()
+      : mTypeOfVelocityModification(0), mDoDamage(0), mDamagePerParticle(0.0f), mDiminishingVelocityScalar(0.0f)
+  {
+  }
+  void UpdateParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const override;
+  ZREFL_REFLECTED_CLASS(ZOPUNVelocityByCollision)
+};
+
+// The damage of a particle hit, dealt to the hit donk's owning entity with no instigator. The
+// world defines it (entities live there) and deals it only where this machine is the authority:
+// a client would stop on the damage's authority assertion.
+class ZEEntity;
+void ZFDealParticleHitDamage(ZEEntity* inOwner, float inDamage);

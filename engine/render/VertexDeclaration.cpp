@@ -287,3 +287,11 @@ ZUVertexDeclaration* ZUCPUSkinnedMeshVertexDeclarationAssembler::Assemble()
   declaration->CreatePlatformData();
   return declaration;
 }
+
+ZUVertexDeclaration* ZUSpriteParticleVertexDeclarationAssembler::Assemble()
+{
+  ZUVertexDeclaration* declaration = new ZUVertexDeclaration(mVdaType);
+  ZFAddSpriteParticleElements(*declaration, mIsFilmStrip, mBillboardOrientation);
+  declaration->CreatePlatformData();
+  return declaration;
+}

@@ -171,3 +171,19 @@ public:
   }
   ZUVertexDeclaration* Assemble() override;
 };
+
+// Sprite particle units (vdaType 1, or 7 for film strips): stream 0 the shared quad corner,
+// stream 1 one record per particle. The unit passes what shapes the layout.
+class ZUSpriteParticleVertexDeclarationAssembler : public ZUVertexDeclarationAssembler
+{
+public:
+  ZUSpriteParticleVertexDeclarationAssembler(ZOObject* inUnit, int32 inIsFilmStrip, int32 inBillboardOrientation)
+      : ZUVertexDeclarationAssembler(inIsFilmStrip ? 7 : 1, inUnit, nullptr), mIsFilmStrip(inIsFilmStrip),
+        mBillboardOrientation(inBillboardOrientation)
+  {
+  }
+  ZUVertexDeclaration* Assemble() override;
+
+  int32 mIsFilmStrip;
+  int32 mBillboardOrientation;
+};

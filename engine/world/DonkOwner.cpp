@@ -4,6 +4,8 @@
 
 #include "engine/mesh/Donks.h"
 #include "engine/mesh/Lights.h"
+#include "engine/net/NetRole.h"
+#include "engine/particles/ParticleNodes.h"
 #include "engine/world/Entities.h"
 #include "engine/world/LightEntities.h"
 #include "engine/world/Universe.h"
@@ -104,4 +106,11 @@ void ZFCollectWorldDonksForView(bool inEditor, ZUArray<ZOVisibleDonk*>& outDonks
         outDonks.Append(donk);
     }
   }
+}
+
+// Particles tick on clients too; damage is the authority's alone.
+void ZFDealParticleHitDamage(ZEEntity* inOwner, float inDamage)
+{
+  if (inOwner && ZFIsAuthority())
+    inOwner->TakeDamage(inDamage, nullptr);
 }

@@ -120,14 +120,18 @@ TEST_F(DeviceFrameTest, CreationAndResetSetTheInitialStates)
   EXPECT_NE(gBackBufferDepthSurface, nullptr);
   EXPECT_EQ(ZRGetNumSimultaneousRenderTargets(), kRecordingRenderTargets);
 
-  // Reset: surfaces released, Reset, surfaces again, the three states, then a present.
+  // Reset: surfaces released, Reset, surfaces again, the three states, the shared particle
+  // buffers (quad indices and corners filled, the single-sprite records left empty), then a
+  // present.
   gD3DDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
   Device()->GetRecorder().ClearCalls();
   gIsRendererReady = false;
   EXPECT_EQ(ZRResetDevice(640, 480, true), D3D_OK);
-  const std::vector<std::string> order = {"Reset",          "GetBackBuffer",  "GetDepthStencilSurface",
-                                          "SetRenderState", "SetRenderState", "SetRenderState",
-                                          "Present"};
+  const std::vector<std::string> order = {"Reset",          "GetBackBuffer",      "GetDepthStencilSurface",
+                                          "SetRenderState", "SetRenderState",     "SetRenderState",
+                                          "CreateIndexBuffer", "Lock",            "Unlock",
+                                          "CreateVertexBuffer", "Lock",           "Unlock",
+                                          "CreateVertexBuffer", "Present"};
   EXPECT_EQ(CallNames(), order);
   EXPECT_EQ(Device()->GetRecorder().GetCallTexts()[0].rfind("Reset(640, 480", 0), 0u);
   ExpectInitialStates();

@@ -313,4 +313,98 @@ TEST_F(ParticleNodeTest, TypesDeclareTheirMembersInOrder)
   }
   EXPECT_EQ(uint32(sizeof(ZCAsr)), uint32(ZCAsr::sRecord->mSize));
 }
+
+TEST_F(ParticleNodeTest, InitAndUpdateNodesNameTheirDataAndColour)
+{
+  struct Case
+  {
+    ZOClass* type;
+    std::u16string name;
+    uint32 dataBits;
+    bool init;
+  };
+  const Case cases[] = {
+      {ZOPINSize::sClass, u"Size", 0, true},
+      {ZOPINFrameIndex::sClass, u"FrameIndex", 0, true},
+      {ZOPINSpawnAtOffset::sClass, u"SpawnAtOffset", 0, true},
+      {ZOPINSpawnInSphere::sClass, u"SpawnInSphere", 0, true},
+      {ZOPINVelocity::sClass, u"Velocity", 1, true},
+      {ZOPINRotationAndRate::sClass, u"RotationAndRate", 2, true},
+      {ZOPINColor::sClass, u"Color", 0, true},
+      {ZOPUNNoisyNozzle::sClass, u"NoisyNozzle", 0x6B, true},
+      {ZOPUNColorByFunction::sClass, u"ColorByFunction", 0, false},
+      {ZOPUNFrameIndexByFunction::sClass, u"FrameIndexByFunction", 0, false},
+      {ZOPUNSizeByFunction::sClass, u"SizeByFunction", 0, false},
+      {ZOPUNVelocityByFunction::sClass, u"VelocityByFunction", 1, false},
+      {ZOPUNFrameIndexByLoop::sClass, u"FrameIndexByLoop", 0, false},
+      {ZOPUNPositionByVelocity::sClass, u"PositionByVelocity", 1, false},
+      {ZOPUNRotationByRate::sClass, u"RotationByRate", 2, false},
+      {ZOPUNVelocityByCollision::sClass, u"VelocityByCollision", 0, false},
+  };
+  for (const Case& c : cases)
+  {
+    ZOParticleNode* node = static_cast<ZOParticleNode*>(MakeNodeOfClass(c.type, u"", 0, 0));
+    ZUString name;
+    node->GetDisplayName(name);
+    EXPECT_EQ(c.name, Text(name));
+    EXPECT_EQ(c.dataBits, node->GetRequiredDataFlags()) << ZTNarrow(name);
+    ZCByteColor color = {0, 0, 0, 0};
+    node->GetNodeColor(color);
+    const ZCByteColor expected = c.type == ZOPUNNoisyNozzle::sClass ? ZCByteColor{0, 20, 200, 255}
+                                 : c.init                           ? ZCByteColor{127, 200, 127, 255}
+                                                                    : ZCByteColor{127, 127, 200, 255};
+    EXPECT_EQ(0, std::memcmp(&expected, &color, sizeof(color))) << ZTNarrow(name);
+    EXPECT_EQ(c.init, node->IsOfClass(ZOParticleInitNode::sClass) != 0) << ZTNarrow(name);
+  }
+  // The multiply flag of size and velocity by function raises their data bits.
+  ZOPUNSizeByFunction* size = Make<ZOPUNSizeByFunction>();
+  size->mShouldMultByOriginal = 1;
+  EXPECT_EQ(8u, size->GetRequiredDataFlags());
+  ZOPUNVelocityByFunction* velocity = Make<ZOPUNVelocityByFunction>();
+  velocity->mShouldMultByOriginal = 1;
+  EXPECT_EQ(5u, velocity->GetRequiredDataFlags());
+}
+
+TEST_F(ParticleNodeTest, NodeRecordsPackAtTheirOffsets)
+{
+  ZOPUNNoisyNozzle* nozzle = Make<ZOPUNNoisyNozzle>();
+  nozzle->mAccentuateNoise = 7;
+  nozzle->mVelocity = 2.5f;
+  nozzle->mNoiseSpec.mScale = 3.0f;
+  nozzle->mDoClampNormalize = 9;
+  ZOPINRotationAndRate* rotation = Make<ZOPINRotationAndRate>();
+  rotation->mRotation.mFunctionType = EUFT_Curve;
+  rotation->mRotation.mCurveInterpolator.AddPoint(0.0f, 4.0f, 0.0f, EIT_Linear);
+  rotation->mRotationRate.mMin = 6.0f;
+  rotation->mRotationRate.mCurveInterpolator.AddPoint(1.0f, 8.0f, 0.0f, EIT_Linear);
+  rotation->mIncrementalRotation = 0.5f;
+  ZOPUNFrameIndexByLoop* loop = Make<ZOPUNFrameIndexByLoop>();
+  loop->mFirstFrame = 2;
+  loop->mLastFrame = 5;
+  loop->mFramesPerSecond = 10.0f;
+  ZOPINColor* first = Make<ZOPINColor>();
+  ZOPINColor* second = Make<ZOPINColor>();
+  const std::vector<uint8> block = Bake({nozzle, rotation, loop, first, second});
+  const uint32 at = kFirstNodeRecord;
+  EXPECT_EQ(at, Word(block, EPBW_NoisyNozzle));
+  EXPECT_EQ(7u, Word(block, at));
+  EXPECT_EQ(9u, Word(block, at + 256));
+  EXPECT_EQ(0, std::memcmp(&nozzle->mAccentuateNoise, block.data() + at, 260));
+  const uint32 rot = at + 260;
+  EXPECT_EQ(rot, Word(block, EPBW_RotationAndRate));
+  float value;
+  std::memcpy(&value, block.data() + rot + 80, 4);
+  EXPECT_FLOAT_EQ(0.5f, value);
+  std::memcpy(&value, block.data() + rot + 40 + 8, 4);
+  EXPECT_FLOAT_EQ(6.0f, value);
+  // mRotation's key at 84, then mRotationRate's: each self-relative from its curve copy.
+  EXPECT_EQ(84u - 24u, Word(block, rot + 24 + 4));
+  EXPECT_EQ(84u + 16u - 64u, Word(block, rot + 64 + 4));
+  const uint32 loopAt = rot + 84 + 32;
+  EXPECT_EQ(loopAt, Word(block, EPBW_FrameIndexByLoop));
+  EXPECT_EQ(2u, Word(block, loopAt));
+  EXPECT_EQ(5u, Word(block, loopAt + 4));
+  // Two colour nodes: both packed, the word names the second.
+  EXPECT_EQ(loopAt + 12 + 64, Word(block, EPBW_Color));
+}
 }  // namespace

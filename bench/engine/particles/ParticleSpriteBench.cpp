@@ -1,0 +1,160 @@
+// Sprite particle units on one thread: a frame's tick of 10 units x 10,000 live particles (colour
+// and size by 8-key curves, moving by their velocity), writing their instance records unsorted
+// and sorted back to front, and spawning 1,000 particles.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "bench/engine/world/WorldBench.h"
+#include "engine/particles/ParticleSprite.h"
+#include "engine/render/CameraView.h"
+#include "foundation/core/FrameClock.h"
+#include "foundation/core/Random.h"
+
+namespace
+{
+constexpr int32 kUnitCount = 10;
+constexpr int32 kPerUnit = 10000;
+
+template <class T>
+T* Make()
+{
+  T* object = ZFCreateObjectOfClass<T>(ZUID(), nullptr);
+  object->SetIsRoot(true);
+  return object;
+}
+
+template <class T>
+void AddCurve(ZCUserFunction<T>& ioFunction, const T& inLow, const T& inHigh)
+{
+  ioFunction.mFunctionType = EUFT_Curve;
+  for (int32 i = 0; i < 8; ++i)
+  {
+    const float t = float(i) / 7.0f;
+    ioFunction.mCurveInterpolator.AddPoint(t, (i % 2) ? inHigh : inLow, inLow, i % 2 ? EIT_Linear : EIT_HermiteCurve);
+  }
+}
+
+struct ZBParticleScene
+{
+  ZOParticleSystem* mSystem = nullptr;
+  ZOParticleSystemDonk* mDonk = nullptr;
+  std::vector<ZOParticleUnit*> mUnits;
+  std::vector<ZUParticleSimpleSpriteUnitData*> mData;
+};
+
+// Units that spurt inCount particles at once with a lifetime longer than any run.
+ZBParticleScene* MakeScene(int32 inUnits, int32 inCount, bool inCurves)
+{
+  ZBEngineTypes();
+  ZFSRand(1);
+  ZBParticleScene* scene = new ZBParticleScene;
+  scene->mSystem = Make<ZOParticleSystem>();
+  scene->mSystem->mDuration = 1.0e9f;
+  scene->mSystem->mTimeScale = 1.0f;
+  scene->mDonk = Make<ZOParticleSystemDonk>();
+  scene->mDonk->mPendingIsSpawning = 1;
+  scene->mDonk->mObjectToWorld.SetIdentity();
+  scene->mDonk->mScale = ZCVector3(1.0f, 1.0f, 1.0f);
+  for (int32 u = 0; u < inUnits; ++u)
+  {
+    ZOParticleUnit* unit = Make<ZOParticleUnit>();
+    unit->mParticleSystem = scene->mSystem;
+    unit->mMaxParticleCount = inCount;
+    unit->mTimeToLive.mMin = 1.0e9f;
+    ZCParticleSpurt spurt;
+    spurt.mTime = -1.0f;
+    spurt.mSpurtCount = inCount;
+    unit->mSpurts.Append(spurt);
+    ZOPINVelocity* velocity = Make<ZOPINVelocity>();
+    velocity->mVelocity.mFunctionType = EUFT_Random;
+    velocity->mVelocity.mMin = ZCVector3(-1.0f, -1.0f, -1.0f);
+    velocity->mVelocity.mMax = ZCVector3(1.0f, 1.0f, 1.0f);
+    ZOPINSpawnInSphere* sphere = Make<ZOPINSpawnInSphere>();
+    sphere->mRadius.mMin = 50.0f;
+    unit->mParticleInitNodes.Append(velocity);
+    unit->mParticleInitNodes.Append(sphere);
+    if (inCurves)
+    {
+      ZOPUNColorByFunction* color = Make<ZOPUNColorByFunction>();
+      AddCurve(color->mColor, ZCFloatColor(0.0f, 0.0f, 0.0f, 0.0f), ZCFloatColor(1.0f, 0.5f, 0.25f, 1.0f));
+      ZOPUNSizeByFunction* size = Make<ZOPUNSizeByFunction>();
+      AddCurve(size->mSize, ZCVector3(1.0f, 1.0f, 1.0f), ZCVector3(4.0f, 4.0f, 4.0f));
+      unit->mParticleUpdateNodes.Append(color);
+      unit->mParticleUpdateNodes.Append(size);
+    }
+    ZUParticleSimpleSpriteUnitData* data =
+        static_cast<ZUParticleSimpleSpriteUnitData*>(unit->CreateUnitData(scene->mDonk));
+    scene->mUnits.push_back(unit);
+    scene->mData.push_back(data);
+  }
+  gFrameDeltaTime = 1.0f / 60.0f;
+  for (int32 u = 0; u < inUnits; ++u)
+    scene->mUnits[size_t(u)]->Tick(scene->mData[size_t(u)]);
+  return scene;
+}
+
+ZBParticleScene* SharedScene()
+{
+  // Lifetimes are long: the particles stay alive through every run.
+  static ZBParticleScene* sScene = MakeScene(kUnitCount, kPerUnit, true);
+  return sScene;
+}
+
+void BM_ParticleUnitTick(benchmark::State& ioState)
+{
+  ZBParticleScene* scene = SharedScene();
+  for (auto _ : ioState)
+  {
+    for (size_t u = 0; u < scene->mUnits.size(); ++u)
+      scene->mUnits[u]->Tick(scene->mData[u]);
+  }
+  ioState.SetItemsProcessed(ioState.iterations() * int64_t(kUnitCount) * kPerUnit);
+}
+BENCHMARK(BM_ParticleUnitTick)->Unit(benchmark::kMillisecond);
+
+void Fill(benchmark::State& ioState, bool inSorted)
+{
+  ZBParticleScene* scene = SharedScene();
+  scene->mSystem->mRequiresSorting = inSorted ? 1 : 0;
+  ZUCameraView view;
+  view.mLocation = ZCVector3(10.0f, 20.0f, 300.0f);
+  for (ZOParticleUnit* unit : scene->mUnits)
+    unit->mUsedMaterialFlags = 0x2;
+  for (auto _ : ioState)
+  {
+    for (size_t u = 0; u < scene->mUnits.size(); ++u)
+      scene->mUnits[u]->FillVertexData(scene->mData[u], &view);
+    benchmark::ClobberMemory();
+  }
+  scene->mSystem->mRequiresSorting = 0;
+  ioState.SetItemsProcessed(ioState.iterations() * int64_t(kUnitCount) * kPerUnit);
+}
+
+void BM_FillVertexData(benchmark::State& ioState)
+{
+  Fill(ioState, false);
+}
+BENCHMARK(BM_FillVertexData)->Name("BM_FillVertexData/100k")->Unit(benchmark::kMillisecond);
+
+void BM_FillVertexDataSorted(benchmark::State& ioState)
+{
+  Fill(ioState, true);
+}
+BENCHMARK(BM_FillVertexDataSorted)->Name("BM_FillVertexDataSorted/100k")->Unit(benchmark::kMillisecond);
+
+void BM_Spawn(benchmark::State& ioState)
+{
+  static ZBParticleScene* sScene = MakeScene(1, 1000, false);
+  ZOParticleUnit* unit = sScene->mUnits[0];
+  ZUParticleSimpleSpriteUnitData* data = sScene->mData[0];
+  for (auto _ : ioState)
+  {
+    data->Reset();
+    unit->Tick(data);
+    benchmark::DoNotOptimize(data->mLiveCount);
+  }
+  ioState.SetItemsProcessed(ioState.iterations() * 1000);
+}
+BENCHMARK(BM_Spawn)->Name("BM_Spawn/1000")->Unit(benchmark::kMicrosecond);
+}  // namespace
