@@ -6,7 +6,8 @@
 #                         "REGEX:<pattern>" is a pattern, %7C in it stands for a bar>
 #   -DABSENT=<texts separated by |, none of them in the log>
 #   -DONCE=<texts separated by |, each in the log exactly once>
-#   -DSTOP_AFTER=<seconds>: send SIGTERM after that long (else the program must end by itself)
+#   -DSTOP_AFTER=<seconds>: send SIGTERM that long after the engine started (else the program must
+#                           end by itself)
 #   -DSIGNAL=<HUP, INT, ...>: the signal STOP_AFTER sends instead of TERM
 #   -DERRORS=<texts separated by |, found in order on standard error>
 #   -DERRORS_ABSENT=<texts separated by |, none of them on standard error>
@@ -41,9 +42,15 @@ set(marker "Running with command: '${command_line}'")
 zt_remove_run_logs_with(${log_folder} "${marker}")
 
 if(STOP_AFTER)
-  # The stand-in for closing the main window: a stop signal once the program has had time to start.
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env ${ENV} sh -c
-                          "\"$0\" \"$@\" & pid=$!; sleep ${STOP_AFTER}; kill -${SIGNAL} $pid; wait $pid"
+  # The stand-in for closing the main window: a stop signal STOP_AFTER seconds after this run's log
+  # says the engine started (a loaded machine can take long to get there; waited up to 100 s).
+  set(wait_for_start "i=0; while [ $i -lt 500 ] && kill -0 $pid 2>/dev/null; do ")
+  string(APPEND wait_for_start "for f in \"$ZT_LOG_FOLDER\"/RunLog*.txt; do ")
+  string(APPEND wait_for_start "grep -qsF \"$ZT_MARKER\" \"$f\" && ")
+  string(APPEND wait_for_start "grep -qsF 'ZFPostScriptLoadedInitEngine() done (' \"$f\" && break 2; ")
+  string(APPEND wait_for_start "done; sleep 0.2; i=$((i+1)); done; ")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env ${ENV} "ZT_LOG_FOLDER=${log_folder}" "ZT_MARKER=${marker}" sh -c
+                          "\"$0\" \"$@\" & pid=$!; ${wait_for_start}sleep ${STOP_AFTER}; kill -${SIGNAL} $pid; wait $pid"
                           ${PROGRAM} ${ARGS}
                   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 120)
 else()
