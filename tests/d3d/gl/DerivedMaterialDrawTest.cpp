@@ -1,6 +1,6 @@
 // A root material and a derived one on the GL device, each bound through ApplyForLight for the
 // ambient pass: both draw with the one compiled pair, each with its own emissive value.
-#include "tests/d3d/gl/GLDeviceFixture.h"
+#include "tests/d3d/gl/MaterialGLFixture.h"
 
 #include <filesystem>
 #include <fstream>
@@ -13,10 +13,10 @@
 #include "d3d/D3DShaders.h"
 #include "engine/bindings/EngineDataTypeLoader.h"
 #include "engine/render/CameraView.h"
+#include "engine/render/MaterialNodes.h"
 #include "engine/render/Materials.h"
 #include "engine/render/RenderStateCache.h"
 #include "engine/render/ShaderTable.h"
-#include "engine/render/MaterialNodes.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/VertexDeclaration.h"
 #include "foundation/object/GarbageCollecting.h"
@@ -25,60 +25,8 @@
 
 namespace derived_material_draw
 {
-// The rigid-mesh layout: position, normal, tangent, binormal, colour, coordinates.
-struct RigidMeshVertex
+class DerivedMaterialDrawTest : public ZTMaterialGLTest
 {
-  float mPosition[3];
-  float mNormal[3];
-  float mTangent[3];
-  float mBinormal[3];
-  uint32_t mColor;
-  float mUV[2];
-};
-
-std::u16string ReadShaderCode(const char* inName)
-{
-  std::ifstream file(std::string(ZT_ENGINE_FOLDER) + "/ShaderCode/" + inName, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return CFUtf8ToWide(text.str().c_str());
-}
-
-class DerivedMaterialDrawTest : public GLDeviceTest
-{
-protected:
-  void SetUp() override
-  {
-    GLDeviceTest::SetUp();
-    if (IsSkipped() || HasFatalFailure())
-      return;
-    std::filesystem::create_directories(mTree / std::string("bin"));
-    mManager = new ZUWindowsFileManager(ZTEnginePath(mTree / std::string("bin")).c_str());
-    mManager->Init(u"Velmora");
-    ZTInitReflectionOnce();
-    for (const char* module : {"Engine", "Editor"})
-    {
-      const std::string file = std::string(ZT_GAME_FOLDER) + "/ObjectFiles/CompiledScript/" + module + ".zo";
-      mManager->SetContainerFileName(ZUID(CFUtf8ToWide(module).c_str(), 1), ZUString(ZTEnginePath(file).c_str()));
-    }
-    static ZOClass* sBound = nullptr;
-    if (sBound != ZOObject::sClass)
-    {
-      sBound = ZOObject::sClass;
-      ZFLoadEngineDataTypes();
-    }
-    for (const char* name : {"BaseDefines.hlsl", "RigidMeshVertexShader.hlsl", "RigidMeshPixelShader.hlsl"})
-      gShaderTemplateCache.Set(ZUString(CFUtf8ToWide(name).c_str()), ZUString(ReadShaderCode(name).c_str()));
-  }
-  void TearDown() override
-  {
-    if (mManager)
-      ZFDestroyFileManager();
-    GLDeviceTest::TearDown();
-  }
-
-  TempFolder mTree;
-  ZUWindowsFileManager* mManager = nullptr;
 };
 
 TEST_F(DerivedMaterialDrawTest, RootAndDerivedShareOnePairWithTheirOwnEmissive)
@@ -123,7 +71,8 @@ TEST_F(DerivedMaterialDrawTest, RootAndDerivedShareOnePairWithTheirOwnEmissive)
     declaration.CreatePlatformData();
     ZUCameraView view;
     view.mRenderMode = ECVL_Lit;
-    const ZCRenderLight light = {nullptr, ZCFloatColor(1, 1, 1, 1), ZCVector4(), ZCVector4(), ELT_AmbientEmissive, EST_NoShadow, 0};
+    const ZCRenderLight light = {
+        nullptr, ZCFloatColor(1, 1, 1, 1), ZCVector4(), ZCVector4(), ELT_AmbientEmissive, EST_NoShadow, 0};
     const uint32_t white = 0xFFFFFFFFu;
     const RigidMeshVertex quad[4] = {{{-1, 1, 0.5f}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, white, {0, 0}},
                                      {{1, 1, 0.5f}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, white, {1, 0}},

@@ -1,0 +1,75 @@
+// What the GL checks of generated materials share: the rigid-mesh vertex and a fixture that
+// binds the engine's types and caches the shader templates the materials generate from.
+#pragma once
+
+#include "tests/d3d/gl/GLDeviceFixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "compat/CompatText.h"
+#include "engine/bindings/EngineDataTypeLoader.h"
+#include "engine/render/Shaders.h"
+#include "tests/common/FileManagerFixture.h"
+#include "tests/common/ReflectionTestSupport.h"
+
+// The rigid-mesh layout: position, normal, tangent, binormal, colour, coordinates.
+struct RigidMeshVertex
+{
+  float mPosition[3];
+  float mNormal[3];
+  float mTangent[3];
+  float mBinormal[3];
+  uint32_t mColor;
+  float mUV[2];
+};
+
+inline std::u16string ReadShaderCode(const char* inName)
+{
+  std::ifstream file(std::string(ZT_ENGINE_FOLDER) + "/ShaderCode/" + inName, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return CFUtf8ToWide(text.str().c_str());
+}
+
+// The GL device with a file manager over a temporary tree, the engine's types bound once and
+// the rigid-mesh shader templates cached: what drawing a generated material needs.
+class ZTMaterialGLTest : public GLDeviceTest
+{
+protected:
+  void SetUp() override
+  {
+    GLDeviceTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    std::filesystem::create_directories(mTree / std::string("bin"));
+    mManager = new ZUWindowsFileManager(ZTEnginePath(mTree / std::string("bin")).c_str());
+    mManager->Init(u"Velmora");
+    ZTInitReflectionOnce();
+    for (const char* module : {"Engine", "Editor"})
+    {
+      const std::string file = std::string(ZT_GAME_FOLDER) + "/ObjectFiles/CompiledScript/" + module + ".zo";
+      mManager->SetContainerFileName(ZUID(CFUtf8ToWide(module).c_str(), 1),
+                                     ZUString(ZTEnginePath(file).c_str()));
+    }
+    static ZOClass* sBound = nullptr;
+    if (sBound != ZOObject::sClass)
+    {
+      sBound = ZOObject::sClass;
+      ZFLoadEngineDataTypes();
+    }
+    for (const char* name : {"BaseDefines.hlsl", "RigidMeshVertexShader.hlsl", "RigidMeshPixelShader.hlsl"})
+      gShaderTemplateCache.Set(ZUString(CFUtf8ToWide(name).c_str()), ZUString(ReadShaderCode(name).c_str()));
+  }
+  void TearDown() override
+  {
+    if (mManager)
+      ZFDestroyFileManager();
+    GLDeviceTest::TearDown();
+  }
+
+  TempFolder mTree;
+  ZUWindowsFileManager* mManager = nullptr;
+};
