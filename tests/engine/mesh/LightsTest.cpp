@@ -494,6 +494,14 @@ TEST_F(LightsTest, LightsJoinAndLeaveTheWorldWithExactlyOneSetOfShadowViews)
   EXPECT_TRUE(directional->mAreLitDonksInvalid);
 }
 
+TEST_F(LightsTest, ATemplateLightStopsInsteadOfJoiningTheWorld)
+{
+  auto* light = LooseLight<ZOPointLightDonk>();
+  light->SetFlags(EOF_IsTemplate);
+  EXPECT_DEATH(light->AddToWorld(), "IsTemplate");
+  light->ClearFlags(EOF_IsTemplate);
+}
+
 TEST_F(LightsTest, UpdatingLitDonksFollowsTheLightingRuleAndEachLightsReach)
 {
   // The meshes sit at x = 0, 10 and 20; the last may not be lit.
