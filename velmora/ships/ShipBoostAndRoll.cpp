@@ -1,8 +1,7 @@
 // The ship's smaller behaviours: the boost switch with its sounds and roll, scripted roll
 // effects, the distress signal, the powerup visuals of mPPFlag, the survival dive in and out,
 // and the nearest-muzzle query. The dive's reach into the human pilot's brain (aim reset, map
-// closing, camera look location) comes with that brain; the energy-flux sound donk is a plain
-// visible donk until the sound-donk class exists.
+// closing, camera look location) comes with that brain.
 #include <cmath>
 
 #include "engine/audio/AudioDriver.h"
@@ -220,12 +219,11 @@ void SkirmishShip::ApplyPowerupEffectFlags()
     mWarp = nullptr;
   }
 
-  if (mEnergyFluxDonk)
-  {
-    const bool on = (mPPFlag & kPowerupEffectEnergyFlux) != 0;
-    if ((mEnergyFluxDonk->mInvisible == 0) != on)
-      mEnergyFluxDonk->SetInvisible(on ? 0 : 1);
-  }
+  const bool flux = (mPPFlag & kPowerupEffectEnergyFlux) != 0;
+  if (mEnergyFluxDonk && (mEnergyFluxDonk->mInvisible == 0) != flux)
+    mEnergyFluxDonk->SetInvisible(flux ? 0 : 1);
+  if (mEnergyFluxSoundDonk && (mEnergyFluxSoundDonk->IsActive() != 0) != flux)
+    mEnergyFluxSoundDonk->SetActive(flux ? 1 : 0);
 
   if (mPPFlag & kPowerupEffectOverdrive)
   {

@@ -2,9 +2,7 @@
 // velocity and rotation rates, banking, the boost drain, formation following, the spawn warp-in
 // and the effects that follow the flight state. The branches that read the human pilot's own
 // brain (its input directions, the universe map, sub-space controls) come with that brain; the
-// wormhole sequences come with wormhole travel. Sound and light donks are plain visible donks
-// until their classes exist, so the engine sound shares and the light values are computed and
-// kept on the ship but not yet handed to a donk.
+// wormhole sequences come with wormhole travel.
 #include <cmath>
 
 #include "engine/audio/AudioDriver.h"
@@ -49,6 +47,21 @@ void Show(ZOVisibleDonk* inDonk, bool inShown)
 {
   if (inDonk && (inDonk->mInvisible != 0) == inShown)
     inDonk->SetInvisible(inShown ? 0 : 1);
+}
+
+void SwitchSound(ZOAmbientSoundDonk* inDonk, bool inOn)
+{
+  if (inDonk && (inDonk->IsActive() != 0) != inOn)
+    inDonk->SetActive(inOn ? 1 : 0);
+}
+
+// One of the two engine sounds: heard while it has a share of the engine's loudness.
+void SetEngineShare(ZOAmbientSoundDonk* inDonk, float inShare, float inLoudness)
+{
+  if (!inDonk)
+    return;
+  SwitchSound(inDonk, inShare > 0.0f);
+  inDonk->SetLoudness(inShare * inLoudness);
 }
 }  // namespace
 
@@ -342,8 +355,13 @@ void SkirmishShip::UpdateThrustEffects()
   else
     mEffectsThrustAmount = Clamp(mEffectsThrustAmount, 0.0f, 1.0f);
 
-  if (mEngineSoundDonk && !(mAirSpeed > 0.0f))
-    ZFAssertFailed("mAirSpeed > 0.f", __FILE__, __LINE__);
+  if (mEngineSoundDonk)
+  {
+    if (!(mAirSpeed > 0.0f))
+      ZFAssertFailed("mAirSpeed > 0.f", __FILE__, __LINE__);
+    mEngineSoundDonk->SetPitch(Lerp(mMinEnginePitch, mMaxEnginePitch, speedShare));
+  }
+  const float loudness = Lerp(0.0f, mMaxEngineVolume, mEffectsThrustAmount);
 
   // A switch period of 0 switches at once.
   const float target = mCurrentlyEnergyBoosting ? 1.0f : 0.0f;
@@ -357,12 +375,28 @@ void SkirmishShip::UpdateThrustEffects()
   {
     mEngineBoostVolume = target;
   }
+  SetEngineShare(mEngineBoostSoundDonk, mEngineBoostVolume, loudness);
+  SetEngineShare(mEngineSoundDonk, 1.0f - mEngineBoostVolume, loudness);
 
   const float x = mEffectsThrustAmount;
   if (mTrail)
     mTrail->SetUserFunctionParam(ThrustAmountID(), ZCVector4(x, x, x, x));
   if (mBoostTrail)
     mBoostTrail->SetUserFunctionParam(ThrustAmountID(), ZCVector4(1.0f, 1.0f, 1.0f, 1.0f));
+
+  if (mTrailLight)
+  {
+    const float radius = Lerp(mTrailLightMinRadius, mTrailLightMaxRadius, x);
+    if (radius != mTrailLight->mRadius)
+    {
+      mTrailLight->mRadius = radius;
+      mTrailLight->mRadiusSquared = radius * radius;
+      // A wider reach lights other donks.
+      mTrailLight->mAreLitDonksInvalid = 1;
+    }
+    const float brightness = Lerp(mTrailLightMinBrightness, mTrailLightMaxBrightness, x);
+    mTrailLight->mBrightness = mCurrentlyEnergyBoosting ? brightness * mTrailLightBoostMultiplier : brightness;
+  }
 }
 
 void SkirmishShip::UpdateShields()
@@ -371,10 +405,12 @@ void SkirmishShip::UpdateShields()
   if (mShouldUseInvulnerableMaterial)
   {
     Show(mInvincibleShieldDonk, true);
+    SwitchSound(mInvulnerabilitySoundDonk, true);
     Show(mShieldDonk, false);
     return;
   }
   Show(mInvincibleShieldDonk, false);
+  SwitchSound(mInvulnerabilitySoundDonk, false);
   const bool canFlash = HasMesh(mShieldDonk) && mShieldDerivedMaterial;
   if (now < mShieldFlashStartTime + mShieldFlashDuration)
   {

@@ -90,6 +90,9 @@ void SkirmishShip::OnSpawned()
     }
   }
 
+  if (mEnergyFluxSoundDonk)
+    mEnergyFluxSoundDonk->SetActive(0);
+
   // One empty turret slot per turret of the primary gun's level (the last level past its end).
   SkirmishGun* gun = mInventory.mItems.IsEmpty() ? nullptr : GetPrimaryGun();
   if (gun && !gun->mTurretLevels.IsEmpty())
@@ -127,6 +130,10 @@ void SkirmishShip::SetTeamColor(uint32 inPackedColor)
     mBoostTrail->SetUserFunctionParam(TeamColorID(), color);
   if (mDerivedMaterial)
     mDerivedMaterial->SetVectorParam(u"teamColor", color);
+  if (mTrailLight)
+    mTrailLight->mColor =
+        ZCByteColor(static_cast<uint8>(inPackedColor & 0xFF), static_cast<uint8>((inPackedColor >> 8) & 0xFF),
+                    static_cast<uint8>((inPackedColor >> 16) & 0xFF), static_cast<uint8>((inPackedColor >> 24) & 0xFF));
 }
 
 void SkirmishShip::UpdateMainMaterial()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/audio/AmbientSound.h"
+#include "engine/mesh/Lights.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Materials.h"
 #include "engine/render/RenderView.h"
@@ -428,7 +429,7 @@ constexpr int32 kPowerupEffectOverdrive = 0x08;
   X(Member, ZPFloat, mThrusterSlideInAndOutDistance, ZREFL_PRIM(Float), 0x0)                                 \
   X(Member, ZOParticleSystemDonk*, mTrail, ZREFL_CLASS(ZOParticleSystemDonk), 0x0)                           \
   X(Member, ZOParticleSystemDonk*, mBoostTrail, ZREFL_CLASS(ZOParticleSystemDonk), 0x0)                      \
-  X(Member, ZOVisibleDonk*, mTrailLight, ZREFL_CLASS(ZOVisibleDonk), 0x0)                                    \
+  X(Member, ZOPointLightDonk*, mTrailLight, ZREFL_CLASS(ZOPointLightDonk), 0x0)                              \
   X(Member, ZPFloat, mTrailLightBoostMultiplier, ZREFL_PRIM(Float), 0x0)                                     \
   X(Member, ZPFloat, mTrailLightMinRadius, ZREFL_PRIM(Float), 0x0)                                           \
   X(Member, ZPFloat, mTrailLightMaxRadius, ZREFL_PRIM(Float), 0x0)                                           \

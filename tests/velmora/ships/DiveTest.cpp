@@ -166,6 +166,34 @@ TEST_F(DiveTest, PowerupFlagsAttachAndDetachEffectDonks)
   ship->DetachEffectDonk(nullptr);
 }
 
+TEST_F(DiveTest, TheEnergyFluxSoundFollowsItsFlag)
+{
+  struct Case
+  {
+    const char* name;
+    int32 flags;
+    bool wasOn;
+    bool expectedOn;
+  };
+  const Case cases[] = {
+      {"flux starts the sound", 0x02, false, true},
+      {"a playing sound is left playing", 0x02 | 0x04, true, true},
+      {"other bits do not start it", 0x04 | 0x08, false, false},
+      {"no flux stops it", 0x00, true, false},
+  };
+  for (const Case& c : cases)
+  {
+    SkirmishShip* ship = MakeFlyingShip();
+    ship->mEnergyFluxSoundDonk = ZFCreateObjectOfClass<ZOAmbientSoundDonk>(ZUID(), ship);
+    ship->mEnergyFluxSoundDonk->mIsActive = c.wasOn ? 1 : 0;
+    ship->mPPFlag = c.flags;
+    ship->ApplyPowerupEffectFlags();
+    EXPECT_EQ(ship->mEnergyFluxSoundDonk->IsActive() != 0, c.expectedOn) << c.name;
+    ship->mPPFlag = 0;
+    ship->ApplyPowerupEffectFlags();
+  }
+}
+
 TEST_F(DiveTest, NearestMuzzle)
 {
   SkirmishShip* ship = MakeFlyingShip(ZCVector3(1000.0f, 0.0f, 0.0f));

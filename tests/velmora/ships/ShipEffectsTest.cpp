@@ -1,8 +1,10 @@
 // The effects that follow the flight state: thrust amount and trails, the engine's boost share,
-// the shield flash and invulnerability shield, the cloak fade and the healing glow.
+// the engine sounds and light, the shield flash and invulnerability shield and sound, the cloak
+// fade and the healing glow.
 #include <gtest/gtest.h>
 
 #include "engine/audio/AmbientSound.h"
+#include "engine/mesh/Lights.h"
 #include "tests/velmora/ships/ShipFlightFixture.h"
 
 namespace
@@ -104,6 +106,134 @@ TEST_F(ShipEffectsTest, AnEngineSoundNeedsAnAirSpeed)
   ship->mAirSpeed = 0.0f;
   ship->UpdateThrustEffects();
   EXPECT_TRUE(FatalMentions(u"mAirSpeed > 0.f"));
+}
+
+TEST_F(ShipEffectsTest, EngineSoundsShareTheThrustLoudness)
+{
+  struct Case
+  {
+    const char* name;
+    float speed;
+    float thrust;
+    bool boosting;
+    float boostShareBefore;
+    float expectedPitch;
+    bool engineOn;
+    float engineLoudness;
+    bool boostOn;
+    float boostLoudness;
+  };
+  // Air speed 40, pitch 0.5..1.5, top loudness 0.8, switch period 1 s, frames of 0.1 s; the
+  // thrust amount is held where the case puts it.
+  const Case cases[] = {
+      {"cruising at half thrust", 20.0f, 0.5f, false, 0.0f, 1.0f, true, 0.4f, false, 0.0f},
+      {"standing still: engine on but silent", 0.0f, 0.0f, false, 0.0f, 0.5f, true, 0.0f, false, 0.0f},
+      {"switching to the boost sound", 40.0f, 1.0f, true, 0.4f, 1.5f, true, 0.4f, true, 0.4f},
+      {"fully boosted: engine sound off", 60.0f, 1.0f, true, 1.0f, 2.0f, false, 0.0f, true, 0.8f},
+      {"boost sound fading out", 40.0f, 1.0f, false, 0.05f, 1.5f, true, 0.8f, false, 0.0f},
+  };
+  for (const Case& c : cases)
+  {
+    SkirmishShip* ship = MakeFlyingShip();
+    ship->mEngineSoundDonk = ZFCreateObjectOfClass<ZOAmbientSoundDonk>(ZUID(), ship);
+    ship->mEngineBoostSoundDonk = ZFCreateObjectOfClass<ZOAmbientSoundDonk>(ZUID(), ship);
+    ZTRecordingSource engineSource;
+    ZTRecordingSource boostSource;
+    ship->mEngineSoundDonk->mCorrespondingAudioSource = &engineSource;
+    ship->mEngineBoostSoundDonk->mCorrespondingAudioSource = &boostSource;
+    // Both start the other way round, so every switch shows.
+    ship->mEngineSoundDonk->mIsActive = c.engineOn ? 0 : 1;
+    ship->mEngineBoostSoundDonk->mIsActive = c.boostOn ? 0 : 1;
+    ship->mVelocity = ZCVector3(c.speed, 0.0f, 0.0f);
+    ship->mEffectsThrustAmount = c.thrust;
+    ship->mEffectsThrustAcceleration = 0.0f;
+    ship->mCurrentlyEnergyBoosting = c.boosting ? 1 : 0;
+    ship->mEngineBoostVolume = c.boostShareBefore;
+    ship->mMinEnginePitch = 0.5f;
+    ship->mMaxEnginePitch = 1.5f;
+    ship->mMaxEngineVolume = 0.8f;
+
+    ship->UpdateThrustEffects();
+    EXPECT_NEAR(engineSource.mPitch, c.expectedPitch, 1e-5f) << c.name;
+    EXPECT_EQ(ship->mEngineSoundDonk->IsActive() != 0, c.engineOn) << c.name;
+    EXPECT_NEAR(ship->mEngineSoundDonk->mLoudness, c.engineLoudness, 1e-5f) << c.name;
+    EXPECT_NEAR(engineSource.mVolume, c.engineLoudness, 1e-5f) << c.name;
+    EXPECT_EQ(ship->mEngineBoostSoundDonk->IsActive() != 0, c.boostOn) << c.name;
+    EXPECT_NEAR(ship->mEngineBoostSoundDonk->mLoudness, c.boostLoudness, 1e-5f) << c.name;
+    // The boost sound keeps its own pitch.
+    EXPECT_EQ(boostSource.mPitch, 1.0f) << c.name;
+    ship->mEngineSoundDonk->mCorrespondingAudioSource = nullptr;
+    ship->mEngineBoostSoundDonk->mCorrespondingAudioSource = nullptr;
+  }
+}
+
+TEST_F(ShipEffectsTest, TrailLightFollowsTheThrust)
+{
+  struct Case
+  {
+    const char* name;
+    float thrust;
+    bool boosting;
+    float expectedRadius;
+    float expectedBrightness;
+  };
+  // Radius 2..10, brightness 0.5..1.5, three times as bright while boosting (the reach is not).
+  const Case cases[] = {
+      {"no thrust", 0.0f, false, 2.0f, 0.5f},
+      {"half thrust", 0.5f, false, 6.0f, 1.0f},
+      {"full thrust", 1.0f, false, 10.0f, 1.5f},
+      {"boosting", 1.0f, true, 10.0f, 4.5f},
+  };
+  for (const Case& c : cases)
+  {
+    SkirmishShip* ship = MakeFlyingShip();
+    ship->mTrailLight = ZFCreateObjectOfClass<ZOPointLightDonk>(ZUID(), ship);
+    ship->mTrailLight->mAreLitDonksInvalid = 0;
+    ship->mTrailLightMinRadius = 2.0f;
+    ship->mTrailLightMaxRadius = 10.0f;
+    ship->mTrailLightMinBrightness = 0.5f;
+    ship->mTrailLightMaxBrightness = 1.5f;
+    ship->mTrailLightBoostMultiplier = 3.0f;
+    ship->mEffectsThrustAmount = c.thrust;
+    ship->mEffectsThrustAcceleration = 0.0f;
+    ship->mCurrentlyEnergyBoosting = c.boosting ? 1 : 0;
+    ship->UpdateThrustEffects();
+    EXPECT_FLOAT_EQ(ship->mTrailLight->mRadius, c.expectedRadius) << c.name;
+    EXPECT_FLOAT_EQ(ship->mTrailLight->mRadiusSquared, c.expectedRadius * c.expectedRadius) << c.name;
+    EXPECT_FLOAT_EQ(ship->mTrailLight->mBrightness, c.expectedBrightness) << c.name;
+    // A changed reach lights other donks.
+    EXPECT_EQ(ship->mTrailLight->mAreLitDonksInvalid, 1) << c.name;
+  }
+}
+
+TEST_F(ShipEffectsTest, TheInvulnerabilitySoundPlaysOnlyWhileInvulnerable)
+{
+  struct Case
+  {
+    const char* name;
+    bool invulnerable;
+    bool flashing;
+    bool wasOn;
+    bool expectedOn;
+  };
+  const Case cases[] = {
+      {"becoming invulnerable", true, false, false, true},
+      {"staying invulnerable", true, false, true, true},
+      {"a flash ends it", false, true, true, false},
+      {"no shield at all ends it", false, false, true, false},
+      {"stays off", false, false, false, false},
+  };
+  for (const Case& c : cases)
+  {
+    SkirmishShip* ship = MakeFlyingShip();
+    ship->mInvulnerabilitySoundDonk = ZFCreateObjectOfClass<ZOAmbientSoundDonk>(ZUID(), ship);
+    ship->mInvulnerabilitySoundDonk->mIsActive = c.wasOn ? 1 : 0;
+    ship->mShouldUseInvulnerableMaterial = c.invulnerable ? 1 : 0;
+    ship->mShieldFlashStartTime = gGameTime;
+    ship->mShieldFlashDuration = c.flashing ? 5.0f : 0.0f;
+    ship->Tick();
+    EXPECT_EQ(ship->mInvulnerabilitySoundDonk->IsActive() != 0, c.expectedOn) << c.name;
+  }
 }
 
 TEST_F(ShipEffectsTest, Shields)

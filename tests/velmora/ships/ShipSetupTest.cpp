@@ -2,7 +2,9 @@
 // colour, the material precedence, and its user functions with their call wrappers.
 #include <gtest/gtest.h>
 
+#include "engine/audio/AmbientSound.h"
 #include "engine/mesh/Donks.h"
+#include "engine/mesh/Lights.h"
 #include "tests/common/DeathTestText.h"
 #include "tests/velmora/ships/ShipWorldFixture.h"
 #include "velmora/ships/Projectiles.h"
@@ -174,6 +176,27 @@ TEST_F(ShipSetupTest, TeamColourReachesTrailsAndTheDerivedMaterial)
   EXPECT_EQ(param->mVectorValue.mX, 1.0f);
   EXPECT_EQ(param->mVectorValue.mZ, 0.0f);
   EXPECT_EQ(param->mVectorValue.mW, 1.0f);
+}
+
+TEST_F(ShipSetupTest, TeamColourReachesTheTrailLightByteByByte)
+{
+  SkirmishShip* ship = MakeShip();
+  ship->mTrailLight = ZFCreateObjectOfClass<ZOPointLightDonk>(ZUID(), ship);
+  // Red in the lowest byte, alpha in the highest.
+  ship->SetTeamColor(0x80402010u);
+  EXPECT_EQ(ship->mTrailLight->mColor.mR, 0x10);
+  EXPECT_EQ(ship->mTrailLight->mColor.mG, 0x20);
+  EXPECT_EQ(ship->mTrailLight->mColor.mB, 0x40);
+  EXPECT_EQ(ship->mTrailLight->mColor.mA, 0x80);
+}
+
+TEST_F(ShipSetupTest, SpawningSilencesTheEnergyFluxSound)
+{
+  SkirmishShip* ship = MakeShip();
+  ship->mEnergyFluxSoundDonk = ZFCreateObjectOfClass<ZOAmbientSoundDonk>(ZUID(), ship);
+  ship->mEnergyFluxSoundDonk->mIsActive = 1;
+  ship->OnSpawned();
+  EXPECT_EQ(ship->mEnergyFluxSoundDonk->IsActive(), 0);
 }
 
 TEST_F(ShipSetupTest, MainMaterialPrecedence)
