@@ -1,0 +1,390 @@
+// A kind-11 call message from a peer into a host's skirmish avatar logic, handed to the logic's
+// channel listener as its channel hands it over. The game's types are bound from the build's
+// compiled-script containers. The logic's avatar is bound to one connection of a net manager
+// that counts refusals; a second connection is another peer. The avatar flies a ship (channel 5
+// of both connections); a ship of the other faction listens on channel 6.
+// Input: u8 flags (bit 0: the peer writes the other byte order; bit 1: the call comes from the
+// other peer, not the avatar's owner; bit 2: the host lets pilots send debug actions), u8 the
+// function index (past the table's 29 too), then the argument bytes (the parameter block as the
+// proxy writes it).
+// Checked: the read stays inside the message; a refused call is counted once and changes none of
+// the state a call can touch; a call from the other peer, one outside the table and a debug
+// action without the host's switch are always refused; a call's own effects stay on the
+// avatar's ship and logic, and rates stay finite and not negative.
+#include "tests/fuzz/FuzzTarget.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/bindings/EngineDataTypeLoader.h"
+#include "engine/core/Zarnith.h"
+#include "engine/net/NetChannel.h"
+#include "engine/net/NetConnection.h"
+#include "engine/net/NetManager.h"
+#include "engine/net/NetMessageKinds.h"
+#include "engine/net/PacketStream.h"
+#include "engine/physics/Octree.h"
+#include "engine/world/Universe.h"
+#include "foundation/core/FrameClock.h"
+#include "foundation/io/PlatformFileManager.h"
+#include "foundation/math/TrigTables.h"
+#include "foundation/object/Reflection.h"
+#include "tests/fuzz/FuzzNetObjects.h"
+#include "velmora/bindings/GameParamBlocks.h"
+#include "velmora/rules/GameStartup.h"
+#include "velmora/rules/SkirmishGameLogic.h"
+#include "velmora/ships/SkirmishAvatar.h"
+#include "velmora/ships/SkirmishAvatarLogic.h"
+#include "velmora/ships/SkirmishShip.h"
+#include "windows/files/WindowsFileManager.h"
+
+namespace
+{
+typedef std::vector<uint8_t> Bytes;
+
+// The engine logic's six functions, then the interface's 23.
+const uint32 kFunctionCount = 29;
+
+std::u16string EnginePath(const std::string& inHostPath)
+{
+  std::u16string path(inHostPath.begin(), inHostPath.end());
+  std::replace(path.begin(), path.end(), u'/', u'\\');
+  return path;
+}
+
+struct CallsSetup
+{
+  ZUNetManager* mManager;
+  ZUNetConnection* mOwner;
+  ZUNetConnection* mOtherPeer;
+  SkirmishAvatar* mAvatar;
+  SkirmishAvatarLogic* mLogic;
+  SkirmishShip* mShip;
+  SkirmishShip* mEnemy;
+};
+
+CallsSetup* sCallsSetup = nullptr;
+
+SkirmishShip* SpawnShip(const ZCVector3& inLocation)
+{
+  SkirmishShip* ship = static_cast<SkirmishShip*>(
+      gUniverse->SpawnEntity(SkirmishShip::sClass, inLocation, ZCEulerRot(0, 0, 0), nullptr, nullptr));
+  ZT_FUZZ_CHECK(ship != nullptr);
+  ship->mMaxHealth = 100.0f;
+  ship->mHealth = 100.0f;
+  ship->mMaxEnergy = 100.0f;
+  ship->mEnergy = 100.0f;
+  return ship;
+}
+
+CallsSetup& GetCallsSetup()
+{
+  if (sCallsSetup)
+    return *sCallsSetup;
+  ZTStartNetObjectFuzzing();
+  // The engine's and the game's types, as start-up binds them. The file manager moves into its
+  // folder; the replay driver reads the rest of the corpus by the paths it was given.
+  const std::filesystem::path workingFolder = std::filesystem::current_path();
+  ZUWindowsFileManager* files =
+      new ZUWindowsFileManager(EnginePath(std::filesystem::temp_directory_path().string()).c_str());
+  files->Init(u"Velmora");
+  std::filesystem::current_path(workingFolder);
+  for (const char* module : {"Engine", "Editor", "Velmora"})
+  {
+    const std::string file = std::string(ZT_GAME_FOLDER) + "/ObjectFiles/CompiledScript/" + module + ".zo";
+    const std::string name(module);
+    gFileManager->SetContainerFileName(ZUID(std::u16string(name.begin(), name.end()).c_str(), 1),
+                                       ZUString(EnginePath(file).c_str()));
+  }
+  if (!ZEEntity::sClass)
+    ZFLoadEngineDataTypes();
+  ZFLoadGameScriptClasses();
+  ZT_FUZZ_CHECK(SkirmishAvatarLogic::sClass &&
+                SkirmishAvatarLogic::sClass->mMemberFunctions.GetLength() == int32(kFunctionCount));
+  if (!gCosTable)
+    ZFInitTrigTables();
+  ZFInitOctree();
+  if (!gUniverse)
+    ZFCreateUniverse();
+  gZarnith = static_cast<ZOZarnith*>(ZFCreateObject(ZOZarnith::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+  gZarnith->SetIsRoot(true);
+  gZarnith->mGameLogic = ZFCreateObject(SkirmishGameLogic::sClass, ZUID(), nullptr, nullptr, nullptr, 0);
+  gIsEditor = 0;
+  gFrameDeltaTime = 1.0f / 60.0f;
+
+  sCallsSetup = new CallsSetup;
+  CallsSetup& s = *sCallsSetup;
+  s.mManager = new ZUNetManager;
+  s.mOwner = s.mManager->AddConnection(ZFNetAddressFromString(u"127.0.0.1", 4320));
+  s.mOtherPeer = s.mManager->AddConnection(ZFNetAddressFromString(u"127.0.0.2", 4320));
+  s.mAvatar = static_cast<SkirmishAvatar*>(
+      ZFCreateObject(SkirmishAvatar::sClass, ZUID(u"CallsFuzzPilot", 1), nullptr, nullptr, nullptr, 0));
+  s.mAvatar->SetIsRoot(true);
+  s.mAvatar->mIsHumanControlled = 1;
+  s.mAvatar->mFaction = 1;
+  s.mAvatar->mConnection = s.mOwner;
+  s.mLogic = static_cast<SkirmishAvatarLogic*>(
+      ZFCreateObject(SkirmishAvatarLogic::sClass, ZUID(u"CallsFuzzLogic", 1), nullptr, nullptr, nullptr, 0));
+  s.mLogic->SetIsRoot(true);
+  s.mLogic->mAvatar = s.mAvatar;
+  s.mLogic->mNetChannelIndex = 4;
+  s.mAvatar->mAvatarLogic = s.mLogic;
+  s.mAvatar->mSkirmishAvatarLogic = s.mLogic;
+  gUniverse->mAvatars.Append(s.mAvatar);
+  s.mShip = SpawnShip(ZCVector3(0.0f, 0.0f, 0.0f));
+  s.mShip->mAvatar = s.mAvatar;
+  s.mShip->mFaction = 1;
+  s.mAvatar->mMainEntity = s.mShip;
+  s.mEnemy = SpawnShip(ZCVector3(40.0f, 0.0f, 0.0f));
+  s.mEnemy->mFaction = 2;
+  s.mShip->mShouldCreateNetChannel = 1;
+  s.mEnemy->mShouldCreateNetChannel = 1;
+  s.mShip->mNetChannelIndex = 5;
+  s.mEnemy->mNetChannelIndex = 6;
+  for (ZUNetConnection* connection : {s.mOwner, s.mOtherPeer})
+  {
+    connection->CreateChannel(4)->SetListener(s.mLogic);
+    connection->CreateChannel(5)->SetListener(s.mShip);
+    connection->CreateChannel(6)->SetListener(s.mEnemy);
+  }
+  return s;
+}
+
+// Everything a call can change, compared whole.
+struct Touchable
+{
+  float mTimeToLive;
+  float mHealthRegen;
+  float mEnergyRegeneration;
+  int32 mFakeSmoke;
+  int32 mFakeThrust;
+  int32 mRudder;
+  int32 mGunStrength;
+  int32 mEjected;
+  ZEEntity* mMainEntity;
+  ZEEntity* mShipToSpawn;
+  ZEEntity* mChosenSpawnSpot;
+  int32 mLocationsToHit;
+  int32 mLocationToHitOffset;
+  int32 mTorpedos;
+  int32 mPowerupCount;
+
+  bool operator==(const Touchable& inOther) const
+  {
+    return mTimeToLive == inOther.mTimeToLive && mHealthRegen == inOther.mHealthRegen &&
+           mEnergyRegeneration == inOther.mEnergyRegeneration && mFakeSmoke == inOther.mFakeSmoke &&
+           mFakeThrust == inOther.mFakeThrust && mRudder == inOther.mRudder &&
+           mGunStrength == inOther.mGunStrength && mEjected == inOther.mEjected &&
+           mMainEntity == inOther.mMainEntity && mShipToSpawn == inOther.mShipToSpawn &&
+           mChosenSpawnSpot == inOther.mChosenSpawnSpot && mLocationsToHit == inOther.mLocationsToHit &&
+           mLocationToHitOffset == inOther.mLocationToHitOffset && mTorpedos == inOther.mTorpedos &&
+           mPowerupCount == inOther.mPowerupCount;
+  }
+};
+
+Touchable Snapshot(const CallsSetup& s)
+{
+  Touchable t;
+  t.mTimeToLive = s.mShip->mTimeToLive;
+  t.mHealthRegen = s.mShip->mHealthRegen;
+  t.mEnergyRegeneration = s.mShip->mEnergyRegeneration;
+  t.mFakeSmoke = s.mShip->mFakeSmoke;
+  t.mFakeThrust = s.mShip->mFakeThrust;
+  t.mRudder = s.mShip->mUseRudderControlForTurning;
+  t.mGunStrength = s.mShip->mGunStrength;
+  t.mEjected = s.mShip->mHasEjectedEscapePod;
+  t.mMainEntity = s.mAvatar->mMainEntity;
+  t.mShipToSpawn = s.mLogic->mShipToSpawn;
+  t.mChosenSpawnSpot = s.mLogic->mChosenSpawnSpot;
+  t.mLocationsToHit = s.mLogic->mLocationsToHit.GetLength();
+  t.mLocationToHitOffset = s.mLogic->mLocationToHitOffset;
+  t.mTorpedos = s.mLogic->mNumberOfTorpedosLeftToSpawn;
+  t.mPowerupCount = s.mAvatar->mPowerupCount;
+  return t;
+}
+
+void Reset(CallsSetup& s)
+{
+  s.mShip->mTimeToLive = 0.0f;
+  s.mShip->mHealthRegen = 1.0f;
+  s.mShip->mEnergyRegeneration = 1.0f;
+  s.mShip->mFakeSmoke = 0;
+  s.mShip->mFakeThrust = 0;
+  s.mShip->mUseRudderControlForTurning = 0;
+  s.mShip->mGunStrength = 0;
+  s.mShip->mHasEjectedEscapePod = 0;
+  s.mAvatar->mMainEntity = s.mShip;
+  s.mAvatar->mPowerupCount = 0;
+  s.mLogic->mShipToSpawn = nullptr;
+  s.mLogic->mChosenSpawnSpot = nullptr;
+  s.mLogic->mLocationsToHit.Reset();
+  s.mLogic->mLocationToHitOffset = 0;
+  s.mLogic->mNumberOfTorpedosLeftToSpawn = 0;
+}
+
+bool IsDebugAction(uint32 inIndex)
+{
+  for (const ZChar* name : {u"TestSpewPowerup", u"LevelUpShip", u"IncGunStrength", u"DecGunStrength",
+                            u"SetFakeThrust", u"FlashShields", u"SetFakeSmoke", u"KillMe"})
+  {
+    int32 index = -1;
+    if (SkirmishAvatarLogic::sClass->mReceiveFunctionMap.Get(ZUID(name, 1), index) && uint32(index) == inIndex)
+      return true;
+  }
+  return false;
+}
+
+// The message a peer sends: kind 11, the function index, then the argument bytes as given.
+Bytes MakeMessage(const uint8_t* inData, size_t inSize)
+{
+  const int32 sameOrder = (inData[0] & 1) ? 0 : 1;
+  ZUPacketOutputStream out(8);
+  out.SetSameByteOrder(sameOrder);
+  uint8 kind = PKT_TYPE_OBJECT_CALL;
+  uint32 index = inData[1];
+  out.SerializeByte(kind).Serialize32Bits(index);
+  Bytes message(out.GetData(), out.GetData() + out.GetSize());
+  message.insert(message.end(), inData + 2, inData + inSize);
+  return message;
+}
+
+int FuzzGameCalls(const uint8_t* inData, size_t inSize)
+{
+  if (inSize < 2)
+    return 0;
+  CallsSetup& s = GetCallsSetup();
+  const int32 sameOrder = (inData[0] & 1) ? 0 : 1;
+  const bool fromOtherPeer = (inData[0] & 2) != 0;
+  const bool debugAllowed = (inData[0] & 4) != 0;
+  const uint32 index = inData[1];
+  const Bytes message = MakeMessage(inData, inSize);
+
+  Reset(s);
+  const Touchable before = Snapshot(s);
+  const uint32 bad = s.mManager->mBadPacketCount;
+  gZarnith->mHandleDebugInputActions = debugAllowed ? 1 : 0;
+  gZarnith->SetNetPlayType(ENPT_Host);
+  ZUBasePacketInputStream stream(message.data(), uint32(message.size()), fromOtherPeer ? s.mOtherPeer : s.mOwner,
+                                 sameOrder);
+  const bool consumed = s.mLogic->ReceivePacket(stream);
+  gZarnith->SetNetPlayType(ENPT_SinglePlayer);
+  gZarnith->mHandleDebugInputActions = 0;
+
+  ZT_FUZZ_CHECK(consumed);
+  ZT_FUZZ_CHECK(stream.GetHeadPos() <= stream.GetSize());
+  const uint32 refusals = s.mManager->mBadPacketCount - bad;
+  ZT_FUZZ_CHECK(refusals <= 1);
+  if (fromOtherPeer || index >= kFunctionCount ||
+      (!debugAllowed && IsDebugAction(index)))
+    ZT_FUZZ_CHECK(refusals == 1);
+  const Touchable after = Snapshot(s);
+  if (refusals == 1)
+  {
+    ZT_FUZZ_CHECK(after == before);
+    return 0;
+  }
+  // An accepted call leaves the other ship alone and sets only sound rates.
+  ZT_FUZZ_CHECK(s.mEnemy->mTimeToLive == 0.0f && !s.mEnemy->IsAnyFlags(EOF_IsDestroyed));
+  ZT_FUZZ_CHECK(std::isfinite(s.mShip->mHealthRegen) && s.mShip->mHealthRegen >= 0.0f);
+  ZT_FUZZ_CHECK(std::isfinite(s.mShip->mEnergyRegeneration) && s.mShip->mEnergyRegeneration >= 0.0f);
+  return 0;
+}
+}  // namespace
+
+ZT_FUZZ_TARGET(game_calls, FuzzGameCalls)
+
+// Seeds: each of the table's functions with the block its proxy writes, from the owner with and
+// without the debug switch; the refused forms (another peer, an index past the table, unsound
+// rates and vectors, a ship of the other faction, the other byte order, a short block).
+void ZTGameCallsSeeds(const std::filesystem::path& inFolder)
+{
+  CallsSetup& s = GetCallsSetup();
+  std::filesystem::create_directories(inFolder);
+  auto save = [&](const std::string& inName, uint8 inFlags, const ZChar* inFunction, void* inBlock)
+  {
+    int32 index = -1;
+    ZT_FUZZ_CHECK(SkirmishAvatarLogic::sClass->mReceiveFunctionMap.Get(ZUID(inFunction, 1), index));
+    ZORecord* record = SkirmishAvatarLogic::sClass->mMemberFunctions[index].mParamBlockRecord;
+    ZUPacketOutputStream out(int32(record->GetSize()) + 8);
+    out.SetSameByteOrder((inFlags & 1) ? 0 : 1);
+    ZFSerializeRecordFunc writer = record->mSerializeRecord ? record->mSerializeRecord : ZFSerializeRecord;
+    writer(record, &out, inBlock, nullptr);
+    Bytes bytes = {inFlags, uint8(index)};
+    bytes.insert(bytes.end(), out.GetData(), out.GetData() + out.GetSize());
+    std::ofstream(inFolder / inName, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  };
+#define ZT_GAME_CALL_SEED(name)                                       \
+  {                                                                   \
+    ZCPB##name block;                                                 \
+    save(std::string(#name) + "_debug", 4, u"" #name, &block);        \
+  }
+  SKIRMISHAVATARLOGICINTERFACE_FUNCTIONS(ZT_GAME_CALL_SEED)
+#undef ZT_GAME_CALL_SEED
+  {
+    ZCPBKillMe block;
+    save("KillMe_no_switch", 0, u"KillMe", &block);
+    save("KillMe_other_peer", 6, u"KillMe", &block);
+  }
+  {
+    ZCPBSetHealthRegenRate block;
+    block.inRegenRate = 2.5f;
+    save("SetHealthRegenRate_sound", 0, u"SetHealthRegenRate", &block);
+    save("SetHealthRegenRate_other_order", 1, u"SetHealthRegenRate", &block);
+    block.inRegenRate = -1.0f;
+    save("SetHealthRegenRate_negative", 0, u"SetHealthRegenRate", &block);
+  }
+  {
+    ZCPBSetEnergyRegenRate block;
+    const uint32 nanBits = 0x7fc00000u;
+    std::memcpy(&block.inRegenRate, &nanBits, sizeof(nanBits));
+    save("SetEnergyRegenRate_nan", 0, u"SetEnergyRegenRate", &block);
+  }
+  {
+    ZCPBFireMissile block;
+    block.inDieLocation = ZCVector3(100.0f, 20.0f, 0.0f);
+    save("FireMissile_sound", 0, u"FireMissile", &block);
+    const uint32 infBits = 0x7f800000u;
+    std::memcpy(&block.inDieLocation.mY, &infBits, sizeof(infBits));
+    save("FireMissile_infinite", 0, u"FireMissile", &block);
+  }
+  {
+    ZCPBJoinFormation block;
+    block.inShipToJoinFormationWith = s.mShip;
+    save("JoinFormation_own", 0, u"JoinFormation", &block);
+    block.inShipToJoinFormationWith = s.mEnemy;
+    save("JoinFormation_enemy", 0, u"JoinFormation", &block);
+  }
+  {
+    ZCPBSetShipToSpawn block;
+    block.inShipTemplate = s.mEnemy;
+    save("SetShipToSpawn_live_ship", 0, u"SetShipToSpawn", &block);
+  }
+  {
+    ZCPBGiftGambitPowerup block;
+    block.inPowerup = s.mEnemy;
+    save("GiftGambitPowerup_no_powerup", 0, u"GiftGambitPowerup", &block);
+  }
+  {
+    ZCPBSetFakeSmoke block;
+    block.inFakeSmoke = 1;
+    save("SetFakeSmoke_no_switch", 0, u"SetFakeSmoke", &block);
+  }
+  const struct
+  {
+    const char* name;
+    Bytes bytes;
+  } raw[] = {{"past_the_table", {0, 29}},
+             {"index_255", {4, 255, 1, 2, 3, 4}},
+             {"engine_function", {0, 2}},
+             {"short_block", {0, 17, 1, 2}},
+             {"no_block", {4, 22}}};
+  for (const auto& seed : raw)
+    std::ofstream(inFolder / seed.name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(seed.bytes.data()), std::streamsize(seed.bytes.size()));
+}
