@@ -120,14 +120,15 @@ void ZUAudioDriver::ComplainNotASound(ZOObject* inObject)
 {
   const ZUString path = ZOObject::GetFullPath(inObject);
   static const ZChar kFormat[] =
-      u"DESGINER:\n\nSomething tried to play %ls which is an ZORawSoundData, but we actually want an ZOSound! "
+      u"DESGINER:\n\nSomething tried to play %ls which is an ZORawSoundData, but we actually want an "
+      u"ZOSound! "
       u"Please fix it!";
   ZFShowMessage(kFormat, path.GetCString());
   ZFPrintf(gTextWriter, kFormat, path.GetCString());
 }
 
-ZUAudioSource* ZUAudioDriver::PlaySound(ZOObject* inSound, float inVolume, float inPitch,
-                                        int32 inShouldDeleteWhenDone)
+ZUAudioSource* ZUAudioDriver::CreateSoundSource(ZOObject* inSound, float inVolume, float inPitch,
+                                                int32 inShouldDeleteWhenDone)
 {
   if (!gAudioDriver || !inSound)
     return nullptr;
@@ -141,10 +142,19 @@ ZUAudioSource* ZUAudioDriver::PlaySound(ZOObject* inSound, float inVolume, float
     return nullptr;
   source->SetVolume(inVolume);
   source->SetPitch(inPitch);
+  source->mShouldDeleteWhenDone = inShouldDeleteWhenDone;
+  return source;
+}
+
+ZUAudioSource* ZUAudioDriver::PlaySound(ZOObject* inSound, float inVolume, float inPitch,
+                                        int32 inShouldDeleteWhenDone)
+{
+  ZUAudioSource* source = CreateSoundSource(inSound, inVolume, inPitch, inShouldDeleteWhenDone);
+  if (!source)
+    return nullptr;
   source->SetPositional(0);
   source->SetPosition(ZCVector3(0.0f, 0.0f, 0.0f));
   source->SetVelocity(ZCVector3(0.0f, 0.0f, 0.0f));
-  source->mShouldDeleteWhenDone = inShouldDeleteWhenDone;
   source->Play();
   return source;
 }
@@ -154,21 +164,11 @@ ZUAudioSource* ZUAudioDriver::PlayPositionalSound(ZOObject* inSound, const ZCVec
                                                   int32 inIsRelativeToListener, float inVolume, float inPitch,
                                                   int32 inShouldDeleteWhenDone)
 {
-  if (!gAudioDriver || !inSound)
-    return nullptr;
-  if (!inSound->IsOfClass(ZODerivedSound::sClass))
-  {
-    ComplainNotASound(inSound);
-    return nullptr;
-  }
-  ZUAudioSource* source = static_cast<ZODerivedSound*>(inSound)->CreateSource(1, nullptr);
+  ZUAudioSource* source = CreateSoundSource(inSound, inVolume, inPitch, inShouldDeleteWhenDone);
   if (!source)
     return nullptr;
-  source->SetVolume(inVolume);
-  source->SetPitch(inPitch);
   source->SetPositional(1);
   source->SetRelativeToListener(inIsRelativeToListener);
-  source->mShouldDeleteWhenDone = inShouldDeleteWhenDone;
   source->SetPosition(inPosition);
   source->SetVelocity(inVelocity);
   source->SetMaxFalloffDistance(inMaxFalloffDistance);
@@ -178,8 +178,8 @@ ZUAudioSource* ZUAudioDriver::PlayPositionalSound(ZOObject* inSound, const ZCVec
 
 ZUAudioSource* ZUAudioDriver::PlayPositionalRawSound(ZORawSoundData* inData, const ZCVector3& inPosition,
                                                      const ZCVector3& inVelocity, float inMaxFalloffDistance,
-                                                     int32 inIsRelativeToListener, float inVolume, float inPitch,
-                                                     int32 inShouldDeleteWhenDone)
+                                                     int32 inIsRelativeToListener, float inVolume,
+                                                     float inPitch, int32 inShouldDeleteWhenDone)
 {
   if (!gAudioDriver || !inData || inData->mChannelCount != 1)
     return nullptr;
@@ -244,8 +244,8 @@ float ZUAudioDriver::GetSquaredDistanceToListener(int32 inListenerIndex, const Z
   return dx * dx + dy * dy + dz * dz;
 }
 
-int32 ZUAudioDriver::IsWithinRange(int32 inListenerIndex, const ZCVector3& inPoint, float inMaxDistanceSquared,
-                                   int32 inIsRelativeToListener) const
+int32 ZUAudioDriver::IsWithinRange(int32 inListenerIndex, const ZCVector3& inPoint,
+                                   float inMaxDistanceSquared, int32 inIsRelativeToListener) const
 {
   ZCVector3 offset = inPoint;
   if (!inIsRelativeToListener)
@@ -253,7 +253,8 @@ int32 ZUAudioDriver::IsWithinRange(int32 inListenerIndex, const ZCVector3& inPoi
     const ZCVector3& listener = mListeners[inListenerIndex]->mPosition;
     offset = ZCVector3(listener.mX - inPoint.mX, listener.mY - inPoint.mY, listener.mZ - inPoint.mZ);
   }
-  return offset.mX * offset.mX + offset.mY * offset.mY + offset.mZ * offset.mZ <= inMaxDistanceSquared ? 1 : 0;
+  return offset.mX * offset.mX + offset.mY * offset.mY + offset.mZ * offset.mZ <= inMaxDistanceSquared ? 1
+                                                                                                       : 0;
 }
 
 void ZFDeleteAudioDriver()

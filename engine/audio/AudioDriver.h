@@ -67,9 +67,10 @@ public:
 
   // One-shot or looping play of a sound object (a ZODerivedSound); null when nothing plays.
   ZUAudioSource* PlaySound(ZOObject* inSound, float inVolume, float inPitch, int32 inShouldDeleteWhenDone);
-  ZUAudioSource* PlayPositionalSound(ZOObject* inSound, const ZCVector3& inPosition, const ZCVector3& inVelocity,
-                                     float inMaxFalloffDistance, int32 inIsRelativeToListener, float inVolume,
-                                     float inPitch, int32 inShouldDeleteWhenDone);
+  ZUAudioSource* PlayPositionalSound(ZOObject* inSound, const ZCVector3& inPosition,
+                                     const ZCVector3& inVelocity, float inMaxFalloffDistance,
+                                     int32 inIsRelativeToListener, float inVolume, float inPitch,
+                                     int32 inShouldDeleteWhenDone);
   // Mono data only; the volume and pitch become the queued buffer's multipliers.
   ZUAudioSource* PlayPositionalRawSound(ZORawSoundData* inData, const ZCVector3& inPosition,
                                         const ZCVector3& inVelocity, float inMaxFalloffDistance,
@@ -87,6 +88,9 @@ public:
 private:
   // The designer message for an object that is not a sound.
   static void ComplainNotASound(ZOObject* inObject);
+  // A new source of inSound at that volume and pitch, or null (no driver, not a sound, no source).
+  static ZUAudioSource* CreateSoundSource(ZOObject* inSound, float inVolume, float inPitch,
+                                          int32 inShouldDeleteWhenDone);
 };
 
 extern ZUAudioDriver* gAudioDriver;
