@@ -7,6 +7,7 @@
 // program. So, standing in for the display's refresh, a pass that could not render waits out
 // the rest of a 1/60 s frame.
 #include "engine/core/MainLoop.h"
+#include "engine/core/TestInput.h"
 
 #include <cstdlib>
 
@@ -151,12 +152,14 @@ void ZFReadTestAidsFromEnvironment()
     const ZUString text(lines);
     ZFParseTestCommands(text.GetCString(), sTestCommands);
   }
+  ZFReadTestInputFromEnvironment();
 }
 
 void ZFClearTestAids()
 {
   gQuitAfterFrames = 0;
   sTestCommands.Clear();
+  ZFClearTestInput();
 }
 
 void ZFMainLoop()
@@ -213,7 +216,11 @@ void ZFMainLoopPass(int32 inWaitOutFrame)
     // The window manager's messages carry the stop signal (the main window closed); without
     // one, the signal is taken here.
     if (gWindowManager)
+    {
+      if (gZarnith)
+        ZFFeedTestInput(gZarnith->mFrameCount);
       gWindowManager->PumpMessages();
+    }
     else if (ZFTakeQuitRequest())
       ZFRequestQuit(0);
   }

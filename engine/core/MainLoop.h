@@ -1,12 +1,13 @@
 // The main loop: one pass per frame on the main thread, from the end of start-up until a quit
 // request clears the running flag.
 //
-// Two test aids drive a headless run (they are not part of the game):
+// Test aids drive a headless run (they are not part of the game):
 //   ZARNITH_QUIT_AFTER_FRAMES=N   requests quit(0) at the end of frame N, or of the first frame
 //                                  after it with no threaded sector load running;
 //   ZARNITH_TEST_COMMANDS="a;N:b" types console lines: the next line enters the engine object's
 //                                  mTextToExecute when that is empty; "N:" holds a line back
-//                                  until frame N.
+//                                  until frame N;
+//   ZARNITH_TEST_INPUT="F[+P]:code:kind:value;..." queues input events (TestInput.h).
 #pragma once
 
 #include <atomic>

@@ -455,7 +455,9 @@ int32 ZOZarnith::Tick()
     ExecuteCommand(mTextToExecute.GetCString());
     mTextToExecute = ZUString();
   }
-  // The game logic and the glyph recognizer tick once their subsystems exist.
+  // The glyph recognizer ticks once its subsystem exists.
+  if (mGameLogic && ZOGameLogic::sClass && mGameLogic->IsOfClass(ZOGameLogic::sClass))
+    static_cast<ZOGameLogic*>(mGameLogic)->Tick();
   if (gUniverse)
   {
     if (mIsPaused)

@@ -28,6 +28,18 @@ void AddFloatSource(ZOProfileSettingManagerKeySource* ioSource, int32 inID, cons
   source->mDefaultInt = 0;
 }
 
+void AddIntSource(ZOProfileSettingManagerKeySource* ioSource, int32 inID, const ZChar* inName, int32 inDefault)
+{
+  ZCKeySource* source = new (ioSource->mKeySources.AddEmpty()) ZCKeySource();
+  source->mKeyIndex = inID;
+  source->mName = ZUString(inName);
+  source->mType = EST_Int;
+  source->mFlags = 0;
+  source->mDefaultFloat = 0.0f;
+  source->mDefaultBool = 0;
+  source->mDefaultInt = inDefault;
+}
+
 // Fields of the blob, most significant bit of byte 0 first.
 class ZUBlobWriter
 {
@@ -145,6 +157,12 @@ void ZFSetProfileSettingKeySourceDefaults(ZOObject* ioTemplate)
   AddFloatSource(source, 67, u"SFXVolume", 1.0f);
   AddFloatSource(source, 68, u"SPMusicVolume", 1.0f);
   AddFloatSource(source, 69, u"MPMusicVolume", 1.0f);
+  // The game pilot's key mapping: nine input codes, 0 while unbound.
+  static const ZChar* const kKeymapNames[9] = {u"KeyUp",    u"KeyLeft",  u"KeyRight",
+                                               u"KeyDown",  u"KeyWeapon", u"KeySpecial",
+                                               u"KeyBoost", u"KeyEject", u"KeyMap"};
+  for (int32 i = 0; i < 9; ++i)
+    AddIntSource(source, 94 + i, kKeymapNames[i], 0);
 }
 
 // ---------------------------------------------------------------------------------------------

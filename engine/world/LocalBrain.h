@@ -74,20 +74,21 @@ public:
   bool ShouldReplicateToAvatar(ZOAvatar* inAvatar) override;
   void HandleNoLongerExistsOnHost() override;
   void HandleClientReceivedReplication() override;
-  virtual void ReservedOperation1() {}
+  // The game's hooks of a player profile and its controls (nothing here).
+  virtual void ResetProfileStatistics() {}
   virtual void OnFailedToSwapTeams() {}
   // The game's human brain stores the binding; nothing here.
   virtual void BindKeyToAction(int32 inKeyCode, const ZUString& inActionName);
-  virtual void ReservedOperation2() {}
-  virtual void ReservedOperation3() {}
-  virtual void ReservedOperation4() {}
+  virtual void SaveKeyMapping() {}
+  virtual void HandleControllerDisconnected() {}
+  virtual void LoadProfileSettings() {}
   // Shows inText at once when no message is shown, else queues it.
   virtual void ShowMessage(const ZUString& inText);
   virtual bool ShouldSaveSettings() { return true; }
   virtual bool IsLocalPlayer() { return true; }
   virtual void OnMainEntityChanged() {}
   virtual void CreateEars() {}
-  virtual int32 ReservedQuery1() { return 0; }
+  virtual int32 IsShipSelectScreenUp() { return 0; }
   // The avatar's headset, latency and loss figures (every universe tick).
   virtual void UpdateAvatarNetStats();
   virtual void Tick() {}

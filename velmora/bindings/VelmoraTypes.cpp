@@ -32,6 +32,8 @@ const ZCFunctionRow kLocalHumanBrainProxyFunctions[] = {
 
 const ZCFunctionRow kAvatarLogicFunctions[] = {SKIRMISHAVATARLOGICINTERFACE_FUNCTIONS(ZREFL_GAME_FUNCTION_ROW)};
 const ZCFunctionRow kShipFunctions[] = {SKIRMISHSHIP_FUNCTIONS(ZREFL_GAME_FUNCTION_ROW)};
+const ZCFunctionRow kLocalHumanBrainFunctions[] = {
+    SKIRMISHLOCALHUMANBRAININTERFACE_FUNCTIONS(ZREFL_GAME_FUNCTION_ROW)};
 
 // Values no loaded template fixes, as for the engine's entities: a zero scale would make every
 // spawned transform singular; the pool index -1 means "not pooled".
@@ -94,7 +96,9 @@ const ZCTypeRow sRows[] = {
     ZFRecordTypeRow<ZCPBUpdateVexbeamMode>(u"ZCPBUpdateVexbeamMode"),
     ZFRecordTypeRow<ZCPBWasKilledByCaptureVolume>(u"ZCPBWasKilledByCaptureVolume"),
     ZFRecordTypeRow<ZCSkirmishShipSurvivalDiveInfo>(u"ZCSkirmishShipSurvivalDiveInfo"),
+    ZFRecordTypeRow<ZCSoundMessageRecord>(u"ZCSoundMessageRecord"),
     ZFRecordTypeRow<ObjectsUsedForShips>(u"ObjectsUsedForShips"),
+    ZFRecordTypeRow<PerShipStats>(u"PerShipStats"),
     ZFRecordTypeRow<VexbeamDamageEvent>(u"VexbeamDamageEvent"),
     ZFRecordTypeRow<VexbeamLevel>(u"VexbeamLevel"),
     ZFRecordTypeRow<ShipSpecificScoreboardInfo>(u"ShipSpecificScoreboardInfo"),
@@ -117,6 +121,7 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<SkirmishGameLogic>(u"SkirmishGameLogic", u"Engine.ZOGameLogic"),
     ZFClassTypeRow<SkirmishGun>(u"SkirmishGun", u"Engine.ZOInventoryObject"),
     ZFRecordTypeRow<SkirmishImpactDamage>(u"SkirmishImpactDamage"),
+    ZFRecordTypeRow<SkirmishKeymapping>(u"SkirmishKeymapping"),
     ZFRecordTypeRow<SkirmishLastAttackers>(u"SkirmishLastAttackers"),
     ZFRecordTypeRow<SkirmishLastHealer>(u"SkirmishLastHealer"),
     ZFInterfaceTypeRow<SkirmishLocalHumanBrainInterface>(u"SkirmishLocalHumanBrainInterface", nullptr),
@@ -147,10 +152,13 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<SkirmishTorpedoGun>(u"SkirmishTorpedoGun", u"SkirmishGun"),
     ZFClassTypeRow<SkirmishTurret>(u"SkirmishTurret", u"SkirmishEntity", SetGameEntityDefaults),
     ZFRecordTypeRow<SkirmishTurretMuzzle>(u"SkirmishTurretMuzzle"),
+    ZFRecordTypeRow<SkirmishUniverseMapFullScreen>(u"SkirmishUniverseMapFullScreen"),
+    ZFRecordTypeRow<SkirmishUniverseMapMini>(u"SkirmishUniverseMapMini"),
     ZFRecordTypeRow<SupportLevel>(u"SupportLevel"),
     ZFRecordTypeRow<TorpedoLevel>(u"TorpedoLevel"),
     ZFRecordTypeRow<TurretLevel>(u"TurretLevel"),
     // Run 2.
+    ZFRecordTypeRow<PerProfileStats>(u"PerProfileStats"),
     ZFClassTypeRow<UmbriteBullet>(u"UmbriteBullet", u"SkirmishBullet", SetGameEntityDefaults),
     ZFClassTypeRow<SeekingBullet>(u"SeekingBullet", u"SkirmishBullet", SetGameEntityDefaults),
     ZFClassTypeRow<Skirmish360Gun>(u"Skirmish360Gun", u"SkirmishGun"),
@@ -167,6 +175,7 @@ const ZCTypeRow sRows[] = {
         ZFClassTypeRow<SkirmishLocalHumanBrainProxy>(
             u"SkirmishLocalHumanBrainProxy", u"SkirmishPlayerBrainProxy", kLocalHumanBrainProxyFunctions),
         ERF_ProxyClass),
+    ZFClassTypeRow<SkirmishPlayerBrain>(u"SkirmishPlayerBrain", u"Engine.ZOLocalBrain"),
     ZFClassTypeRow<SkirmishShip>(u"SkirmishShip", u"SkirmishEntity", kShipFunctions, SetGameEntityDefaults),
     ZFClassTypeRow<SkirmishSupportShip>(u"SkirmishSupportShip", u"SkirmishShip", SetGameEntityDefaults),
     ZFClassTypeRow<VirusPowerupBullet>(u"VirusPowerupBullet", u"SeekingBullet", SetGameEntityDefaults),
@@ -174,6 +183,9 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<EscapePod>(u"EscapePod", u"SkirmishShip", SetGameEntityDefaults),
     ZFClassTypeRow<FlarionTorpedoBullet>(u"FlarionTorpedoBullet", u"SeekingBullet", SetGameEntityDefaults),
     ZFClassTypeRow<SkirmishFlagShip>(u"SkirmishFlagShip", u"SkirmishShip", SetGameEntityDefaults),
+    ZFWithRecordFlags(ZFClassTypeRow<SkirmishLocalHumanBrain>(u"SkirmishLocalHumanBrain", u"SkirmishPlayerBrain",
+                                                              kLocalHumanBrainFunctions),
+                      ERF_HasProxyClass),
     ZFClassTypeRow<SkirmishMissileFrigate>(u"SkirmishMissileFrigate", u"SkirmishShip", SetGameEntityDefaults),
     ZFClassTypeRow<SkirmishRammer>(u"SkirmishRammer", u"SkirmishShip", SetGameEntityDefaults),
 };

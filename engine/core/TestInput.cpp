@@ -1,0 +1,183 @@
+// The scripted-input test aid (see TestInput.h): a parser of the item list and the per-frame
+// feed into the window manager's event queue.
+#include "engine/core/TestInput.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/ui/PlatformWindowManager.h"
+#include "foundation/core/TextWriter.h"
+
+namespace
+{
+ZUArray<ZCTestInput> sInputs;
+
+void Skip(const ZChar* inReason, const ZChar* inBegin, const ZChar* inEnd)
+{
+  ZUString item;
+  for (const ZChar* p = inBegin; p != inEnd && item.GetStringLength() < 64; ++p)
+  {
+    const ZChar one[2] = {*p, 0};
+    item += ZUString(one);
+  }
+  ZFPrintf(gTextWriter, u"ZARNITH_TEST_INPUT item skipped: %ls ('%ls')", inReason, item.GetCString());
+}
+
+// A decimal below 2^31 (with an optional minus sign when inSigned); false for anything else.
+bool ParseInt(const ZChar*& ioCursor, const ZChar* inEnd, bool inSigned, int64& outValue)
+{
+  bool negative = false;
+  if (inSigned && ioCursor != inEnd && *ioCursor == u'-')
+  {
+    negative = true;
+    ++ioCursor;
+  }
+  if (ioCursor == inEnd || *ioCursor < u'0' || *ioCursor > u'9')
+    return false;
+  int64 value = 0;
+  while (ioCursor != inEnd && *ioCursor >= u'0' && *ioCursor <= u'9')
+  {
+    value = value * 10 + (*ioCursor - u'0');
+    if (value > 0x7FFFFFFF)
+      return false;
+    ++ioCursor;
+  }
+  outValue = negative ? -value : value;
+  return true;
+}
+
+bool ParseFloat(const ZChar* inBegin, const ZChar* inEnd, float& outValue)
+{
+  char buffer[32];
+  int32 length = 0;
+  for (const ZChar* p = inBegin; p != inEnd; ++p)
+  {
+    const bool allowed = (*p >= u'0' && *p <= u'9') || *p == u'-' || *p == u'+' || *p == u'.';
+    if (!allowed || length >= 31)
+      return false;
+    buffer[length++] = static_cast<char>(*p);
+  }
+  if (length == 0)
+    return false;
+  buffer[length] = 0;
+  char* end = nullptr;
+  const double value = std::strtod(buffer, &end);
+  if (end != buffer + length || !std::isfinite(value) || std::fabs(value) > 1e9)
+    return false;
+  outValue = static_cast<float>(value);
+  return true;
+}
+
+bool ParseItem(const ZChar* inBegin, const ZChar* inEnd, ZCTestInput& outInput)
+{
+  const ZChar* p = inBegin;
+  int64 frame = 0;
+  int64 period = 0;
+  int64 code = 0;
+  int64 kind = 0;
+  if (!ParseInt(p, inEnd, false, frame))
+    return false;
+  if (p != inEnd && *p == u'+')
+  {
+    ++p;
+    if (!ParseInt(p, inEnd, false, period) || period == 0)
+      return false;
+  }
+  if (p == inEnd || *p++ != u':' || !ParseInt(p, inEnd, false, code) || p == inEnd || *p++ != u':' ||
+      !ParseInt(p, inEnd, true, kind) || p == inEnd || *p++ != u':')
+    return false;
+  float value = 0.0f;
+  if (!ParseFloat(p, inEnd, value))
+    return false;
+  const bool analog = ZFIsAnalogTestInputCode(static_cast<int32>(code));
+  // A digital event is one of the kinds the windows deliver.
+  if (!analog && code != 2000 && (kind < 0 || kind > 4))
+    return false;
+  outInput.mFrame = static_cast<uint32>(frame);
+  outInput.mPeriod = static_cast<uint32>(period);
+  outInput.mCode = static_cast<int32>(code);
+  outInput.mKind = static_cast<int32>(kind);
+  outInput.mValue = value;
+  return true;
+}
+}  // namespace
+
+bool ZFIsAnalogTestInputCode(int32 inCode)
+{
+  return (inCode >= 1014 && inCode <= 1019) || inCode == 2000;
+}
+
+int32 ZFParseTestInput(const ZChar* inText, ZUArray<ZCTestInput>& outInputs)
+{
+  outInputs.Clear();
+  int32 skipped = 0;
+  const ZChar* piece = inText ? inText : u"";
+  while (*piece)
+  {
+    const ZChar* end = piece;
+    while (*end && *end != u';')
+      ++end;
+    if (end != piece)
+    {
+      ZCTestInput input;
+      if (outInputs.GetLength() >= kMaxTestInputs)
+      {
+        Skip(u"too many items", piece, end);
+        ++skipped;
+      }
+      else if (ParseItem(piece, end, input))
+        outInputs.Append(input);
+      else
+      {
+        Skip(u"not F[+P]:code:kind:value", piece, end);
+        ++skipped;
+      }
+    }
+    piece = *end ? end + 1 : end;
+  }
+  return skipped;
+}
+
+bool ZFIsTestInputDue(const ZCTestInput& inInput, uint32 inFrame)
+{
+  if (inFrame == inInput.mFrame)
+    return true;
+  return inInput.mPeriod > 0 && inFrame > inInput.mFrame && (inFrame - inInput.mFrame) % inInput.mPeriod == 0;
+}
+
+void ZFReadTestInputFromEnvironment()
+{
+  ZFClearTestInput();
+  if (const char* text = std::getenv("ZARNITH_TEST_INPUT"))
+  {
+    const ZUString wide(text);
+    ZFParseTestInput(wide.GetCString(), sInputs);
+  }
+}
+
+void ZFClearTestInput()
+{
+  sInputs.Clear();
+}
+
+void ZFFeedTestInput(uint32 inFrame)
+{
+  if (sInputs.IsEmpty() || !gWindowManager || !gWindowManager->mMainWindow)
+    return;
+  ZUPlatformWindow* window = gWindowManager->mMainWindow;
+  for (const ZCTestInput& input : sInputs)
+  {
+    if (!ZFIsTestInputDue(input, inFrame))
+      continue;
+    if (input.mCode == 2000)
+    {
+      window->mMouseX = static_cast<float>(input.mKind);
+      window->mMouseY = input.mValue;
+      gWindowManager->QueueAnalogInput(window, 0, input.mCode, 0, 0.0f);
+    }
+    else if (ZFIsAnalogTestInputCode(input.mCode))
+      gWindowManager->QueueAnalogInput(window, 0, input.mCode, input.mKind, input.mValue);
+    else
+      gWindowManager->QueueInput(window, 0, input.mCode, input.mKind, input.mValue);
+  }
+}

@@ -1,0 +1,40 @@
+// A test aid beside ZARNITH_TEST_COMMANDS (MainLoop.h): scripted input for a headless run.
+//
+//   ZARNITH_TEST_INPUT="F[+P]:code:kind:value;..." queues, at frame F (the engine object's frame
+//   count) and every P frames after, one event of controller 0 into the window manager's queue
+//   for the main window, so that it takes the real routing (screens, input handler, brain).
+//   Codes 1014 to 1019 (the sticks and triggers) are analog events; code 2000 is a pointer
+//   move, "F[+P]:2000:x:y", which puts the main window's mouse at (x, y) and sends the analog
+//   mouse event. Other codes are digital events of that kind (0 press, 1 release, 2 repeat).
+//
+// A malformed item is logged and skipped; the others still run.
+#pragma once
+
+#include "foundation/core/Array.h"
+#include "foundation/core/ZUString.h"
+#include "foundation/core/ZarnithTypes.h"
+
+struct ZCTestInput
+{
+  uint32 mFrame;   // the first frame
+  uint32 mPeriod;  // 0: once
+  int32 mCode;
+  int32 mKind;
+  float mValue;
+};
+
+// At most this many items; longer lists keep the first ones.
+constexpr int32 kMaxTestInputs = 256;
+
+// Parses the list; malformed items are logged ("ZARNITH_TEST_INPUT item skipped: ...") and left
+// out. Answers the number of items skipped.
+int32 ZFParseTestInput(const ZChar* inText, ZUArray<ZCTestInput>& outInputs);
+// Whether inInput is due at inFrame.
+bool ZFIsTestInputDue(const ZCTestInput& inInput, uint32 inFrame);
+// Reads ZARNITH_TEST_INPUT (start of the main loop); none clears the list.
+void ZFReadTestInputFromEnvironment();
+// Queues the items due at inFrame (each main-loop pass, before the messages are pumped).
+void ZFFeedTestInput(uint32 inFrame);
+void ZFClearTestInput();
+// The analog codes of the list's form.
+bool ZFIsAnalogTestInputCode(int32 inCode);
