@@ -527,9 +527,11 @@ TEST_F(FramePassSceneTest, ShadowSplitsDrawBetweenTheirPlanesAndTheViewGetsItsPl
   EXPECT_FLOAT_EQ(mView.mNearPlane, 1.0f);
   EXPECT_FLOAT_EQ(mView.mFarPlane, 1000.0f);
 
-  // The console's bias reaches the next shadow map.
-  gShadowDepthBias = 0.001f;
-  gShadowDepthSlopeScale = 2.0f;
+  // The console's bias reaches the next shadow map; a word without a value changes nothing.
+  EXPECT_EQ(mUniverse->ExecuteCommand(u"DEPTHBIAS 0.001"), 1);
+  EXPECT_EQ(mUniverse->ExecuteCommand(u"depthslopescale 2"), 1);
+  EXPECT_EQ(mUniverse->ExecuteCommand(u"DEPTHBIAS"), 1);
+  EXPECT_EQ(mUniverse->ExecuteCommand(u"DEPTHSLOPESCALE"), 1);
   ClearCalls();
   mView.Render(0);
   int32 biased = 0;
@@ -602,4 +604,22 @@ TEST_F(FramePassSceneTest, AShadowMapOfALightWithoutAViewStopsTheProgram)
         mView.RenderShadowMap(point, casters);
       },
       ZTEscapeRegex("Failure: inLight->GetLightView() \n") + ".*CameraView\\.cpp\\(");
+}
+
+TEST_F(FramePassTest, ShadowsAndPostProcessWordsToggleTheEngineSwitches)
+{
+  struct Case
+  {
+    const ZChar* mWord;
+    int32 ZOZarnith::*mSwitch;
+  };
+  const Case cases[] = {{u"SHADOWS", &ZOZarnith::mUseShadows}, {u"PostProcess", &ZOZarnith::mUsePostProcessing}};
+  for (const Case& c : cases)
+  {
+    const int32 before = mEngine->*c.mSwitch;
+    EXPECT_EQ(mUniverse->ExecuteCommand(c.mWord), 1);
+    EXPECT_EQ(mEngine->*c.mSwitch, before ? 0 : 1);
+    EXPECT_EQ(mUniverse->ExecuteCommand(c.mWord), 1);
+    EXPECT_EQ(mEngine->*c.mSwitch, before);
+  }
 }
