@@ -2,6 +2,7 @@
 // order of draws, clears, depth states, scissor, depth bias and render-target calls per scene.
 #include "tests/engine/render/FramePassFixture.h"
 
+#include "engine/render/RenderView.h"
 #include "engine/world/LocalBrain.h"
 #include "tests/common/DeathTestText.h"
 #include "tests/common/MathMatchers.h"
@@ -622,4 +623,29 @@ TEST_F(FramePassTest, ShadowsAndPostProcessWordsToggleTheEngineSwitches)
     EXPECT_EQ(mUniverse->ExecuteCommand(c.mWord), 1);
     EXPECT_EQ(mEngine->*c.mSwitch, before);
   }
+}
+
+TEST_F(FramePassSceneTest, TheRenderViewDrawsThePostponedDistortionSetWithItsFirstViewOnce)
+{
+  ZTRecordingDonk* donk = Donk(1, 0x4, 1, 0.0f);
+  sSwitches.mUseDistortionPass = 1;
+  ZURenderView window(320.0f, 240.0f);
+  window.SetCameraViewLayout(1);
+  window.mShouldRenderCameraViews = 0;
+  mEngine->mPostponedDistortionSet.Append(donk);
+  ClearCalls();
+  window.Render();
+  const std::vector<std::string> expected = {"SetDepthStencilTexture(1, -)",
+                                             "Depth(0, 1)",
+                                             "Clear(7)",
+                                             "CopyFromRenderTarget(0, DistortionScene)",
+                                             "SetEngineRenderTarget(0, 6, -)",
+                                             "Clear(1)",
+                                             "Draw(1, 1, 3, 0, 0, 4)",
+                                             "SetDistortionCompositeShaders(-)",
+                                             "SetEngineRenderTarget(0, 1, -)",
+                                             "DrawFullScreenQuad(-)",
+                                             "Depth(0, 0)"};
+  EXPECT_EQ(Events(), expected);
+  EXPECT_TRUE(mEngine->mPostponedDistortionSet.IsEmpty());
 }
