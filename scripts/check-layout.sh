@@ -50,6 +50,8 @@ engine_floor_exceptions=(
   "engine/render/CameraView.cpp|engine/mesh/Lights.h|a view's gathering sorts the donks it sees and asks the lights whether they see it"
   "engine/render/CameraView.cpp|engine/mesh/DonkOwner.h|a view's gathering without the octree walks the world's entities through the donks' owner face"
   "engine/render/CameraView.cpp|engine/physics/Octree.h|a view's gathering queries the octree with its frustum"
+  "engine/render/FramePasses.cpp|engine/mesh/Donks.h|a donk list is drawn donk by donk with each donk's transforms and flags"
+  "engine/render/FramePasses.cpp|engine/mesh/Lights.h|a light's record binds its light view's projection"
 )
 
 # Folders of tests/ that mirror no source folder: shared support, fuzz targets, tool tests and

@@ -16,6 +16,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/AgeiaPhysXStuff.h"
 #include "engine/physics/Octree.h"
+#include "engine/render/FramePasses.h"
 #include "engine/render/RenderEngineFace.h"
 #include "engine/render/Shaders.h"
 #include "engine/ui/PlatformWindowManager.h"
@@ -218,6 +219,11 @@ bool ZFIsLoadingOnAnotherThread()
          std::atomic_ref<int32>(gZarnith->mDidFinishLoadingThreaded).load(std::memory_order_acquire) == 0;
 }
 
+ZCEngineTextures* ZFGetEngineTextures()
+{
+  return gZarnith ? &gZarnith->mEngineTextures : nullptr;
+}
+
 ZOObject* ZFGetSceneTexture()
 {
   return gZarnith ? gZarnith->mEngineTextures.mSceneTexture : nullptr;
@@ -226,6 +232,18 @@ ZOObject* ZFGetSceneTexture()
 bool ZFHasEngineObject()
 {
   return gZarnith != nullptr;
+}
+
+void ZFToggleEngineShadows()
+{
+  if (gZarnith)
+    gZarnith->mUseShadows = !gZarnith->mUseShadows;
+}
+
+void ZFToggleEnginePostProcessing()
+{
+  if (gZarnith)
+    gZarnith->mUsePostProcessing = !gZarnith->mUsePostProcessing;
 }
 
 void ZFToggleNetDebugText()
@@ -346,6 +364,44 @@ void ReturnNowhere(ZOGameConfiguration*)
 {
 }
 
+// The frame passes reach the engine object's editor hooks, viewport and selection colour here.
+void FrameEditorBeginView(ZUCameraView* inView)
+{
+  if (gZarnith)
+    gZarnith->OnEditorViewSetUp(inView);
+}
+
+void FrameEditorSetUpView(ZUCameraView* inView)
+{
+  if (gZarnith)
+    gZarnith->OnEditorViewSetUpDone(inView);
+}
+
+void FrameEditorDrawOverlay(ZUCameraView* inView, ZCRenderLight* inLight, int32 inPickPass)
+{
+  if (gZarnith)
+    gZarnith->OnEditorViewRendered(inView, inLight, inPickPass);
+}
+
+void FrameSetViewportRect(const ZCRect& inRect)
+{
+  if (gZarnith)
+    gZarnith->SetViewportRect(inRect);
+}
+
+bool FrameGetSelectionColor(ZCFloatColor& outColor)
+{
+  if (!gZarnith || gZarnith->mSelectionColors.IsEmpty())
+    return false;
+  outColor = gZarnith->mSelectionColors[0];
+  return true;
+}
+
+const bool sFrameHooksSet = (gFrameEngineHooks = ZCFrameEngineHooks{&FrameEditorBeginView, &FrameEditorSetUpView,
+                                                                    &FrameEditorDrawOverlay, &FrameSetViewportRect,
+                                                                    &FrameGetSelectionColor},
+                             true);
+
 // The shader defines read the engine object's two lighting switches.
 ZCShaderEngineSwitches ReadShaderEngineSwitches()
 {
@@ -354,6 +410,9 @@ ZCShaderEngineSwitches ReadShaderEngineSwitches()
   {
     switches.mUseSinglePassLighting = gZarnith->mUseSinglePassLighting;
     switches.mUseDepthTextureShadowMap = gZarnith->mUseDepthTextureShadowMap;
+    switches.mUseShadows = gZarnith->mUseShadows;
+    switches.mUsePostProcessing = gZarnith->mUsePostProcessing;
+    switches.mUseDistortionPass = gZarnith->mUseDistortionPass;
   }
   return switches;
 }

@@ -37,8 +37,11 @@ ZOVisibleDonk::ZOVisibleDonk()
       mShouldBeLit(1),
       mIsShadowCaster(1),
       mInVisibilitySetTag(0),
-      mDistanceToCameraSquared(0.0f)
+      mDistanceToCameraSquared(0.0f),
+      mUseWorldSpaceVerts(0),
+      mDontNeedToResetPrevObjectToView(0)
 {
+  mPrevObjectToView.SetIdentity();
   mObjectToWorld.SetIdentity();
   mWorldToObject.SetIdentity();
   mDonkToEntity.SetIdentity();

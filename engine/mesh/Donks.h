@@ -90,7 +90,10 @@ enum EDonkSkipFlags : uint32
   X(Member, ZPBool, mIsShadowCaster, ZREFL_PRIM(Bool), 0x0)                  \
   X(Member, ZUArray<ZOLightDonk*>, mLighters, ZREFL_CLASS(ZOObject), 0x0)    \
   X(Member, int32, mInVisibilitySetTag, ZREFL_PRIM(Int), 0x0)                \
-  X(Member, float, mDistanceToCameraSquared, ZREFL_PRIM(Float), 0x0)
+  X(Member, float, mDistanceToCameraSquared, ZREFL_PRIM(Float), 0x0)        \
+  X(Member, ZPBool, mUseWorldSpaceVerts, ZREFL_PRIM(Bool), 0x0)              \
+  X(Member, ZCMatrix, mPrevObjectToView, ZREFL_RECORD(ZCMatrix), 0x0)        \
+  X(Member, ZPBool, mDontNeedToResetPrevObjectToView, ZREFL_PRIM(Bool), 0x0)
 
 class ZOVisibleDonk : public ZODonk
 {

@@ -2,9 +2,21 @@
 
 #include <cmath>
 
+#include <algorithm>
+
+#include "d3d/D3D.h"
+#include "d3d/D3DRenderFunctions.h"
+#include "d3d/D3DShaders.h"
 #include "engine/mesh/DonkOwner.h"
 #include "engine/mesh/Lights.h"
 #include "engine/physics/Octree.h"
+#include "engine/render/DebugDraw.h"
+#include "engine/render/DisplaySettings.h"
+#include "engine/render/FramePasses.h"
+#include "engine/render/FrameSeams.h"
+#include "engine/render/PostEffects.h"
+#include "engine/render/RenderEngineFace.h"
+#include "engine/render/RenderStateCache.h"
 #include "engine/render/Shaders.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/WideText.h"
@@ -499,4 +511,438 @@ void ZUCameraView::AddToDrawLists(int32 inLayer, ZOVisibleDonk* inDonk, const ZC
   }
   if (flags & 0x4)
     layer.mDistortion.Append(inDonk);
+}
+
+// ---- Frame passes ----
+
+namespace
+{
+// ZRSetDepthState's compare function: less-or-equal wherever the depth test is on.
+constexpr int32 kPassLessEqual = 3;
+// ZRClear flags.
+constexpr uint32 kPassClearTarget = 0x1;
+constexpr uint32 kPassClearDepth = 0x2;
+// ZRSetFillMode and ZRSetCullMode values.
+constexpr int32 kPassWireframeFill = 1;
+constexpr int32 kPassSolidFill = 2;
+constexpr int32 kPassCullClockwise = 1;
+constexpr int32 kPassCullCounterClockwise = 2;
+constexpr int32 kPassTriangleStrip = 4;
+const ZCByteColor kPassOctreeColor(0, 255, 0, 255);
+
+void DepthOnWithWrite(int32 inWrite)
+{
+  ZRSetDepthState(1, inWrite, kPassLessEqual);
+}
+
+ZCRenderLight MadeUpRecord(const ZCFloatColor& inColor, const ZCVector4& inPosition, int32 inLightType)
+{
+  ZCRenderLight record;
+  record.mLight = nullptr;
+  record.mColor = inColor;
+  record.mPosition = inPosition;
+  record.mSpotParams = ZCVector4(0.0f, 0.0f, 0.0f, 0.0f);
+  record.mLightType = inLightType;
+  record.mShadowType = 0;
+  record.mVisibilityTag = 0;
+  return record;
+}
+
+ZOObject* EngineTexture(ZOObject* ZCEngineTextures::*inMember)
+{
+  const ZCEngineTextures* textures = ZFGetEngineTextures();
+  return textures ? textures->*inMember : nullptr;
+}
+
+bool IsLayerEmpty(const ZUDrawLayer& inLayer)
+{
+  return inLayer.mOpaque.IsEmpty() && inLayer.mTranslucent.IsEmpty() && inLayer.mDistortion.IsEmpty();
+}
+
+// The light that lights translucent donks: element 0 to begin with, whatever its flags; a later
+// one only when it casts shadows, is active and is brighter.
+int32 ChooseTranslucentLight(const ZUArray<ZOLightDonk*>& inLights)
+{
+  int32 chosen = 0;
+  for (int32 i = 1; i < inLights.GetLength(); ++i)
+  {
+    const ZOLightDonk* light = inLights[i];
+    if (light->mShouldCastShadows && light->mIsActive && light->mBrightness > inLights[chosen]->mBrightness)
+      chosen = i;
+  }
+  return chosen;
+}
+}  // namespace
+
+void ZUCameraView::ApplyViewStates()
+{
+  ZRSetViewport(mViewportRect);
+  ZRSetFillMode(mRenderMode != ECVL_Wireframe ? kPassSolidFill : kPassWireframeFill);
+  ZRSetCullMode(mCullClockwise ? kPassCullClockwise : kPassCullCounterClockwise);
+}
+
+void ZUCameraView::Render(int32 inPickPass)
+{
+  const int32 pick = inPickPass;
+  // Without a loaded sector the view keeps the ambient colour it was made with.
+  ZCByteColor ambient(0, 0, 0, 0);
+  float brightness = 0.0f;
+  if (gFrameWorldHooks.mGetSectorAmbient && gFrameWorldHooks.mGetSectorAmbient(ambient, brightness))
+  {
+    mAmbientLight.mColor = ZCFloatColor{ambient.mR * brightness / 255.0f, ambient.mG * brightness / 255.0f,
+                                        ambient.mB * brightness / 255.0f, ambient.mA * brightness / 255.0f};
+  }
+  ApplyViewStates();
+  ZRSetViewConstants(this);
+  if (gIsEditor && !pick)
+  {
+    if (gFrameEngineHooks.mEditorBeginView)
+      gFrameEngineHooks.mEditorBeginView(this);
+    if (gFrameEngineHooks.mEditorSetUpView)
+      gFrameEngineHooks.mEditorSetUpView(this);
+  }
+  static const ZUArray<ZOLightDonk*> kNoLights;
+  const ZUArray<ZOLightDonk*>* lights = gFrameWorldHooks.mGetLights ? gFrameWorldHooks.mGetLights() : nullptr;
+  GatherVisibleDonks(lights ? *lights : kNoLights);
+
+  const ZCShaderEngineSwitches switches = ZRGetShaderEngineSwitches();
+  const bool perspective = mProjectionKind == ECPK_Perspective;
+  bool splitShadows = false;
+  if (switches.mUseShadows)
+  {
+    for (ZOLightDonk* light : mVisibleLights)
+      splitShadows = splitShadows || (light->mShouldCastShadows && light->AsDirectionalLightDonk());
+  }
+
+  for (int32 v = 0; v < 3; ++v)
+  {
+    ZUDrawLayer& layer = mLayers[v];
+    if (IsLayerEmpty(layer))
+      continue;
+    if (mBrain && gFrameWorldHooks.mSetInvisiblePerBrain)
+    {
+      gFrameWorldHooks.mSetInvisiblePerBrain(mBrain, layer.mOpaque);
+      gFrameWorldHooks.mSetInvisiblePerBrain(mBrain, layer.mTranslucent);
+      gFrameWorldHooks.mSetInvisiblePerBrain(mBrain, layer.mDistortion);
+    }
+    std::stable_sort(layer.mOpaque.begin(), layer.mOpaque.end(), [](const ZOVisibleDonk* a, const ZOVisibleDonk* b) {
+      return a->mDistanceToCameraSquared < b->mDistanceToCameraSquared;
+    });
+
+    // Velocity and depth at half size, for depth of field and motion blur.
+    if (switches.mUsePostProcessing && (gDepthOfFieldEnabled || gMotionBlurEnabled))
+    {
+      DepthOnWithWrite(1);
+      const ZCRenderTarget previous = ZRGetRenderTarget(0);
+      ZRSetEngineRenderTarget(0, 5);
+      const ZCRect rect = mViewportRect;
+      mViewportRect.mBottomRight.mX = rect.mTopLeft.mX + 0.5f * rect.GetWidth();
+      mViewportRect.mBottomRight.mY = rect.mTopLeft.mY + 0.5f * rect.GetHeight();
+      ApplyViewStates();
+      ZCRenderLight velocity =
+          MadeUpRecord(ZCFloatColor{0.3f, 0.3f, 0.3f, 0.0f}, ZCVector4(0.0f, 0.0f, 0.0f, 0.0f), 2);
+      ZRDrawDonkList(layer.mOpaque, this, &velocity, 0, kPassOpaque);
+      if (gUseLitAlpha)
+      {
+        DepthOnWithWrite(0);
+        ZRDrawDonkList(layer.mTranslucent, this, &velocity, 0, kPassTranslucent);
+        DepthOnWithWrite(1);
+      }
+      ZRSetRenderTarget(0, previous);
+      mViewportRect = rect;
+      ApplyViewStates();
+    }
+
+    const bool multisampled = gMSAALevel != 0 && !pick && !gIsEditor;
+    if (multisampled)
+      ZRBindMSAATargets();
+    ZRClear(kPassClearDepth, ZCByteColor(0, 0, 0, 0), 1.0f, 0);
+
+    if (switches.mUseSinglePassLighting)
+    {
+      if (!pick && v == 1 && mRenderMode == ECVL_Lit && mSinglePassLight)
+      {
+        DepthOnWithWrite(1);
+        ZRBindRenderLight(&mAmbientLight);
+        ZRDrawDonkList(layer.mOpaque, this, &mAmbientLight, 0, kPassOpaque);
+        const ZCFloatColor& c = mAmbientLight.mColor;
+        const float color[4] = {c.mR, c.mG, c.mB, c.mA};
+        ZRSetPixelShaderConstants(63, color, 1);
+        RenderLightPass(mSinglePassLight, mSinglePassLight->mLitDonks.mOpaque, layer.mOpaque, kPassOpaque,
+                        switches.mUseShadows);
+      }
+      ZRFlushDebugDraw();
+    }
+    else
+    {
+      // With a split-shadow light the opaque ambient drawing happens per split in its pass.
+      if (!(splitShadows && !pick && perspective))
+      {
+        DepthOnWithWrite(1);
+        ZRBindRenderLight(&mAmbientLight);
+        ZRDrawDonkList(layer.mOpaque, this, &mAmbientLight, pick, kPassOpaque);
+      }
+      ZRFlushDebugDraw();
+      if (!pick && v == 1 && mRenderMode == ECVL_Lit)
+      {
+        for (int32 i = 0; i < mVisibleLights.GetLength(); ++i)
+        {
+          ZOLightDonk* light = mVisibleLights[i];
+          if (light->mIsActive)
+            RenderLightPass(light, light->mLitDonks.mOpaque, layer.mOpaque, kPassOpaque, switches.mUseShadows);
+        }
+      }
+    }
+
+    ZRResetBlendCache();
+    if (!pick)
+      DepthOnWithWrite(0);
+    std::stable_sort(layer.mTranslucent.begin(), layer.mTranslucent.end(),
+                     [](const ZOVisibleDonk* a, const ZOVisibleDonk* b) {
+                       return a->mDistanceToCameraSquared > b->mDistanceToCameraSquared;
+                     });
+    if (ZRIsFluidParticleBatchInUse())
+    {
+      ZRBindRenderLight(&mAmbientLight);
+      ZRDrawFluidParticleBatch(this, &mAmbientLight);
+    }
+    // Lit translucency needs a light; with none visible the ambient record draws the list.
+    if (!pick && gUseLitAlpha && !mVisibleLights.IsEmpty())
+    {
+      const int32 chosen = ChooseTranslucentLight(mVisibleLights);
+      std::swap(mVisibleLights[0], mVisibleLights[chosen]);
+      RenderLightPass(mVisibleLights[0], layer.mTranslucent, layer.mOpaque, kPassTranslucent, switches.mUseShadows);
+    }
+    else
+    {
+      ZRBindRenderLight(&mAmbientLight);
+      ZRDrawDonkList(layer.mTranslucent, this, &mAmbientLight, pick, kPassTranslucent);
+    }
+    if (multisampled)
+    {
+      ZRResolveMSAA();
+      ZRSetEngineRenderTarget(0, 1);
+      ZRSetDepthStencilTexture(nullptr, 1);
+    }
+    ZRSetBlendMode(EBM_Distortion, 0.0f, 0);
+    if (!layer.mDistortion.IsEmpty())
+    {
+      if (switches.mUseDistortionPass && mRenderMode != ECVL_Wireframe && v == 1 && !pick)
+      {
+        RenderDistortionPass(layer.mDistortion);
+      }
+      else
+      {
+        ZRBindRenderLight(&mAmbientLight);
+        ZRDrawDonkList(layer.mDistortion, this, &mAmbientLight, pick, kPassDistortion);
+      }
+    }
+    ZRResetBlendCache();
+  }
+
+  if ((mDebugDrawFlags & ECDF_Octree) && ZUDynOctreeNode::sRootOctree)
+  {
+    ZCMatrix identity;
+    identity.SetIdentity();
+    ZUDynOctreeNode::sRootOctree->DebugDraw(identity, kPassOctreeColor, false);
+  }
+  ZRResetBlendCache();
+  ZRSetFillMode(kPassSolidFill);
+  ZRFlushDebugDraw();
+  if (gIsEditor && gFrameEngineHooks.mEditorDrawOverlay)
+    gFrameEngineHooks.mEditorDrawOverlay(this, &mAmbientLight, pick);
+}
+
+void ZUCameraView::RenderLightPass(ZOLightDonk* inLight, const ZUArray<ZOVisibleDonk*>& inLit,
+                                   const ZUArray<ZOVisibleDonk*>& inCasters, uint32 inPassKind,
+                                   int32 inShadowsEnabled)
+{
+  const uint32 kind = inPassKind | kPassLit;
+  ZCRenderLight record = MadeUpRecord(ZCFloatColor{0.0f, 0.0f, 0.0f, 0.0f}, ZCVector4(0.0f, 0.0f, 0.0f, 0.0f), 0);
+  inLight->GetRenderLight(record);
+  record.mVisibilityTag = mVisibilityStamp;
+  const bool shadows = mProjectionKind == ECPK_Perspective && inLight->mShouldCastShadows && inShadowsEnabled;
+  const int32 depthWrite = ZRGetShaderEngineSwitches().mUseSinglePassLighting ? 1 : 0;
+
+  if (ZODirectionalLightDonk* directional = inLight->AsDirectionalLightDonk())
+  {
+    if (shadows && mRenderMode != ECVL_Wireframe)
+    {
+      directional->UpdateShadowView(this);
+      const float nearPlane = mNearPlane;
+      const float farPlane = mFarPlane;
+      for (int32 i = directional->mSplits.GetLength() - 1; i >= 0; --i)
+      {
+        directional->mCurrentSplit = i;
+        const ZCShadowSplit split = directional->mSplits[i];
+        if (split.mLightView)
+          RenderShadowMap(inLight, inCasters);
+        SetNearAndFarPlanes(split.mNearClip, split.mFarClip);
+        ZRResetBlendCache();
+        DepthOnWithWrite(1);
+        ZRClear(kPassClearDepth, ZCByteColor(0, 0, 0, 0), 1.0f, 0);
+        ZRBindRenderLight(&mAmbientLight);
+        ZRDrawDonkList(inCasters, this, &mAmbientLight, 0, kind);
+        ZRResetBlendCache();
+        DepthOnWithWrite(0);
+        const int32 shadowType = record.mShadowType;
+        if (!split.mLightView)
+          record.mShadowType = 0;
+        ZRBindRenderLight(&record);
+        ZRDrawDonkList(inLit, this, &record, 0, kind);
+        record.mShadowType = shadowType;
+      }
+      SetNearAndFarPlanes(nearPlane, farPlane);
+    }
+    else
+    {
+      // No shadow map was drawn for this pass: the draws must not sample one.
+      record.mShadowType = 0;
+      ZRResetBlendCache();
+      DepthOnWithWrite(depthWrite);
+      ZRBindRenderLight(&record);
+      ZRDrawDonkList(inLit, this, &record, 0, kind);
+    }
+    return;
+  }
+
+  if (shadows && mRenderMode != ECVL_Wireframe)
+  {
+    inLight->UpdateShadowView(this);
+    ZRBindRenderLight(&record);
+    RenderShadowMap(inLight, inCasters);
+  }
+  else
+  {
+    ZRBindRenderLight(&record);
+    record.mShadowType = 0;
+  }
+  // Only point-derived lights have a screen rectangle; any other light draws unclipped.
+  ZOPointLightDonk* point = dynamic_cast<ZOPointLightDonk*>(inLight);
+  if (point)
+    ZRSetScissor(point->mCachedScissorRect, 1);
+  ZRResetBlendCache();
+  DepthOnWithWrite(depthWrite);
+  ZRDrawDonkList(inLit, this, &record, 0, kind);
+  if (point)
+    ZRSetScissor(point->mCachedScissorRect, 0);
+}
+
+void ZUCameraView::RenderShadowMap(ZOLightDonk* inLight, const ZUArray<ZOVisibleDonk*>& inCasters)
+{
+  ZFAssert(inLight->GetLightView());
+  ZUCameraView* lightView = inLight->GetLightView();
+  if (!lightView)
+    return;
+  const bool depthTexture = ZRGetShaderEngineSwitches().mUseDepthTextureShadowMap != 0;
+  const ZCRenderTarget previous = ZRGetRenderTarget(0);
+  ZCRect viewport;
+  ZRGetViewport(viewport);
+  ZRSetEngineRenderTarget(0, 3);
+  ZRSetDepthStencilTexture(EngineTexture(&ZCEngineTextures::mShadowMapDepthTexture), 1);
+  DepthOnWithWrite(1);
+  ZRSetDepthBias(gShadowDepthBias, gShadowDepthSlopeScale);
+  ZRResetBlendCache();
+  const ZCByteColor white(255, 255, 255, 255);
+  if (depthTexture)
+  {
+    ZRSetPixelShader(nullptr);
+    ZRSetColorWriteMask(0);
+    ZRClear(kPassClearDepth, white, 1.0f, 0);
+  }
+  else
+  {
+    ZRClear(kPassClearTarget | kPassClearDepth, white, 1.0f, 0);
+  }
+  ZCRenderLight depth = MadeUpRecord(ZCFloatColor{0.0f, 0.0f, 0.0f, 0.0f}, ZCVector4(0.0f, 0.0f, 0.0f, 0.0f), 0);
+  ZRDrawDonkList(inCasters, lightView, &depth, 0, kPassOpaque);
+  if (depthTexture)
+    ZRSetColorWriteMask(15);
+  if (gMSAALevel != 0 && !gIsEditor)
+  {
+    ZRBindMSAATargets();
+  }
+  else
+  {
+    ZRSetDepthStencilTexture(nullptr, 1);
+    ZRSetRenderTarget(0, previous);
+  }
+  ZRSetDepthBias(0.0f, 0.0f);
+  ZRSetViewport(viewport);
+}
+
+void ZUCameraView::RenderDistortionPass(const ZUArray<ZOVisibleDonk*>& inDonks)
+{
+  ZOObject* sceneCopy = EngineTexture(&ZCEngineTextures::mDistortionPassSceneTexture);
+  ZOObject* offsets = EngineTexture(&ZCEngineTextures::mDistortionOffsetTexture);
+  if (!gIsEditor)
+  {
+    ZRCopyFromRenderTarget(sceneCopy, 0);
+  }
+  else
+  {
+    ZRSetAlphaBlendEnable(0);
+    if (gFrameEngineHooks.mSetViewportRect)
+      gFrameEngineHooks.mSetViewportRect(mViewportRect);
+  }
+  ZRSetEngineRenderTarget(0, 6);
+  ZRClear(kPassClearTarget, ZCByteColor(0, 0, 0, 255), 1.0f, 0);
+  if (gIsEditor)
+    ZRSetDepthState(0, 0, kPassLessEqual);
+  ZRBindRenderLight(&mAmbientLight);
+  ZRSetAlphaBlendEnable(1);
+  ZRDrawDonkList(inDonks, this, &mAmbientLight, 0, kPassDistortion);
+  ZRSetTexture(1, offsets);
+  ZRSetDistortionCompositeShaders();
+  ZRSetAlphaBlendEnable(0);
+  ZRSetTexture(0, sceneCopy);
+  ZRSetEngineRenderTarget(0, 1);
+  if (!gIsEditor)
+  {
+    ZRDrawFullScreenQuad();
+    return;
+  }
+  ZRSetViewport(mViewportRect);
+  ZRSetDepthState(0, 0, kPassLessEqual);
+  const ZCRect& r = mViewportRect;
+  // The quad over the view's rectangle alone, offset by half a pixel like every screen quad.
+  struct ZCQuadVertex
+  {
+    float mX, mY, mZ, mW, mU, mV;
+  };
+  const ZCQuadVertex quad[4] = {
+      {r.mTopLeft.mX - 0.5f, r.mTopLeft.mY - 0.5f, 0.0f, 1.0f, 0.0f, 0.0f},
+      {r.mBottomRight.mX - 0.5f, r.mTopLeft.mY - 0.5f, 0.0f, 1.0f, 1.0f, 0.0f},
+      {r.mTopLeft.mX - 0.5f, r.mBottomRight.mY - 0.5f, 0.0f, 1.0f, 0.0f, 1.0f},
+      {r.mBottomRight.mX - 0.5f, r.mBottomRight.mY - 0.5f, 0.0f, 1.0f, 1.0f, 1.0f},
+  };
+  ZRDrawPrimitiveUP(kPassTriangleStrip, 2, quad, static_cast<int32>(sizeof(ZCQuadVertex)));
+  ZRResetBlendCache();
+}
+
+ZOVisibleDonk* ZUCameraView::PickDonk(const ZCVector2& inPoint, int32 inEditorObjectsOnly)
+{
+  gPickDonks.Clear(kPickDonksCapacity);
+  gPickDonks.Append(nullptr);
+  ZRSetEngineRenderTarget(0, 2);
+  DepthOnWithWrite(1);
+  ZRClear(kPassClearTarget | kPassClearDepth, ZCByteColor(0, 0, 0, 0), 1.0f, 0);
+  if (!inEditorObjectsOnly)
+  {
+    Render(1);
+  }
+  else if (gIsEditor)
+  {
+    ApplyViewStates();
+    ZRSetFillMode(kPassSolidFill);
+    // A point light of radius 0 at the origin: white, no falloff.
+    ZCRenderLight pickRecord =
+        MadeUpRecord(ZCFloatColor{1.0f, 1.0f, 1.0f, 0.0f}, ZCVector4(0.0f, 0.0f, 0.0f, 1.0f), 3);
+    if (gFrameEngineHooks.mEditorDrawOverlay)
+      gFrameEngineHooks.mEditorDrawOverlay(this, &pickRecord, 1);
+  }
+  const int32 id = ZRReadDonkIDAtPoint(inPoint);
+  if (id < 0 || id >= gPickDonks.GetLength())
+    return nullptr;
+  return gPickDonks[id];
 }

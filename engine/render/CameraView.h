@@ -121,8 +121,19 @@ public:
   bool GetDebugFlag(const ZChar* inWord, int32& outValue) const;
   bool IsOctreeDrawn() const { return (mDebugDrawFlags & ECDF_Octree) != 0; }
   void ToggleDebugDrawFlags(uint32 inBits) { mDebugDrawFlags ^= inBits; }
-  // Gathers and draws the view (the frame passes); nothing is drawn until they exist.
-  void Render(int32 inPickPass) { (void)inPickPass; }
+  // Gathers and draws the view (the frame passes); inPickPass 1 only for the pick pass.
+  void Render(int32 inPickPass);
+  // Viewport, fill mode (solid unless wireframe) and cull mode of the view.
+  void ApplyViewStates();
+  // One light over the lit list inLit (inCasters cast its shadows), pass kind inPassKind.
+  void RenderLightPass(ZOLightDonk* inLight, const ZUArray<ZOVisibleDonk*>& inLit,
+                       const ZUArray<ZOVisibleDonk*>& inCasters, uint32 inPassKind, int32 inShadowsEnabled);
+  // The light's shadow map of the casters, seen from its light view (which it must have).
+  void RenderShadowMap(ZOLightDonk* inLight, const ZUArray<ZOVisibleDonk*>& inCasters);
+  void RenderDistortionPass(const ZUArray<ZOVisibleDonk*>& inDonks);
+  // The donk drawn at the screen point, or null; with inEditorObjectsOnly only the editor's
+  // overlay is drawn.
+  ZOVisibleDonk* PickDonk(const ZCVector2& inPoint, int32 inEditorObjectsOnly);
 
   // Gathering (before each draw of the view): stamps the view, collects the visible lights and
   // the donks inside the frustum into the draw lists with their sort keys, refreshes stale

@@ -1,11 +1,28 @@
 // Steps of a render view's frame whose owners come later: the per-frame shader constants and the
-// post effects, the scene's depth-stencil binding and the multisample resolve. Each does nothing
-// until its owner replaces it; until then render target 0 is the back buffer.
+// post effects, the scene's depth-stencil binding and the multisample resolve, the engine's
+// render targets and textures, the full-screen quad and the pick read-back. Each does only
+// its bookkeeping until its owner replaces it; until then render target 0 is the back buffer.
+// Every seam reports its call to gFrameSeamRecorder when one is set, so that tests see the
+// seams in one order with the device's own calls.
 #pragma once
 
+#include "engine/render/EngineTextures.h"
 #include "foundation/core/ZarnithTypes.h"
+#include "foundation/math/ZarnithMath.h"
 
 class ZOObject;
+class ZUCameraView;
+struct ZCRenderLight;
+
+// One seam call: its name, up to two numbers and the texture it names (or null).
+struct ZCFrameSeamCall
+{
+  const char* mName;
+  int32 mArgs[2];
+  int32 mArgCount;
+  const ZOObject* mTexture;
+};
+extern void (*gFrameSeamRecorder)(const ZCFrameSeamCall& inCall);
 
 void ZRSetFrameConstants();
 void ZRApplyPostEffects(int32 inClearFirst);
@@ -14,3 +31,23 @@ void ZRSetDepthStencilTexture(ZOObject* inTexture, int32 inEnable);
 void ZRSetDepthStencilEnabled(int32 inEnable);
 // Resolves the multisample targets into the scene texture and the back buffer's depth.
 void ZRResolveMSAA();
+
+// Binds pass target inPassTarget (0 back buffer, 1 scene, 2 pick, 3 shadow map, 5 velocity,
+// 6 distortion offset) as render target inIndex.
+void ZRSetEngineRenderTarget(int32 inIndex, int32 inPassTarget);
+// The record last bound at render target inIndex (passes restore it with ZRSetRenderTarget).
+ZCRenderTarget ZRGetRenderTarget(int32 inIndex);
+void ZRSetRenderTarget(int32 inIndex, const ZCRenderTarget& inTarget);
+// Binds a texture (null: none) to a sampler stage.
+void ZRSetTexture(uint32 inStage, ZOObject* inTexture);
+// Copies render target inIndex into the texture's top level.
+void ZRCopyFromRenderTarget(ZOObject* inTexture, int32 inIndex);
+// The full-screen vertex shader, its declaration and the distortion composite pixel shader.
+void ZRSetDistortionCompositeShaders();
+void ZRDrawFullScreenQuad();
+// The physics fluid particle batch: in use only once fluids draw.
+bool ZRIsFluidParticleBatchInUse();
+void ZRDrawFluidParticleBatch(ZUCameraView* inView, ZCRenderLight* inLight);
+// The donk identifier the pick target holds at the point (0 for none); reads render target 0
+// while the pick target is not a texture of its own.
+int32 ZRReadDonkIDAtPoint(const ZCVector2& inPoint);

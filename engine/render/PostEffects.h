@@ -6,3 +6,7 @@
 // How far shadows reach from the eye (console "SHADOWDIST"); the directional lights' shadow
 // cascades end there.
 extern float gShadowDistance;
+
+// Depth of field and motion blur: either asks the frame passes for the velocity pre-pass.
+extern int32 gDepthOfFieldEnabled;
+extern int32 gMotionBlurEnabled;

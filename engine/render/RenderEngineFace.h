@@ -23,5 +23,8 @@ ZOMaterial* ZFGetDefaultMaterial();
 bool ZFIsLoadingOnAnotherThread();
 // The engine's scene texture (null without an engine object or before the render targets).
 ZOObject* ZFGetSceneTexture();
+// The engine object's render-target textures (null without an engine object).
+struct ZCEngineTextures;
+ZCEngineTextures* ZFGetEngineTextures();
 // True once the engine object exists (defined with the session face).
 bool ZFHasEngineObject();

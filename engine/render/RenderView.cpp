@@ -7,6 +7,7 @@
 #include "engine/render/2DDrawer.h"
 #include "engine/render/DebugText.h"
 #include "engine/render/DisplaySettings.h"
+#include "engine/render/FramePasses.h"
 #include "engine/render/FrameSeams.h"
 #include "engine/render/RenderStateCache.h"
 #include "engine/render/RenderEngineFace.h"
@@ -409,9 +410,14 @@ void ZURenderView::Render()
     ZRResolveMSAA();
     screensDrawn = true;
   }
-  // The postponed distortion pass comes with the frame passes; the set never outlives a frame.
+  // The postponed distortion set is drawn with the first view unless the screens' own pass
+  // took the frame; it never outlives a frame.
   if (ZUArray<ZOObject*>* distortion = ZFGetPostponedDistortionSet())
+  {
+    if (!distortion->IsEmpty() && !screensDrawn && !mCameraViews.IsEmpty())
+      ZRRenderPostponedDistortion(mCameraViews[0], *distortion);
     distortion->Reset();
+  }
   if (!screensDrawn)
     DrawScreens();
   ZRSetDepthStencilEnabled(0);

@@ -48,6 +48,9 @@ struct ZCShaderEngineSwitches
 {
   int32 mUseSinglePassLighting = 0;
   int32 mUseDepthTextureShadowMap = 0;
+  int32 mUseShadows = 0;
+  int32 mUsePostProcessing = 0;
+  int32 mUseDistortionPass = 0;
 };
 typedef ZCShaderEngineSwitches (*ZRShaderEngineSwitchesReader)();
 void ZRSetShaderEngineSwitchesReader(ZRShaderEngineSwitchesReader inReader);

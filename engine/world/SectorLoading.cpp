@@ -727,6 +727,11 @@ int32 ZOUniverse::ExecuteCommand(const ZChar* inCommand)
     }
     return 1;
   }
+  if (word == u"SHADOWS")
+  {
+    ZFToggleEngineShadows();
+    return 1;
+  }
   if (word == u"SHADOWDIST")
   {
     ZFSetShadowDistance(cursor);
@@ -740,6 +745,11 @@ int32 ZOUniverse::ExecuteCommand(const ZChar* inCommand)
   if (word == u"NEARPLANE" || word == u"NEARCLIP")
   {
     ZFSetFirstViewNearPlane(cursor);
+    return 1;
+  }
+  if (word == u"POSTPROCESS")
+  {
+    ZFToggleEnginePostProcessing();
     return 1;
   }
   if (word == u"QUERYTEXT")
@@ -807,6 +817,16 @@ int32 ZOUniverse::ExecuteCommand(const ZChar* inCommand)
   if (word == u"FRUSTUM")
   {
     ZFToggleFrustumUpdate();
+    return 1;
+  }
+  if (word == u"DEPTHBIAS")
+  {
+    ZFSetShadowDepthBias(cursor);
+    return 1;
+  }
+  if (word == u"DEPTHSLOPESCALE")
+  {
+    ZFSetShadowDepthSlopeScale(cursor);
     return 1;
   }
   if (word == u"UPDATEALLDONKS")

@@ -2,6 +2,7 @@
 #include "engine/world/Universe.h"
 
 #include "engine/render/CameraView.h"
+#include "engine/render/FramePasses.h"
 
 #include "engine/mesh/Donks.h"
 #include "engine/physics/AgeiaPhysXStuff.h"
@@ -37,6 +38,43 @@ bool GetLastSectorPlanes(float& outNear, float& outFar)
 }
 
 const bool sCameraPlanesHooked = (gCameraViewSectorPlanes = &GetLastSectorPlanes, true);
+
+// The views light with the ambient colour of sector 1, or of sector 0 while it is the only one.
+bool GetSectorAmbient(ZCByteColor& outColor, float& outBrightness)
+{
+  if (!gUniverse || gUniverse->mSectors.IsEmpty())
+    return false;
+  const ZOSector* sector = gUniverse->mSectors[gUniverse->mSectors.GetLength() > 1 ? 1 : 0];
+  if (!sector)
+    return false;
+  outColor = sector->mAmbientLightColor;
+  outBrightness = sector->mAmbientLightBrightness;
+  return true;
+}
+
+const ZUArray<ZOLightDonk*>* GetWorldLights()
+{
+  return gUniverse ? &gUniverse->mLights : nullptr;
+}
+
+bool GetFocusLocation(ZOObject* inBrain, ZCVector3& outLocation)
+{
+  ZOLocalBrain* brain = dynamic_cast<ZOLocalBrain*>(inBrain);
+  if (!brain || !brain->mAvatar || !brain->mAvatar->mMainEntity)
+    return false;
+  outLocation = brain->mAvatar->mMainEntity->mLocation;
+  return true;
+}
+
+void SetInvisiblePerBrain(ZOObject* inBrain, const ZUArray<ZOVisibleDonk*>& inDonks)
+{
+  if (ZOLocalBrain* brain = dynamic_cast<ZOLocalBrain*>(inBrain))
+    brain->ClearPerBrainInvisibility(inDonks);
+}
+
+const bool sFrameHooksSet = (gFrameWorldHooks = ZCFrameWorldHooks{&GetSectorAmbient, &GetWorldLights,
+                                                                  &GetFocusLocation, &SetInvisiblePerBrain},
+                             true);
 }  // namespace
 
 // Switched on when a sector named "CastleTestSector" has loaded; it then steps the physics scene

@@ -2,6 +2,7 @@
 
 #include "engine/mesh/Donks.h"
 #include "engine/physics/Broadphase.h"
+#include "engine/render/FramePasses.h"
 #include "engine/render/PostEffects.h"
 #include "engine/render/RenderView.h"
 #include "engine/ui/PlatformWindowManager.h"
@@ -138,6 +139,22 @@ void ZFSetShadowDistance(const ZChar* inRest)
   ZFGetNextWord(distance, inRest);
   if (distance.GetStringLength() > 0)
     gShadowDistance = ZFStrToFloat(distance.GetCString());
+}
+
+void ZFSetShadowDepthBias(const ZChar* inRest)
+{
+  ZUString value;
+  ZFGetNextWord(value, inRest);
+  if (value.GetStringLength() > 0)
+    gShadowDepthBias = ZFStrToFloat(value.GetCString());
+}
+
+void ZFSetShadowDepthSlopeScale(const ZChar* inRest)
+{
+  ZUString value;
+  ZFGetNextWord(value, inRest);
+  if (value.GetStringLength() > 0)
+    gShadowDepthSlopeScale = ZFStrToFloat(value.GetCString());
 }
 
 void ZFSetFirstViewFarPlane(const ZChar* inRest)

@@ -19,4 +19,8 @@ void ZFToggleFrustumCulling();
 void ZFSetFirstViewNearPlane(const ZChar* inRest);
 // SHADOWDIST: the next word of inRest, when there is one, becomes the shadow distance.
 void ZFSetShadowDistance(const ZChar* inRest);
+// DEPTHBIAS and DEPTHSLOPESCALE: the next shadow map's depth bias and slope-scaled bias, when a
+// value is given.
+void ZFSetShadowDepthBias(const ZChar* inRest);
+void ZFSetShadowDepthSlopeScale(const ZChar* inRest);
 void ZFSetFirstViewFarPlane(const ZChar* inRest);

@@ -29,6 +29,9 @@ void ZFSetGamePaused(int32 inIsPaused);
 void ZFSetTeamSpeakOnly(int32 inTeamSpeakOnly);
 // SHOW NETDEBUG: the engine object's mShouldShowNetDebugText switches.
 void ZFToggleNetDebugText();
+// SHADOWS and POSTPROCESS: the engine object's mUseShadows and mUsePostProcessing switches.
+void ZFToggleEngineShadows();
+void ZFToggleEnginePostProcessing();
 // The engine object's OnObjectChanged and OnSectorUnloading notices.
 void ZFNotifyObjectChanged(ZOObject* inObject, const ZChar* inWhat);
 void ZFNotifySectorUnloading(ZOSector* inSector);

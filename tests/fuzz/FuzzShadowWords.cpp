@@ -1,6 +1,7 @@
-// The rest of a console "SHADOWDIST" line is outside data: its first word becomes the shadow
-// distance, and the directional lights' cascades are cut from it against a view's near plane
-// (the console's NEARPLANE may make that 0 or less too).
+// The rest of a console "SHADOWDIST", "DEPTHBIAS" or "DEPTHSLOPESCALE" line is outside data: its
+// first word becomes the shadow distance or the shadow map's depth bias or slope scale, and the
+// directional lights' cascades are cut from the distance against a view's near plane (the
+// console's NEARPLANE may make that 0 or less too).
 // Input: u8 near plane in tenths (signed), then UTF-16 text.
 // Checked: nothing changes without a word; a word sets exactly its number; for a distance
 // beyond the near plane the cascade starts stay finite and rise.
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "engine/mesh/Lights.h"
+#include "engine/render/FramePasses.h"
 #include "engine/render/PostEffects.h"
 #include "engine/world/ViewCommands.h"
 #include "foundation/core/WideText.h"
@@ -53,6 +55,31 @@ static int FuzzShadowWords(const uint8_t* inData, size_t inSize)
     }
   }
   gShadowDistance = 100.0f;
+
+  // The same word as the shadow map's depth bias and slope scale.
+  struct ZCBiasWord
+  {
+    void (*mSet)(const ZChar*);
+    float* mValue;
+    float mDefault;
+  };
+  const ZCBiasWord biasWords[] = {{&ZFSetShadowDepthBias, &gShadowDepthBias, 0.00001f},
+                                  {&ZFSetShadowDepthSlopeScale, &gShadowDepthSlopeScale, 5.0f}};
+  for (const ZCBiasWord& bias : biasWords)
+  {
+    *bias.mValue = bias.mDefault;
+    bias.mSet(text.data());
+    if (word.GetStringLength() == 0)
+    {
+      ZT_FUZZ_CHECK(*bias.mValue == bias.mDefault);
+    }
+    else
+    {
+      const float expected = ZFStrToFloat(word.GetCString());
+      ZT_FUZZ_CHECK(*bias.mValue == expected || (std::isnan(*bias.mValue) && std::isnan(expected)));
+    }
+    *bias.mValue = bias.mDefault;
+  }
   return 0;
 }
 
