@@ -215,6 +215,29 @@ TEST_F(EntityOperationTest, CollisionSwitchesSkipEntitiesAlreadySetAndStayLocalO
   ship->mShouldReplicate = 0;
 }
 
+// A replicated entity whose class has no SetCollisionMembers to call is an error in the data.
+TEST_F(EntityOperationTest, ReplicatingCollisionNeedsTheRemoteFunction)
+{
+  ZTOpsDamageEntity* entity = Rooted<ZTOpsDamageEntity>(u"NoCall");
+  ZOVisibleDonk* donk = ZFCreateObjectOfClass<ZOVisibleDonk>(ZUID(), entity);
+  entity->AddVisibleDonk(donk);
+  entity->mMainDonk = donk;
+  entity->mShouldReplicate = 1;
+  ZOSOSetCollision* op = Op<ZOSOSetCollision>();
+  op->mCollidable = 1;
+  op->mShouldReplicateToClients = 1;
+  Object(op, u"EntitiesToSet", entity);
+  Fire(op);
+  EXPECT_EQ(sFatal, std::vector<std::u16string>{u"Couldn't find function 'SetCollisionMembers' in class 'ZTOpsDamageEntity'"});
+  op->mCollidable = 0;
+  EXPECT_DEATH(
+      {
+        ZFSetFatalErrorHook(nullptr);
+        Fire(op);
+      },
+      ZTEscapeRegex("Couldn't find function 'SetCollisionMembers' in class 'ZTOpsDamageEntity'"));
+}
+
 TEST_F(EntityOperationTest, DamageComesFromTheDealersAvatarAndNeverOnAClient)
 {
   ZTOpsDamageEntity* target = Rooted<ZTOpsDamageEntity>(u"Target");
