@@ -5,10 +5,12 @@
 // the classes' bound names, display names and colours.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "engine/audio/AudioDriver.h"
+#include "engine/net/NetManager.h"
 #include "engine/script/StrudelEntityOperations.h"
 #include "engine/script/StrudelGameOperations.h"
 #include "engine/script/StrudelMathOperations.h"
@@ -239,6 +241,33 @@ TEST_F(GameOperationTest, TheRotatorTurnsByCursorMovement)
     EXPECT_EQ(outputs.GetLength(), 1);
     EXPECT_EQ(mEnv.mSustainedStrudelOperationInstances.GetLength(), 0);
   }
+}
+
+// A menu's viewer turns its model while the game socket is open (a host in its lobby): only the
+// editor broadcasts the turn, so the game goes on.
+TEST_F(GameOperationTest, TheRotatorTurnsWithTheGameSocketOpen)
+{
+  new ZUHeadlessWindowManager;
+  ZOSOMouseTrackingRotator* op = Op<ZOSOMouseTrackingRotator>();
+  op->mCanHandleInput = 1;
+  op->mMouseX = 1;
+  op->mMouseSpeedScalerX = 1.0f;
+  Object(op, u"EntityToRotate", mEntities[0]);
+  EXPECT_EXIT(
+      {
+        ZFSetFatalErrorHook(nullptr);
+        setenv("ZARNITH_NET_LOOPBACK_ONLY", "1", 1);
+        ZUNetManager::Create();
+        ZUNetManager::sInstance->mIsBound = 1;
+        gWindowManager->mMainWindow->SetMousePosition(0, 0);
+        op->FireInput(&mEnv, 0);
+        gWindowManager->mMainWindow->SetMousePosition(7, 0);
+        mEnv.DispatchInputEventEnd(0, 2000, 0, 0.0f);
+        const int32 yaw = mEntities[0]->mRotation.mYaw;
+        mEnv.TickSustainedOperations();
+        std::exit(mEntities[0]->mRotation.mYaw - yaw == 7 ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST_F(GameOperationTest, TheRotatorLogsItsCreationAndInputs)
