@@ -33,6 +33,10 @@ public:
   ZUArray<ZUAudioSource*> mSources;
   float mMusicVolume = 1.0f;
   float mEffectsVolume = 1.0f;
+  // The local brain's volume scalers as a script put them aside, to be given back later.
+  float mCachedSFXVolume = 1.0f;
+  float mCachedSPMusicVolume = 1.0f;
+  float mCachedMPMusicVolume = 1.0f;
 
   ZUAudioDriver() = default;
   ZUAudioDriver(const ZUAudioDriver&) = delete;

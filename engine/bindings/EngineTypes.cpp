@@ -31,6 +31,9 @@
 #include "engine/script/EditNetworkNode.h"
 #include "engine/script/SectorLoadingStrudel.h"
 #include "engine/script/Strudel.h"
+#include "engine/script/StrudelEntityOperations.h"
+#include "engine/script/StrudelGameOperations.h"
+#include "engine/script/StrudelMathOperations.h"
 #include "engine/script/StrudelOperations.h"
 #include "engine/script/StrudelSustained.h"
 #include "engine/script/StrudelVariables.h"
@@ -196,6 +199,12 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOSOLog>(u"ZOSOLog", u"ZOStrudelOperation"),
       ZFClassTypeRow<ZOSOExecute>(u"ZOSOExecute", u"ZOStrudelOperation"),
       ZFClassTypeRow<ZOSOTextExpander>(u"ZOSOTextExpander", u"ZOStrudelOperation"),
+      // The triggers the game fires or scripts place, and the operation without behaviour.
+      ZFClassTypeRow<ZOSTLevelTimeReachesValue>(u"ZOSTLevelTimeReachesValue", u"ZOStrudelTrigger"),
+      ZFClassTypeRow<ZOSTRemotePlayerJoined>(u"ZOSTRemotePlayerJoined", u"ZOStrudelTrigger"),
+      ZFClassTypeRow<ZOSTSignInOccurred>(u"ZOSTSignInOccurred", u"ZOStrudelTrigger"),
+      ZFClassTypeRow<ZOSTContentCacheCompleted>(u"ZOSTContentCacheCompleted", u"ZOStrudelTrigger"),
+      ZFClassTypeRow<ZOSOChangeID>(u"ZOSOChangeID", u"ZOStrudelOperation"),
       // The game-flow and sector-loading operations.
       ZFClassTypeRow<ZOSOReturnToMainMenu>(u"ZOSOReturnToMainMenu", u"ZOStrudelOperation"),
       ZFClassTypeRow<ZOSOSetGameMode>(u"ZOSOSetGameMode", u"ZOStrudelOperation"),
@@ -478,6 +487,66 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZESound>(u"ZESound", u"ZEEntity", SetEntityDefaults),
       ZFClassTypeRow<ZOParticleAndTemplatePool>(u"ZOParticleAndTemplatePool", nullptr),
       ZFClassTypeRow<ZOUniverse>(u"ZOUniverse", nullptr),
+      // The variable and math operations; the entity, inventory, damage and score operations; the
+      // game-state, presentation and input operations (after the classes their members refer to).
+      ZFClassTypeRow<ZOSOSetInt>(u"ZOSOSetInt", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOAddInt>(u"ZOSOAddInt", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOMultInt>(u"ZOSOMultInt", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOSetObject>(u"ZOSOSetObject", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOSetString>(u"ZOSOSetString", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOObjectVarNullify>(u"ZOSOObjectVarNullify", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSORandomInt>(u"ZOSORandomInt", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSORandomFloat>(u"ZOSORandomFloat", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOIntMath>(u"ZOSOIntMath", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOFloatMath>(u"ZOSOFloatMath", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOVectorMath>(u"ZOSOVectorMath", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOGetObjectMember>(u"ZOSOGetObjectMember", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOGetObjectMemberInt>(u"ZOSOGetObjectMemberInt", u"ZOSOGetObjectMember"),
+      ZFClassTypeRow<ZOSOGetObjectMemberFloat>(u"ZOSOGetObjectMemberFloat", u"ZOSOGetObjectMember"),
+      ZFClassTypeRow<ZOSOGetObjectMemberVector3>(u"ZOSOGetObjectMemberVector3", u"ZOSOGetObjectMember"),
+      ZFClassTypeRow<ZOSOGetObjectMemberString>(u"ZOSOGetObjectMemberString", u"ZOSOGetObjectMember"),
+      ZFClassTypeRow<ZOSOGetObjectUsingIndex>(u"ZOSOGetObjectUsingIndex", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOGetLocalPlayerEntity>(u"ZOSOGetLocalPlayerEntity", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOGetLocalPlayerBrain>(u"ZOSOGetLocalPlayerBrain", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOSetEntityIsDamageable>(u"ZOSOSetEntityIsDamageable", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOGetEntityLocation>(u"ZOSOGetEntityLocation", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOSetEntityLocation>(u"ZOSOSetEntityLocation", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOGetEntityByID>(u"ZOSOGetEntityByID", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOEntityDistanceBetweenSphereBounds>(u"ZOSOEntityDistanceBetweenSphereBounds", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOSetCollision>(u"ZOSOSetCollision", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSODoDamage>(u"ZOSODoDamage", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSODamageDestructibleEntity>(u"ZOSODamageDestructibleEntity", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOGiveInventory>(u"ZOSOGiveInventory", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSORemoveInventory>(u"ZOSORemoveInventory", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOCheckInventory>(u"ZOSOCheckInventory", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOChangeFactionScore>(u"ZOSOChangeFactionScore", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOChangeScore>(u"ZOSOChangeScore", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOEntityFactorySetOffset>(u"ZOSOEntityFactorySetOffset", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOEntityFactorySetVelocity>(u"ZOSOEntityFactorySetVelocity", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOEntityFactorySetRotation>(u"ZOSOEntityFactorySetRotation", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOEntityFactorySetRotationVelocity>(u"ZOSOEntityFactorySetRotationVelocity", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOEntityFactorySetSpawnTime>(u"ZOSOEntityFactorySetSpawnTime", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOEntityFactorySetTimeToLive>(u"ZOSOEntityFactorySetTimeToLive", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOEntityFactorySetTemplates>(u"ZOSOEntityFactorySetTemplates", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOEntityFactoryForceSpawn>(u"ZOSOEntityFactoryForceSpawn", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOEntityFactoryDestroyActiveEntities>(u"ZOSOEntityFactoryDestroyActiveEntities", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOTogglePause>(u"ZOSOTogglePause", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOToggleScoreBoard>(u"ZOSOToggleScoreBoard", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOShouldRenderCameras>(u"ZOSOShouldRenderCameras", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOPlaySound>(u"ZOSOPlaySound", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOPlayBackgroundMusic>(u"ZOSOPlayBackgroundMusic", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOCacheSFXAndMusicVolumes>(u"ZOSOCacheSFXAndMusicVolumes", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOResetoreSFxAndMusicVolumes>(u"ZOSOResetoreSFxAndMusicVolumes", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOSetMaterialParam>(u"ZOSOSetMaterialParam", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOGetGameDurationFromOptions>(u"ZOSOGetGameDurationFromOptions", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOSetGameDuration>(u"ZOSOSetGameDuration", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOIncreaseGameDuration>(u"ZOSOIncreaseGameDuration", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOGetGameDurationIncreaseIntervalTime>(u"ZOSOGetGameDurationIncreaseIntervalTime", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOGetSuddenDeathIncreaseIntervalTime>(u"ZOSOGetSuddenDeathIncreaseIntervalTime", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOMouseTrackingRotator>(u"ZOSOMouseTrackingRotator", u"ZOStrudelSustainedOperation"),
+      ZFClassTypeRow<ZOSOChangePlayerBrain>(u"ZOSOChangePlayerBrain", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOSetMessage>(u"ZOSOSetMessage", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOToggleEffect>(u"ZOSOToggleEffect", u"ZOStrudelOperation"),
   };
   static const ZCModuleTypes sModule = {u"Engine", sRows,
                                         static_cast<int32>(sizeof(sRows) / sizeof(sRows[0]))};

@@ -6,6 +6,7 @@
 #include "engine/platform/PlatformProfileManager.h"
 #include "engine/platform/PlatformProfileSettings.h"
 #include "engine/script/SectorLoadingStrudel.h"
+#include "engine/script/StrudelGameOperations.h"
 #include "engine/script/StrudelOperations.h"
 #include "engine/session/LanDiscovery.h"
 #include "engine/world/Avatar.h"
@@ -430,6 +431,25 @@ void ClearPendingInvite()
 
 const ZCFlowOperationHooks kDefaultFlowOperationHooks = {ExecuteCommandLine, SendFireNamedTrigger};
 ZCFlowOperationHooks gFlowOperationHooks = kDefaultFlowOperationHooks;
+
+namespace
+{
+void SetCameraRenderingWhenFinishedLoading(int32 inEnable)
+{
+  if (gZarnith)
+    gZarnith->mEnableCameraRenderingWhenFinishedLoading = inEnable ? 1 : 0;
+}
+
+void EnginePlayBackgroundMusic(ZODerivedSound* inSound)
+{
+  if (gZarnith)
+    gZarnith->PlayBackgroundMusic(inSound);
+}
+}  // namespace
+
+const ZCGameOperationHooks kDefaultGameOperationHooks = {SetCameraRenderingWhenFinishedLoading,
+                                                         EnginePlayBackgroundMusic};
+ZCGameOperationHooks gGameOperationHooks = kDefaultGameOperationHooks;
 
 const ZCSectorLoadingHooks kDefaultSectorLoadingHooks = {
     EngineNextGame,    ClearErrorMessage,  BecomeHost,       SetInOnlineOnlyMenu, FoundGameAt,

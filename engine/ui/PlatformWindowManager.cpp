@@ -657,6 +657,11 @@ void ZUPlatformWindow::SetMousePosition(int32, int32)
 {
 }
 
+ZCVector2 ZUPlatformWindow::GetMousePosition()
+{
+  return ZCVector2(0.0f, 0.0f);
+}
+
 void ZUPlatformWindow::ConfineMouse(const ZCRect*)
 {
 }

@@ -196,6 +196,8 @@ public:
   virtual void SetPosition(const ZCVector2& inPosition);
   virtual ZCVector2& GetPosition(ZCVector2& outPosition, bool inClientArea) = 0;
   virtual void SetMousePosition(int32 inX, int32 inY);
+  // The cursor in the client area (pixels from its top left); the origin where none is known.
+  virtual ZCVector2 GetMousePosition();
   // Null lifts the confinement.
   virtual void ConfineMouse(const ZCRect* inRect);
   virtual void Show(bool inBringToFront);

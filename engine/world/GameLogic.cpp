@@ -8,6 +8,7 @@
 
 #include "engine/platform/PlatformForceFeedbackManager.h"
 #include "engine/platform/PlatformProfileManager.h"
+#include "engine/script/StrudelGameOperations.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/UIElements.h"
 #include "engine/world/Avatar.h"
@@ -102,14 +103,6 @@ ZOAvatarLogic* GetAvatarLogic(ZOAvatar* inAvatar)
   return owner && owner->IsOfClass(ZOAvatarLogic::sClass) ? static_cast<ZOAvatarLogic*>(owner) : nullptr;
 }
 
-// The level-time trigger's threshold (its float member mTimeToTrigger); 0 without one.
-float GetTimeToTrigger(ZOObject* inTrigger)
-{
-  if (!inTrigger)
-    return 0.0f;
-  ZCMemberVar* member = inTrigger->mClass->GetMemberVar(ZUID(u"mTimeToTrigger", 1));
-  return member ? ZORecord::MemberVarToFloat(inTrigger, member, 0) : 0.0f;
-}
 
 }  // namespace
 
@@ -293,11 +286,12 @@ void ZOGameLogic::Tick()
     // An index past the list (a template's stale value) counts as none.
     if (mNextTimeIndexToTrigger >= 0 && mNextTimeIndexToTrigger < mLevelTimesToTrigger.GetLength())
     {
-      ZOObject* trigger = mLevelTimesToTrigger[mNextTimeIndexToTrigger];
-      if (mGameTimeRemaining < GetTimeToTrigger(trigger))
+      // The threshold is whole seconds; the remaining time is compared as a float.
+      ZOSTLevelTimeReachesValue* trigger = mLevelTimesToTrigger[mNextTimeIndexToTrigger];
+      if (mGameTimeRemaining < (trigger ? static_cast<float>(trigger->mTimeToTrigger) : 0.0f))
       {
-        if (trigger && gUniverse && trigger->IsOfClass(ZOStrudelTrigger::sClass))
-          static_cast<ZOStrudelTrigger*>(trigger)->Trigger(UniverseEnvironment(), this, nullptr, nullptr);
+        if (trigger && gUniverse)
+          trigger->Trigger(UniverseEnvironment(), this, nullptr, nullptr);
         ++mNextTimeIndexToTrigger;
         if (mNextTimeIndexToTrigger >= mLevelTimesToTrigger.GetLength())
           mNextTimeIndexToTrigger = -1;

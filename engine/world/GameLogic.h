@@ -9,8 +9,7 @@
 // each hold a template object of the wanted class or a ZOClass; a new object is made from the
 // template, or of the class without one, with a fresh identifier and no container.
 //
-// mLevelTimesToTrigger holds level-time triggers (each with a float mTimeToTrigger), typed as
-// plain objects until the script triggers exist.
+// mLevelTimesToTrigger holds the level-time triggers, latest first.
 #pragma once
 
 #include "engine/net/NetworkObject.h"
@@ -24,6 +23,7 @@ class ZOAvatar;
 class ZOGlyph;
 class ZOLocalBrain;
 class ZOLocalBrainProxy;
+class ZOSTLevelTimeReachesValue;
 class ZOUIScreen;
 struct ZCEulerRot;
 struct ZCVector3;
@@ -86,7 +86,7 @@ struct ZCGameScoreboard
   X(Member, ZPInt, mPresenceSubMode, ZREFL_PRIM(Int), 0x0)                                            \
   X(Member, ZPFloat, mEndGameTime, ZREFL_PRIM(Float), 0x0)                                            \
   X(Member, ZPBool, mIsInEndingSequence, ZREFL_PRIM(Bool), 0x0)                                       \
-  X(Member, ZUArray<ZOObject*>, mLevelTimesToTrigger, ZREFL_CLASS(ZOObject), 0x0)                     \
+  X(Member, ZUArray<ZOSTLevelTimeReachesValue*>, mLevelTimesToTrigger, ZREFL_CLASS(ZOSTLevelTimeReachesValue), 0x0) \
   X(Member, ZPInt, mNextTimeIndexToTrigger, ZREFL_PRIM(Int), 0x0)                                     \
   X(Member, ZOUIScreen*, mPauseMenu, ZREFL_CLASS(ZOUIScreen), 0x0)                                    \
   X(Member, ZOUIScreen*, mGameEndedMenu, ZREFL_CLASS(ZOUIScreen), 0x0)                                \

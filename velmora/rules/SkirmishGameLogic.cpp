@@ -26,6 +26,7 @@
 #include "velmora/ships/ShipVariants.h"
 #include "engine/platform/PlatformProfileManager.h"
 #include "engine/script/Strudel.h"
+#include "engine/script/StrudelGameOperations.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/UIElements.h"
 #include "engine/world/AvatarLogic.h"
@@ -156,28 +157,22 @@ void SkirmishGameLogic::OnMemberVarReplicated(const ZUID& inMemberID)
 void SkirmishGameLogic::OnCreateReplicated()
 {
   mLevelTimesToTrigger.Clear();
-  ZOClass* timeTrigger = ZFFindGameClass(u"ZOSTLevelTimeReachesValue");
   ZOSector* sector =
       gUniverse && gUniverse->mSectors.GetLength() > 0 ? gUniverse->mSectors[gUniverse->mSectors.GetLength() - 1]
                                                        : nullptr;
-  if (timeTrigger && sector)
+  if (sector)
   {
-    const ZUID timeID(u"mTimeToTrigger", 1);
-    auto timeOf = [&timeID](ZOObject* inTrigger)
-    {
-      ZCMemberVar* member = inTrigger->mClass->GetMemberVar(timeID);
-      return member ? ZORecord::MemberVarToFloat(inTrigger, member, 0) : 0.0f;
-    };
     for (ZOStrudelPiece* piece : sector->mStrudelPieces)
     {
-      if (!piece || !piece->IsOfClass(timeTrigger))
+      if (!piece || !piece->IsOfClass(ZOSTLevelTimeReachesValue::sClass))
         continue;
       // Latest first; a new trigger goes before the first one with a smaller time.
-      const float time = timeOf(piece);
+      ZOSTLevelTimeReachesValue* trigger = static_cast<ZOSTLevelTimeReachesValue*>(piece);
       int32 at = 0;
-      while (at < mLevelTimesToTrigger.GetLength() && !(timeOf(mLevelTimesToTrigger[at]) < time))
+      while (at < mLevelTimesToTrigger.GetLength() &&
+             !(mLevelTimesToTrigger[at]->mTimeToTrigger < trigger->mTimeToTrigger))
         ++at;
-      mLevelTimesToTrigger.InsertAt(at, piece);
+      mLevelTimesToTrigger.InsertAt(at, trigger);
     }
   }
   mNextTimeIndexToTrigger = mLevelTimesToTrigger.IsEmpty() ? -1 : 0;

@@ -25,6 +25,7 @@ ZUHeadlessWindow::ZUHeadlessWindow(ZUHeadlessWindowManager* inManager, const ZCV
     : ZUPlatformWindow(inWidth, inHeight, inStyleFlags),
       mManager(inManager),
       mPosition(inPosition),
+      mMousePosition(0.0f, 0.0f),
       mIsForeground(0)
 {
   mWindowFlags = inStyleFlags;
@@ -54,6 +55,16 @@ bool ZUHeadlessWindow::IsForeground()
 void ZUHeadlessWindow::SetPosition(const ZCVector2& inPosition)
 {
   mPosition = inPosition;
+}
+
+void ZUHeadlessWindow::SetMousePosition(int32 inX, int32 inY)
+{
+  mMousePosition = ZCVector2(static_cast<float>(inX), static_cast<float>(inY));
+}
+
+ZCVector2 ZUHeadlessWindow::GetMousePosition()
+{
+  return mMousePosition;
 }
 
 ZCVector2& ZUHeadlessWindow::GetPosition(ZCVector2& outPosition, bool)

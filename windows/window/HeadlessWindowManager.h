@@ -46,6 +46,9 @@ public:
   bool IsForeground() override;
   void SetPosition(const ZCVector2& inPosition) override;
   ZCVector2& GetPosition(ZCVector2& outPosition, bool inClientArea) override;
+  // The cursor lives in memory: a warp moves it, nothing else does.
+  void SetMousePosition(int32 inX, int32 inY) override;
+  ZCVector2 GetMousePosition() override;
   void Show(bool inBringToFront) override;
   void Hide() override;
   // A run without a display draws nothing: no device.
@@ -53,6 +56,7 @@ public:
 
   ZUHeadlessWindowManager* mManager;  // records what the window does
   ZCVector2 mPosition;
+  ZCVector2 mMousePosition;
   // Windows other than the main window are in the background unless a test says otherwise.
   int32 mIsForeground;
 };

@@ -225,6 +225,16 @@ void ZUWindowsWindow::SetMousePosition(int32 inX, int32 inY)
   CompatWindowWarpMouse(mHWnd, x, y);
 }
 
+ZCVector2 ZUWindowsWindow::GetMousePosition()
+{
+  // The desktop cursor less the client area's corner.
+  int32 x = 0, y = 0;
+  CompatWindowGetGlobalMouse(&x, &y);
+  ZCVector2 origin;
+  GetPosition(origin, true);
+  return ZCVector2(static_cast<float>(x) - origin.mX, static_cast<float>(y) - origin.mY);
+}
+
 void ZUWindowsWindow::ConfineMouse(const ZCRect* inRect)
 {
   if (!inRect)

@@ -44,6 +44,7 @@ public:
   void SetPosition(const ZCVector2& inPosition) override;
   ZCVector2& GetPosition(ZCVector2& outPosition, bool inClientArea) override;
   void SetMousePosition(int32 inX, int32 inY) override;
+  ZCVector2 GetMousePosition() override;
   void ConfineMouse(const ZCRect* inRect) override;
   void Show(bool inBringToFront) override;
   void Hide() override;

@@ -1,13 +1,18 @@
 // Script firing: a chain that spends the loop guard's whole budget from one trigger (per
 // firing, the goal is under 100 ns), one int lookup among 100 names in an environment, and
-// firing one trigger class over 1,000 pieces of which 10 match.
+// firing one trigger class over 1,000 pieces of which 10 match; then the stock operations' costs.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "bench/engine/world/WorldBench.h"
+#include "engine/mesh/Donks.h"
 #include "engine/script/Strudel.h"
+#include "engine/script/StrudelEntityOperations.h"
+#include "engine/script/StrudelMathOperations.h"
 #include "engine/script/StrudelVariables.h"
+#include "engine/world/Entities.h"
+#include "engine/world/Universe.h"
 
 namespace
 {
@@ -93,4 +98,118 @@ void BM_FireTriggersOfClass(benchmark::State& ioState)
     ioState.SkipWithError("10 triggers should fire");
 }
 BENCHMARK(BM_FireTriggersOfClass);
+}  // namespace
+
+namespace
+{
+// The stock operations: a chain of 1,024 integer multiplications (each reads two pins and
+// writes one), a member read by name on every firing (the goal: under 200 ns), and the collision
+// switch over 100 entities that alternate between two states.
+template <class T>
+T* RootedObject()
+{
+  T* object = static_cast<T*>(ZFCreateObject(T::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+  object->SetIsRoot(true);
+  return object;
+}
+
+void Link(ZOEditNetworkNode* inNode, const ZChar* inPin, ZOEditNetworkNode* inVariable)
+{
+  ZCEditNetworkVariableIO pin;
+  pin.mID = ZUID(inPin, 1);
+  pin.mConnections.Append(ZCEditNetworkNodeIOConnection{inVariable, 0});
+  inNode->mVariables.Append(pin);
+}
+
+void BM_IntMathChain(benchmark::State& ioState)
+{
+  ZBEngineTypes();
+  const int32 length = static_cast<int32>(ioState.range(0));
+  ZOSVInt* count = RootedObject<ZOSVInt>();
+  count->mVarID = ZUID(u"ChainCount", 1);
+  count->mDefaultInt = 1;
+  ZOStrudelTrigger* trigger = RootedObject<ZOStrudelTrigger>();
+  trigger->mIsTriggerable = 1;
+  trigger->mOutputs.Append(ZCEditNetworkNodeIO{ZUID(u"Out", 1), 1, {}});
+  ZOStrudelOperation* previous = trigger;
+  for (int32 i = 1; i < length; ++i)
+  {
+    ZOSOIntMath* times = RootedObject<ZOSOIntMath>();
+    times->mOperand1 = 1;
+    times->mOperator = 1;
+    times->mOperand2 = 0;
+    times->mConstant = 3;
+    times->mShouldTriggerAllOutputsByDefault = 1;
+    times->mInputs.Append(ZCEditNetworkNodeIO{ZUID(u"In", 1), 0, {}});
+    times->mOutputs.Append(ZCEditNetworkNodeIO{ZUID(u"Out", 1), 1, {}});
+    Link(times, u"InputVar1", count);
+    Link(times, u"Result", count);
+    previous->mOutputs[0].mConnections.Append(ZCEditNetworkNodeIOConnection{times, 0});
+    previous = times;
+  }
+  ZCStrudelEnvironment environment;
+  for (auto _ : ioState)
+  {
+    environment.TickSustainedOperations();
+    trigger->Trigger(&environment, nullptr, nullptr, nullptr);
+  }
+  if (environment.mOperationCount != length)
+    ioState.SkipWithError("the chain did not run whole");
+  ioState.SetItemsProcessed(ioState.iterations() * length);
+}
+BENCHMARK(BM_IntMathChain)->Arg(1024);
+
+void BM_GetObjectMemberFloat(benchmark::State& ioState)
+{
+  ZBEngineTypes();
+  ZOSOGetObjectMemberFloat* reader = RootedObject<ZOSOGetObjectMemberFloat>();
+  // A member far down a deep class: the entity's health.
+  reader->mVariableName = u"mHealth";
+  ZOSVObject* in = RootedObject<ZOSVObject>();
+  in->mVarID = ZUID(u"ReadFrom", 1);
+  in->mDefaultObject = RootedObject<ZEEntity>();
+  ZOSVFloat* out = RootedObject<ZOSVFloat>();
+  out->mVarID = ZUID(u"ReadInto", 1);
+  Link(reader, u"InObject", in);
+  Link(reader, u"OutFloat", out);
+  ZCStrudelEnvironment environment;
+  ZUArray<int32> outputs;
+  for (auto _ : ioState)
+    reader->DoTheStrudel(&environment, 0, &outputs);
+  ioState.SetItemsProcessed(ioState.iterations());
+}
+BENCHMARK(BM_GetObjectMemberFloat);
+
+void BM_SetCollision(benchmark::State& ioState)
+{
+  ZOUniverse* universe = ZBEngineWorld();
+  const int32 count = static_cast<int32>(ioState.range(0));
+  ZOSVObjectArray* targets = RootedObject<ZOSVObjectArray>();
+  targets->mVarID = ZUID(u"CollisionTargets", 1);
+  for (int32 i = 0; i < count; ++i)
+  {
+    ZEEntity* entity = universe->SpawnEntity(ZEEntity::sClass, ZCVector3(float(i) * 5.0f, 0.0f, 0.0f),
+                                             ZCEulerRot(0, 0, 0), nullptr, nullptr);
+    entity->SetIsRoot(true);
+    ZOVisibleDonk* donk = ZFCreateObjectOfClass<ZOVisibleDonk>(ZUID(), entity);
+    entity->AddVisibleDonk(donk);
+    entity->mMainDonk = donk;
+    targets->mDefaultObjects.Append(entity);
+  }
+  ZOSOSetCollision* on = RootedObject<ZOSOSetCollision>();
+  on->mCollidable = on->mMovementBlocking = 1;
+  ZOSOSetCollision* off = RootedObject<ZOSOSetCollision>();
+  Link(on, u"EntitiesToSet", targets);
+  Link(off, u"EntitiesToSet", targets);
+  ZCStrudelEnvironment environment;
+  ZUArray<int32> outputs;
+  bool flip = false;
+  for (auto _ : ioState)
+  {
+    (flip ? off : on)->DoTheStrudel(&environment, 0, &outputs);
+    flip = !flip;
+  }
+  ioState.SetItemsProcessed(ioState.iterations() * count);
+}
+BENCHMARK(BM_SetCollision)->Arg(100);
 }  // namespace
