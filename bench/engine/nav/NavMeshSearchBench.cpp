@@ -22,7 +22,7 @@ struct BenchGrid
   std::vector<std::pair<int32, int32>> mPairs;
 };
 
-// Side 100 for about 10k faces, 354 for about 100k (20% of the cells are holes).
+// Side 112 for about 10k faces, 354 for about 100k (20% of the cells are holes).
 BenchGrid& Grid(int32 inSide)
 {
   static BenchGrid* sGrids[2] = {nullptr, nullptr};
@@ -68,13 +68,13 @@ void BM_NavMeshAStar(benchmark::State& ioState)
 {
   SearchBench<ZCNavMeshAStar>(ioState);
 }
-BENCHMARK(BM_NavMeshAStar)->Arg(100)->Arg(354)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NavMeshAStar)->Arg(112)->Arg(354)->Unit(benchmark::kMillisecond);
 
 void BM_NavMeshDijkstra(benchmark::State& ioState)
 {
   SearchBench<ZCNavMeshDijkstra>(ioState);
 }
-BENCHMARK(BM_NavMeshDijkstra)->Arg(100)->Arg(354)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NavMeshDijkstra)->Arg(112)->Arg(354)->Unit(benchmark::kMillisecond);
 
 // The baseline: a binary-heap A* with lazy deletion, same costs and estimate, path rebuilt.
 void BM_PlainAStar(benchmark::State& ioState)
@@ -129,11 +129,11 @@ void BM_PlainAStar(benchmark::State& ioState)
     benchmark::DoNotOptimize(path.data());
   }
 }
-BENCHMARK(BM_PlainAStar)->Arg(100)->Arg(354)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainAStar)->Arg(112)->Arg(354)->Unit(benchmark::kMillisecond);
 
 void BM_FindFace(benchmark::State& ioState)
 {
-  const ZCNavMesh& mesh = Grid(100).mDonk->mNavMesh;
+  const ZCNavMesh& mesh = Grid(112).mDonk->mNavMesh;
   ZTNavRandom random(5);
   std::vector<ZCVector3> points;
   for (int32 i = 0; i < 256; ++i)
@@ -151,7 +151,7 @@ BENCHMARK(BM_FindFace)->Unit(benchmark::kMicrosecond);
 
 void BM_FindFaceBruteForce(benchmark::State& ioState)
 {
-  const ZCNavMesh& mesh = Grid(100).mDonk->mNavMesh;
+  const ZCNavMesh& mesh = Grid(112).mDonk->mNavMesh;
   ZTNavRandom random(5);
   size_t next = 0;
   std::vector<ZCVector3> points;

@@ -165,9 +165,9 @@ TEST_F(NavSearchTest, AChainThatNeverReachesTheSourceIsNoPath)
 
 TEST_F(NavSearchTest, AStarAndDijkstraAgreeOnAGridWithHoles)
 {
-  ZTMakeNavGrid(Mesh(), 100, 100, 1, 0.2f, 11);
+  ZTMakeNavGrid(Mesh(), 112, 112, 1, 0.2f, 11);
   const int32 faceCount = Mesh().GetFaceCount();
-  ASSERT_GT(faceCount, 7000);
+  ASSERT_GT(faceCount, 9800);
   ZTNavRandom random(5);
   ZCNavMeshAStar astar;
   ZCNavMeshDijkstra dijkstra;
