@@ -15,6 +15,8 @@
 #include "engine/render/Materials.h"
 #include "engine/render/MaterialNodes.h"
 #include "engine/render/PlatformRenderObject.h"
+#include "engine/nav/NavMeshDonk.h"
+#include "engine/nav/NavMeshSearch.h"
 #include "engine/nav/NavMeshTracker.h"
 #include "engine/net/NetworkObject.h"
 #include "engine/net/ParamBlocks.h"
@@ -52,7 +54,6 @@
 #include "engine/world/GameLogic.h"
 #include "engine/world/LightEntities.h"
 #include "engine/world/LocalBrain.h"
-#include "engine/world/NavMeshEntity.h"
 #include "engine/world/ParticleAndTemplatePool.h"
 #include "engine/world/SoundEntity.h"
 #include "engine/world/StockEntities.h"
@@ -316,6 +317,24 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFRecordTypeRow<ZCCollisionShapeDescription>(u"ZCCollisionShapeDescription"),
       ZFRecordTypeRow<ZCOnlineId>(u"ZCOnlineId"),
       ZFRecordTypeRow<ZCNavMeshEntityTracker>(u"ZCNavMeshEntityTracker"),
+      // Navigation meshes, their builder's records and the path searches.
+      ZFRecordTypeRow<ZCNavMeshVertex>(u"ZCNavMeshVertex"),
+      ZFRecordTypeRow<ZCNavMeshFaceEdge>(u"ZCNavMeshFaceEdge"),
+      ZFRecordTypeRow<ZCNavMeshFace>(u"ZCNavMeshFace"),
+      ZFRecordTypeRow<ZCNavMeshQuadTreeNode>(u"ZCNavMeshQuadTreeNode"),
+      ZFRecordTypeRow<ZCNavMesh>(u"ZCNavMesh"),
+      ZFRecordTypeRow<ZCNMBVertexAdjecencyInfo>(u"ZCNMBVertexAdjecencyInfo"),
+      ZFRecordTypeRow<ZCNMBFloodFillFaceInfo>(u"ZCNMBFloodFillFaceInfo"),
+      ZFRecordTypeRow<ZCMBFlatTriangleFloodFill>(u"ZCMBFlatTriangleFloodFill"),
+      ZFRecordTypeRow<ZCNMBWalkableSurfaceCutupObstacleFace>(u"ZCNMBWalkableSurfaceCutupObstacleFace"),
+      ZFRecordTypeRow<ZCNMBWalkableSurfaceCutupWalkabkeFace>(u"ZCNMBWalkableSurfaceCutupWalkabkeFace"),
+      ZFRecordTypeRow<ZCNMBWalkableSurfaceCutup>(u"ZCNMBWalkableSurfaceCutup"),
+      ZFRecordTypeRow<ZCNavMeshBuilder>(u"ZCNavMeshBuilder"),
+      ZFRecordTypeRow<ZCNavMeshPathStep>(u"ZCNavMeshPathStep"),
+      ZFRecordTypeRow<ZCNavMeshAStarNode>(u"ZCNavMeshAStarNode"),
+      ZFRecordTypeRow<ZCNavMeshDijkstraNode>(u"ZCNavMeshDijkstraNode"),
+      ZFRecordTypeRow<ZCNavMeshAStar>(u"ZCNavMeshAStar"),
+      ZFRecordTypeRow<ZCNavMeshDijkstra>(u"ZCNavMeshDijkstra"),
       ZFRecordTypeRow<ZCPBAddVelocity>(u"ZCPBAddVelocity"),
       ZFRecordTypeRow<ZCPBFireNamedTrigger>(u"ZCPBFireNamedTrigger"),
       ZFRecordTypeRow<ZCPBForceDamage>(u"ZCPBForceDamage"),
@@ -346,6 +365,7 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZODonk>(u"ZODonk", nullptr),
       ZFClassTypeRow<ZOVisibleDonk>(u"ZOVisibleDonk", u"ZODonk", SetVisibleDonkDefaults),
       ZFClassTypeRow<ZODecalDonk>(u"ZODecalDonk", u"ZOVisibleDonk", SetVisibleDonkDefaults),
+      ZFClassTypeRow<ZONavMeshDonk>(u"ZONavMeshDonk", u"ZOVisibleDonk", SetVisibleDonkDefaults),
       ZFClassTypeRow<ZOAmbientSoundDonk>(u"ZOAmbientSoundDonk", u"ZOVisibleDonk", SetVisibleDonkDefaults),
       // Materials and particle systems before the donks and entities that refer to them.
       ZFRecordTypeRow<ZCMaterialParam>(u"ZCMaterialParam"),
@@ -425,6 +445,7 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZEEntity>(u"ZEEntity", u"ZOSustainedOperationTargetObject", kEntityFunctions,
                                SetEntityDefaults),
       ZFClassTypeRow<ZENavMesh>(u"ZENavMesh", u"ZEEntity", SetEntityDefaults),
+      ZFClassTypeRow<ZENavMeshBlockingEntity>(u"ZENavMeshBlockingEntity", u"ZEEntity", SetEntityDefaults),
       ZFClassTypeRow<ZELight>(u"ZELight", u"ZEEntity", SetEntityDefaults),
       ZFClassTypeRow<ZEPointLight>(u"ZEPointLight", u"ZELight", SetEntityDefaults),
       ZFClassTypeRow<ZESpotLight>(u"ZESpotLight", u"ZELight", SetEntityDefaults),

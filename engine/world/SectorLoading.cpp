@@ -34,7 +34,7 @@
 #include "engine/world/GameConfiguration.h"
 #include "engine/world/GameLogic.h"
 #include "engine/world/LocalBrain.h"
-#include "engine/world/NavMeshEntity.h"
+#include "engine/world/StockEntities.h"
 #include "engine/world/ParticleAndTemplatePool.h"
 #include "engine/world/Universe.h"
 #include "engine/world/ViewCommands.h"

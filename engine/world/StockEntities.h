@@ -25,3 +25,36 @@ public:
 
   ZREFL_REFLECTED_CLASS(ZENonMovingRigidMeshEntity)
 };
+
+// The nav-mesh entity: its main donk holds the sector's navigation mesh, and the universe makes
+// the first one loaded its primary. mIcon is the editor's marker; mIsNavMeshBuilt is set once a
+// build has filled the mesh.
+#define ZENAVMESH_MEMBERS(X)                               \
+  X(Member, ZOObject*, mIcon, ZREFL_CLASS(ZOObject), 0x0)  \
+  X(Member, ZPBool, mIsNavMeshBuilt, ZREFL_PRIM(Bool), 0x0)
+
+class ZENavMesh : public ZEEntity
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZENAVMESH_MEMBERS)
+
+  ZENavMesh() : mIcon(nullptr), mIsNavMeshBuilt(0) {}
+
+  // The entity's post-load, then null entity references leave the mesh of its main donk; a main
+  // donk that is no nav-mesh donk is left alone.
+  void PostLoad() override;
+  void OnSpawned() override;
+
+  ZREFL_REFLECTED_CLASS(ZENavMesh)
+};
+
+// A volume that keeps the navigation mesh out.
+#define ZENAVMESHBLOCKINGENTITY_MEMBERS(X)
+
+class ZENavMeshBlockingEntity : public ZEEntity
+{
+public:
+  ZENavMeshBlockingEntity() = default;
+
+  ZREFL_REFLECTED_CLASS(ZENavMeshBlockingEntity)
+};

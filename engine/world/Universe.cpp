@@ -11,7 +11,7 @@
 #include "engine/world/GameConfiguration.h"
 #include "engine/world/GameLogic.h"
 #include "engine/world/LocalBrain.h"
-#include "engine/world/NavMeshEntity.h"
+#include "engine/world/StockEntities.h"
 #include "engine/world/WorldEngineFace.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"

@@ -21,6 +21,7 @@
 
 void ZTRegisterStreamFuzzTypesOnce();
 void ZTNetAddressSeeds(const std::filesystem::path& inFolder);
+void ZTNavMeshSeeds(const std::filesystem::path& inFolder);
 void ZTNetManagerSeeds(const std::filesystem::path& inFolder);
 void ZTNetChannelSeeds(const std::filesystem::path& inFolder);
 void ZTNetDatagramSeeds(const std::filesystem::path& inFolder);
@@ -484,5 +485,6 @@ void ZTMakeSeeds(const char* inFolder)
   ZTNetDiscoverySeeds(root / "net_discovery");
   CommandLineSeeds(root / "commandline");
   WavImportSeeds(root / "wav_import");
+  ZTNavMeshSeeds(root / "navmesh");
   ZTMakeD3DSeeds(root);
 }

@@ -1,0 +1,227 @@
+// Nav meshes read from sector files: the input is 8 bytes of query choices, then a sector
+// container stream holding a nav-mesh entity and its donk. The stream is read through the link
+// pass and post-load (which checks the mesh and empties a bad one); then validation, both face
+// lookups at points, both searches between faces and the way-point readers must stay inside the
+// mesh's arrays whatever it holds.
+#include "tests/fuzz/FuzzTarget.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/bindings/EngineDataTypeLoader.h"
+#include "engine/nav/NavMeshDonk.h"
+#include "engine/nav/NavMeshSearch.h"
+#include "engine/world/Entities.h"
+#include "foundation/io/StreamFormat.h"
+#include "foundation/object/GarbageCollecting.h"
+#include "tests/common/FileManagerFixture.h"
+#include "tests/common/ReflectionTestSupport.h"
+#include "tests/common/TempFolder.h"
+#include "tests/engine/nav/NavMeshFixture.h"
+#include "tools/zsectorgen/SectorWriter.h"
+#include "windows/files/WindowsFile.h"
+#include "windows/files/WindowsFileManager.h"
+
+namespace
+{
+constexpr size_t kNavQueryBytes = 8;
+
+void StartNavFuzzing()
+{
+  static bool sStarted = false;
+  if (sStarted)
+    return;
+  sStarted = true;
+  ZTFuzzInitOnce();
+  ZTRegisterTestTypesOnce();
+  // The seed maker may have started a file manager for another target already.
+  if (!gFileManager)
+  {
+    const std::filesystem::path workingFolder = std::filesystem::current_path();
+    ZUWindowsFileManager* files =
+        new ZUWindowsFileManager(ZTEnginePath(std::filesystem::temp_directory_path().string()).c_str());
+    files->Init(u"Velmora");
+    std::filesystem::current_path(workingFolder);
+  }
+  for (const char* module : {"Engine", "Editor"})
+  {
+    const std::string file = std::string(ZT_GAME_FOLDER) + "/ObjectFiles/CompiledScript/" + module + ".zo";
+    const std::string name(module);
+    gFileManager->SetContainerFileName(ZUID(std::u16string(name.begin(), name.end()).c_str(), 1),
+                                       ZUString(ZTEnginePath(file).c_str()));
+  }
+  if (!ZEEntity::sClass)
+    ZFLoadEngineDataTypes();
+  ZT_FUZZ_CHECK(ZONavMeshDonk::sClass != nullptr);
+}
+
+void Exercise(ZONavMeshDonk* inDonk, ZTFuzzInput& ioQueries)
+{
+  ZCNavMesh& mesh = inDonk->mNavMesh;
+  mesh.Validate(1);
+  const int32 faceCount = mesh.GetFaceCount();
+  for (int32 round = 0; round < 2; ++round)
+  {
+    const uint8 pick = ioQueries.Byte();
+    ZCVector3 point(float(int8(pick)) * 3.0f, float(int8(ioQueries.Byte())) * 3.0f, 0.0f);
+    if (!mesh.mVertices.IsEmpty())
+      point += mesh.mVertices[pick % mesh.mVertices.GetLength()].mLocation;
+    const float radius = float(int32(pick % 3) - 1);
+    int32 face = 0;
+    int32 inside = 0;
+    int32 edge = 0;
+    mesh.FindFace(point, face, inside, radius, nullptr, 0);
+    ZT_FUZZ_CHECK(face >= -1 && face < faceCount);
+    mesh.FindFaceBruteForce(point, face, inside, edge, radius, nullptr, 0);
+    ZT_FUZZ_CHECK(face >= -1 && face < faceCount);
+    if (faceCount == 0)
+      continue;
+    const int32 source = ioQueries.Byte() % faceCount;
+    const int32 target = ioQueries.Byte() % faceCount;
+    ZCNavMeshAStar astar(inDonk, source, target, 0.0f);
+    ZCNavMeshDijkstra dijkstra(inDonk, source, target, 0.0f);
+    if (astar.Search())
+    {
+      ZT_FUZZ_CHECK(astar.mPath[0].mFaceID == source && astar.mPath.GetLast().mFaceID == target);
+      ZUArray<ZCVector3> points;
+      astar.GetPathWaypoints(points, true, true, true);
+      astar.GetPathFaceCenters(points, true);
+    }
+    if (dijkstra.Search())
+    {
+      ZUArray<ZCVector3> points;
+      dijkstra.GetPathFaceCenters(points, false);
+    }
+  }
+}
+
+int FuzzNavMesh(const uint8_t* inData, size_t inSize)
+{
+  StartNavFuzzing();
+  ZTFuzzInput queries(inData, inSize < kNavQueryBytes ? inSize : kNavQueryBytes);
+  const size_t skip = inSize < kNavQueryBytes ? inSize : kNavQueryBytes;
+  static TempFolder sFolder;
+  const std::string hostPath =
+      sFolder.Write("in.zsc", std::string(reinterpret_cast<const char*>(inData) + skip, inSize - skip));
+  const std::u16string path = Wide(hostPath);
+  ZUFileInputStream* in = new ZUFileInputStream(ZFWinOpenFileForReading(path.c_str()), path.c_str());
+  ZOContainer* box = static_cast<ZOContainer*>(
+      ZFCreateObject(ZOContainer::sClass, ZUID(u"NavFuzzBox", 1), nullptr, nullptr, nullptr, 0));
+  ZT_FUZZ_CHECK(box != nullptr);
+  if (in->OpenObjectStream(box))
+  {
+    in->LinkAllObjects();
+    in->CloseObjectStream();
+  }
+  delete in;
+  std::vector<ZONavMeshDonk*> donks;
+  for (ZOObject* object : ZOObject::sObjectTable)
+  {
+    if (object && object->IsInContainerTree(box) && object->IsOfClass(ZONavMeshDonk::sClass))
+      donks.push_back(static_cast<ZONavMeshDonk*>(object));
+  }
+  for (ZONavMeshDonk* donk : donks)
+  {
+    ZT_FUZZ_CHECK(donk->IsAnyFlags(EOF_IsPostLoaded));
+    Exercise(donk, queries);
+  }
+  for (ZOObject* object : ZOObject::sObjectTable)
+  {
+    if (object && object->IsInContainerTree(box))
+      object->SetIsRoot(false);
+  }
+  ZFCollectGarbage();
+  return 0;
+}
+
+// A sector text holding a nav-mesh entity whose donk holds inMesh, in the fixture's form.
+std::string MeshSectorText(const ZCNavMesh& mesh, const std::string& inName)
+{
+  std::string text = "[Engine.ZOSector Sector]\nmEntities += " + inName + ".NavMesh\n\n[Engine.ZENavMesh NavMesh]\n" +
+                     "mVisibleDonks += " + inName + ".NavMesh.Donk\nmMainDonk = " + inName + ".NavMesh.Donk\n\n" +
+                     "[Engine.ZONavMeshDonk NavMesh.Donk]\nmOwner = " + inName + ".NavMesh\n";
+  auto number = [](float inValue) { return std::to_string(inValue); };
+  for (int32 v = 0; v < mesh.mVertices.GetLength(); ++v)
+  {
+    const std::string at = "mNavMesh.mVertices." + std::to_string(v) + ".mLocation.";
+    text += "mNavMesh.mVertices +=\n" + at + "mX = " + number(mesh.mVertices[v].mLocation.mX) + "\n" + at +
+            "mY = " + number(mesh.mVertices[v].mLocation.mY) + "\n";
+  }
+  for (int32 f = 0; f < mesh.GetFaceCount(); ++f)
+  {
+    const ZCNavMeshFace& face = mesh.mFaces[f];
+    const std::string at = "mNavMesh.mFaces." + std::to_string(f) + ".";
+    text += "mNavMesh.mFaces +=\n" + at + "mIsActive = true\n" + at + "mCenter.mX = " + number(face.mCenter.mX) +
+            "\n" + at + "mCenter.mY = " + number(face.mCenter.mY) + "\n" + at + "mIncircleRadius = " +
+            number(face.mIncircleRadius) + "\n" + at + "mNormal.mZ = 1\n";
+    for (int32 v : face.mVertices)
+      text += at + "mVertices += " + std::to_string(v) + "\n";
+    for (int32 e = 0; e < face.mEdges.GetLength(); ++e)
+    {
+      const ZCNavMeshFaceEdge& edge = face.mEdges[e];
+      const std::string edgeAt = at + "mEdges." + std::to_string(e) + ".";
+      text += at + "mEdges +=\n" + edgeAt + "mHalfLength = " + number(edge.mHalfLength) + "\n" + edgeAt +
+              "mAdjecentFace = " + std::to_string(edge.mAdjecentFace) + "\n" + edgeAt +
+              "mAdjecentFaceEdge = " + std::to_string(edge.mAdjecentFaceEdge) + "\n" + edgeAt +
+              "mAdjecentFaceDistance = " + number(edge.mAdjecentFaceDistance) + "\n";
+    }
+  }
+  for (int32 n = 0; n < mesh.mQuadTree.GetLength(); ++n)
+  {
+    const ZCNavMeshQuadTreeNode& node = mesh.mQuadTree[n];
+    const std::string at = "mNavMesh.mQuadTree." + std::to_string(n) + ".";
+    text += "mNavMesh.mQuadTree +=\n" + at + "mDividePoint = " + number(node.mDividePoint) + "\n";
+    for (int32 child : node.mChildNodes)
+      text += at + "mChildNodes += " + std::to_string(child) + "\n";
+    for (int32 faceIndex : node.mFaceIndex)
+      text += at + "mFaceIndex += " + std::to_string(faceIndex) + "\n";
+  }
+  return text;
+}
+
+void SaveSectorSeed(const std::filesystem::path& inFolder, const char* inName, const char* inContainer,
+                    const std::string& inText, const std::string& inQueries)
+{
+  ZCSectorText parsed;
+  std::string error;
+  ZT_FUZZ_CHECK(ZFParseSectorText(inText.data(), inText.size(), parsed, error));
+  static TempFolder sFolder;
+  const std::string hostPath = sFolder.Write("seed.zsc", "");
+  const std::u16string container(inContainer, inContainer + std::strlen(inContainer));
+  ZT_FUZZ_CHECK(ZFWriteSectorFile(container.c_str(), parsed, ZTEnginePath(hostPath).c_str(), error));
+  ZFCollectGarbage();
+  std::ifstream file(hostPath, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::filesystem::create_directories(inFolder);
+  std::ofstream(inFolder / inName, std::ios::binary) << inQueries << bytes;
+}
+}  // namespace
+
+// The seeds: the fixture sector's two squares, grids with and without holes, and a fixture whose
+// face names a vertex that does not exist.
+void ZTNavMeshSeeds(const std::filesystem::path& inFolder)
+{
+  StartNavFuzzing();
+  ZCNavMesh squares;
+  ZTMakeTwoSquares(squares);
+  const std::string fixtureText = MeshSectorText(squares, "NavFixture");
+  const std::string queries("\x01\x02\x00\x01\x05\xfb\x01\x00", kNavQueryBytes);
+  SaveSectorSeed(inFolder, "fixture", "NavFixture", fixtureText, queries);
+  std::string broken = fixtureText;
+  const std::string statement = "mNavMesh.mFaces.1.mVertices += 4\n";
+  broken.replace(broken.find(statement), statement.size(), "mNavMesh.mFaces.1.mVertices += 99\n");
+  SaveSectorSeed(inFolder, "badvertex", "NavFixture", broken, queries);
+  ZCNavMesh grid;
+  ZTMakeNavGrid(grid, 4, 4, 10.0f, 0.0f, 1);
+  grid.BuildQuadTree();
+  SaveSectorSeed(inFolder, "grid", "Grid", MeshSectorText(grid, "Grid"), queries);
+  ZCNavMesh holes;
+  ZTMakeNavGrid(holes, 6, 5, 10.0f, 0.25f, 3);
+  holes.BuildQuadTree();
+  SaveSectorSeed(inFolder, "holes", "Grid", MeshSectorText(holes, "Grid"), std::string("\x07\x30\x02\x11\x90\x10\x03\x1d", 8));
+}
+
+ZT_FUZZ_TARGET(navmesh, FuzzNavMesh)
