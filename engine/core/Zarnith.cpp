@@ -13,7 +13,7 @@
 #include "engine/net/NetManager.h"
 #include "engine/net/NetMessageKinds.h"
 #include "engine/net/NetSessionFace.h"
-#include "engine/particles/ParticleSystem.h"
+#include "engine/particles/Particles.h"
 #include "engine/physics/AgeiaPhysXStuff.h"
 #include "engine/physics/Octree.h"
 #include "engine/render/RenderEngineFace.h"
@@ -607,7 +607,7 @@ void ZOZarnith::Init()
   // From the class template, which holds the default slots.
   mNextGame = static_cast<ZOGameConfiguration*>(
       ZFCreateObject(ZOGameConfiguration::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
-  ZFStartParticleSystem();
+  ZFStartParticles();
   ZRLoadFonts();
 }
 
@@ -744,7 +744,7 @@ void ZOZarnith::UpdateBackgroundMusic()
 
 void ZOZarnith::Shutdown()
 {
-  ZFStopParticleSystem();
+  ZFStopParticles();
 }
 
 void ZOZarnith::OnObjectChanged(ZOObject* inObject, const ZChar* inWhat)
