@@ -607,6 +607,9 @@ void ZOZarnith::Init()
   // From the class template, which holds the default slots.
   mNextGame = static_cast<ZOGameConfiguration*>(
       ZFCreateObject(ZOGameConfiguration::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+  // The ticker sorts blended particles by the main window's camera.
+  if (gWindowManager && gWindowManager->mMainWindow && !gWindowManager->mMainWindow->mCameraViews.IsEmpty())
+    gParticleSortView = &gWindowManager->mMainWindow->mCameraViews[0];
   ZFStartParticles();
   ZRLoadFonts();
 }
@@ -745,6 +748,7 @@ void ZOZarnith::UpdateBackgroundMusic()
 void ZOZarnith::Shutdown()
 {
   ZFStopParticles();
+  gParticleSortView = nullptr;
 }
 
 void ZOZarnith::OnObjectChanged(ZOObject* inObject, const ZChar* inWhat)

@@ -147,7 +147,9 @@ bool ZFIsParticleTickerRunning()
 
 void StartParticleTicker()
 {
-  if (sRing)
+  // Without a thread manager (programs that never start the foundation's threads) every
+  // system ticks on the main thread.
+  if (sRing || !gThreadManager)
     return;
   sTickerRunning.store(1, std::memory_order_release);
   sRing = static_cast<ZOParticleSystemDonk**>(
