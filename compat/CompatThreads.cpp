@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <map>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <string>
@@ -247,4 +248,13 @@ bool CompatEvent::Wait(int32_t inMilliseconds)
     mState->isSet = false;
   }
   return true;
+}
+
+void CompatSetCurrentThreadName(const char* inName)
+{
+  if (!inName)
+    return;
+  char name[16] = {};
+  std::strncpy(name, inName, sizeof(name) - 1);
+  pthread_setname_np(pthread_self(), name);
 }

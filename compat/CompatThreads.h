@@ -5,6 +5,8 @@
 
 // The calling thread's host identifier (the kernel thread id, widened).
 uint64_t CompatGetCurrentThreadID();
+// Names the calling thread for debuggers and tools; the system keeps its first 15 bytes.
+void CompatSetCurrentThreadName(const char* inName);
 
 // A host thread. Start runs inEntry(inArgument) on a new thread with the default stack size and
 // returns once the new thread's identifier is known.

@@ -5,6 +5,7 @@
 #include "d3d/D3DRenderFunctions.h"
 #include "d3d/standin/D3DX9StandIn.h"
 #include "engine/core/EngineStartup.h"
+#include "engine/particles/Particles.h"
 #include "engine/render/RenderStateCache.h"
 #include "foundation/core/Clock.h"
 #include "foundation/core/GlobalFunctions.h"
@@ -172,6 +173,7 @@ void ReleaseDeviceResources()
   ReleaseSurface(gMSAADepthBuffer);
   ZRReleaseAllPlatformResources();
   ZRReleaseParticleBuffers();
+  ZFReleaseAllParticleUnitData();
   ZRClearVectorGraphicsCaches();
 }
 
@@ -179,6 +181,7 @@ void RestoreDeviceResources()
 {
   ZRCreateAllPlatformResources();
   ZRWaitForParticleTicker();
+  ZFRecreateAllParticleUnitData();
   ZRCreateParticleBuffers();
   ZRClearFrameHistoryTextures();
 }
@@ -395,6 +398,7 @@ void ZRReleaseStartupShaders()
 
 void ZRWaitForParticleTicker()
 {
+  WaitForParticleTicker();
 }
 
 void ZRClearVectorGraphicsCaches()

@@ -15,7 +15,7 @@
 #include "engine/core/Zarnith.h"
 #include "engine/mesh/Donks.h"
 #include "engine/net/PacketStream.h"
-#include "engine/particles/ParticleSystem.h"
+#include "engine/particles/Particles.h"
 #include "engine/physics/Octree.h"
 #include "engine/render/Materials.h"
 #include "engine/world/Avatar.h"

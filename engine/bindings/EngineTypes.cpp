@@ -11,7 +11,7 @@
 #include "engine/mesh/Donks.h"
 #include "engine/mesh/Lights.h"
 #include "engine/mesh/SpriteDonks.h"
-#include "engine/particles/ParticleSystem.h"
+#include "engine/particles/Particles.h"
 #include "engine/render/Materials.h"
 #include "engine/render/MaterialNodes.h"
 #include "engine/render/PlatformRenderObject.h"
@@ -433,6 +433,7 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOParticleUnitSpriteBase>(u"ZOParticleUnitSpriteBase", u"ZOParticleUnitBase"),
       ZFClassTypeRow<ZOParticleUnit>(u"ZOParticleUnit", u"ZOParticleUnitSpriteBase"),
       ZFClassTypeRow<ZOSpriteFilmStripParticleUnit>(u"ZOSpriteFilmStripParticleUnit", u"ZOParticleUnit"),
+      ZFRecordTypeRow<ZCParticleSystemData>(u"ZCParticleSystemData"),
       ZFClassTypeRow<ZOParticleSystemDonk>(u"ZOParticleSystemDonk", u"ZOVisibleDonk", SetVisibleDonkDefaults),
       // Lights and the editor's billboard sprite, before the universe that lists the lights.
       ZFClassTypeRow<ZO2DBillboardSpriteDonk>(u"ZO2DBillboardSpriteDonk", u"ZOVisibleDonk", SetVisibleDonkDefaults),
@@ -502,7 +503,8 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFRecordTypeRow<ZUGameOptionSetting>(u"ZUGameOptionSetting"),
       ZFRecordTypeRow<ZCAssaultParticipant>(u"ZCAssaultParticipant"),
       ZFRecordTypeRow<ZCPhysicsCallbackRecord>(u"ZCPhysicsCallbackRecord"),
-      ZFRecordTypeRow<ZCTemplatePoolStack>(u"ZCTemplatePoolStack"),
+      ZFRecordTypeRow<ZCPerSystemPool>(u"ZCPerSystemPool"),
+      ZFRecordTypeRow<ZCPerTemplatePool>(u"ZCPerTemplatePool"),
       ZFClassTypeRow<ZEParticleSystemEntity>(u"ZEParticleSystemEntity", u"ZEEntity", SetEntityDefaults),
       ZFClassTypeRow<ZESoundEntity>(u"ZESoundEntity", u"ZEEntity", SetEntityDefaults),
       ZFClassTypeRow<ZESound>(u"ZESound", u"ZEEntity", SetEntityDefaults),

@@ -17,7 +17,7 @@
 #include "engine/core/Zarnith.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/net/NetManager.h"
-#include "engine/particles/ParticleSystem.h"
+#include "engine/particles/Particles.h"
 #include "engine/physics/Octree.h"
 #include "engine/physics/AgeiaPhysXStuff.h"
 #include "engine/platform/PlatformForceFeedbackManager.h"

@@ -16,7 +16,8 @@
 #include "engine/core/MessageBoxRouting.h"
 #include "engine/core/Zarnith.h"
 #include "engine/net/NetManager.h"
-#include "engine/particles/ParticleSystem.h"
+#include "engine/particles/ParticleSprite.h"
+#include "engine/particles/Particles.h"
 #include "engine/physics/AgeiaPhysXStuff.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/platform/PlatformForceFeedbackManager.h"
@@ -178,7 +179,11 @@ void ZFMainLoopPass(int32 inWaitOutFrame)
   if (gMemoryManager)
     gMemoryManager->OnFrame();
   if (gZarnith)
+  {
     ++gZarnith->mFrameCount;
+    // The frame the particle units fill their vertices for, read by the ticker thread too.
+    gParticleEngineFrameCount = gZarnith->mFrameCount;
+  }
 
   if (gZarnith && gZarnith->mMessageBoxHelper.HasPendingMessage() && !IsLoadingThreaded())
     gZarnith->mMessageBoxHelper.ShowPendingMessage();

@@ -13,7 +13,7 @@
 #include "engine/net/NetManager.h"
 #include "engine/net/NetMessageKinds.h"
 #include "engine/net/NetSessionFace.h"
-#include "engine/particles/ParticleSystem.h"
+#include "engine/particles/Particles.h"
 #include "engine/physics/AgeiaPhysXStuff.h"
 #include "engine/physics/Octree.h"
 #include "engine/render/FramePasses.h"
@@ -668,7 +668,10 @@ void ZOZarnith::Init()
   // From the class template, which holds the default slots.
   mNextGame = static_cast<ZOGameConfiguration*>(
       ZFCreateObject(ZOGameConfiguration::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
-  ZFStartParticleSystem();
+  // The ticker sorts blended particles by the main window's camera.
+  if (gWindowManager && gWindowManager->mMainWindow && !gWindowManager->mMainWindow->mCameraViews.IsEmpty())
+    gParticleSortView = &gWindowManager->mMainWindow->mCameraViews[0];
+  ZFStartParticles();
   ZRLoadFonts();
 }
 
@@ -805,7 +808,8 @@ void ZOZarnith::UpdateBackgroundMusic()
 
 void ZOZarnith::Shutdown()
 {
-  ZFStopParticleSystem();
+  ZFStopParticles();
+  gParticleSortView = nullptr;
 }
 
 void ZOZarnith::OnObjectChanged(ZOObject* inObject, const ZChar* inWhat)

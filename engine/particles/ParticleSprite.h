@@ -9,7 +9,7 @@
 
 #include "engine/particles/PackedUserFunction.h"
 #include "engine/particles/ParticleNodes.h"
-#include "engine/particles/ParticleSystem.h"
+#include "engine/particles/Particles.h"
 #include "engine/render/VertexDeclaration.h"
 #include "foundation/core/Array.h"
 #include "foundation/math/ZarnithMath.h"

@@ -200,7 +200,7 @@ void ZEDeathFragment::HandleImpact(ZEEntity* inOther, ZCHitRecord* inHit)
 void ZEDeathFragment::OnDestroyed()
 {
   if (mExplosionEffect)
-    ZFSpawnParticleSystem(mExplosionEffect, mLocation, ZCEulerRot(0, 0, 0), true, GetVelocity());
+    SpawnParticleSystem(mExplosionEffect, mLocation, ZCEulerRot(0, 0, 0), true, GetVelocity());
   ZEEntity::OnDestroyed();
 }
 

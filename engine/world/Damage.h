@@ -4,7 +4,7 @@
 // (ZEEntity::ExportParticleSystems) are defined in Damage.cpp too.
 #pragma once
 
-#include "engine/particles/ParticleSystem.h"
+#include "engine/particles/Particles.h"
 #include "engine/world/Entities.h"
 #include "foundation/core/Array.h"
 #include "foundation/math/ZarnithMath.h"

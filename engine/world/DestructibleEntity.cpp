@@ -201,7 +201,7 @@ void ZEDestructibleRigidMeshEntity::HandleHit(ZCHitRecord* inHit, ZPBool inFlag,
   ZCVector3(1.0f, 0.0f, 0.0f).GetRotationTo(normal, turn);
   ZCEulerRot rotation;
   rotation.SetFromQuat(turn);
-  ZFSpawnParticleSystem(mOnHitParticleSystem, location, rotation, true, ZCVector3(0.0f, 0.0f, 0.0f));
+  SpawnParticleSystem(mOnHitParticleSystem, location, rotation, true, ZCVector3(0.0f, 0.0f, 0.0f));
 }
 
 // ---- Per frame ----
@@ -211,7 +211,7 @@ void ZEDestructibleRigidMeshEntity::PlayDestructionEffects()
   if (mOnDestroyedSound && gAudioDriver)
     gAudioDriver->PlayPositionalSound(mOnDestroyedSound, mLocation, ZCVector3(0.0f, 0.0f, 0.0f), 0.0f, 0, 1.0f, 1.0f, 1);
   if (mOnDestroyedParticleSystem)
-    ZFSpawnParticleSystem(mOnDestroyedParticleSystem, mLocation, ZCEulerRot(0, 0, 0), true, mVelocity);
+    SpawnParticleSystem(mOnDestroyedParticleSystem, mLocation, ZCEulerRot(0, 0, 0), true, mVelocity);
 }
 
 void ZEDestructibleRigidMeshEntity::Tick()

@@ -5,7 +5,7 @@
 // it. Its health travels in its own kind-13 message: u8 13, f32 health, host to clients.
 #pragma once
 
-#include "engine/particles/ParticleSystem.h"
+#include "engine/particles/Particles.h"
 #include "engine/render/Materials.h"
 #include "engine/world/StockEntities.h"
 #include "foundation/core/Array.h"

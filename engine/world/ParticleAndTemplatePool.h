@@ -1,14 +1,22 @@
-// The universe's pool of reusable entities: one stack per pooled template, indexed by the
-// template's mIndexInPool, which the pool gives a template the first time one of its entities
-// comes back. Entities in the pool are flagged EOF_IsPooled and stay alive through the pool.
-// Particle systems themselves do not exist yet; their entity class is empty.
+// The universe's pools of reusable objects: finished particle system entities and donks parked
+// per particle system (indexed by the system's mIndexInPool), and destroyed entities of pooled
+// templates parked per template (indexed by the template's mIndexInPool). A list is made the
+// first time something comes back and never removed, so an index stays valid for the pool's
+// life. Parked objects carry EOF_IsPooled; the pool does not own them, and the next spawn takes
+// the last one parked. Also the particle system entity and SpawnParticleSystem, which spawn
+// effects into the world.
+//
+// This lives with the world, not the particles: it moves entities in and out of sectors.
 #pragma once
 
+#include "engine/particles/Particles.h"
 #include "engine/world/Entities.h"
 #include "foundation/core/Array.h"
 #include "foundation/object/Reflection.h"
 
-// A particle-system effect placed in the world.
+class ZOStrudelOperation;
+
+// An entity whose main donk plays a particle system.
 #define ZEPARTICLESYSTEMENTITY_MEMBERS(X)
 
 class ZEParticleSystemEntity : public ZEEntity
@@ -16,25 +24,36 @@ class ZEParticleSystemEntity : public ZEEntity
 public:
   ZEParticleSystemEntity() = default;
 
+  // A toggle operation switches the effect: state 0 on, 2 the other way, any other off.
+  void HandleStrudelOperation(ZOStrudelOperation* inOperation, int32 inInput, ZUArray<int32>* ioOutputs) override;
+  // The main donk as a particle system donk, or null.
+  ZOParticleSystemDonk* GetParticleDonk() const;
+
   ZREFL_REFLECTED_CLASS(ZEParticleSystemEntity)
 };
 
-// The entities waiting for reuse of one template, the most recently returned last.
-#define ZCTEMPLATEPOOLSTACK_MEMBERS(X)                     \
-  X(Member, ZOObject*, mTemplate, ZREFL_CLASS(ZOObject), 0x0) \
-  X(Member, ZUArray<ZOObject*>, mEntities, ZREFL_CLASS(ZOObject), 0x0)
+#define ZCPERSYSTEMPOOL_MEMBERS(X)                                                                      \
+  X(Member, ZUArray<ZEParticleSystemEntity*>, mParticleSystemEntities, ZREFL_CLASS(ZEParticleSystemEntity), 0x0) \
+  X(Member, ZUArray<ZOParticleSystemDonk*>, mParticleSystemDonks, ZREFL_CLASS(ZOParticleSystemDonk), 0x0)
 
-struct ZCTemplatePoolStack
+struct ZCPerSystemPool
 {
-  ZREFL_DECLARE_MEMBERS(ZCTEMPLATEPOOLSTACK_MEMBERS)
-
-  ZCTemplatePoolStack() : mTemplate(nullptr) {}
-
-  ZREFL_REFLECTED_RECORD(ZCTemplatePoolStack)
+  ZREFL_DECLARE_MEMBERS(ZCPERSYSTEMPOOL_MEMBERS)
+  ZREFL_REFLECTED_RECORD(ZCPerSystemPool)
 };
 
-#define ZOPARTICLEANDTEMPLATEPOOL_MEMBERS(X) \
-  X(Member, ZUArray<ZCTemplatePoolStack>, mStacks, ZREFL_RECORD(ZCTemplatePoolStack), 0x0)
+// One template's parked entities (the reflected form of a list of lists).
+#define ZCPERTEMPLATEPOOL_MEMBERS(X) X(Member, ZUArray<ZEEntity*>, mEntities, ZREFL_CLASS(ZEEntity), 0x0)
+
+struct ZCPerTemplatePool
+{
+  ZREFL_DECLARE_MEMBERS(ZCPERTEMPLATEPOOL_MEMBERS)
+  ZREFL_REFLECTED_RECORD(ZCPerTemplatePool)
+};
+
+#define ZOPARTICLEANDTEMPLATEPOOL_MEMBERS(X)                                                  \
+  X(Member, ZUArray<ZCPerSystemPool>, mPerSystemPools, ZREFL_RECORD(ZCPerSystemPool), 0x0)      \
+  X(Member, ZUArray<ZCPerTemplatePool>, mPerTemplatePools, ZREFL_RECORD(ZCPerTemplatePool), 0x0)
 
 class ZOParticleAndTemplatePool : public ZOObject
 {
@@ -43,25 +62,27 @@ public:
 
   ZOParticleAndTemplatePool() = default;
 
-  // The last pooled entity of the template, taken off its stack with its location, rotation and
-  // scale refreshed from the template; null when none waits.
-  ZEEntity* TakeFromPool(ZEEntity* inTemplate);
-  // Both require EOF_IsDestroyed, set EOF_IsPooled and push the entity on its template's stack
-  // (an entity without a template cannot be pooled and is refused with an assertion).
+  // Park a destroyed particle system entity, a destroyed entity of a pooled template, a donk
+  // whose effect has died out.
+  void ReturnParticleSystemEntity(ZEEntity* inEntity);
   void ReturnToPool(ZEEntity* inEntity);
-  void ReturnParticleSystemEntityToPool(ZEEntity* inEntity);
-  // Empties every stack; the stacks and the templates' indices stay.
-  void EmptyPools();
-  // The number of entities waiting for inTemplate.
+  void ReturnDonk(ZOParticleSystemDonk* inDonk);
+  // The last parked of the system or template, back in the world (entities) or ready to be
+  // re-parented (donks); null when none waits.
+  ZEEntity* TakeParticleSystemEntity(ZOParticleSystem* inSystem, const ZCVector3& inLocation,
+                                     const ZCEulerRot& inRotation);
+  ZOParticleSystemDonk* TakeParticleSystemDonk(ZOParticleSystem* inSystem);
+  ZEEntity* TakeFromTemplatePool(ZEEntity* inTemplate);
+  // Forgets every parked object (the collector frees them); the indices stay.
+  void Clear();
+  // The number of entities parked for inTemplate.
   int32 GetPooledCount(const ZEEntity* inTemplate) const;
 
   ZREFL_REFLECTED_CLASS(ZOParticleAndTemplatePool)
 };
 
-class ZOParticleSystem;
-
-// One call of ZFSpawnParticleSystem, kept while the particle module does not simulate: the
-// effects a test or a tool expects to see.
+// One call of SpawnParticleSystem that passed the camera rule, for tests and tools that look
+// at which effects were started; the newest 256 are kept.
 struct ZCParticleSpawnRecord
 {
   ZOParticleSystem* mTemplate;
@@ -70,13 +91,11 @@ struct ZCParticleSpawnRecord
   bool mFromPool;
   ZCVector3 mVelocity;
 };
-// The calls that passed the camera rule, oldest first; tests empty it.
 extern ZUArray<ZCParticleSpawnRecord> gParticleSpawnLog;
 
-// Spawns the particle system at the location, turned and moving as given. With inFromPool
-// nothing happens unless a local player's camera is within 1000 units. Nothing is simulated
-// yet, so nothing is placed in the world: the call is recorded, and null is the answer. Null
-// for a null template.
-ZEParticleSystemEntity* ZFSpawnParticleSystem(ZOParticleSystem* inTemplate, const ZCVector3& inLocation,
-                                              const ZCEulerRot& inRotation, bool inFromPool,
-                                              const ZCVector3& inVelocity);
+// Starts inSystem in the world at the location, turned and moving as given: a pooled entity of
+// the system when one is parked, else a new particle system entity. A pooled spawn with no
+// local camera within 1000 units makes nothing. Null when nothing was spawned.
+ZEParticleSystemEntity* SpawnParticleSystem(ZOParticleSystem* inSystem, const ZCVector3& inLocation,
+                                            const ZCEulerRot& inRotation, bool inShouldPool,
+                                            const ZCVector3& inVelocity);

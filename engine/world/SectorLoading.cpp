@@ -392,6 +392,9 @@ void ZOUniverse::StartLoadedSector(ZOSector* inSector)
 bool ZOUniverse::UnloadAllSectors()
 {
   mPrimaryNavMesh = nullptr;
+  // The parked objects belong to what is unloaded: forgotten first, the collector frees them.
+  if (mParticleAndTemplatePool)
+    mParticleAndTemplatePool->Clear();
   const ZUArray<ZOSector*> sectors = mSectors;
   if (sectors.GetLength() > 1)
   {
@@ -432,7 +435,7 @@ bool ZOUniverse::UnloadAllSectors()
 void ZOUniverse::ResetForNewGame()
 {
   if (mParticleAndTemplatePool)
-    mParticleAndTemplatePool->EmptyPools();
+    mParticleAndTemplatePool->Clear();
   mDestroyedEntityChannels.Clear();
   mPickups.Clear();
   mObjectsWithSpawnablePickups.Clear();
@@ -842,6 +845,11 @@ int32 ZOUniverse::ExecuteCommand(const ZChar* inCommand)
   if (word == u"TESTSWEEPS")
   {
     ZFRunSweepTestAndProfile(mSpawnSector);
+    return 1;
+  }
+  if (word == u"TOGGLEPARTICLETICK")
+  {
+    gTickParticles = !gTickParticles;
     return 1;
   }
   if (word == u"CHECKOCTREE")

@@ -162,7 +162,7 @@ void ZOSector::Tick()
     {
       ZOParticleAndTemplatePool* pool = gUniverse->mParticleAndTemplatePool;
       if (entity->mClass == ZEParticleSystemEntity::sClass)
-        pool->ReturnParticleSystemEntityToPool(entity);
+        pool->ReturnParticleSystemEntity(entity);
       else
         pool->ReturnToPool(entity);
     }

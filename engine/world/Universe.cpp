@@ -292,7 +292,7 @@ ZEEntity* ZOUniverse::SpawnEntity(ZOClass* inToSpawn, const ZCVector3& inLocatio
 
   ZEEntity* entity = nullptr;
   if (inTemplate && inTemplate->mShouldPool && inTemplate->mIndexInPool != -1 && mParticleAndTemplatePool)
-    entity = mParticleAndTemplatePool->TakeFromPool(inTemplate);
+    entity = mParticleAndTemplatePool->TakeFromTemplatePool(inTemplate);
   if (!entity)
     entity = static_cast<ZEEntity*>(ZFCreateObject(inToSpawn, ZUID(), mSpawnSector,
                                                    inTemplate ? static_cast<ZOObject*>(inTemplate) : nullptr,

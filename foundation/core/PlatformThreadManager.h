@@ -41,6 +41,8 @@ public:
   virtual void Resume();
   // Which hardware thread to prefer; a hint no platform here acts on.
   virtual void SetHardwareThread(int32 inHardwareThread);
+  // A starting thread's word to the platform; no platform here acts on it.
+  virtual void PlatformHook(int32 inValue) { (void)inValue; }
 
   // For waitable threads only: waits for the end (a time-out is fatal) and deletes the thread.
   int32 WaitAndDestroy(int32 inMilliseconds);

@@ -6,6 +6,7 @@
 
 #include "engine/bindings/EngineDataTypeLoader.h"
 #include "engine/core/Zarnith.h"
+#include "engine/particles/Particles.h"
 #include "foundation/math/TrigTables.h"
 #include "foundation/object/Reflection.h"
 #include "tests/common/FileManagerFixture.h"
@@ -55,6 +56,9 @@ protected:
     gZarnith = CreateEngineObject();
     ASSERT_TRUE(gZarnith);
     gZarnith->Init();
+    // Particle systems tick on the main thread here: the ticker thread Init started would
+    // outlive the thread managers the fixtures make and destroy.
+    StopParticleTicker();
     ASSERT_TRUE(gZarnith->mNextGame);
   }
 };

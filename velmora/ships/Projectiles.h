@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/audio/AmbientSound.h"
-#include "engine/particles/ParticleSystem.h"
+#include "engine/particles/Particles.h"
 #include "engine/world/Entities.h"
 #include "engine/world/Inventory.h"
 #include "foundation/core/Array.h"

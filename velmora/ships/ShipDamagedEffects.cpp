@@ -1,7 +1,7 @@
 // Smoke, sparks and fire that a ship shows below health thresholds. Effects use the engine's
 // own particle donks; the cloud donks of the external physics runtime do not exist here, so a
 // ship shows the particle effect whatever the physics setting.
-#include "engine/particles/ParticleSystem.h"
+#include "engine/particles/Particles.h"
 #include "velmora/ships/ShipVariants.h"
 
 void SkirmishShipDamagedEffect::UpdateDamagedEffect(SkirmishShip* inShip)
@@ -20,8 +20,8 @@ void SkirmishShipDamagedEffect::UpdateDamagedEffect(SkirmishShip* inShip)
   if (particles)
   {
     particles->SetIsSpawning(0);
-    // A self-destructing donk goes once its particles are gone; with nothing simulated that is
-    // now, so forgotten donks do not pile up on the ship.
+    // A self-destructing donk goes once its particles are gone (its own tick sees to that when
+    // they die later); one already empty goes now, so forgotten donks do not pile up.
     if (particles->mSelfDestructWhenEmpty && particles->IsFinished())
     {
       inShip->mVisibleDonks.Remove(particles);

@@ -547,7 +547,7 @@ void SkirmishShip::UpdateWarpIn()
     {
       ZCEulerRot facing;
       forward.GetEulerRot(facing);
-      ZFSpawnParticleSystem(mWarpParticle, mStartOfWarpSpot + (mSpawnLocation - mStartOfWarpSpot) * 0.75f, facing,
+      SpawnParticleSystem(mWarpParticle, mStartOfWarpSpot + (mSpawnLocation - mStartOfWarpSpot) * 0.75f, facing,
                             false, ZCVector3(0.0f, 0.0f, 0.0f));
     }
     if (mWarpSound && gAudioDriver)

@@ -8,7 +8,7 @@
 #include "engine/net/NetMessageKinds.h"
 #include "engine/net/NetRole.h"
 #include "engine/net/PacketStream.h"
-#include "engine/particles/ParticleSystem.h"
+#include "engine/particles/Particles.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/AvatarLogic.h"
 #include "engine/world/Universe.h"

@@ -4,7 +4,7 @@
 // templates and sounds plain object references until their classes exist.
 #pragma once
 
-#include "engine/particles/ParticleSystem.h"
+#include "engine/particles/Particles.h"
 #include "engine/world/Inventory.h"
 #include "foundation/core/Array.h"
 #include "foundation/math/ZarnithMath.h"

@@ -6,7 +6,7 @@
 
 #include "engine/audio/AmbientSound.h"
 #include "engine/mesh/Lights.h"
-#include "engine/particles/ParticleSystem.h"
+#include "engine/particles/Particles.h"
 #include "engine/render/Materials.h"
 #include "engine/render/RenderView.h"
 #include "engine/world/Damage.h"

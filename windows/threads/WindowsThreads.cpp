@@ -3,6 +3,8 @@
 #include "foundation/core/Clock.h"
 #include "foundation/core/GlobalFunctions.h"
 
+#include <string>
+
 // --- threads ---
 
 ZUWindowsThread::ZUWindowsThread(ZFThreadFunction inFunction, const ZChar* inName, void* inUserData,
@@ -44,6 +46,11 @@ void ZUWindowsThread::Entry(void* inThread)
   {
     return;
   }
+  // The system's copy of the name is cut to 15 bytes; the manager's list keeps it whole.
+  std::string name;
+  for (const ZChar* c = thread->mName.GetCString(); c && *c; ++c)
+    name += *c < 0x80 ? char(*c) : '?';
+  CompatSetCurrentThreadName(name.c_str());
   thread->mFunction(thread);
 
   ZUPlatformThread* self = thread;

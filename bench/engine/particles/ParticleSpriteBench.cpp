@@ -53,7 +53,7 @@ ZBParticleScene* MakeScene(int32 inUnits, int32 inCount, bool inCurves)
   scene->mSystem->mDuration = 1.0e9f;
   scene->mSystem->mTimeScale = 1.0f;
   scene->mDonk = Make<ZOParticleSystemDonk>();
-  scene->mDonk->mPendingIsSpawning = 1;
+  scene->mDonk->mParticleSystemData.mIsSpawning = 1;
   scene->mDonk->mObjectToWorld.SetIdentity();
   scene->mDonk->mScale = ZCVector3(1.0f, 1.0f, 1.0f);
   for (int32 u = 0; u < inUnits; ++u)

@@ -91,7 +91,7 @@ void BM_SpawnEntityPooled(benchmark::State& ioState)
   }
   ioState.counters["per_spawn"] = benchmark::Counter(
       double(kBatch), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  pool->EmptyPools();
+  pool->Clear();
   universe->mPreservedAssets.Clear();
   ZFCollectGarbage();
 }

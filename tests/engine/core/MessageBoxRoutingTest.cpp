@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/particles/Particles.h"
 #include "engine/core/EngineStartup.h"
 #include "engine/core/MainLoop.h"
 #include "engine/core/MessageBoxRouting.h"
@@ -248,6 +249,8 @@ TEST_F(MessageBoxRoutingTest, AnotherThreadsSystemBoxDoesNotWaitWhileTheMainLoop
 TEST_F(MessageBoxRoutingTest, AnotherThreadsSystemBoxWaitsForTheMainLoopToSwitch)
 {
   gZarnith->Init();
+  // No particle ticker outlives the test's thread manager.
+  StopParticleTicker();
   // An inactive editor would sleep a second in every pass.
   const int32 wasActive = gApplicationActive;
   gApplicationActive = 1;

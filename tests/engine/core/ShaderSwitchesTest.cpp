@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/particles/Particles.h"
 #include "engine/core/Zarnith.h"
 #include "engine/render/Shaders.h"
 #include "foundation/core/FoundationInit.h"
@@ -49,6 +50,8 @@ protected:
 TEST_F(ShaderSwitchesTest, DefinesFollowTheEngineObjectAfterInit)
 {
   mEngine->Init();
+  // No particle ticker outlives the test's thread manager.
+  StopParticleTicker();
   for (int32 on : {1, 0})
   {
     SCOPED_TRACE(on);

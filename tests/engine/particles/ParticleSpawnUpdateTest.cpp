@@ -48,7 +48,7 @@ TEST_F(ParticleSpawnUpdateTest, TickSpawnsAgesAndKills)
     EXPECT_FLOAT_EQ(0.5f, particle->mLifeFraction);
     EXPECT_FLOAT_EQ(1.0f, particle->mColor.mA);
   }
-  mDonk->mPendingIsSpawning = 0;
+  mDonk->mParticleSystemData.mIsSpawning = 0;
   unit->Tick(data);
   // Age equal to the lifetime: still alive.
   ASSERT_EQ(3, data->mLiveCount);
@@ -105,7 +105,7 @@ TEST_F(ParticleSpawnUpdateTest, SpurtsFireOnePerTickAndTheCycleWraps)
     EXPECT_EQ(step.nextSpurt, data->mNextSpurt);
   }
   // Not spawning: the cycle does not wrap.
-  mDonk->mPendingIsSpawning = 0;
+  mDonk->mParticleSystemData.mIsSpawning = 0;
   const float before = data->mElapsedTime;
   unit->Tick(data);
   EXPECT_FLOAT_EQ(before + 0.25f, data->mElapsedTime);

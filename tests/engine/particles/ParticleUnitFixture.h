@@ -35,7 +35,7 @@ protected:
     mSystem->mDuration = 100.0f;
     mSystem->mTimeScale = 1.0f;
     mDonk = Make<ZOParticleSystemDonk>();
-    mDonk->mPendingIsSpawning = 1;
+    mDonk->mParticleSystemData.mIsSpawning = 1;
     mDonk->mObjectToWorld.SetIdentity();
     mDonk->mScale = ZCVector3(1.0f, 1.0f, 1.0f);
   }

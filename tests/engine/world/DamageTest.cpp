@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "engine/particles/ParticleSystem.h"
+#include "engine/particles/Particles.h"
 #include "engine/render/RenderView.h"
 #include "engine/world/DestructibleEntity.h"
 #include "engine/world/AvatarLogic.h"
@@ -365,11 +365,11 @@ TEST_F(EffectTest, PooledEffectsAreMadeOnlyNearALocalCamera)
   for (const Case& c : cases)
   {
     gParticleSpawnLog.Clear();
-    ZFSpawnParticleSystem(system, c.mLocation, ZCEulerRot(0, 0, 0), c.mFromPool, ZCVector3(0.0f, 0.0f, 0.0f));
+    SpawnParticleSystem(system, c.mLocation, ZCEulerRot(0, 0, 0), c.mFromPool, ZCVector3(0.0f, 0.0f, 0.0f));
     EXPECT_EQ(gParticleSpawnLog.GetLength(), c.mExpectMade ? 1 : 0) << c.mLocation.mY;
   }
   gParticleSpawnLog.Clear();
-  EXPECT_EQ(ZFSpawnParticleSystem(nullptr, ZCVector3(0.0f, 0.0f, 0.0f), ZCEulerRot(0, 0, 0), false,
+  EXPECT_EQ(SpawnParticleSystem(nullptr, ZCVector3(0.0f, 0.0f, 0.0f), ZCEulerRot(0, 0, 0), false,
                                   ZCVector3(0.0f, 0.0f, 0.0f)),
             nullptr);
   EXPECT_EQ(gParticleSpawnLog.GetLength(), 0);
@@ -462,6 +462,8 @@ TEST_F(ExportTest, ALiveParticleDonkMovesToTheOneHolderInWorldSpace)
   ZEEntity* other = DyingWithEffect(&second);
   ZOParticleSystemDonk* finished = nullptr;
   ZEEntity* quiet = DyingWithEffect(&finished, false);
+  // Its effect has died out.
+  finished->mParticleSystemData.mIsEmpty = 1;
   other->Destroy();
   quiet->Destroy();
   EXPECT_EQ(mUniverse->mDyingParticleSystemsStorage, holder);
@@ -469,7 +471,10 @@ TEST_F(ExportTest, ALiveParticleDonkMovesToTheOneHolderInWorldSpace)
   EXPECT_EQ(finished->mOwner, quiet);
   EXPECT_TRUE(quiet->mVisibleDonks.Contains(finished));
 
-  // Nothing is simulated: a donk that no longer spawns has finished and goes on the next tick.
+  // Their systems have no units: one tick of a donk that no longer spawns finds it empty, and
+  // the holder lets it go.
+  first->UpdateAttachment();
+  second->UpdateAttachment();
   holder->Tick();
   EXPECT_EQ(holder->mVisibleDonks.GetLength(), 0);
   EXPECT_EQ(holder->mDyingTimes.GetLength(), 0);

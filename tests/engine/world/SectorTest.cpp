@@ -217,12 +217,23 @@ TEST_F(SectorTest, DestroyedPoolableEntitiesGoBackToThePoolInsteadOfTheCollector
     auto* entity =
         static_cast<ZEEntity*>(ZFCreateObject(entityClass, ZUID(), mSector, entityTemplate, nullptr, 0));
     mSector->mEntities.Append(entity);
+    ZOParticleSystem* system = nullptr;
+    if (entityClass == ZEParticleSystemEntity::sClass)
+    {
+      // A particle system entity is parked by the system its main donk plays.
+      system = ZFCreateObjectOfClass<ZOParticleSystem>(ZUID(), mSector);
+      auto* donk = ZFCreateObjectOfClass<ZOParticleSystemDonk>(ZUID(), entity);
+      donk->mParticleSystem = system;
+      entity->mMainDonk = donk;
+    }
     entity->Destroy();
     mSector->Tick();
     EXPECT_FALSE(mSector->mEntities.Contains(entity));
     EXPECT_FALSE(entity->IsGarbage());
     EXPECT_TRUE(entity->IsAnyFlags(EOF_IsPooled));
-    EXPECT_EQ(pool->GetPooledCount(entityTemplate), 1);
+    const int32 parked = system ? pool->mPerSystemPools[system->mIndexInPool].mParticleSystemEntities.GetLength()
+                                : pool->GetPooledCount(entityTemplate);
+    EXPECT_EQ(parked, 1);
   }
 }
 

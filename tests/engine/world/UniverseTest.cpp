@@ -436,7 +436,7 @@ TEST_F(UniverseDeathTest, PoolTakesBackOnlyDestroyedEntities)
 {
   ZEEntity* entity = mEntities[0];
   EXPECT_DEATH(mUniverse->mParticleAndTemplatePool->ReturnToPool(entity),
-               "Failure: inEntity->IsAnyFlags\\(EOF_IsDestroyed\\) \n");
+               "Failure: inE->IsDestroyed\\(\\) \n");
 }
 
 // ---- Contacts ------------------------------------------------------------------------------------

@@ -60,7 +60,8 @@ TEST_F(DamagedEffectsTest, EffectsShowAtOrBelowTheirThresholds)
     EXPECT_EQ(Donk(ship, 1) != nullptr, c.expected25) << c.name;
     if (ZOParticleSystemDonk* donk = Donk(ship, 0))
     {
-      EXPECT_TRUE(donk->IsSpawning()) << c.name;
+      // Asked to spawn; the donk applies it at its first tick.
+      EXPECT_EQ(donk->mPendingIsSpawning, 1) << c.name;
       EXPECT_TRUE(ship->mVisibleDonks.Contains(donk)) << c.name;
       EXPECT_EQ(donk->mOwner, ship) << c.name;
     }
@@ -119,7 +120,9 @@ TEST_F(DamagedEffectsTest, HealingStopsTheEffectAndHurtingAgainReusesALiveDonk)
   ship->UpdateDamagedEffects();
   EXPECT_EQ(Donk(ship, 0), nullptr);
   EXPECT_FALSE(first->IsSpawning());
-  // Its particles are gone (nothing is simulated), so it has left the ship.
+  // Its system has no units: the donk's next tick finds it empty and, self-destructing, it
+  // leaves the ship.
+  first->UpdateAttachment();
   EXPECT_EQ(ship->mVisibleDonks.GetLength(), donks - 1);
 
   ship->mHealth = 30.0f;
@@ -133,7 +136,7 @@ TEST_F(DamagedEffectsTest, HealingStopsTheEffectAndHurtingAgainReusesALiveDonk)
   live->SetIsSpawning(0);
   ship->UpdateDamagedEffects();
   EXPECT_EQ(effect.mEffectDonk, live);
-  EXPECT_TRUE(live->IsSpawning());
+  EXPECT_EQ(live->mPendingIsSpawning, 1);
 }
 
 TEST_F(DamagedEffectsTest, RemovingTakesEveryDonkOffTheShip)

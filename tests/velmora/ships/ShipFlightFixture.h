@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "engine/mesh/Donks.h"
-#include "engine/particles/ParticleSystem.h"
+#include "engine/particles/Particles.h"
 #include "engine/render/Materials.h"
 #include "tests/engine/audio/PlayedSounds.h"
 #include "tests/velmora/ships/GunWorldFixture.h"
@@ -79,6 +79,8 @@ public:
   {
     ZOParticleSystemDonk* trail = ZFCreateObjectOfClass<ZOParticleSystemDonk>(ZUID(), inShip);
     inShip->AddVisibleDonk(trail);
+    // A trail plays a system: without one a donk only records what it is asked.
+    trail->SetParticleSystem(ZFCreateObjectOfClass<ZOParticleSystem>(ZUID(), inShip));
     return trail;
   }
 

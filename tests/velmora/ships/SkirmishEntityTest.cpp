@@ -217,7 +217,8 @@ TEST_F(SkirmishEntityTest, MuzzleFlash)
   for (const Case& c : cases)
   {
     ship->FireMuzzleFlash(c.index, nullptr);
-    EXPECT_EQ(flash->IsSpawning(), c.spawns) << c.index;
+    // The flash donk plays no system here: it records the request.
+    EXPECT_EQ(flash->mPendingIsSpawning != 0, c.spawns) << c.index;
     EXPECT_FLOAT_EQ(ship->mMuzzles[0].mFlashEmissiveEffectTimeToLive, c.flashTimeLeft) << c.index;
     EXPECT_FLOAT_EQ(ship->mMuzzles[1].mFlashEmissiveEffectTimeToLive, 0.0f) << c.index;
   }
@@ -260,7 +261,7 @@ TEST_F(SkirmishEntityTest, APilotsMuzzleFlashTurnsToTheAimInTheShipsFrame)
   EXPECT_NEAR((flash->mRotation.mYaw + 65536) % 65536, 8192, 2);
   EXPECT_NEAR(flash->mRotation.mPitch, 0, 2);
   EXPECT_NEAR(flash->mRotation.mRoll, 0, 2);
-  EXPECT_TRUE(flash->IsSpawning());
+  EXPECT_EQ(flash->mPendingIsSpawning, 1);
 }
 
 TEST_F(SkirmishEntityTest, TheShotSoundOfTheProjectileTemplatePlaysAtTheEntity)
