@@ -4,8 +4,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
+#include "foundation/core/ZUID.h"
+#include "foundation/io/PlatformFileManager.h"
 #include "windows/files/WindowsFileManager.h"
 
 // A host path in the engine's form (backslashes).
@@ -41,3 +44,26 @@ inline const std::string& ZTFuzzFileFolder()
   std::filesystem::current_path(workingFolder);
   return sFolder;
 }
+
+#ifdef ZT_GAME_FOLDER
+// The compiled-script containers of the given modules, named to the file manager as start-up
+// names them; a manager over the temporary folder is made first when none runs yet. The
+// working folder is put back, so the fuzzer still finds its corpus by relative paths.
+inline void ZTFuzzUseCompiledScripts(std::initializer_list<const char*> inModules)
+{
+  if (!gFileManager)
+  {
+    const std::filesystem::path workingFolder = std::filesystem::current_path();
+    ZUWindowsFileManager* files =
+        new ZUWindowsFileManager(ZTFuzzEnginePath(std::filesystem::temp_directory_path().string()).c_str());
+    files->Init(u"Velmora");
+    std::filesystem::current_path(workingFolder);
+  }
+  for (const char* module : inModules)
+  {
+    const std::string file = std::string(ZT_GAME_FOLDER) + "/ObjectFiles/CompiledScript/" + module + ".zo";
+    const std::u16string name(module, module + std::char_traits<char>::length(module));
+    gFileManager->SetContainerFileName(ZUID(name.c_str(), 1), ZUString(ZTFuzzEnginePath(file).c_str()));
+  }
+}
+#endif

@@ -34,6 +34,7 @@
 #include "foundation/io/PlatformFileManager.h"
 #include "foundation/math/TrigTables.h"
 #include "foundation/object/Reflection.h"
+#include "tests/fuzz/FuzzFileFolder.h"
 #include "tests/fuzz/FuzzNetObjects.h"
 #include "velmora/bindings/GameParamBlocks.h"
 #include "velmora/rules/GameStartup.h"
@@ -49,13 +50,6 @@ typedef std::vector<uint8_t> Bytes;
 
 // The engine logic's six functions, then the interface's 23.
 const uint32 kFunctionCount = 29;
-
-std::u16string EnginePath(const std::string& inHostPath)
-{
-  std::u16string path(inHostPath.begin(), inHostPath.end());
-  std::replace(path.begin(), path.end(), u'/', u'\\');
-  return path;
-}
 
 struct CallsSetup
 {
@@ -87,20 +81,8 @@ CallsSetup& GetCallsSetup()
   if (sCallsSetup)
     return *sCallsSetup;
   ZTStartNetObjectFuzzing();
-  // The engine's and the game's types, as start-up binds them. The file manager moves into its
-  // folder; the replay driver reads the rest of the corpus by the paths it was given.
-  const std::filesystem::path workingFolder = std::filesystem::current_path();
-  ZUWindowsFileManager* files =
-      new ZUWindowsFileManager(EnginePath(std::filesystem::temp_directory_path().string()).c_str());
-  files->Init(u"Velmora");
-  std::filesystem::current_path(workingFolder);
-  for (const char* module : {"Engine", "Editor", "Velmora"})
-  {
-    const std::string file = std::string(ZT_GAME_FOLDER) + "/ObjectFiles/CompiledScript/" + module + ".zo";
-    const std::string name(module);
-    gFileManager->SetContainerFileName(ZUID(std::u16string(name.begin(), name.end()).c_str(), 1),
-                                       ZUString(EnginePath(file).c_str()));
-  }
+  // The engine's and the game's types, as start-up binds them.
+  ZTFuzzUseCompiledScripts({"Engine", "Editor", "Velmora"});
   if (!ZEEntity::sClass)
     ZFLoadEngineDataTypes();
   ZFLoadGameScriptClasses();

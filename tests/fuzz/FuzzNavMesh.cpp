@@ -21,6 +21,7 @@
 #include "tests/common/ReflectionTestSupport.h"
 #include "tests/common/TempFolder.h"
 #include "tests/engine/nav/NavMeshFixture.h"
+#include "tests/fuzz/FuzzFileFolder.h"
 #include "tools/zsectorgen/SectorWriter.h"
 #include "windows/files/WindowsFile.h"
 #include "windows/files/WindowsFileManager.h"
@@ -38,21 +39,7 @@ void StartNavFuzzing()
   ZTFuzzInitOnce();
   ZTRegisterTestTypesOnce();
   // The seed maker may have started a file manager for another target already.
-  if (!gFileManager)
-  {
-    const std::filesystem::path workingFolder = std::filesystem::current_path();
-    ZUWindowsFileManager* files =
-        new ZUWindowsFileManager(ZTEnginePath(std::filesystem::temp_directory_path().string()).c_str());
-    files->Init(u"Velmora");
-    std::filesystem::current_path(workingFolder);
-  }
-  for (const char* module : {"Engine", "Editor"})
-  {
-    const std::string file = std::string(ZT_GAME_FOLDER) + "/ObjectFiles/CompiledScript/" + module + ".zo";
-    const std::string name(module);
-    gFileManager->SetContainerFileName(ZUID(std::u16string(name.begin(), name.end()).c_str(), 1),
-                                       ZUString(ZTEnginePath(file).c_str()));
-  }
+  ZTFuzzUseCompiledScripts({"Engine", "Editor"});
   if (!ZEEntity::sClass)
     ZFLoadEngineDataTypes();
   ZT_FUZZ_CHECK(ZONavMeshDonk::sClass != nullptr);

@@ -33,6 +33,7 @@
 #include "foundation/object/GarbageCollecting.h"
 #include "foundation/object/Reflection.h"
 #include "foundation/platform/PlatformFunctions.h"
+#include "tests/fuzz/FuzzFileFolder.h"
 #include "tests/fuzz/FuzzNetObjects.h"
 #include "windows/files/WindowsFileManager.h"
 
@@ -49,13 +50,6 @@ ZREFL_DEFINE_CLASS(ZTFuzzHolder, ZTFUZZHOLDER_MEMBERS)
 
 namespace
 {
-std::u16string EnginePath(const std::string& inHostPath)
-{
-  std::u16string path(inHostPath.begin(), inHostPath.end());
-  std::replace(path.begin(), path.end(), u'/', u'\\');
-  return path;
-}
-
 template <class T>
 T* Rooted(ZOClass* inClass = T::sClass)
 {
@@ -82,18 +76,7 @@ World& WorldOnce()
     return *sWorld;
   ZTStartNetObjectFuzzing();
   ZFSetMessageBoxResponder([](const ZChar*, const ZChar*, uint32) { return 0; });
-  const std::filesystem::path workingFolder = std::filesystem::current_path();
-  ZUWindowsFileManager* files =
-      new ZUWindowsFileManager(EnginePath(std::filesystem::temp_directory_path().string()).c_str());
-  files->Init(u"Velmora");
-  std::filesystem::current_path(workingFolder);
-  for (const char* module : {"Engine", "Editor", "Velmora"})
-  {
-    const std::string file = std::string(ZT_GAME_FOLDER) + "/ObjectFiles/CompiledScript/" + module + ".zo";
-    const std::string name(module);
-    gFileManager->SetContainerFileName(ZUID(std::u16string(name.begin(), name.end()).c_str(), 1),
-                                       ZUString(EnginePath(file).c_str()));
-  }
+  ZTFuzzUseCompiledScripts({"Engine", "Editor", "Velmora"});
   if (!ZEEntity::sClass)
     ZFLoadEngineDataTypes();
   ZFRegisterCodeClass<ZTFuzzHolder>(u"ZTFuzzHolder", ZEEntity::sClass);
