@@ -506,6 +506,8 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFRecordTypeRow<ZCPerSystemPool>(u"ZCPerSystemPool"),
       ZFRecordTypeRow<ZCPerTemplatePool>(u"ZCPerTemplatePool"),
       ZFClassTypeRow<ZEParticleSystemEntity>(u"ZEParticleSystemEntity", u"ZEEntity", SetEntityDefaults),
+      ZFClassTypeRow<ZEReplicateParticleSystemEntity>(u"ZEReplicateParticleSystemEntity", u"ZEEntity",
+                                                      SetEntityDefaults),
       ZFClassTypeRow<ZESoundEntity>(u"ZESoundEntity", u"ZEEntity", SetEntityDefaults),
       ZFClassTypeRow<ZESound>(u"ZESound", u"ZEEntity", SetEntityDefaults),
       ZFClassTypeRow<ZOParticleAndTemplatePool>(u"ZOParticleAndTemplatePool", nullptr),

@@ -4,6 +4,7 @@
 #include "engine/particles/ParticleSprite.h"
 #include "engine/render/CameraView.h"
 #include "engine/render/DebugDraw.h"
+#include "engine/render/FramePasses.h"
 #include "engine/render/Materials.h"
 #include "engine/render/RenderEngineFace.h"
 #include "foundation/core/Clock.h"
@@ -317,6 +318,8 @@ void ZOParticleSystem::Draw(ZCParticleSystemData& ioData, ZUCameraView* inView, 
                             int32 inPickIndex, uint32 inPassFlags)
 {
   ZOParticleSystemDonk* donk = ioData.mOwner;
+  // The draw list set the world constants for the donk's own vertex space.
+  int32 currentSpace = donk ? donk->mUseWorldSpaceVerts : 0;
   for (int32 i = 0; i < ioData.mUnitData.GetLength() && i < mParticleUnits.GetLength(); ++i)
   {
     ZUParticleUnitDataBase* unitData = ioData.mUnitData[i];
@@ -328,7 +331,13 @@ void ZOParticleSystem::Draw(ZCParticleSystemData& ioData, ZUCameraView* inView, 
       continue;
     if ((inPassFlags & 0x400) && !(unitFlags & 0x400))
       continue;
-    // The space switch (world or the donk's) is the renderer's per-draw transform.
+    // A unit in the other vertex space gets its transform: identity for world space, else the
+    // donk's object-to-world.
+    if (donk && inView && gD3DDevice && (unit->mUseWorldSpaceVerts != 0) != (currentSpace != 0))
+    {
+      currentSpace = unit->mUseWorldSpaceVerts;
+      ZRSetWorldConstants(currentSpace, inView, donk->mObjectToWorld, donk->mWorldToObjectJustRotation);
+    }
     unit->Draw(unitData, inView, inLight, donk, inPickIndex);
   }
 }

@@ -1,5 +1,6 @@
 #include "engine/world/ParticleAndTemplatePool.h"
 
+#include "engine/audio/AudioDriver.h"
 #include "engine/net/NetSessionFace.h"
 #include "engine/net/NetworkObject.h"
 #include "engine/script/Strudel.h"
@@ -9,6 +10,7 @@
 #include "foundation/core/TextWriter.h"
 
 ZREFL_DEFINE_CLASS(ZEParticleSystemEntity, ZEPARTICLESYSTEMENTITY_MEMBERS)
+ZREFL_DEFINE_CLASS(ZEReplicateParticleSystemEntity, ZEREPLICATEPARTICLESYSTEMENTITY_MEMBERS)
 ZREFL_DEFINE_RECORD(ZCPerSystemPool, ZCPERSYSTEMPOOL_MEMBERS)
 ZREFL_DEFINE_RECORD(ZCPerTemplatePool, ZCPERTEMPLATEPOOL_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOParticleAndTemplatePool, ZOPARTICLEANDTEMPLATEPOOL_MEMBERS)
@@ -104,6 +106,17 @@ void ZEParticleSystemEntity::HandleStrudelOperation(ZOStrudelOperation* inOperat
     donk->SetIsSpawning(donk->IsSpawning() ? 0 : 1);
   else
     donk->SetIsSpawning(0);
+}
+
+void ZEReplicateParticleSystemEntity::OnCreateReplicated()
+{
+  ZEEntity::OnCreateReplicated();
+  if (mParticleSystem)
+    SpawnParticleSystem(mParticleSystem, mLocation, mInitialRotation, true, mVelocity);
+  if (mSound && gAudioDriver)
+    gAudioDriver->PlayPositionalSound(mSound, mLocation, ZCVector3(0.0f, 0.0f, 0.0f), 0.0f, 0, 1.0f, 1.0f, 1);
+  // Its work is done: gone with the next tick.
+  mTimeToLive = 0.01f;
 }
 
 ZUArray<ZCParticleSpawnRecord> gParticleSpawnLog;

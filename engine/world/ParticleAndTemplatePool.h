@@ -3,12 +3,13 @@
 // templates parked per template (indexed by the template's mIndexInPool). A list is made the
 // first time something comes back and never removed, so an index stays valid for the pool's
 // life. Parked objects carry EOF_IsPooled; the pool does not own them, and the next spawn takes
-// the last one parked. Also the particle system entity and SpawnParticleSystem, which spawn
-// effects into the world.
+// the last one parked. Also the particle system entity, the network's one-shot effect entity and
+// SpawnParticleSystem, which spawn effects into the world.
 //
 // This lives with the world, not the particles: it moves entities in and out of sectors.
 #pragma once
 
+#include "engine/audio/Sounds.h"
 #include "engine/particles/Particles.h"
 #include "engine/world/Entities.h"
 #include "foundation/core/Array.h"
@@ -30,6 +31,26 @@ public:
   ZOParticleSystemDonk* GetParticleDonk() const;
 
   ZREFL_REFLECTED_CLASS(ZEParticleSystemEntity)
+};
+
+// A one-shot effect for the network: its creation carries the effect, its turn and its sound
+// to every machine, each of which plays them where it stands and lets the entity go.
+#define ZEREPLICATEPARTICLESYSTEMENTITY_MEMBERS(X)                                            \
+  X(Member, ZCEulerRot, mInitialRotation, ZREFL_RECORD(ZCEulerRot), 0x10)                      \
+  X(Member, ZOParticleSystem*, mParticleSystem, ZREFL_CLASS(ZOParticleSystem), 0x10)           \
+  X(Member, ZODerivedSound*, mSound, ZREFL_CLASS(ZODerivedSound), 0x10)
+
+class ZEReplicateParticleSystemEntity : public ZEEntity
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZEREPLICATEPARTICLESYSTEMENTITY_MEMBERS)
+
+  ZEReplicateParticleSystemEntity() : mInitialRotation(0, 0, 0), mParticleSystem(nullptr), mSound(nullptr) {}
+
+  // Starts the effect (pooled) and the sound at the entity, then lives 0.01 s more.
+  void OnCreateReplicated() override;
+
+  ZREFL_REFLECTED_CLASS(ZEReplicateParticleSystemEntity)
 };
 
 #define ZCPERSYSTEMPOOL_MEMBERS(X)                                                                      \

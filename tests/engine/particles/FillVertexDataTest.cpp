@@ -1,5 +1,5 @@
 // The staged instance records of sprite units, their order, the shared particle buffers and one
-// draw on the recording device.
+// draw on the recording device, and a system's draw switching the transform between vertex spaces.
 #include "tests/engine/particles/ParticleUnitFixture.h"
 
 #include <cstring>
@@ -188,5 +188,43 @@ TEST_F(ParticleDrawTest, MovedWorldSpaceEffectShiftsItsParticlesOnce)
   mDonk->mObjectToWorld.SetFromTranslation(ZCVector3(3.00005f, 0.0f, 0.0f));
   unit->Draw(data, nullptr, nullptr, mDonk, 0);
   EXPECT_FLOAT_EQ(3.0f, Live(data)[0]->mPosition.mX);
+}
+TEST_F(ParticleDrawTest, AUnitInTheOtherVertexSpaceSwitchesTheTransformOnlyWhenTheSpaceChanges)
+{
+  ZUCameraView view;
+  mDonk->mObjectToWorld.SetFromTranslation(ZCVector3(3.0f, 0.0f, 0.0f));
+  mDonk->mUseWorldSpaceVerts = 0;
+  ZCParticleSystemData& systemData = mDonk->mParticleSystemData;
+  systemData.mOwner = mDonk;
+  // The donk's own (local) space first, then two world-space units, then a local one again.
+  for (const int32 space : {1, 1, 0})
+  {
+    ZOParticleUnit* unit = MakeUnit(8.0f, 5.0f);
+    unit->mMaterial = Make<ZOMaterial>();
+    unit->mUseWorldSpaceVerts = space;
+    unit->mUsedMaterialFlags = 0x1;
+    mSystem->mParticleUnits.Append(unit);
+    ZUParticleUnitDataBase* data = unit->CreateUnitData(mDonk);
+    unit->Tick(data);
+    unit->FillVertexData(data, nullptr);
+    systemData.mUnitData.Append(data);
+  }
+  mRecording->GetRecorder().ClearCalls();
+  mSystem->Draw(systemData, &view, nullptr, 0, 0x1);
+
+  std::string sequence;
+  for (const std::string& call : Calls())
+  {
+    if (call.rfind("SetVertexShaderConstantF(18, 4)", 0) == 0)
+      sequence += "T";
+    else if (call.rfind("DrawIndexedPrimitive", 0) == 0)
+      sequence += "D";
+  }
+  EXPECT_EQ("TDDTD", sequence);
+  // The last switch put back the donk's object-to-world.
+  const float* objectToWorld = mRecording->GetVertexConstants() + 4 * 18;
+  for (int32 i = 0; i < 16; ++i)
+    EXPECT_FLOAT_EQ(mDonk->mObjectToWorld.mElements[i], objectToWorld[i]) << i;
+  systemData.ReleaseUnitData(true);
 }
 }  // namespace

@@ -1,7 +1,12 @@
 // The universe's particle and template pool: lists made on first return, last in first out,
 // empty lists and Clear, a parked donk's fresh identity, the misuse assertions, and pooled
-// effects coming back through SpawnParticleSystem.
+// effects coming back through SpawnParticleSystem, and the network's one-shot effect entity.
 #include "tests/engine/particles/ParticleWorldFixture.h"
+
+#include <algorithm>
+
+#include "tests/engine/audio/RecordingAudioDriver.h"
+#include "tests/engine/audio/SoundGraphBuilder.h"
 
 namespace
 {
@@ -256,4 +261,79 @@ TEST_F(ParticlePoolTest, APooledEffectComesBackThroughTheSectorPass)
     EXPECT_TRUE(!data || data->mLiveCount == 0);
   donk->UpdateAttachment();
   EXPECT_GT(donk->mParticleSystemData.mUnitData[0]->mLiveCount, 0);
+}
+
+// The network's one-shot effect: its creation starts the effect (pooled, turned and moving as
+// the entity) and the sound at the entity, each only when set, and the entity goes next tick.
+TEST_F(ParticlePoolTest, AReplicatedOneShotPlaysWhatItCarriesAndGoes)
+{
+  ZTScopedRecordingDriver driver;
+  ZTSoundGraph graph;
+  ZTSoundGraph::Link(graph.mSound->mMainNode, 0, graph.AddParam(u"Boom", ZTMakeRawSoundData()));
+  graph.Finish();
+  ZOParticleSystem* system = MakeSystem(1.0f, false, false);
+
+  // What a client needs of it comes with the creation.
+  std::vector<std::u16string> onCreate;
+  for (ZCMemberVar* member : ZEReplicateParticleSystemEntity::sClass->mMVsToReplicateOnCreate)
+    onCreate.push_back(member->mID.GetName());
+  for (const char16_t* name : {u"mInitialRotation", u"mParticleSystem", u"mSound"})
+    EXPECT_NE(std::find(onCreate.begin(), onCreate.end(), name), onCreate.end()) << ZTNarrow(name);
+
+  struct Case
+  {
+    const char* mName;
+    bool mWithSystem;
+    bool mWithSound;
+  };
+  const Case cases[] = {
+      {"system only", true, false}, {"sound only", false, true}, {"both", true, true}, {"neither", false, false}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.mName);
+    const ZCVector3 where(12.0f, 4.0f, 0.0f);
+    auto* entity = static_cast<ZEReplicateParticleSystemEntity*>(mUniverse->SpawnEntity(
+        ZEReplicateParticleSystemEntity::sClass, where, ZCEulerRot(0, 0, 0), nullptr, nullptr));
+    ASSERT_NE(entity, nullptr);
+    entity->mInitialRotation = ZCEulerRot(16384, 0, 0);
+    entity->mParticleSystem = c.mWithSystem ? system : nullptr;
+    entity->mSound = c.mWithSound ? graph.mSound : nullptr;
+    entity->mVelocity = ZCVector3(0.0f, 3.0f, 0.0f);
+    const int32 spawnsBefore = gParticleSpawnLog.GetLength();
+    const int32 soundsBefore = driver->mSources.GetLength();
+
+    entity->OnCreateReplicated();
+
+    ASSERT_EQ(gParticleSpawnLog.GetLength(), spawnsBefore + (c.mWithSystem ? 1 : 0));
+    if (c.mWithSystem)
+    {
+      const ZCParticleSpawnRecord& spawn = gParticleSpawnLog.GetLast();
+      EXPECT_EQ(spawn.mTemplate, system);
+      EXPECT_TRUE(spawn.mLocation == where);
+      EXPECT_EQ(spawn.mRotation.mPitch, 16384);
+      EXPECT_TRUE(spawn.mFromPool);
+      EXPECT_TRUE(spawn.mVelocity == ZCVector3(0.0f, 3.0f, 0.0f));
+    }
+    ASSERT_EQ(driver->mSources.GetLength(), soundsBefore + (c.mWithSound ? 1 : 0));
+    if (c.mWithSound)
+    {
+      // At the entity, standing still, no fall-off limit, not relative to the listener, full
+      // volume and pitch, reclaimed when done.
+      ZTRecordingSource* played = static_cast<ZTRecordingSource*>(driver->mSources.GetLast());
+      EXPECT_EQ(played->mSound, graph.mSound);
+      EXPECT_TRUE(played->mPosition == where);
+      EXPECT_TRUE(played->mVelocity.IsZero());
+      EXPECT_TRUE(played->mIsPositional);
+      EXPECT_EQ(played->mMaxFalloffDistanceSquared, 0.0f);
+      EXPECT_EQ(played->mIsRelativeToListener, 0);
+      EXPECT_EQ(played->mVolume, 1.0f);
+      EXPECT_EQ(played->mPitch, 1.0f);
+      EXPECT_EQ(played->mShouldDeleteWhenDone, 1);
+    }
+    EXPECT_FLOAT_EQ(entity->mTimeToLive, 0.01f);
+    entity->Tick();
+    EXPECT_TRUE(entity->IsAnyFlags(EOF_IsDestroyed));
+    TickSector();
+    EXPECT_EQ(mSpawnSector->mEntities.Find(entity), -1);
+  }
 }
