@@ -498,7 +498,11 @@ ZOAvatar* SkirmishGameLogic::SpawnAvatar(bool inIsAI, bool inCreateLocalBrain, Z
                                                      logic, SkirmishAvatarLogicInterface::sClass))
                                                : nullptr;
   }
-  // A bot picks its ship with its brain; a human's brain waits for the pilot's choice.
+  // A player brain picks the ship of its first spawn now: a bot's from its list, while a human's
+  // waits for the pilot's choice.
+  if (ZOLocalBrain* brain = avatar->GetLocalBrain())
+    if (SkirmishPlayerBrain::sClass && brain->IsOfClass(SkirmishPlayerBrain::sClass))
+      static_cast<SkirmishPlayerBrain*>(brain)->OnAvatarCreated();
   if (!inIsAI && !mInSurvivalMode)
   {
     ZFPrintf(gTextWriter, u"Now we're going to balance teams and hope it works.");

@@ -291,7 +291,7 @@ int32 SkirmishLocalHumanBrain::HandleInput(int32 inController, int32 inCode, int
       {
         if (avatarLogic)
           avatarLogic->TryToEnterWormhole();
-        mUniverseMap.mIsEnabled = 0;
+        mUniverseMap.Close();
       }
       else if (mIsEligibleToJoinFormation)
       {

@@ -1,7 +1,6 @@
 // The ship's smaller behaviours: the boost switch with its sounds and roll, scripted roll
 // effects, the distress signal, the powerup visuals of mPPFlag, the survival dive in and out,
-// and the nearest-muzzle query. The dive's reach into the human pilot's brain (aim reset, map
-// closing, camera look location) comes with that brain.
+// and the nearest-muzzle query.
 #include <cmath>
 
 #include "engine/audio/AudioDriver.h"
@@ -9,6 +8,7 @@
 #include "engine/world/Avatar.h"
 #include "engine/world/Universe.h"
 #include "foundation/core/FrameClock.h"
+#include "velmora/ships/SkirmishHumanBrain.h"
 #include "velmora/ships/SkirmishShip.h"
 
 namespace
@@ -271,6 +271,14 @@ void SkirmishShip::StartDiveIn()
   if (gWindowManager)
     gWindowManager->ResetControllerStates();
   // The frigate's charge stops with the frigate's own behaviour.
+
+  // A pilot at the controls on this machine lets go of the aim and loses the map, so the dive
+  // neither fires on by twin-stick nor runs under the map.
+  if (SkirmishLocalHumanBrain* pilot = ZFGetSkirmishLocalHumanBrain(mAvatar))
+  {
+    pilot->mAimInputDirection = ZCVector3(0.0f, 0.0f, 0.0f);
+    pilot->mUniverseMap.Close();
+  }
 }
 
 void SkirmishShip::StartDiveOut()

@@ -251,6 +251,8 @@ struct SkirmishUniverseMapFullScreen
   ZREFL_DECLARE_MEMBERS(SKIRMISHUNIVERSEMAPFULLSCREEN_MEMBERS)
   SkirmishUniverseMapFullScreen() { ZFMemZero(this, sizeof(*this)); }
   bool IsEnabled() const { return mIsEnabled != 0; }
+  // Closed at once; the closing transition comes with the map.
+  void Close() { mIsEnabled = 0; }
   ZREFL_REFLECTED_RECORD(SkirmishUniverseMapFullScreen)
 };
 

@@ -18,6 +18,21 @@
 #include "foundation/platform/PlatformFunctions.h"
 #include "velmora/rules/SkirmishAIMasterBrain.h"
 #include "velmora/ships/SkirmishAvatar.h"
+#include "velmora/ships/SkirmishHumanBrain.h"
+
+// A player brain counting the first-ship picks asked of it.
+#define ZTSHIPPICKINGBRAIN_MEMBERS(X)
+
+class ZTShipPickingBrain : public SkirmishPlayerBrain
+{
+public:
+  void OnAvatarCreated() override { ++sPicks; }
+  static int32 sPicks;
+  ZREFL_REFLECTED_CLASS(ZTShipPickingBrain)
+};
+
+ZREFL_DEFINE_CLASS(ZTShipPickingBrain, ZTSHIPPICKINGBRAIN_MEMBERS)
+int32 ZTShipPickingBrain::sPicks = 0;
 
 namespace
 {
@@ -480,6 +495,43 @@ TEST_F(SkirmishRulesTest, SpawnedAvatarSeesItsLogicThroughTheGamesInterface)
   ASSERT_NE(logic, nullptr);
   EXPECT_EQ(logic->GetInterfaceOwner(), avatar->mAvatarLogic->GetInterfaceOwner());
   EXPECT_TRUE(HasLine(log.Lines(), u"Now we're going to balance teams and hope it works."));
+}
+
+TEST_F(SkirmishRulesTest, ANewPlayerBrainPicksItsFirstShip)
+{
+  static ZOClass* sBound = nullptr;
+  if (sBound != ZOObject::sClass)
+  {
+    sBound = ZOObject::sClass;
+    ZFRegisterCodeClass<ZTShipPickingBrain>(u"ZTShipPickingBrain", SkirmishPlayerBrain::sClass);
+  }
+  ASSERT_EQ(mSkirmish->CreateTeams(), 2);
+  ZOObject* const aiTemplate = mSkirmish->mAIBrainTemplate;
+  ZOObject* const playerTemplate = mSkirmish->mPlayerBrainTemplate;
+  const struct
+  {
+    const char* mName;
+    bool mIsAI;
+    bool mLocalBrain;
+    ZOClass* mBrainClass;
+    int32 mPicks;
+  } cases[] = {
+      {"a bot's player brain", true, true, ZTShipPickingBrain::sClass, 1},
+      {"a human's player brain", false, true, ZTShipPickingBrain::sClass, 1},
+      {"an engine brain is no player brain", false, true, ZOLocalBrain::sClass, 0},
+      {"a remote human has no brain here", false, false, ZTShipPickingBrain::sClass, 0},
+  };
+  for (const auto& c : cases)
+  {
+    mSkirmish->mAIBrainTemplate = c.mBrainClass;
+    mSkirmish->mPlayerBrainTemplate = c.mBrainClass;
+    ZTShipPickingBrain::sPicks = 0;
+    ZOAvatar* avatar = mSkirmish->SpawnAvatar(c.mIsAI, c.mLocalBrain, c.mIsAI ? mSkirmish->mTeams[1] : nullptr);
+    ASSERT_NE(avatar, nullptr) << c.mName;
+    EXPECT_EQ(ZTShipPickingBrain::sPicks, c.mPicks) << c.mName;
+  }
+  mSkirmish->mAIBrainTemplate = aiTemplate;
+  mSkirmish->mPlayerBrainTemplate = playerTemplate;
 }
 
 TEST_F(SkirmishRulesTest, BalanceAddsOrRemovesOneBot)

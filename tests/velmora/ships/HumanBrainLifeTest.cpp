@@ -250,6 +250,54 @@ TEST_F(HumanBrainLifeTest, VelocityCameraAtZeroDepthKeepsItsOffset)
   mBrain->mCameraView = nullptr;
 }
 
+TEST_F(HumanBrainLifeTest, ADiveInLetsGoOfThePilotsAimAndClosesTheMap)
+{
+  enum EFlier
+  {
+    EF_Pilot,
+    EF_Bot,
+    EF_NoAvatar
+  };
+  const struct
+  {
+    const char* mName;
+    EFlier mFlier;
+    bool mMapOpen;
+    bool mPilotTouched;
+  } cases[] = {
+      {"the pilot's ship with the map open", EF_Pilot, true, true},
+      {"the pilot's ship with the map closed", EF_Pilot, false, true},
+      {"a ship whose avatar has another kind of brain", EF_Bot, true, false},
+      {"a ship without avatar", EF_NoAvatar, true, false},
+  };
+  SkirmishAvatar* bot = ZFCreateObjectOfClass<SkirmishAvatar>(ZUID(u"Bot", 2), mSpawnSector->GetAbsoluteContainer());
+  ZOLocalBrain* botBrain = static_cast<ZOLocalBrain*>(
+      ZFCreateObject(ZOLocalBrain::sClass, ZUID(u"BotBrain", 2), mSpawnSector->GetAbsoluteContainer(), nullptr, nullptr, 0));
+  botBrain->mAvatar = bot;
+  bot->mBrain = static_cast<ZOLocalBrainInterface*>(botBrain);
+  for (const auto& c : cases)
+  {
+    SkirmishShip* ship = c.mFlier == EF_Pilot ? mShip : MakeShip();
+    ASSERT_NE(ship, nullptr) << c.mName;
+    if (c.mFlier != EF_Pilot)
+      ship->mAvatar = c.mFlier == EF_Bot ? bot : nullptr;
+    const ZCVector3 aim(0.8f, -0.6f, 0.0f);
+    mBrain->mAimInputDirection = aim;
+    mBrain->mUniverseMap.mIsEnabled = c.mMapOpen ? 1 : 0;
+    ship->StartDiveIn();
+    EXPECT_EQ(ship->mDivingInfo.mIsDiving, 1) << c.mName;
+    EXPECT_EQ(mBrain->mAimInputDirection, c.mPilotTouched ? ZCVector3(0.0f, 0.0f, 0.0f) : aim) << c.mName;
+    EXPECT_EQ(mBrain->mUniverseMap.IsEnabled(), c.mMapOpen && !c.mPilotTouched) << c.mName;
+  }
+  // Once the dive ends, the stick held before it does not fire the guns on by itself.
+  mBrain->mIsMouseBeingUsedForInput = 0;
+  mBrain->mAimInputDirection = ZCVector3(0.8f, -0.6f, 0.0f);
+  mShip->StartDiveIn();
+  mShip->EndDive();
+  mBrain->ProcessPilotInput(mShip);
+  EXPECT_EQ(mShip->mIsShooting, 0);
+}
+
 TEST_F(HumanBrainLifeTest, CameraLooksStraightDownFromAbove)
 {
   mBrain->mCameraView = &mView->mCameraViews[0];
