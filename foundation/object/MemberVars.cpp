@@ -260,15 +260,19 @@ ZCVector3 ZORecord::MemberVarToVector3(void* inBase, ZCMemberVar* inMV, int32 in
 // ---------------------------------------------------------------------------------------------
 
 // The object a stored reference designates: interface pointers, and references to classes
-// whose objects may stand for another, are shown as the object behind them.
+// whose objects may stand for another, are shown as the object behind them. An interface
+// pointer points into its object and its type is no ZISerializable: only its first slot may be
+// called on it.
 static ZOObject* ZFGetReferencedObject(const void* inAddress, const ZODataType* inClass)
 {
-  if (static_cast<const ZORecord*>(inClass)->IsAnyRecordFlags(0x40 | 0x80 | 0x100))
-  {
-    ZISerializable* pointer = ZFReadValue<ZISerializable*>(inAddress);
-    return pointer ? pointer->GetBaseObject() : nullptr;
-  }
-  return ZFReadValue<ZOObject*>(inAddress);
+  void* pointer = ZFReadValue<void*>(inAddress);
+  if (!pointer)
+    return nullptr;
+  const ZORecord* type = static_cast<const ZORecord*>(inClass);
+  if (type->IsAnyRecordFlags(0x80))
+    return ZFGetInterfaceBaseObject(pointer);
+  ZOObject* object = static_cast<ZOObject*>(pointer);
+  return type->IsAnyRecordFlags(0x40 | 0x100) ? object->GetBaseObject() : object;
 }
 
 static bool ZFIsVector3Record(const ZODataType* inType)
@@ -366,6 +370,22 @@ static void ZFWriteValue(void* outAddress, T inValue)
   std::memcpy(outAddress, &inValue, sizeof(T));
 }
 
+// The object's view of an interface type when its class implements it, else null.
+static void* ZFGetImplementedInterface(ZOObject* inObject, ZORecord* inInterfaceType)
+{
+  if (!inObject)
+    return nullptr;
+  // Fills the class's table of interface views when it is still empty.
+  void* view = ZFGetInterfacePointer(inObject, inInterfaceType);
+  const ZOClass* objectClass = inObject->GetBaseObject()->mClass;
+  for (int32 i = 0; i < objectClass->mVirtualFunctionTableTable.GetLength(); ++i)
+  {
+    if (objectClass->mVirtualFunctionTableTable[i].mID == inInterfaceType->mID)
+      return view;
+  }
+  return nullptr;
+}
+
 void ZORecord::SetMemberVarFromString(void* inBase, ZCMemberVar* inMV, int32 inIndex, const ZChar* inText)
 {
   if (!inMV)
@@ -420,7 +440,19 @@ void ZORecord::SetMemberVarFromString(void* inBase, ZCMemberVar* inMV, int32 inI
       {
         object = ZFFindOrLoadObject(text);
       }
-      if (object == ZO_LOAD_PENDING || (object && !object->IsOfClass(static_cast<ZOClass*>(inMV->mDataType))))
+      if (object == ZO_LOAD_PENDING)
+      {
+        object = nullptr;
+      }
+      ZORecord* type = static_cast<ZORecord*>(inMV->mDataType);
+      if (type->IsAnyRecordFlags(0x80))
+      {
+        // An interface member holds the object's view of the interface; an object whose
+        // class has none leaves it null, as one of another class does a class member.
+        ZFWriteValue(address, ZFGetImplementedInterface(object, type));
+        return;
+      }
+      if (object && !object->IsOfClass(static_cast<ZOClass*>(type)))
       {
         object = nullptr;
       }
@@ -467,12 +499,10 @@ struct ZCPathSplit
 // The object held by a reference member, through the base object for interface pointers.
 static ZOObject* ZFGetHeldObject(const void* inAddress, const ZODataType* inClass)
 {
-  if (static_cast<const ZORecord*>(inClass)->IsAnyRecordFlags(0x80))
-  {
-    ZISerializable* pointer = ZFReadValue<ZISerializable*>(inAddress);
-    return pointer ? pointer->GetBaseObject() : nullptr;
-  }
-  return ZFReadValue<ZOObject*>(inAddress);
+  void* pointer = ZFReadValue<void*>(inAddress);
+  if (pointer && static_cast<const ZORecord*>(inClass)->IsAnyRecordFlags(0x80))
+    return ZFGetInterfaceBaseObject(pointer);
+  return static_cast<ZOObject*>(pointer);
 }
 
 // Each step of a path read through an object reference goes through the object's own
@@ -760,12 +790,16 @@ void ZORecord::SetFullPathMemberVarFromString(void* inBase, const ZChar* inPath,
     }
     else if (code == EPDT_Class)
     {
-      ZOObject* object = ZFReadValue<ZOObject*>(address);
+      ZOObject* object = ZFGetHeldObject(address, member->mDataType);
       if (!object)
       {
         break;
       }
-      record = static_cast<ZORecord*>(member->mDataType);
+      // An interface type describes none of its object's members, and its pointer is not the
+      // object's address: the walk goes on in the object's own class.
+      record = static_cast<ZORecord*>(member->mDataType)->IsAnyRecordFlags(0x80)
+                   ? object->mClass
+                   : static_cast<ZORecord*>(member->mDataType);
       base = object;
     }
     else

@@ -14,6 +14,9 @@ ZREFL_DEFINE_CLASS(ZTHolder, ZTHOLDER_MEMBERS)
 ZREFL_DEFINE_CLASS(ZTSpecialHolder, ZTSPECIALHOLDER_MEMBERS)
 ZREFL_DEFINE_CLASS(ZTLink, ZTLINK_MEMBERS)
 ZREFL_DEFINE_RECORD(ZTAllValues, ZTALLVALUES_MEMBERS)
+ZREFL_DEFINE_CLASS(ZTPointee, ZTPOINTEE_MEMBERS)
+ZREFL_DEFINE_CLASS(ZTPointer, ZTPOINTER_MEMBERS)
+ZOClass* ZTIPointable::sClass = nullptr;
 
 ZODataType* ZTFindType(const ZChar* inName)
 {
@@ -42,4 +45,8 @@ void ZTRegisterMemberVarTestTypesOnce()
   ZFRegisterCodeClass<ZTSpecialHolder>(u"ZTSpecialHolder", ZTHolder::sClass);
   ZFRegisterCodeRecord<ZTAllValues>(u"ZTAllValues");
   ZFRegisterCodeClass<ZTLink>(u"ZTLink", ZOObject::sClass);
+  // Record flag 0x80: the class is an interface.
+  ZTIPointable::sClass = ZFCreateClassType(ZUID(u"ZTIPointable", 1), nullptr, nullptr, 0x80);
+  ZFRegisterCodeClass<ZTPointee>(u"ZTPointee", ZOObject::sClass);
+  ZFRegisterCodeClass<ZTPointer>(u"ZTPointer", ZOObject::sClass);
 }

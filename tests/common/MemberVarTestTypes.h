@@ -73,6 +73,45 @@ public:
   ZREFL_REFLECTED_CLASS(ZTLink)
 };
 
+// An interface declared as the game's are: no ZISerializable base, its first slot answers the
+// object that implements it. A pointer to it points into the object, not at it.
+class ZTIPointable
+{
+public:
+  virtual ZOObject* GetInterfaceOwner() = 0;
+  virtual int32 GetPoints() = 0;
+  static ZOClass* sClass;
+
+protected:
+  ~ZTIPointable() = default;
+};
+
+#define ZTPOINTEE_MEMBERS(X)      \
+  X(Interface, ZTIPointable, 0x1) \
+  X(Member, int32, mPoints, ZREFL_PRIM(Int), 0x0)
+
+class ZTPointee : public ZOObject, public ZTIPointable
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZTPOINTEE_MEMBERS)
+  ZOObject* GetInterfaceOwner() override { return this; }
+  int32 GetPoints() override { return mPoints; }
+  ZREFL_REFLECTED_CLASS(ZTPointee)
+};
+
+// Holds its objects through the interface, as an avatar holds its brain.
+#define ZTPOINTER_MEMBERS(X)                                                     \
+  X(Member, ZTIPointable*, mPointable, ZREFL_CLASS(ZTIPointable), 0x0)           \
+  X(Member, ZUArray<ZTIPointable*>, mPointables, ZREFL_CLASS(ZTIPointable), 0x0) \
+  X(Member, ZTIPointable*, mNoPointable, ZREFL_CLASS(ZTIPointable), 0x0)
+
+class ZTPointer : public ZOObject
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZTPOINTER_MEMBERS)
+  ZREFL_REFLECTED_CLASS(ZTPointer)
+};
+
 // Declares a member of the same name as its parent's.
 #define ZTSPECIALHOLDER_MEMBERS(X)            \
   X(Member, int32, mValue, ZREFL_PRIM(Int), 0x0) \

@@ -1,6 +1,6 @@
 // The object model's console on arbitrary command lines over a small object graph: a root
-// container holding a holder with items in every reference shape, a self-referring link and a
-// nested container. No file manager exists, so nothing is read from or written to disk, and
+// container holding a holder with items in every reference shape, a self-referring link, an
+// object held through an interface and a nested container. No file manager exists, so nothing is read from or written to disk, and
 // message boxes are answered from the input (the DELETE question) or cancelled.
 //
 // The console reaches every object by design. The harness keeps the runs meaningful by not
@@ -80,6 +80,12 @@ void MakeFixture()
   link->mNext = link;
   ZOContainer* shelf = Make<ZOContainer>(u"Shelf", box);
   Make<ZTItem>(u"Cup", shelf);
+  // References through an interface point into their objects.
+  ZTPointer* pointer = Make<ZTPointer>(u"Pointer", box);
+  ZTPointee* pointee = Make<ZTPointee>(u"Pointee", box);
+  pointer->mPointable = pointee;
+  pointer->mPointables.Append(pointee);
+  pointer->mPointables.Append(nullptr);
 }
 
 // Everything the run made goes, whatever flags the commands left on it.

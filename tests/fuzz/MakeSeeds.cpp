@@ -378,6 +378,11 @@ void ConsoleSeeds(const std::filesystem::path& inFolder)
       {"set-without-text-form", 0,
        u"SET FuzzBox.Player mInner x\nSET FuzzBox.Player FunctionTable 0\nSET FuzzBox.Player mInners 1\n"
        u"SET ZTHolder mReceiveFunctionMap 1 2\nGET FuzzBox.Player mValue"},
+      {"interface-reference", 0,
+       u"GET FuzzBox.Pointer mPointable\nGET FuzzBox.Pointer mPointable.mPoints\n"
+       u"SET FuzzBox.Pointer mPointable.mPoints 4\nGET FuzzBox.Pointer mPointables.1.mPoints\n"
+       u"SET FuzzBox.Pointer mPointable FuzzBox.Item\nSET FuzzBox.Pointer mPointable FuzzBox.Pointee\n"
+       u"SET FuzzBox.Pointer mPointables.1.mPoints 2\nGET FuzzBox.Pointer mPointable.mPoints"},
   };
   for (const Seed& seed : seeds)
   {

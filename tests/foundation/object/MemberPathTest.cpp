@@ -390,6 +390,105 @@ TEST_F(MemberPathTest, WritesByPathAndTellsTheObjectTheHead)
   EXPECT_EQ(mHolder->mInner.mValues[0], 8);
 }
 
+// A member of an interface type holds a pointer into its object, not to it, and the interface
+// does not derive from ZISerializable: reads and writes reach the object through the interface's
+// own first slot, and a value set from a name stores the object's view of the interface.
+class MemberPathInterfaceTest : public MemberPathTest
+{
+protected:
+  void SetUp() override
+  {
+    MemberPathTest::SetUp();
+    mPointer = ZTMake<ZTPointer>(u"Pointer");
+    mFirst = ZTMake<ZTPointee>(u"Pointee");
+    mSecond = ZTMake<ZTPointee>(u"Pointee");
+    mFirst->mPoints = 8;
+    mSecond->mPoints = 9;
+    mPointer->mPointable = mFirst;
+    mPointer->mPointables.Append(mFirst);
+    mPointer->mPointables.Append(mSecond);
+  }
+
+  ZTPointer* mPointer = nullptr;
+  ZTPointee* mFirst = nullptr;
+  ZTPointee* mSecond = nullptr;
+};
+
+TEST_F(MemberPathInterfaceTest, ReadsThroughAnInterfaceReference)
+{
+  // The stored pointer is not the object's address: read as an object it would be wrong.
+  ASSERT_NE(static_cast<void*>(mPointer->mPointable), static_cast<void*>(mFirst));
+  const std::u16string firstPath = ZTText(mFirst->GetFullPath());
+  struct Case
+  {
+    const ZChar* path;
+    int result;            // of GetMemberVarAsString
+    std::u16string text;   // of both reads
+    const char16_t* line;  // the full-path read's one log line, or null
+  };
+  const Case cases[] = {
+      {u"mPointable", 1, firstPath, nullptr},
+      {u"mPointable.mPoints", 1, u"8", nullptr},
+      {u"mPointable.mID", 1, ZTText(mFirst->mID.ToString()), nullptr},
+      {u"mPointables.1.mPoints", 1, u"9", nullptr},
+      {u"mNoPointable", 1, u"NULL", nullptr},
+      {u"mNoPointable.mPoints", 0, u"", u"ACK!  GetFullPathMemberVarRef Hit Null at mNoPointable"},
+      {u"mPointable.mNowhere", 0, u"", nullptr},
+  };
+  for (const Case& c : cases)
+  {
+    ZUString text;
+    EXPECT_EQ(mPointer->GetMemberVarAsString(c.path, text), c.result) << ZTestNarrow(c.path);
+    if (c.result)
+    {
+      EXPECT_EQ(ZTText(text), c.text) << ZTestNarrow(c.path);
+    }
+    // The console's GET.
+    ZTestLogCapture log;
+    text = ZUString(u"unchanged");
+    ZTPointer::sClass->GetFullPathMemberVarAsString(text, mPointer, c.path, 0);
+    EXPECT_EQ(ZTText(text), c.text) << ZTestNarrow(c.path);
+    EXPECT_EQ(log.Lines(), c.line ? std::vector<std::u16string>{c.line} : std::vector<std::u16string>{})
+        << ZTestNarrow(c.path);
+  }
+  ZCMemberVar* member = nullptr;
+  EXPECT_EQ(ZTPointer::sClass->GetFullPathMemberVarRef(mPointer, u"mPointable.mPoints", 0, member),
+            &mFirst->mPoints);
+}
+
+TEST_F(MemberPathInterfaceTest, WritesThroughAndIntoAnInterfaceReference)
+{
+  ZTestLogCapture log;
+  // Through the reference: the object's own members.
+  ZTPointer::sClass->SetFullPathMemberVarFromString(mPointer, u"mPointable.mPoints", 0, u"12");
+  ZTPointer::sClass->SetFullPathMemberVarFromString(mPointer, u"mPointables.1.mPoints", 0, u"13");
+  ZTPointer::sClass->SetFullPathMemberVarFromString(mPointer, u"mNoPointable.mPoints", 0, u"14");
+  EXPECT_EQ(mFirst->mPoints, 12);
+  EXPECT_EQ(mSecond->mPoints, 13);
+  EXPECT_EQ(mPointer->mNoPointable, nullptr);
+  EXPECT_TRUE(log.Lines().empty());
+
+  // Into the reference: an object that implements the interface is stored as its view of it,
+  // which answers through the interface; any other object stores null.
+  struct Case
+  {
+    std::u16string value;
+    ZTIPointable* stored;
+  };
+  const Case cases[] = {
+      {ZTText(mSecond->GetFullPath()), mSecond},
+      {ZTText(mHolder->mItems[0]->GetFullPath()), nullptr},
+      {ZTText(mFirst->GetFullPath()), mFirst},
+  };
+  for (const Case& c : cases)
+  {
+    ZTPointer::sClass->SetFullPathMemberVarFromString(mPointer, u"mPointable", 0, c.value.c_str());
+    EXPECT_EQ(mPointer->mPointable, c.stored) << ZTestNarrow(c.value.c_str());
+  }
+  ASSERT_EQ(mPointer->mPointable, static_cast<ZTIPointable*>(mFirst));
+  EXPECT_EQ(mPointer->mPointable->GetPoints(), 12);
+}
+
 TEST_F(MemberPathTest, MemoryUsageCountsOwnedStorage)
 {
   ZTInner inner{};
