@@ -35,22 +35,9 @@ TEST_F(DerivedMaterialDrawTest, RootAndDerivedShareOnePairWithTheirOwnEmissive)
   gD3DDevice = mDevice;
   IDirect3DSurface9* target = MakeTarget(8, 8);
 
-  ZOMaterial* material = ZFCreateObjectOfClass<ZOMaterial>(ZUID(), nullptr);
-  material->SetIsRoot(true);
-  ZOMaterialNodeMain* main = ZFCreateObjectOfClass<ZOMaterialNodeMain>(ZUID(), material);
-  ZOMaterialNodeVectorParam* emissive = ZFCreateObjectOfClass<ZOMaterialNodeVectorParam>(ZUID(), material);
-  emissive->mParamID = ZUID(u"EmissiveColor");
+  ZOMaterialNodeVectorParam* emissive = nullptr;
+  ZOMaterial* material = MakeEmissiveMaterial(emissive);
   emissive->mDefaultValue = ZCVector4(0.25f, 0.5f, 0.75f, 1.0f);
-  material->mMainNode = main;
-  material->mAllNodes.Append(main);
-  material->mAllNodes.Append(emissive);
-  ZCEditNetworkNodeIO pin;
-  pin.mID = ZUID(u"emissive");
-  ZCEditNetworkNodeIOConnection connection;
-  connection.mConnectedToNode = emissive;
-  connection.mConnectedToNodeIndex = 4;
-  pin.mConnections.Append(connection);
-  main->mInputs.Append(pin);
   ZODerivedMaterial* derived = ZFCreateObjectOfClass<ZODerivedMaterial>(ZUID(), material);
 
   ZOShaderTable* table = ZFCreateObjectOfClass<ZOShaderTable>(ZUID(), nullptr);
@@ -62,13 +49,7 @@ TEST_F(DerivedMaterialDrawTest, RootAndDerivedShareOnePairWithTheirOwnEmissive)
 
   {
     ZUVertexDeclaration declaration(0);
-    declaration.AddElement(0, EVET_Float3, 0, EVEU_Position, 0);
-    declaration.AddElement(0, EVET_Float3, 0, EVEU_Normal, 0);
-    declaration.AddElement(0, EVET_Float3, 0, EVEU_Tangent, 0);
-    declaration.AddElement(0, EVET_Float3, 0, EVEU_Binormal, 0);
-    declaration.AddElement(0, EVET_D3DColor, 0, EVEU_Color, 0);
-    declaration.AddElement(0, EVET_Float2, 0, EVEU_TextureCoordinate, 0);
-    declaration.CreatePlatformData();
+    MakeRigidMeshDeclaration(declaration);
     ZUCameraView view;
     view.mRenderMode = ECVL_Lit;
     const ZCRenderLight light = {

@@ -30,21 +30,8 @@ TEST_F(MaterialDrawTest, AmbientPassDrawsTheEmissiveParameter)
   gD3DDevice = mDevice;
   IDirect3DSurface9* target = MakeTarget(8, 8);
 
-  ZOMaterial* material = ZFCreateObjectOfClass<ZOMaterial>(ZUID(), nullptr);
-  material->SetIsRoot(true);
-  ZOMaterialNodeMain* main = ZFCreateObjectOfClass<ZOMaterialNodeMain>(ZUID(), material);
-  ZOMaterialNodeVectorParam* emissive = ZFCreateObjectOfClass<ZOMaterialNodeVectorParam>(ZUID(), material);
-  emissive->mParamID = ZUID(u"EmissiveColor");
-  material->mMainNode = main;
-  material->mAllNodes.Append(main);
-  material->mAllNodes.Append(emissive);
-  ZCEditNetworkNodeIO pin;
-  pin.mID = ZUID(u"emissive");
-  ZCEditNetworkNodeIOConnection connection;
-  connection.mConnectedToNode = emissive;
-  connection.mConnectedToNodeIndex = 4;
-  pin.mConnections.Append(connection);
-  main->mInputs.Append(pin);
+  ZOMaterialNodeVectorParam* emissive = nullptr;
+  ZOMaterial* material = MakeEmissiveMaterial(emissive);
 
   ZCShaderPair pair;
   material->CompileShaders(0, ELT_AmbientEmissive, EST_NoShadow, pair);
@@ -55,13 +42,7 @@ TEST_F(MaterialDrawTest, AmbientPassDrawsTheEmissiveParameter)
 
   {
     ZUVertexDeclaration declaration(0);
-    declaration.AddElement(0, EVET_Float3, 0, EVEU_Position, 0);
-    declaration.AddElement(0, EVET_Float3, 0, EVEU_Normal, 0);
-    declaration.AddElement(0, EVET_Float3, 0, EVEU_Tangent, 0);
-    declaration.AddElement(0, EVET_Float3, 0, EVEU_Binormal, 0);
-    declaration.AddElement(0, EVET_D3DColor, 0, EVEU_Color, 0);
-    declaration.AddElement(0, EVET_Float2, 0, EVEU_TextureCoordinate, 0);
-    declaration.CreatePlatformData();
+    MakeRigidMeshDeclaration(declaration);
     ASSERT_EQ(declaration.mStreamStrides[0], int32(sizeof(RigidMeshVertex)));
 
     ZRBindShaders(&declaration, pair.mVertexShader, pair.mPixelShaders[0]);

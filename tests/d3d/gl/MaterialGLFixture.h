@@ -11,7 +11,10 @@
 
 #include "compat/CompatText.h"
 #include "engine/bindings/EngineDataTypeLoader.h"
+#include "engine/render/MaterialNodes.h"
+#include "engine/render/Materials.h"
 #include "engine/render/Shaders.h"
+#include "engine/render/VertexDeclaration.h"
 #include "tests/common/FileManagerFixture.h"
 #include "tests/common/ReflectionTestSupport.h"
 
@@ -68,6 +71,40 @@ protected:
     if (mManager)
       ZFDestroyFileManager();
     GLDeviceTest::TearDown();
+  }
+
+  // A root material whose main node's emissive input reads one vector parameter,
+  // "EmissiveColor"; the parameter node is handed back for its default.
+  static ZOMaterial* MakeEmissiveMaterial(ZOMaterialNodeVectorParam*& outEmissive)
+  {
+    ZOMaterial* material = ZFCreateObjectOfClass<ZOMaterial>(ZUID(), nullptr);
+    material->SetIsRoot(true);
+    ZOMaterialNodeMain* main = ZFCreateObjectOfClass<ZOMaterialNodeMain>(ZUID(), material);
+    outEmissive = ZFCreateObjectOfClass<ZOMaterialNodeVectorParam>(ZUID(), material);
+    outEmissive->mParamID = ZUID(u"EmissiveColor");
+    material->mMainNode = main;
+    material->mAllNodes.Append(main);
+    material->mAllNodes.Append(outEmissive);
+    ZCEditNetworkNodeIO pin;
+    pin.mID = ZUID(u"emissive");
+    ZCEditNetworkNodeIOConnection connection;
+    connection.mConnectedToNode = outEmissive;
+    connection.mConnectedToNodeIndex = 4;
+    pin.mConnections.Append(connection);
+    main->mInputs.Append(pin);
+    return material;
+  }
+
+  // The rigid mesh vertex's layout, made on the device.
+  static void MakeRigidMeshDeclaration(ZUVertexDeclaration& ioDeclaration)
+  {
+    ioDeclaration.AddElement(0, EVET_Float3, 0, EVEU_Position, 0);
+    ioDeclaration.AddElement(0, EVET_Float3, 0, EVEU_Normal, 0);
+    ioDeclaration.AddElement(0, EVET_Float3, 0, EVEU_Tangent, 0);
+    ioDeclaration.AddElement(0, EVET_Float3, 0, EVEU_Binormal, 0);
+    ioDeclaration.AddElement(0, EVET_D3DColor, 0, EVEU_Color, 0);
+    ioDeclaration.AddElement(0, EVET_Float2, 0, EVEU_TextureCoordinate, 0);
+    ioDeclaration.CreatePlatformData();
   }
 
   TempFolder mTree;
