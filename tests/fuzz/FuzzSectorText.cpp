@@ -36,6 +36,12 @@ int FuzzSectorText(const uint8_t* inData, size_t inSize)
       ZT_FUZZ_CHECK(!member.mPath.empty() && IsStatementText(member.mPath) && IsStatementText(member.mValue));
       ZT_FUZZ_CHECK(member.mLine > object.mLine);
     }
+    for (const ZCSectorTextGenerate& generate : object.mGenerates)
+    {
+      ZT_FUZZ_CHECK(!generate.mGenerator.empty() && generate.mLine > object.mLine);
+      for (const std::string& word : generate.mArguments)
+        ZT_FUZZ_CHECK(!word.empty() && word.find_first_of(" \t") == std::string::npos);
+    }
   }
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "tools/zsectorgen/SectorWriter.h"
 
+#include "tools/zsectorgen/SectorGenerators.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -131,6 +133,28 @@ bool ParseMember(const std::string& inLine, int32 inLineNumber, ZCSectorTextMemb
   outMember.mIsAppend = append;
   outMember.mLine = inLineNumber;
   return true;
+}
+
+// "generate <Generator> [<word> ...]": the generator is looked up when the container is built.
+bool ParseGenerate(const std::string& inLine, int32 inLineNumber, ZCSectorTextGenerate& outGenerate,
+                   std::string& outError)
+{
+  std::vector<std::string> words = SplitWords(inLine);
+  if (words.size() < 2 || !IsDottedName(words[1]))
+  {
+    outError = LineError(inLineNumber, "expected 'generate <Generator> [<word> ...]'");
+    return false;
+  }
+  outGenerate.mGenerator = words[1];
+  outGenerate.mArguments.assign(words.begin() + 2, words.end());
+  outGenerate.mLine = inLineNumber;
+  return true;
+}
+
+bool IsGenerateLine(const std::string& inLine)
+{
+  return inLine.rfind("generate", 0) == 0 && (inLine.size() == 8 || IsBlank(inLine[8])) &&
+         inLine.find('=') == std::string::npos;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -436,6 +460,14 @@ bool ZFParseSectorText(const char* inData, size_t inSize, ZCSectorText& outText,
       outError = LineError(lineNumber, "a member line before the first [<Class> <Name>] block");
       return false;
     }
+    if (IsGenerateLine(line))
+    {
+      ZCSectorTextGenerate generate;
+      if (!ParseGenerate(line, lineNumber, generate, outError))
+        return false;
+      outText.mObjects.back().mGenerates.push_back(std::move(generate));
+      continue;
+    }
     ZCSectorTextMember member;
     if (!ParseMember(line, lineNumber, member, outError))
       return false;
@@ -496,6 +528,26 @@ ZOContainer* ZFBuildSectorContainer(const ZChar* inContainerName, const ZCSector
     {
       if (!SetMember(objects[i], member, outError))
       {
+        ReleaseBuilt(built);
+        return nullptr;
+      }
+    }
+  }
+  for (size_t i = 0; i < objects.size(); ++i)
+  {
+    for (const ZCSectorTextGenerate& generate : inText.mObjects[i].mGenerates)
+    {
+      const ZCSectorGenerator* generator = ZFFindSectorGenerator(generate.mGenerator);
+      std::string why;
+      if (!generator)
+        why = "no generator '" + generate.mGenerator + "'";
+      else if (!objects[i]->IsOfClass(generator->mClass()))
+        why = "'" + generate.mGenerator + "' does not make the contents of a " + Narrow(inText.mObjects[i].mClass);
+      else if (!generator->mFunction(objects[i], generate.mArguments, why))
+        why = "'" + generate.mGenerator + "': " + why;
+      if (!why.empty())
+      {
+        outError = LineError(generate.mLine, why);
         ReleaseBuilt(built);
         return nullptr;
       }

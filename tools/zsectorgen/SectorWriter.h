@@ -10,6 +10,12 @@
 //   <member path> = <value>        sets a member of the block's object
 //   <member path> += <value>       appends one element to a dynamic array member, then sets it
 //                                  to the value (an empty value leaves the element zero)
+//   generate <Generator> [<word> ...]
+//                                  fills in what a text cannot state (a mesh's geometry, a
+//                                  texture's levels) through the engine's own classes: the named
+//                                  generator of SectorGenerators.h runs on the block's object with
+//                                  the words as its arguments, after every member of every object
+//                                  is set, in the order of the text
 // A member path names members of the object and of its records, with element numbers for
 // arrays: "mLocation.mX", "mSideLayouts.2.mNumber", "mVisibleDonks.0". Values are read by the
 // engine's value-from-text conversion; numbers must be whole numbers (floats for float members),
@@ -39,6 +45,13 @@ struct ZCSectorTextMember
   int32 mLine = 0;
 };
 
+struct ZCSectorTextGenerate
+{
+  std::string mGenerator;
+  std::vector<std::string> mArguments;
+  int32 mLine = 0;
+};
+
 struct ZCSectorTextObject
 {
   std::u16string mClass;
@@ -46,6 +59,7 @@ struct ZCSectorTextObject
   bool mIsTemplate = false;
   int32 mLine = 0;
   std::vector<ZCSectorTextMember> mMembers;
+  std::vector<ZCSectorTextGenerate> mGenerates;
 };
 
 struct ZCSectorText

@@ -223,6 +223,10 @@ TEST_F(FixtureDataTest, BadTextsAreClearErrors)
       // An object of another class is no value of the reference either.
       {"[Engine.ZEEntity A]\nmMainDonk = Written.A\n", "line 2: no object 'Written.A'"},
       {"[Engine.ZEEntity A]\nmLocation = 1\n", "line 2: '1' is not a value of 'mLocation' (no text form)"},
+      {"[Engine.ZEEntity A]\ngenerate\n", "line 2: expected 'generate <Generator>"},
+      {"[Engine.ZEEntity A]\ngenerate 12..x\n", "line 2: expected 'generate <Generator>"},
+      {"generate Cube\n", "line 1: a member line before"},
+      {"[Engine.ZEEntity A]\nmHealth = 1\ngenerate NoSuchGenerator 1 2\n", "line 3: no generator 'NoSuchGenerator'"},
   };
   for (const Case& c : cases)
   {

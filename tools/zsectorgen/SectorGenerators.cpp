@@ -1,0 +1,20 @@
+#include "tools/zsectorgen/SectorGenerators.h"
+
+namespace
+{
+// One row per generator, ended by the empty row. Each subsystem's generators live beside its
+// data (their own files in this folder); only their rows are gathered here.
+const ZCSectorGenerator kGenerators[] = {
+    {nullptr, nullptr, nullptr},
+};
+}  // namespace
+
+const ZCSectorGenerator* ZFFindSectorGenerator(const std::string& inName)
+{
+  for (const ZCSectorGenerator* row = kGenerators; row->mName; ++row)
+  {
+    if (inName == row->mName)
+      return row;
+  }
+  return nullptr;
+}
