@@ -113,6 +113,9 @@ void ParticleTickerThreadFunction(ZUPlatformThread* inThread)
         break;
     }
   }
+  // A stop that comes before the thread first looks at the flag (a busy machine can start it
+  // late) still finds donks queued: they are ticked before the thread ends.
+  DrainRing();
   sParticlesWaitingEvent->Reset();
   inThread->mExitCode = 0;
 }

@@ -1,15 +1,25 @@
-# A GoogleTest program as one ctest entry per test suite ("<program>.<Suite>", running
-# --gtest_filter=<Suite>.*), not one process per case: the program and its sanitizers start once a
-# suite. The instances of a typed suite (Suite/0, Suite/1, ...) make one entry. A failing case is
-# named in the entry's output by GoogleTest's summary; death tests fork as GoogleTest makes them.
+# A GoogleTest program as a few ctest entries, each running the suites of one test folder
+# ("<program>.<folder>", at most ZARNITH_TEST_GROUP_SIZE suites an entry), not one process per
+# case or per suite: a sanitized program takes about a second to start and to check for leaks at
+# exit, more than most suites take to run. A failing case is named in the entry's output by
+# GoogleTest's summary; death tests fork as GoogleTest makes them. With ZARNITH_TEST_GROUP_SIZE
+# 0 every suite is an entry of its own ("<program>.<Suite>").
 #
-# zarnith_test_suites(<target> [PROPERTIES <ctest test properties>...])
-# The suites are listed when the program is linked (build time); ctest reads the list.
+# zarnith_test_suites(<target> [BY_SUITE] [ALONE <regex>] [PROPERTIES <ctest test properties>...])
+# BY_SUITE: one entry per suite (programs whose suites each take long). ALONE: the suites whose
+# names match run in an entry of their own ("<program>.<Suite>"), for suites that count what the
+# whole process holds. The suites are listed when the program is linked (build time); ctest reads
+# the list.
 
 set(ZARNITH_LIST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/ListSuites.cmake)
+set(ZARNITH_TEST_GROUP_SIZE 10 CACHE STRING "Most test suites of one folder in a ctest entry (0: an entry per suite)")
 
 function(zarnith_test_suites target)
-  cmake_parse_arguments(ARG "" "" "PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "BY_SUITE" "ALONE" "PROPERTIES" ${ARGN})
+  set(group_size ${ZARNITH_TEST_GROUP_SIZE})
+  if(ARG_BY_SUITE)
+    set(group_size 0)
+  endif()
   set(base ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites)
   add_custom_command(
     TARGET ${target} POST_BUILD
@@ -17,7 +27,7 @@ function(zarnith_test_suites target)
     # Listing is no test run: objects that live until exit are no leaks of it.
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
             ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DNAME=${target}
-            -DWORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR} -DOUT=${base}.cmake -P ${ZARNITH_LIST_SUITES_SCRIPT}
+            -DWORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR} -DOUT=${base}.cmake -DGROUP_SIZE=${group_size} "-DALONE=${ARG_ALONE}" -P ${ZARNITH_LIST_SUITES_SCRIPT}
     VERBATIM)
   # The properties are written here, not passed through the build command.
   set(properties "")

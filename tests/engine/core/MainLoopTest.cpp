@@ -19,6 +19,7 @@
 #include "tests/engine/platform/TestProfileManager.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/UIElements.h"
+#include "engine/world/Universe.h"
 #include "foundation/core/Clock.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
@@ -279,6 +280,9 @@ protected:
       gZarnith->SetIsGarbage(true);
       gZarnith = nullptr;
     }
+    // The editor's start made the universe; a later test of this process makes its own.
+    ZFDestroyUniverse();
+    ZFCollectGarbage();
     gIsEditor = mSavedEditor;
     gApplicationActive = mSavedActive;
     ZTEngineTypesTest::TearDown();
