@@ -7,12 +7,13 @@
 
 namespace
 {
-using NavBuildPropertyTest = ZTNavBuildTest;
-
-TEST_F(NavBuildPropertyTest, RandomLayoutsGiveSoundMeshes)
+// One suite per method, so the two run side by side.
+class NavBuildPropertyTest : public ZTNavBuildTest
 {
-  constexpr int32 kLayouts = 200;
-  for (uint32 method : {0u, 1u})
+protected:
+  void RunLayouts(uint32 method)
+  {
+    constexpr int32 kLayouts = 200;
     for (int32 layout = 0; layout < kLayouts; ++layout)
     {
       SCOPED_TRACE(testing::Message() << "method " << method << " layout " << layout);
@@ -25,7 +26,7 @@ TEST_F(NavBuildPropertyTest, RandomLayoutsGiveSoundMeshes)
       {
         Builder().mBuildMethod = 1;
         Builder().mFlatTriangleFloodFill.mFaceIncircleRadiusMin = 5.0f;
-        Builder().mFlatTriangleFloodFill.mMeshBoundingRadius = 60.0f;
+        Builder().mFlatTriangleFloodFill.mMeshBoundingRadius = 45.0f;
       }
       const float grow = method == 0 ? 2.0f : 0.0f;
       std::vector<ZCBox3> grown;
@@ -48,5 +49,18 @@ TEST_F(NavBuildPropertyTest, RandomLayoutsGiveSoundMeshes)
       if (HasFailure())
         return;
     }
+  }
+};
+using NavCutupPropertyTest = NavBuildPropertyTest;
+using NavFloodFillPropertyTest = NavBuildPropertyTest;
+
+TEST_F(NavCutupPropertyTest, RandomLayoutsGiveSoundMeshes)
+{
+  RunLayouts(0);
+}
+
+TEST_F(NavFloodFillPropertyTest, RandomLayoutsGiveSoundMeshes)
+{
+  RunLayouts(1);
 }
 }  // namespace

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "engine/physics/CollisionShapes.h"
+#include "foundation/object/ObjectIterators.h"
 #include "engine/world/StockEntities.h"
 #include "tests/common/LogCapture.h"
 #include "tests/engine/nav/NavBuildFixture.h"
@@ -220,5 +222,77 @@ TEST_F(NavBuilderTest, RefusedBuildsShowAMessageAndStillUpdateTheDonk)
     ASSERT_EQ(ZTNavBoxes::Texts().size(), 1u);
     EXPECT_EQ(ZTNavBoxes::Texts()[0].rfind(row.mStart, 0), 0u) << ZTestNarrow(ZTNavBoxes::Texts()[0]);
   }
+}
+}  // namespace
+
+// The NavArena sector as the generator wrote it: its mesh, built from its walls and its gate.
+namespace
+{
+class NavArenaFileTest : public ZTEngineTypesTest
+{
+protected:
+  void TearDown() override
+  {
+    for (ZUObjectIterator<ZOContainer> it(ZOContainer::sClass, EOF_IsGarbage); it.IsValid(); it.Next())
+      if (ZUString(it.GetCurrent()->mID.GetName()) == u"NavArena")
+      {
+        ZOContainer* container = it.GetCurrent();
+        container->CloseStream();
+        for (ZOObject* object : ZOObject::sObjectTable)
+          if (object && object->IsInContainerTree(container))
+            object->ClearFlags(EOF_IsLoadedForEditing);
+        container->ClearFlags(EOF_IsLoadedForEditing);
+        break;
+      }
+    ZFCollectGarbage();
+    ZTEngineTypesTest::TearDown();
+  }
+};
+
+TEST_F(NavArenaFileTest, TheBuiltMeshGoesRoundTheWallsAndThroughTheGate)
+{
+  const std::filesystem::path copy = std::filesystem::path(mTree.Path()) / "VelmoraGame" / "NavArena.zsc";
+  std::filesystem::create_directories(copy.parent_path());
+  std::filesystem::copy_file(std::string(ZT_GAME_FOLDER) + "/ObjectFiles/Sectors/NavArena.zsc", copy,
+                             std::filesystem::copy_options::overwrite_existing);
+  mManager->SetContainerFileName(ZUID(u"NavArena", 1), ZUString(ZTEnginePath(copy).c_str()));
+  ZENavMesh* entity = ZFFindOrLoadObjectOfClass<ZENavMesh>(u"NavArena.NavMesh");
+  ASSERT_NE(entity, nullptr);
+  EXPECT_TRUE(entity->mIsNavMeshBuilt);
+  ZONavMeshDonk* donk = dynamic_cast<ZONavMeshDonk*>(entity->mMainDonk);
+  ASSERT_NE(donk, nullptr);
+  const ZCNavMesh& mesh = donk->mNavMesh;
+  ASSERT_GT(mesh.GetFaceCount(), 2);
+  EXPECT_TRUE(mesh.Validate(1));
+  EXPECT_TRUE(mesh.mFaces.IsEmpty() || !mesh.mQuadTree.IsEmpty());
+  const ZCBox3 walls[2] = {ZCBox3(-7, -62, -10, 7, 37, 10), ZCBox3(-7, 63, -10, 7, 102, 10)};
+  int32 gate = -1;
+  for (int32 f = 0; f < mesh.GetFaceCount(); ++f)
+  {
+    const ZCNavMeshFace& face = mesh.mFaces[f];
+    ZUArray<ZCVector3> outline;
+    face.AppendVertexLocations(mesh, outline);
+    EXPECT_TRUE(ZFIsConvexPolygon(outline)) << f;
+    for (const ZCBox3& wall : walls)
+      EXPECT_FALSE(wall.ContainsPoint(face.mCenter)) << f;
+    if (face.mShouldNotOptimizeOutFace)
+    {
+      EXPECT_EQ(gate, -1);
+      gate = f;
+    }
+  }
+  ASSERT_NE(gate, -1);
+  const ZCBox3 box = mesh.mFaces[gate].GetBoundingBox(mesh);
+  EXPECT_TRUE(box.mMin.IsAlmostEqual(ZCVector3(-7, 37, 0), 0.001f));
+  EXPECT_TRUE(box.mMax.IsAlmostEqual(ZCVector3(7, 63, 0), 0.001f));
+  bool west = false, east = false;
+  for (const ZCNavMeshFaceEdge& edge : mesh.mFaces[gate].mEdges)
+    if (edge.mAdjecentFace != INVALID_NAV_MESH_ID)
+    {
+      west = west || mesh.mFaces[edge.mAdjecentFace].mCenter.mX < -7.0f;
+      east = east || mesh.mFaces[edge.mAdjecentFace].mCenter.mX > 7.0f;
+    }
+  EXPECT_TRUE(west);
+  EXPECT_TRUE(east);
 }
 }  // namespace
