@@ -5,6 +5,7 @@
 #include "engine/nav/NavMeshFloodFill.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "engine/nav/NavMeshBuilder.h"
@@ -221,6 +222,9 @@ int32 ZCMBFlatTriangleFloodFill::AddGridTriangle(ZCNavMesh& ioMesh, const ZCNMBF
     bool found = false;
     for (const ZCNMBFloodFrontierEntry& entry : inEntries)
     {
+      // Cells further apart share no corner.
+      if (std::abs(entry.mCell.mX - inCell.mX) > 2 || std::abs(entry.mCell.mY - inCell.mY) > 1)
+        continue;
       const int32 e = inCell.GetSharedEdge(entry.mCell);
       for (int32 i = 0; i < 3; ++i)
       {

@@ -55,15 +55,13 @@ bool ZFIsConvexPolygon(const ZUArray<ZCVector3>& inOutline)
       break;
     }
   }
-  ZUArray<ZCVector3> inPoints;
-  for (int32 i = 0; i < n; ++i)
-    inPoints.Append(inOutline[(start + i) % n]);
-  const ZCVector3 r = (inPoints[0] - inPoints[n - 1]).GetNormalized();
-  ZCVector3 prev = (inPoints[1] - inPoints[0]).GetNormalized();
+  auto point = [&](int32 inIndex) -> const ZCVector3& { return inOutline[(start + inIndex) % n]; };
+  const ZCVector3 r = (point(0) - point(n - 1)).GetNormalized();
+  ZCVector3 prev = (point(1) - point(0)).GetNormalized();
   const ZCVector3 ref = prev ^ r;
   for (int32 i = 1; i <= n - 2; ++i)
   {
-    const ZCVector3 cur = (inPoints[i + 1] - inPoints[i]).GetNormalized();
+    const ZCVector3 cur = (point(i + 1) - point(i)).GetNormalized();
     if (cur.IsAlmostEqual(prev, 0.0001f))
     {
       prev = cur;
@@ -150,6 +148,7 @@ void ZCNavMeshBuilder::MergeFacesWithRules(ZCNavMesh& ioMesh, ZUArray<ZCNMBVerte
     if (mergePass)
     {
       ZUArray<NavMergeCandidate> candidates;
+      ZUArray<ZCVector3> outline;
       for (int32 d = 0; d < ioMesh.mFaces.GetLength(); ++d)
       {
         {
@@ -206,7 +205,7 @@ void ZCNavMeshBuilder::MergeFacesWithRules(ZCNavMesh& ioMesh, ZUArray<ZCNMBVerte
               merged.mEdges.Append(other.mEdges[at]);
             }
           }
-          ZUArray<ZCVector3> outline;
+          outline.Reset();
           merged.AppendVertexLocations(ioMesh, outline);
           if (!ZFIsConvexPolygon(outline))
           {

@@ -165,6 +165,28 @@ TEST_F(NavBuilderTest, AToggleableDonkFillsItsHoleWithOneLinkedFace)
   ExpectSound({ZCBox3(-7, -62, -10, 7, 37, 10), ZCBox3(-7, 63, -10, 7, 102, 10)});
 }
 
+TEST_F(NavBuilderTest, ADonkOverTwoSurfacesMakesOneToggleableFace)
+{
+  Builder().mBuildMethod = 0;
+  for (float y : {-100.0f, 50.0f})
+  {
+    ZCNMBWalkableSurfaceCutupObstacleFace* surface = new (Builder().mWalkableSurfaceCutup.mWalkableSurfaces.AddEmpty())
+        ZCNMBWalkableSurfaceCutupObstacleFace();
+    const float top = y < 0.0f ? 50.0f : 100.0f;
+    for (const ZCVector3& p : {ZCVector3(100, top, 0), ZCVector3(-100, top, 0), ZCVector3(-100, y, 0), ZCVector3(100, y, 0)})
+      surface->mVertices.Append(p);
+  }
+  UseSquare(0.0f);
+  Builder().mWalkableSurfaceCutup.mWalkableSurfaces.RemoveLast();
+  AddBlock(-5, 39, 5, 61, true);
+  Build();
+  int32 toggleable = 0;
+  for (const ZCNavMeshFace& face : Mesh().mFaces)
+    toggleable += face.mShouldNotOptimizeOutFace ? 1 : 0;
+  EXPECT_EQ(toggleable, 1);
+  EXPECT_TRUE(Mesh().Validate(1));
+}
+
 TEST_F(NavBuilderTest, ACollisionShapeDonkCutsAlongItsShapes)
 {
   UseSquare(100.0f);

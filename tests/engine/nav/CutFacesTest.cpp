@@ -123,3 +123,52 @@ TEST_F(NavCutFacesTest, ScoresPreferTheBalancedCutAndTheFirstOfEquals)
   EXPECT_TRUE(mMesh.Validate(0));
 }
 }  // namespace
+
+// Entities recorded on a cut face follow their main donk's box to its side; one without a main
+// donk has no box and stays where it is.
+#include "tests/engine/nav/NavBuildFixture.h"
+
+namespace
+{
+using NavCutEntitiesTest = ZTNavBuildTest;
+
+TEST_F(NavCutEntitiesTest, EntitiesFollowTheirBoxes)
+{
+  ZCNavMesh& mesh = Mesh();
+  ZTAddNavVertex(mesh, 0, 0);
+  ZTAddNavVertex(mesh, 10, 0);
+  ZTAddNavVertex(mesh, 10, 10);
+  ZTAddNavVertex(mesh, 0, 10);
+  ZTAddNavFace(mesh, {0, 1, 2, 3});
+  ZEEntity* boxless = mUniverse->SpawnEntity(ZEEntity::sClass, ZCVector3(8, 5, 0), ZCEulerRot(0, 0, 0), nullptr, nullptr);
+  boxless->mMainDonk = nullptr;
+  ZEEntity* left = AddEntityBlock(ZEEntity::sClass, 1, 1, 3, 3);
+  ZEEntity* right = AddEntityBlock(ZEEntity::sClass, 7, 1, 9, 3);
+  ZEEntity* across = AddEntityBlock(ZEEntity::sClass, 4, 6, 6, 8);
+  for (ZEEntity* entity : {boxless, left, right, across})
+    mesh.mFaces[0].mEntities.Append(entity);
+  ZCNMBWalkableSurfaceCutup& cutup = Builder().mWalkableSurfaceCutup;
+  ZCNMBWalkableSurfaceCutupWalkabkeFace* record = new (cutup.mInBuildWalkableFaces.AddEmpty())
+      ZCNMBWalkableSurfaceCutupWalkabkeFace();
+  record->mNormal = ZCVector3(0, 0, 1);
+  ZCNMBWalkableSurfaceCutupObstacleFace* wall = new (cutup.mInBuildObstacleFaces.AddEmpty())
+      ZCNMBWalkableSurfaceCutupObstacleFace();
+  for (const ZCVector3& p : {ZCVector3(5, 2, -1), ZCVector3(5, 8, -1), ZCVector3(5, 8, 1), ZCVector3(5, 2, 1)})
+    wall->mVertices.Append(p);
+  record->mPotentialObstacles.Append(0);
+  record->mPotentialObstaclesScores.Append(0.0f);
+  cutup.CutFaces(mesh, Builder());
+  ASSERT_EQ(mesh.GetFaceCount(), 2);
+  const int32 leftFace = mesh.mFaces[0].mCenter.mX < 5.0f ? 0 : 1;
+  const ZUArray<ZEEntity*>& onLeft = mesh.mFaces[leftFace].mEntities;
+  const ZUArray<ZEEntity*>& onRight = mesh.mFaces[1 - leftFace].mEntities;
+  EXPECT_TRUE(onLeft.Contains(left));
+  EXPECT_FALSE(onRight.Contains(left));
+  EXPECT_TRUE(onRight.Contains(right));
+  EXPECT_FALSE(onLeft.Contains(right));
+  EXPECT_TRUE(onLeft.Contains(across));
+  EXPECT_TRUE(onRight.Contains(across));
+  EXPECT_TRUE(mesh.mFaces[0].mEntities.Contains(boxless));
+  EXPECT_FALSE(mesh.mFaces[1].mEntities.Contains(boxless));
+}
+}  // namespace
