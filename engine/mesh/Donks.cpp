@@ -22,6 +22,8 @@ ZOVisibleDonk::ZOVisibleDonk()
       mUseInPhysicsEngine(0),
       mIsMovementBlocking(0),
       mIsMovementColliding(0),
+      mIsNavMeshBlocking(0),
+      mShouldCreateToggleableNavMeshFace(0),
       mUsedMaterialFlags(0),
       mLocalBoundingBox(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f),
       mWorldSpaceBoundingBox(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f),

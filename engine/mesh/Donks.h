@@ -69,6 +69,8 @@ enum EDonkSkipFlags : uint32
   X(Member, ZPBool, mUseInPhysicsEngine, ZREFL_PRIM(Bool), 0x0)        \
   X(Member, ZPBool, mIsMovementBlocking, ZREFL_PRIM(Bool), 0x0)        \
   X(Member, ZPBool, mIsMovementColliding, ZREFL_PRIM(Bool), 0x0)       \
+  X(Member, ZPBool, mIsNavMeshBlocking, ZREFL_PRIM(Bool), 0x0)         \
+  X(Member, ZPBool, mShouldCreateToggleableNavMeshFace, ZREFL_PRIM(Bool), 0x0) \
   X(Member, ZCMatrix, mObjectToWorld, ZREFL_RECORD(ZCMatrix), 0x0)     \
   X(Member, ZCMatrix, mWorldToObject, ZREFL_RECORD(ZCMatrix), 0x0)     \
   X(Member, ZCMatrix, mDonkToEntity, ZREFL_RECORD(ZCMatrix), 0x0)      \
@@ -178,6 +180,8 @@ public:
   }
   // The donk's collision shapes: none in the base.
   virtual ZCCollisionShapeDescription* GetCollisionShapeDescription() { return nullptr; }
+  // Whether the nav-mesh builder takes this donk's obstacles from its collision shapes.
+  virtual ZPBool ShouldNavMeshGenerationUseCSD() { return 0; }
   virtual void GetCollisionShapes(ZUArray<ZCCollisionShapeBase*>& outShapes) { (void)outShapes; }
   // mSkipFlags = the owner's GetDonkSkipFlags | 32 when not movement colliding | 512 when the
   // owner is editor-invisible | 64 when this donk or its owner is invisible | the kept bit 2.
@@ -248,6 +252,7 @@ public:
   // The mesh becomes inMesh; the donk rebuilds its transforms and bounds (nothing to rebuild of
   // a mesh that is not loaded).
   void SetRigidMesh(ZOObject* inMesh);
+  ZPBool ShouldNavMeshGenerationUseCSD() override { return mShouldNavMeshGenerationUseCSD; }
 
   ZREFL_REFLECTED_CLASS(ZORigidMeshDonk)
 };

@@ -8,6 +8,9 @@
 #include "engine/mesh/Donks.h"
 #include "engine/nav/NavMesh.h"
 
+class ZONavMeshDonk;
+struct ZCNavMeshBuilder;
+
 #define ZCNMBVERTEXADJECENCYINFO_MEMBERS(X) X(Member, ZUArray<int32>, mAdjecentFaces, ZREFL_PRIM(Int), 0x0)
 
 struct ZCNMBVertexAdjecencyInfo
@@ -25,6 +28,13 @@ struct ZCNMBFloodFillFaceInfo
 {
   ZREFL_DECLARE_MEMBERS(ZCNMBFLOODFILLFACEINFO_MEMBERS)
 
+  // Corner inCorner (0..2) of this grid triangle relative to inOrigin (z offset 0).
+  ZCVector3 GetCornerLocation(int32 inCorner, const ZCVector3& inOrigin, float inL, float inH) const;
+  // The edge of this cell through which inOther touches it, or -1.
+  int32 GetSharedEdge(const ZCNMBFloodFillFaceInfo& inOther) const;
+  // The corner of inOther at the grid point of this cell's corner inCorner, or -1.
+  int32 GetMatchingCorner(int32 inCorner, const ZCNMBFloodFillFaceInfo& inOther) const;
+
   ZREFL_REFLECTED_RECORD(ZCNMBFloodFillFaceInfo)
 };
 
@@ -37,9 +47,28 @@ struct ZCNMBFloodFillFaceInfo
   X(Member, float, mInBuildTriHeight, ZREFL_PRIM(Float), 0x0)                                       \
   X(Member, ZUArray<ZCNMBVertexAdjecencyInfo>, mInBuildVertexAdjecency, ZREFL_RECORD(ZCNMBVertexAdjecencyInfo), 0x0)
 
+// One laid triangle of a flood-fill generation: its face and its grid cell.
+struct ZCNMBFloodFrontierEntry
+{
+  int32 mFace;
+  ZCNMBFloodFillFaceInfo mCell;
+};
+
 struct ZCMBFlatTriangleFloodFill
 {
   ZREFL_DECLARE_MEMBERS(ZCMBFLATTRIANGLEFLOODFILL_MEMBERS)
+
+  // Method 1 on the donk's mesh, which it empties first (NavMeshFloodFill.cpp).
+  void Build(ZONavMeshDonk* inDonk, ZCNavMeshBuilder& ioBuilder);
+  void FloodFill(ZONavMeshDonk* inDonk, ZUArray<ZCNMBFloodFrontierEntry>& ioFrontier);
+  int32 AddGridTriangle(ZCNavMesh& ioMesh, const ZCNMBFloodFillFaceInfo& inCell,
+                        const ZUArray<ZCNMBFloodFrontierEntry>& inCurrent,
+                        const ZUArray<ZCNMBFloodFrontierEntry>& inNext);
+  // Both merge passes with the builder's limits over mInBuildVertexAdjecency.
+  void MergeFaces(ZCNavMesh& ioMesh, ZCNavMeshBuilder& ioBuilder);
+  static void GetTriangleBounds(const ZCVector3 inCorners[3], float inMinRadius, ZCVector3& outCenter,
+                                float& outRadius);
+  static bool TriangleTouchesDonk(const ZCVector3 inCorners[3], ZOVisibleDonk* inDonk);
 
   ZREFL_REFLECTED_RECORD(ZCMBFlatTriangleFloodFill)
 };
@@ -80,9 +109,30 @@ struct ZCNMBWalkableSurfaceCutupWalkabkeFace
     ZREFL_RECORD(ZCNMBWalkableSurfaceCutupObstacleFace), 0x0)                                                   \
   X(Member, float, mInBuildmObstacleThresholdAngleRad, ZREFL_PRIM(Float), 0x0)
 
+// An obstacle box of one build: the box in the obstacle's space, grown by the clearance.
+struct ZCNMBObstacleBox
+{
+  ZCBox3 mBox;
+  ZCMatrix mWorldToBox;
+  ZCMatrix mBoxToWorld;
+};
+
 struct ZCNMBWalkableSurfaceCutup
 {
   ZREFL_DECLARE_MEMBERS(ZCNMBWALKABLESURFACECUTUP_MEMBERS)
+
+  // Method 0 on the donk's mesh (NavMeshCutup.cpp).
+  void Build(ZONavMeshDonk* inDonk, ZCNavMeshBuilder& ioBuilder);
+  int32 AddPotentialObstacle(int32 inRecord, const ZCVector3& inA, const ZCVector3& inB, const ZCVector3& inC,
+                             const ZCVector3& inD, const ZCMatrix& inMatrix);
+  void AddBoxObstacles(const ZCBox3& inBox, const ZCMatrix& inMatrix, int32 inRecord);
+  static void RemoveFacesInsideObstacles(ZCNavMesh& ioMesh, const ZUArray<ZCNMBObstacleBox>& inBoxes);
+  // Adds the toggleable face over a world box, reusing and splitting into existing vertices.
+  static int32 AddToggleableFace(ZCNavMesh& ioMesh, const ZCBox3& inBox);
+  // Cutting along the potential obstacles (NavMeshCutup.cpp).
+  void CutFaces(ZCNavMesh& ioMesh, ZCNavMeshBuilder& ioBuilder);
+  void ScoreObstacles(ZCNavMesh& ioMesh, ZCNavMeshBuilder& ioBuilder, int32 inRecord);
+  static int32 GetBestObstacle(const ZUArray<float>& inScores);
 
   ZREFL_REFLECTED_RECORD(ZCNMBWalkableSurfaceCutup)
 };
@@ -99,6 +149,28 @@ struct ZCNMBWalkableSurfaceCutup
 struct ZCNavMeshBuilder
 {
   ZREFL_DECLARE_MEMBERS(ZCNAVMESHBUILDER_MEMBERS)
+
+  // Runs the build method on the donk's mesh (NavMeshBuilder.cpp); then the donk's bounds are
+  // recomputed and its container marked as needing a save, whatever happened.
+  void Build(ZONavMeshDonk* inDonk, ZPBool inClearFirst);
+  // False, with a message, when a setting the chosen method reads is not a finite number, is
+  // negative, or would lay an unbounded flood fill.
+  bool CheckSettings();
+  // Reachability pruning (NavMeshBuilder.cpp).
+  void PruneUnreachableFaces(ZCNavMesh& ioMesh);
+  void MarkReachable(ZCNavMesh& ioMesh, int32 inFace);
+  // Merging and clean-up (NavMeshMerge.cpp).
+  static void BuildVertexAdjacency(const ZCNavMesh& inMesh, ZUArray<ZCNMBVertexAdjecencyInfo>& outLists);
+  void MergeFaces(ZCNavMesh& ioMesh, ZUArray<ZCNMBVertexAdjecencyInfo>& ioLists, bool inMergePass,
+                  bool inStraightPass);
+  // The passes of both methods; inFloodFill takes the method-1 rules.
+  void MergeFacesWithRules(ZCNavMesh& ioMesh, ZUArray<ZCNMBVertexAdjecencyInfo>& ioLists, bool inMergePass,
+                           bool inStraightPass, bool inFloodFill);
+  static void RemoveTrailingUnusedVertices(ZCNavMesh& ioMesh, ZUArray<ZCNMBVertexAdjecencyInfo>& ioLists);
+  static void RemoveUnusedVertices(ZCNavMesh& ioMesh, ZUArray<ZCNMBVertexAdjecencyInfo>& ioLists);
+  void RemoveSmallFaces(ZCNavMesh& ioMesh);
+  void Optimize(ZCNavMesh& ioMesh, ZUArray<ZCNMBVertexAdjecencyInfo>* ioLists, bool inMergePass,
+                bool inStraightPass);
 
   ZREFL_REFLECTED_RECORD(ZCNavMeshBuilder)
 };

@@ -3,6 +3,8 @@
 // The pointers stay opaque on this side.
 #pragma once
 
+#include "foundation/core/Array.h"
+#include "foundation/core/ZUString.h"
 #include "foundation/core/ZarnithTypes.h"
 
 struct ZCVector3;
@@ -21,3 +23,7 @@ ZOObject* ZFNavGetTemplate(ZEEntity* inEntity);
 const ZCVector3& ZFNavGetLocation(ZEEntity* inEntity);
 const ZCVector3& ZFNavGetScale(ZEEntity* inEntity);
 ZOVisibleDonk* ZFNavGetMainDonk(ZEEntity* inEntity);
+// Every entity of the universe, sectors in order and each sector's entities in order, null and
+// garbage entries left out (none without a universe).
+void ZFNavCollectUniverseEntities(ZUArray<ZEEntity*>& outEntities);
+ZUString ZFNavGetFullPath(ZEEntity* inEntity);

@@ -3,6 +3,7 @@
 
 #include "engine/mesh/Donks.h"
 #include "engine/world/Entities.h"
+#include "engine/world/Universe.h"
 
 ZEEntity* ZFNavGetDonkOwner(ZODonk* inDonk)
 {
@@ -37,4 +38,17 @@ const ZCVector3& ZFNavGetScale(ZEEntity* inEntity)
 ZOVisibleDonk* ZFNavGetMainDonk(ZEEntity* inEntity)
 {
   return inEntity ? inEntity->mMainDonk : nullptr;
+}
+
+void ZFNavCollectUniverseEntities(ZUArray<ZEEntity*>& outEntities)
+{
+  if (!gUniverse)
+    return;
+  for (ZUEntityIterator it(ZEEntity::sClass); it.IsValid(); it.Next())
+    outEntities.Append(it.GetCurrent());
+}
+
+ZUString ZFNavGetFullPath(ZEEntity* inEntity)
+{
+  return inEntity ? inEntity->GetFullPath() : ZUString();
 }

@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "engine/bindings/EngineDataTypeLoader.h"
+#include "engine/nav/NavMeshBuilder.h"
 #include "engine/nav/NavMeshDonk.h"
+#include "engine/physics/Octree.h"
+#include "foundation/math/TrigTables.h"
 #include "engine/nav/NavMeshSearch.h"
 #include "engine/world/Entities.h"
 #include "foundation/io/StreamFormat.h"
@@ -185,13 +188,65 @@ void SaveSectorSeed(const std::filesystem::path& inFolder, const char* inName, c
   std::filesystem::create_directories(inFolder);
   std::ofstream(inFolder / inName, std::ios::binary) << inQueries << bytes;
 }
+
+// The mesh the builder makes with method inMethod around a few blocks: ownerless rigid-mesh
+// donks in a world octree of its own.
+ZCNavMesh BuiltMesh(uint32 inMethod)
+{
+  const bool madeTables = gCosTable == nullptr;
+  if (madeTables)
+    ZFInitTrigTables();
+  const bool madeOctree = ZUDynOctreeNode::sRootOctree == nullptr;
+  if (madeOctree)
+    ZFInitOctree();
+  const float blocks[][4] = {{-5, -60, 5, 35}, {-5, 65, 5, 100}, {30, 20, 45, 30}, {-40, -30, -25, -20}};
+  std::vector<ZORigidMeshDonk*> donks;
+  for (const auto& b : blocks)
+  {
+    ZORigidMeshDonk* donk = ZFCreateObjectOfClass<ZORigidMeshDonk>(ZUID(), nullptr);
+    donk->mOwner = nullptr;
+    donk->mLocation = ZCVector3((b[0] + b[2]) * 0.5f, (b[1] + b[3]) * 0.5f, 2.0f);
+    donk->mScale = ZCVector3(1, 1, 1);
+    donk->mLocalBoundingBox =
+        ZCBox3(-(b[2] - b[0]) * 0.5f, -(b[3] - b[1]) * 0.5f, -3.0f, (b[2] - b[0]) * 0.5f, (b[3] - b[1]) * 0.5f, 3.0f);
+    donk->mIsMovementColliding = 1;
+    donk->AddToWorld();
+    donks.push_back(donk);
+  }
+  ZONavMeshDonk* nav = ZFCreateObjectOfClass<ZONavMeshDonk>(ZUID(), nullptr);
+  nav->UpdateWorldTransform();
+  ZCNavMeshBuilder& builder = nav->mNavMeshBuilder;
+  builder.mBuildMethod = inMethod;
+  builder.mFlatTriangleFloodFill.mFaceIncircleRadiusMin = 8.0f;
+  builder.mFlatTriangleFloodFill.mMeshBoundingRadius = 70.0f;
+  ZCNMBWalkableSurfaceCutup& cutup = builder.mWalkableSurfaceCutup;
+  cutup.mObstacleSurfaceThresholdAngleFromNormal = 45.0f;
+  cutup.mActorMaxHeight = 10.0f;
+  cutup.mObjectOffset = 2.0f;
+  ZCNMBWalkableSurfaceCutupObstacleFace* surface =
+      new (cutup.mWalkableSurfaces.AddEmpty()) ZCNMBWalkableSurfaceCutupObstacleFace();
+  for (const ZCVector3& p : {ZCVector3(100, 100, 0), ZCVector3(-100, 100, 0), ZCVector3(-100, -100, 0), ZCVector3(100, -100, 0)})
+    surface->mVertices.Append(p);
+  builder.Build(nav, 1);
+  const ZCNavMesh mesh = nav->mNavMesh;
+  for (ZORigidMeshDonk* donk : donks)
+    donk->RemoveFromWorld();
+  if (madeOctree)
+    ZFDestroyOctree();
+  if (madeTables)
+    ZFFreeTrigTables();
+  return mesh;
+}
 }  // namespace
 
-// The seeds: the fixture sector's two squares, grids with and without holes, and a fixture whose
-// face names a vertex that does not exist.
+// The seeds: the fixture sector's two squares, grids with and without holes, a fixture whose
+// face names a vertex that does not exist, and meshes of both build methods.
 void ZTNavMeshSeeds(const std::filesystem::path& inFolder)
 {
   StartNavFuzzing();
+  const std::string builtQueries("\x03\x41\xf0\x02\x22\x10\x05\x80", kNavQueryBytes);
+  SaveSectorSeed(inFolder, "cutup", "Built", MeshSectorText(BuiltMesh(0), "Built"), builtQueries);
+  SaveSectorSeed(inFolder, "floodfill", "Built", MeshSectorText(BuiltMesh(1), "Built"), builtQueries);
   ZCNavMesh squares;
   ZTMakeTwoSquares(squares);
   const std::string fixtureText = MeshSectorText(squares, "NavFixture");

@@ -2,7 +2,8 @@
 // Writes the container <Name> described by an object text (see SectorWriter.h) to <file> through
 // the container save, with the engine's and the game module's classes bound from the
 // compiled-script containers in <folder> (Engine.zo, Editor.zo, Velmora.zo), and copies it to the
-// cooked file when one is named.
+// cooked file when one is named. A sector with nav-mesh entities not built yet is saved again with
+// their meshes built (NavMeshBuildStep.h).
 // Exit status: 0 written, 1 the text or the build failed (message on stderr), 2 usage.
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "foundation/core/CRC.h"
 #include "foundation/core/ZUID.h"
 #include "foundation/object/Reflection.h"
+#include "tools/zsectorgen/NavMeshBuildStep.h"
 #include "tools/zsectorgen/SectorWriter.h"
 #include "velmora/bindings/VelmoraDataTypeLoader.h"
 #include "windows/files/WindowsFileManager.h"
@@ -98,6 +100,12 @@ int main(int argc, char** argv)
 
   const std::u16string name = Wide(std::filesystem::path(textFile).stem().string());
   if (!ZFWriteSectorFile(name.c_str(), text, EnginePath(outPath).c_str(), error))
+  {
+    std::fprintf(stderr, "zsectorgen: %s: %s\n", textFile.c_str(), error.c_str());
+    return 1;
+  }
+  // A sector with nav meshes is opened again and saved with its meshes built.
+  if (ZFSectorTextHasNavMesh(text) && !ZFBuildSectorNavMeshes(name.c_str(), text, EnginePath(outPath).c_str(), error))
   {
     std::fprintf(stderr, "zsectorgen: %s: %s\n", textFile.c_str(), error.c_str());
     return 1;
