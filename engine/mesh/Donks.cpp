@@ -22,6 +22,7 @@ ZOVisibleDonk::ZOVisibleDonk()
       mUseInPhysicsEngine(0),
       mIsMovementBlocking(0),
       mIsMovementColliding(0),
+      mShouldCreateToggleableNavMeshFace(0),
       mUsedMaterialFlags(0),
       mLocalBoundingBox(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f),
       mWorldSpaceBoundingBox(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f),
@@ -263,6 +264,14 @@ void ZOVisibleDonk::UpdateMeshSkipBit()
 float ZOVisibleDonk::GetBoundingRadius()
 {
   return (mLocalBoundingBox.mMax - mLocalBoundingBox.mMin).GetLength() * 0.5f;
+}
+
+float ZOVisibleDonk::GetExtentAlongDirection(const ZCVector3& inDirection)
+{
+  const float objectLength = mWorldToObject.TransformDirection(inDirection).GetLength();
+  if (objectLength == 0.0f)
+    return 0.0f;
+  return GetBoundingRadius() * inDirection.GetLength() / objectLength;
 }
 
 void ZOVisibleDonk::UpdateSkipFlags()

@@ -69,6 +69,7 @@ enum EDonkSkipFlags : uint32
   X(Member, ZPBool, mUseInPhysicsEngine, ZREFL_PRIM(Bool), 0x0)        \
   X(Member, ZPBool, mIsMovementBlocking, ZREFL_PRIM(Bool), 0x0)        \
   X(Member, ZPBool, mIsMovementColliding, ZREFL_PRIM(Bool), 0x0)       \
+  X(Member, ZPBool, mShouldCreateToggleableNavMeshFace, ZREFL_PRIM(Bool), 0x0) \
   X(Member, ZCMatrix, mObjectToWorld, ZREFL_RECORD(ZCMatrix), 0x0)     \
   X(Member, ZCMatrix, mWorldToObject, ZREFL_RECORD(ZCMatrix), 0x0)     \
   X(Member, ZCMatrix, mDonkToEntity, ZREFL_RECORD(ZCMatrix), 0x0)      \
@@ -156,6 +157,9 @@ public:
   }
   virtual ZCBox3 GetLocalBoundingBox() { return mLocalBoundingBox; }
   virtual float GetBoundingRadius();
+  // Half the donk's reach along a world direction: the bounding radius scaled by how much the
+  // object space stretches that direction (0 for a zero direction).
+  virtual float GetExtentAlongDirection(const ZCVector3& inDirection);
   // The donk's own segment and sphere tests; the base has no surface, so nothing is hit.
   virtual bool LineCheck(const ZCVector3& inStart, const ZCVector3& inEnd, uint32 inFlags, ZCHitRecord& outHit)
   {
