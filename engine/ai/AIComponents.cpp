@@ -5,11 +5,10 @@
 ZREFL_DEFINE_CLASS(ZOAIComponent, ZOAICOMPONENT_MEMBERS)
 ZREFL_DEFINE_RECORD(ZCAIComponentController, ZCAICOMPONENTCONTROLLER_MEMBERS)
 
-bool ZFIsOfClassNamed(const ZOObject* inObject, const ZChar* inClassName)
+bool ZFIsOfClassNamed(const ZOObject* inObject, const ZUID& inClassName)
 {
-  const ZUString name(inClassName);
   for (const ZORecord* record = inObject ? inObject->mClass : nullptr; record; record = record->mParent)
-    if (record->mID.ToString() == name)
+    if (record->mID == inClassName)
       return true;
   return false;
 }
@@ -38,7 +37,7 @@ void ZCAIComponentController::SetComponents(const ZUArray<ZOAIComponent*>* inTem
       continue;
     component->SetOwnerController(this);
     mComponents.Append(component);
-    if (ZFIsOfClassNamed(component, u"ZOAICNavMeshInteractor"))
+    if (ZFIsOfClassNamed(component, ZUID(u"ZOAICNavMeshInteractor", 1)))
       mNavMeshInteractor = component;
   }
 }

@@ -75,7 +75,7 @@ private:
 
 // inObject's class or one of its parents is named inClassName: for classes of other series that
 // are known here by name only.
-bool ZFIsOfClassNamed(const ZOObject* inObject, const ZChar* inClassName);
+bool ZFIsOfClassNamed(const ZOObject* inObject, const ZUID& inClassName);
 
 // The component of inClass held by inController, cast; null when none.
 template <class T>

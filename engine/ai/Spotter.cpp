@@ -18,10 +18,9 @@ bool IsDestroyed(const ZOObject* inObject) { return (inObject->mFlags & EOF_IsDe
 // pickups. Entries of any other class have no such flag and are never spotted.
 bool IsActivePickup(ZOObject* inObject)
 {
-  static const ZUID sActiveID(u"mIsActive", 1);
-  if (!ZFIsOfClassNamed(inObject, u"ZEBaseInventoryObjectDepot"))
+  if (!ZFIsOfClassNamed(inObject, ZUID(u"ZEBaseInventoryObjectDepot", 1)))
     return false;
-  ZCMemberVar* member = inObject->mClass->GetMemberVar(sActiveID);
+  ZCMemberVar* member = inObject->mClass->GetMemberVar(ZUID(u"mIsActive", 1));
   return member && ZORecord::MemberVarToInt(inObject, member, 0) != 0;
 }
 } // namespace

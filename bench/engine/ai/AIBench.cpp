@@ -114,6 +114,9 @@ void BM_UpdateSpottedEntities(benchmark::State& state)
 {
   ZOUniverse* universe = ZBEngineWorld();
   static ZCAIComponentController controller;
+  // The benchmark function runs several times; the players are made once.
+  universe->mAvatars.Reset();
+  universe->mPickups.Reset();
   for (int32 i = 0; i < 64; ++i)
   {
     ZOAvatar* avatar = Make<ZOAvatar>();
