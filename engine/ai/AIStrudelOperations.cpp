@@ -4,7 +4,6 @@
 
 #include "engine/ai/Spotter.h"
 #include "engine/ai/StateMachine.h"
-#include "engine/script/StrudelPinsLocal.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/Entities.h"
 #include "foundation/core/GlobalFunctions.h"
@@ -78,6 +77,23 @@ ZOAICSpotter* GetSpotter(ZOStrudelOperation* inOperation, ZCStrudelEnvironment* 
   if (!spotter && inLog)
     LogMissing(inOperation, u"ZOAICSpotter");
   return spotter;
+}
+
+// Pins by name: a read takes the first linked variable, a write goes to every linked one; an
+// unlinked pin reads as none and takes no write.
+ZCEditNetworkVariableIO* LinkedPin(ZOStrudelOperation* inOperation, const ZChar* inName)
+{
+  ZCEditNetworkVariableIO* pin = inOperation->FindVariableIO(ZUID(inName, 1));
+  return pin && !pin->mConnections.IsEmpty() ? pin : nullptr;
+}
+
+// The entity an object pin holds; none for any other object.
+ZEEntity* ReadEntity(ZOStrudelOperation* inOperation, ZCStrudelEnvironment* inEnvironment, const ZChar* inName)
+{
+  ZOObject* object = nullptr;
+  if (ZCEditNetworkVariableIO* pin = LinkedPin(inOperation, inName))
+    pin->GetObject(inEnvironment, object);
+  return object ? object->AsEntity() : nullptr;
 }
 
 ZEEntity* MainEntityOf(ZOAvatar* inAvatar) { return inAvatar ? inAvatar->mMainEntity : nullptr; }
@@ -179,13 +195,13 @@ void ZOSAIGetSpottedEntity::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, in
   if (!spotter)
     return;
   const bool withEnemies = mAlsoQueryEnemies != 0;
-  if (ZCEditNetworkVariableIO* countPin = ZStrudelPins::LinkedPin(this, u"SpottedEntityCount"))
+  if (ZCEditNetworkVariableIO* countPin = LinkedPin(this, u"SpottedEntityCount"))
   {
     // Every entry counts, whether the filter would take it or not.
     const int32 count = spotter->mSpottedEOI.GetLength() + (withEnemies ? spotter->mSpottedEnemies.GetLength() : 0);
     countPin->SetInt(ioEnvironment, count);
   }
-  ZCEditNetworkVariableIO* entityPin = ZStrudelPins::LinkedPin(this, u"SpottedEntity");
+  ZCEditNetworkVariableIO* entityPin = LinkedPin(this, u"SpottedEntity");
   if (!entityPin)
     return;
   ZEEntity* ownEntity = avatar->mMainEntity;
@@ -215,7 +231,8 @@ void ZOSAIDetermineBestTarget::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment,
   if (!spotter)
     return;
   spotter->ChooseTarget();
-  ZStrudelPins::WriteObject(this, ioEnvironment, u"BestTargetObject", spotter->mCurrentTarget);
+  if (ZCEditNetworkVariableIO* pin = LinkedPin(this, u"BestTargetObject"))
+    pin->SetObject(ioEnvironment, spotter->mCurrentTarget);
 }
 
 // ---- Moving towards, away from and around entities ----
@@ -236,7 +253,7 @@ void MoveRelativeToEntity(ZOStrudelOperation* inOperation, ZCStrudelEnvironment*
   if (!spotter)
     return;
   ZEEntity* own = MainEntityOf(ZFGetAIAvatar(ioEnvironment));
-  ZEEntity* target = ZStrudelPins::ReadEntity(inOperation, ioEnvironment, u"Entity");
+  ZEEntity* target = ReadEntity(inOperation, ioEnvironment, u"Entity");
   if (!own || !target)
     return;
   ZCVector3 direction;
@@ -288,8 +305,8 @@ void ZOSAIDefendTargetEntity::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, 
   ZOAICStateMachine* stateMachine = nullptr;
   if (!GetSteeringContext(this, ioEnvironment, avatar, spotter, stateMachine))
     return;
-  ZEEntity* defendTarget = ZStrudelPins::ReadEntity(this, ioEnvironment, u"DefendTarget");
-  ZEEntity* attackTarget = ZStrudelPins::ReadEntity(this, ioEnvironment, u"AttackTarget");
+  ZEEntity* defendTarget = ReadEntity(this, ioEnvironment, u"DefendTarget");
+  ZEEntity* attackTarget = ReadEntity(this, ioEnvironment, u"AttackTarget");
   ZEEntity* own = avatar->mMainEntity;
   if (!defendTarget || !own)
     return;
@@ -326,7 +343,7 @@ void ZOSAIWanderTargetEntity::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, 
   ZOAICStateMachine* stateMachine = nullptr;
   if (!GetSteeringContext(this, ioEnvironment, avatar, spotter, stateMachine))
     return;
-  ZEEntity* target = ZStrudelPins::ReadEntity(this, ioEnvironment, u"WanderTarget");
+  ZEEntity* target = ReadEntity(this, ioEnvironment, u"WanderTarget");
   if (!target)
   {
     StopWith(u"AI Strudel Error: Wander To Target Entity does not have a target set");
@@ -405,8 +422,11 @@ void ZOSAIBrainSetSpotAttackerRadius::DoTheStrudel(ZCStrudelEnvironment* ioEnvir
 
 void ZOSAIBrainGetVisibilityRadius::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32, ZUArray<int32>*)
 {
-  if (ZOAICSpotter* spotter = GetSpotter(this, ioEnvironment))
-    ZStrudelPins::WriteFloat(this, ioEnvironment, u"VisibilityRadius", spotter->mVisibilityRadius);
+  ZOAICSpotter* spotter = GetSpotter(this, ioEnvironment);
+  if (!spotter)
+    return;
+  if (ZCEditNetworkVariableIO* pin = LinkedPin(this, u"VisibilityRadius"))
+    pin->SetFloat(ioEnvironment, spotter->mVisibilityRadius);
 }
 
 // ---- Operations kept for old scripts that stop the program ----
