@@ -1,5 +1,9 @@
 #include "engine/bindings/EngineTypes.h"
 
+#include "engine/ai/AIComponents.h"
+#include "engine/ai/AIStrudelOperations.h"
+#include "engine/ai/Spotter.h"
+#include "engine/ai/StateMachine.h"
 #include "engine/audio/AmbientSound.h"
 #include "engine/audio/RawSoundData.h"
 #include "engine/audio/Sounds.h"
@@ -17,7 +21,7 @@
 #include "engine/render/PlatformRenderObject.h"
 #include "engine/nav/NavMeshDonk.h"
 #include "engine/nav/NavMeshSearch.h"
-#include "engine/nav/NavMeshTracker.h"
+#include "engine/world/NavMeshTracker.h"
 #include "engine/net/NetworkObject.h"
 #include "engine/net/ParamBlocks.h"
 #include "engine/particles/NoiseSpec.h"
@@ -37,6 +41,7 @@
 #include "engine/script/StrudelGameOperations.h"
 #include "engine/script/StrudelMathOperations.h"
 #include "engine/script/StrudelOperations.h"
+#include "engine/script/StrudelStateMachine.h"
 #include "engine/script/StrudelSustained.h"
 #include "engine/script/StrudelVariables.h"
 #include "engine/session/EngineNetworking.h"
@@ -182,6 +187,14 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOSTCommander>(u"ZOSTCommander", u"ZOStrudelTrigger"),
       ZFClassTypeRow<ZOSOSetVisible>(u"ZOSOSetVisible", u"ZOStrudelOperation"),
       ZFClassTypeRow<ZOSOToggleEntity>(u"ZOSOToggleEntity", u"ZOStrudelOperation"),
+      // State machines' script side.
+      ZFClassTypeRow<ZOStrudelStateMachineState>(u"ZOStrudelStateMachineState", u"ZOStrudelPiece"),
+      ZFClassTypeRow<ZOSTStateEnter>(u"ZOSTStateEnter", u"ZOStrudelTrigger"),
+      ZFClassTypeRow<ZOSTStateExit>(u"ZOSTStateExit", u"ZOStrudelTrigger"),
+      ZFClassTypeRow<ZOSTStateTick>(u"ZOSTStateTick", u"ZOStrudelTrigger"),
+      ZFClassTypeRow<ZOSOStateChangeState>(u"ZOSOStateChangeState", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSVStateCurrentStateName>(u"ZOSVStateCurrentStateName", u"ZOStrudelInOutVariable"),
+      ZFClassTypeRow<ZOSVStateCurrentStateType>(u"ZOSVStateCurrentStateType", u"ZOStrudelInOutVariable"),
       // The flow, comparison and debugging operations.
       ZFClassTypeRow<ZOSOBinaryGate>(u"ZOSOBinaryGate", u"ZOStrudelOperation"),
       ZFClassTypeRow<ZOSOSwitch>(u"ZOSOSwitch", u"ZOStrudelOperation"),
@@ -478,6 +491,38 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFRecordTypeRow<ZCInventory>(u"ZCInventory"),
       // After the entity (its main entity) and before the brain (whose avatar it is).
       ZFClassTypeRow<ZOAvatar>(u"ZOAvatar", u"ZONetworkObject"),
+      // The AI components and the AI script operations.
+      ZFClassTypeRow<ZOAIComponent>(u"ZOAIComponent", nullptr),
+      ZFRecordTypeRow<ZCAIComponentController>(u"ZCAIComponentController"),
+      ZFClassTypeRow<ZOStateMachine>(u"ZOStateMachine", nullptr),
+      ZFRecordTypeRow<ZCStateMachineInstance>(u"ZCStateMachineInstance"),
+      ZFClassTypeRow<ZOAICStateMachine>(u"ZOAICStateMachine", u"ZOAIComponent"),
+      ZFClassTypeRow<ZOAICSpotter>(u"ZOAICSpotter", u"ZOAIComponent"),
+      ZFClassTypeRow<ZOSAIGotAttacked>(u"ZOSAIGotAttacked", u"ZOStrudelTrigger"),
+      ZFClassTypeRow<ZOSTAIEnterAttackState>(u"ZOSTAIEnterAttackState", u"ZOStrudelTrigger"),
+      ZFClassTypeRow<ZOSTAIEnterDefendState>(u"ZOSTAIEnterDefendState", u"ZOStrudelTrigger"),
+      ZFClassTypeRow<ZOSTAIEnterRoamState>(u"ZOSTAIEnterRoamState", u"ZOStrudelTrigger"),
+      ZFClassTypeRow<ZOSAIGetSpottedEntity>(u"ZOSAIGetSpottedEntity", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSAIMoveToEntity>(u"ZOSAIMoveToEntity", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSAIMoveToEntityPredictive>(u"ZOSAIMoveToEntityPredictive", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSAIMoveAwayFromEntity>(u"ZOSAIMoveAwayFromEntity", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSAIDefendTargetEntity>(u"ZOSAIDefendTargetEntity", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSAIWanderTargetEntity>(u"ZOSAIWanderTargetEntity", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSAIWander>(u"ZOSAIWander", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSAIBrainSetSpottedObstaclesInterval>(u"ZOSAIBrainSetSpottedObstaclesInterval",
+                                                            u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSAIBrainSetSpottedEnemiesInterval>(u"ZOSAIBrainSetSpottedEnemiesInterval",
+                                                          u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSAIBrainSetVisibilityRadius>(u"ZOSAIBrainSetVisibilityRadius", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSAIBrainSetSpotAttackerRadius>(u"ZOSAIBrainSetSpotAttackerRadius", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSAIBrainSetFOVHalfAngle>(u"ZOSAIBrainSetFOVHalfAngle", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSAIDetermineBestTarget>(u"ZOSAIDetermineBestTarget", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSAIBrainUpdateSpottedObstacles>(u"ZOSAIBrainUpdateSpottedObstacles", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSAIBrainUpdateSpottedEnemies>(u"ZOSAIBrainUpdateSpottedEnemies", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSAIBrainGetVisibilityRadius>(u"ZOSAIBrainGetVisibilityRadius", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSAIBrainGetFOVHalfAngle>(u"ZOSAIBrainGetFOVHalfAngle", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSAIGetLastAttacker>(u"ZOSAIGetLastAttacker", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSAIGetMainEntity>(u"ZOSAIGetMainEntity", u"ZOStrudelOutVariable"),
       ZFRecordTypeRow<ZCPerClassReplication>(u"ZCPerClassReplication"),
       ZFWithRecordFlags(
           ZFClassTypeRow<ZOAvatarLogic>(u"ZOAvatarLogic", u"ZOProxyableNetworkObject", kAvatarLogicFunctions),

@@ -267,6 +267,14 @@ float ZOVisibleDonk::GetBoundingRadius()
   return (mLocalBoundingBox.mMax - mLocalBoundingBox.mMin).GetLength() * 0.5f;
 }
 
+float ZOVisibleDonk::GetExtentAlongDirection(const ZCVector3& inDirection)
+{
+  const float objectLength = mWorldToObject.TransformDirection(inDirection).GetLength();
+  if (objectLength == 0.0f)
+    return 0.0f;
+  return GetBoundingRadius() * inDirection.GetLength() / objectLength;
+}
+
 void ZOVisibleDonk::UpdateSkipFlags()
 {
   uint32 flags = mSkipFlags & EDSF_KeptBit;

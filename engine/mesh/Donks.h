@@ -158,6 +158,9 @@ public:
   }
   virtual ZCBox3 GetLocalBoundingBox() { return mLocalBoundingBox; }
   virtual float GetBoundingRadius();
+  // Half the donk's reach along a world direction: the bounding radius scaled by how much the
+  // object space stretches that direction (0 for a zero direction).
+  virtual float GetExtentAlongDirection(const ZCVector3& inDirection);
   // The donk's own segment and sphere tests; the base has no surface, so nothing is hit.
   virtual bool LineCheck(const ZCVector3& inStart, const ZCVector3& inEnd, uint32 inFlags, ZCHitRecord& outHit)
   {

@@ -473,7 +473,7 @@ void ZEEntity::OnTransformChanged(bool inBroadcast)
   }
   if (mAttachmentParent)
     UpdateAttachmentTransform();
-  mNavMeshTracker.UpdateForMove(this);
+  mNavMeshTracker.UpdateCurrentFace(this);
   MarkContainerNeedsSave();
   TellEngineOfChange(this, u"motion");
 }

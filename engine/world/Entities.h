@@ -10,7 +10,7 @@
 #pragma once
 
 #include "engine/mesh/Donks.h"
-#include "engine/nav/NavMeshTracker.h"
+#include "engine/world/NavMeshTracker.h"
 #include "engine/net/NetworkObject.h"
 #include "foundation/core/Array.h"
 #include "foundation/core/ZUString.h"

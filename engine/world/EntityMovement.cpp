@@ -117,7 +117,7 @@ void ZEEntity::UpdateMovement()
     default:
       return;
   }
-  mNavMeshTracker.UpdateForMove(this);
+  mNavMeshTracker.UpdateCurrentFace(this);
 }
 
 int32 ZEEntity::SetLocationAndRotation(const ZCVector3& inLocation, const ZCEulerRot& inRotation,
@@ -283,7 +283,7 @@ int32 ZEEntity::SetLocationAndRotation(const ZCVector3& inLocation, const ZCEule
     }
   }
 
-  mNavMeshTracker.UpdateForMove(this);
+  mNavMeshTracker.UpdateCurrentFace(this);
   return 1;
 }
 

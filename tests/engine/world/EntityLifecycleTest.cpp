@@ -503,7 +503,7 @@ TEST_F(EntityLifecycleTest, SpawnSetsTheDestroyStage)
     entity->OnSpawned();
     EXPECT_EQ(entity->mReplicationDestroyStage, c.stageAfter)
         << c.shouldReplicate << " " << c.shouldPool << " " << c.stage;
-    EXPECT_EQ(entity->mNavMeshTracker.mFaceIndex, -1);
+    EXPECT_EQ(entity->mNavMeshTracker.mCurrentFace, -1);
   }
 }
 
