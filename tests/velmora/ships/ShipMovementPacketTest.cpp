@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "engine/net/NetMessageKinds.h"
@@ -245,6 +246,56 @@ TEST_F(ShipMovementPacketTest, ShortMessagesAreRefusedWhole)
     DeliverDirect(ship, connection, message);
     EXPECT_EQ(BadPackets() - bad, c.refused ? 1u : 0u) << c.length;
     EXPECT_EQ(ship->mInterpolationState.mIsInterpolating != 0, !c.refused) << c.length;
+  }
+  SetRole(ENPT_SinglePlayer);
+}
+TEST_F(ShipMovementPacketTest, ReactionsToReplicatedMembers)
+{
+  SetRole(ENPT_Client);
+  gGameTime = 123.0f;
+  struct Case
+  {
+    const char* member;
+    std::function<void(SkirmishShip*)> arrive;
+    std::function<bool(SkirmishShip*)> reacted;
+  };
+  const Case cases[] = {
+      {"mIsInDeathSequence", [](SkirmishShip* s) { s->mIsInDeathSequence = 1; s->mIsDamageable = 0; },
+       [](SkirmishShip* s) { return s->mTimeHitZeroHealth == 123.0f && s->mIsDamageable; }},
+      {"mGunStrength", [](SkirmishShip* s) { s->mGunStrength = 0; s->GetPrimaryGun()->mStrength = 7; },
+       [](SkirmishShip* s) { return s->GetPrimaryGun()->mStrength == 0; }},
+      {"mShouldUseInvulnerableMaterial", [](SkirmishShip* s) { s->mShouldUseInvulnerableMaterial = 1; },
+       [](SkirmishShip* s) { return !s->mIsDamageable; }},
+      {"mShouldUseCloakMaterial", [](SkirmishShip* s) { s->mShouldUseCloakMaterial = 1; },
+       [](SkirmishShip* s) { return s->mIsDamageable != 0; }},
+      {"mIsCloaked", [](SkirmishShip* s) { s->mIsCloaked = 1; s->mIsCloakEffectAtMinimum = 1; },
+       [](SkirmishShip* s) { return s->mCloakInitTime == 123.0f && !s->mIsCloakEffectAtMinimum; }},
+      {"mIsEMPd", [](SkirmishShip* s) { s->mIsEMPd = 0; s->mDesiredRotation.mPitch = 500; },
+       [](SkirmishShip* s) { return s->mDesiredRotation.mPitch == 0; }},
+      {"mBoostStatus", [](SkirmishShip* s) { s->mBoostStatus.mBoostStage = 1; },
+       [](SkirmishShip* s) { return s->mBoostStatus.mBoostStage == 1; }},
+      {"mHasUmbrite", [](SkirmishShip* s) { s->mHasUmbrite = 0; s->mUmbriteDonk->mInvisible = 0; },
+       [](SkirmishShip* s) { return s->mUmbriteDonk->mInvisible != 0; }},
+      {"mOwnedFlagTemplate", [](SkirmishShip* s) { s->mOwnedFlagTemplate = nullptr; s->mUmbriteDonk->mInvisible = 0; },
+       [](SkirmishShip* s) { return s->mUmbriteDonk->mInvisible != 0; }},
+      {"mOurCurrentFormation",
+       [](SkirmishShip* s) {
+         s->mOurCurrentFormation = nullptr;
+         s->mIsFormationLeader = 1;
+         s->mLocationInWing = 3;
+       },
+       [](SkirmishShip* s) { return !s->mIsFormationLeader && s->mLocationInWing == -1; }},
+      {"mPPFlag", [](SkirmishShip* s) { s->mPPFlag = 0; }, [](SkirmishShip* s) { return s->mPPFlag == 0; }},
+  };
+  for (const Case& c : cases)
+  {
+    SkirmishShip* ship = MakeShip();
+    GiveGun(ship, MakeFighterGun(MakeBulletTemplate<SkirmishBullet>()));
+    ship->mUmbriteDonk = static_cast<ZOVisibleDonk*>(
+        ZFCreateObject(ZOVisibleDonk::sClass, ZUID(), ship, nullptr, nullptr, 0));
+    c.arrive(ship);
+    ship->OnMemberVarReplicated(ZUID(ZUString(c.member).GetCString(), 1));
+    EXPECT_TRUE(c.reacted(ship)) << c.member;
   }
   SetRole(ENPT_SinglePlayer);
 }
