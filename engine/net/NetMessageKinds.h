@@ -48,7 +48,9 @@ inline constexpr uint8 PKT_TYPE_OBJECT_CALL = 11;
 // u32 n, n bytes for the platform. engine/session/EngineNetworking.cpp
 inline constexpr uint8 PKT_TYPE_MIGRATE_SESSION = 12;
 // f32 x, f32 y, u16 yaw, heading, speed, desired heading, desired speed, desired yaw; on the
-// entity's channel, unreliable. engine/world/Entities.cpp (ReadPeriodicReplicationData)
+// entity's channel, unreliable. engine/world/Entities.cpp (ReadPeriodicReplicationData). A ship's:
+// i16 x, y, u16 heading, speed, u8 desired yaw and health, yaw, flags, u16 homing channel, u8 aim
+// (not for bombers). velmora/ships/ShipReplication.cpp
 inline constexpr uint8 PKT_TYPE_ENTITY_MOVEMENT = 13;
 // The entity class's own; on the entity's channel. engine/net/NetworkObject.cpp hands it
 // whole to ZONetworkObject::HandleEntityMessage14 (no class reads it yet)

@@ -6,6 +6,8 @@
 // never used as formats.
 #include "engine/world/GameLogic.h"
 
+#include "engine/net/NetManager.h"
+#include "engine/net/NetRole.h"
 #include "engine/platform/PlatformForceFeedbackManager.h"
 #include "engine/platform/PlatformProfileManager.h"
 #include "engine/script/StrudelGameOperations.h"
@@ -321,6 +323,15 @@ int32 ZOGameLogic::CreateTeams()
     if (!team)
       return i;
     mTeams.Append(team);
+    // A replicated logic's teams replicate too, each on a channel of its own: a joining client
+    // creates them before the avatars that name them.
+    if (mShouldReplicate && mShouldCreateNetChannel && !team->mShouldReplicate)
+    {
+      team->mShouldReplicate = 1;
+      team->mShouldCreateNetChannel = 1;
+      if (ZUNetManager::sInstance && !ZFIsClient())
+        team->RegisterForReplication();
+    }
     team->mFaction = i + 1;
     const ZUString key = ZUString::Format(u"Team%d", i);
     team->mTeamName = i < 2 ? gIniCache.GetLocalizedString(key.GetCString()) : key;

@@ -30,6 +30,7 @@ void ZTNetSessionSeeds(const std::filesystem::path& inFolder);
 void ZTNetPeerSeeds(const std::filesystem::path& inFolder);
 void ZTNetMovementSeeds(const std::filesystem::path& inFolder);
 void ZTShipStatusSeeds(const std::filesystem::path& inFolder);
+void ZTShipMovementSeeds(const std::filesystem::path& inFolder);
 void ZTGameCallsSeeds(const std::filesystem::path& inFolder);
 void ZTNetDiscoverySeeds(const std::filesystem::path& inFolder);
 
@@ -486,6 +487,7 @@ void ZTMakeSeeds(const char* inFolder)
   ZTNetPeerSeeds(root / "net_peer");
   ZTNetMovementSeeds(root / "net_movement");
   ZTShipStatusSeeds(root / "ship_status");
+  ZTShipMovementSeeds(root / "ship_movement");
   ZTGameCallsSeeds(root / "game_calls");
   ZTNetDiscoverySeeds(root / "net_discovery");
   CommandLineSeeds(root / "commandline");

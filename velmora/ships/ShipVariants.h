@@ -123,6 +123,8 @@ public:
   ZREFL_DECLARE_MEMBERS(SKIRMISHSUPPORTSHIP_MEMBERS)
   SkirmishSupportShip() = default;
   int32 GetShipType() override { return ESST_SupportShip; }
+  // The ships its beam heals are let go first (ShipDamage.cpp).
+  void OnDestroyed() override;
   ZREFL_REFLECTED_CLASS(SkirmishSupportShip)
 };
 
@@ -150,6 +152,10 @@ public:
   ZREFL_DECLARE_MEMBERS(ESCAPEPOD_MEMBERS)
   EscapePod() = default;
   int32 GetShipType() override { return ESST_EscapePod; }
+  // A quiet removal is an escape: the warp-out, its points and the pilot's notice (ShipDamage.cpp).
+  void OnDestroyed() override;
+  // An escaped pod only lets go of its avatar; a destroyed one ends the pilot's streak.
+  void ShowDeathScreen() override;
   ZREFL_REFLECTED_CLASS(EscapePod)
 };
 

@@ -685,6 +685,50 @@ public:
   bool UpdateDiveCamera(ZCVector3& ioLookLocation);
   int32 GetNearestMuzzleIndex(const ZCVector3& inPoint);
 
+  // Damage and death (ShipDamage.cpp).
+  // Fake thrust, friendly fire, death and cloak first; then a bot attacker's damage modifier and
+  // a healing support ship's absorption before the entity's damage.
+  void TakeDamage(float inAmount, ZOAvatar* inSourceAvatar) override;
+  // The hit's flash, a local human pilot's damage flash and rumble, and the shield flash.
+  void HandleHit(ZCHitRecord* inHit, ZPBool inFlag, ZOAvatar* inSourceAvatar) override;
+  // A held special powerup that uses itself on lethal damage (comes with the powerups).
+  void ModifyLethalDamage(float& ioAmount) override;
+  // A local human pilot's rumble on a blocking impact, then the entity's impact effects.
+  void HandleImpact(ZEEntity* inOther, ZCHitRecord* inHit) override;
+  // Authority only: credit, assists, the death count and the replicated death sequence.
+  void Die() override;
+  // The explosion and wreck (unless removed quietly or warping in), then the death screen.
+  void OnDestroyed() override;
+  // Every machine: the spin, the burning effect and the sound of the start of the death.
+  void StartDeathSequence();
+  virtual void ShowDeathScreen();
+  // The support ship of inHealer heals this ship now.
+  void RecordHealer(ZOAvatar* inHealer);
+  // Authority only, cloaked ships only.
+  void Decloak();
+  // Score and assist for each healer of this ship still within the assist window.
+  void GiveHealAssists(ZOAvatar* inAssistedAvatar);
+  // Rumbles the controller of this ship's local human pilot (both motors).
+  void RumbleLocalPilot(float inStrength, float inDuration);
+
+  // Replication (ShipReplication.cpp).
+  // The movement message (kind 13) to inAvatar, or from a client to its host for null.
+  void SendPeriodicReplicationData(ZOAvatar* inAvatar) override;
+  void ReadPeriodicReplicationData(ZUBasePacketInputStream& inStream) override;
+  // The flags byte; a forced shot in it marks the periodic packet to skip.
+  virtual uint8 GetReplicationFlags();
+  virtual void ApplyReplicatedFlags(uint8 inFlags);
+  // What the ship class appends after the common part: the aim byte unless a bomber.
+  virtual void WritePeriodicExtra(ZUPacketOutputStream& ioStream);
+  virtual void ReadPeriodicExtra(ZUBasePacketInputStream& inStream);
+  // The interpolation toward the last movement message, or the entity's own movement.
+  void UpdateMovement() override;
+  // The replicated velocity on machines that do not steer the ship.
+  ZCVector3 GetVelocity() override;
+  void OnMemberVarReplicated(const ZUID& inMemberID) override;
+  // The body after the kind byte, as the sender builds it (the flags byte given).
+  void WriteMovementBody(ZUPacketOutputStream& ioStream, uint8 inFlags);
+
   // Damaged effects (ShipDamagedEffects.cpp).
   void UpdateDamagedEffects() { mDamagedEffects.UpdateDamagedEffects(this); }
   void RemoveDamagedEffects() { mDamagedEffects.RemoveDamagedEffects(this); }

@@ -63,6 +63,24 @@ TEST_F(TeamTest, CreateTeamsNamesColoursAndNumbersThem)
   EXPECT_EQ(mGameLogic->FindTeamByFaction(9), nullptr);
 }
 
+TEST_F(TeamTest, TeamsReplicateOnChannelsOnlyWithAReplicatedLogic)
+{
+  mGameLogic->mTeamClass = ZOTeam::sClass;
+  mGameLogic->mDefaultTeamCount = 2;
+  for (const bool replicated : {false, true})
+  {
+    mGameLogic->mTeams.Clear();
+    mGameLogic->mShouldReplicate = replicated ? 1 : 0;
+    mGameLogic->mShouldCreateNetChannel = replicated ? 1 : 0;
+    ASSERT_EQ(mGameLogic->CreateTeams(), 2);
+    for (ZOTeam* team : mGameLogic->mTeams)
+    {
+      EXPECT_EQ(team->mShouldReplicate != 0, replicated);
+      EXPECT_EQ(team->mShouldCreateNetChannel != 0, replicated);
+    }
+  }
+}
+
 TEST_F(TeamTest, SmallestTeamPrefersFewerMembersThenALowerScoreThenTheFirst)
 {
   EXPECT_EQ(mGameLogic->GetSmallestTeam(), nullptr);

@@ -48,6 +48,8 @@ TEST_F(SpawnBulletTest, LaunchFromAShip)
   {
     SkirmishShip* ship = MakePilotedShip(1, ZCVector3(0, 0, 0));
     ship->mVelocity = c.shipVelocity;
+    // Its pilot flies it from another machine: its velocity there is the replicated one.
+    ship->mInterpolationState.mLastReplicatedVelocity = c.shipVelocity;
     ship->mSlowMoPowerUpMultiplier = c.slowMo;
     ship->mDamageScaler = 1.0f;
     ZUNetConnection connection(ZFNetAddressFromString(u"127.0.0.1", 7000), nullptr);

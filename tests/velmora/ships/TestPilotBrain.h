@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "engine/world/LocalBrain.h"
@@ -21,6 +22,8 @@ struct ZTPilotLog
   std::vector<ZOObject*> mPowerups;
   std::vector<int32> mAchievements;
   std::vector<ZCVector3> mWarpViews;
+  // Kill news: "killed <killed type> <killer type>", "assist", "killed by <killer type> <own type>".
+  std::vector<std::string> mKillNews;
 };
 
 inline ZTPilotLog& ZTPilotLogOf(const void* inPilot)
@@ -58,13 +61,25 @@ public:
   OP(WasKilledByCaptureVolume, (), {})                                              \
   OP(SetPlayerMessage, (ZPInt), {})                                                 \
   OP(SetPlayerMessageWithString, (const ZUString&), {})                             \
-  OP(SetFactionMessage, (const ZUString&, ZOObject*, ZPInt), {})                    \
-  OP(HandleKilledAnEntity, (ZEEntity*, ZOAvatar*, ZPInt, ZPInt), {})                \
-  OP(HandleAssistKillAnEntity, (ZOAvatar*), {})                                     \
-  OP(HandleKilledBy, (ZOAvatar*, ZPInt, ZPInt), {})
+  OP(SetFactionMessage, (const ZUString&, ZOObject*, ZPInt), {})
   ZT_TESTPILOT_OPERATIONS(ZT_TESTPILOT_STUB)
 #undef ZT_TESTPILOT_OPERATIONS
 
+  ZPInt HandleKilledAnEntity(ZEEntity*, ZOAvatar*, ZPInt inKilledType, ZPInt inKillerType) override
+  {
+    Log().mKillNews.push_back("killed " + std::to_string(inKilledType) + " " + std::to_string(inKillerType));
+    return 0;
+  }
+  ZPInt HandleAssistKillAnEntity(ZOAvatar*) override
+  {
+    Log().mKillNews.push_back("assist");
+    return 0;
+  }
+  ZPInt HandleKilledBy(ZOAvatar*, ZPInt inKillerType, ZPInt inOwnType) override
+  {
+    Log().mKillNews.push_back("killed by " + std::to_string(inKillerType) + " " + std::to_string(inOwnType));
+    return 0;
+  }
   ZPInt HandlePowerupReceived(ZOObject* inGambitPowerup) override
   {
     Log().mPowerups.push_back(inGambitPowerup);

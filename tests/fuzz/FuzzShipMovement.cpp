@@ -1,0 +1,186 @@
+// A ship's kind-13 movement message body (after the kind byte) from a peer, read by the ship the
+// way its channel hands it over, over a connection of a net manager that counts refusals.
+// Input: u8 flags (bit 0: the peer writes the other byte order; bit 1: the ship is a bomber, whose
+// body has no aim byte; bit 2: read on the host, from the ship's player, else on a client from
+// the host), then the body.
+// Checked: the read stays inside the body; a refused body is counted once and changes nothing;
+// an accepted one leaves the reported place inside the field's square (+-500 units), the health in [0, maximum]
+// (untouched on the host), a known interpolation length and finite interpolation ends.
+#include "tests/fuzz/FuzzTarget.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "engine/core/Zarnith.h"
+#include "engine/net/NetConnection.h"
+#include "engine/net/NetManager.h"
+#include "engine/net/PacketStream.h"
+#include "engine/world/Avatar.h"
+#include "foundation/core/FrameClock.h"
+#include "foundation/math/TrigTables.h"
+#include "tests/fuzz/FuzzNetObjects.h"
+#include "velmora/ships/SkirmishShip.h"
+
+namespace
+{
+typedef std::vector<uint8_t> Bytes;
+
+// The farthest a position field reaches: -32768 steps.
+constexpr float kFieldReach = 32768.0f / 65.534f + 0.001f;
+
+struct ShipMovementSetup
+{
+  ZUNetManager* mManager;
+  ZUNetConnection* mConnection;
+  SkirmishShip* mShip;
+  ZOAvatar* mAvatar;
+  ZOZarnith* mEngine;
+};
+
+ShipMovementSetup* sShipMovementSetup = nullptr;
+
+void* Zeroed(size_t inSize)
+{
+  void* memory = ::operator new(inSize);
+  std::memset(memory, 0, inSize);
+  return memory;
+}
+
+ShipMovementSetup& GetShipMovementSetup()
+{
+  if (sShipMovementSetup)
+    return *sShipMovementSetup;
+  ZTStartNetObjectFuzzing();
+  // Placing the ship builds its transform from the angle tables.
+  if (!gCosTable)
+    ZFInitTrigTables();
+  sShipMovementSetup = new ShipMovementSetup;
+  ShipMovementSetup& s = *sShipMovementSetup;
+  s.mManager = new ZUNetManager;
+  s.mConnection = s.mManager->AddConnection(ZFNetAddressFromString(u"127.0.0.1", 4311));
+  // Made without their class's template, on zeroed memory: every value the reader and the flags
+  // it applies touch starts at 0 or null (never freed).
+  s.mShip = new (Zeroed(sizeof(SkirmishShip))) SkirmishShip;
+  s.mAvatar = new (Zeroed(sizeof(ZOAvatar))) ZOAvatar;
+  s.mAvatar->mConnection = s.mConnection;
+  s.mEngine = new ZOZarnith;
+  return s;
+}
+
+void ResetMovingShip(SkirmishShip* inShip, bool inBomber)
+{
+  inShip->mIsBomber = inBomber ? 1 : 0;
+  inShip->mMaxHealth = 90.0f;
+  inShip->mHealth = 77.0f;
+  inShip->mLocation = ZCVector3(1.0f, 2.0f, 3.0f);
+  inShip->mVelocity = ZCVector3(0.0f, 0.0f, 0.0f);
+  inShip->mCachedTopSpeed = 1.0f;
+  inShip->mAirSpeed = 40.0f;
+  inShip->mMaxInterpolationVelocityScaler = 2.0f;
+  inShip->mSlowMoPowerUpMultiplier = 1.0f;
+  inShip->mCurrentlyEnergyBoosting = 0;
+  inShip->mInterpolationState = SkirmishShipInterpolationState();
+  inShip->mScale = ZCVector3(1.0f, 1.0f, 1.0f);
+  inShip->mRotation = ZCEulerRot(0, 0, 0);
+  inShip->mRotationVelocity = ZCEulerRot(0, 0, 0);
+  inShip->mIsShooting = 0;
+  inShip->mIsShootingSecondary = 0;
+  inShip->mForceReplicateShotFromPrimaryWeapon = 0;
+  inShip->mHasForcedShotSinceLastPeriodicReplication = 0;
+  inShip->mCurrentHomingTarget = nullptr;
+}
+
+int FuzzShipMovement(const uint8_t* inData, size_t inSize)
+{
+  if (inSize < 1)
+    return 0;
+  ShipMovementSetup& s = GetShipMovementSetup();
+  const int32 sameOrder = (inData[0] & 1) ? 0 : 1;
+  const bool bomber = (inData[0] & 2) != 0;
+  const bool onHost = (inData[0] & 4) != 0;
+  const uint32 size = uint32(inSize - 1);
+  SkirmishShip* ship = s.mShip;
+  ResetMovingShip(ship, bomber);
+  ship->mAvatar = onHost ? s.mAvatar : nullptr;
+  const float savedTotal = gTotalTime;
+  gTotalTime = 10.0f;
+  const uint32 bad = s.mManager->mBadPacketCount;
+  ZUBasePacketInputStream stream(inData + 1, size, s.mConnection, sameOrder);
+  gZarnith = s.mEngine;
+  s.mEngine->SetNetPlayType(onHost ? ENPT_Host : ENPT_Client);
+  ship->ReadPeriodicReplicationData(stream);
+  s.mEngine->SetNetPlayType(ENPT_SinglePlayer);
+  gZarnith = nullptr;
+  gTotalTime = savedTotal;
+  ship->mAvatar = nullptr;
+
+  const SkirmishShipInterpolationState& state = ship->mInterpolationState;
+  ZT_FUZZ_CHECK(stream.GetHeadPos() <= size);
+  if (s.mManager->mBadPacketCount != bad)
+  {
+    ZT_FUZZ_CHECK(s.mManager->mBadPacketCount == bad + 1);
+    ZT_FUZZ_CHECK(ship->mHealth == 77.0f && !state.mIsInterpolating);
+    ZT_FUZZ_CHECK(ship->mLocation == ZCVector3(1.0f, 2.0f, 3.0f));
+    return 0;
+  }
+  ZT_FUZZ_CHECK(size >= (bomber ? 13u : 14u));
+  ZT_FUZZ_CHECK(std::fabs(state.mLastReplicatedLocation.mX) <= kFieldReach);
+  ZT_FUZZ_CHECK(std::fabs(state.mLastReplicatedLocation.mY) <= kFieldReach);
+  ZT_FUZZ_CHECK(ship->mHealth >= 0.0f && ship->mHealth <= ship->mMaxHealth);
+  if (onHost)
+    ZT_FUZZ_CHECK(ship->mHealth == 77.0f);
+  const float duration = state.mInterpolationDuration;
+  ZT_FUZZ_CHECK(duration == 0.1f || duration == 0.2f || duration == 2.0f);
+  ZT_FUZZ_CHECK(std::isfinite(state.mInterpolationEnd.mX) && std::isfinite(state.mInterpolationEnd.mY));
+  ZT_FUZZ_CHECK(std::isfinite(ship->mLocation.mX) && std::isfinite(ship->mLocation.mY));
+  return 0;
+}
+}  // namespace
+
+ZT_FUZZ_TARGET(ship_movement, FuzzShipMovement)
+
+// Seeds: what the ship's own writer sends, the kind byte taken off, and short and odd forms.
+void ZTShipMovementSeeds(const std::filesystem::path& inFolder)
+{
+  ShipMovementSetup& s = GetShipMovementSetup();
+  std::filesystem::create_directories(inFolder);
+  const struct
+  {
+    const char* name;
+    uint8 flags;
+    ZCVector3 location;
+    ZCVector3 velocity;
+    uint8 replicationFlags;
+  } seeds[] = {{"client_still", 0, ZCVector3(0.0f, 0.0f, 0.0f), ZCVector3(0.0f, 0.0f, 0.0f), 0},
+               {"client_flying", 0, ZCVector3(100.0f, -50.0f, 0.0f), ZCVector3(30.0f, 10.0f, 0.0f), 0x09},
+               {"client_bomber_corner", 2, ZCVector3(500.0f, -500.0f, 0.0f), ZCVector3(0.0f, 300.0f, 0.0f), 0x13},
+               {"host_near", 4, ZCVector3(2.0f, 2.0f, 0.0f), ZCVector3(5.0f, 0.0f, 0.0f), 0x31},
+               {"host_jump", 4, ZCVector3(400.0f, 400.0f, 0.0f), ZCVector3(0.0f, 0.0f, 0.0f), 0x01}};
+  for (const auto& seed : seeds)
+  {
+    ResetMovingShip(s.mShip, (seed.flags & 2) != 0);
+    s.mShip->mLocation = seed.location;
+    s.mShip->mVelocity = seed.velocity;
+    ZUPacketOutputStream packet(1024);
+    s.mShip->WriteMovementBody(packet, seed.replicationFlags);
+    Bytes bytes(1, seed.flags);
+    bytes.insert(bytes.end(), packet.GetData(), packet.GetData() + packet.GetSize());
+    std::ofstream(inFolder / seed.name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  const struct
+  {
+    const char* name;
+    Bytes bytes;
+  } raw[] = {{"empty", {0}},
+             {"short", {0, 1, 2, 3, 4, 5}},
+             {"bomber_short", {2, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+             {"other_order", {1, 0x7F, 0xFF, 0x80, 0x01, 0x40, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}};
+  for (const auto& seed : raw)
+    std::ofstream(inFolder / seed.name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(seed.bytes.data()), std::streamsize(seed.bytes.size()));
+}

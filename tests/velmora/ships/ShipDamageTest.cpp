@@ -1,0 +1,180 @@
+// A ship's damage rules (fake thrust, friendly fire, a bot attacker's modifier, a healing support
+// ship's absorption) and the hit, impact and destruction rumble of a local human pilot.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/platform/PlatformForceFeedbackManager.h"
+#include "tests/common/LogCapture.h"
+#include "tests/velmora/ships/PilotFixture.h"
+#include "velmora/ships/SkirmishGun.h"
+
+namespace
+{
+class ZTRumbleRecorder : public ZUPlatformForceFeedbackManager
+{
+public:
+  ZTRumbleRecorder() : mSaved(gForceFeedbackManager) { gForceFeedbackManager = this; }
+  ~ZTRumbleRecorder() override { gForceFeedbackManager = mSaved; }
+  void Vibrate(int32 inController, float inLeft, float inRight, float inDuration) override
+  {
+    (void)inController;
+    mCalls.push_back({inLeft, inRight, inDuration});
+  }
+  struct Call
+  {
+    float left;
+    float right;
+    float duration;
+  };
+  std::vector<Call> mCalls;
+  ZUPlatformForceFeedbackManager* mSaved;
+};
+
+class ShipDamageTest : public ZTPilotTest
+{
+public:
+  // A support ship of faction 1 whose beam gun costs inCostPerSecond energy per damage point.
+  SkirmishSupportShip* MakeHealer(float inCostPerSecond, float inEnergy)
+  {
+    SkirmishSupportShip* support = static_cast<SkirmishSupportShip*>(MakeShip(SkirmishSupportShip::sClass));
+    SkirmishSupportBeamGun* gun = static_cast<SkirmishSupportBeamGun*>(
+        ZFCreateObject(SkirmishSupportBeamGun::sClass, ZUID(u"Beam", 2), mSpawnSector->GetAbsoluteContainer(),
+                       nullptr, nullptr, 0));
+    gun->mBeams.Append(BeamGunLevel());
+    gun->mBeams[0].mCostToFirePerSecond = inCostPerSecond;
+    gun->mStrength = 0;
+    support->mBeamGun = gun;
+    support->mEnergy = inEnergy;
+    support->mIsShooting = 1;
+    return support;
+  }
+};
+
+TEST_F(ShipDamageTest, DamageRules)
+{
+  struct Case
+  {
+    const char* name;
+    bool fakeThrust;
+    bool friendly;
+    bool botAttacker;
+    float healerCost;  // < 0: no healer
+    float healerEnergy;
+    float amount;
+    float health;
+    float expectedHealth;
+    float expectedHealerEnergy;
+    int drainedLines;
+  };
+  const Case cases[] = {
+      {"fake thrust ignores 999", true, false, false, -1, 0, 999, 5000, 5000, 0, 0},
+      {"fake thrust takes 1000", true, false, false, -1, 0, 1000, 5000, 4000, 0, 0},
+      {"friendly fire ignored", false, true, false, -1, 0, 50, 100, 100, 0, 0},
+      {"a bot's modifier doubles", false, false, true, -1, 0, 20, 100, 60, 0, 0},
+      {"healer with energy keeps 1 health", false, false, false, 10, 50, 200, 100, 1, 30, 0},
+      {"healer not reached by a small hit", false, false, false, 10, 50, 40, 100, 60, 50, 0},
+      {"drained healer lets it die", false, false, false, 10, 5, 200, 100, 0, 0, 2},
+      {"healer with no cost absorbs nothing", false, false, false, 0, 50, 200, 100, 0, 50, 0},
+  };
+  SetRole(ENPT_SinglePlayer);
+  for (const Case& c : cases)
+  {
+    ZTestLogCapture log;
+    SkirmishShip* ship = MakePilotedShip(2, ZCVector3(0.0f, 0.0f, 0.0f));
+    ship->mMaxHealth = c.health;
+    ship->mHealth = c.health;
+    ship->mFakeThrust = c.fakeThrust ? 1 : 0;
+    SkirmishShip* attacker = MakePilotedShip(c.friendly ? 2 : 1, ZCVector3(10.0f, 0.0f, 0.0f));
+    attacker->mAvatar->mIsHumanControlled = c.botAttacker ? 0 : 1;
+    attacker->mDamageModifier = 2.0f;
+    SkirmishSupportShip* healer = c.healerCost >= 0.0f ? MakeHealer(c.healerCost, c.healerEnergy) : nullptr;
+    ship->mSupportShipHealingUs = healer;
+
+    ship->TakeDamage(c.amount, attacker->mAvatar);
+    EXPECT_FLOAT_EQ(ship->mHealth, c.expectedHealth) << c.name;
+    if (healer)
+    {
+      EXPECT_FLOAT_EQ(healer->mEnergy, c.expectedHealerEnergy) << c.name;
+      EXPECT_EQ(healer->mIsShooting != 0, c.drainedLines == 0) << c.name;
+    }
+    int drained = 0;
+    for (const std::u16string& line : log.Lines())
+      drained += line == u"Ship is now drained of all energy" ? 1 : 0;
+    EXPECT_EQ(drained, c.drainedLines) << c.name;
+    EXPECT_EQ(ship->mIsInDeathSequence != 0, c.expectedHealth <= 0.0f) << c.name;
+  }
+}
+
+TEST_F(ShipDamageTest, HitsRumbleByLostHealthAndFlashTheShield)
+{
+  struct Case
+  {
+    float health;
+    float strength;
+  };
+  const Case cases[] = {{100.0f, 0.4f}, {70.0f, 0.4f}, {40.0f, 0.6f}, {0.0f, 1.0f}};
+  for (const Case& c : cases)
+  {
+    ZTRumbleRecorder rumble;
+    mShip->mHealth = c.health;
+    mShip->mShieldFlashStartTime = 0.0f;
+    mBrain->mDamageFlashStartTime = 0.0f;
+    mShip->HandleHit(nullptr, 1, nullptr);
+    ASSERT_EQ(rumble.mCalls.size(), 1u) << c.health;
+    EXPECT_FLOAT_EQ(rumble.mCalls[0].left, c.strength) << c.health;
+    EXPECT_FLOAT_EQ(rumble.mCalls[0].right, c.strength) << c.health;
+    EXPECT_FLOAT_EQ(rumble.mCalls[0].duration, 0.1f);
+    EXPECT_FLOAT_EQ(mBrain->mDamageFlashStartTime, gGameTime);
+    EXPECT_FLOAT_EQ(mShip->mShieldFlashStartTime, gGameTime);
+  }
+  // An undamageable ship shows nothing; another player's ship does not rumble this controller.
+  ZTRumbleRecorder rumble;
+  mShip->mIsDamageable = 0;
+  mShip->HandleHit(nullptr, 1, nullptr);
+  mShip->mIsDamageable = 1;
+  SkirmishShip* other = MakePilotedShip(2, ZCVector3(20.0f, 0.0f, 0.0f));
+  other->mShieldFlashStartTime = 0.0f;
+  other->HandleHit(nullptr, 1, nullptr);
+  EXPECT_TRUE(rumble.mCalls.empty());
+  EXPECT_FLOAT_EQ(other->mShieldFlashStartTime, gGameTime);
+}
+
+TEST_F(ShipDamageTest, BlockingImpactsRumbleBySpeedAndDestructionAtFull)
+{
+  struct Case
+  {
+    float speed;
+    bool blocks;
+    size_t calls;
+    float strength;
+  };
+  const Case cases[] = {{10.0f, true, 1, 10.0f * 10.0f / 900.0f},
+                        {30.0f, true, 1, 0.3f},
+                        {0.0f, true, 0, 0.0f},
+                        {10.0f, false, 0, 0.0f}};
+  for (const Case& c : cases)
+  {
+    ZTRumbleRecorder rumble;
+    SkirmishShip* wall = MakeShip(nullptr, ZCVector3(5.0f, 0.0f, 0.0f));
+    wall->mCanBlock = c.blocks ? 1 : 0;
+    mShip->mVelocity = ZCVector3(c.speed, 0.0f, 0.0f);
+    ZCHitRecord hit;
+    mShip->HandleImpact(wall, &hit);
+    ASSERT_EQ(rumble.mCalls.size(), c.calls) << c.speed;
+    if (c.calls)
+    {
+      EXPECT_FLOAT_EQ(rumble.mCalls[0].left, c.strength) << c.speed;
+      EXPECT_FLOAT_EQ(rumble.mCalls[0].duration, 0.05f) << c.speed;
+    }
+  }
+  ZTRumbleRecorder rumble;
+  mShip->Destroy();
+  ASSERT_EQ(rumble.mCalls.size(), 1u);
+  EXPECT_FLOAT_EQ(rumble.mCalls[0].left, 1.0f);
+  EXPECT_FLOAT_EQ(rumble.mCalls[0].duration, 1.0f);
+  EXPECT_EQ(mAvatar->mMainEntity, nullptr) << "the pilot's brain was told the ship is gone";
+  mShip = nullptr;
+}
+}  // namespace
