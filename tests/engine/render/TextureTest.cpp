@@ -4,6 +4,8 @@
 #include "tests/engine/render/TextureFixture.h"
 
 #include "d3d/D3DRenderFunctions.h"
+#include "d3d/standin/DXTCodec.h"
+#include "tools/zsectorgen/SectorWriter.h"
 #include "tests/common/StreamTestSupport.h"
 #include "tests/common/TempFolder.h"
 
@@ -357,5 +359,50 @@ TEST_F(TextureTest, BindingATextureSetsItsSamplerStatesUnlessTheStageHoldsItsWor
   EXPECT_NE(mRecording->GetTextureId(0), 0u);
   ZRSetTexture(0, nullptr);
   EXPECT_EQ(mRecording->GetTextureId(0), 0u);
+}
+}  // namespace
+
+namespace
+{
+TEST_F(TextureTest, TheGeneratorsMakeTheEnginesTexturesThroughItsClasses)
+{
+  const std::string text = "[Engine.ZO2DTexture White]\ngenerate SolidTexture 4 4 FFFFFFFF\n\n"
+                           "[Engine.ZO2DTexture Checker]\ngenerate CheckerTexture 64 8 FF808080 FFC0C0C0 DXT1\n";
+  ZCSectorText parsed;
+  std::string error;
+  ASSERT_TRUE(ZFParseSectorText(text.data(), text.size(), parsed, error)) << error;
+  ZOContainer* box = ZFBuildSectorContainer(u"GeneratedTextures", parsed, error);
+  ASSERT_NE(box, nullptr) << error;
+  box->SetIsRoot(true);
+  mRooted.push_back(box);
+  ZO2DTexture* white = DynamicCast<ZO2DTexture>(ZFFindObject(u"GeneratedTextures.White"));
+  ZO2DTexture* checker = DynamicCast<ZO2DTexture>(ZFFindObject(u"GeneratedTextures.Checker"));
+  ASSERT_TRUE(white && checker);
+
+  ASSERT_EQ(white->mMips.GetLength(), 1);
+  EXPECT_EQ(white->mPixelFormat, EPF_A8R8G8B8);
+  EXPECT_EQ(white->mMips[0].mTexData.GetLength(), 64);
+  for (uint8 byte : white->mMips[0].mTexData)
+    EXPECT_EQ(byte, 0xFF);
+
+  // The whole chain in DXT1; its top level decodes to the two colours in 8 x 8 squares.
+  ASSERT_EQ(checker->mMips.GetLength(), 7);
+  EXPECT_EQ(checker->mCompressionType, ETCT_DXT1);
+  EXPECT_EQ(checker->mMipCount, 7);
+  EXPECT_EQ(checker->mMips[6].mWidth, 1u);
+  EXPECT_EQ(checker->mMips[6].mTexData.GetLength(), 8);
+  std::vector<uint32> decoded(64 * 64);
+  ASSERT_TRUE(DXTDecompress(D3DFMT_DXT1, checker->mMips[0].mTexData.GetBasePtr(), 128, 64, 64,
+                            reinterpret_cast<uint8_t*>(decoded.data())));
+  EXPECT_EQ(decoded[0] & 0xFFFFFFu, 0x808080u);
+  EXPECT_EQ(decoded[8] & 0xFFFFFFu, 0xC0C0C0u);
+  EXPECT_EQ(decoded[8 * 64 + 8] & 0xFFFFFFu, 0x808080u);
+  EXPECT_TRUE(checker->IsMipChainSound());
+
+  // Arguments a generator cannot use are refused with the line.
+  const std::string bad = "[Engine.ZO2DTexture Odd]\ngenerate CheckerTexture 48 8 FF808080 FFC0C0C0 DXT1\n";
+  ASSERT_TRUE(ZFParseSectorText(bad.data(), bad.size(), parsed, error));
+  EXPECT_EQ(ZFBuildSectorContainer(u"GeneratedOdd", parsed, error), nullptr);
+  EXPECT_NE(error.find("line 2"), std::string::npos) << error;
 }
 }  // namespace
