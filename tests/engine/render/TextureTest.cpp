@@ -406,3 +406,33 @@ TEST_F(TextureTest, TheGeneratorsMakeTheEnginesTexturesThroughItsClasses)
   EXPECT_NE(error.find("line 2"), std::string::npos) << error;
 }
 }  // namespace
+
+namespace
+{
+TEST_F(TextureTest, NoDeviceTextureIsMadeBeforeTheRendererIsReadyOrWhileShadersAreBuilt)
+{
+  struct Case
+  {
+    const char* mName;
+    bool mReady;
+    int32 mBuilding;
+    bool mMade;
+  };
+  const Case cases[] = {{"not ready", false, 0, false}, {"building shaders", true, 1, false}, {"ready", true, 0, true}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.mName);
+    gIsRendererReady = c.mReady;
+    gIsBuildingShaders = c.mBuilding;
+    ZO2DTexture* texture = Make();
+    FillMips(texture, EPF_A8R8G8B8, 4, 1);
+    texture->CreatePlatformResources();
+    EXPECT_EQ(texture->mPlatformTextureData != nullptr, c.mMade);
+    // Device data already there is kept.
+    ZUPlatformTextureData* data = texture->mPlatformTextureData;
+    texture->CreatePlatformResources();
+    EXPECT_EQ(texture->mPlatformTextureData, data);
+  }
+  gIsBuildingShaders = 0;
+}
+}  // namespace
