@@ -3,6 +3,7 @@
 
 #include "compat/CompatSystem.h"
 #include "d3d/D3DRenderFunctions.h"
+#include "d3d/D3DTextures.h"
 #include "d3d/standin/D3DX9StandIn.h"
 #include "engine/core/EngineStartup.h"
 #include "engine/particles/Particles.h"
@@ -106,11 +107,6 @@ void ZRInitStartupScreenShaders()
 {
 }
 
-ZOObject* ZRCreateTextureFromFile(const ZChar*)
-{
-  return nullptr;
-}
-
 // Without a device the pictures cannot be shown; the class binding the caller waits for goes
 // on regardless, so the start-up is not held up for them.
 void ZRShowStartupScreens(ZOObject* const*, int32, int32, float)
@@ -148,7 +144,7 @@ namespace
 constexpr const char* kFile = "D3D";
 
 HWND sDeviceWindow = nullptr;
-DWORD sMaxAnisotropy = 0;
+
 uint32 sNumSimultaneousRenderTargets = 0;
 
 void ReleaseSurface(IDirect3DSurface9*& ioSurface)
@@ -256,7 +252,7 @@ int32 ZRCreateDevice(HWND inWindow, int32 inWidth, int32 inHeight)
   }
   D3DCAPS9 caps = {};
   gD3DDevice->GetDeviceCaps(&caps);
-  sMaxAnisotropy = caps.MaxAnisotropy;
+  gMaxAnisotropy = caps.MaxAnisotropy;
   sNumSimultaneousRenderTargets = caps.NumSimultaneousRTs;
   ZRGetBackBufferSurfaces();
   SetInitialRenderStates();

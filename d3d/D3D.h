@@ -92,8 +92,6 @@ void ZRClearFrameHistoryTextures();
 
 // Compiles the few shaders the start-up pictures need.
 void ZRInitStartupScreenShaders();
-// A texture read from an image file, or null (always null without a device).
-ZOObject* ZRCreateTextureFromFile(const ZChar* inPath);
 // Draws inTextures[inFirstIndex + i] for inCount x inSecondsPerImage seconds, one frame every
 // 100 ms, i being the elapsed time over inSecondsPerImage (clamped to the last picture).
 // Without a device nothing can be shown, so it returns at once.

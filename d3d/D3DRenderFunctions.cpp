@@ -5,6 +5,9 @@
 
 #include "d3d/D3D.h"
 #include "d3d/D3DShaders.h"
+#include "d3d/D3DTextures.h"
+#include "engine/render/FrameSeams.h"
+#include "engine/render/Textures.h"
 #include "engine/core/Zarnith.h"
 #include "foundation/core/GlobalFunctions.h"
 
@@ -448,4 +451,109 @@ void ZRStartupWaitHook()
 
 void ZRRenderViewPassHook(int32)
 {
+}
+
+void ZRSetTexture(uint32 inStage, ZOTexture* inTexture)
+{
+  // The passes' recorder sees every binding in order with the device's own calls.
+  if (gFrameSeamRecorder)
+    gFrameSeamRecorder(ZCFrameSeamCall{"SetTexture", {static_cast<int32>(inStage), 0}, 1, inTexture});
+  if (!gD3DDevice)
+    return;
+  if (!inTexture)
+  {
+    ZRSetTextureBinding(inStage, nullptr);
+    return;
+  }
+  ZCTextureBinding binding;
+  binding.mDeviceTexture =
+      inTexture->mPlatformTextureData ? inTexture->mPlatformTextureData->GetDeviceTexture() : nullptr;
+  binding.mSamplerWord = inTexture->mSamplerStateCache;
+  binding.mFilterType = inTexture->mFilterType;
+  binding.mAnisotropicLevel = inTexture->mAnisotropicLevel;
+  binding.mUAddressing = inTexture->mUAddressing;
+  binding.mVAddressing = inTexture->mVAddressing;
+  ZRSetTextureBinding(inStage, &binding);
+}
+
+namespace
+{
+// While the pick pass draws into render target 0 (its target is not yet a texture of its own),
+// the identifiers are read from there, through a system-memory copy.
+int32 ReadDonkIDFromRenderTarget0(const ZCVector2& inPoint)
+{
+  IDirect3DSurface9* target = nullptr;
+  if (FAILED(gD3DDevice->GetRenderTarget(0, &target)) || !target)
+    return 0;
+  int32 id = 0;
+  D3DSURFACE_DESC desc = {};
+  IDirect3DTexture9* readBack = nullptr;
+  IDirect3DSurface9* level = nullptr;
+  if (SUCCEEDED(target->GetDesc(&desc)) &&
+      SUCCEEDED(gD3DDevice->CreateTexture(desc.Width, desc.Height, 1, 0, desc.Format, D3DPOOL_SYSTEMMEM, &readBack,
+                                          nullptr)) &&
+      SUCCEEDED(readBack->GetSurfaceLevel(0, &level)) && SUCCEEDED(gD3DDevice->GetRenderTargetData(target, level)))
+  {
+    D3DLOCKED_RECT locked = {};
+    if (SUCCEEDED(level->LockRect(&locked, nullptr, D3DLOCK_READONLY)))
+    {
+      const int32 format = desc.Format == D3DFMT_A8R8G8B8 ? 0 : (desc.Format == D3DFMT_X8R8G8B8 ? 3 : -1);
+      id = ZRReadDonkIDFromPixels(static_cast<const uint8*>(locked.pBits), locked.Pitch,
+                                  static_cast<int32>(desc.Width), static_cast<int32>(desc.Height), format, inPoint);
+      level->UnlockRect();
+    }
+  }
+  if (level)
+    level->Release();
+  if (readBack)
+    readBack->Release();
+  target->Release();
+  return id;
+}
+}  // namespace
+
+int32 ZRReadDonkIDAtPoint(const ZCVector2& inPoint)
+{
+  const ZCEngineTextures* textures = gZarnith ? &gZarnith->mEngineTextures : nullptr;
+  ZOTexture* target = textures ? textures->mDonkIDTexture : nullptr;
+  ZOTexture* resolve = textures ? textures->mDonkIDResolveTexture : nullptr;
+  IDirect3DBaseTexture9* targetTexture =
+      target && target->mPlatformTextureData ? target->mPlatformTextureData->GetDeviceTexture() : nullptr;
+  IDirect3DBaseTexture9* resolveTexture =
+      resolve && resolve->mPlatformTextureData ? resolve->mPlatformTextureData->GetDeviceTexture() : nullptr;
+  if (!gD3DDevice)
+    return 0;
+  if (!targetTexture || !resolveTexture || targetTexture->GetType() != D3DRTYPE_TEXTURE ||
+      resolveTexture->GetType() != D3DRTYPE_TEXTURE)
+    return ReadDonkIDFromRenderTarget0(inPoint);
+  IDirect3DSurface9* renderTargetSurface = nullptr;
+  IDirect3DSurface9* resolvedSurface = nullptr;
+  ZR_CHECK_D3D(static_cast<IDirect3DTexture9*>(targetTexture)->GetSurfaceLevel(0, &renderTargetSurface),
+               "donkIDTexture->mD3DTexture->GetSurfaceLevel( 0, &renderTargetSurface )", kRenderFunctionsFile);
+  ZR_CHECK_D3D(static_cast<IDirect3DTexture9*>(resolveTexture)->GetSurfaceLevel(0, &resolvedSurface),
+               "donkIDResolveTexture->mD3DTexture->GetSurfaceLevel( 0, &resolvedSurface )", kRenderFunctionsFile);
+  int32 id = 0;
+  if (renderTargetSurface && resolvedSurface)
+  {
+    ZR_CHECK_D3D(gD3DDevice->GetRenderTargetData(renderTargetSurface, resolvedSurface),
+                 "gD3DDevice->GetRenderTargetData( renderTargetSurface, resolvedSurface )", kRenderFunctionsFile);
+    D3DLOCKED_RECT rect = {};
+    D3DSURFACE_DESC resolvedSurfaceDesc = {};
+    ZR_CHECK_D3D(resolvedSurface->LockRect(&rect, nullptr, D3DLOCK_READONLY),
+                 "resolvedSurface->LockRect( &rect, NULL, D3DLOCK_READONLY )", kRenderFunctionsFile);
+    ZR_CHECK_D3D(resolvedSurface->GetDesc(&resolvedSurfaceDesc), "resolvedSurface->GetDesc( &resolvedSurfaceDesc )",
+                 kRenderFunctionsFile);
+    if (rect.pBits)
+    {
+      id = ZRReadDonkIDFromPixels(static_cast<const uint8*>(rect.pBits), rect.Pitch,
+                                  static_cast<int32>(resolvedSurfaceDesc.Width),
+                                  static_cast<int32>(resolvedSurfaceDesc.Height), target->mPixelFormat, inPoint);
+      resolvedSurface->UnlockRect();
+    }
+  }
+  if (renderTargetSurface)
+    renderTargetSurface->Release();
+  if (resolvedSurface)
+    resolvedSurface->Release();
+  return id;
 }

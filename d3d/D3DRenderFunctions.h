@@ -79,6 +79,10 @@ struct ZCTextureBinding
 };
 // Binds the texture; sets its sampler states unless the stage is cached and already holds its word.
 void ZRSetTextureBinding(uint32 inStage, const ZCTextureBinding* inTexture);
+class ZOTexture;
+// Binds a texture object (null: none) through ZRSetTextureBinding with the texture's own
+// sampler word and fields; its device texture is null until it has one.
+void ZRSetTexture(uint32 inStage, ZOTexture* inTexture);
 // Unbinds streams 0 and 1, the indices, stages 0-15, the declaration and both shaders; nothing
 // without a device or while the engine classes load on their threads. Installed as the
 // foundation's ZRUnbindAll hook while the device exists.
@@ -89,6 +93,10 @@ void ZRUnbindAllFromDevice();
 // pixel format that is not 32-bit RGB (engine formats 0 A8R8G8B8 and 3 X8R8G8B8).
 int32 ZRReadDonkIDFromPixels(const uint8* inBits, int32 inPitch, int32 inWidth, int32 inHeight,
                              int32 inPixelFormat, const ZCVector2& inPoint);
+// The donk identifier the pick target (the engine's donk-identifier texture) holds at the point,
+// read back through its resolve texture; render target 0 is read instead while either has no
+// device texture (the pick pass then draws there).
+int32 ZRReadDonkIDAtPoint(const ZCVector2& inPoint);
 // The neighbourhood search alone (radius inRadius, centre excluded).
 int32 ZRFindNearbyDonkID(const uint8* inBits, int32 inPitch, int32 inWidth, int32 inHeight, int32 inX,
                          int32 inY, int32 inRadius);

@@ -33,6 +33,7 @@
 #include "engine/render/EngineTextures.h"
 #include "engine/render/RenderView.h"
 #include "engine/render/ShaderTable.h"
+#include "engine/render/Textures.h"
 #include "engine/render/VertexDeclaration.h"
 #include "engine/script/EditNetworkNode.h"
 #include "engine/script/SectorLoadingStrudel.h"
@@ -144,6 +145,8 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFRecordTypeRow<ZCEntityNetChannelPair>(u"ZCEntityNetChannelPair"),
       ZFRecordTypeRow<ZCRenderTarget>(u"ZCRenderTarget"),
       ZFRecordTypeRow<ZCEngineTextures>(u"ZCEngineTextures"),
+      ZFRecordTypeRow<ZCMipData>(u"ZCMipData"),
+      ZFRecordTypeRow<ZCSpriteSheetEntry>(u"ZCSpriteSheetEntry"),
       ZFRecordTypeRow<ZCMessageBoxHelper>(u"ZCMessageBoxHelper"),
       ZFRecordTypeRow<ZCSideLayout>(u"ZCSideLayout"),
       // The node graphs and the visual scripts: records, then the classes from the bases down.
@@ -300,6 +303,10 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFRecordTypeRow<ZCMeshSection>(u"ZCMeshSection"),
       ZFClassTypeRow<ZOPlatformRenderObject>(u"ZOPlatformRenderObject", nullptr),
       ZFClassTypeRow<ZOTexture>(u"ZOTexture", u"ZOPlatformRenderObject"),
+      ZFClassTypeRow<ZO2DTexture>(u"ZO2DTexture", u"ZOTexture"),
+      ZFClassTypeRow<ZO2DTextureFilmStrip>(u"ZO2DTextureFilmStrip", u"ZO2DTexture"),
+      ZFClassTypeRow<ZOCubeTexture>(u"ZOCubeTexture", u"ZOTexture"),
+      ZFClassTypeRow<ZOSpriteSheet>(u"ZOSpriteSheet", nullptr),
       ZFClassTypeRow<ZOCursor>(u"ZOCursor", nullptr),
       ZFClassTypeRow<ZOInputHandler>(u"ZOInputHandler", nullptr),
       ZFClassTypeRow<ZOUIElement>(u"ZOUIElement", nullptr),

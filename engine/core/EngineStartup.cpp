@@ -16,6 +16,7 @@
 #include "engine/core/RunBanner.h"
 #include "engine/core/Zarnith.h"
 #include "engine/render/DebugDraw.h"
+#include "engine/render/Textures.h"
 #include "engine/net/NetManager.h"
 #include "engine/particles/Particles.h"
 #include "engine/physics/Octree.h"
@@ -224,7 +225,11 @@ void LoadStartupPicture(int32 inSlot)
     return;
   const ZUString path =
       ZUString::Format(u"%ls\\StartupScreens\\Startup%d.jpg", gFileManager->mRootFolder.GetCString(), inSlot);
-  gStartupScreens.mTextures[inSlot] = ZRCreateTextureFromFile(path.GetCString());
+  // A picture that is not there is no error: the screens show what they have.
+  const uint32 size = gFileManager->GetFileSize(path.GetCString());
+  if (size == 0 || size == 0xFFFFFFFFu)
+    return;
+  gStartupScreens.mTextures[inSlot] = ZFLoadStartupTexture(path.GetCString());
 }
 
 // Empties the picture slots; a texture goes when nothing else holds it (the collector).

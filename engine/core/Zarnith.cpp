@@ -599,7 +599,7 @@ void ZOZarnith::Init()
     gFixedFrameTime = 0.0166f;
     gMovieFrameCounter = 0;
   }
-  mWhiteTexture = FindEngineObject(u"Engine.ZOTexture", u"ZarnithObjects.WhiteTexture");
+  mWhiteTexture = static_cast<ZOTexture*>(FindEngineObject(u"Engine.ZOTexture", u"ZarnithObjects.WhiteTexture"));
   // The engine's own materials ship in ZarnithObjects; an object that already names one keeps it.
   const struct
   {
@@ -650,7 +650,7 @@ void ZOZarnith::Init()
   mSphereMesh = FindEngineObject(u"Engine.ZORigidMesh", u"ZarnithObjects.SphereMesh");
   mDefaultSpriteMaterial =
       static_cast<ZOMaterial*>(FindEngineObject(u"Engine.ZOMaterial", u"ZarnithObjects.DefaultParticleMaterial"));
-  mDefaultTexture = FindEngineObject(u"Engine.ZOTexture", u"ZarnithObjects.DefaultTexture");
+  mDefaultTexture = static_cast<ZOTexture*>(FindEngineObject(u"Engine.ZOTexture", u"ZarnithObjects.DefaultTexture"));
   const ZUString substance = gIniCache.GetString(u"Config", u"Substances", u"DefaultRigidMeshSubstance", u"");
   mDefaultRigidMeshSubstance = substance.GetStringLength() > 0
                                    ? FindEngineObject(u"Engine.ZOSubstance", substance.GetCString())

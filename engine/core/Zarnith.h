@@ -21,6 +21,7 @@
 #include "engine/render/EngineTextures.h"
 #include "engine/render/Materials.h"
 #include "engine/render/ShaderTable.h"
+#include "engine/render/Textures.h"
 #include "engine/ui/MessageBoxHelper.h"
 #include "foundation/core/Array.h"
 #include "foundation/core/ZUID.h"
@@ -36,8 +37,6 @@ class ZONetworkObject;
 class ZUPacketOutputStream;
 
 // Object references typed ZOObject* become, in order of appearance:
-//   mTextExpansionTextures, mWhiteTexture, mDefaultTexture, mMenuCheckTexture,
-//   mMenuRightArrowTexture, mDepthStencilBuffer: ZOTexture
 //   mGameLogic: ZOGameLogic               mPostponedDistortionSet: donks (ZOVisibleDonk)
 //   mGlyphRecognizer: ZOGlyphRecognizer
 //   mDefaultRigidMeshSubstance: ZOSubstance   mDefaultTerrainMesh: ZOTerrainMesh
@@ -61,7 +60,7 @@ class ZUPacketOutputStream;
   X(Member, int32, mEnableCameraRenderingWhenFinishedLoading, ZREFL_PRIM(Bool), 0x0)             \
   X(Member, int32, mDisconnectedFromNetwork, ZREFL_PRIM(Bool), 0x0)                              \
   X(Member, int32, mAnotherThreadWantsToToggleFullScreen, ZREFL_PRIM(Bool), 0x0)                 \
-  X(Member, ZUArray<ZOObject*>, mTextExpansionTextures, ZREFL_CLASS(ZOObject), 0x0)              \
+  X(Member, ZUArray<ZOTexture*>, mTextExpansionTextures, ZREFL_CLASS(ZOTexture), 0x0)              \
   X(Member, ZUString, mErrorMessage, ZREFL_PRIM(String), 0x0)                                    \
   X(Member, int32, mDidFinishLoadingThreaded, ZREFL_PRIM(Bool), 0x0)                             \
   X(Member, int32, mGameIsFullErrorUp, ZREFL_PRIM(Bool), 0x0)                                    \
@@ -74,8 +73,8 @@ class ZUPacketOutputStream;
   X(Member, float, mTimeToResendHelloAsClient, ZREFL_PRIM(Float), 0x0)                           \
   X(Member, ZUArray<ZOFoundGame*>, mFoundGames, ZREFL_CLASS(ZOFoundGame), 0x0)                   \
   X(Member, ZOObject*, mGameLogic, ZREFL_CLASS(ZOObject), 0x0)                                   \
-  X(Member, ZOObject*, mWhiteTexture, ZREFL_CLASS(ZOObject), 0x0)                                \
-  X(Member, ZOObject*, mDefaultTexture, ZREFL_CLASS(ZOObject), 0x0)                              \
+  X(Member, ZOTexture*, mWhiteTexture, ZREFL_CLASS(ZOTexture), 0x0)                                \
+  X(Member, ZOTexture*, mDefaultTexture, ZREFL_CLASS(ZOTexture), 0x0)                              \
   X(Member, ZCEngineTextures, mEngineTextures, ZREFL_RECORD(ZCEngineTextures), 0x0)              \
   X(Member, ZUArray<ZOObject*>, mPostponedDistortionSet, ZREFL_CLASS(ZOObject), 0x0)             \
   X(Member, ZOMaterial*, mDefaultMaterial, ZREFL_CLASS(ZOMaterial), 0x0)                         \
@@ -108,13 +107,13 @@ class ZUPacketOutputStream;
   X(Member, ZCMessageBoxHelper, mMessageBoxHelper, ZREFL_RECORD(ZCMessageBoxHelper), 0x0)        \
   X(Member, ZOShaderTable*, mShaderTable, ZREFL_CLASS(ZOShaderTable), 0x0)                       \
   X(Member, ZUArray<ZCRenderTarget>, mRenderTargets, ZREFL_RECORD(ZCRenderTarget), 0x0)          \
-  X(Member, ZOObject*, mDepthStencilBuffer, ZREFL_CLASS(ZOObject), 0x0)                          \
+  X(Member, ZOTexture*, mDepthStencilBuffer, ZREFL_CLASS(ZOTexture), 0x0)                          \
   X(Member, int32, mDepthStencilBufferIsEnabled, ZREFL_PRIM(Bool), 0x0)                          \
   X(Member, ZUArray<ZOObject*>, mCubeMapRenderersNeedingUpdate, ZREFL_CLASS(ZOObject), 0x0)      \
   X(Member, int32, mShouldUseCameraCuts, ZREFL_PRIM(Bool), 0x0)                                  \
   X(Member, float, mMenuNubbinSize, ZREFL_PRIM(Float), 0x0)                                      \
-  X(Member, ZOObject*, mMenuCheckTexture, ZREFL_CLASS(ZOObject), 0x0)                            \
-  X(Member, ZOObject*, mMenuRightArrowTexture, ZREFL_CLASS(ZOObject), 0x0)                       \
+  X(Member, ZOTexture*, mMenuCheckTexture, ZREFL_CLASS(ZOTexture), 0x0)                            \
+  X(Member, ZOTexture*, mMenuRightArrowTexture, ZREFL_CLASS(ZOTexture), 0x0)                       \
   X(Member, ZUArray<ZOObject*>, mObjectsToReplicate, ZREFL_CLASS(ZOObject), 0x0)                 \
   X(Member, ZUString, mServerIP, ZREFL_PRIM(String), 0x0)                                        \
   X(Member, int32, mServerHostPort, ZREFL_PRIM(Int), 0x0)                                        \

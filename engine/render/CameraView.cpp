@@ -1,5 +1,7 @@
 #include "engine/render/CameraView.h"
 
+#include "engine/render/Textures.h"
+
 #include <cmath>
 
 #include <algorithm>
@@ -548,7 +550,7 @@ ZCRenderLight MadeUpRecord(const ZCFloatColor& inColor, const ZCVector4& inPosit
   return record;
 }
 
-ZOObject* EngineTexture(ZOObject* ZCEngineTextures::*inMember)
+ZOTexture* EngineTexture(ZOTexture* ZCEngineTextures::*inMember)
 {
   const ZCEngineTextures* textures = ZFGetEngineTextures();
   return textures ? textures->*inMember : nullptr;
@@ -873,8 +875,8 @@ void ZUCameraView::RenderShadowMap(ZOLightDonk* inLight, const ZUArray<ZOVisible
 
 void ZUCameraView::RenderDistortionPass(const ZUArray<ZOVisibleDonk*>& inDonks)
 {
-  ZOObject* sceneCopy = EngineTexture(&ZCEngineTextures::mDistortionPassSceneTexture);
-  ZOObject* offsets = EngineTexture(&ZCEngineTextures::mDistortionOffsetTexture);
+  ZOTexture* sceneCopy = EngineTexture(&ZCEngineTextures::mDistortionPassSceneTexture);
+  ZOTexture* offsets = EngineTexture(&ZCEngineTextures::mDistortionOffsetTexture);
   if (!gIsEditor)
   {
     ZRCopyFromRenderTarget(sceneCopy, 0);

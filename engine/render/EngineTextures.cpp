@@ -1,5 +1,7 @@
 #include "engine/render/EngineTextures.h"
 
+#include "engine/render/Textures.h"
+
 ZREFL_DEFINE_RECORD(ZCEngineTextures, ZCENGINETEXTURES_MEMBERS)
 ZREFL_DEFINE_RECORD(ZCRenderTarget, ZCRENDERTARGET_MEMBERS)
 

@@ -4,17 +4,18 @@
 
 #include "foundation/object/Reflection.h"
 
-// Every reference below becomes a texture (ZOTexture) when the texture class lands.
+class ZOTexture;
+
 #define ZCENGINETEXTURES_MEMBERS(X)                                          \
-  X(Member, ZOObject*, mSceneTexture, ZREFL_CLASS(ZOObject), 0x0)               \
-  X(Member, ZOObject*, mSceneDepthBuffer, ZREFL_CLASS(ZOObject), 0x0)           \
-  X(Member, ZOObject*, mPostProcessSceneTexture, ZREFL_CLASS(ZOObject), 0x0)    \
-  X(Member, ZOObject*, mDistortionPassSceneTexture, ZREFL_CLASS(ZOObject), 0x0) \
-  X(Member, ZOObject*, mDistortionOffsetTexture, ZREFL_CLASS(ZOObject), 0x0)    \
-  X(Member, ZOObject*, mShadowMapTexture, ZREFL_CLASS(ZOObject), 0x0)           \
-  X(Member, ZOObject*, mShadowMapDepthTexture, ZREFL_CLASS(ZOObject), 0x0)      \
-  X(Member, ZOObject*, mDonkIDTexture, ZREFL_CLASS(ZOObject), 0x0)              \
-  X(Member, ZOObject*, mDonkIDResolveTexture, ZREFL_CLASS(ZOObject), 0x0)
+  X(Member, ZOTexture*, mSceneTexture, ZREFL_CLASS(ZOTexture), 0x0)               \
+  X(Member, ZOTexture*, mSceneDepthBuffer, ZREFL_CLASS(ZOTexture), 0x0)           \
+  X(Member, ZOTexture*, mPostProcessSceneTexture, ZREFL_CLASS(ZOTexture), 0x0)    \
+  X(Member, ZOTexture*, mDistortionPassSceneTexture, ZREFL_CLASS(ZOTexture), 0x0) \
+  X(Member, ZOTexture*, mDistortionOffsetTexture, ZREFL_CLASS(ZOTexture), 0x0)    \
+  X(Member, ZOTexture*, mShadowMapTexture, ZREFL_CLASS(ZOTexture), 0x0)           \
+  X(Member, ZOTexture*, mShadowMapDepthTexture, ZREFL_CLASS(ZOTexture), 0x0)      \
+  X(Member, ZOTexture*, mDonkIDTexture, ZREFL_CLASS(ZOTexture), 0x0)              \
+  X(Member, ZOTexture*, mDonkIDResolveTexture, ZREFL_CLASS(ZOTexture), 0x0)
 
 struct ZCEngineTextures
 {
@@ -24,7 +25,7 @@ struct ZCEngineTextures
 
 // The texture bound as one render target, and the cube face when it is a cube texture.
 #define ZCRENDERTARGET_MEMBERS(X)                         \
-  X(Member, ZOObject*, mTexture, ZREFL_CLASS(ZOObject), 0x0) \
+  X(Member, ZOTexture*, mTexture, ZREFL_CLASS(ZOTexture), 0x0) \
   X(Member, int32, mFaceIndex, ZREFL_PRIM(Int), 0x0)
 
 struct ZCRenderTarget

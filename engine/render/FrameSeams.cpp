@@ -2,7 +2,10 @@
 
 #include "d3d/D3D.h"
 #include "d3d/D3DRenderFunctions.h"
+#include "d3d/D3DTextures.h"
 #include "engine/render/RenderEngineFace.h"
+#include "engine/render/Textures.h"
+#include "foundation/object/ObjectIterators.h"
 
 void (*gFrameSeamRecorder)(const ZCFrameSeamCall& inCall) = nullptr;
 
@@ -28,7 +31,7 @@ void Report(const char* inName, int32 inA, int32 inB, const ZOObject* inTexture 
 }
 
 // The engine texture a pass target stands for (null: the back buffer or nothing).
-ZOObject* PassTargetTexture(int32 inIndex, int32 inPassTarget)
+ZOTexture* PassTargetTexture(int32 inIndex, int32 inPassTarget)
 {
   const ZCEngineTextures* textures = ZFGetEngineTextures();
   if (!textures)
@@ -93,14 +96,12 @@ void ZRSetRenderTarget(int32 inIndex, const ZCRenderTarget& inTarget)
     sBoundTargets[inIndex] = inTarget;
 }
 
-void ZRSetTexture(uint32 inStage, ZOObject* inTexture)
-{
-  Report("SetTexture", static_cast<int32>(inStage), inTexture);
-}
-
 void ZRCopyFromRenderTarget(ZOObject* inTexture, int32 inIndex)
 {
   Report("CopyFromRenderTarget", inIndex, inTexture);
+  ZOTexture* texture = DynamicCast<ZOTexture>(inTexture);
+  if (texture && texture->mPlatformTextureData && gD3DDevice)
+    texture->mPlatformTextureData->CopyFromRenderTarget(inIndex, 0);
 }
 
 void ZRSetDistortionCompositeShaders()
@@ -120,39 +121,4 @@ bool ZRIsFluidParticleBatchInUse()
 
 void ZRDrawFluidParticleBatch(ZUCameraView*, ZCRenderLight*)
 {
-}
-
-int32 ZRReadDonkIDAtPoint(const ZCVector2& inPoint)
-{
-  if (!gD3DDevice)
-    return 0;
-  IDirect3DSurface9* target = nullptr;
-  if (FAILED(gD3DDevice->GetRenderTarget(0, &target)) || !target)
-    return 0;
-  int32 id = 0;
-  D3DSURFACE_DESC desc = {};
-  IDirect3DTexture9* readBack = nullptr;
-  IDirect3DSurface9* level = nullptr;
-  // The target itself cannot be locked: it is copied into system memory first.
-  if (SUCCEEDED(target->GetDesc(&desc)) &&
-      SUCCEEDED(gD3DDevice->CreateTexture(desc.Width, desc.Height, 1, 0, desc.Format, D3DPOOL_SYSTEMMEM, &readBack,
-                                          nullptr)) &&
-      SUCCEEDED(readBack->GetSurfaceLevel(0, &level)) && SUCCEEDED(gD3DDevice->GetRenderTargetData(target, level)))
-  {
-    D3DLOCKED_RECT locked = {};
-    if (SUCCEEDED(level->LockRect(&locked, nullptr, D3DLOCK_READONLY)))
-    {
-      // Engine pixel formats 0 (A8R8G8B8) and 3 (X8R8G8B8) hold identifiers; others read as 0.
-      const int32 format = desc.Format == D3DFMT_A8R8G8B8 ? 0 : (desc.Format == D3DFMT_X8R8G8B8 ? 3 : -1);
-      id = ZRReadDonkIDFromPixels(static_cast<const uint8*>(locked.pBits), locked.Pitch,
-                                  static_cast<int32>(desc.Width), static_cast<int32>(desc.Height), format, inPoint);
-      level->UnlockRect();
-    }
-  }
-  if (level)
-    level->Release();
-  if (readBack)
-    readBack->Release();
-  target->Release();
-  return id;
 }

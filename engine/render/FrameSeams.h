@@ -38,9 +38,8 @@ void ZRSetEngineRenderTarget(int32 inIndex, int32 inPassTarget);
 // The record last bound at render target inIndex (passes restore it with ZRSetRenderTarget).
 ZCRenderTarget ZRGetRenderTarget(int32 inIndex);
 void ZRSetRenderTarget(int32 inIndex, const ZCRenderTarget& inTarget);
-// Binds a texture (null: none) to a sampler stage.
-void ZRSetTexture(uint32 inStage, ZOObject* inTexture);
-// Copies render target inIndex into the texture's top level.
+// Copies render target inIndex into the texture's top level (ZRSetTexture and the pick read-back
+// are the back end's: d3d/D3DRenderFunctions.h).
 void ZRCopyFromRenderTarget(ZOObject* inTexture, int32 inIndex);
 // The full-screen vertex shader, its declaration and the distortion composite pixel shader.
 void ZRSetDistortionCompositeShaders();
@@ -48,6 +47,3 @@ void ZRDrawFullScreenQuad();
 // The physics fluid particle batch: in use only once fluids draw.
 bool ZRIsFluidParticleBatchInUse();
 void ZRDrawFluidParticleBatch(ZUCameraView* inView, ZCRenderLight* inLight);
-// The donk identifier the pick target holds at the point (0 for none); reads render target 0
-// while the pick target is not a texture of its own.
-int32 ZRReadDonkIDAtPoint(const ZCVector2& inPoint);

@@ -20,8 +20,6 @@
 #include "foundation/object/NamedObjectRegistry.h"
 #include "foundation/platform/PlatformFunctions.h"
 
-ZREFL_DEFINE_CLASS(ZOTexture, ZOTEXTURE_MEMBERS)
-
 int32 gShowFrameRate = 0;
 
 namespace
@@ -56,10 +54,6 @@ constexpr float kDebugTextLineHeight = 30.0f;
 constexpr float kFrameTimeLeft = 20.0f;
 constexpr float kFrameTimeTop = 20.0f;
 }  // namespace
-
-void ZOTexture::RebuildPlatformTexture()
-{
-}
 
 ZURenderView::ZURenderView(float inWidth, float inHeight)
     : m2DDrawer(nullptr),

@@ -1,11 +1,10 @@
 // The render view of one window: its camera views, laid out for one view or the editor's four,
-// and the stack of user-interface screens drawn over them. ZOTexture is the reflected texture
-// with its size and format fields; rebuilding its device copy does nothing while there is no
-// device.
+// and the stack of user-interface screens drawn over them.
 #pragma once
 
 #include "engine/render/CameraView.h"
 #include "engine/render/PlatformRenderObject.h"
+#include "engine/render/Textures.h"
 #include "foundation/core/Array.h"
 #include "foundation/core/ZUString.h"
 #include "foundation/math/ZarnithMath.h"
@@ -15,25 +14,6 @@
 class ZOUIScreen;
 class ZU2DDrawer;
 class ZUPlatformLock;
-
-// A texture object: its top mip level's size and its storage format. 0 compression is
-// uncompressed 32-bit pixels.
-#define ZOTEXTURE_MEMBERS(X)                            \
-  X(Member, int32, mWidth, ZREFL_PRIM(Int), 0x0)           \
-  X(Member, int32, mHeight, ZREFL_PRIM(Int), 0x0)          \
-  X(Member, int32, mCompressionType, ZREFL_PRIM(Int), 0x0) \
-  X(Member, int32, mPixelFormat, ZREFL_PRIM(Int), 0x0)
-
-class ZOTexture : public ZOPlatformRenderObject
-{
-public:
-  ZREFL_DECLARE_MEMBERS(ZOTEXTURE_MEMBERS)
-
-  // Re-creates the device copy after a format change; nothing while there is no device.
-  void RebuildPlatformTexture();
-
-  ZREFL_REFLECTED_CLASS(ZOTexture)
-};
 
 // The FPS switch: the render view draws the frame-time line while it is set.
 extern int32 gShowFrameRate;

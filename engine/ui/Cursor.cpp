@@ -1,6 +1,7 @@
 #include "engine/ui/Cursor.h"
 
 #include "engine/render/RenderView.h"
+#include "foundation/object/ObjectIterators.h"
 
 ZREFL_DEFINE_CLASS(ZOCursor, ZOCURSOR_MEMBERS)
 
@@ -27,9 +28,15 @@ void ZOCursor::OnMemberVarChanged(const ZChar* inPath)
     }
     else if (mTexture->mCompressionType != 0)
     {
-      mTexture->mCompressionType = 0;
-      mTexture->mPixelFormat = 0;
-      mTexture->RebuildPlatformTexture();
+      if (ZO2DTexture* texture = DynamicCast<ZO2DTexture>(mTexture))
+      {
+        texture->SetCompressionType(ETCT_None);
+      }
+      else
+      {
+        mTexture->mCompressionType = ETCT_None;
+        mTexture->mPixelFormat = EPF_A8R8G8B8;
+      }
     }
   }
   ZOObject::OnMemberVarChanged(inPath);

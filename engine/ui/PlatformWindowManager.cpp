@@ -10,6 +10,7 @@
 
 #include "d3d/D3D.h"
 #include "engine/render/DisplaySettings.h"
+#include "engine/render/Textures.h"
 #include "engine/ui/Cursor.h"
 #include "engine/ui/UIElements.h"
 #include "engine/world/GameLogic.h"
@@ -125,6 +126,14 @@ ZCWindowInputHooks gWindowInputHooks = kDefaultWindowInputHooks;
 // The manager.
 // ---------------------------------------------------------------------------------------------
 
+namespace
+{
+bool WindowManagerDefersTextureCreation()
+{
+  return !gWindowManager || gWindowManager->DefersTextureCreation();
+}
+}  // namespace
+
 ZUPlatformWindowManager::ZUPlatformWindowManager()
     : mExclusiveMouseWindow(nullptr),
       mIsShiftDown(0),
@@ -139,6 +148,7 @@ ZUPlatformWindowManager::ZUPlatformWindowManager()
 {
   ZFAssert(gWindowManager == 0);
   gWindowManager = this;
+  gDefersTextureCreationHook = &WindowManagerDefersTextureCreation;
 }
 
 ZUPlatformWindowManager::~ZUPlatformWindowManager()

@@ -13,6 +13,8 @@
 // avatar's ship and logic, and rates stay finite and not negative.
 #include "tests/fuzz/FuzzTarget.h"
 
+#include "foundation/core/FoundationInit.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>

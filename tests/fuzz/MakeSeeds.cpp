@@ -22,6 +22,7 @@
 void ZTRegisterStreamFuzzTypesOnce();
 void ZTNetAddressSeeds(const std::filesystem::path& inFolder);
 void ZTNavMeshSeeds(const std::filesystem::path& inFolder);
+void ZTTextureSeeds(const std::filesystem::path& inFolder);
 void ZTNetManagerSeeds(const std::filesystem::path& inFolder);
 void ZTNetChannelSeeds(const std::filesystem::path& inFolder);
 void ZTNetDatagramSeeds(const std::filesystem::path& inFolder);
@@ -493,5 +494,6 @@ void ZTMakeSeeds(const char* inFolder)
   CommandLineSeeds(root / "commandline");
   WavImportSeeds(root / "wav_import");
   ZTNavMeshSeeds(root / "navmesh");
+  ZTTextureSeeds(root / "texture");
   ZTMakeD3DSeeds(root);
 }

@@ -1,10 +1,14 @@
 #include "tools/zsectorgen/SectorGenerators.h"
 
+#include "tools/zsectorgen/TextureGenerators.h"
+
 namespace
 {
 // One row per generator, ended by the empty row. Each subsystem's generators live beside its
 // data (their own files in this folder); only their rows are gathered here.
 const ZCSectorGenerator kGenerators[] = {
+    {"SolidTexture", &ZFTextureGeneratorClass, &ZFGenerateSolidTexture},
+    {"CheckerTexture", &ZFTextureGeneratorClass, &ZFGenerateCheckerTexture},
     {nullptr, nullptr, nullptr},
 };
 }  // namespace

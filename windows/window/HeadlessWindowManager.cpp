@@ -110,6 +110,11 @@ ZUPlatformWindow* ZUHeadlessWindowManager::CreatePlatformWindow(const ZCVector2&
   return window;
 }
 
+bool ZUHeadlessWindowManager::DefersTextureCreation()
+{
+  return true;
+}
+
 void ZUHeadlessWindowManager::PumpMessages()
 {
   while (ZFTakeQuitRequest())

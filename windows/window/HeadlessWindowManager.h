@@ -67,6 +67,8 @@ public:
   // Makes the main window: display size, always rendered, 4 camera views in the editor, else 1.
   ZUHeadlessWindowManager();
 
+  // As on Windows: textures are never made straight from a stream.
+  bool DefersTextureCreation() override;
   void PumpMessages() override;
   ZUPlatformWindow* CreatePlatformWindow(const ZCVector2& inPosition, int32 inWidth, int32 inHeight,
                                          const ZUString& inTitle, int32 inStyleFlags) override;

@@ -89,7 +89,7 @@ void ZTFramePassTest::SetUp()
   gMSAALevel = 0;
 
   mSavedTextures = mEngine->mEngineTextures;
-  const std::pair<ZOObject* ZCEngineTextures::*, const char*> textures[] = {
+  const std::pair<ZOTexture* ZCEngineTextures::*, const char*> textures[] = {
       {&ZCEngineTextures::mSceneTexture, "Scene"},
       {&ZCEngineTextures::mShadowMapTexture, "ShadowMap"},
       {&ZCEngineTextures::mShadowMapDepthTexture, "ShadowDepth"},
@@ -99,7 +99,7 @@ void ZTFramePassTest::SetUp()
   };
   for (const auto& [member, name] : textures)
   {
-    ZOObject* standIn = ZFCreateObjectOfClass<ZOVisibleDonk>(ZUID(), nullptr);
+    ZOTexture* standIn = ZFCreateObjectOfClass<ZO2DTexture>(ZUID(), nullptr);
     mEngine->mEngineTextures.*member = standIn;
     mTextureNames[standIn] = name;
   }
