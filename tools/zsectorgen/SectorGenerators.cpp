@@ -1,10 +1,17 @@
 #include "tools/zsectorgen/SectorGenerators.h"
 
+#include "engine/mesh/RigidMesh.h"
+#include "tools/zsectorgen/MeshGenerators.h"
+
 namespace
 {
 // One row per generator, ended by the empty row. Each subsystem's generators live beside its
 // data (their own files in this folder); only their rows are gathered here.
+ZOClass* RigidMeshClass() { return ZORigidMesh::sClass; }
+
 const ZCSectorGenerator kGenerators[] = {
+    {"CubeMesh", &RigidMeshClass, &ZFGenerateCubeMesh},
+    {"SphereMesh", &RigidMeshClass, &ZFGenerateSphereMesh},
     {nullptr, nullptr, nullptr},
 };
 }  // namespace
