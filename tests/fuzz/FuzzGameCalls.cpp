@@ -30,6 +30,7 @@
 #include "engine/net/PacketStream.h"
 #include "engine/physics/Octree.h"
 #include "engine/world/Universe.h"
+#include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/io/PlatformFileManager.h"
 #include "foundation/math/TrigTables.h"
