@@ -274,6 +274,9 @@ public:
   void SetRigidMesh(ZORigidMesh* inMesh);
   void InitWithMeshAndTransform(ZORigidMesh* inMesh, const ZCMatrix& inParent, const ZCVector3& inLocation,
                                 const ZCEulerRot& inRotation, const ZCVector3& inScale);
+  // The normal of the first mesh triangle (in world space, by the owner's transform or the
+  // donk's own without an owner) that meets inBox; false when none does.
+  bool GetFirstTriangleNormalInBox(const ZCBox3& inBox, ZCVector3& outNormal);
   // The donk shows the mesh's own materials again.
   void ClearMaterialOverrides();
   bool OwnerAmbulates();

@@ -198,6 +198,29 @@ void ZORigidMeshDonk::InitWithMeshAndTransform(ZORigidMesh* inMesh, const ZCMatr
   UpdateMaterials();
 }
 
+bool ZORigidMeshDonk::GetFirstTriangleNormalInBox(const ZCBox3& inBox, ZCVector3& outNormal)
+{
+  if (!mRigidMesh)
+    return false;
+  const ZCMatrix& toWorld = mOwner ? ZFGetDonkOwnerObjectToWorld(mOwner) : mObjectToWorld;
+  for (const ZCMeshSection& section : mRigidMesh->mMeshSections)
+  {
+    const int32 wholeIndices = section.mIndices.GetLength() - section.mIndices.GetLength() % 3;
+    for (int32 first = 0; first < wholeIndices; first += 3)
+    {
+      const ZCTriangle3 local(section.mIndices, section.mVertPositions, first, false);
+      const ZCTriangle3 world(toWorld.TransformPoint(local.A), toWorld.TransformPoint(local.B),
+                              toWorld.TransformPoint(local.C), true);
+      if (inBox.IntersectsTriangle(world.A, world.B, world.C, world.normal))
+      {
+        outNormal = world.normal;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 bool ZORigidMeshDonk::OwnerAmbulates()
 {
   if (!mOwner)

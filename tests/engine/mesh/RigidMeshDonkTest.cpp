@@ -7,6 +7,8 @@
 
 #include "engine/physics/AgeiaPhysXStuff.h"
 #include "engine/physics/PhysicsEngine.h"
+#include "engine/mesh/Lights.h"
+#include "engine/render/DisplaySettings.h"
 #include "engine/render/PostEffects.h"
 #include "tests/engine/mesh/RigidMeshFixture.h"
 
@@ -157,6 +159,40 @@ TEST_F(RigidMeshDonkTest, DrawsSectionsWhoseMaterialMeetsThePass)
     donk->Draw(&mView, &ambient, 0, 1);
     EXPECT_EQ(LastCullMode(), clockwise ? D3DCULL_CW : D3DCULL_CCW);
   }
+}
+
+TEST_F(RigidMeshDonkTest, ALitTranslucentDrawBindsTwoExtraLightsInRegistersOfTheirOwn)
+{
+  ZORigidMeshDonk* donk = MeshDonk({MakeMaterial(2, false)});
+  ZOSpotLightDonk* spots[3] = {};
+  for (int32 i = 0; i < 3; ++i)
+  {
+    spots[i] = ZFCreateObjectOfClass<ZOSpotLightDonk>(ZUID(), mUniverse);
+    spots[i]->SetLocation(ZCVector3(float(10 * (i + 1)), 0.0f, 0.0f));
+    spots[i]->AddToWorld();
+    donk->mLighters.Append(spots[i]);
+  }
+  ZCRenderLight record = {};
+  spots[0]->GetRenderLight(record);
+  record.mLight = spots[0];
+  record.mLightType = ELT_Spot;
+  const int32 savedLitAlpha = gUseLitAlpha;
+  gUseLitAlpha = 1;
+  donk->Draw(&mView, &record, 0, 0x402);
+  gUseLitAlpha = savedLitAlpha;
+  EXPECT_EQ(CountCalls("DrawIndexedPrimitive"), 1);
+  // The lights other than the record's, in their order: vertex c109 and c118 hold positions.
+  for (int32 slot = 0; slot < 2; ++slot)
+  {
+    ZCRenderLight extra = {};
+    spots[slot + 1]->GetRenderLight(extra);
+    EXPECT_EQ(VertexRegister(109 + 9 * slot)[0], extra.mPosition.mX) << slot;
+    EXPECT_EQ(PixelRegister(103 + 2 * slot)[0], extra.mColor.mR) << slot;
+  }
+  EXPECT_NE(VertexRegister(109)[0], VertexRegister(118)[0]);
+  donk->mLighters.Reset();
+  for (ZOSpotLightDonk* spot : spots)
+    spot->RemoveFromWorld();
 }
 
 TEST_F(RigidMeshDonkTest, TheVelocityPassKeepsThePreviousObjectToView)
@@ -376,5 +412,11 @@ TEST_F(RigidMeshDonkTest, WorldTrianglesFaceAgainstTheDirectionAndTakeZeroCoordi
   EXPECT_TRUE(facing[0].mTriangle.normal.IsAlmostEqual(ZCVector3(0, 0, 1)));
   all.Clear();
   facing.Clear();
+
+  // The first triangle meeting a box gives its world normal; a box apart from the mesh, none.
+  ZCVector3 normal;
+  EXPECT_TRUE(donk->GetFirstTriangleNormalInBox(ZCBox3(ZCVector3(0.2f, 0.2f, 10.0f), 0.1f), normal));
+  EXPECT_TRUE(normal.IsAlmostEqual(ZCVector3(0, 0, 1)));
+  EXPECT_FALSE(donk->GetFirstTriangleNormalInBox(ZCBox3(ZCVector3(0.2f, 0.2f, 0.0f), 0.1f), normal));
 }
 }  // namespace
