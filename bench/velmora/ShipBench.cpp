@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "tests/engine/mesh/RigidMeshTestSupport.h"
 #include "bench/common/ObjectModelBench.h"
 #include "bench/velmora/ShipWorldBench.h"
 #include "engine/bindings/EngineDataTypeLoader.h"
@@ -174,8 +175,7 @@ SkirmishShip* SpawnFlyingShip(const ZCVector3& inLocation, bool inEffects)
   }
   ZORigidMeshDonk* shield = static_cast<ZORigidMeshDonk*>(
       ZFCreateObject(ZORigidMeshDonk::sClass, ZUID(), ship, nullptr, nullptr, 0));
-  shield->mMaterials.Append(material);
-  shield->mRigidMesh = material;
+  shield->SetRigidMesh(ZTMakeRigidMesh(ship, {material}));
   ship->AddVisibleDonk(shield);
   ship->mShieldDonk = shield;
   ship->mShieldDerivedMaterial = ZODerivedMaterial::Create(material, nullptr);

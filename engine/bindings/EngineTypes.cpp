@@ -14,6 +14,7 @@
 #include "engine/core/Zarnith.h"
 #include "engine/mesh/Donks.h"
 #include "engine/mesh/Lights.h"
+#include "engine/mesh/RigidMesh.h"
 #include "engine/mesh/SpriteDonks.h"
 #include "engine/particles/Particles.h"
 #include "engine/render/Materials.h"
@@ -446,7 +447,17 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOMaterialNodeVectorConstant3>(u"ZOMaterialNodeVectorConstant3", u"ZOMaterialNode"),
       ZFClassTypeRow<ZOMaterialNodeVectorConstant4>(u"ZOMaterialNodeVectorConstant4", u"ZOMaterialNode"),
       ZFClassTypeRow<ZOMaterialNodeWorldReflection>(u"ZOMaterialNodeWorldReflection", u"ZOMaterialNode"),
+      ZFClassTypeRow<ZOMesh>(u"ZOMesh", u"ZOPlatformRenderObject"),
+      ZFClassTypeRow<ZORigidMesh>(u"ZORigidMesh", u"ZOMesh"),
+      ZFClassTypeRow<ZOCSGMesh>(u"ZOCSGMesh", u"ZORigidMesh"),
+      ZFClassTypeRow<ZOCSGBoxMesh>(u"ZOCSGBoxMesh", u"ZOCSGMesh"),
+      ZFRecordTypeRow<ZCTetraMeshData>(u"ZCTetraMeshData"),
+      ZFClassTypeRow<ZOTetraMesh>(u"ZOTetraMesh", nullptr),
       ZFClassTypeRow<ZORigidMeshDonk>(u"ZORigidMeshDonk", u"ZOVisibleDonk", SetVisibleDonkDefaults),
+      ZFRecordTypeRow<ZCRMPickInfo>(u"ZCRMPickInfo"),
+      ZFClassTypeRow<ZORMPickDonk>(u"ZORMPickDonk", u"ZORigidMeshDonk", SetVisibleDonkDefaults),
+      ZFClassTypeRow<ZOCSGMeshDonk>(u"ZOCSGMeshDonk", u"ZORigidMeshDonk", SetVisibleDonkDefaults),
+      ZFClassTypeRow<ZOCSGBoxMeshDonk>(u"ZOCSGBoxMeshDonk", u"ZOCSGMeshDonk", SetVisibleDonkDefaults),
       ZFClassTypeRow<ZOParticleSystem>(u"ZOParticleSystem", nullptr),
       ZFRecordTypeRow<ZCParticleSpurt>(u"ZCParticleSpurt"),
       ZFClassTypeRow<ZOParticleUnitBase>(u"ZOParticleUnitBase", nullptr),

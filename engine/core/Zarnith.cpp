@@ -211,6 +211,26 @@ ZOMaterial* ZFGetDefaultMaterial()
   return gZarnith ? gZarnith->mDefaultMaterial : nullptr;
 }
 
+ZOMaterial* ZFGetDonkIDMaterial()
+{
+  return gZarnith ? gZarnith->mDonkIDMaterial : nullptr;
+}
+
+ZUID ZFGetDonkIDParamName()
+{
+  return gZarnith ? gZarnith->mDonkIDParamName : ZUID();
+}
+
+ZOMaterial* ZFGetInvisibleDonkEditorMaterial()
+{
+  return gZarnith ? gZarnith->mInvisibleDonkEditorMaterial : nullptr;
+}
+
+ZOObject* ZFGetDefaultRigidMeshSubstance()
+{
+  return gZarnith ? gZarnith->mDefaultRigidMeshSubstance : nullptr;
+}
+
 bool ZFIsLoadingOnAnotherThread()
 {
   if (!gZarnith)
@@ -646,8 +666,8 @@ void ZOZarnith::Init()
                                 static_cast<int32>(mainWindow->mHeight));
   else
     ZRCreatePostProcessTextures(gScreenWidth, gScreenHeight);
-  mCubeMesh = FindEngineObject(u"Engine.ZORigidMesh", u"ZarnithObjects.CubeMesh");
-  mSphereMesh = FindEngineObject(u"Engine.ZORigidMesh", u"ZarnithObjects.SphereMesh");
+  mCubeMesh = static_cast<ZORigidMesh*>(FindEngineObject(u"Engine.ZORigidMesh", u"ZarnithObjects.CubeMesh"));
+  mSphereMesh = static_cast<ZORigidMesh*>(FindEngineObject(u"Engine.ZORigidMesh", u"ZarnithObjects.SphereMesh"));
   mDefaultSpriteMaterial =
       static_cast<ZOMaterial*>(FindEngineObject(u"Engine.ZOMaterial", u"ZarnithObjects.DefaultParticleMaterial"));
   mDefaultTexture = static_cast<ZOTexture*>(FindEngineObject(u"Engine.ZOTexture", u"ZarnithObjects.DefaultTexture"));

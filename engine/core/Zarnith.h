@@ -28,6 +28,7 @@
 #include "foundation/core/ZUString.h"
 #include "foundation/math/ZarnithMath.h"
 #include "foundation/object/Reflection.h"
+#include "engine/mesh/RigidMesh.h"
 
 class ZUAudioSource;
 class ZUNetConnection;
@@ -92,8 +93,8 @@ class ZUPacketOutputStream;
   X(Member, ZOMaterial*, mDonkIDMaterial, ZREFL_CLASS(ZOMaterial), 0x0)                          \
   X(Member, ZUID, mDonkIDParamName, ZREFL_PRIM(ID), 0x0)                                         \
   X(Member, ZUArray<ZCFloatColor>, mSelectionColors, ZREFL_RECORD(ZCFloatColor), 0x0)            \
-  X(Member, ZOObject*, mCubeMesh, ZREFL_CLASS(ZOObject), 0x0)                                    \
-  X(Member, ZOObject*, mSphereMesh, ZREFL_CLASS(ZOObject), 0x0)                                  \
+  X(Member, ZORigidMesh*, mCubeMesh, ZREFL_CLASS(ZORigidMesh), 0x0)                              \
+  X(Member, ZORigidMesh*, mSphereMesh, ZREFL_CLASS(ZORigidMesh), 0x0)                            \
   X(Member, ZOMaterial*, mDefaultSpriteMaterial, ZREFL_CLASS(ZOMaterial), 0x0)                   \
   X(Member, ZUString, mTextToExecute, ZREFL_PRIM(String), 0x0)                                   \
   X(Member, ZOObject*, mBigFont, ZREFL_CLASS(ZOObject), 0x0)                                     \

@@ -45,3 +45,11 @@ void ZFCollectWorldDonksForView(bool inEditor, ZUArray<ZOVisibleDonk*>& outDonks
 // A sound donk's loudness shown on its owner: when the owner is a ZESound, its sound sprite takes
 // inColor; any other owner (or none) ignores it.
 void ZFSetDonkOwnerSoundSpriteColor(ZEEntity* inOwner, const ZCFloatColor& inColor);
+// What a rigid mesh donk asks of its owner: whether it is invisible, ever moves, how it ambulates
+// and blocks; and the move to a pose the physics runtime computed.
+bool ZFIsDonkOwnerInvisible(const ZEEntity* inOwner);
+bool ZFDoesDonkOwnerEverMove(const ZEEntity* inOwner);
+int32 ZFGetDonkOwnerAmbulationType(const ZEEntity* inOwner);
+void ZFSetDonkOwnerLocationAndRotation(ZEEntity* inOwner, const ZCVector3& inLocation, const ZCEulerRot& inRotation);
+// The universe's physics scene, or null.
+void* ZFGetWorldPhysicsEnvironment();

@@ -6,11 +6,11 @@
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "engine/render/Materials.h"
+#include "engine/render/RenderEngineFace.h"
 
 ZREFL_DEFINE_CLASS(ZODonk, ZODONK_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOVisibleDonk, ZOVISIBLEDONK_MEMBERS)
 ZREFL_DEFINE_CLASS(ZODecalDonk, ZODECALDONK_MEMBERS)
-ZREFL_DEFINE_CLASS(ZORigidMeshDonk, ZORIGIDMESHDONK_MEMBERS)
 
 int32 gDrawDecalBoxes = 0;
 
@@ -41,7 +41,8 @@ ZOVisibleDonk::ZOVisibleDonk()
       mInVisibilitySetTag(0),
       mDistanceToCameraSquared(0.0f),
       mUseWorldSpaceVerts(0),
-      mDontNeedToResetPrevObjectToView(0)
+      mDontNeedToResetPrevObjectToView(0),
+      mIsNavMeshBlocking(0)
 {
   mPrevObjectToView.SetIdentity();
   mObjectToWorld.SetIdentity();
@@ -287,33 +288,38 @@ void ZOVisibleDonk::UpdateSkipFlags()
   mSkipFlags = flags;
 }
 
-// ---- Rigid-mesh donk ----
-
-ZODerivedMaterial* ZORigidMeshDonk::GetOwnMaterial(int32 inIndex) const
+int32 ZOVisibleDonk::GetMaterialForDraw(ZOObject*& outMaterial, int32 inPickID, ZOObject* inOwnMaterial)
 {
-  return inIndex >= 0 && inIndex < mMaterials.GetLength() ? mMaterials[inIndex] : nullptr;
-}
-
-ZODerivedMaterial* ZORigidMeshDonk::GetMaterial(int32 inIndex) const
-{
-  if (inIndex >= 0 && inIndex < mMaterialToUse.GetLength() && mMaterialToUse[inIndex])
-    return mMaterialToUse[inIndex];
-  return GetOwnMaterial(inIndex);
-}
-
-void ZORigidMeshDonk::SetMaterial(int32 inIndex, ZODerivedMaterial* inMaterial)
-{
-  if (inIndex < 0 || inIndex > ZFMax(mMaterials.GetLength(), 1) - 1)
-    return;
-  while (mMaterialToUse.GetLength() <= inIndex)
-    mMaterialToUse.Append(nullptr);
-  mMaterialToUse[inIndex] = inMaterial;
-}
-
-void ZORigidMeshDonk::SetRigidMesh(ZOObject* inMesh)
-{
-  mRigidMesh = inMesh;
-  mMaterialToUse.Clear();
-  UpdateDonkToEntity();
-  UpdateWorldTransform();
+  if (!gIsEditor)
+  {
+    outMaterial = inOwnMaterial;
+    return 0;
+  }
+  if (inPickID > 0)
+  {
+    // The pick pass paints the identifier as a colour; every pass accepts the material.
+    ZOMaterial* pick = ZFGetDonkIDMaterial();
+    outMaterial = pick ? static_cast<ZOObject*>(pick) : inOwnMaterial;
+    if (!pick)
+      return 0;
+    const ZCVector4 color(float((inPickID >> 16) & 0xFF) / 255.0f, float((inPickID >> 8) & 0xFF) / 255.0f,
+                          float(inPickID & 0xFF) / 255.0f, 0.0f);
+    pick->SetVectorParam(ZFGetDonkIDParamName(), color);
+    pick->mMaterialFlags = -1;
+    if (ZODerivedMaterial* own = static_cast<ZODerivedMaterial*>(inOwnMaterial))
+    {
+      if (ZOMaterial* root = own->GetRootMaterial())
+        pick->mCullMode = root->mCullMode;
+    }
+    return 0;
+  }
+  const int32 selected = mOwner && (ZFGetDonkOwnerObjectFlags(mOwner) & 0x40) ? 1 : 0;
+  if (mOwner && ZFIsDonkOwnerInvisible(mOwner))
+  {
+    ZOMaterial* invisible = ZFGetInvisibleDonkEditorMaterial();
+    outMaterial = invisible ? static_cast<ZOObject*>(invisible) : inOwnMaterial;
+    return selected;
+  }
+  outMaterial = inOwnMaterial;
+  return selected;
 }

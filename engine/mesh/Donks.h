@@ -95,7 +95,8 @@ enum EDonkSkipFlags : uint32
   X(Member, float, mDistanceToCameraSquared, ZREFL_PRIM(Float), 0x0)        \
   X(Member, ZPBool, mUseWorldSpaceVerts, ZREFL_PRIM(Bool), 0x0)              \
   X(Member, ZCMatrix, mPrevObjectToView, ZREFL_RECORD(ZCMatrix), 0x0)        \
-  X(Member, ZPBool, mDontNeedToResetPrevObjectToView, ZREFL_PRIM(Bool), 0x0)
+  X(Member, ZPBool, mDontNeedToResetPrevObjectToView, ZREFL_PRIM(Bool), 0x0) \
+  X(Member, ZPBool, mIsNavMeshBlocking, ZREFL_PRIM(Bool), 0x0)
 
 class ZOVisibleDonk : public ZODonk
 {
@@ -147,15 +148,10 @@ public:
   bool UpdateFlipCulling();
   // Bit 2 for every donk that is not a rigid or skinned mesh donk; then UpdateSkipFlags.
   void UpdateMeshSkipBit();
-  // The material a draw of this donk uses, and 1 when its owner is selected in the editor. The
-  // editor's picking and selection materials come with the renderer; until then every draw uses
-  // its own material, as outside the editor.
-  int32 GetMaterialForDraw(ZOObject*& outMaterial, int32 inPickID, ZOObject* inOwnMaterial)
-  {
-    (void)inPickID;
-    outMaterial = inOwnMaterial;
-    return 0;
-  }
+  // The material a draw of this donk uses, and 1 when its owner is selected in the editor.
+  // Outside the editor the donk's own; in the editor's pick pass the engine's identifier
+  // material painting inPickID; for an invisible owner the editor's invisible-donk material.
+  int32 GetMaterialForDraw(ZOObject*& outMaterial, int32 inPickID, ZOObject* inOwnMaterial);
   virtual ZCBox3 GetLocalBoundingBox() { return mLocalBoundingBox; }
   virtual float GetBoundingRadius();
   // Half the donk's reach along a world direction: the bounding radius scaled by how much the
@@ -220,14 +216,16 @@ public:
 };
 
 // ---- Rigid-mesh donk ----
-// A donk that shows a rigid mesh. Until the mesh module loads meshes, the mesh is kept as a
-// reference and the donk's materials are its own list (mMaterials, from data); mMaterialToUse
-// holds per-slot overrides (null: the slot shows its own material). mRigidMesh and mSubstance
-// become their mesh and substance classes; mPhActor is the physics actor, never stored.
+// A donk that shows a rigid mesh: mMaterials are its per-section overrides (null or missing
+// entries fall back to the mesh's material, then the engine's default), mMaterialToUse the
+// resolved material of each section, rebuilt by UpdateMaterials. mPhActor is the physics
+// actor, never stored.
 class ZODerivedMaterial;
+class ZORigidMesh;
+struct ZCTexturedTriangle;
 
 #define ZORIGIDMESHDONK_MEMBERS(X)                                                        \
-  X(Member, ZOObject*, mRigidMesh, ZREFL_CLASS(ZOObject), 0x0)                               \
+  X(Member, ZORigidMesh*, mRigidMesh, ZREFL_CLASS(ZORigidMesh), 0x0)                         \
   X(Member, ZUArray<ZODerivedMaterial*>, mMaterials, ZREFL_CLASS(ZODerivedMaterial), 0x0)    \
   X(Member, ZOObject*, mSubstance, ZREFL_CLASS(ZOObject), 0x0)                               \
   X(Member, ZPBool, mShouldNavMeshGenerationUseCSD, ZREFL_PRIM(Bool), 0x0)                   \
@@ -241,21 +239,100 @@ public:
 
   ZORigidMeshDonk() : mRigidMesh(nullptr), mSubstance(nullptr), mShouldNavMeshGenerationUseCSD(0), mPhActor(nullptr) {}
 
-  // The number of material slots: one per material of the donk.
-  int32 GetMaterialCount() const { return mMaterials.GetLength(); }
-  // What slot inIndex shows: its override, else its own material; null outside the slots.
-  ZODerivedMaterial* GetMaterial(int32 inIndex) const;
-  // The donk's own material of slot inIndex, or null.
-  ZODerivedMaterial* GetOwnMaterial(int32 inIndex) const;
-  // Slot inIndex shows inMaterial instead of its own (null restores it). A donk without
-  // materials has slot 0 all the same, so an override always shows.
-  void SetMaterial(int32 inIndex, ZODerivedMaterial* inMaterial);
-  // Every slot shows its own material again.
-  void RestoreMaterials() { mMaterialToUse.Clear(); }
-  // The mesh becomes inMesh; the donk rebuilds its transforms and bounds (nothing to rebuild of
-  // a mesh that is not loaded).
-  void SetRigidMesh(ZOObject* inMesh);
+  void OnMemberVarChanged(const ZChar* inPath) override;
+  // A colliding donk whose mesh has no shapes (and may not fall back to its triangles) stops
+  // colliding, with a log line.
+  void PostLoad() override;
+  void AddToWorld() override;
+  void Draw(ZUCameraView* inView, ZCRenderLight* inLight, int32 inPickIndex, uint32 inPassKind) override;
+  ZCBox3 GetLocalBoundingBox() override;
+  float GetBoundingRadius() override;
+  ZCCollisionShapeDescription* GetCollisionShapeDescription() override;
+  void GetCollisionShapes(ZUArray<ZCCollisionShapeBase*>& outShapes) override;
+
+  // Only while mAmbulationMass is negative: the volume of the shapes (boxes and spheres) at the
+  // owner's scale, else of the local box; 1.0 when that is not positive.
+  virtual void UpdateAmbulationMass();
+  // An actor from the mesh's shapes when the physics runtime is in use; without one (or
+  // without the runtime, outside the editor) the donk leaves physics.
+  virtual void AddToPhysics();
+  virtual void RemoveFromPhysics();
+  // The physics operations act on the actor; each does nothing without one.
+  virtual void SetPhysicsKinematic(int32 inKinematic);
+  virtual void UpdateOwnerFromPhysics();
+  virtual void SetPhysicsPose();
+  virtual void MovePhysicsPose();
+  virtual void AddPhysicsImpulse(const ZCVector3& inVector);
+  virtual void AddPhysicsForce(const ZCVector3& inVector);
+  virtual void AddPhysicsTorqueImpulse(const ZCVector3& inVector);
+  // mMaterialToUse from the overrides, the mesh and the default material; the used flags.
+  virtual void UpdateMaterials();
   ZPBool ShouldNavMeshGenerationUseCSD() override { return mShouldNavMeshGenerationUseCSD; }
+  virtual void AppendCollisionOrientedBoxes(ZUArray<ZCOrientedBox3>& ioBoxes);
+  virtual ZOObject* GetSubstance();
+  // Grows mMaterials with null entries up to inIndex, stores inMaterial there, re-resolves.
+  virtual void SetMaterial(int32 inIndex, ZODerivedMaterial* inMaterial);
+  // The mesh's triangles in world space; with inDirection only those whose normal meets it
+  // below inThreshold. Corners of a section without texture coordinates get (0, 0).
+  virtual void GetWorldTriangles(ZUArray<ZCTexturedTriangle>& outTriangles, const ZCVector3* inDirection,
+                                 float inThreshold);
+
+  // Stores the mesh, then bounds, world transform and materials.
+  void SetRigidMesh(ZORigidMesh* inMesh);
+  void InitWithMeshAndTransform(ZORigidMesh* inMesh, const ZCMatrix& inParent, const ZCVector3& inLocation,
+                                const ZCEulerRot& inRotation, const ZCVector3& inScale);
+  // The normal of the first mesh triangle (in world space, by the owner's transform or the
+  // donk's own without an owner) that meets inBox; false when none does.
+  bool GetFirstTriangleNormalInBox(const ZCBox3& inBox, ZCVector3& outNormal);
+  // The donk shows the mesh's own materials again.
+  void ClearMaterialOverrides();
+  bool OwnerAmbulates();
+
+  // What the game reads of the resolved materials: the section count (the override count
+  // without a mesh), the material section inIndex shows, and what it shows without the donk's
+  // overrides (the mesh's material).
+  int32 GetMaterialCount() const;
+  ZODerivedMaterial* GetMaterial(int32 inIndex) const;
+  ZODerivedMaterial* GetOwnMaterial(int32 inIndex) const;
+  void RestoreMaterials() { ClearMaterialOverrides(); }
 
   ZREFL_REFLECTED_CLASS(ZORigidMeshDonk)
+};
+
+// Shows one collision shape in the editor; never in physics.
+#define ZCRMPICKINFO_MEMBERS(X)                     \
+  X(Member, int32, mCSDType, ZREFL_PRIM(Int), 0x0) \
+  X(Member, int32, mCSDIndex, ZREFL_PRIM(Int), 0x0)
+struct ZCRMPickInfo
+{
+  ZREFL_DECLARE_MEMBERS(ZCRMPICKINFO_MEMBERS)
+  ZREFL_REFLECTED_RECORD(ZCRMPickInfo)
+};
+
+#define ZORMPICKDONK_MEMBERS(X) X(Member, ZCRMPickInfo, mPickInfo, ZREFL_RECORD(ZCRMPickInfo), 0x0)
+class ZORMPickDonk : public ZORigidMeshDonk
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZORMPICKDONK_MEMBERS)
+  ZORMPickDonk() { mPickInfo.mCSDType = 0; mPickInfo.mCSDIndex = 0; }
+  void AddToPhysics() override {}
+  void RemoveFromPhysics() override {}
+  ZREFL_REFLECTED_CLASS(ZORMPickDonk)
+};
+
+// Solid-geometry brushes; their drawing belongs to the solid-geometry code.
+#define ZOCSGMESHDONK_MEMBERS(X) X(Member, ZPBool, mOnlyDrawWireframe, ZREFL_PRIM(Bool), 0x0)
+class ZOCSGMeshDonk : public ZORigidMeshDonk
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZOCSGMESHDONK_MEMBERS)
+  ZOCSGMeshDonk() : mOnlyDrawWireframe(0) {}
+  ZREFL_REFLECTED_CLASS(ZOCSGMeshDonk)
+};
+
+#define ZOCSGBOXMESHDONK_MEMBERS(X)
+class ZOCSGBoxMeshDonk : public ZOCSGMeshDonk
+{
+public:
+  ZREFL_REFLECTED_CLASS(ZOCSGBoxMeshDonk)
 };

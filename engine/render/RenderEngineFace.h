@@ -28,3 +28,11 @@ struct ZCEngineTextures;
 ZCEngineTextures* ZFGetEngineTextures();
 // True once the engine object exists (defined with the session face).
 bool ZFHasEngineObject();
+// The editor's picking material and the name of its colour parameter, the editor's material of
+// invisible donks, the default substance of rigid meshes (null or the null name without an
+// engine object).
+ZOMaterial* ZFGetDonkIDMaterial();
+struct ZUID;
+ZUID ZFGetDonkIDParamName();
+ZOMaterial* ZFGetInvisibleDonkEditorMaterial();
+ZOObject* ZFGetDefaultRigidMeshSubstance();

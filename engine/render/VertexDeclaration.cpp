@@ -214,17 +214,24 @@ int32 ZRGetSharedVertexDeclarationUserCount(uint32 inCRC)
 
 void ZFAddMeshSectionElements(ZUVertexDeclaration& ioDeclaration, const ZCMeshSection& inSection)
 {
-  if (!inSection.mVertPositions.IsEmpty())
+  ZFAddMeshSectionElements(ioDeclaration, !inSection.mVertPositions.IsEmpty(), !inSection.mVertNormals.IsEmpty(),
+                           !inSection.mVertColors.IsEmpty(), !inSection.mTextureCoordinates.IsEmpty());
+}
+
+void ZFAddMeshSectionElements(ZUVertexDeclaration& ioDeclaration, bool inHasPositions, bool inHasNormals,
+                              bool inHasColors, bool inHasTextureCoordinates)
+{
+  if (inHasPositions)
     ioDeclaration.AddElement(0, EVET_Float3, 0, EVEU_Position, 0);
-  if (!inSection.mVertNormals.IsEmpty())
+  if (inHasNormals)
   {
     ioDeclaration.AddElement(0, EVET_Float3, 0, EVEU_Normal, 0);
     ioDeclaration.AddElement(0, EVET_Float3, 0, EVEU_Tangent, 0);
     ioDeclaration.AddElement(0, EVET_Float3, 0, EVEU_Binormal, 0);
   }
-  if (!inSection.mVertColors.IsEmpty())
+  if (inHasColors)
     ioDeclaration.AddElement(0, EVET_D3DColor, 0, EVEU_Color, 0);
-  if (!inSection.mTextureCoordinates.IsEmpty())
+  if (inHasTextureCoordinates)
     ioDeclaration.AddElement(0, EVET_Float2, 0, EVEU_TextureCoordinate, 0);
 }
 

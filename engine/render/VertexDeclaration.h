@@ -126,6 +126,10 @@ struct ZCMeshSection
 // Rigid and CPU-skinned mesh sections (vdaType 0 and 3): only the arrays the section has;
 // normals bring tangent and binormal, which the vertex fills compute.
 void ZFAddMeshSectionElements(ZUVertexDeclaration& ioDeclaration, const ZCMeshSection& inSection);
+// The same layout from which arrays a section's vertices carry (a mesh that drops an array it
+// cannot use lays out the rest).
+void ZFAddMeshSectionElements(ZUVertexDeclaration& ioDeclaration, bool inHasPositions, bool inHasNormals,
+                              bool inHasColors, bool inHasTextureCoordinates);
 // Sprite particles (1) and film-strip sprite particles (7): the per-particle stream 1 and the
 // quad corner in stream 0; orientations 1, 5, 6 and 7 add a normal.
 void ZFAddSpriteParticleElements(ZUVertexDeclaration& ioDeclaration, int32 inIsFilmStrip,

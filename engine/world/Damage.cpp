@@ -1,6 +1,7 @@
 #include "engine/world/Damage.h"
 
 #include "engine/mesh/Donks.h"
+#include "engine/mesh/RigidMesh.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/AvatarLogic.h"
 #include "engine/world/ParticleAndTemplatePool.h"
@@ -159,8 +160,9 @@ void ZEDeathFragment::InitFragment(const ZCDeathFragment& inRecord, const ZCVect
                                    const ZCVector3& inVelocityMin, const ZCVector3& inVelocityMax,
                                    float inTimeToLiveMin, float inTimeToLiveMax, const ZCVector3& inBaseVelocity)
 {
-  if (inRecord.mMeshToUse && mMainDonk && mMainDonk->IsOfClass(ZORigidMeshDonk::sClass))
-    static_cast<ZORigidMeshDonk*>(mMainDonk)->SetRigidMesh(inRecord.mMeshToUse);
+  if (inRecord.mMeshToUse && ZORigidMesh::sClass && inRecord.mMeshToUse->IsOfClass(ZORigidMesh::sClass) && mMainDonk &&
+      mMainDonk->IsOfClass(ZORigidMeshDonk::sClass))
+    static_cast<ZORigidMeshDonk*>(mMainDonk)->SetRigidMesh(static_cast<ZORigidMesh*>(inRecord.mMeshToUse));
   mExplosionEffect = inRecord.mExplosionEffect;
   ZFRandomVector(mRotationsPerSecond, inSpinMin, inSpinMax);
 

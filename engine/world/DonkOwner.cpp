@@ -114,3 +114,28 @@ void ZFDealParticleHitDamage(ZEEntity* inOwner, float inDamage)
   if (inOwner && ZFIsAuthority())
     inOwner->TakeDamage(inDamage, nullptr);
 }
+
+bool ZFIsDonkOwnerInvisible(const ZEEntity* inOwner)
+{
+  return inOwner->mInvisible != 0;
+}
+
+bool ZFDoesDonkOwnerEverMove(const ZEEntity* inOwner)
+{
+  return inOwner->mEverMoves != 0;
+}
+
+int32 ZFGetDonkOwnerAmbulationType(const ZEEntity* inOwner)
+{
+  return inOwner->mAmbulationType;
+}
+
+void ZFSetDonkOwnerLocationAndRotation(ZEEntity* inOwner, const ZCVector3& inLocation, const ZCEulerRot& inRotation)
+{
+  inOwner->SetLocationAndRotation(inLocation, inRotation, 0);
+}
+
+void* ZFGetWorldPhysicsEnvironment()
+{
+  return gUniverse ? gUniverse->mPhysicsEnvironment : nullptr;
+}

@@ -1,14 +1,20 @@
 #include "tools/zsectorgen/SectorGenerators.h"
 
+#include "engine/mesh/RigidMesh.h"
+#include "tools/zsectorgen/MeshGenerators.h"
 #include "tools/zsectorgen/TextureGenerators.h"
 
 namespace
 {
 // One row per generator, ended by the empty row. Each subsystem's generators live beside its
 // data (their own files in this folder); only their rows are gathered here.
+ZOClass* RigidMeshClass() { return ZORigidMesh::sClass; }
+
 const ZCSectorGenerator kGenerators[] = {
     {"SolidTexture", &ZFTextureGeneratorClass, &ZFGenerateSolidTexture},
     {"CheckerTexture", &ZFTextureGeneratorClass, &ZFGenerateCheckerTexture},
+    {"CubeMesh", &RigidMeshClass, &ZFGenerateCubeMesh},
+    {"SphereMesh", &RigidMeshClass, &ZFGenerateSphereMesh},
     {nullptr, nullptr, nullptr},
 };
 }  // namespace

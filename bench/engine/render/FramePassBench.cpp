@@ -71,13 +71,14 @@ void BuildDonks()
   {
     ZBCountingDonk* donk = ZFCreateObjectOfClass<ZBCountingDonk>(ZUID(), nullptr);
     donk->SetIsRoot(true);
-    donk->mUsedMaterialFlags = 0x401;
     donk->mDrawPlane = 1;
     donk->mShouldBeLit = 1;
     donk->mIsShadowCaster = 1;
     donk->mLocalBoundingBox = ZCBox3(ZCVector3(0.0f, 0.0f, 0.0f), 1.0f);
     donk->mLocation = ZCVector3(200.0f + place(random), place(random), place(random));
     donk->AddToWorld();
+    // As a lit material would set them (entering the world resolves the materials).
+    donk->mUsedMaterialFlags = 0x401;
   }
 }
 

@@ -29,10 +29,11 @@ void BuildWorld()
   {
     ZORigidMeshDonk* donk = ZFCreateObjectOfClass<ZORigidMeshDonk>(ZUID(), nullptr);
     donk->SetIsRoot(true);
-    donk->mUsedMaterialFlags = 0x401;
     donk->mLocalBoundingBox = ZCBox3(ZCVector3(0.0f, 0.0f, 0.0f), 1.0f);
     donk->mLocation = ZCVector3(place(random), place(random), place(random));
     donk->AddToWorld();
+    // As a lit material would set them (entering the world resolves the materials).
+    donk->mUsedMaterialFlags = 0x401;
   }
   for (int32 i = 0; i < kLightCount; ++i)
   {

@@ -86,8 +86,9 @@ protected:
     for (ZEEntity* entity : mEntities)
     {
       ZORigidMeshDonk* mesh = ZFCreateObjectOfClass<ZORigidMeshDonk>(ZUID(), entity);
-      mesh->mUsedMaterialFlags = 0x401;
       entity->AddVisibleDonk(mesh);
+      // As a lit material would set them (entering the world resolves the materials).
+      mesh->mUsedMaterialFlags = 0x401;
       mMeshes.push_back(mesh);
     }
   }

@@ -175,8 +175,9 @@ TEST_F(GatherTest, ALightRebuildsItsLitDonksWhenItReentersTheViewOrIsStale)
   entity->mMainDonk = light;
   entity->AddVisibleDonk(light);
   ZORigidMeshDonk* mesh = ZFCreateObjectOfClass<ZORigidMeshDonk>(ZUID(), mEntities[0]);
-  mesh->mUsedMaterialFlags = 0x401;
   mEntities[0]->AddVisibleDonk(mesh);
+  // As a lit material would set them (entering the world resolves the materials).
+  mesh->mUsedMaterialFlags = 0x401;
   const ZUArray<ZOLightDonk*>& lights = mUniverse->mLights;
   ASSERT_EQ(lights.GetLength(), 1);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/audio/AudioDriver.h"
+#include "tests/engine/mesh/RigidMeshTestSupport.h"
 #include "tests/engine/audio/RecordingAudioDriver.h"
 #include "tests/engine/audio/SoundGraphBuilder.h"
 #include "engine/net/NetConnection.h"
@@ -90,8 +91,7 @@ protected:
   ZORigidMeshDonk* GiveMesh(ZEEntity* inEntity, const std::vector<ZOMaterial*>& inMaterials)
   {
     ZORigidMeshDonk* donk = ZFCreateObjectOfClass<ZORigidMeshDonk>(ZUID(), inEntity);
-    for (ZOMaterial* material : inMaterials)
-      donk->mMaterials.Append(material);
+    donk->SetRigidMesh(ZTMakeRigidMesh(inEntity, std::vector<ZODerivedMaterial*>(inMaterials.begin(), inMaterials.end())));
     inEntity->AddVisibleDonk(donk);
     inEntity->mMainDonk = donk;
     return donk;
@@ -243,7 +243,7 @@ TEST_F(DestructibleTest, AHitFromTheOwnFactionNeitherFlashesNorSpawnsAnEffect)
   ZCHitRecord hit = {};
   entity->HandleHit(&hit, 0, friendly);
   EXPECT_EQ(entity->mTimeUntilHitFlashEnds, 0.0f);
-  EXPECT_EQ(donk->GetMaterial(0), donk->mMaterials[0]);
+  EXPECT_EQ(donk->GetMaterial(0), donk->mRigidMesh->mMaterials[0]);
   // Nor is it hurt by them, unless friendlies may hurt it.
   entity->TakeDamage(10.0f, friendly);
   EXPECT_EQ(entity->mHealth, 100.0f);
@@ -373,7 +373,7 @@ TEST_F(DestructibleTest, ReadHealthShowsItsStageInTheFirstSlotUnlessAFlashRuns)
   ZUBasePacketInputStream stream(reinterpret_cast<const uint8*>(&health), 4, host);
   entity->ReadPeriodicReplicationData(stream);
   EXPECT_EQ(donk->GetMaterial(0), damaged.mMaterial);
-  EXPECT_EQ(donk->GetMaterial(1), donk->mMaterials[1]);
+  EXPECT_EQ(donk->GetMaterial(1), donk->mRigidMesh->mMaterials[1]);
   mEngine->mNetPlayType = ENPT_SinglePlayer;
 }
 

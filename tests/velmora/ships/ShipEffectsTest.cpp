@@ -3,8 +3,12 @@
 // fade and the healing glow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/audio/AmbientSound.h"
 #include "engine/mesh/Lights.h"
+#include "tests/engine/mesh/RigidMeshTestSupport.h"
 #include "tests/velmora/ships/ShipFlightFixture.h"
 
 namespace
@@ -20,15 +24,24 @@ protected:
     return false;
   }
 
-  ZORigidMeshDonk* MakeMeshDonk(SkirmishShip* inShip, ZOMaterial* inMaterial, bool inWithMesh = true)
+  // A donk showing a mesh of one section per material (one section without materials); without
+  // a mesh the materials are the donk's overrides.
+  ZORigidMeshDonk* MakeMeshDonk(SkirmishShip* inShip, std::vector<ZODerivedMaterial*> inMaterials,
+                                bool inWithMesh = true)
   {
     ZORigidMeshDonk* donk = ZFCreateObjectOfClass<ZORigidMeshDonk>(ZUID(), inShip);
-    if (inMaterial)
-      donk->mMaterials.Append(inMaterial);
+    inMaterials.erase(std::remove(inMaterials.begin(), inMaterials.end(), nullptr), inMaterials.end());
     if (inWithMesh)
-      donk->mRigidMesh = inMaterial ? static_cast<ZOObject*>(inMaterial) : static_cast<ZOObject*>(inShip);
+      donk->SetRigidMesh(ZTMakeRigidMesh(inShip, inMaterials, 1));
+    else
+      for (ZODerivedMaterial* material : inMaterials)
+        donk->mMaterials.Append(material);
     inShip->AddVisibleDonk(donk);
     return donk;
+  }
+  ZORigidMeshDonk* MakeMeshDonk(SkirmishShip* inShip, ZOMaterial* inMaterial, bool inWithMesh = true)
+  {
+    return MakeMeshDonk(inShip, std::vector<ZODerivedMaterial*>{inMaterial}, inWithMesh);
   }
 };
 
@@ -359,8 +372,8 @@ TEST_F(ShipEffectsTest, HealingGlow)
 {
   SkirmishShip* ship = MakeFlyingShip();
   SkirmishShip* healer = MakeFlyingShip(ZCVector3(5.0f, 0.0f, 0.0f));
-  ZORigidMeshDonk* glow = MakeMeshDonk(ship, MakeMaterial({u"HealingEffect"}));
-  glow->mMaterials.Append(MakeMaterial({u"HealingEffect"}));
+  ZORigidMeshDonk* glow =
+      MakeMeshDonk(ship, std::vector<ZODerivedMaterial*>{MakeMaterial({u"HealingEffect"}), MakeMaterial({u"HealingEffect"})});
   glow->SetInvisible(1);
   ship->mHealingReceivedEffectDonk = glow;
   ship->mHealingReceivedEffectFadeTime = 0.25f;

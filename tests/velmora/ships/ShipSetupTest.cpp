@@ -5,6 +5,7 @@
 #include "engine/audio/AmbientSound.h"
 #include "engine/mesh/Donks.h"
 #include "engine/mesh/Lights.h"
+#include "tests/engine/mesh/RigidMeshTestSupport.h"
 #include "tests/common/DeathTestText.h"
 #include "tests/velmora/ships/ShipWorldFixture.h"
 #include "velmora/ships/Projectiles.h"
@@ -27,7 +28,7 @@ protected:
   ZORigidMeshDonk* GiveMesh(SkirmishShip* inShip, ZOMaterial* inMaterial)
   {
     ZORigidMeshDonk* donk = ZFCreateObjectOfClass<ZORigidMeshDonk>(ZUID(), inShip);
-    donk->mMaterials.Append(inMaterial);
+    donk->SetRigidMesh(ZTMakeRigidMesh(inShip, {inMaterial}));
     inShip->AddVisibleDonk(donk);
     inShip->mMainDonk = donk;
     return donk;

@@ -1,0 +1,14 @@
+// Generators of rigid mesh geometry for object texts: a cube and a UV sphere, each one section
+// with normals and texture coordinates and the collision shape that matches it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class ZOObject;
+
+// "CubeMesh <half size>": 24 vertices (four per face, normals outward), one box shape.
+bool ZFGenerateCubeMesh(ZOObject* ioObject, const std::vector<std::string>& inArguments, std::string& outError);
+// "SphereMesh <radius> <segments> <rings>": segments around the Z axis (3 to 256), rings from
+// pole to pole (2 to 256), one sphere shape.
+bool ZFGenerateSphereMesh(ZOObject* ioObject, const std::vector<std::string>& inArguments, std::string& outError);
