@@ -41,8 +41,7 @@ ZOVisibleDonk::ZOVisibleDonk()
       mInVisibilitySetTag(0),
       mDistanceToCameraSquared(0.0f),
       mUseWorldSpaceVerts(0),
-      mDontNeedToResetPrevObjectToView(0),
-      mIsNavMeshBlocking(0)
+      mDontNeedToResetPrevObjectToView(0)
 {
   mPrevObjectToView.SetIdentity();
   mObjectToWorld.SetIdentity();

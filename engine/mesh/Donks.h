@@ -95,8 +95,7 @@ enum EDonkSkipFlags : uint32
   X(Member, float, mDistanceToCameraSquared, ZREFL_PRIM(Float), 0x0)        \
   X(Member, ZPBool, mUseWorldSpaceVerts, ZREFL_PRIM(Bool), 0x0)              \
   X(Member, ZCMatrix, mPrevObjectToView, ZREFL_RECORD(ZCMatrix), 0x0)        \
-  X(Member, ZPBool, mDontNeedToResetPrevObjectToView, ZREFL_PRIM(Bool), 0x0) \
-  X(Member, ZPBool, mIsNavMeshBlocking, ZREFL_PRIM(Bool), 0x0)
+  X(Member, ZPBool, mDontNeedToResetPrevObjectToView, ZREFL_PRIM(Bool), 0x0)
 
 class ZOVisibleDonk : public ZODonk
 {
