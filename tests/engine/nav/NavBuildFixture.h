@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/mesh/RigidMesh.h"
 #include "engine/nav/NavMeshBuilder.h"
 #include "foundation/platform/PlatformFunctions.h"
 #include "tests/engine/world/WorldFixture.h"
@@ -72,6 +73,8 @@ protected:
     mBlocks.clear();
     mNav.reset();
     ZTWorldTest::TearDown();
+    // After the world's donks, which point at them.
+    mBlockMeshes.clear();
   }
 
   ZCNavMeshBuilder& Builder() { return mNav->mNavMeshBuilder; }
@@ -105,11 +108,18 @@ protected:
     return mBlocks.back().get();
   }
 
-  static void PlaceBlock(ZOVisibleDonk* ioDonk, float inX0, float inY0, float inX1, float inY1, bool inToggleable)
+  // A rigid-mesh donk's box is its mesh's: it gets a mesh (kept by the fixture) of that box.
+  void PlaceBlock(ZOVisibleDonk* ioDonk, float inX0, float inY0, float inX1, float inY1, bool inToggleable)
   {
     ioDonk->mLocation = ZCVector3((inX0 + inX1) * 0.5f, (inY0 + inY1) * 0.5f, 2.0f);
     ioDonk->mLocalBoundingBox =
         ZCBox3(-(inX1 - inX0) * 0.5f, -(inY1 - inY0) * 0.5f, -3.0f, (inX1 - inX0) * 0.5f, (inY1 - inY0) * 0.5f, 3.0f);
+    if (ioDonk->IsOfClass(ZORigidMeshDonk::sClass))
+    {
+      mBlockMeshes.push_back(ZTMakeZeroed<ZORigidMesh>(ZORigidMesh::sClass));
+      mBlockMeshes.back()->mBoundingBox = ioDonk->mLocalBoundingBox;
+      static_cast<ZORigidMeshDonk*>(ioDonk)->mRigidMesh = mBlockMeshes.back().get();
+    }
     ioDonk->mIsMovementColliding = inToggleable ? 0 : 1;
     ioDonk->mShouldCreateToggleableNavMeshFace = inToggleable ? 1 : 0;
   }
@@ -182,4 +192,5 @@ protected:
 
   ZTZeroedPtr<ZONavMeshDonk> mNav;
   std::vector<ZTZeroedPtr<ZORigidMeshDonk>> mBlocks;
+  std::vector<ZTZeroedPtr<ZORigidMesh>> mBlockMeshes;
 };
