@@ -48,22 +48,9 @@ SkirmishShip* GunShip(const ZCVector3& inLocation, int32 inFaction)
   return ship;
 }
 
-// A projectile template that sweeps a sphere of radius 0.5 at 100 units a second.
 SkirmishBullet* BoltTemplate()
 {
-  SkirmishBullet* bolt = static_cast<SkirmishBullet*>(
-      ZFCreateObject(SkirmishBullet::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
-  bolt->SetFlags(EOF_IsTemplate);
-  bolt->mScale = ZCVector3(1.0f, 1.0f, 1.0f);
-  bolt->mEverMoves = 1;
-  bolt->mCanBlock = 1;
-  bolt->mAmbulationType = 1;
-  bolt->mMovementHalfCollisionBoxSize = ZCVector3(0.5f, 0.5f, 0.5f);
-  bolt->mShouldCheckForMovementCollisions = 1;
-  bolt->mSpeed = 100.0f;
-  bolt->mDamage = 10.0f;
-  bolt->mTimeToLive = 1.0e9f;
-  return bolt;
+  return ZBBoltTemplate(10.0f, 1.0e9f);
 }
 
 void DestroyBullets(std::vector<ZEEntity*>& ioBullets)

@@ -128,18 +128,7 @@ void BM_HeadlessMatchFrame(benchmark::State& ioState)
   ZBShipWorld();
   const int32 savedRole = ZFGetNetPlayType();
   gZarnith->SetNetPlayType(ENPT_SinglePlayer);
-  SkirmishBullet* bolt = static_cast<SkirmishBullet*>(
-      ZFCreateObject(SkirmishBullet::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
-  bolt->SetFlags(EOF_IsTemplate);
-  bolt->mScale = ZCVector3(1.0f, 1.0f, 1.0f);
-  bolt->mEverMoves = 1;
-  bolt->mCanBlock = 1;
-  bolt->mAmbulationType = 1;
-  bolt->mMovementHalfCollisionBoxSize = ZCVector3(0.5f, 0.5f, 0.5f);
-  bolt->mShouldCheckForMovementCollisions = 1;
-  bolt->mSpeed = 100.0f;
-  bolt->mDamage = 25.0f;
-  bolt->mTimeToLive = 2.0f;
+  SkirmishBullet* bolt = ZBBoltTemplate(25.0f, 2.0f);
   bolt->mDamageToFighterScaler = 1.0f;
   std::vector<SkirmishShip*> ships;
   for (int32 i = 0; i < 8; ++i)

@@ -14,6 +14,7 @@
 #include "foundation/object/Reflection.h"
 #include "velmora/rules/GameStartup.h"
 #include "velmora/rules/SkirmishGameLogic.h"
+#include "velmora/ships/Projectiles.h"
 #include "velmora/ships/SkirmishShip.h"
 
 // The object model with the engine's and the game's types, a universe, an engine object and a
@@ -50,4 +51,22 @@ inline SkirmishShip* ZBSpawnShip(const ZCVector3& inLocation)
   ship->mCachedEnergyRegenMod = 1.0f;
   ship->mSlowMoPowerUpMultiplier = 1.0f;
   return ship;
+}
+
+// A projectile template that sweeps a sphere of radius 0.5 at 100 units a second.
+inline SkirmishBullet* ZBBoltTemplate(float inDamage, float inTimeToLive)
+{
+  SkirmishBullet* bolt = static_cast<SkirmishBullet*>(
+      ZFCreateObject(SkirmishBullet::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+  bolt->SetFlags(EOF_IsTemplate);
+  bolt->mScale = ZCVector3(1.0f, 1.0f, 1.0f);
+  bolt->mEverMoves = 1;
+  bolt->mCanBlock = 1;
+  bolt->mAmbulationType = 1;
+  bolt->mMovementHalfCollisionBoxSize = ZCVector3(0.5f, 0.5f, 0.5f);
+  bolt->mShouldCheckForMovementCollisions = 1;
+  bolt->mSpeed = 100.0f;
+  bolt->mDamage = inDamage;
+  bolt->mTimeToLive = inTimeToLive;
+  return bolt;
 }

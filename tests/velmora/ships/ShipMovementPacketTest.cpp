@@ -123,16 +123,9 @@ TEST_F(ShipMovementPacketTest, HomingTargetWithoutAChannelGoesAsNone)
 TEST_F(ShipMovementPacketTest, ForcedShotSkipsTheNextPeriodicPacketOnce)
 {
   constexpr uint16 kChannel = 31;
-  SetRole(ENPT_Host);
-  ZTSessionPeer* client = ConnectPeer();
-  ZUNetConnection* connection = EngineConnectionTo(client);
-  ASSERT_NE(connection, nullptr);
-  ASSERT_NE(OpenPeerChannel(client, kChannel), nullptr);
-  ZOAvatar* player = MakeAvatar(true);
-  player->mConnection = connection;
-  player->mHasLoadedSector = 1;
-  SkirmishShip* ship = MakeShip();
-  ship->mNetChannelIndex = kChannel;
+  HostedShip hosted;
+  ASSERT_NO_FATAL_FAILURE(MakeHostedShip(kChannel, hosted));
+  auto [client, player, ship] = hosted;
 
   ship->mForceReplicateShotFromPrimaryWeapon = 1;
   ship->SendPeriodicReplicationData(player);

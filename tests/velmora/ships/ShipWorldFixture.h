@@ -64,6 +64,28 @@ public:
     return ship;
   }
 
+  // As the host: a connected client, its loaded-in player on this machine and a new ship on
+  // channel inChannel (open at the client).
+  struct HostedShip
+  {
+    ZTSessionPeer* mClient = nullptr;
+    ZOAvatar* mPlayer = nullptr;
+    SkirmishShip* mShip = nullptr;
+  };
+  void MakeHostedShip(uint16 inChannel, HostedShip& outHosted)
+  {
+    SetRole(ENPT_Host);
+    outHosted.mClient = ConnectPeer();
+    ZUNetConnection* connection = EngineConnectionTo(outHosted.mClient);
+    ASSERT_NE(connection, nullptr);
+    ASSERT_NE(OpenPeerChannel(outHosted.mClient, inChannel), nullptr);
+    outHosted.mPlayer = MakeAvatar(true);
+    outHosted.mPlayer->mConnection = connection;
+    outHosted.mPlayer->mHasLoadedSector = 1;
+    outHosted.mShip = MakeShip();
+    outHosted.mShip->mNetChannelIndex = inChannel;
+  }
+
   SkirmishGameLogic* mSkirmish = nullptr;
   float mSavedFrameTime = 0.0f;
   float mSavedGameTime = 0.0f;
