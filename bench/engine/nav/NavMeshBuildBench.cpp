@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/nav/NavMeshBuilder.h"
+#include "engine/mesh/RigidMesh.h"
 #include "engine/physics/Octree.h"
 #include "foundation/math/TrigTables.h"
 #include "tests/engine/nav/NavMeshFixture.h"
@@ -36,6 +37,7 @@ void DeleteZeroed(T* inObject)
 struct BenchWorld
 {
   std::vector<ZORigidMeshDonk*> mBlocks;
+  std::vector<ZORigidMesh*> mMeshes;
   ZONavMeshDonk* mNav = NewZeroed<ZONavMeshDonk>();
   bool mMadeOctree = ZUDynOctreeNode::sRootOctree == nullptr;
   bool mMadeTables = gCosTable == nullptr;
@@ -58,6 +60,11 @@ struct BenchWorld
       ZORigidMeshDonk* donk = NewZeroed<ZORigidMeshDonk>();
       donk->mLocation = ZCVector3(x, y, 2.0f);
       donk->mLocalBoundingBox = ZCBox3(-w, -w, -3.0f, w, w, 3.0f);
+      // A rigid mesh donk's box is its mesh's.
+      ZORigidMesh* mesh = NewZeroed<ZORigidMesh>();
+      mesh->mBoundingBox = donk->mLocalBoundingBox;
+      donk->mRigidMesh = mesh;
+      mMeshes.push_back(mesh);
       donk->mIsMovementColliding = 1;
       donk->AddToWorld();
       // Classless here, so not taken for a mesh donk: the flood fill would skip it.
@@ -69,6 +76,8 @@ struct BenchWorld
   {
     for (ZORigidMeshDonk* donk : mBlocks)
       DeleteZeroed(donk);
+    for (ZORigidMesh* mesh : mMeshes)
+      DeleteZeroed(mesh);
     DeleteZeroed(mNav);
     if (mMadeOctree)
       ZFDestroyOctree();
