@@ -29,6 +29,7 @@
 #include "engine/particles/ParticleNodes.h"
 #include "engine/particles/ParticleSprite.h"
 #include "engine/physics/CollisionShapes.h"
+#include "engine/physics/ShatterableDonk.h"
 #include "engine/platform/PlatformProfileSettings.h"
 #include "engine/render/DebugText.h"
 #include "engine/render/EngineTextures.h"
@@ -458,6 +459,11 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZORMPickDonk>(u"ZORMPickDonk", u"ZORigidMeshDonk", SetVisibleDonkDefaults),
       ZFClassTypeRow<ZOCSGMeshDonk>(u"ZOCSGMeshDonk", u"ZORigidMeshDonk", SetVisibleDonkDefaults),
       ZFClassTypeRow<ZOCSGBoxMeshDonk>(u"ZOCSGBoxMeshDonk", u"ZOCSGMeshDonk", SetVisibleDonkDefaults),
+      ZFRecordTypeRow<ZC3DAnimSetPickInfo>(u"ZC3DAnimSetPickInfo"),
+      ZFClassTypeRow<ZOSkinnedMeshPickDonk>(u"ZOSkinnedMeshPickDonk", u"ZORigidMeshDonk", SetVisibleDonkDefaults),
+      ZFRecordTypeRow<ZCSubShatterableDonkVert>(u"ZCSubShatterableDonkVert"),
+      ZFRecordTypeRow<ZCSubShatterableDonk>(u"ZCSubShatterableDonk"),
+      ZFClassTypeRow<ZOShatterableDonk>(u"ZOShatterableDonk", u"ZOVisibleDonk", SetVisibleDonkDefaults),
       ZFClassTypeRow<ZOParticleSystem>(u"ZOParticleSystem", nullptr),
       ZFRecordTypeRow<ZCParticleSpurt>(u"ZCParticleSpurt"),
       ZFClassTypeRow<ZOParticleUnitBase>(u"ZOParticleUnitBase", nullptr),

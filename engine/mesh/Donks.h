@@ -8,6 +8,7 @@
 // donk-to-entity transform alone. Its bounding radius is half the diagonal of its local box.
 #pragma once
 
+#include "engine/mesh/BonePhysics.h"
 #include "foundation/core/Array.h"
 #include "foundation/math/Geometry.h"
 #include "foundation/math/ZarnithMath.h"
@@ -317,6 +318,29 @@ public:
   void AddToPhysics() override {}
   void RemoveFromPhysics() override {}
   ZREFL_REFLECTED_CLASS(ZORMPickDonk)
+};
+
+// A skinned mesh's pick proxy: shows one collision shape of one bone in the editor; never in
+// physics.
+#define ZOSKINNEDMESHPICKDONK_MEMBERS(X) \
+  X(Member, ZC3DAnimSetPickInfo, mPickInfo, ZREFL_RECORD(ZC3DAnimSetPickInfo), 0x0)
+class ZOSkinnedMeshPickDonk : public ZORigidMeshDonk
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZOSKINNEDMESHPICKDONK_MEMBERS)
+  ZOSkinnedMeshPickDonk()
+  {
+    mPickInfo.mType = 0;
+    mPickInfo.mPartIndex = 0;
+    mPickInfo.mJointBoneIndex = 0;
+    mPickInfo.mCSDType = 0;
+    mPickInfo.mCSDIndex = 0;
+    mPickInfo.mJointVectorType = 0;
+    mPickInfo.mExtentDragStartDot = 0.0f;
+  }
+  void AddToPhysics() override {}
+  void RemoveFromPhysics() override {}
+  ZREFL_REFLECTED_CLASS(ZOSkinnedMeshPickDonk)
 };
 
 // Solid-geometry brushes; their drawing belongs to the solid-geometry code.

@@ -15,8 +15,12 @@
 #include "engine/bindings/EngineTypes.h"
 #include "engine/core/GameFlow.h"
 #include "engine/core/Zarnith.h"
+#include "engine/mesh/Donks.h"
 #include "engine/physics/CollisionShapes.h"
+#include "engine/physics/AgeiaPhysXStuff.h"
+#include "engine/physics/ShatterableDonk.h"
 #include "engine/render/VertexDeclaration.h"
+#include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/object/ModuleBinding.h"
 #include "foundation/object/ObjectIterators.h"
@@ -214,6 +218,18 @@ TEST_F(EngineBindingTest, MembersAreStoredInTheirDeclaredOrder)
        {u"mOrigin", u"mRotation", u"mUseInPhysicsEngine", u"mType", u"mVerts", u"mIndices"}},
       {&ZCCollisionShapeHeightField::sRecord,
        {u"mOrigin", u"mRotation", u"mUseInPhysicsEngine", u"mType", u"mWidth", u"mHeight", u"mSamples"}},
+      {reinterpret_cast<ZORecord**>(&ZOSkinnedMeshPickDonk::sClass), {u"mPickInfo"}},
+      {&ZC3DAnimSetPickInfo::sRecord,
+       {u"mType", u"mIDString", u"mPartIndex", u"mJointBoneIndex", u"mCSDType", u"mCSDIndex", u"mJointVectorType",
+        u"mExtentDragStartDot"}},
+      {reinterpret_cast<ZORecord**>(&ZOShatterableDonk::sClass),
+       {u"mSourceTetra", u"mStaticZ", u"mSubDonks", u"mRenderUnit", u"mMaterial", u"mMaterialToUse",
+        u"mTotalVertCount", u"mTotalIndexCount", u"mBoundingBox", u"mBoundingSphereRadius"}},
+      {&ZCSubShatterableDonk::sRecord,
+       {u"mVerts", u"mIndices", u"mSubDonkToWorld", u"mIsStatic", u"mLastTimeShattered", u"mSubIndex",
+        u"mOwnerDonk", u"mCollisionShapeDescription", u"mPhActor", u"mTetraMeshData"}},
+      {&ZCSubShatterableDonkVert::sRecord,
+       {u"mPosition", u"mNormal", u"mTangent", u"mBinormal", u"mColor", u"mPaddingToMakeTheXboxHappy", u"mUV"}},
   };
   for (const Case& c : cases)
   {
@@ -251,6 +267,44 @@ TEST_F(EngineBindingTest, EngineObjectsMadeByClassNameAreZarnithsWithTheTemplate
     EXPECT_EQ(zarnith->mSelectionColors.GetLength(), 0);
   }
   EXPECT_EQ(ZFFindClass(u"Editor.ZOZarnithEditor")->mParent, ZOZarnith::sClass);
+}
+
+// The shatterable donk answers with the bounds its pieces were built with, not the visible
+// donk's local box; a skinned mesh's pick proxy stays out of physics where a rigid mesh donk
+// without the physics runtime would leave it.
+TEST_F(EngineBindingTest, ShatterableAndSkinnedPickDonksMadeFromTheirBoundClasses)
+{
+  ZOShatterableDonk* shatterable = static_cast<ZOShatterableDonk*>(
+      ZFCreateObject(ZOShatterableDonk::sClass, ZTUniqueID(u"Shatterable"), nullptr, nullptr, nullptr, 0));
+  ASSERT_NE(shatterable, nullptr);
+  EXPECT_EQ(shatterable->mSubDonks.GetLength(), 0);
+  EXPECT_EQ(shatterable->mRenderUnit, nullptr);
+  EXPECT_EQ(shatterable->mScale.mX, 1.0f);
+  shatterable->mLocalBoundingBox = ZCBox3(-9.0f, -9.0f, -9.0f, 9.0f, 9.0f, 9.0f);
+  shatterable->mBoundingBox = ZCBox3(-1.0f, -2.0f, -3.0f, 1.0f, 2.0f, 3.0f);
+  shatterable->mBoundingSphereRadius = 4.5f;
+  ZOVisibleDonk* visible = shatterable;
+  EXPECT_EQ(visible->GetLocalBoundingBox().mMax.mZ, 3.0f);
+  EXPECT_EQ(visible->GetLocalBoundingBox().mMin.mY, -2.0f);
+  EXPECT_EQ(visible->GetBoundingRadius(), 4.5f);
+
+  ZOSkinnedMeshPickDonk* pick = static_cast<ZOSkinnedMeshPickDonk*>(
+      ZFCreateObject(ZOSkinnedMeshPickDonk::sClass, ZTUniqueID(u"Pick"), nullptr, nullptr, nullptr, 0));
+  ASSERT_NE(pick, nullptr);
+  EXPECT_TRUE(pick->IsOfClass(ZORigidMeshDonk::sClass));
+  const int32 savedExternal = gUseExternalPhysicsEngine;
+  const int32 savedEditor = gIsEditor;
+  gUseExternalPhysicsEngine = 0;
+  gIsEditor = 0;
+  pick->mUseInPhysicsEngine = 1;
+  pick->mPickInfo.mIDString = ZUString(u"Spine");
+  ZORigidMeshDonk* rigid = pick;
+  rigid->AddToPhysics();
+  rigid->RemoveFromPhysics();
+  gUseExternalPhysicsEngine = savedExternal;
+  gIsEditor = savedEditor;
+  EXPECT_EQ(pick->mUseInPhysicsEngine, 1);
+  EXPECT_EQ(pick->mPhActor, nullptr);
 }
 
 TEST_F(EngineBindingTest, DataThatDoesNotMatchIsRefusedByTheLayoutCheck)
