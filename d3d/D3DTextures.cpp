@@ -12,6 +12,7 @@
 #include "d3d/standin/D3DX9StandIn.h"
 #include "engine/core/Zarnith.h"
 #include "engine/render/DisplaySettings.h"
+#include "engine/render/FrameSeams.h"
 #include "engine/render/Textures.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/GlobalFunctions.h"
@@ -373,5 +374,54 @@ void ZRSetRenderTarget(int32 inRenderTargetIndex, ZOTexture* inTexture, int32 in
                                             inRenderTargetIndex + 1 - gZarnith->mRenderTargets.GetLength());
     gZarnith->mRenderTargets[inRenderTargetIndex].mTexture = inTexture;
     gZarnith->mRenderTargets[inRenderTargetIndex].mFaceIndex = inFaceIndex;
+  }
+}
+
+void ZRSetDepthStencilTexture(ZOTexture* inTexture, int32 inApply)
+{
+  // The passes' recorder sees the depth binding in order with the device's own calls.
+  if (gFrameSeamRecorder)
+    gFrameSeamRecorder(ZCFrameSeamCall{"SetDepthStencilTexture", {inApply, 0}, 1, inTexture});
+  if (gZarnith)
+    gZarnith->mDepthStencilBuffer = inTexture;
+  if (inApply)
+    ZRSetDepthStencilEnabled(1);
+}
+
+void ZRSetDepthStencilEnabled(int32 inEnable)
+{
+  ZOTexture* texture = nullptr;
+  if (gZarnith)
+  {
+    gZarnith->mDepthStencilBufferIsEnabled = inEnable ? 1 : 0;
+    texture = gZarnith->mDepthStencilBuffer;
+  }
+  if (!gD3DDevice)
+    return;
+  if (inEnable && !texture)
+  {
+    ZR_CHECK_D3D(gD3DDevice->SetDepthStencilSurface(gBackBufferDepthSurface),
+                 "gD3DDevice->SetDepthStencilSurface( gBackBufferDepthSurface )", kTexturesFile);
+    return;
+  }
+  IDirect3DSurface9* depthSurface = nullptr;
+  if (inEnable)
+  {
+    IDirect3DBaseTexture9* device =
+        texture->mPlatformTextureData ? texture->mPlatformTextureData->GetDeviceTexture() : nullptr;
+    if (device && device->GetType() == D3DRTYPE_TEXTURE)
+      ZR_CHECK_D3D(static_cast<IDirect3DTexture9*>(device)->GetSurfaceLevel(0, &depthSurface),
+                   "mD3DTexture->GetSurfaceLevel( 0, &depthSurface )", kTexturesFile);
+  }
+  if (depthSurface)
+  {
+    ZR_CHECK_D3D(gD3DDevice->SetDepthStencilSurface(depthSurface),
+                 "gD3DDevice->SetDepthStencilSurface( depthSurface )", kTexturesFile);
+    depthSurface->Release();
+  }
+  else
+  {
+    ZR_CHECK_D3D(gD3DDevice->SetDepthStencilSurface(nullptr), "gD3DDevice->SetDepthStencilSurface( NULL )",
+                 kTexturesFile);
   }
 }

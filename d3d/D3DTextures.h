@@ -108,5 +108,13 @@ ZUPlatformLockedMip* ZRLockMip(ZUPlatformTextureData* inData, int32 inMipLevel, 
 // mRenderTargets records the binding.
 void ZRSetRenderTarget(int32 inRenderTargetIndex, ZOTexture* inTexture, int32 inFaceIndex);
 
+// Keeps inTexture (null: the back buffer's own depth surface) as the engine object's depth
+// buffer, mDepthStencilBuffer; inApply binds it at once through ZRSetDepthStencilEnabled (1).
+void ZRSetDepthStencilTexture(ZOTexture* inTexture, int32 inApply);
+// Binds level 0 of the kept depth texture, or the back buffer's depth surface without one;
+// 0 binds none. mDepthStencilBufferIsEnabled keeps the switch. A kept texture that has no 2D
+// device texture (not made yet, or released for a reset) binds none rather than another buffer.
+void ZRSetDepthStencilEnabled(int32 inEnable);
+
 // The device's maximum anisotropy (from its capabilities when it is made).
 extern uint32 gMaxAnisotropy;

@@ -8,6 +8,7 @@
 
 #include "d3d/D3D.h"
 #include "d3d/D3DRenderFunctions.h"
+#include "d3d/D3DTextures.h"
 #include "d3d/D3DShaders.h"
 #include "engine/mesh/DonkOwner.h"
 #include "engine/mesh/Lights.h"

@@ -61,15 +61,6 @@ void ZRApplyPostEffects(int32)
 {
 }
 
-void ZRSetDepthStencilTexture(ZOObject* inTexture, int32 inEnable)
-{
-  Report("SetDepthStencilTexture", inEnable, inTexture);
-}
-
-void ZRSetDepthStencilEnabled(int32)
-{
-}
-
 void ZRResolveMSAA()
 {
   Report("ResolveMSAA");

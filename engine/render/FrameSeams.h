@@ -1,9 +1,9 @@
 // Steps of a render view's frame whose owners come later: the per-frame shader constants and the
-// post effects, the scene's depth-stencil binding and the multisample resolve, the engine's
-// render targets and textures, the full-screen quad and the pick read-back. Each does only
-// its bookkeeping until its owner replaces it; until then render target 0 is the back buffer.
-// Every seam reports its call to gFrameSeamRecorder when one is set, so that tests see the
-// seams in one order with the device's own calls.
+// post effects, the multisample resolve, the engine's render targets and textures, the
+// full-screen quad and the pick read-back. Each does only its bookkeeping until its owner
+// replaces it; until then render target 0 is the back buffer. Every seam reports its call to
+// gFrameSeamRecorder when one is set, so that tests see the seams in one order with the
+// device's own calls; the back end's texture and depth-buffer bindings report there too.
 #pragma once
 
 #include "engine/render/EngineTextures.h"
@@ -26,9 +26,6 @@ extern void (*gFrameSeamRecorder)(const ZCFrameSeamCall& inCall);
 
 void ZRSetFrameConstants();
 void ZRApplyPostEffects(int32 inClearFirst);
-// inTexture null: the back buffer's own depth surface.
-void ZRSetDepthStencilTexture(ZOObject* inTexture, int32 inEnable);
-void ZRSetDepthStencilEnabled(int32 inEnable);
 // Resolves the multisample targets into the scene texture and the back buffer's depth.
 void ZRResolveMSAA();
 

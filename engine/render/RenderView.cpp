@@ -4,6 +4,7 @@
 
 #include "d3d/D3D.h"
 #include "d3d/D3DRenderFunctions.h"
+#include "d3d/D3DTextures.h"
 #include "engine/render/2DDrawer.h"
 #include "engine/render/DebugText.h"
 #include "engine/render/DisplaySettings.h"

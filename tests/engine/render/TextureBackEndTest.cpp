@@ -1,7 +1,7 @@
 // The texture back end on the recording device (32-byte pitches, so rows move one at a time):
 // level layouts, uploads from a starting level, render targets and their multisampled pair,
-// render-target binding, read-back limits, the locked-level pool, the pick read-back and the
-// texts of failing checked calls.
+// render-target and depth-buffer binding, read-back limits, the locked-level pool, the pick
+// read-back and the texts of failing checked calls.
 #include "tests/engine/render/TextureFixture.h"
 
 #include "d3d/D3DRenderFunctions.h"
@@ -130,6 +130,97 @@ TEST_F(TextureBackEndTest, RenderTargetBindingSetsTheViewportAndRecordsTheTarget
   gBackBufferDepthSurface = nullptr;
   gScreenWidth = savedWidth;
   gScreenHeight = savedHeight;
+  gZarnith->SetIsRoot(false);
+  gZarnith = nullptr;
+}
+
+TEST_F(TextureBackEndTest, TheDepthBufferFollowsTheKeptTextureAndTheSwitch)
+{
+  gZarnith = CreateEngineObject();
+  ASSERT_NE(gZarnith, nullptr);
+  ZRGetBackBufferSurfaces();
+  ASSERT_NE(gBackBufferDepthSurface, nullptr);
+  ZO2DTexture* depth = Target(64, 64, EPF_D24S8);
+  ZO2DTexture* unmade = Make();
+  IDirect3DSurface9* depthLevel = nullptr;
+  ASSERT_EQ(static_cast<IDirect3DTexture9*>(depth->mPlatformTextureData->GetDeviceTexture())
+                ->GetSurfaceLevel(0, &depthLevel),
+            D3D_OK);
+  const auto references = depthLevel->AddRef();
+  depthLevel->Release();
+  const auto bound = []
+  {
+    IDirect3DSurface9* surface = nullptr;
+    gD3DDevice->GetDepthStencilSurface(&surface);
+    if (surface)
+      surface->Release();
+    return surface;
+  };
+
+  // Each step runs once with SetDepthStencilSurface failed (its text) and once for real.
+  enum
+  {
+    kKeep,
+    kEnable
+  };
+  struct Step
+  {
+    int32 mCall;
+    ZOTexture* mTexture;
+    int32 mArg;
+    IDirect3DSurface9* mBound;
+    int32 mEnabled;
+    const char* mText;
+  };
+  const Step steps[] = {
+      {kKeep, depth, 1, depthLevel, 1, "gD3DDevice->SetDepthStencilSurface( depthSurface )"},
+      {kEnable, nullptr, 0, nullptr, 0, "gD3DDevice->SetDepthStencilSurface( NULL )"},
+      {kEnable, nullptr, 1, depthLevel, 1, "gD3DDevice->SetDepthStencilSurface( depthSurface )"},
+      // Kept without applying: the device keeps what it has.
+      {kKeep, nullptr, 0, depthLevel, 1, nullptr},
+      {kEnable, nullptr, 1, gBackBufferDepthSurface, 1,
+       "gD3DDevice->SetDepthStencilSurface( gBackBufferDepthSurface )"},
+      // No device texture behind the kept one: none is bound, never another buffer.
+      {kKeep, unmade, 1, nullptr, 1, "gD3DDevice->SetDepthStencilSurface( NULL )"},
+  };
+  for (size_t i = 0; i < std::size(steps); ++i)
+  {
+    SCOPED_TRACE(i);
+    const Step& step = steps[i];
+    for (const bool inject : {true, false})
+    {
+      if (inject && !step.mText)
+        continue;
+      Fatals().clear();
+      if (inject)
+        mRecording->GetRecorder().InjectResult("SetDepthStencilSurface", 1, D3DERR_INVALIDCALL);
+      if (step.mCall == kKeep)
+        ZRSetDepthStencilTexture(step.mTexture, step.mArg);
+      else
+        ZRSetDepthStencilEnabled(step.mArg);
+      if (inject)
+      {
+        ASSERT_EQ(Fatals().size(), 1u);
+        EXPECT_EQ(Fatals()[0].rfind(std::string("Failure: ") + step.mText + " \n", 0), 0u) << Fatals()[0];
+      }
+    }
+    EXPECT_TRUE(Fatals().empty());
+    EXPECT_EQ(bound(), step.mBound);
+    EXPECT_EQ(gZarnith->mDepthStencilBufferIsEnabled, step.mEnabled);
+    if (step.mCall == kKeep)
+    {
+      EXPECT_EQ(gZarnith->mDepthStencilBuffer, step.mTexture);
+    }
+  }
+  // Every level taken for a binding was given back.
+  EXPECT_EQ(depthLevel->AddRef(), references);
+  depthLevel->Release();
+  depthLevel->Release();
+
+  gBackBuffer->Release();
+  gBackBuffer = nullptr;
+  gBackBufferDepthSurface->Release();
+  gBackBufferDepthSurface = nullptr;
   gZarnith->SetIsRoot(false);
   gZarnith = nullptr;
 }
