@@ -10,6 +10,7 @@
 #include "foundation/object/ObjectIterators.h"
 #include "engine/world/StockEntities.h"
 #include "tests/common/LogCapture.h"
+#include "tests/engine/nav/NavArenaFileFixture.h"
 #include "tests/engine/nav/NavBuildFixture.h"
 
 namespace
@@ -250,35 +251,9 @@ TEST_F(NavBuilderTest, RefusedBuildsShowAMessageAndStillUpdateTheDonk)
 // The NavArena sector as the generator wrote it: its mesh, built from its walls and its gate.
 namespace
 {
-class NavArenaFileTest : public ZTEngineTypesTest
-{
-protected:
-  void TearDown() override
-  {
-    for (ZUObjectIterator<ZOContainer> it(ZOContainer::sClass, EOF_IsGarbage); it.IsValid(); it.Next())
-      if (ZUString(it.GetCurrent()->mID.GetName()) == u"NavArena")
-      {
-        ZOContainer* container = it.GetCurrent();
-        container->CloseStream();
-        for (ZOObject* object : ZOObject::sObjectTable)
-          if (object && object->IsInContainerTree(container))
-            object->ClearFlags(EOF_IsLoadedForEditing);
-        container->ClearFlags(EOF_IsLoadedForEditing);
-        break;
-      }
-    ZFCollectGarbage();
-    ZTEngineTypesTest::TearDown();
-  }
-};
-
 TEST_F(NavArenaFileTest, TheBuiltMeshGoesRoundTheWallsAndThroughTheGate)
 {
-  const std::filesystem::path copy = std::filesystem::path(mTree.Path()) / "VelmoraGame" / "NavArena.zsc";
-  std::filesystem::create_directories(copy.parent_path());
-  std::filesystem::copy_file(std::string(ZT_GAME_FOLDER) + "/ObjectFiles/Sectors/NavArena.zsc", copy,
-                             std::filesystem::copy_options::overwrite_existing);
-  mManager->SetContainerFileName(ZUID(u"NavArena", 1), ZUString(ZTEnginePath(copy).c_str()));
-  ZENavMesh* entity = ZFFindOrLoadObjectOfClass<ZENavMesh>(u"NavArena.NavMesh");
+  ZENavMesh* entity = LoadArena(std::string(ZT_GAME_FOLDER) + "/ObjectFiles/Sectors/NavArena.zsc");
   ASSERT_NE(entity, nullptr);
   EXPECT_TRUE(entity->mIsNavMeshBuilt);
   ZONavMeshDonk* donk = dynamic_cast<ZONavMeshDonk*>(entity->mMainDonk);
