@@ -12,6 +12,26 @@
 #include "d3d/standin/RecordingDevice.h"
 #include "foundation/platform/PlatformFunctions.h"
 
+// Installs a recording device as gD3D and gD3DDevice: a windowed 320 x 240 back buffer (of
+// inBackBufferFormat) with a D24S8 depth buffer, made with inBehaviorFlags.
+inline void D3DCreateRecordingTestDevice(DWORD inBehaviorFlags, D3DFORMAT inBackBufferFormat = D3DFMT_UNKNOWN)
+{
+  D3DSetBackEnd(ED3DBE_Recording);
+  gD3D = Direct3DCreate9(D3D_SDK_VERSION);
+  ASSERT_NE(gD3D, nullptr);
+  D3DPRESENT_PARAMETERS parameters = {};
+  parameters.BackBufferWidth = 320;
+  parameters.BackBufferHeight = 240;
+  parameters.BackBufferFormat = inBackBufferFormat;
+  parameters.BackBufferCount = 1;
+  parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+  parameters.Windowed = 1;
+  parameters.EnableAutoDepthStencil = 1;
+  parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
+  ASSERT_EQ(gD3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, inBehaviorFlags, &parameters, &gD3DDevice),
+            D3D_OK);
+}
+
 class D3DDeviceFixture : public ::testing::Test
 {
 protected:
@@ -25,21 +45,8 @@ protected:
   {
     Fatals().clear();
     ZFSetFatalErrorHook(&CollectFatal);
-    D3DSetBackEnd(ED3DBE_Recording);
-    gD3D = Direct3DCreate9(D3D_SDK_VERSION);
-    ASSERT_NE(gD3D, nullptr);
-    D3DPRESENT_PARAMETERS parameters = {};
-    parameters.BackBufferWidth = 320;
-    parameters.BackBufferHeight = 240;
-    parameters.BackBufferCount = 1;
-    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    parameters.Windowed = 1;
-    parameters.EnableAutoDepthStencil = 1;
-    parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
-    ASSERT_EQ(gD3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
-                                 D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED, &parameters,
-                                 &gD3DDevice),
-              D3D_OK);
+    ASSERT_NO_FATAL_FAILURE(
+        D3DCreateRecordingTestDevice(D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED));
     mRecording = D3DAsRecordingDevice(gD3DDevice);
     mRecording->GetRecorder().ClearCalls();
   }

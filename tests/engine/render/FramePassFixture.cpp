@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "tests/d3d/D3DDeviceFixture.h"
+
 ZREFL_DEFINE_CLASS(ZTRecordingDonk, ZTRECORDINGDONK_MEMBERS)
 
 ZTFramePassTest* ZTFramePassTest::sCurrent = nullptr;
@@ -57,22 +59,8 @@ void ZTFramePassTest::SetUp()
     ZFRegisterCodeClass<ZTRecordingDonk>(u"ZTRecordingDonk", ZOVisibleDonk::sClass);
   }
   ZFSetFatalErrorHook(&CollectFatal);
-  D3DSetBackEnd(ED3DBE_Recording);
-  gD3D = Direct3DCreate9(D3D_SDK_VERSION);
-  ASSERT_NE(gD3D, nullptr);
-  D3DPRESENT_PARAMETERS parameters = {};
-  parameters.BackBufferWidth = 320;
-  parameters.BackBufferHeight = 240;
-  parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-  parameters.BackBufferCount = 1;
-  parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-  parameters.Windowed = 1;
-  parameters.EnableAutoDepthStencil = 1;
-  parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
-  ASSERT_EQ(gD3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
-                               D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED, &parameters,
-                               &gD3DDevice),
-            D3D_OK);
+  ASSERT_NO_FATAL_FAILURE(D3DCreateRecordingTestDevice(D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED,
+                                                       D3DFMT_X8R8G8B8));
   mRecording = D3DAsRecordingDevice(gD3DDevice);
 
   sSwitches = ZCShaderEngineSwitches();

@@ -21,6 +21,7 @@
 #include "foundation/object/ObjectIterators.h"
 #include "foundation/platform/PlatformFunctions.h"
 #include "tests/common/LogCapture.h"
+#include "tests/d3d/D3DDeviceFixture.h"
 #include "tests/engine/EngineTypesFixture.h"
 
 class ZTTextureTest : public ZTEngineTypesTest
@@ -63,20 +64,7 @@ protected:
     ZFSetFatalErrorHook([](const ZChar* inText) { Fatals().push_back(Utf8(inText)); });
     gSetTextureCaptionHook = [](ZOTexture*, const ZUString& inCaption)
     { Captions().push_back(Utf8(inCaption.GetCString())); };
-    D3DSetBackEnd(ED3DBE_Recording);
-    gD3D = Direct3DCreate9(D3D_SDK_VERSION);
-    ASSERT_NE(gD3D, nullptr);
-    D3DPRESENT_PARAMETERS parameters = {};
-    parameters.BackBufferWidth = 320;
-    parameters.BackBufferHeight = 240;
-    parameters.BackBufferCount = 1;
-    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    parameters.Windowed = 1;
-    parameters.EnableAutoDepthStencil = 1;
-    parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
-    ASSERT_EQ(gD3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MULTITHREADED, &parameters,
-                                 &gD3DDevice),
-              D3D_OK);
+    ASSERT_NO_FATAL_FAILURE(D3DCreateRecordingTestDevice(D3DCREATE_MULTITHREADED));
     mRecording = D3DAsRecordingDevice(gD3DDevice);
     mSaved = {gIsEditor, gTopMipCountToSkip, gIsCachingMaterialUsage, gIsRendererReady, gMaxAnisotropy};
     gIsEditor = 0;
