@@ -1,4 +1,5 @@
 #include "engine/particles/ParticleSprite.h"
+#include "engine/particles/ParticleFlowControl.h"
 
 #include "d3d/D3D.h"
 #include "d3d/D3DGraphicsBuffers.h"
@@ -755,7 +756,20 @@ bool ZOParticleUnit::SpawnParticle(ZUParticleSimpleSpriteUnitData* ioData, float
     particle->mColor = particle->mInitialColor;
   }
 
-  // The noisy nozzle's spawn effect belongs to the flow unit; its record is packed here.
+  if (const ZCPackedNoisyNozzleRecord* nozzle =
+          RecordAt<ZCPackedNoisyNozzleRecord>(block, header.GetNodeOffset(EPBW_NoisyNozzle)))
+  {
+    ZCMatrix donkToWorld;
+    if (donk)
+      donkToWorld = donk->mObjectToWorld;
+    else
+      donkToWorld.SetIdentity();
+    // A particle under the nozzle's clamp is freed at once.
+    if (!ApplyNoisyNozzle(*nozzle, ioData, particle, header.mVelocityDataOffset, header.mPerlinNoiseDataOffset,
+                          header.mPhrictionDataOffset, ioData->mSpawnAccumulator, header.mLocalOffsetPosition,
+                          donkToWorld, header.mUseWorldSpaceVerts != 0, header.mRotationRateDataOffset))
+      return false;
+  }
 
   if (const ZCPackedRotationAndRateRecord* rotation =
           RecordAt<ZCPackedRotationAndRateRecord>(block, header.GetNodeOffset(EPBW_RotationAndRate)))
@@ -786,7 +800,8 @@ bool ZOParticleUnit::SpawnParticle(ZUParticleSimpleSpriteUnitData* ioData, float
   return true;
 }
 
-void ZOParticleUnit::UpdateParticles(ZUParticleSimpleSpriteUnitData* ioData, const ZCVector3& inSpawnPosition)
+void ZOParticleUnit::UpdateParticles(ZUParticleSimpleSpriteUnitData* ioData, const ZCVector3& inSpawnPosition,
+                                     bool inIntegrateRotation)
 {
   const uint8* block = mUnityData;
   const ZCSpriteUnitBlockHeader& header = *reinterpret_cast<const ZCSpriteUnitBlockHeader*>(block);
@@ -848,7 +863,7 @@ void ZOParticleUnit::UpdateParticles(ZUParticleSimpleSpriteUnitData* ioData, con
       continue;
     }
     particle->mLifeFraction = particle->mAge * particle->mInverseLifetime;
-    if (header.mRotationRateDataOffset)
+    if (header.mRotationRateDataOffset && inIntegrateRotation)
       particle->mRotation += *At<float>(raw, header.mRotationRateDataOffset) * particleStep;
     if (header.mVelocityDataOffset)
     {
