@@ -164,7 +164,9 @@ int32 ZCFlowController::Update(float inDeltaTime)
   else
   {
     const int32 total = int32(std::fabs(std::trunc(rate)));
-    if (total < mTotalEmitted)
+    // Once the whole total is out nothing more goes, even while the envelope is still
+    // releasing (a zero-length envelope would otherwise emit its total twice).
+    if (total <= mTotalEmitted)
     {
       mFractionalCount = 0.0f;
       mFinished = 1;
