@@ -6,6 +6,7 @@
 #include "d3d/D3DRenderFunctions.h"
 #include "d3d/D3DShaders.h"
 #include "engine/mesh/DonkOwner.h"
+#include "engine/mesh/SpriteDonks.h"
 #include "engine/render/CameraView.h"
 #include "engine/render/Materials.h"
 #include "foundation/core/FoundationInit.h"
@@ -102,6 +103,7 @@ void ZRCreateParticleBuffers()
   }
   sSingleSpriteBuffer = ZRCreateVertexBuffer();
   sSingleSpriteBuffer->Create(4, 40, 1);
+  gBillboardSpriteBuffers = ZCBillboardSpriteBuffers{sCornerBuffer, sSingleSpriteBuffer, sQuadIndexBuffer};
 }
 
 void ZRReleaseParticleBuffers()
@@ -112,6 +114,7 @@ void ZRReleaseParticleBuffers()
   sQuadIndexBuffer = nullptr;
   sCornerBuffer = nullptr;
   sSingleSpriteBuffer = nullptr;
+  gBillboardSpriteBuffers = ZCBillboardSpriteBuffers{nullptr, nullptr, nullptr};
 }
 
 ZUPlatformIndexBuffer* ZRGetParticleQuadIndexBuffer()
