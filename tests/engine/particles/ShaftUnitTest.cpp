@@ -172,3 +172,62 @@ TEST_F(ShaftUnitTest, OneHolderMeansNoSegmentPoolAndNothingLive)
   EXPECT_EQ(nullptr, data->mFirstHolder);
 }
 }  // namespace
+
+namespace
+{
+class ShaftDrawTest : public ZTParticleDrawTest
+{
+};
+
+TEST_F(ShaftDrawTest, DrawBuildsOnceUploadsAndDrawsTheLiveSegments)
+{
+  ZOShaftParticleUnit* unit = Make<ZOShaftParticleUnit>();
+  unit->mParticleSystem = mSystem;
+  unit->mMaxHolderCount = 3;
+  unit->mMaxShaftCount = 1;
+  unit->mMaterial = Make<ZOMaterial>();
+  ZOPHISphereUserFunction* line = Make<ZOPHISphereUserFunction>();
+  line->mSphereLocation.mFunctionType = EUFT_Curve;
+  line->mSphereLocation.mCurveInterpolator.AddPoint(0.0f, ZCVector3(0.0f, 0.0f, 0.0f), ZCVector3(0.0f, 0.0f, 0.0f),
+                                                    EIT_Linear);
+  line->mSphereLocation.mCurveInterpolator.AddPoint(1.0f, ZCVector3(20.0f, 0.0f, 0.0f), ZCVector3(0.0f, 0.0f, 0.0f),
+                                                    EIT_Linear);
+  ZOPPIOverHolderLength* points = Make<ZOPPIOverHolderLength>();
+  points->mPointCount = 1;
+  points->mPointSize = Constant(1.0f);
+  unit->mHolderInitNodes.Append(line);
+  unit->mPointInitNodes.Append(points);
+  auto* data = static_cast<ZUShaftParticleUnitData*>(unit->CreateUnitData(mDonk));
+  mData.push_back(data);
+  ZUCameraView view;
+  view.mLocation = ZCVector3(0.0f, 0.0f, -10.0f);
+  mRecording->GetRecorder().ClearCalls();
+  unit->Draw(data, &view, nullptr, mDonk, 0);
+  std::string all;
+  for (const std::string& call : Calls())
+    all += call + "\n";
+  EXPECT_NE(std::string::npos, all.find("DrawIndexedPrimitive(4, 0, 0, 6, 0, 4)")) << all;
+  EXPECT_EQ(0, data->mGeometryDirty);
+  ASSERT_NE(data->mVertexBuffer, nullptr);
+  ASSERT_NE(data->mIndexBuffer, nullptr);
+  EXPECT_EQ(2, data->mIndexBuffer->mElementSize);
+  ASSERT_EQ(0, data->mVertexBuffer->Lock(0, 0, 1));
+  const float* v = static_cast<const float*>(data->mVertexBuffer->mLockedBufferArea);
+  EXPECT_EQ(10.0f, v[2 * 9]);  // the second holder's first vertex
+  EXPECT_EQ(1.0f, v[2 * 9 + 1]);
+  data->mVertexBuffer->Unlock();
+  // A flat ribbon is not rebuilt for a camera move alone; nothing draws once spawning stops.
+  view.mLocation = ZCVector3(5.0f, 5.0f, -10.0f);
+  unit->Draw(data, &view, nullptr, mDonk, 0);
+  EXPECT_EQ(0, data->mLastCameraLocation.mX);
+  mDonk->mParticleSystemData.mIsSpawning = 0;
+  mRecording->GetRecorder().ClearCalls();
+  unit->Draw(data, &view, nullptr, mDonk, 0);
+  EXPECT_EQ(std::string::npos, [&] {
+    std::string text;
+    for (const std::string& call : Calls())
+      text += call + "\n";
+    return text.find("DrawIndexedPrimitive");
+  }());
+}
+}  // namespace
