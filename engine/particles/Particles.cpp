@@ -662,6 +662,8 @@ void ZOParticleSystemDonk::Restart()
 {
   if (!mParticleSystem)
     return;
+  // Recreating a shaft unit's data must not pull it from under a ticker pass.
+  WaitForPendingTick();
   mParticleSystem->RestartShaftUnits(mParticleSystemData);
   SetIsSpawning(1);
   UpdateBounds();

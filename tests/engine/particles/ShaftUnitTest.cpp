@@ -150,6 +150,27 @@ TEST_F(ShaftUnitTest, CameraFacingRibbonFlipsItsSideAndSwapsV)
   }
 }
 
+TEST_F(ShaftUnitTest, RestartRecreatesOnlyTheUnitsThatAskForIt)
+{
+  for (const ZPBool reset : {0, 1})
+  {
+    ZOShaftParticleUnit* unit = MakeShaftUnit(2, 1);
+    unit->mShouldResetOnMovedInEditor = reset;
+    mSystem->mParticleUnits.Clear();
+    mSystem->mParticleUnits.Append(unit);
+    mDonk->mParticleSystem = mSystem;
+    ZCParticleSystemData& systemData = mDonk->mParticleSystemData;
+    systemData.mUnitData.Append(unit->CreateUnitData(mDonk));
+    ZUShaftParticleUnitData* before = static_cast<ZUShaftParticleUnitData*>(systemData.mUnitData[0]);
+    before->mChainLength = 7.0f;  // marks this instance
+    mDonk->Restart();
+    ASSERT_NE(systemData.mUnitData[0], nullptr);
+    EXPECT_EQ(reset ? 0.0f : 7.0f, static_cast<ZUShaftParticleUnitData*>(systemData.mUnitData[0])->mChainLength);
+    systemData.ReleaseUnitData(true);
+    mDonk->mParticleSystem = nullptr;
+  }
+}
+
 TEST_F(ShaftUnitTest, OneHolderMeansNoSegmentPoolAndNothingLive)
 {
   ZOShaftParticleUnit* unit = MakeShaftUnit(1, 2);
