@@ -26,7 +26,10 @@
 #include "engine/net/NetworkObject.h"
 #include "engine/net/ParamBlocks.h"
 #include "engine/particles/NoiseSpec.h"
+#include "engine/particles/ParticleFlowControl.h"
 #include "engine/particles/ParticleNodes.h"
+#include "engine/particles/ParticleShaft.h"
+#include "engine/particles/ParticleShaftNodes.h"
 #include "engine/particles/ParticleSprite.h"
 #include "engine/physics/CollisionShapes.h"
 #include "engine/physics/ShatterableDonk.h"
@@ -265,6 +268,20 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOShaftParticleHolderUpdateNode>(u"ZOShaftParticleHolderUpdateNode", u"ZOParticleNode"),
       ZFClassTypeRow<ZOShaftParticlePointInitNode>(u"ZOShaftParticlePointInitNode", u"ZOParticleNode"),
       ZFClassTypeRow<ZOShaftParticlePointUpdateNode>(u"ZOShaftParticlePointUpdateNode", u"ZOParticleNode"),
+      ZFClassTypeRow<ZOPHISphereUserFunction>(u"ZOPHISphereUserFunction", u"ZOShaftParticleHolderInitNode"),
+      ZFClassTypeRow<ZOPHUPointToPoint>(u"ZOPHUPointToPoint", u"ZOShaftParticleHolderUpdateNode"),
+      ZFClassTypeRow<ZOPHUSin>(u"ZOPHUSin", u"ZOShaftParticleHolderUpdateNode"),
+      ZFClassTypeRow<ZOPPIOverHolderLength>(u"ZOPPIOverHolderLength", u"ZOShaftParticlePointInitNode"),
+      ZFClassTypeRow<ZOPPUOffsetFromHolderOriginOverHolderLength>(u"ZOPPUOffsetFromHolderOriginOverHolderLength",
+                                                                  u"ZOShaftParticlePointUpdateNode"),
+      ZFClassTypeRow<ZOPPUOffsetFromHolderOriginOverWorldLength>(u"ZOPPUOffsetFromHolderOriginOverWorldLength",
+                                                                 u"ZOShaftParticlePointUpdateNode"),
+      ZFClassTypeRow<ZOPPUOffsetFromHolderOriginOverTime>(u"ZOPPUOffsetFromHolderOriginOverTime",
+                                                          u"ZOShaftParticlePointUpdateNode"),
+      ZFClassTypeRow<ZOPPUOverHolderIndex>(u"ZOPPUOverHolderIndex", u"ZOShaftParticlePointUpdateNode"),
+      ZFClassTypeRow<ZOPPUOverHolderLength>(u"ZOPPUOverHolderLength", u"ZOShaftParticlePointUpdateNode"),
+      ZFClassTypeRow<ZOPPUPointToPointPointUpdate>(u"ZOPPUPointToPointPointUpdate", u"ZOShaftParticlePointUpdateNode"),
+      ZFClassTypeRow<ZOPHUTrail>(u"ZOPHUTrail", u"ZOShaftParticleHolderUpdateNode"),
       ZFRecordTypeRow<ZCNoiseSpec>(u"ZCNoiseSpec"),
       ZFRecordTypeRow<ZCAsr>(u"ZCAsr"),
       ZFClassTypeRow<ZOPINSize>(u"ZOPINSize", u"ZOParticleInitNode"),
@@ -470,6 +487,12 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOParticleUnitSpriteBase>(u"ZOParticleUnitSpriteBase", u"ZOParticleUnitBase"),
       ZFClassTypeRow<ZOParticleUnit>(u"ZOParticleUnit", u"ZOParticleUnitSpriteBase"),
       ZFClassTypeRow<ZOSpriteFilmStripParticleUnit>(u"ZOSpriteFilmStripParticleUnit", u"ZOParticleUnit"),
+      ZFRecordTypeRow<ZCFlowControlParams>(u"ZCFlowControlParams"),
+      ZFClassTypeRow<ZOParticleFlowControlUnit>(u"ZOParticleFlowControlUnit", u"ZOParticleUnit"),
+      ZFRecordTypeRow<ZCShaftParticleHolder>(u"ZCShaftParticleHolder"),
+      ZFRecordTypeRow<ZCShaftParticleHolderSphere>(u"ZCShaftParticleHolderSphere", u"ZCShaftParticleHolder"),
+      ZFClassTypeRow<ZOShaftParticleUnit>(u"ZOShaftParticleUnit", u"ZOParticleUnitBase"),
+      ZFClassTypeRow<ZODynamicShaftParticleUnit>(u"ZODynamicShaftParticleUnit", u"ZOShaftParticleUnit"),
       ZFRecordTypeRow<ZCParticleSystemData>(u"ZCParticleSystemData"),
       ZFClassTypeRow<ZOParticleSystemDonk>(u"ZOParticleSystemDonk", u"ZOVisibleDonk", SetVisibleDonkDefaults),
       // Lights and the editor's billboard sprite, before the universe that lists the lights.

@@ -1,6 +1,7 @@
-// The camera-facing textured quad donk. Only its members stand here: its drawing, bounds and
-// material flags come with the sprite donks. Lights colour their editor sprite through
-// mSpriteColor.
+// The camera-facing textured quad donk: one instance record in the particles' shared single-sprite
+// buffer, drawn over their corner and quad index buffers. The particles stand above meshes, so
+// they hand those buffers down here when they make them. Lights colour their editor sprite
+// through mSpriteColor.
 #pragma once
 
 #include "engine/mesh/Donks.h"
@@ -10,6 +11,17 @@
 #include "foundation/object/Reflection.h"
 
 class ZUVertexDeclaration;
+class ZUPlatformVertexBuffer;
+class ZUPlatformIndexBuffer;
+
+// The shared quad buffers (null until the particles make them, and after they release them).
+struct ZCBillboardSpriteBuffers
+{
+  ZUPlatformVertexBuffer* mCorner;
+  ZUPlatformVertexBuffer* mSingleSprite;
+  ZUPlatformIndexBuffer* mQuadIndex;
+};
+extern ZCBillboardSpriteBuffers gBillboardSpriteBuffers;
 
 // mVertexDeclaration is built when the donk enters the world; never stored.
 #define ZO2DBILLBOARDSPRITEDONK_MEMBERS(X)                                       \
@@ -40,6 +52,17 @@ public:
         mBoundingSphereRadius(0.0f)
   {
   }
+
+  void OnMemberVarChanged(const ZChar* inPath) override;
+  void Draw(ZUCameraView* inView, ZCRenderLight* inLight, int32 inPickIndex, uint32 inPassKind) override;
+  ZCBox3 GetLocalBoundingBox() override { return mBoundingBox; }
+  float GetBoundingRadius() override { return mBoundingSphereRadius; }
+  // The cube of half size |size| (the donk's scale times its owner's).
+  void UpdateBounds();
+  // Leaves every light, takes the material's flags and asks for the lights to be refreshed.
+  void UpdateUsedMaterialFlags();
+  // The quad's size: the donk's scale times its owner's.
+  ZCVector3 GetSpriteSize() const;
 
   ZREFL_REFLECTED_CLASS(ZO2DBillboardSpriteDonk)
 };

@@ -1,10 +1,12 @@
 #include "engine/particles/ParticleSprite.h"
+#include "engine/particles/ParticleFlowControl.h"
 
 #include "d3d/D3D.h"
 #include "d3d/D3DGraphicsBuffers.h"
 #include "d3d/D3DRenderFunctions.h"
 #include "d3d/D3DShaders.h"
 #include "engine/mesh/DonkOwner.h"
+#include "engine/mesh/SpriteDonks.h"
 #include "engine/render/CameraView.h"
 #include "engine/render/Materials.h"
 #include "foundation/core/FoundationInit.h"
@@ -101,6 +103,7 @@ void ZRCreateParticleBuffers()
   }
   sSingleSpriteBuffer = ZRCreateVertexBuffer();
   sSingleSpriteBuffer->Create(4, 40, 1);
+  gBillboardSpriteBuffers = ZCBillboardSpriteBuffers{sCornerBuffer, sSingleSpriteBuffer, sQuadIndexBuffer};
 }
 
 void ZRReleaseParticleBuffers()
@@ -111,6 +114,7 @@ void ZRReleaseParticleBuffers()
   sQuadIndexBuffer = nullptr;
   sCornerBuffer = nullptr;
   sSingleSpriteBuffer = nullptr;
+  gBillboardSpriteBuffers = ZCBillboardSpriteBuffers{nullptr, nullptr, nullptr};
 }
 
 ZUPlatformIndexBuffer* ZRGetParticleQuadIndexBuffer()
@@ -755,7 +759,20 @@ bool ZOParticleUnit::SpawnParticle(ZUParticleSimpleSpriteUnitData* ioData, float
     particle->mColor = particle->mInitialColor;
   }
 
-  // The noisy nozzle's spawn effect belongs to the flow unit; its record is packed here.
+  if (const ZCPackedNoisyNozzleRecord* nozzle =
+          RecordAt<ZCPackedNoisyNozzleRecord>(block, header.GetNodeOffset(EPBW_NoisyNozzle)))
+  {
+    ZCMatrix donkToWorld;
+    if (donk)
+      donkToWorld = donk->mObjectToWorld;
+    else
+      donkToWorld.SetIdentity();
+    // A particle under the nozzle's clamp is freed at once.
+    if (!ApplyNoisyNozzle(*nozzle, ioData, particle, header.mVelocityDataOffset, header.mPerlinNoiseDataOffset,
+                          header.mPhrictionDataOffset, ioData->mSpawnAccumulator, header.mLocalOffsetPosition,
+                          donkToWorld, header.mUseWorldSpaceVerts != 0, header.mRotationRateDataOffset))
+      return false;
+  }
 
   if (const ZCPackedRotationAndRateRecord* rotation =
           RecordAt<ZCPackedRotationAndRateRecord>(block, header.GetNodeOffset(EPBW_RotationAndRate)))
@@ -786,7 +803,8 @@ bool ZOParticleUnit::SpawnParticle(ZUParticleSimpleSpriteUnitData* ioData, float
   return true;
 }
 
-void ZOParticleUnit::UpdateParticles(ZUParticleSimpleSpriteUnitData* ioData, const ZCVector3& inSpawnPosition)
+void ZOParticleUnit::UpdateParticles(ZUParticleSimpleSpriteUnitData* ioData, const ZCVector3& inSpawnPosition,
+                                     bool inIntegrateRotation)
 {
   const uint8* block = mUnityData;
   const ZCSpriteUnitBlockHeader& header = *reinterpret_cast<const ZCSpriteUnitBlockHeader*>(block);
@@ -848,7 +866,7 @@ void ZOParticleUnit::UpdateParticles(ZUParticleSimpleSpriteUnitData* ioData, con
       continue;
     }
     particle->mLifeFraction = particle->mAge * particle->mInverseLifetime;
-    if (header.mRotationRateDataOffset)
+    if (header.mRotationRateDataOffset && inIntegrateRotation)
       particle->mRotation += *At<float>(raw, header.mRotationRateDataOffset) * particleStep;
     if (header.mVelocityDataOffset)
     {

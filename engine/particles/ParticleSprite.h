@@ -349,7 +349,9 @@ public:
   // Spawns one particle; false at the cap.
   bool SpawnParticle(ZUParticleSimpleSpriteUnitData* ioData, float inLifetime, float inAge, float inDelay,
                      const ZCVector3& inSpawnPosition);
-  void UpdateParticles(ZUParticleSimpleSpriteUnitData* ioData, const ZCVector3& inSpawnPosition);
+  // The flow unit moves particles without integrating their rotation rate.
+  void UpdateParticles(ZUParticleSimpleSpriteUnitData* ioData, const ZCVector3& inSpawnPosition,
+                       bool inIntegrateRotation = true);
 
   ZREFL_REFLECTED_CLASS(ZOParticleUnit)
 };

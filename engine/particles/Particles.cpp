@@ -1,6 +1,7 @@
 #include "engine/particles/Particles.h"
 
 #include "engine/mesh/DonkOwner.h"
+#include "engine/particles/ParticleShaft.h"
 #include "engine/particles/ParticleSprite.h"
 #include "engine/render/CameraView.h"
 #include "engine/render/DebugDraw.h"
@@ -399,9 +400,15 @@ void ZOParticleSystem::ResetInstanceData(ZCParticleSystemData& ioData)
       unitData->Reset();
 }
 
-void ZOParticleSystem::RestartShaftUnits(ZCParticleSystemData&)
+void ZOParticleSystem::RestartShaftUnits(ZCParticleSystemData& ioData)
 {
-  // Shaft units recreate their data here once they exist; sprite units have nothing to restart.
+  for (int32 i = 0; i < mParticleUnits.GetLength() && i < ioData.mUnitData.GetLength(); ++i)
+  {
+    ZOParticleUnitBase* unit = GetUnit(i);
+    if (unit && unit->IsOfClass(ZOShaftParticleUnit::sClass) &&
+        static_cast<ZOShaftParticleUnit*>(unit)->mShouldResetOnMovedInEditor && ioData.mUnitData[i])
+      unit->RecreateUnitData(&ioData.mUnitData[i]);
+  }
 }
 
 int32 ZOParticleSystem::ComputeUsedMaterialFlags()
@@ -655,6 +662,8 @@ void ZOParticleSystemDonk::Restart()
 {
   if (!mParticleSystem)
     return;
+  // Recreating a shaft unit's data must not pull it from under a ticker pass.
+  WaitForPendingTick();
   mParticleSystem->RestartShaftUnits(mParticleSystemData);
   SetIsSpawning(1);
   UpdateBounds();

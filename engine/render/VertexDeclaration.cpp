@@ -295,6 +295,14 @@ ZUVertexDeclaration* ZUCPUSkinnedMeshVertexDeclarationAssembler::Assemble()
   return declaration;
 }
 
+ZUVertexDeclaration* ZUShaftParticleVertexDeclarationAssembler::Assemble()
+{
+  ZUVertexDeclaration* declaration = new ZUVertexDeclaration(mVdaType);
+  ZFAddShaftParticleElements(*declaration);
+  declaration->CreatePlatformData();
+  return declaration;
+}
+
 ZUVertexDeclaration* ZUSpriteParticleVertexDeclarationAssembler::Assemble()
 {
   ZUVertexDeclaration* declaration = new ZUVertexDeclaration(mVdaType);

@@ -178,6 +178,16 @@ public:
 
 // Sprite particle units (vdaType 1, or 7 for film strips): stream 0 the shared quad corner,
 // stream 1 one record per particle. The unit passes what shapes the layout.
+// Shaft particle ribbons (vdaType 6): one stream of position, colour and (u, v).
+class ZUShaftParticleVertexDeclarationAssembler : public ZUVertexDeclarationAssembler
+{
+public:
+  explicit ZUShaftParticleVertexDeclarationAssembler(ZOObject* inUnit) : ZUVertexDeclarationAssembler(6, inUnit, nullptr)
+  {
+  }
+  ZUVertexDeclaration* Assemble() override;
+};
+
 class ZUSpriteParticleVertexDeclarationAssembler : public ZUVertexDeclarationAssembler
 {
 public:

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "foundation/core/FoundationInit.h"
 #include "foundation/core/PlatformThreadManager.h"
 #include "foundation/object/NamedObjectRegistry.h"
 #include "foundation/platform/PlatformFunctions.h"
