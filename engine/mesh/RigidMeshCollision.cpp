@@ -747,8 +747,12 @@ bool ZUDynOctreeNode::SweepShape(int32 inShapeKind, ZCSweepInfo& ioSweep, uint32
 
   ioSweep.mUseLocalTransforms = 0;
   bool anyHit = false;
+  ZEEntity* mover = ioSweep.mMainDonk ? ioSweep.mMainDonk->mOwner : nullptr;
   for (ZOVisibleDonk* donk : candidates)
   {
+    // The mover's other donks move with it and never stop it.
+    if (mover && donk->mOwner == mover)
+      continue;
     ZCHitRecord hit = {};
     hit.mBoneIndex = -1;
     bool wasHit = false;

@@ -117,6 +117,26 @@ TEST_F(OctreeSweepTest, DonkShapesSweepTheMainDonksShapesButNotItself)
   EXPECT_NEAR(sweep.mFirstMovementBlockingHit.mTParam, 13.5f / 20.0f, 1e-3f);
 }
 
+TEST_F(OctreeSweepTest, TheMoversOtherDonksNeverStopIt)
+{
+  ZORigidMeshDonk* wall = Donk(BoxMesh(ZCVector3(1, 5, 5)), ZCVector3(115, 0, 0));
+  ZORigidMeshDonk* mover = Donk(BoxMesh(ZCVector3(0.5f, 0.5f, 0.5f)), ZCVector3(100, 0, 0), true);
+  ZEEntity* owner = mover->mOwner;
+  // A second donk of the mover, 5 ahead of it, carried along.
+  auto* nose = ZFCreateObjectOfClass<ZORigidMeshDonk>(ZUID(), owner);
+  nose->mOwner = owner;
+  nose->mIsMovementBlocking = 1;
+  nose->mIsMovementColliding = 1;
+  nose->mLocation = ZCVector3(5, 0, 0);
+  nose->SetRigidMesh(BoxMesh(ZCVector3(0.5f, 0.5f, 0.5f)));
+  owner->AddVisibleDonk(nose);
+  ZCSweepInfo sweep = SphereSweep(ZCVector3(100, 0, 0), 0.5f, ZCVector3(20, 0, 0));
+  sweep.mMainDonk = mover;
+  ASSERT_TRUE(Root()->SweepShape(ESSK_Sphere, sweep, 0));
+  ASSERT_EQ(sweep.mHits.GetLength(), 1);
+  EXPECT_EQ(sweep.mFirstMovementBlockingHit.mHitDonk, wall);
+}
+
 TEST_F(OctreeSweepTest, LineSweepChecksTheSegmentAndAZeroMoveHitsNothing)
 {
   ZORigidMeshDonk* wall = Donk(BoxMesh(ZCVector3(1, 5, 5)), ZCVector3(115, 0, 0));
