@@ -6,6 +6,7 @@
 #include "foundation/math/ZarnithMath.h"
 
 struct ZCMatrix;
+struct ZCBox3;
 class ZEEntity;
 class ZOLightDonk;
 class ZO2DBillboardSpriteDonk;
@@ -50,6 +51,11 @@ void ZFSetDonkOwnerSoundSpriteColor(ZEEntity* inOwner, const ZCFloatColor& inCol
 bool ZFIsDonkOwnerInvisible(const ZEEntity* inOwner);
 bool ZFDoesDonkOwnerEverMove(const ZEEntity* inOwner);
 int32 ZFGetDonkOwnerAmbulationType(const ZEEntity* inOwner);
+// The owner's collision sphere radius and world box, both at its own location, for the sweeps
+// against an ambulating owner; and whether it turns (a non-zero mRotationVelocity).
+float ZFGetDonkOwnerCollisionRadius(ZEEntity* inOwner);
+ZCBox3 ZFGetDonkOwnerWorldBoundingBox(ZEEntity* inOwner);
+bool ZFIsDonkOwnerRotating(const ZEEntity* inOwner);
 void ZFSetDonkOwnerLocationAndRotation(ZEEntity* inOwner, const ZCVector3& inLocation, const ZCEulerRot& inRotation);
 // The universe's physics scene, or null.
 void* ZFGetWorldPhysicsEnvironment();

@@ -22,6 +22,7 @@ class ZUDynOctreeNode;
 struct ZCRenderLight;
 struct ZCTriangle3;
 struct ZCHitRecord;
+struct ZCSweepInfo;
 struct ZCCollisionShapeBase;
 struct ZCCollisionShapeDescription;
 
@@ -166,6 +167,54 @@ public:
     (void)outHit;
     return false;
   }
+  virtual bool LineCheckAllHits(const ZCVector3& inStart, const ZCVector3& inEnd, uint32 inFlags,
+                                ZUArray<ZCHitRecord>& ioHits)
+  {
+    (void)inStart;
+    (void)inEnd;
+    (void)inFlags;
+    (void)ioHits;
+    return false;
+  }
+  // The sweeps of a ZCSweepInfo against this donk (box, sphere, the main donk's own shapes):
+  // inSweptBounds, when given, is the broad-phase box of the whole move. The base has no surface.
+  virtual bool SweepBox(ZCSweepInfo& ioSweep, uint32 inFlags, ZCHitRecord& outHit, const ZCBox3* inSweptBounds)
+  {
+    (void)ioSweep;
+    (void)inFlags;
+    (void)outHit;
+    (void)inSweptBounds;
+    return false;
+  }
+  virtual bool SweepSphere(ZCSweepInfo& ioSweep, uint32 inFlags, ZCHitRecord& outHit, const ZCBox3* inSweptBounds)
+  {
+    (void)ioSweep;
+    (void)inFlags;
+    (void)outHit;
+    (void)inSweptBounds;
+    return false;
+  }
+  virtual bool SweepDonkShapes(ZCSweepInfo& ioSweep, uint32 inFlags, ZCHitRecord& outHit,
+                               const ZCBox3* inSweptBounds)
+  {
+    (void)ioSweep;
+    (void)inFlags;
+    (void)outHit;
+    (void)inSweptBounds;
+    return false;
+  }
+  // Whether a collision shape lies within the squared limit of the sphere; the nearest one's
+  // point and normal.
+  virtual bool CheckSphereOverlap(const ZCVector3& inCenter, float inRadius, float inLimitSquared,
+                                  ZCVector3& outPoint, ZCVector3& outNormal)
+  {
+    (void)inCenter;
+    (void)inRadius;
+    (void)inLimitSquared;
+    (void)outPoint;
+    (void)outNormal;
+    return false;
+  }
   virtual bool SphereCheck(const ZCVector3& inCenter, float inRadius, float inRadiusSquared, uint32 inFlags,
                            ZCVector3& outLocation, ZCVector3& outNormal)
   {
@@ -287,6 +336,18 @@ public:
   // The donk shows the mesh's own materials again.
   void ClearMaterialOverrides();
   bool OwnerAmbulates();
+
+  // Collision queries (RigidMeshCollision.cpp): from the mesh's collision shapes, or its render
+  // triangles without them; all answer false without a mesh.
+  bool LineCheck(const ZCVector3& inStart, const ZCVector3& inEnd, uint32 inFlags, ZCHitRecord& outHit) override;
+  bool LineCheckAllHits(const ZCVector3& inStart, const ZCVector3& inEnd, uint32 inFlags,
+                        ZUArray<ZCHitRecord>& ioHits) override;
+  bool SweepBox(ZCSweepInfo& ioSweep, uint32 inFlags, ZCHitRecord& outHit, const ZCBox3* inSweptBounds) override;
+  bool SweepSphere(ZCSweepInfo& ioSweep, uint32 inFlags, ZCHitRecord& outHit, const ZCBox3* inSweptBounds) override;
+  bool SweepDonkShapes(ZCSweepInfo& ioSweep, uint32 inFlags, ZCHitRecord& outHit,
+                       const ZCBox3* inSweptBounds) override;
+  bool CheckSphereOverlap(const ZCVector3& inCenter, float inRadius, float inLimitSquared, ZCVector3& outPoint,
+                          ZCVector3& outNormal) override;
 
   // What the game reads of the resolved materials: the section count (the override count
   // without a mesh), the material section inIndex shows, and what it shows without the donk's

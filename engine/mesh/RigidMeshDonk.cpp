@@ -65,6 +65,12 @@ void ZORigidMeshDonk::PostLoad()
 
 void ZORigidMeshDonk::AddToWorld()
 {
+  // The world box (what the octree files the donk by) follows the mesh's bounds.
+  if (mRigidMesh)
+  {
+    mLocalBoundingBox = mRigidMesh->mBoundingBox;
+    UpdateWorldTransform();
+  }
   UpdateMaterials();
   const bool wasInWorld = IsInWorld();
   ZOVisibleDonk::AddToWorld();
@@ -175,6 +181,8 @@ ZODerivedMaterial* ZORigidMeshDonk::GetOwnMaterial(int32 inIndex) const
 void ZORigidMeshDonk::SetRigidMesh(ZORigidMesh* inMesh)
 {
   mRigidMesh = inMesh;
+  if (inMesh)
+    mLocalBoundingBox = inMesh->mBoundingBox;
   UpdateDonkToEntity();
   UpdateWorldTransform();
   UpdateMaterials();

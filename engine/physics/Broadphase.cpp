@@ -134,45 +134,6 @@ ZCBox3 SegmentBox(const ZCVector3& inStart, const ZCVector3& inEnd)
   return box;
 }
 
-// --- Sweep helpers: a hit blocks movement when its donk or its owner blocks and the owner agrees.
-bool IsMovementBlocking(ZOVisibleDonk* inDonk)
-{
-  ZEEntity* owner = inDonk->mOwner;
-  if (!inDonk->mIsMovementBlocking && !(owner && ZFCanDonkOwnerBlock(owner)))
-    return false;
-  return !owner || ZFShouldDonkOwnerBlock(owner, inDonk);
-}
-
-// Sorts the hits by time and points at the first blocking one.
-bool FinishSweep(ZCSweepInfo& ioSweep)
-{
-  ZCHitRecord* hits = ioSweep.mHits.GetBasePtr();
-  std::stable_sort(hits, hits + ioSweep.mHits.GetLength(),
-                   [](const ZCHitRecord& inA, const ZCHitRecord& inB) { return inA.mTParam < inB.mTParam; });
-  ioSweep.mFirstMovementBlockingHit = nullptr;
-  for (ZCHitRecord& hit : ioSweep.mHits)
-    if (IsMovementBlocking(static_cast<ZOVisibleDonk*>(hit.mHitDonk)))
-    {
-      ioSweep.mFirstMovementBlockingHit = &hit;
-      break;
-    }
-  return !ioSweep.mHits.IsEmpty();
-}
-
-// The mover's own donks never stop it.
-bool IsMoversOwnDonk(const ZCSweepInfo& inSweep, const ZOVisibleDonk* inDonk)
-{
-  return inSweep.mMainDonk && inDonk->mOwner && inDonk->mOwner == inSweep.mMainDonk->mOwner;
-}
-
-void DrawSweep(const ZCSweepInfo& inSweep, const ZCBox3& inStartBox, uint32 inFlags)
-{
-  if (!(inFlags & EQF_DebugDraw))
-    return;
-  const ZCByteColor color(255, 255, 0, 255);
-  ZRDrawDebugLine(inSweep.mCurLocation, inSweep.mCurLocation + inSweep.mDeltaMove, color);
-  ZRDrawDebugBox(inStartBox.mMin, inStartBox.mMax, color);
-}
 }  // namespace
 
 // --- Box walk ---
@@ -671,79 +632,6 @@ bool ZUDynOctreeNode::CollectDonksOverlappingShape(ZOVisibleDonk* inDonk, ZCColl
   }
   sShapes.Reset();
   return outHits.GetLength() > before;
-}
-
-// --- Movement sweeps ---
-
-bool ZUDynOctreeNode::SweepShape(int32 inShapeKind, ZCSweepInfo& ioSweep, uint32 inFlags)
-{
-  if (sSweepOverride)
-    return sSweepOverride->Sweep(inShapeKind, ioSweep, inFlags);
-  ioSweep.mHits.Reset();
-  ioSweep.mFirstMovementBlockingHit = nullptr;
-  const ZCVector3 zero(0.0f, 0.0f, 0.0f);
-  const bool isSphere = inShapeKind == ESSK_Sphere;
-  const ZCBox3 startBox = isSphere ? ZCBox3(ioSweep.mCurLocation, ioSweep.mRadius) : ioSweep.mBox;
-  ZCBox3 bounds;
-  startBox.GetSweptBox(bounds, ioSweep.mDeltaMove);
-  DrawSweep(ioSweep, startBox, inFlags);
-  ZUArray<ZOVisibleDonk*> donks;
-  CollectDonksInBox(ioSweep.mMainDonk, bounds, inFlags, donks);
-  for (ZOVisibleDonk* donk : donks)
-  {
-    if (IsMoversOwnDonk(ioSweep, donk))
-      continue;
-    float t = 0.0f;
-    ZCVector3 normal = zero;
-    bool hit;
-    if (isSphere)
-    {
-      hit = donk->mWorldSpaceBoundingBox.PerformSweptSphereCheck(ioSweep.mCurLocation, ioSweep.mRadius,
-                                                                 ioSweep.mDeltaMove, 0.0f, t, normal, 1.0f);
-    }
-    else
-    {
-      ZCVector3 unused;
-      hit = startBox.PerformSweptBoxCheck(ioSweep.mDeltaMove, donk->mWorldSpaceBoundingBox, zero, t, unused,
-                                          normal);
-    }
-    if (hit && t >= 0.0f && t <= 1.0f)
-    {
-      ZCHitRecord record = MakeHit(donk, ioSweep.mCurLocation + ioSweep.mDeltaMove * t, normal, t);
-      record.mBoneIndex = -1;
-      ioSweep.mHits.Append(record);
-    }
-  }
-  return FinishSweep(ioSweep);
-}
-
-bool ZUDynOctreeNode::SweepLineForHits(ZCSweepInfo& ioSweep, uint32 inFlags)
-{
-  if (sSweepOverride)
-    return sSweepOverride->Sweep(ESSK_Line, ioSweep, inFlags);
-  ioSweep.mHits.Reset();
-  ioSweep.mFirstMovementBlockingHit = nullptr;
-  const ZCVector3 start = ioSweep.mCurLocation;
-  const ZCVector3 end = start + ioSweep.mDeltaMove;
-  DrawSweep(ioSweep, ZCBox3(start, 0.0f), inFlags);
-  // The candidates LineCheckAll would test, each tested against its world box.
-  ZUArray<ZOVisibleDonk*> donks;
-  CollectDonksAlongSegment(ioSweep.mMainDonk, start, end, inFlags, donks);
-  for (ZOVisibleDonk* donk : donks)
-  {
-    if (IsMoversOwnDonk(ioSweep, donk))
-      continue;
-    ZCVector3 point;
-    ZCVector3 normal;
-    float t = 0.0f;
-    if (donk->mWorldSpaceBoundingBox.PerformAALineSegIntersectCheck(start, end, point, t, normal))
-    {
-      ZCHitRecord record = MakeHit(donk, point, normal, t);
-      record.mBoneIndex = -1;
-      ioSweep.mHits.Append(record);
-    }
-  }
-  return FinishSweep(ioSweep);
 }
 
 // --- Per frame ---

@@ -23,27 +23,56 @@ struct ZCMatrix;
 // Shape kinds of ZUDynOctreeNode::SweepShape.
 enum ESweepShapeKind : int32
 {
-  ESSK_Box = 0,        // mBox, in world space at mCurLocation
-  ESSK_Sphere = 1,     // mRadius around mCurLocation
-  ESSK_RecordBox = 2,  // mBox as the caller took it from its main donk
-  ESSK_Line = 3,       // only the sweep override sees this: SweepLineForHits
+  ESSK_Box = 0,         // mBox, in world space at mCurLocation
+  ESSK_Sphere = 1,      // mRadius around mCurLocation
+  ESSK_DonkShapes = 2,  // the main donk's own collision shapes; mBox bounds the start
+  ESSK_RecordBox = ESSK_DonkShapes,
+  ESSK_Line = 3,        // only the sweep override sees this: SweepLineForHits
 };
 
+// The first movement-blocking hit's t while there is none.
+constexpr float kNoBlockingHitT = 262144.0f;
+
 // One sweep through the world: the shape starts at mCurLocation and moves by mDeltaMove. The
-// caller fills the shape; the query fills mHits (sorted by mTParam) and points
-// mFirstMovementBlockingHit at the first of them that blocks movement, or null.
+// caller fills the shape; the query fills mHits (at most one hit per donk, in the order the
+// candidates were found) and mFirstMovementBlockingHit (mHitDonk null and mTParam
+// kNoBlockingHitT when nothing blocks).
 struct ZCSweepInfo
 {
+  ZCSweepInfo() { mFirstMovementBlockingHit = NoBlockingHit(); }
+  ZCSweepInfo(ZOVisibleDonk* inMainDonk, const ZCVector3& inCurLocation, const ZCVector3& inDeltaMove,
+              float inDeltaTime, ZPBool inUseLocalTransforms)
+      : mMainDonk(inMainDonk), mCurLocation(inCurLocation), mDeltaMove(inDeltaMove), mDeltaTime(inDeltaTime),
+        mUseLocalTransforms(inUseLocalTransforms)
+  {
+    mFirstMovementBlockingHit = NoBlockingHit();
+  }
+
+  // mFirstMovementBlockingHit: the nearest hit in mHits whose donk blocks movement (the donk's
+  // mIsMovementBlocking, and no owner or the owner's mCanBlock). When further blocking hits lie
+  // within 0.01 of travel behind it, its normal is the normalised sum of theirs.
+  void UpdateFirstMovementBlockingHit();
+  bool HasBlockingHit() const { return mFirstMovementBlockingHit.mHitDonk != nullptr; }
+  static ZCHitRecord NoBlockingHit()
+  {
+    ZCHitRecord hit = {};
+    hit.mTParam = kNoBlockingHitT;
+    return hit;
+  }
+
   ZOVisibleDonk* mMainDonk = nullptr;
   ZCVector3 mCurLocation = ZCVector3(0.0f, 0.0f, 0.0f);
   ZCVector3 mDeltaMove = ZCVector3(0.0f, 0.0f, 0.0f);
+  // 0 means the frame time.
   float mDeltaTime = 0.0f;
   ZCBox3 mBox = ZCBox3(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
   float mRadius = 0.0f;
+  // mCurLocation and mBox are in a shape space (mShapeToWorld); mDeltaMove stays in world space.
   ZPBool mUseLocalTransforms = 0;
   ZCMatrix mShapeToWorld = ZCMatrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+  ZCMatrix mWorldToShape = ZCMatrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
   float mMaxShapeToWorldScaleComponent = 1.0f;
-  ZCHitRecord* mFirstMovementBlockingHit = nullptr;
+  ZCHitRecord mFirstMovementBlockingHit;
   ZUArray<ZCHitRecord> mHits;
 };
 
@@ -138,11 +167,18 @@ public:
   bool CollectDonksOverlappingShape(ZOVisibleDonk* inDonk, ZCCollisionShapeBase* inShape,
                                     const ZCMatrix& inShapeToWorld, uint32 inFlags, ZUArray<ZCHitRecord>& outHits);
 
-  // Movement sweeps: candidates from the box walk, each tested against its world box; fills mHits
-  // and mFirstMovementBlockingHit; answers whether anything was hit.
+  // Movement sweeps (engine/mesh/RigidMeshCollision.cpp): candidates from the box walk, each
+  // asked for its own sweep of the shape (ESweepShapeKind); fills mHits and
+  // mFirstMovementBlockingHit; answers whether anything was hit.
   bool SweepShape(int32 inShapeKind, ZCSweepInfo& ioSweep, uint32 inFlags);
-  // The same for the segment from mCurLocation along mDeltaMove.
+  // The segment from mCurLocation along mDeltaMove through LineCheckAll; a zero move hits nothing.
   bool SweepLineForHits(ZCSweepInfo& ioSweep, uint32 inFlags);
+  // One sphere or box sweep from inStart by inMove (frame time, world space); outHit gets the
+  // first movement-blocking hit (mHitDonk null when none); answers whether anything was hit.
+  bool SweepSphere(ZOVisibleDonk* inMainDonk, const ZCVector3& inStart, float inRadius, const ZCVector3& inMove,
+                   uint32 inFlags, ZCHitRecord& outHit);
+  bool SweepBox(ZOVisibleDonk* inMainDonk, const ZCVector3& inStart, const ZCBox3& inBox, const ZCVector3& inMove,
+                uint32 inFlags, ZCHitRecord& outHit);
 
   ZUDynOctreeNode* mChildren[8];
   ZUDynOctreeNode* mParent;

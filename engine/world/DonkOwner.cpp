@@ -55,6 +55,22 @@ const ZCEulerRot& ZFGetDonkOwnerRotation(const ZEEntity* inOwner)
   return inOwner->mRotation;
 }
 
+float ZFGetDonkOwnerCollisionRadius(ZEEntity* inOwner)
+{
+  return inOwner->GetCollisionRadius(inOwner->mLocation);
+}
+
+ZCBox3 ZFGetDonkOwnerWorldBoundingBox(ZEEntity* inOwner)
+{
+  return inOwner->GetWorldBoundingBoxAt(inOwner->mLocation);
+}
+
+bool ZFIsDonkOwnerRotating(const ZEEntity* inOwner)
+{
+  const ZCEulerRot& turn = inOwner->mRotationVelocity;
+  return turn.mPitch != 0 || turn.mYaw != 0 || turn.mRoll != 0;
+}
+
 ZOVisibleDonk* ZFGetDonkOwnerMainDonk(const ZEEntity* inOwner)
 {
   return inOwner->mMainDonk;

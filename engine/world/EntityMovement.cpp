@@ -149,7 +149,7 @@ int32 ZEEntity::SetLocationAndRotation(const ZCVector3& inLocation, const ZCEule
     for (int32 pass = 1; done < 1.0f && pass <= kMaxSweepPasses; ++pass)
     {
       const bool wasHit = SweepForAmbulation(this, sweep);
-      ZCHitRecord* blocking = sweep.mFirstMovementBlockingHit;
+      ZCHitRecord* blocking = sweep.HasBlockingHit() ? &sweep.mFirstMovementBlockingHit : nullptr;
       if (wasHit && mNoSlidingInNoSlideDir && blocking)
         RemoveNoSlideComponent(blocking->mNormal, mNoSlideDirection);
 

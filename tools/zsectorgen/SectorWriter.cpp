@@ -615,13 +615,10 @@ std::string ZFMakeGeneratedSectorText(const char* inName, int32 inEntityCount)
                   i, x, y, inName, i, inName, i);
     text += line;
     std::snprintf(line, sizeof(line),
-                  "[Engine.ZOVisibleDonk Donk%d]\nmOwner = %s.Entity%d\nmIsMovementBlocking = true\n"
-                  "mIsMovementColliding = true\n",
+                  "[Engine.ZORigidMeshDonk Donk%d]\nmOwner = %s.Entity%d\nmIsMovementBlocking = true\n"
+                  "mIsMovementColliding = true\nmRigidMesh = ZarnithObjects.CubeMesh\n",
                   i, inName, i);
     text += line;
-    text +=
-        "mLocalBoundingBox.mMin.mX = -1\nmLocalBoundingBox.mMin.mY = -1\nmLocalBoundingBox.mMin.mZ = -1\n"
-        "mLocalBoundingBox.mMax.mX = 1\nmLocalBoundingBox.mMax.mY = 1\nmLocalBoundingBox.mMax.mZ = 1\n";
   }
   return text;
 }

@@ -85,5 +85,5 @@ bool ZFWriteSectorFile(const ZChar* inContainerName, const ZCSectorText& inText,
                        std::string& outError);
 
 // The text of a sector "<inName>" with inEntityCount entities on a grid, each with one
-// blocking, colliding visible donk; for tests and benchmarks of large sectors.
+// blocking, colliding rigid mesh donk showing the engine's cube; for tests and benchmarks of large sectors.
 std::string ZFMakeGeneratedSectorText(const char* inName, int32 inEntityCount);

@@ -87,7 +87,7 @@ public:
   bool Sweep(int32, ZCSweepInfo& ioSweep, uint32) override
   {
     ioSweep.mHits.Reset();
-    ioSweep.mFirstMovementBlockingHit = nullptr;
+    ioSweep.mFirstMovementBlockingHit = ZCSweepInfo::NoBlockingHit();
     for (ZOVisibleDonk* donk : mDonks)
     {
       ZCHitRecord hit;

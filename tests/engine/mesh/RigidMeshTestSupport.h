@@ -29,3 +29,19 @@ inline ZORigidMesh* ZTMakeRigidMesh(ZOObject* inContainer, const std::vector<ZOD
   mesh->UpdateBoundingSphereRadius();
   return mesh;
 }
+
+// A mesh in inContainer with no sections and one box shape of the half extents at its origin:
+// what the sweeps hit of a rigid mesh donk.
+inline ZORigidMesh* ZTMakeBoxMesh(ZOObject* inContainer, const ZCVector3& inHalf)
+{
+  ZORigidMesh* mesh = ZFCreateObjectOfClass<ZORigidMesh>(ZUID(), inContainer);
+  ZCCollisionShapeBox box = {};
+  box.mOrigin = ZCVector3(0.0f, 0.0f, 0.0f);
+  box.mRotation = ZCEulerRot(0, 0, 0);
+  box.mDimensions = inHalf;
+  mesh->mCollisionShapeDescription.mBoxes.Append(box);
+  mesh->mCollisionShapeDescription.SetShapeTypes();
+  mesh->mBoundingBox = ZCBox3(-inHalf.mX, -inHalf.mY, -inHalf.mZ, inHalf.mX, inHalf.mY, inHalf.mZ);
+  mesh->UpdateBoundingSphereRadius();
+  return mesh;
+}

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/mesh/Donks.h"
+#include "engine/mesh/RigidMesh.h"
 #include "engine/ui/UIElements.h"
 #include "engine/world/Entities.h"
 #include "engine/world/Sectors.h"
@@ -55,6 +56,7 @@ protected:
     {
       const ZUString name(it.GetCurrent()->mID.GetName());
       if (name == u"FixtureArena" || name == u"FixtureOutpost" || name == u"EditorObjects" ||
+          name == u"ZarnithObjects" ||
           name == u"Written")
         written.push_back(it.GetCurrent());
     }
@@ -86,6 +88,12 @@ protected:
     mManager->SetContainerFileName(ZUID(inContainer, 1), ZUString(ZTEnginePath(copy).c_str()));
   }
 
+  // The engine's own objects (its cube mesh) that the fixtures name.
+  void PlaceEngineObjects()
+  {
+    Place(u"ZarnithObjects", std::string(ZT_ENGINE_FOLDER) + "/ObjectFiles/ZarnithObjects.zo");
+  }
+
   template <class T>
   static T* Find(const char16_t* inPath)
   {
@@ -96,6 +104,7 @@ protected:
 TEST_F(FixtureDataTest, ArenaHoldsTheMoverTheDoomedEntityAndTheWall)
 {
   Place(u"FixtureArena", kSectorsFolder + "FixtureArena.zsc");
+  PlaceEngineObjects();
   ZOSector* sector = Find<ZOSector>(u"FixtureArena.FixtureArenaSector");
   ASSERT_NE(sector, nullptr);
   ZEEntity* mover = Find<ZEEntity>(u"FixtureArena.Mover");
@@ -123,19 +132,22 @@ TEST_F(FixtureDataTest, ArenaHoldsTheMoverTheDoomedEntityAndTheWall)
   EXPECT_EQ(mover->mTimeToLive, 0.0f);
 
   ASSERT_EQ(wall->mVisibleDonks.GetLength(), 1);
-  ZOVisibleDonk* box = wall->mVisibleDonks[0];
+  auto* box = DynamicCast<ZORigidMeshDonk>(wall->mVisibleDonks[0]);
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(wall->mMainDonk, box);
   EXPECT_EQ(box->mOwner, wall);
   EXPECT_TRUE(box->mIsMovementBlocking);
   EXPECT_TRUE(box->mIsMovementColliding);
-  EXPECT_EQ(wall->mLocation.mX + box->mLocalBoundingBox.mMin.mX, 20.0f);
-  EXPECT_EQ(wall->mLocation.mX + box->mLocalBoundingBox.mMax.mX, 22.0f);
-  EXPECT_EQ(box->mWorldSpaceBoundingBox.mMin.mX, 20.0f);
-  EXPECT_EQ(box->mWorldSpaceBoundingBox.mMax.mX, 22.0f);
-  // The mover's path (y = 0, z = 0) crosses the wall.
-  EXPECT_LT(box->mWorldSpaceBoundingBox.mMin.mY, 0.0f);
-  EXPECT_GT(box->mWorldSpaceBoundingBox.mMax.mZ, 0.0f);
+  EXPECT_TRUE(wall->mCanBlock);
+  // The engine's cube (half size 1) stretched across the mover's path (y = 0, z = 0): x 20..22.
+  ASSERT_NE(box->mRigidMesh, nullptr);
+  EXPECT_EQ(std::u16string(box->mRigidMesh->GetFullPath().GetCString()), u"ZarnithObjects.CubeMesh");
+  EXPECT_FALSE(box->mRigidMesh->mCollisionShapeDescription.mBoxes.IsEmpty());
+  const ZCBox3& cube = box->mRigidMesh->mBoundingBox;
+  EXPECT_EQ(wall->mLocation.mX + cube.mMin.mX * box->mScale.mX, 20.0f);
+  EXPECT_EQ(wall->mLocation.mX + cube.mMax.mX * box->mScale.mX, 22.0f);
+  EXPECT_EQ(box->mScale.mY, 10.0f);
+  EXPECT_EQ(box->mScale.mZ, 10.0f);
 }
 
 TEST_F(FixtureDataTest, OutpostHoldsOneEntity)
@@ -282,6 +294,7 @@ TEST_F(FixtureDataTest, TextBuildsArraysRecordsAndForwardReferences)
 
 TEST_F(FixtureDataTest, GeneratedLargeSectorSavesAndLoadsWhole)
 {
+  PlaceEngineObjects();
   const std::string source = ZFMakeGeneratedSectorText("Written", 50);
   ZCSectorText text;
   std::string error;
@@ -299,4 +312,7 @@ TEST_F(FixtureDataTest, GeneratedLargeSectorSavesAndLoadsWhole)
   ASSERT_EQ(last->mVisibleDonks.GetLength(), 1);
   EXPECT_EQ(last->mVisibleDonks[0]->mOwner, last);
   EXPECT_TRUE(last->mVisibleDonks[0]->mIsMovementBlocking);
+  auto* donk = DynamicCast<ZORigidMeshDonk>(last->mVisibleDonks[0]);
+  ASSERT_NE(donk, nullptr);
+  EXPECT_NE(donk->mRigidMesh, nullptr);
 }

@@ -14,6 +14,7 @@
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/math/IntersectionTests.h"
+#include "tests/engine/mesh/RigidMeshTestSupport.h"
 #include "tests/engine/world/WorldFixture.h"
 
 // One hit a scripted pass reports, in the order the sweep would sort them.
@@ -44,7 +45,7 @@ public:
     mCalls.push_back({inShapeKind, inFlags, ioSweep.mCurLocation, ioSweep.mDeltaMove, ioSweep.mDeltaTime,
                       ioSweep.mRadius, ioSweep.mBox});
     ioSweep.mHits.Reset();
-    ioSweep.mFirstMovementBlockingHit = nullptr;
+    ioSweep.mFirstMovementBlockingHit = ZCSweepInfo::NoBlockingHit();
     const size_t pass = mCalls.size() - 1;
     const std::vector<ZTScriptedHit>* hits =
         pass < mPasses.size() ? &mPasses[pass]
@@ -65,7 +66,7 @@ public:
       ioSweep.mHits.Append(hit);
     }
     if (blocking != -1)
-      ioSweep.mFirstMovementBlockingHit = &ioSweep.mHits[blocking];
+      ioSweep.mFirstMovementBlockingHit = ioSweep.mHits[blocking];
     return !ioSweep.mHits.IsEmpty();
   }
 
@@ -112,11 +113,15 @@ protected:
   ZEEntity* NewBody(const ZCVector3& inLocation, float inHalfSize = 1.0f, bool inBlocking = true)
   {
     ZEEntity* entity = NewEntity(inLocation);
-    ZOVisibleDonk* donk = static_cast<ZOVisibleDonk*>(
-        ZFCreateObject(ZOVisibleDonk::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
-    donk->mLocalBoundingBox = ZCBox3(ZCVector3(0.0f, 0.0f, 0.0f), inHalfSize);
+    // A rigid mesh donk with one box shape: what the sweeps hit.
+    ZORigidMeshDonk* donk = static_cast<ZORigidMeshDonk*>(
+        ZFCreateObject(ZORigidMeshDonk::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+    donk->mOwner = entity;
+    donk->SetRigidMesh(ZTMakeBoxMesh(mUniverse, ZCVector3(inHalfSize, inHalfSize, inHalfSize)));
     donk->mIsMovementBlocking = inBlocking ? 1 : 0;
     donk->mIsMovementColliding = 1;
+    // A blocking donk's hit blocks only while its owner may block.
+    entity->mCanBlock = inBlocking ? 1 : 0;
     mDonks.Append(donk);
     entity->mVisibleDonks.Append(donk);
     entity->mMainDonk = donk;

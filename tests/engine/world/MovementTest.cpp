@@ -1,6 +1,6 @@
 // Entity movement: integration of velocities, the sweep loop (stop, slide, pass limit, which hits
 // count), the velocity taken from a swept move, contacts, the shapes swept per ambulation type,
-// children carried along, and the stand-in octree's answers for a real wall.
+// children carried along, and the octree's answers for a real wall.
 #include <gtest/gtest.h>
 
 #include "tests/common/GeometryExpect.h"
@@ -377,7 +377,7 @@ TEST_F(MovementTest, ChildrenFollowWithoutSweepsKeepingTheirRotationUnlessTheyTu
   EXPECT_TRUE(ZTestVectorNear(keeper->mObjectToWorld.GetTranslation(), keeper->mLocation));
 }
 
-// The stand-in octree with real donk boxes: what a run sees.
+// The octree with rigid mesh donks (a box shape each): what a run sees.
 TEST_F(MovementTest, WorldSweepsStopAtAWallAndPassWhatTheyMaySkip)
 {
   struct Case
@@ -389,12 +389,12 @@ TEST_F(MovementTest, WorldSweepsStopAtAWallAndPassWhatTheyMaySkip)
     bool touches;
   };
   const Case cases[] = {
-      // The wall's face is at x 4; a sphere of radius 0.5 meets it at t 0.35, less the sweep's
-      // own margins, and stops at 0.99 of that.
-      {"sphere stops short of the wall", false, 0, 3.462f, true},
+      // The wall's face is at x 4; a sphere of radius 0.5 meets its box shape at t 0.35, less the
+      // sweep's own margin, and stops at 0.99 of that.
+      {"sphere stops short of the wall", false, 0, 3.464f, true},
       {"line stops short of the wall", true, 0, 3.96f, true},
       {"a wall that does not collide is passed", false, EDSF_NotMovementColliding, 10.0f, false},
-      {"a hidden wall still blocks", false, EDSF_Invisible, 3.462f, true},
+      {"a hidden wall still blocks", false, EDSF_Invisible, 3.464f, true},
   };
   for (const Case& c : cases)
   {
