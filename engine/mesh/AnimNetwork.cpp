@@ -27,19 +27,35 @@ ZREFL_DEFINE_CLASS(ZO3DAnimNetwork, ZO3DANIMNETWORK_MEMBERS)
 
 namespace
 {
-// Levels of the walk in progress; all network code runs on the main thread.
+// The walk in progress (all network code runs on the main thread): its depth, the nodes it has
+// entered, and whether it was cut short. A stored graph may loop, or fan out so that its paths
+// multiply; either way the walk gives up as a whole instead of running on.
 int32 sAnimNetworkDepth = 0;
+int32 sAnimNetworkVisits = 0;
+bool sAnimNetworkWalkCut = false;
+constexpr int32 kMaxAnimNetworkVisits = 1 << 16;
 
-// One level of a walk for the life of the object; false past the depth limit.
+// One level of a walk for the life of the object; false once the walk is cut.
 class ZCAnimNetworkLevel
 {
 public:
-  explicit ZCAnimNetworkLevel(ZO3DAnimNetworkNode* inNode) : mEntered(sAnimNetworkDepth < kMaxAnimNetworkDepth)
+  explicit ZCAnimNetworkLevel(ZO3DAnimNetworkNode* inNode)
   {
+    if (sAnimNetworkDepth == 0)
+    {
+      sAnimNetworkVisits = 0;
+      sAnimNetworkWalkCut = false;
+    }
+    if (!sAnimNetworkWalkCut &&
+        (sAnimNetworkDepth >= kMaxAnimNetworkDepth || ++sAnimNetworkVisits > kMaxAnimNetworkVisits))
+    {
+      sAnimNetworkWalkCut = true;
+      if (ZO3DAnimNetwork* network = inNode->GetNetwork())
+        network->ReportCycle();
+    }
+    mEntered = !sAnimNetworkWalkCut;
     if (mEntered)
       ++sAnimNetworkDepth;
-    else if (ZO3DAnimNetwork* network = inNode->GetNetwork())
-      network->ReportCycle();
   }
   ~ZCAnimNetworkLevel()
   {
@@ -744,7 +760,8 @@ void ZO3DAnimNetwork::ReportCycle()
   if (sReported == this)
     return;
   sReported = this;
-  ZFPrintf(gTextWriter, u"Warning: animation network %ls links its nodes in a loop; walks stop at %d levels",
+  ZFPrintf(gTextWriter,
+           u"Warning: animation network %ls links its nodes in a loop or too many ways; walks stop at %d levels",
            GetFullPath().GetCString(), kMaxAnimNetworkDepth);
 }
 

@@ -3,8 +3,8 @@
 // transitions, optionally per bone); masks restrict the bones a subtree reaches; a syncing blend
 // runs its children in step. Evaluate leaves one parent-space transform per bone in the donk.
 //
-// Networks come from containers, so the graph may hold a cycle: every walk along the links stops
-// at 64 levels and logs once per network.
+// Networks come from containers, so the graph may hold a cycle or fan out without end: a walk
+// along the links gives up at 64 levels (or 65,536 nodes entered) and logs it once.
 #pragma once
 
 #include "engine/mesh/AnimSet.h"
@@ -47,9 +47,6 @@ public:
   ZREFL_REFLECTED_CLASS(ZO3DAnimNetworkNode)
 
 protected:
-  // Counts one level of a walk along the links; false (logged once per network) past the limit.
-  bool EnterLevel();
-  static void LeaveLevel();
   void ForwardSetAnimPos(float inFraction);
   void ForwardSetBoneWeights(const ZUArray<float>& inWeights);
   void ForwardUpdate(float inWeight);

@@ -506,14 +506,16 @@ TEST_F(ZTAnimNetworkTest, OversizedSetIsReportedAndSkipped)
   EXPECT_NEAR(BoneTranslation(1).mX, 3.0f, 1e-5f);
 }
 
-// A graph that links back on itself stops at the depth limit and says so once.
+// A graph that links back on itself, fanning out, gives up its walks and says so once.
 TEST_F(ZTAnimNetworkTest, CycleStopsAndLogsOnce)
 {
   AddAnim(u"A", 2.0f, {1});
   ZO3DAnimNetworkNodeBoneMask* mask = Add<ZO3DAnimNetworkNodeBoneMask>();
   ZO3DAnimNetworkNodeBlend* blend = AddBlend<ZO3DAnimNetworkNodeBlend>(mask, AddPlayer(u"A", 1.0f), 0.5f);
   blend->mShouldSyncChildren = 1;
+  // Two links back: the paths double at every level until the walk gives up.
   Link(mask, 0, blend);
+  Link(mask, 1, blend);
   ZTestLogCapture log;
   mNetwork->Bind(mDonk);
   Frame(0.1f);
