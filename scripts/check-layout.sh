@@ -46,6 +46,7 @@ engine_floor_exceptions=(
   "engine/session/*.cpp|engine/core/Zarnith.h|they define the engine object's session members; the engine object is the top floor's"
   "engine/particles/ParticleNodes.h|engine/script/EditNetworkNode.h|the particle nodes derive from the node base every node graph shares, which sits with the visual scripts"
   "engine/audio/Sounds.h|engine/script/EditNetworkNode.h|sound nodes are node-graph nodes, whose base lives with the scripts"
+  "engine/mesh/AnimNetwork.h|engine/script/EditNetworkNode.h|the animation network's nodes derive from the node base every node graph shares, which sits with the visual scripts"
   "engine/render/MaterialNodes.h|engine/script/EditNetworkNode.h|the material nodes derive from the node base every node graph shares, which sits with the visual scripts"
   "engine/render/CameraView.cpp|engine/mesh/Lights.h|a view's gathering sorts the donks it sees and asks the lights whether they see it"
   "engine/render/CameraView.cpp|engine/mesh/DonkOwner.h|a view's gathering without the octree walks the world's entities through the donks' owner face"

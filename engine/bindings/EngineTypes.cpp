@@ -15,6 +15,7 @@
 #include "engine/mesh/Donks.h"
 #include "engine/mesh/Lights.h"
 #include "engine/mesh/RigidMesh.h"
+#include "engine/mesh/SkinnedMeshDonk.h"
 #include "engine/mesh/SpriteDonks.h"
 #include "engine/particles/Particles.h"
 #include "engine/render/Materials.h"
@@ -478,6 +479,37 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOCSGBoxMeshDonk>(u"ZOCSGBoxMeshDonk", u"ZOCSGMeshDonk", SetVisibleDonkDefaults),
       ZFRecordTypeRow<ZC3DAnimSetPickInfo>(u"ZC3DAnimSetPickInfo"),
       ZFClassTypeRow<ZOSkinnedMeshPickDonk>(u"ZOSkinnedMeshPickDonk", u"ZORigidMeshDonk", SetVisibleDonkDefaults),
+      // Skinned meshes, their animation sets and networks, then the donk that plays them.
+      ZFRecordTypeRow<ZCBone>(u"ZCBone"),
+      ZFRecordTypeRow<ZCAttachmentPoint>(u"ZCAttachmentPoint"),
+      ZFRecordTypeRow<ZCBlendShapeSection>(u"ZCBlendShapeSection"),
+      ZFRecordTypeRow<ZCBlendShape>(u"ZCBlendShape"),
+      ZFClassTypeRow<ZOSkinnedMesh>(u"ZOSkinnedMesh", u"ZOMesh"),
+      ZFRecordTypeRow<ZCAnimEvent>(u"ZCAnimEvent"),
+      ZFRecordTypeRow<ZCAnimEventTrack>(u"ZCAnimEventTrack"),
+      ZFRecordTypeRow<ZCBaseAnim>(u"ZCBaseAnim"),
+      ZFRecordTypeRow<ZC3DAnimChannel>(u"ZC3DAnimChannel"),
+      ZFRecordTypeRow<ZC3DAnim>(u"ZC3DAnim", u"ZCBaseAnim"),
+      ZFRecordTypeRow<ZCBlendShapeAnimChannel>(u"ZCBlendShapeAnimChannel"),
+      ZFRecordTypeRow<ZCBlendShapeAnim>(u"ZCBlendShapeAnim", u"ZCBaseAnim"),
+      ZFClassTypeRow<ZOBaseAnimSet>(u"ZOBaseAnimSet", nullptr),
+      ZFClassTypeRow<ZO3DAnimSet>(u"ZO3DAnimSet", u"ZOBaseAnimSet"),
+      ZFClassTypeRow<ZOBlendShapeAnimSet>(u"ZOBlendShapeAnimSet", u"ZOBaseAnimSet"),
+      ZFClassTypeRow<ZO3DAnimNetworkNode>(u"ZO3DAnimNetworkNode", u"ZOEditNetworkNode"),
+      ZFClassTypeRow<ZO3DAnimNetworkNodeMain>(u"ZO3DAnimNetworkNodeMain", u"ZO3DAnimNetworkNode"),
+      ZFClassTypeRow<ZO3DAnimNetworkNodeLeaf>(u"ZO3DAnimNetworkNodeLeaf", u"ZO3DAnimNetworkNode"),
+      ZFClassTypeRow<ZO3DAnimNetworkNodeSyncSource>(u"ZO3DAnimNetworkNodeSyncSource", u"ZO3DAnimNetworkNode"),
+      ZFClassTypeRow<ZO3DAnimNetworkNodePlayer>(u"ZO3DAnimNetworkNodePlayer", u"ZO3DAnimNetworkNodeLeaf"),
+      ZFClassTypeRow<ZO3DAnimNetworkNodeBlend>(u"ZO3DAnimNetworkNodeBlend", u"ZO3DAnimNetworkNodeSyncSource"),
+      ZFClassTypeRow<ZO3DAnimNetworkNodeBlendFromSpeed>(u"ZO3DAnimNetworkNodeBlendFromSpeed",
+                                                        u"ZO3DAnimNetworkNodeBlend"),
+      ZFClassTypeRow<ZO3DAnimNetworkNodeBlendFromDirection>(u"ZO3DAnimNetworkNodeBlendFromDirection",
+                                                            u"ZO3DAnimNetworkNodeBlend"),
+      ZFClassTypeRow<ZO3DAnimNetworkNodeBlendMasked>(u"ZO3DAnimNetworkNodeBlendMasked", u"ZO3DAnimNetworkNodeBlend"),
+      ZFClassTypeRow<ZO3DAnimNetworkNodeBoneMask>(u"ZO3DAnimNetworkNodeBoneMask", u"ZO3DAnimNetworkNode"),
+      ZFRecordTypeRow<ZCAnimTransition>(u"ZCAnimTransition"),
+      ZFClassTypeRow<ZO3DAnimNetwork>(u"ZO3DAnimNetwork", nullptr),
+      ZFClassTypeRow<ZOSkinnedMeshDonk>(u"ZOSkinnedMeshDonk", u"ZOVisibleDonk", SetVisibleDonkDefaults),
       ZFRecordTypeRow<ZCSubShatterableDonkVert>(u"ZCSubShatterableDonkVert"),
       ZFRecordTypeRow<ZCSubShatterableDonk>(u"ZCSubShatterableDonk"),
       ZFClassTypeRow<ZOShatterableDonk>(u"ZOShatterableDonk", u"ZOVisibleDonk", SetVisibleDonkDefaults),

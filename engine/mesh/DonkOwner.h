@@ -27,6 +27,8 @@ bool ZFShouldDonkOwnerBlock(ZEEntity* inOwner, ZOVisibleDonk* inDonk);
 bool ZFDonkOwnerShouldCollideWith(ZEEntity* inOwner, ZOVisibleDonk* inDonk, uint32 inFlags);
 // The owner's mVelocity, mScale, mRotation and main donk, as the queries read them.
 ZCVector3 ZFGetDonkOwnerVelocity(const ZEEntity* inOwner);
+// The owner's mDesiredVelocity, which animation blends read the owner's intended movement from.
+ZCVector3 ZFGetDonkOwnerDesiredVelocity(const ZEEntity* inOwner);
 const ZCVector3& ZFGetDonkOwnerScale(const ZEEntity* inOwner);
 const ZCEulerRot& ZFGetDonkOwnerRotation(const ZEEntity* inOwner);
 ZOVisibleDonk* ZFGetDonkOwnerMainDonk(const ZEEntity* inOwner);

@@ -166,14 +166,25 @@ public:
   ZUVertexDeclaration* Assemble() override;
 };
 
+class ZOSkinnedMeshDonk;
+
+// A skinned mesh's section (inSectionIndex: its index in the mesh, which picks the blend-shape
+// sections). FillVertices, the CPU skinning into a donk's locked vertex memory, lives with the
+// skinned mesh.
 class ZUCPUSkinnedMeshVertexDeclarationAssembler : public ZUVertexDeclarationAssembler
 {
 public:
-  ZUCPUSkinnedMeshVertexDeclarationAssembler(ZOObject* inMesh, const ZCMeshSection* inSection)
-      : ZUVertexDeclarationAssembler(3, inMesh, inSection)
+  ZUCPUSkinnedMeshVertexDeclarationAssembler(ZOObject* inMesh, const ZCMeshSection* inSection,
+                                             int32 inSectionIndex = 0)
+      : ZUVertexDeclarationAssembler(3, inMesh, inSection), mSectionIndex(inSectionIndex)
   {
   }
   ZUVertexDeclaration* Assemble() override;
+  // Writes every vertex of the section, skinned by the donk's bone matrices and moved by its
+  // active blend shapes, in the layout Assemble builds.
+  void FillVertices(void* outDestination, ZOSkinnedMeshDonk* inDonk);
+
+  int32 mSectionIndex;
 };
 
 // Sprite particle units (vdaType 1, or 7 for film strips): stream 0 the shared quad corner,

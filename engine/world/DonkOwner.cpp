@@ -45,6 +45,11 @@ ZCVector3 ZFGetDonkOwnerVelocity(const ZEEntity* inOwner)
   return inOwner->mVelocity;
 }
 
+ZCVector3 ZFGetDonkOwnerDesiredVelocity(const ZEEntity* inOwner)
+{
+  return inOwner->mDesiredVelocity;
+}
+
 const ZCVector3& ZFGetDonkOwnerScale(const ZEEntity* inOwner)
 {
   return inOwner->mScale;

@@ -1,0 +1,3 @@
+#include "engine/mesh/SkinnedMeshDonk.h"
+
+ZREFL_DEFINE_CLASS(ZOSkinnedMeshDonk, ZOSKINNEDMESHDONK_MEMBERS)
