@@ -15,6 +15,7 @@
 #include "engine/core/MessageBoxRouting.h"
 #include "engine/core/RunBanner.h"
 #include "engine/core/Zarnith.h"
+#include "engine/world/GameConfiguration.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/Textures.h"
 #include "engine/net/NetManager.h"
@@ -71,8 +72,17 @@ int32 ExecuteWithEngineObject(const ZChar* inLine)
   return gZarnith ? gZarnith->ExecuteCommand(inLine) : 0;
 }
 
+// A game hosted or joined from the command line names its host by address, with no online
+// platform behind it: it is a local-network game, which needs no online sign-in to start.
+void MarkLocalNetworkGame()
+{
+  if (gZarnith && gZarnith->mNextGame)
+    gZarnith->mNextGame->mIsSystemLink = 1;
+}
+
 bool BecomeHostWithEngineObject()
 {
+  MarkLocalNetworkGame();
   return gZarnith && gZarnith->BecomeNetHost();
 }
 
@@ -88,6 +98,7 @@ bool HostOrQuit()
 
 void JoinWithEngineObject(const ZChar* inAddress)
 {
+  MarkLocalNetworkGame();
   if (gZarnith)
     gZarnith->JoinNetGame(ZUString(inAddress ? inAddress : u""), 0, 0);
 }

@@ -10,7 +10,8 @@
 //
 // mTeam is typed but registered as a plain object reference: the team's members refer back to
 // avatars, so one of the two classes is bound before the other exists. mConnection is a
-// pointer to the connection object, which is not reflected.
+// pointer to the connection object, which is not reflected. mAvatarLogic is reported when it
+// arrives: a game avatar keeps its own view of the logic in step with it.
 #pragma once
 
 #include "engine/net/NetworkObject.h"
@@ -31,7 +32,7 @@ extern const ZChar* const kPlayerJoiningName;
 #define ZOAVATAR_MEMBERS(X)                                                                \
   X(Member, ZEEntity*, mMainEntity, ZREFL_CLASS(ZEEntity), 0x18)                              \
   X(Member, ZOLocalBrainInterface*, mBrain, ZREFL_CLASS(ZOLocalBrainInterface), 0x18)         \
-  X(Member, ZOAvatarLogicInterface*, mAvatarLogic, ZREFL_CLASS(ZOAvatarLogicInterface), 0x10) \
+  X(Member, ZOAvatarLogicInterface*, mAvatarLogic, ZREFL_CLASS(ZOAvatarLogicInterface), 0x18) \
   X(Member, ZUString, mPlayerName, ZREFL_PRIM(String), 0x18)                                  \
   X(Member, ZOTeam*, mTeam, ZREFL_CLASS(ZOObject), 0x18)                                      \
   X(Member, ZPInt, mScore, ZREFL_PRIM(Int), 0x10)                                             \

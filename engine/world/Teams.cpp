@@ -29,6 +29,9 @@ void TellTeamsChanged()
 
 ZOTeam::ZOTeam() : mFaction(0), mIsScoreSumOfPlayers(0), mScore(0.0f), mColor(0, 0, 0, 0)
 {
+  // A replicated team owns a channel, and a client creates it from this default: the avatars'
+  // mTeam references name that channel.
+  mShouldCreateNetChannel = 1;
 }
 
 ZOTeam::~ZOTeam() = default;

@@ -19,9 +19,10 @@
 
 class ZOAvatar;
 
-// mScore is replicated by the authority (AddScore).
+// mScore is replicated by the authority (AddScore). mFaction travels with the creation: a
+// client reads its avatars' factions from their teams.
 #define ZOTEAM_MEMBERS(X)                                     \
-  X(Member, ZPInt, mFaction, ZREFL_PRIM(Int), 0x0)               \
+  X(Member, ZPInt, mFaction, ZREFL_PRIM(Int), 0x10)              \
   X(Member, ZPBool, mIsScoreSumOfPlayers, ZREFL_PRIM(Bool), 0x0) \
   X(Member, ZPFloat, mScore, ZREFL_PRIM(Float), 0x10)            \
   X(Member, ZUString, mTeamName, ZREFL_PRIM(String), 0x0)        \

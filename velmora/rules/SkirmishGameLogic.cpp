@@ -630,7 +630,9 @@ bool SkirmishGameLogic::HandleSessionPacket(ZUBasePacketInputStream& inStream)
 
 void SkirmishGameLogic::SendMemberVarsToConnection(ZUNetConnection* inConnection)
 {
-  ZOSector* sector = gUniverse ? gUniverse->mSpawnSector : nullptr;
+  // The level's own entities (the loaded sector after the transient one); what spawned since
+  // (ships, shots) lives in the spawn sector and arrived whole with its creation.
+  ZOSector* sector = gUniverse && gUniverse->mSectors.GetLength() > 1 ? gUniverse->mSectors[1] : nullptr;
   if (!sector || !inConnection)
     return;
   for (ZEEntity* entity : sector->mEntities)

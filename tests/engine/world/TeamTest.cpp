@@ -63,7 +63,7 @@ TEST_F(TeamTest, CreateTeamsNamesColoursAndNumbersThem)
   EXPECT_EQ(mGameLogic->FindTeamByFaction(9), nullptr);
 }
 
-TEST_F(TeamTest, TeamsReplicateOnChannelsOnlyWithAReplicatedLogic)
+TEST_F(TeamTest, TeamsReplicateOnlyWithAReplicatedLogicOnChannelsWithTheirFactions)
 {
   mGameLogic->mTeamClass = ZOTeam::sClass;
   mGameLogic->mDefaultTeamCount = 2;
@@ -76,9 +76,16 @@ TEST_F(TeamTest, TeamsReplicateOnChannelsOnlyWithAReplicatedLogic)
     for (ZOTeam* team : mGameLogic->mTeams)
     {
       EXPECT_EQ(team->mShouldReplicate != 0, replicated);
-      EXPECT_EQ(team->mShouldCreateNetChannel != 0, replicated);
+      // A client makes its teams from the class default: the channel the avatars name comes
+      // with it.
+      EXPECT_TRUE(team->mShouldCreateNetChannel);
     }
   }
+  // The faction travels with the creation: a client's avatars take theirs from their teams.
+  bool factionOnCreate = false;
+  for (ZCMemberVar* member : ZOTeam::sClass->mMVsToReplicateOnCreate)
+    factionOnCreate = factionOnCreate || member->mID.ToString() == u"mFaction";
+  EXPECT_TRUE(factionOnCreate);
 }
 
 TEST_F(TeamTest, SmallestTeamPrefersFewerMembersThenALowerScoreThenTheFirst)

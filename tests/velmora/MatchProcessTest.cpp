@@ -1,0 +1,111 @@
+// The headless duel to its end, as two runs of the program on loopback: a host of DuelArena whose
+// pilot (faction 1) holds its aim stick toward +x and a client joining it (faction 2) that aims
+// toward -x. Neither thrusts; every bolt flies along y = 0 into the other ship until a team has 3
+// kills. Both runs end by their frame counts with status 0, and both logs hold the game's end,
+// the end reason 2 (team score) and the same winning faction.
+//
+// The host also reads its game time after the end (time stops with the game), printed as the
+// host's frame of the game's end.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/engine/session/ProgramRunSupport.h"
+
+namespace
+{
+using namespace zt_program_run;
+
+// The whole duel: two start-ups, the join and up to 1800 frames of the host.
+constexpr std::chrono::seconds kMatchTimeout(150);
+
+class MatchProcessTest : public ZTTwoProgramTest
+{
+protected:
+  static std::string Config(int inGamePort)
+  {
+    return "[Display]\r\nWidth = 1024\r\nHeight = 768\r\nFullscreen = 0\r\n[Log]\r\nUsePCLogging = 1\r\n"
+           "[Game]\r\nUseCookedFolder = 0\r\n[Net]\r\nReleaseTimeoutDelay = 10\r\nVoipTimeoutDelay = 10\r\n"
+           "PCGamePort = " +
+           std::to_string(inGamePort) + "\r\nUseHostMigration = 0\r\n[Audio]\r\nUseAudio = 0\r\n";
+  }
+
+  std::vector<std::string> PilotEnvironment(const fs::path& inTree, const char* inFrames, const char* inInput,
+                                            const char* inCommands) const
+  {
+    std::vector<std::string> environment = Environment(inTree, "");
+    environment.push_back(std::string("ZARNITH_QUIT_AFTER_FRAMES=") + inFrames);
+    environment.push_back("ZARNITH_TEST_SHIP=DuelArena.Fighter");
+    environment.push_back(std::string("ZARNITH_TEST_INPUT=") + inInput);
+    environment.push_back(std::string("ZARNITH_TEST_COMMANDS=") + inCommands);
+    return environment;
+  }
+
+  // The lines the console's GETs wrote after the game's end line: reason, winner (and, on the
+  // host, the game time), each a line of its own.
+  static std::vector<std::string> ValuesAfterEnd(const std::string& inLog)
+  {
+    std::vector<std::string> values;
+    const size_t end = inLog.find("ZOGameLogic::HandleGameEnd");
+    if (end == std::string::npos)
+      return values;
+    static const std::regex value("\r?\n(-?[0-9]+(\\.[0-9]+)?)\r?\n");
+    for (std::sregex_iterator it(inLog.begin() + end, inLog.end(), value), last; it != last; ++it)
+      values.push_back((*it)[1]);
+    return values;
+  }
+};
+}  // namespace
+
+// Disabled until the duel reaches its end over the network (see the README's ship section).
+TEST_F(MatchProcessTest, DISABLED_TheDuelEndsWithTheSameWinnerOnBothMachines)
+{
+  const Clock::time_point giveUp = Clock::now() + kMatchTimeout;
+  constexpr int kPortTries = 3;
+  std::string why;
+  for (int attempt = 1;; ++attempt)
+  {
+    mGamePort = TakeFreeUdpPort();
+    ASSERT_NE(mGamePort, 0);
+    const fs::path host = MakeProgramTree(mTree.Path(), "host", Config(mGamePort));
+    ASSERT_TRUE(mHost.Start(host, {"host", "DuelArena"},
+                            PilotEnvironment(host, "1800", "300+60:1019:0:32767",
+                                             "1750:GET Game mGameEndReason;1751:GET Game mWinnerFaction;"
+                                             "1752:GET Game mGameTime")));
+    std::vector<Clock::time_point> seen;
+    if (WaitForLines(mHost, {"Okay, now accepting them again"}, seen, giveUp, why))
+      break;
+    ASSERT_NE(mHost.Log().find("Unable to bind the game port"), std::string::npos) << "host: " << why << Logs();
+    ASSERT_LT(attempt, kPortTries) << "the game port was taken before the host bound it, each time" << Logs();
+    mHost.End();
+  }
+  const fs::path client = MakeProgramTree(mTree.Path(), "client", Config(mGamePort));
+  ASSERT_TRUE(mClient.Start(client, {"join", "127.0.0.1"},
+                            PilotEnvironment(client, "1500", "240+60:1019:0:-32768",
+                                             "1450:GET Game mGameEndReason;1451:GET Game mWinnerFaction")));
+
+  int hostStatus = -1;
+  int clientStatus = -1;
+  ASSERT_TRUE(mClient.WaitForEnd(giveUp, clientStatus)) << "the client did not end" << Logs();
+  ASSERT_TRUE(mHost.WaitForEnd(giveUp, hostStatus)) << "the host did not end" << Logs();
+  EXPECT_TRUE(WIFEXITED(hostStatus) && WEXITSTATUS(hostStatus) == 0) << "host wait status " << hostStatus << Logs();
+  EXPECT_TRUE(WIFEXITED(clientStatus) && WEXITSTATUS(clientStatus) == 0)
+      << "client wait status " << clientStatus << Logs();
+
+  const std::vector<std::string> hostValues = ValuesAfterEnd(mHost.Log());
+  const std::vector<std::string> clientValues = ValuesAfterEnd(mClient.Log());
+  ASSERT_EQ(hostValues.size(), 3u) << Logs();
+  ASSERT_EQ(clientValues.size(), 2u) << Logs();
+  EXPECT_EQ(hostValues[0], "2") << Logs();
+  EXPECT_EQ(clientValues[0], "2") << Logs();
+  EXPECT_TRUE(hostValues[1] == "1" || hostValues[1] == "2") << Logs();
+  EXPECT_EQ(clientValues[1], hostValues[1]) << Logs();
+
+  const double endTime = std::stod(hostValues[2]);
+  std::printf("host's game end: %.2f s of game time, about frame %d of the game\n", endTime,
+              static_cast<int>(endTime * 60.0));
+  RecordProperty("HostGameEndMilliseconds", static_cast<int>(endTime * 1000.0));
+}
