@@ -1,6 +1,8 @@
 #include "engine/render/RenderView.h"
 
 #include <cmath>
+#include <mutex>
+#include <unordered_map>
 
 #include "d3d/D3D.h"
 #include "d3d/D3DRenderFunctions.h"
@@ -47,6 +49,50 @@ private:
   ZUPlatformLock* mUIStackLock;
 };
 
+// Nothing reflected references a stacked screen (the stack is a plain array), so the stack
+// keeps its screens alive itself: a screen is a collector root while any stack holds it. A
+// screen that was a root already stays one after its last entry goes; one the stacks rooted is
+// unrooted then. Counted across views, since one screen may sit on several stacks.
+struct ZCStackHold
+{
+  int32 mCount = 0;
+  bool mStackMadeRoot = false;
+};
+std::mutex sStackHoldsLock;
+std::unordered_map<ZOObject*, ZCStackHold> sStackHolds;
+
+void HoldStackedScreen(ZOUIScreen* inScreen)
+{
+  ZOObject* object = inScreen ? ZFScreenAsObject(inScreen) : nullptr;
+  if (!object)
+    return;
+  std::lock_guard<std::mutex> lock(sStackHoldsLock);
+  ZCStackHold& hold = sStackHolds[object];
+  if (hold.mCount++ == 0 && !object->IsAnyFlags(EOF_IsRoot))
+  {
+    object->SetIsRoot(true);
+    hold.mStackMadeRoot = true;
+  }
+}
+
+// inIsLive false: the object may be gone (a view outliving the object tables); its entry is
+// forgotten without touching it.
+void ReleaseStackedScreen(ZOUIScreen* inScreen, bool inIsLive = true)
+{
+  ZOObject* object = inScreen ? ZFScreenAsObject(inScreen) : nullptr;
+  if (!object)
+    return;
+  std::lock_guard<std::mutex> lock(sStackHoldsLock);
+  auto found = sStackHolds.find(object);
+  if (found == sStackHolds.end())
+    return;
+  if (--found->second.mCount > 0)
+    return;
+  if (found->second.mStackMadeRoot && inIsLive)
+    object->SetIsRoot(false);
+  sStackHolds.erase(found);
+}
+
 constexpr uint32 kClearAll = 0x7;  // target, depth and stencil
 constexpr int32 kSolidFill = 2;
 constexpr float kDebugTextLeft = 40.0f;
@@ -86,6 +132,13 @@ ZURenderView::~ZURenderView()
   delete m2DDrawer;
   m2DDrawer = nullptr;
   mCameraViews.Clear();
+  // Screens still stacked lose this view's hold; one already freed is only forgotten.
+  for (ZOUIScreen* screen : mUIStack)
+  {
+    ZOObject* object = screen ? ZFScreenAsObject(screen) : nullptr;
+    ReleaseStackedScreen(screen, object && ZOObject::sObjectTable.Find(object) >= 0);
+  }
+  mUIStack.Clear();
   if (mUIStackLock && gThreadManager)
     gThreadManager->DeleteLock(&mUIStackLock);
 }
@@ -164,6 +217,7 @@ void ZURenderView::PushScreen(ZOUIScreen* inScreen)
     return;
   {
     ZUViewLock lock(mUIStackLock);
+    HoldStackedScreen(inScreen);
     mUIStack.Append(inScreen);
   }
   ZFTellScreenPushed(inScreen, this);
@@ -175,6 +229,7 @@ void ZURenderView::PushScreenToBottom(ZOUIScreen* inScreen)
     return;
   {
     ZUViewLock lock(mUIStackLock);
+    HoldStackedScreen(inScreen);
     mUIStack.InsertAt(0, inScreen);
   }
   ZFTellScreenPushed(inScreen, this);
@@ -250,6 +305,8 @@ void ZURenderView::PopScreen(int32 inFlag)
     mUIStack.RemoveLast();
   }
   TellScreenPopped(popped, inFlag);
+  // Released after the pop hook, which may still use the screen.
+  ReleaseStackedScreen(popped);
   // With nothing left on the main window the game has the mouse again.
   if (!GetTopScreen() && ZFIsMainWindowView(this))
     ZFCaptureMainWindowMouse();
@@ -287,6 +344,7 @@ void ZURenderView::RemoveScreen(ZOUIScreen* inScreen, int32 inFlag)
     mUIStack.RemoveAt(index);
   }
   TellScreenPopped(inScreen, inFlag);
+  ReleaseStackedScreen(inScreen);
   if (topChanged)
     TellTopScreen();
 }
@@ -305,6 +363,7 @@ ZOUIScreen* ZURenderView::ReplaceScreen(ZOUIScreen* inOld, ZOUIScreen* inNew)
       if (!screen)
         return nullptr;
       replaced = mUIStack[i];
+      HoldStackedScreen(screen);
       mUIStack[i] = screen;
       break;
     }
@@ -312,6 +371,7 @@ ZOUIScreen* ZURenderView::ReplaceScreen(ZOUIScreen* inOld, ZOUIScreen* inNew)
   if (!screen)
     return nullptr;
   TellScreenPopped(replaced, 0);
+  ReleaseStackedScreen(replaced);
   ZFTellScreenPushed(screen, this);
   TellTopScreen();
   return screen;

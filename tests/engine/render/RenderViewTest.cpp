@@ -11,6 +11,8 @@
 #include "engine/ui/UIElements.h"
 #include "foundation/core/PlatformThreadManager.h"
 #include "foundation/io/IniCache.h"
+#include "foundation/object/GarbageCollecting.h"
+#include "foundation/object/NamedObjectRegistry.h"
 #include "foundation/platform/PlatformFunctions.h"
 #include "tests/engine/EngineTypesFixture.h"
 
@@ -36,7 +38,11 @@ protected:
     for (ZOObject* object : mRooted)
       object->SetIsRoot(false);
     if (mOwnsThreadManager)
+    {
+      // A collection made the registry's lock from this thread manager, which frees it.
+      gNamedObjectRegistry.mLock.store(nullptr);
       ZFDestroyThreadManager();
+    }
     ZTEngineTypesTest::TearDown();
   }
 
@@ -171,6 +177,64 @@ TEST_F(RenderViewTest, StackEdgeCases)
   EXPECT_EQ(view.GetTopScreen(), loading);
   view.PopAllScreens();
   EXPECT_EQ(view.GetTopScreen(), nullptr);
+}
+
+namespace
+{
+bool IsLive(ZOObject* inObject)
+{
+  return ZOObject::sObjectTable.Find(inObject) >= 0;
+}
+}  // namespace
+
+// Nothing reflected references a stacked screen: the stack alone must keep it through full and
+// incremental cycles, on two stacks at once, and let it go once popped from the last one.
+TEST_F(RenderViewTest, AStackedScreenOutlivesCollectionsUntilPopped)
+{
+  // The incremental cycle traces no old object: what the fixture's old objects reference
+  // joins their generation first, as after a load.
+  ZFCollectGarbage();
+  ZFMarkOldGeneration();
+  ZURenderView view(64.0f, 64.0f);
+  ZURenderView other(64.0f, 64.0f);
+  auto* screen = static_cast<ZOUIScreen*>(ZFCreateObject(ZOUIScreen::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+  ASSERT_FALSE(screen->IsAnyFlags(EOF_IsRoot));
+  view.PushScreen(screen);
+  other.PushScreen(screen);
+  ZFCollectGarbage();
+  ASSERT_TRUE(IsLive(screen));
+  // A cycle already marking when an unreached screen is pushed keeps it as well.
+  ZFCollectGarbageInSteps();
+  auto* late = static_cast<ZOUIScreen*>(ZFCreateObject(ZOUIScreen::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+  ZFGarbageCollectionStep();
+  ASSERT_TRUE(ZFIsMarking());
+  other.PopScreen(0);
+  other.PushScreen(late);
+  while (!ZFIsGarbageCollectionIdle())
+    ZFGarbageCollectionStep();
+  ZFCollectGarbageInSteps();
+  ASSERT_TRUE(IsLive(screen));
+  ASSERT_TRUE(IsLive(late));
+  EXPECT_EQ(view.GetTopScreen(), screen);
+  EXPECT_EQ(screen->mClass, ZOUIScreen::sClass);
+
+  // Popped from one of two stacks: still held.
+  other.PushScreen(screen);
+  other.RemoveScreen(screen, 0);
+  ZFCollectGarbage();
+  ASSERT_TRUE(IsLive(screen));
+  // A screen that was a root before it was stacked stays one.
+  other.PopScreen(0);
+  ZOUIScreen* rooted = MakeScreen();
+  other.PushScreen(rooted);
+  other.PopScreen(0);
+  EXPECT_TRUE(rooted->IsAnyFlags(EOF_IsRoot));
+
+  view.PopScreen(0);
+  EXPECT_FALSE(screen->IsAnyFlags(EOF_IsRoot));
+  ZFCollectGarbage();
+  EXPECT_FALSE(IsLive(screen));
+  EXPECT_FALSE(IsLive(late));
 }
 
 TEST_F(RenderViewTest, AnUnknownLoadingScreenPathIsLoggedAndPushesNothing)
