@@ -98,6 +98,7 @@ void ZOCSGBoxMesh::Rebuild()
   boxes[0].mRotation = ZCEulerRot(0, 0, 0);
   boxes[0].mDimensions = mExtents;
   ComputeBounds(true);
+  UpdateBoundingSphereRadius();
 }
 
 void ZOCSGMeshDonk::Draw(ZUCameraView* inView, ZCRenderLight* inLight, int32 inPickIndex, uint32 inPassKind)

@@ -143,7 +143,10 @@ void ZECSGMeshEntity::SetFromTriangles(const ZCCSGTriangles& inTriangles)
       exchange.mUVs[k] = triangle.texCoords[k];
   }
   mesh->SetFromTriangles(triangles, mWorldToObject);
+  // The soup has no collision shapes: its triangles collide, also after a save and load.
+  mesh->mShouldAllowCollisionChecksWithNoCSD = 1;
   mesh->ComputeBounds(true);
+  mesh->UpdateBoundingSphereRadius();
   donk->mIsMovementBlocking = 1;
   donk->mIsMovementColliding = 1;
   donk->mOnlyDrawWireframe = 0;
