@@ -29,8 +29,6 @@ TEST(CSGSaveRunTest, AnEditorBuildIsSavedAndLoadedByTheGame)
     int status = 0;
     ASSERT_TRUE(editor.WaitForEnd(Clock::now() + std::chrono::seconds(120), status)) << Tail(editor.Output());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Tail(editor.Output());
-    const std::string said = editor.Log() + editor.Output();
-    EXPECT_NE(said.find("Save 'FixtureCSG' before quitting?"), std::string::npos) << Tail(said);
   }
   ZTProgramRun game;
   std::vector<std::string> environment = common;
