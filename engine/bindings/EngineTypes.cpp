@@ -12,6 +12,7 @@
 #include "engine/session/LanDiscovery.h"
 #include "engine/core/GameInputHandler.h"
 #include "engine/core/Zarnith.h"
+#include "engine/mesh/CSGMesh.h"
 #include "engine/mesh/Donks.h"
 #include "engine/mesh/Lights.h"
 #include "engine/mesh/RigidMesh.h"
@@ -23,6 +24,7 @@
 #include "engine/render/PlatformRenderObject.h"
 #include "engine/nav/NavMeshDonk.h"
 #include "engine/nav/NavMeshSearch.h"
+#include "engine/world/CSGEntity.h"
 #include "engine/world/NavMeshTracker.h"
 #include "engine/net/NetworkObject.h"
 #include "engine/net/ParamBlocks.h"
@@ -547,6 +549,7 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZERigidMeshEntity>(u"ZERigidMeshEntity", u"ZEEntity", SetEntityDefaults),
       ZFClassTypeRow<ZENonMovingRigidMeshEntity>(u"ZENonMovingRigidMeshEntity", u"ZERigidMeshEntity",
                                                  SetEntityDefaults),
+      ZFClassTypeRow<ZECSGMeshEntity>(u"ZECSGMeshEntity", u"ZERigidMeshEntity", SetEntityDefaults),
       ZFRecordTypeRow<ZCDeathFragment>(u"ZCDeathFragment"),
       ZFClassTypeRow<ZEDeathFragment>(u"ZEDeathFragment", u"ZEEntity", SetEntityDefaults),
       ZFClassTypeRow<ZEDyingParticleSystems>(u"ZEDyingParticleSystems", u"ZEEntity", SetEntityDefaults),

@@ -404,19 +404,4 @@ public:
   ZREFL_REFLECTED_CLASS(ZOSkinnedMeshPickDonk)
 };
 
-// Solid-geometry brushes; their drawing belongs to the solid-geometry code.
-#define ZOCSGMESHDONK_MEMBERS(X) X(Member, ZPBool, mOnlyDrawWireframe, ZREFL_PRIM(Bool), 0x0)
-class ZOCSGMeshDonk : public ZORigidMeshDonk
-{
-public:
-  ZREFL_DECLARE_MEMBERS(ZOCSGMESHDONK_MEMBERS)
-  ZOCSGMeshDonk() : mOnlyDrawWireframe(0) {}
-  ZREFL_REFLECTED_CLASS(ZOCSGMeshDonk)
-};
-
-#define ZOCSGBOXMESHDONK_MEMBERS(X)
-class ZOCSGBoxMeshDonk : public ZOCSGMeshDonk
-{
-public:
-  ZREFL_REFLECTED_CLASS(ZOCSGBoxMeshDonk)
-};
+// The solid-geometry brush donks (ZOCSGMeshDonk, ZOCSGBoxMeshDonk) are in engine/mesh/CSGMesh.h.

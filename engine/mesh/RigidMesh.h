@@ -136,24 +136,7 @@ private:
   void ReleaseRenderUnit(ZCRigidMeshRenderUnit*& ioUnit);
 };
 
-// Solid-geometry meshes: their triangles come from the brushes (physics code).
-#define ZOCSGMESH_MEMBERS(X)
-class ZOCSGMesh : public ZORigidMesh
-{
-public:
-  ZREFL_REFLECTED_CLASS(ZOCSGMesh)
-};
-
-#define ZOCSGBOXMESH_MEMBERS(X) X(Member, ZCVector3, mExtents, ZREFL_RECORD(ZCVector3), 0x0)
-class ZOCSGBoxMesh : public ZOCSGMesh
-{
-public:
-  ZREFL_DECLARE_MEMBERS(ZOCSGBOXMESH_MEMBERS)
-  ZOCSGBoxMesh() : mExtents(0.0f, 0.0f, 0.0f) {}
-  // A box brush keeps its own geometry.
-  void SetFromTriangles(const ZUArray<ZCTexturedTriangle>&, const ZCMatrix&) override {}
-  ZREFL_REFLECTED_CLASS(ZOCSGBoxMesh)
-};
+// The solid-geometry meshes (ZOCSGMesh, ZOCSGBoxMesh) are in engine/mesh/CSGMesh.h.
 
 // Tetrahedral data the shattering code builds from a rigid mesh.
 #define ZCTETRAMESHDATA_MEMBERS(X)                                    \

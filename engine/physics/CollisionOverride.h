@@ -1,7 +1,6 @@
 // The test seam of the collision stand-in: donks have no collision faces and no mesh is ever
 // loaded here, so rotation pushes and mesh walking find nothing in a run; tests install
-// ZICollisionOverride to give faces and script the velocity response of ZEEntity's collision
-// helpers (engine/world/EntityCollision.cpp).
+// ZICollisionOverride to give donks collision faces.
 #pragma once
 
 #include "foundation/core/Array.h"
@@ -17,11 +16,6 @@ public:
   virtual ~ZICollisionOverride() = default;
   // The donk's collision faces in its own space, or null.
   virtual ZUArray<ZCTriangle3>* GetCollisionFaces(ZOVisibleDonk* inDonk) = 0;
-  // Stands in for ZEEntity::ComputeCollisionVelocity on inPushed.
-  virtual void ComputeCollisionVelocity(ZEEntity* inPushed, ZOVisibleDonk* inPushingDonk,
-                                        ZOVisibleDonk* inPushedDonk, const ZCVector3& inContactVelocity,
-                                        const ZCVector3& inVelocity, const ZCVector3& inNormal,
-                                        ZCVector3& outVelocity) = 0;
 };
 
 // Null unless a test installed one.

@@ -1,14 +1,5 @@
-// The sector build's solid-geometry step (see PhysicsEngine.h).
+// The physics runtime's actor entries (see PhysicsEngine.h).
 #include "engine/physics/PhysicsEngine.h"
-
-#include "foundation/core/TextWriter.h"
-
-void ZFBuildSectorCSG(ZOSector*)
-{
-  ZFPrintf(gTextWriter, u"Warning: no root CSG meshes were found!");
-}
-
-// ---- Actors ----
 
 #include "engine/physics/AgeiaPhysXStuff.h"
 #include "foundation/core/GlobalFunctions.h"

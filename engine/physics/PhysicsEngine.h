@@ -1,12 +1,5 @@
-// The sector build's solid-geometry step. The physics runtime's entries are the adapter's
-// (AgeiaPhysXStuff.h).
+// The physics runtime's actor entries; the rest of the adapter is in AgeiaPhysXStuff.h.
 #pragma once
-
-class ZOSector;
-
-// Builds the sector's constructive-solid-geometry meshes. No solid-geometry mesh exists in this
-// build, so it finds no root mesh and says so.
-void ZFBuildSectorCSG(ZOSector* inSector);
 
 // ---- Actors ----
 // The runtime's actor entries. Each asserts "gUseExternalPhysicsEngine" and forwards to the

@@ -246,19 +246,17 @@ public:
   bool ResolveRotationPushes(const ZCEulerRot& inRotation, uint32 inFlags, ZCEulerRot& outRotation,
                              ZCEulerRot& outRotationVelocity, ZUArray<ZCHitRecord>& ioHits);
 
-  // Collision helpers (EntityCollision.cpp), until the collision module brings its own.
-  // The movement sphere's radius at inLocation.
+  // Collision response (EntityCollision.cpp).
+  // The movement sphere's radius (ambulation type 1); the same at every place.
   float GetCollisionRadius(const ZCVector3& inLocation);
-  // The movement box placed at inLocation.
+  // The movement box placed at inLocation (ambulation type 2).
   ZCBox3 GetWorldBoundingBoxAt(const ZCVector3& inLocation);
-  // Moves ioSweep up to inHit and turns the rest of the move into a slide along the hit
-  // surface; answers whether any motion remains.
-  bool SlideAlongHit(ZCSweepInfo& ioSweep, const ZCHitRecord& inHit);
-  // This entity's velocity after inPushingDonk's contact point, moving at inContactVelocity,
-  // hits inPushedDonk of this entity along inNormal; the pusher is immovable.
-  void ComputeCollisionVelocity(ZOVisibleDonk* inPushingDonk, ZOVisibleDonk* inPushedDonk,
-                                const ZCVector3& inContactVelocity, const ZCVector3& inVelocity,
-                                const ZCVector3& inNormal, ZCVector3& outVelocity);
+  // Reaction to the first movement-blocking hit of a sweep: backs off, slides, pushes or carries
+  // the other entity; updates ioSweep's location and move and ioHit's mTParam for the next sweep.
+  // Answers false when there was nothing to react to (zero move or zero normal).
+  bool HandleBlockedMove(ZCSweepInfo& ioSweep, ZCHitRecord& ioHit);
+  // Per tick: moves by mDesiredVelocity and turns by mRotationVelocity with collision.
+  void ApplyDesiredMotion();
   // Movement type 2 along the navigation mesh; nothing while no mesh is loaded.
   void WalkNavMesh();
 

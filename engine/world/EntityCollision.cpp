@@ -1,83 +1,201 @@
-// The entity collision helpers that movement relies on, in their stand-in form: no donk carries
-// rigid-mesh collision data or faces and no navigation mesh is loaded, so the radius and box come
-// from the movement half size alone and the mesh walker does nothing. Tests script the velocity
-// response through the collision override (engine/physics/CollisionOverride.h).
+// Entity collision response: the sweep shapes, the velocity exchange between two colliding
+// entities, the reaction to a blocked move, and the per-tick desired motion.
+#include "engine/world/EntityCollision.h"
+
+#include <cfloat>
+#include <cmath>
+
 #include "engine/mesh/Donks.h"
-#include "engine/physics/CollisionOverride.h"
+#include "engine/mesh/RigidMesh.h"
 #include "engine/physics/Octree.h"
 #include "engine/world/Entities.h"
+#include "foundation/core/FrameClock.h"
+#include "foundation/math/IntersectionTests.h"
 
 namespace
 {
+constexpr float kBackOffEpsilon = 0.0001f;
+constexpr float kPushOutDistance = 0.001f;
+
 float LargestComponent(const ZCVector3& inV)
 {
   return ZFMax(ZFMax(inV.mX, inV.mY), inV.mZ);
 }
+
+ZEEntity* OwnerOf(ZODonk* inDonk)
+{
+  return inDonk ? inDonk->mOwner : nullptr;
+}
+
+bool IsMovableAgainst(const ZEEntity* inSelf, const ZEEntity* inOther)
+{
+  return inSelf && inSelf->mEverMoves && !inSelf->mCanNotBeMovementBlocked && inOther && inOther->mCanBlock;
+}
+
+float InverseMass(bool inMovable, ZODonk* inDonk)
+{
+  const ZOVisibleDonk* donk = dynamic_cast<ZOVisibleDonk*>(inDonk);
+  if (!inMovable || !donk || donk->mAmbulationMass <= 0.0f)
+    return 0.0f;
+  return 1.0f / donk->mAmbulationMass;
+}
+
+void ApplyNoSlide(const ZEEntity* inOwner, ZCVector3& ioVelocity)
+{
+  if (inOwner && inOwner->mNoSlidingInNoSlideDir)
+    ioVelocity -= inOwner->mNoSlideDirection * ioVelocity.Dot(inOwner->mNoSlideDirection);
+}
+
+void Cap(ZCVector3& ioVelocity, float inMaxSpeed)
+{
+  if (inMaxSpeed <= 0.0f)
+    return;
+  const float length = ioVelocity.GetLength();
+  if (length > inMaxSpeed)
+    ioVelocity *= inMaxSpeed / length;
+}
 }  // namespace
+
+void ZFResolveCollisionVelocities(ZODonk* inDonkA, ZODonk* inDonkB, const ZCVector3& inVelocityA,
+                                  const ZCVector3& inVelocityB, const ZCVector3& inNormal,
+                                  ZCVector3& outVelocityA, ZCVector3& outVelocityB, float inMaxSpeed)
+{
+  outVelocityA = inVelocityA;
+  outVelocityB = inVelocityB;
+  ZEEntity* a = OwnerOf(inDonkA);
+  ZEEntity* b = OwnerOf(inDonkB);
+  const float bounce = (a ? a->mRestitution : 1.0f) * (b ? b->mRestitution : 1.0f);
+  const bool movableA = IsMovableAgainst(a, b);
+  const bool movableB = IsMovableAgainst(b, a);
+  if (!movableA && !movableB)
+    return;
+  const float inverseMassA = InverseMass(movableA, inDonkA);
+  const float inverseMassB = InverseMass(movableB, inDonkB);
+  if (inverseMassA == 0.0f && inverseMassB == 0.0f)
+    return;
+  const float j = -(inVelocityA - inVelocityB).Dot(inNormal) * (1.0f + bounce) / (inverseMassA + inverseMassB);
+  outVelocityA = inVelocityA + inNormal * (inverseMassA * j);
+  outVelocityB = inVelocityB - inNormal * (inverseMassB * j);
+  ApplyNoSlide(a, outVelocityA);
+  ApplyNoSlide(b, outVelocityB);
+  Cap(outVelocityA, inMaxSpeed);
+  Cap(outVelocityB, inMaxSpeed);
+}
 
 float ZEEntity::GetCollisionRadius(const ZCVector3& inLocation)
 {
-  // The radius does not depend on the place while no rigid mesh gives collision data.
   (void)inLocation;
-  return LargestComponent(mScale) * LargestComponent(mMovementHalfCollisionBoxSize);
+  const float scale = LargestComponent(mScale);
+  if (const ZORigidMeshDonk* donk = dynamic_cast<ZORigidMeshDonk*>(mMainDonk))
+    if (donk->mRigidMesh && !donk->mRigidMesh->mCollisionShapeDescription.mSpheres.IsEmpty())
+      return scale * donk->mRigidMesh->mCollisionShapeDescription.mSpheres[0].mRadius;
+  return scale * LargestComponent(mMovementHalfCollisionBoxSize);
 }
 
 ZCBox3 ZEEntity::GetWorldBoundingBoxAt(const ZCVector3& inLocation)
 {
+  const ZCBox3 local = mMainDonk ? mMainDonk->GetLocalBoundingBox() : ZCBox3(ZCVector3(0.0f, 0.0f, 0.0f), 0.0f);
   if (!mMovementHalfCollisionBoxSize.IsZero())
-    return ZCBox3(
-        inLocation.mX - mMovementHalfCollisionBoxSize.mX, inLocation.mY - mMovementHalfCollisionBoxSize.mY,
-        inLocation.mZ - mMovementHalfCollisionBoxSize.mZ, inLocation.mX + mMovementHalfCollisionBoxSize.mX,
-        inLocation.mY + mMovementHalfCollisionBoxSize.mY, inLocation.mZ + mMovementHalfCollisionBoxSize.mZ);
-  if (!mMainDonk)
-    return ZCBox3(inLocation, 0.0f);
-  // The main donk's own box, scaled by the entity and placed at the location.
-  const ZCBox3& local = mMainDonk->mLocalBoundingBox;
+  {
+    const ZCVector3& half = mMovementHalfCollisionBoxSize;
+    ZCBox3 box(inLocation.mX - half.mX, inLocation.mY - half.mY, inLocation.mZ - half.mZ, inLocation.mX + half.mX,
+               inLocation.mY + half.mY, inLocation.mZ + half.mZ);
+    // Lifted so that the box's bottom sits at the bottom of the scaled donk.
+    const float donkScaleZ = mMainDonk ? mMainDonk->mScale.mZ : 1.0f;
+    box.Translate(ZCVector3(0.0f, 0.0f, local.mMin.mZ * mScale.mZ * donkScaleZ + half.mZ));
+    return box;
+  }
   ZCBox3 box(local.mMin.mX * mScale.mX, local.mMin.mY * mScale.mY, local.mMin.mZ * mScale.mZ,
              local.mMax.mX * mScale.mX, local.mMax.mY * mScale.mY, local.mMax.mZ * mScale.mZ);
-  box.SortMinMax();
-  box.mMin += inLocation;
-  box.mMax += inLocation;
+  box.Translate(inLocation);
   return box;
 }
 
-bool ZEEntity::SlideAlongHit(ZCSweepInfo& ioSweep, const ZCHitRecord& inHit)
+bool ZEEntity::HandleBlockedMove(ZCSweepInfo& ioSweep, ZCHitRecord& ioHit)
 {
+  const ZCVector3 move = ioSweep.mDeltaMove;
+  const float length = move.GetLength();
+  if (length == 0.0f)
+    return false;
+
+  ZCVector3 newLocation = ioSweep.mCurLocation;
+  float t = ioHit.mTParam;
   if (mCanNotBeMovementBlocked)
+    newLocation = ioSweep.mCurLocation + move;
+  else
   {
-    ioSweep.mCurLocation += ioSweep.mDeltaMove;
-    ioSweep.mDeltaMove = ZCVector3(0.0f, 0.0f, 0.0f);
+    t = ZFMax(0.0f, t - kBackOffEpsilon / length);
+    ioHit.mTParam = t;
+    if (t > kBackOffEpsilon)
+    {
+      newLocation = ioSweep.mCurLocation + move * t;
+      // A step lost to float precision on any moving axis cancels the whole step.
+      const ZCVector3& cur = ioSweep.mCurLocation;
+      if ((move.mX != 0.0f && newLocation.mX == cur.mX) || (move.mY != 0.0f && newLocation.mY == cur.mY) ||
+          (move.mZ != 0.0f && newLocation.mZ == cur.mZ))
+        newLocation = cur;
+    }
+  }
+
+  ZCVector3 normal = ioHit.mNormal;
+  if (normal.IsZero())
+  {
+    ioSweep.mCurLocation = newLocation;
     return false;
   }
-  // Stop a fixed distance short of the surface, whatever the move's length.
-  const float length = ioSweep.mDeltaMove.GetLength();
-  float t = inHit.mTParam;
-  if (length > 0.0f)
-    t -= 0.0001f / length;
-  t = ZFMax(t, 0.0f);
-  ioSweep.mCurLocation += ioSweep.mDeltaMove * t;
-  const ZCVector3 remaining = ioSweep.mDeltaMove * (1.0f - t);
-  ioSweep.mDeltaMove = remaining - inHit.mNormal * remaining.Dot(inHit.mNormal);
-  return !ioSweep.mDeltaMove.IsZero();
+  if (std::fabs(normal.GetLengthSquared() - 1.0f) > 2.0f * FLT_EPSILON)
+    normal.Normalize();
+
+  // The climb step is given no direction here, so it never climbs.
+
+  ZEEntity* other = OwnerOf(ioHit.mHitDonk);
+  const ZCVector3 otherVelocity = other ? other->mVelocity : ZCVector3(0.0f, 0.0f, 0.0f);
+  ZCVector3 newVelocity;
+  ZCVector3 newOtherVelocity;
+  ZFResolveCollisionVelocities(mMainDonk, ioHit.mHitDonk, mVelocity, otherVelocity, normal, newVelocity,
+                               newOtherVelocity, kBlockedMoveMaxSpeed);
+  const bool otherPushable = other && !other->mCanNotBeMovementBlocked && other->mEverMoves &&
+                             other->mAmbulationType != 0 && other->mMainDonk &&
+                             other->mMainDonk->mAmbulationMass > 0.0f;
+  const float remaining = 1.0f - t;
+
+  if (mCanNotBeMovementBlocked)
+    ioHit.mTParam = 1.0f;
+  else
+  {
+    mVelocity = newVelocity;
+    // Carried along by an immovable other that moves away from the surface the same way.
+    if (other && !otherPushable && newVelocity.Dot(other->mVelocity) > 0.0f && other->mVelocity.Dot(normal) > 0.0f)
+      newLocation += other->mVelocity * (remaining * ioSweep.mDeltaTime);
+    ioSweep.mDeltaMove = mVelocity * (remaining * ioSweep.mDeltaTime);
+    newLocation += normal * kPushOutDistance;
+  }
+  ioSweep.mCurLocation = newLocation;
+
+  if (otherPushable && ioSweep.mDeltaMove.Dot(other->mVelocity * ioSweep.mDeltaTime) >= 0.0f)
+  {
+    other->mVelocity = newOtherVelocity;
+    other->mLocation -= normal * kPushOutDistance;
+    if (mCanNotBeMovementBlocked && mVelocity.Dot(newOtherVelocity) > 0.0f && mVelocity.Dot(normal) < 0.0f)
+      other->mLocation += mVelocity * (ioSweep.mDeltaTime * remaining);
+  }
+  return true;
 }
 
-void ZEEntity::ComputeCollisionVelocity(ZOVisibleDonk* inPushingDonk, ZOVisibleDonk* inPushedDonk,
-                                        const ZCVector3& inContactVelocity, const ZCVector3& inVelocity,
-                                        const ZCVector3& inNormal, ZCVector3& outVelocity)
+void ZEEntity::ApplyDesiredMotion()
 {
-  if (gCollisionOverride)
-  {
-    gCollisionOverride->ComputeCollisionVelocity(this, inPushingDonk, inPushedDonk, inContactVelocity,
-                                                 inVelocity, inNormal, outVelocity);
+  const float dt = gFrameDeltaTime;
+  // Root-motion transfer needs a skinned-mesh main donk; none exists yet, so the move is plain.
+  const ZCVector3 move = mDesiredVelocity * dt;
+  if (move.IsZero() && mRotationVelocity.mPitch == 0 && mRotationVelocity.mYaw == 0 && mRotationVelocity.mRoll == 0)
     return;
-  }
-  // Relative to the contact point, the part moving into the pusher bounces back by the
-  // restitution; the pusher itself does not give way.
-  ZCVector3 relative = inVelocity - inContactVelocity;
-  const float intoSurface = relative.Dot(inNormal);
-  if (intoSurface < 0.0f)
-    relative -= inNormal * (intoSurface * (1.0f + mRestitution));
-  outVelocity = relative + inContactVelocity;
+  ZCEulerRot rotation = mRotation;
+  rotation.mPitch += static_cast<int32>(dt * static_cast<float>(mRotationVelocity.mPitch));
+  rotation.mYaw += static_cast<int32>(dt * static_cast<float>(mRotationVelocity.mYaw));
+  rotation.mRoll += static_cast<int32>(dt * static_cast<float>(mRotationVelocity.mRoll));
+  SetLocationAndRotation(mLocation + move, rotation, 1);
+  if (mAttachmentParent)
+    UpdateAttachmentTransform();
 }
 
 void ZEEntity::WalkNavMesh()

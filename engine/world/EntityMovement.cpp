@@ -11,6 +11,7 @@
 #include "engine/physics/CollisionShapes.h"
 #include "engine/physics/Octree.h"
 #include "engine/world/Entities.h"
+#include "engine/world/EntityCollision.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/RenderHooks.h"
 #include "foundation/math/Geometry.h"
@@ -180,9 +181,8 @@ int32 ZEEntity::SetLocationAndRotation(const ZCVector3& inLocation, const ZCEule
           sweep.mDeltaMove = ZCVector3(0.0f, 0.0f, 0.0f);
           break;
         }
-        const float hitT = blocking->mTParam;
-        SlideAlongHit(sweep, *blocking);
-        done += hitT;
+        HandleBlockedMove(sweep, *blocking);
+        done += blocking->mTParam;
         sweep.mDeltaTime = (1.0f - done) * frameTime;
         continue;
       }
@@ -438,9 +438,11 @@ bool ZEEntity::ResolveRotationPushes(const ZCEulerRot& inRotation, uint32 inFlag
     {
       const ZCVector3& normal = candidate.mHit.mNormal;
       const ZCVector3 contactVelocity = (candidate.mHit.mLocation - pivot) ^ omega;
+      // The obstacle's contact point is party A; the pushed entity takes B's result.
+      ZCVector3 obstacleVelocity;
       ZCVector3 velocity;
-      other->ComputeCollisionVelocity(mMainDonk, donk, contactVelocity, other->GetVelocity(), normal,
-                                      velocity);
+      ZFResolveCollisionVelocities(mMainDonk, donk, contactVelocity, other->GetVelocity(), normal, obstacleVelocity,
+                                   velocity, 0.0f);
       other->mLocation += normal * (candidate.mDepth + 0.0005f);
       velocity += normal * 0.0005f;
       const float speed = velocity.GetLength();

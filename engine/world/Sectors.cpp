@@ -277,7 +277,7 @@ int32 ZOSector::ExecuteCommand(const ZChar* inCommand)
     ZFGetNextWord(what, cursor);
     what = what.ToUpper();
     if ((what == u"ALL" || what == u"CSG") && gUniverse && gUniverse->mSpawnSector)
-      ZFBuildSectorCSG(gUniverse->mSpawnSector);
+      gUniverse->mSpawnSector->BuildCSG();
     return 1;
   }
   return HandleEntityConsoleCommand(inCommand);

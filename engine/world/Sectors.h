@@ -115,6 +115,8 @@ public:
   void ApplyPhysicsSettings();
   // Rebuilds mEntityNetChannelPairs from the entities' channels (-1: none).
   void BuildEntityNetChannelPairs();
+  // Folds the solid-geometry brush chains into the master CSG entity (CSGEntity.cpp).
+  void BuildCSG();
 
   // The sector's console words (POOP, SECTORSETTINGS, BUILD ALL|CSG on the spawn sector), 1 for
   // them; any other line goes to the entities' handler, whose answer is returned.

@@ -74,6 +74,13 @@ struct ZCBox3
   bool IntersectsSphereGetOffset(const ZCVector3& inCenter, float inRadiusSquared,
                                  ZCVector3& outOffset) const;
 
+  // Adds inOffset to both corners.
+  void Translate(const ZCVector3& inOffset)
+  {
+    mMin += inOffset;
+    mMax += inOffset;
+  }
+
   // Broad-phase bound of this box moved by inMove, widened by 0.1 on every side.
   void GetSweptBox(ZCBox3& outBox, const ZCVector3& inMove) const;
   void GetVertexBox(ZCVertexBox3& outVerts) const;

@@ -1,6 +1,7 @@
 #include "tools/zsectorgen/SectorGenerators.h"
 
 #include "engine/mesh/RigidMesh.h"
+#include "tools/zsectorgen/CSGGenerators.h"
 #include "tools/zsectorgen/MeshGenerators.h"
 #include "tools/zsectorgen/TextureGenerators.h"
 
@@ -15,6 +16,7 @@ const ZCSectorGenerator kGenerators[] = {
     {"CheckerTexture", &ZFTextureGeneratorClass, &ZFGenerateCheckerTexture},
     {"CubeMesh", &RigidMeshClass, &ZFGenerateCubeMesh},
     {"SphereMesh", &RigidMeshClass, &ZFGenerateSphereMesh},
+    {"CSGBoxMesh", &ZFCSGBoxMeshClass, &ZFGenerateCSGBoxMesh},
     {nullptr, nullptr, nullptr},
 };
 }  // namespace

@@ -198,12 +198,6 @@ public:
   {
     return inDonk == mDonk ? &mFaces : nullptr;
   }
-  void ComputeCollisionVelocity(ZEEntity*, ZOVisibleDonk*, ZOVisibleDonk*, const ZCVector3& inContactVelocity,
-                                const ZCVector3&, const ZCVector3&, ZCVector3& outVelocity) override
-  {
-    outVelocity = inContactVelocity;
-  }
-
   ZOVisibleDonk* mDonk = nullptr;
   ZUArray<ZCTriangle3> mFaces;
 };

@@ -110,11 +110,15 @@ TEST_F(FixtureDataTest, ArenaHoldsTheMoverTheDoomedEntityAndTheWall)
   ZEEntity* mover = Find<ZEEntity>(u"FixtureArena.Mover");
   ZEEntity* doomed = Find<ZEEntity>(u"FixtureArena.Doomed");
   ZEEntity* wall = Find<ZEEntity>(u"FixtureArena.Wall");
-  ASSERT_TRUE(mover && doomed && wall);
-  ASSERT_EQ(sector->mEntities.GetLength(), 3);
+  ZEEntity* slider = Find<ZEEntity>(u"FixtureArena.Slider");
+  ASSERT_TRUE(mover && doomed && wall && slider);
+  ASSERT_EQ(sector->mEntities.GetLength(), 4);
   EXPECT_EQ(sector->mEntities[0], mover);
   EXPECT_EQ(sector->mEntities[1], doomed);
   EXPECT_EQ(sector->mEntities[2], wall);
+  EXPECT_EQ(sector->mEntities[3], slider);
+  EXPECT_TRUE(slider->mShouldSlideOnMovementCollision);
+  EXPECT_EQ(slider->mMainDonk->mAmbulationMass, 1.0f);
 
   EXPECT_EQ(mover->mLocation.mX, 0.0f);
   EXPECT_EQ(mover->mScale.mX, 1.0f);

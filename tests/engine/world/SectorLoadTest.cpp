@@ -47,7 +47,7 @@ TEST_F(SectorLoadTest, ThreadedLoadHandsOverOnTheEngineTickWithoutTickingTheWorl
   ZOSector* sector = LoadedSector();
   ASSERT_NE(sector, nullptr);
   EXPECT_EQ(sector->GetFullPath(), ZUString(u"FixtureArena.FixtureArenaSector"));
-  EXPECT_EQ(sector->mEntities.GetLength(), 3);
+  EXPECT_EQ(sector->mEntities.GetLength(), 4);
   EXPECT_EQ(mUniverse->mSpawnSector, mUniverse->mTransientSector);
   ASSERT_NE(gZarnith->mGameLogic, nullptr);
   EXPECT_EQ(gZarnith->mGameLogic->mClass, ZOGameLogic::sClass);
@@ -60,22 +60,22 @@ TEST_F(SectorLoadTest, ThreadedLoadHandsOverOnTheEngineTickWithoutTickingTheWorl
 }
 
 // The loaded arena lives on: its entity with a time to live of one second leaves the sector's
-// list once a second of world ticks has passed, the other two stay.
+// list once a second of world ticks has passed, the other three stay.
 TEST_F(SectorLoadTest, ArenaEntityWithATimeToLiveLeavesTheListAfterItsSecond)
 {
   mUniverse->FinishLoadingSector(ZUString(u"FixtureArena"));
   ZOSector* sector = LoadedSector();
   ASSERT_NE(sector, nullptr);
-  ASSERT_EQ(sector->mEntities.GetLength(), 3);
+  ASSERT_EQ(sector->mEntities.GetLength(), 4);
   const float savedDelta = gFrameDeltaTime;
   gFrameDeltaTime = 0.1f;
   for (int32 frame = 0; frame < 9; ++frame)
     mUniverse->Tick();
-  EXPECT_EQ(sector->mEntities.GetLength(), 3);
+  EXPECT_EQ(sector->mEntities.GetLength(), 4);
   for (int32 frame = 0; frame < 3; ++frame)
     mUniverse->Tick();
   gFrameDeltaTime = savedDelta;
-  ASSERT_EQ(sector->mEntities.GetLength(), 2);
+  ASSERT_EQ(sector->mEntities.GetLength(), 3);
   for (ZEEntity* entity : sector->mEntities)
     EXPECT_NE(entity->GetFullPath(), ZUString(u"FixtureArena.Doomed"));
 }

@@ -13,6 +13,7 @@
 #include "engine/render/RenderView.h"
 #include "engine/script/Strudel.h"
 #include "engine/script/StrudelSustained.h"
+#include "engine/world/CSGEntity.h"
 #include "engine/world/Entities.h"
 #include "engine/world/ParticleAndTemplatePool.h"
 #include "engine/world/Sectors.h"
@@ -486,6 +487,14 @@ TEST_F(SectorTest, MemberEditsMarkASaveExceptForCameraPlanesAndGroups)
   }
 }
 
+int sNoRootBoxes = 0;
+int CountNoRootBox(const ZChar* inText, const ZChar*, uint32)
+{
+  if (std::u16string(inText).find(u"no root CSG meshes") != std::u16string::npos)
+    ++sNoRootBoxes;
+  return 1;
+}
+
 TEST_F(SectorTest, ConsoleWordsAreTakenAndOtherLinesGoToTheEntities)
 {
   struct Case
@@ -498,15 +507,22 @@ TEST_F(SectorTest, ConsoleWordsAreTakenAndOtherLinesGoToTheEntities)
       {u"POOP", 1, false},     {u"sectorsettings", 1, false}, {u"BUILD FOO", 1, false},  {u"build", 1, false},
       {u"Build all", 1, true}, {u"BUILD csg", 1, true},       {u"NOSUCHWORD", 0, false},
   };
+  // Two brushes targeting each other: a build finds no root and says so.
+  ZECSGMeshEntity* a = ZFCreateObjectOfClass<ZECSGMeshEntity>(ZUID(), nullptr);
+  ZECSGMeshEntity* b = ZFCreateObjectOfClass<ZECSGMeshEntity>(ZUID(), nullptr);
+  a->mBoolOpTarget = b;
+  b->mBoolOpTarget = a;
+  mSpawnSector->mEntities.Append(a);
+  mSpawnSector->mEntities.Append(b);
+  ZFSetMessageBoxResponder(&CountNoRootBox);
   for (const Case& c : cases)
   {
     SCOPED_TRACE(std::u16string(c.line).size());
-    ZTestLogCapture log;
+    sNoRootBoxes = 0;
     EXPECT_EQ(ZOSector::ExecuteCommand(c.line), c.result);
-    bool built = false;
-    for (const std::u16string& line : log.Lines())
-      built = built || line.find(u"no root CSG meshes") != std::u16string::npos;
-    EXPECT_EQ(built, c.buildsSolidGeometry);
+    EXPECT_EQ(sNoRootBoxes, c.buildsSolidGeometry ? 1 : 0);
   }
+  ZFSetMessageBoxResponder(nullptr);
+  mSpawnSector->mEntities.SetLength(mSpawnSector->mEntities.GetLength() - 2);
 }
 }  // namespace

@@ -64,7 +64,7 @@ TEST_F(UnloadResetTest, ResetEmptiesThePerGameStateAndFindsNoSector)
   EXPECT_FALSE(Logged(u"WAH! FOUND A SECTOR"));
   // The next game loads the same sector again.
   LoadArena();
-  EXPECT_EQ(LoadedSector()->mEntities.GetLength(), 3);
+  EXPECT_EQ(LoadedSector()->mEntities.GetLength(), 4);
 }
 
 // A reference that keeps a loaded sector's object alive past the unload stops the program with
