@@ -410,11 +410,12 @@ bool COOnlineService::Handle(uint32_t inPeer, Peer& ioPeer, uint8_t inKind,
       lobby.mMembers.push_back(me);
       const uint64_t id = lobby.mId;
       mLobbies[id] = lobby;
-      Send(inPeer, COSWriter(ECOS_LobbyCreated).U8(1).U64(id).Finish());
-      // The creator enters its lobby, as it would on any platform.
+      // The lobby's record first, so that its creator knows the owner when told of the
+      // creation; then the creator enters its lobby, as it would on any platform.
       COSWriter state(ECOS_LobbyState);
       WriteLobby(state, mLobbies[id]);
       Send(inPeer, state.Finish());
+      Send(inPeer, COSWriter(ECOS_LobbyCreated).U8(1).U64(id).Finish());
       Send(inPeer, COSWriter(ECOS_LobbyEnter).U64(id).U8(1).Finish());
       return true;
     }

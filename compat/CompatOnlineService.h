@@ -9,7 +9,7 @@
 //
 // Client to service:
 //   0x01 Hello           text persona name                   -> 0x81 Welcome
-//   0x02 CreateLobby     u8 max members                       -> 0x82 LobbyCreated, 0x83 LobbyEnter
+//   0x02 CreateLobby     u8 max members                       -> 0x84, 0x82 LobbyCreated, 0x83 LobbyEnter
 //   0x03 JoinLobby       u64 lobby                            -> 0x83 LobbyEnter (+ 0x84 to members)
 //   0x04 LeaveLobby      u64 lobby
 //   0x05 SetLobbyData    u64 lobby, text key, text value      (owner only)

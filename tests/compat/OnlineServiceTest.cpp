@@ -157,7 +157,7 @@ TEST_F(OnlineServiceTest, CreatorEntersAndMembersAreTold)
 {
   ServiceClient ace = SignIn("Ace");
   ace.Post(COSWriter(ECOS_CreateLobby).U8(12).Finish());
-  EXPECT_EQ(ace.Kinds(), (std::vector<uint8_t>{ECOS_LobbyCreated, ECOS_LobbyState, ECOS_LobbyEnter}));
+  EXPECT_EQ(ace.Kinds(), (std::vector<uint8_t>{ECOS_LobbyState, ECOS_LobbyCreated, ECOS_LobbyEnter}));
   const uint64_t lobby = mService.FindLobby(0x0300000000000001ull) ? 0x0300000000000001ull : 0;
   ASSERT_NE(lobby, 0u);
   ServiceClient red = SignIn("Red");
@@ -441,6 +441,6 @@ TEST_F(OnlineServiceTest, MessagesSplitAcrossReadsAreWhole)
   const std::vector<uint8_t> create = COSWriter(ECOS_CreateLobby).U8(12).Finish();
   for (uint8_t byte : create)
     ASSERT_TRUE(mService.Receive(ace.mPeer, &byte, 1));
-  EXPECT_EQ(ace.Kinds(), (std::vector<uint8_t>{ECOS_LobbyCreated, ECOS_LobbyState, ECOS_LobbyEnter}));
+  EXPECT_EQ(ace.Kinds(), (std::vector<uint8_t>{ECOS_LobbyState, ECOS_LobbyCreated, ECOS_LobbyEnter}));
 }
 }  // namespace

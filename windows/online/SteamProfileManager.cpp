@@ -280,7 +280,9 @@ void ZUSteamProfileManager::OnLobbyEnter(uint64_t inLobby, uint8_t inResponse)
     ZFPrintf(gTextWriter, u"OnLobbyEnter: lobby %I64d is not the search's first result", int64(inLobby));
   if (!fromSearch)
   {
-    if (next)
+    // An invited lobby's owner becomes the address only when the invitation is accepted: set
+    // now, a start-sector load still pending would turn into a join before the acceptance.
+    if (next && !mHasPendingInvite)
       next->mIPAddress = owner;
     return;
   }
@@ -413,6 +415,7 @@ void ZUSteamProfileManager::AcceptInvite(uint64 inLobby)
     for (int32 b = 0; b < 8; ++b)
       next->mKeyData.Append(uint8(0));
     next->mMultiplayerMode = ToInt(mClient->GetLobbyData(inLobby, "multiplayerMode"));
+    next->mIPAddress = ZUString::Format(u"%I64d", int64(mClient->GetLobbyOwner(inLobby)));
   }
   mLobbyID = inLobby;
 }

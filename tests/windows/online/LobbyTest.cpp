@@ -106,6 +106,13 @@ TEST_F(LobbyTest, HostPublishesItsMatchInKeyOrder)
   EXPECT_NE(lobby->mServer, 0u);
   EXPECT_EQ(lobby->mServer, mProfile->mGameServerID);
   EXPECT_TRUE(Logged(log, u"UpdateLobbyData"));
+  // The owner is known when the creation is told, not only once the lobby is entered.
+  const std::u16string created =
+      ZUString::Format(u"OnLobbyCreated LobbyOwnerID is %I64d\nSteamLobbyID is %I64d", int64(mClient.GetUserID()),
+                       int64(mProfile->mLobbyID))
+          .GetCString();
+  EXPECT_TRUE(std::any_of(log.Lines().begin(), log.Lines().end(),
+                          [&](const std::u16string& inLine) { return inLine.find(created) != std::u16string::npos; }));
   mProfile->OnGameEnded();
   EXPECT_EQ(mService.FindLobby(mProfile->mLobbyID)->mData[4].second, "83");
 }
@@ -206,6 +213,28 @@ TEST_F(LobbyTest, AnInvitationEntersThenConfiguresTheJoin)
   EXPECT_EQ(std::u16string(next->mIPAddress.GetCString()),
             std::u16string(ZUString::Format(u"%I64d", int64(mHost.GetUserID())).GetCString()));
   EXPECT_EQ(mProfile->mIsJoiningFromInvite, 1);
+}
+
+// While the gate is shut the invited lobby's entry leaves the address alone: a start-sector load
+// still pending must not become a join before the acceptance.
+TEST_F(LobbyTest, AnInvitedEntryJoinsOnlyOnceAccepted)
+{
+  const uint64_t lobby = HostLobby({{"multiplayerMode", "2"}});
+  ZOGameConfiguration* next = gZarnith->mNextGame;
+  next->mNextSectorName = u"NetFixture";
+  EXPECT_TRUE(mProfile->JoinInvitedLobby(ZUString::Format(u"%I64u", uint64(lobby))));
+  EXPECT_EQ(next->mShouldLoadNow, 1);  // back to the start sector
+  mProfile->Update();
+  EXPECT_EQ(mProfile->mHasJoinedLobby, 1);
+  EXPECT_EQ(next->mIPAddress.GetStringLength(), 0);
+  EXPECT_EQ(mProfile->mHasPendingInvite, 1);
+  mProfile->mMatchOptions = 0;
+  mProfile->HandleGameLogicCreated(ZFCreateObjectOfClass<ZOGameLogic>(ZUID(), nullptr));
+  mProfile->Update();
+  EXPECT_EQ(mProfile->mHasPendingInvite, 0);
+  EXPECT_EQ(next->mHostType, 0);
+  EXPECT_EQ(std::u16string(next->mIPAddress.GetCString()),
+            std::u16string(ZUString::Format(u"%I64d", int64(mHost.GetUserID())).GetCString()));
 }
 
 TEST_F(LobbyTest, AnEntryDuringASearchThatIsNotItsResultIsNoStop)

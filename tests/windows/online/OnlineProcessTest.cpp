@@ -1,0 +1,207 @@
+// The online service and three runs of the program on this machine: zonline on a port of its
+// own choosing, a host ("Ace") that opens a lobby for its NetFixture game, a client ("Red") that
+// joins by "+connect_lobby <id>" and authenticates with the host's game server, and a third run
+// that finds the lobby by "xbljoin" and enters it. Every run is ended by its PID, also when a
+// check fails.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/engine/session/ProgramRunSupport.h"
+
+namespace
+{
+using namespace zt_program_run;
+
+// zonline, its output in <folder>/zonline.txt; ended by its PID.
+class ZTServiceRun
+{
+public:
+  ZTServiceRun() = default;
+  ZTServiceRun(const ZTServiceRun&) = delete;
+  ZTServiceRun& operator=(const ZTServiceRun&) = delete;
+  ~ZTServiceRun() { End(); }
+
+  // Starts zonline on a free port (--port 0) and waits for the port it reports; 0 when it gives none.
+  int Start(const fs::path& inFolder, Clock::time_point inGiveUp)
+  {
+    mOutput = inFolder / "zonline.txt";
+    std::vector<std::string> arguments{ZT_ZONLINE, "--port", "0"};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+      argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, mOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    const int result = posix_spawn(&mPid, ZT_ZONLINE, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (result != 0)
+    {
+      mPid = -1;
+      return 0;
+    }
+    const std::regex listening("zonline listening on 127\\.0\\.0\\.1:([0-9]+)");
+    while (Clock::now() < inGiveUp)
+    {
+      std::smatch match;
+      const std::string output = Output();
+      if (std::regex_search(output, match, listening))
+        return std::stoi(match[1].str());
+      int status = 0;
+      if (waitpid(mPid, &status, WNOHANG) == mPid)
+      {
+        mPid = -1;
+        return 0;
+      }
+      std::this_thread::sleep_for(kPollInterval);
+    }
+    return 0;
+  }
+
+  void End()
+  {
+    if (mPid <= 0)
+      return;
+    kill(mPid, SIGTERM);
+    int status = 0;
+    const Clock::time_point giveUp = Clock::now() + kStopTimeout;
+    while (waitpid(mPid, &status, WNOHANG) == 0)
+    {
+      if (Clock::now() > giveUp)
+      {
+        kill(mPid, SIGKILL);
+        waitpid(mPid, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(kPollInterval);
+    }
+    mPid = -1;
+  }
+
+  std::string Output() const { return ReadFile(mOutput); }
+
+private:
+  fs::path mOutput;
+  pid_t mPid = -1;
+};
+
+class OnlineProcessTest : public ZTTwoProgramTest
+{
+protected:
+  // A run's Config: its start sector, and the game port found free.
+  static std::string Config(int inGamePort, const char* inStartSector = "FixtureGame")
+  {
+    return "[Display]\r\nWidth = 1024\r\nHeight = 768\r\nFullscreen = 0\r\n[Log]\r\nUsePCLogging = 1\r\n"
+           "[Game]\r\nUseCookedFolder = 0\r\nStartSector = " +
+           std::string(inStartSector) + "\r\n[Net]\r\nReleaseTimeoutDelay = 10\r\n"
+           "VoipTimeoutDelay = 10\r\nPCGamePort = " +
+           std::to_string(inGamePort) + "\r\nUseHostMigration = 0\r\n";
+  }
+
+  std::vector<std::string> OnlineEnvironment(const fs::path& inTree, const char* inUser) const
+  {
+    std::vector<std::string> environment = Environment(inTree, "");
+    environment.push_back("ZARNITH_ONLINE=127.0.0.1:" + std::to_string(mServicePort));
+    environment.push_back(std::string("ZARNITH_ONLINE_USER=") + inUser);
+    return environment;
+  }
+
+  std::string AllLogs() const
+  {
+    return Logs() + "\n--- third log:\n" + Tail(mThird.Log()) + "\n--- third output:\n" + Tail(mThird.Output(), 2000) +
+           "\n--- zonline:\n" + Tail(mService.Output(), 2000);
+  }
+
+  // Waits until inRun's log matches inPattern; its first group in outGroup. False when the run
+  // ended or the time is up.
+  static bool WaitForPattern(ZTProgramRun& inRun, const std::string& inPattern, std::string& outGroup,
+                             Clock::time_point inGiveUp)
+  {
+    const std::regex pattern(inPattern);
+    while (true)
+    {
+      std::smatch match;
+      const std::string log = inRun.Log();
+      if (std::regex_search(log, match, pattern))
+      {
+        outGroup = match[1].str();
+        return true;
+      }
+      int status = 0;
+      if (inRun.HasEnded(status) || Clock::now() > inGiveUp)
+        return false;
+      std::this_thread::sleep_for(kPollInterval);
+    }
+  }
+
+  ZTServiceRun mService;
+  int mServicePort = 0;
+  // Declared after the tree (in the base): ended before it is removed.
+  ZTProgramRun mThird;
+};
+}  // namespace
+
+TEST_F(OnlineProcessTest, HostOpensALobbyThatAnInviteAndASearchJoin)
+{
+  const Clock::time_point giveUp = Clock::now() + kJoinTimeout;
+  mServicePort = mService.Start(mTree.Path(), giveUp);
+  ASSERT_NE(mServicePort, 0) << mService.Output();
+  mGamePort = TakeFreeUdpPort();
+  ASSERT_NE(mGamePort, 0);
+
+  // The host: the start sector, then NetFixture hosted as an online game (a Bool member is set
+  // by TRUE).
+  const fs::path host = MakeProgramTree(mTree.Path(), "host", Config(mGamePort));
+  std::vector<std::string> hostEnvironment = OnlineEnvironment(host, "Ace");
+  hostEnvironment.push_back("ZARNITH_TEST_COMMANDS=SET Zarnith mNextGame.mHostType 1;SET Zarnith "
+                            "mNextGame.mMultiplayerType 2;SET Zarnith mNextGame.mNextSectorName NetFixture;SET "
+                            "Zarnith mNextGame.mShouldLoadNow TRUE");
+  ASSERT_TRUE(mHost.Start(host, {}, hostEnvironment));
+  std::string why;
+  std::vector<Clock::time_point> seen;
+  ASSERT_TRUE(WaitForLines(mHost, {"Requested steam stats....", "SteamLobbyID is ", "UpdateLobbyData"}, seen, giveUp,
+                           why))
+      << "host: " << why << AllLogs();
+  std::smatch match;
+  const std::string hostLog = mHost.Log();
+  ASSERT_TRUE(std::regex_search(hostLog, match, std::regex("LobbyOwnerID is ([0-9]+)\r?\nSteamLobbyID is ([0-9]+)")))
+      << AllLogs();
+  const std::string hostID = match[1].str();
+  const std::string lobby = match[2].str();
+
+  // The invited client, by the lobby's number. It accepts once its start sector's game logic
+  // opens the invitation gate, which the engine's base game logic (FixtureGame's) never does: it
+  // starts in NetFixture, whose game logic is the game's.
+  const fs::path client = MakeProgramTree(mTree.Path(), "client", Config(mGamePort, "NetFixture"));
+  ASSERT_TRUE(mClient.Start(client, {"+connect_lobby", lobby}, OnlineEnvironment(client, "Red")));
+  seen.clear();
+  ASSERT_TRUE(WaitForLines(mClient,
+                           {"SetInvitedLobbyID: " + lobby, "Accepted invite!", "Accepting invite...",
+                            "LoadNextGame : NetJoin", "Sent PKT_TYPE_SECTOR_WAS_LOADED", "We're in!"},
+                           seen, giveUp, why))
+      << "client: " << why << AllLogs();
+  seen.clear();
+  ASSERT_TRUE(WaitForLines(mHost, {"Auth completed for client "}, seen, giveUp, why)) << "host: " << why << AllLogs();
+
+  // A third run finds the lobby by searching and enters it; the host's id is its address.
+  const fs::path third = MakeProgramTree(mTree.Path(), "third", Config(mGamePort));
+  ASSERT_TRUE(mThird.Start(third, {"xbljoin"}, OnlineEnvironment(third, "Blu")));
+  // The found game's address is the owner's id only once the lobby is entered: empty here.
+  std::string nothing;
+  ASSERT_TRUE(WaitForPattern(mThird, "Joining LobbyID: " + lobby + " with hostID: ()\r?\n", nothing, giveUp))
+      << "third: no search's join of lobby " << lobby << AllLogs();
+  std::string mySteamId;
+  ASSERT_TRUE(WaitForPattern(mThird, "OnLobbyEnter: mNextGame->mIPAddress: " + hostID + ", MySteamId: ([0-9]+)",
+                             mySteamId, giveUp))
+      << "third: no entry into lobby " << lobby << AllLogs();
+  EXPECT_NE(mySteamId, hostID);
+  mThird.End();
+  mClient.End();
+  mHost.End();
+  mService.End();
+}
