@@ -168,10 +168,6 @@ void ZRShowStartupScreens(ZOObject* const* inTextures, int32 inFirstIndex, int32
   gD3DDevice->SetTexture(0, nullptr);
 }
 
-void ZRBuildShaders()
-{
-}
-
 uint64 ZRQueryVideoMemory()
 {
   // The adapter's own query (DirectDraw on Windows) has no counterpart here.
@@ -431,9 +427,10 @@ uint32 ZRGetNumSimultaneousRenderTargets()
 
 void ZRShutdownDevice()
 {
+  // The fixed layouts and shaders exist without a device too.
+  ZRReleaseFixedShaderData();
   if (!gD3D && !gD3DDevice)
     return;
-  ZRReleaseStartupShaders();
   ReleaseSurface(gBackBuffer);
   ReleaseSurface(gBackBufferDepthSurface);
   ReleaseSurface(gMSAARenderTarget);

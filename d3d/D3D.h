@@ -37,7 +37,7 @@ extern bool gIsRendererReady;
 // 1 when the device can draw this frame; 0 while it is lost or when there is none. A device
 // that can be reset is reset at gScreenWidth x gScreenHeight (and still answers 0).
 int32 ZRIsDeviceUsable();
-// Releases the device and its surfaces (engine shutdown); nothing without a device.
+// Releases the fixed shaders and layouts, then the device and its surfaces (engine shutdown).
 void ZRShutdownDevice();
 
 // ---- Device and frame ----
@@ -105,7 +105,8 @@ void ZRShowStartupScreens(ZOObject* const* inTextures, int32 inFirstIndex, int32
 extern double (*gStartupScreenClock)();
 extern void (*gStartupScreenSleep)(int32 inMilliseconds);
 
-// Generates and stores every shader (the "buildshaders" run).
+// The "buildshaders" run (engine/render/FixedShaders.cpp): loads each of the file manager's
+// containers but the skipped ones, builds every permutation of its materials, unloads it.
 void ZRBuildShaders();
 
 // Total local video memory of the display adapter in bytes; 0 when it cannot be found out.

@@ -5,11 +5,16 @@
 #include "d3d/D3D.h"
 #include "d3d/D3DRenderFunctions.h"
 #include "d3d/D3DShaders.h"
+#include "engine/render/Materials.h"
 #include "engine/render/RenderEngineFace.h"
 #include "engine/render/ShaderTable.h"
 #include "engine/render/VertexDeclaration.h"
+#include "engine/render/Textures.h"
+#include "foundation/core/TextWriter.h"
 #include "foundation/core/ZUString.h"
 #include "foundation/io/PlatformFileManager.h"
+#include "foundation/object/GarbageCollecting.h"
+#include "foundation/object/Reflection.h"
 
 ZUVertexDeclaration* gUITextureVertexDeclaration = nullptr;
 ZUVertexDeclaration* gUITextureGloballyMaskedVertexDeclaration = nullptr;
@@ -254,6 +259,24 @@ void ZRInitFixedShaders()
     table->MarkContainerNeedsSave();
 }
 
+void ZRReleaseFixedShaderData()
+{
+  ZRReleaseStartupShaders();
+  Replace(gUITextureVertexDeclaration, nullptr);
+  Replace(gUnlitColorVertexDeclaration, nullptr);
+  // The start-up pair when no shader table ever replaced it.
+  if (sOwnsStartupUITextureShaders)
+  {
+    delete gUITextureVertexShader;
+    delete gUITexturePixelShader;
+    gUITextureVertexShader = nullptr;
+    gUITexturePixelShader = nullptr;
+    sOwnsStartupUITextureShaders = false;
+  }
+  delete gUnlitColorLinkedShader;
+  gUnlitColorLinkedShader = nullptr;
+}
+
 void ZRBindUIShader(int32 inKind)
 {
   ZRSetAlphaTest(0);
@@ -304,5 +327,55 @@ void ZRReleaseStartupShaders()
   {
     delete *linked;
     *linked = nullptr;
+  }
+}
+
+// Containers of the shader build are all the file manager's containers but the test data, the
+// sectors, the shader table, the compiled script classes, the editor's objects and leftovers.
+const ZChar* const kShaderBuildSkippedPaths[] = {
+    u"ObjectFiles\\DataContainers\\DemoAndTestStuff",
+    u"ObjectFiles\\Sectors",
+    u"ShaderTable",
+    u"Velmora.zo",
+    u"Engine.zo",
+    u"Editor.zo",
+    u"TestSuite.zo",
+    u"EditorObjects.zo",
+    u".zsc",
+    u".zo.tmp",
+};
+
+bool ZRIsSkippedByShaderBuild(const ZUString& inPath)
+{
+  for (const ZChar* skipped : kShaderBuildSkippedPaths)
+    if (inPath.Find(skipped) >= 0)
+      return true;
+  return false;
+}
+
+void ZRBuildShaders()
+{
+  // No device textures while containers load only to reach their materials.
+  gIsBuildingShaders = 1;
+  gLogEnabled = 1;
+  if (!gFileManager)
+    return;
+  // Loading can name more containers; the build walks the list as it stood.
+  const ZUMap<ZUID, ZUString> entries = gFileManager->mContainerFileTable;
+  for (const ZUMapPair<ZUID, ZUString>& entry : entries)
+  {
+    if (ZRIsSkippedByShaderBuild(entry.mValue))
+      continue;
+    const ZUString name = entry.mKey.ToString();
+    ZOContainer* container = ZFFindContainer(name.GetCString());
+    if (!container)
+      container = ZFCreateContainerAtPath(name.GetCString(), nullptr, nullptr);
+    ZFPrintf(gTextWriter, u"Force loading container '%ls'", name.GetCString());
+    if (!container)
+      continue;
+    container->Load();
+    BuildShadersForContainer(container);
+    container->Unload();
+    ZFCollectGarbage();
   }
 }

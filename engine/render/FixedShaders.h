@@ -46,6 +46,14 @@ ZUVertexShader* ZRCompileFixedVertexShader(const ZChar* inFileName);
 ZUPixelShader* ZRCompileFixedPixelShader(const ZChar* inFileName);
 ZUVertexShader* ZRCompileFixedRigidMeshVertexShader(const ZChar* inFileName);
 
+// At shutdown, with or without a device: the start-up release, then every fixed layout and
+// linked shader left (the shared device declarations go before the foundation does).
+void ZRReleaseFixedShaderData();
+
 // Switches the alpha test off, then binds the user-interface shaders of a 2D batch kind:
 // 2 textured, 4 unlit colour, 8 globally masked; any other kind binds nothing.
 void ZRBindUIShader(int32 inKind);
+
+// True when the shader build leaves a container alone: its file path holds one of the skipped
+// folder or file names (letter case counts).
+bool ZRIsSkippedByShaderBuild(const ZUString& inPath);

@@ -43,14 +43,7 @@ protected:
 
   void TearDown() override
   {
-    ZRReleaseStartupShaders();
-    for (ZUVertexDeclaration** declaration : {&gUnlitColorVertexDeclaration})
-    {
-      delete *declaration;
-      *declaration = nullptr;
-    }
-    delete gUnlitColorLinkedShader;
-    gUnlitColorLinkedShader = nullptr;
+    ZRReleaseFixedShaderData();
     gZarnith->mShaderTable = nullptr;
     mTable->GetAbsoluteContainer()->SetIsRoot(false);
     gZarnith->SetIsRoot(false);
@@ -207,7 +200,9 @@ TEST_F(ZTFixedShaderTest, BindUIShaderByBatchKind)
     // The alpha test goes off first, whatever the kind.
     EXPECT_EQ(calls[0], "SetRenderState(" + std::to_string(D3DRS_ALPHATESTENABLE) + ", 0)");
     if (!c.mVertex)
+    {
       EXPECT_EQ(calls.size(), 1u);
+    }
   }
 }
 
