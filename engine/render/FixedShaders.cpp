@@ -216,6 +216,19 @@ void ZRInitFixedShaders()
   ZOShaderTable* table = ZFGetShaderTable();
   if (!table)
     return;
+  // A tree without the engine's shader code (a bare test tree) cannot compile them; the table
+  // stays as it is instead of stopping on the first missing template.
+  if (!table->mUITextureVertexShader.mShader && gFileManager)
+  {
+    ZUString probe;
+    probe.LoadFromFile(gFileManager->GetShaderCodePath(u"UITextureVertexShader.hlsl").GetCString());
+    if (probe.GetStringLength() == 0)
+    {
+      ZFPrintf(gTextWriter, u"Fixed shaders not built: no shader code at %ls",
+               gFileManager->GetShaderCodePath(u"").GetCString());
+      return;
+    }
+  }
   // Without a device the layouts were never made; the linked shaders need them.
   if (!gUITextureVertexDeclaration)
     gUITextureVertexDeclaration = MakeUITextureLayout();

@@ -86,7 +86,15 @@ int32 SceneSamplesCount()
 
 ZO2DTexture* MakeTarget(const ZChar* inName, int32 inWidth, int32 inHeight, int32 inFormat)
 {
-  ZO2DTexture* texture = ZO2DTexture::sClass ? ZFCreateObjectOfClass<ZO2DTexture>(ZUID(inName), nullptr) : nullptr;
+  if (!ZO2DTexture::sClass)
+    return nullptr;
+  // A target of that name still alive (an earlier engine start in the same process) is taken
+  // over rather than made twice under one name.
+  ZO2DTexture* texture = DynamicCast<ZO2DTexture>(GetObject(ZUID(inName), nullptr));
+  if (texture && !(texture->mFlags & (EOF_IsGarbage | EOF_IsDestroyed)))
+    texture->ReleasePlatformResources();
+  else
+    texture = ZFCreateObjectOfClass<ZO2DTexture>(ZUID(inName), nullptr);
   if (!texture)
     return nullptr;
   texture->mWidth = static_cast<uint32>(inWidth);
@@ -215,7 +223,8 @@ void ZRCreatePostProcessTextures(int32 inWidth, int32 inHeight)
     {
       ZRSetRenderTarget(0, texture, 0);
       ZRClear(1, ZCByteColor(0, 0, 0, 0), 1.0f, 0);
-      ZRSetRenderTarget(0, nullptr, 0);
+      if (gBackBuffer)
+        ZRSetRenderTarget(0, nullptr, 0);
     }
   }
   gCurrentPixelVelocityTexture = 1;
