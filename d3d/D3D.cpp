@@ -299,7 +299,7 @@ int32 ZRCreateDevice(HWND inWindow, int32 inWidth, int32 inHeight)
   // The foundation's ZRUnbindAll hook (foundation/core/RenderHooks.h) reaches the device now.
   ZRSetUnbindAllHook(&ZRUnbindAllFromDevice);
   ZRCreateAllPlatformResources();
-  ZRCreateFixedVertexDeclarations();
+  // The fixed layouts come with the fixed shaders (ZRInitFixedShaders), which need them first.
   EnumerateDisplayResolutions();
   return 1;
 }
