@@ -27,6 +27,8 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 # Network tests never leave the loopback: the socket layer refuses any other destination.
 export ZARNITH_NET_LOOPBACK_ONLY=1
+# Start-up pictures for one frame each: a run with a device would otherwise spend 17 s on them.
+export ZARNITH_STARTUP_SECONDS=0
 cd "$BUILD_DIR"
 start=$SECONDS
 ctest --output-on-failure -j "$JOBS" --timeout 300 || status=$?

@@ -6,7 +6,14 @@
 #include "d3d/D3DTextures.h"
 #include "d3d/standin/D3DX9StandIn.h"
 #include "engine/core/EngineStartup.h"
+#include "d3d/D3DShaders.h"
 #include "engine/particles/Particles.h"
+#include "engine/render/FixedShaders.h"
+#include "engine/render/PostEffects.h"
+#include "engine/render/DisplaySettings.h"
+#include "engine/render/RenderEngineFace.h"
+#include "engine/render/Textures.h"
+#include "foundation/io/IniCache.h"
 #include "engine/render/RenderStateCache.h"
 #include "foundation/core/Clock.h"
 #include "foundation/core/GlobalFunctions.h"
@@ -103,36 +110,68 @@ void ZRReportD3DFailure(const char* inCallText, HRESULT inResult, const char* in
                ZRGetD3DResultName(inResult));
 }
 
-void ZRInitStartupScreenShaders()
+double (*gStartupScreenClock)() = &ZFGetTime;
+void (*gStartupScreenSleep)(int32 inMilliseconds) = &ZFSleep;
+
+namespace
 {
+// One start-up frame: picture inIndex fitted into the back buffer, black around it. A picture
+// that failed to load (or has no device texture) leaves the frame black.
+void DrawStartupFrame(ZOObject* const* inTextures, int32 inIndex)
+{
+  ZRBeginScene();
+  gD3DDevice->SetRenderTarget(0, gBackBuffer);
+  ZRBindShaders(gUITextureVertexDeclaration, gUITextureVertexShader, gUITexturePixelShader);
+  ZOTexture* texture = inTextures ? static_cast<ZOTexture*>(inTextures[inIndex]) : nullptr;
+  IDirect3DBaseTexture9* deviceTexture =
+      texture && texture->mPlatformTextureData ? texture->mPlatformTextureData->GetDeviceTexture() : nullptr;
+  gD3DDevice->SetTexture(0, deviceTexture);
+  ZRClear(1, ZCByteColor(0, 0, 0, 255), 1.0f, 0);
+  ZRSetViewport(ZCRect(0.0f, 0.0f, static_cast<float>(gScreenWidth), static_cast<float>(gScreenHeight)));
+  // The user-interface vertex shader reads the colour multiplier; the pixel copy stays for
+  // shaders that read it there.
+  const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  ZRSetPixelShaderConstants(46, white, 1);
+  ZRSetVertexShaderConstants(46, white, 1);
+  if (deviceTexture && gScreenHeight > 0)
+    ZRDrawFittedQuad(1280, 720, 1.7777778f, static_cast<float>(gScreenWidth) / static_cast<float>(gScreenHeight));
+  ZREndScene();
+  ZRPresent(nullptr);
 }
+}  // namespace
 
 // Without a device the pictures cannot be shown; the class binding the caller waits for goes
 // on regardless, so the start-up is not held up for them.
-void ZRShowStartupScreens(ZOObject* const*, int32, int32, float)
+void ZRShowStartupScreens(ZOObject* const* inTextures, int32 inFirstIndex, int32 inCount, float inSecondsPerImage)
 {
-}
-
-void ZRBuildShaders()
-{
+  if (!gD3DDevice || inCount <= 0)
+    return;
+  gD3DDevice->SetDepthStencilSurface(nullptr);
+  ZOObject* const* pictures = inTextures ? inTextures + inFirstIndex : nullptr;
+  if (inSecondsPerImage <= 0.0f)
+  {
+    for (int32 i = 0; i < inCount; ++i)
+      DrawStartupFrame(pictures, i);
+  }
+  else
+  {
+    const double start = gStartupScreenClock();
+    const double end = start + static_cast<double>(inCount) * inSecondsPerImage;
+    while (gStartupScreenClock() < end)
+    {
+      // A late frame can read the clock past the end: the last picture stays.
+      const int32 elapsed = static_cast<int32>((gStartupScreenClock() - start) / inSecondsPerImage);
+      DrawStartupFrame(pictures, elapsed < inCount - 1 ? elapsed : inCount - 1);
+      gStartupScreenSleep(100);
+    }
+  }
+  gD3DDevice->SetTexture(0, nullptr);
 }
 
 uint64 ZRQueryVideoMemory()
 {
   // The adapter's own query (DirectDraw on Windows) has no counterpart here.
   return static_cast<uint64>(ZCompatQueryVideoMemory());
-}
-
-void ZRConfigureShadowMaps()
-{
-}
-
-void ZRCreatePostProcessTextures(int32, int32)
-{
-}
-
-void ZRInitFixedShaders()
-{
 }
 
 void ZRLoadFonts()
@@ -260,7 +299,7 @@ int32 ZRCreateDevice(HWND inWindow, int32 inWidth, int32 inHeight)
   // The foundation's ZRUnbindAll hook (foundation/core/RenderHooks.h) reaches the device now.
   ZRSetUnbindAllHook(&ZRUnbindAllFromDevice);
   ZRCreateAllPlatformResources();
-  ZRCreateFixedVertexDeclarations();
+  // The fixed layouts come with the fixed shaders (ZRInitFixedShaders), which need them first.
   EnumerateDisplayResolutions();
   return 1;
 }
@@ -356,6 +395,31 @@ int32 ZRIsFeatureSupported(int32 inFeature)
   }
 }
 
+int32 ZRValidateMSAALevel()
+{
+  ZFAssert(gD3D);
+  ZOTexture* scene = static_cast<ZOTexture*>(ZFGetSceneTexture());
+  if (!gD3D || !scene || gMSAALevel <= 0)
+    return 0;
+  const D3DFORMAT format = GetD3DFormat(scene->mPixelFormat);
+  // A level past the sample table would index outside it: the highest level is tried instead.
+  bool changed = gMSAALevel > 4;
+  if (changed)
+    gMSAALevel = 4;
+  while (gMSAALevel > 0)
+  {
+    if (SUCCEEDED(gD3D->CheckDeviceMultiSampleType(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, format,
+                                                   gFullscreen ? 0 : 1, zSamplingType[gMSAALevel], nullptr)))
+      break;
+    --gMSAALevel;
+    changed = true;
+  }
+  if (!changed)
+    return 0;
+  gIniCache.SetInt(u"Config", u"Display", u"MSAALevel", gMSAALevel);
+  return 1;
+}
+
 uint32 ZRGetNumSimultaneousRenderTargets()
 {
   return sNumSimultaneousRenderTargets;
@@ -363,9 +427,10 @@ uint32 ZRGetNumSimultaneousRenderTargets()
 
 void ZRShutdownDevice()
 {
+  // The fixed layouts and shaders exist without a device too.
+  ZRReleaseFixedShaderData();
   if (!gD3D && !gD3DDevice)
     return;
-  ZRReleaseStartupShaders();
   ReleaseSurface(gBackBuffer);
   ReleaseSurface(gBackBufferDepthSurface);
   ReleaseSurface(gMSAARenderTarget);
@@ -381,14 +446,6 @@ void ZRShutdownDevice()
 }
 
 void ZRInitExtraWindow(HWND)
-{
-}
-
-void ZRCreateFixedVertexDeclarations()
-{
-}
-
-void ZRReleaseStartupShaders()
 {
 }
 

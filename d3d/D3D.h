@@ -37,7 +37,7 @@ extern bool gIsRendererReady;
 // 1 when the device can draw this frame; 0 while it is lost or when there is none. A device
 // that can be reset is reset at gScreenWidth x gScreenHeight (and still answers 0).
 int32 ZRIsDeviceUsable();
-// Releases the device and its surfaces (engine shutdown); nothing without a device.
+// Releases the fixed shaders and layouts, then the device and its surfaces (engine shutdown).
 void ZRShutdownDevice();
 
 // ---- Device and frame ----
@@ -80,8 +80,11 @@ void ZRPresent(ZURenderView* inView);
 // Secondary windows get no device of their own.
 void ZRInitExtraWindow(HWND inWindow);
 
-// ---- Steps other parts of the renderer own (no-ops until they land) ----
+// ---- Steps the renderer owns (engine/render/FixedShaders.cpp, ParticleSprite.cpp) ----
+// The masked, vector-graphics and unlit-colour layouts, once the device exists.
 void ZRCreateFixedVertexDeclarations();
+// First at device shutdown (after the shader table was saved): the user-interface, masked and
+// vector-graphics shaders and layouts and the distortion pixel shader.
 void ZRReleaseStartupShaders();
 // The shared particle buffers (engine/particles/ParticleSprite.cpp); nothing without a device.
 void ZRReleaseParticleBuffers();
@@ -90,15 +93,20 @@ void ZRWaitForParticleTicker();
 void ZRClearVectorGraphicsCaches();
 void ZRClearFrameHistoryTextures();
 
-// Compiles the few shaders the start-up pictures need.
+// "BaseDefines.hlsl" into gBaseDefinesText, then the user-interface texture shaders and layout
+// the start-up pictures are drawn with (before any data is loaded).
 void ZRInitStartupScreenShaders();
 // Draws inTextures[inFirstIndex + i] for inCount x inSecondsPerImage seconds, one frame every
-// 100 ms, i being the elapsed time over inSecondsPerImage (clamped to the last picture).
-// Without a device nothing can be shown, so it returns at once.
+// 100 ms, i being the elapsed time over inSecondsPerImage (clamped to the last picture); with
+// 0 seconds one frame per picture. Without a device nothing can be shown, so it returns at once.
 void ZRShowStartupScreens(ZOObject* const* inTextures, int32 inFirstIndex, int32 inCount,
                           float inSecondsPerImage);
+// The clock and sleep the start-up pictures are timed with (tests replace them).
+extern double (*gStartupScreenClock)();
+extern void (*gStartupScreenSleep)(int32 inMilliseconds);
 
-// Generates and stores every shader (the "buildshaders" run).
+// The "buildshaders" run (engine/render/FixedShaders.cpp): loads each of the file manager's
+// containers but the skipped ones, builds every permutation of its materials, unloads it.
 void ZRBuildShaders();
 
 // Total local video memory of the display adapter in bytes; 0 when it cannot be found out.
@@ -109,12 +117,11 @@ uint32 ZRGetNumSimultaneousRenderTargets();
 // 0: depth-stencil textures, 1: 16-bit float render targets, 2: 32-bit float render targets;
 // any other feature answers 1. Needs the Direct3D object.
 int32 ZRIsFeatureSupported(int32 inFeature);
-// Reads the shadow-map and scene render-target settings from [Display].
-void ZRConfigureShadowMaps();
-// Makes the post-processing textures for a render view of that size.
-void ZRCreatePostProcessTextures(int32 inWidth, int32 inHeight);
-// Loads or compiles the fixed shaders of the user interface and post-processing into the
-// shader table (a no-op until they land).
+// Lowers gMSAALevel until the scene texture's format takes that many samples; 1 when it was
+// lowered (and written to [Display] "MSAALevel"), 0 when unchanged, off or without a scene texture.
+int32 ZRValidateMSAALevel();
+// At the end of loading the shader table: each fixed shader it holds gets its device shader,
+// each missing one is compiled and stored (the table's container then needs a save).
 void ZRInitFixedShaders();
 // Loads the fonts of the [Fonts] section.
 void ZRLoadFonts();

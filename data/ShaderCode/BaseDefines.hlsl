@@ -15,7 +15,9 @@ struct ZUColorCalculationParams
 	float mPixelDepthW;
 };
 
-#ifdef IS_PIXEL_SHADER
+// Material permutations only (they always carry a shadow define): the fixed post-processing
+// shaders take these registers for their own inputs.
+#if defined( IS_PIXEL_SHADER ) && ( defined( IS_NO_SHADOW ) || defined( IS_DYNAMIC_SHADOW_MAP ) || defined( IS_DYNAMIC_STENCIL_SHADOW ) )
 // Total time, its cosine, its fractional part, 1.
 DeclarePixelGlobal( float4, gTimeCosFrac, c2 )
 // xyz the selection colour, w the distance to the main entity.

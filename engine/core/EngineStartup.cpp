@@ -6,6 +6,8 @@
 // code through the real order of everything that does exist.
 #include "engine/core/EngineStartup.h"
 
+#include <cstdlib>
+
 #include "d3d/D3D.h"
 #include "engine/audio/AudioDriver.h"
 #include "engine/core/CommandLine.h"
@@ -469,6 +471,26 @@ int32 ZFRunTestsIfRequested(const ZUString& inFirstWord, const ZChar* inRest)
   return 1;
 }
 
+namespace
+{
+// ZARNITH_STARTUP_SECONDS=s replaces the seconds each start-up picture stays (0: one frame
+// each), so that runs without a person at the screen keep their speed.
+float StartupSecondsPerPicture(float inDefault)
+{
+  const char* value = std::getenv("ZARNITH_STARTUP_SECONDS");
+  if (!value || !*value)
+    return inDefault;
+  char* end = nullptr;
+  const double seconds = std::strtod(value, &end);
+  if (*end != 0 || !(seconds >= 0.0) || seconds > 3600.0)
+  {
+    ZFPrintf(gTextWriter, u"ZARNITH_STARTUP_SECONDS ignored: not a number of seconds");
+    return inDefault;
+  }
+  return static_cast<float>(seconds);
+}
+}  // namespace
+
 // Declared in EngineStartup.h; defined only here (not a hook).
 void ZRPrepAndShowFirstStartScreen()
 {
@@ -478,7 +500,7 @@ void ZRPrepAndShowFirstStartScreen()
   ZUPlatformThread* loader = gThreadManager->CreateThread(
       ZFLoadEngineScriptClassesThreaded, u"ZFLoadEngineScriptClassesThreaded", nullptr, ETF_Waitable);
   if (!gIsEditor)
-    ZRShowStartupScreens(gStartupScreens.mTextures, 1, 1, 7.0f);
+    ZRShowStartupScreens(gStartupScreens.mTextures, 1, 1, StartupSecondsPerPicture(7.0f));
   loader->WaitAndDestroy(kLoaderThreadTimeoutMs);
 }
 
@@ -489,7 +511,7 @@ void ZRPrepAndShowOtherStartupScreens()
   ZUPlatformThread* loader = gThreadManager->CreateThread(
       ZFLoadGameScriptClassesThreaded, u"ZFLoadGameScriptClassesThreaded", nullptr, ETF_Waitable);
   if (!gIsEditor)
-    ZRShowStartupScreens(gStartupScreens.mTextures, 2, 2, 5.0f);
+    ZRShowStartupScreens(gStartupScreens.mTextures, 2, 2, StartupSecondsPerPicture(5.0f));
   loader->WaitAndDestroy(kLoaderThreadTimeoutMs);
 }
 

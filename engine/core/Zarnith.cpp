@@ -18,6 +18,7 @@
 #include "engine/physics/Octree.h"
 #include "engine/render/FramePasses.h"
 #include "engine/render/RenderEngineFace.h"
+#include "engine/render/RenderTargets.h"
 #include "engine/render/Shaders.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/world/Avatar.h"
@@ -242,6 +243,11 @@ bool ZFIsLoadingOnAnotherThread()
 ZCEngineTextures* ZFGetEngineTextures()
 {
   return gZarnith ? &gZarnith->mEngineTextures : nullptr;
+}
+
+ZUArray<ZCRenderTarget>* ZFGetRenderTargetRecords()
+{
+  return gZarnith ? &gZarnith->mRenderTargets : nullptr;
 }
 
 ZOObject* ZFGetSceneTexture()
@@ -650,7 +656,11 @@ void ZOZarnith::Init()
     if (ZOClass* recognizerClass = FindEngineClass(u"Engine.ZOGlyphRecognizer"))
       mGlyphRecognizer = ZFCreateObject(recognizerClass, ZUID(), nullptr, ZO_NO_TEMPLATE, nullptr, 0);
   }
-  ZRConfigureShadowMaps();
+  // Without a main window (tests, tool runs) the display size stands for its view.
+  ZUPlatformWindow* mainWindow = gWindowManager ? gWindowManager->mMainWindow : nullptr;
+  const int32 viewWidth = mainWindow ? static_cast<int32>(mainWindow->mWidth) : gScreenWidth;
+  const int32 viewHeight = mainWindow ? static_cast<int32>(mainWindow->mHeight) : gScreenHeight;
+  ZRCreateRenderTargets(viewWidth, viewHeight);
   BindSceneTextureForAllMaterials();
   mRenderTargets.Clear();
   const int32 renderTargetCount = static_cast<int32>(ZRGetNumSimultaneousRenderTargets());
@@ -659,13 +669,7 @@ void ZOZarnith::Init()
   mUsePostProcessing = ConfigFlag(u"Display", u"UsePostProcessing");
   mUseDistortionPass = ConfigFlag(u"Display", u"UseDistortionPass");
   mUseSinglePassLighting = ConfigFlag(u"Display", u"UseSinglePassLighting");
-  // Without a main window (tests, tool runs) the display size stands for its view.
-  ZUPlatformWindow* mainWindow = gWindowManager ? gWindowManager->mMainWindow : nullptr;
-  if (mainWindow)
-    ZRCreatePostProcessTextures(static_cast<int32>(mainWindow->mWidth),
-                                static_cast<int32>(mainWindow->mHeight));
-  else
-    ZRCreatePostProcessTextures(gScreenWidth, gScreenHeight);
+  ZRCreatePostProcessTextures(viewWidth, viewHeight);
   mCubeMesh = static_cast<ZORigidMesh*>(FindEngineObject(u"Engine.ZORigidMesh", u"ZarnithObjects.CubeMesh"));
   mSphereMesh = static_cast<ZORigidMesh*>(FindEngineObject(u"Engine.ZORigidMesh", u"ZarnithObjects.SphereMesh"));
   mDefaultSpriteMaterial =

@@ -24,7 +24,7 @@ extern const ZCAvatarPendingHooks kDefaultAvatarPendingHooks;
 bool ZFConnectionHasLoadedAvatar(ZUNetConnection* inConnection);
 // inLength bytes of whole voice units from inConnection's peer.
 void ZFPlayReceivedVoice(const uint8* inData, int32 inLength, ZUNetConnection* inConnection);
-// The running game logic's mGameTime; 0 without one.
-float ZFGetRunningGameTime();
+// The engine object's current game logic's mGameTime; 0 without an engine object or a game logic.
+float ZFGetGameTime();
 // Sets the running game logic's mGameTime; nothing without one.
 void ZFSetRunningGameTime(float inGameTime);

@@ -473,7 +473,7 @@ void ZUNetConnection::SendPing()
   uint8 ping[kPingSize];
   const float now = gTotalTime;
   const uint8 loss = ZFEncodeLossPercent(mPacketLossPercent);
-  const float gameTime = ZFGetRunningGameTime();
+  const float gameTime = ZFGetGameTime();
   ping[0] = PKT_TYPE_PING;
   std::memcpy(ping + 1, &now, 4);
   ping[5] = loss;

@@ -26,6 +26,9 @@ ZOObject* ZFGetSceneTexture();
 // The engine object's render-target textures (null without an engine object).
 struct ZCEngineTextures;
 ZCEngineTextures* ZFGetEngineTextures();
+// The engine object's record of what each render target holds (null without an engine object).
+struct ZCRenderTarget;
+ZUArray<ZCRenderTarget>* ZFGetRenderTargetRecords();
 // True once the engine object exists (defined with the session face).
 bool ZFHasEngineObject();
 // The editor's picking material and the name of its colour parameter, the editor's material of

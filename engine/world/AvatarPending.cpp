@@ -31,7 +31,7 @@ void ZFPlayReceivedVoice(const uint8* inData, int32 inLength, ZUNetConnection* i
   gAvatarPendingHooks.mPlayReceivedVoice(inData, inLength, inConnection);
 }
 
-float ZFGetRunningGameTime()
+float ZFGetGameTime()
 {
   return gAvatarPendingHooks.mGetGameTime();
 }

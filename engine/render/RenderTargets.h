@@ -1,0 +1,26 @@
+// The engine's render-target textures: the scene and its copies, the distortion targets, the
+// shadow map, the pick targets and the smaller post-effect targets; how big they are, in which
+// format (from [Display]), how they follow the window, and how the passes bind them by number.
+#pragma once
+
+#include "foundation/core/ZarnithTypes.h"
+
+class ZOTexture;
+
+// Makes the scene, distortion, shadow-map and pick targets of the engine object for a window of
+// inWidth x inHeight; reads the shadow-map size and the float-target keys of [Display] and
+// corrects them when the device cannot render to the requested format.
+void ZRCreateRenderTargets(int32 inWidth, int32 inHeight);
+// New sizes for the window-sized targets and the velocity targets; the bloom chain keeps its
+// start-up size. Device textures take the sizes at the device reset that follows.
+void ZRResizeRenderTargets(float inWidth, float inHeight);
+// The bright-pass, bloom and pixel-velocity targets for a view of inWidth x inHeight (kept alive
+// as roots), then the bloom tables.
+void ZRCreatePostProcessTextures(int32 inWidth, int32 inHeight);
+
+extern ZOTexture* gBrightPassFilterTexture;
+extern ZOTexture* gBloomTextures[2];
+extern ZOTexture* gPixelVelocityTextures[3];
+// The velocity texture the velocity pass draws into (pass target 5); the other two are motion
+// blur's history and accumulation.
+extern int32 gCurrentPixelVelocityTexture;

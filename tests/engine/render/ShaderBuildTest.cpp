@@ -1,0 +1,82 @@
+// The "buildshaders" run: which containers it leaves alone (by the folder and file names in their
+// paths, letter case counting), and that it force-loads each of the others once, by name.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "d3d/D3D.h"
+#include "engine/render/FixedShaders.h"
+#include "engine/render/Textures.h"
+#include "foundation/core/TextWriter.h"
+#include "foundation/object/GarbageCollecting.h"
+#include "tests/common/LogCapture.h"
+#include "tests/engine/EngineTypesFixture.h"
+
+class ZTShaderBuildTest : public ZTEngineTypesTest
+{
+protected:
+  void TearDown() override
+  {
+    gIsBuildingShaders = 0;
+    gLogEnabled = mSavedLogEnabled;
+    ZTEngineTypesTest::TearDown();
+  }
+  int mSavedLogEnabled = gLogEnabled;
+};
+
+TEST_F(ZTShaderBuildTest, SkippedPathsAreCaseSensitiveSubstrings)
+{
+  const std::pair<const char16_t*, bool> cases[] = {
+      {u"C:\\Game\\ObjectFiles\\Sectors\\Arena.zo", true},
+      {u"C:\\Game\\ObjectFiles\\Sectors\\Arena.zsc", true},
+      {u"C:\\Game\\objectfiles\\sectors\\Arena.zo", false},
+      {u"C:\\Game\\ObjectFiles\\DataContainers\\DemoAndTestStuff\\Props.zo", true},
+      {u"C:\\Game\\ObjectFiles\\DataContainers\\Props.zo", false},
+      {u"C:\\Game\\ObjectFiles\\PCD3DShaderTable.zo", true},
+      {u"C:\\Game\\ObjectFiles\\CompiledScript\\Engine.zo", true},
+      {u"C:\\Game\\ObjectFiles\\CompiledScript\\Velmora.zo", true},
+      {u"C:\\Game\\ObjectFiles\\EditorObjects.zo", true},
+      {u"C:\\Zarnith\\ObjectFiles\\ZarnithObjects.zo", false},
+      {u"C:\\Game\\ObjectFiles\\Props.zo.tmp", true},
+  };
+  for (const auto& [path, skipped] : cases)
+    EXPECT_EQ(ZRIsSkippedByShaderBuild(ZUString(path)), skipped) << CFWideToUtf8(path);
+}
+
+TEST_F(ZTShaderBuildTest, ForceLoadsEachBuiltContainerOnce)
+{
+  const ZUString folder(Under("bin").c_str());
+  mManager->SetContainerFileName(ZUID(u"BuildTestProps"), folder + ZUString(u"\\BuildTestProps.zo"));
+  // A container file of its own, not in memory when the build starts.
+  {
+    ZOContainer* props = ZFCreateContainerAtPath(u"BuildTestProps", nullptr, nullptr);
+    ASSERT_NE(props, nullptr);
+    props->SetFlags(EOF_IsLoadedForEditing);
+    ASSERT_EQ(props->Save(EFSM_UpdatingContainers), 1);
+    props->ClearFlags(EOF_IsLoadedForEditing);
+    ZFCollectGarbage();
+  }
+  mManager->SetContainerFileName(ZUID(u"BuildTestArena"), folder + ZUString(u"\\ObjectFiles\\Sectors\\BuildTestArena.zo"));
+  mManager->SetContainerFileName(ZUID(u"EditorObjects"), folder + ZUString(u"\\EditorObjects.zo"));
+  std::vector<std::u16string> forced;
+  {
+    ZTestLogCapture log;
+    ZRBuildShaders();
+    for (const std::u16string& line : log.Lines())
+      if (line.rfind(u"Force loading container", 0) == 0)
+        forced.push_back(line);
+  }
+  EXPECT_EQ(gIsBuildingShaders, 1);
+  EXPECT_EQ(gLogEnabled, 1);
+  EXPECT_EQ(std::count(forced.begin(), forced.end(), u"Force loading container 'BuildTestProps'"), 1);
+  for (const std::u16string& line : forced)
+  {
+    EXPECT_EQ(line.find(u"BuildTestArena"), std::u16string::npos);
+    EXPECT_EQ(line.find(u"EditorObjects"), std::u16string::npos);
+    EXPECT_EQ(line.find(u"'Engine'"), std::u16string::npos);
+  }
+  // Unloaded again afterwards.
+  ZOContainer* container = ZFFindContainer(u"BuildTestProps");
+  EXPECT_TRUE(!container || !(container->mFlags & EOF_IsLoadedForEditing));
+}
