@@ -182,6 +182,24 @@ float4 main(float2 vpos : VPOS, float face : VFACE) : COLOR0 { return float4(vpo
   EXPECT_NE(screen.mCode.mGLSL.find("gl_FrontFacing ? 1.0 : -1.0"), std::string::npos);
 }
 
+// Generated shaders carry whole templates: helpers that take samplers must inline, and the ones
+// main never reaches must leave nothing behind.
+TEST(HLSLCompiler, SamplerHelpersInlineAndUnreachedHelpersVanish)
+{
+  Compiled shader = Compile(R"(
+sampler2D gUsed : register(s1);
+sampler2D gOnlyInDeadCode : register(s2);
+float4 Fetch(sampler2D s, float2 t) { return tex2D(s, t); }
+float4 NeverCalledTwice(float2 t) { return Fetch(gOnlyInDeadCode, t) * 2; }
+float4 NeverCalled(float2 t) { return NeverCalledTwice(t) + 1; }
+float4 main(float2 t : TEXCOORD0) : COLOR0 { return Fetch(gUsed, t); }
+)",
+                            "ps_3_0");
+  ASSERT_EQ(shader.mResult, D3D_OK) << shader.mErrors;
+  EXPECT_EQ(shader.mTable, (std::vector<TableRow>{{"gUsed", D3DXRS_SAMPLER, 1, 1}}));
+  EXPECT_EQ(shader.mCode.mGLSL.find("NeverCalled"), std::string::npos);
+}
+
 TEST(HLSLCompiler, OutputsReachTheirBuiltInsAndLocations)
 {
   Compiled pixel = Compile(R"(
