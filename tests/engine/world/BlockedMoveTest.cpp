@@ -179,7 +179,8 @@ TEST_F(BlockedMoveTest, PushesAPushableOtherAndIsCarriedByAnImmovableOne)
 TEST_F(BlockedMoveTest, SweepShapes)
 {
   ZEEntity* entity = NewBody(ZCVector3(0, 0, 0), 1.0f);
-  entity->mMainDonk->mLocalBoundingBox = ZCBox3(-1, -1, -2, 1, 1, 3);
+  // A rigid mesh donk's local box is its mesh's.
+  static_cast<ZORigidMeshDonk*>(entity->mMainDonk)->mRigidMesh->mBoundingBox = ZCBox3(-1, -1, -2, 1, 1, 3);
   entity->mScale = ZCVector3(2, 3, 4);
   entity->mMainDonk->mScale = ZCVector3(1, 1, 0.5f);
   const ZCVector3 at(10, 20, 30);

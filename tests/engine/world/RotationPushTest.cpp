@@ -81,6 +81,8 @@ protected:
     obstacle->mAmbulationType = 3;
     obstacle->mShouldCheckForMovementCollisions = 1;
     obstacle->mCanBlock = 1;
+    // Immovable: a party of mass 0 takes no share of the exchange.
+    obstacle->mMainDonk->mAmbulationMass = 0.0f;
     mCollision.mFacedDonk = obstacle->mMainDonk;
     return obstacle;
   }
