@@ -287,6 +287,12 @@ void ZOShaftParticleHolderInitNode::Apply(ZUShaftParticleUnitData*) const
 {
 }
 
+float ZOShaftParticleHolderInitNode::GetBoundingRadius(const ZOShaftParticleUnit*, const ZOVisibleDonk*,
+                                                       const ZUArray<ZCUserFunctionParam>*) const
+{
+  return 0.0f;
+}
+
 ZPBool ZOShaftParticleHolderUpdateNode::CanConnectTo(ZOEditNetworkNode* inNode) const
 {
   return DerivesFrom(inNode, ZOShaftParticleHolderUpdateNode::sClass);
@@ -294,6 +300,12 @@ ZPBool ZOShaftParticleHolderUpdateNode::CanConnectTo(ZOEditNetworkNode* inNode) 
 
 void ZOShaftParticleHolderUpdateNode::Apply(ZUShaftParticleUnitData*) const
 {
+}
+
+float ZOShaftParticleHolderUpdateNode::GetBoundingRadius(const ZOShaftParticleUnit*, const ZOVisibleDonk*,
+                                                         const ZUArray<ZCUserFunctionParam>*) const
+{
+  return 0.0f;
 }
 
 ZPBool ZOShaftParticlePointInitNode::CanConnectTo(ZOEditNetworkNode* inNode) const
@@ -305,6 +317,12 @@ void ZOShaftParticlePointInitNode::Apply(ZUShaftParticleUnitData*) const
 {
 }
 
+float ZOShaftParticlePointInitNode::GetBoundingRadius(const ZOShaftParticleUnit*, const ZOVisibleDonk*,
+                                                      const ZUArray<ZCUserFunctionParam>*) const
+{
+  return 0.0f;
+}
+
 ZPBool ZOShaftParticlePointUpdateNode::CanConnectTo(ZOEditNetworkNode* inNode) const
 {
   return DerivesFrom(inNode, ZOShaftParticlePointUpdateNode::sClass);
@@ -312,6 +330,12 @@ ZPBool ZOShaftParticlePointUpdateNode::CanConnectTo(ZOEditNetworkNode* inNode) c
 
 void ZOShaftParticlePointUpdateNode::Apply(ZUShaftParticleUnitData*) const
 {
+}
+
+float ZOShaftParticlePointUpdateNode::GetBoundingRadius(const ZOShaftParticleUnit*, const ZOVisibleDonk*,
+                                                        const ZUArray<ZCUserFunctionParam>*) const
+{
+  return 0.0f;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,6 +13,8 @@
 
 class ZUParticleUnitDataBase;
 class ZUShaftParticleUnitData;
+class ZOShaftParticleUnit;
+class ZOVisibleDonk;
 
 // Header words of a unit's baked block: one 32-bit byte offset per node kind, 0 when absent.
 // Bytes 364 and 388 belong to no node.
@@ -219,7 +221,9 @@ public:
   ZREFL_REFLECTED_CLASS(ZOParticleUpdateNode)
 };
 
-// The shaft families: each node acts on a shaft unit's run-time data.
+// The shaft families: each node acts on a shaft unit's run-time data. GetBoundingRadius is the
+// radius the node's holders can reach around the donk (0 in each base); the unit reports its own
+// mBoundingSphereRadius, so only tools ask the nodes.
 #define ZOSHAFTPARTICLEHOLDERINITNODE_MEMBERS(X)
 
 class ZOShaftParticleHolderInitNode : public ZOParticleNode
@@ -229,6 +233,8 @@ public:
 
   ZPBool CanConnectTo(ZOEditNetworkNode* inNode) const override;
   virtual void Apply(ZUShaftParticleUnitData* ioShaftData) const;
+  virtual float GetBoundingRadius(const ZOShaftParticleUnit* inUnit, const ZOVisibleDonk* inDonk,
+                                  const ZUArray<ZCUserFunctionParam>* inParams) const;
 
   ZREFL_REFLECTED_CLASS(ZOShaftParticleHolderInitNode)
 };
@@ -246,6 +252,8 @@ public:
 
   ZPBool CanConnectTo(ZOEditNetworkNode* inNode) const override;
   virtual void Apply(ZUShaftParticleUnitData* ioShaftData) const;
+  virtual float GetBoundingRadius(const ZOShaftParticleUnit* inUnit, const ZOVisibleDonk* inDonk,
+                                  const ZUArray<ZCUserFunctionParam>* inParams) const;
 
   ZREFL_REFLECTED_CLASS(ZOShaftParticleHolderUpdateNode)
 };
@@ -259,6 +267,8 @@ public:
 
   ZPBool CanConnectTo(ZOEditNetworkNode* inNode) const override;
   virtual void Apply(ZUShaftParticleUnitData* ioShaftData) const;
+  virtual float GetBoundingRadius(const ZOShaftParticleUnit* inUnit, const ZOVisibleDonk* inDonk,
+                                  const ZUArray<ZCUserFunctionParam>* inParams) const;
 
   ZREFL_REFLECTED_CLASS(ZOShaftParticlePointInitNode)
 };
@@ -272,6 +282,8 @@ public:
 
   ZPBool CanConnectTo(ZOEditNetworkNode* inNode) const override;
   virtual void Apply(ZUShaftParticleUnitData* ioShaftData) const;
+  virtual float GetBoundingRadius(const ZOShaftParticleUnit* inUnit, const ZOVisibleDonk* inDonk,
+                                  const ZUArray<ZCUserFunctionParam>* inParams) const;
 
   ZREFL_REFLECTED_CLASS(ZOShaftParticlePointUpdateNode)
 };

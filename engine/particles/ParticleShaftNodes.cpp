@@ -39,6 +39,14 @@ auto EvaluateShaftFunction(const F& inFunction, float inInput, const ZUShaftPart
   return inFunction.Evaluate(inInput);
 }
 
+template <class F>
+auto EvaluateWithParams(const F& inFunction, float inInput, const ZUArray<ZCUserFunctionParam>* inParams)
+{
+  if (inParams)
+    return inFunction.EvaluateWithParams(inInput, *inParams);
+  return inFunction.Evaluate(inInput);
+}
+
 ZCMatrix DonkMatrix(const ZUShaftParticleUnitData* inData)
 {
   ZCMatrix m;
@@ -204,6 +212,34 @@ void ZOPHISphereUserFunction::Apply(ZUShaftParticleUnitData* ioData) const
   ioData->mSecondToLastHolder = n >= 2 ? ioData->mHolders[n - 2] : nullptr;
   ioData->mLastHolder = previous;
   ioData->RecomputeChainLength();
+}
+
+float ZOPHISphereUserFunction::GetBoundingRadius(const ZOShaftParticleUnit* inUnit, const ZOVisibleDonk* inDonk,
+                                                 const ZUArray<ZCUserFunctionParam>* inParams) const
+{
+  // A refused unit has no holders; its sizes may be far past what a loop should walk.
+  if (!inUnit || !inUnit->HasSupportedSizes())
+    return 0.0f;
+  ZCMatrix donk;
+  donk.SetIdentity();
+  ZCVector3 centre(0.0f, 0.0f, 0.0f);
+  if (inDonk)
+  {
+    donk = inDonk->mObjectToWorld;
+    centre = donk.TransformPoint(inDonk->mLocation);
+  }
+  const int32 n = inUnit->mMaxHolderCount;
+  float largest = 0.0f;
+  for (int32 i = 0; i < n; ++i)
+  {
+    const float t = FractionOf(i, n);
+    const ZCVector3 v = EvaluateWithParams(mSphereLocation, t, inParams);
+    const float r = EvaluateWithParams(mSphereRadius, t, inParams);
+    const float d2 = inUnit->mUseWorldSpaceVerts ? v.GetLengthSquared()
+                                                 : (donk.TransformPoint(v) - centre).GetLengthSquared();
+    largest = std::max(largest, r * r + d2);
+  }
+  return std::sqrt(largest);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -446,6 +482,14 @@ struct ZOPHUTrail::Context
   ZCVector3 mEmitter;
   bool mNeedsToGrow;
 };
+
+float ZOPHUTrail::GetBoundingRadius(const ZOShaftParticleUnit* inUnit, const ZOVisibleDonk* inDonk,
+                                    const ZUArray<ZCUserFunctionParam>*) const
+{
+  const float scale =
+      !inDonk || (inUnit && inUnit->mUseWorldSpaceVerts) ? 1.0f : ZFGetLargestRowLength(inDonk->mWorldToObject);
+  return mTrailMaxLength * scale + mHolderRadius;
+}
 
 ZOPHUTrail::ZOPHUTrail()
     : mTrailMaxLength(0.0f), mTrailFoldSpeed(0.0f), mTrailHolderMinSpacing(0.0f), mTrailHolderMaxSpacing(0.0f),

@@ -18,6 +18,9 @@ public:
   ZOPHISphereUserFunction();
   void GetDisplayName(ZUString& outName) const override;
   void Apply(ZUShaftParticleUnitData* ioShaftData) const override;
+  // The farthest reach of a holder's sphere from the donk (0 for a unit that is refused).
+  float GetBoundingRadius(const ZOShaftParticleUnit* inUnit, const ZOVisibleDonk* inDonk,
+                          const ZUArray<ZCUserFunctionParam>* inParams) const override;
   ZREFL_REFLECTED_CLASS(ZOPHISphereUserFunction)
 };
 
@@ -170,6 +173,9 @@ public:
   ZREFL_DECLARE_MEMBERS(ZOPHUTRAIL_MEMBERS)
   ZOPHUTrail();
   void Apply(ZUShaftParticleUnitData* ioShaftData) const override;
+  // The longest trail, scaled into the donk's space, plus a holder's radius.
+  float GetBoundingRadius(const ZOShaftParticleUnit* inUnit, const ZOVisibleDonk* inDonk,
+                          const ZUArray<ZCUserFunctionParam>* inParams) const override;
   ZREFL_REFLECTED_CLASS(ZOPHUTrail)
 
 private:

@@ -146,6 +146,11 @@ int FuzzParticleShafts(const uint8_t* inData, size_t inSize)
   unit->Init();
   auto* data = static_cast<ZUShaftParticleUnitData*>(unit->CreateUnitData(donk));
   ZT_FUZZ_CHECK((data != nullptr) == unit->HasSupportedSizes());
+  // The nodes' reach from the same members: a refused unit's holders reach nothing.
+  const float sphereReach = sphere->GetBoundingRadius(unit, donk, nullptr);
+  ZT_FUZZ_CHECK(!(sphereReach < 0.0f) && (unit->HasSupportedSizes() || sphereReach == 0.0f));
+  ZT_FUZZ_CHECK(!(trailNode->GetBoundingRadius(unit, donk, nullptr) < trailNode->mHolderRadius - 1e-3f) ||
+                trailNode->mTrailMaxLength < 0.0f);
   if (data)
   {
     std::vector<uint8> vertices(size_t(data->mVertexCapacity) * ZUShaftParticleUnitData::kVertexSize);

@@ -2,6 +2,8 @@
 // updates over holder length and from point to point, the point-to-point holders and the sine wave.
 #include "tests/engine/particles/ShaftFixture.h"
 
+#include <cmath>
+
 namespace
 {
 class ShaftNodeTest : public ZTShaftTest
@@ -32,6 +34,40 @@ TEST_F(ShaftNodeTest, SphereInitLaysHoldersAlongTheCurve)
     EXPECT_FLOAT_EQ(c.chain, data->mChainLength) << c.holders;
     EXPECT_EQ(c.secondToLast, data->mSecondToLastHolder != nullptr) << c.holders;
   }
+}
+
+// Holders at x 0, 50, 100 with radius 5: the reach is measured from the donk's placed location,
+// or from the origin for world-space units; a refused unit and the family bases reach nothing.
+TEST_F(ShaftNodeTest, SphereHoldersBoundTheReachFromTheDonk)
+{
+  const struct
+  {
+    const char* name;
+    int32 holders;
+    bool withDonk;
+    bool worldSpace;
+    float radius;
+  } cases[] = {
+      {"no donk", 3, false, false, std::sqrt(25.0f + 100.0f * 100.0f)},
+      {"donk location behind", 3, true, false, std::sqrt(25.0f + 120.0f * 120.0f)},
+      {"world space ignores the donk", 3, true, true, std::sqrt(25.0f + 100.0f * 100.0f)},
+      {"single holder at t 0", 1, true, false, std::sqrt(25.0f + 20.0f * 20.0f)},
+      {"no holders", 0, true, false, 0.0f},
+      {"refused sizes", 40000, true, false, 0.0f},
+  };
+  mDonk->mObjectToWorld.SetFromTranslation(ZCVector3(7.0f, 0.0f, 0.0f));
+  mDonk->mLocation = ZCVector3(-20.0f, 0.0f, 0.0f);
+  for (const auto& c : cases)
+  {
+    ZOShaftParticleUnit* unit = MakeShaftUnit(c.holders, 1);
+    unit->mUseWorldSpaceVerts = c.worldSpace ? 1 : 0;
+    ZOPHISphereUserFunction* sphere = LineHolders(ZCVector3(0.0f, 0.0f, 0.0f), ZCVector3(100.0f, 0.0f, 0.0f));
+    sphere->mSphereRadius = Constant(5.0f);
+    EXPECT_NEAR(c.radius, sphere->GetBoundingRadius(unit, c.withDonk ? mDonk : nullptr, nullptr), 1e-3f) << c.name;
+  }
+  ZOShaftParticleUnit* unit = MakeShaftUnit(3, 1);
+  EXPECT_EQ(0.0f, Make<ZOPHUSin>()->GetBoundingRadius(unit, mDonk, nullptr));
+  EXPECT_EQ(0.0f, Make<ZOPPIOverHolderLength>()->GetBoundingRadius(unit, mDonk, nullptr));
 }
 
 TEST_F(ShaftNodeTest, PointInitMakesShaftsOfSegmentsBetweenHolders)

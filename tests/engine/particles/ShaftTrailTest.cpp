@@ -98,6 +98,30 @@ TEST_F(ShaftTrailTest, RunningOutOfHoldersKeepsTheCountAndFollowsTheEmitter)
   EXPECT_EQ(4, data->mPointPool.mUsedCount);
 }
 
+// The longest trail scaled by the donk's world-to-object rows, plus a holder's radius.
+TEST_F(ShaftTrailTest, BoundingRadiusIsTheLongestTrailInTheDonksScale)
+{
+  ZOPHUTrail* trail = MakeTrail(4.0f, 0.0f, 50.0f);
+  trail->mHolderRadius = 2.0f;
+  mDonk->mWorldToObject.SetIdentity();
+  mDonk->mWorldToObject.mElements[0] = 3.0f;
+  mDonk->mWorldToObject.mElements[5] = 0.5f;
+  mDonk->mWorldToObject.mElements[3] = 900.0f;  // translation is not a scale
+  const struct
+  {
+    bool withDonk;
+    bool worldSpace;
+    float radius;
+  } cases[] = {{false, false, 52.0f}, {true, false, 152.0f}, {true, true, 52.0f}};
+  for (const auto& c : cases)
+  {
+    ZODynamicShaftParticleUnit* unit = MakeShaftUnit<ZODynamicShaftParticleUnit>(8, 1);
+    unit->mUseWorldSpaceVerts = c.worldSpace ? 1 : 0;
+    EXPECT_FLOAT_EQ(c.radius, trail->GetBoundingRadius(unit, c.withDonk ? mDonk : nullptr, nullptr))
+        << c.withDonk << c.worldSpace;
+  }
+}
+
 TEST_F(ShaftTrailTest, SpacingOfZeroOrLessDoesNothing)
 {
   for (const float spacing : {0.0f, -2.0f})
