@@ -35,6 +35,7 @@
 #include "engine/particles/ParticleShaftNodes.h"
 #include "engine/particles/ParticleSprite.h"
 #include "engine/physics/CollisionShapes.h"
+#include "engine/physics/Octree.h"
 #include "engine/physics/ShatterableDonk.h"
 #include "engine/platform/PlatformProfileSettings.h"
 #include "engine/render/DebugText.h"
@@ -348,6 +349,7 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFRecordTypeRow<ZCOrientedBox3>(u"ZCOrientedBox3"),
       ZFRecordTypeRow<ZCVertexBox3>(u"ZCVertexBox3"),
       ZFRecordTypeRow<ZCHitRecord>(u"ZCHitRecord"),
+      ZFRecordTypeRow<ZCSweepInfo>(u"ZCSweepInfo"),
       ZFRecordTypeRow<ZCCollisionShapeBase>(u"ZCCollisionShapeBase"),
       ZFRecordTypeRow<ZCCollisionShapeBox>(u"ZCCollisionShapeBox"),
       ZFRecordTypeRow<ZCCollisionShapeSphere>(u"ZCCollisionShapeSphere"),

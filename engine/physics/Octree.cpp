@@ -12,6 +12,8 @@
 #include "foundation/core/MemoryManager.h"
 #include "foundation/core/TextWriter.h"
 
+ZREFL_DEFINE_RECORD(ZCSweepInfo, ZCSWEEPINFO_MEMBERS)
+
 ZUDynOctreeNode* ZUDynOctreeNode::sRootOctree = nullptr;
 ZISweepOverride* ZUDynOctreeNode::sSweepOverride = nullptr;
 int sMaxDonksPerNode = 30;

@@ -37,15 +37,35 @@ constexpr float kNoBlockingHitT = 262144.0f;
 // caller fills the shape; the query fills mHits (at most one hit per donk, in the order the
 // candidates were found) and mFirstMovementBlockingHit (mHitDonk null and mTParam
 // kNoBlockingHitT when nothing blocks).
+//   mDeltaTime: 0 means the frame time.
+//   mUseLocalTransforms: mCurLocation and mBox are in a shape space (mShapeToWorld, its inverse
+//   mWorldToShape, its largest scale mMaxShapeToWorldScaleComponent); mDeltaMove stays in world
+//   space.
+#define ZCSWEEPINFO_MEMBERS(X)                                                        \
+  X(Member, ZOVisibleDonk*, mMainDonk, ZREFL_CLASS(ZOVisibleDonk), 0x0)                  \
+  X(Member, ZCVector3, mCurLocation, ZREFL_RECORD(ZCVector3), 0x0)                       \
+  X(Member, ZCVector3, mDeltaMove, ZREFL_RECORD(ZCVector3), 0x0)                         \
+  X(Member, float, mDeltaTime, ZREFL_PRIM(Float), 0x0)                                   \
+  X(Member, ZCBox3, mBox, ZREFL_RECORD(ZCBox3), 0x0)                                     \
+  X(Member, float, mRadius, ZREFL_PRIM(Float), 0x0)                                      \
+  X(Member, ZPBool, mUseLocalTransforms, ZREFL_PRIM(Bool), 0x0)                          \
+  X(Member, ZCMatrix, mShapeToWorld, ZREFL_RECORD(ZCMatrix), 0x0)                        \
+  X(Member, ZCMatrix, mWorldToShape, ZREFL_RECORD(ZCMatrix), 0x0)                        \
+  X(Member, float, mMaxShapeToWorldScaleComponent, ZREFL_PRIM(Float), 0x0)               \
+  X(Member, ZCHitRecord, mFirstMovementBlockingHit, ZREFL_RECORD(ZCHitRecord), 0x0)      \
+  X(Member, ZUArray<ZCHitRecord>, mHits, ZREFL_RECORD(ZCHitRecord), 0x0)
+
 struct ZCSweepInfo
 {
-  ZCSweepInfo() { mFirstMovementBlockingHit = NoBlockingHit(); }
+  ZCSweepInfo() : ZCSweepInfo(nullptr, ZCVector3(0.0f, 0.0f, 0.0f), ZCVector3(0.0f, 0.0f, 0.0f), 0.0f, 0) {}
   ZCSweepInfo(ZOVisibleDonk* inMainDonk, const ZCVector3& inCurLocation, const ZCVector3& inDeltaMove,
               float inDeltaTime, ZPBool inUseLocalTransforms)
       : mMainDonk(inMainDonk), mCurLocation(inCurLocation), mDeltaMove(inDeltaMove), mDeltaTime(inDeltaTime),
-        mUseLocalTransforms(inUseLocalTransforms)
+        mBox(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f), mRadius(0.0f), mUseLocalTransforms(inUseLocalTransforms),
+        mShapeToWorld(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1),
+        mWorldToShape(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1), mMaxShapeToWorldScaleComponent(1.0f),
+        mFirstMovementBlockingHit(NoBlockingHit())
   {
-    mFirstMovementBlockingHit = NoBlockingHit();
   }
 
   // mFirstMovementBlockingHit: the nearest hit in mHits whose donk blocks movement (the donk's
@@ -60,20 +80,9 @@ struct ZCSweepInfo
     return hit;
   }
 
-  ZOVisibleDonk* mMainDonk = nullptr;
-  ZCVector3 mCurLocation = ZCVector3(0.0f, 0.0f, 0.0f);
-  ZCVector3 mDeltaMove = ZCVector3(0.0f, 0.0f, 0.0f);
-  // 0 means the frame time.
-  float mDeltaTime = 0.0f;
-  ZCBox3 mBox = ZCBox3(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
-  float mRadius = 0.0f;
-  // mCurLocation and mBox are in a shape space (mShapeToWorld); mDeltaMove stays in world space.
-  ZPBool mUseLocalTransforms = 0;
-  ZCMatrix mShapeToWorld = ZCMatrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
-  ZCMatrix mWorldToShape = ZCMatrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
-  float mMaxShapeToWorldScaleComponent = 1.0f;
-  ZCHitRecord mFirstMovementBlockingHit;
-  ZUArray<ZCHitRecord> mHits;
+  ZREFL_DECLARE_MEMBERS(ZCSWEEPINFO_MEMBERS)
+
+  ZREFL_REFLECTED_RECORD(ZCSweepInfo)
 };
 
 // A replacement for the sweeps, installed by tests to script exactly what a sweep finds. It gets

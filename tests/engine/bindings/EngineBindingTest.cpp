@@ -18,6 +18,7 @@
 #include "engine/mesh/Donks.h"
 #include "engine/physics/CollisionShapes.h"
 #include "engine/physics/AgeiaPhysXStuff.h"
+#include "engine/physics/Octree.h"
 #include "engine/physics/ShatterableDonk.h"
 #include "engine/render/VertexDeclaration.h"
 #include "foundation/core/FoundationInit.h"
@@ -208,6 +209,10 @@ TEST_F(EngineBindingTest, MembersAreStoredInTheirDeclaredOrder)
        {u"mID", u"mVertPositions", u"mVertNormals", u"mTextureCoordinates", u"mTextureTangents", u"mTextureBinormals",
         u"mVertColors", u"mIndices", u"mBoneWeights", u"mBoneIndices", u"mChangedIndices"}},
       {&ZCRenderTarget::sRecord, {u"mTexture", u"mFaceIndex"}},
+      {&ZCSweepInfo::sRecord,
+       {u"mMainDonk", u"mCurLocation", u"mDeltaMove", u"mDeltaTime", u"mBox", u"mRadius", u"mUseLocalTransforms",
+        u"mShapeToWorld", u"mWorldToShape", u"mMaxShapeToWorldScaleComponent", u"mFirstMovementBlockingHit",
+        u"mHits"}},
       {&ZCSectorAndContext::sRecord, {u"mID", u"mContext"}},
       {&ZCSectorsForMode::sRecord, {u"mSectors"}},
       {&ZCCollisionShapeDescription::sRecord,

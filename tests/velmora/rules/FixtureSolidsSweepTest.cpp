@@ -1,0 +1,129 @@
+// The game fixtures' solid parts (the arena's slabs, the duel fighter's hull, the damage fixture's
+// crate and rock, the ship fixture's target) are the engine's cube as rigid mesh donks: a sphere
+// swept through the world's octree as a mover sweeps stops at their faces, and they block. The
+// ship fixture's non-colliding hulls on the way are passed through.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/mesh/Donks.h"
+#include "engine/mesh/RigidMesh.h"
+#include "engine/physics/Octree.h"
+#include "engine/world/Entities.h"
+#include "engine/world/Sectors.h"
+#include "engine/world/Universe.h"
+#include "foundation/object/ObjectIterators.h"
+#include "tests/velmora/rules/VelmoraSessionFixture.h"
+
+namespace
+{
+// A mover's sweep: movement-colliding donks only, the move taken relative to the hit's owner.
+constexpr uint32 kMoverSweepFlags = 0xA0;
+constexpr float kBoltRadius = 0.5f;
+
+struct SolidCase
+{
+  const char* mName;
+  const char16_t* mSector;
+  // A template to spawn at mSpawnAt first (the duel's fighters exist only once spawned).
+  const char16_t* mSpawnTemplate;
+  ZCVector3 mSpawnAt;
+  ZCVector3 mStart;
+  ZCVector3 mMove;
+  float mT;
+  ZCVector3 mNormal;
+  // The hit donk's owner stands here.
+  ZCVector3 mOwnerAt;
+};
+
+std::ostream& operator<<(std::ostream& ioOut, const SolidCase& inCase)
+{
+  return ioOut << inCase.mName;
+}
+
+const SolidCase kCases[] = {
+    // The slabs span x 149..151 and -151..-149: a sphere of radius 0.5 touches at 148.5.
+    {"ArenaEastSlab", u"SkirmishArena", nullptr, {0, 0, 0}, {100, 0, 0}, {100, 0, 0}, 0.485f, {-1, 0, 0}, {150, 0, 0}},
+    {"ArenaWestSlab", u"SkirmishArena", nullptr, {0, 0, 0}, {-100, 5, -20}, {-100, 0, 0}, 0.485f, {1, 0, 0}, {-150, 0, 0}},
+    // The fighter's hull is 4 units across: x 18..22 at the far generator.
+    {"DuelHull", u"DuelArena", u"DuelArena.Fighter", {20, 0, 0}, {0, 0, 0}, {40, 0, 0}, 0.4375f, {-1, 0, 0},
+     {20, 0, 0}},
+    // The crate spans -1..1 at the origin, the rock y 9..11 (the sweep down to it stops short of
+    // the crate).
+    {"Crate", u"DamageFixture", nullptr, {0, 0, 0}, {-10, 0, 0}, {20, 0, 0}, 0.425f, {-1, 0, 0}, {0, 0, 0}},
+    {"Rock", u"DamageFixture", nullptr, {0, 0, 0}, {0, 20, 0}, {0, -12, 0}, 8.5f / 12.0f, {0, 1, 0}, {0, 10, 0}},
+    // Through the bomber's and the wing's hulls (x 0 and 10, not colliding) to the target's box
+    // at x 38..42.
+    {"ShipTarget", u"ShipFixture", nullptr, {0, 0, 0}, {-5, 0, 0}, {60, 0, 0}, 42.5f / 60.0f, {-1, 0, 0}, {40, 0, 0}},
+};
+
+class FixtureSolidsSweepTest : public ZTVelmoraSessionTest, public ::testing::WithParamInterface<SolidCase>
+{
+protected:
+  // The engine's objects (its cube mesh), which the sectors name, from the build's engine folder.
+  void RegisterEngineObjects()
+  {
+    const std::filesystem::path built =
+        std::filesystem::path(ZT_ENGINE_FOLDER) / "ObjectFiles" / "ZarnithObjects.zo";
+    ASSERT_TRUE(std::filesystem::exists(built)) << built;
+    const std::filesystem::path copy = std::filesystem::path(mTree.Path()) / "VelmoraGame" / "ZarnithObjects.zo";
+    std::filesystem::create_directories(copy.parent_path());
+    std::filesystem::copy_file(built, copy, std::filesystem::copy_options::overwrite_existing);
+    mManager->SetContainerFileName(ZUID(u"ZarnithObjects", 1), ZUString(ZTEnginePath(copy).c_str()));
+  }
+
+  void TearDown() override
+  {
+    // A collected container does not close its stream itself.
+    auto* engineObjects = DynamicCast<ZOContainer>(GetObject(ZUID(u"ZarnithObjects", 1), nullptr));
+    if (engineObjects)
+    {
+      engineObjects->CloseStream();
+      for (ZOObject* object : ZOObject::sObjectTable)
+        if (object && object->IsInContainerTree(engineObjects))
+          object->ClearFlags(EOF_IsLoadedForEditing);
+    }
+    ZTVelmoraSessionTest::TearDown();
+  }
+};
+
+TEST_P(FixtureSolidsSweepTest, ASweptSphereStopsAtTheCubesFace)
+{
+  const SolidCase& c = GetParam();
+  RegisterEngineObjects();
+  ASSERT_FALSE(HasFatalFailure());
+  LoadFixtureSector(c.mSector);
+  ASSERT_FALSE(HasFatalFailure());
+  if (c.mSpawnTemplate)
+  {
+    auto* entityTemplate = static_cast<ZEEntity*>(ZFFindObject(c.mSpawnTemplate));
+    ASSERT_NE(entityTemplate, nullptr);
+    ASSERT_NE(mUniverse->SpawnEntity(entityTemplate->mClass, c.mSpawnAt, ZCEulerRot(0, 0, 0), nullptr, entityTemplate),
+              nullptr);
+  }
+  ASSERT_NE(ZUDynOctreeNode::sRootOctree, nullptr);
+
+  ZCSweepInfo sweep(nullptr, c.mStart, c.mMove, 0.0f, 0);
+  sweep.mRadius = kBoltRadius;
+  ASSERT_TRUE(ZUDynOctreeNode::sRootOctree->SweepShape(ESSK_Sphere, sweep, kMoverSweepFlags));
+  ASSERT_EQ(sweep.mHits.GetLength(), 1);
+
+  const ZCHitRecord& hit = sweep.mFirstMovementBlockingHit;
+  ASSERT_EQ(hit.mHitDonk, sweep.mHits[0].mHitDonk) << "the solid does not block";
+  auto* donk = DynamicCast<ZORigidMeshDonk>(hit.mHitDonk);
+  ASSERT_NE(donk, nullptr);
+  ASSERT_NE(donk->mRigidMesh, nullptr);
+  EXPECT_EQ(std::u16string(donk->mRigidMesh->GetFullPath().GetCString()), u"ZarnithObjects.CubeMesh");
+  ASSERT_NE(donk->mOwner, nullptr);
+  EXPECT_NEAR((donk->mOwner->mLocation - c.mOwnerAt).GetLength(), 0.0f, 1e-4f);
+  // The sweep stops a hair (1e-4 of the move) before the touch.
+  EXPECT_NEAR(hit.mTParam, c.mT, 2e-4f);
+  EXPECT_LE(hit.mTParam, c.mT);
+  EXPECT_NEAR((hit.mNormal - c.mNormal).GetLength(), 0.0f, 1e-4f);
+  EXPECT_NEAR((hit.mLocation - (c.mStart + c.mMove * c.mT)).GetLength(), 0.0f, 0.02f);
+}
+
+INSTANTIATE_TEST_SUITE_P(GameFixtures, FixtureSolidsSweepTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<SolidCase>& inInfo) { return inInfo.param.mName; });
+}  // namespace
