@@ -39,7 +39,7 @@ extern const ZChar* const kPlayerJoiningName;
   X(Member, ZPInt, mAssists, ZREFL_PRIM(Int), 0x10)                                           \
   X(Member, ZPInt, mDeaths, ZREFL_PRIM(Int), 0x10)                                            \
   X(Member, ZPInt, mFaction, ZREFL_PRIM(Int), 0x0)                                            \
-  X(Member, ZPBool, mIsHumanControlled, ZREFL_PRIM(Bool), 0x0)                                \
+  X(Member, ZPBool, mIsHumanControlled, ZREFL_PRIM(Bool), 0x10)                                \
   X(Member, ZPBool, mHasLoadedSector, ZREFL_PRIM(Bool), 0x0)                                  \
   X(Member, ZPBool, mHasBeenWelcomed, ZREFL_PRIM(Bool), 0x0)                                  \
   X(Member, ZPBool, mRemoveMeFromAvatarList, ZREFL_PRIM(Bool), 0x18)                          \

@@ -55,6 +55,8 @@ constexpr uint32 EOF_EntityDonksInWorld = 0x800;
 // References become: mFactoryWhoCreatedMe: ZEEntityFactory.
 // mAvatar, mAttachmentParent, mAttachmentChildren, mCollidingEntities and mSector are typed but
 // registered as plain object references (see above).
+// The donks are owned (flag 0x4): an entity spawned from a template gets copies of the template's
+// donks, so that no two spawned entities share one donk in the world.
 #define ZEENTITY_MEMBERS(X)                                                                  \
   X(Member, ZPBool, mCanBeDamagedByFriendlies, ZREFL_PRIM(Bool), 0x0)                           \
   X(Member, ZPBool, mShouldPool, ZREFL_PRIM(Bool), 0x0)                                         \
@@ -71,8 +73,8 @@ constexpr uint32 EOF_EntityDonksInWorld = 0x800;
   X(Member, ZCVector3, mVelocity, ZREFL_RECORD(ZCVector3), 0x0)                                 \
   X(Member, ZCEulerRot, mRotationVelocity, ZREFL_RECORD(ZCEulerRot), 0x0)                       \
   X(Member, ZPBool, mInvisible, ZREFL_PRIM(Bool), 0x0)                                          \
-  X(Member, ZUArray<ZOVisibleDonk*>, mVisibleDonks, ZREFL_CLASS(ZOVisibleDonk), 0x0)            \
-  X(Member, ZOVisibleDonk*, mMainDonk, ZREFL_CLASS(ZOVisibleDonk), 0x0)                         \
+  X(Member, ZUArray<ZOVisibleDonk*>, mVisibleDonks, ZREFL_CLASS(ZOVisibleDonk), 0x4)            \
+  X(Member, ZOVisibleDonk*, mMainDonk, ZREFL_CLASS(ZOVisibleDonk), 0x4)                         \
   X(Member, ZPBool, mShouldPlaySubstanceImpactEffects, ZREFL_PRIM(Bool), 0x0)                   \
   X(Member, ZPFloat, mTimeBetweenCausingImpactEffects, ZREFL_PRIM(Float), 0x0)                  \
   X(Member, ZEEntity*, mAttachmentParent, ZREFL_CLASS(ZOObject), 0x0)                           \

@@ -2,6 +2,8 @@
 // game, and the two connection hooks (loaded sector, received voice).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/net/AvatarPending.h"
@@ -97,6 +99,24 @@ TEST_F(ZTAvatarTest, CreatedAtRunTimeIsJoiningAndHasNoChannel)
   EXPECT_TRUE(avatar->mPlayerName == u"[PlayerJoining]");
   EXPECT_EQ(avatar->mNetChannelIndex, -1);
   EXPECT_TRUE(ZFIsOnlineIdEmpty(avatar->mOnlineID));
+}
+
+// A client knows a human from a bot only by the avatar's creation: without the flag, every remote
+// pilot would be taken for a bot (its ship's health scaled by a bot's factor, no human's feedback).
+TEST_F(ZTAvatarTest, WhetherAHumanPlaysTravelsWithTheCreation)
+{
+  ZOObject* classTemplate = ZOAvatar::sClass->mObjectTemplate;
+  ASSERT_NE(classTemplate, nullptr);
+  for (const bool human : {true, false})
+  {
+    ZOAvatar* avatar = MakeAvatar(human);
+    std::vector<std::u16string> sent;
+    for (ZCMemberVar* member : ZOAvatar::sClass->mMVsToReplicateOnCreate)
+      if (!member->IsValueEqual(avatar, classTemplate))
+        sent.push_back(member->mID.ToString().GetCString());
+    const bool flagSent = std::find(sent.begin(), sent.end(), u"mIsHumanControlled") != sent.end();
+    EXPECT_EQ(flagSent, human) << human;
+  }
 }
 
 TEST_F(ZTAvatarTest, FriendAndEnemyByFaction)

@@ -463,6 +463,51 @@ TEST_F(EntityBaseTest, DonkOfTheTemplateIsReplacedByAnOwnCopy)
   templateDonk->SetFlags(EOF_IsGarbage);
 }
 
+// Two entities spawned from one template each own a copy of its donk: destroying one leaves the
+// other's donk in the world, and neither shares the template's.
+TEST_F(EntityBaseTest, EntitiesSpawnedFromATemplateOwnCopiesOfItsDonks)
+{
+  ZEEntity* entityTemplate = static_cast<ZEEntity*>(
+      ZFCreateObjectAtPath(ZEEntity::sClass, u"FixtureArena.HullTemplate", nullptr, nullptr, EOF_IsTemplate));
+  ASSERT_TRUE(entityTemplate);
+  ZOVisibleDonk* templateDonk = static_cast<ZOVisibleDonk*>(
+      ZFCreateObject(ZOVisibleDonk::sClass, ZUID(u"Hull"), entityTemplate, nullptr, nullptr, EOF_IsTemplate));
+  ASSERT_TRUE(templateDonk && templateDonk->IsTemplate());
+  templateDonk->mOwner = entityTemplate;
+  templateDonk->mLocalBoundingBox = ZCBox3(ZCVector3(0.0f, 0.0f, 0.0f), 2.0f);
+  entityTemplate->mVisibleDonks.Append(templateDonk);
+  entityTemplate->mMainDonk = templateDonk;
+
+  ZEEntity* spawned[2] = {
+      mUniverse->SpawnEntity(ZEEntity::sClass, ZCVector3(-20.0f, 0.0f, 0.0f), ZCEulerRot(0, 0, 0), nullptr,
+                             entityTemplate),
+      mUniverse->SpawnEntity(ZEEntity::sClass, ZCVector3(20.0f, 0.0f, 0.0f), ZCEulerRot(0, 0, 0), nullptr,
+                             entityTemplate)};
+  for (ZEEntity* entity : spawned)
+  {
+    ASSERT_TRUE(entity);
+    ZOVisibleDonk* donk = entity->mMainDonk;
+    ASSERT_TRUE(donk);
+    EXPECT_NE(donk, templateDonk);
+    EXPECT_TRUE(donk->IsInContainerTree(entity));
+    EXPECT_FALSE(donk->IsTemplate());
+    EXPECT_EQ(donk->mOwner, entity);
+    EXPECT_EQ(donk->mLocalBoundingBox.mMax.mX, 2.0f);
+    ASSERT_EQ(entity->mVisibleDonks.GetLength(), 1);
+    EXPECT_EQ(entity->mVisibleDonks[0], donk);
+    EXPECT_TRUE(donk->IsInWorld());
+  }
+  EXPECT_NE(spawned[0]->mMainDonk, spawned[1]->mMainDonk);
+  EXPECT_FALSE(templateDonk->IsInWorld());
+  EXPECT_EQ(templateDonk->mOwner, entityTemplate);
+
+  spawned[0]->RemoveDonksFromWorld();
+  EXPECT_FALSE(spawned[0]->mMainDonk->IsInWorld());
+  EXPECT_TRUE(spawned[1]->mMainDonk->IsInWorld());
+  entityTemplate->SetFlags(EOF_IsGarbage);
+  templateDonk->SetFlags(EOF_IsGarbage);
+}
+
 TEST_F(EntityBaseTest, OwnDonkMissingFromTheListIsAddedAndInstancingChecksTheDonk)
 {
   ZEEntity* entity = mEntities[0];
