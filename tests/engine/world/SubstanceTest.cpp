@@ -469,6 +469,8 @@ TEST_F(SubstanceTest, DecalStep)
 TEST_F(SubstanceTest, DecalOnADonkWithoutOwnerIsSkippedAndNamedOnce)
 {
   ZOMaterial* material = ZFCreateObjectOfClass<ZOMaterial>(ZUID(), mSpawnSector->GetAbsoluteContainer());
+  // A name of its own: a substance is named once per run.
+  mSubstance = MakeSubstance(u"OwnerlessDecals");
   ZCSubstanceImpactEffect rule;
   rule.mDecalMaterial = material;
   rule.mDecalRadius = 1.0f;
