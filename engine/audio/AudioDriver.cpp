@@ -176,6 +176,20 @@ ZUAudioSource* ZUAudioDriver::PlayPositionalSound(ZOObject* inSound, const ZCVec
   return source;
 }
 
+ZUAudioSource* ZUAudioDriver::PlayRawSound(ZORawSoundData* inData, float inVolume, float inPitch,
+                                           int32 inShouldDeleteWhenDone)
+{
+  if (!gAudioDriver || !inData)
+    return nullptr;
+  ZUAudioSource* source = CreateSource(inData, inVolume, inPitch, 1);
+  if (!source)
+    return nullptr;
+  source->SetPositional(0);
+  source->mShouldDeleteWhenDone = inShouldDeleteWhenDone;
+  source->Play();
+  return source;
+}
+
 ZUAudioSource* ZUAudioDriver::PlayPositionalRawSound(ZORawSoundData* inData, const ZCVector3& inPosition,
                                                      const ZCVector3& inVelocity, float inMaxFalloffDistance,
                                                      int32 inIsRelativeToListener, float inVolume,

@@ -75,6 +75,9 @@ public:
                                      const ZCVector3& inVelocity, float inMaxFalloffDistance,
                                      int32 inIsRelativeToListener, float inVolume, float inPitch,
                                      int32 inShouldDeleteWhenDone);
+  // Non-positional play of raw data through a registered source; null without a driver, data
+  // or source. The volume and pitch become the queued buffer's multipliers.
+  ZUAudioSource* PlayRawSound(ZORawSoundData* inData, float inVolume, float inPitch, int32 inShouldDeleteWhenDone);
   // Mono data only; the volume and pitch become the queued buffer's multipliers.
   ZUAudioSource* PlayPositionalRawSound(ZORawSoundData* inData, const ZCVector3& inPosition,
                                         const ZCVector3& inVelocity, float inMaxFalloffDistance,

@@ -18,6 +18,7 @@
 #include "engine/mesh/RigidMesh.h"
 #include "engine/mesh/SkinnedMeshDonk.h"
 #include "engine/mesh/SpriteDonks.h"
+#include "engine/mesh/Substance.h"
 #include "engine/particles/Particles.h"
 #include "engine/render/Materials.h"
 #include "engine/render/MaterialNodes.h"
@@ -322,6 +323,9 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOSoundNodeRawSoundDataParam>(u"ZOSoundNodeRawSoundDataParam", u"ZOSoundNodeParam"),
       ZFClassTypeRow<ZODerivedSound>(u"ZODerivedSound", nullptr),
       ZFClassTypeRow<ZOSound>(u"ZOSound", u"ZODerivedSound"),
+      // Substances: their rules name sounds, particle systems and materials as plain objects.
+      ZFRecordTypeRow<ZCSubstanceImpactEffect>(u"ZCSubstanceImpactEffect"),
+      ZFClassTypeRow<ZOSubstance>(u"ZOSubstance", nullptr),
       ZFRecordTypeRow<ZCChangedMeshIndex>(u"ZCChangedMeshIndex"),
       ZFRecordTypeRow<ZCMeshSection>(u"ZCMeshSection"),
       ZFClassTypeRow<ZOPlatformRenderObject>(u"ZOPlatformRenderObject", nullptr),

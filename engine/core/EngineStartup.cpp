@@ -30,6 +30,7 @@
 #include "engine/ui/UIElements.h"
 #include "engine/ui/VectorGraphicsHost.h"
 #include "engine/world/LocalBrain.h"
+#include "engine/world/SubstanceEffects.h"
 #include "engine/world/Universe.h"
 #include "foundation/core/Clock.h"
 #include "foundation/core/FoundationInit.h"
@@ -561,6 +562,7 @@ void ZFRegisterStoredShaderCreators()
 
 void ZFPostScriptLoadedInitEngine()
 {
+  ZFInstallSubstanceImpactEffects();
   ZFCreateUniverse();
   ZOClass* engineClass = ZFFindClass(gIsEditor ? u"Editor.ZOZarnithEditor" : u"Engine.ZOZarnith");
   ZUID engineID;

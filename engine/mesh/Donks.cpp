@@ -2,6 +2,7 @@
 
 #include "engine/mesh/DonkOwner.h"
 #include "engine/mesh/Lights.h"
+#include "engine/mesh/Substance.h"
 #include "engine/physics/Octree.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/GlobalFunctions.h"
@@ -260,6 +261,11 @@ void ZOVisibleDonk::UpdateMeshSkipBit()
   // Skinned mesh donks derive from no class here yet; rigid mesh donks are the meshes.
   mSkipFlags = IsOfClass(ZORigidMeshDonk::sClass) ? 0 : static_cast<int32>(EDSF_KeptBit);
   UpdateSkipFlags();
+}
+
+ZOObject* ZOVisibleDonk::GetSubstance()
+{
+  return ZOSubstance::sClass ? ZOSubstance::sClass->mObjectTemplate : nullptr;
 }
 
 float ZOVisibleDonk::GetBoundingRadius()

@@ -38,15 +38,6 @@ public:
 
   ZODonk() : mOwner(nullptr), mShouldOnlyLoadInEditor(0) {}
 
-  // The donk's substance plays its impact effect for a contact of inOther with inHitEntity.
-  // Donks have no substance until the mesh module brings them, so nothing plays.
-  virtual void PlaySubstanceImpactEffect(ZEEntity* inOther, ZEEntity* inHitEntity, ZCHitRecord* inHit)
-  {
-    (void)inOther;
-    (void)inHitEntity;
-    (void)inHit;
-  }
-
   ZREFL_REFLECTED_CLASS(ZODonk)
 };
 
@@ -155,6 +146,10 @@ public:
   int32 GetMaterialForDraw(ZOObject*& outMaterial, int32 inPickID, ZOObject* inOwnMaterial);
   virtual ZCBox3 GetLocalBoundingBox() { return mLocalBoundingBox; }
   virtual float GetBoundingRadius();
+  // What the donk is made of: the substance class's default object unless a mesh says more.
+  virtual ZOObject* GetSubstance();
+  // How deep a decal projected onto the donk reaches.
+  virtual float GetDecalDepth() { return 0.0f; }
   // Half the donk's reach along a world direction: the bounding radius scaled by how much the
   // object space stretches that direction (0 for a zero direction).
   virtual float GetExtentAlongDirection(const ZCVector3& inDirection);
@@ -318,7 +313,7 @@ public:
   virtual void UpdateMaterials();
   ZPBool ShouldNavMeshGenerationUseCSD() override { return mShouldNavMeshGenerationUseCSD; }
   virtual void AppendCollisionOrientedBoxes(ZUArray<ZCOrientedBox3>& ioBoxes);
-  virtual ZOObject* GetSubstance();
+  ZOObject* GetSubstance() override;
   // Grows mMaterials with null entries up to inIndex, stores inMaterial there, re-resolves.
   virtual void SetMaterial(int32 inIndex, ZODerivedMaterial* inMaterial);
   // The mesh's triangles in world space; with inDirection only those whose normal meets it

@@ -1,5 +1,6 @@
 #include "engine/mesh/SpriteDonks.h"
 
+#include "d3d/D3D.h"
 #include "d3d/D3DGraphicsBuffers.h"
 #include "d3d/D3DRenderFunctions.h"
 #include "d3d/D3DShaders.h"

@@ -14,6 +14,7 @@
 #include <unordered_set>
 
 #include "engine/mesh/Donks.h"
+#include "engine/mesh/Substance.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
 #include "engine/net/NetMessageKinds.h"
@@ -424,8 +425,10 @@ void ZEEntity::HandleImpact(ZEEntity* inOther, ZCHitRecord* inHit)
 {
   if (!inOther || !inHit || !inHit->mHitDonk)
     return;
-  if (mShouldPlaySubstanceImpactEffects && inOther->mShouldPlaySubstanceImpactEffects)
-    inHit->mHitDonk->PlaySubstanceImpactEffect(inOther, this, inHit);
+  if (!mShouldPlaySubstanceImpactEffects || !inOther->mShouldPlaySubstanceImpactEffects)
+    return;
+  if (ZOSubstance* substance = ZFGetDonkSubstance(inHit->mHitDonk))
+    substance->PlayImpactEffect(inOther, this, inHit);
 }
 
 bool ZEEntity::ShouldBlock(ZOVisibleDonk* inDonk)

@@ -7,6 +7,7 @@
 
 #include "engine/mesh/Donks.h"
 #include "engine/mesh/RigidMesh.h"
+#include "engine/mesh/SkinnedMeshDonk.h"
 #include "engine/physics/Octree.h"
 #include "engine/world/Entities.h"
 #include "foundation/core/FrameClock.h"
@@ -185,8 +186,18 @@ bool ZEEntity::HandleBlockedMove(ZCSweepInfo& ioSweep, ZCHitRecord& ioHit)
 void ZEEntity::ApplyDesiredMotion()
 {
   const float dt = gFrameDeltaTime;
-  // Root-motion transfer needs a skinned-mesh main donk; none exists yet, so the move is plain.
-  const ZCVector3 move = mDesiredVelocity * dt;
+  ZCVector3 move = mDesiredVelocity * dt;
+  // Root motion: the animation's own root translation replaces the chosen axes of the move, in
+  // the donk's space.
+  ZOSkinnedMeshDonk* skinned = mShouldUseDeltaTranslation ? dynamic_cast<ZOSkinnedMeshDonk*>(mMainDonk) : nullptr;
+  if (skinned && skinned->mRootDeltaTransferType > 0)
+  {
+    ZCVector3 local = skinned->mWorldToObject.TransformDirection(move);
+    for (int32 axis = 0; axis < 3; ++axis)
+      if (skinned->mRootDeltaTransferType & (1 << axis))
+        local[axis] = skinned->mRootDeltaTransferTranslation[axis];
+    move = skinned->mObjectToWorld.TransformDirection(local);
+  }
   if (move.IsZero() && mRotationVelocity.mPitch == 0 && mRotationVelocity.mYaw == 0 && mRotationVelocity.mRoll == 0)
     return;
   ZCEulerRot rotation = mRotation;

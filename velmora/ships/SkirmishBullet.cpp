@@ -3,6 +3,7 @@
 #include "engine/audio/AudioDriver.h"
 #include "engine/core/Zarnith.h"
 #include "engine/mesh/Donks.h"
+#include "engine/mesh/Substance.h"
 #include "engine/platform/PlatformForceFeedbackManager.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/world/LocalBrain.h"
@@ -75,7 +76,8 @@ void SkirmishBullet::HandleImpact(ZEEntity* inOther, ZCHitRecord* inHit)
 
   if (inHit && inHit->mHitDonk && inHit->mHitDonk->mOwner &&
       inHit->mHitDonk->mOwner->mShouldPlaySubstanceImpactEffects)
-    inHit->mHitDonk->PlaySubstanceImpactEffect(inOther, this, inHit);
+    if (ZOSubstance* substance = ZFGetDonkSubstance(inHit->mHitDonk))
+      substance->PlayImpactEffect(inOther, this, inHit);
 
   mVelocity = ZCVector3(0.0f, 0.0f, 0.0f);
   if (mMainDonk)

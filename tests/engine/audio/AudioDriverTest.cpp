@@ -243,6 +243,31 @@ TEST_F(AudioDriverTest, PositionalRawSoundTakesMonoDataOnlyWithVolumeAndPitchOnT
   EXPECT_TRUE(ZTAudioBoxes().empty());
 }
 
+TEST_F(AudioDriverTest, RawSoundPlaysFlatThroughARegisteredSourceWithItsDeletionFlag)
+{
+  for (int32 shouldDelete : {0, 1})
+  {
+    SCOPED_TRACE(shouldDelete);
+    // Stereo data plays too: only positional play needs mono.
+    ZORawSoundData* data = ZTMakeRawSoundData(2);
+    auto* source = static_cast<ZTRecordingSource*>(mDriver->PlayRawSound(data, 0.25f, 0.5f, shouldDelete));
+    ASSERT_TRUE(source);
+    EXPECT_FALSE(source->mIsPositional);
+    EXPECT_EQ(source->mShouldDeleteWhenDone, shouldDelete);
+    EXPECT_TRUE(mDriver->mSources.Contains(source));
+    EXPECT_TRUE(source->IsPlaying());
+    ASSERT_EQ(source->mBuffers.size(), 1u);
+    EXPECT_EQ(source->mBuffers[0].mData, data);
+    EXPECT_EQ(source->mBuffers[0].mVolume, 0.25f);
+    EXPECT_EQ(source->mBuffers[0].mPitch, 0.5f);
+  }
+  EXPECT_EQ(mDriver->PlayRawSound(nullptr, 1.0f, 1.0f, 1), nullptr);
+  mDriver->mFailCreate = true;
+  EXPECT_EQ(mDriver->PlayRawSound(ZTMakeRawSoundData(), 1.0f, 1.0f, 1), nullptr);
+  mDriver->mFailCreate = false;
+  EXPECT_TRUE(ZTAudioBoxes().empty());
+}
+
 TEST_F(AudioDriverTest, StopSourcesUsingSoundDataReleasesOnlyItsSources)
 {
   ZORawSoundData* gone = ZTMakeRawSoundData();

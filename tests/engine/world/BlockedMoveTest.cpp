@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/mesh/RigidMesh.h"
+#include "engine/mesh/SkinnedMeshDonk.h"
 #include "engine/world/EntityCollision.h"
 #include "tests/engine/world/MovementFixture.h"
 
@@ -231,4 +232,47 @@ TEST_F(BlockedMoveTest, DesiredMotionMovesAndTurnsInTruncatedSteps)
   entity->mRotationVelocity = ZCEulerRot(0, 0, 0);
   entity->ApplyDesiredMotion();
   EXPECT_EQ(entity->mRotation.mYaw, 50);
+}
+
+TEST_F(BlockedMoveTest, RootMotionReplacesTheChosenAxesInTheDonksSpace)
+{
+  gFrameDeltaTime = 0.5f;
+  struct Case
+  {
+    const char* name;
+    int32 bits;
+    bool useDelta;
+    ZCVector3 expectMove;
+  };
+  // The donk is turned a quarter about z: its x is the world's y. Desired (2, 4, 6) moves
+  // (1, 2, 3) a frame, which is (2, -1, 3) in the donk's space; the root delta is (10, 20, 30).
+  const Case cases[] = {
+      {"no bits: the plain move", 0, true, {1, 2, 3}},
+      {"x from the root, in the donk's x", 1, true, {1, 10, 3}},
+      {"y from the root", 2, true, {-20, 2, 3}},
+      {"z from the root", 4, true, {1, 2, 30}},
+      {"all three", 7, true, {-20, 10, 30}},
+      {"entity does not use root motion", 7, false, {1, 2, 3}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ZEEntity* entity = NewEntity(ZCVector3(0, 0, 0));
+    ZOSkinnedMeshDonk* donk = ZFCreateObjectOfClass<ZOSkinnedMeshDonk>(ZUID(), entity);
+    donk->mObjectToWorld.SetFromEulerRot(ZCEulerRot(0, -16384, 0));
+    donk->mWorldToObject.SetInverse(donk->mObjectToWorld);
+    donk->mRootDeltaTransferType = c.bits;
+    donk->mRootDeltaTransferTranslation = ZCVector3(10, 20, 30);
+    ZOVisibleDonk* plain = entity->mMainDonk;
+    entity->mMainDonk = donk;
+    entity->mShouldUseDeltaTranslation = c.useDelta ? 1 : 0;
+    entity->mDesiredVelocity = ZCVector3(2, 4, 6);
+    // The turn the test relies on: the donk's x axis is the world's y.
+    ASSERT_TRUE(Near(donk->mObjectToWorld.TransformDirection(ZCVector3(1, 0, 0)), ZCVector3(0, 1, 0)));
+    const ZCVector3 start = entity->mLocation;
+    entity->ApplyDesiredMotion();
+    const ZCVector3 moved = entity->mLocation - start;
+    EXPECT_TRUE(Near(moved, c.expectMove, 1e-3f)) << moved.mX << " " << moved.mY << " " << moved.mZ;
+    entity->mMainDonk = plain;
+  }
 }

@@ -1,6 +1,6 @@
 // The solid-geometry build saved and loaded again, in the program: an editor run builds the CSG
-// fixture and saves it at the quit prompt; a game run of that tree finds the master entity and
-// its mesh in the sector.
+// fixture and saves it with the console's SAVE; a game run of that tree finds the master entity
+// and its mesh in the sector.
 #include <string>
 
 #include "tests/engine/session/ProgramRunSupport.h"
@@ -21,9 +21,9 @@ TEST(CSGSaveRunTest, AnEditorBuildIsSavedAndLoadedByTheGame)
   {
     ZTProgramRun editor;
     std::vector<std::string> environment = common;
-    // Yes to "Save 'FixtureCSG' before quitting?".
+    // No to any prompt to save before quitting: the console's SAVE is what keeps the build.
     for (const char* extra : {"ZARNITH_SHIFT_HELD=1", "ZARNITH_QUIT_AFTER_FRAMES=200",
-                              "ZARNITH_TEST_COMMANDS=150:BUILD CSG", "ZARNITH_MESSAGEBOX_RESULT=5"})
+                              "ZARNITH_TEST_COMMANDS=150:BUILD CSG;160:SAVE FixtureCSG", "ZARNITH_MESSAGEBOX_RESULT=6"})
       environment.push_back(extra);
     ASSERT_TRUE(editor.Start(tree, {"FixtureCSG"}, environment));
     int status = 0;

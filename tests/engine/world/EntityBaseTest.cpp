@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/mesh/Donks.h"
+#include "engine/mesh/Substance.h"
 #include "engine/net/NetManager.h"
 #include "engine/script/Strudel.h"
 #include "engine/world/Avatar.h"
@@ -636,21 +637,28 @@ TEST_F(EntityBaseTest, RelationFollowsTheAvatarsFactions)
   for (ZOAvatar* avatar : avatars)
     avatar->SetFlags(EOF_IsGarbage);
 }
-// A donk whose substance records the impact effects it is asked to play.
-class ZTImpactDonk : public ZODonk
+// A substance that records the impact effects it is asked to play, and a donk made of it.
+class ZTImpactSubstance : public ZOSubstance
 {
 public:
-  void PlaySubstanceImpactEffect(ZEEntity* inOther, ZEEntity* inHitEntity, ZCHitRecord* inHit) override
+  bool PlayImpactEffect(ZEEntity* inOther, ZEEntity* inHitEntity, ZCHitRecord* inHit) override
   {
     mOther = inOther;
     mHitEntity = inHitEntity;
     mHit = inHit;
     ++mPlayed;
+    return true;
   }
   ZEEntity* mOther = nullptr;
   ZEEntity* mHitEntity = nullptr;
   ZCHitRecord* mHit = nullptr;
   int32 mPlayed = 0;
+};
+class ZTImpactDonk : public ZOVisibleDonk
+{
+public:
+  ZOObject* GetSubstance() override { return &mSubstance; }
+  ZTImpactSubstance mSubstance;
 };
 
 TEST_F(EntityBaseTest, ImpactEffectPlaysOnlyWhenBothEntitiesWantIt)
@@ -666,12 +674,12 @@ TEST_F(EntityBaseTest, ImpactEffectPlaysOnlyWhenBothEntitiesWantIt)
     self->mShouldPlaySubstanceImpactEffects = flags & 1;
     other->mShouldPlaySubstanceImpactEffects = (flags >> 1) & 1;
     self->HandleImpact(other, &hit);
-    EXPECT_EQ(donk.mPlayed, flags == 3 ? 1 : 0);
+    EXPECT_EQ(donk.mSubstance.mPlayed, flags == 3 ? 1 : 0);
     if (flags == 3)
     {
-      EXPECT_EQ(donk.mOther, other);
-      EXPECT_EQ(donk.mHitEntity, self);
-      EXPECT_EQ(donk.mHit, &hit);
+      EXPECT_EQ(donk.mSubstance.mOther, other);
+      EXPECT_EQ(donk.mSubstance.mHitEntity, self);
+      EXPECT_EQ(donk.mSubstance.mHit, &hit);
     }
   }
   // A hit without a donk has no substance to ask.
