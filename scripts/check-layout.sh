@@ -53,6 +53,8 @@ engine_floor_exceptions=(
   "engine/render/CameraView.cpp|engine/physics/Octree.h|a view's gathering queries the octree with its frustum"
   "engine/render/FramePasses.cpp|engine/mesh/Donks.h|a donk list is drawn donk by donk with each donk's transforms and flags"
   "engine/render/FramePasses.cpp|engine/mesh/Lights.h|a light's record binds its light view's projection"
+  "engine/nav/NavMeshDonk.cpp|engine/render/CameraView.h|the nav-mesh donk draws in the ambient pass only, which the pass's light record tells"
+  "engine/nav/NavMeshDonk.cpp|engine/render/DebugDraw.h|the nav-mesh donk draws its faces as filled debug triangles"
 )
 
 # Folders of tests/ that mirror no source folder: shared support, fuzz targets, tool tests and

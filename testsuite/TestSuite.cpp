@@ -4,6 +4,7 @@
 #include "foundation/core/MemoryManager.h"
 #include "foundation/core/TextFormat.h"
 #include "foundation/core/TextWriter.h"
+#include "foundation/core/ZUString.h"
 
 #include <cstdarg>
 
@@ -41,7 +42,13 @@ void TestAll()
   gTextWriter->WriteLine(u"TestZLib");
   TestZLib();
   gTextWriter->WriteLine(u"TestNavMesh");
-  TestNavMesh();
+  // Through the "navmesh" row, so a runner that swaps the row (its own tests) swaps it here too.
+  for (const ZCTestSuiteEntry& entry : gTestSuites)
+    if (ZUString(entry.mWord) == ZUString(u"navmesh"))
+    {
+      entry.mRun();
+      break;
+    }
   gTextWriter->WriteLine(u"TestMemoryPool");
   TestMemoryPool();
 }

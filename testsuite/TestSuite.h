@@ -74,7 +74,8 @@ void TestDefaultValues();
 void TestFiles();
 void TestAudio();
 
+void TestNavMesh();
+
 // Built later; until then each logs "<name> is not built yet" and checks nothing
 // (TestsPending.cpp).
 void TestNetTransport();
-void TestNavMesh();

@@ -13,7 +13,3 @@ void TestNetTransport()
 {
   LogNotBuilt(u"TestNetTransport");
 }
-void TestNavMesh()
-{
-  LogNotBuilt(u"TestNavMesh");
-}

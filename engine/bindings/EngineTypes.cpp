@@ -1,6 +1,7 @@
 #include "engine/bindings/EngineTypes.h"
 
 #include "engine/ai/AIComponents.h"
+#include "engine/ai/NavMeshInteractor.h"
 #include "engine/ai/AIStrudelOperations.h"
 #include "engine/ai/Spotter.h"
 #include "engine/ai/StateMachine.h"
@@ -582,6 +583,7 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       // The AI components and the AI script operations.
       ZFClassTypeRow<ZOAIComponent>(u"ZOAIComponent", nullptr),
       ZFRecordTypeRow<ZCAIComponentController>(u"ZCAIComponentController"),
+      ZFClassTypeRow<ZOAICNavMeshInteractor>(u"ZOAICNavMeshInteractor", u"ZOAIComponent"),
       ZFClassTypeRow<ZOStateMachine>(u"ZOStateMachine", nullptr),
       ZFRecordTypeRow<ZCStateMachineInstance>(u"ZCStateMachineInstance"),
       ZFClassTypeRow<ZOAICStateMachine>(u"ZOAICStateMachine", u"ZOAIComponent"),

@@ -11,6 +11,9 @@
 class ZONavMeshDonk;
 struct ZCNavMeshBuilder;
 
+// The console's NAVMESH switch: outside the editor, nav meshes are drawn only while it is on.
+extern int32 gDrawNavMesh;
+
 #define ZCNMBVERTEXADJECENCYINFO_MEMBERS(X) X(Member, ZUArray<int32>, mAdjecentFaces, ZREFL_PRIM(Int), 0x0)
 
 struct ZCNMBVertexAdjecencyInfo
@@ -202,6 +205,11 @@ public:
   void PostLoad() override;
   // The checks and validation of PostLoad; true when the mesh was kept.
   bool CheckLoadedMesh();
+  // In the ambient pass only (or with no light), in the editor or while NAVMESH is on, and in
+  // the editor only when selected or mDrawWhenNotSelected: the active faces as fans (orange
+  // when toggleable) with their edges; connections, entity links and walkable outlines on
+  // request; the build's obstacle faces with their normals.
+  void Draw(ZUCameraView* inView, ZCRenderLight* inLight, int32 inPickIndex, uint32 inPassKind) override;
 
   ZREFL_REFLECTED_CLASS(ZONavMeshDonk)
 };

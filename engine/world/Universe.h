@@ -210,7 +210,7 @@ void ZFDestroyUniverse();
 // navigation meshes, the ships' AI; gBotsBrainDead stops the game's bots from thinking and
 // gGJKSwitch is read by nothing.
 extern int32 gDrawSpriteCollision;
-extern int32 gDrawNavMesh;
+extern int32 gDrawNavMesh;  // defined with the nav-mesh donk that reads it
 extern int32 gDrawAIDebug;
 extern int32 gBotsBrainDead;
 extern int32 gGJKSwitch;

@@ -190,6 +190,9 @@ TEST_F(RunnerTest, WordNamingNoSuiteEndsWithStatusOne)
 // No word means "all": the eight labels in order, the network label straight before the next.
 TEST_F(RunnerTest, EmptyWordRunsAllWithItsLabelsInOrder)
 {
+  // The nav-mesh test needs the program's world (octree, universe, the engine's cube); the
+  // program's own run of "all" and "navmesh" covers it.
+  Replace(u"navmesh", [] {});
   ZUString word;
   RunTestSuite(word);
   EXPECT_EQ(ToUtf8(word.GetCString()), "all");
