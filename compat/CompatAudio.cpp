@@ -530,3 +530,45 @@ CompatAudioVoiceLevels CompatAudioGetVoiceLevels(CompatAudioVoice* inVoice)
   alGetSourcef(inVoice->mSources[0], AL_PITCH, &levels.mPitch);
   return levels;
 }
+
+// ---- Capture ----
+
+namespace
+{
+ALCdevice* gCaptureDevice = nullptr;
+}
+
+bool CompatAudioOpenCapture(uint32_t inRate)
+{
+  if (gCaptureDevice)
+    return true;
+  if (gUseLoopback)
+    return false;
+  // Half a second of room: the layer reads every frame.
+  gCaptureDevice = alcCaptureOpenDevice(nullptr, ALCuint(inRate), AL_FORMAT_MONO16, ALCsizei(inRate / 2));
+  if (!gCaptureDevice)
+    return false;
+  alcCaptureStart(gCaptureDevice);
+  return true;
+}
+
+void CompatAudioCloseCapture()
+{
+  if (!gCaptureDevice)
+    return;
+  alcCaptureStop(gCaptureDevice);
+  alcCaptureCloseDevice(gCaptureDevice);
+  gCaptureDevice = nullptr;
+}
+
+uint32_t CompatAudioReadCapture(int16_t* outSamples, uint32_t inMaxSamples)
+{
+  if (!gCaptureDevice || !outSamples)
+    return 0;
+  ALCint available = 0;
+  alcGetIntegerv(gCaptureDevice, ALC_CAPTURE_SAMPLES, 1, &available);
+  const uint32_t count = std::min<uint32_t>(uint32_t(std::max<ALCint>(available, 0)), inMaxSamples);
+  if (count)
+    alcCaptureSamples(gCaptureDevice, outSamples, ALCsizei(count));
+  return count;
+}

@@ -111,3 +111,10 @@ uint32_t CompatAudioDecodeADPCM(const CompatAudioVoiceFormat& inFormat, const ui
                                 int16_t* outSamples, uint32_t inMaxFrames);
 // Frames that inByteCount bytes of the format hold.
 uint32_t CompatAudioFrameCount(const CompatAudioVoiceFormat& inFormat, uint32_t inByteCount);
+
+// The microphone: OpenAL Soft's default capture device, mono 16-bit at inRate. False when there
+// is none, and always while the loopback device is in use (tests queue their own samples).
+bool CompatAudioOpenCapture(uint32_t inRate);
+void CompatAudioCloseCapture();
+// Samples captured since the last read, at most inMaxSamples; 0 when none or no device.
+uint32_t CompatAudioReadCapture(int16_t* outSamples, uint32_t inMaxSamples);

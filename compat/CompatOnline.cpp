@@ -114,6 +114,13 @@ void COOnlineClient::Disconnect()
   mLobbies.clear();
   mLobbyList.clear();
   mIncoming.clear();
+  mHasStats = false;
+  mStats.clear();
+  mAchievements.clear();
+  mPendingAchievements.clear();
+  mUnlockedSinceStore.clear();
+  mDownloaded.clear();
+  mKnownPersonas.clear();
 }
 
 void COOnlineClient::Post(const std::vector<uint8_t>& inMessage)
@@ -351,9 +358,260 @@ bool COOnlineClient::HandleMessage(uint8_t inKind, const std::vector<uint8_t>& i
         mEvents->OnLobbyChatUpdate(lobby, changed, maker, bits);
       return true;
     }
+    case ECOS_UserStats:
+    {
+      uint64_t game = 0;
+      uint8_t result = 0, count = 0;
+      if (!in.U64(game) || !in.U8(result) || !in.U8(count))
+        return false;
+      std::vector<Stat> stats(count);
+      for (Stat& stat : stats)
+        if (!in.Text(stat.mName) || !in.U8(stat.mType) || !in.U32(stat.mValue) || stat.mType > 1)
+          return false;
+      if (!in.U8(count))
+        return false;
+      std::vector<Achievement> achievements(count);
+      for (Achievement& a : achievements)
+        if (!in.Text(a.mApiName) || !in.Text(a.mName) || !in.Text(a.mDescription) || !in.U8(a.mAchieved) ||
+            a.mAchieved > 1)
+          return false;
+      if (!in.AtEnd())
+        return false;
+      if (result == 1 || result == 2)
+      {
+        mStats = std::move(stats);
+        mAchievements = std::move(achievements);
+        mHasStats = true;
+        for (const std::string& name : mPendingAchievements)
+          SetAchievement(name.c_str());
+        mPendingAchievements.clear();
+      }
+      if (mEvents)
+        mEvents->OnUserStatsReceived(game, result);
+      return true;
+    }
+    case ECOS_StatsStored:
+    {
+      uint64_t game = 0;
+      uint8_t result = 0;
+      if (!in.U64(game) || !in.U8(result) || !in.AtEnd())
+        return false;
+      std::vector<std::string> unlocked;
+      if (result == 1)
+        unlocked.swap(mUnlockedSinceStore);
+      if (mEvents)
+      {
+        mEvents->OnUserStatsStored(game, result);
+        for (const std::string& name : unlocked)
+          mEvents->OnAchievementStored(game, name.c_str(), 0, 0);
+      }
+      return true;
+    }
+    case ECOS_LeaderboardFound:
+    {
+      uint32_t call = 0;
+      uint64_t board = 0;
+      uint8_t found = 0;
+      if (!in.U32(call) || !in.U64(board) || !in.U8(found) || !in.AtEnd())
+        return false;
+      if (mEvents)
+        mEvents->OnLeaderboardFound(call, board, found == 1 && board != 0);
+      return true;
+    }
+    case ECOS_ScoresDownloaded:
+    {
+      uint32_t call = 0;
+      uint64_t board = 0;
+      uint16_t count = 0;
+      if (!in.U32(call) || !in.U64(board) || !in.U16(count) || count > COS_MAX_DOWNLOAD_ROWS)
+        return false;
+      std::vector<COLeaderboardEntry> entries(count);
+      std::vector<std::string> personas(count);
+      for (uint16_t i = 0; i < count; ++i)
+      {
+        uint32_t rank = 0, score = 0;
+        if (!in.U64(entries[i].mUser) || !in.Text(personas[i]) || !in.U32(rank) || !in.U32(score) ||
+            COSIdKind(entries[i].mUser) != ECOSId_User)
+          return false;
+        entries[i].mGlobalRank = int32_t(rank);
+        entries[i].mScore = int32_t(score);
+      }
+      if (!in.AtEnd())
+        return false;
+      for (uint16_t i = 0; i < count; ++i)
+        if (mKnownPersonas.count(entries[i].mUser) || mKnownPersonas.size() < COS_MAX_STORED_USERS)
+          mKnownPersonas[entries[i].mUser] = personas[i];
+      mDownloaded = std::move(entries);
+      if (mEvents)
+        mEvents->OnScoresDownloaded(call, board, count);
+      return true;
+    }
     default:
       return false;
   }
+}
+
+// ---- Leaderboards ----
+
+uint32_t COOnlineClient::FindOrCreateLeaderboard(const char* inName, int inSort, int inDisplay)
+{
+  const uint32_t call = mNextCall++;
+  Post(COSWriter(ECOS_FindLeaderboard)
+           .U32(call)
+           .Text(inName ? inName : "")
+           .U8(uint8_t(inSort))
+           .U8(uint8_t(inDisplay))
+           .Finish());
+  return call;
+}
+
+void COOnlineClient::UploadLeaderboardScore(uint64_t inBoard, int inMethod, int32_t inScore)
+{
+  Post(COSWriter(ECOS_UploadScore).U64(inBoard).U8(uint8_t(inMethod)).U32(uint32_t(inScore)).Finish());
+}
+
+uint32_t COOnlineClient::DownloadLeaderboardEntries(uint64_t inBoard, int inType, int32_t inFirst, int32_t inLast)
+{
+  const uint32_t call = mNextCall++;
+  Post(COSWriter(ECOS_DownloadScores)
+           .U32(call)
+           .U64(inBoard)
+           .U8(uint8_t(inType))
+           .U32(uint32_t(inFirst))
+           .U32(uint32_t(inLast))
+           .Finish());
+  return call;
+}
+
+bool COOnlineClient::GetDownloadedLeaderboardEntry(uint32_t inIndex, COLeaderboardEntry* outEntry) const
+{
+  if (inIndex >= mDownloaded.size() || !outEntry)
+    return false;
+  *outEntry = mDownloaded[inIndex];
+  return true;
+}
+
+// ---- Statistics and achievements ----
+
+void COOnlineClient::RequestStats(uint64_t inGame)
+{
+  Post(COSWriter(ECOS_RequestStats).U64(inGame).Finish());
+}
+
+bool COOnlineClient::StoreStats(uint64_t inGame)
+{
+  if (!mUser || !mHasStats)
+    return false;
+  ++mStoreRequests;
+  COSWriter store(ECOS_StoreStats);
+  store.U64(inGame).U8(uint8_t(std::min<size_t>(mStats.size(), 255)));
+  for (size_t i = 0; i < mStats.size() && i < 255; ++i)
+    store.Text(mStats[i].mName).U8(mStats[i].mType).U32(mStats[i].mValue);
+  store.U8(uint8_t(std::min<size_t>(mAchievements.size(), 255)));
+  for (size_t i = 0; i < mAchievements.size() && i < 255; ++i)
+    store.Text(mAchievements[i].mApiName).U8(mAchievements[i].mAchieved);
+  Post(store.Finish());
+  return mUser != 0;
+}
+
+COOnlineClient::Stat* COOnlineClient::FindStat(const char* inName, uint8_t inType)
+{
+  for (Stat& stat : mStats)
+    if (inName && stat.mName == inName)
+      return stat.mType == inType ? &stat : nullptr;
+  return nullptr;
+}
+
+const COOnlineClient::Stat* COOnlineClient::FindStat(const char* inName, uint8_t inType) const
+{
+  return const_cast<COOnlineClient*>(this)->FindStat(inName, inType);
+}
+
+COOnlineClient::Achievement* COOnlineClient::FindAchievement(const char* inName)
+{
+  for (Achievement& a : mAchievements)
+    if (inName && a.mApiName == inName)
+      return &a;
+  return nullptr;
+}
+
+bool COOnlineClient::GetStat(const char* inName, int32_t* outValue) const
+{
+  const Stat* stat = FindStat(inName, 0);
+  if (!stat || !outValue)
+    return false;
+  *outValue = int32_t(stat->mValue);
+  return true;
+}
+
+bool COOnlineClient::GetStat(const char* inName, float* outValue) const
+{
+  const Stat* stat = FindStat(inName, 1);
+  if (!stat || !outValue)
+    return false;
+  std::memcpy(outValue, &stat->mValue, sizeof(float));
+  return true;
+}
+
+bool COOnlineClient::SetStat(const char* inName, int32_t inValue)
+{
+  Stat* stat = FindStat(inName, 0);
+  if (!stat)
+    return false;
+  stat->mValue = uint32_t(inValue);
+  return true;
+}
+
+bool COOnlineClient::SetStat(const char* inName, float inValue)
+{
+  Stat* stat = FindStat(inName, 1);
+  if (!stat)
+    return false;
+  std::memcpy(&stat->mValue, &inValue, sizeof(float));
+  return true;
+}
+
+bool COOnlineClient::GetAchievement(const char* inName, bool* outAchieved) const
+{
+  const Achievement* a = const_cast<COOnlineClient*>(this)->FindAchievement(inName);
+  if (!a || !outAchieved)
+    return false;
+  *outAchieved = a->mAchieved != 0;
+  return true;
+}
+
+bool COOnlineClient::SetAchievement(const char* inName)
+{
+  if (!inName || !*inName)
+    return false;
+  if (!mHasStats)
+  {
+    // Kept for the answer; a name is remembered once, and only as many as there can be.
+    if (std::find(mPendingAchievements.begin(), mPendingAchievements.end(), inName) == mPendingAchievements.end() &&
+        mPendingAchievements.size() < COS_MAX_ACHIEVEMENTS)
+      mPendingAchievements.emplace_back(inName);
+    return true;
+  }
+  Achievement* a = FindAchievement(inName);
+  if (!a)
+    return false;
+  if (!a->mAchieved &&
+      std::find(mUnlockedSinceStore.begin(), mUnlockedSinceStore.end(), a->mApiName) == mUnlockedSinceStore.end())
+    mUnlockedSinceStore.push_back(a->mApiName);
+  a->mAchieved = 1;
+  return true;
+}
+
+const char* COOnlineClient::GetAchievementDisplayAttribute(const char* inName, const char* inKey) const
+{
+  const Achievement* a = const_cast<COOnlineClient*>(this)->FindAchievement(inName);
+  if (!a || !inKey)
+    return "";
+  if (std::strcmp(inKey, "name") == 0)
+    return a->mName.c_str();
+  if (std::strcmp(inKey, "desc") == 0)
+    return a->mDescription.c_str();
+  return "";
 }
 
 const char* COOnlineClient::GetFriendPersonaName(uint64_t inUser) const
@@ -366,7 +624,8 @@ const char* COOnlineClient::GetFriendPersonaName(uint64_t inUser) const
     if (found != lobby.mPersonas.end())
       return found->second.c_str();
   }
-  return "";
+  auto known = mKnownPersonas.find(inUser);
+  return known == mKnownPersonas.end() ? "" : known->second.c_str();
 }
 
 void COOnlineClient::SetPersonaName(const char* inName)
@@ -469,7 +728,7 @@ bool COOnlineClient::IsLobbyMember(uint64_t inLobby, uint64_t inUser) const
 
 bool COOnlineClient::SendP2P(uint64_t inTo, const void* inData, uint32_t inSize, int inSendType)
 {
-  if (!mUser || inSize > COS_MAX_MESSAGE - 16)
+  if (!mUser || inSize > COS_MAX_P2P_DATA)
     return false;
   Post(COSWriter(ECOS_SendP2P).U64(inTo).U8(uint8_t(inSendType)).Bytes(inData, inSize).Finish());
   return mUser != 0;

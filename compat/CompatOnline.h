@@ -34,11 +34,35 @@ public:
   virtual void OnServerCreated(uint64_t /*inServer*/) {}
   virtual void OnTicket(uint64_t /*inServer*/, const uint8_t* /*inTicket16*/) {}
   virtual void OnTicketResult(uint64_t /*inServer*/, uint64_t /*inUser*/, bool /*inApproved*/) {}
+  // Statistics: result 1 OK, 2 none stored yet (received); 1 OK, 8 some refused, other
+  // failures (stored). An achievement that a store took is told once, with no progress.
+  virtual void OnUserStatsReceived(uint64_t /*inGame*/, int /*inResult*/) {}
+  virtual void OnUserStatsStored(uint64_t /*inGame*/, int /*inResult*/) {}
+  virtual void OnAchievementStored(uint64_t /*inGame*/, const char* /*inName*/, uint32_t /*inProgress*/,
+                                   uint32_t /*inMaxProgress*/)
+  {
+  }
+  // Leaderboards: the answer to a call of FindOrCreateLeaderboard or DownloadLeaderboardEntries,
+  // named by the call's number. The entries stay readable until the next Pump.
+  virtual void OnLeaderboardFound(uint32_t /*inCall*/, uint64_t /*inBoard*/, bool /*inFound*/) {}
+  virtual void OnScoresDownloaded(uint32_t /*inCall*/, uint64_t /*inBoard*/, uint32_t /*inCount*/) {}
+};
+
+// One downloaded leaderboard entry.
+struct COLeaderboardEntry
+{
+  uint64_t mUser = 0;
+  int32_t mGlobalRank = 0;
+  int32_t mScore = 0;
+  int32_t mDetails = 0;
 };
 
 class COOnlineClient
 {
 public:
+  // This game's application id on the service (24 bits).
+  static constexpr uint32_t kAppID = 0x5A4E01;
+
   COOnlineClient();
   ~COOnlineClient();
   COOnlineClient(const COOnlineClient&) = delete;
@@ -94,6 +118,30 @@ public:
   void RequestTicket(uint64_t inServer);
   void CheckTicket(uint64_t inServer, uint64_t inUser, const uint8_t* inTicket16);
 
+  // Statistics and achievements, kept here between the service's answers: the getters and
+  // setters work on this copy, StoreStats sends it. A statistic is known only once the
+  // answer to RequestStats arrived, with its type: an unknown name or another type fails.
+  // Achievements set before the answer are kept and applied to it.
+  void RequestStats(uint64_t inGame);
+  bool StoreStats(uint64_t inGame);
+  bool HasStats() const { return mHasStats; }
+  bool GetStat(const char* inName, int32_t* outValue) const;
+  bool GetStat(const char* inName, float* outValue) const;
+  bool SetStat(const char* inName, int32_t inValue);
+  bool SetStat(const char* inName, float inValue);
+  bool GetAchievement(const char* inName, bool* outAchieved) const;
+  bool SetAchievement(const char* inName);
+  // "name" or "desc"; empty when unknown.
+  const char* GetAchievementDisplayAttribute(const char* inName, const char* inKey) const;
+  uint32_t GetStoreRequests() const { return mStoreRequests; }
+
+  // Leaderboards; the two asking calls answer the number their answer will carry.
+  uint32_t FindOrCreateLeaderboard(const char* inName, int inSort, int inDisplay);
+  void UploadLeaderboardScore(uint64_t inBoard, int inMethod, int32_t inScore);
+  uint32_t DownloadLeaderboardEntries(uint64_t inBoard, int inType, int32_t inFirst, int32_t inLast);
+  // An entry of the download being told (OnScoresDownloaded); false past its end.
+  bool GetDownloadedLeaderboardEntry(uint32_t inIndex, COLeaderboardEntry* outEntry) const;
+
   // The reader of the service's messages (the fuzz target feeds it).
   bool HandleMessage(uint8_t inKind, const std::vector<uint8_t>& inBody);
 
@@ -108,6 +156,23 @@ private:
     uint64_t mFrom;
     std::vector<uint8_t> mData;
   };
+
+  struct Stat
+  {
+    std::string mName;
+    uint8_t mType;
+    uint32_t mValue;
+  };
+  struct Achievement
+  {
+    std::string mApiName;
+    std::string mName;
+    std::string mDescription;
+    uint8_t mAchieved;
+  };
+  Stat* FindStat(const char* inName, uint8_t inType);
+  const Stat* FindStat(const char* inName, uint8_t inType) const;
+  Achievement* FindAchievement(const char* inName);
 
   void Post(const std::vector<uint8_t>& inMessage);
   bool ReadLobby(COSReader& ioIn, Lobby& outLobby);
@@ -127,6 +192,15 @@ private:
   P2PGate mGate = nullptr;
   void* mGateContext = nullptr;
   uint64_t mDroppedP2P = 0;
+  bool mHasStats = false;
+  std::vector<Stat> mStats;
+  std::vector<Achievement> mAchievements;
+  std::vector<std::string> mPendingAchievements;  // set before the statistics arrived
+  std::vector<std::string> mUnlockedSinceStore;
+  uint32_t mStoreRequests = 0;
+  uint32_t mNextCall = 1;
+  std::vector<COLeaderboardEntry> mDownloaded;
+  std::map<uint64_t, std::string> mKnownPersonas;  // from downloads, at most COS_MAX_STORED_USERS
 };
 
 // The process-wide client (null while offline).

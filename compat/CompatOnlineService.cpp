@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -11,7 +12,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <random>
+#include <sstream>
 
 // ---- Message building and reading ----
 
@@ -643,14 +646,508 @@ bool COOnlineService::Handle(uint32_t inPeer, Peer& ioPeer, uint8_t inKind,
       }
       return true;
     }
+    case ECOS_RequestStats:
+    {
+      uint64_t game = 0;
+      if (!in.U64(game) || !in.AtEnd())
+        return false;
+      SendUserStats(inPeer, me, game);
+      return true;
+    }
+    case ECOS_StoreStats:
+    {
+      uint64_t game = 0;
+      uint8_t count = 0;
+      if (!in.U64(game) || !in.U8(count))
+        return false;
+      COSUserStats update;
+      bool refused = false;
+      for (uint8_t i = 0; i < count; ++i)
+      {
+        std::string name;
+        uint8_t type = 0;
+        uint32_t value = 0;
+        if (!in.Text(name) || !in.U8(type) || !in.U32(value))
+          return false;
+        auto known = std::find_if(mStatDefinitions.begin(), mStatDefinitions.end(),
+                                  [&](const COSStatDefinition& d) { return d.mName == name; });
+        if (known == mStatDefinitions.end() || known->mType != type)
+          refused = true;
+        else
+          update.mStats[name] = {type, value};
+      }
+      uint8_t achievements = 0;
+      if (!in.U8(achievements))
+        return false;
+      for (uint8_t i = 0; i < achievements; ++i)
+      {
+        std::string name;
+        uint8_t achieved = 0;
+        if (!in.Text(name) || !in.U8(achieved))
+          return false;
+        auto known = std::find_if(mAchievementDefinitions.begin(), mAchievementDefinitions.end(),
+                                  [&](const COSAchievementDefinition& d) { return d.mApiName == name; });
+        if (known == mAchievementDefinitions.end() || achieved > 1)
+          refused = true;
+        else
+          update.mAchieved[name] = achieved;
+      }
+      if (!in.AtEnd())
+        return false;
+      uint8_t result = refused ? 8 : 1;
+      // A full store takes no new user; one already in it may always store.
+      if (!mUserStats.count(me) && mUserStats.size() >= COS_MAX_STORED_USERS)
+        result = 2;
+      else
+      {
+        COSUserStats& stats = mUserStats[me];
+        for (const auto& [name, value] : update.mStats)
+          stats.mStats[name] = value;
+        for (const auto& [name, achieved] : update.mAchieved)
+          stats.mAchieved[name] = achieved;
+        if (!SaveStore())
+          result = 2;
+      }
+      Send(inPeer, COSWriter(ECOS_StatsStored).U64(game).U8(result).Finish());
+      return true;
+    }
+    case ECOS_FindLeaderboard:
+    {
+      uint32_t call = 0;
+      std::string name;
+      uint8_t sort = 0, display = 0;
+      if (!in.U32(call) || !in.Text(name) || !in.U8(sort) || !in.U8(display) || !in.AtEnd())
+        return false;
+      uint64_t board = 0;
+      for (size_t i = 0; i < mLeaderboards.size() && !board; ++i)
+        if (mLeaderboards[i].mName == name)
+          board = i + 1;
+      if (!board && !name.empty() && name.size() <= COS_MAX_NAME && sort >= 1 && sort <= 2 && display >= 1 &&
+          display <= 3 && mLeaderboards.size() < COS_MAX_LEADERBOARDS)
+      {
+        COSLeaderboard created;
+        created.mName = name;
+        created.mSort = sort;
+        created.mDisplay = display;
+        mLeaderboards.push_back(created);
+        board = mLeaderboards.size();
+        SaveStore();
+      }
+      Send(inPeer, COSWriter(ECOS_LeaderboardFound).U32(call).U64(board).U8(board ? 1 : 0).Finish());
+      return true;
+    }
+    case ECOS_UploadScore:
+    {
+      uint64_t board = 0;
+      uint8_t method = 0;
+      uint32_t score = 0;
+      if (!in.U64(board) || !in.U8(method) || !in.U32(score) || !in.AtEnd())
+        return false;
+      if (board == 0 || board > mLeaderboards.size() || method < 1 || method > 2)
+        return true;
+      COSLeaderboard& target = mLeaderboards[board - 1];
+      auto entry = target.mScores.find(me);
+      if (entry == target.mScores.end())
+      {
+        if (target.mScores.size() >= COS_MAX_STORED_USERS)
+          return true;
+        target.mScores[me] = COSScore{int32_t(score), ioPeer.mPersona};
+      }
+      else
+      {
+        const int32_t value = int32_t(score);
+        const bool better = target.mSort == 1 ? value < entry->second.mScore : value > entry->second.mScore;
+        if (method == 2 || better)
+          entry->second.mScore = value;
+        entry->second.mPersona = ioPeer.mPersona;
+      }
+      SaveStore();
+      return true;
+    }
+    case ECOS_DownloadScores:
+    {
+      uint32_t call = 0, first = 0, last = 0;
+      uint64_t board = 0;
+      uint8_t type = 0;
+      if (!in.U32(call) || !in.U64(board) || !in.U8(type) || !in.U32(first) || !in.U32(last) || !in.AtEnd())
+        return false;
+      std::vector<std::pair<uint64_t, COSScore>> ranked;
+      if (board != 0 && board <= mLeaderboards.size())
+      {
+        const COSLeaderboard& source = mLeaderboards[board - 1];
+        ranked.assign(source.mScores.begin(), source.mScores.end());
+        const bool ascending = source.mSort == 1;
+        std::stable_sort(ranked.begin(), ranked.end(), [&](const auto& inA, const auto& inB)
+                         { return ascending ? inA.second.mScore < inB.second.mScore : inA.second.mScore > inB.second.mScore; });
+      }
+      COSWriter answer(ECOS_ScoresDownloaded);
+      std::vector<uint8_t> rows;
+      uint16_t count = 0;
+      for (size_t i = 0; i < ranked.size() && count < COS_MAX_DOWNLOAD_ROWS; ++i)
+      {
+        const uint32_t rank = uint32_t(i + 1);
+        bool wanted = false;
+        if (type == 0)
+          wanted = rank >= first && rank <= last;
+        else if (type == 2)
+          wanted = ranked[i].first == me || AreFriends(me, ranked[i].first);
+        if (!wanted)
+          continue;
+        COSWriter row(0);
+        row.U64(ranked[i].first).Text(ranked[i].second.mPersona).U32(rank).U32(uint32_t(ranked[i].second.mScore));
+        const std::vector<uint8_t>& bytes = row.Finish();
+        rows.insert(rows.end(), bytes.begin() + 5, bytes.end());
+        ++count;
+      }
+      answer.U32(call).U64(board).U16(count).Raw(rows.data(), uint32_t(rows.size()));
+      Send(inPeer, answer.Finish());
+      return true;
+    }
     default:
       return false;
   }
 }
 
+bool COOnlineService::AreFriends(uint64_t inA, uint64_t inB) const
+{
+  return mFriends.count({inA, inB}) != 0;
+}
+
+void COOnlineService::SendUserStats(uint32_t inPeer, uint64_t inUser, uint64_t inGame)
+{
+  auto found = mUserStats.find(inUser);
+  const COSUserStats* stats = found == mUserStats.end() ? nullptr : &found->second;
+  COSWriter answer(ECOS_UserStats);
+  answer.U64(inGame).U8(stats ? 1 : 2).U8(uint8_t(mStatDefinitions.size()));
+  for (const COSStatDefinition& definition : mStatDefinitions)
+  {
+    uint32_t value = 0;
+    if (stats)
+    {
+      auto stored = stats->mStats.find(definition.mName);
+      if (stored != stats->mStats.end() && stored->second.first == definition.mType)
+        value = stored->second.second;
+    }
+    answer.Text(definition.mName).U8(definition.mType).U32(value);
+  }
+  answer.U8(uint8_t(mAchievementDefinitions.size()));
+  for (const COSAchievementDefinition& definition : mAchievementDefinitions)
+  {
+    uint8_t achieved = 0;
+    if (stats)
+    {
+      auto stored = stats->mAchieved.find(definition.mApiName);
+      achieved = stored != stats->mAchieved.end() ? stored->second : 0;
+    }
+    answer.Text(definition.mApiName).Text(definition.mName).Text(definition.mDescription).U8(achieved);
+  }
+  Send(inPeer, answer.Finish());
+}
+
+const COSUserStats* COOnlineService::FindUserStats(uint64_t inUser) const
+{
+  auto found = mUserStats.find(inUser);
+  return found == mUserStats.end() ? nullptr : &found->second;
+}
+
+// ---- Definitions and the store ----
+
+namespace
+{
+std::vector<std::string> SplitTabs(const std::string& inLine)
+{
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (;;)
+  {
+    const size_t tab = inLine.find('\t', start);
+    fields.push_back(inLine.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+    if (tab == std::string::npos)
+      return fields;
+    start = tab + 1;
+  }
+}
+
+std::string Hex(const std::string& inText)
+{
+  static const char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : inText)
+  {
+    out.push_back(kDigits[c >> 4]);
+    out.push_back(kDigits[c & 15]);
+  }
+  return out.empty() ? "-" : out;
+}
+
+bool Unhex(const std::string& inHex, std::string& outText)
+{
+  outText.clear();
+  if (inHex == "-")
+    return true;
+  if (inHex.empty() || inHex.size() % 2)
+    return false;
+  for (size_t i = 0; i < inHex.size(); i += 2)
+  {
+    int value = 0;
+    for (size_t j = i; j < i + 2; ++j)
+    {
+      const char c = inHex[j];
+      const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+      if (digit < 0)
+        return false;
+      value = value * 16 + digit;
+    }
+    outText.push_back(char(value));
+  }
+  return true;
+}
+
+bool ParseHexNumber(const std::string& inText, size_t inDigits, uint64_t& outValue)
+{
+  if (inText.size() != inDigits)
+    return false;
+  outValue = 0;
+  for (char c : inText)
+  {
+    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (digit < 0)
+      return false;
+    outValue = outValue * 16 + uint64_t(digit);
+  }
+  return true;
+}
+}  // namespace
+
+bool COOnlineService::LoadDefinitions(const std::string& inText, std::string& outError)
+{
+  std::vector<COSStatDefinition> stats;
+  std::vector<COSAchievementDefinition> achievements;
+  std::istringstream lines(inText);
+  std::string line;
+  int number = 0;
+  while (std::getline(lines, line))
+  {
+    ++number;
+    if (!line.empty() && line.back() == '\r')
+      line.pop_back();
+    if (line.empty() || line[0] == '#')
+      continue;
+    const std::vector<std::string> fields = SplitTabs(line);
+    bool good = false;
+    if (fields[0] == "achievement" && fields.size() == 4)
+    {
+      good = !fields[1].empty() && fields[1].size() <= COS_MAX_NAME && fields[2].size() <= COS_MAX_NAME &&
+             fields[3].size() <= COS_MAX_DESCRIPTION && achievements.size() < COS_MAX_ACHIEVEMENTS;
+      for (const COSAchievementDefinition& a : achievements)
+        good = good && a.mApiName != fields[1];
+      if (good)
+        achievements.push_back({fields[1], fields[2], fields[3]});
+    }
+    else if ((fields[0] == "int" || fields[0] == "float") && fields.size() == 2)
+    {
+      good = !fields[1].empty() && fields[1].size() <= COS_MAX_NAME && stats.size() < COS_MAX_STATS;
+      for (const COSStatDefinition& d : stats)
+        good = good && d.mName != fields[1];
+      if (good)
+        stats.push_back({fields[1], uint8_t(fields[0] == "float" ? 1 : 0)});
+    }
+    if (!good)
+    {
+      outError = "line " + std::to_string(number) + ": " + line.substr(0, 80);
+      return false;
+    }
+  }
+  mStatDefinitions = std::move(stats);
+  mAchievementDefinitions = std::move(achievements);
+  return true;
+}
+
+bool COOnlineService::LoadFriends(const std::string& inText, std::string& outError)
+{
+  std::set<std::pair<uint64_t, uint64_t>> friends;
+  std::istringstream lines(inText);
+  std::string line;
+  int number = 0;
+  while (std::getline(lines, line))
+  {
+    ++number;
+    if (!line.empty() && line.back() == '\r')
+      line.pop_back();
+    if (line.empty() || line[0] == '#')
+      continue;
+    const std::vector<std::string> fields = SplitTabs(line);
+    if (fields.size() != 2 || fields[0].empty() || fields[1].empty() || fields[0].size() > COS_MAX_NAME ||
+        fields[1].size() > COS_MAX_NAME || fields[0] == fields[1] || friends.size() >= 2 * COS_MAX_FRIEND_PAIRS)
+    {
+      outError = "line " + std::to_string(number) + ": " + line.substr(0, 80);
+      return false;
+    }
+    const uint64_t a = UserIdForName(fields[0]);
+    const uint64_t b = UserIdForName(fields[1]);
+    friends.insert({a, b});
+    friends.insert({b, a});
+  }
+  mFriends = std::move(friends);
+  return true;
+}
+
+std::string COOnlineService::StoreText() const
+{
+  std::string out = "zonline store 1\n";
+  char number[32];
+  for (const auto& [user, stats] : mUserStats)
+  {
+    std::snprintf(number, sizeof(number), "%016llx", static_cast<unsigned long long>(user));
+    out += std::string("user ") + number + "\n";
+    for (const auto& [name, value] : stats.mStats)
+    {
+      std::snprintf(number, sizeof(number), " %u %08x", unsigned(value.first), unsigned(value.second));
+      out += "stat " + Hex(name) + number + "\n";
+    }
+    for (const auto& [name, achieved] : stats.mAchieved)
+      out += "ach " + Hex(name) + (achieved ? " 1\n" : " 0\n");
+  }
+  for (const COSLeaderboard& board : mLeaderboards)
+  {
+    out += "board " + Hex(board.mName) + " " + std::to_string(board.mSort) + " " + std::to_string(board.mDisplay) + "\n";
+    for (const auto& [user, score] : board.mScores)
+    {
+      std::snprintf(number, sizeof(number), "%016llx %08x ", static_cast<unsigned long long>(user),
+                    unsigned(uint32_t(score.mScore)));
+      out += std::string("score ") + number + Hex(score.mPersona) + "\n";
+    }
+  }
+  return out;
+}
+
+bool COOnlineService::ReadStoreText(const std::string& inText)
+{
+  std::map<uint64_t, COSUserStats> users;
+  std::vector<COSLeaderboard> boards;
+  std::istringstream lines(inText);
+  std::string line;
+  if (!std::getline(lines, line) || line != "zonline store 1")
+    return false;
+  COSUserStats* current = nullptr;
+  while (std::getline(lines, line))
+  {
+    std::istringstream words(line);
+    std::string kind, first, second, third, extra;
+    words >> kind >> first >> second >> third >> extra;
+    if (!extra.empty())
+      return false;
+    uint64_t value = 0;
+    std::string name;
+    if (kind == "user" && second.empty())
+    {
+      if (!ParseHexNumber(first, 16, value) || COSIdKind(value) != ECOSId_User || users.count(value) ||
+          users.size() >= COS_MAX_STORED_USERS)
+        return false;
+      current = &users[value];
+    }
+    else if (kind == "stat" && current && (second == "0" || second == "1"))
+    {
+      if (!Unhex(first, name) || name.empty() || name.size() > COS_MAX_NAME || !ParseHexNumber(third, 8, value) ||
+          current->mStats.size() >= COS_MAX_STATS)
+        return false;
+      current->mStats[name] = {uint8_t(second[0] - '0'), uint32_t(value)};
+    }
+    else if (kind == "ach" && current && (second == "0" || second == "1") && third.empty())
+    {
+      if (!Unhex(first, name) || name.empty() || name.size() > COS_MAX_NAME ||
+          current->mAchieved.size() >= COS_MAX_ACHIEVEMENTS)
+        return false;
+      current->mAchieved[name] = uint8_t(second[0] - '0');
+    }
+    else if (kind == "board" && (second == "1" || second == "2") && (third == "1" || third == "2" || third == "3"))
+    {
+      if (!Unhex(first, name) || name.empty() || name.size() > COS_MAX_NAME || boards.size() >= COS_MAX_LEADERBOARDS)
+        return false;
+      for (const COSLeaderboard& board : boards)
+        if (board.mName == name)
+          return false;
+      COSLeaderboard board;
+      board.mName = name;
+      board.mSort = uint8_t(second[0] - '0');
+      board.mDisplay = uint8_t(third[0] - '0');
+      boards.push_back(board);
+    }
+    else if (kind == "score" && !boards.empty())
+    {
+      uint64_t score = 0;
+      COSLeaderboard& board = boards.back();
+      if (!ParseHexNumber(first, 16, value) || COSIdKind(value) != ECOSId_User || board.mScores.count(value) ||
+          !ParseHexNumber(second, 8, score) || !Unhex(third, name) || name.size() > COS_MAX_NAME ||
+          board.mScores.size() >= COS_MAX_STORED_USERS)
+        return false;
+      board.mScores[value] = COSScore{int32_t(uint32_t(score)), name};
+    }
+    else if (!kind.empty())
+      return false;
+  }
+  mUserStats = std::move(users);
+  mLeaderboards = std::move(boards);
+  return true;
+}
+
+bool COOnlineService::SetStorePath(const std::string& inPath, std::string& outError)
+{
+  mStorePath.clear();
+  if (inPath.empty())
+    return true;
+  std::ifstream file(inPath, std::ios::binary);
+  if (file)
+  {
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (!ReadStoreText(text.str()))
+    {
+      outError = "malformed store " + inPath;
+      return false;
+    }
+  }
+  mStorePath = inPath;
+  return true;
+}
+
+bool COOnlineService::SaveStore()
+{
+  if (mStorePath.empty())
+    return true;
+  // The new text goes to a temporary file first: a rename replaces the store whole.
+  const std::string temporary = mStorePath + ".tmp";
+  const std::string text = StoreText();
+  const int file = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (file < 0)
+    return false;
+  size_t written = 0;
+  while (written < text.size())
+  {
+    const ssize_t n = write(file, text.data() + written, text.size() - written);
+    if (n <= 0)
+      break;
+    written += size_t(n);
+  }
+  const bool good = written == text.size() && fsync(file) == 0;
+  close(file);
+  if (!good || std::rename(temporary.c_str(), mStorePath.c_str()) != 0)
+  {
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
 // ---- The loopback server (zonline) ----
 
 int COSServeLoopback(uint16_t inPort, int inIdleExitSeconds)
+{
+  COOnlineService service;
+  return COSServeLoopback(service, inPort, inIdleExitSeconds);
+}
+
+int COSServeLoopback(COOnlineService& service, uint16_t inPort, int inIdleExitSeconds)
 {
   const int listener = socket(AF_INET, SOCK_STREAM, 0);
   if (listener < 0)
@@ -677,7 +1174,6 @@ int COSServeLoopback(uint16_t inPort, int inIdleExitSeconds)
     uint32_t mPeer;
     std::vector<uint8_t> mUnsent;
   };
-  COOnlineService service;
   std::vector<Connection> connections;
   auto lastBusy = std::chrono::steady_clock::now();
   for (;;)

@@ -22,6 +22,14 @@
 //   0x0B CheckTicket     u64 server, u64 user, 16 bytes ticket -> 0x89 TicketResult
 //   0x0C SetPersona      text name                            -> 0x8A PersonaChange (self, members)
 //   0x0D RemoveServer    u64 server
+//   0x0E RequestStats    u64 game                             -> 0x8C UserStats
+//   0x0F StoreStats      u64 game, u8 n, n x (text name, u8 type, u32 value),
+//                        u8 m, m x (text achievement, u8 achieved) -> 0x8D StatsStored
+//   0x10 FindLeaderboard u32 call, text name, u8 sort, u8 display -> 0x8E LeaderboardFound
+//   0x11 UploadScore     u64 board, u8 method (1 keep best, 2 replace), u32 score (signed)
+//   0x12 DownloadScores  u32 call, u64 board, u8 type (0 global, 2 friends), u32 first,
+//                        u32 last (ranks from 1, both included; friends ignore them)
+//                                                             -> 0x8F ScoresDownloaded
 // Service to client:
 //   0x81 Welcome         u64 user
 //   0x82 LobbyCreated    u8 result (1 ok), u64 lobby
@@ -35,8 +43,26 @@
 //   0x8A PersonaChange   u64 user, u8 change bits, text name
 //   0x8B ChatUpdate      u64 lobby, u64 changed, u64 making change, u8 bits (0x01 entered,
 //                        0x02 left, 0x04 disconnected)
+//   0x8C UserStats       u64 game, u8 result (1 ok, 2 none stored yet), u8 n, n x (text name,
+//                        u8 type, u32 value), u8 m, m x (text achievement, text name,
+//                        text description, u8 achieved)
+//   0x8D StatsStored     u64 game, u8 result (1 ok, 8 some refused: unknown names or types)
+//   0x8E LeaderboardFound u32 call, u64 board (0: none), u8 found
+//   0x8F ScoresDownloaded u32 call, u64 board, u16 n, n x (u64 user, text persona, u32 rank,
+//                        u32 score), best first; at most COS_MAX_DOWNLOAD_ROWS rows
 // Lobby record: u64 lobby, u64 owner, u32 ip, u16 port, u64 server, u8 members,
 //   members x (u64 user, text persona), u8 data count, count x (text key, text value).
+//
+// Statistics: type 0 is a signed 32-bit integer, 1 a float (its IEEE bits). The statistics and
+// achievements a user has are those of the definitions (LoadDefinitions); a user who never
+// stored anything gets the definitions' zeros with result 2. What users store lives in the
+// store file when one is set (SetStorePath): each change rewrites it through a temporary file
+// and a rename, so a killed service leaves the old or the new file, never half of one.
+//
+// Leaderboards are found by name or created on the first search (at most COS_MAX_LEADERBOARDS);
+// a board's handle is its number from 1. Each user has one score per board, with the persona
+// name it had when it uploaded; the store keeps them too. The friends of a user are those the
+// friends file pairs with it (LoadFriends); a friends download holds them and the user.
 //
 // Identities: top byte 1 user, 2 game server, 3 lobby; 0 is invalid. A persona name always
 // gets the same user id. Peer text (persona names, lobby keys and values) is capped: names and
@@ -47,10 +73,19 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
-const uint32_t COS_MAX_MESSAGE = 4096;
+const uint32_t COS_MAX_MESSAGE = 16384;
+const uint32_t COS_MAX_P2P_DATA = 4080;
+const uint32_t COS_MAX_STATS = 128;
+const uint32_t COS_MAX_ACHIEVEMENTS = 64;
+const uint32_t COS_MAX_DESCRIPTION = 160;
+const uint32_t COS_MAX_STORED_USERS = 4096;
+const uint32_t COS_MAX_LEADERBOARDS = 64;
+const uint32_t COS_MAX_DOWNLOAD_ROWS = 100;
+const uint32_t COS_MAX_FRIEND_PAIRS = 4096;
 const uint32_t COS_MAX_LOBBY_MEMBERS = 12;
 const uint32_t COS_MAX_WAITING_DATAGRAMS = 256;
 const uint32_t COS_MAX_NAME = 64;
@@ -71,6 +106,11 @@ enum ECOSMessage : uint8_t
   ECOS_CheckTicket = 0x0B,
   ECOS_SetPersona = 0x0C,
   ECOS_RemoveServer = 0x0D,
+  ECOS_RequestStats = 0x0E,
+  ECOS_StoreStats = 0x0F,
+  ECOS_FindLeaderboard = 0x10,
+  ECOS_UploadScore = 0x11,
+  ECOS_DownloadScores = 0x12,
 
   ECOS_Welcome = 0x81,
   ECOS_LobbyCreated = 0x82,
@@ -83,6 +123,10 @@ enum ECOSMessage : uint8_t
   ECOS_TicketResult = 0x89,
   ECOS_PersonaChange = 0x8A,
   ECOS_ChatUpdate = 0x8B,
+  ECOS_UserStats = 0x8C,
+  ECOS_StatsStored = 0x8D,
+  ECOS_LeaderboardFound = 0x8E,
+  ECOS_ScoresDownloaded = 0x8F,
 };
 
 enum ECOSIdKind : uint8_t
@@ -160,6 +204,40 @@ struct COSLobby
   std::vector<std::pair<std::string, std::string>> mData;  // in order of first setting
 };
 
+struct COSStatDefinition
+{
+  std::string mName;
+  uint8_t mType = 0;  // 0 integer, 1 float
+};
+
+struct COSAchievementDefinition
+{
+  std::string mApiName;
+  std::string mName;
+  std::string mDescription;
+};
+
+// One user's stored values: statistics by name (type and raw 32 bits), achievements held.
+struct COSUserStats
+{
+  std::map<std::string, std::pair<uint8_t, uint32_t>> mStats;
+  std::map<std::string, uint8_t> mAchieved;
+};
+
+struct COSScore
+{
+  int32_t mScore = 0;
+  std::string mPersona;
+};
+
+struct COSLeaderboard
+{
+  std::string mName;
+  uint8_t mSort = 2;
+  uint8_t mDisplay = 1;
+  std::map<uint64_t, COSScore> mScores;
+};
+
 struct COSGameServer
 {
   uint64_t mId = 0;
@@ -195,6 +273,26 @@ public:
   // Tests: the next lobby creation fails.
   void FailNextLobbyCreation() { mFailNextLobbyCreation = true; }
 
+  // The definitions file: one entry a line, fields separated by tabs, '#' starts a comment:
+  //   achievement <api name> <display name> <description>
+  //   int <statistic name>      float <statistic name>
+  // False (with the line in outError) on a malformed line; nothing is taken then.
+  bool LoadDefinitions(const std::string& inText, std::string& outError);
+  // The store file: read when it exists (false when it is malformed), then rewritten after
+  // every change. An empty path keeps the values in memory only.
+  bool SetStorePath(const std::string& inPath, std::string& outError);
+  // The store's text and its reader (the fuzz target feeds the reader).
+  std::string StoreText() const;
+  bool ReadStoreText(const std::string& inText);
+  const COSUserStats* FindUserStats(uint64_t inUser) const;
+  // The friends file: one pair of persona names a line, separated by a tab; friendship goes
+  // both ways. False (with the line in outError) on a malformed line; nothing is taken then.
+  bool LoadFriends(const std::string& inText, std::string& outError);
+  bool AreFriends(uint64_t inA, uint64_t inB) const;
+  const std::vector<COSLeaderboard>& Leaderboards() const { return mLeaderboards; }
+  const std::vector<COSStatDefinition>& StatDefinitions() const { return mStatDefinitions; }
+  const std::vector<COSAchievementDefinition>& AchievementDefinitions() const { return mAchievementDefinitions; }
+
 private:
   struct Peer
   {
@@ -218,6 +316,8 @@ private:
   void Leave(uint64_t inLobby, uint64_t inUser, uint8_t inBits);
   uint32_t PeerOfUser(uint64_t inUser) const;
   std::string PersonaOf(uint64_t inUser) const;
+  void SendUserStats(uint32_t inPeer, uint64_t inUser, uint64_t inGame);
+  bool SaveStore();
 
   std::map<uint32_t, Peer> mPeers;
   std::map<uint64_t, COSLobby> mLobbies;  // ids rise, so this is creation order
@@ -228,6 +328,12 @@ private:
   uint64_t mNextServer = 1;
   uint64_t mDroppedDatagrams = 0;
   bool mFailNextLobbyCreation = false;
+  std::vector<COSStatDefinition> mStatDefinitions;
+  std::vector<COSAchievementDefinition> mAchievementDefinitions;
+  std::map<uint64_t, COSUserStats> mUserStats;
+  std::vector<COSLeaderboard> mLeaderboards;
+  std::set<std::pair<uint64_t, uint64_t>> mFriends;  // both orders
+  std::string mStorePath;
 };
 
 // Serves the service on 127.0.0.1:inPort (0: any free port) over TCP, one connection per client,
@@ -235,3 +341,5 @@ private:
 // standard output as "zonline listening on 127.0.0.1:<port>" once listening. Returns 0 on a
 // clean exit, 1 when the port cannot be taken.
 int COSServeLoopback(uint16_t inPort, int inIdleExitSeconds);
+// The same with a service already set up (definitions, store).
+int COSServeLoopback(COOnlineService& ioService, uint16_t inPort, int inIdleExitSeconds);

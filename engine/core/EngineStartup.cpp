@@ -26,6 +26,7 @@
 #include "engine/physics/AgeiaPhysXStuff.h"
 #include "engine/platform/PlatformForceFeedbackManager.h"
 #include "engine/platform/PlatformProfileManager.h"
+#include "engine/platform/PlatformVoice.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/UIElements.h"
 #include "engine/ui/VectorGraphicsHost.h"
@@ -294,6 +295,9 @@ EStartupOutcome StartProgram(const ZChar* inCommandLine)
       gAudioDriver = nullptr;
     }
   }
+  // Voice chat plays through the audio driver: without one it stays off.
+  if (gAudioDriver)
+    ZFInitVoice();
   ZFCreateWindowManager(nullptr);
   ZFPrintf(gTextWriter, u"Init Window Manager done (%.2f)", ZFGetTime());
   ZRInitStartupScreenShaders();
@@ -762,6 +766,7 @@ void ZFShutdownEngine()
   gIniCache.SaveChangedFiles();
   if (gUseExternalPhysicsEngine)
     ZPhShutdownPhysicsEngine();
+  ZFShutdownVoice();
   ZFDeleteAudioDriver();
   ZFDeleteForceFeedbackManager();
   ZFDeleteProfileManager();

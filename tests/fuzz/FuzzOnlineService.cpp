@@ -51,6 +51,9 @@ void CheckOutgoing(COOnlineService& ioService, uint32_t inPeer)
 int FuzzOnlineService(const uint8_t* inData, size_t inSize)
 {
   COOnlineService service;
+  // Statistics the users may store (the rest is refused).
+  std::string error;
+  service.LoadDefinitions("int\tKeyUp\nfloat\tSFXVolume\nachievement\t0\tFirst\tThe first one.\n", error);
   const uint32_t peers[3] = {service.AddPeer(0x7F000001), service.AddPeer(0x7F000001), service.AddPeer(0x7F000001)};
   Post(service, peers[0], COSWriter(ECOS_Hello).Text("Host").Finish());
   Post(service, peers[1], COSWriter(ECOS_Hello).Text("Member").Finish());

@@ -7,6 +7,7 @@
 #include "engine/session/LanDiscovery.h"
 #include "engine/world/Avatar.h"
 #include "engine/net/NetAddress.h"
+#include "engine/net/NetFunctions.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
 #include "engine/net/NetMessageKinds.h"
@@ -18,7 +19,10 @@
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/core/WideText.h"
+#include "foundation/core/FoundationInit.h"
 #include "foundation/io/IniCache.h"
+#include "foundation/object/NamedObjectRegistry.h"
+#include "engine/ui/LeaderboardMenuHandler.h"
 #include "foundation/platform/PlatformFunctions.h"
 #include "windows/online/WindowsProfileManager.h"
 
@@ -85,8 +89,11 @@ bool AcceptsSessionFrom(void* inManager, uint64_t inSender)
 
 ZUSteamProfileManager::ZUSteamProfileManager(COOnlineClient* inClient) : mClient(inClient)
 {
-  // Until the statistics-backed settings exist, settings stay in the offline profile's keys.
-  mSettingsManager = new ZUWindowsProfileSettingsManager;
+  mSettingsManager = new ZUSteamProfileSettingsManager(mClient);
+  mGameID = uint64(COOnlineClient::kAppID & 0xFFFFFFu);
+  InitAchievements();
+  if (!gIsEditor)
+    CreateLeaderboards();
   if (mClient)
   {
     mClient->SetEvents(this);
@@ -97,6 +104,9 @@ ZUSteamProfileManager::ZUSteamProfileManager(COOnlineClient* inClient) : mClient
 ZUSteamProfileManager::~ZUSteamProfileManager()
 {
   LeaveOnlineSession();
+  for (ZUSteamLeaderboard* board : mLeaderboards)
+    delete board;
+  mLeaderboards.Clear();
   if (mClient)
   {
     mClient->SetEvents(nullptr);
@@ -108,6 +118,23 @@ void ZUSteamProfileManager::Update()
 {
   if (gStartupScreens.mIsInitialLoad)
     return;
+  // Made once objects may be made (start-up allows it before its screens go).
+  if (!mLeaderboardMenuHandler && gIsOkToCreateObjects)
+  {
+    ZOLeaderboardMenuHandler* handler =
+        ZOLeaderboardMenuHandler::sClass ? ZFCreateObjectOfClass<ZOLeaderboardMenuHandler>(ZUID(u"Board", 1), nullptr)
+                                         : nullptr;
+    mLeaderboardMenuHandler = handler;
+    ZFAssert(mLeaderboardMenuHandler);
+    if (handler)
+    {
+      handler->SetIsRoot(true);
+      handler->mCurrentLeaderboard = nullptr;
+      gNamedObjectRegistry.Register(u"Board", handler);
+    }
+  }
+  for (ZUSteamLeaderboard* board : mLeaderboards)
+    board->Tick();
   mClient->Pump();
   if (mHasPendingInvite && mHasJoinedLobby && mInviteGate && !(gZarnith && gZarnith->mIsLoadingThreaded))
     AcceptInvite(mInvitedLobbyID);
@@ -594,4 +621,136 @@ void ZUSteamProfileManager::HandleAuthResultPacket(ZUBasePacketInputStream& ioSt
   LeaveOnlineSession();
   if (ZOGameConfiguration* next = NextGame())
     next->ReturnToStartSector();
+}
+
+// ---- Leaderboards ----
+
+void ZUSteamProfileManager::CreateLeaderboards()
+{
+  struct Board
+  {
+    int32 mID;
+    const ZChar* mTitleKey;
+    int32 mView;
+  };
+  static const Board kBoards[] = {
+      {13, u"SinglePlayerDeathmatch", 0}, {14, u"SinglePlayerDeathmatch", 2}, {11, u"SinglePlayerConquest", 0},
+      {12, u"SinglePlayerConquest", 2},   {9, u"SinglePlayerAssault", 0},     {10, u"SinglePlayerAssault", 2},
+      {19, u"CoopDeathmatch", 0},         {20, u"CoopDeathmatch", 2},         {17, u"CoopConquest", 0},
+      {18, u"CoopConquest", 2},           {15, u"CoopAssault", 0},            {16, u"CoopAssault", 2},
+      {3, u"VersusDeathmatch", 0},        {6, u"VersusDeathmatch", 2},        {4, u"VersusConquest", 0},
+      {8, u"VersusConquest", 2},          {5, u"VersusAssault", 0},           {7, u"VersusAssault", 2},
+      {21, u"FighterSurvival", 0},        {22, u"FighterSurvival", 2},        {23, u"BomberSurvival", 0},
+      {24, u"BomberSurvival", 2},         {25, u"FlagshipSurvival", 0},       {26, u"FlagshipSurvival", 2},
+      {27, u"CorvetteSurvival", 0},       {28, u"CorvetteSurvival", 2},
+  };
+  for (const Board& board : kBoards)
+  {
+    const ZUString title = gIniCache.GetLocalizedString(board.mTitleKey);
+    mLeaderboards.Append(new ZUSteamLeaderboard(mClient, board.mID, title.GetCString(), board.mView));
+  }
+}
+
+ZUPlatformLeaderboard* ZUSteamProfileManager::GetLeaderboardByID(int32 inID)
+{
+  for (ZUSteamLeaderboard* board : mLeaderboards)
+    if (board->mLeaderboardID == inID)
+      return board;
+  return nullptr;
+}
+
+ZUPlatformLeaderboard* ZUSteamProfileManager::GetFirstLeaderboard()
+{
+  return mLeaderboards.IsEmpty() ? nullptr : mLeaderboards[0];
+}
+
+namespace
+{
+int32 IndexOfBoard(const ZUArray<ZUSteamLeaderboard*>& inBoards, ZUPlatformLeaderboard* inBoard)
+{
+  for (int32 i = 0; i < inBoards.GetLength(); ++i)
+    if (inBoards[i] == inBoard)
+      return i;
+  return -1;
+}
+}  // namespace
+
+ZUPlatformLeaderboard* ZUSteamProfileManager::GetPreviousLeaderboard(ZUPlatformLeaderboard* inLeaderboard)
+{
+  if (mLeaderboards.IsEmpty())
+    return nullptr;
+  const int32 index = IndexOfBoard(mLeaderboards, inLeaderboard);
+  return index > 0 ? mLeaderboards[index - 1] : mLeaderboards.GetLast();
+}
+
+ZUPlatformLeaderboard* ZUSteamProfileManager::GetNextLeaderboard(ZUPlatformLeaderboard* inLeaderboard)
+{
+  if (mLeaderboards.IsEmpty())
+    return nullptr;
+  const int32 index = IndexOfBoard(mLeaderboards, inLeaderboard);
+  return index >= 0 && index + 1 < mLeaderboards.GetLength() ? mLeaderboards[index + 1] : mLeaderboards[0];
+}
+
+void ZUSteamProfileManager::PostLeaderboardScore(ZOAvatar* inAvatar, int32 inLeaderboardID, int32 inColumn,
+                                                 int64 inScore)
+{
+  // The column is not used: every call uploads and the service keeps the best.
+  (void)inColumn;
+  if (!inAvatar)
+    return;
+  if (ZUPlatformLeaderboard* board = GetLeaderboardByID(inLeaderboardID))
+    static_cast<ZUSteamLeaderboard*>(board)->UploadScore(inScore);
+}
+
+void ZUSteamProfileManager::OnLeaderboardFound(uint32_t inCall, uint64_t inBoard, bool inFound)
+{
+  for (ZUSteamLeaderboard* board : mLeaderboards)
+    board->OnLeaderboardFound(inCall, inBoard, inFound);
+}
+
+void ZUSteamProfileManager::OnScoresDownloaded(uint32_t inCall, uint64_t inBoard, uint32_t inCount)
+{
+  for (ZUSteamLeaderboard* board : mLeaderboards)
+    board->OnScoresDownloaded(inCall, inBoard, inCount);
+}
+
+// ---- Voice connections ----
+
+void ZUSteamProfileManager::CreateVoiceConnectionForAvatar(ZOAvatar* inAvatar)
+{
+  ZUNetManager* manager = ZUNetManager::sInstance;
+  if (!inAvatar || !manager)
+    return;
+  if (inAvatar->mIPAddress.IsEmpty())
+  {
+    ZFPrintf(gTextWriter, u"Got the server's avatar '%ls', hooking up connection", inAvatar->mPlayerName.GetCString());
+    inAvatar->mConnection = manager->mConnections.IsEmpty() ? nullptr : manager->mConnections[0];
+    return;
+  }
+  NetAddress address;
+  ZOGameConfiguration* next = NextGame();
+  if (next && next->mIsSystemLink)
+  {
+    // The record arrives from a peer: one of another size is not an address.
+    if (inAvatar->mIPAddress.GetLength() != int32(sizeof(NetAddress)))
+      return;
+    NetAddress record;
+    std::memcpy(static_cast<void*>(&record), inAvatar->mIPAddress.GetBasePtr(), sizeof(NetAddress));
+    const ZUString text = record.ToString();
+    ZFPrintf(gTextWriter, u"Avatar '%ls' has IP: %ls", inAvatar->mPlayerName.GetCString(), text.GetCString());
+    address = ZFNetAddressFromString(text.GetCString(), uint16(inAvatar->mListenPort));
+  }
+  else
+  {
+    const uint64 user = ZFGetOnlineIdNumber(inAvatar->mOnlineID);
+    ZFPrintf(gTextWriter, u"Avatar '%ls' has Steam ID: %I64d", inAvatar->mPlayerName.GetCString(), int64(user));
+    address = UserAddress(user);
+  }
+  inAvatar->mConnection = manager->FindConnection(address);
+  if (inAvatar->mConnection)
+    return;
+  inAvatar->mConnection = manager->AddConnection(address);
+  ZFAssert(inAvatar->mConnection);
+  if (inAvatar->mConnection)
+    SendVoipHello(inAvatar->mConnection);
 }

@@ -6,6 +6,8 @@
 #include "compat/CompatOnline.h"
 #include "engine/platform/PlatformProfileManager.h"
 #include "foundation/core/ZUString.h"
+#include "windows/online/SteamLeaderboard.h"
+#include "windows/online/SteamStats.h"
 
 class ZUSteamProfileManager : public ZUPlatformProfileManager, public COOnlineEvents
 {
@@ -22,7 +24,9 @@ public:
   bool IsAllowedOnline(int32 inController) override;
   void LeaveOnlineSession() override;
   void EndOnlineSession() override { LeaveOnlineSession(); }
-  void CreateVoiceConnectionForAvatar(ZOAvatar* inAvatar) override { (void)inAvatar; }
+  // The connection voice travels on: the host's for its own avatar, else by the avatar's
+  // address (a local-network game) or its online id, made (with a voice hello) when missing.
+  void CreateVoiceConnectionForAvatar(ZOAvatar* inAvatar) override;
   void OnAvatarOnlineIDChanged(ZOAvatar* inAvatar) override { (void)inAvatar; }
 
   // Lobbies and matchmaking.
@@ -46,6 +50,27 @@ public:
   void OnServerCreated(uint64_t inServer) override { mGameServerID = inServer; }
   void OnTicket(uint64_t inServer, const uint8_t* inTicket16) override;
   void OnTicketResult(uint64_t inServer, uint64_t inUser, bool inApproved) override;
+
+  // Leaderboards (SteamLeaderboard.cpp holds the boards themselves).
+  void PostLeaderboardScore(ZOAvatar* inAvatar, int32 inLeaderboardID, int32 inColumn, int64 inScore) override;
+  ZUPlatformLeaderboard* GetLeaderboardByID(int32 inID) override;
+  ZUPlatformLeaderboard* GetFirstLeaderboard() override;
+  ZUPlatformLeaderboard* GetPreviousLeaderboard(ZUPlatformLeaderboard* inLeaderboard) override;
+  ZUPlatformLeaderboard* GetNextLeaderboard(ZUPlatformLeaderboard* inLeaderboard) override;
+  int32 GetLeaderboardCount() override { return mLeaderboards.GetLength(); }
+  void OnLeaderboardFound(uint32_t inCall, uint64_t inBoard, bool inFound) override;
+  void OnScoresDownloaded(uint32_t inCall, uint64_t inBoard, uint32_t inCount) override;
+  void CreateLeaderboards();
+
+  // Statistics and achievements (SteamStats.cpp).
+  static constexpr int32 kAchievementCount = 15;
+  void UnlockAchievement(int32 inController, int32 inAchievement) override;
+  bool IsAchievementUnlocked(int32 inController, int32 inAchievement) override;
+  void OnUserStatsReceived(uint64_t inGame, int inResult) override;
+  void OnUserStatsStored(uint64_t inGame, int inResult) override;
+  void OnAchievementStored(uint64_t inGame, const char* inName, uint32_t inProgress, uint32_t inMaxProgress) override;
+  ZUSteamProfileSettingsManager* GetSteamSettings() const;
+  void InitAchievements();
 
   // Game server and player authentication.
   void WriteServerInfo(ZUStream& ioStream) override;
@@ -74,6 +99,10 @@ public:
   uint64 mGameServerID = 0;  // this machine's own game server
   bool mGameServerRequested = false;
   int32 mServerIsSecure = 0;
+  uint64 mGameID = 0;
+  int32 mHighestAchievementID = 0;
+  ZUArray<ZCSteamAchievement> mAchievements;
+  ZUArray<ZUSteamLeaderboard*> mLeaderboards;
 
 private:
   void StartGameServer();

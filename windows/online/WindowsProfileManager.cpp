@@ -19,6 +19,7 @@
 #include "foundation/object/NamedObjectRegistry.h"
 #include "windows/online/SteamProfileManager.h"
 #include "windows/online/WindowsLeaderboard.h"
+#include "windows/online/WindowsVoice.h"
 
 namespace
 {
@@ -330,14 +331,20 @@ void ZFCreateProfileManager()
 {
   if (!COInitFromEnvironment())
   {
+    // Without the platform there is no voice chat.
+    gVoiceEnabled = 0;
     new ZUWindowsProfileManager;
     return;
   }
   // The relay must be read before the first connection exists.
   if (ZUNetManager::sInstance)
     ZUNetManager::sInstance->mUseRelay = 1;
-  new ZUSteamProfileManager(gCOOnline);
+  ZUSteamProfileManager* manager = new ZUSteamProfileManager(gCOOnline);
   if (!gCOOnline || !gCOOnline->IsLoggedOn())
+  {
     ZFAssertFailed("FALSE", __FILE__, __LINE__);
+    return;
+  }
   ZFPrintf(gTextWriter, u"Requested steam stats....");
+  gCOOnline->RequestStats(manager->mGameID);
 }

@@ -1,14 +1,17 @@
 // The online service and three runs of the program on this machine: zonline on a port of its
 // own choosing, a host ("Ace") that opens a lobby for its NetFixture game, a client ("Red") that
 // joins by "+connect_lobby <id>" and authenticates with the host's game server, and a third run
-// that finds the lobby by "xbljoin" and enters it. Every run is ended by its PID, also when a
-// check fails.
+// that finds the lobby by "xbljoin" and enters it; and statistics this test stores through its own
+// client that survive the service's kill and reach a run of the program. Every run is ended by its
+// PID, also when a check fails.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "compat/CompatOnline.h"
 #include "tests/engine/session/ProgramRunSupport.h"
 
 namespace
@@ -25,10 +28,11 @@ public:
   ~ZTServiceRun() { End(); }
 
   // Starts zonline on a free port (--port 0) and waits for the port it reports; 0 when it gives none.
-  int Start(const fs::path& inFolder, Clock::time_point inGiveUp)
+  int Start(const fs::path& inFolder, Clock::time_point inGiveUp, const std::vector<std::string>& inMore = {})
   {
     mOutput = inFolder / "zonline.txt";
     std::vector<std::string> arguments{ZT_ZONLINE, "--port", "0"};
+    arguments.insert(arguments.end(), inMore.begin(), inMore.end());
     std::vector<char*> argv;
     for (std::string& argument : arguments)
       argv.push_back(argument.data());
@@ -80,6 +84,17 @@ public:
       }
       std::this_thread::sleep_for(kPollInterval);
     }
+    mPid = -1;
+  }
+
+  // Ends it at once (SIGKILL): what it has not written is lost.
+  void Kill()
+  {
+    if (mPid <= 0)
+      return;
+    kill(mPid, SIGKILL);
+    int status = 0;
+    waitpid(mPid, &status, 0);
     mPid = -1;
   }
 
@@ -202,6 +217,91 @@ TEST_F(OnlineProcessTest, HostOpensALobbyThatAnInviteAndASearchJoin)
   EXPECT_NE(mySteamId, hostID);
   mThird.End();
   mClient.End();
+  mHost.End();
+  mService.End();
+}
+
+namespace
+{
+// This test's own client of the service, as a second machine's program would be.
+struct ZTStoredEvents : COOnlineEvents
+{
+  int mReceived = 0;
+  int mStored = 0;
+  void OnUserStatsReceived(uint64_t, int inResult) override { mReceived = inResult; }
+  void OnUserStatsStored(uint64_t, int inResult) override { mStored = inResult; }
+};
+
+template <typename Condition>
+bool PumpUntil(COOnlineClient& ioClient, Condition inDone, Clock::time_point inGiveUp)
+{
+  while (!inDone())
+  {
+    if (!ioClient.Pump() || Clock::now() > inGiveUp)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+}  // namespace
+
+TEST_F(OnlineProcessTest, StatisticsStoredBeforeAKilledServiceReachTheNextRun)
+{
+  const Clock::time_point giveUp = Clock::now() + kJoinTimeout;
+  const std::string definitions = std::string(ZT_DATA_FOLDER) + "/Online/Definitions.txt";
+  const std::vector<std::string> arguments{"--definitions", definitions, "--store",
+                                           (fs::path(mTree.Path()) / "store.txt").string()};
+  mServicePort = mService.Start(mTree.Path(), giveUp, arguments);
+  ASSERT_NE(mServicePort, 0) << mService.Output();
+  {
+    COOnlineClient ace;
+    ZTStoredEvents events;
+    ASSERT_TRUE(ace.ConnectLoopback("127.0.0.1:" + std::to_string(mServicePort), "Ace"));
+    ace.SetEvents(&events);
+    ace.RequestStats(COOnlineClient::kAppID);
+    ASSERT_TRUE(PumpUntil(ace, [&] { return events.mReceived != 0; }, giveUp));
+    EXPECT_EQ(events.mReceived, 2) << "nothing stored yet";
+    ASSERT_TRUE(ace.SetStat("KeyBoost", int32_t(73)));
+    ASSERT_TRUE(ace.SetAchievement("3"));
+    ASSERT_TRUE(ace.StoreStats(COOnlineClient::kAppID));
+    ASSERT_TRUE(PumpUntil(ace, [&] { return events.mStored != 0; }, giveUp));
+    EXPECT_EQ(events.mStored, 1);
+  }
+  mService.Kill();
+  mServicePort = mService.Start(mTree.Path(), giveUp, arguments);
+  ASSERT_NE(mServicePort, 0) << mService.Output();
+
+  mGamePort = TakeFreeUdpPort();
+  ASSERT_NE(mGamePort, 0);
+  const fs::path tree = MakeProgramTree(mTree.Path(), "stats", Config(mGamePort));
+  std::vector<std::string> environment = OnlineEnvironment(tree, "Ace");
+  environment.push_back("ZARNITH_QUIT_AFTER_FRAMES=120");
+  ASSERT_TRUE(mHost.Start(tree, {}, environment));
+  int status = 0;
+  ASSERT_TRUE(mHost.WaitForEnd(giveUp, status)) << AllLogs();
+  ASSERT_TRUE(WIFEXITED(status)) << AllLogs();
+  EXPECT_EQ(WEXITSTATUS(status), 0) << AllLogs();
+  const std::string log = mHost.Log();
+  for (const char* line : {"Requested steam stats....", "OnUserStatsReceived callback!!!\n",
+                           "Received stats and achievements from Steam\n"})
+    EXPECT_NE(log.find(line), std::string::npos) << line << AllLogs();
+  // Records 1 to 14, named as the definitions name them; 3 is the one stored above.
+  std::ifstream file(definitions);
+  std::string line;
+  int records = 0;
+  while (std::getline(file, line))
+  {
+    std::smatch match;
+    if (!std::regex_match(line, match, std::regex("achievement\t([0-9]+)\t([^\t]+)\t.*")) || match[1] == "0")
+      continue;
+    ++records;
+    const std::string expected = "Achievement: " + match[2].str() + ".  Do you have it: " +
+                                 (match[1] == "3" ? "TRUE " : "FALSE ");
+    EXPECT_NE(log.find(expected), std::string::npos) << expected << AllLogs();
+  }
+  EXPECT_EQ(records, 14);
+  const std::regex achievementLine("Achievement: ");
+  EXPECT_EQ(std::distance(std::sregex_iterator(log.begin(), log.end(), achievementLine), std::sregex_iterator()), 14);
   mHost.End();
   mService.End();
 }
