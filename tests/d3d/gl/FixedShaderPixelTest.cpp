@@ -43,6 +43,9 @@ protected:
     mTarget = MakeTarget(640, 480);
     ASSERT_NE(mTarget, nullptr);
     gBackBuffer = mTarget;
+    // The viewport's screen transform is only written when the viewport changes, and that
+    // memory outlives a test's device: a rectangle no test uses makes the next one write it.
+    ZRSetViewport(ZCRect(0.0f, 0.0f, 1.0f, 1.0f));
 
     ZOClass* engineClass = ZFFindClass(u"Engine.ZOZarnith");
     ASSERT_NE(engineClass, nullptr);
