@@ -353,6 +353,9 @@ const ZChar* const kShaderBuildSkippedPaths[] = {
     u"Engine.zo",
     u"Editor.zo",
     u"TestSuite.zo",
+    // The build's container of test-only script classes sits beside the others; the program
+    // binds none of its classes, so loading its objects would leave their members unowned.
+    u"TestModule.zo",
     u"EditorObjects.zo",
     u".zsc",
     u".zo.tmp",

@@ -84,6 +84,114 @@ protected:
       }
     }
   }
+  // A graph on inMain that uses every node class once at least, each input of the main node
+  // fed: the material every template must compile with. Installs a film-strip reader (frames of
+  // 0.5 x 0.5); the caller clears it.
+  void BuildEveryNodeGraph(ZOMaterialNodeMain* inMain)
+  {
+    ZRSetFilmStripInfoReader([](ZOObject*, ZCFilmStripInfo& outInfo) {
+      outInfo.mFrameCount = 4;
+      outInfo.mFrameDimensions = ZCVector2(0.5f, 0.5f);
+      return true;
+    });
+    auto param = [this](auto* inNode, const char16_t* inName) {
+      inNode->mParamID = ZUID(inName);
+      return inNode;
+    };
+    auto* tex = param(Node<ZOMaterialNode2DTextureParam>(), u"Albedo");
+    auto* strip = param(Node<ZOMaterialNodeFilmStripTextureParam>(), u"Strip");
+    strip->mDefaultTexture = mMaterial;
+    auto* cube = param(Node<ZOMaterialNodeCubeTextureParam>(), u"Sky");
+    auto* relief = Node<ZOMaterialNode2DReliefParam>();
+    relief->mParamID = ZUID(u"Relief");
+    auto* scene = Node<ZOMaterialNode2DSceneTexture>();
+    scene->mSceneTextureID = ZUID(u"SceneColor");
+    auto* tint = param(Node<ZOMaterialNodeVectorParam>(), u"Tint");
+
+    // diffuse: lerp( texture, cube, saturate( dot( tangent light, tangent reflection ) ) ) * particle colour
+    auto* dot = Node<ZOMaterialNodeDotProduct>();
+    Link(dot, u"A", Node<ZOMaterialNodeTangentLight>(), 0);
+    Link(dot, u"B", Node<ZOMaterialNodeTangentReflection>(), 0);
+    auto* sat = Node<ZOMaterialNodeSaturate>();
+    Link(sat, u"In", dot, 0);
+    auto* lerp = Node<ZOMaterialNodeLerp>();
+    Link(lerp, u"A", tex, 4);
+    Link(lerp, u"B", cube, 4);
+    Link(lerp, u"Scalar", sat, 0);
+    auto* mul = Node<ZOMaterialNodeMultiply>();
+    Link(mul, u"A", lerp, 0);
+    Link(mul, u"B", Node<ZOMaterialNodeParticleColor>(), 4);
+    Link(inMain, u"diffuse", mul, 0);
+
+    // specular: clamp( strip sampled at panned, rotated coordinates, tint, 1 )
+    auto* pan = Node<ZOMaterialNodePan>();
+    Link(pan, u"UV", Node<ZOMaterialNodeTexCoords>(), 0);
+    auto* rotate = Node<ZOMaterialNodeRotate>();
+    Link(rotate, u"UV", pan, 0);
+    Link(rotate, u"Amount", Node<ZOMaterialNodeTime>(), 1);
+    Link(strip, u"UV", rotate, 0);
+    Link(strip, u"FrameIndex", Node<ZOMaterialNodeTime>(), 0);
+    auto* clamp = Node<ZOMaterialNodeClamp>();
+    Link(clamp, u"In", strip, 4);
+    Link(clamp, u"Min", tint, 4);
+    Link(clamp, u"Max", Node<ZOMaterialNodeVectorConstant1>(), 0);
+    Link(inMain, u"specular", clamp, 0);
+
+    // specular power: pow( abs( sin ), cos ) + tan + frac
+    auto* sine = Node<ZOMaterialNodeSin>();
+    Link(sine, u"In", Node<ZOMaterialNodePixelDepth>(), 0);
+    auto* cosine = Node<ZOMaterialNodeCos>();
+    Link(cosine, u"In", Node<ZOMaterialNodeDistToMainEntity>(), 0);
+    auto* pow = Node<ZOMaterialNodePow>();
+    Link(pow, u"Base", sine, 0);
+    Link(pow, u"Exp", cosine, 0);
+    auto* tangent = Node<ZOMaterialNodeTan>();
+    Link(tangent, u"In", Node<ZOMaterialNodeVectorConstant>(), 2);
+    auto* frac = Node<ZOMaterialNodeFrac>();
+    Link(frac, u"In", tangent, 0);
+    auto* add = Node<ZOMaterialNodeAdd>();
+    Link(add, u"A", pow, 0);
+    Link(add, u"B", frac, 0);
+    Link(inMain, u"specularPower", add, 0);
+
+    // normal: the relief's normal at its own coordinates
+    Link(relief, u"UV", Node<ZOMaterialNodeSceneTexCoords>(), 0);
+    Link(inMain, u"normal", relief, 1);
+
+    // emissive: concat( swizzle( constant3 ), abs( constant2 ) ) of scene texture
+    auto* swizzle = Node<ZOMaterialNodeSwizzleAndMask>();
+    swizzle->mOut[0] = 2;
+    swizzle->mOut[1] = 4;
+    swizzle->mOut[2] = 4;
+    swizzle->mOut[3] = 4;
+    Link(swizzle, u"In", Node<ZOMaterialNodeVectorConstant3>(), 3);
+    auto* abs = Node<ZOMaterialNodeAbs>();
+    Link(abs, u"In", Node<ZOMaterialNodeVectorConstant2>(), 2);
+    auto* concat = Node<ZOMaterialNodeConcatVector>();
+    Link(concat, u"A", swizzle, 0);
+    Link(concat, u"B", abs, 0);
+    auto* emissive = Node<ZOMaterialNodeMultiply>();
+    Link(emissive, u"A", concat, 0);
+    Link(emissive, u"B", scene, 4);
+    Link(inMain, u"emissive", emissive, 0);
+
+    // opacity: if( one minus reverse lerp > constant4 )
+    auto* reverse = Node<ZOMaterialNodeReverseLerp>();
+    Link(reverse, u"A", Node<ZOMaterialNodeVectorConstant4>(), 0);
+    Link(reverse, u"B", Node<ZOMaterialNodeVectorConstant4>(), 1);
+    Link(reverse, u"Scalar", relief, 0);
+    auto* oneMinus = Node<ZOMaterialNodeOneMinus>();
+    Link(oneMinus, u"In", reverse, 0);
+    auto* ifThen = Node<ZOMaterialNodeIfThen>();
+    ifThen->mCondition = 1;
+    Link(ifThen, u"A", oneMinus, 0);
+    Link(ifThen, u"B", Node<ZOMaterialNodeVectorConstant4>(), 4);
+    Link(inMain, u"opacity", ifThen, 0);
+
+    // custom: world reflection
+    Link(inMain, u"custom", Node<ZOMaterialNodeWorldReflection>(), 0);
+  }
+
   // The code of inNode's output and its count.
   std::string Code(ZOMaterialNode* inNode, int32 inOutput, int32* outCount)
   {

@@ -36,6 +36,7 @@ TEST_F(ZTShaderBuildTest, SkippedPathsAreCaseSensitiveSubstrings)
       {u"C:\\Game\\ObjectFiles\\PCD3DShaderTable.zo", true},
       {u"C:\\Game\\ObjectFiles\\CompiledScript\\Engine.zo", true},
       {u"C:\\Game\\ObjectFiles\\CompiledScript\\Velmora.zo", true},
+      {u"C:\\Game\\ObjectFiles\\CompiledScript\\TestModule.zo", true},
       {u"C:\\Game\\ObjectFiles\\EditorObjects.zo", true},
       {u"C:\\Zarnith\\ObjectFiles\\ZarnithObjects.zo", false},
       {u"C:\\Game\\ObjectFiles\\Props.zo.tmp", true},

@@ -1,0 +1,105 @@
+// Terrain patches (vdaType 5): one shared grid of ( u, v, w ) points, drawn once per patch of the
+// terrain's quadtree and lifted to the heightmap, read in the vertex shader with tex2Dlod. Drawn
+// with the rigid-mesh pixel template, so the outputs are that template's inputs.
+//   vertex c1-4     view projection        vertex c5       eye location
+//   vertex c9       light position         vertex c14-17   world view projection
+//   vertex c18-21   object to world        vertex c26-29   world to object rotation
+//   vertex c30-33   previous object to view
+//   vertex c34-37   light-space projection
+//   vertex c90      gBiasAndBlendFactors: the patch's corner ( a, b ), the coarse and own weights
+//   vertex c91      gScaleAndLoD: the patch size, its level, the heightmap scale and offset
+//   vertex c92      gHeightmapSize: heightmap texels - 1 per side
+//   vertex s0       the heightmap (point filtered, red channel 0 to 1)
+//   terrain position t = ( a, b ) + ( u, v ) * size, in 0 to 1 over the whole terrain
+//   heightmap coordinates of t = t * scale + offset
+//   height = own * own weight + coarse * coarse weight; coarse: the mean of the two even grid
+//            points around the vertex, so a patch blends into its parent's shape
+//   skirt points ( w < 0 ) hang one heightmap texel below the edge, closing cracks between levels
+//   the patch is a flat sheet in object space: tangent x, binormal y, normal z
+
+float4x4 gViewProjection : register( c1 );
+float4 gEyeLocation : register( c5 );
+float4 gLightPosition : register( c9 );
+float4x4 gWorldViewProjection : register( c14 );
+float4x4 gObjectToWorld : register( c18 );
+float4x4 gWorldToObjectRotation : register( c26 );
+float4x4 gPrevObjectToView : register( c30 );
+float4x4 gLightSpaceProjection : register( c34 );
+float4 gBiasAndBlendFactors : register( c90 );
+float4 gScaleAndLoD : register( c91 );
+float4 gHeightmapSize : register( c92 );
+sampler2D gHeightmap : register( s0 );
+
+// Grid points per patch side, less one.
+#define TERRAIN_GRID_STEPS 14.0
+
+struct ZUVertexInput
+{
+	float3 mPosition : POSITION;
+};
+
+struct ZUVertexOutput
+{
+	float4 mPosition : POSITION;
+	float4 mColor : COLOR0;
+	float2 mUV : TEXCOORD0;
+	float3 mTangentVertToEye : TEXCOORD1;
+	float3 mTangentVertToLightDir : TEXCOORD2;
+	float3 mWorldVertToReflection : TEXCOORD3;
+	float4 mShadowCoords : TEXCOORD4;
+	float4 mClipPosition : TEXCOORD5;
+	float4 mPrevClipPosition : TEXCOORD6;
+	float3 mWorldVertToLight : TEXCOORD7;
+};
+
+float ZFHeightAt( float2 inPatchUV )
+{
+	float2 t = gBiasAndBlendFactors.xy + inPatchUV * gScaleAndLoD.x;
+	return tex2Dlod( gHeightmap, float4( t * gScaleAndLoD.z + gScaleAndLoD.w, 0.0, 0.0 ) ).r;
+}
+
+// The patch is flat in object space, so object space is its tangent space.
+float3 ZFToTangentSpace( float3 inWorldVector )
+{
+	return mul( inWorldVector, (float3x3)gWorldToObjectRotation );
+}
+
+ZUVertexOutput main( ZUVertexInput inVertex )
+{
+	ZUVertexOutput o;
+	float2 patchUV = inVertex.mPosition.xy;
+	float2 grid = patchUV * TERRAIN_GRID_STEPS;
+	float2 coarseLow = floor( grid * 0.5 ) * 2.0 / TERRAIN_GRID_STEPS;
+	float2 coarseHigh = ceil( grid * 0.5 ) * 2.0 / TERRAIN_GRID_STEPS;
+	float coarse = 0.5 * ( ZFHeightAt( coarseLow ) + ZFHeightAt( coarseHigh ) );
+	float height = ZFHeightAt( patchUV ) * gBiasAndBlendFactors.w + coarse * gBiasAndBlendFactors.z;
+	if ( inVertex.mPosition.z < 0.0 )
+		height -= 1.0 / max( gHeightmapSize.x, 1.0 );
+
+	float2 t = gBiasAndBlendFactors.xy + patchUV * gScaleAndLoD.x;
+	float4 position = float4( t, height, 1.0 );
+	o.mPosition = mul( position, gWorldViewProjection );
+	o.mClipPosition = o.mPosition;
+	o.mPrevClipPosition = mul( position, gPrevObjectToView );
+	o.mColor = float4( 1.0, 1.0, 1.0, 1.0 );
+	o.mUV = t;
+
+	float3 worldPosition = mul( position, gObjectToWorld ).xyz;
+	float3 toEye = gEyeLocation.xyz - worldPosition;
+	float3 toLight = gLightPosition.xyz - worldPosition * gLightPosition.w;
+	o.mTangentVertToEye = ZFToTangentSpace( toEye );
+	o.mTangentVertToLightDir = ZFToTangentSpace( toLight );
+	o.mWorldVertToLight = toLight;
+#ifdef USE_WORLD_REFLECTION
+	float3 worldNormal = normalize( mul( float3( 0.0, 0.0, 1.0 ), (float3x3)gObjectToWorld ) );
+	o.mWorldVertToReflection = reflect( -normalize( toEye ), worldNormal );
+#else
+	o.mWorldVertToReflection = float3( 0.0, 0.0, 1.0 );
+#endif
+#ifdef IS_DYNAMIC_SHADOW_MAP
+	o.mShadowCoords = mul( position, gLightSpaceProjection );
+#else
+	o.mShadowCoords = float4( 0.0, 0.0, 0.0, 1.0 );
+#endif
+	return o;
+}

@@ -1,0 +1,245 @@
+// The fixed shaders' pixels on the GL device: a start-up picture fitted into 640 x 480 keeps its
+// 16:9 shape between black bars, a user-interface quad in pixel positions covers exactly its
+// rectangle, and resolving a multisampled diagonal edge leaves blended pixels in the scene
+// texture.
+#include "tests/d3d/gl/MaterialGLFixture.h"
+
+#include <filesystem>
+
+#include "d3d/D3D.h"
+#include "d3d/D3DRenderFunctions.h"
+#include "d3d/D3DShaders.h"
+#include "d3d/D3DTextures.h"
+#include "engine/core/Zarnith.h"
+#include "engine/render/DisplaySettings.h"
+#include "engine/render/FixedShaders.h"
+#include "engine/render/FrameSeams.h"
+#include "engine/render/ShaderTable.h"
+#include "engine/render/Textures.h"
+#include "foundation/object/GarbageCollecting.h"
+
+namespace
+{
+class FixedShaderPixelTest : public ZTMaterialGLTest
+{
+protected:
+  void SetUp() override
+  {
+    ZTMaterialGLTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    // The shipped shader code where the file manager looks for it.
+    std::filesystem::create_directories(mTree / std::string("Zarnith"));
+    std::filesystem::create_directory_symlink(std::filesystem::path(ZT_ENGINE_FOLDER) / "ShaderCode",
+                                              mTree / std::string("Zarnith/ShaderCode"));
+    gD3DDevice = mDevice;
+    gD3D = mD3D;
+    mSavedReady = gIsRendererReady;
+    gIsRendererReady = true;
+    mSavedSize[0] = gScreenWidth;
+    mSavedSize[1] = gScreenHeight;
+    gScreenWidth = 640;
+    gScreenHeight = 480;
+    mTarget = MakeTarget(640, 480);
+    ASSERT_NE(mTarget, nullptr);
+    gBackBuffer = mTarget;
+    // The viewport's screen transform is only written when the viewport changes, and that
+    // memory outlives a test's device: a rectangle no test uses makes the next one write it.
+    ZRSetViewport(ZCRect(0.0f, 0.0f, 1.0f, 1.0f));
+
+    ZOClass* engineClass = ZFFindClass(u"Engine.ZOZarnith");
+    ASSERT_NE(engineClass, nullptr);
+    gZarnith = static_cast<ZOZarnith*>(ZFCreateObject(engineClass, ZUID(), nullptr, nullptr, nullptr, 0));
+    ASSERT_NE(gZarnith, nullptr);
+    gZarnith->SetIsRoot(true);
+    ZOContainer* container = ZFCreateContainerAtPath(u"FixedShaderPixelTable", nullptr, nullptr);
+    ASSERT_NE(container, nullptr);
+    container->SetIsRoot(true);
+    mRooted.push_back(container);
+    gZarnith->mShaderTable = ZFCreateObjectOfClass<ZOShaderTable>(ZUID(u"ShaderTable"), container);
+    ZRInitStartupScreenShaders();
+    ZRCreateFixedVertexDeclarations();
+    ZRInitFixedShaders();
+    ASSERT_NE(gUITextureLinkedShader, nullptr);
+  }
+  void TearDown() override
+  {
+    if (mDevice)
+    {
+      ZRReleaseFixedShaderData();
+      mDevice->SetTexture(0, nullptr);
+      mDevice->SetRenderTarget(0, mTarget);
+      if (gMSAARenderTarget)
+        gMSAARenderTarget->Release();
+      if (gMSAADepthBuffer)
+        gMSAADepthBuffer->Release();
+      gMSAARenderTarget = nullptr;
+      gMSAADepthBuffer = nullptr;
+      if (gZarnith)
+      {
+        gZarnith->mShaderTable = nullptr;
+        gZarnith->SetIsRoot(false);
+        gZarnith = nullptr;
+      }
+      for (ZOObject* object : mRooted)
+        object->SetIsRoot(false);
+      ZFCollectGarbage();
+      gBackBuffer = nullptr;
+      gScreenWidth = mSavedSize[0];
+      gScreenHeight = mSavedSize[1];
+      gIsRendererReady = mSavedReady;
+      gD3DDevice = nullptr;
+      gD3D = nullptr;
+    }
+    ZTMaterialGLTest::TearDown();
+  }
+
+  // A one-level A8R8G8B8 texture object of one colour.
+  ZO2DTexture* MakePicture(uint32 inWidth, uint32 inHeight, uint32_t inColor)
+  {
+    ZO2DTexture* texture = ZFCreateObjectOfClass<ZO2DTexture>(ZUID(), nullptr);
+    texture->SetIsRoot(true);
+    mRooted.push_back(texture);
+    texture->mMips.InsertZeroed(0, 1);
+    ZCMipData& mip = texture->mMips[0];
+    mip.mFormat = EPF_A8R8G8B8;
+    mip.mWidth = inWidth;
+    mip.mHeight = inHeight;
+    mip.mPitch = int32(inWidth * 4);
+    mip.mTexData.Clear(int32(inWidth * inHeight * 4));
+    mip.mTexData.SetLength(int32(inWidth * inHeight * 4));
+    for (uint32 i = 0; i < inWidth * inHeight; ++i)
+      std::memcpy(mip.mTexData.GetBasePtr() + i * 4, &inColor, 4);
+    texture->mWidth = inWidth;
+    texture->mHeight = inHeight;
+    texture->mMipCount = 1;
+    texture->mPixelFormat = EPF_A8R8G8B8;
+    texture->CreatePlatformResources();
+    EXPECT_NE(texture->mPlatformTextureData, nullptr);
+    return texture;
+  }
+  // The first and last rows (top down) of column inX that hold inColor; -1 when none does.
+  static std::pair<int32, int32> RowsOf(const std::vector<uint32_t>& inPixels, int32 inWidth, int32 inHeight,
+                                        int32 inX, uint32_t inColor)
+  {
+    int32 first = -1;
+    int32 last = -1;
+    for (int32 y = 0; y < inHeight; ++y)
+      if ((inPixels[size_t(y * inWidth + inX)] & 0xFFFFFFu) == (inColor & 0xFFFFFFu))
+      {
+        first = first < 0 ? y : first;
+        last = y;
+      }
+    return {first, last};
+  }
+
+  IDirect3DSurface9* mTarget = nullptr;
+  std::vector<ZOObject*> mRooted;
+  bool mSavedReady = false;
+  int32 mSavedSize[2] = {};
+};
+
+TEST_F(FixedShaderPixelTest, StartupPictureKeepsItsShapeBetweenBlackBars)
+{
+  ZO2DTexture* picture = MakePicture(16, 16, 0xFF20C040u);
+  ZOObject* pictures[1] = {picture};
+  ZRShowStartupScreens(pictures, 0, 1, 0.0f);
+  const std::vector<uint32_t> pixels = Read(mTarget);
+  // 640 wide at 16:9 is 360 high: 60 black rows above and below.
+  for (int32 x : {0, 320, 639})
+  {
+    EXPECT_EQ(RowsOf(pixels, 640, 480, x, 0xFF20C040u), std::make_pair(60, 419)) << x;
+    EXPECT_EQ(pixels[size_t(59 * 640 + x)] & 0xFFFFFFu, 0u) << x;
+    EXPECT_EQ(pixels[size_t(420 * 640 + x)] & 0xFFFFFFu, 0u) << x;
+  }
+}
+
+TEST_F(FixedShaderPixelTest, UserInterfaceQuadCoversExactlyItsRectangle)
+{
+  ZO2DTexture* picture = MakePicture(4, 4, 0xFFFF8000u);
+  // The device's own depth buffer is smaller than the target.
+  mDevice->SetDepthStencilSurface(nullptr);
+  ZRBeginScene();
+  ZRClear(1, ZCByteColor(0, 0, 255, 255), 1.0f, 0);
+  ZRSetViewport(ZCRect(0.0f, 0.0f, 640.0f, 480.0f));
+  ZRBindUIShader(2);
+  const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  ZRSetVertexShaderConstants(46, white, 1);
+  ZRSetTexture(0, picture);
+  ZRSetCullMode(0);
+  struct UIVertex
+  {
+    float mX, mY, mZ, mW;
+    uint32_t mColor;
+    float mU, mV;
+  };
+  // Pixels 100..299 across, 50..149 down.
+  const UIVertex quad[4] = {{100, 50, 0.5f, 1, 0xFFFFFFFFu, 0, 0},
+                            {300, 50, 0.5f, 1, 0xFFFFFFFFu, 1, 0},
+                            {100, 150, 0.5f, 1, 0xFFFFFFFFu, 0, 1},
+                            {300, 150, 0.5f, 1, 0xFFFFFFFFu, 1, 1}};
+  ZRDrawPrimitiveUP(4, 2, quad, int32(sizeof(UIVertex)));
+  ZREndScene();
+  const std::vector<uint32_t> pixels = Read(mTarget);
+  int32 inside = 0;
+  int32 stray = 0;
+  for (int32 y = 0; y < 480; ++y)
+    for (int32 x = 0; x < 640; ++x)
+    {
+      const bool orange = (pixels[size_t(y * 640 + x)] & 0xFFFFFFu) == 0xFF8000u;
+      const bool within = x >= 100 && x < 300 && y >= 50 && y < 150;
+      inside += within && orange ? 1 : 0;
+      stray += within != orange ? 1 : 0;
+    }
+  EXPECT_EQ(pixels[size_t(100 * 640 + 200)], 0xFFFF8000u);
+  EXPECT_EQ(inside, 200 * 100);
+  EXPECT_EQ(stray, 0);
+  ZRSetTexture(0, nullptr);
+}
+
+TEST_F(FixedShaderPixelTest, ResolvingAMultisampledEdgeLeavesBlendedPixels)
+{
+  ZO2DTexture* scene = ZFCreateObjectOfClass<ZO2DTexture>(ZUID(u"RenderSceneTexture"), nullptr);
+  scene->SetIsRoot(true);
+  mRooted.push_back(scene);
+  scene->mWidth = 64;
+  scene->mHeight = 64;
+  scene->mMipCount = 1;
+  scene->mPixelFormat = EPF_A8R8G8B8;
+  scene->mIsRenderTarget = 1;
+  scene->mSamplesCount = 2;  // level 2: four samples
+  scene->CreatePlatformResources();
+  ASSERT_NE(scene->mPlatformTextureData, nullptr);
+  ASSERT_NE(gMSAARenderTarget, nullptr);
+  gZarnith->mEngineTextures.mSceneTexture = scene;
+
+  mDevice->SetDepthStencilSurface(nullptr);
+  ASSERT_EQ(mDevice->SetRenderTarget(0, gMSAARenderTarget), D3D_OK);
+  ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), D3D_OK);
+  Use(mVertexShader, mColorPS);
+  mDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  mDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  // A white triangle whose long edge runs corner to corner.
+  const GLTestVertex triangle[3] = {{-1, 1, 0.5f, 1, 0xFFFFFFFFu, 0, 0},
+                                    {1, 1, 0.5f, 1, 0xFFFFFFFFu, 0, 0},
+                                    {1, -1, 0.5f, 1, 0xFFFFFFFFu, 0, 0}};
+  ASSERT_EQ(mDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(GLTestVertex)), D3D_OK);
+  ZRResolveMSAA();
+
+  IDirect3DSurface9* sceneSurface = nullptr;
+  auto* sceneTexture = static_cast<IDirect3DTexture9*>(scene->mPlatformTextureData->GetDeviceTexture());
+  ASSERT_EQ(sceneTexture->GetSurfaceLevel(0, &sceneSurface), D3D_OK);
+  const std::vector<uint32_t> pixels = Read(sceneSurface);
+  sceneSurface->Release();
+  int32 blended = 0;
+  for (uint32_t pixel : pixels)
+  {
+    const int red = Channel(pixel, 16);
+    blended += red > 16 && red < 239 ? 1 : 0;
+  }
+  EXPECT_GT(blended, 32);  // about one per row along the diagonal
+  EXPECT_EQ(Channel(pixels[size_t(2 * 64 + 61)], 16), 255);  // inside
+  EXPECT_EQ(Channel(pixels[size_t(61 * 64 + 2)], 16), 0);    // outside
+  gZarnith->mEngineTextures.mSceneTexture = nullptr;
+}
+}  // namespace
