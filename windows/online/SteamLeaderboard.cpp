@@ -128,15 +128,24 @@ void ZUSteamLeaderboard::OnScoresDownloaded(uint32_t inCall, uint64_t inBoard, u
     new (mAllRows.AddEmpty()) ZCLeaderboardRow(name.GetCString(), uint64(int64(entry.mScore)));
   }
   mAllRows.Sort(CompareSignedScores);
+  // A ranged download starts at the asked rank, so its rows are ranked from there.
+  const int32 firstRank = IsRangedDownload() && mFirstRow > 0 ? mFirstRow : 1;
   for (int32 i = 0; i < mAllRows.GetLength(); ++i)
-    mAllRows[i].mRank = i + 1;
+    mAllRows[i].mRank = firstRank + i;
   mResultsArrived = 1;
+}
+
+bool ZUSteamLeaderboard::IsRangedDownload() const
+{
+  return mFilter != ELF_Friends && mFilter != ELF_AroundSelf;
 }
 
 void ZUSteamLeaderboard::CopyPage(const ZUArray<ZCLeaderboardRow>& inRows)
 {
   mPageRows.Clear();
-  const int64 begin = int64(mFirstRow) - 1;
+  // A ranged download holds only the asked ranks: its page is its first rows. Counting from the
+  // first asked row again would drop the ranks before it (ranks 3-4 for a page of 2 from rank 2).
+  const int64 begin = IsRangedDownload() ? 0 : int64(mFirstRow) - 1;
   const int64 end = std::min<int64>(inRows.GetLength(), begin + mRowCount);
   for (int64 i = std::max<int64>(begin, 0); i < end; ++i)
     mPageRows.Append(inRows[int32(i)]);

@@ -70,6 +70,7 @@ public:
 
 private:
   void CopyPage(const ZUArray<ZCLeaderboardRow>& inRows);
+  bool IsRangedDownload() const;
 
   COOnlineClient* mClient;
   ZUArray<ZCLeaderboardRow> mAllRows;

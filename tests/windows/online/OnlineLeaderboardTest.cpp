@@ -175,14 +175,17 @@ TEST_F(OnlineLeaderboardTest, RequestsAndTheirPages)
     int32 mRows;   // received
     int32 mPage;   // page rows
     bool mTold;
+    const char* mPageHead;  // the page's first player and rank, when there is a page
+    int32 mHeadRank;
   };
   const Case cases[] = {
-      {0, 1, 2, 3, 2, true},    // ranks 1 to 3 arrive, the page keeps two
-      {0, 2, 2, 3, 2, true},    // ranks 2 to 4; the page starts at index 1
-      {1, 1, 10, 2, 2, true},   // friends: P1 and P3 only
-      {3, 1, 10, 6, 6, true},   // any other filter is all players
-      {0, 0, 10, 6, 0, false},  // rows arrive, but no page and no word without a first row
-      {0, 1, 0, 1, 0, false},   // nor without a count
+      {0, 1, 2, 3, 2, true, "P0", 1},     // ranks 1 to 3 arrive, the page keeps two
+      {0, 2, 2, 3, 2, true, "P1", 2},     // ranks 2 to 4: the page starts at rank 2
+      {0, 5, 2, 2, 2, true, "P4", 5},     // the last two ranks
+      {1, 1, 10, 2, 2, true, "P1", 1},    // friends: P1 and P3 only, ranked among themselves
+      {3, 1, 10, 6, 6, true, "P0", 1},    // any other filter is all players
+      {0, 0, 10, 6, 0, false, nullptr, 0},  // rows arrive, but no page and no word without a first row
+      {0, 1, 0, 1, 0, false, nullptr, 0},   // nor without a count
   };
   auto board = MakeBoard();
   for (const Case& c : cases)
@@ -195,6 +198,11 @@ TEST_F(OnlineLeaderboardTest, RequestsAndTheirPages)
     EXPECT_EQ(board->GetRowCount(), c.mRows) << what;
     EXPECT_EQ(board->GetPageRowCount(), c.mPage) << what;
     EXPECT_EQ(listener.mCalls.size(), c.mTold ? 1u : 0u) << what;
+    if (c.mPageHead && board->GetPageRowCount() > 0)
+    {
+      EXPECT_EQ(board->GetRowPlayerName(0), ZUString(c.mPageHead)) << what;
+      EXPECT_EQ(board->GetRowRank(0), c.mHeadRank) << what;
+    }
   }
 }
 
