@@ -28,6 +28,36 @@ namespace
 constexpr int32 kMaxShortIndexVertices = 65536;
 }  // namespace
 
+void ZFFillSectionIndexBuffer(ZUPlatformIndexBuffer* ioBuffer, const ZUArray<int32>& inIndices, int32 inVertexCount,
+                              ZOObject* inMesh)
+{
+  const int32 indexCount = inIndices.GetLength();
+  if (!ioBuffer || indexCount <= 0)
+    return;
+  const bool wide = inVertexCount > kMaxShortIndexVertices;
+  ioBuffer->Create(indexCount, wide ? 4 : 2, 0);
+  if (ioBuffer->Lock(0, 0, 0) != 0 || !ioBuffer->mLockedBufferArea)
+    return;
+  bool loggedBadIndex = false;
+  for (int32 i = 0; i < indexCount; ++i)
+  {
+    int32 index = inIndices[i];
+    if (index < 0 || index >= inVertexCount)
+    {
+      if (!loggedBadIndex)
+        ZFPrintf(gTextWriter, u"Warning: mesh %ls has an index %d outside its %d vertices",
+                 inMesh ? inMesh->GetFullPath().GetCString() : u"", index, inVertexCount);
+      loggedBadIndex = true;
+      index = 0;
+    }
+    if (wide)
+      static_cast<uint32*>(ioBuffer->mLockedBufferArea)[i] = static_cast<uint32>(index);
+    else
+      static_cast<uint16*>(ioBuffer->mLockedBufferArea)[i] = static_cast<uint16>(index & 0xFFFF);
+  }
+  ioBuffer->Unlock();
+}
+
 bool ZFIsMeshDeviceAvailable()
 {
   return gIsRendererReady && gD3DDevice != nullptr;
@@ -233,34 +263,7 @@ ZCRigidMeshRenderUnit* ZORigidMesh::BuildRenderUnit(const ZCMeshSection& inSecti
   }
 
   const int32 indexCount = inSection.mIndices.GetLength();
-  if (indexCount > 0)
-  {
-    // 16-bit indices reach 65,536 vertices; a larger section keeps its indices whole.
-    const bool wide = vertexCount > kMaxShortIndexVertices;
-    unit->mIndexBuffer->Create(indexCount, wide ? 4 : 2, 0);
-    if (unit->mIndexBuffer->Lock(0, 0, 0) == 0 && unit->mIndexBuffer->mLockedBufferArea)
-    {
-      bool loggedBadIndex = false;
-      for (int32 i = 0; i < indexCount; ++i)
-      {
-        int32 index = inSection.mIndices[i];
-        // The device must never read past the vertices: a bad index names vertex 0.
-        if (index < 0 || index >= vertexCount)
-        {
-          if (!loggedBadIndex)
-            ZFPrintf(gTextWriter, u"Warning: mesh %ls has an index %d outside its %d vertices",
-                     GetFullPath().GetCString(), index, vertexCount);
-          loggedBadIndex = true;
-          index = 0;
-        }
-        if (wide)
-          static_cast<uint32*>(unit->mIndexBuffer->mLockedBufferArea)[i] = static_cast<uint32>(index);
-        else
-          static_cast<uint16*>(unit->mIndexBuffer->mLockedBufferArea)[i] = static_cast<uint16>(index & 0xFFFF);
-      }
-      unit->mIndexBuffer->Unlock();
-    }
-  }
+  ZFFillSectionIndexBuffer(unit->mIndexBuffer, inSection.mIndices, vertexCount, this);
 
   unit->mPrimitiveType = 3;
   unit->mMinVertexIndex = 0;

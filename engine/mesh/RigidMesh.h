@@ -136,6 +136,12 @@ private:
   void ReleaseRenderUnit(ZCRigidMeshRenderUnit*& ioUnit);
 };
 
+// Makes and fills a section's index buffer: 16-bit indices up to 65,536 vertices, 32-bit above.
+// An index outside the vertices names vertex 0 (logged once, with the mesh's path), so the device
+// never reads past the vertex buffer.
+void ZFFillSectionIndexBuffer(ZUPlatformIndexBuffer* ioBuffer, const ZUArray<int32>& inIndices, int32 inVertexCount,
+                              ZOObject* inMesh);
+
 // The solid-geometry meshes (ZOCSGMesh, ZOCSGBoxMesh) are in engine/mesh/CSGMesh.h.
 
 // Tetrahedral data the shattering code builds from a rigid mesh.

@@ -19,8 +19,6 @@ ZREFL_DEFINE_CLASS(ZOSkinnedMesh, ZOSKINNEDMESH_MEMBERS)
 
 namespace
 {
-// 16-bit indices address this many vertices; a larger section keeps its indices whole.
-constexpr int32 kMaxShortIndexSkinnedVertices = 65536;
 // Blend shapes applied at once; further non-zero channels are ignored.
 constexpr int32 kMaxActiveBlendShapes = 16;
 
@@ -93,33 +91,7 @@ ZCSkinnedMeshRenderUnit* ZOSkinnedMesh::BuildRenderUnit(int32 inSectionIndex)
   if (vertexCount <= 0)
     return unit;
   const int32 indexCount = section.mIndices.GetLength();
-  const bool wide = vertexCount > kMaxShortIndexSkinnedVertices;
-  if (indexCount > 0)
-  {
-    unit->mIndexBuffer->Create(indexCount, wide ? 4 : 2, 0);
-    if (unit->mIndexBuffer->Lock(0, 0, 0) == 0 && unit->mIndexBuffer->mLockedBufferArea)
-    {
-      bool loggedBadIndex = false;
-      for (int32 i = 0; i < indexCount; ++i)
-      {
-        int32 index = section.mIndices[i];
-        // The device must never read past the vertices: a bad index names vertex 0.
-        if (index < 0 || index >= vertexCount)
-        {
-          if (!loggedBadIndex)
-            ZFPrintf(gTextWriter, u"Warning: mesh %ls has an index %d outside its %d vertices",
-                     GetFullPath().GetCString(), index, vertexCount);
-          loggedBadIndex = true;
-          index = 0;
-        }
-        if (wide)
-          static_cast<uint32*>(unit->mIndexBuffer->mLockedBufferArea)[i] = uint32(index);
-        else
-          static_cast<uint16*>(unit->mIndexBuffer->mLockedBufferArea)[i] = uint16(index & 0xFFFF);
-      }
-      unit->mIndexBuffer->Unlock();
-    }
-  }
+  ZFFillSectionIndexBuffer(unit->mIndexBuffer, section.mIndices, vertexCount, this);
   unit->mPrimitiveType = 3;
   unit->mPrimitiveCount = indexCount / 3;
   unit->mMinVertexIndex = 0;

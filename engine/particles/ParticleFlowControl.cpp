@@ -293,14 +293,7 @@ void ZOParticleFlowControlUnit::Tick(ZUParticleUnitDataBase* ioUnitData)
   if (!ioUnitData || !mUnityData)
     return;
   ZUParticleFlowSpriteUnitData* data = static_cast<ZUParticleFlowSpriteUnitData*>(ioUnitData);
-  const float timeScale = mParticleSystem ? mParticleSystem->mTimeScale : 1.0f;
-  data->mStep = timeScale * gFrameDeltaTime;
-  ZOParticleSystemDonk* donk = data->mDonk;
-  data->mOwnerVelocity =
-      (donk && donk->mOwner) ? ZFGetDonkOwnerVelocity(donk->mOwner) : ZCVector3(1.0f, 1.0f, 1.0f);
-  data->mIsSpawning = donk ? (donk->IsSpawning() ? 1 : 0) : 0;
-  data->mUserFunctionParamCount = data->mUserFunctionParams ? data->mUserFunctionParams->GetLength() : 0;
-  data->mDonkWorldPosition = donk ? donk->mObjectToWorld.GetTranslation() : ZCVector3(0.0f, 0.0f, 0.0f);
+  PrepareTick(data);
   FlowTickCore(data);
 }
 

@@ -589,15 +589,20 @@ void ZOParticleUnit::Tick(ZUParticleUnitDataBase* ioUnitData)
   if (!ioUnitData || !mUnityData)
     return;
   ZUParticleSimpleSpriteUnitData* data = static_cast<ZUParticleSimpleSpriteUnitData*>(ioUnitData);
-  const float timeScale = mParticleSystem ? mParticleSystem->mTimeScale : 1.0f;
-  data->mStep = timeScale * gFrameDeltaTime;
-  ZOParticleSystemDonk* donk = data->mDonk;
-  data->mOwnerVelocity =
-      (donk && donk->mOwner) ? ZFGetDonkOwnerVelocity(donk->mOwner) : ZCVector3(1.0f, 1.0f, 1.0f);
-  data->mIsSpawning = donk ? (donk->IsSpawning() ? 1 : 0) : 0;
-  data->mUserFunctionParamCount = data->mUserFunctionParams ? data->mUserFunctionParams->GetLength() : 0;
-  data->mDonkWorldPosition = donk ? donk->mObjectToWorld.GetTranslation() : ZCVector3(0.0f, 0.0f, 0.0f);
+  PrepareTick(data);
   TickCore(data);
+}
+
+void ZOParticleUnit::PrepareTick(ZUParticleSimpleSpriteUnitData* ioData)
+{
+  const float timeScale = mParticleSystem ? mParticleSystem->mTimeScale : 1.0f;
+  ioData->mStep = timeScale * gFrameDeltaTime;
+  ZOParticleSystemDonk* donk = ioData->mDonk;
+  ioData->mOwnerVelocity =
+      (donk && donk->mOwner) ? ZFGetDonkOwnerVelocity(donk->mOwner) : ZCVector3(1.0f, 1.0f, 1.0f);
+  ioData->mIsSpawning = donk ? (donk->IsSpawning() ? 1 : 0) : 0;
+  ioData->mUserFunctionParamCount = ioData->mUserFunctionParams ? ioData->mUserFunctionParams->GetLength() : 0;
+  ioData->mDonkWorldPosition = donk ? donk->mObjectToWorld.GetTranslation() : ZCVector3(0.0f, 0.0f, 0.0f);
 }
 
 void ZOParticleUnit::TickCore(ZUParticleSimpleSpriteUnitData* ioData)

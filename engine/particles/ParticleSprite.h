@@ -344,6 +344,9 @@ public:
                        const ZUCameraView* inView) override;
   virtual void BakeNodes();
 
+  // The frame's inputs of a tick, read on the ticker thread before the core runs: the scaled
+  // step, the owner's velocity, spawning, the parameter count and the donk's world position.
+  void PrepareTick(ZUParticleSimpleSpriteUnitData* ioData);
   // The tick core on the baked block with the step already set in the unit data.
   void TickCore(ZUParticleSimpleSpriteUnitData* ioData);
   // Spawns one particle; false at the cap.

@@ -92,6 +92,15 @@ public:
 // Registers the test classes above once; their default templates are made by the tests.
 void ZTRegisterTestTypesOnce();
 
+// Gives T a class type of the given name under inParent unless it has one: for programs that make
+// objects of engine classes without binding the engine's types.
+template <class T>
+void ZTEnsureClassType(const ZChar* inName, ZOClass* inParent)
+{
+  if (!T::sClass)
+    T::sClass = ZFCreateClassType(ZUID(inName, 1), inParent, nullptr, 0);
+}
+
 // A fresh, unique identifier for each call, so tests never see each other's objects.
 ZUID ZTUniqueID(const ZChar* inPrefix);
 

@@ -25,13 +25,6 @@
 
 namespace fuzz_anim_network
 {
-template <class T>
-void ClassType(const ZChar* inName, ZOClass* inParent)
-{
-  if (!T::sClass)
-    T::sClass = ZFCreateClassType(ZUID(inName, 1), inParent, nullptr, 0);
-}
-
 int QuietBox(const ZChar*, const ZChar*, uint32)
 {
   return 0;
@@ -45,28 +38,28 @@ void InitOnce()
   sDone = true;
   ZTFuzzInitOnce();
   ZTInitReflectionOnce();
-  ClassType<ZOPlatformRenderObject>(u"ZOPlatformRenderObject", ZOObject::sClass);
-  ClassType<ZOMesh>(u"ZOMesh", ZOPlatformRenderObject::sClass);
-  ClassType<ZOSkinnedMesh>(u"ZOSkinnedMesh", ZOMesh::sClass);
-  ClassType<ZODonk>(u"ZODonk", ZOObject::sClass);
-  ClassType<ZOVisibleDonk>(u"ZOVisibleDonk", ZODonk::sClass);
-  ClassType<ZOSkinnedMeshDonk>(u"ZOSkinnedMeshDonk", ZOVisibleDonk::sClass);
-  ClassType<ZOBaseAnimSet>(u"ZOBaseAnimSet", ZOObject::sClass);
-  ClassType<ZO3DAnimSet>(u"ZO3DAnimSet", ZOBaseAnimSet::sClass);
-  ClassType<ZO3DAnimNetwork>(u"ZO3DAnimNetwork", ZOObject::sClass);
-  ClassType<ZOEditNetworkNode>(u"ZOEditNetworkNode", ZOObject::sClass);
-  ClassType<ZO3DAnimNetworkNode>(u"ZO3DAnimNetworkNode", ZOEditNetworkNode::sClass);
-  ClassType<ZO3DAnimNetworkNodeMain>(u"ZO3DAnimNetworkNodeMain", ZO3DAnimNetworkNode::sClass);
-  ClassType<ZO3DAnimNetworkNodeLeaf>(u"ZO3DAnimNetworkNodeLeaf", ZO3DAnimNetworkNode::sClass);
-  ClassType<ZO3DAnimNetworkNodeSyncSource>(u"ZO3DAnimNetworkNodeSyncSource", ZO3DAnimNetworkNode::sClass);
-  ClassType<ZO3DAnimNetworkNodePlayer>(u"ZO3DAnimNetworkNodePlayer", ZO3DAnimNetworkNodeLeaf::sClass);
-  ClassType<ZO3DAnimNetworkNodeBlend>(u"ZO3DAnimNetworkNodeBlend", ZO3DAnimNetworkNodeSyncSource::sClass);
-  ClassType<ZO3DAnimNetworkNodeBlendFromSpeed>(u"ZO3DAnimNetworkNodeBlendFromSpeed",
+  ZTEnsureClassType<ZOPlatformRenderObject>(u"ZOPlatformRenderObject", ZOObject::sClass);
+  ZTEnsureClassType<ZOMesh>(u"ZOMesh", ZOPlatformRenderObject::sClass);
+  ZTEnsureClassType<ZOSkinnedMesh>(u"ZOSkinnedMesh", ZOMesh::sClass);
+  ZTEnsureClassType<ZODonk>(u"ZODonk", ZOObject::sClass);
+  ZTEnsureClassType<ZOVisibleDonk>(u"ZOVisibleDonk", ZODonk::sClass);
+  ZTEnsureClassType<ZOSkinnedMeshDonk>(u"ZOSkinnedMeshDonk", ZOVisibleDonk::sClass);
+  ZTEnsureClassType<ZOBaseAnimSet>(u"ZOBaseAnimSet", ZOObject::sClass);
+  ZTEnsureClassType<ZO3DAnimSet>(u"ZO3DAnimSet", ZOBaseAnimSet::sClass);
+  ZTEnsureClassType<ZO3DAnimNetwork>(u"ZO3DAnimNetwork", ZOObject::sClass);
+  ZTEnsureClassType<ZOEditNetworkNode>(u"ZOEditNetworkNode", ZOObject::sClass);
+  ZTEnsureClassType<ZO3DAnimNetworkNode>(u"ZO3DAnimNetworkNode", ZOEditNetworkNode::sClass);
+  ZTEnsureClassType<ZO3DAnimNetworkNodeMain>(u"ZO3DAnimNetworkNodeMain", ZO3DAnimNetworkNode::sClass);
+  ZTEnsureClassType<ZO3DAnimNetworkNodeLeaf>(u"ZO3DAnimNetworkNodeLeaf", ZO3DAnimNetworkNode::sClass);
+  ZTEnsureClassType<ZO3DAnimNetworkNodeSyncSource>(u"ZO3DAnimNetworkNodeSyncSource", ZO3DAnimNetworkNode::sClass);
+  ZTEnsureClassType<ZO3DAnimNetworkNodePlayer>(u"ZO3DAnimNetworkNodePlayer", ZO3DAnimNetworkNodeLeaf::sClass);
+  ZTEnsureClassType<ZO3DAnimNetworkNodeBlend>(u"ZO3DAnimNetworkNodeBlend", ZO3DAnimNetworkNodeSyncSource::sClass);
+  ZTEnsureClassType<ZO3DAnimNetworkNodeBlendFromSpeed>(u"ZO3DAnimNetworkNodeBlendFromSpeed",
                                                ZO3DAnimNetworkNodeBlend::sClass);
-  ClassType<ZO3DAnimNetworkNodeBlendFromDirection>(u"ZO3DAnimNetworkNodeBlendFromDirection",
+  ZTEnsureClassType<ZO3DAnimNetworkNodeBlendFromDirection>(u"ZO3DAnimNetworkNodeBlendFromDirection",
                                                    ZO3DAnimNetworkNodeBlend::sClass);
-  ClassType<ZO3DAnimNetworkNodeBlendMasked>(u"ZO3DAnimNetworkNodeBlendMasked", ZO3DAnimNetworkNodeBlend::sClass);
-  ClassType<ZO3DAnimNetworkNodeBoneMask>(u"ZO3DAnimNetworkNodeBoneMask", ZO3DAnimNetworkNode::sClass);
+  ZTEnsureClassType<ZO3DAnimNetworkNodeBlendMasked>(u"ZO3DAnimNetworkNodeBlendMasked", ZO3DAnimNetworkNodeBlend::sClass);
+  ZTEnsureClassType<ZO3DAnimNetworkNodeBoneMask>(u"ZO3DAnimNetworkNodeBoneMask", ZO3DAnimNetworkNode::sClass);
 }
 
 template <class T>

@@ -24,13 +24,6 @@
 
 namespace fuzz_csg_build
 {
-template <class T>
-void ClassType(const ZChar* inName, ZOClass* inParent)
-{
-  if (!T::sClass)
-    T::sClass = ZFCreateClassType(ZUID(inName, 1), inParent, nullptr, 0);
-}
-
 void InitOnce()
 {
   static bool sDone = false;
@@ -41,18 +34,18 @@ void InitOnce()
   ZTInitReflectionOnce();
   if (!gCosTable)
     ZFInitTrigTables();
-  ClassType<ZOPlatformRenderObject>(u"ZOPlatformRenderObject", ZOObject::sClass);
-  ClassType<ZOMesh>(u"ZOMesh", ZOPlatformRenderObject::sClass);
-  ClassType<ZORigidMesh>(u"ZORigidMesh", ZOMesh::sClass);
-  ClassType<ZOCSGMesh>(u"ZOCSGMesh", ZORigidMesh::sClass);
-  ClassType<ZOCSGBoxMesh>(u"ZOCSGBoxMesh", ZOCSGMesh::sClass);
-  ClassType<ZODonk>(u"ZODonk", ZOObject::sClass);
-  ClassType<ZOVisibleDonk>(u"ZOVisibleDonk", ZODonk::sClass);
-  ClassType<ZORigidMeshDonk>(u"ZORigidMeshDonk", ZOVisibleDonk::sClass);
-  ClassType<ZOCSGMeshDonk>(u"ZOCSGMeshDonk", ZORigidMeshDonk::sClass);
-  ClassType<ZOCSGBoxMeshDonk>(u"ZOCSGBoxMeshDonk", ZOCSGMeshDonk::sClass);
-  ClassType<ZOSector>(u"ZOSector", ZOObject::sClass);
-  ClassType<ZECSGMeshEntity>(u"ZECSGMeshEntity", ZOObject::sClass);
+  ZTEnsureClassType<ZOPlatformRenderObject>(u"ZOPlatformRenderObject", ZOObject::sClass);
+  ZTEnsureClassType<ZOMesh>(u"ZOMesh", ZOPlatformRenderObject::sClass);
+  ZTEnsureClassType<ZORigidMesh>(u"ZORigidMesh", ZOMesh::sClass);
+  ZTEnsureClassType<ZOCSGMesh>(u"ZOCSGMesh", ZORigidMesh::sClass);
+  ZTEnsureClassType<ZOCSGBoxMesh>(u"ZOCSGBoxMesh", ZOCSGMesh::sClass);
+  ZTEnsureClassType<ZODonk>(u"ZODonk", ZOObject::sClass);
+  ZTEnsureClassType<ZOVisibleDonk>(u"ZOVisibleDonk", ZODonk::sClass);
+  ZTEnsureClassType<ZORigidMeshDonk>(u"ZORigidMeshDonk", ZOVisibleDonk::sClass);
+  ZTEnsureClassType<ZOCSGMeshDonk>(u"ZOCSGMeshDonk", ZORigidMeshDonk::sClass);
+  ZTEnsureClassType<ZOCSGBoxMeshDonk>(u"ZOCSGBoxMeshDonk", ZOCSGMeshDonk::sClass);
+  ZTEnsureClassType<ZOSector>(u"ZOSector", ZOObject::sClass);
+  ZTEnsureClassType<ZECSGMeshEntity>(u"ZECSGMeshEntity", ZOObject::sClass);
 }
 
 // Zeroed, then constructed, as the object model's creation does, outside any container.

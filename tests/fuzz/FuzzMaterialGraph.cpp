@@ -19,28 +19,21 @@ namespace fuzz_material_graph
 {
 std::vector<std::u16string> sFatals;
 
-template <class T>
-void ClassType(const ZChar* inName, ZOClass* inParent)
-{
-  if (!T::sClass)
-    T::sClass = ZFCreateClassType(ZUID(inName, 1), inParent, nullptr, 0);
-}
-
 void MakeClassTypes()
 {
   ZTInitReflectionOnce();
-  ClassType<ZOEditNetworkNode>(u"ZOEditNetworkNode", ZOObject::sClass);
-  ClassType<ZOMaterialNode>(u"ZOMaterialNode", ZOEditNetworkNode::sClass);
-  ClassType<ZOMaterialNodeParam>(u"ZOMaterialNodeParam", ZOMaterialNode::sClass);
+  ZTEnsureClassType<ZOEditNetworkNode>(u"ZOEditNetworkNode", ZOObject::sClass);
+  ZTEnsureClassType<ZOMaterialNode>(u"ZOMaterialNode", ZOEditNetworkNode::sClass);
+  ZTEnsureClassType<ZOMaterialNodeParam>(u"ZOMaterialNodeParam", ZOMaterialNode::sClass);
   ZOClass* node = ZOMaterialNode::sClass;
   ZOClass* param = ZOMaterialNodeParam::sClass;
-  ClassType<ZOMaterialNodeMain>(u"ZOMaterialNodeMain", node);
-  ClassType<ZOMaterialNodeVectorParam>(u"ZOMaterialNodeVectorParam", param);
-  ClassType<ZOMaterialNode2DTextureParam>(u"ZOMaterialNode2DTextureParam", param);
-  ClassType<ZOMaterialNodeCubeTextureParam>(u"ZOMaterialNodeCubeTextureParam", param);
-  ClassType<ZOMaterialNodeFilmStripTextureParam>(u"ZOMaterialNodeFilmStripTextureParam", param);
-  ClassType<ZOMaterialNode2DReliefParam>(u"ZOMaterialNode2DReliefParam", node);
-#define ZT_FUZZ_NODE_TYPE(Name) ClassType<ZOMaterialNode##Name>(u"ZOMaterialNode" #Name, node);
+  ZTEnsureClassType<ZOMaterialNodeMain>(u"ZOMaterialNodeMain", node);
+  ZTEnsureClassType<ZOMaterialNodeVectorParam>(u"ZOMaterialNodeVectorParam", param);
+  ZTEnsureClassType<ZOMaterialNode2DTextureParam>(u"ZOMaterialNode2DTextureParam", param);
+  ZTEnsureClassType<ZOMaterialNodeCubeTextureParam>(u"ZOMaterialNodeCubeTextureParam", param);
+  ZTEnsureClassType<ZOMaterialNodeFilmStripTextureParam>(u"ZOMaterialNodeFilmStripTextureParam", param);
+  ZTEnsureClassType<ZOMaterialNode2DReliefParam>(u"ZOMaterialNode2DReliefParam", node);
+#define ZT_FUZZ_NODE_TYPE(Name) ZTEnsureClassType<ZOMaterialNode##Name>(u"ZOMaterialNode" #Name, node);
   ZMATERIALNODE_PLAIN_CLASSES(ZT_FUZZ_NODE_TYPE)
   ZT_FUZZ_NODE_TYPE(2DSceneTexture)
   ZT_FUZZ_NODE_TYPE(Cos)
@@ -57,8 +50,8 @@ void MakeClassTypes()
   ZT_FUZZ_NODE_TYPE(VectorConstant4)
   ZT_FUZZ_NODE_TYPE(VectorConstant)
 #undef ZT_FUZZ_NODE_TYPE
-  ClassType<ZODerivedMaterial>(u"ZODerivedMaterial", ZOObject::sClass);
-  ClassType<ZOMaterial>(u"ZOMaterial", ZODerivedMaterial::sClass);
+  ZTEnsureClassType<ZODerivedMaterial>(u"ZODerivedMaterial", ZOObject::sClass);
+  ZTEnsureClassType<ZOMaterial>(u"ZOMaterial", ZODerivedMaterial::sClass);
 }
 
 // Value-initialised: zeroed as the object model's creation zeroes, then constructed.

@@ -23,13 +23,6 @@
 
 namespace fuzz_particle_shafts
 {
-template <class T>
-void ClassType(const ZChar* inName, ZOClass* inParent)
-{
-  if (!T::sClass)
-    T::sClass = ZFCreateClassType(ZUID(inName, 1), inParent, nullptr, 0);
-}
-
 void InitOnce()
 {
   static bool sDone = false;
@@ -38,13 +31,13 @@ void InitOnce()
   sDone = true;
   ZTFuzzInitOnce();
   ZTInitReflectionOnce();
-  ClassType<ZOParticleUnitBase>(u"ZOParticleUnitBase", ZOObject::sClass);
-  ClassType<ZOShaftParticleUnit>(u"ZOShaftParticleUnit", ZOParticleUnitBase::sClass);
-  ClassType<ZOParticleSystemDonk>(u"ZOParticleSystemDonk", ZOObject::sClass);
-  ClassType<ZOPHUTrail>(u"ZOPHUTrail", ZOObject::sClass);
-  ClassType<ZOPHISphereUserFunction>(u"ZOPHISphereUserFunction", ZOObject::sClass);
-  ClassType<ZOPPIOverHolderLength>(u"ZOPPIOverHolderLength", ZOObject::sClass);
-  ClassType<ZOPHUSin>(u"ZOPHUSin", ZOObject::sClass);
+  ZTEnsureClassType<ZOParticleUnitBase>(u"ZOParticleUnitBase", ZOObject::sClass);
+  ZTEnsureClassType<ZOShaftParticleUnit>(u"ZOShaftParticleUnit", ZOParticleUnitBase::sClass);
+  ZTEnsureClassType<ZOParticleSystemDonk>(u"ZOParticleSystemDonk", ZOObject::sClass);
+  ZTEnsureClassType<ZOPHUTrail>(u"ZOPHUTrail", ZOObject::sClass);
+  ZTEnsureClassType<ZOPHISphereUserFunction>(u"ZOPHISphereUserFunction", ZOObject::sClass);
+  ZTEnsureClassType<ZOPPIOverHolderLength>(u"ZOPPIOverHolderLength", ZOObject::sClass);
+  ZTEnsureClassType<ZOPHUSin>(u"ZOPHUSin", ZOObject::sClass);
 }
 
 // Zeroed, then constructed, as the object model's creation does, outside any container.

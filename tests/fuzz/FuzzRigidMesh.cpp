@@ -22,13 +22,6 @@
 
 namespace fuzz_rigid_mesh
 {
-template <class T>
-void ClassType(const ZChar* inName, ZOClass* inParent)
-{
-  if (!T::sClass)
-    T::sClass = ZFCreateClassType(ZUID(inName, 1), inParent, nullptr, 0);
-}
-
 void InitOnce()
 {
   static bool sDone = false;
@@ -39,9 +32,9 @@ void InitOnce()
   ZTInitReflectionOnce();
   if (!gCosTable)
     ZFInitTrigTables();
-  ClassType<ZOPlatformRenderObject>(u"ZOPlatformRenderObject", ZOObject::sClass);
-  ClassType<ZOMesh>(u"ZOMesh", ZOPlatformRenderObject::sClass);
-  ClassType<ZORigidMesh>(u"ZORigidMesh", ZOMesh::sClass);
+  ZTEnsureClassType<ZOPlatformRenderObject>(u"ZOPlatformRenderObject", ZOObject::sClass);
+  ZTEnsureClassType<ZOMesh>(u"ZOMesh", ZOPlatformRenderObject::sClass);
+  ZTEnsureClassType<ZORigidMesh>(u"ZORigidMesh", ZOMesh::sClass);
 }
 
 template <class T>

@@ -23,13 +23,6 @@ std::vector<std::u16string> sExecuted;
 // The class chain the pins' class checks walk, without members: the target's objects are made
 // by hand and only asked what they are.
 template <class T>
-void ClassType(const ZChar* inName, ZOClass* inParent)
-{
-  if (!T::sClass)
-    T::sClass = ZFCreateClassType(ZUID(inName, 1), inParent, nullptr, 0);
-}
-
-template <class T>
 T* Made()
 {
   T* object = new T;
@@ -40,15 +33,15 @@ T* Made()
 void MakeClassTypes()
 {
   ZTInitReflectionOnce();
-  ClassType<ZOEditNetworkNode>(u"ZOEditNetworkNode", ZOObject::sClass);
-  ClassType<ZOStrudelPiece>(u"ZOStrudelPiece", ZOEditNetworkNode::sClass);
-  ClassType<ZOStrudelOperation>(u"ZOStrudelOperation", ZOStrudelPiece::sClass);
-  ClassType<ZOSOExecute>(u"ZOSOExecute", ZOStrudelOperation::sClass);
-  ClassType<ZOSOSetRandomNextGameSectorName>(u"ZOSOSetRandomNextGameSectorName", ZOStrudelOperation::sClass);
-  ClassType<ZOStrudelOutVariable>(u"ZOStrudelOutVariable", ZOStrudelPiece::sClass);
-  ClassType<ZOStrudelInOutVariable>(u"ZOStrudelInOutVariable", ZOStrudelOutVariable::sClass);
-  ClassType<ZOSVString>(u"ZOSVString", ZOStrudelInOutVariable::sClass);
-  ClassType<ZOGameConfiguration>(u"ZOGameConfiguration", ZOObject::sClass);
+  ZTEnsureClassType<ZOEditNetworkNode>(u"ZOEditNetworkNode", ZOObject::sClass);
+  ZTEnsureClassType<ZOStrudelPiece>(u"ZOStrudelPiece", ZOEditNetworkNode::sClass);
+  ZTEnsureClassType<ZOStrudelOperation>(u"ZOStrudelOperation", ZOStrudelPiece::sClass);
+  ZTEnsureClassType<ZOSOExecute>(u"ZOSOExecute", ZOStrudelOperation::sClass);
+  ZTEnsureClassType<ZOSOSetRandomNextGameSectorName>(u"ZOSOSetRandomNextGameSectorName", ZOStrudelOperation::sClass);
+  ZTEnsureClassType<ZOStrudelOutVariable>(u"ZOStrudelOutVariable", ZOStrudelPiece::sClass);
+  ZTEnsureClassType<ZOStrudelInOutVariable>(u"ZOStrudelInOutVariable", ZOStrudelOutVariable::sClass);
+  ZTEnsureClassType<ZOSVString>(u"ZOSVString", ZOStrudelInOutVariable::sClass);
+  ZTEnsureClassType<ZOGameConfiguration>(u"ZOGameConfiguration", ZOObject::sClass);
 }
 
 int FuzzScriptFlow(const uint8_t* inData, size_t inSize)

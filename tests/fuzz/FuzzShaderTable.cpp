@@ -14,13 +14,6 @@
 
 namespace fuzz_shader_table
 {
-template <class T>
-void ClassType(const ZChar* inName, ZOClass* inParent)
-{
-  if (!T::sClass)
-    T::sClass = ZFCreateClassType(ZUID(inName, 1), inParent, nullptr, 0);
-}
-
 template <class Record, class Serialize>
 void ReadRecord(const std::vector<uint8>& inBytes, int32 inSameOrder, Serialize inSerialize)
 {
@@ -54,8 +47,8 @@ void ReadRecord(const std::vector<uint8>& inBytes, int32 inSameOrder, Serialize 
 void BindStoredPairs(ZTFuzzInput& ioInput)
 {
   ZTInitReflectionOnce();
-  ClassType<ZODerivedMaterial>(u"ZODerivedMaterial", ZOObject::sClass);
-  ClassType<ZOMaterial>(u"ZOMaterial", ZODerivedMaterial::sClass);
+  ZTEnsureClassType<ZODerivedMaterial>(u"ZODerivedMaterial", ZOObject::sClass);
+  ZTEnsureClassType<ZOMaterial>(u"ZOMaterial", ZODerivedMaterial::sClass);
   ZOShaderTable table;
   ZOMaterial* material = new ZOMaterial();
   material->mClass = ZOMaterial::sClass;

@@ -27,13 +27,6 @@
 
 namespace fuzz_skinned_mesh
 {
-template <class T>
-void ClassType(const ZChar* inName, ZOClass* inParent)
-{
-  if (!T::sClass)
-    T::sClass = ZFCreateClassType(ZUID(inName, 1), inParent, nullptr, 0);
-}
-
 void InitOnce()
 {
   static bool sDone = false;
@@ -42,12 +35,12 @@ void InitOnce()
   sDone = true;
   ZTFuzzInitOnce();
   ZTInitReflectionOnce();
-  ClassType<ZOPlatformRenderObject>(u"ZOPlatformRenderObject", ZOObject::sClass);
-  ClassType<ZOMesh>(u"ZOMesh", ZOPlatformRenderObject::sClass);
-  ClassType<ZOSkinnedMesh>(u"ZOSkinnedMesh", ZOMesh::sClass);
-  ClassType<ZODonk>(u"ZODonk", ZOObject::sClass);
-  ClassType<ZOVisibleDonk>(u"ZOVisibleDonk", ZODonk::sClass);
-  ClassType<ZOSkinnedMeshDonk>(u"ZOSkinnedMeshDonk", ZOVisibleDonk::sClass);
+  ZTEnsureClassType<ZOPlatformRenderObject>(u"ZOPlatformRenderObject", ZOObject::sClass);
+  ZTEnsureClassType<ZOMesh>(u"ZOMesh", ZOPlatformRenderObject::sClass);
+  ZTEnsureClassType<ZOSkinnedMesh>(u"ZOSkinnedMesh", ZOMesh::sClass);
+  ZTEnsureClassType<ZODonk>(u"ZODonk", ZOObject::sClass);
+  ZTEnsureClassType<ZOVisibleDonk>(u"ZOVisibleDonk", ZODonk::sClass);
+  ZTEnsureClassType<ZOSkinnedMeshDonk>(u"ZOSkinnedMeshDonk", ZOVisibleDonk::sClass);
 }
 
 template <class T>
