@@ -31,6 +31,8 @@ export ZARNITH_NET_LOOPBACK_ONLY=1
 export ZARNITH_STARTUP_SECONDS=0
 cd "$BUILD_DIR"
 start=$SECONDS
-ctest --output-on-failure -j "$JOBS" --timeout 300 || status=$?
+# Program runs without a device pace their frames at 60 a second and mostly sleep, so the test run
+# takes twice as many entries at once as there are cores.
+ctest --output-on-failure -j "${CTEST_JOBS:-$((JOBS * 2))}" --timeout 300 || status=$?
 echo "tests: $((SECONDS - start)) s"
 exit "$status"

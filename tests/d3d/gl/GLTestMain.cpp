@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(ZT_SANITIZED)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -14,7 +14,7 @@ int main(int argc, char** argv)
   setenv("LP_NUM_THREADS", "2", 0);
   ::testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(ZT_SANITIZED)
   // Leaks are checked here, while the rasterizer's threads sleep: the check that would run at
   // exit stops every thread while the driver tears them down, and its tracer can crash on that.
   __lsan_do_leak_check();
