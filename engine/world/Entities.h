@@ -112,7 +112,7 @@ constexpr uint32 EOF_EntityDonksInWorld = 0x800;
   X(Member, ZUArray<ZEEntity*>, mCollidingEntities, ZREFL_CLASS(ZOObject), 0x0)                 \
   X(Member, ZUArray<ZOStrudelPiece*>, mStrudelTriggers, ZREFL_CLASS(ZOStrudelPiece), 0x0)       \
   X(Member, ZPBool, mIsFirstMove, ZREFL_PRIM(Bool), 0x0)                                        \
-  X(Member, ZPInt, mReplicationDestroyStage, ZREFL_PRIM(Int), 0x0)                              \
+  X(Member, ZPInt, mReplicationDestroyStage, ZREFL_PRIM(Int), 0x8)                              \
   X(Member, ZCNavMeshEntityTracker, mNavMeshTracker, ZREFL_RECORD(ZCNavMeshEntityTracker), 0x0) \
   X(Member, ZOObject*, mFactoryWhoCreatedMe, ZREFL_CLASS(ZOObject), 0x0)
 

@@ -60,8 +60,7 @@ protected:
 };
 }  // namespace
 
-// Disabled until the duel reaches its end over the network (see the README's ship section).
-TEST_F(MatchProcessTest, DISABLED_TheDuelEndsWithTheSameWinnerOnBothMachines)
+TEST_F(MatchProcessTest, TheDuelEndsWithTheSameWinnerOnBothMachines)
 {
   const Clock::time_point giveUp = Clock::now() + kMatchTimeout;
   constexpr int kPortTries = 3;

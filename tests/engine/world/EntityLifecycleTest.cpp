@@ -6,6 +6,7 @@
 #include "engine/core/Zarnith.h"
 #include "engine/mesh/Donks.h"
 #include "engine/net/MemberReplicationPending.h"
+#include "engine/net/PacketStream.h"
 #include "engine/physics/Octree.h"
 #include "engine/world/Entities.h"
 #include "foundation/core/FoundationInit.h"
@@ -474,6 +475,32 @@ TEST_F(EntityLifecycleTest, ReplicatedStageDestroysTheClientCopy)
     entity->mReplicationDestroyStage = c.stage;
     entity->OnMemberVarReplicated(ZUID(c.member, 1));
     EXPECT_EQ(entity->IsAnyFlags(EOF_IsDestroyed) != 0, c.destroyed) << c.stage;
+  }
+}
+
+// The host's advanced stage reaches a client as a member message: read the way the entity's
+// channel reads it, the stage alone must end the client's copy (a copy left standing keeps its
+// pilot from ever respawning).
+TEST_F(EntityLifecycleTest, DestroyStageInAMemberMessageDestroysTheClientCopy)
+{
+  const int32 stages[] = {3, 4};
+  for (int32 stage : stages)
+  {
+    ZEEntity* hostEntity = NewEntity();
+    hostEntity->mReplicationDestroyStage = stage;
+    ZUPacketOutputStream out(64);
+    int32 count = 1;
+    out.SerializeInt(count);
+    out.WriteMemberVar(ZEEntity::sClass, ZEEntity::sClass->GetMemberVar(ZUID(u"mReplicationDestroyStage", 1)),
+                       hostEntity);
+
+    ZEEntity* clientCopy = NewEntity();
+    clientCopy->mReplicationDestroyStage = stage - 2;
+    ZUBasePacketInputStream message(out.GetData(), out.GetSize(), nullptr);
+    ZUPacketInputStream stream(message, clientCopy);
+    ASSERT_TRUE(stream.ReadMembers()) << stage;
+    EXPECT_EQ(clientCopy->mReplicationDestroyStage, stage);
+    EXPECT_TRUE(clientCopy->IsAnyFlags(EOF_IsDestroyed)) << stage;
   }
 }
 
