@@ -919,6 +919,24 @@ bool ParseHexNumber(const std::string& inText, size_t inDigits, uint64_t& outVal
 }
 }  // namespace
 
+namespace
+{
+// The next line of a definitions or friends file that holds data: carriage returns dropped, blank
+// and '#' lines passed over; ioNumber counts every line read, for the error text.
+bool NextDataLine(std::istringstream& ioLines, std::string& outLine, int& ioNumber)
+{
+  while (std::getline(ioLines, outLine))
+  {
+    ++ioNumber;
+    if (!outLine.empty() && outLine.back() == '\r')
+      outLine.pop_back();
+    if (!outLine.empty() && outLine[0] != '#')
+      return true;
+  }
+  return false;
+}
+}  // namespace
+
 bool COOnlineService::LoadDefinitions(const std::string& inText, std::string& outError)
 {
   std::vector<COSStatDefinition> stats;
@@ -926,13 +944,8 @@ bool COOnlineService::LoadDefinitions(const std::string& inText, std::string& ou
   std::istringstream lines(inText);
   std::string line;
   int number = 0;
-  while (std::getline(lines, line))
+  while (NextDataLine(lines, line, number))
   {
-    ++number;
-    if (!line.empty() && line.back() == '\r')
-      line.pop_back();
-    if (line.empty() || line[0] == '#')
-      continue;
     const std::vector<std::string> fields = SplitTabs(line);
     bool good = false;
     if (fields[0] == "achievement" && fields.size() == 4)
@@ -969,13 +982,8 @@ bool COOnlineService::LoadFriends(const std::string& inText, std::string& outErr
   std::istringstream lines(inText);
   std::string line;
   int number = 0;
-  while (std::getline(lines, line))
+  while (NextDataLine(lines, line, number))
   {
-    ++number;
-    if (!line.empty() && line.back() == '\r')
-      line.pop_back();
-    if (line.empty() || line[0] == '#')
-      continue;
     const std::vector<std::string> fields = SplitTabs(line);
     if (fields.size() != 2 || fields[0].empty() || fields[1].empty() || fields[0].size() > COS_MAX_NAME ||
         fields[1].size() > COS_MAX_NAME || fields[0] == fields[1] || friends.size() >= 2 * COS_MAX_FRIEND_PAIRS)
