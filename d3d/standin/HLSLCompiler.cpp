@@ -26,6 +26,7 @@
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <unordered_set>
 
 namespace
 {
@@ -233,7 +234,11 @@ bool TranslateSpirv(std::vector<uint32_t> inSpirv, bool inVertex, D3DShaderByteC
                     std::vector<ConstantEntry>& outConstants, std::string& outError)
 {
   StandInGLSL compiler(std::move(inSpirv), inVertex);
-  spirv_cross::ShaderResources resources = compiler.get_shader_resources();
+  // The SPIR-V is not optimised, so globals that main never reaches are still declared: only
+  // what its call tree uses is listed and written, as the optimiser's output was.
+  std::unordered_set<spirv_cross::VariableID> active = compiler.get_active_interface_variables();
+  spirv_cross::ShaderResources resources = compiler.get_shader_resources(active);
+  compiler.set_enabled_interface_variables(std::move(active));
   const char* prefix = inVertex ? "vs" : "ps";
   const uint32_t registerLimit = inVertex ? kVertexFloatRegisters : kPixelFloatRegisters;
   const uint32_t samplerLimit = inVertex ? kVertexSamplers : kPixelSamplers;
@@ -565,7 +570,10 @@ HRESULT D3DCompileShaderTimed(const char* inSource, UINT inSourceLength, const D
   start = std::chrono::steady_clock::now();
   std::vector<uint32_t> spirv;
   glslang::SpvOptions spvOptions;
-  spvOptions.disableOptimizer = false;
+  // The legaliser and optimiser took over half of a compile. The GLSL compiler inlines and
+  // folds anyway, and the translator keeps only what main reaches; sampler arguments stay
+  // arguments, which GLSL takes.
+  spvOptions.disableOptimizer = true;
   spvOptions.validate = false;
   spv::SpvBuildLogger logger;
   glslang::GlslangToSpv(*program.getIntermediate(stage), spirv, &logger, &spvOptions);

@@ -92,8 +92,9 @@ void BM_ImportWav(benchmark::State& ioState)
 BENCHMARK(BM_ImportWav)->Unit(benchmark::kMillisecond);
 
 // 64 mono voices (two OpenAL sources each) playing ten seconds of sine, mixed 1,024 frames of
-// 44.1 kHz stereo float at a time; a voice that finished is given its slice again.
-void BM_LoopbackMix(benchmark::State& ioState)
+// 44.1 kHz stereo float at a time; a voice that finished is given its slice again. Voices play at
+// the output's rate, as most do; with a pitch each, every source is resampled as well.
+void LoopbackMix(benchmark::State& ioState, bool inPitchEach)
 {
   CompatAudioUseLoopback(true, 44100);
   CompatAudioEngine* engine = CompatAudioCreateEngine();
@@ -117,7 +118,8 @@ void BM_LoopbackMix(benchmark::State& ioState)
       break;
     const float matrix[2] = {0.2f, 0.1f};
     CompatAudioSetVoiceOutputMatrix(voice, 1, 2, matrix);
-    CompatAudioSetVoiceFrequencyRatio(voice, 1.0f + 0.01f * float(i));
+    if (inPitchEach)
+      CompatAudioSetVoiceFrequencyRatio(voice, 1.0f + 0.01f * float(i));
     CompatAudioSubmitSlice(voice, slice);
     CompatAudioStartVoice(voice);
     voices.push_back(voice);
@@ -141,7 +143,17 @@ void BM_LoopbackMix(benchmark::State& ioState)
   CompatAudioUseLoopback(false);
   ioState.SetItemsProcessed(ioState.iterations() * 1024);
 }
+void BM_LoopbackMix(benchmark::State& ioState)
+{
+  LoopbackMix(ioState, false);
+}
 BENCHMARK(BM_LoopbackMix)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+void BM_LoopbackMixPitched(benchmark::State& ioState)
+{
+  LoopbackMix(ioState, true);
+}
+BENCHMARK(BM_LoopbackMixPitched)->Arg(64)->Unit(benchmark::kMicrosecond);
 
 // The driver's tick over 64 registered positional mono sources around a moving listener: each
 // source's 3D calculation, its output matrix and frequency ratio, and the poll of its buffers.
