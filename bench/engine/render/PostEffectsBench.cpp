@@ -24,7 +24,7 @@
 #include "engine/render/ShaderTable.h"
 #include "engine/render/Textures.h"
 
-namespace
+namespace post_effects_bench
 {
 constexpr int32 kWidth = 1280;
 constexpr int32 kHeight = 720;
@@ -92,7 +92,10 @@ bool Start()
   ZRCreatePostProcessTextures(kWidth, kHeight);
   ZRSetShaderEngineSwitchesReader(&PostProcessingOn);
   gD3DDevice->CreateRenderTarget(1, 1, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, 0, &sProbe, nullptr);
-  gD3DDevice->CreateOffscreenPlainSurface(1, 1, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &sProbeCopy, nullptr);
+  IDirect3DTexture9* copy = nullptr;
+  gD3DDevice->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr);
+  if (copy)
+    copy->GetSurfaceLevel(0, &sProbeCopy);
   return sProbe && sProbeCopy;
 }
 
@@ -188,4 +191,4 @@ void BM_PlainCopyAlone(benchmark::State& ioState)
   }
 }
 BENCHMARK(BM_PlainCopyAlone)->Unit(benchmark::kMillisecond);
-}  // namespace
+}  // namespace post_effects_bench
