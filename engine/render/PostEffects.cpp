@@ -55,6 +55,7 @@ const ZCVector2 kDepthOfFieldPoissonDisc[12] = {
 namespace
 {
 constexpr int32 kPostSolidFill = 2;
+constexpr int32 kPostCullNone = 0;
 constexpr uint32 kPostClearTarget = 1;
 // Engine sampler values (D3DRenderFunctions.h): kinds and the filter and address tables.
 constexpr int32 kPostSamplerAddressU = 0;
@@ -118,6 +119,9 @@ void BindFullScreenShaders()
 {
   ZRSetVertexDeclaration(gUITextureVertexDeclaration);
   ZRSetVertexShader(gUITextureVertexShader);
+  // The quads wind clockwise on screen, which the device's start-up cull mode (and a material's)
+  // would drop: a full-screen pass must not depend on what the last draw left.
+  ZRSetCullMode(kPostCullNone);
   // The user-interface vertex shader multiplies by its batch colour, which the drawer leaves
   // behind: the full-screen passes want the image as it is.
   const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};

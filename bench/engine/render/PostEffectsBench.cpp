@@ -1,13 +1,14 @@
 // The post effects on the GL device (Mesa's software rasterizer) at 1280 x 720 with the shipped
 // effect shaders, each alone and the whole chain: the plain copy, bloom (bright pass, both blurs
-// and the composite), depth of field and motion blur. Every iteration ends with a one-pixel
-// read-back so the time is the device's work, not its queueing. Run with LP_NUM_THREADS set to
+// and the composite), depth of field and motion blur. Every iteration ends with the back buffer
+// read back so the time is the device's work, not its queueing; BM_ReadBackAlone is that part. Run with LP_NUM_THREADS set to
 // the cores to use. Goals (8 threads): the whole frame with post-processing and bloom within
 // 12 ms, of which the chain is a part.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "bench/common/ObjectModelBench.h"
@@ -28,7 +29,6 @@ namespace post_effects_bench
 {
 constexpr int32 kWidth = 1280;
 constexpr int32 kHeight = 720;
-IDirect3DSurface9* sProbe = nullptr;
 IDirect3DSurface9* sProbeCopy = nullptr;
 bool sStarted = false;
 
@@ -50,6 +50,25 @@ ZOTexture* MakeSceneTexture(const ZChar* inName)
   texture->mIsRenderTarget = 1;
   texture->CreatePlatformResources();
   return texture;
+}
+
+// Waits for the device: the back buffer read back whole (BM_ReadBackAlone times this alone, to
+// be taken off the others).
+void Finish()
+{
+  gD3DDevice->GetRenderTargetData(gBackBuffer, sProbeCopy);
+}
+
+uint32_t CentrePixel()
+{
+  Finish();
+  D3DLOCKED_RECT locked = {};
+  if (sProbeCopy->LockRect(&locked, nullptr, D3DLOCK_READONLY) != D3D_OK)
+    return 0;
+  uint32_t pixel = 0;
+  std::memcpy(&pixel, static_cast<const uint8_t*>(locked.pBits) + (kHeight / 2) * locked.Pitch + (kWidth / 2) * 4, 4);
+  sProbeCopy->UnlockRect();
+  return pixel;
 }
 
 bool Start()
@@ -91,20 +110,23 @@ bool Start()
   gZarnith->mEngineTextures.mPostProcessSceneTexture = MakeSceneTexture(u"PostProcessSceneTexture");
   ZRCreatePostProcessTextures(kWidth, kHeight);
   ZRSetShaderEngineSwitchesReader(&PostProcessingOn);
-  gD3DDevice->CreateRenderTarget(1, 1, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, 0, &sProbe, nullptr);
+  D3DSURFACE_DESC desc = {};
+  gBackBuffer->GetDesc(&desc);
   IDirect3DTexture9* copy = nullptr;
-  gD3DDevice->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr);
+  gD3DDevice->CreateTexture(desc.Width, desc.Height, 1, 0, desc.Format, D3DPOOL_SYSTEMMEM, &copy, nullptr);
   if (copy)
     copy->GetSurfaceLevel(0, &sProbeCopy);
-  return sProbe && sProbeCopy;
-}
-
-// Waits for the device: a pixel of the back buffer copied down and read.
-void Finish()
-{
-  const RECT one = {kWidth / 2, kHeight / 2, kWidth / 2 + 1, kHeight / 2 + 1};
-  gD3DDevice->StretchRect(gBackBuffer, &one, sProbe, nullptr, D3DTEXF_NONE);
-  gD3DDevice->GetRenderTargetData(sProbe, sProbeCopy);
+  if (!sProbeCopy)
+    return false;
+  // The scene in one colour; the plain copy must bring it to the back buffer (this also makes
+  // the driver build its programs before anything is timed).
+  ZRSetRenderTarget(0, gZarnith->mEngineTextures.mSceneTexture, 0);
+  gD3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF4080BFu, 1.0f, 0);
+  ZRSetRenderTarget(0, nullptr, 0);
+  gD3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+  ZRApplyPostEffects(1);
+  const uint32_t centre = CentrePixel();
+  return centre == 0xFF4080BFu;
 }
 
 struct Effects
@@ -118,12 +140,15 @@ void RunChain(benchmark::State& ioState, const Effects& inEffects)
 {
   if (!Start())
   {
-    ioState.SkipWithError("no EGL device");
+    ioState.SkipWithError("no EGL device, or the plain copy did not reach the back buffer");
     return;
   }
   gBloomEnabled = inEffects.mBloom;
   gDepthOfFieldEnabled = inEffects.mDepthOfField;
   gMotionBlurEnabled = inEffects.mMotionBlur;
+  // Once untimed: the first draw of each effect's program builds it in the driver.
+  ZRApplyPostEffects(1);
+  Finish();
   for (auto _ : ioState)
   {
     ZRApplyPostEffects(1);
@@ -164,10 +189,12 @@ void BM_BloomBrightPassAndBlurs(benchmark::State& ioState)
 {
   if (!Start())
   {
-    ioState.SkipWithError("no EGL device");
+    ioState.SkipWithError("no EGL device, or the plain copy did not reach the back buffer");
     return;
   }
   ZOTexture* scene = gZarnith->mEngineTextures.mSceneTexture;
+  ZRApplyBloom(scene, gBloomTextures[0]);
+  Finish();
   for (auto _ : ioState)
   {
     ZRApplyBloom(scene, gBloomTextures[0]);
@@ -180,7 +207,7 @@ void BM_PlainCopyAlone(benchmark::State& ioState)
 {
   if (!Start())
   {
-    ioState.SkipWithError("no EGL device");
+    ioState.SkipWithError("no EGL device, or the plain copy did not reach the back buffer");
     return;
   }
   ZOTexture* scene = gZarnith->mEngineTextures.mSceneTexture;
@@ -191,4 +218,16 @@ void BM_PlainCopyAlone(benchmark::State& ioState)
   }
 }
 BENCHMARK(BM_PlainCopyAlone)->Unit(benchmark::kMillisecond);
+
+void BM_ReadBackAlone(benchmark::State& ioState)
+{
+  if (!Start())
+  {
+    ioState.SkipWithError("no EGL device, or the plain copy did not reach the back buffer");
+    return;
+  }
+  for (auto _ : ioState)
+    Finish();
+}
+BENCHMARK(BM_ReadBackAlone)->Unit(benchmark::kMillisecond);
 }  // namespace post_effects_bench
