@@ -190,6 +190,9 @@ TEST_F(PostEffectPixelTest, PlainCopyAndBloomAboveEveryPixelKeepTheScene)
     SCOPED_TRACE(c.mName);
     Fill(Scene(), kSceneColor, &right, 0xFF400000u);
     gBloomEnabled = c.mBloom;
+    // The cull mode the device starts with (and the last draw may leave): the quads are drawn
+    // whatever it is.
+    ZRSetCullMode(1);
     const std::vector<uint32_t> pixels = RunChain();
     int32 worst = 0;
     for (int32 y = 0; y < kHeight; ++y)
