@@ -1,6 +1,8 @@
 // The no-device forms of the device calls (see D3D.h).
 #include "d3d/D3D.h"
 
+#include <cstdlib>
+
 #include "compat/CompatSystem.h"
 #include "d3d/D3DRenderFunctions.h"
 #include "d3d/D3DTextures.h"
@@ -10,6 +12,7 @@
 #include "engine/particles/Particles.h"
 #include "engine/render/FixedShaders.h"
 #include "engine/render/PostEffects.h"
+#include "engine/render/RenderTargets.h"
 #include "engine/render/DisplaySettings.h"
 #include "engine/render/RenderEngineFace.h"
 #include "engine/render/Textures.h"
@@ -238,18 +241,22 @@ void WriteScreenShot()
   if (!gFileManager || !gBackBuffer)
     return;
   const ZUString folder = gFileManager->GetScreenShotFolder();
+  // ZARNITH_SCREENSHOT_PNG=1 writes PNG pictures a viewer reads anywhere (tests read them back).
+  const char* png = std::getenv("ZARNITH_SCREENSHOT_PNG");
+  const bool asPNG = png && png[0] == '1' && png[1] == 0;
+  const ZChar* extension = asPNG ? u"png" : u"bmp";
   ZUString name;
   if (gMovieFrameCounter < 0)
   {
-    name = ZUString::Format(u"%ls\\shot.bmp", folder.GetCString());
+    name = ZUString::Format(u"%ls\\shot.%ls", folder.GetCString(), extension);
   }
   else
   {
-    name = ZUString::Format(u"%ls\\shot%05i.bmp", folder.GetCString(), gMovieFrameCounter);
+    name = ZUString::Format(u"%ls\\shot%05i.%ls", folder.GetCString(), gMovieFrameCounter, extension);
     ++gMovieFrameCounter;
   }
   // Not checked: a missing folder means no file.
-  D3DXSaveSurfaceToFileW(name.GetCString(), D3DXIFF_BMP, gBackBuffer, nullptr, nullptr);
+  D3DXSaveSurfaceToFileW(name.GetCString(), asPNG ? D3DXIFF_PNG : D3DXIFF_BMP, gBackBuffer, nullptr, nullptr);
 }
 }  // namespace
 
@@ -460,6 +467,20 @@ void ZRClearVectorGraphicsCaches()
 
 void ZRClearFrameHistoryTextures()
 {
+  if (!gD3DDevice)
+    return;
+  // Motion blur reads last frame's velocities: after a reset they start from no motion.
+  bool cleared = false;
+  for (ZOTexture* texture : gPixelVelocityTextures)
+  {
+    if (!texture || !texture->mPlatformTextureData || !texture->mPlatformTextureData->GetDeviceTexture())
+      continue;
+    ZRSetRenderTarget(0, texture, 0);
+    ZRClear(1, ZCByteColor(0, 0, 0, 0), 1.0f, 0);
+    cleared = true;
+  }
+  if (cleared && gBackBuffer)
+    ZRSetRenderTarget(0, nullptr, 0);
 }
 
 void ZRGetRenderTarget0Size(int32& outWidth, int32& outHeight)

@@ -678,6 +678,56 @@ void AppendBytes(void* ioContext, void* inData, int inSize)
   out->insert(out->end(), (uint8_t*)inData, (uint8_t*)inData + inSize);
 }
 
+void AppendChunk(std::vector<uint8_t>& ioOut, const char* inType, const std::vector<uint8_t>& inData)
+{
+  const uint32_t length = (uint32_t)inData.size();
+  const uint8_t lengthBytes[4] = {(uint8_t)(length >> 24), (uint8_t)(length >> 16), (uint8_t)(length >> 8),
+                                  (uint8_t)length};
+  ioOut.insert(ioOut.end(), lengthBytes, lengthBytes + 4);
+  const size_t typeAt = ioOut.size();
+  ioOut.insert(ioOut.end(), inType, inType + 4);
+  ioOut.insert(ioOut.end(), inData.begin(), inData.end());
+  // The CRC covers the type and the data.
+  const uLong crc = crc32(0L, &ioOut[typeAt], (uInt)(ioOut.size() - typeAt));
+  const uint8_t crcBytes[4] = {(uint8_t)(crc >> 24), (uint8_t)(crc >> 16), (uint8_t)(crc >> 8), (uint8_t)crc};
+  ioOut.insert(ioOut.end(), crcBytes, crcBytes + 4);
+}
+
+// An 8-bit RGBA PNG, rows top first with no filter, its data deflated at level 0 (stored).
+bool EncodeStoredPNG(const Image& inImage, std::vector<uint8_t>& outBytes)
+{
+  const uint32_t width = inImage.mWidth, height = inImage.mHeight;
+  if (width == 0 || height == 0)
+    return false;
+  std::vector<uint8_t> raw;
+  raw.reserve((size_t)height * (1 + (size_t)width * 4));
+  for (uint32_t y = 0; y < height; ++y)
+  {
+    raw.push_back(0);
+    const uint8_t* row = &inImage.mBGRA[(size_t)y * width * 4];
+    for (uint32_t x = 0; x < width; ++x)
+    {
+      const uint8_t* p = row + (size_t)x * 4;
+      const uint8_t rgba[4] = {p[2], p[1], p[0], p[3]};
+      raw.insert(raw.end(), rgba, rgba + 4);
+    }
+  }
+  uLongf packedSize = compressBound((uLong)raw.size());
+  std::vector<uint8_t> packed(packedSize);
+  if (compress2(packed.data(), &packedSize, raw.data(), (uLong)raw.size(), 0) != Z_OK)
+    return false;
+  packed.resize(packedSize);
+  const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  outBytes.assign(signature, signature + 8);
+  std::vector<uint8_t> header = {(uint8_t)(width >> 24), (uint8_t)(width >> 16), (uint8_t)(width >> 8), (uint8_t)width,
+                                 (uint8_t)(height >> 24), (uint8_t)(height >> 16), (uint8_t)(height >> 8),
+                                 (uint8_t)height, 8, 6, 0, 0, 0};
+  AppendChunk(outBytes, "IHDR", header);
+  AppendChunk(outBytes, "IDAT", packed);
+  AppendChunk(outBytes, "IEND", {});
+  return true;
+}
+
 bool Encode(D3DXIMAGE_FILEFORMAT inFormat, const FloatImage& inImage, std::vector<uint8_t>& outBytes)
 {
   Image bgra = ToBGRA(inImage);
@@ -842,14 +892,16 @@ HRESULT D3DXSaveSurfaceToFileW(const char16_t* inPath, D3DXIMAGE_FILEFORMAT inFo
                                const RECT* inRect)
 {
   (void)inPalette;
-  if (!inPath || !inSurface || inFormat != D3DXIFF_BMP)
+  if (!inPath || !inSurface || (inFormat != D3DXIFF_BMP && inFormat != D3DXIFF_PNG))
     return D3DERR_INVALIDCALL;
   FloatImage image;
   HRESULT result = ReadSurface(inSurface, inRect, image);
   if (FAILED(result))
     return result;
   std::vector<uint8_t> bytes;
-  if (!Encode(inFormat, image, bytes))
+  // Screenshots are written every frame of a movie: stored, not deflated, to keep that cheap.
+  const bool encoded = inFormat == D3DXIFF_PNG ? EncodeStoredPNG(ToBGRA(image), bytes) : Encode(inFormat, image, bytes);
+  if (!encoded)
     return E_FAIL;
   // Written beside the target and moved over it, so a failed save leaves no half file.
   std::u16string temporary = std::u16string(inPath) + u".tmp";

@@ -141,6 +141,9 @@ public:
   uint32_t GetTextureId(DWORD inStage) const;
   uint32_t GetStreamSourceId(UINT inStream) const;
 
+  // The vertex bytes of the last user-pointer draw (DrawPrimitiveUP), as the caller gave them.
+  const std::vector<uint8_t>& GetLastUPVertices() const { return mLastUPVertices; }
+
   // Internal: the resources call this.
   HRESULT RecordCall(const char* inName, std::initializer_list<double> inArgs);
 
@@ -166,11 +169,27 @@ private:
   HRESULT ReadBack(D3DRecordingSurface* inSource, D3DRecordingSurface* inDest);
   HRESULT ClearTargets(DWORD inRectCount, const RECT* inRects, DWORD inFlags, DWORD inColor, float inZ,
                        DWORD inStencil);
+  HRESULT DrawUP(D3DPRIMITIVETYPE inType, UINT inPrimitiveCount, const void* inVertices, UINT inStride)
+  {
+    UINT vertices = inPrimitiveCount + 2;  // strips and fans
+    if (inType == D3DPT_POINTLIST)
+      vertices = inPrimitiveCount;
+    else if (inType == D3DPT_LINELIST)
+      vertices = inPrimitiveCount * 2;
+    else if (inType == D3DPT_LINESTRIP)
+      vertices = inPrimitiveCount + 1;
+    else if (inType == D3DPT_TRIANGLELIST)
+      vertices = inPrimitiveCount * 3;
+    const uint8_t* bytes = static_cast<const uint8_t*>(inVertices);
+    mLastUPVertices.assign(bytes, bytes + static_cast<size_t>(vertices) * inStride);
+    return D3D_OK;
+  }
   void ClearSurface(D3DRecordingSurface* inSurface, const RECT& inRect, DWORD inFlags, DWORD inColor,
                     float inZ, DWORD inStencil);
 
   std::shared_ptr<D3DCallRecorder> mRecorder;
   uint32_t mNextId = 1;
+  std::vector<uint8_t> mLastUPVertices;
 };
 
 // Injections the next recording Direct3D object starts with, for code that makes its own

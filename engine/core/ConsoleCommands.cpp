@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "d3d/D3D.h"
 #include "engine/audio/AudioDriver.h"
 #include "engine/audio/Sounds.h"
 #include "engine/core/Zarnith.h"
@@ -383,6 +384,12 @@ void ExecuteSetGlobalNonPositionalVolume(const ZChar* ioArguments)
   gIniCache.SetFloat(u"Config", u"Audio", u"GlobalNonPositionalVolumeModifier", value);
 }
 
+// The renderer writes it when the frame is presented.
+void ExecuteScreenShot(const ZChar*)
+{
+  gIsScreenShotRequested = true;
+}
+
 void ExecuteSgt(const ZChar*)
 {
   ZFPrintf(gTextWriter, u"time spent generating %i shaders: %f", gShaderGenerationCount,
@@ -422,6 +429,7 @@ const ZCConsoleCommandRow kConsoleCommands[] = {
     {u"STATSMOOTHING", ExecuteStatSmoothing},
     {u"XBL", ExecuteXbl},
     {u"NET", ExecuteNet},
+    {u"SCREENSHOT", ExecuteScreenShot},
     {u"SGT", ExecuteSgt},
     {u"BOOM", ExecuteBoom},
     {u"DRAWAXES", ExecuteDrawAxes},

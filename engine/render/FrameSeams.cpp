@@ -66,14 +66,6 @@ ZOTexture* PassTargetTexture(int32 inPassTarget)
 }
 }  // namespace
 
-void ZRSetFrameConstants()
-{
-}
-
-void ZRApplyPostEffects(int32)
-{
-}
-
 void ZRResolveMSAA()
 {
   Report("ResolveMSAA");
@@ -137,11 +129,6 @@ void ZRCopyFromRenderTarget(ZOObject* inTexture, int32 inIndex)
 void ZRSetDistortionCompositeShaders()
 {
   Report("SetDistortionCompositeShaders");
-}
-
-void ZRDrawFullScreenQuad()
-{
-  Report("DrawFullScreenQuad");
 }
 
 bool ZRIsFluidParticleBatchInUse()

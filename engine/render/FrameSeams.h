@@ -1,12 +1,11 @@
-// Steps of a render view's frame whose owners come later: the per-frame shader constants and the
-// post effects, the multisample resolve, the engine's render targets and textures, the
-// full-screen quad and the pick read-back. Each does only its bookkeeping until its owner
-// replaces it; until then render target 0 is the back buffer. Every seam reports its call to
+// Steps of a render view's frame beside the post effects (PostEffects.h): the multisample
+// resolve, the engine's render targets and textures and the pick read-back. Every seam reports its call to
 // gFrameSeamRecorder when one is set, so that tests see the seams in one order with the
 // device's own calls; the back end's texture and depth-buffer bindings report there too.
 #pragma once
 
 #include "engine/render/EngineTextures.h"
+#include "engine/render/PostEffects.h"
 #include "foundation/core/ZarnithTypes.h"
 #include "foundation/math/ZarnithMath.h"
 
@@ -24,8 +23,6 @@ struct ZCFrameSeamCall
 };
 extern void (*gFrameSeamRecorder)(const ZCFrameSeamCall& inCall);
 
-void ZRSetFrameConstants();
-void ZRApplyPostEffects(int32 inClearFirst);
 // Resolves the multisample targets into the scene texture and the back buffer's depth.
 void ZRResolveMSAA();
 
@@ -40,7 +37,6 @@ void ZRSetRenderTarget(int32 inIndex, const ZCRenderTarget& inTarget);
 void ZRCopyFromRenderTarget(ZOObject* inTexture, int32 inIndex);
 // The full-screen vertex shader, its declaration and the distortion composite pixel shader.
 void ZRSetDistortionCompositeShaders();
-void ZRDrawFullScreenQuad();
 // The physics fluid particle batch: in use only once fluids draw.
 bool ZRIsFluidParticleBatchInUse();
 void ZRDrawFluidParticleBatch(ZUCameraView* inView, ZCRenderLight* inLight);

@@ -13,6 +13,7 @@
 #include "engine/render/FramePasses.h"
 #include "engine/render/FrameSeams.h"
 #include "engine/render/RenderStateCache.h"
+#include "engine/render/Shaders.h"
 #include "engine/render/RenderEngineFace.h"
 #include "engine/render/ViewScreens.h"
 #include "foundation/core/FoundationInit.h"
@@ -427,6 +428,30 @@ void ZURenderView::ShowLoadingScreen()
   ZFPrintf(gTextWriter, u"ShowLoadingScreen: no loading screen at \"%ls\"", path.GetCString());
 }
 
+namespace
+{
+// Render target 0 for the scene: the scene texture when post-processing or the distortion pass
+// reads it afterwards (with motion blur the velocity texture is cleared there first), else the
+// back buffer. The record and the device follow ZRSetEngineRenderTarget.
+void SelectSceneTarget()
+{
+  const ZCShaderEngineSwitches switches = ZRGetShaderEngineSwitches();
+  if (switches.mUsePostProcessing)
+  {
+    if (gMotionBlurEnabled)
+    {
+      ZRSetEngineRenderTarget(0, 5);
+      ZRClear(kClearAll, ZCByteColor(0, 0, 0, 0), 1.0f, 0);
+    }
+    ZRSetDepthStencilEnabled(0);
+    ZRSetEngineRenderTarget(0, 1);
+    ZRSetDepthStencilEnabled(1);
+    return;
+  }
+  ZRSetEngineRenderTarget(0, switches.mUseDistortionPass ? 1 : 0);
+}
+}  // namespace
+
 void ZURenderView::Render()
 {
   if (!gD3DDevice)
@@ -435,7 +460,7 @@ void ZURenderView::Render()
     return;
   }
   ZRSetFrameConstants();
-  // The scene target: the back buffer until the scene texture and post-processing exist.
+  SelectSceneTarget();
   ZRSetDepthStencilTexture(nullptr, 1);
   int32 depthTest = 0;
   int32 depthWrite = 0;

@@ -754,6 +754,26 @@ int32 ZOUniverse::ExecuteCommand(const ZChar* inCommand)
     ZFToggleEnginePostProcessing();
     return 1;
   }
+  if (word == u"SHOWDEPTH")
+  {
+    ZFToggleShowDepth();
+    return 1;
+  }
+  if (word == u"DOF")
+  {
+    ZFDepthOfFieldCommand(cursor);
+    return 1;
+  }
+  if (word == u"BLOOM")
+  {
+    ZFBloomCommand(cursor);
+    return 1;
+  }
+  if (word == u"MOTIONBLUR")
+  {
+    ZFMotionBlurCommand(cursor);
+    return 1;
+  }
   if (word == u"QUERYTEXT")
   {
     QueryText();

@@ -1,5 +1,7 @@
 #include "engine/world/ViewCommands.h"
 
+#include <cmath>
+
 #include "engine/mesh/Donks.h"
 #include "engine/physics/Broadphase.h"
 #include "engine/render/FramePasses.h"
@@ -8,6 +10,7 @@
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/world/Universe.h"
 #include "engine/world/WorldEngineFace.h"
+#include "foundation/core/TextWriter.h"
 #include "foundation/core/WideText.h"
 #include "foundation/core/ZUString.h"
 
@@ -222,4 +225,77 @@ int32 ZOUniverse::QueryViewSetting(const ZChar* inQuery, int32& outValue)
     return 0;
   }
   return 0;
+}
+
+void ZFToggleShowDepth()
+{
+  gShowDepth = !gShowDepth;
+}
+
+void ZFDepthOfFieldCommand(const ZChar* inRest)
+{
+  ZUString distance;
+  ZUString range;
+  ZUString circle;
+  ZFGetNextWord(distance, inRest);
+  ZFGetNextWord(range, inRest);
+  ZFGetNextWord(circle, inRest);
+  if (distance.GetStringLength() == 0)
+  {
+    gDepthOfFieldEnabled = !gDepthOfFieldEnabled;
+  }
+  else
+  {
+    gDepthOfFieldEnabled = 1;
+    gDepthOfFieldParams.mFocusDistance = ZFStrToFloat(distance.GetCString());
+    if (range.GetStringLength() > 0)
+    {
+      // 2 / 0, a negative range or one too small or large to invert would reach every later
+      // frame's shaders: such a range keeps the stored one.
+      const float value = ZFStrToFloat(range.GetCString());
+      const float twoOverRange = value > 0.0f ? 2.0f / value : 0.0f;
+      if (std::isfinite(twoOverRange) && twoOverRange > 0.0f)
+        gDepthOfFieldParams.mTwoOverRange = twoOverRange;
+    }
+    if (circle.GetStringLength() > 0)
+      gDepthOfFieldParams.mCircleOfConfusion = ZFStrToFloat(circle.GetCString());
+  }
+  ZFPrintf(gTextWriter, u"DOF %ls - Dist: %0.3f Range: %0.3f CoC: %0.3f",
+           gDepthOfFieldEnabled ? u"enabled" : u"disabled", static_cast<double>(gDepthOfFieldParams.mFocusDistance),
+           static_cast<double>(2.0f / gDepthOfFieldParams.mTwoOverRange),
+           static_cast<double>(gDepthOfFieldParams.mCircleOfConfusion));
+}
+
+void ZFBloomCommand(const ZChar* inRest)
+{
+  ZUString threshold;
+  ZFGetNextWord(threshold, inRest);
+  if (threshold.GetStringLength() == 0)
+  {
+    gBloomEnabled = !gBloomEnabled;
+  }
+  else
+  {
+    gBloomThreshold = ZFStrToFloat(threshold.GetCString());
+    gBloomEnabled = 1;
+  }
+  ZFPrintf(gTextWriter, u"Bloom %ls (threshold: %0.3f)", gBloomEnabled ? u"enabled" : u"disabled",
+           static_cast<double>(gBloomThreshold));
+}
+
+void ZFMotionBlurCommand(const ZChar* inRest)
+{
+  ZUString constant;
+  ZUString sleepTime;
+  ZUString samples;
+  ZFGetNextWord(constant, inRest);
+  ZFGetNextWord(sleepTime, inRest);
+  ZFGetNextWord(samples, inRest);
+  if (constant.GetStringLength() == 0)
+  {
+    ZRToggleMotionBlur();
+    return;
+  }
+  ZRSetMotionBlur(ZFStrToFloat(constant.GetCString()), ZFStrToInt(samples.GetCString()),
+                  ZFStrToInt(sleepTime.GetCString()));
 }

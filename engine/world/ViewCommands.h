@@ -24,3 +24,14 @@ void ZFSetShadowDistance(const ZChar* inRest);
 void ZFSetShadowDepthBias(const ZChar* inRest);
 void ZFSetShadowDepthSlopeScale(const ZChar* inRest);
 void ZFSetFirstViewFarPlane(const ZChar* inRest);
+// SHOWDEPTH: the velocity and depth texture in place of the frame, or back.
+void ZFToggleShowDepth();
+// DOF [distance [range [CoC]]]: without a distance a toggle; with one, depth of field on with
+// that focus distance, the range (stored as 2 / range; a range of 0 or less, or one whose
+// inverse is not a positive finite number, leaves the stored value) and the circle of confusion when given. Logs the result.
+void ZFDepthOfFieldCommand(const ZChar* inRest);
+// BLOOM [threshold]: without a threshold a toggle; with one, bloom on with that threshold.
+void ZFBloomCommand(const ZChar* inRest);
+// MOTIONBLUR [constant sleepTime samples]: without a constant a toggle; with one, the three set
+// and motion blur on.
+void ZFMotionBlurCommand(const ZChar* inRest);

@@ -25,7 +25,7 @@ const ZChar* const kLocalWords[] = {
     u"SETSFXVOLUME",             u"SETSPMUSICVOLUME",  u"SETMPMUSICVOLUME",      u"SETPACKETLOSS",
     u"SETSPEED",                 u"SETLATENCY",        u"PACKETLOSSDECAY",       u"STATSMOOTHING",
     u"XBL",                      u"DRAWAXES",          u"SIZE",                  u"GETRES",
-    u"PHYS",                     u"SGT",
+    u"PHYS",                     u"SGT",               u"SCREENSHOT",
 };
 
 ZOZarnith* EngineOnce()

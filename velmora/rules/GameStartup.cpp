@@ -1,5 +1,9 @@
 #include "velmora/rules/GameStartup.h"
 
+#include "engine/render/DisplaySettings.h"
+#include "engine/render/PostEffects.h"
+#include "foundation/core/FoundationInit.h"
+#include "foundation/io/IniCache.h"
 #include "velmora/bindings/VelmoraDataTypeLoader.h"
 
 namespace
@@ -16,7 +20,19 @@ void ZFLoadGameScriptClasses()
   GameScriptClassesLoaded();
 }
 
-// The game's motion-blur setting comes with the renderer's post effects; nothing to set before.
+// The game's look: bloom always; in the game (the editor keeps what it has) no depth of field
+// and motion blur as configured; lit alpha draws no velocities, so neither effect then.
 void ZFGameStartupHook()
 {
+  gBloomEnabled = 1;
+  if (!gIsEditor)
+  {
+    gDepthOfFieldEnabled = 0;
+    gMotionBlurEnabled = gIniCache.GetInt(u"Config", u"Display", u"UseMotionBlur", 0) != 0 ? 1 : 0;
+  }
+  if (gUseLitAlpha)
+  {
+    gDepthOfFieldEnabled = 0;
+    gMotionBlurEnabled = 0;
+  }
 }

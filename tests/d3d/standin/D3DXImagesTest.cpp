@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -425,6 +426,44 @@ TEST_F(D3DXImagesTest, BMPSaveIsBottomUp24BitWithPaddedRows)
   mDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
   EXPECT_NE(D3DXSaveSurfaceToFileW(missing.c_str(), D3DXIFF_BMP, backBuffer, nullptr, nullptr), D3D_OK);
   backBuffer->Release();
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(D3DXImagesTest, PNGSaveIsStoredOpaqueAndTopRowFirst)
+{
+  std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("d3dx_png_" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder / "ScreenShots");
+  IDirect3DSurface9* target = nullptr;
+  ASSERT_EQ(mDevice->CreateRenderTarget(3, 2, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0, 0, &target, nullptr),
+            D3D_OK);
+  mDevice->SetRenderTarget(0, target);
+  mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF112233u, 1.0f, 0);
+  RECT topRow = {0, 0, 3, 1};
+  mDevice->Clear(1, &topRow, D3DCLEAR_TARGET, 0xFFAABBCCu, 1.0f, 0);
+  std::u16string path = std::u16string(folder.u16string()) + u"\\ScreenShots\\shot00000.png";
+  ASSERT_EQ(D3DXSaveSurfaceToFileW(path.c_str(), D3DXIFF_PNG, target, nullptr, nullptr), D3D_OK);
+  IDirect3DSurface9* backBuffer = nullptr;
+  mDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+  mDevice->SetRenderTarget(0, backBuffer);
+  backBuffer->Release();
+  target->Release();
+
+  std::ifstream file(folder / "ScreenShots" / "shot00000.png", std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 8u + 25 + 12);
+  EXPECT_EQ(std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8), 0);
+  // The IDAT chunk's deflate data starts with a stored block (BTYPE 00): level 0.
+  const auto idat = std::search(bytes.begin(), bytes.end(), "IDAT", "IDAT" + 4);
+  ASSERT_NE(idat, bytes.end());
+  ASSERT_LT(idat + 6, bytes.end());
+  EXPECT_EQ(*(idat + 6) & 0x06, 0);
+
+  IDirect3DTexture9* back = nullptr;
+  ASSERT_EQ(Load(bytes, &back), D3D_OK);
+  const Pixels expected = {0xFFAABBCCu, 0xFFAABBCCu, 0xFFAABBCCu, 0xFF112233u, 0xFF112233u, 0xFF112233u};
+  EXPECT_EQ(LevelPixels(back, 0), expected);
+  back->Release();
   std::filesystem::remove_all(folder);
 }
 

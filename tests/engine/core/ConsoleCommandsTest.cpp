@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "d3d/D3D.h"
 #include "engine/physics/AgeiaPhysXStuff.h"
+#include "engine/render/PostEffects.h"
 #include "foundation/platform/PlatformFunctions.h"
 #include "tests/common/LogCapture.h"
 #include "tests/engine/physics/FakePhysicsRuntime.h"
@@ -84,5 +86,18 @@ TEST_F(ConsoleCommandsTest, OtherWordsGoOnToTheUniverse)
   EXPECT_EQ(gZarnith->ExecuteCommand(u"PHYSX vis"), 0);
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_EQ(log.Lines()[0], u"Unknown command: PHYSX vis");
+}
+
+TEST_F(ConsoleCommandsTest, ScreenShotAsksThePresentForAPictureAndEffectWordsReachTheUniverse)
+{
+  gIsScreenShotRequested = false;
+  EXPECT_EQ(gZarnith->ExecuteCommand(u"screenshot now"), 0);
+  EXPECT_TRUE(gIsScreenShotRequested);
+  gIsScreenShotRequested = false;
+  ZTestLogCapture log;
+  EXPECT_EQ(gZarnith->ExecuteCommand(u"BLOOM 0.5"), 1);
+  EXPECT_EQ(gBloomEnabled, 1);
+  gBloomEnabled = 0;
+  gBloomThreshold = 1.0f;
 }
 }  // namespace

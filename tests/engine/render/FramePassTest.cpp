@@ -473,7 +473,7 @@ const ZTScene kScenes[] = {
      },
      {"Clear(2)", "Depth(1, 1)", "Depth(1, 0)", "CopyFromRenderTarget(0, DistortionScene)",
       "SetEngineRenderTarget(0, 6, -)", "Clear(1)", "Draw(1, 0, 3, 0, 0, 4)", "SetDistortionCompositeShaders(-)",
-      "SetEngineRenderTarget(0, 1, -)", "DrawFullScreenQuad(-)"}},
+      "SetEngineRenderTarget(0, 1, -)", "DrawFullScreenQuad(-)", "Depth(0, 0)", "DrawPrimitiveUP", "Depth(1, 1)"}},
     {"distortion in the editor: no copy, the engine viewport, a quad over the view",
      [](ZTFramePassTest& t) {
        Scene(t).Donk(1, 0x4, 1, 0.0f);
@@ -635,7 +635,10 @@ TEST_F(FramePassSceneTest, TheRenderViewDrawsThePostponedDistortionSetWithItsFir
   mEngine->mPostponedDistortionSet.Append(donk);
   ClearCalls();
   window.Render();
-  const std::vector<std::string> expected = {"SetDepthStencilTexture(1, -)",
+  // The scene goes into the scene texture, which the post effects copy into the back buffer
+  // (black first, then the picture fitted in).
+  const std::vector<std::string> expected = {"SetEngineRenderTarget(0, 1, -)",
+                                             "SetDepthStencilTexture(1, -)",
                                              "Depth(0, 1)",
                                              "Clear(7)",
                                              "CopyFromRenderTarget(0, DistortionScene)",
@@ -645,7 +648,16 @@ TEST_F(FramePassSceneTest, TheRenderViewDrawsThePostponedDistortionSetWithItsFir
                                              "SetDistortionCompositeShaders(-)",
                                              "SetEngineRenderTarget(0, 1, -)",
                                              "DrawFullScreenQuad(-)",
-                                             "Depth(0, 0)"};
+                                             "Depth(0, 0)",
+                                             "DrawPrimitiveUP",
+                                             "Depth(1, 1)",
+                                             "Depth(0, 0)",
+                                             "SetRenderTarget(0, 0, -)",
+                                             "Clear(1)",
+                                             "DrawFittedQuad(-)",
+                                             "Depth(0, 0)",
+                                             "DrawPrimitiveUP",
+                                             "Depth(1, 1)"};
   EXPECT_EQ(Events(), expected);
   EXPECT_TRUE(mEngine->mPostponedDistortionSet.IsEmpty());
 }

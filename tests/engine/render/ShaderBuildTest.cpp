@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "compat/CompatText.h"
 #include "d3d/D3D.h"
 #include "engine/render/FixedShaders.h"
 #include "engine/render/Textures.h"

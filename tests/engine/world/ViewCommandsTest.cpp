@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/Zarnith.h"
 #include "engine/mesh/Donks.h"
 #include "engine/physics/Broadphase.h"
 #include "engine/render/RenderView.h"
 #include "engine/ui/PlatformWindowManager.h"
+#include "engine/render/PostEffects.h"
+#include "tests/common/LogCapture.h"
 #include "tests/engine/world/WorldFixture.h"
 #include "windows/window/HeadlessWindowManager.h"
 
@@ -111,4 +115,76 @@ TEST_F(ViewCommandsTest, TheEngineObjectHandsViewQueriesToTheUniverse)
     EXPECT_EQ(mEngine->QueryViewSetting(c.mQuery, value), c.mAnswer);
     EXPECT_EQ(value, c.mValue);
   }
+}
+
+namespace
+{
+class PostEffectCommandsTest : public ViewCommandsTest
+{
+protected:
+  void TearDown() override
+  {
+    gBloomEnabled = 0;
+    gBloomThreshold = 1.0f;
+    gMotionBlurEnabled = 0;
+    gMotionBlurParams = ZCVector2(0.2f, 12.0f);
+    gMotionBlurSleepMs = 0;
+    gDepthOfFieldEnabled = 0;
+    gDepthOfFieldParams = {4.0f, 5.0f, 0.01f};
+    gShowDepth = 0;
+    ViewCommandsTest::TearDown();
+  }
+};
+}  // namespace
+
+TEST_F(PostEffectCommandsTest, EffectWordsSetTheSwitchesAndLog)
+{
+  struct Step
+  {
+    const char16_t* mLine;
+    const char16_t* mLog;  // null: nothing logged
+  };
+  // One sequence: each line starts from the state the lines before it left.
+  const Step steps[] = {
+      {u"BLOOM", u"Bloom enabled (threshold: 1.000)"},
+      {u"bloom", u"Bloom disabled (threshold: 1.000)"},
+      {u"BLOOM 0.8", u"Bloom enabled (threshold: 0.800)"},
+      {u"MOTIONBLUR 0.3 5 8", u"Motion blur const 0.300 samples 8 sleep time 5"},
+      {u"MOTIONBLUR", u"Motion blur disabled"},
+      {u"DOF 10 50 3", u"DOF enabled - Dist: 10.000 Range: 50.000 CoC: 3.000"},
+      {u"DOF", u"DOF disabled - Dist: 10.000 Range: 50.000 CoC: 3.000"},
+      // A range of 0 or less keeps the stored one; distance and CoC still apply.
+      {u"DOF 20 0 2", u"DOF enabled - Dist: 20.000 Range: 50.000 CoC: 2.000"},
+      {u"DOF 30 -5", u"DOF enabled - Dist: 30.000 Range: 50.000 CoC: 2.000"},
+      {u"DOF 40", u"DOF enabled - Dist: 40.000 Range: 50.000 CoC: 2.000"},
+      {u"SHOWDEPTH", nullptr},
+  };
+  ZTestLogCapture log;
+  for (const Step& step : steps)
+  {
+    SCOPED_TRACE(ZTestNarrow(step.mLine));
+    const size_t before = log.Lines().size();
+    EXPECT_EQ(mUniverse->ExecuteCommand(step.mLine), 1);
+    if (step.mLog)
+    {
+      ASSERT_EQ(log.Lines().size(), before + 1);
+      EXPECT_EQ(log.Lines().back(), step.mLog);
+    }
+    else
+    {
+      EXPECT_EQ(log.Lines().size(), before);
+    }
+  }
+  EXPECT_EQ(gBloomEnabled, 1);
+  EXPECT_FLOAT_EQ(gBloomThreshold, 0.8f);
+  EXPECT_EQ(gMotionBlurEnabled, 0);
+  EXPECT_FLOAT_EQ(gMotionBlurParams.mX, 0.3f);
+  EXPECT_FLOAT_EQ(gMotionBlurParams.mY, 8.0f);
+  EXPECT_EQ(gMotionBlurSleepMs, 5);
+  EXPECT_EQ(gDepthOfFieldEnabled, 1);
+  EXPECT_FLOAT_EQ(gDepthOfFieldParams.mFocusDistance, 40.0f);
+  EXPECT_FLOAT_EQ(gDepthOfFieldParams.mTwoOverRange, 2.0f / 50.0f);
+  EXPECT_TRUE(std::isfinite(gDepthOfFieldParams.mTwoOverRange));
+  EXPECT_FLOAT_EQ(gDepthOfFieldParams.mCircleOfConfusion, 2.0f);
+  EXPECT_EQ(gShowDepth, 1);
 }
