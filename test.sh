@@ -29,9 +29,11 @@ export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 export ZARNITH_NET_LOOPBACK_ONLY=1
 # Start-up pictures for one frame each: a run with a device would otherwise spend 17 s on them.
 export ZARNITH_STARTUP_SECONDS=0
+# Program runs draw on the software rasterizer: without its worker threads, as the gl tests.
+export LP_NUM_THREADS=0
 cd "$BUILD_DIR"
 start=$SECONDS
-# Program runs without a device pace their frames at 60 a second and mostly sleep, so the test run
+# Program runs (offscreen device or none) pace their frames at 60 a second and mostly sleep, so the test run
 # takes two entries more than there are cores (the two-process entries count as two each).
 ctest --output-on-failure -j "${CTEST_JOBS:-$((JOBS + 2))}" --timeout 300 || status=$?
 echo "tests: $((SECONDS - start)) s"

@@ -1,5 +1,6 @@
 // The no-device forms of the device calls (see D3D.h).
 #include "d3d/D3D.h"
+#include "d3d/OptionalDevice.h"
 
 #include <cstdlib>
 
@@ -7,6 +8,7 @@
 #include "d3d/D3DRenderFunctions.h"
 #include "d3d/D3DTextures.h"
 #include "d3d/standin/D3DX9StandIn.h"
+#include "d3d/standin/GLDevice.h"
 #include "engine/core/EngineStartup.h"
 #include "d3d/D3DShaders.h"
 #include "engine/particles/Particles.h"
@@ -280,10 +282,17 @@ D3DPRESENT_PARAMETERS ZRBuildPresentParameters(int32 inWidth, int32 inHeight, HW
   return parameters;
 }
 
-int32 ZRCreateDevice(HWND inWindow, int32 inWidth, int32 inHeight)
+namespace
+{
+bool sIsDeviceOffscreen = false;
+
+// Makes gD3D and gD3DDevice; on failure both are null again and the result says why.
+HRESULT MakeDevice(HWND inWindow, int32 inWidth, int32 inHeight)
 {
   gD3D = Direct3DCreate9(D3D_SDK_VERSION);
   ZFAssert(gD3D);
+  if (!gD3D)
+    return D3DERR_NOTAVAILABLE;
   sDeviceWindow = inWindow;
   D3DPRESENT_PARAMETERS parameters = ZRBuildPresentParameters(inWidth, inHeight, inWindow);
   const HRESULT result = gD3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, inWindow,
@@ -291,11 +300,16 @@ int32 ZRCreateDevice(HWND inWindow, int32 inWidth, int32 inHeight)
                                             &parameters, &gD3DDevice);
   if (FAILED(result))
   {
-    ZFShowMessage(u"Failed to Initialize Direct3D, CreateDevice returned %X", static_cast<uint32>(result));
-    ZFFatalError(u"Failed to Initialize Direct3D, CreateDevice returned %X", static_cast<uint32>(result));
     gD3DDevice = nullptr;
-    return 0;
+    gD3D->Release();
+    gD3D = nullptr;
   }
+  return result;
+}
+
+// What every new device gets before the first frame.
+void PrepareNewDevice()
+{
   D3DCAPS9 caps = {};
   gD3DDevice->GetDeviceCaps(&caps);
   gMaxAnisotropy = caps.MaxAnisotropy;
@@ -308,7 +322,47 @@ int32 ZRCreateDevice(HWND inWindow, int32 inWidth, int32 inHeight)
   ZRCreateAllPlatformResources();
   // The fixed layouts come with the fixed shaders (ZRInitFixedShaders), which need them first.
   EnumerateDisplayResolutions();
+}
+}  // namespace
+
+int32 ZRCreateDevice(HWND inWindow, int32 inWidth, int32 inHeight)
+{
+  sIsDeviceOffscreen = false;
+  const HRESULT result = MakeDevice(inWindow, inWidth, inHeight);
+  if (FAILED(result))
+  {
+    ZFShowMessage(u"Failed to Initialize Direct3D, CreateDevice returned %X", static_cast<uint32>(result));
+    ZFFatalError(u"Failed to Initialize Direct3D, CreateDevice returned %X", static_cast<uint32>(result));
+    return 0;
+  }
+  PrepareNewDevice();
   return 1;
+}
+
+int32 ZRCreateOptionalDevice(HWND inWindow, int32 inWidth, int32 inHeight)
+{
+  // Asked first so that a machine without a GL driver says why in the run log, not on stderr.
+  std::string reason;
+  if (D3DGetBackEnd() == ED3DBE_GL && !D3DGLDeviceAvailable(&reason))
+  {
+    ZFPrintf(gTextWriter, u"No render device (%hs): the run goes on without one", reason.c_str());
+    return 0;
+  }
+  const HRESULT result = MakeDevice(inWindow, inWidth, inHeight);
+  if (FAILED(result))
+  {
+    ZFPrintf(gTextWriter, u"No render device (CreateDevice returned %X): the run goes on without one",
+             static_cast<uint32>(result));
+    return 0;
+  }
+  sIsDeviceOffscreen = true;
+  PrepareNewDevice();
+  return 1;
+}
+
+int32 ZRIsDeviceOffscreen()
+{
+  return gD3DDevice && sIsDeviceOffscreen ? 1 : 0;
 }
 
 void ZRGetBackBufferSurfaces()

@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "d3d/D3D.h"
+#include "d3d/OptionalDevice.h"
 #include "engine/core/EngineStartup.h"
 #include "engine/core/MessageBoxRouting.h"
 #include "engine/core/Zarnith.h"
@@ -235,8 +236,9 @@ void ZFMainLoopPass(int32 inWaitOutFrame)
 
   if (gWindowManager)
     gWindowManager->RenderWindows();
-  // With no device able to draw, rendering takes no time: the pass waits for the frame's end.
-  if (inWaitOutFrame && !(gIsRendererReady && ZRIsDeviceUsable()))
+  // With no device able to draw, rendering takes no time, and a device drawing offscreen has no
+  // display to wait on at present: the pass waits for the frame's end.
+  if (inWaitOutFrame && (!(gIsRendererReady && ZRIsDeviceUsable()) || ZRIsDeviceOffscreen()))
     WaitOutFrame(frameStart);
 
   WaitForParticleTicker();

@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "d3d/D3D.h"
+#include "d3d/OptionalDevice.h"
+#include "engine/ui/HeadlessDevice.h"
 #include "engine/render/DisplaySettings.h"
 #include "engine/render/Textures.h"
 #include "engine/ui/Cursor.h"
@@ -22,6 +24,7 @@
 #include "foundation/io/IniCache.h"
 
 ZUPlatformWindowManager* gWindowManager = nullptr;
+int32 gHeadlessMainWindowMakesDevice = 1;
 
 namespace
 {
@@ -649,6 +652,13 @@ void ZUPlatformWindow::InitRenderDevice()
     ZRCreateDevice(GetWindowHandle(), static_cast<int32>(mWidth), static_cast<int32>(mHeight));
   else
     ZRInitExtraWindow(GetWindowHandle());
+}
+
+void ZFInitOptionalRenderDevice(ZUPlatformWindow* inWindow)
+{
+  if (inWindow && gWindowManager && gWindowManager->mMainWindow == inWindow)
+    ZRCreateOptionalDevice(inWindow->GetWindowHandle(), static_cast<int32>(inWindow->mWidth),
+                           static_cast<int32>(inWindow->mHeight));
 }
 
 void ZUPlatformWindow::SetMouseExclusive(bool)

@@ -3,7 +3,12 @@
 #include <cstdint>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
 
+#include "d3d/standin/D3DX9StandIn.h"
 #include "d3d/standin/DXTCodec.h"
 #include "engine/render/Textures.h"
 
@@ -140,5 +145,146 @@ bool ZFGenerateCheckerTexture(ZOObject* ioObject, const std::vector<std::string>
     pixels.swap(next);
   }
   texture->mMipCount = texture->mMips.GetLength();
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up pictures
+
+uint32_t ZFStartupPictureColour(int inNumber)
+{
+  // Dark enough that the white frame stands out, far enough apart to tell the three apart.
+  static const uint32_t kColours[kStartupPictureCount] = {0xFF1E3A78u, 0xFF7A2A1Eu, 0xFF1E6A36u};
+  if (inNumber < 1 || inNumber > kStartupPictureCount)
+    return 0xFF000000u;
+  return kColours[inNumber - 1];
+}
+
+namespace
+{
+// Releases a device object when the scope ends.
+template <typename T>
+struct Held
+{
+  T* mObject = nullptr;
+  ~Held()
+  {
+    if (mObject)
+      mObject->Release();
+  }
+};
+
+bool FillStartupPicture(IDirect3DTexture9* ioTexture, int inNumber, std::string& outError)
+{
+  Held<IDirect3DSurface9> level;
+  D3DLOCKED_RECT locked = {};
+  if (FAILED(ioTexture->GetSurfaceLevel(0, &level.mObject)) || FAILED(level.mObject->LockRect(&locked, nullptr, 0)) ||
+      !locked.pBits)
+  {
+    outError = "the picture's texture cannot be locked";
+    return false;
+  }
+  const uint32_t colour = ZFStartupPictureColour(inNumber);
+  const uint32_t white = 0xFFFFFFFFu;
+  for (uint32_t y = 0; y < kStartupPictureHeight; ++y)
+  {
+    uint8_t* row = static_cast<uint8_t*>(locked.pBits) + static_cast<size_t>(y) * static_cast<size_t>(locked.Pitch);
+    const bool edgeRow = y < kStartupPictureFrameWidth || y >= kStartupPictureHeight - kStartupPictureFrameWidth;
+    for (uint32_t x = 0; x < kStartupPictureWidth; ++x)
+    {
+      const bool edge = edgeRow || x < kStartupPictureFrameWidth || x >= kStartupPictureWidth - kStartupPictureFrameWidth;
+      const uint32_t value = edge ? white : colour;
+      std::memcpy(row + static_cast<size_t>(x) * 4, &value, 4);
+    }
+  }
+  level.mObject->UnlockRect();
+  return true;
+}
+}  // namespace
+
+bool ZFEncodeStartupPicture(int inNumber, std::vector<uint8_t>& outBytes, std::string& outError)
+{
+  outBytes.clear();
+  if (inNumber < 1 || inNumber > kStartupPictureCount)
+  {
+    outError = "no start-up picture " + std::to_string(inNumber);
+    return false;
+  }
+  // The recording device keeps textures in memory: no GL driver is needed at build time.
+  const ED3DBackEnd savedBackEnd = D3DGetBackEnd();
+  D3DSetBackEnd(ED3DBE_Recording);
+  Held<IDirect3D9> d3d;
+  d3d.mObject = Direct3DCreate9(D3D_SDK_VERSION);
+  D3DSetBackEnd(savedBackEnd);
+  if (!d3d.mObject)
+  {
+    outError = "no device to encode the start-up pictures with";
+    return false;
+  }
+  D3DPRESENT_PARAMETERS parameters = {};
+  parameters.BackBufferWidth = 16;
+  parameters.BackBufferHeight = 16;
+  parameters.BackBufferCount = 1;
+  parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+  parameters.Windowed = 1;
+  Held<IDirect3DDevice9> device;
+  Held<IDirect3DTexture9> texture;
+  Held<ID3DXBuffer> file;
+  if (FAILED(d3d.mObject->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, 0, &parameters, &device.mObject)) ||
+      FAILED(device.mObject->CreateTexture(kStartupPictureWidth, kStartupPictureHeight, 1, 0, D3DFMT_A8R8G8B8,
+                                           D3DPOOL_MANAGED, &texture.mObject, nullptr)))
+  {
+    outError = "no texture to encode the start-up pictures from";
+    return false;
+  }
+  if (!FillStartupPicture(texture.mObject, inNumber, outError))
+    return false;
+  if (FAILED(D3DXSaveTextureToFileInMemory(&file.mObject, D3DXIFF_JPG, texture.mObject, nullptr)) || !file.mObject)
+  {
+    outError = "the start-up picture could not be encoded";
+    return false;
+  }
+  const uint8_t* bytes = static_cast<const uint8_t*>(file.mObject->GetBufferPointer());
+  outBytes.assign(bytes, bytes + file.mObject->GetBufferSize());
+  return true;
+}
+
+bool ZFWriteStartupPictures(const std::string& inFolder, std::string& outError)
+{
+  const std::filesystem::path folder(inFolder);
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error)
+  {
+    outError = "cannot make " + inFolder + ": " + error.message();
+    return false;
+  }
+  for (int number = 1; number <= kStartupPictureCount; ++number)
+  {
+    std::vector<uint8_t> bytes;
+    if (!ZFEncodeStartupPicture(number, bytes, outError))
+      return false;
+    const std::filesystem::path target = folder / ("Startup" + std::to_string(number) + ".jpg");
+    std::filesystem::path temporary = target;
+    temporary += ".tmp";
+    {
+      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      out.close();
+      if (!out)
+      {
+        std::filesystem::remove(temporary, error);
+        outError = "cannot write " + temporary.string();
+        return false;
+      }
+    }
+    std::filesystem::rename(temporary, target, error);
+    if (error)
+    {
+      std::filesystem::remove(temporary, error);
+      outError = "cannot move the picture to " + target.string();
+      return false;
+    }
+  }
   return true;
 }

@@ -5,8 +5,10 @@
 //       a square of <cells> x <cells> squares of the two colours with its whole mip chain
 //       (each level the box filter of the one above), compressed by the engine's codec
 // Both set the texture's size, level count, format and compression from what they make.
+// Besides, the start-up pictures the program shows while it loads (StartupScreens/Startup<n>.jpg).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,3 +21,19 @@ ZOClass* ZFTextureGeneratorClass();
 bool ZFGenerateSolidTexture(ZOObject* ioObject, const std::vector<std::string>& inArguments, std::string& outError);
 bool ZFGenerateCheckerTexture(ZOObject* ioObject, const std::vector<std::string>& inArguments,
                               std::string& outError);
+
+// The start-up pictures: kStartupPictureCount of kStartupPictureWidth x kStartupPictureHeight,
+// each one flat colour inside a white frame line around the 16:9 picture, so that a picture
+// drawn out of shape or out of place shows at once.
+constexpr int kStartupPictureCount = 3;
+constexpr unsigned kStartupPictureWidth = 1280;
+constexpr unsigned kStartupPictureHeight = 720;
+constexpr unsigned kStartupPictureFrameWidth = 8;
+// The flat colour of picture inNumber (1 to kStartupPictureCount), as 0xAARRGGBB.
+uint32_t ZFStartupPictureColour(int inNumber);
+// Picture inNumber as a JPEG file's bytes, encoded by the D3DX save from a texture of the
+// recording device; false with the reason when a step fails.
+bool ZFEncodeStartupPicture(int inNumber, std::vector<uint8_t>& outBytes, std::string& outError);
+// Writes Startup1.jpg to Startup<count>.jpg into inFolder (made when missing); each file is
+// written beside its name and moved over it, so a failed run leaves no half picture.
+bool ZFWriteStartupPictures(const std::string& inFolder, std::string& outError);

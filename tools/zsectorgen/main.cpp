@@ -1,9 +1,12 @@
 // zsectorgen --types <folder> --text <Name>.txt --out <file> [--cooked <file>]
+// zsectorgen --startup-pictures <folder>
 // Writes the container <Name> described by an object text (see SectorWriter.h) to <file> through
 // the container save, with the engine's and the game module's classes bound from the
 // compiled-script containers in <folder> (Engine.zo, Editor.zo, Velmora.zo), and copies it to the
 // cooked file when one is named. A sector with nav-mesh entities not built yet is saved again with
 // their meshes built (NavMeshBuildStep.h).
+// The second form writes the start-up pictures (Startup1.jpg to Startup3.jpg, see
+// TextureGenerators.h) into <folder>.
 // Exit status: 0 written, 1 the text or the build failed (message on stderr), 2 usage.
 #include <cstdio>
 #include <cstring>
@@ -19,6 +22,7 @@
 #include "foundation/object/Reflection.h"
 #include "tools/zsectorgen/NavMeshBuildStep.h"
 #include "tools/zsectorgen/SectorWriter.h"
+#include "tools/zsectorgen/TextureGenerators.h"
 #include "velmora/bindings/VelmoraDataTypeLoader.h"
 #include "windows/files/WindowsFileManager.h"
 
@@ -42,13 +46,26 @@ std::u16string EnginePath(const std::filesystem::path& inPath)
 int Usage()
 {
   std::fprintf(stderr,
-               "usage: zsectorgen --types <folder> --text <Name>.txt --out <file> [--cooked <file>]\n");
+               "usage: zsectorgen --types <folder> --text <Name>.txt --out <file> [--cooked <file>]\n"
+               "       zsectorgen --startup-pictures <folder>\n");
   return 2;
 }
 }  // namespace
 
 int main(int argc, char** argv)
 {
+  if (argc >= 2 && !std::strcmp(argv[1], "--startup-pictures"))
+  {
+    if (argc != 3)
+      return Usage();
+    std::string error;
+    if (!ZFWriteStartupPictures(argv[2], error))
+    {
+      std::fprintf(stderr, "zsectorgen: %s\n", error.c_str());
+      return 1;
+    }
+    return 0;
+  }
   std::string types, textFile, out, cooked;
   for (int i = 1; i + 1 < argc; i += 2)
   {

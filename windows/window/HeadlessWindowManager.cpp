@@ -2,6 +2,7 @@
 
 #include "compat/CompatWindow.h"
 #include "engine/core/EngineStartup.h"
+#include "engine/ui/HeadlessDevice.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/platform/PlatformFunctions.h"
@@ -15,7 +16,7 @@ ZUPlatformWindowManager* ZFCreateWindowManager(void* inInstance)
 {
   if (CompatWindowHasDisplay())
     return new ZUWindowsWindowManager(inInstance);
-  return new ZUHeadlessWindowManager;
+  return new ZUHeadlessWindowManager(gHeadlessMainWindowMakesDevice != 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -76,6 +77,8 @@ ZCVector2& ZUHeadlessWindow::GetPosition(ZCVector2& outPosition, bool)
 
 void ZUHeadlessWindow::InitRenderDevice()
 {
+  if (mManager->mWithDevice)
+    ZFInitOptionalRenderDevice(this);
 }
 
 void ZUHeadlessWindow::Show(bool inBringToFront)
@@ -92,7 +95,7 @@ void ZUHeadlessWindow::Hide()
 
 // ---------------------------------------------------------------------------------------------
 
-ZUHeadlessWindowManager::ZUHeadlessWindowManager()
+ZUHeadlessWindowManager::ZUHeadlessWindowManager(bool inWithDevice) : mWithDevice(inWithDevice ? 1 : 0)
 {
   mMainWindow = CreatePlatformWindow(ZCVector2(0.0f, 0.0f), gScreenWidth, gScreenHeight, ZUString(), 0);
   mMainWindow->InitRenderDevice();

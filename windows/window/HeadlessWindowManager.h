@@ -51,7 +51,8 @@ public:
   ZCVector2 GetMousePosition() override;
   void Show(bool inBringToFront) override;
   void Hide() override;
-  // A run without a display draws nothing: no device.
+  // The main window of a manager made with a device draws offscreen (the GL device through
+  // EGL); without an EGL context the run goes on without a device. Other windows draw nothing.
   void InitRenderDevice() override;
 
   ZUHeadlessWindowManager* mManager;  // records what the window does
@@ -64,8 +65,9 @@ public:
 class ZUHeadlessWindowManager : public ZUPlatformWindowManager
 {
 public:
-  // Makes the main window: display size, always rendered, 4 camera views in the editor, else 1.
-  ZUHeadlessWindowManager();
+  // Makes the main window: display size, always rendered, 4 camera views in the editor, else 1;
+  // with inWithDevice its device too (the program's manager; tests mostly bring their own).
+  explicit ZUHeadlessWindowManager(bool inWithDevice = false);
 
   // As on Windows: textures are never made straight from a stream.
   bool DefersTextureCreation() override;
@@ -84,4 +86,5 @@ public:
 
   ZUArray<ZCHeadlessRecord> mRecords;
   ZUString mClipboard;
+  int32 mWithDevice;
 };

@@ -17,7 +17,7 @@
 #include "engine/platform/PlatformForceFeedbackManager.h"
 #include "engine/platform/PlatformProfileManager.h"
 #include "tests/engine/platform/TestProfileManager.h"
-#include "engine/ui/PlatformWindowManager.h"
+#include "engine/ui/HeadlessDevice.h"
 #include "engine/ui/UIElements.h"
 #include "engine/world/Universe.h"
 #include "foundation/core/Clock.h"
@@ -429,6 +429,8 @@ TEST(StartupQuitTest, AQuitDuringTheStartupPicturesReturnsAtOnce)
   EXPECT_EXIT(
       {
         gModuleEntries.mGameDataTypeLoader = QuitDuringPictures;
+        // The pictures' timing is the subject, not the drawing: no device.
+        gHeadlessMainWindowMakesDevice = 0;
         const int32 code = ZFMain(u"QuitDuringPictures");
         std::_Exit(gTextWriter && gFileManager ? code : 100);
       },

@@ -1,8 +1,12 @@
 // The start-up pictures over the recording device with a clock the test drives: which picture
 // each frame shows, that a late frame never reads past the last one, that a picture which failed
-// to load leaves its frames black, and the one-frame-each form of 0 seconds.
+// to load leaves its frames black, and the one-frame-each form of 0 seconds. The pictures the
+// build writes load from the root folder as start-up loads them, in shape and colour.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +19,7 @@
 #include "foundation/object/GarbageCollecting.h"
 #include "tests/d3d/D3DDeviceFixture.h"
 #include "tests/engine/EngineTypesFixture.h"
+#include "tools/zsectorgen/TextureGenerators.h"
 
 namespace
 {
@@ -169,4 +174,62 @@ TEST_F(ZTStartupScreenTest, AFailedPictureLeavesItsFramesBlack)
   EXPECT_EQ(clears, 3);
   // The failed slot draws no quad.
   EXPECT_EQ(draws, 2);
+}
+
+namespace
+{
+// Channel distance between a B, G, R, A texel and 0xAARRGGBB (alpha not compared).
+int32 ColourDistance(const uint8_t* inTexel, uint32_t inColour)
+{
+  int32 largest = 0;
+  for (int32 c = 0; c < 3; ++c)
+    largest = std::max(largest, std::abs(static_cast<int32>(inTexel[c]) - static_cast<int32>((inColour >> (8 * c)) & 0xFF)));
+  return largest;
+}
+}  // namespace
+
+// Start-up names its pictures <root>\StartupScreens\Startup<n>.jpg (the root is the program's
+// folder); the build's pictures load there whole: 1280 x 720, the flat colour inside, the white
+// frame line at every edge.
+TEST_F(ZTStartupScreenTest, TheBuildsPicturesLoadFromTheRootFolder)
+{
+  const std::u16string root = ZTEnginePath(std::filesystem::path(ZT_VELMORA).parent_path().string());
+  const int32 savedRunning = gIsRunning;
+  gIsRunning = 1;
+  for (int32 number = 1; number <= kStartupPictureCount; ++number)
+  {
+    SCOPED_TRACE(number);
+    const ZUString path = ZUString::Format(u"%ls\\StartupScreens\\Startup%d.jpg", root.c_str(), number);
+    ZO2DTexture* picture = ZFLoadStartupTexture(path.GetCString());
+    ASSERT_NE(picture, nullptr);
+    picture->SetIsRoot(true);
+    EXPECT_EQ(picture->mWidth, kStartupPictureWidth);
+    EXPECT_EQ(picture->mHeight, kStartupPictureHeight);
+    auto* texture = static_cast<IDirect3DTexture9*>(picture->mPlatformTextureData->GetDeviceTexture());
+    IDirect3DSurface9* level = nullptr;
+    ASSERT_EQ(texture->GetSurfaceLevel(0, &level), D3D_OK);
+    D3DSURFACE_DESC desc = {};
+    level->GetDesc(&desc);
+    ASSERT_TRUE(desc.Format == D3DFMT_A8R8G8B8 || desc.Format == D3DFMT_X8R8G8B8);
+    D3DLOCKED_RECT locked = {};
+    ASSERT_EQ(level->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    auto texel = [&](uint32_t inX, uint32_t inY)
+    { return static_cast<const uint8_t*>(locked.pBits) + static_cast<size_t>(inY) * locked.Pitch + inX * 4; };
+    // JPEG blurs a little; the tolerance is far below the distance between the colours.
+    const uint32_t colour = ZFStartupPictureColour(number);
+    EXPECT_LE(ColourDistance(texel(640, 360), colour), 6);
+    EXPECT_LE(ColourDistance(texel(20, 20), colour), 6);
+    for (const auto& [x, y] : {std::pair<uint32_t, uint32_t>{640, 2}, {640, 717}, {2, 360}, {1277, 360}, {1, 1}})
+      EXPECT_LE(ColourDistance(texel(x, y), 0xFFFFFFFFu), 12) << x << "," << y;
+    // The three are told apart by colour.
+    for (int32 other = 1; other <= kStartupPictureCount; ++other)
+    {
+      if (other != number)
+        EXPECT_GT(ColourDistance(texel(640, 360), ZFStartupPictureColour(other)), 40);
+    }
+    level->UnlockRect();
+    level->Release();
+    picture->SetIsRoot(false);
+  }
+  gIsRunning = savedRunning;
 }

@@ -140,14 +140,17 @@ public:
       argv.push_back(argument.data());
     argv.push_back(nullptr);
 
-    // The test's variables replace inherited ones of the same name.
+    // The test's variables replace inherited ones of the same name. The software rasterizer
+    // the run draws with gets no worker threads, as in the GL tests: a dozen threads per run
+    // only crowd a loaded machine.
     std::vector<std::string> environment(inEnvironment);
+    environment.push_back("LP_NUM_THREADS=0");
     for (char** entry = environ; *entry; ++entry)
     {
       const std::string text(*entry);
       const std::string name = text.substr(0, text.find('=') + 1);
       bool replaced = false;
-      for (const std::string& own : inEnvironment)
+      for (const std::string& own : environment)
         replaced = replaced || own.rfind(name, 0) == 0;
       if (!replaced)
         environment.push_back(text);

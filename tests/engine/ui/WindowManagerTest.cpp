@@ -1,15 +1,20 @@
 // The window manager on the headless platform: which windows the tick and render passes visit
 // and in what order, closing during a render pass, pop-up menu chains and the menu cascade,
 // screen windows sized from their layouts, placement kept in the workspace file, the tool
-// cursor table, what the headless layer records and how closing its main window ends the run.
+// cursor table, what the headless layer records and how closing its main window ends the run,
+// and which windows of the headless layer get a device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <string>
 #include <vector>
 
+#include "d3d/D3D.h"
+#include "d3d/standin/D3D9StandIn.h"
 #include "engine/core/EngineStartup.h"
 #include "engine/core/GameInputHandler.h"
+#include "engine/ui/HeadlessDevice.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/UIElements.h"
 #include "foundation/core/FoundationInit.h"
@@ -120,6 +125,65 @@ TEST_F(WindowManagerTest, TheEditorsMainWindowHasFourCameraViews)
   mManager = new ZUHeadlessWindowManager;
   gIsEditor = savedEditor;
   EXPECT_EQ(mManager->mMainWindow->mCameraViews.GetLength(), 4);
+}
+
+// The program's manager (ZFCreateWindowManager) gives its main window the back end's device at
+// the window's size unless a test turned that off; a manager made directly has none, and other
+// windows never make one. A device that cannot be made is logged and the run goes on.
+TEST_F(WindowManagerTest, OnlyTheProgramsMainWindowMakesADeviceAndAFailureIsNotFatal)
+{
+  struct Case
+  {
+    const char* mName;
+    bool mThroughFactory;
+    int32 mMakesDevice;
+    int32 mWidth;
+    bool mExpectDevice;
+    const char16_t* mLogged;
+  };
+  const Case cases[] = {
+      {"program's manager", true, 1, 800, true, nullptr},
+      {"turned off", true, 0, 800, false, nullptr},
+      {"made directly", false, 1, 800, false, nullptr},
+      // The recording device refuses a back buffer without pixels, as a driver would.
+      {"refused", true, 1, 0, false, u"No render device (CreateDevice returned 8876086C): the run goes on without one"},
+  };
+  ZFDeleteWindowManager();
+  ZFSetFatalErrorHook(RecordWindowFatal);
+  D3DSetBackEnd(ED3DBE_Recording);
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.mName);
+    gHeadlessMainWindowMakesDevice = c.mMakesDevice;
+    gScreenWidth = c.mWidth;
+    ZTestLogCapture log;
+    mManager = static_cast<ZUHeadlessWindowManager*>(c.mThroughFactory ? ZFCreateWindowManager(nullptr)
+                                                                      : new ZUHeadlessWindowManager);
+    ASSERT_TRUE(mManager->mMainWindow);
+    EXPECT_EQ(gD3DDevice != nullptr, c.mExpectDevice);
+    if (gD3DDevice)
+    {
+      D3DSURFACE_DESC desc = {};
+      ASSERT_TRUE(gBackBuffer);
+      gBackBuffer->GetDesc(&desc);
+      EXPECT_EQ(desc.Width, 800u);
+      EXPECT_EQ(desc.Height, 600u);
+      // Another window draws through the main window's device.
+      IDirect3DDevice9* device = gD3DDevice;
+      MakeWindow();
+      EXPECT_EQ(gD3DDevice, device);
+    }
+    const std::vector<std::u16string>& lines = log.Lines();
+    if (c.mLogged)
+      EXPECT_NE(std::find(lines.begin(), lines.end(), std::u16string(c.mLogged)), lines.end());
+    ZFDeleteWindowManager();
+    ZRShutdownDevice();
+  }
+  EXPECT_TRUE(sFatalTexts.empty());
+  gHeadlessMainWindowMakesDevice = 1;
+  D3DSetBackEnd(ED3DBE_GL);
+  gScreenWidth = 800;
+  mManager = new ZUHeadlessWindowManager;
 }
 
 TEST_F(WindowManagerTest, SecondManagerAndMissingFrontWindowAreFatal)
