@@ -133,6 +133,8 @@ void DrawStartupFrame(ZOObject* const* inTextures, int32 inIndex)
   gD3DDevice->SetTexture(0, deviceTexture);
   ZRClear(1, ZCByteColor(0, 0, 0, 255), 1.0f, 0);
   ZRSetViewport(ZCRect(0.0f, 0.0f, static_cast<float>(gScreenWidth), static_cast<float>(gScreenHeight)));
+  // The fitted quad winds clockwise on screen, which the device's start-up cull mode drops.
+  ZRSetCullMode(0);
   // The user-interface vertex shader reads the colour multiplier; the pixel copy stays for
   // shaders that read it there.
   const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};

@@ -143,6 +143,7 @@ TEST_F(FixedShaderPixelTest, StartupPictureKeepsItsShapeBetweenBlackBars)
 {
   ZO2DTexture* picture = MakePicture(16, 16, 0xFF20C040u);
   ZOObject* pictures[1] = {picture};
+  ZRSetCullMode(1);  // as a new device starts: clockwise faces culled
   ZRShowStartupScreens(pictures, 0, 1, 0.0f);
   const std::vector<uint32_t> pixels = Read(mTarget);
   // 640 wide at 16:9 is 360 high: 60 black rows above and below.
