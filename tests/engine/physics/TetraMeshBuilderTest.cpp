@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <set>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "foundation/object/Reflection.h"
 #include "tests/common/LogCapture.h"
 #include "tests/engine/physics/TetraMeshTestSupport.h"
+#include "tools/zsectorgen/SectorWriter.h"
 
 namespace
 {
@@ -504,5 +506,41 @@ TEST_F(TetraMeshBuilderTest, StoredDataWithBadIndicesOrLinksIsRefused)
     ZTestLogCapture log;
     EXPECT_FALSE(data.CheckStoredData(u"Sector.Broken"));
     EXPECT_TRUE(Logged(log, u"Tetrahedral mesh Sector.Broken refused"));
+  }
+}
+
+TEST_F(TetraMeshBuilderTest, ObjectTextsGenerateTheTetrahedralMeshOfARigidMesh)
+{
+  struct Case
+  {
+    const char* mName;
+    const char* mText;
+    bool mBuilds;
+  };
+  const Case cases[] = {
+      {"after the geometry", "[Engine.ZORigidMesh Cube]\ngenerate CubeMesh 1\ngenerate TetraMesh\n", true},
+      {"no geometry yet", "[Engine.ZORigidMesh Cube]\ngenerate TetraMesh\ngenerate CubeMesh 1\n", false},
+      {"with an argument", "[Engine.ZORigidMesh Cube]\ngenerate CubeMesh 1\ngenerate TetraMesh 2\n", false},
+  };
+  int32 serial = 0;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.mName);
+    ZCSectorText text;
+    std::string error;
+    ASSERT_TRUE(ZFParseSectorText(c.mText, std::strlen(c.mText), text, error)) << error;
+    const ZUString name = ZUString::Format(u"TetraText%d", serial++);
+    ZTestLogCapture log;
+    ZOContainer* container = ZFBuildSectorContainer(name.GetCString(), text, error);
+    EXPECT_EQ(container != nullptr, c.mBuilds) << error;
+    if (!c.mBuilds)
+    {
+      EXPECT_NE(error.find("TetraMesh"), std::string::npos) << error;
+      continue;
+    }
+    ZOObject* made = ZFFindObject(ZUString::Format(u"%ls.Cube-Tetra", name.GetCString()).GetCString());
+    ASSERT_TRUE(made && made->IsOfClass(ZOTetraMesh::sClass));
+    EXPECT_EQ(static_cast<ZOTetraMesh*>(made)->mData.mTetras.GetLength(), 6);
+    EXPECT_TRUE(Logged(log, u"surface tris: 12"));
   }
 }
