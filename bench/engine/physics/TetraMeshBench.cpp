@@ -1,7 +1,7 @@
 // The tetrahedral mesh builder and the crack. BM_BuildTetraMesh: the 24-vertex cube (Arg 0) and
 // the 16 x 8 UV sphere with its pole and seam copies (Arg 1), from the section to the render
-// surface; the counter "tetgen_share" is the part spent in the gate and TetGen, the rest being
-// the face search and the attribute mapping. BM_Crack: a crack through the sphere's tetrahedra
+// surface; the counters "gate_share" and "tetgen_share" are the parts spent in the gate and in
+// TetGen, the rest being the face search and the attribute mapping. BM_Crack: a crack through the sphere's tetrahedra
 // with its chunks, one chunk kept and its surface rebuilt.
 #include <benchmark/benchmark.h>
 
@@ -68,14 +68,17 @@ ZCMeshSection SphereSection(int32 inSegments, int32 inRings)
   return section;
 }
 
-bool Build(const ZCMeshSection& inSection, ZCTetraMeshData& outData, double& ioTetGenSeconds)
+bool Build(const ZCMeshSection& inSection, ZCTetraMeshData& outData, double& ioGateSeconds, double& ioTetGenSeconds)
 {
   const auto start = std::chrono::steady_clock::now();
   ZCTetraInput input;
-  if (ZFCheckTetraInput(inSection.mVertPositions, inSection.mIndices, input) != ETBR_Ok ||
-      ZFTetrahedralize(input, outData) != ETBR_Ok)
+  if (ZFCheckTetraInput(inSection.mVertPositions, inSection.mIndices, input) != ETBR_Ok)
     return false;
-  ioTetGenSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const auto gated = std::chrono::steady_clock::now();
+  ioGateSeconds += std::chrono::duration<double>(gated - start).count();
+  if (ZFTetrahedralize(input, outData) != ETBR_Ok)
+    return false;
+  ioTetGenSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - gated).count();
   outData.BuildTris();
   outData.MapSurfaceAttributes(inSection);
   return true;
@@ -84,6 +87,7 @@ bool Build(const ZCMeshSection& inSection, ZCTetraMeshData& outData, double& ioT
 void BM_BuildTetraMesh(benchmark::State& ioState)
 {
   const ZCMeshSection section = ioState.range(0) == 0 ? CubeSection() : SphereSection(16, 8);
+  double gate = 0.0;
   double tetGen = 0.0;
   double total = 0.0;
   int64_t tetras = 0;
@@ -91,7 +95,7 @@ void BM_BuildTetraMesh(benchmark::State& ioState)
   {
     const auto start = std::chrono::steady_clock::now();
     ZCTetraMeshData data;
-    if (!Build(section, data, tetGen))
+    if (!Build(section, data, gate, tetGen))
     {
       ioState.SkipWithError("the mesh did not build");
       break;
@@ -101,6 +105,7 @@ void BM_BuildTetraMesh(benchmark::State& ioState)
     benchmark::DoNotOptimize(data.mSurfaceTris.GetBasePtr());
   }
   ioState.counters["tetras"] = double(tetras);
+  ioState.counters["gate_share"] = total > 0.0 ? gate / total : 0.0;
   ioState.counters["tetgen_share"] = total > 0.0 ? tetGen / total : 0.0;
 }
 BENCHMARK(BM_BuildTetraMesh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -110,7 +115,7 @@ void BM_Crack(benchmark::State& ioState)
   const ZCMeshSection section = SphereSection(16, 8);
   ZCTetraMeshData source;
   double unused = 0.0;
-  if (!Build(section, source, unused))
+  if (!Build(section, source, unused, unused))
   {
     ioState.SkipWithError("the sphere did not build");
     return;

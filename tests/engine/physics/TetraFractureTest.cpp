@@ -63,6 +63,9 @@ TEST_F(TetraFractureTest, CracksAndTheChunksTheyLeave)
   {
     SCOPED_TRACE(c.mName);
     ZCTetraMeshData data = *c.mData;
+    ZUArray<int32> collected;
+    data.CollectTetrasAlongSegment(collected, c.mPoint - c.mDirection, c.mDirection * 10.0f);
+    EXPECT_EQ(collected.IsEmpty(), !c.mSplits);
     data.Crack(c.mPoint, c.mDirection);
     ZTExpectTetraInvariants(data);
     EXPECT_EQ(data.mTris.GetLength() > c.mData->mTris.GetLength(), c.mSplits);
@@ -203,4 +206,21 @@ TEST_F(TetraFractureTest, SplitGivesEachSideItsOwnOutwardFace)
   EXPECT_EQ(data.mTris[n].mVertIndex[1], before.mVertIndex[0]);
   EXPECT_EQ(data.mTris[n].mVertIndex[2], before.mVertIndex[2]);
   ZTExpectTetraInvariants(data);
+}
+
+TEST_F(TetraFractureTest, AFloodMeetingARemovedTetrahedronStopsOnItsAssertion)
+{
+  ZCTetraMeshData data = Build(MakeMesh(false));
+  ASSERT_GT(data.mTetras.GetLength(), 1);
+  // Stored data like this is refused by the check; past it, the flood's invariant catches it.
+  data.mTetras[1].mFlags |= ETF_Removed;
+  EXPECT_FALSE(data.CheckStoredData(u"removed"));
+  EXPECT_DEATH(
+      {
+        ZUArray<int32> ids;
+        ZUArray<int32> statics;
+        int32 count = 0;
+        data.FindSubChunks(ids, count, statics);
+      },
+      "TetraMeshBuilder");
 }
