@@ -544,3 +544,57 @@ TEST_F(TetraMeshBuilderTest, ObjectTextsGenerateTheTetrahedralMeshOfARigidMesh)
     EXPECT_TRUE(Logged(log, u"surface tris: 12"));
   }
 }
+
+TEST_F(TetraMeshBuilderTest, ATetrahedralMeshSavedWithItsContainerLoadsTheSame)
+{
+  const char* source = "[Engine.ZORigidMesh Cube]\ngenerate CubeMesh 1\ngenerate TetraMesh\n";
+  ZCSectorText text;
+  std::string error;
+  ASSERT_TRUE(ZFParseSectorText(source, std::strlen(source), text, error)) << error;
+  const std::u16string file = Under("TetraSaved.zsc");
+  ASSERT_TRUE(ZFWriteSectorFile(u"TetraSaved", text, file.c_str(), error)) << error;
+  mManager->SetContainerFileName(ZUID(u"TetraSaved", 1), ZUString(file.c_str()));
+
+  ZOObject* loaded = ZFFindOrLoadObject(u"TetraSaved.Cube-Tetra");
+  ASSERT_TRUE(loaded && loaded->IsOfClass(ZOTetraMesh::sClass));
+  const ZOTetraMesh* tetra = static_cast<ZOTetraMesh*>(loaded);
+  EXPECT_EQ(tetra->mSourceRigidMesh, FindRigidMeshByName(u"TetraSaved.Cube"));
+  const ZCTetraMeshData built = Build(MakeMesh(false));
+  const ZCTetraMeshData& data = tetra->mData;
+  ASSERT_EQ(data.mTris.GetLength(), built.mTris.GetLength());
+  ASSERT_EQ(data.mTetras.GetLength(), built.mTetras.GetLength());
+  ASSERT_EQ(data.mSurfaceTris.GetLength(), built.mSurfaceTris.GetLength());
+  ASSERT_EQ(data.mSurfaceVerts.GetLength(), built.mSurfaceVerts.GetLength());
+  EXPECT_EQ(data.mUsedTetraCount, built.mUsedTetraCount);
+  for (int32 i = 0; i < data.mTris.GetLength(); ++i)
+  {
+    const ZCTetraMeshTri& a = data.mTris[i];
+    const ZCTetraMeshTri& b = built.mTris[i];
+    EXPECT_EQ(std::vector<int32>(a.mVertIndex, a.mVertIndex + 3), std::vector<int32>(b.mVertIndex, b.mVertIndex + 3));
+    EXPECT_EQ(a.mUsedInTetraCount, b.mUsedInTetraCount);
+    EXPECT_EQ(a.mSurfaceTriIndex, b.mSurfaceTriIndex);
+    for (int32 r = 0; r < a.mUsedInTetraCount; ++r)
+    {
+      EXPECT_EQ(a.mTetraRef[r].mIndex, b.mTetraRef[r].mIndex);
+      EXPECT_EQ(a.mTetraRef[r].mShouldFlipWinding, b.mTetraRef[r].mShouldFlipWinding);
+    }
+  }
+  for (int32 t = 0; t < data.mTetras.GetLength(); ++t)
+    for (int32 f = 0; f < 4; ++f)
+    {
+      EXPECT_EQ(data.mTetras[t].mVertIndex[f], built.mTetras[t].mVertIndex[f]);
+      EXPECT_EQ(data.mTetras[t].mFaceRef[f].mIndex, built.mTetras[t].mFaceRef[f].mIndex);
+      EXPECT_EQ(data.mTetras[t].mFaceRef[f].mShouldFlipWinding, built.mTetras[t].mFaceRef[f].mShouldFlipWinding);
+    }
+  for (int32 s = 0; s < data.mSurfaceTris.GetLength(); ++s)
+    for (int32 k = 0; k < 3; ++k)
+    {
+      EXPECT_EQ(data.mSurfaceTris[s].mPhysVertIndex[k], built.mSurfaceTris[s].mPhysVertIndex[k]);
+      const ZCTetraMeshVert& a = data.mSurfaceVerts[data.mSurfaceTris[s].mVertIndex[k]];
+      const ZCTetraMeshVert& b = built.mSurfaceVerts[built.mSurfaceTris[s].mVertIndex[k]];
+      EXPECT_EQ(a.mPos, b.mPos);
+      EXPECT_EQ(a.mUV.mX, b.mUV.mX);
+      EXPECT_EQ(a.mUV.mY, b.mUV.mY);
+    }
+  EXPECT_TRUE(data.CheckStoredData(u"TetraSaved.Cube-Tetra"));
+}
