@@ -21,6 +21,7 @@ PACKAGES=(
   libspirv-cross-c-shared-dev
   libstb-dev
   libbullet-dev
+  libtet1.5-dev
   libopenal-dev
   clang-14
   libclang-rt-14-dev

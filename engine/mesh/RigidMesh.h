@@ -1,7 +1,7 @@
 // Meshes: a mesh's geometry as sections (parallel vertex arrays and a triangle list each) with
 // one material per section and object-space bounds; the rigid mesh adds a collision shape
 // description and the device render units that draw its sections. The solid-geometry meshes
-// and the tetrahedral mesh are data here; the code that builds them lives with physics.
+// are data here; the code that builds them lives with physics.
 //
 // Meshes come from containers, so nothing in a section is trusted: a per-vertex array whose
 // length is neither 0 nor the position count is treated as absent (logged once per mesh), and
@@ -144,30 +144,7 @@ void ZFFillSectionIndexBuffer(ZUPlatformIndexBuffer* ioBuffer, const ZUArray<int
 
 // The solid-geometry meshes (ZOCSGMesh, ZOCSGBoxMesh) are in engine/mesh/CSGMesh.h.
 
-// Tetrahedral data the shattering code builds from a rigid mesh.
-#define ZCTETRAMESHDATA_MEMBERS(X)                                    \
-  X(Member, ZUArray<ZCVector3>, mVerts, ZREFL_RECORD(ZCVector3), 0x0)  \
-  X(Member, ZUArray<int32>, mTris, ZREFL_PRIM(Int), 0x0)               \
-  X(Member, ZUArray<int32>, mSurfaceVerts, ZREFL_PRIM(Int), 0x0)       \
-  X(Member, ZUArray<int32>, mSurfaceTris, ZREFL_PRIM(Int), 0x0)        \
-  X(Member, ZUArray<int32>, mTetras, ZREFL_PRIM(Int), 0x0)             \
-  X(Member, int32, mUsedTetraCount, ZREFL_PRIM(Int), 0x0)
-struct ZCTetraMeshData
-{
-  ZREFL_DECLARE_MEMBERS(ZCTETRAMESHDATA_MEMBERS)
-  ZREFL_REFLECTED_RECORD(ZCTetraMeshData)
-};
-
-#define ZOTETRAMESH_MEMBERS(X)                                         \
-  X(Member, ZCTetraMeshData, mData, ZREFL_RECORD(ZCTetraMeshData), 0x0) \
-  X(Member, ZORigidMesh*, mSourceRigidMesh, ZREFL_CLASS(ZORigidMesh), 0x0)
-class ZOTetraMesh : public ZOObject
-{
-public:
-  ZREFL_DECLARE_MEMBERS(ZOTETRAMESH_MEMBERS)
-  ZOTetraMesh() : mSourceRigidMesh(nullptr) { mData.mUsedTetraCount = 0; }
-  ZREFL_REFLECTED_CLASS(ZOTetraMesh)
-};
+// The tetrahedral mesh (ZOTetraMesh) and its records are in engine/physics/TetraMeshBuilder.h.
 
 // The object at inPath when it is a rigid mesh (or derived), else null.
 ZORigidMesh* FindRigidMeshByName(const ZChar* inPath);

@@ -7,6 +7,7 @@
 #include "engine/mesh/Donks.h"
 #include "engine/mesh/RigidMesh.h"
 #include "engine/physics/CollisionShapes.h"
+#include "engine/physics/TetraMeshBuilder.h"
 #include "foundation/core/Array.h"
 #include "foundation/math/Geometry.h"
 #include "foundation/math/ZarnithMath.h"

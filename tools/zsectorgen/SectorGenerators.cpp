@@ -3,6 +3,7 @@
 #include "engine/mesh/RigidMesh.h"
 #include "tools/zsectorgen/CSGGenerators.h"
 #include "tools/zsectorgen/MeshGenerators.h"
+#include "tools/zsectorgen/TetraMeshGenerators.h"
 #include "tools/zsectorgen/TextureGenerators.h"
 
 namespace
@@ -17,6 +18,7 @@ const ZCSectorGenerator kGenerators[] = {
     {"CubeMesh", &RigidMeshClass, &ZFGenerateCubeMesh},
     {"SphereMesh", &RigidMeshClass, &ZFGenerateSphereMesh},
     {"CSGBoxMesh", &ZFCSGBoxMeshClass, &ZFGenerateCSGBoxMesh},
+    {"TetraMesh", &RigidMeshClass, &ZFGenerateTetraMesh},
     {nullptr, nullptr, nullptr},
 };
 }  // namespace

@@ -12,7 +12,8 @@
 //                                  to the value (an empty value leaves the element zero)
 //   generate <Generator> [<word> ...]
 //                                  fills in what a text cannot state (a mesh's geometry, a
-//                                  texture's levels) through the engine's own classes: the named
+//                                  texture's levels, the tetrahedral mesh of a rigid mesh
+//                                  (ZFBuildTetraMesh)) through the engine's own classes: the named
 //                                  generator of SectorGenerators.h runs on the block's object with
 //                                  the words as its arguments, after every member of every object
 //                                  is set, in the order of the text
