@@ -1,6 +1,7 @@
 #include "compat/CompatCrash.h"
 
 #include <cxxabi.h>
+#include <elfutils/libdwfl.h>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -57,16 +58,87 @@ bool WriteText(int inFile, const char* inText)
 }
 }  // namespace
 
-std::string ZCompatDescribeStack(int inSkip)
+namespace
+{
+// Function, file and line of code addresses from the program's debug information (libdw). Not
+// for a signal handler: it allocates and reads files.
+class SourceNamer
+{
+public:
+  SourceNamer()
+  {
+    static char* sDebugInfoPath = nullptr;
+    static const Dwfl_Callbacks sCallbacks = {dwfl_linux_proc_find_elf, dwfl_standard_find_debuginfo, nullptr,
+                                              &sDebugInfoPath};
+    mDwfl = dwfl_begin(&sCallbacks);
+    if (mDwfl && (dwfl_linux_proc_report(mDwfl, getpid()) != 0 || dwfl_report_end(mDwfl, nullptr, nullptr) != 0))
+    {
+      dwfl_end(mDwfl);
+      mDwfl = nullptr;
+    }
+  }
+  ~SourceNamer()
+  {
+    if (mDwfl)
+      dwfl_end(mDwfl);
+  }
+  SourceNamer(const SourceNamer&) = delete;
+  SourceNamer& operator=(const SourceNamer&) = delete;
+
+  // "function at file:line" (without the place when the line is unknown); false when the
+  // address names no function.
+  bool Name(void* inReturnAddress, std::string* outLine)
+  {
+    if (!mDwfl || !inReturnAddress)
+      return false;
+    // The call instruction lies before the return address.
+    const Dwarf_Addr address = reinterpret_cast<Dwarf_Addr>(inReturnAddress) - 1;
+    Dwfl_Module* module = dwfl_addrmodule(mDwfl, address);
+    const char* name = module ? dwfl_module_addrname(module, address) : nullptr;
+    if (!name)
+      return false;
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(name, nullptr, nullptr, &status);
+    *outLine = status == 0 && demangled ? demangled : name;
+    std::free(demangled);
+    Dwfl_Line* line = dwfl_module_getsrc(module, address);
+    int lineNumber = 0;
+    const char* file = line ? dwfl_lineinfo(line, nullptr, &lineNumber, nullptr, nullptr, nullptr) : nullptr;
+    if (file)
+      *outLine += " at " + std::string(file) + ":" + std::to_string(lineNumber);
+    return true;
+  }
+
+private:
+  Dwfl* mDwfl = nullptr;
+};
+}  // namespace
+
+[[gnu::noinline]] std::string ZCompatDescribeStack(int inSkip)
 {
   void* frames[kMaxFrames];
   const int count = backtrace(frames, kMaxFrames);
   char** symbols = backtrace_symbols(frames, count);
-  std::string text;
-  // This function's own frame is left out as well.
-  for (int i = inSkip + 1; i < count; ++i)
+  // The caller's frame is the one returning to it: the frames before it (this function, and
+  // the sanitizer's wrapper of backtrace where there is one) are left out as well.
+  void* const caller = __builtin_return_address(0);
+  int first = 1;
+  for (int i = 0; i < count; ++i)
   {
-    if (symbols)
+    if (frames[i] == caller)
+    {
+      first = i;
+      break;
+    }
+  }
+  SourceNamer namer;
+  std::string text;
+  for (int i = first + (inSkip > 0 ? inSkip : 0); i < count; ++i)
+  {
+    std::string named;
+    if (namer.Name(frames[i], &named))
+      text += named;
+    else if (symbols)
       text += Demangled(symbols[i]);
     else
     {

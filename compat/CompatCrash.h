@@ -11,7 +11,8 @@
 #include <string>
 
 // The calling thread's stack, one frame a line, inSkip innermost frames left out. Each line
-// names the function (or the module and offset when the symbol is not exported).
+// names the function with its source file and line from the debug information ("function at
+// file:line"), else the module and symbol with the offset. Not for signal handlers.
 std::string ZCompatDescribeStack(int inSkip);
 
 // Writes the dump to inPath, replacing it; false when it could not be created.

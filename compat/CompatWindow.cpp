@@ -15,6 +15,7 @@
 
 #include "compat/CompatGLWindow.h"
 #include "compat/CompatText.h"
+#include "compat/CompatTextDraw.h"
 
 extern char** environ;
 
@@ -757,4 +758,179 @@ bool CompatOpenPath(const char16_t* inPath)
   if (!inPath)
     return false;
   return CompatSpawn({"xdg-open", CFWideToUtf8(inPath)}, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tooltips
+
+namespace
+{
+constexpr int32_t kTooltipPointSize = 9;
+constexpr int32_t kTooltipMargin = 4;  // pixels around the text
+constexpr uint32_t kTooltipBackground = 0xFFFFE1;
+constexpr uint32_t kTooltipBorder = 0x767676;
+
+bool MeasureWidth(const std::u16string& inText, int32_t* outWidth)
+{
+  int32_t height = 0;
+  return CompatTextDrawMeasure(inText.c_str(), outWidth, &height);
+}
+
+// Lines of at most inMaxWidth pixels: explicit breaks first, then blanks. Needs the font.
+std::vector<std::u16string> WrapText(const std::u16string& inText, int32_t inMaxWidth)
+{
+  std::vector<std::u16string> lines;
+  size_t start = 0;
+  while (start <= inText.size())
+  {
+    size_t end = inText.find(u'\n', start);
+    if (end == std::u16string::npos)
+      end = inText.size();
+    std::u16string paragraph = inText.substr(start, end - start);
+    if (!paragraph.empty() && paragraph.back() == u'\r')
+      paragraph.pop_back();
+    std::u16string line;
+    size_t at = 0;
+    while (at < paragraph.size())
+    {
+      size_t wordEnd = paragraph.find(u' ', at);
+      if (wordEnd == std::u16string::npos)
+        wordEnd = paragraph.size();
+      const std::u16string word = paragraph.substr(at, wordEnd - at);
+      const std::u16string joined = line.empty() ? word : line + u" " + word;
+      int32_t width = 0;
+      if (!line.empty() && MeasureWidth(joined, &width) && width > inMaxWidth)
+      {
+        lines.push_back(line);
+        line = word;
+      }
+      else
+        line = joined;
+      at = wordEnd + 1;
+    }
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+}  // namespace
+
+struct CompatTooltip
+{
+  SDL_Window* mWindow = nullptr;
+  bool mShown = false;
+  std::vector<std::u16string> mLines;
+  int32_t mWidth = 0;
+  int32_t mHeight = 0;
+};
+
+CompatTooltip* CompatTooltipCreate()
+{
+  return new CompatTooltip;
+}
+
+void CompatTooltipDestroy(CompatTooltip* inTooltip)
+{
+  if (!inTooltip)
+    return;
+  if (inTooltip->mWindow)
+    SDL_DestroyWindow(inTooltip->mWindow);
+  delete inTooltip;
+}
+
+bool CompatTooltipShow(CompatTooltip* inTooltip, const char16_t* inText, int32_t inX, int32_t inY,
+                       int32_t inMaxWidth)
+{
+  if (!inTooltip)
+    return false;
+  const std::u16string text = inText ? inText : u"";
+  if (text.empty())
+  {
+    CompatTooltipHide(inTooltip);
+    return true;
+  }
+  if (!SDL_WasInit(SDL_INIT_VIDEO) || !CompatTextDrawStart(kTooltipPointSize, nullptr, nullptr))
+  {
+    CompatTooltipHide(inTooltip);
+    return false;
+  }
+  inTooltip->mLines = WrapText(text, std::max(inMaxWidth, 1));
+  int32_t width = 0, lineHeight = 0;
+  for (const std::u16string& line : inTooltip->mLines)
+  {
+    int32_t w = 0;
+    CompatTextDrawMeasure(line.c_str(), &w, &lineHeight);
+    width = std::max(width, w);
+  }
+  inTooltip->mWidth = width + 2 * kTooltipMargin;
+  inTooltip->mHeight = lineHeight * static_cast<int32_t>(inTooltip->mLines.size()) + 2 * kTooltipMargin;
+  if (!inTooltip->mWindow)
+    inTooltip->mWindow = SDL_CreateWindow("", inX, inY, inTooltip->mWidth, inTooltip->mHeight,
+                                          SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_TOOLTIP |
+                                              SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR);
+  if (!inTooltip->mWindow)
+  {
+    CompatTextDrawStop();
+    inTooltip->mShown = false;
+    return false;
+  }
+  SDL_SetWindowSize(inTooltip->mWindow, inTooltip->mWidth, inTooltip->mHeight);
+  SDL_SetWindowPosition(inTooltip->mWindow, inX, inY);
+  SDL_ShowWindow(inTooltip->mWindow);
+  if (SDL_Surface* surface = SDL_GetWindowSurface(inTooltip->mWindow))
+  {
+    auto rgb = [surface](uint32_t inColour) {
+      return SDL_MapRGB(surface->format, Uint8(inColour >> 16), Uint8(inColour >> 8), Uint8(inColour));
+    };
+    SDL_FillRect(surface, nullptr, rgb(kTooltipBorder));
+    SDL_Rect inside = {1, 1, surface->w - 2, surface->h - 2};
+    SDL_FillRect(surface, &inside, rgb(kTooltipBackground));
+    int32_t y = kTooltipMargin;
+    for (const std::u16string& line : inTooltip->mLines)
+    {
+      CompatTextImage image;
+      if (!line.empty() && CompatTextDrawLine(line.c_str(), 0x000000, &image) && image.mWidth > 0)
+      {
+        if (SDL_Surface* glyphs = SDL_CreateRGBSurfaceWithFormatFrom(image.mPixels.data(), image.mWidth,
+                                                                     image.mHeight, 32, image.mWidth * 4,
+                                                                     SDL_PIXELFORMAT_ARGB8888))
+        {
+          SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_BLEND);
+          SDL_Rect at = {kTooltipMargin, y, image.mWidth, image.mHeight};
+          SDL_BlitSurface(glyphs, nullptr, surface, &at);
+          SDL_FreeSurface(glyphs);
+        }
+      }
+      y += lineHeight;
+    }
+    SDL_UpdateWindowSurface(inTooltip->mWindow);
+  }
+  CompatTextDrawStop();
+  inTooltip->mShown = true;
+  return true;
+}
+
+void CompatTooltipHide(CompatTooltip* inTooltip)
+{
+  if (!inTooltip)
+    return;
+  if (inTooltip->mWindow && inTooltip->mShown)
+    SDL_HideWindow(inTooltip->mWindow);
+  inTooltip->mShown = false;
+}
+
+bool CompatTooltipIsShown(const CompatTooltip* inTooltip)
+{
+  return inTooltip && inTooltip->mShown;
+}
+
+std::vector<std::u16string> CompatTooltipGetLines(const CompatTooltip* inTooltip)
+{
+  return inTooltip ? inTooltip->mLines : std::vector<std::u16string>();
+}
+
+void CompatTooltipGetSize(const CompatTooltip* inTooltip, int32_t* outWidth, int32_t* outHeight)
+{
+  *outWidth = inTooltip ? inTooltip->mWidth : 0;
+  *outHeight = inTooltip ? inTooltip->mHeight : 0;
 }

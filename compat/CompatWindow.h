@@ -169,3 +169,19 @@ std::vector<std::string> CompatSplitArguments(const char16_t* inText);
 bool CompatRestartProgram(const char16_t* inArguments, const char16_t* inFolder);
 // Opens a file or folder with the desktop's opener; the path is one argument.
 bool CompatOpenPath(const char16_t* inPath);
+
+// Tooltip windows: an undecorated, top-most window that shows a text in lines of at most a
+// given width (broken at blanks and line breaks; a word wider than the width keeps a line of
+// its own). The window is the layer's own: it gives no events to the manager.
+struct CompatTooltip;
+CompatTooltip* CompatTooltipCreate();
+void CompatTooltipDestroy(CompatTooltip* inTooltip);
+// Shows the text with the window's top-left corner at the desktop point; empty text hides it.
+// False when the window or the font cannot be had (the tooltip then stays hidden).
+bool CompatTooltipShow(CompatTooltip* inTooltip, const char16_t* inText, int32_t inX, int32_t inY,
+                       int32_t inMaxWidth);
+void CompatTooltipHide(CompatTooltip* inTooltip);
+bool CompatTooltipIsShown(const CompatTooltip* inTooltip);
+// The lines the text was last shown in, and the window's size (tests).
+std::vector<std::u16string> CompatTooltipGetLines(const CompatTooltip* inTooltip);
+void CompatTooltipGetSize(const CompatTooltip* inTooltip, int32_t* outWidth, int32_t* outHeight);

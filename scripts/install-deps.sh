@@ -32,6 +32,7 @@ PACKAGES=(
   libgl1-mesa-dri
   libsdl2-dev
   libsdl2-ttf-dev fonts-dejavu-core
+  libdw-dev
   xvfb
   xauth
 )

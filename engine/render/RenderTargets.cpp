@@ -194,6 +194,16 @@ void ZRResizeRenderTargets(float inWidth, float inHeight)
     SetSize(velocity, width / 2, height / 2);
 }
 
+bool ZRFollowMainWindowSize(float inViewWidth, float inViewHeight, int32 inWidth, int32 inHeight)
+{
+  if (!gIsRendererReady)
+    return false;
+  ZRResizeRenderTargets(inViewWidth, inViewHeight);
+  if (ZRIsDeviceUsable())
+    ZRResetDevice(inWidth, inHeight, true);
+  return true;
+}
+
 void ZRCreatePostProcessTextures(int32 inWidth, int32 inHeight)
 {
   if (!ZO2DTexture::sClass)

@@ -14,6 +14,11 @@ void ZRCreateRenderTargets(int32 inWidth, int32 inHeight);
 // New sizes for the window-sized targets and the velocity targets; the bloom chain keeps its
 // start-up size. Device textures take the sizes at the device reset that follows.
 void ZRResizeRenderTargets(float inWidth, float inHeight);
+// The main window took a new size: once the renderer is ready, the window-sized targets follow
+// the view (inViewWidth x inViewHeight) and a device that can draw is reset at inWidth x
+// inHeight (a lost one is reset later, by the frame's device check). True when the renderer is
+// ready, so the caller draws the window once; false (nothing done) before that.
+bool ZRFollowMainWindowSize(float inViewWidth, float inViewHeight, int32 inWidth, int32 inHeight);
 // The bright-pass, bloom and pixel-velocity targets for a view of inWidth x inHeight (kept alive
 // as roots), then the bloom tables.
 void ZRCreatePostProcessTextures(int32 inWidth, int32 inHeight);

@@ -698,15 +698,15 @@ void ZUPlatformWindow::SetProgress(int32)
 {
 }
 
-void ZUPlatformWindow::AddTooltip(int32, const ZCRect&)
+void ZUPlatformWindow::AddTooltip(ZOUIElement*, const ZCRect&)
 {
 }
 
-void ZUPlatformWindow::SetTooltipRect(int32, const ZCRect&)
+void ZUPlatformWindow::SetTooltipRect(ZOUIElement*, const ZCRect&)
 {
 }
 
-void ZUPlatformWindow::RemoveTooltip(int32)
+void ZUPlatformWindow::RemoveTooltip(ZOUIElement*)
 {
 }
 

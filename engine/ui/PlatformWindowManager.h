@@ -203,9 +203,11 @@ public:
   virtual void Show(bool inBringToFront);
   virtual void Hide();
   virtual void SetProgress(int32 inPosition);
-  virtual void AddTooltip(int32 inIdentifier, const ZCRect& inRect);
-  virtual void SetTooltipRect(int32 inIdentifier, const ZCRect& inRect);
-  virtual void RemoveTooltip(int32 inIdentifier);
+  // One tooltip per element, keyed by the element (an address does not fit 32 bits here); the
+  // window shows the element's tooltip text while the pointer rests on the rectangle.
+  virtual void AddTooltip(ZOUIElement* inElement, const ZCRect& inRect);
+  virtual void SetTooltipRect(ZOUIElement* inElement, const ZCRect& inRect);
+  virtual void RemoveTooltip(ZOUIElement* inElement);
   virtual ZUPlatformWindow* SetPopUpOwnerScreen(ZOUIScreen* inScreen);
   virtual bool IsInPopUpMenu();
 

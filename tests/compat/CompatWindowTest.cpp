@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "compat/CompatGLWindow.h"
+#include "compat/CompatText.h"
+#include "compat/CompatTextDraw.h"
 #include "compat/CompatWindow.h"
 
 namespace
@@ -147,5 +149,66 @@ TEST_F(CompatWindowTest, TheOwnProgramPathIsTheRunningExecutable)
   const std::string path = CompatOwnProgramPath();
   ASSERT_FALSE(path.empty());
   EXPECT_NE(path.find("compat_tests"), std::string::npos);
+}
+}  // namespace
+
+namespace
+{
+// Tooltip windows break their text into lines no wider than asked (words kept whole, line
+// breaks kept), and empty text hides them.
+TEST_F(CompatWindowTest, TooltipsWrapTheirTextAtTheWidth)
+{
+  CompatTooltip* tooltip = CompatTooltipCreate();
+  ASSERT_TRUE(tooltip);
+  const std::u16string longWord(60, u'W');
+  struct Case
+  {
+    const char* mName;
+    std::u16string mText;
+    int32_t mMaxWidth;
+    std::vector<std::u16string> mLines;  // empty: only checked against the width
+    bool mShown;
+  } const cases[] = {
+      {"a short text is one line", u"Fire the main gun", 800, {u"Fire the main gun"}, true},
+      {"line breaks stay", u"one\r\ntwo\nthree", 800, {u"one", u"two", u"three"}, true},
+      {"a narrow tip breaks at blanks", u"alpha beta gamma delta", 60, {}, true},
+      {"a word wider than the tip keeps a line of its own", u"a " + longWord + u" b", 100, {u"a", longWord, u"b"},
+       true},
+      {"empty text hides the tip", u"", 800, {}, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.mName);
+    ASSERT_TRUE(CompatTooltipShow(tooltip, c.mText.c_str(), 20, 30, c.mMaxWidth));
+    EXPECT_EQ(CompatTooltipIsShown(tooltip), c.mShown);
+    if (!c.mShown)
+      continue;
+    const std::vector<std::u16string> lines = CompatTooltipGetLines(tooltip);
+    if (!c.mLines.empty())
+      EXPECT_EQ(lines, c.mLines);
+    ASSERT_TRUE(CompatTextDrawStart(9, nullptr, nullptr));
+    std::u16string joined;
+    for (const std::u16string& line : lines)
+    {
+      int32_t width = 0, height = 0;
+      ASSERT_TRUE(CompatTextDrawMeasure(line.c_str(), &width, &height));
+      if (line.find(u' ') != std::u16string::npos)
+        EXPECT_LE(width, c.mMaxWidth) << CFWideToUtf8(line.c_str());
+      joined += (joined.empty() ? u"" : u" ") + line;
+    }
+    CompatTextDrawStop();
+    if (c.mLines.empty())
+    {
+      EXPECT_GT(lines.size(), 1u);
+      EXPECT_EQ(joined, c.mText);
+    }
+    int32_t width = 0, height = 0;
+    CompatTooltipGetSize(tooltip, &width, &height);
+    EXPECT_GT(height, 0);
+    EXPECT_GT(width, 0);
+  }
+  CompatTooltipHide(tooltip);
+  EXPECT_FALSE(CompatTooltipIsShown(tooltip));
+  CompatTooltipDestroy(tooltip);
 }
 }  // namespace

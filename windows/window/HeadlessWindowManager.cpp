@@ -5,6 +5,7 @@
 #include "engine/ui/HeadlessDevice.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
+#include "foundation/core/TextWriter.h"
 #include "foundation/platform/PlatformFunctions.h"
 #include "windows/window/KeyCodes.h"
 #include "windows/window/WindowsWindowManager.h"
@@ -159,6 +160,8 @@ ZUString& ZUHeadlessWindowManager::GetClipboardText(ZUString& outText)
 
 bool ZUHeadlessWindowManager::ChooseColour(uint8*)
 {
+  // Nothing to show the picker on: a dialog that cannot be shown is cancelled.
+  ZFPrintf(gTextWriter, u"No screen to show the colour picker on; it counts as cancelled");
   return false;
 }
 

@@ -8,8 +8,10 @@
 
 #include "compat/CompatDialog.h"
 #include "compat/CompatGLWindow.h"
+#include "compat/CompatTime.h"
 #include "engine/core/MainLoop.h"
 #include "engine/render/DisplaySettings.h"
+#include "engine/render/RenderTargets.h"
 #include "engine/ui/Cursor.h"
 #include "engine/ui/UIElements.h"
 #include "foundation/core/FoundationInit.h"
@@ -31,6 +33,15 @@ namespace
 constexpr const ZChar* kWindowTitle = u"Voxaran: Q\u00B7L\u00B7M";
 constexpr int32 kMaxTitle = 100;
 
+
+// The monotonic clock in seconds (0 when it cannot be read).
+double NowSeconds()
+{
+  int64_t ticks = 0, perSecond = 0;
+  if (!CompatGetCounterFrequency(&perSecond) || perSecond <= 0 || !CompatReadCounter(&ticks))
+    return 0.0;
+  return static_cast<double>(ticks) / static_cast<double>(perSecond);
+}
 
 int32 Signed16(int32 inValue)
 {
@@ -91,7 +102,14 @@ ZUWindowsWindow::ZUWindowsWindow(ZUWindowsWindowManager* inManager, const ZCVect
       mHWnd(nullptr),
       mWindowsStyle(ECWK_Normal),
       mWindowsStyleEx(0),
-      mProgress(0)
+      mProgress(0),
+      mTooltipProviderHWnd(nullptr),
+      mTooltipHot(nullptr),
+      mTooltipHotSince(0.0),
+      mTooltipShownAt(0.0),
+      mTooltipDone(false),
+      mTooltipX(0.0f),
+      mTooltipY(0.0f)
 {
   mWindowFlags = inFlags;
   const int32 x = static_cast<int32>(inPosition.mX);
@@ -118,6 +136,8 @@ ZUWindowsWindow::ZUWindowsWindow(ZUWindowsWindowManager* inManager, const ZCVect
   CompatWindowSetTitle(mHWnd, kWindowTitle);
   if (inManager->mWindows.GetLength() == 0)
     CompatWindowRaise(mHWnd);
+  mTooltipProviderHWnd = CompatTooltipCreate();
+  ZFAssert(mTooltipProviderHWnd);
 }
 
 ZUWindowsWindow::~ZUWindowsWindow()
@@ -140,6 +160,8 @@ ZUWindowsWindow::~ZUWindowsWindow()
     else
       ++i;
   }
+  CompatTooltipDestroy(mTooltipProviderHWnd);
+  mTooltipProviderHWnd = nullptr;
   ZFAssert(mHWnd);
   CompatWindowDestroy(mHWnd);
   mHWnd = nullptr;
@@ -170,6 +192,9 @@ void ZUWindowsWindow::SetSize(int32 inWidth, int32 inHeight)
   UpdateUserInterfaceScale();
   gLastMainWindowWidth = inWidth;
   gLastMainWindowHeight = inHeight;
+  // The device and its window-sized targets follow; the window is drawn once at its new size.
+  if (ZRFollowMainWindowSize(mWidth, mHeight, gScreenWidth, gScreenHeight))
+    Render();
 }
 
 void ZUWindowsWindow::SaveWorkspace()
@@ -265,30 +290,108 @@ void ZUWindowsWindow::SetProgress(int32 inPosition)
     mProgress = inPosition;
 }
 
-void ZUWindowsWindow::AddTooltip(int32 inIdentifier, const ZCRect& inRect)
+namespace
 {
-  mTooltips.push_back({inIdentifier, inRect});
+ZUString DefaultTooltipText(ZOUIElement*)
+{
+  return ZUString();
+}
+ZFTooltipTextReader sTooltipTextReader = &DefaultTooltipText;
+}  // namespace
+
+void ZFSetTooltipTextReader(ZFTooltipTextReader inReader)
+{
+  sTooltipTextReader = inReader ? inReader : &DefaultTooltipText;
 }
 
-void ZUWindowsWindow::SetTooltipRect(int32 inIdentifier, const ZCRect& inRect)
+void ZUWindowsWindow::AddTooltip(ZOUIElement* inElement, const ZCRect& inRect)
+{
+  ZFAssert(inElement);
+  RemoveTooltip(inElement);
+  mTooltips.push_back({inElement, inRect});
+}
+
+void ZUWindowsWindow::SetTooltipRect(ZOUIElement* inElement, const ZCRect& inRect)
 {
   for (ZCTooltip& tooltip : mTooltips)
   {
-    if (tooltip.mIdentifier == inIdentifier)
+    if (tooltip.mElement == inElement)
       tooltip.mRect = inRect;
   }
 }
 
-void ZUWindowsWindow::RemoveTooltip(int32 inIdentifier)
+void ZUWindowsWindow::RemoveTooltip(ZOUIElement* inElement)
 {
   for (size_t i = 0; i < mTooltips.size(); ++i)
   {
-    if (mTooltips[i].mIdentifier == inIdentifier)
+    if (mTooltips[i].mElement == inElement)
     {
       mTooltips.erase(mTooltips.begin() + static_cast<std::ptrdiff_t>(i));
-      return;
+      break;
     }
   }
+  // The element may be gone soon: its tip goes now.
+  if (mTooltipHot == inElement)
+  {
+    HideTooltip();
+    mTooltipHot = nullptr;
+  }
+}
+
+void ZUWindowsWindow::HideTooltip()
+{
+  if (CompatTooltipIsShown(mTooltipProviderHWnd))
+    mTooltipDone = true;
+  CompatTooltipHide(mTooltipProviderHWnd);
+}
+
+void ZUWindowsWindow::TrackTooltip(float inX, float inY, double inNow)
+{
+  mTooltipX = inX;
+  mTooltipY = inY;
+  ZOUIElement* hot = nullptr;
+  // The last registered tool on top, as the system's control finds it.
+  for (size_t i = mTooltips.size(); i-- > 0;)
+  {
+    const ZCRect& rect = mTooltips[i].mRect;
+    if (inX >= rect.mTopLeft.mX && inX < rect.mBottomRight.mX && inY >= rect.mTopLeft.mY &&
+        inY < rect.mBottomRight.mY)
+    {
+      hot = mTooltips[i].mElement;
+      break;
+    }
+  }
+  if (hot == mTooltipHot)
+    return;
+  CompatTooltipHide(mTooltipProviderHWnd);
+  mTooltipHot = hot;
+  mTooltipHotSince = inNow;
+  mTooltipDone = false;
+}
+
+void ZUWindowsWindow::UpdateTooltip(double inNow)
+{
+  if (!mTooltipHot)
+    return;
+  if (CompatTooltipIsShown(mTooltipProviderHWnd))
+  {
+    if (inNow - mTooltipShownAt >= kTooltipHideDelay)
+      HideTooltip();
+    return;
+  }
+  if (mTooltipDone || inNow - mTooltipHotSince < kTooltipShowDelay)
+    return;
+  // The control asks for the text: the element's tooltip text, in lines of at most 800 px.
+  const ZUString text = sTooltipTextReader(mTooltipHot);
+  int32 x = 0, y = 0;
+  CompatWindowGetPosition(mHWnd, &x, &y);
+  // Below the pointer, clear of the cursor's image.
+  if (CompatTooltipShow(mTooltipProviderHWnd, text.GetStringLength() > 0 ? text.GetCString() : u"",
+                        x + static_cast<int32>(mTooltipX), y + static_cast<int32>(mTooltipY) + 20, kTooltipMaxWidth) &&
+      CompatTooltipIsShown(mTooltipProviderHWnd))
+    mTooltipShownAt = inNow;
+  else
+    mTooltipDone = true;  // nothing to show: ask again only after the pointer leaves
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -441,6 +544,10 @@ void ZUWindowsWindowManager::PumpMessages()
     ClosePopUpChain(window);
   }
 
+  const double now = NowSeconds();
+  for (int32 i = 0; i < mWindows.GetLength(); ++i)
+    static_cast<ZUWindowsWindow*>(mWindows[i])->UpdateTooltip(now);
+
   if (mMainWindow && mMainWindow->IsForeground())
     PollControllers();
   if (mExclusiveMouseWindow)
@@ -547,6 +654,7 @@ void ZUWindowsWindowManager::WindowProcedure(const CompatWindowEvent& inEvent)
       {
         window->mMouseX = static_cast<float>(Signed16(inEvent.mX));
         window->mMouseY = static_cast<float>(Signed16(inEvent.mY));
+        window->TrackTooltip(window->mMouseX, window->mMouseY, NowSeconds());
         window->HandleAnalogInput(0, 2000, 2, 1.0f);
       }
       break;
@@ -554,6 +662,9 @@ void ZUWindowsWindowManager::WindowProcedure(const CompatWindowEvent& inEvent)
     case ECEK_ButtonUp:
     {
       mouseModifiers(inEvent.mModifiers);
+      // A click puts the tip away, as the system's tooltip control does.
+      if (inEvent.mKind == ECEK_ButtonDown)
+        window->HideTooltip();
       int32 type = inEvent.mKind == ECEK_ButtonDown ? EIET_Press : EIET_Release;
       // Windows that ask for double clicks get one in place of every second press.
       if (type == EIET_Press && (window->mWindowFlags & EWF_DoubleClick) && inEvent.mClicks >= 2 &&

@@ -49,22 +49,47 @@ public:
   void Show(bool inBringToFront) override;
   void Hide() override;
   void SetProgress(int32 inPosition) override;
-  void AddTooltip(int32 inIdentifier, const ZCRect& inRect) override;
-  void SetTooltipRect(int32 inIdentifier, const ZCRect& inRect) override;
-  void RemoveTooltip(int32 inIdentifier) override;
+  void AddTooltip(ZOUIElement* inElement, const ZCRect& inRect) override;
+  void SetTooltipRect(ZOUIElement* inElement, const ZCRect& inRect) override;
+  void RemoveTooltip(ZOUIElement* inElement) override;
+  // The pointer moved to the client point at that time (seconds): leaving the tool under it
+  // hides the tip; a button press hides it too.
+  void TrackTooltip(float inX, float inY, double inNow);
+  void HideTooltip();
+  // The tip of the tool the pointer rests on shows after kTooltipShowDelay seconds, with the
+  // element's text (the notify row), and hides after kTooltipHideDelay seconds.
+  void UpdateTooltip(double inNow);
 
   ZUWindowsWindowManager* mManager;
   CompatGLWindow* mHWnd;
   int32 mWindowsStyle;    // the compat window kind
   int32 mWindowsStyleEx;  // 1 when the window has no task bar entry
   int32 mProgress;
+  CompatTooltip* mTooltipProviderHWnd;  // the window's tooltip
   struct ZCTooltip
   {
-    int32 mIdentifier;
+    ZOUIElement* mElement;
     ZCRect mRect;
   };
   std::vector<ZCTooltip> mTooltips;
+  ZOUIElement* mTooltipHot;  // the tool under the pointer, or null
+  double mTooltipHotSince;
+  double mTooltipShownAt;
+  bool mTooltipDone;  // shown and hidden again: not again until the pointer leaves the tool
+  float mTooltipX;
+  float mTooltipY;
 };
+
+// Tooltip timing: the system's initial delay and the automatic hide; tips are at most 800 px wide.
+constexpr double kTooltipShowDelay = 0.5;
+constexpr double kTooltipHideDelay = 30.0;
+constexpr int32 kTooltipMaxWidth = 800;
+
+// What an element's tooltip says. Elements carry no tooltip text yet (it comes with the
+// interface's element); until then the reader answers empty, and an empty text shows no tip.
+// Tests install their own; null restores the default.
+typedef ZUString (*ZFTooltipTextReader)(ZOUIElement* inElement);
+void ZFSetTooltipTextReader(ZFTooltipTextReader inReader);
 
 // One repeat timer: the press time and the last repeat time.
 struct ZCRepeatTimer

@@ -223,6 +223,39 @@ TEST_F(ZTRenderTargetTest, SizesAtStartAndAfterAResize)
   }
 }
 
+// A new main-window size reaches the targets and the device only once the renderer is ready; a
+// device that cannot draw keeps its size until the frame's own check resets it.
+TEST_F(ZTRenderTargetTest, TheMainWindowSizeReachesTheTargetsAndTheDevice)
+{
+  SetDisplay(u"[Display]\r\n");
+  ZRCreateRenderTargets(1280, 720);
+  struct Case
+  {
+    const char* mName;
+    bool mReady;
+    HRESULT mLevel;
+    bool mAnswer;
+    uint32 mSceneWidth;
+    int32 mResets;  // "Reset(800, 600" calls
+  } const cases[] = {
+      {"before the renderer is ready nothing moves", false, D3D_OK, false, 1280, 0},
+      {"a usable device is reset at the new size", true, D3D_OK, true, 800, 1},
+      {"a lost device is left to the frame's check", true, D3DERR_DEVICELOST, true, 800, 0},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.mName);
+    ZRResizeRenderTargets(1280.0f, 720.0f);
+    gIsRendererReady = c.mReady;
+    mRecording->GetRecorder().ClearCalls();
+    if (c.mLevel != D3D_OK)
+      mRecording->GetRecorder().InjectResult("TestCooperativeLevel", 1, c.mLevel);
+    EXPECT_EQ(ZRFollowMainWindowSize(800.0f, 600.0f, 800, 600), c.mAnswer);
+    EXPECT_EQ(Textures().mSceneTexture->mWidth, c.mSceneWidth);
+    EXPECT_EQ(CountCalls("Reset(800, 600"), c.mResets);
+  }
+}
+
 TEST_F(ZTRenderTargetTest, ShadowDepthBufferNeedsShadowsAndTheDepthTextureSwitch)
 {
   SetDisplay(u"[Display]\r\nShadowMapDimensionX = 256\r\nShadowMapDimensionY = 128\r\n");

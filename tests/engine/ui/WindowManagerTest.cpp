@@ -657,7 +657,11 @@ TEST_F(WindowManagerTest, HeadlessLayerRecordsWhatWouldReachTheScreen)
   EXPECT_TRUE(mManager->CopyToClipboard(ZUString(u"copied")));
   EXPECT_EQ(std::u16string(mManager->GetClipboardText(clip).GetCString()), u"copied");
   uint8 colour[3] = {1, 2, 3};
-  EXPECT_FALSE(mManager->ChooseColour(colour));
+  {
+    ZTestLogCapture log;
+    EXPECT_FALSE(mManager->ChooseColour(colour));
+    EXPECT_EQ(log.Lines(), (std::vector<std::u16string>{u"No screen to show the colour picker on; it counts as cancelled"}));
+  }
   EXPECT_EQ(colour[0] + colour[1] + colour[2], 6);
 }
 

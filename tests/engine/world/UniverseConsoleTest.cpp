@@ -254,7 +254,8 @@ TEST_F(UniverseConsoleTest, QueryTextConfirmedAndCancelled)
   } const cases[] = {
       {nullptr, false, u"Query text was cancelled"},
       {u"typed words", true, u"Query text resulted in typed words"},
-      {u"", true, u"Query text resulted in "},
+      // OK on an empty field hands back the last confirmed text.
+      {u"", true, u"Query text resulted in typed words"},
       {u"ignored", false, u"Query text was cancelled"},
   };
   static std::vector<std::u16string> asked;
@@ -272,8 +273,9 @@ TEST_F(UniverseConsoleTest, QueryTextConfirmedAndCancelled)
     ZFSetQueryTextResponder(c.mAnswer ? responder : nullptr);
     ZTestLogCapture log;
     EXPECT_EQ(mUniverse->ExecuteCommand(u"QueryText"), 1);
-    ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_EQ(log.Lines()[0], c.mLogged);
+    // Without a responder there is no screen to ask on either: the query says so first.
+    ASSERT_EQ(log.Lines().size(), c.mAnswer ? 1u : 2u);
+    EXPECT_EQ(log.Lines().back(), c.mLogged);
     if (c.mAnswer)
     {
       EXPECT_EQ(asked, (std::vector<std::u16string>{u"Test Query", u"I want text:", u"default text"}));

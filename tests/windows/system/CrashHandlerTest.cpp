@@ -60,7 +60,9 @@ TEST_F(CrashHandlerTest, FatalErrorReportsTheCallStackAndWritesADump)
   const std::string report = ReadFile(mReport);
   const size_t text = report.find("Hull breached\nCallstack:\n");
   ASSERT_NE(text, std::string::npos) << report;
-  EXPECT_NE(report.find("ZFFatalError", text), std::string::npos) << report;
+  // The fatal path names each frame with its source place.
+  EXPECT_NE(report.find("ZFFatalError(char16_t const*, ...) at ", text), std::string::npos) << report;
+  EXPECT_NE(report.find("PlatformFatal.cpp:", text), std::string::npos) << report;
   const std::string dump = ReadFile(Bin("minidump.dmp"));
   EXPECT_EQ(dump.rfind("ZARNITH-DUMP 1\nsignal 0\n", 0), 0u) << dump.substr(0, 200);
   EXPECT_NE(dump.find("\nmaps\n"), std::string::npos);

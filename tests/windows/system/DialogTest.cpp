@@ -6,9 +6,11 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "foundation/core/ZUString.h"
 #include "foundation/platform/PlatformFunctions.h"
+#include "tests/common/LogCapture.h"
 
 namespace
 {
@@ -39,8 +41,51 @@ TEST(DialogTest, WithoutAScreenTheQueryIsCancelled)
   ZFSetQueryTextResponder(nullptr);
   ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
   ZUString result(u"before");
+  ZTestLogCapture log;
   EXPECT_EQ(ZFQueryText(result, u"T", u"P", u"x"), 1);
   EXPECT_EQ(Text(result), u"before");
+  EXPECT_EQ(log.Lines(), (std::vector<std::u16string>{u"No screen to show the text query \"T\" on; it counts as cancelled"}));
+}
+
+// The confirmed answer lives as long as the program: an OK on an empty field hands it back.
+// The cases run in order on that one state.
+TEST(DialogTest, TheConfirmedTextOutlivesTheCall)
+{
+  static std::u16string sAnswer;
+  static bool sConfirm = false;
+  static std::vector<std::u16string> sShown;
+  ZFSetQueryTextResponder([](const ZChar* inTitle, const ZChar* inPrompt, ZUString& ioText) {
+    sShown = {inTitle, inPrompt, Text(ioText)};
+    ioText = ZUString(sAnswer.c_str());
+    return sConfirm;
+  });
+  const std::u16string longText(600, u'w');
+  struct Case
+  {
+    const char* name;
+    std::u16string answer;
+    bool confirm;
+    int32 result;
+    std::u16string after;  // the out result, which starts as "caller's"
+  } const cases[] = {
+      {"first answer", u"first", true, 0, u"first"},
+      {"empty OK hands back the last answer", u"", true, 0, u"first"},
+      {"cancel leaves the caller's text", u"second", false, 1, u"caller's"},
+      {"cancelled text is not kept", u"", true, 0, u"first"},
+      {"a long text keeps 511 characters", longText, true, 0, longText.substr(0, 511)},
+      {"empty OK after the long one", u"", true, 0, longText.substr(0, 511)},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    sAnswer = c.answer;
+    sConfirm = c.confirm;
+    ZUString result(u"caller's");
+    EXPECT_EQ(ZFQueryText(result, u"Name", u"Enter Text:", u"initial"), c.result);
+    EXPECT_EQ(Text(result), c.after);
+    EXPECT_EQ(sShown, (std::vector<std::u16string>{u"Name", u"Enter Text:", u"initial"}));
+  }
+  ZFSetQueryTextResponder(nullptr);
 }
 
 TEST(DialogTest, TheScreenShowsTheDialogUnlessAResponderAnswers)

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "compat/CompatTime.h"
+#include "d3d/standin/RecordingDevice.h"
 #include "engine/core/MainLoop.h"
 #include "tests/common/LogCapture.h"
 #include "tests/windows/window/SDLWindowFixture.h"
@@ -377,5 +379,166 @@ TEST_F(WindowProcedureTest, AMenuLosingTheFocusClosesUnlessItBelongsToAScreensMe
     menu->mIsCloseRequested = 1;
     mManager->RenderWindows();
   }
+}
+}  // namespace
+
+namespace
+{
+ZOUIElement* sTipElements[3] = {};
+std::vector<ZOUIElement*> sTipAsked;
+
+// Three tools: a short tip, a long one, and an element without a tip text.
+ZUString TipText(ZOUIElement* inElement)
+{
+  sTipAsked.push_back(inElement);
+  if (inElement == sTipElements[0])
+    return ZUString(u"Boost: hold Shift");
+  if (inElement == sTipElements[1])
+  {
+    std::u16string text;
+    for (int32 i = 0; i < 60; ++i)
+      text += u"afterburner ";
+    return ZUString(text.c_str());
+  }
+  return ZUString();
+}
+
+// The tip of the tool under the pointer shows after the system's delay with the element's text,
+// hides after 30 s and not again until the pointer leaves; leaving, a press and the tool's
+// removal put it away. Times are the pump's clock moved ahead, so the pumps in between neither
+// show nor hide anything.
+TEST_F(WindowProcedureTest, TooltipsShowTheElementsTextAndHideAgain)
+{
+  for (ZOUIElement*& element : sTipElements)
+    element = MakeScreen();
+  ZFSetTooltipTextReader(&TipText);
+  mMain->AddTooltip(sTipElements[0], ZCRect(0.0f, 0.0f, 50.0f, 50.0f));
+  mMain->AddTooltip(sTipElements[1], ZCRect(100.0f, 0.0f, 150.0f, 50.0f));
+  mMain->AddTooltip(sTipElements[2], ZCRect(200.0f, 0.0f, 250.0f, 50.0f));
+  // Moved: the tool now lies where the first one's rectangle was registered.
+  mMain->SetTooltipRect(sTipElements[2], ZCRect(300.0f, 0.0f, 350.0f, 50.0f));
+  int64_t ticks = 0, perSecond = 1;
+  ASSERT_TRUE(CompatGetCounterFrequency(&perSecond) && CompatReadCounter(&ticks));
+  const double t0 = double(ticks) / double(perSecond) + 1000.0;
+
+  enum Action
+  {
+    Move,
+    Update,
+  };
+  struct Step
+  {
+    const char* mName;
+    Action mAction;
+    double mTime;  // after t0
+    float mX, mY;
+    bool mShown;
+    ZOUIElement* mAsked;  // the element whose text was asked for, or null
+  } const steps[] = {
+      {"entering a tool", Move, 0.0, 10.0f, 10.0f, false, nullptr},
+      {"before the delay", Update, 0.4, 0, 0, false, nullptr},
+      {"after the delay", Update, 0.5, 0, 0, true, sTipElements[0]},
+      {"moving inside the tool keeps it", Move, 1.0, 20.0f, 20.0f, true, nullptr},
+      {"shown for almost 30 s", Update, 30.4, 0, 0, true, nullptr},
+      {"hidden after 30 s", Update, 30.5, 0, 0, false, nullptr},
+      {"not again in the same tool", Update, 40.0, 0, 0, false, nullptr},
+      {"leaving the tools", Move, 41.0, 90.0f, 10.0f, false, nullptr},
+      {"nothing to show outside", Update, 45.0, 0, 0, false, nullptr},
+      {"the long tip", Move, 46.0, 120.0f, 10.0f, false, nullptr},
+      {"the long tip shows", Update, 46.5, 0, 0, true, sTipElements[1]},
+      {"into the moved tool", Move, 47.0, 310.0f, 10.0f, false, nullptr},
+      {"no text: no tip, asked once", Update, 47.5, 0, 0, false, sTipElements[2]},
+      {"still no tip", Update, 48.0, 0, 0, false, nullptr},
+      {"the old place of the moved tool is none", Move, 49.0, 210.0f, 10.0f, false, nullptr},
+      {"back to the first tool", Move, 50.0, 10.0f, 10.0f, false, nullptr},
+      {"it shows again", Update, 50.5, 0, 0, true, sTipElements[0]},
+  };
+  for (const Step& step : steps)
+  {
+    SCOPED_TRACE(step.mName);
+    sTipAsked.clear();
+    if (step.mAction == Move)
+      mMain->TrackTooltip(step.mX, step.mY, t0 + step.mTime);
+    else
+      mMain->UpdateTooltip(t0 + step.mTime);
+    EXPECT_EQ(CompatTooltipIsShown(mMain->mTooltipProviderHWnd), step.mShown);
+    EXPECT_EQ(sTipAsked, step.mAsked ? std::vector<ZOUIElement*>{step.mAsked} : std::vector<ZOUIElement*>{});
+    if (step.mAsked == sTipElements[1])
+    {
+      // At most 800 pixels of text a line (plus the margins).
+      int32_t width = 0, height = 0;
+      CompatTooltipGetSize(mMain->mTooltipProviderHWnd, &width, &height);
+      EXPECT_LE(width, kTooltipMaxWidth + 8);
+      EXPECT_GT(CompatTooltipGetLines(mMain->mTooltipProviderHWnd).size(), 1u);
+    }
+  }
+
+  // A press puts the tip away, and it stays away while the pointer rests there.
+  ASSERT_TRUE(CompatTooltipIsShown(mMain->mTooltipProviderHWnd));
+  PushButton(mMain, true, SDL_BUTTON_LEFT);
+  Pump();
+  EXPECT_FALSE(CompatTooltipIsShown(mMain->mTooltipProviderHWnd));
+  mMain->UpdateTooltip(t0 + 60.0);
+  EXPECT_FALSE(CompatTooltipIsShown(mMain->mTooltipProviderHWnd));
+
+  // Removing the tool under the pointer hides its tip; the element is not asked again.
+  mMain->TrackTooltip(120.0f, 10.0f, t0 + 61.0);
+  mMain->UpdateTooltip(t0 + 62.0);
+  ASSERT_TRUE(CompatTooltipIsShown(mMain->mTooltipProviderHWnd));
+  mMain->RemoveTooltip(sTipElements[1]);
+  EXPECT_FALSE(CompatTooltipIsShown(mMain->mTooltipProviderHWnd));
+  sTipAsked.clear();
+  mMain->UpdateTooltip(t0 + 63.0);
+  mMain->TrackTooltip(121.0f, 10.0f, t0 + 64.0);
+  mMain->UpdateTooltip(t0 + 65.0);
+  EXPECT_TRUE(sTipAsked.empty());
+  EXPECT_FALSE(CompatTooltipIsShown(mMain->mTooltipProviderHWnd));
+  ZFSetTooltipTextReader(nullptr);
+}
+}  // namespace
+
+namespace
+{
+// A new size of the main window reaches the device (reset at that size, then one frame drawn);
+// another window's size, or a size while full screen, does not.
+TEST_F(WindowProcedureTest, TheMainWindowsNewSizeResetsTheDevice)
+{
+  ZUPlatformWindow* panel = mManager->CreatePlatformWindow(ZCVector2(40.0f, 40.0f), 200, 100, ZUString(), 0);
+  Pump();
+  struct Case
+  {
+    const char* mName;
+    bool mMain;
+    int32 mFullscreen;
+    int32 mResets;  // "Reset(640, 480" calls
+    int32 mScreenWidth;
+  } const cases[] = {
+      {"the main window", true, 0, 1, 640},
+      {"another window", false, 0, 0, 800},
+      {"full screen keeps its mode", true, 1, 0, 800},
+  };
+  D3DRecordingDevice* device = D3DAsRecordingDevice(gD3DDevice);
+  ASSERT_TRUE(device);
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.mName);
+    gScreenWidth = 800;
+    gScreenHeight = 600;
+    gFullscreen = c.mFullscreen;
+    device->GetRecorder().ClearCalls();
+    PushWindowEvent(c.mMain ? static_cast<ZUPlatformWindow*>(mMain) : panel, SDL_WINDOWEVENT_SIZE_CHANGED, 640, 480);
+    Pump();
+    int32 resets = 0;
+    bool drawn = false;  // a scene begun after the reset
+    for (const std::string& call : device->GetRecorder().GetCallTexts())
+    {
+      resets += call.rfind("Reset(640, 480", 0) == 0 ? 1 : 0;
+      drawn |= resets > 0 && call.rfind("BeginScene(", 0) == 0;
+    }
+    EXPECT_EQ(resets, c.mResets);
+    EXPECT_EQ(drawn, c.mResets > 0);
+    EXPECT_EQ(gScreenWidth, c.mScreenWidth);
+  }
+  gFullscreen = 0;
 }
 }  // namespace
