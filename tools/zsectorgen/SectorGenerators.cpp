@@ -2,6 +2,7 @@
 
 #include "engine/mesh/RigidMesh.h"
 #include "tools/zsectorgen/CSGGenerators.h"
+#include "tools/zsectorgen/FontGenerators.h"
 #include "tools/zsectorgen/MeshGenerators.h"
 #include "tools/zsectorgen/TextureGenerators.h"
 
@@ -17,6 +18,7 @@ const ZCSectorGenerator kGenerators[] = {
     {"CubeMesh", &RigidMeshClass, &ZFGenerateCubeMesh},
     {"SphereMesh", &RigidMeshClass, &ZFGenerateSphereMesh},
     {"CSGBoxMesh", &ZFCSGBoxMeshClass, &ZFGenerateCSGBoxMesh},
+    {"Font", &ZFFontGeneratorClass, &ZFGenerateFont},
     {nullptr, nullptr, nullptr},
 };
 }  // namespace
