@@ -13,6 +13,10 @@
 #include "foundation/core/WideText.h"
 #include "foundation/math/TrigTables.h"
 
+ZREFL_DEFINE_RECORD(ZCDrawStateInfo, ZCDRAWSTATEINFO_MEMBERS)
+ZREFL_DEFINE_RECORD(ZCDrawStateInfos, ZCDRAWSTATEINFOS_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOSkinReference, ZOSKINREFERENCE_MEMBERS)
+
 ZOTexture* (*gGetWhiteTextureHook)() = nullptr;
 float gUIWidthScale = 1.0f;
 

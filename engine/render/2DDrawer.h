@@ -13,6 +13,7 @@
 #include "foundation/core/Array.h"
 #include "foundation/core/ZUString.h"
 #include "foundation/math/ZarnithMath.h"
+#include "foundation/object/Reflection.h"
 
 class ZOTexture;
 class ZOMaterial;
@@ -149,3 +150,57 @@ private:
 // to the first blank after a non-blank character. A null font measures 0.
 void ZRMeasureText(const ZUString& inText, float& outWidth, float& outHeight, float* outLeadingWidth,
                    ZOFont* inFont);
+
+// ---- User-interface skins: what the drawer is asked to draw per kind of element (read by the
+// user interface). ----
+
+#define ZCDRAWSTATEINFO_MEMBERS(X)                                                   \
+  X(Member, int32, mDrawStateFlags, ZREFL_PRIM(Int), 0x0)                            \
+  X(Member, int32, mShouldUseThisStateDrawInfo, ZREFL_PRIM(Bool), 0x0)               \
+  X(Member, ZOTexture*, mBackgroundTexture, ZREFL_CLASS(ZOTexture), 0x0)             \
+  X(Member, ZOMaterial*, mBackgroundMaterial, ZREFL_CLASS(ZOMaterial), 0x0)          \
+  X(Member, float, mBackgroundU, ZREFL_PRIM(Float), 0x0)                             \
+  X(Member, float, mBackgroundV, ZREFL_PRIM(Float), 0x0)                             \
+  X(Member, float, mBackgroundUL, ZREFL_PRIM(Float), 0x0)                            \
+  X(Member, float, mBackgroundVL, ZREFL_PRIM(Float), 0x0)                            \
+  X(Member, int32, mBackgroundBlendMode, ZREFL_PRIM(Int), 0x0)                       \
+  X(Member, ZCByteColor, mBackgroundColor, ZREFL_RECORD(ZCByteColor), 0x0)           \
+  X(Member, ZOTexture*, mBorderTexture, ZREFL_CLASS(ZOTexture), 0x0)                 \
+  X(Member, float, mBorderLineWidth, ZREFL_PRIM(Float), 0x0)                         \
+  X(Member, ZCByteColor, mBorderColor, ZREFL_RECORD(ZCByteColor), 0x0)               \
+  X(Member, ZOFont*, mTextFont, ZREFL_CLASS(ZOFont), 0x0)                            \
+  X(Member, ZCByteColor, mTextColor, ZREFL_RECORD(ZCByteColor), 0x0)                 \
+  X(Member, ZCByteColor, mTextBackgroundColor, ZREFL_RECORD(ZCByteColor), 0x0)       \
+  X(Member, ZCByteColor, mTextCursorColor, ZREFL_RECORD(ZCByteColor), 0x0)           \
+  X(Member, int32, mTextJustification, ZREFL_PRIM(Int), 0x0)                         \
+  X(Member, int32, mTextVerticalJustification, ZREFL_PRIM(Int), 0x0)                 \
+  X(Member, int32, mDontFormatText, ZREFL_PRIM(Bool), 0x0)
+
+struct ZCDrawStateInfo
+{
+  ZREFL_DECLARE_MEMBERS(ZCDRAWSTATEINFO_MEMBERS)
+  ZREFL_REFLECTED_RECORD(ZCDrawStateInfo)
+};
+
+#define ZCDRAWSTATEINFOS_MEMBERS(X) \
+  X(Member, ZCDrawStateInfo[6], mDrawStateInfos, ZREFL_RECORD(ZCDrawStateInfo), 0x0)
+
+struct ZCDrawStateInfos
+{
+  ZREFL_DECLARE_MEMBERS(ZCDRAWSTATEINFOS_MEMBERS)
+  ZREFL_REFLECTED_RECORD(ZCDrawStateInfos)
+};
+
+#define ZOSKINREFERENCE_MEMBERS(X)                                                         \
+  X(Member, ZCDrawStateInfos, mBaseDrawStateInfos, ZREFL_RECORD(ZCDrawStateInfos), 0x0)        \
+  X(Member, ZCDrawStateInfos, mTextLabelDrawStateInfos, ZREFL_RECORD(ZCDrawStateInfos), 0x0)   \
+  X(Member, ZCDrawStateInfos, mTextEditDrawStateInfos, ZREFL_RECORD(ZCDrawStateInfos), 0x0)    \
+  X(Member, ZCDrawStateInfos, mContainerDrawStateInfos, ZREFL_RECORD(ZCDrawStateInfos), 0x0)   \
+  X(Member, ZCDrawStateInfos, mPopupMenuItemDrawStateInfos, ZREFL_RECORD(ZCDrawStateInfos), 0x0)
+
+class ZOSkinReference : public ZOObject
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZOSKINREFERENCE_MEMBERS)
+  ZREFL_REFLECTED_CLASS(ZOSkinReference)
+};
