@@ -18,7 +18,6 @@ ZREFL_DEFINE_RECORD(ZCDrawStateInfos, ZCDRAWSTATEINFOS_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOSkinReference, ZOSKINREFERENCE_MEMBERS)
 
 ZOTexture* (*gGetWhiteTextureHook)() = nullptr;
-float gUIWidthScale = 1.0f;
 
 namespace
 {

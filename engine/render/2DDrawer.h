@@ -9,6 +9,7 @@
 
 #include <climits>
 
+#include "engine/render/DisplaySettings.h"
 #include "engine/render/RenderStateCache.h"
 #include "foundation/core/Array.h"
 #include "foundation/core/ZUString.h"
@@ -89,8 +90,6 @@ public:
 // the engine object, which installs it (null: such draws bind no texture).
 extern ZOTexture* (*gGetWhiteTextureHook)();
 
-// Width of the screen / 1280, the factor of every glyph size (1 until the window sets it).
-extern float gUIWidthScale;
 
 class ZU2DDrawer : public ZUPrimitiveBatch
 {

@@ -137,6 +137,10 @@ TEST_F(FontTest, TheFontListComesFromTheConfigurationInItsOrder)
   ASSERT_EQ(gFontList.GetLength(), before + 2);
   EXPECT_EQ(gFontList[before], ZUString(u"Zarnith.Second"));
   EXPECT_EQ(gFontList[before + 1], ZUString(u"Zarnith.First"));
+  // The configuration is the process's: the two keys go again.
+  ZUIniSection* section = gIniCache.FindSection(u"Config", u"Fonts");
+  ASSERT_TRUE(section);
+  section->mValues.RemoveAt(section->mValues.GetLength() - 2, 2);
   gFontList = saved;
 }
 
