@@ -122,6 +122,26 @@ TEST_F(DrawerTest, GlyphQuadsAreTruncatedScaledCells)
   }
 }
 
+TEST_F(DrawerTest, AGlyphNamingNoPageKeepsItsPlaceAndAFontWithoutGlyphsDrawsNothing)
+{
+  ZOFont* font = MakeFont();
+  font->mChars[u'B' - 32].mTextureIndex = 7;
+  ZU2DDrawer drawer;
+  drawer.SetFont(font);
+  drawer.DrawText(0.0f, 20.0f, ZUString(u"ABC"));
+  const std::vector<std::pair<float, float>> expected = {{0, 6}, {12, 18}};
+  EXPECT_EQ(QuadEdges(drawer), expected);
+  ZOFont* empty = Make<ZOFont>(u"DrawsNothing");
+  empty->mDefaultCharIndex = 4;
+  empty->PostLoad();
+  drawer.Reset();
+  drawer.SetFont(empty);
+  drawer.DrawText(0.0f, 20.0f, ZUString(u"ABC"));
+  drawer.DrawTextClipped(0.0f, 20.0f, 100.0f, ZUString(u"ABC"));
+  EXPECT_TRUE(drawer.mVertices.IsEmpty());
+  EXPECT_FLOAT_EQ(drawer.mLineHeight, 0.0f);
+}
+
 TEST_F(DrawerTest, ClippedTextIsUnscaledKeepsLineBreaksAndStopsAtTheEdge)
 {
   ZOFont* font = MakeFont();
