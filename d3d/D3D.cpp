@@ -181,10 +181,6 @@ uint64 ZRQueryVideoMemory()
   return static_cast<uint64>(ZCompatQueryVideoMemory());
 }
 
-void ZRLoadFonts()
-{
-}
-
 namespace
 {
 constexpr const char* kFile = "D3D";

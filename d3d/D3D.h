@@ -123,8 +123,6 @@ int32 ZRValidateMSAALevel();
 // At the end of loading the shader table: each fixed shader it holds gets its device shader,
 // each missing one is compiled and stored (the table's container then needs a save).
 void ZRInitFixedShaders();
-// Loads the fonts of the [Fonts] section.
-void ZRLoadFonts();
 // Pixel size of render target 0; 0 x 0 without a device.
 void ZRGetRenderTarget0Size(int32& outWidth, int32& outHeight);
 // Sets the device viewport to inPixels and the 2D projection to the same rectangle given as

@@ -44,6 +44,8 @@
 #include "engine/render/EngineTextures.h"
 #include "engine/render/RenderView.h"
 #include "engine/render/ShaderTable.h"
+#include "engine/render/2DDrawer.h"
+#include "engine/render/Fonts.h"
 #include "engine/render/Textures.h"
 #include "engine/render/VertexDeclaration.h"
 #include "engine/script/EditNetworkNode.h"
@@ -335,6 +337,11 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZO2DTextureFilmStrip>(u"ZO2DTextureFilmStrip", u"ZO2DTexture"),
       ZFClassTypeRow<ZOCubeTexture>(u"ZOCubeTexture", u"ZOTexture"),
       ZFClassTypeRow<ZOSpriteSheet>(u"ZOSpriteSheet", nullptr),
+      ZFRecordTypeRow<ZCFontChar>(u"ZCFontChar"),
+      ZFClassTypeRow<ZOFont>(u"ZOFont", nullptr),
+      ZFRecordTypeRow<ZCDrawStateInfo>(u"ZCDrawStateInfo"),
+      ZFRecordTypeRow<ZCDrawStateInfos>(u"ZCDrawStateInfos"),
+      ZFClassTypeRow<ZOSkinReference>(u"ZOSkinReference", nullptr),
       ZFClassTypeRow<ZOCursor>(u"ZOCursor", nullptr),
       ZFClassTypeRow<ZOInputHandler>(u"ZOInputHandler", nullptr),
       ZFClassTypeRow<ZOUIElement>(u"ZOUIElement", nullptr),

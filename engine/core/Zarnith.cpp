@@ -16,7 +16,9 @@
 #include "engine/particles/Particles.h"
 #include "engine/physics/AgeiaPhysXStuff.h"
 #include "engine/physics/Octree.h"
+#include "engine/render/DebugDraw.h"
 #include "engine/render/FramePasses.h"
+#include "engine/render/2DDrawer.h"
 #include "engine/render/RenderEngineFace.h"
 #include "engine/render/RenderTargets.h"
 #include "engine/render/Shaders.h"
@@ -191,6 +193,16 @@ ZOObject* ZFGetMidFont()
 {
   return gZarnith ? gZarnith->mMidFont : nullptr;
 }
+
+namespace
+{
+// Untextured 2D fills, lines and triangles draw with the engine's white texture.
+ZOTexture* GetWhiteTexture()
+{
+  return gZarnith ? gZarnith->mWhiteTexture : nullptr;
+}
+const bool sWhiteTextureHookSet = (gGetWhiteTextureHook = &GetWhiteTexture, true);
+}  // namespace
 
 ZUArray<ZOObject*>* ZFGetPostponedDistortionSet()
 {
@@ -637,6 +649,18 @@ void ZOZarnith::Init()
   for (const auto& row : kEngineMaterials)
     if (!row.mMember)
       row.mMember = static_cast<ZOMaterial*>(FindEngineObject(u"Engine.ZOMaterial", row.mPath));
+  // The engine's fonts ship in EngineFonts (made at build time); an object naming one keeps it.
+  const struct
+  {
+    ZOFont*& mMember;
+    const ZChar* mPath;
+  } kEngineFonts[] = {{mBigFont, u"EngineFonts.Big"},
+                      {mMidFont, u"EngineFonts.Mid"},
+                      {mLittleFont, u"EngineFonts.Little"},
+                      {mLittleFontBold, u"EngineFonts.LittleBold"}};
+  for (const auto& row : kEngineFonts)
+    if (!row.mMember)
+      row.mMember = static_cast<ZOFont*>(FindEngineObject(u"Engine.ZOFont", row.mPath));
   if (mDonkIDParamName == ZUID())
     mDonkIDParamName = ZUID(u"DonkIDColor");
   mUseShadows = LineHas(u"noshadows") ? 0 : (ConfigFloat(u"Display", u"UseShadows") != 0.0f ? 1 : 0);
@@ -696,7 +720,8 @@ void ZOZarnith::Init()
   if (gWindowManager && gWindowManager->mMainWindow && !gWindowManager->mMainWindow->mCameraViews.IsEmpty())
     gParticleSortView = &gWindowManager->mMainWindow->mCameraViews[0];
   ZFStartParticles();
-  ZRLoadFonts();
+  ZRLoadFontList();
+  ZRInstallDebugDrawHandlers();
 }
 
 void ZOZarnith::LoadShaderTable()

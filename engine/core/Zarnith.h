@@ -19,6 +19,7 @@
 #include "engine/world/WorldEngineFace.h"
 #include "engine/render/DebugText.h"
 #include "engine/render/EngineTextures.h"
+#include "engine/render/Fonts.h"
 #include "engine/render/Materials.h"
 #include "engine/render/ShaderTable.h"
 #include "engine/render/Textures.h"
@@ -97,10 +98,10 @@ class ZUPacketOutputStream;
   X(Member, ZORigidMesh*, mSphereMesh, ZREFL_CLASS(ZORigidMesh), 0x0)                            \
   X(Member, ZOMaterial*, mDefaultSpriteMaterial, ZREFL_CLASS(ZOMaterial), 0x0)                   \
   X(Member, ZUString, mTextToExecute, ZREFL_PRIM(String), 0x0)                                   \
-  X(Member, ZOObject*, mBigFont, ZREFL_CLASS(ZOObject), 0x0)                                     \
-  X(Member, ZOObject*, mMidFont, ZREFL_CLASS(ZOObject), 0x0)                                     \
-  X(Member, ZOObject*, mLittleFont, ZREFL_CLASS(ZOObject), 0x0)                                  \
-  X(Member, ZOObject*, mLittleFontBold, ZREFL_CLASS(ZOObject), 0x0)                              \
+  X(Member, ZOFont*, mBigFont, ZREFL_CLASS(ZOFont), 0x0)                                   \
+  X(Member, ZOFont*, mMidFont, ZREFL_CLASS(ZOFont), 0x0)                                   \
+  X(Member, ZOFont*, mLittleFont, ZREFL_CLASS(ZOFont), 0x0)                                \
+  X(Member, ZOFont*, mLittleFontBold, ZREFL_CLASS(ZOFont), 0x0)                            \
   X(Member, ZOObject*, mInputHandler, ZREFL_CLASS(ZOObject), 0x0)                                \
   X(Member, ZOObject*, mCommanderScreen, ZREFL_CLASS(ZOObject), 0x0)                             \
   X(Member, ZOObject*, mMemoryCardFullMenu, ZREFL_CLASS(ZOObject), 0x0)                          \

@@ -471,8 +471,8 @@ void ZOSpotLightDonk::Draw(ZUCameraView* inView, ZCRenderLight* inLight, int32 i
   (void)inPassKind;
   if (!IsSelectedInEditor(this))
     return;
-  ZRDrawDebugCone(mObjectToWorld.GetTranslation(), mObjectToWorld.GetAxis(0).GetNormalized() * mRadius,
-                  mMaxFalloffDegrees * kPi / 360.0f, mColor, kDebugSegments);
+  ZRDrawDebugCone(mObjectToWorld.GetTranslation(), mRadius, mObjectToWorld.GetAxis(0).GetNormalized(),
+                  mMaxFalloffDegrees * kPi / 360.0f, kDebugSegments, mColor);
 }
 
 // ---- Directional light ----

@@ -11,3 +11,6 @@ extern int32 gUseLitAlpha;
 extern int32 gFullscreen;
 extern int32 gMSAALevel;
 extern int32 gTopMipCountToSkip;
+// Width of the main window / 1280 outside the editor, the factor of every glyph size of the 2D
+// drawer; the window layer sets it with the size (1 until then).
+extern float gUIWidthScale;

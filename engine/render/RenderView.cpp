@@ -9,6 +9,8 @@
 #include "d3d/D3DTextures.h"
 #include "engine/render/2DDrawer.h"
 #include "engine/render/DebugText.h"
+#include "engine/render/Fonts.h"
+#include "foundation/object/ObjectIterators.h"
 #include "engine/render/DisplaySettings.h"
 #include "engine/render/FramePasses.h"
 #include "engine/render/FrameSeams.h"
@@ -536,7 +538,7 @@ void ZURenderView::DrawScreens()
       ZFDrawScreen(screen, m2DDrawer);
   }
   m2DDrawer->SetColor(ZCByteColor(255, 255, 255, 255));
-  m2DDrawer->SetFont(ZFGetMidFont());
+  m2DDrawer->SetFont(DynamicCast<ZOFont>(ZFGetMidFont()));
   if (ZUArray<ZCDebugTextRecord>* records = ZFGetDebugTextRecords())
   {
     float y = kDebugTextTop;
@@ -560,7 +562,7 @@ void ZURenderView::DrawScreens()
   if (gShowFrameRate && gFrameDeltaTime > 0.0f)
   {
     m2DDrawer->SetColor(ZCByteColor(255, 255, 255, 255));
-    m2DDrawer->SetFont(ZFGetMidFont());
+    m2DDrawer->SetFont(DynamicCast<ZOFont>(ZFGetMidFont()));
     m2DDrawer->DrawText(kFrameTimeLeft, kFrameTimeTop, ZFFormatFrameTimeLine(gFrameDeltaTime));
   }
   m2DDrawer->Flush();

@@ -2,6 +2,7 @@
 
 #include "engine/mesh/RigidMesh.h"
 #include "tools/zsectorgen/CSGGenerators.h"
+#include "tools/zsectorgen/FontGenerators.h"
 #include "tools/zsectorgen/MeshGenerators.h"
 #include "tools/zsectorgen/TetraMeshGenerators.h"
 #include "tools/zsectorgen/TextureGenerators.h"
@@ -19,6 +20,7 @@ const ZCSectorGenerator kGenerators[] = {
     {"SphereMesh", &RigidMeshClass, &ZFGenerateSphereMesh},
     {"CSGBoxMesh", &ZFCSGBoxMeshClass, &ZFGenerateCSGBoxMesh},
     {"TetraMesh", &RigidMeshClass, &ZFGenerateTetraMesh},
+    {"Font", &ZFFontGeneratorClass, &ZFGenerateFont},
     {nullptr, nullptr, nullptr},
 };
 }  // namespace

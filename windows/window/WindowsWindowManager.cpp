@@ -52,6 +52,8 @@ void UpdateUserInterfaceScale()
 {
   if (!gIsEditor)
     gUserInterfaceScale = static_cast<float>(gScreenWidth) / 1280.0f;
+  // The 2D drawer's glyph sizes follow the same scale.
+  gUIWidthScale = gUserInterfaceScale;
 }
 
 // Desktop work area and the frame a decorated window adds (0 where the system cannot tell).

@@ -38,7 +38,8 @@ TEST_F(DebugTextTest, TextIsKeptOnlyWhileTheSettingIsOne)
     const char16_t* setting;
     bool kept;
   };
-  const Case cases[] = {{u"1", true}, {u"0", false}, {u"2", false}, {u"", false}};
+  // An empty value counts as absent: the default 1.
+  const Case cases[] = {{u"1", true}, {u"0", false}, {u"2", false}, {u"", true}};
   const ZCByteColor white = {255, 255, 255, 255};
   gTotalTime = 100.0f;
   for (const Case& c : cases)
@@ -57,6 +58,7 @@ TEST_F(DebugTextTest, TextIsKeptOnlyWhileTheSettingIsOne)
   }
   // Without an engine object there is no list to keep it in.
   gIniCache.SetString(u"Config", u"Debug", u"ShowDebugText", u"1");
+  mRecords.Clear();
   gDebugTextRecords = nullptr;
   ZRAddDebugText(ZUString(u"lost"), 5.0f, white);
   EXPECT_TRUE(mRecords.IsEmpty());

@@ -57,29 +57,19 @@ TEST_F(RenderViewFrameTest, AFrameClearsToTheConfiguredColourThenBeginsEndsAndPr
   }
 }
 
-TEST_F(RenderViewFrameTest, TheFrameTimeLineIsDrawnAtTwentyTwentyWhenSwitchedOn)
+TEST_F(RenderViewFrameTest, TheFrameTimeLineIsFormattedAndNeedsTheMidFont)
 {
   EXPECT_EQ(ZFFormatFrameTimeLine(0.04f), ZUString(u"Ticks per second: 25.0\tSeconds per tick: 0.0400"));
   // 10 / dt = 333.33: rounded to 333, then tenths.
   EXPECT_EQ(ZFFormatFrameTimeLine(0.03f), ZUString(u"Ticks per second: 33.3\tSeconds per tick: 0.0300"));
 
+  // Without an engine object there is no font to draw it in: nothing reaches the device.
   ZURenderView view(320.0f, 240.0f);
   gFrameDeltaTime = 0.04f;
-  view.DrawScreens();
-  EXPECT_TRUE(view.m2DDrawer->mLastFlushed.empty());
-  EXPECT_TRUE(view.m2DDrawer->mBatch.empty());
-
   gShowFrameRate = 1;
+  mRecording->GetRecorder().ClearCalls();
   view.DrawScreens();
-  ASSERT_EQ(view.m2DDrawer->mLastFlushed.size(), 1u);
-  const ZCDrawnText& line = view.m2DDrawer->mLastFlushed[0];
-  EXPECT_FLOAT_EQ(line.mPosition.mX, 20.0f);
-  EXPECT_FLOAT_EQ(line.mPosition.mY, 20.0f);
-  EXPECT_EQ(line.mText, ZUString(u"Ticks per second: 25.0\tSeconds per tick: 0.0400"));
-  EXPECT_TRUE(view.m2DDrawer->mBatch.empty());
-
-  // No frame time yet: no line.
-  gFrameDeltaTime = 0.0f;
-  view.DrawScreens();
-  EXPECT_TRUE(view.m2DDrawer->mLastFlushed.empty());
+  for (const D3DRecordedCall& call : mRecording->GetRecorder().GetCalls())
+    EXPECT_NE(call.mName, "DrawIndexedPrimitiveUP");
+  EXPECT_TRUE(view.m2DDrawer->mVertices.IsEmpty());
 }

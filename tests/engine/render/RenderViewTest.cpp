@@ -15,6 +15,7 @@
 #include "foundation/object/NamedObjectRegistry.h"
 #include "foundation/platform/PlatformFunctions.h"
 #include "tests/engine/EngineTypesFixture.h"
+#include "tests/engine/render/FontFixture.h"
 
 namespace
 {
@@ -296,19 +297,25 @@ TEST_F(RenderViewTest, ExpiredDebugTextsAreDroppedInPlaceAndTheLiveOnesStackFrom
     record.mColor = ZCByteColor(1, 2, 3, 255);
     engine->mDebugTextRecords.Append(record);
   }
+  ZOFont* font = ZTMakeGlyphFont();
+  engine->mMidFont = font;
   {
     ZURenderView view(64.0f, 64.0f);
+    D3DAsRecordingDevice(gD3DDevice)->GetRecorder().ClearCalls();
     view.DrawScreens();
-    const std::vector<ZCDrawnText>& drawn = view.m2DDrawer->mLastFlushed;
-    ASSERT_EQ(drawn.size(), 2u);
-    EXPECT_EQ(drawn[0].mText, ZUString(u"first"));
-    EXPECT_FLOAT_EQ(drawn[0].mPosition.mX, 40.0f);
-    EXPECT_FLOAT_EQ(drawn[0].mPosition.mY, 20.0f);
-    EXPECT_EQ(drawn[1].mText, ZUString(u"third"));
-    EXPECT_FLOAT_EQ(drawn[1].mPosition.mY, 50.0f);
-    EXPECT_EQ(drawn[1].mColor.mB, 3);
+    // "first" and "third" in the mid font: ten glyphs, twenty triangles in one draw.
+    std::vector<std::string> draws;
+    for (const D3DRecordedCall& call : D3DAsRecordingDevice(gD3DDevice)->GetRecorder().GetCalls())
+      if (call.mName == "DrawIndexedPrimitiveUP")
+        draws.push_back(call.ToString());
+    EXPECT_EQ(draws, std::vector<std::string>{"DrawIndexedPrimitiveUP(4, 0, 40, 20, 101, 28)"});
     EXPECT_EQ(engine->mDebugTextRecords.GetLength(), 2);
+    EXPECT_EQ(engine->mDebugTextRecords[1].mText, ZUString(u"third"));
+    EXPECT_TRUE(view.m2DDrawer->mVertices.IsEmpty());
   }
+  engine->mMidFont = nullptr;
+  font->mTextures[0]->SetIsRoot(false);
+  font->SetIsRoot(false);
   gTotalTime = savedTime;
   gZarnith = nullptr;
   engine->SetIsRoot(false);
