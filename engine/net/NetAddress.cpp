@@ -54,6 +54,29 @@ ZUString NetAddress::ToString() const
   return ZUString();
 }
 
+bool ZFNetAddressFromRecord(const uint8* inBytes, int32 inLength, NetAddress& outAddress)
+{
+  outAddress = NetAddress();
+  if (!inBytes)
+    return false;
+  if (inLength == int32(sizeof(NetAddress)))
+  {
+    uint32 type = 0;
+    std::memcpy(&type, inBytes, sizeof(type));
+    if (type != ENA_IPv4)
+      return false;
+    outAddress.Set(inBytes + sizeof(type), ENA_IPv4);
+    return true;
+  }
+  if (inLength != int32(sizeof(uint64)))
+    return false;
+  ZSockAddrIn socketAddress;
+  std::memset(&socketAddress, 0, sizeof(socketAddress));
+  std::memcpy(&socketAddress, inBytes, sizeof(uint64));
+  outAddress.Set(&socketAddress, ENA_IPv4);
+  return true;
+}
+
 int32 NetAddress::Send(SOCKET inSenderSocket, const void* inBuffer, uint32 inBufferSize,
                        ZUNetManager* inManager) const
 {

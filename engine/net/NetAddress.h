@@ -61,3 +61,9 @@ private:
   int32 SendRelayed(const void* inBuffer, uint32 inBufferSize, ZUNetManager* inManager) const;
 };
 static_assert(sizeof(NetAddress) == 20, "addresses are stored as 20 bytes");
+
+// A player's address record (an avatar's mIPAddress) as an IPv4 address: the 8-byte value the
+// host stores at the HELLO (GetUserID of the connection's address: family, port, then the
+// address) or a whole 20-byte IPv4 address. The record comes from a peer: false for anything
+// else.
+bool ZFNetAddressFromRecord(const uint8* inBytes, int32 inLength, NetAddress& outAddress);

@@ -59,7 +59,8 @@ void SerializePacketID(ZUStream* ioStream, ZUID& ioID, int32 inWithNumber)
   ioID = id;
 }
 
-// A dynamic array cannot travel: the sender refuses it, so one that arrives is malformed.
+// A dynamic array other than one of bytes cannot travel: the sender refuses it, so one that
+// arrives is malformed.
 bool RefuseMember(ZUStream* ioStream, const ZCMemberVar& inMember)
 {
   if (inMember.mArrayCount == 0)
@@ -92,6 +93,14 @@ bool ZFIsReplicableMemberVar(const ZCMemberVar& inMember)
   const int32 code = inMember.mDataType->mPrimitiveDataType;
   return code != ZODataType::EPDT_FunctionTable && code != ZODataType::EPDT_PtrMirror &&
          code != ZODataType::EPDT_Map;
+}
+
+bool ZFIsRecordMemberVar(const ZCMemberVar& inMember)
+{
+  if (ZFIsReplicableMemberVar(inMember))
+    return true;
+  return inMember.mArrayCount == 0 && inMember.mDataType && !inMember.IsAnyFlags(kMemberFlagTransient) &&
+         inMember.mDataType->mPrimitiveDataType == ZODataType::EPDT_Byte;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -374,7 +383,7 @@ ZCMemberVar* ZUPacketInputStream::ReadMemberVarHeader(ZORecord* inRecord, int32 
       index <= 0x7FFFFFFFu ? inRecord->GetMemberVarByIndex(static_cast<int32>(index)) : nullptr;
   if (!member)
     return nullptr;
-  if (!ZFIsReplicableMemberVar(*member))
+  if (!ZFIsRecordMemberVar(*member))
   {
     RefuseMember(this, *member);
     return nullptr;
@@ -410,7 +419,7 @@ bool ZUPacketInputStream::CheckMemberRecord(ZORecord* inRecord)
     }
     ZCMemberVar* member =
         index <= 0x7FFFFFFFu ? inRecord->GetMemberVarByIndex(static_cast<int32>(index)) : nullptr;
-    if (member && !ZFIsReplicableMemberVar(*member))
+    if (member && !ZFIsRecordMemberVar(*member))
     {
       ok = RefuseMember(this, *member);
       break;

@@ -139,3 +139,7 @@ private:
 // True when a member record from the network may write the member: not a function table, raw
 // pointer or map, and not a dynamic array.
 bool ZFIsReplicableMemberVar(const ZCMemberVar& inMember);
+// A member record (creation or member message) also carries a dynamic array of bytes, as the
+// stream format writes it: its count and bytes inside the member's size, so what it may hold is
+// bounded by the message. A player's address record travels so with its creation.
+bool ZFIsRecordMemberVar(const ZCMemberVar& inMember);

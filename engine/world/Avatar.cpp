@@ -91,10 +91,10 @@ void ZOAvatar::HandleClientReceivedReplication()
   ZOAvatar* localAvatar = gUniverse->GetFirstLocalPlayerAvatar();
   if (!localAvatar || !localAvatar->mBrain)
     return;
-  if (ZFIsOnlineIdEmpty(mOnlineID) || mListenPort == 0)
-    mNeedsVoiceConnectionCreated = 1;
-  else
+  if (ZFIsAvatarPeerReachable(this))
     CreateVoiceConnection(this);
+  else
+    mNeedsVoiceConnectionCreated = 1;
 }
 
 void ZOAvatar::OnMemberVarReplicated(const ZUID& inMemberID)
@@ -144,7 +144,7 @@ void ZOAvatar::OnMemberVarReplicated(const ZUID& inMemberID)
   }
   else if (inMemberID == sListenPort)
   {
-    if (mNeedsVoiceConnectionCreated && !ZFIsOnlineIdEmpty(mOnlineID))
+    if (mNeedsVoiceConnectionCreated && ZFIsAvatarPeerReachable(this))
       CreateVoiceConnection(this);
   }
   else if (inMemberID == sOnlineID)
@@ -153,7 +153,7 @@ void ZOAvatar::OnMemberVarReplicated(const ZUID& inMemberID)
       gProfileManager->OnAvatarOnlineIDChanged(this);
     if (!HasLocalBrain())
       gVoiceLayerHooks.mAddRemoteTalker(ZFGetOnlineIdNumber(mOnlineID));
-    if (mNeedsVoiceConnectionCreated && mListenPort != 0)
+    if (mNeedsVoiceConnectionCreated && ZFIsAvatarPeerReachable(this))
       CreateVoiceConnection(this);
   }
   else if (inMemberID == sIsNextHost)
@@ -303,6 +303,15 @@ void ZOAvatar::ReleaseLocalBrainState()
 {
   if (ZOLocalBrain* brain = GetLocalBrain())
     brain->ReleaseLocalState();
+}
+
+bool ZFIsAvatarPeerReachable(const ZOAvatar* inAvatar)
+{
+  if (!inAvatar || inAvatar->mListenPort == 0)
+    return false;
+  if (!ZFIsOnlineIdEmpty(inAvatar->mOnlineID))
+    return true;
+  return ZFIsSystemLinkGame() && !inAvatar->mIPAddress.IsEmpty();
 }
 
 bool ZFIsOnlineIdEmpty(const ZCOnlineId& inOnlineID)

@@ -57,7 +57,7 @@ extern const ZChar* const kPlayerJoiningName;
   X(Member, ZPFloat, mIncomingPacketLoss, ZREFL_PRIM(Float), 0x0)                             \
   X(Member, ZPFloat, mOutgoingPacketLoss, ZREFL_PRIM(Float), 0x0)                             \
   X(Member, ZPFloat, mLatency, ZREFL_PRIM(Float), 0x0)                                        \
-  X(Member, ZUArray<uint8>, mIPAddress, ZREFL_PRIM(Byte), 0x0)                                \
+  X(Member, ZUArray<uint8>, mIPAddress, ZREFL_PRIM(Byte), 0x10)                               \
   X(Member, ZPInt, mListenPort, ZREFL_PRIM(Int), 0x18)                                        \
   X(Member, ZPBool, mDoesConsumePlayerSlot, ZREFL_PRIM(Bool), 0x0)                            \
   X(Member, ZCVector3, mLastKnownLocation, ZREFL_RECORD(ZCVector3), 0x0)                      \
@@ -110,6 +110,11 @@ public:
 
   ZREFL_REFLECTED_CLASS(ZOAvatar)
 };
+
+// Whether another player's machine can be reached for a peer connection: its listen port is
+// known, and so is its address: the online identity in an online game, the address record the
+// host replicated (mIPAddress) in a local-network game, where players have no identity.
+bool ZFIsAvatarPeerReachable(const ZOAvatar* inAvatar);
 
 // Whether the 20 bytes of an online identity are all zero (no identity).
 bool ZFIsOnlineIdEmpty(const ZCOnlineId& inOnlineID);

@@ -10,7 +10,8 @@
 // Checked: the read stays inside the message; a refused record reports nothing and leaves no
 // reference waiting; an accepted one reports only members flagged to report, each once, and
 // the replica's count of waiting references matches the manager's list; the raw-pointer and
-// dynamic-array members are never written.
+// dynamic-array members are never written, but for the byte array, which holds no more than the
+// message.
 #include "tests/fuzz/FuzzTarget.h"
 
 #include <filesystem>
@@ -107,6 +108,7 @@ void ResetReplica(ZTReplica* ioReplica)
   ioReplica->mPeer = nullptr;
   ioReplica->mPair[0] = ioReplica->mPair[1] = 0;
   ioReplica->mReported.Clear();
+  ioReplica->mBytes.Clear();
   ioReplica->mDanglingReferenceCount = 0;
   ioReplica->mReplicateReliably = 0;
   ioReplica->mShouldReplicate = 0;
@@ -157,6 +159,7 @@ int FuzzNetMembers(const uint8_t* inData, size_t inSize)
   ZT_FUZZ_CHECK(message.GetHeadPos() <= message.GetSize());
   ZT_FUZZ_CHECK(ok == !message.IsCorrupt());
   ZT_FUZZ_CHECK(s.mReplica->mMirror == nullptr && s.mReplica->mValues.GetLength() == 0);
+  ZT_FUZZ_CHECK(uint64(s.mReplica->mBytes.GetLength()) < inSize);
   const ZUArray<ZCDanglingReference>& dangling = s.mManager->mDanglingReferences;
   ZT_FUZZ_CHECK(s.mReplica->mDanglingReferenceCount == dangling.GetLength());
   if (!ok)
@@ -224,6 +227,9 @@ void ZTNetMembersSeeds(const std::filesystem::path& inFolder)
   };
   save("values", 0, {u"mHealth", u"mSpeed", u"mVelocity", u"mPair"});
   save("text_and_id", 0, {u"mLabel", u"mTag"});
+  for (uint8 byte : {2, 0, 0x75, 0x30, 127, 0, 0, 1})
+    source->mBytes.Append(byte);
+  save("byte_array", 0, {u"mBytes", u"mHealth"});
   source->mTarget = s.mPeer;
   source->mPeer = s.mPeer;
   save("by_channel", 0, {u"mTarget", u"mPeer"});

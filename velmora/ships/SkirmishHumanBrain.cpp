@@ -390,7 +390,7 @@ void SkirmishLocalHumanBrain::HandleBrainSpawnedLocally()
         ZFPrintf(gTextWriter, u"Avatar[ %d ] is myself... no voip connection needed", i);
       else if (other->mConnection)
         ZFPrintf(gTextWriter, u"Avatar[ %d ] already has a connection!", i);
-      else if (!ZFIsOnlineIdEmpty(other->mOnlineID) && other->mListenPort != 0)
+      else if (ZFIsAvatarPeerReachable(other))
       {
         ZFPrintf(gTextWriter, u"Avatar[ %d ] has OnlineId and ListenPort... Calling CreateVoiceConnectionForAvatar()", i);
         if (gProfileManager)

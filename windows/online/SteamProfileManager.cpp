@@ -731,11 +731,10 @@ void ZUSteamProfileManager::CreateVoiceConnectionForAvatar(ZOAvatar* inAvatar)
   ZOGameConfiguration* next = NextGame();
   if (next && next->mIsSystemLink)
   {
-    // The record arrives from a peer: one of another size is not an address.
-    if (inAvatar->mIPAddress.GetLength() != int32(sizeof(NetAddress)))
-      return;
+    // The record arrives from a peer: one that is no address makes nothing.
     NetAddress record;
-    std::memcpy(static_cast<void*>(&record), inAvatar->mIPAddress.GetBasePtr(), sizeof(NetAddress));
+    if (!ZFNetAddressFromRecord(inAvatar->mIPAddress.GetBasePtr(), inAvatar->mIPAddress.GetLength(), record))
+      return;
     const ZUString text = record.ToString();
     ZFPrintf(gTextWriter, u"Avatar '%ls' has IP: %ls", inAvatar->mPlayerName.GetCString(), text.GetCString());
     address = ZFNetAddressFromString(text.GetCString(), uint16(inAvatar->mListenPort));

@@ -248,11 +248,10 @@ void ZUWindowsProfileManager::CreateVoiceConnectionForAvatar(ZOAvatar* inAvatar)
     inAvatar->mConnection = manager->mConnections.IsEmpty() ? nullptr : manager->mConnections[0];
     return;
   }
-  // The record arrives from a peer: one of another size is not an address.
-  if (inAvatar->mIPAddress.GetLength() != static_cast<int32>(sizeof(NetAddress)))
-    return;
+  // The record arrives from a peer: one that is no address makes nothing.
   NetAddress record;
-  std::memcpy(static_cast<void*>(&record), inAvatar->mIPAddress.GetBasePtr(), sizeof(NetAddress));
+  if (!ZFNetAddressFromRecord(inAvatar->mIPAddress.GetBasePtr(), inAvatar->mIPAddress.GetLength(), record))
+    return;
   const ZUString text = record.ToString();
   ZFPrintf(gTextWriter, u"Avatar '%ls' has IP: %ls", inAvatar->mPlayerName.GetCString(), text.GetCString());
   const NetAddress address = ZFNetAddressFromString(text.GetCString(), static_cast<uint16>(inAvatar->mListenPort));

@@ -7,6 +7,7 @@
 #include "engine/net/NetworkObject.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/Teams.h"
+#include "engine/world/Universe.h"
 #include "foundation/io/StreamFormat.h"
 #include "tests/engine/net/ReplicaTestTypes.h"
 #include "tests/engine/session/SessionFixture.h"
@@ -208,6 +209,36 @@ TEST_F(NetworkObjectTest, CreationCarriesOnlyChangedCreateMembers)
   uint32 index = 0;
   std::memcpy(&index, changed.data() + 11, 4);
   EXPECT_EQ(ZOTeam::sClass->GetMemberVarByIndex(int32(index)), score);
+}
+
+// A player's address record and listen port go with its creation: every client needs them to
+// open its peer connection to that player, and to check who speaks for it, on a local network.
+TEST_F(NetworkObjectTest, APlayersAddressAndListenPortGoWithItsCreation)
+{
+  ZTSessionPeer* client = HostWithReadyClient();
+  ZOAvatar* player = MakeObject<ZOAvatar>(ZOAvatar::sClass, 21);
+  ShareTemplate(player->mTemplate);
+  const ZTBytes record = {2, 0, 0x75, 0x30, 127, 0, 0, 1};
+  for (uint8 byte : record)
+    player->mIPAddress.Append(byte);
+  player->mListenPort = 29123;
+  player->SendCreate(EngineConnectionTo(client));
+  StepFrames(2);
+  ASSERT_EQ(Received(client, 0).size(), 1u);
+  const ZTBytes message = Received(client, 0)[0];
+
+  ResetPeers();
+  SetRole(ENPT_Client);
+  ZTSessionPeer* host = ConnectPeer();
+  const int32 before = gUniverse->mAvatars.GetLength();
+  ASSERT_TRUE(ReceiveCreate(EngineConnectionTo(host), message));
+  // A client's new avatar joins the universe's list.
+  ASSERT_EQ(gUniverse->mAvatars.GetLength(), before + 1);
+  ZOAvatar* copy = gUniverse->mAvatars[before];
+  ASSERT_NE(copy, player);
+  EXPECT_EQ(ZTBytes(copy->mIPAddress.begin(), copy->mIPAddress.end()), record);
+  EXPECT_EQ(copy->mListenPort, 29123);
+  EXPECT_EQ(BadPackets(), 0u);
 }
 
 // A real class arrives as its proxy and a proxy as its real class.

@@ -11,7 +11,8 @@
 #include "foundation/object/Reflection.h"
 
 // mHealth, mLabel and mTarget are reported when they arrive; mMirror (a raw pointer) and
-// mValues (a dynamic array) may never be written from the network.
+// mValues (a dynamic array) may never be written from the network; mBytes (a dynamic array of
+// bytes) may, as much as the message holds.
 class ZTReplica;
 
 #define ZTREPLICA_MEMBERS(X)                                 \
@@ -26,7 +27,8 @@ class ZTReplica;
   X(Member, void*, mMirror, ZREFL_PRIM(PtrMirror), 0x0)         \
   X(Member, ZUArray<int32>, mValues, ZREFL_PRIM(Int), 0x0)      \
   X(Member, ZUArray<ZUID>, mReported, ZREFL_PRIM(ID), 0x1)      \
-  X(Member, float, mSpeedWhenReported, ZREFL_PRIM(Float), 0x1)
+  X(Member, float, mSpeedWhenReported, ZREFL_PRIM(Float), 0x1)   \
+  X(Member, ZUArray<uint8>, mBytes, ZREFL_PRIM(Byte), 0x0)
 
 class ZTReplica : public ZONetworkObject
 {

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -113,4 +114,90 @@ TEST_F(MigrationProcessTest, WithoutHostMigrationTheClientEndsTheSession)
   std::printf("host death to HandleConnectionToServerLost: %.3f s\n", lossSeconds);
   RecordProperty("HostLossMilliseconds", static_cast<int>(lossSeconds * 1000.0));
   EXPECT_EQ(mClient.Log().find("WE ARE THE NEW HOST!"), std::string::npos) << Logs();
+}
+
+namespace
+{
+// Three runs: a host of NetPeers (NetFixture whose players have the game's human pilot, which
+// publishes its listen port) and two clients that join it in turn (the first is made the next
+// host). The clients open their peer connection (a voice hello); then the host is killed. The
+// first client must take over and name the second in its NEW_HOST, and the second must switch
+// its connection 0 to it and go on with its objects (its pilot comes anew from the new host).
+// Three sanitized runs on a loaded machine answer slowly: the release time-out is 8 seconds.
+class MigrationThreeProcessTest : public ZTTwoProgramTest
+{
+protected:
+  static std::string Config(int inGamePort)
+  {
+    return "[Display]\r\nWidth = 1024\r\nHeight = 768\r\nFullscreen = 0\r\n[Log]\r\nUsePCLogging = 1\r\n"
+           "[Game]\r\nUseCookedFolder = 0\r\n[Net]\r\nReleaseTimeoutDelay = 8\r\nVoipTimeoutDelay = 10\r\n"
+           "PCGamePort = " +
+           std::to_string(inGamePort) + "\r\nUseHostMigration = 1\r\n";
+  }
+
+  std::string AllLogs() const
+  {
+    return Logs() + "\n--- second client log:\n" + Tail(mSecond.Log()) + "\n--- second client output:\n" +
+           Tail(mSecond.Output(), 2000);
+  }
+
+  ZTProgramRun mSecond;
+};
+}  // namespace
+
+TEST_F(MigrationThreeProcessTest, TheNextHostTakesOverAndTheOtherClientFollows)
+{
+  const Clock::time_point giveUp = Clock::now() + kJoinTimeout;
+  StartHost(Config, "", giveUp, "NetPeers");
+  if (HasFatalFailure())
+    return;
+  std::vector<Clock::time_point> seen;
+  std::string why;
+  const fs::path first = MakeProgramTree(mTree.Path(), "client", Config(mGamePort));
+  ASSERT_TRUE(mClient.Start(first, {"join", "127.0.0.1"}, Environment(first, "")));
+  ASSERT_TRUE(WaitForLines(mClient,
+                           {"Sent PKT_TYPE_SECTOR_WAS_LOADED", "NEXT HOST AVATAR: ", " = true"},
+                           seen, giveUp, why))
+      << "first client: " << why << AllLogs();
+  const fs::path second = MakeProgramTree(mTree.Path(), "second", Config(mGamePort));
+  ASSERT_TRUE(mSecond.Start(second, {"join", "127.0.0.1"}, Environment(second, "")));
+  // The second client knows the first's address and listen port once its pilot is spawned: it
+  // opens the peer connection, and the first hears its voice hello.
+  seen.clear();
+  ASSERT_TRUE(WaitForLines(mSecond, {"Sent PKT_TYPE_SECTOR_WAS_LOADED", "Sending VOIP_HELLO to IP: 127.0.0.1"}, seen,
+                           giveUp, why))
+      << "second client: " << why << AllLogs();
+  seen.clear();
+  ASSERT_TRUE(WaitForLines(mClient, {"PKT_TYPE_VOIP_HELLO for 1 avatars. IP: 127.0.0.1"}, seen, giveUp, why))
+      << "first client: " << why << AllLogs();
+
+  mHost.Kill();
+  seen.clear();
+  ASSERT_TRUE(WaitForLines(mClient,
+                           {"WE ARE THE NEW HOST!  At that point we have 2 connections", "NEW NEXT HOST WILL BE "},
+                           seen, Clock::now() + kJoinTimeout, why))
+      << "first client: " << why << AllLogs();
+  seen.clear();
+  ASSERT_TRUE(WaitForLines(mSecond,
+                           {"PKT_TYPE_NEW_HOST ( 127.0.0.1 )", "Valid NetChannel List: ",
+                            "SkirmishLocalHumanBrain::HandleBrainSpawnedLocally()"},
+                           seen, Clock::now() + kJoinTimeout, why))
+      << "second client: " << why << AllLogs();
+
+  // Both go on: no end of the session, no way back to the start sector.
+  std::this_thread::sleep_for(kKeepsRunning);
+  int status = 0;
+  EXPECT_FALSE(mClient.HasEnded(status)) << AllLogs();
+  EXPECT_FALSE(mSecond.HasEnded(status)) << AllLogs();
+  for (const ZTProgramRun* run : {&mClient, &mSecond})
+  {
+    const std::string log = run->Log();
+    EXPECT_EQ(log.find("HandleConnectionToServerLost() because"), std::string::npos) << AllLogs();
+    EXPECT_EQ(log.find("Zarnith::Tick() Wants To ReturnToStartSector."), std::string::npos) << AllLogs();
+  }
+  // The second client's objects stay: only its old pilot, which the new host replaced, is gone.
+  const std::string log = mSecond.Log();
+  const std::regex gone("NetworkObject (\\S+) \\( NetChannelIndex: [0-9]+ \\) NoLongerExistsOnHost");
+  for (std::sregex_iterator it(log.begin(), log.end(), gone), end; it != end; ++it)
+    EXPECT_EQ((*it)[1].str().rfind("SkirmishLocalHumanBrain", 0), 0u) << it->str() << AllLogs();
 }

@@ -296,12 +296,12 @@ protected:
            Tail(mHost.Output(), 2000);
   }
 
-  // Starts the host of NetFixture on a game port found free, with the Config inConfig gives for
+  // Starts the host of NetFixture (or inSector) on a game port found free, with the Config inConfig gives for
   // it, and waits until it has loaded its sector (HELLOs are answered from then on). A port free
   // a moment ago may be taken (by another test's client trying the ports above its own) before
   // the host binds it: then the host starts again on another. The port is kept in mGamePort.
   void StartHost(const std::function<std::string(int)>& inConfig, const std::string& inImpairment,
-                 Clock::time_point inGiveUp)
+                 Clock::time_point inGiveUp, const std::string& inSector = "NetFixture")
   {
     constexpr int kPortTries = 3;
     std::string why;
@@ -310,7 +310,7 @@ protected:
       mGamePort = TakeFreeUdpPort();
       ASSERT_NE(mGamePort, 0);
       const fs::path host = MakeProgramTree(mTree.Path(), "host", inConfig(mGamePort));
-      ASSERT_TRUE(mHost.Start(host, {"host", "NetFixture"}, Environment(host, inImpairment)));
+      ASSERT_TRUE(mHost.Start(host, {"host", inSector}, Environment(host, inImpairment)));
       if (WaitForHostToLoad(inGiveUp, why))
         break;
       // A host that cannot bind its port ends there.

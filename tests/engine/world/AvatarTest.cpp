@@ -9,6 +9,7 @@
 #include "engine/net/AvatarPending.h"
 #include "engine/net/NetConnection.h"
 #include "engine/world/Avatar.h"
+#include "engine/world/GameConfiguration.h"
 #include "engine/world/GameLogic.h"
 #include "engine/world/LocalBrain.h"
 #include "engine/world/Teams.h"
@@ -367,28 +368,37 @@ TEST_F(ZTAvatarTest, ConnectionHooksFollowTheConnectionsAvatar)
 
 namespace
 {
-// A client's voice set-up for a remote player: a connection is made once both the online
-// identity and the listen port are known, whichever arrives last; until then it is marked as
-// still to be made.
-TEST_F(ZTAvatarTest, VoiceConnectionWaitsForIdentityAndPort)
+// A client's voice set-up for a remote player: a connection is made once its address and its
+// listen port are known, whichever arrives last; until then it is marked as still to be made.
+// The address is the online identity in an online game, the host's address record in a
+// local-network game, where players have no identity (there a missing identity must not wait
+// for ever: the peer connections host migration needs would never exist).
+TEST_F(ZTAvatarTest, VoiceConnectionWaitsForAddressAndPort)
 {
   mEngine->SetNetPlayType(ENPT_Client);
   MakeLocalPlayer();
+  ZOGameConfiguration* nextGame = ZFCreateObjectOfClass<ZOGameConfiguration>(ZUID(), nullptr);
+  ZOGameConfiguration* savedNextGame = mEngine->mNextGame;
+  mEngine->mNextGame = nextGame;
   const struct
   {
     const char* mCase;
-    bool mHasAddress, mHasID;
+    bool mLocalNetwork, mHasAddress, mHasID;
     int32 mPort;
     bool mConnectsAtCreation, mMarked;
   } kCases[] = {
-      {"no address", false, true, 5, false, false},
-      {"identity and port", true, true, 5, true, false},
-      {"no identity", true, false, 5, false, true},
-      {"no port", true, true, 0, false, true},
+      {"no address", false, false, true, 5, false, false},
+      {"identity and port", false, true, true, 5, true, false},
+      {"no identity", false, true, false, 5, false, true},
+      {"no port", false, true, true, 0, false, true},
+      {"local network: address and port", true, true, false, 5, true, false},
+      {"local network: no port", true, true, false, 0, false, true},
+      {"local network: no address", true, false, false, 5, false, false},
   };
   for (const auto& c : kCases)
   {
     mProfile->mCalls.clear();
+    nextGame->mIsSystemLink = c.mLocalNetwork ? 1 : 0;
     ZOAvatar* remote = ZFCreateObjectOfClass<ZOAvatar>(ZUID(), nullptr);
     remote->mIsHumanControlled = 1;
     if (c.mHasAddress)
@@ -401,8 +411,10 @@ TEST_F(ZTAvatarTest, VoiceConnectionWaitsForIdentityAndPort)
     EXPECT_EQ(remote->mNeedsVoiceConnectionCreated != 0, c.mMarked) << c.mCase;
   }
 
-  // The missing piece arrives: the identity (with the port known), then the port.
-  ZOAvatar* remote = mUniverse->mAvatars[mUniverse->mAvatars.GetLastIndex()];
+  // Online, the missing piece arrives: the identity (with the port known), then the port.
+  nextGame->mIsSystemLink = 0;
+  ZOAvatar* remote = mUniverse->mAvatars[mUniverse->mAvatars.GetLastIndex() - 3];
+  ASSERT_TRUE(remote->mNeedsVoiceConnectionCreated);
   mProfile->mCalls.clear();
   remote->mOnlineID.mData[0] = 1;
   Replicated(remote, u"mOnlineID");
@@ -411,6 +423,18 @@ TEST_F(ZTAvatarTest, VoiceConnectionWaitsForIdentityAndPort)
   Replicated(remote, u"mListenPort");
   EXPECT_EQ(mProfile->Names(),
             std::vector<std::string>({"OnAvatarOnlineIDChanged", "CreateVoiceConnectionForAvatar"}));
+
+  // On the local network the port alone completes it; a port of 0 does not.
+  nextGame->mIsSystemLink = 1;
+  ZOAvatar* lan = mUniverse->mAvatars[mUniverse->mAvatars.GetLastIndex() - 1];
+  ASSERT_TRUE(lan->mNeedsVoiceConnectionCreated);
+  mProfile->mCalls.clear();
+  Replicated(lan, u"mListenPort");
+  EXPECT_EQ(mProfile->CountOf("CreateVoiceConnectionForAvatar"), 0);
+  lan->mListenPort = 29123;
+  Replicated(lan, u"mListenPort");
+  EXPECT_EQ(mProfile->CountOf("CreateVoiceConnectionForAvatar"), 1);
+  mEngine->mNextGame = savedNextGame;
 }
 
 // The host's removal notice on a client: the game logic hears of it and the avatar leaves.

@@ -7,6 +7,7 @@
 
 #include "engine/net/NetManager.h"
 #include "engine/render/CameraView.h"
+#include "engine/world/GameConfiguration.h"
 #include "engine/world/Teams.h"
 #include "foundation/object/NamedObjectRegistry.h"
 #include "tests/common/LogCapture.h"
@@ -173,13 +174,23 @@ TEST_F(HumanBrainLifeTest, SpawnedLocallyAnnouncesHooksUpVoiceAndRegisters)
   mAvatar->mTeam = teams[0];
   mAvatar->mMainEntity = nullptr;
   mSkirmish->mGameStage = 1;
-  // Index 1 has a connection, 2 an id and a port, 3 neither; 4 is a bot.
+  // A local-network game. Index 1 has a connection, 2 an id and a port, 3 neither; 4 is a bot;
+  // 5 has the address record the host replicated and a port but, on the local network, no id.
+  ZOGameConfiguration* nextGame = ZFCreateObjectOfClass<ZOGameConfiguration>(ZUID(), nullptr);
+  nextGame->mIsSystemLink = 1;
+  ZOGameConfiguration* savedNextGame = mEngine->mNextGame;
+  mEngine->mNextGame = nextGame;
   ZOAvatar* connected = MakeAvatar(true);
   ZOAvatar* reachable = MakeAvatar(true);
   reachable->mOnlineID.mData[0] = 7;
   reachable->mListenPort = 5000;
   ZOAvatar* unknown = MakeAvatar(true);
+  unknown->mListenPort = 5001;
   MakeAvatar(false);
+  ZOAvatar* lan = MakeAvatar(true);
+  for (uint8 byte : {2, 0, 0x75, 0x30, 127, 0, 0, 1})
+    lan->mIPAddress.Append(byte);
+  lan->mListenPort = 5002;
   alignas(8) static uint8 fakeConnection[8];
   connected->mConnection = reinterpret_cast<ZUNetConnection*>(fakeConnection);
   mUniverse->mAvatars.Remove(mAvatar);
@@ -188,6 +199,7 @@ TEST_F(HumanBrainLifeTest, SpawnedLocallyAnnouncesHooksUpVoiceAndRegisters)
   ZTestLogCapture log;
   mBrain->OnSpawned();
   connected->mConnection = nullptr;
+  mEngine->mNextGame = savedNextGame;
 
   const std::vector<std::u16string> expected = {
       u"SkirmishLocalHumanBrain::HandleBrainSpawnedLocally()",
@@ -197,6 +209,7 @@ TEST_F(HumanBrainLifeTest, SpawnedLocallyAnnouncesHooksUpVoiceAndRegisters)
       u"Avatar[ 1 ] already has a connection!",
       u"Avatar[ 2 ] has OnlineId and ListenPort... Calling CreateVoiceConnectionForAvatar()",
       u"Avatar[ 3 ] needs OnlineId or ListenPort... Setting mNeedsVoiceConnectionCreated = true",
+      u"Avatar[ 5 ] has OnlineId and ListenPort... Calling CreateVoiceConnectionForAvatar()",
       u"Calling PushGameHUD() from HandleBrainSpawnedLocally",
       u"Calling ShowShipSelect() from PushGameHUD",
   };
@@ -205,9 +218,10 @@ TEST_F(HumanBrainLifeTest, SpawnedLocallyAnnouncesHooksUpVoiceAndRegisters)
     if (next < expected.size() && line == expected[next])
       ++next;
   EXPECT_EQ(next, expected.size()) << "missing in order from line " << next;
-  EXPECT_EQ(mProfile->CountOf("CreateVoiceConnectionForAvatar"), 1);
+  EXPECT_EQ(mProfile->CountOf("CreateVoiceConnectionForAvatar"), 2);
   EXPECT_EQ(unknown->mNeedsVoiceConnectionCreated, 1);
   EXPECT_EQ(reachable->mNeedsVoiceConnectionCreated, 0);
+  EXPECT_EQ(lan->mNeedsVoiceConnectionCreated, 0);
 
   const struct
   {

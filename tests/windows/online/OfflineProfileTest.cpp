@@ -4,8 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/EngineStartup.h"
+#include "engine/core/Zarnith.h"
+#include "engine/net/NetAddress.h"
+#include "engine/net/NetConnection.h"
+#include "engine/net/NetFunctions.h"
+#include "engine/net/NetManager.h"
+#include "engine/world/Avatar.h"
 #include "engine/ui/LeaderboardMenuHandler.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
@@ -227,4 +234,47 @@ TEST_F(OfflineProfileTest, UpdateMakesTheBoardHandlerOnceTheStartUpScreensAreGon
   EXPECT_EQ(std::u16string(board->GetRowPlayerName(0).GetCString()), u"Red Leader");
   handler->SetIsRoot(false);
   gNamedObjectRegistry.Register(u"Board", nullptr);
+}
+
+// A local-network player's voice connection from the address record the host replicated (the
+// 8-byte value of its connection address) and its listen port: made once, then found; a record
+// that is no address makes nothing.
+TEST_F(OfflineProfileTest, AVoiceConnectionGoesToTheRecordedAddressAndListenPort)
+{
+  StartEngineObject();
+  mProfile = new ZUWindowsProfileManager;
+  ZUNetManager::Create();
+  ZUNetManager* manager = ZUNetManager::sInstance;
+  ASSERT_NE(manager, nullptr);
+  const uint64 value = ZFNetAddressFromString(u"127.0.0.1", 4000).GetUserID();
+  ZOAvatar* peer = ZFCreateObjectOfClass<ZOAvatar>(ZUID(), nullptr);
+  ASSERT_NE(peer, nullptr);
+  peer->mPlayerName = ZUString(u"Lan");
+  for (size_t i = 0; i < sizeof(value); ++i)
+    peer->mIPAddress.Append(uint8(value >> (8 * i)));
+  peer->mListenPort = 29123;
+  for (int round = 0; round < 2; ++round)
+  {
+    peer->mConnection = nullptr;
+    mProfile->CreateVoiceConnectionForAvatar(peer);
+    ASSERT_NE(peer->mConnection, nullptr) << "round " << round;
+    EXPECT_TRUE(peer->mConnection->mAddress.Equals(ZFNetAddressFromString(u"127.0.0.1", 29123)));
+    EXPECT_EQ(manager->mConnections.GetLength(), 1) << "round " << round;
+  }
+  // A user id where an IPv4 address belongs (kind 2 first), and records of no address's length.
+  std::vector<uint8> userID(sizeof(NetAddress), 7);
+  userID[0] = ENA_UserID;
+  userID[1] = userID[2] = userID[3] = 0;
+  const std::vector<uint8> kNoAddresses[] = {{1}, std::vector<uint8>(7, 1), std::vector<uint8>(12, 1), userID};
+  for (const std::vector<uint8>& bytes : kNoAddresses)
+  {
+    ZOAvatar* bad = ZFCreateObjectOfClass<ZOAvatar>(ZUID(), nullptr);
+    for (uint8 byte : bytes)
+      bad->mIPAddress.Append(byte);
+    bad->mListenPort = 29124;
+    mProfile->CreateVoiceConnectionForAvatar(bad);
+    EXPECT_EQ(bad->mConnection, nullptr) << bytes.size() << " bytes";
+  }
+  EXPECT_EQ(manager->mConnections.GetLength(), 1);
+  ZUNetManager::Destroy();
 }
