@@ -1125,7 +1125,6 @@ void CompatPhysicsFluid::updateAction(btCollisionWorld* inWorld, btScalar inStep
       // (Bullet misses rays that start on or just inside a shape).
       const btVector3 back = from - (to - from).normalized() * 0.01f;
       btCollisionWorld::ClosestRayResultCallback ray(back, to);
-      ray.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
       inWorld->rayTest(back, to, ray);
       const btRigidBody* hit = ray.hasHit() ? btRigidBody::upcast(ray.m_collisionObject) : nullptr;
       const bool isStatic = hit && (hit->isStaticObject() || hit->isKinematicObject());
