@@ -7,10 +7,14 @@
 #include <LinearMath/btConvexHullComputer.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <random>
 #include <utility>
 
 struct CompatPhysicsBody
@@ -33,6 +37,7 @@ struct CompatPhysicsBody
   btVector3 mInertia = btVector3(0, 0, 0);
   void* mUserData = nullptr;
   CompatPhysicsWorld* mWorld = nullptr;
+  std::vector<CompatPhysicsWheel*> mWheels;
 };
 
 namespace
@@ -243,6 +248,9 @@ struct CompatPhysicsWorld
   btDiscreteDynamicsWorld mWorld{&mDispatcher, &mBroadphase, &mSolver, &mConfiguration};
   std::vector<CompatPhysicsBody*> mBodies;
   std::map<PairKey, bool> mTouching;
+  std::vector<CompatPhysicsJoint*> mJoints;
+  std::vector<CompatPhysicsFluid*> mFluids;
+  std::unique_ptr<btActionInterface> mWheelStepper;  // made with the first wheel
 };
 
 bool CompatPhysicsIsAvailable()
@@ -261,8 +269,14 @@ void CompatPhysicsDestroyWorld(CompatPhysicsWorld* inWorld)
 {
   if (!inWorld)
     return;
+  while (!inWorld->mFluids.empty())
+    CompatPhysicsDestroyFluid(inWorld, inWorld->mFluids.back());
+  while (!inWorld->mJoints.empty())
+    CompatPhysicsDestroyJoint(inWorld, inWorld->mJoints.back());
   while (!inWorld->mBodies.empty())
     CompatPhysicsDestroyBody(inWorld, inWorld->mBodies.back());
+  if (inWorld->mWheelStepper)
+    inWorld->mWorld.removeAction(inWorld->mWheelStepper.get());
   delete inWorld;
 }
 
@@ -276,9 +290,12 @@ void CompatPhysicsGetGravity(const CompatPhysicsWorld* inWorld, float outGravity
   Store(inWorld->mWorld.getGravity(), outGravity);
 }
 
+void ClearCreatedIds(CompatPhysicsWorld* inWorld);
+
 void CompatPhysicsStep(CompatPhysicsWorld* inWorld, float inSeconds, float inMaxTimestep,
                        int32_t inMaxSubSteps, std::vector<CompatPhysicsNewTouch>* outNewTouches)
 {
+  ClearCreatedIds(inWorld);
   inWorld->mWorld.stepSimulation(inSeconds, std::max<int32_t>(inMaxSubSteps, 1), inMaxTimestep);
 
   // The pairs touching now, with their points; a pair may have several manifolds.
@@ -427,10 +444,16 @@ CompatPhysicsBody* CompatPhysicsCreateBody(CompatPhysicsWorld* inWorld, const Co
   return body.release();
 }
 
+void DetachJoints(CompatPhysicsWorld* inWorld, CompatPhysicsBody* inBody);
+
 void CompatPhysicsDestroyBody(CompatPhysicsWorld* inWorld, CompatPhysicsBody* inBody)
 {
   if (!inWorld || !inBody)
     return;
+  // Joints on the body go slack (their owners still release them); its wheels go with it.
+  DetachJoints(inWorld, inBody);
+  while (!inBody->mWheels.empty())
+    CompatPhysicsDestroyWheel(inBody->mWheels.back());
   // Other bodies that ignore this one forget it.
   for (CompatPhysicsBody* other : inWorld->mBodies)
   {
@@ -652,6 +675,565 @@ bool CompatPhysicsIsGravityDisabled(const CompatPhysicsBody* inBody)
   return inBody->mGravityDisabled;
 }
 
+// ---- Joints ----
+
+struct CompatPhysicsJoint
+{
+  btGeneric6DofSpring2Constraint* mConstraint = nullptr;  // null once a body went away
+  CompatPhysicsBody* mBodies[2] = {nullptr, nullptr};
+};
+
+namespace
+{
+void ApplyJointSettings(btGeneric6DofSpring2Constraint& ioConstraint, const CompatPhysicsJointDesc& inDesc)
+{
+  ioConstraint.setLinearLowerLimit(Vector(inDesc.mLinearLower));
+  ioConstraint.setLinearUpperLimit(Vector(inDesc.mLinearUpper));
+  ioConstraint.setAngularLowerLimit(Vector(inDesc.mAngularLower));
+  ioConstraint.setAngularUpperLimit(Vector(inDesc.mAngularUpper));
+  for (int axis = 0; axis < 3; ++axis)
+  {
+    ioConstraint.enableSpring(axis, inDesc.mLinearSpring[axis]);
+    ioConstraint.setStiffness(axis, inDesc.mLinearStiffness[axis]);
+    ioConstraint.setDamping(axis, inDesc.mLinearDamping[axis]);
+    ioConstraint.setEquilibriumPoint(axis, inDesc.mLinearTarget[axis]);
+    ioConstraint.enableSpring(axis + 3, inDesc.mAngularSpring[axis]);
+    ioConstraint.setStiffness(axis + 3, inDesc.mAngularStiffness[axis]);
+    ioConstraint.setDamping(axis + 3, inDesc.mAngularDamping[axis]);
+    ioConstraint.setEquilibriumPoint(axis + 3, inDesc.mAngularTarget[axis]);
+  }
+}
+}  // namespace
+
+void DetachJoints(CompatPhysicsWorld* inWorld, CompatPhysicsBody* inBody)
+{
+  for (CompatPhysicsJoint* joint : inWorld->mJoints)
+  {
+    if (joint->mConstraint && (joint->mBodies[0] == inBody || joint->mBodies[1] == inBody))
+    {
+      inWorld->mWorld.removeConstraint(joint->mConstraint);
+      delete joint->mConstraint;
+      joint->mConstraint = nullptr;
+    }
+  }
+}
+
+CompatPhysicsJoint* CompatPhysicsCreateJoint(CompatPhysicsWorld* inWorld, const CompatPhysicsJointDesc& inDesc)
+{
+  CompatPhysicsBody* a = inDesc.mBodies[0];
+  CompatPhysicsBody* b = inDesc.mBodies[1];
+  if (!inWorld || (!a && !b) || a == b || (a && a->mWorld != inWorld) || (b && b->mWorld != inWorld))
+    return nullptr;
+  const btTransform frameA = Transform(inDesc.mFramePosition[0], inDesc.mFrameOrientation[0]);
+  const btTransform frameB = Transform(inDesc.mFramePosition[1], inDesc.mFrameOrientation[1]);
+  btGeneric6DofSpring2Constraint* constraint = nullptr;
+  if (a && b)
+    constraint = new btGeneric6DofSpring2Constraint(*a->mBody, *b->mBody, frameA, frameB);
+  else if (a)
+    constraint = new btGeneric6DofSpring2Constraint(*a->mBody, frameA);
+  else
+  {
+    // Bullet's one-body form ties the body to the world's origin frame: give it the world frame
+    // by putting the body second.
+    constraint = new btGeneric6DofSpring2Constraint(btTypedConstraint::getFixedBody(), *b->mBody, frameA, frameB);
+  }
+  ApplyJointSettings(*constraint, inDesc);
+  inWorld->mWorld.addConstraint(constraint, true);
+  auto* joint = new CompatPhysicsJoint();
+  joint->mConstraint = constraint;
+  joint->mBodies[0] = a;
+  joint->mBodies[1] = b;
+  inWorld->mJoints.push_back(joint);
+  if (a)
+    a->mBody->activate(true);
+  if (b)
+    b->mBody->activate(true);
+  return joint;
+}
+
+void CompatPhysicsUpdateJoint(CompatPhysicsJoint* inJoint, const CompatPhysicsJointDesc& inDesc)
+{
+  if (!inJoint || !inJoint->mConstraint)
+    return;
+  ApplyJointSettings(*inJoint->mConstraint, inDesc);
+  for (CompatPhysicsBody* body : inJoint->mBodies)
+  {
+    if (body)
+      body->mBody->activate(true);
+  }
+}
+
+void CompatPhysicsDestroyJoint(CompatPhysicsWorld* inWorld, CompatPhysicsJoint* inJoint)
+{
+  if (!inWorld || !inJoint)
+    return;
+  auto found = std::find(inWorld->mJoints.begin(), inWorld->mJoints.end(), inJoint);
+  if (found == inWorld->mJoints.end())
+    return;
+  inWorld->mJoints.erase(found);
+  if (inJoint->mConstraint)
+  {
+    inWorld->mWorld.removeConstraint(inJoint->mConstraint);
+    delete inJoint->mConstraint;
+  }
+  delete inJoint;
+}
+
+// ---- Wheels ----
+
+namespace
+{
+// The tire's factor for a slip (sign kept).
+float TireFactor(const CompatPhysicsTire& inTire, float inSlip)
+{
+  const float slip = std::fabs(inSlip);
+  float value;
+  if (inTire.mExtremumSlip > 0.0f && slip <= inTire.mExtremumSlip)
+    value = inTire.mExtremumValue * slip / inTire.mExtremumSlip;
+  else if (inTire.mAsymptoteSlip > inTire.mExtremumSlip && slip < inTire.mAsymptoteSlip)
+  {
+    const float t = (slip - inTire.mExtremumSlip) / (inTire.mAsymptoteSlip - inTire.mExtremumSlip);
+    value = inTire.mExtremumValue + (inTire.mAsymptoteValue - inTire.mExtremumValue) * t;
+  }
+  else
+    value = inTire.mAsymptoteValue;
+  value *= inTire.mStiffness / 1000000.0f;
+  return inSlip < 0.0f ? -value : value;
+}
+
+// The closest hit of a ray that is not the wheel's own body.
+struct WheelRayCallback : btCollisionWorld::ClosestRayResultCallback
+{
+  WheelRayCallback(const btVector3& inFrom, const btVector3& inTo, const btCollisionObject* inSelf)
+      : ClosestRayResultCallback(inFrom, inTo), mSelf(inSelf)
+  {
+    m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  }
+  bool needsCollision(btBroadphaseProxy* inProxy) const override
+  {
+    return static_cast<const btCollisionObject*>(inProxy->m_clientObject) != mSelf &&
+           ClosestRayResultCallback::needsCollision(inProxy);
+  }
+  const btCollisionObject* mSelf;
+};
+}  // namespace
+
+struct CompatPhysicsWheel
+{
+  CompatPhysicsBody* mBody = nullptr;
+  CompatPhysicsWheelDesc mDesc;
+  CompatPhysicsWheelState mState;
+  float mLastCompression = 0.0f;
+  bool mHadContact = false;
+  // What Compute found, for Apply: two impulses and where they act, from the centre of mass.
+  btVector3 mPushImpulse = btVector3(0, 0, 0);
+  btVector3 mPushAt = btVector3(0, 0, 0);
+  btVector3 mTireImpulse = btVector3(0, 0, 0);
+  btVector3 mTireAt = btVector3(0, 0, 0);
+
+  void Compute(btCollisionWorld* inWorld, btScalar inStep);
+  void Apply()
+  {
+    mBody->mBody->applyImpulse(mPushImpulse, mPushAt);
+    mBody->mBody->applyImpulse(mTireImpulse, mTireAt);
+  }
+};
+
+// Every wheel of the world reads the bodies' motion first and only then pushes, so the order of
+// the wheels changes nothing.
+struct CompatPhysicsWheelStepper : btActionInterface
+{
+  explicit CompatPhysicsWheelStepper(CompatPhysicsWorld* inWorld) : mWorld(inWorld) {}
+  void updateAction(btCollisionWorld* inWorld, btScalar inStep) override
+  {
+    for (CompatPhysicsBody* body : mWorld->mBodies)
+    {
+      for (CompatPhysicsWheel* wheel : body->mWheels)
+        wheel->Compute(inWorld, inStep);
+    }
+    for (CompatPhysicsBody* body : mWorld->mBodies)
+    {
+      for (CompatPhysicsWheel* wheel : body->mWheels)
+        wheel->Apply();
+    }
+  }
+  void debugDraw(btIDebugDraw*) override {}
+  CompatPhysicsWorld* mWorld;
+};
+
+void CompatPhysicsWheel::Compute(btCollisionWorld* inWorld, btScalar inStep)
+{
+  btRigidBody& body = *mBody->mBody;
+  const float axleSpeed = mState.mAxleSpeed;
+  mState = CompatPhysicsWheelState();
+  mState.mAxleSpeed = axleSpeed;
+  mPushImpulse = mTireImpulse = btVector3(0, 0, 0);
+  const btTransform frame = body.getWorldTransform() * Transform(mDesc.mPosition, mDesc.mOrientation) *
+                            btTransform(btQuaternion(btVector3(0, 0, 1), mDesc.mSteerAngle));
+  const btMatrix3x3& axes = frame.getBasis();
+  const btVector3 forward = axes.getColumn(0);
+  const btVector3 left = axes.getColumn(1);
+  const btVector3 up = axes.getColumn(2);
+  const btVector3 from = frame.getOrigin();
+  // The ray starts a radius above the hanging point, so a wheel pressed flat (its frame at or
+  // under the ground) still finds the ground and pushes at full compression.
+  const float reach = mDesc.mTravel + mDesc.mRadius;
+  const btVector3 start = from + up * mDesc.mRadius;
+  const btVector3 to = from - up * reach;
+  WheelRayCallback ray(start, to, &body);
+  inWorld->rayTest(start, to, ray);
+
+  float driveTorque = mDesc.mMotorTorque;
+  float longitudinalForce = 0.0f;
+  if (ray.hasHit() && inStep > 0.0f)
+  {
+    const float length = ray.m_closestHitFraction * (reach + mDesc.mRadius) - 2.0f * mDesc.mRadius;
+    const float compression = std::clamp(mDesc.mTravel - length, 0.0f, mDesc.mTravel);
+    // A wheel that just landed has no compression speed yet.
+    const float speed = mHadContact ? (compression - mLastCompression) / inStep : 0.0f;
+    mLastCompression = compression;
+    mHadContact = true;
+    const float load = std::max(0.0f, mDesc.mSpring * (compression - mDesc.mTarget) + mDesc.mDamper * speed);
+    const btVector3 normal = ray.m_hitNormalWorld;
+    const btVector3 point = ray.m_hitPointWorld;
+    // Tire forces act under the contact at the height of the centre of mass, so they turn the
+    // body about its vertical but never roll it over.
+    const btVector3 toContact = point - body.getCenterOfMassPosition();
+    const btVector3 relative = toContact - up * toContact.dot(up);
+    // Actions run after the step's forces were used (and before they are cleared): push by
+    // impulses, as a force over the step.
+    mPushImpulse = up * (load * inStep);
+    mPushAt = from - body.getCenterOfMassPosition();
+
+    // Tire directions on the ground.
+    btVector3 longitudinal = forward - normal * forward.dot(normal);
+    btVector3 lateral = left - normal * left.dot(normal);
+    if (longitudinal.length2() > 1e-8f)
+      longitudinal.normalize();
+    if (lateral.length2() > 1e-8f)
+      lateral.normalize();
+    btVector3 velocity = body.getVelocityInLocalPoint(toContact);
+    const btRigidBody* other = btRigidBody::upcast(ray.m_collisionObject);
+    if (other)
+      velocity -= other->getVelocityInLocalPoint(point - other->getCenterOfMassPosition());
+    const float forwardSpeed = velocity.dot(longitudinal);
+    const float sideSpeed = velocity.dot(lateral);
+    const float reference = std::max(std::fabs(forwardSpeed), 0.1f);
+    const float longitudinalSlip = (mState.mAxleSpeed * mDesc.mRadius - forwardSpeed) / reference;
+    const float lateralSlip = std::atan2(-sideSpeed, reference);
+    longitudinalForce = TireFactor(mDesc.mLongitudinal, longitudinalSlip) * load;
+    float lateralForce = TireFactor(mDesc.mLateral, lateralSlip) * load;
+    // A tire grips, it does not throw: in one step it takes out at most this wheel's share of
+    // the sliding speed at its contact.
+    const float share = 1.0f / static_cast<float>(std::max<size_t>(mBody->mWheels.size(), 1));
+    // Along the wheel the axle gives way too, by the radius squared over the wheel's mass.
+    auto limit = [&](float inForce, const btVector3& inDirection, float inSliding, float inAxleGive)
+    {
+      const btVector3 arm = relative.cross(inDirection);
+      const float k = (body.getInvMass() + arm.dot(body.getInvInertiaTensorWorld() * arm)) / share + inAxleGive;
+      const float most = k > 0.0f ? std::fabs(inSliding) / k / inStep : 0.0f;
+      return std::clamp(inForce, -most, most);
+    };
+    longitudinalForce = limit(longitudinalForce, longitudinal, mState.mAxleSpeed * mDesc.mRadius - forwardSpeed,
+                              mDesc.mRadius * mDesc.mRadius * std::max(mDesc.mInverseWheelMass, 0.0f));
+    lateralForce = limit(lateralForce, lateral, sideSpeed, 0.0f);
+    mTireImpulse = (longitudinal * longitudinalForce + lateral * lateralForce) * inStep;
+    mTireAt = relative;
+
+    mState.mContactBody =
+        static_cast<CompatPhysicsBody*>(const_cast<btCollisionObject*>(ray.m_collisionObject)->getUserPointer());
+    Store(point, mState.mPoint);
+    Store(normal, mState.mNormal);
+    Store(longitudinal, mState.mLongitudinalDirection);
+    Store(lateral, mState.mLateralDirection);
+    mState.mLoad = load;
+    mState.mCompression = compression;
+    mState.mLongitudinalSlip = longitudinalSlip;
+    mState.mLateralSlip = lateralSlip;
+    mState.mLongitudinalForce = longitudinalForce;
+    mState.mLateralForce = lateralForce;
+    body.activate(true);
+  }
+  else
+  {
+    mLastCompression = 0.0f;
+    mHadContact = false;
+  }
+  // The axle: motor less the ground's pull, then the brake, which never turns it backwards.
+  float spin = mState.mAxleSpeed + (driveTorque - longitudinalForce * mDesc.mRadius) * mDesc.mInverseWheelMass * inStep;
+  const float brake = std::fabs(mDesc.mBrakeTorque) * mDesc.mInverseWheelMass * inStep;
+  spin = spin > 0.0f ? std::max(0.0f, spin - brake) : std::min(0.0f, spin + brake);
+  mState.mAxleSpeed = std::isfinite(spin) ? spin : 0.0f;
+}
+
+CompatPhysicsWheel* CompatPhysicsCreateWheel(CompatPhysicsBody* inBody, const CompatPhysicsWheelDesc& inDesc)
+{
+  if (!inBody || !inBody->mIsDynamic)
+    return nullptr;
+  auto* wheel = new CompatPhysicsWheel();
+  wheel->mBody = inBody;
+  wheel->mDesc = inDesc;
+  inBody->mWheels.push_back(wheel);
+  CompatPhysicsWorld* world = inBody->mWorld;
+  if (!world->mWheelStepper)
+  {
+    world->mWheelStepper = std::make_unique<CompatPhysicsWheelStepper>(world);
+    world->mWorld.addAction(world->mWheelStepper.get());
+  }
+  return wheel;
+}
+
+void CompatPhysicsSetWheel(CompatPhysicsWheel* inWheel, const CompatPhysicsWheelDesc& inDesc)
+{
+  inWheel->mDesc = inDesc;
+  inWheel->mBody->mBody->activate(true);
+}
+
+void CompatPhysicsGetWheel(const CompatPhysicsWheel* inWheel, CompatPhysicsWheelDesc& outDesc)
+{
+  outDesc = inWheel->mDesc;
+}
+
+void CompatPhysicsGetWheelState(const CompatPhysicsWheel* inWheel, CompatPhysicsWheelState& outState)
+{
+  outState = inWheel->mState;
+}
+
+void CompatPhysicsDestroyWheel(CompatPhysicsWheel* inWheel)
+{
+  if (!inWheel)
+    return;
+  CompatPhysicsBody* body = inWheel->mBody;
+  body->mWheels.erase(std::find(body->mWheels.begin(), body->mWheels.end(), inWheel));
+  delete inWheel;
+}
+
+// ---- Fluids ----
+
+struct CompatPhysicsEmitter
+{
+  CompatPhysicsEmitterDesc mDesc;
+  float mDue = 0.0f;  // particles owed from earlier steps
+};
+
+struct CompatPhysicsFluid : btActionInterface
+{
+  CompatPhysicsWorld* mWorld = nullptr;
+  CompatPhysicsFluidDesc mDesc;
+  std::vector<CompatPhysicsParticle> mParticles;
+  std::vector<btVector3> mVelocities;
+  std::vector<uint32_t> mCreatedIds;
+  std::vector<CompatPhysicsEmitter*> mEmitters;
+  uint32_t mNextId = 0;
+  std::minstd_rand mRandom{12345u};
+
+  float Random(float inLow, float inHigh)
+  {
+    return inLow + (inHigh - inLow) * std::uniform_real_distribution<float>(0.0f, 1.0f)(mRandom);
+  }
+  void Spawn(const btVector3& inPosition, const btVector3& inVelocity, float inLifetime);
+  void Emit(CompatPhysicsEmitter& ioEmitter, float inStep);
+  void updateAction(btCollisionWorld* inWorld, btScalar inStep) override;
+  void debugDraw(btIDebugDraw*) override {}
+};
+
+void CompatPhysicsFluid::Spawn(const btVector3& inPosition, const btVector3& inVelocity, float inLifetime)
+{
+  if (mParticles.size() >= static_cast<size_t>(std::max(mDesc.mMaxParticles, 0)))
+    return;
+  CompatPhysicsParticle particle;
+  Store(inPosition, particle.mPosition);
+  particle.mLifetime = inLifetime;
+  particle.mId = mNextId++;
+  mParticles.push_back(particle);
+  mVelocities.push_back(inVelocity);
+  mCreatedIds.push_back(particle.mId);
+}
+
+void CompatPhysicsFluid::Emit(CompatPhysicsEmitter& ioEmitter, float inStep)
+{
+  const CompatPhysicsEmitterDesc& desc = ioEmitter.mDesc;
+  if (!(desc.mRate > 0.0f) || !std::isfinite(desc.mRate))
+  {
+    ioEmitter.mDue = 0.0f;
+    return;
+  }
+  ioEmitter.mDue += desc.mRate * inStep;
+  const btTransform pose = Transform(desc.mPosition, desc.mOrientation);
+  // Rounding keeps a whole number of steps from losing the last particle to float error.
+  while (ioEmitter.mDue >= 1.0f - 1e-4f)
+  {
+    ioEmitter.mDue -= 1.0f;
+    // A point of the ellipse, evenly spread over its area.
+    const float angle = Random(0.0f, 6.2831853f);
+    const float radius = std::sqrt(Random(0.0f, 1.0f));
+    btVector3 local(desc.mDimensions[0] * radius * std::cos(angle), desc.mDimensions[1] * radius * std::sin(angle),
+                    0.0f);
+    local += btVector3(Random(-desc.mRandomPos[0], desc.mRandomPos[0]), Random(-desc.mRandomPos[1], desc.mRandomPos[1]),
+                       Random(-desc.mRandomPos[2], desc.mRandomPos[2]));
+    btVector3 direction(0, 0, 1);
+    if (desc.mRandomAngle > 0.0f)
+    {
+      const float tilt = Random(0.0f, desc.mRandomAngle);
+      const float around = Random(0.0f, 6.2831853f);
+      direction = btVector3(std::sin(tilt) * std::cos(around), std::sin(tilt) * std::sin(around), std::cos(tilt));
+    }
+    Spawn(pose * local, pose.getBasis() * direction * desc.mSpeed, desc.mLifetime);
+  }
+}
+
+void CompatPhysicsFluid::updateAction(btCollisionWorld* inWorld, btScalar inStep)
+{
+  // Age first, so a particle lives its lifetime and no longer.
+  size_t kept = 0;
+  for (size_t i = 0; i < mParticles.size(); ++i)
+  {
+    CompatPhysicsParticle& particle = mParticles[i];
+    if (particle.mLifetime > 0.0f)
+    {
+      particle.mLifetime -= inStep;
+      if (particle.mLifetime <= 1e-6f)
+        continue;
+    }
+    mParticles[kept] = particle;
+    mVelocities[kept] = mVelocities[i];
+    ++kept;
+  }
+  mParticles.resize(kept);
+  mVelocities.resize(kept);
+
+  for (CompatPhysicsEmitter* emitter : mEmitters)
+    Emit(*emitter, inStep);
+
+  btVector3 acceleration = Vector(mDesc.mExternalAcceleration);
+  if (!mDesc.mIgnoreGravity)
+    acceleration += mWorld->mWorld.getGravity();
+  const btVector3 planeNormal = Vector(mDesc.mPlaneNormal);
+  const bool collide = mDesc.mCollideStatic || mDesc.mCollideDynamic;
+  for (size_t i = 0; i < mParticles.size(); ++i)
+  {
+    CompatPhysicsParticle& particle = mParticles[i];
+    btVector3& velocity = mVelocities[i];
+    velocity += acceleration * inStep;
+    if (mDesc.mDamping > 0.0f)
+      velocity /= 1.0f + mDesc.mDamping * inStep;
+    const btVector3 from = Vector(particle.mPosition);
+    btVector3 to = from + velocity * inStep;
+    if (collide && (to - from).length2() > 1e-12f)
+    {
+      // The ray starts a little behind the particle: one resting on a surface must still find it
+      // (Bullet misses rays that start on or just inside a shape).
+      const btVector3 back = from - (to - from).normalized() * 0.01f;
+      btCollisionWorld::ClosestRayResultCallback ray(back, to);
+      inWorld->rayTest(back, to, ray);
+      const btRigidBody* hit = ray.hasHit() ? btRigidBody::upcast(ray.m_collisionObject) : nullptr;
+      const bool isStatic = hit && (hit->isStaticObject() || hit->isKinematicObject());
+      if (hit && ((isStatic && mDesc.mCollideStatic) || (!isStatic && mDesc.mCollideDynamic)))
+      {
+        const btVector3 normal = ray.m_hitNormalWorld;
+        const float restitution = isStatic ? mDesc.mRestitutionStatic : mDesc.mRestitutionDynamic;
+        const float friction = isStatic ? mDesc.mFrictionStatic : mDesc.mFrictionDynamic;
+        const btVector3 normalPart = normal * velocity.dot(normal);
+        const btVector3 tangentPart = velocity - normalPart;
+        velocity = tangentPart * std::clamp(1.0f - friction, 0.0f, 1.0f) - normalPart * restitution;
+        to = ray.m_hitPointWorld + normal * 0.002f;
+      }
+    }
+    if (mDesc.mProjectToPlane && planeNormal.length2() > 1e-12f)
+    {
+      const btVector3 unit = planeNormal.normalized();
+      const float distance = (unit.dot(to) + mDesc.mPlaneDistance / planeNormal.length());
+      to -= unit * distance;
+      velocity -= unit * velocity.dot(unit);
+    }
+    Store(to, particle.mPosition);
+  }
+}
+
+void ClearCreatedIds(CompatPhysicsWorld* inWorld)
+{
+  for (CompatPhysicsFluid* fluid : inWorld->mFluids)
+    fluid->mCreatedIds.clear();
+}
+
+CompatPhysicsFluid* CompatPhysicsCreateFluid(CompatPhysicsWorld* inWorld, const CompatPhysicsFluidDesc& inDesc)
+{
+  if (!inWorld || inDesc.mMaxParticles <= 0)
+    return nullptr;
+  auto* fluid = new CompatPhysicsFluid();
+  fluid->mWorld = inWorld;
+  fluid->mDesc = inDesc;
+  fluid->mDesc.mInitialPositions.clear();
+  fluid->mParticles.reserve(static_cast<size_t>(inDesc.mMaxParticles));
+  for (size_t i = 0; i + 2 < inDesc.mInitialPositions.size(); i += 3)
+    fluid->Spawn(Vector(&inDesc.mInitialPositions[i]), btVector3(0, 0, 0), 0.0f);
+  inWorld->mFluids.push_back(fluid);
+  inWorld->mWorld.addAction(fluid);
+  return fluid;
+}
+
+void CompatPhysicsDestroyFluid(CompatPhysicsWorld* inWorld, CompatPhysicsFluid* inFluid)
+{
+  if (!inWorld || !inFluid)
+    return;
+  auto found = std::find(inWorld->mFluids.begin(), inWorld->mFluids.end(), inFluid);
+  if (found == inWorld->mFluids.end())
+    return;
+  inWorld->mFluids.erase(found);
+  inWorld->mWorld.removeAction(inFluid);
+  for (CompatPhysicsEmitter* emitter : inFluid->mEmitters)
+    delete emitter;
+  delete inFluid;
+}
+
+CompatPhysicsEmitter* CompatPhysicsCreateEmitter(CompatPhysicsFluid* inFluid, const CompatPhysicsEmitterDesc& inDesc)
+{
+  if (!inFluid)
+    return nullptr;
+  auto* emitter = new CompatPhysicsEmitter();
+  emitter->mDesc = inDesc;
+  inFluid->mEmitters.push_back(emitter);
+  return emitter;
+}
+
+void CompatPhysicsSetEmitterPose(CompatPhysicsEmitter* inEmitter, const float inPosition[3],
+                                 const float inOrientation[4])
+{
+  std::copy(inPosition, inPosition + 3, inEmitter->mDesc.mPosition);
+  std::copy(inOrientation, inOrientation + 4, inEmitter->mDesc.mOrientation);
+}
+
+void CompatPhysicsSetEmitterRate(CompatPhysicsEmitter* inEmitter, float inRate)
+{
+  inEmitter->mDesc.mRate = inRate;
+}
+
+float CompatPhysicsGetEmitterRate(const CompatPhysicsEmitter* inEmitter)
+{
+  return inEmitter->mDesc.mRate;
+}
+
+void CompatPhysicsDestroyEmitter(CompatPhysicsFluid* inFluid, CompatPhysicsEmitter* inEmitter)
+{
+  if (!inFluid || !inEmitter)
+    return;
+  auto found = std::find(inFluid->mEmitters.begin(), inFluid->mEmitters.end(), inEmitter);
+  if (found == inFluid->mEmitters.end())
+    return;
+  inFluid->mEmitters.erase(found);
+  delete inEmitter;
+}
+
+const std::vector<CompatPhysicsParticle>& CompatPhysicsGetParticles(const CompatPhysicsFluid* inFluid)
+{
+  return inFluid->mParticles;
+}
+
+const std::vector<uint32_t>& CompatPhysicsGetCreatedIds(const CompatPhysicsFluid* inFluid)
+{
+  return inFluid->mCreatedIds;
+}
+
 #else  // no Bullet in this build: nothing can be created.
 
 bool CompatPhysicsIsAvailable()
@@ -762,6 +1344,69 @@ void CompatPhysicsSetGravityDisabled(CompatPhysicsBody*, bool)
 bool CompatPhysicsIsGravityDisabled(const CompatPhysicsBody*)
 {
   return false;
+}
+
+CompatPhysicsJoint* CompatPhysicsCreateJoint(CompatPhysicsWorld*, const CompatPhysicsJointDesc&)
+{
+  return nullptr;
+}
+void CompatPhysicsUpdateJoint(CompatPhysicsJoint*, const CompatPhysicsJointDesc&)
+{
+}
+void CompatPhysicsDestroyJoint(CompatPhysicsWorld*, CompatPhysicsJoint*)
+{
+}
+CompatPhysicsWheel* CompatPhysicsCreateWheel(CompatPhysicsBody*, const CompatPhysicsWheelDesc&)
+{
+  return nullptr;
+}
+void CompatPhysicsSetWheel(CompatPhysicsWheel*, const CompatPhysicsWheelDesc&)
+{
+}
+void CompatPhysicsGetWheel(const CompatPhysicsWheel*, CompatPhysicsWheelDesc& outDesc)
+{
+  outDesc = CompatPhysicsWheelDesc();
+}
+void CompatPhysicsGetWheelState(const CompatPhysicsWheel*, CompatPhysicsWheelState& outState)
+{
+  outState = CompatPhysicsWheelState();
+}
+void CompatPhysicsDestroyWheel(CompatPhysicsWheel*)
+{
+}
+CompatPhysicsFluid* CompatPhysicsCreateFluid(CompatPhysicsWorld*, const CompatPhysicsFluidDesc&)
+{
+  return nullptr;
+}
+void CompatPhysicsDestroyFluid(CompatPhysicsWorld*, CompatPhysicsFluid*)
+{
+}
+CompatPhysicsEmitter* CompatPhysicsCreateEmitter(CompatPhysicsFluid*, const CompatPhysicsEmitterDesc&)
+{
+  return nullptr;
+}
+void CompatPhysicsSetEmitterPose(CompatPhysicsEmitter*, const float[3], const float[4])
+{
+}
+void CompatPhysicsSetEmitterRate(CompatPhysicsEmitter*, float)
+{
+}
+float CompatPhysicsGetEmitterRate(const CompatPhysicsEmitter*)
+{
+  return 0.0f;
+}
+void CompatPhysicsDestroyEmitter(CompatPhysicsFluid*, CompatPhysicsEmitter*)
+{
+}
+const std::vector<CompatPhysicsParticle>& CompatPhysicsGetParticles(const CompatPhysicsFluid*)
+{
+  static const std::vector<CompatPhysicsParticle> sNone;
+  return sNone;
+}
+const std::vector<uint32_t>& CompatPhysicsGetCreatedIds(const CompatPhysicsFluid*)
+{
+  static const std::vector<uint32_t> sNone;
+  return sNone;
 }
 
 #endif

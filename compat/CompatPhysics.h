@@ -11,6 +11,10 @@
 
 struct CompatPhysicsWorld;
 struct CompatPhysicsBody;
+struct CompatPhysicsJoint;
+struct CompatPhysicsWheel;
+struct CompatPhysicsFluid;
+struct CompatPhysicsEmitter;
 
 bool CompatPhysicsIsAvailable();
 
@@ -129,3 +133,147 @@ void CompatPhysicsSetKinematic(CompatPhysicsBody* inBody, bool inKinematic);
 bool CompatPhysicsIsKinematic(const CompatPhysicsBody* inBody);
 void CompatPhysicsSetGravityDisabled(CompatPhysicsBody* inBody, bool inDisabled);
 bool CompatPhysicsIsGravityDisabled(const CompatPhysicsBody* inBody);
+
+// ---- Joints: six degrees of freedom (btGeneric6DofSpring2Constraint) ----
+
+// Each body's frame is given in its own space; a null body is the world (the frame then is a
+// world pose). Per axis (X, Y, Z; angular: about X, Y, Z of the frame): lower > upper is free,
+// lower == upper locked, else limited. A spring drives an axis toward its target.
+struct CompatPhysicsJointDesc
+{
+  CompatPhysicsBody* mBodies[2] = {nullptr, nullptr};
+  float mFramePosition[2][3] = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
+  float mFrameOrientation[2][4] = {{0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}};
+  float mLinearLower[3] = {1.0f, 1.0f, 1.0f};
+  float mLinearUpper[3] = {-1.0f, -1.0f, -1.0f};
+  float mAngularLower[3] = {1.0f, 1.0f, 1.0f};
+  float mAngularUpper[3] = {-1.0f, -1.0f, -1.0f};
+  bool mLinearSpring[3] = {false, false, false};
+  float mLinearStiffness[3] = {0.0f, 0.0f, 0.0f};
+  float mLinearDamping[3] = {0.0f, 0.0f, 0.0f};
+  float mLinearTarget[3] = {0.0f, 0.0f, 0.0f};
+  bool mAngularSpring[3] = {false, false, false};
+  float mAngularStiffness[3] = {0.0f, 0.0f, 0.0f};
+  float mAngularDamping[3] = {0.0f, 0.0f, 0.0f};
+  float mAngularTarget[3] = {0.0f, 0.0f, 0.0f};  // radians about the frame's X, Y, Z
+};
+
+// Null without a body, with a body of another world, or with the same body twice.
+CompatPhysicsJoint* CompatPhysicsCreateJoint(CompatPhysicsWorld* inWorld, const CompatPhysicsJointDesc& inDesc);
+// Limits, springs and targets anew (the bodies and frames stay).
+void CompatPhysicsUpdateJoint(CompatPhysicsJoint* inJoint, const CompatPhysicsJointDesc& inDesc);
+void CompatPhysicsDestroyJoint(CompatPhysicsWorld* inWorld, CompatPhysicsJoint* inJoint);
+
+// ---- Wheels: a ray cast down the wheel frame's -Z with a spring and damper ----
+
+// A tire's force factor against its slip: straight from the origin to the extremum, straight on
+// to the asymptote, flat after it, times mStiffness / 1,000,000; the force is that times the
+// wheel's load.
+struct CompatPhysicsTire
+{
+  float mExtremumSlip = 1.0f;
+  float mExtremumValue = 1.0f;
+  float mAsymptoteSlip = 2.0f;
+  float mAsymptoteValue = 0.8f;
+  float mStiffness = 1000000.0f;
+};
+
+// The frame (in the body's space) is where the suspension hangs from: the wheel rolls along its
+// X, and turns about its Z by the steer angle. The spring pushes spring x (compression - target)
+// plus damper x the compression's speed, never pulling.
+struct CompatPhysicsWheelDesc
+{
+  float mPosition[3] = {0.0f, 0.0f, 0.0f};
+  float mOrientation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  float mRadius = 1.0f;
+  float mTravel = 1.0f;
+  float mSpring = 0.0f;
+  float mDamper = 0.0f;
+  float mTarget = 0.0f;
+  float mInverseWheelMass = 1.0f;
+  CompatPhysicsTire mLongitudinal;
+  CompatPhysicsTire mLateral;
+  float mMotorTorque = 0.0f;
+  float mBrakeTorque = 0.0f;
+  float mSteerAngle = 0.0f;
+};
+
+struct CompatPhysicsWheelState
+{
+  CompatPhysicsBody* mContactBody = nullptr;  // null: hangs free
+  float mPoint[3] = {0.0f, 0.0f, 0.0f};
+  float mNormal[3] = {0.0f, 0.0f, 0.0f};
+  float mLongitudinalDirection[3] = {0.0f, 0.0f, 0.0f};
+  float mLateralDirection[3] = {0.0f, 0.0f, 0.0f};
+  float mLoad = 0.0f;         // the suspension's push
+  float mCompression = 0.0f;  // metres
+  float mLongitudinalSlip = 0.0f;
+  float mLateralSlip = 0.0f;
+  float mLongitudinalForce = 0.0f;
+  float mLateralForce = 0.0f;
+  float mAxleSpeed = 0.0f;  // radians per second
+};
+
+// Null for a static body; the wheel goes with the body.
+CompatPhysicsWheel* CompatPhysicsCreateWheel(CompatPhysicsBody* inBody, const CompatPhysicsWheelDesc& inDesc);
+void CompatPhysicsSetWheel(CompatPhysicsWheel* inWheel, const CompatPhysicsWheelDesc& inDesc);
+void CompatPhysicsGetWheel(const CompatPhysicsWheel* inWheel, CompatPhysicsWheelDesc& outDesc);
+void CompatPhysicsGetWheelState(const CompatPhysicsWheel* inWheel, CompatPhysicsWheelState& outState);
+void CompatPhysicsDestroyWheel(CompatPhysicsWheel* inWheel);
+
+// ---- Fluids: particles without interaction ----
+
+// Particles fall (unless mIgnoreGravity) with mExternalAcceleration, slowed by mDamping, bounce
+// off static (and, with mCollideDynamic, moving) bodies found by ray tests, and stay on the plane
+// mPlaneNormal . p + mPlaneDistance = 0 with mProjectToPlane.
+struct CompatPhysicsFluidDesc
+{
+  int32_t mMaxParticles = 0;
+  float mDamping = 0.0f;
+  float mExternalAcceleration[3] = {0.0f, 0.0f, 0.0f};
+  bool mIgnoreGravity = false;
+  bool mCollideStatic = true;
+  bool mCollideDynamic = false;
+  float mRestitutionStatic = 0.5f;
+  float mFrictionStatic = 0.05f;
+  float mRestitutionDynamic = 0.5f;
+  float mFrictionDynamic = 0.5f;
+  bool mProjectToPlane = false;
+  float mPlaneNormal[3] = {0.0f, 0.0f, 1.0f};
+  float mPlaneDistance = 0.0f;
+  std::vector<float> mInitialPositions;  // x, y, z each; at most mMaxParticles are taken
+};
+
+struct CompatPhysicsParticle
+{
+  float mPosition[3];
+  float mLifetime;  // remaining seconds; 0 for particles that live forever
+  uint32_t mId;
+};
+
+// Particles leave the ellipse of radii mDimensions in the emitter's X and Y at mRate a second,
+// mSpeed along its Z turned by up to mRandomAngle, moved by up to mRandomPos, living mLifetime
+// seconds (0: forever).
+struct CompatPhysicsEmitterDesc
+{
+  float mPosition[3] = {0.0f, 0.0f, 0.0f};
+  float mOrientation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  float mDimensions[2] = {0.0f, 0.0f};
+  float mRandomPos[3] = {0.0f, 0.0f, 0.0f};
+  float mRandomAngle = 0.0f;
+  float mSpeed = 0.0f;
+  float mRate = 0.0f;
+  float mLifetime = 0.0f;
+};
+
+CompatPhysicsFluid* CompatPhysicsCreateFluid(CompatPhysicsWorld* inWorld, const CompatPhysicsFluidDesc& inDesc);
+void CompatPhysicsDestroyFluid(CompatPhysicsWorld* inWorld, CompatPhysicsFluid* inFluid);
+CompatPhysicsEmitter* CompatPhysicsCreateEmitter(CompatPhysicsFluid* inFluid, const CompatPhysicsEmitterDesc& inDesc);
+void CompatPhysicsSetEmitterPose(CompatPhysicsEmitter* inEmitter, const float inPosition[3],
+                                 const float inOrientation[4]);
+void CompatPhysicsSetEmitterRate(CompatPhysicsEmitter* inEmitter, float inRate);
+float CompatPhysicsGetEmitterRate(const CompatPhysicsEmitter* inEmitter);
+void CompatPhysicsDestroyEmitter(CompatPhysicsFluid* inFluid, CompatPhysicsEmitter* inEmitter);
+// The live particles, and the identifiers of those made in the last CompatPhysicsStep.
+const std::vector<CompatPhysicsParticle>& CompatPhysicsGetParticles(const CompatPhysicsFluid* inFluid);
+const std::vector<uint32_t>& CompatPhysicsGetCreatedIds(const CompatPhysicsFluid* inFluid);

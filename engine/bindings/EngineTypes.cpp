@@ -37,6 +37,7 @@
 #include "engine/particles/ParticleShaftNodes.h"
 #include "engine/particles/ParticleSprite.h"
 #include "engine/physics/CollisionShapes.h"
+#include "engine/physics/PhysicsActors.h"
 #include "engine/physics/Octree.h"
 #include "engine/physics/ShatterableDonk.h"
 #include "engine/platform/PlatformProfileSettings.h"
@@ -651,6 +652,9 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFRecordTypeRow<ZUGameOptionSetting>(u"ZUGameOptionSetting"),
       ZFRecordTypeRow<ZCAssaultParticipant>(u"ZCAssaultParticipant"),
       ZFRecordTypeRow<ZCPhysicsCallbackRecord>(u"ZCPhysicsCallbackRecord"),
+      ZFRecordTypeRow<ZCPhysicsJointInfo>(u"ZCPhysicsJointInfo"),
+      ZFRecordTypeRow<ZCFluidParams>(u"ZCFluidParams"),
+      ZFRecordTypeRow<ZCFluidEmitterParams>(u"ZCFluidEmitterParams"),
       ZFRecordTypeRow<ZCPerSystemPool>(u"ZCPerSystemPool"),
       ZFRecordTypeRow<ZCPerTemplatePool>(u"ZCPerTemplatePool"),
       ZFClassTypeRow<ZEParticleSystemEntity>(u"ZEParticleSystemEntity", u"ZEEntity", SetEntityDefaults),

@@ -53,6 +53,8 @@ void ZFSetDonkOwnerSoundSpriteColor(ZEEntity* inOwner, const ZCFloatColor& inCol
 bool ZFIsDonkOwnerInvisible(const ZEEntity* inOwner);
 bool ZFDoesDonkOwnerEverMove(const ZEEntity* inOwner);
 int32 ZFGetDonkOwnerAmbulationType(const ZEEntity* inOwner);
+// The owner's mMovementType (1: moved by its physics actor).
+int32 ZFGetDonkOwnerMovementType(const ZEEntity* inOwner);
 // The owner's collision sphere radius and world box, both at its own location, for the sweeps
 // against an ambulating owner; and whether it turns (a non-zero mRotationVelocity).
 float ZFGetDonkOwnerCollisionRadius(ZEEntity* inOwner);

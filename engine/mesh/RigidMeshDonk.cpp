@@ -7,7 +7,7 @@
 #include "engine/mesh/Donks.h"
 #include "engine/mesh/RigidMesh.h"
 #include "engine/physics/AgeiaPhysXStuff.h"
-#include "engine/physics/PhysicsEngine.h"
+#include "engine/physics/PhysicsActors.h"
 #include "engine/render/CameraView.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/Materials.h"
@@ -322,8 +322,8 @@ void ZORigidMeshDonk::AddToPhysics()
     pose = ZFGetDonkOwnerObjectToWorld(mOwner);
   else
     pose.SetIdentity();
-  mPhActor = ZPhCreateActorFromShapes(ZFGetWorldPhysicsEnvironment(), &mRigidMesh->mCollisionShapeDescription, this,
-                                      pose, 0, isStatic ? 1 : 0, ZCVector3(0.0f, 0.0f, 0.0f));
+  mPhActor = ZPhCreateActor(ZFGetWorldPhysicsEnvironment(), &mRigidMesh->mCollisionShapeDescription, this,
+                            pose, 0, isStatic ? 1 : 0, ZCVector3(0.0f, 0.0f, 0.0f));
   if (!mPhActor)
     mUseInPhysicsEngine = 0;
 }

@@ -228,6 +228,7 @@ struct ZCPhysicsBodyDescription
   ZCVector3 mLinearVelocity = ZCVector3(0.0f, 0.0f, 0.0f);
   ZCVector3 mAngularVelocity = ZCVector3(0.0f, 0.0f, 0.0f);
   float mMass = 0.0f;  // 0: from the actor's density
+  float mMaxAngularVelocity = 0.0f;  // 0: the runtime's own limit
   uint32 mFlags = 0;
 };
 
@@ -244,10 +245,18 @@ struct ZCPhysicsActorDescription
 };
 
 // Mesh descriptions for cooking.
+constexpr uint32 kPhysicsMeshFlag16BitIndices = 0x2;
+constexpr uint32 kPhysicsConvexComputeConvex = 0x4;
+constexpr uint32 kPhysicsConvexInflateConvex = 0x8;
+
 struct ZCPhysicsConvexMeshDescription
 {
   const ZCVector3* mPoints = nullptr;
   int32 mPointCount = 0;
+  // Without triangles (or with kPhysicsConvexComputeConvex) the hull of the points.
+  const int16* mTriangles = nullptr;  // three indices a triangle
+  int32 mTriangleCount = 0;
+  uint32 mFlags = 0;
 };
 
 struct ZCPhysicsTriangleMeshDescription
@@ -258,14 +267,70 @@ struct ZCPhysicsTriangleMeshDescription
   int32 mTriangleCount = 0;
 };
 
+class ZUPhysicsScene;
+class ZUPhysicsWheelShape;
+
+// A tire's force against its slip: a curve through the origin, the extremum and the asymptote,
+// flat after the asymptote, times the stiffness factor.
+struct ZCPhysicsTireFunction
+{
+  float mExtremumSlip = 1.0f;
+  float mExtremumValue = 1.0f;
+  float mAsymptoteSlip = 2.0f;
+  float mAsymptoteValue = 0.8f;
+  float mStiffnessFactor = 1000000.0f;
+};
+
+// A ray-cast wheel: it hangs from its pose down the pose's Z axis, rolls along X and turns
+// about Z by the steer angle.
+struct ZCPhysicsWheelShapeDescription
+{
+  ZCVector3 mLocalPosition = ZCVector3(0.0f, 0.0f, 0.0f);
+  ZCQuat mLocalOrientation = ZCQuat(0.0f, 0.0f, 0.0f, 1.0f);
+  uint16 mMaterialIndex = 0;
+  float mRadius = 1.0f;
+  float mSuspensionTravel = 1.0f;
+  float mSpring = 0.0f;
+  float mDamper = 0.0f;
+  float mTargetValue = 0.0f;  // the compression (metres) at which the spring pushes nothing
+  float mInverseWheelMass = 1.0f;
+  ZCPhysicsTireFunction mLongitudinalTireForceFunction;
+  ZCPhysicsTireFunction mLateralTireForceFunction;
+  float mMotorTorque = 0.0f;
+  float mBrakeTorque = 0.0f;
+  float mSteerAngle = 0.0f;
+  intptr_t mUserData = 0;
+};
+
+// What a wheel touches.
+struct ZCPhysicsWheelContactData
+{
+  ZCVector3 mContactPoint = ZCVector3(0.0f, 0.0f, 0.0f);
+  ZCVector3 mContactNormal = ZCVector3(0.0f, 0.0f, 0.0f);
+  ZCVector3 mLongitudinalDirection = ZCVector3(0.0f, 0.0f, 0.0f);
+  ZCVector3 mLateralDirection = ZCVector3(0.0f, 0.0f, 0.0f);
+  float mContactForce = 0.0f;
+  float mLongitudinalSlip = 0.0f;
+  float mLateralSlip = 0.0f;
+  float mLongitudinalImpulse = 0.0f;
+  float mLateralImpulse = 0.0f;
+  float mContactPosition = 0.0f;  // suspension length from the wheel's pose to the contact, less the radius
+};
+
 class ZUPhysicsShape
 {
 public:
   virtual ~ZUPhysicsShape() = default;
   virtual EPhysicsShapeType GetType() const = 0;
   virtual ZUPhysicsActor* GetActor() const = 0;
+  // The pose in the actor's frame.
+  virtual ZCVector3 GetLocalPosition() const { return ZCVector3(0.0f, 0.0f, 0.0f); }
+  virtual ZCQuat GetLocalOrientation() const { return ZCQuat(0.0f, 0.0f, 0.0f, 1.0f); }
+  // Moves the shape on its actor so that it lands on the world pose.
+  virtual void SetGlobalPose(const ZCVector3&, const ZCQuat&) {}
 
   intptr_t mUserData = 0;  // the sub-index given when the actor was built
+  bool mVisualization = true;
 };
 
 class ZUPhysicsActor
@@ -296,6 +361,12 @@ public:
   virtual bool ReadBodyFlag(uint32 inFlag) const = 0;
   virtual int32 GetShapeCount() const = 0;
   virtual ZUPhysicsShape* GetShape(int32 inIndex) const = 0;
+  virtual ZUPhysicsScene* GetScene() const { return nullptr; }
+  // The velocity of a point given in the actor's frame.
+  virtual ZCVector3 GetLocalPointVelocity(const ZCVector3&) const { return ZCVector3(0.0f, 0.0f, 0.0f); }
+  virtual void SetCMassOffsetLocalPosition(const ZCVector3&) {}
+  // Null when the runtime has no wheels.
+  virtual ZUPhysicsWheelShape* CreateWheelShape(const ZCPhysicsWheelShapeDescription&) { return nullptr; }
 
   void* mUserData = nullptr;  // the donk that owns the actor
 };
@@ -311,6 +382,222 @@ public:
   virtual float GetStaticFriction() const = 0;
   virtual void SetDynamicFriction(float inValue) = 0;
   virtual float GetDynamicFriction() const = 0;
+};
+
+class ZUPhysicsWheelShape : public ZUPhysicsShape
+{
+public:
+  virtual void SetRadius(float inRadius) = 0;
+  virtual float GetRadius() const = 0;
+  virtual void SetSuspensionTravel(float inTravel) = 0;
+  virtual float GetSuspensionTravel() const = 0;
+  virtual void SetSuspension(float inSpring, float inDamper, float inTargetValue) = 0;
+  virtual void GetSuspension(float& outSpring, float& outDamper, float& outTargetValue) const = 0;
+  virtual void SetLongitudinalTireForceFunction(const ZCPhysicsTireFunction& inFunction) = 0;
+  virtual ZCPhysicsTireFunction GetLongitudinalTireForceFunction() const = 0;
+  virtual void SetLateralTireForceFunction(const ZCPhysicsTireFunction& inFunction) = 0;
+  virtual ZCPhysicsTireFunction GetLateralTireForceFunction() const = 0;
+  virtual void SetMotorTorque(float inTorque) = 0;
+  virtual void SetBrakeTorque(float inTorque) = 0;
+  virtual void SetSteerAngle(float inRadians) = 0;
+  virtual float GetSteerAngle() const = 0;
+  virtual float GetAxleSpeed() const = 0;
+  // The touched shape (null when the wheel hangs free; so does one on a static actor without
+  // shapes of ours) and, when outContact is given, the contact.
+  virtual ZUPhysicsShape* GetContact(ZCPhysicsWheelContactData* outContact) const = 0;
+};
+
+enum EPhysicsD6Motion : uint32
+{
+  EPD6M_Locked = 0,
+  EPD6M_Limited = 1,
+  EPD6M_Free = 2
+};
+
+constexpr uint32 kPhysicsD6DrivePosition = 0x1;
+constexpr uint32 kPhysicsD6DriveVelocity = 0x2;
+constexpr uint32 kPhysicsD6SlerpDrive = 0x20;
+
+struct ZCPhysicsJointDrive
+{
+  uint32 mDriveType = 0;  // kPhysicsD6DrivePosition and / or kPhysicsD6DriveVelocity
+  float mSpring = 0.0f;
+  float mDamping = 0.0f;
+  float mForceLimit = 3.402823e38f;
+};
+
+struct ZCPhysicsJointLimit
+{
+  float mValue = 0.0f;
+  float mRestitution = 0.0f;
+  float mSpring = 0.0f;
+  float mDamping = 0.0f;
+};
+
+// A joint of six degrees of freedom. The frame of each actor: X along mLocalAxis (twist), Y along
+// mLocalNormal, Z their cross product, at mLocalAnchor. A null actor is the world.
+struct ZCPhysicsD6JointDescription
+{
+  ZUPhysicsActor* mActors[2] = {nullptr, nullptr};
+  ZCVector3 mLocalAnchor[2] = {ZCVector3(0.0f, 0.0f, 0.0f), ZCVector3(0.0f, 0.0f, 0.0f)};
+  ZCVector3 mLocalAxis[2] = {ZCVector3(1.0f, 0.0f, 0.0f), ZCVector3(1.0f, 0.0f, 0.0f)};
+  ZCVector3 mLocalNormal[2] = {ZCVector3(0.0f, 1.0f, 0.0f), ZCVector3(0.0f, 1.0f, 0.0f)};
+  EPhysicsD6Motion mXMotion = EPD6M_Free;
+  EPhysicsD6Motion mYMotion = EPD6M_Free;
+  EPhysicsD6Motion mZMotion = EPD6M_Free;
+  EPhysicsD6Motion mTwistMotion = EPD6M_Free;
+  EPhysicsD6Motion mSwing1Motion = EPD6M_Free;
+  EPhysicsD6Motion mSwing2Motion = EPD6M_Free;
+  ZCPhysicsJointLimit mLinearLimit;
+  ZCPhysicsJointLimit mSwing1Limit;
+  ZCPhysicsJointLimit mSwing2Limit;
+  ZCPhysicsJointLimit mTwistLimitLow;
+  ZCPhysicsJointLimit mTwistLimitHigh;
+  ZCPhysicsJointDrive mXDrive;
+  ZCPhysicsJointDrive mYDrive;
+  ZCPhysicsJointDrive mZDrive;
+  ZCPhysicsJointDrive mSwingDrive;
+  ZCPhysicsJointDrive mTwistDrive;
+  ZCPhysicsJointDrive mSlerpDrive;
+  ZCVector3 mDrivePosition = ZCVector3(0.0f, 0.0f, 0.0f);
+  ZCQuat mDriveOrientation = ZCQuat(0.0f, 0.0f, 0.0f, 1.0f);
+  uint32 mFlags = 0;  // kPhysicsD6SlerpDrive
+  float mMaxForce = 3.402823e38f;
+  float mMaxTorque = 3.402823e38f;
+};
+
+class ZUPhysicsJoint
+{
+public:
+  virtual ~ZUPhysicsJoint() = default;
+  virtual bool IsD6Joint() const = 0;
+  virtual ZUPhysicsScene* GetScene() const = 0;
+  virtual void SaveToDescription(ZCPhysicsD6JointDescription& outDescription) const = 0;
+  virtual void LoadFromDescription(const ZCPhysicsD6JointDescription& inDescription) = 0;
+  virtual void SetDrivePosition(const ZCVector3& inPosition) = 0;
+  virtual void SetDriveOrientation(const ZCQuat& inOrientation) = 0;
+};
+
+// Fluid flags.
+constexpr uint32 kPhysicsFluidVisualization = 0x1;
+constexpr uint32 kPhysicsFluidDisableGravity = 0x2;
+constexpr uint32 kPhysicsFluidCollisionTwoway = 0x4;
+constexpr uint32 kPhysicsFluidEnabled = 0x8;
+constexpr uint32 kPhysicsFluidHardware = 0x10;
+constexpr uint32 kPhysicsFluidProjectToPlane = 0x40;
+constexpr uint32 kPhysicsFluidDefaultFlags =
+    kPhysicsFluidVisualization | kPhysicsFluidEnabled | kPhysicsFluidHardware;  // 25
+
+// Collision methods (bits).
+constexpr uint32 kPhysicsFluidCollideStatic = 0x1;
+constexpr uint32 kPhysicsFluidCollideDynamic = 0x2;
+
+enum EPhysicsFluidMethod : uint32
+{
+  EPFSM_NoParticleInteraction = 0,
+  EPFSM_SPH = 1,
+  EPFSM_MixedMode = 2
+};
+
+// The stride of the runtime's particle records: position, remaining lifetime, identifier.
+constexpr uint32 kPhysicsFluidParticleStride = 20;
+
+struct ZCPhysicsFluidDescription
+{
+  uint32 mMaxParticles = 32767;
+  float mRestParticlesPerMeter = 50.0f;
+  float mRestDensity = 1000.0f;
+  float mKernelRadiusMultiplier = 1.2f;
+  float mMotionLimitMultiplier = 3.6f;
+  float mCollisionDistanceMultiplier = 0.12f;
+  uint32 mPacketSizeMultiplier = 16;
+  float mStiffness = 20.0f;
+  float mViscosity = 6.0f;
+  float mSurfaceTension = 0.0f;
+  float mDamping = 0.0f;
+  ZCVector3 mExternalAcceleration = ZCVector3(0.0f, 0.0f, 0.0f);
+  float mRestitutionForStaticShapes = 0.5f;
+  float mDynamicFrictionForStaticShapes = 0.05f;
+  float mStaticFrictionForStaticShapes = 0.05f;
+  float mAttractionForStaticShapes = 0.0f;
+  float mRestitutionForDynamicShapes = 0.5f;
+  float mDynamicFrictionForDynamicShapes = 0.5f;
+  float mStaticFrictionForDynamicShapes = 0.5f;
+  float mAttractionForDynamicShapes = 0.0f;
+  float mCollisionResponseCoefficient = 0.2f;
+  uint32 mSimulationMethod = EPFSM_SPH;
+  uint32 mCollisionMethod = kPhysicsFluidCollideStatic | kPhysicsFluidCollideDynamic;
+  uint32 mFlags = kPhysicsFluidDefaultFlags;
+  // The plane particles are projected on: mProjectionPlaneNormal . p + mProjectionPlaneDistance = 0.
+  ZCVector3 mProjectionPlaneNormal = ZCVector3(0.0f, 0.0f, 1.0f);
+  float mProjectionPlaneDistance = 0.0f;
+  // Particles present at creation (12-byte stride).
+  const ZCVector3* mInitialPositions = nullptr;
+  uint32 mInitialCount = 0;
+  // Where the runtime writes the particles after every fetch: mParticleCapacity records of
+  // kPhysicsFluidParticleStride bytes, their count into *mParticleCount.
+  uint8* mParticleBuffer = nullptr;
+  uint32 mParticleCapacity = 0;
+  uint32* mParticleCount = nullptr;
+  // Where the identifiers of particles created in a step go (null: nowhere), at most
+  // mCreatedIdCapacity of them, their count into *mCreatedIdCount.
+  uint32* mCreatedIds = nullptr;
+  uint32 mCreatedIdCapacity = 0;
+  uint32* mCreatedIdCount = nullptr;
+};
+
+constexpr uint32 kPhysicsEmitterConstantFlowRate = 0x2;
+constexpr uint32 kPhysicsEmitterShapeEllipse = 0x2;
+constexpr uint32 kPhysicsEmitterDefaultFlags = 25;
+
+// Particles leave the emitter's ellipse (mDimensionX by mDimensionY in its X and Y) along its Z.
+struct ZCPhysicsFluidEmitterDescription
+{
+  ZCVector3 mRelativePosition = ZCVector3(0.0f, 0.0f, 0.0f);
+  ZCQuat mRelativeOrientation = ZCQuat(0.0f, 0.0f, 0.0f, 1.0f);
+  uint32 mType = kPhysicsEmitterConstantFlowRate;
+  uint32 mShape = kPhysicsEmitterShapeEllipse;
+  uint32 mMaxParticles = 0;  // 0: no limit of its own
+  float mDimensionX = 0.25f;
+  float mDimensionY = 0.25f;
+  ZCVector3 mRandomPos = ZCVector3(0.0f, 0.0f, 0.0f);
+  float mRandomAngle = 0.0f;
+  float mFluidVelocityMagnitude = 1.0f;
+  float mRate = 100.0f;
+  float mParticleLifetime = 0.0f;  // 0: forever
+  float mRepulsionCoefficient = 1.0f;
+  uint32 mFlags = kPhysicsEmitterDefaultFlags;
+};
+
+class ZUPhysicsFluid;
+
+class ZUPhysicsFluidEmitter
+{
+public:
+  virtual ~ZUPhysicsFluidEmitter() = default;
+  virtual void SetLocalPose(const ZCVector3& inPosition, const ZCQuat& inOrientation) = 0;
+  virtual void SetRate(float inParticlesPerSecond) = 0;
+  virtual float GetRate() const = 0;
+  virtual ZUPhysicsFluid* GetFluid() const = 0;
+};
+
+class ZUPhysicsFluid
+{
+public:
+  virtual ~ZUPhysicsFluid() = default;
+  virtual ZUPhysicsScene* GetScene() const = 0;
+  virtual uint32 GetFlags() const = 0;
+  virtual ZUPhysicsFluidEmitter* CreateEmitter(const ZCPhysicsFluidEmitterDescription& inDescription) = 0;
+  virtual void ReleaseEmitter(ZUPhysicsFluidEmitter* inEmitter) = 0;
+};
+
+struct ZCPhysicsMaterialDescription
+{
+  float mDynamicFriction = 0.0f;
+  float mStaticFriction = 0.0f;
+  float mRestitution = 0.0f;
+  ZCVector3 mDirOfAnisotropy = ZCVector3(1.0f, 0.0f, 0.0f);
+  uint32 mFrictionCombineMode = 0;  // 0 average, 2 multiply
 };
 
 class ZUPhysicsScene
@@ -333,6 +620,13 @@ public:
   virtual void SetActorPairFlags(ZUPhysicsActor* inA, ZUPhysicsActor* inB, uint32 inFlags) = 0;
   virtual uint32 GetActorPairFlags(ZUPhysicsActor* inA, ZUPhysicsActor* inB) const = 0;
   virtual const ZCPhysicsDebugRenderable* GetDebugRenderable() = 0;
+  // Null when the runtime refuses the description.
+  virtual ZUPhysicsJoint* CreateJoint(const ZCPhysicsD6JointDescription&) { return nullptr; }
+  virtual void ReleaseJoint(ZUPhysicsJoint*) {}
+  virtual ZUPhysicsFluid* CreateFluid(const ZCPhysicsFluidDescription&) { return nullptr; }
+  virtual void ReleaseFluid(ZUPhysicsFluid*) {}
+  virtual ZUPhysicsMaterial* CreateMaterial(const ZCPhysicsMaterialDescription&) { return nullptr; }
+  virtual void ReleaseMaterial(ZUPhysicsMaterial*) {}
 };
 
 class ZUPhysicsSDK

@@ -151,6 +151,11 @@ int32 ZFGetDonkOwnerAmbulationType(const ZEEntity* inOwner)
   return inOwner->mAmbulationType;
 }
 
+int32 ZFGetDonkOwnerMovementType(const ZEEntity* inOwner)
+{
+  return static_cast<int32>(inOwner->mMovementType);
+}
+
 void ZFSetDonkOwnerLocationAndRotation(ZEEntity* inOwner, const ZCVector3& inLocation, const ZCEulerRot& inRotation)
 {
   inOwner->SetLocationAndRotation(inLocation, inRotation, 0);

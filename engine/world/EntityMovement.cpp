@@ -7,6 +7,7 @@
 // A frame time of 0 (a paused or single-stepped clock) leaves mVelocity as it is and gives a
 // rotating obstacle no angular velocity: both would otherwise divide by zero.
 #include "engine/mesh/Donks.h"
+#include "engine/physics/AgeiaPhysXStuff.h"
 #include "engine/physics/CollisionOverride.h"
 #include "engine/physics/CollisionShapes.h"
 #include "engine/physics/Octree.h"
@@ -110,7 +111,13 @@ void ZEEntity::UpdateMovement()
       break;
     }
     case 1:
-      // The main donk's physics body drives the entity; the stand-in donks have none.
+      // The main donk's physics actor drives the entity: its pose of the last step becomes the
+      // entity's. Without an actor (no runtime, or a donk of another kind) nothing moves.
+      if (auto* donk = dynamic_cast<ZORigidMeshDonk*>(mMainDonk))
+      {
+        if (gUseExternalPhysicsEngine && donk->mPhActor)
+          donk->UpdateOwnerFromPhysics();
+      }
       break;
     case 2:
       WalkNavMesh();

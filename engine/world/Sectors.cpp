@@ -2,7 +2,7 @@
 
 #include "engine/mesh/Donks.h"
 #include "engine/physics/AgeiaPhysXStuff.h"
-#include "engine/physics/PhysicsEngine.h"
+#include "engine/physics/PhysicsActors.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/render/RenderView.h"
 #include "engine/world/Entities.h"

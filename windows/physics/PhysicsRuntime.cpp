@@ -4,6 +4,9 @@
 // created with; Bullet keeps its own aligned allocator.
 #include "engine/physics/PhysicsRuntime.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <map>
 #include <new>
 #include <utility>
@@ -69,15 +72,166 @@ ZCVector3 FromFloats(const float inValue[3])
 class ZUBulletScene;
 class ZUBulletActor;
 
+ZCVector3 Rotate(const ZCQuat& inQ, const ZCVector3& inV)
+{
+  const ZCVector3 u(inQ.mX, inQ.mY, inQ.mZ);
+  const float s = inQ.mW;
+  const float uv = u.mX * inV.mX + u.mY * inV.mY + u.mZ * inV.mZ;
+  const float uu = u.mX * u.mX + u.mY * u.mY + u.mZ * u.mZ;
+  const ZCVector3 cross(u.mY * inV.mZ - u.mZ * inV.mY, u.mZ * inV.mX - u.mX * inV.mZ, u.mX * inV.mY - u.mY * inV.mX);
+  return u * (2.0f * uv) + inV * (s * s - uu) + cross * (2.0f * s);
+}
+
+ZCQuat Conjugate(const ZCQuat& inQ)
+{
+  return ZCQuat(-inQ.mX, -inQ.mY, -inQ.mZ, inQ.mW);
+}
+
+void ToFloats(const ZCQuat& inValue, float outValue[4])
+{
+  outValue[0] = inValue.mX;
+  outValue[1] = inValue.mY;
+  outValue[2] = inValue.mZ;
+  outValue[3] = inValue.mW;
+}
+
 class ZUBulletShape : public ZUPhysicsShape
 {
 public:
   ZUBulletShape(EPhysicsShapeType inType, ZUPhysicsActor* inActor) : mType(inType), mActor(inActor) {}
   EPhysicsShapeType GetType() const override { return mType; }
   ZUPhysicsActor* GetActor() const override { return mActor; }
+  ZCVector3 GetLocalPosition() const override { return mLocalPosition; }
+  ZCQuat GetLocalOrientation() const override { return mLocalOrientation; }
+  // The pose is kept for the queries; Bullet's compound is built once and keeps its children.
+  void SetGlobalPose(const ZCVector3& inPosition, const ZCQuat& inOrientation) override
+  {
+    const ZCQuat inverse = Conjugate(mActor->GetGlobalOrientation());
+    mLocalPosition = Rotate(inverse, inPosition - mActor->GetGlobalPosition());
+    mLocalOrientation = inverse * inOrientation;
+  }
 
   EPhysicsShapeType mType;
   ZUPhysicsActor* mActor;
+  ZCVector3 mLocalPosition = ZCVector3(0.0f, 0.0f, 0.0f);
+  ZCQuat mLocalOrientation = ZCQuat(0.0f, 0.0f, 0.0f, 1.0f);
+};
+
+class ZUBulletWheelShape : public ZUPhysicsWheelShape
+{
+public:
+  ZUBulletWheelShape(ZUPhysicsActor* inActor, CompatPhysicsWheel* inWheel) : mActor(inActor), mWheel(inWheel) {}
+  EPhysicsShapeType GetType() const override { return EPST_Sphere; }
+  ZUPhysicsActor* GetActor() const override { return mActor; }
+  ZCVector3 GetLocalPosition() const override
+  {
+    const CompatPhysicsWheelDesc desc = Desc();
+    return FromFloats(desc.mPosition);
+  }
+  ZCQuat GetLocalOrientation() const override
+  {
+    const CompatPhysicsWheelDesc desc = Desc();
+    return ZCQuat(desc.mOrientation[0], desc.mOrientation[1], desc.mOrientation[2], desc.mOrientation[3]);
+  }
+  void SetGlobalPose(const ZCVector3& inPosition, const ZCQuat& inOrientation) override
+  {
+    const ZCQuat inverse = Conjugate(mActor->GetGlobalOrientation());
+    CompatPhysicsWheelDesc desc = Desc();
+    ToFloats(Rotate(inverse, inPosition - mActor->GetGlobalPosition()), desc.mPosition);
+    ToFloats(inverse * inOrientation, desc.mOrientation);
+    CompatPhysicsSetWheel(mWheel, desc);
+  }
+  void SetRadius(float inRadius) override { Change([&](CompatPhysicsWheelDesc& d) { d.mRadius = inRadius; }); }
+  float GetRadius() const override { return Desc().mRadius; }
+  void SetSuspensionTravel(float inTravel) override
+  {
+    Change([&](CompatPhysicsWheelDesc& d) { d.mTravel = inTravel; });
+  }
+  float GetSuspensionTravel() const override { return Desc().mTravel; }
+  void SetSuspension(float inSpring, float inDamper, float inTargetValue) override
+  {
+    Change(
+        [&](CompatPhysicsWheelDesc& d)
+        {
+          d.mSpring = inSpring;
+          d.mDamper = inDamper;
+          d.mTarget = inTargetValue;
+        });
+  }
+  void GetSuspension(float& outSpring, float& outDamper, float& outTargetValue) const override
+  {
+    const CompatPhysicsWheelDesc desc = Desc();
+    outSpring = desc.mSpring;
+    outDamper = desc.mDamper;
+    outTargetValue = desc.mTarget;
+  }
+  void SetLongitudinalTireForceFunction(const ZCPhysicsTireFunction& inFunction) override
+  {
+    Change([&](CompatPhysicsWheelDesc& d) { d.mLongitudinal = ToTire(inFunction); });
+  }
+  ZCPhysicsTireFunction GetLongitudinalTireForceFunction() const override { return FromTire(Desc().mLongitudinal); }
+  void SetLateralTireForceFunction(const ZCPhysicsTireFunction& inFunction) override
+  {
+    Change([&](CompatPhysicsWheelDesc& d) { d.mLateral = ToTire(inFunction); });
+  }
+  ZCPhysicsTireFunction GetLateralTireForceFunction() const override { return FromTire(Desc().mLateral); }
+  void SetMotorTorque(float inTorque) override
+  {
+    Change([&](CompatPhysicsWheelDesc& d) { d.mMotorTorque = inTorque; });
+  }
+  void SetBrakeTorque(float inTorque) override
+  {
+    Change([&](CompatPhysicsWheelDesc& d) { d.mBrakeTorque = inTorque; });
+  }
+  void SetSteerAngle(float inRadians) override
+  {
+    Change([&](CompatPhysicsWheelDesc& d) { d.mSteerAngle = inRadians; });
+  }
+  float GetSteerAngle() const override { return Desc().mSteerAngle; }
+  float GetAxleSpeed() const override
+  {
+    CompatPhysicsWheelState state;
+    CompatPhysicsGetWheelState(mWheel, state);
+    return state.mAxleSpeed;
+  }
+  ZUPhysicsShape* GetContact(ZCPhysicsWheelContactData* outContact) const override;
+
+  static CompatPhysicsTire ToTire(const ZCPhysicsTireFunction& inFunction)
+  {
+    CompatPhysicsTire tire;
+    tire.mExtremumSlip = inFunction.mExtremumSlip;
+    tire.mExtremumValue = inFunction.mExtremumValue;
+    tire.mAsymptoteSlip = inFunction.mAsymptoteSlip;
+    tire.mAsymptoteValue = inFunction.mAsymptoteValue;
+    tire.mStiffness = inFunction.mStiffnessFactor;
+    return tire;
+  }
+  static ZCPhysicsTireFunction FromTire(const CompatPhysicsTire& inTire)
+  {
+    ZCPhysicsTireFunction function;
+    function.mExtremumSlip = inTire.mExtremumSlip;
+    function.mExtremumValue = inTire.mExtremumValue;
+    function.mAsymptoteSlip = inTire.mAsymptoteSlip;
+    function.mAsymptoteValue = inTire.mAsymptoteValue;
+    function.mStiffnessFactor = inTire.mStiffness;
+    return function;
+  }
+  CompatPhysicsWheelDesc Desc() const
+  {
+    CompatPhysicsWheelDesc desc;
+    CompatPhysicsGetWheel(mWheel, desc);
+    return desc;
+  }
+  template <typename F>
+  void Change(F inChange)
+  {
+    CompatPhysicsWheelDesc desc = Desc();
+    inChange(desc);
+    CompatPhysicsSetWheel(mWheel, desc);
+  }
+
+  ZUPhysicsActor* mActor;
+  CompatPhysicsWheel* mWheel;
 };
 
 class ZUBulletActor : public ZUPhysicsActor
@@ -91,6 +245,9 @@ public:
   {
     for (ZUBulletShape* shape : mShapes)
       DeleteRecord(mAllocator, shape);
+    // The wheels themselves go with the body.
+    for (ZUBulletWheelShape* wheel : mWheels)
+      DeleteRecord(mAllocator, wheel);
   }
 
   ZCVector3 GetGlobalPosition() const override
@@ -197,6 +354,40 @@ public:
     return inIndex >= 0 && inIndex < GetShapeCount() ? mShapes[static_cast<size_t>(inIndex)] : nullptr;
   }
 
+  ZUPhysicsScene* GetScene() const override { return mScene; }
+  ZCVector3 GetLocalPointVelocity(const ZCVector3& inPoint) const override
+  {
+    // v + w x r, with r the point in world axes from the actor's origin.
+    const ZCVector3 r = Rotate(GetGlobalOrientation(), inPoint);
+    const ZCVector3 w = GetAngularVelocity();
+    const ZCVector3 cross(w.mY * r.mZ - w.mZ * r.mY, w.mZ * r.mX - w.mX * r.mZ, w.mX * r.mY - w.mY * r.mX);
+    return GetLinearVelocity() + cross;
+  }
+  ZUPhysicsWheelShape* CreateWheelShape(const ZCPhysicsWheelShapeDescription& inDescription) override
+  {
+    CompatPhysicsWheelDesc desc;
+    ToFloats(inDescription.mLocalPosition, desc.mPosition);
+    ToFloats(inDescription.mLocalOrientation, desc.mOrientation);
+    desc.mRadius = inDescription.mRadius;
+    desc.mTravel = inDescription.mSuspensionTravel;
+    desc.mSpring = inDescription.mSpring;
+    desc.mDamper = inDescription.mDamper;
+    desc.mTarget = inDescription.mTargetValue;
+    desc.mInverseWheelMass = inDescription.mInverseWheelMass;
+    desc.mLongitudinal = ZUBulletWheelShape::ToTire(inDescription.mLongitudinalTireForceFunction);
+    desc.mLateral = ZUBulletWheelShape::ToTire(inDescription.mLateralTireForceFunction);
+    desc.mMotorTorque = inDescription.mMotorTorque;
+    desc.mBrakeTorque = inDescription.mBrakeTorque;
+    desc.mSteerAngle = inDescription.mSteerAngle;
+    CompatPhysicsWheel* wheel = CompatPhysicsCreateWheel(mBody, desc);
+    if (!wheel)
+      return nullptr;
+    ZUBulletWheelShape* shape = NewRecord<ZUBulletWheelShape>(mAllocator, this, wheel);
+    shape->mUserData = inDescription.mUserData;
+    mWheels.push_back(shape);
+    return shape;
+  }
+
   void SetBodyFlag(uint32 inFlag, bool inSet)
   {
     if (inFlag & kPhysicsBodyKinematic)
@@ -207,7 +398,155 @@ public:
 
   ZUPhysicsAllocator* mAllocator;
   CompatPhysicsBody* mBody;
+  ZUPhysicsScene* mScene = nullptr;
   std::vector<ZUBulletShape*> mShapes;
+  std::vector<ZUBulletWheelShape*> mWheels;
+};
+
+// The shape a wheel touches: the first of the touched actor's.
+ZUPhysicsShape* ZUBulletWheelShape::GetContact(ZCPhysicsWheelContactData* outContact) const
+{
+  CompatPhysicsWheelState state;
+  CompatPhysicsGetWheelState(mWheel, state);
+  if (outContact)
+  {
+    *outContact = ZCPhysicsWheelContactData();
+    if (state.mContactBody)
+    {
+      outContact->mContactPoint = FromFloats(state.mPoint);
+      outContact->mContactNormal = FromFloats(state.mNormal);
+      outContact->mLongitudinalDirection = FromFloats(state.mLongitudinalDirection);
+      outContact->mLateralDirection = FromFloats(state.mLateralDirection);
+      outContact->mContactForce = state.mLoad;
+      outContact->mLongitudinalSlip = state.mLongitudinalSlip;
+      outContact->mLateralSlip = state.mLateralSlip;
+      outContact->mLongitudinalImpulse = state.mLongitudinalForce;
+      outContact->mLateralImpulse = state.mLateralForce;
+      outContact->mContactPosition = Desc().mTravel - state.mCompression;
+    }
+  }
+  if (!state.mContactBody)
+    return nullptr;
+  auto* actor = static_cast<ZUBulletActor*>(CompatPhysicsGetUserData(state.mContactBody));
+  return actor && actor->GetShapeCount() > 0 ? actor->GetShape(0) : nullptr;
+}
+
+class ZUBulletJoint : public ZUPhysicsJoint
+{
+public:
+  bool IsD6Joint() const override { return true; }
+  ZUPhysicsScene* GetScene() const override { return mScene; }
+  void SaveToDescription(ZCPhysicsD6JointDescription& outDescription) const override { outDescription = mDescription; }
+  void LoadFromDescription(const ZCPhysicsD6JointDescription& inDescription) override;
+  void SetDrivePosition(const ZCVector3& inPosition) override
+  {
+    mDescription.mDrivePosition = inPosition;
+    Apply();
+  }
+  void SetDriveOrientation(const ZCQuat& inOrientation) override
+  {
+    mDescription.mDriveOrientation = inOrientation;
+    Apply();
+  }
+  void Apply();
+
+  ZUPhysicsScene* mScene = nullptr;
+  CompatPhysicsJoint* mJoint = nullptr;
+  ZCPhysicsD6JointDescription mDescription;
+};
+
+class ZUBulletFluidEmitter : public ZUPhysicsFluidEmitter
+{
+public:
+  ZUBulletFluidEmitter(ZUPhysicsFluid* inFluid, CompatPhysicsEmitter* inEmitter) : mFluid(inFluid), mEmitter(inEmitter) {}
+  ZUPhysicsFluid* GetFluid() const override { return mFluid; }
+  void SetLocalPose(const ZCVector3& inPosition, const ZCQuat& inOrientation) override
+  {
+    float position[3];
+    float orientation[4];
+    ToFloats(inPosition, position);
+    ToFloats(inOrientation, orientation);
+    CompatPhysicsSetEmitterPose(mEmitter, position, orientation);
+  }
+  void SetRate(float inParticlesPerSecond) override { CompatPhysicsSetEmitterRate(mEmitter, inParticlesPerSecond); }
+  float GetRate() const override { return CompatPhysicsGetEmitterRate(mEmitter); }
+
+  ZUPhysicsFluid* mFluid;
+  CompatPhysicsEmitter* mEmitter;
+};
+
+class ZUBulletFluid : public ZUPhysicsFluid
+{
+public:
+  ~ZUBulletFluid() override
+  {
+    for (ZUBulletFluidEmitter* emitter : mEmitters)
+      DeleteRecord(mAllocator, emitter);
+  }
+  ZUPhysicsScene* GetScene() const override { return mScene; }
+  uint32 GetFlags() const override { return mDescription.mFlags; }
+  ZUPhysicsFluidEmitter* CreateEmitter(const ZCPhysicsFluidEmitterDescription& inDescription) override
+  {
+    CompatPhysicsEmitterDesc desc;
+    ToFloats(inDescription.mRelativePosition, desc.mPosition);
+    ToFloats(inDescription.mRelativeOrientation, desc.mOrientation);
+    desc.mDimensions[0] = inDescription.mDimensionX;
+    desc.mDimensions[1] = inDescription.mDimensionY;
+    ToFloats(inDescription.mRandomPos, desc.mRandomPos);
+    desc.mRandomAngle = inDescription.mRandomAngle;
+    desc.mSpeed = inDescription.mFluidVelocityMagnitude;
+    desc.mRate = inDescription.mRate;
+    desc.mLifetime = inDescription.mParticleLifetime;
+    CompatPhysicsEmitter* emitter = CompatPhysicsCreateEmitter(mFluid, desc);
+    if (!emitter)
+      return nullptr;
+    ZUBulletFluidEmitter* made = NewRecord<ZUBulletFluidEmitter>(mAllocator, this, emitter);
+    mEmitters.push_back(made);
+    return made;
+  }
+  void ReleaseEmitter(ZUPhysicsFluidEmitter* inEmitter) override
+  {
+    for (size_t i = 0; i < mEmitters.size(); ++i)
+    {
+      if (mEmitters[i] == inEmitter)
+      {
+        CompatPhysicsDestroyEmitter(mFluid, mEmitters[i]->mEmitter);
+        DeleteRecord(mAllocator, mEmitters[i]);
+        mEmitters.erase(mEmitters.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+      }
+    }
+  }
+  // The particles into the caller's buffers, never past their capacity.
+  void WriteResults()
+  {
+    const std::vector<CompatPhysicsParticle>& particles = CompatPhysicsGetParticles(mFluid);
+    const size_t count = std::min<size_t>(particles.size(), mDescription.mParticleCapacity);
+    if (mDescription.mParticleBuffer)
+    {
+      for (size_t i = 0; i < count; ++i)
+      {
+        uint8* record = mDescription.mParticleBuffer + i * kPhysicsFluidParticleStride;
+        std::memcpy(record, particles[i].mPosition, 12);
+        std::memcpy(record + 12, &particles[i].mLifetime, 4);
+        std::memcpy(record + 16, &particles[i].mId, 4);
+      }
+    }
+    if (mDescription.mParticleCount)
+      *mDescription.mParticleCount = mDescription.mParticleBuffer ? static_cast<uint32>(count) : 0;
+    const std::vector<uint32_t>& created = CompatPhysicsGetCreatedIds(mFluid);
+    const size_t createdCount = std::min<size_t>(created.size(), mDescription.mCreatedIdCapacity);
+    if (mDescription.mCreatedIds)
+      std::copy(created.begin(), created.begin() + static_cast<std::ptrdiff_t>(createdCount), mDescription.mCreatedIds);
+    if (mDescription.mCreatedIdCount)
+      *mDescription.mCreatedIdCount = mDescription.mCreatedIds ? static_cast<uint32>(createdCount) : 0;
+  }
+
+  ZUPhysicsAllocator* mAllocator = nullptr;
+  ZUPhysicsScene* mScene = nullptr;
+  CompatPhysicsFluid* mFluid = nullptr;
+  ZCPhysicsFluidDescription mDescription;
+  std::vector<ZUBulletFluidEmitter*> mEmitters;
 };
 
 class ZUBulletMaterial : public ZUPhysicsMaterial
@@ -247,6 +586,12 @@ public:
   }
   ~ZUBulletScene() override
   {
+    while (!mFluids.empty())
+      ReleaseFluid(mFluids.back());
+    while (!mJoints.empty())
+      ReleaseJoint(mJoints.back());
+    for (ZUBulletMaterial* material : mMaterials)
+      DeleteRecord(mAllocator, material);
     for (ZUBulletActor* actor : mActors)
     {
       CompatPhysicsDestroyBody(mWorld, actor->mBody);
@@ -292,7 +637,56 @@ public:
   }
   ZUPhysicsMaterial* GetMaterialFromIndex(uint16 inIndex) override
   {
-    return inIndex == 0 ? &mDefaultMaterial : nullptr;
+    if (inIndex == 0)
+      return &mDefaultMaterial;
+    for (ZUBulletMaterial* material : mMaterials)
+    {
+      if (material->mIndex == inIndex)
+        return material;
+    }
+    return nullptr;
+  }
+  ZUPhysicsMaterial* CreateMaterial(const ZCPhysicsMaterialDescription& inDescription) override
+  {
+    uint16 index = 1;
+    while (GetMaterialFromIndex(index) && index < 0xFFFF)
+      ++index;
+    if (GetMaterialFromIndex(index))
+      return nullptr;
+    ZUBulletMaterial* material = NewRecord<ZUBulletMaterial>(mAllocator, index);
+    material->mRestitution = inDescription.mRestitution;
+    material->mStaticFriction = inDescription.mStaticFriction;
+    material->mDynamicFriction = inDescription.mDynamicFriction;
+    mMaterials.push_back(material);
+    return material;
+  }
+  void ReleaseMaterial(ZUPhysicsMaterial* inMaterial) override
+  {
+    auto found = std::find(mMaterials.begin(), mMaterials.end(), inMaterial);
+    if (found == mMaterials.end())
+      return;
+    DeleteRecord(mAllocator, *found);
+    mMaterials.erase(found);
+  }
+  ZUPhysicsJoint* CreateJoint(const ZCPhysicsD6JointDescription& inDescription) override;
+  void ReleaseJoint(ZUPhysicsJoint* inJoint) override
+  {
+    auto found = std::find(mJoints.begin(), mJoints.end(), inJoint);
+    if (found == mJoints.end())
+      return;
+    CompatPhysicsDestroyJoint(mWorld, (*found)->mJoint);
+    DeleteRecord(mAllocator, *found);
+    mJoints.erase(found);
+  }
+  ZUPhysicsFluid* CreateFluid(const ZCPhysicsFluidDescription& inDescription) override;
+  void ReleaseFluid(ZUPhysicsFluid* inFluid) override
+  {
+    auto found = std::find(mFluids.begin(), mFluids.end(), inFluid);
+    if (found == mFluids.end())
+      return;
+    CompatPhysicsDestroyFluid(mWorld, (*found)->mFluid);
+    DeleteRecord(mAllocator, *found);
+    mFluids.erase(found);
   }
   ZUPhysicsActor* CreateActor(const ZCPhysicsActorDescription& inDescription) override;
   void ReleaseActor(ZUPhysicsActor* inActor) override
@@ -303,6 +697,15 @@ public:
       if (mActors[i] == actor)
       {
         mActors.erase(mActors.begin() + static_cast<std::ptrdiff_t>(i));
+        // Joints on it stay as records (their owners release them) but hold nothing.
+        for (ZUBulletJoint* joint : mJoints)
+        {
+          for (ZUPhysicsActor*& jointActor : joint->mDescription.mActors)
+          {
+            if (jointActor == actor)
+              jointActor = nullptr;
+          }
+        }
         CompatPhysicsDestroyBody(mWorld, actor->mBody);
         DeleteRecord(mAllocator, actor);
         return;
@@ -338,7 +741,10 @@ public:
   bool mHasPendingStep = false;
   std::map<uint32, uint32> mGroupPairFlags;
   ZUBulletMaterial mDefaultMaterial;
+  std::vector<ZUBulletMaterial*> mMaterials;
   std::vector<ZUBulletActor*> mActors;
+  std::vector<ZUBulletJoint*> mJoints;
+  std::vector<ZUBulletFluid*> mFluids;
   std::vector<CompatPhysicsNewTouch> mNewTouches;
   // The contact stream handed to the report, reused from step to step.
   std::vector<ZCPhysicsContactShapePair> mShapePairs;
@@ -455,6 +861,8 @@ bool ZUBulletScene::FetchResults(bool)
   mNewTouches.clear();
   CompatPhysicsStep(mWorld, mPendingSeconds, mMaxTimestep, static_cast<int32_t>(mMaxIterations),
                     &mNewTouches);
+  for (ZUBulletFluid* fluid : mFluids)
+    fluid->WriteResults();
   const uint32 flags = GetActorGroupPairFlags(0, 0);
   if (!mReport || !(flags & kPhysicsNotifyOnStartTouch))
     return true;
@@ -588,14 +996,227 @@ ZUPhysicsActor* ZUBulletScene::CreateActor(const ZCPhysicsActorDescription& inDe
     return nullptr;
   }
   actor->mUserData = inDescription.mUserData;
+  actor->mScene = this;
   for (int32 i = 0; i < inDescription.mShapeCount; ++i)
   {
     ZUBulletShape* shape = NewRecord<ZUBulletShape>(mAllocator, inDescription.mShapes[i].mType, actor);
     shape->mUserData = inDescription.mShapes[i].mUserData;
+    shape->mLocalPosition = inDescription.mShapes[i].mLocalPosition;
+    shape->mLocalOrientation = inDescription.mShapes[i].mLocalOrientation;
     actor->mShapes.push_back(shape);
   }
   mActors.push_back(actor);
   return actor;
+}
+
+// The rotation whose columns are the frame's X (axis), Y (normal) and Z; identity when the two
+// are parallel or zero.
+ZCQuat FrameOrientation(const ZCVector3& inAxis, const ZCVector3& inNormal)
+{
+  const float axisLength = std::sqrt(inAxis.mX * inAxis.mX + inAxis.mY * inAxis.mY + inAxis.mZ * inAxis.mZ);
+  if (!(axisLength > 1e-6f))
+    return ZCQuat(0.0f, 0.0f, 0.0f, 1.0f);
+  const ZCVector3 x = inAxis * (1.0f / axisLength);
+  // The normal made square to the axis.
+  const float along = x.mX * inNormal.mX + x.mY * inNormal.mY + x.mZ * inNormal.mZ;
+  ZCVector3 y = inNormal - x * along;
+  const float yLength = std::sqrt(y.mX * y.mX + y.mY * y.mY + y.mZ * y.mZ);
+  if (!(yLength > 1e-6f))
+    return ZCQuat(0.0f, 0.0f, 0.0f, 1.0f);
+  y = y * (1.0f / yLength);
+  const ZCVector3 z(x.mY * y.mZ - x.mZ * y.mY, x.mZ * y.mX - x.mX * y.mZ, x.mX * y.mY - x.mY * y.mX);
+  // m[row][column], columns x, y, z.
+  const float m[3][3] = {{x.mX, y.mX, z.mX}, {x.mY, y.mY, z.mY}, {x.mZ, y.mZ, z.mZ}};
+  const float trace = m[0][0] + m[1][1] + m[2][2];
+  ZCQuat q;
+  if (trace >= 0.0f)
+  {
+    const float r = std::sqrt(trace + 1.0f);
+    const float k = 0.5f / r;
+    q = ZCQuat((m[2][1] - m[1][2]) * k, (m[0][2] - m[2][0]) * k, (m[1][0] - m[0][1]) * k, 0.5f * r);
+  }
+  else if (m[0][0] >= m[1][1] && m[0][0] >= m[2][2])
+  {
+    const float r = std::sqrt(1.0f + m[0][0] - m[1][1] - m[2][2]);
+    const float k = 0.5f / r;
+    q = ZCQuat(0.5f * r, (m[0][1] + m[1][0]) * k, (m[0][2] + m[2][0]) * k, (m[2][1] - m[1][2]) * k);
+  }
+  else if (m[1][1] >= m[2][2])
+  {
+    const float r = std::sqrt(1.0f + m[1][1] - m[0][0] - m[2][2]);
+    const float k = 0.5f / r;
+    q = ZCQuat((m[0][1] + m[1][0]) * k, 0.5f * r, (m[1][2] + m[2][1]) * k, (m[0][2] - m[2][0]) * k);
+  }
+  else
+  {
+    const float r = std::sqrt(1.0f + m[2][2] - m[0][0] - m[1][1]);
+    const float k = 0.5f / r;
+    q = ZCQuat((m[0][2] + m[2][0]) * k, (m[1][2] + m[2][1]) * k, 0.5f * r, (m[1][0] - m[0][1]) * k);
+  }
+  return q;
+}
+
+// Angles about X, then Y, then Z (R = Rx Ry Rz) of a rotation, as the spring constraint reads them.
+void EulerXYZ(const ZCQuat& inQ, float outAngles[3])
+{
+  const float x = inQ.mX, y = inQ.mY, z = inQ.mZ, w = inQ.mW;
+  const float m01 = 2.0f * (x * y - z * w);
+  const float m02 = 2.0f * (x * z + y * w);
+  const float m12 = 2.0f * (y * z - x * w);
+  const float m00 = 1.0f - 2.0f * (y * y + z * z);
+  const float m22 = 1.0f - 2.0f * (x * x + y * y);
+  outAngles[0] = std::atan2(-m12, m22);
+  outAngles[1] = std::asin(std::clamp(m02, -1.0f, 1.0f));
+  outAngles[2] = std::atan2(-m01, m00);
+}
+
+void SetRange(EPhysicsD6Motion inMotion, float inLow, float inHigh, float& outLower, float& outUpper)
+{
+  switch (inMotion)
+  {
+    case EPD6M_Locked:
+      outLower = outUpper = 0.0f;
+      break;
+    case EPD6M_Limited:
+      outLower = inLow;
+      outUpper = inHigh;
+      break;
+    default:
+      outLower = 1.0f;
+      outUpper = -1.0f;
+      break;
+  }
+}
+
+CompatPhysicsJointDesc ToCompatJoint(const ZCPhysicsD6JointDescription& inDescription)
+{
+  CompatPhysicsJointDesc desc;
+  for (int side = 0; side < 2; ++side)
+  {
+    auto* actor = static_cast<ZUBulletActor*>(inDescription.mActors[side]);
+    desc.mBodies[side] = actor ? actor->mBody : nullptr;
+    ToFloats(inDescription.mLocalAnchor[side], desc.mFramePosition[side]);
+    ToFloats(FrameOrientation(inDescription.mLocalAxis[side], inDescription.mLocalNormal[side]),
+             desc.mFrameOrientation[side]);
+  }
+  const float linear = inDescription.mLinearLimit.mValue;
+  const EPhysicsD6Motion linearMotions[3] = {inDescription.mXMotion, inDescription.mYMotion, inDescription.mZMotion};
+  for (int axis = 0; axis < 3; ++axis)
+    SetRange(linearMotions[axis], -linear, linear, desc.mLinearLower[axis], desc.mLinearUpper[axis]);
+  // Bullet keeps the middle angle inside a quarter turn.
+  const float swing1 = std::min(inDescription.mSwing1Limit.mValue, 1.5f);
+  const float swing2 = inDescription.mSwing2Limit.mValue;
+  SetRange(inDescription.mTwistMotion, inDescription.mTwistLimitLow.mValue, inDescription.mTwistLimitHigh.mValue,
+           desc.mAngularLower[0], desc.mAngularUpper[0]);
+  SetRange(inDescription.mSwing1Motion, -swing1, swing1, desc.mAngularLower[1], desc.mAngularUpper[1]);
+  SetRange(inDescription.mSwing2Motion, -swing2, swing2, desc.mAngularLower[2], desc.mAngularUpper[2]);
+
+  const ZCPhysicsJointDrive* linearDrives[3] = {&inDescription.mXDrive, &inDescription.mYDrive,
+                                                &inDescription.mZDrive};
+  const float targets[3] = {inDescription.mDrivePosition.mX, inDescription.mDrivePosition.mY,
+                            inDescription.mDrivePosition.mZ};
+  for (int axis = 0; axis < 3; ++axis)
+  {
+    const ZCPhysicsJointDrive& drive = *linearDrives[axis];
+    desc.mLinearSpring[axis] = (drive.mDriveType & kPhysicsD6DrivePosition) != 0;
+    desc.mLinearStiffness[axis] = drive.mSpring;
+    desc.mLinearDamping[axis] = drive.mDamping;
+    desc.mLinearTarget[axis] = targets[axis];
+  }
+  // A slerp drive is three equal angular springs; else twist drives X, swing Y and Z.
+  const bool slerp = (inDescription.mFlags & kPhysicsD6SlerpDrive) != 0;
+  const ZCPhysicsJointDrive* angularDrives[3] = {
+      slerp ? &inDescription.mSlerpDrive : &inDescription.mTwistDrive,
+      slerp ? &inDescription.mSlerpDrive : &inDescription.mSwingDrive,
+      slerp ? &inDescription.mSlerpDrive : &inDescription.mSwingDrive};
+  EulerXYZ(inDescription.mDriveOrientation, desc.mAngularTarget);
+  for (int axis = 0; axis < 3; ++axis)
+  {
+    const ZCPhysicsJointDrive& drive = *angularDrives[axis];
+    desc.mAngularSpring[axis] = (drive.mDriveType & kPhysicsD6DrivePosition) != 0;
+    desc.mAngularStiffness[axis] = drive.mSpring;
+    desc.mAngularDamping[axis] = drive.mDamping;
+  }
+  return desc;
+}
+
+void ZUBulletJoint::LoadFromDescription(const ZCPhysicsD6JointDescription& inDescription)
+{
+  // The bodies and frames stay those the joint was made with.
+  ZUPhysicsActor* actors[2] = {mDescription.mActors[0], mDescription.mActors[1]};
+  mDescription = inDescription;
+  mDescription.mActors[0] = actors[0];
+  mDescription.mActors[1] = actors[1];
+  Apply();
+}
+
+void ZUBulletJoint::Apply()
+{
+  CompatPhysicsUpdateJoint(mJoint, ToCompatJoint(mDescription));
+}
+
+ZUPhysicsJoint* ZUBulletScene::CreateJoint(const ZCPhysicsD6JointDescription& inDescription)
+{
+  for (ZUPhysicsActor* actor : inDescription.mActors)
+  {
+    if (actor && std::find(mActors.begin(), mActors.end(), actor) == mActors.end())
+      return nullptr;
+  }
+  CompatPhysicsJoint* made = CompatPhysicsCreateJoint(mWorld, ToCompatJoint(inDescription));
+  if (!made)
+    return nullptr;
+  ZUBulletJoint* joint = NewRecord<ZUBulletJoint>(mAllocator);
+  joint->mScene = this;
+  joint->mJoint = made;
+  joint->mDescription = inDescription;
+  mJoints.push_back(joint);
+  return joint;
+}
+
+ZUPhysicsFluid* ZUBulletScene::CreateFluid(const ZCPhysicsFluidDescription& inDescription)
+{
+  // There is no physics hardware here.
+  if ((inDescription.mFlags & kPhysicsFluidHardware) || inDescription.mMaxParticles == 0 ||
+      inDescription.mMaxParticles > 0x7FFFFFFF)
+    return nullptr;
+  CompatPhysicsFluidDesc desc;
+  desc.mMaxParticles = static_cast<int32_t>(inDescription.mMaxParticles);
+  desc.mDamping = inDescription.mDamping;
+  ToFloats(inDescription.mExternalAcceleration, desc.mExternalAcceleration);
+  desc.mIgnoreGravity = (inDescription.mFlags & kPhysicsFluidDisableGravity) != 0;
+  desc.mCollideStatic = (inDescription.mCollisionMethod & kPhysicsFluidCollideStatic) != 0;
+  desc.mCollideDynamic = (inDescription.mCollisionMethod & kPhysicsFluidCollideDynamic) != 0;
+  desc.mRestitutionStatic = inDescription.mRestitutionForStaticShapes;
+  desc.mFrictionStatic = inDescription.mDynamicFrictionForStaticShapes;
+  desc.mRestitutionDynamic = inDescription.mRestitutionForDynamicShapes;
+  desc.mFrictionDynamic = inDescription.mDynamicFrictionForDynamicShapes;
+  desc.mProjectToPlane = (inDescription.mFlags & kPhysicsFluidProjectToPlane) != 0;
+  ToFloats(inDescription.mProjectionPlaneNormal, desc.mPlaneNormal);
+  desc.mPlaneDistance = inDescription.mProjectionPlaneDistance;
+  if (inDescription.mInitialPositions)
+  {
+    const uint32 count = std::min(inDescription.mInitialCount, inDescription.mMaxParticles);
+    desc.mInitialPositions.reserve(size_t(count) * 3);
+    for (uint32 i = 0; i < count; ++i)
+    {
+      const ZCVector3& point = inDescription.mInitialPositions[i];
+      desc.mInitialPositions.insert(desc.mInitialPositions.end(), {point.mX, point.mY, point.mZ});
+    }
+  }
+  CompatPhysicsFluid* made = CompatPhysicsCreateFluid(mWorld, desc);
+  if (!made)
+    return nullptr;
+  ZUBulletFluid* fluid = NewRecord<ZUBulletFluid>(mAllocator);
+  fluid->mAllocator = mAllocator;
+  fluid->mScene = this;
+  fluid->mFluid = made;
+  fluid->mDescription = inDescription;
+  fluid->mDescription.mInitialPositions = nullptr;
+  fluid->mDescription.mInitialCount = 0;
+  mFluids.push_back(fluid);
+  // The particles present at creation are in the buffer at once.
+  fluid->WriteResults();
+  return fluid;
 }
 
 const ZCPhysicsDebugRenderable* ZUBulletScene::GetDebugRenderable()
@@ -615,6 +1236,58 @@ const ZCPhysicsDebugRenderable* ZUBulletScene::GetDebugRenderable()
   return &mRenderable;
 }
 
+// Whether the points are finite and span a solid: not all on one plane (or line, or point).
+bool HasVolume(const ZCVector3* inPoints, int32 inCount)
+{
+  for (int32 i = 0; i < inCount; ++i)
+  {
+    if (!std::isfinite(inPoints[i].mX) || !std::isfinite(inPoints[i].mY) || !std::isfinite(inPoints[i].mZ))
+      return false;
+  }
+  auto sub = [](const ZCVector3& a, const ZCVector3& b) { return ZCVector3(a.mX - b.mX, a.mY - b.mY, a.mZ - b.mZ); };
+  auto cross = [](const ZCVector3& a, const ZCVector3& b)
+  { return ZCVector3(a.mY * b.mZ - a.mZ * b.mY, a.mZ * b.mX - a.mX * b.mZ, a.mX * b.mY - a.mY * b.mX); };
+  auto dot = [](const ZCVector3& a, const ZCVector3& b) { return a.mX * b.mX + a.mY * b.mY + a.mZ * b.mZ; };
+  // The farthest point from the first, the farthest from that line, then from that plane.
+  const ZCVector3& origin = inPoints[0];
+  float extent = 0.0f;
+  int32 second = 0;
+  for (int32 i = 1; i < inCount; ++i)
+  {
+    const float d = dot(sub(inPoints[i], origin), sub(inPoints[i], origin));
+    if (d > extent)
+    {
+      extent = d;
+      second = i;
+    }
+  }
+  if (!(extent > 0.0f))
+    return false;
+  const ZCVector3 line = sub(inPoints[second], origin);
+  ZCVector3 normal(0.0f, 0.0f, 0.0f);
+  float best = 0.0f;
+  for (int32 i = 1; i < inCount; ++i)
+  {
+    const ZCVector3 n = cross(line, sub(inPoints[i], origin));
+    const float d = dot(n, n);
+    if (d > best)
+    {
+      best = d;
+      normal = n;
+    }
+  }
+  const float scale = std::sqrt(extent);
+  if (!(best > 1e-12f * extent * extent))
+    return false;
+  const float length = std::sqrt(best);
+  for (int32 i = 1; i < inCount; ++i)
+  {
+    if (std::fabs(dot(normal, sub(inPoints[i], origin))) / length > 1e-5f * scale)
+      return true;
+  }
+  return false;
+}
+
 class ZUBulletCooking : public ZUPhysicsCooking
 {
 public:
@@ -623,7 +1296,7 @@ public:
   bool CookConvexMesh(const ZCPhysicsConvexMeshDescription& inDescription,
                       ZUPhysicsStream& outStream) override
   {
-    if (!inDescription.mPoints || inDescription.mPointCount < 4)
+    if (!inDescription.mPoints || inDescription.mPointCount < 4 || !HasVolume(inDescription.mPoints, inDescription.mPointCount))
       return false;
     outStream.StoreDword(kCookedConvex).StoreDword(static_cast<uint32>(inDescription.mPointCount));
     for (int32 i = 0; i < inDescription.mPointCount; ++i)

@@ -1,12 +1,15 @@
 // The rigid mesh donk: material resolution, drawing on the recording device, the editor's draw
 // material, the load-time collision check, ambulation mass, the physics actor through a
-// recording actor table, and world triangles.
+// recording scene, and world triangles.
 #include <cmath>
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "engine/physics/AgeiaPhysXStuff.h"
-#include "engine/physics/PhysicsEngine.h"
+#include "engine/physics/PhysicsActors.h"
+#include "tests/engine/physics/FakePhysicsRuntime.h"
 #include "engine/mesh/Lights.h"
 #include "engine/render/DisplaySettings.h"
 #include "engine/render/PostEffects.h"
@@ -14,30 +17,46 @@
 
 namespace
 {
-// What the actor entries were asked.
+// What the scene was asked.
 struct ActorRecord
 {
   int32 mCreates = 0;
   int32 mIsStatic = -1;
-  ZCMatrix mPose;
+  ZCVector3 mPosition = ZCVector3(0, 0, 0);
   int32 mOtherCalls = 0;
   bool mRefuse = false;
 };
 ActorRecord gActors;
-int gActorHandle = 0;
 
-void* RecordCreate(void*, ZCCollisionShapeDescription*, ZODonk*, const ZCMatrix& inPose, int32, int32 inIsStatic,
-                   const ZCVector3&)
+// An actor that counts what is done to it, in a scene that records its creation.
+class CountingActor : public ZTFakePhysicsActor
 {
-  ++gActors.mCreates;
-  gActors.mIsStatic = inIsStatic;
-  gActors.mPose = inPose;
-  return gActors.mRefuse ? nullptr : &gActorHandle;
-}
-void RecordOther(void*) { ++gActors.mOtherCalls; }
-void RecordVector(void*, const ZCVector3&) { ++gActors.mOtherCalls; }
-void RecordFlag(void*, int32) { ++gActors.mOtherCalls; }
-void RecordPose(void*, const ZCMatrix&) { ++gActors.mOtherCalls; }
+public:
+  CountingActor(void* inDonk, ZUPhysicsScene* inScene) : ZTFakePhysicsActor(inDonk), mScene(inScene) {}
+  ZUPhysicsScene* GetScene() const override { return mScene; }
+  void AddForce(const ZCVector3&, EPhysicsForceMode, bool) override { ++gActors.mOtherCalls; }
+  void RaiseBodyFlag(uint32) override { ++gActors.mOtherCalls; }
+  void ClearBodyFlag(uint32) override { ++gActors.mOtherCalls; }
+  ZUPhysicsScene* mScene;
+};
+
+class RecordingScene : public ZTFakePhysicsScene
+{
+public:
+  RecordingScene() : ZTFakePhysicsScene(ZCPhysicsSceneDescription()) {}
+  ZUPhysicsActor* CreateActor(const ZCPhysicsActorDescription& inDescription) override
+  {
+    ++gActors.mCreates;
+    gActors.mIsStatic = inDescription.mBody ? 0 : 1;
+    gActors.mPosition = inDescription.mPosition;
+    if (gActors.mRefuse)
+      return nullptr;
+    mActors.push_back(std::make_unique<CountingActor>(inDescription.mUserData, this));
+    return mActors.back().get();
+  }
+  void ReleaseActor(ZUPhysicsActor*) override { ++gActors.mOtherCalls; }
+  std::vector<std::unique_ptr<CountingActor>> mActors;
+};
 
 class RigidMeshDonkTest : public ZTRigidMeshTest
 {
@@ -49,12 +68,12 @@ protected:
     mSavedPhysics = gUseExternalPhysicsEngine;
     mSavedBlur = gMotionBlurEnabled;
     gActors = ActorRecord();
-    gPhysicsActorTable = {&RecordCreate, &RecordOther,  nullptr,       &RecordPose, &RecordPose,
-                          &RecordFlag,   &RecordVector, &RecordVector, &RecordVector};
+    mSavedScene = mUniverse->mPhysicsEnvironment;
+    mUniverse->mPhysicsEnvironment = &mScene;
   }
   void TearDown() override
   {
-    gPhysicsActorTable = {};
+    mUniverse->mPhysicsEnvironment = mSavedScene;
     gIsEditor = mSavedEditor;
     gUseExternalPhysicsEngine = mSavedPhysics;
     gMotionBlurEnabled = mSavedBlur;
@@ -80,6 +99,8 @@ protected:
   int32 mSavedEditor = 0;
   int32 mSavedPhysics = 0;
   int32 mSavedBlur = 0;
+  void* mSavedScene = nullptr;
+  RecordingScene mScene;
 };
 
 TEST_F(RigidMeshDonkTest, OverridesThenTheMeshThenTheDefaultResolveEachSection)
@@ -336,6 +357,12 @@ TEST_F(RigidMeshDonkTest, AmbulationMassFromShapesOrTheBox)
 TEST_F(RigidMeshDonkTest, PhysicsActorsThroughTheAdapter)
 {
   ZORigidMeshDonk* donk = MeshDonk({});
+  // One box in the physics runtime.
+  ZCCollisionShapeBox box = {};
+  box.mDimensions = ZCVector3(1, 1, 1);
+  box.mUseInPhysicsEngine = 1;
+  donk->mRigidMesh->mCollisionShapeDescription.mBoxes.Append(box);
+  donk->mRigidMesh->mCollisionShapeDescription.SetShapeTypes();
   // Without the runtime the donk leaves physics outside the editor only.
   gUseExternalPhysicsEngine = 0;
   for (int32 editor : {1, 0})
@@ -378,8 +405,8 @@ TEST_F(RigidMeshDonkTest, PhysicsActorsThroughTheAdapter)
     subject->mUseInPhysicsEngine = 1;
     subject->AddToPhysics();
     EXPECT_EQ(gActors.mIsStatic, c.mStatic);
-    EXPECT_EQ(gActors.mPose.GetTranslation().mX, c.mOwner ? 3.0f : 0.0f);
-    EXPECT_EQ(subject->mPhActor, &gActorHandle);
+    EXPECT_EQ(gActors.mPosition.mX, c.mOwner ? 3.0f : 0.0f);
+    ASSERT_EQ(subject->mPhActor, mScene.mActors.back().get());
     subject->AddPhysicsForce(ZCVector3(0, 0, 1));
     subject->RemoveFromPhysics();
     EXPECT_EQ(subject->mPhActor, nullptr);
