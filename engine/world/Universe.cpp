@@ -366,9 +366,10 @@ void ZFDestroyUniverse()
   }
   void* scene = universe->mPhysicsEnvironment;
   universe->mPhysicsEnvironment = nullptr;
-  ZFCollectGarbage();
-  // The collection freed the universe: nothing may reach it any more.
+  // The collection frees the universe: nothing may reach it any more, not even the donks it
+  // deletes in the same sweep (they find no universe and so no world to leave).
   gUniverse = nullptr;
+  ZFCollectGarbage();
   if (gUseExternalPhysicsEngine && scene)
     ZPhReleaseScene(scene);
 }
