@@ -104,6 +104,12 @@ ZUArray<ZCPhysicsCallbackRecord>* ZFGetPhysicsCallbackRecords()
   return gUniverse ? &gUniverse->mPhysicsCallbackRecords : nullptr;
 }
 
+ZOUniverse::~ZOUniverse()
+{
+  if (gUniverse == this)
+    gUniverse = nullptr;
+}
+
 ZOUniverse::ZOUniverse()
     : mParticleAndTemplatePool(nullptr),
       mDyingParticleSystemsStorage(nullptr),
