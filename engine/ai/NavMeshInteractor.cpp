@@ -77,7 +77,7 @@ float ZOAICNavMeshInteractor::GetShipRadius() const
   ZOVisibleDonk* donk = ship ? ship->mMainDonk : nullptr;
   if (!donk)
     return 0.0f;
-  return donk->GetBoundingRadius() * donk->mObjectToWorld.GetScale().GetMaxAbsComponent();
+  return donk->GetBoundingSphereRadius() * donk->mObjectToWorld.GetScale().GetMaxAbsComponent();
 }
 
 bool ZOAICNavMeshInteractor::IsFaceOfMesh(int32 inFace) const
@@ -114,7 +114,7 @@ void ZOAICNavMeshInteractor::GetCurrentFace(int32& outFace, bool& outOffMesh)
     return;
   int32 face = INVALID_NAV_MESH_ID;
   int32 isInside = 0;
-  mNavMesh->mNavMesh.FindFace(ship->mLocation, face, isInside, donk->GetBoundingRadius(), donk, 0);
+  mNavMesh->mNavMesh.FindFace(ship->mLocation, face, isInside, donk->GetBoundingSphereRadius(), donk, 0);
   // No face under the ship is an answer, not an error: every plan then fails.
   if (!IsFaceOfMesh(face))
     return;
@@ -194,7 +194,7 @@ bool ZOAICNavMeshInteractor::PlanNearEntity(ZEEntity* inEntity, const ZCVector3&
     int32 isInside = 0;
     if (mNavMesh)
     {
-      const float radius = ship && ship->mMainDonk ? ship->mMainDonk->GetBoundingRadius() : 0.0f;
+      const float radius = ship && ship->mMainDonk ? ship->mMainDonk->GetBoundingSphereRadius() : 0.0f;
       int32 face = INVALID_NAV_MESH_ID;
       mNavMesh->mNavMesh.FindFace(inEntity->mLocation, face, isInside, radius, inEntity->mMainDonk, 0);
       if (IsFaceOfMesh(face))
@@ -311,7 +311,7 @@ void ZOAICNavMeshInteractor::SkipReachableWaypoints(ZEEntity* inIgnoreEntity)
   if (!donk)
     return;
   ZCSweepInfo sweep(donk, ship->mLocation, ZCVector3(0.0f, 0.0f, 0.0f), gFrameDeltaTime, 0);
-  sweep.mRadius = donk->GetBoundingRadius();
+  sweep.mRadius = donk->GetBoundingSphereRadius();
   bool dropped = false;
   while (mPath.GetLength() >= 2)
   {

@@ -125,7 +125,7 @@ void ZOAICSpotter::UpdateSpottedObstacles()
   if (!ship || !ship->mMainDonk || !ZUDynOctreeNode::sRootOctree)
     return;
   const ZCVector3 forward = ship->GetForwardDirection();
-  const float halfExtent = ship->mMainDonk->GetExtentAlongDirection(forward) * 0.5f;
+  const float halfExtent = ship->mMainDonk->GetWorldRadiusAlong(forward) * 0.5f;
   const ZCVector3 start = ship->mLocation + forward * halfExtent;
   const ZCVector3 end = start + forward * (halfExtent + mObstacleAvoidDinstance);
   ZCHitRecord hit;

@@ -50,7 +50,7 @@ void ZOAmbientSoundDonk::RemoveFromWorld()
   ZOVisibleDonk::RemoveFromWorld();
 }
 
-void ZOAmbientSoundDonk::UpdateAttachment()
+void ZOAmbientSoundDonk::Tick()
 {
   if (gAudioDriver && mCorrespondingAudioSource)
   {
@@ -68,7 +68,7 @@ void ZOAmbientSoundDonk::UpdateAttachment()
       source->Stop();
     }
   }
-  ZOVisibleDonk::UpdateAttachment();
+  ZOVisibleDonk::Tick();
 }
 
 void ZOAmbientSoundDonk::UpdateSoundSprite()

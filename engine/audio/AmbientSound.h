@@ -38,7 +38,7 @@ public:
   void RemoveFromWorld() override;
   // Follows the donk's world position; active: a stopped, new or paused source is played again
   // when the donk repeats; inactive: a playing source stops.
-  void UpdateAttachment() override;
+  void Tick() override;
 
   // The owner's sound sprite (when the owner is a ZESound) takes the colour of the loudness.
   virtual void UpdateSoundSprite();

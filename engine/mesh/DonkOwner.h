@@ -8,12 +8,15 @@
 struct ZCMatrix;
 struct ZCBox3;
 class ZEEntity;
+class ZOObject;
 class ZOLightDonk;
 class ZO2DBillboardSpriteDonk;
 class ZOVisibleDonk;
 template <class T>
 class ZUArray;
 
+// The owner as the reflected object it is.
+ZOObject* ZFGetDonkOwnerAsObject(ZEEntity* inOwner);
 // The owner's object-to-world transform, which its donks' world transforms start from.
 const ZCMatrix& ZFGetDonkOwnerObjectToWorld(const ZEEntity* inOwner);
 // The owner's part of a donk's skip flags: its GetDonkSkipFlags, | EDSF_EditorInvisible when it is
@@ -63,3 +66,7 @@ bool ZFIsDonkOwnerRotating(const ZEEntity* inOwner);
 void ZFSetDonkOwnerLocationAndRotation(ZEEntity* inOwner, const ZCVector3& inLocation, const ZCEulerRot& inRotation);
 // The universe's physics scene, or null.
 void* ZFGetWorldPhysicsEnvironment();
+// Whether a universe exists (a donk deleted without one has no world to leave).
+bool ZFDoesUniverseExist();
+// The main window redraws at its next chance (an edited donk changed what it shows).
+void ZFResetMainWindowRenderTime();

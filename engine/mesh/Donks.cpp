@@ -2,6 +2,7 @@
 
 #include "engine/mesh/DonkOwner.h"
 #include "engine/mesh/Lights.h"
+#include "engine/mesh/SkinnedMeshDonk.h"
 #include "engine/mesh/Substance.h"
 #include "engine/physics/Octree.h"
 #include "foundation/core/FoundationInit.h"
@@ -14,6 +15,7 @@ ZREFL_DEFINE_CLASS(ZOVisibleDonk, ZOVISIBLEDONK_MEMBERS)
 ZREFL_DEFINE_CLASS(ZODecalDonk, ZODECALDONK_MEMBERS)
 
 int32 gDrawDecalBoxes = 0;
+void (*gVisibleDonkLeftWorldHook)(ZOVisibleDonk* inDonk) = nullptr;
 
 ZOVisibleDonk::ZOVisibleDonk()
     : mLocation(0.0f, 0.0f, 0.0f),
@@ -42,7 +44,10 @@ ZOVisibleDonk::ZOVisibleDonk()
       mInVisibilitySetTag(0),
       mDistanceToCameraSquared(0.0f),
       mUseWorldSpaceVerts(0),
-      mDontNeedToResetPrevObjectToView(0)
+      mDontNeedToResetPrevObjectToView(0),
+      mPhysicsEnvironment(nullptr),
+      mAttachmentParentDonk(nullptr),
+      mAttachmentPoint(nullptr)
 {
   mPrevObjectToView.SetIdentity();
   mObjectToWorld.SetIdentity();
@@ -54,29 +59,82 @@ ZOVisibleDonk::ZOVisibleDonk()
 
 ZOVisibleDonk::~ZOVisibleDonk()
 {
-  RemoveFromWorld();
+  if (mOctreeNode)
+    mOctreeNode->RemoveDonk(this);
+  ClearLighters();
+}
+
+void ZOVisibleDonk::Delete()
+{
+  // A donk already removed (EOF_IsDestroyed) is not removed twice.
+  if (!IsAnyFlags(EOF_IsDestroyed) && ZFDoesUniverseExist())
+    RemoveFromWorld();
+  ZOObject::Delete();
+}
+
+void ZOVisibleDonk::OnMemberVarChanged(const ZChar* inPath)
+{
+  if (!IsTemplate())
+  {
+    UpdateDonkToEntity();
+    UpdateWorldTransform();
+  }
+  UpdateFlipCulling();
+  ZFResetMainWindowRenderTime();
+  ZOObject::OnMemberVarChanged(inPath);
+}
+
+void ZOVisibleDonk::Tick()
+{
+  if (mAttachmentParentDonk)
+    UpdateLocationFromAttachment();
+  UpdateSkipFlags();
 }
 
 void ZOVisibleDonk::AddToWorld()
 {
-  ZFAssert(ZUDynOctreeNode::sRootOctree);
-  if (mOctreeNode || !ZUDynOctreeNode::sRootOctree || mDontAddToOctree)
-    return;
-  // The node is chosen by the world box, so it has to be current.
+  // An entity's donks are its local-container children; a donk no entity owns may live anywhere.
+  {
+    // The owner is compared as the object it is (the entity's type is not known down here).
+    ZOObject* const mOwner = this->mOwner ? ZFGetDonkOwnerAsObject(this->mOwner) : nullptr;
+    ZOObject* const mLocalContainer = this->mLocalContainer;
+    ZFAssert(!mOwner || mOwner == mLocalContainer);
+  }
   UpdateDonkToEntity();
   UpdateWorldTransform();
-  ZUDynOctreeNode::sRootOctree->AddDonk(this);
-  UpdateMeshSkipBit();
-  // Lights are never lit themselves.
-  if (!dynamic_cast<ZOLightDonk*>(this))
-    mAreLightersInvalid = 1;
+  UpdateLocalBounds();
+  if (mLocalContainer)
+  {
+    ZUDynOctreeNode* root = ZUDynOctreeNode::sRootOctree;
+    if (!mDontAddToOctree && root)
+    {
+      UpdateWorldBoundingBox();
+      // Added twice, a donk would sit in two node lists: a second add only re-places it.
+      if (mOctreeNode)
+        mOctreeNode->UpdateDonk(this);
+      else
+        root->AddDonk(this);
+      UpdateMeshSkipBit();
+      // Lights are never lit themselves.
+      if (!dynamic_cast<ZOLightDonk*>(this))
+        mAreLightersInvalid = 1;
+    }
+    mPhysicsEnvironment = ZFGetWorldPhysicsEnvironment();
+  }
+  if (mPhysicsEnvironment && mUseInPhysicsEngine)
+    AddToPhysics();
 }
 
 void ZOVisibleDonk::RemoveFromWorld()
 {
   if (mOctreeNode)
     mOctreeNode->RemoveDonk(this);
+  if (mUseInPhysicsEngine)
+    RemoveFromPhysics();
   ClearLighters();
+  SetFlags(EOF_IsDestroyed);
+  if (gIsEditor && gVisibleDonkLeftWorldHook)
+    gVisibleDonkLeftWorldHook(this);
 }
 
 void ZOVisibleDonk::ClearLighters()
@@ -166,38 +224,54 @@ void ZOVisibleDonk::UpdateWorldTransform()
     mWorldToObjectJustRotation.SetRow(row, axis.mX, axis.mY, axis.mZ, 0.0f);
   }
   mWorldToObject.SetInverse(mObjectToWorld);
-  // The world box holds the eight transformed corners of the local box.
-  const ZCVector3& low = mLocalBoundingBox.mMin;
-  const ZCVector3& high = mLocalBoundingBox.mMax;
-  for (int corner = 0; corner < 8; ++corner)
-  {
-    const ZCVector3 local((corner & 1) ? high.mX : low.mX, (corner & 2) ? high.mY : low.mY,
-                          (corner & 4) ? high.mZ : low.mZ);
-    const ZCVector3 world = mObjectToWorld.TransformPoint(local);
-    if (corner == 0)
-    {
-      mWorldSpaceBoundingBox.mMin = world;
-      mWorldSpaceBoundingBox.mMax = world;
-      continue;
-    }
-    mWorldSpaceBoundingBox.mMin.mX =
-        world.mX < mWorldSpaceBoundingBox.mMin.mX ? world.mX : mWorldSpaceBoundingBox.mMin.mX;
-    mWorldSpaceBoundingBox.mMin.mY =
-        world.mY < mWorldSpaceBoundingBox.mMin.mY ? world.mY : mWorldSpaceBoundingBox.mMin.mY;
-    mWorldSpaceBoundingBox.mMin.mZ =
-        world.mZ < mWorldSpaceBoundingBox.mMin.mZ ? world.mZ : mWorldSpaceBoundingBox.mMin.mZ;
-    mWorldSpaceBoundingBox.mMax.mX =
-        world.mX > mWorldSpaceBoundingBox.mMax.mX ? world.mX : mWorldSpaceBoundingBox.mMax.mX;
-    mWorldSpaceBoundingBox.mMax.mY =
-        world.mY > mWorldSpaceBoundingBox.mMax.mY ? world.mY : mWorldSpaceBoundingBox.mMax.mY;
-    mWorldSpaceBoundingBox.mMax.mZ =
-        world.mZ > mWorldSpaceBoundingBox.mMax.mZ ? world.mZ : mWorldSpaceBoundingBox.mMax.mZ;
-  }
   if (mOctreeNode)
   {
+    UpdateWorldBoundingBox();
     mOctreeNode->UpdateDonk(this);
     mAreLightersInvalid = 1;
   }
+}
+
+ZCBox3 ZOVisibleDonk::GetPlacedLocalBox()
+{
+  ZCBox3 box = GetLocalBoundingBox();
+  box.Transform(mObjectToWorld);
+  return box;
+}
+
+void ZOVisibleDonk::UpdateWorldBoundingBox()
+{
+  // The pad keeps a donk that moves a little inside the node and the lights that hold it.
+  mWorldSpaceBoundingBox = GetPlacedLocalBox();
+  mWorldSpaceBoundingBox.mMin -= ZCVector3(1.0f, 1.0f, 1.0f);
+  mWorldSpaceBoundingBox.mMax += ZCVector3(1.0f, 1.0f, 1.0f);
+}
+
+void ZOVisibleDonk::UpdateLocationFromAttachment()
+{
+  ZOSkinnedMeshDonk* skmDonk = dynamic_cast<ZOSkinnedMeshDonk*>(mAttachmentParentDonk);
+  ZFAssert(skmDonk);
+  if (!skmDonk || !mAttachmentPoint)
+    return;
+  const int32 bone = mAttachmentPoint->mBoneIndex;
+  if (bone < 0 || bone >= skmDonk->mObjectSpaceBoneTransforms.GetLength())
+    return;
+  ZCMatrix parentBone;
+  parentBone.SetToProduct(skmDonk->mObjectToWorld, skmDonk->mObjectSpaceBoneTransforms[bone]);
+  ZCMatrix offset;
+  offset.SetFromTranslationAndEulerRot(mAttachmentPoint->mOffsetTranslation, mAttachmentPoint->mOffsetRotation);
+  ZCMatrix attached;
+  attached.SetToProduct(offset, parentBone);
+  ZCVector3 location = attached.GetTranslation();
+  if (mOwner)
+  {
+    ZCMatrix worldToOwner;
+    worldToOwner.SetInverse(ZFGetDonkOwnerObjectToWorld(mOwner));
+    location = worldToOwner.TransformPoint(location);
+  }
+  mLocation = location;
+  UpdateDonkToEntity();
+  UpdateWorldTransform();
 }
 
 void ZOVisibleDonk::UpdateDonkToEntity()
@@ -215,7 +289,11 @@ void ZOVisibleDonk::UpdateDonkToEntity()
 
 void ZOVisibleDonk::SetLocation(const ZCVector3& inLocation)
 {
-  // An attached donk's place comes from its attachment, which has no parent here yet.
+  if (mAttachmentParentDonk)
+  {
+    UpdateLocationFromAttachment();
+    return;
+  }
   mLocation = inLocation;
   UpdateDonkToEntity();
   UpdateWorldTransform();
@@ -258,8 +336,8 @@ bool ZOVisibleDonk::UpdateFlipCulling()
 
 void ZOVisibleDonk::UpdateMeshSkipBit()
 {
-  // Skinned mesh donks derive from no class here yet; rigid mesh donks are the meshes.
-  mSkipFlags = IsOfClass(ZORigidMeshDonk::sClass) ? 0 : static_cast<int32>(EDSF_KeptBit);
+  const bool isMesh = IsOfClass(ZORigidMeshDonk::sClass) || IsOfClass(ZOSkinnedMeshDonk::sClass);
+  mSkipFlags = isMesh ? 0 : static_cast<uint32>(EDSF_KeptBit);
   UpdateSkipFlags();
 }
 
@@ -268,17 +346,18 @@ ZOObject* ZOVisibleDonk::GetSubstance()
   return ZOSubstance::sClass ? ZOSubstance::sClass->mObjectTemplate : nullptr;
 }
 
-float ZOVisibleDonk::GetBoundingRadius()
+float ZOVisibleDonk::GetBoundingSphereRadius()
 {
   return (mLocalBoundingBox.mMax - mLocalBoundingBox.mMin).GetLength() * 0.5f;
 }
 
-float ZOVisibleDonk::GetExtentAlongDirection(const ZCVector3& inDirection)
+float ZOVisibleDonk::GetWorldRadiusAlong(const ZCVector3& inDirection)
 {
+  // The rotation-and-scale part of mWorldToObject turns the direction into donk space.
   const float objectLength = mWorldToObject.TransformDirection(inDirection).GetLength();
   if (objectLength == 0.0f)
     return 0.0f;
-  return GetBoundingRadius() * inDirection.GetLength() / objectLength;
+  return GetBoundingSphereRadius() * inDirection.GetLength() / objectLength;
 }
 
 void ZOVisibleDonk::UpdateSkipFlags()

@@ -1,11 +1,12 @@
-// Donks: the renderable and collidable components an entity owns. This is the part of them the
-// world uses until the mesh module brings the real ones: a visible donk keeps its transform
-// members, enters and leaves the world by a list in the root octree node, and has no mesh, no
-// lighting, no physics body and no collision faces.
+// Donks: the renderable and collidable components an entity owns. ZODonk is the reflected base;
+// ZOVisibleDonk is the base of every donk with a place in the world: its transforms, how it
+// enters and leaves the world (octree, lights, physics), the skip flags spatial queries test, how
+// it follows an attachment point, and the lighting repair after loading.
 //
 // A donk's world transform is its owner's mObjectToWorld times its donk-to-entity transform
 // (built from the donk's own location, rotation and scale); a donk without an owner uses the
-// donk-to-entity transform alone. Its bounding radius is half the diagonal of its local box.
+// donk-to-entity transform alone. A donk belongs to one entity, which is also its local
+// container (or to none, as in the editor's thumbnail views).
 #pragma once
 
 #include "engine/mesh/BonePhysics.h"
@@ -19,12 +20,14 @@ class ZEEntity;
 class ZOLightDonk;
 class ZUCameraView;
 class ZUDynOctreeNode;
+class ZOVisibleDonk;
 struct ZCRenderLight;
 struct ZCTriangle3;
 struct ZCHitRecord;
 struct ZCSweepInfo;
 struct ZCCollisionShapeBase;
 struct ZCCollisionShapeDescription;
+struct ZCAttachmentPoint;
 
 // mOwner is registered as a plain object reference: the entity's type is bound after the donks'.
 #define ZODONK_MEMBERS(X)                               \
@@ -50,45 +53,55 @@ enum EDonkSkipFlags : uint32
   EDSF_EditorInvisible = 0x200,
 };
 
-// mOctreeNode: the node holding the donk while it is in the world, else null (never stored); it
-// sits beside the world box, which the octree reads with it for every move. mLighters (the lights
-// lighting the donk; each light lists the donk back in its lit-donk arrays) is registered as a
-// plain object reference: the light classes are bound after the donk.
-#define ZOVISIBLEDONK_MEMBERS(X)                                    \
-  X(Member, ZCVector3, mLocation, ZREFL_RECORD(ZCVector3), 0x0)        \
-  X(Member, ZCEulerRot, mRotation, ZREFL_RECORD(ZCEulerRot), 0x0)      \
-  X(Member, ZCVector3, mScale, ZREFL_RECORD(ZCVector3), 0x0)           \
-  X(Member, ZPBool, mInvisible, ZREFL_PRIM(Bool), 0x0)                 \
-  X(Member, ZPBool, mUseInPhysicsEngine, ZREFL_PRIM(Bool), 0x0)        \
-  X(Member, ZPBool, mIsMovementBlocking, ZREFL_PRIM(Bool), 0x0)        \
-  X(Member, ZPBool, mIsMovementColliding, ZREFL_PRIM(Bool), 0x0)       \
-  X(Member, ZPBool, mIsNavMeshBlocking, ZREFL_PRIM(Bool), 0x0)         \
-  X(Member, ZPBool, mShouldCreateToggleableNavMeshFace, ZREFL_PRIM(Bool), 0x0) \
-  X(Member, ZCMatrix, mObjectToWorld, ZREFL_RECORD(ZCMatrix), 0x0)     \
-  X(Member, ZCMatrix, mWorldToObject, ZREFL_RECORD(ZCMatrix), 0x0)     \
-  X(Member, ZCMatrix, mDonkToEntity, ZREFL_RECORD(ZCMatrix), 0x0)      \
-  X(Member, ZPUInt, mUsedMaterialFlags, ZREFL_PRIM(UInt), 0x0)         \
-  X(Member, ZCBox3, mLocalBoundingBox, ZREFL_RECORD(ZCBox3), 0x0)      \
-  X(Member, ZCBox3, mWorldSpaceBoundingBox, ZREFL_RECORD(ZCBox3), 0x0) \
-  X(Member, ZUDynOctreeNode*, mOctreeNode, ZREFL_PRIM(PtrMirror), 0x1) \
-  X(Member, ZPUInt, mSkipFlags, ZREFL_PRIM(UInt), 0x0)                 \
-  X(Member, ZPUInt, mInvisiblePerBrain, ZREFL_PRIM(UInt), 0x0)               \
-  X(Member, ZPBool, mDontAddToOctree, ZREFL_PRIM(Bool), 0x0)                 \
-  X(Member, ZPBool, mShouldUseDonkToEntity, ZREFL_PRIM(Bool), 0x0)           \
-  X(Member, ZCMatrix, mEntityToDonk, ZREFL_RECORD(ZCMatrix), 0x0)            \
-  X(Member, ZCMatrix, mWorldToObjectJustRotation, ZREFL_RECORD(ZCMatrix), 0x0) \
-  X(Member, ZPBool, mShouldFlipCulling, ZREFL_PRIM(Bool), 0x0)               \
-  X(Member, int32, mDrawPlane, ZREFL_PRIM(Int), 0x0)                         \
-  X(Member, float, mAmbulationMass, ZREFL_PRIM(Float), 0x0)                  \
-  X(Member, ZPBool, mAreLightersInvalid, ZREFL_PRIM(Bool), 0x0)              \
-  X(Member, ZPBool, mShouldBeLit, ZREFL_PRIM(Bool), 0x0)                     \
-  X(Member, ZPBool, mIsShadowCaster, ZREFL_PRIM(Bool), 0x0)                  \
-  X(Member, ZUArray<ZOLightDonk*>, mLighters, ZREFL_CLASS(ZOObject), 0x0)    \
-  X(Member, int32, mInVisibilitySetTag, ZREFL_PRIM(Int), 0x0)                \
-  X(Member, float, mDistanceToCameraSquared, ZREFL_PRIM(Float), 0x0)        \
-  X(Member, ZPBool, mUseWorldSpaceVerts, ZREFL_PRIM(Bool), 0x0)              \
-  X(Member, ZCMatrix, mPrevObjectToView, ZREFL_RECORD(ZCMatrix), 0x0)        \
-  X(Member, ZPBool, mDontNeedToResetPrevObjectToView, ZREFL_PRIM(Bool), 0x0)
+// mOctreeNode: the node holding the donk while it is in the world, else null (never stored); the
+// octree reads it with the world box for every move. mLighters (the lights lighting the donk; each
+// light lists the donk back in its lit-donk arrays), mOwner's entity and mAttachmentParentDonk are
+// registered as plain object references: their classes are bound after the donk. mPhysicsEnvironment
+// and mAttachmentPoint are run-time pointers, never stored. mLocalBoundingBox, last, is the box a
+// plain donk placed by data answers GetLocalBoundingBox with (all zero unless data sets it).
+#define ZOVISIBLEDONK_MEMBERS(X)                                                  \
+  X(Member, ZCVector3, mLocation, ZREFL_RECORD(ZCVector3), 0x0)                      \
+  X(Member, ZPBool, mInvisible, ZREFL_PRIM(Bool), 0x0)                               \
+  X(Member, ZCEulerRot, mRotation, ZREFL_RECORD(ZCEulerRot), 0x0)                    \
+  X(Member, ZCVector3, mScale, ZREFL_RECORD(ZCVector3), 0x0)                         \
+  X(Member, ZPBool, mUseWorldSpaceVerts, ZREFL_PRIM(Bool), 0x0)                      \
+  X(Member, ZPBool, mShouldUseDonkToEntity, ZREFL_PRIM(Bool), 0x0)                   \
+  X(Member, ZPBool, mUseInPhysicsEngine, ZREFL_PRIM(Bool), 0x0)                      \
+  X(Member, ZPBool, mIsMovementBlocking, ZREFL_PRIM(Bool), 0x0)                      \
+  X(Member, ZPBool, mIsMovementColliding, ZREFL_PRIM(Bool), 0x0)                     \
+  X(Member, ZPBool, mIsNavMeshBlocking, ZREFL_PRIM(Bool), 0x0)                       \
+  X(Member, ZPBool, mShouldCreateToggleableNavMeshFace, ZREFL_PRIM(Bool), 0x0)       \
+  X(Member, ZPBool, mIsShadowCaster, ZREFL_PRIM(Bool), 0x0)                          \
+  X(Member, int32, mDrawPlane, ZREFL_PRIM(Int), 0x0)                                 \
+  X(Member, ZPBool, mDontAddToOctree, ZREFL_PRIM(Bool), 0x0)                         \
+  X(Member, float, mAmbulationMass, ZREFL_PRIM(Float), 0x0)                          \
+  X(Member, ZPBool, mAreLightersInvalid, ZREFL_PRIM(Bool), 0x0)                      \
+  X(Member, ZPBool, mShouldFlipCulling, ZREFL_PRIM(Bool), 0x0)                       \
+  X(Member, ZCMatrix, mDonkToEntity, ZREFL_RECORD(ZCMatrix), 0x0)                    \
+  X(Member, ZCMatrix, mEntityToDonk, ZREFL_RECORD(ZCMatrix), 0x0)                    \
+  X(Member, ZCMatrix, mObjectToWorld, ZREFL_RECORD(ZCMatrix), 0x0)                   \
+  X(Member, ZCMatrix, mWorldToObject, ZREFL_RECORD(ZCMatrix), 0x0)                   \
+  X(Member, ZCMatrix, mWorldToObjectJustRotation, ZREFL_RECORD(ZCMatrix), 0x0)       \
+  X(Member, ZCMatrix, mPrevObjectToView, ZREFL_RECORD(ZCMatrix), 0x0)                \
+  X(Member, ZPBool, mDontNeedToResetPrevObjectToView, ZREFL_PRIM(Bool), 0x0)         \
+  X(Member, ZUDynOctreeNode*, mOctreeNode, ZREFL_PRIM(PtrMirror), 0x1)               \
+  X(Member, ZPUInt, mUsedMaterialFlags, ZREFL_PRIM(UInt), 0x0)                       \
+  X(Member, ZUArray<ZOLightDonk*>, mLighters, ZREFL_CLASS(ZOObject), 0x0)            \
+  X(Member, int32, mInVisibilitySetTag, ZREFL_PRIM(Int), 0x0)                        \
+  X(Member, ZPBool, mShouldBeLit, ZREFL_PRIM(Bool), 0x0)                             \
+  X(Member, void*, mPhysicsEnvironment, ZREFL_PRIM(PtrMirror), 0x1)                  \
+  X(Member, ZOVisibleDonk*, mAttachmentParentDonk, ZREFL_CLASS(ZOObject), 0x0)       \
+  X(Member, ZCAttachmentPoint*, mAttachmentPoint, ZREFL_PRIM(PtrMirror), 0x1)        \
+  X(Member, float, mDistanceToCameraSquared, ZREFL_PRIM(Float), 0x0)                 \
+  X(Member, ZPUInt, mInvisiblePerBrain, ZREFL_PRIM(UInt), 0x0)                       \
+  X(Member, ZCBox3, mWorldSpaceBoundingBox, ZREFL_RECORD(ZCBox3), 0x0)               \
+  X(Member, ZPUInt, mSkipFlags, ZREFL_PRIM(UInt), 0x0)                               \
+  X(Member, ZCBox3, mLocalBoundingBox, ZREFL_RECORD(ZCBox3), 0x0)
+
+// The editor's thumbnail views keep their own donk lists: when a donk leaves the world in the
+// editor this hook (set by the user interface once its thumbnail element exists) keeps a donk a
+// thumbnail view holds, or drops it from the views that only list it. Null: nothing to do.
+extern void (*gVisibleDonkLeftWorldHook)(ZOVisibleDonk* inDonk);
 
 class ZOVisibleDonk : public ZODonk
 {
@@ -97,17 +110,29 @@ public:
 
   // Identity transforms and a unit scale; every other value comes from the class's template.
   ZOVisibleDonk();
-  // A donk freed while still in the world leaves it, so the octree never lists freed donks.
+  // A donk freed while it is still in the octree or lit leaves them, so neither lists freed
+  // memory (Delete normally removed it from the world already).
   ~ZOVisibleDonk() override;
 
-  // Enters the octree (asserting it exists) unless mDontAddToOctree; nothing when the donk is
-  // already in the world.
-  virtual void AddToWorld();
-  // Leaves its octree node, and every light that lights it (the donk's mLighters is freed).
-  virtual void RemoveFromWorld();
+  // Leaves the world first unless it already did (EOF_IsDestroyed) or there is no universe.
+  void Delete() override;
+  // An edited member re-places the donk (not a template's), and the main window redraws.
+  void OnMemberVarChanged(const ZChar* inPath) override;
   // In the editor, stored lighting that disagrees with the lights' own lists is repaired once,
   // with a message, and the container marked for saving.
   void PostLoad() override;
+
+  // ---- The donk's own operations, in their slot order ----
+  // Follows the attachment when there is one; then the skip flags.
+  virtual void Tick();
+  // Transforms and bounds; with a local container the octree (unless mDontAddToOctree) and the
+  // universe's physics scene; then the physics actor when the donk uses one.
+  virtual void AddToWorld();
+  // Leaves the octree, the physics scene and its lights, and is marked EOF_IsDestroyed.
+  virtual void RemoveFromWorld();
+  // mObjectToWorld from the owner and mDonkToEntity, its inverses; a donk in the octree gets its
+  // world box again, is re-placed and relit.
+  virtual void UpdateWorldTransform();
   // Draws the donk for one pass of a camera view with a light's record; nothing in the base.
   virtual void Draw(ZUCameraView* inView, ZCRenderLight* inLight, int32 inPickIndex, uint32 inPassKind)
   {
@@ -116,44 +141,24 @@ public:
     (void)inPickIndex;
     (void)inPassKind;
   }
-  // Leaves every light's lit-donk arrays and frees mLighters.
-  void ClearLighters();
-  // Leaves every current light (mLighters keeps its storage), then joins each of inLights whose
-  // reach meets the world box, when the donk may be lit at all (IsLightable).
-  void RefreshLighters(const ZUArray<ZOLightDonk*>& inLights);
-  // The lighting rule: a lit material among the donk's materials, and mShouldBeLit.
-  bool IsLightable() const { return mUsedMaterialFlags != 0 && (mUsedMaterialFlags & 0x400) && mShouldBeLit; }
-  // The per-frame update the entity's tick asks for; nothing to do without animation.
-  virtual void UpdateAttachment() {}
-  // mObjectToWorld = owner's mObjectToWorld x mDonkToEntity, its inverse, and the world box; a
-  // donk in the octree is re-placed there.
-  virtual void UpdateWorldTransform();
-  // mDonkToEntity and mEntityToDonk from mLocation, mRotation and mScale; a donk exactly on its
-  // entity (location and rotation 0, scale exactly 1) uses none and leaves both matrices alone.
-  virtual void UpdateDonkToEntity();
-  // When attached the location follows the attachment instead.
-  void SetLocation(const ZCVector3& inLocation);
-  void SetRotation(const ZCEulerRot& inRotation);
-  void SetScale(const ZCVector3& inScale);
-  void SetInvisible(ZPBool inInvisible);
-  // The total scale (the donk's times its owner's) mirrors the donk; returns the new value.
-  bool UpdateFlipCulling();
-  // Bit 2 for every donk that is not a rigid or skinned mesh donk; then UpdateSkipFlags.
-  void UpdateMeshSkipBit();
-  // The material a draw of this donk uses, and 1 when its owner is selected in the editor.
-  // Outside the editor the donk's own; in the editor's pick pass the engine's identifier
-  // material painting inPickID; for an invisible owner the editor's invisible-donk material.
-  int32 GetMaterialForDraw(ZOObject*& outMaterial, int32 inPickID, ZOObject* inOwnMaterial);
+  // Called for every donk after the owner entity's transform was edited.
+  virtual void HandleOwnerTransformEdited() {}
+  // Subclasses recompute their local box and radius.
+  virtual void UpdateLocalBounds() {}
   virtual ZCBox3 GetLocalBoundingBox() { return mLocalBoundingBox; }
-  virtual float GetBoundingRadius();
-  // What the donk is made of: the substance class's default object unless a mesh says more.
-  virtual ZOObject* GetSubstance();
-  // How deep a decal projected onto the donk reaches.
-  virtual float GetDecalDepth() { return 0.0f; }
-  // Half the donk's reach along a world direction: the bounding radius scaled by how much the
-  // object space stretches that direction (0 for a zero direction).
-  virtual float GetExtentAlongDirection(const ZCVector3& inDirection);
-  // The donk's own segment and sphere tests; the base has no surface, so nothing is hit.
+  virtual float GetBoundingSphereRadius();
+  // The bounding radius in world units along a world direction (0 for a zero direction).
+  virtual float GetWorldRadiusAlong(const ZCVector3& inDirection);
+  // Whether two sprites overlap; only the animated sprite donk has an answer.
+  virtual bool CheckSpriteOverlap(ZCVector3& outPush, ZOVisibleDonk* inOther, int32 inGroup, int32 inOtherGroup)
+  {
+    (void)outPush;
+    (void)inOther;
+    (void)inGroup;
+    (void)inOtherGroup;
+    return false;
+  }
+  // The donk's own segment tests; the base has no surface, so nothing is hit.
   virtual bool LineCheck(const ZCVector3& inStart, const ZCVector3& inEnd, uint32 inFlags, ZCHitRecord& outHit)
   {
     (void)inStart;
@@ -210,6 +215,32 @@ public:
     (void)outNormal;
     return false;
   }
+  // Only while mAmbulationMass is negative; nothing in the base.
+  virtual void UpdateAmbulationMass() {}
+  // The physics actor; none in the base.
+  virtual void AddToPhysics() {}
+  virtual void RemoveFromPhysics() {}
+  virtual void SetPhysicsKinematic(int32 inKinematic) { (void)inKinematic; }
+  virtual void UpdateOwnerFromPhysics() {}
+  virtual void SetPhysicsPose() {}
+  virtual void MovePhysicsPose() {}
+  virtual void AddPhysicsImpulse(const ZCVector3& inVector) { (void)inVector; }
+  virtual void AddPhysicsForce(const ZCVector3& inVector) { (void)inVector; }
+  virtual void AddPhysicsTorqueImpulse(const ZCVector3& inVector) { (void)inVector; }
+  // Subclasses rebuild their material list and mUsedMaterialFlags and ask to be relit.
+  virtual void UpdateMaterials() {}
+  // The donk's collision shapes: none in the base.
+  virtual ZCCollisionShapeDescription* GetCollisionShapeDescription() { return nullptr; }
+  // Whether the nav-mesh builder takes this donk's obstacles from its collision shapes.
+  virtual ZPBool ShouldNavMeshGenerationUseCSD() { return 0; }
+  virtual void AppendCollisionOrientedBoxes(ZUArray<ZCOrientedBox3>& ioBoxes) { (void)ioBoxes; }
+  virtual void GetAllCollisionShapes(ZUArray<ZCCollisionShapeBase*>& outShapes) { (void)outShapes; }
+  // What the donk is made of: the substance class's default object unless a mesh says more.
+  virtual ZOObject* GetSubstance();
+
+  // ---- Engine extensions after the donk's slots ----
+  // How deep a decal projected onto the donk reaches.
+  virtual float GetDecalDepth() { return 0.0f; }
   virtual bool SphereCheck(const ZCVector3& inCenter, float inRadius, float inRadiusSquared, uint32 inFlags,
                            ZCVector3& outLocation, ZCVector3& outNormal)
   {
@@ -221,15 +252,6 @@ public:
     (void)outNormal;
     return false;
   }
-  // The donk's collision shapes: none in the base.
-  virtual ZCCollisionShapeDescription* GetCollisionShapeDescription() { return nullptr; }
-  // Whether the nav-mesh builder takes this donk's obstacles from its collision shapes.
-  virtual ZPBool ShouldNavMeshGenerationUseCSD() { return 0; }
-  virtual void GetCollisionShapes(ZUArray<ZCCollisionShapeBase*>& outShapes) { (void)outShapes; }
-  // mSkipFlags = the owner's GetDonkSkipFlags | 32 when not movement colliding | 512 when the
-  // owner is editor-invisible | 64 when this donk or its owner is invisible | the kept bit 2.
-  // A donk without an owner contributes nothing for the owner's parts.
-  virtual void UpdateSkipFlags();
   // The main donk's physics body driven by the entity (1) or by the simulation (0); answers
   // success. Without a physics body there is nothing to switch.
   virtual int32 SetKinematic(int32 inDrivenByEntity)
@@ -237,8 +259,42 @@ public:
     (void)inDrivenByEntity;
     return 1;
   }
-  // The donk's collision triangles, or null when it has none (always, here).
+  // The donk's collision triangles, or null when it has none.
   virtual ZUArray<ZCTriangle3>* GetCollisionFaces() { return nullptr; }
+
+  // ---- Non-virtual operations ----
+  // An attached donk ignores inLocation and follows its attachment instead.
+  void SetLocation(const ZCVector3& inLocation);
+  void SetRotation(const ZCEulerRot& inRotation);
+  void SetScale(const ZCVector3& inScale);
+  void SetInvisible(ZPBool inInvisible);
+  // mDonkToEntity and mEntityToDonk from mLocation, mRotation and mScale; a donk exactly on its
+  // entity (location and rotation 0, scale exactly 1) uses none and leaves both matrices alone.
+  void UpdateDonkToEntity();
+  // The total scale (the donk's times its owner's) mirrors the donk; returns the new value.
+  bool UpdateFlipCulling();
+  // mLocation from the parent skinned mesh donk's bone and the attachment's offset.
+  void UpdateLocationFromAttachment();
+  // The local box placed by mObjectToWorld, padded by 1.0 on every side.
+  void UpdateWorldBoundingBox();
+  // Bit 2 for every donk that is not a rigid or skinned mesh donk; then UpdateSkipFlags.
+  void UpdateMeshSkipBit();
+  // mSkipFlags = the kept bit 2 | 32 when not movement colliding | 64 when this donk or its owner
+  // is invisible | the owner's part (512 when editor-invisible, its GetDonkSkipFlags).
+  void UpdateSkipFlags();
+  // Leaves every light's lit-donk arrays and frees mLighters.
+  void ClearLighters();
+  // Leaves every current light (mLighters keeps its storage), then joins each of inLights whose
+  // reach meets the world box, when the donk may be lit at all (IsLightable).
+  void RefreshLighters(const ZUArray<ZOLightDonk*>& inLights);
+  // The lighting rule: a lit material among the donk's materials, and mShouldBeLit.
+  bool IsLightable() const { return mUsedMaterialFlags != 0 && (mUsedMaterialFlags & 0x400) && mShouldBeLit; }
+  // The material a draw of this donk uses, and 1 when its owner is selected in the editor.
+  // Outside the editor the donk's own; in the editor's pick pass the engine's identifier
+  // material painting inPickID; for an invisible owner the editor's invisible-donk material.
+  int32 GetMaterialForDraw(ZOObject*& outMaterial, int32 inPickID, ZOObject* inOwnMaterial);
+  // The local box placed by mObjectToWorld (unpadded): what the donk's own surface can reach.
+  ZCBox3 GetPlacedLocalBox();
 
   bool IsInWorld() const { return mOctreeNode != nullptr; }
 
@@ -290,29 +346,29 @@ public:
   void AddToWorld() override;
   void Draw(ZUCameraView* inView, ZCRenderLight* inLight, int32 inPickIndex, uint32 inPassKind) override;
   ZCBox3 GetLocalBoundingBox() override;
-  float GetBoundingRadius() override;
+  float GetBoundingSphereRadius() override;
   ZCCollisionShapeDescription* GetCollisionShapeDescription() override;
-  void GetCollisionShapes(ZUArray<ZCCollisionShapeBase*>& outShapes) override;
+  void GetAllCollisionShapes(ZUArray<ZCCollisionShapeBase*>& outShapes) override;
 
   // Only while mAmbulationMass is negative: the volume of the shapes (boxes and spheres) at the
   // owner's scale, else of the local box; 1.0 when that is not positive.
-  virtual void UpdateAmbulationMass();
+  void UpdateAmbulationMass() override;
   // An actor from the mesh's shapes when the physics runtime is in use; without one (or
   // without the runtime, outside the editor) the donk leaves physics.
-  virtual void AddToPhysics();
-  virtual void RemoveFromPhysics();
+  void AddToPhysics() override;
+  void RemoveFromPhysics() override;
   // The physics operations act on the actor; each does nothing without one.
-  virtual void SetPhysicsKinematic(int32 inKinematic);
-  virtual void UpdateOwnerFromPhysics();
-  virtual void SetPhysicsPose();
-  virtual void MovePhysicsPose();
-  virtual void AddPhysicsImpulse(const ZCVector3& inVector);
-  virtual void AddPhysicsForce(const ZCVector3& inVector);
-  virtual void AddPhysicsTorqueImpulse(const ZCVector3& inVector);
+  void SetPhysicsKinematic(int32 inKinematic) override;
+  void UpdateOwnerFromPhysics() override;
+  void SetPhysicsPose() override;
+  void MovePhysicsPose() override;
+  void AddPhysicsImpulse(const ZCVector3& inVector) override;
+  void AddPhysicsForce(const ZCVector3& inVector) override;
+  void AddPhysicsTorqueImpulse(const ZCVector3& inVector) override;
   // mMaterialToUse from the overrides, the mesh and the default material; the used flags.
-  virtual void UpdateMaterials();
+  void UpdateMaterials() override;
   ZPBool ShouldNavMeshGenerationUseCSD() override { return mShouldNavMeshGenerationUseCSD; }
-  virtual void AppendCollisionOrientedBoxes(ZUArray<ZCOrientedBox3>& ioBoxes);
+  void AppendCollisionOrientedBoxes(ZUArray<ZCOrientedBox3>& ioBoxes) override;
   ZOObject* GetSubstance() override;
   // Grows mMaterials with null entries up to inIndex, stores inMaterial there, re-resolves.
   virtual void SetMaterial(int32 inIndex, ZODerivedMaterial* inMaterial);

@@ -70,10 +70,7 @@ void ZORigidMeshDonk::AddToWorld()
     UpdateWorldTransform();
   }
   UpdateMaterials();
-  const bool wasInWorld = IsInWorld();
   ZOVisibleDonk::AddToWorld();
-  if (!wasInWorld && IsInWorld() && mUseInPhysicsEngine)
-    AddToPhysics();
   UpdateAmbulationMass();
 }
 
@@ -82,7 +79,7 @@ ZCBox3 ZORigidMeshDonk::GetLocalBoundingBox()
   return mRigidMesh ? mRigidMesh->mBoundingBox : ZCBox3(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
 }
 
-float ZORigidMeshDonk::GetBoundingRadius()
+float ZORigidMeshDonk::GetBoundingSphereRadius()
 {
   return mRigidMesh ? mRigidMesh->mBoundingSphereRadius : 0.0f;
 }
@@ -92,7 +89,7 @@ ZCCollisionShapeDescription* ZORigidMeshDonk::GetCollisionShapeDescription()
   return mRigidMesh ? &mRigidMesh->mCollisionShapeDescription : nullptr;
 }
 
-void ZORigidMeshDonk::GetCollisionShapes(ZUArray<ZCCollisionShapeBase*>& outShapes)
+void ZORigidMeshDonk::GetAllCollisionShapes(ZUArray<ZCCollisionShapeBase*>& outShapes)
 {
   if (mRigidMesh)
     mRigidMesh->mCollisionShapeDescription.GetAllShapes(outShapes);

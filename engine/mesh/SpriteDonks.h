@@ -56,7 +56,7 @@ public:
   void OnMemberVarChanged(const ZChar* inPath) override;
   void Draw(ZUCameraView* inView, ZCRenderLight* inLight, int32 inPickIndex, uint32 inPassKind) override;
   ZCBox3 GetLocalBoundingBox() override { return mBoundingBox; }
-  float GetBoundingRadius() override { return mBoundingSphereRadius; }
+  float GetBoundingSphereRadius() override { return mBoundingSphereRadius; }
   // The cube of half size |size| (the donk's scale times its owner's).
   void UpdateBounds();
   // Leaves every light, takes the material's flags and asks for the lights to be refreshed.

@@ -197,9 +197,9 @@ public:
   ZONavMeshDonk();
 
   // mBoundingBox and mBoundingSphereRadius from the vertices, taken into donk space.
-  void UpdateLocalBounds();
+  void UpdateLocalBounds() override;
   ZCBox3 GetLocalBoundingBox() override { return mBoundingBox; }
-  float GetBoundingRadius() override { return mBoundingSphereRadius; }
+  float GetBoundingSphereRadius() override { return mBoundingSphereRadius; }
   // Drops null entity references, checks the loaded mesh (a bad one is emptied, with a line),
   // validates it, then the visible-donk post-load.
   void PostLoad() override;

@@ -533,7 +533,7 @@ void ZOParticleSystemDonk::PostLoad()
   ZOVisibleDonk::PostLoad();
 }
 
-void ZOParticleSystemDonk::UpdateAttachment()
+void ZOParticleSystemDonk::Tick()
 {
   ZCParticleSystemData& data = mParticleSystemData;
   WaitForPendingTick();
@@ -548,7 +548,7 @@ void ZOParticleSystemDonk::UpdateAttachment()
     return;
   if (mTickOnlyWhenVisible && mOwner && ZFIsParticleDonkOwnerInvisible(mOwner))
     return;
-  ZOVisibleDonk::UpdateAttachment();
+  ZOVisibleDonk::Tick();
 
   if (data.mIsSpawning && mCurTimeRemaining > 0.0f)
   {

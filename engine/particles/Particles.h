@@ -176,7 +176,7 @@ public:
   void OnMemberVarChanged(const ZChar* inPath) override;
   void PostLoad() override;
   // The per-frame tick.
-  void UpdateAttachment() override;
+  void Tick() override;
   void AddToWorld() override;
   void RemoveFromWorld() override;
   void Draw(ZUCameraView* inView, ZCRenderLight* inLight, int32 inPickIndex, uint32 inPassKind) override;

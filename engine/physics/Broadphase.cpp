@@ -216,7 +216,7 @@ void ZUDynOctreeNode::NearSphereWalk(ZOVisibleDonk* inExcludedDonk, ZEEntity* in
     if (IsSkipped(donk, inFlags, inExcludedDonk))
       continue;
     const float ownerScale = donk->mOwner ? MaxComponent(ZFGetDonkOwnerScale(donk->mOwner)) : 1.0f;
-    const float radius = ownerScale * MaxComponent(donk->mScale) * donk->GetBoundingRadius();
+    const float radius = ownerScale * MaxComponent(donk->mScale) * donk->GetBoundingSphereRadius();
     const float reach = radius + inRadius;
     if ((donk->mObjectToWorld.GetTranslation() - inCenter).GetLengthSquared() <= reach * reach &&
         PassesFilter(donk, inFlags, inFilterEntity, inExcludedDonk))
@@ -301,7 +301,8 @@ bool ZUDynOctreeNode::LineCheckBoxes(ZOVisibleDonk* inExcludedDonk, const ZCVect
     ZCVector3 point;
     ZCVector3 normal;
     float t = 0.0f;
-    if (donk->mWorldSpaceBoundingBox.PerformAALineSegIntersectCheck(inStart, inEnd, point, t, normal))
+    // The hit is on the donk's own placed box; the octree's box is padded for filing only.
+    if (donk->GetPlacedLocalBox().PerformAALineSegIntersectCheck(inStart, inEnd, point, t, normal))
       outHits.Append(MakeHit(donk, point, normal, t));
   }
   return outHits.GetLength() > before;
@@ -411,7 +412,7 @@ void ZUDynOctreeNode::ConeWalk(ZOVisibleDonk* inExcludedDonk, const ZCCone& inCo
     if (!BoxPassesConeReach(worldBox, inCone))
       continue;
     const ZCVector3& scale = donk->mOwner ? ZFGetDonkOwnerScale(donk->mOwner) : donk->mScale;
-    const float radius = scale.GetMaxAbsComponent() * donk->GetBoundingRadius();
+    const float radius = scale.GetMaxAbsComponent() * donk->GetBoundingSphereRadius();
     if (inCone.IntersectsSphere(donk->mObjectToWorld.GetTranslation(), radius) &&
         PassesFilter(donk, inFlags, filterEntity, inExcludedDonk))
       outDonks.Append(donk);
@@ -548,7 +549,7 @@ bool ZUDynOctreeNode::CollectConvexOverlaps(ZOVisibleDonk* inDonk, uint32 inFlag
         !ZFDonkOwnerShouldCollideWith(candidate->mOwner, inDonk, inFlags))
       continue;
     candidateShapes.Reset();
-    candidate->GetCollisionShapes(candidateShapes);
+    candidate->GetAllCollisionShapes(candidateShapes);
     bool found = false;
     for (int32 i = 0; i < ownShapes.GetLength() && !found; ++i)
       for (ZCCollisionShapeBase* other : candidateShapes)
@@ -622,7 +623,7 @@ bool ZUDynOctreeNode::CollectDonksOverlappingShape(ZOVisibleDonk* inDonk, ZCColl
     if ((inFlags & EQF_RigidMeshOnly) && !candidate->IsOfClass(ZORigidMeshDonk::sClass))
       continue;
     sShapes.Reset();
-    candidate->GetCollisionShapes(sShapes);
+    candidate->GetAllCollisionShapes(sShapes);
     for (ZCCollisionShapeBase* other : sShapes)
       if (ZFConvexShapesIntersect(initialDirection, inShapeToWorld, *inShape, candidate->mObjectToWorld, *other))
       {

@@ -77,7 +77,7 @@ public:
 
   // The bounds the pieces were built with.
   ZCBox3 GetLocalBoundingBox() override { return mBoundingBox; }
-  float GetBoundingRadius() override { return mBoundingSphereRadius; }
+  float GetBoundingSphereRadius() override { return mBoundingSphereRadius; }
 
   ZREFL_REFLECTED_CLASS(ZOShatterableDonk)
 };

@@ -504,7 +504,7 @@ void ZUCameraView::AddToDrawLists(int32 inLayer, ZOVisibleDonk* inDonk, const ZC
   if (flags & 0x1)
   {
     layer.mOpaque.Append(inDonk);
-    inDonk->mDistanceToCameraSquared = position.mZ + 0.5f * inDonk->GetBoundingRadius();
+    inDonk->mDistanceToCameraSquared = position.mZ + 0.5f * inDonk->GetBoundingSphereRadius();
   }
   if (flags & 0x2)
   {

@@ -8,6 +8,7 @@
 #include "engine/particles/ParticleNodes.h"
 #include "engine/world/Entities.h"
 #include "engine/world/LightEntities.h"
+#include "engine/ui/PlatformWindowManager.h"
 #include "engine/world/Universe.h"
 
 const ZCMatrix& ZFGetDonkOwnerObjectToWorld(const ZEEntity* inOwner)
@@ -164,4 +165,20 @@ void ZFSetDonkOwnerLocationAndRotation(ZEEntity* inOwner, const ZCVector3& inLoc
 void* ZFGetWorldPhysicsEnvironment()
 {
   return gUniverse ? gUniverse->mPhysicsEnvironment : nullptr;
+}
+
+bool ZFDoesUniverseExist()
+{
+  return gUniverse != nullptr;
+}
+
+void ZFResetMainWindowRenderTime()
+{
+  if (gWindowManager && gWindowManager->mMainWindow)
+    gWindowManager->mMainWindow->mTimeOfLastRender = 0.0f;
+}
+
+ZOObject* ZFGetDonkOwnerAsObject(ZEEntity* inOwner)
+{
+  return inOwner;
 }

@@ -107,6 +107,16 @@ void VisitDonkReferences(ZORecord* inRecord, void* inBase, Visit& inVisit)
   }
 }
 
+// A donk made without a container becomes its entity's child: an entity's donks are its
+// local-container children, which entering the world requires.
+void AdoptDonk(ZEEntity* inEntity, ZOVisibleDonk* ioDonk)
+{
+  if (ioDonk->mLocalContainer)
+    return;
+  ioDonk->mLocalContainer = inEntity;
+  ioDonk->mAbsoluteContainer = inEntity->GetAbsoluteContainer();
+}
+
 void ResetMainWindowRenderTime()
 {
   if (gWindowManager && gWindowManager->mMainWindow)
@@ -335,7 +345,7 @@ void ZEEntity::Tick()
     return;
   for (int32 i = mVisibleDonks.GetLength() - 1; i >= 0; --i)
     if (mVisibleDonks[i])
-      mVisibleDonks[i]->UpdateAttachment();
+      mVisibleDonks[i]->Tick();
 }
 
 void ZEEntity::OnSpawned()
@@ -363,6 +373,7 @@ void ZEEntity::AddDonksToWorld()
     if (!donk->mShouldOnlyLoadInEditor || gIsEditor)
     {
       donk->mOwner = this;
+      AdoptDonk(this, donk);
       donk->AddToWorld();
       continue;
     }
@@ -542,6 +553,7 @@ void ZEEntity::AddVisibleDonk(ZOVisibleDonk* inDonk)
   if (!inDonk)
     return;
   inDonk->mOwner = this;
+  AdoptDonk(this, inDonk);
   if (!IsTemplate())
     inDonk->AddToWorld();
   mVisibleDonks.Append(inDonk);
@@ -724,7 +736,7 @@ float ZEEntity::GetDistanceBetweenSphereBounds(ZEEntity* inOther)
     if (!inDonk)
       return 0.0f;
     const float local = inDonk->mWorldToObject.TransformDirection(inAway).GetLength();
-    return local == 0.0f ? 0.0f : inDonk->GetBoundingRadius() * distance / local;
+    return local == 0.0f ? 0.0f : inDonk->GetBoundingSphereRadius() * distance / local;
   };
   return distance - scaledRadius(mMainDonk, -aToB) - scaledRadius(inOther->mMainDonk, aToB);
 }

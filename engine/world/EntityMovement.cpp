@@ -72,9 +72,10 @@ bool SweepForAmbulation(ZEEntity* inEntity, ZCSweepInfo& ioSweep)
       return root->SweepShape(ESSK_Box, ioSweep, kSweepFlags);
     case 3:
     {
-      // The main donk's current box, carried along with the passes already made.
+      // The main donk's own box where it stands now (not its padded octree box), carried along
+      // with the passes already made.
       const ZCVector3 offset = ioSweep.mCurLocation - inEntity->mLocation;
-      ioSweep.mBox = inEntity->mMainDonk ? inEntity->mMainDonk->mWorldSpaceBoundingBox
+      ioSweep.mBox = inEntity->mMainDonk ? inEntity->mMainDonk->GetPlacedLocalBox()
                                          : inEntity->GetWorldBoundingBoxAt(inEntity->mLocation);
       ioSweep.mBox.mMin += offset;
       ioSweep.mBox.mMax += offset;
@@ -308,7 +309,7 @@ bool ZEEntity::ResolveRotationPushes(const ZCEulerRot& inRotation, uint32 inFlag
 
   // Everything the obstacle's bounds can reach while it turns in place.
   const float largestScale = mMainDonk->mObjectToWorld.GetScale().GetMaxAbsComponent();
-  const float reach = 1.01f * mMainDonk->GetBoundingRadius() * largestScale;
+  const float reach = 1.01f * mMainDonk->GetBoundingSphereRadius() * largestScale;
   ZUArray<ZOVisibleDonk*> donks;
   root->CollectDonksInBox(mMainDonk, ZCBox3(mLocation, reach), inFlags, donks);
 

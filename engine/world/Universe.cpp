@@ -104,6 +104,12 @@ ZUArray<ZCPhysicsCallbackRecord>* ZFGetPhysicsCallbackRecords()
   return gUniverse ? &gUniverse->mPhysicsCallbackRecords : nullptr;
 }
 
+ZOUniverse::~ZOUniverse()
+{
+  if (gUniverse == this)
+    gUniverse = nullptr;
+}
+
 ZOUniverse::ZOUniverse()
     : mParticleAndTemplatePool(nullptr),
       mDyingParticleSystemsStorage(nullptr),
@@ -366,9 +372,10 @@ void ZFDestroyUniverse()
   }
   void* scene = universe->mPhysicsEnvironment;
   universe->mPhysicsEnvironment = nullptr;
-  ZFCollectGarbage();
-  // The collection freed the universe: nothing may reach it any more.
+  // The collection frees the universe: nothing may reach it any more, not even the donks it
+  // deletes in the same sweep (they find no universe and so no world to leave).
   gUniverse = nullptr;
+  ZFCollectGarbage();
   if (gUseExternalPhysicsEngine && scene)
     ZPhReleaseScene(scene);
 }

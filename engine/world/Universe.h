@@ -116,6 +116,8 @@ public:
   ZREFL_DECLARE_MEMBERS(ZOUNIVERSE_MEMBERS)
 
   ZOUniverse();
+  // A freed universe is nobody's world any more: objects freed after it must not reach it.
+  ~ZOUniverse() override;
 
   // One frame of the world (the engine tick, when not paused and no threaded load runs).
   void Tick();

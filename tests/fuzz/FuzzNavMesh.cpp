@@ -201,9 +201,11 @@ ZCNavMesh BuiltMesh(uint32 inMethod)
     ZFInitOctree();
   const float blocks[][4] = {{-5, -60, 5, 35}, {-5, 65, 5, 100}, {30, 20, 45, 30}, {-40, -30, -25, -20}};
   std::vector<ZORigidMeshDonk*> donks;
+  // Ownerless blocks enter the octree only with a local container: one holder keeps them.
+  ZOVisibleDonk* holder = ZFCreateObjectOfClass<ZOVisibleDonk>(ZUID(), nullptr);
   for (const auto& b : blocks)
   {
-    ZORigidMeshDonk* donk = ZFCreateObjectOfClass<ZORigidMeshDonk>(ZUID(), nullptr);
+    ZORigidMeshDonk* donk = ZFCreateObjectOfClass<ZORigidMeshDonk>(ZUID(), holder);
     donk->mOwner = nullptr;
     donk->mLocation = ZCVector3((b[0] + b[2]) * 0.5f, (b[1] + b[3]) * 0.5f, 2.0f);
     donk->mScale = ZCVector3(1, 1, 1);

@@ -533,6 +533,16 @@ ZOContainer* ZFBuildSectorContainer(const ZChar* inContainerName, const ZCSector
       }
     }
   }
+  // An entity's donks are its own children (the world asserts it when they enter it): a donk
+  // written at the container's top level with an owner moves under that owner.
+  for (ZOObject* object : objects)
+  {
+    if (!object->IsOfClass(ZOVisibleDonk::sClass))
+      continue;
+    ZOObject* owner = static_cast<ZOVisibleDonk*>(object)->mOwner;
+    if (owner && owner != object->mLocalContainer && owner->GetAbsoluteContainer() == container)
+      object->mLocalContainer = owner;
+  }
   for (size_t i = 0; i < objects.size(); ++i)
   {
     for (const ZCSectorTextGenerate& generate : inText.mObjects[i].mGenerates)

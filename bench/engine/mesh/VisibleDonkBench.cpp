@@ -28,9 +28,12 @@ std::vector<ZOVisibleDonk*> MakeDonks(int32 inCount)
   std::mt19937 random(11u);
   std::uniform_real_distribution<float> coordinate(0.0f, 1000.0f);
   std::vector<ZOVisibleDonk*> donks;
+  // Only a donk with a local container enters the octree: one holder keeps them all.
+  ZOVisibleDonk* holder = ZFCreateObjectOfClass<ZOVisibleDonk>(ZUID(), nullptr);
+  holder->SetIsRoot(true);
   for (int32 i = 0; i < inCount; ++i)
   {
-    ZOVisibleDonk* donk = ZFCreateObjectOfClass<ZOVisibleDonk>(ZUID(), nullptr);
+    ZOVisibleDonk* donk = ZFCreateObjectOfClass<ZOVisibleDonk>(ZUID(), holder);
     donk->SetIsRoot(true);
     donk->mLocalBoundingBox = ZCBox3(ZCVector3(0.0f, 0.0f, 0.0f), 1.0f);
     donk->mLocation = ZCVector3(coordinate(random), coordinate(random), coordinate(random));

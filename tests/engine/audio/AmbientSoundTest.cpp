@@ -132,7 +132,7 @@ TEST_F(AmbientSoundTest, RawSoundDataIsReportedAndNothingPlays)
   donk->SetLoudness(2.0f);
   donk->SetPitch(2.0f);
   donk->SetUseDoppler(1);
-  donk->UpdateAttachment();
+  donk->Tick();
   EXPECT_TRUE(mDriver->mSources.IsEmpty());
 }
 
@@ -167,7 +167,7 @@ TEST_F(AmbientSoundTest, UpdateActsOnTheActiveFlag)
     source->mState = c.mState;
     donk->SetLocation(ZCVector3(7.0f, 0.0f, 0.0f));
     donk->UpdateWorldTransform();
-    donk->UpdateAttachment();
+    donk->Tick();
     EXPECT_EQ(source->mPlayCalls, c.mPlays) << c.mName;
     EXPECT_EQ(source->mState, c.mStateAfter) << c.mName;
     EXPECT_EQ(source->mPosition, ZCVector3(7.0f, 0.0f, 0.0f)) << c.mName;

@@ -291,7 +291,7 @@ TEST_F(EngineBindingTest, ShatterableAndSkinnedPickDonksMadeFromTheirBoundClasse
   ZOVisibleDonk* visible = shatterable;
   EXPECT_EQ(visible->GetLocalBoundingBox().mMax.mZ, 3.0f);
   EXPECT_EQ(visible->GetLocalBoundingBox().mMin.mY, -2.0f);
-  EXPECT_EQ(visible->GetBoundingRadius(), 4.5f);
+  EXPECT_EQ(visible->GetBoundingSphereRadius(), 4.5f);
 
   ZOSkinnedMeshPickDonk* pick = static_cast<ZOSkinnedMeshPickDonk*>(
       ZFCreateObject(ZOSkinnedMeshPickDonk::sClass, ZTUniqueID(u"Pick"), nullptr, nullptr, nullptr, 0));

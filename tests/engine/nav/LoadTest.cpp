@@ -142,7 +142,7 @@ TEST_F(NavMeshLoadTest, LocalBoundsComeFromTheVerticesInDonkSpace)
   ZONavMeshDonk* donk = NewDonk();
     ASSERT_TRUE(donk);
   donk->UpdateLocalBounds();
-  EXPECT_EQ(donk->GetBoundingRadius(), 0.0f);
+  EXPECT_EQ(donk->GetBoundingSphereRadius(), 0.0f);
   ZTMakeTwoSquares(donk->mNavMesh);
   // The donk sits at (100, 0, 10): its world-to-object matrix moves points back.
   donk->mWorldToObject = ZCMatrix(1, 0, 0, -100, 0, 1, 0, 0, 0, 0, 1, -10, 0, 0, 0, 1);
@@ -150,7 +150,7 @@ TEST_F(NavMeshLoadTest, LocalBoundsComeFromTheVerticesInDonkSpace)
   const ZCBox3 box = donk->GetLocalBoundingBox();
   EXPECT_TRUE(box.mMin.IsAlmostEqual(ZCVector3(-100, 0, -10), 0.0f));
   EXPECT_TRUE(box.mMax.IsAlmostEqual(ZCVector3(100, 100, 0), 0.0f));
-  EXPECT_FLOAT_EQ(donk->GetBoundingRadius(), std::sqrt(100.0f * 100.0f + 100.0f * 100.0f + 100.0f));
+  EXPECT_FLOAT_EQ(donk->GetBoundingSphereRadius(), std::sqrt(100.0f * 100.0f + 100.0f * 100.0f + 100.0f));
 }
 
 TEST_F(NavMeshLoadTest, EntityPostLoadTouchesOnlyANavMeshMainDonk)

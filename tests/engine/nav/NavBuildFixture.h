@@ -111,6 +111,10 @@ protected:
   // A rigid-mesh donk's box is its mesh's: it gets a mesh (kept by the fixture) of that box.
   void PlaceBlock(ZOVisibleDonk* ioDonk, float inX0, float inY0, float inX1, float inY1, bool inToggleable)
   {
+    // An ownerless block is held by the sector: without a local container it stays out of the
+    // octree.
+    if (!ioDonk->mLocalContainer)
+      ioDonk->mLocalContainer = mSpawnSector;
     ioDonk->mLocation = ZCVector3((inX0 + inX1) * 0.5f, (inY0 + inY1) * 0.5f, 2.0f);
     ioDonk->mLocalBoundingBox =
         ZCBox3(-(inX1 - inX0) * 0.5f, -(inY1 - inY0) * 0.5f, -3.0f, (inX1 - inX0) * 0.5f, (inY1 - inY0) * 0.5f, 3.0f);

@@ -44,7 +44,7 @@ TEST_F(BillboardDonkTest, BoundsAreTheCubeOfTheScaledSize)
     }
     ZO2DBillboardSpriteDonk* donk = MakeBillboard(owner);
     donk->UpdateBounds();
-    EXPECT_FLOAT_EQ(c.radius, donk->GetBoundingRadius());
+    EXPECT_FLOAT_EQ(c.radius, donk->GetBoundingSphereRadius());
     EXPECT_FLOAT_EQ(c.radius, donk->GetLocalBoundingBox().mMax.mX);
     EXPECT_FLOAT_EQ(-c.radius, donk->GetLocalBoundingBox().mMin.mZ);
   }

@@ -175,7 +175,7 @@ TEST_F(ParticlePoolTest, AParkedDonkTakesAFreshIdentity)
   EXPECT_TRUE(again->IsInWorld());
   // The spawn request waits for the donk's first tick, which entering the world precedes.
   EXPECT_EQ(again->mPendingIsSpawning, 1);
-  again->UpdateAttachment();
+  again->Tick();
   EXPECT_TRUE(again->IsSpawning());
   EXPECT_FALSE(again->mInvisible);
 }
@@ -245,7 +245,7 @@ TEST_F(ParticlePoolTest, APooledEffectComesBackThroughTheSectorPass)
   ZOParticleSystemDonk* donk = DonkOf(entity);
   EXPECT_TRUE(donk->mSelfDestructWhenEmpty);
   for (int32 i = 0; i < 12 && !entity->IsAnyFlags(EOF_IsDestroyed); ++i)
-    donk->UpdateAttachment();
+    donk->Tick();
   ASSERT_TRUE(entity->IsAnyFlags(EOF_IsDestroyed));
   TickSector();
   EXPECT_TRUE(entity->IsAnyFlags(EOF_IsPooled));
@@ -259,7 +259,7 @@ TEST_F(ParticlePoolTest, APooledEffectComesBackThroughTheSectorPass)
   EXPECT_FALSE(donk->mInvisible);
   for (ZUParticleUnitDataBase* data : donk->mParticleSystemData.mUnitData)
     EXPECT_TRUE(!data || data->mLiveCount == 0);
-  donk->UpdateAttachment();
+  donk->Tick();
   EXPECT_GT(donk->mParticleSystemData.mUnitData[0]->mLiveCount, 0);
 }
 

@@ -17,7 +17,7 @@ class ParticleSystemDonkTest : public ZTParticleWorldTest
 void TickFrames(ZOParticleSystemDonk* inDonk, int32 inFrames)
 {
   for (int32 i = 0; i < inFrames; ++i)
-    inDonk->UpdateAttachment();
+    inDonk->Tick();
 }
 
 int32 LiveCount(ZOParticleSystemDonk* inDonk)
@@ -82,7 +82,7 @@ TEST_F(ParticleSystemDonkTest, ANonLoopingEffectDiesOutAndItsMainDonkDestroysThe
   EXPECT_FALSE(donk->IsFinished());
   // Spawning stops after 1 s; the last particles live 0.5 s more.
   for (int32 i = 0; i < 12 && !entity->IsAnyFlags(EOF_IsDestroyed); ++i)
-    donk->UpdateAttachment();
+    donk->Tick();
   EXPECT_TRUE(entity->IsAnyFlags(EOF_IsDestroyed));
   EXPECT_TRUE(donk->IsFinished());
   EXPECT_TRUE(donk->mInvisible);
@@ -111,7 +111,7 @@ TEST_F(ParticleSystemDonkTest, TheUnitPassEmptiesOnlyWhenNothingSpawnsAndNothing
   EXPECT_TRUE(donk->mNeedsToHandleBecomingEmpty);
   // The next main-thread tick handles it: the donk hides.
   donk->mPendingIsSpawning = 0;
-  donk->UpdateAttachment();
+  donk->Tick();
   EXPECT_FALSE(donk->mNeedsToHandleBecomingEmpty);
   EXPECT_TRUE(donk->mInvisible);
 }
@@ -133,7 +133,7 @@ TEST_F(ParticleSystemDonkTest, RequestsWhileAPassIsPendingWaitForTheNextTick)
   EXPECT_EQ(donk->mPendingParticleSystem, second);
 
   donk->SetPendingTick(false);
-  donk->UpdateAttachment();
+  donk->Tick();
   EXPECT_FALSE(donk->IsSpawning());
   EXPECT_EQ(donk->mParticleSystem, second);
   EXPECT_EQ(donk->mPendingParticleSystem, nullptr);
@@ -265,7 +265,7 @@ TEST_F(ParticleSystemDonkTest, TheTickSwitchAndAnInvisibleOwnerStopTheTick)
     gTickParticles = c.mTickParticles ? 1 : 0;
     donk->mTickOnlyWhenVisible = c.mTickOnlyWhenVisible ? 1 : 0;
     entity->mInvisible = c.mOwnerInvisible ? 1 : 0;
-    donk->UpdateAttachment();
+    donk->Tick();
     EXPECT_EQ(LiveCount(donk) > 0, c.mTicks) << c.mName;
     EXPECT_EQ(donk->mCurTimeRemaining < 10.0f, c.mTicks) << c.mName;
   }
@@ -335,7 +335,7 @@ TEST_F(ParticleSystemDonkTest, AnEffectOnAnEntityShowsAtItsOwnSize)
   ASSERT_NE(donk, nullptr);
   EXPECT_EQ(donk->mOwner, ship);
   EXPECT_NE(ship->mVisibleDonks.Find(donk), -1);
-  donk->UpdateAttachment();
+  donk->Tick();
   EXPECT_TRUE(donk->IsSpawning());
   EXPECT_NEAR(donk->mScale.mX, 0.5f, 1e-5f);
   EXPECT_NEAR(donk->mLocation.mX, 2.0f, 1e-5f);

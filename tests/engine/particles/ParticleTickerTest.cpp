@@ -76,7 +76,7 @@ TEST_F(ParticleTickerTest, AThreadableDonkIsTickedOnTheTicker)
 {
   ZOParticleSystemDonk* donk = MakeDonks(1)[0];
   sStall.store(1);
-  donk->UpdateAttachment();
+  donk->Tick();
   // Queued: the pass is the ticker's until it ends.
   EXPECT_TRUE(donk->IsPendingTick());
   sStall.store(0);
@@ -88,7 +88,7 @@ TEST_F(ParticleTickerTest, AThreadableDonkIsTickedOnTheTicker)
   // An empty ring: the wait returns at once.
   WaitForParticleTicker();
   // The donk's own wait before the next main-thread tick.
-  donk->UpdateAttachment();
+  donk->Tick();
   donk->WaitForPendingTick();
   EXPECT_FALSE(donk->IsPendingTick());
   EXPECT_EQ(sPasses.load(), 2);
@@ -135,7 +135,7 @@ TEST_F(ParticleTickerTest, AStopProcessesEveryQueuedDonkFirst)
 TEST_F(ParticleTickerTest, AnIdleTickerWakesAtMostOnceEvery500Milliseconds)
 {
   ZOParticleSystemDonk* donk = MakeDonks(1)[0];
-  donk->UpdateAttachment();
+  donk->Tick();
   WaitForParticleTicker();
   const int32 before = gParticleTickerWakeCount.load();
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
@@ -148,7 +148,7 @@ TEST_F(ParticleTickerTest, APassThatNeverEndsIsFatalAfterAThousandWaits)
 {
   ZOParticleSystemDonk* donk = MakeDonks(1)[0];
   sStall.store(1);
-  donk->UpdateAttachment();
+  donk->Tick();
   ASSERT_TRUE(donk->IsPendingTick());
   const auto start = std::chrono::steady_clock::now();
   donk->WaitForPendingTick();

@@ -65,7 +65,7 @@ class ZTShapeDonkOf : public TBase
 {
 public:
   ZCCollisionShapeDescription* GetCollisionShapeDescription() override { return &Description(); }
-  void GetCollisionShapes(ZUArray<ZCCollisionShapeBase*>& outShapes) override
+  void GetAllCollisionShapes(ZUArray<ZCCollisionShapeBase*>& outShapes) override
   {
     Description().SetShapeTypes();
     Description().GetAllShapes(outShapes);

@@ -248,12 +248,14 @@ TEST_F(OctreeTest, DonksEnterFollowAndLeaveThroughTheirOwnOperations)
   ZUDynOctreeNode::sRootOctree = &mTree;
   for (int32 i = 0; i < 40; ++i)
     AddDonk(ZCVector3(float(i % 2) * 20.0f - 10.0f, float((i / 2) % 2) * 20.0f - 10.0f, float(i / 4) * 2.0f), 0.5f);
-  ZOVisibleDonk* kept = ZFCreateObjectOfClass<ZOVisibleDonk>(ZUID(), nullptr);
+  // Donks no entity owns enter the world only with a local container: the holder.
+  ZOVisibleDonk* holder = ZFCreateObjectOfClass<ZOVisibleDonk>(ZUID(), nullptr);
+  ZOVisibleDonk* kept = ZFCreateObjectOfClass<ZOVisibleDonk>(ZUID(), holder);
   kept->mDontAddToOctree = 1;
   kept->AddToWorld();
   EXPECT_FALSE(kept->IsInWorld());
 
-  ZOVisibleDonk* donk = ZFCreateObjectOfClass<ZOVisibleDonk>(ZUID(), nullptr);
+  ZOVisibleDonk* donk = ZFCreateObjectOfClass<ZOVisibleDonk>(ZUID(), holder);
   donk->mLocalBoundingBox = ZCBox3(ZCVector3(0.0f, 0.0f, 0.0f), 0.5f);
   donk->mLocation = ZCVector3(10.0f, 10.0f, 3.0f);
   donk->AddToWorld();

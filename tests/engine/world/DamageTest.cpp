@@ -473,8 +473,8 @@ TEST_F(ExportTest, ALiveParticleDonkMovesToTheOneHolderInWorldSpace)
 
   // Their systems have no units: one tick of a donk that no longer spawns finds it empty, and
   // the holder lets it go.
-  first->UpdateAttachment();
-  second->UpdateAttachment();
+  first->Tick();
+  second->Tick();
   holder->Tick();
   EXPECT_EQ(holder->mVisibleDonks.GetLength(), 0);
   EXPECT_EQ(holder->mDyingTimes.GetLength(), 0);

@@ -200,9 +200,9 @@ TEST_F(EntityLifecycleTest, DonksEnterTheWorldOnceAndLeaveIt)
   entity->AddDonksToWorld();
   EXPECT_EQ(CountListed(root), before + 1);
   EXPECT_EQ(CountListed(root, donk), 1);
-  // The donk is placed by its owner: its world box sits around the entity.
-  EXPECT_EQ(donk->mWorldSpaceBoundingBox.mMin.mX, 4.0f);
-  EXPECT_EQ(donk->mWorldSpaceBoundingBox.mMax.mX, 6.0f);
+  // The donk is placed by its owner: its world box (padded by 1) sits around the entity.
+  EXPECT_EQ(donk->mWorldSpaceBoundingBox.mMin.mX, 3.0f);
+  EXPECT_EQ(donk->mWorldSpaceBoundingBox.mMax.mX, 7.0f);
 
   entity->RemoveDonksFromWorld();
   EXPECT_FALSE(entity->IsAnyFlags(EOF_EntityDonksInWorld));
@@ -324,7 +324,7 @@ TEST_F(EntityLifecycleTest, OctreeIsEmptyOnlyWithoutDonksAnywhere)
 TEST_F(EntityLifecycleTest, OctreeNeverListsAFreedDonk)
 {
   const int32 before = CountListed(ZUDynOctreeNode::sRootOctree);
-  ZOVisibleDonk* freed = ZFCreateObjectOfClass<ZOVisibleDonk>(ZUID(), nullptr);
+  ZOVisibleDonk* freed = ZFCreateObjectOfClass<ZOVisibleDonk>(ZUID(), mSpawnSector);
   freed->AddToWorld();
   ASSERT_EQ(CountListed(ZUDynOctreeNode::sRootOctree), before + 1);
   freed->RemoveFromObjectTables();
@@ -333,6 +333,7 @@ TEST_F(EntityLifecycleTest, OctreeNeverListsAFreedDonk)
 
   // Donks still in the world when the octree goes are no longer in it.
   ZOVisibleDonk* donk = NewDonk();
+  donk->mLocalContainer = mSpawnSector;
   donk->AddToWorld();
   ZFDestroyOctree();
   EXPECT_FALSE(donk->IsInWorld());
@@ -348,11 +349,11 @@ TEST_F(EntityLifecycleTest, DonkFollowsItsOwnerAndKnowsItsRadius)
   ZOVisibleDonk* donk = NewDonk(1.0f);
   donk->mLocation = ZCVector3(1.0f, 0.0f, 0.0f);
   entity->AddVisibleDonk(donk);
-  // (10, 0, 0) + 2 x ((1, 0, 0) + the box's corner).
+  // (10, 0, 0) + 2 x ((1, 0, 0) + the box's corner), padded by 1.
   EXPECT_FLOAT_EQ(donk->mObjectToWorld.GetTranslation().mX, 12.0f);
-  EXPECT_FLOAT_EQ(donk->mWorldSpaceBoundingBox.mMin.mX, 10.0f);
-  EXPECT_FLOAT_EQ(donk->mWorldSpaceBoundingBox.mMax.mX, 14.0f);
-  EXPECT_FLOAT_EQ(donk->GetBoundingRadius(), ZCVector3(1.0f, 1.0f, 1.0f).GetLength());
+  EXPECT_FLOAT_EQ(donk->mWorldSpaceBoundingBox.mMin.mX, 9.0f);
+  EXPECT_FLOAT_EQ(donk->mWorldSpaceBoundingBox.mMax.mX, 15.0f);
+  EXPECT_FLOAT_EQ(donk->GetBoundingSphereRadius(), ZCVector3(1.0f, 1.0f, 1.0f).GetLength());
   EXPECT_EQ(donk->GetCollisionFaces(), nullptr);
 
   entity->mLocation = ZCVector3(0.0f, 0.0f, 0.0f);
@@ -590,6 +591,7 @@ TEST_F(EntityLifecycleTest, InitialCollisionsFindOverlappingOwnedDonks)
   notColliding->mMainDonk->mSkipFlags = EDSF_NotMovementColliding;
   // A donk without an owner and a second donk of the entity itself overlap too.
   ZOVisibleDonk* loose = NewDonk();
+  loose->mLocalContainer = mSpawnSector;
   loose->AddToWorld();
   ZOVisibleDonk* own = NewDonk();
   a->AddVisibleDonk(own);

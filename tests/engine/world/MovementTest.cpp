@@ -349,8 +349,11 @@ TEST_F(MovementTest, AmbulationTypeChoosesTheSweptShape)
     }
     if (c.kind == ESSK_RecordBox)
     {
-      EXPECT_TRUE(ZTestVectorNear(call.mBox.mMin, mover->mMainDonk->mWorldSpaceBoundingBox.mMin - move));
-      EXPECT_TRUE(ZTestVectorNear(call.mBox.mMax, mover->mMainDonk->mWorldSpaceBoundingBox.mMax - move));
+      // The main donk's own placed box, not its octree box (which is padded by 1).
+      const ZCBox3 own = mover->mMainDonk->GetPlacedLocalBox();
+      EXPECT_TRUE(ZTestVectorNear(call.mBox.mMin, own.mMin - move));
+      EXPECT_TRUE(ZTestVectorNear(call.mBox.mMax, own.mMax - move));
+      EXPECT_FALSE(ZTestVectorNear(call.mBox.mMin, mover->mMainDonk->mWorldSpaceBoundingBox.mMin - move));
     }
   }
 }

@@ -122,7 +122,7 @@ TEST_F(DamagedEffectsTest, HealingStopsTheEffectAndHurtingAgainReusesALiveDonk)
   EXPECT_FALSE(first->IsSpawning());
   // Its system has no units: the donk's next tick finds it empty and, self-destructing, it
   // leaves the ship.
-  first->UpdateAttachment();
+  first->Tick();
   EXPECT_EQ(ship->mVisibleDonks.GetLength(), donks - 1);
 
   ship->mHealth = 30.0f;
