@@ -535,12 +535,15 @@ ZOAvatar* ZOGameLogic::SpawnAvatar(bool inIsAI, bool inCreateLocalBrain, ZOTeam*
   ZOTeam* team = inTeam ? inTeam : GetSmallestTeam();
   if (!avatar->mTeam && team)
     team->AddMember(avatar);
+  // The avatar joins the universe's list before its brain is made: a local brain's OnSpawned
+  // walks that list and must find its own avatar there (a client's brain only ever arrives for
+  // an avatar already listed).
+  if (gUniverse)
+    gUniverse->mAvatars.Append(avatar);
   if (inCreateLocalBrain)
     CreateBrain(avatar, inIsAI ? 1 : 0);
   else
     CreateBrainProxy(avatar);
-  if (gUniverse)
-    gUniverse->mAvatars.Append(avatar);
   return avatar;
 }
 

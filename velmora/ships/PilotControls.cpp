@@ -9,6 +9,7 @@
 #include "engine/net/NetRole.h"
 #include "engine/platform/PlatformProfileManager.h"
 #include "engine/platform/PlatformProfileSettings.h"
+#include "engine/render/DebugDraw.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/UIElements.h"
 #include "engine/world/Entities.h"
@@ -16,6 +17,7 @@
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/object/NamedObjectRegistry.h"
+#include "foundation/object/ObjectIterators.h"
 #include "velmora/rules/SkirmishAIMasterBrain.h"
 #include "velmora/rules/SkirmishGameLogic.h"
 #include "velmora/ships/ShipVariants.h"
@@ -252,7 +254,28 @@ int32 SkirmishLocalHumanBrain::HandleInput(int32 inController, int32 inCode, int
           avatarLogic->SetFakeThrust(ship->mFakeThrust);
         return 1;
       case 1012:
+      {
+        // What a bot-tuning session wants on screen: the homing distance and the master brain's
+        // attack, defend and roam shares of each faction.
+        const ZCByteColor white(255, 255, 255, 255);
+        ZEEntity* target = ship->mCurrentHomingTarget;
+        const float distance = target ? (target->mLocation - ship->mLocation).GetLength() : 0.0f;
+        ZRAddDebugText(ZUString::Format(u"DistanceToClosestTarget: %.2f", static_cast<double>(distance)), 5.0f,
+                       white);
+        SkirmishGameLogic* skirmish = ZFGetSkirmishGameLogic();
+        if (SkirmishAIMasterBrain* master = skirmish ? skirmish->mMasterBrain : nullptr)
+        {
+          static const ZChar* const kFormats[2] = {u"(Arv AI Priorities) Attack: %.2f, Defend: %.2f, Roam: %.2f",
+                                                   u"(Ket AI Priorities) Attack: %.2f, Defend: %.2f, Roam: %.2f"};
+          for (int32 faction = 1; faction <= 2; ++faction)
+            ZRAddDebugText(ZUString::Format(kFormats[faction - 1],
+                                            static_cast<double>(master->mAttackingPercents[faction]),
+                                            static_cast<double>(master->mDefendingPercents[faction]),
+                                            static_cast<double>(master->mRoamPercents[faction])),
+                           5.0f, white);
+        }
         return 1;
+      }
       case 1013:
         gZarnith->mShouldDrawVectorGraphics = gZarnith->mShouldDrawVectorGraphics ? 0 : 1;
         return 1;
@@ -315,12 +338,17 @@ int32 SkirmishLocalHumanBrain::HandleInput(int32 inController, int32 inCode, int
       // Answered even without the HUD on top, on press and release alike.
       if ((press || release) && hudOnTop && !ship->mIsInDeathSequence)
       {
+        // Without the menu the game would sit paused with nothing on screen to resume it, so a
+        // missing or mistyped menu is reported and the game goes on untouched.
+        ZOUIScreen* menu = ZFFindOrLoadObjectOfClass<ZOUIScreen>(u"FlashMenus.ControlsMenu");
+        if (!menu || !gWindowManager || !gWindowManager->mMainWindow)
+        {
+          ZFPrintf(gTextWriter, u"Unable to open the controls menu: no screen '%ls'", u"FlashMenus.ControlsMenu");
+          return 1;
+        }
         if (gZarnith)
           gZarnith->TogglePause();
-        ZOObject* menu = ZFFindObject(u"FlashMenus.ControlsMenu");
-        if (menu && ZOUIScreen::sClass && menu->IsOfClass(ZOUIScreen::sClass) && gWindowManager &&
-            gWindowManager->mMainWindow)
-          gWindowManager->mMainWindow->PushScreenFromTemplate(static_cast<ZOUIScreen*>(menu));
+        gWindowManager->mMainWindow->PushScreenFromTemplate(menu);
         ResetPilotInput(ship);
       }
       return 1;

@@ -18,8 +18,10 @@
 #include "engine/net/NetRole.h"
 #include "engine/net/NetworkObject.h"
 #include "engine/platform/PlatformProfileManager.h"
+#include "engine/physics/AgeiaPhysXStuff.h"
 #include "engine/platform/PlatformProfileSettings.h"
 #include "engine/render/CameraView.h"
+#include "engine/render/DisplaySettings.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/UIElements.h"
 #include "engine/world/Entities.h"
@@ -28,6 +30,7 @@
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/core/WideText.h"
+#include "foundation/io/IniCache.h"
 #include "foundation/object/NamedObjectRegistry.h"
 #include "velmora/rules/SkirmishGameLogic.h"
 #include "velmora/ships/ShipVariants.h"
@@ -426,6 +429,65 @@ void SkirmishLocalHumanBrain::HandleBrainSpawnedLocally()
 
   if (logic->mInSurvivalMode)
     mNameDrawMode = 2;
+}
+
+int SkirmishLocalHumanBrain::GetMemberVarAsString(const ZChar* inPath, ZUString& outValue)
+{
+  if (SkirmishPlayerBrain::GetMemberVarAsString(inPath, outValue))
+    return 1;
+  if (!inPath)
+    return 0;
+  const ZUString name(inPath);
+  const struct
+  {
+    const ZChar* mName;
+    float mScaler;
+  } volumes[] = {{u"mSPMusicVolumePercent", mSPMusicVolumeScaler},
+                 {u"mMPMusicVolumePercent", mMPMusicVolumeScaler},
+                 {u"mSFXVolumePercent", mSFXVolumeScaler}};
+  for (const auto& volume : volumes)
+  {
+    if (name == ZUString(volume.mName))
+    {
+      outValue = ZUString::Format(u"%d", static_cast<int32>(volume.mScaler * 100.0f));
+      return 1;
+    }
+  }
+  if (name == ZUString(u"mPCRez"))
+  {
+    ZUPlatformWindow* window = gWindowManager ? gWindowManager->mMainWindow : nullptr;
+    const int32 width = window ? static_cast<int32>(window->mWidth) : gScreenWidth;
+    const int32 height = window ? static_cast<int32>(window->mHeight) : gScreenHeight;
+    outValue = ZUString::Format(u"%d x %d", width, height);
+    return 1;
+  }
+  if (name == ZUString(u"mPCAntiAlias"))
+  {
+    static const ZChar* const kLevels[5] = {u"None", u"2x", u"4x", u"8x", u"16x"};
+    outValue = gIniCache.GetLocalizedString(gMSAALevel >= 0 && gMSAALevel <= 4 ? kLevels[gMSAALevel] : u"INVALID");
+    return 1;
+  }
+  const struct
+  {
+    const ZChar* mName;
+    bool mOn;
+  } switches[] = {{u"mPostProcess", gZarnith && gZarnith->mUsePostProcessing != 0},
+                  {u"mPCPhysX", gUseExternalPhysicsEngine != 0},
+                  {u"mPCFullScreen", gFullscreen != 0}};
+  for (const auto& option : switches)
+  {
+    if (name == ZUString(option.mName))
+    {
+      outValue = gIniCache.GetLocalizedString(option.mOn ? u"On" : u"Off");
+      return 1;
+    }
+  }
+  if (ZEEntity* ship = mAvatar ? mAvatar->mMainEntity : nullptr)
+    if (ship->GetMemberVarAsString(inPath, outValue))
+      return 1;
+  if (mDesiredShipTemplate && mDesiredShipTemplate->GetMemberVarAsString(inPath, outValue))
+    return 1;
+  return GetKeyMappingText(name, outValue) ? 1 : 0;
 }
 
 void SkirmishLocalHumanBrain::LoadProfileSettings()

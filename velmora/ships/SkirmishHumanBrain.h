@@ -529,6 +529,9 @@ public:
   void RebindKey(int32 inCode, const ZUString& inActionName);
   void UnbindKey(int32 inCode);
   bool GetKeyMappingText(const ZUString& inTextName, ZUString& outText);
+  // A reflected member first, then the options menu's texts (volumes, display, physics), then
+  // the ship's, the chosen ship template's and the key mapping's texts. 1 when a text was given.
+  int GetMemberVarAsString(const ZChar* inPath, ZUString& outValue) override;
   void SetControlScheme(int32 inScheme);
   // The boost off, the triggers released and the four input vectors zeroed, for inShip.
   void ResetPilotInput(SkirmishShip* inShip);

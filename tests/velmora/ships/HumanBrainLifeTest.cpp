@@ -5,13 +5,18 @@
 
 #include <cmath>
 
+#include "engine/core/Zarnith.h"
 #include "engine/net/NetManager.h"
+#include "engine/physics/AgeiaPhysXStuff.h"
 #include "engine/render/CameraView.h"
+#include "engine/render/DisplaySettings.h"
 #include "engine/world/GameConfiguration.h"
 #include "engine/world/Teams.h"
+#include "foundation/io/IniCache.h"
 #include "foundation/object/NamedObjectRegistry.h"
 #include "tests/common/LogCapture.h"
 #include "tests/velmora/ships/PilotFixture.h"
+#include "velmora/ships/SkirmishAvatarLogic.h"
 
 namespace
 {
@@ -376,5 +381,119 @@ TEST_F(HumanBrainLifeTest, ThunksDropImpossibleShipTypesAndVectors)
   EXPECT_EQ(InvokeToggleShipControls(mBrain, &toggle), 0);
   EXPECT_EQ(mBrain->mCanShoot, 0);
   EXPECT_EQ(mBrain->mCanSteer, 0);
+}
+}  // namespace
+
+namespace
+{
+// The brain a game logic makes for a local human: it must find its own avatar in the universe's
+// list when it announces itself, or it would try to open a voice connection to itself.
+TEST_F(HumanBrainLifeTest, APilotSpawnedByTheGameLogicFindsItselfAmongTheAvatars)
+{
+  ZOObject* const avatarTemplate = mSkirmish->mAvatarTemplate;
+  ZOObject* const logicTemplate = mSkirmish->mAvatarLogicTemplate;
+  ZOObject* const brainTemplate = mSkirmish->mPlayerBrainTemplate;
+  mSkirmish->mAvatarTemplate = SkirmishAvatar::sClass;
+  mSkirmish->mAvatarLogicTemplate = SkirmishAvatarLogic::sClass;
+  mSkirmish->mPlayerBrainTemplate = SkirmishLocalHumanBrain::sClass;
+  mSkirmish->mGameStage = 0;
+
+  ZTestLogCapture log;
+  ZOAvatar* avatar = mSkirmish->SpawnAvatar(false, true, nullptr);
+  ASSERT_NE(avatar, nullptr);
+  const int32 index = mUniverse->mAvatars.Find(avatar);
+  ASSERT_GE(index, 0);
+  const std::u16string myself =
+      u"Avatar[ " + std::u16string(1, static_cast<char16_t>(u'0' + index)) + u" ] is myself... no voip connection needed";
+  ASSERT_LT(index, 10);
+  const std::vector<std::u16string> expected = {u"SkirmishLocalHumanBrain::HandleBrainSpawnedLocally()",
+                                                u"Hooking up voip connections for avatars I know about...", myself};
+  size_t next = 0;
+  for (const std::u16string& line : log.Lines())
+    if (next < expected.size() && line == expected[next])
+      ++next;
+  EXPECT_EQ(next, expected.size()) << "missing in order from line " << next;
+  // Nobody asked the avatar for a voice connection to itself.
+  EXPECT_EQ(avatar->mNeedsVoiceConnectionCreated, 0);
+  EXPECT_EQ(mProfile->CountOf("CreateVoiceConnectionForAvatar"), 0);
+
+  if (ZOLocalBrain* brain = avatar->GetLocalBrain())
+    if (brain->IsOfClass(SkirmishLocalHumanBrain::sClass))
+      static_cast<SkirmishLocalHumanBrain*>(brain)->ReleaseLocalState();
+  mSkirmish->mAvatarTemplate = avatarTemplate;
+  mSkirmish->mAvatarLogicTemplate = logicTemplate;
+  mSkirmish->mPlayerBrainTemplate = brainTemplate;
+}
+
+// The options menu reads its texts from the pilot's brain by name.
+TEST_F(HumanBrainLifeTest, OptionTextsByName)
+{
+  const int32 savedLevel = gMSAALevel;
+  const int32 savedFullscreen = gFullscreen;
+  const int32 savedPhysics = gUseExternalPhysicsEngine;
+  const int32 savedPost = gZarnith->mUsePostProcessing;
+  mBrain->mSFXVolumeScaler = 0.756f;
+  mBrain->mSPMusicVolumeScaler = 1.0f;
+  mBrain->mMPMusicVolumeScaler = 0.0f;
+  mBrain->mNameDrawMode = 2;
+  mBrain->LoadProfileSettings();
+  mShip->mAirSpeed = 10.0f;
+  gFullscreen = 0;
+  gUseExternalPhysicsEngine = 1;
+  gZarnith->mUsePostProcessing = 0;
+  const ZUString on = gIniCache.GetLocalizedString(u"On");
+  const ZUString off = gIniCache.GetLocalizedString(u"Off");
+  const ZUString rez = ZUString::Format(u"%d x %d", static_cast<int32>(mView->mWidth), static_cast<int32>(mView->mHeight));
+  ZUString shipSpeed;
+  ASSERT_EQ(mShip->GetMemberVarAsString(u"mAirSpeed", shipSpeed), 1);
+
+  const struct
+  {
+    const ZChar* name;
+    int32 antiAlias;
+    int32 answer;
+    ZUString text;
+  } cases[] = {
+      {u"mSFXVolumePercent", 0, 1, ZUString(u"75")},  // truncated, not rounded
+      {u"mSPMusicVolumePercent", 0, 1, ZUString(u"100")},
+      {u"mMPMusicVolumePercent", 0, 1, ZUString(u"0")},
+      {u"mPCAntiAlias", 0, 1, gIniCache.GetLocalizedString(u"None")},
+      {u"mPCAntiAlias", 3, 1, gIniCache.GetLocalizedString(u"8x")},
+      {u"mPCAntiAlias", 4, 1, gIniCache.GetLocalizedString(u"16x")},
+      {u"mPCAntiAlias", 7, 1, gIniCache.GetLocalizedString(u"INVALID")},
+      {u"mPCAntiAlias", -1, 1, gIniCache.GetLocalizedString(u"INVALID")},
+      {u"mPCRez", 0, 1, rez},
+      {u"mPostProcess", 0, 1, off},
+      {u"mPCPhysX", 0, 1, on},
+      {u"mPCFullScreen", 0, 1, off},
+      {u"mNameDrawMode", 0, 1, ZUString(u"2")},  // the brain's own member comes first
+      {u"mAirSpeed", 0, 1, shipSpeed},           // then the ship's
+      {u"mWeapon", 0, 1, ZUString(u"[LeftMB]")},  // then the key mapping
+      {u"NoSuchOption", 0, 0, ZUString()},
+  };
+  for (const auto& c : cases)
+  {
+    gMSAALevel = c.antiAlias;
+    ZUString text;
+    EXPECT_EQ(mBrain->GetMemberVarAsString(c.name, text), c.answer) << ZTestNarrow(c.name);
+    if (c.answer)
+    {
+      EXPECT_TRUE(text == c.text) << ZTestNarrow(c.name) << " " << c.antiAlias << ": " << ZTestNarrow(text.GetCString());
+    }
+  }
+  // Without a ship, the chosen ship template answers in its place.
+  mAvatar->mMainEntity = nullptr;
+  mBrain->mDesiredShipTemplate = mShip;
+  ZUString text;
+  EXPECT_EQ(mBrain->GetMemberVarAsString(u"mAirSpeed", text), 1);
+  EXPECT_TRUE(text == shipSpeed);
+  mBrain->mDesiredShipTemplate = nullptr;
+  EXPECT_EQ(mBrain->GetMemberVarAsString(u"mAirSpeed", text), 0);
+  mAvatar->mMainEntity = mShip;
+
+  gMSAALevel = savedLevel;
+  gFullscreen = savedFullscreen;
+  gUseExternalPhysicsEngine = savedPhysics;
+  gZarnith->mUsePostProcessing = savedPost;
 }
 }  // namespace

@@ -2,7 +2,13 @@
 // sticks.
 #include <gtest/gtest.h>
 
+#include "engine/core/Zarnith.h"
+#include "engine/render/DebugDraw.h"
+#include "foundation/io/IniCache.h"
+#include "tests/common/LogCapture.h"
 #include "tests/velmora/ships/PilotFixture.h"
+#include "velmora/rules/SkirmishAIMasterBrain.h"
+#include "velmora/rules/SkirmishGameLogic.h"
 
 namespace
 {
@@ -137,5 +143,101 @@ TEST_F(PilotInputTest, MouseAimsFromTheHUDCentre)
   EXPECT_FLOAT_EQ(mBrain->mAimInputDirection.mX, 1.0f);
   EXPECT_FLOAT_EQ(mBrain->mAimInputDirection.mY, 0.0f);
   EXPECT_EQ(mBrain->mIsMouseBeingUsedForInput, 1);
+}
+// The controls menu pauses the game and opens over the HUD; when the data lacks it the game is
+// neither paused nor covered, and the log says why.
+TEST_F(PilotInputTest, ControlsMenuOpensOnlyWhenItExists)
+{
+  mBrain->LoadProfileSettings();
+  // A running single-player game, which the pause applies to.
+  const auto savedPlayType = gZarnith->mNetPlayType;
+  ZOObject* const savedLogic = gZarnith->mGameLogic;
+  gZarnith->mNetPlayType = ENPT_SinglePlayer;
+  gZarnith->mGameLogic = mSkirmish;
+  mSkirmish->mGameStage = 1;
+  const int32 pausedBefore = gZarnith->mIsPaused;
+  const std::u16string missing = u"Unable to open the controls menu: no screen 'FlashMenus.ControlsMenu'";
+  ZOContainer* menus = nullptr;
+  for (const bool exists : {false, true})
+  {
+    if (exists)
+    {
+      // The failed lookup may have left an empty container of that name behind.
+      menus = static_cast<ZOContainer*>(ZFFindObject(u"FlashMenus"));
+      if (!menus)
+        menus = ZFCreateContainerAtPath(u"FlashMenus", nullptr, nullptr);
+      ASSERT_NE(menus, nullptr);
+      menus->SetIsRoot(true);
+      ASSERT_NE(ZFCreateObjectAtPath(ZOUIScreen::sClass, u"FlashMenus.ControlsMenu", nullptr, nullptr, 0), nullptr);
+    }
+    ASSERT_TRUE(mBrain->IsHUDOnTop());
+    mShip->mIsShooting = 1;
+    ZTestLogCapture log;
+    EXPECT_EQ(Press(1002), 1) << exists;
+    bool logged = false;
+    for (const std::u16string& line : log.Lines())
+      logged = logged || line == missing;
+    EXPECT_EQ(logged, !exists);
+    EXPECT_EQ(gZarnith->mIsPaused != pausedBefore, exists);
+    EXPECT_EQ(mBrain->IsHUDOnTop(), !exists);
+    EXPECT_EQ(mShip->mIsShooting, exists ? 0 : 1);
+  }
+  gZarnith->mIsPaused = pausedBefore;
+  gZarnith->mNetPlayType = savedPlayType;
+  gZarnith->mGameLogic = savedLogic;
+  menus->SetIsRoot(false);
+}
+
+// Debug key 1012 puts the homing distance and, with a bot coordinator, both factions' shares on
+// screen for 5 s.
+TEST_F(PilotInputTest, DebugKeyShowsTargetDistanceAndBotPriorities)
+{
+  mBrain->LoadProfileSettings();
+  const ZUString savedSetting = gIniCache.GetString(u"Config", u"Debug", u"ShowDebugText", u"0");
+  ZUArray<ZCDebugTextRecord>* const savedRecords = gDebugTextRecords;
+  const int32 savedDebug = gZarnith->mHandleDebugInputActions;
+  gIniCache.SetString(u"Config", u"Debug", u"ShowDebugText", u"1");
+  ZUArray<ZCDebugTextRecord> records;
+  gDebugTextRecords = &records;
+  gZarnith->mHandleDebugInputActions = 1;
+
+  SkirmishShip* target = MakeShip(nullptr, ZCVector3(3.0f, 4.0f, 0.0f));
+  SkirmishAIMasterBrain* master = ZFCreateObjectOfClass<SkirmishAIMasterBrain>(ZUID(u"Master", 2), nullptr);
+  master->mAttackingPercents[1] = 0.5f;
+  master->mDefendingPercents[1] = 0.25f;
+  master->mRoamPercents[1] = 0.25f;
+  master->mAttackingPercents[2] = 1.0f;
+  const struct
+  {
+    const char* name;
+    ZEEntity* target;
+    SkirmishAIMasterBrain* master;
+    std::vector<std::u16string> texts;
+  } cases[] = {
+      {"nothing to home on, no bots", nullptr, nullptr, {u"DistanceToClosestTarget: 0.00"}},
+      {"a target 5 away and bots",
+       target,
+       master,
+       {u"DistanceToClosestTarget: 5.00", u"(Arv AI Priorities) Attack: 0.50, Defend: 0.25, Roam: 0.25",
+        u"(Ket AI Priorities) Attack: 1.00, Defend: 0.00, Roam: 0.00"}},
+  };
+  for (const auto& c : cases)
+  {
+    records.Clear();
+    mShip->mCurrentHomingTarget = c.target;
+    mSkirmish->mMasterBrain = c.master;
+    EXPECT_EQ(Press(1012), 1) << c.name;
+    ASSERT_EQ(records.GetLength(), static_cast<int32>(c.texts.size())) << c.name;
+    for (int32 i = 0; i < records.GetLength(); ++i)
+    {
+      EXPECT_EQ(std::u16string(records[i].mText.GetCString()), c.texts[i]) << c.name;
+      EXPECT_FLOAT_EQ(records[i].mExpirationTime - gTotalTime, 5.0f) << c.name;
+    }
+  }
+  mShip->mCurrentHomingTarget = nullptr;
+  mSkirmish->mMasterBrain = nullptr;
+  gZarnith->mHandleDebugInputActions = savedDebug;
+  gDebugTextRecords = savedRecords;
+  gIniCache.SetString(u"Config", u"Debug", u"ShowDebugText", savedSetting.GetCString());
 }
 }  // namespace
