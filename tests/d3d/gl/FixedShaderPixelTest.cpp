@@ -2,122 +2,15 @@
 // 16:9 shape between black bars, a user-interface quad in pixel positions covers exactly its
 // rectangle, and resolving a multisampled diagonal edge leaves blended pixels in the scene
 // texture.
-#include "tests/d3d/gl/MaterialGLFixture.h"
+#include "tests/d3d/gl/FixedShaderGLFixture.h"
 
-#include <filesystem>
-
-#include "d3d/D3D.h"
-#include "d3d/D3DRenderFunctions.h"
-#include "d3d/D3DShaders.h"
-#include "d3d/D3DTextures.h"
-#include "engine/core/Zarnith.h"
-#include "engine/render/DisplaySettings.h"
-#include "engine/render/FixedShaders.h"
 #include "engine/render/FrameSeams.h"
-#include "engine/render/ShaderTable.h"
-#include "engine/render/Textures.h"
-#include "foundation/object/GarbageCollecting.h"
 
 namespace
 {
-class FixedShaderPixelTest : public ZTMaterialGLTest
+class FixedShaderPixelTest : public ZTFixedShaderGLTest
 {
 protected:
-  void SetUp() override
-  {
-    ZTMaterialGLTest::SetUp();
-    if (IsSkipped() || HasFatalFailure())
-      return;
-    // The shipped shader code where the file manager looks for it.
-    std::filesystem::create_directories(mTree / std::string("Zarnith"));
-    std::filesystem::create_directory_symlink(std::filesystem::path(ZT_ENGINE_FOLDER) / "ShaderCode",
-                                              mTree / std::string("Zarnith/ShaderCode"));
-    gD3DDevice = mDevice;
-    gD3D = mD3D;
-    mSavedReady = gIsRendererReady;
-    gIsRendererReady = true;
-    mSavedSize[0] = gScreenWidth;
-    mSavedSize[1] = gScreenHeight;
-    gScreenWidth = 640;
-    gScreenHeight = 480;
-    mTarget = MakeTarget(640, 480);
-    ASSERT_NE(mTarget, nullptr);
-    gBackBuffer = mTarget;
-    // The viewport's screen transform is only written when the viewport changes, and that
-    // memory outlives a test's device: a rectangle no test uses makes the next one write it.
-    ZRSetViewport(ZCRect(0.0f, 0.0f, 1.0f, 1.0f));
-
-    ZOClass* engineClass = ZFFindClass(u"Engine.ZOZarnith");
-    ASSERT_NE(engineClass, nullptr);
-    gZarnith = static_cast<ZOZarnith*>(ZFCreateObject(engineClass, ZUID(), nullptr, nullptr, nullptr, 0));
-    ASSERT_NE(gZarnith, nullptr);
-    gZarnith->SetIsRoot(true);
-    ZOContainer* container = ZFCreateContainerAtPath(u"FixedShaderPixelTable", nullptr, nullptr);
-    ASSERT_NE(container, nullptr);
-    container->SetIsRoot(true);
-    mRooted.push_back(container);
-    gZarnith->mShaderTable = ZFCreateObjectOfClass<ZOShaderTable>(ZUID(u"ShaderTable"), container);
-    ZRInitStartupScreenShaders();
-    ZRCreateFixedVertexDeclarations();
-    ZRInitFixedShaders();
-    ASSERT_NE(gUITextureLinkedShader, nullptr);
-  }
-  void TearDown() override
-  {
-    if (mDevice)
-    {
-      ZRReleaseFixedShaderData();
-      mDevice->SetTexture(0, nullptr);
-      mDevice->SetRenderTarget(0, mTarget);
-      if (gMSAARenderTarget)
-        gMSAARenderTarget->Release();
-      if (gMSAADepthBuffer)
-        gMSAADepthBuffer->Release();
-      gMSAARenderTarget = nullptr;
-      gMSAADepthBuffer = nullptr;
-      if (gZarnith)
-      {
-        gZarnith->mShaderTable = nullptr;
-        gZarnith->SetIsRoot(false);
-        gZarnith = nullptr;
-      }
-      for (ZOObject* object : mRooted)
-        object->SetIsRoot(false);
-      ZFCollectGarbage();
-      gBackBuffer = nullptr;
-      gScreenWidth = mSavedSize[0];
-      gScreenHeight = mSavedSize[1];
-      gIsRendererReady = mSavedReady;
-      gD3DDevice = nullptr;
-      gD3D = nullptr;
-    }
-    ZTMaterialGLTest::TearDown();
-  }
-
-  // A one-level A8R8G8B8 texture object of one colour.
-  ZO2DTexture* MakePicture(uint32 inWidth, uint32 inHeight, uint32_t inColor)
-  {
-    ZO2DTexture* texture = ZFCreateObjectOfClass<ZO2DTexture>(ZUID(), nullptr);
-    texture->SetIsRoot(true);
-    mRooted.push_back(texture);
-    texture->mMips.InsertZeroed(0, 1);
-    ZCMipData& mip = texture->mMips[0];
-    mip.mFormat = EPF_A8R8G8B8;
-    mip.mWidth = inWidth;
-    mip.mHeight = inHeight;
-    mip.mPitch = int32(inWidth * 4);
-    mip.mTexData.Clear(int32(inWidth * inHeight * 4));
-    mip.mTexData.SetLength(int32(inWidth * inHeight * 4));
-    for (uint32 i = 0; i < inWidth * inHeight; ++i)
-      std::memcpy(mip.mTexData.GetBasePtr() + i * 4, &inColor, 4);
-    texture->mWidth = inWidth;
-    texture->mHeight = inHeight;
-    texture->mMipCount = 1;
-    texture->mPixelFormat = EPF_A8R8G8B8;
-    texture->CreatePlatformResources();
-    EXPECT_NE(texture->mPlatformTextureData, nullptr);
-    return texture;
-  }
   // The first and last rows (top down) of column inX that hold inColor; -1 when none does.
   static std::pair<int32, int32> RowsOf(const std::vector<uint32_t>& inPixels, int32 inWidth, int32 inHeight,
                                         int32 inX, uint32_t inColor)
@@ -132,11 +25,6 @@ protected:
       }
     return {first, last};
   }
-
-  IDirect3DSurface9* mTarget = nullptr;
-  std::vector<ZOObject*> mRooted;
-  bool mSavedReady = false;
-  int32 mSavedSize[2] = {};
 };
 
 TEST_F(FixedShaderPixelTest, StartupPictureKeepsItsShapeBetweenBlackBars)

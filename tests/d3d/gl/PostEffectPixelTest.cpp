@@ -2,7 +2,7 @@
 // the scene, bloom above a threshold the image holds nowhere leaves it alone and spreads a
 // bright spot, depth of field smears an edge out of focus, motion blur without motion keeps the
 // image, "SHOWDEPTH" shows the velocity texture, and a texture region fills its target.
-#include "tests/d3d/gl/MaterialGLFixture.h"
+#include "tests/d3d/gl/FixedShaderGLFixture.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -33,45 +33,17 @@ ZCShaderEngineSwitches PostProcessingOn()
   return switches;
 }
 
-class PostEffectPixelTest : public ZTMaterialGLTest
+class PostEffectPixelTest : public ZTFixedShaderGLTest
 {
 protected:
+  PostEffectPixelTest() : ZTFixedShaderGLTest(kWidth, kHeight) {}
   void SetUp() override
   {
-    ZTMaterialGLTest::SetUp();
+    ZTFixedShaderGLTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
       return;
-    std::filesystem::create_directories(mTree / std::string("Zarnith"));
-    std::filesystem::create_directory_symlink(std::filesystem::path(ZT_ENGINE_FOLDER) / "ShaderCode",
-                                              mTree / std::string("Zarnith/ShaderCode"));
-    gD3DDevice = mDevice;
-    gD3D = mD3D;
-    mSavedReady = gIsRendererReady;
-    gIsRendererReady = true;
-    mSavedSize[0] = gScreenWidth;
-    mSavedSize[1] = gScreenHeight;
-    gScreenWidth = kWidth;
-    gScreenHeight = kHeight;
-    mTarget = MakeTarget(kWidth, kHeight);
-    ASSERT_NE(mTarget, nullptr);
-    gBackBuffer = mTarget;
     // The depth buffer is smaller than the targets: none, as the post effects draw without.
     mDevice->SetDepthStencilSurface(nullptr);
-    ZRSetViewport(ZCRect(0.0f, 0.0f, 1.0f, 1.0f));
-
-    ZOClass* engineClass = ZFFindClass(u"Engine.ZOZarnith");
-    ASSERT_NE(engineClass, nullptr);
-    gZarnith = static_cast<ZOZarnith*>(ZFCreateObject(engineClass, ZUID(), nullptr, nullptr, nullptr, 0));
-    ASSERT_NE(gZarnith, nullptr);
-    gZarnith->SetIsRoot(true);
-    ZOContainer* container = ZFCreateContainerAtPath(u"PostEffectPixelTable", nullptr, nullptr);
-    ASSERT_NE(container, nullptr);
-    container->SetIsRoot(true);
-    mRooted.push_back(container);
-    gZarnith->mShaderTable = ZFCreateObjectOfClass<ZOShaderTable>(ZUID(u"ShaderTable"), container);
-    ZRInitStartupScreenShaders();
-    ZRCreateFixedVertexDeclarations();
-    ZRInitFixedShaders();
     ASSERT_NE(gFinalPassPixelShader, nullptr);
 
     gZarnith->mEngineTextures.mSceneTexture = MakeRenderTexture(u"RenderSceneTexture");
@@ -100,28 +72,10 @@ protected:
           (*texture)->SetIsRoot(false);
         *texture = nullptr;
       }
-      ZRReleaseFixedShaderData();
-      for (int32 stage = 0; stage < 3; ++stage)
-        mDevice->SetTexture(stage, nullptr);
-      mDevice->SetRenderTarget(0, mTarget);
       if (gZarnith)
-      {
         gZarnith->mEngineTextures = ZCEngineTextures();
-        gZarnith->mShaderTable = nullptr;
-        gZarnith->SetIsRoot(false);
-        gZarnith = nullptr;
-      }
-      for (ZOObject* object : mRooted)
-        object->SetIsRoot(false);
-      ZFCollectGarbage();
-      gBackBuffer = nullptr;
-      gScreenWidth = mSavedSize[0];
-      gScreenHeight = mSavedSize[1];
-      gIsRendererReady = mSavedReady;
-      gD3DDevice = nullptr;
-      gD3D = nullptr;
     }
-    ZTMaterialGLTest::TearDown();
+    ZTFixedShaderGLTest::TearDown();
   }
 
   ZOTexture* MakeRenderTexture(const ZChar* inName)
@@ -168,10 +122,6 @@ protected:
     return inPixels[size_t(inY * kWidth + inX)];
   }
 
-  IDirect3DSurface9* mTarget = nullptr;
-  std::vector<ZOObject*> mRooted;
-  bool mSavedReady = false;
-  int32 mSavedSize[2] = {};
 };
 
 TEST_F(PostEffectPixelTest, PlainCopyAndBloomAboveEveryPixelKeepTheScene)
