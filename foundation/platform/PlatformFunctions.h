@@ -81,6 +81,17 @@ int32 ZFQueryText(ZUString& outResult, const ZChar* inTitle, const ZChar* inProm
 typedef bool (*ZFQueryTextResponder)(const ZChar* inTitle, const ZChar* inPrompt, ZUString& ioText);
 void ZFSetQueryTextResponder(ZFQueryTextResponder inResponder);
 
+// ---- The colour picker ----
+
+// Answers the colour picker in place of a person: ioColour holds red, green and blue, the
+// colour proposed; true confirms with the colour left there, false cancels. Null (the default):
+// the window manager shows its picker if it has a screen, else the choice is cancelled.
+typedef bool (*ZFChooseColourResponder)(uint8* ioColour);
+void ZFSetChooseColourResponder(ZFChooseColourResponder inResponder);
+// For the window managers: false when no responder is set; else asks it and sets outConfirmed,
+// changing ioColour only when the answer is confirmed (a cancelled picker keeps the colour).
+bool ZFAskChooseColourResponder(uint8* ioColour, bool& outConfirmed);
+
 // ---- The person who started the program ----
 
 // One line on standard error, apart from the log, for whoever started the program: what the

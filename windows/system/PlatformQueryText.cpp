@@ -1,6 +1,7 @@
 // The text-query dialog: a responder, when one is set, answers in place of the person; else
 // the SDL window manager's screen shows the dialog (compat/CompatDialog.h). Without either the
 // query counts as cancelled, as a dialog that cannot be shown does, and the log says so.
+#include <cstring>
 #include <string>
 
 #include "compat/CompatDialog.h"
@@ -38,6 +39,29 @@ std::u16string Copy(const ZChar* inText)
 void ZFSetQueryTextResponder(ZFQueryTextResponder inResponder)
 {
   sQueryTextResponder = inResponder;
+}
+
+namespace
+{
+ZFChooseColourResponder sChooseColourResponder = nullptr;
+}
+
+void ZFSetChooseColourResponder(ZFChooseColourResponder inResponder)
+{
+  sChooseColourResponder = inResponder;
+}
+
+bool ZFAskChooseColourResponder(uint8* ioColour, bool& outConfirmed)
+{
+  if (!sChooseColourResponder)
+    return false;
+  uint8 colour[3] = {0, 0, 0};
+  if (ioColour)
+    std::memcpy(colour, ioColour, sizeof(colour));
+  outConfirmed = ioColour && sChooseColourResponder(colour);
+  if (outConfirmed)
+    std::memcpy(ioColour, colour, sizeof(colour));
+  return true;
 }
 
 int32 ZFQueryText(ZUString& outResult, const ZChar* inTitle, const ZChar* inPrompt, const ZChar* inInitialText)

@@ -158,8 +158,11 @@ ZUString& ZUHeadlessWindowManager::GetClipboardText(ZUString& outText)
   return outText;
 }
 
-bool ZUHeadlessWindowManager::ChooseColour(uint8*)
+bool ZUHeadlessWindowManager::ChooseColour(uint8* ioColour)
 {
+  bool confirmed = false;
+  if (ZFAskChooseColourResponder(ioColour, confirmed))
+    return confirmed;
   // Nothing to show the picker on: a dialog that cannot be shown is cancelled.
   ZFPrintf(gTextWriter, u"No screen to show the colour picker on; it counts as cancelled");
   return false;

@@ -861,6 +861,9 @@ ZUString& ZUWindowsWindowManager::GetClipboardText(ZUString& outText)
 
 bool ZUWindowsWindowManager::ChooseColour(uint8* ioColour)
 {
+  bool confirmed = false;
+  if (ZFAskChooseColourResponder(ioColour, confirmed))
+    return confirmed;
   // A picker that cannot be shown counts as cancelled.
   return ioColour && CompatDialogChooseColour(ioColour) == ECDR_OK;
 }

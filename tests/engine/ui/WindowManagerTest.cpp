@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -663,6 +664,36 @@ TEST_F(WindowManagerTest, HeadlessLayerRecordsWhatWouldReachTheScreen)
     EXPECT_EQ(log.Lines(), (std::vector<std::u16string>{u"No screen to show the colour picker on; it counts as cancelled"}));
   }
   EXPECT_EQ(colour[0] + colour[1] + colour[2], 6);
+}
+
+// A responder answers the picker in place of a person: it sees the proposed colour, and only a
+// confirmed answer changes it; without a screen or a responder the picker is cancelled.
+TEST_F(WindowManagerTest, TheColourResponderAnswersThePicker)
+{
+  struct Case
+  {
+    ZFChooseColourResponder responder;
+    bool confirmed;
+    uint8 expected[3];
+  };
+  static uint8 sSeen[3];
+  const Case cases[] = {
+      {[](uint8* ioColour) { std::memcpy(sSeen, ioColour, 3); ioColour[0] = 200; return true; }, true, {200, 20, 30}},
+      {[](uint8* ioColour) { std::memcpy(sSeen, ioColour, 3); ioColour[0] = 200; return false; }, false, {10, 20, 30}},
+      {nullptr, false, {10, 20, 30}},
+  };
+  for (const Case& test : cases)
+  {
+    ZFSetChooseColourResponder(test.responder);
+    uint8 colour[3] = {10, 20, 30};
+    std::memset(sSeen, 0, sizeof(sSeen));
+    EXPECT_EQ(mManager->ChooseColour(colour), test.confirmed);
+    EXPECT_EQ(std::vector<uint8>(colour, colour + 3), std::vector<uint8>(test.expected, test.expected + 3));
+    if (test.responder)
+      EXPECT_EQ(std::vector<uint8>(sSeen, sSeen + 3), (std::vector<uint8>{10, 20, 30}));
+    EXPECT_FALSE(mManager->ChooseColour(nullptr));
+  }
+  ZFSetChooseColourResponder(nullptr);
 }
 
 TEST_F(WindowManagerTest, ClosingTheMainWindowQuitsAndClosingAnotherWaitsForTheRenderPass)
