@@ -1,7 +1,5 @@
-// Main of the GL device's tests: Mesa's shader disk cache stays off (its writer thread can still
-// be storing when the leak check stops every thread, and the check's tracer crashes on that;
-// the cache saved about a second over the whole gl label), and the rasterizer gets two threads,
-// as ctest runs these tests side by side.
+// Main of the GL device's tests: Mesa's shader cache goes to the build folder (never the
+// user's), and the rasterizer gets two threads, as ctest runs these tests side by side.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,7 +10,7 @@
 
 int main(int argc, char** argv)
 {
-  setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+  setenv("MESA_SHADER_CACHE_DIR", ZARNITH_GL_SHADER_CACHE, 1);
   setenv("LP_NUM_THREADS", "2", 0);
   ::testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
