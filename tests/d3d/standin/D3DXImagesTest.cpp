@@ -119,6 +119,33 @@ protected:
     mD3D->Release();
   }
 
+  // Saves a 3 x 2 target (top row 0xAABBCC, bottom row 0x112233) to inPath in inFormat, with the
+  // back buffer bound again afterwards.
+  HRESULT SaveTwoRowTarget(const std::u16string& inPath, D3DXIMAGE_FILEFORMAT inFormat)
+  {
+    IDirect3DSurface9* target = nullptr;
+    EXPECT_EQ(mDevice->CreateRenderTarget(3, 2, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0, 0, &target, nullptr),
+              D3D_OK);
+    if (!target)
+      return E_FAIL;
+    mDevice->SetRenderTarget(0, target);
+    mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF112233u, 1.0f, 0);
+    RECT topRow = {0, 0, 3, 1};
+    mDevice->Clear(1, &topRow, D3DCLEAR_TARGET, 0xFFAABBCCu, 1.0f, 0);
+    const HRESULT result = D3DXSaveSurfaceToFileW(inPath.c_str(), inFormat, target, nullptr, nullptr);
+    IDirect3DSurface9* backBuffer = nullptr;
+    mDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+    mDevice->SetRenderTarget(0, backBuffer);
+    backBuffer->Release();
+    target->Release();
+    return result;
+  }
+  static std::vector<uint8_t> ReadBytes(const std::filesystem::path& inPath)
+  {
+    std::ifstream file(inPath, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  }
+
   HRESULT Load(const std::vector<uint8_t>& inBytes, IDirect3DTexture9** outTexture, UINT inMips = 1,
                D3DFORMAT inFormat = D3DFMT_UNKNOWN, UINT inWidth = D3DX_DEFAULT_NONPOW2,
                UINT inHeight = D3DX_DEFAULT_NONPOW2, D3DXIMAGE_INFO* outInfo = nullptr)
@@ -392,25 +419,11 @@ TEST_F(D3DXImagesTest, BMPSaveIsBottomUp24BitWithPaddedRows)
       std::filesystem::temp_directory_path() / ("d3dx_bmp_" + std::to_string(getpid()));
   std::filesystem::create_directories(folder / "ScreenShots");
 
-  IDirect3DSurface9* target = nullptr;
-  ASSERT_EQ(mDevice->CreateRenderTarget(3, 2, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0, 0, &target, nullptr),
-            D3D_OK);
-  mDevice->SetRenderTarget(0, target);
-  mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF112233u, 1.0f, 0);
-  RECT topRow = {0, 0, 3, 1};
-  mDevice->Clear(1, &topRow, D3DCLEAR_TARGET, 0xFFAABBCCu, 1.0f, 0);
-
   // The engine's path form: backslashes, and letter case the folder does not have.
   std::u16string path = std::u16string(folder.u16string()) + u"\\screenshots\\shot.bmp";
-  ASSERT_EQ(D3DXSaveSurfaceToFileW(path.c_str(), D3DXIFF_BMP, target, nullptr, nullptr), D3D_OK);
-  IDirect3DSurface9* backBuffer = nullptr;
-  mDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
-  mDevice->SetRenderTarget(0, backBuffer);
-  backBuffer->Release();
-  target->Release();
+  ASSERT_EQ(SaveTwoRowTarget(path, D3DXIFF_BMP), D3D_OK);
 
-  std::ifstream file(folder / "ScreenShots" / "shot.bmp", std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes = ReadBytes(folder / "ScreenShots" / "shot.bmp");
   ASSERT_EQ(bytes.size(), 54u + 2 * 12);
   EXPECT_EQ(bytes[0], 'B');
   EXPECT_EQ(bytes[28], 24);                    // bits per pixel
@@ -423,6 +436,7 @@ TEST_F(D3DXImagesTest, BMPSaveIsBottomUp24BitWithPaddedRows)
 
   // A missing folder means no file and a failure, nothing half-written.
   std::u16string missing = std::u16string(folder.u16string()) + u"\\NoSuchFolder\\shot.bmp";
+  IDirect3DSurface9* backBuffer = nullptr;
   mDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
   EXPECT_NE(D3DXSaveSurfaceToFileW(missing.c_str(), D3DXIFF_BMP, backBuffer, nullptr, nullptr), D3D_OK);
   backBuffer->Release();
@@ -434,23 +448,10 @@ TEST_F(D3DXImagesTest, PNGSaveIsStoredOpaqueAndTopRowFirst)
   std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("d3dx_png_" + std::to_string(getpid()));
   std::filesystem::create_directories(folder / "ScreenShots");
-  IDirect3DSurface9* target = nullptr;
-  ASSERT_EQ(mDevice->CreateRenderTarget(3, 2, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0, 0, &target, nullptr),
-            D3D_OK);
-  mDevice->SetRenderTarget(0, target);
-  mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF112233u, 1.0f, 0);
-  RECT topRow = {0, 0, 3, 1};
-  mDevice->Clear(1, &topRow, D3DCLEAR_TARGET, 0xFFAABBCCu, 1.0f, 0);
   std::u16string path = std::u16string(folder.u16string()) + u"\\ScreenShots\\shot00000.png";
-  ASSERT_EQ(D3DXSaveSurfaceToFileW(path.c_str(), D3DXIFF_PNG, target, nullptr, nullptr), D3D_OK);
-  IDirect3DSurface9* backBuffer = nullptr;
-  mDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
-  mDevice->SetRenderTarget(0, backBuffer);
-  backBuffer->Release();
-  target->Release();
+  ASSERT_EQ(SaveTwoRowTarget(path, D3DXIFF_PNG), D3D_OK);
 
-  std::ifstream file(folder / "ScreenShots" / "shot00000.png", std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes = ReadBytes(folder / "ScreenShots" / "shot00000.png");
   ASSERT_GT(bytes.size(), 8u + 25 + 12);
   EXPECT_EQ(std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8), 0);
   // The IDAT chunk's deflate data starts with a stored block (BTYPE 00): level 0.
