@@ -411,6 +411,26 @@ TEST_F(BulletRuntimeTest, ABodySpinsAboutTheCentreOfMassItWasGiven)
   }
 }
 
+// The shapes stay where they were on the body: a box at rest on the ground stays at rest, its
+// origin 0.5 m up, with its centre moved anywhere over its footprint.
+TEST_F(BulletRuntimeTest, MovingTheCentreOfMassLeavesTheShapesWhereTheyWere)
+{
+  Ground();
+  CompatPhysicsBody* box = Add(Box(0.5f), true, 0, 0, 0.5f);
+  ASSERT_NE(box, nullptr);
+  const float centres[][3] = {{0.3f, 0.0f, 0.2f}, {0.0f, -0.4f, -0.4f}, {0.0f, 0.0f, 0.0f}};
+  for (const float* centre : centres)
+  {
+    SCOPED_TRACE(centre[0] + 10.0f * centre[1] + 100.0f * centre[2]);
+    CompatPhysicsSetCentreOfMass(box, centre);
+    float read[3];
+    CompatPhysicsGetCentreOfMass(box, read);
+    EXPECT_FLOAT_EQ(read[2], centre[2]);
+    Step(30);
+    EXPECT_NEAR(Z(box), 0.5f, 0.01f);
+  }
+}
+
 // A body pinned to the world at its origin (free to turn) swings under gravity once its centre
 // of mass is off the pin, and the pin stays where the joint put it, whether the joint came
 // before or after the centre moved.
@@ -619,10 +639,12 @@ TEST_F(BulletRuntimeTest, AWokenBodyStaysAwakeForItsWakeTime)
     float mSeconds;
     int mAwakeFrames;   // still awake after these
     int mAsleepFrames;  // asleep after these (counted from the wake)
-  } const cases[] = {{"no time", 0.0f, 0, 6},
-                     {"not a number", std::nanf(""), 0, 6},
-                     {"one second", 1.0f, 50, 70},
-                     {"longer than the runtime's own rest time", 3.0f, 170, 190}};
+    float mPush;        // m/s along x just after the wake (friction stops it at once)
+  } const cases[] = {{"no time", 0.0f, 0, 6, 0.0f},
+                     {"not a number", std::nanf(""), 0, 6, 0.0f},
+                     {"one second", 1.0f, 50, 70, 0.0f},
+                     {"longer than the runtime's own rest time", 3.0f, 170, 190, 0.0f},
+                     {"moved at first", 3.0f, 170, 190, 3.0f}};
   Ground();
   CompatPhysicsBody* box = Add(Box(0.5f), true, 0, 0, 0.5f);
   for (const Case& c : cases)
@@ -630,6 +652,8 @@ TEST_F(BulletRuntimeTest, AWokenBodyStaysAwakeForItsWakeTime)
     SCOPED_TRACE(c.mName);
     CompatPhysicsPutToSleep(box);
     CompatPhysicsWakeUp(box, c.mSeconds);
+    const float push[3] = {c.mPush, 0.0f, 0.0f};
+    CompatPhysicsSetLinearVelocity(box, push);
     EXPECT_FALSE(CompatPhysicsIsSleeping(box));
     Step(c.mAwakeFrames);
     EXPECT_FALSE(CompatPhysicsIsSleeping(box));
