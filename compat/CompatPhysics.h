@@ -163,8 +163,8 @@ void CompatPhysicsApplyTorque(CompatPhysicsBody* inBody, const float inTorque[3]
 float CompatPhysicsGetMass(const CompatPhysicsBody* inBody);
 bool CompatPhysicsIsDynamic(const CompatPhysicsBody* inBody);
 bool CompatPhysicsIsSleeping(const CompatPhysicsBody* inBody);
-// Wakes the body and keeps it awake for at least inSeconds (sleep needs that long at rest after
-// it; a body also stays awake while it moves).
+// Wakes the body for at least inSeconds: at rest, it sleeps when they have run out; still moving
+// then, it sleeps once it has rested for Bullet's own rest time.
 void CompatPhysicsWakeUp(CompatPhysicsBody* inBody, float inSeconds = 0.4f);
 void CompatPhysicsPutToSleep(CompatPhysicsBody* inBody);
 void CompatPhysicsSetKinematic(CompatPhysicsBody* inBody, bool inKinematic);
