@@ -29,7 +29,14 @@ struct CompatPhysicsBody
   std::vector<std::vector<float>> mPointData;
   std::vector<std::vector<int32_t>> mTriangleData;
   int32_t mShapeCount = 0;
-  bool mUsesCompound = false;
+  // Every body is a compound whose child i is shape i. The body's frame (what callers place and
+  // read) is Bullet's centre-of-mass frame times mCentre's inverse.
+  btCompoundShape* mCompound = nullptr;
+  btTransform mCentre = btTransform::getIdentity();  // centre of mass in the body's frame
+  std::vector<btTransform> mShapePoses;              // each shape in the body's frame
+  std::vector<btTransform> mShapeOffsets;            // Bullet's shape to the description's origin
+  std::vector<uint16_t> mShapeMaterials;
+  float mWakeCounter = 0.0f;  // seconds the body stays awake at the least
   bool mIsDynamic = false;
   bool mIsKinematic = false;
   bool mGravityDisabled = false;
@@ -91,13 +98,6 @@ btTransform Transform(const float inPosition[3], const float inOrientation[4])
 {
   return btTransform(btQuaternion(inOrientation[0], inOrientation[1], inOrientation[2], inOrientation[3]),
                      Vector(inPosition));
-}
-
-bool IsIdentity(const CompatPhysicsShape& inShape)
-{
-  return inShape.mPosition[0] == 0.0f && inShape.mPosition[1] == 0.0f && inShape.mPosition[2] == 0.0f &&
-         inShape.mOrientation[0] == 0.0f && inShape.mOrientation[1] == 0.0f &&
-         inShape.mOrientation[2] == 0.0f && inShape.mOrientation[3] == 1.0f;
 }
 
 // The volume of the convex hull of the points.
@@ -233,11 +233,85 @@ PairKey KeyOf(const btCollisionObject* inA, const btCollisionObject* inB)
 
 int32_t ShapeIndex(const CompatPhysicsBody* inBody, int inChildIndex)
 {
-  if (!inBody->mUsesCompound || inChildIndex < 0 || inChildIndex >= inBody->mShapeCount)
+  if (inChildIndex < 0 || inChildIndex >= inBody->mShapeCount)
     return 0;
   return inChildIndex;
 }
+
+// The body's own pose (its origin), from Bullet's centre-of-mass pose.
+btTransform BodyPose(const CompatPhysicsBody* inBody)
+{
+  return inBody->mBody->getWorldTransform() * inBody->mCentre.inverse();
+}
+
+// Teleports the body so that its origin lands on inPose.
+void PlaceBody(CompatPhysicsBody* inBody, const btTransform& inPose)
+{
+  const btTransform centre = inPose * inBody->mCentre;
+  inBody->mBody->setCenterOfMassTransform(centre);
+  inBody->mMotionState->setWorldTransform(centre);
+}
+
+// After the body's shapes moved on it: its bounds anew, the contacts it had dropped (their
+// points were in the old shapes' frames), awake.
+void RefreshBody(CompatPhysicsBody* inBody);
+
+// The child transforms from the shapes' poses and the centre of mass.
+void PlaceChildren(CompatPhysicsBody* inBody)
+{
+  const btTransform toCentre = inBody->mCentre.inverse();
+  for (int32_t i = 0; i < inBody->mShapeCount; ++i)
+    inBody->mCompound->updateChildTransform(i, toCentre * inBody->mShapePoses[static_cast<size_t>(i)], false);
+  inBody->mCompound->recalculateLocalAabb();
+}
+
+// Contact values of two materials met with a pair's mode.
+float Combine(float inA, float inB, int32_t inMode)
+{
+  switch (inMode)
+  {
+    case kCompatCombineMin:
+      return std::min(inA, inB);
+    case kCompatCombineMultiply:
+      return inA * inB;
+    case kCompatCombineMax:
+      return std::max(inA, inB);
+    default:
+      return 0.5f * (inA + inB);
+  }
+}
+
+// Contacts slower than this along their surface are held by static friction.
+constexpr btScalar kSlidingSpeed = 0.05f;
 }  // namespace
+
+void ApplyMaterials(CompatPhysicsWorld* inWorld);
+void CountDownWakeTime(CompatPhysicsWorld* inWorld, btScalar inStep);
+
+// Bullet's world with the contacts' materials set before each solve and the bodies' wake time
+// counted down before each sub-step.
+class CompatDynamicsWorld : public btDiscreteDynamicsWorld
+{
+public:
+  CompatDynamicsWorld(btDispatcher* inDispatcher, btBroadphaseInterface* inBroadphase, btConstraintSolver* inSolver,
+                      btCollisionConfiguration* inConfiguration, CompatPhysicsWorld* inOwner)
+      : btDiscreteDynamicsWorld(inDispatcher, inBroadphase, inSolver, inConfiguration), mOwner(inOwner)
+  {
+  }
+  void solveConstraints(btContactSolverInfo& ioInfo) override
+  {
+    ApplyMaterials(mOwner);
+    btDiscreteDynamicsWorld::solveConstraints(ioInfo);
+  }
+  void internalSingleStepSimulation(btScalar inStep) override
+  {
+    CountDownWakeTime(mOwner, inStep);
+    btDiscreteDynamicsWorld::internalSingleStepSimulation(inStep);
+  }
+
+private:
+  CompatPhysicsWorld* mOwner;
+};
 
 struct CompatPhysicsWorld
 {
@@ -245,7 +319,8 @@ struct CompatPhysicsWorld
   btCollisionDispatcher mDispatcher{&mConfiguration};
   btDbvtBroadphase mBroadphase;
   btSequentialImpulseConstraintSolver mSolver;
-  btDiscreteDynamicsWorld mWorld{&mDispatcher, &mBroadphase, &mSolver, &mConfiguration};
+  CompatDynamicsWorld mWorld{&mDispatcher, &mBroadphase, &mSolver, &mConfiguration, this};
+  std::map<uint16_t, CompatPhysicsMaterial> mMaterials{{0, CompatPhysicsMaterial()}};
   std::vector<CompatPhysicsBody*> mBodies;
   std::map<PairKey, bool> mTouching;
   std::vector<CompatPhysicsJoint*> mJoints;
@@ -256,6 +331,93 @@ struct CompatPhysicsWorld
 bool CompatPhysicsIsAvailable()
 {
   return true;
+}
+
+namespace
+{
+const CompatPhysicsMaterial& MaterialOf(const CompatPhysicsWorld* inWorld, const CompatPhysicsBody* inBody,
+                                        int inChildIndex)
+{
+  const uint16_t index = inBody->mShapeMaterials.empty()
+                             ? 0
+                             : inBody->mShapeMaterials[static_cast<size_t>(ShapeIndex(inBody, inChildIndex))];
+  auto found = inWorld->mMaterials.find(index);
+  if (found == inWorld->mMaterials.end())
+    found = inWorld->mMaterials.find(0);
+  static const CompatPhysicsMaterial kDefault;
+  return found == inWorld->mMaterials.end() ? kDefault : found->second;
+}
+}  // namespace
+
+void ApplyMaterials(CompatPhysicsWorld* inWorld)
+{
+  btDispatcher* dispatcher = inWorld->mWorld.getDispatcher();
+  for (int m = 0; m < dispatcher->getNumManifolds(); ++m)
+  {
+    btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
+    const btRigidBody* objectA = btRigidBody::upcast(manifold->getBody0());
+    const btRigidBody* objectB = btRigidBody::upcast(manifold->getBody1());
+    const auto* bodyA = objectA ? static_cast<const CompatPhysicsBody*>(objectA->getUserPointer()) : nullptr;
+    const auto* bodyB = objectB ? static_cast<const CompatPhysicsBody*>(objectB->getUserPointer()) : nullptr;
+    if (!bodyA || !bodyB)
+      continue;
+    for (int p = 0; p < manifold->getNumContacts(); ++p)
+    {
+      btManifoldPoint& point = manifold->getContactPoint(p);
+      const CompatPhysicsMaterial& a = MaterialOf(inWorld, bodyA, point.m_index0);
+      const CompatPhysicsMaterial& b = MaterialOf(inWorld, bodyB, point.m_index1);
+      const btVector3 relative =
+          objectA->getVelocityInLocalPoint(point.getPositionWorldOnA() - objectA->getCenterOfMassPosition()) -
+          objectB->getVelocityInLocalPoint(point.getPositionWorldOnB() - objectB->getCenterOfMassPosition());
+      const btVector3& normal = point.m_normalWorldOnB;
+      const btVector3 along = relative - normal * relative.dot(normal);
+      const bool sliding = along.length2() > kSlidingSpeed * kSlidingSpeed;
+      point.m_combinedFriction = Combine(sliding ? a.mDynamicFriction : a.mStaticFriction,
+                                         sliding ? b.mDynamicFriction : b.mStaticFriction,
+                                         std::max(a.mFrictionCombine, b.mFrictionCombine));
+      point.m_combinedRestitution =
+          Combine(a.mRestitution, b.mRestitution, std::max(a.mRestitutionCombine, b.mRestitutionCombine));
+    }
+  }
+}
+
+// A body with wake time left is kept from sleeping: Bullet lets a body sleep once it has been at
+// rest longer than gDeactivationTime, so its rest time is held that far below the limit.
+void CountDownWakeTime(CompatPhysicsWorld* inWorld, btScalar inStep)
+{
+  for (CompatPhysicsBody* body : inWorld->mBodies)
+  {
+    if (body->mWakeCounter <= 0.0f)
+      continue;
+    body->mBody->setDeactivationTime(
+        std::min(body->mBody->getDeactivationTime(), gDeactivationTime - body->mWakeCounter));
+    body->mWakeCounter = std::max(0.0f, body->mWakeCounter - static_cast<float>(inStep));
+  }
+}
+
+namespace
+{
+void RefreshBody(CompatPhysicsBody* inBody)
+{
+  btDiscreteDynamicsWorld& world = inBody->mWorld->mWorld;
+  world.updateSingleAabb(inBody->mBody);
+  if (btBroadphaseProxy* proxy = inBody->mBody->getBroadphaseHandle())
+    world.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy, world.getDispatcher());
+  if (inBody->mIsDynamic && !inBody->mIsKinematic)
+    inBody->mBody->activate(true);
+}
+}  // namespace
+
+void CompatPhysicsSetMaterial(CompatPhysicsWorld* inWorld, uint16_t inIndex, const CompatPhysicsMaterial& inMaterial)
+{
+  if (inWorld)
+    inWorld->mMaterials[inIndex] = inMaterial;
+}
+
+void CompatPhysicsRemoveMaterial(CompatPhysicsWorld* inWorld, uint16_t inIndex)
+{
+  if (inWorld && inIndex != 0)
+    inWorld->mMaterials.erase(inIndex);
 }
 
 CompatPhysicsWorld* CompatPhysicsCreateWorld()
@@ -370,12 +532,9 @@ CompatPhysicsBody* CompatPhysicsCreateBody(CompatPhysicsWorld* inWorld, const Co
   body->mShapeCount = inDesc.mShapeCount;
   body->mUserData = inDesc.mUserData;
   body->mWorld = inWorld;
-  const bool useCompound = inDesc.mShapeCount > 1 || !IsIdentity(inDesc.mShapes[0]) ||
-                           inDesc.mShapes[0].mKind == kCompatShapeHeightField;
-  btCompoundShape* compound = useCompound ? new btCompoundShape(false, inDesc.mShapeCount) : nullptr;
-  if (compound)
-    body->mShapes.push_back(compound);
-  body->mUsesCompound = useCompound;
+  body->mCompound = new btCompoundShape(false, inDesc.mShapeCount);
+  body->mShapes.push_back(body->mCompound);
+  std::vector<btScalar> volumes;
   float volume = 0.0f;
   for (int32_t i = 0; i < inDesc.mShapeCount; ++i)
   {
@@ -391,19 +550,16 @@ CompatPhysicsBody* CompatPhysicsCreateBody(CompatPhysicsWorld* inWorld, const Co
       return nullptr;
     }
     body->mShapes.push_back(shape);
-    volume += ShapeVolume(description);
-    if (compound)
-    {
-      const btTransform local = Transform(description.mPosition, description.mOrientation);
-      compound->addChildShape(local * btTransform(btQuaternion::getIdentity(), offset), shape);
-    }
-    else
-    {
-      body->mTopShape = shape;
-    }
+    const float shapeVolume = ShapeVolume(description);
+    volumes.push_back(shapeVolume);
+    volume += shapeVolume;
+    const btTransform offsetTransform(btQuaternion::getIdentity(), offset);
+    body->mShapeOffsets.push_back(offsetTransform);
+    body->mShapePoses.push_back(Transform(description.mPosition, description.mOrientation) * offsetTransform);
+    body->mShapeMaterials.push_back(description.mMaterial);
+    body->mCompound->addChildShape(body->mShapePoses.back(), shape);
   }
-  if (compound)
-    body->mTopShape = compound;
+  body->mTopShape = body->mCompound;
 
   if (inDesc.mIsDynamic)
   {
@@ -411,13 +567,38 @@ CompatPhysicsBody* CompatPhysicsCreateBody(CompatPhysicsWorld* inWorld, const Co
         inDesc.mMass > 0.0f ? inDesc.mMass : volume * (inDesc.mDensity > 0.0f ? inDesc.mDensity : 1.0f);
     if (!(body->mMass > 0.0f))
       body->mMass = 1.0f;
-    body->mTopShape->calculateLocalInertia(body->mMass, body->mInertia);
+    // The mass spread over the shapes by volume (evenly when they have none), about their
+    // centroid and along their principal axes.
+    std::vector<btScalar> masses(volumes.size(), body->mMass / static_cast<btScalar>(volumes.size()));
+    if (volume > 0.0f)
+    {
+      for (size_t i = 0; i < volumes.size(); ++i)
+        masses[i] = body->mMass * volumes[i] / volume;
+    }
+    btTransform principal;
+    btVector3 inertia;
+    body->mCompound->calculatePrincipalAxisTransform(masses.data(), principal, inertia);
+    // A frame that is not finite (shapes of bad data) falls back to the origin.
+    const btVector3 origin = principal.getOrigin();
+    const btQuaternion turn = principal.getRotation();
+    const btScalar check = origin.x() + origin.y() + origin.z() + turn.x() + turn.y() + turn.z() + turn.w() +
+                           inertia.x() + inertia.y() + inertia.z();
+    if (!std::isfinite(check))
+    {
+      principal.setIdentity();
+      body->mCompound->calculateLocalInertia(body->mMass, inertia);
+    }
+    body->mCentre = principal;
+    body->mInertia = inertia;
+    PlaceChildren(body.get());
   }
-  body->mMotionState = new btDefaultMotionState(Transform(inDesc.mPosition, inDesc.mOrientation));
+  const btTransform pose = Transform(inDesc.mPosition, inDesc.mOrientation);
+  body->mMotionState = new btDefaultMotionState(pose * body->mCentre);
   const bool kinematic = inDesc.mIsDynamic && inDesc.mIsKinematic;
   btRigidBody::btRigidBodyConstructionInfo info(kinematic ? 0.0f : body->mMass, body->mMotionState,
                                                 body->mTopShape,
                                                 kinematic ? btVector3(0, 0, 0) : body->mInertia);
+  // The contacts' values come from the shapes' materials before every solve.
   info.m_friction = 1.0f;
   info.m_restitution = 0.1f;
   body->mBody = new btRigidBody(info);
@@ -506,20 +687,58 @@ void* CompatPhysicsGetUserData(const CompatPhysicsBody* inBody)
 
 void CompatPhysicsGetPosition(const CompatPhysicsBody* inBody, float outPosition[3])
 {
-  Store(inBody->mBody->getWorldTransform().getOrigin(), outPosition);
+  Store(BodyPose(inBody).getOrigin(), outPosition);
 }
 
 void CompatPhysicsSetPosition(CompatPhysicsBody* inBody, const float inPosition[3])
 {
-  btTransform transform = inBody->mBody->getWorldTransform();
-  transform.setOrigin(Vector(inPosition));
-  inBody->mBody->setWorldTransform(transform);
-  inBody->mMotionState->setWorldTransform(transform);
+  btTransform pose = BodyPose(inBody);
+  pose.setOrigin(Vector(inPosition));
+  PlaceBody(inBody, pose);
+}
+
+void PlaceJointFramesOf(CompatPhysicsBody* inBody);
+
+void CompatPhysicsGetCentreOfMass(const CompatPhysicsBody* inBody, float outPosition[3])
+{
+  Store(inBody->mCentre.getOrigin(), outPosition);
+}
+
+void CompatPhysicsSetCentreOfMass(CompatPhysicsBody* inBody, const float inPosition[3])
+{
+  const btVector3 position = Vector(inPosition);
+  if (!inBody->mIsDynamic || !std::isfinite(position.x() + position.y() + position.z()))
+    return;
+  // The velocities stay as they are: they now belong to the new centre.
+  const btTransform pose = BodyPose(inBody);
+  inBody->mCentre.setOrigin(position);
+  PlaceChildren(inBody);
+  PlaceBody(inBody, pose);
+  PlaceJointFramesOf(inBody);
+  RefreshBody(inBody);
+}
+
+bool CompatPhysicsSetShapePose(CompatPhysicsBody* inBody, int32_t inIndex, const float inPosition[3],
+                               const float inOrientation[4])
+{
+  if (!inBody || inIndex < 0 || inIndex >= inBody->mShapeCount)
+    return false;
+  const btTransform pose = Transform(inPosition, inOrientation);
+  const btScalar check = pose.getOrigin().x() + pose.getOrigin().y() + pose.getOrigin().z() +
+                         pose.getRotation().x() + pose.getRotation().y() + pose.getRotation().z() +
+                         pose.getRotation().w();
+  if (!std::isfinite(check))
+    return false;
+  const size_t index = static_cast<size_t>(inIndex);
+  inBody->mShapePoses[index] = pose * inBody->mShapeOffsets[index];
+  inBody->mCompound->updateChildTransform(inIndex, inBody->mCentre.inverse() * inBody->mShapePoses[index], true);
+  RefreshBody(inBody);
+  return true;
 }
 
 void CompatPhysicsGetOrientation(const CompatPhysicsBody* inBody, float outOrientation[4])
 {
-  const btQuaternion rotation = inBody->mBody->getWorldTransform().getRotation();
+  const btQuaternion rotation = BodyPose(inBody).getRotation();
   outOrientation[0] = rotation.x();
   outOrientation[1] = rotation.y();
   outOrientation[2] = rotation.z();
@@ -528,18 +747,18 @@ void CompatPhysicsGetOrientation(const CompatPhysicsBody* inBody, float outOrien
 
 void CompatPhysicsSetOrientation(CompatPhysicsBody* inBody, const float inOrientation[4])
 {
-  btTransform transform = inBody->mBody->getWorldTransform();
-  transform.setRotation(btQuaternion(inOrientation[0], inOrientation[1], inOrientation[2], inOrientation[3]));
-  inBody->mBody->setWorldTransform(transform);
-  inBody->mMotionState->setWorldTransform(transform);
+  btTransform pose = BodyPose(inBody);
+  pose.setRotation(btQuaternion(inOrientation[0], inOrientation[1], inOrientation[2], inOrientation[3]));
+  PlaceBody(inBody, pose);
 }
 
 void CompatPhysicsMoveKinematic(CompatPhysicsBody* inBody, const float inPosition[3])
 {
-  btTransform transform;
-  inBody->mMotionState->getWorldTransform(transform);
-  transform.setOrigin(Vector(inPosition));
-  inBody->mMotionState->setWorldTransform(transform);
+  btTransform centre;
+  inBody->mMotionState->getWorldTransform(centre);
+  btTransform pose = centre * inBody->mCentre.inverse();
+  pose.setOrigin(Vector(inPosition));
+  inBody->mMotionState->setWorldTransform(pose * inBody->mCentre);
 }
 
 void CompatPhysicsGetLinearVelocity(const CompatPhysicsBody* inBody, float outVelocity[3])
@@ -605,16 +824,20 @@ bool CompatPhysicsIsSleeping(const CompatPhysicsBody* inBody)
   return inBody->mIsDynamic && inBody->mBody->getActivationState() == ISLAND_SLEEPING;
 }
 
-void CompatPhysicsWakeUp(CompatPhysicsBody* inBody)
+void CompatPhysicsWakeUp(CompatPhysicsBody* inBody, float inSeconds)
 {
-  if (inBody->mIsDynamic && !inBody->mIsKinematic)
-    inBody->mBody->activate(true);
+  if (!inBody->mIsDynamic || inBody->mIsKinematic)
+    return;
+  inBody->mBody->activate(true);
+  inBody->mWakeCounter = std::isfinite(inSeconds) ? std::max(0.0f, inSeconds) : 0.0f;
+  inBody->mBody->setDeactivationTime(gDeactivationTime - inBody->mWakeCounter);
 }
 
 void CompatPhysicsPutToSleep(CompatPhysicsBody* inBody)
 {
   if (inBody->mIsDynamic && !inBody->mIsKinematic)
   {
+    inBody->mWakeCounter = 0.0f;
     inBody->mBody->setLinearVelocity(btVector3(0, 0, 0));
     inBody->mBody->setAngularVelocity(btVector3(0, 0, 0));
     inBody->mBody->setActivationState(ISLAND_SLEEPING);
@@ -681,7 +904,35 @@ struct CompatPhysicsJoint
 {
   btGeneric6DofSpring2Constraint* mConstraint = nullptr;  // null once a body went away
   CompatPhysicsBody* mBodies[2] = {nullptr, nullptr};
+  btTransform mFrames[2];  // as given: in each body's frame, or the world's
 };
+
+namespace
+{
+// A frame given in the body's frame, in its centre-of-mass frame (as Bullet takes it).
+btTransform CentreFrame(const CompatPhysicsBody* inBody, const btTransform& inFrame)
+{
+  return inBody ? inBody->mCentre.inverse() * inFrame : inFrame;
+}
+}  // namespace
+
+// The frames of the body's joints after its centre of mass moved.
+void PlaceJointFramesOf(CompatPhysicsBody* inBody)
+{
+  for (CompatPhysicsJoint* joint : inBody->mWorld->mJoints)
+  {
+    CompatPhysicsBody* a = joint->mBodies[0];
+    CompatPhysicsBody* b = joint->mBodies[1];
+    if (!joint->mConstraint || (a != inBody && b != inBody))
+      continue;
+    if (a && b)
+      joint->mConstraint->setFrames(CentreFrame(a, joint->mFrames[0]), CentreFrame(b, joint->mFrames[1]));
+    else if (a)  // Bullet holds a lone body as its second, the first frame in the world
+      joint->mConstraint->setFrames(joint->mConstraint->getFrameOffsetA(), CentreFrame(a, joint->mFrames[0]));
+    else
+      joint->mConstraint->setFrames(joint->mFrames[0], CentreFrame(b, joint->mFrames[1]));
+  }
+}
 
 namespace
 {
@@ -724,8 +975,10 @@ CompatPhysicsJoint* CompatPhysicsCreateJoint(CompatPhysicsWorld* inWorld, const 
   CompatPhysicsBody* b = inDesc.mBodies[1];
   if (!inWorld || (!a && !b) || a == b || (a && a->mWorld != inWorld) || (b && b->mWorld != inWorld))
     return nullptr;
-  const btTransform frameA = Transform(inDesc.mFramePosition[0], inDesc.mFrameOrientation[0]);
-  const btTransform frameB = Transform(inDesc.mFramePosition[1], inDesc.mFrameOrientation[1]);
+  const btTransform givenA = Transform(inDesc.mFramePosition[0], inDesc.mFrameOrientation[0]);
+  const btTransform givenB = Transform(inDesc.mFramePosition[1], inDesc.mFrameOrientation[1]);
+  const btTransform frameA = CentreFrame(a, givenA);
+  const btTransform frameB = CentreFrame(b, givenB);
   btGeneric6DofSpring2Constraint* constraint = nullptr;
   if (a && b)
     constraint = new btGeneric6DofSpring2Constraint(*a->mBody, *b->mBody, frameA, frameB);
@@ -743,6 +996,8 @@ CompatPhysicsJoint* CompatPhysicsCreateJoint(CompatPhysicsWorld* inWorld, const 
   joint->mConstraint = constraint;
   joint->mBodies[0] = a;
   joint->mBodies[1] = b;
+  joint->mFrames[0] = givenA;
+  joint->mFrames[1] = givenB;
   inWorld->mJoints.push_back(joint);
   if (a)
     a->mBody->activate(true);
@@ -868,7 +1123,7 @@ void CompatPhysicsWheel::Compute(btCollisionWorld* inWorld, btScalar inStep)
   mState = CompatPhysicsWheelState();
   mState.mAxleSpeed = axleSpeed;
   mPushImpulse = mTireImpulse = btVector3(0, 0, 0);
-  const btTransform frame = body.getWorldTransform() * Transform(mDesc.mPosition, mDesc.mOrientation) *
+  const btTransform frame = BodyPose(mBody) * Transform(mDesc.mPosition, mDesc.mOrientation) *
                             btTransform(btQuaternion(btVector3(0, 0, 1), mDesc.mSteerAngle));
   const btMatrix3x3& axes = frame.getBasis();
   const btVector3 forward = axes.getColumn(0);
@@ -1286,6 +1541,22 @@ void CompatPhysicsGetPosition(const CompatPhysicsBody*, float[3])
 void CompatPhysicsSetPosition(CompatPhysicsBody*, const float[3])
 {
 }
+void CompatPhysicsGetCentreOfMass(const CompatPhysicsBody*, float[3])
+{
+}
+void CompatPhysicsSetCentreOfMass(CompatPhysicsBody*, const float[3])
+{
+}
+bool CompatPhysicsSetShapePose(CompatPhysicsBody*, int32_t, const float[3], const float[4])
+{
+  return false;
+}
+void CompatPhysicsSetMaterial(CompatPhysicsWorld*, uint16_t, const CompatPhysicsMaterial&)
+{
+}
+void CompatPhysicsRemoveMaterial(CompatPhysicsWorld*, uint16_t)
+{
+}
 void CompatPhysicsGetOrientation(const CompatPhysicsBody*, float[4])
 {
 }
@@ -1325,7 +1596,7 @@ bool CompatPhysicsIsSleeping(const CompatPhysicsBody*)
 {
   return false;
 }
-void CompatPhysicsWakeUp(CompatPhysicsBody*)
+void CompatPhysicsWakeUp(CompatPhysicsBody*, float)
 {
 }
 void CompatPhysicsPutToSleep(CompatPhysicsBody*)

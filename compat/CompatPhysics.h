@@ -44,6 +44,26 @@ struct CompatPhysicsShape
   float mHeightScale = 1.0f;
   float mRowScale = 1.0f;
   float mColumnScale = 1.0f;
+  uint16_t mMaterial = 0;  // the world's material of that index (0 when it has none)
+};
+
+// How two materials' values meet at a contact: the pair takes the higher of the two modes.
+enum CompatPhysicsCombine : int32_t
+{
+  kCompatCombineAverage = 0,
+  kCompatCombineMin,
+  kCompatCombineMultiply,
+  kCompatCombineMax
+};
+
+// Static friction holds a contact that is not sliding; dynamic friction slows one that is.
+struct CompatPhysicsMaterial
+{
+  float mDynamicFriction = 1.0f;
+  float mStaticFriction = 1.0f;
+  float mRestitution = 0.1f;
+  int32_t mFrictionCombine = kCompatCombineAverage;
+  int32_t mRestitutionCombine = kCompatCombineAverage;
 };
 
 struct CompatPhysicsBodyDesc
@@ -100,7 +120,15 @@ void CompatPhysicsStep(CompatPhysicsWorld* inWorld, float inSeconds, float inMax
 void CompatPhysicsDebugDraw(CompatPhysicsWorld* inWorld, bool inShapes, bool inContacts,
                             std::vector<CompatPhysicsDebugLine>* outLines);
 
-// Null when a shape cannot be built (a dynamic body with a triangle mesh, empty data).
+// A world starts with material 0 as CompatPhysicsMaterial's defaults. Changes reach contacts
+// from the next step on; shapes of a removed material use material 0.
+void CompatPhysicsSetMaterial(CompatPhysicsWorld* inWorld, uint16_t inIndex, const CompatPhysicsMaterial& inMaterial);
+void CompatPhysicsRemoveMaterial(CompatPhysicsWorld* inWorld, uint16_t inIndex);
+
+// Null when a shape cannot be built (a dynamic body with a triangle mesh, empty data). A moving
+// body's centre of mass starts at its shapes' centroid (by volume), turned to their principal
+// axes; positions, orientations, joint frames and wheel frames are the body's own (its origin),
+// velocities and forces those of its centre of mass.
 CompatPhysicsBody* CompatPhysicsCreateBody(CompatPhysicsWorld* inWorld, const CompatPhysicsBodyDesc& inDesc);
 void CompatPhysicsDestroyBody(CompatPhysicsWorld* inWorld, CompatPhysicsBody* inBody);
 // Whether the two bodies pass through each other.
@@ -110,6 +138,14 @@ bool CompatPhysicsIsPairIgnored(const CompatPhysicsBody* inA, const CompatPhysic
 void* CompatPhysicsGetUserData(const CompatPhysicsBody* inBody);
 void CompatPhysicsGetPosition(const CompatPhysicsBody* inBody, float outPosition[3]);
 void CompatPhysicsSetPosition(CompatPhysicsBody* inBody, const float inPosition[3]);
+// The centre of mass in the body's frame. Setting it moves the mass, not the body: the shapes,
+// the pose and the inertia stay (static bodies have none and ignore it).
+void CompatPhysicsGetCentreOfMass(const CompatPhysicsBody* inBody, float outPosition[3]);
+void CompatPhysicsSetCentreOfMass(CompatPhysicsBody* inBody, const float inPosition[3]);
+// Moves shape inIndex (of the description's list) to a new pose in the body's frame; the mass
+// stays as it was. False for an index out of range.
+bool CompatPhysicsSetShapePose(CompatPhysicsBody* inBody, int32_t inIndex, const float inPosition[3],
+                               const float inOrientation[4]);
 void CompatPhysicsGetOrientation(const CompatPhysicsBody* inBody, float outOrientation[4]);
 void CompatPhysicsSetOrientation(CompatPhysicsBody* inBody, const float inOrientation[4]);
 // A kinematic body's target position for the next step.
@@ -127,7 +163,9 @@ void CompatPhysicsApplyTorque(CompatPhysicsBody* inBody, const float inTorque[3]
 float CompatPhysicsGetMass(const CompatPhysicsBody* inBody);
 bool CompatPhysicsIsDynamic(const CompatPhysicsBody* inBody);
 bool CompatPhysicsIsSleeping(const CompatPhysicsBody* inBody);
-void CompatPhysicsWakeUp(CompatPhysicsBody* inBody);
+// Wakes the body for at least inSeconds: at rest, it sleeps when they have run out; still moving
+// then, it sleeps once it has rested for Bullet's own rest time.
+void CompatPhysicsWakeUp(CompatPhysicsBody* inBody, float inSeconds = 0.4f);
 void CompatPhysicsPutToSleep(CompatPhysicsBody* inBody);
 void CompatPhysicsSetKinematic(CompatPhysicsBody* inBody, bool inKinematic);
 bool CompatPhysicsIsKinematic(const CompatPhysicsBody* inBody);

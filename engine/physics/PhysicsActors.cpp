@@ -663,10 +663,9 @@ bool ZPhIsActorSleeping(void* inActor)
   return Actor(inActor)->IsSleeping();
 }
 
-void ZPhWakeUpActor(void* inActor, float)
+void ZPhWakeUpActor(void* inActor, float inWakeCounter)
 {
-  // The stand-in keeps a woken actor awake until it comes to rest again.
-  Actor(inActor)->WakeUp();
+  Actor(inActor)->WakeUp(inWakeCounter);
 }
 
 void* ZPhGetActorScene(void* inActor)

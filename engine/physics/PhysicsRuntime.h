@@ -333,6 +333,9 @@ public:
   bool mVisualization = true;
 };
 
+// How long a woken actor stays awake unless told otherwise (20 steps of 1/50 s).
+constexpr float kPhysicsSleepInterval = 0.4f;
+
 class ZUPhysicsActor
 {
 public:
@@ -354,7 +357,8 @@ public:
   virtual float GetMass() const = 0;
   virtual bool IsDynamic() const = 0;
   virtual bool IsSleeping() const = 0;
-  virtual void WakeUp() = 0;
+  // Awake for at least inWakeCounter seconds.
+  virtual void WakeUp(float inWakeCounter = kPhysicsSleepInterval) = 0;
   virtual void PutToSleep() = 0;
   virtual void RaiseBodyFlag(uint32 inFlag) = 0;
   virtual void ClearBodyFlag(uint32 inFlag) = 0;

@@ -142,6 +142,10 @@ TEST_F(BulletRuntimeTest, DroppedShapesRestOnEachKindOfStaticGround)
 
 TEST_F(BulletRuntimeTest, PairReportsStartOfTouchOnceWithAnImpulse)
 {
+  // A dead drop: with any bounce the box would leave the ground and land (touch) again.
+  CompatPhysicsMaterial dead;
+  dead.mRestitution = 0.0f;
+  CompatPhysicsSetMaterial(mWorld, 0, dead);
   CompatPhysicsBody* ground = Ground();
   CompatPhysicsBody* box = Add(Box(0.5f), true, 0, 0, 2.0f);
   const std::vector<CompatPhysicsNewTouch> touches = Step(120);
@@ -328,5 +332,333 @@ TEST_F(BulletRuntimeTest, UnbuildableShapesAreRefused)
     EXPECT_EQ(Add(*c.mShape, c.mDynamic, 0, 0, 0), nullptr);
   }
   EXPECT_NE(Add(mesh, false, 0, 0, 0), nullptr);
+}
+
+// ---- Centre of mass, shape poses, materials, wake time ----
+
+TEST_F(BulletRuntimeTest, CentreOfMassStartsAtTheShapesCentroidByVolume)
+{
+  struct Case
+  {
+    const char* mName;
+    float mSecondX;
+    float mSecondHalf;
+    bool mDynamic;
+    float mExpectX;
+  } const cases[] = {{"two equal boxes", 2.0f, 0.5f, true, 1.0f},
+                     {"a box eight times the other", 3.0f, 1.0f, true, 3.0f * 8.0f / 9.0f},
+                     {"static: no mass", 2.0f, 0.5f, false, 0.0f}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.mName);
+    CompatPhysicsShape parts[2] = {Box(0.5f), Box(c.mSecondHalf)};
+    parts[1].mPosition[0] = c.mSecondX;
+    CompatPhysicsBodyDesc desc;
+    desc.mShapes = parts;
+    desc.mShapeCount = 2;
+    desc.mIsDynamic = c.mDynamic;
+    desc.mPosition[2] = 7.0f;
+    CompatPhysicsBody* body = CompatPhysicsCreateBody(mWorld, desc);
+    ASSERT_NE(body, nullptr);
+    float centre[3];
+    CompatPhysicsGetCentreOfMass(body, centre);
+    EXPECT_NEAR(centre[0], c.mExpectX, 1e-4f);
+    EXPECT_NEAR(centre[1], 0.0f, 1e-4f);
+    // The body still stands where it was put.
+    float position[3];
+    CompatPhysicsGetPosition(body, position);
+    EXPECT_NEAR(position[0], 0.0f, 1e-5f);
+    EXPECT_NEAR(position[2], 7.0f, 1e-5f);
+    CompatPhysicsDestroyBody(mWorld, body);
+  }
+}
+
+// Without gravity a spinning body turns about its centre of mass: with the centre moved 1 m out
+// on x, a quarter turn about z carries the body's origin from (0, 0) to (1, -1).
+TEST_F(BulletRuntimeTest, ABodySpinsAboutTheCentreOfMassItWasGiven)
+{
+  const float noGravity[3] = {0.0f, 0.0f, 0.0f};
+  CompatPhysicsSetGravity(mWorld, noGravity);
+  struct Case
+  {
+    const char* mName;
+    float mCentreX;
+    float mExpectX;
+    float mExpectY;
+  } const cases[] = {{"centre at the origin", 0.0f, 0.0f, 0.0f}, {"centre 1 m out on x", 1.0f, 1.0f, -1.0f}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.mName);
+    CompatPhysicsBody* body = Add(Box(0.5f), true, 0, 0, 0);
+    ASSERT_NE(body, nullptr);
+    const float mass = CompatPhysicsGetMass(body);
+    const float centre[3] = {c.mCentreX, 0.0f, 0.0f};
+    CompatPhysicsSetCentreOfMass(body, centre);
+    float position[3];
+    float orientation[4];
+    CompatPhysicsGetPosition(body, position);
+    CompatPhysicsGetOrientation(body, orientation);
+    EXPECT_NEAR(position[0], 0.0f, 1e-6f);
+    EXPECT_NEAR(orientation[3], 1.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(CompatPhysicsGetMass(body), mass);
+    const float spin[3] = {0.0f, 0.0f, 1.5707963f};
+    CompatPhysicsSetAngularVelocity(body, spin);
+    Step(60);
+    CompatPhysicsGetPosition(body, position);
+    EXPECT_NEAR(position[0], c.mExpectX, 0.02f);
+    EXPECT_NEAR(position[1], c.mExpectY, 0.02f);
+    CompatPhysicsDestroyBody(mWorld, body);
+  }
+}
+
+// The shapes stay where they were on the body: a box at rest on the ground stays at rest, its
+// origin 0.5 m up, with its centre moved anywhere over its footprint.
+TEST_F(BulletRuntimeTest, MovingTheCentreOfMassLeavesTheShapesWhereTheyWere)
+{
+  Ground();
+  CompatPhysicsBody* box = Add(Box(0.5f), true, 0, 0, 0.5f);
+  ASSERT_NE(box, nullptr);
+  const float centres[][3] = {{0.3f, 0.0f, 0.2f}, {0.0f, -0.4f, -0.4f}, {0.0f, 0.0f, 0.0f}};
+  for (const float* centre : centres)
+  {
+    SCOPED_TRACE(centre[0] + 10.0f * centre[1] + 100.0f * centre[2]);
+    CompatPhysicsSetCentreOfMass(box, centre);
+    float read[3];
+    CompatPhysicsGetCentreOfMass(box, read);
+    EXPECT_FLOAT_EQ(read[2], centre[2]);
+    Step(30);
+    EXPECT_NEAR(Z(box), 0.5f, 0.01f);
+  }
+}
+
+// A body pinned to the world at its origin (free to turn) swings under gravity once its centre
+// of mass is off the pin, and the pin stays where the joint put it, whether the joint came
+// before or after the centre moved.
+TEST_F(BulletRuntimeTest, AJointHoldsItsFrameWhenTheCentreOfMassMoves)
+{
+  for (const bool jointFirst : {true, false})
+  {
+    SCOPED_TRACE(jointFirst ? "joint first" : "centre first");
+    CompatPhysicsBody* body = Add(Box(0.5f), true, 0, 0, 5.0f);
+    ASSERT_NE(body, nullptr);
+    CompatPhysicsJointDesc desc;
+    desc.mBodies[0] = body;
+    for (int axis = 0; axis < 3; ++axis)
+      desc.mLinearLower[axis] = desc.mLinearUpper[axis] = 0.0f;
+    const float centre[3] = {1.0f, 0.0f, 0.0f};
+    if (!jointFirst)
+      CompatPhysicsSetCentreOfMass(body, centre);
+    CompatPhysicsJoint* joint = CompatPhysicsCreateJoint(mWorld, desc);
+    ASSERT_NE(joint, nullptr);
+    if (jointFirst)
+      CompatPhysicsSetCentreOfMass(body, centre);
+    Step(30);
+    float position[3];
+    float orientation[4];
+    CompatPhysicsGetPosition(body, position);
+    CompatPhysicsGetOrientation(body, orientation);
+    EXPECT_NEAR(position[0], 0.0f, 0.02f);
+    EXPECT_NEAR(position[1], 0.0f, 0.02f);
+    EXPECT_NEAR(position[2], 5.0f, 0.02f);
+    // It swung about y (the heavy side down): turned by a good part of a radian.
+    EXPECT_GT(std::fabs(orientation[1]), 0.15f);
+    CompatPhysicsDestroyJoint(mWorld, joint);
+    CompatPhysicsDestroyBody(mWorld, body);
+  }
+}
+
+// A static slab's shape moved 5 m along x holds a dropped box there and no longer where it was.
+TEST_F(BulletRuntimeTest, AMovedShapeCollidesWhereItWasMovedTo)
+{
+  CompatPhysicsShape slab = Box(1.0f);
+  slab.mHalfExtents[2] = 0.5f;
+  CompatPhysicsBody* ground = Add(slab, false, 0, 0, -0.5f);
+  ASSERT_NE(ground, nullptr);
+  const float there[3] = {5.0f, 0.0f, 0.0f};
+  const float level[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  EXPECT_TRUE(CompatPhysicsSetShapePose(ground, 0, there, level));
+  const float nan = std::nanf("");
+  const float bad[3] = {nan, 0.0f, 0.0f};
+  EXPECT_FALSE(CompatPhysicsSetShapePose(ground, 0, bad, level));
+  EXPECT_FALSE(CompatPhysicsSetShapePose(ground, 1, there, level));
+  EXPECT_FALSE(CompatPhysicsSetShapePose(ground, -1, there, level));
+  CompatPhysicsBody* held = Add(Box(0.25f), true, 5.0f, 0, 1.0f);
+  CompatPhysicsBody* falling = Add(Box(0.25f), true, 0, 0, 1.0f);
+  Step(90);
+  EXPECT_NEAR(Z(held), 0.25f, 0.03f);
+  EXPECT_LT(Z(falling), -2.0f);
+}
+
+// A box slid at 4 m/s over a floor slows by the pair's friction times g: the two materials'
+// values met by the higher of their combine modes; a shape of a removed material has material 0.
+TEST_F(BulletRuntimeTest, SlidingFrictionComesFromBothShapesMaterials)
+{
+  struct Case
+  {
+    const char* mName;
+    CompatPhysicsMaterial mFloor;
+    CompatPhysicsMaterial mBox;
+    bool mRemoveBoxMaterial;
+    float mExpectFriction;
+  };
+  auto material = [](float inDynamic, int32_t inMode)
+  {
+    CompatPhysicsMaterial m;
+    m.mDynamicFriction = inDynamic;
+    m.mStaticFriction = inDynamic;
+    m.mFrictionCombine = inMode;
+    return m;
+  };
+  const Case cases[] = {
+      {"average", material(0.2f, kCompatCombineAverage), material(0.6f, kCompatCombineAverage), false, 0.4f},
+      {"multiply wins over average", material(0.5f, kCompatCombineAverage), material(0.6f, kCompatCombineMultiply),
+       false, 0.3f},
+      {"max", material(0.1f, kCompatCombineMax), material(0.3f, kCompatCombineAverage), false, 0.3f},
+      {"frictionless", material(0.0f, kCompatCombineAverage), material(0.0f, kCompatCombineAverage), false, 0.0f},
+      {"removed: material 0's", material(0.2f, kCompatCombineAverage), material(0.0f, kCompatCombineAverage), true,
+       0.3f},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.mName);
+    CompatPhysicsSetMaterial(mWorld, 0, material(0.4f, kCompatCombineAverage));
+    CompatPhysicsSetMaterial(mWorld, 1, c.mFloor);
+    CompatPhysicsSetMaterial(mWorld, 2, c.mBox);
+    if (c.mRemoveBoxMaterial)
+      CompatPhysicsRemoveMaterial(mWorld, 2);
+    CompatPhysicsShape slab = Box(20.0f);
+    slab.mHalfExtents[2] = 0.5f;
+    slab.mMaterial = 1;
+    CompatPhysicsBody* floor = Add(slab, false, 0, 0, -0.5f);
+    CompatPhysicsShape block = Box(0.5f);
+    block.mMaterial = 2;
+    CompatPhysicsBody* box = Add(block, true, 0, 0, 0.5f);
+    Step(10);
+    const float push[3] = {4.0f, 0.0f, 0.0f};
+    CompatPhysicsSetLinearVelocity(box, push);
+    Step(30);
+    float velocity[3];
+    CompatPhysicsGetLinearVelocity(box, velocity);
+    EXPECT_NEAR(velocity[0], 4.0f - c.mExpectFriction * 9.81f * 0.5f, 0.15f);
+    CompatPhysicsDestroyBody(mWorld, box);
+    CompatPhysicsDestroyBody(mWorld, floor);
+  }
+}
+
+// Under gravity tilted 0.31 : 1, a box at rest stays put while static friction exceeds that, and
+// slides against dynamic friction (0.1) once it does not.
+TEST_F(BulletRuntimeTest, StaticFrictionHoldsAContactThatIsNotSliding)
+{
+  struct Case
+  {
+    const char* mName;
+    float mStatic;
+    float mExpectSpeedLow;
+    float mExpectSpeedHigh;
+  } const cases[] = {{"held", 0.5f, 0.0f, 0.05f}, {"slides", 0.2f, 1.8f, 2.2f}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.mName);
+    const float upright[3] = {0.0f, 0.0f, -9.81f};
+    CompatPhysicsSetGravity(mWorld, upright);
+    CompatPhysicsMaterial m;
+    m.mStaticFriction = c.mStatic;
+    m.mDynamicFriction = 0.1f;
+    CompatPhysicsSetMaterial(mWorld, 0, m);
+    CompatPhysicsShape slab = Box(20.0f);
+    slab.mHalfExtents[2] = 0.5f;
+    CompatPhysicsBody* floor = Add(slab, false, 0, 0, -0.5f);
+    CompatPhysicsBody* box = Add(Box(0.5f), true, 0, 0, 0.5f);
+    Step(10);
+    const float tilted[3] = {3.0f, 0.0f, -9.81f};
+    CompatPhysicsSetGravity(mWorld, tilted);
+    Step(60);
+    float velocity[3];
+    CompatPhysicsGetLinearVelocity(box, velocity);
+    EXPECT_GE(velocity[0], c.mExpectSpeedLow);
+    EXPECT_LE(velocity[0], c.mExpectSpeedHigh);
+    CompatPhysicsDestroyBody(mWorld, box);
+    CompatPhysicsDestroyBody(mWorld, floor);
+  }
+}
+
+// A ball dropped 1.5 m onto a floor rises at the pair's restitution (their average) times the
+// speed it hit with.
+TEST_F(BulletRuntimeTest, ABounceTakesThePairsRestitution)
+{
+  struct Case
+  {
+    const char* mName;
+    float mFloor;
+    float mBall;
+    float mExpect;
+  } const cases[] = {{"dead", 0.0f, 0.0f, 0.0f}, {"average", 0.8f, 0.0f, 0.4f}, {"lively", 0.9f, 0.9f, 0.9f}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.mName);
+    CompatPhysicsMaterial floorMaterial;
+    floorMaterial.mRestitution = c.mFloor;
+    CompatPhysicsMaterial ballMaterial;
+    ballMaterial.mRestitution = c.mBall;
+    CompatPhysicsSetMaterial(mWorld, 1, floorMaterial);
+    CompatPhysicsSetMaterial(mWorld, 2, ballMaterial);
+    CompatPhysicsShape slab = Box(5.0f);
+    slab.mHalfExtents[2] = 0.5f;
+    slab.mMaterial = 1;
+    CompatPhysicsBody* floor = Add(slab, false, 0, 0, -0.5f);
+    CompatPhysicsShape sphere;
+    sphere.mKind = kCompatShapeSphere;
+    sphere.mRadius = 0.5f;
+    sphere.mMaterial = 2;
+    CompatPhysicsBody* ball = Add(sphere, true, 0, 0, 2.0f);
+    float fastestDown = 0.0f;
+    float fastestUp = 0.0f;
+    for (int i = 0; i < 60; ++i)
+    {
+      Step(1);
+      float velocity[3];
+      CompatPhysicsGetLinearVelocity(ball, velocity);
+      if (fastestUp == 0.0f && velocity[2] < 0.0f)
+        fastestDown = std::max(fastestDown, -velocity[2]);
+      else
+        fastestUp = std::max(fastestUp, velocity[2]);
+    }
+    EXPECT_NEAR(fastestDown, std::sqrt(2.0f * 9.81f * 1.5f), 0.3f);
+    EXPECT_NEAR(fastestUp / fastestDown, c.mExpect, 0.08f);
+    CompatPhysicsDestroyBody(mWorld, ball);
+    CompatPhysicsDestroyBody(mWorld, floor);
+  }
+}
+
+// A body at rest, woken for some seconds, stays awake that long and then goes back to sleep.
+TEST_F(BulletRuntimeTest, AWokenBodyStaysAwakeForItsWakeTime)
+{
+  struct Case
+  {
+    const char* mName;
+    float mSeconds;
+    int mAwakeFrames;   // still awake after these
+    int mAsleepFrames;  // asleep after these (counted from the wake)
+    float mPush;        // m/s along x just after the wake (friction stops it at once)
+  } const cases[] = {{"no time", 0.0f, 0, 6, 0.0f},
+                     {"not a number", std::nanf(""), 0, 6, 0.0f},
+                     {"one second", 1.0f, 50, 70, 0.0f},
+                     {"longer than the runtime's own rest time", 3.0f, 170, 190, 0.0f},
+                     {"moved at first", 3.0f, 170, 190, 3.0f}};
+  Ground();
+  CompatPhysicsBody* box = Add(Box(0.5f), true, 0, 0, 0.5f);
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.mName);
+    CompatPhysicsPutToSleep(box);
+    CompatPhysicsWakeUp(box, c.mSeconds);
+    const float push[3] = {c.mPush, 0.0f, 0.0f};
+    CompatPhysicsSetLinearVelocity(box, push);
+    EXPECT_FALSE(CompatPhysicsIsSleeping(box));
+    Step(c.mAwakeFrames);
+    EXPECT_FALSE(CompatPhysicsIsSleeping(box));
+    Step(c.mAsleepFrames - c.mAwakeFrames);
+    EXPECT_TRUE(CompatPhysicsIsSleeping(box));
+  }
 }
 }  // namespace

@@ -98,21 +98,34 @@ void ToFloats(const ZCQuat& inValue, float outValue[4])
 class ZUBulletShape : public ZUPhysicsShape
 {
 public:
-  ZUBulletShape(EPhysicsShapeType inType, ZUPhysicsActor* inActor) : mType(inType), mActor(inActor) {}
+  ZUBulletShape(EPhysicsShapeType inType, ZUPhysicsActor* inActor, CompatPhysicsBody* inBody, int32 inIndex)
+      : mType(inType), mActor(inActor), mBody(inBody), mIndex(inIndex)
+  {
+  }
   EPhysicsShapeType GetType() const override { return mType; }
   ZUPhysicsActor* GetActor() const override { return mActor; }
   ZCVector3 GetLocalPosition() const override { return mLocalPosition; }
   ZCQuat GetLocalOrientation() const override { return mLocalOrientation; }
-  // The pose is kept for the queries; Bullet's compound is built once and keeps its children.
+  // Moves the body's shape itself; the actor's mass stays as it was.
   void SetGlobalPose(const ZCVector3& inPosition, const ZCQuat& inOrientation) override
   {
     const ZCQuat inverse = Conjugate(mActor->GetGlobalOrientation());
-    mLocalPosition = Rotate(inverse, inPosition - mActor->GetGlobalPosition());
-    mLocalOrientation = inverse * inOrientation;
+    const ZCVector3 position = Rotate(inverse, inPosition - mActor->GetGlobalPosition());
+    const ZCQuat orientation = inverse * inOrientation;
+    float at[3];
+    float turn[4];
+    ToFloats(position, at);
+    ToFloats(orientation, turn);
+    if (!CompatPhysicsSetShapePose(mBody, mIndex, at, turn))
+      return;
+    mLocalPosition = position;
+    mLocalOrientation = orientation;
   }
 
   EPhysicsShapeType mType;
   ZUPhysicsActor* mActor;
+  CompatPhysicsBody* mBody;
+  int32 mIndex;
   ZCVector3 mLocalPosition = ZCVector3(0.0f, 0.0f, 0.0f);
   ZCQuat mLocalOrientation = ZCQuat(0.0f, 0.0f, 0.0f, 1.0f);
 };
@@ -294,15 +307,8 @@ public:
   void AddForceAtLocalPosition(const ZCVector3& inForce, const ZCVector3& inLocalPosition,
                                EPhysicsForceMode inMode, bool inWakeUp) override
   {
-    // The local point in world axes, from the centre.
-    const ZCQuat q = GetGlobalOrientation();
-    const ZCVector3 v = inLocalPosition;
-    const ZCVector3 u(q.mX, q.mY, q.mZ);
-    const float s = q.mW;
-    const float uv = u.mX * v.mX + u.mY * v.mY + u.mZ * v.mZ;
-    const float uu = u.mX * u.mX + u.mY * u.mY + u.mZ * u.mZ;
-    const ZCVector3 cross(u.mY * v.mZ - u.mZ * v.mY, u.mZ * v.mX - u.mX * v.mZ, u.mX * v.mY - u.mY * v.mX);
-    const ZCVector3 rotated = u * (2.0f * uv) + v * (s * s - uu) + cross * (2.0f * s);
+    // The local point in world axes, from the centre of mass.
+    const ZCVector3 rotated = Rotate(GetGlobalOrientation(), inLocalPosition - CentreOfMass());
     float force[3];
     float at[3];
     ToFloats(inForce, force);
@@ -336,7 +342,7 @@ public:
   float GetMass() const override { return CompatPhysicsGetMass(mBody); }
   bool IsDynamic() const override { return CompatPhysicsIsDynamic(mBody); }
   bool IsSleeping() const override { return CompatPhysicsIsSleeping(mBody); }
-  void WakeUp() override { CompatPhysicsWakeUp(mBody); }
+  void WakeUp(float inWakeCounter) override { CompatPhysicsWakeUp(mBody, inWakeCounter); }
   void PutToSleep() override { CompatPhysicsPutToSleep(mBody); }
   void RaiseBodyFlag(uint32 inFlag) override { SetBodyFlag(inFlag, true); }
   void ClearBodyFlag(uint32 inFlag) override { SetBodyFlag(inFlag, false); }
@@ -357,8 +363,8 @@ public:
   ZUPhysicsScene* GetScene() const override { return mScene; }
   ZCVector3 GetLocalPointVelocity(const ZCVector3& inPoint) const override
   {
-    // v + w x r, with r the point in world axes from the actor's origin.
-    const ZCVector3 r = Rotate(GetGlobalOrientation(), inPoint);
+    // v + w x r, with r the point in world axes from the centre of mass.
+    const ZCVector3 r = Rotate(GetGlobalOrientation(), inPoint - CentreOfMass());
     const ZCVector3 w = GetAngularVelocity();
     const ZCVector3 cross(w.mY * r.mZ - w.mZ * r.mY, w.mZ * r.mX - w.mX * r.mZ, w.mX * r.mY - w.mY * r.mX);
     return GetLinearVelocity() + cross;
@@ -386,6 +392,19 @@ public:
     shape->mUserData = inDescription.mUserData;
     mWheels.push_back(shape);
     return shape;
+  }
+
+  void SetCMassOffsetLocalPosition(const ZCVector3& inPosition) override
+  {
+    float position[3];
+    ToFloats(inPosition, position);
+    CompatPhysicsSetCentreOfMass(mBody, position);
+  }
+  ZCVector3 CentreOfMass() const
+  {
+    float position[3];
+    CompatPhysicsGetCentreOfMass(mBody, position);
+    return FromFloats(position);
   }
 
   void SetBodyFlag(uint32 inFlag, bool inSet)
@@ -549,22 +568,36 @@ public:
   std::vector<ZUBulletFluidEmitter*> mEmitters;
 };
 
+// A material's values live in the Bullet world, which reads them at every contact.
 class ZUBulletMaterial : public ZUPhysicsMaterial
 {
 public:
-  explicit ZUBulletMaterial(uint16 inIndex) : mIndex(inIndex) {}
+  ZUBulletMaterial(CompatPhysicsWorld* inWorld, uint16 inIndex) : mWorld(inWorld), mIndex(inIndex) { Push(); }
   uint16 GetMaterialIndex() const override { return mIndex; }
-  void SetRestitution(float inValue) override { mRestitution = inValue; }
-  float GetRestitution() const override { return mRestitution; }
-  void SetStaticFriction(float inValue) override { mStaticFriction = inValue; }
-  float GetStaticFriction() const override { return mStaticFriction; }
-  void SetDynamicFriction(float inValue) override { mDynamicFriction = inValue; }
-  float GetDynamicFriction() const override { return mDynamicFriction; }
+  void SetRestitution(float inValue) override
+  {
+    mMaterial.mRestitution = inValue;
+    Push();
+  }
+  float GetRestitution() const override { return mMaterial.mRestitution; }
+  void SetStaticFriction(float inValue) override
+  {
+    mMaterial.mStaticFriction = inValue;
+    Push();
+  }
+  float GetStaticFriction() const override { return mMaterial.mStaticFriction; }
+  void SetDynamicFriction(float inValue) override
+  {
+    mMaterial.mDynamicFriction = inValue;
+    Push();
+  }
+  float GetDynamicFriction() const override { return mMaterial.mDynamicFriction; }
+  void Push() { CompatPhysicsSetMaterial(mWorld, mIndex, mMaterial); }
 
+  CompatPhysicsWorld* mWorld;
   uint16 mIndex;
-  float mRestitution = 0.0f;
-  float mStaticFriction = 0.5f;
-  float mDynamicFriction = 0.5f;
+  // The runtime's defaults: no friction, no bounce, averaged.
+  CompatPhysicsMaterial mMaterial{0.0f, 0.0f, 0.0f, kCompatCombineAverage, kCompatCombineAverage};
 };
 
 class ZUBulletSDK;
@@ -580,7 +613,7 @@ public:
         mReport(inDescription.mUserContactReport),
         mMaxTimestep(inDescription.mMaxTimestep > 0.0f ? inDescription.mMaxTimestep : 1.0f / 60.0f),
         mMaxIterations(inDescription.mMaxIterations > 0 ? inDescription.mMaxIterations : 8),
-        mDefaultMaterial(0)
+        mDefaultMaterial(mWorld, 0)
   {
     SetGravity(inDescription.mGravity);
   }
@@ -653,10 +686,15 @@ public:
       ++index;
     if (GetMaterialFromIndex(index))
       return nullptr;
-    ZUBulletMaterial* material = NewRecord<ZUBulletMaterial>(mAllocator, index);
-    material->mRestitution = inDescription.mRestitution;
-    material->mStaticFriction = inDescription.mStaticFriction;
-    material->mDynamicFriction = inDescription.mDynamicFriction;
+    ZUBulletMaterial* material = NewRecord<ZUBulletMaterial>(mAllocator, mWorld, index);
+    if (!material)
+      return nullptr;
+    material->mMaterial.mRestitution = inDescription.mRestitution;
+    material->mMaterial.mStaticFriction = inDescription.mStaticFriction;
+    material->mMaterial.mDynamicFriction = inDescription.mDynamicFriction;
+    material->mMaterial.mFrictionCombine = static_cast<int32_t>(
+        std::min<uint32>(inDescription.mFrictionCombineMode, kCompatCombineMax));
+    material->Push();
     mMaterials.push_back(material);
     return material;
   }
@@ -665,6 +703,7 @@ public:
     auto found = std::find(mMaterials.begin(), mMaterials.end(), inMaterial);
     if (found == mMaterials.end())
       return;
+    CompatPhysicsRemoveMaterial(mWorld, (*found)->mIndex);
     DeleteRecord(mAllocator, *found);
     mMaterials.erase(found);
   }
@@ -930,6 +969,7 @@ ZUPhysicsActor* ZUBulletScene::CreateActor(const ZCPhysicsActorDescription& inDe
     ToFloats(source.mDimensions, shape.mHalfExtents);
     shape.mRadius = source.mRadius;
     shape.mHeight = source.mHeight;
+    shape.mMaterial = source.mMaterialIndex;
     switch (source.mType)
     {
       case EPST_Box:
@@ -999,7 +1039,7 @@ ZUPhysicsActor* ZUBulletScene::CreateActor(const ZCPhysicsActorDescription& inDe
   actor->mScene = this;
   for (int32 i = 0; i < inDescription.mShapeCount; ++i)
   {
-    ZUBulletShape* shape = NewRecord<ZUBulletShape>(mAllocator, inDescription.mShapes[i].mType, actor);
+    ZUBulletShape* shape = NewRecord<ZUBulletShape>(mAllocator, inDescription.mShapes[i].mType, actor, actor->mBody, i);
     shape->mUserData = inDescription.mShapes[i].mUserData;
     shape->mLocalPosition = inDescription.mShapes[i].mLocalPosition;
     shape->mLocalOrientation = inDescription.mShapes[i].mLocalOrientation;

@@ -182,6 +182,8 @@ TEST_F(ContactReportTest, BoxLandingOnABoxReachesBothEntitiesOnce)
     GTEST_SKIP() << "no physics runtime in this build";
   void* scene = mUniverse->mPhysicsEnvironment;
   auto* runtimeScene = static_cast<ZUPhysicsScene*>(scene);
+  // A dead drop: with the default material's bounce the box would land (touch) twice.
+  runtimeScene->GetMaterialFromIndex(0)->SetRestitution(0.0f);
 
   ZCPhysicsShapeDescription groundShape;
   groundShape.mDimensions = ZCVector3(5.0f, 5.0f, 0.5f);

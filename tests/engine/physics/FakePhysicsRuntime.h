@@ -37,7 +37,7 @@ public:
   float GetMass() const override { return 1.0f; }
   bool IsDynamic() const override { return true; }
   bool IsSleeping() const override { return false; }
-  void WakeUp() override {}
+  void WakeUp(float) override {}
   void PutToSleep() override {}
   void RaiseBodyFlag(uint32) override {}
   void ClearBodyFlag(uint32) override {}

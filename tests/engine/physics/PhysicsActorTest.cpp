@@ -432,6 +432,156 @@ TEST_F(PhysicsActorTest, CollisionBetweenActorsIsSwitchedPerPair)
   EXPECT_EQ(runtime->GetActorPairFlags(static_cast<ZUPhysicsActor*>(a), static_cast<ZUPhysicsActor*>(b)), 0u);
 }
 
+// ---- Centre of mass, shape poses, materials and waking on the Bullet runtime ----
+
+// A static slab 40 m across whose top is at z = 0.
+static void* Floor(void* inScene, ZORigidMeshDonk* inDonk)
+{
+  ZCCollisionShapeDescription shapes = {};
+  ZCCollisionShapeBox slab = {};
+  slab.mType = ECSK_Box;
+  slab.mDimensions = ZCVector3(20.0f, 20.0f, 0.5f);
+  slab.mUseInPhysicsEngine = 1;
+  shapes.mBoxes.Append(slab);
+  ZCMatrix pose;
+  pose.SetIdentity();
+  pose.mElements[11] = -0.5f;
+  return ZPhCreateActor(inScene, &shapes, inDonk, pose, 0, 1, ZCVector3(0, 0, 0));
+}
+
+TEST_F(PhysicsActorTest, TheCentreOfMassOffsetMovesTheMassButNotTheActor)
+{
+  void* scene = Real();
+  mOwner->mMovementType = 1;
+  ZCCollisionShapeDescription shapes = {};
+  shapes.mBoxes.Append(Box(0.5f));
+  ZCMatrix pose;
+  pose.SetIdentity();
+  pose.mElements[11] = 10.0f;
+  void* actor = ZPhCreateActor(scene, &shapes, mDonk, pose, 0, 0, ZCVector3(0, 0, 0));
+  ASSERT_NE(actor, nullptr);
+  ZPhSetActorGravityDisabled(actor, 1);
+  ZPhSetActorCMassOffsetLocalPosition(actor, 1.0f, 0.0f, 0.0f);
+  ZCVector3 position;
+  ZPhGetActorGlobalPosition(actor, position);
+  EXPECT_NEAR(position.mX, 0.0f, 1e-5f);
+  EXPECT_NEAR(position.mZ, 10.0f, 1e-5f);
+  // Spinning, the new centre stands still and the actor's origin goes round it.
+  const float spin = 1.5707963f;
+  ZPhSetActorAngularVelocity(actor, ZCVector3(0, 0, spin));
+  ZCVector3 velocity;
+  ZPhGetActorLocalPointVelocity(actor, velocity, ZCVector3(1, 0, 0));
+  EXPECT_NEAR(velocity.mY, 0.0f, 1e-4f);
+  ZPhGetActorLocalPointVelocity(actor, velocity, ZCVector3(0, 0, 0));
+  EXPECT_NEAR(velocity.mY, -spin, 1e-4f);
+  for (int i = 0; i < 60; ++i)
+    ZPhStepSceneBlocking(scene, 1.0f / 60.0f);
+  ZPhGetActorGlobalPosition(actor, position);
+  EXPECT_NEAR(position.mX, 1.0f, 0.02f);
+  EXPECT_NEAR(position.mY, -1.0f, 0.02f);
+  ZPhReleaseActor(actor);
+}
+
+TEST_F(PhysicsActorTest, AShapeSetToAGlobalPoseCollidesThere)
+{
+  void* scene = Real();
+  mOwner->mMovementType = 1;
+  ZCCollisionShapeDescription shapes = {};
+  shapes.mBoxes.Append(Box(1.0f));
+  void* block = ZPhCreateActor(scene, &shapes, mDonk, mPose, 0, 1, ZCVector3(0, 0, 0));
+  ASSERT_NE(block, nullptr);
+  ZUPhysicsShape* shape = static_cast<ZUPhysicsActor*>(block)->GetShape(0);
+  ZPhSetShapeGlobalPose(shape, 1, 0, 0, 0, 1, 0, 0, 0, 1, 5.0f, 0.0f, 0.0f);
+  ZCMatrix read;
+  ZPhGetShapeGlobalPose(shape, read);
+  EXPECT_NEAR(read.mElements[3], 5.0f, 1e-5f);
+  ZCCollisionShapeDescription small = {};
+  small.mBoxes.Append(Box(0.25f));
+  ZCMatrix above = mPose;
+  above.mElements[11] = 3.0f;
+  above.mElements[3] = 5.0f;
+  void* held = ZPhCreateActor(scene, &small, mDonk, above, 0, 0, ZCVector3(0, 0, 0));
+  above.mElements[3] = 0.0f;
+  void* falling = ZPhCreateActor(scene, &small, mDonk, above, 0, 0, ZCVector3(0, 0, 0));
+  for (int i = 0; i < 90; ++i)
+    ZPhStepSceneBlocking(scene, 1.0f / 60.0f);
+  ZCVector3 position;
+  EXPECT_NEAR(ZPhGetActorGlobalPosition(held, position).mZ, 1.25f, 0.03f);
+  EXPECT_LT(ZPhGetActorGlobalPosition(falling, position).mZ, -2.0f);
+}
+
+// A box slid at 4 m/s over the floor slows by the friction of the scene's material 0 (both
+// shapes use it) times g; the scene sets it to 1 when it is made.
+TEST_F(PhysicsActorTest, TheMaterialsFrictionReachesTheContacts)
+{
+  void* scene = Real();
+  mOwner->mMovementType = 1;
+  ASSERT_NE(Floor(scene, mDonk), nullptr);
+  // Flat, so that it cannot tip over when it stops.
+  ZCCollisionShapeDescription shapes = {};
+  ZCCollisionShapeBox flat = Box(0.5f);
+  flat.mDimensions.mZ = 0.1f;
+  shapes.mBoxes.Append(flat);
+  ZCMatrix pose = mPose;
+  pose.mElements[11] = 0.1f;
+  void* box = ZPhCreateActor(scene, &shapes, mDonk, pose, 0, 0, ZCVector3(0, 0, 0));
+  ASSERT_NE(box, nullptr);
+  ZUPhysicsMaterial* material = static_cast<ZUPhysicsScene*>(scene)->GetMaterialFromIndex(0);
+  struct Case
+  {
+    const char* mName;
+    float mFriction;  // below 0: as the scene made it
+    float mExpectSpeed;
+  } const cases[] = {{"as made", -1.0f, 0.0f}, {"none", 0.0f, 4.0f}, {"a quarter", 0.25f, 4.0f - 0.25f * 9.81f * 0.5f}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.mName);
+    if (c.mFriction >= 0.0f)
+    {
+      material->SetStaticFriction(c.mFriction);
+      material->SetDynamicFriction(c.mFriction);
+    }
+    ZPhSetActorGlobalPosition(box, 0.0f, 0.0f, 0.1f);
+    ZPhSetActorLinearVelocity(box, ZCVector3(4.0f, 0.0f, 0.0f));
+    for (int i = 0; i < 30; ++i)
+      ZPhStepSceneBlocking(scene, 1.0f / 60.0f);
+    ZCVector3 velocity;
+    EXPECT_NEAR(ZPhGetActorLinearVelocity(box, velocity).mX, c.mExpectSpeed, 0.15f);
+  }
+}
+
+TEST_F(PhysicsActorTest, AWokenActorStaysAwakeForItsWakeCounter)
+{
+  void* scene = Real();
+  mOwner->mMovementType = 1;
+  ASSERT_NE(Floor(scene, mDonk), nullptr);
+  ZCCollisionShapeDescription shapes = {};
+  shapes.mBoxes.Append(Box(0.5f));
+  ZCMatrix pose = mPose;
+  pose.mElements[11] = 0.5f;
+  void* box = ZPhCreateActor(scene, &shapes, mDonk, pose, 0, 0, ZCVector3(0, 0, 0));
+  ASSERT_NE(box, nullptr);
+  struct Case
+  {
+    float mCounter;
+    int mAwakeFrames;
+    int mAsleepFrames;
+  } const cases[] = {{3.0f, 170, 190}, {kPhysicsSleepInterval, 20, 30}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.mCounter);
+    static_cast<ZUPhysicsActor*>(box)->PutToSleep();
+    ZPhWakeUpActor(box, c.mCounter);
+    int frame = 0;
+    for (; frame < c.mAwakeFrames; ++frame)
+      ZPhStepSceneBlocking(scene, 1.0f / 60.0f);
+    EXPECT_FALSE(ZPhIsActorSleeping(box));
+    for (; frame < c.mAsleepFrames; ++frame)
+      ZPhStepSceneBlocking(scene, 1.0f / 60.0f);
+    EXPECT_TRUE(ZPhIsActorSleeping(box));
+  }
+}
+
 // ---- Fluids ----
 
 TEST_F(PhysicsActorTest, AFluidIsMadeInSoftwareAndItsBuffersAreFilledUpToTheirSize)
