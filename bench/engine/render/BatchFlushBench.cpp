@@ -103,5 +103,6 @@ void BM_FlushTenThousandQuads1280x720(benchmark::State& ioState)
   ZRSetDepthStencilEnabled(1);
   texture->SetIsRoot(false);
 }
-BENCHMARK(BM_FlushTenThousandQuads1280x720)->Unit(benchmark::kMillisecond);
+// The device works on the rasterizer's own threads: wall time is the measure.
+BENCHMARK(BM_FlushTenThousandQuads1280x720)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace

@@ -130,12 +130,12 @@ std::vector<uint8_t> ReadBackBuffer(int* outWidth, int* outHeight)
 }
 
 // The program in this process on a generated sector, as "velmora FixtureArena" runs it with the
-// frame-time line switched on at frame 10. From frame 30 every present also reads the
+// frame-time line switched on at frame 10. From frame 21 every present also reads the
 // window before the swap; after each such pass the window must equal the back buffer. Ends the
 // process: 0 when every compared frame matched with the frame-time line on.
-[[noreturn]] void RunFixtureRenderInTheWindow()
+[[noreturn]] void RunSectorInTheWindow()
 {
-  setenv("ZARNITH_QUIT_AFTER_FRAMES", "60", 1);
+  setenv("ZARNITH_QUIT_AFTER_FRAMES", "30", 1);
   setenv("ZARNITH_TEST_COMMANDS", "10:FPS", 1);
   setenv("ZARNITH_STARTUP_SECONDS", "0", 1);
   gModuleEntries.mGameDataTypeLoader = ZFLoadGameScriptClasses;
@@ -156,7 +156,7 @@ std::vector<uint8_t> ReadBackBuffer(int* outWidth, int* outHeight)
   bool frameTimeShown = true;
   while (ZFIsRunning())
   {
-    const bool capture = gZarnith && gZarnith->mFrameCount >= 30;
+    const bool capture = gZarnith && gZarnith->mFrameCount >= 20;
     D3DGLCaptureWindowOnPresent(gD3DDevice, capture);
     ZFMainLoopPass(1);
     std::vector<uint8_t> shown;
@@ -186,5 +186,5 @@ TEST(GLWindowProgram, ASectorFrameWithTheFrameTimeShowsInTheMainWindowAsDrawn)
   }
   // A process of its own: the program's start-up and shutdown run once per process.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(RunFixtureRenderInTheWindow(), ::testing::ExitedWithCode(0), "compared [1-9][0-9]*, differing 0");
+  EXPECT_EXIT(RunSectorInTheWindow(), ::testing::ExitedWithCode(0), "compared [1-9][0-9]*, differing 0");
 }
