@@ -57,7 +57,7 @@ extern const ZCStartupActions kDefaultStartupActions;
 // The whole run: start-up, main loop, shutdown. Returns the exit code.
 int32 ZFMain(const ZChar* inCommandLine);
 // ZFMain in two halves around the main loop, for measuring: ZFStartProgram returns what the
-// run needs next (1: the main loop), which ZFEndProgram takes to shut down as far as needed and
+// run needs next (0: the main loop), which ZFEndProgram takes to shut down as far as needed and
 // return the exit code.
 int32 ZFStartProgram(const ZChar* inCommandLine);
 int32 ZFEndProgram(int32 inStartOutcome);

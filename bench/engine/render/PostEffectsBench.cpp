@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bench/common/ObjectModelBench.h"
+#include "bench/engine/render/GLBenchDevice.h"
 #include "d3d/D3D.h"
 #include "d3d/D3DRenderFunctions.h"
 #include "d3d/D3DTextures.h"

@@ -1,12 +1,26 @@
 // The GL device's window path, run under a virtual X server: what Present puts in the window
-// (read before the swap) is the back buffer the device reads back. Without a display the test
-// says so and is shown as skipped.
+// (read before the swap) is the back buffer the device reads back, for a device of its own and
+// for the program's main window drawing a sector. Without a display the tests say so and are
+// shown as skipped.
 #include "compat/CompatGLWindow.h"
+#include "compat/CompatWindow.h"
+#include "d3d/D3D.h"
 #include "d3d/standin/GLDevice.h"
+#include "engine/core/EngineStartup.h"
+#include "engine/core/MainLoop.h"
+#include "engine/core/Zarnith.h"
+#include "engine/render/RenderView.h"
+#include "foundation/core/FrameClock.h"
+#include "testsuite/TestRunner.h"
+#include "testsuite/TestSuiteDataTypeLoader.h"
+#include "velmora/rules/GameStartup.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 TEST(GLWindow, PresentShowsTheBackBufferUnflipped)
 {
@@ -81,4 +95,96 @@ TEST(GLWindow, PresentShowsTheBackBufferUnflipped)
   EXPECT_EQ(device->Release(), 0u);
   d3d->Release();
   CompatGLWindowDestroy(window);
+}
+
+namespace
+{
+// The back buffer as the device reads it back (B, G, R, A, top row first).
+std::vector<uint8_t> ReadBackBuffer(int* outWidth, int* outHeight)
+{
+  std::vector<uint8_t> pixels;
+  D3DSURFACE_DESC desc = {};
+  if (!gBackBuffer || gBackBuffer->GetDesc(&desc) != D3D_OK)
+    return pixels;
+  IDirect3DTexture9* copy = nullptr;
+  IDirect3DSurface9* level = nullptr;
+  if (gD3DDevice->CreateTexture(desc.Width, desc.Height, 1, 0, desc.Format, D3DPOOL_SYSTEMMEM, &copy, nullptr) !=
+      D3D_OK)
+    return pixels;
+  D3DLOCKED_RECT locked = {};
+  if (copy->GetSurfaceLevel(0, &level) == D3D_OK && gD3DDevice->GetRenderTargetData(gBackBuffer, level) == D3D_OK &&
+      level->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK)
+  {
+    pixels.resize(size_t(desc.Width) * desc.Height * 4);
+    for (UINT y = 0; y < desc.Height; ++y)
+      std::memcpy(&pixels[size_t(y) * desc.Width * 4], (uint8_t*)locked.pBits + size_t(y) * locked.Pitch,
+                  size_t(desc.Width) * 4);
+    level->UnlockRect();
+    *outWidth = int(desc.Width);
+    *outHeight = int(desc.Height);
+  }
+  if (level)
+    level->Release();
+  copy->Release();
+  return pixels;
+}
+
+// The program in this process on a generated sector, as "velmora FixtureArena" runs it with the
+// frame-time line switched on at frame 10. From frame 21 every present also reads the
+// window before the swap; after each such pass the window must equal the back buffer. Ends the
+// process: 0 when every compared frame matched with the frame-time line on.
+[[noreturn]] void RunSectorInTheWindow()
+{
+  setenv("ZARNITH_QUIT_AFTER_FRAMES", "30", 1);
+  setenv("ZARNITH_TEST_COMMANDS", "10:FPS", 1);
+  setenv("ZARNITH_STARTUP_SECONDS", "0", 1);
+  gModuleEntries.mGameDataTypeLoader = ZFLoadGameScriptClasses;
+  gModuleEntries.mTestSuiteDataTypeLoader = TestSuiteDataTypeLoader;
+  gModuleEntries.mRunTestSuite = RunTestSuite;
+  gModuleEntries.mGameStartupHook = ZFGameStartupHook;
+  const int32 outcome = ZFStartProgram(u"FixtureArena");
+  // 0: the start-up left the main loop to run.
+  if (outcome != 0 || !gD3DDevice || !D3DGLGetDeviceInfo(gD3DDevice).mHasWindow)
+  {
+    std::fprintf(stderr, "no main window with a GL device (start-up outcome %d)\n", int(outcome));
+    std::_Exit(2);
+  }
+  ZFReadTestAidsFromEnvironment();
+  gIsMainLoopRunning = 1;
+  int32 compared = 0;
+  int32 differing = 0;
+  bool frameTimeShown = true;
+  while (ZFIsRunning())
+  {
+    const bool capture = gZarnith && gZarnith->mFrameCount >= 20;
+    D3DGLCaptureWindowOnPresent(gD3DDevice, capture);
+    ZFMainLoopPass(1);
+    std::vector<uint8_t> shown;
+    int width = 0, height = 0, backWidth = 0, backHeight = 0;
+    if (!capture || !D3DGLGetWindowCapture(gD3DDevice, &shown, &width, &height))
+      continue;
+    const std::vector<uint8_t> back = ReadBackBuffer(&backWidth, &backHeight);
+    ++compared;
+    differing += (width != backWidth || height != backHeight || shown != back) ? 1 : 0;
+    frameTimeShown = frameTimeShown && gShowFrameRate;
+  }
+  gIsMainLoopRunning = 0;
+  ZFClearTestAids();
+  const int32 code = ZFEndProgram(outcome);
+  std::fprintf(stderr, "compared %d, differing %d, frame time shown %d, exit %d\n", int(compared),
+               int(differing), int(frameTimeShown), int(code));
+  std::_Exit(code == 0 && compared > 0 && differing == 0 && frameTimeShown ? 0 : 3);
+}
+}  // namespace
+
+TEST(GLWindowProgram, ASectorFrameWithTheFrameTimeShowsInTheMainWindowAsDrawn)
+{
+  if (!CompatWindowHasDisplay())
+  {
+    GTEST_SKIP() << "gl-window skipped: no display";
+    return;
+  }
+  // A process of its own: the program's start-up and shutdown run once per process.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunSectorInTheWindow(), ::testing::ExitedWithCode(0), "compared [1-9][0-9]*, differing 0");
 }
