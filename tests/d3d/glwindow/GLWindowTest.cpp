@@ -129,7 +129,7 @@ std::vector<uint8_t> ReadBackBuffer(int* outWidth, int* outHeight)
   return pixels;
 }
 
-// The program in this process on a generated sector, as "velmora FixtureArena" runs it with the
+// The program in this process on a generated sector, as "velmora FixtureRender" runs it with the
 // frame-time line switched on at frame 10. From frame 21 every present also reads the
 // window before the swap; after each such pass the window must equal the back buffer. Ends the
 // process: 0 when every compared frame matched with the frame-time line on.
@@ -142,7 +142,7 @@ std::vector<uint8_t> ReadBackBuffer(int* outWidth, int* outHeight)
   gModuleEntries.mTestSuiteDataTypeLoader = TestSuiteDataTypeLoader;
   gModuleEntries.mRunTestSuite = RunTestSuite;
   gModuleEntries.mGameStartupHook = ZFGameStartupHook;
-  const int32 outcome = ZFStartProgram(u"FixtureArena");
+  const int32 outcome = ZFStartProgram(u"FixtureRender");
   // 0: the start-up left the main loop to run.
   if (outcome != 0 || !gD3DDevice || !D3DGLGetDeviceInfo(gD3DDevice).mHasWindow)
   {
