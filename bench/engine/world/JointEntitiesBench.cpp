@@ -11,14 +11,14 @@
 
 namespace
 {
-const int32 kTouching = 64;
+const int32 kTouchingCount = 64;
 
 template <class T>
-T* SpawnToucher(std::vector<ZEEntity*>& outTouching)
+T* SpawnWithTouching(std::vector<ZEEntity*>& outTouching)
 {
   T* field = static_cast<T*>(
       gUniverse->SpawnEntity(T::sClass, ZCVector3(0.0f, 0.0f, 0.0f), ZCEulerRot(0, 0, 0), nullptr, nullptr));
-  for (int32 i = 0; i < kTouching; ++i)
+  for (int32 i = 0; i < kTouchingCount; ++i)
   {
     ZEEntity* entity = gUniverse->SpawnEntity(ZEEntity::sClass, ZCVector3(float(i), 0.0f, 0.0f),
                                               ZCEulerRot(0, 0, 0), nullptr, nullptr);
@@ -33,7 +33,7 @@ T* SpawnToucher(std::vector<ZEEntity*>& outTouching)
   return field;
 }
 
-void Discard(const std::vector<ZEEntity*>& inEntities)
+void DiscardTouching(const std::vector<ZEEntity*>& inEntities)
 {
   for (ZEEntity* entity : inEntities)
   {
@@ -48,7 +48,7 @@ void BM_PushFieldTick(benchmark::State& ioState)
 {
   ZBEngineWorld();
   std::vector<ZEEntity*> entities;
-  ZEPushField* field = SpawnToucher<ZEPushField>(entities);
+  ZEPushField* field = SpawnWithTouching<ZEPushField>(entities);
   field->mPushVelocity = ZCVector3(1.0e9f, 0.0f, 0.0f);
   field->mMaxAccel = 10.0f;
   const float savedFrame = gFrameDeltaTime;
@@ -58,9 +58,9 @@ void BM_PushFieldTick(benchmark::State& ioState)
     field->Tick();
     benchmark::DoNotOptimize(entities[0]->mVelocity);
   }
-  ioState.SetItemsProcessed(ioState.iterations() * kTouching);
+  ioState.SetItemsProcessed(ioState.iterations() * kTouchingCount);
   gFrameDeltaTime = savedFrame;
-  Discard(entities);
+  DiscardTouching(entities);
 }
 BENCHMARK(BM_PushFieldTick);
 
@@ -68,7 +68,7 @@ void BM_DamageEntityTick(benchmark::State& ioState)
 {
   ZBEngineWorld();
   std::vector<ZEEntity*> entities;
-  ZEDamageEntity* damage = SpawnToucher<ZEDamageEntity>(entities);
+  ZEDamageEntity* damage = SpawnWithTouching<ZEDamageEntity>(entities);
   damage->mDamage = 1.0f;
   damage->mSecondsBetweenDamage = 0.0f;
   damage->mFactionToNotHurt = 7;
@@ -79,9 +79,9 @@ void BM_DamageEntityTick(benchmark::State& ioState)
     damage->Tick();
     benchmark::DoNotOptimize(entities[0]->mHealth);
   }
-  ioState.SetItemsProcessed(ioState.iterations() * kTouching);
+  ioState.SetItemsProcessed(ioState.iterations() * kTouchingCount);
   gGameTime = savedGame;
-  Discard(entities);
+  DiscardTouching(entities);
 }
 BENCHMARK(BM_DamageEntityTick);
 }  // namespace
