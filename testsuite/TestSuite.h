@@ -76,6 +76,5 @@ void TestAudio();
 
 void TestNavMesh();
 
-// Built later; until then each logs "<name> is not built yet" and checks nothing
-// (TestsPending.cpp).
+// The "net" suite: the transport over loopback, the server on [Net] PCGamePort (TestNet.cpp).
 void TestNetTransport();

@@ -53,6 +53,7 @@ public:
   // is not a ZODerivedSound is logged). mLoudness is not applied here.
   void CreateAudioSource();
   int32 IsActive() const { return mIsActive; }
+  float GetLoudness() const { return mLoudness; }
 
   ZREFL_REFLECTED_CLASS(ZOAmbientSoundDonk)
 };

@@ -1,11 +1,22 @@
 #include "engine/audio/RawSoundData.h"
 
+#include "foundation/core/MemoryManager.h"
+
 #include "engine/audio/AudioDriver.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/io/PlatformFileManager.h"
 
 ZREFL_DEFINE_RECORD(ZCXAudio2FormatExtras, ZCXAUDIO2FORMATEXTRAS_MEMBERS)
+
+void ZCXAudio2FormatExtras::FreeSoundData()
+{
+  if (mXMA2SoundData)
+  {
+    ZFFree(mXMA2SoundData);
+    mXMA2SoundData = nullptr;
+  }
+}
 ZREFL_DEFINE_RECORD(ZCTimeWord, ZCTIMEWORD_MEMBERS)
 ZREFL_DEFINE_RECORD(ZCTimePhoneme, ZCTIMEPHONEME_MEMBERS)
 ZREFL_DEFINE_CLASS(ZORawSoundData, ZORAWSOUNDDATA_MEMBERS)

@@ -30,7 +30,37 @@ struct ZCXAudio2FormatExtras
         mXMA2SoundData(nullptr), mXMA2SoundDataSize(0)
   {
   }
+  // The raw block is owned: a copy gets the values and the extra data but no block, so no
+  // block is ever freed twice.
+  ZCXAudio2FormatExtras(const ZCXAudio2FormatExtras& inOther) { CopyFrom(inOther); }
+  ZCXAudio2FormatExtras& operator=(const ZCXAudio2FormatExtras& inOther)
+  {
+    if (this != &inOther)
+    {
+      FreeSoundData();
+      CopyFrom(inOther);
+    }
+    return *this;
+  }
+  // The raw block goes back to the memory manager; then the extra data.
+  ~ZCXAudio2FormatExtras() { FreeSoundData(); }
 
+  void FreeSoundData();
+
+private:
+  void CopyFrom(const ZCXAudio2FormatExtras& inOther)
+  {
+    mFormatTag = inOther.mFormatTag;
+    mBitsPerSample = inOther.mBitsPerSample;
+    mBlockAlign = inOther.mBlockAlign;
+    mExtraPadding = inOther.mExtraPadding;
+    mAvgBytesPerSec = inOther.mAvgBytesPerSec;
+    mExtraData = inOther.mExtraData;
+    mXMA2SoundData = nullptr;
+    mXMA2SoundDataSize = 0;
+  }
+
+public:
   ZREFL_REFLECTED_RECORD(ZCXAudio2FormatExtras)
 };
 

@@ -72,6 +72,7 @@
 #include "engine/world/EntityFactory.h"
 #include "engine/world/Inventory.h"
 #include "engine/world/GameLogic.h"
+#include "engine/world/JointEntities.h"
 #include "engine/world/LightEntities.h"
 #include "engine/world/LocalBrain.h"
 #include "engine/world/ParticleAndTemplatePool.h"
@@ -569,11 +570,32 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZEPointLight>(u"ZEPointLight", u"ZELight", SetEntityDefaults),
       ZFClassTypeRow<ZESpotLight>(u"ZESpotLight", u"ZELight", SetEntityDefaults),
       ZFClassTypeRow<ZEDirectionalLight>(u"ZEDirectionalLight", u"ZELight", SetEntityDefaults),
+      // Joints, damage and push fields.
+      ZFRecordTypeRow<ZCPhysicsJointInfo>(u"ZCPhysicsJointInfo"),
+      ZFClassTypeRow<ZEPhysicsEngineJoint>(u"ZEPhysicsEngineJoint", u"ZEEntity", SetEntityDefaults),
+      ZFClassTypeRow<ZOPhysicsEngineJointDonk>(u"ZOPhysicsEngineJointDonk", u"ZO2DBillboardSpriteDonk",
+                                               SetVisibleDonkDefaults),
+      ZFClassTypeRow<ZEDamageEntity>(u"ZEDamageEntity", u"ZEEntity", SetEntityDefaults),
+      ZFClassTypeRow<ZEPushField>(u"ZEPushField", u"ZEEntity", SetEntityDefaults),
       // Stock entities: damage, death, spawning, destructibles and what they hold.
       ZFClassTypeRow<ZERigidMeshEntity>(u"ZERigidMeshEntity", u"ZEEntity", SetEntityDefaults),
       ZFClassTypeRow<ZENonMovingRigidMeshEntity>(u"ZENonMovingRigidMeshEntity", u"ZERigidMeshEntity",
                                                  SetEntityDefaults),
       ZFClassTypeRow<ZECSGMeshEntity>(u"ZECSGMeshEntity", u"ZERigidMeshEntity", SetEntityDefaults),
+      ZFClassTypeRow<ZEPhysicsEngineRigidMeshEntity>(u"ZEPhysicsEngineRigidMeshEntity", u"ZERigidMeshEntity",
+                                                     SetEntityDefaults),
+      ZFClassTypeRow<ZEDecalEntity>(u"ZEDecalEntity", u"ZERigidMeshEntity", SetEntityDefaults),
+      ZFClassTypeRow<ZEMarker>(u"ZEMarker", u"ZEEntity", SetEntityDefaults),
+      ZFClassTypeRow<ZECamera>(u"ZECamera", u"ZEEntity", SetEntityDefaults),
+      ZFClassTypeRow<ZECurve>(u"ZECurve", u"ZEEntity", SetEntityDefaults),
+      ZFClassTypeRow<ZEQuadrant>(u"ZEQuadrant", u"ZEEntity", SetEntityDefaults),
+      ZFClassTypeRow<ZESprite>(u"ZESprite", u"ZEEntity", SetEntityDefaults),
+      ZFClassTypeRow<ZEFluidEntity>(u"ZEFluidEntity", u"ZEEntity", SetEntityDefaults),
+      ZFClassTypeRow<ZECloudEntity>(u"ZECloudEntity", u"ZEEntity", SetEntityDefaults),
+      ZFClassTypeRow<ZECubeMapRenderer>(u"ZECubeMapRenderer", u"ZEEntity", SetEntityDefaults),
+      ZFClassTypeRow<ZETerrainMeshEntity>(u"ZETerrainMeshEntity", u"ZEEntity", SetEntityDefaults),
+      ZFClassTypeRow<ZESkinnedMeshEntity>(u"ZESkinnedMeshEntity", u"ZEEntity", SetEntityDefaults),
+      ZFClassTypeRow<ZEShatterableEntity>(u"ZEShatterableEntity", u"ZEEntity", SetEntityDefaults),
       ZFRecordTypeRow<ZCDeathFragment>(u"ZCDeathFragment"),
       ZFClassTypeRow<ZEDeathFragment>(u"ZEDeathFragment", u"ZEEntity", SetEntityDefaults),
       ZFClassTypeRow<ZEDyingParticleSystems>(u"ZEDyingParticleSystems", u"ZEEntity", SetEntityDefaults),
@@ -655,7 +677,6 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFRecordTypeRow<ZUGameOptionSetting>(u"ZUGameOptionSetting"),
       ZFRecordTypeRow<ZCAssaultParticipant>(u"ZCAssaultParticipant"),
       ZFRecordTypeRow<ZCPhysicsCallbackRecord>(u"ZCPhysicsCallbackRecord"),
-      ZFRecordTypeRow<ZCPhysicsJointInfo>(u"ZCPhysicsJointInfo"),
       ZFRecordTypeRow<ZCFluidParams>(u"ZCFluidParams"),
       ZFRecordTypeRow<ZCFluidEmitterParams>(u"ZCFluidEmitterParams"),
       ZFRecordTypeRow<ZCPerSystemPool>(u"ZCPerSystemPool"),

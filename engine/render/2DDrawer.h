@@ -99,6 +99,8 @@ public:
   void SetPixelOrigin(const ZCVector2& inOrigin) { mOrigin = inOrigin; }
   void SetColor(const ZCByteColor& inColor) { mColor = inColor; }
   void SetFont(ZOFont* inFont);
+  // The font the last SetFont stored.
+  ZOFont* GetFont() const { return mFont; }
   void SetOpacity(float inOpacity) { SetColorMultiplier(inOpacity); }
   void Flush() { ZUPrimitiveBatch::Flush(1); }
   void SetClipRect(const ZCRect& inRect, int32 inEnable);

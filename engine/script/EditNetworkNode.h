@@ -62,6 +62,15 @@ struct ZCEditNetworkVariableIO : public ZCEditNetworkNodeIO
   bool GetString(ZCStrudelEnvironment* inEnvironment, ZUString& outValue) const;
   bool GetObject(ZCStrudelEnvironment* inEnvironment, ZOObject*& outValue) const;
   bool GetObjectAndStore(ZCStrudelEnvironment* inEnvironment, ZOObject*& outValue, ZOObject*& outStored) const;
+  // GetObject's object as a T, unchecked: the caller's pin holds T objects.
+  template <class T>
+  bool GetTypedObject(ZCStrudelEnvironment* inEnvironment, T*& outValue) const
+  {
+    ZOObject* object = nullptr;
+    const bool found = GetObject(inEnvironment, object);
+    outValue = static_cast<T*>(object);
+    return found;
+  }
   // Writes reach every linked variable in connection order.
   void SetInt(ZCStrudelEnvironment* inEnvironment, int32 inValue) const;
   void SetFloat(ZCStrudelEnvironment* inEnvironment, float inValue) const;

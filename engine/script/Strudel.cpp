@@ -294,6 +294,20 @@ void ZOStrudelOperation::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32
       entity->HandleStrudelOperation(this, inInput, ioOutputs);
 }
 
+void ZOStrudelOperation::GetOutputIndices(const ZChar* inName, ZUArray<int32>& ioIndices)
+{
+  const ZUID id(inName, 1);
+  for (int32 i = 0; i < mOutputs.GetLength(); ++i)
+    if (mOutputs[i].mID == id)
+      ioIndices.Append(i);
+}
+
+bool ZOStrudelOperation::IsVariableConnected(const ZChar* inName)
+{
+  const ZCEditNetworkVariableIO* pin = FindVariableIO(ZUID(inName, 1));
+  return pin && !pin->mConnections.IsEmpty();
+}
+
 void ZOStrudelOperation::FireOutputs(ZCStrudelEnvironment* ioEnvironment, const ZUArray<int32>* inOutputs)
 {
   if (++ioEnvironment->mOperationCount > kStrudelMaxOperationsPerTick)

@@ -198,6 +198,12 @@ public:
   // The body: appends the indices of the outputs to fire to ioOutputs.
   virtual void DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32 inInput, ZUArray<int32>* ioOutputs);
 
+  // Appends the index of every output named inName, in ascending order; ioIndices is not
+  // emptied first.
+  void GetOutputIndices(const ZChar* inName, ZUArray<int32>& ioIndices);
+  // Whether the variable pin inName (one the operation has) has a connection.
+  bool IsVariableConnected(const ZChar* inName);
+
   // Counts one firing against the loop guard, then fires the listed outputs (null: all).
   void FireOutputs(ZCStrudelEnvironment* ioEnvironment, const ZUArray<int32>* inOutputs);
 

@@ -111,6 +111,13 @@ bool ZECSGMeshEntity::ShouldCollideWith(ZOVisibleDonk* inDonk, uint32 inFlags)
   return donk && !donk->mOnlyDrawWireframe;
 }
 
+bool ZECSGMeshEntity::ShouldBlock(ZOVisibleDonk* inDonk)
+{
+  (void)inDonk;
+  const ZOCSGMeshDonk* donk = BrushDonkOf(this);
+  return donk && !donk->mOnlyDrawWireframe;
+}
+
 void ZECSGMeshEntity::SetFromTriangles(const ZCCSGTriangles& inTriangles)
 {
   if (!inTriangles.IsEmpty())

@@ -22,6 +22,8 @@ public:
 
   // Only a solid brush collides: its main donk is a brush donk not consumed by a build.
   bool ShouldCollideWith(ZOVisibleDonk* inDonk, uint32 inFlags) override;
+  // Blocks movement only while it is a solid brush, by the same test.
+  bool ShouldBlock(ZOVisibleDonk* inDonk) override;
   // Places the entity at the triangles' centre and, when its main donk and mesh are brush
   // classes, rebuilds the mesh from them and makes the donk solid and colliding.
   void SetFromTriangles(const ZCCSGTriangles& inTriangles);

@@ -14,6 +14,7 @@
 #include <unordered_set>
 
 #include "engine/mesh/Donks.h"
+#include "engine/render/Materials.h"
 #include "engine/mesh/Substance.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
@@ -24,6 +25,7 @@
 #include "engine/script/Strudel.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/EntityFactory.h"
+#include "engine/world/JointEntities.h"
 #include "engine/world/Universe.h"
 #include "engine/world/WorldEngineFace.h"
 #include "foundation/core/FoundationInit.h"
@@ -31,6 +33,7 @@
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/core/WideText.h"
+#include "foundation/io/StreamFormat.h"
 #include "foundation/math/IntersectionTests.h"
 #include "foundation/object/AbsoluteMemoryReference.h"
 #include "foundation/object/ReflectionConsole.h"
@@ -183,10 +186,26 @@ void ZEEntity::OnMemberVarChanged(const ZChar* inPath)
   {
     if (ZFStrCmp(inPath, u"mInvisible") == 0)
     {
-      // Rigid meshes, the only donks with material slots, come with the mesh module; the used
-      // materials of a hidden main donk collapse to the first bit.
-      if (mInvisible && mMainDonk)
-        mMainDonk->mUsedMaterialFlags = 1;
+      // A shown rigid main donk takes back its materials' flags; a hidden one keeps only the
+      // first bit, and every donk in the octree is marked to be relit, as on entering the world.
+      if (!mInvisible)
+      {
+        if (mMainDonk && ZORigidMeshDonk::sClass && mMainDonk->IsOfClass(ZORigidMeshDonk::sClass))
+        {
+          ZORigidMeshDonk* rigid = static_cast<ZORigidMeshDonk*>(mMainDonk);
+          for (ZODerivedMaterial* material : rigid->mMaterialToUse)
+            if (material)
+              rigid->mUsedMaterialFlags |= static_cast<uint32>(material->UpdateMaterialFlags());
+        }
+      }
+      else
+      {
+        if (mMainDonk)
+          mMainDonk->mUsedMaterialFlags = 1;
+        for (ZOVisibleDonk* donk : mVisibleDonks)
+          if (donk && donk->mOctreeNode)
+            donk->mAreLightersInvalid = 1;
+      }
     }
     else if (!IsTemplate())
     {
@@ -450,21 +469,38 @@ bool ZEEntity::ShouldBlock(ZOVisibleDonk* inDonk)
 
 void ZEEntity::OnTransformChanged(bool inBroadcast)
 {
-  // Edits are sent to the connected peers only by the editor; the session packet that carries
-  // them comes with the session messages.
+  // Edits are sent to the connected peers only by the editor: the entity's path and its new
+  // place, as an object update by name (read by the engine object's session channel).
   if (inBroadcast && ZUNetManager::sInstance && ZUNetManager::sInstance->mIsBound)
+  {
     ZFAssert(gIsEditor);
+    ZUPacketOutputStream packet(1024);
+    packet.WriteByte(PKT_TYPE_UPDATE_OBJECT_BY_NAME);
+    ZUString path = GetFullPath();
+    ZFSerializeString(&packet, path);
+    packet.Write32Bits(2);
+    for (const ZChar* member : {u"mLocation", u"mRotation"})
+      packet.WriteMemberVar(ZEEntity::sClass, ZEEntity::sClass->GetMemberVar(ZUID(member, 1)), this);
+    ZUNetManager::sInstance->SendPacket(packet.GetData(), int32(packet.GetSize()), true);
+  }
   float* scale[3] = {&mScale.mX, &mScale.mY, &mScale.mZ};
   for (float* component : scale)
     if (*component == 0.0f)
       *component = 1.0f;
-  // Physics joints, which rebuild when a joined entity moves, come with the physics module.
   UpdateTransforms();
-  // An edit moves hidden donks too (UpdateTransforms skips them); lighting comes with the
-  // renderer's donks.
+  // After the move, so the joints anchor against where this entity's body now is.
+  ZFUpdateJointsOf(this);
+  // An edit moves hidden donks too (UpdateTransforms skips them); each donk then settles its
+  // culling side and whatever it keeps of the owner's place (lighting, bounds).
   for (ZOVisibleDonk* donk : mVisibleDonks)
-    if (donk && donk->mInvisible)
+  {
+    if (!donk)
+      continue;
+    if (donk->mInvisible)
       donk->UpdateWorldTransform();
+    donk->UpdateFlipCulling();
+    donk->HandleOwnerTransformEdited();
+  }
   for (int32 i = mAttachmentChildren.GetLength() - 1; i >= 0; --i)
   {
     if (i >= mAttachmentChildren.GetLength())
@@ -654,7 +690,15 @@ void ZEEntity::SetScale(const ZCVector3& inScale)
   const auto raise = [](float inValue) { return std::fabs(inValue) < 0.0001f ? 0.0001f : inValue; };
   mScale = ZCVector3(raise(inScale.mX), raise(inScale.mY), raise(inScale.mZ));
   UpdateTransforms();
-  // The donks here keep no scaled state of their own (no meshes or physics shapes to rebuild).
+  // What each donk derives from its owner's scale: the culling side and the mass its shapes
+  // give at that scale.
+  for (ZOVisibleDonk* donk : mVisibleDonks)
+  {
+    if (!donk)
+      continue;
+    donk->UpdateFlipCulling();
+    donk->UpdateAmbulationMass();
+  }
   if (IsAnyFlags(EOF_IsDestroyed))
     return;
   for (int32 i = 0; i < mAttachmentChildren.GetLength(); ++i)

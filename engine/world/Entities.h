@@ -235,6 +235,9 @@ public:
   // RepairInstancedDonk (donk, true) for every reflected member that refers to a donk.
   void RepairDonkReferences();
 
+  // The squared distance from mLocation to inPoint.
+  float GetDistanceSquaredTo(const ZCVector3& inPoint) const { return (inPoint - mLocation).GetLengthSquared(); }
+
   // mDescription when not empty, otherwise the full path.
   ZUString GetDisplayName() const;
 

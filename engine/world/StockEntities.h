@@ -58,3 +58,176 @@ public:
 
   ZREFL_REFLECTED_CLASS(ZENavMeshBlockingEntity)
 };
+
+class ZOVisibleDonk;
+class ZO2DBillboardSpriteDonk;
+
+// Calls that stock entities make into donks whose classes come later (fluid, cloud, decal and
+// shatterable donks). Each is recorded under the donk operation it stands for, so what the
+// entity asked is visible until the donk answers it itself; only the last kMaxDonkSeamCalls
+// are kept.
+struct ZCDonkSeamCall
+{
+  const ZChar* mOperation;
+  ZOVisibleDonk* mDonk;
+};
+constexpr int32 kMaxDonkSeamCalls = 64;
+extern ZUArray<ZCDonkSeamCall> gDonkSeamCalls;
+void ZFRecordDonkSeamCall(const ZChar* inOperation, ZOVisibleDonk* inDonk);
+
+// A point for scripts and editors; nothing of its own.
+#define ZEMARKER_MEMBERS(X)
+
+class ZEMarker : public ZEEntity
+{
+public:
+  ZEMarker() = default;
+  ZREFL_REFLECTED_CLASS(ZEMarker)
+};
+
+// A camera position; its camera donk shows it in the editor. mSprite is its editor billboard.
+#define ZECAMERA_MEMBERS(X)                                                            \
+  X(Member, ZPFloat, mFOV, ZREFL_PRIM(Float), 0x0)                                     \
+  X(Member, ZO2DBillboardSpriteDonk*, mSprite, ZREFL_CLASS(ZO2DBillboardSpriteDonk), 0x0)
+
+class ZECamera : public ZEEntity
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZECAMERA_MEMBERS)
+  ZECamera() : mFOV(0.0f), mSprite(nullptr) {}
+  ZREFL_REFLECTED_CLASS(ZECamera)
+};
+
+// A path carried by its curve donk; mIcon is the editor's marker.
+#define ZECURVE_MEMBERS(X) X(Member, ZOObject*, mIcon, ZREFL_CLASS(ZOObject), 0x0)
+
+class ZECurve : public ZEEntity
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZECURVE_MEMBERS)
+  ZECurve() : mIcon(nullptr) {}
+  ZREFL_REFLECTED_CLASS(ZECurve)
+};
+
+// A named region of a sector. With mDontDrawInGame it is hidden outside the editor once loaded.
+#define ZEQUADRANT_MEMBERS(X)                                  \
+  X(Member, ZPBool, mDontDrawInGame, ZREFL_PRIM(Bool), 0x0)    \
+  X(Member, ZOObject*, mIcon, ZREFL_CLASS(ZOObject), 0x0)
+
+class ZEQuadrant : public ZEEntity
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZEQUADRANT_MEMBERS)
+  ZEQuadrant() : mDontDrawInGame(0), mIcon(nullptr) {}
+  void PostLoad() override;
+  ZREFL_REFLECTED_CLASS(ZEQuadrant)
+};
+
+// A billboard sprite.
+#define ZESPRITE_MEMBERS(X)
+
+class ZESprite : public ZEEntity
+{
+public:
+  ZESprite() = default;
+  ZREFL_REFLECTED_CLASS(ZESprite)
+};
+
+// A fluid volume; a move is passed on to its fluid donk (the main donk).
+#define ZEFLUIDENTITY_MEMBERS(X) \
+  X(Member, ZO2DBillboardSpriteDonk*, mEditorSprite, ZREFL_CLASS(ZO2DBillboardSpriteDonk), 0x0)
+
+class ZEFluidEntity : public ZEEntity
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZEFLUIDENTITY_MEMBERS)
+  ZEFluidEntity() : mEditorSprite(nullptr) {}
+  void OnTransformChanged(bool inBroadcast) override;
+  ZREFL_REFLECTED_CLASS(ZEFluidEntity)
+};
+
+// A cloud volume; a move is passed on to its cloud donk (the main donk).
+#define ZECLOUDENTITY_MEMBERS(X) \
+  X(Member, ZO2DBillboardSpriteDonk*, mEditorSprite, ZREFL_CLASS(ZO2DBillboardSpriteDonk), 0x0)
+
+class ZECloudEntity : public ZEEntity
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZECLOUDENTITY_MEMBERS)
+  ZECloudEntity() : mEditorSprite(nullptr) {}
+  void OnTransformChanged(bool inBroadcast) override;
+  ZREFL_REFLECTED_CLASS(ZECloudEntity)
+};
+
+// Renders a cube map where it stands. mCameraViews are the six views the renderer makes; never
+// stored.
+#define ZECUBEMAPRENDERER_MEMBERS(X)                                                        \
+  X(Member, ZOObject*, mRenderTarget, ZREFL_CLASS(ZOObject), 0x0)                           \
+  X(Member, ZUArray<ZOObject*>, mCameraViews, ZREFL_CLASS(ZOObject), 0x1)                  \
+  X(Member, ZO2DBillboardSpriteDonk*, mSprite, ZREFL_CLASS(ZO2DBillboardSpriteDonk), 0x0)
+
+class ZECubeMapRenderer : public ZEEntity
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZECUBEMAPRENDERER_MEMBERS)
+  ZECubeMapRenderer() : mRenderTarget(nullptr), mSprite(nullptr) {}
+  void PostLoad() override;
+  // Queues this renderer once on the engine object's list of cube maps to render.
+  void Tick() override;
+  ZREFL_REFLECTED_CLASS(ZECubeMapRenderer)
+};
+
+// Carries a terrain-mesh donk.
+#define ZETERRAINMESHENTITY_MEMBERS(X)
+
+class ZETerrainMeshEntity : public ZEEntity
+{
+public:
+  ZETerrainMeshEntity() = default;
+  ZREFL_REFLECTED_CLASS(ZETerrainMeshEntity)
+};
+
+// Carries a skinned-mesh donk.
+#define ZESKINNEDMESHENTITY_MEMBERS(X)
+
+class ZESkinnedMeshEntity : public ZEEntity
+{
+public:
+  ZESkinnedMeshEntity() = default;
+  ZREFL_REFLECTED_CLASS(ZESkinnedMeshEntity)
+};
+
+// Breaks apart: a contact that starts touching (flag 0x2) with a normal force longer than
+// kShatterForce shatters its main donk at the contact.
+#define ZESHATTERABLEENTITY_MEMBERS(X)
+
+class ZEShatterableEntity : public ZEEntity
+{
+public:
+  static constexpr float kShatterForce = 400.0f;
+  ZEShatterableEntity() = default;
+  void HandlePhysicsContact(ZCPhysicsCallbackRecord* inContact, ZEEntity* inOther) override;
+  ZREFL_REFLECTED_CLASS(ZEShatterableEntity)
+};
+
+// Scenery simulated by the physics engine.
+#define ZEPHYSICSENGINERIGIDMESHENTITY_MEMBERS(X)
+
+class ZEPhysicsEngineRigidMeshEntity : public ZERigidMeshEntity
+{
+public:
+  ZEPhysicsEngineRigidMeshEntity() = default;
+  ZREFL_REFLECTED_CLASS(ZEPhysicsEngineRigidMeshEntity)
+};
+
+// A decal projected onto nearby meshes: rebuilt when created and when moved.
+#define ZEDECALENTITY_MEMBERS(X)
+
+class ZEDecalEntity : public ZERigidMeshEntity
+{
+public:
+  ZEDecalEntity() = default;
+  void PostCreate() override;
+  void OnTransformChanged(bool inBroadcast) override;
+  ZREFL_REFLECTED_CLASS(ZEDecalEntity)
+};

@@ -5,6 +5,8 @@
 #   -DONCE=<texts separated by |, each the whole of exactly one line>
 #   -DABSENT=<texts separated by |, in no line>
 #   -DCOUNTS=<prefix=n pairs separated by |: exactly n lines start with the prefix>
+#   -DTREE=<folder> -DGAME_FOLDER=<build's game folder> -DENGINE_FOLDER=<build's engine folder>:
+#      run on a tree of its own there, whose Config names a free [Net] PCGamePort
 # A pass needs all of it: PASS_REGULAR_EXPRESSION alone would ignore the exit status.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../tools/RunCheckSupport.cmake)
@@ -16,8 +18,46 @@ string(REPLACE "|" ";" LINES "${LINES}")
 string(REPLACE "|" ";" ONCE "${ONCE}")
 string(REPLACE "|" ";" ABSENT "${ABSENT}")
 
-execute_process(COMMAND ${PROGRAM} test ${WORD}
-                RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 240)
+if(DEFINED TREE)
+  # A tree of its own whose Config names a game port; the rest of the data is the build's.
+  file(REMOVE_RECURSE ${TREE})
+  file(MAKE_DIRECTORY ${TREE}/bin ${TREE}/Log ${TREE}/VelmoraGame/Config/PC)
+  foreach(folder ObjectFiles CookedForPC)
+    if(EXISTS ${GAME_FOLDER}/${folder})
+      file(CREATE_LINK ${GAME_FOLDER}/${folder} ${TREE}/VelmoraGame/${folder} SYMBOLIC)
+    endif()
+  endforeach()
+  file(CREATE_LINK ${ENGINE_FOLDER} ${TREE}/Zarnith SYMBOLIC)
+  file(COPY_FILE ${GAME_FOLDER}/Config/PC/EnglishLocalization.ini
+       ${TREE}/VelmoraGame/Config/PC/EnglishLocalization.ini)
+  file(READ ${GAME_FOLDER}/Config/PC/Config.ini config)
+  string(REGEX REPLACE "PCGamePort *= *[0-9]*" "" config "${config}")
+endif()
+
+# With a tree, the port is drawn from 20000-29999 (the program takes the next free one above it
+# for its second socket); a port another program holds shows as the server's bind error, and
+# the run is repeated on another.
+set(attempt 0)
+while(TRUE)
+  math(EXPR attempt "${attempt} + 1")
+  if(DEFINED TREE)
+    string(RANDOM LENGTH 4 ALPHABET 0123456789 digits)
+    math(EXPR port "20000 + ${digits}")
+    string(REPLACE "[Net]" "[Net]\nPCGamePort = ${port}" with_port "${config}")
+    file(WRITE ${TREE}/VelmoraGame/Config/PC/Config.ini "${with_port}")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env ZARNITH_ROOT_FOLDER=${TREE} ZARNITH_LOG_FOLDER=${TREE}/Log
+                            ${PROGRAM} test ${WORD}
+                    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 240)
+    string(FIND "${output}" "Error initializing NetManager." bind_error)
+    if(bind_error EQUAL -1 OR attempt EQUAL 3)
+      break()
+    endif()
+  else()
+    execute_process(COMMAND ${PROGRAM} test ${WORD}
+                    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 240)
+    break()
+  endif()
+endwhile()
 if(NOT status STREQUAL EXPECT_STATUS)
   message(FATAL_ERROR "velmora test ${WORD} exited with ${status}, expected ${EXPECT_STATUS}\n${output}\n${errors}")
 endif()

@@ -113,7 +113,6 @@ TEST_F(RunnerTest, WordsRunTheirSuiteAndReportCompletion)
       {u"crazymi", "crazymi", {"myNum: 9"}},
       {u"earclip", "earclip", {"A tri: 2, 3, 4"}},
       {u"multistream", "multistream", {}},
-      {u"net", "net", {"TestNetTransport is not built yet"}},
   };
   for (const Case& c : cases)
   {
@@ -147,7 +146,6 @@ TEST_F(RunnerTest, SuccessLineIsPrecededByTheNumberOfChecksRun)
     const char* mCountLine;
   } const cases[] = {
       {u"multistream", "Test Suite: multistream ran 3 checks"},
-      {u"net", "Test Suite: net ran 0 checks"},
       {u"audio", "Test Suite: audio ran 0 checks"},
   };
   for (const Case& c : cases)

@@ -25,10 +25,12 @@ constexpr std::chrono::seconds kMatchTimeout(150);
 class MatchProcessTest : public ZTTwoProgramTest
 {
 protected:
+  // The host's end of the game drops the client, which then returns to its start sector: one
+  // that names no sector keeps the finished duel's game logic for the client's reads.
   static std::string Config(int inGamePort)
   {
     return "[Display]\r\nWidth = 320\r\nHeight = 240\r\nFullscreen = 0\r\n[Log]\r\nUsePCLogging = 1\r\n"
-           "[Game]\r\nUseCookedFolder = 0\r\n[Net]\r\nReleaseTimeoutDelay = 10\r\nVoipTimeoutDelay = 10\r\n"
+           "[Game]\r\nUseCookedFolder = 0\r\nStartSector = NoStartSectorAfterTheDuel\r\n[Net]\r\nReleaseTimeoutDelay = 10\r\nVoipTimeoutDelay = 10\r\n"
            "PCGamePort = " +
            std::to_string(inGamePort) + "\r\nUseHostMigration = 0\r\n[Audio]\r\nUseAudio = 0\r\n";
   }

@@ -141,6 +141,7 @@ struct ZCSkirmishShipSurvivalDiveInfo
         mCameraTransitionDuration(0.0f)
   {
   }
+  int32 IsDiving() const { return mIsDiving; }
   ZREFL_REFLECTED_RECORD(ZCSkirmishShipSurvivalDiveInfo)
 };
 
@@ -594,6 +595,9 @@ public:
   // Frees the turrets, the death fragments, the healing materials, the roll effects, both
   // impact-damage lists and the damaged effects, in that order.
   ~SkirmishShip() override;
+
+  // Flying a loop: mLoopTime above 0 (0, negative and not a number are not).
+  bool IsLooping() const { return mLoopTime > 0.0f; }
 
   // Virtual operations, in slot order.
   // The object's answer, reduced to 0 or 1.

@@ -2,6 +2,8 @@
 // nearest muzzle.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tests/velmora/ships/ShipFlightFixture.h"
 
 namespace
@@ -24,8 +26,25 @@ TEST_F(DiveTest, StartingADiveInRemembersThePoseAndStopsShooting)
   EXPECT_EQ(dive.mDiveTransitionDuration, 1.0f);
   EXPECT_EQ(dive.mDiveStartTime, 40.0f);
   EXPECT_EQ(dive.mIsDiving, 1);
+  EXPECT_EQ(dive.IsDiving(), 1);
   EXPECT_EQ(dive.mIsThisDiveOut, 0);
   EXPECT_EQ(ship->mIsShooting, 0);
+}
+
+// A loop runs while its time is above 0: 0, negative and not-a-number times are no loop.
+TEST_F(DiveTest, ALoopRunsOnlyWhileItsTimeIsAboveZero)
+{
+  SkirmishShip* ship = MakeFlyingShip(ZCVector3(0.0f, 0.0f, 0.0f));
+  const struct
+  {
+    float mLoopTime;
+    bool mExpected;
+  } cases[] = {{0.0f, false}, {-1.0f, false}, {std::nanf(""), false}, {0.001f, true}, {3.0f, true}};
+  for (const auto& c : cases)
+  {
+    ship->mLoopTime = c.mLoopTime;
+    EXPECT_EQ(ship->IsLooping(), c.mExpected) << c.mLoopTime;
+  }
 }
 
 TEST_F(DiveTest, ADiveInGlidesToItsPoseAndHoldsIt)
