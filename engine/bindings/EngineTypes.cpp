@@ -103,7 +103,9 @@ const ZCFunctionRow kTestClassProxyFunctions[] = {ZOTESTCLASSINTERFACE_FUNCTIONS
 ZOClass* sZarnithEditorClass = nullptr;
 
 // The engine object's values that its constructor leaves alone. Our own choices: seconds
-// between collection cycles, and the length of a background-music cross-fade.
+// between collection cycles, and the length of a background-music cross-fade. The cameras
+// draw again once a threaded load ends (the loader switched them off); a visual script can
+// still keep them off.
 // The next game's slots: those of its default type (12 public, none private), so that a game
 // hosted from the command line takes joiners without a lobby having set them.
 void SetGameConfigurationDefaults(ZOObject* ioTemplate)
@@ -116,6 +118,7 @@ void SetZarnithDefaults(ZOObject* ioTemplate)
   ZOZarnith* zarnith = static_cast<ZOZarnith*>(ioTemplate);
   zarnith->mTimeBetweenGC = 5.0f;
   zarnith->mBackgroundMusicTransitionTime = 2.0f;
+  zarnith->mEnableCameraRenderingWhenFinishedLoading = 1;
 }
 
 // Values no loaded template fixes. A zero scale would make every spawned transform singular;

@@ -266,6 +266,7 @@ TEST_F(EngineBindingTest, EngineObjectsMadeByClassNameAreZarnithsWithTheTemplate
     EXPECT_EQ(zarnith->AsZarnith(), zarnith);
     EXPECT_EQ(zarnith->mTimeBetweenGC, 5.0f);
     EXPECT_EQ(zarnith->mBackgroundMusicTransitionTime, 2.0f);
+    EXPECT_EQ(zarnith->mEnableCameraRenderingWhenFinishedLoading, 1);
     EXPECT_EQ(zarnith->mNetPlayType, ENPT_SinglePlayer);
     EXPECT_EQ(zarnith->mNextGame, nullptr);
     EXPECT_EQ(zarnith->mTextToExecute.GetStringLength(), 0);

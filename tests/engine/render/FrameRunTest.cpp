@@ -1,8 +1,7 @@
 // The first picture of a generated sector, in the program: a headless run of FixtureRender with
 // "dumpmovie" writes a PNG per present; the last one shows the glowing block in the middle and
 // the clear colour in the corner (the first frames, drawn while the sector loads, show only the
-// screens). It needs the program's own GL device in its headless main window: until the program
-// makes one, the run draws nothing, so the test is kept out of the run (DISABLED_).
+// screens). The picture is small: the run draws with the software rasterizer on one thread.
 #include <zlib.h>
 
 #include <cstdio>
@@ -75,7 +74,7 @@ bool ReadScreenShot(const std::string& inBytes, ZTPicture& outPicture)
   return true;
 }
 
-TEST(FrameRunTest, DISABLED_TheMovieOfFixtureRenderEndsOnTheBlockInItsColour)
+TEST(FrameRunTest, TheMovieOfFixtureRenderEndsOnTheBlockInItsColour)
 {
   TempFolder root;
   const fs::path tree = MakeProgramTree(root.Path(), "render",
