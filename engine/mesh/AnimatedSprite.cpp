@@ -33,14 +33,18 @@ const ZCByteColor kGroupColors[3] = {ZCByteColor(31, 163, 31, 255), ZCByteColor(
                                      ZCByteColor(255, 127, 31, 255)};
 
 // Materials already reported as undrawable, so a sprite drawn every frame logs once. A donk
-// takes its material out when it goes, so the list holds live materials only.
-std::vector<const ZOObject*> sUndrawableMaterialsLogged;
+// takes its material out when it goes, so the list holds live materials only. Never freed: donks
+// may still go after static destruction has begun.
+std::vector<const ZOObject*>& UndrawableMaterialsLogged()
+{
+  static std::vector<const ZOObject*>* sLogged = new std::vector<const ZOObject*>;
+  return *sLogged;
+}
 
 void ForgetUndrawableMaterial(const ZOObject* inMaterial)
 {
-  sUndrawableMaterialsLogged.erase(
-      std::remove(sUndrawableMaterialsLogged.begin(), sUndrawableMaterialsLogged.end(), inMaterial),
-      sUndrawableMaterialsLogged.end());
+  std::vector<const ZOObject*>& logged = UndrawableMaterialsLogged();
+  logged.erase(std::remove(logged.begin(), logged.end(), inMaterial), logged.end());
 }
 
 // The sheet entry at inIndex with a texture inside the sheet's list, or null.
@@ -175,10 +179,10 @@ void ZCSpriteQuad::Draw(ZUCameraView* inView, ZCRenderLight* inLight, ZOVisibleD
   // skipped (the frame, geometry and parameters still follow the animation).
   if (!ZRVdaTypeHasShaderClasses(mVertexDeclaration->mVdaType))
   {
-    if (std::find(sUndrawableMaterialsLogged.begin(), sUndrawableMaterialsLogged.end(), mMaterial) ==
-        sUndrawableMaterialsLogged.end())
+    std::vector<const ZOObject*>& logged = UndrawableMaterialsLogged();
+    if (std::find(logged.begin(), logged.end(), mMaterial) == logged.end())
     {
-      sUndrawableMaterialsLogged.push_back(mMaterial);
+      logged.push_back(mMaterial);
       ZFPrintf(gTextWriter, u"Can't yet compile shaders for vdaType: %d", mVertexDeclaration->mVdaType);
     }
     return;

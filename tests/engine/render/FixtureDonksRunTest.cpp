@@ -1,9 +1,7 @@
 // The marker donks in the program's frame: a headless run of FixtureDonks with "dumpmovie" writes
 // a PNG per present, and the last one matches reference/FixtureDonks.png (the ball's three
 // circles of radius 5, not 10; the crate as the axis-aligned box between its two turned
-// corners). The sector frame is not yet drawn right in the program, so no reference exists yet
-// and the test is kept out of the run (DISABLED_); make the reference with
-// ZARNITH_UPDATE_REFERENCES=1 once the frame is right, and look at it before committing it.
+// corners). The picture is small: the run draws with the software rasterizer on one thread.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -18,7 +16,7 @@ using namespace zt_program_run;
 constexpr int kWidth = 320;
 constexpr int kHeight = 180;
 
-TEST(FixtureDonksRunTest, DISABLED_TheLastFrameShowsTheMarkersAsTheReferenceDoes)
+TEST(FixtureDonksRunTest, TheLastFrameShowsTheMarkersAsTheReferenceDoes)
 {
   TempFolder root;
   const fs::path tree = MakeProgramTree(root.Path(), "donks",
