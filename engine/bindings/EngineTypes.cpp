@@ -13,6 +13,7 @@
 #include "engine/session/LanDiscovery.h"
 #include "engine/core/GameInputHandler.h"
 #include "engine/core/Zarnith.h"
+#include "engine/mesh/AnimatedSprite.h"
 #include "engine/mesh/CSGMesh.h"
 #include "engine/mesh/Donks.h"
 #include "engine/mesh/Lights.h"
@@ -139,6 +140,15 @@ void SetVisibleDonkDefaults(ZOObject* ioTemplate)
   donk->mAmbulationMass = -1.0f;
   donk->mShouldBeLit = 1;
   donk->mIsShadowCaster = 1;
+}
+// The simple donks and the animated sprite are gathered into the opaque list (used flags 1) and
+// cast no shadow.
+void SetMarkerDonkDefaults(ZOObject* ioTemplate)
+{
+  SetVisibleDonkDefaults(ioTemplate);
+  auto* donk = static_cast<ZOVisibleDonk*>(ioTemplate);
+  donk->mUsedMaterialFlags = 1;
+  donk->mIsShadowCaster = 0;
 }
 // A light shines white at full brightness and takes part until switched off.
 void SetLightDonkDefaults(ZOObject* ioTemplate)
@@ -342,6 +352,10 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZO2DTextureFilmStrip>(u"ZO2DTextureFilmStrip", u"ZO2DTexture"),
       ZFClassTypeRow<ZOCubeTexture>(u"ZOCubeTexture", u"ZOTexture"),
       ZFClassTypeRow<ZOSpriteSheet>(u"ZOSpriteSheet", nullptr),
+      ZFRecordTypeRow<ZC2DCollisionGroup>(u"ZC2DCollisionGroup"),
+      ZFRecordTypeRow<ZC2DAnimationFrame>(u"ZC2DAnimationFrame"),
+      ZFRecordTypeRow<ZC2DAnimation>(u"ZC2DAnimation"),
+      ZFClassTypeRow<ZO2DAnimSet>(u"ZO2DAnimSet", nullptr),
       ZFRecordTypeRow<ZCFontChar>(u"ZCFontChar"),
       ZFClassTypeRow<ZOFont>(u"ZOFont", nullptr),
       ZFRecordTypeRow<ZCDrawStateInfo>(u"ZCDrawStateInfo"),
@@ -556,6 +570,12 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOParticleSystemDonk>(u"ZOParticleSystemDonk", u"ZOVisibleDonk", SetVisibleDonkDefaults),
       // Lights and the editor's billboard sprite, before the universe that lists the lights.
       ZFClassTypeRow<ZO2DBillboardSpriteDonk>(u"ZO2DBillboardSpriteDonk", u"ZOVisibleDonk", SetVisibleDonkDefaults),
+      ZFClassTypeRow<ZO2DAnimatedSpriteDonk>(u"ZO2DAnimatedSpriteDonk", u"ZOVisibleDonk", SetMarkerDonkDefaults),
+      ZFClassTypeRow<ZOSphereDonk>(u"ZOSphereDonk", u"ZOVisibleDonk", SetMarkerDonkDefaults),
+      ZFClassTypeRow<ZOBoxDonk>(u"ZOBoxDonk", u"ZOVisibleDonk", SetMarkerDonkDefaults),
+      ZFClassTypeRow<ZOCameraDonk>(u"ZOCameraDonk", u"ZOVisibleDonk", SetMarkerDonkDefaults),
+      ZFClassTypeRow<ZOArrowDonk>(u"ZOArrowDonk", u"ZOVisibleDonk", SetMarkerDonkDefaults),
+      ZFClassTypeRow<ZOCurveDonk>(u"ZOCurveDonk", u"ZOVisibleDonk", SetMarkerDonkDefaults),
       ZFRecordTypeRow<ZCShadowSplit>(u"ZCShadowSplit"),
       ZFRecordTypeRow<ZUDrawLayer>(u"ZUDrawLayer"),
       ZFClassTypeRow<ZOLightDonk>(u"ZOLightDonk", u"ZOVisibleDonk", SetLightDonkDefaults),

@@ -9,10 +9,20 @@
 #include "foundation/core/GlobalFunctions.h"
 #include "engine/render/Materials.h"
 #include "engine/render/RenderEngineFace.h"
+#include "d3d/D3DRenderFunctions.h"
+#include "engine/render/2DDrawer.h"
+#include "engine/render/CameraView.h"
+#include "engine/render/DebugDraw.h"
+#include "engine/render/RenderStateCache.h"
 
 ZREFL_DEFINE_CLASS(ZODonk, ZODONK_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOVisibleDonk, ZOVISIBLEDONK_MEMBERS)
 ZREFL_DEFINE_CLASS(ZODecalDonk, ZODECALDONK_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOSphereDonk, ZOSPHEREDONK_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOBoxDonk, ZOBOXDONK_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOCameraDonk, ZOCAMERADONK_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOArrowDonk, ZOARROWDONK_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOCurveDonk, ZOCURVEDONK_MEMBERS)
 
 int32 gDrawDecalBoxes = 0;
 void (*gVisibleDonkLeftWorldHook)(ZOVisibleDonk* inDonk) = nullptr;
@@ -406,4 +416,223 @@ int32 ZOVisibleDonk::GetMaterialForDraw(ZOObject*& outMaterial, int32 inPickID, 
   }
   outMaterial = inOwnMaterial;
   return selected;
+}
+
+// ---- Simple donks ----
+
+namespace
+{
+bool IsDonkSelectedInEditor(const ZOVisibleDonk* inDonk)
+{
+  return gIsEditor && inDonk->mOwner && (ZFGetDonkOwnerObjectFlags(inDonk->mOwner) & kDonkOwnerSelectedFlag);
+}
+
+constexpr ZCByteColor kCurveLineColor(0, 255, 0, 255);
+constexpr ZCByteColor kCurveTangentColor(255, 0, 0, 255);
+}  // namespace
+
+void ZOSphereDonk::Draw(ZUCameraView*, ZCRenderLight*, int32, uint32)
+{
+  ZRDrawDebugSphere(mObjectToWorld.GetTranslation(), mRadius, mColor, mSegments);
+}
+
+void ZOBoxDonk::Draw(ZUCameraView*, ZCRenderLight*, int32, uint32)
+{
+  const ZCVector3 a = mObjectToWorld.TransformPoint(mMin);
+  const ZCVector3 b = mObjectToWorld.TransformPoint(mMax);
+  ZCBox3 box(ZFMin(a.mX, b.mX), ZFMin(a.mY, b.mY), ZFMin(a.mZ, b.mZ), ZFMax(a.mX, b.mX), ZFMax(a.mY, b.mY),
+             ZFMax(a.mZ, b.mZ));
+  box.DebugDraw(mColor);
+}
+
+void ZOCameraDonk::Draw(ZUCameraView*, ZCRenderLight*, int32, uint32)
+{
+  if (!IsDonkSelectedInEditor(this))
+    return;
+  ZCVector3 scale = mScale;
+  if (mOwner)
+  {
+    const ZCVector3& ownerScale = ZFGetDonkOwnerScale(mOwner);
+    scale = ZCVector3(scale.mX * ownerScale.mX, scale.mY * ownerScale.mY, scale.mZ * ownerScale.mZ);
+  }
+  ZCVector3 axis = mObjectToWorld.GetAxis(0);
+  if (axis.GetLengthSquared() > 0.0f)
+    axis.Normalize();
+  ZRDrawDebugCone(mObjectToWorld.GetTranslation(), 10.0f * scale.GetLength(), axis, 0.3926991f, 4, kDebugWhiteColor);
+}
+
+void ZOArrowDonk::Draw(ZUCameraView* inView, ZCRenderLight* inLight, int32, uint32)
+{
+  if (!IsDonkSelectedInEditor(this) || !inLight || inLight->mLightType == 0 || !inView)
+    return;
+  const ZCVector3 location = mObjectToWorld.GetTranslation();
+  float size;
+  if (inView->mProjectionKind == ECPK_Orthographic)
+  {
+    size = inView->mFieldOfView * 100.0f;
+  }
+  else
+  {
+    float distance = (location - inView->mLocation).GetLength();
+    if (distance == 0.0f)
+      distance = 0.1f;
+    size = distance / 10.0f;
+  }
+  ZRDrawDebugArrow(location, location + mObjectToWorld.GetAxis(0) * (5.0f * size), 0.2f * 5.0f * size,
+                   kDebugWhiteColor);
+}
+
+void ZOCurveDonk::PostCreate()
+{
+  ZOVisibleDonk::PostCreate();
+  const ZCVector3 tangent(10.0f, 0.0f, 0.0f);
+  mCurve.AddPoint(0.0f, ZCVector3(0.0f, 0.0f, 0.0f), tangent, EIT_HermiteCurve);
+  mCurve.AddPoint(1.0f, ZCVector3(125.0f, 0.0f, 0.0f), tangent, EIT_HermiteCurve);
+  mCurve.AddPoint(2.0f, ZCVector3(250.0f, 0.0f, 0.0f), tangent, EIT_HermiteCurve);
+  UpdateLocalBounds();
+}
+
+void ZOCurveDonk::UpdateLocalBounds()
+{
+  const int32 count = mCurve.mCurveData.GetLength();
+  if (count == 0)
+  {
+    mBoundingBox = ZCBox3(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    mBoundingSphereRadius = 0.0f;
+    return;
+  }
+  const ZCVector3& first = mCurve.mCurveData[0].mPoint;
+  mBoundingBox = ZCBox3(first.mX, first.mY, first.mZ, first.mX, first.mY, first.mZ);
+  float radiusSquared = 0.0f;
+  for (int32 i = 0; i < count; ++i)
+  {
+    const ZCVector3& p = mCurve.mCurveData[i].mPoint;
+    mBoundingBox.mMin = ZCVector3(ZFMin(mBoundingBox.mMin.mX, p.mX), ZFMin(mBoundingBox.mMin.mY, p.mY),
+                                  ZFMin(mBoundingBox.mMin.mZ, p.mZ));
+    mBoundingBox.mMax = ZCVector3(ZFMax(mBoundingBox.mMax.mX, p.mX), ZFMax(mBoundingBox.mMax.mY, p.mY),
+                                  ZFMax(mBoundingBox.mMax.mZ, p.mZ));
+    radiusSquared = ZFMax(radiusSquared, p.GetLengthSquared());
+  }
+  mBoundingSphereRadius = ZFSqrt(radiusSquared);
+}
+
+void ZOCurveDonk::Draw(ZUCameraView*, ZCRenderLight*, int32, uint32)
+{
+  const int32 count = mCurve.mCurveData.GetLength();
+  if (!gIsEditor || count < 2)
+    return;
+  // A selected curve shows through everything in front of it.
+  const bool throughGeometry = IsDonkSelectedInEditor(this);
+  int32 depthTest = 0, depthWrite = 0, depthCompare = 0;
+  if (throughGeometry)
+  {
+    ZRGetDepthState(depthTest, depthWrite, depthCompare);
+    ZRSetDepthState(0, 0, depthCompare);
+  }
+  ZOTexture* white = gGetWhiteTextureHook ? gGetWhiteTextureHook() : nullptr;
+  const ZCRect noMask(0.0f, 0.0f, 0.0f, 0.0f);
+
+  ZUPrimitiveBatch line(0, 0);
+  line.SetTextureState(white, EBM_Opaque, nullptr, noMask);
+  line.ReserveVertices(1 + (count - 1) * kSamplesPerSegment);
+  const ZCVector3 start = mObjectToWorld.TransformPoint(mCurve.mCurveData[0].mPoint);
+  int32 previous = line.AddVertexNoUV(start.mX, start.mY, start.mZ, kCurveLineColor);
+  for (int32 i = 0; i < count - 1; ++i)
+  {
+    for (int32 j = 1; j <= kSamplesPerSegment; ++j)
+    {
+      ZCVector3 p;
+      if (!mCurve.EvaluateSegment(i, float(j) / float(kSamplesPerSegment), p))
+        continue;
+      p = mObjectToWorld.TransformPoint(p);
+      const int32 next = line.AddVertexNoUV(p.mX, p.mY, p.mZ, kCurveLineColor);
+      line.AddLine(previous, next);
+      previous = next;
+    }
+  }
+
+  ZUPrimitiveBatch tangents(0, 0);
+  tangents.SetTextureState(white, EBM_Opaque, nullptr, noMask);
+  for (int32 i = 0; i < count; ++i)
+  {
+    const ZCZCVector3InterpolationPoint& point = mCurve.mCurveData[i];
+    if (point.mInterpolationType != EIT_HermiteCurve)
+      continue;
+    tangents.ReserveVertices(2);
+    const ZCVector3 a = mObjectToWorld.TransformPoint(point.mPoint);
+    const ZCVector3 b = a + mObjectToWorld.TransformDirection(point.mTangent);
+    const int32 ia = tangents.AddVertexNoUV(a.mX, a.mY, a.mZ, kCurveTangentColor);
+    const int32 ib = tangents.AddVertexNoUV(b.mX, b.mY, b.mZ, kCurveTangentColor);
+    tangents.AddLine(ia, ib);
+  }
+  line.Flush(1);
+  tangents.Flush(1);
+  if (throughGeometry)
+    ZRSetDepthState(depthTest, depthWrite, depthCompare);
+}
+
+void ZOCurveDonk::SetInputsFromArcLength(bool inWorld, bool inUnit)
+{
+  const int32 count = mCurve.mCurveData.GetLength();
+  if (count == 0)
+    return;
+  mCurve.mCurveData[0].mInputValue = 0.0f;
+  if (count == 1)
+    return;
+  // Lengths of each segment first: the inputs change only after every segment was measured.
+  ZUArray<float> lengths;
+  float total = 0.0f;
+  for (int32 i = 0; i < count - 1; ++i)
+  {
+    ZCVector3 previous;
+    mCurve.EvaluateSegment(i, 0.0f, previous);
+    if (inWorld)
+      previous = mObjectToWorld.TransformPoint(previous);
+    float length = 0.0f;
+    for (int32 j = 1; j <= kSamplesPerSegment; ++j)
+    {
+      ZCVector3 p;
+      mCurve.EvaluateSegment(i, float(j) / float(kSamplesPerSegment), p);
+      if (inWorld)
+        p = mObjectToWorld.TransformPoint(p);
+      length += (p - previous).GetLength();
+      previous = p;
+    }
+    lengths.Append(length);
+    total += length;
+  }
+  float running = 0.0f;
+  for (int32 i = 0; i < count - 1; ++i)
+  {
+    running += lengths[i];
+    // A curve of no length has nothing to spread its inputs over: they all stay at 0.
+    mCurve.mCurveData[i + 1].mInputValue = !inUnit ? running : (total > 0.0f ? running / total : 0.0f);
+  }
+}
+
+void ZOCurveDonk::NormalizeInputValues()
+{
+  const int32 count = mCurve.mCurveData.GetLength();
+  switch (mNormalizationType)
+  {
+    case ECNT_Index:
+      for (int32 i = 0; i < count; ++i)
+        mCurve.mCurveData[i].mInputValue = float(i);
+      break;
+    case ECNT_ArcLength:
+      SetInputsFromArcLength(false, false);
+      break;
+    case ECNT_WorldArcLength:
+      SetInputsFromArcLength(true, false);
+      break;
+    case ECNT_EvenUnit:
+      for (int32 i = 0; i < count; ++i)
+        mCurve.mCurveData[i].mInputValue = float(i) / float(ZFMax(1, count - 1));
+      break;
+    case ECNT_UnitArcLength:
+      SetInputsFromArcLength(false, true);
+      break;
+    default:
+      break;
+  }
 }

@@ -14,6 +14,7 @@
 #include "foundation/math/Geometry.h"
 #include "foundation/math/ZarnithMath.h"
 #include "foundation/math/ZarnithMatrix.h"
+#include "foundation/object/Interpolator.h"
 #include "foundation/object/Reflection.h"
 
 class ZEEntity;
@@ -456,3 +457,104 @@ public:
 };
 
 // The solid-geometry brush donks (ZOCSGMeshDonk, ZOCSGBoxMeshDonk) are in engine/mesh/CSGMesh.h.
+
+// ---- Simple donks: markers drawn with the debug shapes (Donks.cpp) ----
+
+// A donk counts as selected when its owner carries the editor's selection flag.
+constexpr uint32 kDonkOwnerSelectedFlag = 0x40;
+
+// Three debug circles at the world position. The radius is in world units: no scale applies.
+#define ZOSPHEREDONK_MEMBERS(X)                   \
+  X(Member, float, mRadius, ZREFL_PRIM(Float), 0x0) \
+  X(Member, int32, mSegments, ZREFL_PRIM(Int), 0x0) \
+  X(Member, ZCByteColor, mColor, ZREFL_RECORD(ZCByteColor), 0x0)
+
+class ZOSphereDonk : public ZOVisibleDonk
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZOSPHEREDONK_MEMBERS)
+  ZOSphereDonk() = default;
+  void Draw(ZUCameraView* inView, ZCRenderLight* inLight, int32 inPickIndex, uint32 inPassKind) override;
+  ZREFL_REFLECTED_CLASS(ZOSphereDonk)
+};
+
+// The axis-aligned box between mMin and mMax each carried to world space: a turned donk draws
+// the box spanned by its two turned corners, never a turned box.
+#define ZOBOXDONK_MEMBERS(X)                                \
+  X(Member, ZCVector3, mMin, ZREFL_RECORD(ZCVector3), 0x0) \
+  X(Member, ZCVector3, mMax, ZREFL_RECORD(ZCVector3), 0x0) \
+  X(Member, ZCByteColor, mColor, ZREFL_RECORD(ZCByteColor), 0x0)
+
+class ZOBoxDonk : public ZOVisibleDonk
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZOBOXDONK_MEMBERS)
+  ZOBoxDonk() = default;
+  void Draw(ZUCameraView* inView, ZCRenderLight* inLight, int32 inPickIndex, uint32 inPassKind) override;
+  ZREFL_REFLECTED_CLASS(ZOBoxDonk)
+};
+
+// A white pyramid along the donk's X axis, only for a selected owner in the editor.
+#define ZOCAMERADONK_MEMBERS(X)
+class ZOCameraDonk : public ZOVisibleDonk
+{
+public:
+  ZOCameraDonk() = default;
+  void Draw(ZUCameraView* inView, ZCRenderLight* inLight, int32 inPickIndex, uint32 inPassKind) override;
+  ZREFL_REFLECTED_CLASS(ZOCameraDonk)
+};
+
+// A white arrow along the donk's X axis, sized to stay readable at any distance; only for a
+// selected owner in the editor, and only in a pass with a light.
+#define ZOARROWDONK_MEMBERS(X)
+class ZOArrowDonk : public ZOVisibleDonk
+{
+public:
+  ZOArrowDonk() = default;
+  void Draw(ZUCameraView* inView, ZCRenderLight* inLight, int32 inPickIndex, uint32 inPassKind) override;
+  ZREFL_REFLECTED_CLASS(ZOArrowDonk)
+};
+
+// How NormalizeInputValues rewrites the inputs of a curve's points.
+enum ECurveNormalizationType : int32
+{
+  ECNT_None = 0,
+  ECNT_Index = 1,
+  ECNT_ArcLength = 2,
+  ECNT_WorldArcLength = 3,
+  ECNT_EvenUnit = 4,
+  ECNT_UnitArcLength = 5,
+};
+
+// A path other code evaluates (points in donk space); the editor shows it as a green line with
+// red tangents.
+#define ZOCURVEDONK_MEMBERS(X)                                                     \
+  X(Member, ZCZCVector3Interpolator, mCurve, ZREFL_RECORD(ZCZCVector3Interpolator), 0x0) \
+  X(Member, int32, mNormalizationType, ZREFL_PRIM(Int), 0x0)                         \
+  X(Member, ZCBox3, mBoundingBox, ZREFL_RECORD(ZCBox3), 0x0)                         \
+  X(Member, float, mBoundingSphereRadius, ZREFL_PRIM(Float), 0x0)
+
+class ZOCurveDonk : public ZOVisibleDonk
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZOCURVEDONK_MEMBERS)
+  ZOCurveDonk() = default;
+
+  // A new curve runs 250 units along +X through three Hermite points.
+  void PostCreate() override;
+  void UpdateLocalBounds() override;
+  ZCBox3 GetLocalBoundingBox() override { return mBoundingBox; }
+  float GetBoundingSphereRadius() override { return mBoundingSphereRadius; }
+  void Draw(ZUCameraView* inView, ZCRenderLight* inLight, int32 inPickIndex, uint32 inPassKind) override;
+
+  // Rewrites every point's input by mNormalizationType (ECurveNormalizationType).
+  void NormalizeInputValues();
+  // The inputs as the running arc length, sampled 49 times per segment: in donk space, or in
+  // world space with inWorld; divided by the total donk-space length with inUnit.
+  void SetInputsFromArcLength(bool inWorld, bool inUnit);
+
+  // Samples taken along each segment when measuring or drawing it.
+  static constexpr int32 kSamplesPerSegment = 49;
+
+  ZREFL_REFLECTED_CLASS(ZOCurveDonk)
+};

@@ -1,5 +1,7 @@
 #include "engine/mesh/RigidMesh.h"
 
+#include "foundation/core/WideText.h"
+
 #include <cstring>
 
 #include "d3d/D3D.h"

@@ -235,6 +235,24 @@ void ZUTerrainMeshVertexShader::BindNamedConstants()
 // Factories and permutations
 // ---------------------------------------------------------------------------------------------
 
+bool ZRVdaTypeHasShaderClasses(int32 inVdaType)
+{
+  switch (inVdaType)
+  {
+    case 0:
+    case 1:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 9:
+      return true;
+    default:
+      return false;
+  }
+}
+
 ZUVertexShader* ZRCreateVertexShader(int32 inVdaType, int32, int32)
 {
   switch (inVdaType)

@@ -156,6 +156,9 @@ public:
 // A vdaType without a class logs and fails the assertion; null when execution goes on.
 ZUVertexShader* ZRCreateVertexShader(int32 inVdaType, int32 inLightType, int32 inShadowType);
 ZUPixelShader* ZRCreatePixelShader(int32 inVdaType, int32 inLightType, int32 inShadowType);
+// Whether geometry of this vdaType has shader classes at all (2, the 2D animated sprite, and 8
+// have none: a material cannot be bound for them).
+bool ZRVdaTypeHasShaderClasses(int32 inVdaType);
 
 // A material's shaders for one permutation. The pointers are shared with the shader table and
 // never stored with the material (member flags 0x3).

@@ -520,7 +520,6 @@ void ZOUniverse::PreserveAssetsForReload(const ZChar* inNextSectorName)
   }
 }
 
-int32 gDrawSpriteCollision = 0;
 int32 gDrawAIDebug = 0;
 int32 gBotsBrainDead = 0;
 int32 gGJKSwitch = 0;

@@ -211,7 +211,7 @@ void ZFDestroyUniverse();
 // Debug-drawing switches of the universe's console words: 2D sprite collision outlines,
 // navigation meshes, the ships' AI; gBotsBrainDead stops the game's bots from thinking and
 // gGJKSwitch is read by nothing.
-extern int32 gDrawSpriteCollision;
+extern int32 gDrawSpriteCollision;  // defined with the animated sprite that reads it
 extern int32 gDrawNavMesh;  // defined with the nav-mesh donk that reads it
 extern int32 gDrawAIDebug;
 extern int32 gBotsBrainDead;

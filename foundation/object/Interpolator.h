@@ -229,6 +229,7 @@ struct ZCInterpolator
     mCurveData.InsertAt(FindInsertIndex(inInputValue),
                         Point(inInputValue, inPoint, inTangent, inInterpolationType));
   }
+  void AddPointRecord(const Point& inPoint) { mCurveData.InsertAt(FindInsertIndex(inPoint.mInputValue), inPoint); }
 
   // The segment holding the input and the position in it, clamped to [0, 1]: inputs before
   // the first point give segment 0 at 0, inputs after the last the last segment at 1.

@@ -9,6 +9,7 @@
 #include "engine/render/DebugText.h"
 #include "engine/render/RenderView.h"
 #include "engine/ui/UIElements.h"
+#include "foundation/core/FrameClock.h"
 #include "foundation/core/PlatformThreadManager.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/object/GarbageCollecting.h"
