@@ -12,7 +12,6 @@
 
 ZREFL_DEFINE_CLASS(ZODonk, ZODONK_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOVisibleDonk, ZOVISIBLEDONK_MEMBERS)
-ZREFL_DEFINE_CLASS(ZODecalDonk, ZODECALDONK_MEMBERS)
 
 int32 gDrawDecalBoxes = 0;
 void (*gVisibleDonkLeftWorldHook)(ZOVisibleDonk* inDonk) = nullptr;
