@@ -68,7 +68,10 @@ float* TerrainTexelFloats(ZCMipData& ioMip, int32 inTexelX, int32 inRow)
 uint8 TerrainNormalByte(float inComponent)
 {
   const float value = std::floor((inComponent + 1.0f) * 0.5f * 255.0f + 0.5f);
-  return static_cast<uint8>(value < 0.0f ? 0.0f : (value > 255.0f ? 255.0f : value));
+  // Heights are data: a NaN or infinite height must not reach the byte conversion.
+  if (!(value >= 0.0f))
+    return 0;
+  return static_cast<uint8>(value > 255.0f ? 255.0f : value);
 }
 
 // The donk's scale times its owner's, per axis.
@@ -151,15 +154,20 @@ int32 ZFPackTerrainHeightmap(const float* inHeights, uint32 inWidth, uint32 inHe
 
 bool ZFIsTerrainHeightmapSound(ZO2DTexture* inHeightmap, int32 inBlockSize, int32 inLevelCount)
 {
-  if (!inHeightmap)
-    return false;
+  return inHeightmap && ZFIsTerrainHeightmapSound(inHeightmap->mPixelFormat, inHeightmap->mMips, inBlockSize,
+                                                  inLevelCount);
+}
+
+bool ZFIsTerrainHeightmapSound(int32 inPixelFormat, const ZUArray<ZCMipData>& inMips, int32 inBlockSize,
+                               int32 inLevelCount)
+{
   // Stored block sizes and widths are data: keep the layout's row counts far from overflow.
   bool sound = inBlockSize >= 2 && inBlockSize <= 1024 && inLevelCount >= 0 && inLevelCount <= 16 &&
-               (int64(inBlockSize + 1) << inLevelCount) <= 16384 &&
-               inHeightmap->mPixelFormat == EPF_A32B32G32R32F && inHeightmap->mMips.GetLength() > inLevelCount;
+               (int64(inBlockSize + 1) << inLevelCount) <= 16384 && inPixelFormat == EPF_A32B32G32R32F &&
+               inMips.GetLength() > inLevelCount;
   for (int32 level = 0; sound && level <= inLevelCount; ++level)
   {
-    const ZCMipData& mip = inHeightmap->mMips[level];
+    const ZCMipData& mip = inMips[level];
     const uint32 height = uint32((inBlockSize + 1) << (inLevelCount - level));
     sound = mip.mHeight == height && mip.mWidth == height / 2 && mip.mPitch == int32(mip.mWidth) * kTerrainTexelBytes &&
             int64(mip.mTexData.GetLength()) >= int64(mip.mPitch) * mip.mHeight;

@@ -40,6 +40,8 @@ int32 ZFPackTerrainHeightmap(const float* inHeights, uint32 inWidth, uint32 inHe
 // Whether the texture's mips 0 to inLevelCount hold the packed layout (format, sizes, pitch and
 // bytes).
 bool ZFIsTerrainHeightmapSound(ZO2DTexture* inHeightmap, int32 inBlockSize, int32 inLevelCount);
+bool ZFIsTerrainHeightmapSound(int32 inPixelFormat, const ZUArray<ZCMipData>& inMips, int32 inBlockSize,
+                               int32 inLevelCount);
 // Height sample (x, z) of a packed level: channel x mod 2 of texel (x / 2, z). The caller keeps
 // x and z inside the level.
 float ZFGetTerrainHeight(const ZCMipData& inMip, int32 inX, int32 inZ);
