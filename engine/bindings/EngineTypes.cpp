@@ -15,11 +15,13 @@
 #include "engine/core/Zarnith.h"
 #include "engine/mesh/AnimatedSprite.h"
 #include "engine/mesh/CSGMesh.h"
+#include "engine/mesh/Decals.h"
 #include "engine/mesh/Donks.h"
 #include "engine/mesh/Lights.h"
 #include "engine/mesh/RigidMesh.h"
 #include "engine/mesh/SkinnedMeshDonk.h"
 #include "engine/mesh/SpriteDonks.h"
+#include "engine/mesh/TerrainMesh.h"
 #include "engine/mesh/Substance.h"
 #include "engine/particles/Particles.h"
 #include "engine/render/Materials.h"
@@ -439,7 +441,6 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
                                                        u"ZONetworkObject"),
       ZFClassTypeRow<ZODonk>(u"ZODonk", nullptr),
       ZFClassTypeRow<ZOVisibleDonk>(u"ZOVisibleDonk", u"ZODonk", SetVisibleDonkDefaults),
-      ZFClassTypeRow<ZODecalDonk>(u"ZODecalDonk", u"ZOVisibleDonk", SetVisibleDonkDefaults),
       ZFClassTypeRow<ZONavMeshDonk>(u"ZONavMeshDonk", u"ZOVisibleDonk", SetVisibleDonkDefaults),
       ZFClassTypeRow<ZOAmbientSoundDonk>(u"ZOAmbientSoundDonk", u"ZOVisibleDonk", SetVisibleDonkDefaults),
       // Materials and particle systems before the donks and entities that refer to them.
@@ -503,6 +504,7 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOMaterialNodeWorldReflection>(u"ZOMaterialNodeWorldReflection", u"ZOMaterialNode"),
       ZFClassTypeRow<ZOMesh>(u"ZOMesh", u"ZOPlatformRenderObject"),
       ZFClassTypeRow<ZORigidMesh>(u"ZORigidMesh", u"ZOMesh"),
+      ZFClassTypeRow<ZOTerrainMesh>(u"ZOTerrainMesh", u"ZOPlatformRenderObject"),
       ZFClassTypeRow<ZOCSGMesh>(u"ZOCSGMesh", u"ZORigidMesh"),
       ZFClassTypeRow<ZOCSGBoxMesh>(u"ZOCSGBoxMesh", u"ZOCSGMesh"),
       ZFRecordTypeRow<ZCTetraMeshVert>(u"ZCTetraMeshVert"),
@@ -514,6 +516,8 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFRecordTypeRow<ZCTetraMeshData>(u"ZCTetraMeshData"),
       ZFClassTypeRow<ZOTetraMesh>(u"ZOTetraMesh", nullptr),
       ZFClassTypeRow<ZORigidMeshDonk>(u"ZORigidMeshDonk", u"ZOVisibleDonk", SetVisibleDonkDefaults),
+      ZFClassTypeRow<ZODecalDonk>(u"ZODecalDonk", u"ZORigidMeshDonk", SetVisibleDonkDefaults),
+      ZFClassTypeRow<ZOTerrainMeshDonk>(u"ZOTerrainMeshDonk", u"ZOVisibleDonk", SetVisibleDonkDefaults),
       ZFRecordTypeRow<ZCRMPickInfo>(u"ZCRMPickInfo"),
       ZFClassTypeRow<ZORMPickDonk>(u"ZORMPickDonk", u"ZORigidMeshDonk", SetVisibleDonkDefaults),
       ZFClassTypeRow<ZOCSGMeshDonk>(u"ZOCSGMeshDonk", u"ZORigidMeshDonk", SetVisibleDonkDefaults),
@@ -599,6 +603,7 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZEPushField>(u"ZEPushField", u"ZEEntity", SetEntityDefaults),
       // Stock entities: damage, death, spawning, destructibles and what they hold.
       ZFClassTypeRow<ZERigidMeshEntity>(u"ZERigidMeshEntity", u"ZEEntity", SetEntityDefaults),
+      ZFClassTypeRow<ZEDecalEntity>(u"ZEDecalEntity", u"ZERigidMeshEntity", SetEntityDefaults),
       ZFClassTypeRow<ZENonMovingRigidMeshEntity>(u"ZENonMovingRigidMeshEntity", u"ZERigidMeshEntity",
                                                  SetEntityDefaults),
       ZFClassTypeRow<ZECSGMeshEntity>(u"ZECSGMeshEntity", u"ZERigidMeshEntity", SetEntityDefaults),

@@ -224,6 +224,11 @@ ZOMaterial* ZFGetDefaultMaterial()
   return gZarnith ? gZarnith->mDefaultMaterial : nullptr;
 }
 
+ZOObject** ZFGetDefaultTerrainMeshSlot()
+{
+  return gZarnith ? &gZarnith->mDefaultTerrainMesh : nullptr;
+}
+
 ZOMaterial* ZFGetDonkIDMaterial()
 {
   return gZarnith ? gZarnith->mDonkIDMaterial : nullptr;

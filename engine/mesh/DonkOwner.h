@@ -70,3 +70,11 @@ void* ZFGetWorldPhysicsEnvironment();
 bool ZFDoesUniverseExist();
 // The main window redraws at its next chance (an edited donk changed what it shows).
 void ZFResetMainWindowRenderTime();
+// The owner's donk list, which decals read and join.
+ZUArray<ZOVisibleDonk*>* ZFGetDonkOwnerVisibleDonks(ZEEntity* inOwner);
+// Takes inDonk out of the owner's donk list, and clears the owner's main donk when it is inDonk.
+void ZFDetachDonkFromOwner(ZEEntity* inOwner, ZOVisibleDonk* inDonk);
+// The eye that picks terrain levels: the main window's first camera view, its fourth when it
+// has four; null without a main window or views.
+class ZUCameraView;
+ZUCameraView* ZFGetMainWindowEyeView();

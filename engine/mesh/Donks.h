@@ -305,16 +305,7 @@ public:
 // The SHOW DECALBOXES switch: decals draw their projection boxes while it is set.
 extern int32 gDrawDecalBoxes;
 
-// A projected decal. Decals are rebuilt by the level rather than kept in an entity's donk list.
-#define ZODECALDONK_MEMBERS(X)
-
-class ZODecalDonk : public ZOVisibleDonk
-{
-public:
-  ZODecalDonk() = default;
-
-  ZREFL_REFLECTED_CLASS(ZODecalDonk)
-};
+// The decal donk (ZODecalDonk) is in engine/mesh/Decals.h.
 
 // ---- Rigid-mesh donk ----
 // A donk that shows a rigid mesh: mMaterials are its per-section overrides (null or missing

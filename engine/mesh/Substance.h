@@ -6,8 +6,8 @@
 // entities, sounds and particle systems, which sit on the world floor, so the two operations
 // reach it through gSubstanceImpactEffects, set at start-up (ZFInstallSubstanceImpactEffects in
 // engine/world/SubstanceEffects.h). Without it no effect plays. The decal itself is the decal
-// donks' job: the rules hand each decal request to ZFAddSubstanceDecal, which, until decal donks
-// are made from it, keeps the newest requests for tools and tests to read.
+// donks' job: each decal request is kept by ZFAddSubstanceDecal (the newest, for tools and tests
+// to read) and projected onto the hit entity by ZEEntity::AddDecal.
 #pragma once
 
 #include "engine/mesh/Donks.h"

@@ -39,3 +39,5 @@ struct ZUID;
 ZUID ZFGetDonkIDParamName();
 ZOMaterial* ZFGetInvisibleDonkEditorMaterial();
 ZOObject* ZFGetDefaultRigidMeshSubstance();
+// The engine object's shared terrain grid slot (null without an engine object).
+ZOObject** ZFGetDefaultTerrainMeshSlot();

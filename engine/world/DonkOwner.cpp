@@ -182,3 +182,28 @@ ZOObject* ZFGetDonkOwnerAsObject(ZEEntity* inOwner)
 {
   return inOwner;
 }
+
+ZUArray<ZOVisibleDonk*>* ZFGetDonkOwnerVisibleDonks(ZEEntity* inOwner)
+{
+  return inOwner ? &inOwner->mVisibleDonks : nullptr;
+}
+
+void ZFDetachDonkFromOwner(ZEEntity* inOwner, ZOVisibleDonk* inDonk)
+{
+  if (!inOwner)
+    return;
+  for (int32 i = inOwner->mVisibleDonks.GetLength() - 1; i >= 0; --i)
+    if (inOwner->mVisibleDonks[i] == inDonk)
+      inOwner->mVisibleDonks.RemoveAt(i);
+  if (inOwner->mMainDonk == inDonk)
+    inOwner->mMainDonk = nullptr;
+}
+
+ZUCameraView* ZFGetMainWindowEyeView()
+{
+  ZURenderView* view = gWindowManager ? gWindowManager->mMainWindow : nullptr;
+  if (!view || view->mCameraViews.IsEmpty())
+    return nullptr;
+  // Only the editor's four-view layout moves the eye to the last view; two or three use the first.
+  return view->mCameraViews.GetLength() == 4 ? &view->mCameraViews[3] : &view->mCameraViews[0];
+}

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "engine/mesh/Decals.h"
 #include "engine/mesh/Donks.h"
 #include "engine/render/Materials.h"
 #include "engine/mesh/Substance.h"
@@ -1068,4 +1069,23 @@ void ZEEntity::SendPacketOnChannel(ZOAvatar* inAvatar, ZUPacketOutputStream& inP
   NetChannel* channel = GetChannelForConnection(connection);
   if (channel)
     channel->SendPacket(inPacket.GetData(), static_cast<uint16>(inPacket.GetSize()), false);
+}
+
+ZODecalDonk* ZEEntity::AddDecal(const ZCBox3& inBox, const ZCMatrix& inTransform, ZODerivedMaterial* inMaterial,
+                                float inTimeToLive, float inSurfaceDistance)
+{
+  if (IsAnyFlags(EOF_IsDestroyed))
+    return nullptr;
+  ZODecalDonk* decal = ZFCreateObjectOfClass<ZODecalDonk>(ZUID(), this);
+  decal->mRigidMesh = nullptr;
+  decal->UpdateLocalBounds();
+  decal->UpdateWorldTransform();
+  decal->UpdateMaterials();
+  decal->mOwner = this;
+  mVisibleDonks.Append(decal);
+  decal->UpdateDonkToEntity();
+  decal->UpdateWorldTransform();
+  decal->ProjectOntoOwner(inBox, inTransform, inMaterial, inTimeToLive, inSurfaceDistance);
+  decal->AddToWorld();
+  return decal;
 }

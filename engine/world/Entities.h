@@ -203,6 +203,10 @@ public:
   // mObjectToWorld from location, rotation and scale, its inverse, and every visible donk's
   // world transform.
   void UpdateTransforms();
+  // A decal projected onto this entity's own rigid meshes (see engine/mesh/Decals.h); null for a
+  // destroyed entity. A negative distance spaces it above the entity's other decals.
+  class ZODecalDonk* AddDecal(const ZCBox3& inBox, const ZCMatrix& inTransform, class ZODerivedMaterial* inMaterial,
+                              float inTimeToLive, float inSurfaceDistance);
   // mAttachmentTransform = inverse(parent's mObjectToWorld) x mObjectToWorld.
   void UpdateAttachmentTransform();
   // Contacts kept symmetric in mCollidingEntities.

@@ -1,9 +1,13 @@
 #include "engine/world/StockEntities.h"
 
 #include "engine/mesh/CSGMesh.h"
+#include "engine/mesh/Decals.h"
 #include "engine/mesh/SpriteDonks.h"
 #include "engine/nav/NavMeshDonk.h"
 #include "engine/physics/AgeiaPhysXStuff.h"
+#include "engine/physics/Broadphase.h"
+#include "engine/physics/Octree.h"
+#include "engine/render/Materials.h"
 #include "engine/render/RenderEngineFace.h"
 #include "foundation/core/FoundationInit.h"
 
@@ -89,16 +93,97 @@ void ZEShatterableEntity::HandlePhysicsContact(ZCPhysicsCallbackRecord* inContac
   ZFRecordDonkSeamCall(u"ZOShatterableDonk::Shatter", mMainDonk);
 }
 
+// ---- ZEDecalEntity ----
+
+ZODecalDonk* ZEDecalEntity::GetMainDecal()
+{
+  return mMainDonk && mMainDonk->IsOfClass(ZODecalDonk::sClass) ? static_cast<ZODecalDonk*>(mMainDonk) : nullptr;
+}
+
 void ZEDecalEntity::PostCreate()
 {
   ZERigidMeshEntity::PostCreate();
-  if (mMainDonk)
-    ZFRecordDonkSeamCall(u"ZEDecalEntity::RebuildDecal", mMainDonk);
+  ZODecalDonk* decal = ZFCreateObjectOfClass<ZODecalDonk>(ZUID(), this);
+  mMainDonk = decal;
+  decal->mRigidMesh = nullptr;
+  decal->UpdateLocalBounds();
+  decal->UpdateWorldTransform();
+  decal->UpdateMaterials();
+  decal->mOwner = this;
+  mVisibleDonks.Append(decal);
+  // The generated decal belongs to the editor's scene only.
+  for (ZOVisibleDonk* donk : mVisibleDonks)
+    if (donk)
+      donk->mShouldOnlyLoadInEditor = 1;
+  UpdateTransforms();
+  decal->mDecalBox = ZCBox3(-1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f);
+  decal->mDecalBoxWorldTransform = mObjectToWorld;
+  decal->mDecalMaterial = ZFGetDefaultMaterial();
+  RebuildDecal();
+  decal->AddToWorld();
 }
 
 void ZEDecalEntity::OnTransformChanged(bool inBroadcast)
 {
   ZERigidMeshEntity::OnTransformChanged(inBroadcast);
-  if (mMainDonk)
-    ZFRecordDonkSeamCall(u"ZEDecalEntity::RebuildDecal", mMainDonk);
+  RebuildDecal();
+}
+
+void ZEDecalEntity::GatherDecalTargets(ZUArray<ZORigidMeshDonk*>& outTargets)
+{
+  UpdateTransforms();
+  ZODecalDonk* decal = GetMainDecal();
+  if (!decal)
+    return;
+  decal->mDecalBoxWorldTransform = mObjectToWorld;
+  ZUDynOctreeNode* root = ZUDynOctreeNode::sRootOctree;
+  if (!root)
+    return;
+  ZCBox3 worldBox = decal->mDecalBox;
+  worldBox.Transform(decal->mDecalBoxWorldTransform);
+  ZUArray<ZOVisibleDonk*> donks;
+  root->CollectDonksInBox(nullptr, worldBox, EQF_MovementColliding, donks);
+  for (ZOVisibleDonk* donk : donks)
+  {
+    if (!donk || !donk->IsOfClass(ZORigidMeshDonk::sClass))
+      continue;
+    if (donk->mOwner && donk->mOwner->IsOfClass(ZEDecalEntity::sClass))
+      continue;
+    outTargets.Append(static_cast<ZORigidMeshDonk*>(donk));
+  }
+}
+
+void ZEDecalEntity::RebuildDecal()
+{
+  ZODecalDonk* decal = GetMainDecal();
+  if (!decal)
+    return;
+  ZUArray<ZORigidMeshDonk*> targets;
+  GatherDecalTargets(targets);
+  decal->BuildDecalMesh(targets);
+}
+
+void ZEDecalEntity::StampOnTargets()
+{
+  ZODecalDonk* decal = GetMainDecal();
+  if (!decal)
+    return;
+  ZUArray<ZORigidMeshDonk*> targets;
+  GatherDecalTargets(targets);
+  ZUArray<ZEEntity*> stamped;
+  for (ZORigidMeshDonk* target : targets)
+  {
+    if (!target->mOwner || stamped.Contains(target->mOwner))
+      continue;
+    stamped.Append(target->mOwner);
+    target->mOwner->AddDecal(decal->mDecalBox, decal->mDecalBoxWorldTransform, decal->mDecalMaterial,
+                             decal->mTimeToLive, -1.0f);
+  }
+}
+
+void ZEDecalEntity::StampOnEntity(ZEEntity* inEntity)
+{
+  ZODecalDonk* decal = GetMainDecal();
+  if (decal && inEntity)
+    inEntity->AddDecal(decal->mDecalBox, decal->mDecalBoxWorldTransform, decal->mDecalMaterial, -1.0f, -1.0f);
 }

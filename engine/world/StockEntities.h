@@ -62,7 +62,7 @@ public:
 class ZOVisibleDonk;
 class ZO2DBillboardSpriteDonk;
 
-// Calls that stock entities make into donks whose classes come later (fluid, cloud, decal and
+// Calls that stock entities make into donks whose classes come later (fluid, cloud and
 // shatterable donks). Each is recorded under the donk operation it stands for, so what the
 // entity asked is visible until the donk answers it itself; only the last kMaxDonkSeamCalls
 // are kept.
@@ -220,14 +220,31 @@ public:
   ZREFL_REFLECTED_CLASS(ZEPhysicsEngineRigidMeshEntity)
 };
 
-// A decal projected onto nearby meshes: rebuilt when created and when moved.
+class ZODecalDonk;
+
+// A placed decal: its main donk is a decal projected onto the rigid meshes of other entities in
+// its box; the entity's scale, rotation and location size and aim it. The decal is rebuilt
+// whenever the entity's transform changes and is only ever loaded in the editor.
 #define ZEDECALENTITY_MEMBERS(X)
 
 class ZEDecalEntity : public ZERigidMeshEntity
 {
 public:
   ZEDecalEntity() = default;
+
   void PostCreate() override;
   void OnTransformChanged(bool inBroadcast) override;
+
+  // The main decal's targets, then its mesh.
+  void RebuildDecal();
+  // The rigid mesh donks (decals too) of other, non-decal entities in the world box of the
+  // decal, in the octree's order.
+  void GatherDecalTargets(ZUArray<ZORigidMeshDonk*>& outTargets);
+  // Copy this decal onto other entities as their own decals (for tools; nothing calls them).
+  void StampOnTargets();
+  void StampOnEntity(ZEEntity* inEntity);
+
+  ZODecalDonk* GetMainDecal();
+
   ZREFL_REFLECTED_CLASS(ZEDecalEntity)
 };

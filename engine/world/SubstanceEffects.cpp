@@ -122,7 +122,8 @@ void AddRuleDecal(ZOSubstance* inSubstance, const ZCSubstanceImpactEffect& inRul
   if (inHit.mNormal.IsZero())
     return;
   ZOVisibleDonk* donk = dynamic_cast<ZOVisibleDonk*>(inHit.mHitDonk);
-  const float depth = donk ? donk->GetDecalDepth() : 0.0f;
+  // The box reaches as deep as the hit donk is large.
+  const float depth = donk ? donk->GetBoundingSphereRadius() : 0.0f;
   ZCVector3 z = inHit.mNormal;
   z.Normalize();
   ZCVector3 x;
@@ -143,6 +144,7 @@ void AddRuleDecal(ZOSubstance* inSubstance, const ZCSubstanceImpactEffect& inRul
   decal.mTimeToLive = inRule.mDecalTimeToLive;
   decal.mDistance = ZFMax(inRule.mDecalDist, 0.001f);
   ZFAddSubstanceDecal(decal);
+  decal.mEntity->AddDecal(decal.mBox, decal.mFrame, decal.mMaterial, decal.mTimeToLive, decal.mDistance);
 }
 
 bool MayPlay(ZEEntity* inSubstanceSide, ZEEntity* inImpactingEntity, ZCHitRecord* inHit)

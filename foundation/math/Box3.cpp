@@ -1,4 +1,5 @@
 #include "foundation/math/Geometry.h"
+#include "foundation/math/Plane3.h"
 
 #include "foundation/core/RenderHooks.h"
 #include "foundation/math/GeometryLocal.h"
@@ -278,4 +279,14 @@ void ZCBoxHull3::Build(const ZCBox3& inBox, const ZCMatrix& inMatrix, bool inWit
                                           {6, 5}, {7, 6}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
   for (int i = 0; i < 12; ++i)
     mEdges[i] = ZCSegment3(v[sEdgeCorners[i][0]], v[sEdgeCorners[i][1]]);
+}
+
+void ZCBox3::AppendFacePlanes(ZUArray<ZCPlane3>& ioPlanes) const
+{
+  ioPlanes.Append(ZCPlane3(mMin, ZCVector3(-1.0f, 0.0f, 0.0f)));
+  ioPlanes.Append(ZCPlane3(mMin, ZCVector3(0.0f, -1.0f, 0.0f)));
+  ioPlanes.Append(ZCPlane3(mMin, ZCVector3(0.0f, 0.0f, -1.0f)));
+  ioPlanes.Append(ZCPlane3(mMax, ZCVector3(1.0f, 0.0f, 0.0f)));
+  ioPlanes.Append(ZCPlane3(mMax, ZCVector3(0.0f, 1.0f, 0.0f)));
+  ioPlanes.Append(ZCPlane3(mMax, ZCVector3(0.0f, 0.0f, 1.0f)));
 }

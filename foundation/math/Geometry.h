@@ -16,6 +16,7 @@ class ZUArray;
 struct ZCVertexBox3;
 struct ZCTriangle3;
 struct ZCBoxFace3;
+struct ZCPlane3;
 
 // Axis-aligned box. Well formed when mMin <= mMax on every axis; nothing enforces it
 // (SortMinMax repairs a box). Boundaries count as inside in every test.
@@ -100,6 +101,9 @@ struct ZCBox3
   void SetToBoundPoints(const ZUArray<ZCVector3>& inPoints, bool inReset);
   // Replaces the box by the axis-aligned bounds of its corners transformed as points.
   void Transform(const ZCMatrix& inMatrix);
+  // Appends the six outward face planes: the minimum corner with normals -X, -Y, -Z, then the
+  // maximum corner with +X, +Y, +Z.
+  void AppendFacePlanes(ZUArray<ZCPlane3>& ioPlanes) const;
 
   // Axis (0 x, 1 y, 2 z) along which inOther penetrates this box least. Boxes separated or
   // touching on an axis return that axis at once with depth 0. outSide is set when inOther

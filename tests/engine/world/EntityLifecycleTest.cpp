@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Zarnith.h"
+#include "engine/mesh/Decals.h"
 #include "engine/mesh/Donks.h"
 #include "engine/net/MemberReplicationPending.h"
 #include "engine/net/PacketStream.h"

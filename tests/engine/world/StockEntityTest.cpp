@@ -178,13 +178,12 @@ TEST_F(StockEntityTest, ABrushBlocksOnlyWhileSolid)
   EXPECT_FALSE(brush->ShouldBlock(csg));
 }
 
-// Fluid, cloud and decal entities pass each move on to their main donk.
-TEST_F(StockEntityTest, MovesArePassedOnToTheVolumeAndDecalDonks)
+// Fluid and cloud entities pass each move on to their main donk.
+TEST_F(StockEntityTest, MovesArePassedOnToTheVolumeDonks)
 {
   ZEEntity* fluid = Spawn<ZEFluidEntity>();
   ZEEntity* cloud = Spawn<ZECloudEntity>();
-  ZEEntity* decal = Spawn<ZEDecalEntity>();
-  for (ZEEntity* entity : {fluid, cloud, decal})
+  for (ZEEntity* entity : {fluid, cloud})
   {
     entity->mMainDonk = MakeDonk(entity);
     entity->mLocation = ZCVector3(5.0f, 0.0f, 0.0f);
@@ -192,7 +191,6 @@ TEST_F(StockEntityTest, MovesArePassedOnToTheVolumeAndDecalDonks)
   }
   EXPECT_EQ(SeamCalls(u"ZOFluidDonk::OnOwnerMoved"), 1);
   EXPECT_EQ(SeamCalls(u"ZOCloudDonk::OnOwnerMoved"), 1);
-  EXPECT_EQ(SeamCalls(u"ZEDecalEntity::RebuildDecal"), 1);
   EXPECT_EQ(gDonkSeamCalls[0].mDonk, fluid->mMainDonk);
   // The record keeps the last calls only.
   for (int move = 0; move < 2 * kMaxDonkSeamCalls; ++move)

@@ -1,0 +1,74 @@
+// Terrain work done when a heightmap changes, on a 2048-sample heightmap (7 levels): the packing
+// of the import, the normal map, and the physics samples of all 128 x 128 patches.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "engine/mesh/TerrainMesh.h"
+#include "engine/render/Textures.h"
+
+namespace
+{
+constexpr uint32 kSamples = 2048;
+
+const std::vector<float>& Image()
+{
+  static const std::vector<float> image = [] {
+    std::vector<float> heights(size_t(kSamples) * kSamples);
+    for (uint32 z = 0; z < kSamples; ++z)
+      for (uint32 x = 0; x < kSamples; ++x)
+        heights[size_t(z) * kSamples + x] = float((x * 7919u + z * 104729u) % 1000u) / 1000.0f;
+    return heights;
+  }();
+  return image;
+}
+
+const ZUArray<ZCMipData>& Mips()
+{
+  static ZUArray<ZCMipData>* mips = [] {
+    auto* packed = new ZUArray<ZCMipData>;
+    ZFPackTerrainHeightmap(Image().data(), kSamples, kSamples, 15, *packed);
+    return packed;
+  }();
+  return *mips;
+}
+
+void BM_TerrainPackHeightmap2048(benchmark::State& ioState)
+{
+  for (auto _ : ioState)
+  {
+    ZUArray<ZCMipData> mips;
+    benchmark::DoNotOptimize(ZFPackTerrainHeightmap(Image().data(), kSamples, kSamples, 15, mips));
+  }
+  ioState.SetLabel("ms per heightmap");
+}
+BENCHMARK(BM_TerrainPackHeightmap2048)->Unit(benchmark::kMillisecond);
+
+void BM_TerrainNormalMap2048(benchmark::State& ioState)
+{
+  const ZUArray<ZCMipData>& mips = Mips();
+  ZUArray<uint8> bytes;
+  for (auto _ : ioState)
+  {
+    ZFBuildTerrainNormalBytes(mips[0], 15, 7, ZCVector3(200.0f, 200.0f, 30.0f), bytes);
+    benchmark::DoNotOptimize(bytes.GetBasePtr());
+  }
+}
+BENCHMARK(BM_TerrainNormalMap2048)->Unit(benchmark::kMillisecond);
+
+void BM_TerrainPhysicsSamples2048(benchmark::State& ioState)
+{
+  const ZUArray<ZCMipData>& mips = Mips();
+  ZUArray<uint32> samples;
+  for (auto _ : ioState)
+  {
+    for (int32 j = 0; j < 128; ++j)
+      for (int32 k = 0; k < 128; ++k)
+      {
+        ZFBuildTerrainHeightFieldSamples(mips[0], 15, j, k, samples);
+        benchmark::DoNotOptimize(samples.GetBasePtr());
+      }
+  }
+}
+BENCHMARK(BM_TerrainPhysicsSamples2048)->Unit(benchmark::kMillisecond);
+}  // namespace
