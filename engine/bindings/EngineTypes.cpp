@@ -603,7 +603,6 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZEPushField>(u"ZEPushField", u"ZEEntity", SetEntityDefaults),
       // Stock entities: damage, death, spawning, destructibles and what they hold.
       ZFClassTypeRow<ZERigidMeshEntity>(u"ZERigidMeshEntity", u"ZEEntity", SetEntityDefaults),
-      ZFClassTypeRow<ZEDecalEntity>(u"ZEDecalEntity", u"ZERigidMeshEntity", SetEntityDefaults),
       ZFClassTypeRow<ZENonMovingRigidMeshEntity>(u"ZENonMovingRigidMeshEntity", u"ZERigidMeshEntity",
                                                  SetEntityDefaults),
       ZFClassTypeRow<ZECSGMeshEntity>(u"ZECSGMeshEntity", u"ZERigidMeshEntity", SetEntityDefaults),
