@@ -1063,13 +1063,44 @@ float Clamp0(float inValue, float inMax)
 }
 }  // namespace
 
+namespace
+{
+// Whether laying the container out unclamped can change its own bounds (it sizes itself to its
+// children). Only then does its parent need the unclamped pass before placing it: every other
+// child's unclamped pass is overwritten by the clamped one that follows, and running both at
+// every level would cost two to the power of the tree's depth.
+bool SizesItself(ZOUIContainer* inContainer)
+{
+  ZOObject* manager = inContainer->mLayoutManagerClass ? inContainer->mLayoutManagerClass->mObjectTemplate : nullptr;
+  if (!manager)
+    return false;
+  if (manager->mClass == ZOUIUberLayoutManager::sClass)
+  {
+    for (const ZCSideLayout& side : inContainer->mSideLayouts)
+    {
+      if (side.mShouldStretch)
+        return true;
+    }
+    return false;
+  }
+  if (manager->mClass == ZOUIMenuLayoutManager::sClass)
+  {
+    const ZOUIMenuLayoutManager* menu = static_cast<const ZOUIMenuLayoutManager*>(manager);
+    return menu->mShouldStretchContainerX || menu->mShouldStretchContainerY;
+  }
+  // Other managers never resize the container, and a manager of a class the engine does not
+  // know may: it gets the unclamped pass.
+  return !manager->IsOfClass(ZOUIMenuLayoutManager::sClass) && !manager->IsOfClass(ZOUIUberLayoutManager::sClass);
+}
+}  // namespace
+
 void ZOUIContainer::Layout(bool inClampScroll)
 {
   const int32 shown = GetShownCount();
   for (int32 i = 0; i < shown && i < mUIElements.GetLength(); ++i)
   {
     ZOUIElement* child = mUIElements[i];
-    if (child && child != this && child->mIsVisible && child->AsContainer())
+    if (child && child != this && child->mIsVisible && child->AsContainer() && SizesItself(child->AsContainer()))
       child->AsContainer()->Layout(false);
   }
   ZOObject* manager = mLayoutManagerClass ? mLayoutManagerClass->mObjectTemplate : nullptr;

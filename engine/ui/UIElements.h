@@ -69,8 +69,10 @@ constexpr int32 kUICodeWheelUp = 2004;
 constexpr int32 kUICodeWheelDown = 2005;
 constexpr int32 kUICodeClick = 2006;
 
-// Deepest tree the walks follow (a screen's tree is cut to it when pushed).
-constexpr int32 kUIMaxTreeDepth = 64;
+// Deepest tree the walks follow (a screen's tree is cut to it when pushed). Layout lays a
+// self-sizing container out twice, unclamped then clamped, at every level, so a chain of them
+// costs two to the power of its depth: menus nest a handful of levels, never this many.
+constexpr int32 kUIMaxTreeDepth = 16;
 
 // Degrees to the drawer's angle units, truncated.
 int32 ZFUIDegreesToAngle(float inDegrees);

@@ -143,7 +143,9 @@ bool ZOUIUberLayoutManager::ResolveElement(ZOUIContainer* ioContainer, ZOUIEleme
     {
       if (a->mIsVisible)
       {
-        ZFAssert(a->mUIContainer == ioContainer || a == ioContainer);
+        ZOUIElement* alignmentElement = a;
+        ZOUIContainer* inContainer = ioContainer;
+        ZFAssert(alignmentElement->mUIContainer == inContainer || alignmentElement == inContainer);
         const bool selfEarlier = a == ioElement && layout.mAlignmentSide < side;
         if (a->mLayoutStage != 2 && !selfEarlier && (a != ioContainer || inClamp) && a->mUIContainer &&
             a != ioElement)
