@@ -445,6 +445,23 @@ void ZOUIScreen::SanitizeTree()
   } walker{seen};
   mUIContainer = nullptr;
   walker.Walk(this, 0);
+  // An alignment reaches only siblings and the container: one that moved with a dropped entry
+  // would otherwise stop the layout.
+  for (ZOUIElement* element : seen)
+  {
+    if (element == this)
+      continue;
+    for (ZCSideLayout& side : element->mSideLayouts)
+    {
+      ZOUIElement* alignment = side.mAlignmentElement;
+      if (alignment && alignment->mUIContainer != element->mUIContainer && alignment != element->mUIContainer)
+      {
+        ZFPrintf(gTextWriter, u"Dropping the alignment of %ls to %ls: it is not in the same container",
+                 ZOObject::GetName(element).GetCString(), ZOObject::GetName(alignment).GetCString());
+        side.mAlignmentElement = nullptr;
+      }
+    }
+  }
 }
 
 void ZOUIScreen::OnPushedOnStack(ZURenderView* inView)
