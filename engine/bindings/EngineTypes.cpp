@@ -67,6 +67,7 @@
 #include "engine/ui/MessageBoxHelper.h"
 #include "engine/ui/NotOnlineMenuHandler.h"
 #include "engine/ui/UIElements.h"
+#include "engine/ui/UILayoutManagers.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/AvatarLogic.h"
 #include "engine/world/Damage.h"
@@ -218,6 +219,12 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOSTImpulse>(u"ZOSTImpulse", u"ZOStrudelTrigger"),
       ZFClassTypeRow<ZOSTNamedTrigger>(u"ZOSTNamedTrigger", u"ZOStrudelTrigger"),
       ZFClassTypeRow<ZOSTCommander>(u"ZOSTCommander", u"ZOStrudelTrigger"),
+      ZFRecordTypeRow<ZCHandleableInput>(u"ZCHandleableInput"),
+      ZFClassTypeRow<ZOSTHandleInput>(u"ZOSTHandleInput", u"ZOStrudelTrigger"),
+      ZFClassTypeRow<ZOSTClicked>(u"ZOSTClicked", u"ZOStrudelTrigger"),
+      ZFClassTypeRow<ZOSTFocusChanged>(u"ZOSTFocusChanged", u"ZOStrudelTrigger"),
+      ZFClassTypeRow<ZOSTUIPushedOnStack>(u"ZOSTUIPushedOnStack", u"ZOStrudelTrigger"),
+      ZFClassTypeRow<ZOSTUIPoppedOffStack>(u"ZOSTUIPoppedOffStack", u"ZOStrudelTrigger"),
       ZFClassTypeRow<ZOSOSetVisible>(u"ZOSOSetVisible", u"ZOStrudelOperation"),
       ZFClassTypeRow<ZOSOToggleEntity>(u"ZOSOToggleEntity", u"ZOStrudelOperation"),
       // State machines' script side.
@@ -365,12 +372,6 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOSkinReference>(u"ZOSkinReference", nullptr),
       ZFClassTypeRow<ZOCursor>(u"ZOCursor", nullptr),
       ZFClassTypeRow<ZOInputHandler>(u"ZOInputHandler", nullptr),
-      ZFClassTypeRow<ZOUIElement>(u"ZOUIElement", nullptr),
-      ZFClassTypeRow<ZOUIContainer>(u"ZOUIContainer", u"ZOUIElement"),
-      ZFClassTypeRow<ZOUIScreen>(u"ZOUIScreen", u"ZOUIContainer"),
-      ZFClassTypeRow<ZOUIProgressBar>(u"ZOUIProgressBar", u"ZOUIElement"),
-      ZFClassTypeRow<ZOUITextEdit>(u"ZOUITextEdit", u"ZOUIElement"),
-      ZFClassTypeRow<ZOUICommanderEdit>(u"ZOUICommanderEdit", u"ZOUITextEdit"),
       ZFClassTypeRow<ZOUIEventHandler>(u"ZOUIEventHandler", nullptr),
       ZFClassTypeRow<ZOUINotOnlineMenuHandler>(u"ZOUINotOnlineMenuHandler", u"ZOUIEventHandler"),
       ZFClassTypeRow<ZOLeaderboardMenuHandler>(u"ZOLeaderboardMenuHandler", nullptr),
@@ -439,6 +440,23 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
                         ERF_ProxyClass),
       ZFClassTypeRow<ZOSustainedOperationTargetObject>(u"ZOSustainedOperationTargetObject",
                                                        u"ZONetworkObject"),
+      // The user-interface element tree, on the sustained-operation base.
+      ZFRecordTypeRow<ZCPopupMenuItem>(u"ZCPopupMenuItem"),
+      ZFRecordTypeRow<ZCShortcut>(u"ZCShortcut"),
+      ZFClassTypeRow<ZOUIElement>(u"ZOUIElement", u"ZOSustainedOperationTargetObject", ZFSetUIElementDefaults),
+      ZFClassTypeRow<ZOUIContainer>(u"ZOUIContainer", u"ZOUIElement", ZFSetUIElementDefaults),
+      ZFClassTypeRow<ZOUIScreen>(u"ZOUIScreen", u"ZOUIContainer", ZFSetUIElementDefaults),
+      ZFClassTypeRow<ZOUITextLabel>(u"ZOUITextLabel", u"ZOUIElement", ZFSetUIElementDefaults),
+      ZFClassTypeRow<ZOUIButton>(u"ZOUIButton", u"ZOUIElement", ZFSetUIElementDefaults),
+      ZFClassTypeRow<ZOUIExternalDrawerProxy>(u"ZOUIExternalDrawerProxy", nullptr),
+      ZFClassTypeRow<ZOUIExternalDrawer>(u"ZOUIExternalDrawer", u"ZOUIElement", ZFSetUIElementDefaults),
+      ZFClassTypeRow<ZOUIProgressBar>(u"ZOUIProgressBar", u"ZOUIElement", ZFSetUIElementDefaults),
+      ZFClassTypeRow<ZOUITextEdit>(u"ZOUITextEdit", u"ZOUIElement", ZFSetUIElementDefaults),
+      ZFClassTypeRow<ZOUICommanderEdit>(u"ZOUICommanderEdit", u"ZOUITextEdit", ZFSetUIElementDefaults),
+      ZFClassTypeRow<ZOUILayoutManager>(u"ZOUILayoutManager", nullptr),
+      ZFClassTypeRow<ZOUIUberLayoutManager>(u"ZOUIUberLayoutManager", u"ZOUILayoutManager"),
+      ZFClassTypeRow<ZOUIMenuLayoutManager>(u"ZOUIMenuLayoutManager", u"ZOUILayoutManager"),
+      ZFClassTypeRow<ZOUIGridMenuLayoutManager>(u"ZOUIGridMenuLayoutManager", u"ZOUIMenuLayoutManager"),
       ZFClassTypeRow<ZODonk>(u"ZODonk", nullptr),
       ZFClassTypeRow<ZOVisibleDonk>(u"ZOVisibleDonk", u"ZODonk", SetVisibleDonkDefaults),
       ZFClassTypeRow<ZONavMeshDonk>(u"ZONavMeshDonk", u"ZOVisibleDonk", SetVisibleDonkDefaults),

@@ -76,7 +76,7 @@ void ZFCreateCommanderScreen()
       ZFCreateObject(ZOUICommanderEdit::sClass, ZUID(), screen, nullptr, nullptr, 0));
   if (!field)
     return;
-  const float lineHeight = field->GetTextHeight(u"|");
+  const float lineHeight = field->GetLineHeight();
   const ZCSideLayout layouts[4] = {
       {0, 0.0f, nullptr, 0, 0},
       {0, 0.8f, nullptr, 0, 0},
@@ -86,8 +86,11 @@ void ZFCreateCommanderScreen()
   for (int32 side = 0; side < 4; ++side)
     field->mSideLayouts[side] = layouts[side];
   field->mShouldHideCommanderWhenDone = 1;
+  // The field is the screen's one element: it takes both focuses whenever the screen is pushed.
+  field->mIsVisible = 1;
+  field->mAcceptsFocus = 1;
+  field->mAcceptsKeyboardFocus = 1;
   screen->AddUIElement(field, -1);
-  // The screen's focus handling comes with the user interface; the field is its one element.
   screen->mFocusedElement = field;
   if (gZarnith)
     gZarnith->mCommanderScreen = screen;
@@ -108,12 +111,12 @@ void ZOUICommanderEdit::ShowHistoryEntry()
   mCursorPos = mTextData.GetStringLength();
 }
 
-bool ZOUICommanderEdit::HandleKeyInput(int32 inController, int32 inCode, int32 inEventType, float inValue)
+bool ZOUICommanderEdit::HandleInput(int32 inController, int32 inCode, int32 inEventType, float inValue)
 {
   if (inEventType == 3 && inCode == 9)
     return true;
   if (inEventType != 0)
-    return ZOUITextEdit::HandleKeyInput(inController, inCode, inEventType, inValue);
+    return ZOUITextEdit::HandleInput(inController, inCode, inEventType, inValue);
   switch (inCode)
   {
     case 9:
@@ -139,7 +142,7 @@ bool ZOUICommanderEdit::HandleKeyInput(int32 inController, int32 inCode, int32 i
       ShowHistoryEntry();
       break;
     default:
-      ZOUITextEdit::HandleKeyInput(inController, inCode, inEventType, inValue);
+      ZOUITextEdit::HandleInput(inController, inCode, inEventType, inValue);
       break;
   }
   return true;

@@ -22,7 +22,7 @@ public:
   // The entry at mMyHistoryHeadIndex becomes the text, the caret after its end.
   void ShowHistoryEntry();
 
-  bool HandleKeyInput(int32 inController, int32 inCode, int32 inEventType, float inValue) override;
+  bool HandleInput(int32 inController, int32 inCode, int32 inEventType, float inValue) override;
   // The history is read the first time the command line is opened.
   void OnBecameTopScreen() override;
   // Saves the history first.

@@ -3,9 +3,8 @@
 #include "engine/platform/PlatformProfileManager.h"
 #include "engine/render/RenderView.h"
 #include "engine/ui/PlatformWindowManager.h"
-#include "engine/ui/UIElements.h"
+#include "engine/ui/UIScreen.h"
 
-ZREFL_DEFINE_CLASS(ZOUIEventHandler, ZOUIEVENTHANDLER_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOUINotOnlineMenuHandler, ZOUINOTONLINEMENUHANDLER_MEMBERS)
 
 // A member of the platform base (engine/platform), defined here: it reads the main window's

@@ -4,20 +4,10 @@
 
 #include "foundation/core/ZUString.h"
 #include "foundation/object/Reflection.h"
+#include "engine/ui/UIEventHandler.h"
 
 class ZOUIScreen;
 class ZOUIElement;
-
-#define ZOUIEVENTHANDLER_MEMBERS(X)                              \
-  X(Member, int32, mShouldBeInstanced, ZREFL_PRIM(Bool), 0x0)    \
-  X(Member, ZOObject*, mForScreen, ZREFL_CLASS(ZOObject), 0x0)
-
-class ZOUIEventHandler : public ZOObject
-{
-public:
-  ZREFL_DECLARE_MEMBERS(ZOUIEVENTHANDLER_MEMBERS)
-  ZREFL_REFLECTED_CLASS(ZOUIEventHandler)
-};
 
 // mIsPopping: the screen is being dismissed (set once it pops itself), so the profile
 // manager's DismissNotOnlineScreen leaves it alone.

@@ -425,7 +425,7 @@ ZUPlatformWindow* ZUPlatformWindowManager::CreateScreenWindow(ZOUIScreen*& ioScr
   if (!window)
     return nullptr;
   screenCopy->mEventHandler = nullptr;
-  screenCopy->Reset(0);
+  screenCopy->RecreateSpriteInstanceData();
   window->PushScreen(screenCopy);
   window->SetTitle(inTitle.GetStringLength() > 0 ? inTitle.GetCString() : u"");
   return window;
@@ -559,7 +559,7 @@ bool ZUPlatformWindow::IsBlockedByModalPopUp()
 void ZUPlatformWindow::ToggleScoreBoardIfAllowed(int32 inController)
 {
   ZOObject* gameLogic = ZFGetGameLogic();
-  if (inController != gUIActiveController || !gameLogic)
+  if (inController != gPlayingControllerIndex || !gameLogic)
     return;
   if (gGameLogicPauseHooks.mGetGameStage(gameLogic) != 1)
     return;
@@ -617,7 +617,7 @@ bool ZUPlatformWindow::HandleInput(int32 inController, int32 inCode, int32 inEve
     }
     case EWKC_Escape:
     case EWKC_PadStart:
-      if (inController == gUIActiveController)
+      if (inController == gPlayingControllerIndex)
         ZFTogglePause();
       return true;
     case EWKC_PadBack:

@@ -1,13 +1,23 @@
-// The user-interface element tree as far as the window layer and the engine core use it:
-// ZOUIElement -> ZOUIContainer -> ZOUIScreen with the members those layers read and write.
-// The elements' own behaviour (drawing, layout, focus, vector graphics, scripts) comes with the
-// user interface; until then every operation here is a no-op that answers "not consumed".
+// The user-interface element tree: ZOUIElement (a rectangle in its container's content space,
+// six skinnable draw states, text, a command, a shortcut, a tooltip and its own script pieces)
+// and ZOUIContainer (ordered children drawn inside it, scrolled, clipped, laid out, hit-tested
+// and searched for focus). The screen, the root of a tree, is in UIScreen.h; the layout
+// managers in UILayoutManagers.h; labels, buttons and the progress bar in UILabels.h.
 //
-// Screens' per-frame tick and input are reached through gUIScreenHooks, a named stand-in that
-// tests replace to watch which screens a window ticks and to consume events.
+// Coordinates: an element's mBounds are in the content space of mUIContainer, whose top-left is
+// (0, 0) and whose children move by minus its mScrollOffset. Rotations are stored in degrees and
+// handed to the drawer in angle units (65536 per turn, degrees x 182.04444885253906, truncated);
+// a converted angle of 0 takes the unrotated paths.
+//
+// Trees come from container files, so a container may list itself among its descendants or
+// list a child twice. Pushing a screen (UIScreen.cpp) walks the tree once and drops such
+// entries; the walks below also carry a depth limit so that a tree never pushed (a template,
+// a fuzzed file) cannot make them run forever.
 #pragma once
 
+#include "engine/render/2DDrawer.h"
 #include "engine/script/Strudel.h"
+#include "engine/world/Entities.h"
 #include "foundation/core/Array.h"
 #include "foundation/math/ZarnithMath.h"
 #include "foundation/object/Reflection.h"
@@ -15,9 +25,11 @@
 class ZOUIContainer;
 class ZOUIElement;
 class ZOUIScreen;
+class ZOTexture;
 class ZU2DDrawer;
 class ZURenderView;
 class ZUPlatformWindow;
+class ZUTextExpanderNode;
 
 // Sides of an element, the index into mSideLayouts.
 enum EUISide
@@ -28,10 +40,59 @@ enum EUISide
   EUIS_Bottom = 3,
 };
 
-// Layout of one side: method 0 places the side at a fraction (mNumber) of the parent's extent;
-// the other methods come with the layout code. The data declares the record before the element
-// class, so mAlignmentElement is an object reference there; so is the element's mUIContainer,
-// whose class comes after it.
+// Element state bits (mCurStateFlags). Keyboard focus never takes part in choosing a draw state.
+enum EUIStateFlags
+{
+  EUISF_Focused = 1,
+  EUISF_Pressed = 2,
+  EUISF_Extra = 4,
+  EUISF_KeyboardFocused = 8,
+};
+
+// Input event kinds and the codes the tree interprets itself.
+enum EUIInputKind
+{
+  EUIK_Press = 0,
+  EUIK_Release = 1,
+  EUIK_Repeat = 2,
+  EUIK_Character = 3,
+  EUIK_DoubleClick = 4,
+};
+constexpr int32 kUICodeEnter = 13;
+constexpr int32 kUICodeEscape = 27;
+constexpr int32 kUICodePadA = 1000;
+constexpr int32 kUICodePadB = 1001;
+constexpr int32 kUICodePointerMove = 2000;
+constexpr int32 kUICodeLeftButton = 2001;
+constexpr int32 kUICodeRightButton = 2002;
+constexpr int32 kUICodeWheelUp = 2004;
+constexpr int32 kUICodeWheelDown = 2005;
+constexpr int32 kUICodeClick = 2006;
+
+// Deepest tree the walks follow (a screen's tree is cut to it when pushed). Layout lays a
+// self-sizing container out twice, unclamped then clamped, at every level, so a chain of them
+// costs two to the power of its depth: menus nest a handful of levels, never this many.
+constexpr int32 kUIMaxTreeDepth = 16;
+
+// Degrees to the drawer's angle units, truncated.
+int32 ZFUIDegreesToAngle(float inDegrees);
+
+// The 2D helpers the tree uses on vectors and rectangles.
+ZCVector2 ZFRotated(const ZCVector2& inV, float inCos, float inSin);
+ZCVector2 ZFRotatedByAngle(const ZCVector2& inV, int32 inAngle);
+ZCVector2 ZFRotatedAbout(const ZCVector2& inV, const ZCVector2& inCentre, int32 inAngle);
+// Each component plus 0.5, truncated toward zero.
+ZCVector2 ZFRound(const ZCVector2& inV);
+ZCVector2 ZFRectCenter(const ZCRect& inRect);
+bool ZFOverlapsVertically(const ZCRect& inA, const ZCRect& inB);
+bool ZFOverlapsHorizontally(const ZCRect& inA, const ZCRect& inB);
+bool ZFContainsRect(const ZCRect& inOuter, const ZCRect& inInner);
+uint8 ZFSaturatingAddByte(uint8 inA, uint8 inB, uint8 inLimit);
+
+// Placement of one side: mMethod 0 a fraction of the container's extent, 1 pixels, 2 a fraction
+// of the alignment element's extent; measured from mAlignmentSide of mAlignmentElement (null:
+// the container's origin). mShouldStretch: the side follows the element's content. The data
+// declares the record before the element class, so the reference registers as a plain object.
 #define ZCSIDELAYOUT_MEMBERS(X)                                       \
   X(Member, int32, mMethod, ZREFL_PRIM(Int), 0x0)                        \
   X(Member, float, mNumber, ZREFL_PRIM(Float), 0x0)                      \
@@ -45,129 +106,259 @@ struct ZCSideLayout
   ZREFL_REFLECTED_RECORD(ZCSideLayout)
 };
 
-// mTextData: the element's text. mStrudelPieces, mStrudelEnv: the element's script pieces and
-// the environment they run in (a screen's running operations see the input that reaches the
-// screen's window).
-#define ZOUIELEMENT_MEMBERS(X)                                                        \
-  X(Member, ZOUIContainer*, mUIContainer, ZREFL_CLASS(ZOObject), 0x0)                    \
-  X(Member, ZCSideLayout[4], mSideLayouts, ZREFL_RECORD(ZCSideLayout), 0x0)              \
-  X(Member, ZUString, mTextData, ZREFL_PRIM(String), 0x0)                                \
-  X(Member, ZUArray<ZOStrudelPiece*>, mStrudelPieces, ZREFL_CLASS(ZOStrudelPiece), 0x0) \
-  X(Member, ZCStrudelEnvironment, mStrudelEnv, ZREFL_RECORD(ZCStrudelEnvironment), 0x0) \
-  X(Member, ZCRect, mBounds, ZREFL_RECORD(ZCRect), 0x0)
+// One entry of a pop-up menu (data only here: the menus that show them come later).
+// mFunctionPtr (callback run instead of the command) and mUserData are run-time slots.
+typedef void (*ZFUIMenuCallback)(void* inTarget, ZOUIElement* inMenuEntry, int32 inController);
 
-class ZOUIElement : public ZOObject
+#define ZCPOPUPMENUITEM_MEMBERS(X)                                                          \
+  X(Member, ZUString, mText, ZREFL_PRIM(String), 0x0)                                          \
+  X(Member, ZUString, mToExecute, ZREFL_PRIM(String), 0x0)                                     \
+  X(Member, int32, mIsShortcutWithShift, ZREFL_PRIM(Bool), 0x0)                                \
+  X(Member, int32, mIsShortcutWithControl, ZREFL_PRIM(Bool), 0x0)                              \
+  X(Member, int32, mIsShortcutWithAlt, ZREFL_PRIM(Bool), 0x0)                                  \
+  X(Member, int32, mShortcutKey, ZREFL_PRIM(Int), 0x0)                                         \
+  X(Member, ZCByteColor, mTextColor, ZREFL_RECORD(ZCByteColor), 0x0)                           \
+  X(Member, ZUArray<ZCPopupMenuItem>, mSubMenuItems, ZREFL_RECORD(ZCPopupMenuItem), 0x0)       \
+  X(Member, int32, mIsChecked, ZREFL_PRIM(Bool), 0x0)                                          \
+  X(Member, int32, mIsDisabled, ZREFL_PRIM(Bool), 0x0)                                         \
+  X(Member, int32, mIsSeparator, ZREFL_PRIM(Bool), 0x0)                                        \
+  X(Member, ZOTexture*, mIconTexture, ZREFL_CLASS(ZOObject), 0x0)                              \
+  X(Member, ZFUIMenuCallback, mFunctionPtr, ZREFL_PRIM(PtrMirror), 0x3)                        \
+  X(Member, void*, mUserData, ZREFL_PRIM(PtrMirror), 0x3)
+
+struct ZCPopupMenuItem
+{
+  ZREFL_DECLARE_MEMBERS(ZCPOPUPMENUITEM_MEMBERS)
+  ZREFL_REFLECTED_RECORD(ZCPopupMenuItem)
+};
+
+// The element. Member values come from the class template or the container file; the
+// constructor only leaves texts, arrays and pointers empty.
+// mTextNode: the parsed mTextData (owned, not stored). mUserData: a free run-time slot.
+// mTooltipRect: the rectangle last given to the window. mLayoutStage: 0 not placed, 1 being
+// placed, 2 placed (layout managers). mOriginalScreen: the template a stacked screen copies.
+#define ZOUIELEMENT_MEMBERS(X)                                                                    \
+  X(Member, ZCDrawStateInfos, mDrawStateInfos, ZREFL_RECORD(ZCDrawStateInfos), 0x0)                  \
+  X(Member, ZOSkinReference*, mSkinRef, ZREFL_CLASS(ZOSkinReference), 0x0)                           \
+  X(Member, ZOUIContainer*, mUIContainer, ZREFL_CLASS(ZOObject), 0x0)                                \
+  X(Member, int32, mIsCollapsed, ZREFL_PRIM(Bool), 0x0)                                              \
+  X(Member, int32, mAcceptsFocus, ZREFL_PRIM(Bool), 0x0)                                             \
+  X(Member, int32, mIgnoreWhenRolledOver, ZREFL_PRIM(Bool), 0x0)                                     \
+  X(Member, int32, mShouldBeButtonTracked, ZREFL_PRIM(Bool), 0x0)                                    \
+  X(Member, int32, mAcceptsKeyboardFocus, ZREFL_PRIM(Bool), 0x0)                                     \
+  X(Member, int32, mUseEventHandlerForInput, ZREFL_PRIM(Bool), 0x0)                                  \
+  X(Member, int32, mUseEventHandlerForAnalogInput, ZREFL_PRIM(Bool), 0x0)                            \
+  X(Member, ZCVector2, mSuggestedScrollIncrement, ZREFL_RECORD(ZCVector2), 0x0)                      \
+  X(Member, int32, mIsVisible, ZREFL_PRIM(Bool), 0x0)                                                \
+  X(Member, void*, mUserData, ZREFL_PRIM(PtrMirror), 0x3)                                            \
+  X(Member, ZCSideLayout[4], mSideLayouts, ZREFL_RECORD(ZCSideLayout), 0x0)                          \
+  X(Member, ZUString, mTextData, ZREFL_PRIM(String), 0x0)                                            \
+  X(Member, ZUTextExpanderNode*, mTextNode, ZREFL_PRIM(PtrMirror), 0x3)                              \
+  X(Member, ZUString, mToExecute, ZREFL_PRIM(String), 0x0)                                           \
+  X(Member, int32, mIsShortcutWithShift, ZREFL_PRIM(Bool), 0x0)                                      \
+  X(Member, int32, mIsShortcutWithControl, ZREFL_PRIM(Bool), 0x0)                                    \
+  X(Member, int32, mIsShortcutWithAlt, ZREFL_PRIM(Bool), 0x0)                                        \
+  X(Member, int32, mShortcutKey, ZREFL_PRIM(Int), 0x0)                                               \
+  X(Member, int32, mShouldSetScrollIncToLineHeight, ZREFL_PRIM(Bool), 0x0)                           \
+  X(Member, ZUArray<ZOStrudelPiece*>, mStrudelPieces, ZREFL_CLASS(ZOStrudelPiece), 0x0)              \
+  X(Member, ZCStrudelEnvironment, mStrudelEnv, ZREFL_RECORD(ZCStrudelEnvironment), 0x0)              \
+  X(Member, ZOUIScreen*, mOriginalScreen, ZREFL_CLASS(ZOObject), 0x0)                                \
+  X(Member, ZUString, mTooltipText, ZREFL_PRIM(String), 0x0)                                         \
+  X(Member, float, mRotationDegrees, ZREFL_PRIM(Float), 0x0)                                         \
+  X(Member, int32, mUseRightClickPopUpMenu, ZREFL_PRIM(Bool), 0x0)                                   \
+  X(Member, ZUArray<ZCPopupMenuItem>, mRightClickPopUpMenuItems, ZREFL_RECORD(ZCPopupMenuItem), 0x0) \
+  X(Member, float, mStereoscopicDepth, ZREFL_PRIM(Float), 0x0)                                       \
+  X(Member, ZCRect, mTooltipRect, ZREFL_RECORD(ZCRect), 0x0)                                         \
+  X(Member, int32, mCurStateFlags, ZREFL_PRIM(Int), 0x0)                                             \
+  X(Member, ZCRect, mBounds, ZREFL_RECORD(ZCRect), 0x0)                                              \
+  X(Member, float, mWidth, ZREFL_PRIM(Float), 0x0)                                                   \
+  X(Member, float, mHeight, ZREFL_PRIM(Float), 0x0)                                                  \
+  X(Member, int32, mLayoutStage, ZREFL_PRIM(Int), 0x0)                                               \
+  X(Member, int32, mIsInEditMode, ZREFL_PRIM(Bool), 0x0)
+
+class ZOUIElement : public ZOSustainedOperationTargetObject
 {
 public:
   ZREFL_DECLARE_MEMBERS(ZOUIELEMENT_MEMBERS)
 
-  // Key input given to the element; true when consumed.
-  virtual bool HandleKeyInput(int32 inController, int32 inCode, int32 inEventType, float inValue);
-  // The element was added to inContainer's elements; its answer is the adder's.
-  virtual int32 OnAddedToContainer(ZOUIContainer* inContainer);
-  // The element's screen became the top of its stack.
-  virtual void OnBecameTopScreen();
-  // Height of a text in the element's draw-state font; 0 until fonts exist.
-  virtual float GetTextHeight(const ZChar* inText);
-  // Replaces the element's text.
-  virtual void SetText(const ZUString& inText);
-  // Fires every ZOSTCommander of mStrudelPieces whose mName equals the text upper-cased, in the
-  // element's environment, with no owner, triggerer or outputs.
-  void FireCommanderTriggers(const ZUString& inText);
-  // Places the element (mBounds) and lays it out.
-  virtual void SetBounds(const ZCRect& inBounds);
-  // Lays the element out again; the layout code gives the flag its meaning.
-  virtual void Relayout(int32 inFlag);
-  // Draws the element and its children with the render view's drawer.
-  virtual void Draw(ZU2DDrawer* inDrawer);
-  // This element or the first one of that name in its tree, depth first; null when none.
-  ZOUIElement* FindElementByName(const ZChar* inName);
-  // The outermost container above the element when it is a screen, else null.
-  ZOUIScreen* GetScreen();
+  ZOUIElement();
 
-  // The element runs its own scripts: it owns its environment.
+  virtual void SetIsGarbage(bool inIsGarbage);
+  // Ticks the sustained operations of the element's environment.
+  virtual void Tick();
+  // Background, border and text of the current draw state, about the element's centre.
+  virtual void Draw(ZU2DDrawer* inDrawer);
+  virtual ZOUIContainer* AsContainer() { return nullptr; }
+  virtual bool ConsumesDoubleClick();
+  virtual void BindMenuItemCallbacks(ZCPopupMenuItem* ioItem);
+  // Binds the menu's callbacks and opens it; false when nothing opened.
+  virtual bool ShowRightClickPopUpMenu();
+  virtual void OnContainerCollapsed(bool inIsCollapsed) { (void)inIsCollapsed; }
+  virtual void OnGainFocus(ZOUIElement* inPrevious, bool inKeyboard);
+  virtual void RemoveTooltip();
+  virtual void OnLoseFocus(ZOUIElement* inNext, bool inKeyboard);
+  // Button and key events; true when consumed.
+  virtual bool HandleInput(int32 inController, int32 inCode, int32 inKind, float inValue);
+  // Pointer and analog events; true when consumed.
+  virtual bool HandleAnalogInput(int32 inController, int32 inCode, int32 inKind, float inValue);
+  virtual void SetBounds(const ZCRect& inBounds);
+  // Keeps each side's mNumber in step with the current mBounds.
+  virtual void CaptureSideLayouts();
+  // Drops alignment elements that are garbage or outside the element's container.
+  virtual void ValidateAlignmentElements();
+  virtual void AddTooltip();
+  virtual void OnRemovedFromScreen() { RemoveTooltip(); }
+  virtual void SetBoundsFromScreenRect(const ZCRect& inRect);
+  virtual ZCRect GetBoundsInScreen();
+  virtual void OnBecameTopScreen() {}
+  // Stores the rotation wrapped into 0..360.
+  virtual void SetRotationDegrees(float inDegrees);
+  // Stores the text and, unless the element keeps it raw, parses it for drawing.
+  virtual void SetText(const ZUString& inText);
+  virtual bool KeepsRawText() { return false; }
+  virtual void NotifyMoved();
+  virtual void NotifyRotated();
+  virtual ZCDrawStateInfo* GetDrawStateInfo();
+  // Copies the skin's set of the element's kind over its own states.
+  virtual void ApplySkin();
+  virtual ZUString GetText() { return mTextData; }
+  virtual void SetIsInEditMode(bool inIsInEditMode) { mIsInEditMode = inIsInEditMode ? 1 : 0; }
+  virtual void OnPushedOnStack(ZURenderView* inView);
+  virtual void OnPoppedOffStack(ZURenderView* inView);
+
+  void Delete() override;
+  void OnMemberVarChanged(const ZChar* inPath) override;
   void PostCreate() override;
   void PostLoad() override;
+
+  // The root up the mUIContainer chain when it is a screen, else null.
+  ZOUIScreen* GetScreen();
+  void SetStateFlags(int32 inBits) { mCurStateFlags |= inBits; }
+  void ClearStateFlags(int32 inBits) { mCurStateFlags &= ~inBits; }
+  bool IsAnyStateFlags(int32 inBits) const { return (mCurStateFlags & inBits) != 0; }
+  bool CanTakeFocus(bool inKeyboard) const
+  {
+    return (inKeyboard ? mAcceptsKeyboardFocus : mAcceptsFocus) && mIsVisible;
+  }
+  void SetBackgroundForAllStates(ZOTexture* inTexture, float inU, float inV, float inUL, float inVL);
+  void SetTextFontForAllStates(ZOFont* inFont);
+  // Text measured in the current state's font; 0 without a state or a font.
+  float GetTextWidth();
+  float GetLineHeight();
+  ZCRect GetAbsoluteBounds();
+  void GetScreenCorners(ZCVector2 outCorners[4]);
+  float GetTotalRotation();
+  ZCVector2 ToContainerDirection(const ZCVector2& inV);
+  // inPoint in the container's content space.
+  bool ContainsPoint(const ZCVector2& inPoint);
+  ZCVector2 GetLocalMousePosition();
+  // Moves the drawer's origin to the element's centre and turns it; outLocal is the element's
+  // rectangle about that centre.
+  void BeginLocalDraw(ZU2DDrawer* ioDrawer, ZCRect& outLocal);
+  void DrawBackground(ZU2DDrawer* ioDrawer, const ZCDrawStateInfo& inState, const ZCRect& inRect);
+  void DrawBorder(ZU2DDrawer* ioDrawer, const ZCDrawStateInfo& inState, const ZCRect& inRect);
+  // Plain text in the state's colour; with outSize only measures.
+  void DrawText(ZU2DDrawer* ioDrawer, const ZCDrawStateInfo& inState, const ZCRect& inRect, const ZUString& inText,
+                ZCVector2* outSize);
+  void DrawTextNode(ZU2DDrawer* ioDrawer, const ZCDrawStateInfo& inState, const ZCRect& inRect);
+  bool FireInputTriggers(int32 inController, int32 inCode, int32 inKind);
+  bool SendClickTo(int32 inController, ZOUIElement* inOther);
+  int32 ExecuteCommandViaScreen(const ZUString& inText);
+  void FireCommanderTriggers(const ZUString& inText);
+  void FireTriggersOfClass(ZOClass* inClass);
+  void UpdateTooltipRect();
+  // The element's own state search against a skin set (null: none).
+  ZCDrawStateInfo* FindDrawStateInfoWithSkinSet(ZCDrawStateInfos* inSkinSet);
+  void CopySkinSet(const ZCDrawStateInfos& inSkinSet);
 
   ZREFL_REFLECTED_CLASS(ZOUIElement)
 };
 
-#define ZOUICONTAINER_MEMBERS(X) X(Member, ZUArray<ZOUIElement*>, mUIElements, ZREFL_CLASS(ZOUIElement), 0x0)
+// The state search: own set, then the skin set, loosening the flags step by step. Null when
+// nothing matches.
+ZCDrawStateInfo* ZFFindDrawStateInfo(ZCDrawStateInfos* inOwn, int32 inFlags, ZCDrawStateInfos* inSkin);
+
+// The container. mFocusedElementIndex is stored only. mLayoutManagerClass: the class whose
+// template lays the children out (null: none).
+#define ZOUICONTAINER_MEMBERS(X)                                                 \
+  X(Member, int32, mClipsElements, ZREFL_PRIM(Bool), 0x0)                           \
+  X(Member, ZUArray<ZOUIElement*>, mUIElements, ZREFL_CLASS(ZOUIElement), 0x0)      \
+  X(Member, int32, mFocusedElementIndex, ZREFL_PRIM(Int), 0x0)                      \
+  X(Member, ZOUIElement*, mScrollBar, ZREFL_CLASS(ZOUIElement), 0x0)                \
+  X(Member, ZCVector2, mScrollOffset, ZREFL_RECORD(ZCVector2), 0x0)                 \
+  X(Member, ZCVector2, mScrollIncrement, ZREFL_RECORD(ZCVector2), 0x0)              \
+  X(Member, ZCVector2, mMaxScrollOffset, ZREFL_RECORD(ZCVector2), 0x0)              \
+  X(Member, ZCVector2, mMaxScrollPadding, ZREFL_RECORD(ZCVector2), 0x0)             \
+  X(Member, ZOClass*, mLayoutManagerClass, ZREFL_CLASS(ZOClass), 0x0)               \
+  X(Member, int32, mCollapsedElementCount, ZREFL_PRIM(Int), 0x0)
 
 class ZOUIContainer : public ZOUIElement
 {
 public:
   ZREFL_DECLARE_MEMBERS(ZOUICONTAINER_MEMBERS)
 
-  // Forwards to every element.
+  void PostLoad() override;
+  void SetIsGarbage(bool inIsGarbage) override;
+  void Tick() override;
+  void Draw(ZU2DDrawer* inDrawer) override;
+  ZOUIContainer* AsContainer() override { return this; }
+  void OnContainerCollapsed(bool inIsCollapsed) override;
+  void RemoveTooltip() override;
+  void OnRemovedFromScreen() override;
+  bool HandleInput(int32 inController, int32 inCode, int32 inKind, float inValue) override;
+  void ValidateAlignmentElements() override;
   void OnBecameTopScreen() override;
-  // Adds an element created in this container at inIndex (-1: at the end).
-  int32 AddUIElement(ZOUIElement* inUIElement, int32 inIndex);
+  void SetRotationDegrees(float inDegrees) override;
+  ZCDrawStateInfo* GetDrawStateInfo() override;
+  void SetIsInEditMode(bool inIsInEditMode) override;
+  void OnPushedOnStack(ZURenderView* inView) override;
+  void OnPoppedOffStack(ZURenderView* inView) override;
+
+  virtual void OnBeforeDrawChild(int32 inIndex) { (void)inIndex; }
+  // Lays the children out (through the layout manager), then computes the scroll extents.
+  virtual void Layout(bool inClampScroll);
+
+  int32 GetVisibleElementCount() const;
+  // Inserts a child at inIndex (-1: at the end); the child must belong to this container.
+  void AddUIElement(ZOUIElement* inUIElement, int32 inIndex);
+  void RemoveUIElementAt(int32 inIndex);
+  void RemoveUIElement(ZOUIElement* inUIElement);
+  void RemoveAllUIElements();
+  void RemoveCollapsedExtras();
+  void CompactUIElements();
+  void SetIsCollapsed(bool inIsCollapsed);
+  void AddElementBelow(ZOUIElement* inUIElement, int32 inIndex, float inIndent);
+  ZOUIContainer* CreateContainerBelow(int32 inIndex, float inIndent);
+  void CollectElementsOfClass(ZOClass* inClass, ZUArray<ZOUIElement*>& outElements);
+  ZOUIElement* FindStateFlaggedElement(bool inKeyboard);
+  ZOUIElement* FindFirstFocusable(bool inKeyboard);
+  ZOUIElement* FindNext(ZOUIElement* inStart, bool& ioStartPassed, bool inKeyboard, ZOClass* inClassFilter,
+                        int32 inDirection);
+  // inRect in this container's content space; direction 0 left, 1 up, 2 right, 3 down.
+  void FindBestInDirection(ZOUIElement* inCurrent, const ZCRect& inRect, int32 inDirection, ZOUIElement*& ioBest,
+                           float& ioBestScore);
+  // inPoint in the container's own space (top-left (0, 0)); the container itself when no child
+  // is under it.
+  ZOUIElement* FindElementAtPoint(const ZCVector2& inPoint);
+  void SetScrollOffset(const ZCVector2& inOffset);
+  void ScrollBy(const ZCVector2& inDelta);
+  void ScrollToShow(const ZCVector2& inPoint);
+  void ClearState4OnDescendants();
+
+  // The first mCollapsedElementCount children while collapsed (and there are that many), else all.
+  int32 GetShownCount() const;
+  // Scoring of a directional candidate against the current rectangle.
+  static float ScoreInDirection(const ZCRect& inCandidate, const ZCRect& inCurrent, int32 inDirection);
 
   ZREFL_REFLECTED_CLASS(ZOUIContainer)
-};
 
-// mOriginalScreen: the template a stacked copy was instanced from. mIsLoadingScreen: kept when a
-// load clears the stack. mIsInEditMode: the editor lays the screen out over the whole window.
-// mRenderView: the window the screen is on (set while stacked). mCurrentPopUpMenu: the pop-up
-// window open on the screen (the window sets and clears it). mEventHandler: the screen's menu
-// handler, cleared on the copy a screen window shows.
-#define ZOUISCREEN_MEMBERS(X)                                              \
-  X(Member, ZURenderView*, mRenderView, ZREFL_PRIM(PtrMirror), 0x3)           \
-  X(Member, ZOUIElement*, mFocusedElement, ZREFL_CLASS(ZOUIElement), 0x0)     \
-  X(Member, int32, mShouldIgnoreFocusChangeButtons, ZREFL_PRIM(Bool), 0x0)    \
-  X(Member, int32, mCanPopSelfOffStack, ZREFL_PRIM(Bool), 0x0)                \
-  X(Member, ZUPlatformWindow*, mCurrentPopUpMenu, ZREFL_PRIM(PtrMirror), 0x3) \
-  X(Member, int32, mIsAlwaysVisible, ZREFL_PRIM(Bool), 0x0)                   \
-  X(Member, ZOObject*, mEventHandler, ZREFL_CLASS(ZOObject), 0x0)             \
-  X(Member, int32, mShouldCaptureMouse, ZREFL_PRIM(Bool), 0x0)                \
-  X(Member, int32, mShouldShowCursor, ZREFL_PRIM(Bool), 0x0)                  \
-  X(Member, ZCRect, mMouseConfineRect, ZREFL_RECORD(ZCRect), 0x0)            \
-  X(Member, ZOUIScreen*, mOriginalScreen, ZREFL_CLASS(ZOObject), 0x0)         \
-  X(Member, int32, mIsLoadingScreen, ZREFL_PRIM(Bool), 0x0)                   \
-  X(Member, int32, mHackEnableAAByForcingOffDistortion, ZREFL_PRIM(Bool), 0x0) \
-  X(Member, int32, mIsInEditMode, ZREFL_PRIM(Bool), 0x0)
-
-class ZOUIScreen : public ZOUIContainer
-{
-public:
-  ZREFL_DECLARE_MEMBERS(ZOUISCREEN_MEMBERS)
-
-  // Advances the screen's elements and its vector-graphics instance.
-  virtual void Tick();
-  // Input offered to the screen; true when it consumed the event.
-  virtual bool HandleInput(int32 inController, int32 inCode, int32 inEventType, float inValue);
-  virtual bool HandleAnalogInput(int32 inController, int32 inCode, int32 inEventType, float inValue);
-  // With 0: resets the elements and builds a fresh vector-graphics instance.
-  virtual void Reset(int32 inFlag);
-  // Confines or frees the cursor of the screen's window as the screen asks.
-  virtual void ReapplyMouseConfinement();
-  // The stack tells the screen when it is pushed onto or popped from a view.
-  virtual void OnPushed(ZURenderView* inView);
-  virtual void OnPopped(int32 inFlag);
-  // The screen is the top of its stack again.
-  void OnBecameTop() { OnBecameTopScreen(); }
-
-  ZREFL_REFLECTED_CLASS(ZOUIScreen)
-};
-
-// A bar showing how far a task has got. mTaskComplete is set by the owner of the task while a
-// progress thread polls it, so both sides go through the atomic accessors.
-#define ZOUIPROGRESSBAR_MEMBERS(X)                        \
-  X(Member, float, mPercentComplete, ZREFL_PRIM(Float), 0x0) \
-  X(Member, int32, mTaskComplete, ZREFL_PRIM(Bool), 0x0)
-
-class ZOUIProgressBar : public ZOUIElement
-{
-public:
-  ZREFL_DECLARE_MEMBERS(ZOUIPROGRESSBAR_MEMBERS)
-
-  // Stores the value limited to 0..100.
-  void SetPercent(float inPercent);
-  void SetTaskComplete(bool inIsComplete);
-  bool IsTaskComplete() const;
-
-  ZREFL_REFLECTED_CLASS(ZOUIProgressBar)
+private:
+  ZOUIElement* FindElementAtPointAt(const ZCVector2& inPoint, int32 inDepth);
+  ZOUIElement* FindFirstFocusableAt(bool inKeyboard, int32 inDepth);
+  ZOUIElement* FindNextAt(ZOUIElement* inStart, bool& ioStartPassed, bool inKeyboard, ZOClass* inClassFilter,
+                          int32 inDirection, int32 inDepth);
+  void FindBestInDirectionAt(ZOUIElement* inCurrent, const ZCRect& inRect, int32 inDirection, ZOUIElement*& ioBest,
+                             float& ioBestScore, int32 inDepth);
 };
 
 // A one-line editable text: the text is mTextData, the caret mCursorPos. Only the keyboard
@@ -191,26 +382,80 @@ class ZOUITextEdit : public ZOUIElement
 public:
   ZREFL_DECLARE_MEMBERS(ZOUITEXTEDIT_MEMBERS)
 
-  bool HandleKeyInput(int32 inController, int32 inCode, int32 inEventType, float inValue) override;
+  bool HandleInput(int32 inController, int32 inCode, int32 inKind, float inValue) override;
   // Caret and first visible character 0, no selection, then the element's text.
   void SetText(const ZUString& inText) override;
+  bool KeepsRawText() override { return true; }
+  ZCDrawStateInfo* GetDrawStateInfo() override;
+  void ApplySkin() override;
+  // Selects the whole text (Tab focus).
+  void SelectAll();
 
   ZREFL_REFLECTED_CLASS(ZOUITextEdit)
 };
 
-// What a screen's tick and input do until the user interface exists. The defaults do nothing
-// and consume nothing.
-struct ZCUIScreenHooks
-{
-  void (*mTick)(ZOUIScreen* inScreen);
-  bool (*mHandleInput)(ZOUIScreen* inScreen, int32 inController, int32 inCode, int32 inEventType,
-                       float inValue);
-  bool (*mHandleAnalogInput)(ZOUIScreen* inScreen, int32 inController, int32 inCode, int32 inEventType,
-                             float inValue);
-};
-extern ZCUIScreenHooks gUIScreenHooks;
-extern const ZCUIScreenHooks kDefaultUIScreenHooks;
+// ---- The triggers the tree fires ----
 
-// The controller that took the game at the title screen; the window's pause and scoreboard
-// keys act only for it.
-extern int32 gUIActiveController;
+// Fires for an event listed in mHandleableInputs (pairs of code and kind; 3004 and 3005 count
+// as 1000 and 1001). mShouldMarkAsPlayingController: the controller becomes the playing one.
+#define ZCHANDLEABLEINPUT_MEMBERS(X)            \
+  X(Member, int32, mCode, ZREFL_PRIM(Int), 0x0) \
+  X(Member, int32, mEventType, ZREFL_PRIM(Int), 0x0)
+
+struct ZCHandleableInput
+{
+  ZREFL_DECLARE_MEMBERS(ZCHANDLEABLEINPUT_MEMBERS)
+  ZREFL_REFLECTED_RECORD(ZCHandleableInput)
+};
+
+#define ZOSTHANDLEINPUT_MEMBERS(X)                                                                  \
+  X(Member, ZUArray<ZCHandleableInput>, mHandleableInputs, ZREFL_RECORD(ZCHandleableInput), 0x0)      \
+  X(Member, int32, mShouldMarkAsPlayingController, ZREFL_PRIM(Bool), 0x0)
+
+class ZOSTHandleInput : public ZOStrudelTrigger
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZOSTHANDLEINPUT_MEMBERS)
+  ZOSTHandleInput() : mShouldMarkAsPlayingController(0) {}
+  bool CanHandleInput(int32 inCode, int32 inKind) const;
+  ZREFL_REFLECTED_CLASS(ZOSTHandleInput)
+};
+
+#define ZOSTCLICKED_MEMBERS(X)
+class ZOSTClicked : public ZOStrudelTrigger
+{
+public:
+  ZREFL_REFLECTED_CLASS(ZOSTClicked)
+};
+
+#define ZOSTFOCUSCHANGED_MEMBERS(X)
+class ZOSTFocusChanged : public ZOStrudelTrigger
+{
+public:
+  ZREFL_REFLECTED_CLASS(ZOSTFocusChanged)
+};
+
+#define ZOSTUIPUSHEDONSTACK_MEMBERS(X)
+class ZOSTUIPushedOnStack : public ZOStrudelTrigger
+{
+public:
+  ZREFL_REFLECTED_CLASS(ZOSTUIPushedOnStack)
+};
+
+#define ZOSTUIPOPPEDOFFSTACK_MEMBERS(X)
+class ZOSTUIPoppedOffStack : public ZOStrudelTrigger
+{
+public:
+  ZREFL_REFLECTED_CLASS(ZOSTUIPoppedOffStack)
+};
+
+// Class-template defaults of every element class: shown, no rotation; a screen's graphic runs at
+// normal speed.
+void ZFSetUIElementDefaults(ZOObject* ioTemplate);
+
+// The controller that screens listen to unless they accept any controller.
+extern int32 gPlayingControllerIndex;
+
+// The tree's header brings the whole family: the screen and the small element classes.
+#include "engine/ui/UILabels.h"
+#include "engine/ui/UIScreen.h"

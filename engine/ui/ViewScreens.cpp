@@ -2,7 +2,7 @@
 #include "engine/render/ViewScreens.h"
 
 #include "engine/ui/PlatformWindowManager.h"
-#include "engine/ui/UIElements.h"
+#include "engine/ui/UIScreen.h"
 
 ZOClass* ZFGetScreenClass()
 {
@@ -21,12 +21,12 @@ ZOUIScreen* ZFObjectAsScreen(ZOObject* inObject)
 
 void ZFTellScreenPushed(ZOUIScreen* inScreen, ZURenderView* inView)
 {
-  inScreen->OnPushed(inView);
+  inScreen->OnPushedOnStack(inView);
 }
 
 void ZFTellScreenPopped(ZOUIScreen* inScreen, int32 inFlag)
 {
-  inScreen->OnPopped(inFlag);
+  inScreen->OnRemovedFromView(inScreen->mRenderView, inFlag != 0);
 }
 
 void ZFTellScreenBecameTop(ZOUIScreen* inScreen)
@@ -65,12 +65,25 @@ void ZFLayOutScreen(ZOUIScreen* inScreen, int32 inWidth, int32 inHeight)
       inScreen->mSideLayouts[side].mNumber = values[side];
     }
   }
-  inScreen->Relayout(1);
+  inScreen->Layout(true);
 }
 
 bool ZFGetScreenElementTop(ZOUIScreen* inScreen, const ZChar* inName, float& outTop)
 {
-  ZOUIElement* element = inScreen ? inScreen->FindElementByName(inName) : nullptr;
+  if (!inScreen)
+    return false;
+  ZOUIElement* element = nullptr;
+  const ZUID name(inName);
+  ZUArray<ZOUIElement*> elements;
+  inScreen->CollectElementsOfClass(ZOUIElement::sClass, elements);
+  for (ZOUIElement* candidate : elements)
+  {
+    if (candidate->mID == name)
+    {
+      element = candidate;
+      break;
+    }
+  }
   if (!element)
     return false;
   outTop = element->mBounds.GetTop();

@@ -94,6 +94,37 @@ void ZUHeadlessWindow::Hide()
   mManager->Record({EHR_Hide, this, 0, 0.0f, 0.0f, ZUString()});
 }
 
+void ZUHeadlessWindow::SetMouseCapture(bool inCapture)
+{
+  mManager->Record({EHR_MouseCapture, this, inCapture ? 1 : 0, 0.0f, 0.0f, ZUString()});
+}
+
+void ZUHeadlessWindow::SetMouseExclusive(bool inExclusive)
+{
+  mManager->Record({EHR_MouseExclusive, this, inExclusive ? 1 : 0, 0.0f, 0.0f, ZUString()});
+}
+
+void ZUHeadlessWindow::ConfineMouse(const ZCRect* inRect)
+{
+  mManager->Record({EHR_ConfineMouse, this, inRect ? 1 : 0, 0.0f, 0.0f, ZUString(),
+                    inRect ? *inRect : ZCRect(0.0f, 0.0f, 0.0f, 0.0f)});
+}
+
+void ZUHeadlessWindow::AddTooltip(ZOUIElement* inElement, const ZCRect& inRect)
+{
+  mManager->Record({EHR_AddTooltip, this, 1, 0.0f, 0.0f, ZUString(), inRect, inElement});
+}
+
+void ZUHeadlessWindow::SetTooltipRect(ZOUIElement* inElement, const ZCRect& inRect)
+{
+  mManager->Record({EHR_SetTooltipRect, this, 1, 0.0f, 0.0f, ZUString(), inRect, inElement});
+}
+
+void ZUHeadlessWindow::RemoveTooltip(ZOUIElement* inElement)
+{
+  mManager->Record({EHR_RemoveTooltip, this, 0, 0.0f, 0.0f, ZUString(), ZCRect(0.0f, 0.0f, 0.0f, 0.0f), inElement});
+}
+
 // ---------------------------------------------------------------------------------------------
 
 ZUHeadlessWindowManager::ZUHeadlessWindowManager(bool inWithDevice) : mWithDevice(inWithDevice ? 1 : 0)
@@ -134,6 +165,17 @@ void ZUHeadlessWindowManager::PumpMessages()
 void ZUHeadlessWindowManager::SetCursor(int32 inToolCursor)
 {
   Record({EHR_SetCursor, nullptr, inToolCursor, 0.0f, 0.0f, ZUString()});
+}
+
+void ZUHeadlessWindowManager::ShowCursor(bool inShow)
+{
+  mIsCursorShown = inShow ? 1 : 0;
+  Record({EHR_ShowCursor, nullptr, mIsCursorShown, 0.0f, 0.0f, ZUString()});
+}
+
+bool ZUHeadlessWindowManager::IsCursorShown()
+{
+  return mIsCursorShown != 0;
 }
 
 bool ZUHeadlessWindowManager::IsModifierDown(int32 inKeyCode)

@@ -20,6 +20,15 @@ enum EHeadlessRecord
   EHR_SetTitle = 2,
   EHR_SetCursor = 3,
   EHR_SetConstantForce = 4,
+  // What screens ask of their window: mValue the flag; confinement and tooltips carry mRect (a
+  // lifted confinement has mValue 0), tooltips their element.
+  EHR_MouseCapture = 5,
+  EHR_MouseExclusive = 6,
+  EHR_ConfineMouse = 7,
+  EHR_ShowCursor = 8,
+  EHR_AddTooltip = 9,
+  EHR_SetTooltipRect = 10,
+  EHR_RemoveTooltip = 11,
 };
 
 struct ZCHeadlessRecord
@@ -30,6 +39,8 @@ struct ZCHeadlessRecord
   float mMagnitude;           // SetConstantForce
   float mDuration;            // SetConstantForce
   ZUString mText;             // SetTitle
+  ZCRect mRect = ZCRect(0.0f, 0.0f, 0.0f, 0.0f);
+  ZOUIElement* mElement = nullptr;
 };
 
 class ZUHeadlessWindowManager;
@@ -51,6 +62,12 @@ public:
   ZCVector2 GetMousePosition() override;
   void Show(bool inBringToFront) override;
   void Hide() override;
+  void SetMouseCapture(bool inCapture) override;
+  void SetMouseExclusive(bool inExclusive) override;
+  void ConfineMouse(const ZCRect* inRect) override;
+  void AddTooltip(ZOUIElement* inElement, const ZCRect& inRect) override;
+  void SetTooltipRect(ZOUIElement* inElement, const ZCRect& inRect) override;
+  void RemoveTooltip(ZOUIElement* inElement) override;
   // The main window of a manager made with a device draws offscreen (the GL device through
   // EGL); without an EGL context the run goes on without a device. Other windows draw nothing.
   void InitRenderDevice() override;
@@ -75,6 +92,8 @@ public:
   ZUPlatformWindow* CreatePlatformWindow(const ZCVector2& inPosition, int32 inWidth, int32 inHeight,
                                          const ZUString& inTitle, int32 inStyleFlags) override;
   void SetCursor(int32 inToolCursor) override;
+  void ShowCursor(bool inShow) override;
+  bool IsCursorShown() override;
   bool IsModifierDown(int32 inKeyCode) override;
   bool IsKeyCode(int32 inKeyCode) override;
   bool CopyToClipboard(const ZUString& inText) override;
@@ -87,4 +106,5 @@ public:
   ZUArray<ZCHeadlessRecord> mRecords;
   ZUString mClipboard;
   int32 mWithDevice;
+  int32 mIsCursorShown = 1;
 };

@@ -157,7 +157,7 @@ TEST_F(CommandLineTest, ScreenIsOneFullWidthFieldAtFourFifths)
   };
   const Side sides[4] = {
       {0, 0.0f, nullptr, 0}, {0, 0.8f, nullptr, 0}, {0, 1.0f, nullptr, 0},
-      {1, field->GetTextHeight(u"|"), field, 1}};
+      {1, field->GetLineHeight(), field, 1}};
   for (int32 i = 0; i < 4; ++i)
   {
     SCOPED_TRACE(i);
@@ -176,7 +176,7 @@ TEST_F(CommandLineTest, AddUIElementInsertsAtIndexOrAppends)
   ZOUIElement* made[3];
   for (ZOUIElement*& element : made)
     element = static_cast<ZOUIElement*>(ZFCreateObject(ZOUITextEdit::sClass, ZUID(), screen, nullptr, nullptr, 0));
-  EXPECT_EQ(screen->AddUIElement(made[0], -1), 1);
+  screen->AddUIElement(made[0], -1);
   screen->AddUIElement(made[1], -1);
   screen->AddUIElement(made[2], 0);
   ASSERT_EQ(screen->mUIElements.GetLength(), 3);
@@ -438,8 +438,9 @@ TEST_F(CommandLineTest, FieldDeleteSavesTheHistory)
       static_cast<ZOUIScreen*>(ZFCreateObject(ZOUIScreen::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
   ZOUICommanderEdit* field = static_cast<ZOUICommanderEdit*>(
       ZFCreateObject(ZOUICommanderEdit::sClass, ZUID(), screen, nullptr, nullptr, 0));
+  field->mIsVisible = 1;
+  field->mAcceptsKeyboardFocus = 1;
   screen->AddUIElement(field, -1);
-  screen->mFocusedElement = field;
   mView->PushScreen(screen);
   Enter(field, "quit");
   EXPECT_EQ(mView->GetTopScreen(), screen);
@@ -489,7 +490,7 @@ TEST_F(CommandLineTest, TextEditKeysEditAtTheCaret)
     EXPECT_EQ(edit->mSelectionEndPos, -1);
     edit->mCursorPos = c.caret;
     for (const auto& [code, type] : c.events)
-      edit->HandleKeyInput(0, code, type, 1.0f);
+      edit->HandleInput(0, code, type, 1.0f);
     const std::string text =
         edit->mTextData.GetStringLength() > 0 ? ZTestNarrow(std::u16string(edit->mTextData.GetCString())) : "";
     EXPECT_EQ(text, c.text);

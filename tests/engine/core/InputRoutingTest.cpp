@@ -110,7 +110,7 @@ protected:
     gInputHandlerHooks = {EngineInput, EngineAnalog};
     gWindowInputHooks = {BindKey, ScoreBoardAllowed, ToggleScoreBoard};
     gGameLogicPauseHooks = {StageOne, NoScoreBoardShowing, PauseMenu};
-    gUIActiveController = 1;
+    gPlayingControllerIndex = 1;
     gIsRunning = 1;
     gExitCode = 0;
   }
@@ -127,7 +127,7 @@ protected:
     gInputHandlerHooks = kDefaultInputHandlerHooks;
     gWindowInputHooks = kDefaultWindowInputHooks;
     gGameLogicPauseHooks = kDefaultGameLogicPauseHooks;
-    gUIActiveController = 0;
+    gPlayingControllerIndex = 0;
     gIsRunning = 1;
     gExitCode = 0;
     ZTEngineTypesTest::TearDown();

@@ -41,7 +41,7 @@ TEST_F(NotOnlineMenuHandlerTest, DismissPopsOnlyAScreenOfAHandlerThatIsNotPoppin
     const int32 before = view->mUIStack.GetLength();
     ZOUIScreen* screen = view->InstanceAndPushScreen(screenTemplate);
     ASSERT_NE(screen, nullptr) << c.name;
-    screen->mEventHandler = c.handler;
+    screen->mEventHandler = static_cast<ZOUIEventHandler*>(c.handler);
     notOnline->mIsPopping = c.popping;
     mProfile->DismissNotOnlineScreen();
     EXPECT_EQ(view->mUIStack.GetLength(), c.popped ? before : before + 1) << c.name;

@@ -18,6 +18,7 @@
 #include "engine/ui/HeadlessDevice.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/UIElements.h"
+#include "engine/ui/UIEventHandler.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/io/IniCache.h"
@@ -437,7 +438,7 @@ TEST_F(WindowManagerTest, ScreenWindowsTakeTheirSizeFromTheLayoutOrTheDisplay)
   for (const Case& c : cases)
   {
     ZOUIScreen* screenTemplate = MakeScreen();
-    screenTemplate->mEventHandler = screenTemplate;
+    screenTemplate->mEventHandler = ZFCreateObjectOfClass<ZOUIEventHandler>(ZUID(), screenTemplate);
     screenTemplate->mSideLayouts[EUIS_Left].mNumber = c.left;
     screenTemplate->mSideLayouts[EUIS_Right].mNumber = c.right;
     screenTemplate->mSideLayouts[EUIS_Right].mMethod = c.method;

@@ -1,0 +1,133 @@
+// The element tree's costs: routing pointer moves and clicks over a screen of 300 buttons, the
+// uber layout of 500 elements each aligned to the one before (goal: at most 1 ms), drawing 300
+// elements, and the directional focus search over 500.
+#include <benchmark/benchmark.h>
+
+#include "bench/engine/world/WorldBench.h"
+#include "engine/ui/PlatformWindowManager.h"
+#include "engine/ui/UIElements.h"
+#include "engine/ui/UILayoutManagers.h"
+#include "foundation/math/TrigTables.h"
+#include "foundation/object/GarbageCollecting.h"
+#include "windows/window/HeadlessWindowManager.h"
+
+namespace ui_bench
+{
+int32 NoCommand(const ZChar*)
+{
+  return 1;
+}
+
+// A rooted screen with a grid of inCount focusable, drawable elements of 20 x 10 pixels.
+ZOUIScreen* MakeGrid(int32 inCount)
+{
+  ZBEngineTypes();
+  if (!gCosTable)
+    ZFInitTrigTables();
+  ZOUIScreen* screen =
+      static_cast<ZOUIScreen*>(ZFCreateObject(ZOUIScreen::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+  screen->SetIsRoot(true);
+  for (int32 i = 0; i < inCount; ++i)
+  {
+    ZOUIElement* element =
+        static_cast<ZOUIElement*>(ZFCreateObject(ZOUIButton::sClass, ZUID(), screen, nullptr, nullptr, 0));
+    element->mIsVisible = 1;
+    element->mAcceptsFocus = 1;
+    element->mShouldBeButtonTracked = 1;
+    element->mToExecute = ZUString(u"X");
+    const float x = float(i % 20) * 30.0f;
+    const float y = float(i / 20) * 15.0f;
+    element->SetBounds(ZCRect(x, y, x + 20.0f, y + 10.0f));
+    ZCDrawStateInfo& state = element->mDrawStateInfos.mDrawStateInfos[0];
+    state.mShouldUseThisStateDrawInfo = 1;
+    state.mBackgroundColor = ZCByteColor(10, 20, 30, 255);
+    screen->AddUIElement(element, -1);
+  }
+  return screen;
+}
+
+void Release(ZOUIScreen* inScreen)
+{
+  inScreen->SetIsRoot(false);
+  inScreen->SetIsGarbage(true);
+  ZFCollectGarbage();
+}
+
+// One event: a pointer move, a left press or a left release, in turn, over the grid.
+void BM_ScreenInput(benchmark::State& ioState)
+{
+  ZOUIScreen* screen = MakeGrid(300);
+  const ZCUIEngineHooks saved = gUIEngineHooks;
+  gUIEngineHooks.mExecuteCommand = NoCommand;
+  ZUHeadlessWindowManager* manager = new ZUHeadlessWindowManager;
+  ZUPlatformWindow* window = manager->mMainWindow;
+  window->PushScreen(screen);
+  int32 step = 0;
+  for (auto _ : ioState)
+  {
+    const int32 cell = (step / 3) % 300;
+    window->SetMousePosition(int32(cell % 20) * 30 + 5, int32(cell / 20) * 15 + 5);
+    switch (step % 3)
+    {
+      case 0:
+        benchmark::DoNotOptimize(screen->HandleAnalogInput(0, 2000, 0, 0.0f));
+        break;
+      case 1:
+        benchmark::DoNotOptimize(screen->HandleInput(0, 2001, 0, 1.0f));
+        break;
+      default:
+        benchmark::DoNotOptimize(screen->HandleInput(0, 2001, 1, 1.0f));
+        break;
+    }
+    ++step;
+  }
+  window->PopScreen(1);
+  ZFDeleteWindowManager();
+  gUIEngineHooks = saved;
+  Release(screen);
+}
+BENCHMARK(BM_ScreenInput);
+
+// 500 elements, each 10 pixels right of the one before: the chain resolves from the first.
+void BM_UberLayout(benchmark::State& ioState)
+{
+  ZOUIScreen* screen = MakeGrid(500);
+  screen->SetBounds(ZCRect(0, 0, 1280, 720));
+  screen->mLayoutManagerClass = ZOUIUberLayoutManager::sClass;
+  ZOUIElement* previous = nullptr;
+  // Listed last first, so that every element resolves its whole chain on demand.
+  for (int32 i = screen->mUIElements.GetLength() - 1; i >= 0; --i)
+  {
+    ZOUIElement* element = screen->mUIElements[screen->mUIElements.GetLength() - 1 - i];
+    element->mSideLayouts[EUIS_Left] = ZCSideLayout{1, 10.0f, previous, previous ? EUIS_Right : 0, 0};
+    element->mSideLayouts[EUIS_Top] = ZCSideLayout{0, 0.1f, nullptr, 0, 0};
+    element->mSideLayouts[EUIS_Right] = ZCSideLayout{1, 2.0f, element, EUIS_Left, 0};
+    element->mSideLayouts[EUIS_Bottom] = ZCSideLayout{1, 12.0f, element, EUIS_Top, 0};
+    previous = element;
+  }
+  for (int32 a = 0, b = screen->mUIElements.GetLength() - 1; a < b; ++a, --b)
+    std::swap(screen->mUIElements[a], screen->mUIElements[b]);
+  for (auto _ : ioState)
+    screen->Layout(true);
+  Release(screen);
+}
+BENCHMARK(BM_UberLayout)->Unit(benchmark::kMicrosecond);
+
+// The directional search from the middle of 500 elements.
+void BM_FindBestInDirection(benchmark::State& ioState)
+{
+  ZOUIScreen* screen = MakeGrid(500);
+  ZOUIElement* from = screen->mUIElements[250];
+  int32 direction = 0;
+  for (auto _ : ioState)
+  {
+    ZOUIElement* best = nullptr;
+    float score = -1000.0f;
+    screen->FindBestInDirection(from, from->mBounds, direction, best, score);
+    benchmark::DoNotOptimize(best);
+    direction = (direction + 1) & 3;
+  }
+  Release(screen);
+}
+BENCHMARK(BM_FindBestInDirection);
+}  // namespace ui_bench

@@ -1,0 +1,190 @@
+// Element trees as a container file can hold them: a screen whose tree (children listed twice,
+// containers among their own descendants, the screen inside its tree), side layouts (methods,
+// numbers, stretch flags, alignment to siblings or the container), collapse counts, scroll
+// values, rotations, layout managers and flags come from the input. The screen is pushed on a
+// view of the headless window manager, laid out, given 32 input events at input positions and
+// drawn on the recording device. Alignment references stay among siblings and their container:
+// any other reference is a stop the layout data would cause, tested by its own death test.
+#include <vector>
+
+#include "engine/ui/PlatformWindowManager.h"
+#include "engine/ui/UIElements.h"
+#include "engine/ui/UIEventHandler.h"
+#include "engine/ui/UILayoutManagers.h"
+#include "foundation/math/TrigTables.h"
+#include "tests/fuzz/FuzzFontSupport.h"
+#include "windows/window/HeadlessWindowManager.h"
+
+namespace
+{
+int32 RunCommand(const ZChar*)
+{
+  return 1;
+}
+
+float SmallFloat(ZTFuzzInput& ioInput)
+{
+  // Whole and half pixels in -512..511.5, plus the odd non-finite value.
+  const int16_t raw = ioInput.Take<int16_t>();
+  if (raw == INT16_MIN)
+    return 1.0f / 0.0f;
+  return float(raw % 2048) / 2.0f;
+}
+
+ZOClass* ElementClass(uint8_t inPick)
+{
+  ZOClass* const classes[] = {ZOUIElement::sClass,   ZOUIContainer::sClass, ZOUIButton::sClass,
+                              ZOUITextLabel::sClass, ZOUIProgressBar::sClass, ZOUITextEdit::sClass,
+                              ZOUIContainer::sClass};
+  return classes[inPick % 7];
+}
+
+ZOClass* ManagerClass(uint8_t inPick)
+{
+  ZOClass* const classes[] = {nullptr, ZOUIUberLayoutManager::sClass, ZOUIMenuLayoutManager::sClass,
+                              ZOUIGridMenuLayoutManager::sClass};
+  return classes[inPick % 4];
+}
+
+int FuzzUITree(const uint8_t* inData, size_t inSize)
+{
+  ZTStartFontFuzzing();
+  if (!gCosTable)
+    ZFInitTrigTables();
+  ZTFontFuzzDevice device;
+  const ZCUIEngineHooks savedHooks = gUIEngineHooks;
+  gUIEngineHooks.mExecuteCommand = RunCommand;
+  gUIEngineHooks.mGetLocalBrain = [](int32) -> ZOObject* { return nullptr; };
+  gUIEngineHooks.mMakePlayingController = [](int32) -> ZOObject* { return nullptr; };
+  ZUHeadlessWindowManager* manager = new ZUHeadlessWindowManager;
+  ZUPlatformWindow* window = manager->mMainWindow;
+  ZTFuzzInput input(inData, inSize);
+
+  ZOUIScreen* screen =
+      static_cast<ZOUIScreen*>(ZFCreateObject(ZOUIScreen::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+  screen->SetIsRoot(true);
+  const uint8_t screenFlags = input.Byte();
+  screen->mCanPopSelfOffStack = screenFlags & 1;
+  screen->mAllowInputFromAnyController = (screenFlags >> 1) & 1;
+  screen->mShouldIgnoreFocusChangeButtons = (screenFlags >> 2) & 1;
+  screen->mUseEventHandlerForInput = (screenFlags >> 3) & 1;
+  screen->mLayoutManagerClass = ManagerClass(screenFlags >> 4);
+  screen->mEventHandlerClass = (screenFlags >> 6) & 1 ? ZOUIEventHandler::sClass : nullptr;
+
+  std::vector<ZOUIElement*> all;
+  std::vector<ZOUIContainer*> containers{screen};
+  const int32 count = 1 + input.Byte() % 48;
+  for (int32 i = 0; i < count && !input.AtEnd(); ++i)
+  {
+    ZOUIContainer* parent = containers[input.Byte() % containers.size()];
+    ZOUIElement* element =
+        static_cast<ZOUIElement*>(ZFCreateObject(ElementClass(input.Byte()), ZUID(), parent, nullptr, nullptr, 0));
+    const uint8_t flags = input.Byte();
+    element->mIsVisible = (flags & 1) || (flags & 2);
+    element->mAcceptsFocus = (flags >> 2) & 1;
+    element->mAcceptsKeyboardFocus = (flags >> 3) & 1;
+    element->mShouldBeButtonTracked = (flags >> 4) & 1;
+    element->mIgnoreWhenRolledOver = (flags >> 5) & 1;
+    element->mUseRightClickPopUpMenu = (flags >> 6) & 1;
+    if (flags >> 7)
+      element->mToExecute = ZUString(u"CMD");
+    element->SetBounds(ZCRect(SmallFloat(input), SmallFloat(input), SmallFloat(input), SmallFloat(input)));
+    element->SetRotationDegrees(SmallFloat(input));
+    element->mCurStateFlags = input.Byte() & 15;
+    ZCDrawStateInfo& state = element->mDrawStateInfos.mDrawStateInfos[input.Byte() % 6];
+    state.mShouldUseThisStateDrawInfo = 1;
+    state.mDrawStateFlags = input.Byte() & 7;
+    state.mBackgroundColor = ZCByteColor(200, 100, 50, input.Byte());
+    state.mBorderColor = ZCByteColor(10, 20, 30, input.Byte());
+    state.mBorderLineWidth = SmallFloat(input);
+    element->SetText(ZUString(u"Fuzz"));
+    for (ZCSideLayout& side : element->mSideLayouts)
+    {
+      const uint8_t rule = input.Byte();
+      side.mMethod = rule % 4;
+      side.mShouldStretch = (rule >> 2) & 1;
+      side.mAlignmentSide = (rule >> 3) & 3;
+      side.mNumber = SmallFloat(input) / 64.0f;
+      // Siblings made so far, or the container itself.
+      if ((rule >> 5) & 1)
+      {
+        const uint8_t pick = input.Byte();
+        std::vector<ZOUIElement*> candidates{parent};
+        for (ZOUIElement* other : parent->mUIElements)
+          candidates.push_back(other);
+        side.mAlignmentElement = candidates[pick % candidates.size()];
+      }
+    }
+    if (ZOUIContainer* container = element->AsContainer())
+    {
+      container->mClipsElements = input.Byte() & 1;
+      container->mIsCollapsed = input.Byte() & 1;
+      container->mCollapsedElementCount = int32(input.Byte() % 8) - 1;
+      container->mScrollOffset = ZCVector2(SmallFloat(input), SmallFloat(input));
+      container->mScrollIncrement = ZCVector2(SmallFloat(input), SmallFloat(input));
+      container->mMaxScrollPadding = ZCVector2(SmallFloat(input), SmallFloat(input));
+      container->mLayoutManagerClass = ManagerClass(input.Byte());
+      containers.push_back(container);
+    }
+    parent->AddUIElement(element, int32(input.Byte() % 4) - 1);
+    all.push_back(element);
+  }
+  // Loops a file could hold: a child listed twice, a container inside its own tree.
+  const int32 loops = input.Byte() % 4;
+  for (int32 i = 0; i < loops && !all.empty(); ++i)
+  {
+    ZOUIContainer* container = containers[input.Byte() % containers.size()];
+    ZOUIElement* element = i == 0 ? screen : all[input.Byte() % all.size()];
+    container->mUIElements.Append(element);
+  }
+
+  window->PushScreen(screen);
+  screen->Layout(input.Byte() & 1);
+  for (int32 e = 0; e < 32; ++e)
+  {
+    const uint8_t kind = input.Byte();
+    window->SetMousePosition(int32(SmallFloat(input)), int32(SmallFloat(input)));
+    int32 code = 2000 + kind % 7;
+    switch ((kind >> 3) % 6)
+    {
+      case 0:
+        code = 37 + input.Byte() % 4;
+        break;
+      case 1:
+        code = 1000 + input.Byte() % 30;
+        break;
+      case 2:
+        code = input.Byte() % 2 ? 9 : 13;
+        break;
+      case 3:
+        code = 3004 + input.Byte() % 32;
+        break;
+      default:
+        break;
+    }
+    const int32 eventKind = (kind >> 6) % 5;
+    if (code == 2000)
+      screen->HandleAnalogInput(0, code, eventKind, 0.0f);
+    else
+      screen->HandleInput(input.Byte() % 2, code, eventKind, 1.0f);
+    if (window->GetTopScreen() != screen)
+      break;
+  }
+  if (window->GetTopScreen() == screen)
+  {
+    ZU2DDrawer drawer;
+    screen->Draw(&drawer);
+    drawer.Flush();
+    screen->Tick();
+    window->PopScreen(1);
+  }
+  ZFDeleteWindowManager();
+  screen->SetIsRoot(false);
+  screen->SetIsGarbage(true);
+  ZFCollectGarbage();
+  gUIEngineHooks = savedHooks;
+  return 0;
+}
+}  // namespace
+
+ZT_FUZZ_TARGET(ui_tree, FuzzUITree)
