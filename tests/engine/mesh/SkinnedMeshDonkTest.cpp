@@ -492,6 +492,32 @@ TEST_F(SkinnedMeshDonkTest, ComposesParentsFirstAndSkinsWithTheInverseReference)
   EXPECT_VEC3_NEAR(SkinnedVertex(donk, 5), 1.0f, 1.0f, 0.0f);
 }
 
+TEST_F(SkinnedMeshDonkTest, StoredIndicesOutsideTheSkeletonWriteNothingOutsideIt)
+{
+  ZOSkinnedMesh* mesh = MakeMesh({-1, 0, 1});
+  ZC3DAnim& anim = AddAnim("Bad", 4.0f, true, {1, 3, -1, 1000}, kQuarterTurnZ);
+  anim.mEmptyChannels.Append(7);
+  anim.mEmptyChannels.Append(-2);
+  ZOSkinnedMeshDonk* donk = MakeDonk(mesh, mOwner);
+  // A parent that comes after its child (or is itself) counts as none.
+  mesh->mBones[1].mParentIndex = 2;
+  donk->PlayAnim(Name("Bad"), 1.0f);
+  donk->mAnimShouldMirror = 1;
+  mesh->mBones[1].mMirrorBoneIndex = -7;
+  gFrameDeltaTime = 0.1f;
+  donk->Tick();
+  ASSERT_EQ(donk->mParentSpaceBoneTransforms.GetLength(), 3);
+  // Bone 1 stands alone: its own parent-space pose (the channel on it, reference offset added).
+  EXPECT_VEC3_NEAR(donk->mObjectSpaceBoneTransforms[1].GetTranslation(), 1.0f, 0.0f, 0.0f);
+  // A skeleton that grew since the arrays were sized gets arrays of its size again.
+  ZCBone extra = mesh->mBones[2];
+  extra.mParentIndex = 2;
+  mesh->mBones.Append(extra);
+  donk->Tick();
+  EXPECT_EQ(donk->mObjectSpaceBoneTransforms.GetLength(), 4);
+  EXPECT_EQ(donk->mVertTransformBoneMatrix.GetLength(), 4);
+}
+
 TEST_F(SkinnedMeshDonkTest, SetAnimPosLandsOnTheTimeAndBlendShapePosWraps)
 {
   ZOSkinnedMesh* mesh = MakeMesh({-1, 0});
@@ -623,8 +649,15 @@ TEST_F(SkinnedMeshDonkTest, TheNetworksRootMotionIsDividedByTheRootWeightAndMask
   donk->mRootDeltaTransferType = 1;
   donk->mRootTranslationOrigin = ZCVector3(-5.0f, -5.0f, -5.0f);
   mOwner->AddVisibleDonk(donk);
+  // The donk runs copies of the nodes, linked among themselves; the shared ones never move.
   ZO3DAnimNetwork* own = donk->m3DAnimNetwork;
+  ASSERT_NE(own, network);
+  ASSERT_EQ(own->mLeafNodes.GetLength(), 1);
   ZO3DAnimNetworkNodePlayer* ownPlayer = static_cast<ZO3DAnimNetworkNodePlayer*>(own->mLeafNodes[0]);
+  EXPECT_NE(ownPlayer, player);
+  EXPECT_TRUE(ownPlayer->IsInContainerTree(own));
+  EXPECT_EQ(own->mMainNode->GetInputNode(0), ownPlayer);
+  EXPECT_NE(own->mMainNode, network->mMainNode);
   ownPlayer->mLastFrameRootTranslation = ZCVector3(1.0f, 1.0f, 0.0f);
   ownPlayer->mAnimPos = 1.0f;
   // A player of weight 1 under a root weight of 1/2 (a bone weight): the delta counts twice.
@@ -635,6 +668,8 @@ TEST_F(SkinnedMeshDonkTest, TheNetworksRootMotionIsDividedByTheRootWeightAndMask
   gFrameDeltaTime = 1.0f;
   donk->Tick();
   EXPECT_VEC3_NEAR(donk->mRootDeltaTransferTranslation, 2.0f, 0.0f, 0.0f);
+  EXPECT_EQ(player->mAnimPos, 0.0f);
+  EXPECT_EQ(network->mTempTransforms, nullptr);
   // x pinned to the origin; y keeps the animated translation (the network's blend of it).
   EXPECT_NEAR(donk->mParentSpaceBoneTransforms[0].GetTranslation().mX, -5.0f, 1e-4f);
   EXPECT_NEAR(donk->mParentSpaceBoneTransforms[0].GetTranslation().mY, 2.0f, 1e-4f);
