@@ -194,6 +194,11 @@ ZOObject* ZFGetMidFont()
   return gZarnith ? gZarnith->mMidFont : nullptr;
 }
 
+ZOObject* ZFGetLittleFont()
+{
+  return gZarnith ? gZarnith->mLittleFont : nullptr;
+}
+
 namespace
 {
 // Untextured 2D fills, lines and triangles draw with the engine's white texture.

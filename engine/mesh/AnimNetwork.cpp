@@ -10,6 +10,7 @@
 #include "foundation/core/MemoryManager.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/core/WideText.h"
+#include "foundation/object/ObjectIterators.h"
 #include "foundation/platform/PlatformFunctions.h"
 
 ZREFL_DEFINE_CLASS(ZO3DAnimNetworkNode, ZO3DANIMNETWORKNODE_MEMBERS)
@@ -804,7 +805,8 @@ void ZO3DAnimNetwork::Bind(ZOSkinnedMeshDonk* inDonk)
   }
 
   const int32 size = mBoneCount * int32(sizeof(ZCBoneBlendAccumulator));
-  if (size != mTempSpaceSize)
+  // A copied network keeps the size but never the storage.
+  if (size != mTempSpaceSize || (size > 0 && !mTempTransforms))
   {
     mTempSpaceSize = size;
     ZFFree(mTempTransforms);
@@ -866,6 +868,49 @@ void ZO3DAnimNetwork::Evaluate()
       out = bone.mReferenceParentSpaceTransform;
     }
   }
+}
+
+ZO3DAnimNetwork* ZO3DAnimNetwork::MakePrivateCopy(ZOObject* inContainer)
+{
+  ZUInstancingMap map(this, 0, 0);
+  ZO3DAnimNetwork* copy = DynamicCast<ZO3DAnimNetwork>(Instantiate(&map, inContainer, ZUID()));
+  if (!copy)
+    return nullptr;
+  copy->mSkinnedMeshDonk = nullptr;
+  copy->mLeafNodes.Clear();
+  copy->mTempSpaceSize = 0;
+  copy->mTempTransforms = nullptr;
+
+  // Every node of this network is copied into the copy once; a reference to anything else stays.
+  auto copyOf = [&](ZOObject* inNode) -> ZOObject* {
+    if (!inNode)
+      return nullptr;
+    ZOObject* made = nullptr;
+    if (map.Get(inNode, made))
+      return made;
+    if (!inNode->IsOfClass(ZO3DAnimNetworkNode::sClass) || !inNode->IsInContainerTree(this))
+      return inNode;
+    made = inNode->Instantiate(&map, copy, ZUID());
+    return made ? made : inNode;
+  };
+  for (int32 i = 0; i < copy->mAllNodes.GetLength(); ++i)
+    copy->mAllNodes[i] = static_cast<ZO3DAnimNetworkNode*>(copyOf(mAllNodes[i]));
+  copy->mMainNode = static_cast<ZO3DAnimNetworkNodeMain*>(copyOf(mMainNode));
+  for (int32 i = 0; i < copy->mTransitions.GetLength(); ++i)
+    copy->mTransitions[i].mTargetNode = static_cast<ZO3DAnimNetworkNodeBlend*>(copyOf(mTransitions[i].mTargetNode));
+  // Links last, once every node has its copy: a node copied early still points at originals.
+  ZUArray<ZO3DAnimNetworkNode*> nodes = copy->mAllNodes;
+  nodes.AddUnique(copy->mMainNode);
+  for (ZO3DAnimNetworkNode* node : nodes)
+  {
+    if (!node || !node->IsInContainerTree(copy))
+      continue;
+    for (ZUArray<ZCEditNetworkNodeIO>* pins : {&node->mInputs, &node->mOutputs})
+      for (ZCEditNetworkNodeIO& pin : *pins)
+        for (ZCEditNetworkNodeIOConnection& link : pin.mConnections)
+          link.mConnectedToNode = static_cast<ZOEditNetworkNode*>(copyOf(link.mConnectedToNode));
+  }
+  return copy;
 }
 
 void ZO3DAnimNetwork::StartTransition(const ZUID& inID, float inTimeLeft)

@@ -301,6 +301,10 @@ public:
   // One frame: weights and time flow down, leaves accumulate, the donk gets one parent-space
   // transform per bone (the reference pose where nothing reached a bone).
   void Evaluate();
+  // A copy of this network inside inContainer whose nodes are copies too, linked among
+  // themselves (links, main node, transition targets), so that running it never touches this
+  // one; unbound. Null when it cannot be made.
+  ZO3DAnimNetwork* MakePrivateCopy(ZOObject* inContainer);
   // Starts the named transition on its blend; inTimeLeft clips it when the transition asks.
   void StartTransition(const ZUID& inID, float inTimeLeft);
 

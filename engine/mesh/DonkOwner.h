@@ -8,6 +8,7 @@
 struct ZCMatrix;
 struct ZCBox3;
 class ZEEntity;
+class ZUID;
 class ZOObject;
 class ZOLightDonk;
 class ZO2DBillboardSpriteDonk;
@@ -64,6 +65,14 @@ float ZFGetDonkOwnerCollisionRadius(ZEEntity* inOwner);
 ZCBox3 ZFGetDonkOwnerWorldBoundingBox(ZEEntity* inOwner);
 bool ZFIsDonkOwnerRotating(const ZEEntity* inOwner);
 void ZFSetDonkOwnerLocationAndRotation(ZEEntity* inOwner, const ZCVector3& inLocation, const ZCEulerRot& inRotation);
+// What a skinned mesh donk asks of its owner: its mLocation, the move that hands it root motion
+// back (swept), an animation event for its HandleAnimationEvent, its visible donks, and a donk
+// joining them (and the world, unless the owner is a template).
+const ZCVector3& ZFGetDonkOwnerLocation(const ZEEntity* inOwner);
+void ZFSweepDonkOwnerTo(ZEEntity* inOwner, const ZCVector3& inLocation);
+void ZFSendAnimEventToDonkOwner(ZEEntity* inOwner, const ZUID& inEventID);
+const ZUArray<ZOVisibleDonk*>& ZFGetDonkOwnerVisibleDonks(const ZEEntity* inOwner);
+void ZFAddVisibleDonkToOwner(ZEEntity* inOwner, ZOVisibleDonk* inDonk);
 // The universe's physics scene, or null.
 void* ZFGetWorldPhysicsEnvironment();
 // Whether a universe exists (a donk deleted without one has no world to leave).

@@ -1,7 +1,15 @@
-// The skinned mesh donk: shows a skinned mesh on an entity, posed by one animation of its set or by
-// its animation network, skinned on the CPU into its own vertex buffers. For now only the members
-// that the mesh's skinning, the animation sets and the networks read and write; its per-frame
-// update, drawing and events come with the donk's own behaviour.
+// The skinned mesh donk: shows a skinned mesh on an entity, posed each frame by one animation of
+// its set played directly or by its private copy of an animation network, with the root bone's
+// motion handed to the owner, skinned on the CPU into one dynamic vertex buffer per section and
+// drawn with its materials. It fires the animation events of what it plays (owner callbacks,
+// sounds, particle effects, network transitions) and draws its skeleton, bone names and
+// attachment points for the camera view's debug flags.
+//
+// Meshes, sets and events come from containers: mirror bones, channel bones and attachment
+// points outside the skeleton are skipped or write their own bone, an animation of no length
+// stops, and an event whose data is not what its type needs does nothing (logged once per
+// animation). Bone physics (actors, joint motors, bone line checks) is not part of this donk yet:
+// a mesh has no bone physics, so the pose always comes from the animation.
 #pragma once
 
 #include "engine/mesh/AnimNetwork.h"
@@ -12,9 +20,17 @@
 #include "foundation/math/ZarnithMatrix.h"
 #include "foundation/object/Reflection.h"
 
-// The physics arrays (vertex buffers, bone actors and joints) join with the donk's drawing and
-// bone physics. mObjectSpaceBoneTransforms is the pose per bone relative to the donk, which
-// attached donks follow.
+class ZUPlatformVertexBuffer;
+class ZUCameraView;
+struct ZCRenderLight;
+struct ZCHitRecord;
+class ZODerivedMaterial;
+
+// mCPUSkinVertexBuffers: one owned dynamic buffer per mesh section, never stored.
+// mObjectSpaceBoneTransforms is the pose per bone relative to the donk, which attached donks
+// follow; mParentSpaceBoneTransforms relative to the parent bone; mVertTransformBoneMatrix the
+// skinning matrix (object-space pose times the bone's inverse reference pose). The bone-physics
+// arrays join with bone physics.
 #define ZOSKINNEDMESHDONK_MEMBERS(X)                                                                 \
   X(Member, ZOSkinnedMesh*, mSkinnedMesh, ZREFL_CLASS(ZOSkinnedMesh), 0x0)                            \
   X(Member, ZUArray<ZODerivedMaterial*>, mMaterials, ZREFL_CLASS(ZODerivedMaterial), 0x0)             \
@@ -33,6 +49,7 @@
   X(Member, ZCEulerRot, mRootDeltaTransferRotation, ZREFL_RECORD(ZCEulerRot), 0x0)                    \
   X(Member, int32, mShouldUseJointMotors, ZREFL_PRIM(Int), 0x0)                                       \
   X(Member, ZOObject*, mSubstance, ZREFL_CLASS(ZOObject), 0x0)                                        \
+  X(Member, ZUArray<ZUPlatformVertexBuffer*>, mCPUSkinVertexBuffers, ZREFL_PRIM(PtrMirror), 0x1)      \
   X(Member, ZUArray<ZCMatrix>, mObjectSpaceBoneTransforms, ZREFL_RECORD(ZCMatrix), 0x0)               \
   X(Member, ZUArray<ZCMatrix>, mParentSpaceBoneTransforms, ZREFL_RECORD(ZCMatrix), 0x0)               \
   X(Member, ZUArray<ZCMatrix>, mVertTransformBoneMatrix, ZREFL_RECORD(ZCMatrix), 0x0)                 \
@@ -66,14 +83,82 @@ public:
     mRootDeltaTransferTranslation = ZCVector3(0.0f, 0.0f, 0.0f);
   }
 
-  // The events of inAnim swept between the two positions; fired once the donk plays them.
-  void FireAnimEvents(float inOldPos, float inNewPos, float inRate, ZC3DAnim* inAnim)
-  {
-    (void)inOldPos;
-    (void)inNewPos;
-    (void)inRate;
-    (void)inAnim;
-  }
+  ~ZOSkinnedMeshDonk() override;
+
+  // ---- Operations of the visible donk ----
+  // Deletes the vertex buffers, then the visible donk's deletion.
+  void Delete() override;
+  // Poses the skeleton and skins every section into its buffer; nothing without a mesh or while
+  // frozen.
+  void Tick() override;
+  // Buffers, materials, events on, the reference pose, a private network bound to this donk, one
+  // Tick, then the visible donk's entry into the world.
+  void AddToWorld() override;
+  void Draw(ZUCameraView* inView, ZCRenderLight* inLight, int32 inPickIndex, uint32 inPassKind) override;
+  // The mesh's bounds, and its radius from the box's farthest corner.
+  void UpdateLocalBounds() override;
+  ZCBox3 GetLocalBoundingBox() override;
+  float GetBoundingSphereRadius() override;
+  // The bones are tested through LineCheckFirst; these never hit.
+  bool LineCheck(const ZCVector3& inStart, const ZCVector3& inEnd, uint32 inFlags, ZCHitRecord& outHit) override;
+  bool LineCheckAllHits(const ZCVector3& inStart, const ZCVector3& inEnd, uint32 inFlags,
+                        ZUArray<ZCHitRecord>& ioHits) override;
+  // mMaterialToUse per section: the override, else the mesh's, else the engine's default.
+  void UpdateMaterials() override;
+  ZOObject* GetSubstance() override;
+  // The last hit of the bone line checks; false when nothing was hit (always, without bone
+  // physics).
+  virtual bool LineCheckFirst(const ZCVector3& inStart, const ZCVector3& inEnd, uint32 inFlags, ZCHitRecord& outHit);
+  // Grows mMaterials with null entries up to inIndex, stores inMaterial, re-resolves.
+  virtual void SetMaterial(int32 inIndex, ZODerivedMaterial* inMaterial);
+  virtual void SetAnimNetwork(ZO3DAnimNetwork* inNetwork);
+
+  // ---- The donk's own operations ----
+  // The buffers are made afresh, the pose reset, bounds, transform and materials updated, and
+  // the donk posed and skinned once.
+  void SetSkinnedMesh(ZOSkinnedMesh* inMesh);
+  // Plays the set's animation of that name from its start (null when the set has none).
+  ZC3DAnim* PlayAnim(const ZUID& inID, float inRate);
+  ZCBlendShapeAnim* PlayBlendShapeAnim(const ZUID& inID, float inRate);
+  // The pose at inSeconds of the direct animation, reached through one regular advance.
+  void SetAnimPos(float inSeconds);
+  // Wrapped into the active blend-shape animation's length; nothing without one.
+  void SetBlendShapeAnimPos(float inSeconds);
+  // Axes switched on keep the root's current translation as their origin; the owner takes up
+  // what the root had moved on axes switched off.
+  void SetRootDeltaTransferType(int32 inBits);
+  ZCMatrix GetBoneWorldTransform(int32 inBoneIndex) const;
+  void ResetPoseToReference();
+  void CreateCPUSkinVertexBuffers();
+  void UpdateBoneTransforms();
+  void AdvanceAnim();
+  void EvaluateNetwork();
+  void ApplyRootDeltaTransfer();
+  // The events of inAnim (the direct animation when null) swept from inOldPos to inNewPos.
+  void FireAnimEvents(float inOldPos, float inNewPos, float inRate, ZC3DAnim* inAnim);
+  void HandleAnimEvent(const ZCAnimEvent& inEvent, float inNewPos, ZC3DAnim* inAnim);
 
   ZREFL_REFLECTED_CLASS(ZOSkinnedMeshDonk)
+
+private:
+  void DeleteCPUSkinVertexBuffers();
+  void DrawSkeleton(ZUCameraView* inView);
+  // The donk lists an ownerless donk's effects go to: every thumbnail view that shows it.
+  void GetThumbnailDonkLists(ZUArray<ZUArray<ZOVisibleDonk*>*>& outLists);
 };
+
+// The editor's thumbnail views that show inDonk: their donk lists, in object-table order. Set by
+// the user interface once its thumbnail element exists; null: no view shows any donk.
+extern void (*gThumbnailDonkListsHook)(ZOVisibleDonk* inDonk, ZUArray<ZUArray<ZOVisibleDonk*>*>& outLists);
+
+// ---- What animation events ask of the particles and the audio (defined with them) ----
+// A new particle-system donk inside inContainer under a fresh name; null when none could be made.
+ZOVisibleDonk* ZFCreateAnimEventParticleDonk(ZOObject* inContainer);
+bool ZFIsParticleSystem(const ZOObject* inObject);
+// The donk plays inSystem, spawning, and destroys itself once empty.
+void ZFStartAnimEventParticles(ZOVisibleDonk* inParticleDonk, ZOObject* inSystem);
+// Whether inDonk is a particle-system donk, and its particle system.
+bool ZFGetParticleDonkSystem(ZOVisibleDonk* inDonk, ZOObject*& outSystem);
+void ZFStopParticleDonkSpawning(ZOVisibleDonk* inParticleDonk);
+// Whether inSound is raw sound data; when it is and audio is on, it plays once at inPosition.
+bool ZFPlayAnimEventSound(ZOObject* inSound, const ZCVector3& inPosition);

@@ -9,6 +9,8 @@ class ZOObject;
 
 ZUArray<ZCDebugTextRecord>* ZFGetDebugTextRecords();
 ZOObject* ZFGetMidFont();
+// The engine object's small font, which debug labels (bone names) are drawn in.
+ZOObject* ZFGetLittleFont();
 // The donks whose distortion is drawn after the screens' pass, emptied every frame.
 ZUArray<ZOObject*>* ZFGetPostponedDistortionSet();
 // Cube-map renderers waiting for a redraw; their renderer empties the list.

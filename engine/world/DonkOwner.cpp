@@ -162,6 +162,31 @@ void ZFSetDonkOwnerLocationAndRotation(ZEEntity* inOwner, const ZCVector3& inLoc
   inOwner->SetLocationAndRotation(inLocation, inRotation, 0);
 }
 
+const ZCVector3& ZFGetDonkOwnerLocation(const ZEEntity* inOwner)
+{
+  return inOwner->mLocation;
+}
+
+void ZFSweepDonkOwnerTo(ZEEntity* inOwner, const ZCVector3& inLocation)
+{
+  inOwner->SetLocationAndRotation(inLocation, inOwner->mRotation, 1);
+}
+
+void ZFSendAnimEventToDonkOwner(ZEEntity* inOwner, const ZUID& inEventID)
+{
+  inOwner->HandleAnimationEvent(inEventID);
+}
+
+const ZUArray<ZOVisibleDonk*>& ZFGetDonkOwnerVisibleDonks(const ZEEntity* inOwner)
+{
+  return inOwner->mVisibleDonks;
+}
+
+void ZFAddVisibleDonkToOwner(ZEEntity* inOwner, ZOVisibleDonk* inDonk)
+{
+  inOwner->AddVisibleDonk(inDonk);
+}
+
 void* ZFGetWorldPhysicsEnvironment()
 {
   return gUniverse ? gUniverse->mPhysicsEnvironment : nullptr;

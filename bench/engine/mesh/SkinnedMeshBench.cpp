@@ -1,11 +1,16 @@
 // Skinned meshes and animation: CPU skinning of a 10,000-vertex section over 60 bones, without
 // and with four active blend shapes ("ns/vertex"); one frame of a network that poses 60 bones
-// from four players under a masked blend; and one channel sample added to an accumulator.
+// from four players under a masked blend; one channel sample added to an accumulator; and one
+// donk's frame with a 5,000-vertex mesh, 60 bones and that network on the recording device: the
+// pose alone (UpdateBoneTransforms) and the whole Tick (pose and skinning; goal 250 us on one
+// core).
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "bench/engine/world/WorldBench.h"
+#include "d3d/D3D.h"
+#include "d3d/standin/RecordingDevice.h"
 #include "engine/mesh/AnimNetwork.h"
 #include "engine/mesh/AnimSet.h"
 #include "engine/mesh/SkinnedMesh.h"
@@ -25,7 +30,7 @@ ZUID BoneName(int32 inIndex)
 }
 
 // A chain of 60 bones and one section whose vertices lean on up to four of them.
-ZOSkinnedMesh* SkinnedMesh(int32 inShapes)
+ZOSkinnedMesh* SkinnedMesh(int32 inShapes, int32 inVertices = kVertices)
 {
   ZOSkinnedMesh* mesh = ZFCreateObjectOfClass<ZOSkinnedMesh>(ZUID(), nullptr);
   mesh->SetIsRoot(true);
@@ -42,7 +47,7 @@ ZOSkinnedMesh* SkinnedMesh(int32 inShapes)
     mesh->mBones.Append(bone);
   }
   ZCMeshSection section{};
-  for (int32 v = 0; v < kVertices; ++v)
+  for (int32 v = 0; v < inVertices; ++v)
   {
     section.mVertPositions.Append(ZCVector3(float(v % 100) * 0.06f, float(v / 100) * 0.01f, 0.0f));
     section.mVertNormals.Append(ZCVector3(0.0f, 0.6f, 0.8f));
@@ -154,11 +159,8 @@ void Link(ZO3DAnimNetworkNode* inParent, int32 inPin, ZO3DAnimNetworkNode* inChi
 
 // Main <- masked blend (upper body from bone 20 down) <- two blends <- four players, each
 // animating all 60 bones with 30 samples.
-void BM_EvaluateNetwork60Bones4Players(benchmark::State& ioState)
+ZO3DAnimNetwork* FourPlayerNetwork()
 {
-  ZBEngineTypes();
-  ZOSkinnedMesh* mesh = SkinnedMesh(0);
-  ZOSkinnedMeshDonk* donk = Donk(mesh);
   ZO3DAnimSet* set = ZFCreateObjectOfClass<ZO3DAnimSet>(ZUID(), nullptr);
   set->SetIsRoot(true);
   const ZChar* names[4] = {u"BenchIdle", u"BenchWalk", u"BenchRun", u"BenchWave"};
@@ -209,6 +211,15 @@ void BM_EvaluateNetwork60Bones4Players(benchmark::State& ioState)
   Link(legs, 1, players[1]);
   Link(arms, 0, players[2]);
   Link(arms, 1, players[3]);
+  return network;
+}
+
+void BM_EvaluateNetwork60Bones4Players(benchmark::State& ioState)
+{
+  ZBEngineTypes();
+  ZOSkinnedMesh* mesh = SkinnedMesh(0);
+  ZOSkinnedMeshDonk* donk = Donk(mesh);
+  ZO3DAnimNetwork* network = FourPlayerNetwork();
   network->Bind(donk);
   gFrameDeltaTime = 1.0f / 60.0f;
   for (auto _ : ioState)
@@ -216,8 +227,8 @@ void BM_EvaluateNetwork60Bones4Players(benchmark::State& ioState)
     network->Evaluate();
     benchmark::DoNotOptimize(donk->mParentSpaceBoneTransforms.GetBasePtr());
   }
+  network->m3DAnimSet->SetIsRoot(false);
   network->SetIsRoot(false);
-  set->SetIsRoot(false);
   donk->SetIsRoot(false);
   mesh->SetIsRoot(false);
 }
@@ -243,4 +254,65 @@ void BM_AccumulateSample(benchmark::State& ioState)
   }
 }
 BENCHMARK(BM_AccumulateSample)->Unit(benchmark::kNanosecond);
+
+D3DRecordingDevice* SkinnedBenchDevice()
+{
+  if (!gD3DDevice)
+  {
+    D3DSetBackEnd(ED3DBE_Recording);
+    gD3D = Direct3DCreate9(D3D_SDK_VERSION);
+    D3DPRESENT_PARAMETERS parameters = {};
+    parameters.BackBufferWidth = 1280;
+    parameters.BackBufferHeight = 720;
+    parameters.BackBufferCount = 1;
+    parameters.Windowed = 1;
+    gD3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters,
+                       &gD3DDevice);
+  }
+  gIsRendererReady = true;
+  return D3DAsRecordingDevice(gD3DDevice);
+}
+
+// One donk of a 5,000-vertex mesh over 60 bones, posed by its copy of the four-player network.
+void DonkFrame(benchmark::State& ioState, bool inSkin)
+{
+  ZBEngineTypes();
+  D3DRecordingDevice* device = SkinnedBenchDevice();
+  ZOSkinnedMesh* mesh = SkinnedMesh(0, 5000);
+  mesh->CreatePlatformResources();
+  ZOSkinnedMeshDonk* donk = ZFCreateObjectOfClass<ZOSkinnedMeshDonk>(ZUID(), nullptr);
+  donk->SetIsRoot(true);
+  donk->mSkinnedMesh = mesh;
+  ZO3DAnimNetwork* network = FourPlayerNetwork();
+  donk->m3DAnimNetwork = network;
+  donk->mRootDeltaTransferType = 1;
+  donk->AddToWorld();
+  gFrameDeltaTime = 1.0f / 60.0f;
+  for (auto _ : ioState)
+  {
+    if (inSkin)
+      donk->Tick();
+    else
+      donk->UpdateBoneTransforms();
+    // The device's log of the lock and unlock.
+    device->GetRecorder().ClearCalls();
+    benchmark::DoNotOptimize(donk->mVertTransformBoneMatrix.GetBasePtr());
+  }
+  network->m3DAnimSet->SetIsRoot(false);
+  network->SetIsRoot(false);
+  donk->SetIsRoot(false);
+  mesh->SetIsRoot(false);
+}
+
+void BM_SkinnedDonkPose5000Vertices60Bones4Players(benchmark::State& ioState)
+{
+  DonkFrame(ioState, false);
+}
+BENCHMARK(BM_SkinnedDonkPose5000Vertices60Bones4Players)->Unit(benchmark::kMicrosecond);
+
+void BM_SkinnedDonkTick5000Vertices60Bones4Players(benchmark::State& ioState)
+{
+  DonkFrame(ioState, true);
+}
+BENCHMARK(BM_SkinnedDonkTick5000Vertices60Bones4Players)->Unit(benchmark::kMicrosecond);
 }  // namespace
