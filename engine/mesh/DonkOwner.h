@@ -66,12 +66,12 @@ ZCBox3 ZFGetDonkOwnerWorldBoundingBox(ZEEntity* inOwner);
 bool ZFIsDonkOwnerRotating(const ZEEntity* inOwner);
 void ZFSetDonkOwnerLocationAndRotation(ZEEntity* inOwner, const ZCVector3& inLocation, const ZCEulerRot& inRotation);
 // What a skinned mesh donk asks of its owner: its mLocation, the move that hands it root motion
-// back (swept), an animation event for its HandleAnimationEvent, its visible donks, and a donk
-// joining them (and the world, unless the owner is a template).
+// back (swept), an animation event for its HandleAnimationEvent, its visible donks
+// (ZFGetDonkOwnerVisibleDonks below), and a donk joining them (and the world, unless the owner
+// is a template).
 const ZCVector3& ZFGetDonkOwnerLocation(const ZEEntity* inOwner);
 void ZFSweepDonkOwnerTo(ZEEntity* inOwner, const ZCVector3& inLocation);
 void ZFSendAnimEventToDonkOwner(ZEEntity* inOwner, const ZUID& inEventID);
-const ZUArray<ZOVisibleDonk*>& ZFGetDonkOwnerVisibleDonks(const ZEEntity* inOwner);
 void ZFAddVisibleDonkToOwner(ZEEntity* inOwner, ZOVisibleDonk* inDonk);
 // The universe's physics scene, or null.
 void* ZFGetWorldPhysicsEnvironment();
@@ -79,7 +79,7 @@ void* ZFGetWorldPhysicsEnvironment();
 bool ZFDoesUniverseExist();
 // The main window redraws at its next chance (an edited donk changed what it shows).
 void ZFResetMainWindowRenderTime();
-// The owner's donk list, which decals read and join.
+// The owner's donk list (null without an owner), which decals and skinned donks read.
 ZUArray<ZOVisibleDonk*>* ZFGetDonkOwnerVisibleDonks(ZEEntity* inOwner);
 // Takes inDonk out of the owner's donk list, and clears the owner's main donk when it is inDonk.
 void ZFDetachDonkFromOwner(ZEEntity* inOwner, ZOVisibleDonk* inDonk);

@@ -691,7 +691,7 @@ void ZOSkinnedMeshDonk::HandleAnimEvent(const ZCAnimEvent& inEvent, float inNewP
     ZUArray<ZUArray<ZOVisibleDonk*>*> lists;
     if (mOwner)
     {
-      donks = &ZFGetDonkOwnerVisibleDonks(mOwner);
+      donks = ZFGetDonkOwnerVisibleDonks(mOwner);
     }
     else
     {

@@ -177,11 +177,6 @@ void ZFSendAnimEventToDonkOwner(ZEEntity* inOwner, const ZUID& inEventID)
   inOwner->HandleAnimationEvent(inEventID);
 }
 
-const ZUArray<ZOVisibleDonk*>& ZFGetDonkOwnerVisibleDonks(const ZEEntity* inOwner)
-{
-  return inOwner->mVisibleDonks;
-}
-
 void ZFAddVisibleDonkToOwner(ZEEntity* inOwner, ZOVisibleDonk* inDonk)
 {
   inOwner->AddVisibleDonk(inDonk);
