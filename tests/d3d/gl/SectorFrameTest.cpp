@@ -56,7 +56,7 @@ fs::path MakeTree(const fs::path& inRoot)
   std::ofstream(inRoot / "VelmoraGame" / "Config" / "PC" / "Config.ini", std::ios::binary)
       << "[Display]\r\nWidth = 1280\r\nHeight = 720\r\nFullscreen = 0\r\n"
          "ClearColorRed = 16\r\nClearColorGreen = 32\r\nClearColorBlue = 48\r\n"
-         "[Log]\r\nUsePCLogging = 1\r\n";
+         "[Log]\r\nUsePCLogging = 1\r\n[Game]\r\nStartSector = NoStartSector\r\n";
   return inRoot;
 }
 

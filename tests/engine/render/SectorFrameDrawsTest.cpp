@@ -33,7 +33,8 @@ void DrawOneFrameAndCount(const fs::path& inTree)
   setenv("ALSOFT_DRIVERS", "null", 1);
   D3DSetBackEnd(ED3DBE_Recording);
   gHeadlessMainWindowMakesDevice = 1;
-  // An empty command line loads no sector: the sector is loaded here, on this thread.
+  // An empty command line loads the start sector, which this tree's Config names none of: the
+  // sector is loaded here, on this thread, with no load running beside it.
   const int32 outcome = ZFStartProgram(u"");
   ZURenderView* view = gWindowManager ? gWindowManager->mMainWindow : nullptr;
   if (outcome != 0 || !gD3DDevice || !gUniverse || !view)
@@ -63,7 +64,8 @@ TEST(SectorFrameDrawsTest, FixtureRenderDrawsTwoAmbientSectionsAndOneLitSection)
 {
   TempFolder root;
   const fs::path tree = MakeProgramTree(root.Path(), "draws",
-                                        "[Display]\r\nWidth = 320\r\nHeight = 180\r\nFullscreen = 0\r\n");
+                                        "[Display]\r\nWidth = 320\r\nHeight = 180\r\nFullscreen = 0\r\n"
+                                        "[Game]\r\nStartSector = NoStartSector\r\n");
   EXPECT_EXIT(DrawOneFrameAndCount(tree), ::testing::ExitedWithCode(0), "scene draws 3, device calls");
 }
 }  // namespace zt_sector_frame_draws

@@ -163,17 +163,23 @@ TEST_F(JointEntityTest, ASkinnedSideHasNoBodyAndItsAnchorFollowsTheNamedBone)
   auto* skinned = ZFCreateObjectOfClass<ZOSkinnedMeshDonk>(ZUID(), body);
   auto* mesh = ZFCreateObjectOfClass<ZOSkinnedMesh>(ZUID(), skinned);
   skinned->mSkinnedMesh = mesh;
-  for (const ZChar* name : {u"Root", u"Arm"})
+  // The arm stands 5 up in the reference pose, which the donk keeps without an animation.
+  const struct
+  {
+    const ZChar* mName;
+    float mHeight;
+  } bones[] = {{u"Root", 0.0f}, {u"Arm", 5.0f}};
+  for (const auto& entry : bones)
   {
     ZCBone bone{};
-    bone.mID = ZUID(name);
+    bone.mID = ZUID(entry.mName);
+    bone.mParentIndex = -1;
+    bone.mReferenceObjectSpaceTransform.SetFromTranslation(ZCVector3(0.0f, entry.mHeight, 0.0f));
+    bone.mReferenceParentSpaceTransform = bone.mReferenceObjectSpaceTransform;
+    bone.mInverseReferenceObjectSpaceTransform.SetFromTranslation(ZCVector3(0.0f, -entry.mHeight, 0.0f));
     mesh->mBones.Append(bone);
+    skinned->mObjectSpaceBoneTransforms.Append(bone.mReferenceObjectSpaceTransform);
   }
-  ZCMatrix pose;
-  pose.SetFromTranslation(ZCVector3(0.0f, 0.0f, 0.0f));
-  skinned->mObjectSpaceBoneTransforms.Append(pose);
-  pose.SetFromTranslation(ZCVector3(0.0f, 5.0f, 0.0f));
-  skinned->mObjectSpaceBoneTransforms.Append(pose);
   body->AddVisibleDonk(skinned);
   body->mMainDonk = skinned;
   body->UpdateTransforms();
