@@ -755,6 +755,8 @@ ZO2DTexture* ZFImportTerrainHeightmapFile(const ZChar* inFilePath, const ZChar* 
           int64(texture->mMips[0].mWidth) * texture->mMips[0].mHeight * 4)
   {
     ZFShowMessage(u"Heightmap %ls is not an image of 32-bit float heights; it was not imported", inFilePath);
+    // A refused file leaves no texture behind at the asked path.
+    texture->SetIsGarbage(true);
     return nullptr;
   }
   ZOTerrainMesh* grid = nullptr;
@@ -773,6 +775,7 @@ ZO2DTexture* ZFImportTerrainHeightmapFile(const ZChar* inFilePath, const ZChar* 
   {
     ZFShowMessage(u"Heightmap %ls is too small, or less tall than wide, for a terrain; it was not imported",
                   inFilePath);
+    texture->SetIsGarbage(true);
     return nullptr;
   }
   const uint32 sampleWidth = source.mWidth;
