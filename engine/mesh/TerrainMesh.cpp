@@ -305,17 +305,16 @@ ZOTerrainMesh::ZOTerrainMesh()
 
 ZOTerrainMesh::~ZOTerrainMesh()
 {
-  // Without the device its shared declarations are gone; the unit went with the device.
-  if (ZFIsMeshDeviceAvailable())
-    TerrainReleaseRenderUnit(mTerrainMeshRenderUnit);
+  // As a rigid mesh's: the unit's buffers and layout are the engine's own objects and go with
+  // the grid even after the device has gone (the shared grid lives until the program ends).
+  TerrainReleaseRenderUnit(mTerrainMeshRenderUnit);
   mVertPositions.Clear();
   mIndices.Clear();
 }
 
 void ZOTerrainMesh::Delete()
 {
-  if (ZFIsMeshDeviceAvailable())
-    TerrainReleaseRenderUnit(mTerrainMeshRenderUnit);
+  TerrainReleaseRenderUnit(mTerrainMeshRenderUnit);
   ZOObject::Delete();
 }
 
