@@ -305,17 +305,16 @@ ZOTerrainMesh::ZOTerrainMesh()
 
 ZOTerrainMesh::~ZOTerrainMesh()
 {
-  // Without the device its shared declarations are gone; the unit went with the device.
-  if (ZFIsMeshDeviceAvailable())
-    TerrainReleaseRenderUnit(mTerrainMeshRenderUnit);
+  // As a rigid mesh's: the unit's buffers and layout are the engine's own objects and go with
+  // the grid even after the device has gone (the shared grid lives until the program ends).
+  TerrainReleaseRenderUnit(mTerrainMeshRenderUnit);
   mVertPositions.Clear();
   mIndices.Clear();
 }
 
 void ZOTerrainMesh::Delete()
 {
-  if (ZFIsMeshDeviceAvailable())
-    TerrainReleaseRenderUnit(mTerrainMeshRenderUnit);
+  TerrainReleaseRenderUnit(mTerrainMeshRenderUnit);
   ZOObject::Delete();
 }
 
@@ -755,6 +754,8 @@ ZO2DTexture* ZFImportTerrainHeightmapFile(const ZChar* inFilePath, const ZChar* 
           int64(texture->mMips[0].mWidth) * texture->mMips[0].mHeight * 4)
   {
     ZFShowMessage(u"Heightmap %ls is not an image of 32-bit float heights; it was not imported", inFilePath);
+    // A refused file leaves no texture behind at the asked path.
+    texture->SetIsGarbage(true);
     return nullptr;
   }
   ZOTerrainMesh* grid = nullptr;
@@ -773,6 +774,7 @@ ZO2DTexture* ZFImportTerrainHeightmapFile(const ZChar* inFilePath, const ZChar* 
   {
     ZFShowMessage(u"Heightmap %ls is too small, or less tall than wide, for a terrain; it was not imported",
                   inFilePath);
+    texture->SetIsGarbage(true);
     return nullptr;
   }
   const uint32 sampleWidth = source.mWidth;

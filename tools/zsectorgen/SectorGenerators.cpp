@@ -4,6 +4,7 @@
 #include "tools/zsectorgen/CSGGenerators.h"
 #include "tools/zsectorgen/FontGenerators.h"
 #include "tools/zsectorgen/MeshGenerators.h"
+#include "tools/zsectorgen/TerrainGenerators.h"
 #include "tools/zsectorgen/TetraMeshGenerators.h"
 #include "tools/zsectorgen/TextureGenerators.h"
 
@@ -21,6 +22,7 @@ const ZCSectorGenerator kGenerators[] = {
     {"CSGBoxMesh", &ZFCSGBoxMeshClass, &ZFGenerateCSGBoxMesh},
     {"TetraMesh", &RigidMeshClass, &ZFGenerateTetraMesh},
     {"Font", &ZFFontGeneratorClass, &ZFGenerateFont},
+    {"TerrainHeightmap", &ZFTerrainGeneratorClass, &ZFGenerateTerrainHeightmap},
     {nullptr, nullptr, nullptr},
 };
 }  // namespace

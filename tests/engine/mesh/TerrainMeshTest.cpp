@@ -10,6 +10,9 @@
 #include "engine/mesh/TerrainMesh.h"
 #include "engine/render/Textures.h"
 #include "tests/common/LogCapture.h"
+#include "tests/common/TempFolder.h"
+#include "tests/engine/render/TextureFixture.h"
+#include "tools/zsectorgen/SectorWriter.h"
 #include "tests/engine/mesh/RigidMeshFixture.h"
 
 namespace
@@ -481,6 +484,185 @@ TEST_F(TerrainMeshTest, LineChecksNeverHitTerrain)
   EXPECT_FALSE(donk->LineCheck(ZCVector3(0.5f, 0.5f, 5), ZCVector3(0.5f, 0.5f, -5), 0, hit));
   EXPECT_FALSE(donk->LineCheckAllHits(ZCVector3(0.5f, 0.5f, 5), ZCVector3(0.5f, 0.5f, -5), 0, hits));
   EXPECT_EQ(hits.GetLength(), 0);
+}
+
+
+TEST_F(TerrainMeshTest, WithoutItsOwnMaterialTheDonkTakesTheSharedTerrainMaterialByPath)
+{
+  ZOTerrainMeshDonk* donk = MakeDonk(MakeHeightmap(32));
+  // No shared material anywhere: nothing to draw with.
+  donk->SetMaterial(nullptr);
+  EXPECT_EQ(donk->mMaterialToUse, nullptr);
+  EXPECT_EQ(donk->mUsedMaterialFlags, 0u);
+
+  ZOContainer* objects = ZFCreateContainerAtPath(u"TerrainObjects", nullptr, nullptr);
+  ASSERT_NE(objects, nullptr);
+  objects->SetIsRoot(true);
+  ZOMaterial* shared = ZFCreateObjectOfClass<ZOMaterial>(ZUID(u"TerrainMaterial"), objects);
+  ZOMaterial* decoy = ZFCreateObjectOfClass<ZOMaterial>(ZUID(u"TerrainMaterial"), mUniverse);
+  ASSERT_NE(shared, nullptr);
+  ASSERT_NE(decoy, nullptr);
+  donk->UpdateMaterials();
+  EXPECT_EQ(donk->mMaterialToUse, shared);
+  EXPECT_NE(donk->mUsedMaterialFlags, 0u);
+
+  // A material of its own wins.
+  ZOMaterial* own = MakeMaterial(0, true);
+  donk->SetMaterial(own);
+  EXPECT_EQ(donk->mMaterialToUse, own);
+  objects->SetIsRoot(false);
+}
+
+}  // namespace
+
+namespace
+{
+// The import over the recording device: files written into a temporary folder.
+class TerrainImportTest : public ZTTextureTest
+{
+protected:
+  // A one-level DDS of inWidth x inHeight texels of the given four-character format, each texel
+  // of inTexelBytes bytes set from the float heights (R32F) or left 0x40 (other formats).
+  static std::string MakeDDS(uint32 inWidth, uint32 inHeight, uint32 inFormat, uint32 inTexelBytes)
+  {
+    std::string bytes("DDS ", 4);
+    auto put = [&bytes](uint32 inValue)
+    {
+      for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(char((inValue >> shift) & 0xFFu));
+    };
+    put(124);
+    put(0x1007);  // caps, height, width, pixel format
+    put(inHeight);
+    put(inWidth);
+    put(inWidth * inTexelBytes);
+    put(0);
+    put(1);
+    for (int i = 0; i < 11; ++i)
+      put(0);
+    put(32);
+    put(0x4);
+    put(inFormat);
+    for (int i = 0; i < 5; ++i)
+      put(0);
+    put(0x1000);
+    for (int i = 0; i < 4; ++i)
+      put(0);
+    for (uint32 z = 0; z < inHeight; ++z)
+      for (uint32 x = 0; x < inWidth; ++x)
+      {
+        if (inFormat == 114)
+        {
+          const float height = SourceHeight(x, z);
+          bytes.append(reinterpret_cast<const char*>(&height), 4);
+        }
+        else
+          bytes.append(size_t(inTexelBytes), char(0x40));
+      }
+    return bytes;
+  }
+  static std::u16string Wide(const std::string& inPath) { return std::u16string(inPath.begin(), inPath.end()); }
+};
+
+TEST_F(TerrainImportTest, OnlyFloatImagesAtLeastAsTallAsWideBecomeHeightmaps)
+{
+  TempFolder folder;
+  struct Case
+  {
+    const char* mFile;
+    std::string mBytes;
+    const char* mBoxPart;  // empty: imported
+  };
+  const std::vector<Case> cases = {
+      {"Hill.dds", MakeDDS(32, 32, 114, 4), ""},
+      // Eight-bit colours and half floats are not heights, however they would read as floats.
+      {"Colour.png", [this] { const std::vector<uint8> png = MakePNG(32, 32); return std::string(png.begin(), png.end()); }(),
+       "is not an image of 32-bit float heights"},
+      {"Half.dds", MakeDDS(32, 32, 113, 8), "is not an image of 32-bit float heights"},
+      {"Flat.dds", MakeDDS(32, 16, 114, 4), "less tall than wide"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.mFile);
+    Boxes().clear();
+    const std::string path = folder.Write(c.mFile, c.mBytes);
+    ZO2DTexture* texture = ZFImportTerrainHeightmapFile(Wide(path).c_str(), nullptr);
+    if (*c.mBoxPart)
+    {
+      EXPECT_EQ(texture, nullptr);
+      // Nothing is left at the asked path.
+      const std::string name = std::string(c.mFile).substr(0, std::string(c.mFile).find('.'));
+      for (ZUObjectIterator<ZO2DTexture> it(ZO2DTexture::sClass, 0); it.IsValid(); it.Next())
+      {
+        if (it.GetCurrent()->GetName() == ZUString(Wide(name).c_str()))
+          EXPECT_TRUE(it.GetCurrent()->IsGarbage());
+      }
+      ASSERT_EQ(Boxes().size(), 1u);
+      EXPECT_NE(Boxes()[0].find(c.mBoxPart), std::string::npos) << Boxes()[0];
+      EXPECT_NE(Boxes()[0].find(path), std::string::npos) << Boxes()[0];
+      continue;
+    }
+    ASSERT_NE(texture, nullptr);
+    texture->SetIsRoot(true);
+    mRooted.push_back(texture);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(texture->mPixelFormat, EPF_A32B32G32R32F);
+    EXPECT_EQ(texture->mWidth, 16u);
+    ASSERT_EQ(texture->mMips.GetLength(), 2);
+    for (int32 x : {0, 5, 28})
+      EXPECT_FLOAT_EQ(ZFGetTerrainHeight(texture->mMips[0], x, 7), SourceHeight(uint32(x), 7));
+  }
+  EXPECT_TRUE(Fatals().empty());
+}
+
+
+TEST_F(TerrainImportTest, TheGeneratorPacksItsShapeThroughTheLayout)
+{
+  const std::string text = "[Engine.ZO2DTexture Hill]\ngenerate TerrainHeightmap 256 Hill\n\n"
+                           "[Engine.ZO2DTexture Step]\ngenerate TerrainHeightmap 32 Step\n";
+  ZCSectorText parsed;
+  std::string error;
+  ASSERT_TRUE(ZFParseSectorText(text.data(), text.size(), parsed, error)) << error;
+  ZOContainer* box = ZFBuildSectorContainer(u"GeneratedTerrain", parsed, error);
+  ASSERT_NE(box, nullptr) << error;
+  box->SetIsRoot(true);
+  mRooted.push_back(box);
+  ZO2DTexture* hill = DynamicCast<ZO2DTexture>(ZFFindObject(u"GeneratedTerrain.Hill"));
+  ZO2DTexture* step = DynamicCast<ZO2DTexture>(ZFFindObject(u"GeneratedTerrain.Step"));
+  ASSERT_TRUE(hill && step);
+
+  // 256 samples: four levels of the 15-point grid, 225 samples a side on level 0.
+  EXPECT_EQ(hill->mPixelFormat, EPF_A32B32G32R32F);
+  EXPECT_EQ(hill->mWidth, 128u);
+  ASSERT_EQ(hill->mMips.GetLength(), 5);
+  EXPECT_TRUE(ZFIsTerrainHeightmapSound(hill->mPixelFormat, hill->mMips, 15, 4));
+  // The hill stands in the middle of the samples drawn: 1 at sample 112, 0 at the edges and
+  // corners, falling from the middle outwards.
+  EXPECT_FLOAT_EQ(ZFGetTerrainHeight(hill->mMips[0], 112, 112), 1.0f);
+  for (int32 edge : {0, 224})
+  {
+    EXPECT_FLOAT_EQ(ZFGetTerrainHeight(hill->mMips[0], edge, 112), 0.0f);
+    EXPECT_FLOAT_EQ(ZFGetTerrainHeight(hill->mMips[0], 112, edge), 0.0f);
+    EXPECT_FLOAT_EQ(ZFGetTerrainHeight(hill->mMips[0], edge, edge), 0.0f);
+  }
+  EXPECT_GT(ZFGetTerrainHeight(hill->mMips[0], 100, 112), ZFGetTerrainHeight(hill->mMips[0], 60, 112));
+  EXPECT_FLOAT_EQ(ZFGetTerrainHeight(step->mMips[0], 15, 3), 0.0f);
+  EXPECT_FLOAT_EQ(ZFGetTerrainHeight(step->mMips[0], 16, 3), 1.0f);
+
+  // Sizes the layout cannot take and unknown shapes are refused with the line.
+  const char* const bad[] = {"generate TerrainHeightmap 48 Hill", "generate TerrainHeightmap 16 Hill",
+                             "generate TerrainHeightmap 4096 Hill", "generate TerrainHeightmap 32 Cliff",
+                             "generate TerrainHeightmap 32"};
+  const char16_t* const containers[] = {u"OddTerrain0", u"OddTerrain1", u"OddTerrain2", u"OddTerrain3",
+                                        u"OddTerrain4"};
+  for (size_t i = 0; i < std::size(bad); ++i)
+  {
+    SCOPED_TRACE(bad[i]);
+    const std::string odd = std::string("[Engine.ZO2DTexture Odd]\n") + bad[i] + "\n";
+    ASSERT_TRUE(ZFParseSectorText(odd.data(), odd.size(), parsed, error));
+    EXPECT_EQ(ZFBuildSectorContainer(containers[i], parsed, error), nullptr);
+    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,242 @@
+// Terrain drawing on the GL device (1280 x 720, Mesa's software rasterizer): a 2048-sample
+// heightmap (7 levels) on a donk of scale (2048, 2048, 200) seen from three distances, the patch
+// tree lifting the shared grid from the heightmap in the vertex shader. The baseline draws the
+// same grid as many times with plain indexed draws through a vertex shader that reads no
+// texture (goal: the terrain at least 0.8 of the baseline's triangles per ms). Counters:
+// "patches" per frame, "triangles" per frame. Every frame ends with the back buffer read back.
+// Run with LP_NUM_THREADS set to the cores to use.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "bench/common/ObjectModelBench.h"
+#include "bench/engine/render/GLBenchDevice.h"
+#include "d3d/D3D.h"
+#include "d3d/D3DGraphicsBuffers.h"
+#include "d3d/D3DRenderFunctions.h"
+#include "d3d/D3DShaders.h"
+#include "d3d/D3DTextures.h"
+#include "d3d/D3DShaders.h"
+#include "engine/core/Zarnith.h"
+#include "engine/mesh/TerrainMesh.h"
+#include "engine/render/CameraView.h"
+#include "engine/render/FramePasses.h"
+#include "engine/render/MaterialNodes.h"
+#include "engine/render/Materials.h"
+#include "engine/render/RenderStateCache.h"
+#include "engine/render/ShaderTable.h"
+#include "engine/render/Textures.h"
+#include "foundation/math/TrigTables.h"
+
+namespace terrain_draw_bench
+{
+constexpr uint32 kSamples = 2048;
+
+struct ZBTerrainScene
+{
+  bool mReady = false;
+  ZOMaterial* mMaterial = nullptr;
+  ZOTerrainMeshDonk* mDonk = nullptr;
+  ZUVertexShader mPlainShader;
+};
+
+ZBTerrainScene& Scene()
+{
+  static ZBTerrainScene sScene;
+  static bool sTried = false;
+  if (sTried)
+    return sScene;
+  sTried = true;
+  if (!post_effects_bench::Start())
+    return sScene;
+  if (!gCosTable)
+    ZFInitTrigTables();
+  for (const char* name : {"BaseDefines.hlsl", "RigidMeshVertexShader.hlsl", "RigidMeshPixelShader.hlsl",
+                           "TerrainMeshVertexShader.hlsl"})
+  {
+    std::ifstream file(std::string(ZB_ENGINE_FOLDER) + "/ShaderCode/" + name, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    gShaderTemplateCache.Set(ZUString(ZBWide(name).c_str()), ZUString(ZBWide(text.str()).c_str()));
+  }
+  // An unlit material whose emissive colour is one vector parameter.
+  ZOMaterial* material = ZFCreateObjectOfClass<ZOMaterial>(ZUID(), nullptr);
+  material->SetIsRoot(true);
+  ZOMaterialNodeMain* main = ZFCreateObjectOfClass<ZOMaterialNodeMain>(ZUID(), material);
+  ZOMaterialNodeVectorParam* emissive = ZFCreateObjectOfClass<ZOMaterialNodeVectorParam>(ZUID(), material);
+  emissive->mParamID = ZUID(u"EmissiveColor");
+  emissive->mDefaultValue = ZCVector4(0.25f, 0.75f, 0.25f, 1.0f);
+  material->mMainNode = main;
+  material->mAllNodes.Append(main);
+  material->mAllNodes.Append(emissive);
+  ZCEditNetworkNodeIO pin;
+  pin.mID = ZUID(u"emissive");
+  ZCEditNetworkNodeIOConnection connection;
+  connection.mConnectedToNode = emissive;
+  connection.mConnectedToNodeIndex = 4;
+  pin.mConnections.Append(connection);
+  main->mInputs.Append(pin);
+  material->mIsUnlit = 1;
+  material->mCullMode = 0;
+  if (!gZarnith->mShaderTable->GetShaderPair(material, 5, ELT_AmbientEmissive, EST_NoShadow)->mVertexShader)
+    return sScene;
+
+  std::vector<float> image(size_t(kSamples) * kSamples);
+  for (uint32 z = 0; z < kSamples; ++z)
+    for (uint32 x = 0; x < kSamples; ++x)
+      image[size_t(z) * kSamples + x] = float((x * 7919u + z * 104729u) % 1000u) / 1000.0f;
+  ZO2DTexture* heightmap = ZFCreateObjectOfClass<ZO2DTexture>(ZUID(), material);
+  if (ZFPackTerrainHeightmap(image.data(), kSamples, kSamples, 15, heightmap->mMips) != 7)
+    return sScene;
+  heightmap->mPixelFormat = EPF_A32B32G32R32F;
+  heightmap->mMipCount = heightmap->mMips.GetLength();
+  heightmap->mWidth = kSamples / 2;
+  heightmap->mHeight = kSamples;
+  heightmap->CreatePlatformResources();
+
+  ZOTerrainMesh* grid = ZFCreateObjectOfClass<ZOTerrainMesh>(ZUID(), material);
+  grid->mBlockSize = 15;
+  grid->CreatePlatformResources();
+  ZOTerrainMeshDonk* donk = ZFCreateObjectOfClass<ZOTerrainMeshDonk>(ZUID(), material);
+  donk->mTerrainMesh = grid;
+  donk->mHeightmap = heightmap;
+  donk->UpdateMaxLoD();
+  donk->SetScale(ZCVector3(2048.0f, 2048.0f, 200.0f));
+  donk->SetMaterial(material);
+  donk->UpdateWorldTransform();
+  if (!heightmap->mPlatformTextureData || !grid->mTerrainMeshRenderUnit || donk->mMaxLoD != 7)
+    return sScene;
+
+  // The baseline's vertex shader: the grid point placed by the world view projection, nothing
+  // read from a texture; the outputs the material's pixel shader takes.
+  const char16_t* plain = uR"(
+float4x4 gWorldViewProjection : register(c14);
+float4 gPatch : register(c90);
+struct VSOut { float4 pos : POSITION; float4 color : COLOR0; float2 uv : TEXCOORD0; };
+VSOut main(float3 p : POSITION)
+{
+  VSOut o;
+  float2 t = gPatch.xy + p.xy * gPatch.z;
+  o.pos = mul(float4(t, 0.0, 1.0), gWorldViewProjection);
+  o.color = float4(1.0, 1.0, 1.0, 1.0);
+  o.uv = t;
+  return o;
+}
+)";
+  if (!ZRCompileShader<ESK_Vertex>(&sScene.mPlainShader, plain, ZUString(plain).GetStringLength(), nullptr))
+    return sScene;
+  sScene.mPlainShader.CreatePlatformData();
+  sScene.mPlainShader.mPlatformData->CreateDeviceShader();
+  sScene.mMaterial = material;
+  sScene.mDonk = donk;
+  sScene.mReady = true;
+  return sScene;
+}
+
+// The eye above the terrain's middle looking along +x and down, inDistance back from it.
+void PlaceView(ZUCameraView& ioView, float inDistance)
+{
+  ioView.SetProjection(ECPK_Perspective, ZCRect(0.0f, 0.0f, 1280.0f, 720.0f), 1.5707963f, 1.0f, 20000.0f);
+  ioView.SetLocationAndRotation(ZCVector3(1024.0f - inDistance, 1024.0f, 100.0f + inDistance * 0.5f),
+                                ZCEulerRot(-4000, 0, 0));
+  ioView.mRenderMode = ECVL_Lit;
+}
+
+void BeginFrame(ZUCameraView& ioView, ZCRenderLight& ioLight, ZOVisibleDonk* inDonk)
+{
+  ZRSetRenderTarget(0, nullptr, 0);
+  gD3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+  ZRBeginScene();
+  ZRResetBlendCache();
+  ZRSetDepthState(0, 0, 7);
+  const float ambient[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  ZRSetPixelShaderConstants(4, ambient, 1);
+  ZRSetDonkConstants(&ioView, &ioLight, inDonk);
+}
+
+void BM_TerrainDraw2048(benchmark::State& ioState)
+{
+  ZBTerrainScene& scene = Scene();
+  if (!scene.mReady)
+  {
+    ioState.SkipWithError("no EGL device, or the terrain's shaders or device data could not be made");
+    return;
+  }
+  ZUCameraView view;
+  PlaceView(view, float(ioState.range(0)));
+  ZCRenderLight light = {nullptr, ZCFloatColor(1, 1, 1, 1), ZCVector4(), ZCVector4(), ELT_AmbientEmissive,
+                         EST_NoShadow, 0};
+  auto frame = [&] {
+    BeginFrame(view, light, scene.mDonk);
+    scene.mDonk->Draw(&view, &light, 0, 1);
+    ZREndScene();
+    post_effects_bench::Finish();
+  };
+  frame();
+  const int64 triangles = int64(scene.mDonk->mLastDrawPatchCount) *
+                          scene.mDonk->mTerrainMesh->mTerrainMeshRenderUnit->mPrimitiveCount;
+  for (auto _ : ioState)
+    frame();
+  ioState.counters["patches"] = double(scene.mDonk->mLastDrawPatchCount);
+  ioState.counters["triangles"] = double(triangles);
+  ioState.counters["triangles_per_ms"] =
+      benchmark::Counter(double(triangles) / 1000.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+// The device works on the rasterizer's own threads: wall time is the measure.
+BENCHMARK(BM_TerrainDraw2048)->Arg(50)->Arg(500)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TerrainPlainGridDraws2048(benchmark::State& ioState)
+{
+  ZBTerrainScene& scene = Scene();
+  if (!scene.mReady)
+  {
+    ioState.SkipWithError("no EGL device, or the terrain's shaders or device data could not be made");
+    return;
+  }
+  ZUCameraView view;
+  PlaceView(view, float(ioState.range(0)));
+  ZCRenderLight light = {nullptr, ZCFloatColor(1, 1, 1, 1), ZCVector4(), ZCVector4(), ELT_AmbientEmissive,
+                         EST_NoShadow, 0};
+  // As many draws as the patch tree makes from here, laid side by side over the terrain.
+  BeginFrame(view, light, scene.mDonk);
+  scene.mDonk->Draw(&view, &light, 0, 1);
+  ZREndScene();
+  const int32 patches = scene.mDonk->mLastDrawPatchCount;
+  int32 side = 1;
+  while (side * side < patches)
+    ++side;
+  const ZCRigidMeshRenderUnit* unit = scene.mDonk->mTerrainMesh->mTerrainMeshRenderUnit;
+  ZUPixelShader* pixelShader =
+      gZarnith->mShaderTable->GetShaderPair(scene.mMaterial, 5, ELT_AmbientEmissive, EST_NoShadow)->mPixelShaders[0];
+  auto frame = [&] {
+    BeginFrame(view, light, scene.mDonk);
+    scene.mMaterial->ApplyForLight(&view, &light, scene.mDonk, unit->mVertexDeclaration, 0, nullptr);
+    ZRBindShaders(unit->mVertexDeclaration, &scene.mPlainShader, pixelShader);
+    ZRSetDonkConstants(&view, &light, scene.mDonk);
+    ZRSetVertexBuffer(0, unit->mVertexBuffer);
+    ZRSetIndexBuffer(unit->mIndexBuffer);
+    for (int32 i = 0; i < patches; ++i)
+    {
+      const float patch[4] = {float(i % side) / float(side), float(i / side) / float(side), 1.0f / float(side), 0.0f};
+      ZRSetVertexShaderConstants(90, patch, 1);
+      ZRDrawIndexedPrimitive(unit->mPrimitiveType, unit->mMinVertexIndex, unit->mMaxVertexIndex, 0,
+                             unit->mPrimitiveCount);
+    }
+    ZRSetVertexBuffer(0, nullptr);
+    ZRSetIndexBuffer(nullptr);
+    ZREndScene();
+    post_effects_bench::Finish();
+  };
+  const int64 triangles = int64(patches) * unit->mPrimitiveCount;
+  frame();
+  for (auto _ : ioState)
+    frame();
+  ioState.counters["patches"] = double(patches);
+  ioState.counters["triangles"] = double(triangles);
+  ioState.counters["triangles_per_ms"] =
+      benchmark::Counter(double(triangles) / 1000.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_TerrainPlainGridDraws2048)->Arg(50)->Arg(500)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
+}  // namespace terrain_draw_bench
