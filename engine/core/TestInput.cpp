@@ -171,9 +171,12 @@ void ZFFeedTestInput(uint32 inFrame)
       continue;
     if (input.mCode == 2000)
     {
+      // As the window delivers a pointer move: the position first, then code 2000 as an
+      // analog event of type 2 with the value 1.
+      window->SetMousePosition(input.mKind, static_cast<int32>(input.mValue));
       window->mMouseX = static_cast<float>(input.mKind);
       window->mMouseY = input.mValue;
-      gWindowManager->QueueAnalogInput(window, 0, input.mCode, 0, 0.0f);
+      gWindowManager->QueueAnalogInput(window, 0, input.mCode, 2, 1.0f);
     }
     else if (ZFIsAnalogTestInputCode(input.mCode))
       gWindowManager->QueueAnalogInput(window, 0, input.mCode, input.mKind, input.mValue);

@@ -4,8 +4,8 @@
 //   count) and every P frames after, one event of controller 0 into the window manager's queue
 //   for the main window, so that it takes the real routing (screens, input handler, brain).
 //   Codes 1014 to 1019 (the sticks and triggers) are analog events; code 2000 is a pointer
-//   move, "F[+P]:2000:x:y", which puts the main window's mouse at (x, y) and sends the analog
-//   mouse event. Other codes are digital events of that kind (0 press, 1 release, 2 repeat).
+//   move, "F[+P]:2000:x:y", which puts the main window's mouse at (x, y) and then sends code
+//   2000 as the window does for a move (an analog event of type 2, value 1). Other codes are digital events of that kind (0 press, 1 release, 2 repeat).
 //
 // A malformed item is logged and skipped; the others still run.
 #pragma once

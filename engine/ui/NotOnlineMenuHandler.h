@@ -31,9 +31,25 @@ class ZOUIElement;
   X(Member, ZOObject*, mCancelButtonElement, ZREFL_CLASS(ZOObject), 0x0)     \
   X(Member, ZOObject*, mWorkIndicatorElement, ZREFL_CLASS(ZOObject), 0x0)
 
+// The handler of the screen that asks a player to sign in to the online service: idle until the
+// sign-in button is pressed, then waiting (the work indicator turning) until the player is online,
+// the wait time passes, cancel is pressed or the screen is popped. The four element identifiers
+// name objects in the screen's tree; they are looked up again at the start of each operation
+// until all four are found.
 class ZOUINotOnlineMenuHandler : public ZOUIEventHandler
 {
 public:
+  void SetScreen(ZOUIScreen* inScreen) override;
+  bool HandleInput(ZOUIElement* inSource, int32 inController, int32 inCode, int32 inKind, float inValue) override;
+  void OnScreenPopped(ZOUIScreen* inScreen) override;
+  void Tick() override;
+
+  void SetWaitingForSignIn(bool inWaiting);
+  void ShowMessage(const ZUString& inText);
+
   ZREFL_DECLARE_MEMBERS(ZOUINOTONLINEMENUHANDLER_MEMBERS)
   ZREFL_REFLECTED_CLASS(ZOUINotOnlineMenuHandler)
+
+private:
+  void FindElements();
 };

@@ -111,13 +111,16 @@ int main(int argc, char** argv)
     const std::filesystem::path file = std::filesystem::absolute(types) / (std::string(module) + ".zo");
     manager->SetContainerFileName(ZUID(Wide(module).c_str(), 1), ZUString(EnginePath(file).c_str()));
   }
-  // Sectors may name the engine's own objects (its cube and sphere meshes): their container is
-  // found where the build lays out the engine data folder beside the game folder.
-  const std::filesystem::path engineObjects =
-      std::filesystem::absolute(types).parent_path().parent_path().parent_path() / "Zarnith" / "ObjectFiles" /
-      "ZarnithObjects.zo";
-  if (std::filesystem::path(textFile).stem() != "ZarnithObjects" && std::filesystem::exists(engineObjects))
-    manager->SetContainerFileName(ZUID(u"ZarnithObjects", 1), ZUString(EnginePath(engineObjects).c_str()));
+  // Sectors may name the engine's own objects (its cube and sphere meshes, its fonts): their
+  // containers are found where the build lays out the engine data folder beside the game folder.
+  for (const char* engineContainer : {"ZarnithObjects", "EngineFonts"})
+  {
+    const std::filesystem::path engineObjects = std::filesystem::absolute(types).parent_path().parent_path().parent_path() /
+                                                "Zarnith" / "ObjectFiles" / (std::string(engineContainer) + ".zo");
+    if (std::filesystem::path(textFile).stem() != engineContainer && std::filesystem::exists(engineObjects))
+      manager->SetContainerFileName(ZUID(Wide(engineContainer).c_str(), 1),
+                                    ZUString(EnginePath(engineObjects).c_str()));
+  }
   ZFLoadEngineDataTypes();
   // Sectors name the game's classes too (their game logic).
   VelmoraDataTypeLoader();

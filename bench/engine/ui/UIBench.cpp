@@ -3,7 +3,12 @@
 // elements, and the directional focus search over 500.
 #include <benchmark/benchmark.h>
 
+#include "bench/engine/render/GLBenchDevice.h"
 #include "bench/engine/world/WorldBench.h"
+#include "d3d/D3D.h"
+#include "d3d/D3DRenderFunctions.h"
+#include "d3d/D3DTextures.h"
+#include "engine/render/2DDrawer.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/UIElements.h"
 #include "engine/ui/UILayoutManagers.h"
@@ -52,6 +57,39 @@ void Release(ZOUIScreen* inScreen)
   inScreen->SetIsGarbage(true);
   ZFCollectGarbage();
 }
+
+// The grid of 300 elements drawn into the drawer and flushed on the shared GL device (1280 x
+// 720), waited for each time: the time per screen, in microseconds. Registered first: the
+// shared device makes the process's file manager, which the other benchmarks' set-up reuses.
+void BM_ScreenDraw(benchmark::State& ioState)
+{
+  if (!post_effects_bench::Start())
+  {
+    ioState.SkipWithError("no EGL device");
+    return;
+  }
+  ZOUIScreen* screen = MakeGrid(300);
+  ZRSetRenderTarget(0, nullptr, 0);
+  ZRSetDepthStencilEnabled(0);
+  ZRSetViewport(ZCRect(0.0f, 0.0f, 1280.0f, 720.0f));
+  ZRSetCullMode(0);
+  ZU2DDrawer drawer;
+  auto draw = [&] {
+    ZRBeginScene();
+    screen->Draw(&drawer);
+    drawer.Flush();
+    ZREndScene();
+    post_effects_bench::Finish();
+  };
+  // Once untimed: the first draw builds the driver's program.
+  gD3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+  draw();
+  for (auto _ : ioState)
+    draw();
+  ioState.SetItemsProcessed(ioState.iterations() * 300);
+  Release(screen);
+}
+BENCHMARK(BM_ScreenDraw)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // One event: a pointer move, a left press or a left release, in turn, over the grid.
 void BM_ScreenInput(benchmark::State& ioState)
