@@ -544,6 +544,8 @@ int32 ZOZarnith::Tick()
   // reading the flags with acquire order makes that world visible here before it is touched.
   if (std::atomic_ref<int32>(mIsLoadingThreaded).load(std::memory_order_acquire))
   {
+    // The frame that asked for the load is over: the world is the load thread's now.
+    ZFLetLoadThreadStart();
     ZFSleep(100);
     if (std::atomic_ref<int32>(mDidFinishLoadingThreaded).load(std::memory_order_acquire))
       HandleSectorFinishedLoading();

@@ -6,7 +6,11 @@
 // 32-bit members: the load thread stores mDidFinishLoadingThreaded with release order once
 // everything it built is in place, and the main thread (the engine tick) reads both with
 // acquire order, so the world the thread made is visible to the main thread before it ticks
-// again. gIsLoadThreadInBody is set before the thread starts and
+// again. The thread's body waits for gMayLoadThreadStart, which the main thread stores (release)
+// only once it has reached the engine tick's sleeping branch (or waits for the thread): a load
+// asked for in the middle of a frame (a console line, a script operation during a sector's
+// tick) must not unload sectors and collect garbage under the rest of that frame, which still
+// ticks the sectors. gIsLoadThreadInBody is set before the thread starts and
 // cleared (release) as the thread's very last step; shutdown waits on it, so nothing the thread
 // still touches is torn down under it.
 //
@@ -57,6 +61,7 @@
 #include "foundation/platform/PlatformFunctions.h"
 
 int32 gIsLoadThreadInBody = 0;
+int32 gMayLoadThreadStart = 0;
 float gSavedTimeScale = 1.0f;
 
 namespace
@@ -210,6 +215,7 @@ void ZOUniverse::LoadSector(ZUString inName)
         netManager->mDiscardIncoming = 1;
         netManager->SetTimeoutsSuspended(1);
       }
+      StoreFlag(gMayLoadThreadStart, 0);
       StoreFlag(gIsLoadThreadInBody, 1);
       gThreadManager->CreateThread(LoadSectorThread, u"ZOUniverse::LoadSectorThread", heapName, 0);
     }
@@ -221,6 +227,9 @@ void ZOUniverse::LoadSector(ZUString inName)
 
 void ZOUniverse::LoadSectorThread(ZUPlatformThread* inThread)
 {
+  // Acquire: what the main thread's frame did to the world is visible before the unload.
+  while (!LoadFlag(gMayLoadThreadStart))
+    ZFSleep(1);
   ZUString* name = static_cast<ZUString*>(inThread->mUserData);
   const float now = static_cast<float>(ZFGetTime());
   uint32 seed = 0;
@@ -889,8 +898,15 @@ int32 ZOUniverse::ExecuteCommand(const ZChar* inCommand)
   return ZOSector::ExecuteCommand(inCommand);
 }
 
+void ZFLetLoadThreadStart()
+{
+  StoreFlag(gMayLoadThreadStart, 1);
+}
+
 void ZFWaitForLoadThread(int32 inMilliseconds)
 {
+  // The waiting main thread touches nothing the load uses.
+  ZFLetLoadThreadStart();
   const double start = ZFGetTime();
   while (LoadFlag(gIsLoadThreadInBody) && (ZFGetTime() - start) * 1000.0 < inMilliseconds)
     ZFSleep(10);

@@ -226,6 +226,9 @@ extern float gSavedTimeScale;
 // Set while a threaded load's body runs (up to and including its last step): shutdown waits
 // for it before tearing down what the load thread uses.
 extern int32 gIsLoadThreadInBody;
+// The main thread, out of the frame that asked for a threaded load, lets the load thread's body
+// start (it waits until then). The engine tick calls it while it sleeps through a load.
+void ZFLetLoadThreadStart();
 // Waits (at most inMilliseconds) until no load thread runs its body; a load still running after
 // that is fatal ("didFinish"). Quit, before the shutdown stages.
 void ZFWaitForLoadThread(int32 inMilliseconds);

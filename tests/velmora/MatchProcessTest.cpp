@@ -6,6 +6,11 @@
 //
 // The host also reads its game time after the end (time stops with the game), printed as the
 // host's frame of the game's end.
+//
+// The client's frames run at whatever pace its machine allows, so no fixed frame of it is sure to
+// fall between the game's end and the host's dropping it (which resets its game): it reads its
+// game time, end reason and winner every few frames, and the first complete read after its
+// game's end line counts.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -21,6 +26,7 @@ using namespace zt_program_run;
 
 // The whole duel: two start-ups, the join and up to 1800 frames of the host.
 constexpr std::chrono::seconds kMatchTimeout(150);
+constexpr int kClientFrames = 1500;
 
 class MatchProcessTest : public ZTTwoProgramTest
 {
@@ -44,6 +50,32 @@ protected:
     environment.push_back(std::string("ZARNITH_TEST_INPUT=") + inInput);
     environment.push_back(std::string("ZARNITH_TEST_COMMANDS=") + inCommands);
     return environment;
+  }
+
+  // The client's reads: game time, end reason and winner on three frames in a row, every
+  // kClientReadEvery frames up to the end of its run.
+  static std::string ClientReads()
+  {
+    constexpr int kClientReadEvery = 15;
+    std::string commands;
+    for (int frame = 300; frame + 2 < kClientFrames; frame += kClientReadEvery)
+      commands += std::to_string(frame) + ":GET Game mGameTime;" + std::to_string(frame + 1) +
+                  ":GET Game mGameEndReason;" + std::to_string(frame + 2) + ":GET Game mWinnerFaction;";
+    return commands;
+  }
+
+  // The first of the client's reads after its game's end line that came back whole (a game time,
+  // then two whole numbers): its reason and winner.
+  static std::vector<std::string> ClientValuesAfterEnd(const std::string& inLog)
+  {
+    const std::vector<std::string> values = ValuesAfterEnd(inLog);
+    for (size_t i = 0; i + 2 < values.size(); ++i)
+    {
+      const auto whole = [](const std::string& inValue) { return inValue.find('.') == std::string::npos; };
+      if (!whole(values[i]) && whole(values[i + 1]) && whole(values[i + 2]))
+        return {values[i + 1], values[i + 2]};
+    }
+    return {};
   }
 
   // The lines the console's GETs wrote after the game's end line: reason, winner (and, on the
@@ -85,8 +117,8 @@ TEST_F(MatchProcessTest, TheDuelEndsWithTheSameWinnerOnBothMachines)
   }
   const fs::path client = MakeProgramTree(mTree.Path(), "client", Config(mGamePort));
   ASSERT_TRUE(mClient.Start(client, {"join", "127.0.0.1"},
-                            PilotEnvironment(client, "1500", "240+60:1019:0:-32768",
-                                             "1450:GET Game mGameEndReason;1451:GET Game mWinnerFaction")));
+                            PilotEnvironment(client, std::to_string(kClientFrames).c_str(),
+                                             "240+60:1019:0:-32768", ClientReads().c_str())));
 
   int hostStatus = -1;
   int clientStatus = -1;
@@ -97,7 +129,7 @@ TEST_F(MatchProcessTest, TheDuelEndsWithTheSameWinnerOnBothMachines)
       << "client wait status " << clientStatus << Logs();
 
   const std::vector<std::string> hostValues = ValuesAfterEnd(mHost.Log());
-  const std::vector<std::string> clientValues = ValuesAfterEnd(mClient.Log());
+  const std::vector<std::string> clientValues = ClientValuesAfterEnd(mClient.Log());
   ASSERT_EQ(hostValues.size(), 3u) << Logs();
   ASSERT_EQ(clientValues.size(), 2u) << Logs();
   EXPECT_EQ(hostValues[0], "2") << Logs();

@@ -98,9 +98,11 @@ TEST_F(TwoProcessTest, ClientStartedBeforeTheHostJoins)
     ASSERT_NE(mGamePort, 0);
     const fs::path client = MakeProgramTree(mTree.Path(), "client", Config(mGamePort));
     ASSERT_TRUE(mClient.Start(client, {"join", "127.0.0.1"}, Environment(client, "")));
+    // The host starts as soon as the client holds its port: the client gives up after ten HELLOs
+    // a second apart, and a host started only after the first of them may not have loaded its
+    // sector by the tenth on a loaded machine. The HELLOs themselves are waited for in the join.
     std::vector<Clock::time_point> seen;
-    ASSERT_TRUE(WaitForLines(mClient, {"Game port ", "(new connection) to ip: 127.0.0.1"}, seen, giveUp, why))
-        << "client: " << why << Logs();
+    ASSERT_TRUE(WaitForLines(mClient, {"Game port "}, seen, giveUp, why)) << "client: " << why << Logs();
     const fs::path host = MakeProgramTree(mTree.Path(), "host", Config(mGamePort));
     ASSERT_TRUE(mHost.Start(host, {"host", "NetFixture"}, Environment(host, "")));
     if (WaitForHostToLoad(giveUp, why))

@@ -60,6 +60,41 @@ TEST_F(SectorLoadTest, ThreadedLoadHandsOverOnTheEngineTickWithoutTickingTheWorl
 }
 
 // The loaded arena lives on: its entity with a time to live of one second leaves the sector's
+
+// A load asked for in the middle of a frame (a console line or a script on the engine tick)
+// leaves the world alone until the frame is over: the rest of the frame still ticks the
+// sectors, which the load thread would otherwise unload and collect under it.
+TEST_F(SectorLoadTest, ThreadedLoadWaitsForTheFrameThatAskedForIt)
+{
+  mUniverse->FinishLoadingSector(ZUString(u"FixtureArena"));
+  ZOSector* arena = LoadedSector();
+  ASSERT_NE(arena, nullptr);
+  const auto unloads = [this]
+  {
+    int32 count = 0;
+    for (const std::u16string& line : mLog.Lines())
+      count += line.find(u"And Octree empty") != std::u16string::npos ? 1 : 0;
+    return count;
+  };
+  const int32 unloadsBefore = unloads();
+  mUniverse->LoadSector(ZUString(u"FixtureOutpost"));
+  ASSERT_EQ(gZarnith->mIsLoadingThreaded, 1);
+  // Long enough for a thread that started at once to have unloaded and collected the arena.
+  ZFSleep(150);
+  ASSERT_EQ(mUniverse->mSectors.GetLength(), 2);
+  EXPECT_EQ(mUniverse->mSectors[1], arena);
+  EXPECT_FALSE(arena->IsGarbage());
+  EXPECT_EQ(unloads(), unloadsBefore);
+  // The rest of the asking frame.
+  mUniverse->Tick();
+  for (int32 pass = 0; pass < 600 && gZarnith->mIsLoadingThreaded; ++pass)
+    gZarnith->Tick();
+  ASSERT_EQ(gZarnith->mIsLoadingThreaded, 0);
+  EXPECT_TRUE(Logged(u"Done loading sector FixtureOutpost"));
+  ZOSector* outpost = LoadedSector();
+  ASSERT_NE(outpost, nullptr);
+  EXPECT_NE(outpost->GetFullPath().Find(u"FixtureOutpost"), -1);
+}
 // list once a second of world ticks has passed, the other three stay.
 TEST_F(SectorLoadTest, ArenaEntityWithATimeToLiveLeavesTheListAfterItsSecond)
 {
