@@ -1,7 +1,6 @@
-// The marker donks in the program's frame: a headless run of FixtureDonks with "dumpmovie" writes
-// a PNG per present, and the last one matches reference/FixtureDonks.png (the ball's three
-// circles of radius 5, not 10; the crate as the axis-aligned box between its two turned
-// corners). The picture is small: the run draws with the software rasterizer on one thread.
+// Generated sectors in the program's frame, against their reference pictures: a headless run with
+// "dumpmovie" writes a PNG per present, and the last one matches reference/<Sector>.png. The
+// pictures are small: the runs draw with the software rasterizer on one thread.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -16,10 +15,18 @@ using namespace zt_program_run;
 constexpr int kWidth = 320;
 constexpr int kHeight = 180;
 
-TEST(FixtureDonksRunTest, TheLastFrameShowsTheMarkersAsTheReferenceDoes)
+// FixtureDonks: the ball's three circles of radius 5, not 10, and the crate as the axis-aligned
+// box between its two turned corners. FixtureTerrain: the green hill whose top stands above the
+// eye.
+class SectorMovieRunTest : public ::testing::TestWithParam<const char*>
 {
+};
+
+TEST_P(SectorMovieRunTest, TheLastFrameMatchesTheReference)
+{
+  const std::string sector = GetParam();
   TempFolder root;
-  const fs::path tree = MakeProgramTree(root.Path(), "donks",
+  const fs::path tree = MakeProgramTree(root.Path(), sector.c_str(),
                                         "[Display]\r\nWidth = " + std::to_string(kWidth) + "\r\nHeight = " +
                                             std::to_string(kHeight) + "\r\nFullscreen = 0\r\n" +
                                             "[Log]\r\nUsePCLogging = 1\r\n");
@@ -34,7 +41,7 @@ TEST(FixtureDonksRunTest, TheLastFrameShowsTheMarkersAsTheReferenceDoes)
                                                 "ZARNITH_STARTUP_SECONDS=0",
                                                 "ZARNITH_SCREENSHOT_PNG=1",
                                                 "ZARNITH_QUIT_AFTER_FRAMES=40"};
-  ASSERT_TRUE(run.Start(tree, {"FixtureDonks", "dumpmovie"}, environment));
+  ASSERT_TRUE(run.Start(tree, {sector, "dumpmovie"}, environment));
   int status = 0;
   ASSERT_TRUE(run.WaitForEnd(Clock::now() + std::chrono::seconds(240), status)) << Tail(run.Output());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Tail(run.Output());
@@ -53,6 +60,9 @@ TEST(FixtureDonksRunTest, TheLastFrameShowsTheMarkersAsTheReferenceDoes)
   ASSERT_TRUE(ZTDecodePNG(ReadFile(shots / name), picture)) << name;
   ASSERT_EQ(picture.mWidth, uint32_t(kWidth));
   ASSERT_EQ(picture.mHeight, uint32_t(kHeight));
-  EXPECT_TRUE(ZTMatchesReference(picture, "FixtureDonks", fs::current_path()));
+  EXPECT_TRUE(ZTMatchesReference(picture, sector, fs::current_path()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Sectors, SectorMovieRunTest, ::testing::Values("FixtureDonks", "FixtureTerrain"),
+                         [](const ::testing::TestParamInfo<const char*>& inInfo) { return std::string(inInfo.param); });
 }  // namespace
