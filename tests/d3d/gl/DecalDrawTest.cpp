@@ -25,19 +25,10 @@ class DecalDrawTest : public ZTMaterialGLTest
 
 TEST_F(DecalDrawTest, TheDecalCoversItsBoxOnTheFloorAndNothingBeyond)
 {
-  IDirect3DDevice9* savedDevice = gD3DDevice;
-  const bool savedReady = gIsRendererReady;
-  gD3DDevice = mDevice;
-  gIsRendererReady = true;
-  if (!gCosTable)
-    ZFInitTrigTables();
   // The size of the device's back buffer, so no state of the screen's size clips the picture.
   constexpr UINT kSize = 64;
+  const ZTEngineOnGLDevice onDevice(mDevice, int32(kSize));
   IDirect3DSurface9* target = MakeTarget(kSize, kSize);
-  // The view's viewport is a part of the screen: the target stands in for it.
-  const int32 savedScreen[2] = {int32(gScreenWidth), int32(gScreenHeight)};
-  gScreenWidth = kSize;
-  gScreenHeight = kSize;
   const uint32_t clear = 0xFF102030u;
 
   ZOMaterialNodeVectorParam* floorColour = nullptr;
@@ -158,9 +149,5 @@ TEST_F(DecalDrawTest, TheDecalCoversItsBoxOnTheFloorAndNothingBeyond)
   }
   table->SetIsRoot(false);
   ZFCollectGarbage();
-  gScreenWidth = savedScreen[0];
-  gScreenHeight = savedScreen[1];
-  gIsRendererReady = savedReady;
-  gD3DDevice = savedDevice;
 }
 }  // namespace decal_draw

@@ -10,12 +10,15 @@
 #include <string>
 
 #include "compat/CompatText.h"
+#include "d3d/D3D.h"
 #include "engine/bindings/EngineDataTypeLoader.h"
 #include "engine/render/MaterialNodes.h"
 #include "engine/render/Materials.h"
+#include "engine/render/DisplaySettings.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/VertexDeclaration.h"
 #include "tests/common/FileManagerFixture.h"
+#include "foundation/math/TrigTables.h"
 #include "tests/common/ReflectionTestSupport.h"
 
 // The rigid-mesh layout: position, normal, tangent, binormal, colour, coordinates.
@@ -36,6 +39,42 @@ inline std::u16string ReadShaderCode(const char* inName)
   text << file.rdbuf();
   return CFUtf8ToWide(text.str().c_str());
 }
+
+// The engine draws through a test's device while this lives: the engine's device, its ready
+// flag and, given a size, the screen's size are put back when it ends, also when a failed
+// assertion ends the test early.
+class ZTEngineOnGLDevice
+{
+public:
+  explicit ZTEngineOnGLDevice(IDirect3DDevice9* inDevice, int32 inScreenSize = 0)
+      : mSavedDevice(gD3DDevice), mSavedReady(gIsRendererReady), mSavedScreen{gScreenWidth, gScreenHeight}
+  {
+    gD3DDevice = inDevice;
+    gIsRendererReady = true;
+    if (!gCosTable)
+      ZFInitTrigTables();
+    // The view's viewport is a part of the screen: the test's target stands in for it.
+    if (inScreenSize > 0)
+    {
+      gScreenWidth = inScreenSize;
+      gScreenHeight = inScreenSize;
+    }
+  }
+  ~ZTEngineOnGLDevice()
+  {
+    gScreenWidth = mSavedScreen[0];
+    gScreenHeight = mSavedScreen[1];
+    gIsRendererReady = mSavedReady;
+    gD3DDevice = mSavedDevice;
+  }
+  ZTEngineOnGLDevice(const ZTEngineOnGLDevice&) = delete;
+  ZTEngineOnGLDevice& operator=(const ZTEngineOnGLDevice&) = delete;
+
+private:
+  IDirect3DDevice9* mSavedDevice;
+  bool mSavedReady;
+  int32 mSavedScreen[2];
+};
 
 // The GL device with a file manager over a temporary tree, the engine's types bound once and
 // the rigid-mesh shader templates cached: what drawing a generated material needs.

@@ -25,12 +25,7 @@ class RigidMeshDrawTest : public ZTMaterialGLTest
 
 TEST_F(RigidMeshDrawTest, TheScaledCubeFillsTheMiddleInItsEmissiveColour)
 {
-  IDirect3DDevice9* savedDevice = gD3DDevice;
-  const bool savedReady = gIsRendererReady;
-  gD3DDevice = mDevice;
-  gIsRendererReady = true;
-  if (!gCosTable)
-    ZFInitTrigTables();
+  const ZTEngineOnGLDevice onDevice(mDevice);
   constexpr UINT kSize = 32;
   IDirect3DSurface9* target = MakeTarget(kSize, kSize);
   const uint32_t clear = 0xFF102030u;
@@ -89,7 +84,5 @@ TEST_F(RigidMeshDrawTest, TheScaledCubeFillsTheMiddleInItsEmissiveColour)
   table->SetIsRoot(false);
   material->SetIsRoot(false);
   ZFCollectGarbage();
-  gIsRendererReady = savedReady;
-  gD3DDevice = savedDevice;
 }
 }  // namespace rigid_mesh_draw

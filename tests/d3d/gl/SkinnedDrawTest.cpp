@@ -70,14 +70,9 @@ ZOSkinnedMesh* MakeStrip(ZOObject* inContainer)
 
 TEST_F(SkinnedDrawTest, TheSecondHalfFollowsItsBonesPose)
 {
-  IDirect3DDevice9* savedDevice = gD3DDevice;
-  const bool savedReady = gIsRendererReady;
+  const ZTEngineOnGLDevice onDevice(mDevice);
   const float savedFrame = gFrameDeltaTime;
-  gD3DDevice = mDevice;
-  gIsRendererReady = true;
   gFrameDeltaTime = 0.0f;
-  if (!gCosTable)
-    ZFInitTrigTables();
   constexpr UINT kSize = 64;
   IDirect3DSurface9* target = MakeTarget(kSize, kSize);
   const uint32_t clear = 0xFF102030u;
@@ -169,7 +164,5 @@ TEST_F(SkinnedDrawTest, TheSecondHalfFollowsItsBonesPose)
   material->SetIsRoot(false);
   ZFCollectGarbage();
   gFrameDeltaTime = savedFrame;
-  gIsRendererReady = savedReady;
-  gD3DDevice = savedDevice;
 }
 }  // namespace skinned_draw
