@@ -2,6 +2,10 @@
 // classes the object-model tests share.
 #pragma once
 
+#include <cstring>
+#include <new>
+
+#include "foundation/core/MemoryManager.h"
 #include "foundation/object/Reflection.h"
 
 // Starts the identifier table and the object tables (with the bootstrap) once per program;
@@ -99,6 +103,18 @@ void ZTEnsureClassType(const ZChar* inName, ZOClass* inParent)
 {
   if (!T::sClass)
     T::sClass = ZFCreateClassType(ZUID(inName, 1), inParent, nullptr, 0);
+}
+
+// A T zeroed, then constructed, as the object model's creation does, outside any container and
+// without a template: for programs that make engine objects without the engine's types bound.
+template <class T>
+T* ZTMakeLooseObject()
+{
+  void* memory = ZFAlloc(int32(sizeof(T)), 8);
+  std::memset(memory, 0, sizeof(T));
+  T* object = new (memory) T();
+  object->mClass = T::sClass;
+  return object;
 }
 
 // A fresh, unique identifier for each call, so tests never see each other's objects.

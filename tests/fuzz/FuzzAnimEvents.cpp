@@ -51,16 +51,6 @@ void InitOnce()
   ZTEnsureClassType<ZO3DAnimNetwork>(u"ZO3DAnimNetwork", ZOObject::sClass);
 }
 
-template <class T>
-T* Construct()
-{
-  void* memory = ZFAlloc(int32(sizeof(T)), 8);
-  std::memset(memory, 0, sizeof(T));
-  T* object = new (memory) T();
-  object->mClass = T::sClass;
-  return object;
-}
-
 const ZChar* const kNames[4] = {nullptr, u"FuzzPointA", u"FuzzPointB", u"FuzzPointC"};
 
 ZUID NameOf(uint8_t inIndex)
@@ -83,7 +73,7 @@ int FuzzAnimEvents(const uint8_t* inData, size_t inSize)
   ZFSetMessageBoxResponder(QuietBox);
   ZTFuzzInput input(inData, inSize);
 
-  ZOSkinnedMesh* mesh = Construct<ZOSkinnedMesh>();
+  ZOSkinnedMesh* mesh = ZTMakeLooseObject<ZOSkinnedMesh>();
   const int32 bones = input.Byte() % 7;
   for (int32 b = 0; b < bones; ++b)
   {
@@ -103,8 +93,8 @@ int FuzzAnimEvents(const uint8_t* inData, size_t inSize)
     mesh->mAttachmentPoints.Append(point);
   }
 
-  ZORawSoundData* sound = Construct<ZORawSoundData>();
-  ZO3DAnimSet* other = Construct<ZO3DAnimSet>();
+  ZORawSoundData* sound = ZTMakeLooseObject<ZORawSoundData>();
+  ZO3DAnimSet* other = ZTMakeLooseObject<ZO3DAnimSet>();
   ZOObject* data[3] = {nullptr, sound, other};
 
   ZC3DAnim anim{};
@@ -120,12 +110,12 @@ int FuzzAnimEvents(const uint8_t* inData, size_t inSize)
   }
   anim.mDuration = float(input.Take<int8_t>()) / 16.0f;
 
-  ZO3DAnimNetwork* network = Construct<ZO3DAnimNetwork>();
+  ZO3DAnimNetwork* network = ZTMakeLooseObject<ZO3DAnimNetwork>();
   ZCAnimTransition transition{};
   transition.mID = NameOf(1);
   network->mTransitions.Append(transition);
 
-  ZOSkinnedMeshDonk* donk = Construct<ZOSkinnedMeshDonk>();
+  ZOSkinnedMeshDonk* donk = ZTMakeLooseObject<ZOSkinnedMeshDonk>();
   donk->mObjectToWorld.SetIdentity();
   donk->mSkinnedMesh = mesh;
   donk->m3DAnimNetwork = network;

@@ -44,16 +44,6 @@ void InitOnce()
 }
 
 template <class T>
-T* Construct()
-{
-  void* memory = ZFAlloc(int32(sizeof(T)), 8);
-  std::memset(memory, 0, sizeof(T));
-  T* object = new (memory) T();
-  object->mClass = T::sClass;
-  return object;
-}
-
-template <class T>
 void Fill(ZUArray<T>& outArray, int32 inCount, const T& inValue)
 {
   for (int32 i = 0; i < inCount; ++i)
@@ -71,7 +61,7 @@ int FuzzSkinnedMesh(const uint8_t* inData, size_t inSize)
   gIsRendererReady = true;
 
   ZTFuzzInput input(inData, inSize);
-  ZOSkinnedMesh* mesh = Construct<ZOSkinnedMesh>();
+  ZOSkinnedMesh* mesh = ZTMakeLooseObject<ZOSkinnedMesh>();
   ZCMeshSection section{};
   const int32 vertices = input.Byte();
   for (int32 v = 0; v < vertices; ++v)
@@ -102,7 +92,7 @@ int FuzzSkinnedMesh(const uint8_t* inData, size_t inSize)
     bone.SetFromParent(ZUID(), b - 1, local, identity);
     mesh->mBones.Append(bone);
   }
-  ZOSkinnedMeshDonk* donk = Construct<ZOSkinnedMeshDonk>();
+  ZOSkinnedMeshDonk* donk = ZTMakeLooseObject<ZOSkinnedMeshDonk>();
   donk->mSkinnedMesh = mesh;
   const int32 matrices = input.Byte() % 16;
   for (int32 m = 0; m < matrices; ++m)

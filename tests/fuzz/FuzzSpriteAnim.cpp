@@ -38,17 +38,6 @@ void InitOnce()
   ZTEnsureClassType<ZO2DAnimSet>(u"ZO2DAnimSet", ZOObject::sClass);
 }
 
-// Zeroed, then constructed, as the object model's creation does, outside any container.
-template <class T>
-T* Make()
-{
-  void* memory = ZFAlloc(int32(sizeof(T)), 8);
-  std::memset(memory, 0, sizeof(T));
-  T* object = new (memory) T();
-  object->mClass = T::sClass;
-  return object;
-}
-
 ZCBox3 TakeBox(ZTFuzzInput& ioInput)
 {
   float v[6];
@@ -79,7 +68,7 @@ int FuzzSpriteAnim(const uint8_t* inData, size_t inSize)
   gIsRendererReady = true;
 
   ZTFuzzInput input(inData, inSize);
-  ZOSpriteSheet* sheet = Make<ZOSpriteSheet>();
+  ZOSpriteSheet* sheet = ZTMakeLooseObject<ZOSpriteSheet>();
   const int32 textures = input.Byte() % 4;
   for (int32 i = 0; i < textures; ++i)
     sheet->mTextures.Append(nullptr);
@@ -96,7 +85,7 @@ int FuzzSpriteAnim(const uint8_t* inData, size_t inSize)
     entry.mHeight = input.Take<int16_t>();
     sheet->mSpriteEntries.Append(entry);
   }
-  ZO2DAnimSet* set = Make<ZO2DAnimSet>();
+  ZO2DAnimSet* set = ZTMakeLooseObject<ZO2DAnimSet>();
   set->mSpriteSheet = sheet;
   const int32 animations = input.Byte() % 4;
   for (int32 a = 0; a < animations; ++a)
@@ -129,7 +118,7 @@ int FuzzSpriteAnim(const uint8_t* inData, size_t inSize)
   ZO2DAnimatedSpriteDonk* sprites[2];
   for (ZO2DAnimatedSpriteDonk*& sprite : sprites)
   {
-    sprite = Make<ZO2DAnimatedSpriteDonk>();
+    sprite = ZTMakeLooseObject<ZO2DAnimatedSpriteDonk>();
     sprite->mAnimationSet = set;
     sprite->mSpriteMesh = new ZCSpriteQuad;
     sprite->mShadowMesh = new ZCSpriteQuad;
