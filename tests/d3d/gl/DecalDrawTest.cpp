@@ -96,12 +96,7 @@ TEST_F(DecalDrawTest, TheDecalCoversItsBoxOnTheFloorAndNothingBeyond)
   ZRSetViewport(ZCRect(0.0f, 0.0f, 1.0f, 1.0f));
   view.ApplyViewStates();
   ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, clear, 1.0f, 0), D3D_OK);
-  ZCRenderLight light = {nullptr, ZCFloatColor(1, 1, 1, 1), ZCVector4(), ZCVector4(), ELT_AmbientEmissive,
-                         EST_NoShadow, 0};
-  ZRResetBlendCache();
-  ZRSetDepthState(0, 0, 7);
-  const float ambient[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-  ZRSetPixelShaderConstants(4, ambient, 1);
+  ZCRenderLight light = ZTBeginAmbientEmissivePass();
   for (ZORigidMeshDonk* donk : {floor, static_cast<ZORigidMeshDonk*>(decal)})
   {
     ZRSetDonkConstants(&view, &light, donk);

@@ -11,10 +11,14 @@
 
 #include "compat/CompatText.h"
 #include "d3d/D3D.h"
+#include "d3d/D3DRenderFunctions.h"
+#include "d3d/D3DShaders.h"
 #include "engine/bindings/EngineDataTypeLoader.h"
 #include "engine/render/MaterialNodes.h"
 #include "engine/render/Materials.h"
+#include "engine/render/CameraView.h"
 #include "engine/render/DisplaySettings.h"
+#include "engine/render/RenderStateCache.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/VertexDeclaration.h"
 #include "tests/common/FileManagerFixture.h"
@@ -75,6 +79,17 @@ private:
   bool mSavedReady;
   int32 mSavedScreen[2];
 };
+
+// Starts the ambient-and-emissive pass a donk test draws in: no blending state cached, depth
+// neither tested nor written, a black ambient colour. Returns the pass's white light.
+inline ZCRenderLight ZTBeginAmbientEmissivePass()
+{
+  ZRResetBlendCache();
+  ZRSetDepthState(0, 0, 7);
+  const float ambient[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  ZRSetPixelShaderConstants(4, ambient, 1);
+  return {nullptr, ZCFloatColor(1, 1, 1, 1), ZCVector4(), ZCVector4(), ELT_AmbientEmissive, EST_NoShadow, 0};
+}
 
 // The GL device with a file manager over a temporary tree, the engine's types bound once and
 // the rigid-mesh shader templates cached: what drawing a generated material needs.

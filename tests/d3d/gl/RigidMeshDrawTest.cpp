@@ -56,12 +56,7 @@ TEST_F(RigidMeshDrawTest, TheScaledCubeFillsTheMiddleInItsEmissiveColour)
   view.SetProjection(ECPK_Perspective, ZCRect(0.0f, 0.0f, float(kSize), float(kSize)), 1.5707963f, 1.0f, 1000.0f);
   view.SetLocationAndRotation(ZCVector3(-30.0f, 0.0f, 0.0f), ZCEulerRot(0, 0, 0));
   view.mRenderMode = ECVL_Lit;
-  ZCRenderLight light = {nullptr, ZCFloatColor(1, 1, 1, 1), ZCVector4(), ZCVector4(), ELT_AmbientEmissive,
-                         EST_NoShadow, 0};
-  ZRResetBlendCache();
-  ZRSetDepthState(0, 0, 7);
-  const float ambient[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-  ZRSetPixelShaderConstants(4, ambient, 1);
+  ZCRenderLight light = ZTBeginAmbientEmissivePass();
   ZRSetDonkConstants(&view, &light, donk);
   donk->Draw(&view, &light, 0, 1);
 
