@@ -12,6 +12,8 @@
 #include <string>
 
 #include "bench/common/ObjectModelBench.h"
+#include "bench/engine/render/BenchMaterials.h"
+#include "bench/engine/render/GLBenchDevice.h"
 #include "compat/CompatText.h"
 #include "d3d/D3D.h"
 #include "d3d/D3DRenderFunctions.h"
@@ -38,7 +40,6 @@ constexpr int32 kHeight = 720;
 constexpr int32 kDonks = 20;
 constexpr int32 kBones = 60;
 
-IDirect3DSurface9* sProbeCopy = nullptr;
 ZUCameraView* sView = nullptr;
 ZOSkinnedMeshDonk* sDonks[kDonks] = {};
 bool sStarted = false;
@@ -50,30 +51,6 @@ std::u16string ShaderCode(const char* inName)
   std::stringstream text;
   text << file.rdbuf();
   return CFUtf8ToWide(text.str().c_str());
-}
-
-// A root material whose emissive input reads one vector parameter.
-ZOMaterial* EmissiveMaterial()
-{
-  ZOMaterial* material = ZFCreateObjectOfClass<ZOMaterial>(ZUID(), nullptr);
-  material->SetIsRoot(true);
-  ZOMaterialNodeMain* main = ZFCreateObjectOfClass<ZOMaterialNodeMain>(ZUID(), material);
-  ZOMaterialNodeVectorParam* emissive = ZFCreateObjectOfClass<ZOMaterialNodeVectorParam>(ZUID(), material);
-  emissive->mParamID = ZUID(u"EmissiveColor");
-  emissive->mDefaultValue = ZCVector4(0.25f, 0.5f, 0.75f, 1.0f);
-  material->mMainNode = main;
-  material->mAllNodes.Append(main);
-  material->mAllNodes.Append(emissive);
-  ZCEditNetworkNodeIO pin;
-  pin.mID = ZUID(u"emissive");
-  ZCEditNetworkNodeIOConnection connection;
-  connection.mConnectedToNode = emissive;
-  connection.mConnectedToNodeIndex = 4;
-  pin.mConnections.Append(connection);
-  main->mInputs.Append(pin);
-  material->mIsUnlit = 1;
-  material->mCullMode = 0;
-  return material;
 }
 
 // A 50 x 100 grid in the plane x = 0 (2 by 4 units), each row of vertices on the bone of its
@@ -128,50 +105,20 @@ ZOSkinnedMesh* GridMesh(ZOMaterial* inMaterial)
   return mesh;
 }
 
-void Finish()
-{
-  gD3DDevice->GetRenderTargetData(gBackBuffer, sProbeCopy);
-}
-
+// On the GL device the engine's GL benchmarks share (a process holds one engine device).
 bool Start()
 {
   if (sStarted)
     return sReady;
   sStarted = true;
-  std::string reason;
-  if (!D3DGLDeviceAvailable(&reason))
+  if (!post_effects_bench::Start())
     return false;
-  setenv("MESA_SHADER_CACHE_DIR", ZARNITH_GL_SHADER_CACHE, 0);
-  ZFInitCRCTable();
-  ZFInitIDTable();
-  ZFInitObjectTables();
   if (!gCosTable)
     ZFInitTrigTables();
-  std::string bin = std::string(ZB_ENGINE_FOLDER) + "/../bin";
-  std::replace(bin.begin(), bin.end(), '/', '\\');
-  ZUWindowsFileManager* manager = new ZUWindowsFileManager(ZBWide(bin).c_str());
-  manager->Init(u"Velmora");
-  ZBUseCompiledScripts({"Engine", "Editor"});
-  ZFLoadEngineDataTypes();
   for (const char* name : {"BaseDefines.hlsl", "RigidMeshVertexShader.hlsl", "RigidMeshPixelShader.hlsl"})
     gShaderTemplateCache.Set(ZUString(ZBWide(name).c_str()), ZUString(ShaderCode(name).c_str()));
-  D3DSetBackEnd(ED3DBE_GL);
-  gFullscreen = 0;
-  if (ZRCreateDevice(nullptr, kWidth, kHeight) != 1)
-    return false;
-  gScreenWidth = kWidth;
-  gScreenHeight = kHeight;
-  gIsRendererReady = true;
-  D3DSURFACE_DESC desc = {};
-  gBackBuffer->GetDesc(&desc);
-  IDirect3DTexture9* copy = nullptr;
-  gD3DDevice->CreateTexture(desc.Width, desc.Height, 1, 0, desc.Format, D3DPOOL_SYSTEMMEM, &copy, nullptr);
-  if (copy)
-    copy->GetSurfaceLevel(0, &sProbeCopy);
-  if (!sProbeCopy)
-    return false;
 
-  ZOMaterial* material = EmissiveMaterial();
+  ZOMaterial* material = ZBEmissiveMaterial(ZCVector4(0.25f, 0.5f, 0.75f, 1.0f));
   ZOShaderTable* table = ZFCreateObjectOfClass<ZOShaderTable>(ZUID(), nullptr);
   table->SetIsRoot(true);
   if (!table->GetShaderPair(material, 3, ELT_AmbientEmissive, EST_NoShadow)->mVertexShader)
@@ -216,7 +163,7 @@ void BM_SkinnedDraw20Donks1280x720(benchmark::State& ioState)
       ZRSetDonkConstants(sView, &light, donk);
       donk->Draw(sView, &light, 0, 1);
     }
-    Finish();
+    post_effects_bench::Finish();
   }
 }
 BENCHMARK(BM_SkinnedDraw20Donks1280x720)->Unit(benchmark::kMillisecond);
@@ -231,7 +178,7 @@ void BM_SkinnedDrawReadBackAlone(benchmark::State& ioState)
   for (auto _ : ioState)
   {
     gD3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
-    Finish();
+    post_effects_bench::Finish();
   }
 }
 BENCHMARK(BM_SkinnedDrawReadBackAlone)->Unit(benchmark::kMillisecond);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/common/ObjectModelBench.h"
+#include "bench/engine/render/BenchMaterials.h"
 #include "bench/engine/render/GLBenchDevice.h"
 #include "d3d/D3D.h"
 #include "d3d/D3DGraphicsBuffers.h"
@@ -61,25 +62,7 @@ ZBTerrainScene& Scene()
     text << file.rdbuf();
     gShaderTemplateCache.Set(ZUString(ZBWide(name).c_str()), ZUString(ZBWide(text.str()).c_str()));
   }
-  // An unlit material whose emissive colour is one vector parameter.
-  ZOMaterial* material = ZFCreateObjectOfClass<ZOMaterial>(ZUID(), nullptr);
-  material->SetIsRoot(true);
-  ZOMaterialNodeMain* main = ZFCreateObjectOfClass<ZOMaterialNodeMain>(ZUID(), material);
-  ZOMaterialNodeVectorParam* emissive = ZFCreateObjectOfClass<ZOMaterialNodeVectorParam>(ZUID(), material);
-  emissive->mParamID = ZUID(u"EmissiveColor");
-  emissive->mDefaultValue = ZCVector4(0.25f, 0.75f, 0.25f, 1.0f);
-  material->mMainNode = main;
-  material->mAllNodes.Append(main);
-  material->mAllNodes.Append(emissive);
-  ZCEditNetworkNodeIO pin;
-  pin.mID = ZUID(u"emissive");
-  ZCEditNetworkNodeIOConnection connection;
-  connection.mConnectedToNode = emissive;
-  connection.mConnectedToNodeIndex = 4;
-  pin.mConnections.Append(connection);
-  main->mInputs.Append(pin);
-  material->mIsUnlit = 1;
-  material->mCullMode = 0;
+  ZOMaterial* material = ZBEmissiveMaterial(ZCVector4(0.25f, 0.75f, 0.25f, 1.0f));
   if (!gZarnith->mShaderTable->GetShaderPair(material, 5, ELT_AmbientEmissive, EST_NoShadow)->mVertexShader)
     return sScene;
 
