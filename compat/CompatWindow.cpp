@@ -160,7 +160,7 @@ void CompatWindowStopVideo()
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool CompatWindowHasDisplay()
+bool CompatWindowHasDisplay(std::string* outReason, bool inKeepStarted)
 {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -169,11 +169,14 @@ bool CompatWindowHasDisplay()
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   if (driver && std::strcmp(driver, "dummy") == 0)
     return false;
-  if (!CompatWindowStartVideo(nullptr))
+  if (!CompatWindowStartVideo(outReason))
     return false;
   const char* current = SDL_GetCurrentVideoDriver();
   const bool real = current && std::strcmp(current, "dummy") != 0 && std::strcmp(current, "offscreen") != 0;
-  CompatWindowStopVideo();
+  if (!real && outReason)
+    *outReason = std::string("only the ") + (current ? current : "unknown") + " video driver started";
+  if (!real || !inKeepStarted)
+    CompatWindowStopVideo();
   return real;
 }
 

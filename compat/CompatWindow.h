@@ -20,8 +20,10 @@ struct CompatGLWindow;
 bool CompatWindowStartVideo(std::string* outReason);
 void CompatWindowStopVideo();
 // True when a display is named in the environment (DISPLAY or WAYLAND_DISPLAY) and SDL's video
-// starts on it; the video is stopped again before the answer.
-bool CompatWindowHasDisplay();
+// starts on it; the video is stopped again before the answer, unless inKeepStarted asks to keep
+// it on a true answer (the caller then stops it). When a display is named but cannot be used,
+// outReason (if given) says why; it stays empty when none is named.
+bool CompatWindowHasDisplay(std::string* outReason = nullptr, bool inKeepStarted = false);
 
 // The four kinds of native window.
 enum ECompatWindowKind

@@ -15,8 +15,18 @@
 // without a display (and the test aids that queue their events) behave as they always have.
 ZUPlatformWindowManager* ZFCreateWindowManager(void* inInstance)
 {
-  if (CompatWindowHasDisplay())
-    return new ZUWindowsWindowManager(inInstance);
+  std::string reason;
+  // The probe's video stays started until the manager has started its own: an X server whose
+  // last client leaves resets, and drops the connections made meanwhile.
+  if (CompatWindowHasDisplay(&reason, true))
+  {
+    ZUPlatformWindowManager* manager = new ZUWindowsWindowManager(inInstance);
+    CompatWindowStopVideo();
+    return manager;
+  }
+  // A display was named but could not be used: say so, or the run silently has no window.
+  if (!reason.empty())
+    ZFPrintf(gTextWriter, u"Running without a window: the display cannot be used (%hs)", reason.c_str());
   return new ZUHeadlessWindowManager(gHeadlessMainWindowMakesDevice != 0);
 }
 
