@@ -9,6 +9,17 @@
 #include "velmora/rules/GameStartup.h"
 #include "windows/system/CrashHandler.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitized build's runtime defaults (ASAN_OPTIONS still wins), as in the test programs
+// (tests/common/SanitizerDefaults.cpp says why): the runtime's guess at the bounds of the GL
+// driver's dynamic thread-local blocks misreads a heap block now and then, and the leak check at
+// exit then crashes.
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options()
+{
+  return "intercept_tls_get_addr=0";
+}
+#endif
+
 namespace
 {
 ZUString JoinCommandLine(int inArgCount, char** inArgs)

@@ -15,8 +15,8 @@ int main(int argc, char** argv)
   ::testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
 #if defined(__SANITIZE_ADDRESS__) || defined(ZT_SANITIZED)
-  // Leaks are checked here, while the rasterizer's threads sleep: the check that would run at
-  // exit stops every thread while the driver tears them down, and its tracer can crash on that.
+  // Leaks are checked here, before the exit handlers (the driver's among them) tear down threads
+  // and libraries the check would otherwise stop and scan half-gone.
   __lsan_do_leak_check();
 #endif
   return result;
