@@ -11,6 +11,7 @@
 #include "engine/ui/VectorGraphicsInstances.h"
 #include "tests/common/LogCapture.h"
 #include "tests/engine/EngineTypesFixture.h"
+#include "foundation/object/GarbageCollecting.h"
 #include "tools/zvggen/VGAssembler.h"
 
 class ZTVGTest : public ZTEngineTypesTest
