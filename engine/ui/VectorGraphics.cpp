@@ -148,11 +148,10 @@ void SerializeActionsRecord(ZORecord* inRecord, ZUStream* inStream, void* inBase
     return;
   }
   ++tFunctionDepth;
+  // All slots at once (zero bytes are an empty function), so no element moves while it is read.
+  script->mFunctions.InsertZeroed(0, count);
   for (int32 i = 0; i < count && !inStream->IsCorrupt(); ++i)
-  {
-    script->mFunctions.Append(ZCVGAFunction());
     functionRecord->mSerializeRecord(functionRecord, inStream, &script->mFunctions[i], nullptr);
-  }
   --tFunctionDepth;
 }
 }  // namespace

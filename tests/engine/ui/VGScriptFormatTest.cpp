@@ -3,6 +3,9 @@
 // long. The bytes come from the assembler and are checked against the format by hand.
 #include "tests/engine/ui/VGFixture.h"
 
+#include "foundation/object/ObjectIterators.h"
+#include "tests/common/StreamTestSupport.h"
+
 namespace
 {
 using VGScriptFormatTest = ZTVGTest;
@@ -114,5 +117,72 @@ TEST_F(VGScriptFormatTest, TheAssemblerNamesTheLineOfAMistake)
     EXPECT_FALSE(ZFVGAssemble(c.text, script, &error)) << c.text;
     EXPECT_EQ(error, c.error) << c.text;
   }
+}
+}  // namespace
+
+namespace
+{
+using VGStoredScriptTest = ZTVGTest;
+
+// Scripts come from containers: a frame script's nested functions go out and come back whole.
+TEST_F(VGStoredScriptTest, NestedFunctionsSurviveAContainer)
+{
+  ZOContainer* box = static_cast<ZOContainer*>(
+      ZFCreateObject(ZOContainer::sClass, ZUID(u"VGBox", 1), nullptr, nullptr, nullptr, 0));
+  box->SetIsRoot(true);
+  ZOVGSprite* sprite =
+      static_cast<ZOVGSprite*>(ZFCreateObject(ZOVGSprite::sClass, ZUID(u"Clip", 1), box, nullptr, nullptr, 0));
+  sprite->mFrameCount = 2;
+  sprite->mSecondsPerFrame = 0.1f;
+  SetFrameScript(sprite, 1, R"(
+const "outer"
+function outer 1 param x 1
+  function inner 0
+    push string "inner"
+    trace
+  end
+  defineFunction 0 0
+  push int 0, string "inner"
+  callFunction
+  pop
+  push register 0
+  trace
+end
+function - 0
+end
+defineFunction 0 0
+push const 0, int 1, string "outer"
+callFunction
+pop
+)",
+                 u"second");
+  ZTStreamFiles files;
+  const ZTBytes bytes = files.Write(box, {sprite});
+  ZOContainer* read = files.Read(bytes, ZUID(u"VGBoxCopy", 1));
+  ASSERT_NE(read, nullptr);
+  read->SetIsRoot(true);
+  ZOVGSprite* copy = nullptr;
+  for (ZUObjectIterator<ZOVGSprite> it(ZOVGSprite::sClass, EOF_IsGarbage); it.IsValid(); it.Next())
+    if (it.GetCurrent()->IsInContainerTree(read))
+      copy = it.GetCurrent();
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(copy->mFrameMetaData.GetLength(), 2);
+  EXPECT_EQ(copy->FindFrameIndexByLabel(ZUID(u"second")), 1);
+  const ZCVGActionsConstantsFunctions& script = copy->mFrameMetaData[1].mACF;
+  ASSERT_EQ(script.mFunctions.GetLength(), 2);
+  EXPECT_EQ(script.mFunctions[0].mID, ZUID(u"outer"));
+  EXPECT_EQ(script.mFunctions[0].mRegisterParams.GetLength(), 1);
+  ASSERT_EQ(script.mFunctions[0].mACF.mFunctions.GetLength(), 1);
+  EXPECT_EQ(script.mFunctions[0].mACF.mFunctions[0].mID, ZUID(u"inner"));
+  EXPECT_EQ(script.mFunctions[1].mID, ZUID());
+  EXPECT_TRUE(script.mActions.GetLength() == sprite->mFrameMetaData[1].mACF.mActions.GetLength());
+
+  ZUVGSpriteInstanceData* instance = Instance(copy);
+  instance->Tick(0.0f);
+  instance->Tick(0.1f);
+  EXPECT_EQ(Traces(), (std::vector<std::u16string>{u"inner", u"outer"}));
+  EXPECT_TRUE(Errors().empty());
+  box->SetIsRoot(false);
+  box->SetIsGarbage(true);
 }
 }  // namespace
