@@ -2,6 +2,7 @@
 
 #include "engine/bindings/EngineTypes.h"
 #include "engine/render/ShaderTable.h"
+#include "engine/ui/VectorGraphics.h"
 #include "foundation/object/ModuleBinding.h"
 
 void ZFLoadEngineDataTypes()
@@ -12,4 +13,6 @@ void ZFLoadEngineDataTypes()
   ZFBindModule(ZFGetEditorModuleTypes(), "EngineDataTypeLoader");
   // The stored shader records read and write their shaders themselves.
   ZRRegisterShaderTableSerializers();
+  // Actions records store their functions themselves.
+  ZFRegisterVGSerializers();
 }

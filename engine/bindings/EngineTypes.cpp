@@ -68,6 +68,7 @@
 #include "engine/ui/NotOnlineMenuHandler.h"
 #include "engine/ui/UIElements.h"
 #include "engine/ui/UILayoutManagers.h"
+#include "engine/ui/VectorGraphics.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/AvatarLogic.h"
 #include "engine/world/Damage.h"
@@ -790,6 +791,30 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOSOChangePlayerBrain>(u"ZOSOChangePlayerBrain", u"ZOStrudelOperation"),
       ZFClassTypeRow<ZOSOSetMessage>(u"ZOSOSetMessage", u"ZOStrudelOperation"),
       ZFClassTypeRow<ZOSOToggleEffect>(u"ZOSOToggleEffect", u"ZOStrudelOperation"),
+      // Vector-graphics characters and their records.
+      ZFClassTypeRow<ZOVGTexture>(u"ZOVGTexture", u"ZO2DTexture"),
+      ZFRecordTypeRow<ZCVGAFuncParam>(u"ZCVGAFuncParam"),
+      ZFRecordTypeRow<ZCVGActionsConstantsFunctions>(u"ZCVGActionsConstantsFunctions"),
+      ZFRecordTypeRow<ZCVGAFunction>(u"ZCVGAFunction"),
+      ZFRecordTypeRow<ZCVGColorTransform>(u"ZCVGColorTransform"),
+      ZFRecordTypeRow<ZCVGFrameData>(u"ZCVGFrameData"),
+      ZFRecordTypeRow<ZCVGLayer>(u"ZCVGLayer"),
+      ZFRecordTypeRow<ZCVGFrameMetaData>(u"ZCVGFrameMetaData"),
+      ZFRecordTypeRow<ZCVGButtonLayer>(u"ZCVGButtonLayer"),
+      ZFRecordTypeRow<ZCVGTransitionActions>(u"ZCVGTransitionActions"),
+      ZFRecordTypeRow<ZCVGEdge>(u"ZCVGEdge"),
+      ZFRecordTypeRow<ZCVGCachedRenderUnit>(u"ZCVGCachedRenderUnit"),
+      ZFRecordTypeRow<ZCVGPath>(u"ZCVGPath"),
+      ZFRecordTypeRow<ZCVGFillStyle>(u"ZCVGFillStyle"),
+      ZFRecordTypeRow<ZCVGLineStyle>(u"ZCVGLineStyle"),
+      ZFRecordTypeRow<ZCVGGlyph>(u"ZCVGGlyph"),
+      ZFRecordTypeRow<ZCVGKerningRecord>(u"ZCVGKerningRecord"),
+      ZFClassTypeRow<ZOVGCharacter>(u"ZOVGCharacter", nullptr),
+      ZFClassTypeRow<ZOVGSprite>(u"ZOVGSprite", u"ZOVGCharacter"),
+      ZFClassTypeRow<ZOVGButton>(u"ZOVGButton", u"ZOVGCharacter"),
+      ZFClassTypeRow<ZOVGShape>(u"ZOVGShape", u"ZOVGCharacter"),
+      ZFClassTypeRow<ZOVGText>(u"ZOVGText", u"ZOVGCharacter"),
+      ZFClassTypeRow<ZOVGFont>(u"ZOVGFont", u"ZOVGCharacter"),
   };
   static const ZCModuleTypes sModule = {u"Engine", sRows,
                                         static_cast<int32>(sizeof(sRows) / sizeof(sRows[0]))};

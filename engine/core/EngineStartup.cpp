@@ -582,7 +582,7 @@ void ZFPostScriptLoadedInitEngine()
     gWindowManager->LoadToolCursors();
   gZarnith->Init();
   gNamedObjectRegistry.Register(u"Zarnith", gZarnith);
-  ZFCreateVGScriptHost();
+  ZFInitVGScript();
   ResetTimeBase();
 }
 

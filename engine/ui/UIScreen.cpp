@@ -5,6 +5,8 @@
 #include "engine/render/RenderView.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/UIEventHandler.h"
+#include "engine/ui/VectorGraphicsInstances.h"
+#include "foundation/core/FrameClock.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/LogWriters.h"
 
@@ -102,6 +104,8 @@ void ZOUIScreen::Tick()
   gUIScreenHooks.mTick(this);
   if (mEventHandler)
     mEventHandler->Tick();
+  if (mSpriteInstanceData)
+    static_cast<ZUVGCharacterInstanceData*>(mSpriteInstanceData)->Tick(gFrameDeltaTime * mSlowMoMultiplier);
   if (!mIsInEditMode)
     ZOUIContainer::Tick();
 }
@@ -357,7 +361,32 @@ void ZOUIScreen::CreateEventHandler()
 
 void ZOUIScreen::RecreateSpriteInstanceData()
 {
+  DeleteSpriteInstanceData();
+  if (!mVGSprite || !mVGSprite->IsOfClass(ZOVGSprite::sClass))
+    return;
+  ZUVGCharacterInstanceData* instance = static_cast<ZOVGSprite*>(mVGSprite)->CreateInstanceData(nullptr);
+  mSpriteInstanceData = instance;
+  if (instance && mIsInEditMode)
+    instance->SetPlaying(false, true);
+}
+
+void ZOUIScreen::DeleteSpriteInstanceData()
+{
+  delete static_cast<ZUVGCharacterInstanceData*>(mSpriteInstanceData);
   mSpriteInstanceData = nullptr;
+}
+
+void ZOUIScreen::OnMemberVarChanged(const ZChar* inPath)
+{
+  if (ZUString(inPath ? inPath : u"") == u"mVGSprite")
+    RecreateSpriteInstanceData();
+  ZOUIContainer::OnMemberVarChanged(inPath);
+}
+
+void ZOUIScreen::Delete()
+{
+  DeleteSpriteInstanceData();
+  ZOUIContainer::Delete();
 }
 
 void ZOUIScreen::OnPopupClosed(ZUPlatformWindow* inWindow)
@@ -400,6 +429,8 @@ void ZOUIScreen::SetIsInEditMode(bool inIsInEditMode)
   ZOUIContainer::SetIsInEditMode(inIsInEditMode);
   if (!inIsInEditMode)
     RecreateSpriteInstanceData();
+  else if (mSpriteInstanceData)
+    static_cast<ZUVGCharacterInstanceData*>(mSpriteInstanceData)->SetPlaying(false, true);
 }
 
 void ZOUIScreen::Layout(bool inClampScroll)

@@ -88,8 +88,11 @@ public:
   void RegisterMenuItemShortcut(const ZCPopupMenuItem& inItem);
   void UnregisterElementShortcut(ZOUIElement* inElement);
   void CreateEventHandler();
-  // The vector-graphics instance comes with the vector graphics; until then there is none.
+  // Makes the root instance of mVGSprite (deleting the previous one), stopped in edit mode.
   void RecreateSpriteInstanceData();
+  void DeleteSpriteInstanceData();
+  void OnMemberVarChanged(const ZChar* inPath) override;
+  void Delete() override;
   void OnPopupClosed(ZUPlatformWindow* inWindow);
   void SetCurrentPopUpMenu(ZUPlatformWindow* inWindow) { mCurrentPopUpMenu = inWindow; }
   void ReapplyMouseConfinement();

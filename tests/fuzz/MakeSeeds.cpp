@@ -33,6 +33,7 @@ void ZTNetMovementSeeds(const std::filesystem::path& inFolder);
 void ZTShipStatusSeeds(const std::filesystem::path& inFolder);
 void ZTShipMovementSeeds(const std::filesystem::path& inFolder);
 void ZTGameCallsSeeds(const std::filesystem::path& inFolder);
+void ZTVGScriptSeeds(const std::filesystem::path& inFolder);
 void ZTNetDiscoverySeeds(const std::filesystem::path& inFolder);
 
 namespace
@@ -490,6 +491,7 @@ void ZTMakeSeeds(const char* inFolder)
   ZTShipStatusSeeds(root / "ship_status");
   ZTShipMovementSeeds(root / "ship_movement");
   ZTGameCallsSeeds(root / "game_calls");
+  ZTVGScriptSeeds(root / "vg_script");
   ZTNetDiscoverySeeds(root / "net_discovery");
   CommandLineSeeds(root / "commandline");
   WavImportSeeds(root / "wav_import");
