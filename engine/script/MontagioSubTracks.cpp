@@ -58,7 +58,11 @@ void EvaluateTyped(const ZCInterpolator<T>& inCurve, float inTime, ZOSustainedOp
   if (inCurve.mCurveData.IsEmpty() || !inData)
     return;
   ZUMPerObjectGenericTrackInstanceData<T>* data = static_cast<ZUMPerObjectGenericTrackInstanceData<T>*>(inData);
-  if (!data->mReference.mObject)
+  ZEEntity* entity = ZFMontagioEntityOf(inObject);
+  // The member lies on the entity or on the main donk it had at binding; a donk it has dropped
+  // since may be gone.
+  if (!data->mReference.mObject ||
+      (data->mReference.mObject != entity && data->mReference.mObject != entity->mMainDonk))
     return;
   T value;
   if (!inCurve.Evaluate(inTime, value))
@@ -67,7 +71,7 @@ void EvaluateTyped(const ZCInterpolator<T>& inCurve, float inTime, ZOSustainedOp
   if (!address)
     return;
   std::memcpy(address, &value, sizeof(T));
-  ZFMontagioEntityOf(inObject)->OnMemberVarRefChanged(&data->mReference);
+  entity->OnMemberVarRefChanged(&data->mReference);
 }
 }  // namespace
 
