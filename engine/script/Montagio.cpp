@@ -235,6 +235,8 @@ bool ZOSOMontagio::Tick(ZCStrudelEnvironment*, ZCStrudelSustainedOperationInstan
                         ZUArray<int32>* ioOutputs)
 {
   ZUMontagioSustainedInstanceData* run = static_cast<ZUMontagioSustainedInstanceData*>(ioInstance->mOperationInstanceData);
+  if (run && run->mIsStopPending)
+    return FinishPendingStop(run, ioOutputs);
   if (mDuration < mSpeed * ioInstance->mDurationInstanced)
   {
     ioOutputs->Append(0);
@@ -242,9 +244,19 @@ bool ZOSOMontagio::Tick(ZCStrudelEnvironment*, ZCStrudelSustainedOperationInstan
       return true;
     ioInstance->mDurationInstanced -= mDuration / mSpeed;
   }
-  if (run)
-    Evaluate(mSpeed * ioInstance->mDurationInstanced, run, ioOutputs);
-  return false;
+  if (!run)
+    return false;
+  Evaluate(mSpeed * ioInstance->mDurationInstanced, run, ioOutputs);
+  return run->mIsStopPending ? FinishPendingStop(run, ioOutputs) : false;
+}
+
+bool ZOSOMontagio::FinishPendingStop(ZUMontagioSustainedInstanceData* ioRunData, ZUArray<int32>* ioOutputs)
+{
+  ioRunData->mIsStopPending = false;
+  Evaluate(0.0f, ioRunData, ioOutputs);
+  ioOutputs->Clear();
+  ioOutputs->Append(1);
+  return true;
 }
 
 void ZOSOMontagio::Evaluate(float inTime, ZUMontagioSustainedInstanceData* ioRunData, ZUArray<int32>* outOutputs)
@@ -323,6 +335,20 @@ void ZOSOMontagio::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32 inInp
   {
     case 1:
     {
+      // The latest run is evaluating further up this very call chain: it goes at its next tick.
+      for (int32 i = instances.GetLastIndex(); i >= 0; --i)
+      {
+        if (instances[i].mSustainedOperation != this)
+          continue;
+        ZUMontagioSustainedInstanceData* run =
+            static_cast<ZUMontagioSustainedInstanceData*>(instances[i].mOperationInstanceData);
+        if (run && run->mEvaluationDepth > 0)
+        {
+          run->mIsStopPending = true;
+          return;
+        }
+        break;
+      }
       // Back to the start state before the run goes; evaluation may change the list, so each
       // step looks it up again.
       for (int32 i = instances.GetLastIndex(); i >= 0; --i)

@@ -115,6 +115,9 @@ public:
   // Bookkeeping for a deletion that arrives while the run evaluates (engine/script/Montagio.cpp).
   int32 mEvaluationDepth = 0;
   bool mHasEmptiedEntries = false;
+  // A stop that arrived while the run evaluated (a swept move can run scripts); the next tick
+  // carries it out, as the run cannot go while it is in use.
+  bool mIsStopPending = false;
 
   // A bound object is being deleted: its entries and their records go.
   void ForgetTarget(ZOObject* inObject) override { HandleTargetObjectDeleted(inObject); }
@@ -170,6 +173,8 @@ public:
   // Applies the timeline at inTime: subtracks, camera cut, output events (appended to outOutputs),
   // then the run's last time.
   void Evaluate(float inTime, ZUMontagioSustainedInstanceData* ioRunData, ZUArray<int32>* outOutputs);
+  // Carries out a stop that arrived during the run's evaluation: time zero, then output 1 only.
+  bool FinishPendingStop(ZUMontagioSustainedInstanceData* ioRunData, ZUArray<int32>* ioOutputs);
   // Points ioView through the camera of the first cut holding inTime (null view: nothing).
   void ApplyCameraCuts(float inTime, ZUCameraView* ioView) const;
   // Puts a running instance at inTime of running time, playing, and shows it there.

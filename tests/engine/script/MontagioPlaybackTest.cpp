@@ -13,11 +13,38 @@
 #include "foundation/object/GarbageCollecting.h"
 #include "tests/engine/script/MontagioFixture.h"
 
+// A subtrack whose evaluation past 0.4 fires the stop input of a timeline, as a script run by a
+// swept move could.
+#define ZTSTOPPINGSUBTRACK_MEMBERS(X)
+class ZTStoppingSubTrack : public ZOMSubTrack
+{
+public:
+  void Evaluate(float inTime, float, ZOSustainedOperationTargetObject*, ZUMPerObjectSubTrackInstanceData*) override
+  {
+    if (inTime > 0.4f && sTimeline)
+      sTimeline->FireInput(sEnvironment, 1);
+  }
+  static inline ZOSOMontagio* sTimeline = nullptr;
+  static inline ZCStrudelEnvironment* sEnvironment = nullptr;
+  ZREFL_REFLECTED_CLASS(ZTStoppingSubTrack)
+};
+ZREFL_DEFINE_CLASS(ZTStoppingSubTrack, ZTSTOPPINGSUBTRACK_MEMBERS)
+
 namespace
 {
 class MontagioPlaybackTest : public ZTMontagioTest
 {
 protected:
+  void SetUp() override
+  {
+    ZTMontagioTest::SetUp();
+    static ZOClass* sBound = nullptr;
+    if (sBound != ZOObject::sClass)
+    {
+      sBound = ZOObject::sClass;
+      ZFRegisterCodeClass<ZTStoppingSubTrack>(u"ZTStoppingSubTrack", ZOMSubTrack::sClass);
+    }
+  }
   void TearDown() override
   {
     gIsEditor = 0;
@@ -156,6 +183,27 @@ TEST_F(MontagioPlaybackTest, StopShowsTimeZeroFirstAndPauseHoldsTheLatestRun)
   EXPECT_EQ(Instance(timeline), nullptr);
   EXPECT_FLOAT_EQ(entity->mLocation.mX, 0.0f);
   EXPECT_EQ(entity->mSustainedOperationInstanceData, nullptr);
+}
+
+TEST_F(MontagioPlaybackTest, AStopFromInsideTheRunsOwnEvaluationWaitsForItsNextTick)
+{
+  ZEEntity* entity = mEntities[0];
+  ZOSOMontagio* timeline = Timeline(1.0f);
+  Mover(timeline, entity, 0.0f, 10.0f, 1.0f);
+  SubTrack<ZTStoppingSubTrack>(timeline, 0);
+  ZTStoppingSubTrack::sTimeline = timeline;
+  ZTStoppingSubTrack::sEnvironment = &mEnv;
+  Input(timeline, 0);
+  bool finished = false;
+  EXPECT_TRUE(Tick(timeline, 0.25f, &finished).empty());
+  EXPECT_FALSE(finished);
+  // The stop arrives while the run evaluates at 0.5: it ends that same tick, back at time zero.
+  EXPECT_EQ(Tick(timeline, 0.25f, &finished), std::vector<int32>{1});
+  EXPECT_TRUE(finished);
+  EXPECT_EQ(Instance(timeline), nullptr);
+  EXPECT_FLOAT_EQ(entity->mLocation.mX, 0.0f);
+  EXPECT_EQ(entity->mSustainedOperationInstanceData, nullptr);
+  ZTStoppingSubTrack::sTimeline = nullptr;
 }
 
 TEST_F(MontagioPlaybackTest, AnObjectIsBoundOnceAndOnlyTargetsAreBound)
