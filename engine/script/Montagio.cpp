@@ -223,6 +223,7 @@ ZUOperationInstanceData* ZOSOMontagio::CreateInstanceData(ZCStrudelEnvironment* 
       {
         ZOMSubTrack* subTrack = mTracks[t].mSubTracks[s];
         entry->mSubTrackData.Append(subTrack ? subTrack->CreatePerObjectInstanceData(target, this, run) : nullptr);
+        entry->mBoundSubTracks.Append(subTrack);
       }
     }
   }
@@ -275,7 +276,7 @@ void ZOSOMontagio::Evaluate(float inTime, ZUMontagioSustainedInstanceData* ioRun
         for (int32 s = 0; s < mTracks[t].mSubTracks.GetLength() && s < entry->mSubTrackData.GetLength(); ++s)
         {
           ZOMSubTrack* subTrack = mTracks[t].mSubTracks[s];
-          if (subTrack && entry->mObject)
+          if (subTrack && entry->mObject && subTrack == entry->mBoundSubTracks[s])
             subTrack->Evaluate(inTime, ioRunData->mLastTime, entry->mObject, entry->mSubTrackData[s]);
         }
       }

@@ -96,6 +96,9 @@ struct ZCMPerObjectInstance
 {
   ZOSustainedOperationTargetObject* mObject = nullptr;
   ZUArray<ZUMPerObjectSubTrackInstanceData*> mSubTrackData;
+  // The subtrack each record was made by: a list edited during the run (in the editor) must not
+  // hand a record to a subtrack of another kind.
+  ZUArray<ZOMSubTrack*> mBoundSubTracks;
 
   ZCMPerObjectInstance() = default;
   ZCMPerObjectInstance(const ZCMPerObjectInstance&) = delete;

@@ -121,6 +121,8 @@ void BM_TimelineStart(benchmark::State& ioState)
   {
     ioState.PauseTiming();
     environment.Reset();
+    // Each start counts against the loop guard, which a frame's tick resets.
+    environment.mOperationCount = 0;
     ioState.ResumeTiming();
     timeline->FireInput(&environment, 0);
   }
