@@ -53,6 +53,9 @@
 #include "engine/render/Textures.h"
 #include "engine/render/VertexDeclaration.h"
 #include "engine/script/EditNetworkNode.h"
+#include "engine/script/Montagio.h"
+#include "engine/script/MontagioSubTracks.h"
+#include "engine/script/UIMontagio.h"
 #include "engine/script/SectorLoadingStrudel.h"
 #include "engine/script/Strudel.h"
 #include "engine/script/StrudelEntityOperations.h"
@@ -815,6 +818,28 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOVGShape>(u"ZOVGShape", u"ZOVGCharacter"),
       ZFClassTypeRow<ZOVGText>(u"ZOVGText", u"ZOVGCharacter"),
       ZFClassTypeRow<ZOVGFont>(u"ZOVGFont", u"ZOVGCharacter"),
+
+      ZFRecordTypeRow<ZCMTrack>(u"ZCMTrack"),
+      ZFRecordTypeRow<ZCMCameraCut>(u"ZCMCameraCut"),
+      ZFRecordTypeRow<ZCMOutputEvent>(u"ZCMOutputEvent"),
+      ZFClassTypeRow<ZOSOMontagio>(u"ZOSOMontagio", u"ZOStrudelSustainedOperation"),
+      ZFClassTypeRow<ZOMSubTrack>(u"ZOMSubTrack", nullptr),
+      ZFClassTypeRow<ZOMLocationSubTrack>(u"ZOMLocationSubTrack", u"ZOMSubTrack"),
+      ZFClassTypeRow<ZOMRotationSubTrack>(u"ZOMRotationSubTrack", u"ZOMSubTrack"),
+      ZFClassTypeRow<ZOMQuatRotationSubTrack>(u"ZOMQuatRotationSubTrack", u"ZOMSubTrack"),
+      ZFClassTypeRow<ZOMMotionSubTrack>(u"ZOMMotionSubTrack", u"ZOMSubTrack"),
+      ZFClassTypeRow<ZOMOrbitSubTrack>(u"ZOMOrbitSubTrack", u"ZOMSubTrack"),
+      ZFClassTypeRow<ZOMAimAtSubTrack>(u"ZOMAimAtSubTrack", u"ZOMSubTrack"),
+      ZFClassTypeRow<ZOMMatParamSubTrack>(u"ZOMMatParamSubTrack", u"ZOMSubTrack"),
+      ZFClassTypeRow<ZOMGenericSubTrack>(u"ZOMGenericSubTrack", u"ZOMSubTrack"),
+      ZFClassTypeRow<ZOMZCVector2SubTrack>(u"ZOMZCVector2SubTrack", u"ZOMGenericSubTrack"),
+      ZFClassTypeRow<ZOMZCVector3SubTrack>(u"ZOMZCVector3SubTrack", u"ZOMGenericSubTrack"),
+      ZFClassTypeRow<ZOMZCVector4SubTrack>(u"ZOMZCVector4SubTrack", u"ZOMGenericSubTrack"),
+      ZFClassTypeRow<ZOMZPFloatSubTrack>(u"ZOMZPFloatSubTrack", u"ZOMGenericSubTrack"),
+      ZFClassTypeRow<ZOMZCByteColorSubTrack>(u"ZOMZCByteColorSubTrack", u"ZOMGenericSubTrack"),
+      ZFClassTypeRow<ZOMZCFloatColorSubTrack>(u"ZOMZCFloatColorSubTrack", u"ZOMGenericSubTrack"),
+      ZFClassTypeRow<ZOMUIBoundsSubTrack>(u"ZOMUIBoundsSubTrack", u"ZOMSubTrack"),
+      ZFClassTypeRow<ZOMUIRotationSubTrack>(u"ZOMUIRotationSubTrack", u"ZOMSubTrack"),
   };
   static const ZCModuleTypes sModule = {u"Engine", sRows,
                                         static_cast<int32>(sizeof(sRows) / sizeof(sRows[0]))};

@@ -17,6 +17,7 @@
 #include "engine/render/DebugDraw.h"
 #include "engine/render/DisplaySettings.h"
 #include "engine/render/Shaders.h"
+#include "engine/script/Montagio.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/world/Entities.h"
 #include "engine/world/LocalBrain.h"
@@ -34,6 +35,16 @@
 
 uint32 gExecutedCommandLines = 0;
 
+namespace
+{
+bool ZarnithUsesCameraCuts()
+{
+  return gZarnith && gZarnith->mShouldUseCameraCuts;
+}
+}  // namespace
+
+bool (*gMontagioShouldUseCameraCuts)() = ZarnithUsesCameraCuts;
+
 bool ZFSpeedUpTimelinePlayback(float inDuration, ZCTimelinePlayback& ioPlayback)
 {
   const float left = inDuration - ioPlayback.mPosition;
@@ -43,12 +54,6 @@ bool ZFSpeedUpTimelinePlayback(float inDuration, ZCTimelinePlayback& ioPlayback)
   ioPlayback.mPosition = ioPlayback.mPosition * ioPlayback.mSpeedFactor / speed;
   ioPlayback.mSpeedFactor = speed;
   return true;
-}
-
-void ZFJumpTimelinePlayback(float inTime, ZCTimelinePlayback& ioPlayback)
-{
-  ioPlayback.mPosition = inTime;
-  ioPlayback.mIsPlaying = 1;
 }
 
 int32 ZFDestroyEntitiesOfClass(ZOClass* inClass)
@@ -84,14 +89,29 @@ int32 NextInt(const ZChar*& ioCursor)
   return ZFStrToInt(NextWord(ioCursor).GetCString());
 }
 
-// The running instance of a front-end timeline operation of the first sector after the transient
-// one. The timeline operations come with the script timelines; until then no piece is one.
-ZCTimelinePlayback* FindFrontEndTimeline(const ZChar* inPieceName, float& outDuration)
+// The front-end timeline piece inPieceName of the first sector after the transient one, with its
+// running instance in the universe's default script environment; null when either is missing.
+ZOSOMontagio* FindFrontEndTimeline(const ZChar* inPieceName, ZCStrudelSustainedOperationInstance*& outInstance)
 {
-  (void)inPieceName;
-  outDuration = 0.0f;
-  if (!gUniverse || gUniverse->mSectors.GetLength() < 2)
+  outInstance = nullptr;
+  if (!gUniverse || gUniverse->mSectors.GetLength() < 2 || !gUniverse->mSectors[1])
     return nullptr;
+  const ZUID id(inPieceName, 0);
+  ZOObject* sector = gUniverse->mSectors[1];
+  ZOObject* found = ZFGetObjectInContainerTree(id, sector->mLocalContainer ? sector->mLocalContainer : sector);
+  if (!found || !ZOSOMontagio::sClass || !found->IsOfClass(ZOSOMontagio::sClass))
+    return nullptr;
+  ZOSOMontagio* timeline = static_cast<ZOSOMontagio*>(found);
+  ZUArray<ZCStrudelSustainedOperationInstance>& instances =
+      gUniverse->mDefaultStrudelEnvironment.mSustainedStrudelOperationInstances;
+  for (int32 i = instances.GetLastIndex(); i >= 0; --i)
+  {
+    if (instances[i].mSustainedOperation == timeline)
+    {
+      outInstance = &instances[i];
+      return timeline;
+    }
+  }
   return nullptr;
 }
 
@@ -145,9 +165,15 @@ void ExecuteDumpStreamBufferSize(const ZChar*)
 
 void ExecuteSpeedUpIdleShipAnimation(const ZChar*)
 {
-  float duration = 0.0f;
-  if (ZCTimelinePlayback* playback = FindFrontEndTimeline(u"ZOSOMontagio_10", duration))
-    ZFSpeedUpTimelinePlayback(duration, *playback);
+  ZCStrudelSustainedOperationInstance* instance = nullptr;
+  ZOSOMontagio* timeline = FindFrontEndTimeline(u"ZOSOMontagio_10", instance);
+  if (!timeline)
+    return;
+  ZCTimelinePlayback playback = {timeline->mSpeed, instance->mDurationInstanced, !instance->mIsPaused};
+  if (!ZFSpeedUpTimelinePlayback(timeline->mDuration, playback))
+    return;
+  timeline->mSpeed = playback.mSpeedFactor;
+  instance->mDurationInstanced = playback.mPosition;
 }
 
 void ExecuteProceedToMainMenu(const ZChar*)
@@ -157,9 +183,9 @@ void ExecuteProceedToMainMenu(const ZChar*)
     gZarnith->mHasProceededToMainMenu = 1;
     return;
   }
-  float duration = 0.0f;
-  if (ZCTimelinePlayback* playback = FindFrontEndTimeline(u"ZOSOMontagio_8", duration))
-    ZFJumpTimelinePlayback(12.47f, *playback);
+  ZCStrudelSustainedOperationInstance* instance = nullptr;
+  if (ZOSOMontagio* timeline = FindFrontEndTimeline(u"ZOSOMontagio_8", instance))
+    timeline->JumpToTime(instance, 12.47f);
 }
 
 void ExecuteSetStandardEarsHeight(const ZChar* inArguments)

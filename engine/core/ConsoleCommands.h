@@ -11,7 +11,8 @@ class ZOClass;
 // session that moved it would show here.
 extern uint32 gExecutedCommandLines;
 
-// A running timeline instance's playback, as the two front-end timeline words change it.
+// A running timeline instance's playback, as the idle-animation word changes it: the timeline's
+// speed, the instance's running time and whether it plays.
 struct ZCTimelinePlayback
 {
   float mSpeedFactor;
@@ -24,8 +25,6 @@ struct ZCTimelinePlayback
 // False (nothing changed) once the position has reached the end, where that would divide by zero
 // or run backwards.
 bool ZFSpeedUpTimelinePlayback(float inDuration, ZCTimelinePlayback& ioPlayback);
-// Jumps the instance to inTime and sets it playing.
-void ZFJumpTimelinePlayback(float inTime, ZCTimelinePlayback& ioPlayback);
 
 // Destroys every entity of every loaded sector whose class is inClass or derives from it;
 // nothing for a null class. Returns how many were destroyed.

@@ -213,11 +213,6 @@ TEST_F(EngineConsoleTest, TimelineRescaleAndJump)
     EXPECT_FLOAT_EQ(playback.mSpeedFactor, c.mNewSpeed);
     EXPECT_FLOAT_EQ(playback.mPosition, c.mNewPosition);
   }
-  ZCTimelinePlayback playback = {1.0f, 3.0f, 0};
-  ZFJumpTimelinePlayback(12.47f, playback);
-  EXPECT_FLOAT_EQ(playback.mPosition, 12.47f);
-  EXPECT_EQ(playback.mIsPlaying, 1);
-  EXPECT_FLOAT_EQ(playback.mSpeedFactor, 1.0f);
 }
 
 TEST_F(EngineConsoleTest, VolumeWordsNeedExactlyOneLocalBrain)
