@@ -24,6 +24,7 @@
 #include "engine/mesh/TerrainMesh.h"
 #include "engine/mesh/Substance.h"
 #include "engine/particles/Particles.h"
+#include "engine/render/MaterialUsage.h"
 #include "engine/render/Materials.h"
 #include "engine/render/MaterialNodes.h"
 #include "engine/render/PlatformRenderObject.h"
@@ -81,6 +82,7 @@
 #include "engine/world/LocalBrain.h"
 #include "engine/world/ParticleAndTemplatePool.h"
 #include "engine/world/SoundEntity.h"
+#include "engine/world/CubeMapRenderer.h"
 #include "engine/world/StockEntities.h"
 #include "engine/world/Sectors.h"
 #include "engine/world/Teams.h"
@@ -175,6 +177,8 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFRecordTypeRow<ZCEditorEntityGroup>(u"ZCEditorEntityGroup"),
       ZFRecordTypeRow<ZCEntityNetChannelPair>(u"ZCEntityNetChannelPair"),
       ZFRecordTypeRow<ZCRenderTarget>(u"ZCRenderTarget"),
+      ZFRecordTypeRow<ZCMaterialUsagePair>(u"ZCMaterialUsagePair"),
+      ZFRecordTypeRow<ZCMaterialUsageTable>(u"ZCMaterialUsageTable"),
       ZFRecordTypeRow<ZCEngineTextures>(u"ZCEngineTextures"),
       ZFRecordTypeRow<ZCMipData>(u"ZCMipData"),
       ZFRecordTypeRow<ZCSpriteSheetEntry>(u"ZCSpriteSheetEntry"),
