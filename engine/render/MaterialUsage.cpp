@@ -128,7 +128,9 @@ void ZCMaterialUsageTable::Load()
 ZUString ZCMaterialUsageTable::SaveToText()
 {
   mUsageTable.Sort(ComparePairs);
-  ZUString text(u"");
+  // Gathered in an array, which grows by doubling: a string reallocates on every append, which
+  // made a table of thousands of pairs quadratic to write.
+  ZUArray<ZChar> text;
   for (const ZCMaterialUsagePair& pair : mUsageTable)
   {
     if (!IsWritablePath(pair.mIDString))
@@ -137,10 +139,11 @@ ZUString ZCMaterialUsageTable::SaveToText()
       continue;
     }
     // The path is appended whole: a formatted line stops at 8192 characters.
-    text += pair.mIDString;
-    text += ZUString::Format(u" %d\r\n", pair.mVDAUsageFlags);
+    text.AppendItems(pair.mIDString.GetCString(), pair.mIDString.GetStringLength());
+    const ZUString flags = ZUString::Format(u" %d\r\n", pair.mVDAUsageFlags);
+    text.AppendItems(flags.GetCString(), flags.GetStringLength());
   }
-  return text;
+  return ZUString(text.IsEmpty() ? u"" : text.GetBasePtr(), text.GetLength());
 }
 
 bool ZCMaterialUsageTable::Save()
