@@ -24,6 +24,7 @@
 #include "engine/mesh/TerrainMesh.h"
 #include "engine/mesh/Substance.h"
 #include "engine/particles/Particles.h"
+#include "engine/render/MaterialUsage.h"
 #include "engine/render/Materials.h"
 #include "engine/render/MaterialNodes.h"
 #include "engine/render/PlatformRenderObject.h"
@@ -85,6 +86,7 @@
 #include "engine/world/LocalBrain.h"
 #include "engine/world/ParticleAndTemplatePool.h"
 #include "engine/world/SoundEntity.h"
+#include "engine/world/CubeMapRenderer.h"
 #include "engine/world/StockEntities.h"
 #include "engine/world/Sectors.h"
 #include "engine/world/Teams.h"
@@ -179,6 +181,8 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFRecordTypeRow<ZCEditorEntityGroup>(u"ZCEditorEntityGroup"),
       ZFRecordTypeRow<ZCEntityNetChannelPair>(u"ZCEntityNetChannelPair"),
       ZFRecordTypeRow<ZCRenderTarget>(u"ZCRenderTarget"),
+      ZFRecordTypeRow<ZCMaterialUsagePair>(u"ZCMaterialUsagePair"),
+      ZFRecordTypeRow<ZCMaterialUsageTable>(u"ZCMaterialUsageTable"),
       ZFRecordTypeRow<ZCEngineTextures>(u"ZCEngineTextures"),
       ZFRecordTypeRow<ZCMipData>(u"ZCMipData"),
       ZFRecordTypeRow<ZCSpriteSheetEntry>(u"ZCSpriteSheetEntry"),

@@ -30,7 +30,9 @@
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/UIElements.h"
 #include "engine/ui/VectorGraphicsHost.h"
+#include "engine/world/CubeMapRenderer.h"
 #include "engine/world/LocalBrain.h"
+#include "engine/world/MaterialUsageScan.h"
 #include "engine/world/SubstanceEffects.h"
 #include "engine/world/Universe.h"
 #include "foundation/core/Clock.h"
@@ -331,9 +333,16 @@ EStartupOutcome StartProgram(const ZChar* inCommandLine)
     ZFPrintf(gTextWriter, u"Done!");
     ZFRequestQuit(0);
   }
+  else if (ContainsWord(u"cacheshaderusage"))
+  {
+    ZFCacheShaderUsage(gCommandLine);
+    ZFPrintf(gTextWriter, u"Done!");
+    ZFRequestQuit(0);
+    return ESO_SkipLoop;
+  }
   else if (ZFIsToolRun())
   {
-    // "compile" and "cacheshaderusage" leave the engine object without its next game, so the
+    // "compile" leaves the engine object without its next game, so the
     // engine cannot tick: the run ends here, cleanly, until those tools exist.
     ZFPrintf(gTextWriter, u"The tool this command line asks for is not available; nothing to do.");
     ZFRequestQuit(0);
@@ -567,6 +576,8 @@ void ZFRegisterStoredShaderCreators()
 void ZFPostScriptLoadedInitEngine()
 {
   ZFInstallSubstanceImpactEffects();
+  ZFInstallCubeMapRenderer();
+  ZFInstallMaterialUsageScan();
   ZFCreateUniverse();
   ZOClass* engineClass = ZFFindClass(gIsEditor ? u"Editor.ZOZarnithEditor" : u"Engine.ZOZarnith");
   ZUID engineID;

@@ -214,7 +214,7 @@ ZUArray<ZOObject*>* ZFGetPostponedDistortionSet()
   return gZarnith ? &gZarnith->mPostponedDistortionSet : nullptr;
 }
 
-ZUArray<ZOObject*>* ZFGetCubeMapRenderersNeedingUpdate()
+ZUArray<ZECubeMapRenderer*>* ZFGetCubeMapRenderersNeedingUpdate()
 {
   return gZarnith ? &gZarnith->mCubeMapRenderersNeedingUpdate : nullptr;
 }

@@ -35,6 +35,7 @@ class ZUAudioSource;
 class ZUNetConnection;
 class ZOAvatar;
 class ZUCameraView;
+class ZECubeMapRenderer;
 class ZONetworkObject;
 class ZUPacketOutputStream;
 
@@ -111,7 +112,7 @@ class ZUPacketOutputStream;
   X(Member, ZUArray<ZCRenderTarget>, mRenderTargets, ZREFL_RECORD(ZCRenderTarget), 0x0)          \
   X(Member, ZOTexture*, mDepthStencilBuffer, ZREFL_CLASS(ZOTexture), 0x0)                          \
   X(Member, int32, mDepthStencilBufferIsEnabled, ZREFL_PRIM(Bool), 0x0)                          \
-  X(Member, ZUArray<ZOObject*>, mCubeMapRenderersNeedingUpdate, ZREFL_CLASS(ZOObject), 0x0)      \
+  X(Member, ZUArray<ZECubeMapRenderer*>, mCubeMapRenderersNeedingUpdate, ZREFL_CLASS(ZOObject), 0x0)      \
   X(Member, int32, mShouldUseCameraCuts, ZREFL_PRIM(Bool), 0x0)                                  \
   X(Member, float, mMenuNubbinSize, ZREFL_PRIM(Float), 0x0)                                      \
   X(Member, ZOTexture*, mMenuCheckTexture, ZREFL_CLASS(ZOTexture), 0x0)                            \

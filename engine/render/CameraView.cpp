@@ -146,6 +146,15 @@ void ZUCameraView::RebuildViewProjection()
   mInverseViewProjection.SetInverse(mViewProjection);
 }
 
+void ZRSetCubeFaceViewMatrix(ZCMatrix& outMatrix, const ZCVector3& inEye, const ZCEulerRot& inRotation)
+{
+  const ZCMatrix rotation(inRotation);
+  const ZCVector3 rows[3] = {-rotation.GetAxis(2), -rotation.GetAxis(0), -rotation.GetAxis(1)};
+  for (int i = 0; i < 3; ++i)
+    outMatrix.SetRow(i, rows[i].mX, rows[i].mY, rows[i].mZ, -rows[i].Dot(inEye));
+  outMatrix.SetRow(3, 0.0f, 0.0f, 0.0f, 1.0f);
+}
+
 void ZUCameraView::SetLocationAndRotation(const ZCVector3& inLocation, const ZCEulerRot& inRotation)
 {
   mLocation = inLocation;

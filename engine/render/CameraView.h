@@ -89,6 +89,11 @@ enum ECameraDebugDrawFlags : uint32
 // sector. The world sets it at start-up (the render floor cannot see sectors).
 extern bool (*gCameraViewSectorPlanes)(float& outNear, float& outFar);
 
+// The view matrix of one cube-map face seen from inEye: with the rotation's axes X (forward),
+// Y (left) and Z (up), the rows are -Z, -X and -Y, each with the translation -(row . eye). It
+// differs from a camera's (rows -Y, Z, -X) because a cube face's texel axes are not a camera's.
+void ZRSetCubeFaceViewMatrix(ZCMatrix& outMatrix, const ZCVector3& inEye, const ZCEulerRot& inRotation);
+
 class ZUCameraView
 {
 public:

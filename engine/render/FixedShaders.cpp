@@ -5,6 +5,7 @@
 #include "d3d/D3D.h"
 #include "d3d/D3DRenderFunctions.h"
 #include "d3d/D3DShaders.h"
+#include "engine/render/MaterialUsage.h"
 #include "engine/render/Materials.h"
 #include "engine/render/RenderEngineFace.h"
 #include "engine/render/ShaderTable.h"
@@ -376,6 +377,9 @@ void ZRBuildShaders()
   gLogEnabled = 1;
   if (!gFileManager)
     return;
+  // The per-material build reads which vertex layouts each material is drawn with.
+  gShaderBuildUsageTable = new ZCMaterialUsageTable();
+  gShaderBuildUsageTable->Load();
   // Loading can name more containers; the build walks the list as it stood.
   const ZUMap<ZUID, ZUString> entries = gFileManager->mContainerFileTable;
   for (const ZUMapPair<ZUID, ZUString>& entry : entries)
@@ -394,4 +398,6 @@ void ZRBuildShaders()
     container->Unload();
     ZFCollectGarbage();
   }
+  delete gShaderBuildUsageTable;
+  gShaderBuildUsageTable = nullptr;
 }

@@ -1,4 +1,5 @@
 #include "engine/render/Materials.h"
+#include "engine/render/MaterialUsage.h"
 
 #include <cstring>
 
@@ -24,7 +25,6 @@ ZREFL_DEFINE_CLASS(ZODerivedMaterial, ZODERIVEDMATERIAL_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOMaterial, ZOMATERIAL_MEMBERS)
 
 void (*gUpdateAllDonkMaterialsHook)() = nullptr;
-int32 (*gMaterialUsageFlagsHook)(ZOMaterial* inMaterial) = nullptr;
 
 namespace
 {
@@ -417,7 +417,7 @@ void ZOMaterial::InvalidateShaders()
 
 void ZOMaterial::BuildAllShaders(ZOShaderTable* inTable)
 {
-  int32 flags = (gMaterialUsageFlagsHook ? gMaterialUsageFlagsHook(this) : 0) | static_cast<int32>(mCustomVDAUsageFlags);
+  int32 flags = ZFGetShaderBuildUsage(this) | static_cast<int32>(mCustomVDAUsageFlags);
   if (flags == 0)
     flags = 1;
   ZFPrintf(gTextWriter, u"Building mat %ls with vda usage %d", GetFullPath().GetCString(), flags);

@@ -194,5 +194,3 @@ public:
 
 // BuildAllShaders on every live ZOMaterial inside the container's tree.
 void BuildShadersForContainer(ZOObject* inContainer);
-// The material usage cache's vdaType flags of a material (0 until the cache exists).
-extern int32 (*gMaterialUsageFlagsHook)(ZOMaterial* inMaterial);

@@ -13,8 +13,10 @@ ZOObject* ZFGetMidFont();
 ZOObject* ZFGetLittleFont();
 // The donks whose distortion is drawn after the screens' pass, emptied every frame.
 ZUArray<ZOObject*>* ZFGetPostponedDistortionSet();
-// Cube-map renderers waiting for a redraw; their renderer empties the list.
-ZUArray<ZOObject*>* ZFGetCubeMapRenderersNeedingUpdate();
+// Cube-map renderers waiting for a redraw (entities of the world floor: only named here); the
+// render view draws their faces and empties the list.
+class ZECubeMapRenderer;
+ZUArray<ZECubeMapRenderer*>* ZFGetCubeMapRenderersNeedingUpdate();
 
 class ZOMaterial;
 class ZOShaderTable;

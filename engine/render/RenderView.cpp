@@ -430,6 +430,8 @@ void ZURenderView::ShowLoadingScreen()
   ZFPrintf(gTextWriter, u"ShowLoadingScreen: no loading screen at \"%ls\"", path.GetCString());
 }
 
+void (*gRenderCubeMapFacesHook)(ZECubeMapRenderer* inRenderer, ZURenderView* inView) = nullptr;
+
 namespace
 {
 // Render target 0 for the scene: the scene texture when post-processing or the distortion pass
@@ -473,9 +475,15 @@ void ZURenderView::Render()
   ZRBeginScene();
   if (mShouldRenderCameraViews)
   {
-    // The cube-map renderers draw with this view once they exist; the list is only emptied.
-    if (ZUArray<ZOObject*>* cubeMaps = ZFGetCubeMapRenderersNeedingUpdate())
+    // Every renderer that ticked since the last frame redraws its cube before the views that
+    // may reflect it.
+    if (ZUArray<ZECubeMapRenderer*>* cubeMaps = ZFGetCubeMapRenderersNeedingUpdate())
+    {
+      if (gRenderCubeMapFacesHook)
+        for (int32 i = 0; i < cubeMaps->GetLength(); ++i)
+          gRenderCubeMapFacesHook((*cubeMaps)[i], this);
       cubeMaps->Reset();
+    }
     for (ZUCameraView& view : mCameraViews)
       view.Render(0);
   }

@@ -18,6 +18,12 @@ class ZUPlatformLock;
 // The FPS switch: the render view draws the frame-time line while it is set.
 extern int32 gShowFrameRate;
 
+// Draws one queued cube-map renderer's faces with a view's clear colour; the world floor sets it
+// at start-up (null: the queue is only emptied).
+class ZECubeMapRenderer;
+class ZURenderView;
+extern void (*gRenderCubeMapFacesHook)(ZECubeMapRenderer* inRenderer, ZURenderView* inView);
+
 // The FPS line for a frame time: "Ticks per second: %0.1f\tSeconds per tick: %0.4f".
 ZUString ZFFormatFrameTimeLine(float inDeltaTime);
 

@@ -10,6 +10,7 @@
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/UIElements.h"
 #include "engine/world/Sectors.h"
+#include "engine/world/MaterialUsageScan.h"
 #include "engine/world/Universe.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/GlobalFunctions.h"
@@ -152,6 +153,8 @@ int32 ZOUniverse::SaveSector(bool inSaveAs)
     thread = gThreadManager->CreateThread(&ZOUniverse::SaveSectorProgressBarThread,
                                           u"ZOUniverse::SaveSectorProgressBarThread", window, ETF_Waitable);
   const int32 result = container->Save(inSaveAs ? EFSM_UserRequestedSaveAs : EFSM_UserRequested);
+  // The shader build makes only the permutations the table names; a saved sector may use new ones.
+  ZFCacheShaderUsageForContainer(GetAbsoluteContainer());
   EndProgressWindow(window, thread);
   sSavingContainer.store(nullptr, std::memory_order_release);
   return result;

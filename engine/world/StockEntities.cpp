@@ -22,7 +22,6 @@ ZREFL_DEFINE_CLASS(ZEQuadrant, ZEQUADRANT_MEMBERS)
 ZREFL_DEFINE_CLASS(ZESprite, ZESPRITE_MEMBERS)
 ZREFL_DEFINE_CLASS(ZEFluidEntity, ZEFLUIDENTITY_MEMBERS)
 ZREFL_DEFINE_CLASS(ZECloudEntity, ZECLOUDENTITY_MEMBERS)
-ZREFL_DEFINE_CLASS(ZECubeMapRenderer, ZECUBEMAPRENDERER_MEMBERS)
 ZREFL_DEFINE_CLASS(ZETerrainMeshEntity, ZETERRAINMESHENTITY_MEMBERS)
 ZREFL_DEFINE_CLASS(ZESkinnedMeshEntity, ZESKINNEDMESHENTITY_MEMBERS)
 ZREFL_DEFINE_CLASS(ZEShatterableEntity, ZESHATTERABLEENTITY_MEMBERS)
@@ -69,18 +68,6 @@ void ZECloudEntity::OnTransformChanged(bool inBroadcast)
   ZEEntity::OnTransformChanged(inBroadcast);
   if (mMainDonk)
     ZFRecordDonkSeamCall(u"ZOCloudDonk::OnOwnerMoved", mMainDonk);
-}
-
-void ZECubeMapRenderer::PostLoad()
-{
-  ZEEntity::PostLoad();
-}
-
-void ZECubeMapRenderer::Tick()
-{
-  // Once in the list however many frames pass before the renderer takes it.
-  if (ZUArray<ZOObject*>* queue = ZFGetCubeMapRenderersNeedingUpdate())
-    queue->AddUnique(this);
 }
 
 void ZEShatterableEntity::HandlePhysicsContact(ZCPhysicsCallbackRecord* inContact, ZEEntity* inOther)

@@ -159,24 +159,6 @@ public:
   ZREFL_REFLECTED_CLASS(ZECloudEntity)
 };
 
-// Renders a cube map where it stands. mCameraViews are the six views the renderer makes; never
-// stored.
-#define ZECUBEMAPRENDERER_MEMBERS(X)                                                        \
-  X(Member, ZOObject*, mRenderTarget, ZREFL_CLASS(ZOObject), 0x0)                           \
-  X(Member, ZUArray<ZOObject*>, mCameraViews, ZREFL_CLASS(ZOObject), 0x1)                  \
-  X(Member, ZO2DBillboardSpriteDonk*, mSprite, ZREFL_CLASS(ZO2DBillboardSpriteDonk), 0x0)
-
-class ZECubeMapRenderer : public ZEEntity
-{
-public:
-  ZREFL_DECLARE_MEMBERS(ZECUBEMAPRENDERER_MEMBERS)
-  ZECubeMapRenderer() : mRenderTarget(nullptr), mSprite(nullptr) {}
-  void PostLoad() override;
-  // Queues this renderer once on the engine object's list of cube maps to render.
-  void Tick() override;
-  ZREFL_REFLECTED_CLASS(ZECubeMapRenderer)
-};
-
 // Carries a terrain-mesh donk.
 #define ZETERRAINMESHENTITY_MEMBERS(X)
 

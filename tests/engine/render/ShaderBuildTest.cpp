@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "compat/CompatText.h"
 #include "d3d/D3D.h"
 #include "engine/render/FixedShaders.h"
+#include "engine/render/MaterialUsage.h"
+#include "engine/render/Materials.h"
 #include "engine/render/Textures.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/object/GarbageCollecting.h"
@@ -81,4 +85,42 @@ TEST_F(ZTShaderBuildTest, ForceLoadsEachBuiltContainerOnce)
   // Unloaded again afterwards.
   ZOContainer* container = ZFFindContainer(u"BuildTestProps");
   EXPECT_TRUE(!container || !(container->mFlags & EOF_IsLoadedForEditing));
+}
+
+// The build reads the usage table from the configuration folder for each material it builds, and
+// lets it go at the end.
+TEST_F(ZTShaderBuildTest, EachMaterialIsBuiltWithTheUsageTheTableGivesIt)
+{
+  const ZUString folder(Under("bin").c_str());
+  mManager->SetContainerFileName(ZUID(u"BuildTestMats"), folder + ZUString(u"\\BuildTestMats.zo"));
+  {
+    ZOContainer* mats = ZFCreateContainerAtPath(u"BuildTestMats", nullptr, nullptr);
+    ASSERT_NE(mats, nullptr);
+    for (const char16_t* name : {u"Listed", u"Unlisted"})
+      ASSERT_NE(ZFCreateObjectOfClass<ZOMaterial>(ZUID(name), mats), nullptr);
+    mats->SetFlags(EOF_IsLoadedForEditing);
+    ASSERT_EQ(mats->Save(EFSM_UpdatingContainers), 1);
+    mats->ClearFlags(EOF_IsLoadedForEditing);
+    ZFCollectGarbage();
+  }
+  std::string configFolder;
+  const ZUString engineName = mManager->GetPlatformConfigFolder();
+  for (const ZChar* c = engineName.GetCString(); *c; ++c)
+    configFolder += char(*c == u'\\' ? '/' : *c);
+  std::filesystem::create_directories(configFolder);
+  ZCMaterialUsageTable written;
+  written.AddUsage(ZUString(u"BuildTestMats.Listed"), 9);
+  ASSERT_TRUE(written.Save());
+  std::vector<std::u16string> built;
+  {
+    ZTestLogCapture log;
+    ZRBuildShaders();
+    for (const std::u16string& line : log.Lines())
+      if (line.rfind(u"Building mat BuildTestMats.", 0) == 0)
+        built.push_back(line);
+  }
+  std::sort(built.begin(), built.end());
+  EXPECT_EQ(built, std::vector<std::u16string>({u"Building mat BuildTestMats.Listed with vda usage 9",
+                                                u"Building mat BuildTestMats.Unlisted with vda usage 1"}));
+  EXPECT_EQ(gShaderBuildUsageTable, nullptr);
 }

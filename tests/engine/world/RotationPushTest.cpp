@@ -17,7 +17,7 @@ namespace
 // colour.
 std::vector<ZCByteColor> sSampleColors;
 
-void RecordBox(const ZCVector3&, const ZCVector3&, const ZCByteColor& inColor)
+void RecordPushBox(const ZCVector3&, const ZCVector3&, const ZCByteColor& inColor)
 {
   sSampleColors.push_back(inColor);
 }
@@ -63,7 +63,7 @@ protected:
     gFrameDeltaTime = 1.0f;
     gCollisionOverride = &mCollision;
     sSampleColors.clear();
-    ZRSetDebugDrawHandlers(IgnoreLine, RecordBox);
+    ZRSetDebugDrawHandlers(IgnoreLine, RecordPushBox);
   }
 
   void TearDown() override

@@ -1,14 +1,13 @@
 // The stock entity classes: each is made by name and destroyed without a leak, and the few that
-// act on their own do so: a quadrant that hides outside the editor, a cube-map renderer that
-// queues itself once, a shatterable that breaks only at a hard first touch, a brush that blocks
-// only while solid, and the moves passed on to donks that come later.
+// act on their own do so: a quadrant that hides outside the editor, a shatterable that breaks
+// only at a hard first touch, a brush that blocks only while solid, and the moves passed on to
+// donks that come later.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/mesh/CSGMesh.h"
 #include "engine/physics/AgeiaPhysXStuff.h"
-#include "engine/render/RenderEngineFace.h"
 #include "engine/world/CSGEntity.h"
 #include "engine/world/StockEntities.h"
 #include "foundation/core/FoundationInit.h"
@@ -107,24 +106,6 @@ TEST_F(StockEntityTest, AQuadrantWithItsFlagHidesOutsideTheEditor)
     // Its donks follow: hidden ones skip the queries (skip bit 0x40).
     EXPECT_EQ((DonkOf(quadrant)->mSkipFlags & 0x40) != 0, c.mExpectedInvisible != 0);
   }
-}
-
-TEST_F(StockEntityTest, ACubeMapRendererQueuesItselfOnceHoweverOftenItTicks)
-{
-  ZUArray<ZOObject*>* queue = ZFGetCubeMapRenderersNeedingUpdate();
-  ASSERT_NE(queue, nullptr);
-  queue->Clear();
-  ZECubeMapRenderer* first = Spawn<ZECubeMapRenderer>();
-  ZECubeMapRenderer* second = Spawn<ZECubeMapRenderer>();
-  for (int frame = 0; frame < 3; ++frame)
-  {
-    first->Tick();
-    second->Tick();
-  }
-  ASSERT_EQ(queue->GetLength(), 2);
-  EXPECT_EQ((*queue)[0], first);
-  EXPECT_EQ((*queue)[1], second);
-  queue->Clear();
 }
 
 // Only a first touch (flag 0x2) harder than 400 shatters the main donk.
