@@ -618,4 +618,38 @@ TEST_F(BonePhysicsTest, PickDonksAreMadeOncePerShapeAndReused)
   donk->CreateCollisionPickDonks(picks, counter);
   EXPECT_EQ(picks.GetLength(), 3);
 }
+// Editing bone physics rebuilds the mesh's render units, except for the motor switch.
+TEST_F(BonePhysicsTest, MemberChangesRebuildTheMeshsRenderUnits)
+{
+  ZOSkinnedMesh* mesh = MakeMesh({0}, {0, -1, -1});
+  ZCMeshSection section{};
+  for (int32 v = 0; v < 3; ++v)
+  {
+    section.mVertPositions.Append(ZCVector3(float(v), 1.0f, 0.0f));
+    section.mBoneIndices.Append(0);
+    section.mBoneWeights.Append(1.0f);
+    for (int32 k = 0; k < 3; ++k)
+    {
+      section.mBoneIndices.Append(-1);
+      section.mBoneWeights.Append(0.0f);
+    }
+    section.mIndices.Append(v);
+  }
+  mesh->mMeshSections.Append(section);
+  mesh->mMaterials.Append(nullptr);
+  mesh->CreatePlatformResources();
+  ASSERT_EQ(mesh->mSkinnedMeshRenderUnits.GetLength(), 1);
+  const struct
+  {
+    const char16_t* mPath;
+    int32 mRebuilt;
+  } cases[] = {{u"mJoints", 1}, {u"mShouldIgnoreJointMotor", 0}, {u"mBoneToPerBonePhysics", 1}};
+  for (const auto& c : cases)
+  {
+    ClearCalls();
+    mesh->mBonePhysics->OnMemberVarChanged(c.mPath);
+    EXPECT_EQ(CountCalls("CreateIndexBuffer"), c.mRebuilt);
+    EXPECT_EQ(mesh->mSkinnedMeshRenderUnits.GetLength(), 1);
+  }
+}
 }  // namespace
