@@ -19,11 +19,20 @@
 #include "engine/render/CameraView.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
+#include "foundation/math/TrigTables.h"
 #include "tests/engine/physics/RecordingPhysicsScene.h"
 
 namespace bone_physics_bench
 {
 constexpr int32 kBones = 60;
+
+// Engine types and the angle tables the boxes' turns are built from.
+void BenchTypes()
+{
+  ZBEngineTypes();
+  if (!gCosTable)
+    ZFInitTrigTables();
+}
 
 D3DRecordingDevice* BenchDevice()
 {
@@ -106,7 +115,7 @@ ZOSkinnedMeshDonk* ChainDonk(ZOSkinnedMesh* inMesh, void* inScene)
 
 void Pose(benchmark::State& ioState, bool inPhysics)
 {
-  ZBEngineTypes();
+  BenchTypes();
   const int32 savedExternal = gUseExternalPhysicsEngine;
   gUseExternalPhysicsEngine = 1;
   gPhysicsNoSubstanceLogged = true;
@@ -146,7 +155,7 @@ BENCHMARK(BM_UpdateBoneTransforms60BonesPhysicsAndMotors)->Unit(benchmark::kMicr
 // A segment along the chain of 20 box entries, every box hit, closest only.
 void BM_LineCheckBones20Boxes(benchmark::State& ioState)
 {
-  ZBEngineTypes();
+  BenchTypes();
   ZOSkinnedMesh* mesh = ChainMesh(20, true);
   ZOSkinnedMeshDonk* donk = ChainDonk(mesh, nullptr);
   const ZCVector3 start(-1.0f, 0.0f, 0.0f);
@@ -177,7 +186,7 @@ std::vector<ZCPhysicsFluidParticle> Particles()
 // then the instanced draw on the recording device.
 void BM_CloudInstanceFill10000(benchmark::State& ioState)
 {
-  ZBEngineTypes();
+  BenchTypes();
   D3DRecordingDevice* device = BenchDevice();
   ZRCreateParticleBuffers();
   const int32 savedExternal = gUseExternalPhysicsEngine;
