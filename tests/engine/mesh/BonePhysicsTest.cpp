@@ -5,6 +5,7 @@
 // shapes, and the editor's joint shaping.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/mesh/BonePhysics.h"
@@ -233,8 +234,12 @@ TEST_F(BonePhysicsTest, JointsFindTheirActorsInEntryOrderAndAnchorAMissingSideAt
     }
     // The data keeps its own anchors.
     EXPECT_FLOAT_EQ(mesh->mBonePhysics->mJoints[1].mJointInfo.mLocalAnchor[1].mX, -0.5f);
+    // The joints go before the actors they hold.
+    mScene.mLog.clear();
     donk->RemoveFromPhysics();
     EXPECT_TRUE(mScene.mJoints.empty());
+    EXPECT_EQ(mScene.mLog, (std::vector<std::string>{"release joint", "release joint", "release joint",
+                                                     "release actor", "release actor", "release actor"}));
   }
 }
 
