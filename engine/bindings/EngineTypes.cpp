@@ -19,6 +19,7 @@
 #include "engine/mesh/Donks.h"
 #include "engine/mesh/Lights.h"
 #include "engine/mesh/RigidMesh.h"
+#include "engine/mesh/FluidDonk.h"
 #include "engine/mesh/SkinnedMeshDonk.h"
 #include "engine/mesh/SpriteDonks.h"
 #include "engine/mesh/TerrainMesh.h"
@@ -555,6 +556,7 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFRecordTypeRow<ZCAttachmentPoint>(u"ZCAttachmentPoint"),
       ZFRecordTypeRow<ZCBlendShapeSection>(u"ZCBlendShapeSection"),
       ZFRecordTypeRow<ZCBlendShape>(u"ZCBlendShape"),
+      ZFClassTypeRow<ZOBonePhysics>(u"ZOBonePhysics", nullptr),
       ZFClassTypeRow<ZOSkinnedMesh>(u"ZOSkinnedMesh", u"ZOMesh"),
       ZFRecordTypeRow<ZCAnimEvent>(u"ZCAnimEvent"),
       ZFRecordTypeRow<ZCAnimEventTrack>(u"ZCAnimEventTrack"),
@@ -600,6 +602,9 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOParticleSystemDonk>(u"ZOParticleSystemDonk", u"ZOVisibleDonk", SetVisibleDonkDefaults),
       // Lights and the editor's billboard sprite, before the universe that lists the lights.
       ZFClassTypeRow<ZO2DBillboardSpriteDonk>(u"ZO2DBillboardSpriteDonk", u"ZOVisibleDonk", SetVisibleDonkDefaults),
+      ZFClassTypeRow<ZOPhysicsEngineFluidParticleSystem>(u"ZOPhysicsEngineFluidParticleSystem", nullptr),
+      ZFClassTypeRow<ZOFluidDonk>(u"ZOFluidDonk", u"ZO2DBillboardSpriteDonk", SetVisibleDonkDefaults),
+      ZFClassTypeRow<ZOCloudDonk>(u"ZOCloudDonk", u"ZOFluidDonk", SetVisibleDonkDefaults),
       ZFClassTypeRow<ZO2DAnimatedSpriteDonk>(u"ZO2DAnimatedSpriteDonk", u"ZOVisibleDonk", SetMarkerDonkDefaults),
       ZFClassTypeRow<ZOSphereDonk>(u"ZOSphereDonk", u"ZOVisibleDonk", SetMarkerDonkDefaults),
       ZFClassTypeRow<ZOBoxDonk>(u"ZOBoxDonk", u"ZOVisibleDonk", SetMarkerDonkDefaults),
@@ -622,6 +627,9 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZEDirectionalLight>(u"ZEDirectionalLight", u"ZELight", SetEntityDefaults),
       // Joints, damage and push fields.
       ZFRecordTypeRow<ZCPhysicsJointInfo>(u"ZCPhysicsJointInfo"),
+      ZFRecordTypeRow<ZCPerBonePhysics>(u"ZCPerBonePhysics"),
+      ZFRecordTypeRow<ZCBonePhysicsJoint>(u"ZCBonePhysicsJoint"),
+      ZFRecordTypeRow<ZCJointMotorParams>(u"ZCJointMotorParams"),
       ZFClassTypeRow<ZEPhysicsEngineJoint>(u"ZEPhysicsEngineJoint", u"ZEEntity", SetEntityDefaults),
       ZFClassTypeRow<ZOPhysicsEngineJointDonk>(u"ZOPhysicsEngineJointDonk", u"ZO2DBillboardSpriteDonk",
                                                SetVisibleDonkDefaults),

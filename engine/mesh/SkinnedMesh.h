@@ -19,6 +19,7 @@
 class ZUPlatformIndexBuffer;
 class ZUPlatformVertexBuffer;
 class ZUVertexDeclaration;
+class ZOBonePhysics;
 
 #define ZCBONE_MEMBERS(X)                                                                     \
   X(Member, ZUID, mID, ZREFL_PRIM(ID), 0x0)                                                  \
@@ -95,13 +96,13 @@ struct ZCSkinnedMeshRenderUnit
   int32 mMaxVertexIndex = 0;
 };
 
-// mBonePhysics is held as a plain object until bone physics has its own class.
+// mBonePhysics: the optional per-bone actors and joints (BonePhysics.h).
 #define ZOSKINNEDMESH_MEMBERS(X)                                                                           \
   X(Member, ZUArray<ZCSkinnedMeshRenderUnit*>, mSkinnedMeshRenderUnits, ZREFL_PRIM(PtrMirror), 0x1)       \
   X(Member, ZUArray<ZUPlatformVertexBuffer*>, mGPUSkinVertexBuffers, ZREFL_PRIM(PtrMirror), 0x1)          \
   X(Member, ZUArray<ZCBone>, mBones, ZREFL_RECORD(ZCBone), 0x0)                                           \
   X(Member, ZUArray<ZCAttachmentPoint>, mAttachmentPoints, ZREFL_RECORD(ZCAttachmentPoint), 0x0)          \
-  X(Member, ZOObject*, mBonePhysics, ZREFL_CLASS(ZOObject), 0x0)                                          \
+  X(Member, ZOBonePhysics*, mBonePhysics, ZREFL_CLASS(ZOBonePhysics), 0x0)                                \
   X(Member, ZUArray<ZCBlendShape>, mBlendShapes, ZREFL_RECORD(ZCBlendShape), 0x0)                         \
   X(Member, int32, mDefaultBlendShapeIndex, ZREFL_PRIM(Int), 0x0)                                         \
   X(Member, float, mDefaultBlendShapeAmount, ZREFL_PRIM(Float), 0x0)

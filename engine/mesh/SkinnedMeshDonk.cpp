@@ -232,12 +232,11 @@ bool ZOSkinnedMeshDonk::LineCheckAllHits(const ZCVector3& inStart, const ZCVecto
 bool ZOSkinnedMeshDonk::LineCheckFirst(const ZCVector3& inStart, const ZCVector3& inEnd, uint32 inFlags,
                                        ZCHitRecord& outHit)
 {
-  // The bones' collision shapes come with bone physics; until then no bone is hit.
-  (void)inStart;
-  (void)inEnd;
-  (void)inFlags;
-  (void)outHit;
-  return false;
+  ZUArray<ZCHitRecord> hits;
+  if (!LineCheckBones(inStart, inEnd, inFlags, hits) || hits.IsEmpty())
+    return false;
+  outHit = hits[hits.GetLength() - 1];
+  return true;
 }
 
 ZOObject* ZOSkinnedMeshDonk::GetSubstance()
@@ -416,18 +415,44 @@ void ZOSkinnedMeshDonk::UpdateBoneTransforms()
       EvaluateNetwork();
   }
 
-  // Without bone physics the pose is the animation's: parents before children.
+  if (mShouldUseJointMotors)
+    DriveJointMotors();
+
+  ZOBonePhysics* physics = GetBonePhysics();
+  const bool ownerMovesByPhysics = mOwner && ZFGetDonkOwnerMovementType(mOwner) == 1;
+  const bool animationOnly =
+      !physics || !mPhysicsEnvironment || (mPhysicsInfluence <= 0.0f && !ownerMovesByPhysics);
+  const float w = mPhysicsInfluence;
+  ZCMatrix actorPose;
+  ZCMatrix actorInObject;
+  // Parents before children.
   for (int32 i = 0; i < count; ++i)
   {
     const ZCBone& bone = mSkinnedMesh->mBones[i];
     const int32 parent = bone.mParentIndex;
+    ZCMatrix& objectSpace = mObjectSpaceBoneTransforms[i];
     // A parent that does not come before its child (stored data) counts as none.
     if (parent >= 0 && parent < i)
-      mObjectSpaceBoneTransforms[i].SetToProduct(mObjectSpaceBoneTransforms[parent], mParentSpaceBoneTransforms[i]);
+      objectSpace.SetToProduct(mObjectSpaceBoneTransforms[parent], mParentSpaceBoneTransforms[i]);
     else
-      mObjectSpaceBoneTransforms[i] = mParentSpaceBoneTransforms[i];
-    mVertTransformBoneMatrix[i].SetToProduct(mObjectSpaceBoneTransforms[i], bone.mInverseReferenceObjectSpaceTransform);
+      objectSpace = mParentSpaceBoneTransforms[i];
+    if (!animationOnly)
+    {
+      const int32 entry = physics->GetEntryOfBone(i);
+      void* actor = mPhActors.IsValidIndex(entry) ? mPhActors[entry] : nullptr;
+      if (actor)
+      {
+        // A plain element-wise mix, not re-orthonormalised.
+        ZPhGetActorGlobalPose(actor, actorPose);
+        actorInObject.SetToProduct(mWorldToObject, actorPose);
+        for (int32 e = 0; e < 16; ++e)
+          objectSpace.mElements[e] = (1.0f - w) * objectSpace.mElements[e] + w * actorInObject.mElements[e];
+      }
+    }
+    mVertTransformBoneMatrix[i].SetToProduct(objectSpace, bone.mInverseReferenceObjectSpaceTransform);
   }
+  if (animationOnly && physics)
+    MovePhysicsPose();
 }
 
 void ZOSkinnedMeshDonk::AdvanceAnim()
@@ -763,14 +788,19 @@ void ZOSkinnedMeshDonk::Draw(ZUCameraView* inView, ZCRenderLight* inLight, int32
   const uint32 debug = inView->mDebugDrawFlags;
   if (debug == 0 || inLight->mLightType != ELT_AmbientEmissive)
     return;
-  // The bones' collision shapes and the joints come with bone physics.
-  if ((debug & ECDF_Collisions) && mOwner && ZFGetDonkOwnerMainDonk(mOwner) == this)
+  if (debug & ECDF_Collisions)
   {
-    const ZCBox3 box = ZFGetDonkOwnerWorldBoundingBox(mOwner);
-    ZRDrawDebugBox(box.mMin, box.mMax, kSkinnedDonkWhite);
+    DrawCollisionShapes();
+    if (mOwner && ZFGetDonkOwnerMainDonk(mOwner) == this)
+    {
+      const ZCBox3 box = ZFGetDonkOwnerWorldBoundingBox(mOwner);
+      ZRDrawDebugBox(box.mMin, box.mMax, kSkinnedDonkWhite);
+    }
   }
   if (debug & ECDF_Skeletons)
     DrawSkeleton(inView);
+  if (debug & ECDF_Joints)
+    DrawJoints();
 }
 
 void ZOSkinnedMeshDonk::DrawSkeleton(ZUCameraView* inView)

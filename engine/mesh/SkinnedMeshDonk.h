@@ -8,8 +8,8 @@
 // Meshes, sets and events come from containers: mirror bones, channel bones and attachment
 // points outside the skeleton are skipped or write their own bone, an animation of no length
 // stops, and an event whose data is not what its type needs does nothing (logged once per
-// animation). Bone physics (actors, joint motors, bone line checks) is not part of this donk yet:
-// a mesh has no bone physics, so the pose always comes from the animation.
+// animation). With bone physics (BonePhysics.cpp) the bones' actors follow the animation, drive
+// toward it through joint motors, or pose the bones themselves, blended by mPhysicsInfluence.
 #pragma once
 
 #include "engine/mesh/AnimNetwork.h"
@@ -29,8 +29,10 @@ class ZODerivedMaterial;
 // mCPUSkinVertexBuffers: one owned dynamic buffer per mesh section, never stored.
 // mObjectSpaceBoneTransforms is the pose per bone relative to the donk, which attached donks
 // follow; mParentSpaceBoneTransforms relative to the parent bone; mVertTransformBoneMatrix the
-// skinning matrix (object-space pose times the bone's inverse reference pose). The bone-physics
-// arrays join with bone physics.
+// skinning matrix (object-space pose times the bone's inverse reference pose). The physics
+// arrays hold runtime handles, never stored: mPhActors one actor (or null) per bone-physics entry,
+// mPhJoints the joints made between bones, mPhBoneToWorldJoints and mBoneToWorldJointInfos one
+// motor joint (or null) and its info per bone.
 #define ZOSKINNEDMESHDONK_MEMBERS(X)                                                                 \
   X(Member, ZOSkinnedMesh*, mSkinnedMesh, ZREFL_CLASS(ZOSkinnedMesh), 0x0)                            \
   X(Member, ZUArray<ZODerivedMaterial*>, mMaterials, ZREFL_CLASS(ZODerivedMaterial), 0x0)             \
@@ -53,6 +55,10 @@ class ZODerivedMaterial;
   X(Member, ZUArray<ZCMatrix>, mObjectSpaceBoneTransforms, ZREFL_RECORD(ZCMatrix), 0x0)               \
   X(Member, ZUArray<ZCMatrix>, mParentSpaceBoneTransforms, ZREFL_RECORD(ZCMatrix), 0x0)               \
   X(Member, ZUArray<ZCMatrix>, mVertTransformBoneMatrix, ZREFL_RECORD(ZCMatrix), 0x0)                 \
+  X(Member, ZUArray<void*>, mPhActors, ZREFL_PRIM(PtrMirror), 0x1)                                    \
+  X(Member, ZUArray<void*>, mPhJoints, ZREFL_PRIM(PtrMirror), 0x1)                                    \
+  X(Member, ZUArray<void*>, mPhBoneToWorldJoints, ZREFL_PRIM(PtrMirror), 0x1)                         \
+  X(Member, ZUArray<ZCPhysicsJointInfo>, mBoneToWorldJointInfos, ZREFL_RECORD(ZCPhysicsJointInfo), 0x1) \
   X(Member, ZUID, mAnimID, ZREFL_PRIM(ID), 0x0)                                                       \
   X(Member, ZC3DAnim*, mAnimPtr, ZREFL_PRIM(PtrMirror), 0x1)                                          \
   X(Member, float, mAnimRate, ZREFL_PRIM(Float), 0x0)                                                 \
@@ -137,6 +143,44 @@ public:
   // The events of inAnim (the direct animation when null) swept from inOldPos to inNewPos.
   void FireAnimEvents(float inOldPos, float inNewPos, float inRate, ZC3DAnim* inAnim);
   void HandleAnimEvent(const ZCAnimEvent& inEvent, float inNewPos, ZC3DAnim* inAnim);
+
+  // ---- Physics (BonePhysics.cpp) ----
+  // One actor per bone-physics entry at its bone's reference pose, the joints between them, no
+  // collision among them, motor joints or none, gravity as set.
+  void AddToPhysics() override;
+  void RemoveFromPhysics() override;
+  void SetPhysicsKinematic(int32 inKinematic) override;
+  // The owner takes actor 0's pose, through the root bone's reference pose.
+  void UpdateOwnerFromPhysics() override;
+  // Each actor to its bone's current world pose: teleported, or as a kinematic target.
+  void SetPhysicsPose() override;
+  void MovePhysicsPose() override;
+  // The ragdoll switch: actors simulate for any w but 0, then mPhysicsInfluence = w.
+  void SetPhysicsInfluence(float inInfluence);
+  void SetActorsGravityDisabled(int32 inDisabled);
+  // The bone's reference pose in the world (or in the entity, or its own without an owner).
+  ZCMatrix GetBoneReferenceWorldTransform(int32 inBoneIndex) const;
+  void CreateBoneToWorldJoints();
+  void ReleaseBoneToWorldJoints();
+  void DriveJointMotors();
+  // The segment against the bone-physics boxes (exact for rotated boxes); with 0x1 only nearer
+  // hits are appended, so the last is the closest. True when the list grew.
+  bool LineCheckBones(const ZCVector3& inStart, const ZCVector3& inEnd, uint32 inFlags, ZUArray<ZCHitRecord>& ioHits);
+  void DrawCollisionShapes();
+  void DrawJoints();
+  // inColors: used when it holds at least 8 colours, else the default table.
+  void DrawJoint(const ZCBonePhysicsJoint& inJoint, const ZUArray<ZCByteColor>* inColors);
+  void DrawJointInfo(const ZCPhysicsJointInfo& inInfo, const ZCMatrix& inM0, const ZCMatrix& inM1,
+                     const ZUArray<ZCByteColor>& inColors);
+  // Editor handles of a joint's swing (inExtent 1 or 2) and twist limits.
+  int32 GetSwingHandles(const ZCBonePhysicsJoint& inJoint, const ZCMatrix& inBoneWorld, int32 inExtent,
+                        ZCVector3& outFirst, ZCVector3& outSecond) const;
+  int32 GetTwistHandles(const ZCBonePhysicsJoint& inJoint, const ZCMatrix& inBoneWorld, ZCVector3& outFirst,
+                        ZCVector3& outSecond) const;
+  // One pick donk per box, sphere and capsule of every entry, reused from ioPickDonks from
+  // ioCounter on, else made and appended.
+  void CreateCollisionPickDonks(ZUArray<ZOSkinnedMeshPickDonk*>& ioPickDonks, int32& ioCounter);
+  ZOBonePhysics* GetBonePhysics() const;
 
   ZREFL_REFLECTED_CLASS(ZOSkinnedMeshDonk)
 

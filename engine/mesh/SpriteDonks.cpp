@@ -9,12 +9,30 @@
 #include "engine/render/FramePasses.h"
 #include "engine/render/PlatformGraphicsBuffers.h"
 #include "engine/render/RenderStateCache.h"
+#include "engine/render/VertexDeclaration.h"
 
 #include <cstring>
 
 ZREFL_DEFINE_CLASS(ZO2DBillboardSpriteDonk, ZO2DBILLBOARDSPRITEDONK_MEMBERS)
 
 ZCBillboardSpriteBuffers gBillboardSpriteBuffers = {nullptr, nullptr, nullptr};
+
+ZO2DBillboardSpriteDonk::~ZO2DBillboardSpriteDonk()
+{
+  delete mVertexDeclaration;
+  mVertexDeclaration = nullptr;
+}
+
+void ZO2DBillboardSpriteDonk::AddToWorld()
+{
+  if (!mVertexDeclaration)
+  {
+    ZUSpriteParticleVertexDeclarationAssembler assembler(nullptr, 0, 0);
+    mVertexDeclaration = assembler.Assemble();
+  }
+  UpdateMaterials();
+  ZOVisibleDonk::AddToWorld();
+}
 
 ZCVector3 ZO2DBillboardSpriteDonk::GetSpriteSize() const
 {

@@ -23,7 +23,7 @@ struct ZCBillboardSpriteBuffers
 };
 extern ZCBillboardSpriteBuffers gBillboardSpriteBuffers;
 
-// mVertexDeclaration is built when the donk enters the world; never stored.
+// mVertexDeclaration is built when the donk enters the world and owned by it; never stored.
 #define ZO2DBILLBOARDSPRITEDONK_MEMBERS(X)                                       \
   X(Member, ZCVector2, mMinUVs, ZREFL_RECORD(ZCVector2), 0x0)                       \
   X(Member, ZCVector2, mMaxUVs, ZREFL_RECORD(ZCVector2), 0x0)                       \
@@ -53,6 +53,11 @@ public:
   {
   }
 
+  ~ZO2DBillboardSpriteDonk() override;
+
+  // The sprite-particle layout (no unit), the material's flags, then the visible donk's entry.
+  void AddToWorld() override;
+  void UpdateMaterials() override { UpdateUsedMaterialFlags(); }
   void OnMemberVarChanged(const ZChar* inPath) override;
   void Draw(ZUCameraView* inView, ZCRenderLight* inLight, int32 inPickIndex, uint32 inPassKind) override;
   ZCBox3 GetLocalBoundingBox() override { return mBoundingBox; }

@@ -6,6 +6,7 @@
 #include "d3d/D3DRenderFunctions.h"
 #include "d3d/D3DShaders.h"
 #include "engine/mesh/DonkOwner.h"
+#include "engine/mesh/FluidDonk.h"
 #include "engine/mesh/SpriteDonks.h"
 #include "engine/render/CameraView.h"
 #include "engine/render/Materials.h"
@@ -104,10 +105,13 @@ void ZRCreateParticleBuffers()
   sSingleSpriteBuffer = ZRCreateVertexBuffer();
   sSingleSpriteBuffer->Create(4, 40, 1);
   gBillboardSpriteBuffers = ZCBillboardSpriteBuffers{sCornerBuffer, sSingleSpriteBuffer, sQuadIndexBuffer};
+  ZFRestoreFluidDonkBuffers();
 }
 
 void ZRReleaseParticleBuffers()
 {
+  // The fluid donks' instance buffers go and come back with the particles'.
+  ZFReleaseFluidDonkBuffers();
   ZUPlatformGraphicsBuffer* buffers[3] = {sQuadIndexBuffer, sCornerBuffer, sSingleSpriteBuffer};
   for (ZUPlatformGraphicsBuffer*& buffer : buffers)
     ReleaseBuffer(buffer);

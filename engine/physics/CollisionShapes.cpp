@@ -215,21 +215,22 @@ void ZCCollisionShapeBase::GetSupportPoint(ZCVector3& outPoint, const ZCMatrix& 
   }
 }
 
-void ZCCollisionShapeBase::DrawDebug(const ZCMatrix& inOwnerToWorld) const
+void ZCCollisionShapeBase::DrawDebug(const ZCMatrix& inOwnerToWorld, const ZCByteColor* inColor) const
 {
+  const ZCByteColor color = inColor ? *inColor : kDebugWhiteColor;
   ZCMatrix toWorld;
   toWorld.SetToProduct(inOwnerToWorld, GetElementTransform());
   switch (mType)
   {
     case ECSK_Box:
-      ZRDrawDebugOrientedBox(static_cast<const ZCCollisionShapeBox*>(this)->mDimensions, toWorld, kDebugWhiteColor);
+      ZRDrawDebugOrientedBox(static_cast<const ZCCollisionShapeBox*>(this)->mDimensions, toWorld, color);
       break;
     case ECSK_Sphere:
     {
       const float radius = static_cast<const ZCCollisionShapeSphere*>(this)->mRadius;
       if (radius > 0.0f)
         ZRDrawDebugSphere(toWorld.GetTranslation(), radius * inOwnerToWorld.GetScale().GetMaxAbsComponent(),
-                          kDebugWhiteColor, 16);
+                          color, 16);
       break;
     }
     case ECSK_ConvexMesh:
@@ -240,7 +241,7 @@ void ZCCollisionShapeBase::DrawDebug(const ZCMatrix& inOwnerToWorld) const
       {
         const ZCTriangle3 triangle(mesh.mIndices, mesh.mVerts, first, false);
         ZRDrawDebugTriangle(toWorld.TransformPoint(triangle.A), toWorld.TransformPoint(triangle.B),
-                            toWorld.TransformPoint(triangle.C), kDebugWhiteColor);
+                            toWorld.TransformPoint(triangle.C), color);
       }
       break;
     }
@@ -249,7 +250,7 @@ void ZCCollisionShapeBase::DrawDebug(const ZCMatrix& inOwnerToWorld) const
       const ZCCollisionShapeCapsule& round = AsRound(*this);
       if (round.mRadius > 0.0f)
         ZRDrawDebugCapsule(toWorld.GetTranslation(), toWorld.TransformDirection(ZCVector3(0.0f, round.mLength, 0.0f)),
-                           round.mRadius, 10, kDebugWhiteColor);
+                           round.mRadius, 10, color);
       break;
     }
     default:
@@ -430,11 +431,11 @@ bool ZCCollisionShapeDescription::LineCheckNearest(const ZCMatrix& inWorldToOwne
   return true;
 }
 
-void ZCCollisionShapeDescription::DrawDebug(const ZCMatrix& inOwnerToWorld)
+void ZCCollisionShapeDescription::DrawDebug(const ZCMatrix& inOwnerToWorld, const ZCByteColor* inColor)
 {
   SetShapeTypes();
   ZUArray<ZCCollisionShapeBase*> shapes;
   GetAllShapes(shapes);
   for (const ZCCollisionShapeBase* shape : shapes)
-    shape->DrawDebug(inOwnerToWorld);
+    shape->DrawDebug(inOwnerToWorld, inColor);
 }

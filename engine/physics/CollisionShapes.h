@@ -49,7 +49,8 @@ struct ZCCollisionShapeBase
   // support function); the zero vector for kinds without one.
   void GetSupportPoint(ZCVector3& outPoint, const ZCMatrix& inShapeToWorld, const ZCMatrix& inWorldToShapeRotation,
                        const ZCVector3& inDirection) const;
-  void DrawDebug(const ZCMatrix& inOwnerToWorld) const;
+  // White unless a colour is given.
+  void DrawDebug(const ZCMatrix& inOwnerToWorld, const ZCByteColor* inColor = nullptr) const;
 
   ZREFL_REFLECTED_RECORD(ZCCollisionShapeBase)
 };
@@ -137,7 +138,7 @@ struct ZCCollisionShapeDescription
   // The last hit LineCheck appends.
   bool LineCheckNearest(const ZCMatrix& inWorldToOwner, const ZCMatrix& inOwnerToWorld, const ZCVector3& inStart,
                         const ZCVector3& inEnd, uint32 inFlags, ZCHitRecord& outHit) const;
-  void DrawDebug(const ZCMatrix& inOwnerToWorld);
+  void DrawDebug(const ZCMatrix& inOwnerToWorld, const ZCByteColor* inColor = nullptr);
 
   ZREFL_REFLECTED_RECORD(ZCCollisionShapeDescription)
 };

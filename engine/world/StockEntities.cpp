@@ -2,6 +2,7 @@
 
 #include "engine/mesh/CSGMesh.h"
 #include "engine/mesh/Decals.h"
+#include "engine/mesh/FluidDonk.h"
 #include "engine/mesh/SpriteDonks.h"
 #include "engine/nav/NavMeshDonk.h"
 #include "engine/physics/AgeiaPhysXStuff.h"
@@ -56,18 +57,26 @@ void ZEQuadrant::PostLoad()
     SetInvisible(1);
 }
 
+namespace
+{
+// The volume's fluid (or cloud) donk, once the entity's own transform was handled.
+void PassMoveToFluidDonk(ZOVisibleDonk* inMainDonk)
+{
+  if (inMainDonk && ZOFluidDonk::sClass && inMainDonk->IsOfClass(ZOFluidDonk::sClass))
+    static_cast<ZOFluidDonk*>(inMainDonk)->OnOwnerMoved();
+}
+}  // namespace
+
 void ZEFluidEntity::OnTransformChanged(bool inBroadcast)
 {
   ZEEntity::OnTransformChanged(inBroadcast);
-  if (mMainDonk)
-    ZFRecordDonkSeamCall(u"ZOFluidDonk::OnOwnerMoved", mMainDonk);
+  PassMoveToFluidDonk(mMainDonk);
 }
 
 void ZECloudEntity::OnTransformChanged(bool inBroadcast)
 {
   ZEEntity::OnTransformChanged(inBroadcast);
-  if (mMainDonk)
-    ZFRecordDonkSeamCall(u"ZOCloudDonk::OnOwnerMoved", mMainDonk);
+  PassMoveToFluidDonk(mMainDonk);
 }
 
 void ZEShatterableEntity::HandlePhysicsContact(ZCPhysicsCallbackRecord* inContact, ZEEntity* inOther)

@@ -62,8 +62,7 @@ public:
 class ZOVisibleDonk;
 class ZO2DBillboardSpriteDonk;
 
-// Calls that stock entities make into donks whose classes come later (fluid, cloud and
-// shatterable donks). Each is recorded under the donk operation it stands for, so what the
+// Calls that stock entities make into donks whose classes come later (shatterable donks). Each is recorded under the donk operation it stands for, so what the
 // entity asked is visible until the donk answers it itself; only the last kMaxDonkSeamCalls
 // are kept.
 struct ZCDonkSeamCall

@@ -159,8 +159,9 @@ TEST_F(StockEntityTest, ABrushBlocksOnlyWhileSolid)
   EXPECT_FALSE(brush->ShouldBlock(csg));
 }
 
-// Fluid and cloud entities pass each move on to their main donk.
-TEST_F(StockEntityTest, MovesArePassedOnToTheVolumeDonks)
+// Fluid and cloud entities pass each move on to their fluid donk itself (its emitter follows, see
+// the fluid donk's tests); another main donk is left alone and nothing goes to the seam record.
+TEST_F(StockEntityTest, MovesOfVolumesNoLongerGoThroughTheSeam)
 {
   ZEEntity* fluid = Spawn<ZEFluidEntity>();
   ZEEntity* cloud = Spawn<ZECloudEntity>();
@@ -170,12 +171,15 @@ TEST_F(StockEntityTest, MovesArePassedOnToTheVolumeDonks)
     entity->mLocation = ZCVector3(5.0f, 0.0f, 0.0f);
     entity->OnTransformChanged(false);
   }
-  EXPECT_EQ(SeamCalls(u"ZOFluidDonk::OnOwnerMoved"), 1);
-  EXPECT_EQ(SeamCalls(u"ZOCloudDonk::OnOwnerMoved"), 1);
-  EXPECT_EQ(gDonkSeamCalls[0].mDonk, fluid->mMainDonk);
+  EXPECT_EQ(gDonkSeamCalls.GetLength(), 0);
   // The record keeps the last calls only.
-  for (int move = 0; move < 2 * kMaxDonkSeamCalls; ++move)
-    fluid->OnTransformChanged(false);
+  ZEShatterableEntity* shatterable = Spawn<ZEShatterableEntity>();
+  shatterable->mMainDonk = MakeDonk(shatterable);
+  ZCPhysicsCallbackRecord contact;
+  contact.mContactType = 0x2;
+  contact.mSumNormalForce = ZCVector3(1000.0f, 0.0f, 0.0f);
+  for (int hit = 0; hit < 2 * kMaxDonkSeamCalls; ++hit)
+    shatterable->HandlePhysicsContact(&contact, nullptr);
   EXPECT_EQ(gDonkSeamCalls.GetLength(), kMaxDonkSeamCalls);
 }
 }  // namespace
