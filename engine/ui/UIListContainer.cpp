@@ -175,6 +175,8 @@ void ZOUIListContainer::RecreateItems()
     item->mCurStateFlags = 0;
     AddUIElement(item, -1);
   }
+  // A removed child may have been the alignment of one that stays.
+  ValidateAlignmentElements();
   Layout(true);
 }
 
