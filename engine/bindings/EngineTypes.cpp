@@ -74,6 +74,12 @@
 #include "engine/ui/UIElements.h"
 #include "engine/ui/UILayoutManagers.h"
 #include "engine/ui/VectorGraphics.h"
+
+#include "engine/ui/UIListContainer.h"
+#include "engine/ui/UIScrollBar.h"
+#include "engine/ui/UISeparator.h"
+#include "engine/ui/UIStrudel.h"
+#include "engine/ui/UISlider.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/AvatarLogic.h"
 #include "engine/world/Damage.h"
@@ -462,6 +468,15 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOUIProgressBar>(u"ZOUIProgressBar", u"ZOUIElement", ZFSetUIElementDefaults),
       ZFClassTypeRow<ZOUITextEdit>(u"ZOUITextEdit", u"ZOUIElement", ZFSetUIElementDefaults),
       ZFClassTypeRow<ZOUICommanderEdit>(u"ZOUICommanderEdit", u"ZOUITextEdit", ZFSetUIElementDefaults),
+      ZFClassTypeRow<ZOUIScrollBar>(u"ZOUIScrollBar", u"ZOUIElement", ZFSetUIElementDefaults),
+      ZFClassTypeRow<ZOUIScrollButton>(u"ZOUIScrollButton", u"ZOUIElement", ZFSetUIElementDefaults),
+      ZFClassTypeRow<ZOUISlider>(u"ZOUISlider", u"ZOUIElement", ZFSetUIElementDefaults),
+      ZFClassTypeRow<ZOUIStatBar>(u"ZOUIStatBar", u"ZOUIElement", ZFSetUIElementDefaults),
+      ZFRecordTypeRow<ZCListContainerSortStyle>(u"ZCListContainerSortStyle"),
+      ZFClassTypeRow<ZOUIListContainer>(u"ZOUIListContainer", u"ZOUIContainer", ZFSetUIElementDefaults),
+      ZFClassTypeRow<ZOUIDraggableSeparator>(u"ZOUIDraggableSeparator", u"ZOUIElement", ZFSetUIElementDefaults),
+      ZFClassTypeRow<ZOGlyph>(u"ZOGlyph", nullptr),
+      ZFClassTypeRow<ZOGlyphRecognizer>(u"ZOGlyphRecognizer", nullptr),
       ZFClassTypeRow<ZOUILayoutManager>(u"ZOUILayoutManager", nullptr),
       ZFClassTypeRow<ZOUIUberLayoutManager>(u"ZOUIUberLayoutManager", u"ZOUILayoutManager"),
       ZFClassTypeRow<ZOUIMenuLayoutManager>(u"ZOUIMenuLayoutManager", u"ZOUILayoutManager"),
@@ -805,6 +820,16 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOSOMouseTrackingRotator>(u"ZOSOMouseTrackingRotator", u"ZOStrudelSustainedOperation"),
       ZFClassTypeRow<ZOSOChangePlayerBrain>(u"ZOSOChangePlayerBrain", u"ZOStrudelOperation"),
       ZFClassTypeRow<ZOSOSetMessage>(u"ZOSOSetMessage", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOSetMessageBoxHelperPressedButtonIndex>(u"ZOSOSetMessageBoxHelperPressedButtonIndex", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOUICloseWindow>(u"ZOSOUICloseWindow", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOShowUI>(u"ZOSOShowUI", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOPopUI>(u"ZOSOPopUI", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOSetAllowInputFromAnyController>(u"ZOSOSetAllowInputFromAnyController", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOSetCanBePoppedOff>(u"ZOSOSetCanBePoppedOff", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOUIOpenContainerCatalog>(u"ZOSOUIOpenContainerCatalog", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOGetFocusedElement>(u"ZOSOGetFocusedElement", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOUIGetCallingScreen>(u"ZOSOUIGetCallingScreen", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOSetUIVisibility>(u"ZOSOSetUIVisibility", u"ZOStrudelOperation"),
       ZFClassTypeRow<ZOSOToggleEffect>(u"ZOSOToggleEffect", u"ZOStrudelOperation"),
       // Vector-graphics characters and their records.
       ZFClassTypeRow<ZOVGTexture>(u"ZOVGTexture", u"ZO2DTexture"),

@@ -109,6 +109,9 @@ public:
   // 16 Shift, 17 Control, 18 Alt.
   virtual bool IsModifierDown(int32 inKeyCode) = 0;
   virtual bool IsKeyCode(int32 inKeyCode) = 0;
+  // True when nobody can answer a modal box at the screen (no display and no queued input):
+  // the in-game box is then answered by the platform's responder instead of waiting.
+  virtual bool IsUnattended() { return false; }
   virtual bool CopyToClipboard(const ZUString& inText) = 0;
   virtual ZUString& GetClipboardText(ZUString& outText) = 0;
   // ioColour: red, green, blue. True when the user confirmed a colour.

@@ -11,12 +11,12 @@
 #include "foundation/core/LogWriters.h"
 #include "foundation/io/TextExpander.h"
 #include "foundation/math/TrigTables.h"
+#include "foundation/object/ObjectIterators.h"
 
 ZREFL_DEFINE_RECORD(ZCSideLayout, ZCSIDELAYOUT_MEMBERS)
 ZREFL_DEFINE_RECORD(ZCPopupMenuItem, ZCPOPUPMENUITEM_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOUIElement, ZOUIELEMENT_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOUIContainer, ZOUICONTAINER_MEMBERS)
-ZREFL_DEFINE_CLASS(ZOUITextEdit, ZOUITEXTEDIT_MEMBERS)
 ZREFL_DEFINE_RECORD(ZCHandleableInput, ZCHANDLEABLEINPUT_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOSTHandleInput, ZOSTHANDLEINPUT_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOSTClicked, ZOSTCLICKED_MEMBERS)
@@ -1496,104 +1496,41 @@ void ZOUIContainer::ClearState4OnDescendants()
   }
 }
 
-// ---- Text edit (the keyboard part) ----
-
-ZCDrawStateInfo* ZOUITextEdit::GetDrawStateInfo()
+bool ZFRectHasPoint(const ZCRect& inRect, const ZCVector2& inPoint)
 {
-  return FindDrawStateInfoWithSkinSet(mSkinRef ? &mSkinRef->mTextEditDrawStateInfos : nullptr);
+  return inPoint.mX >= inRect.GetLeft() && inPoint.mX <= inRect.GetRight() && inPoint.mY >= inRect.GetTop() &&
+         inPoint.mY <= inRect.GetBottom();
 }
 
-void ZOUITextEdit::ApplySkin()
+ZCRect ZFMovedRect(const ZCRect& inRect, float inX, float inY)
 {
-  if (mSkinRef)
-    CopySkinSet(mSkinRef->mTextEditDrawStateInfos);
+  return ZCRect(inRect.GetLeft() + inX, inRect.GetTop() + inY, inRect.GetRight() + inX, inRect.GetBottom() + inY);
 }
 
-void ZOUITextEdit::SelectAll()
+namespace
 {
-  mCursorPos = mTextData.GetStringLength();
-  mSelectionEndPos = 0;
-}
-
-void ZOUITextEdit::SetText(const ZUString& inText)
+ZOUIElement* FindElementInTree(ZOUIContainer* inContainer, const ZUID& inID, int32 inDepth)
 {
-  mCursorPos = 0;
-  mFirstCharToDrawIndex = 0;
-  mSelectionEndPos = -1;
-  ZOUIElement::SetText(inText);
-}
-
-bool ZOUITextEdit::HandleInput(int32 inController, int32 inCode, int32 inKind, float inValue)
-{
-  ZUArray<ZChar>& chars = mTextData.GetArray();
-  if (chars.IsEmpty())
-    mTextData = ZUString(u"");
-  const int32 count = mTextData.GetStringLength();
-  // A caret left out of range by a direct write of the text stands at its end.
-  if (mCursorPos < 0 || mCursorPos > count)
-    mCursorPos = count;
-  bool handled = false;
-  if (inKind == EUIK_Press || inKind == EUIK_Repeat)
+  if (!inContainer || inDepth > kUIMaxTreeDepth)
+    return nullptr;
+  for (ZOUIElement* child : inContainer->mUIElements)
   {
-    switch (inCode)
-    {
-      case 35:  // End
-        mCursorPos = count;
-        mSelectionEndPos = count;
-        mPixelWidth = 0;
-        handled = true;
-        break;
-      case 36:  // Home
-        mCursorPos = 0;
-        mSelectionEndPos = 0;
-        mPixelWidth = 0;
-        handled = true;
-        break;
-      case 37:  // Left
-        if (mCursorPos > 0)
-          --mCursorPos;
-        mSelectionEndPos = -1;
-        mPixelWidth = 0;
-        handled = true;
-        break;
-      case 39:  // Right
-        if (mCursorPos < count)
-          ++mCursorPos;
-        mSelectionEndPos = -1;
-        mPixelWidth = 0;
-        handled = true;
-        break;
-      case 46:  // Delete
-        mPixelWidth = 0;
-        if (mCursorPos < count)
-          chars.RemoveAt(mCursorPos);
-        mSelectionEndPos = -1;
-        handled = true;
-        break;
-      default:
-        break;
-    }
+    if (!child || child == inContainer)
+      continue;
+    if (child->mID == inID)
+      return child;
+    if (ZOUIElement* found = FindElementInTree(child->AsContainer(), inID, inDepth + 1))
+      return found;
   }
-  else if (inKind == EUIK_Character)
-  {
-    mPixelWidth = 0;
-    const ZChar character = ZChar(inCode);
-    if (character == 8)
-    {
-      if (mCursorPos > 0)
-      {
-        --mCursorPos;
-        chars.RemoveAt(mCursorPos);
-      }
-      mSelectionEndPos = -1;
-    }
-    else if (character != 9 && character != 13 && character != 27 && character != 0)
-    {
-      chars.InsertAt(mCursorPos, character);
-      ++mCursorPos;
-      mSelectionEndPos = -1;
-      handled = true;
-    }
-  }
-  return handled || ZOUIElement::HandleInput(inController, inCode, inKind, inValue);
+  return nullptr;
+}
+}  // namespace
+
+ZOUIElement* ZFFindElementByID(ZOUIContainer* inContainer, const ZUID& inID)
+{
+  if (!inContainer)
+    return nullptr;
+  if (ZOUIElement* element = DynamicCast<ZOUIElement>(ZFGetObjectInContainerTree(inID, inContainer)))
+    return element;
+  return FindElementInTree(inContainer, inID, 0);
 }

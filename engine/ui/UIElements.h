@@ -88,6 +88,12 @@ bool ZFOverlapsVertically(const ZCRect& inA, const ZCRect& inB);
 bool ZFOverlapsHorizontally(const ZCRect& inA, const ZCRect& inB);
 bool ZFContainsRect(const ZCRect& inOuter, const ZCRect& inInner);
 uint8 ZFSaturatingAddByte(uint8 inA, uint8 inB, uint8 inLimit);
+// Edges inclusive.
+bool ZFRectHasPoint(const ZCRect& inRect, const ZCVector2& inPoint);
+ZCRect ZFMovedRect(const ZCRect& inRect, float inX, float inY);
+// The element with the identifier in the container's object tree, else the first one in its
+// element tree (a stacked screen may share its template's elements); null when none.
+ZOUIElement* ZFFindElementByID(ZOUIContainer* inContainer, const ZUID& inID);
 
 // Placement of one side: mMethod 0 a fraction of the container's extent, 1 pixels, 2 a fraction
 // of the alignment element's extent; measured from mAlignmentSide of mAlignmentElement (null:
@@ -361,39 +367,6 @@ private:
                              float& ioBestScore, int32 inDepth);
 };
 
-// A one-line editable text: the text is mTextData, the caret mCursorPos. Only the keyboard
-// editing the command line relies on is here (characters, Backspace, Delete, Left, Right, Home,
-// End); selection, clipboard, mouse and drawing come with the full element.
-#define ZOUITEXTEDIT_MEMBERS(X)                                                \
-  X(Member, ZUString, mToExecuteOnTextChange, ZREFL_PRIM(String), 0x0)         \
-  X(Member, ZOUIElement*, mOnEnterPressElement, ZREFL_CLASS(ZOUIElement), 0x0) \
-  X(Member, int32, mCursorPos, ZREFL_PRIM(Int), 0x0)                           \
-  X(Member, int32, mSelectionEndPos, ZREFL_PRIM(Int), 0x0)                     \
-  X(Member, int32, mFirstCharToDrawIndex, ZREFL_PRIM(Int), 0x0)                \
-  X(Member, int32, mPixelWidthOfSelection, ZREFL_PRIM(Int), 0x0)               \
-  X(Member, int32, mPixelWidth, ZREFL_PRIM(Int), 0x0)                          \
-  X(Member, int32, mSelection, ZREFL_PRIM(Int), 0x0)                           \
-  X(Member, int32, mXCursorLoc, ZREFL_PRIM(Int), 0x0)                          \
-  X(Member, int32, mMouseWasClicked, ZREFL_PRIM(Int), 0x0)                     \
-  X(Member, int32, mMouseOffset, ZREFL_PRIM(Int), 0x0)
-
-class ZOUITextEdit : public ZOUIElement
-{
-public:
-  ZREFL_DECLARE_MEMBERS(ZOUITEXTEDIT_MEMBERS)
-
-  bool HandleInput(int32 inController, int32 inCode, int32 inKind, float inValue) override;
-  // Caret and first visible character 0, no selection, then the element's text.
-  void SetText(const ZUString& inText) override;
-  bool KeepsRawText() override { return true; }
-  ZCDrawStateInfo* GetDrawStateInfo() override;
-  void ApplySkin() override;
-  // Selects the whole text (Tab focus).
-  void SelectAll();
-
-  ZREFL_REFLECTED_CLASS(ZOUITextEdit)
-};
-
 // ---- The triggers the tree fires ----
 
 // Fires for an event listed in mHandleableInputs (pairs of code and kind; 3004 and 3005 count
@@ -459,3 +432,4 @@ extern int32 gPlayingControllerIndex;
 // The tree's header brings the whole family: the screen and the small element classes.
 #include "engine/ui/UILabels.h"
 #include "engine/ui/UIScreen.h"
+#include "engine/ui/UITextEdit.h"

@@ -26,7 +26,7 @@ float& SideRef(ZCRect& ioRect, int32 inSide)
   }
 }
 
-float SideOf(const ZCRect& inRect, int32 inSide)
+float LayoutSideOf(const ZCRect& inRect, int32 inSide)
 {
   ZCRect copy = inRect;
   return SideRef(copy, inSide);
@@ -77,7 +77,7 @@ void ZOUIUberLayoutManager::LayoutContainer(ZOUIContainer* ioContainer, bool inC
       ZOUIElement* child = ioContainer->mUIElements[i];
       if (!child || child == ioContainer || !child->mIsVisible)
         continue;
-      const float value = side >= 2 ? SideOf(child->mBounds, side) : -SideOf(child->mBounds, side);
+      const float value = side >= 2 ? LayoutSideOf(child->mBounds, side) : -LayoutSideOf(child->mBounds, side);
       d = std::max(d, value);
     }
     ZCRect& bounds = ioContainer->mBounds;
@@ -163,7 +163,7 @@ bool ZOUIUberLayoutManager::ResolveElement(ZOUIContainer* ioContainer, ZOUIEleme
           layout.mAlignmentElement = nullptr;
           break;
         }
-        c += SideOf(a->mBounds, layout.mAlignmentSide);
+        c += LayoutSideOf(a->mBounds, layout.mAlignmentSide);
         break;
       }
       ZOUIElement* next = a->mSideLayouts[aSide].mAlignmentElement;

@@ -135,6 +135,20 @@ void ZUNamedObjectRegistry::GetMemberAddress(const ZChar* inPath, void*& outAddr
   }
 }
 
+void ZUNamedObjectRegistry::GetMemberVarRef(const ZChar* inPath, void*& outAddress, ZCMemberVar*& outMember)
+{
+  outAddress = nullptr;
+  outMember = nullptr;
+  const ZChar* memberPath = nullptr;
+  ZOObject* root = FindRoot(inPath, memberPath);
+  if (!root)
+    return;
+  ZCMemberVar* member = nullptr;
+  outAddress = root->mClass->GetFullPathMemberVarRef(root, memberPath, -1, member);
+  if (outAddress)
+    outMember = member;
+}
+
 void ZUNamedObjectRegistry::Clear()
 {
   ZCRegistryGuard guard(mLock.load(std::memory_order_acquire));

@@ -34,6 +34,9 @@ public:
   // The address and type of the member the path names; null address and type when the root
   // is not registered or the path does not resolve.
   void GetMemberAddress(const ZChar* inPath, void*& outAddress, ZODataType*& outDataType);
+  // The same with the member itself (null when the path does not resolve), for callers that
+  // must know whether it is an array.
+  void GetMemberVarRef(const ZChar* inPath, void*& outAddress, ZCMemberVar*& outMember);
   // Empties the entries (at exit).
   void Clear();
   // For the collector before it sweeps: drops, from the last entry to the first, every entry

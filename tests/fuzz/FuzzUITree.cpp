@@ -3,7 +3,9 @@
 // numbers, stretch flags, alignment to siblings or the container), collapse counts, scroll
 // values, rotations, layout managers and flags come from the input. The screen is pushed on a
 // view of the headless window manager, laid out, given 32 input events at input positions and
-// drawn on the recording device. Alignment references stay among siblings and their container:
+// drawn on the recording device. Scroll bars, scroll buttons, sliders, text edits, list
+// containers and separators take their values (ranges, carets and selections a script could
+// write, scroll targets) from the input too. Alignment references stay among siblings and their container:
 // any other reference is a stop the layout data would cause, tested by its own death test.
 #include <vector>
 
@@ -11,6 +13,12 @@
 #include "engine/ui/UIElements.h"
 #include "engine/ui/UIEventHandler.h"
 #include "engine/ui/UILayoutManagers.h"
+#include "engine/ui/UIListContainer.h"
+#include "engine/ui/UIScrollBar.h"
+#include "engine/ui/UISeparator.h"
+#include "engine/ui/UISlider.h"
+#include "foundation/core/FrameClock.h"
+#include "foundation/object/ObjectIterators.h"
 #include "foundation/math/TrigTables.h"
 #include "tests/fuzz/FuzzFontSupport.h"
 #include "windows/window/HeadlessWindowManager.h"
@@ -33,10 +41,59 @@ float SmallFloat(ZTFuzzInput& ioInput)
 
 ZOClass* ElementClass(uint8_t inPick)
 {
-  ZOClass* const classes[] = {ZOUIElement::sClass,   ZOUIContainer::sClass, ZOUIButton::sClass,
-                              ZOUITextLabel::sClass, ZOUIProgressBar::sClass, ZOUITextEdit::sClass,
-                              ZOUIContainer::sClass};
-  return classes[inPick % 7];
+  ZOClass* const classes[] = {ZOUIElement::sClass,       ZOUIContainer::sClass,    ZOUIButton::sClass,
+                              ZOUITextLabel::sClass,     ZOUIProgressBar::sClass,  ZOUITextEdit::sClass,
+                              ZOUIContainer::sClass,     ZOUIScrollBar::sClass,    ZOUIScrollButton::sClass,
+                              ZOUISlider::sClass,        ZOUIStatBar::sClass,      ZOUIListContainer::sClass,
+                              ZOUIDraggableSeparator::sClass};
+  return classes[inPick % 13];
+}
+
+// The members of the newer element classes a file or a script could set.
+void FillWidget(ZOUIElement* ioElement, ZTFuzzInput& ioInput, const std::vector<ZOUIContainer*>& inContainers)
+{
+  if (ZOUIScrollBar* bar = DynamicCast<ZOUIScrollBar>(ioElement))
+  {
+    bar->mIsVertical = ioInput.Byte() & 1;
+    bar->SetBounds(bar->mBounds);
+    const uint8_t pick = ioInput.Byte();
+    bar->SetScrolledContainer(pick & 1 ? inContainers[pick % inContainers.size()] : nullptr);
+    bar->mTrackingMode = ioInput.Byte() % 7;
+  }
+  else if (ZOUIScrollButton* button = DynamicCast<ZOUIScrollButton>(ioElement))
+  {
+    button->mScrollDirection = ioInput.Byte() % 6;
+    button->mScrollRate = SmallFloat(ioInput);
+    button->mScrollOnHover = ioInput.Byte() & 1;
+    button->mScrolledContainer = inContainers[ioInput.Byte() % inContainers.size()];
+  }
+  else if (ZOUISlider* slider = DynamicCast<ZOUISlider>(ioElement))
+  {
+    slider->mIsLogarithmic = ioInput.Byte() & 1;
+    slider->mMinValue = SmallFloat(ioInput);
+    slider->mMaxValue = SmallFloat(ioInput);
+    slider->mCurrentValue = SmallFloat(ioInput);
+    slider->mSnapToValue = SmallFloat(ioInput) / 8.0f;
+    slider->mTrackingMode = ioInput.Byte() % 7;
+  }
+  else if (ZOUITextEdit* edit = ZFIsTextEdit(ioElement))
+  {
+    edit->mCursorPos = int32(int8_t(ioInput.Byte()));
+    edit->mSelectionEndPos = int32(int8_t(ioInput.Byte()));
+    edit->mFirstCharToDrawIndex = int32(int8_t(ioInput.Byte()));
+    if (ioInput.Byte() & 1)
+      edit->mToExecuteOnTextChange = ZUString(u"CMD");
+  }
+  else if (ZOUIListContainer* list = DynamicCast<ZOUIListContainer>(ioElement))
+  {
+    // Names no registry entry answers: the list gathers nothing and empties itself.
+    list->mListSources.Append(ZUString(ioInput.Byte() & 1 ? u"Nobody.mItems" : u""));
+  }
+  else if (ZOUIDraggableSeparator* separator = DynamicCast<ZOUIDraggableSeparator>(ioElement))
+  {
+    separator->mIsHorizontal = ioInput.Byte() & 1;
+    separator->mRefreshLayoutWhileMoving = ioInput.Byte() & 1;
+  }
 }
 
 ZOClass* ManagerClass(uint8_t inPick)
@@ -124,9 +181,13 @@ int FuzzUITree(const uint8_t* inData, size_t inSize)
       container->mScrollIncrement = ZCVector2(SmallFloat(input), SmallFloat(input));
       container->mMaxScrollPadding = ZCVector2(SmallFloat(input), SmallFloat(input));
       container->mLayoutManagerClass = ManagerClass(input.Byte());
-      containers.push_back(container);
+      // A list container makes its own children from its template (its sources here name
+      // nothing, so it empties itself): nothing else is put in it.
+      if (!DynamicCast<ZOUIListContainer>(container))
+        containers.push_back(container);
     }
     parent->AddUIElement(element, int32(input.Byte() % 4) - 1);
+    FillWidget(element, input, containers);
     all.push_back(element);
   }
   // Loops a file could hold: a child listed twice, a container inside its own tree.
@@ -159,6 +220,10 @@ int FuzzUITree(const uint8_t* inData, size_t inSize)
       case 3:
         code = 3004 + input.Byte() % 32;
         break;
+      case 4:
+        // Editing keys and characters of the text edit.
+        code = input.Byte() % 2 ? 35 + input.Byte() % 12 : input.Byte() % 128;
+        break;
       default:
         break;
     }
@@ -175,7 +240,13 @@ int FuzzUITree(const uint8_t* inData, size_t inSize)
     ZU2DDrawer drawer;
     screen->Draw(&drawer);
     drawer.Flush();
+    gFrameDeltaTime = 0.25f;
     screen->Tick();
+    for (ZOUIElement* element : all)
+    {
+      if (element->mUIContainer)
+        element->Tick();
+    }
     window->PopScreen(1);
   }
   ZFDeleteWindowManager();

@@ -96,6 +96,7 @@ public:
   bool IsCursorShown() override;
   bool IsModifierDown(int32 inKeyCode) override;
   bool IsKeyCode(int32 inKeyCode) override;
+  bool IsUnattended() override { return mQueuedEvents.IsEmpty(); }
   bool CopyToClipboard(const ZUString& inText) override;
   ZUString& GetClipboardText(ZUString& outText) override;
   bool ChooseColour(uint8* ioColour) override;

@@ -8,6 +8,7 @@
 
 #include "compat/CompatDialog.h"
 #include "compat/CompatGLWindow.h"
+#include "compat/CompatWindow.h"
 #include "compat/CompatTime.h"
 #include "engine/core/MainLoop.h"
 #include "engine/render/DisplaySettings.h"
@@ -835,6 +836,11 @@ void ZUWindowsWindowManager::SetCursor(int32 inToolCursor)
 bool ZUWindowsWindowManager::IsModifierDown(int32 inKeyCode)
 {
   return ZFIsModifierKeyDown(*this, inKeyCode);
+}
+
+bool ZUWindowsWindowManager::IsUnattended()
+{
+  return !CompatWindowHasDisplay() && mQueuedEvents.IsEmpty();
 }
 
 bool ZUWindowsWindowManager::IsKeyCode(int32 inKeyCode)

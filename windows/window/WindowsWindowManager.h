@@ -128,6 +128,7 @@ public:
   void SetCursor(int32 inToolCursor) override;
   bool IsModifierDown(int32 inKeyCode) override;
   bool IsKeyCode(int32 inKeyCode) override;
+  bool IsUnattended() override;
   bool CopyToClipboard(const ZUString& inText) override;
   ZUString& GetClipboardText(ZUString& outText) override;
   bool ChooseColour(uint8* ioColour) override;

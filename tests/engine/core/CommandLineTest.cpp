@@ -352,7 +352,8 @@ TEST_F(CommandLineTest, KeysTheFieldTakesForItself)
       {"Tab character is dropped", 9, kCharacter, true, false, "ab"},
       {"another press is consumed", 112, kPress, true, false, "ab"},
       {"Home goes to the text edit", 36, kPress, true, false, "ab"},
-      {"a repeat of Up goes to the text edit", 38, kRepeat, false, false, "ab"},
+      // The text edit takes Up itself: it moves the keyboard to the previous text edit.
+      {"a repeat of Up goes to the text edit", 38, kRepeat, true, false, "ab"},
       {"a release is not consumed", 65, 1, false, false, "ab"},
   };
   for (const Case& c : cases)

@@ -133,8 +133,8 @@ TEST_F(UIScreenTest, TabFocusesTextEditsInTreeOrderAndWraps)
   screen->SetFocusedElement(nullptr, true);
   EXPECT_TRUE(screen->HandleInput(0, 9, 3, 1.0f));
   EXPECT_EQ(screen->mKeyboardFocusedElement, first);
-  EXPECT_EQ(first->mSelectionEndPos, 0);
-  EXPECT_EQ(first->mCursorPos, 3);
+  EXPECT_EQ(first->mSelectionEndPos, 3) << "the whole text selected";
+  EXPECT_EQ(first->mCursorPos, 0);
   screen->SetFocusedElement(nullptr, true);
   screen->mFocusedElement = second;
   EXPECT_TRUE(screen->HandleInput(0, 9, 3, 1.0f));
