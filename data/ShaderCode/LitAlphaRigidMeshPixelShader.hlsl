@@ -91,7 +91,10 @@ float4 main( ZUPixelInput inPixel ) : COLOR0
 #if defined( IS_SPOT )
 	spot = saturate( ( dot( normalize( inPixel.mWorldVertToLight ), gSpotParams.xyz ) - gSpotParams.w ) / max( 1.0 - gSpotParams.w, 0.0001 ) );
 #endif
-	float3 color = gLightColor.rgb * ( diffuse + specular ) * gLightColor.w * spot * ZFShadowTerm( inPixel );
+	// w is the light's inverse squared radius (0 for a direction): full light at the source,
+	// none at the radius.
+	float attenuation = saturate( 1.0 - dot( inPixel.mWorldVertToLight, inPixel.mWorldVertToLight ) * gLightColor.w );
+	float3 color = gLightColor.rgb * ( diffuse + specular ) * attenuation * spot * ZFShadowTerm( inPixel );
 	color += ZFExtraLight( gExtraLightColor0, inPixel.mTangentVertToExtraLight0, n, params.mTangentVertToEye, surface, shine, power );
 	color += ZFExtraLight( gExtraLightColor1, inPixel.mTangentVertToExtraLight1, n, params.mTangentVertToEye, surface, shine, power );
 #endif

@@ -7,7 +7,8 @@
 //                                     + CalcEmissiveColor + CalcAdditionalColor ), alpha CalcOpacity
 //   light passes (types 4 to 6):      colour = CalcFinalColor( light * ( diffuse * N.L + specular )
 //                                     * attenuation * spot * shadow ), alpha CalcOpacity
-//     light = gLightColor.rgb, attenuation = gLightColor.w (the light's colour and its attenuation)
+//     light = gLightColor.rgb, attenuation = saturate( 1 - d^2 * gLightColor.w ), d the distance
+//     to the light (TEXCOORD7) and w the light's inverse squared radius (0 for a direction)
 //     specular = CalcSpecularColor * pow( saturate( N.H ), CalcSpecularPower ), H = normalize( L + V )
 //     spot = saturate( ( dot( to light, gSpotParams.xyz ) - gSpotParams.w ) / ( 1 - gSpotParams.w ) )
 //            for light type 6, else 1
@@ -80,7 +81,10 @@ float4 main( ZUPixelInput inPixel ) : COLOR0
 #if defined( IS_SPOT )
 	spot = saturate( ( dot( normalize( inPixel.mWorldVertToLight ), gSpotParams.xyz ) - gSpotParams.w ) / max( 1.0 - gSpotParams.w, 0.0001 ) );
 #endif
-	float3 color = gLightColor.rgb * ( diffuse + specular ) * gLightColor.w * spot * ZFShadowTerm( inPixel );
+	// w is the light's inverse squared radius (0 for a direction): full light at the source,
+	// none at the radius.
+	float attenuation = saturate( 1.0 - dot( inPixel.mWorldVertToLight, inPixel.mWorldVertToLight ) * gLightColor.w );
+	float3 color = gLightColor.rgb * ( diffuse + specular ) * attenuation * spot * ZFShadowTerm( inPixel );
 #endif
 	return float4( CalcFinalColor( color ), opacity );
 #endif

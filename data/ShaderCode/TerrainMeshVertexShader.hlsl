@@ -9,13 +9,17 @@
 //   vertex c90      gBiasAndBlendFactors: the patch's corner ( a, b ), the coarse and own weights
 //   vertex c91      gScaleAndLoD: the patch size, its level, the heightmap scale and offset
 //   vertex c92      gHeightmapSize: heightmap texels - 1 per side
+//   vertex c93      gNormalmapParams: 1 with a normal map on s1 (else 0), its texels per side
 //   vertex s0       the heightmap (point filtered, red channel 0 to 1)
+//   vertex s1       the normal map: level 0's sample ( x, z ) in texel ( x, z ), rgb the normal's
+//                   ( x, y, z ) in the donk's axes mapped from -1..1 to 0..1
 //   terrain position t = ( a, b ) + ( u, v ) * size, in 0 to 1 over the whole terrain
 //   heightmap coordinates of t = t * scale + offset
 //   height = own * own weight + coarse * coarse weight; coarse: the mean of the two even grid
 //            points around the vertex, so a patch blends into its parent's shape
 //   skirt points ( w < 0 ) hang one heightmap texel below the edge, closing cracks between levels
-//   the patch is a flat sheet in object space: tangent x, binormal y, normal z
+//   tangent space: the normal from the normal map (z without one), the tangent the object's x
+//            axis made perpendicular to it, the binormal normal x tangent
 
 float4x4 gViewProjection : register( c1 );
 float4 gEyeLocation : register( c5 );
@@ -28,7 +32,9 @@ float4x4 gLightSpaceProjection : register( c34 );
 float4 gBiasAndBlendFactors : register( c90 );
 float4 gScaleAndLoD : register( c91 );
 float4 gHeightmapSize : register( c92 );
+float4 gNormalmapParams : register( c93 );
 sampler2D gHeightmap : register( s0 );
+sampler2D gNormalmap : register( s1 );
 
 // Grid points per patch side, less one.
 #define TERRAIN_GRID_STEPS 14.0
@@ -58,10 +64,21 @@ float ZFHeightAt( float2 inPatchUV )
 	return tex2Dlod( gHeightmap, float4( t * gScaleAndLoD.z + gScaleAndLoD.w, 0.0, 0.0 ) ).r;
 }
 
-// The patch is flat in object space, so object space is its tangent space.
-float3 ZFToTangentSpace( float3 inWorldVector )
+// The surface normal at terrain position t, in the donk's (unscaled) axes. The patch grid is
+// flat, so without a normal map every vertex faces straight up.
+float3 ZFNormalAt( float2 t )
 {
-	return mul( inWorldVector, (float3x3)gWorldToObjectRotation );
+	float texels = max( gNormalmapParams.y, 1.0 );
+	float2 uv = ( t * ( texels - 1.0 ) + 0.5 ) / texels;
+	float3 mapped = tex2Dlod( gNormalmap, float4( uv, 0.0, 0.0 ) ).rgb * 2.0 - 1.0;
+	float3 n = lerp( float3( 0.0, 0.0, 1.0 ), mapped, gNormalmapParams.x );
+	return normalize( n );
+}
+
+float3 ZFToTangentSpace( float3 inWorldVector, float3 inTangent, float3 inBinormal, float3 inNormal )
+{
+	float3 v = mul( inWorldVector, (float3x3)gWorldToObjectRotation );
+	return float3( dot( inTangent, v ), dot( inBinormal, v ), dot( inNormal, v ) );
 }
 
 ZUVertexOutput main( ZUVertexInput inVertex )
@@ -84,14 +101,18 @@ ZUVertexOutput main( ZUVertexInput inVertex )
 	o.mColor = float4( 1.0, 1.0, 1.0, 1.0 );
 	o.mUV = t;
 
+	float3 normal = ZFNormalAt( t );
+	float3 tangent = normalize( float3( 1.0, 0.0, 0.0 ) - normal * normal.x );
+	float3 binormal = cross( normal, tangent );
+
 	float3 worldPosition = mul( position, gObjectToWorld ).xyz;
 	float3 toEye = gEyeLocation.xyz - worldPosition;
 	float3 toLight = gLightPosition.xyz - worldPosition * gLightPosition.w;
-	o.mTangentVertToEye = ZFToTangentSpace( toEye );
-	o.mTangentVertToLightDir = ZFToTangentSpace( toLight );
+	o.mTangentVertToEye = ZFToTangentSpace( toEye, tangent, binormal, normal );
+	o.mTangentVertToLightDir = ZFToTangentSpace( toLight, tangent, binormal, normal );
 	o.mWorldVertToLight = toLight;
 #ifdef USE_WORLD_REFLECTION
-	float3 worldNormal = normalize( mul( float3( 0.0, 0.0, 1.0 ), (float3x3)gObjectToWorld ) );
+	float3 worldNormal = normalize( mul( (float3x3)gWorldToObjectRotation, normal ) );
 	o.mWorldVertToReflection = reflect( -normalize( toEye ), worldNormal );
 #else
 	o.mWorldVertToReflection = float3( 0.0, 0.0, 1.0 );

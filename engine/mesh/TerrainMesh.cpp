@@ -50,6 +50,8 @@ constexpr int32 kTerrainTexelBytes = 16;
 // A patch nearer than this many squared grid steps is split while levels remain.
 constexpr float kTerrainSplitDistanceSquared = 1225.0f;
 constexpr const ZChar* kTerrainNormalmapName = u"TerrainMeshNormalmap";
+// The terrain vertex shader's normal-map switch and size (after its three named constants).
+constexpr int32 kTerrainNormalmapRegister = 93;
 
 uint32 TerrainRoundUpToPowerOfTwo(uint32 inValue)
 {
@@ -508,6 +510,10 @@ void ZOTerrainMeshDonk::PreSave()
 void ZOTerrainMeshDonk::AddToWorld()
 {
   UpdateMaterials();
+  // A sector stored without the normal map (written by a tool, not saved by the editor) gets
+  // one here; without it the terrain would be lit as a flat sheet.
+  if (!mNormalmap && mHeightmap && mTerrainMesh)
+    UpdateNormalmap();
   ZOVisibleDonk::AddToWorld();
 }
 
@@ -669,6 +675,19 @@ void ZOTerrainMeshDonk::Draw(ZUCameraView* inView, ZCRenderLight* inLight, int32
   ZRSetSamplerState(257, 5, 1);
   ZRSetSamplerState(257, 4, 1);
   ZRSetSamplerState(257, 6, 1);
+  // The grid is flat: lighting takes each vertex's normal from the normal map (second vertex
+  // sampler, filtered so the shade runs smoothly between samples).
+  const bool hasNormalmap = mNormalmap && mNormalmap->mPlatformTextureData;
+  const float normalmapParams[4] = {hasNormalmap ? 1.0f : 0.0f, hasNormalmap ? float(mNormalmap->mWidth) : 1.0f,
+                                    0.0f, 0.0f};
+  ZRSetVertexShaderConstants(kTerrainNormalmapRegister, normalmapParams, 1);
+  ZRSetTexture(258, hasNormalmap ? mNormalmap : nullptr);
+  if (hasNormalmap)
+  {
+    ZRSetSamplerState(258, 5, 2);
+    ZRSetSamplerState(258, 4, 2);
+    ZRSetSamplerState(258, 6, 1);
+  }
 
   ZUCameraView* eyeView = ZFGetMainWindowEyeView();
   if (!eyeView)
@@ -677,6 +696,8 @@ void ZOTerrainMeshDonk::Draw(ZUCameraView* inView, ZCRenderLight* inLight, int32
 
   ZRSetVertexBuffer(0, nullptr);
   ZRSetIndexBuffer(nullptr);
+  if (hasNormalmap)
+    ZRSetTexture(258, nullptr);
   if (velocity)
     mPrevObjectToView = objectToView;
   if (cullSet)

@@ -1,12 +1,16 @@
 // Terrain drawing on the GL device (1280 x 720, Mesa's software rasterizer): a 2048-sample
 // heightmap (7 levels) on a donk of scale (2048, 2048, 200) seen from three distances, the patch
 // tree lifting the shared grid from the heightmap in the vertex shader. The baseline draws the
-// same grid as many times with plain indexed draws through a vertex shader that reads no
-// texture (goal: the terrain at least 0.8 of the baseline's triangles per ms). Counters:
-// "patches" per frame, "triangles" per frame. Every frame ends with the back buffer read back.
-// Run with LP_NUM_THREADS set to the cores to use.
+// same grid with plain indexed draws through a vertex shader that reads no texture, once for
+// every patch the tree draws from that eye and in the patch's place, flat at height 0. The
+// terrain runs on two heightmaps: rolling hills, and a flat one whose picture equals the
+// baseline's, so only the draw path differs (goal: the flat terrain at least 0.8 of the
+// baseline's triangles per ms; on the software rasterizer the hills cost what their extra
+// pixels cost). Counters: "patches" per frame, "triangles" per frame. Every frame ends with the
+// back buffer read back. Run with LP_NUM_THREADS set to the cores to use.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -40,6 +44,7 @@ struct ZBTerrainScene
   bool mReady = false;
   ZOMaterial* mMaterial = nullptr;
   ZOTerrainMeshDonk* mDonk = nullptr;
+  ZOTerrainMeshDonk* mFlatDonk = nullptr;
   ZUVertexShader mPlainShader;
 };
 
@@ -66,30 +71,41 @@ ZBTerrainScene& Scene()
   if (!gZarnith->mShaderTable->GetShaderPair(material, 5, ELT_AmbientEmissive, EST_NoShadow)->mVertexShader)
     return sScene;
 
-  std::vector<float> image(size_t(kSamples) * kSamples);
-  for (uint32 z = 0; z < kSamples; ++z)
-    for (uint32 x = 0; x < kSamples; ++x)
-      image[size_t(z) * kSamples + x] = float((x * 7919u + z * 104729u) % 1000u) / 1000.0f;
-  ZO2DTexture* heightmap = ZFCreateObjectOfClass<ZO2DTexture>(ZUID(), material);
-  if (ZFPackTerrainHeightmap(image.data(), kSamples, kSamples, 15, heightmap->mMips) != 7)
-    return sScene;
-  heightmap->mPixelFormat = EPF_A32B32G32R32F;
-  heightmap->mMipCount = heightmap->mMips.GetLength();
-  heightmap->mWidth = kSamples / 2;
-  heightmap->mHeight = kSamples;
-  heightmap->CreatePlatformResources();
-
   ZOTerrainMesh* grid = ZFCreateObjectOfClass<ZOTerrainMesh>(ZUID(), material);
   grid->mBlockSize = 15;
   grid->CreatePlatformResources();
-  ZOTerrainMeshDonk* donk = ZFCreateObjectOfClass<ZOTerrainMeshDonk>(ZUID(), material);
-  donk->mTerrainMesh = grid;
-  donk->mHeightmap = heightmap;
-  donk->UpdateMaxLoD();
-  donk->SetScale(ZCVector3(2048.0f, 2048.0f, 200.0f));
-  donk->SetMaterial(material);
-  donk->UpdateWorldTransform();
-  if (!heightmap->mPlatformTextureData || !grid->mTerrainMeshRenderUnit || donk->mMaxLoD != 7)
+  // A terrain donk over kSamples x kSamples heights made by inHeight(x, z).
+  auto makeDonk = [&](float (*inHeight)(uint32, uint32)) -> ZOTerrainMeshDonk*
+  {
+    std::vector<float> image(size_t(kSamples) * kSamples);
+    for (uint32 z = 0; z < kSamples; ++z)
+      for (uint32 x = 0; x < kSamples; ++x)
+        image[size_t(z) * kSamples + x] = inHeight(x, z);
+    ZO2DTexture* heightmap = ZFCreateObjectOfClass<ZO2DTexture>(ZUID(), material);
+    if (ZFPackTerrainHeightmap(image.data(), kSamples, kSamples, 15, heightmap->mMips) != 7)
+      return nullptr;
+    heightmap->mPixelFormat = EPF_A32B32G32R32F;
+    heightmap->mMipCount = heightmap->mMips.GetLength();
+    heightmap->mWidth = kSamples / 2;
+    heightmap->mHeight = kSamples;
+    heightmap->CreatePlatformResources();
+    ZOTerrainMeshDonk* donk = ZFCreateObjectOfClass<ZOTerrainMeshDonk>(ZUID(), material);
+    donk->mTerrainMesh = grid;
+    donk->mHeightmap = heightmap;
+    donk->UpdateMaxLoD();
+    donk->SetScale(ZCVector3(2048.0f, 2048.0f, 200.0f));
+    donk->SetMaterial(material);
+    donk->UpdateWorldTransform();
+    return heightmap->mPlatformTextureData && donk->mMaxLoD == 7 ? donk : nullptr;
+  };
+  ZOTerrainMeshDonk* hills = makeDonk(
+      [](uint32 inX, uint32 inZ)
+      {
+        return 0.5f + 0.25f * std::sin(float(inX) * 0.031f) * std::cos(float(inZ) * 0.027f) +
+               0.05f * std::sin(float(inX + inZ) * 0.2f);
+      });
+  ZOTerrainMeshDonk* flat = makeDonk([](uint32, uint32) { return 0.0f; });
+  if (!hills || !flat || !grid->mTerrainMeshRenderUnit)
     return sScene;
 
   // The baseline's vertex shader: the grid point placed by the world view projection, nothing
@@ -113,7 +129,8 @@ VSOut main(float3 p : POSITION)
   sScene.mPlainShader.CreatePlatformData();
   sScene.mPlainShader.mPlatformData->CreateDeviceShader();
   sScene.mMaterial = material;
-  sScene.mDonk = donk;
+  sScene.mDonk = hills;
+  sScene.mFlatDonk = flat;
   sScene.mReady = true;
   return sScene;
 }
@@ -151,24 +168,29 @@ void BM_TerrainDraw2048(benchmark::State& ioState)
   PlaceView(view, float(ioState.range(0)));
   ZCRenderLight light = {nullptr, ZCFloatColor(1, 1, 1, 1), ZCVector4(), ZCVector4(), ELT_AmbientEmissive,
                          EST_NoShadow, 0};
+  ZOTerrainMeshDonk* donk = ioState.range(1) ? scene.mFlatDonk : scene.mDonk;
   auto frame = [&] {
-    BeginFrame(view, light, scene.mDonk);
-    scene.mDonk->Draw(&view, &light, 0, 1);
+    BeginFrame(view, light, donk);
+    donk->Draw(&view, &light, 0, 1);
     ZREndScene();
     post_effects_bench::Finish();
   };
   frame();
-  const int64 triangles = int64(scene.mDonk->mLastDrawPatchCount) *
-                          scene.mDonk->mTerrainMesh->mTerrainMeshRenderUnit->mPrimitiveCount;
+  const int64 triangles =
+      int64(donk->mLastDrawPatchCount) * donk->mTerrainMesh->mTerrainMeshRenderUnit->mPrimitiveCount;
   for (auto _ : ioState)
     frame();
-  ioState.counters["patches"] = double(scene.mDonk->mLastDrawPatchCount);
+  ioState.counters["patches"] = double(donk->mLastDrawPatchCount);
   ioState.counters["triangles"] = double(triangles);
   ioState.counters["triangles_per_ms"] =
       benchmark::Counter(double(triangles) / 1000.0, benchmark::Counter::kIsIterationInvariantRate);
 }
 // The device works on the rasterizer's own threads: wall time is the measure.
-BENCHMARK(BM_TerrainDraw2048)->Arg(50)->Arg(500)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Arguments: the eye's distance back from the middle, and 1 for the flat heightmap.
+BENCHMARK(BM_TerrainDraw2048)
+    ->ArgsProduct({{50, 500, 4000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_TerrainPlainGridDraws2048(benchmark::State& ioState)
 {
@@ -182,14 +204,35 @@ void BM_TerrainPlainGridDraws2048(benchmark::State& ioState)
   PlaceView(view, float(ioState.range(0)));
   ZCRenderLight light = {nullptr, ZCFloatColor(1, 1, 1, 1), ZCVector4(), ZCVector4(), ELT_AmbientEmissive,
                          EST_NoShadow, 0};
-  // As many draws as the patch tree makes from here, laid side by side over the terrain.
-  BeginFrame(view, light, scene.mDonk);
-  scene.mDonk->Draw(&view, &light, 0, 1);
+  // The patches the tree draws from this eye, in its places: the terrain's own rule (split
+  // while the eye is 35 grid steps or nearer to a patch's centre and levels remain).
+  std::vector<ZCVector4> patches;
+  const ZCVector3 scale = scene.mFlatDonk->mScale;
+  auto visit = [&](auto& inSelf, float inA, float inB, float inSize, int32 inLevel) -> void
+  {
+    const float K = scale.mX * inSize / 14.0f;
+    const ZCVector3 offset = view.mLocation - ZCVector3(scale.mX * (inA + inSize * 0.5f),
+                                                        scale.mY * (inB + inSize * 0.5f), 0.0f);
+    if (offset.Dot(offset) / (K * K) <= 1225.0f && inLevel >= 1)
+    {
+      const float half = inSize * 0.5f;
+      inSelf(inSelf, inA, inB, half, inLevel - 1);
+      inSelf(inSelf, inA + half, inB, half, inLevel - 1);
+      inSelf(inSelf, inA, inB + half, half, inLevel - 1);
+      inSelf(inSelf, inA + half, inB + half, half, inLevel - 1);
+      return;
+    }
+    patches.push_back(ZCVector4(inA, inB, inSize, 0.0f));
+  };
+  visit(visit, 0.0f, 0.0f, 1.0f, scene.mFlatDonk->mMaxLoD);
+  BeginFrame(view, light, scene.mFlatDonk);
+  scene.mFlatDonk->Draw(&view, &light, 0, 1);
   ZREndScene();
-  const int32 patches = scene.mDonk->mLastDrawPatchCount;
-  int32 side = 1;
-  while (side * side < patches)
-    ++side;
+  if (int32(patches.size()) != scene.mFlatDonk->mLastDrawPatchCount)
+  {
+    ioState.SkipWithError("the baseline's patches are not the terrain's");
+    return;
+  }
   const ZCRigidMeshRenderUnit* unit = scene.mDonk->mTerrainMesh->mTerrainMeshRenderUnit;
   ZUPixelShader* pixelShader =
       gZarnith->mShaderTable->GetShaderPair(scene.mMaterial, 5, ELT_AmbientEmissive, EST_NoShadow)->mPixelShaders[0];
@@ -200,10 +243,9 @@ void BM_TerrainPlainGridDraws2048(benchmark::State& ioState)
     ZRSetDonkConstants(&view, &light, scene.mDonk);
     ZRSetVertexBuffer(0, unit->mVertexBuffer);
     ZRSetIndexBuffer(unit->mIndexBuffer);
-    for (int32 i = 0; i < patches; ++i)
+    for (const ZCVector4& patch : patches)
     {
-      const float patch[4] = {float(i % side) / float(side), float(i / side) / float(side), 1.0f / float(side), 0.0f};
-      ZRSetVertexShaderConstants(90, patch, 1);
+      ZRSetVertexShaderConstants(90, &patch.mX, 1);
       ZRDrawIndexedPrimitive(unit->mPrimitiveType, unit->mMinVertexIndex, unit->mMaxVertexIndex, 0,
                              unit->mPrimitiveCount);
     }
@@ -212,11 +254,11 @@ void BM_TerrainPlainGridDraws2048(benchmark::State& ioState)
     ZREndScene();
     post_effects_bench::Finish();
   };
-  const int64 triangles = int64(patches) * unit->mPrimitiveCount;
+  const int64 triangles = int64(patches.size()) * unit->mPrimitiveCount;
   frame();
   for (auto _ : ioState)
     frame();
-  ioState.counters["patches"] = double(patches);
+  ioState.counters["patches"] = double(patches.size());
   ioState.counters["triangles"] = double(triangles);
   ioState.counters["triangles_per_ms"] =
       benchmark::Counter(double(triangles) / 1000.0, benchmark::Counter::kIsIterationInvariantRate);

@@ -6,6 +6,7 @@
 #include "tests/d3d/gl/MaterialGLFixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -36,6 +37,59 @@ protected:
     gShaderTemplateCache.Set(ZUString(u"TerrainMeshVertexShader.hlsl"),
                              ZUString(ReadShaderCode("TerrainMeshVertexShader.hlsl").c_str()));
   }
+
+  // A packed heightmap of kSamples x kSamples heights (row by row), on the device.
+  static ZO2DTexture* MakeHeightmap(const std::vector<float>& inImage, ZOObject* inOuter)
+  {
+    ZO2DTexture* heightmap = ZFCreateObjectOfClass<ZO2DTexture>(ZUID(), inOuter);
+    EXPECT_EQ(ZFPackTerrainHeightmap(inImage.data(), kSamples, kSamples, 15, heightmap->mMips), 1);
+    heightmap->mPixelFormat = EPF_A32B32G32R32F;
+    heightmap->mMipCount = heightmap->mMips.GetLength();
+    heightmap->mWidth = kSamples / 2;
+    heightmap->mHeight = kSamples;
+    heightmap->CreatePlatformResources();
+    return heightmap;
+  }
+
+  // A terrain donk on its own grid over the heightmap, scaled and drawn in the material.
+  static ZOTerrainMeshDonk* MakeDonk(ZO2DTexture* inHeightmap, ZOMaterial* inMaterial, const ZCVector3& inScale)
+  {
+    ZOTerrainMesh* grid = ZFCreateObjectOfClass<ZOTerrainMesh>(ZUID(), inMaterial);
+    grid->mBlockSize = 15;
+    grid->CreatePlatformResources();
+    ZOTerrainMeshDonk* donk = ZFCreateObjectOfClass<ZOTerrainMeshDonk>(ZUID(), inMaterial);
+    donk->mTerrainMesh = grid;
+    donk->mHeightmap = inHeightmap;
+    donk->UpdateMaxLoD();
+    donk->SetScale(inScale);
+    donk->SetMaterial(inMaterial);
+    donk->UpdateWorldTransform();
+    return donk;
+  }
+
+  // Unbinds what the draws left on the device and lets the objects go.
+  void Release(ZOTerrainMeshDonk* inDonk, ZOShaderTable* inTable, ZOMaterial* inMaterial)
+  {
+    ZRBindShaders(nullptr, nullptr, nullptr);
+    mDevice->SetVertexDeclaration(nullptr);
+    mDevice->SetTexture(257, nullptr);
+    mDevice->SetTexture(258, nullptr);
+    ZRSetVertexBuffer(0, nullptr);
+    ZRSetIndexBuffer(nullptr);
+    inDonk->mTerrainMesh->ReleasePlatformResources();
+    inDonk->mHeightmap->DeletePlatformTextureData();
+    if (inDonk->mNormalmap)
+      inDonk->mNormalmap->DeletePlatformTextureData();
+    for (ZCShaderShadowSet& shadowSet : inMaterial->mShaderShadowSets)
+      for (ZCShaderLightSet& lightSet : shadowSet.mShaderLightSets)
+        for (ZCShaderPair& pair : lightSet.mShaderPairs)
+          pair = ZCShaderPair();
+    inTable->SetIsRoot(false);
+    inMaterial->SetIsRoot(false);
+    ZFCollectGarbage();
+  }
+
+  static constexpr uint32 kSamples = 32;
 };
 
 TEST_F(TerrainDrawTest, TheRaisedHalfStandsAboveTheLowHalfsFarEdge)
@@ -56,33 +110,15 @@ TEST_F(TerrainDrawTest, TheRaisedHalfStandsAboveTheLowHalfsFarEdge)
   ASSERT_TRUE(table->GetShaderPair(material, 5, ELT_AmbientEmissive, EST_NoShadow)->mVertexShader);
 
   // 32 x 32 samples: 0 left of the middle, 1 from it on.
-  constexpr uint32 kSamples = 32;
   std::vector<float> image(kSamples * kSamples);
   for (uint32 z = 0; z < kSamples; ++z)
     for (uint32 x = 0; x < kSamples; ++x)
       image[z * kSamples + x] = x < kSamples / 2 ? 0.0f : 1.0f;
-  ZO2DTexture* heightmap = ZFCreateObjectOfClass<ZO2DTexture>(ZUID(), material);
-  ASSERT_EQ(ZFPackTerrainHeightmap(image.data(), kSamples, kSamples, 15, heightmap->mMips), 1);
-  heightmap->mPixelFormat = EPF_A32B32G32R32F;
-  heightmap->mMipCount = heightmap->mMips.GetLength();
-  heightmap->mWidth = kSamples / 2;
-  heightmap->mHeight = kSamples;
-  heightmap->CreatePlatformResources();
+  ZO2DTexture* heightmap = MakeHeightmap(image, material);
   ASSERT_NE(heightmap->mPlatformTextureData, nullptr);
-
-  ZOTerrainMesh* grid = ZFCreateObjectOfClass<ZOTerrainMesh>(ZUID(), material);
-  grid->mBlockSize = 15;
-  grid->CreatePlatformResources();
-  ASSERT_NE(grid->mTerrainMeshRenderUnit, nullptr);
-
-  ZOTerrainMeshDonk* donk = ZFCreateObjectOfClass<ZOTerrainMeshDonk>(ZUID(), material);
-  donk->mTerrainMesh = grid;
-  donk->mHeightmap = heightmap;
-  donk->UpdateMaxLoD();
+  ZOTerrainMeshDonk* donk = MakeDonk(heightmap, material, ZCVector3(20.0f, 20.0f, 20.0f));
+  ASSERT_NE(donk->mTerrainMesh->mTerrainMeshRenderUnit, nullptr);
   ASSERT_EQ(donk->mMaxLoD, 1);
-  donk->SetScale(ZCVector3(20.0f, 20.0f, 20.0f));
-  donk->SetMaterial(material);
-  donk->UpdateWorldTransform();
   ASSERT_EQ(donk->mUsedMaterialFlags & 1u, 1u);
 
   // The eye in front of the terrain (low y), above it, looking along +y and down: the raised
@@ -139,19 +175,111 @@ TEST_F(TerrainDrawTest, TheRaisedHalfStandsAboveTheLowHalfsFarEdge)
   const uint32_t inside = pixels[size_t(between) * kSize + size_t(raised)];
   EXPECT_NEAR(Channel(inside, 8), 191, 1);
 
-  ZRBindShaders(nullptr, nullptr, nullptr);
-  mDevice->SetVertexDeclaration(nullptr);
-  mDevice->SetTexture(257, nullptr);
-  ZRSetVertexBuffer(0, nullptr);
-  ZRSetIndexBuffer(nullptr);
-  grid->ReleasePlatformResources();
-  heightmap->DeletePlatformTextureData();
-  for (ZCShaderShadowSet& shadowSet : material->mShaderShadowSets)
-    for (ZCShaderLightSet& lightSet : shadowSet.mShaderLightSets)
-      for (ZCShaderPair& pair : lightSet.mShaderPairs)
-        pair = ZCShaderPair();
-  table->SetIsRoot(false);
-  material->SetIsRoot(false);
-  ZFCollectGarbage();
+  Release(donk, table, material);
+}
+
+// A lit terrain under a directional light: a ridge along y (rising at 45 degrees from the left
+// edge to the middle, falling at 45 degrees to the right edge) seen from above. Each slope's
+// shade is the diffuse colour times N.L with the slope's own normal from the normal map, so a
+// light over one slope lights it fully and leaves the other black, and a light from straight
+// above lights both alike. A direction's record carries 0 as its colour's fourth component.
+TEST_F(TerrainDrawTest, EachSlopeOfALitRidgeIsShadedByItsOwnNormal)
+{
+  constexpr UINT kSize = 64;
+  const ZTEngineOnGLDevice onDevice(mDevice, int32(kSize));
+  IDirect3DSurface9* target = MakeTarget(kSize, kSize);
+
+  const ZCVector4 diffuse(0.45f, 0.55f, 0.35f, 1.0f);
+  ZOMaterialNodeVectorParam* color = nullptr;
+  ZOMaterial* material = MakeEmissiveMaterial(color);
+  color->mDefaultValue = diffuse;
+  material->mMainNode->mInputs[0].mID = ZUID(u"diffuse");
+  material->mIsUnlit = 0;
+  material->mCullMode = 0;
+  ZOShaderTable* table = ZFCreateObjectOfClass<ZOShaderTable>(ZUID(), nullptr);
+  table->SetIsRoot(true);
+  ASSERT_TRUE(table->GetShaderPair(material, 5, ELT_Directional, EST_NoShadow)->mVertexShader);
+
+  // Level 0 holds 29 samples per side: the ridge peaks on sample 14. The normal map places
+  // sample x at x / 29 of the x scale, so scales (29, 29, 14) make both slopes 45 degrees.
+  std::vector<float> image(kSamples * kSamples);
+  for (uint32 z = 0; z < kSamples; ++z)
+    for (uint32 x = 0; x < kSamples; ++x)
+      image[z * kSamples + x] = std::max(0.0f, 1.0f - std::abs(float(x) - 14.0f) / 14.0f);
+  ZOTerrainMeshDonk* donk = MakeDonk(MakeHeightmap(image, material), material, ZCVector3(29.0f, 29.0f, 14.0f));
+  ASSERT_EQ(donk->mMaxLoD, 1);
+  ASSERT_TRUE(donk->IsLightable());
+  donk->UpdateNormalmap();
+  ASSERT_NE(donk->mNormalmap, nullptr);
+  ASSERT_NE(donk->mNormalmap->mPlatformTextureData, nullptr);
+
+  // From above the middle of the near edge, looking along +y and steeply down: +x is to the
+  // right of the picture.
+  ZUCameraView view;
+  view.SetProjection(ECPK_Perspective, ZCRect(0.0f, 0.0f, float(kSize), float(kSize)), 1.5707963f, 1.0f, 1000.0f);
+  view.SetLocationAndRotation(ZCVector3(14.5f, 0.0f, 40.0f), ZCEulerRot(-12000, -16384, 0));
+  view.mRenderMode = ECVL_Lit;
+  ZRSetViewport(ZCRect(0.0f, 0.0f, 1.0f, 1.0f));
+  view.ApplyViewStates();
+
+  // Draws the light pass of a light shining from inToLight onto black; the picture.
+  auto drawLitBy = [&](const ZCVector3& inToLight)
+  {
+    EXPECT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), D3D_OK);
+    ZRResetBlendCache();
+    ZRSetDepthState(0, 0, 7);
+    const ZCVector3 l = inToLight.GetNormalized();
+    ZCRenderLight light = {nullptr, ZCFloatColor(1, 1, 1, 0), ZCVector4(l.mX, l.mY, l.mZ, 0.0f), ZCVector4(),
+                           ELT_Directional, EST_NoShadow, 0};
+    ZRBindRenderLight(&light);
+    ZRSetDonkConstants(&view, &light, donk);
+    donk->Draw(&view, &light, 0, 0x401);
+    EXPECT_GT(donk->mLastDrawPatchCount, 0);
+    return Read(target);
+  };
+
+  // The terrain's columns, from a light straight above (both slopes lit).
+  const std::vector<uint32_t> overhead = drawLitBy(ZCVector3(0.0f, 0.0f, 1.0f));
+  int32 minX = int32(kSize);
+  int32 maxX = -1;
+  const int32 row = int32(kSize) / 2;
+  for (int32 x = 0; x < int32(kSize); ++x)
+    if (Channel(overhead[size_t(row) * kSize + size_t(x)], 8) > 8)
+    {
+      minX = std::min(minX, x);
+      maxX = std::max(maxX, x);
+    }
+  ASSERT_GE(maxX - minX, 16) << "the terrain is not across the picture's middle row";
+  const int32 columns[2] = {minX + (maxX - minX) / 4, maxX - (maxX - minX) / 4};
+  const ZCVector3 normals[2] = {ZCVector3(-1.0f, 0.0f, 1.0f).GetNormalized(),
+                                ZCVector3(1.0f, 0.0f, 1.0f).GetNormalized()};
+
+  const struct
+  {
+    const char* mName;
+    ZCVector3 mToLight;
+  } kCases[] = {
+      {"straight above", ZCVector3(0.0f, 0.0f, 1.0f)},
+      {"over the right slope", ZCVector3(1.0f, 0.0f, 1.0f)},
+      {"over the left slope", ZCVector3(-1.0f, 0.0f, 1.0f)},
+      {"low from the right", ZCVector3(1.0f, 0.0f, 0.3f)},
+      {"from below", ZCVector3(0.0f, 0.0f, -1.0f)},
+  };
+  for (const auto& c : kCases)
+  {
+    SCOPED_TRACE(c.mName);
+    const std::vector<uint32_t> pixels = drawLitBy(c.mToLight);
+    for (int32 side = 0; side < 2; ++side)
+    {
+      const float nDotL = std::max(0.0f, normals[side].Dot(c.mToLight.GetNormalized()));
+      const uint32_t pixel = pixels[size_t(row) * kSize + size_t(columns[side])];
+      SCOPED_TRACE(side == 0 ? "left slope" : "right slope");
+      EXPECT_NEAR(Channel(pixel, 16), 255.0f * diffuse.mX * nDotL, 6.0f);
+      EXPECT_NEAR(Channel(pixel, 8), 255.0f * diffuse.mY * nDotL, 6.0f);
+      EXPECT_NEAR(Channel(pixel, 0), 255.0f * diffuse.mZ * nDotL, 6.0f);
+    }
+  }
+
+  Release(donk, table, material);
 }
 }  // namespace terrain_draw
