@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -52,62 +51,9 @@ int Usage()
   return 2;
 }
 
-struct FrameScript
+bool ApplyScripts(const std::u16string& inContainer, const std::vector<ZCVGTextScript>& inScripts, std::string& outError)
 {
-  std::string mSprite;
-  int32 mFrame = 0;
-  int32 mLine = 0;
-  std::string mText;
-};
-
-// Splits the scripts off; their lines stay in the object text as blank lines so that the object
-// text's errors name the lines of the file.
-bool SplitScripts(const std::string& inData, std::string& outObjectText, std::vector<FrameScript>& outScripts,
-                  std::string& outError)
-{
-  std::istringstream lines(inData);
-  std::string line;
-  int32 number = 0;
-  FrameScript* current = nullptr;
-  while (std::getline(lines, line))
-  {
-    ++number;
-    if (!line.empty() && line.back() == '\r')
-      line.pop_back();
-    if (!line.empty() && line[0] == '[')
-    {
-      current = nullptr;
-      if (line.compare(0, 8, "[script ") == 0)
-      {
-        char sprite[256] = {};
-        int frame = -1;
-        char close = 0;
-        if (std::sscanf(line.c_str(), "[script %255s %d%c", sprite, &frame, &close) != 3 || close != ']' ||
-            frame < 0)
-        {
-          outError = "line " + std::to_string(number) + ": a script header is [script <Sprite> <frame>]";
-          return false;
-        }
-        outScripts.push_back({sprite, frame, number, {}});
-        current = &outScripts.back();
-        outObjectText += "\n";
-        continue;
-      }
-    }
-    if (current)
-    {
-      current->mText += line + "\n";
-      outObjectText += "\n";
-    }
-    else
-      outObjectText += line + "\n";
-  }
-  return true;
-}
-
-bool ApplyScripts(const std::u16string& inContainer, const std::vector<FrameScript>& inScripts, std::string& outError)
-{
-  for (const FrameScript& script : inScripts)
+  for (const ZCVGTextScript& script : inScripts)
   {
     const std::string where = "line " + std::to_string(script.mLine) + ": ";
     const std::u16string path = inContainer + u"." + Wide(script.mSprite);
@@ -161,10 +107,10 @@ int main(int argc, char** argv)
   }
   const std::string data((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
   std::string objectText;
-  std::vector<FrameScript> scripts;
+  std::vector<ZCVGTextScript> scripts;
   ZCSectorText text;
   std::string error;
-  if (!SplitScripts(data, objectText, scripts, error) ||
+  if (!ZFSplitVGText(data, objectText, scripts, error) ||
       !ZFParseSectorText(objectText.data(), objectText.size(), text, error))
   {
     std::fprintf(stderr, "zvggen: %s: %s\n", textFile.c_str(), error.c_str());
