@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/ui/VectorGraphicsInstances.h"
 #include "foundation/core/TextWriter.h"
@@ -647,6 +648,61 @@ void ZUVGInterpreter::CallValue(const ZUVGValue& inValue, ZUVGEnvironment* inPar
 
 // ---- The stack -------------------------------------------------------------------------------
 
+namespace
+{
+// The string of inCount little-endian units: short ones (names, most text) are decoded on the
+// stack, so the string's own copy is the only allocation.
+ZUString StringFromUnits(const uint8* inBytes, int32 inCount)
+{
+  constexpr int32 kShort = 128;
+  ZChar shortUnits[kShort] = {};
+  std::vector<ZChar> longUnits;
+  ZChar* units = shortUnits;
+  if (inCount > kShort)
+  {
+    longUnits.resize(static_cast<size_t>(inCount));
+    units = longUnits.data();
+  }
+  for (int32 i = 0; i < inCount; ++i)
+    units[i] = static_cast<ZChar>(inBytes[2 * i] | (inBytes[2 * i + 1] << 8));
+  return ZUString(units, inCount);
+}
+
+// A popped name's text, decoded (and terminated) where short names need no allocation.
+class NameText
+{
+public:
+  NameText(const uint8* inBytes, int32 inCount) : mCount(inCount)
+  {
+    mText = mShort;
+    if (inCount >= kShort)
+    {
+      mLong.resize(static_cast<size_t>(inCount) + 1);
+      mText = mLong.data();
+    }
+    for (int32 i = 0; i < inCount; ++i)
+      mText[i] = static_cast<ZChar>(inBytes[2 * i] | (inBytes[2 * i + 1] << 8));
+    mText[inCount] = 0;
+  }
+  NameText(const NameText&) = delete;
+  NameText& operator=(const NameText&) = delete;
+
+  const ZChar* Get() const { return mText; }
+  template <size_t N>
+  bool Is(const char16_t (&inLiteral)[N]) const
+  {
+    return mCount == static_cast<int32>(N - 1) && std::memcmp(mText, inLiteral, 2 * (N - 1)) == 0;
+  }
+
+private:
+  static constexpr int32 kShort = 128;
+  ZChar mShort[kShort];
+  std::vector<ZChar> mLong;
+  ZChar* mText;
+  int32 mCount;
+};
+}  // namespace
+
 void ZUVGInterpreter::PushBytes(const void* inData, int32 inCount, uint8 inTag)
 {
   if (mStack.GetLength() + inCount + 1 > kVGMaxStackBytes)
@@ -665,25 +721,8 @@ void ZUVGInterpreter::Push(const ZUVGValue& inValue)
   switch (inValue.mType)
   {
     case EVGDT_String:
-    {
-      const int32 units = inValue.mText.GetStringLength() > 0 ? inValue.mText.GetStringLength() + 1 : 0;
-      if (units > 0x7FFF)
-      {
-        Fail(u"string longer than 32766 units");
-        return;
-      }
-      if (mStack.GetLength() + 2 * units + 3 > kVGMaxStackBytes)
-      {
-        Fail(u"stack above 1 MiB");
-        return;
-      }
-      if (units > 0)
-        mStack.AppendItems(reinterpret_cast<const uint8*>(inValue.mText.GetCString()), 2 * units);
-      const uint16 count = static_cast<uint16>(units);
-      uint8 countBytes[2] = {static_cast<uint8>(count & 0xFF), static_cast<uint8>(count >> 8)};
-      PushBytes(countBytes, 2, EVGDT_String);
+      PushTextBytes(reinterpret_cast<const uint8*>(inValue.mText.GetCString()), inValue.mText.GetStringLength());
       break;
-    }
     case EVGDT_Float:
     case EVGDT_Bool:
     case EVGDT_Integer:
@@ -700,6 +739,32 @@ void ZUVGInterpreter::Push(const ZUVGValue& inValue)
       PushBytes(nullptr, 0, static_cast<uint8>(inValue.mType));
       break;
   }
+}
+
+void ZUVGInterpreter::PushTextBytes(const uint8* inUnits, int32 inTextUnits)
+{
+  // The stored count includes the terminator; an empty string stores no units at all.
+  const int32 units = inTextUnits > 0 ? inTextUnits + 1 : 0;
+  if (units > 0x7FFF)
+  {
+    Fail(u"string longer than 32766 units");
+    return;
+  }
+  if (mStack.GetLength() + 2 * units + 3 > kVGMaxStackBytes)
+  {
+    Fail(u"stack above 1 MiB");
+    return;
+  }
+  if (units > 0)
+  {
+    mStack.AppendItems(inUnits, 2 * inTextUnits);
+    const uint8 terminator[2] = {0, 0};
+    mStack.AppendItems(terminator, 2);
+  }
+  const uint16 count = static_cast<uint16>(units);
+  const uint8 countAndTag[3] = {static_cast<uint8>(count & 0xFF), static_cast<uint8>(count >> 8),
+                                static_cast<uint8>(EVGDT_String)};
+  mStack.AppendItems(countAndTag, 3);
 }
 
 int32 ZUVGInterpreter::PeekType() const
@@ -724,33 +789,12 @@ ZUVGValue ZUVGInterpreter::Pop()
   {
     case EVGDT_String:
     {
-      if (end < 2)
-      {
-        Fail(u"stack underflow");
-        mStack.SetLength(mStackFloor);
-        return ZUVGValue::Undefined();
-      }
-      const int32 at = mStackFloor + end;
-      const int32 count = static_cast<int16>(mStack[at - 2] | (mStack[at - 1] << 8));
-      end -= 2;
-      if (count < 0 || 2 * count > end)
-      {
-        Fail(u"stack underflow");
-        mStack.SetLength(mStackFloor);
-        return ZUVGValue::Undefined();
-      }
-      const int32 start = mStackFloor + end - 2 * count;
+      int32 start = 0;
       int32 textUnits = 0;
-      while (textUnits < count && (mStack[start + 2 * textUnits] | mStack[start + 2 * textUnits + 1]) != 0)
-        ++textUnits;
+      if (!PopStringUnits(&start, &textUnits))
+        return ZUVGValue::Undefined();
       if (textUnits > 0)
-      {
-        ZUArray<ZChar> units;
-        for (int32 i = 0; i < textUnits; ++i)
-          units.Append(static_cast<ZChar>(mStack[start + 2 * i] | (mStack[start + 2 * i + 1] << 8)));
-        value.mText = ZUString(units.GetBasePtr(), textUnits);
-      }
-      mStack.SetLength(start);
+        value.mText = StringFromUnits(mStack.GetBasePtr() + start, textUnits);
       return value;
     }
     case EVGDT_Float:
@@ -777,6 +821,41 @@ ZUVGValue ZUVGInterpreter::Pop()
   }
 }
 
+bool ZUVGInterpreter::PopStringUnits(int32* outStart, int32* outTextUnits)
+{
+  // Payload bytes lie between the floor and the tag: units, then the 16-bit count.
+  const int32 length = mStack.GetLength();
+  const int32 end = length - 1 - mStackFloor;
+  if (length <= mStackFloor)
+  {
+    Fail(u"stack underflow");
+    return false;
+  }
+  if (end < 2)
+  {
+    Fail(u"stack underflow");
+    mStack.SetLength(mStackFloor);
+    return false;
+  }
+  const int32 at = length - 1;
+  const int32 count = static_cast<int16>(mStack[at - 2] | (mStack[at - 1] << 8));
+  if (count < 0 || 2 * count > end - 2)
+  {
+    Fail(u"stack underflow");
+    mStack.SetLength(mStackFloor);
+    return false;
+  }
+  const int32 start = at - 2 - 2 * count;
+  const uint8* units = mStack.GetBasePtr() + start;
+  int32 textUnits = 0;
+  while (textUnits < count && (units[2 * textUnits] | units[2 * textUnits + 1]) != 0)
+    ++textUnits;
+  mStack.SetLength(start);
+  *outStart = start;
+  *outTextUnits = textUnits;
+  return true;
+}
+
 bool ZUVGInterpreter::PopName(ZUID* outName, bool inFindOnly)
 {
   if (PeekType() != EVGDT_String)
@@ -784,10 +863,12 @@ bool ZUVGInterpreter::PopName(ZUID* outName, bool inFindOnly)
     Fail(u"type == EVGDT_String");
     return false;
   }
-  const ZUVGValue value = Pop();
-  if (mFailed)
+  int32 start = 0;
+  int32 textUnits = 0;
+  if (!PopStringUnits(&start, &textUnits))
     return false;
-  *outName = ZUID(value.mText.GetCString(), inFindOnly ? 0 : 1);
+  const NameText text(mStack.GetBasePtr() + start, textUnits);
+  *outName = ZUID(text.Get(), inFindOnly ? 0 : 1);
   return true;
 }
 
@@ -852,10 +933,7 @@ bool ZUVGInterpreter::ReadString(ZUString* outText)
   int32 textUnits = 0;
   while (textUnits < count && (units[2 * textUnits] | units[2 * textUnits + 1]) != 0)
     ++textUnits;
-  ZUArray<ZChar> text;
-  for (int32 i = 0; i < textUnits; ++i)
-    text.Append(static_cast<ZChar>(units[2 * i] | (units[2 * i + 1] << 8)));
-  *outText = textUnits > 0 ? ZUString(text.GetBasePtr(), textUnits) : ZUString();
+  *outText = textUnits > 0 ? StringFromUnits(units, textUnits) : ZUString();
   mPC += 2 * count;
   return true;
 }
@@ -913,9 +991,27 @@ void ZUVGInterpreter::PushItems()
     {
       case 0:
       {
-        ZUString text;
-        if (ReadString(&text))
-          Push(ZUVGValue::String(text));
+        // Straight from the actions to the stack: both hold little-endian units.
+        uint8 countBytes[2];
+        if (!ReadBytes(countBytes, 2))
+          return;
+        const int32 count = static_cast<int16>(countBytes[0] | (countBytes[1] << 8));
+        if (count < 0)
+        {
+          Fail(u"negative string count");
+          return;
+        }
+        if (2 * count > mACF->mActions.GetLength() - mPC)
+        {
+          Fail(u"operand past the end of the actions");
+          return;
+        }
+        const uint8* units = mACF->mActions.GetBasePtr() + mPC;
+        int32 textUnits = 0;
+        while (textUnits < count && (units[2 * textUnits] | units[2 * textUnits + 1]) != 0)
+          ++textUnits;
+        PushTextBytes(units, textUnits);
+        mPC += 2 * count;
         break;
       }
       case 1:
@@ -969,7 +1065,8 @@ void ZUVGInterpreter::PushItems()
           Fail(u"constant index plus base past the pool");
           return;
         }
-        Push(ZUVGValue::String(mACF->mConstants[static_cast<int32>(at)]));
+        const ZUString& constant = mACF->mConstants[static_cast<int32>(at)];
+        PushTextBytes(reinterpret_cast<const uint8*>(constant.GetCString()), constant.GetStringLength());
         break;
       }
       case 9:
@@ -1032,25 +1129,29 @@ void ZUVGInterpreter::GetVariable()
     Fail(u"type == EVGDT_String");
     return;
   }
-  const ZUVGValue text = Pop();
-  if (text.mText == u"-root")
+  int32 start = 0;
+  int32 textUnits = 0;
+  if (!PopStringUnits(&start, &textUnits))
+    return;
+  const NameText text(mStack.GetBasePtr() + start, textUnits);
+  if (text.Is(u"-root"))
   {
     ZUVGAObject* root = GetRootInstance();
     Push(root ? ZUVGValue::Object(root) : ZUVGValue::Undefined());
     return;
   }
-  if (text.mText == u"-parent")
+  if (text.Is(u"-parent"))
   {
     ZUVGAObject* parent = mThisInstance ? mThisInstance->GetParentInstance() : nullptr;
     Push(parent ? ZUVGValue::Object(parent) : ZUVGValue::Undefined());
     return;
   }
-  if (text.mText == u"this")
+  if (text.Is(u"this"))
   {
     Push(mThisInstance ? ZUVGValue::Object(mThisInstance) : ZUVGValue::Undefined());
     return;
   }
-  name = ZUID(text.mText.GetCString(), 0);
+  name = ZUID(text.Get(), 0);
   ZUVGValue value = mEnvironment->LookUp(name);
   if (value.mType == EVGDT_Undefined && mThisInstance)
   {

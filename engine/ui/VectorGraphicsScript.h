@@ -216,6 +216,11 @@ private:
   bool ReadString(ZUString* outText);
   bool Jump(int32 inOffset);
   void PushBytes(const void* inData, int32 inCount, uint8 inTag);
+  // Pushes a string of inTextUnits little-endian units (no terminator among them).
+  void PushTextBytes(const uint8* inUnits, int32 inTextUnits);
+  // Takes the top string off the stack without copying it: its units stay readable at
+  // mStack's base + outStart until the next push.
+  bool PopStringUnits(int32* outStart, int32* outTextUnits);
   void PushItems();
   void Discard();
   ZUVGValue* Register(uint32 inSlot);

@@ -1,9 +1,10 @@
-// zsectorgen --types <folder> --text <Name>.txt --out <file> [--cooked <file>]
+// zsectorgen --types <folder> --text <Name>.txt --out <file> [--cooked <file>] [--uses <file>]...
 // zsectorgen --startup-pictures <folder>
 // Writes the container <Name> described by an object text (see SectorWriter.h) to <file> through
 // the container save, with the engine's and the game module's classes bound from the
 // compiled-script containers in <folder> (Engine.zo, Editor.zo, Velmora.zo), and copies it to the
-// cooked file when one is named. A sector with nav-mesh entities not built yet is saved again with
+// cooked file when one is named. Each --uses names a container file (its name is the file's stem)
+// whose objects the text may name. A sector with nav-mesh entities not built yet is saved again with
 // their meshes built (NavMeshBuildStep.h).
 // The second form writes the start-up pictures (Startup1.jpg to Startup3.jpg, see
 // TextureGenerators.h) into <folder>.
@@ -15,6 +16,7 @@
 #include <iterator>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "engine/bindings/EngineDataTypeLoader.h"
 #include "foundation/core/CRC.h"
@@ -46,7 +48,8 @@ std::u16string EnginePath(const std::filesystem::path& inPath)
 int Usage()
 {
   std::fprintf(stderr,
-               "usage: zsectorgen --types <folder> --text <Name>.txt --out <file> [--cooked <file>]\n"
+               "usage: zsectorgen --types <folder> --text <Name>.txt --out <file> [--cooked <file>] "
+               "[--uses <file>]...\n"
                "       zsectorgen --startup-pictures <folder>\n");
   return 2;
 }
@@ -67,6 +70,7 @@ int main(int argc, char** argv)
     return 0;
   }
   std::string types, textFile, out, cooked;
+  std::vector<std::string> uses;
   for (int i = 1; i + 1 < argc; i += 2)
   {
     if (!std::strcmp(argv[i], "--types"))
@@ -77,6 +81,8 @@ int main(int argc, char** argv)
       out = argv[i + 1];
     else if (!std::strcmp(argv[i], "--cooked"))
       cooked = argv[i + 1];
+    else if (!std::strcmp(argv[i], "--uses"))
+      uses.push_back(argv[i + 1]);
     else
       return Usage();
   }
@@ -120,6 +126,12 @@ int main(int argc, char** argv)
     if (std::filesystem::path(textFile).stem() != engineContainer && std::filesystem::exists(engineObjects))
       manager->SetContainerFileName(ZUID(Wide(engineContainer).c_str(), 1),
                                     ZUString(EnginePath(engineObjects).c_str()));
+  }
+  for (const std::string& used : uses)
+  {
+    const std::filesystem::path file = std::filesystem::absolute(used);
+    manager->SetContainerFileName(ZUID(Wide(file.stem().string()).c_str(), 1),
+                                  ZUString(EnginePath(file).c_str()));
   }
   ZFLoadEngineDataTypes();
   // Sectors name the game's classes too (their game logic).

@@ -1,5 +1,6 @@
 #include "tools/zvggen/VGAssembler.h"
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -391,4 +392,47 @@ bool ZFVGAssemble(const std::string& inText, ZCVGActionsConstantsFunctions& outA
   }
   Assembler assembler(lines, error);
   return assembler.Record(outACF, false);
+}
+
+bool ZFSplitVGText(const std::string& inData, std::string& outObjectText, std::vector<ZCVGTextScript>& outScripts,
+                   std::string& outError)
+{
+  std::istringstream lines(inData);
+  std::string line;
+  int32 number = 0;
+  ZCVGTextScript* current = nullptr;
+  while (std::getline(lines, line))
+  {
+    ++number;
+    if (!line.empty() && line.back() == '\r')
+      line.pop_back();
+    if (!line.empty() && line[0] == '[')
+    {
+      current = nullptr;
+      if (line.compare(0, 8, "[script ") == 0)
+      {
+        char sprite[256] = {};
+        int frame = -1;
+        char close = 0;
+        if (std::sscanf(line.c_str(), "[script %255s %d%c", sprite, &frame, &close) != 3 || close != ']' ||
+            frame < 0)
+        {
+          outError = "line " + std::to_string(number) + ": a script header is [script <Sprite> <frame>]";
+          return false;
+        }
+        outScripts.push_back({sprite, frame, number, {}});
+        current = &outScripts.back();
+        outObjectText += "\n";
+        continue;
+      }
+    }
+    if (current)
+    {
+      current->mText += line + "\n";
+      outObjectText += "\n";
+    }
+    else
+      outObjectText += line + "\n";
+  }
+  return true;
 }

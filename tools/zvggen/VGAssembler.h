@@ -17,8 +17,25 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/ui/VectorGraphics.h"
 
 // Fills outACF from the text; false with a message naming the line on a mistake.
 bool ZFVGAssemble(const std::string& inText, ZCVGActionsConstantsFunctions& outACF, std::string* outError);
+
+// A vector-graphics text: an object text (tools/zsectorgen/SectorWriter.h) with frame scripts.
+// A line "[script <Sprite> <frame>]" starts a script; the lines up to the next line that starts
+// with '[' are its assembler text.
+struct ZCVGTextScript
+{
+  std::string mSprite;
+  int32 mFrame = 0;
+  int32 mLine = 0;
+  std::string mText;
+};
+
+// Splits the scripts off. Their lines stay in outObjectText as empty lines, so the object text's
+// errors name the lines of the file. False with "line N: ..." on a bad script header.
+bool ZFSplitVGText(const std::string& inData, std::string& outObjectText, std::vector<ZCVGTextScript>& outScripts,
+                   std::string& outError);

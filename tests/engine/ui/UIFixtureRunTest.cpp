@@ -3,7 +3,8 @@
 // collector's interval to 7), Down moves the focus to "Second" and Enter runs its command (9);
 // at the end the pointer rests on "First" again. The last screenshot shows the pause menu over
 // the always-visible HUD and is compared with a reviewed reference and probed where the
-// layout puts each element.
+// layout puts each element. The HUD also plays a vector-graphics clip whose frame scripts trace
+// through the log.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -95,6 +96,17 @@ TEST(UIFixtureRunTest, PauseMenuButtonsRunTheirCommandsByPointerAndKeys)
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Tail(run.Output());
 
   const std::string log = run.Log();
+  // The HUD's clip ran its frame scripts in order: frame 0, the call in frame 3, and the labelled
+  // frame that frame 5 stopped at, once (a stopped clip does not run its frame again).
+  const size_t up = log.find("VGTrace: HUD up");
+  ASSERT_NE(up, std::string::npos) << Tail(log);
+  const size_t sum = log.find("VGTrace: 5.000000", up);
+  ASSERT_NE(sum, std::string::npos) << Tail(log);
+  const size_t end = log.find("VGTrace: end", sum);
+  ASSERT_NE(end, std::string::npos) << Tail(log);
+  EXPECT_EQ(log.find("VGTrace: end", end + 1), std::string::npos) << Tail(log);
+  EXPECT_EQ(log.find("VGScript error"), std::string::npos) << Tail(log);
+
   const size_t pushed = log.find("Pushing screen based on PauseMenu");
   ASSERT_NE(pushed, std::string::npos) << Tail(log);
   const size_t seven = log.find("7.000000", pushed);

@@ -268,6 +268,25 @@ TEST_F(VGInterpreterTest, ANestedRunEndsTheInterruptedBaseScript)
   gOtherScript = nullptr;
 }
 
+// Names and strings are decoded in a short buffer up to 127 units and on the heap beyond it
+// (names keep their first 63 characters, so the unbound one differs in its first).
+TEST_F(VGInterpreterTest, NamesAndStringsOfAnyLengthKeepEveryUnit)
+{
+  for (const size_t length : {size_t(1), size_t(127), size_t(128), size_t(300)})
+  {
+    delete mLog;
+    mLog = new ZTestLogCapture;
+    const std::string name = std::string(length - 1, 'n') + "z";
+    const std::string text = std::string(length - 1, 't') + "z";
+    Run("push string \"" + name + "\", string \"" + text + "\"\nsetVariable\npush string \"" + name +
+        "\"\ngetVariable\ntrace\npush string \"x" + name.substr(1) + "\"\ngetVariable\ntoString\ntrace");
+    EXPECT_EQ(Traces(), (std::vector<std::u16string>{std::u16string(text.begin(), text.end()), u"Undefined"}))
+        << length;
+    EXPECT_TRUE(Errors().empty()) << length;
+    EXPECT_TRUE(StackBytes().empty()) << length;
+  }
+}
+
 TEST_F(VGInterpreterTest, ReadsDoNotGrowTheNameTable)
 {
   Run("push string \"neverSeenNameForReading\"\ngetVariable\npop\npush null, string \"alsoNeverSeenMember\"\n"
