@@ -3,21 +3,12 @@
 // this check: each material's pair for the layout is a small shader of the test's own (world to
 // clip through the view registers, vertex colour out), so the pixels show what the engine's
 // buffers, indices, layouts and instancing put on the screen.
-#include "tests/d3d/gl/MaterialGLFixture.h"
+#include "tests/d3d/gl/ParticleGLFixture.h"
 
-#include "d3d/D3D.h"
-#include "d3d/D3DGraphicsBuffers.h"
-#include "d3d/D3DRenderFunctions.h"
-#include "d3d/D3DShaders.h"
 #include "engine/mesh/SpriteDonks.h"
 #include "engine/particles/ParticleShaft.h"
 #include "engine/particles/ParticleShaftNodes.h"
 #include "engine/particles/Particles.h"
-#include "engine/render/CameraView.h"
-#include "engine/render/FramePasses.h"
-#include "engine/render/RenderStateCache.h"
-#include "foundation/math/TrigTables.h"
-#include "foundation/object/GarbageCollecting.h"
 
 #include <memory>
 
@@ -37,136 +28,21 @@ VSOut main(float3 pos : POSITION, float4 color : COLOR0, float2 uv : TEXCOORD0)
 }
 )";
 
-// One sprite instance (centre, colour, size and rotation) over the shared quad corner, spread
-// along the camera's right and up axes.
-const char16_t* const kSpriteVertexSource = uR"(
-float4x4 gViewProjection : register(c1);
-float4 gCameraRight : register(c7);
-float4 gCameraUp : register(c8);
-struct VSOut { float4 pos : POSITION; float4 color : COLOR0; };
-VSOut main(float3 centre : POSITION, float4 color : COLOR0, float3 sizeAndRotation : TEXCOORD0,
-           float2 corner : TEXCOORD1)
-{
-  VSOut o;
-  float2 offset = (corner - 0.5) * sizeAndRotation.xy;
-  float3 world = centre + offset.x * gCameraRight.xyz + offset.y * gCameraUp.xyz;
-  o.pos = mul(float4(world, 1), gViewProjection);
-  o.color = color;
-  return o;
-}
-)";
-
-const char16_t* const kColorPixelSource = u"float4 main(float4 color : COLOR0) : COLOR0 { return color; }";
-
-constexpr UINT kSize = 32;
-constexpr uint32_t kClear = 0xFF102030u;
-
-class ParticleShaftDrawTest : public ZTMaterialGLTest
+class ParticleShaftDrawTest : public ZTParticleGLTest
 {
 protected:
   void SetUp() override
   {
-    ZTMaterialGLTest::SetUp();
+    ZTParticleGLTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
       return;
-    mSavedDevice = gD3DDevice;
-    mSavedReady = gIsRendererReady;
-    gD3DDevice = mDevice;
-    gIsRendererReady = true;
-    if (!gCosTable)
-      ZFInitTrigTables();
-    mTarget = MakeTarget(kSize, kSize);
-    ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0), D3D_OK);
-
-    mVertexShaders[0] = Compile<ESK_Vertex>(kShaftVertexSource);
-    mVertexShaders[1] = Compile<ESK_Vertex>(kSpriteVertexSource);
-    mPixelShader = Compile<ESK_Pixel>(kColorPixelSource);
-    ASSERT_TRUE(mVertexShaders[0] && mVertexShaders[1] && mPixelShader);
-
-    mView.SetProjection(ECPK_Perspective, ZCRect(0.0f, 0.0f, float(kSize), float(kSize)), 1.5707963f, 1.0f,
-                        1000.0f);
-    mView.SetLocationAndRotation(ZCVector3(-10.0f, 0.0f, 0.0f), ZCEulerRot(0, 0, 0));
-    mView.mRenderMode = ECVL_Lit;
-    ZRResetBlendCache();
-    ZRSetDepthState(0, 0, 7);
-    ZRSetViewConstants(&mView);
+    mShaftShader = AddVertexShader(kShaftVertexSource);
+    mSpriteShader = AddVertexShader(kZTSpriteInstanceVertexSource);
+    ASSERT_TRUE(mShaftShader && mSpriteShader);
   }
 
-  void TearDown() override
-  {
-    if (mDevice && gD3DDevice == mDevice)
-    {
-      ZRBindShaders(nullptr, nullptr, nullptr);
-      mDevice->SetVertexDeclaration(nullptr);
-      ZRSetVertexBuffer(0, nullptr);
-      ZRSetVertexBuffer(1, nullptr);
-      ZRSetIndexBuffer(nullptr);
-      for (ZOMaterial* material : mMaterials)
-      {
-        for (ZCShaderShadowSet& shadowSet : material->mShaderShadowSets)
-          for (ZCShaderLightSet& lightSet : shadowSet.mShaderLightSets)
-            for (ZCShaderPair& pair : lightSet.mShaderPairs)
-              pair = ZCShaderPair();
-      }
-      for (ZOObject* object : mRooted)
-        object->SetIsRoot(false);
-      ZFCollectGarbage();
-      mVertexShaders[0].reset();
-      mVertexShaders[1].reset();
-      mPixelShader.reset();
-      gIsRendererReady = mSavedReady;
-      gD3DDevice = mSavedDevice;
-    }
-    ZTMaterialGLTest::TearDown();
-  }
-
-  template <int32 Kind>
-  std::unique_ptr<ZUShader<Kind>> Compile(const char16_t* inSource)
-  {
-    std::unique_ptr<ZUShader<Kind>> shader(new ZUShader<Kind>());
-    if (!ZRCompileShader<Kind>(shader.get(), inSource, ZUString(inSource).GetStringLength(), nullptr))
-      return nullptr;
-    shader->CreatePlatformData();
-    shader->mPlatformData->CreateDeviceShader();
-    return shader;
-  }
-
-  template <class T>
-  T* Make()
-  {
-    T* object = ZFCreateObjectOfClass<T>(ZUID(), nullptr);
-    object->SetIsRoot(true);
-    mRooted.push_back(object);
-    return object;
-  }
-
-  // A material that draws layout inVdaType with the test's shaders, every face shown.
-  ZOMaterial* MakeMaterial(int32 inVdaType, ZUVertexShader* inVertexShader)
-  {
-    ZOMaterial* material = Make<ZOMaterial>();
-    material->mCullMode = 0;
-    ZCShaderPair& pair = material->GetShaderPair(inVdaType, ELT_AmbientEmissive, EST_NoShadow);
-    pair.mVertexShader = inVertexShader;
-    pair.mPixelShaders[0] = mPixelShader.get();
-    mMaterials.push_back(material);
-    return material;
-  }
-
-  uint32_t Pixel(const std::vector<uint32_t>& inPixels, UINT inX, UINT inY) const
-  {
-    return inPixels[inY * kSize + inX] & 0xFFFFFFu;
-  }
-
-  IDirect3DDevice9* mSavedDevice = nullptr;
-  bool mSavedReady = false;
-  IDirect3DSurface9* mTarget = nullptr;
-  std::unique_ptr<ZUVertexShader> mVertexShaders[2];
-  std::unique_ptr<ZUPixelShader> mPixelShader;
-  ZUCameraView mView;
-  ZCRenderLight mLight = {nullptr, ZCFloatColor(1, 1, 1, 1), ZCVector4(), ZCVector4(), ELT_AmbientEmissive,
-                          EST_NoShadow, 0};
-  std::vector<ZOObject*> mRooted;
-  std::vector<ZOMaterial*> mMaterials;
+  ZUVertexShader* mShaftShader = nullptr;
+  ZUVertexShader* mSpriteShader = nullptr;
 };
 
 // A two-holder ribbon from y -10 to y 10 through the origin, 1 unit to each side. Facing the
@@ -196,7 +72,7 @@ TEST_F(ParticleShaftDrawTest, CameraFacingRibbonCrossesTheCentre)
     unit->mMaxShaftCount = 1;
     unit->mTextureScale = 1.0f;
     unit->mFaceCamera = c.faceCamera ? 1 : 0;
-    unit->mMaterial = MakeMaterial(6, mVertexShaders[0].get());
+    unit->mMaterial = MakeMaterial(6, mShaftShader);
     ZOPHISphereUserFunction* line = Make<ZOPHISphereUserFunction>();
     line->mSphereLocation.mFunctionType = EUFT_Curve;
     line->mSphereLocation.mCurveInterpolator.AddPoint(0.0f, ZCVector3(0.0f, -10.0f, 0.0f),
@@ -252,7 +128,7 @@ TEST_F(ParticleShaftDrawTest, BillboardCoversTheCentreInItsSpriteColour)
   donk->mScale = ZCVector3(2.0f, 2.0f, 2.0f);
   donk->mObjectToWorld.SetIdentity();
   donk->mSpriteColor = ZCFloatColor(0.75f, 0.25f, 0.5f, 1.0f);
-  donk->mMaterial = MakeMaterial(1, mVertexShaders[1].get());
+  donk->mMaterial = MakeMaterial(1, mSpriteShader);
   ZUSpriteParticleVertexDeclarationAssembler assembler(nullptr, 0, 0);
   donk->mVertexDeclaration = assembler.Assemble();
   ASSERT_EQ(1, donk->mVertexDeclaration->mVdaType);
