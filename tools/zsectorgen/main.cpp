@@ -24,27 +24,13 @@
 #include "foundation/object/Reflection.h"
 #include "tools/zsectorgen/NavMeshBuildStep.h"
 #include "tools/zsectorgen/SectorWriter.h"
+#include "tools/zsectorgen/ToolStart.h"
 #include "tools/zsectorgen/TextureGenerators.h"
 #include "velmora/bindings/VelmoraDataTypeLoader.h"
 #include "windows/files/WindowsFileManager.h"
 
 namespace
 {
-std::u16string Wide(const std::string& inText)
-{
-  return std::u16string(inText.begin(), inText.end());
-}
-
-// Host paths in the engine's form ('\' separators).
-std::u16string EnginePath(const std::filesystem::path& inPath)
-{
-  std::u16string path = Wide(inPath.string());
-  for (char16_t& c : path)
-    if (c == u'/')
-      c = u'\\';
-  return path;
-}
-
 int Usage()
 {
   std::fprintf(stderr,
@@ -107,16 +93,7 @@ int main(int argc, char** argv)
   const std::filesystem::path outPath = std::filesystem::absolute(out);
   std::error_code ignored;
   std::filesystem::create_directories(outPath.parent_path(), ignored);
-  ZFInitCRCTable();
-  ZFInitIDTable();
-  ZFInitObjectTables();
-  ZUWindowsFileManager* manager = new ZUWindowsFileManager(EnginePath(outPath.parent_path()).c_str());
-  manager->Init(u"Velmora");
-  for (const char* module : {"Engine", "Editor", "Velmora"})
-  {
-    const std::filesystem::path file = std::filesystem::absolute(types) / (std::string(module) + ".zo");
-    manager->SetContainerFileName(ZUID(Wide(module).c_str(), 1), ZUString(EnginePath(file).c_str()));
-  }
+  ZUWindowsFileManager* manager = ZFStartToolFileManager(outPath.parent_path(), types);
   // Sectors may name the engine's own objects (its cube and sphere meshes, its fonts): their
   // containers are found where the build lays out the engine data folder beside the game folder.
   for (const char* engineContainer : {"ZarnithObjects", "EngineFonts"})
@@ -124,27 +101,27 @@ int main(int argc, char** argv)
     const std::filesystem::path engineObjects = std::filesystem::absolute(types).parent_path().parent_path().parent_path() /
                                                 "Zarnith" / "ObjectFiles" / (std::string(engineContainer) + ".zo");
     if (std::filesystem::path(textFile).stem() != engineContainer && std::filesystem::exists(engineObjects))
-      manager->SetContainerFileName(ZUID(Wide(engineContainer).c_str(), 1),
-                                    ZUString(EnginePath(engineObjects).c_str()));
+      manager->SetContainerFileName(ZUID(ZFToolWide(engineContainer).c_str(), 1),
+                                    ZUString(ZFToolEnginePath(engineObjects).c_str()));
   }
   for (const std::string& used : uses)
   {
     const std::filesystem::path file = std::filesystem::absolute(used);
-    manager->SetContainerFileName(ZUID(Wide(file.stem().string()).c_str(), 1),
-                                  ZUString(EnginePath(file).c_str()));
+    manager->SetContainerFileName(ZUID(ZFToolWide(file.stem().string()).c_str(), 1),
+                                  ZUString(ZFToolEnginePath(file).c_str()));
   }
   ZFLoadEngineDataTypes();
   // Sectors name the game's classes too (their game logic).
   VelmoraDataTypeLoader();
 
-  const std::u16string name = Wide(std::filesystem::path(textFile).stem().string());
-  if (!ZFWriteSectorFile(name.c_str(), text, EnginePath(outPath).c_str(), error))
+  const std::u16string name = ZFToolWide(std::filesystem::path(textFile).stem().string());
+  if (!ZFWriteSectorFile(name.c_str(), text, ZFToolEnginePath(outPath).c_str(), error))
   {
     std::fprintf(stderr, "zsectorgen: %s: %s\n", textFile.c_str(), error.c_str());
     return 1;
   }
   // A sector with nav meshes is opened again and saved with its meshes built.
-  if (ZFSectorTextHasNavMesh(text) && !ZFBuildSectorNavMeshes(name.c_str(), text, EnginePath(outPath).c_str(), error))
+  if (ZFSectorTextHasNavMesh(text) && !ZFBuildSectorNavMeshes(name.c_str(), text, ZFToolEnginePath(outPath).c_str(), error))
   {
     std::fprintf(stderr, "zsectorgen: %s: %s\n", textFile.c_str(), error.c_str());
     return 1;

@@ -26,25 +26,12 @@
 #include "foundation/io/PlatformFileManager.h"
 #include "foundation/object/Reflection.h"
 #include "tools/zsectorgen/SectorWriter.h"
+#include "tools/zsectorgen/ToolStart.h"
 #include "tools/zvggen/VGAssembler.h"
 #include "windows/files/WindowsFileManager.h"
 
 namespace
 {
-std::u16string Wide(const std::string& inText)
-{
-  return std::u16string(inText.begin(), inText.end());
-}
-
-std::u16string EnginePath(const std::filesystem::path& inPath)
-{
-  std::u16string path = Wide(inPath.string());
-  for (char16_t& c : path)
-    if (c == u'/')
-      c = u'\\';
-  return path;
-}
-
 int Usage()
 {
   std::fprintf(stderr, "usage: zvggen --types <folder> --text <Name>.txt --out <file> [--cooked <file>]\n");
@@ -56,7 +43,7 @@ bool ApplyScripts(const std::u16string& inContainer, const std::vector<ZCVGTextS
   for (const ZCVGTextScript& script : inScripts)
   {
     const std::string where = "line " + std::to_string(script.mLine) + ": ";
-    const std::u16string path = inContainer + u"." + Wide(script.mSprite);
+    const std::u16string path = inContainer + u"." + ZFToolWide(script.mSprite);
     ZOObject* object = ZFFindObject(path.c_str());
     if (!object || !object->IsOfClass(ZOVGSprite::sClass))
     {
@@ -120,24 +107,15 @@ int main(int argc, char** argv)
   const std::filesystem::path outPath = std::filesystem::absolute(out);
   std::error_code ignored;
   std::filesystem::create_directories(outPath.parent_path(), ignored);
-  ZFInitCRCTable();
-  ZFInitIDTable();
-  ZFInitObjectTables();
-  ZUWindowsFileManager* manager = new ZUWindowsFileManager(EnginePath(outPath.parent_path()).c_str());
-  manager->Init(u"Velmora");
-  for (const char* module : {"Engine", "Editor", "Velmora"})
-  {
-    const std::filesystem::path file = std::filesystem::absolute(types) / (std::string(module) + ".zo");
-    manager->SetContainerFileName(ZUID(Wide(module).c_str(), 1), ZUString(EnginePath(file).c_str()));
-  }
+  ZFStartToolFileManager(outPath.parent_path(), types);
   ZFLoadEngineDataTypes();
 
-  const std::u16string name = Wide(std::filesystem::path(textFile).stem().string());
+  const std::u16string name = ZFToolWide(std::filesystem::path(textFile).stem().string());
   ZOContainer* container = ZFBuildSectorContainer(name.c_str(), text, error);
   bool written = container && ApplyScripts(name, scripts, error);
   if (written)
   {
-    gFileManager->SetContainerFileName(container->mID, ZUString(EnginePath(outPath).c_str()));
+    gFileManager->SetContainerFileName(container->mID, ZUString(ZFToolEnginePath(outPath).c_str()));
     container->mNeedsSave = 1;
     written = container->Save(EFSM_UserRequested) != 0;
     if (!written)
