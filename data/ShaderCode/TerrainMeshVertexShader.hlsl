@@ -10,13 +10,14 @@
 //   vertex c91      gScaleAndLoD: the patch size, its level, the heightmap scale and offset
 //   vertex c92      gHeightmapSize: heightmap texels - 1 per side
 //   vertex c93      gNormalmapParams: 1 with a normal map on s1 (else 0), its texels per side
-//   vertex s0       the heightmap (point filtered, red channel 0 to 1)
+//   vertex s0       the heightmap (point filtered): mip l holds level l, texel ( x / 2, z ) the
+//                   heights of samples 2x and 2x + 1 in r and g and their morph heights (the
+//                   heights on the next coarser level's triangles) in b and a
 //   vertex s1       the normal map: level 0's sample ( x, z ) in texel ( x, z ), rgb the normal's
 //                   ( x, y, z ) in the donk's axes mapped from -1..1 to 0..1
 //   terrain position t = ( a, b ) + ( u, v ) * size, in 0 to 1 over the whole terrain
-//   heightmap coordinates of t = t * scale + offset
-//   height = own * own weight + coarse * coarse weight; coarse: the mean of the two even grid
-//            points around the vertex, so a patch blends into its parent's shape
+//   heightmap coordinates of t = t * scale + offset, read from the patch level's mip
+//   height = own * own weight + morph * coarse weight, so a patch blends into its parent's shape
 //   skirt points ( w < 0 ) hang one heightmap texel below the edge, closing cracks between levels
 //   tangent space: the normal from the normal map (z without one), the tangent the object's x
 //            axis made perpendicular to it, the binormal normal x tangent
@@ -58,10 +59,14 @@ struct ZUVertexOutput
 	float3 mWorldVertToLight : TEXCOORD7;
 };
 
-float ZFHeightAt( float2 inPatchUV )
+// The own and morph heights of a grid point, from one read of its level's mip. Patch corners
+// fall on even samples, so the grid column's parity is the sample's and picks the channels.
+float2 ZFHeightAndMorphAt( float2 inPatchUV )
 {
 	float2 t = gBiasAndBlendFactors.xy + inPatchUV * gScaleAndLoD.x;
-	return tex2Dlod( gHeightmap, float4( t * gScaleAndLoD.z + gScaleAndLoD.w, 0.0, 0.0 ) ).r;
+	float4 texel = tex2Dlod( gHeightmap, float4( t * gScaleAndLoD.z + gScaleAndLoD.w, 0.0, gScaleAndLoD.y ) );
+	float odd = fmod( floor( inPatchUV.x * TERRAIN_GRID_STEPS + 0.5 ), 2.0 );
+	return odd > 0.5 ? texel.ga : texel.rb;
 }
 
 // The surface normal at terrain position t, in the donk's (unscaled) axes. The patch grid is
@@ -85,11 +90,8 @@ ZUVertexOutput main( ZUVertexInput inVertex )
 {
 	ZUVertexOutput o;
 	float2 patchUV = inVertex.mPosition.xy;
-	float2 grid = patchUV * TERRAIN_GRID_STEPS;
-	float2 coarseLow = floor( grid * 0.5 ) * 2.0 / TERRAIN_GRID_STEPS;
-	float2 coarseHigh = ceil( grid * 0.5 ) * 2.0 / TERRAIN_GRID_STEPS;
-	float coarse = 0.5 * ( ZFHeightAt( coarseLow ) + ZFHeightAt( coarseHigh ) );
-	float height = ZFHeightAt( patchUV ) * gBiasAndBlendFactors.w + coarse * gBiasAndBlendFactors.z;
+	float2 heights = ZFHeightAndMorphAt( patchUV );
+	float height = heights.x * gBiasAndBlendFactors.w + heights.y * gBiasAndBlendFactors.z;
 	if ( inVertex.mPosition.z < 0.0 )
 		height -= 1.0 / max( gHeightmapSize.x, 1.0 );
 

@@ -282,4 +282,70 @@ TEST_F(TerrainDrawTest, EachSlopeOfALitRidgeIsShadedByItsOwnNormal)
 
   Release(donk, table, material);
 }
+
+// Patches near the split distance blend almost wholly into the next coarser level's shape. A
+// ridge of coarse samples along the anti-diagonal (x / 2 + z / 2 = 14 on even samples, all else
+// 0) lies on the coarser grid's triangle edges, so its morphed top is one straight line; the
+// other diagonal through each cell would sag to the ground between every two posts. Seen from
+// in front of the ridge, its top is one picture row high across the picture.
+TEST_F(TerrainDrawTest, AMorphedRidgeFollowsTheCoarseTrianglesEdges)
+{
+  constexpr UINT kSize = 64;
+  const ZTEngineOnGLDevice onDevice(mDevice, int32(kSize));
+  IDirect3DSurface9* target = MakeTarget(kSize, kSize);
+  const uint32_t clear = 0xFF102030u;
+
+  ZOMaterialNodeVectorParam* emissive = nullptr;
+  ZOMaterial* material = MakeEmissiveMaterial(emissive);
+  emissive->mDefaultValue = ZCVector4(0.25f, 0.75f, 0.25f, 1.0f);
+  material->mIsUnlit = 1;
+  material->mCullMode = 0;
+  ZOShaderTable* table = ZFCreateObjectOfClass<ZOShaderTable>(ZUID(), nullptr);
+  table->SetIsRoot(true);
+  ASSERT_TRUE(table->GetShaderPair(material, 5, ELT_AmbientEmissive, EST_NoShadow)->mVertexShader);
+
+  std::vector<float> image(kSamples * kSamples, 0.0f);
+  for (uint32 z = 0; z < kSamples; z += 2)
+    for (uint32 x = 0; x < kSamples; x += 2)
+      if (x / 2 + z / 2 == 14)
+        image[z * kSamples + x] = 1.0f;
+  ZOTerrainMeshDonk* donk = MakeDonk(MakeHeightmap(image, material), material, ZCVector3(20.0f, 20.0f, 8.0f));
+  ASSERT_EQ(donk->mMaxLoD, 1);
+
+  // The eye 49.5 from the terrain's centre: the top patch splits, and each child, 43 or more
+  // away, is drawn at level 0 with a coarse weight above 0.97. It looks along (1, 1) and down.
+  ZUCameraView view;
+  view.SetProjection(ECPK_Perspective, ZCRect(0.0f, 0.0f, float(kSize), float(kSize)), 0.5f, 1.0f, 1000.0f);
+  view.SetLocationAndRotation(ZCVector3(-22.0f, -22.0f, 20.0f), ZCEulerRot(-3100, -8192, 0));
+  view.mRenderMode = ECVL_Lit;
+  ZRSetViewport(ZCRect(0.0f, 0.0f, 1.0f, 1.0f));
+  view.ApplyViewStates();
+  ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, clear, 1.0f, 0), D3D_OK);
+  ZCRenderLight light = ZTBeginAmbientEmissivePass();
+  ZRSetDonkConstants(&view, &light, donk);
+  donk->Draw(&view, &light, 0, 1);
+  ASSERT_EQ(donk->mLastDrawPatchCount, 4);
+
+  const std::vector<uint32_t> pixels = Read(target);
+  auto top = [&](int32 inX)
+  {
+    for (int32 y = 0; y < int32(kSize); ++y)
+      if ((pixels[size_t(y) * kSize + size_t(inX)] & 0xFFFFFFu) != (clear & 0xFFFFFFu))
+        return y;
+    return int32(kSize);
+  };
+  // The middle half of the picture: the ridge spans the whole width.
+  int32 highest = int32(kSize);
+  int32 lowest = -1;
+  for (int32 x = int32(kSize) / 4; x < 3 * int32(kSize) / 4; ++x)
+  {
+    highest = std::min(highest, top(x));
+    lowest = std::max(lowest, top(x));
+  }
+  ASSERT_GT(highest, 0) << "the ridge reaches the top of the picture";
+  ASSERT_LT(lowest, int32(kSize)) << "no terrain in a column";
+  EXPECT_LE(lowest - highest, 1) << highest << " " << lowest;
+
+  Release(donk, table, material);
+}
 }  // namespace terrain_draw
