@@ -224,14 +224,14 @@ void ZODerivedMaterial::ApplyForLight(const ZUCameraView* inView, const ZCRender
   else
     ZRSetBlendMode(EBM_Opaque, root->mAlphaTestThreshold, lightType);
 
-  // A flipped donk draws its faces mirrored, once more in a view that culls counter-clockwise.
+  // A flipped donk draws its faces mirrored, and so does every donk in a view that culls
+  // counter-clockwise (a cube face's view mirrors the image): a one-sided material would
+  // otherwise show its back faces there.
   int32 cullMode = root->mCullMode;
   if (DonkFlipsCulling(inDonk))
-  {
     cullMode = MirrorCull(cullMode);
-    if (inView && !inView->mCullClockwise)
-      cullMode = MirrorCull(cullMode);
-  }
+  if (inView && !inView->mCullClockwise)
+    cullMode = MirrorCull(cullMode);
   if (gD3DDevice)
     ZRSetCullMode(cullMode);
   if (outCullSet)

@@ -182,3 +182,57 @@ TEST_F(GLDeviceTest, TextureRowZeroIsTheTopAndCubeFacesAreUnflipped)
     EXPECT_EQ(Read(target)[0], direction.mTexel) << direction.mDirection[1] << " " << direction.mDirection[2];
   }
 }
+
+// A depth-stencil surface larger than the target is legal: clears and draws then work on the
+// target's area. Cube faces are the case the cube-map renderer hits (its faces share the
+// window's depth-stencil).
+TEST_F(GLDeviceTest, TargetsSmallerThanTheDepthSurfaceClearAndDraw)
+{
+  struct TargetCase
+  {
+    const char* mName;
+    bool mCube;
+    UINT mDepthWidth, mDepthHeight;
+  };
+  const TargetCase cases[] = {{"2D, same size", false, 16, 16},
+                              {"2D, larger depth", false, 320, 180},
+                              {"cube face, same size", true, 16, 16},
+                              {"cube face, larger depth", true, 320, 180}};
+  for (const TargetCase& test : cases)
+  {
+    SCOPED_TRACE(test.mName);
+    IDirect3DSurface9* target = nullptr;
+    if (test.mCube)
+    {
+      IDirect3DCubeTexture9* cube = nullptr;
+      ASSERT_EQ(mDevice->CreateCubeTexture(16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &cube,
+                                           nullptr),
+                D3D_OK);
+      Own(cube);
+      ASSERT_EQ(cube->GetCubeMapSurface(D3DCUBEMAP_FACE_NEGATIVE_Y, 0, &target), D3D_OK);
+      Own(target);
+      ASSERT_EQ(mDevice->SetRenderTarget(0, target), D3D_OK);
+    }
+    else
+      target = MakeTarget(16, 16);
+    ASSERT_NE(target, nullptr);
+    IDirect3DSurface9* depth = nullptr;
+    ASSERT_EQ(mDevice->CreateDepthStencilSurface(test.mDepthWidth, test.mDepthHeight, D3DFMT_D24S8,
+                                                 D3DMULTISAMPLE_NONE, 0, 0, &depth, nullptr),
+              D3D_OK);
+    Own(depth);
+    ASSERT_EQ(mDevice->SetDepthStencilSurface(depth), D3D_OK);
+    ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF204060u, 1.0f,
+                             0),
+              D3D_OK);
+    std::vector<uint32_t> pixels = Read(target);
+    EXPECT_EQ(pixels[0], 0xFF204060u);
+    EXPECT_EQ(pixels[16 * 16 - 1], 0xFF204060u);
+    // Depth-tested draw of the left half: the cleared depth lets it through.
+    ASSERT_EQ(mDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE), D3D_OK);
+    ASSERT_EQ(Quad(-1, 1, 0, -1, 0xFFFF0000u), D3D_OK);
+    pixels = Read(target);
+    EXPECT_EQ(pixels[8 * 16 + 2], 0xFFFF0000u);
+    EXPECT_EQ(pixels[8 * 16 + 13], 0xFF204060u);
+  }
+}

@@ -363,7 +363,9 @@ TEST_F(MaterialApplyTest, AFlippedDonkKeepsItsMirroredCulling)
     int32 mViewClockwise;
     DWORD mDevice;
   } kCases[] = {{1, 0, 1, D3DCULL_CW},  {1, 1, 1, D3DCULL_CCW}, {1, 1, 0, D3DCULL_CW},
-                {2, 1, 1, D3DCULL_CW},  {0, 1, 1, D3DCULL_NONE}, {2, 0, 0, D3DCULL_CCW}};
+                {2, 1, 1, D3DCULL_CW},  {0, 1, 1, D3DCULL_NONE}, {2, 0, 0, D3DCULL_CW},
+                // A mirroring view turns an unflipped one-sided material too.
+                {1, 0, 0, D3DCULL_CCW}, {0, 0, 0, D3DCULL_NONE}};
   for (const auto& row : kCases)
   {
     mMaterial->mCullMode = row.mMaterialCull;
