@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/d3d/gl/InProcessProgram.h"
+
 #include "d3d/D3D.h"
 #include "d3d/D3DTextures.h"
 #include "d3d/standin/GLDevice.h"
@@ -29,24 +31,6 @@ namespace
 {
 namespace fs = std::filesystem;
 
-fs::path MakeReflectTree(const fs::path& inRoot)
-{
-  const fs::path game(ZT_GAME_FOLDER);
-  fs::create_directories(inRoot / "bin");
-  fs::create_directories(inRoot / "Log");
-  fs::create_directories(inRoot / "VelmoraGame" / "Config" / "PC");
-  for (const char* folder : {"ObjectFiles", "CookedForPC"})
-    fs::copy(game / folder, inRoot / "VelmoraGame" / folder, fs::copy_options::recursive);
-  fs::copy(fs::path(ZT_ENGINE_FOLDER), inRoot / "Zarnith", fs::copy_options::recursive);
-  fs::copy_file(game / "Config" / "PC" / "EnglishLocalization.ini",
-                inRoot / "VelmoraGame" / "Config" / "PC" / "EnglishLocalization.ini");
-  std::ofstream(inRoot / "VelmoraGame" / "Config" / "PC" / "Config.ini", std::ios::binary)
-      << "[Display]\r\nWidth = 320\r\nHeight = 180\r\nFullscreen = 0\r\n"
-         "ClearColorRed = 16\r\nClearColorGreen = 32\r\nClearColorBlue = 48\r\n"
-         "[Log]\r\nUsePCLogging = 1\r\n[Game]\r\nStartSector = NoStartSector\r\n";
-  return inRoot;
-}
-
 class CubeMapPixelTest : public ::testing::Test
 {
 protected:
@@ -55,35 +39,15 @@ protected:
     std::string reason;
     if (!D3DGLDeviceAvailable(&reason))
       GTEST_SKIP() << "no EGL device: " << reason;
-    char pattern[] = "/tmp/zarnith_cube_map_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    mRoot = MakeReflectTree(pattern);
-    setenv("ZARNITH_ROOT_FOLDER", mRoot.c_str(), 1);
-    setenv("ZARNITH_LOG_FOLDER", (mRoot / "Log").c_str(), 1);
-    setenv("ZARNITH_STARTUP_SECONDS", "0", 1);
-    setenv("ZARNITH_NET_LOOPBACK_ONLY", "1", 1);
-    setenv("ALSOFT_DRIVERS", "null", 1);
-    mOutcome = ZFStartProgram(u"");
-    ASSERT_EQ(mOutcome, 0);
+    mProgram.Start("cube_map", 320, 180);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_NE(gD3DDevice, nullptr);
     ASSERT_NE(gUniverse, nullptr);
     gUniverse->FinishLoadingSector(ZUString(u"FixtureReflect"));
     mView = gWindowManager ? gWindowManager->mMainWindow : nullptr;
     ASSERT_NE(mView, nullptr);
   }
-  void TearDown() override
-  {
-    if (mOutcome >= 0)
-    {
-      ZFRequestQuit(0);
-      ZFEndProgram(mOutcome);
-    }
-    if (!mRoot.empty())
-      fs::remove_all(mRoot);
-    for (const char* name : {"ZARNITH_ROOT_FOLDER", "ZARNITH_LOG_FOLDER", "ZARNITH_STARTUP_SECONDS",
-                             "ZARNITH_NET_LOOPBACK_ONLY", "ALSOFT_DRIVERS"})
-      unsetenv(name);
-  }
+  void TearDown() override { mProgram.Stop(); }
 
   // The centre texel of one face of the cube, as 0xAARRGGBB.
   uint32_t CentreTexel(ZOCubeTexture* inCube, int32 inFace)
@@ -119,8 +83,7 @@ protected:
     return texel;
   }
 
-  fs::path mRoot;
-  int32 mOutcome = -1;
+  ZTInProcessProgram mProgram;
   ZURenderView* mView = nullptr;
 };
 

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/d3d/gl/InProcessProgram.h"
+
 #include "d3d/D3D.h"
 #include "d3d/D3DRenderFunctions.h"
 #include "d3d/standin/GLDevice.h"
@@ -38,27 +40,6 @@ struct ZTRGB
   int mR, mG, mB;
   int Sum() const { return mR + mG + mB; }
 };
-
-// The program's folders under <root>: the built game data and the engine's objects, and a
-// Config.ini of the window's size and clear colour.
-fs::path MakeTree(const fs::path& inRoot)
-{
-  const fs::path game(ZT_GAME_FOLDER);
-  fs::create_directories(inRoot / "bin");
-  fs::create_directories(inRoot / "Log");
-  fs::create_directories(inRoot / "VelmoraGame" / "Config" / "PC");
-  fs::create_directories(inRoot / "VelmoraGame" / "ScreenShots");
-  for (const char* folder : {"ObjectFiles", "CookedForPC"})
-    fs::copy(game / folder, inRoot / "VelmoraGame" / folder, fs::copy_options::recursive);
-  fs::copy(fs::path(ZT_ENGINE_FOLDER), inRoot / "Zarnith", fs::copy_options::recursive);
-  fs::copy_file(game / "Config" / "PC" / "EnglishLocalization.ini",
-                inRoot / "VelmoraGame" / "Config" / "PC" / "EnglishLocalization.ini");
-  std::ofstream(inRoot / "VelmoraGame" / "Config" / "PC" / "Config.ini", std::ios::binary)
-      << "[Display]\r\nWidth = 1280\r\nHeight = 720\r\nFullscreen = 0\r\n"
-         "ClearColorRed = 16\r\nClearColorGreen = 32\r\nClearColorBlue = 48\r\n"
-         "[Log]\r\nUsePCLogging = 1\r\n[Game]\r\nStartSector = NoStartSector\r\n";
-  return inRoot;
-}
 
 // shot00000.bmp: 24-bit, bottom-up rows; empty when it is not that.
 std::vector<uint8_t> ReadMovieFrame(const fs::path& inFile, size_t& outOffset)
@@ -88,17 +69,9 @@ protected:
     std::string reason;
     if (!D3DGLDeviceAvailable(&reason))
       GTEST_SKIP() << "no EGL device: " << reason;
-    char pattern[] = "/tmp/zarnith_sector_frame_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    mRoot = MakeTree(pattern);
-    setenv("ZARNITH_ROOT_FOLDER", mRoot.c_str(), 1);
-    setenv("ZARNITH_LOG_FOLDER", (mRoot / "Log").c_str(), 1);
-    setenv("ZARNITH_STARTUP_SECONDS", "0", 1);
-    setenv("ZARNITH_NET_LOOPBACK_ONLY", "1", 1);
-    setenv("ALSOFT_DRIVERS", "null", 1);
-    // An empty command line loads no sector: the test loads its own, on this thread.
-    mOutcome = ZFStartProgram(u"");
-    ASSERT_EQ(mOutcome, 0);  // the main loop would run next
+    // The test loads its own sector, on this thread.
+    mProgram.Start("sector_frame", kWidth, kHeight);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_NE(gD3DDevice, nullptr);
     ASSERT_NE(gUniverse, nullptr);
     gUniverse->FinishLoadingSector(ZUString(u"FixtureRender"));
@@ -110,24 +83,15 @@ protected:
   }
   void TearDown() override
   {
-    if (mOutcome >= 0)
-    {
-      gMovieFrameCounter = -1;
-      ZFRequestQuit(0);
-      ZFEndProgram(mOutcome);
-    }
-    if (!mRoot.empty())
-      fs::remove_all(mRoot);
-    for (const char* name : {"ZARNITH_ROOT_FOLDER", "ZARNITH_LOG_FOLDER", "ZARNITH_STARTUP_SECONDS",
-                             "ZARNITH_NET_LOOPBACK_ONLY", "ALSOFT_DRIVERS"})
-      unsetenv(name);
+    gMovieFrameCounter = -1;
+    mProgram.Stop();
   }
 
   // One render of the main window as a movie frame; the back buffer's read-back in mPixels,
   // checked against the frame the present wrote.
   void RenderOneFrame()
   {
-    const fs::path shot = mRoot / "VelmoraGame" / "ScreenShots" / "shot00000.bmp";
+    const fs::path shot = mProgram.Root() / "VelmoraGame" / "ScreenShots" / "shot00000.bmp";
     fs::remove(shot);
     gMovieFrameCounter = 0;
     mView->Render();
@@ -183,8 +147,7 @@ protected:
     EXPECT_EQ(corner.mB, 48);
   }
 
-  fs::path mRoot;
-  int32 mOutcome = -1;
+  ZTInProcessProgram mProgram;
   ZURenderView* mView = nullptr;
   std::vector<uint8_t> mPixels;
 };
