@@ -19,6 +19,7 @@
 #include "engine/render/CameraView.h"
 #include "engine/render/DisplaySettings.h"
 #include "engine/render/RenderStateCache.h"
+#include "engine/render/ShaderTable.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/VertexDeclaration.h"
 #include "tests/common/FileManagerFixture.h"
@@ -147,6 +148,25 @@ protected:
     pin.mConnections.Append(connection);
     main->mInputs.Append(pin);
     return material;
+  }
+
+  // An unlit material of one emissive colour that culls no face.
+  static ZOMaterial* MakeUnlitEmissiveMaterial(const ZCVector4& inColour)
+  {
+    ZOMaterialNodeVectorParam* emissive = nullptr;
+    ZOMaterial* material = MakeEmissiveMaterial(emissive);
+    emissive->mDefaultValue = inColour;
+    material->mIsUnlit = 1;
+    material->mCullMode = 0;
+    return material;
+  }
+
+  // A shader table of the test's own, rooted until the test lets it go.
+  static ZOShaderTable* MakeRootedShaderTable()
+  {
+    ZOShaderTable* table = ZFCreateObjectOfClass<ZOShaderTable>(ZUID(), nullptr);
+    table->SetIsRoot(true);
+    return table;
   }
 
   // The rigid mesh vertex's layout, made on the device.

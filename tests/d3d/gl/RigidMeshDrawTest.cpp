@@ -31,13 +31,8 @@ TEST_F(RigidMeshDrawTest, TheScaledCubeFillsTheMiddleInItsEmissiveColour)
   const uint32_t clear = 0xFF102030u;
   ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, clear, 1.0f, 0), D3D_OK);
 
-  ZOMaterialNodeVectorParam* emissive = nullptr;
-  ZOMaterial* material = MakeEmissiveMaterial(emissive);
-  emissive->mDefaultValue = ZCVector4(0.25f, 0.5f, 0.75f, 1.0f);
-  material->mIsUnlit = 1;
-  material->mCullMode = 0;
-  ZOShaderTable* table = ZFCreateObjectOfClass<ZOShaderTable>(ZUID(), nullptr);
-  table->SetIsRoot(true);
+  ZOMaterial* material = MakeUnlitEmissiveMaterial(ZCVector4(0.25f, 0.5f, 0.75f, 1.0f));
+  ZOShaderTable* table = MakeRootedShaderTable();
   ASSERT_TRUE(table->GetShaderPair(material, 0, ELT_AmbientEmissive, EST_NoShadow)->mVertexShader);
 
   ZORigidMesh* cube = ZFCreateObjectOfClass<ZORigidMesh>(ZUID(), material);

@@ -100,13 +100,8 @@ TEST_F(TerrainDrawTest, TheRaisedHalfStandsAboveTheLowHalfsFarEdge)
   IDirect3DSurface9* target = MakeTarget(kSize, kSize);
   const uint32_t clear = 0xFF102030u;
 
-  ZOMaterialNodeVectorParam* emissive = nullptr;
-  ZOMaterial* material = MakeEmissiveMaterial(emissive);
-  emissive->mDefaultValue = ZCVector4(0.25f, 0.75f, 0.25f, 1.0f);
-  material->mIsUnlit = 1;
-  material->mCullMode = 0;
-  ZOShaderTable* table = ZFCreateObjectOfClass<ZOShaderTable>(ZUID(), nullptr);
-  table->SetIsRoot(true);
+  ZOMaterial* material = MakeUnlitEmissiveMaterial(ZCVector4(0.25f, 0.75f, 0.25f, 1.0f));
+  ZOShaderTable* table = MakeRootedShaderTable();
   ASSERT_TRUE(table->GetShaderPair(material, 5, ELT_AmbientEmissive, EST_NoShadow)->mVertexShader);
 
   // 32 x 32 samples: 0 left of the middle, 1 from it on.
@@ -295,13 +290,8 @@ TEST_F(TerrainDrawTest, AMorphedRidgeFollowsTheCoarseTrianglesEdges)
   IDirect3DSurface9* target = MakeTarget(kSize, kSize);
   const uint32_t clear = 0xFF102030u;
 
-  ZOMaterialNodeVectorParam* emissive = nullptr;
-  ZOMaterial* material = MakeEmissiveMaterial(emissive);
-  emissive->mDefaultValue = ZCVector4(0.25f, 0.75f, 0.25f, 1.0f);
-  material->mIsUnlit = 1;
-  material->mCullMode = 0;
-  ZOShaderTable* table = ZFCreateObjectOfClass<ZOShaderTable>(ZUID(), nullptr);
-  table->SetIsRoot(true);
+  ZOMaterial* material = MakeUnlitEmissiveMaterial(ZCVector4(0.25f, 0.75f, 0.25f, 1.0f));
+  ZOShaderTable* table = MakeRootedShaderTable();
   ASSERT_TRUE(table->GetShaderPair(material, 5, ELT_AmbientEmissive, EST_NoShadow)->mVertexShader);
 
   std::vector<float> image(kSamples * kSamples, 0.0f);
