@@ -21,6 +21,7 @@
 #include "foundation/core/MemoryManager.h"
 #include "foundation/platform/PlatformFunctions.h"
 #include "tests/common/ReflectionTestSupport.h"
+#include "tests/fuzz/FuzzSkinnedTypes.h"
 
 namespace fuzz_anim_events
 {
@@ -37,12 +38,7 @@ void InitOnce()
   sDone = true;
   ZTFuzzInitOnce();
   ZTInitReflectionOnce();
-  ZTEnsureClassType<ZOPlatformRenderObject>(u"ZOPlatformRenderObject", ZOObject::sClass);
-  ZTEnsureClassType<ZOMesh>(u"ZOMesh", ZOPlatformRenderObject::sClass);
-  ZTEnsureClassType<ZOSkinnedMesh>(u"ZOSkinnedMesh", ZOMesh::sClass);
-  ZTEnsureClassType<ZODonk>(u"ZODonk", ZOObject::sClass);
-  ZTEnsureClassType<ZOVisibleDonk>(u"ZOVisibleDonk", ZODonk::sClass);
-  ZTEnsureClassType<ZOSkinnedMeshDonk>(u"ZOSkinnedMeshDonk", ZOVisibleDonk::sClass);
+  ZTEnsureSkinnedMeshDonkTypes();
   ZTEnsureClassType<ZOParticleSystemDonk>(u"ZOParticleSystemDonk", ZOVisibleDonk::sClass);
   ZTEnsureClassType<ZOParticleSystem>(u"ZOParticleSystem", ZOObject::sClass);
   ZTEnsureClassType<ZORawSoundData>(u"ZORawSoundData", ZOObject::sClass);

@@ -22,6 +22,7 @@
 #include "foundation/core/MemoryManager.h"
 #include "foundation/platform/PlatformFunctions.h"
 #include "tests/common/ReflectionTestSupport.h"
+#include "tests/fuzz/FuzzSkinnedTypes.h"
 
 namespace fuzz_anim_network
 {
@@ -38,12 +39,7 @@ void InitOnce()
   sDone = true;
   ZTFuzzInitOnce();
   ZTInitReflectionOnce();
-  ZTEnsureClassType<ZOPlatformRenderObject>(u"ZOPlatformRenderObject", ZOObject::sClass);
-  ZTEnsureClassType<ZOMesh>(u"ZOMesh", ZOPlatformRenderObject::sClass);
-  ZTEnsureClassType<ZOSkinnedMesh>(u"ZOSkinnedMesh", ZOMesh::sClass);
-  ZTEnsureClassType<ZODonk>(u"ZODonk", ZOObject::sClass);
-  ZTEnsureClassType<ZOVisibleDonk>(u"ZOVisibleDonk", ZODonk::sClass);
-  ZTEnsureClassType<ZOSkinnedMeshDonk>(u"ZOSkinnedMeshDonk", ZOVisibleDonk::sClass);
+  ZTEnsureSkinnedMeshDonkTypes();
   ZTEnsureClassType<ZOBaseAnimSet>(u"ZOBaseAnimSet", ZOObject::sClass);
   ZTEnsureClassType<ZO3DAnimSet>(u"ZO3DAnimSet", ZOBaseAnimSet::sClass);
   ZTEnsureClassType<ZO3DAnimNetwork>(u"ZO3DAnimNetwork", ZOObject::sClass);

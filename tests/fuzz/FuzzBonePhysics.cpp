@@ -23,6 +23,7 @@
 #include "foundation/core/FoundationInit.h"
 #include "foundation/math/TrigTables.h"
 #include "tests/common/ReflectionTestSupport.h"
+#include "tests/fuzz/FuzzSkinnedTypes.h"
 #include "tests/engine/physics/RecordingPhysicsScene.h"
 #include "tests/fuzz/FuzzD3DDevice.h"
 
@@ -38,13 +39,8 @@ void InitOnce()
   ZTInitReflectionOnce();
   if (!gCosTable)
     ZFInitTrigTables();
-  ZTEnsureClassType<ZOPlatformRenderObject>(u"ZOPlatformRenderObject", ZOObject::sClass);
-  ZTEnsureClassType<ZOMesh>(u"ZOMesh", ZOPlatformRenderObject::sClass);
-  ZTEnsureClassType<ZOSkinnedMesh>(u"ZOSkinnedMesh", ZOMesh::sClass);
+  ZTEnsureSkinnedMeshDonkTypes();
   ZTEnsureClassType<ZOBonePhysics>(u"ZOBonePhysics", ZOObject::sClass);
-  ZTEnsureClassType<ZODonk>(u"ZODonk", ZOObject::sClass);
-  ZTEnsureClassType<ZOVisibleDonk>(u"ZOVisibleDonk", ZODonk::sClass);
-  ZTEnsureClassType<ZOSkinnedMeshDonk>(u"ZOSkinnedMeshDonk", ZOVisibleDonk::sClass);
 }
 
 ZCVector3 Vector(ZTFuzzInput& ioInput)

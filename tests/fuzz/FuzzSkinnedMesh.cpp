@@ -23,6 +23,7 @@
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/MemoryManager.h"
 #include "tests/common/ReflectionTestSupport.h"
+#include "tests/fuzz/FuzzSkinnedTypes.h"
 #include "tests/fuzz/FuzzD3DDevice.h"
 
 namespace fuzz_skinned_mesh
@@ -35,12 +36,7 @@ void InitOnce()
   sDone = true;
   ZTFuzzInitOnce();
   ZTInitReflectionOnce();
-  ZTEnsureClassType<ZOPlatformRenderObject>(u"ZOPlatformRenderObject", ZOObject::sClass);
-  ZTEnsureClassType<ZOMesh>(u"ZOMesh", ZOPlatformRenderObject::sClass);
-  ZTEnsureClassType<ZOSkinnedMesh>(u"ZOSkinnedMesh", ZOMesh::sClass);
-  ZTEnsureClassType<ZODonk>(u"ZODonk", ZOObject::sClass);
-  ZTEnsureClassType<ZOVisibleDonk>(u"ZOVisibleDonk", ZODonk::sClass);
-  ZTEnsureClassType<ZOSkinnedMeshDonk>(u"ZOSkinnedMeshDonk", ZOVisibleDonk::sClass);
+  ZTEnsureSkinnedMeshDonkTypes();
 }
 
 template <class T>
