@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -66,6 +67,17 @@ IDirect3DSurface9* MakeCopy(uint32 inWidth, uint32 inHeight, D3DFORMAT inFormat)
   if (copy)
     copy->GetSurfaceLevel(0, &level);
   return level;
+}
+
+uint32_t CentreTexel(IDirect3DSurface9* inSurface, int32 inSize)
+{
+  uint32_t texel = 0;
+  D3DLOCKED_RECT locked = {};
+  if (inSurface->LockRect(&locked, nullptr, D3DLOCK_READONLY) != D3D_OK)
+    return 0;
+  std::memcpy(&texel, static_cast<const uint8_t*>(locked.pBits) + (inSize / 2) * locked.Pitch + (inSize / 2) * 4, 4);
+  inSurface->UnlockRect();
+  return texel;
 }
 
 bool Start()
@@ -129,9 +141,15 @@ void BM_CubeMapRenderFaces(benchmark::State& ioState)
         "no EGL device, another engine in this process, or FixtureReflect's renderer is missing");
     return;
   }
-  // Once untimed: the first draw builds the material programs.
+  // Once untimed: the first draw builds the material programs. The -z face must then show the
+  // cyan block in its centre, or the benchmark would time faces that draw nothing.
   sRenderer->RenderFaces(sView);
   gD3DDevice->GetRenderTargetData(sFace, sFaceCopy);
+  if ((CentreTexel(sFaceCopy, kFaceSize) & 0xFFFFFFu) != 0x00FFFFu)
+  {
+    ioState.SkipWithError("the -z face does not show the cyan block");
+    return;
+  }
   for (auto _ : ioState)
   {
     sRenderer->RenderFaces(sView);
