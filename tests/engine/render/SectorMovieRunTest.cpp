@@ -17,7 +17,8 @@ constexpr int kHeight = 180;
 
 // FixtureDonks: the ball's three circles of radius 5, not 10, and the crate as the axis-aligned
 // box between its two turned corners. FixtureTerrain: the green hill whose top stands above the
-// eye.
+// eye. FixtureReflect: the mirror sphere in front of the +x block, showing the four side blocks
+// around the -x block's green at its centre (the faces drawn into its cube each frame).
 class SectorMovieRunTest : public ::testing::TestWithParam<const char*>
 {
 };
@@ -63,6 +64,7 @@ TEST_P(SectorMovieRunTest, TheLastFrameMatchesTheReference)
   EXPECT_TRUE(ZTMatchesReference(picture, sector, fs::current_path()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sectors, SectorMovieRunTest, ::testing::Values("FixtureDonks", "FixtureTerrain"),
+INSTANTIATE_TEST_SUITE_P(Sectors, SectorMovieRunTest,
+                         ::testing::Values("FixtureDonks", "FixtureTerrain", "FixtureReflect"),
                          [](const ::testing::TestParamInfo<const char*>& inInfo) { return std::string(inInfo.param); });
 }  // namespace
