@@ -18,18 +18,28 @@ constexpr int kHeight = 180;
 // FixtureDonks: the ball's three circles of radius 5, not 10, and the crate as the axis-aligned
 // box between its two turned corners. FixtureTerrain: the green hill whose top stands above the
 // eye.
-class SectorMovieRunTest : public ::testing::TestWithParam<const char*>
+// FixtureRagdoll: the two-bone strip dropped with the physics runtime on, fallen and lying on
+// the floor after two seconds of fixed frames.
+struct ZTSectorMovieRow
+{
+  const char* mSector;
+  const char* mConfig;  // more of the tree's Config
+  int mFrames;
+};
+
+class SectorMovieRunTest : public ::testing::TestWithParam<ZTSectorMovieRow>
 {
 };
 
 TEST_P(SectorMovieRunTest, TheLastFrameMatchesTheReference)
 {
-  const std::string sector = GetParam();
+  const ZTSectorMovieRow& row = GetParam();
+  const std::string sector = row.mSector;
   TempFolder root;
   const fs::path tree = MakeProgramTree(root.Path(), sector.c_str(),
                                         "[Display]\r\nWidth = " + std::to_string(kWidth) + "\r\nHeight = " +
                                             std::to_string(kHeight) + "\r\nFullscreen = 0\r\n" +
-                                            "[Log]\r\nUsePCLogging = 1\r\n");
+                                            "[Log]\r\nUsePCLogging = 1\r\n" + row.mConfig);
   const fs::path shots = tree / "VelmoraGame" / "ScreenShots";
   fs::create_directories(shots);
   ZTProgramRun run;
@@ -40,11 +50,13 @@ TEST_P(SectorMovieRunTest, TheLastFrameMatchesTheReference)
                                                 "LP_NUM_THREADS=0",
                                                 "ZARNITH_STARTUP_SECONDS=0",
                                                 "ZARNITH_SCREENSHOT_PNG=1",
-                                                "ZARNITH_QUIT_AFTER_FRAMES=40"};
+                                                "ZARNITH_QUIT_AFTER_FRAMES=" + std::to_string(row.mFrames)};
   ASSERT_TRUE(run.Start(tree, {sector, "dumpmovie"}, environment));
   int status = 0;
   ASSERT_TRUE(run.WaitForEnd(Clock::now() + std::chrono::seconds(240), status)) << Tail(run.Output());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Tail(run.Output());
+  const std::string log = run.Log();
+  EXPECT_EQ(log.find("Error creating phsics actor"), std::string::npos) << Tail(log);
 
   char name[32];
   int last = -1;
@@ -63,6 +75,13 @@ TEST_P(SectorMovieRunTest, TheLastFrameMatchesTheReference)
   EXPECT_TRUE(ZTMatchesReference(picture, sector, fs::current_path()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sectors, SectorMovieRunTest, ::testing::Values("FixtureDonks", "FixtureTerrain"),
-                         [](const ::testing::TestParamInfo<const char*>& inInfo) { return std::string(inInfo.param); });
+const ZTSectorMovieRow kSectorMovieRows[] = {
+    {"FixtureDonks", "", 40},
+    {"FixtureTerrain", "", 40},
+    {"FixtureRagdoll", "[Physics]\r\nUseExternalPhysicsEngine = 1\r\n", 120},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sectors, SectorMovieRunTest, ::testing::ValuesIn(kSectorMovieRows),
+                         [](const ::testing::TestParamInfo<ZTSectorMovieRow>& inInfo)
+                         { return std::string(inInfo.param.mSector); });
 }  // namespace
