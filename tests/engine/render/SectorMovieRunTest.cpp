@@ -2,6 +2,7 @@
 // "dumpmovie" writes a PNG per present, and the last one matches reference/<Sector>.png. The
 // pictures are small: the runs draw with the software rasterizer on one thread.
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ struct ZTSectorMovieRow
   const char* mConfig;  // more of the tree's Config
   int mFrames;
 };
+
+void PrintTo(const ZTSectorMovieRow& inRow, std::ostream* outStream)
+{
+  *outStream << inRow.mSector;
+}
 
 class SectorMovieRunTest : public ::testing::TestWithParam<ZTSectorMovieRow>
 {
