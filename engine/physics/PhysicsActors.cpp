@@ -773,8 +773,7 @@ void ZPhSetJointAngularDrive(void* inJoint, float inSwingSpring, float inSwingDa
                              float inTwistDamping)
 {
   ZFAssert(inJoint);
-  ZCPhysicsD6JointDescription description;
-  Joint(inJoint)->SaveToDescription(description);
+  ZCPhysicsD6JointDescription& description = Joint(inJoint)->EditDescription();
   uint32& swing = description.mSwingDrive.mDriveType;
   uint32& twist = description.mTwistDrive.mDriveType;
   uint32& slerp = description.mSlerpDrive.mDriveType;
@@ -812,15 +811,14 @@ void ZPhSetJointAngularDrive(void* inJoint, float inSwingSpring, float inSwingDa
   description.mTwistDrive.mDamping = inTwistDamping;
   description.mSlerpDrive.mSpring = inSwingSpring;
   description.mSlerpDrive.mDamping = inSwingDamping;
-  Joint(inJoint)->LoadFromDescription(description);
+  Joint(inJoint)->DescriptionChanged();
 }
 
 void ZPhSetJointLinearDrive(void* inJoint, float inXSpring, float inXDamping, float inYSpring, float inYDamping,
                             float inZSpring, float inZDamping)
 {
   ZFAssert(inJoint);
-  ZCPhysicsD6JointDescription description;
-  Joint(inJoint)->SaveToDescription(description);
+  ZCPhysicsD6JointDescription& description = Joint(inJoint)->EditDescription();
   auto set = [](ZCPhysicsJointDrive& ioDrive, float inSpring, float inDamping)
   {
     if (inSpring > 0.0f)
@@ -837,7 +835,7 @@ void ZPhSetJointLinearDrive(void* inJoint, float inXSpring, float inXDamping, fl
   set(description.mXDrive, inXSpring, inXDamping);
   set(description.mYDrive, inYSpring, inYDamping);
   set(description.mZDrive, inZSpring, inZDamping);
-  Joint(inJoint)->LoadFromDescription(description);
+  Joint(inJoint)->DescriptionChanged();
 }
 
 void ZPhSetJointDriveOrientation(void* inJoint, const ZCQuat& inOrientation)

@@ -480,6 +480,12 @@ public:
   virtual void LoadFromDescription(const ZCPhysicsD6JointDescription& inDescription) = 0;
   virtual void SetDrivePosition(const ZCVector3& inPosition) = 0;
   virtual void SetDriveOrientation(const ZCQuat& inOrientation) = 0;
+  // The joint's own description, changed in place: motors set their drives on every bone each
+  // frame, where a save and load would copy the whole description twice per call. The bodies
+  // and frames must stay; DescriptionChanged makes the runtime take the rest (at the latest
+  // before the next step).
+  virtual ZCPhysicsD6JointDescription& EditDescription() = 0;
+  virtual void DescriptionChanged() = 0;
 };
 
 // Fluid flags.

@@ -1,9 +1,11 @@
 #include "tools/zsectorgen/SectorGenerators.h"
 
 #include "engine/mesh/RigidMesh.h"
+#include "engine/mesh/SkinnedMesh.h"
 #include "tools/zsectorgen/CSGGenerators.h"
 #include "tools/zsectorgen/FontGenerators.h"
 #include "tools/zsectorgen/MeshGenerators.h"
+#include "tools/zsectorgen/SkinnedMeshGenerators.h"
 #include "tools/zsectorgen/TerrainGenerators.h"
 #include "tools/zsectorgen/TetraMeshGenerators.h"
 #include "tools/zsectorgen/TextureGenerators.h"
@@ -13,12 +15,14 @@ namespace
 // One row per generator, ended by the empty row. Each subsystem's generators live beside its
 // data (their own files in this folder); only their rows are gathered here.
 ZOClass* RigidMeshClass() { return ZORigidMesh::sClass; }
+ZOClass* SkinnedMeshClass() { return ZOSkinnedMesh::sClass; }
 
 const ZCSectorGenerator kGenerators[] = {
     {"SolidTexture", &ZFTextureGeneratorClass, &ZFGenerateSolidTexture},
     {"CheckerTexture", &ZFTextureGeneratorClass, &ZFGenerateCheckerTexture},
     {"CubeMesh", &RigidMeshClass, &ZFGenerateCubeMesh},
     {"SphereMesh", &RigidMeshClass, &ZFGenerateSphereMesh},
+    {"SkinnedStripMesh", &SkinnedMeshClass, &ZFGenerateSkinnedStripMesh},
     {"CSGBoxMesh", &ZFCSGBoxMeshClass, &ZFGenerateCSGBoxMesh},
     {"TetraMesh", &RigidMeshClass, &ZFGenerateTetraMesh},
     {"Font", &ZFFontGeneratorClass, &ZFGenerateFont},

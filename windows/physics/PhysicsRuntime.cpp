@@ -457,21 +457,26 @@ public:
   ZUPhysicsScene* GetScene() const override { return mScene; }
   void SaveToDescription(ZCPhysicsD6JointDescription& outDescription) const override { outDescription = mDescription; }
   void LoadFromDescription(const ZCPhysicsD6JointDescription& inDescription) override;
+  // Drive changes come per bone and frame, four at a time: the constraint takes them once, when
+  // the scene steps next.
   void SetDrivePosition(const ZCVector3& inPosition) override
   {
     mDescription.mDrivePosition = inPosition;
-    Apply();
+    mNeedsApply = true;
   }
   void SetDriveOrientation(const ZCQuat& inOrientation) override
   {
     mDescription.mDriveOrientation = inOrientation;
-    Apply();
+    mNeedsApply = true;
   }
+  ZCPhysicsD6JointDescription& EditDescription() override { return mDescription; }
+  void DescriptionChanged() override { mNeedsApply = true; }
   void Apply();
 
   ZUPhysicsScene* mScene = nullptr;
   CompatPhysicsJoint* mJoint = nullptr;
   ZCPhysicsD6JointDescription mDescription;
+  bool mNeedsApply = false;
 };
 
 class ZUBulletFluidEmitter : public ZUPhysicsFluidEmitter
@@ -898,6 +903,11 @@ bool ZUBulletScene::FetchResults(bool)
     return false;
   mHasPendingStep = false;
   mNewTouches.clear();
+  for (ZUBulletJoint* joint : mJoints)
+  {
+    if (joint->mNeedsApply)
+      joint->Apply();
+  }
   CompatPhysicsStep(mWorld, mPendingSeconds, mMaxTimestep, static_cast<int32_t>(mMaxIterations),
                     &mNewTouches);
   for (ZUBulletFluid* fluid : mFluids)
@@ -1192,6 +1202,7 @@ void ZUBulletJoint::LoadFromDescription(const ZCPhysicsD6JointDescription& inDes
 
 void ZUBulletJoint::Apply()
 {
+  mNeedsApply = false;
   CompatPhysicsUpdateJoint(mJoint, ToCompatJoint(mDescription));
 }
 

@@ -105,6 +105,24 @@ ZOSkinnedMesh* GridMesh(ZOMaterial* inMaterial)
   return mesh;
 }
 
+// One frame: the twenty donks drawn, then the back buffer read back.
+void DrawFrame()
+{
+  ZCRenderLight light = {nullptr, ZCFloatColor(1, 1, 1, 1), ZCVector4(), ZCVector4(), ELT_AmbientEmissive,
+                         EST_NoShadow, 0};
+  const float ambient[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  gD3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+  ZRResetBlendCache();
+  ZRSetDepthState(0, 0, 7);
+  ZRSetPixelShaderConstants(4, ambient, 1);
+  for (ZOSkinnedMeshDonk* donk : sDonks)
+  {
+    ZRSetDonkConstants(sView, &light, donk);
+    donk->Draw(sView, &light, 0, 1);
+  }
+  post_effects_bench::Finish();
+}
+
 // On the GL device the engine's GL benchmarks share (a process holds one engine device).
 bool Start()
 {
@@ -138,6 +156,10 @@ bool Start()
                        1000.0f);
   sView->SetLocationAndRotation(ZCVector3(-10.0f, 0.0f, 0.0f), ZCEulerRot(0, 0, 0));
   sView->mRenderMode = ECVL_Lit;
+  // The first frame pays once for what the rasterizer builds on first use (its shader variants,
+  // the buffers' first upload): hundreds of milliseconds that would otherwise be the whole
+  // figure when a single iteration fills the measuring time.
+  DrawFrame();
   sReady = true;
   return true;
 }
@@ -149,22 +171,8 @@ void BM_SkinnedDraw20Donks1280x720(benchmark::State& ioState)
     ioState.SkipWithError("no GL device");
     return;
   }
-  ZCRenderLight light = {nullptr, ZCFloatColor(1, 1, 1, 1), ZCVector4(), ZCVector4(), ELT_AmbientEmissive,
-                         EST_NoShadow, 0};
-  const float ambient[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   for (auto _ : ioState)
-  {
-    gD3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
-    ZRResetBlendCache();
-    ZRSetDepthState(0, 0, 7);
-    ZRSetPixelShaderConstants(4, ambient, 1);
-    for (ZOSkinnedMeshDonk* donk : sDonks)
-    {
-      ZRSetDonkConstants(sView, &light, donk);
-      donk->Draw(sView, &light, 0, 1);
-    }
-    post_effects_bench::Finish();
-  }
+    DrawFrame();
 }
 BENCHMARK(BM_SkinnedDraw20Donks1280x720)->Unit(benchmark::kMillisecond);
 

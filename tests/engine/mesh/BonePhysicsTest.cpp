@@ -5,6 +5,7 @@
 // shapes, and the editor's joint shaping.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "foundation/core/FrameClock.h"
 #include "tests/engine/mesh/RigidMeshFixture.h"
 #include "tests/engine/physics/RecordingPhysicsScene.h"
+#include "tools/zsectorgen/SectorWriter.h"
 
 namespace
 {
@@ -655,6 +657,94 @@ TEST_F(BonePhysicsTest, MemberChangesRebuildTheMeshsRenderUnits)
     mesh->mBonePhysics->OnMemberVarChanged(c.mPath);
     EXPECT_EQ(CountCalls("CreateIndexBuffer"), c.mRebuilt);
     EXPECT_EQ(mesh->mSkinnedMeshRenderUnits.GetLength(), 1);
+  }
+}
+
+// The strip the fixture sectors drop: skinned so that the reference pose gives back the written
+// vertices, its two box entries the size of their halves and its joint's anchors one point.
+TEST_F(BonePhysicsTest, TheGeneratedStripIsTwoBonesWithABoxEachAndOneJoint)
+{
+  const char* source = "[Engine.ZOSkinnedMesh Strip]\ngenerate SkinnedStripMesh 4 1 0.25\n";
+  ZCSectorText text;
+  std::string error;
+  ASSERT_TRUE(ZFParseSectorText(source, std::strlen(source), text, error)) << error;
+  ASSERT_NE(ZFBuildSectorContainer(u"Strips", text, error), nullptr) << error;
+  ZOSkinnedMesh* mesh = static_cast<ZOSkinnedMesh*>(ZFFindObject(u"Strips.Strip"));
+  ASSERT_TRUE(mesh && mesh->IsOfClass(ZOSkinnedMesh::sClass));
+  ASSERT_EQ(mesh->mBones.GetLength(), 2);
+  EXPECT_EQ(mesh->mBones[1].mParentIndex, 0);
+  ZT_EXPECT_BONE_VEC3(mesh->mBones[0].mReferenceObjectSpaceTransform.GetTranslation(), -2.0f, 0.0f, 0.0f);
+  ZT_EXPECT_BONE_VEC3(mesh->mBones[1].mReferenceObjectSpaceTransform.GetTranslation(), 2.0f, 0.0f, 0.0f);
+  ZT_EXPECT_BONE_VEC3(mesh->mBoundingBox.mMin, -4.0f, -1.0f, -0.25f);
+  ZT_EXPECT_BONE_VEC3(mesh->mBoundingBox.mMax, 4.0f, 1.0f, 0.25f);
+
+  // Every vertex: weights summing to 1, the root's left of the joint, the tip's right of it.
+  ASSERT_EQ(mesh->mMeshSections.GetLength(), 1);
+  const ZCMeshSection& section = mesh->mMeshSections[0];
+  const int32 vertices = section.mVertPositions.GetLength();
+  ASSERT_GT(vertices, 0);
+  ASSERT_EQ(section.mBoneWeights.GetLength(), 4 * vertices);
+  ASSERT_EQ(section.mBoneIndices.GetLength(), 4 * vertices);
+  for (int32 v = 0; v < vertices; ++v)
+  {
+    const float x = section.mVertPositions[v].mX;
+    const float tip = x > 0.0f ? 1.0f : (x < 0.0f ? 0.0f : 0.5f);
+    EXPECT_EQ(section.mBoneIndices[4 * v], 0);
+    EXPECT_EQ(section.mBoneIndices[4 * v + 1], 1);
+    EXPECT_FLOAT_EQ(section.mBoneWeights[4 * v], 1.0f - tip) << v;
+    EXPECT_FLOAT_EQ(section.mBoneWeights[4 * v + 1], tip) << v;
+  }
+  // Each triangle faces the way its corners' normal points.
+  ASSERT_EQ(section.mIndices.GetLength() % 3, 0);
+  for (int32 i = 0; i < section.mIndices.GetLength(); i += 3)
+  {
+    const ZCVector3& a = section.mVertPositions[section.mIndices[i]];
+    const ZCVector3 ab = section.mVertPositions[section.mIndices[i + 1]] - a;
+    const ZCVector3 ac = section.mVertPositions[section.mIndices[i + 2]] - a;
+    const ZCVector3 facing(ab.mY * ac.mZ - ab.mZ * ac.mY, ab.mZ * ac.mX - ab.mX * ac.mZ,
+                           ab.mX * ac.mY - ab.mY * ac.mX);
+    EXPECT_GT(facing.Dot(section.mVertNormals[section.mIndices[i]]), 0.0f) << i;
+  }
+
+  ZOBonePhysics* physics = mesh->mBonePhysics;
+  ASSERT_NE(physics, nullptr);
+  EXPECT_EQ(physics->mSkinnedMesh, mesh);
+  ASSERT_EQ(physics->mPerBonePhysics.GetLength(), 2);
+  for (int32 i = 0; i < 2; ++i)
+  {
+    EXPECT_EQ(physics->mPerBonePhysics[i].mBoneIndex, i);
+    EXPECT_EQ(physics->GetEntryOfBone(i), i);
+    ASSERT_EQ(physics->mPerBonePhysics[i].mCSD.mBoxes.GetLength(), 1);
+    ZT_EXPECT_BONE_VEC3(physics->mPerBonePhysics[i].mCSD.mBoxes[0].mDimensions, 2.0f, 1.0f, 0.25f);
+  }
+  ASSERT_EQ(physics->mJoints.GetLength(), 1);
+  const ZCPhysicsJointInfo& info = physics->mJoints[0].mJointInfo;
+  EXPECT_EQ(info.mSwing1DegreeLimit, 45.0f);
+  EXPECT_EQ(info.mSwing2DegreeLimit, 45.0f);
+  EXPECT_EQ(info.mXTwistDegreeLimit, 0.0f);
+  EXPECT_EQ(info.mXTranslationLimit, 0.0f);
+  const ZCVector3 anchor0 = mesh->mBones[0].mReferenceObjectSpaceTransform.TransformPoint(info.mLocalAnchor[0]);
+  const ZCVector3 anchor1 = mesh->mBones[1].mReferenceObjectSpaceTransform.TransformPoint(info.mLocalAnchor[1]);
+  ZT_EXPECT_BONE_VEC3(anchor0, 0.0f, 0.0f, 0.0f);
+  ZT_EXPECT_BONE_VEC3(anchor1, 0.0f, 0.0f, 0.0f);
+
+  // On the owner: two actors, one joint between them.
+  ZOSkinnedMeshDonk* donk = MakeDonk(mesh);
+  ASSERT_EQ(donk->mPhActors.GetLength(), 2);
+  EXPECT_TRUE(donk->mPhActors[0] && donk->mPhActors[1]);
+  EXPECT_EQ(donk->mPhJoints.GetLength(), 1);
+
+  const char* bad[] = {"generate SkinnedStripMesh 4 1\n", "generate SkinnedStripMesh 4 0 1\n",
+                       "generate SkinnedStripMesh 4 1 nan\n"};
+  const char16_t* containers[] = {u"BadStrips0", u"BadStrips1", u"BadStrips2"};
+  for (int32 i = 0; i < 3; ++i)
+  {
+    SCOPED_TRACE(bad[i]);
+    const std::string badSource = std::string("[Engine.ZOSkinnedMesh S]\n") + bad[i];
+    ZCSectorText badText;
+    ASSERT_TRUE(ZFParseSectorText(badSource.c_str(), badSource.size(), badText, error));
+    EXPECT_EQ(ZFBuildSectorContainer(containers[i], badText, error), nullptr);
+    EXPECT_EQ(error.rfind("line 2", 0), 0u) << error;
   }
 }
 }  // namespace

@@ -123,6 +123,37 @@ TEST_F(JointWheelTest, AJointLockedOnYHoldsUnderAPull)
   ZPhReleaseJoint(joint);
 }
 
+// A world joint free on every axis with a linear drive: the body is pulled to the drive
+// position, then to a new one set between steps (the drives reach the constraint at each step).
+TEST_F(JointWheelTest, ALinearDrivePullsTheBodyToItsPosition)
+{
+  mScene->SetGravity(ZCVector3(0, 0, 0));
+  ZUPhysicsActor* a = Box(0.0f);
+  ZCPhysicsJointInfo info;
+  info.mXTranslationLimit = info.mYTranslationLimit = info.mZTranslationLimit = -1.0f;
+  info.mXTwistDegreeLimit = info.mSwing1DegreeLimit = info.mSwing2DegreeLimit = -1.0f;
+  void* joint = ZPhCreateD6Joint(mScene, nullptr, a, info);
+  ASSERT_NE(joint, nullptr);
+  const float mass = ZPhGetActorMass(a);
+  const ZCVector3 targets[] = {ZCVector3(2, 0, 0), ZCVector3(2, -1, 1)};
+  for (const ZCVector3& target : targets)
+  {
+    for (int i = 0; i < 120; ++i)
+    {
+      ZPhSetJointLinearDrive(joint, mass * 400.0f, mass * 40.0f, mass * 400.0f, mass * 40.0f, mass * 400.0f,
+                             mass * 40.0f);
+      ZPhSetJointDrivePosition(joint, target);
+      ZPhStepSceneBlocking(mScene, 1.0f / 60.0f);
+    }
+    ZCVector3 position;
+    ZPhGetActorGlobalPosition(a, position);
+    EXPECT_NEAR(position.mX, target.mX, 0.05f);
+    EXPECT_NEAR(position.mY, target.mY, 0.05f);
+    EXPECT_NEAR(position.mZ, target.mZ, 0.05f);
+  }
+  ZPhReleaseJoint(joint);
+}
+
 TEST_F(JointWheelTest, AngularDriveChoosesSlerpSwingOrTwist)
 {
   ZUPhysicsActor* a = Box(0.0f);

@@ -81,6 +81,8 @@ public:
   void LoadFromDescription(const ZCPhysicsD6JointDescription& inDescription) override { mDescription = inDescription; }
   void SetDrivePosition(const ZCVector3& inPosition) override { mDescription.mDrivePosition = inPosition; }
   void SetDriveOrientation(const ZCQuat& inOrientation) override { mDescription.mDriveOrientation = inOrientation; }
+  ZCPhysicsD6JointDescription& EditDescription() override { return mDescription; }
+  void DescriptionChanged() override {}
 
   ZUPhysicsScene* mScene;
   ZCPhysicsD6JointDescription mDescription;

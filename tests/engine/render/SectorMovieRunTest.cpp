@@ -2,6 +2,7 @@
 // "dumpmovie" writes a PNG per present, and the last one matches reference/<Sector>.png. The
 // pictures are small: the runs draw with the software rasterizer on one thread.
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,18 +20,33 @@ constexpr int kHeight = 180;
 // box between its two turned corners. FixtureTerrain: the green hill whose top stands above the
 // eye. FixtureReflect: the mirror sphere in front of the +x block, showing the four side blocks
 // around the -x block's green at its centre (the faces drawn into its cube each frame).
-class SectorMovieRunTest : public ::testing::TestWithParam<const char*>
+// FixtureRagdoll: the two-bone strip dropped with the physics runtime on, fallen and lying on
+// the floor after two seconds of fixed frames.
+struct ZTSectorMovieRow
+{
+  const char* mSector;
+  const char* mConfig;  // more of the tree's Config
+  int mFrames;
+};
+
+void PrintTo(const ZTSectorMovieRow& inRow, std::ostream* outStream)
+{
+  *outStream << inRow.mSector;
+}
+
+class SectorMovieRunTest : public ::testing::TestWithParam<ZTSectorMovieRow>
 {
 };
 
 TEST_P(SectorMovieRunTest, TheLastFrameMatchesTheReference)
 {
-  const std::string sector = GetParam();
+  const ZTSectorMovieRow& row = GetParam();
+  const std::string sector = row.mSector;
   TempFolder root;
   const fs::path tree = MakeProgramTree(root.Path(), sector.c_str(),
                                         "[Display]\r\nWidth = " + std::to_string(kWidth) + "\r\nHeight = " +
                                             std::to_string(kHeight) + "\r\nFullscreen = 0\r\n" +
-                                            "[Log]\r\nUsePCLogging = 1\r\n");
+                                            "[Log]\r\nUsePCLogging = 1\r\n" + row.mConfig);
   const fs::path shots = tree / "VelmoraGame" / "ScreenShots";
   fs::create_directories(shots);
   ZTProgramRun run;
@@ -41,11 +57,13 @@ TEST_P(SectorMovieRunTest, TheLastFrameMatchesTheReference)
                                                 "LP_NUM_THREADS=0",
                                                 "ZARNITH_STARTUP_SECONDS=0",
                                                 "ZARNITH_SCREENSHOT_PNG=1",
-                                                "ZARNITH_QUIT_AFTER_FRAMES=40"};
+                                                "ZARNITH_QUIT_AFTER_FRAMES=" + std::to_string(row.mFrames)};
   ASSERT_TRUE(run.Start(tree, {sector, "dumpmovie"}, environment));
   int status = 0;
   ASSERT_TRUE(run.WaitForEnd(Clock::now() + std::chrono::seconds(240), status)) << Tail(run.Output());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Tail(run.Output());
+  const std::string log = run.Log();
+  EXPECT_EQ(log.find("Error creating phsics actor"), std::string::npos) << Tail(log);
 
   char name[32];
   int last = -1;
@@ -64,7 +82,14 @@ TEST_P(SectorMovieRunTest, TheLastFrameMatchesTheReference)
   EXPECT_TRUE(ZTMatchesReference(picture, sector, fs::current_path()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sectors, SectorMovieRunTest,
-                         ::testing::Values("FixtureDonks", "FixtureTerrain", "FixtureReflect"),
-                         [](const ::testing::TestParamInfo<const char*>& inInfo) { return std::string(inInfo.param); });
+const ZTSectorMovieRow kSectorMovieRows[] = {
+    {"FixtureDonks", "", 40},
+    {"FixtureTerrain", "", 40},
+    {"FixtureReflect", "", 40},
+    {"FixtureRagdoll", "[Physics]\r\nUseExternalPhysicsEngine = 1\r\n", 120},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sectors, SectorMovieRunTest, ::testing::ValuesIn(kSectorMovieRows),
+                         [](const ::testing::TestParamInfo<ZTSectorMovieRow>& inInfo)
+                         { return std::string(inInfo.param.mSector); });
 }  // namespace
