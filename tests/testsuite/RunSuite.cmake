@@ -5,8 +5,8 @@
 #   -DONCE=<texts separated by |, each the whole of exactly one line>
 #   -DABSENT=<texts separated by |, in no line>
 #   -DCOUNTS=<prefix=n pairs separated by |: exactly n lines start with the prefix>
-#   -DTREE=<folder> -DGAME_FOLDER=<build's game folder> -DENGINE_FOLDER=<build's engine folder>:
-#      run on a tree of its own there, whose Config names a free [Net] PCGamePort
+#   -DTREE=<folder>: run on a tree of its own there (RunCheckSupport.cmake), whose Config names
+#      a free [Net] PCGamePort
 # A pass needs all of it: PASS_REGULAR_EXPRESSION alone would ignore the exit status.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../tools/RunCheckSupport.cmake)
@@ -19,18 +19,10 @@ string(REPLACE "|" ";" ONCE "${ONCE}")
 string(REPLACE "|" ";" ABSENT "${ABSENT}")
 
 if(DEFINED TREE)
-  # A tree of its own whose Config names a game port; the rest of the data is the build's.
-  file(REMOVE_RECURSE ${TREE})
-  file(MAKE_DIRECTORY ${TREE}/bin ${TREE}/Log ${TREE}/VelmoraGame/Config/PC)
-  foreach(folder ObjectFiles CookedForPC)
-    if(EXISTS ${GAME_FOLDER}/${folder})
-      file(CREATE_LINK ${GAME_FOLDER}/${folder} ${TREE}/VelmoraGame/${folder} SYMBOLIC)
-    endif()
-  endforeach()
-  file(CREATE_LINK ${ENGINE_FOLDER} ${TREE}/Zarnith SYMBOLIC)
-  file(COPY_FILE ${GAME_FOLDER}/Config/PC/EnglishLocalization.ini
-       ${TREE}/VelmoraGame/Config/PC/EnglishLocalization.ini)
-  file(READ ${GAME_FOLDER}/Config/PC/Config.ini config)
+  # A tree of its own (RunCheckSupport.cmake) whose Config names a game port.
+  get_filename_component(bin_folder ${PROGRAM} DIRECTORY)
+  zt_make_program_tree(${TREE} ${bin_folder}/..)
+  file(READ ${TREE}/VelmoraGame/Config/PC/Config.ini config)
   string(REGEX REPLACE "PCGamePort *= *[0-9]*" "" config "${config}")
 endif()
 

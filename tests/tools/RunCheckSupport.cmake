@@ -4,6 +4,21 @@
 # RunLog<n>.txt: a check finds its own log by a line only its run writes, and removes older logs
 # holding that line before it starts (the checks that share the folder hold one lock).
 
+# Makes <tree> a tree of the program's own (ZARNITH_ROOT_FOLDER) from the build's tree at
+# <source_root>: copies of its game data and engine folder, the data files beside the program
+# (start-up pictures, the audio test's sound), an empty temporary folder and Log. A run on it
+# saves its Config, shader table, logs and test files there, so runs side by side share nothing.
+function(zt_make_program_tree tree source_root)
+  file(REMOVE_RECURSE ${tree})
+  file(MAKE_DIRECTORY ${tree}/bin/Temp ${tree}/Log)
+  file(COPY ${source_root}/VelmoraGame ${source_root}/Zarnith DESTINATION ${tree})
+  foreach(entry StartupScreens explosion.wav)
+    if(EXISTS ${source_root}/bin/${entry})
+      file(CREATE_LINK ${source_root}/bin/${entry} ${tree}/bin/${entry} SYMBOLIC)
+    endif()
+  endforeach()
+endfunction()
+
 # Removes every run log in <folder> that holds <marker>.
 function(zt_remove_run_logs_with folder marker)
   file(GLOB logs ${folder}/RunLog*.txt)

@@ -12,7 +12,10 @@
 #   -DERRORS=<texts separated by |, found in order on standard error>
 #   -DERRORS_ABSENT=<texts separated by |, none of them on standard error>
 #   -DERROR_LINE_COUNT=<n>: standard error holds exactly n lines
-# %EMPTY_FOLDER% in a value of ENV stands for a folder emptied just before the run.
+#   -DTREE=<folder>: the run's own tree, made afresh from the build's (RunCheckSupport.cmake);
+#                    the run's root folder unless ENV names another
+# %EMPTY_FOLDER% in a value of ENV stands for a folder emptied just before the run, %TREE% for
+# the run's tree.
 # This run's log is the one holding its own "Running with command" line (RunCheckSupport.cmake);
 # a check without LINES, ABSENT and ONCE reads no log (a run that stops before it has one).
 include(${CMAKE_CURRENT_LIST_DIR}/RunCheckSupport.cmake)
@@ -30,8 +33,18 @@ string(REPLACE "|" ";" ENV "${ENV}")
 string(REPLACE "|" ";" ERRORS "${ERRORS}")
 get_filename_component(bin_folder ${PROGRAM} DIRECTORY)
 set(log_folder ${bin_folder}/../Log)
+set(scratch_folder ${bin_folder}/../Testing)
+if(TREE)
+  zt_make_program_tree(${TREE} ${bin_folder}/..)
+  set(log_folder ${TREE}/Log)
+  set(scratch_folder ${TREE})
+  string(REPLACE "%TREE%" "${TREE}" ENV "${ENV}")
+  if(NOT ENV MATCHES "(^|;)ZARNITH_ROOT_FOLDER=")
+    list(PREPEND ENV "ZARNITH_ROOT_FOLDER=${TREE}")
+  endif()
+endif()
 if(ENV MATCHES "%EMPTY_FOLDER%")
-  set(empty_folder ${bin_folder}/../Testing/EmptyFolder)
+  set(empty_folder ${scratch_folder}/EmptyFolder)
   file(REMOVE_RECURSE ${empty_folder})
   file(MAKE_DIRECTORY ${empty_folder})
   string(REPLACE "%EMPTY_FOLDER%" "${empty_folder}" ENV "${ENV}")

@@ -10,11 +10,10 @@
 # fullscreen, windowed (on a display of 1280 x 1024, the one mode it lists): the main window
 #          of a full-screen 800 x 600 start takes that mode, and a windowed 2000 x 1500 start
 #          shrinks into the desktop keeping 4:3; Config.ini keeps the size the window took.
+include(${CMAKE_CURRENT_LIST_DIR}/RunCheckSupport.cmake)
 get_filename_component(bin_folder ${PROGRAM} DIRECTORY)
 set(source_root ${bin_folder}/..)
-file(REMOVE_RECURSE ${COPY})
-file(MAKE_DIRECTORY ${COPY}/bin ${COPY}/Log)
-file(COPY ${source_root}/VelmoraGame ${source_root}/Zarnith DESTINATION ${COPY})
+zt_make_program_tree(${COPY} ${source_root})
 set(config_folder ${COPY}/VelmoraGame/Config/PC)
 
 if(MODE STREQUAL "crash")

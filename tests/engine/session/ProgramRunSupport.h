@@ -142,11 +142,12 @@ public:
 
     // The test's variables replace inherited ones of the same name. The software rasterizer
     // the run draws with gets no worker threads, as in the GL tests: a dozen threads per run
-    // only crowd a loaded machine. Mesa's shader disk cache stays off: its writer thread, still
-    // running at exit, crashes the leak checker's tracer.
+    // only crowd a loaded machine. Mesa's shader disk cache is the build folder's (the program
+    // is in its bin), shared with the GL tests, so runs do not compile the same shaders again.
     std::vector<std::string> environment(inEnvironment);
     environment.push_back("LP_NUM_THREADS=0");
-    environment.push_back("MESA_SHADER_CACHE_DISABLE=true");
+    environment.push_back("MESA_SHADER_CACHE_DIR=" +
+                          (fs::path(ZT_VELMORA).parent_path().parent_path() / "mesa-shader-cache").string());
     for (char** entry = environ; *entry; ++entry)
     {
       const std::string text(*entry);
