@@ -401,13 +401,15 @@ void ZOUIScreen::ConfineMouseToRect(const ZCRect& inRect)
   ReapplyMouseConfinement();
 }
 
+// Called when the application is activated or deactivated: an inactive application never keeps
+// the pointer, and a screen that shows the cursor does not confine it.
 void ZOUIScreen::ReapplyMouseConfinement()
 {
   ZUPlatformWindow* window = GetWindow();
-  if (!window || gIsEditor)
+  if (!window)
     return;
-  const bool shown = gWindowManager ? gWindowManager->IsCursorShown() : true;
-  window->ConfineMouse(shown ? nullptr : &mMouseConfineRect);
+  const bool active = gWindowManager && gWindowManager->mIsApplicationActive;
+  window->ConfineMouse(active && !mShouldShowCursor ? &mMouseConfineRect : nullptr);
 }
 
 void ZOUIScreen::OnBecameTopScreen()

@@ -34,6 +34,62 @@ TEST_F(UIScreenTest, PushFocusesTheFirstFocusableAndSetsTheCursor)
   EXPECT_FLOAT_EQ(confine.back().mRect.GetRight(), 3.0f);
 }
 
+// Re-applied when the application is activated or deactivated: only an active application with
+// a screen that hides the cursor keeps the pointer in the screen's rectangle.
+TEST_F(UIScreenTest, ReapplyingTheConfinementFollowsActivityAndTheCursor)
+{
+  ZOUIScreen* screen = MakeScreen();
+  screen->mMouseConfineRect = ZCRect(5, 6, 7, 8);
+  Push(screen);
+  const struct
+  {
+    int32 active;
+    int32 showsCursor;
+    int32 confined;
+  } cases[] = {{1, 0, 1}, {1, 1, 0}, {0, 0, 0}, {0, 1, 0}};
+  for (const auto& c : cases)
+  {
+    mManager->mIsApplicationActive = c.active;
+    screen->mShouldShowCursor = c.showsCursor;
+    screen->ReapplyMouseConfinement();
+    const auto confine = RecordsOf(EHR_ConfineMouse);
+    ASSERT_FALSE(confine.empty());
+    EXPECT_EQ(confine.back().mValue, c.confined) << c.active << " " << c.showsCursor;
+    if (c.confined)
+    {
+      EXPECT_FLOAT_EQ(confine.back().mRect.GetBottom(), 8.0f);
+    }
+  }
+  mManager->mIsApplicationActive = 1;
+}
+
+// Outside the editor every element may be worked; in the editor only one on a screen that is
+// not being edited.
+TEST_F(UIScreenTest, AnElementIsEditableOutsideTheEditorOrOnAScreenNotInEditMode)
+{
+  ZOUIScreen* screen = MakeScreen();
+  ZOUIElement* placed = Add(screen, ZCRect(0, 0, 10, 10));
+  ZOUIElement* loose = ZFCreateObjectOfClass<ZOUIElement>(ZUID(), nullptr);
+  const struct
+  {
+    int32 editor;
+    int32 editMode;
+    ZOUIElement* element;
+    bool editable;
+  } cases[] = {
+      {0, 1, placed, true}, {0, 0, loose, true},   {0, 0, nullptr, true},
+      {1, 0, placed, true}, {1, 1, placed, false}, {1, 0, loose, false},
+  };
+  for (const auto& c : cases)
+  {
+    gIsEditor = c.editor;
+    screen->mIsInEditMode = c.editMode;
+    EXPECT_EQ(IsEditable(c.element), c.editable) << c.editor << " " << c.editMode;
+  }
+  gIsEditor = 0;
+  screen->mIsInEditMode = 0;
+}
+
 TEST_F(UIScreenTest, PushDropsRepeatedAndLoopingChildren)
 {
   ZOUIScreen* screen = MakeScreen();
