@@ -560,9 +560,24 @@ void ZOUIScreen::OnRemovedFromView(ZURenderView* inView, bool inPopped)
       mEventHandler->OnScreenPopped(this);
     }
     ZOUIContainer::OnPoppedOffStack(inView);
+    ReturnSharedElements();
   }
   if (mRenderView == inView)
     mRenderView = nullptr;
+}
+
+// A screen made from a template shares the template's elements, and pushing it made it their
+// container. A popped copy is collected soon after: the elements it shares go back to the
+// template (or to none), so that nothing keeps pointing at the freed copy.
+void ZOUIScreen::ReturnSharedElements()
+{
+  ZOUIScreen* original = mOriginalScreen != this ? mOriginalScreen : nullptr;
+  for (ZOUIElement* child : mUIElements)
+  {
+    if (!child || child->mUIContainer != this || child->mLocalContainer == this)
+      continue;
+    child->mUIContainer = original && original->mUIElements.Find(child) >= 0 ? original : nullptr;
+  }
 }
 
 namespace

@@ -90,6 +90,24 @@ TEST_F(UIScreenTest, AnElementIsEditableOutsideTheEditorOrOnAScreenNotInEditMode
   screen->mIsInEditMode = 0;
 }
 
+// A screen pushed from a template shares the template's elements and becomes their container;
+// once popped (and soon collected) it gives them back, so that no element keeps pointing at it.
+TEST_F(UIScreenTest, APoppedCopyGivesTheSharedElementsBackToItsTemplate)
+{
+  ZOUIScreen* screenTemplate = MakeScreen();
+  ZOUIElement* shared = Add(screenTemplate, ZCRect(0, 0, 10, 10));
+  ZOUIContainer* box = Add<ZOUIContainer>(screenTemplate, ZCRect(0, 20, 50, 50));
+  ZOUIElement* inner = Add(box, ZCRect(0, 0, 10, 10));
+  ZOUIScreen* copy = mWindow->PushScreenFromTemplate(screenTemplate);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy, screenTemplate);
+  EXPECT_EQ(shared->mUIContainer, copy) << "the pushed copy shows the template's element";
+  mWindow->PopScreen(1);
+  EXPECT_EQ(shared->mUIContainer, screenTemplate);
+  EXPECT_EQ(box->mUIContainer, screenTemplate);
+  EXPECT_EQ(inner->mUIContainer, box);
+}
+
 TEST_F(UIScreenTest, PushDropsRepeatedAndLoopingChildren)
 {
   ZOUIScreen* screen = MakeScreen();
