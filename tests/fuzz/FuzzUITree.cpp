@@ -211,6 +211,21 @@ int FuzzUITree(const uint8_t* inData, size_t inSize)
     container->mUIElements.Append(element);
   }
 
+  // A list with objects to show and no template is a stop (its own death test covers it): a
+  // list takes its first child (one made in it) as its template now, and one without shows
+  // nothing.
+  for (ZOUIElement* element : all)
+  {
+    if (ZOUIListContainer* list = DynamicCast<ZOUIListContainer>(element))
+    {
+      ZOUIElement* first = list->mUIElements.IsEmpty() ? nullptr : list->mUIElements[0];
+      if (first && first->mLocalContainer == list)
+        list->mListItemElement = first;
+      else
+        list->mListSources.Clear();
+    }
+  }
+
   window->PushScreen(screen);
   screen->Layout(input.Byte() & 1);
   for (int32 e = 0; e < 32; ++e)
