@@ -661,6 +661,9 @@ void ZOZarnith::Init()
   for (const auto& row : kEngineMaterials)
     if (!row.mMember)
       row.mMember = static_cast<ZOMaterial*>(FindEngineObject(u"Engine.ZOMaterial", row.mPath));
+  // Boxes shown in the game window use the engine's message screen unless the object names one.
+  if (!mMessageBoxHelper.mUIScreen)
+    mMessageBoxHelper.mUIScreen = FindEngineObject(u"Engine.ZOUIScreen", u"ZarnithObjects.MessageBox");
   // The engine's fonts ship in EngineFonts (made at build time); an object naming one keeps it.
   const struct
   {

@@ -958,3 +958,15 @@ ZOVisibleDonk* ZUCameraView::PickDonk(const ZCVector2& inPoint, int32 inEditorOb
     return nullptr;
   return gPickDonks[id];
 }
+
+ZCRenderLight ZCRenderLight::Make(float inRed, float inGreen, float inBlue, float inRadius, const ZCVector3& inPosition,
+                                  int32 inLightType, int32 inShadowType)
+{
+  ZCRenderLight light = {};
+  const float inverseRadius = inRadius == 0.0f ? 0.0f : 1.0f / inRadius;
+  light.mColor = ZCFloatColor{inRed, inGreen, inBlue, inRadius == 0.0f ? 0.0f : inverseRadius * inverseRadius};
+  light.mPosition = ZCVector4(inPosition.mX, inPosition.mY, inPosition.mZ, 1.0f);
+  light.mLightType = inLightType;
+  light.mShadowType = inShadowType;
+  return light;
+}

@@ -43,6 +43,11 @@ struct ZCRenderLight
   int32 mLightType;   // ELightType
   int32 mShadowType;  // EShadowType
   int32 mVisibilityTag;
+
+  // A made-up light (the views' and previews' own): the colour with 1 / radius squared (0 for
+  // radius 0), a point at full intensity, the kind and shadow kind; the rest starts at 0.
+  static ZCRenderLight Make(float inRed, float inGreen, float inBlue, float inRadius, const ZCVector3& inPosition,
+                            int32 inLightType, int32 inShadowType);
 };
 
 enum ECameraProjectionKind

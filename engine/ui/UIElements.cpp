@@ -1526,6 +1526,14 @@ ZOUIElement* FindElementInTree(ZOUIContainer* inContainer, const ZUID& inID, int
 }
 }  // namespace
 
+bool IsEditable(ZOUIElement* inElement)
+{
+  if (!gIsEditor)
+    return true;
+  ZOUIScreen* screen = inElement ? inElement->GetScreen() : nullptr;
+  return screen && !screen->mIsInEditMode;
+}
+
 ZOUIElement* ZFFindElementByID(ZOUIContainer* inContainer, const ZUID& inID)
 {
   if (!inContainer)

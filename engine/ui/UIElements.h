@@ -94,6 +94,9 @@ ZCRect ZFMovedRect(const ZCRect& inRect, float inX, float inY);
 // The element with the identifier in the container's object tree, else the first one in its
 // element tree (a stacked screen may share its template's elements); null when none.
 ZOUIElement* ZFFindElementByID(ZOUIContainer* inContainer, const ZUID& inID);
+// Whether the user may work an element: always outside the editor; in the editor only on a
+// screen that exists and is not being edited.
+bool IsEditable(ZOUIElement* inElement);
 
 // Placement of one side: mMethod 0 a fraction of the container's extent, 1 pixels, 2 a fraction
 // of the alignment element's extent; measured from mAlignmentSide of mAlignmentElement (null:

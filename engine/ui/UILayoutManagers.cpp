@@ -147,8 +147,10 @@ bool ZOUIUberLayoutManager::ResolveElement(ZOUIContainer* ioContainer, ZOUIEleme
         ZOUIContainer* inContainer = ioContainer;
         ZFAssert(alignmentElement->mUIContainer == inContainer || alignmentElement == inContainer);
         const bool selfEarlier = a == ioElement && layout.mAlignmentSide < side;
-        if (a->mLayoutStage != 2 && !selfEarlier && (a != ioContainer || inClamp) && a->mUIContainer &&
-            a != ioElement)
+        // The container is never resolved as one of its own children: its rules align it within
+        // its own container (to elements that are not children here, a stop), and its size counts
+        // as given while its children are placed.
+        if (a->mLayoutStage != 2 && !selfEarlier && a != ioContainer && a->mUIContainer && a != ioElement)
         {
           if (!ResolveElement(ioContainer, a, inClamp))
           {

@@ -73,6 +73,109 @@ const ZUID& ListItemID()
   static const ZUID sID(u"ListItem");
   return sID;
 }
+
+// The words of a dynamic array as reflection sees them.
+struct ZCListArrayWords
+{
+  void* mData;
+  int32 mCount;
+  int32 mCapacity;
+};
+static_assert(sizeof(ZCListArrayWords) == sizeof(ZUArray<uint8>), "arrays are three words");
+
+// Points every reference of a copied row that still names an object of the template's tree at
+// that object's copy. Instancing remaps only objects copied before the reference is met, so an
+// alignment to a later sibling would otherwise keep naming the template's element. The object
+// header (identity, template, containers) is set by creation and left alone.
+void RemapRecord(ZORecord* inRecord, uint8* ioBase, ZUInstancingMap& inMap, int32 inDepth)
+{
+  if (inDepth > 16)
+    return;
+  for (ZORecord* record = inRecord; record && record != ZOObject::sClass; record = record->mParent)
+  {
+    for (const ZCMemberVar& member : record->mMemberVars)
+    {
+      ZODataType* type = member.mDataType;
+      if (!type)
+        continue;
+      const int32 code = type->mPrimitiveDataType;
+      if (code != ZODataType::EPDT_Class && code != ZODataType::EPDT_Record)
+        continue;
+      const uint32 elementSize = type->GetCalcdSizeInRecord();
+      uint8* elements = ioBase + member.mOffset;
+      int32 count = member.mArrayCount;
+      if (count == 0)
+      {
+        ZCListArrayWords* array = reinterpret_cast<ZCListArrayWords*>(elements);
+        count = array->mCount;
+        elements = static_cast<uint8*>(array->mData);
+      }
+      for (int32 j = 0; j < count && elements; ++j)
+      {
+        uint8* element = elements + static_cast<uint32>(j) * elementSize;
+        if (code == ZODataType::EPDT_Record)
+        {
+          RemapRecord(static_cast<ZORecord*>(type), element, inMap, inDepth + 1);
+          continue;
+        }
+        ZOObject*& reference = *reinterpret_cast<ZOObject**>(element);
+        ZOObject* copy = nullptr;
+        if (reference && inMap.Get(reference, copy))
+          reference = copy;
+      }
+    }
+  }
+}
+
+// Replaces the children the copy still shares with the template by copies of its own (same
+// identifiers, so lookups by name inside a row find the row's element), depth first. Only
+// children that live in the template's object tree are copied: others are not the template's to
+// duplicate. The map answers elements met twice (a child listed twice, a loop) with one copy.
+void CopyChildren(ZOUIContainer* ioCopy, ZOUIElement* inTemplate, ZUInstancingMap& ioMap,
+                  std::vector<ZOObject*>& ioMade, int32 inDepth)
+{
+  if (inDepth > 32)
+    return;
+  for (int32 i = 0; i < ioCopy->mUIElements.GetLength(); ++i)
+  {
+    ZOUIElement* child = ioCopy->mUIElements[i];
+    if (!child)
+      continue;
+    ZOObject* made = nullptr;
+    if (ioMap.Get(child, made))
+    {
+      ioCopy->mUIElements[i] = static_cast<ZOUIElement*>(made);
+      continue;
+    }
+    if (!child->IsInContainerTree(inTemplate))
+      continue;
+    ZOUIElement* childCopy = static_cast<ZOUIElement*>(child->Instantiate(&ioMap, ioCopy, child->mID));
+    if (!childCopy)
+      continue;
+    childCopy->mUIContainer = ioCopy;
+    ioCopy->mUIElements[i] = childCopy;
+    ioMade.push_back(childCopy);
+    if (ZOUIContainer* nested = childCopy->AsContainer())
+      CopyChildren(nested, inTemplate, ioMap, ioMade, inDepth + 1);
+  }
+}
+
+// A row: a copy of the template that owns copies of the template's nested elements.
+ZOUIElement* InstanceRow(ZOUIElement* inTemplate, ZOObject* inContainer)
+{
+  ZUInstancingMap map(inTemplate, 0, 0);
+  ZOUIElement* row = static_cast<ZOUIElement*>(inTemplate->Instantiate(&map, inContainer, ZUID()));
+  if (!row)
+    return nullptr;
+  if (ZOUIContainer* container = row->AsContainer())
+  {
+    std::vector<ZOObject*> made{row};
+    CopyChildren(container, inTemplate, map, made, 0);
+    for (ZOObject* copy : made)
+      RemapRecord(copy->mClass, reinterpret_cast<uint8*>(copy), map, 0);
+  }
+  return row;
+}
 }  // namespace
 
 void ZOUIListContainer::RebuildList()
@@ -168,8 +271,7 @@ void ZOUIListContainer::RecreateItems()
     ZFAssert(mListItemElement);
     if (!mListItemElement)
       break;
-    ZOUIElement* item =
-        static_cast<ZOUIElement*>(mListItemElement->Instantiate(nullptr, mListItemElement->mLocalContainer, ZUID()));
+    ZOUIElement* item = InstanceRow(mListItemElement, mListItemElement->mLocalContainer);
     if (!item)
       break;
     item->mCurStateFlags = 0;

@@ -401,13 +401,15 @@ void ZOUIScreen::ConfineMouseToRect(const ZCRect& inRect)
   ReapplyMouseConfinement();
 }
 
+// Called when the application is activated or deactivated: an inactive application never keeps
+// the pointer, and a screen that shows the cursor does not confine it.
 void ZOUIScreen::ReapplyMouseConfinement()
 {
   ZUPlatformWindow* window = GetWindow();
-  if (!window || gIsEditor)
+  if (!window)
     return;
-  const bool shown = gWindowManager ? gWindowManager->IsCursorShown() : true;
-  window->ConfineMouse(shown ? nullptr : &mMouseConfineRect);
+  const bool active = gWindowManager && gWindowManager->mIsApplicationActive;
+  window->ConfineMouse(active && !mShouldShowCursor ? &mMouseConfineRect : nullptr);
 }
 
 void ZOUIScreen::OnBecameTopScreen()
@@ -558,9 +560,24 @@ void ZOUIScreen::OnRemovedFromView(ZURenderView* inView, bool inPopped)
       mEventHandler->OnScreenPopped(this);
     }
     ZOUIContainer::OnPoppedOffStack(inView);
+    ReturnSharedElements();
   }
   if (mRenderView == inView)
     mRenderView = nullptr;
+}
+
+// A screen made from a template shares the template's elements, and pushing it made it their
+// container. A popped copy is collected soon after: the elements it shares go back to the
+// template (or to none), so that nothing keeps pointing at the freed copy.
+void ZOUIScreen::ReturnSharedElements()
+{
+  ZOUIScreen* original = mOriginalScreen != this ? mOriginalScreen : nullptr;
+  for (ZOUIElement* child : mUIElements)
+  {
+    if (!child || child->mUIContainer != this || child->mLocalContainer == this)
+      continue;
+    child->mUIContainer = original && original->mUIElements.Find(child) >= 0 ? original : nullptr;
+  }
 }
 
 namespace

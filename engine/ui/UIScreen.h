@@ -96,6 +96,8 @@ public:
   void OnPopupClosed(ZUPlatformWindow* inWindow);
   void SetCurrentPopUpMenu(ZUPlatformWindow* inWindow) { mCurrentPopUpMenu = inWindow; }
   void ReapplyMouseConfinement();
+  // Gives the elements this popped copy shares with its template back to the template.
+  void ReturnSharedElements();
   void ConfineMouseToRect(const ZCRect& inRect);
   // The window the screen is stacked on, or null.
   ZUPlatformWindow* GetWindow();

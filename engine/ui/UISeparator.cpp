@@ -45,10 +45,7 @@ ZOUIContainer* ZOUIDraggableSeparator::GetHolder()
 
 bool ZOUIDraggableSeparator::AcceptsEditing()
 {
-  if (!gIsEditor)
-    return true;
-  ZOUIScreen* screen = GetScreen();
-  return screen && !screen->mIsInEditMode;
+  return IsEditable(this);
 }
 
 void ZOUIDraggableSeparator::CaptureSideLayouts()

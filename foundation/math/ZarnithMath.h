@@ -147,6 +147,14 @@ struct ZCVector2
   ZCVector2() = default;
   constexpr ZCVector2(float inX, float inY) : mX(inX), mY(inY) {}
 
+  ZCVector2 operator-() const { return ZCVector2(-mX, -mY); }
+  ZCVector2& operator/=(float inDivisor)
+  {
+    mX /= inDivisor;
+    mY /= inDivisor;
+    return *this;
+  }
+
   // Moves each coordinate up to the next multiple of the cell size (on the grid it stays).
   void SnapUpToGrid(const ZCVector2& inCell)
   {

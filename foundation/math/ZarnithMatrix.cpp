@@ -637,8 +637,7 @@ ZCEulerRot& ZCVector3::GetEulerRot(ZCEulerRot& outRot) const
 
 void ZCVector3::RotateByQuat(const ZCQuat& inQuat)
 {
-  const ZCQuat conjugate(-inQuat.mX, -inQuat.mY, -inQuat.mZ, inQuat.mW);
-  const ZCQuat rotated = inQuat * ZCQuat(mX, mY, mZ, 0.0f) * conjugate;
+  const ZCQuat rotated = inQuat * ZCQuat(mX, mY, mZ, 0.0f) * inQuat.GetConjugate();
   mX = rotated.mX;
   mY = rotated.mY;
   mZ = rotated.mZ;

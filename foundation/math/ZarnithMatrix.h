@@ -40,6 +40,8 @@ struct ZCQuat
   ZCQuat operator*(const ZCQuat& inQ) const;
   // The same rotation, from the other hemisphere.
   ZCQuat operator-() const { return ZCQuat(-mX, -mY, -mZ, -mW); }
+  // The inverse rotation of a unit quaternion.
+  ZCQuat GetConjugate() const { return ZCQuat(-mX, -mY, -mZ, mW); }
 
   float Dot(ZCQuat inQ) const { return mW * inQ.mW + mX * inQ.mX + mY * inQ.mY + mZ * inQ.mZ; }
 

@@ -5,10 +5,12 @@
 // view of the headless window manager, laid out, given 32 input events at input positions and
 // drawn on the recording device. Scroll bars, scroll buttons, sliders, text edits, list
 // containers and separators take their values (ranges, carets and selections a script could
-// write, scroll targets) from the input too. Alignment references stay among siblings and their container:
+// write, scroll targets, list sources) from the input too; lists hold nested elements and copy
+// their first child per listed object. Alignment references stay among siblings and their container:
 // any other reference is a stop the layout data would cause, tested by its own death test.
 #include <vector>
 
+#include "engine/script/StrudelVariables.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/UIElements.h"
 #include "engine/ui/UIEventHandler.h"
@@ -18,6 +20,7 @@
 #include "engine/ui/UISeparator.h"
 #include "engine/ui/UISlider.h"
 #include "foundation/core/FrameClock.h"
+#include "foundation/object/NamedObjectRegistry.h"
 #include "foundation/object/ObjectIterators.h"
 #include "foundation/math/TrigTables.h"
 #include "tests/fuzz/FuzzFontSupport.h"
@@ -86,8 +89,10 @@ void FillWidget(ZOUIElement* ioElement, ZTFuzzInput& ioInput, const std::vector<
   }
   else if (ZOUIListContainer* list = DynamicCast<ZOUIListContainer>(ioElement))
   {
-    // Names no registry entry answers: the list gathers nothing and empties itself.
-    list->mListSources.Append(ZUString(ioInput.Byte() & 1 ? u"Nobody.mItems" : u""));
+    // The registered items (rows copied from the first child, nested elements and all), a name
+    // no registry entry answers, or nothing.
+    const uint8_t pick = ioInput.Byte() % 3;
+    list->mListSources.Append(ZUString(pick == 0 ? u"FuzzItems.mDefaultObjects" : pick == 1 ? u"Nobody.mItems" : u""));
   }
   else if (ZOUIDraggableSeparator* separator = DynamicCast<ZOUIDraggableSeparator>(ioElement))
   {
@@ -127,6 +132,16 @@ int FuzzUITree(const uint8_t* inData, size_t inSize)
   screen->mUseEventHandlerForInput = (screenFlags >> 3) & 1;
   screen->mLayoutManagerClass = ManagerClass(screenFlags >> 4);
   screen->mEventHandlerClass = (screenFlags >> 6) & 1 ? ZOUIEventHandler::sClass : nullptr;
+
+  // What the lists show: up to three objects under a registered name.
+  const int32 savedEntries = gNamedObjectRegistry.mEntries.GetLength();
+  ZOSVObjectArray* items =
+      static_cast<ZOSVObjectArray*>(ZFCreateObject(ZOSVObjectArray::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+  items->SetIsRoot(true);
+  const int32 itemCount = input.Byte() % 4;
+  for (int32 i = 0; i < itemCount; ++i)
+    items->mDefaultObjects.Append(ZFCreateObject(ZOUIElement::sClass, ZUID(), items, nullptr, nullptr, 0));
+  gNamedObjectRegistry.Register(u"FuzzItems", items);
 
   std::vector<ZOUIElement*> all;
   std::vector<ZOUIContainer*> containers{screen};
@@ -181,10 +196,7 @@ int FuzzUITree(const uint8_t* inData, size_t inSize)
       container->mScrollIncrement = ZCVector2(SmallFloat(input), SmallFloat(input));
       container->mMaxScrollPadding = ZCVector2(SmallFloat(input), SmallFloat(input));
       container->mLayoutManagerClass = ManagerClass(input.Byte());
-      // A list container makes its own children from its template (its sources here name
-      // nothing, so it empties itself): nothing else is put in it.
-      if (!DynamicCast<ZOUIListContainer>(container))
-        containers.push_back(container);
+      containers.push_back(container);
     }
     parent->AddUIElement(element, int32(input.Byte() % 4) - 1);
     FillWidget(element, input, containers);
@@ -197,6 +209,21 @@ int FuzzUITree(const uint8_t* inData, size_t inSize)
     ZOUIContainer* container = containers[input.Byte() % containers.size()];
     ZOUIElement* element = i == 0 ? screen : all[input.Byte() % all.size()];
     container->mUIElements.Append(element);
+  }
+
+  // A list with objects to show and no template is a stop (its own death test covers it): a
+  // list takes its first child (one made in it) as its template now, and one without shows
+  // nothing.
+  for (ZOUIElement* element : all)
+  {
+    if (ZOUIListContainer* list = DynamicCast<ZOUIListContainer>(element))
+    {
+      ZOUIElement* first = list->mUIElements.IsEmpty() ? nullptr : list->mUIElements[0];
+      if (first && first->mLocalContainer == list)
+        list->mListItemElement = first;
+      else
+        list->mListSources.Clear();
+    }
   }
 
   window->PushScreen(screen);
@@ -250,6 +277,10 @@ int FuzzUITree(const uint8_t* inData, size_t inSize)
     window->PopScreen(1);
   }
   ZFDeleteWindowManager();
+  while (gNamedObjectRegistry.mEntries.GetLength() > savedEntries)
+    gNamedObjectRegistry.mEntries.RemoveLast();
+  items->SetIsRoot(false);
+  items->SetIsGarbage(true);
   screen->SetIsRoot(false);
   screen->SetIsGarbage(true);
   ZFCollectGarbage();

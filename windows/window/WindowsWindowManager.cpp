@@ -615,6 +615,7 @@ void ZUWindowsWindowManager::WindowProcedure(const CompatWindowEvent& inEvent)
       if (window == mMainWindow)
       {
         gApplicationActive = inEvent.mKind == ECEK_FocusGained ? 1 : 0;
+        mIsApplicationActive = gApplicationActive;
         if (ZOUIScreen* top = mMainWindow->GetTopScreen())
           top->ReapplyMouseConfinement();
       }

@@ -231,3 +231,29 @@ TEST_F(CameraViewTest, DebugWordsToggleAndAnswerAsTheTableSays)
   EXPECT_EQ(view.mShowDebugInfo, 1);
   EXPECT_TRUE(view.IsOctreeDrawn());
 }
+
+// The made-up light record: 1 / radius squared in the colour's fourth part (0 for radius 0), the
+// position as a point at full intensity, kind and shadow kind from the arguments.
+TEST(RenderLightTest, MakeFillsTheRecordFromItsArguments)
+{
+  const struct
+  {
+    float radius;
+    float inverseSquared;
+  } cases[] = {{0.0f, 0.0f}, {2.0f, 0.25f}, {0.5f, 4.0f}};
+  for (const auto& c : cases)
+  {
+    const ZCRenderLight light = ZCRenderLight::Make(0.1f, 0.2f, 0.3f, c.radius, ZCVector3(1, 2, 3), 2, 1);
+    EXPECT_EQ(light.mLight, nullptr);
+    EXPECT_EQ(light.mColor.mR, 0.1f);
+    EXPECT_EQ(light.mColor.mG, 0.2f);
+    EXPECT_EQ(light.mColor.mB, 0.3f);
+    EXPECT_EQ(light.mColor.mA, c.inverseSquared) << c.radius;
+    EXPECT_EQ(light.mPosition.mX, 1.0f);
+    EXPECT_EQ(light.mPosition.mY, 2.0f);
+    EXPECT_EQ(light.mPosition.mZ, 3.0f);
+    EXPECT_EQ(light.mPosition.mW, 1.0f);
+    EXPECT_EQ(light.mLightType, 2);
+    EXPECT_EQ(light.mShadowType, 1);
+  }
+}

@@ -11,7 +11,9 @@
 #include "engine/ui/UIStrudel.h"
 #include "foundation/core/PlatformThreadManager.h"
 #include "foundation/io/IniCache.h"
+#include "foundation/object/GarbageCollecting.h"
 #include "foundation/object/NamedObjectRegistry.h"
+#include "foundation/object/ObjectIterators.h"
 #include "foundation/platform/PlatformFunctions.h"
 #include "tests/engine/ui/UITreeFixture.h"
 
@@ -176,5 +178,90 @@ TEST_F(MessageBoxHelperTest, AnotherThreadsBoxWaitsForTheMainLoop)
   EXPECT_EQ(mBox.mPressedButtonIndex, 5) << "Yes";
   EXPECT_EQ(mBox.HasPendingMessage(), 0);
   EXPECT_EQ(mBox.mCachedFlags, 0);
+}
+
+// The engine's own message screen, as the program loads it: the real routing of a click on a
+// button runs the button's script, which answers the box.
+class EngineMessageScreenTest : public MessageBoxHelperTest
+{
+protected:
+  void SetUp() override
+  {
+    MessageBoxHelperTest::SetUp();
+    gUIScreenHooks = kDefaultUIScreenHooks;
+    for (const char* container : {"ZarnithObjects", "EngineFonts"})
+    {
+      const std::string file = std::string(ZT_ENGINE_FOLDER) + "/ObjectFiles/" + container + ".zo";
+      ZTFileManagerTest::mManager->SetContainerFileName(ZUID(Wide(container).c_str(), 1),
+                                                        ZUString(ZTEnginePath(file).c_str()));
+    }
+    mBox.mUIScreen = ZFFindOrLoadObject(u"ZarnithObjects.MessageBox");
+    ASSERT_NE(DynamicCast<ZOUIScreen>(mBox.mUIScreen), nullptr);
+  }
+
+  void TearDown() override
+  {
+    mBox.mUIScreen = nullptr;
+    // The loaded containers go again, so that later tests load their own.
+    std::vector<ZOContainer*> loaded;
+    for (ZUObjectIterator<ZOContainer> it(ZOContainer::sClass, EOF_IsGarbage); it.IsValid(); it.Next())
+    {
+      const ZUString name(it.GetCurrent()->mID.GetName());
+      if (name == u"ZarnithObjects" || name == u"EngineFonts")
+        loaded.push_back(it.GetCurrent());
+    }
+    for (ZOContainer* container : loaded)
+    {
+      container->CloseStream();
+      container->ClearFlags(EOF_IsLoadedForEditing);
+      for (ZOObject* object : ZOObject::sObjectTable)
+        if (object && object->IsInContainerTree(container))
+          object->ClearFlags(EOF_IsLoadedForEditing);
+    }
+    ZFCollectGarbage();
+    MessageBoxHelperTest::TearDown();
+  }
+
+  // Queues a click at a fraction of the window.
+  void QueueClickAt(float inX, float inY)
+  {
+    // As the window delivers a pointer move: the position, then the move as an analog event.
+    mWindow->SetMousePosition(int32(inX * mWindow->mWidth), int32(inY * mWindow->mHeight));
+    mWindow->mMouseX = inX * mWindow->mWidth;
+    mWindow->mMouseY = inY * mWindow->mHeight;
+    mManager->QueueAnalogInput(mWindow, 0, kUICodePointerMove, 2, 1.0f);
+    QueueClick();
+  }
+};
+
+TEST_F(EngineMessageScreenTest, ClickingAButtonAnswersTheBox)
+{
+  const struct
+  {
+    int32 set;
+    float x;  // the button's centre, as a fraction of the window's width
+    int32 answer;
+  } cases[] = {
+      {3, 0.75f, 1},  // Yes, No, Cancel: the right button is Cancel
+      {3, 0.25f, 5},  // Yes
+      {2, 0.5f, 3},   // Abort, Retry, Ignore: the middle is Retry
+      {1, 0.25f, 0},  // OK
+  };
+  for (const auto& c : cases)
+  {
+    QueueClickAt(c.x, 0.65f);
+    EXPECT_EQ(mBox.ShowMessageBox(u"Quit the match?", u"Velmora", c.set), c.answer) << "set " << c.set;
+    EXPECT_EQ(mWindow->mUIStack.GetLength(), 0) << "popped after the answer";
+    EXPECT_TRUE(gResponses.empty()) << "a person answered, not the responder";
+  }
+  // The labels show the box's strings.
+  QueueClickAt(0.25f, 0.65f);
+  mBox.ShowMessageBox(u"Save?", nullptr, 4);
+  ZOUIScreen* screen = DynamicCast<ZOUIScreen>(mBox.mUIScreen);
+  ZOUIElement* message = ZFFindElementByID(screen, ZUID(u"Message"));
+  ASSERT_NE(message, nullptr);
+  EXPECT_TRUE(message->mTextData == u"{Zarnith.mMessageBoxHelper.mMessageString}");
+  for (const char16_t* button : {u"LeftButton", u"MiddleButton", u"RightButton"})
+    EXPECT_NE(ZFFindElementByID(screen, ZUID(button)), nullptr) << "missing";
 }
 }  // namespace

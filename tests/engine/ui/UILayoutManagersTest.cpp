@@ -67,6 +67,28 @@ TEST_F(UILayoutManagersTest, UberRulesPlaceByFractionPixelsAndAlignment)
   EXPECT_FLOAT_EQ(b->mHeight, 20.0f);
 }
 
+// A child aligned to its container while the container itself is not placed (its own rule
+// aligns it to a sibling in its parent): the container's bounds count as given, nothing stops.
+TEST_F(UILayoutManagersTest, AChildAlignedToAnUnplacedContainerTakesItsBoundsAsGiven)
+{
+  for (bool clamp : {true, false})
+  {
+    ZOUIScreen* screen = MakeScreen();
+    ZOUIElement* anchor = Add(screen, ZCRect(0, 0, 20, 20));
+    ZOUIContainer* box = Add<ZOUIContainer>(screen, ZCRect(0, 0, 200, 100), false);
+    box->mLayoutManagerClass = ZOUIUberLayoutManager::sClass;
+    box->mSideLayouts[EUIS_Left] = ZCSideLayout{1, 0.0f, anchor, EUIS_Right, 0};
+    ZOUIElement* child = Add(box, ZCRect(0, 0, 10, 10));
+    child->mSideLayouts[EUIS_Left] = ZCSideLayout{1, -30.0f, box, EUIS_Right, 0};
+    child->mSideLayouts[EUIS_Right] = ZCSideLayout{1, -10.0f, box, EUIS_Right, 0};
+    box->mLayoutStage = 0;
+    box->Layout(clamp);
+    EXPECT_FLOAT_EQ(child->mBounds.GetLeft(), 170.0f) << clamp;
+    EXPECT_FLOAT_EQ(child->mBounds.GetRight(), 190.0f) << clamp;
+    EXPECT_EQ(child->mSideLayouts[EUIS_Left].mAlignmentElement, box);
+  }
+}
+
 TEST_F(UILayoutManagersTest, CyclesBreakOneAlignmentForGood)
 {
   ZOUIContainer* box = MakeBox(ZOUIUberLayoutManager::sClass, ZCRect(0, 0, 200, 100));

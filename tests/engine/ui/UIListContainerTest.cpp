@@ -2,11 +2,13 @@
 // per object and binding each child to its object as "ListItem".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/script/StrudelVariables.h"
 #include "engine/ui/UIListContainer.h"
+#include "engine/ui/UIScrollBar.h"
 #include "foundation/object/NamedObjectRegistry.h"
 #include "foundation/platform/PlatformFunctions.h"
 #include "tests/engine/ui/UITreeFixture.h"
@@ -166,6 +168,61 @@ TEST_F(UIListContainerTest, ChildrenFollowTheSources)
   list->Draw(&drawer);
   ASSERT_EQ(list->mUIElements.GetLength(), 2);
   EXPECT_TRUE(std::u16string(list->mUIElements[1]->mTextData.GetCString()) == u"row template");
+}
+
+// A row template with nested elements: every row owns copies of them (rows drawn side by side
+// must not share children, or one row's text and state would show in all of them), and the
+// references inside a row (an alignment to a later sibling, a scroll bar) name the row's copies.
+TEST_F(UIListContainerTest, RowsOwnCopiesOfTheTemplatesChildren)
+{
+  Source(u"Pilots", {{u"a", 1, 0}, {u"b", 2, 0}, {u"c", 3, 0}});
+  ZOUIScreen* screen = MakeScreen();
+  ZOUIListContainer* list = Add<ZOUIListContainer>(screen, ZCRect(0, 0, 100, 100));
+  ZOUIContainer* row = Add<ZOUIContainer>(list, ZCRect(0, 0, 100, 10));
+  ZOUIElement* name = Add(row, ZCRect(0, 0, 50, 10));
+  ZOUIContainer* box = Add<ZOUIContainer>(row, ZCRect(50, 0, 100, 10));
+  ZOUIElement* inner = Add(box, ZCRect(0, 0, 10, 10));
+  name->mSideLayouts[2].mAlignmentElement = box;
+  ZOUIScrollBar* bar = Add<ZOUIScrollBar>(row, ZCRect(90, 0, 100, 10));
+  bar->mScrolledContainer = row;
+  row->mScrollBar = bar;
+  name->mTextData = ZUString(u"name");
+  inner->mTextData = ZUString(u"inner");
+  list->mListSources.Append(ZUString(u"Pilots.mDefaultObjects"));
+  ZU2DDrawer drawer;
+  list->Draw(&drawer);
+  ASSERT_EQ(list->mUIElements.GetLength(), 3);
+
+  std::vector<ZOUIElement*> seen = {name, box, inner, row->mScrollBar};
+  for (int32 i = 1; i < 3; ++i)
+  {
+    SCOPED_TRACE(i);
+    ZOUIContainer* copy = list->mUIElements[i]->AsContainer();
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->mUIElements.GetLength(), 3);
+    ZOUIElement* copyName = copy->mUIElements[0];
+    ZOUIContainer* copyBox = copy->mUIElements[1]->AsContainer();
+    ASSERT_NE(copyBox, nullptr);
+    ASSERT_EQ(copyBox->mUIElements.GetLength(), 1);
+    ZOUIElement* copyInner = copyBox->mUIElements[0];
+    for (ZOUIElement* element : {copyName, static_cast<ZOUIElement*>(copyBox), copyInner, copy->mUIElements[2]})
+    {
+      EXPECT_EQ(std::find(seen.begin(), seen.end(), element), seen.end()) << "shared with another row";
+      seen.push_back(element);
+    }
+    EXPECT_EQ(copyName->mLocalContainer, copy);
+    EXPECT_EQ(copyName->mUIContainer, copy);
+    EXPECT_EQ(copyInner->mUIContainer, copyBox);
+    EXPECT_EQ(copyName->mSideLayouts[2].mAlignmentElement, copyBox);
+    EXPECT_EQ(copy->mScrollBar, copy->mUIElements[2]);
+    EXPECT_EQ(static_cast<ZOUIScrollBar*>(copy->mUIElements[2])->mScrolledContainer, copy);
+    EXPECT_EQ(ZFFindElementByID(copy, name->mID), copyName) << "named lookups stay inside the row";
+    EXPECT_TRUE(std::u16string(copyInner->mTextData.GetCString()) == u"inner");
+  }
+  // A change to one row's element shows in that row only.
+  list->mUIElements[1]->AsContainer()->mUIElements[0]->mTextData = ZUString(u"changed");
+  EXPECT_TRUE(std::u16string(name->mTextData.GetCString()) == u"name");
+  EXPECT_TRUE(std::u16string(list->mUIElements[2]->AsContainer()->mUIElements[0]->mTextData.GetCString()) == u"name");
 }
 
 TEST_F(UIListContainerTest, AnUnsortableKeyStops)

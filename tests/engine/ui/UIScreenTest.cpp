@@ -34,6 +34,80 @@ TEST_F(UIScreenTest, PushFocusesTheFirstFocusableAndSetsTheCursor)
   EXPECT_FLOAT_EQ(confine.back().mRect.GetRight(), 3.0f);
 }
 
+// Re-applied when the application is activated or deactivated: only an active application with
+// a screen that hides the cursor keeps the pointer in the screen's rectangle.
+TEST_F(UIScreenTest, ReapplyingTheConfinementFollowsActivityAndTheCursor)
+{
+  ZOUIScreen* screen = MakeScreen();
+  screen->mMouseConfineRect = ZCRect(5, 6, 7, 8);
+  Push(screen);
+  const struct
+  {
+    int32 active;
+    int32 showsCursor;
+    int32 confined;
+  } cases[] = {{1, 0, 1}, {1, 1, 0}, {0, 0, 0}, {0, 1, 0}};
+  for (const auto& c : cases)
+  {
+    mManager->mIsApplicationActive = c.active;
+    screen->mShouldShowCursor = c.showsCursor;
+    screen->ReapplyMouseConfinement();
+    const auto confine = RecordsOf(EHR_ConfineMouse);
+    ASSERT_FALSE(confine.empty());
+    EXPECT_EQ(confine.back().mValue, c.confined) << c.active << " " << c.showsCursor;
+    if (c.confined)
+    {
+      EXPECT_FLOAT_EQ(confine.back().mRect.GetBottom(), 8.0f);
+    }
+  }
+  mManager->mIsApplicationActive = 1;
+}
+
+// Outside the editor every element may be worked; in the editor only one on a screen that is
+// not being edited.
+TEST_F(UIScreenTest, AnElementIsEditableOutsideTheEditorOrOnAScreenNotInEditMode)
+{
+  ZOUIScreen* screen = MakeScreen();
+  ZOUIElement* placed = Add(screen, ZCRect(0, 0, 10, 10));
+  ZOUIElement* loose = ZFCreateObjectOfClass<ZOUIElement>(ZUID(), nullptr);
+  const struct
+  {
+    int32 editor;
+    int32 editMode;
+    ZOUIElement* element;
+    bool editable;
+  } cases[] = {
+      {0, 1, placed, true}, {0, 0, loose, true},   {0, 0, nullptr, true},
+      {1, 0, placed, true}, {1, 1, placed, false}, {1, 0, loose, false},
+  };
+  for (const auto& c : cases)
+  {
+    gIsEditor = c.editor;
+    screen->mIsInEditMode = c.editMode;
+    EXPECT_EQ(IsEditable(c.element), c.editable) << c.editor << " " << c.editMode;
+  }
+  gIsEditor = 0;
+  screen->mIsInEditMode = 0;
+}
+
+// A screen pushed from a template shares the template's elements and becomes their container;
+// once popped (and soon collected) it gives them back, so that no element keeps pointing at it.
+TEST_F(UIScreenTest, APoppedCopyGivesTheSharedElementsBackToItsTemplate)
+{
+  ZOUIScreen* screenTemplate = MakeScreen();
+  ZOUIElement* shared = Add(screenTemplate, ZCRect(0, 0, 10, 10));
+  ZOUIContainer* box = Add<ZOUIContainer>(screenTemplate, ZCRect(0, 20, 50, 50));
+  ZOUIElement* inner = Add(box, ZCRect(0, 0, 10, 10));
+  ZOUIScreen* copy = mWindow->PushScreenFromTemplate(screenTemplate);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy, screenTemplate);
+  EXPECT_EQ(shared->mUIContainer, copy) << "the pushed copy shows the template's element";
+  mWindow->PopScreen(1);
+  EXPECT_EQ(shared->mUIContainer, screenTemplate);
+  EXPECT_EQ(box->mUIContainer, screenTemplate);
+  EXPECT_EQ(inner->mUIContainer, box);
+}
+
 TEST_F(UIScreenTest, PushDropsRepeatedAndLoopingChildren)
 {
   ZOUIScreen* screen = MakeScreen();

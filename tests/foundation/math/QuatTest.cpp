@@ -278,3 +278,62 @@ TEST_F(QuatTest, AxisAngleAgreesWithTheMatricesOverTheWholeAngleRange)
     EXPECT_TRUE(byQuat.IsAlmostEqual(Rotate(q, s))) << angle;
   }
 }
+
+// Products worked by hand from the Hamilton rule (i j = k, j k = i, k i = j), the conjugate, and
+// turning vectors as q (v, 0) q*: a quarter turn about Z takes +X to +Y, about X takes +Y to +Z.
+TEST_F(QuatTest, ProductConjugateAndTurn)
+{
+  const struct
+  {
+    ZCQuat a;
+    ZCQuat b;
+    ZCQuat product;
+  } products[] = {
+      {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}},      // i j = k
+      {{0, 1, 0, 0}, {1, 0, 0, 0}, {0, 0, -1, 0}},     // j i = -k
+      {{0, 0, 1, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}},      // k i = j
+      {{1, 2, 3, 4}, {5, 6, 7, 8}, {24, 48, 48, -6}},  // every term at work
+  };
+  for (const auto& c : products)
+  {
+    const ZCQuat p = c.a * c.b;
+    EXPECT_FLOAT_EQ(p.mX, c.product.mX);
+    EXPECT_FLOAT_EQ(p.mY, c.product.mY);
+    EXPECT_FLOAT_EQ(p.mZ, c.product.mZ);
+    EXPECT_FLOAT_EQ(p.mW, c.product.mW);
+  }
+  const ZCQuat conjugate = ZCQuat(1, -2, 3, 4).GetConjugate();
+  EXPECT_EQ(conjugate.mX, -1.0f);
+  EXPECT_EQ(conjugate.mY, 2.0f);
+  EXPECT_EQ(conjugate.mZ, -3.0f);
+  EXPECT_EQ(conjugate.mW, 4.0f);
+
+  const struct
+  {
+    ZCVector3 axis;  // any length
+    ZCVector3 in;
+    ZCVector3 out;
+  } turns[] = {
+      {{0, 0, 5}, {1, 0, 0}, {0, 1, 0}},
+      {{2, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+      {{0, 3, 0}, {0, 0, 1}, {1, 0, 0}},
+  };
+  for (const auto& c : turns)
+  {
+    ZCQuat q;
+    q.SetFromAxisAngle(c.axis, 1.5707963f);
+    EXPECT_NEAR(q.mW, 0.70710678f, 1e-6f);
+    ZCVector3 v = c.in;
+    v.RotateByQuat(q);
+    EXPECT_NEAR(v.mX, c.out.mX, 1e-5f);
+    EXPECT_NEAR(v.mY, c.out.mY, 1e-5f);
+    EXPECT_NEAR(v.mZ, c.out.mZ, 1e-5f);
+  }
+
+  ZCVector2 flat = -ZCVector2(3.0f, -4.0f);
+  EXPECT_EQ(flat.mX, -3.0f);
+  EXPECT_EQ(flat.mY, 4.0f);
+  flat /= 2.0f;
+  EXPECT_EQ(flat.mX, -1.5f);
+  EXPECT_EQ(flat.mY, 2.0f);
+}
