@@ -234,6 +234,12 @@ void ZOLeaderboardMenuHandler::GetNextPage()
     return;
   const int32 rows = mCurrentLeaderboard->GetViewRowCount();
   const int32 page = mMaxLeaderboardRowsToBuffer;
+  // A page size that is not positive (bad data) shows everything as one page.
+  if (page <= 0)
+  {
+    NotifyScreen();
+    return;
+  }
   if (mCurrentPageTopItem + page < rows)
   {
     mCurrentPageTopItem += page;
@@ -256,6 +262,12 @@ void ZOLeaderboardMenuHandler::GetPreviousPage()
     return;
   const int32 rows = mCurrentLeaderboard->GetViewRowCount();
   const int32 page = mMaxLeaderboardRowsToBuffer;
+  // A page size that is not positive (bad data) shows everything as one page.
+  if (page <= 0)
+  {
+    NotifyScreen();
+    return;
+  }
   if (mCurrentPageTopItem == 0 && mCurrentPageTopItem + page >= rows)
   {
     NotifyScreen();
