@@ -139,6 +139,8 @@ void SetZarnithDefaults(ZOObject* ioTemplate)
   zarnith->mTimeBetweenGC = 5.0f;
   zarnith->mBackgroundMusicTransitionTime = 2.0f;
   zarnith->mEnableCameraRenderingWhenFinishedLoading = 1;
+  // The widest icon column of a pop-up menu.
+  zarnith->mMenuNubbinSize = 16.0f;
 }
 
 // Values no loaded template fixes. A zero scale would make every spawned transform singular;

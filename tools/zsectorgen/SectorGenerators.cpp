@@ -17,6 +17,7 @@ ZOClass* RigidMeshClass() { return ZORigidMesh::sClass; }
 const ZCSectorGenerator kGenerators[] = {
     {"SolidTexture", &ZFTextureGeneratorClass, &ZFGenerateSolidTexture},
     {"CheckerTexture", &ZFTextureGeneratorClass, &ZFGenerateCheckerTexture},
+    {"MenuGlyphTexture", &ZFTextureGeneratorClass, &ZFGenerateMenuGlyphTexture},
     {"CubeMesh", &RigidMeshClass, &ZFGenerateCubeMesh},
     {"SphereMesh", &RigidMeshClass, &ZFGenerateSphereMesh},
     {"CSGBoxMesh", &ZFCSGBoxMeshClass, &ZFGenerateCSGBoxMesh},
