@@ -12,6 +12,7 @@
 #include "engine/render/CameraView.h"
 #include "engine/render/FramePasses.h"
 #include "engine/render/Materials.h"
+#include "engine/render/RenderStateCache.h"
 #include "engine/render/Shaders.h"
 #include "engine/script/EditNetworkNode.h"
 #include "engine/ui/PlatformWindowManager.h"
@@ -46,6 +47,8 @@ const ZCVector3 kLightPosition(-100.0f, 0.0f, 0.0f);
 constexpr int32 kCursorArrow = 1;
 constexpr int32 kCursorTurnCamera = 12;
 constexpr int32 kCursorTurnLight = 13;
+// The depth test of the scene passes (less or equal).
+constexpr int32 kDepthLessEqual = 3;
 
 float LargestExtent(const ZCBox3& inBox)
 {
@@ -334,7 +337,8 @@ void ZOUIThumbnailElement::PlaceLight()
   if (!mLight)
     return;
   const ZCVector3 at = ZCMatrix(mLightRot).TransformPoint(kLightPosition);
-  mLight->mPosition = ZCVector4(at.mX, at.mY, at.mZ, 1.0f);
+  // A directional light hands its passes minus its direction (w 0): from where it stands.
+  mLight->mPosition = ZCVector4(at.mX, at.mY, at.mZ, 0.0f);
 }
 
 void ZOUIThumbnailElement::ApplyProjection()
@@ -722,6 +726,9 @@ void ZOUIThumbnailElement::SetBounds(const ZCRect& inBounds)
 
 void ZOUIThumbnailElement::OnPushedOnStack(ZURenderView*)
 {
+  // A thumbnail stored with the object it previews (and nothing shown yet) shows that object.
+  if (mDonks.IsEmpty() && mPreviewedObject && !mScreen)
+    SetPreviewedObject(mPreviewedObject);
   for (int32 i = mDonks.GetLength() - 1; i >= 0; --i)
   {
     if (!mDonks[i])
@@ -771,12 +778,16 @@ void ZOUIThumbnailElement::Draw(ZU2DDrawer* inDrawer)
     ambient.mSpotParams = ZCVector4(0.0f, 0.0f, 0.0f, 0.0f);
     ambient.mLightType = ELT_AmbientEmissive;
     ZRSetViewConstants(mCameraView);
+    ZRResetBlendCache();
+    ZRSetDepthState(1, 1, kDepthLessEqual);
     if (gUIEngineObjectHooks.mUseSinglePassLighting())
     {
+      ZRBindRenderLight(mLight);
       ZRDrawDonkList(mDonks, mCameraView, mLight, 0, kPassOpaque);
     }
     else
     {
+      ZRBindRenderLight(&ambient);
       ZRDrawDonkList(mDonks, mCameraView, &ambient, 0, kPassOpaque);
       ZUArray<ZOVisibleDonk*> lit;
       for (ZOVisibleDonk* donk : mDonks)
@@ -784,8 +795,15 @@ void ZOUIThumbnailElement::Draw(ZU2DDrawer* inDrawer)
         if (donk && (donk->mUsedMaterialFlags & kPassLit))
           lit.Append(donk);
       }
+      // The light adds to what the ambient pass wrote, over the depth it laid down.
+      ZRResetBlendCache();
+      ZRSetDepthState(1, 0, kDepthLessEqual);
+      ZRBindRenderLight(mLight);
       ZRDrawDonkList(lit, mCameraView, mLight, 0, kPassOpaque | kPassLit);
     }
+    ZRResetBlendCache();
+    ZRSetDepthState(1, 0, kDepthLessEqual);
+    ZRBindRenderLight(&ambient);
     ZRDrawDonkList(mDonks, mCameraView, &ambient, 0, kPassTranslucent);
 
     ZUArray<ZOVisibleDonk*> picks;
@@ -801,6 +819,7 @@ void ZOUIThumbnailElement::Draw(ZU2DDrawer* inDrawer)
     {
       const uint32 flags = mCameraView->mDebugDrawFlags;
       mCameraView->mDebugDrawFlags = 0;
+      ZRBindRenderLight(&ambient);
       ZRDrawDonkList(picks, mCameraView, &ambient, 0, kPassOpaque);
       mCameraView->mDebugDrawFlags = flags;
     }
