@@ -71,7 +71,10 @@
 #include "engine/ui/LeaderboardMenuHandler.h"
 #include "engine/ui/MessageBoxHelper.h"
 #include "engine/ui/NotOnlineMenuHandler.h"
+#include "engine/ui/UIElementFamily.h"
 #include "engine/ui/UIElements.h"
+#include "engine/ui/UIPopupMenus.h"
+#include "engine/ui/UIThumbnail.h"
 #include "engine/ui/UILayoutManagers.h"
 #include "engine/ui/VectorGraphics.h"
 
@@ -136,6 +139,8 @@ void SetZarnithDefaults(ZOObject* ioTemplate)
   zarnith->mTimeBetweenGC = 5.0f;
   zarnith->mBackgroundMusicTransitionTime = 2.0f;
   zarnith->mEnableCameraRenderingWhenFinishedLoading = 1;
+  // The widest icon column of a pop-up menu.
+  zarnith->mMenuNubbinSize = 16.0f;
 }
 
 // Values no loaded template fixes. A zero scale would make every spawned transform singular;
@@ -239,6 +244,7 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOSTClicked>(u"ZOSTClicked", u"ZOStrudelTrigger"),
       ZFClassTypeRow<ZOSTFocusChanged>(u"ZOSTFocusChanged", u"ZOStrudelTrigger"),
       ZFClassTypeRow<ZOSTUIPushedOnStack>(u"ZOSTUIPushedOnStack", u"ZOStrudelTrigger"),
+      ZFClassTypeRow<ZOSTLeaderboardReadCompleted>(u"ZOSTLeaderboardReadCompleted", u"ZOStrudelTrigger"),
       ZFClassTypeRow<ZOSTUIPoppedOffStack>(u"ZOSTUIPoppedOffStack", u"ZOStrudelTrigger"),
       ZFClassTypeRow<ZOSOSetVisible>(u"ZOSOSetVisible", u"ZOStrudelOperation"),
       ZFClassTypeRow<ZOSOToggleEntity>(u"ZOSOToggleEntity", u"ZOStrudelOperation"),
@@ -389,6 +395,7 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOInputHandler>(u"ZOInputHandler", nullptr),
       ZFClassTypeRow<ZOUIEventHandler>(u"ZOUIEventHandler", nullptr),
       ZFClassTypeRow<ZOUINotOnlineMenuHandler>(u"ZOUINotOnlineMenuHandler", u"ZOUIEventHandler"),
+      ZFClassTypeRow<ZOUISearchingForContentMenuHandler>(u"ZOUISearchingForContentMenuHandler", u"ZOUIEventHandler"),
       ZFClassTypeRow<ZOLeaderboardMenuHandler>(u"ZOLeaderboardMenuHandler", nullptr),
       // The profile settings the engine data defines, in the template's key sources.
       ZFRecordTypeRow<ZCKeySource>(u"ZCKeySource"),
@@ -475,6 +482,15 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFRecordTypeRow<ZCListContainerSortStyle>(u"ZCListContainerSortStyle"),
       ZFClassTypeRow<ZOUIListContainer>(u"ZOUIListContainer", u"ZOUIContainer", ZFSetUIElementDefaults),
       ZFClassTypeRow<ZOUIDraggableSeparator>(u"ZOUIDraggableSeparator", u"ZOUIElement", ZFSetUIElementDefaults),
+      ZFClassTypeRow<ZOUIPopupMenuItem>(u"ZOUIPopupMenuItem", u"ZOUIElement", ZFSetUIElementDefaults),
+      ZFClassTypeRow<ZOUIPopupMenuButton>(u"ZOUIPopupMenuButton", u"ZOUIElement", ZFSetUIElementDefaults),
+      ZFClassTypeRow<ZOUISoundElement>(u"ZOUISoundElement", u"ZOUIElement", ZFSetUIElementDefaults),
+      ZFClassTypeRow<ZOUIEditNetworkElement>(u"ZOUIEditNetworkElement", u"ZOUIElement", ZFSetUIElementDefaults),
+      ZFClassTypeRow<ZOUIParticleSystemNetworkElement>(u"ZOUIParticleSystemNetworkElement", u"ZOUIEditNetworkElement",
+                                                       ZFSetUIElementDefaults),
+      ZFClassTypeRow<ZOUIVehicleMiniMapHUD>(u"ZOUIVehicleMiniMapHUD", u"ZOUIElement", ZFSetUIElementDefaults),
+      ZFClassTypeRow<ZOUIVehicleRPMMeterHUD>(u"ZOUIVehicleRPMMeterHUD", u"ZOUIElement", ZFSetUIElementDefaults),
+      ZFClassTypeRow<ZOUIVehicleSpeedMeterHUD>(u"ZOUIVehicleSpeedMeterHUD", u"ZOUIElement", ZFSetUIElementDefaults),
       ZFClassTypeRow<ZOGlyph>(u"ZOGlyph", nullptr),
       ZFClassTypeRow<ZOGlyphRecognizer>(u"ZOGlyphRecognizer", nullptr),
       ZFClassTypeRow<ZOUILayoutManager>(u"ZOUILayoutManager", nullptr),
@@ -617,6 +633,7 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOParticleSystemDonk>(u"ZOParticleSystemDonk", u"ZOVisibleDonk", SetVisibleDonkDefaults),
       // Lights and the editor's billboard sprite, before the universe that lists the lights.
       ZFClassTypeRow<ZO2DBillboardSpriteDonk>(u"ZO2DBillboardSpriteDonk", u"ZOVisibleDonk", SetVisibleDonkDefaults),
+      ZFClassTypeRow<ZOUIThumbnailElement>(u"ZOUIThumbnailElement", u"ZOUIElement", ZFSetUIElementDefaults),
       ZFClassTypeRow<ZOPhysicsEngineFluidParticleSystem>(u"ZOPhysicsEngineFluidParticleSystem", nullptr),
       ZFClassTypeRow<ZOFluidDonk>(u"ZOFluidDonk", u"ZO2DBillboardSpriteDonk", SetVisibleDonkDefaults),
       ZFClassTypeRow<ZOCloudDonk>(u"ZOCloudDonk", u"ZOFluidDonk", SetVisibleDonkDefaults),
@@ -830,6 +847,7 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOSOGetFocusedElement>(u"ZOSOGetFocusedElement", u"ZOStrudelOperation"),
       ZFClassTypeRow<ZOSOUIGetCallingScreen>(u"ZOSOUIGetCallingScreen", u"ZOStrudelOperation"),
       ZFClassTypeRow<ZOSOSetUIVisibility>(u"ZOSOSetUIVisibility", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOAddToThumbnail>(u"ZOSOAddToThumbnail", u"ZOStrudelOperation"),
       ZFClassTypeRow<ZOSOToggleEffect>(u"ZOSOToggleEffect", u"ZOStrudelOperation"),
       // Vector-graphics characters and their records.
       ZFClassTypeRow<ZOVGTexture>(u"ZOVGTexture", u"ZO2DTexture"),

@@ -714,6 +714,10 @@ void ZOZarnith::Init()
   mDefaultSpriteMaterial =
       static_cast<ZOMaterial*>(FindEngineObject(u"Engine.ZOMaterial", u"ZarnithObjects.DefaultParticleMaterial"));
   mDefaultTexture = static_cast<ZOTexture*>(FindEngineObject(u"Engine.ZOTexture", u"ZarnithObjects.DefaultTexture"));
+  mMenuCheckTexture =
+      static_cast<ZOTexture*>(FindEngineObject(u"Engine.ZOTexture", u"ZarnithObjects.MenuCheckTexture"));
+  mMenuRightArrowTexture =
+      static_cast<ZOTexture*>(FindEngineObject(u"Engine.ZOTexture", u"ZarnithObjects.MenuRightArrowTexture"));
   const ZUString substance = gIniCache.GetString(u"Config", u"Substances", u"DefaultRigidMeshSubstance", u"");
   mDefaultRigidMeshSubstance = substance.GetStringLength() > 0
                                    ? FindEngineObject(u"Engine.ZOSubstance", substance.GetCString())

@@ -15,6 +15,8 @@
 #include "foundation/math/ZarnithMath.h"
 
 class ZOCursor;
+class ZOObject;
+struct ZCPopupMenuItem;
 class ZOUIElement;
 class ZOUIScreen;
 class ZUPlatformWindow;
@@ -139,6 +141,11 @@ public:
                                               const ZUString& inTitle, int32 inStyleFlags,
                                               const ZUString& inWorkspaceName);
   ZUPlatformWindow* CreateMenuWindow(const ZCRect& inRect, int32 inWidth, int32 inHeight);
+  // Builds a menu of the records (UIPopupMenus.cpp) in a menu window placed at the anchor (moved
+  // up so that entry inStartIndex lies at it); inParent: the menu it opens from. Null when
+  // nothing opened. Records with an empty text are repaired in place.
+  ZUPlatformWindow* ShowPopupMenu(const ZCVector2& inPoint, const ZCRect& inAnchor, ZUArray<ZCPopupMenuItem>& ioItems,
+                                  ZOObject* inOwner, int32 inStartIndex, ZUPlatformWindow* inParent);
   // Queued events, delivered in order by the next PumpMessages of any platform manager: a press
   // or release of 16, 17, 18 sets or clears the modifier flags as the keyboard would.
   void QueueInput(ZUPlatformWindow* inWindow, int32 inController, int32 inCode, int32 inEventType,

@@ -353,12 +353,6 @@ void MenuCallback(void* inTarget, ZOUIElement* inMenuEntry, int32)
     return;
   gUIEngineHooks.mExecuteCommand(inMenuEntry->mToExecute.GetCString());
 }
-
-// Menus come with the pop-up menus; until then nothing opens.
-bool ShowPopupMenu(ZOUIElement*, ZUArray<ZCPopupMenuItem>&)
-{
-  return false;
-}
 }  // namespace
 
 void ZOUIElement::BindMenuItemCallbacks(ZCPopupMenuItem* ioItem)
@@ -386,9 +380,16 @@ bool ZOUIElement::ShowRightClickPopUpMenu()
     BindMenuItemCallbacks(&item);
   }
   ZOUIScreen* screen = GetScreen();
-  if (!screen || !screen->GetWindow())
+  ZUPlatformWindow* window = screen ? screen->GetWindow() : nullptr;
+  if (!window || !gWindowManager)
     return false;
-  return ShowPopupMenu(this, mRightClickPopUpMenuItems);
+  ZCVector2 position(0.0f, 0.0f);
+  window->GetPosition(position, false);
+  const ZCVector2 mouse = window->GetMousePosition();
+  const ZCVector2 point(position.mX + mouse.mX, position.mY + mouse.mY);
+  gWindowManager->ShowPopupMenu(point, ZCRect(point.mX, point.mY, point.mX, point.mY), mRightClickPopUpMenuItems,
+                                this, 0, nullptr);
+  return true;
 }
 
 void ZOUIElement::OnGainFocus(ZOUIElement*, bool inKeyboard)

@@ -595,3 +595,12 @@ void ZUString::ParseIntoTextExpanderNode(ZUTextExpanderNode& ioNode, int32 inDep
     }
   }
 }
+
+ZUString ToLowerCopy(const ZUString& inText)
+{
+  ZUString copy(inText);
+  ZUArray<ZChar>& chars = copy.GetArray();
+  for (int32 i = 0; i < copy.GetStringLength(); ++i)
+    chars[i] = ZFToLower(chars[i]);
+  return copy;
+}

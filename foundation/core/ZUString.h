@@ -141,3 +141,7 @@ extern ZUString gEmptyString;
 // (possibly none); the cursor is left on the character after the word.
 void ZFGetNextWord(ZUString& outWord, const ZChar*& ioCursor);
 void ZFGetNextWord(ZUString& outWord, ZChar*& ioCursor);
+
+// A copy with every character passed through the C library's lower-casing in its default
+// locale, so that only A to Z change (names compared without regard to case).
+ZUString ToLowerCopy(const ZUString& inText);

@@ -20,6 +20,7 @@ ZOClass* SkinnedMeshClass() { return ZOSkinnedMesh::sClass; }
 const ZCSectorGenerator kGenerators[] = {
     {"SolidTexture", &ZFTextureGeneratorClass, &ZFGenerateSolidTexture},
     {"CheckerTexture", &ZFTextureGeneratorClass, &ZFGenerateCheckerTexture},
+    {"MenuGlyphTexture", &ZFTextureGeneratorClass, &ZFGenerateMenuGlyphTexture},
     {"CubeMesh", &RigidMeshClass, &ZFGenerateCubeMesh},
     {"SphereMesh", &RigidMeshClass, &ZFGenerateSphereMesh},
     {"SkinnedStripMesh", &SkinnedMeshClass, &ZFGenerateSkinnedStripMesh},

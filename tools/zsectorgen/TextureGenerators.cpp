@@ -1,5 +1,6 @@
 #include "tools/zsectorgen/TextureGenerators.h"
 
+#include <cmath>
 #include <cstdint>
 #include <algorithm>
 #include <cstdlib>
@@ -96,6 +97,56 @@ bool ZFGenerateSolidTexture(ZOObject* ioObject, const std::vector<std::string>& 
   for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i)
     PutPixel(pixels, i, colour);
   AppendLevel(texture, pixels, width, height);
+  texture->mMipCount = 1;
+  return true;
+}
+
+bool ZFGenerateMenuGlyphTexture(ZOObject* ioObject, const std::vector<std::string>& inArguments,
+                                std::string& outError)
+{
+  uint32 size = 0;
+  if (inArguments.size() != 2 || !ParseSize(inArguments[0], 256, size) || size < 4 ||
+      (inArguments[1] != "check" && inArguments[1] != "arrow"))
+  {
+    outError = "expected <size 4..256> <check|arrow>";
+    return false;
+  }
+  const bool check = inArguments[1] == "check";
+  ZO2DTexture* texture = static_cast<ZO2DTexture*>(ioObject);
+  StartTexture(texture, size, size, ETCT_None);
+  std::vector<uint8_t> pixels(static_cast<size_t>(size) * size * 4);
+  const float s = static_cast<float>(size);
+  for (uint32 y = 0; y < size; ++y)
+  {
+    for (uint32 x = 0; x < size; ++x)
+    {
+      // Pixel centres in 0..1, y down.
+      const float u = (static_cast<float>(x) + 0.5f) / s;
+      const float v = (static_cast<float>(y) + 0.5f) / s;
+      bool inside = false;
+      if (check)
+      {
+        // Short stroke from (0.2, 0.55) to (0.42, 0.78), long one on to (0.82, 0.25).
+        const float width = 0.09f;
+        const auto near = [&](float ax, float ay, float bx, float by)
+        {
+          const float dx = bx - ax, dy = by - ay;
+          float t = ((u - ax) * dx + (v - ay) * dy) / (dx * dx + dy * dy);
+          t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+          const float px = ax + t * dx - u, py = ay + t * dy - v;
+          return px * px + py * py <= width * width;
+        };
+        inside = near(0.2f, 0.55f, 0.42f, 0.78f) || near(0.42f, 0.78f, 0.82f, 0.25f);
+      }
+      else
+      {
+        // The triangle (0.35, 0.25), (0.35, 0.75), (0.7, 0.5).
+        inside = u >= 0.35f && u <= 0.7f && std::fabs(v - 0.5f) <= 0.25f * (0.7f - u) / 0.35f;
+      }
+      PutPixel(pixels, static_cast<size_t>(y) * size + x, inside ? 0xFFFFFFFFu : 0x00FFFFFFu);
+    }
+  }
+  AppendLevel(texture, pixels, size, size);
   texture->mMipCount = 1;
   return true;
 }

@@ -21,6 +21,10 @@ ZOClass* ZFTextureGeneratorClass();
 bool ZFGenerateSolidTexture(ZOObject* ioObject, const std::vector<std::string>& inArguments, std::string& outError);
 bool ZFGenerateCheckerTexture(ZOObject* ioObject, const std::vector<std::string>& inArguments,
                               std::string& outError);
+// The menus' glyphs: <size> <check|arrow>, white on transparent, one uncompressed level. The
+// check mark is two strokes meeting low left of the middle; the arrow a triangle pointing right.
+bool ZFGenerateMenuGlyphTexture(ZOObject* ioObject, const std::vector<std::string>& inArguments,
+                                std::string& outError);
 
 // The start-up pictures: kStartupPictureCount of kStartupPictureWidth x kStartupPictureHeight,
 // each one flat colour inside a white frame line around the 16:9 picture, so that a picture

@@ -190,7 +190,7 @@ void ZUSteamLeaderboard::Tick()
     listener->OnLeaderboardRowsArrived(this, selfIndex);
   }
   if (gProfileManager && gProfileManager->mLeaderboardMenuHandler)
-    static_cast<ZOLeaderboardMenuHandler*>(gProfileManager->mLeaderboardMenuHandler)->OnLeaderboardRowsArrived(selfIndex, 0);
+    static_cast<ZOLeaderboardMenuHandler*>(gProfileManager->mLeaderboardMenuHandler)->HandleReadComplete(selfIndex, 0);
 }
 
 void ZUSteamLeaderboard::UploadScore(int64 inScore)

@@ -269,5 +269,5 @@ void ZUWindowsLeaderboard::Tick()
   }
   if (gProfileManager && gProfileManager->mLeaderboardMenuHandler)
     static_cast<ZOLeaderboardMenuHandler*>(gProfileManager->mLeaderboardMenuHandler)
-        ->OnLeaderboardRowsArrived(selfIndex, 0);
+        ->HandleReadComplete(selfIndex, 0);
 }

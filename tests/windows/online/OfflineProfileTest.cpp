@@ -217,12 +217,13 @@ TEST_F(OfflineProfileTest, UpdateMakesTheBoardHandlerOnceTheStartUpScreensAreGon
 
   // A request is answered by the update: the handler learns of it.
   ZUWindowsLeaderboard* board = mProfile->GetLeaderboard(0);
+  static_cast<ZOLeaderboardMenuHandler*>(handler)->mCurrentLeaderboard = board;
   board->RequestRows(0, nullptr, 1, 10);
   gFrameDeltaTime = 0.5f;
   mProfile->Update();
   gFrameDeltaTime = 0.0f;
   EXPECT_EQ(board->IsIdle(), 1);
-  EXPECT_EQ(static_cast<ZOLeaderboardMenuHandler*>(handler)->mLeaderboardReadStatus, 1);
+  EXPECT_EQ(static_cast<ZOLeaderboardMenuHandler*>(handler)->mLeaderboardReadStatus, 0) << "rows available";
   EXPECT_EQ(static_cast<ZOLeaderboardMenuHandler*>(handler)->mSelfIndex, -1);
 
   // The friends filter keeps the rows of the friends list.
