@@ -168,23 +168,23 @@ TEST(UIFixtureRunTest, PauseMenuButtonsRunTheirCommandsByPointerAndKeys)
 
   char name[32];
   // Before the pause (frame 30) the HUD alone: its thumbnail shows the lit cube in the middle of
-  // its own viewport (x 225 to 304, y 10 to 81), its clear colour in the corners and its
+  // its own viewport (x 16 to 96, y 27 to 99, left of the widgets), its clear colour in the corners and its
   // sub-label in white at the bottom.
   {
     ZTRGBAPicture hud;
     ASSERT_TRUE(ZTDecodePNG(ReadFile(shots / "shot00025.png"), hud)) << Tail(log);
     ASSERT_EQ(hud.mWidth, uint32_t(kWidth));
     EXPECT_TRUE(MatchesReference(hud, fs::path(ZT_UI_DATA_DIR) / "UIFixtureThumbnail.png"));
-    EXPECT_TRUE(IsColour(hud, 228, 13, 200, 100, 50));
-    EXPECT_TRUE(IsColour(hud, 300, 13, 200, 100, 50));
-    const uint8_t* centre = Pixel(hud, 264, 40);
+    EXPECT_TRUE(IsColour(hud, 20, 31, 200, 100, 50));
+    EXPECT_TRUE(IsColour(hud, 92, 31, 200, 100, 50));
+    const uint8_t* centre = Pixel(hud, 56, 58);
     EXPECT_FALSE(std::abs(centre[0] - 200) <= 8 && std::abs(centre[1] - 100) <= 8 && std::abs(centre[2] - 50) <= 8)
         << "the cube covers the middle";
     EXPECT_GT(int(centre[0]) + centre[1] + centre[2], 60) << "and is lit";
     int label = 0;
-    for (int y = 66; y < 81; ++y)
+    for (int y = 84; y < 99; ++y)
     {
-      for (int x = 224; x < 304; ++x)
+      for (int x = 16; x < 96; ++x)
         label += Pixel(hud, x, y)[0] > 200 && Pixel(hud, x, y)[1] > 200 && Pixel(hud, x, y)[2] > 200 ? 1 : 0;
     }
     EXPECT_GT(label, 5) << "the sub-label's text";
