@@ -351,6 +351,17 @@ bool NameIs(const ZUString& inName, const ZChar* inText)
 }
 }  // namespace
 
+bool ZFVGJumpToMainMenu()
+{
+  ZOUIScreen* top = VGHostTopScreen();
+  if (!gVGInterpreter || !top || !top->mSpriteInstanceData || !top->mVGSprite ||
+      !(top->mVGSprite->GetName() == u"MainMenu"))
+    return false;
+  gVGInterpreter->SetThisInstance(static_cast<ZUVGCharacterInstanceData*>(top->mSpriteInstanceData));
+  gVGInterpreter->CallFunctionByName(ZUID(u"JumpToMainMenu"), 0, nullptr);
+  return true;
+}
+
 void ZFVGStepGameOption(int32 inOption, int32 inDirection)
 {
   ZOGameLogic* logic = EngineGameLogic();

@@ -29,6 +29,10 @@ extern int32 gVGPendingExternalPhysics;
 // argument, runs the host function and pushes its result.
 void ZFVGExternalCall(ZUVGInterpreter* inInterpreter, ZUVGAObject* inThis);
 
+// The front end's return to its menu: when the main window's top screen plays the graphic named
+// "MainMenu", its function JumpToMainMenu runs with that graphic as this instance; true then.
+bool ZFVGJumpToMainMenu();
+
 // Steps game option inOption (0..5) of the next match down (inDirection < 0) or up; the
 // universe refreshes its no-leaderboard warning in every case.
 void ZFVGStepGameOption(int32 inOption, int32 inDirection);

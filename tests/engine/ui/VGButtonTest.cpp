@@ -448,3 +448,33 @@ TEST_F(VGButtonTest, TheScreenSendsPressesAndPointerMovesToItsGraphic)
   EXPECT_TRUE(sEvents.empty());
 }
 }  // namespace
+
+namespace
+{
+TEST_F(VGButtonTest, TheReturnToTheFrontEndJumpsOnlyAMainMenuGraphic)
+{
+  ZCVGActionsConstantsFunctions* script = new ZCVGActionsConstantsFunctions;
+  mScripts.push_back(script);
+  std::string error;
+  ASSERT_TRUE(ZFVGAssemble("function JumpToMainMenu 1 preload root\n  push string \"jumped\", int 1, string \"Record\"\n"
+                           "  callFunction\n  pop\nend\ndefineFunction 0 0\n",
+                           *script, &error))
+      << error;
+  gVGInterpreter->RunActions(script, nullptr);
+  // Any other graphic: nothing runs.
+  Start();
+  EXPECT_FALSE(ZFVGJumpToMainMenu());
+  EXPECT_TRUE(sEvents.empty());
+  ZOVGSprite* menu = static_cast<ZOVGSprite*>(ZFCreateObject(ZOVGSprite::sClass, ZUID(u"MainMenu"), nullptr, nullptr, nullptr, 0));
+  menu->SetIsRoot(true);
+  mRooted.push_back(menu);
+  menu->mFrameCount = 1;
+  menu->mSecondsPerFrame = 0.1f;
+  menu->mFrameRect = ZCRect(0, 0, 400, 300);
+  mScreen->mVGSprite = menu;
+  mScreen->RecreateSpriteInstanceData();
+  EXPECT_TRUE(ZFVGJumpToMainMenu());
+  EXPECT_EQ(sEvents, (Strings{"jumped"}));
+  EXPECT_EQ(gVGInterpreter->GetThisInstance(), mScreen->mSpriteInstanceData);
+}
+}  // namespace
