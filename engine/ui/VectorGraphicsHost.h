@@ -38,7 +38,7 @@ bool ZFVGJumpToMainMenu();
 void ZFVGStepGameOption(int32 inOption, int32 inDirection);
 
 // What the host needs of the engine object and the device (floor 4 sets them at start-up:
-// engine/core/VGHostHooks.cpp); tests swap them.
+// engine/core/VectorGraphicsHostHooks.cpp); tests swap them.
 struct ZCVGHostHooks
 {
   // The engine object's mUsePostProcessing.
