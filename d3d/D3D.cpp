@@ -513,8 +513,20 @@ void ZRWaitForParticleTicker()
   WaitForParticleTicker();
 }
 
+namespace
+{
+ZRClearVectorGraphicsCachesHandler sClearVectorGraphicsCaches = nullptr;
+}
+
 void ZRClearVectorGraphicsCaches()
 {
+  if (sClearVectorGraphicsCaches)
+    sClearVectorGraphicsCaches();
+}
+
+void ZRSetClearVectorGraphicsCachesHandler(ZRClearVectorGraphicsCachesHandler inHandler)
+{
+  sClearVectorGraphicsCaches = inHandler;
 }
 
 void ZRClearFrameHistoryTextures()

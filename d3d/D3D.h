@@ -90,7 +90,11 @@ void ZRReleaseStartupShaders();
 void ZRReleaseParticleBuffers();
 void ZRCreateParticleBuffers();
 void ZRWaitForParticleTicker();
+// Empties every vector-graphics shape's render units (their buffers live in the default pool)
+// through the handler the engine installs (none: nothing to empty).
 void ZRClearVectorGraphicsCaches();
+typedef void (*ZRClearVectorGraphicsCachesHandler)();
+void ZRSetClearVectorGraphicsCachesHandler(ZRClearVectorGraphicsCachesHandler inHandler);
 void ZRClearFrameHistoryTextures();
 
 // "BaseDefines.hlsl" into gBaseDefinesText, then the user-interface texture shaders and layout

@@ -1,9 +1,25 @@
-// Vector-graphics shapes: one flat colour per shape.
-//   pixel c0  the shape's colour
+// Vector-graphics shapes: a flat colour, a bitmap or a gradient ramp, through the colour transform.
+//   pixel c8    the flat colour (mode 0)
+//   pixel c9    the colour transform's multiplier
+//   pixel c10   the colour transform's addend
+//   pixel c11   x: the mode (0 flat colour, 1 bitmap, 2 linear gradient along u, 3 radial
+//               gradient: the distance from the fill space's origin)
+//   sampler s0  the bitmap or the gradient ramp
 
-float4 gShapeColor : register( c0 );
+float4 gColor : register( c8 );
+float4 gColorMultiplier : register( c9 );
+float4 gColorAddend : register( c10 );
+float4 gMode : register( c11 );
+sampler2D gTexture : register( s0 );
 
-float4 main() : COLOR0
+float4 main( float2 inFillCoordinates : TEXCOORD0 ) : COLOR0
 {
-	return gShapeColor;
+	float4 color = gColor;
+	if ( gMode.x > 2.5 )
+		color = tex2D( gTexture, float2( length( inFillCoordinates ), 0.5 ) );
+	else if ( gMode.x > 1.5 )
+		color = tex2D( gTexture, float2( inFillCoordinates.x, 0.5 ) );
+	else if ( gMode.x > 0.5 )
+		color = tex2D( gTexture, inFillCoordinates );
+	return color * gColorMultiplier + gColorAddend;
 }

@@ -77,6 +77,7 @@
 #include "engine/ui/UIThumbnail.h"
 #include "engine/ui/UILayoutManagers.h"
 #include "engine/ui/VectorGraphics.h"
+#include "engine/ui/VectorGraphicsHost.h"
 
 #include "engine/ui/UIListContainer.h"
 #include "engine/ui/UIScrollBar.h"
@@ -849,6 +850,8 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOSOSetUIVisibility>(u"ZOSOSetUIVisibility", u"ZOStrudelOperation"),
       ZFClassTypeRow<ZOSOAddToThumbnail>(u"ZOSOAddToThumbnail", u"ZOStrudelOperation"),
       ZFClassTypeRow<ZOSOToggleEffect>(u"ZOSOToggleEffect", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOUIGetVGVariable>(u"ZOSOUIGetVGVariable", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOUIRunVGScript>(u"ZOSOUIRunVGScript", u"ZOStrudelOperation"),
       // Vector-graphics characters and their records.
       ZFClassTypeRow<ZOVGTexture>(u"ZOVGTexture", u"ZO2DTexture"),
       ZFRecordTypeRow<ZCVGAFuncParam>(u"ZCVGAFuncParam"),

@@ -9,6 +9,7 @@
 #include "engine/script/StrudelGameOperations.h"
 #include "engine/script/StrudelOperations.h"
 #include "engine/session/LanDiscovery.h"
+#include "engine/ui/VectorGraphicsHost.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/LocalBrain.h"
 #include "engine/world/Universe.h"
@@ -125,6 +126,12 @@ void ZFReturnToStartSector(ZOGameConfiguration* ioNextGame)
   {
     ioNextGame->mMultiplayerType = 3;
     ioNextGame->mMultiplayerMode = 4;
+    // The front end is already loaded: its menu graphic jumps back to the main menu instead.
+    if (ZFVGJumpToMainMenu())
+    {
+      ZFPrintf(gTextWriter, u"JumpToMainMenu!");
+      return;
+    }
   }
   ioNextGame->mNextSectorName = start;
   ioNextGame->mShouldLoadNow = 1;

@@ -679,6 +679,8 @@ void ZOZarnith::Init()
   if (mDonkIDParamName == ZUID())
     mDonkIDParamName = ZUID(u"DonkIDColor");
   mUseShadows = LineHas(u"noshadows") ? 0 : (ConfigFloat(u"Display", u"UseShadows") != 0.0f ? 1 : 0);
+  // Screens show their vector graphics unless the debug switch (input action 1013) hides them.
+  mShouldDrawVectorGraphics = 1;
   mDefaultSoundMaxFalloffDistance = ConfigFloat(u"Audio", u"MaxFalloffDistance");
   gGetDefaultSoundMaxFalloffDistance = DefaultSoundMaxFalloffDistance;
   mDefaultSoundMinFalloffDistance = ConfigFloat(u"Audio", u"MinFalloffDistance");

@@ -192,6 +192,10 @@ public:
     (void)inPlayerCount;
     (void)inOnlineOnly;
   }
+  // Whether the controller's user is signed in: CheckSignedIn (0 and the flag untouched here).
+  int32 IsSignedIn(int32 inController, int32& outIsSignedIn) { return CheckSignedIn(inController, outIsSignedIn); }
+  // The sign-in prompt for one player, any account.
+  void ShowSignInPrompt() { ShowSignInUI(1, 0); }
   virtual void ReservedHook9() {}
   virtual void ReservedHook10(int32 inA, int32 inB, int32 inC)
   {

@@ -2,10 +2,13 @@
 
 #include <unordered_set>
 
+#include "engine/render/RenderStateCache.h"
 #include "engine/render/RenderView.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/UIEventHandler.h"
+#include "engine/ui/VectorGraphicsInput.h"
 #include "engine/ui/VectorGraphicsInstances.h"
+#include "engine/ui/VectorGraphicsRender.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/LogWriters.h"
@@ -112,8 +115,17 @@ void ZOUIScreen::Tick()
 
 void ZOUIScreen::Draw(ZU2DDrawer* inDrawer)
 {
-  // The vector graphic comes with the vector graphics: no screen has an instance until then.
+  const bool drawVG = gUIEngineHooks.mShouldDrawVectorGraphics && gUIEngineHooks.mShouldDrawVectorGraphics();
+  if (drawVG && mSpriteInstanceData && mDrawVGBeforeUI)
+    ZFDrawVGScreen(this, inDrawer);
+  ZRResetBlendCache();
   ZOUIContainer::Draw(inDrawer);
+  if (drawVG)
+  {
+    ZRResetBlendCache();
+    if (mSpriteInstanceData && !mDrawVGBeforeUI)
+      ZFDrawVGScreen(this, inDrawer);
+  }
 }
 
 bool ZOUIScreen::ConsumesDoubleClick()
@@ -595,7 +607,10 @@ bool ZOUIScreen::HandleInput(int32 inController, int32 inCode, int32 inKind, flo
   // 1. Only the playing controller, unless the screen takes any.
   if (!mAllowInputFromAnyController && inController != gPlayingControllerIndex)
     return false;
-  // 2. The vector graphic sees input first when asked: no screen has an instance yet.
+  // 2. The vector graphic sees presses first when asked.
+  if (mSendAllInputToVG && mSpriteInstanceData && inKind == EUIK_Press &&
+      ZFHandleVGInput(this, inController, inCode, inKind))
+    return true;
   // 3. Pointer buttons.
   ZOUIElement* hit = nullptr;
   if (IsPointerCode(inCode))
@@ -782,6 +797,8 @@ bool ZOUIScreen::HandleAnalogInput(int32 inController, int32 inCode, int32 inKin
         mFocusedElement->ClearStateFlags(EUISF_Pressed);
     }
   }
+  if (mSendAllInputToVG && mSpriteInstanceData && ZFHandleVGPointerMoved(this, inController, inCode))
+    return true;
   if (mKeyboardFocusedElement && mKeyboardFocusedElement != this &&
       mKeyboardFocusedElement->HandleAnalogInput(inController, inCode, inKind, inValue))
     return true;

@@ -96,11 +96,6 @@ ZUTextExpanderNode* ZOVGText::GetTextNode()
   return mTextNode;
 }
 
-void ZOVGText::Draw()
-{
-  GetTextNode();
-}
-
 void ZOVGText::Delete()
 {
   delete mTextNode;

@@ -340,6 +340,10 @@ public:
   // its array, so a path with a bad index draws nothing.
   const ZCVGFillStyle* GetFillStyle(const ZCVGPath& inPath) const;
   const ZCVGLineStyle* GetLineStyle(const ZCVGPath& inPath) const;
+  // Draws the paths with the current drawing state (engine/ui/VectorGraphicsRender.cpp).
+  void Draw() override;
+  // Frees the paths' render units with the shape.
+  void Delete() override;
 
   ZREFL_REFLECTED_CLASS(ZOVGShape)
 };

@@ -196,11 +196,6 @@ void ZUVGSpriteInstanceData::Tick(float inSeconds)
   }
 }
 
-void ZUVGSpriteInstanceData::Draw()
-{
-  // The display list is drawn by the vector-graphics renderer, which is not built yet.
-}
-
 // ---- Button instances ------------------------------------------------------------------------
 
 ZUVGButtonInstanceData::ZUVGButtonInstanceData(ZOVGButton* inButton, ZUVGCharacterInstanceData* inParent)
@@ -227,10 +222,6 @@ void ZUVGButtonInstanceData::Tick(float inSeconds)
     if (mChildren[i] && (mButton->mLayers[i].mStateMask & mState))
       mChildren[i]->Tick(inSeconds);
   }
-}
-
-void ZUVGButtonInstanceData::Draw()
-{
 }
 
 void ZUVGButtonInstanceData::SetPlaying(bool inPlaying, bool inRecursive)

@@ -34,6 +34,7 @@ void ZTShipStatusSeeds(const std::filesystem::path& inFolder);
 void ZTShipMovementSeeds(const std::filesystem::path& inFolder);
 void ZTGameCallsSeeds(const std::filesystem::path& inFolder);
 void ZTVGScriptSeeds(const std::filesystem::path& inFolder);
+void ZTVGShapesSeeds(const std::filesystem::path& inFolder);
 void ZTNetDiscoverySeeds(const std::filesystem::path& inFolder);
 
 namespace
@@ -492,6 +493,7 @@ void ZTMakeSeeds(const char* inFolder)
   ZTShipMovementSeeds(root / "ship_movement");
   ZTGameCallsSeeds(root / "game_calls");
   ZTVGScriptSeeds(root / "vg_script");
+  ZTVGShapesSeeds(root / "vg_shapes");
   ZTNetDiscoverySeeds(root / "net_discovery");
   CommandLineSeeds(root / "commandline");
   WavImportSeeds(root / "wav_import");
