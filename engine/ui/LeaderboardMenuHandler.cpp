@@ -181,21 +181,21 @@ void ZOLeaderboardMenuHandler::ChangeLeaderboard(ZUPlatformLeaderboard* inLeader
 
 void ZOLeaderboardMenuHandler::GetNextLeaderboardMode()
 {
-  if (!IsCurrentReady())
-    return;
-  const ZUString name = mCurrentLeaderboard->GetName();
-  const int32 view = mCurrentLeaderboard->mView;
-  ChangeLeaderboard(Walk(true, [&](ZUPlatformLeaderboard* inAt)
-                         { return !(inAt->GetName() == name) && inAt->mView == view; }));
+  StepLeaderboardMode(true);
 }
 
 void ZOLeaderboardMenuHandler::GetPreviousLeaderboardMode()
+{
+  StepLeaderboardMode(false);
+}
+
+void ZOLeaderboardMenuHandler::StepLeaderboardMode(bool inForward)
 {
   if (!IsCurrentReady())
     return;
   const ZUString name = mCurrentLeaderboard->GetName();
   const int32 view = mCurrentLeaderboard->mView;
-  ChangeLeaderboard(Walk(false, [&](ZUPlatformLeaderboard* inAt)
+  ChangeLeaderboard(Walk(inForward, [&](ZUPlatformLeaderboard* inAt)
                          { return !(inAt->GetName() == name) && inAt->mView == view; }));
 }
 

@@ -74,6 +74,8 @@ public:
   ZREFL_REFLECTED_CLASS(ZOLeaderboardMenuHandler)
 
 private:
+  // The next leaderboard (forward or backward) of the same view under another name.
+  void StepLeaderboardMode(bool inForward);
   // Present and not busy: the navigation operations need it.
   bool IsCurrentReady();
   // Walks the platform's list from the current leaderboard (forward or backward) for the first

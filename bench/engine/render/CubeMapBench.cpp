@@ -8,16 +8,11 @@
 // own in this process. Goal: the six faces in at most 6.5 times the main view's frame.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <string>
 
+#include "bench/engine/render/InProcessProgramBench.h"
 #include "d3d/D3D.h"
 #include "d3d/D3DTextures.h"
-#include "d3d/standin/GLDevice.h"
-#include "engine/core/EngineStartup.h"
 #include "engine/core/Zarnith.h"
 #include "engine/render/RenderView.h"
 #include "engine/render/Textures.h"
@@ -28,8 +23,6 @@
 
 namespace cube_map_bench
 {
-namespace fs = std::filesystem;
-
 constexpr int32 kFaceSize = 256;
 
 ZURenderView* sView = nullptr;
@@ -38,25 +31,6 @@ IDirect3DSurface9* sBackBufferCopy = nullptr;
 IDirect3DSurface9* sFace = nullptr;
 IDirect3DSurface9* sFaceCopy = nullptr;
 bool sStarted = false;
-
-fs::path MakeTree()
-{
-  const fs::path root = fs::temp_directory_path() / "zarnith_cube_map_bench";
-  const fs::path game(ZB_GAME_FOLDER);
-  fs::remove_all(root);
-  fs::create_directories(root / "bin");
-  fs::create_directories(root / "Log");
-  fs::create_directories(root / "VelmoraGame" / "Config" / "PC");
-  for (const char* folder : {"ObjectFiles", "CookedForPC"})
-    fs::copy(game / folder, root / "VelmoraGame" / folder, fs::copy_options::recursive);
-  fs::copy(fs::path(ZB_ENGINE_FOLDER), root / "Zarnith", fs::copy_options::recursive);
-  fs::copy_file(game / "Config" / "PC" / "EnglishLocalization.ini",
-                root / "VelmoraGame" / "Config" / "PC" / "EnglishLocalization.ini");
-  std::ofstream(root / "VelmoraGame" / "Config" / "PC" / "Config.ini", std::ios::binary)
-      << "[Display]\r\nWidth = 1280\r\nHeight = 720\r\nFullscreen = 0\r\n"
-         "[Game]\r\nStartSector = NoStartSector\r\n";
-  return root;
-}
 
 // A system-memory surface of the given size to read a render target back into.
 IDirect3DSurface9* MakeCopy(uint32 inWidth, uint32 inHeight, D3DFORMAT inFormat)
@@ -85,20 +59,12 @@ bool Start()
   if (sStarted)
     return sRenderer != nullptr;
   sStarted = true;
-  std::string reason;
-  if (gZarnith || !D3DGLDeviceAvailable(&reason))
+  // No start sector, so the loaded fixture's camera views draw.
+  if (!ZBStartProgramAndLoad("zarnith_cube_map_bench",
+                             "[Display]\r\nWidth = 1280\r\nHeight = 720\r\nFullscreen = 0\r\n"
+                             "[Game]\r\nStartSector = NoStartSector\r\n",
+                             u"FixtureReflect"))
     return false;
-  setenv("MESA_SHADER_CACHE_DIR", ZARNITH_GL_SHADER_CACHE, 0);
-  const fs::path root = MakeTree();
-  setenv("ZARNITH_ROOT_FOLDER", root.c_str(), 1);
-  setenv("ZARNITH_LOG_FOLDER", (root / "Log").c_str(), 1);
-  setenv("ZARNITH_STARTUP_SECONDS", "0", 1);
-  setenv("ZARNITH_NET_LOOPBACK_ONLY", "1", 1);
-  setenv("ALSOFT_DRIVERS", "null", 1);
-  // An empty command line and no start sector: the benchmark loads its own on this thread.
-  if (ZFStartProgram(u"") != 0 || !gD3DDevice || !gUniverse || !gWindowManager)
-    return false;
-  gUniverse->FinishLoadingSector(ZUString(u"FixtureReflect"));
   sView = gWindowManager->mMainWindow;
   for (ZUObjectIterator<ZECubeMapRenderer> it(ZECubeMapRenderer::sClass, EOF_IsGarbage | EOF_IsTemplate);
        it.IsValid(); it.Next())

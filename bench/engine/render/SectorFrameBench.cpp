@@ -7,14 +7,8 @@
 // post-processing and bloom.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
-
+#include "bench/engine/render/InProcessProgramBench.h"
 #include "d3d/D3D.h"
-#include "d3d/standin/GLDevice.h"
-#include "engine/core/EngineStartup.h"
 #include "engine/core/Zarnith.h"
 #include "engine/render/PostEffects.h"
 #include "engine/ui/PlatformWindowManager.h"
@@ -22,51 +16,20 @@
 
 namespace sector_frame_bench
 {
-namespace fs = std::filesystem;
-
 ZURenderView* sView = nullptr;
 IDirect3DSurface9* sProbeCopy = nullptr;
 bool sStarted = false;
-
-// <temp>/bin, VelmoraGame with the built data and a Config.ini of the frame's size, Zarnith.
-fs::path MakeTree()
-{
-  const fs::path root = fs::temp_directory_path() / "zarnith_sector_frame_bench";
-  const fs::path game(ZB_GAME_FOLDER);
-  fs::remove_all(root);
-  fs::create_directories(root / "bin");
-  fs::create_directories(root / "Log");
-  fs::create_directories(root / "VelmoraGame" / "Config" / "PC");
-  for (const char* folder : {"ObjectFiles", "CookedForPC"})
-    fs::copy(game / folder, root / "VelmoraGame" / folder, fs::copy_options::recursive);
-  fs::copy(fs::path(ZB_ENGINE_FOLDER), root / "Zarnith", fs::copy_options::recursive);
-  fs::copy_file(game / "Config" / "PC" / "EnglishLocalization.ini",
-                root / "VelmoraGame" / "Config" / "PC" / "EnglishLocalization.ini");
-  std::ofstream(root / "VelmoraGame" / "Config" / "PC" / "Config.ini", std::ios::binary)
-      << "[Display]\r\nWidth = 1280\r\nHeight = 720\r\nFullscreen = 0\r\n"
-         "ClearColorRed = 16\r\nClearColorGreen = 32\r\nClearColorBlue = 48\r\n";
-  return root;
-}
 
 bool Start()
 {
   if (sStarted)
     return sView != nullptr;
   sStarted = true;
-  std::string reason;
-  if (gZarnith || !D3DGLDeviceAvailable(&reason))
+  if (!ZBStartProgramAndLoad("zarnith_sector_frame_bench",
+                             "[Display]\r\nWidth = 1280\r\nHeight = 720\r\nFullscreen = 0\r\n"
+                             "ClearColorRed = 16\r\nClearColorGreen = 32\r\nClearColorBlue = 48\r\n",
+                             u"FixtureRender"))
     return false;
-  setenv("MESA_SHADER_CACHE_DIR", ZARNITH_GL_SHADER_CACHE, 0);
-  const fs::path root = MakeTree();
-  setenv("ZARNITH_ROOT_FOLDER", root.c_str(), 1);
-  setenv("ZARNITH_LOG_FOLDER", (root / "Log").c_str(), 1);
-  setenv("ZARNITH_STARTUP_SECONDS", "0", 1);
-  setenv("ZARNITH_NET_LOOPBACK_ONLY", "1", 1);
-  setenv("ALSOFT_DRIVERS", "null", 1);
-  // An empty command line loads no sector; the benchmark loads its own on this thread.
-  if (ZFStartProgram(u"") != 0 || !gD3DDevice || !gUniverse || !gWindowManager)
-    return false;
-  gUniverse->FinishLoadingSector(ZUString(u"FixtureRender"));
   if (gUniverse->mSectors.GetLength() != 2)
     return false;
   D3DSURFACE_DESC desc = {};

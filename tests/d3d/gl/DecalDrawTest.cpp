@@ -136,10 +136,7 @@ TEST_F(DecalDrawTest, TheDecalCoversItsBoxOnTheFloorAndNothingBeyond)
   floorMesh->DestroyRenderUnits();
   for (ZOMaterial* material : {floorMaterial, glow})
   {
-    for (ZCShaderShadowSet& shadowSet : material->mShaderShadowSets)
-      for (ZCShaderLightSet& lightSet : shadowSet.mShaderLightSets)
-        for (ZCShaderPair& pair : lightSet.mShaderPairs)
-          pair = ZCShaderPair();
+    ZTForgetShaderPairs(material);
     material->SetIsRoot(false);
   }
   table->SetIsRoot(false);

@@ -89,10 +89,7 @@ TEST_F(DerivedMaterialDrawTest, RootAndDerivedShareOnePairWithTheirOwnEmissive)
     ZRBindShaders(nullptr, nullptr, nullptr);
     mDevice->SetVertexDeclaration(nullptr);
   }
-  for (ZCShaderShadowSet& shadowSet : material->mShaderShadowSets)
-    for (ZCShaderLightSet& lightSet : shadowSet.mShaderLightSets)
-      for (ZCShaderPair& pair : lightSet.mShaderPairs)
-        pair = ZCShaderPair();
+  ZTForgetShaderPairs(material);
   table->SetIsRoot(false);
   material->SetIsRoot(false);
   ZFCollectGarbage();

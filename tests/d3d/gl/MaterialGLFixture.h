@@ -92,6 +92,16 @@ inline ZCRenderLight ZTBeginAmbientEmissivePass()
   return {nullptr, ZCFloatColor(1, 1, 1, 1), ZCVector4(), ZCVector4(), ELT_AmbientEmissive, EST_NoShadow, 0};
 }
 
+// Drops a material's built shader programs (they belong to the device a test is ending), so a
+// later test's device builds its own.
+inline void ZTForgetShaderPairs(ZOMaterial* inMaterial)
+{
+  for (ZCShaderShadowSet& shadowSet : inMaterial->mShaderShadowSets)
+    for (ZCShaderLightSet& lightSet : shadowSet.mShaderLightSets)
+      for (ZCShaderPair& pair : lightSet.mShaderPairs)
+        pair = ZCShaderPair();
+}
+
 // The GL device with a file manager over a temporary tree, the engine's types bound once and
 // the rigid-mesh shader templates cached: what drawing a generated material needs.
 class ZTMaterialGLTest : public GLDeviceTest

@@ -74,10 +74,7 @@ protected:
       ZRSetIndexBuffer(nullptr);
       // The materials point at the test's shaders, which go first.
       for (ZOMaterial* material : mMaterials)
-        for (ZCShaderShadowSet& shadowSet : material->mShaderShadowSets)
-          for (ZCShaderLightSet& lightSet : shadowSet.mShaderLightSets)
-            for (ZCShaderPair& pair : lightSet.mShaderPairs)
-              pair = ZCShaderPair();
+        ZTForgetShaderPairs(material);
       for (ZOObject* object : mRooted)
         object->SetIsRoot(false);
       ZFCollectGarbage();

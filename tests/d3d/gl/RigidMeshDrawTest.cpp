@@ -67,10 +67,7 @@ TEST_F(RigidMeshDrawTest, TheScaledCubeFillsTheMiddleInItsEmissiveColour)
   ZRSetVertexBuffer(0, nullptr);
   ZRSetIndexBuffer(nullptr);
   cube->DestroyRenderUnits();
-  for (ZCShaderShadowSet& shadowSet : material->mShaderShadowSets)
-    for (ZCShaderLightSet& lightSet : shadowSet.mShaderLightSets)
-      for (ZCShaderPair& pair : lightSet.mShaderPairs)
-        pair = ZCShaderPair();
+  ZTForgetShaderPairs(material);
   table->SetIsRoot(false);
   material->SetIsRoot(false);
   ZFCollectGarbage();

@@ -146,10 +146,7 @@ TEST_F(SkinnedDrawTest, TheSecondHalfFollowsItsBonesPose)
   ZRSetVertexBuffer(0, nullptr);
   ZRSetIndexBuffer(nullptr);
   mesh->DestroyRenderUnits();
-  for (ZCShaderShadowSet& shadowSet : material->mShaderShadowSets)
-    for (ZCShaderLightSet& lightSet : shadowSet.mShaderLightSets)
-      for (ZCShaderPair& pair : lightSet.mShaderPairs)
-        pair = ZCShaderPair();
+  ZTForgetShaderPairs(material);
   table->SetIsRoot(false);
   material->SetIsRoot(false);
   ZFCollectGarbage();

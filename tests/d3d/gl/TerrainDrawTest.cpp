@@ -80,10 +80,7 @@ protected:
     inDonk->mHeightmap->DeletePlatformTextureData();
     if (inDonk->mNormalmap)
       inDonk->mNormalmap->DeletePlatformTextureData();
-    for (ZCShaderShadowSet& shadowSet : inMaterial->mShaderShadowSets)
-      for (ZCShaderLightSet& lightSet : shadowSet.mShaderLightSets)
-        for (ZCShaderPair& pair : lightSet.mShaderPairs)
-          pair = ZCShaderPair();
+    ZTForgetShaderPairs(inMaterial);
     inTable->SetIsRoot(false);
     inMaterial->SetIsRoot(false);
     ZFCollectGarbage();

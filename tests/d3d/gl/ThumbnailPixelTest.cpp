@@ -82,10 +82,7 @@ TEST_F(ThumbnailPixelTest, TheCubeFillsTheMiddleAndTheClearColourTheCorners)
   thumb->ClearDonks();
   thumb->SetIsRoot(false);
   cube->DestroyRenderUnits();
-  for (ZCShaderShadowSet& shadowSet : material->mShaderShadowSets)
-    for (ZCShaderLightSet& lightSet : shadowSet.mShaderLightSets)
-      for (ZCShaderPair& pair : lightSet.mShaderPairs)
-        pair = ZCShaderPair();
+  ZTForgetShaderPairs(material);
   table->SetIsRoot(false);
   material->SetIsRoot(false);
   ZFCollectGarbage();
