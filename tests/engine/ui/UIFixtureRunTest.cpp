@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/d3d/gl/ReferenceImage.h"
 #include "tests/engine/session/ProgramRunSupport.h"
+#include "tests/engine/ui/UIPictureChecks.h"
 
 namespace
 {
@@ -23,67 +23,19 @@ using namespace zt_program_run;
 constexpr int kWidth = 320;
 constexpr int kHeight = 180;
 
-const uint8_t* Pixel(const ZTRGBAPicture& inPicture, int inX, int inY)
-{
-  return &inPicture.mRGBA[(size_t(inY) * inPicture.mWidth + size_t(inX)) * 4];
-}
-
-::testing::AssertionResult IsColour(const ZTRGBAPicture& inPicture, int inX, int inY, int inR, int inG, int inB)
-{
-  const uint8_t* p = Pixel(inPicture, inX, inY);
-  if (std::abs(p[0] - inR) <= 2 && std::abs(p[1] - inG) <= 2 && std::abs(p[2] - inB) <= 2)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << inX << ", " << inY << ") is " << int(p[0]) << " " << int(p[1]) << " "
-                                       << int(p[2]) << ", not " << inR << " " << inG << " " << inB;
-}
-
-// Each channel within 2 on all but 0.1 % of the pixels. ZARNITH_UPDATE_REFERENCES=1 writes the
-// picture as the new reference instead (look at it before committing it).
-::testing::AssertionResult MatchesReference(const ZTRGBAPicture& inActual, const fs::path& inReference)
-{
-  const char* update = std::getenv("ZARNITH_UPDATE_REFERENCES");
-  if (update && std::string(update) == "1")
-  {
-    if (!ZTWriteFileBytes(inReference, ZTEncodePNG(inActual)))
-      return ::testing::AssertionFailure() << "cannot write " << inReference;
-    return ::testing::AssertionSuccess();
-  }
-  ZTRGBAPicture expected;
-  if (!ZTDecodePNG(ReadFile(inReference), expected))
-    return ::testing::AssertionFailure() << "no readable reference " << inReference;
-  if (expected.mWidth != inActual.mWidth || expected.mHeight != inActual.mHeight)
-    return ::testing::AssertionFailure() << "size differs from the reference";
-  size_t differing = 0;
-  const size_t pixels = size_t(inActual.mWidth) * inActual.mHeight;
-  for (size_t i = 0; i < pixels * 4; i += 4)
-  {
-    for (size_t c = 0; c < 3; ++c)
-    {
-      if (std::abs(int(inActual.mRGBA[i + c]) - int(expected.mRGBA[i + c])) > 2)
-      {
-        ++differing;
-        break;
-      }
-    }
-  }
-  if (differing * 1000 <= pixels)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << differing << " of " << pixels << " pixels differ";
-}
-
 // The HUD's widgets after the run, probed below and beside the texts: the marker snapped to 0.75
 // (x 194 + 0.75 * 56 = 236 to 272, y 45 to 63), the list's two rows (x 176 to 286, y 72 to 86
 // and 86 to 100) and the list's empty rest, no dialog where "OK" was, and in the text edit
 // "Ace" in white with the green caret just after it.
 void CheckWidgets(const ZTRGBAPicture& inPicture)
 {
-  EXPECT_TRUE(IsColour(inPicture, 238, 60, 240, 200, 40)) << "marker at 0.75";
-  EXPECT_TRUE(IsColour(inPicture, 268, 60, 240, 200, 40)) << "marker at 0.75";
-  EXPECT_TRUE(IsColour(inPicture, 200, 60, 16, 32, 48)) << "the marker left its start";
-  EXPECT_TRUE(IsColour(inPicture, 280, 79, 120, 40, 160)) << "first row";
-  EXPECT_TRUE(IsColour(inPicture, 280, 93, 120, 40, 160)) << "second row";
-  EXPECT_TRUE(IsColour(inPicture, 280, 107, 16, 32, 48)) << "no third row";
-  EXPECT_TRUE(IsColour(inPicture, 160, 90, 16, 32, 48)) << "the dialog is gone";
+  EXPECT_TRUE(ZTIsColour(inPicture, 238, 60, 240, 200, 40)) << "marker at 0.75";
+  EXPECT_TRUE(ZTIsColour(inPicture, 268, 60, 240, 200, 40)) << "marker at 0.75";
+  EXPECT_TRUE(ZTIsColour(inPicture, 200, 60, 16, 32, 48)) << "the marker left its start";
+  EXPECT_TRUE(ZTIsColour(inPicture, 280, 79, 120, 40, 160)) << "first row";
+  EXPECT_TRUE(ZTIsColour(inPicture, 280, 93, 120, 40, 160)) << "second row";
+  EXPECT_TRUE(ZTIsColour(inPicture, 280, 107, 16, 32, 48)) << "no third row";
+  EXPECT_TRUE(ZTIsColour(inPicture, 160, 90, 16, 32, 48)) << "the dialog is gone";
   int white = 0;
   int caretLeft = kWidth;
   int caretRight = 0;
@@ -91,7 +43,7 @@ void CheckWidgets(const ZTRGBAPicture& inPicture)
   {
     for (int x = 176; x < 303; ++x)
     {
-      const uint8_t* p = Pixel(inPicture, x, y);
+      const uint8_t* p = ZTPixel(inPicture, x, y);
       white += x > 176 && p[0] > 150 && p[1] > 150 && p[2] > 150 ? 1 : 0;
       if (p[0] < 60 && p[1] > 200 && p[2] < 60)
       {
@@ -174,10 +126,10 @@ TEST(UIFixtureRunTest, PauseMenuButtonsRunTheirCommandsByPointerAndKeys)
     ZTRGBAPicture hud;
     ASSERT_TRUE(ZTDecodePNG(ReadFile(shots / "shot00025.png"), hud)) << Tail(log);
     ASSERT_EQ(hud.mWidth, uint32_t(kWidth));
-    EXPECT_TRUE(MatchesReference(hud, fs::path(ZT_UI_DATA_DIR) / "UIFixtureThumbnail.png"));
-    EXPECT_TRUE(IsColour(hud, 20, 31, 200, 100, 50));
-    EXPECT_TRUE(IsColour(hud, 92, 31, 200, 100, 50));
-    const uint8_t* centre = Pixel(hud, 56, 58);
+    EXPECT_TRUE(ZTMatchesUIReference(hud, fs::path(ZT_UI_DATA_DIR) / "UIFixtureThumbnail.png"));
+    EXPECT_TRUE(ZTIsColour(hud, 20, 31, 200, 100, 50));
+    EXPECT_TRUE(ZTIsColour(hud, 92, 31, 200, 100, 50));
+    const uint8_t* centre = ZTPixel(hud, 56, 58);
     EXPECT_FALSE(std::abs(centre[0] - 200) <= 8 && std::abs(centre[1] - 100) <= 8 && std::abs(centre[2] - 50) <= 8)
         << "the cube covers the middle";
     EXPECT_GT(int(centre[0]) + centre[1] + centre[2], 60) << "and is lit";
@@ -185,7 +137,7 @@ TEST(UIFixtureRunTest, PauseMenuButtonsRunTheirCommandsByPointerAndKeys)
     for (int y = 84; y < 99; ++y)
     {
       for (int x = 16; x < 96; ++x)
-        label += Pixel(hud, x, y)[0] > 200 && Pixel(hud, x, y)[1] > 200 && Pixel(hud, x, y)[2] > 200 ? 1 : 0;
+        label += ZTPixel(hud, x, y)[0] > 200 && ZTPixel(hud, x, y)[1] > 200 && ZTPixel(hud, x, y)[2] > 200 ? 1 : 0;
     }
     EXPECT_GT(label, 5) << "the sub-label's text";
   }
@@ -203,7 +155,7 @@ TEST(UIFixtureRunTest, PauseMenuButtonsRunTheirCommandsByPointerAndKeys)
   ASSERT_TRUE(ZTDecodePNG(ReadFile(shots / name), widgets)) << name << Tail(log);
   ASSERT_EQ(widgets.mWidth, uint32_t(kWidth));
   ASSERT_EQ(widgets.mHeight, uint32_t(kHeight));
-  EXPECT_TRUE(MatchesReference(widgets, fs::path(ZT_UI_DATA_DIR) / "UIFixtureWidgets.png"));
+  EXPECT_TRUE(ZTMatchesUIReference(widgets, fs::path(ZT_UI_DATA_DIR) / "UIFixtureWidgets.png"));
   CheckWidgets(widgets);
 
   // Frame 82: paused, the pointer back on "First" (nothing moves from frame 76 to 87).
@@ -212,20 +164,20 @@ TEST(UIFixtureRunTest, PauseMenuButtonsRunTheirCommandsByPointerAndKeys)
   ASSERT_TRUE(ZTDecodePNG(ReadFile(shots / name), picture)) << name << Tail(log);
   ASSERT_EQ(picture.mWidth, uint32_t(kWidth));
   ASSERT_EQ(picture.mHeight, uint32_t(kHeight));
-  EXPECT_TRUE(MatchesReference(picture, fs::path(ZT_UI_DATA_DIR) / "UIFixturePaused.png"));
+  EXPECT_TRUE(ZTMatchesUIReference(picture, fs::path(ZT_UI_DATA_DIR) / "UIFixturePaused.png"));
 
   // "First" under the pointer in its state-1 green, "Second" in its state-0 red.
-  EXPECT_TRUE(IsColour(picture, 100, 76, 40, 200, 40));
-  EXPECT_TRUE(IsColour(picture, 100, 121, 200, 40, 40));
+  EXPECT_TRUE(ZTIsColour(picture, 100, 76, 40, 200, 40));
+  EXPECT_TRUE(ZTIsColour(picture, 100, 121, 200, 40, 40));
   // The bar (x 16 to 144) at 50 %: its left quarter filled, its right quarter not.
-  EXPECT_TRUE(IsColour(picture, 40, 164, 40, 80, 220));
-  EXPECT_TRUE(IsColour(picture, 130, 164, 16, 32, 48));
+  EXPECT_TRUE(ZTIsColour(picture, 40, 164, 40, 80, 220));
+  EXPECT_TRUE(ZTIsColour(picture, 130, 164, 16, 32, 48));
   // The title's big white text lights some pixels of its box.
   int lit = 0;
   for (int y = 18; y < 54; ++y)
   {
     for (int x = 80; x < 240; ++x)
-      lit += Pixel(picture, x, y)[0] > 200 && Pixel(picture, x, y)[2] > 200 ? 1 : 0;
+      lit += ZTPixel(picture, x, y)[0] > 200 && ZTPixel(picture, x, y)[2] > 200 ? 1 : 0;
   }
   EXPECT_GT(lit, 20);
 }
