@@ -66,6 +66,12 @@ void ZOShatterableDonk::Delete()
   ZOVisibleDonk::Delete();
 }
 
+void ZOShatterableDonk::Tick()
+{
+  ZOVisibleDonk::Tick();
+  UpdateAttachment();
+}
+
 void ZOShatterableDonk::AddToWorld()
 {
   ZOVisibleDonk::AddToWorld();

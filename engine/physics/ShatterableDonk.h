@@ -83,6 +83,8 @@ public:
   float GetBoundingSphereRadius() override { return mBoundingSphereRadius; }
 
   void Delete() override;
+  // The base tick, then UpdateAttachment.
+  void Tick() override;
   void AddToWorld() override;
   void Draw(ZUCameraView* inView, ZCRenderLight* inLight, int32 inPickIndex, uint32 inPassKind) override;
   // Per frame: awake dynamic pieces follow their actors; the shared vertices are rewritten only

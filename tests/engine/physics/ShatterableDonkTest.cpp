@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
+#include "d3d/D3D.h"
+#include "engine/mesh/ShatterableRenderUnit.h"
+#include "engine/render/PlatformGraphicsBuffers.h"
+#include "tests/d3d/D3DDeviceFixture.h"
+
 #include "tests/engine/EngineTypesFixture.h"
 #include "tests/engine/physics/ShatterableTestSupport.h"
 
@@ -51,10 +59,11 @@ TEST_F(ShatterableDonkTest, TheFirstPieceIsStaticAndAnchoredBelowStaticZ)
       {"above the ball", 2.0f, false, true},
   };
   int32 previous = -1;
+  ZOTetraMesh* ball = ZTShatterBallTetra();
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.mName);
-    ZOShatterableDonk* donk = ZTMakeShatterBall(c.mStaticZ);
+    ZOShatterableDonk* donk = ZTMakeShatterBall(c.mStaticZ, nullptr, ball);
     ASSERT_EQ(donk->mSubDonks.GetLength(), 1);
     const ZCSubShatterableDonk& piece = donk->mSubDonks[0];
     EXPECT_EQ(piece.mIsStatic, 1);
@@ -115,10 +124,11 @@ TEST_F(ShatterableDonkTest, AHitShattersOnlyPastTheGates)
       {"past the pieces", 0.0f, 1, false},
       {"negative", 0.0f, -1, false},
   };
+  ZOTetraMesh* ball = ZTShatterBallTetra();
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.mName);
-    ZOShatterableDonk* donk = ZTMakeShatterBall(-0.8f);
+    ZOShatterableDonk* donk = ZTMakeShatterBall(-0.8f, nullptr, ball);
     ASSERT_EQ(donk->mSubDonks.GetLength(), 1);
     const int32 total = donk->mSubDonks[0].mTetraMeshData.mUsedTetraCount;
     gLastShatterTime = c.mLastShatter;
@@ -190,4 +200,80 @@ TEST_F(ShatterableDonkTest, DynamicConvexesAreShrunkTowardTheCentroid)
     const ZCVector3 got = piece.mCollisionShapeDescription.mConvexMeshes[0].mVerts[c];
     EXPECT_NEAR((got - expected).GetLength(), 0.0f, 1e-6f) << c;
   }
+}
+
+// On a recording device: the shared buffers hold every piece's vertices as 72-byte records under
+// the piece's pose (rotation for the frame vectors), and each piece's indices offset by the
+// vertices of the pieces before it.
+TEST_F(ShatterableDonkTest, TheSharedBuffersHoldEveryPieceUnderItsPose)
+{
+  ASSERT_NO_FATAL_FAILURE(D3DCreateRecordingTestDevice(D3DCREATE_HARDWARE_VERTEXPROCESSING));
+  ZOShatterableDonk* donk = ZFCreateObjectOfClass<ZOShatterableDonk>(ZUID(), nullptr);
+  donk->mStaticZ = -2.0f;
+  donk->CreateRenderUnit();
+  ASSERT_NE(donk->mRenderUnit, nullptr);
+  ZOTetraMesh* tetra = ZTShatterBallTetra();
+  donk->mObjectToWorld.SetIdentity();
+  donk->InitFromTetra(tetra);
+  // The second piece: a quarter turn about Z, then moved along X.
+  ZCMatrix pose;
+  pose.SetIdentity();
+  pose.mElements[0] = 0.0f;
+  pose.mElements[1] = -1.0f;
+  pose.mElements[4] = 1.0f;
+  pose.mElements[5] = 0.0f;
+  pose.mElements[3] = 10.0f;
+  donk->mObjectToWorld = pose;
+  donk->InitFromTetra(tetra);
+  ASSERT_EQ(donk->mSubDonks.GetLength(), 2);
+  const int32 first = donk->mSubDonks[0].mVerts.GetLength();
+  ASSERT_EQ(donk->mTotalVertCount, 2 * first);
+  EXPECT_EQ(donk->mRenderUnit->mMaxVertexIndex, donk->mTotalVertCount - 1);
+  EXPECT_EQ(donk->mRenderUnit->mPrimitiveCount, donk->mTotalIndexCount / 3);
+
+  ZUPlatformVertexBuffer* vertices = donk->mRenderUnit->mVertexBuffer;
+  ASSERT_EQ(vertices->mElementSize, 72);
+  ASSERT_EQ(vertices->Lock(0, 0, 1), 0);
+  std::vector<ZCSubShatterableDonkVert> written(donk->mTotalVertCount);
+  std::memcpy(written.data(), vertices->mLockedBufferArea, written.size() * sizeof(ZCSubShatterableDonkVert));
+  vertices->Unlock();
+  for (int32 p = 0; p < 2; ++p)
+  {
+    const ZCSubShatterableDonk& piece = donk->mSubDonks[p];
+    for (int32 i = 0; i < piece.mVerts.GetLength(); i += 37)
+    {
+      const ZCSubShatterableDonkVert& source = piece.mVerts[i];
+      const ZCSubShatterableDonkVert& got = written[p * first + i];
+      const ZCVector3 position = piece.mSubDonkToWorld.TransformPoint(source.mPosition);
+      const ZCVector3 normal = piece.mSubDonkToWorld.TransformDirection(source.mNormal);
+      EXPECT_NEAR((got.mPosition - position).GetLength(), 0.0f, 1e-5f) << p << " " << i;
+      EXPECT_NEAR((got.mNormal - normal).GetLength(), 0.0f, 1e-5f) << p << " " << i;
+      EXPECT_EQ(got.mUV.mX, source.mUV.mX);
+      EXPECT_EQ(got.mUV.mY, source.mUV.mY);
+      EXPECT_EQ(got.mColor, ZCVector3(0.0f, 0.0f, 0.0f));
+    }
+  }
+  // The second piece is the first turned: its first vertex (x, y) lies at (10 - y, x).
+  const ZCVector3 a = donk->mSubDonks[0].mVerts[0].mPosition;
+  EXPECT_NEAR(written[first].mPosition.mX, 10.0f - a.mY, 1e-5f);
+  EXPECT_NEAR(written[first].mPosition.mY, a.mX, 1e-5f);
+
+  ZUPlatformIndexBuffer* indices = donk->mRenderUnit->mIndexBuffer;
+  ASSERT_EQ(indices->Lock(0, 0, 1), 0);
+  std::vector<uint16> index(donk->mTotalIndexCount);
+  std::memcpy(index.data(), indices->mLockedBufferArea, index.size() * 2);
+  indices->Unlock();
+  const int32 firstIndices = donk->mSubDonks[0].mIndices.GetLength();
+  for (int32 i = 0; i < firstIndices; ++i)
+  {
+    EXPECT_EQ(index[i], donk->mSubDonks[0].mIndices[i]);
+    EXPECT_EQ(index[firstIndices + i], donk->mSubDonks[1].mIndices[i] + first);
+  }
+  // The buffers go before the device.
+  ZFFreeShatterableRenderUnit(donk->mRenderUnit);
+  gD3DDevice->Release();
+  gD3DDevice = nullptr;
+  if (gD3D)
+    gD3D->Release();
+  gD3D = nullptr;
 }

@@ -30,12 +30,13 @@ inline ZOTetraMesh* ZTShatterBallTetra()
   return tetra;
 }
 
-// A donk at the origin built from the ball (not added to a world), with anchoring height inStaticZ.
-inline ZOShatterableDonk* ZTMakeShatterBall(float inStaticZ, ZOObject* inOuter = nullptr)
+// A donk at the origin built from inTetra (the ball when null; not added to a world), with
+// anchoring height inStaticZ. Tables of cases pass one ball to all of their cases.
+inline ZOShatterableDonk* ZTMakeShatterBall(float inStaticZ, ZOObject* inOuter = nullptr, ZOTetraMesh* inTetra = nullptr)
 {
   ZOShatterableDonk* donk = ZFCreateObjectOfClass<ZOShatterableDonk>(ZUID(), inOuter);
   donk->mObjectToWorld.SetIdentity();
   donk->mStaticZ = inStaticZ;
-  donk->InitFromTetra(ZTShatterBallTetra());
+  donk->InitFromTetra(inTetra ? inTetra : ZTShatterBallTetra());
   return donk;
 }

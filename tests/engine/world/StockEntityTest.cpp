@@ -127,6 +127,7 @@ TEST_F(StockEntityTest, AShatterableBreaksOnlyAtAHardFirstTouch)
       {"hard but no first touch", 0x4, ZCVector3(1000.0f, 0.0f, 0.0f), true, 0},
       {"no main donk", 0x2, ZCVector3(1000.0f, 0.0f, 0.0f), false, 0},
   };
+  ZOTetraMesh* ball = ZTShatterBallTetra();
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.mName);
@@ -134,7 +135,7 @@ TEST_F(StockEntityTest, AShatterableBreaksOnlyAtAHardFirstTouch)
     gLastShatterTime = 0.0f;
     ZEShatterableEntity* entity = Spawn<ZEShatterableEntity>();
     if (c.mWithDonk)
-      entity->mMainDonk = ZTMakeShatterBall(-0.8f, entity);
+      entity->mMainDonk = ZTMakeShatterBall(-0.8f, entity, ball);
     ZCPhysicsCallbackRecord contact;
     contact.mContactType = c.mFlags;
     contact.mSumNormalForce = c.mForce;
