@@ -1,7 +1,8 @@
 // The shatterable donk: a rigid mesh shown as pieces, each with its own copy of a tetrahedral
-// mesh and its own physics actor, all drawn from one shared vertex and index buffer. Here only
-// its data and its bounds; building, drawing and breaking the pieces come with the physics
-// runtime's shattering.
+// mesh and its own physics actor, all drawn from one shared vertex and index buffer (the render
+// unit lives in engine/mesh/ShatterableRenderUnit). A hit cracks a piece's tetrahedra, and each
+// connected chunk that results becomes a piece of its own. Indices are 16-bit: pieces that
+// would take the donk past 65,536 vertices are not built (logged).
 #pragma once
 
 #include "engine/mesh/Donks.h"
@@ -15,6 +16,8 @@
 #include "foundation/object/Reflection.h"
 
 class ZODerivedMaterial;
+class ZUCameraView;
+struct ZCRenderLight;
 class ZOShatterableDonk;
 
 // One vertex of the shared buffer, in this order with no gaps: the buffer's layout.
@@ -79,5 +82,36 @@ public:
   ZCBox3 GetLocalBoundingBox() override { return mBoundingBox; }
   float GetBoundingSphereRadius() override { return mBoundingSphereRadius; }
 
+  void Delete() override;
+  // The base tick, then UpdateAttachment.
+  void Tick() override;
+  void AddToWorld() override;
+  void Draw(ZUCameraView* inView, ZCRenderLight* inLight, int32 inPickIndex, uint32 inPassKind) override;
+  // Per frame: awake dynamic pieces follow their actors; the shared vertices are rewritten only
+  // when one moved.
+  void UpdateAttachment();
+  void CreatePhysicsActors();
+  void ReleasePhysicsActors();
+  void UpdateMaterial();
+  void SetMaterial(ZODerivedMaterial* inMaterial);
+
+  // Stored data is checked first: bad data is logged and builds no pieces.
+  void InitFromTetra(ZOTetraMesh* inTetraMesh);
+  void BuildSubDonk(ZCSubShatterableDonk& ioPiece);
+  void RebuildIndexBuffer();
+  void RebuildVertexBuffer();
+  void CreateRenderUnit();
+  // Breaks piece inSubIndex (low 24 bits) along inDirection through inLocation; inHitter is the
+  // entity that struck, or null. A sub index past the pieces is ignored.
+  void Shatter(int32 inSubIndex, const ZCVector3& inLocation, const ZCVector3& inDirection, float inMagnitude,
+               ZOObject* inHitter);
+
   ZREFL_REFLECTED_CLASS(ZOShatterableDonk)
 };
+
+// Engine time (gTotalTime) of the last shatter of any shatterable donk; one a second at most.
+extern float gLastShatterTime;
+
+// What the donk needs of its owner entity, set by the world at start-up (physics may not see
+// entities): the hitter's rigid mesh donk when it moves by physics (movement type 1), else null.
+extern ZOVisibleDonk* (*gShatterHitterPhysicsDonkHook)(ZOObject* inHitter);

@@ -8,6 +8,7 @@
 #include "engine/physics/AgeiaPhysXStuff.h"
 #include "engine/physics/Broadphase.h"
 #include "engine/physics/Octree.h"
+#include "engine/physics/ShatterableDonk.h"
 #include "engine/render/Materials.h"
 #include "engine/render/RenderEngineFace.h"
 #include "foundation/core/FoundationInit.h"
@@ -79,14 +80,36 @@ void ZECloudEntity::OnTransformChanged(bool inBroadcast)
   PassMoveToFluidDonk(mMainDonk);
 }
 
+namespace
+{
+// The shatterable donk changes the hitter's course only when the hitter is a rigid mesh that
+// moves by physics.
+ZOVisibleDonk* ShatterHitterPhysicsDonk(ZOObject* inHitter)
+{
+  if (!inHitter || !inHitter->IsOfClass(ZEEntity::sClass))
+    return nullptr;
+  ZEEntity* hitter = static_cast<ZEEntity*>(inHitter);
+  if (hitter->mMovementType != 1 || !hitter->mMainDonk || !hitter->mMainDonk->IsOfClass(ZORigidMeshDonk::sClass))
+    return nullptr;
+  return hitter->mMainDonk;
+}
+const bool kShatterHitterHookSet = (gShatterHitterPhysicsDonkHook = &ShatterHitterPhysicsDonk, true);
+}  // namespace
+
 void ZEShatterableEntity::HandlePhysicsContact(ZCPhysicsCallbackRecord* inContact, ZEEntity* inOther)
 {
   (void)inOther;
+  (void)kShatterHitterHookSet;
   if (!inContact || !(inContact->mContactType & 0x2) || !mMainDonk)
     return;
-  if (!(inContact->mSumNormalForce.GetLength() > kShatterForce))
+  const float force = inContact->mSumNormalForce.GetLength();
+  if (!(force > kShatterForce))
     return;
-  ZFRecordDonkSeamCall(u"ZOShatterableDonk::Shatter", mMainDonk);
+  if (!ZOShatterableDonk::sClass || !mMainDonk->IsOfClass(ZOShatterableDonk::sClass))
+    return;
+  ZEEntity* hitter = inContact->mDonkB ? inContact->mDonkB->mOwner : nullptr;
+  static_cast<ZOShatterableDonk*>(mMainDonk)
+      ->Shatter(inContact->mSubIndexA, inContact->mContactLocation, inContact->mSumNormalForce, force, hitter);
 }
 
 // ---- ZEDecalEntity ----

@@ -11,6 +11,7 @@
 #include "engine/world/CSGEntity.h"
 #include "engine/world/StockEntities.h"
 #include "foundation/core/FoundationInit.h"
+#include "tests/engine/physics/ShatterableTestSupport.h"
 #include "tests/engine/world/WorldFixture.h"
 
 namespace
@@ -126,18 +127,21 @@ TEST_F(StockEntityTest, AShatterableBreaksOnlyAtAHardFirstTouch)
       {"hard but no first touch", 0x4, ZCVector3(1000.0f, 0.0f, 0.0f), true, 0},
       {"no main donk", 0x2, ZCVector3(1000.0f, 0.0f, 0.0f), false, 0},
   };
+  ZOTetraMesh* ball = ZTShatterBallTetra();
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.mName);
-    gDonkSeamCalls.Clear();
+    gTotalTime = 100.0f;
+    gLastShatterTime = 0.0f;
     ZEShatterableEntity* entity = Spawn<ZEShatterableEntity>();
     if (c.mWithDonk)
-      entity->mMainDonk = MakeDonk(entity);
+      entity->mMainDonk = ZTMakeShatterBall(-0.8f, entity, ball);
     ZCPhysicsCallbackRecord contact;
     contact.mContactType = c.mFlags;
     contact.mSumNormalForce = c.mForce;
+    contact.mContactLocation = ZCVector3(0.0f, 0.0f, 1.0f);
     entity->HandlePhysicsContact(&contact, nullptr);
-    EXPECT_EQ(SeamCalls(u"ZOShatterableDonk::Shatter"), c.mExpected);
+    EXPECT_EQ(gLastShatterTime == gTotalTime ? 1 : 0, c.mExpected);
   }
 }
 
@@ -173,13 +177,8 @@ TEST_F(StockEntityTest, MovesOfVolumesNoLongerGoThroughTheSeam)
   }
   EXPECT_EQ(gDonkSeamCalls.GetLength(), 0);
   // The record keeps the last calls only.
-  ZEShatterableEntity* shatterable = Spawn<ZEShatterableEntity>();
-  shatterable->mMainDonk = MakeDonk(shatterable);
-  ZCPhysicsCallbackRecord contact;
-  contact.mContactType = 0x2;
-  contact.mSumNormalForce = ZCVector3(1000.0f, 0.0f, 0.0f);
   for (int hit = 0; hit < 2 * kMaxDonkSeamCalls; ++hit)
-    shatterable->HandlePhysicsContact(&contact, nullptr);
+    ZFRecordDonkSeamCall(u"a stand-in", fluid->mMainDonk);
   EXPECT_EQ(gDonkSeamCalls.GetLength(), kMaxDonkSeamCalls);
 }
 }  // namespace
