@@ -55,6 +55,7 @@
 #include "engine/render/Textures.h"
 #include "engine/render/VertexDeclaration.h"
 #include "engine/script/EditNetworkNode.h"
+#include "engine/script/GlyphRecognizer.h"
 #include "engine/script/Montagio.h"
 #include "engine/script/MontagioSubTracks.h"
 #include "engine/script/UIMontagio.h"
@@ -67,6 +68,7 @@
 #include "engine/script/StrudelStateMachine.h"
 #include "engine/script/StrudelSustained.h"
 #include "engine/script/StrudelVariables.h"
+#include "engine/script/SweepTestStrudel.h"
 #include "engine/session/EngineNetworking.h"
 #include "engine/ui/LeaderboardMenuHandler.h"
 #include "engine/ui/MessageBoxHelper.h"
@@ -280,6 +282,14 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOSTSignInOccurred>(u"ZOSTSignInOccurred", u"ZOStrudelTrigger"),
       ZFClassTypeRow<ZOSTContentCacheCompleted>(u"ZOSTContentCacheCompleted", u"ZOStrudelTrigger"),
       ZFClassTypeRow<ZOSOChangeID>(u"ZOSOChangeID", u"ZOStrudelOperation"),
+      // Glyph recognition.
+      ZFClassTypeRow<ZOSOSetLostGlyphTimeOut>(u"ZOSOSetLostGlyphTimeOut", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOAddGlyphsToSearchList>(u"ZOSOAddGlyphsToSearchList", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSORemoveGlyphsFromSearchList>(u"ZOSORemoveGlyphsFromSearchList", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOSetGlyphSearchList>(u"ZOSOSetGlyphSearchList", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSTNewGlyphActiveGlyph>(u"ZOSTNewGlyphActiveGlyph", u"ZOStrudelTrigger"),
+      ZFClassTypeRow<ZOSTLostActiveGlyph>(u"ZOSTLostActiveGlyph", u"ZOStrudelTrigger"),
+      ZFClassTypeRow<ZOSOTestAndProfileSweeps>(u"ZOSOTestAndProfileSweeps", u"ZOStrudelOperation"),
       // The game-flow and sector-loading operations.
       ZFClassTypeRow<ZOSOReturnToMainMenu>(u"ZOSOReturnToMainMenu", u"ZOStrudelOperation"),
       ZFClassTypeRow<ZOSOSetGameMode>(u"ZOSOSetGameMode", u"ZOStrudelOperation"),
