@@ -313,6 +313,9 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOSOUnlockAchievement>(u"ZOSOUnlockAchievement", u"ZOStrudelOperation"),
       ZFClassTypeRow<ZOSOIsAchievementUnlocked>(u"ZOSOIsAchievementUnlocked", u"ZOStrudelOperation"),
       ZFClassTypeRow<ZOSOOpenAvatarProfile>(u"ZOSOOpenAvatarProfile", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOSaveProfileSettings>(u"ZOSOSaveProfileSettings", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOLoadProfileSettings>(u"ZOSOLoadProfileSettings", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOCheckForSaveSpaceInProfile>(u"ZOSOCheckForSaveSpaceInProfile", u"ZOStrudelOperation"),
       // The game-flow and sector-loading operations.
       ZFClassTypeRow<ZOSOReturnToMainMenu>(u"ZOSOReturnToMainMenu", u"ZOStrudelOperation"),
       ZFClassTypeRow<ZOSOSetGameMode>(u"ZOSOSetGameMode", u"ZOStrudelOperation"),

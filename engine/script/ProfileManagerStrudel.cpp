@@ -1,6 +1,8 @@
 #include "engine/script/ProfileManagerStrudel.h"
 
 #include "engine/platform/PlatformProfileManager.h"
+#include "engine/platform/PlatformProfileSettings.h"
+#include "engine/world/Universe.h"
 #include "engine/script/StrudelPinsLocal.h"
 #include "engine/ui/LeaderboardMenuHandler.h"
 #include "engine/world/Avatar.h"
@@ -28,6 +30,9 @@ ZREFL_DEFINE_CLASS(ZOSOIsSignedIn, ZOSOISSIGNEDIN_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOSOUnlockAchievement, ZOSOUNLOCKACHIEVEMENT_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOSOIsAchievementUnlocked, ZOSOISACHIEVEMENTUNLOCKED_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOSOOpenAvatarProfile, ZOSOOPENAVATARPROFILE_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOSOSaveProfileSettings, ZOSOSAVEPROFILESETTINGS_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOSOLoadProfileSettings, ZOSOLOADPROFILESETTINGS_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOSOCheckForSaveSpaceInProfile, ZOSOCHECKFORSAVESPACEINPROFILE_MEMBERS)
 
 namespace
 {
@@ -54,6 +59,24 @@ ZOLocalBrain* ReadBrain(ZOStrudelOperation* inOperation, ZCStrudelEnvironment* i
   ZOObject* object = ZStrudelPins::ReadObject(inOperation, inEnvironment, u"Brain");
   return object && ZOLocalBrain::sClass && object->IsOfClass(ZOLocalBrain::sClass) ? static_cast<ZOLocalBrain*>(object)
                                                                                    : nullptr;
+}
+// The settings manager, or none after the assertion (no profile manager: none, silently).
+ZUPlatformProfileSettingsManager* SettingsManager()
+{
+  return gProfileManager ? gProfileManager->GetSettingsManager() : nullptr;
+}
+
+// Calls inCall with the controller of every local player that has a brain, in slot order.
+template <class TCall>
+void ForEachLocalController(TCall inCall)
+{
+  if (!gUniverse)
+    return;
+  for (ZOAvatar* avatar : gUniverse->mLocalPlayerAvatars)
+  {
+    if (ZOLocalBrain* brain = avatar ? avatar->GetLocalBrain() : nullptr)
+      inCall(brain->mControllerId);
+  }
 }
 }  // namespace
 
@@ -186,4 +209,22 @@ void ZOSOOpenAvatarProfile::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, in
     return;
   gProfileManager->OpenAvatarProfile(gProfileManager->GetActiveController(), static_cast<ZOAvatar*>(object),
                                      mIsForReview);
+}
+
+void ZOSOSaveProfileSettings::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>*)
+{
+  if (ZUPlatformProfileSettingsManager* settings = SettingsManager())
+    ForEachLocalController([settings](int32 inController) { settings->SaveSettings(inController, 0); });
+}
+
+void ZOSOLoadProfileSettings::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>*)
+{
+  if (ZUPlatformProfileSettingsManager* settings = SettingsManager())
+    ForEachLocalController([settings](int32 inController) { settings->LoadSettings(inController); });
+}
+
+void ZOSOCheckForSaveSpaceInProfile::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>*)
+{
+  if (SettingsManager())
+    gProfileManager->EnsureSettingsLoaded(gProfileManager->GetActiveController());
 }

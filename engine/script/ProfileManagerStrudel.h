@@ -217,3 +217,30 @@ public:
   void DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32 inInput, ZUArray<int32>* ioOutputs) override;
   ZREFL_REFLECTED_CLASS(ZOSOOpenAvatarProfile)
 };
+
+// Saves (flag 0) the settings of every local player's controller, in slot order.
+#define ZOSOSAVEPROFILESETTINGS_MEMBERS(X)
+class ZOSOSaveProfileSettings : public ZOStrudelOperation
+{
+public:
+  void DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32 inInput, ZUArray<int32>* ioOutputs) override;
+  ZREFL_REFLECTED_CLASS(ZOSOSaveProfileSettings)
+};
+
+// Loads the settings of every local player's controller, in slot order.
+#define ZOSOLOADPROFILESETTINGS_MEMBERS(X)
+class ZOSOLoadProfileSettings : public ZOStrudelOperation
+{
+public:
+  void DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32 inInput, ZUArray<int32>* ioOutputs) override;
+  ZREFL_REFLECTED_CLASS(ZOSOLoadProfileSettings)
+};
+
+// Makes sure the active controller's settings are loaded.
+#define ZOSOCHECKFORSAVESPACEINPROFILE_MEMBERS(X)
+class ZOSOCheckForSaveSpaceInProfile : public ZOStrudelOperation
+{
+public:
+  void DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32 inInput, ZUArray<int32>* ioOutputs) override;
+  ZREFL_REFLECTED_CLASS(ZOSOCheckForSaveSpaceInProfile)
+};

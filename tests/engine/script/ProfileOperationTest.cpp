@@ -211,4 +211,35 @@ TEST_F(ProfileOperationCases, NothingHappensWithoutAProfileManagerOrHandler)
   EXPECT_TRUE(sCalls.empty());
   EXPECT_TRUE(sFatal.empty());
 }
+TEST_F(ProfileOperationCases, SettingsWalkTheLocalPlayersWithBrains)
+{
+  AddLocalPlayer(2);
+  mUniverse->mLocalPlayerAvatars.Append(nullptr);
+  AddLocalPlayer(0);
+  Fire(Make<ZOSOSaveProfileSettings>());
+  Fire(Make<ZOSOLoadProfileSettings>());
+  std::vector<int32> saved;
+  for (const auto& save : mManager->mMemorySettings->mSaves)
+  {
+    EXPECT_EQ(save.second, 0);
+    saved.push_back(save.first);
+  }
+  std::vector<int32> expected;
+  for (ZOAvatar* avatar : mUniverse->mLocalPlayerAvatars)
+    if (ZOLocalBrain* brain = BrainOf(avatar))
+      expected.push_back(brain->mControllerId);
+  EXPECT_EQ(expected.size(), 2u);
+  EXPECT_EQ(saved, expected);
+  EXPECT_EQ(mManager->mMemorySettings->mLoads, expected);
+  EXPECT_TRUE(sFatal.empty());
+
+  // Without a settings manager: the assertion, and no call.
+  ZUPlatformProfileSettingsManager* settings = mManager->mSettingsManager;
+  mManager->mSettingsManager = nullptr;
+  Fire(Make<ZOSOSaveProfileSettings>());
+  Fire(Make<ZOSOCheckForSaveSpaceInProfile>());
+  mManager->mSettingsManager = settings;
+  EXPECT_EQ(sFatal.size(), 2u);
+  EXPECT_EQ(mManager->mMemorySettings->mSaves.size(), 2u);
+}
 }  // namespace
