@@ -55,7 +55,9 @@
 #include "engine/render/Textures.h"
 #include "engine/render/VertexDeclaration.h"
 #include "engine/script/EditNetworkNode.h"
+#include "engine/script/GlyphRecognizer.h"
 #include "engine/script/Montagio.h"
+#include "engine/script/ProfileManagerStrudel.h"
 #include "engine/script/MontagioSubTracks.h"
 #include "engine/script/UIMontagio.h"
 #include "engine/script/SectorLoadingStrudel.h"
@@ -67,6 +69,7 @@
 #include "engine/script/StrudelStateMachine.h"
 #include "engine/script/StrudelSustained.h"
 #include "engine/script/StrudelVariables.h"
+#include "engine/script/SweepTestStrudel.h"
 #include "engine/session/EngineNetworking.h"
 #include "engine/ui/LeaderboardMenuHandler.h"
 #include "engine/ui/MessageBoxHelper.h"
@@ -281,6 +284,39 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOSTSignInOccurred>(u"ZOSTSignInOccurred", u"ZOStrudelTrigger"),
       ZFClassTypeRow<ZOSTContentCacheCompleted>(u"ZOSTContentCacheCompleted", u"ZOStrudelTrigger"),
       ZFClassTypeRow<ZOSOChangeID>(u"ZOSOChangeID", u"ZOStrudelOperation"),
+      // Glyph recognition.
+      ZFClassTypeRow<ZOSOSetLostGlyphTimeOut>(u"ZOSOSetLostGlyphTimeOut", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOAddGlyphsToSearchList>(u"ZOSOAddGlyphsToSearchList", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSORemoveGlyphsFromSearchList>(u"ZOSORemoveGlyphsFromSearchList", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOSetGlyphSearchList>(u"ZOSOSetGlyphSearchList", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSTNewGlyphActiveGlyph>(u"ZOSTNewGlyphActiveGlyph", u"ZOStrudelTrigger"),
+      ZFClassTypeRow<ZOSTLostActiveGlyph>(u"ZOSTLostActiveGlyph", u"ZOStrudelTrigger"),
+      ZFClassTypeRow<ZOSOTestAndProfileSweeps>(u"ZOSOTestAndProfileSweeps", u"ZOStrudelOperation"),
+      // Profile, online and leaderboard operations.
+      ZFClassTypeRow<ZOSOChangeLeaderboardFilter>(u"ZOSOChangeLeaderboardFilter", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOGetFirstLeaderboard>(u"ZOSOGetFirstLeaderboard", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOGetNextLeaderboardView>(u"ZOSOGetNextLeaderboardView", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOGetPreviousLeaderboardMode>(u"ZOSOGetPreviousLeaderboardMode", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOGetNextLeaderboardMode>(u"ZOSOGetNextLeaderboardMode", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOGetPreviousLeaderboardPage>(u"ZOSOGetPreviousLeaderboardPage", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOGetNextLeaderboardPage>(u"ZOSOGetNextLeaderboardPage", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOLoadLeaderboardPosition>(u"ZOSOLoadLeaderboardPosition", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOSaveLeaderboardPosition>(u"ZOSOSaveLeaderboardPosition", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOSendUserToAchievements>(u"ZOSOSendUserToAchievements", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOShowPartySessions>(u"ZOSOShowPartySessions", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOShowInvitesUI>(u"ZOSOShowInvitesUI", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOInviteParty>(u"ZOSOInviteParty", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOCanInvite>(u"ZOSOCanInvite", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOIsInParty>(u"ZOSOIsInParty", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOClearPendingInvite>(u"ZOSOClearPendingInvite", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOHasPendingInvite>(u"ZOSOHasPendingInvite", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOIsSignedIn>(u"ZOSOIsSignedIn", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOUnlockAchievement>(u"ZOSOUnlockAchievement", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOIsAchievementUnlocked>(u"ZOSOIsAchievementUnlocked", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOOpenAvatarProfile>(u"ZOSOOpenAvatarProfile", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOSaveProfileSettings>(u"ZOSOSaveProfileSettings", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOLoadProfileSettings>(u"ZOSOLoadProfileSettings", u"ZOStrudelOperation"),
+      ZFClassTypeRow<ZOSOCheckForSaveSpaceInProfile>(u"ZOSOCheckForSaveSpaceInProfile", u"ZOStrudelOperation"),
       // The game-flow and sector-loading operations.
       ZFClassTypeRow<ZOSOReturnToMainMenu>(u"ZOSOReturnToMainMenu", u"ZOStrudelOperation"),
       ZFClassTypeRow<ZOSOSetGameMode>(u"ZOSOSetGameMode", u"ZOStrudelOperation"),

@@ -17,6 +17,7 @@
 #include "engine/render/DebugDraw.h"
 #include "engine/render/DisplaySettings.h"
 #include "engine/render/Shaders.h"
+#include "engine/script/GlyphRecognizer.h"
 #include "engine/script/Montagio.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/world/Entities.h"
@@ -213,9 +214,12 @@ void ExecuteFakeVoice(const ZChar* inArguments)
   gZarnith->mFakeVoicePacketsPerSecond = NextInt(inArguments);
 }
 
-// The recognizer's report comes with its class; without one there is nothing to tell.
-void ExecuteFakeGlyph(const ZChar*)
+// The next word names a glyph of the recognizer's search list; it is only compared. Without a
+// recognizer there is nothing to set.
+void ExecuteFakeGlyph(const ZChar* inArguments)
 {
+  if (ZOGlyphRecognizer* recognizer = gGetGlyphRecognizer())
+    recognizer->SetSeenGlyphByName(NextWord(inArguments));
 }
 
 void ExecuteSetSfxVolume(const ZChar* inArguments)

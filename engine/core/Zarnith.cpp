@@ -22,6 +22,7 @@
 #include "engine/render/RenderEngineFace.h"
 #include "engine/render/RenderTargets.h"
 #include "engine/render/Shaders.h"
+#include "engine/script/GlyphRecognizer.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/GameLogic.h"
@@ -66,6 +67,14 @@ bool ZFIsLoadingThreaded()
 }
 
 // ---- What the world asks of the engine object (engine/world/WorldEngineFace.h).
+
+// The engine object's recognizer, for the glyph operations and FAKEGLYPH.
+static ZOGlyphRecognizer* EngineGlyphRecognizer()
+{
+  ZOObject* recognizer = gZarnith ? gZarnith->mGlyphRecognizer : nullptr;
+  return recognizer && recognizer->IsOfClass(ZOGlyphRecognizer::sClass) ? static_cast<ZOGlyphRecognizer*>(recognizer)
+                                                                        : nullptr;
+}
 
 ZOObject* ZFGetGameLogic()
 {
@@ -564,9 +573,10 @@ int32 ZOZarnith::Tick()
     ExecuteCommand(mTextToExecute.GetCString());
     mTextToExecute = ZUString();
   }
-  // The glyph recognizer ticks once its subsystem exists.
   if (mGameLogic && ZOGameLogic::sClass && mGameLogic->IsOfClass(ZOGameLogic::sClass))
     static_cast<ZOGameLogic*>(mGameLogic)->Tick();
+  if (ZOGlyphRecognizer* recognizer = EngineGlyphRecognizer())
+    recognizer->Update();
   if (gUniverse)
   {
     if (mIsPaused)
@@ -697,6 +707,7 @@ void ZOZarnith::Init()
     if (ZOClass* recognizerClass = FindEngineClass(u"Engine.ZOGlyphRecognizer"))
       mGlyphRecognizer = ZFCreateObject(recognizerClass, ZUID(), nullptr, ZO_NO_TEMPLATE, nullptr, 0);
   }
+  gGetGlyphRecognizer = EngineGlyphRecognizer;
   // Without a main window (tests, tool runs) the display size stands for its view.
   ZUPlatformWindow* mainWindow = gWindowManager ? gWindowManager->mMainWindow : nullptr;
   const int32 viewWidth = mainWindow ? static_cast<int32>(mainWindow->mWidth) : gScreenWidth;

@@ -9,8 +9,6 @@
 #include "foundation/object/ObjectIterators.h"
 
 ZREFL_DEFINE_CLASS(ZOUIDraggableSeparator, ZOUIDRAGGABLESEPARATOR_MEMBERS)
-ZREFL_DEFINE_CLASS(ZOGlyph, ZOGLYPH_MEMBERS)
-ZREFL_DEFINE_CLASS(ZOGlyphRecognizer, ZOGLYPHRECOGNIZER_MEMBERS)
 
 namespace
 {

@@ -34,27 +34,3 @@ private:
   ZOUIContainer* GetHolder();
   bool AcceptsEditing();
 };
-
-#define ZOGLYPH_MEMBERS(X)                               \
-  X(Member, ZUString, mTextData, ZREFL_PRIM(String), 0x0) \
-  X(Member, ZUString, mImportedFileName, ZREFL_PRIM(String), 0x0)
-
-class ZOGlyph : public ZOObject
-{
-public:
-  ZREFL_DECLARE_MEMBERS(ZOGLYPH_MEMBERS)
-  ZREFL_REFLECTED_CLASS(ZOGlyph)
-};
-
-#define ZOGLYPHRECOGNIZER_MEMBERS(X)                                        \
-  X(Member, ZUArray<ZOGlyph*>, mGlyphSearchList, ZREFL_CLASS(ZOGlyph), 0x0)  \
-  X(Member, float, mLostGlyphTimeOut, ZREFL_PRIM(Float), 0x0)                \
-  X(Member, ZOGlyph*, mActiveGlyph, ZREFL_CLASS(ZOGlyph), 0x0)               \
-  X(Member, float, mLastTimeRecognized, ZREFL_PRIM(Float), 0x0)
-
-class ZOGlyphRecognizer : public ZOObject
-{
-public:
-  ZREFL_DECLARE_MEMBERS(ZOGLYPHRECOGNIZER_MEMBERS)
-  ZREFL_REFLECTED_CLASS(ZOGlyphRecognizer)
-};

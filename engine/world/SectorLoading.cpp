@@ -533,12 +533,6 @@ int32 gDrawAIDebug = 0;
 int32 gBotsBrainDead = 0;
 int32 gGJKSwitch = 0;
 
-void ZFRunSweepTestAndProfile(ZOSector* inSector)
-{
-  const ZUString path = inSector ? inSector->GetFullPath() : ZUString();
-  ZFPrintf(gTextWriter, u"Beginning sweep testing and profiling in sector %ls", path.GetCString());
-}
-
 namespace
 {
 // The console's sector words name a container, never a file or a path out of the tree.

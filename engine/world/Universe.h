@@ -216,8 +216,7 @@ extern int32 gDrawNavMesh;  // defined with the nav-mesh donk that reads it
 extern int32 gDrawAIDebug;
 extern int32 gBotsBrainDead;
 extern int32 gGJKSwitch;
-// Stands in for the sweep test and profile of a sector until the script operation exists: logs
-// that it begins.
+// TESTSWEEPS: the sweep test and profile of the spawn sector (engine/script/SweepTestStrudel.cpp).
 void ZFRunSweepTestAndProfile(ZOSector* inSector);
 
 // The time scale the game's survival mode keeps aside; a load resets it with gTimeScale.

@@ -5,13 +5,14 @@
 // are skipped.
 // Input: u8 total time in 1/50 s, then UTF-16 text, lines separated by '\n'.
 // Checked: every word answers 0; the time scale stays finite and never negative, and is never
-// made 0 before 3 s of total time.
+// made 0 before 3 s of total time; FAKEGLYPH leaves nothing seen or a glyph of the search list.
 #include "tests/fuzz/FuzzTarget.h"
 
 #include <cmath>
 #include <vector>
 
 #include "engine/core/Zarnith.h"
+#include "engine/script/GlyphRecognizer.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/ZUString.h"
 #include "foundation/platform/PlatformFunctions.h"
@@ -28,6 +29,22 @@ const ZChar* const kLocalWords[] = {
     u"PHYS",                     u"SGT",               u"SCREENSHOT",
 };
 
+// A recognizer searching for "Star" and "Moon", when the glyph classes are bound.
+ZOGlyphRecognizer* sRecognizer = nullptr;
+
+void MakeRecognizer()
+{
+  if (!ZOGlyphRecognizer::sClass || !ZOGlyph::sClass)
+    return;
+  sRecognizer = static_cast<ZOGlyphRecognizer*>(
+      ZFCreateObject(ZOGlyphRecognizer::sClass, ZUID(u"Recognizer", 1), nullptr, nullptr, nullptr, 0));
+  sRecognizer->SetIsRoot(true);
+  for (const ZChar* name : {u"Star", u"Moon"})
+    sRecognizer->mGlyphSearchList.Append(
+        static_cast<ZOGlyph*>(ZFCreateObject(ZOGlyph::sClass, ZUID(name, 1), sRecognizer, nullptr, nullptr, 0)));
+  gGetGlyphRecognizer = [] { return sRecognizer; };
+}
+
 ZOZarnith* EngineOnce()
 {
   static ZOZarnith* sEngine = nullptr;
@@ -37,6 +54,7 @@ ZOZarnith* EngineOnce()
     ZFSetMessageBoxResponder([](const ZChar*, const ZChar*, uint32) { return int(EMBA_OK); });
     sEngine = new ZOZarnith;
     sEngine->mGlyphRecognizer = nullptr;
+    MakeRecognizer();
   }
   return sEngine;
 }
@@ -80,6 +98,8 @@ static int FuzzEngineConsole(const uint8_t* inData, size_t inSize)
     ZT_FUZZ_CHECK(engine->ExecuteCommand(command.GetCString()) == 0);
     ZT_FUZZ_CHECK(std::isfinite(gTimeScale) && gTimeScale >= 0.0f);
     ZT_FUZZ_CHECK(gTimeScale != 0.0f || gTotalTime >= 3.0f || scaleBefore == 0.0f);
+    ZOGlyph* seen = ZOGlyphRecognizer::GetSeenGlyph();
+    ZT_FUZZ_CHECK(!seen || (sRecognizer && sRecognizer->mGlyphSearchList.Contains(seen)));
   }
   gZarnith = savedEngine;
   return 0;

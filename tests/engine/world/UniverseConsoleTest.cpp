@@ -321,8 +321,10 @@ TEST_F(UniverseConsoleTest, UpdateAllDonksAndTestSweeps)
 
   ZTestLogCapture log;
   EXPECT_EQ(mUniverse->ExecuteCommand(u"TestSweeps"), 1);
-  ASSERT_EQ(log.Lines().size(), 1u);
-  EXPECT_EQ(log.Lines()[0], u"Beginning sweep testing and profiling in sector FixtureArena.Sector");
+  ASSERT_GE(log.Lines().size(), 2u);
+  EXPECT_EQ(log.Lines().front(), u"Beginning sweep testing and profiling in sector " +
+                                     std::u16string(mUniverse->mSpawnSector->GetName().GetCString()));
+  EXPECT_EQ(log.Lines().back(), u"Sweep testing and profiling complete");
 }
 
 TEST_F(UniverseConsoleTest, OtherWordsGoOnToTheSectorsHandler)

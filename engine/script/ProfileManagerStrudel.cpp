@@ -1,0 +1,230 @@
+#include "engine/script/ProfileManagerStrudel.h"
+
+#include "engine/platform/PlatformProfileManager.h"
+#include "engine/platform/PlatformProfileSettings.h"
+#include "engine/world/Universe.h"
+#include "engine/script/StrudelPinsLocal.h"
+#include "engine/ui/LeaderboardMenuHandler.h"
+#include "engine/world/Avatar.h"
+#include "engine/world/LocalBrain.h"
+#include "foundation/core/TextWriter.h"
+
+ZREFL_DEFINE_CLASS(ZOSOChangeLeaderboardFilter, ZOSOCHANGELEADERBOARDFILTER_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOSOGetFirstLeaderboard, ZOSOGETFIRSTLEADERBOARD_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOSOGetNextLeaderboardView, ZOSOGETNEXTLEADERBOARDVIEW_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOSOGetPreviousLeaderboardMode, ZOSOGETPREVIOUSLEADERBOARDMODE_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOSOGetNextLeaderboardMode, ZOSOGETNEXTLEADERBOARDMODE_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOSOGetPreviousLeaderboardPage, ZOSOGETPREVIOUSLEADERBOARDPAGE_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOSOGetNextLeaderboardPage, ZOSOGETNEXTLEADERBOARDPAGE_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOSOLoadLeaderboardPosition, ZOSOLOADLEADERBOARDPOSITION_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOSOSaveLeaderboardPosition, ZOSOSAVELEADERBOARDPOSITION_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOSOSendUserToAchievements, ZOSOSENDUSERTOACHIEVEMENTS_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOSOShowPartySessions, ZOSOSHOWPARTYSESSIONS_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOSOShowInvitesUI, ZOSOSHOWINVITESUI_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOSOInviteParty, ZOSOINVITEPARTY_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOSOCanInvite, ZOSOCANINVITE_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOSOIsInParty, ZOSOISINPARTY_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOSOClearPendingInvite, ZOSOCLEARPENDINGINVITE_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOSOHasPendingInvite, ZOSOHASPENDINGINVITE_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOSOIsSignedIn, ZOSOISSIGNEDIN_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOSOUnlockAchievement, ZOSOUNLOCKACHIEVEMENT_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOSOIsAchievementUnlocked, ZOSOISACHIEVEMENTUNLOCKED_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOSOOpenAvatarProfile, ZOSOOPENAVATARPROFILE_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOSOSaveProfileSettings, ZOSOSAVEPROFILESETTINGS_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOSOLoadProfileSettings, ZOSOLOADPROFILESETTINGS_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOSOCheckForSaveSpaceInProfile, ZOSOCHECKFORSAVESPACEINPROFILE_MEMBERS)
+
+namespace
+{
+constexpr int32 kYes = 0;
+constexpr int32 kNo = 1;
+
+void Answer(ZUArray<int32>* ioOutputs, bool inYes)
+{
+  if (ioOutputs)
+    ioOutputs->Append(inYes ? kYes : kNo);
+}
+
+ZOLeaderboardMenuHandler* MenuHandler()
+{
+  ZOObject* handler = gProfileManager ? gProfileManager->mLeaderboardMenuHandler : nullptr;
+  return handler && ZOLeaderboardMenuHandler::sClass && handler->IsOfClass(ZOLeaderboardMenuHandler::sClass)
+             ? static_cast<ZOLeaderboardMenuHandler*>(handler)
+             : nullptr;
+}
+
+// The local brain of the "Brain" pin; none for any other object.
+ZOLocalBrain* ReadBrain(ZOStrudelOperation* inOperation, ZCStrudelEnvironment* inEnvironment)
+{
+  ZOObject* object = ZStrudelPins::ReadObject(inOperation, inEnvironment, u"Brain");
+  return object && ZOLocalBrain::sClass && object->IsOfClass(ZOLocalBrain::sClass) ? static_cast<ZOLocalBrain*>(object)
+                                                                                   : nullptr;
+}
+// The settings manager, or none after the assertion (no profile manager: none, silently).
+ZUPlatformProfileSettingsManager* SettingsManager()
+{
+  return gProfileManager ? gProfileManager->GetSettingsManager() : nullptr;
+}
+
+// Calls inCall with the controller of every local player that has a brain, in slot order.
+template <class TCall>
+void ForEachLocalController(TCall inCall)
+{
+  if (!gUniverse)
+    return;
+  for (ZOAvatar* avatar : gUniverse->mLocalPlayerAvatars)
+  {
+    if (ZOLocalBrain* brain = avatar ? avatar->GetLocalBrain() : nullptr)
+      inCall(brain->mControllerId);
+  }
+}
+}  // namespace
+
+void ZOSOChangeLeaderboardFilter::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>*)
+{
+  if (ZOLeaderboardMenuHandler* handler = MenuHandler())
+    handler->ChangeFilter();
+}
+
+void ZOSOGetFirstLeaderboard::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>*)
+{
+  if (ZOLeaderboardMenuHandler* handler = MenuHandler())
+    handler->GetFirstLeaderboard();
+}
+
+void ZOSOGetNextLeaderboardView::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>*)
+{
+  if (ZOLeaderboardMenuHandler* handler = MenuHandler())
+    handler->GetNextLeaderboardView();
+}
+
+void ZOSOGetPreviousLeaderboardMode::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>*)
+{
+  if (ZOLeaderboardMenuHandler* handler = MenuHandler())
+    handler->GetPreviousLeaderboardMode();
+}
+
+void ZOSOGetNextLeaderboardMode::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>*)
+{
+  if (ZOLeaderboardMenuHandler* handler = MenuHandler())
+    handler->GetNextLeaderboardMode();
+}
+
+void ZOSOGetPreviousLeaderboardPage::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>*)
+{
+  if (ZOLeaderboardMenuHandler* handler = MenuHandler())
+    handler->GetPreviousPage();
+}
+
+void ZOSOGetNextLeaderboardPage::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>*)
+{
+  if (ZOLeaderboardMenuHandler* handler = MenuHandler())
+    handler->GetNextPage();
+}
+
+void ZOSOLoadLeaderboardPosition::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>*)
+{
+  if (ZOLeaderboardMenuHandler* handler = MenuHandler())
+    handler->LoadPosition();
+}
+
+void ZOSOSaveLeaderboardPosition::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>*)
+{
+  if (ZOLeaderboardMenuHandler* handler = MenuHandler())
+    handler->SavePosition();
+}
+
+void ZOSOSendUserToAchievements::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>*)
+{
+  if (gProfileManager)
+    gProfileManager->SendUserToAchievements(gProfileManager->GetActiveController());
+}
+
+void ZOSOShowPartySessions::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>*)
+{
+  if (gProfileManager)
+    gProfileManager->ShowPartySessions(gProfileManager->GetActiveController());
+}
+
+void ZOSOShowInvitesUI::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>*)
+{
+  if (gProfileManager)
+    gProfileManager->ShowInvitesUI(gProfileManager->GetActiveController());
+}
+
+void ZOSOInviteParty::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>*)
+{
+  if (gProfileManager)
+    gProfileManager->InviteParty(gProfileManager->GetActiveController());
+}
+
+void ZOSOCanInvite::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>* ioOutputs)
+{
+  Answer(ioOutputs, gProfileManager && gProfileManager->CanInvite(gProfileManager->GetActiveController()));
+}
+
+void ZOSOIsInParty::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>* ioOutputs)
+{
+  Answer(ioOutputs, gProfileManager && gProfileManager->IsInParty(gProfileManager->GetActiveController()));
+}
+
+// The flag belongs with the profile settings: without a settings manager the assertion stops here.
+void ZOSOClearPendingInvite::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>*)
+{
+  if (gProfileManager && gProfileManager->GetSettingsManager())
+    gProfileManager->mHasPendingInvite = 0;
+}
+
+void ZOSOHasPendingInvite::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>* ioOutputs)
+{
+  const bool pending = gProfileManager && gProfileManager->mHasPendingInvite != 0;
+  ZFPrintf(gTextWriter, u"Checking for pending invites and it's: %ls", pending ? u"TRUE" : u"FALSE");
+  Answer(ioOutputs, pending);
+}
+
+void ZOSOIsSignedIn::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32, ZUArray<int32>* ioOutputs)
+{
+  ZOLocalBrain* brain = ReadBrain(this, ioEnvironment);
+  Answer(ioOutputs, brain && gProfileManager && gProfileManager->GetSignInState(brain->mControllerId) != 0);
+}
+
+void ZOSOUnlockAchievement::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32, ZUArray<int32>*)
+{
+  ZOLocalBrain* brain = ReadBrain(this, ioEnvironment);
+  if (brain && gProfileManager)
+    gProfileManager->UnlockAchievement(brain->mControllerId, mAchievement);
+}
+
+void ZOSOIsAchievementUnlocked::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32, ZUArray<int32>* ioOutputs)
+{
+  ZOLocalBrain* brain = ReadBrain(this, ioEnvironment);
+  Answer(ioOutputs,
+         brain && gProfileManager && gProfileManager->IsAchievementUnlocked(brain->mControllerId, mAchievement));
+}
+
+void ZOSOOpenAvatarProfile::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32, ZUArray<int32>*)
+{
+  ZOObject* object = ZStrudelPins::ReadObject(this, ioEnvironment, u"Avatar");
+  if (!object || !ZOAvatar::sClass || !object->IsOfClass(ZOAvatar::sClass) || !gProfileManager)
+    return;
+  gProfileManager->OpenAvatarProfile(gProfileManager->GetActiveController(), static_cast<ZOAvatar*>(object),
+                                     mIsForReview);
+}
+
+void ZOSOSaveProfileSettings::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>*)
+{
+  if (ZUPlatformProfileSettingsManager* settings = SettingsManager())
+    ForEachLocalController([settings](int32 inController) { settings->SaveSettings(inController, 0); });
+}
+
+void ZOSOLoadProfileSettings::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>*)
+{
+  if (ZUPlatformProfileSettingsManager* settings = SettingsManager())
+    ForEachLocalController([settings](int32 inController) { settings->LoadSettings(inController); });
+}
+
+void ZOSOCheckForSaveSpaceInProfile::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>*)
+{
+  if (SettingsManager())
+    gProfileManager->EnsureSettingsLoaded(gProfileManager->GetActiveController());
+}

@@ -1,0 +1,246 @@
+// The profile, online and leaderboard operations: each forwards to the platform profile manager
+// (gProfileManager) or to the leaderboard menu handler it owns; without them an operation does
+// nothing and a query answers no. Queries choose output 0 for yes and 1 for no; the others choose
+// none.
+#pragma once
+
+#include "engine/script/Strudel.h"
+
+// The leaderboard menu handler's browsing steps.
+
+#define ZOSOCHANGELEADERBOARDFILTER_MEMBERS(X)
+
+class ZOSOChangeLeaderboardFilter : public ZOStrudelOperation
+{
+public:
+  void DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32 inInput, ZUArray<int32>* ioOutputs) override;
+  ZREFL_REFLECTED_CLASS(ZOSOChangeLeaderboardFilter)
+};
+
+#define ZOSOGETFIRSTLEADERBOARD_MEMBERS(X)
+
+class ZOSOGetFirstLeaderboard : public ZOStrudelOperation
+{
+public:
+  void DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32 inInput, ZUArray<int32>* ioOutputs) override;
+  ZREFL_REFLECTED_CLASS(ZOSOGetFirstLeaderboard)
+};
+
+#define ZOSOGETNEXTLEADERBOARDVIEW_MEMBERS(X)
+
+class ZOSOGetNextLeaderboardView : public ZOStrudelOperation
+{
+public:
+  void DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32 inInput, ZUArray<int32>* ioOutputs) override;
+  ZREFL_REFLECTED_CLASS(ZOSOGetNextLeaderboardView)
+};
+
+#define ZOSOGETPREVIOUSLEADERBOARDMODE_MEMBERS(X)
+
+class ZOSOGetPreviousLeaderboardMode : public ZOStrudelOperation
+{
+public:
+  void DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32 inInput, ZUArray<int32>* ioOutputs) override;
+  ZREFL_REFLECTED_CLASS(ZOSOGetPreviousLeaderboardMode)
+};
+
+#define ZOSOGETNEXTLEADERBOARDMODE_MEMBERS(X)
+
+class ZOSOGetNextLeaderboardMode : public ZOStrudelOperation
+{
+public:
+  void DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32 inInput, ZUArray<int32>* ioOutputs) override;
+  ZREFL_REFLECTED_CLASS(ZOSOGetNextLeaderboardMode)
+};
+
+#define ZOSOGETPREVIOUSLEADERBOARDPAGE_MEMBERS(X)
+
+class ZOSOGetPreviousLeaderboardPage : public ZOStrudelOperation
+{
+public:
+  void DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32 inInput, ZUArray<int32>* ioOutputs) override;
+  ZREFL_REFLECTED_CLASS(ZOSOGetPreviousLeaderboardPage)
+};
+
+#define ZOSOGETNEXTLEADERBOARDPAGE_MEMBERS(X)
+
+class ZOSOGetNextLeaderboardPage : public ZOStrudelOperation
+{
+public:
+  void DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32 inInput, ZUArray<int32>* ioOutputs) override;
+  ZREFL_REFLECTED_CLASS(ZOSOGetNextLeaderboardPage)
+};
+
+#define ZOSOLOADLEADERBOARDPOSITION_MEMBERS(X)
+
+class ZOSOLoadLeaderboardPosition : public ZOStrudelOperation
+{
+public:
+  void DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32 inInput, ZUArray<int32>* ioOutputs) override;
+  ZREFL_REFLECTED_CLASS(ZOSOLoadLeaderboardPosition)
+};
+
+#define ZOSOSAVELEADERBOARDPOSITION_MEMBERS(X)
+
+class ZOSOSaveLeaderboardPosition : public ZOStrudelOperation
+{
+public:
+  void DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32 inInput, ZUArray<int32>* ioOutputs) override;
+  ZREFL_REFLECTED_CLASS(ZOSOSaveLeaderboardPosition)
+};
+
+// Platform screens for the active controller.
+
+#define ZOSOSENDUSERTOACHIEVEMENTS_MEMBERS(X)
+
+class ZOSOSendUserToAchievements : public ZOStrudelOperation
+{
+public:
+  void DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32 inInput, ZUArray<int32>* ioOutputs) override;
+  ZREFL_REFLECTED_CLASS(ZOSOSendUserToAchievements)
+};
+
+#define ZOSOSHOWPARTYSESSIONS_MEMBERS(X)
+
+class ZOSOShowPartySessions : public ZOStrudelOperation
+{
+public:
+  void DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32 inInput, ZUArray<int32>* ioOutputs) override;
+  ZREFL_REFLECTED_CLASS(ZOSOShowPartySessions)
+};
+
+#define ZOSOSHOWINVITESUI_MEMBERS(X)
+
+class ZOSOShowInvitesUI : public ZOStrudelOperation
+{
+public:
+  void DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32 inInput, ZUArray<int32>* ioOutputs) override;
+  ZREFL_REFLECTED_CLASS(ZOSOShowInvitesUI)
+};
+
+#define ZOSOINVITEPARTY_MEMBERS(X)
+
+class ZOSOInviteParty : public ZOStrudelOperation
+{
+public:
+  void DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32 inInput, ZUArray<int32>* ioOutputs) override;
+  ZREFL_REFLECTED_CLASS(ZOSOInviteParty)
+};
+
+// Questions about the active controller.
+
+#define ZOSOCANINVITE_MEMBERS(X)
+
+class ZOSOCanInvite : public ZOStrudelOperation
+{
+public:
+  void DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32 inInput, ZUArray<int32>* ioOutputs) override;
+  ZREFL_REFLECTED_CLASS(ZOSOCanInvite)
+};
+
+#define ZOSOISINPARTY_MEMBERS(X)
+
+class ZOSOIsInParty : public ZOStrudelOperation
+{
+public:
+  void DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32 inInput, ZUArray<int32>* ioOutputs) override;
+  ZREFL_REFLECTED_CLASS(ZOSOIsInParty)
+};
+
+// The pending-invite flag: cleared, or logged and answered.
+
+#define ZOSOCLEARPENDINGINVITE_MEMBERS(X)
+
+class ZOSOClearPendingInvite : public ZOStrudelOperation
+{
+public:
+  void DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32 inInput, ZUArray<int32>* ioOutputs) override;
+  ZREFL_REFLECTED_CLASS(ZOSOClearPendingInvite)
+};
+
+#define ZOSOHASPENDINGINVITE_MEMBERS(X)
+
+class ZOSOHasPendingInvite : public ZOStrudelOperation
+{
+public:
+  void DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32 inInput, ZUArray<int32>* ioOutputs) override;
+  ZREFL_REFLECTED_CLASS(ZOSOHasPendingInvite)
+};
+
+// Whether the brain of "Brain" is signed in (any state but 0).
+
+#define ZOSOISSIGNEDIN_MEMBERS(X)
+
+class ZOSOIsSignedIn : public ZOStrudelOperation
+{
+public:
+  void DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32 inInput, ZUArray<int32>* ioOutputs) override;
+  ZREFL_REFLECTED_CLASS(ZOSOIsSignedIn)
+};
+
+// Unlocks, or asks about, mAchievement for the controller of the brain of "Brain".
+
+#define ZOSOUNLOCKACHIEVEMENT_MEMBERS(X) \
+  X(Member, int32, mAchievement, ZREFL_PRIM(Int), 0x0)
+
+class ZOSOUnlockAchievement : public ZOStrudelOperation
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZOSOUNLOCKACHIEVEMENT_MEMBERS)
+  ZOSOUnlockAchievement() : mAchievement(0) {}
+  void DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32 inInput, ZUArray<int32>* ioOutputs) override;
+  ZREFL_REFLECTED_CLASS(ZOSOUnlockAchievement)
+};
+
+#define ZOSOISACHIEVEMENTUNLOCKED_MEMBERS(X) \
+  X(Member, int32, mAchievement, ZREFL_PRIM(Int), 0x0)
+
+class ZOSOIsAchievementUnlocked : public ZOStrudelOperation
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZOSOISACHIEVEMENTUNLOCKED_MEMBERS)
+  ZOSOIsAchievementUnlocked() : mAchievement(0) {}
+  void DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32 inInput, ZUArray<int32>* ioOutputs) override;
+  ZREFL_REFLECTED_CLASS(ZOSOIsAchievementUnlocked)
+};
+
+// Opens the profile of the avatar of "Avatar" for the active controller.
+
+#define ZOSOOPENAVATARPROFILE_MEMBERS(X) \
+  X(Member, ZPBool, mIsForReview, ZREFL_PRIM(Bool), 0x0)
+
+class ZOSOOpenAvatarProfile : public ZOStrudelOperation
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZOSOOPENAVATARPROFILE_MEMBERS)
+  ZOSOOpenAvatarProfile() : mIsForReview(0) {}
+  void DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32 inInput, ZUArray<int32>* ioOutputs) override;
+  ZREFL_REFLECTED_CLASS(ZOSOOpenAvatarProfile)
+};
+
+// Saves (flag 0) the settings of every local player's controller, in slot order.
+#define ZOSOSAVEPROFILESETTINGS_MEMBERS(X)
+class ZOSOSaveProfileSettings : public ZOStrudelOperation
+{
+public:
+  void DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32 inInput, ZUArray<int32>* ioOutputs) override;
+  ZREFL_REFLECTED_CLASS(ZOSOSaveProfileSettings)
+};
+
+// Loads the settings of every local player's controller, in slot order.
+#define ZOSOLOADPROFILESETTINGS_MEMBERS(X)
+class ZOSOLoadProfileSettings : public ZOStrudelOperation
+{
+public:
+  void DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32 inInput, ZUArray<int32>* ioOutputs) override;
+  ZREFL_REFLECTED_CLASS(ZOSOLoadProfileSettings)
+};
+
+// Makes sure the active controller's settings are loaded.
+#define ZOSOCHECKFORSAVESPACEINPROFILE_MEMBERS(X)
+class ZOSOCheckForSaveSpaceInProfile : public ZOStrudelOperation
+{
+public:
+  void DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32 inInput, ZUArray<int32>* ioOutputs) override;
+  ZREFL_REFLECTED_CLASS(ZOSOCheckForSaveSpaceInProfile)
+};
