@@ -91,6 +91,29 @@ void SetCursor(int32 inCursor)
 }
 }  // namespace
 
+namespace
+{
+// The menu entry's user data as a thumbnail, or null when it holds something else.
+ZOUIThumbnailElement* MenuThumbnail(ZOUIElement* inMenuEntry)
+{
+  if (!inMenuEntry || !inMenuEntry->mUserData)
+    return nullptr;
+  return DynamicCast<ZOUIThumbnailElement>(static_cast<ZOObject*>(inMenuEntry->mUserData));
+}
+}  // namespace
+
+void ZFThumbnailMenuResetCamera(void*, ZOUIElement* inMenuEntry, int32)
+{
+  if (ZOUIThumbnailElement* thumbnail = MenuThumbnail(inMenuEntry))
+    thumbnail->ResetCamera(1);
+}
+
+void ZFThumbnailMenuToggleLockedCamera(void*, ZOUIElement* inMenuEntry, int32)
+{
+  if (ZOUIThumbnailElement* thumbnail = MenuThumbnail(inMenuEntry))
+    thumbnail->SetIsLockedCamera(thumbnail->mIsLockedCamera ? 0 : 1);
+}
+
 int32 ZFThumbnailTurnAmount(float inValue)
 {
   if (!std::isfinite(inValue))
@@ -805,6 +828,14 @@ void ZOUIThumbnailElement::Draw(ZU2DDrawer* inDrawer)
     ZRSetDepthState(1, 0, kDepthLessEqual);
     ZRBindRenderLight(&ambient);
     ZRDrawDonkList(mDonks, mCameraView, &ambient, 0, kPassTranslucent);
+    // Distortion bends what the passes above wrote, so it comes after them, composed into the
+    // thumbnail's viewport (the camera view's rectangle).
+    if (mUseDistortionPass && gUIEngineObjectHooks.mUseDistortionPass())
+    {
+      mCameraView->RenderDistortionPass(mDonks);
+      ZRResetBlendCache();
+      ZRSetDepthState(1, 0, kDepthLessEqual);
+    }
 
     ZUArray<ZOVisibleDonk*> picks;
     for (ZOVisibleDonk* donk : mPickDonks)

@@ -131,6 +131,12 @@ private:
   void Turn(float inAction, float inAmount);
 };
 
+// The thumbnail's two pop-up menu actions (ZFUIMenuCallback); the entry's user data is the
+// thumbnail (stored as its ZOUIThumbnailElement*). An entry without one does nothing.
+// Reset: ResetCamera (1). Toggle: flips mIsLockedCamera, re-framing when it turns on.
+void ZFThumbnailMenuResetCamera(void* inTarget, ZOUIElement* inMenuEntry, int32 inController);
+void ZFThumbnailMenuToggleLockedCamera(void* inTarget, ZOUIElement* inMenuEntry, int32 inController);
+
 // A drag's movement value as a turn: the value squared times 2 with the value's sign, truncated
 // to 16 bits, within -10000..10000 angle units.
 int32 ZFThumbnailTurnAmount(float inValue);

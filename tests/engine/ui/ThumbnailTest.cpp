@@ -1,5 +1,6 @@
 // The thumbnail element without a device: content and camera framing, the mouse controls,
-// motion, the remembered preview cameras, and the script operation that fills a thumbnail.
+// motion, the remembered preview cameras, the pop-up menu actions, and the script operation
+// that fills a thumbnail; then its passes in order on the recording device.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,12 +11,15 @@
 #include "engine/mesh/SpriteDonks.h"
 #include "engine/particles/Particles.h"
 #include "engine/render/CameraView.h"
+#include "engine/render/2DDrawer.h"
 #include "engine/script/StrudelVariables.h"
+#include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/UIThumbnail.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/io/IniCache.h"
 #include "tests/engine/mesh/RigidMeshTestSupport.h"
+#include "tests/engine/render/FramePassFixture.h"
 #include "tests/engine/ui/UITreeFixture.h"
 
 namespace
@@ -297,6 +301,61 @@ TEST_F(ThumbnailTest, PreviewCamerasAreRememberedPerObject)
   EXPECT_EQ(mThumb->LoadCameraSettings(), 0) << "the absent marker";
 }
 
+TEST_F(ThumbnailTest, TheMenuActionsResetTheCameraAndToggleTheLock)
+{
+  mThumb->AddRigidMesh(Box(1.0f));
+  Push(mScreen);
+  const struct
+  {
+    const char* what;
+    ZFUIMenuCallback action;
+    bool userDataIsThumbnail;
+    int32 lockedBefore;
+    int32 lockedAfter;
+    float distanceAfter;  // the camera starts at 10, turned
+    bool turnedAfter;
+  } cases[] = {
+      {"reset frames the first donk and clears the turn", ZFThumbnailMenuResetCamera, true, 1, 1, 3.6f,
+       false},
+      {"the toggle unlocks and keeps the camera", ZFThumbnailMenuToggleLockedCamera, true, 1, 0, 10.0f, true},
+      {"the toggle locks and re-frames", ZFThumbnailMenuToggleLockedCamera, true, 0, 1, 3.6f, false},
+      {"an entry without the thumbnail does nothing", ZFThumbnailMenuResetCamera, false, 1, 1, 10.0f, true},
+      {"nor does a toggle with another element", ZFThumbnailMenuToggleLockedCamera, false, 0, 0, 10.0f, true},
+  };
+  for (const auto& c : cases)
+  {
+    mThumb->mIsLockedCamera = c.lockedBefore;
+    mThumb->mLockedCameraDist = 10.0f;
+    mThumb->mLockedCameraRot = ZCEulerRot(300, 200, 0);
+    ZUArray<ZCPopupMenuItem> items;
+    ZCPopupMenuItem item{};
+    item.mText = ZUString(u"Camera");
+    item.mFunctionPtr = c.action;
+    item.mUserData = c.userDataIsThumbnail ? static_cast<void*>(mThumb) : static_cast<void*>(mScreen);
+    items.Append(item);
+    ZUPlatformWindow* menu =
+        mManager->ShowPopupMenu(ZCVector2(20, 20), ZCRect(20, 20, 20, 20), items, mThumb, 0, nullptr);
+    ASSERT_NE(menu, nullptr) << c.what;
+    ZOUIScreen* menuScreen = menu->GetBottomScreen();
+    ASSERT_NE(menuScreen, nullptr);
+    ZOUIContainer* list = static_cast<ZOUIContainer*>(menuScreen->mUIElements[0]);
+    ZOUIElement* entry = list->mUIElements[0];
+    EXPECT_TRUE(entry->HandleInput(0, kUICodeLeftButton, EUIK_Release, 0.0f)) << c.what;
+    EXPECT_EQ(mThumb->mIsLockedCamera, c.lockedAfter) << c.what;
+    EXPECT_NEAR(mThumb->mLockedCameraDist, c.distanceAfter, 1e-5f) << c.what;
+    EXPECT_EQ(mThumb->mLockedCameraRot.mPitch != 0 || mThumb->mLockedCameraRot.mYaw != 0, c.turnedAfter)
+        << c.what;
+    if (c.distanceAfter != 10.0f)
+    {
+      ASSERT_NE(mThumb->mCameraView, nullptr);
+      EXPECT_NEAR(mThumb->mCameraView->mLocation.mX, -c.distanceAfter, 1e-4f)
+          << "the camera moved: " << c.what;
+    }
+    EXPECT_TRUE(menu->mIsCloseRequested) << "choosing closes the menu: " << c.what;
+    mManager->RenderWindows();
+  }
+}
+
 TEST_F(ThumbnailTest, AddToThumbnailPlacesEachPreview)
 {
   ZOSOAddToThumbnail* op = Make<ZOSOAddToThumbnail>();
@@ -348,5 +407,97 @@ TEST_F(ThumbnailTest, AddToThumbnailPlacesEachPreview)
   op->DoTheStrudel(&env, 0, &outputs);
   EXPECT_EQ(mThumb->mDonks.GetLength(), 2) << "a target that is no thumbnail changes nothing";
   env.Reset();
+}
+bool gTestEngineDistortion = false;
+
+bool TestEngineDistortion()
+{
+  return gTestEngineDistortion;
+}
+
+bool TestNoSinglePass()
+{
+  return false;
+}
+
+class ThumbnailPassTest : public ZTFramePassTest
+{
+};
+
+TEST_F(ThumbnailPassTest, TheDistortionPassFollowsTheSceneWhenBothAskForIt)
+{
+  const ZCUIEngineObjectHooks savedHooks = gUIEngineObjectHooks;
+  gUIEngineObjectHooks.mUseSinglePassLighting = TestNoSinglePass;
+  gUIEngineObjectHooks.mUseDistortionPass = TestEngineDistortion;
+  const std::vector<std::string> scene = {"Draw(1, 1, 3, 0, 0, 1)", "Draw(1, 1, 4, 0, 0, 1025)",
+                                          "Draw(1, 1, 3, 0, 0, 2)"};
+  const std::vector<std::string> distortion = {"CopyFromRenderTarget(0, DistortionScene)",
+                                               "Draw(1, 1, 3, 0, 0, 4)", "SetDistortionCompositeShaders(-)",
+                                               "DrawFullScreenQuad(-)"};
+  const std::string pick = "Draw(2, 1, 3, 0, 0, 1)";
+  const struct
+  {
+    const char* what;
+    bool engine;
+    int32 thumbnail;
+    float originX;
+    bool distorted;
+    bool drawn;
+  } cases[] = {
+      {"both on: after the scene, before the pick donks", true, 1, 10.0f, true, true},
+      {"the engine without the pass", false, 1, 10.0f, false, true},
+      {"the thumbnail without the pass", true, 0, 10.0f, false, true},
+      {"a rectangle left of the edge draws nothing", true, 1, -5.0f, false, false},
+  };
+  for (const auto& c : cases)
+  {
+    gTestEngineDistortion = c.engine;
+    ZOUIThumbnailElement* thumb = ZFCreateObjectOfClass<ZOUIThumbnailElement>(ZUID(), nullptr);
+    thumb->SetIsRoot(true);
+    thumb->mIsVisible = 1;
+    thumb->mIsLockedCamera = 1;
+    thumb->mLockedCameraDist = 8.0f;
+    thumb->mLockedCameraRot = ZCEulerRot(0, 0, 0);
+    thumb->mShouldClear = 0;
+    thumb->mUseDistortionPass = c.thumbnail;
+    thumb->SetBounds(ZCRect(0.0f, 0.0f, 40.0f, 30.0f));
+    ZTRecordingDonk* shown = ZFCreateObjectOfClass<ZTRecordingDonk>(ZUID(), nullptr);
+    shown->mUsedMaterialFlags = kPassDistortion | kPassLit;
+    mNumbers[shown] = 1;
+    thumb->AddDonk(shown);
+    ZTRecordingDonk* picked = ZFCreateObjectOfClass<ZTRecordingDonk>(ZUID(), nullptr);
+    mNumbers[picked] = 2;
+    thumb->mPickDonks.Append(picked);
+    thumb->ResetView();
+    ClearCalls();
+
+    ZU2DDrawer drawer;
+    drawer.mOrigin = ZCVector2(c.originX, 10.0f);
+    thumb->Draw(&drawer);
+
+    std::vector<std::string> passes;
+    for (const std::string& event : Events())
+    {
+      for (const char* kept :
+           {"Draw(", "CopyFromRenderTarget(", "SetDistortionCompositeShaders(", "DrawFullScreenQuad("})
+      {
+        if (event.rfind(kept, 0) == 0)
+          passes.push_back(event);
+      }
+    }
+    std::vector<std::string> expected;
+    if (c.drawn)
+    {
+      expected = scene;
+      if (c.distorted)
+        expected.insert(expected.end(), distortion.begin(), distortion.end());
+      expected.push_back(pick);
+    }
+    EXPECT_EQ(passes, expected) << c.what;
+    thumb->ClearDonks();
+    thumb->mPickDonks.Reset();
+    thumb->SetIsRoot(false);
+  }
+  gUIEngineObjectHooks = savedHooks;
 }
 }  // namespace
