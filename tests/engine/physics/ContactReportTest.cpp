@@ -10,6 +10,7 @@
 #include "foundation/io/IniCache.h"
 #include "foundation/platform/PlatformFunctions.h"
 #include "tests/engine/physics/FakePhysicsRuntime.h"
+#include "tests/engine/physics/PhysicsRuntimeSupport.h"
 #include "tests/engine/world/WorldFixture.h"
 
 // An entity that keeps the contacts it is handed.
@@ -80,11 +81,7 @@ protected:
   bool StartRuntime(ZUPhysicsLoader* inLoader)
   {
     gPhysicsLoader = inLoader;
-    ZFSetMessageBoxResponder([](const ZChar*, const ZChar*, uint32) { return int(EMBA_OK); });
-    ZFSetUseExternalPhysicsEngine(1);
-    ZPhInitPhysicsEngine();
-    ZFSetMessageBoxResponder(nullptr);
-    if (!gUseExternalPhysicsEngine)
+    if (!ZTStartPhysicsRuntime())
       return false;
     mUniverse->mPhysicsEnvironment = ZPhCreateScene();
     return mUniverse->mPhysicsEnvironment != nullptr;

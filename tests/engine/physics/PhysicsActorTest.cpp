@@ -20,6 +20,7 @@
 #include "foundation/platform/PlatformFunctions.h"
 #include "tests/common/LogCapture.h"
 #include "tests/engine/physics/FakePhysicsRuntime.h"
+#include "tests/engine/physics/PhysicsRuntimeSupport.h"
 #include "tests/engine/world/WorldFixture.h"
 
 namespace
@@ -53,11 +54,7 @@ protected:
   {
     ZTWorldTest::SetUp();
     gIniCache.mFiles.Clear();
-    ZFSetMessageBoxResponder([](const ZChar*, const ZChar*, uint32) { return int(EMBA_OK); });
-    ZFSetUseExternalPhysicsEngine(1);
-    ZPhInitPhysicsEngine();
-    ZFSetMessageBoxResponder(nullptr);
-    if (!gUseExternalPhysicsEngine)
+    if (!ZTStartPhysicsRuntime())
       GTEST_SKIP() << "no physics runtime in this build";
     gPhysicsNoSubstanceLogged = false;
     mOwner = mEntities[0];

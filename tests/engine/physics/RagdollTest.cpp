@@ -14,6 +14,7 @@
 #include "foundation/core/FrameClock.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/platform/PlatformFunctions.h"
+#include "tests/engine/physics/PhysicsRuntimeSupport.h"
 #include "tests/engine/world/WorldFixture.h"
 
 namespace
@@ -25,11 +26,7 @@ protected:
   {
     ZTWorldTest::SetUp();
     gIniCache.mFiles.Clear();
-    ZFSetMessageBoxResponder([](const ZChar*, const ZChar*, uint32) { return int(EMBA_OK); });
-    ZFSetUseExternalPhysicsEngine(1);
-    ZPhInitPhysicsEngine();
-    ZFSetMessageBoxResponder(nullptr);
-    if (!gUseExternalPhysicsEngine)
+    if (!ZTStartPhysicsRuntime())
       GTEST_SKIP() << "no physics runtime in this build";
     gPhysicsNoSubstanceLogged = true;
     mSavedFrameTime = gFrameDeltaTime;

@@ -12,6 +12,7 @@
 #include "foundation/io/IniCache.h"
 #include "foundation/platform/PlatformFunctions.h"
 #include "tests/engine/physics/FakePhysicsRuntime.h"
+#include "tests/engine/physics/PhysicsRuntimeSupport.h"
 #include "tests/engine/world/WorldFixture.h"
 
 namespace
@@ -39,11 +40,7 @@ protected:
   {
     ZTWorldTest::SetUp();
     gIniCache.mFiles.Clear();
-    ZFSetMessageBoxResponder([](const ZChar*, const ZChar*, uint32) { return int(EMBA_OK); });
-    ZFSetUseExternalPhysicsEngine(1);
-    ZPhInitPhysicsEngine();
-    ZFSetMessageBoxResponder(nullptr);
-    if (!gUseExternalPhysicsEngine)
+    if (!ZTStartPhysicsRuntime())
       GTEST_SKIP() << "no physics runtime in this build";
     mGrid = ZFCreateObjectOfClass<ZOTerrainMesh>(ZUID(), mUniverse);
     mGrid->mBlockSize = 15;
