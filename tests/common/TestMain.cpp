@@ -28,8 +28,10 @@ public:
 int main(int argc, char** argv)
 {
   ::testing::InitGoogleTest(&argc, argv);
-  // Death tests fork; "threadsafe" re-executes the binary so child state is clean.
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // A death test's child is a fork of the test process: re-executing the sanitized program for
+  // each of them ("threadsafe") costs a second of start-up and type loading apiece. A test that
+  // needs a fresh process, or runs threads at the death statement, sets "threadsafe" itself.
+  GTEST_FLAG_SET(death_test_style, "fast");
 
   // Crash reports of death tests go to a temporary folder; re-executed children inherit it.
   std::string logFolder;

@@ -205,6 +205,9 @@ ZORecord* TypeIn(ZOContainer* inTypes, const ZChar* inName)
 
 TEST_F(GeneratedTestSuiteTest, OneSizeOrOffsetOffStopsTheLoaderWithItsCheck)
 {
+  // The child binds the types itself: it must start afresh, not from a process whose earlier
+  // tests bound them already.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   struct Case
   {
     const char* file;

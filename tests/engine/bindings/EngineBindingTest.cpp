@@ -391,6 +391,9 @@ bool QuitBeforeTheBindingLeavesEveryStaticNull()
 
 TEST(EngineBindingQuit, AQuitBeforeTheBindingRegistersEveryCreatorAndBindsNothing)
 {
+  // The child binds the types itself: it must start afresh, not from a process whose earlier
+  // tests bound them already.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(std::_Exit(QuitBeforeTheBindingLeavesEveryStaticNull() ? 0 : 1), ::testing::ExitedWithCode(0),
               "");
 }

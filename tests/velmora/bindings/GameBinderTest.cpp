@@ -666,6 +666,9 @@ protected:
 
 TEST_F(GameBinderFlagTest, TheRunningFlagIsReadBeforeEveryStep)
 {
+  // The child binds the types itself: it must start afresh, not from a process whose earlier
+  // tests bound them already.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   const ZCModuleTypes& module = ZFGetVelmoraModuleTypes();
   const int32 lookupReads = PhaseTwoReads();
   int32 proxyRow = -1;
@@ -753,6 +756,9 @@ std::string MemberText(const char* inType, const char* inStatic, const char* inM
 
 TEST_F(GeneratedVelmoraTest, DataThatDiffersStopsTheBinderWithTheFailedStep)
 {
+  // The child binds the types itself: it must start afresh, not from a process whose earlier
+  // tests bound them already.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   struct Case
   {
     const char* file;
