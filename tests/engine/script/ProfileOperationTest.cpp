@@ -1,6 +1,7 @@
 // The profile, online and leaderboard operations against a recording profile manager: which call
 // each makes, with which controller and values, which output it chooses, and what happens without
-// a brain, an avatar, a settings manager or a profile manager.
+// a brain, an avatar, a settings manager or a profile manager; the sign-in and search runs frame
+// by frame; the leaderboard steps against a real menu handler over idle fake leaderboards.
 #include <gtest/gtest.h>
 
 #include <string>
