@@ -234,6 +234,7 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOSVObjectArray>(u"ZOSVObjectArray", u"ZOStrudelInOutVariable"),
       ZFClassTypeRow<ZOSVUIText>(u"ZOSVUIText", u"ZOStrudelInOutVariable"),
       ZFClassTypeRow<ZOSVGetObjectVariable>(u"ZOSVGetObjectVariable", u"ZOStrudelOutVariableProxy"),
+      ZFClassTypeRow<ZOSVSelectedObject>(u"ZOSVSelectedObject", u"ZOStrudelOutVariable"),
       ZFClassTypeRow<ZOSTStartup>(u"ZOSTStartup", u"ZOStrudelTrigger"),
       ZFClassTypeRow<ZOSTGameStarted>(u"ZOSTGameStarted", u"ZOStrudelTrigger"),
       ZFClassTypeRow<ZOSTGameEnded>(u"ZOSTGameEnded", u"ZOStrudelTrigger"),
