@@ -15,7 +15,6 @@
 #include "engine/ui/UIScreen.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/object/GarbageCollecting.h"
-#include "tests/common/DeathTestText.h"
 #include "tests/common/LogCapture.h"
 #include "tests/engine/platform/TestProfileManager.h"
 #include "tests/engine/script/StrudelOpsFixture.h"
