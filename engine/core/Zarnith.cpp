@@ -138,6 +138,11 @@ int32 ZFCheckSignedOut()
   return gZarnith ? gZarnith->CheckSignedOut() : 0;
 }
 
+int32 ZFHasProceededToMainMenu()
+{
+  return gZarnith ? gZarnith->mHasProceededToMainMenu : 0;
+}
+
 void ZFClearLevelContainerRequirements()
 {
   if (gZarnith)

@@ -7,6 +7,12 @@
 #include "engine/ui/LeaderboardMenuHandler.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/LocalBrain.h"
+#include "engine/ui/PlatformWindowManager.h"
+#include "engine/ui/UIEventHandler.h"
+#include "engine/ui/UIScreen.h"
+#include "engine/world/GameLogic.h"
+#include "engine/world/WorldEngineFace.h"
+#include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/TextWriter.h"
 
 ZREFL_DEFINE_CLASS(ZOSOChangeLeaderboardFilter, ZOSOCHANGELEADERBOARDFILTER_MEMBERS)
@@ -33,6 +39,13 @@ ZREFL_DEFINE_CLASS(ZOSOOpenAvatarProfile, ZOSOOPENAVATARPROFILE_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOSOSaveProfileSettings, ZOSOSAVEPROFILESETTINGS_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOSOLoadProfileSettings, ZOSOLOADPROFILESETTINGS_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOSOCheckForSaveSpaceInProfile, ZOSOCHECKFORSAVESPACEINPROFILE_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOSOSignInPlayer, ZOSOSIGNINPLAYER_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOSOFindQuickMatch, ZOSOFINDQUICKMATCH_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOSOFindMatches, ZOSOFINDMATCHES_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOSORetrieveStats, ZOSORETRIEVESTATS_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOSOSetPresence, ZOSOSETPRESENCE_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOSOHasProceededToMainMenu, ZOSOHASPROCEEDEDTOMAINMENU_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOSOReturnToStartSectorIfRemoteSigninNeeded, ZOSORETURNTOSTARTSECTORIFREMOTESIGNINNEEDED_MEMBERS)
 
 namespace
 {
@@ -227,4 +240,117 @@ void ZOSOCheckForSaveSpaceInProfile::DoTheStrudel(ZCStrudelEnvironment*, int32, 
 {
   if (SettingsManager())
     gProfileManager->EnsureSettingsLoaded(gProfileManager->GetActiveController());
+}
+
+void ZOSOSignInPlayer::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32, ZUArray<int32>*)
+{
+  if (gProfileManager && ZStrudelPins::ReadObject(this, ioEnvironment, u"Brain"))
+    gProfileManager->ShowSignInPrompt();
+}
+
+ZUOperationInstanceData* ZOSOSignInPlayer::CreateInstanceData(ZCStrudelEnvironment* ioEnvironment)
+{
+  auto* data = new ZUSignInPlayerOperationInstanceData;
+  data->mBrain = ReadBrain(this, ioEnvironment);
+  data->mControllerId = data->mBrain ? data->mBrain->mControllerId : 0;
+  return data;
+}
+
+bool ZOSOSignInPlayer::Tick(ZCStrudelEnvironment*, ZCStrudelSustainedOperationInstance* ioInstance,
+                            ZUArray<int32>* ioOutputs)
+{
+  auto* data = static_cast<ZUSignInPlayerOperationInstanceData*>(ioInstance->mOperationInstanceData);
+  if (!data || !gProfileManager)
+    return false;
+  const bool showing = gProfileManager->IsSystemUIOpen();
+  if (showing)
+    data->mHasSeenSignInUI = true;
+  if (showing || !data->mHasSeenSignInUI)
+    return false;
+  Answer(ioOutputs, data->mBrain && gProfileManager->GetSignInState(data->mControllerId) != 0);
+  return true;
+}
+
+void ZOSOFindQuickMatch::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>*)
+{
+  ZFAssert(0);
+}
+
+bool ZOSOFindQuickMatch::Tick(ZCStrudelEnvironment*, ZCStrudelSustainedOperationInstance*, ZUArray<int32>*)
+{
+  ZFAssert(0);
+  return true;
+}
+
+bool ZOSOFindQuickMatch::ShouldInstance(int32)
+{
+  return false;
+}
+
+void ZOSOFindMatches::DoTheStrudel(ZCStrudelEnvironment*, int32 inInput, ZUArray<int32>*)
+{
+  if (!gProfileManager)
+    return;
+  if (inInput == 0)
+    gProfileManager->FindMatches(mShouldJoinImmediately, mQueryIndex);
+  else if (inInput == 1)
+    gProfileManager->StopSearchingForMatches();
+}
+
+bool ZOSOFindMatches::ShouldInstance(int32 inInput)
+{
+  return inInput == 0;
+}
+
+bool ZOSOFindMatches::Tick(ZCStrudelEnvironment*, ZCStrudelSustainedOperationInstance*, ZUArray<int32>* ioOutputs)
+{
+  if (gProfileManager && gProfileManager->IsSearchingForMatches())
+    return false;
+  Answer(ioOutputs, gProfileManager && gProfileManager->HasJoinedFoundMatch());
+  return true;
+}
+
+void ZOSORetrieveStats::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>*)
+{
+  ZUPlatformWindow* window = gWindowManager ? gWindowManager->mMainWindow : nullptr;
+  ZOUIScreen* screen = window ? window->GetTopScreen() : nullptr;
+  if (screen && screen->mEventHandler)
+  {
+    ZUPlatformLeaderboard* leaderboard = nullptr;
+    if (gProfileManager)
+      leaderboard = mStatsViewID != 0 ? gProfileManager->GetLeaderboardByID(mStatsViewID)
+                                      : gProfileManager->GetFirstLeaderboard();
+    screen->mEventHandler->ShowLeaderboard(leaderboard, mFilter);
+    return;
+  }
+  if (ZOLeaderboardMenuHandler* handler = MenuHandler())
+    handler->RetrieveStats();
+}
+
+void ZOSOSetPresence::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32, ZUArray<int32>*)
+{
+  ZOLocalBrain* brain = ReadBrain(this, ioEnvironment);
+  ZOObject* logic = ZFGetGameLogic();
+  if (logic && ZOGameLogic::sClass && logic->IsOfClass(ZOGameLogic::sClass))
+  {
+    if (mSetPresenceType != 2)
+    {
+      ZFAssert(false);
+      return;
+    }
+    static_cast<ZOGameLogic*>(logic)->SetPresence(brain, mPresenceMode, mPresenceSubMode, mPresenceMap);
+    return;
+  }
+  const int32 mode = mSetPresenceType == 2 ? mPresenceMode : 2;
+  ZFSetPresenceForLocalPlayers(brain, mode, mPresenceSubMode, mPresenceMap);
+}
+
+void ZOSOHasProceededToMainMenu::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>* ioOutputs)
+{
+  Answer(ioOutputs, ZFHasProceededToMainMenu() != 0);
+}
+
+void ZOSOReturnToStartSectorIfRemoteSigninNeeded::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>*)
+{
+  ZFCheckSignedOut();
 }

@@ -18,6 +18,7 @@ ZREFL_DEFINE_CLASS(ZOSVObject, ZOSVOBJECT_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOSVObjectArray, ZOSVOBJECTARRAY_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOSVUIText, ZOSVUITEXT_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOSVGetObjectVariable, ZOSVGETOBJECTVARIABLE_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOSVSelectedObject, ZOSVSELECTEDOBJECT_MEMBERS)
 
 namespace
 {
@@ -229,6 +230,11 @@ void ZCEditNetworkVariableIO::GetStrings(ZCStrudelEnvironment* inEnvironment, ZU
 }
 
 // ---- Bases ----
+
+void ZOSVSelectedObject::GetDisplayName(ZUString& outName) const
+{
+  outName = ZUString::Format(u"Selected %ls", mClassOfSelection ? mClassOfSelection->mID.GetName() : u"Nothing");
+}
 
 void ZOStrudelOutVariable::GetNodeColor(ZCByteColor& outColor) const
 {

@@ -201,6 +201,28 @@ public:
   ZREFL_REFLECTED_CLASS(ZOSVUIText)
 };
 
+// The editor's selection of objects of mClassOfSelection; shown as "Selected <class name>"
+// ("Selected Nothing" without a class). Scripts read no value from it.
+#define ZOSVSELECTEDOBJECT_MEMBERS(X)                                          \
+  X(Member, ZOClass*, mClassOfSelection, ZREFL_CLASS(ZOClass), 0x0)             \
+  X(Member, ZPBool, mIgnoreEntities, ZREFL_PRIM(Bool), 0x0)                    \
+  X(Member, ZPBool, mAlsoDescendantClasses, ZREFL_PRIM(Bool), 0x0)             \
+  X(Member, int32, mSelectTemplateType, ZREFL_PRIM(Int), 0x0)                  \
+  X(Member, int32, mMaxObjectCount, ZREFL_PRIM(Int), 0x0)                      \
+  X(Member, ZPBool, mShouldShowContainersInStringRep, ZREFL_PRIM(Bool), 0x0)
+class ZOSVSelectedObject : public ZOStrudelOutVariable
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZOSVSELECTEDOBJECT_MEMBERS)
+  ZOSVSelectedObject()
+      : mClassOfSelection(nullptr), mIgnoreEntities(0), mAlsoDescendantClasses(0), mSelectTemplateType(0),
+        mMaxObjectCount(0), mShouldShowContainersInStringRep(0)
+  {
+  }
+  void GetDisplayName(ZUString& outName) const override;
+  ZREFL_REFLECTED_CLASS(ZOSVSelectedObject)
+};
+
 // A member, named by mVariableName, of the object its own pin "In" reads.
 #define ZOSVGETOBJECTVARIABLE_MEMBERS(X) X(Member, ZUString, mVariableName, ZREFL_PRIM(String), 0x0)
 class ZOSVGetObjectVariable : public ZOStrudelOutVariableProxy

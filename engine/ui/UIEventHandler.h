@@ -9,6 +9,7 @@
 
 class ZOUIScreen;
 class ZOUIElement;
+class ZUPlatformLeaderboard;
 
 #define ZOUIEVENTHANDLER_MEMBERS(X)                              \
   X(Member, int32, mShouldBeInstanced, ZREFL_PRIM(Bool), 0x0)    \
@@ -37,6 +38,13 @@ public:
   virtual ZCVector2 GetScrollIncrement(ZOUIElement* inScrollBar);
   virtual ZCVector2 GetScrollOffset(ZOUIElement* inScrollBar);
   virtual ZCVector2 GetMaxScrollOffset(ZOUIElement* inScrollBar);
+  // A script asked to show inLeaderboard (null when the platform has none) with the filter; a
+  // scoreboard screen's handler shows it.
+  virtual void ShowLeaderboard(ZUPlatformLeaderboard* inLeaderboard, int32 inFilter)
+  {
+    (void)inLeaderboard;
+    (void)inFilter;
+  }
 
   ZREFL_REFLECTED_CLASS(ZOUIEventHandler)
 };

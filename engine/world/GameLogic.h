@@ -111,6 +111,8 @@ struct ZCGameScoreboard
 
 #define ZOGAMELOGIC_FUNCTIONS(F) F(FireNamedTrigger)
 
+void ZFSetPresenceForLocalPlayers(ZOLocalBrain* inBrain, int32 inContext, int32 inValue1, int32 inValue2);
+
 class ZOGameLogic : public ZONetworkObject
 {
 public:
@@ -222,6 +224,12 @@ public:
 
   // Fires every named trigger called inTriggerName; answers 0.
   ZPInt FireNamedTrigger(const ZUString& inTriggerName);
+  // Rich presence (mode, sub-mode, map) for inBrain's controller, or every local player's when
+  // inBrain is null.
+  void SetPresence(ZOLocalBrain* inBrain, int32 inMode, int32 inSubMode, int32 inMap)
+  {
+    ZFSetPresenceForLocalPlayers(inBrain, inMode, inSubMode, inMap);
+  }
 
   ZREFL_REFLECTED_CLASS(ZOGameLogic)
 };

@@ -40,6 +40,8 @@ void ZFUpdateNetworking();
 void ZFRequestUpdateNetworking();
 // The engine object's CheckSignedOut (1: signed out, the return to the start sector is set up).
 int32 ZFCheckSignedOut();
+// Whether the engine has gone on to the main menu (mHasProceededToMainMenu).
+int32 ZFHasProceededToMainMenu();
 // The level-container requirements a joining client checks: emptied, or built from the loaded
 // level.
 void ZFClearLevelContainerRequirements();

@@ -12,11 +12,15 @@
 #include "engine/world/Sectors.h"
 #include "foundation/object/GarbageCollecting.h"
 #include "tests/common/LogCapture.h"
+#include "engine/ui/UIScreen.h"
 #include "tests/engine/script/StrudelOpsFixture.h"
+#include "windows/window/HeadlessWindowManager.h"
 
 namespace
 {
 std::vector<std::string> sEvents;
+// The environment of each trigger firing, beside sEvents.
+std::vector<ZCStrudelEnvironment*> sFiredIn;
 ZOSVObject* sPinVariable = nullptr;
 
 std::string NameOf(ZOObject* inObject)
@@ -48,6 +52,7 @@ public:
     ZOSTNewGlyphActiveGlyph::Trigger(ioEnvironment, inOwner, inTriggerer, inOutputs);
     const bool byRecognizer = inOwner == inTriggerer && inOwner && inOwner->IsOfClass(ZOGlyphRecognizer::sClass);
     sEvents.push_back(std::string("new ") + PinValue(ioEnvironment) + (byRecognizer ? "" : " (not by recognizer)"));
+    sFiredIn.push_back(ioEnvironment);
   }
   ZREFL_REFLECTED_CLASS(ZTNewGlyphWatch)
 };
@@ -59,6 +64,7 @@ public:
   {
     ZOSTLostActiveGlyph::Trigger(ioEnvironment, inOwner, inTriggerer, inOutputs);
     sEvents.push_back("lost " + PinValue(ioEnvironment));
+    sFiredIn.push_back(ioEnvironment);
   }
   ZREFL_REFLECTED_CLASS(ZTLostGlyphWatch)
 };
@@ -385,5 +391,55 @@ TEST_F(GlyphTest, SeenGlyphThatGoesAwayIsNoLongerSeen)
   ZOGlyphRecognizer::SetSeenGlyph(mMoon);
   ZFCollectGarbage();
   EXPECT_EQ(ZOGlyphRecognizer::GetSeenGlyph(), mMoon);  // a kept glyph stays seen
+}
+
+TEST_F(GlyphTest, TopScreenTriggersFireBeforeTheSectorsAndTheHook)
+{
+  WatchInSector();
+  ASSERT_EQ(gWindowManager, nullptr);
+  ZUHeadlessWindowManager* windows = new ZUHeadlessWindowManager;
+  ZOUIScreen* screen =
+      static_cast<ZOUIScreen*>(ZFCreateObject(ZOUIScreen::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+  screen->SetIsRoot(true);
+  auto* found = static_cast<ZTNewGlyphWatch*>(
+      ZFCreateObject(ZTNewGlyphWatch::sClass, ZUID(u"ScreenFound", 1), screen, nullptr, nullptr, 0));
+  auto* lost = static_cast<ZTLostGlyphWatch*>(
+      ZFCreateObject(ZTLostGlyphWatch::sClass, ZUID(u"ScreenLost", 1), screen, nullptr, nullptr, 0));
+  found->mIsTriggerable = lost->mIsTriggerable = 1;
+  Link(found, u"NewActiveGlyph", sPinVariable);
+  Link(lost, u"LostActiveGlyph", sPinVariable);
+  screen->mStrudelPieces.Append(found);
+  screen->mStrudelPieces.Append(lost);
+  windows->mMainWindow->PushScreen(screen);
+
+  sRecognizer->mGlyphSearchList.Append(mMoon);
+  sRecognizer->mLostGlyphTimeOut = 0.5f;
+  ZCStrudelEnvironment* const onScreen = &screen->mStrudelEnv;
+  ZCStrudelEnvironment* const inUniverse = &mUniverse->mDefaultStrudelEnvironment;
+  const struct
+  {
+    const char16_t* mWord;
+    float mTime;
+    std::vector<std::string> mEvents;
+    std::vector<ZCStrudelEnvironment*> mFiredIn;
+  } frames[] = {
+      {u"moon", 100.0f, {"new Moon", "new Moon", "logic found Moon"}, {onScreen, inUniverse}},
+      {u"none", 101.0f, {"lost Moon", "lost Moon", "logic lost Moon"}, {onScreen, inUniverse}},
+  };
+  for (const auto& frame : frames)
+  {
+    sEvents.clear();
+    sFiredIn.clear();
+    sRecognizer->SetSeenGlyphByName(ZUString(frame.mWord));
+    gTotalTime = frame.mTime;
+    sRecognizer->Update();
+    EXPECT_EQ(sEvents, frame.mEvents) << frame.mTime;
+    EXPECT_EQ(sFiredIn, frame.mFiredIn) << frame.mTime;
+  }
+
+  windows->mMainWindow->PopAllScreens();
+  ZFDeleteWindowManager();
+  screen->mStrudelPieces.Reset();
+  screen->SetIsRoot(false);
 }
 }  // namespace
