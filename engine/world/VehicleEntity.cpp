@@ -7,7 +7,6 @@
 #include "engine/physics/AgeiaPhysXStuff.h"
 #include "engine/physics/PhysicsActors.h"
 #include "engine/render/DebugDraw.h"
-#include "engine/world/Universe.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/GlobalFunctions.h"
@@ -37,9 +36,10 @@ constexpr float kMetresPerSecondToMPH = 0.0006213712f;
 // One unit short of a quarter turn, in 1/65536 of a full turn.
 constexpr int32 kWheelQuarterTurn = 16383;
 
-// The one wheel material every vehicle of a scene shares (made with the first wheel).
-void* gVehicleWheelMaterial = nullptr;
+// The one wheel material every vehicle of a scene shares, made with the scene's first wheel. Only
+// its index is kept: the scene owns the material and may go (and a new one come) at any time.
 void* gVehicleWheelMaterialScene = nullptr;
+int32 gVehicleWheelMaterialIndex = 0;
 
 template <class T>
 T* NewVehicleRecord()
@@ -109,15 +109,16 @@ void ApplyWheelTires(void* inWheel, const VehicleWheelDesc& inDesc)
 // A wheel shape on the body from its description; null when the runtime refuses it.
 VehicleWheel* CreateWheel(void* inScene, void* inBody, const VehicleWheelDesc& inDesc)
 {
-  if (!gVehicleWheelMaterial || gVehicleWheelMaterialScene != inScene)
+  if (gVehicleWheelMaterialScene != inScene)
   {
-    gVehicleWheelMaterial = ZPhCreateMaterial(inScene, 0.4f, 0.9f, 0.0f, 0);
+    void* material = ZPhCreateMaterial(inScene, 0.4f, 0.9f, 0.0f, 0);
+    gVehicleWheelMaterialIndex = material ? ZPhGetMaterialIndex(material) : 0;
     gVehicleWheelMaterialScene = inScene;
   }
   const float k = (inDesc.mWheelSuspension + inDesc.mWheelRadius) / inDesc.mWheelSuspension;
   void* description = nullptr;
   ZPhSetWheelShapeDescription(&description, WheelLocalPose(inDesc.mPosition),
-                              gVehicleWheelMaterial ? ZPhGetMaterialIndex(gVehicleWheelMaterial) : 0,
+                              gVehicleWheelMaterialIndex,
                               inDesc.mSpringRestitution * k, inDesc.mSpringDamping * k, inDesc.mSpringBias * k,
                               inDesc.mWheelRadius, inDesc.mWheelSuspension, 0.1f);
   ZPhSetWheelDescriptionTireFunctions(description, inDesc.mLateralAsymptoteSlip, inDesc.mLateralAsymptoteValue,
