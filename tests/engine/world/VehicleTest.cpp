@@ -18,6 +18,7 @@
 #include "engine/physics/PhysicsActors.h"
 #include "engine/physics/PhysicsRuntime.h"
 #include "engine/world/VehicleEntity.h"
+#include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/io/IniCache.h"
 #include "tests/common/LogCapture.h"
@@ -243,6 +244,39 @@ TEST_F(VehicleTest, WheelBonesFollowTheWheelsAndDeleteGivesTheVehicleBack)
   mSpawnSector->Tick();
   ZFCollectGarbage();
   EXPECT_EQ(mScene->GetMaterialFromIndex(carMaterial), nullptr);
+}
+
+TEST_F(VehicleTest, AnEditedDescriptionReachesTheLiveVehicleOutsideTheEditor)
+{
+  Ground();
+  VehicleEntity* car = MakeCar(ZCVector3(0.0f, 0.0f, 1.0f));
+  car->CreateVehicle(ZCVector3(0.0f, 0.0f, 1.0f), 1, 1, 0, 1);
+  ASSERT_NE(car->mVehicle, nullptr);
+  // Kept flags: no 0x200; four-wheel drive, manual.
+  EXPECT_EQ(car->mVehicle->mWheels[0]->mWheelFlags, WF_STEERABLE_INPUT | WF_DRIVEN | 0x100u);
+  EXPECT_EQ(car->mVehicle->mVehicleGears->mIsAutoTrans, 0);
+  void* wheel = car->mVehicle->mWheels[2]->mWheelShape;
+  for (int32 editor = 1; editor >= 0; --editor)
+  {
+    SCOPED_TRACE(editor ? "in the editor" : "in play");
+    gIsEditor = editor;
+    car->mVehicleWheelDesc[2].mWheelRadius = 0.5f;
+    car->mVehicleWheelDesc[2].mMaxBrakeForce = 3.0f;
+    car->mVehicleMotorDesc.mMaxRpm = 7000.0f;
+    car->mVehicleGearDesc.mIsAutoTransmission = 1;
+    car->mVehicleDesc.mSteeringMaxAngle = 45.0f;
+    car->OnMemberVarChanged(u"mVehicleWheelDesc");
+    gIsEditor = 0;
+    EXPECT_FLOAT_EQ(ZPhGetWheelRadius(wheel), editor ? 0.4f : 0.5f);
+    EXPECT_EQ(car->mVehicle->mWheels[2]->mMaxBrakeForce, editor ? 10.0f : 3.0f);
+    EXPECT_EQ(car->mVehicle->mVehicleMotor->mMaxRpm, editor ? 5000.0f : 7000.0f);
+    EXPECT_EQ(car->mVehicle->mVehicleGears->mIsAutoTrans, editor ? 0 : 1);
+    EXPECT_FLOAT_EQ(car->mVehicle->mSteeringMaxAngleRad, (editor ? 30.0f : 45.0f) * 0.017453292f);
+  }
+  // The suspension is scaled by k = (travel + radius) / travel as at creation.
+  float spring, damper, target;
+  static_cast<ZUPhysicsWheelShape*>(wheel)->GetSuspension(spring, damper, target);
+  EXPECT_FLOAT_EQ(spring, 15000.0f * (0.3f + 0.5f) / 0.3f);
 }
 
 // ---- On hand-built wheels ----
