@@ -288,11 +288,10 @@ void ZOSkinnedMeshDonk::AddToPhysics()
         ZPhSetActorsCollide(mPhActors[a], mPhActors[b], 0);
     }
   }
-  if (isVehicle)
-    return;
-  if (mShouldUseJointMotors)
+  // A vehicle's chassis is driven by its wheels, never by motor joints.
+  if (!isVehicle && mShouldUseJointMotors)
     CreateBoneToWorldJoints();
-  else
+  else if (!isVehicle)
     ReleaseBoneToWorldJoints();
   if (mShouldIgnoreGravity && physics)
     SetActorsGravityDisabled(1);

@@ -145,6 +145,14 @@ TEST_F(VehicleTest, AVehicleDonkMakesOnlyTheChassisActorAndAFreeWorldJoint)
   EXPECT_EQ(made.mActors[1], nullptr);
   EXPECT_EQ(made.mXMotion, EPD6M_Free);
   EXPECT_EQ(made.mTwistMotion, EPD6M_Free);
+  // Gravity is still the donk's to switch off.
+  EXPECT_FALSE(static_cast<ZUPhysicsActor*>(mDonk->mPhActors[0])->ReadBodyFlag(kPhysicsBodyDisableGravity));
+  mDonk->RemoveFromPhysics();
+  mDonk->mShouldIgnoreGravity = 1;
+  mDonk->AddToPhysics();
+  ASSERT_EQ(mDonk->mPhActors.GetLength(), 1);
+  EXPECT_TRUE(static_cast<ZUPhysicsActor*>(mDonk->mPhActors[0])->ReadBodyFlag(kPhysicsBodyDisableGravity));
+  EXPECT_TRUE(mDonk->mPhBoneToWorldJoints.IsEmpty());
 }
 
 TEST_F(VehicleTest, ThrottleSpeedsTheCarUpAndTheAutomaticShiftsUp)
