@@ -141,7 +141,8 @@ public:
   uint32_t GetTextureId(DWORD inStage) const;
   uint32_t GetStreamSourceId(UINT inStream) const;
 
-  // The vertex bytes of the last user-pointer draw (DrawPrimitiveUP), as the caller gave them.
+  // The vertex bytes of the last user-pointer draw (DrawPrimitiveUP or DrawIndexedPrimitiveUP), as
+  // the caller gave them.
   const std::vector<uint8_t>& GetLastUPVertices() const { return mLastUPVertices; }
 
   // Internal: the resources call this.
@@ -182,6 +183,16 @@ private:
       vertices = inPrimitiveCount * 3;
     const uint8_t* bytes = static_cast<const uint8_t*>(inVertices);
     mLastUPVertices.assign(bytes, bytes + static_cast<size_t>(vertices) * inStride);
+    return D3D_OK;
+  }
+  // Keeps the first inVertexCount vertices, as DrawUP keeps its own (the engine's indexed draws
+  // pass the highest index plus one there).
+  HRESULT DrawIndexedUP(D3DPRIMITIVETYPE inType, UINT inMinVertexIndex, UINT inVertexCount, UINT inPrimitiveCount,
+                        const void* inIndices, D3DFORMAT inIndexFormat, const void* inVertices, UINT inStride)
+  {
+    (void)inType, (void)inMinVertexIndex, (void)inPrimitiveCount, (void)inIndices, (void)inIndexFormat;
+    const uint8_t* bytes = static_cast<const uint8_t*>(inVertices);
+    mLastUPVertices.assign(bytes, bytes + static_cast<size_t>(inVertexCount) * inStride);
     return D3D_OK;
   }
   void ClearSurface(D3DRecordingSurface* inSurface, const RECT& inRect, DWORD inFlags, DWORD inColor,

@@ -32,6 +32,7 @@
 #include "engine/nav/NavMeshDonk.h"
 #include "engine/nav/NavMeshSearch.h"
 #include "engine/world/CSGEntity.h"
+#include "engine/world/VehicleEntity.h"
 #include "engine/world/NavMeshTracker.h"
 #include "engine/net/NetworkObject.h"
 #include "engine/net/ParamBlocks.h"
@@ -732,6 +733,16 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZETerrainMeshEntity>(u"ZETerrainMeshEntity", u"ZEEntity", SetEntityDefaults),
       ZFClassTypeRow<ZESkinnedMeshEntity>(u"ZESkinnedMeshEntity", u"ZEEntity", SetEntityDefaults),
       ZFClassTypeRow<ZEShatterableEntity>(u"ZEShatterableEntity", u"ZEEntity", SetEntityDefaults),
+      // The wheeled vehicle: its records, then the entity that holds the descriptions.
+      ZFRecordTypeRow<Vehicle>(u"Vehicle"),
+      ZFRecordTypeRow<VehicleDesc>(u"VehicleDesc"),
+      ZFRecordTypeRow<VehicleGearDesc>(u"VehicleGearDesc"),
+      ZFRecordTypeRow<VehicleGears>(u"VehicleGears"),
+      ZFRecordTypeRow<VehicleMotor>(u"VehicleMotor"),
+      ZFRecordTypeRow<VehicleMotorDesc>(u"VehicleMotorDesc"),
+      ZFRecordTypeRow<VehicleWheel>(u"VehicleWheel"),
+      ZFRecordTypeRow<VehicleWheelDesc>(u"VehicleWheelDesc"),
+      ZFClassTypeRow<VehicleEntity>(u"VehicleEntity", u"ZEEntity", SetEntityDefaults),
       ZFRecordTypeRow<ZCDeathFragment>(u"ZCDeathFragment"),
       ZFClassTypeRow<ZEDeathFragment>(u"ZEDeathFragment", u"ZEEntity", SetEntityDefaults),
       ZFClassTypeRow<ZEDyingParticleSystems>(u"ZEDyingParticleSystems", u"ZEEntity", SetEntityDefaults),

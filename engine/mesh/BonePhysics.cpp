@@ -240,7 +240,13 @@ ZCMatrix ZOSkinnedMeshDonk::GetBoneReferenceWorldTransform(int32 inBoneIndex) co
 void ZOSkinnedMeshDonk::AddToPhysics()
 {
   ZOBonePhysics* physics = GetBonePhysics();
-  if (physics && mPhActors.IsEmpty())
+  // A vehicle's donk makes only the chassis actor; the vehicle hangs its wheels on it.
+  const bool isVehicle = mOwner && ZFIsDonkOwnerVehicle(mOwner);
+  if (physics && mPhActors.IsEmpty() && isVehicle)
+  {
+    AddVehicleChassisToPhysics(physics);
+  }
+  else if (physics && mPhActors.IsEmpty())
   {
     const bool isStatic = mOwner && !ZFDoesDonkOwnerEverMove(mOwner);
     const ZCVector3 noScaleOverride(0.0f, 0.0f, 0.0f);
@@ -282,12 +288,45 @@ void ZOSkinnedMeshDonk::AddToPhysics()
         ZPhSetActorsCollide(mPhActors[a], mPhActors[b], 0);
     }
   }
-  if (mShouldUseJointMotors)
+  // A vehicle's chassis is driven by its wheels, never by motor joints.
+  if (!isVehicle && mShouldUseJointMotors)
     CreateBoneToWorldJoints();
-  else
+  else if (!isVehicle)
     ReleaseBoneToWorldJoints();
   if (mShouldIgnoreGravity && physics)
     SetActorsGravityDisabled(1);
+}
+
+void ZOSkinnedMeshDonk::AddVehicleChassisToPhysics(ZOBonePhysics* ioPhysics)
+{
+  if (ioPhysics->mPerBonePhysics.IsEmpty())
+    return;
+  const bool isStatic = !ZFDoesDonkOwnerEverMove(mOwner);
+  ZCPerBonePhysics& chassis = ioPhysics->mPerBonePhysics[0];
+  void* actor = nullptr;
+  if (mSkinnedMesh->mBones.IsValidIndex(chassis.mBoneIndex))
+    actor = ZPhCreateActor(mPhysicsEnvironment, &chassis.mCSD, this, GetBoneReferenceWorldTransform(chassis.mBoneIndex),
+                           0, isStatic ? 1 : 0, ZCVector3(0.0f, 0.0f, 0.0f));
+  mPhActors.Append(actor);
+  if (ioPhysics->mJoints.IsEmpty())
+    return;
+  // The first joint becomes a joint free on every axis, written back into the bone physics.
+  ZCPhysicsJointInfo& info = ioPhysics->mJoints[0].mJointInfo;
+  info.mXTranslationLimit = info.mYTranslationLimit = info.mZTranslationLimit = -1.0f;
+  info.mXTwistDegreeLimit = info.mSwing1DegreeLimit = info.mSwing2DegreeLimit = -1.0f;
+  info.mLocalAnchor[1] = ZCVector3(0.0f, 0.0f, 0.0f);
+  info.mLocalAxis[0] = info.mLocalAxis[1] = ZCVector3(0.0f, 0.0f, 1.0f);
+  info.mLocalNormal[0] = info.mLocalNormal[1] = ZCVector3(1.0f, 0.0f, 0.0f);
+  bool onChassis = false;
+  for (int32 side = 0; side < 2; ++side)
+    onChassis = onChassis || ioPhysics->FindEntryWithBone(ioPhysics->mJoints[0].mBoneIndices[side]) == 0;
+  if (!onChassis || !actor)
+    return;
+  // The chassis against the world, whichever side it was on.
+  const bool chassisFirst = ioPhysics->FindEntryWithBone(ioPhysics->mJoints[0].mBoneIndices[0]) == 0;
+  if (void* joint = ZPhCreateD6Joint(mPhysicsEnvironment, chassisFirst ? actor : nullptr,
+                                     chassisFirst ? nullptr : actor, info))
+    mPhJoints.Append(joint);
 }
 
 void ZOSkinnedMeshDonk::RemoveFromPhysics()

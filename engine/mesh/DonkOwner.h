@@ -73,6 +73,12 @@ const ZCVector3& ZFGetDonkOwnerLocation(const ZEEntity* inOwner);
 void ZFSweepDonkOwnerTo(ZEEntity* inOwner, const ZCVector3& inLocation);
 void ZFSendAnimEventToDonkOwner(ZEEntity* inOwner, const ZUID& inEventID);
 void ZFAddVisibleDonkToOwner(ZEEntity* inOwner, ZOVisibleDonk* inDonk);
+// What a skinned mesh donk asks of a vehicle owner (engine/world/VehicleEntity.cpp): whether the
+// owner is a VehicleEntity (its donk makes only the chassis actor), and the world pose of its
+// wheel inWheel's visible mesh (false for any other owner, before its vehicle exists, or without
+// that wheel).
+bool ZFIsDonkOwnerVehicle(const ZEEntity* inOwner);
+bool ZFGetDonkOwnerWheelPose(ZEEntity* inOwner, int32 inWheel, ZCMatrix& outPose);
 // The universe's physics scene, or null.
 void* ZFGetWorldPhysicsEnvironment();
 // Whether a universe exists (a donk deleted without one has no world to leave).

@@ -440,10 +440,13 @@ void ZOSkinnedMeshDonk::UpdateBoneTransforms()
     {
       const int32 entry = physics->GetEntryOfBone(i);
       void* actor = mPhActors.IsValidIndex(entry) ? mPhActors[entry] : nullptr;
-      if (actor)
+      // A vehicle's wheel bones (entries past the chassis) follow its wheels.
+      const bool isWheel = entry > 0 && ZFGetDonkOwnerWheelPose(mOwner, entry - 1, actorPose);
+      if (actor || isWheel)
       {
         // A plain element-wise mix, not re-orthonormalised.
-        ZPhGetActorGlobalPose(actor, actorPose);
+        if (!isWheel)
+          ZPhGetActorGlobalPose(actor, actorPose);
         actorInObject.SetToProduct(mWorldToObject, actorPose);
         for (int32 e = 0; e < 16; ++e)
           objectSpace.mElements[e] = (1.0f - w) * objectSpace.mElements[e] + w * actorInObject.mElements[e];

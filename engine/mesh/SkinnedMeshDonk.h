@@ -146,8 +146,12 @@ public:
 
   // ---- Physics (BonePhysics.cpp) ----
   // One actor per bone-physics entry at its bone's reference pose, the joints between them, no
-  // collision among them, motor joints or none, gravity as set.
+  // collision among them, motor joints or none, gravity as set. A vehicle owner's donk gets only
+  // the chassis actor (AddVehicleChassisToPhysics) and no motor joints.
   void AddToPhysics() override;
+  // Entry 0's actor, and the first joint rewritten free on every axis and made between that
+  // actor and the world when it joins entry 0's bone.
+  void AddVehicleChassisToPhysics(ZOBonePhysics* ioPhysics);
   void RemoveFromPhysics() override;
   void SetPhysicsKinematic(int32 inKinematic) override;
   // The owner takes actor 0's pose, through the root bone's reference pose.

@@ -1035,6 +1035,12 @@ uint16 ZPhGetMaterialIndex(void* inMaterial)
   return static_cast<ZUPhysicsMaterial*>(inMaterial)->GetMaterialIndex();
 }
 
+void ZPhReleaseMaterial(void* inScene, void* inMaterial)
+{
+  if (inScene && inMaterial)
+    static_cast<ZUPhysicsScene*>(inScene)->ReleaseMaterial(static_cast<ZUPhysicsMaterial*>(inMaterial));
+}
+
 // ---- Fluids ----
 
 void* ZPhCreateFluid(void* inPhysEnv, const ZCFluidParams& inParams, uint32* ioParticleCount, void** outParticleData,

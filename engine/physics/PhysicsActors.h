@@ -207,6 +207,8 @@ void ZPhFreeWheelShapeDescription(void* inDescription);
 void* ZPhCreateMaterial(void* inScene, float inDynamicFriction, float inStaticFriction, float inRestitution,
                         int32 inCombineMode);
 uint16 ZPhGetMaterialIndex(void* inMaterial);
+// Gives the material back to the scene that made it.
+void ZPhReleaseMaterial(void* inScene, void* inMaterial);
 
 // ---- Fluids ----
 

@@ -1,5 +1,6 @@
 #include "engine/ui/UIElementFamily.h"
 
+#include "engine/world/VehicleEntity.h"
 #include "foundation/core/FoundationInit.h"
 
 ZREFL_DEFINE_CLASS(ZOUISoundElement, ZOUISOUNDELEMENT_MEMBERS)
@@ -9,9 +10,6 @@ ZREFL_DEFINE_CLASS(ZOUISearchingForContentMenuHandler, ZOUISEARCHINGFORCONTENTME
 ZREFL_DEFINE_CLASS(ZOUIVehicleMiniMapHUD, ZOUIVEHICLEMINIMAPHUD_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOUIVehicleRPMMeterHUD, ZOUIVEHICLERPMMETERHUD_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOUIVehicleSpeedMeterHUD, ZOUIVEHICLESPEEDMETERHUD_MEMBERS)
-
-float gVehicleSpeedMPH = 0.0f;
-float gVehicleRPM = 0.0f;
 
 float ZFSpeedMeterDegrees(float inMPH)
 {
@@ -29,7 +27,8 @@ float ZFRPMMeterDegrees(float inRPM)
 
 namespace
 {
-// The dial, then the needle turned about the dial's centre; the batch is emptied after drawing.
+// The dial, then the needle turned about the dial's centre; the batch is emptied after drawing. A
+// quad whose texture is unset is left out (the drawer needs one for the rotated quad).
 void DrawMeter(ZU2DDrawer* ioDrawer, int32 inIsVisible, ZOTexture* inDial, ZOTexture* inNeedle, float inDegrees)
 {
   if (gIsEditor || !inIsVisible)
@@ -37,9 +36,11 @@ void DrawMeter(ZU2DDrawer* ioDrawer, int32 inIsVisible, ZOTexture* inDial, ZOTex
   const ZCRect rect(0.0f, 0.0f, 256.0f, 256.0f);
   const ZCRect noMask(0.0f, 0.0f, 0.0f, 0.0f);
   ioDrawer->SetColor(ZCByteColor(255, 255, 255, 255));
-  ioDrawer->DrawTexturedRect(rect, 0.0f, 0.0f, 1.0f, 1.0f, inDial, 2, nullptr, noMask);
+  if (inDial)
+    ioDrawer->DrawTexturedRect(rect, 0.0f, 0.0f, 1.0f, 1.0f, inDial, 2, nullptr, noMask);
   const int32 angle = static_cast<int32>(inDegrees * 182.04445f);
-  ioDrawer->DrawRotatedTexturedRect(rect, 0.0f, 0.0f, 1.0f, 1.0f, inNeedle, 2, angle, nullptr, noMask);
+  if (inNeedle)
+    ioDrawer->DrawRotatedTexturedRect(rect, 0.0f, 0.0f, 1.0f, 1.0f, inNeedle, 2, angle, nullptr, noMask);
   ioDrawer->Flush();
 }
 }  // namespace

@@ -90,9 +90,8 @@ public:
   ZREFL_REFLECTED_CLASS(ZOUISearchingForContentMenuHandler)
 };
 
-// Published by every vehicle tick; the instruments hold no reference to a vehicle.
-extern float gVehicleSpeedMPH;
-extern float gVehicleRPM;
+// The instruments read gVehicleSpeedMPH and gVehicleRPM, which every vehicle tick publishes
+// (engine/world/VehicleEntity.h); they hold no reference to a vehicle.
 
 // Needle angles in degrees: the speedometer's scale runs 0..10 over the first 20 mph, 10..110
 // up to 120 mph and 110..250 up to 330 mph; the engine-speed needle 0 at 500 rpm, 180 at 6500.
