@@ -326,6 +326,38 @@ TEST_F(ZTFluidUnitTest, UpdateAppliesNodesAndFillsInstances)
   EXPECT_NE(all.find("SetStreamSourceFreq(0, 1073741826)"), std::string::npos) << all;
 }
 
+// A fluid record is the sprite record's first 64 bytes: node data starts at 64, not 96.
+TEST_F(ZTFluidUnitTest, NodeDataFollowsTheSixtyFourByteRecord)
+{
+  struct Case
+  {
+    const char* mName;
+    bool mVelocity;
+    bool mRotationRate;
+    int32 mVelocityOffset;
+    int32 mRotationRateOffset;
+    int32 mStride;
+  };
+  const Case cases[] = {
+      {"no node data", false, false, 0, 0, 64},
+      {"velocity", true, false, 64, 0, 76},
+      {"velocity and rotation rate", true, true, 64, 76, 80},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.mName);
+    auto* unit = Make<ZOPhysicsEngineFluidParticleUnit>();
+    if (c.mVelocity)
+      unit->mParticleInitNodes.Append(MakeNode<ZOPINVelocity>());
+    if (c.mRotationRate)
+      unit->mParticleInitNodes.Append(MakeNode<ZOPINRotationAndRate>());
+    unit->ComputeDataLayout();
+    EXPECT_EQ(unit->mVelocityDataOffset, c.mVelocityOffset);
+    EXPECT_EQ(unit->mRotationRateDataOffset, c.mRotationRateOffset);
+    EXPECT_EQ(unit->mParticleDataStride, c.mStride);
+  }
+}
+
 // Ids from the runtime index a block of 1,000 records: an id past it is skipped and counted, the
 // particles beside it are still handled, and the fill leaves it out.
 TEST_F(ZTFluidUnitTest, RuntimeIdsPastTheRecordBlockAreSkipped)
