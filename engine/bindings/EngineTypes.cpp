@@ -42,6 +42,7 @@
 #include "engine/particles/ParticleShaft.h"
 #include "engine/particles/ParticleShaftNodes.h"
 #include "engine/particles/ParticleSprite.h"
+#include "engine/particles/PhysicsFluidParticles.h"
 #include "engine/physics/CollisionShapes.h"
 #include "engine/physics/PhysicsActors.h"
 #include "engine/physics/Octree.h"
@@ -670,6 +671,7 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOParticleUnitSpriteBase>(u"ZOParticleUnitSpriteBase", u"ZOParticleUnitBase"),
       ZFClassTypeRow<ZOParticleUnit>(u"ZOParticleUnit", u"ZOParticleUnitSpriteBase"),
       ZFClassTypeRow<ZOSpriteFilmStripParticleUnit>(u"ZOSpriteFilmStripParticleUnit", u"ZOParticleUnit"),
+      ZFClassTypeRow<ZOPhysicsEngineFluidParticleUnit>(u"ZOPhysicsEngineFluidParticleUnit", u"ZOParticleUnitSpriteBase"),
       ZFRecordTypeRow<ZCFlowControlParams>(u"ZCFlowControlParams"),
       ZFClassTypeRow<ZOParticleFlowControlUnit>(u"ZOParticleFlowControlUnit", u"ZOParticleUnit"),
       ZFRecordTypeRow<ZCShaftParticleHolder>(u"ZCShaftParticleHolder"),

@@ -22,6 +22,9 @@
 #include "engine/render/Textures.h"
 #include "engine/net/NetManager.h"
 #include "engine/particles/Particles.h"
+#include "engine/particles/PhysicsFluidParticles.h"
+#include "engine/physics/PhysicsActors.h"
+#include "engine/render/FrameSeams.h"
 #include "engine/physics/Octree.h"
 #include "engine/physics/AgeiaPhysXStuff.h"
 #include "engine/platform/PlatformForceFeedbackManager.h"
@@ -275,6 +278,7 @@ EStartupOutcome StartProgram(const ZChar* inCommandLine)
   sStartLine = ZUString::Format(u"Zarnith Start (%.2f)", ZFGetTime());
   ZFInitEngine(inCommandLine);
   ZFInitPlatformHooks();
+  ZFInitFluidParticleHooks();
 
   ZUString firstWord;
   const ZChar* rest = gCommandLine.GetCString();
@@ -465,6 +469,15 @@ void ZFInitEngine(const ZChar* inCommandLine)
   ZCNoiseSpec::InitNoiseTables();
   ZFPrintf(gTextWriter, u"[%f] ZCNoiseSpec initted", ZFGetTime());
   ZFCheckVideoMemory();
+}
+
+void ZFInitFluidParticleHooks()
+{
+  // The particles and the renderer sit beside the physics adapter, not above it.
+  gFluidParticleRuntimeHooks = ZCFluidParticleRuntimeHooks{
+      [] { return gUseExternalPhysicsEngine != 0; }, ZPhCreateFluid, ZPhReleaseFluid, ZPhCreateFluidEmitter,
+      ZPhSetFluidEmitterPose, ZPhSetFluidEmitterRate, ZPhReleaseFluidEmitter};
+  gFluidParticleBatchHooks = ZCFluidParticleBatchHooks{ZFIsFluidParticleBatchInUse, DrawFluidParticles};
 }
 
 void ZFInitPlatformHooks()
@@ -760,6 +773,8 @@ void ZFShutdownRenderingAndAudio()
     while (!gWindowManager->mWindows.IsEmpty())
       delete gWindowManager->mWindows.GetLast();
   }
+  // The fluid goes with the universe's scene, which holds it.
+  ZFReleaseFluidParticles();
   ZFDestroyUniverse();
   if (gAudioDriver)
     gAudioDriver->Shutdown();

@@ -66,6 +66,8 @@ int32 ZFEndProgram(int32 inStartOutcome);
 void ZFInitEngine(const ZChar* inCommandLine);
 // The modules' initialisation hooks; none of them has work to do.
 void ZFInitPlatformHooks();
+// Points the fluid particle units and the scene pass's fluid batch at the physics adapter.
+void ZFInitFluidParticleHooks();
 // The test run when the first word is "test": 1 when it happened, else 0.
 int32 ZFRunTestsIfRequested(const ZUString& inFirstWord, const ZChar* inRest);
 

@@ -19,6 +19,7 @@
 #include "engine/net/NetManager.h"
 #include "engine/particles/ParticleSprite.h"
 #include "engine/particles/Particles.h"
+#include "engine/particles/PhysicsFluidParticles.h"
 #include "engine/physics/AgeiaPhysXStuff.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/platform/PlatformForceFeedbackManager.h"
@@ -206,7 +207,7 @@ void ZFMainLoopPass(int32 inWaitOutFrame)
   if (!gZarnith || gZarnith->Tick())
   {
     if (gUseExternalPhysicsEngine)
-      ZFUpdateFluidParticleUnits(gZarnith ? gZarnith->mFrameCount : 0);
+      UpdateFluidParticles(gZarnith ? gZarnith->mFrameCount : 0);
     if (ZUNetManager::sInstance)
       ZUNetManager::sInstance->Update();
     if (gForceFeedbackManager)

@@ -74,7 +74,8 @@ void ZFDrawShatterableRenderUnit(ZCRigidMeshRenderUnit* inUnit)
   ZRSetVertexBuffer(0, inUnit->mVertexBuffer);
   ZRSetIndexBuffer(inUnit->mIndexBuffer);
   if (inUnit->mPrimitiveCount > 0)
-    ZRDrawIndexedPrimitive(inUnit->mPrimitiveType, 0, inUnit->mMaxVertexIndex, 0, inUnit->mPrimitiveCount);
+    ZRDrawIndexedPrimitive(inUnit->mPrimitiveType, inUnit->mMinVertexIndex, inUnit->mMaxVertexIndex, 0,
+                           inUnit->mPrimitiveCount);
   ZRSetIndexBuffer(nullptr);
   ZRSetVertexBuffer(0, nullptr);
 }

@@ -25,5 +25,6 @@ void ZFUnlockShatterableIndices(ZCRigidMeshRenderUnit* inUnit);
 // locks it for a full rewrite; null when there is nothing to write or no lock.
 uint8* ZFLockShatterableVerts(ZCRigidMeshRenderUnit* inUnit, int32 inTotalCount);
 void ZFUnlockShatterableVerts(ZCRigidMeshRenderUnit* inUnit);
-// Binds the buffers, draws the list when it has primitives and unbinds them.
+// Binds the buffers, draws the list when it has primitives and unbinds them (also the editor's
+// draw of the source rigid mesh's first unit).
 void ZFDrawShatterableRenderUnit(ZCRigidMeshRenderUnit* inUnit);

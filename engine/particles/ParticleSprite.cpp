@@ -1,5 +1,6 @@
 #include "engine/particles/ParticleSprite.h"
 #include "engine/particles/ParticleFlowControl.h"
+#include "engine/particles/PhysicsFluidParticles.h"
 
 #include "d3d/D3D.h"
 #include "d3d/D3DGraphicsBuffers.h"
@@ -112,6 +113,7 @@ void ZRReleaseParticleBuffers()
 {
   // The fluid donks' instance buffers go and come back with the particles'.
   ZFReleaseFluidDonkBuffers();
+  ZFReleaseFluidParticleBuffers();
   ZUPlatformGraphicsBuffer* buffers[3] = {sQuadIndexBuffer, sCornerBuffer, sSingleSpriteBuffer};
   for (ZUPlatformGraphicsBuffer*& buffer : buffers)
     ReleaseBuffer(buffer);

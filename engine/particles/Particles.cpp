@@ -3,6 +3,7 @@
 #include "engine/mesh/DonkOwner.h"
 #include "engine/particles/ParticleShaft.h"
 #include "engine/particles/ParticleSprite.h"
+#include "engine/particles/PhysicsFluidParticles.h"
 #include "engine/render/CameraView.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/FramePasses.h"
@@ -218,10 +219,6 @@ void WaitForParticleTicker()
   sPassWaiters.fetch_sub(1, std::memory_order_seq_cst);
 }
 
-void ZFUpdateFluidParticleUnits(uint32)
-{
-}
-
 void ZFReleaseAllParticleUnitData()
 {
   WaitForParticleTicker();
@@ -381,6 +378,9 @@ void ZOParticleSystem::RebuildInstanceData(ZCParticleSystemData& ioData)
     if (unit && unit->IsOfClass(ZOParticleUnit::sClass))
       static_cast<ZOParticleUnit*>(unit)->BakeNodes();
   }
+  // The fluid's units run on the main thread only.
+  if (ZFParticleSystemHasFluidUnit(this))
+    mIsThreadable = 0;
   ioData.mIsEmpty = 1;
   ioData.ReleaseUnitData(true);
   CreateInstanceData(ioData, false);
@@ -579,7 +579,10 @@ void ZOParticleSystemDonk::Tick()
   bool isSpawning = data.mIsSpawning != 0;
   if (!isEmpty || isSpawning)
   {
-    if (mParticleSystem->mIsThreadable && !gIsEditor && ZFIsParticleTickerRunning())
+    // A fluid system stays on the main thread whatever its stored flag says: its units talk to
+    // the physics runtime.
+    if (mParticleSystem->mIsThreadable && !gIsEditor && ZFIsParticleTickerRunning() &&
+        !ZFParticleSystemHasFluidUnit(mParticleSystem))
     {
       QueueParticleSystemTick(this);
     }

@@ -43,8 +43,6 @@ void StopParticleTicker();
 void QueueParticleSystemTick(ZOParticleSystemDonk* inDonk);
 // Returns once the ticker has processed every queued donk.
 void WaitForParticleTicker();
-// Refreshes the physics-fluid particle units, at most once per value of inFrameCount.
-void ZFUpdateFluidParticleUnits(uint32 inFrameCount);
 
 // Around a device reset: every donk's unit data goes before it, and comes back after it.
 void ZFReleaseAllParticleUnitData();

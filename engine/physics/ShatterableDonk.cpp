@@ -336,17 +336,19 @@ void ZOShatterableDonk::Draw(ZUCameraView* inView, ZCRenderLight* inLight, int32
   (void)inPassKind;
   ZOObject* material = nullptr;
   const int32 variant = GetMaterialForDraw(material, inPickIndex, mMaterialToUse);
+  // The editor builds no pieces: it shows the source rigid mesh's first section in their place.
+  ZCRigidMeshRenderUnit* unit = mRenderUnit;
   if (gIsEditor)
   {
-    // The editor draws the source rigid mesh; its own draw binds what it needs.
-    return;
+    const ZORigidMesh* mesh = mSourceTetra ? mSourceTetra->mSourceRigidMesh : nullptr;
+    unit = mesh && mesh->mRigidMeshRenderUnits.GetLength() > 0 ? mesh->mRigidMeshRenderUnits[0] : nullptr;
   }
-  if (!mRenderUnit)
+  if (!unit)
     return;
   if (material && material->IsOfClass(ZODerivedMaterial::sClass))
-    static_cast<ZODerivedMaterial*>(material)->ApplyForLight(inView, inLight, this, mRenderUnit->mVertexDeclaration,
-                                                              variant, nullptr);
-  ZFDrawShatterableRenderUnit(mRenderUnit);
+    static_cast<ZODerivedMaterial*>(material)->ApplyForLight(inView, inLight, this, unit->mVertexDeclaration, variant,
+                                                              nullptr);
+  ZFDrawShatterableRenderUnit(unit);
 }
 
 void ZOShatterableDonk::Shatter(int32 inSubIndex, const ZCVector3& inLocation, const ZCVector3& inDirection,

@@ -131,11 +131,15 @@ void ZRSetDistortionCompositeShaders()
   Report("SetDistortionCompositeShaders");
 }
 
+ZCFluidParticleBatchHooks gFluidParticleBatchHooks = {};
+
 bool ZRIsFluidParticleBatchInUse()
 {
-  return false;
+  return gFluidParticleBatchHooks.mIsInUse && gFluidParticleBatchHooks.mDraw && gFluidParticleBatchHooks.mIsInUse();
 }
 
-void ZRDrawFluidParticleBatch(ZUCameraView*, ZCRenderLight*)
+void ZRDrawFluidParticleBatch(ZUCameraView* inView, ZCRenderLight* inLight)
 {
+  if (gFluidParticleBatchHooks.mDraw)
+    gFluidParticleBatchHooks.mDraw(inLight, inView);
 }

@@ -37,6 +37,13 @@ void ZRSetRenderTarget(int32 inIndex, const ZCRenderTarget& inTarget);
 void ZRCopyFromRenderTarget(ZOObject* inTexture, int32 inIndex);
 // The full-screen vertex shader, its declaration and the distortion composite pixel shader.
 void ZRSetDistortionCompositeShaders();
-// The physics fluid particle batch: in use only once fluids draw.
+// The physics fluid particle batch: in use only once fluids draw. The particles own it; start-up
+// sets the hooks (the render floor does not reach the particles).
+struct ZCFluidParticleBatchHooks
+{
+  bool (*mIsInUse)();
+  void (*mDraw)(ZCRenderLight* inLight, ZUCameraView* inView);
+};
+extern ZCFluidParticleBatchHooks gFluidParticleBatchHooks;
 bool ZRIsFluidParticleBatchInUse();
 void ZRDrawFluidParticleBatch(ZUCameraView* inView, ZCRenderLight* inLight);

@@ -52,7 +52,7 @@ std::string Trim(const std::string& inText)
 bool IsNameChar(char inChar)
 {
   return (inChar >= 'a' && inChar <= 'z') || (inChar >= 'A' && inChar <= 'Z') ||
-         (inChar >= '0' && inChar <= '9') || inChar == '_';
+         (inChar >= '0' && inChar <= '9') || inChar == '_' || inChar == '-';
 }
 
 // Dot-separated words of name characters, none empty.

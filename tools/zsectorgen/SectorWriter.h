@@ -7,6 +7,9 @@
 //   [<Class> <Name> template]      ("Engine.ZEEntity"), the name inside the container; a dotted
 //                                  name ("Dialog.Bar") puts the object inside an object declared
 //                                  above it; "template" flags it (and what is inside it) template
+//                                  (names are letters, digits, '_' and '-': a mesh's tetrahedra
+//                                  are "<mesh>-Tetra", which a block may declare for the
+//                                  TetraMesh generator to fill, so that members can name it)
 //   <member path> = <value>        sets a member of the block's object
 //   <member path> += <value>       appends one element to a dynamic array member, then sets it
 //                                  to the value (an empty value leaves the element zero)

@@ -10,8 +10,16 @@
 #include "engine/render/PlatformGraphicsBuffers.h"
 #include "tests/d3d/D3DDeviceFixture.h"
 
+#include "engine/physics/AgeiaPhysXStuff.h"
+#include "engine/physics/PhysicsActors.h"
+#include "engine/physics/PhysicsRuntime.h"
+#include "engine/world/StockEntities.h"
+#include "foundation/core/FoundationInit.h"
+#include "foundation/io/IniCache.h"
 #include "tests/engine/EngineTypesFixture.h"
+#include "tests/engine/physics/PhysicsRuntimeSupport.h"
 #include "tests/engine/physics/ShatterableTestSupport.h"
+#include "tests/engine/world/WorldFixture.h"
 
 namespace
 {
@@ -276,4 +284,136 @@ TEST_F(ShatterableDonkTest, TheSharedBuffersHoldEveryPieceUnderItsPose)
   if (gD3D)
     gD3D->Release();
   gD3D = nullptr;
+}
+
+// The editor builds no pieces and draws the source rigid mesh's first section in their place.
+TEST_F(ShatterableDonkTest, TheEditorDrawsTheSourceMesh)
+{
+  ASSERT_NO_FATAL_FAILURE(D3DCreateRecordingTestDevice(D3DCREATE_HARDWARE_VERTEXPROCESSING));
+  struct Restore
+  {
+    int32 mEditor = gIsEditor;
+    bool mReady = gIsRendererReady;
+    ~Restore()
+    {
+      gIsEditor = mEditor;
+      gIsRendererReady = mReady;
+    }
+  } restore;
+  gIsEditor = 1;
+  gIsRendererReady = true;
+  ZOTetraMesh* tetra = ZTShatterBallTetra();
+  ZORigidMesh* mesh = tetra->mSourceRigidMesh;
+  mesh->CreatePlatformResources();
+  ASSERT_GT(mesh->mRigidMeshRenderUnits.GetLength(), 0);
+  const ZCRigidMeshRenderUnit* unit = mesh->mRigidMeshRenderUnits[0];
+  ASSERT_NE(unit, nullptr);
+  ZOShatterableDonk* donk = ZTMakeShatterBall(-2.0f, nullptr, tetra);
+  EXPECT_EQ(donk->mSubDonks.GetLength(), 0);
+
+  D3DRecordingDevice* recording = D3DAsRecordingDevice(gD3DDevice);
+  recording->GetRecorder().ClearCalls();
+  donk->Draw(nullptr, nullptr, 0, 0);
+  std::vector<std::string> draws;
+  for (const std::string& call : recording->GetRecorder().GetCallTexts())
+    if (call.rfind("DrawIndexedPrimitive(", 0) == 0)
+      draws.push_back(call);
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_NE(draws[0].find(", " + std::to_string(unit->mPrimitiveCount) + ")"), std::string::npos) << draws[0];
+
+  mesh->ReleasePlatformResources();
+  gD3DDevice->Release();
+  gD3DDevice = nullptr;
+  if (gD3D)
+    gD3D->Release();
+  gD3D = nullptr;
+}
+
+namespace
+{
+// A shatterable ball in a world whose universe has a scene of the real runtime.
+class ShatterableRuntimeTest : public ZTWorldTest
+{
+protected:
+  void SetUp() override
+  {
+    ZTWorldTest::SetUp();
+    gIniCache.mFiles.Clear();
+    if (!ZTStartPhysicsRuntime())
+      GTEST_SKIP() << "no physics runtime in this build";
+    gPhysicsNoSubstanceLogged = true;
+    gTotalTime = 100.0f;
+    gLastShatterTime = 0.0f;
+    mUniverse->mPhysicsEnvironment = ZPhCreateScene();
+    ASSERT_NE(mUniverse->mPhysicsEnvironment, nullptr);
+    ASSERT_NO_FATAL_FAILURE(D3DCreateRecordingTestDevice(D3DCREATE_HARDWARE_VERTEXPROCESSING));
+  }
+  void TearDown() override
+  {
+    if (mDonk)
+    {
+      mDonk->ReleasePhysicsActors();
+      ZFFreeShatterableRenderUnit(mDonk->mRenderUnit);
+    }
+    if (gD3DDevice)
+      gD3DDevice->Release();
+    gD3DDevice = nullptr;
+    if (gD3D)
+      gD3D->Release();
+    gD3D = nullptr;
+    if (mUniverse && mUniverse->mPhysicsEnvironment)
+      ZPhReleaseScene(mUniverse->mPhysicsEnvironment);
+    if (mUniverse)
+      mUniverse->mPhysicsEnvironment = nullptr;
+    if (gPhysicsSDK)
+      ZPhShutdownPhysicsEngine();
+    gUseExternalPhysicsEngine = 0;
+    gIniCache.mFiles.Clear();
+    ZTWorldTest::TearDown();
+  }
+
+  ZOShatterableDonk* mDonk = nullptr;
+};
+}  // namespace
+
+// Sleeping pieces cost no vertex rewrite, however many steps pass; the first frame in which one
+// wakes and moves rewrites the shared buffer.
+TEST_F(ShatterableRuntimeTest, NoVertexRewriteWhileEveryDynamicPieceSleeps)
+{
+  // Pieces move only for an owner whose movement is the runtime's (type 1).
+  ZEEntity* owner = ZFCreateObjectOfClass<ZEShatterableEntity>(ZUID(), mSpawnSector);
+  owner->mMovementType = 1;
+  mDonk = ZFCreateObjectOfClass<ZOShatterableDonk>(ZUID(), owner);
+  mDonk->mOwner = owner;
+  mDonk->mObjectToWorld.SetIdentity();
+  mDonk->mStaticZ = -2.0f;
+  mDonk->CreateRenderUnit();
+  ASSERT_NE(mDonk->mRenderUnit, nullptr);
+  mDonk->InitFromTetra(ZTShatterBallTetra());
+  mDonk->Shatter(0, ZCVector3(0.0f, 0.0f, 1.0f), ZCVector3(0.0f, 0.0f, -1.0f), 1000.0f, nullptr);
+  ASSERT_GE(mDonk->mSubDonks.GetLength(), 1);
+  for (ZCSubShatterableDonk& piece : mDonk->mSubDonks)
+  {
+    ASSERT_EQ(piece.mIsStatic, 0);
+    ASSERT_NE(piece.mPhActor, nullptr);
+    static_cast<ZUPhysicsActor*>(piece.mPhActor)->PutToSleep();
+  }
+
+  // A rewrite sets the primitive count: the mark shows whether one happened.
+  constexpr int32 kMark = -7;
+  mDonk->mRenderUnit->mPrimitiveCount = kMark;
+  const ZCMatrix before = mDonk->mSubDonks[0].mSubDonkToWorld;
+  for (int32 frame = 0; frame < 5; ++frame)
+  {
+    ZPhStepSceneBlocking(mUniverse->mPhysicsEnvironment, 1.0f / 60.0f);
+    mDonk->UpdateAttachment();
+  }
+  EXPECT_EQ(mDonk->mRenderUnit->mPrimitiveCount, kMark);
+  EXPECT_EQ(std::memcmp(&before, &mDonk->mSubDonks[0].mSubDonkToWorld, sizeof(ZCMatrix)), 0);
+
+  ZPhWakeUpActor(mDonk->mSubDonks[0].mPhActor, 1.0f);
+  ZPhStepSceneBlocking(mUniverse->mPhysicsEnvironment, 1.0f / 60.0f);
+  mDonk->UpdateAttachment();
+  EXPECT_EQ(mDonk->mRenderUnit->mPrimitiveCount, mDonk->mTotalIndexCount / 3);
+  EXPECT_NE(std::memcmp(&before, &mDonk->mSubDonks[0].mSubDonkToWorld, sizeof(ZCMatrix)), 0);
 }

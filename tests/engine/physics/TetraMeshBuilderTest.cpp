@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/physics/ShatterableDonk.h"
 #include "foundation/object/Reflection.h"
 #include "tests/common/LogCapture.h"
 #include "tests/engine/physics/TetraMeshTestSupport.h"
@@ -516,11 +517,18 @@ TEST_F(TetraMeshBuilderTest, ObjectTextsGenerateTheTetrahedralMeshOfARigidMesh)
     const char* mName;
     const char* mText;
     bool mBuilds;
+    // A shatterable donk of the text that names the tetrahedra (declared in the text, filled by
+    // the generator), or null.
+    const char16_t* mNamedBy = nullptr;
   };
   const Case cases[] = {
       {"after the geometry", "[Engine.ZORigidMesh Cube]\ngenerate CubeMesh 1\ngenerate TetraMesh\n", true},
       {"no geometry yet", "[Engine.ZORigidMesh Cube]\ngenerate TetraMesh\ngenerate CubeMesh 1\n", false},
       {"with an argument", "[Engine.ZORigidMesh Cube]\ngenerate CubeMesh 1\ngenerate TetraMesh 2\n", false},
+      {"declared so that a member names it",
+       "[Engine.ZORigidMesh Cube]\ngenerate CubeMesh 1\ngenerate TetraMesh\n[Engine.ZOTetraMesh Cube-Tetra]\n"
+       "[Engine.ZOShatterableDonk Ball]\nmSourceTetra = TetraText3.Cube-Tetra\n",
+       true, u"Ball"},
   };
   int32 serial = 0;
   for (const Case& c : cases)
@@ -542,6 +550,12 @@ TEST_F(TetraMeshBuilderTest, ObjectTextsGenerateTheTetrahedralMeshOfARigidMesh)
     ASSERT_TRUE(made && made->IsOfClass(ZOTetraMesh::sClass));
     EXPECT_EQ(static_cast<ZOTetraMesh*>(made)->mData.mTetras.GetLength(), 6);
     EXPECT_TRUE(Logged(log, u"surface tris: 12"));
+    if (c.mNamedBy)
+    {
+      ZOObject* donk = ZFFindObject(ZUString::Format(u"%ls.%ls", name.GetCString(), c.mNamedBy).GetCString());
+      ASSERT_TRUE(donk && donk->IsOfClass(ZOShatterableDonk::sClass));
+      EXPECT_EQ(static_cast<ZOShatterableDonk*>(donk)->mSourceTetra, made);
+    }
   }
 }
 
