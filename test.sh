@@ -31,6 +31,14 @@ export ZARNITH_NET_LOOPBACK_ONLY=1
 export ZARNITH_STARTUP_SECONDS=0
 # Program runs draw on the software rasterizer: without its worker threads, as the gl tests.
 export LP_NUM_THREADS=0
+# ctest starts the longest entries first when it knows their times (its cost file, rewritten after
+# each run). A fresh build folder gets the times of a cold two-core run, so that the two-process
+# entries and the long shards do not start last and leave the other cores idle at the end.
+costs="$BUILD_DIR/Testing/Temporary/CTestCostData.txt"
+if [ ! -f "$costs" ]; then
+  mkdir -p "$(dirname "$costs")"
+  cp tests/tools/CTestCostSeed.txt "$costs"
+fi
 cd "$BUILD_DIR"
 start=$SECONDS
 # Program runs (offscreen device or none) pace their frames at 60 a second and mostly sleep, so the test run

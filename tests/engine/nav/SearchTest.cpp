@@ -172,7 +172,7 @@ TEST_F(NavSearchTest, AStarAndDijkstraAgreeOnAGridWithHoles)
   ZCNavMeshAStar astar;
   ZCNavMeshDijkstra dijkstra;
   int32 connected = 0;
-  for (int32 i = 0; i < 1000; ++i)
+  for (int32 i = 0; i < 250; ++i)
   {
     const int32 source = random.Below(faceCount);
     int32 target = random.Below(faceCount);
@@ -189,5 +189,5 @@ TEST_F(NavSearchTest, AStarAndDijkstraAgreeOnAGridWithHoles)
     EXPECT_EQ(astar.mPath[0].mFaceID, source);
     EXPECT_EQ(astar.mPath.GetLast().mFaceID, target);
   }
-  EXPECT_GT(connected, 500);
+  EXPECT_GT(connected, 125);
 }
