@@ -42,7 +42,7 @@ fi
 cd "$BUILD_DIR"
 start=$SECONDS
 # Program runs (offscreen device or none) pace their frames at 60 a second and mostly sleep, so the test run
-# takes two entries more than there are cores (the two-process entries count as two each).
+# takes two entries more than there are cores.
 ctest --output-on-failure -j "${CTEST_JOBS:-$((JOBS + 2))}" --timeout 300 || status=$?
 echo "tests: $((SECONDS - start)) s"
 exit "$status"

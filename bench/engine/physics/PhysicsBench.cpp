@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "bench/engine/physics/PhysicsBenchSupport.h"
 #include "bench/engine/world/WorldBench.h"
 #include "engine/physics/AgeiaPhysXStuff.h"
 #include "foundation/platform/PlatformFunctions.h"
@@ -19,15 +20,8 @@ constexpr float kStep = 1.0f / 60.0f;
 ZUPhysicsScene* StartRuntime()
 {
   ZOUniverse* universe = ZBEngineWorld();
-  if (!gPhysicsSDK)
-  {
-    ZFSetMessageBoxResponder([](const ZChar*, const ZChar*, uint32) { return int(EMBA_OK); });
-    gUseExternalPhysicsEngine = 1;
-    ZPhInitPhysicsEngine();
-    ZFSetMessageBoxResponder(nullptr);
-    if (!gPhysicsSDK)
-      return nullptr;
-  }
+  if (!ZBStartPhysicsRuntime())
+    return nullptr;
   if (!universe->mPhysicsEnvironment)
     universe->mPhysicsEnvironment = ZPhCreateScene();
   return static_cast<ZUPhysicsScene*>(universe->mPhysicsEnvironment);

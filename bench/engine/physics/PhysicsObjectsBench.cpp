@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "bench/engine/physics/PhysicsBenchSupport.h"
 #include "bench/engine/world/WorldBench.h"
 #include "engine/physics/AgeiaPhysXStuff.h"
 #include "engine/physics/CollisionShapes.h"
@@ -19,14 +20,7 @@ ZUPhysicsScene* ObjectsScene()
 {
   ZBEngineWorld();
   static ZUPhysicsScene* sScene = nullptr;
-  if (!gPhysicsSDK)
-  {
-    ZFSetMessageBoxResponder([](const ZChar*, const ZChar*, uint32) { return int(EMBA_OK); });
-    gUseExternalPhysicsEngine = 1;
-    ZPhInitPhysicsEngine();
-    ZFSetMessageBoxResponder(nullptr);
-  }
-  if (gPhysicsSDK && !sScene)
+  if (ZBStartPhysicsRuntime() && !sScene)
   {
     ZCPhysicsSceneDescription description;
     description.mGravity = ZCVector3(0.0f, 0.0f, -9.81f);

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/engine/physics/PhysicsBenchSupport.h"
 #include "bench/engine/world/WorldBench.h"
 #include "d3d/D3D.h"
 #include "d3d/standin/RecordingDevice.h"
@@ -54,14 +55,7 @@ void BenchDevice()
 bool BenchPhysicsWorld()
 {
   ZOUniverse* universe = ZBEngineWorld();
-  if (!gPhysicsSDK)
-  {
-    ZFSetMessageBoxResponder([](const ZChar*, const ZChar*, uint32) { return int(EMBA_OK); });
-    gUseExternalPhysicsEngine = 1;
-    ZPhInitPhysicsEngine();
-    ZFSetMessageBoxResponder(nullptr);
-  }
-  if (!gPhysicsSDK)
+  if (!ZBStartPhysicsRuntime())
     return false;
   if (!universe->mPhysicsEnvironment)
     universe->mPhysicsEnvironment = ZPhCreateScene();

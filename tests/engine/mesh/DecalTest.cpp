@@ -257,7 +257,7 @@ TEST_F(DecalTest, DecalEntityProjectsOntoOtherEntitiesOnlyAndStaysInTheEditor)
   EXPECT_EQ(inGame->mVisibleDonks.GetLength(), 0);
 }
 
-std::vector<std::pair<ZCVector3, ZCVector3>> gLines;
+std::vector<std::pair<ZCVector3, ZCVector3>> gDecalLines;
 
 TEST_F(DecalTest, DecalBoxesShowUnderTheSwitch)
 {
@@ -266,7 +266,7 @@ TEST_F(DecalTest, DecalBoxesShowUnderTheSwitch)
   ZODecalDonk* decal =
       owner->AddDecal(ZCBox3(-1, -1, -1, 1, 1, 1), At(owner->mLocation), mDefault, 0.0f, 0.001f);
   ZRSetDebugDrawHandlers(
-      [](const ZCVector3& inA, const ZCVector3& inB, const ZCByteColor&) { gLines.emplace_back(inA, inB); },
+      [](const ZCVector3& inA, const ZCVector3& inB, const ZCByteColor&) { gDecalLines.emplace_back(inA, inB); },
       [](const ZCVector3&, const ZCVector3&, const ZCByteColor&) {});
   ZCRenderLight ambient = {};
   ambient.mLightType = ELT_AmbientEmissive;
@@ -274,18 +274,18 @@ TEST_F(DecalTest, DecalBoxesShowUnderTheSwitch)
   {
     SCOPED_TRACE(on);
     gDrawDecalBoxes = on;
-    gLines.clear();
+    gDecalLines.clear();
     gDebugDrawShapeCalls.Clear();
     decal->Draw(&mView, &ambient, 0, 1);
     if (!on)
     {
-      EXPECT_TRUE(gLines.empty());
+      EXPECT_TRUE(gDecalLines.empty());
       EXPECT_EQ(gDebugDrawShapeCalls.GetLength(), 0);
       continue;
     }
     // Twelve edges of length 2, and an arrow from the centre 5 units along the axis.
-    ASSERT_EQ(gLines.size(), 12u);
-    for (const auto& line : gLines)
+    ASSERT_EQ(gDecalLines.size(), 12u);
+    for (const auto& line : gDecalLines)
       EXPECT_NEAR((line.second - line.first).GetLength(), 2.0f, 1e-5f);
     ASSERT_EQ(gDebugDrawShapeCalls.GetLength(), 1);
     const ZCDebugDrawShapeCall& arrow = gDebugDrawShapeCalls[0];

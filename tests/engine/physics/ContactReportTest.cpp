@@ -65,12 +65,7 @@ protected:
   }
   void TearDown() override
   {
-    if (mUniverse->mPhysicsEnvironment)
-      ZPhReleaseScene(mUniverse->mPhysicsEnvironment);
-    mUniverse->mPhysicsEnvironment = nullptr;
-    if (gPhysicsSDK)
-      ZPhShutdownPhysicsEngine();
-    gUseExternalPhysicsEngine = 0;
+    ZTStopPhysicsRuntime(&mUniverse->mPhysicsEnvironment);
     gPhysicsLoader = nullptr;
     gIniCache.mFiles.Clear();
     ZTWorldTest::TearDown();

@@ -69,13 +69,7 @@ protected:
   }
   void TearDown() override
   {
-    if (mUniverse && mUniverse->mPhysicsEnvironment)
-      ZPhReleaseScene(mUniverse->mPhysicsEnvironment);
-    if (mUniverse)
-      mUniverse->mPhysicsEnvironment = nullptr;
-    if (gPhysicsSDK)
-      ZPhShutdownPhysicsEngine();
-    gUseExternalPhysicsEngine = 0;
+    ZTStopPhysicsRuntime(mUniverse ? &mUniverse->mPhysicsEnvironment : nullptr);
     gIniCache.mFiles.Clear();
     ZTWorldTest::TearDown();
   }

@@ -38,13 +38,7 @@ protected:
   {
     if (mDonk)
       mDonk->RemoveFromPhysics();
-    if (mUniverse && mUniverse->mPhysicsEnvironment)
-      ZPhReleaseScene(mUniverse->mPhysicsEnvironment);
-    if (mUniverse)
-      mUniverse->mPhysicsEnvironment = nullptr;
-    if (gPhysicsSDK)
-      ZPhShutdownPhysicsEngine();
-    gUseExternalPhysicsEngine = 0;
+    ZTStopPhysicsRuntime(mUniverse ? &mUniverse->mPhysicsEnvironment : nullptr);
     gIniCache.mFiles.Clear();
     gFrameDeltaTime = mSavedFrameTime;
     ZTWorldTest::TearDown();

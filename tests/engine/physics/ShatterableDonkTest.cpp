@@ -361,13 +361,7 @@ protected:
     if (gD3D)
       gD3D->Release();
     gD3D = nullptr;
-    if (mUniverse && mUniverse->mPhysicsEnvironment)
-      ZPhReleaseScene(mUniverse->mPhysicsEnvironment);
-    if (mUniverse)
-      mUniverse->mPhysicsEnvironment = nullptr;
-    if (gPhysicsSDK)
-      ZPhShutdownPhysicsEngine();
-    gUseExternalPhysicsEngine = 0;
+    ZTStopPhysicsRuntime(mUniverse ? &mUniverse->mPhysicsEnvironment : nullptr);
     gIniCache.mFiles.Clear();
     ZTWorldTest::TearDown();
   }

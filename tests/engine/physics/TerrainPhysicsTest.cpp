@@ -49,13 +49,7 @@ protected:
   {
     for (ZOTerrainMeshDonk* donk : mDonks)
       donk->RemoveFromPhysics();
-    if (mUniverse && mUniverse->mPhysicsEnvironment)
-      ZPhReleaseScene(mUniverse->mPhysicsEnvironment);
-    if (mUniverse)
-      mUniverse->mPhysicsEnvironment = nullptr;
-    if (gPhysicsSDK)
-      ZPhShutdownPhysicsEngine();
-    gUseExternalPhysicsEngine = 0;
+    ZTStopPhysicsRuntime(mUniverse ? &mUniverse->mPhysicsEnvironment : nullptr);
     gIniCache.mFiles.Clear();
     ZTWorldTest::TearDown();
   }
