@@ -28,9 +28,7 @@ TEST(NavSectorProcessTest, AMeshNamingAMissingVertexIsEmptiedAndTheRunGoesOn)
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
   ZTProgramRun run;
-  ASSERT_TRUE(run.Start(tree, {"NavFixture"},
-                        {"ZARNITH_ROOT_FOLDER=" + tree.string(), "ZARNITH_LOG_FOLDER=" + (tree / "Log").string(),
-                         "ZARNITH_NET_LOOPBACK_ONLY=1", "ZARNITH_QUIT_AFTER_FRAMES=30", "ALSOFT_DRIVERS=null"}));
+  ASSERT_TRUE(run.Start(tree, {"NavFixture"}, ZTRunEnvironment(tree, {"ZARNITH_QUIT_AFTER_FRAMES=30"})));
   int status = 0;
   ASSERT_TRUE(run.WaitForEnd(Clock::now() + std::chrono::seconds(120), status)) << Tail(run.Output());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Tail(run.Output());

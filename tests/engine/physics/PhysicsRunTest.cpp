@@ -15,10 +15,10 @@ TEST(PhysicsRunTest, ADroppedCrateRestsOnTheFloor)
   const fs::path tree = MakeProgramTree(root.Path(), "physics",
                                         "[Physics]\r\nUseExternalPhysicsEngine = 1\r\n[Log]\r\nUsePCLogging = 1\r\n");
   ZTProgramRun run;
-  ASSERT_TRUE(run.Start(tree, {"FixturePhysics"},
-                        {"ZARNITH_ROOT_FOLDER=" + tree.string(), "ZARNITH_LOG_FOLDER=" + (tree / "Log").string(),
-                         "ZARNITH_NET_LOOPBACK_ONLY=1", "ZARNITH_QUIT_AFTER_FRAMES=300", "ALSOFT_DRIVERS=null",
-                         "ZARNITH_TEST_COMMANDS=280:GET FixturePhysics.Crate mLocation.mZ"}));
+  ASSERT_TRUE(
+      run.Start(tree, {"FixturePhysics"},
+                ZTRunEnvironment(tree, {"ZARNITH_QUIT_AFTER_FRAMES=300",
+                                        "ZARNITH_TEST_COMMANDS=280:GET FixturePhysics.Crate mLocation.mZ"})));
   int status = 0;
   ASSERT_TRUE(run.WaitForEnd(Clock::now() + std::chrono::seconds(120), status)) << Tail(run.Output());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Tail(run.Output());

@@ -13,9 +13,7 @@ TEST(ShatterRunTest, TheCrateShattersTheBall)
   const fs::path tree = MakeProgramTree(root.Path(), "shatter",
                                         "[Physics]\r\nUseExternalPhysicsEngine = 1\r\n[Log]\r\nUsePCLogging = 1\r\n");
   ZTProgramRun run;
-  ASSERT_TRUE(run.Start(tree, {"FixtureShatter"},
-                        {"ZARNITH_ROOT_FOLDER=" + tree.string(), "ZARNITH_LOG_FOLDER=" + (tree / "Log").string(),
-                         "ZARNITH_NET_LOOPBACK_ONLY=1", "ZARNITH_QUIT_AFTER_FRAMES=300", "ALSOFT_DRIVERS=null"}));
+  ASSERT_TRUE(run.Start(tree, {"FixtureShatter"}, ZTRunEnvironment(tree, {"ZARNITH_QUIT_AFTER_FRAMES=300"})));
   int status = 0;
   ASSERT_TRUE(run.WaitForEnd(Clock::now() + std::chrono::seconds(150), status)) << Tail(run.Output());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Tail(run.Output());

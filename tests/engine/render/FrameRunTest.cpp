@@ -85,13 +85,8 @@ TEST(FrameRunTest, TheMovieOfFixtureRenderEndsOnTheBlockInItsColour)
   const fs::path shots = tree / "VelmoraGame" / "ScreenShots";
   fs::create_directories(shots);
   ZTProgramRun run;
-  const std::vector<std::string> environment = {"ZARNITH_ROOT_FOLDER=" + tree.string(),
-                                                "ZARNITH_LOG_FOLDER=" + (tree / "Log").string(),
-                                                "ZARNITH_NET_LOOPBACK_ONLY=1",
-                                                "ALSOFT_DRIVERS=null",
-                                                "ZARNITH_STARTUP_SECONDS=0",
-                                                "ZARNITH_SCREENSHOT_PNG=1",
-                                                "ZARNITH_QUIT_AFTER_FRAMES=40"};
+  const std::vector<std::string> environment = ZTRunEnvironment(
+      tree, {"ZARNITH_STARTUP_SECONDS=0", "ZARNITH_SCREENSHOT_PNG=1", "ZARNITH_QUIT_AFTER_FRAMES=40"});
   ASSERT_TRUE(run.Start(tree, {"FixtureRender", "dumpmovie"}, environment));
   int status = 0;
   ASSERT_TRUE(run.WaitForEnd(Clock::now() + std::chrono::seconds(240), status)) << Tail(run.Output());

@@ -18,10 +18,7 @@ TEST(MaterialUsageRunTest, CacheShaderUsageWritesTheSortedTableOfTheSectorsMater
   TempFolder root;
   const fs::path tree = MakeProgramTree(root.Path(), "usage", "[Display]\r\nFullscreen = 0\r\n[Log]\r\nUsePCLogging = 1\r\n");
   ZTProgramRun run;
-  const std::vector<std::string> environment = {"ZARNITH_ROOT_FOLDER=" + tree.string(),
-                                                "ZARNITH_LOG_FOLDER=" + (tree / "Log").string(),
-                                                "ZARNITH_NET_LOOPBACK_ONLY=1", "ALSOFT_DRIVERS=null",
-                                                "ZARNITH_STARTUP_SECONDS=0"};
+  const std::vector<std::string> environment = ZTRunEnvironment(tree, {"ZARNITH_STARTUP_SECONDS=0"});
   ASSERT_TRUE(run.Start(tree, {"cacheshaderusage"}, environment));
   int status = 0;
   ASSERT_TRUE(run.WaitForEnd(Clock::now() + std::chrono::seconds(240), status)) << Tail(run.Output());

@@ -50,14 +50,9 @@ TEST_P(SectorMovieRunTest, TheLastFrameMatchesTheReference)
   const fs::path shots = tree / "VelmoraGame" / "ScreenShots";
   fs::create_directories(shots);
   ZTProgramRun run;
-  const std::vector<std::string> environment = {"ZARNITH_ROOT_FOLDER=" + tree.string(),
-                                                "ZARNITH_LOG_FOLDER=" + (tree / "Log").string(),
-                                                "ZARNITH_NET_LOOPBACK_ONLY=1",
-                                                "ALSOFT_DRIVERS=null",
-                                                "LP_NUM_THREADS=0",
-                                                "ZARNITH_STARTUP_SECONDS=0",
-                                                "ZARNITH_SCREENSHOT_PNG=1",
-                                                "ZARNITH_QUIT_AFTER_FRAMES=" + std::to_string(row.mFrames)};
+  const std::vector<std::string> environment =
+      ZTRunEnvironment(tree, {"LP_NUM_THREADS=0", "ZARNITH_STARTUP_SECONDS=0", "ZARNITH_SCREENSHOT_PNG=1",
+                              "ZARNITH_QUIT_AFTER_FRAMES=" + std::to_string(row.mFrames)});
   ASSERT_TRUE(run.Start(tree, {sector, "dumpmovie"}, environment));
   int status = 0;
   ASSERT_TRUE(run.WaitForEnd(Clock::now() + std::chrono::seconds(240), status)) << Tail(run.Output());

@@ -11,10 +11,10 @@ TEST(GlyphRunTest, FakeGlyphFindsThenLosesTheMoon)
   TempFolder root;
   const fs::path tree = MakeProgramTree(root.Path(), "glyph", "[Input]\r\nEnableGlyphRecognition = 1\r\n");
   ZTProgramRun run;
-  ASSERT_TRUE(run.Start(tree, {"FixtureGlyph"},
-                        {"ZARNITH_ROOT_FOLDER=" + tree.string(), "ZARNITH_LOG_FOLDER=" + (tree / "Log").string(),
-                         "ZARNITH_NET_LOOPBACK_ONLY=1", "ZARNITH_QUIT_AFTER_FRAMES=240", "ALSOFT_DRIVERS=null",
-                         "ZARNITH_TEST_COMMANDS=100:fakeglyph moon;160:FAKEGLYPH none"}));
+  ASSERT_TRUE(
+      run.Start(tree, {"FixtureGlyph"},
+                ZTRunEnvironment(tree, {"ZARNITH_QUIT_AFTER_FRAMES=240",
+                                        "ZARNITH_TEST_COMMANDS=100:fakeglyph moon;160:FAKEGLYPH none"})));
   int status = 0;
   ASSERT_TRUE(run.WaitForEnd(Clock::now() + std::chrono::seconds(120), status)) << Tail(run.Output());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Tail(run.Output());

@@ -239,6 +239,18 @@ private:
   pid_t mPid = -1;
 };
 
+// The environment of a run on inTree: its root and log folder there, the network on loopback, no
+// sound device; then inExtra.
+inline std::vector<std::string> ZTRunEnvironment(const fs::path& inTree,
+                                                 std::vector<std::string> inExtra = {})
+{
+  std::vector<std::string> environment = {"ZARNITH_ROOT_FOLDER=" + inTree.string(),
+                                          "ZARNITH_LOG_FOLDER=" + (inTree / "Log").string(),
+                                          "ZARNITH_NET_LOOPBACK_ONLY=1", "ALSOFT_DRIVERS=null"};
+  environment.insert(environment.end(), inExtra.begin(), inExtra.end());
+  return environment;
+}
+
 inline std::string Tail(const std::string& inText, size_t inCount = 6000)
 {
   return inText.size() > inCount ? "..." + inText.substr(inText.size() - inCount) : inText;

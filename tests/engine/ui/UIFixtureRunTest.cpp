@@ -70,27 +70,21 @@ TEST(UIFixtureRunTest, PauseMenuButtonsRunTheirCommandsByPointerAndKeys)
   fs::create_directories(shots);
   // (160, 85): the centre of "First".
   ZTProgramRun run;
-  const std::vector<std::string> environment = {
-      "ZARNITH_ROOT_FOLDER=" + tree.string(),
-      "ZARNITH_LOG_FOLDER=" + (tree / "Log").string(),
-      "ZARNITH_NET_LOOPBACK_ONLY=1",
-      "ALSOFT_DRIVERS=null",
-      "ZARNITH_STARTUP_SECONDS=0",
-      "ZARNITH_SCREENSHOT_PNG=1",
-      "ZARNITH_QUIT_AFTER_FRAMES=150",
-      // A click on the HUD's empty middle first takes the keyboard from "Name" (the first edit
-      // gets it when the HUD is pushed, and an edit with the keyboard keeps Escape).
-      "ZARNITH_TEST_INPUT=26:2000:100:110;27:2001:0:1;28:2001:1:1;"
-      "30:27:0:1;31:27:1:1;40:2000:160:85;45:2001:0:1;46:2001:1:1;60:40:0:1;62:13:0:1;75:2000:160:85;"
-      // Resume; "Name" (centre 240, 27), "Ace" as characters; the marker (left end at x 194) from
-      // x 200 to 245, 0.80 of its travel; "Confirm" (208, 144); "OK" (160, 90).
-      "88:27:0:1;89:27:1:1;92:2000:240:27;93:2001:0:1;94:2001:1:1;96:65:3:1;97:99:3:1;98:101:3:1;"
-      "104:2000:200:54;105:2001:0:1;107:2000:222:54;108:2000:245:54;110:2001:1:1;"
-      "114:2000:208:144;115:2001:0:1;116:2001:1:1;124:2000:160:90;125:2001:0:1;126:2001:1:1;"
-      // "Name" again, right of its text: the caret goes to the end; the pointer leaves.
-      "130:2000:296:27;131:2001:0:1;132:2001:1:1;136:2000:100:120",
-      "ZARNITH_TEST_COMMANDS=55:GET Zarnith mTimeBetweenGC;70:GET Zarnith mTimeBetweenGC;"
-      "100:GET Zarnith mTimeBetweenGC"};
+  const std::vector<std::string> environment = ZTRunEnvironment(
+      tree, {"ZARNITH_STARTUP_SECONDS=0", "ZARNITH_SCREENSHOT_PNG=1", "ZARNITH_QUIT_AFTER_FRAMES=150",
+             // A click on the HUD's empty middle first takes the keyboard from "Name" (the first edit
+             // gets it when the HUD is pushed, and an edit with the keyboard keeps Escape).
+             "ZARNITH_TEST_INPUT=26:2000:100:110;27:2001:0:1;28:2001:1:1;"
+             "30:27:0:1;31:27:1:1;40:2000:160:85;45:2001:0:1;46:2001:1:1;60:40:0:1;62:13:0:1;75:2000:160:85;"
+             // Resume; "Name" (centre 240, 27), "Ace" as characters; the marker (left end at x 194) from
+             // x 200 to 245, 0.80 of its travel; "Confirm" (208, 144); "OK" (160, 90).
+             "88:27:0:1;89:27:1:1;92:2000:240:27;93:2001:0:1;94:2001:1:1;96:65:3:1;97:99:3:1;98:101:3:1;"
+             "104:2000:200:54;105:2001:0:1;107:2000:222:54;108:2000:245:54;110:2001:1:1;"
+             "114:2000:208:144;115:2001:0:1;116:2001:1:1;124:2000:160:90;125:2001:0:1;126:2001:1:1;"
+             // "Name" again, right of its text: the caret goes to the end; the pointer leaves.
+             "130:2000:296:27;131:2001:0:1;132:2001:1:1;136:2000:100:120",
+             "ZARNITH_TEST_COMMANDS=55:GET Zarnith mTimeBetweenGC;70:GET Zarnith mTimeBetweenGC;"
+             "100:GET Zarnith mTimeBetweenGC"});
   ASSERT_TRUE(run.Start(tree, {"UIFixture", "dumpmovie"}, environment));
   int status = 0;
   ASSERT_TRUE(run.WaitForEnd(Clock::now() + std::chrono::seconds(240), status)) << Tail(run.Output());

@@ -15,9 +15,7 @@ TEST(CSGSaveRunTest, AnEditorBuildIsSavedAndLoadedByTheGame)
   const fs::path tree = MakeProgramTree(root.Path(), "csg",
                                         "[Display]\r\nWidth = 1024\r\nHeight = 768\r\nFullscreen = 0\r\n"
                                         "[Log]\r\nUsePCLogging = 1\r\n");
-  const std::vector<std::string> common = {"ZARNITH_ROOT_FOLDER=" + tree.string(),
-                                           "ZARNITH_LOG_FOLDER=" + (tree / "Log").string(),
-                                           "ZARNITH_NET_LOOPBACK_ONLY=1", "ALSOFT_DRIVERS=null"};
+  const std::vector<std::string> common = ZTRunEnvironment(tree);
   {
     ZTProgramRun editor;
     std::vector<std::string> environment = common;

@@ -73,11 +73,11 @@ TEST_F(NavArenaWalkerTest, TheTrackedFaceFollowsTheWalkerAndIsKeptOffTheMesh)
   ZTProgramRun run;
   // The arena's entities are its sector's own (named at the top level), not templates.
   const std::string walker = "GET NavArena.Walker mNavMeshTracker.mCurrentFace";
-  ASSERT_TRUE(run.Start(tree, {"NavArena"},
-                        {"ZARNITH_ROOT_FOLDER=" + tree.string(), "ZARNITH_LOG_FOLDER=" + (tree / "Log").string(),
-                         "ZARNITH_NET_LOOPBACK_ONLY=1", "ALSOFT_DRIVERS=null", "ZARNITH_QUIT_AFTER_FRAMES=620",
-                         "ZARNITH_TEST_COMMANDS=30:" + walker + ";200:" + walker + ";600:" + walker +
-                             ";600:GET NavArena.Walker mLocation.mX"}));
+  ASSERT_TRUE(
+      run.Start(tree, {"NavArena"},
+                ZTRunEnvironment(tree, {"ZARNITH_QUIT_AFTER_FRAMES=620",
+                                        "ZARNITH_TEST_COMMANDS=30:" + walker + ";200:" + walker +
+                                            ";600:" + walker + ";600:GET NavArena.Walker mLocation.mX"})));
   int status = 0;
   ASSERT_TRUE(run.WaitForEnd(Clock::now() + std::chrono::seconds(120), status)) << Tail(run.Output());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Tail(run.Output());
