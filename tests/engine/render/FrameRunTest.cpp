@@ -77,13 +77,8 @@ bool ReadScreenShot(const std::string& inBytes, ZTPicture& outPicture)
 TEST(FrameRunTest, TheMovieOfFixtureRenderEndsOnTheBlockInItsColour)
 {
   TempFolder root;
-  const fs::path tree = MakeProgramTree(root.Path(), "render",
-                                        "[Display]\r\nWidth = " + std::to_string(kWidth) + "\r\nHeight = " +
-                                            std::to_string(kHeight) + "\r\nFullscreen = 0\r\n" +
-                                            "ClearColorRed = 16\r\nClearColorGreen = 32\r\nClearColorBlue = 48\r\n"
-                                            "[Log]\r\nUsePCLogging = 1\r\n");
+  const fs::path tree = MakeScreenshotTree(root.Path(), "render", kWidth, kHeight, kRunClearColour);
   const fs::path shots = tree / "VelmoraGame" / "ScreenShots";
-  fs::create_directories(shots);
   ZTProgramRun run;
   const std::vector<std::string> environment = ZTRunEnvironment(
       tree, {"ZARNITH_STARTUP_SECONDS=0", "ZARNITH_SCREENSHOT_PNG=1", "ZARNITH_QUIT_AFTER_FRAMES=40"});

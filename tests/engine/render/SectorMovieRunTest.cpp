@@ -43,12 +43,8 @@ TEST_P(SectorMovieRunTest, TheLastFrameMatchesTheReference)
   const ZTSectorMovieRow& row = GetParam();
   const std::string sector = row.mSector;
   TempFolder root;
-  const fs::path tree = MakeProgramTree(root.Path(), sector.c_str(),
-                                        "[Display]\r\nWidth = " + std::to_string(kWidth) + "\r\nHeight = " +
-                                            std::to_string(kHeight) + "\r\nFullscreen = 0\r\n" +
-                                            "[Log]\r\nUsePCLogging = 1\r\n" + row.mConfig);
+  const fs::path tree = MakeScreenshotTree(root.Path(), sector.c_str(), kWidth, kHeight, "", row.mConfig);
   const fs::path shots = tree / "VelmoraGame" / "ScreenShots";
-  fs::create_directories(shots);
   ZTProgramRun run;
   const std::vector<std::string> environment =
       ZTRunEnvironment(tree, {"LP_NUM_THREADS=0", "ZARNITH_STARTUP_SECONDS=0", "ZARNITH_SCREENSHOT_PNG=1",

@@ -119,6 +119,24 @@ inline fs::path MakeProgramTree(const fs::path& inRoot, const char* inName, cons
   return tree;
 }
 
+// The clear colour of the drawing runs, (16, 32, 48): apart from black and from what they draw.
+constexpr const char* kRunClearColour =
+    "ClearColorRed = 16\r\nClearColorGreen = 32\r\nClearColorBlue = 48\r\n";
+
+// A program tree for a windowed inWidth x inHeight run that logs to its file and saves
+// screenshots into VelmoraGame/ScreenShots (made here); inDisplay goes into the Config's [Display]
+// section, inConfig after the [Log] section.
+inline fs::path MakeScreenshotTree(const fs::path& inRoot, const char* inName, int inWidth, int inHeight,
+                                   const std::string& inDisplay, const std::string& inConfig = "")
+{
+  const fs::path tree = MakeProgramTree(
+      inRoot, inName,
+      "[Display]\r\nWidth = " + std::to_string(inWidth) + "\r\nHeight = " + std::to_string(inHeight) +
+          "\r\nFullscreen = 0\r\n" + inDisplay + "[Log]\r\nUsePCLogging = 1\r\n" + inConfig);
+  fs::create_directories(tree / "VelmoraGame" / "ScreenShots");
+  return tree;
+}
+
 // One run of the program; its standard output and error go to <tree>/output.txt. Ended by its
 // PID: SIGTERM (the program's orderly quit), then SIGKILL when it does not end in time.
 class ZTProgramRun

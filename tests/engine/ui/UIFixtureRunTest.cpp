@@ -61,13 +61,8 @@ void CheckWidgets(const ZTRGBAPicture& inPicture)
 TEST(UIFixtureRunTest, PauseMenuButtonsRunTheirCommandsByPointerAndKeys)
 {
   TempFolder root;
-  const fs::path tree = MakeProgramTree(root.Path(), "ui",
-                                        "[Display]\r\nWidth = " + std::to_string(kWidth) + "\r\nHeight = " +
-                                            std::to_string(kHeight) + "\r\nFullscreen = 0\r\n" +
-                                            "ClearColorRed = 16\r\nClearColorGreen = 32\r\nClearColorBlue = 48\r\n"
-                                            "[Log]\r\nUsePCLogging = 1\r\n");
+  const fs::path tree = MakeScreenshotTree(root.Path(), "ui", kWidth, kHeight, kRunClearColour);
   const fs::path shots = tree / "VelmoraGame" / "ScreenShots";
-  fs::create_directories(shots);
   // (160, 85): the centre of "First".
   ZTProgramRun run;
   const std::vector<std::string> environment = ZTRunEnvironment(

@@ -31,13 +31,8 @@ int MenuY(float inY)
 TEST(VGFixtureRunTest, MenuGraphicTakesKeysAndThePointerAndDrawsCentred)
 {
   TempFolder root;
-  const fs::path tree = MakeProgramTree(root.Path(), "vg",
-                                        "[Display]\r\nWidth = " + std::to_string(kMenuWidth) + "\r\nHeight = " +
-                                            std::to_string(kMenuHeight) + "\r\nFullscreen = 0\r\n" +
-                                            "ClearColorRed = 16\r\nClearColorGreen = 32\r\nClearColorBlue = 48\r\n"
-                                            "[Log]\r\nUsePCLogging = 1\r\n");
+  const fs::path tree = MakeScreenshotTree(root.Path(), "vg", kMenuWidth, kMenuHeight, kRunClearColour);
   const fs::path shots = tree / "VelmoraGame" / "ScreenShots";
-  fs::create_directories(shots);
   ZTProgramRun run;
   // (424, 528): the centre of "Quit" (content 110, 220).
   const std::vector<std::string> environment = ZTRunEnvironment(
