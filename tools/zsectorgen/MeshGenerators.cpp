@@ -6,10 +6,7 @@
 #include "engine/mesh/RigidMesh.h"
 #include "foundation/math/TrigTables.h"
 
-namespace
-{
-// A finite number above 0 and at most inMax, read whole.
-bool ReadPositive(const std::string& inWord, float inMax, float& outValue)
+bool ZFReadGeneratorPositive(const std::string& inWord, float inMax, float& outValue)
 {
   char* end = nullptr;
   const double value = std::strtod(inWord.c_str(), &end);
@@ -18,6 +15,9 @@ bool ReadPositive(const std::string& inWord, float inMax, float& outValue)
   outValue = static_cast<float>(value);
   return true;
 }
+
+namespace
+{
 
 bool ReadCount(const std::string& inWord, int32 inMin, int32 inMax, int32& outValue)
 {
@@ -54,7 +54,7 @@ void FinishMesh(ZORigidMesh* ioMesh)
 bool ZFGenerateCubeMesh(ZOObject* ioObject, const std::vector<std::string>& inArguments, std::string& outError)
 {
   float half = 0.0f;
-  if (inArguments.size() != 1 || !ReadPositive(inArguments[0], 1.0e6f, half))
+  if (inArguments.size() != 1 || !ZFReadGeneratorPositive(inArguments[0], 1.0e6f, half))
   {
     outError = "CubeMesh takes one half size above 0";
     return false;
@@ -96,7 +96,7 @@ bool ZFGenerateSphereMesh(ZOObject* ioObject, const std::vector<std::string>& in
   float radius = 0.0f;
   int32 segments = 0;
   int32 rings = 0;
-  if (inArguments.size() != 3 || !ReadPositive(inArguments[0], 1.0e6f, radius) ||
+  if (inArguments.size() != 3 || !ZFReadGeneratorPositive(inArguments[0], 1.0e6f, radius) ||
       !ReadCount(inArguments[1], 3, 256, segments) || !ReadCount(inArguments[2], 2, 256, rings))
   {
     outError = "SphereMesh takes a radius above 0, 3 to 256 segments and 2 to 256 rings";

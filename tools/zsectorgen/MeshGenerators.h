@@ -7,6 +7,9 @@
 
 class ZOObject;
 
+// A generator argument: a finite number above 0 and at most inMax, read whole.
+bool ZFReadGeneratorPositive(const std::string& inWord, float inMax, float& outValue);
+
 // "CubeMesh <half size>": 24 vertices (four per face, normals outward), one box shape.
 bool ZFGenerateCubeMesh(ZOObject* ioObject, const std::vector<std::string>& inArguments, std::string& outError);
 // "SphereMesh <radius> <segments> <rings>": segments around the Z axis (3 to 256), rings from

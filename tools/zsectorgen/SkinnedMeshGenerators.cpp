@@ -1,25 +1,14 @@
 #include "tools/zsectorgen/SkinnedMeshGenerators.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "engine/mesh/BonePhysics.h"
 #include "engine/mesh/SkinnedMesh.h"
 #include "foundation/math/TrigTables.h"
+#include "tools/zsectorgen/MeshGenerators.h"
 
 namespace
 {
-// A finite number above 0 and at most inMax, read whole.
-bool StripReadPositive(const std::string& inWord, float inMax, float& outValue)
-{
-  char* end = nullptr;
-  const double value = std::strtod(inWord.c_str(), &end);
-  if (end == inWord.c_str() || *end != '\0' || !std::isfinite(value) || value <= 0.0 || value > inMax)
-    return false;
-  outValue = static_cast<float>(value);
-  return true;
-}
-
 ZCVector3 StripCross(const ZCVector3& inA, const ZCVector3& inB)
 {
   return ZCVector3(inA.mY * inB.mZ - inA.mZ * inB.mY, inA.mZ * inB.mX - inA.mX * inB.mZ,
@@ -81,8 +70,9 @@ bool ZFGenerateSkinnedStripMesh(ZOObject* ioObject, const std::vector<std::strin
   float length = 0.0f;
   float width = 0.0f;
   float thickness = 0.0f;
-  if (inArguments.size() != 3 || !StripReadPositive(inArguments[0], 1.0e6f, length) ||
-      !StripReadPositive(inArguments[1], 1.0e6f, width) || !StripReadPositive(inArguments[2], 1.0e6f, thickness))
+  if (inArguments.size() != 3 || !ZFReadGeneratorPositive(inArguments[0], 1.0e6f, length) ||
+      !ZFReadGeneratorPositive(inArguments[1], 1.0e6f, width) ||
+      !ZFReadGeneratorPositive(inArguments[2], 1.0e6f, thickness))
   {
     outError = "SkinnedStripMesh takes a bone length, a half width and a half thickness, each above 0";
     return false;
