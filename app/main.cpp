@@ -6,6 +6,7 @@
 #include "foundation/core/ZUString.h"
 #include "testsuite/TestRunner.h"
 #include "testsuite/TestSuiteDataTypeLoader.h"
+#include "velmora/bindings/VelmoraDataTypeLoader.h"
 #include "velmora/rules/GameStartup.h"
 #include "windows/system/CrashHandler.h"
 

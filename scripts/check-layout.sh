@@ -10,18 +10,21 @@
 #    zlib and TetGen are allowed everywhere; tests/ and bench/ are exempt;
 #  - inside engine/, a folder includes its own floor and the floors below, never a higher one
 #    (see the floor table below);
+#  - inside velmora/, every folder is a room of the room table below; the rooms of the match
+#    include each other, and nothing there includes the top floor (prototypes, bindings);
 #  - a test sits under the folder of tests/ that mirrors its subject's folder.
-# Prints every offending file and line and exits 1 when there is one. With --engine-includes it
-# also prints how many includes go from each engine folder to each other one.
+# Prints every offending file and line and exits 1 when there is one. With --includes it also
+# prints how many includes go from each engine folder to each other one, and from each velmora
+# room to each other one.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-print_engine_includes=0
+print_includes=0
 for argument in "$@"; do
   case "$argument" in
-    --engine-includes) print_engine_includes=1 ;;
+    --includes) print_includes=1 ;;
     *)
-      echo "usage: $0 [--engine-includes]" >&2
+      echo "usage: $0 [--includes]" >&2
       exit 2
       ;;
   esac
@@ -56,6 +59,15 @@ engine_floor_exceptions=(
   "engine/nav/NavMeshDonk.cpp|engine/render/CameraView.h|the nav-mesh donk draws in the ambient pass only, which the pass's light record tells"
   "engine/nav/NavMeshDonk.cpp|engine/render/DebugDraw.h|the nav-mesh donk draws its faces as filled debug triangles"
 )
+
+# The rooms inside velmora/: 1 the match, whose rooms include each other (through each other's
+# interfaces: keep those includes few); 2 the top, which binds and varies the game and which
+# nothing on the match floor includes.
+declare -A velmora_floor=(
+  [objects]=1 [ships]=1 [weapons]=1 [pilots]=1 [bots]=1 [maps]=1 [rules]=1
+  [prototypes]=2 [bindings]=2
+)
+velmora_floor_names=(- "the match" "the top")
 
 # Folders of tests/ that mirror no source folder: shared support, fuzz targets, tool tests and
 # the in-engine suite's runner.
@@ -200,6 +212,37 @@ for index in "${!engine_floor_exceptions[@]}"; do
     "the exception for $pattern including $header is no longer needed: remove it"
 done
 
+# ---- Rooms inside velmora/ ----
+declare -A velmora_pair_count=()
+velmora_crossings=0
+while IFS= read -r file; do
+  room=${file#velmora/}
+  if [[ $room != */* ]]; then
+    report "$file" 1 "velmora/ holds rooms only: move this file into its room"
+  elif [[ -z ${velmora_floor[${room%%/*}]:-} ]]; then
+    report "$file" 1 "velmora/${room%%/*} is no room: add it to the room table in scripts/check-layout.sh"
+  fi
+done < <(git ls-files --cached --others --exclude-standard -- velmora)
+while IFS= read -r hit; do
+  file=${hit%%:*}
+  rest=${hit#*:}
+  line_number=${rest%%:*}
+  line=${rest#*:}
+  from=${file#velmora/}
+  from=${from%%/*}
+  [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"(velmora/([^/\"]+)/[^\"]+)\" ]] || continue
+  target=${BASH_REMATCH[1]}
+  to=${BASH_REMATCH[2]}
+  [[ $from == "$to" || -z ${velmora_floor[$from]:-} || -z ${velmora_floor[$to]:-} ]] && continue
+  velmora_pair_count["$from -> $to"]=$((${velmora_pair_count["$from -> $to"]:-0} + 1))
+  velmora_crossings=$((velmora_crossings + 1))
+  from_floor=${velmora_floor[$from]}
+  to_floor=${velmora_floor[$to]}
+  if ((to_floor > from_floor)); then
+    report "$file" "$line_number" "velmora/$from (floor $from_floor, ${velmora_floor_names[$from_floor]}) may not include $target (floor $to_floor, ${velmora_floor_names[$to_floor]}): nothing below the top includes it"
+  fi
+done < <(git grep --untracked -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"velmora/' -- 'velmora/*.h' 'velmora/*.cpp' 'velmora/*.inl')
+
 # ---- Tests mirror their subjects ----
 # A file under tests/<path>/ needs the folder <path>/ in the source. A test named <Name>Test.cpp
 # whose module has files named for <Name> (the name followed by its end or a capital, as in
@@ -251,12 +294,16 @@ for index in "${!test_placement_exceptions[@]}"; do
     "the exception for $path is no longer needed: remove it"
 done
 
-if ((print_engine_includes)); then
+if ((print_includes)); then
   for pair in "${!engine_pair_count[@]}"; do
-    echo "$pair: ${engine_pair_count[$pair]}"
+    echo "engine/$pair: ${engine_pair_count[$pair]}"
+  done | sort
+  for pair in "${!velmora_pair_count[@]}"; do
+    echo "velmora/$pair: ${velmora_pair_count[$pair]}"
   done | sort
 fi
 echo "check-layout: $engine_crossings includes between engine folders (${#engine_pair_count[@]} pairs of folders)"
+echo "check-layout: $velmora_crossings includes between velmora rooms (${#velmora_pair_count[@]} pairs of rooms)"
 
 if ((failures > 0)); then
   echo "check-layout: $failures problem(s)"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tests/engine/EngineTypesFixture.h"
-#include "velmora/rules/GameStartup.h"
+#include "velmora/bindings/VelmoraDataTypeLoader.h"
 
 // The game folder's Velmora.zo as the "Velmora" container of inManager, bound on the first call
 // after the reflection tables (re)started.

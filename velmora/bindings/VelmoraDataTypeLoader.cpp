@@ -10,3 +10,17 @@ void VelmoraDataTypeLoader()
 {
   ZFBindModule(ZFGetVelmoraModuleTypes(), ".\\Src\\VelmoraDataTypeLoader");
 }
+
+namespace
+{
+// Runs once the game's classes are bound; the game adds nothing there.
+void GameScriptClassesLoaded()
+{
+}
+}  // namespace
+
+void ZFLoadGameScriptClasses()
+{
+  VelmoraDataTypeLoader();
+  GameScriptClassesLoaded();
+}

@@ -2,9 +2,10 @@
 // and member lists, and each parameter block's. An interface exists only as a base of the class
 // that implements it: its creator refuses to make one ("0").
 #include "foundation/core/GlobalFunctions.h"
-#include "velmora/bindings/GameParamBlocks.h"
-#include "velmora/ships/SkirmishAvatarLogic.h"
-#include "velmora/ships/SkirmishHumanBrain.h"
+#include "velmora/pilots/PilotParamBlocks.h"
+#include "velmora/pilots/SkirmishAvatarLogic.h"
+#include "velmora/pilots/SkirmishHumanBrain.h"
+#include "velmora/ships/ShipParamBlocks.h"
 
 #define ZREFL_VELMORA_NO_MEMBERS(X)
 
@@ -20,7 +21,8 @@
 
 #define ZREFL_DEFINE_VELMORA_RECORD(Type, LIST) ZREFL_DEFINE_RECORD(Type, LIST)
 
-ZGAMEPARAMBLOCKS(ZREFL_DEFINE_VELMORA_RECORD)
+ZPILOTPARAMBLOCKS(ZREFL_DEFINE_VELMORA_RECORD)
+ZSHIPPARAMBLOCKS(ZREFL_DEFINE_VELMORA_RECORD)
 
 ZREFL_DEFINE_VELMORA_INTERFACE(SkirmishAvatarLogicInterface)
 ZREFL_DEFINE_VELMORA_INTERFACE(SkirmishPlayerBrainInterface)

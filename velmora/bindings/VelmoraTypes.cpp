@@ -5,18 +5,22 @@
 // that lands later takes its place in this order; the rows are bound, created and checked in it.
 #include "velmora/bindings/VelmoraTypes.h"
 
-#include "velmora/bindings/GameParamBlocks.h"
-#include "velmora/rules/SkirmishAIMasterBrain.h"
+#include "velmora/bots/SkirmishAIMasterBrain.h"
+#include "velmora/objects/ObjectsUsedForShips.h"
+#include "velmora/objects/SkirmishEntity.h"
+#include "velmora/pilots/PilotParamBlocks.h"
+#include "velmora/pilots/SkirmishAvatar.h"
+#include "velmora/pilots/SkirmishAvatarLogic.h"
+#include "velmora/pilots/SkirmishHumanBrain.h"
+#include "velmora/rules/DecoyPowerupDecoyShip.h"
 #include "velmora/rules/SkirmishDeathMatchGameLogic.h"
 #include "velmora/rules/SkirmishGameLogic.h"
-#include "velmora/ships/Projectiles.h"
+#include "velmora/ships/ShipParamBlocks.h"
 #include "velmora/ships/ShipVariants.h"
-#include "velmora/ships/SkirmishAvatar.h"
-#include "velmora/ships/SkirmishAvatarLogic.h"
-#include "velmora/ships/SkirmishEntity.h"
-#include "velmora/ships/SkirmishGun.h"
-#include "velmora/ships/SkirmishHumanBrain.h"
 #include "velmora/ships/SkirmishShip.h"
+#include "velmora/weapons/Projectiles.h"
+#include "velmora/weapons/SkirmishGun.h"
+#include "velmora/weapons/SkirmishTurret.h"
 
 namespace
 {

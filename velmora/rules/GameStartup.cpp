@@ -4,21 +4,6 @@
 #include "engine/render/PostEffects.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/io/IniCache.h"
-#include "velmora/bindings/VelmoraDataTypeLoader.h"
-
-namespace
-{
-// Runs once the game's classes are bound; the game adds nothing there.
-void GameScriptClassesLoaded()
-{
-}
-}  // namespace
-
-void ZFLoadGameScriptClasses()
-{
-  VelmoraDataTypeLoader();
-  GameScriptClassesLoaded();
-}
 
 // The game's look: bloom always; in the game (the editor keeps what it has) no depth of field
 // and motion blur as configured; lit alpha draws no velocities, so neither effect then.

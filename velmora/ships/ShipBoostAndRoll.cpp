@@ -8,7 +8,7 @@
 #include "engine/world/Avatar.h"
 #include "engine/world/Universe.h"
 #include "foundation/core/FrameClock.h"
-#include "velmora/ships/SkirmishHumanBrain.h"
+#include "velmora/pilots/SkirmishHumanBrain.h"
 #include "velmora/ships/SkirmishShip.h"
 
 namespace

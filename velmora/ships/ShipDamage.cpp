@@ -15,13 +15,13 @@
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/Random.h"
 #include "foundation/core/TextWriter.h"
+#include "velmora/pilots/SkirmishAvatar.h"
+#include "velmora/pilots/SkirmishAvatarLogic.h"
+#include "velmora/pilots/SkirmishHumanBrain.h"
 #include "velmora/rules/SkirmishGameLogic.h"
 #include "velmora/ships/ShipVariants.h"
-#include "velmora/ships/SkirmishAvatar.h"
-#include "velmora/ships/SkirmishAvatarLogic.h"
-#include "velmora/ships/SkirmishGun.h"
-#include "velmora/ships/SkirmishHumanBrain.h"
 #include "velmora/ships/SkirmishShip.h"
+#include "velmora/weapons/SkirmishGun.h"
 
 SkirmishLocalHumanBrainInterface* ZFGetHumanBrainInterface(ZOAvatar* inAvatar);
 

@@ -13,9 +13,9 @@
 #include "engine/world/ParticleAndTemplatePool.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/GlobalFunctions.h"
-#include "velmora/ships/Projectiles.h"
+#include "velmora/pilots/SkirmishAvatarLogic.h"
 #include "velmora/ships/ShipVariants.h"
-#include "velmora/ships/SkirmishAvatarLogic.h"
+#include "velmora/weapons/Projectiles.h"
 
 namespace
 {

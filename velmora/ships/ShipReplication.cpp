@@ -14,9 +14,9 @@
 #include "engine/world/Avatar.h"
 #include "engine/world/LocalBrain.h"
 #include "foundation/core/FrameClock.h"
-#include "velmora/ships/SkirmishGun.h"
-#include "velmora/ships/SkirmishHumanBrain.h"
+#include "velmora/pilots/SkirmishHumanBrain.h"
 #include "velmora/ships/SkirmishShip.h"
+#include "velmora/weapons/SkirmishGun.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
-// The ship's variants and the stand-alone turret. Each variant answers its own ship type; their
-// behaviour comes with their own topics (flagship beams, support healing, ejection, frigate
-// charge, rammer, turret aim), so until then they hold their data only. Sounds, substances and
+// The ship's variants. Each variant answers its own ship type; their behaviour comes with their
+// own topics (flagship beams, support healing, ejection, frigate charge, rammer), so until then
+// they hold their data only. Sounds, substances and
 // guns are plain object references until their classes exist; sound donks are visible donks.
 #pragma once
 
@@ -208,21 +208,4 @@ public:
   SkirmishRammer() = default;
   int32 GetShipType() override { return ESST_Fighter; }
   ZREFL_REFLECTED_CLASS(SkirmishRammer)
-};
-
-#define SKIRMISHTURRET_MEMBERS(X)                                        \
-  X(Member, ZPFloat, mTargetingRadius, ZREFL_PRIM(Float), 0x0)           \
-  X(Member, ZPFloat, mMaxYaw, ZREFL_PRIM(Float), 0x0)                    \
-  X(Member, ZOObject*, mFiringSound, ZREFL_CLASS(ZOObject), 0x0)         \
-  X(Member, ZPFloat, mTimeSinceLastReplication, ZREFL_PRIM(Float), 0x0)  \
-  X(Member, ZCVector3, mInitialForwardDir, ZREFL_RECORD(ZCVector3), 0x0) \
-  X(Member, ZCEulerRot, mInitialRotation, ZREFL_RECORD(ZCEulerRot), 0x0)
-
-// A turret standing on its own: an armed entity without a pilot.
-class SkirmishTurret : public SkirmishEntity
-{
-public:
-  ZREFL_DECLARE_MEMBERS(SKIRMISHTURRET_MEMBERS)
-  SkirmishTurret() = default;
-  ZREFL_REFLECTED_CLASS(SkirmishTurret)
 };

@@ -4,7 +4,7 @@
 #include "engine/world/Avatar.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/GlobalFunctions.h"
-#include "velmora/ships/SkirmishGun.h"
+#include "velmora/weapons/SkirmishGun.h"
 
 ZREFL_DEFINE_RECORD(BoostStatus, BOOSTSTATUS_MEMBERS)
 ZREFL_DEFINE_RECORD(SkirmishImpactDamage, SKIRMISHIMPACTDAMAGE_MEMBERS)

@@ -12,8 +12,8 @@
 #include "engine/world/Damage.h"
 #include "engine/world/Inventory.h"
 #include "foundation/math/ZarnithMatrix.h"
-#include "velmora/bindings/GameParamBlocks.h"
-#include "velmora/ships/SkirmishEntity.h"
+#include "velmora/objects/SkirmishEntity.h"
+#include "velmora/ships/ShipParamBlocks.h"
 
 class SkirmishShip;
 class SkirmishGun;

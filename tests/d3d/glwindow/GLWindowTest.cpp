@@ -13,6 +13,7 @@
 #include "foundation/core/FrameClock.h"
 #include "testsuite/TestRunner.h"
 #include "testsuite/TestSuiteDataTypeLoader.h"
+#include "velmora/bindings/VelmoraDataTypeLoader.h"
 #include "velmora/rules/GameStartup.h"
 
 #include <gtest/gtest.h>

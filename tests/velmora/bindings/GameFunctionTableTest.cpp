@@ -13,10 +13,10 @@
 #include "tests/common/LogCapture.h"
 #include "tests/common/ReflectionTestSupport.h"
 #include "tests/velmora/VelmoraTypesFixture.h"
-#include "velmora/bindings/GameParamBlocks.h"
+#include "velmora/pilots/PilotParamBlocks.h"
+#include "velmora/pilots/SkirmishAvatarLogic.h"
+#include "velmora/pilots/SkirmishHumanBrain.h"
 #include "velmora/rules/SkirmishGameLogic.h"
-#include "velmora/ships/SkirmishAvatarLogic.h"
-#include "velmora/ships/SkirmishHumanBrain.h"
 
 namespace
 {

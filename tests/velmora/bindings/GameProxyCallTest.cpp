@@ -14,9 +14,9 @@
 #include "tests/common/DeathTestText.h"
 #include "tests/common/LogCapture.h"
 #include "tests/velmora/rules/VelmoraSessionFixture.h"
-#include "velmora/bindings/GameParamBlocks.h"
-#include "velmora/ships/SkirmishAvatarLogic.h"
-#include "velmora/ships/SkirmishHumanBrain.h"
+#include "velmora/pilots/PilotParamBlocks.h"
+#include "velmora/pilots/SkirmishAvatarLogic.h"
+#include "velmora/pilots/SkirmishHumanBrain.h"
 
 namespace
 {

@@ -7,10 +7,10 @@
 #include "engine/world/Teams.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/platform/PlatformFunctions.h"
+#include "tests/velmora/pilots/TestPilotBrain.h"
 #include "tests/velmora/ships/ShipWorldFixture.h"
-#include "tests/velmora/ships/TestPilotBrain.h"
+#include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/rules/SkirmishDeathMatchGameLogic.h"
-#include "velmora/ships/SkirmishAvatar.h"
 
 class DeathmatchTest : public ZTShipWorldTest
 {

@@ -5,20 +5,20 @@
 #include <gtest/gtest.h>
 
 #include "engine/net/NetMessageKinds.h"
-#include "engine/world/LocalBrainProxy.h"
+#include "engine/ui/UIElements.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/AvatarLogic.h"
-#include "tests/velmora/rules/VelmoraSessionFixture.h"
-#include "tests/velmora/ships/ShipWorldFixture.h"
-#include "tests/common/LogCapture.h"
 #include "engine/world/EntityFactory.h"
 #include "engine/world/GameConfiguration.h"
+#include "engine/world/LocalBrainProxy.h"
 #include "engine/world/Teams.h"
-#include "engine/ui/UIElements.h"
 #include "foundation/platform/PlatformFunctions.h"
-#include "velmora/rules/SkirmishAIMasterBrain.h"
-#include "velmora/ships/SkirmishAvatar.h"
-#include "velmora/ships/SkirmishHumanBrain.h"
+#include "tests/common/LogCapture.h"
+#include "tests/velmora/rules/VelmoraSessionFixture.h"
+#include "tests/velmora/ships/ShipWorldFixture.h"
+#include "velmora/bots/SkirmishAIMasterBrain.h"
+#include "velmora/pilots/SkirmishAvatar.h"
+#include "velmora/pilots/SkirmishHumanBrain.h"
 
 // A player brain counting the first-ship picks asked of it.
 #define ZTSHIPPICKINGBRAIN_MEMBERS(X)

@@ -7,8 +7,8 @@
 
 #include "engine/platform/PlatformForceFeedbackManager.h"
 #include "tests/common/LogCapture.h"
-#include "tests/velmora/ships/PilotFixture.h"
-#include "velmora/ships/SkirmishGun.h"
+#include "tests/velmora/pilots/PilotFixture.h"
+#include "velmora/weapons/SkirmishGun.h"
 
 namespace
 {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/world/Damage.h"
-#include "tests/velmora/ships/GunWorldFixture.h"
-#include "tests/velmora/ships/TestPilotBrain.h"
-#include "velmora/ships/SkirmishAvatar.h"
-#include "velmora/ships/SkirmishAvatarLogic.h"
+#include "tests/velmora/pilots/TestPilotBrain.h"
+#include "tests/velmora/weapons/GunWorldFixture.h"
+#include "velmora/pilots/SkirmishAvatar.h"
+#include "velmora/pilots/SkirmishAvatarLogic.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include "engine/particles/Particles.h"
 #include "engine/render/Materials.h"
 #include "tests/engine/audio/PlayedSounds.h"
-#include "tests/velmora/ships/GunWorldFixture.h"
+#include "tests/velmora/weapons/GunWorldFixture.h"
 
 class ZTShipFlightTest : public ZTGunWorldTest
 {

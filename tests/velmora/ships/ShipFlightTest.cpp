@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/velmora/ships/ShipFlightFixture.h"
-#include "velmora/ships/SkirmishAvatarLogic.h"
+#include "velmora/pilots/SkirmishAvatarLogic.h"
 
 namespace
 {

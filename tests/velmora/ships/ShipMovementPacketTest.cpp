@@ -8,7 +8,7 @@
 
 #include "engine/net/NetMessageKinds.h"
 #include "engine/net/PacketStream.h"
-#include "tests/velmora/ships/GunWorldFixture.h"
+#include "tests/velmora/weapons/GunWorldFixture.h"
 
 namespace
 {

@@ -5,11 +5,11 @@
 #include "engine/audio/AmbientSound.h"
 #include "engine/mesh/Donks.h"
 #include "engine/mesh/Lights.h"
-#include "tests/engine/mesh/RigidMeshTestSupport.h"
 #include "tests/common/DeathTestText.h"
+#include "tests/engine/mesh/RigidMeshTestSupport.h"
 #include "tests/velmora/ships/ShipWorldFixture.h"
-#include "velmora/ships/Projectiles.h"
-#include "velmora/ships/SkirmishGun.h"
+#include "velmora/weapons/Projectiles.h"
+#include "velmora/weapons/SkirmishGun.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // velocity.
 #include <gtest/gtest.h>
 
-#include "tests/velmora/ships/PilotFixture.h"
+#include "tests/velmora/pilots/PilotFixture.h"
 
 namespace
 {

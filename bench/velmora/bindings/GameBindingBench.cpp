@@ -1,0 +1,99 @@
+// The game's class binding and its proxies' calls. BM_BindGameModule: from a fresh object model
+// with the engine's types bound, the game's script classes loaded as at start-up (Velmora.zo
+// read and bound, first lookup to last check). BM_GameProxyStubCall: a client's avatar logic
+// proxy calling KillMe: the block made, the index found by name, the call written and handed to
+// the proxy's channel on the connection to the host (the channel is renewed, untimed, every 256
+// calls so that its queue of unacknowledged messages stays short).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include "bench/common/ObjectModelBench.h"
+#include "compat/CompatSocket.h"
+#include "engine/bindings/EngineDataTypeLoader.h"
+#include "engine/core/Zarnith.h"
+#include "engine/net/NetChannel.h"
+#include "engine/net/NetConnection.h"
+#include "engine/net/NetFunctions.h"
+#include "engine/net/NetManager.h"
+#include "foundation/core/FrameClock.h"
+#include "foundation/object/Reflection.h"
+#include "velmora/bindings/VelmoraDataTypeLoader.h"
+#include "velmora/pilots/SkirmishAvatarLogic.h"
+
+namespace
+{
+void StartWithEngineTypes()
+{
+  ZBStartObjectModel();
+  ZBUseCompiledScripts({"Engine", "Editor", "Velmora"});
+  ZFLoadEngineDataTypes();
+}
+
+void BM_BindGameModule(benchmark::State& ioState)
+{
+  for (auto _ : ioState)
+  {
+    ioState.PauseTiming();
+    StartWithEngineTypes();
+    ioState.ResumeTiming();
+    ZFLoadGameScriptClasses();
+    ioState.PauseTiming();
+    if (!SkirmishAvatarLogicProxy::sClass)
+      ioState.SkipWithError("the game's types were not bound");
+    ZBStopObjectModel();
+    ioState.ResumeTiming();
+  }
+}
+BENCHMARK(BM_BindGameModule)->Unit(benchmark::kMillisecond);
+
+void BM_GameProxyStubCall(benchmark::State& ioState)
+{
+  constexpr int32 kChannel = 20;
+  setenv("ZARNITH_NET_LOOPBACK_ONLY", "1", 1);
+  ZFStartSockets();
+  CSSetBackend(ECSB_Memory);
+  CSSetMemoryLink(0, 64);
+  gTotalTime = 10.0f;
+  StartWithEngineTypes();
+  ZFLoadGameScriptClasses();
+  gZarnith = static_cast<ZOZarnith*>(
+      ZFCreateObject(ZFFindClass(u"Engine.ZOZarnith"), ZUID(), nullptr, nullptr, nullptr, 0));
+  if (!gZarnith || !SkirmishAvatarLogicProxy::sClass)
+  {
+    ioState.SkipWithError("no engine object or no game types");
+    ZBStopObjectModel();
+    return;
+  }
+  gZarnith->SetIsRoot(true);
+  gZarnith->mNetPlayType = ENPT_Client;
+  ZUNetManager::Create();
+  ZUNetConnection* toHost =
+      new ZUNetConnection(ZFNetAddressFromString(u"127.0.0.1", 9), ZUNetManager::sInstance);
+  ZUNetManager::sInstance->mConnections.Append(toHost);
+  toHost->CreateChannel(kChannel);
+  SkirmishAvatarLogicProxy* proxy =
+      ZFCreateObjectOfClass<SkirmishAvatarLogicProxy>(ZUID(u"BenchProxy", 1), nullptr);
+  proxy->mNetChannelIndex = kChannel;
+  SkirmishAvatarLogicInterface* logic = proxy;
+
+  int32 calls = 0;
+  for (auto _ : ioState)
+  {
+    benchmark::DoNotOptimize(logic->KillMe());
+    if (++calls % 256 == 0)
+    {
+      ioState.PauseTiming();
+      toHost->EmptyChannels(1, 0);
+      toHost->CreateChannel(kChannel);
+      ioState.ResumeTiming();
+    }
+  }
+  ioState.SetItemsProcessed(ioState.iterations());
+  ZUNetManager::sInstance->mConnections.Reset();
+  delete toHost;
+  ZUNetManager::Destroy();
+  gZarnith = nullptr;
+  ZBStopObjectModel();
+}
+BENCHMARK(BM_GameProxyStubCall);
+}  // namespace

@@ -1,0 +1,93 @@
+// The human pilot. BM_PilotInput: a stick event and a key press and release queued into the
+// headless main window and delivered through the window, the engine object's input handler and
+// the pilot's brain (events/s). BM_HumanBrainTick: one frame of the pilot's brain (input,
+// steering, thrust, camera) with a flying fighter (time per frame).
+#include <benchmark/benchmark.h>
+
+#include "bench/velmora/ships/ShipWorldBench.h"
+#include "engine/core/GameInputHandler.h"
+#include "engine/ui/PlatformWindowManager.h"
+#include "engine/ui/UIElements.h"
+#include "engine/world/Avatar.h"
+#include "velmora/pilots/SkirmishAvatar.h"
+#include "velmora/pilots/SkirmishHumanBrain.h"
+#include "windows/window/HeadlessWindowManager.h"
+
+namespace
+{
+struct ZBPilot
+{
+  SkirmishLocalHumanBrain* mBrain;
+  SkirmishShip* mShip;
+};
+
+// A pilot on controller 0 with its HUD on top of the headless main window, flying a fighter.
+ZBPilot MakePilot()
+{
+  ZBShipWorld();
+  if (!gWindowManager)
+    new ZUHeadlessWindowManager;
+  if (!gZarnith->mInputHandler)
+    gZarnith->mInputHandler = ZFCreateObject(ZOInputHandler::sClass, ZUID(), nullptr, nullptr, nullptr, 0);
+  SkirmishAvatar* avatar =
+      static_cast<SkirmishAvatar*>(ZFCreateObject(SkirmishAvatar::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+  avatar->mIsHumanControlled = 1;
+  avatar->mFaction = 1;
+  SkirmishLocalHumanBrain* brain = static_cast<SkirmishLocalHumanBrain*>(
+      ZFCreateObject(SkirmishLocalHumanBrain::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+  brain->mAvatar = avatar;
+  avatar->mBrain = static_cast<ZOLocalBrainInterface*>(static_cast<ZOLocalBrain*>(brain));
+  if (gUniverse->mLocalPlayerAvatars.IsEmpty())
+    gUniverse->mLocalPlayerAvatars.Append(nullptr);
+  gUniverse->mLocalPlayerAvatars[0] = avatar;
+  ZOUIScreen* hud = static_cast<ZOUIScreen*>(ZFCreateObject(ZOUIScreen::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+  hud->SetIsRoot(true);
+  brain->mHUDScreenTemplate = hud;
+  brain->ZOLocalBrain::CreateHUDScreen();
+  brain->LoadProfileSettings();
+  SkirmishShip* ship = ZBSpawnShip(ZCVector3(0.0f, 0.0f, 0.0f));
+  ship->mAvatar = avatar;
+  avatar->mMainEntity = ship;
+  ship->mAirSpeed = 40.0f;
+  ship->mCachedTopSpeed = 1.0f;
+  ship->mCachedYawSpeed = 1.0f;
+  ship->mMaxYawSpeed = 16384;
+  ship->mCameraZOffset = -60.0f;
+  ship->mVelocity = ZCVector3(10.0f, 5.0f, 0.0f);
+  return {brain, ship};
+}
+
+void BM_PilotInput(benchmark::State& ioState)
+{
+  ZBPilot pilot = MakePilot();
+  ZUPlatformWindow* window = gWindowManager->mMainWindow;
+  for (auto _ : ioState)
+  {
+    gWindowManager->QueueAnalogInput(window, 0, 1017, 0, 32767.0f);
+    gWindowManager->QueueInput(window, 0, 87, EIET_Press, 1.0f);
+    gWindowManager->QueueInput(window, 0, 87, EIET_Release, 0.0f);
+    gWindowManager->DeliverQueuedEvents();
+    benchmark::DoNotOptimize(pilot.mBrain->mInputDirection.mY);
+  }
+  if (pilot.mBrain->mInputDirection.mY != 0.0f)
+    ioState.SkipWithError("the key's release did not reach the brain");
+  ioState.SetItemsProcessed(ioState.iterations() * 3);
+}
+BENCHMARK(BM_PilotInput);
+
+void BM_HumanBrainTick(benchmark::State& ioState)
+{
+  ZBPilot pilot = MakePilot();
+  pilot.mBrain->mInputDirection = ZCVector3(0.7f, 0.7f, 0.0f);
+  pilot.mBrain->mAimInputDirection = ZCVector3(0.8f, 0.2f, 0.0f);
+  for (auto _ : ioState)
+  {
+    pilot.mBrain->UpdateAvatarNetStats();
+    pilot.mBrain->Tick();
+    benchmark::DoNotOptimize(pilot.mShip->mDesiredVelocity);
+  }
+  if (pilot.mShip->mDesiredVelocity.IsZero())
+    ioState.SkipWithError("the ship was given no thrust");
+}
+BENCHMARK(BM_HumanBrainTick)->Unit(benchmark::kMicrosecond);
+}  // namespace

@@ -1,0 +1,102 @@
+// The skirmish rules. BM_SkirmishGameLogicTick: one frame of the skirmish game logic with 24
+// piloted avatars and 32 player generators (ns per frame). BM_GetSpawnPoint: the spawn-point
+// choice over 32 generators and 16 ships. BM_AvatarLogicCall: a received FireMissile call
+// through its thunk on the host's avatar logic (calls/s).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "bench/velmora/ships/ShipWorldBench.h"
+#include "engine/world/Avatar.h"
+#include "engine/world/EntityFactory.h"
+#include "velmora/pilots/PilotParamBlocks.h"
+#include "velmora/pilots/SkirmishAvatar.h"
+#include "velmora/pilots/SkirmishAvatarLogic.h"
+
+namespace
+{
+SkirmishGameLogic* Rules()
+{
+  ZBShipWorld();
+  return static_cast<SkirmishGameLogic*>(gZarnith->mGameLogic);
+}
+
+// inCount generators along a ring of radius 200, every other one for each faction.
+void AddGenerators(SkirmishGameLogic* ioRules, int32 inCount)
+{
+  ioRules->mSpawnLocationsInLevel.Reset();
+  for (int32 i = 0; i < inCount; ++i)
+  {
+    const float angle = 6.2831853f * float(i) / float(inCount);
+    ZEPlayerGenerator* generator = static_cast<ZEPlayerGenerator*>(gUniverse->SpawnEntity(
+        ZEPlayerGenerator::sClass, ZCVector3(200.0f * std::cos(angle), 200.0f * std::sin(angle), 0.0f),
+        ZCEulerRot(0, 0, 0), nullptr, nullptr));
+    generator->mIsEnabled = 1;
+    generator->mFaction = i % 3;
+    ioRules->mSpawnLocationsInLevel.Append(generator);
+  }
+}
+
+// inCount players of alternating factions, each with its logic and a ship.
+void AddPlayers(int32 inCount)
+{
+  gUniverse->mAvatars.Reset();
+  for (int32 i = 0; i < inCount; ++i)
+  {
+    SkirmishAvatar* avatar =
+        static_cast<SkirmishAvatar*>(ZFCreateObject(SkirmishAvatar::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+    avatar->mFaction = 1 + i % 2;
+    SkirmishAvatarLogic* logic = static_cast<SkirmishAvatarLogic*>(
+        ZFCreateObject(SkirmishAvatarLogic::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+    logic->mAvatar = avatar;
+    avatar->mAvatarLogic = logic;
+    avatar->mSkirmishAvatarLogic = logic;
+    SkirmishShip* ship = ZBSpawnShip(ZCVector3(float(i * 37 % 101), float(i * 13 % 53), 0.0f));
+    ship->mAvatar = avatar;
+    avatar->mMainEntity = ship;
+    gUniverse->mAvatars.Append(avatar);
+  }
+}
+
+void BM_SkirmishGameLogicTick(benchmark::State& state)
+{
+  SkirmishGameLogic* rules = Rules();
+  AddGenerators(rules, 32);
+  AddPlayers(24);
+  rules->mIsTimeRunning = 1;
+  rules->mGameDuration = 0.0f;
+  rules->mBalanceInterval = 0.5f;
+  for (auto _ : state)
+    rules->Tick();
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SkirmishGameLogicTick);
+
+void BM_GetSpawnPoint(benchmark::State& state)
+{
+  SkirmishGameLogic* rules = Rules();
+  AddGenerators(rules, 32);
+  AddPlayers(16);
+  int32 faction = 1;
+  for (auto _ : state)
+  {
+    benchmark::DoNotOptimize(rules->GetSpawnPoint(faction));
+    faction = 3 - faction;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GetSpawnPoint);
+
+void BM_AvatarLogicCall(benchmark::State& state)
+{
+  Rules();
+  AddPlayers(1);
+  ZOObject* logic = gUniverse->mAvatars[0]->mAvatarLogic->GetInterfaceOwner();
+  ZCPBFireMissile block;
+  block.inDieLocation = ZCVector3(100.0f, 20.0f, 0.0f);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(InvokeFireMissile(logic, &block));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AvatarLogicCall);
+}  // namespace

@@ -1,0 +1,72 @@
+// The world the game's benchmarks run in: the object model with the engine's and the game's
+// types, a universe, an engine object and a skirmish game logic, made once for the program; and
+// ships spawned into it.
+#pragma once
+
+#include "bench/common/ObjectModelBench.h"
+#include "engine/bindings/EngineDataTypeLoader.h"
+#include "engine/core/Zarnith.h"
+#include "engine/physics/Octree.h"
+#include "engine/world/Universe.h"
+#include "foundation/core/FoundationInit.h"
+#include "foundation/core/FrameClock.h"
+#include "foundation/math/TrigTables.h"
+#include "foundation/object/Reflection.h"
+#include "velmora/bindings/VelmoraDataTypeLoader.h"
+#include "velmora/rules/SkirmishGameLogic.h"
+#include "velmora/ships/SkirmishShip.h"
+#include "velmora/weapons/Projectiles.h"
+
+// The object model with the engine's and the game's types, a universe, an engine object and a
+// skirmish game logic; made once for the program.
+inline void ZBShipWorld()
+{
+  if (SkirmishShip::sClass && gUniverse && gZarnith)
+    return;
+  if (!ZOObject::sClass)
+    ZBStartObjectModel();
+  ZBUseCompiledScripts({"Engine", "Editor", "Velmora"});
+  if (!ZEEntity::sClass)
+    ZFLoadEngineDataTypes();
+  ZFLoadGameScriptClasses();
+  if (!gCosTable)
+    ZFInitTrigTables();
+  ZFInitOctree();
+  if (!gUniverse)
+    ZFCreateUniverse();
+  gZarnith = static_cast<ZOZarnith*>(ZFCreateObject(ZOZarnith::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+  gZarnith->mGameLogic = ZFCreateObject(SkirmishGameLogic::sClass, ZUID(), nullptr, nullptr, nullptr, 0);
+  gIsEditor = 0;
+  gFrameDeltaTime = 1.0f / 60.0f;
+}
+
+inline SkirmishShip* ZBSpawnShip(const ZCVector3& inLocation)
+{
+  SkirmishShip* ship = static_cast<SkirmishShip*>(
+      gUniverse->SpawnEntity(SkirmishShip::sClass, inLocation, ZCEulerRot(0, 0, 0), nullptr, nullptr));
+  ship->mMaxHealth = 100.0f;
+  ship->mHealth = 100.0f;
+  ship->mMaxEnergy = 100.0f;
+  ship->mCachedShieldRegenMod = 1.0f;
+  ship->mCachedEnergyRegenMod = 1.0f;
+  ship->mSlowMoPowerUpMultiplier = 1.0f;
+  return ship;
+}
+
+// A projectile template that sweeps a sphere of radius 0.5 at 100 units a second.
+inline SkirmishBullet* ZBBoltTemplate(float inDamage, float inTimeToLive)
+{
+  SkirmishBullet* bolt = static_cast<SkirmishBullet*>(
+      ZFCreateObject(SkirmishBullet::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+  bolt->SetFlags(EOF_IsTemplate);
+  bolt->mScale = ZCVector3(1.0f, 1.0f, 1.0f);
+  bolt->mEverMoves = 1;
+  bolt->mCanBlock = 1;
+  bolt->mAmbulationType = 1;
+  bolt->mMovementHalfCollisionBoxSize = ZCVector3(0.5f, 0.5f, 0.5f);
+  bolt->mShouldCheckForMovementCollisions = 1;
+  bolt->mSpeed = 100.0f;
+  bolt->mDamage = inDamage;
+  bolt->mTimeToLive = inTimeToLive;
+  return bolt;
+}

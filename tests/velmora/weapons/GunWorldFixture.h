@@ -1,0 +1,120 @@
+// Ships with guns: projectile templates, guns placed as a ship's primary or secondary weapon,
+// a fatal-error and message-box recorder for the designers' stops.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Zarnith.h"
+#include "foundation/platform/PlatformFunctions.h"
+#include "tests/velmora/ships/ShipWorldFixture.h"
+#include "velmora/weapons/Projectiles.h"
+#include "velmora/weapons/SkirmishGun.h"
+
+class ZTGunWorldTest : public ZTShipWorldTest
+{
+public:
+  void SetUp() override
+  {
+    ZTShipWorldTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    mSavedPlayType = mEngine->mNetPlayType;
+    Fatals().clear();
+    Boxes().clear();
+    ZFSetFatalErrorHook([](const ZChar* inText) { Fatals().push_back(inText); });
+    ZFSetMessageBoxResponder([](const ZChar* inText, const ZChar*, uint32) {
+      Boxes().push_back(inText);
+      return int(EMBA_OK);
+    });
+  }
+
+  void TearDown() override
+  {
+    ZFSetFatalErrorHook(nullptr);
+    ZFSetMessageBoxResponder(nullptr);
+    mEngine->mNetPlayType = mSavedPlayType;
+    ZTShipWorldTest::TearDown();
+  }
+
+  static std::vector<std::u16string>& Fatals()
+  {
+    static std::vector<std::u16string> sFatals;
+    return sFatals;
+  }
+  static std::vector<std::u16string>& Boxes()
+  {
+    static std::vector<std::u16string> sBoxes;
+    return sBoxes;
+  }
+
+  // A projectile template of inClass flying at inSpeed for inLife seconds.
+  template <class T = SkirmishBullet>
+  T* MakeBulletTemplate(float inSpeed = 100.0f, float inDamage = 10.0f, float inLife = 2.0f)
+  {
+    T* bullet = ZFCreateObjectOfClass<T>(ZUID(), mSpawnSector->GetAbsoluteContainer());
+    bullet->SetFlags(EOF_IsTemplate);
+    bullet->mSpeed = inSpeed;
+    bullet->mDamage = inDamage;
+    bullet->mTimeToLive = inLife;
+    bullet->mEverMoves = 1;
+    bullet->mCanBlock = 1;
+    bullet->mDamageToFighterScaler = 1.0f;
+    bullet->mDamageToBomberScaler = 1.0f;
+    bullet->mDamageToFlagShipScaler = 1.0f;
+    bullet->mDamageToMissileFrigate = 1.0f;
+    return bullet;
+  }
+
+  // inGun held by inShip as active item inSlot (the other slot holds a plain item).
+  template <class T>
+  T* GiveGun(SkirmishEntity* inShip, T* inGun, int32 inSlot = 0)
+  {
+    inShip->mInventory.SetOwner(inShip);
+    inGun->mName = u"Gun";
+    ZOInventoryObject* other = ZFCreateObjectOfClass<ZOInventoryObject>(ZUID(), inShip);
+    other->mName = u"Other";
+    inShip->mInventory.AddItem(inSlot == 0 ? static_cast<ZOInventoryObject*>(inGun) : other, 1);
+    inShip->mInventory.AddItem(inSlot == 0 ? other : static_cast<ZOInventoryObject*>(inGun), 1);
+    inShip->mInventory.SetActiveItemIndex(0, 0);
+    inShip->mInventory.SetActiveItemIndex(1, 1);
+    return inGun;
+  }
+
+  // A fighter gun of one style: one bullet of inTemplate from muzzle 0, free of cost.
+  SkirmishFighterGun* MakeFighterGun(SkirmishBullet* inTemplate, float inTimeBetweenShots = 0.5f)
+  {
+    SkirmishFighterGun* gun =
+        ZFCreateObjectOfClass<SkirmishFighterGun>(ZUID(), mSpawnSector->GetAbsoluteContainer());
+    gun->mTimeBetweenShots = inTimeBetweenShots;
+    FighterGunStyle style;
+    style.mNumberOfGunsToFire = 1;
+    style.mBulletsToUse.Append(inTemplate);
+    style.mMuzzlesToUse.Append(0);
+    gun->mStyleLevels.Append(style);
+    return gun;
+  }
+
+  // A muzzle at inOffset in the ship's frame.
+  static void AddMuzzle(SkirmishEntity* inShip, const ZCVector3& inOffset)
+  {
+    SkirmishMuzzle muzzle;
+    muzzle.mLocation = inOffset;
+    inShip->mMuzzles.Append(muzzle);
+  }
+
+  // The projectiles in the spawn sector, in spawn order.
+  std::vector<SkirmishBullet*> Bullets()
+  {
+    std::vector<SkirmishBullet*> bullets;
+    for (int32 i = 0; i < mSpawnSector->mEntities.GetLength(); ++i)
+    {
+      ZEEntity* entity = mSpawnSector->mEntities[i];
+      if (entity && entity->IsOfClass(SkirmishBullet::sClass) && !entity->IsTemplate())
+        bullets.push_back(static_cast<SkirmishBullet*>(entity));
+    }
+    return bullets;
+  }
+
+  int32 mSavedPlayType = 0;
+};

@@ -1,0 +1,3 @@
+#include "velmora/objects/ObjectsUsedForShips.h"
+
+ZREFL_DEFINE_RECORD(ObjectsUsedForShips, OBJECTSUSEDFORSHIPS_MEMBERS)

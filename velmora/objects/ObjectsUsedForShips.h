@@ -1,0 +1,19 @@
+// The record a depot keeps per group of ship templates: what it hands to those ships.
+#pragma once
+
+#include "engine/world/Entities.h"
+#include "engine/world/Inventory.h"
+#include "foundation/core/Array.h"
+#include "foundation/object/Reflection.h"
+
+// The objects a depot hands to the ships of these templates, one per powerup level.
+#define OBJECTSUSEDFORSHIPS_MEMBERS(X)                                                    \
+  X(Member, ZUArray<ZEEntity*>, mTemplatesWhoUseTheseObjects, ZREFL_CLASS(ZEEntity), 0x0) \
+  X(Member, ZUArray<ZOInventoryObject*>, mDispensedObjects, ZREFL_CLASS(ZOInventoryObject), 0x0)
+
+struct ObjectsUsedForShips
+{
+  ZREFL_DECLARE_MEMBERS(OBJECTSUSEDFORSHIPS_MEMBERS)
+  ObjectsUsedForShips() {}
+  ZREFL_REFLECTED_RECORD(ObjectsUsedForShips)
+};

@@ -1,0 +1,93 @@
+// The ship selection's stand-in until its screen and scripts exist: when the pilot's selection
+// screen opens, the frame after, a ship template named by ZARNITH_TEST_SHIP (a test aid of the
+// local environment, e.g. "SkirmishArena.Fighter") is chosen for the pilot as the screen's
+// scripts would (the template set, the screen closed, the avatar logic told), and the screen
+// leaves the stack. Without the variable, or when it names no ship template, the pilot waits.
+#include <cstdlib>
+
+#include "engine/core/Zarnith.h"
+#include "engine/platform/PlatformProfileManager.h"
+#include "engine/platform/PlatformProfileSettings.h"
+#include "engine/ui/PlatformWindowManager.h"
+#include "engine/ui/UIElements.h"
+#include "foundation/core/TextWriter.h"
+#include "velmora/pilots/SkirmishAvatar.h"
+#include "velmora/pilots/SkirmishHumanBrain.h"
+#include "velmora/ships/SkirmishShip.h"
+
+namespace
+{
+// The brain whose screen opened and the frame it opened in; the brain is only compared, never
+// followed, so a brain gone meanwhile is harmless.
+const SkirmishLocalHumanBrain* sPendingBrain = nullptr;
+uint32 sPendingFrame = 0;
+
+uint32 FrameNow()
+{
+  return gZarnith ? gZarnith->mFrameCount : 0;
+}
+}  // namespace
+
+void ZFOnShipSelectShown(SkirmishLocalHumanBrain* inBrain)
+{
+  sPendingBrain = inBrain;
+  sPendingFrame = FrameNow();
+}
+
+ZEEntity* ZFGetTestShipTemplate()
+{
+  const char* name = std::getenv("ZARNITH_TEST_SHIP");
+  if (!name || !*name)
+    return nullptr;
+  ZOObject* object = ZFFindObject(ZUString(name).GetCString());
+  if (!object || !SkirmishShip::sClass || !object->IsOfClass(SkirmishShip::sClass) || !object->IsAnyFlags(EOF_IsTemplate))
+  {
+    ZFPrintf(gTextWriter, u"ZARNITH_TEST_SHIP ignored: no ship template named %ls", ZUString(name).GetCString());
+    return nullptr;
+  }
+  return static_cast<ZEEntity*>(object);
+}
+
+void ZFChooseShipForPilot(SkirmishLocalHumanBrain* inBrain, ZEEntity* inTemplate)
+{
+  // What the selection screen's "set ship template" step does (without the shown-ship index).
+  inBrain->mDesiredShipTemplate =
+      inTemplate && SkirmishShip::sClass && inTemplate->IsOfClass(SkirmishShip::sClass) ? inTemplate : nullptr;
+  // Then its "UI closed" step.
+  inBrain->mCurrentlyShipSelecting = 0;
+  if (inBrain->mAvatar && SkirmishAvatar::sClass && inBrain->mAvatar->IsOfClass(SkirmishAvatar::sClass))
+  {
+    SkirmishAvatar* avatar = static_cast<SkirmishAvatar*>(inBrain->mAvatar);
+    if (avatar->mSkirmishAvatarLogic)
+      avatar->mSkirmishAvatarLogic->SetShipToSpawn(inBrain->mDesiredShipTemplate);
+  }
+  if (gProfileManager)
+    gProfileManager->GetSettingsManager()->LoadSettings(inBrain->mControllerId);
+  // The screen leaves as the UI would close it.
+  ZURenderView* view = gWindowManager ? gWindowManager->mMainWindow : nullptr;
+  if (!view)
+    return;
+  for (ZOUIScreen* screenTemplate : inBrain->mShipSelectScreens)
+  {
+    for (int32 i = view->mUIStack.GetLength() - 1; i >= 0; --i)
+    {
+      ZOUIScreen* screen = view->mUIStack[i];
+      if (screenTemplate && ZURenderView::IsFromTemplate(screen, screenTemplate))
+      {
+        view->RemoveScreen(screen, 1);
+        break;
+      }
+    }
+  }
+}
+
+void ZFTickShipSelectStandIn(SkirmishLocalHumanBrain* inBrain)
+{
+  if (sPendingBrain != inBrain || FrameNow() <= sPendingFrame)
+    return;
+  sPendingBrain = nullptr;
+  if (!inBrain->mCurrentlyShipSelecting)
+    return;
+  if (ZEEntity* ship = ZFGetTestShipTemplate())
+    ZFChooseShipForPilot(inBrain, ship);
+}

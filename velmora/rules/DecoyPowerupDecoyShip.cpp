@@ -1,0 +1,3 @@
+#include "velmora/rules/DecoyPowerupDecoyShip.h"
+
+ZREFL_DEFINE_CLASS(DecoyPowerupDecoyShip, DECOYPOWERUPDECOYSHIP_MEMBERS)

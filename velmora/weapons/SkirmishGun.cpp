@@ -1,0 +1,508 @@
+#include "velmora/weapons/SkirmishGun.h"
+
+#include "engine/audio/AudioDriver.h"
+#include "engine/core/Zarnith.h"
+#include "engine/net/NetConnection.h"
+#include "engine/world/Avatar.h"
+#include "engine/world/Universe.h"
+#include "foundation/core/FrameClock.h"
+#include "foundation/core/GlobalFunctions.h"
+#include "foundation/platform/PlatformFunctions.h"
+#include "velmora/ships/SkirmishShip.h"
+#include "velmora/weapons/Projectiles.h"
+
+#include <cmath>
+
+ZREFL_DEFINE_RECORD(TurretLevel, TURRETLEVEL_MEMBERS)
+ZREFL_DEFINE_CLASS(SkirmishGun, SKIRMISHGUN_MEMBERS)
+ZREFL_DEFINE_RECORD(FighterGunStyle, FIGHTERGUNSTYLE_MEMBERS)
+ZREFL_DEFINE_RECORD(VexbeamLevel, VEXBEAMLEVEL_MEMBERS)
+ZREFL_DEFINE_RECORD(TorpedoLevel, TORPEDOLEVEL_MEMBERS)
+ZREFL_DEFINE_RECORD(SupportLevel, SUPPORTLEVEL_MEMBERS)
+ZREFL_DEFINE_RECORD(ConeGunLevel, CONEGUNLEVEL_MEMBERS)
+ZREFL_DEFINE_RECORD(BeamGunLevel, BEAMGUNLEVEL_MEMBERS)
+ZREFL_DEFINE_CLASS(Skirmish360Gun, SKIRMISH360GUN_MEMBERS)
+ZREFL_DEFINE_CLASS(SkirmishFighterGun, SKIRMISHFIGHTERGUN_MEMBERS)
+ZREFL_DEFINE_CLASS(SkirmishFlagShipGun, SKIRMISHFLAGSHIPGUN_MEMBERS)
+ZREFL_DEFINE_CLASS(SkirmishMineGun, SKIRMISHMINEGUN_MEMBERS)
+ZREFL_DEFINE_CLASS(SkirmishMissileFrigateGun, SKIRMISHMISSILEFRIGATEGUN_MEMBERS)
+ZREFL_DEFINE_CLASS(SkirmishSupportBeamGun, SKIRMISHSUPPORTBEAMGUN_MEMBERS)
+ZREFL_DEFINE_CLASS(SkirmishSupportConeGun, SKIRMISHSUPPORTCONEGUN_MEMBERS)
+ZREFL_DEFINE_CLASS(SkirmishSupportGun, SKIRMISHSUPPORTGUN_MEMBERS)
+ZREFL_DEFINE_CLASS(SkirmishSupportPermaConeGun, SKIRMISHSUPPORTPERMACONEGUN_MEMBERS)
+ZREFL_DEFINE_CLASS(SkirmishTorpedoGun, SKIRMISHTORPEDOGUN_MEMBERS)
+
+namespace
+{
+SkirmishShip* AsShip(ZEEntity* inEntity)
+{
+  if (!inEntity || !SkirmishShip::sClass || !inEntity->IsOfClass(SkirmishShip::sClass))
+    return nullptr;
+  return static_cast<SkirmishShip*>(inEntity);
+}
+
+SkirmishEntity* AsSkirmishEntity(ZEEntity* inEntity)
+{
+  if (!inEntity || !SkirmishEntity::sClass || !inEntity->IsOfClass(SkirmishEntity::sClass))
+    return nullptr;
+  return static_cast<SkirmishEntity*>(inEntity);
+}
+
+// The clamp of every level table: [0, inCount - 1], 0 for an empty table.
+int32 ClampLevel(int32 inLevel, int32 inCount)
+{
+  int32 level = inLevel < inCount - 1 ? inLevel : inCount - 1;
+  return level < 0 ? 0 : level;
+}
+
+bool IsActiveItem(ZEEntity* inOwner, ZOInventoryObject* inItem, int32 inSlot)
+{
+  ZCInventory* inventory = inOwner->GetInventory();
+  return inventory && inventory->GetActiveItem(inSlot) == inItem;
+}
+}  // namespace
+
+float SkirmishGun::GetSlowMoFactor(ZEEntity* inOwner)
+{
+  SkirmishShip* ship = AsShip(inOwner);
+  if (!ship)
+    return 1.0f;
+  // A factor of 0 or below (or not a number) would divide by zero: it counts as none.
+  const float factor = ship->mSlowMoPowerUpMultiplier;
+  return factor > 0.0f ? factor : 1.0f;
+}
+
+void SkirmishGun::Use(ZEEntity* inOwner)
+{
+  (void)inOwner;
+  ZFAssertFailed("0", __FILE__, __LINE__);
+}
+
+void SkirmishGun::Tick(ZEEntity* inOwner)
+{
+  if (!inOwner)
+    return;
+  SkirmishShip* ship = AsShip(inOwner);
+  if (ship && ship->mIsInDeathSequence)
+    return;
+  // The pilot's full-screen universe map stops the guns once the map exists.
+  SkirmishEntity* owner = AsSkirmishEntity(inOwner);
+  if (!owner)
+    return;
+  if (IsActiveItem(inOwner, this, 0))
+  {
+    if (owner->mIsShooting && gGameTime > mTimeOfLastShot + mTimeBetweenShots / GetSlowMoFactor(inOwner))
+    {
+      mTimeOfLastShot = gGameTime;
+      Use(inOwner);
+    }
+  }
+  else if (IsActiveItem(inOwner, this, 1))
+  {
+    if (owner->mIsShootingSecondary && gGameTime > mTimeOfLastShot + mTimeBetweenShots)
+    {
+      mTimeOfLastShot = gGameTime;
+      Use(inOwner);
+    }
+  }
+}
+
+void SkirmishGun::SetStrength(int32& ioLevel)
+{
+  mStrength = ClampLevel(ioLevel, mBullets.GetLength());
+  ioLevel = mStrength;
+}
+
+TurretLevel* SkirmishGun::GetTurretLevel()
+{
+  if (mTurretLevels.IsEmpty())
+    return nullptr;
+  return &mTurretLevels[ClampLevel(mStrength, mTurretLevels.GetLength())];
+}
+
+void SkirmishGun::UpdateTriggerID(ZEEntity* inOwner)
+{
+  (void)inOwner;
+  // Shots are numbered only by the survival logic, which comes later.
+  mCurrentTriggerID = -1;
+}
+
+ZCEulerRot SkirmishGun::GetMuzzleTransform(ZCVector3& ioOffset, ZEEntity* inOwner)
+{
+  const ZCEulerRot rotation = AsShip(inOwner) ? inOwner->mDesiredAimRotation : inOwner->mRotation;
+  ioOffset = ZCMatrix(rotation).TransformDirection(ioOffset);
+  return rotation;
+}
+
+void SkirmishGun::StopWithoutTemplate()
+{
+  const ZUString name = GetName();
+  ZFShowMessage(u"DESIGNER: You just tried to spawn a bullet with no template from gun %ls", name.GetCString());
+  ZFFatalError(u"DESIGNER: You just tried to spawn a bullet with no template from gun %ls", name.GetCString());
+}
+
+SkirmishBullet* SkirmishGun::SpawnBullet(ZEEntity* inOwner, ZEEntity* inTemplate, const ZCVector3& inLocation,
+                                         const ZCEulerRot& inRotation)
+{
+  SkirmishEntity* owner = AsSkirmishEntity(inOwner);
+  if (owner)
+    owner->mShotsFired += 1;
+  if (!inTemplate || !SkirmishBullet::sClass || !inTemplate->IsOfClass(SkirmishBullet::sClass))
+  {
+    StopWithoutTemplate();
+    return nullptr;
+  }
+  SkirmishBullet* bulletTemplate = static_cast<SkirmishBullet*>(inTemplate);
+
+  ZCVector3 location;
+  if (mClass == SkirmishMineGun::sClass)
+  {
+    ZCMatrix placement;
+    placement.SetFromTranslationAndEulerRot(inOwner->mLocation, ZCEulerRot(0, inOwner->mRotation.mYaw, 0));
+    location = placement.TransformPoint(inLocation);
+  }
+  else
+    location = inOwner->mLocation + inLocation;
+
+  SkirmishShip* ship = AsShip(inOwner);
+  if (ship && !ship->mSkirmhole)
+    location.mZ = inOwner->mLocation.mZ;
+
+  if (!gUniverse)
+    return nullptr;
+  ZEEntity* spawned =
+      gUniverse->SpawnEntity(inTemplate->mClass, location, inRotation, inOwner->mAvatar, inTemplate);
+  if (!spawned || !spawned->IsOfClass(SkirmishBullet::sClass))
+    return nullptr;
+  SkirmishBullet* bullet = static_cast<SkirmishBullet*>(spawned);
+
+  const float slowMo = GetSlowMoFactor(inOwner);
+  bullet->mSlowMoMultiplier = slowMo;
+  bullet->mTimeToLive /= slowMo;
+  bullet->mOriginalTimeToLive = bullet->mTimeToLive;
+  for (int32 i = 0; i < bullet->mVisibleDonks.GetLength(); ++i)
+  {
+    ZOVisibleDonk* donk = bullet->mVisibleDonks[i];
+    if (donk && ZOParticleSystemDonk::sClass && donk->IsOfClass(ZOParticleSystemDonk::sClass))
+    {
+      ZOParticleSystemDonk* particles = static_cast<ZOParticleSystemDonk*>(donk);
+      if (particles->mParticleSystem)
+        particles->mParticleSystem->mTimeScale = slowMo;
+    }
+  }
+
+  bullet->mVelocity = ZCMatrix(inRotation).GetAxis(0) * (bullet->mSpeed * slowMo);
+  AimBullet(bullet, inOwner);
+
+  if (inOwner->mAvatar)
+    bullet->mFaction = inOwner->mAvatar->mFaction;
+  else if (owner)
+    bullet->mFaction = owner->mFaction;
+  bullet->mDamage = bulletTemplate->mDamage * (owner ? owner->mDamageScaler : 1.0f);
+  bullet->mTriggerID = mCurrentTriggerID;
+  return bullet;
+}
+
+void SkirmishGun::AimBullet(SkirmishBullet* inBullet, ZEEntity* inOwner)
+{
+  if (!inBullet || !inBullet->mEverMoves)
+    return;
+  SkirmishShip* ship = AsShip(inOwner);
+  if (!ship)
+  {
+    inBullet->mVelocity += inOwner->mVelocity;
+    return;
+  }
+  if (ship->mSkirmhole)
+  {
+    // Carrying a projectile through a wormhole comes with the wormhole classes.
+    inBullet->mSkirmholeTraversalDistance = ship->mSkirmholeTraversalDistance;
+    return;
+  }
+  const ZCVector3 velocity = inBullet->mVelocity + ship->GetVelocity();
+  // Lag compensation: the shot starts where it would be once the pilot's packet arrived.
+  float latency = 0.0f;
+  if (ship->mAvatar && ship->mAvatar->mConnection)
+  {
+    latency = ship->mAvatar->mConnection->mLatency;
+    if (!std::isfinite(latency))
+      latency = 0.0f;
+  }
+  inBullet->SetLocationAndRotation(inBullet->mLocation + velocity * latency, inBullet->mRotation, 1);
+  inBullet->mVelocity = velocity;
+  if (inBullet->mRotateBasedOnMovement)
+  {
+    const double radians = std::atan2(-static_cast<double>(velocity.mY), static_cast<double>(velocity.mX));
+    inBullet->mRotation.mYaw = static_cast<int32>(radians * (32768.0 / 3.14159265358979323846));
+  }
+}
+
+bool SkirmishGun::PayForShot(ZEEntity* inOwner, float inCost, bool inForced)
+{
+  if (inForced)
+    return true;
+  SkirmishEntity* owner = AsSkirmishEntity(inOwner);
+  if (!owner)
+    return false;
+  if (inCost <= owner->mEnergy)
+  {
+    owner->mEnergy -= inCost;
+    return true;
+  }
+  SkirmishShip* ship = AsShip(inOwner);
+  if (ship && ship->mAvatar && ship->mAvatar->IsHumanControlled() && ship->mAvatar->HasLocalBrain() &&
+      ship->mDryFireSound && gAudioDriver)
+    gAudioDriver->PlaySound(ship->mDryFireSound, 1.0f, 1.0f, 1);
+  return false;
+}
+
+bool SkirmishGun::PassesReplicationGate(ZEEntity* inOwner, bool inForced)
+{
+  if (!gZarnith || gZarnith->IsAuthority())
+  {
+    if (SkirmishEntity* owner = AsSkirmishEntity(inOwner))
+      owner->mForceReplicateShotFromPrimaryWeapon = 1;
+    return true;
+  }
+  if (inForced)
+    return true;
+  // A client predicts only its own pilot's shots.
+  return inOwner->mAvatar && inOwner->mAvatar->HasLocalBrain();
+}
+
+// ---- SkirmishFighterGun ----
+
+int32 SkirmishFighterGun::GetSpreadOffset(int32 inIndex, int32 inSpreadYaw)
+{
+  if (inIndex % 2 == 0)
+    return -(inIndex / 2) * inSpreadYaw;
+  return (inIndex + 1) / 2 * inSpreadYaw;
+}
+
+FighterGunStyle* SkirmishFighterGun::GetStyle()
+{
+  if (mStyleLevels.IsEmpty())
+  {
+    // An empty table has no style to read: the same stop as a shot without a template.
+    StopWithoutTemplate();
+    return nullptr;
+  }
+  return &mStyleLevels[ClampLevel(mStrength, mStyleLevels.GetLength())];
+}
+
+void SkirmishFighterGun::Use(ZEEntity* inOwner)
+{
+  FireStyle(inOwner, false);
+}
+
+void SkirmishFighterGun::FireStyle(ZEEntity* inOwner, bool inForced)
+{
+  SkirmishEntity* owner = AsSkirmishEntity(inOwner);
+  if (!owner)
+    return;
+  FighterGunStyle* style = GetStyle();
+  if (!style)
+    return;
+  if (!PayForShot(inOwner, style->mEnergyPerShot, inForced))
+    return;
+  if (style->mBulletsToUse.GetLength() != style->mNumberOfGunsToFire)
+  {
+    ZFShowMessage(u"Designer: mStyleLevels[ %i ] needs to have the same number of mBulletsToUse as "
+                  u"mNumberOfGunsToFire set and currently does not",
+                  mStrength);
+    ZFFatalError(u"Designer: mStyleLevels[ %i ] needs to have the same number of mBulletsToUse as "
+                 u"mNumberOfGunsToFire set and currently does not",
+                 mStrength);
+    return;
+  }
+  if (style->mShootSound && gAudioDriver)
+    gAudioDriver->PlayPositionalSound(style->mShootSound, owner->mLocation, ZCVector3(0.0f, 0.0f, 0.0f),
+                                      gZarnith ? gZarnith->mDefaultSoundMaxFalloffDistance : 0.0f, 0, 1.0f,
+                                      1.0f, 1);
+  const int32 guns = style->mNumberOfGunsToFire;
+  const int32 muzzleCount = owner->mMuzzles.GetLength();
+  for (int32 i = 0; i < guns; ++i)
+  {
+    const int32 muzzle = i < style->mMuzzlesToUse.GetLength() ? style->mMuzzlesToUse[i] : muzzleCount;
+    if (muzzle >= muzzleCount || muzzle < 0)
+    {
+      const ZUString name = owner->GetName();
+      ZFShowMessage(u"'%ls' does not have enough muzzles to support mStyleLevels[ %i ]. '%ls' needs atleast %i "
+                    u"muzzles, but only has has %i.",
+                    name.GetCString(), mStrength, name.GetCString(), muzzle + 1, muzzleCount);
+      ZFFatalError(u"'%ls' does not have enough muzzles to support mStyleLevels[ %i ]. '%ls' needs atleast %i "
+                   u"muzzles, but only has has %i.",
+                   name.GetCString(), mStrength, name.GetCString(), muzzle + 1, muzzleCount);
+      return;
+    }
+    if (style->mShootSound)
+      owner->FireMuzzleFlash(muzzle, nullptr);
+    else
+    {
+      ZFPrintf(gTextWriter, u"WAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAH");
+      owner->FireMuzzleFlash(muzzle, style->mBulletsToUse[i]);
+    }
+  }
+  if (!PassesReplicationGate(inOwner, inForced))
+    return;
+  UpdateTriggerID(inOwner);
+  for (int32 i = 0; i < guns; ++i)
+  {
+    ZCVector3 location = owner->mMuzzles[style->mMuzzlesToUse[i]].mLocation;
+    ZCEulerRot rotation = GetMuzzleTransform(location, inOwner);
+    if (style->mUseSpreadShot)
+      rotation.mYaw += GetSpreadOffset(i, mSpreadYaw);
+    SpawnBullet(inOwner, style->mBulletsToUse[i], location, rotation);
+  }
+}
+
+void SkirmishFighterGun::Tick(ZEEntity* inOwner)
+{
+  SkirmishGun::Tick(inOwner);
+  SkirmishEntity* owner = AsSkirmishEntity(inOwner);
+  if (!owner)
+    return;
+  SkirmishShip* ship = AsShip(inOwner);
+  if ((ship && ship->mIsInDeathSequence) || !IsActiveItem(inOwner, this, 0) || mStyleLevels.IsEmpty() ||
+      !owner->mIsShooting)
+    return;
+  FighterGunStyle& style = mStyleLevels[ClampLevel(mStrength, mStyleLevels.GetLength())];
+  if (!style.mFireDummyMissiles && !style.mFireHomingMissiles)
+    return;
+  if (!(gGameTime > mTimeOfLastMissileFire + mTimeBetweenMissileFires / GetSlowMoFactor(inOwner)))
+    return;
+  mTimeOfLastMissileFire = gGameTime;
+  if (style.mFireDummyMissiles)
+    FireDummyMissiles(inOwner, false);
+  if (style.mFireHomingMissiles)
+    FireHomingMissiles(inOwner, false);
+}
+
+void SkirmishFighterGun::FireForcedMissiles(ZEEntity* inOwner)
+{
+  if (mStyleLevels.IsEmpty())
+    return;
+  FighterGunStyle& style = mStyleLevels[ClampLevel(mStrength, mStyleLevels.GetLength())];
+  if (style.mFireDummyMissiles)
+    FireDummyMissiles(inOwner, true);
+  if (style.mFireHomingMissiles)
+    FireHomingMissiles(inOwner, true);
+}
+
+namespace
+{
+// Steps 1 and 2 of a missile volley: three muzzles, then the secondary replication gate.
+bool MissileVolleyMayGoOn(SkirmishEntity* inOwner, bool inForced, const ZChar* inFormat)
+{
+  const int32 muzzles = inOwner->mMuzzles.GetLength();
+  if (muzzles < 3)
+  {
+    const ZUString name = inOwner->GetName();
+    ZFShowMessage(inFormat, name.GetCString(), muzzles);
+    ZFFatalError(inFormat, name.GetCString(), muzzles);
+    return false;
+  }
+  if (!gZarnith || gZarnith->IsAuthority())
+  {
+    inOwner->mForceReplicateShotFromSecondaryWeapon = 1;
+    return true;
+  }
+  return inForced || (inOwner->mAvatar && inOwner->mAvatar->HasLocalBrain());
+}
+
+void PlayAtOwner(ZOObject* inSound, SkirmishEntity* inOwner)
+{
+  if (inSound && gAudioDriver)
+    gAudioDriver->PlayPositionalSound(inSound, inOwner->mLocation, ZCVector3(0.0f, 0.0f, 0.0f),
+                                      gZarnith ? gZarnith->mDefaultSoundMaxFalloffDistance : 0.0f, 0, 1.0f,
+                                      1.0f, 1);
+}
+}  // namespace
+
+void SkirmishFighterGun::FireDummyMissiles(ZEEntity* inOwner, bool inForced)
+{
+  SkirmishEntity* owner = AsSkirmishEntity(inOwner);
+  FighterGunStyle* style = owner ? GetStyle() : nullptr;
+  if (!style ||
+      !MissileVolleyMayGoOn(owner, inForced,
+                            u"SkirmishFighterGun has DummyMissiles to fire but the SkirmishEntity %ls only hase %d "
+                            u"muzzles (3 required)"))
+    return;
+  for (int32 m = 1; m <= 2; ++m)
+  {
+    ZCVector3 location = owner->mMuzzles[m].mLocation;
+    const ZCEulerRot rotation = GetMuzzleTransform(location, inOwner);
+    SkirmishBullet* bullet = SpawnBullet(inOwner, style->mDummyMissileTemplate, location, rotation);
+    if (!bullet || !bullet->IsOfClass(SkirmishFighterMissile::sClass))
+      continue;
+    SkirmishFighterMissile* missile = static_cast<SkirmishFighterMissile*>(bullet);
+    missile->mShotSpeed = missile->GetVelocity().GetLength();
+    missile->mSpawnLocation = missile->mLocation;
+    missile->mOriginalRotation = missile->mRotation;
+    if (m == 2)
+      missile->mAmplitude = -missile->mAmplitude;
+  }
+  PlayAtOwner(style->mDummyMissileSound, owner);
+}
+
+void SkirmishFighterGun::FireHomingMissiles(ZEEntity* inOwner, bool inForced)
+{
+  SkirmishEntity* owner = AsSkirmishEntity(inOwner);
+  FighterGunStyle* style = owner ? GetStyle() : nullptr;
+  if (!style ||
+      !MissileVolleyMayGoOn(owner, inForced,
+                            u"SkirmishFighterGun has HomingMissiles to fire but the SkirmishEntity %ls only hase %d "
+                            u"muzzles (3 required)"))
+    return;
+  for (int32 m = 1; m <= 2; ++m)
+  {
+    ZCVector3 location = owner->mMuzzles[m].mLocation;
+    const ZCEulerRot rotation = GetMuzzleTransform(location, inOwner);
+    SkirmishBullet* bullet = SpawnBullet(inOwner, style->mHomingMissileTemplate, location, rotation);
+    if (!bullet)
+      continue;
+    if (bullet->IsOfClass(SeekingBullet::sClass))
+    {
+      SeekingBullet* missile = static_cast<SeekingBullet*>(bullet);
+      ZEEntity* target = owner->mCurrentHomingTarget;
+      if (target &&
+          (target->mLocation - missile->mLocation).GetLengthSquared() < missile->mMaxSeekRadius * missile->mMaxSeekRadius)
+        missile->mTarget = target;
+    }
+    bullet->mFaction = owner->mAvatar ? owner->mAvatar->mFaction : owner->mFaction;
+  }
+  PlayAtOwner(style->mHomingMissileSound, owner);
+}
+
+void SkirmishFighterGun::SetStrength(int32& ioLevel)
+{
+  mStrength = ClampLevel(ioLevel, mStyleLevels.GetLength());
+  if (!mStyleLevels.IsEmpty() && mStyleLevels[mStrength].mBulletsToUse.IsEmpty())
+    ZFShowMessage(
+        u"YO DESIGNERS! This strength level HAS NO BULLETS! This will be an issue so add bullets at: \n STRENGTH: %d",
+        mStrength);
+  ioLevel = mStrength;
+}
+
+// ---- SkirmishFlagShipGun ----
+
+void SkirmishFlagShipGun::SetStrength(int32& ioLevel)
+{
+  SkirmishGun::SetStrength(ioLevel);
+  mVexbeamStrength = ClampLevel(mStrength, mVexbeamLevels.GetLength());
+  ioLevel = mVexbeamStrength;
+}
+
+VexbeamLevel* SkirmishFlagShipGun::GetVexbeamLevel()
+{
+  if (mVexbeamLevels.IsEmpty())
+    return nullptr;
+  return &mVexbeamLevels[ClampLevel(mStrength, mVexbeamLevels.GetLength())];
+}
+
+TorpedoLevel* SkirmishFlagShipGun::GetTorpedoLevel()
+{
+  if (mTorpedoLevels.IsEmpty())
+    return nullptr;
+  return &mTorpedoLevels[ClampLevel(mStrength, mTorpedoLevels.GetLength())];
+}
