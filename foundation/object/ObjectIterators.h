@@ -3,6 +3,13 @@
 
 #include "foundation/object/Reflection.h"
 
+// Whether the object is of the class or derives from it; false for no object or no class (a class
+// pointer stays null until its binding has run).
+inline bool ZFIsOfClass(const ZOObject* inObject, const ZOClass* inClass)
+{
+  return inObject && inClass && inObject->IsOfClass(inClass);
+}
+
 // The object as a T when its class is T's class or derives from it; null otherwise.
 template <class T>
 T* DynamicCast(ZOObject* inObject)
