@@ -48,9 +48,15 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
-echo "install-deps: installing ${missing[*]}"
+# On a fresh machine this takes minutes: say what happens, step by step.
+echo "install-deps: ${#missing[@]} package(s) to install: ${missing[*]}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
+echo "install-deps: updating the package lists"
 $SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+echo "install-deps: downloading and installing (this can take a few minutes)"
+# apt's own "Setting up <package> (<version>)" lines name each package as it lands.
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}" |
+  { grep --line-buffered '^Setting up ' || true; } | sed -u 's/^/install-deps: /'
+echo "install-deps: done"
