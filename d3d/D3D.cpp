@@ -2,9 +2,11 @@
 #include "d3d/D3D.h"
 #include "d3d/OptionalDevice.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "compat/CompatSystem.h"
+#include "compat/CompatText.h"
 #include "d3d/D3DRenderFunctions.h"
 #include "d3d/D3DTextures.h"
 #include "d3d/standin/D3DX9StandIn.h"
@@ -241,6 +243,8 @@ void WriteScreenShot()
   if (!gFileManager || !gBackBuffer)
     return;
   const ZUString folder = gFileManager->GetScreenShotFolder();
+  // A fresh game folder has none yet; one that exists is left as it is.
+  gFileManager->CreateFolder(folder.GetCString());
   // ZARNITH_SCREENSHOT_PNG=1 writes PNG pictures a viewer reads anywhere (tests read them back).
   const char* png = std::getenv("ZARNITH_SCREENSHOT_PNG");
   const bool asPNG = png && png[0] == '1' && png[1] == 0;
@@ -255,8 +259,21 @@ void WriteScreenShot()
     name = ZUString::Format(u"%ls\\shot%05i.%ls", folder.GetCString(), gMovieFrameCounter, extension);
     ++gMovieFrameCounter;
   }
-  // Not checked: a missing folder means no file.
-  D3DXSaveSurfaceToFileW(name.GetCString(), asPNG ? D3DXIFF_PNG : D3DXIFF_BMP, gBackBuffer, nullptr, nullptr);
+  const HRESULT result =
+      D3DXSaveSurfaceToFileW(name.GetCString(), asPNG ? D3DXIFF_PNG : D3DXIFF_BMP, gBackBuffer, nullptr, nullptr);
+  // Said where a person looks, once until a shot is written again: a movie writes a frame each
+  // frame, and a full disk would otherwise fill the log as well.
+  static bool sFailureReported = false;
+  if (SUCCEEDED(result))
+  {
+    sFailureReported = false;
+  }
+  else if (!sFailureReported)
+  {
+    sFailureReported = true;
+    ZFPrintf(gTextWriter, u"Screenshot not written: cannot write %ls", name.GetCString());
+    std::fprintf(stderr, "Screenshot not written: cannot write %s\n", CFWideToUtf8(name.GetCString()).c_str());
+  }
 }
 }  // namespace
 

@@ -693,8 +693,9 @@ void AppendChunk(std::vector<uint8_t>& ioOut, const char* inType, const std::vec
   ioOut.insert(ioOut.end(), crcBytes, crcBytes + 4);
 }
 
-// An 8-bit RGBA PNG, rows top first with no filter, its data deflated at level 0 (stored).
-bool EncodeStoredPNG(const Image& inImage, std::vector<uint8_t>& outBytes)
+// An 8-bit RGBA PNG, rows top first with no filter, its data deflated at zlib's fastest level: a
+// movie writes one a frame, and a frame's flat colours pack to a small part of their size.
+bool EncodeFastPNG(const Image& inImage, std::vector<uint8_t>& outBytes)
 {
   const uint32_t width = inImage.mWidth, height = inImage.mHeight;
   if (width == 0 || height == 0)
@@ -714,7 +715,7 @@ bool EncodeStoredPNG(const Image& inImage, std::vector<uint8_t>& outBytes)
   }
   uLongf packedSize = compressBound((uLong)raw.size());
   std::vector<uint8_t> packed(packedSize);
-  if (compress2(packed.data(), &packedSize, raw.data(), (uLong)raw.size(), 0) != Z_OK)
+  if (compress2(packed.data(), &packedSize, raw.data(), (uLong)raw.size(), Z_BEST_SPEED) != Z_OK)
     return false;
   packed.resize(packedSize);
   const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -899,8 +900,8 @@ HRESULT D3DXSaveSurfaceToFileW(const char16_t* inPath, D3DXIMAGE_FILEFORMAT inFo
   if (FAILED(result))
     return result;
   std::vector<uint8_t> bytes;
-  // Screenshots are written every frame of a movie: stored, not deflated, to keep that cheap.
-  const bool encoded = inFormat == D3DXIFF_PNG ? EncodeStoredPNG(ToBGRA(image), bytes) : Encode(inFormat, image, bytes);
+  // Screenshots are written every frame of a movie: deflated at the fastest level to keep that cheap.
+  const bool encoded = inFormat == D3DXIFF_PNG ? EncodeFastPNG(ToBGRA(image), bytes) : Encode(inFormat, image, bytes);
   if (!encoded)
     return E_FAIL;
   // Written beside the target and moved over it, so a failed save leaves no half file.

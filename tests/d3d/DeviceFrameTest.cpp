@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "foundation/core/RenderHooks.h"
 #include "foundation/io/PlatformFileManager.h"
 #include "foundation/platform/PlatformFunctions.h"
+#include "tests/common/LogCapture.h"
 #include "windows/files/WindowsFileManager.h"
 
 namespace
@@ -301,13 +303,26 @@ TEST_F(DeviceFrameTest, PresentWritesMovieFramesAndRequestedShots)
   std::replace(folder.begin(), folder.end(), '\\', '/');
 
   Create();
-  // A missing folder writes nothing and stops nothing.
-  gIsScreenShotRequested = true;
-  ZRPresent(nullptr);
-  EXPECT_FALSE(gIsScreenShotRequested);
-  EXPECT_FALSE(fs::exists(folder));
+  // A folder that cannot be made (a file stands in its place) writes nothing, stops nothing and
+  // is said once, not once a frame.
+  fs::create_directories(fs::path(folder).parent_path());
+  std::ofstream(folder).put('x');
+  {
+    ZTestLogCapture log;
+    gIsScreenShotRequested = true;
+    ZRPresent(nullptr);
+    EXPECT_FALSE(gIsScreenShotRequested);
+    gIsScreenShotRequested = true;
+    ZRPresent(nullptr);
+    EXPECT_TRUE(fs::is_regular_file(folder));
+    const auto said = std::count_if(log.Lines().begin(), log.Lines().end(), [](const std::u16string& inLine) {
+      return inLine.rfind(u"Screenshot not written: cannot write ", 0) == 0;
+    });
+    EXPECT_EQ(said, 1);
+  }
 
-  fs::create_directories(folder);
+  // A missing folder is made by the first shot.
+  fs::remove(folder);
   gMovieFrameCounter = 0;
   for (int32 frame = 0; frame < 3; ++frame)
     ZRPresent(nullptr);

@@ -119,18 +119,20 @@ protected:
     mD3D->Release();
   }
 
-  // Saves a 3 x 2 target (top row 0xAABBCC, bottom row 0x112233) to inPath in inFormat, with the
-  // back buffer bound again afterwards.
-  HRESULT SaveTwoRowTarget(const std::u16string& inPath, D3DXIMAGE_FILEFORMAT inFormat)
+  // Saves a target (3 x 2 unless told; top row 0xAABBCC, the rest 0x112233) to inPath in
+  // inFormat, with the back buffer bound again afterwards.
+  HRESULT SaveTwoRowTarget(const std::u16string& inPath, D3DXIMAGE_FILEFORMAT inFormat, UINT inWidth = 3,
+                           UINT inHeight = 2)
   {
     IDirect3DSurface9* target = nullptr;
-    EXPECT_EQ(mDevice->CreateRenderTarget(3, 2, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0, 0, &target, nullptr),
+    EXPECT_EQ(mDevice->CreateRenderTarget(inWidth, inHeight, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0, 0, &target,
+                                          nullptr),
               D3D_OK);
     if (!target)
       return E_FAIL;
     mDevice->SetRenderTarget(0, target);
     mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF112233u, 1.0f, 0);
-    RECT topRow = {0, 0, 3, 1};
+    RECT topRow = {0, 0, (int32_t)inWidth, 1};
     mDevice->Clear(1, &topRow, D3DCLEAR_TARGET, 0xFFAABBCCu, 1.0f, 0);
     const HRESULT result = D3DXSaveSurfaceToFileW(inPath.c_str(), inFormat, target, nullptr, nullptr);
     IDirect3DSurface9* backBuffer = nullptr;
@@ -443,7 +445,7 @@ TEST_F(D3DXImagesTest, BMPSaveIsBottomUp24BitWithPaddedRows)
   std::filesystem::remove_all(folder);
 }
 
-TEST_F(D3DXImagesTest, PNGSaveIsStoredOpaqueAndTopRowFirst)
+TEST_F(D3DXImagesTest, PNGSaveIsDeflatedOpaqueAndTopRowFirst)
 {
   std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("d3dx_png_" + std::to_string(getpid()));
@@ -454,11 +456,11 @@ TEST_F(D3DXImagesTest, PNGSaveIsStoredOpaqueAndTopRowFirst)
   std::vector<uint8_t> bytes = ReadBytes(folder / "ScreenShots" / "shot00000.png");
   ASSERT_GT(bytes.size(), 8u + 25 + 12);
   EXPECT_EQ(std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8), 0);
-  // The IDAT chunk's deflate data starts with a stored block (BTYPE 00): level 0.
-  const auto idat = std::search(bytes.begin(), bytes.end(), "IDAT", "IDAT" + 4);
-  ASSERT_NE(idat, bytes.end());
-  ASSERT_LT(idat + 6, bytes.end());
-  EXPECT_EQ(*(idat + 6) & 0x06, 0);
+
+  // A movie writes one a frame: a frame of flat colours must not cost its raw size on disk.
+  ASSERT_EQ(SaveTwoRowTarget(path, D3DXIFF_PNG, 640, 360), D3D_OK);
+  const size_t packed = ReadBytes(folder / "ScreenShots" / "shot00000.png").size();
+  EXPECT_LT(packed, size_t(640) * 360 * 4 / 50) << packed;
 
   IDirect3DTexture9* back = nullptr;
   ASSERT_EQ(Load(bytes, &back), D3D_OK);
