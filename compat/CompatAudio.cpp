@@ -7,7 +7,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 struct CompatAudioEngine
@@ -105,10 +110,46 @@ void CompatAudioDestroyEngine(CompatAudioEngine* inEngine)
   delete inEngine;
 }
 
+bool CompatAudioHasOutputDevice(const char* inCardList, const char* inRuntimeFolder)
+{
+  const char* server = std::getenv("PULSE_SERVER");
+  if (server && *server)
+    return true;
+  std::error_code error;
+  if (inRuntimeFolder && *inRuntimeFolder)
+  {
+    const std::filesystem::path folder(inRuntimeFolder);
+    if (std::filesystem::exists(folder / "pulse" / "native", error) || std::filesystem::exists(folder / "pipewire-0", error))
+      return true;
+  }
+  if (!inCardList)
+    return false;
+  // The list names one card a paragraph ("0 [PCH ]: HDA-Intel - ..."), or says there are none.
+  std::ifstream cards(inCardList);
+  std::string line;
+  while (std::getline(cards, line))
+  {
+    if (line.find("no soundcards") != std::string::npos)
+      return false;
+    const size_t first = line.find_first_not_of(' ');
+    if (first != std::string::npos && line[first] >= '0' && line[first] <= '9')
+      return true;
+  }
+  return false;
+}
+
 bool CompatAudioCreateMastering(CompatAudioEngine* inEngine)
 {
   if (!inEngine || inEngine->mDevice || (gInjectedFailures & kCompatAudioFailMastering))
     return false;
+  // An output chosen by hand (ALSOFT_DRIVERS) is always tried.
+  const char* drivers = std::getenv("ALSOFT_DRIVERS");
+  if (!gUseLoopback && !(drivers && *drivers) &&
+      !CompatAudioHasOutputDevice("/proc/asound/cards", std::getenv("XDG_RUNTIME_DIR")))
+  {
+    std::fputs("No audio output device: sound is off\n", stderr);
+    return false;
+  }
   ALCdevice* device = gUseLoopback ? alcLoopbackOpenDeviceSOFT(nullptr) : alcOpenDevice(nullptr);
   if (!device)
     return false;

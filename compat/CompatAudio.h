@@ -27,6 +27,13 @@ enum : uint32_t
 };
 void CompatAudioSetInjectedFailures(uint32_t inFailures);
 
+// Whether the machine has somewhere to play sound: a sound server (PULSE_SERVER, or a PulseAudio
+// or PipeWire socket in inRuntimeFolder, normally $XDG_RUNTIME_DIR) or a card in the ALSA card
+// list inCardList (normally "/proc/asound/cards"). Without one the default output is not tried:
+// OpenAL Soft's ALSA back end would print a screen of errors and open nothing. A null folder or
+// list is not looked at.
+bool CompatAudioHasOutputDevice(const char* inCardList, const char* inRuntimeFolder);
+
 // The output that engines made from now on open: false the default device, true a loopback
 // device at inLoopbackRate that renders through CompatAudioRender only.
 void CompatAudioUseLoopback(bool inLoopback, uint32_t inLoopbackRate = 44100);
