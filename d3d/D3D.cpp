@@ -322,6 +322,24 @@ HRESULT MakeDevice(HWND inWindow, int32 inWidth, int32 inHeight)
   return result;
 }
 
+// A size the device refuses mostly comes from Config.ini's [Display] Width and Height: says so,
+// with the values as written there, on standard error as well as in the log, since the run then
+// goes on (or ends) without a picture and the log is not where a person looks first.
+void ReportRefusedSize(int32 inWidth, int32 inHeight, const char* inOutcome)
+{
+  const int32 largest = static_cast<int32>(kStandInMaxDimension);
+  if (inWidth >= 1 && inWidth <= largest && inHeight >= 1 && inHeight <= largest)
+    return;
+  const ZUString width = gIniCache.GetString(u"Config", u"Display", u"Width", u"");
+  const ZUString height = gIniCache.GetString(u"Config", u"Display", u"Height", u"");
+  const ZUString text = ZUString::Format(
+      u"No render device: the display size %d x %d is refused ([Display] Width = '%ls', Height = '%ls' in "
+      u"Config.ini; each must be a whole number from 1 to %d): %hs",
+      inWidth, inHeight, width.GetCString(), height.GetCString(), largest, inOutcome);
+  ZFPrintf(gTextWriter, u"%ls", text.GetCString());
+  std::fprintf(stderr, "%s\n", CFWideToUtf8(text.GetCString()).c_str());
+}
+
 // What every new device gets before the first frame.
 void PrepareNewDevice()
 {
@@ -346,6 +364,7 @@ int32 ZRCreateDevice(HWND inWindow, int32 inWidth, int32 inHeight)
   const HRESULT result = MakeDevice(inWindow, inWidth, inHeight);
   if (FAILED(result))
   {
+    ReportRefusedSize(inWidth, inHeight, "the program stops");
     ZFShowMessage(u"Failed to Initialize Direct3D, CreateDevice returned %X", static_cast<uint32>(result));
     ZFFatalError(u"Failed to Initialize Direct3D, CreateDevice returned %X", static_cast<uint32>(result));
     return 0;
@@ -368,6 +387,7 @@ int32 ZRCreateOptionalDevice(HWND inWindow, int32 inWidth, int32 inHeight)
   {
     ZFPrintf(gTextWriter, u"No render device (CreateDevice returned %X): the run goes on without one",
              static_cast<uint32>(result));
+    ReportRefusedSize(inWidth, inHeight, "the run goes on without one");
     return 0;
   }
   sIsDeviceOffscreen = true;

@@ -550,6 +550,9 @@ enum ED3DBackEnd
 void D3DSetBackEnd(ED3DBackEnd inBackEnd);
 ED3DBackEnd D3DGetBackEnd();
 
+// The largest width or height of a back buffer, texture or surface that either device takes.
+constexpr uint32_t kStandInMaxDimension = 8192;
+
 // A new Direct3D object of the current back end; null for another SDK version.
 IDirect3D9* Direct3DCreate9(UINT inSDKVersion);
 

@@ -18,7 +18,6 @@
 constexpr uint32_t kStandInPitchAlignment = 32;
 constexpr uint32_t kStandInMaxBufferBytes = 256u << 20;
 constexpr uint32_t kStandInMaxDeclarationElements = 64;
-constexpr uint32_t kStandInMaxDimension = 8192;
 
 // What each live resource of a device is, for its bookkeeping (Reset, counts).
 enum EStandInResourceKind : uint32_t

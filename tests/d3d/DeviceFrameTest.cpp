@@ -13,10 +13,12 @@
 #include "compat/CompatText.h"
 #include "d3d/D3D.h"
 #include "d3d/D3DRenderFunctions.h"
+#include "d3d/OptionalDevice.h"
 #include "d3d/standin/D3DX9StandIn.h"
 #include "d3d/standin/RecordingDevice.h"
 #include "engine/core/EngineStartup.h"
 #include "foundation/core/RenderHooks.h"
+#include "foundation/io/IniCache.h"
 #include "foundation/io/PlatformFileManager.h"
 #include "foundation/platform/PlatformFunctions.h"
 #include "tests/common/LogCapture.h"
@@ -414,5 +416,36 @@ TEST(D3DResultNames, EveryNamedCodeAndUnknown)
   };
   for (const auto& [result, name] : names)
     EXPECT_EQ(CFWideToUtf8(ZRGetD3DResultName(result)), name);
+}
+// A display size from Config.ini that no device takes is said with the settings as written: the
+// run goes on without a device, and the log alone is not where a person looks.
+TEST_F(DeviceFrameTest, ARefusedSizeNamesItsSettings)
+{
+  struct SizeCase
+  {
+    const char16_t* mWidthText;  // as written in Config.ini
+    int32 mWidth;                // as read
+    const char16_t* mSaid;       // the line's start, or null for none
+  };
+  const SizeCase cases[] = {
+      {u"abc", 0, u"No render device: the display size 0 x 240 is refused ([Display] Width = 'abc'"},
+      {u"-5", -5, u"No render device: the display size -5 x 240 is refused ([Display] Width = '-5'"},
+      {u"100000", 100000, u"No render device: the display size 100000 x 240 is refused ([Display] Width = '100000'"},
+      {u"320", 320, nullptr},
+  };
+  for (const SizeCase& c : cases)
+  {
+    gIniCache.SetString(u"Config", u"Display", u"Width", c.mWidthText);
+    gIniCache.SetString(u"Config", u"Display", u"Height", u"240");
+    ZTestLogCapture log;
+    EXPECT_EQ(ZRCreateOptionalDevice(nullptr, c.mWidth, 240), c.mSaid ? 0 : 1) << ZTestNarrow(c.mWidthText);
+    const std::u16string said = c.mSaid ? std::u16string(c.mSaid) +
+                                              u", Height = '240' in Config.ini; each must be a whole number from 1 to 8192)"
+                                        : u"No render device: the display size";
+    const bool found = std::any_of(log.Lines().begin(), log.Lines().end(),
+                                   [&](const std::u16string& inLine) { return inLine.rfind(said, 0) == 0; });
+    EXPECT_EQ(found, c.mSaid != nullptr) << ZTestNarrow(c.mWidthText);
+    ZRShutdownDevice();
+  }
 }
 }  // namespace
