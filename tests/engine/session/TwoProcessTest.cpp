@@ -21,6 +21,9 @@ namespace
 {
 using namespace zt_program_run;
 
+// The client's line when its HELLOs went unanswered.
+constexpr const char* kClientGaveUp = "Unable to connect to desired host. Give up!";
+
 class TwoProcessTest : public ZTTwoProgramTest
 {
 protected:
@@ -103,7 +106,17 @@ TEST_F(TwoProcessTest, ClientStartedBeforeTheHostJoins)
     ASSERT_TRUE(WaitForLines(mClient, {"Game port "}, seen, why)) << "client: " << why << Logs();
     const fs::path host = MakeProgramTree(mTree.Path(), "host", Config(mGamePort));
     ASSERT_TRUE(mHost.Start(host, {"host", "NetFixture"}, Environment(host, "")));
-    if (WaitForHostToLoad(why))
+    const bool loaded = WaitForHostToLoad(why);
+    // A host slower to load than the client's ten HELLOs (a loaded machine) meets a client that
+    // has given up already: that is no answer to this test, so both start again.
+    if (loaded && mClient.Log().find(kClientGaveUp) != std::string::npos)
+    {
+      ASSERT_LT(attempt, kPortTries) << "the client gave up before the host had loaded, each time" << Logs();
+      mHost.End();
+      mClient.End();
+      continue;
+    }
+    if (loaded)
       break;
     // Only another program may have taken the port in the meantime, never this client.
     ASSERT_NE(mHost.Log().find("Unable to bind the game port"), std::string::npos)
