@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/object/GarbageCollecting.h"
 #include "tests/common/ContainerTestSupport.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
@@ -74,8 +75,13 @@ protected:
 
   void TearDown() override
   {
+    // Gone before the next test: a class's report counts every live object of it.
     for (ZOObject* object : mMade)
+    {
+      object->SetIsRoot(false);
       object->SetIsGarbage(true);
+    }
+    ZFCollectGarbage();
     ZTContainerTest::TearDown();
   }
 
