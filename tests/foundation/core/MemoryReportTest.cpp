@@ -279,5 +279,8 @@ TEST_F(MemoryReportTest, StreamBufferReportCountsOpenInputStreams)
   EXPECT_EQ(line(),
             u"1 open Input stream buffers are using 0 KB ( or actually if you're checkin on the pc then "
             u"the ps3 will use only 0KB )");
+  // What was loaded goes with its containers: later reports count no blob of this test.
+  for (ZOContainer* container : loaded)
+    Forget(container);
 }
 }  // namespace
