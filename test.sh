@@ -31,6 +31,13 @@ export ZARNITH_NET_LOOPBACK_ONLY=1
 export ZARNITH_STARTUP_SECONDS=0
 # Program runs draw on the software rasterizer: without its worker threads, as the gl tests.
 export LP_NUM_THREADS=0
+# Every GoogleTest program runs its cases in a shuffled order, so that a test leaning on what an
+# earlier one left behind (a "logged once" flag, a cache) fails here and not only in another
+# build or order. The seed is fixed so that a failure repeats: ZARNITH_TEST_SEED=<n> ./test.sh
+# (or GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=<n> on one program) runs that order again.
+export GTEST_SHUFFLE=1
+export GTEST_RANDOM_SEED=${ZARNITH_TEST_SEED:-4517}
+echo "test order: shuffled, seed $GTEST_RANDOM_SEED (ZARNITH_TEST_SEED=$GTEST_RANDOM_SEED repeats it)"
 # ctest starts the longest entries first when it knows their times (its cost file, rewritten after
 # each run). A fresh build folder gets the times of a cold two-core run, so that the two-process
 # entries and the long shards do not start last and leave the other cores idle at the end.

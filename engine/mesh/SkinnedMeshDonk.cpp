@@ -3,7 +3,6 @@
 #include "engine/mesh/SkinnedMeshDonk.h"
 
 #include <cmath>
-#include <unordered_set>
 
 #include "d3d/D3DGraphicsBuffers.h"
 #include "d3d/D3DRenderFunctions.h"
@@ -32,16 +31,13 @@ namespace
 {
 const ZCByteColor kSkinnedDonkWhite(255, 255, 255, 255);
 
-// Events come from containers: one whose data does not fit its type is reported once per
-// animation. The record is capped so that no amount of data grows it (or the log) without end.
+// Events come from containers: one whose data does not fit its type is reported once for that
+// animation, type and data, however often it fires.
 void ReportAnimEventData(const ZC3DAnim* inAnim, const ZCAnimEvent& inEvent)
 {
-  static std::unordered_set<const ZC3DAnim*> sReported;
-  if (sReported.size() >= 1024 || !sReported.insert(inAnim).second)
-    return;
-  ZFPrintf(gTextWriter, u"Warning: animation %ls has an event of type %d whose data %ls is not what that type plays",
-           inAnim ? inAnim->mID.ToString().GetCString() : u"", inEvent.mType,
-           ZOObject::GetFullPath(inEvent.mData).GetCString());
+  ZFPrintfOnce(gTextWriter, u"Warning: animation %ls has an event of type %d whose data %ls is not what that type plays",
+               inAnim ? inAnim->mID.ToString().GetCString() : u"", inEvent.mType,
+               ZOObject::GetFullPath(inEvent.mData).GetCString());
 }
 
 // The stream-0 stride of a section's render unit; 0 without one.

@@ -9,8 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
-#include <unordered_set>
 #include <vector>
 
 ZREFL_DEFINE_CLASS(ZOPHISphereUserFunction, ZOPHISPHEREUSERFUNCTION_MEMBERS)
@@ -514,15 +512,6 @@ ZCShaftParticleHolder* HolderBefore(ZUShaftParticleUnitData* inData, const ZCSha
       return h;
   return nullptr;
 }
-
-// Each trail logs a bad spacing once.
-bool FirstComplaintFor(const void* inNode)
-{
-  static std::mutex sMutex;
-  static std::unordered_set<const void*> sLogged;
-  std::lock_guard<std::mutex> lock(sMutex);
-  return sLogged.insert(inNode).second;
-}
 }  // namespace
 
 void ZOPHUTrail::AddHolder(Context& ioContext, const ZCVector3& inLocation) const
@@ -706,9 +695,8 @@ void ZOPHUTrail::Apply(ZUShaftParticleUnitData* ioData) const
   if (!(mTrailHolderMaxSpacing > 0.0f))
   {
     // A spacing of 0 or less would make the straight rebuild endless.
-    if (FirstComplaintFor(this))
-      ZFPrintf(gTextWriter, u"Trail %ls: mTrailHolderMaxSpacing must be above 0; the trail does nothing",
-               GetFullPath().GetCString());
+    ZFPrintfOnce(gTextWriter, u"Trail %ls: mTrailHolderMaxSpacing must be above 0; the trail does nothing",
+                 GetFullPath().GetCString());
     return;
   }
   Context context{ioData, unit, DonkMatrix(ioData), ZCVector3(0.0f, 0.0f, 0.0f), false};

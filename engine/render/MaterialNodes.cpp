@@ -42,7 +42,6 @@ constexpr int32 kMaxGraphDepth = 64;
 constexpr int32 kMaxGraphVisits = 1024;
 int32 sGraphDepth = 0;
 int32 sGraphVisits = 0;
-const ZOMaterial* sDepthLoggedMaterial = nullptr;
 
 ZRFilmStripInfoReader sFilmStripInfoReader = nullptr;
 
@@ -187,12 +186,9 @@ bool ZOMaterialNode::GetInputCode(const ZChar* inName, ZUString& outCode, int32&
     sGraphVisits = 0;
   if (sGraphDepth >= kMaxGraphDepth || ++sGraphVisits > kMaxGraphVisits)
   {
-    if (sDepthLoggedMaterial != inMaterial)
-    {
-      sDepthLoggedMaterial = inMaterial;
-      ZFPrintf(gTextWriter, u"Material %ls: node graph deeper than %d nodes or above %d visits (a cycle?), input taken as 0.0",
-               ZOObject::GetFullPath(inMaterial).GetCString(), kMaxGraphDepth, kMaxGraphVisits);
-    }
+    // Once per material: every input on the cycle, in every pass, meets it again.
+    ZFPrintfOnce(gTextWriter, u"Material %ls: node graph deeper than %d nodes or above %d visits (a cycle?), input taken as 0.0",
+                 ZOObject::GetFullPath(inMaterial).GetCString(), kMaxGraphDepth, kMaxGraphVisits);
     outCode = ZUString(u"0.0");
     outCount = 1;
     return true;

@@ -167,14 +167,9 @@ void ZOPhysicsEngineJointDonk::Draw(ZUCameraView* inView, ZCRenderLight* inLight
     joint = static_cast<ZEPhysicsEngineJoint*>(mOwner);
   else if (mOwner)
   {
-    // Placed on another entity by a data slip: it shows as a plain sprite.
-    static bool sLogged = false;
-    if (!sLogged)
-    {
-      sLogged = true;
-      ZFPrintf(gTextWriter, u"ZOPhysicsEngineJointDonk %ls is not on a ZEPhysicsEngineJoint; drawing its sprite only",
-               GetFullPath().GetCString());
-    }
+    // Placed on another entity by a data slip: it shows as a plain sprite (said once per donk).
+    ZFPrintfOnce(gTextWriter, u"ZOPhysicsEngineJointDonk %ls is not on a ZEPhysicsEngineJoint; drawing its sprite only",
+                 GetFullPath().GetCString());
   }
   if (joint && gIsEditor && (joint->mFlags & 0x40))
   {

@@ -1,9 +1,6 @@
 // Substance impact effects on the world floor (see SubstanceEffects.h).
 #include "engine/world/SubstanceEffects.h"
 
-#include <string>
-#include <unordered_set>
-
 #include "engine/audio/AudioDriver.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/particles/Particles.h"
@@ -101,11 +98,8 @@ ZEParticleSystemEntity* PlayRuleParticles(const ZCSubstanceImpactEffect& inRule,
 // Names each substance whose decal rule met an ownerless donk once, not on every impact.
 void ReportOwnerlessDecal(ZOSubstance* inSubstance)
 {
-  static std::unordered_set<std::u16string> sReported;
-  const ZUString path = ZOObject::GetFullPath(inSubstance);
-  if (!sReported.insert(std::u16string(path.GetCString())).second)
-    return;
-  ZFPrintf(gTextWriter, u"Substance %ls: decal rule hit a donk without an owner, no decal made", path.GetCString());
+  ZFPrintfOnce(gTextWriter, u"Substance %ls: decal rule hit a donk without an owner, no decal made",
+               ZOObject::GetFullPath(inSubstance).GetCString());
 }
 
 void AddRuleDecal(ZOSubstance* inSubstance, const ZCSubstanceImpactEffect& inRule, const ZCHitRecord& inHit)

@@ -1,6 +1,9 @@
 #include "foundation/core/TextWriter.h"
 
 #include <cstdarg>
+#include <mutex>
+#include <string>
+#include <unordered_set>
 
 #include "foundation/core/Clock.h"
 #include "foundation/core/GlobalFunctions.h"
@@ -60,5 +63,24 @@ void ZFVPrintf(ZUTextWriter* inWriter, const ZChar* inFormat, va_list inArgs)
     return;
   ZChar text[4096];
   ZFVFormat(text, 4096, 2048, inFormat, inArgs);
+  inWriter->WriteLine(text);
+}
+
+void ZFPrintfOnce(ZUTextWriter* inWriter, const ZChar* inFormat, ...)
+{
+  if (!inWriter)
+    return;
+  ZChar text[4096];
+  va_list args;
+  va_start(args, inFormat);
+  ZFVFormat(text, 4096, 2048, inFormat, args);
+  va_end(args);
+  static std::mutex sMutex;
+  static std::unordered_set<std::u16string> sWritten;
+  {
+    std::lock_guard<std::mutex> lock(sMutex);
+    if (sWritten.size() >= 1024 || !sWritten.insert(text).second)
+      return;
+  }
   inWriter->WriteLine(text);
 }

@@ -37,3 +37,9 @@ extern int gLogEnabled;
 void ZFPrintf(ZUTextWriter* inWriter, const ZChar* inFormat, ...);
 // The same with the arguments already gathered.
 void ZFVPrintf(ZUTextWriter* inWriter, const ZChar* inFormat, va_list inArgs);
+// Writes the formatted line unless this function already wrote the same text in this run: a
+// warning about one object's data (its path in the text) shows once however often it is met.
+// Texts, not addresses, are remembered, so an object made where a freed one was still gets its
+// line. At most 1024 texts are remembered; later new texts are dropped, so data that trips over
+// and over cannot grow the log or the memory without bound.
+void ZFPrintfOnce(ZUTextWriter* inWriter, const ZChar* inFormat, ...);

@@ -543,6 +543,17 @@ void SweepFull()
   RemoveRegistryEntries(EGCM_KeptByFullCollection);
   // The length is read again on every slot: deleting may create objects.
   ZUArray<ZOObject*>& table = ZOObject::sObjectTable;
+  // Stream rows are cleared before anything is deleted: slots are reused, so a container may sit
+  // below an object of its stream and be gone by the time the sweep reaches that object.
+  for (ZOObject* object : table)
+  {
+    if (object && !object->IsAnyFlags(EGCM_KeptByFullCollection) && object->mStreamInfoObjectTableRowNum > 0 &&
+        object->mAbsoluteContainer)
+    {
+      object->ClearStreamObjectTableRow();
+      object->mStreamInfoObjectTableRowNum = 0;
+    }
+  }
   for (int32 i = 0; i < table.GetLength(); ++i)
   {
     PrefetchSweepSlot(table, i, table.GetLength(), EGCM_KeptByFullCollection);

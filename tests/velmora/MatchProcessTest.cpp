@@ -24,8 +24,8 @@ namespace
 {
 using namespace zt_program_run;
 
-// The whole duel: two start-ups, the join and up to 1800 frames of the host.
-constexpr std::chrono::seconds kMatchTimeout(150);
+// The whole duel: up to 1800 frames of the host; each run's wait allows its start-up and frames.
+constexpr int kHostFrames = 1800;
 constexpr int kClientFrames = 1500;
 
 class MatchProcessTest : public ZTTwoProgramTest
@@ -96,7 +96,6 @@ protected:
 
 TEST_F(MatchProcessTest, TheDuelEndsWithTheSameWinnerOnBothMachines)
 {
-  const Clock::time_point giveUp = Clock::now() + kMatchTimeout;
   constexpr int kPortTries = 3;
   std::string why;
   for (int attempt = 1;; ++attempt)
@@ -105,11 +104,11 @@ TEST_F(MatchProcessTest, TheDuelEndsWithTheSameWinnerOnBothMachines)
     ASSERT_NE(mGamePort, 0);
     const fs::path host = MakeProgramTree(mTree.Path(), "host", Config(mGamePort));
     ASSERT_TRUE(mHost.Start(host, {"host", "DuelArena"},
-                            PilotEnvironment(host, "1800", "300+60:1019:0:32767",
+                            PilotEnvironment(host, std::to_string(kHostFrames).c_str(), "300+60:1019:0:32767",
                                              "1750:GET Game mGameEndReason;1751:GET Game mWinnerFaction;"
                                              "1752:GET Game mGameTime")));
     std::vector<Clock::time_point> seen;
-    if (WaitForLines(mHost, {"Okay, now accepting them again"}, seen, giveUp, why))
+    if (WaitForLines(mHost, {"Okay, now accepting them again"}, seen, why))
       break;
     ASSERT_NE(mHost.Log().find("Unable to bind the game port"), std::string::npos) << "host: " << why << Logs();
     ASSERT_LT(attempt, kPortTries) << "the game port was taken before the host bound it, each time" << Logs();
@@ -122,8 +121,8 @@ TEST_F(MatchProcessTest, TheDuelEndsWithTheSameWinnerOnBothMachines)
 
   int hostStatus = -1;
   int clientStatus = -1;
-  ASSERT_TRUE(mClient.WaitForEnd(giveUp, clientStatus)) << "the client did not end" << Logs();
-  ASSERT_TRUE(mHost.WaitForEnd(giveUp, hostStatus)) << "the host did not end" << Logs();
+  ASSERT_TRUE(mClient.WaitForEnd(kClientFrames, clientStatus)) << "the client did not end" << Logs();
+  ASSERT_TRUE(mHost.WaitForEnd(kHostFrames, hostStatus)) << "the host did not end" << Logs();
   EXPECT_TRUE(WIFEXITED(hostStatus) && WEXITSTATUS(hostStatus) == 0) << "host wait status " << hostStatus << Logs();
   EXPECT_TRUE(WIFEXITED(clientStatus) && WEXITSTATUS(clientStatus) == 0)
       << "client wait status " << clientStatus << Logs();

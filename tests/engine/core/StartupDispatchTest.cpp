@@ -12,6 +12,7 @@
 #include "foundation/io/IniCache.h"
 #include "tests/common/FileManagerFixture.h"
 #include "tests/common/LogCapture.h"
+#include "tests/common/ReflectionTestSupport.h"
 
 namespace
 {
@@ -49,7 +50,9 @@ class StartupDispatchTest : public ZTFileManagerTest
 protected:
   void SetUp() override
   {
-    ZFInitIDTable();
+    // A fresh identifier table, with the object tables released first: objects an earlier test
+    // left alive would otherwise answer to the new table's names.
+    ZTRestartIDTable();
     ZTFileManagerTest::SetUp();
     mTree.Write("VelmoraGame/ObjectFiles/Sectors/Alpha.zsc", "");
     mTree.Write("VelmoraGame/ObjectFiles/Sectors/Beta.zsc", "");

@@ -28,9 +28,11 @@ TEST(NavSectorProcessTest, AMeshNamingAMissingVertexIsEmptiedAndTheRunGoesOn)
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
   ZTProgramRun run;
-  ASSERT_TRUE(run.Start(tree, {"NavFixture"}, ZTRunEnvironment(tree, {"ZARNITH_QUIT_AFTER_FRAMES=30"})));
+  constexpr int kFrames = 30;
+  ASSERT_TRUE(run.Start(tree, {"NavFixture"},
+                        ZTRunEnvironment(tree, {"ZARNITH_QUIT_AFTER_FRAMES=" + std::to_string(kFrames)})));
   int status = 0;
-  ASSERT_TRUE(run.WaitForEnd(Clock::now() + std::chrono::seconds(120), status)) << Tail(run.Output());
+  ASSERT_TRUE(run.WaitForEnd(kFrames, status)) << Tail(run.Output());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Tail(run.Output());
   const std::string log = run.Log();
   const size_t refusal =

@@ -299,6 +299,8 @@ TEST_F(ParticlePoolTest, AReplicatedOneShotPlaysWhatItCarriesAndGoes)
     entity->mParticleSystem = c.mWithSystem ? system : nullptr;
     entity->mSound = c.mWithSound ? graph.mSound : nullptr;
     entity->mVelocity = ZCVector3(0.0f, 3.0f, 0.0f);
+    // The spawn log keeps the latest spawns only: one that earlier tests filled would not grow.
+    gParticleSpawnLog.Clear();
     const int32 spawnsBefore = gParticleSpawnLog.GetLength();
     const int32 soundsBefore = driver->mSources.GetLength();
 

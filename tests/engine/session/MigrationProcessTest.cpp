@@ -37,9 +37,9 @@ protected:
 
   // The host, then the client, until the client has loaded the sector and its avatar is the
   // next host; then the host is killed. outKilledAt: when.
-  void JoinThenKillHost(int inUseHostMigration, Clock::time_point inGiveUp, Clock::time_point& outKilledAt)
+  void JoinThenKillHost(int inUseHostMigration, Clock::time_point& outKilledAt)
   {
-    StartHost([inUseHostMigration](int inPort) { return Config(inPort, inUseHostMigration); }, "", inGiveUp);
+    StartHost([inUseHostMigration](int inPort) { return Config(inPort, inUseHostMigration); }, "");
     if (HasFatalFailure())
       return;
     const fs::path client = MakeProgramTree(mTree.Path(), "client", Config(mGamePort, inUseHostMigration));
@@ -49,19 +49,18 @@ protected:
     ASSERT_TRUE(WaitForLines(mClient,
                              {"Sent PKT_TYPE_SECTOR_WAS_LOADED",
                               std::string("NEXT HOST AVATAR: ") + kJoinerAvatarName + " = true"},
-                             seen, inGiveUp, why))
+                             seen, why))
         << "client: " << why << Logs();
     mHost.Kill();
     outKilledAt = Clock::now();
   }
 
   // inLines in the client's log after the host's death, in order; when each showed.
-  std::vector<Clock::time_point> WaitAfterKill(const std::vector<std::string>& inLines,
-                                               Clock::time_point inGiveUp)
+  std::vector<Clock::time_point> WaitAfterKill(const std::vector<std::string>& inLines)
   {
     std::vector<Clock::time_point> seen;
     std::string why;
-    EXPECT_TRUE(WaitForLines(mClient, inLines, seen, inGiveUp, why)) << "client: " << why << Logs();
+    EXPECT_TRUE(WaitForLines(mClient, inLines, seen, why)) << "client: " << why << Logs();
     return seen;
   }
 };
@@ -69,9 +68,8 @@ protected:
 
 TEST_F(MigrationProcessTest, TheClientBecomesTheHostWhenTheHostDies)
 {
-  const Clock::time_point giveUp = Clock::now() + kJoinTimeout;
   Clock::time_point killedAt;
-  JoinThenKillHost(1, giveUp, killedAt);
+  JoinThenKillHost(1, killedAt);
   if (HasFatalFailure())
     return;
   const std::vector<std::string> lines = {
@@ -80,7 +78,7 @@ TEST_F(MigrationProcessTest, TheClientBecomesTheHostWhenTheHostDies)
       "SeverConnection on connection 0!",
       "WE ARE THE NEW HOST!  At that point we have 1 connections",
       "NextAvailableNetChannelID: ", "NO NEW NEXT HOST CHOSEN.... I have 1 connections currently."};
-  const std::vector<Clock::time_point> seen = WaitAfterKill(lines, Clock::now() + kJoinTimeout);
+  const std::vector<Clock::time_point> seen = WaitAfterKill(lines);
   ASSERT_EQ(seen.size(), lines.size());
   const double takeOverSeconds = std::chrono::duration<double>(seen[2] - killedAt).count();
   std::printf("host death to \"WE ARE THE NEW HOST!\": %.3f s\n", takeOverSeconds);
@@ -98,16 +96,14 @@ TEST_F(MigrationProcessTest, TheClientBecomesTheHostWhenTheHostDies)
 
 TEST_F(MigrationProcessTest, WithoutHostMigrationTheClientEndsTheSession)
 {
-  const Clock::time_point giveUp = Clock::now() + kJoinTimeout;
   Clock::time_point killedAt;
-  JoinThenKillHost(0, giveUp, killedAt);
+  JoinThenKillHost(0, killedAt);
   if (HasFatalFailure())
     return;
   const std::vector<Clock::time_point> seen =
       WaitAfterKill({"Unresponsive, so DISCONNECTING CONNECTION: IP = 127.0.0.1",
                      "HandleConnectionToServerLost() because host migration is disabled",
-                     "Zarnith::Tick() Wants To ReturnToStartSector."},
-                    Clock::now() + kJoinTimeout);
+                     "Zarnith::Tick() Wants To ReturnToStartSector."});
   ASSERT_EQ(seen.size(), 3u);
   // The same moment a next host on this machine would take over.
   const double lossSeconds = std::chrono::duration<double>(seen[1] - killedAt).count();
@@ -147,8 +143,7 @@ protected:
 
 TEST_F(MigrationThreeProcessTest, TheNextHostTakesOverAndTheOtherClientFollows)
 {
-  const Clock::time_point giveUp = Clock::now() + kJoinTimeout;
-  StartHost(Config, "", giveUp, "NetPeers");
+  StartHost(Config, "", "NetPeers");
   if (HasFatalFailure())
     return;
   std::vector<Clock::time_point> seen;
@@ -157,31 +152,30 @@ TEST_F(MigrationThreeProcessTest, TheNextHostTakesOverAndTheOtherClientFollows)
   ASSERT_TRUE(mClient.Start(first, {"join", "127.0.0.1"}, Environment(first, "")));
   ASSERT_TRUE(WaitForLines(mClient,
                            {"Sent PKT_TYPE_SECTOR_WAS_LOADED", "NEXT HOST AVATAR: ", " = true"},
-                           seen, giveUp, why))
+                           seen, why))
       << "first client: " << why << AllLogs();
   const fs::path second = MakeProgramTree(mTree.Path(), "second", Config(mGamePort));
   ASSERT_TRUE(mSecond.Start(second, {"join", "127.0.0.1"}, Environment(second, "")));
   // The second client knows the first's address and listen port once its pilot is spawned: it
   // opens the peer connection, and the first hears its voice hello.
   seen.clear();
-  ASSERT_TRUE(WaitForLines(mSecond, {"Sent PKT_TYPE_SECTOR_WAS_LOADED", "Sending VOIP_HELLO to IP: 127.0.0.1"}, seen,
-                           giveUp, why))
+  ASSERT_TRUE(WaitForLines(mSecond, {"Sent PKT_TYPE_SECTOR_WAS_LOADED", "Sending VOIP_HELLO to IP: 127.0.0.1"}, seen, why))
       << "second client: " << why << AllLogs();
   seen.clear();
-  ASSERT_TRUE(WaitForLines(mClient, {"PKT_TYPE_VOIP_HELLO for 1 avatars. IP: 127.0.0.1"}, seen, giveUp, why))
+  ASSERT_TRUE(WaitForLines(mClient, {"PKT_TYPE_VOIP_HELLO for 1 avatars. IP: 127.0.0.1"}, seen, why))
       << "first client: " << why << AllLogs();
 
   mHost.Kill();
   seen.clear();
   ASSERT_TRUE(WaitForLines(mClient,
                            {"WE ARE THE NEW HOST!  At that point we have 2 connections", "NEW NEXT HOST WILL BE "},
-                           seen, Clock::now() + kJoinTimeout, why))
+                           seen, why))
       << "first client: " << why << AllLogs();
   seen.clear();
   ASSERT_TRUE(WaitForLines(mSecond,
                            {"PKT_TYPE_NEW_HOST ( 127.0.0.1 )", "Valid NetChannel List: ",
                             "SkirmishLocalHumanBrain::HandleBrainSpawnedLocally()"},
-                           seen, Clock::now() + kJoinTimeout, why))
+                           seen, why))
       << "second client: " << why << AllLogs();
 
   // Both go on: no end of the session, no way back to the start sector.

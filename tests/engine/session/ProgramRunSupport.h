@@ -35,9 +35,15 @@ namespace zt_program_run
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Generous: a sanitizer build under load, and a lossy link, can be slow; a working join takes
-// seconds and the wait ends as soon as the last line shows.
-constexpr std::chrono::seconds kJoinTimeout(90);
+// What a wait on a run allows grows with what it waits for, never one wall time for a whole
+// exchange: a loaded machine (sanitized runs beside other tests) slows the runs without failing
+// the test, while a run that stops getting anywhere still fails in time. Each awaited log line
+// has kLineAllowance from the one before it (or from the start of the wait): one step, such as a
+// start-up to its sector loaded, takes seconds, and the wait ends as soon as the line shows. A
+// run that ends by its frame count has kLineAllowance for its start-up and kFrameAllowance for
+// each frame (three times the 60-a-second pace).
+constexpr std::chrono::seconds kLineAllowance(120);
+constexpr std::chrono::milliseconds kFrameAllowance(50);
 constexpr std::chrono::seconds kStopTimeout(20);
 constexpr std::chrono::milliseconds kPollInterval(10);
 
@@ -190,6 +196,7 @@ public:
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     const int result = posix_spawn(&mPid, ZT_VELMORA, &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    mStartedAt = Clock::now();
     if (result != 0)
       mPid = -1;
     return result == 0;
@@ -238,6 +245,14 @@ public:
     return true;
   }
 
+  // True once a run of inFrames frames (ZARNITH_QUIT_AFTER_FRAMES; 0 for one that ends during
+  // its start-up) has ended by itself within its allowance from its start; its wait status in
+  // outStatus.
+  bool WaitForEnd(int inFrames, int& outStatus)
+  {
+    return WaitForEnd(mStartedAt + kLineAllowance + inFrames * kFrameAllowance, outStatus);
+  }
+
   // Ends the run at once (SIGKILL): nothing of its orderly quit happens.
   void Kill()
   {
@@ -255,6 +270,7 @@ public:
 private:
   fs::path mTree;
   pid_t mPid = -1;
+  Clock::time_point mStartedAt;
 };
 
 // The environment of a run on inTree: its root and log folder there, the network on loopback, no
@@ -287,10 +303,12 @@ protected:
   }
 
   // Waits until inRun's log holds inLines in order, from outSeen.size() on, noting when each
-  // showed; false when the time is up or either run has ended (outWhy says which).
+  // showed; each line has kLineAllowance from the one before (or from this call). False when a
+  // line's time is up or either run has ended (outWhy says which).
   bool WaitForLines(ZTProgramRun& inRun, const std::vector<std::string>& inLines,
-                    std::vector<Clock::time_point>& outSeen, Clock::time_point inGiveUp, std::string& outWhy)
+                    std::vector<Clock::time_point>& outSeen, std::string& outWhy)
   {
+    Clock::time_point lastStep = Clock::now();
     while (true)
     {
       const std::string log = inRun.Log();
@@ -301,7 +319,10 @@ protected:
         if (at == std::string::npos)
           break;
         if (i == outSeen.size())
-          outSeen.push_back(Clock::now());
+        {
+          lastStep = Clock::now();
+          outSeen.push_back(lastStep);
+        }
         from = at + inLines[i].size();
       }
       if (outSeen.size() == inLines.size())
@@ -311,8 +332,8 @@ protected:
         outWhy = "the host ended (wait status " + std::to_string(status) + ")";
       else if (mClient.HasEnded(status))
         outWhy = "the client ended (wait status " + std::to_string(status) + ")";
-      else if (Clock::now() > inGiveUp)
-        outWhy = "time is up";
+      else if (Clock::now() > lastStep + kLineAllowance)
+        outWhy = "no progress in " + std::to_string(kLineAllowance.count()) + " s";
       if (!outWhy.empty())
       {
         outWhy = "the log stops before \"" + inLines[outSeen.size()] + "\": " + outWhy;
@@ -334,7 +355,7 @@ protected:
   // a moment ago may be taken (by another test's client trying the ports above its own) before
   // the host binds it: then the host starts again on another. The port is kept in mGamePort.
   void StartHost(const std::function<std::string(int)>& inConfig, const std::string& inImpairment,
-                 Clock::time_point inGiveUp, const std::string& inSector = "NetFixture")
+                 const std::string& inSector = "NetFixture")
   {
     constexpr int kPortTries = 3;
     std::string why;
@@ -344,7 +365,7 @@ protected:
       ASSERT_NE(mGamePort, 0);
       const fs::path host = MakeProgramTree(mTree.Path(), "host", inConfig(mGamePort));
       ASSERT_TRUE(mHost.Start(host, {"host", inSector}, Environment(host, inImpairment)));
-      if (WaitForHostToLoad(inGiveUp, why))
+      if (WaitForHostToLoad(why))
         break;
       // A host that cannot bind its port ends there.
       ASSERT_NE(mHost.Log().find("Unable to bind the game port"), std::string::npos)
@@ -357,12 +378,12 @@ protected:
   }
 
   // True once the host has loaded its sector; false when it ended first or time is up.
-  bool WaitForHostToLoad(Clock::time_point inGiveUp, std::string& outWhy)
+  bool WaitForHostToLoad(std::string& outWhy)
   {
     std::vector<Clock::time_point> hostSeen;
     outWhy.clear();
     return WaitForLines(mHost, {"DONE LOADING SECTOR SHOULD BE ABLE TO GET PACKETS AND STUFF NOW"}, hostSeen,
-                        inGiveUp, outWhy);
+                        outWhy);
   }
 
   int mGamePort = 0;

@@ -25,25 +25,22 @@ const std::string kHandWritten =
 class SettingsProcessTest : public ZTTwoProgramTest
 {
 protected:
+  static constexpr int kRunFrames = 3;
+
   std::vector<std::string> RunEnvironment(const fs::path& inTree) const
   {
     std::vector<std::string> environment = Environment(inTree, "");
-    environment.push_back("ZARNITH_QUIT_AFTER_FRAMES=3");
+    environment.push_back("ZARNITH_QUIT_AFTER_FRAMES=" + std::to_string(kRunFrames));
     return environment;
   }
 
-  // Waits for a run to end by itself; its exit status, or -1 when it did not end in time or
-  // ended by a signal.
-  static int ExitStatus(ZTProgramRun& inRun)
+  // Waits for a run of inFrames frames to end by itself; its exit status, or -1 when it did not
+  // end in time or ended by a signal.
+  static int ExitStatus(ZTProgramRun& inRun, int inFrames)
   {
-    const Clock::time_point giveUp = Clock::now() + kJoinTimeout;
     int status = 0;
-    while (!inRun.HasEnded(status))
-    {
-      if (Clock::now() > giveUp)
-        return -1;
-      std::this_thread::sleep_for(kPollInterval);
-    }
+    if (!inRun.WaitForEnd(inFrames, status))
+      return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
@@ -61,7 +58,7 @@ TEST_F(SettingsProcessTest, AHandWrittenConfigSurvivesARun)
   const fs::path tree = MakeProgramTree(mTree.Path(), "settings", kHandWritten);
   const fs::path config = tree / "VelmoraGame" / "Config" / "PC" / "Config.ini";
   ASSERT_TRUE(mHost.Start(tree, {}, RunEnvironment(tree)));
-  ASSERT_EQ(ExitStatus(mHost), 0) << Tail(mHost.Output(), 2000);
+  ASSERT_EQ(ExitStatus(mHost, kRunFrames), 0) << Tail(mHost.Output(), 2000);
 
   const std::string after = ReadFile(config);
   EXPECT_EQ(after, kHandWritten + "[Physics]\r\nUseExternalPhysicsEngine = 0");
@@ -76,8 +73,8 @@ TEST_F(SettingsProcessTest, TwoRunsEndingTogetherLeaveAConfigThatReads)
   ASSERT_TRUE(mHost.Start(tree, {}, RunEnvironment(tree)));
   ASSERT_TRUE(mClient.Start(tree, {}, RunEnvironment(tree)));
   // Both write their output to the one file of the tree.
-  const int first = ExitStatus(mHost);
-  const int second = ExitStatus(mClient);
+  const int first = ExitStatus(mHost, kRunFrames);
+  const int second = ExitStatus(mClient, kRunFrames);
   EXPECT_EQ(first, 0) << Tail(mHost.Output(), 2000);
   EXPECT_EQ(second, 0) << Tail(mHost.Output(), 2000);
 
@@ -96,9 +93,10 @@ TEST_F(SettingsProcessTest, PhysicsRuntimeSwitchedOnRunsOrIsSwitchedOffForGood)
   const fs::path tree = MakeProgramTree(mTree.Path(), "physics", config);
   const fs::path file = tree / "VelmoraGame" / "Config" / "PC" / "Config.ini";
   std::vector<std::string> environment = Environment(tree, "");
-  environment.push_back("ZARNITH_QUIT_AFTER_FRAMES=30");
+  constexpr int kFrames = 30;
+  environment.push_back("ZARNITH_QUIT_AFTER_FRAMES=" + std::to_string(kFrames));
   ASSERT_TRUE(mHost.Start(tree, {"FixtureArena"}, environment));
-  ASSERT_EQ(ExitStatus(mHost), 0) << Tail(mHost.Output(), 2000);
+  ASSERT_EQ(ExitStatus(mHost, kFrames), 0) << Tail(mHost.Output(), 2000);
   const std::string log = mHost.Log();
 #if ZT_WITH_PHYSICS_RUNTIME
   EXPECT_NE(log.find("Initted Ageia PhysX 2.8.1"), std::string::npos);
@@ -109,7 +107,7 @@ TEST_F(SettingsProcessTest, PhysicsRuntimeSwitchedOnRunsOrIsSwitchedOffForGood)
   EXPECT_NE(ReadFile(file).find("UseExternalPhysicsEngine = 0"), std::string::npos);
   // The next run starts without the runtime and shows nothing.
   ASSERT_TRUE(mClient.Start(tree, {"FixtureArena"}, environment));
-  ASSERT_EQ(ExitStatus(mClient), 0) << Tail(mClient.Output(), 2000);
+  ASSERT_EQ(ExitStatus(mClient, kFrames), 0) << Tail(mClient.Output(), 2000);
   EXPECT_EQ(mClient.Log().find("NoPhysXDrivers"), std::string::npos);
 #endif
   EXPECT_NE(log.find("done with shutdown engine at "), std::string::npos);

@@ -10,16 +10,13 @@ using namespace zt_program_run;
 class ShaderTableProcessTest : public ZTTwoProgramTest
 {
 protected:
+  static constexpr int kRunFrames = 60;
+
   static int ExitStatus(ZTProgramRun& inRun)
   {
-    const Clock::time_point giveUp = Clock::now() + kJoinTimeout;
     int status = 0;
-    while (!inRun.HasEnded(status))
-    {
-      if (Clock::now() > giveUp)
-        return -1;
-      std::this_thread::sleep_for(kPollInterval);
-    }
+    if (!inRun.WaitForEnd(kRunFrames, status))
+      return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 };
@@ -31,7 +28,7 @@ TEST_F(ShaderTableProcessTest, TheFirstRunBuildsAndSavesTheTableTheSecondLoadsIt
   fs::remove(table);
   fs::remove(tree / "VelmoraGame" / "CookedForPC" / "PCD3DShaderTable.zo");
   std::vector<std::string> environment = Environment(tree, "");
-  environment.push_back("ZARNITH_QUIT_AFTER_FRAMES=60");
+  environment.push_back("ZARNITH_QUIT_AFTER_FRAMES=" + std::to_string(kRunFrames));
   environment.push_back("ZARNITH_TEST_COMMANDS=30:SGT");
 
   ASSERT_TRUE(mHost.Start(tree, {"FixtureArena"}, environment));

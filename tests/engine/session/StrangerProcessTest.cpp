@@ -111,8 +111,7 @@ protected:
 
 TEST_F(StrangerProcessTest, AStrangerCannotTakeOverAJoinedClient)
 {
-  const Clock::time_point giveUp = Clock::now() + kJoinTimeout;
-  StartHost(Config, "", giveUp);
+  StartHost(Config, "");
   if (HasFatalFailure())
     return;
   std::vector<Clock::time_point> seen;
@@ -123,12 +122,12 @@ TEST_F(StrangerProcessTest, AStrangerCannotTakeOverAJoinedClient)
   ASSERT_TRUE(WaitForLines(mClient,
                            {"Sent PKT_TYPE_SECTOR_WAS_LOADED",
                             std::string("NEXT HOST AVATAR: ") + kJoinerAvatarName + " = true"},
-                           seen, giveUp, why))
+                           seen, why))
       << "first client: " << why << AllLogs();
   const fs::path second = MakeProgramTree(mTree.Path(), "second", Config(mGamePort));
   ASSERT_TRUE(mSecond.Start(second, {"join", "127.0.0.1"}, Environment(second, "")));
   seen.clear();
-  ASSERT_TRUE(WaitForLines(mSecond, {"Sent PKT_TYPE_SECTOR_WAS_LOADED"}, seen, giveUp, why))
+  ASSERT_TRUE(WaitForLines(mSecond, {"Sent PKT_TYPE_SECTOR_WAS_LOADED"}, seen, why))
       << "second client: " << why << AllLogs();
   // The other players' avatars reach it just after.
   std::this_thread::sleep_for(kAfterStranger);
@@ -140,8 +139,7 @@ TEST_F(StrangerProcessTest, AStrangerCannotTakeOverAJoinedClient)
   for (uint32_t parity : {0u, kParityBit})
     ASSERT_TRUE(SendFromNewSocket(std::stoi(port[1]), Datagram(messages, parity)));
   seen.clear();
-  ASSERT_TRUE(WaitForLines(mSecond, {"PKT_TYPE_VOIP_HELLO for 1 avatars. IP: 127.0.0.1"}, seen,
-                           Clock::now() + kJoinTimeout, why))
+  ASSERT_TRUE(WaitForLines(mSecond, {"PKT_TYPE_VOIP_HELLO for 1 avatars. IP: 127.0.0.1"}, seen, why))
       << "second client: " << why << AllLogs();
   std::this_thread::sleep_for(kAfterStranger);
 

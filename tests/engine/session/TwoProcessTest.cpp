@@ -21,6 +21,9 @@ namespace
 {
 using namespace zt_program_run;
 
+// The client's line when its HELLOs went unanswered.
+constexpr const char* kClientGaveUp = "Unable to connect to desired host. Give up!";
+
 class TwoProcessTest : public ZTTwoProgramTest
 {
 protected:
@@ -37,26 +40,25 @@ protected:
   // time from its first HELLO to SECTOR_WAS_LOADED as seen here.
   void RunJoin(const std::string& inImpairment)
   {
-    const Clock::time_point giveUp = Clock::now() + kJoinTimeout;
-    StartHost(Config, inImpairment, giveUp);
+    StartHost(Config, inImpairment);
     if (HasFatalFailure())
       return;
     const int gamePort = mGamePort;
 
     const fs::path client = MakeProgramTree(mTree.Path(), "client", Config(gamePort));
     ASSERT_TRUE(mClient.Start(client, {"join", "127.0.0.1"}, Environment(client, inImpairment)));
-    ExpectJoin(giveUp);
+    ExpectJoin();
   }
 
   // Waits for the client's join lines in order, then for the host's making it the next host.
-  void ExpectJoin(Clock::time_point giveUp)
+  void ExpectJoin()
   {
     std::string why;
     const std::vector<std::string> lines = {"(new connection) to ip: 127.0.0.1", "PKT_TYPE_LOAD_SECTOR",
                                             "PKT_TYPE_END_LEVEL_REQUIREMENTS",
                                             "Sent PKT_TYPE_SECTOR_WAS_LOADED"};
     std::vector<Clock::time_point> seen;
-    ASSERT_TRUE(WaitForLines(mClient, lines, seen, giveUp, why)) << "client: " << why << Logs();
+    ASSERT_TRUE(WaitForLines(mClient, lines, seen, why)) << "client: " << why << Logs();
     const double joinSeconds = std::chrono::duration<double>(seen[3] - seen[0]).count();
     std::printf("loopback join time (first HELLO to SECTOR_WAS_LOADED): %.3f s\n", joinSeconds);
     RecordProperty("JoinMilliseconds", static_cast<int>(joinSeconds * 1000.0));
@@ -65,7 +67,7 @@ protected:
     // kind, and "true".
     std::vector<std::string> withNextHost = lines;
     withNextHost.push_back("NEXT HOST AVATAR: ");
-    ASSERT_TRUE(WaitForLines(mClient, withNextHost, seen, giveUp, why)) << "client: " << why << Logs();
+    ASSERT_TRUE(WaitForLines(mClient, withNextHost, seen, why)) << "client: " << why << Logs();
     const std::string log = mClient.Log();
     const size_t mark = log.find("NEXT HOST AVATAR: ");
     const std::string line = log.substr(mark, log.find('\r', mark) - mark);
@@ -89,7 +91,6 @@ TEST_F(TwoProcessTest, ClientJoinsHostOverAnImpairedLink)
 // game port and the client's HELLOs reach it.
 TEST_F(TwoProcessTest, ClientStartedBeforeTheHostJoins)
 {
-  const Clock::time_point giveUp = Clock::now() + kJoinTimeout;
   constexpr int kPortTries = 3;
   std::string why;
   for (int attempt = 1;; ++attempt)
@@ -102,10 +103,20 @@ TEST_F(TwoProcessTest, ClientStartedBeforeTheHostJoins)
     // a second apart, and a host started only after the first of them may not have loaded its
     // sector by the tenth on a loaded machine. The HELLOs themselves are waited for in the join.
     std::vector<Clock::time_point> seen;
-    ASSERT_TRUE(WaitForLines(mClient, {"Game port "}, seen, giveUp, why)) << "client: " << why << Logs();
+    ASSERT_TRUE(WaitForLines(mClient, {"Game port "}, seen, why)) << "client: " << why << Logs();
     const fs::path host = MakeProgramTree(mTree.Path(), "host", Config(mGamePort));
     ASSERT_TRUE(mHost.Start(host, {"host", "NetFixture"}, Environment(host, "")));
-    if (WaitForHostToLoad(giveUp, why))
+    const bool loaded = WaitForHostToLoad(why);
+    // A host slower to load than the client's ten HELLOs (a loaded machine) meets a client that
+    // has given up already: that is no answer to this test, so both start again.
+    if (loaded && mClient.Log().find(kClientGaveUp) != std::string::npos)
+    {
+      ASSERT_LT(attempt, kPortTries) << "the client gave up before the host had loaded, each time" << Logs();
+      mHost.End();
+      mClient.End();
+      continue;
+    }
+    if (loaded)
       break;
     // Only another program may have taken the port in the meantime, never this client.
     ASSERT_NE(mHost.Log().find("Unable to bind the game port"), std::string::npos)
@@ -116,7 +127,7 @@ TEST_F(TwoProcessTest, ClientStartedBeforeTheHostJoins)
   }
   EXPECT_EQ(mClient.Log().find("Game port " + std::to_string(mGamePort) + " bound"), std::string::npos)
       << Logs();
-  ExpectJoin(giveUp);
+  ExpectJoin();
 }
 
 // A host whose game port it cannot have ends with status 1 and one line saying why, before it
@@ -137,11 +148,10 @@ TEST_F(TwoProcessTest, HostWithoutItsGamePortStops)
   };
   for (const Case& c : cases)
   {
-    const Clock::time_point giveUp = Clock::now() + kJoinTimeout;
     const fs::path host = MakeProgramTree(mTree.Path(), "host", c.mConfig);
     ASSERT_TRUE(mHost.Start(host, {"host", "NetFixture"}, Environment(host, "")));
     int status = 0;
-    ASSERT_TRUE(mHost.WaitForEnd(giveUp, status)) << "the host did not end" << Logs();
+    ASSERT_TRUE(mHost.WaitForEnd(0, status)) << "the host did not end" << Logs();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "wait status " << status << Logs();
     EXPECT_NE(mHost.Output().find(c.mSays), std::string::npos) << Logs();
     EXPECT_NE(mHost.Log().find("Unable to bind the game port"), std::string::npos) << Logs();

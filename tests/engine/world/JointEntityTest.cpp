@@ -270,7 +270,7 @@ TEST_F(JointEntityTest, TheDonkDrawsTheJoinedBodiesOnlyForASelectedJointInTheEdi
   int32 said = 0;
   for (const std::string& line : lines->mLines)
     said += line.find("is not on a ZEPhysicsEngineJoint") != std::string::npos ? 1 : 0;
-  EXPECT_LE(said, 1);  // once per run: an earlier test may have said it
+  EXPECT_EQ(said, 1);
   gTextWriter->mWriters.Remove(lines);
   delete lines;
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "compat/CompatText.h"
 #include "foundation/core/GlobalFunctions.h"
@@ -128,6 +129,31 @@ TEST(FormatTest, PrintfWritesOneLineCutAt2048)
   ASSERT_EQ(log.Lines().size(), 2u);
   EXPECT_EQ(log.Lines()[0], std::u16string(2048, u'q'));
   EXPECT_EQ(log.Lines()[1], u"Value 3 of four");
+}
+
+// Once per text, not per caller or address: the same warning about one object shows once, another
+// object's (its own text) shows too, and the remembered texts are capped.
+TEST(FormatTest, PrintfOnceWritesEachTextOnce)
+{
+  ZTestLogCapture log;
+  for (int32 i = 0; i < 3; ++i)
+    ZFPrintfOnce(gTextWriter, u"FormatTest %ls is broken", u"first");
+  ZFPrintfOnce(gTextWriter, u"FormatTest %ls is broken", u"second");
+  ZFPrintfOnce(nullptr, u"FormatTest %ls is broken", u"third");  // no writer: nothing, nothing kept
+  ZFPrintfOnce(gTextWriter, u"FormatTest %ls is broken", u"third");
+  const std::vector<std::u16string> expected = {u"FormatTest first is broken", u"FormatTest second is broken",
+                                                u"FormatTest third is broken"};
+  EXPECT_EQ(log.Lines(), expected);
+
+  // In a child process, so that this run keeps its room: 2000 new texts write at most 1024 lines.
+  EXPECT_EXIT(
+      {
+        ZTestLogCapture flood;
+        for (int32 i = 0; i < 2000; ++i)
+          ZFPrintfOnce(gTextWriter, u"FormatTest flood %d", i);
+        std::exit(flood.Lines().size() <= 1024 && flood.Lines().back() != u"FormatTest flood 1999" ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST(FormatTest, MultiWriterFansOutInOrderAndDropsEmptyNarrowLines)

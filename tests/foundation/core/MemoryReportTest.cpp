@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/object/GarbageCollecting.h"
 #include "tests/common/ContainerTestSupport.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
@@ -74,8 +75,13 @@ protected:
 
   void TearDown() override
   {
+    // Gone before the next test: a class's report counts every live object of it.
     for (ZOObject* object : mMade)
+    {
+      object->SetIsRoot(false);
       object->SetIsGarbage(true);
+    }
+    ZFCollectGarbage();
     ZTContainerTest::TearDown();
   }
 
@@ -273,5 +279,8 @@ TEST_F(MemoryReportTest, StreamBufferReportCountsOpenInputStreams)
   EXPECT_EQ(line(),
             u"1 open Input stream buffers are using 0 KB ( or actually if you're checkin on the pc then "
             u"the ps3 will use only 0KB )");
+  // What was loaded goes with its containers: later reports count no blob of this test.
+  for (ZOContainer* container : loaded)
+    Forget(container);
 }
 }  // namespace

@@ -27,8 +27,9 @@ public:
   ZTServiceRun& operator=(const ZTServiceRun&) = delete;
   ~ZTServiceRun() { End(); }
 
-  // Starts zonline on a free port (--port 0) and waits for the port it reports; 0 when it gives none.
-  int Start(const fs::path& inFolder, Clock::time_point inGiveUp, const std::vector<std::string>& inMore = {})
+  // Starts zonline on a free port (--port 0) and waits for the port it reports (a line's
+  // allowance); 0 when it gives none.
+  int Start(const fs::path& inFolder, const std::vector<std::string>& inMore = {})
   {
     mOutput = inFolder / "zonline.txt";
     std::vector<std::string> arguments{ZT_ZONLINE, "--port", "0"};
@@ -50,7 +51,8 @@ public:
       return 0;
     }
     const std::regex listening("zonline listening on 127\\.0\\.0\\.1:([0-9]+)");
-    while (Clock::now() < inGiveUp)
+    const Clock::time_point giveUp = Clock::now() + kLineAllowance;
+    while (Clock::now() < giveUp)
     {
       std::smatch match;
       const std::string output = Output();
@@ -132,12 +134,12 @@ protected:
            "\n--- zonline:\n" + Tail(mService.Output(), 2000);
   }
 
-  // Waits until inRun's log matches inPattern; its first group in outGroup. False when the run
-  // ended or the time is up.
-  static bool WaitForPattern(ZTProgramRun& inRun, const std::string& inPattern, std::string& outGroup,
-                             Clock::time_point inGiveUp)
+  // Waits until inRun's log matches inPattern (a line's allowance); its first group in outGroup.
+  // False when the run ended or the time is up.
+  static bool WaitForPattern(ZTProgramRun& inRun, const std::string& inPattern, std::string& outGroup)
   {
     const std::regex pattern(inPattern);
+    const Clock::time_point giveUp = Clock::now() + kLineAllowance;
     while (true)
     {
       std::smatch match;
@@ -148,7 +150,7 @@ protected:
         return true;
       }
       int status = 0;
-      if (inRun.HasEnded(status) || Clock::now() > inGiveUp)
+      if (inRun.HasEnded(status) || Clock::now() > giveUp)
         return false;
       std::this_thread::sleep_for(kPollInterval);
     }
@@ -163,8 +165,7 @@ protected:
 
 TEST_F(OnlineProcessTest, HostOpensALobbyThatAnInviteAndASearchJoin)
 {
-  const Clock::time_point giveUp = Clock::now() + kJoinTimeout;
-  mServicePort = mService.Start(mTree.Path(), giveUp);
+  mServicePort = mService.Start(mTree.Path());
   ASSERT_NE(mServicePort, 0) << mService.Output();
   mGamePort = TakeFreeUdpPort();
   ASSERT_NE(mGamePort, 0);
@@ -179,8 +180,7 @@ TEST_F(OnlineProcessTest, HostOpensALobbyThatAnInviteAndASearchJoin)
   ASSERT_TRUE(mHost.Start(host, {}, hostEnvironment));
   std::string why;
   std::vector<Clock::time_point> seen;
-  ASSERT_TRUE(WaitForLines(mHost, {"Requested steam stats....", "SteamLobbyID is ", "UpdateLobbyData"}, seen, giveUp,
-                           why))
+  ASSERT_TRUE(WaitForLines(mHost, {"Requested steam stats....", "SteamLobbyID is ", "UpdateLobbyData"}, seen, why))
       << "host: " << why << AllLogs();
   std::smatch match;
   const std::string hostLog = mHost.Log();
@@ -198,21 +198,21 @@ TEST_F(OnlineProcessTest, HostOpensALobbyThatAnInviteAndASearchJoin)
   ASSERT_TRUE(WaitForLines(mClient,
                            {"SetInvitedLobbyID: " + lobby, "Accepted invite!", "Accepting invite...",
                             "LoadNextGame : NetJoin", "Sent PKT_TYPE_SECTOR_WAS_LOADED", "We're in!"},
-                           seen, giveUp, why))
+                           seen, why))
       << "client: " << why << AllLogs();
   seen.clear();
-  ASSERT_TRUE(WaitForLines(mHost, {"Auth completed for client "}, seen, giveUp, why)) << "host: " << why << AllLogs();
+  ASSERT_TRUE(WaitForLines(mHost, {"Auth completed for client "}, seen, why)) << "host: " << why << AllLogs();
 
   // A third run finds the lobby by searching and enters it; the host's id is its address.
   const fs::path third = MakeProgramTree(mTree.Path(), "third", Config(mGamePort));
   ASSERT_TRUE(mThird.Start(third, {"xbljoin"}, OnlineEnvironment(third, "Blu")));
   // The found game's address is the owner's id only once the lobby is entered: empty here.
   std::string nothing;
-  ASSERT_TRUE(WaitForPattern(mThird, "Joining LobbyID: " + lobby + " with hostID: ()\r?\n", nothing, giveUp))
+  ASSERT_TRUE(WaitForPattern(mThird, "Joining LobbyID: " + lobby + " with hostID: ()\r?\n", nothing))
       << "third: no search's join of lobby " << lobby << AllLogs();
   std::string mySteamId;
   ASSERT_TRUE(WaitForPattern(mThird, "OnLobbyEnter: mNextGame->mIPAddress: " + hostID + ", MySteamId: ([0-9]+)",
-                             mySteamId, giveUp))
+                             mySteamId))
       << "third: no entry into lobby " << lobby << AllLogs();
   EXPECT_NE(mySteamId, hostID);
   mThird.End();
@@ -232,12 +232,14 @@ struct ZTStoredEvents : COOnlineEvents
   void OnUserStatsStored(uint64_t, int inResult) override { mStored = inResult; }
 };
 
+// Pumps until inDone holds: one exchange with the service, a line's allowance.
 template <typename Condition>
-bool PumpUntil(COOnlineClient& ioClient, Condition inDone, Clock::time_point inGiveUp)
+bool PumpUntil(COOnlineClient& ioClient, Condition inDone)
 {
+  const Clock::time_point giveUp = Clock::now() + kLineAllowance;
   while (!inDone())
   {
-    if (!ioClient.Pump() || Clock::now() > inGiveUp)
+    if (!ioClient.Pump() || Clock::now() > giveUp)
       return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -247,11 +249,10 @@ bool PumpUntil(COOnlineClient& ioClient, Condition inDone, Clock::time_point inG
 
 TEST_F(OnlineProcessTest, StatisticsStoredBeforeAKilledServiceReachTheNextRun)
 {
-  const Clock::time_point giveUp = Clock::now() + kJoinTimeout;
   const std::string definitions = std::string(ZT_DATA_FOLDER) + "/Online/Definitions.txt";
   const std::vector<std::string> arguments{"--definitions", definitions, "--store",
                                            (fs::path(mTree.Path()) / "store.txt").string()};
-  mServicePort = mService.Start(mTree.Path(), giveUp, arguments);
+  mServicePort = mService.Start(mTree.Path(), arguments);
   ASSERT_NE(mServicePort, 0) << mService.Output();
   {
     COOnlineClient ace;
@@ -259,26 +260,27 @@ TEST_F(OnlineProcessTest, StatisticsStoredBeforeAKilledServiceReachTheNextRun)
     ASSERT_TRUE(ace.ConnectLoopback("127.0.0.1:" + std::to_string(mServicePort), "Ace"));
     ace.SetEvents(&events);
     ace.RequestStats(COOnlineClient::kAppID);
-    ASSERT_TRUE(PumpUntil(ace, [&] { return events.mReceived != 0; }, giveUp));
+    ASSERT_TRUE(PumpUntil(ace, [&] { return events.mReceived != 0; }));
     EXPECT_EQ(events.mReceived, 2) << "nothing stored yet";
     ASSERT_TRUE(ace.SetStat("KeyBoost", int32_t(73)));
     ASSERT_TRUE(ace.SetAchievement("3"));
     ASSERT_TRUE(ace.StoreStats(COOnlineClient::kAppID));
-    ASSERT_TRUE(PumpUntil(ace, [&] { return events.mStored != 0; }, giveUp));
+    ASSERT_TRUE(PumpUntil(ace, [&] { return events.mStored != 0; }));
     EXPECT_EQ(events.mStored, 1);
   }
   mService.Kill();
-  mServicePort = mService.Start(mTree.Path(), giveUp, arguments);
+  mServicePort = mService.Start(mTree.Path(), arguments);
   ASSERT_NE(mServicePort, 0) << mService.Output();
 
   mGamePort = TakeFreeUdpPort();
   ASSERT_NE(mGamePort, 0);
   const fs::path tree = MakeProgramTree(mTree.Path(), "stats", Config(mGamePort));
   std::vector<std::string> environment = OnlineEnvironment(tree, "Ace");
-  environment.push_back("ZARNITH_QUIT_AFTER_FRAMES=120");
+  constexpr int kFrames = 120;
+  environment.push_back("ZARNITH_QUIT_AFTER_FRAMES=" + std::to_string(kFrames));
   ASSERT_TRUE(mHost.Start(tree, {}, environment));
   int status = 0;
-  ASSERT_TRUE(mHost.WaitForEnd(giveUp, status)) << AllLogs();
+  ASSERT_TRUE(mHost.WaitForEnd(kFrames, status)) << AllLogs();
   ASSERT_TRUE(WIFEXITED(status)) << AllLogs();
   EXPECT_EQ(WEXITSTATUS(status), 0) << AllLogs();
   const std::string log = mHost.Log();
