@@ -410,8 +410,9 @@ void ZUNetManager::ReceiveGameDatagrams()
 {
   ZUPacketBuffer* packet = ZUPacketBuffer::AllocateFromPool();
   int32 handled = 0;
+  int32 opened = 0;
   int32 discarded = 0;
-  while (handled < kMaxDatagramsPerFrame && mIsBound)
+  while (handled < kMaxDatagramsPerFrame && opened < kMaxOpeningDatagramsPerFrame && mIsBound)
   {
     NetAddress from;
     if (!ReceiveDatagram(packet, &from))
@@ -423,23 +424,36 @@ void ZUNetManager::ReceiveGameDatagrams()
         break;
       continue;
     }
-    ++handled;
     mBytesReceivedPerSecond[mCurrentSecondSlot] += uint32(packet->GetLength() + kDatagramHeaderBytes);
 
     ZUNetConnection* connection = FindConnection(from);
-    if (!connection && IsAcceptableFirstPacket(packet))
+    const bool opens = !connection && IsAcceptableFirstPacket(packet);
+    if (!connection && !opens)
     {
+      // A stranger's datagram that opens nothing costs its read alone; like the discards it
+      // does not use up the frame's datagrams, so the players' datagrams behind it are read.
+      if (++discarded >= kMaxDiscardsPerFrame)
+        break;
+      continue;
+    }
+    if (opens)
+    {
+      ++opened;
       AddConnection(from);
       // The monitor may already have dropped it.
       connection = FindConnection(from);
       if (connection && packet->GetLength() > kFirstMessageKindOffset &&
           packet->mBuffer[kFirstMessageKindOffset] == PKT_TYPE_VOIP_HELLO)
         connection->mMadeByVoiceHello = 1;
+      if (!connection)
+        continue;
     }
-    if (!connection)
-      continue;
     packet->mPosition = 0;
     connection->RecvPacket(packet);
+    // A connection's datagram counts toward the frame's share, except one that opened a
+    // connection only to have it turned away at once (a joiner's first HELLO).
+    if (!opens || (mConnections.Contains(connection) && !connection->mShouldRemoveNow))
+      ++handled;
     if (mRemoveAllPending)
       break;
     if (!mConnections.Contains(connection))

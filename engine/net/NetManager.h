@@ -14,7 +14,8 @@
 // mBadPacketCount.
 //
 // The first datagram from an address without a connection opens one only when it passes
-// IsAcceptableFirstPacket (a HELLO or voice HELLO among the first 21 messages of channel 0).
+// IsAcceptableFirstPacket (a HELLO or voice HELLO among the first 21 messages of channel 0);
+// one that does not is dropped without counting toward the frame's datagrams.
 //
 // Every connection reaches its own manager through mManager; sInstance is the program's one
 // manager (made by Create), and tests make further ones directly.
@@ -70,7 +71,15 @@ struct ZCDanglingReference
 class ZUNetManager
 {
 public:
+  // Datagrams of connections handled per frame.
   static const int32 kMaxDatagramsPerFrame = 20;
+  // Datagrams that open a connection handled per frame. Those whose connection is turned away at
+  // once (a joiner's HELLO before it carries the host's cookie) count only here: a HELLO flood
+  // neither takes the players' share nor leaves a joiner's HELLO waiting long in the socket.
+  static const int32 kMaxOpeningDatagramsPerFrame = 256;
+  // Datagrams read and dropped per frame, apart from those above: while discarding, and those of
+  // unknown senders that do not open a connection. Each costs only its read, so a flood is read
+  // away each frame instead of keeping the players' datagrams waiting in the socket.
   static const int32 kMaxDiscardsPerFrame = 4096;
   static const int32 kDiscoveryHeaderSize = 13;
 
