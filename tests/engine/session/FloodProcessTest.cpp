@@ -1,7 +1,8 @@
 // Floods against a host of NetFixture, run as separate programs on loopback, from sockets of this
 // test the session never heard of: junk datagrams at a joined client's host must not cost the
-// client its connection. ZT_FLOOD_RATE (datagrams a second) overrides the rates below, to find
-// the highest one a build survives.
+// client its connection, and forged HELLOs from many ports must not keep a real joiner out.
+// ZT_FLOOD_RATE (datagrams a second) overrides the rates below, to find the highest one a build
+// survives.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -24,6 +25,8 @@ using namespace zt_datagram;
 
 constexpr int kJunkRate = 50000;
 constexpr std::chrono::seconds kJunkFlood(10);
+constexpr int kHelloRate = 2000;
+constexpr int kHelloPorts = 64;
 // The client times out a silent host after this long: shorter than the flood, so a host that
 // stops reading its players for the flood's length drops them.
 constexpr int kTimeoutSeconds = 4;
@@ -32,6 +35,16 @@ int FloodRate(int inDefault)
 {
   const char* text = std::getenv("ZT_FLOOD_RATE");
   return text && std::atoi(text) > 0 ? std::atoi(text) : inDefault;
+}
+
+// A datagram holding one HELLO (cookie 0) with sequence number inSequence.
+Bytes HelloDatagram(uint32_t inSequence)
+{
+  Bytes hello = {0};
+  PutU32(hello, 0x4854525Au);  // "ZRTH"
+  hello.push_back(0);
+  PutU32(hello, 0);
+  return Datagram({hello}, 0, inSequence);
 }
 
 // Sends from inSockets (taken in turn) to the loopback port at inRate datagrams a second until
@@ -143,4 +156,23 @@ TEST_F(FloodProcessTest, AJoinedClientStaysConnectedThroughAJunkFlood)
     EXPECT_EQ(clientAfter.find(line), std::string::npos) << line << Logs();
     EXPECT_EQ(hostAfter.find(line), std::string::npos) << line << Logs();
   }
+}
+
+// Forged HELLOs from many ports, far more a second than the host once kept half-open joins for,
+// do not keep a real joiner out.
+TEST_F(FloodProcessTest, AHelloFloodFromManyPortsDoesNotKeepAJoinerOut)
+{
+  const Clock::time_point giveUp = Clock::now() + kJoinTimeout;
+  StartHost(Config, "", giveUp);
+  if (HasFatalFailure())
+    return;
+  Flooder flood(mGamePort, kHelloPorts, FloodRate(kHelloRate),
+                [](uint32_t inNumber) { return HelloDatagram((inNumber / kHelloPorts) % 21); });
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  std::string why;
+  const bool joined = Join(Clock::now() + std::chrono::seconds(40), why);
+  flood.Stop();
+  int status = 0;
+  EXPECT_FALSE(mHost.HasEnded(status)) << Logs();
+  EXPECT_TRUE(joined) << why << Logs();
 }
