@@ -103,6 +103,7 @@ ZUNetManager::ZUNetManager()
       mBadPacketCount(0),
       mLastBadPacketLogTime(-1.0e30f)
 {
+  mPeerLogLimiter.mManager = this;
   std::memset(mBroadcastID, 0, sizeof(mBroadcastID));
   std::memset(&mLocalAddress, 0, sizeof(mLocalAddress));
   std::memset(&mLocalNetmask, 0, sizeof(mLocalNetmask));
@@ -125,6 +126,7 @@ ZUNetManager::~ZUNetManager()
     ZFAssert(mBroadcastState != EBS_NotBroadcasting);
     ZFCloseSocket(mBroadcastSocket);
   }
+  mPeerLogLimiter.FlushAll();
   // Connections still listed die with their manager: nobody else holds them.
   for (ZUNetConnection* connection : mConnections)
     delete connection;
@@ -245,6 +247,7 @@ void ZUNetManager::SetBroadcastData(const void* inData, int32 inLength)
 void ZUNetManager::Update()
 {
   ++mUpdateCount;
+  mPeerLogLimiter.Flush(gTotalTime);
   UpdateByteRates();
   if (mBroadcastState != EBS_NotBroadcasting)
     UpdateDiscovery();

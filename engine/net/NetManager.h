@@ -24,6 +24,7 @@
 #include <atomic>
 
 #include "engine/net/NetAddress.h"
+#include "engine/net/NetConnection.h"
 #include "engine/net/NetFunctions.h"
 #include "foundation/core/Array.h"
 #include "foundation/core/ZarnithTypes.h"
@@ -182,6 +183,14 @@ public:
   uint32 mBadPacketCount;
   // Update passes so far: what "this frame" means to per-frame limits on received messages.
   uint32 mUpdateCount = 0;
+  // Lines peers cause (ZFPeerLog), limited per format for all peers together, and the bytes
+  // they may take of the run log in all (a quarter of its cap), so the engine's own lines go on
+  // past a flood.
+  static constexpr int32 kSharedPeerLinesPerWindow = 20;
+  static constexpr int64 kPeerLogAllowance = 16 * 1024 * 1024;
+  ZCPeerLogLimiter mPeerLogLimiter{kSharedPeerLinesPerWindow};
+  int64 mPeerLogAllowance = kPeerLogAllowance;
+  int64 mPeerLogBytesLeft = kPeerLogAllowance;
   // Counts one dropped packet or message; the log line (with the reason when given) is written
   // at most once a second, so a flooding peer cannot flood the log.
   void CountBadPacket(const ZChar* inReason = nullptr);

@@ -555,8 +555,7 @@ void ZOZarnith::HandleHelloPacket(ZUBasePacketInputStream& inStream)
   }
   else if (mark != PKT_ZARNITH_BOM)
   {
-    ZFPrintf(gTextWriter, u"rejecting client who sent bom of %c%c%c%c", bytes[0], bytes[1], bytes[2],
-             bytes[3]);
+    ZFPeerLog(connection, u"rejecting client who sent bom of %c%c%c%c", bytes[0], bytes[1], bytes[2], bytes[3]);
     manager->RemoveConnection(connection);
     return;
   }
@@ -578,12 +577,12 @@ void ZOZarnith::HandleHelloPacket(ZUBasePacketInputStream& inStream)
     if (!logic)
     {
       // A sector without a game logic takes no players.
-      ZFPrintf(gTextWriter, u"No game logic to take a player");
+      ZFPeerLog(connection, u"No game logic to take a player");
       return;
     }
     if (gUniverse->IsGameFull(true))
     {
-      ZFPrintf(gTextWriter, u"Game full, sending GameFull Packet...");
+      ZFPeerLog(connection, u"Game full, sending GameFull Packet...");
       inStream.Skip(inStream.GetBytesLeft());
       const uint8 full = PKT_TYPE_GAME_FULL;
       connection->Send(&full, 1, false);
