@@ -25,7 +25,7 @@ using namespace zt_datagram;
 
 constexpr int kJunkRate = 50000;
 constexpr std::chrono::seconds kJunkFlood(10);
-constexpr int kHelloRate = 2000;
+constexpr int kHelloRate = 1000;
 constexpr int kHelloPorts = 64;
 // The client times out a silent host after this long: shorter than the flood, so a host that
 // stops reading its players for the flood's length drops them.
