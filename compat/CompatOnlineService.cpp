@@ -249,8 +249,30 @@ const COSGameServer* COOnlineService::FindServer(uint64_t inServer) const
 void COOnlineService::Send(uint32_t inPeer, const std::vector<uint8_t>& inMessage)
 {
   auto found = mPeers.find(inPeer);
-  if (found != mPeers.end())
-    found->second.mOutgoing.insert(found->second.mOutgoing.end(), inMessage.begin(), inMessage.end());
+  if (found == mPeers.end() || found->second.mOverflowed)
+    return;
+  Peer& peer = found->second;
+  // A reply the client does not read is not kept past the hard cap: the client is marked and
+  // dropped once the message at hand is handled (a handler never removes a peer).
+  if (peer.mOutgoing.size() + inMessage.size() > COS_MAX_OUTGOING_BYTES)
+  {
+    peer.mOverflowed = true;
+    std::vector<uint8_t>().swap(peer.mOutgoing);
+    return;
+  }
+  peer.mOutgoing.insert(peer.mOutgoing.end(), inMessage.begin(), inMessage.end());
+}
+
+size_t COOnlineService::WaitingBytes(uint32_t inPeer) const
+{
+  auto found = mPeers.find(inPeer);
+  return found == mPeers.end() ? 0 : found->second.mOutgoing.size();
+}
+
+bool COOnlineService::IsOverflowed(uint32_t inPeer) const
+{
+  auto found = mPeers.find(inPeer);
+  return found != mPeers.end() && found->second.mOverflowed;
 }
 
 void COOnlineService::SendToUser(uint64_t inUser, const std::vector<uint8_t>& inMessage)
@@ -406,6 +428,13 @@ bool COOnlineService::Handle(uint32_t inPeer, Peer& ioPeer, uint8_t inKind,
         Send(inPeer, COSWriter(ECOS_LobbyCreated).U8(2).U64(0).Finish());
         return true;
       }
+      const size_t owned = size_t(std::count_if(mLobbies.begin(), mLobbies.end(),
+                                                [&](const auto& entry) { return entry.second.mOwner == me; }));
+      if (owned >= COS_MAX_LOBBIES_PER_USER)
+      {
+        Send(inPeer, COSWriter(ECOS_LobbyCreated).U8(2).U64(0).Finish());
+        return true;
+      }
       COSLobby lobby;
       lobby.mId = MakeId(ECOSId_Lobby, mNextLobby++);
       lobby.mOwner = me;
@@ -554,7 +583,9 @@ bool COOnlineService::Handle(uint32_t inPeer, Peer& ioPeer, uint8_t inKind,
       if (!in.U64(to) || !in.U8(sendType) || !in.Bytes(data) || !in.AtEnd())
         return false;
       auto target = mPeers.find(PeerOfUser(to));
-      if (target == mPeers.end() || target->second.mWaitingDatagrams >= COS_MAX_WAITING_DATAGRAMS)
+      // A datagram may be lost: one past either cap of its receiver's queue is dropped.
+      if (target == mPeers.end() || target->second.mWaitingDatagrams >= COS_MAX_WAITING_DATAGRAMS ||
+          target->second.mOutgoing.size() + 15 + data.size() > COS_MAX_WAITING_BYTES)
       {
         ++mDroppedDatagrams;
         return true;
@@ -570,6 +601,13 @@ bool COOnlineService::Handle(uint32_t inPeer, Peer& ioPeer, uint8_t inKind,
           !in.U16(server.mFlags) || !in.Text(server.mVersion) || !in.AtEnd())
         return false;
       // Parameters are only recorded: the service binds no port for a game server.
+      const size_t kept = size_t(std::count_if(mServers.begin(), mServers.end(),
+                                               [&](const auto& entry) { return entry.second.mOwnerPeer == inPeer; }));
+      if (kept >= COS_MAX_SERVERS_PER_USER)
+      {
+        Send(inPeer, COSWriter(ECOS_ServerCreated).U64(0).Finish());
+        return true;
+      }
       server.mId = MakeId(ECOSId_GameServer, mNextServer++);
       server.mOwnerPeer = inPeer;
       mServers[server.mId] = server;
@@ -1155,8 +1193,9 @@ int COSServeLoopback(uint16_t inPort, int inIdleExitSeconds)
   return COSServeLoopback(service, inPort, inIdleExitSeconds);
 }
 
-int COSServeLoopback(COOnlineService& service, uint16_t inPort, int inIdleExitSeconds)
+int COSServeLoopback(COOnlineService& service, uint16_t inPort, int inIdleExitSeconds, COSLoopbackControl* ioControl)
 {
+  const int overCapSeconds = ioControl ? ioControl->mOverCapSeconds : COS_MAX_OVER_CAP_SECONDS;
   const int listener = socket(AF_INET, SOCK_STREAM, 0);
   if (listener < 0)
     return 1;
@@ -1175,16 +1214,23 @@ int COSServeLoopback(COOnlineService& service, uint16_t inPort, int inIdleExitSe
   }
   std::printf("zonline listening on 127.0.0.1:%u\n", unsigned(ntohs(address.sin_port)));
   std::fflush(stdout);
+  if (ioControl)
+    ioControl->mPort = ntohs(address.sin_port);
 
   struct Connection
   {
     int mSocket;
     uint32_t mPeer;
+    // Bytes taken from the service and not yet sent, from mSent on: more are taken only once
+    // these are all sent, so a client that does not read leaves its bytes under the service's
+    // caps, and a partial send costs no copy.
     std::vector<uint8_t> mUnsent;
+    size_t mSent = 0;
+    std::chrono::steady_clock::time_point mOverCapSince{};
   };
   std::vector<Connection> connections;
   auto lastBusy = std::chrono::steady_clock::now();
-  for (;;)
+  while (!ioControl || !ioControl->mStop)
   {
     std::vector<pollfd> polls{{listener, POLLIN, 0}};
     for (const Connection& c : connections)
@@ -1199,7 +1245,7 @@ int COSServeLoopback(COOnlineService& service, uint16_t inPort, int inIdleExitSe
       {
         const uint32_t id = service.AddPeer(ntohl(peer.sin_addr.s_addr));
         if (id)
-          connections.push_back({accepted, id, {}});
+          connections.push_back({accepted, id, {}, 0, {}});
         else
           close(accepted);
       }
@@ -1222,28 +1268,57 @@ int COSServeLoopback(COOnlineService& service, uint16_t inPort, int inIdleExitSe
         service.RemovePeer(c.mPeer);
       }
     }
-    // Write what waits; close connections the service no longer knows.
+    // Write what waits; close connections the service no longer knows, and those that do not
+    // read what they are owed.
+    const auto now = std::chrono::steady_clock::now();
     for (size_t i = 0; i < connections.size();)
     {
       Connection& c = connections[i];
+      if (service.IsConnected(c.mPeer))
+      {
+        const size_t owed = c.mUnsent.size() - c.mSent + service.WaitingBytes(c.mPeer);
+        if (ioControl && owed > ioControl->mMostOwedBytes)
+          ioControl->mMostOwedBytes = owed;
+        if (owed <= COS_MAX_WAITING_BYTES)
+          c.mOverCapSince = {};
+        else if (c.mOverCapSince == std::chrono::steady_clock::time_point{})
+          c.mOverCapSince = now;
+        if (service.IsOverflowed(c.mPeer) ||
+            (c.mOverCapSince != std::chrono::steady_clock::time_point{} &&
+             now - c.mOverCapSince > std::chrono::seconds(overCapSeconds)))
+        {
+          std::printf("zonline: dropped a client that does not read what it is sent\n");
+          if (ioControl)
+            ++ioControl->mDroppedForNotReading;
+          service.RemovePeer(c.mPeer);
+        }
+      }
       if (!service.IsConnected(c.mPeer))
       {
         close(c.mSocket);
         connections.erase(connections.begin() + long(i));
         continue;
       }
-      const std::vector<uint8_t> out = service.TakeOutgoing(c.mPeer);
-      c.mUnsent.insert(c.mUnsent.end(), out.begin(), out.end());
-      while (!c.mUnsent.empty())
+      if (c.mSent == c.mUnsent.size())
       {
-        const ssize_t n = send(c.mSocket, c.mUnsent.data(), c.mUnsent.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        c.mUnsent = service.TakeOutgoing(c.mPeer);
+        c.mSent = 0;
+      }
+      while (c.mSent < c.mUnsent.size())
+      {
+        const ssize_t n = send(c.mSocket, c.mUnsent.data() + c.mSent, c.mUnsent.size() - c.mSent,
+                               MSG_DONTWAIT | MSG_NOSIGNAL);
         if (n <= 0)
           break;
-        c.mUnsent.erase(c.mUnsent.begin(), c.mUnsent.begin() + n);
+        c.mSent += size_t(n);
+      }
+      if (c.mSent == c.mUnsent.size())
+      {
+        c.mUnsent.clear();
+        c.mSent = 0;
       }
       ++i;
     }
-    const auto now = std::chrono::steady_clock::now();
     if (!connections.empty())
       lastBusy = now;
     else if (inIdleExitSeconds > 0 && now - lastBusy > std::chrono::seconds(inIdleExitSeconds))

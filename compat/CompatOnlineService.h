@@ -32,12 +32,13 @@
 //                                                             -> 0x8F ScoresDownloaded
 // Service to client:
 //   0x81 Welcome         u64 user
-//   0x82 LobbyCreated    u8 result (1 ok), u64 lobby
+//   0x82 LobbyCreated    u8 result (1 ok; 2 refused, for one also when the user already owns
+//                        COS_MAX_LOBBIES_PER_USER lobbies), u64 lobby
 //   0x83 LobbyEnter      u64 lobby, u8 response (1 ok, 2 no such lobby, 4 full)
 //   0x84 LobbyState      lobby record
 //   0x85 LobbyList       u16 n, n x lobby record (creation order)
 //   0x86 P2P             u64 from, bytes data
-//   0x87 ServerCreated   u64 server
+//   0x87 ServerCreated   u64 server (0: refused, the client keeps COS_MAX_SERVERS_PER_USER)
 //   0x88 Ticket          u64 server, 16 bytes ticket
 //   0x89 TicketResult    u64 server, u64 user, u8 approved
 //   0x8A PersonaChange   u64 user, u8 change bits, text name
@@ -70,6 +71,7 @@
 // a client is who it says it is.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -88,6 +90,15 @@ const uint32_t COS_MAX_DOWNLOAD_ROWS = 100;
 const uint32_t COS_MAX_FRIEND_PAIRS = 4096;
 const uint32_t COS_MAX_LOBBY_MEMBERS = 12;
 const uint32_t COS_MAX_WAITING_DATAGRAMS = 256;
+// What may wait for one client that does not read: relayed datagrams past it are dropped; a
+// client over it for COS_MAX_OVER_CAP_SECONDS, or over COS_MAX_OUTGOING_BYTES at all, is
+// disconnected (the service's own answers cannot be dropped from a stream).
+const uint32_t COS_MAX_WAITING_BYTES = 512u << 10;
+const uint32_t COS_MAX_OUTGOING_BYTES = 4u << 20;
+const int COS_MAX_OVER_CAP_SECONDS = 10;
+// Lobbies and game servers one client may create and keep.
+const uint32_t COS_MAX_LOBBIES_PER_USER = 8;
+const uint32_t COS_MAX_SERVERS_PER_USER = 8;
 const uint32_t COS_MAX_NAME = 64;
 const uint32_t COS_MAX_VALUE = 255;
 
@@ -260,6 +271,9 @@ public:
   void RemovePeer(uint32_t inPeer);
   // Everything waiting for the client, emptied.
   std::vector<uint8_t> TakeOutgoing(uint32_t inPeer);
+  // Bytes waiting for the client; whether it was given more than COS_MAX_OUTGOING_BYTES.
+  size_t WaitingBytes(uint32_t inPeer) const;
+  bool IsOverflowed(uint32_t inPeer) const;
   bool IsConnected(uint32_t inPeer) const { return mPeers.count(inPeer) != 0; }
 
   // The stable user id of a persona name.
@@ -301,6 +315,7 @@ private:
     COSFramer mFramer;
     std::vector<uint8_t> mOutgoing;
     uint32_t mWaitingDatagrams = 0;
+    bool mOverflowed = false;
   };
   struct Ticket
   {
@@ -337,9 +352,25 @@ private:
 };
 
 // Serves the service on 127.0.0.1:inPort (0: any free port) over TCP, one connection per client,
-// until no client has been connected for inIdleExitSeconds (0: never). The port is written to
+// until no client has been connected for inIdleExitSeconds (0: never). A client's bytes are
+// taken from the service only once the socket took the previous ones, so what a client that
+// does not read is owed stays under the service's caps. The port is written to
 // standard output as "zonline listening on 127.0.0.1:<port>" once listening. Returns 0 on a
 // clean exit, 1 when the port cannot be taken.
 int COSServeLoopback(uint16_t inPort, int inIdleExitSeconds);
+
+// A loop run on a thread of its own (tests): the port it took, a request to stop, the time a
+// client may stay over COS_MAX_WAITING_BYTES, the most one client was owed at once, and the
+// clients dropped for not reading.
+struct COSLoopbackControl
+{
+  std::atomic<uint16_t> mPort{0};
+  std::atomic<bool> mStop{false};
+  int mOverCapSeconds = COS_MAX_OVER_CAP_SECONDS;
+  std::atomic<size_t> mMostOwedBytes{0};
+  std::atomic<int> mDroppedForNotReading{0};
+};
+
 // The same with a service already set up (definitions, store).
-int COSServeLoopback(COOnlineService& ioService, uint16_t inPort, int inIdleExitSeconds);
+int COSServeLoopback(COOnlineService& ioService, uint16_t inPort, int inIdleExitSeconds,
+                     COSLoopbackControl* ioControl = nullptr);

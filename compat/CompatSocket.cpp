@@ -27,6 +27,7 @@ namespace
 {
 const int kMaxDatagram = 65507;
 const uint16_t kFirstEphemeralPort = 49152;
+const int kReceiveBufferBytes = 4 << 20;
 
 thread_local int tLastError = 0;
 
@@ -711,6 +712,10 @@ CSSocket CSCreateDatagramSocket()
       Fail(FromErrno(errno));
       return CS_INVALID_SOCKET;
     }
+    // A large receive buffer rides out a flood between two frames' reads, so the datagrams of
+    // known peers behind it are not dropped by the system (it caps the size at its own limit).
+    const int receiveBuffer = kReceiveBufferBytes;
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof(receiveBuffer));
     endpoint = std::make_unique<UdpEndpoint>(fd);
   }
   if (layer.mImpaired)

@@ -988,15 +988,24 @@ float ZOZarnith::UnusedOperation3(int32 inValue1, int32 inValue2)
 
 void ZOZarnith::LogConnectionRemoval(ZUNetConnection* inConnection)
 {
-  ZFPrintf(gTextWriter, u"Removing a connection: %x", uint32(reinterpret_cast<uintptr_t>(inConnection)));
+  // A connection without a player is a stranger's (a joiner turned away until it carries its
+  // cookie): its lines are a peer's, which a flood of them must not fill the log with.
+  const bool stranger = inConnection && !GetAvatarForConnection(inConnection);
+  auto line = [&](const ZChar* inFormat, auto... inArgs)
+  {
+    if (stranger)
+      ZFPeerLog(inConnection, inFormat, inArgs...);
+    else
+      ZFPrintf(gTextWriter, inFormat, inArgs...);
+  };
+  line(u"Removing a connection: %x", uint32(reinterpret_cast<uintptr_t>(inConnection)));
   const int32 index =
       inConnection && inConnection->mManager ? inConnection->mManager->mConnections.Find(inConnection) : -1;
-  ZFPrintf(gTextWriter, u"       Index of that connection in the connections array: %d", index);
+  line(u"       Index of that connection in the connections array: %d", index);
   // The universe's avatars and the avatar class arrive with the world; until then no avatar
   // holds a connection, so the search of the object table finds none.
-  ZFPrintf(gTextWriter,
-           u"       Avatar for that connection not found in mAvatars array, so looking in object "
-           u"table in case it's garbage or something");
+  line(u"       Avatar for that connection not found in mAvatars array, so looking in object "
+       u"table in case it's garbage or something");
 }
 
 void ZFLogConnectionRemoval(ZUNetConnection* inConnection)

@@ -111,7 +111,7 @@ void ZFRefuseMessage(ZUNetConnection* inConnection, const ZChar* inReason)
     manager->CountBadPacket(inReason);
 }
 
-bool ZCPeerLogLimiter::Allow(const ZChar* inFormat, float inNow)
+bool ZCPeerLogLimiter::Allow(const ZChar* inFormat, float inNow, const ZChar* inText)
 {
   Entry* entry = nullptr;
   for (Entry& candidate : mEntries)
@@ -124,21 +124,22 @@ bool ZCPeerLogLimiter::Allow(const ZChar* inFormat, float inNow)
   }
   if (!entry)
   {
-    mEntries.Append(Entry{inFormat, inNow, 0, 0});
+    mEntries.Append(Entry{inFormat, inNow, 0, 0, ZUString()});
     entry = &mEntries[mEntries.GetLength() - 1];
   }
-  else if (inNow - entry->mWindowStart >= kWindowSeconds)
+  else if (inNow - entry->mWindowStart >= kWindowSeconds || inNow < entry->mWindowStart)
   {
     WriteSummary(*entry);
     entry->mWindowStart = inNow;
     entry->mWritten = 0;
   }
-  if (entry->mWritten < kLinesPerWindow)
+  if (entry->mWritten < mLinesPerWindow)
   {
     ++entry->mWritten;
     return true;
   }
   ++entry->mHeldBack;
+  entry->mLastHeldBack = inText ? inText : inFormat;
   return false;
 }
 
@@ -158,18 +159,49 @@ void ZCPeerLogLimiter::FlushAll()
 void ZCPeerLogLimiter::WriteSummary(Entry& ioEntry)
 {
   if (ioEntry.mHeldBack > 0)
-    ZFPrintf(gTextWriter, u"%ls (%d more like this)", ioEntry.mFormat, ioEntry.mHeldBack);
+  {
+    ZChar text[4096];
+    ZFFormat(text, 4096, 2048, u"%ls (%d more like this)", ioEntry.mLastHeldBack.GetCString(), ioEntry.mHeldBack);
+    ZFWritePeerLine(mManager, text);
+  }
   ioEntry.mHeldBack = 0;
+  ioEntry.mLastHeldBack = ZUString();
+}
+
+void ZFWritePeerLine(ZUNetManager* inManager, const ZChar* inText)
+{
+  if (!gTextWriter)
+    return;
+  if (inManager)
+  {
+    if (inManager->mPeerLogBytesLeft <= 0)
+      return;
+    inManager->mPeerLogBytesLeft -= int64(ZFStrLen(inText)) + 2;
+    if (inManager->mPeerLogBytesLeft <= 0)
+    {
+      ZFPrintf(gTextWriter, u"Lines caused by peers used up their allowance of %lld bytes: later ones are dropped.",
+               (long long)inManager->mPeerLogAllowance);
+      return;
+    }
+  }
+  gTextWriter->WriteLine(inText);
 }
 
 void ZFPeerLog(ZUNetConnection* inConnection, const ZChar* inFormat, ...)
 {
-  if (!gTextWriter || (inConnection && !inConnection->mLogLimiter.Allow(inFormat, gTotalTime)))
+  if (!gTextWriter)
     return;
+  ZChar text[4096];
   va_list args;
   va_start(args, inFormat);
-  ZFVPrintf(gTextWriter, inFormat, args);
+  ZFVFormat(text, 4096, 2048, inFormat, args);
   va_end(args);
+  ZUNetManager* manager = inConnection && inConnection->mManager ? inConnection->mManager : ZUNetManager::sInstance;
+  if (inConnection && !inConnection->mLogLimiter.Allow(inFormat, gTotalTime, text))
+    return;
+  if (manager && !manager->mPeerLogLimiter.Allow(inFormat, gTotalTime, text))
+    return;
+  ZFWritePeerLine(manager, text);
 }
 
 uint8 ZFEncodeLossPercent(float inPercent)
@@ -207,9 +239,9 @@ ZUNetConnection::ZUNetConnection(const NetAddress& inAddress, ZUNetManager* inMa
       mRemotePacketLossPercent(0),
       mPeerByteOrderSwapped(0),
       mMadeByVoiceHello(0),
-      mJoinCookie(0),
-      mJoinCookieTime(0)
+      mJoinCookie(0)
 {
+  mLogLimiter.mManager = inManager;
   WritePlaceholder(mOutgoing);
   CreateChannel(0);
 }

@@ -28,6 +28,7 @@
 
 #include "engine/net/NetAddress.h"
 #include "foundation/core/Array.h"
+#include "foundation/core/ZUString.h"
 #include "foundation/core/ZarnithTypes.h"
 
 class ZUNetManager;
@@ -37,22 +38,30 @@ class ZUBasePacketInputStream;
 class NetChannel;
 class ZUNetConnection;
 
-// Holds back log lines a peer can make this machine repeat at will (one per message it sends):
-// each format text is written at most kLinesPerWindow times in a window of kWindowSeconds; the
-// lines held back are summed up in one "(n more like this)" line when the window ends.
+// Holds back log lines peers can make this machine repeat at will (one per message sent): each
+// format text is written at most mLinesPerWindow times in a window of kWindowSeconds; the lines
+// held back are summed up in one line when the window ends: the last one held back, expanded,
+// then "(n more like this)". Each connection has one for its own lines, and its manager one that
+// all peers share. Lines and summaries are charged to mManager's allowance for peers' lines
+// (ZFWritePeerLine).
 class ZCPeerLogLimiter
 {
 public:
   static constexpr int32 kLinesPerWindow = 5;
   static constexpr float kWindowSeconds = 1.0f;
 
-  // True when a line of inFormat may be written at inNow. A window of inFormat that has ended
-  // first writes its summary.
-  bool Allow(const ZChar* inFormat, float inNow);
+  explicit ZCPeerLogLimiter(int32 inLinesPerWindow = kLinesPerWindow) : mLinesPerWindow(inLinesPerWindow) {}
+
+  // True when a line of inFormat may be written at inNow; inText is that line as written (the
+  // summary of held-back lines shows the last of them). A window of inFormat that has ended, or
+  // that starts after inNow (a clock set back), first writes its summary.
+  bool Allow(const ZChar* inFormat, float inNow, const ZChar* inText = nullptr);
   // Writes the summaries of the windows that ended by inNow.
   void Flush(float inNow);
   // Writes every summary still held, ended or not.
   void FlushAll();
+
+  ZUNetManager* mManager = nullptr;
 
 private:
   struct Entry
@@ -61,9 +70,11 @@ private:
     float mWindowStart;
     int32 mWritten;
     int32 mHeldBack;
+    ZUString mLastHeldBack;
   };
-  static void WriteSummary(Entry& ioEntry);
+  void WriteSummary(Entry& ioEntry);
   ZUArray<Entry> mEntries;
+  int32 mLinesPerWindow;
 };
 
 // A datagram held back by simulated lag.
@@ -155,10 +166,9 @@ public:
   // The peer opened this connection with a voice hello: a peer of a client, never its host
   // (ZFIsFromHostSide) until a host migration makes it connection 0.
   int32 mMadeByVoiceHello;
-  // The join cookie: on a host, the value sent to this joiner (0: none), at gTotalTime
-  // mJoinCookieTime; on a client, the value its host sent, which its HELLOs carry back.
+  // The join cookie: on a host, the value last sent to this joiner (0: none); on a client, the
+  // value its host sent, which its HELLOs carry back.
   uint32 mJoinCookie;
-  float mJoinCookieTime;
   // The lines this peer's messages cause (ZFPeerLog).
   ZCPeerLogLimiter mLogLimiter;
   // The manager's update pass of the last named-trigger call run from this peer (one per pass).
@@ -185,6 +195,11 @@ bool ZFIsFromHostSide(ZUNetConnection* inConnection);
 // A received message refused by a sender check or as malformed: logged (at most once a second)
 // and counted in the connection's manager's mBadPacketCount. The caller drops the message.
 void ZFRefuseMessage(ZUNetConnection* inConnection, const ZChar* inReason);
-// A log line that a received message causes, limited per connection by its limiter; without a
-// connection it is written as ZFPrintf would.
+// A log line that a received message causes, limited by its connection's limiter and then by
+// the limiter its manager shares among all peers (the program's manager's without a connection),
+// and charged to that manager's allowance for peers' lines.
 void ZFPeerLog(ZUNetConnection* inConnection, const ZChar* inFormat, ...);
+// Writes a peer-caused line while inManager's allowance for them (mPeerLogBytesLeft) lasts; the
+// line that uses it up says so, and later ones are dropped, so peers cannot fill the run log
+// that the engine's own lines go on into. Without a manager the line is written.
+void ZFWritePeerLine(ZUNetManager* inManager, const ZChar* inText);

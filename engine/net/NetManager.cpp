@@ -103,6 +103,7 @@ ZUNetManager::ZUNetManager()
       mBadPacketCount(0),
       mLastBadPacketLogTime(-1.0e30f)
 {
+  mPeerLogLimiter.mManager = this;
   std::memset(mBroadcastID, 0, sizeof(mBroadcastID));
   std::memset(&mLocalAddress, 0, sizeof(mLocalAddress));
   std::memset(&mLocalNetmask, 0, sizeof(mLocalNetmask));
@@ -125,6 +126,7 @@ ZUNetManager::~ZUNetManager()
     ZFAssert(mBroadcastState != EBS_NotBroadcasting);
     ZFCloseSocket(mBroadcastSocket);
   }
+  mPeerLogLimiter.FlushAll();
   // Connections still listed die with their manager: nobody else holds them.
   for (ZUNetConnection* connection : mConnections)
     delete connection;
@@ -245,6 +247,7 @@ void ZUNetManager::SetBroadcastData(const void* inData, int32 inLength)
 void ZUNetManager::Update()
 {
   ++mUpdateCount;
+  mPeerLogLimiter.Flush(gTotalTime);
   UpdateByteRates();
   if (mBroadcastState != EBS_NotBroadcasting)
     UpdateDiscovery();
@@ -410,8 +413,9 @@ void ZUNetManager::ReceiveGameDatagrams()
 {
   ZUPacketBuffer* packet = ZUPacketBuffer::AllocateFromPool();
   int32 handled = 0;
+  int32 opened = 0;
   int32 discarded = 0;
-  while (handled < kMaxDatagramsPerFrame && mIsBound)
+  while (handled < kMaxDatagramsPerFrame && opened < kMaxOpeningDatagramsPerFrame && mIsBound)
   {
     NetAddress from;
     if (!ReceiveDatagram(packet, &from))
@@ -423,23 +427,36 @@ void ZUNetManager::ReceiveGameDatagrams()
         break;
       continue;
     }
-    ++handled;
     mBytesReceivedPerSecond[mCurrentSecondSlot] += uint32(packet->GetLength() + kDatagramHeaderBytes);
 
     ZUNetConnection* connection = FindConnection(from);
-    if (!connection && IsAcceptableFirstPacket(packet))
+    const bool opens = !connection && IsAcceptableFirstPacket(packet);
+    if (!connection && !opens)
     {
+      // A stranger's datagram that opens nothing costs its read alone; like the discards it
+      // does not use up the frame's datagrams, so the players' datagrams behind it are read.
+      if (++discarded >= kMaxDiscardsPerFrame)
+        break;
+      continue;
+    }
+    if (opens)
+    {
+      ++opened;
       AddConnection(from);
       // The monitor may already have dropped it.
       connection = FindConnection(from);
       if (connection && packet->GetLength() > kFirstMessageKindOffset &&
           packet->mBuffer[kFirstMessageKindOffset] == PKT_TYPE_VOIP_HELLO)
         connection->mMadeByVoiceHello = 1;
+      if (!connection)
+        continue;
     }
-    if (!connection)
-      continue;
     packet->mPosition = 0;
     connection->RecvPacket(packet);
+    // A connection's datagram counts toward the frame's share, except one that opened a
+    // connection only to have it turned away at once (a joiner's first HELLO).
+    if (!opens || (mConnections.Contains(connection) && !connection->mShouldRemoveNow))
+      ++handled;
     if (mRemoveAllPending)
       break;
     if (!mConnections.Contains(connection))

@@ -14,7 +14,8 @@
 // mBadPacketCount.
 //
 // The first datagram from an address without a connection opens one only when it passes
-// IsAcceptableFirstPacket (a HELLO or voice HELLO among the first 21 messages of channel 0).
+// IsAcceptableFirstPacket (a HELLO or voice HELLO among the first 21 messages of channel 0);
+// one that does not is dropped without counting toward the frame's datagrams.
 //
 // Every connection reaches its own manager through mManager; sInstance is the program's one
 // manager (made by Create), and tests make further ones directly.
@@ -23,6 +24,7 @@
 #include <atomic>
 
 #include "engine/net/NetAddress.h"
+#include "engine/net/NetConnection.h"
 #include "engine/net/NetFunctions.h"
 #include "foundation/core/Array.h"
 #include "foundation/core/ZarnithTypes.h"
@@ -70,7 +72,15 @@ struct ZCDanglingReference
 class ZUNetManager
 {
 public:
+  // Datagrams of connections handled per frame.
   static const int32 kMaxDatagramsPerFrame = 20;
+  // Datagrams that open a connection handled per frame. Those whose connection is turned away at
+  // once (a joiner's HELLO before it carries the host's cookie) count only here: a HELLO flood
+  // neither takes the players' share nor leaves a joiner's HELLO waiting long in the socket.
+  static const int32 kMaxOpeningDatagramsPerFrame = 256;
+  // Datagrams read and dropped per frame, apart from those above: while discarding, and those of
+  // unknown senders that do not open a connection. Each costs only its read, so a flood is read
+  // away each frame instead of keeping the players' datagrams waiting in the socket.
   static const int32 kMaxDiscardsPerFrame = 4096;
   static const int32 kDiscoveryHeaderSize = 13;
 
@@ -173,6 +183,14 @@ public:
   uint32 mBadPacketCount;
   // Update passes so far: what "this frame" means to per-frame limits on received messages.
   uint32 mUpdateCount = 0;
+  // Lines peers cause (ZFPeerLog), limited per format for all peers together, and the bytes
+  // they may take of the run log in all (a quarter of its cap), so the engine's own lines go on
+  // past a flood.
+  static constexpr int32 kSharedPeerLinesPerWindow = 20;
+  static constexpr int64 kPeerLogAllowance = 16 * 1024 * 1024;
+  ZCPeerLogLimiter mPeerLogLimiter{kSharedPeerLinesPerWindow};
+  int64 mPeerLogAllowance = kPeerLogAllowance;
+  int64 mPeerLogBytesLeft = kPeerLogAllowance;
   // Counts one dropped packet or message; the log line (with the reason when given) is written
   // at most once a second, so a flooding peer cannot flood the log.
   void CountBadPacket(const ZChar* inReason = nullptr);

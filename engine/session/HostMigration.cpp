@@ -162,7 +162,15 @@ void ZOZarnith::HandleConnectionToServerLost()
   ZUNetManager* manager = ZUNetManager::sInstance;
   if (!nextHost->HasLocalBrain())
   {
-    // Another machine takes over; its NEW_HOST must come before the wait runs out.
+    // Another machine takes over; its NEW_HOST must come before the wait runs out. It can reach
+    // only the machines it has a connection with, made when one of the two pilots published
+    // its listen port (not every sector's brain does).
+    if (!nextHost->mConnection)
+      ZFPrintf(gTextWriter,
+               u"The next host '%ls' has no connection to this machine (%ls): this player cannot follow the "
+               u"host migration",
+               nextHost->mPlayerName.GetCString(),
+               nextHost->mListenPort == 0 ? u"its pilot published no listen port" : u"none was made");
     if (manager)
       manager->SetTimeoutsSuspended(1);
     mGiveUpHostMigrationTime = gTotalTime + kHostMigrationWait;
@@ -273,9 +281,19 @@ void ZOZarnith::HandleConnectionToServerLost()
         (lostHost && avatar->mConnection == lostHost))
       continue;
     if (avatar->mConnection && avatar->mHasLoadedSector)
+    {
       avatar->mConnection->mIsReadyForReplication = 1;
-    else
-      removals.push_back(avatar);
+      continue;
+    }
+    // Say why, before the removal below: a player of a sector whose pilots publish no listen
+    // port never had a connection to this machine.
+    const ZChar* why = avatar->mConnection   ? u"it has not loaded the sector"
+                       : avatar->mListenPort ? u"this machine has no connection to it"
+                                             : u"its pilot published no listen port, so this machine never "
+                                               u"connected to it (this sector's brain does not listen)";
+    ZFPrintf(gTextWriter, u"Player '%ls' cannot follow the host migration: %ls", avatar->mPlayerName.GetCString(),
+             why);
+    removals.push_back(avatar);
   }
 
   // h. The host's side of every remaining player is made anew.

@@ -14,13 +14,14 @@
 // peer. Names from the host only ever reach files through the file manager's container table.
 //
 // The join cookie proves that a joiner receives at the address its HELLO came from, which a
-// sender can forge. A HELLO from a connection without a player and without the cookie the host
-// gave it gets a JOIN_COOKIE (a new random value) and nothing else: that half-open join holds no
-// player slot. Only a HELLO that carries the cookie back is given a player and welcomed. A
-// joiner answers a JOIN_COOKIE with a HELLO at once and carries the cookie in every later one.
-// Half-open joins are bounded per source address and in all (the oldest gives way to a new one)
-// and last a few seconds. Hosts and joiners of this version only work with each other: an
-// older joiner's HELLOs are answered with cookies it does not know.
+// sender can forge. A HELLO from a connection without a player and without a valid cookie gets a
+// JOIN_COOKIE and nothing else, and its connection goes at once: a half-open join holds no player
+// slot and no state. The cookie is a keyed hash of the source (address and port, or user id) and
+// the current time slice, under a key of this run, so the host checks a carried-back cookie
+// without a table: one of the current or the previous slice is valid. Only a HELLO that carries a
+// valid cookie is given a player and welcomed. A joiner answers a JOIN_COOKIE with a HELLO at
+// once and carries the cookie in every later one. Hosts and joiners of this version only work
+// with each other: an older joiner's HELLOs are answered with cookies it does not know.
 #include <cstring>
 #include <random>
 
@@ -28,6 +29,7 @@
 #include "engine/session/EngineNetworking.h"
 #include "engine/session/HostMigration.h"
 #include "engine/session/HostingJoining.h"
+#include "engine/net/NetChannel.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetFunctions.h"
 #include "engine/net/NetManager.h"
@@ -54,10 +56,8 @@ namespace
 const int32 kLargePacketCapacity = 8192;
 const int32 kMaxHelloAttempts = 10;
 const uint32 kSwappedZarnithBom = 0x5A525448;
-// Half-open joins: at most this many per source address and in all, each for this long.
-const int32 kMaxHalfOpenJoinsPerAddress = 4;
-const int32 kMaxHalfOpenJoins = 16;
-const float kHalfOpenJoinLifetime = 5.0f;
+// A join cookie stays valid for the slice it was made in and the next one.
+const float kJoinCookieSliceSeconds = 4.0f;
 
 // Containers of the engine's own modules: the same on every machine, never checked.
 const ZChar* const kUncheckedContainerWords[] = {u"ShaderTable", u"Engine",     u"Editor",   u"Velmora",
@@ -218,70 +218,84 @@ bool BuildHostAddress(const ZUString& inText, uint16 inPort, NetAddress& outAddr
   return true;
 }
 
-uint32 NewJoinCookie()
+uint64 RotateLeft(uint64 inValue, int32 inBits)
 {
-  static std::mt19937 sGenerator{std::random_device{}()};
-  uint32 cookie = 0;
-  while (cookie == 0)
-    cookie = uint32(sGenerator());
-  return cookie;
+  return (inValue << inBits) | (inValue >> (64 - inBits));
 }
 
-// Both addresses are the same machine: the same IPv4 address whatever the port, or the same
-// platform user.
-bool IsSameSource(const NetAddress& inA, const NetAddress& inB)
+// SipHash-2-4 of two 64-bit words under a 128-bit key: a keyed hash that the cookies a sender
+// sees for its own addresses do not give away.
+uint64 KeyedHash(const uint64 inKey[2], uint64 inFirst, uint64 inSecond)
 {
-  if (inA.mType != inB.mType)
-    return false;
-  if (inA.mType == ENA_IPv4)
-    return std::memcmp(inA.mSockAddr.mAddress, inB.mSockAddr.mAddress, 4) == 0;
-  return inA.GetUserID() == inB.GetUserID();
-}
-
-bool IsHalfOpenJoin(ZOZarnith* inEngine, ZUNetConnection* inConnection)
-{
-  return inConnection->mJoinCookie != 0 && !inEngine->GetAvatarForConnection(inConnection);
-}
-
-// Makes room for inJoiner's half-open join: expired ones go, then the oldest of its address
-// and the oldest of all while over the bounds.
-void MakeRoomForHalfOpenJoin(ZOZarnith* inEngine, ZUNetManager& ioManager, ZUNetConnection* inJoiner)
-{
-  ZUArray<ZUNetConnection*> gone;
-  ZUArray<ZUNetConnection*> open;
-  for (ZUNetConnection* connection : ioManager.mConnections)
+  uint64 v0 = inKey[0] ^ 0x736f6d6570736575ull;
+  uint64 v1 = inKey[1] ^ 0x646f72616e646f6dull;
+  uint64 v2 = inKey[0] ^ 0x6c7967656e657261ull;
+  uint64 v3 = inKey[1] ^ 0x7465646279746573ull;
+  auto round = [&]()
   {
-    if (connection == inJoiner || !IsHalfOpenJoin(inEngine, connection))
-      continue;
-    if (gTotalTime - connection->mJoinCookieTime > kHalfOpenJoinLifetime)
-      gone.Append(connection);
-    else
-      open.Append(connection);
-  }
-  auto removeOldest = [&](bool inSameSource, int32 inLimit)
-  {
-    for (;;)
-    {
-      int32 count = 0;
-      int32 oldest = -1;
-      for (int32 i = 0; i < open.GetLength(); ++i)
-      {
-        if (inSameSource && !IsSameSource(open[i]->mAddress, inJoiner->mAddress))
-          continue;
-        ++count;
-        if (oldest < 0 || open[i]->mJoinCookieTime < open[oldest]->mJoinCookieTime)
-          oldest = i;
-      }
-      if (count < inLimit)
-        return;
-      gone.Append(open[oldest]);
-      open.RemoveAt(oldest);
-    }
+    v0 += v1;
+    v1 = RotateLeft(v1, 13) ^ v0;
+    v0 = RotateLeft(v0, 32);
+    v2 += v3;
+    v3 = RotateLeft(v3, 16) ^ v2;
+    v0 += v3;
+    v3 = RotateLeft(v3, 21) ^ v0;
+    v2 += v1;
+    v1 = RotateLeft(v1, 17) ^ v2;
+    v2 = RotateLeft(v2, 32);
   };
-  removeOldest(true, kMaxHalfOpenJoinsPerAddress);
-  removeOldest(false, kMaxHalfOpenJoins);
-  for (ZUNetConnection* connection : gone)
-    ioManager.RemoveConnection(connection);
+  // The message's words, then the closing word of its length (16 bytes).
+  for (uint64 word : {inFirst, inSecond, uint64(16) << 56})
+  {
+    v3 ^= word;
+    round();
+    round();
+    v0 ^= word;
+  }
+  v2 ^= 0xFF;
+  for (int32 i = 0; i < 4; ++i)
+    round();
+  return v0 ^ v1 ^ v2 ^ v3;
+}
+
+// The cookie of inSource for time slice inSlice; never 0.
+uint32 JoinCookieFor(const NetAddress& inSource, uint32 inSlice)
+{
+  static const uint64* sKey = []()
+  {
+    static uint64 key[2];
+    std::random_device device;
+    for (uint64& word : key)
+      word = (uint64(device()) << 32) | device();
+    return key;
+  }();
+  const uint64 hash = KeyedHash(sKey, inSource.GetUserID(), (uint64(inSource.mType) << 32) | inSlice);
+  const uint32 cookie = uint32(hash) ^ uint32(hash >> 32);
+  return cookie ? cookie : 1;
+}
+
+uint32 CurrentJoinCookieSlice()
+{
+  return gTotalTime > 0 ? uint32(gTotalTime / kJoinCookieSliceSeconds) : 0;
+}
+
+// Whether inCookie is the one the host gave inSource in this slice or the one before.
+bool IsValidJoinCookie(const NetAddress& inSource, uint32 inCookie)
+{
+  const uint32 slice = CurrentJoinCookieSlice();
+  return inCookie != 0 &&
+         (inCookie == JoinCookieFor(inSource, slice) || (slice > 0 && inCookie == JoinCookieFor(inSource, slice - 1)));
+}
+
+// The host keeps no connection for a joiner between its HELLOs, so the one a HELLO came on may
+// be newer than the joiner's: channel 0's unreliable messages go on from the HELLO's number. The
+// joiner has seen at most one answer to each earlier HELLO, each numbered so, and drops numbers
+// below the last it saw.
+void ContinueJoinerSequence(ZUNetConnection* inConnection)
+{
+  NetChannel* channel = inConnection->GetChannel(0);
+  if (channel && channel->mNextUnreliableSendSeq < channel->mNextUnreliableRecvSeq)
+    channel->mNextUnreliableSendSeq = channel->mNextUnreliableRecvSeq;
 }
 
 // The joiner's proof that it receives at its address: a cookie of its own, echoed back.
@@ -541,8 +555,7 @@ void ZOZarnith::HandleHelloPacket(ZUBasePacketInputStream& inStream)
   }
   else if (mark != PKT_ZARNITH_BOM)
   {
-    ZFPrintf(gTextWriter, u"rejecting client who sent bom of %c%c%c%c", bytes[0], bytes[1], bytes[2],
-             bytes[3]);
+    ZFPeerLog(connection, u"rejecting client who sent bom of %c%c%c%c", bytes[0], bytes[1], bytes[2], bytes[3]);
     manager->RemoveConnection(connection);
     return;
   }
@@ -564,12 +577,12 @@ void ZOZarnith::HandleHelloPacket(ZUBasePacketInputStream& inStream)
     if (!logic)
     {
       // A sector without a game logic takes no players.
-      ZFPrintf(gTextWriter, u"No game logic to take a player");
+      ZFPeerLog(connection, u"No game logic to take a player");
       return;
     }
     if (gUniverse->IsGameFull(true))
     {
-      ZFPrintf(gTextWriter, u"Game full, sending GameFull Packet...");
+      ZFPeerLog(connection, u"Game full, sending GameFull Packet...");
       inStream.Skip(inStream.GetBytesLeft());
       const uint8 full = PKT_TYPE_GAME_FULL;
       connection->Send(&full, 1, false);
@@ -577,16 +590,16 @@ void ZOZarnith::HandleHelloPacket(ZUBasePacketInputStream& inStream)
       connection->mShouldSeverMe = 1;
       return;
     }
-    if (connection->mJoinCookie == 0 || cookie != connection->mJoinCookie)
+    ContinueJoinerSequence(connection);
+    if (!IsValidJoinCookie(connection->mAddress, cookie))
     {
-      // Not yet shown to receive here: a half-open join, with no player.
-      if (connection->mJoinCookie == 0)
-      {
-        MakeRoomForHalfOpenJoin(this, *manager, connection);
-        connection->mJoinCookie = NewJoinCookie();
-        connection->mJoinCookieTime = gTotalTime;
-      }
+      // Not yet shown to receive here: the cookie, and nothing kept. A connection that voice
+      // made stays for its voice.
+      connection->mJoinCookie = JoinCookieFor(connection->mAddress, CurrentJoinCookieSlice());
       SendJoinCookie(connection);
+      connection->Flush();
+      if (!connection->mMadeByVoiceHello)
+        connection->mShouldRemoveNow = 1;
       return;
     }
     avatar = logic->SpawnAvatar(false, false, nullptr);

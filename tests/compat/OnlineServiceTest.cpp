@@ -322,6 +322,52 @@ TEST_F(OnlineServiceTest, RelayCarriesTheSenderAndBoundsTheQueue)
   EXPECT_EQ(red.Take().size(), 1u);
 }
 
+// The relay also bounds the bytes waiting for a receiver: the largest datagrams stop fitting
+// long before the datagram count is reached.
+TEST_F(OnlineServiceTest, RelayBoundsTheBytesWaitingForAReceiver)
+{
+  ServiceClient ace = SignIn("Ace");
+  ServiceClient red = SignIn("Red");
+  const std::vector<uint8_t> payload(COS_MAX_P2P_DATA, 7);
+  for (uint32_t i = 0; i < COS_MAX_WAITING_DATAGRAMS; ++i)
+    ace.Post(COSWriter(ECOS_SendP2P).U64(red.mUser).U8(2).Bytes(payload.data(), COS_MAX_P2P_DATA).Finish());
+  EXPECT_LE(mService.WaitingBytes(red.mPeer), COS_MAX_WAITING_BYTES);
+  EXPECT_GT(mService.DroppedDatagrams(), 0u);
+  EXPECT_EQ(red.Take().size() + mService.DroppedDatagrams(), COS_MAX_WAITING_DATAGRAMS);
+}
+
+// Lobbies and game servers are capped per user; one given up makes room for another.
+TEST_F(OnlineServiceTest, LobbiesAndServersPerUserAreCapped)
+{
+  ServiceClient ace = SignIn("Ace");
+  std::vector<uint64_t> lobbies;
+  for (uint32_t i = 0; i < COS_MAX_LOBBIES_PER_USER; ++i)
+    lobbies.push_back(ace.CreateLobby());
+  for (uint64_t lobby : lobbies)
+    EXPECT_NE(lobby, 0u);
+  EXPECT_EQ(ace.CreateLobby(), 0u);
+  ace.Post(COSWriter(ECOS_LeaveLobby).U64(lobbies[0]).Finish());
+  EXPECT_NE(ace.CreateLobby(), 0u);
+
+  auto createServer = [&]()
+  {
+    ace.Post(COSWriter(ECOS_CreateServer).U32(0).U16(8766).U16(27016).U16(0).Text("1.0").Finish());
+    uint64_t server = ~uint64_t(0);
+    for (const ServiceMessage& m : ace.Take())
+      if (m.mKind == ECOS_ServerCreated)
+        COSReader(m.mBody.data(), 8).U64(server);
+    return server;
+  };
+  std::vector<uint64_t> servers;
+  for (uint32_t i = 0; i < COS_MAX_SERVERS_PER_USER; ++i)
+    servers.push_back(createServer());
+  for (uint64_t server : servers)
+    EXPECT_EQ(COSIdKind(server), ECOSId_GameServer);
+  EXPECT_EQ(createServer(), 0u);
+  ace.Post(COSWriter(ECOS_RemoveServer).U64(servers[0]).Finish());
+  EXPECT_EQ(COSIdKind(createServer()), ECOSId_GameServer);
+}
+
 TEST_F(OnlineServiceTest, TicketsAreSingleUseAndBound)
 {
   ServiceClient host = SignIn("Ace");

@@ -240,16 +240,13 @@ void PlaceAt(ZOAvatar* ioAvatar, uint16 inPort)
     ioAvatar->mIPAddress.Append(byte);
 }
 
-int32 HalfOpenJoins(PeerSetup& s, const NetAddress* inSameMachine)
+// Connections a HELLO left without a player (not voice's): the host keeps none.
+int32 HalfOpenJoins(PeerSetup& s)
 {
   int32 count = 0;
   for (ZUNetConnection* connection : s.mManager->mConnections)
-  {
-    const bool sameMachine =
-        !inSameMachine || std::memcmp(connection->mAddress.mSockAddr.mAddress, inSameMachine->mSockAddr.mAddress, 4) == 0;
-    if (connection->mJoinCookie != 0 && !ZFGetAvatarForConnection(connection) && sameMachine)
+    if (connection->mJoinCookie != 0 && !ZFGetAvatarForConnection(connection) && !connection->mMadeByVoiceHello)
       ++count;
-  }
   return count;
 }
 
@@ -343,8 +340,7 @@ int FuzzNetPeer(const uint8_t* inData, size_t inSize)
     else
     {
       ZT_FUZZ_CHECK(s.mUniverse->mAvatars.GetLength() <= 1);
-      ZT_FUZZ_CHECK(HalfOpenJoins(s, nullptr) <= 16);
-      ZT_FUZZ_CHECK(HalfOpenJoins(s, &stranger) <= 4);
+      ZT_FUZZ_CHECK(HalfOpenJoins(s) == 0);
     }
   }
 

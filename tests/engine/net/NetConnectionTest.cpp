@@ -1003,7 +1003,7 @@ TEST_F(NetConnectionHostTest, AFloodOfUnknownChannelMessagesWritesAFewLinesAndOn
   EXPECT_EQ(mManager->mBadPacketCount, 0u);
 
   Step(0.5f);
-  const std::string summary = "NETWARN: Received unknown channelID: %d while hosting, ignored (995 more like this)";
+  const std::string summary = "NETWARN: Received unknown channelID: 9 while hosting, ignored (995 more like this)";
   EXPECT_EQ(count(summary), 0);
   Step(0.5f);
   EXPECT_EQ(count(summary), 1);
@@ -1013,6 +1013,47 @@ TEST_F(NetConnectionHostTest, AFloodOfUnknownChannelMessagesWritesAFewLinesAndOn
   // The next second may write again.
   Receive(DatagramBuilder().Ack(9, 0xC0000000u).Finish());
   EXPECT_EQ(count(line), ZCPeerLogLimiter::kLinesPerWindow + 1);
+}
+
+// A thousand strangers (a connection each, as a flood from as many ports makes) cause the same
+// line: their manager's shared limiter writes a few a second in all, and the summary names the
+// last one held back, expanded.
+TEST_F(NetConnectionHostTest, StrangersShareOneLimiter)
+{
+  const ZChar* wideFormat = u"PKT_TYPE_VOIP_HELLO for %d avatars. IP: %ls";
+  for (int32 i = 0; i < 1000; ++i)
+  {
+    ZUNetConnection* stranger = mManager->AddConnection(ZFNetAddressFromString(u"127.0.0.9", uint16(2000 + i)));
+    ZFPeerLog(stranger, wideFormat, i, u"127.0.0.9");
+    mManager->RemoveConnection(stranger);
+  }
+  const auto starting = [&](const std::string& inText)
+  {
+    return std::count_if(mLines->mLines.begin(), mLines->mLines.end(),
+                         [&](const std::string& inLine) { return inLine.rfind(inText, 0) == 0; });
+  };
+  EXPECT_EQ(starting("PKT_TYPE_VOIP_HELLO for "), ZUNetManager::kSharedPeerLinesPerWindow);
+  gTotalTime += ZCPeerLogLimiter::kWindowSeconds;
+  mManager->Update();
+  EXPECT_TRUE(mLines->Holds("PKT_TYPE_VOIP_HELLO for 999 avatars. IP: 127.0.0.9 (980 more like this)"));
+}
+
+// Peers' lines have an allowance of their own: once it is used up one line says so and theirs
+// are dropped, while the engine's own lines go on.
+TEST_F(NetConnectionHostTest, PeersLinesStopAtTheirAllowanceAndTheEnginesGoOn)
+{
+  mManager->mPeerLogAllowance = 200;
+  mManager->mPeerLogBytesLeft = 200;
+  for (int32 i = 0; i < 20; ++i)
+  {
+    gTotalTime += ZCPeerLogLimiter::kWindowSeconds;
+    ZFPeerLog(mConnection, u"peer line %d", i);
+  }
+  ZFPrintf(gTextWriter, u"the engine's own line");
+  EXPECT_TRUE(mLines->Holds("peer line 0"));
+  EXPECT_FALSE(mLines->Holds("peer line 19"));
+  EXPECT_TRUE(mLines->Holds("Lines caused by peers used up their allowance of 200 bytes: later ones are dropped."));
+  EXPECT_TRUE(mLines->Holds("the engine's own line"));
 }
 
 TEST_F(NetConnectionHostTest, WhileTheHostLoadsOnlyItsSessionKindIsTaken)

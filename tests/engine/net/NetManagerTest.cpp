@@ -352,6 +352,40 @@ TEST_F(NetManagerLinkTest, ReceiveLoopTakesTwentyAFrameAndCountsWhatItTakes)
   EXPECT_EQ(mHooks.mReceived.size(), 25u);
 }
 
+// A stranger's junk ahead of a player's datagrams costs only its reads: up to 4096 of them a
+// frame, apart from the frame's 20, so the player's datagrams behind them are read at once.
+TEST_F(NetManagerLinkTest, StrangersJunkDoesNotUseTheFramesShare)
+{
+  struct Case
+  {
+    int mJunk;
+    int mFramesToReachThePlayer;
+  };
+  for (const Case& c : {Case{3000, 1}, Case{5000, 2}})
+  {
+    ManagerPeer player, stranger;
+    player.SendTo(mPort, Message(0, 0, PKT_TYPE_HELLO));
+    mManager->Update();
+    ASSERT_EQ(mManager->mConnections.GetLength(), 1) << c.mJunk;
+    mHooks.mReceived.clear();
+    for (int i = 0; i < c.mJunk; ++i)
+      stranger.SendTo(mPort, Bytes(64, 0xEE));
+    for (uint32 i = 1; i <= 5; ++i)
+      player.SendTo(mPort, Message(0, i, PKT_TYPE_HELLO));
+    for (int frame = 1; frame < c.mFramesToReachThePlayer; ++frame)
+    {
+      mManager->Update();
+      EXPECT_TRUE(mHooks.mReceived.empty()) << c.mJunk;
+    }
+    mManager->Update();
+    EXPECT_EQ(mHooks.mReceived.size(), 5u) << c.mJunk;
+    EXPECT_EQ(mManager->mConnections.GetLength(), 1) << c.mJunk;
+    EXPECT_EQ(mManager->mBadPacketCount, 0u) << c.mJunk;
+    mManager->RemoveAllConnections(0);
+    mHooks.mReceived.clear();
+  }
+}
+
 TEST_F(NetManagerLinkTest, DiscardingDrainsWithoutCountingButStopsAt4096)
 {
   ManagerPeer peer;

@@ -233,6 +233,8 @@ protected:
   {
     SetRole(ENPT_Host);
     EngineManager()->mAcceptingHellos = 1;
+    // As hosting sets it: connections a HELLO opens are read by the engine object.
+    EngineManager()->SetConnectionMonitor(&ZUConnectionMonitor::sInstance);
     ASSERT_GE(mUniverse->mSectors.GetLength(), 2);
     ASSERT_EQ(mUniverse->mSectors[1], mSpawnSector);
   }
@@ -521,49 +523,70 @@ TEST_F(HostJoinSessionTest, AHelloWithoutItsCookieHoldsNoSlot)
   EXPECT_EQ(BadPackets(), 0u);
 }
 
-// Half-open joins (a cookie sent, none carried back): at most 4 per source address and 16 in
-// all, the oldest giving way, and none outlives 5 seconds once another join comes.
-TEST_F(HostJoinSessionTest, HalfOpenJoinsAreBoundedPerAddressAndInAll)
+// A HELLO without a valid cookie gets one and leaves nothing behind, so a flood of them from many
+// ports holds no connection, and the joiner's cookie (its own: each port gets another) is still
+// good when it comes back after them.
+TEST_F(HostJoinSessionTest, AHelloFloodHoldsNothingAndTheJoinerStillGetsIn)
 {
   BecomeLoadedHost();
-  auto hello = [&](const ZUString& inAddress, uint16 inPort)
-  {
-    ZUNetConnection* connection =
-        EngineManager()->AddConnection(ZFNetAddressFromString(inAddress.GetCString(), inPort));
-    connection->SetDefaultListener(mEngine);
-    EXPECT_TRUE(DeliverDirect(mEngine, connection, kHello));
-    EXPECT_NE(connection->mJoinCookie, 0u);
-  };
-  auto halfOpenPorts = [&](const char16_t* inAddress)
-  {
-    std::vector<int32> ports;
-    for (ZUNetConnection* connection : EngineManager()->mConnections)
-      if (connection->mJoinCookie != 0 && !mEngine->GetAvatarForConnection(connection) &&
-          (!inAddress || connection->mAddress.ToString() == ZUString(inAddress)))
-        ports.push_back(ZFNetworkToHost16(connection->mAddress.mSockAddr.mPort));
-    return ports;
-  };
+  ZTSessionPeer* joiner = ConnectPeer();
+  SendFromPeer(joiner, 0, kHello, false);
+  StepFrames(3);
+  ASSERT_EQ(KindsReceived(joiner), std::vector<uint8>{PKT_TYPE_JOIN_COOKIE});
+  const ZTBytes cookie = Received(joiner, 0)[0];
 
-  for (int32 i = 0; i < 6; ++i)
+  std::vector<ZTSessionPeer*> flooders;
+  for (int32 i = 0; i < 40; ++i)
   {
-    hello(ZUString(u"127.0.5.5"), uint16(6000 + i));
-    mClock->Step(0.01);
+    flooders.push_back(ConnectPeer());
+    SendFromPeer(flooders.back(), 0, kHello, false);
   }
-  EXPECT_EQ(halfOpenPorts(u"127.0.5.5"), (std::vector<int32>{6002, 6003, 6004, 6005}));
-
-  for (int32 i = 0; i < 20; ++i)
+  StepFrames(3);
+  for (ZTSessionPeer* flooder : flooders)
   {
-    hello(ZUString::Format(u"127.1.%d.1", i), 7000);
-    mClock->Step(0.01);
+    ASSERT_EQ(KindsReceived(flooder), std::vector<uint8>{PKT_TYPE_JOIN_COOKIE});
+    EXPECT_NE(Received(flooder, 0)[0], cookie);
   }
-  EXPECT_EQ(halfOpenPorts(nullptr).size(), 16u);
-  EXPECT_TRUE(halfOpenPorts(u"127.0.5.5").empty());
-  EXPECT_EQ(halfOpenPorts(u"127.1.19.1").size(), 1u);
+  EXPECT_EQ(EngineManager()->mConnections.GetLength(), 0);
 
-  mClock->Step(6.0);
-  hello(ZUString(u"127.2.0.1"), 8000);
-  EXPECT_EQ(halfOpenPorts(nullptr), std::vector<int32>{8000});
-  EXPECT_EQ(HumanAvatars(), 0);
+  ZTBytes answer = kHello;
+  answer.insert(answer.end(), cookie.begin() + 1, cookie.end());
+  SendFromPeer(joiner, 0, answer, false);
+  StepFrames(3);
+  EXPECT_NE(mEngine->GetAvatarForConnection(EngineConnectionTo(joiner)), nullptr);
+  EXPECT_EQ(HumanAvatars(), 1);
+  EXPECT_EQ(EngineManager()->mConnections.GetLength(), 1);
+}
+
+// A cookie lasts into the next time slice (4 s each) and no longer; a joiner whose cookie ran out
+// gets a new one, which reaches it although the connection that sent the first one is gone.
+TEST_F(HostJoinSessionTest, AJoinCookieRunsOutAfterTheNextSlice)
+{
+  struct Case
+  {
+    double mWait;
+    bool mJoins;
+  };
+  for (const Case& c : {Case{3.5, true}, Case{8.5, false}})
+  {
+    mPeers.clear();
+    BecomeLoadedHost();
+    ZTSessionPeer* joiner = ConnectPeer();
+    SendFromPeer(joiner, 0, kHello, false);
+    StepFrames(3);
+    ASSERT_EQ(KindsReceived(joiner), std::vector<uint8>{PKT_TYPE_JOIN_COOKIE}) << c.mWait;
+    ZTBytes answer = kHello;
+    answer.insert(answer.end(), Received(joiner, 0)[0].begin() + 1, Received(joiner, 0)[0].end());
+    mClock->Step(c.mWait);
+    SendFromPeer(joiner, 0, answer, false);
+    StepFrames(3);
+    ZUNetConnection* engineEnd = EngineConnectionTo(joiner);
+    EXPECT_EQ(engineEnd && mEngine->GetAvatarForConnection(engineEnd), c.mJoins) << c.mWait;
+    if (c.mJoins)
+      continue;
+    ASSERT_EQ(KindsReceived(joiner), (std::vector<uint8>{PKT_TYPE_JOIN_COOKIE, PKT_TYPE_JOIN_COOKIE})) << c.mWait;
+    EXPECT_NE(Received(joiner, 0)[1], Received(joiner, 0)[0]);
+  }
 }
 
 // A joiner answers the host's JOIN_COOKIE at its next frame, and every HELLO after carries the
@@ -617,14 +640,15 @@ TEST_F(HostJoinSessionTest, ReversedMarkFlagsTheConnection)
   const ZTBytes reversed = {0, 0x48, 0x54, 0x52, 0x5A, 1};
   SendFromPeer(peer, 0, reversed, false);
   StepFrames(3);
-  ZUNetConnection* engineEnd = EngineConnectionTo(peer);
-  EXPECT_EQ(engineEnd->mPeerByteOrderSwapped, 1);
   ASSERT_EQ(KindsReceived(peer), std::vector<uint8>{PKT_TYPE_JOIN_COOKIE});
   // A peer of the other order also writes its message headers reversed, which this one cannot:
-  // its answer goes to the dispatch directly, the cookie's bytes as they came.
+  // its answer goes to the dispatch directly, on the connection it would open (the first one
+  // went with the cookie), the cookie's bytes as they came.
+  ZUNetConnection* engineEnd = EngineManager()->AddConnection(ZFNetAddressFromString(u"127.0.0.1", peer->mPort));
   ZTBytes answer = reversed;
   answer.insert(answer.end(), Received(peer, 0)[0].begin() + 1, Received(peer, 0)[0].end());
   EXPECT_TRUE(DeliverDirect(mEngine, engineEnd, answer));
+  EXPECT_EQ(engineEnd->mPeerByteOrderSwapped, 1);
   StepFrames(3);
   EXPECT_NE(mEngine->GetAvatarForConnection(EngineConnectionTo(peer)), nullptr);
   ASSERT_GE(KindsReceived(peer).size(), 2u);

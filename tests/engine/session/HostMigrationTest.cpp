@@ -245,6 +245,8 @@ TEST_F(HostMigrationTest, NoChannelsAndNoReachableClientGiveChannelOneAndNoNextH
   const std::vector<std::string> logics = LinesOf("Sending Avatar Logic");
   ASSERT_FALSE(logics.empty());
   EXPECT_EQ(logics[0], "Sending Avatar Logic [1] for 'Slotbot' [-1]");
+  EXPECT_TRUE(mLines->Holds("Player 'Late' cannot follow the host migration: its pilot published no listen port, "
+                            "so this machine never connected to it (this sector's brain does not listen)"));
   EXPECT_TRUE(mLines->Holds("Removing avatar 'Late' for the benefit of the host migration system!"));
   EXPECT_FALSE(mUniverse->mAvatars.Contains(late));
   EXPECT_TRUE(slotBot->HasLocalBrain());
@@ -473,6 +475,10 @@ TEST_F(HostMigrationTest, LosingTheHostEndsTheSessionOrWaits)
       EXPECT_FLOAT_EQ(mEngine->mGiveUpHostMigrationTime, gTotalTime + 15.0f) << c.mName;
       EXPECT_EQ(EngineManager()->mTimeoutsSuspended.load(), 1) << c.mName;
       EXPECT_TRUE(mEngine->IsClient()) << c.mName;
+      // Nova's pilot published no port, so nothing connects the two: the wait is said to be in vain.
+      EXPECT_TRUE(mLines->Holds("The next host 'Nova' has no connection to this machine (its pilot published no "
+                                "listen port): this player cannot follow the host migration"))
+          << c.mName;
     }
   }
 }

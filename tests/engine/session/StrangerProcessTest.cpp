@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/engine/session/DatagramBytes.h"
 #include "tests/engine/session/ProgramRunSupport.h"
 
 namespace
@@ -24,37 +25,7 @@ constexpr std::chrono::seconds kAfterStranger(3);
 constexpr uint32_t kChannelsTried = 60;
 constexpr uint32_t kParityBit = 0x10000000u;
 
-typedef std::vector<uint8_t> Bytes;
-
-void PutU16(Bytes& ioBytes, uint16_t inValue)
-{
-  ioBytes.push_back(uint8_t(inValue));
-  ioBytes.push_back(uint8_t(inValue >> 8));
-}
-
-void PutU32(Bytes& ioBytes, uint32_t inValue)
-{
-  PutU16(ioBytes, uint16_t(inValue));
-  PutU16(ioBytes, uint16_t(inValue >> 16));
-}
-
-// One datagram of unreliable channel-0 messages, sequence 0 on, with the parity bit given.
-Bytes Datagram(const std::vector<Bytes>& inMessages, uint32_t inParity)
-{
-  Bytes messages;
-  uint32_t seq = 0;
-  for (const Bytes& data : inMessages)
-  {
-    PutU16(messages, 0);
-    PutU32(messages, inParity | seq++);
-    PutU16(messages, uint16_t(data.size()));
-    messages.insert(messages.end(), data.begin(), data.end());
-  }
-  Bytes datagram;
-  PutU16(datagram, uint16_t(messages.size()));
-  datagram.insert(datagram.end(), messages.begin(), messages.end());
-  return datagram;
-}
+using namespace zt_datagram;
 
 // The stranger's messages: a voice hello for each channel, then NEW_HOST keeping channel 1.
 std::vector<Bytes> TakeOverMessages()
