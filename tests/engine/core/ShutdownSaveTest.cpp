@@ -4,20 +4,17 @@
 // finds its files as before.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
-#include "d3d/D3D.h"
-#include "engine/core/EngineStartup.h"
 #include "engine/core/Zarnith.h"
 #include "engine/render/ShaderTable.h"
-#include "engine/ui/HeadlessDevice.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/world/Universe.h"
 #include "foundation/io/IniCache.h"
 #include "tests/common/FullDiskLayer.h"
+#include "tests/engine/core/InProcessStart.h"
 #include "tests/engine/session/ProgramRunSupport.h"
 
 namespace zt_shutdown_save
@@ -31,14 +28,7 @@ constexpr uint64_t kFreeBytes = 16 * 1024;
 // the program could not be brought to a frame, 4 when the frame made no shader table to save.
 void ShutDownOnAFullDisk(const fs::path& inTree)
 {
-  setenv("ZARNITH_ROOT_FOLDER", inTree.c_str(), 1);
-  setenv("ZARNITH_LOG_FOLDER", (inTree / "Log").c_str(), 1);
-  setenv("ZARNITH_STARTUP_SECONDS", "0", 1);
-  setenv("ZARNITH_NET_LOOPBACK_ONLY", "1", 1);
-  setenv("ALSOFT_DRIVERS", "null", 1);
-  D3DSetBackEnd(ED3DBE_Recording);
-  gHeadlessMainWindowMakesDevice = 1;
-  const int32 outcome = ZFStartProgram(u"");
+  const int32 outcome = ZTStartProgramOnRecordingDevice(inTree);
   ZURenderView* view = gWindowManager ? gWindowManager->mMainWindow : nullptr;
   if (outcome != 0 || !gZarnith || !gUniverse || !view)
     std::_Exit(3);
