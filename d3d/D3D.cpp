@@ -2,6 +2,7 @@
 #include "d3d/D3D.h"
 #include "d3d/OptionalDevice.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -514,6 +515,19 @@ int32 ZRValidateMSAALevel()
     return 0;
   gIniCache.SetInt(u"Config", u"Display", u"MSAALevel", gMSAALevel);
   return 1;
+}
+
+void ZRClampToDeviceSize(int32& ioWidth, int32& ioHeight)
+{
+  ioWidth = std::max(ioWidth, 1);
+  ioHeight = std::max(ioHeight, 1);
+  D3DCAPS9 caps = {};
+  if (!gD3DDevice || FAILED(gD3DDevice->GetDeviceCaps(&caps)))
+    return;
+  if (caps.MaxTextureWidth > 0)
+    ioWidth = std::min(ioWidth, int32(std::min<DWORD>(caps.MaxTextureWidth, INT32_MAX)));
+  if (caps.MaxTextureHeight > 0)
+    ioHeight = std::min(ioHeight, int32(std::min<DWORD>(caps.MaxTextureHeight, INT32_MAX)));
 }
 
 uint32 ZRGetNumSimultaneousRenderTargets()

@@ -70,6 +70,9 @@ int32 ZRCreateDevice(HWND inWindow, int32 inWidth, int32 inHeight);
 // Releases every default-pool resource, resets the device at that size and, when inRestore,
 // creates them again; returns the result of the Present that follows.
 HRESULT ZRResetDevice(int32 inWidth, int32 inHeight, bool inRestore);
+// Brings a back-buffer size into what the device can make (at least 1 x 1, at most its largest
+// surface), so a reset at that size is not refused. Without a device only the lower bound holds.
+void ZRClampToDeviceSize(int32& ioWidth, int32& ioHeight);
 void ZRGetBackBufferSurfaces();
 void ZRBindMSAATargets();
 void ZRBeginScene();

@@ -380,6 +380,9 @@ struct D3DCAPS9
 {
   DWORD MaxAnisotropy;
   DWORD NumSimultaneousRTs;
+  // The largest surface, back buffer included, the device makes.
+  DWORD MaxTextureWidth;
+  DWORD MaxTextureHeight;
 };
 
 class IDirect3DDevice9;

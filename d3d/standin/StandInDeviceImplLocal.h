@@ -280,7 +280,7 @@ HRESULT D3DStandInDevice<Types>::GetDeviceCaps(D3DCAPS9* outCaps)
   D3D_STANDIN_ENTER("GetDeviceCaps");
   if (!outCaps)
     return D3DERR_INVALIDCALL;
-  *outCaps = {Self().GetMaxAnisotropy(), kStandInRenderTargets};
+  *outCaps = {Self().GetMaxAnisotropy(), kStandInRenderTargets, kStandInMaxDimension, kStandInMaxDimension};
   return D3D_OK;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/render/RenderStateCache.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/RenderHooks.h"
+#include "foundation/core/TextWriter.h"
 #include "foundation/core/WideText.h"
 #include "foundation/math/TrigTables.h"
 
@@ -148,6 +149,35 @@ void ZOBonePhysics::OnMemberVarChanged(const ZChar* inPath)
     mSkinnedMesh->CreatePlatformResources();
   }
   ZOObject::OnMemberVarChanged(inPath);
+}
+
+void ZOBonePhysics::PostLoad()
+{
+  FreeUnusableJointLimits();
+  ZOObject::PostLoad();
+}
+
+int32 ZOBonePhysics::FreeUnusableJointLimits()
+{
+  int32 refused = 0;
+  for (int32 j = 0; j < mJoints.GetLength(); ++j)
+  {
+    ZCPhysicsJointInfo& info = mJoints[j].mJointInfo;
+    bool found = false;
+    for (float* limit : {&info.mXTwistDegreeLimit, &info.mSwing1DegreeLimit, &info.mSwing2DegreeLimit})
+    {
+      if (std::isfinite(*limit) && std::fabs(*limit) <= kMaxJointDegreeLimit)
+        continue;
+      *limit = -1.0f;
+      found = true;
+    }
+    if (!found)
+      continue;
+    ++refused;
+    ZFPrintf(gTextWriter, u"Bone physics %ls: joint %d has a limit that is no usable number of degrees, taken as free",
+             GetFullPath().GetCString(), j);
+  }
+  return refused;
 }
 
 int32 ZOBonePhysics::GetEntryOfBone(int32 inBone) const

@@ -105,6 +105,13 @@ public:
 
   // Any change but "mShouldIgnoreJointMotor" rebuilds the mesh's render units.
   void OnMemberVarChanged(const ZChar* inPath) override;
+  // Stored joint limits are outside data: see FreeUnusableJointLimits.
+  void PostLoad() override;
+  // A joint's degree limit that is no finite number, or so large its angle cannot be counted in
+  // 65536ths of a turn, is refused: logged once per joint and taken as free (-1). Returns how
+  // many joints had one.
+  int32 FreeUnusableJointLimits();
+  static constexpr float kMaxJointDegreeLimit = 1000000.0f;
 
   // The entry of bone inBone (-1 when it has none or the stored entry is out of range).
   int32 GetEntryOfBone(int32 inBone) const;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,36 @@ bool IsSameTriangle(const int32 inA[3], const int32 inB[3], bool& outFlipped)
   }
   return false;
 }
+
+// A face by its corners in ascending order: the same key for every winding and rotation, which
+// are exactly the faces IsSameTriangle takes for one triangle.
+struct FaceKey
+{
+  int32 mCorners[3];
+  bool operator==(const FaceKey& inOther) const
+  {
+    return mCorners[0] == inOther.mCorners[0] && mCorners[1] == inOther.mCorners[1] &&
+           mCorners[2] == inOther.mCorners[2];
+  }
+};
+
+FaceKey MakeFaceKey(const int32 inCorners[3])
+{
+  FaceKey key{{inCorners[0], inCorners[1], inCorners[2]}};
+  std::sort(key.mCorners, key.mCorners + 3);
+  return key;
+}
+
+struct FaceKeyHash
+{
+  size_t operator()(const FaceKey& inKey) const
+  {
+    uint64 hash = 1469598103934665603ull;
+    for (int32 corner : inKey.mCorners)
+      hash = (hash ^ uint64(uint32(corner))) * 1099511628211ull;
+    return size_t(hash);
+  }
+};
 
 float TriangleArea(const ZCVector3& inA, const ZCVector3& inB, const ZCVector3& inC)
 {
@@ -129,6 +160,10 @@ void ZCTetraMeshData::BuildTris()
 {
   mTris.Clear();
   const int32 vertCount = mVerts.GetLength();
+  // Faces found by their corner set, not by a scan of every face so far (stored data can hold
+  // many tetrahedra).
+  std::unordered_map<FaceKey, int32, FaceKeyHash> faces;
+  faces.reserve(size_t(mTetras.GetLength()) * 2);
   for (int32 t = 0; t < mTetras.GetLength(); ++t)
   {
     for (int32 f = 0; f < 4; ++f)
@@ -149,23 +184,19 @@ void ZCTetraMeshData::BuildTris()
           std::swap(corners[0], corners[2]);
       }
 
-      int32 found = -1;
       bool flipped = false;
-      for (int32 i = 0; i < mTris.GetLength(); ++i)
-      {
-        if (IsSameTriangle(corners, mTris[i].mVertIndex, flipped))
-        {
-          found = i;
-          break;
-        }
-      }
-      if (found < 0)
+      const auto known = faces.find(MakeFaceKey(corners));
+      int32 found = known != faces.end() ? known->second : -1;
+      // One corner set is one triangle, in one winding or the other.
+      if (found >= 0)
+        IsSameTriangle(corners, mTris[found].mVertIndex, flipped);
+      else
       {
         ZCTetraMeshTri tri;
         std::memcpy(tri.mVertIndex, corners, sizeof(corners));
         mTris.Append(tri);
         found = mTris.GetLastIndex();
-        flipped = false;
+        faces.emplace(MakeFaceKey(corners), found);
       }
       tetra.mFaceRef[f] = ZCTetraMeshARefWithWinding(found, flipped ? 1 : 0);
       ZCTetraMeshTri& tri = mTris[found];

@@ -159,6 +159,10 @@ void ZCTetraMeshData::SplitTri(int32 inTriIndex)
   }
   secondRef.mIndex = n;
   secondRef.mShouldFlipWinding = 0;
+  // A shared face had no render triangle of its own: whatever index it held (stored data may hold
+  // any) would give both new faces the look, even the corners, of an unrelated part of the surface.
+  tri.mSurfaceTriIndex = -1;
+  copy.mSurfaceTriIndex = -1;
 }
 
 void ZCTetraMeshData::FindSubChunks(ZUArray<int32>& ioChunkIds, int32& outChunkCount, ZUArray<int32>& outChunkStatic)

@@ -182,6 +182,23 @@ bool ZOMaterialNode::GetInputCode(const ZChar* inName, ZUString& outCode, int32&
   ZOMaterialNode* node = static_cast<ZOMaterialNode*>(connection.mConnectedToNode);
   if (!node || !node->IsOfClass(ZOMaterialNode::sClass))
     return false;
+  // Inside a color function a node output already made is read by its name (or short text).
+  ZCShaderGenEnv* values = ioGenEnv && ioGenEnv->mBindsNodeValues ? ioGenEnv : nullptr;
+  if (values)
+  {
+    if (const ZCShaderGenEnv::ZCNodeValue* known = values->FindNodeValue(node, connection.mConnectedToNodeIndex))
+    {
+      outCode = known->mCode;
+      outCount = known->mCount;
+      return true;
+    }
+    if (values->mNodeGraphTooLong)
+    {
+      outCode = ZUString(u"0.0");
+      outCount = 1;
+      return true;
+    }
+  }
   if (sGraphDepth == 0)
     sGraphVisits = 0;
   if (sGraphDepth >= kMaxGraphDepth || ++sGraphVisits > kMaxGraphVisits)
@@ -198,6 +215,12 @@ bool ZOMaterialNode::GetInputCode(const ZChar* inName, ZUString& outCode, int32&
   outCode = node->GetCode(connection.mConnectedToNodeIndex, &count, inMaterial, ioGenEnv);
   --sGraphDepth;
   outCount = count;
+  if (values)
+  {
+    outCode = values->AddNodeValue(node, connection.mConnectedToNodeIndex, outCode, count);
+    if (values->mNodeGraphTooLong)
+      outCount = 1;
+  }
   return true;
 }
 

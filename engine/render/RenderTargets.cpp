@@ -194,6 +194,11 @@ void ZRResizeRenderTargets(float inWidth, float inHeight)
     SetSize(velocity, width / 2, height / 2);
 }
 
+void ZRClampMainWindowSize(int32& ioWidth, int32& ioHeight)
+{
+  ZRClampToDeviceSize(ioWidth, ioHeight);
+}
+
 bool ZRFollowMainWindowSize(float inViewWidth, float inViewHeight, int32 inWidth, int32 inHeight)
 {
   if (!gIsRendererReady)

@@ -19,6 +19,9 @@ void ZRResizeRenderTargets(float inWidth, float inHeight);
 // inHeight (a lost one is reset later, by the frame's device check). True when the renderer is
 // ready, so the caller draws the window once; false (nothing done) before that.
 bool ZRFollowMainWindowSize(float inViewWidth, float inViewHeight, int32 inWidth, int32 inHeight);
+// A main-window size brought into what the device's back buffer can be (a resize event's size is
+// outside data; a reset the device refuses would end the program).
+void ZRClampMainWindowSize(int32& ioWidth, int32& ioHeight);
 // The bright-pass, bloom and pixel-velocity targets for a view of inWidth x inHeight (kept alive
 // as roots), then the bloom tables.
 void ZRCreatePostProcessTextures(int32 inWidth, int32 inHeight);

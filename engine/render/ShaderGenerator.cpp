@@ -15,6 +15,8 @@ float gShaderGenerationSeconds = 0.0f;
 namespace
 {
 int32 sDumpCounter = 0;
+// The material whose too-long graph was logged last: one line per material, not per function.
+const ZOMaterial* sTextLimitLoggedMaterial = nullptr;
 
 bool IsDumpingShaders() { return gCommandLine.FindText(u"dumpshaders") != nullptr; }
 
@@ -171,10 +173,11 @@ void ZOMaterial::WriteColorFunction(const ZUID& inInputID, int32 inCount, const 
                                     const ZChar* inDefault, ZCShaderGenEnv& ioGenEnv)
 {
   ioGenEnv.mFunctions += ZUString::Format(
-      u"%ls %ls( ZUColorCalculationParams inCCParams )\t\t\t\n{\t\t\t\t\t\t\t\t\t\t\t\n\treturn ",
+      u"%ls %ls( ZUColorCalculationParams inCCParams )\t\t\t\n{\t\t\t\t\t\t\t\t\t\t\t\n",
       ZFGetHLSLVectorTypeName(inCount), inFunctionName);
   ZUString expression(inDefault);
   ZOMaterialNode* mainNode = mMainNode;
+  ioGenEnv.BeginNodeValues(true);
   if (inInputID != ZUID::sNullID && mainNode && mainNode->IsOfClass(ZOMaterialNode::sClass))
   {
     ZUString code;
@@ -182,6 +185,23 @@ void ZOMaterial::WriteColorFunction(const ZUID& inInputID, int32 inCount, const 
     if (mainNode->GetInputCode(inInputID.ToString().GetCString(), code, count, this, &ioGenEnv))
       expression = ZCShaderGenEnv::ConvertComponents(code, count, inCount, true);
   }
+  if (ioGenEnv.mNodeGraphTooLong)
+  {
+    // Refused whole: the function keeps its default, as without a graph.
+    if (sTextLimitLoggedMaterial != this)
+    {
+      sTextLimitLoggedMaterial = this;
+      ZFPrintf(gTextWriter, u"Material %ls: node graph makes more than %d characters of shader text, graph not used",
+               ZOObject::GetFullPath(this).GetCString(), ZCShaderGenEnv::kMaxNodeGraphChars);
+    }
+    expression = ZUString(inDefault);
+  }
+  else
+  {
+    ioGenEnv.mFunctions += ioGenEnv.mNodeLocals;
+  }
+  ioGenEnv.BeginNodeValues(false);
+  ioGenEnv.mFunctions += ZUString(u"\treturn ");
   ioGenEnv.mFunctions += expression;
   ioGenEnv.mFunctions += ZUString(u";\t\t\t\n}\n");
 }

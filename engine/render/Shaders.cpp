@@ -355,6 +355,45 @@ void ZCShaderGenEnv::Begin(const ZChar* inTemplateFileName, int32 inIsVertexShad
   ZFGetShaderTemplateText(inTemplateFileName, mShaderText);
 }
 
+void ZCShaderGenEnv::BeginNodeValues(bool inBinds)
+{
+  mBindsNodeValues = inBinds ? 1 : 0;
+  mNodeGraphTooLong = 0;
+  mNodeGraphChars = 0;
+  mNodeLocalCount = 0;
+  mNodeValues.Clear();
+  mNodeLocals = ZUString();
+}
+
+const ZCShaderGenEnv::ZCNodeValue* ZCShaderGenEnv::FindNodeValue(const void* inNode, int32 inOutput) const
+{
+  for (const ZCNodeValue& value : mNodeValues)
+  {
+    if (value.mNode == inNode && value.mOutput == inOutput)
+      return &value;
+  }
+  return nullptr;
+}
+
+ZUString ZCShaderGenEnv::AddNodeValue(const void* inNode, int32 inOutput, const ZUString& inCode, int32 inCount)
+{
+  if (mNodeGraphTooLong || inCode.GetStringLength() > kMaxNodeGraphChars - mNodeGraphChars)
+  {
+    mNodeGraphTooLong = 1;
+    return ZUString(u"0.0");
+  }
+  mNodeGraphChars += inCode.GetStringLength();
+  ZUString code = inCode;
+  const ZChar* type = ZFGetHLSLVectorTypeName(inCount);
+  if (inCode.GetStringLength() > kLongNodeValueChars && type[0] != 0)
+  {
+    code = ZUString::Format(u"nodeValue%d", mNodeLocalCount++);
+    mNodeLocals += ZUString::Format(u"\t%ls %ls = %ls;\n", type, code.GetCString(), inCode.GetCString());
+  }
+  mNodeValues.Append(ZCNodeValue{inNode, inOutput, code, inCount});
+  return code;
+}
+
 ZUArray<ZCShaderDefine>& ZCShaderGenEnv::BuildDefines(int32 inIsVertexShader)
 {
   const ZCShaderEngineSwitches switches = sSwitchesReader ? sSwitchesReader() : ZCShaderEngineSwitches();

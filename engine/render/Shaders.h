@@ -220,6 +220,36 @@ public:
   int32 mUsesWorldReflection = 0;
   int32 mBlendMode = 0;
   int32 mIsPreview = 0;
+
+  // While a color function is written, each node output its graph reaches is made once: a long
+  // text goes into a named local of the function and its users read the name, so a node shared
+  // by many users (or read twice by one) costs its text once, not once per path to it.
+  struct ZCNodeValue
+  {
+    const void* mNode;
+    int32 mOutput;
+    ZUString mCode;
+    int32 mCount;
+  };
+  // Starts (or ends, with false) the node values of one color function.
+  void BeginNodeValues(bool inBinds);
+  // The value already made for a node output, or null.
+  const ZCNodeValue* FindNodeValue(const void* inNode, int32 inOutput) const;
+  // Keeps a node output's code (bound to a local when long); returns the code its users read.
+  // Past kMaxNodeGraphChars of node text the graph counts as too long and "0.0" comes back.
+  ZUString AddNodeValue(const void* inNode, int32 inOutput, const ZUString& inCode, int32 inCount);
+
+  // Node texts of at most this many characters are pasted into their users.
+  static constexpr int32 kLongNodeValueChars = 64;
+  // The node text one color function may make.
+  static constexpr int32 kMaxNodeGraphChars = 32 * 1024;
+
+  int32 mBindsNodeValues = 0;
+  int32 mNodeGraphTooLong = 0;
+  int32 mNodeGraphChars = 0;
+  int32 mNodeLocalCount = 0;
+  ZUArray<ZCNodeValue> mNodeValues;
+  ZUString mNodeLocals;
 };
 
 // The material shader compiles of the program run and the seconds spent in them.

@@ -697,6 +697,12 @@ ZCVGCachedRenderUnit& ZFBuildVGRenderUnit(const ZOVGShape& inShape, ZCVGPath& io
       ZUArray<int16> indices;
       ZUTriangulator triangulator(points.GetBasePtr(), count);
       triangulator.Triangulate(indices);
+      // Cut short, the fill would be an arbitrary part of the shape.
+      if (triangulator.RanOutOfWork())
+      {
+        LogSkippedPath(u"fill in time", count);
+        indices.Clear();
+      }
       const int32 triangles = indices.GetLength() / 3;
       if (triangles > 0 &&
           MakeBuffers(points, reinterpret_cast<const uint16*>(indices.GetBasePtr()), triangles * 3,

@@ -28,6 +28,9 @@ ZUFileTextWriter::ZUFileTextWriter(const ZChar* inFilePath, int inIsUnicode)
       mBytesWritten(0),
       mStopped(0)
 {
+  // A full disk stops the log, never the program.
+  if (mFileStream)
+    mFileStream->ReportWriteFailures();
   if (mFileStream && mIsUnicode)
   {
     uint8 mark[2] = {0xFF, 0xFE};
@@ -69,6 +72,13 @@ void ZUFileTextWriter::WriteLine(const ZChar* inText)
     return;
   }
   WriteText(inText);
+  if (mFileStream->HasWriteFailed())
+  {
+    mStopped = 1;
+    const ZUString notice = ZUString::Format(u"The run log could not be written (error %d, is the disk full?): later lines are dropped.",
+                                             mFileStream->GetWriteError());
+    ZFTellUser(notice.GetCString());
+  }
 }
 
 void ZUFileTextWriter::WriteText(const ZChar* inText)

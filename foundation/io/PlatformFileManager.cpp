@@ -90,6 +90,11 @@ void ZUPlatformFileManager::BuildContainerFileTable(bool inWarn)
   for (int32 i = 0; i < files.GetLength(); ++i)
   {
     const ZUString& path = files[i];
+    // What a failed or interrupted save left behind is no container; the next save of its
+    // container writes it anew.
+    ZUString extension;
+    if (path.GetExtension(extension) == u"tmpsave")
+      continue;
     ZUString name = GetFileNameWithoutExtension(path);
     if (gIsCachingForPS3)
     {

@@ -380,15 +380,35 @@ void ZUFileOutputStream::Flush()
   // An empty window has nothing to write (the run log flushes after every line).
   if (mBuffer && mBufferLength > 0)
   {
-    int64 newPos = -1;
-    uint64 lengthWritten = 0;
-    ZFAssert(ZFSSeek( mFile, int64(mBufferStart), EFSF_SEEK_SET, &newPos ));
-    // A write that takes fewer bytes than asked has failed (a full disk), as one that
-    // reports failure has.
-    ZFAssert(ZFSWrite( mFile, mBuffer, mBufferLength, &lengthWritten ) && lengthWritten == mBufferLength);
+    if (mReportsWriteFailures)
+    {
+      WriteReported(mBufferStart, mBuffer, mBufferLength);
+    }
+    else
+    {
+      int64 newPos = -1;
+      uint64 lengthWritten = 0;
+      ZFAssert(ZFSSeek( mFile, int64(mBufferStart), EFSF_SEEK_SET, &newPos ));
+      // A write that takes fewer bytes than asked has failed (a full disk), as one that
+      // reports failure has.
+      ZFAssert(ZFSWrite( mFile, mBuffer, mBufferLength, &lengthWritten ) && lengthWritten == mBufferLength);
+    }
     mBufferLength = 0;
   }
   ZUFileStream::Flush();
+}
+
+void ZUFileOutputStream::WriteReported(uint32 inPosition, const void* inData, uint32 inLength)
+{
+  if (mWriteError != 0)
+    return;
+  int64 newPos = -1;
+  uint64 lengthWritten = 0;
+  if (ZFSSeek(mFile, int64(inPosition), EFSF_SEEK_SET, &newPos) &&
+      ZFSWrite(mFile, inData, inLength, &lengthWritten) && lengthWritten == inLength)
+    return;
+  const int32 error = ZFGetLastPlatformError();
+  mWriteError = error != 0 ? error : -1;
 }
 
 void ZUFileOutputStream::Close()
@@ -415,8 +435,15 @@ void ZUFileOutputStream::SerializeBytes(void* ioData, uint32 inLength)
     int64 newPos = -1;
     uint64 lengthWritten = 0;
     Flush();
-    ZFAssert(ZFSSeek( mFile, int64(mHeadPos), EFSF_SEEK_SET, &newPos ));
-    ZFAssert(ZFSWrite( mFile, ioData, inLength, &lengthWritten ) && lengthWritten == inLength);
+    if (mReportsWriteFailures)
+    {
+      WriteReported(mHeadPos, ioData, inLength);
+    }
+    else
+    {
+      ZFAssert(ZFSSeek( mFile, int64(mHeadPos), EFSF_SEEK_SET, &newPos ));
+      ZFAssert(ZFSWrite( mFile, ioData, inLength, &lengthWritten ) && lengthWritten == inLength);
+    }
   }
   else
   {

@@ -209,7 +209,22 @@ public:
   void Close() override;
   void WriteMemberVarHeader(ZORecord* inRecord, ZCMemberVar* inMember) override;
 
+  // A failed write (a full disk) stops the program, unless the stream's owner can still keep
+  // its old file: then the failure is recorded, later writes are skipped, and the owner asks
+  // HasWriteFailed before it trusts the file.
+  void ReportWriteFailures() { mReportsWriteFailures = 1; }
+  bool HasWriteFailed() const { return mWriteError != 0; }
+  // The host's error code of the first failed write (-1 for a short write without one).
+  int32 GetWriteError() const { return mWriteError; }
+
   uint8* mBuffer;
   uint32 mBufferStart;
   uint32 mBufferLength;
+
+private:
+  // Seeks and writes in a stream that reports failures.
+  void WriteReported(uint32 inPosition, const void* inData, uint32 inLength);
+
+  int32 mReportsWriteFailures = 0;
+  int32 mWriteError = 0;
 };

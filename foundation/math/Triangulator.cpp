@@ -145,10 +145,18 @@ void ZUTriangulator::Triangulate(ZUArray<int16>& outIndices)
   int corner = 0;
   int stepsSinceClip = 0;
   int remaining = mVertCount;
+  int64 work = 0;
+  mRanOutOfWork = false;
   for (;;)
   {
     const RingEntry entry = mRing[corner];
     ++stepsSinceClip;
+    work += 1 + (entry.mReflexIndex == -1 ? mReflexList.GetLength() : 0);
+    if (work > kMaxWork)
+    {
+      mRanOutOfWork = true;
+      break;
+    }
     if (entry.mReflexIndex == -1 && IsEar(corner, entry))
     {
       RemoveCorner(corner, entry);

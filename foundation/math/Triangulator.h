@@ -30,7 +30,12 @@ public:
   ZUTriangulator& operator=(const ZUTriangulator&) = delete;
 
   // Fills outIndices with up to (count - 2) * 3 indices, three per triangle: previous, ear, next.
+  // Clipping is quadratic in the corners and linear in the reflex ones on top: an outline that
+  // would take more than kMaxWork steps (corners visited plus reflex corners tested) stops there
+  // with the triangles found so far, and RanOutOfWork tells.
   void Triangulate(ZUArray<int16>& outIndices);
+  bool RanOutOfWork() const { return mRanOutOfWork; }
+  static constexpr int64 kMaxWork = int64(1) << 26;
 
   int IsEar(int inCorner, const RingEntry& inEntry) const;
   void RemoveCorner(int inCorner, const RingEntry& inEntry);
@@ -43,4 +48,5 @@ private:
   ZUArray<RingEntry> mRing;
   const ZCVector2* mVerts;
   int mVertCount;
+  bool mRanOutOfWork = false;
 };

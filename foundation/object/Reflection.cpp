@@ -945,6 +945,8 @@ int32 ZOContainer::Save(int32 inSaveMode)
     mNeedsSave = 1;
     return 0;
   }
+  // A full disk fails this save only: the old file stays and the program goes on.
+  out->ReportWriteFailures();
   out->OpenObjectStream(this);
 
   ZUArray<ZOObject*> objects;
@@ -967,8 +969,22 @@ int32 ZOContainer::Save(int32 inSaveMode)
   out->ComputeChecksum();
   out->CloseObjectStream();
   out->Flush();
+  // The data is on the disk before the rename makes it the target (a delayed allocation fails
+  // here, not later).
+  const bool written = !out->HasWriteFailed() && ZFSSyncData(out->mFile);
+  const int32 writeError = written ? 0 : (out->HasWriteFailed() ? out->GetWriteError() : ZFGetLastPlatformError());
   delete out;
 
+  if (!written)
+  {
+    gFileManager->DeleteFile(temporary.GetCString());
+    ZFPrintf(gTextWriter, u"Error writing file %ls: %d", target.GetCString(), writeError);
+    const ZUString notice = ZUString::Format(u"%ls could not be saved (error %d, is the disk full?): the old file is kept.",
+                                             ZFGetHostPath(target.GetCString()).GetCString(), writeError);
+    ZFTellUser(notice.GetCString());
+    mNeedsSave = 1;
+    return 0;
+  }
   if (gFileManager->MoveFile(temporary.GetCString(), target.GetCString(), true))
   {
     mNeedsSave = 0;

@@ -127,6 +127,8 @@ int FuzzBonePhysics(const uint8_t* inData, size_t inSize)
     params.mDampingFactor = input.Take<float>();
     physics->mJointMotorParams.Append(params);
   }
+  // What a load leaves of the stored limits.
+  physics->FreeUnusableJointLimits();
   const uint8_t mode = input.Byte();
   static const float kInfluences[4] = {0.0f, 0.5f, 1.0f, 2.0f};
 

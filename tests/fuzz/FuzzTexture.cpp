@@ -1,7 +1,8 @@
 // Textures read from containers and uploaded: the input's first byte picks the form.
 // 0: a container stream holding textures, read through the link pass and post-load on the
 //    recording device (ZO2DTexture::Serialize with ZFSerializeMipData, then the upload of what
-//    was read); every texture that got a device texture reads its levels back.
+//    was read); every texture that got a device texture reads its levels back: no more than its
+//    stored chain, or without one (a blank texture of the stored size) than a full chain.
 // 1: a mip chain built from the input (formats, sizes and byte counts as the input says, however
 //    inconsistent) handed straight to ZRCreateTextureFromMips from an input-chosen level.
 // Nothing may read or write outside the records or the device levels.
@@ -90,7 +91,13 @@ void ReadContainer(const uint8_t* inData, size_t inSize)
     {
       ZUArray<ZCMipData> back;
       texture->mPlatformTextureData->ReadBackMips(back);
-      ZT_FUZZ_CHECK(back.GetLength() <= texture->mMips.GetLength());
+      // A stored chain is uploaded as stored. Without one the device texture is made at the
+      // stored size and level count (blank, as a render target is, or from the raw image): at
+      // most a full chain of that size.
+      if (texture->mMips.GetLength() > 0)
+        ZT_FUZZ_CHECK(back.GetLength() <= texture->mMips.GetLength());
+      else
+        ZT_FUZZ_CHECK(uint32(back.GetLength()) <= D3DGetFullMipCount(texture->mWidth, texture->mHeight));
     }
   }
   for (ZOObject* object : ZOObject::sObjectTable)

@@ -42,6 +42,13 @@ float SmallFloat(ZTFuzzInput& ioInput)
   return float(raw % 2048) / 2.0f;
 }
 
+// A mouse position as the window procedure gives one: a whole number of pixels, never a
+// non-finite float turned into an int by the target itself.
+int32 MouseCoordinate(ZTFuzzInput& ioInput)
+{
+  return int32(ioInput.Take<int16_t>() % 1024);
+}
+
 ZOClass* ElementClass(uint8_t inPick)
 {
   ZOClass* const classes[] = {ZOUIElement::sClass,       ZOUIContainer::sClass,    ZOUIButton::sClass,
@@ -231,7 +238,8 @@ int FuzzUITree(const uint8_t* inData, size_t inSize)
   for (int32 e = 0; e < 32; ++e)
   {
     const uint8_t kind = input.Byte();
-    window->SetMousePosition(int32(SmallFloat(input)), int32(SmallFloat(input)));
+    const int32 mouseX = MouseCoordinate(input);
+    window->SetMousePosition(mouseX, MouseCoordinate(input));
     int32 code = 2000 + kind % 7;
     switch ((kind >> 3) % 6)
     {

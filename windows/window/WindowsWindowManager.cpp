@@ -187,8 +187,11 @@ void ZUWindowsWindow::GetTitle(ZChar* outTitle)
 
 void ZUWindowsWindow::SetSize(int32 inWidth, int32 inHeight)
 {
+  const bool isMain = mManager->mMainWindow == this;
+  if (isMain)
+    ZRClampMainWindowSize(inWidth, inHeight);
   ZUPlatformWindow::SetSize(inWidth, inHeight);
-  if (mManager->mMainWindow != this)
+  if (!isMain)
     return;
   gScreenWidth = inWidth;
   gScreenHeight = inHeight;

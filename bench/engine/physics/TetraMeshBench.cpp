@@ -2,7 +2,10 @@
 // the 16 x 8 UV sphere with its pole and seam copies (Arg 1), from the section to the render
 // surface; the counters "gate_share" and "tetgen_share" are the parts spent in the gate and in
 // TetGen, the rest being the face search and the attribute mapping. BM_Crack: a crack through the sphere's tetrahedra
-// with its chunks, one chunk kept and its surface rebuilt.
+// with its chunks, one chunk kept and its surface rebuilt. BM_BuildTris: the face search alone
+// over a grid of n x n x n cubes of six tetrahedra each (Arg n); items are tetrahedra, so equal
+// items per second at n = 10 and n = 20 (eight times the tetrahedra) show a search that does not
+// grow with the faces already found.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -141,4 +144,53 @@ void BM_Crack(benchmark::State& ioState)
   ioState.counters["chunks"] = double(chunks);
 }
 BENCHMARK(BM_Crack)->Unit(benchmark::kMillisecond);
+
+// Six tetrahedra per cube along the paths from its lowest to its highest corner, so neighbouring
+// cubes share their faces.
+ZCTetraMeshData CubeGrid(int32 inCubes)
+{
+  ZCTetraMeshData data;
+  const int32 side = inCubes + 1;
+  auto vertex = [side](int32 inX, int32 inY, int32 inZ) { return (inZ * side + inY) * side + inX; };
+  for (int32 z = 0; z < side; ++z)
+    for (int32 y = 0; y < side; ++y)
+      for (int32 x = 0; x < side; ++x)
+      {
+        ZCTetraMeshVert vert;
+        vert.mPos = ZCVector3(float(x), float(y), float(z));
+        data.mVerts.Append(vert);
+      }
+  const int32 orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+  for (int32 z = 0; z < inCubes; ++z)
+    for (int32 y = 0; y < inCubes; ++y)
+      for (int32 x = 0; x < inCubes; ++x)
+        for (const auto& order : orders)
+        {
+          int32 at[3] = {x, y, z};
+          ZCTetraMeshTetra tetra;
+          tetra.mVertIndex[0] = vertex(at[0], at[1], at[2]);
+          for (int32 step = 0; step < 3; ++step)
+          {
+            ++at[order[step]];
+            tetra.mVertIndex[step + 1] = vertex(at[0], at[1], at[2]);
+          }
+          data.mTetras.Append(tetra);
+        }
+  return data;
+}
+
+void BM_BuildTris(benchmark::State& ioState)
+{
+  ZCTetraMeshData data = CubeGrid(int32(ioState.range(0)));
+  int64_t faces = 0;
+  for (auto _ : ioState)
+  {
+    data.BuildTris();
+    faces = data.mTris.GetLength();
+    benchmark::DoNotOptimize(data.mTris.GetBasePtr());
+  }
+  ioState.SetItemsProcessed(int64_t(ioState.iterations()) * data.mTetras.GetLength());
+  ioState.counters["faces"] = double(faces);
+}
+BENCHMARK(BM_BuildTris)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 }  // namespace

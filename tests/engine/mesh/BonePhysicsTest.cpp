@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "engine/world/Universe.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
+#include "tests/common/LogCapture.h"
 #include "tests/engine/mesh/RigidMeshFixture.h"
 #include "tests/engine/physics/RecordingPhysicsScene.h"
 #include "tools/zsectorgen/SectorWriter.h"
@@ -582,6 +584,48 @@ TEST_F(BonePhysicsTest, EditorHandlesAndSyncFollowTheJointsLimits)
   }
   EXPECT_TRUE(ZUString(ZFGetJointVectorTypeName(2)) == ZUString(u"swing extent 1"));
   EXPECT_EQ(ZFGetJointVectorTypeName(7)[0], 0);
+}
+
+// Stored limits are outside data: a limit that is no finite number of degrees, or too large to
+// count in 65536ths of a turn, is taken as free when the joints load (one line per joint), so the
+// editor's handles never turn it into an angle. Usable limits, free ones included, stay.
+TEST_F(BonePhysicsTest, UnusableStoredJointLimitsAreFreedAtLoad)
+{
+  ZOSkinnedMesh* mesh = MakeMesh({0, 1}, {0, 1, -1});
+  ZOBonePhysics* physics = mesh->mBonePhysics;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct
+  {
+    float mSwing1, mSwing2, mTwist;
+    float mExpected[3];
+  } cases[] = {
+      {nan, 30.0f, 45.0f, {-1.0f, 30.0f, 45.0f}},
+      {10.0f, -inf, 1.0e30f, {10.0f, -1.0f, -1.0f}},
+      {-1.0f, 0.0f, 720.0f, {-1.0f, 0.0f, 720.0f}},
+  };
+  physics->mJoints.Clear();
+  for (const auto& c : cases)
+  {
+    ZCBonePhysicsJoint joint;
+    joint.mJointInfo.mSwing1DegreeLimit = c.mSwing1;
+    joint.mJointInfo.mSwing2DegreeLimit = c.mSwing2;
+    joint.mJointInfo.mXTwistDegreeLimit = c.mTwist;
+    physics->mJoints.Append(joint);
+  }
+  ZTestLogCapture log;
+  physics->PostLoad();
+  for (int32 j = 0; j < 3; ++j)
+  {
+    const ZCPhysicsJointInfo& info = physics->mJoints[j].mJointInfo;
+    EXPECT_EQ(info.mSwing1DegreeLimit, cases[j].mExpected[0]) << j;
+    EXPECT_EQ(info.mSwing2DegreeLimit, cases[j].mExpected[1]) << j;
+    EXPECT_EQ(info.mXTwistDegreeLimit, cases[j].mExpected[2]) << j;
+  }
+  const std::u16string path = physics->GetFullPath().GetCString();
+  EXPECT_EQ(log.Lines(), (std::vector<std::u16string>{
+                             u"Bone physics " + path + u": joint 0 has a limit that is no usable number of degrees, taken as free",
+                             u"Bone physics " + path + u": joint 1 has a limit that is no usable number of degrees, taken as free"}));
 }
 
 TEST_F(BonePhysicsTest, PickDonksAreMadeOncePerShapeAndReused)

@@ -189,6 +189,8 @@ TEST_F(TetraFractureTest, SplitGivesEachSideItsOwnOutwardFace)
   data.SplitTri(surfaceTri);
   EXPECT_EQ(data.mTris.GetLength(), source.mTris.GetLength());
 
+  // Stored data may give a shared face any render triangle; split, its halves name none.
+  data.mTris[sharedTri].mSurfaceTriIndex = 0;
   const ZCTetraMeshTri before = data.mTris[sharedTri];
   data.SplitTri(sharedTri);
   ASSERT_EQ(data.mTris.GetLength(), source.mTris.GetLength() + 1);
@@ -197,7 +199,7 @@ TEST_F(TetraFractureTest, SplitGivesEachSideItsOwnOutwardFace)
   {
     EXPECT_EQ(data.mTris[i].mUsedInTetraCount, 1);
     EXPECT_EQ(data.mTris[i].mTetraRef[0].mShouldFlipWinding, 0);
-    EXPECT_EQ(data.mTris[i].mSurfaceTriIndex, before.mSurfaceTriIndex);
+    EXPECT_EQ(data.mTris[i].mSurfaceTriIndex, -1);
   }
   EXPECT_EQ(data.mTris[sharedTri].mTetraRef[0].mIndex, before.mTetraRef[0].mIndex);
   EXPECT_EQ(data.mTris[n].mTetraRef[0].mIndex, before.mTetraRef[1].mIndex);

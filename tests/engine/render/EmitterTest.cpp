@@ -579,3 +579,91 @@ TEST_F(EmitterTest, MainNodeRenamesTransparencyToOpacity)
   EXPECT_EQ(main->GetLastOutputIndex(), -1);
 }
 }  // namespace
+
+namespace
+{
+class NodeValueTest : public ZTMaterialTest
+{
+protected:
+  // The diffuse function of a material whose main node reads inTop.
+  std::string Diffuse(ZOMaterialNode* inTop)
+  {
+    auto* main = Node<ZOMaterialNodeMain>();
+    Link(main, u"diffuse", inTop, 0);
+    mMaterial->mMainNode = main;
+    mEnv.mFunctions = ZUString();
+    mMaterial->WriteColorFunction(ZUID(u"diffuse"), 3, u"CalcDiffuse", u"0.0", mEnv);
+    return CFWideToUtf8(mEnv.mFunctions.GetCString());
+  }
+  // A balanced tree of adds over 2^inLevels distinct leaves.
+  ZOMaterialNode* AddTree(int32 inLevels)
+  {
+    if (inLevels == 0)
+      return Node<ZOMaterialNodeTangentView>();
+    auto* add = Node<ZOMaterialNodeAdd>();
+    Link(add, u"A", AddTree(inLevels - 1), 0);
+    Link(add, u"B", AddTree(inLevels - 1), 0);
+    return add;
+  }
+};
+
+size_t Occurrences(const std::string& inText, const std::string& inPart)
+{
+  size_t count = 0;
+  for (size_t at = inText.find(inPart); at != std::string::npos; at = inText.find(inPart, at + 1))
+    ++count;
+  return count;
+}
+
+// A node read by several users (here reverse lerp, which reads its A twice, fed the node before
+// as all three operands) is made once per color function, into a named local its users read: a
+// chain of 40 gives text that grows with the chain, not four times per link.
+TEST_F(NodeValueTest, ASharedNodeIsMadeOnceIntoANamedLocal)
+{
+  ZOMaterialNode* previous = Node<ZOMaterialNodeTangentView>();
+  for (int32 i = 0; i < 40; ++i)
+  {
+    auto* step = Node<ZOMaterialNodeReverseLerp>();
+    for (const char16_t* input : {u"A", u"B", u"Scalar"})
+      Link(step, input, previous, 0);
+    previous = step;
+  }
+  const std::string text = Diffuse(previous);
+  EXPECT_LT(text.size(), 40u * 120u);
+  EXPECT_EQ(Occurrences(text, "\tfloat3 nodeValue"), 40u);
+  EXPECT_EQ(Occurrences(text, "inCCParams.mTangentVertToEye"), 4u);  // the first step reads the leaf inline
+  EXPECT_NE(text.find("\tfloat3 nodeValue0 = saturate( ( inCCParams.mTangentVertToEye - ( "), std::string::npos);
+  EXPECT_NE(text.find("\tfloat3 nodeValue39 = saturate( ( nodeValue38 - ( nodeValue38 ) ) / ( nodeValue38 - ( "
+                      "nodeValue38 ) ) );\n\treturn nodeValue39;"),
+            std::string::npos)
+      << text;
+}
+
+// Short texts stay in their users, so a small graph reads as it always did.
+TEST_F(NodeValueTest, ShortTextsStayInline)
+{
+  auto* add = Node<ZOMaterialNodeAdd>();
+  Link(add, u"A", Node<ZOMaterialNodeTangentView>(), 0);
+  Link(add, u"B", Node<ZOMaterialNodeTangentView>(), 0);
+  EXPECT_EQ(Diffuse(add), "float3 CalcDiffuse( ZUColorCalculationParams inCCParams )\t\t\t\n{\t\t\t\t\t\t\t\t\t\t\t\n"
+                          "\treturn  ( inCCParams.mTangentVertToEye + inCCParams.mTangentVertToEye) ;\t\t\t\n}\n");
+}
+
+// A graph whose node text passes the limit is refused whole with one log line: the function
+// keeps its default. One level less passes.
+TEST_F(NodeValueTest, AGraphPastTheTextLimitIsRefusedWithOneLogLine)
+{
+  ZTestLogCapture log;
+  const std::string accepted = Diffuse(AddTree(8));
+  EXPECT_NE(accepted.find("nodeValue"), std::string::npos);
+  EXPECT_TRUE(log.Lines().empty());
+
+  const std::string refused = Diffuse(AddTree(9));
+  EXPECT_EQ(refused.find("nodeValue"), std::string::npos);
+  EXPECT_NE(refused.find("\treturn 0.0;"), std::string::npos);
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(CFWideToUtf8(log.Lines()[0].c_str()),
+            "Material " + CFWideToUtf8(ZOObject::GetFullPath(mMaterial).GetCString()) +
+                ": node graph makes more than 32768 characters of shader text, graph not used");
+}
+}  // namespace

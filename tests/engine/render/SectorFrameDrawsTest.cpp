@@ -16,6 +16,7 @@
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/world/Universe.h"
 #include "foundation/core/FrameClock.h"
+#include "tests/engine/core/InProcessStart.h"
 #include "tests/engine/session/ProgramRunSupport.h"
 
 namespace zt_sector_frame_draws
@@ -26,16 +27,9 @@ using namespace zt_program_run;
 // frame is drawn, 3 when the program could not be brought to it.
 void DrawOneFrameAndCount(const fs::path& inTree)
 {
-  setenv("ZARNITH_ROOT_FOLDER", inTree.c_str(), 1);
-  setenv("ZARNITH_LOG_FOLDER", (inTree / "Log").c_str(), 1);
-  setenv("ZARNITH_STARTUP_SECONDS", "0", 1);
-  setenv("ZARNITH_NET_LOOPBACK_ONLY", "1", 1);
-  setenv("ALSOFT_DRIVERS", "null", 1);
-  D3DSetBackEnd(ED3DBE_Recording);
-  gHeadlessMainWindowMakesDevice = 1;
-  // An empty command line loads the start sector, which this tree's Config names none of: the
-  // sector is loaded here, on this thread, with no load running beside it.
-  const int32 outcome = ZFStartProgram(u"");
+  // The start sector is none: the sector is loaded here, on this thread, with no load running
+  // beside it.
+  const int32 outcome = ZTStartProgramOnRecordingDevice(inTree);
   ZURenderView* view = gWindowManager ? gWindowManager->mMainWindow : nullptr;
   if (outcome != 0 || !gD3DDevice || !gUniverse || !view)
     std::_Exit(3);

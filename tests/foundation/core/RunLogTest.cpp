@@ -22,6 +22,7 @@
 #include "foundation/core/TextWriter.h"
 #include "foundation/core/ZUString.h"
 #include "tests/common/FileManagerFixture.h"
+#include "tests/common/FullDiskLayer.h"
 #include "tests/common/TempFolder.h"
 #include "windows/files/WindowsFileManager.h"
 
@@ -171,6 +172,27 @@ TEST_F(RunLogTest, UnicodeFileWriterWritesMarkAndWideLineEnds)
   EXPECT_EQ(mTree.Read("u.txt"), std::string("\xFF\xFE"
                                              "A\x00\xE5\x65\x0D\x00\x0A\x00",
                                              10));
+}
+
+// A full disk stops the log, not the program: the lines that fit stay, the first that does not
+// ends the log with one line on standard error, and later lines are dropped.
+TEST_F(RunLogTest, AFullDiskStopsTheLogWithOneNoticeOnStandardError)
+{
+  std::u16string path = ZTEnginePath(mTree / "full.txt");
+  ZUFileTextWriter writer(path.c_str(), 0);
+  ASSERT_EQ(writer.IsOpen(), 1);
+  std::string notice;
+  {
+    ZTFullDisk disk(8);
+    testing::internal::CaptureStderr();
+    writer.WriteLine(u"fits");
+    writer.WriteLine(u"does not fit");
+    writer.WriteLine(u"dropped");
+    notice = testing::internal::GetCapturedStderr();
+  }
+  writer.WriteLine(u"after the disk has room");
+  EXPECT_EQ(mTree.Read("full.txt"), "fits\r\n");
+  EXPECT_EQ(notice, "The run log could not be written (error 28, is the disk full?): later lines are dropped.\n");
 }
 
 TEST_F(RunLogTest, LinesAreOnDiskAfterEachWrite)

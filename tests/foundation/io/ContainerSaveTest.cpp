@@ -1,10 +1,12 @@
 // Saving a container: the temporary file and the final move, the save modes, the name rules of
-// the save dialog, the force-load question, and what a failed move leaves behind.
+// the save dialog, the force-load question, and what a failed move or a full disk leaves behind.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "compat/CompatText.h"
 #include "tests/common/ContainerTestSupport.h"
+#include "tests/common/FullDiskLayer.h"
 
 namespace
 {
@@ -141,6 +143,44 @@ TEST_F(ContainerSaveTest, FailedMoveKeepsTheOldFileAndTheDirtyMark)
       EXPECT_TRUE(sBoxes.empty());
     }
     mManager->mFailMoves = false;
+  }
+}
+
+// A full disk fails the save (a level as the editor's sector save writes it, and the shader table
+// that shutdown saves): the program goes on, the old file and the dirty mark stay, the temporary
+// file goes, and the failure is one log line and a notice on standard error, no box. Once the disk
+// has room the same container saves.
+TEST_F(ContainerSaveTest, AFullDiskFailsTheSaveAndKeepsTheOldFile)
+{
+  for (const ZChar* prefix : {u"FullLevel", u"PCD3DShaderTable"})
+  {
+    SCOPED_TRACE(CFWideToUtf8(prefix));
+    sBoxes.clear();
+    ZOContainer* level = MakeLevel(prefix);
+    const std::string target = HostFile(level);
+    mTree.Write("Objects/" + std::filesystem::path(target).filename().string(), "old contents");
+    const size_t linesBefore = mLog.Lines().size();
+    std::string notice;
+    {
+      ZTFullDisk disk(100);  // less than the file
+      testing::internal::CaptureStderr();
+      EXPECT_EQ(level->Save(EFSM_UserRequested), 0);
+      notice = testing::internal::GetCapturedStderr();
+    }
+    EXPECT_EQ(level->mNeedsSave, 1);
+    EXPECT_EQ(ReadHostFile(target), "old contents");
+    EXPECT_FALSE(std::filesystem::exists(target + ".tmpsave"));
+    EXPECT_TRUE(sBoxes.empty());
+    ASSERT_EQ(mLog.Lines().size(), linesBefore + 1);
+    EXPECT_EQ(mLog.Lines().back(), u"Error writing file " +
+                                       std::u16string(mManager->GetContainerFileName(level->mID).GetCString()) +
+                                       u": " + std::u16string(u"28"));
+    EXPECT_NE(notice.find("could not be saved (error 28, is the disk full?): the old file is kept."), std::string::npos)
+        << notice;
+
+    EXPECT_EQ(level->Save(EFSM_UserRequested), 1);
+    EXPECT_NE(ReadHostFile(target), "old contents");
+    EXPECT_EQ(level->mNeedsSave, 0);
   }
 }
 

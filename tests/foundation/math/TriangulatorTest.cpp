@@ -167,3 +167,46 @@ TEST(TriangulatorDeathTest, CornerCountOutsideSixteenBitIndicesAsserts)
 }
 
 }  // namespace
+
+namespace
+{
+// A comb of inTeeth narrow teeth pointing up, clockwise with y up: every valley is reflex, so each
+// ear test reads half the outline.
+std::vector<ZCVector2> Comb(int inTeeth)
+{
+  std::vector<ZCVector2> corners;
+  for (int i = 0; i < inTeeth; ++i)
+  {
+    corners.push_back(ZCVector2(float(2 * i), 0.0f));
+    corners.push_back(ZCVector2(float(2 * i + 1), 10.0f));
+  }
+  corners.push_back(ZCVector2(float(2 * inTeeth), 0.0f));
+  corners.push_back(ZCVector2(float(2 * inTeeth), -1.0f));
+  corners.push_back(ZCVector2(0.0f, -1.0f));
+  return corners;
+}
+}  // namespace
+
+// Ear clipping costs the corners times the reflex corners: past its work limit an outline stops
+// with what it has and says so, instead of running for minutes; an ordinary outline is far from
+// the limit and clips as before.
+TEST(TriangulatorTest, AnOutlineThatNeedsTooMuchWorkStopsAndSaysSo)
+{
+  struct Case
+  {
+    int teeth;
+    bool runsOut;
+  } const cases[] = {{200, false}, {16000, true}};
+  for (const Case& c : cases)
+  {
+    const std::vector<ZCVector2> corners = Comb(c.teeth);
+    ZUTriangulator triangulator(corners.data(), int(corners.size()));
+    ZUArray<int16> out;
+    triangulator.Triangulate(out);
+    EXPECT_EQ(triangulator.RanOutOfWork(), c.runsOut) << c.teeth;
+    if (!c.runsOut)
+    {
+      EXPECT_GE(out.GetLength(), c.teeth * 3) << c.teeth;  // every tooth clipped
+    }
+  }
+}

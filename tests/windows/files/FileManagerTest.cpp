@@ -198,6 +198,8 @@ TEST_F(FileManagerTest, ContainerTableLetsEngineContainersWin)
   mTree.Write("Zarnith/ObjectFiles/Sub/Engine.zo", "");
   mTree.Write("VelmoraGame/ObjectFiles/Ships.zo", "game");
   mTree.Write("VelmoraGame/ObjectFiles/Notes.txt", "");
+  // Left by a save that failed or was cut off: no container of its own.
+  mTree.Write("VelmoraGame/ObjectFiles/Ships.zo.tmpsave", "half");
   BoxLog::sTexts.clear();
   ZFSetMessageBoxResponder(BoxLog::Respond);
 
@@ -208,6 +210,7 @@ TEST_F(FileManagerTest, ContainerTableLetsEngineContainersWin)
   EXPECT_EQ(Text(mManager->GetContainerFileName(ZUID(u"Engine", 1))), engine + u"\\Sub\\Engine.zo");
   EXPECT_EQ(Text(mManager->GetContainerFileName(ZUID(u"Notes", 1))), game + u"\\Notes.txt");
   EXPECT_EQ(Text(mManager->GetContainerFileName(ZUID(u"Missing", 1))), u"");
+  EXPECT_EQ(Text(mManager->GetContainerFileName(ZUID(u"Ships.zo", 1))), u"");
   ASSERT_EQ(BoxLog::sTexts.size(), 1u);
   EXPECT_EQ(BoxLog::sTexts[0],
             u"Too many files for container 'Ships'.  Will ignore file '" + game + u"\\Ships.zo'");

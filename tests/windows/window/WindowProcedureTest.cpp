@@ -542,3 +542,46 @@ TEST_F(WindowProcedureTest, TheMainWindowsNewSizeResetsTheDevice)
   gFullscreen = 0;
 }
 }  // namespace
+
+namespace
+{
+// A resize event's size is outside data: the main window, the screen size and the device take it
+// only as far as the device's largest back buffer, so the reset that follows is never refused (a
+// refused reset ends the program). Sizes the device can make pass unchanged.
+TEST_F(WindowProcedureTest, AResizePastTheDevicesLimitIsClampedToIt)
+{
+  D3DRecordingDevice* device = D3DAsRecordingDevice(gD3DDevice);
+  ASSERT_TRUE(device);
+  D3DCAPS9 caps = {};
+  ASSERT_EQ(gD3DDevice->GetDeviceCaps(&caps), D3D_OK);
+  const int32 most = int32(caps.MaxTextureWidth);
+  ASSERT_GT(most, 1024);
+  struct Case
+  {
+    int32 mWidth, mHeight;
+    int32 mExpectedWidth, mExpectedHeight;
+  } const cases[] = {
+      // Thin, so the targets of the largest size stay small.
+      {1 << 30, 2, most, 2},
+      {3, most + 1, 3, most},
+      {1024, 768, 1024, 768},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.mWidth << " x " << c.mHeight);
+    device->GetRecorder().ClearCalls();
+    PushWindowEvent(mMain, SDL_WINDOWEVENT_SIZE_CHANGED, c.mWidth, c.mHeight);
+    Pump();
+    EXPECT_EQ(gScreenWidth, c.mExpectedWidth);
+    EXPECT_EQ(gScreenHeight, c.mExpectedHeight);
+    EXPECT_EQ(mMain->mWidth, float(c.mExpectedWidth));
+    EXPECT_EQ(mMain->mHeight, float(c.mExpectedHeight));
+    const std::string reset =
+        "Reset(" + std::to_string(c.mExpectedWidth) + ", " + std::to_string(c.mExpectedHeight);
+    int32 resets = 0;
+    for (const std::string& call : device->GetRecorder().GetCallTexts())
+      resets += call.rfind(reset, 0) == 0 ? 1 : 0;
+    EXPECT_EQ(resets, 1);
+  }
+}
+}  // namespace
