@@ -19,8 +19,19 @@ inline std::u16string ZBWide(const std::string& inText)
   return std::u16string(inText.begin(), inText.end());
 }
 
+// Counts the object models started (odd while one runs): a helper that set up types or a world
+// for one model sets them up again for the next, since stopping a model deletes its objects and
+// leaves the class and world pointers of the old one behind.
+inline int32& ZBObjectModelGeneration()
+{
+  static int32 sGeneration = 0;
+  return sGeneration;
+}
+
 inline void ZBStartObjectModel()
 {
+  if ((ZBObjectModelGeneration() & 1) == 0)
+    ++ZBObjectModelGeneration();
   ZFInitCRCTable();
   ZFInitIDTable();
   ZFInitObjectTables();
@@ -33,6 +44,14 @@ inline void ZBStopObjectModel()
 {
   ZFDestroyFileManager();
   ZFShutdownObjectTables();
+  if (ZBObjectModelGeneration() & 1)
+    ++ZBObjectModelGeneration();
+}
+
+// True while the model that inGeneration recorded still runs (a helper's set-up is valid).
+inline bool ZBIsSameObjectModel(int32 inGeneration)
+{
+  return (ZBObjectModelGeneration() & 1) && inGeneration == ZBObjectModelGeneration();
 }
 
 // Points the container of each module at its compiled-script file in the build's game folder.

@@ -72,6 +72,7 @@ void BM_LobbyList(benchmark::State& ioState)
     service.Receive(searcher, request.data(), uint32_t(request.size()));
     benchmark::DoNotOptimize(service.TakeOutgoing(searcher));
   }
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_LobbyList);
 }  // namespace

@@ -43,6 +43,7 @@ void BM_ZRCompileShader(benchmark::State& ioState)
       ioState.SkipWithError("compile failed");
   }
   ioState.SetLabel(vertex ? "vertex" : "pixel");
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_ZRCompileShader)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -85,6 +86,7 @@ void BM_CreatePlatformDataShared(benchmark::State& ioState)
   gD3DDevice->Release();
   gD3DDevice = nullptr;
   d3d->Release();
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_CreatePlatformDataShared);
 }  // namespace

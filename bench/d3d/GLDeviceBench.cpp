@@ -151,6 +151,7 @@ void BM_GLContextCreation(benchmark::State& ioState)
     device->Release();
     d3d->Release();
   }
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_GLContextCreation)->Unit(benchmark::kMillisecond);
 
@@ -184,6 +185,7 @@ void BM_GLFirstDraw(benchmark::State& ioState)
     scene.Close();
     ioState.ResumeTiming();
   }
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_GLFirstDraw)->Arg(1)->Arg(0)->ArgNames({"cold"})->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -252,6 +254,7 @@ void BM_GL720pTexturedQuadAndReadBack(benchmark::State& ioState)
   texture->Release();
   copy->Release();
   scene.Close();
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_GL720pTexturedQuadAndReadBack)->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -50,6 +50,7 @@ void BM_LoadEngineDataTypes(benchmark::State& ioState)
     ZBStopObjectModel();
     ioState.ResumeTiming();
   }
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_LoadEngineDataTypes)->Unit(benchmark::kMillisecond);
 
@@ -114,6 +115,7 @@ void BM_BindModule(benchmark::State& ioState)
   }
   std::error_code ignored;
   std::filesystem::remove(std::string(file.begin(), file.end()), ignored);
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_BindModule)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -1,7 +1,14 @@
 // Headless start-up to the first loop pass, shutdown, and one loop pass with every seam in
 // place (without the frame wait that stands in for the display). Run from build/bin, so the
-// program's data is found as it would be by the program itself.
+// program's data is found as it would be by the program itself. A program starts once: each
+// start-up and shutdown runs in a child process of its own (timed there, wall and CPU), so no
+// run inherits what an earlier one left in the process.
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
 
 #include "engine/core/EngineStartup.h"
 #include "engine/core/MainLoop.h"
@@ -24,35 +31,104 @@ void SetModuleEntries()
   gModuleEntries.mGameStartupHook = ZFGameStartupHook;
 }
 
-void BM_StartUpToFirstLoopPass(benchmark::State& ioState)
+double CpuSeconds()
 {
-  SetModuleEntries();
-  for (auto _ : ioState)
+  timespec now = {};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+struct ZBStartTimes
+{
+  double mWall;
+  double mCpu;
+  int32 mLoopPasses;
+};
+
+// Starts the program in a child process up to its first loop pass and shuts it down; the times
+// of the start-up (inShutDown false) or of the shutdown. mLoopPasses 0 when the child failed.
+ZBStartTimes TimeInChild(bool inShutDown)
+{
+  ZBStartTimes times = {0.0, 0.0, 0};
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0)
+    return times;
+  const pid_t child = fork();
+  if (child == 0)
   {
+    close(pipeEnds[0]);
+    SetModuleEntries();
+    auto wall = std::chrono::steady_clock::now();
+    double cpu = CpuSeconds();
     const int32 outcome = ZFStartProgram(kCommandLine);
     ZFMainLoopPass(0);
-    ioState.PauseTiming();
     ZFRequestQuit(0);
+    ZBStartTimes result = {0.0, 0.0, 1};
+    if (inShutDown)
+    {
+      wall = std::chrono::steady_clock::now();
+      cpu = CpuSeconds();
+    }
+    else
+    {
+      result.mWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+      result.mCpu = CpuSeconds() - cpu;
+    }
     ZFEndProgram(outcome);
-    ioState.ResumeTiming();
+    if (inShutDown)
+    {
+      result.mWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+      result.mCpu = CpuSeconds() - cpu;
+    }
+    const bool written = write(pipeEnds[1], &result, sizeof(result)) == ssize_t(sizeof(result));
+    _exit(written ? 0 : 1);
   }
+  close(pipeEnds[1]);
+  if (child > 0)
+  {
+    ZBStartTimes result = {};
+    if (read(pipeEnds[0], &result, sizeof(result)) == ssize_t(sizeof(result)))
+      times = result;
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      times.mLoopPasses = 0;
+  }
+  close(pipeEnds[0]);
+  return times;
 }
-BENCHMARK(BM_StartUpToFirstLoopPass)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void TimeStarts(benchmark::State& ioState, bool inShutDown)
+{
+  double cpu = 0.0;
+  int64_t passes = 0;
+  for (auto _ : ioState)
+  {
+    const ZBStartTimes times = TimeInChild(inShutDown);
+    if (times.mLoopPasses == 0)
+    {
+      ioState.SkipWithError("the program did not start and stop in its child process");
+      return;
+    }
+    ioState.SetIterationTime(times.mWall);
+    cpu += times.mCpu;
+    passes += times.mLoopPasses;
+  }
+  ioState.counters["cpu_ms"] = cpu * 1000.0 / double(ioState.iterations());
+  ioState.counters["loop_passes"] = double(passes);
+}
+
+void BM_StartUpToFirstLoopPass(benchmark::State& ioState)
+{
+  TimeStarts(ioState, false);
+}
+BENCHMARK(BM_StartUpToFirstLoopPass)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_ShutDown(benchmark::State& ioState)
 {
-  SetModuleEntries();
-  for (auto _ : ioState)
-  {
-    ioState.PauseTiming();
-    const int32 outcome = ZFStartProgram(kCommandLine);
-    ZFMainLoopPass(0);
-    ZFRequestQuit(0);
-    ioState.ResumeTiming();
-    ZFEndProgram(outcome);
-  }
+  TimeStarts(ioState, true);
 }
-BENCHMARK(BM_ShutDown)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ShutDown)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_MainLoopPass(benchmark::State& ioState)
 {
@@ -62,6 +138,8 @@ void BM_MainLoopPass(benchmark::State& ioState)
   gFixedFrameTime = 1.0f / 60.0f;
   for (auto _ : ioState)
     ZFMainLoopPass(0);
+  ioState.SetItemsProcessed(ioState.iterations());
+  ioState.SetLabel("items: loop passes");
   gFixedFrameTime = 0.0f;
   ZFRequestQuit(0);
   ZFEndProgram(outcome);

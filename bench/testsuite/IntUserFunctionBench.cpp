@@ -29,5 +29,6 @@ static void BM_IntUserFunction(benchmark::State& state)
       input = 0.0f;
     }
   }
+  state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_IntUserFunction)->Arg(3)->Arg(64);

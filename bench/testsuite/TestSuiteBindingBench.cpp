@@ -38,6 +38,7 @@ void BM_BindTestSuiteModule(benchmark::State& ioState)
     ZBStopObjectModel();
     ioState.ResumeTiming();
   }
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_BindTestSuiteModule)->Name("BM_BindModule/TestSuite")->Unit(benchmark::kMillisecond);
 
@@ -60,6 +61,7 @@ void BM_SendCallLocal(benchmark::State& ioState)
     benchmark::DoNotOptimize(block.mReturnValue);
   }
   ZBStopObjectModel();
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_SendCallLocal);
 }  // namespace

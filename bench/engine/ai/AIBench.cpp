@@ -160,6 +160,7 @@ void BM_StateMachineTick(benchmark::State& state)
   instance.Init(asset);
   for (auto _ : state)
     instance.Tick();
+  state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_StateMachineTick);
 } // namespace

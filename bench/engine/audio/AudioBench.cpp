@@ -58,6 +58,7 @@ void BM_SoundGraphCreateSource(benchmark::State& ioState)
     driver->DestroySource(source);
   }
   data->SetIsRoot(false);
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_SoundGraphCreateSource);
 
@@ -226,6 +227,7 @@ void BM_Audio3DCalc(benchmark::State& ioState)
     CompatAudio3DCalculate(handle, listener, emitter, kCompatAudio3DMatrix | kCompatAudio3DDoppler, &settings);
     benchmark::DoNotOptimize(matrix);
   }
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_Audio3DCalc);
 }  // namespace

@@ -27,6 +27,7 @@ void BM_ExecuteCommand(benchmark::State& ioState, const ZChar* inLine)
   ZOZarnith* engine = ConsoleEngine();
   for (auto _ : ioState)
     benchmark::DoNotOptimize(engine->ExecuteCommand(inLine));
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK_CAPTURE(BM_ExecuteCommand, GETRES, u"GETRES")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ExecuteCommand, GJK, u"GJK")->Unit(benchmark::kMicrosecond);

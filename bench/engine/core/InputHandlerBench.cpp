@@ -41,6 +41,7 @@ void BM_InputToLocalBrain(benchmark::State& ioState)
   ZOInputHandler* handler = HandlerWithLocalPlayer();
   for (auto _ : ioState)
     benchmark::DoNotOptimize(handler->HandleInput(0, 65, 1, 1.0f));
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_InputToLocalBrain)->Unit(benchmark::kNanosecond);
 
@@ -49,6 +50,7 @@ void BM_AnalogInputToLocalBrain(benchmark::State& ioState)
   ZOInputHandler* handler = HandlerWithLocalPlayer();
   for (auto _ : ioState)
     benchmark::DoNotOptimize(handler->HandleAnalogInput(0, 300, 5, -3.0f));
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_AnalogInputToLocalBrain)->Unit(benchmark::kNanosecond);
 }  // namespace

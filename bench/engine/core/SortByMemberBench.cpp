@@ -50,6 +50,7 @@ void BM_SortObjectsByMember(benchmark::State& ioState)
     ZFSortObjectsByMember(objects, member, 1);
     benchmark::DoNotOptimize(objects.GetBasePtr());
   }
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_SortObjectsByMember)->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond);
 }  // namespace

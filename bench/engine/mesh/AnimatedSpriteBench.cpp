@@ -180,6 +180,7 @@ void BM_CurveNormalizeWorldArcLength100(benchmark::State& ioState)
     benchmark::DoNotOptimize(curve->mCurve.mCurveData[99].mInputValue);
   }
   curve->SetIsRoot(false);
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_CurveNormalizeWorldArcLength100)->Unit(benchmark::kMicrosecond);
 }  // namespace

@@ -143,12 +143,14 @@ void Pose(benchmark::State& ioState, bool inPhysics)
 void BM_UpdateBoneTransforms60BonesAnimationOnly(benchmark::State& ioState)
 {
   Pose(ioState, false);
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_UpdateBoneTransforms60BonesAnimationOnly)->Unit(benchmark::kMicrosecond);
 
 void BM_UpdateBoneTransforms60BonesPhysicsAndMotors(benchmark::State& ioState)
 {
   Pose(ioState, true);
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_UpdateBoneTransforms60BonesPhysicsAndMotors)->Unit(benchmark::kMicrosecond);
 

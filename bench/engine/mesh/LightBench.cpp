@@ -28,6 +28,7 @@ void BM_PointLightIsVisibleInView(benchmark::State& ioState)
   light->SetLocation(ZCVector3(100.0f, 10.0f, 5.0f));
   for (auto _ : ioState)
     benchmark::DoNotOptimize(light->IsVisibleInView(&view));
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_PointLightIsVisibleInView);
 
@@ -45,6 +46,7 @@ void BM_SpotLightIsVisibleInView(benchmark::State& ioState)
   light->SetLocation(ZCVector3(0.5f, 10.0f, 5.0f));
   for (auto _ : ioState)
     benchmark::DoNotOptimize(light->IsVisibleInView(&view));
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_SpotLightIsVisibleInView);
 }  // namespace

@@ -74,6 +74,7 @@ void BM_RenderUnitsOf60000Vertices(benchmark::State& ioState)
   }
   mesh->DestroyRenderUnits();
   mesh->SetIsRoot(false);
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_RenderUnitsOf60000Vertices)->Unit(benchmark::kMillisecond);
 
@@ -95,6 +96,7 @@ void BM_LineCheckAllHitsOver10kTriangles(benchmark::State& ioState)
   hits.Clear();
   mesh->DestroyRenderUnits();
   mesh->SetIsRoot(false);
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_LineCheckAllHitsOver10kTriangles)->Unit(benchmark::kMicrosecond);
 
@@ -117,6 +119,7 @@ void BM_LineCheckNearestOver10Boxes(benchmark::State& ioState)
     benchmark::DoNotOptimize(shapes.LineCheckNearest(identity, identity, ZCVector3(-5.0f, 0.2f, 0.1f),
                                                      ZCVector3(40.0f, 0.2f, 0.1f), 0, hit));
   shapes.mBoxes.Clear();
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_LineCheckNearestOver10Boxes)->Unit(benchmark::kMicrosecond);
 

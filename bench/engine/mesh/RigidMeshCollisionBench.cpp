@@ -58,7 +58,7 @@ ZORigidMesh* FacingGridMesh(int32 inSide)
 
 ZORigidMeshDonk* SweepBenchDonk(ZORigidMesh* inMesh, const ZCVector3& inLocation)
 {
-  auto* donk = ZFCreateObjectOfClass<ZORigidMeshDonk>(ZUID(), nullptr);
+  auto* donk = ZFCreateObjectOfClass<ZORigidMeshDonk>(ZUID(), ZBDonkHolder());
   donk->SetIsRoot(true);
   donk->mLocation = inLocation;
   donk->mIsMovementBlocking = 1;
@@ -84,6 +84,7 @@ void BM_SweepSphereAgainstTenBoxes(benchmark::State& ioState)
     benchmark::DoNotOptimize(donk->SweepSphere(sweep, 0, hit, nullptr));
   SweepBenchRelease(donk);
   SweepBenchRelease(mesh);
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_SweepSphereAgainstTenBoxes)->Unit(benchmark::kNanosecond);
 
@@ -99,6 +100,7 @@ void BM_SweepBoxAgainst10kTriangles(benchmark::State& ioState)
     benchmark::DoNotOptimize(donk->SweepBox(sweep, 0, hit, nullptr));
   SweepBenchRelease(donk);
   SweepBenchRelease(mesh);
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_SweepBoxAgainst10kTriangles)->Unit(benchmark::kMicrosecond);
 

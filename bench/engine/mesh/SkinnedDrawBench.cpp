@@ -173,6 +173,7 @@ void BM_SkinnedDraw20Donks1280x720(benchmark::State& ioState)
   }
   for (auto _ : ioState)
     DrawFrame();
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_SkinnedDraw20Donks1280x720)->Unit(benchmark::kMillisecond);
 
@@ -188,6 +189,7 @@ void BM_SkinnedDrawReadBackAlone(benchmark::State& ioState)
     gD3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
     post_effects_bench::Finish();
   }
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_SkinnedDrawReadBackAlone)->Unit(benchmark::kMillisecond);
 }  // namespace skinned_draw_bench

@@ -231,6 +231,7 @@ void BM_EvaluateNetwork60Bones4Players(benchmark::State& ioState)
   network->SetIsRoot(false);
   donk->SetIsRoot(false);
   mesh->SetIsRoot(false);
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_EvaluateNetwork60Bones4Players)->Unit(benchmark::kMicrosecond);
 
@@ -252,6 +253,7 @@ void BM_AccumulateSample(benchmark::State& ioState)
     time = time > 0.9f ? 0.0f : time + 0.013f;
     benchmark::DoNotOptimize(accumulator);
   }
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_AccumulateSample)->Unit(benchmark::kNanosecond);
 
@@ -307,12 +309,14 @@ void DonkFrame(benchmark::State& ioState, bool inSkin)
 void BM_SkinnedDonkPose5000Vertices60Bones4Players(benchmark::State& ioState)
 {
   DonkFrame(ioState, false);
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_SkinnedDonkPose5000Vertices60Bones4Players)->Unit(benchmark::kMicrosecond);
 
 void BM_SkinnedDonkTick5000Vertices60Bones4Players(benchmark::State& ioState)
 {
   DonkFrame(ioState, true);
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_SkinnedDonkTick5000Vertices60Bones4Players)->Unit(benchmark::kMicrosecond);
 }  // namespace

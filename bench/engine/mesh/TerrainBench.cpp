@@ -41,6 +41,7 @@ void BM_TerrainPackHeightmap2048(benchmark::State& ioState)
     benchmark::DoNotOptimize(ZFPackTerrainHeightmap(Image().data(), kSamples, kSamples, 15, mips));
   }
   ioState.SetLabel("ms per heightmap");
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_TerrainPackHeightmap2048)->Unit(benchmark::kMillisecond);
 
@@ -53,6 +54,7 @@ void BM_TerrainNormalMap2048(benchmark::State& ioState)
     ZFBuildTerrainNormalBytes(mips[0], 15, 7, ZCVector3(200.0f, 200.0f, 30.0f), bytes);
     benchmark::DoNotOptimize(bytes.GetBasePtr());
   }
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_TerrainNormalMap2048)->Unit(benchmark::kMillisecond);
 
@@ -69,6 +71,7 @@ void BM_TerrainPhysicsSamples2048(benchmark::State& ioState)
         benchmark::DoNotOptimize(samples.GetBasePtr());
       }
   }
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_TerrainPhysicsSamples2048)->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -57,6 +57,7 @@ void BM_DonkUpdateWorldTransformInOctree(benchmark::State& ioState)
   }
   for (ZOVisibleDonk* donk : sDonks)
     donk->RemoveFromWorld();
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_DonkUpdateWorldTransformInOctree);
 
@@ -71,6 +72,7 @@ void BM_DonkAddAndRemove10k(benchmark::State& ioState)
     for (ZOVisibleDonk* donk : sDonks)
       donk->RemoveFromWorld();
   }
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_DonkAddAndRemove10k)->Unit(benchmark::kMillisecond);
 }  // namespace

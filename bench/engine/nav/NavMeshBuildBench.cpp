@@ -12,6 +12,7 @@
 #include "engine/nav/NavMeshBuilder.h"
 #include "engine/mesh/RigidMesh.h"
 #include "engine/physics/Octree.h"
+#include "engine/world/Sectors.h"
 #include "foundation/math/TrigTables.h"
 #include "tests/engine/nav/NavMeshFixture.h"
 
@@ -39,6 +40,8 @@ struct BenchWorld
   std::vector<ZORigidMeshDonk*> mBlocks;
   std::vector<ZORigidMesh*> mMeshes;
   ZONavMeshDonk* mNav = NewZeroed<ZONavMeshDonk>();
+  // Holds the blocks: a donk no container holds stays out of the octree.
+  ZOSector* mHolder = NewZeroed<ZOSector>();
   bool mMadeOctree = ZUDynOctreeNode::sRootOctree == nullptr;
   bool mMadeTables = gCosTable == nullptr;
 
@@ -66,6 +69,7 @@ struct BenchWorld
       donk->mRigidMesh = mesh;
       mMeshes.push_back(mesh);
       donk->mIsMovementColliding = 1;
+      donk->mLocalContainer = mHolder;
       donk->AddToWorld();
       // Classless here, so not taken for a mesh donk: the flood fill would skip it.
       donk->mSkipFlags = 0;
@@ -75,10 +79,14 @@ struct BenchWorld
   ~BenchWorld()
   {
     for (ZORigidMeshDonk* donk : mBlocks)
+    {
+      donk->RemoveFromWorld();
       DeleteZeroed(donk);
+    }
     for (ZORigidMesh* mesh : mMeshes)
       DeleteZeroed(mesh);
     DeleteZeroed(mNav);
+    DeleteZeroed(mHolder);
     if (mMadeOctree)
       ZFDestroyOctree();
     if (mMadeTables)
@@ -167,6 +175,7 @@ void BM_MergeFaces(benchmark::State& ioState)
     builder.MergeFaces(mesh, lists, true, true);
     benchmark::DoNotOptimize(mesh.mFaces.GetLength());
   }
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_MergeFaces)->Unit(benchmark::kMillisecond);
 }  // namespace

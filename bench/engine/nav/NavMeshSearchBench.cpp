@@ -128,6 +128,7 @@ void BM_PlainAStar(benchmark::State& ioState)
       path.push_back(f);
     benchmark::DoNotOptimize(path.data());
   }
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_PlainAStar)->Arg(112)->Arg(354)->Unit(benchmark::kMillisecond);
 
@@ -146,6 +147,7 @@ void BM_FindFace(benchmark::State& ioState)
     mesh.FindFace(points[next++ % points.size()], face, inside, 0.5f, nullptr, 0);
     benchmark::DoNotOptimize(face);
   }
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_FindFace)->Unit(benchmark::kMicrosecond);
 
@@ -165,6 +167,7 @@ void BM_FindFaceBruteForce(benchmark::State& ioState)
     mesh.FindFaceBruteForce(points[next++ % points.size()], face, inside, edge, -1.0f, nullptr, 0);
     benchmark::DoNotOptimize(face);
   }
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_FindFaceBruteForce)->Unit(benchmark::kMillisecond);
 

@@ -41,6 +41,7 @@ static void BM_ObjectCurve8Keys(benchmark::State& state)
   // On the heap, as a node's member is, like the block of the packed form.
   const std::unique_ptr<ZCFloatUserFunction> function = std::make_unique<ZCFloatUserFunction>(MakeCurve8Keys());
   RunCurve(state, *function);
+  state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ObjectCurve8Keys);
 
@@ -52,6 +53,7 @@ static void BM_PackedCurve8Keys(benchmark::State& state)
   uint8* cursor = block.data() + sizeof(ZCPackedFloatUserFunction);
   packed->PackInto(function, cursor);
   RunCurve(state, *packed);
+  state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PackedCurve8Keys);
 
@@ -75,6 +77,7 @@ static void BM_Noise3D(benchmark::State& state, int32 inOctaves)
     point.mY += 0.11f;
   }
   ZCNoiseSpec::FreeNoiseTables();
+  state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK_CAPTURE(BM_Noise3D, 4octaves, 4);
 
@@ -97,5 +100,6 @@ static void BM_AsrUpdate(benchmark::State& state)
     const float level = asr.Update(1.0f / 60.0f);
     benchmark::DoNotOptimize(level);
   }
+  state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_AsrUpdate);

@@ -128,6 +128,7 @@ void BM_PoolTakeReturn(benchmark::State& ioState)
     donk->ClearFlags(EOF_IsDestroyed | EOF_IsPooled);
     benchmark::DoNotOptimize(donk);
   }
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_PoolTakeReturn);
 }  // namespace

@@ -1,7 +1,9 @@
 // The octree and its queries on 10,000 donks (boxes of 1 to 3 units in a 1000-unit cube): the
-// build, a 10-unit box query (and the brute-force scan it replaces), a 20-unit segment, one frame
-// of every donk moving at up to 10 units/s, a cluster inserted at one point, a sphere overlap
-// against sphere shapes, and the convex test on boxes and on 64-point hulls.
+// build, an 80-unit box query (and the brute-force scan it replaces; a box of that size finds
+// about 5 donks there), a segment from a point to a donk, one frame of every donk moving at up to
+// 10 units/s, a cluster inserted at one point, a sphere overlap of radius 40 against sphere
+// shapes, and the convex test on boxes and on 64-point hulls; then the growth with the world on
+// the anchors' layouts.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -9,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/anchors/BoxLayouts.h"
 #include "bench/engine/world/WorldBench.h"
 #include "engine/mesh/Donks.h"
 #include "engine/physics/CollisionShapes.h"
@@ -32,6 +35,8 @@ namespace
 {
 constexpr int32 kDonkCount = 10000;
 constexpr float kWorldSize = 1000.0f;
+// The box query's half size and the overlap sphere's radius.
+constexpr float kQueryHalf = 40.0f;
 
 
 void StartTypes()
@@ -117,6 +122,7 @@ void BM_OctreeBuild(benchmark::State& ioState)
     delete tree;
     ioState.ResumeTiming();
   }
+  ioState.SetItemsProcessed(ioState.iterations() * int64_t(donks.size()));
 }
 BENCHMARK(BM_OctreeBuild)->Unit(benchmark::kMillisecond);
 
@@ -126,12 +132,15 @@ void BM_CollectDonksInBox(benchmark::State& ioState)
   const std::vector<ZCVector3> points = QueryPoints(1024);
   ZUArray<ZOVisibleDonk*> found;
   size_t next = 0;
+  int64_t hits = 0;
   for (auto _ : ioState)
   {
     found.Reset();
-    tree.mTree.CollectDonksInBox(nullptr, ZCBox3(points[next++ & 1023], 5.0f), 0, found);
+    tree.mTree.CollectDonksInBox(nullptr, ZCBox3(points[next++ & 1023], kQueryHalf), 0, found);
+    hits += found.GetLength();
     benchmark::DoNotOptimize(found.GetBasePtr());
   }
+  ioState.counters["hits/query"] = double(hits) / double(ioState.iterations());
 }
 BENCHMARK(BM_CollectDonksInBox);
 
@@ -142,15 +151,18 @@ void BM_CollectDonksInBoxBruteForce(benchmark::State& ioState)
   const std::vector<ZCVector3> points = QueryPoints(1024);
   ZUArray<ZOVisibleDonk*> found;
   size_t next = 0;
+  int64_t hits = 0;
   for (auto _ : ioState)
   {
     found.Reset();
-    const ZCBox3 box(points[next++ & 1023], 5.0f);
+    const ZCBox3 box(points[next++ & 1023], kQueryHalf);
     for (ZOVisibleDonk* donk : donks)
       if (donk->mWorldSpaceBoundingBox.Intersects(box))
         found.Append(donk);
+    hits += found.GetLength();
     benchmark::DoNotOptimize(found.GetBasePtr());
   }
+  ioState.counters["hits/query"] = double(hits) / double(ioState.iterations());
 }
 BENCHMARK(BM_CollectDonksInBoxBruteForce);
 
@@ -158,14 +170,31 @@ void BM_LineCheckAny(benchmark::State& ioState)
 {
   ZBTree tree;
   const std::vector<ZCVector3> points = QueryPoints(1024);
+  const std::vector<ZOVisibleDonk*>& donks = Donks();
+  // From each point to the first donk in index order within 60 units: the segment's box holds
+  // candidates (a plain donk has no geometry to hit; the walk and the candidate tests are timed).
+  std::vector<ZCVector3> ends;
+  for (size_t query = 0; query < 1024; ++query)
+  {
+    ends.push_back(donks[query]->mObjectToWorld.GetTranslation());
+    for (size_t i = query; i < donks.size(); i += 1024)
+      if ((donks[i]->mObjectToWorld.GetTranslation() - points[query]).GetLengthSquared() < 3600.0f)
+      {
+        ends.back() = donks[i]->mObjectToWorld.GetTranslation();
+        break;
+      }
+  }
   size_t next = 0;
   for (auto _ : ioState)
   {
-    const ZCVector3& start = points[next++ & 1023];
+    const size_t query = next++ & 1023;
     ZCHitRecord hit = {};
-    benchmark::DoNotOptimize(
-        tree.mTree.LineCheckAny(nullptr, start, start + ZCVector3(12.0f, 12.0f, 11.0f), 0, hit));
+    benchmark::DoNotOptimize(tree.mTree.LineCheckAny(nullptr, points[query], ends[query], 0, hit));
   }
+  ZUArray<ZOVisibleDonk*> candidates;
+  for (size_t query = 0; query < 1024; ++query)
+    tree.mTree.CollectDonksAlongSegment(nullptr, points[query], ends[query], 0, candidates);
+  ioState.counters["candidates/query"] = double(candidates.GetLength()) / 1024.0;
 }
 BENCHMARK(BM_LineCheckAny);
 
@@ -197,6 +226,7 @@ void MoveFrame(benchmark::State& ioState, bool inUpdateTree)
     }
     benchmark::ClobberMemory();
   }
+  ioState.SetItemsProcessed(ioState.iterations() * int64_t(donks.size()));
   // The later benchmarks take the donks where they were made.
   for (size_t i = 0; i < donks.size(); ++i)
     donks[i]->mWorldSpaceBoundingBox = startBoxes[i];
@@ -211,6 +241,95 @@ void BM_OctreeMoveFrameBoxesOnly(benchmark::State& ioState)
   MoveFrame(ioState, false);
 }
 BENCHMARK(BM_OctreeMoveFrameBoxesOnly)->Unit(benchmark::kMicrosecond);
+
+// The growth with the world: the layouts of bench/anchors/BoxLayouts.h (1k, 10k and 100k boxes
+// through a cube or over a flat square), a 10-unit box query and a segment's candidates per
+// query, and the build; their anchor is bench/anchors' hashed grid of the same boxes, whose hit
+// counts are the same.
+const std::vector<ZOVisibleDonk*>& LayoutDonks(int inLayout, int inCount)
+{
+  static std::map<std::pair<int, int>, std::vector<ZOVisibleDonk*>> sDonks;
+  std::vector<ZOVisibleDonk*>& donks = sDonks[{inLayout, inCount}];
+  if (donks.empty())
+  {
+    StartTypes();
+    for (const zbench::ZBLayoutBox& box : zbench::LayoutBoxes(inLayout, inCount))
+    {
+      ZOVisibleDonk* donk = ZFCreateObjectOfClass<ZOVisibleDonk>(ZUID(), nullptr);
+      Place(donk, ZCVector3(box.mCenter[0], box.mCenter[1], box.mCenter[2]), box.mHalf);
+      donks.push_back(donk);
+    }
+  }
+  return donks;
+}
+
+void LayoutQueries(benchmark::State& ioState, bool inSegment)
+{
+  const int layout = int(ioState.range(0));
+  const int count = int(ioState.range(1));
+  ZUDynOctreeNode tree;
+  for (ZOVisibleDonk* donk : LayoutDonks(layout, count))
+    tree.AddDonk(donk);
+  const std::vector<zbench::ZBLayoutBox> points = zbench::LayoutQueries(layout, count);
+  const ZCVector3 move(zbench::kSegmentMove[0], zbench::kSegmentMove[1], zbench::kSegmentMove[2]);
+  ZUArray<ZOVisibleDonk*> found;
+  const auto query = [&](const zbench::ZBLayoutBox& inPoint)
+  {
+    const ZCVector3 at(inPoint.mCenter[0], inPoint.mCenter[1], inPoint.mCenter[2]);
+    if (inSegment)
+      tree.CollectDonksAlongSegment(nullptr, at, at + move, 0, found);
+    else
+      tree.CollectDonksInBox(nullptr, ZCBox3(at, zbench::kQueryHalf), 0, found);
+  };
+  size_t next = 0;
+  for (auto _ : ioState)
+  {
+    found.Reset();
+    query(points[next++ & 1023]);
+    benchmark::DoNotOptimize(found.GetBasePtr());
+  }
+  // Over all the query points, whatever the number of iterations: the anchor's figure.
+  found.Reset();
+  for (const zbench::ZBLayoutBox& point : points)
+    query(point);
+  ioState.counters["hits/query"] = double(found.GetLength()) / double(points.size());
+  ioState.counters["boxes"] = double(count);
+}
+void BM_OctreeBoxQuery(benchmark::State& ioState)
+{
+  LayoutQueries(ioState, false);
+}
+void BM_OctreeSegmentQuery(benchmark::State& ioState)
+{
+  LayoutQueries(ioState, true);
+}
+
+void BM_OctreeBuildLayout(benchmark::State& ioState)
+{
+  const std::vector<ZOVisibleDonk*>& donks = LayoutDonks(int(ioState.range(0)), int(ioState.range(1)));
+  for (auto _ : ioState)
+  {
+    ZUDynOctreeNode* tree = new ZUDynOctreeNode;
+    for (ZOVisibleDonk* donk : donks)
+      tree->AddDonk(donk);
+    ioState.PauseTiming();
+    delete tree;
+    ioState.ResumeTiming();
+  }
+  ioState.SetItemsProcessed(ioState.iterations() * int64_t(donks.size()));
+  ioState.counters["boxes"] = double(donks.size());
+}
+
+void LayoutArgs(benchmark::internal::Benchmark* ioBenchmark)
+{
+  for (int layout : {zbench::EBL_Cube, zbench::EBL_Flat})
+    for (int count : {1000, 10000, 100000})
+      ioBenchmark->Args({layout, count});
+  ioBenchmark->ArgNames({"layout", "boxes"});
+}
+BENCHMARK(BM_OctreeBoxQuery)->Apply(LayoutArgs);
+BENCHMARK(BM_OctreeSegmentQuery)->Apply(LayoutArgs);
+BENCHMARK(BM_OctreeBuildLayout)->Apply(LayoutArgs)->Unit(benchmark::kMillisecond);
 
 // The split-and-undo of a cluster: every insertion past 31 collapses and tries to split again.
 void BM_OctreeInsertClustered(benchmark::State& ioState)
@@ -233,6 +352,7 @@ void BM_OctreeInsertClustered(benchmark::State& ioState)
     delete tree;
     ioState.ResumeTiming();
   }
+  ioState.SetItemsProcessed(ioState.iterations() * count);
 }
 BENCHMARK(BM_OctreeInsertClustered)->Arg(1000)->Unit(benchmark::kMillisecond);
 
@@ -242,11 +362,15 @@ void BM_CheckSphereOverlap(benchmark::State& ioState)
   const std::vector<ZCVector3> points = QueryPoints(1024);
   ZUArray<ZCHitRecord> hits;
   size_t next = 0;
+  int64_t found = 0;
   for (auto _ : ioState)
   {
     hits.Reset();
-    benchmark::DoNotOptimize(tree.mTree.CheckSphereOverlap(nullptr, points[next++ & 1023], 5.0f, 0, hits));
+    tree.mTree.CheckSphereOverlap(nullptr, points[next++ & 1023], kQueryHalf, 0, hits);
+    found += hits.GetLength();
+    benchmark::DoNotOptimize(hits.GetBasePtr());
   }
+  ioState.counters["hits/query"] = double(found) / double(ioState.iterations());
 }
 BENCHMARK(BM_CheckSphereOverlap);
 
@@ -265,8 +389,10 @@ void BM_GJK_BoxBox(benchmark::State& ioState)
   box.mDimensions = ZCVector3(1.0f, 1.0f, 1.0f);
   const ZCMatrix a = At(ZCVector3(0.0f, 0.0f, 0.0f), 0);
   const ZCMatrix b = At(ZCVector3(1.8f, 0.4f, 0.3f), 5000);
+  int64_t intersections = 0;
   for (auto _ : ioState)
-    benchmark::DoNotOptimize(ZFConvexShapesIntersect(ZCVector3(1.0f, 0.0f, 0.0f), a, box, b, box));
+    intersections += ZFConvexShapesIntersect(ZCVector3(1.0f, 0.0f, 0.0f), a, box, b, box) ? 1 : 0;
+  ioState.counters["intersections"] = double(intersections);
 }
 BENCHMARK(BM_GJK_BoxBox);
 
@@ -311,8 +437,10 @@ void BM_GJK_Hull64(benchmark::State& ioState)
   const ZCCollisionShapeConvexMesh hull = Hull64();
   const ZCMatrix a = At(ZCVector3(0.0f, 0.0f, 0.0f), 0);
   const ZCMatrix b = At(ZCVector3(1.7f, 0.3f, 0.2f), 7000);
+  int64_t intersections = 0;
   for (auto _ : ioState)
-    benchmark::DoNotOptimize(ZFConvexShapesIntersect(ZCVector3(1.0f, 0.0f, 0.0f), a, hull, b, hull));
+    intersections += ZFConvexShapesIntersect(ZCVector3(1.0f, 0.0f, 0.0f), a, hull, b, hull) ? 1 : 0;
+  ioState.counters["intersections"] = double(intersections);
 }
 BENCHMARK(BM_GJK_Hull64);
 }  // namespace

@@ -59,6 +59,7 @@ void BM_CreateActorBox(benchmark::State& ioState)
   box.mDimensions = ZCVector3(1.0f, 2.0f, 0.5f);
   shapes.mBoxes.Append(box);
   CreateAndRelease(ioState, shapes);
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_CreateActorBox);
 
@@ -78,6 +79,7 @@ void BM_CreateActorConvex64(benchmark::State& ioState)
   }
   shapes.mConvexMeshes.Append(mesh);
   CreateAndRelease(ioState, shapes);
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_CreateActorConvex64);
 

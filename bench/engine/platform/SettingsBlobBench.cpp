@@ -49,6 +49,7 @@ void BM_SettingsBlob(benchmark::State& ioState)
     benchmark::DoNotOptimize(blob.GetBasePtr());
   }
   ioState.SetLabel(save ? "save" : "load");
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 }  // namespace
 

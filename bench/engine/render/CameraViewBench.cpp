@@ -22,6 +22,7 @@ void BM_CameraSetLocationAndRotation(benchmark::State& ioState)
                                 ZCEulerRot(step * 7, step * 13, 0));
     benchmark::DoNotOptimize(view.mFrustumPlanes.mData);
   }
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_CameraSetLocationAndRotation);
 }  // namespace

@@ -142,6 +142,7 @@ void BM_CubeMapMainViewFrame(benchmark::State& ioState)
     sView->Render();
     gD3DDevice->GetRenderTargetData(gBackBuffer, sBackBufferCopy);
   }
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_CubeMapMainViewFrame)->Unit(benchmark::kMillisecond);
 }  // namespace cube_map_bench

@@ -69,6 +69,7 @@ void BM_InitStartupScreenShaders(benchmark::State& ioState)
   StartFixedShaderBench();
   for (auto _ : ioState)
     ZRInitStartupScreenShaders();
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_InitStartupScreenShaders)->Unit(benchmark::kMillisecond);
 
@@ -82,6 +83,7 @@ void BM_InitFixedShadersFreshTable(benchmark::State& ioState)
     ioState.ResumeTiming();
     ZRInitFixedShaders();
   }
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_InitFixedShadersFreshTable)->Unit(benchmark::kMillisecond);
 
@@ -92,6 +94,7 @@ void BM_InitFixedShadersLoadedTable(benchmark::State& ioState)
   ZRInitFixedShaders();
   for (auto _ : ioState)
     ZRInitFixedShaders();
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_InitFixedShadersLoadedTable)->Unit(benchmark::kMillisecond);
 }  // namespace

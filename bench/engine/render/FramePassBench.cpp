@@ -69,7 +69,7 @@ void BuildDonks()
   std::uniform_real_distribution<float> place(-50.0f, 50.0f);
   for (int32 i = 0; i < kFrameDonks; ++i)
   {
-    ZBCountingDonk* donk = ZFCreateObjectOfClass<ZBCountingDonk>(ZUID(), nullptr);
+    ZBCountingDonk* donk = ZFCreateObjectOfClass<ZBCountingDonk>(ZUID(), ZBDonkHolder());
     donk->SetIsRoot(true);
     donk->mDrawPlane = 1;
     donk->mShouldBeLit = 1;
@@ -85,7 +85,7 @@ void BuildDonks()
 template <class T>
 T* MakeLight()
 {
-  T* light = ZFCreateObjectOfClass<T>(ZUID(), nullptr);
+  T* light = ZFCreateObjectOfClass<T>(ZUID(), ZBDonkHolder());
   light->SetIsRoot(true);
   light->mColor = ZCByteColor(255, 255, 255, 255);
   light->mBrightness = 1.0f;

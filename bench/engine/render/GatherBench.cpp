@@ -27,7 +27,7 @@ void BuildWorld()
   std::uniform_real_distribution<float> place(-kWorldSize / 2.0f, kWorldSize / 2.0f);
   for (int32 i = 0; i < kDonkCount; ++i)
   {
-    ZORigidMeshDonk* donk = ZFCreateObjectOfClass<ZORigidMeshDonk>(ZUID(), nullptr);
+    ZORigidMeshDonk* donk = ZFCreateObjectOfClass<ZORigidMeshDonk>(ZUID(), ZBDonkHolder());
     donk->SetIsRoot(true);
     donk->mLocalBoundingBox = ZCBox3(ZCVector3(0.0f, 0.0f, 0.0f), 1.0f);
     donk->mLocation = ZCVector3(place(random), place(random), place(random));
@@ -37,7 +37,7 @@ void BuildWorld()
   }
   for (int32 i = 0; i < kLightCount; ++i)
   {
-    auto* light = ZFCreateObjectOfClass<ZOPointLightDonk>(ZUID(), nullptr);
+    auto* light = ZFCreateObjectOfClass<ZOPointLightDonk>(ZUID(), ZBDonkHolder());
     light->SetIsRoot(true);
     light->mRadius = 100.0f;
     light->mRadiusSquared = 10000.0f;

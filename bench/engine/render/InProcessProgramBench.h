@@ -4,6 +4,8 @@
 // loaded on this thread.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,7 +28,17 @@ inline bool ZBStartProgramAndLoad(const char* inTreeName, const std::string& inC
     return false;
   setenv("MESA_SHADER_CACHE_DIR", ZARNITH_GL_SHADER_CACHE, 0);
 
-  const fs::path root = fs::temp_directory_path() / inTreeName;
+  // One tree per process: two runs at once (test shards, other build folders) share /tmp.
+  const fs::path root = fs::temp_directory_path() / (std::string(inTreeName) + "_" + std::to_string(getpid()));
+  static const struct ZBTreeRemover
+  {
+    fs::path mRoot;
+    ~ZBTreeRemover()
+    {
+      std::error_code ignored;
+      fs::remove_all(mRoot, ignored);
+    }
+  } sRemover{root};
   const fs::path game(ZB_GAME_FOLDER);
   fs::remove_all(root);
   fs::create_directories(root / "bin");

@@ -121,6 +121,7 @@ void BM_GetShaderPairWarm(benchmark::State& ioState)
   ZBFilledTable& filled = FilledTable();
   for (auto _ : ioState)
     benchmark::DoNotOptimize(filled.mTable->GetShaderPair(filled.mMaterial, 0, ELT_Point, EST_NoShadow));
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_GetShaderPairWarm);
 
@@ -146,6 +147,7 @@ void BM_GetShaderPairCold(benchmark::State& ioState)
     ioState.ResumeTiming();
     benchmark::DoNotOptimize(filled.mTable->GetShaderPair(filled.mMaterial, 0, ELT_Point, EST_NoShadow));
   }
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_GetShaderPairCold);
 

@@ -163,24 +163,28 @@ void RunChain(benchmark::State& ioState, const Effects& inEffects)
 void BM_PostEffectsPlainCopy(benchmark::State& ioState)
 {
   RunChain(ioState, {0, 0, 0});
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_PostEffectsPlainCopy)->Unit(benchmark::kMillisecond);
 
 void BM_PostEffectsBloom(benchmark::State& ioState)
 {
   RunChain(ioState, {1, 0, 0});
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_PostEffectsBloom)->Unit(benchmark::kMillisecond);
 
 void BM_PostEffectsDepthOfField(benchmark::State& ioState)
 {
   RunChain(ioState, {0, 1, 0});
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_PostEffectsDepthOfField)->Unit(benchmark::kMillisecond);
 
 void BM_PostEffectsMotionBlur(benchmark::State& ioState)
 {
   RunChain(ioState, {0, 0, 1});
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_PostEffectsMotionBlur)->Unit(benchmark::kMillisecond);
 
@@ -201,6 +205,7 @@ void BM_BloomBrightPassAndBlurs(benchmark::State& ioState)
     ZRApplyBloom(scene, gBloomTextures[0]);
     Finish();
   }
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_BloomBrightPassAndBlurs)->Unit(benchmark::kMillisecond);
 
@@ -217,6 +222,7 @@ void BM_PlainCopyAlone(benchmark::State& ioState)
     ZRCopyToTarget(scene, nullptr, 0);
     Finish();
   }
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_PlainCopyAlone)->Unit(benchmark::kMillisecond);
 
@@ -229,6 +235,7 @@ void BM_ReadBackAlone(benchmark::State& ioState)
   }
   for (auto _ : ioState)
     Finish();
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_ReadBackAlone)->Unit(benchmark::kMillisecond);
 }  // namespace post_effects_bench

@@ -69,12 +69,14 @@ void RunFrames(benchmark::State& ioState, int32 inPostProcessing)
 void BM_SectorFramePlain(benchmark::State& ioState)
 {
   RunFrames(ioState, 0);
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_SectorFramePlain)->Unit(benchmark::kMillisecond);
 
 void BM_SectorFramePostProcessingAndBloom(benchmark::State& ioState)
 {
   RunFrames(ioState, 1);
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_SectorFramePostProcessingAndBloom)->Unit(benchmark::kMillisecond);
 }  // namespace sector_frame_bench

@@ -106,6 +106,7 @@ void BM_GenerateText(benchmark::State& ioState)
       sMaterial->WriteColorFunction(ZUID(input), 3, u"CalcColor", u"0.0", env);
     benchmark::DoNotOptimize(env.GetShaderHeaderAndText(sMaterial->mID));
   }
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_GenerateText);
 
@@ -122,6 +123,7 @@ void BM_CompileShaders(benchmark::State& ioState)
     delete pair.mPixelShaders[1];
     delete pair.mLinkedShaders[0];
   }
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_CompileShaders)->Unit(benchmark::kMillisecond);
 }  // namespace

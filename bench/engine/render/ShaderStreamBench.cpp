@@ -34,6 +34,7 @@ void BM_ShaderStreamWriteRead100(benchmark::State& ioState)
       shader.Serialize(&in);
     benchmark::DoNotOptimize(read.back().mConstants.GetLength());
   }
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_ShaderStreamWriteRead100)->Unit(benchmark::kMicrosecond);
 }  // namespace

@@ -96,6 +96,7 @@ void BM_DebugSphere16Segments(benchmark::State& ioState)
     ZRDrawDebugSphere(ZCVector3(1.0f, 2.0f, 3.0f), 5.0f, ZCByteColor(255, 255, 255, 255), 16);
     ZRResetDebugDraw();
   }
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_DebugSphere16Segments);
 }  // namespace

@@ -88,6 +88,7 @@ void BM_CreateTextureFromMips1024DXT1(benchmark::State& ioState)
     delete data;
   }
   texture->SetIsRoot(false);
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_CreateTextureFromMips1024DXT1)->Unit(benchmark::kMillisecond);
 
@@ -102,6 +103,7 @@ void BM_ReadBackMips1024DXT1(benchmark::State& ioState)
     data->ReadBackMips(back);
   delete data;
   texture->SetIsRoot(false);
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_ReadBackMips1024DXT1)->Unit(benchmark::kMillisecond);
 
@@ -131,6 +133,7 @@ void BM_ConvertRawDataToPNG1024(benchmark::State& ioState)
   texture->SetIsRoot(false);
   buffer->Release();
   picture->Release();
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_ConvertRawDataToPNG1024)->Unit(benchmark::kMillisecond);
 
@@ -146,6 +149,7 @@ void BM_SetTextureWithTheStagesWord(benchmark::State& ioState)
   for (auto _ : ioState)
     ZRSetTexture(0, texture);
   texture->SetIsRoot(false);
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_SetTextureWithTheStagesWord);
 }  // namespace

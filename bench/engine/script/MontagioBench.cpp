@@ -109,6 +109,7 @@ void BM_CurveEvaluate(benchmark::State& ioState)
     benchmark::DoNotOptimize(value);
     time = time + 0.61f >= float(keys) ? 0.0f : time + 0.61f;
   }
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_CurveEvaluate)->Arg(256);
 
@@ -127,6 +128,7 @@ void BM_TimelineStart(benchmark::State& ioState)
     timeline->FireInput(&environment, 0);
   }
   Release(made, environment);
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_TimelineStart);
 }  // namespace

@@ -75,6 +75,7 @@ void BM_EnvIntLookup(benchmark::State& ioState)
     next = next + 1 == ids.size() ? 0 : next + 1;
   }
   benchmark::DoNotOptimize(sum);
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_EnvIntLookup)->Arg(100);
 
@@ -96,6 +97,7 @@ void BM_FireTriggersOfClass(benchmark::State& ioState)
   }
   if (environment.mOperationCount != 10)
     ioState.SkipWithError("10 triggers should fire");
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_FireTriggersOfClass);
 }  // namespace

@@ -153,6 +153,7 @@ void BM_SweepTestMove(benchmark::State& ioState)
     benchmark::DoNotOptimize(probe->mLocation);
   }
   probe->Destroy();
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_SweepTestMove)
     ->ArgsProduct({{1000, 10000}, {0, 1, 2, 3, 4}})
@@ -221,6 +222,7 @@ void BM_GlyphUpdate(benchmark::State& ioState)
   glyphs[0]->SetIsRoot(false);
   glyphs[1]->SetIsRoot(false);
   sBenchRecognizer = nullptr;
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_GlyphUpdate)->Arg(0)->Arg(1)->ArgName("changing");
 }  // namespace

@@ -79,6 +79,7 @@ void ThumbnailDraw(benchmark::State& ioState)
   thumb->ClearDonks();
   thumb->SetIsRoot(false);
   cube->DestroyRenderUnits();
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(ThumbnailDraw)->Name("BM_ThumbnailDraw")->Unit(benchmark::kMillisecond);
 
@@ -110,6 +111,7 @@ void ShowPopupMenu(benchmark::State& ioState)
     ioState.ResumeTiming();
   }
   ZFDeleteWindowManager();
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(ShowPopupMenu)->Name("BM_ShowPopupMenu")->Unit(benchmark::kMicrosecond);
 

@@ -123,6 +123,7 @@ void BM_ScreenInput(benchmark::State& ioState)
   ZFDeleteWindowManager();
   gUIEngineHooks = saved;
   Release(screen);
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_ScreenInput);
 
@@ -148,6 +149,7 @@ void BM_UberLayout(benchmark::State& ioState)
   for (auto _ : ioState)
     screen->Layout(true);
   Release(screen);
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_UberLayout)->Unit(benchmark::kMicrosecond);
 
@@ -166,6 +168,7 @@ void BM_FindBestInDirection(benchmark::State& ioState)
     direction = (direction + 1) & 3;
   }
   Release(screen);
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_FindBestInDirection);
 }  // namespace ui_bench

@@ -164,6 +164,7 @@ void BM_BuildRenderUnit(benchmark::State& ioState)
     ZFReleaseVGRenderUnits(shape->mPaths[0]);
   }
   Release({shape});
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_BuildRenderUnit)->Unit(benchmark::kMicrosecond);
 
@@ -202,6 +203,7 @@ void BM_CollectButtons(benchmark::State& ioState)
   delete root;
   Release({screen, graphic, button, face});
   ZFShutdownVGScript();
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_CollectButtons)->Unit(benchmark::kMicrosecond);
 }  // namespace vg_render_bench

@@ -96,6 +96,7 @@ void BM_VGSpriteTick(benchmark::State& ioState)
     instance->Tick(1.0f / 30.0f);
   delete instance;
   ZFShutdownVGScript();
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_VGSpriteTick)->Unit(benchmark::kMicrosecond);
 }  // namespace vg_bench

@@ -72,6 +72,7 @@ void BM_ListRebuild(benchmark::State& ioState)
   }
   list->SetIsRoot(false);
   source->SetIsRoot(false);
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 
 void BM_TextEditDraw(benchmark::State& ioState)
@@ -105,6 +106,7 @@ void BM_TextEditDraw(benchmark::State& ioState)
     drawer.Flush();
   }
   edit->SetIsRoot(false);
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 // Registered first: the shared GL device makes the process's file manager.
 BENCHMARK(BM_TextEditDraw)->Unit(benchmark::kMicrosecond);

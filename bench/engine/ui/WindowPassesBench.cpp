@@ -8,12 +8,16 @@
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/MemoryManager.h"
 #include "foundation/core/PlatformThreadManager.h"
+#include "foundation/math/TrigTables.h"
 #include "windows/window/HeadlessWindowManager.h"
 
 namespace
 {
 void EnsureThreadManager()
 {
+  // The windows' camera views turn through the angle tables (run alone, nothing made them yet).
+  if (!gCosTable)
+    ZFInitTrigTables();
   // The views' screen-stack locks come from it.
   if (!gThreadManager)
   {
@@ -43,6 +47,7 @@ void BM_TickAndRenderWindows(benchmark::State& ioState)
     manager->RenderWindows();
   }
   ZFDeleteWindowManager();
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_TickAndRenderWindows)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
@@ -72,6 +77,7 @@ void BM_HandleInputRoutedToEngine(benchmark::State& ioState)
   gInputHandlerHooks = kDefaultInputHandlerHooks;
   gZarnith = nullptr;
   ZFDeleteWindowManager();
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_HandleInputRoutedToEngine)->Unit(benchmark::kNanosecond);
 }  // namespace

@@ -149,6 +149,7 @@ void BM_SpawnFragments(benchmark::State& ioState)
   }
   fragmentTemplate->SetIsRoot(false);
   Discard({entity});
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_SpawnFragments)->Unit(benchmark::kMicrosecond);
 }  // namespace

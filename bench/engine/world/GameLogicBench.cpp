@@ -72,6 +72,7 @@ void BM_GameLogicTick(benchmark::State& ioState)
     benchmark::ClobberMemory();
   }
   universe->mAvatars.Clear();
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_GameLogicTick)->Unit(benchmark::kNanosecond);
 
@@ -94,6 +95,7 @@ void BM_TeamSortMembers(benchmark::State& ioState)
     benchmark::ClobberMemory();
   }
   universe->mAvatars.Clear();
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_TeamSortMembers)->Unit(benchmark::kNanosecond);
 
@@ -107,6 +109,7 @@ void BM_TeamGetScore(benchmark::State& ioState)
   for (auto _ : ioState)
     benchmark::DoNotOptimize(team->GetScore());
   universe->mAvatars.Clear();
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_TeamGetScore)->Unit(benchmark::kNanosecond);
 }  // namespace

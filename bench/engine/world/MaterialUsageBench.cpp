@@ -47,6 +47,7 @@ void BM_MaterialUsageLoadAndSaveText(benchmark::State& ioState)
     table.LoadFromText(text);
     benchmark::DoNotOptimize(table.SaveToText());
   }
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_MaterialUsageLoadAndSaveText)->Unit(benchmark::kMillisecond);
 
@@ -81,6 +82,7 @@ void BM_MaterialUsageScan100kObjects(benchmark::State& ioState)
   for (ZOObject* object : made)
     object->SetIsRoot(false);
   material->SetIsRoot(false);
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_MaterialUsageScan100kObjects)->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -117,6 +117,7 @@ void BM_SetLocationAndRotationNoSweep(benchmark::State& ioState)
     benchmark::DoNotOptimize(entity->SetLocationAndRotation(places[next], entity->mRotation, 1));
     next ^= 1;
   }
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_SetLocationAndRotationNoSweep);
 
@@ -138,17 +139,19 @@ void BM_SetLocationAndRotationSweep(benchmark::State& ioState)
     next ^= 1;
   }
   ZUDynOctreeNode::sSweepOverride = nullptr;
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_SetLocationAndRotationSweep)->Arg(0)->Arg(10);
 
-// 10,000 movers of radius 0.5 on a 100 x 100 grid two units apart, each heading +x at 60 units a
-// second (one unit a frame): each sweep reaches its neighbour's box. Locations are put back
-// after each frame so every frame does the same work.
+// 1,024 or 10,000 movers of radius 0.5 on a 32 x 32 or 100 x 100 grid two units apart, each
+// heading +x at 60 units a second (one unit a frame): each sweep reaches its neighbour's box.
+// Locations are put back after each frame so every frame does the same work. Counters: the movers
+// and how many of them moved in a frame.
 void BM_SphereMoversOneFrame(benchmark::State& ioState)
 {
   StartWorld();
   BenchEntities entities;
-  constexpr int32 kSide = 100;
+  const int32 kSide = int32(ioState.range(0));
   std::vector<ZCVector3> starts;
   for (int32 y = 0; y < kSide; ++y)
     for (int32 x = 0; x < kSide; ++x)
@@ -158,6 +161,7 @@ void BM_SphereMoversOneFrame(benchmark::State& ioState)
       mover->mVelocity = ZCVector3(60.0f, 0.0f, 0.0f);
       starts.push_back(start);
     }
+  int64_t moved = 0;
   for (auto _ : ioState)
   {
     for (ZEEntity* mover : entities.mEntities)
@@ -166,6 +170,7 @@ void BM_SphereMoversOneFrame(benchmark::State& ioState)
     for (size_t i = 0; i < starts.size(); ++i)
     {
       ZEEntity* mover = entities.mEntities[i];
+      moved += (mover->mLocation - starts[i]).GetLengthSquared() > 0.0f ? 1 : 0;
       for (int32 j = mover->mCollidingEntities.GetLength() - 1; j >= 0; --j)
         mover->EndCollision(j, mover->mCollidingEntities[j]);
       mover->SetLocationAndRotation(starts[i], mover->mRotation, 0);
@@ -174,8 +179,9 @@ void BM_SphereMoversOneFrame(benchmark::State& ioState)
     ioState.ResumeTiming();
   }
   ioState.counters["movers"] = double(starts.size());
+  ioState.counters["moved/frame"] = double(moved) / double(ioState.iterations());
 }
-BENCHMARK(BM_SphereMoversOneFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SphereMoversOneFrame)->Arg(32)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The twelve triangles of a cube of half size 2 around the donk's origin.
 class CubeFaces : public ZICollisionOverride

@@ -77,6 +77,8 @@ std::u16string GeneratedSector(int32 inCount, std::string& outError)
 void LoadToHandOver(const std::u16string& inName)
 {
   gUniverse->LoadSector(ZUString(inName.c_str()));
+  // The engine tick lets the load thread's body start from outside the frame that asked for it.
+  ZFLetLoadThreadStart();
   while (!std::atomic_ref<int32>(gZarnith->mDidFinishLoadingThreaded).load(std::memory_order_acquire))
     ZFSleep(1);
   gZarnith->HandleSectorFinishedLoading();

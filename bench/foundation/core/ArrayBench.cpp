@@ -63,5 +63,6 @@ static void BM_MapFind(benchmark::State& state)
     benchmark::DoNotOptimize(map.Find(&keys[next]));
     next = next + 1 == count ? 0 : next + 1;
   }
+  state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MapFind)->Arg(4)->Arg(16)->Arg(64)->Arg(256);

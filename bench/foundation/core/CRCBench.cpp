@@ -34,5 +34,6 @@ static void BM_WideStringCRC(benchmark::State& state)
     crc = ZFGetWideStringCRC(text, crc);
     benchmark::DoNotOptimize(crc);
   }
+  state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_WideStringCRC)->Arg(0)->Arg(1)->Arg(2);

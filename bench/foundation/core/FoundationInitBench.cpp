@@ -28,6 +28,7 @@ void BM_FoundationStartup(benchmark::State& ioState)
     gIniCache.mFiles.Clear();
     ioState.ResumeTiming();
   }
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_FoundationStartup)->Unit(benchmark::kMillisecond);
 
@@ -44,6 +45,7 @@ void BM_FoundationStartupAndShutdown(benchmark::State& ioState)
     ZFShutdownFoundation();
     gIniCache.mFiles.Clear();
   }
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_FoundationStartupAndShutdown)->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -14,6 +14,7 @@ static void BM_ZFAllocFree(benchmark::State& state)
     benchmark::DoNotOptimize(block);
     ZFFree(block);
   }
+  state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ZFAllocFree)->Arg(16)->Arg(256)->Arg(65536);
 
@@ -26,6 +27,7 @@ static void BM_MallocFree(benchmark::State& state)
     benchmark::DoNotOptimize(block);
     std::free(block);
   }
+  state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MallocFree)->Arg(16)->Arg(256)->Arg(65536);
 
@@ -40,6 +42,7 @@ static void BM_ZFReallocGrow(benchmark::State& state)
     benchmark::DoNotOptimize(block);
     ZFRealloc(block, 0, 8);
   }
+  state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ZFReallocGrow);
 
@@ -53,5 +56,6 @@ static void BM_ReallocGrow(benchmark::State& state)
     benchmark::DoNotOptimize(block);
     std::free(block);
   }
+  state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ReallocGrow);

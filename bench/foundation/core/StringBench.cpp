@@ -32,6 +32,7 @@ static void BM_Format(benchmark::State& state)
              0xBEEFu);
     benchmark::DoNotOptimize(buffer);
   }
+  state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Format);
 
@@ -45,5 +46,6 @@ static void BM_FormatSnprintf(benchmark::State& state)
                   0xBEEFu);
     benchmark::DoNotOptimize(buffer);
   }
+  state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FormatSnprintf);

@@ -49,6 +49,7 @@ static void BM_ZUIDFromText_Existing(benchmark::State& state)
     i = (i + 1) & 4095;
   }
   ZFShutdownIDTable();
+  state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ZUIDFromText_Existing);
 
@@ -71,6 +72,7 @@ static void BM_ZUIDFromText_New(benchmark::State& state)
     benchmark::DoNotOptimize(ZUID(names[size_t(i++)].c_str(), 1));
   }
   ZFShutdownIDTable();
+  state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ZUIDFromText_New);
 
@@ -124,6 +126,7 @@ static void BM_ZUIDCompare(benchmark::State& state)
     i = (i + 1) & 1023;
   }
   ZFShutdownIDTable();
+  state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ZUIDCompare);
 

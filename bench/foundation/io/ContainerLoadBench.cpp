@@ -9,6 +9,7 @@
 
 #include "foundation/core/CRC.h"
 #include "foundation/core/FoundationInit.h"
+#include "foundation/io/PlatformFileManager.h"
 #include "foundation/io/StreamFormat.h"
 #include "foundation/math/ZarnithMath.h"
 #include "foundation/object/GarbageCollecting.h"
@@ -42,6 +43,8 @@ struct Setup
 {
   Setup()
   {
+    // A fresh object model of its own: an earlier benchmark's file manager goes first.
+    ZFDestroyFileManager();
     ZFInitCRCTable();
     ZFInitIDTable();
     ZFInitObjectTables();

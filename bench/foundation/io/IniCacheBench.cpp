@@ -31,6 +31,7 @@ void BM_IniGet(benchmark::State& ioState)
   const ZChar* key = isLast ? u"Key15" : u"Key0";
   for (auto _ : ioState)
     benchmark::DoNotOptimize(cache.GetInt(u"Config", section, key, 640));
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_IniGet)->Arg(0)->Arg(1);
 
@@ -39,6 +40,7 @@ void BM_IniGetString(benchmark::State& ioState)
   ZUIniCache& cache = BenchCache();
   for (auto _ : ioState)
     benchmark::DoNotOptimize(cache.GetString(u"Config", u"Section7", u"Key15", u""));
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_IniGetString);
 }  // namespace

@@ -28,6 +28,7 @@ static void BM_CurveEvaluate(benchmark::State& state)
       input = 0.0f;
     }
   }
+  state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_CurveEvaluate)->Arg(2)->Arg(8)->Arg(64);
 
@@ -52,5 +53,6 @@ static void BM_UserFunctionEvaluateWithParams(benchmark::State& state)
     benchmark::DoNotOptimize(color);
     input = input > 1.0f ? 0.0f : input + 0.01f;
   }
+  state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_UserFunctionEvaluateWithParams)->DenseRange(EUFT_Constant, EUFT_Param);

@@ -73,6 +73,7 @@ void BM_GetMemberVarAsString(benchmark::State& state)
   {
     benchmark::DoNotOptimize(holder->GetMemberVarAsString(path, text));
   }
+  state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_GetMemberVarAsString)->Arg(0)->Arg(1);
 
@@ -96,6 +97,7 @@ void BM_RegistryGetValueAsString(benchmark::State& state)
     benchmark::DoNotOptimize(text.GetCString());
   }
   registry.ReleaseLock();
+  state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RegistryGetValueAsString);
 

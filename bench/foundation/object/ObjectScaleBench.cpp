@@ -102,6 +102,7 @@ void BM_GetObjectNumbered(benchmark::State& state)
   }
   container->SetIsRoot(false);
   ZFCollectGarbage();
+  state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_GetObjectNumbered)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
 

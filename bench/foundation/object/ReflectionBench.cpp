@@ -71,6 +71,7 @@ void BM_GetObject(benchmark::State& state)
   }
   Destroy(container);
   ZFCompactObjectTable();
+  state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_GetObject)->Arg(1000)->Arg(10000)->Arg(100000);
 

@@ -43,6 +43,7 @@ void BM_BindGameModule(benchmark::State& ioState)
     ZBStopObjectModel();
     ioState.ResumeTiming();
   }
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_BindGameModule)->Unit(benchmark::kMillisecond);
 

@@ -88,6 +88,7 @@ void BM_HumanBrainTick(benchmark::State& ioState)
   }
   if (pilot.mShip->mDesiredVelocity.IsZero())
     ioState.SkipWithError("the ship was given no thrust");
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_HumanBrainTick)->Unit(benchmark::kMicrosecond);
 }  // namespace

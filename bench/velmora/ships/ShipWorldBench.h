@@ -21,12 +21,22 @@
 // skirmish game logic; made once for the program.
 inline void ZBShipWorld()
 {
-  if (SkirmishShip::sClass && gUniverse && gZarnith)
+  // The model the world was made in; a stopped model took its types and world with it.
+  static int32 sWorldFor = -1;
+  const int32 generation = ZBObjectModelGeneration();
+  const bool stopped = generation > 0 && !(generation & 1);
+  if (SkirmishShip::sClass && gUniverse && gZarnith && !stopped && (sWorldFor == -1 || sWorldFor == generation))
     return;
-  if (!ZOObject::sClass)
+  const bool fresh = stopped || !ZOObject::sClass;
+  if (fresh)
+  {
+    gUniverse = nullptr;
+    gZarnith = nullptr;
     ZBStartObjectModel();
+  }
+  sWorldFor = ZBObjectModelGeneration();
   ZBUseCompiledScripts({"Engine", "Editor", "Velmora"});
-  if (!ZEEntity::sClass)
+  if (fresh || !ZEEntity::sClass)
     ZFLoadEngineDataTypes();
   ZFLoadGameScriptClasses();
   if (!gCosTable)

@@ -49,6 +49,7 @@ void BM_TextLeaderboardLoad(benchmark::State& ioState)
     board.LoadFromFile(path.c_str());
     benchmark::DoNotOptimize(board.GetRowCount());
   }
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 
 void BM_PostScore(benchmark::State& ioState)
@@ -61,6 +62,7 @@ void BM_PostScore(benchmark::State& ioState)
     board.PostScore(u"Pilot 5000", ++score);
     benchmark::DoNotOptimize(board.GetRowCount());
   }
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 }  // namespace
 

@@ -95,6 +95,7 @@ void BM_PollControllers(benchmark::State& ioState)
     SDL_JoystickClose(pad);
   while (SDL_NumJoysticks() > 0)
     SDL_JoystickDetachVirtual(0);
+  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_PollControllers)->Unit(benchmark::kMicrosecond);
 }  // namespace

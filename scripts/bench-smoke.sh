@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Smoke run of one benchmark program: every family once (its first instance), for the shortest
+# time the library allows, all in one process (as a full run has them, one after the other),
+# except the families listed in bench/SmokeAlone.txt (those that start the whole program or an
+# object model of their own), which run in a process each. Fails on a crash, a hang (past the time limit), a benchmark that
+# stops with an error, or a counter (its own, or items or bytes processed) that is zero, so a
+# benchmark that times an empty world shows. Benchmarks that report no counter at all are listed.
+#
+#   bench-smoke.sh PROGRAM [SHARD/SHARDS] [SECONDS]
+# SHARD/SHARDS (for example 1/3) runs every SHARDS-th family from the SHARD-th on, so a large
+# program can take several test slots; SECONDS bounds the whole run.
+set -euo pipefail
+
+program=$1
+shard=${2:-1/1}
+limit=${3:-120}
+index=${shard%/*}
+count=${shard#*/}
+
+# Counters that may be 0 (a state or a fault count, not the work): "family counter" per line.
+allowed=$(grep -v '^#' "$(dirname "$0")/../bench/SmokeZeroCounters.txt" | jq -R 'select(length > 0)' | jq -s .)
+
+out=$(mktemp "${TMPDIR:-/tmp}/bench-smoke.XXXXXX")
+trap 'rm -f "$out" "$out".*' EXIT
+
+# A family's first instance: the name without its argument, time and thread suffixes.
+mapfile -t runs < <("$program" --benchmark_list_tests=true | awk -v index_="$index" -v count="$count" '
+  {
+    n = split($0, parts, "/")
+    family = parts[1]
+    for (i = 2; i <= n; ++i)
+      if (parts[i] !~ /^-?[0-9.]+$/ && parts[i] !~ /:/ && parts[i] !~ /^(real|manual)_time$/)
+        family = family "/" parts[i]
+    if (family in seen)
+      next
+    seen[family] = 1
+    if ((families++ % count) == index_ - 1)
+      print
+  }')
+
+failed=0
+if [ "${#runs[@]}" -eq 0 ]; then
+  echo "bench-smoke: no benchmark in shard $shard of $program"
+  exit 0
+fi
+alone=$(grep -v '^#' "$(dirname "$0")/../bench/SmokeAlone.txt" | sed '/^$/d')
+together=()
+apart=()
+for run in "${runs[@]}"; do
+  if printf '%s\n' "$alone" | grep -qxF "${run%%/*}"; then
+    apart+=("$run")
+  else
+    together+=("$run")
+  fi
+done
+
+# Runs the named benchmarks in one process into the report $2; on a crash names the benchmark that
+# was running (the first of them that did not finish).
+reports=()
+run_group() {
+  local report=$1
+  shift
+  local filter
+  filter=$(printf '%s\n' "$@" | sed -e 's/[][\\.^$*+?(){}|]/\\&/g' -e 's/.*/^&$/' | paste -sd '|')
+  local status=0
+  timeout --kill-after=10 "$limit" "$program" --benchmark_filter="$filter" --benchmark_min_time=0.000001 \
+    --benchmark_repetitions=1 --benchmark_out_format=json --benchmark_out="$report" > "$out.log" 2>&1 ||
+    status=$?
+  if [ "$status" -eq 0 ]; then
+    reports+=("$report")
+    return
+  fi
+  failed=1
+  local running=""
+  for name in "$@"; do
+    if ! grep -qF "$name " "$out.log"; then
+      running=$name
+      break
+    fi
+  done
+  if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+    echo "bench-smoke: $running did not finish within $limit s"
+  else
+    echo "bench-smoke: $running stopped with status $status:"
+    tail -n 20 "$out.log" | sed 's/^/    /'
+  fi
+}
+if [ "${#together[@]}" -gt 0 ]; then
+  run_group "$out.0.json" "${together[@]}"
+fi
+number=0
+for run in "${apart[@]}"; do
+  number=$((number + 1))
+  run_group "$out.$number.json" "$run"
+done
+if [ "${#reports[@]}" -eq 0 ]; then
+  exit 1
+fi
+jq -s '{benchmarks: [.[].benchmarks[]]}' "${reports[@]}" > "$out"
+
+# The library's own fields of a run; every other number is a counter.
+fixed='["name", "family_index", "per_family_instance_index", "run_name", "run_type", "repetitions",
+        "repetition_index", "threads", "iterations", "real_time", "cpu_time", "time_unit", "label",
+        "error_occurred", "error_message", "aggregate_name", "aggregate_unit", "big_o", "rms"]'
+problems=$(jq -r --argjson allowed "$allowed" --argjson fixed "$fixed" '
+  .benchmarks[] | select(.run_type == "iteration") |
+  . as $run |
+  (to_entries | map(select(.key as $k | $fixed | any(. == $k) | not))) as $counters |
+  if ($run.error_occurred // false) then "\($run.name): stopped: \($run.error_message)"
+  else ($counters[] | select((.value | type) == "number" and .value == 0) |
+        select(((($run.name | split("/")[0]) + " " + .key) as $pair | $allowed | any(. == $pair)) | not) |
+        "\($run.name): counter \(.key) is 0")
+  end' "$out")
+if [ -n "$problems" ]; then
+  echo "bench-smoke: benchmarks that did not do the work they name:"
+  printf '%s\n' "$problems" | sed 's/^/  /'
+  failed=1
+fi
+uncounted=$(jq -r --argjson fixed "$fixed" '
+  .benchmarks[] | select(.run_type == "iteration") |
+  select([keys[] | select(. as $k | $fixed | any(. == $k) | not)] | length == 0) | .name' "$out")
+if [ -n "$uncounted" ]; then
+  echo "bench-smoke: benchmarks without a counter for their work:"
+  printf '%s\n' "$uncounted" | sed 's/^/  /'
+fi
+echo "bench-smoke: $(jq '.benchmarks | length' "$out") of ${#runs[@]} benchmarks ran (${#apart[@]} alone)"
+exit "$failed"
