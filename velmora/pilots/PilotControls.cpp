@@ -40,14 +40,9 @@ int32 RadiansToUnits(float inRadians)
   return static_cast<int32>(inRadians * (65536.0f / 6.28318530718f));
 }
 
-bool IsOf(const ZOObject* inObject, ZOClass* inClass)
-{
-  return inObject && inClass && inObject->IsOfClass(inClass);
-}
-
 SkirmishAvatar* SkirmishAvatarOf(ZOAvatar* inAvatar)
 {
-  return IsOf(inAvatar, SkirmishAvatar::sClass) ? static_cast<SkirmishAvatar*>(inAvatar) : nullptr;
+  return ZFIsOf(inAvatar, SkirmishAvatar::sClass) ? static_cast<SkirmishAvatar*>(inAvatar) : nullptr;
 }
 
 SkirmishAvatarLogicInterface* AvatarLogicOf(ZOAvatar* inAvatar)
@@ -58,8 +53,8 @@ SkirmishAvatarLogicInterface* AvatarLogicOf(ZOAvatar* inAvatar)
 
 bool IsTriggerShip(SkirmishShip* inShip)
 {
-  return inShip->mIsBomber || IsOf(inShip, SkirmishFlagShip::sClass) || IsOf(inShip, SkirmishSupportShip::sClass) ||
-         IsOf(inShip, SkirmishMissileFrigate::sClass);
+  return inShip->mIsBomber || ZFIsOf(inShip, SkirmishFlagShip::sClass) || ZFIsOf(inShip, SkirmishSupportShip::sClass) ||
+         ZFIsOf(inShip, SkirmishMissileFrigate::sClass);
 }
 
 // The held special powerups whose use counts as a shot.
@@ -68,7 +63,7 @@ bool IsShotPowerup(ZOObject* inItem)
   static const ZChar* const kNames[] = {u"AstralStormPowerup", u"FlarionTorpedoPowerup", u"DecoyPowerup",
                                         u"ProximityMinePowerup", u"DisguisedProximityMinePowerup"};
   for (const ZChar* name : kNames)
-    if (IsOf(inItem, ZFFindGameClass(name)))
+    if (ZFIsOf(inItem, ZFFindGameClass(name)))
       return true;
   return false;
 }
@@ -308,7 +303,7 @@ int32 SkirmishLocalHumanBrain::HandleInput(int32 inController, int32 inCode, int
     case ESPC_A:
       if (!press)
         return 0;
-      if (ship->mIsInDeathSequence && !IsOf(ship, EscapePod::sClass))
+      if (ship->mIsInDeathSequence && !ZFIsOf(ship, EscapePod::sClass))
         ++mEscapeButtonPresses;
       else if (ship->mCurrentCollidingWormhole)
       {
@@ -387,7 +382,7 @@ int32 SkirmishLocalHumanBrain::HandleInput(int32 inController, int32 inCode, int
     {
       if (!hudOnTop || (mUniverseMap.IsEnabled() && !mCanShoot) || ship->mIsInDeathSequence)
         return 0;
-      const bool frigate = IsOf(ship, SkirmishMissileFrigate::sClass);
+      const bool frigate = ZFIsOf(ship, SkirmishMissileFrigate::sClass);
       // The frigate's charge comes with the frigate; its trigger starts and ends a shot.
       if (mIsMouseBeingUsedForInput || IsTriggerShip(ship))
       {
@@ -439,7 +434,7 @@ int32 SkirmishLocalHumanBrain::HandleAnalogInput(int32 inController, int32 inCod
     return ZOLocalBrain::HandleAnalogInput(inController, inCode, inEventType, inValue);
   const float v = inValue / 32768.0f;
   const bool swap = ship->mSwapLeftAndRightSticks != 0;
-  SkirmishFlagShip* flagship = IsOf(ship, SkirmishFlagShip::sClass) ? static_cast<SkirmishFlagShip*>(ship) : nullptr;
+  SkirmishFlagShip* flagship = ZFIsOf(ship, SkirmishFlagShip::sClass) ? static_cast<SkirmishFlagShip*>(ship) : nullptr;
   // The aim stick's two axes, as the flagship's reticle follows them too.
   auto aimY = [&](float inV) {
     mAimInputDirection.mY = -inV;
@@ -513,7 +508,7 @@ void SkirmishLocalHumanBrain::ProcessPilotInput(SkirmishShip* inShip)
   mAdjustedAimInputDirection = ZCVector3(mAimInputDirection.mX, mAimInputDirection.mY, 0.0f);
   mInputDirectionMagSq = mAdjustedInputDirection.Dot(mAdjustedInputDirection);
   if (!mIsMouseBeingUsedForInput && !inShip->mDivingInfo.mIsDiving && !inShip->mIsBomber &&
-      !IsOf(inShip, SkirmishFlagShip::sClass) && !IsOf(inShip, SkirmishSupportShip::sClass))
+      !ZFIsOf(inShip, SkirmishFlagShip::sClass) && !ZFIsOf(inShip, SkirmishSupportShip::sClass))
   {
     inShip->mIsShooting = 0;
     const float aimSq = mAimInputDirection.mX * mAimInputDirection.mX + mAimInputDirection.mY * mAimInputDirection.mY +
@@ -559,7 +554,7 @@ void SkirmishLocalHumanBrain::UpdateSteering()
       desiredYaw = ship->mRotation.mYaw - static_cast<int32>(mAdjustedInputDirection.mY * k * 0.3f);
     else if (mInputDirectionMagSq > 0.0f)
       desiredYaw = RadiansToUnits(std::atan2(-mAdjustedInputDirection.mY, mAdjustedInputDirection.mX));
-    else if (IsOf(ship, SkirmishFlagShip::sClass))
+    else if (ZFIsOf(ship, SkirmishFlagShip::sClass))
       desiredYaw = ship->mRotation.mYaw;
   }
   if (desiredYaw == 0x3FFF)

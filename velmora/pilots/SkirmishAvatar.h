@@ -12,6 +12,12 @@
 
 class ZEEntity;
 
+// The pilots' class test: null-safe in both, as pointers may be empty and classes not bound yet.
+inline bool ZFIsOf(const ZOObject* inObject, const ZOClass* inClass)
+{
+  return inObject && inClass && inObject->IsOfClass(inClass);
+}
+
 // Flags: 0x10 replicated by the host; 0x8 a client reacts to it.
 #define SKIRMISHAVATAR_MEMBERS(X)                                                                          \
   X(Member, ZPInt, mPointsCaptured, ZREFL_PRIM(Int), 0x18)                                                 \

@@ -48,14 +48,9 @@ const int32 kLevelsKept[3][8] = {
 
 const int32 kActiveGambitSlot = 3;
 
-bool IsOf(const ZOObject* inObject, ZOClass* inClass)
-{
-  return inObject && inClass && inObject->IsOfClass(inClass);
-}
-
 bool IsOfClassNamed(const ZOObject* inObject, const ZChar* inPath)
 {
-  return IsOf(inObject, ZFFindGameClass(inPath));
+  return ZFIsOf(inObject, ZFFindGameClass(inPath));
 }
 
 void ReplicateOnHost(ZONetworkObject* inObject, const ZChar* inMember)
@@ -89,14 +84,14 @@ bool IsFinite(const ZCVector3& inVector)
 
 SkirmishAvatar* SkirmishAvatarLogic::GetSkirmishAvatar() const
 {
-  return IsOf(mAvatar, SkirmishAvatar::sClass) ? static_cast<SkirmishAvatar*>(mAvatar) : nullptr;
+  return ZFIsOf(mAvatar, SkirmishAvatar::sClass) ? static_cast<SkirmishAvatar*>(mAvatar) : nullptr;
 }
 
 SkirmishShip* SkirmishAvatarLogic::GetShip() const
 {
-  const ZOAvatar* avatar = IsOf(mAvatar, ZOAvatar::sClass) ? static_cast<const ZOAvatar*>(mAvatar) : nullptr;
+  const ZOAvatar* avatar = ZFIsOf(mAvatar, ZOAvatar::sClass) ? static_cast<const ZOAvatar*>(mAvatar) : nullptr;
   ZEEntity* entity = avatar ? avatar->mMainEntity : nullptr;
-  return IsOf(entity, SkirmishShip::sClass) ? static_cast<SkirmishShip*>(entity) : nullptr;
+  return ZFIsOf(entity, SkirmishShip::sClass) ? static_cast<SkirmishShip*>(entity) : nullptr;
 }
 
 int32 SkirmishAvatarLogic::GetLevelKeptAfterDeath(int32 inKind, int32 inPowerupCount)
@@ -233,14 +228,14 @@ void SkirmishAvatarLogic::HandleKilledEntity(ZEEntity* inEntity)
     return;
   if (IsOfClassNamed(logic, u"SkirmishSurvivalGameLogic"))
   {
-    if (IsOf(inEntity, SkirmishShip::sClass))
+    if (ZFIsOf(inEntity, SkirmishShip::sClass))
     {
       AddScore(static_cast<SkirmishShip*>(inEntity)->mScoreValueInSurvival);
       AddScore(1);
     }
     return;
   }
-  const int32 points = IsOf(inEntity, EscapePod::sClass) ? logic->mPointsPerEscapePodKill : logic->mPointsPerKill;
+  const int32 points = ZFIsOf(inEntity, EscapePod::sClass) ? logic->mPointsPerEscapePodKill : logic->mPointsPerKill;
   if (points > 0)
   {
     AddScore(points);
@@ -259,7 +254,7 @@ void SkirmishAvatarLogic::UpdateReplication()
   if (!avatar || !ship || ship->IsAnyFlags(EOF_IsDestroyed))
     return;
   SkirmishGameLogic* logic = ZFGetSkirmishGameLogic();
-  const bool isPod = IsOf(ship, EscapePod::sClass);
+  const bool isPod = ZFIsOf(ship, EscapePod::sClass);
   if (isPod && logic && logic->mGameStage != 2 && !ship->mIsInDeathSequence &&
       ship->mSpawnTime + logic->mEscapePodRespawnTime < gGameTime)
   {
@@ -345,7 +340,7 @@ ZPInt SkirmishAvatarLogic::EnableRudderControl(ZPBool inEnable)
 ZPInt SkirmishAvatarLogic::UpdateVexbeamMode(ZPBool inVexbeamMode)
 {
   SkirmishShip* ship = GetShip();
-  if (!IsOf(ship, SkirmishFlagShip::sClass))
+  if (!ZFIsOf(ship, SkirmishFlagShip::sClass))
     return 0;
   SkirmishFlagShip* flagship = static_cast<SkirmishFlagShip*>(ship);
   flagship->mInVexbeamMode = inVexbeamMode;
@@ -366,9 +361,9 @@ ZPInt SkirmishAvatarLogic::EjectEscapePod()
   mShipToSpawn = ship->mEsapePodToUse;
   SpawnMainEntity(ship->mLocation, ship->mDesiredRotation);
   ZEEntity* podEntity = avatar->mMainEntity;
-  if (!avatar->IsHumanControlled() && !IsOf(podEntity, EscapePod::sClass))
+  if (!avatar->IsHumanControlled() && !ZFIsOf(podEntity, EscapePod::sClass))
     ZFAssertFailed("ePod", __FILE__, __LINE__);
-  if (IsOf(podEntity, EscapePod::sClass))
+  if (ZFIsOf(podEntity, EscapePod::sClass))
   {
     EscapePod* pod = static_cast<EscapePod*>(podEntity);
     // Leaving through a wormhole's exit comes with the wormholes.
@@ -384,7 +379,7 @@ ZPInt SkirmishAvatarLogic::EjectEscapePod()
   {
     ZOClass* permaClass = ZFFindGameClass(u"PermaPowerup");
     for (const ZCInventorySlot& slot : inventory->mItems)
-      if (IsOf(slot.mObject, permaClass))
+      if (ZFIsOf(slot.mObject, permaClass))
         mTemporaryInventorySlots.Append(slot);
   }
   ship->mHasEjectedEscapePod = 1;
@@ -492,7 +487,7 @@ ZPInt SkirmishAvatarLogic::FireMissile(const ZCVector3& inDieLocation)
     level = gun->mBullets.GetLength() - 1;
   gun->UpdateTriggerID(ship);
   SkirmishBullet* bullet = gun->SpawnBullet(ship, gun->mBullets[level], offset, ZCEulerRot(0, 0, 0));
-  if (IsOf(bullet, SkirmishMissleCommandProjectile::sClass))
+  if (ZFIsOf(bullet, SkirmishMissleCommandProjectile::sClass))
     static_cast<SkirmishMissleCommandProjectile*>(static_cast<ZEEntity*>(bullet))->mLocationToDie = inDieLocation;
   return 0;
 }
@@ -500,11 +495,11 @@ ZPInt SkirmishAvatarLogic::FireMissile(const ZCVector3& inDieLocation)
 ZPInt SkirmishAvatarLogic::StartFiringMissiles(const ZCVector3& inDieLocation)
 {
   SkirmishShip* ship = GetShip();
-  if (!IsOf(ship, SkirmishFlagShip::sClass))
+  if (!ZFIsOf(ship, SkirmishFlagShip::sClass))
     return 0;
   ZCInventory* inventory = ship->GetInventory();
   ZOInventoryObject* first = inventory && !inventory->mItems.IsEmpty() ? inventory->mItems[0].mObject : nullptr;
-  if (!IsOf(first, SkirmishFlagShipGun::sClass))
+  if (!ZFIsOf(first, SkirmishFlagShipGun::sClass))
     return 0;
   const TorpedoLevel* level = static_cast<SkirmishFlagShipGun*>(first)->GetTorpedoLevel();
   if (!level || level->mNumberToFire < 1)
@@ -550,7 +545,7 @@ ZPInt SkirmishAvatarLogic::SetShipToSpawn(ZEEntity* inShipTemplate)
     mChosenSpawnSpot = logic->GetSpawnPoint(avatar->mFaction);
   logic->QueueSpawn(this);
   ZCVector3 look = mChosenSpawnSpot ? mChosenSpawnSpot->mLocation : ZCVector3(0.0f, 0.0f, 0.0f);
-  if (IsOf(inShipTemplate, SkirmishShip::sClass))
+  if (ZFIsOf(inShipTemplate, SkirmishShip::sClass))
     look = look - ZCVector3(0.0f, 0.0f, 1.0f) * static_cast<SkirmishShip*>(inShipTemplate)->mCameraZOffset;
   SkirmishLocalHumanBrainInterface* ourBrainInterface = ZFGetHumanBrainInterface(avatar);
   if (!ourBrainInterface)
@@ -597,7 +592,7 @@ ZPInt SkirmishAvatarLogic::GiftGambitPowerup(ZOObject* inPowerup)
     return 0;
   if (ZOInventoryObject* held = inventory->GetActiveItem(kActiveGambitSlot))
     inventory->RemoveItem(held, 1);
-  if (inPowerup && IsOf(inPowerup, ZOInventoryObject::sClass))
+  if (inPowerup && ZFIsOf(inPowerup, ZOInventoryObject::sClass))
     inventory->AddItem(static_cast<ZOInventoryObject*>(inPowerup), 1);
   if (SkirmishLocalHumanBrainInterface* brain = ZFGetHumanBrainInterface(GetSkirmishAvatar()))
     brain->HandlePowerupReceived(inPowerup);
@@ -653,10 +648,10 @@ SkirmishAvatarLogicInterface* InterfaceOf(ZOObject* inObject)
 // network layer has already checked that it owns the avatar); null for a local call.
 ZUNetConnection* RemoteCaller(ZOObject* inObject)
 {
-  if (!ZFIsHost() || !IsOf(inObject, SkirmishAvatarLogic::sClass))
+  if (!ZFIsHost() || !ZFIsOf(inObject, SkirmishAvatarLogic::sClass))
     return nullptr;
   ZOObject* avatar = static_cast<SkirmishAvatarLogic*>(inObject)->mAvatar;
-  return IsOf(avatar, ZOAvatar::sClass) ? ZFGetAvatarConnection(static_cast<ZOAvatar*>(avatar)) : nullptr;
+  return ZFIsOf(avatar, ZOAvatar::sClass) ? ZFGetAvatarConnection(static_cast<ZOAvatar*>(avatar)) : nullptr;
 }
 
 // Whether a remote call may run; a refusal is logged and counted.
@@ -679,7 +674,7 @@ bool DebugActionsAllowed()
 
 bool IsShipTemplateChoice(ZOObject* inObject, ZEEntity* inTemplate)
 {
-  if (!IsOf(inTemplate, SkirmishShip::sClass) || IsOf(inTemplate, EscapePod::sClass) ||
+  if (!ZFIsOf(inTemplate, SkirmishShip::sClass) || ZFIsOf(inTemplate, EscapePod::sClass) ||
       !inTemplate->IsAnyFlags(EOF_IsTemplate))
     return false;
   const SkirmishAvatarLogic* logic = static_cast<SkirmishAvatarLogic*>(inObject);
@@ -692,8 +687,8 @@ bool IsShipTemplateChoice(ZOObject* inObject, ZEEntity* inTemplate)
 bool IsOwnFactionShip(ZOObject* inObject, ZEEntity* inShip)
 {
   const SkirmishAvatar* avatar = static_cast<SkirmishAvatarLogic*>(inObject)->GetSkirmishAvatar();
-  return avatar && IsOf(inShip, SkirmishShip::sClass) && inShip->mAvatar &&
-         IsOf(inShip->mAvatar, ZOAvatar::sClass) && static_cast<ZOAvatar*>(inShip->mAvatar)->mFaction == avatar->mFaction;
+  return avatar && ZFIsOf(inShip, SkirmishShip::sClass) && inShip->mAvatar &&
+         ZFIsOf(inShip->mAvatar, ZOAvatar::sClass) && static_cast<ZOAvatar*>(inShip->mAvatar)->mFaction == avatar->mFaction;
 }
 
 bool IsGiftChoice(ZOObject* inPowerup)
