@@ -186,6 +186,20 @@ void SetLightDonkDefaults(ZOObject* ioTemplate)
   light->mBrightness = 255.0f;
   light->mIsActive = 1;
 }
+// Sound data made from the class template (a voice frame, a sound made at run time) is 16-bit
+// mono at 11025 samples a second until its maker says otherwise; a template without a format
+// would be refused as unplayable when the class container loads.
+void SetRawSoundDataDefaults(ZOObject* ioTemplate)
+{
+  auto* data = static_cast<ZORawSoundData*>(ioTemplate);
+  data->mChannelCount = 1;
+  data->mFrequency = 11025;
+  ZCXAudio2FormatExtras& format = data->mBufferXAudio2FormatExtras;
+  format.mFormatTag = 1;
+  format.mBitsPerSample = 16;
+  format.mBlockAlign = 2;
+  format.mAvgBytesPerSec = 2 * 11025;
+}
 }  // namespace
 
 const ZCModuleTypes& ZFGetEngineModuleTypes()
@@ -405,7 +419,7 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFRecordTypeRow<ZCXAudio2FormatExtras>(u"ZCXAudio2FormatExtras"),
       ZFRecordTypeRow<ZCTimeWord>(u"ZCTimeWord"),
       ZFRecordTypeRow<ZCTimePhoneme>(u"ZCTimePhoneme"),
-      ZFClassTypeRow<ZORawSoundData>(u"ZORawSoundData", nullptr),
+      ZFClassTypeRow<ZORawSoundData>(u"ZORawSoundData", nullptr, SetRawSoundDataDefaults),
       ZFRecordTypeRow<ZCSoundParam>(u"ZCSoundParam"),
       ZFClassTypeRow<ZOSoundNode>(u"ZOSoundNode", u"ZOEditNetworkNode"),
       ZFClassTypeRow<ZOSoundNodeMain>(u"ZOSoundNodeMain", u"ZOSoundNode"),

@@ -352,6 +352,14 @@ void ZUPacketInputStream::SerializeObjectReference(ZOObject*& ioObject)
       SetCorrupt(u"container reference");
       return;
     }
+    // A network object without a channel of its own is never named on the wire: taking one
+    // would let a peer plant it in a member that this machine then writes out.
+    const ZONetworkObject* named = object->AsNetworkObject();
+    if (named && !named->mShouldCreateNetChannel)
+    {
+      SetCorrupt(u"reference to an object without a channel");
+      return;
+    }
   }
   else
   {

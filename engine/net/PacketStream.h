@@ -25,7 +25,8 @@
 // Received bytes are outside data, so no read asserts: a read past the end marks the stream
 // corrupt, leaves the head where it was and gives zeros, and the error is sticky. A reference
 // the tables cannot answer (a channel ID above 65535, a container index or row outside the
-// tables, a container without a stream, an unknown form) and a member record that is short,
+// tables, a container without a stream, an unknown form, a network object without a channel of
+// its own, which the writer may not name either) and a member record that is short,
 // names a member the wire may not write (function tables, raw pointers, maps, dynamic arrays)
 // or runs past the data mark the stream corrupt too; the receiver then drops the message.
 // The writer's assertions guard this program's own mistakes (an object that cannot be named).

@@ -29,8 +29,10 @@ bool ReadCount(const std::string& inWord, int32 inMin, int32 inMax, int32& outVa
   return true;
 }
 
+}  // namespace
+
 // The geometry replaces whatever the mesh held; bounds and radius follow it.
-ZCMeshSection& StartSection(ZORigidMesh* ioMesh)
+ZCMeshSection& ZFStartGeneratedMesh(ZORigidMesh* ioMesh)
 {
   ioMesh->DestroyRenderUnits();
   ioMesh->mMeshSections.Clear();
@@ -42,14 +44,13 @@ ZCMeshSection& StartSection(ZORigidMesh* ioMesh)
 
 // Saving recomputes the bounds through the shapes' placement, which reads the angle tables; the
 // tool starts without them.
-void FinishMesh(ZORigidMesh* ioMesh)
+void ZFFinishGeneratedMesh(ZORigidMesh* ioMesh)
 {
   if (!gCosTable)
     ZFInitTrigTables();
   ioMesh->ComputeBounds(true);
   ioMesh->UpdateBoundingSphereRadius();
 }
-}  // namespace
 
 bool ZFGenerateCubeMesh(ZOObject* ioObject, const std::vector<std::string>& inArguments, std::string& outError)
 {
@@ -60,7 +61,7 @@ bool ZFGenerateCubeMesh(ZOObject* ioObject, const std::vector<std::string>& inAr
     return false;
   }
   ZORigidMesh* mesh = static_cast<ZORigidMesh*>(ioObject);
-  ZCMeshSection& section = StartSection(mesh);
+  ZCMeshSection& section = ZFStartGeneratedMesh(mesh);
   // Per face: the outward normal and two axes whose cross product is it, so the corners wind
   // counter-clockwise seen from outside.
   const ZCVector3 faces[6][3] = {
@@ -87,7 +88,7 @@ bool ZFGenerateCubeMesh(ZOObject* ioObject, const std::vector<std::string>& inAr
   box.mUseInPhysicsEngine = 1;
   box.mDimensions = ZCVector3(half, half, half);
   mesh->mCollisionShapeDescription.mBoxes.Append(box);
-  FinishMesh(mesh);
+  ZFFinishGeneratedMesh(mesh);
   return true;
 }
 
@@ -103,7 +104,7 @@ bool ZFGenerateSphereMesh(ZOObject* ioObject, const std::vector<std::string>& in
     return false;
   }
   ZORigidMesh* mesh = static_cast<ZORigidMesh*>(ioObject);
-  ZCMeshSection& section = StartSection(mesh);
+  ZCMeshSection& section = ZFStartGeneratedMesh(mesh);
   constexpr float kPi = 3.14159265358979f;
   // A seam column repeats the first so the texture wraps once around.
   for (int32 ring = 0; ring <= rings; ++ring)
@@ -140,6 +141,6 @@ bool ZFGenerateSphereMesh(ZOObject* ioObject, const std::vector<std::string>& in
   sphere.mUseInPhysicsEngine = 1;
   sphere.mRadius = radius;
   mesh->mCollisionShapeDescription.mSpheres.Append(sphere);
-  FinishMesh(mesh);
+  ZFFinishGeneratedMesh(mesh);
   return true;
 }

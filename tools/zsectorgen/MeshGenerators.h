@@ -6,6 +6,13 @@
 #include <vector>
 
 class ZOObject;
+class ZORigidMesh;
+struct ZCMeshSection;
+
+// A generator's first step: the mesh emptied (sections, render units, collision shapes) with one
+// new section, returned. Its last: bounds and bounding radius computed from what it made.
+ZCMeshSection& ZFStartGeneratedMesh(ZORigidMesh* ioMesh);
+void ZFFinishGeneratedMesh(ZORigidMesh* ioMesh);
 
 // A generator argument: a finite number above 0 and at most inMax, read whole.
 bool ZFReadGeneratorPositive(const std::string& inWord, float inMax, float& outValue);

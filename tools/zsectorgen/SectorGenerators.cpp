@@ -5,7 +5,9 @@
 #include "tools/zsectorgen/CSGGenerators.h"
 #include "tools/zsectorgen/FontGenerators.h"
 #include "tools/zsectorgen/MeshGenerators.h"
+#include "tools/zsectorgen/ShipHullGenerators.h"
 #include "tools/zsectorgen/SkinnedMeshGenerators.h"
+#include "tools/zsectorgen/StarFieldGenerators.h"
 #include "tools/zsectorgen/TerrainGenerators.h"
 #include "tools/zsectorgen/TetraMeshGenerators.h"
 #include "tools/zsectorgen/TextureGenerators.h"
@@ -23,6 +25,8 @@ const ZCSectorGenerator kGenerators[] = {
     {"MenuGlyphTexture", &ZFTextureGeneratorClass, &ZFGenerateMenuGlyphTexture},
     {"CubeMesh", &RigidMeshClass, &ZFGenerateCubeMesh},
     {"SphereMesh", &RigidMeshClass, &ZFGenerateSphereMesh},
+    {"ShipHullMesh", &RigidMeshClass, &ZFGenerateShipHullMesh},
+    {"StarFieldMesh", &RigidMeshClass, &ZFGenerateStarFieldMesh},
     {"SkinnedStripMesh", &SkinnedMeshClass, &ZFGenerateSkinnedStripMesh},
     {"CSGBoxMesh", &ZFCSGBoxMeshClass, &ZFGenerateCSGBoxMesh},
     {"TetraMesh", &RigidMeshClass, &ZFGenerateTetraMesh},

@@ -1,9 +1,12 @@
 // The ship selection's stand-in until its screen and scripts exist: when the pilot's selection
-// screen opens, the frame after, a ship template named by ZARNITH_TEST_SHIP (a test aid of the
-// local environment, e.g. "SkirmishArena.Fighter") is chosen for the pilot as the screen's
-// scripts would (the template set, the screen closed, the avatar logic told), and the screen
-// leaves the stack. Without the variable, or when it names no ship template, the pilot waits.
+// screen opens, the frame after, a ship is chosen for the pilot as the screen's scripts would
+// (the template set, the screen closed, the avatar logic told), and the screen leaves the stack.
+// The ship is the template named by ZARNITH_TEST_SHIP (a test aid of the local environment, e.g.
+// "SkirmishArena.Fighter") when it names one, else the first ship template of the pilot's avatar
+// logic (the ships its faction may fly there); without either the pilot waits. The choice is
+// logged when it differs from the last one logged, so a respawn does not repeat the line.
 #include <cstdlib>
+#include <string>
 
 #include "engine/core/Zarnith.h"
 #include "engine/platform/PlatformProfileManager.h"
@@ -12,7 +15,9 @@
 #include "engine/ui/UIElements.h"
 #include "foundation/core/TextWriter.h"
 #include "velmora/pilots/SkirmishAvatar.h"
+#include "velmora/pilots/SkirmishAvatarLogic.h"
 #include "velmora/pilots/SkirmishHumanBrain.h"
+#include "velmora/ships/ShipVariants.h"
 #include "velmora/ships/SkirmishShip.h"
 
 namespace
@@ -21,6 +26,15 @@ namespace
 // followed, so a brain gone meanwhile is harmless.
 const SkirmishLocalHumanBrain* sPendingBrain = nullptr;
 uint32 sPendingFrame = 0;
+// The last choice logged, by path (a template's address can be reused by a later load); a plain
+// string, as it outlives the engine's allocator at exit.
+std::u16string sLastLoggedChoice;
+
+bool IsShipTemplate(const ZOObject* inObject)
+{
+  return ZFIsOf(inObject, SkirmishShip::sClass) && !ZFIsOf(inObject, EscapePod::sClass) &&
+         inObject->IsAnyFlags(EOF_IsTemplate);
+}
 
 uint32 FrameNow()
 {
@@ -40,12 +54,26 @@ ZEEntity* ZFGetTestShipTemplate()
   if (!name || !*name)
     return nullptr;
   ZOObject* object = ZFFindObject(ZUString(name).GetCString());
-  if (!object || !SkirmishShip::sClass || !object->IsOfClass(SkirmishShip::sClass) || !object->IsAnyFlags(EOF_IsTemplate))
+  if (!IsShipTemplate(object))
   {
     ZFPrintf(gTextWriter, u"ZARNITH_TEST_SHIP ignored: no ship template named %ls", ZUString(name).GetCString());
     return nullptr;
   }
   return static_cast<ZEEntity*>(object);
+}
+
+ZEEntity* ZFGetFirstShipTemplate(const SkirmishLocalHumanBrain* inBrain)
+{
+  const ZOAvatar* avatar = inBrain ? inBrain->mAvatar : nullptr;
+  ZOObject* owner = avatar && avatar->mAvatarLogic ? avatar->mAvatarLogic->GetInterfaceOwner() : nullptr;
+  if (!ZFIsOf(owner, SkirmishAvatarLogic::sClass))
+    return nullptr;
+  for (ZEEntity* ship : static_cast<SkirmishAvatarLogic*>(owner)->mShipTemplates)
+  {
+    if (IsShipTemplate(ship))
+      return ship;
+  }
+  return nullptr;
 }
 
 void ZFChooseShipForPilot(SkirmishLocalHumanBrain* inBrain, ZEEntity* inTemplate)
@@ -88,6 +116,16 @@ void ZFTickShipSelectStandIn(SkirmishLocalHumanBrain* inBrain)
   sPendingBrain = nullptr;
   if (!inBrain->mCurrentlyShipSelecting)
     return;
-  if (ZEEntity* ship = ZFGetTestShipTemplate())
-    ZFChooseShipForPilot(inBrain, ship);
+  ZEEntity* ship = ZFGetTestShipTemplate();
+  if (!ship)
+    ship = ZFGetFirstShipTemplate(inBrain);
+  if (!ship)
+    return;
+  const ZUString path = ship->GetFullPath();
+  if (sLastLoggedChoice != path.GetCString())
+  {
+    sLastLoggedChoice = path.GetCString();
+    ZFPrintf(gTextWriter, u"Ship selection: %ls (no selection screen yet)", path.GetCString());
+  }
+  ZFChooseShipForPilot(inBrain, ship);
 }

@@ -557,10 +557,14 @@ public:
 
 // The ship selection's stand-in (ShipSelectStandIn.cpp): told when a pilot's selection screen
 // opens, and ticked by the pilot each frame; the frame after, the ship template named by the
-// local test aid ZARNITH_TEST_SHIP (none: null) is chosen for the pilot and the screen closes.
+// local test aid ZARNITH_TEST_SHIP, else the first of the pilot's avatar logic's ship templates,
+// is chosen for the pilot and the screen closes.
 void ZFOnShipSelectShown(SkirmishLocalHumanBrain* inBrain);
 void ZFTickShipSelectStandIn(SkirmishLocalHumanBrain* inBrain);
+// The ship template ZARNITH_TEST_SHIP names (null when unset or not a ship template).
 ZEEntity* ZFGetTestShipTemplate();
+// The first ship template (escape pods aside) of inBrain's avatar logic's list, or null.
+ZEEntity* ZFGetFirstShipTemplate(const SkirmishLocalHumanBrain* inBrain);
 // The selection screen's two steps for inBrain: inTemplate chosen, the screen closed.
 void ZFChooseShipForPilot(SkirmishLocalHumanBrain* inBrain, ZEEntity* inTemplate);
 

@@ -154,6 +154,28 @@ TEST_F(RawSoundDataTest, PostLoadKeepsDamagedDataSilent)
   }
 }
 
+// The class template (loaded with the class container) is a playable format, so it loads without
+// the unusable-format warning, and samples handed to an object made from it play at that format.
+TEST_F(RawSoundDataTest, TheClassTemplateIsPlayableMonoAt11025)
+{
+  ZORawSoundData* made = ZFCreateObjectOfClass<ZORawSoundData>(ZUID(), nullptr);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->mChannelCount, 1);
+  EXPECT_EQ(made->mFrequency, 11025u);
+  EXPECT_EQ(made->mBufferXAudio2FormatExtras.mBitsPerSample, 16);
+  ZTScopedRecordingDriver driver;
+  {
+    ZTestLogCapture log;
+    ZORawSoundData* empty = ZFCreateObjectOfClass<ZORawSoundData>(ZUID(), nullptr);
+    empty->PostLoad();
+    EXPECT_TRUE(log.Lines().empty());
+  }
+  // Half a second of samples.
+  made->mSoundData.InsertZeroed(0, 11025);
+  EXPECT_TRUE(made->UpdatePlayLength());
+  EXPECT_FLOAT_EQ(made->GetPlayLength(), 11024.0f / 22050.0f);
+}
+
 TEST_F(RawSoundDataTest, WithAudioOffLoadedDataKeepsItsFormatButNoBytes)
 {
   ZORawSoundData* data = ZFCreateObjectOfClass<ZORawSoundData>(ZUID(), nullptr);

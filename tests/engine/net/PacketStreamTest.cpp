@@ -121,7 +121,7 @@ protected:
   }
 
   // The engine object with a requirement table of a container without a stream and one whose
-  // stream is open, holding ZTOther objects; the row of "Far_1" in that stream.
+  // stream is open, holding ZTOther objects and two network objects; the row of "Far_1" in that stream.
   int32 StartRequirementTable()
   {
     gZarnith = CreateEngineObject();
@@ -132,7 +132,15 @@ protected:
     ZTOther* far = static_cast<ZTOther*>(
         ZFCreateObject(ZTOther::sClass, ZUID(u"Far_1", 1), box, ZO_NO_TEMPLATE, nullptr, 0));
     far->mSpeed = 2.5f;
-    const ZTBytes file = mFiles.Write(box, {GetObject(ZUID(u"Near_1", 1), box), far});
+    // Two network objects: one with a channel of its own, one created through channel 0.
+    ZONetworkObject* channelled = static_cast<ZONetworkObject*>(
+        ZFCreateObject(ZOTestClass::sClass, ZUID(u"Channelled_1", 1), box, ZO_NO_TEMPLATE, nullptr, 0));
+    channelled->mShouldCreateNetChannel = 1;
+    ZONetworkObject* bare = static_cast<ZONetworkObject*>(
+        ZFCreateObject(ZOTestClass::sClass, ZUID(u"Bare_1", 1), box, ZO_NO_TEMPLATE, nullptr, 0));
+    bare->mShouldCreateNetChannel = 0;
+    const ZTBytes file =
+        mFiles.Write(box, {GetObject(ZUID(u"Near_1", 1), box), far, channelled, bare});
     mOpenContainer = mFiles.Open(file, ZTUniqueID(u"FarLevel"));
     EXPECT_NE(mOpenContainer, nullptr);
     mNoStream = static_cast<ZOContainer*>(
@@ -145,11 +153,17 @@ protected:
       requirement.mContainer = container;
       gZarnith->mLevelContainerRequirements.Append(requirement);
     }
+    return RowOf(u"Far_1");
+  }
+
+  // The row of the object named inName in the open container's stream.
+  int32 RowOf(const ZChar* inName) const
+  {
     const ZUArray<ZUStreamObjectTableRow>& rows = mOpenContainer->mStream->mStreamInfo->mObjectTable;
     for (int32 i = 0; i < rows.GetLength(); ++i)
-      if (rows[i].mID == ZUID(u"Far_1", 1))
+      if (rows[i].mID == ZUID(inName, 1))
         return i + 1;
-    ADD_FAILURE() << "no row for Far_1";
+    ADD_FAILURE() << "no row for that name";
     return 0;
   }
 
@@ -323,6 +337,37 @@ TEST_F(PacketObjectStreamTest, ReferenceByContainerLoadsTheRowOfTheRequiredConta
   EXPECT_EQ(far->mSpeed, 2.5f);
   EXPECT_EQ(far->mLocalContainer, mOpenContainer);
   ASSERT_EQ(mReplica->mReported.GetLength(), 1);
+}
+
+// A network object is named by container only when it may have a channel of its own (the writer
+// asserts as much): one created through channel 0 is no reference a peer may send, as this
+// machine could write it back only through that assertion. The record is refused.
+TEST_F(PacketObjectStreamTest, ReferenceByContainerRefusesANetworkObjectWithoutAChannel)
+{
+  ASSERT_GT(StartRequirementTable(), 0);
+  const struct
+  {
+    const ZChar* mName;
+    bool mTaken;
+  } cases[] = {{u"Channelled_1", true}, {u"Bare_1", false}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.mTaken ? "with a channel" : "without a channel");
+    mReplica->mTarget = nullptr;
+    Wire record;
+    record.I32(1).Member(IndexOf(u"mTarget"), Wire().U8(0).U16(1).U16(uint16(RowOf(c.mName))));
+    EXPECT_EQ(ReadRecord(record.mBytes), c.mTaken);
+    ZOTestClass* named = DynamicCast<ZOTestClass>(mReplica->mTarget);
+    if (c.mTaken)
+    {
+      ASSERT_NE(named, nullptr);
+      EXPECT_EQ(named->mID, ZUID(c.mName, 1));
+    }
+    else
+    {
+      EXPECT_EQ(named, nullptr);
+    }
+  }
 }
 
 // Three members, one to report: it is reported once, after every member has been written, and

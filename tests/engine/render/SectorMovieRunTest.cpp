@@ -21,13 +21,33 @@ constexpr int kHeight = 180;
 // eye. FixtureReflect: the mirror sphere in front of the +x block, showing the four side blocks
 // around the -x block's green at its centre (the faces drawn into its cube each frame).
 // FixtureRagdoll: the two-bone strip dropped with the physics runtime on, fallen and lying on
-// the floor after two seconds of fixed frames.
+// the floor after two seconds of fixed frames. SkirmishArena: the player's fighter, chosen without
+// a selection screen and spawned half a second after the load, seen from straight above at the
+// centre under the key light, over the star field.
 struct ZTSectorMovieRow
 {
   const char* mSector;
   const char* mConfig;  // more of the tree's Config
   int mFrames;
+  // Lit pixels the middle 24 x 24 must hold: a small subject the whole-picture tolerance would
+  // let go missing (the arena's fighter covers about 100 of 57,600 pixels).
+  int mLitPixelsAtTheCentre = 0;
 };
+
+// Pixels of the middle 24 x 24 whose every colour channel is above 96 (a lit face, not a star of
+// a pixel or two).
+int LitPixelsAtTheCentre(const ZTRGBAPicture& inPicture)
+{
+  int lit = 0;
+  for (uint32_t y = inPicture.mHeight / 2 - 12; y < inPicture.mHeight / 2 + 12; ++y)
+    for (uint32_t x = inPicture.mWidth / 2 - 12; x < inPicture.mWidth / 2 + 12; ++x)
+    {
+      const uint8_t* pixel = &inPicture.mRGBA[(y * inPicture.mWidth + x) * 4];
+      if (pixel[0] > 96 && pixel[1] > 96 && pixel[2] > 96)
+        ++lit;
+    }
+  return lit;
+}
 
 void PrintTo(const ZTSectorMovieRow& inRow, std::ostream* outStream)
 {
@@ -71,6 +91,7 @@ TEST_P(SectorMovieRunTest, TheLastFrameMatchesTheReference)
   ASSERT_EQ(picture.mWidth, uint32_t(kWidth));
   ASSERT_EQ(picture.mHeight, uint32_t(kHeight));
   EXPECT_TRUE(ZTMatchesReference(picture, sector, fs::current_path()));
+  EXPECT_GE(LitPixelsAtTheCentre(picture), row.mLitPixelsAtTheCentre);
 }
 
 const ZTSectorMovieRow kSectorMovieRows[] = {
@@ -78,6 +99,7 @@ const ZTSectorMovieRow kSectorMovieRows[] = {
     {"FixtureTerrain", "", 40},
     {"FixtureReflect", "", 40},
     {"FixtureRagdoll", "[Physics]\r\nUseExternalPhysicsEngine = 1\r\n", 120},
+    {"SkirmishArena", "", 180, 40},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sectors, SectorMovieRunTest, ::testing::ValuesIn(kSectorMovieRows),

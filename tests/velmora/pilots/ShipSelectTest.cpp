@@ -1,12 +1,16 @@
 // The ship selection's stand-in: the frame after the screen opens, the ship template named by
-// ZARNITH_TEST_SHIP is chosen for the pilot and the screen closes; otherwise the pilot waits.
+// ZARNITH_TEST_SHIP, else the first ship template of the pilot's avatar logic, is chosen for the
+// pilot and the screen closes; with neither the pilot waits. A choice is logged when it changes.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "engine/core/Zarnith.h"
+#include "tests/common/LogCapture.h"
 #include "tests/velmora/pilots/PilotFixture.h"
+#include "velmora/pilots/SkirmishAvatarLogic.h"
+#include "velmora/ships/ShipVariants.h"
 
 namespace
 {
@@ -20,10 +24,37 @@ public:
       return;
     mScreen = MakeScreenTemplate();
     mBrain->mShipSelectScreens.Append(mScreen);
-    mTemplate = static_cast<SkirmishShip*>(ZFCreateObject(SkirmishShip::sClass, ZUID(u"ChosenShip", 1),
-                                                            mSpawnSector->GetAbsoluteContainer(), nullptr, nullptr, 0));
-    mTemplate->SetFlags(EOF_IsTemplate);
+    mTemplate = MakeShipTemplate(SkirmishShip::sClass, u"ChosenShip");
     mAvatar->mMainEntity = nullptr;
+  }
+
+  SkirmishShip* MakeShipTemplate(ZOClass* inClass, const ZChar* inName)
+  {
+    SkirmishShip* ship = static_cast<SkirmishShip*>(
+        ZFCreateObject(inClass, ZUID(inName, 1), mSpawnSector->GetAbsoluteContainer(), nullptr, nullptr, 0));
+    ship->SetFlags(EOF_IsTemplate);
+    return ship;
+  }
+
+  // The pilot's avatar logic, listing inShips as the ships it may fly. Only the avatar's base
+  // link is set: told of a choice, the skirmish link would ask the rules for a spawn point.
+  SkirmishAvatarLogic* GiveAvatarLogic(std::initializer_list<ZEEntity*> inShips)
+  {
+    SkirmishAvatarLogic* logic = ZFCreateObjectOfClass<SkirmishAvatarLogic>(ZUID(u"PilotLogic", 2),
+                                                                            mSpawnSector->GetAbsoluteContainer());
+    logic->mAvatar = mAvatar;
+    mAvatar->mAvatarLogic = logic;
+    for (ZEEntity* ship : inShips)
+      logic->mShipTemplates.Append(ship);
+    return logic;
+  }
+
+  // Opens the screen and lets the stand-in run the frame after.
+  void ShowAndTick()
+  {
+    mBrain->ShowShipSelect();
+    ++mEngine->mFrameCount;
+    ZFTickShipSelectStandIn(mBrain);
   }
   void TearDown() override
   {
@@ -59,30 +90,72 @@ TEST_F(ShipSelectTest, TheNamedShipIsChosenTheFrameAfter)
   EXPECT_EQ(mView->GetTopScreen(), mBrain->mHUDScreen);
 }
 
-TEST_F(ShipSelectTest, WithoutAShipTemplateThePilotWaits)
+TEST_F(ShipSelectTest, WithoutANamedShipTheFirstShipOfTheListIsChosen)
 {
+  // An escape pod and a template that is not a ship are passed over; the first ship is taken.
+  SkirmishShip* pod = MakeShipTemplate(EscapePod::sClass, u"ListedPod");
+  SkirmishShip* second = MakeShipTemplate(SkirmishShip::sClass, u"SecondShip");
+  GiveAvatarLogic({pod, mShip, mTemplate, second});
   const struct
   {
     const char* value;
-  } cases[] = {{nullptr}, {""}, {"NoSuchContainer.Nothing"}};
+  } cases[] = {{nullptr}, {""}, {"NoSuchContainer.Nothing"}, {"hud"}};
   for (const auto& c : cases)
   {
-    if (c.value)
-      setenv("ZARNITH_TEST_SHIP", c.value, 1);
-    else
+    SCOPED_TRACE(c.value ? c.value : "(unset)");
+    if (!c.value)
       unsetenv("ZARNITH_TEST_SHIP");
-    mBrain->ShowShipSelect();
-    ++mEngine->mFrameCount;
-    ZFTickShipSelectStandIn(mBrain);
+    else if (std::string(c.value) == "hud")
+      SetTestShip(mHUDTemplate->GetFullPath());
+    else
+      setenv("ZARNITH_TEST_SHIP", c.value, 1);
+    mBrain->mDesiredShipTemplate = nullptr;
+    ShowAndTick();
+    EXPECT_EQ(mBrain->mDesiredShipTemplate, mTemplate);
+    EXPECT_EQ(mBrain->mCurrentlyShipSelecting, 0);
+    EXPECT_EQ(mBrain->IsShipSelectScreenUp(), 0);
+  }
+  // A named ship wins over the list.
+  SetTestShip(second->GetFullPath());
+  ShowAndTick();
+  EXPECT_EQ(mBrain->mDesiredShipTemplate, second);
+}
+
+TEST_F(ShipSelectTest, WithNoShipAtAllThePilotWaits)
+{
+  // No avatar logic; then one whose list holds only a pod and a ship that is not a template.
+  for (bool withLogic : {false, true})
+  {
+    SCOPED_TRACE(withLogic ? "a list without ship templates" : "no avatar logic");
+    if (withLogic)
+      GiveAvatarLogic({MakeShipTemplate(EscapePod::sClass, u"OnlyPod"), mShip});
+    ShowAndTick();
     EXPECT_EQ(mBrain->mDesiredShipTemplate, nullptr);
     EXPECT_EQ(mBrain->mCurrentlyShipSelecting, 1);
     EXPECT_EQ(mBrain->IsShipSelectScreenUp(), 1);
   }
-  // A template that is not a ship is no choice either.
-  SetTestShip(mHUDTemplate->GetFullPath());
-  mBrain->ShowShipSelect();
-  ++mEngine->mFrameCount;
-  ZFTickShipSelectStandIn(mBrain);
-  EXPECT_EQ(mBrain->mDesiredShipTemplate, nullptr);
+}
+
+TEST_F(ShipSelectTest, TheChoiceIsLoggedWhenItChanges)
+{
+  SkirmishShip* first = MakeShipTemplate(SkirmishShip::sClass, u"LoggedShipOne");
+  SkirmishShip* other = MakeShipTemplate(SkirmishShip::sClass, u"LoggedShipTwo");
+  SkirmishAvatarLogic* logic = GiveAvatarLogic({first});
+  ZTestLogCapture log;
+  // The same ship after a respawn is not logged again; another one is.
+  ShowAndTick();
+  ShowAndTick();
+  logic->mShipTemplates[0] = other;
+  ShowAndTick();
+  std::vector<std::string> choices;
+  for (const std::u16string& line : log.Lines())
+  {
+    if (line.rfind(u"Ship selection: ", 0) == 0)
+      choices.push_back(ZTestNarrow(line));
+  }
+  const std::vector<std::string> expected = {
+      "Ship selection: " + ZTestNarrow(first->GetFullPath().GetCString()) + " (no selection screen yet)",
+      "Ship selection: " + ZTestNarrow(other->GetFullPath().GetCString()) + " (no selection screen yet)"};
+  EXPECT_EQ(choices, expected);
 }
 }  // namespace

@@ -1,0 +1,134 @@
+// A deathmatch in the skirmish arena to its time-out, as two runs of the program on loopback: a
+// host of SkirmishArena and a client joining it, both pilots flying forward and firing. The
+// host's commands shorten the game to kSkirmishGameSeconds and lift the score limit, so the game ends
+// by its clock (reason 0). Both runs end by their frame counts with status 0, and both logs hold
+// the game's end with the same reason and winner.
+//
+// The host creates on the joiner every player record, bot and ship of the arena: a reference to
+// an object the wire cannot name there stops the host, so the join itself is the first check.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/engine/session/ProgramRunSupport.h"
+
+namespace
+{
+using namespace zt_program_run;
+
+// Two start-ups, the join and up to kSkirmishHostFrames frames of the host.
+constexpr std::chrono::seconds kSkirmishTimeout(150);
+// Long enough for the client to start and join on a loaded machine before the game ends.
+constexpr int kSkirmishGameSeconds = 25;
+// About 10 s past the time-out at 60 frames a second; a slower frame only adds game time.
+constexpr int kSkirmishHostFrames = 2100;
+constexpr int kSkirmishClientFrames = 1800;
+
+class SkirmishMatchProcessTest : public ZTTwoProgramTest
+{
+protected:
+  // Once the host drops it, the client stays on a start sector that names nothing, keeping the
+  // finished game's logic for its reads.
+  static std::string Config(int inGamePort)
+  {
+    return "[Display]\r\nWidth = 320\r\nHeight = 240\r\nFullscreen = 0\r\n[Log]\r\nUsePCLogging = 1\r\n"
+           "[Game]\r\nUseCookedFolder = 0\r\nStartSector = NoStartSectorAfterTheMatch\r\n[Net]\r\n"
+           "ReleaseTimeoutDelay = 10\r\nVoipTimeoutDelay = 10\r\nPCGamePort = " +
+           std::to_string(inGamePort) + "\r\nUseHostMigration = 0\r\n[Audio]\r\nUseAudio = 0\r\n";
+  }
+
+  std::vector<std::string> PilotEnvironment(const fs::path& inTree, int inFrames, const std::string& inCommands) const
+  {
+    std::vector<std::string> environment = Environment(inTree, "");
+    environment.push_back("ZARNITH_QUIT_AFTER_FRAMES=" + std::to_string(inFrames));
+    environment.push_back("ZARNITH_TEST_SHIP=SkirmishArena.Fighter");
+    // Thrust and fire held from frame 240 on.
+    environment.push_back("ZARNITH_TEST_INPUT=240+60:1017:0:32767;240+60:1019:0:32767");
+    environment.push_back("ZARNITH_TEST_COMMANDS=" + inCommands);
+    return environment;
+  }
+
+  // Starts the host on a game port found free; another when that one was taken before the host
+  // bound it. True once the host takes joiners.
+  void StartHostOf(const std::string& inCommands, Clock::time_point inGiveUp)
+  {
+    constexpr int kPortTries = 3;
+    for (int attempt = 1;; ++attempt)
+    {
+      mGamePort = TakeFreeUdpPort();
+      ASSERT_NE(mGamePort, 0);
+      const fs::path host = MakeProgramTree(mTree.Path(), "host", Config(mGamePort));
+      ASSERT_TRUE(mHost.Start(host, {"host", "SkirmishArena"}, PilotEnvironment(host, kSkirmishHostFrames, inCommands)));
+      std::vector<Clock::time_point> seen;
+      std::string why;
+      if (WaitForLines(mHost, {"Okay, now accepting them again"}, seen, inGiveUp, why))
+        return;
+      ASSERT_NE(mHost.Log().find("Unable to bind the game port"), std::string::npos) << "host: " << why << Logs();
+      ASSERT_LT(attempt, kPortTries) << "the game port was taken before the host bound it, each time" << Logs();
+      mHost.End();
+    }
+  }
+
+  // The reads after the game's end: reason and winner on two frames in a row, every 15 frames
+  // from inFirst to inLast.
+  static std::string Reads(int inFirst, int inLast)
+  {
+    std::string commands;
+    for (int frame = inFirst; frame + 1 < inLast; frame += 15)
+      commands += std::to_string(frame) + ":GET Game mGameEndReason;" + std::to_string(frame + 1) +
+                  ":GET Game mWinnerFaction;";
+    return commands;
+  }
+
+  // The first reason and winner the console's GETs wrote after the game's end line.
+  static std::vector<std::string> ValuesAfterEnd(const std::string& inLog)
+  {
+    std::vector<std::string> values;
+    const size_t end = inLog.find("ZOGameLogic::HandleGameEnd");
+    if (end == std::string::npos)
+      return values;
+    static const std::regex value("\r?\n(-?[0-9]+)\r?\n");
+    for (std::sregex_iterator it(inLog.begin() + end, inLog.end(), value), last; it != last && values.size() < 2; ++it)
+      values.push_back((*it)[1]);
+    return values;
+  }
+};
+}  // namespace
+
+TEST_F(SkirmishMatchProcessTest, TheDeathmatchTimesOutWithTheSameWinnerOnBothMachines)
+{
+  const Clock::time_point giveUp = Clock::now() + kSkirmishTimeout;
+  // The rules exist once the arena has loaded, at a frame that depends on the machine's load: the
+  // lines are repeated until surely after it. SET names them by their object's name ("Game" is a
+  // name only the reads know).
+  const std::string rules = "SET SkirmishDeathMatchGameLogic_1 ";
+  std::string hostCommands;
+  for (int frame = 60; frame < 900; frame += 60)
+    hostCommands += std::to_string(frame) + ":" + rules + "mMaxTeamScore 100000;" + std::to_string(frame + 1) + ":" +
+                    rules + "mGameDuration " + std::to_string(kSkirmishGameSeconds) + ";";
+  hostCommands += Reads(kSkirmishGameSeconds * 60, kSkirmishHostFrames);
+  StartHostOf(hostCommands, giveUp);
+  if (HasFatalFailure())
+    return;
+  const fs::path client = MakeProgramTree(mTree.Path(), "client", Config(mGamePort));
+  ASSERT_TRUE(mClient.Start(client, {"join", "127.0.0.1"}, PilotEnvironment(client, kSkirmishClientFrames, Reads(300, kSkirmishClientFrames))));
+
+  int hostStatus = -1;
+  int clientStatus = -1;
+  ASSERT_TRUE(mHost.WaitForEnd(giveUp, hostStatus)) << "the host did not end" << Logs();
+  ASSERT_TRUE(mClient.WaitForEnd(giveUp, clientStatus)) << "the client did not end" << Logs();
+  EXPECT_TRUE(WIFEXITED(hostStatus) && WEXITSTATUS(hostStatus) == 0) << "host wait status " << hostStatus << Logs();
+  EXPECT_TRUE(WIFEXITED(clientStatus) && WEXITSTATUS(clientStatus) == 0)
+      << "client wait status " << clientStatus << Logs();
+  // The client played: its pilot's ship was created on the host.
+  EXPECT_NE(mClient.Log().find("DONE LOADING SECTOR"), std::string::npos) << Logs();
+
+  const std::vector<std::string> hostValues = ValuesAfterEnd(mHost.Log());
+  const std::vector<std::string> clientValues = ValuesAfterEnd(mClient.Log());
+  ASSERT_EQ(hostValues.size(), 2u) << Logs();
+  ASSERT_EQ(clientValues.size(), 2u) << Logs();
+  EXPECT_EQ(hostValues[0], "0") << "the game did not end by its clock" << Logs();
+  EXPECT_EQ(clientValues, hostValues) << Logs();
+}
