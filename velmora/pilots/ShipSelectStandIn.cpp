@@ -14,6 +14,7 @@
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/UIElements.h"
 #include "foundation/core/TextWriter.h"
+#include "foundation/object/ObjectIterators.h"
 #include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/pilots/SkirmishAvatarLogic.h"
 #include "velmora/pilots/SkirmishHumanBrain.h"
@@ -32,7 +33,7 @@ std::u16string sLastLoggedChoice;
 
 bool IsShipTemplate(const ZOObject* inObject)
 {
-  return ZFIsOf(inObject, SkirmishShip::sClass) && !ZFIsOf(inObject, EscapePod::sClass) &&
+  return ZFIsOfClass(inObject, SkirmishShip::sClass) && !ZFIsOfClass(inObject, EscapePod::sClass) &&
          inObject->IsAnyFlags(EOF_IsTemplate);
 }
 
@@ -66,7 +67,7 @@ ZEEntity* ZFGetFirstShipTemplate(const SkirmishLocalHumanBrain* inBrain)
 {
   const ZOAvatar* avatar = inBrain ? inBrain->mAvatar : nullptr;
   ZOObject* owner = avatar && avatar->mAvatarLogic ? avatar->mAvatarLogic->GetInterfaceOwner() : nullptr;
-  if (!ZFIsOf(owner, SkirmishAvatarLogic::sClass))
+  if (!ZFIsOfClass(owner, SkirmishAvatarLogic::sClass))
     return nullptr;
   for (ZEEntity* ship : static_cast<SkirmishAvatarLogic*>(owner)->mShipTemplates)
   {
