@@ -54,45 +54,73 @@ for run in "${runs[@]}"; do
   fi
 done
 
-# Runs the named benchmarks in one process into the report $2; on a crash names the benchmark that
-# was running (the first of them that did not finish).
+# Runs the named benchmarks in one process into a report; when the process dies, the benchmark
+# that was running (the first that did not finish) runs again alone: a failure there is its own,
+# a pass means an earlier benchmark of the run left the process in a state it cannot start from
+# (listed, not failed), and the rest run on in a new process.
 reports=()
+interfered=()
+number=0
 run_group() {
-  local report=$1
-  shift
-  local filter
-  filter=$(printf '%s\n' "$@" | sed -e 's/[][\\.^$*+?(){}|]/\\&/g' -e 's/.*/^&$/' | paste -sd '|')
-  local status=0
-  timeout --kill-after=10 "$limit" "$program" --benchmark_filter="$filter" --benchmark_min_time=0.000001 \
-    --benchmark_repetitions=1 --benchmark_out_format=json --benchmark_out="$report" > "$out.log" 2>&1 ||
-    status=$?
-  if [ "$status" -eq 0 ]; then
-    reports+=("$report")
-    return
-  fi
-  failed=1
-  local running=""
-  for name in "$@"; do
-    if ! grep -qF "$name " "$out.log"; then
-      running=$name
-      break
+  while [ "$#" -gt 0 ]; do
+    number=$((number + 1))
+    local report="$out.$number.json"
+    local filter
+    filter=$(printf '%s\n' "$@" | sed -e 's/[][\\.^$*+?(){}|]/\\&/g' -e 's/.*/^&$/' | paste -sd '|')
+    local status=0
+    timeout --kill-after=10 "$limit" "$program" --benchmark_filter="$filter" --benchmark_min_time=0.000001 \
+      --benchmark_repetitions=1 --benchmark_out_format=json --benchmark_out="$report" > "$out.log" 2>&1 ||
+      status=$?
+    if [ "$status" -eq 0 ]; then
+      reports+=("$report")
+      return
     fi
+    local finished=()
+    local running=""
+    while [ "$#" -gt 0 ]; do
+      if grep -qF -- "$1 " "$out.log"; then
+        finished+=("$1")
+        shift
+      else
+        running=$1
+        shift
+        break
+      fi
+    done
+    if [ "${#finished[@]}" -gt 0 ] || [ "$#" -gt 0 ]; then
+      # Not alone: once more by itself.
+      run_alone "$running" && interfered+=("$running")
+      # The ones that finished before it ran in the dead process: their report is lost.
+      if [ "${#finished[@]}" -gt 0 ]; then
+        run_group "${finished[@]}"
+      fi
+      continue
+    fi
+    failed=1
+    if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+      echo "bench-smoke: $running did not finish within $limit s"
+    else
+      echo "bench-smoke: $running stopped with status $status:"
+      tail -n 20 "$out.log" | sed 's/^/    /'
+    fi
+    return
   done
-  if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
-    echo "bench-smoke: $running did not finish within $limit s"
-  else
-    echo "bench-smoke: $running stopped with status $status:"
-    tail -n 20 "$out.log" | sed 's/^/    /'
-  fi
+}
+run_alone() {
+  local before=$failed
+  run_group "$1"
+  [ "$failed" = "$before" ]
 }
 if [ "${#together[@]}" -gt 0 ]; then
-  run_group "$out.0.json" "${together[@]}"
+  run_group "${together[@]}"
 fi
-number=0
 for run in "${apart[@]}"; do
-  number=$((number + 1))
-  run_group "$out.$number.json" "$run"
+  run_group "$run"
 done
+if [ "${#interfered[@]}" -gt 0 ]; then
+  echo "bench-smoke: benchmarks that could not start after others in one process (they pass alone):"
+  printf '%s\n' "${interfered[@]}" | sed 's/^/  /'
+fi
 if [ "${#reports[@]}" -eq 0 ]; then
   exit 1
 fi

@@ -10,6 +10,7 @@
 // candidates in gBroadphaseHitDonks; neither is re-entrant, so a query started while they are in
 // use (from ShouldCollideWith or a candidate's test) stops with an assertion naming both queries.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/mesh/DonkOwner.h"
@@ -140,18 +141,37 @@ ZCBox3 SegmentBox(const ZCVector3& inStart, const ZCVector3& inEnd)
 
 void ZUDynOctreeNode::BoxWalk()
 {
-  for (const ZCOctreeDonkListNode* entry = mDonks; entry; entry = entry->mNext)
+  const auto passesFilter = [](ZOVisibleDonk* inDonk)
+  { return PassesFilter(inDonk, sQuery.mFlags, sQuery.mFilterEntity, sQuery.mExcludedDonk); };
+  if (!sQuery.mSweptBoxes)
   {
-    ZOVisibleDonk* donk = entry->mDonk;
-    if ((sQuery.mSkipFlags & donk->mSkipFlags) ||
-        ((sQuery.mFlags & EQF_MovementColliding) && !donk->mIsMovementColliding) || donk == sQuery.mExcludedDonk)
-      continue;
-    ZCBox3 testBox = donk->mWorldSpaceBoundingBox;
-    if (sQuery.mSweptBoxes && donk->mOwner)
-      donk->mWorldSpaceBoundingBox.GetSweptBox(testBox, ZFGetDonkOwnerVelocity(donk->mOwner) * gFrameDeltaTime);
-    if (testBox.Intersects(sQuery.mBox) &&
-        PassesFilter(donk, sQuery.mFlags, sQuery.mFilterEntity, sQuery.mExcludedDonk))
-      sQuery.mOutDonks->Append(donk);
+    WalkOwnList(
+        sQuery.mBox,
+        [](ZOVisibleDonk* inDonk)
+        {
+          return !((sQuery.mSkipFlags & inDonk->mSkipFlags) ||
+                   ((sQuery.mFlags & EQF_MovementColliding) && !inDonk->mIsMovementColliding) ||
+                   inDonk == sQuery.mExcludedDonk) &&
+                 inDonk->mWorldSpaceBoundingBox.Intersects(sQuery.mBox);
+        },
+        passesFilter, *sQuery.mOutDonks);
+  }
+  else
+  {
+    // A swept box reaches as far as its owner's velocity takes it this frame: no sorted view
+    // bounds that, so the list is scanned whole.
+    for (const ZCOctreeDonkListNode* entry = mDonks; entry; entry = entry->mNext)
+    {
+      ZOVisibleDonk* donk = entry->mDonk;
+      if ((sQuery.mSkipFlags & donk->mSkipFlags) ||
+          ((sQuery.mFlags & EQF_MovementColliding) && !donk->mIsMovementColliding) || donk == sQuery.mExcludedDonk)
+        continue;
+      ZCBox3 testBox = donk->mWorldSpaceBoundingBox;
+      if (donk->mOwner)
+        donk->mWorldSpaceBoundingBox.GetSweptBox(testBox, ZFGetDonkOwnerVelocity(donk->mOwner) * gFrameDeltaTime);
+      if (testBox.Intersects(sQuery.mBox) && passesFilter(donk))
+        sQuery.mOutDonks->Append(donk);
+    }
   }
   if (HasChildren())
     for (ZUDynOctreeNode* child : mChildren)
@@ -185,14 +205,18 @@ bool ZUDynOctreeNode::CollectDonksAlongSegment(ZOVisibleDonk* inExcludedDonk, co
 void ZUDynOctreeNode::SphereWalk(ZOVisibleDonk* inExcludedDonk, ZEEntity* inFilterEntity, const ZCVector3& inCenter,
                                  float inRadiusSquared, uint32 inFlags, ZUArray<ZOVisibleDonk*>& outDonks)
 {
-  for (const ZCOctreeDonkListNode* entry = mDonks; entry; entry = entry->mNext)
-  {
-    ZOVisibleDonk* donk = entry->mDonk;
-    if (!IsSkipped(donk, inFlags, inExcludedDonk) &&
-        donk->mWorldSpaceBoundingBox.IntersectsSphereRadiusSquared(inCenter, inRadiusSquared) &&
-        PassesFilter(donk, inFlags, inFilterEntity, inExcludedDonk))
-      outDonks.Append(donk);
-  }
+  // The sphere's box, a little wider: the sphere test rounds its squared distances.
+  const float reach = std::sqrt(std::max(inRadiusSquared, 0.0f)) * 1.0001f + 1e-3f;
+  const ZCBox3 reachBox(inCenter.mX - reach, inCenter.mY - reach, inCenter.mZ - reach, inCenter.mX + reach,
+                        inCenter.mY + reach, inCenter.mZ + reach);
+  WalkOwnList(
+      reachBox,
+      [&](ZOVisibleDonk* inDonk)
+      {
+        return !IsSkipped(inDonk, inFlags, inExcludedDonk) &&
+               inDonk->mWorldSpaceBoundingBox.IntersectsSphereRadiusSquared(inCenter, inRadiusSquared);
+      },
+      [&](ZOVisibleDonk* inDonk) { return PassesFilter(inDonk, inFlags, inFilterEntity, inExcludedDonk); }, outDonks);
   if (HasChildren())
     for (ZUDynOctreeNode* child : mChildren)
       if (child->IsNonEmpty() && child->mNodeBounds.IntersectsSphereRadiusSquared(inCenter, inRadiusSquared))

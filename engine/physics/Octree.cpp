@@ -6,7 +6,10 @@
 // split point that follows the donks.
 #include "engine/physics/Octree.h"
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/mesh/Donks.h"
 #include "foundation/core/MemoryManager.h"
@@ -42,6 +45,7 @@ int32 CountList(const ZCOctreeDonkListNode* inEntry)
 // Unlinks the donk's entry from inNode's list; null when it is not there.
 ZCOctreeDonkListNode* Unlink(ZUDynOctreeNode* inNode, const ZOVisibleDonk* inDonk)
 {
+  inNode->DropOwnIndex();
   for (ZCOctreeDonkListNode** link = &inNode->mDonks; *link; link = &(*link)->mNext)
     if ((*link)->mDonk == inDonk)
     {
@@ -55,6 +59,7 @@ ZCOctreeDonkListNode* Unlink(ZUDynOctreeNode* inNode, const ZOVisibleDonk* inDon
 
 void LinkAtHead(ZUDynOctreeNode* inNode, ZCOctreeDonkListNode* inEntry)
 {
+  inNode->DropOwnIndex();
   inEntry->mNext = inNode->mDonks;
   inNode->mDonks = inEntry;
   inEntry->mDonk->mOctreeNode = inNode;
@@ -79,6 +84,7 @@ void CollapseChildren(ZUDynOctreeNode* inNode)
           break;
       }
       tail->mNext = inNode->mDonks;
+      inNode->DropOwnIndex();
       inNode->mDonks = head;
       child->mDonks = nullptr;
     }
@@ -108,12 +114,14 @@ int32 ZFClassifyOctreeBox(const ZCBox3& inBox, const ZCVector3& inSplitPoint)
 }
 
 ZUDynOctreeNode::ZUDynOctreeNode()
-    : mChildren{}, mParent(nullptr), mSplitPoint(0.0f, 0.0f, 0.0f), mNodeBounds(RootBounds()), mDonks(nullptr)
+    : mChildren{}, mParent(nullptr), mSplitPoint(0.0f, 0.0f, 0.0f), mNodeBounds(RootBounds()), mDonks(nullptr),
+      mOwnIndex(nullptr), mWholeListWalks(0)
 {
 }
 
 ZUDynOctreeNode::~ZUDynOctreeNode()
 {
+  DropOwnIndex();
   FreeChildren();
   while (mDonks)
   {
@@ -182,6 +190,7 @@ void ZUDynOctreeNode::Insert(ZCOctreeDonkListNode* inEntry)
 void ZUDynOctreeNode::Split()
 {
   CollapseChildren(this);
+  DropOwnIndex();
 
   const int32 count = CountList(mDonks);
   if (count == 0)
@@ -273,6 +282,7 @@ void ZUDynOctreeNode::Split()
   {
     // Everything went to one child: splitting gained nothing.
     ZUDynOctreeNode* child = mChildren[firstTarget];
+    DropOwnIndex();
     mDonks = child->mDonks;
     child->mDonks = nullptr;
     for (ZCOctreeDonkListNode* entry = mDonks; entry; entry = entry->mNext)
@@ -306,6 +316,133 @@ void ZUDynOctreeNode::DebugDraw(const ZCMatrix& inMatrix, const ZCByteColor& inC
   if (HasChildren())
     for (const ZUDynOctreeNode* child : mChildren)
       child->DebugDraw(inMatrix, inColor, inDrawDonkBoxes);
+}
+
+// --- The own-list index ---
+//
+// Sorted by the boxes' minimum along the axis on which the listed donks spread most; a query
+// takes the slots whose minimum lies within the widest box of its reach, tests the rest of that
+// axis, and hands the survivors back in list order. A donk that moves inside its node is noted
+// and tested from its current box; the view is dropped when the list changes or too many moved.
+
+struct ZCOwnListIndex
+{
+  int32 mAxis = 0;
+  float mMaxWidth = 0.0f;
+  std::vector<float> mMin;
+  std::vector<float> mMax;
+  std::vector<int32> mPosition;
+  std::vector<ZOVisibleDonk*> mDonks;
+  std::vector<uint8> mMoved;
+  std::vector<int32> mMovedSlots;
+  std::unordered_map<const ZOVisibleDonk*, int32> mSlotOf;
+};
+
+namespace
+{
+// Whole scans of a long list before it gets its sorted view: a list that changes between walks
+// (a sector loading into the root) never pays for one.
+constexpr int32 kWholeWalksBeforeIndex = 4;
+
+float AxisOf(const ZCVector3& inV, int32 inAxis)
+{
+  return inAxis == 0 ? inV.mX : inAxis == 1 ? inV.mY : inV.mZ;
+}
+}  // namespace
+
+void ZUDynOctreeNode::DropOwnIndex()
+{
+  delete mOwnIndex;
+  mOwnIndex = nullptr;
+  mWholeListWalks = 0;
+}
+
+bool ZUDynOctreeNode::UseOwnIndex()
+{
+  if (mWholeListWalks < kWholeWalksBeforeIndex)
+    return false;
+  auto* index = new ZCOwnListIndex;
+  std::vector<ZOVisibleDonk*> listed;
+  for (const ZCOctreeDonkListNode* entry = mDonks; entry; entry = entry->mNext)
+    listed.push_back(entry->mDonk);
+  // The axis along which the boxes' centres spread most.
+  float lowest[3] = {0.0f, 0.0f, 0.0f};
+  float highest[3] = {0.0f, 0.0f, 0.0f};
+  for (size_t i = 0; i < listed.size(); ++i)
+    for (int32 axis = 0; axis < 3; ++axis)
+    {
+      const ZCBox3& box = listed[i]->mWorldSpaceBoundingBox;
+      const float centre = (AxisOf(box.mMin, axis) + AxisOf(box.mMax, axis)) * 0.5f;
+      lowest[axis] = i == 0 ? centre : std::min(lowest[axis], centre);
+      highest[axis] = i == 0 ? centre : std::max(highest[axis], centre);
+    }
+  for (int32 axis = 1; axis < 3; ++axis)
+    if (highest[axis] - lowest[axis] > highest[index->mAxis] - lowest[index->mAxis])
+      index->mAxis = axis;
+  std::vector<int32> order(listed.size());
+  for (size_t i = 0; i < order.size(); ++i)
+    order[i] = int32(i);
+  const int32 axis = index->mAxis;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int32 inA, int32 inB)
+                   {
+                     return AxisOf(listed[size_t(inA)]->mWorldSpaceBoundingBox.mMin, axis) <
+                            AxisOf(listed[size_t(inB)]->mWorldSpaceBoundingBox.mMin, axis);
+                   });
+  for (int32 position : order)
+  {
+    ZOVisibleDonk* donk = listed[size_t(position)];
+    const float low = AxisOf(donk->mWorldSpaceBoundingBox.mMin, axis);
+    const float high = AxisOf(donk->mWorldSpaceBoundingBox.mMax, axis);
+    index->mSlotOf[donk] = int32(index->mDonks.size());
+    index->mMin.push_back(low);
+    index->mMax.push_back(high);
+    index->mPosition.push_back(position);
+    index->mDonks.push_back(donk);
+    index->mMaxWidth = std::max(index->mMaxWidth, high - low);
+  }
+  index->mMoved.assign(index->mDonks.size(), 0);
+  mOwnIndex = index;
+  return true;
+}
+
+void ZUDynOctreeNode::NoteMovedInOwnIndex(ZOVisibleDonk* inDonk)
+{
+  const auto found = mOwnIndex->mSlotOf.find(inDonk);
+  if (found == mOwnIndex->mSlotOf.end())
+    return;
+  const int32 slot = found->second;
+  if (mOwnIndex->mMoved[size_t(slot)])
+    return;
+  mOwnIndex->mMoved[size_t(slot)] = 1;
+  mOwnIndex->mMovedSlots.push_back(slot);
+  // Moved donks are tested one by one: past an eighth of the list the view is not worth it.
+  if (mOwnIndex->mMovedSlots.size() * 8 > mOwnIndex->mDonks.size() + 64)
+    DropOwnIndex();
+}
+
+void ZFOwnIndexCandidates(ZCOwnListIndex& ioIndex, const ZCBox3& inReach, ZUArray<ZOVisibleDonk*>& outDonks)
+{
+  const int32 axis = ioIndex.mAxis;
+  const float reachLow = AxisOf(inReach.mMin, axis);
+  const float reachHigh = AxisOf(inReach.mMax, axis);
+  // A slot meets the reach only when its minimum lies within its width below the reach; the
+  // margin covers the rounding of the widths.
+  const float margin = 1e-3f + 1e-5f * (std::fabs(reachLow) + ioIndex.mMaxWidth);
+  const float from = reachLow - ioIndex.mMaxWidth - margin;
+  const size_t first = size_t(std::lower_bound(ioIndex.mMin.begin(), ioIndex.mMin.end(), from) - ioIndex.mMin.begin());
+  static std::vector<std::pair<int32, ZOVisibleDonk*>> sFound;
+  sFound.clear();
+  for (size_t slot = first; slot < ioIndex.mMin.size() && ioIndex.mMin[slot] <= reachHigh; ++slot)
+    if (!ioIndex.mMoved[slot] && ioIndex.mMax[slot] >= reachLow)
+      sFound.emplace_back(ioIndex.mPosition[slot], ioIndex.mDonks[slot]);
+  for (int32 slot : ioIndex.mMovedSlots)
+    sFound.emplace_back(ioIndex.mPosition[size_t(slot)], ioIndex.mDonks[size_t(slot)]);
+  std::sort(sFound.begin(), sFound.end(),
+            [](const std::pair<int32, ZOVisibleDonk*>& inA, const std::pair<int32, ZOVisibleDonk*>& inB)
+            { return inA.first < inB.first; });
+  for (const auto& found : sFound)
+    outDonks.Append(found.second);
 }
 
 void ZFInitOctree()

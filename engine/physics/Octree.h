@@ -109,6 +109,11 @@ extern int sMaxDonksPerNode;
 // The root's box.
 constexpr float kOctreeRootExtent = 262144.0f;
 
+// A node's own list sorted along one axis (Octree.cpp), for the box and sphere walks: a node that
+// keeps many straddlers (the root of a flat sector keeps a tenth of all its donks) is otherwise
+// scanned whole by every query that visits it.
+struct ZCOwnListIndex;
+
 class ZUDynOctreeNode
 {
 public:
@@ -134,6 +139,8 @@ public:
   {
     if (!mNodeBounds.ContainsBox(inDonk->mWorldSpaceBoundingBox))
       ReplaceDonk(inDonk);
+    else if (mOwnIndex)
+      NoteMovedInOwnIndex(inDonk);
   }
   // Takes the donk out of this node and inserts it again from the root.
   void ReplaceDonk(ZOVisibleDonk* inDonk);
@@ -194,13 +201,27 @@ public:
   ZCVector3 mSplitPoint;
   ZCBox3 mNodeBounds;
   ZCOctreeDonkListNode* mDonks;
+  // The sorted view of mDonks (null until walks ask for it; dropped when the list changes) and
+  // how many walks scanned the list whole since it last changed.
+  ZCOwnListIndex* mOwnIndex;
+  int32 mWholeListWalks;
 
   static ZUDynOctreeNode* sRootOctree;
   // When set, SweepShape and SweepLineForHits hand their work to it.
   static ZISweepOverride* sSweepOverride;
 
+  // The list changed: the sorted view goes (Octree.cpp).
+  void DropOwnIndex();
+
 private:
   void FreeChildren();
+  void NoteMovedInOwnIndex(ZOVisibleDonk* inDonk);
+  // The walks' own-list step: appends to outDonks, in list order, the donks whose world box
+  // meets inBox on every axis (touching counts) and that inAccept takes, then passes the filter.
+  // Through the sorted view when there is one (built after a few whole scans of a long list).
+  template <class TAccept, class TFilter>
+  void WalkOwnList(const ZCBox3& inReach, TAccept inAccept, TFilter inFilter, ZUArray<ZOVisibleDonk*>& outDonks);
+  bool UseOwnIndex();
   void BoxWalk();
   void SphereWalk(ZOVisibleDonk* inExcludedDonk, ZEEntity* inFilterEntity, const ZCVector3& inCenter,
                   float inRadiusSquared, uint32 inFlags, ZUArray<ZOVisibleDonk*>& outDonks);
@@ -224,6 +245,32 @@ void ZFDestroyOctree();
 bool ZFIsOctreeEmpty(ZUDynOctreeNode* inNode);
 // The "CHECKOCTREE" diagnostic: logs what it finds; answers whether it found errors.
 bool ZFCheckOctree();
+
+// The own-list index's part for the walks (Octree.cpp): the list positions of the donks whose
+// box may meet inReach (every donk that does, and a few that do not), in list order.
+void ZFOwnIndexCandidates(ZCOwnListIndex& ioIndex, const ZCBox3& inReach, ZUArray<ZOVisibleDonk*>& outDonks);
+
+template <class TAccept, class TFilter>
+void ZUDynOctreeNode::WalkOwnList(const ZCBox3& inReach, TAccept inAccept, TFilter inFilter,
+                                  ZUArray<ZOVisibleDonk*>& outDonks)
+{
+  if (mOwnIndex || UseOwnIndex())
+  {
+    // Local: a filter may (against the rules) start another walk.
+    ZUArray<ZOVisibleDonk*> candidates;
+    ZFOwnIndexCandidates(*mOwnIndex, inReach, candidates);
+    for (ZOVisibleDonk* donk : candidates)
+      if (inAccept(donk) && inFilter(donk))
+        outDonks.Append(donk);
+    return;
+  }
+  int32 count = 0;
+  for (const ZCOctreeDonkListNode* entry = mDonks; entry; entry = entry->mNext, ++count)
+    if (inAccept(entry->mDonk) && inFilter(entry->mDonk))
+      outDonks.Append(entry->mDonk);
+  if (count >= 64)
+    ++mWholeListWalks;
+}
 
 // Box classification of a world box against a split point: straddle bits 0x20/0x10/0x08
 // (x/y/z), lower-half bits 4/2/1; fits a child when no bit of 0x38 is set.

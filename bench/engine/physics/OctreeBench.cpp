@@ -110,19 +110,24 @@ std::vector<ZCVector3> QueryPoints(int32 inCount)
   return points;
 }
 
-void BM_OctreeBuild(benchmark::State& ioState)
+// A fresh tree built from inDonks per iteration (its deletion untimed).
+void TimeBuilds(benchmark::State& ioState, const std::vector<ZOVisibleDonk*>& inDonks)
 {
-  const std::vector<ZOVisibleDonk*>& donks = Donks();
   for (auto _ : ioState)
   {
     ZUDynOctreeNode* tree = new ZUDynOctreeNode;
-    for (ZOVisibleDonk* donk : donks)
+    for (ZOVisibleDonk* donk : inDonks)
       tree->AddDonk(donk);
     ioState.PauseTiming();
     delete tree;
     ioState.ResumeTiming();
   }
-  ioState.SetItemsProcessed(ioState.iterations() * int64_t(donks.size()));
+  ioState.SetItemsProcessed(ioState.iterations() * int64_t(inDonks.size()));
+}
+
+void BM_OctreeBuild(benchmark::State& ioState)
+{
+  TimeBuilds(ioState, Donks());
 }
 BENCHMARK(BM_OctreeBuild)->Unit(benchmark::kMillisecond);
 
@@ -307,16 +312,7 @@ void BM_OctreeSegmentQuery(benchmark::State& ioState)
 void BM_OctreeBuildLayout(benchmark::State& ioState)
 {
   const std::vector<ZOVisibleDonk*>& donks = LayoutDonks(int(ioState.range(0)), int(ioState.range(1)));
-  for (auto _ : ioState)
-  {
-    ZUDynOctreeNode* tree = new ZUDynOctreeNode;
-    for (ZOVisibleDonk* donk : donks)
-      tree->AddDonk(donk);
-    ioState.PauseTiming();
-    delete tree;
-    ioState.ResumeTiming();
-  }
-  ioState.SetItemsProcessed(ioState.iterations() * int64_t(donks.size()));
+  TimeBuilds(ioState, donks);
   ioState.counters["boxes"] = double(donks.size());
 }
 
@@ -343,16 +339,7 @@ void BM_OctreeInsertClustered(benchmark::State& ioState)
     Place(donk, ZCVector3(500.0f, 500.0f, 500.0f), 1.0f);
     cluster.push_back(donk);
   }
-  for (auto _ : ioState)
-  {
-    ZUDynOctreeNode* tree = new ZUDynOctreeNode;
-    for (ZOVisibleDonk* donk : cluster)
-      tree->AddDonk(donk);
-    ioState.PauseTiming();
-    delete tree;
-    ioState.ResumeTiming();
-  }
-  ioState.SetItemsProcessed(ioState.iterations() * count);
+  TimeBuilds(ioState, cluster);
 }
 BENCHMARK(BM_OctreeInsertClustered)->Arg(1000)->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/mesh/Donks.h"
 #include "engine/physics/CollisionShapes.h"
@@ -296,6 +297,85 @@ TEST_F(BroadphaseTest, SweptBoxesFollowTheOwnersVelocity)
   gFrameDeltaTime = savedDelta;
   EXPECT_EQ(plain.GetLength(), 0);
   EXPECT_EQ(swept.GetLength(), 1);
+}
+
+// A node that keeps a long list of straddlers gets a sorted view of it after a few whole scans; the
+// box and sphere walks then answer exactly as the whole scan does, in list order, also for donks
+// moved inside the node since the view was made and after the list changed.
+TEST_F(BroadphaseTest, LongOwnListsAnswerAsAWholeScan)
+{
+  for (int32 i = 0; i < 40; ++i)
+    AddDonk(ZCVector3(float(i % 4) * 10.0f - 15.0f, float((i / 4) % 5) * 10.0f - 20.0f, float(i / 20) * 10.0f - 5.0f),
+            1.0f);
+  ASSERT_TRUE(mTree.HasChildren());
+  const ZCVector3 c = mTree.mSplitPoint;
+  std::vector<ZOVisibleDonk*> straddlers;
+  for (int32 i = 0; i < 150; ++i)
+    straddlers.push_back(
+        AddDonk(ZCVector3(c.mX, float((i * 37) % 80) - 40.0f, float((i * 53) % 80) - 40.0f), 1.0f + float(i % 3)));
+  ZTFilterEntity* filter = NewEntity();
+  filter->State().mRefused.insert(straddlers[7]);
+  ZOVisibleDonk* excluded = AddDonk(ZCVector3(c.mX, 0.0f, 0.0f), 2.0f, 0, filter);
+
+  struct Query
+  {
+    ZCVector3 mAt;
+    float mSize;
+    uint32 mFlags;
+  };
+  std::vector<Query> queries;
+  for (int32 i = 0; i < 12; ++i)
+    queries.push_back({ZCVector3(c.mX + float(i % 3) - 1.0f, float(i * 7 % 80) - 40.0f, float(i * 11 % 80) - 40.0f),
+                       2.0f + float(i % 4) * 4.0f, i % 2 ? EQF_MovementColliding : 0u});
+  // Each query's box and sphere answers; with inWhole the view is dropped before each query, so
+  // every walk scans the whole list.
+  const auto answers = [&](bool inWhole = false)
+  {
+    std::vector<std::vector<ZOVisibleDonk*>> all;
+    for (const Query& q : queries)
+    {
+      if (inWhole)
+        mTree.DropOwnIndex();
+      ZUArray<ZOVisibleDonk*> box;
+      mTree.CollectDonksInBox(excluded, ZCBox3(q.mAt, q.mSize), q.mFlags, box);
+      if (inWhole)
+        mTree.DropOwnIndex();
+      ZUArray<ZOVisibleDonk*> sphere;
+      mTree.CollectDonksInSphere(excluded, filter, q.mAt, q.mSize, q.mFlags, sphere);
+      all.emplace_back(box.begin(), box.end());
+      all.emplace_back(sphere.begin(), sphere.end());
+    }
+    return all;
+  };
+  const auto wholeScans = [&]() { return answers(true); };
+
+  const auto expected = wholeScans();
+  size_t found = 0;
+  for (const auto& answer : expected)
+    found += answer.size();
+  ASSERT_GT(found, 20u);
+  answers();
+  EXPECT_NE(mTree.mOwnIndex, nullptr);
+  EXPECT_EQ(answers(), expected);
+
+  // Moved inside the root: found at its new place, no longer at the old one.
+  ZOVisibleDonk* moved = straddlers[3];
+  moved->mWorldSpaceBoundingBox = ZCBox3(queries[4].mAt, 1.0f);
+  ASSERT_EQ(moved->mOctreeNode, &mTree);
+  mTree.UpdateDonk(moved);
+  ASSERT_EQ(moved->mOctreeNode, &mTree);
+  ASSERT_NE(mTree.mOwnIndex, nullptr);
+  const auto afterMove = answers();
+  EXPECT_EQ(afterMove, wholeScans());
+  EXPECT_NE(std::find(afterMove[8].begin(), afterMove[8].end(), moved), afterMove[8].end());
+
+  // A removal drops the view; the answers stay those of the whole scan.
+  mTree.RemoveDonk(straddlers[5]);
+  EXPECT_EQ(mTree.mOwnIndex, nullptr);
+  for (int32 i = 0; i < 5; ++i)
+    answers();
+  EXPECT_NE(mTree.mOwnIndex, nullptr);
+  EXPECT_EQ(answers(), wholeScans());
 }
 
 // Without 0x001 the first hit in walk order wins (the root's own list first); with it, the
