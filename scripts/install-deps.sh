@@ -35,6 +35,7 @@ PACKAGES=(
   libdw-dev
   xvfb
   xauth
+  jq
 )
 
 missing=()

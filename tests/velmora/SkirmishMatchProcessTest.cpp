@@ -18,8 +18,6 @@ namespace
 {
 using namespace zt_program_run;
 
-// Two start-ups, the join and up to kSkirmishHostFrames frames of the host.
-constexpr std::chrono::seconds kSkirmishTimeout(150);
 // Long enough for the client to start and join on a loaded machine before the game ends.
 constexpr int kSkirmishGameSeconds = 25;
 // About 10 s past the time-out at 60 frames a second; a slower frame only adds game time.
@@ -52,7 +50,7 @@ protected:
 
   // Starts the host on a game port found free; another when that one was taken before the host
   // bound it. True once the host takes joiners.
-  void StartHostOf(const std::string& inCommands, Clock::time_point inGiveUp)
+  void StartHostOf(const std::string& inCommands)
   {
     constexpr int kPortTries = 3;
     for (int attempt = 1;; ++attempt)
@@ -63,7 +61,7 @@ protected:
       ASSERT_TRUE(mHost.Start(host, {"host", "SkirmishArena"}, PilotEnvironment(host, kSkirmishHostFrames, inCommands)));
       std::vector<Clock::time_point> seen;
       std::string why;
-      if (WaitForLines(mHost, {"Okay, now accepting them again"}, seen, inGiveUp, why))
+      if (WaitForLines(mHost, {"Okay, now accepting them again"}, seen, why))
         return;
       ASSERT_NE(mHost.Log().find("Unable to bind the game port"), std::string::npos) << "host: " << why << Logs();
       ASSERT_LT(attempt, kPortTries) << "the game port was taken before the host bound it, each time" << Logs();
@@ -99,7 +97,6 @@ protected:
 
 TEST_F(SkirmishMatchProcessTest, TheDeathmatchTimesOutWithTheSameWinnerOnBothMachines)
 {
-  const Clock::time_point giveUp = Clock::now() + kSkirmishTimeout;
   // The rules exist once the arena has loaded, at a frame that depends on the machine's load: the
   // lines are repeated until surely after it. SET names them by their object's name ("Game" is a
   // name only the reads know).
@@ -109,7 +106,7 @@ TEST_F(SkirmishMatchProcessTest, TheDeathmatchTimesOutWithTheSameWinnerOnBothMac
     hostCommands += std::to_string(frame) + ":" + rules + "mMaxTeamScore 100000;" + std::to_string(frame + 1) + ":" +
                     rules + "mGameDuration " + std::to_string(kSkirmishGameSeconds) + ";";
   hostCommands += Reads(kSkirmishGameSeconds * 60, kSkirmishHostFrames);
-  StartHostOf(hostCommands, giveUp);
+  StartHostOf(hostCommands);
   if (HasFatalFailure())
     return;
   const fs::path client = MakeProgramTree(mTree.Path(), "client", Config(mGamePort));
@@ -117,8 +114,8 @@ TEST_F(SkirmishMatchProcessTest, TheDeathmatchTimesOutWithTheSameWinnerOnBothMac
 
   int hostStatus = -1;
   int clientStatus = -1;
-  ASSERT_TRUE(mHost.WaitForEnd(giveUp, hostStatus)) << "the host did not end" << Logs();
-  ASSERT_TRUE(mClient.WaitForEnd(giveUp, clientStatus)) << "the client did not end" << Logs();
+  ASSERT_TRUE(mHost.WaitForEnd(kSkirmishHostFrames, hostStatus)) << "the host did not end" << Logs();
+  ASSERT_TRUE(mClient.WaitForEnd(kSkirmishClientFrames, clientStatus)) << "the client did not end" << Logs();
   EXPECT_TRUE(WIFEXITED(hostStatus) && WEXITSTATUS(hostStatus) == 0) << "host wait status " << hostStatus << Logs();
   EXPECT_TRUE(WIFEXITED(clientStatus) && WEXITSTATUS(clientStatus) == 0)
       << "client wait status " << clientStatus << Logs();

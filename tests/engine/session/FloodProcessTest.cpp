@@ -110,7 +110,7 @@ protected:
            "\r\nPCGamePort = " + std::to_string(inGamePort) + "\r\n";
   }
 
-  bool Join(Clock::time_point inGiveUp, std::string& outWhy)
+  bool Join(std::string& outWhy)
   {
     const fs::path client = MakeProgramTree(mTree.Path(), "client", Config(mGamePort));
     if (!mClient.Start(client, {"join", "127.0.0.1"}, Environment(client, "")))
@@ -119,7 +119,7 @@ protected:
       return false;
     }
     std::vector<Clock::time_point> seen;
-    return WaitForLines(mClient, {"Sent PKT_TYPE_SECTOR_WAS_LOADED"}, seen, inGiveUp, outWhy);
+    return WaitForLines(mClient, {"Sent PKT_TYPE_SECTOR_WAS_LOADED"}, seen, outWhy);
   }
 };
 }  // namespace
@@ -127,12 +127,11 @@ protected:
 // A joined client keeps its host through a flood of junk from one stranger's socket.
 TEST_F(FloodProcessTest, AJoinedClientStaysConnectedThroughAJunkFlood)
 {
-  const Clock::time_point giveUp = Clock::now() + kJoinTimeout;
-  StartHost(Config, "", giveUp);
+  StartHost(Config, "");
   if (HasFatalFailure())
     return;
   std::string why;
-  ASSERT_TRUE(Join(giveUp, why)) << why << Logs();
+  ASSERT_TRUE(Join(why)) << why << Logs();
   const size_t clientLogBefore = mClient.Log().size();
   const size_t hostLogBefore = mHost.Log().size();
 
@@ -162,15 +161,14 @@ TEST_F(FloodProcessTest, AJoinedClientStaysConnectedThroughAJunkFlood)
 // do not keep a real joiner out.
 TEST_F(FloodProcessTest, AHelloFloodFromManyPortsDoesNotKeepAJoinerOut)
 {
-  const Clock::time_point giveUp = Clock::now() + kJoinTimeout;
-  StartHost(Config, "", giveUp);
+  StartHost(Config, "");
   if (HasFatalFailure())
     return;
   Flooder flood(mGamePort, kHelloPorts, FloodRate(kHelloRate),
                 [](uint32_t inNumber) { return HelloDatagram((inNumber / kHelloPorts) % 21); });
   std::this_thread::sleep_for(std::chrono::seconds(1));
   std::string why;
-  const bool joined = Join(Clock::now() + std::chrono::seconds(40), why);
+  const bool joined = Join(why);
   flood.Stop();
   int status = 0;
   EXPECT_FALSE(mHost.HasEnded(status)) << Logs();
