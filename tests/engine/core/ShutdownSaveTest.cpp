@@ -59,6 +59,9 @@ TEST(ShutdownSaveTest, AFullDiskLosesTheShaderTableSaveButNotTheSettings)
                                         "[Game]\r\nStartSector = NoStartSector\r\n");
   const fs::path profile = tree / "VelmoraGame" / "Config" / "PC" / "Profile.ini";
   std::ofstream(profile, std::ios::binary) << "[Settings]\r\nSFXVolume = 1.000000\r\n";
+  // A shader table that earlier runs in the build tree saved would leave this run nothing new to
+  // save: the run starts without one.
+  fs::remove(tree / "VelmoraGame" / "ObjectFiles" / "PCD3DShaderTable.zo");
   // The temporary file of a run killed while it saved the shader table: this run starts past it,
   // and its own failed save leaves none.
   std::ofstream(tree / "VelmoraGame" / "ObjectFiles" / "PCD3DShaderTable.zo.tmpsave", std::ios::binary) << "half";
