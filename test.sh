@@ -17,7 +17,8 @@ start=$SECONDS
 status=0
 cmake -S . -B "$BUILD_DIR" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
-  -DZARNITH_SANITIZE=ON >/dev/null &&
+  -DZARNITH_SANITIZE=ON \
+  -DZARNITH_WERROR=ON >/dev/null &&
   cmake --build "$BUILD_DIR" -j "$JOBS" || status=$?
 echo "build: $((SECONDS - start)) s"
 [ "$status" -eq 0 ] || exit "$status"

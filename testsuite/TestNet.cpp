@@ -50,7 +50,7 @@ public:
   bool IsAcceptableFirstPacket(ZUPacketBuffer*) override { return true; }
 };
 
-class TestServer : public ZIConnectionMonitor, public ZIChannelListener
+class TestServer final : public ZIConnectionMonitor, public ZIChannelListener
 {
 public:
   TestServer() = default;
@@ -86,7 +86,7 @@ public:
   TestNetManager mNetManager;
 };
 
-class TestClient : public ZIConnectionMonitor, public ZIChannelListener
+class TestClient final : public ZIConnectionMonitor, public ZIChannelListener
 {
 public:
   TestClient() = default;

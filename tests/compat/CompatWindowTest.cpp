@@ -185,7 +185,9 @@ TEST_F(CompatWindowTest, TooltipsWrapTheirTextAtTheWidth)
       continue;
     const std::vector<std::u16string> lines = CompatTooltipGetLines(tooltip);
     if (!c.mLines.empty())
+    {
       EXPECT_EQ(lines, c.mLines);
+    }
     ASSERT_TRUE(CompatTextDrawStart(9, nullptr, nullptr));
     std::u16string joined;
     for (const std::u16string& line : lines)
@@ -193,7 +195,9 @@ TEST_F(CompatWindowTest, TooltipsWrapTheirTextAtTheWidth)
       int32_t width = 0, height = 0;
       ASSERT_TRUE(CompatTextDrawMeasure(line.c_str(), &width, &height));
       if (line.find(u' ') != std::u16string::npos)
+      {
         EXPECT_LE(width, c.mMaxWidth) << CFWideToUtf8(line.c_str());
+      }
       joined += (joined.empty() ? u"" : u" ") + line;
     }
     CompatTextDrawStop();

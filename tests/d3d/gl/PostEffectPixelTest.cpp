@@ -100,7 +100,9 @@ protected:
     ZRSetRenderTarget(0, inTexture, 0);
     ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, inColor, 1.0f, 0), D3D_OK);
     if (inRect)
+    {
       ASSERT_EQ(mDevice->Clear(1, inRect, D3DCLEAR_TARGET, inRectColor, 1.0f, 0), D3D_OK);
+    }
     ZRSetRenderTarget(0, nullptr, 0);
   }
   std::vector<uint32_t> RunChain()

@@ -187,7 +187,9 @@ TEST_F(BonePhysicsTest, OneActorPerEntryAtTheBonesReferencePose)
       EXPECT_EQ(actor->mIsStatic, c.mStatic);
       // The owner is not moved by physics: the actors follow the animation.
       if (!c.mStatic)
+      {
         EXPECT_TRUE(actor->ReadBodyFlag(kPhysicsBodyKinematic));
+      }
     }
     // The donk's own actors never collide with each other.
     EXPECT_EQ(mScene.GetActorPairFlags(Actor(donk, 0), Actor(donk, 1)) & kPhysicsPairIgnore, kPhysicsPairIgnore);
@@ -450,7 +452,9 @@ TEST_F(BonePhysicsTest, LineChecksHitTheBonesBoxesAndKeepTheClosestLast)
     ZCHitRecord first{};
     EXPECT_EQ(donk->LineCheckFirst(c.mStart, c.mEnd, c.mFlags, first), !c.mBones.empty());
     if (!c.mBones.empty())
+    {
       EXPECT_EQ(first.mBoneIndex, c.mBones.back());
+    }
   }
   // From the right with closest-only, the last hit is bone 1's near face.
   ZUArray<ZCHitRecord> hits;

@@ -432,7 +432,9 @@ TEST_F(SkinnedMeshDonkTest, AdvanceWrapsStopsAndEndsOnBadLengths)
     else
       EXPECT_TRUE(donk->mAnimPos >= 0.0f && donk->mAnimPos < c.mDuration) << donk->mAnimPos;
     if (c.mPlaying && c.mWrapGain >= 0.0f)
+    {
       EXPECT_NEAR(donk->mRootDeltaTransferTranslation.mX, c.mWrapGain, 1e-3f);
+    }
     // A stopped animation leaves the pose as it was (the reference).
     if (!c.mPlaying)
       EXPECT_VEC3_NEAR(donk->mParentSpaceBoneTransforms[1].TransformDirection(ZCVector3(1.0f, 0.0f, 0.0f)), 1.0f,
@@ -1074,7 +1076,9 @@ TEST_F(SkinnedMeshDonkTest, DebugViewsDrawBonesNamesAndTheOwnersBox)
           call.mArgs[1] == double(D3DCMP_LESSEQUAL))
         depthReset = true;
     if (c.mTextStateReset)
+    {
       EXPECT_TRUE(depthReset);
+    }
   }
   // Not the main donk: no box.
   mOwner->mMainDonk = nullptr;

@@ -595,7 +595,9 @@ TEST_F(TerrainImportTest, OnlyFloatImagesAtLeastAsTallAsWideBecomeHeightmaps)
       for (ZUObjectIterator<ZO2DTexture> it(ZO2DTexture::sClass, 0); it.IsValid(); it.Next())
       {
         if (it.GetCurrent()->GetName() == ZUString(Wide(name).c_str()))
+        {
           EXPECT_TRUE(it.GetCurrent()->IsGarbage());
+        }
       }
       ASSERT_EQ(Boxes().size(), 1u);
       EXPECT_NE(Boxes()[0].find(c.mBoxPart), std::string::npos) << Boxes()[0];

@@ -145,7 +145,9 @@ TEST_F(ShatterableDonkTest, AHitShattersOnlyPastTheGates)
     // No tetrahedron is lost or doubled, whatever the pieces.
     EXPECT_EQ(SumUsedTetras(donk), total);
     if (!c.mExpectShatter)
+    {
       EXPECT_EQ(donk->mSubDonks.GetLength(), 1);
+    }
   }
 }
 

@@ -18,7 +18,9 @@ void ExpectChunksFollowSharedFaces(const ZCTetraMeshData& inData, const ZUArray<
 {
   for (const ZCTetraMeshTri& tri : inData.mTris)
     if (tri.mUsedInTetraCount == 2)
+    {
       EXPECT_EQ(inIds[tri.mTetraRef[0].mIndex], inIds[tri.mTetraRef[1].mIndex]);
+    }
   std::set<int32> seen;
   for (int32 t = 0; t < inData.mTetras.GetLength(); ++t)
   {

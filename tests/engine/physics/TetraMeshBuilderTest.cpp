@@ -200,7 +200,9 @@ TEST_F(TetraMeshBuilderTest, PathsThatGiveNothing)
     ZTestLogCapture log;
     EXPECT_EQ(ZFBuildTetraMesh(c.mPath), nullptr);
     if (c.mLog)
+    {
       EXPECT_TRUE(Logged(log, c.mLog));
+    }
     // Nothing half-made is left behind.
     EXPECT_EQ(ZFFindObject(ZUString::Format(u"%ls-Tetra", c.mPath).GetCString()), nullptr);
   }

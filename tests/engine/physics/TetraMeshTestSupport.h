@@ -64,6 +64,8 @@ inline void ZTExpectTetraInvariants(const ZCTetraMeshData& inData)
   for (const ZCTetraMeshTri& tri : inData.mTris)
   {
     if (tri.mUsedInTetraCount == 2)
+    {
       EXPECT_NE(tri.mTetraRef[0].mShouldFlipWinding, tri.mTetraRef[1].mShouldFlipWinding);
+    }
   }
 }

@@ -226,7 +226,9 @@ TEST_F(ZTStartupScreenTest, TheBuildsPicturesLoadFromTheRootFolder)
     for (int32 other = 1; other <= kStartupPictureCount; ++other)
     {
       if (other != number)
+      {
         EXPECT_GT(ColourDistance(texel(640, 360), ZFStartupPictureColour(other)), 40);
+      }
     }
     level->UnlockRect();
     level->Release();

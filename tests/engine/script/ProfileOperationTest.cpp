@@ -571,7 +571,9 @@ TEST_F(ProfileOperationCases, PresenceGoesToTheGameLogicOrStraightToTheProfileMa
     EXPECT_EQ(sCalls, c.mCalls);
     ASSERT_EQ(sFatal.size(), c.mFails ? 1u : 0u);
     if (c.mFails)
+    {
       EXPECT_EQ(sFatal[0].find(u"Failure: false "), 0u);
+    }
   }
   mEngine->mGameLogic = logic;
   sFatal.clear();

@@ -132,8 +132,10 @@ TEST_F(ElementFamilyTest, EveryClassBindsTakesItsTemplatesValuesAndSurvivesACont
       if (m.mClass == ZOUITextEdit::sClass && member != "mToExecuteOnTextChange" && member != "mMouseWasClicked")
         continue;
       if (TextFor(mv, true))
+      {
         EXPECT_EQ(ValueOf(copy, mv), ValueOf(m.mObject, mv)) << Narrow(m.mClass->mID.GetName()) << "."
                                                              << Narrow(mv.mID.GetName());
+      }
     }
   }
   read->SetIsRoot(false);

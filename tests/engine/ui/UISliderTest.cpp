@@ -40,7 +40,9 @@ TEST(UISliderMapping, ValueToPositionAndBack)
     const float t = ZFValueToPosition(c.value, c.min, c.max, c.log);
     EXPECT_NEAR(t, c.position, 1e-5f) << label;
     if (c.max > c.min && c.value >= c.min && c.value <= c.max)
+    {
       EXPECT_NEAR(ZFPositionToValue(t, c.min, c.max, c.log), c.value, 1e-3f) << label;
+    }
   }
   EXPECT_FLOAT_EQ(ZFPositionToValue(0.7f, 5.0f, 5.0f, true), 5.0f);
 }

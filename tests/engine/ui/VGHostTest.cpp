@@ -527,7 +527,9 @@ TEST_F(VGHostTest, GameOptionsStepInBothDirectionsAndAlwaysRefreshTheWarning)
       mReplications.Clear();
       EXPECT_EQ(Call(c.function, "int " + std::to_string(c.option)), std::vector<std::string>{});
       if (inRange)
+      {
         EXPECT_EQ(mUniverse->mGameOptions[c.option].mIndex, c.indexAfter);
+      }
       EXPECT_NE(mUniverse->mShouldPostToLeaderboards, 7);
       const std::u16string member = c.member ? c.member : u"";
       const float values[] = {mGameLogic->mGameDuration, float(mGameLogic->mMaxTeamScore),

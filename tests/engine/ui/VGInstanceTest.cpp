@@ -101,7 +101,9 @@ TEST_F(VGInstanceTest, GoToRequestsMoveAtTheNextFrameStep)
     EXPECT_EQ(instance->mPendingFrame, c.pending) << c.what;
     instance->Tick(0.1f);
     if (!c.playing)
+    {
       EXPECT_EQ(instance->mCurrentFrame, c.frameAfterStep) << c.what << ": stays stopped";
+    }
     EXPECT_EQ(Traces(), c.traces) << c.what;
     EXPECT_TRUE(Errors().empty()) << c.what;
   }

@@ -177,7 +177,9 @@ TEST_F(WindowManagerTest, OnlyTheProgramsMainWindowMakesADeviceAndAFailureIsNotF
     }
     const std::vector<std::u16string>& lines = log.Lines();
     if (c.mLogged)
+    {
       EXPECT_NE(std::find(lines.begin(), lines.end(), std::u16string(c.mLogged)), lines.end());
+    }
     ZFDeleteWindowManager();
     ZRShutdownDevice();
   }
@@ -691,7 +693,9 @@ TEST_F(WindowManagerTest, TheColourResponderAnswersThePicker)
     EXPECT_EQ(mManager->ChooseColour(colour), test.confirmed);
     EXPECT_EQ(std::vector<uint8>(colour, colour + 3), std::vector<uint8>(test.expected, test.expected + 3));
     if (test.responder)
+    {
       EXPECT_EQ(std::vector<uint8>(sSeen, sSeen + 3), (std::vector<uint8>{10, 20, 30}));
+    }
     EXPECT_FALSE(mManager->ChooseColour(nullptr));
   }
   ZFSetChooseColourResponder(nullptr);

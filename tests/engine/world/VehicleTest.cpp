@@ -415,7 +415,7 @@ TEST_F(VehicleRecordTest, MotorTorqueIsSharedByTheGroundedDrivenWheels)
     SCOPED_TRACE(c.mName);
     for (int32 i = 0; i < 4; ++i)
     {
-      mWheels[i].mWheelFlags = ((c.mDriven >> i) & 1 ? WF_DRIVEN : 0) | (i >= 2 ? WF_HANDBRAKED : 0);
+      mWheels[i].mWheelFlags = ((c.mDriven >> i) & 1 ? uint32(WF_DRIVEN) : 0u) | (i >= 2 ? uint32(WF_HANDBRAKED) : 0u);
       Fake(i).mTouching = !((c.mAirborne >> i) & 1);
       Fake(i).mMotorTorque = -1.0f;
     }
@@ -440,7 +440,7 @@ TEST_F(VehicleRecordTest, MotorTorqueIsSharedByTheGroundedDrivenWheels)
 TEST_F(VehicleRecordTest, GearboxLimitsAndTheTorqueInEachGear)
 {
   for (int32 i = 0; i < 4; ++i)
-    mWheels[i].mWheelFlags = i >= 2 ? WF_DRIVEN : 0;
+    mWheels[i].mWheelFlags = i >= 2 ? uint32(WF_DRIVEN) : 0u;
   mVehicle.mAccelerationPedal = 1.0f;
   // Automatic in gear 1 with the engine idle: never down to neutral or reverse.
   mGears.mIsAutoTrans = 1;
