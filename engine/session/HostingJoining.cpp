@@ -331,6 +331,25 @@ void GiveUpJoining(ZOZarnith* inEngine)
     inEngine->SetErrorMessage(u"NoConnectionToHost", u"NoConnectionToHost");
   }
 }
+
+// The ini reader takes a key and its value as words around a separate '=': a line written
+// without blanks ("PCGamePort=31515") reads as one key named by the whole word. Finds such a key
+// of Config.ini's inSection, so a "missing" setting can say how its line was read.
+ZUString KeyWrittenWithoutBlanks(const ZChar* inSection, const ZChar* inKey)
+{
+  const ZUIniSection* section = gIniCache.FindSection(u"Config", inSection);
+  if (!section)
+    return ZUString();
+  const ZUString prefix = ZUString::Format(u"%ls=", inKey);
+  for (const ZUMapPair<ZUString, ZUString>& value : section->mValues)
+  {
+    if (value.mKey.GetStringLength() >= prefix.GetStringLength() &&
+        ZUString(value.mKey.GetCString(), prefix.GetStringLength()) == prefix)
+      return value.mKey;
+  }
+  return ZUString();
+}
+
 }  // namespace
 
 bool ZFIsPlainContainerName(const ZUString& inName)
@@ -369,11 +388,17 @@ bool ZOZarnith::BecomeNetHost()
   {
     ZFPrintf(gTextWriter, u"Unable to bind the game port %d", int32(GetGamePort()));
     const ZUString setting = gIniCache.GetString(u"Config", u"Net", u"PCGamePort", u"");
+    const ZUString unspacedLine = KeyWrittenWithoutBlanks(u"Net", u"PCGamePort");
     if (GetGamePort() != 0)
       TellTerminal(
           ZUString::Format(u"Cannot host: the game port %d ([Net] PCGamePort in Config.ini) is in use "
                            u"by another program",
                            int32(GetGamePort())));
+    else if (setting.GetStringLength() == 0 && unspacedLine.GetStringLength() > 0)
+      TellTerminal(ZUString::Format(
+          u"Cannot host: [Net] PCGamePort in Config.ini is missing: the line '%ls' reads as one key of that "
+          u"whole name; write it with a blank each side of '=', as 'PCGamePort = <port>'",
+          unspacedLine.GetCString()));
     else if (setting.GetStringLength() == 0)
       TellTerminal(
           ZUString(u"Cannot host: [Net] PCGamePort in Config.ini is missing; it must be a port "

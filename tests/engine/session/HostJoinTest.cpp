@@ -724,9 +724,14 @@ TEST_F(HostJoinSessionTest, HostWithoutItsGamePortSaysWhy)
     const char16_t* mSetting;
     bool mBinds;
     std::string mSays;
+    const char16_t* mUnspacedLine = nullptr;  // a line of [Net] written without blanks around '='
   } const cases[] = {
       {nullptr, false,
        "Cannot host: [Net] PCGamePort in Config.ini is missing; it must be a port number from 1 to 65535"},
+      {nullptr, false,
+       "Cannot host: [Net] PCGamePort in Config.ini is missing: the line 'PCGamePort=31515' reads as one key "
+       "of that whole name; write it with a blank each side of '=', as 'PCGamePort = <port>'",
+       u"PCGamePort=31515"},
       {u"0", false, "Cannot host: [Net] PCGamePort in Config.ini is '0', not a port number from 1 to 65535"},
       {u"70000", false,
        "Cannot host: [Net] PCGamePort in Config.ini is '70000', not a port number from 1 to 65535"},
@@ -739,11 +744,13 @@ TEST_F(HostJoinSessionTest, HostWithoutItsGamePortSaysWhy)
   };
   for (const Case& c : cases)
   {
-    const std::string name = c.mSetting ? ZTestNarrow(c.mSetting) : "missing";
+    const std::string name = c.mSetting ? ZTestNarrow(c.mSetting) : c.mUnspacedLine ? ZTestNarrow(c.mUnspacedLine) : "missing";
     // Each case starts from a bound socket: a failed host must not keep it.
     uint16 any = 0;
     ASSERT_TRUE(EngineManager()->Bind(any, false));
     SetGamePortSetting(c.mSetting);
+    if (c.mUnspacedLine)
+      gIniCache.SetString(u"Config", u"Net", c.mUnspacedLine, u"");
     mLines->mLines.clear();
     testing::internal::CaptureStderr();
     EXPECT_EQ(mEngine->BecomeNetHost(), c.mBinds) << name;
@@ -759,6 +766,12 @@ TEST_F(HostJoinSessionTest, HostWithoutItsGamePortSaysWhy)
       EXPECT_EQ(EngineManager()->mBoundPort, free) << name;
     }
     EXPECT_EQ(mEngine->mNetPlayType, ENPT_Host) << name;
+    if (ZUIniSection* net = c.mUnspacedLine ? gIniCache.FindSection(u"Config", u"Net") : nullptr)
+    {
+      const int32 index = net->mValues.FindIndex(ZUString(c.mUnspacedLine));
+      if (index >= 0)
+        net->mValues.RemoveAt(index);
+    }
   }
   ZFCloseSocket(blocker);
 }
