@@ -102,24 +102,7 @@ SkirmishShip* DuelShip(const ZCVector3& inLocation, int32 inFaction, SkirmishBul
   avatar->mFaction = inFaction;
   avatar->mMainEntity = ship;
   ship->mAvatar = avatar;
-  SkirmishMuzzle muzzle;
-  muzzle.mLocation = ZCVector3(2.5f, 0.0f, 0.0f);
-  ship->mMuzzles.Append(muzzle);
-  SkirmishFighterGun* gun = static_cast<SkirmishFighterGun*>(
-      ZFCreateObject(SkirmishFighterGun::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
-  FighterGunStyle style;
-  style.mNumberOfGunsToFire = 1;
-  style.mEnergyPerShot = 5.0f;
-  style.mBulletsToUse.Append(inBolt);
-  style.mMuzzlesToUse.Append(0);
-  // A volley sound keeps the per-bullet log line out of the measurement.
-  style.mShootSound = ZFCreateObject(ZOObject::sClass, ZUID(), nullptr, nullptr, nullptr, 0);
-  gun->mStyleLevels.Append(style);
-  gun->mTimeBetweenShots = 0.3f;
-  ship->mInventory.SetOwner(ship);
-  ship->mInventory.AddItem(gun, 1);
-  ship->mInventory.SetActiveItemIndex(0, 0);
-  ship->mIsShooting = 1;
+  ZBArmWithFighterGun(ship, inBolt, 2.5f, 0.3f, 5.0f);
   return ship;
 }
 

@@ -16,6 +16,7 @@
 #include "velmora/rules/SkirmishGameLogic.h"
 #include "velmora/ships/SkirmishShip.h"
 #include "velmora/weapons/Projectiles.h"
+#include "velmora/weapons/SkirmishGun.h"
 
 // The object model with the engine's and the game's types, a universe, an engine object and a
 // skirmish game logic; made once for the program.
@@ -79,4 +80,29 @@ inline SkirmishBullet* ZBBoltTemplate(float inDamage, float inTimeToLive)
   bolt->mDamage = inDamage;
   bolt->mTimeToLive = inTimeToLive;
   return bolt;
+}
+
+// Arms inShip with a fighter gun firing inBolt from one muzzle inMuzzleX ahead, and sets it
+// shooting. A volley sound keeps the per-bullet log line out of the measurement.
+inline SkirmishFighterGun* ZBArmWithFighterGun(SkirmishShip* inShip, SkirmishBullet* inBolt, float inMuzzleX,
+                                               float inTimeBetweenShots, float inEnergyPerShot)
+{
+  SkirmishMuzzle muzzle;
+  muzzle.mLocation = ZCVector3(inMuzzleX, 0.0f, 0.0f);
+  inShip->mMuzzles.Append(muzzle);
+  SkirmishFighterGun* gun = static_cast<SkirmishFighterGun*>(
+      ZFCreateObject(SkirmishFighterGun::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+  FighterGunStyle style;
+  style.mNumberOfGunsToFire = 1;
+  style.mEnergyPerShot = inEnergyPerShot;
+  style.mBulletsToUse.Append(inBolt);
+  style.mMuzzlesToUse.Append(0);
+  style.mShootSound = ZFCreateObject(ZOObject::sClass, ZUID(), nullptr, nullptr, nullptr, 0);
+  gun->mStyleLevels.Append(style);
+  gun->mTimeBetweenShots = inTimeBetweenShots;
+  inShip->mInventory.SetOwner(inShip);
+  inShip->mInventory.AddItem(gun, 1);
+  inShip->mInventory.SetActiveItemIndex(0, 0);
+  inShip->mIsShooting = 1;
+  return gun;
 }

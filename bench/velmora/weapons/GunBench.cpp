@@ -67,23 +67,7 @@ void BM_GunFire(benchmark::State& ioState)
 {
   ZBShipWorld();
   SkirmishShip* ship = GunShip(ZCVector3(0.0f, 0.0f, 0.0f), 1);
-  SkirmishMuzzle muzzle;
-  muzzle.mLocation = ZCVector3(2.0f, 0.0f, 0.0f);
-  ship->mMuzzles.Append(muzzle);
-  SkirmishFighterGun* gun = static_cast<SkirmishFighterGun*>(
-      ZFCreateObject(SkirmishFighterGun::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
-  FighterGunStyle style;
-  style.mNumberOfGunsToFire = 1;
-  style.mBulletsToUse.Append(BoltTemplate());
-  style.mMuzzlesToUse.Append(0);
-  // A volley sound keeps the per-bullet log line out of the measurement.
-  style.mShootSound = ZFCreateObject(ZOObject::sClass, ZUID(), nullptr, nullptr, nullptr, 0);
-  gun->mStyleLevels.Append(style);
-  gun->mTimeBetweenShots = 0.1f;
-  ship->mInventory.SetOwner(ship);
-  ship->mInventory.AddItem(gun, 1);
-  ship->mInventory.SetActiveItemIndex(0, 0);
-  ship->mIsShooting = 1;
+  SkirmishFighterGun* gun = ZBArmWithFighterGun(ship, BoltTemplate(), 2.0f, 0.1f, 0.0f);
   const float start = gGameTime;
   std::vector<ZEEntity*> bullets;
   int32 shots = 0;
