@@ -101,43 +101,66 @@ void ZORawSoundData::FillWaveFormat(ZCWaveFormat& outFormat) const
   }
 }
 
+namespace
+{
+// Reads inPath and checks that its format can be imported (with a message box when not).
+bool ReadImportableWave(const ZChar* inPath, ZCWaveFileImage& outImage)
+{
+  if (ZFReadWaveFile(inPath, outImage) < 0)
+    return false;
+  if (outImage.mExtras.mFormatTag != kFormatTagADPCM)
+  {
+    if (outImage.mBitsPerSample != 16)
+    {
+      ZFShowMessage(u"Your sound should be 16 bits per sample.");
+      return false;
+    }
+    if (outImage.mChannelCount > 2)
+    {
+      ZFShowMessage(u"Your sound should be 1 or 2 channels.");
+      return false;
+    }
+  }
+  else
+  {
+    outImage.mExtras.mExtraData.AppendItems(outImage.mSampler.GetBasePtr(), outImage.mSampler.GetLength());
+  }
+  return outImage.mBufferFormatResult >= 0;
+}
+
+void TakeImage(ZORawSoundData* ioData, ZCWaveFileImage& ioImage)
+{
+  ioData->mSoundData = static_cast<ZUArray<uint8>&&>(ioImage.mBytes);
+  ioData->mChannelCount = int32(ioImage.mChannelCount);
+  ioData->mOffset = ioImage.mSampleOffset;
+  ioData->mFrequency = ioImage.mSampleRate;
+  ioData->mBufferFormat = ioImage.mBufferFormat;
+  ioData->mBufferXAudio2FormatExtras = ioImage.mExtras;
+  ioData->UpdatePlayLength();
+}
+}  // namespace
+
 ZORawSoundData* ZFImportRawSoundData(const ZChar* inPath, const ZChar* inName)
 {
   if (!inPath)
     return nullptr;
   const ZUString name = inName ? ZUString(inName) : ZUPlatformFileManager::GetFileNameWithoutExtension(inPath);
   ZCWaveFileImage image;
-  if (ZFReadWaveFile(inPath, image) < 0)
-    return nullptr;
-  if (image.mExtras.mFormatTag != kFormatTagADPCM)
-  {
-    if (image.mBitsPerSample != 16)
-    {
-      ZFShowMessage(u"Your sound should be 16 bits per sample.");
-      return nullptr;
-    }
-    if (image.mChannelCount > 2)
-    {
-      ZFShowMessage(u"Your sound should be 1 or 2 channels.");
-      return nullptr;
-    }
-  }
-  else
-  {
-    image.mExtras.mExtraData.AppendItems(image.mSampler.GetBasePtr(), image.mSampler.GetLength());
-  }
-  if (image.mBufferFormatResult < 0)
+  if (!ReadImportableWave(inPath, image))
     return nullptr;
   ZORawSoundData* data =
       static_cast<ZORawSoundData*>(ZFCreateObjectAtPath(ZORawSoundData::sClass, name.GetCString(), nullptr, nullptr, 0));
   if (!data)
     return nullptr;
-  data->mSoundData = static_cast<ZUArray<uint8>&&>(image.mBytes);
-  data->mChannelCount = int32(image.mChannelCount);
-  data->mOffset = image.mSampleOffset;
-  data->mFrequency = image.mSampleRate;
-  data->mBufferFormat = image.mBufferFormat;
-  data->mBufferXAudio2FormatExtras = image.mExtras;
-  data->UpdatePlayLength();
+  TakeImage(data, image);
   return data;
+}
+
+bool ZFImportRawSoundDataInto(ZORawSoundData* ioData, const ZChar* inPath)
+{
+  ZCWaveFileImage image;
+  if (!ioData || !inPath || !ReadImportableWave(inPath, image))
+    return false;
+  TakeImage(ioData, image);
+  return true;
 }

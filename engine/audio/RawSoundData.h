@@ -175,3 +175,6 @@ int32 ZFReadWaveFile(const ZChar* inPath, ZCWaveFileImage& outImage);
 // Imports a WAV file as an object named inName (or after the file, without its extension).
 // Null when the reader fails or the format is refused (with a message box).
 ZORawSoundData* ZFImportRawSoundData(const ZChar* inPath, const ZChar* inName);
+// The same import into an existing object (a build tool filling a container's sound); false,
+// and the object untouched, when the file cannot be imported.
+bool ZFImportRawSoundDataInto(ZORawSoundData* ioData, const ZChar* inPath);

@@ -7,6 +7,7 @@
 #include "tools/zsectorgen/MeshGenerators.h"
 #include "tools/zsectorgen/ShipHullGenerators.h"
 #include "tools/zsectorgen/SkinnedMeshGenerators.h"
+#include "tools/zsectorgen/SoundGenerators.h"
 #include "tools/zsectorgen/StarFieldGenerators.h"
 #include "tools/zsectorgen/TerrainGenerators.h"
 #include "tools/zsectorgen/TetraMeshGenerators.h"
@@ -32,6 +33,7 @@ const ZCSectorGenerator kGenerators[] = {
     {"TetraMesh", &RigidMeshClass, &ZFGenerateTetraMesh},
     {"Font", &ZFFontGeneratorClass, &ZFGenerateFont},
     {"TerrainHeightmap", &ZFTerrainGeneratorClass, &ZFGenerateTerrainHeightmap},
+    {"WaveSound", &ZFSoundGeneratorClass, &ZFGenerateWaveSound},
     {nullptr, nullptr, nullptr},
 };
 }  // namespace

@@ -1,11 +1,13 @@
 // zsectorgen --types <folder> --text <Name>.txt --out <file> [--cooked <file>] [--uses <file>]...
+//            [--sounds <folder>]
 // zsectorgen --startup-pictures <folder>
 // Writes the container <Name> described by an object text (see SectorWriter.h) to <file> through
 // the container save, with the engine's and the game module's classes bound from the
 // compiled-script containers in <folder> (Engine.zo, Editor.zo, Velmora.zo), and copies it to the
 // cooked file when one is named. Each --uses names a container file (its name is the file's stem)
-// whose objects the text may name. A sector with nav-mesh entities not built yet is saved again with
-// their meshes built (NavMeshBuildStep.h).
+// whose objects the text may name; --sounds names the folder of the WAV files the text's
+// "WaveSound" statements import (SoundGenerators.h). A sector with nav-mesh entities not built
+// yet is saved again with their meshes built (NavMeshBuildStep.h).
 // The second form writes the start-up pictures (Startup1.jpg to Startup3.jpg, see
 // TextureGenerators.h) into <folder>.
 // Exit status: 0 written, 1 the text or the build failed (message on stderr), 2 usage.
@@ -24,6 +26,7 @@
 #include "foundation/object/Reflection.h"
 #include "tools/zsectorgen/NavMeshBuildStep.h"
 #include "tools/zsectorgen/SectorWriter.h"
+#include "tools/zsectorgen/SoundGenerators.h"
 #include "tools/zsectorgen/ToolStart.h"
 #include "tools/zsectorgen/TextureGenerators.h"
 #include "velmora/bindings/VelmoraDataTypeLoader.h"
@@ -35,7 +38,7 @@ int Usage()
 {
   std::fprintf(stderr,
                "usage: zsectorgen --types <folder> --text <Name>.txt --out <file> [--cooked <file>] "
-               "[--uses <file>]...\n"
+               "[--uses <file>]... [--sounds <folder>]\n"
                "       zsectorgen --startup-pictures <folder>\n");
   return 2;
 }
@@ -69,6 +72,8 @@ int main(int argc, char** argv)
       cooked = argv[i + 1];
     else if (!std::strcmp(argv[i], "--uses"))
       uses.push_back(argv[i + 1]);
+    else if (!std::strcmp(argv[i], "--sounds"))
+      ZFSetGeneratedSoundFolder(std::filesystem::absolute(argv[i + 1]));
     else
       return Usage();
   }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Zarnith.h"
 #include "engine/world/Avatar.h"
+#include "engine/world/Teams.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "velmora/weapons/SkirmishGun.h"
@@ -88,6 +89,14 @@ void SkirmishShip::OnSpawned()
         shield->SetMaterial(0, mShieldDerivedMaterial);
       }
     }
+  }
+
+  // The hull's own derived material and the trails take the colour of the pilot's team (Config's
+  // [TeamColors]), so the two factions' ships of one template tell apart.
+  if (mAvatar && mAvatar->mTeam)
+  {
+    const ZCByteColor& color = mAvatar->mTeam->mColor;
+    SetTeamColor(uint32(color.mR) | (uint32(color.mG) << 8) | (uint32(color.mB) << 16) | (uint32(color.mA) << 24));
   }
 
   if (mEnergyFluxSoundDonk)
