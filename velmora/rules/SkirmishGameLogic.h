@@ -159,6 +159,8 @@ public:
   // when the team sizes differ. Otherwise (after one bot with inAddFirst) the larger team loses
   // its last bot, or the master brain adds one when it has none.
   void BalanceTeams(int32 inForce, int32 inAddFirst);
+  // Host: each capture volume's progress, then its faction, unreliably.
+  void ReplicateCaptureVolumes();
   // Every formation with a leader, from the last to the first.
   void RefreshFormations();
   // The capture volumes (highest first), assault targets, generators and turrets of the level.
