@@ -6,6 +6,7 @@
 #include "velmora/bindings/VelmoraTypes.h"
 
 #include "velmora/bots/SkirmishAIMasterBrain.h"
+#include "velmora/objects/AssaultTarget.h"
 #include "velmora/objects/CaptureVolume.h"
 #include "velmora/objects/ObjectsUsedForShips.h"
 #include "velmora/objects/SkirmishEntity.h"
@@ -15,6 +16,7 @@
 #include "velmora/pilots/SkirmishHumanBrain.h"
 #include "velmora/rules/DecoyPowerupDecoyShip.h"
 #include "velmora/rules/GameTriggers.h"
+#include "velmora/rules/SkirmishAssaultGameLogic.h"
 #include "velmora/rules/SkirmishCapturePointGameLogic.h"
 #include "velmora/rules/SkirmishDeathMatchGameLogic.h"
 #include "velmora/rules/SkirmishGameLogic.h"
@@ -133,6 +135,8 @@ const ZCTypeRow sRows[] = {
     ZFRecordTypeRow<VexbeamLevel>(u"VexbeamLevel"),
     ZFRecordTypeRow<ShipSpecificScoreboardInfo>(u"ShipSpecificScoreboardInfo"),
     ZFClassTypeRow<SkirmishAIMasterBrain>(u"SkirmishAIMasterBrain", nullptr),
+    ZFClassTypeRow<SkirmishAssaultTargetEntity>(u"SkirmishAssaultTargetEntity", u"Engine.ZEDestructibleRigidMeshEntity",
+                                                SetGameEntityDefaults),
     ZFClassTypeRow<SkirmishAvatar>(u"SkirmishAvatar", u"Engine.ZOAvatar"),
     ZFInterfaceTypeRow<SkirmishAvatarLogicInterface>(u"SkirmishAvatarLogicInterface", nullptr),
     ZFWithRecordFlags(
@@ -215,6 +219,7 @@ const ZCTypeRow sRows[] = {
     // Run 3.
     ZFClassTypeRow<EscapePod>(u"EscapePod", u"SkirmishShip", SetGameEntityDefaults),
     ZFClassTypeRow<FlarionTorpedoBullet>(u"FlarionTorpedoBullet", u"SeekingBullet", SetGameEntityDefaults),
+    ZFClassTypeRow<SkirmishAssaultGameLogic>(u"SkirmishAssaultGameLogic", u"SkirmishCapturePointGameLogic"),
     ZFClassTypeRow<SkirmishFlagShip>(u"SkirmishFlagShip", u"SkirmishShip", SetGameEntityDefaults),
     ZFWithRecordFlags(ZFClassTypeRow<SkirmishLocalHumanBrain>(u"SkirmishLocalHumanBrain", u"SkirmishPlayerBrain",
                                                               kLocalHumanBrainFunctions),
