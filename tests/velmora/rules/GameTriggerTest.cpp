@@ -4,6 +4,7 @@
 
 #include "engine/script/EditNetworkNode.h"
 #include "engine/script/StrudelVariables.h"
+#include "engine/world/Sectors.h"
 #include "tests/velmora/objects/CaptureFixture.h"
 
 class GameTriggerTest : public ZTCaptureWorldTest
@@ -93,4 +94,22 @@ TEST_F(GameTriggerTest, WormholeTriggersNameThemselves)
   EXPECT_EQ(name, ZUString(u"Trigger: Ship Entered Wormhole"));
   ZFCreateObjectOfClass<ZOSTShipExitedWormhole>(ZUID(), mSpawnSector->GetAbsoluteContainer())->GetDisplayName(name);
   EXPECT_EQ(name, ZUString(u"Trigger: Ship Exited Wormhole"));
+}
+
+TEST_F(GameTriggerTest, AShipsDeathTellsTheLevelOnlyInATutorial)
+{
+  ASSERT_FALSE(mUniverse->mSectors.IsEmpty());
+  ZOSector* level = mUniverse->mSectors[mUniverse->mSectors.GetLength() - 1];
+  for (const bool tutorial : {false, true})
+  {
+    ZOSTPlayerDies* dies = ZFCreateObjectOfClass<ZOSTPlayerDies>(ZUID(), mSpawnSector->GetAbsoluteContainer());
+    dies->mIsTriggerable = 1;
+    level->mStrudelPieces.Append(dies);
+    mSkirmish->mTutorialMode = tutorial ? 1 : 0;
+    SkirmishShip* ship = MakePilotedShip(1, ZCVector3(0.0f, 0.0f, 0.0f));
+    ship->TakeDamage(500.0f, nullptr);
+    EXPECT_TRUE(ship->mIsInDeathSequence);
+    EXPECT_EQ(dies->mPrevTriggers, tutorial ? 1 : 0) << tutorial;
+    level->mStrudelPieces.Remove(dies);
+  }
 }
