@@ -35,14 +35,7 @@ ZECaptureVolume* BenchVolume(const ZCVector3& inLocation)
 SkirmishShip* BenchPilot(int32 inFaction, const ZCVector3& inLocation)
 {
   SkirmishShip* ship = ZBSpawnShip(inLocation);
-  // A hull in the octree: a flying ship's tick needs its main donk placed.
-  ZOVisibleDonk* hull =
-      static_cast<ZOVisibleDonk*>(ZFCreateObject(ZOVisibleDonk::sClass, ZUID(), ship, nullptr, nullptr, 0));
-  hull->mLocalBoundingBox = ZCBox3(-2.0f, -2.0f, -2.0f, 2.0f, 2.0f, 2.0f);
-  hull->mIsMovementColliding = 1;
-  ship->AddVisibleDonk(hull);
-  ship->mMainDonk = hull;
-  ship->mEverMoves = 1;
+  ZBGiveShipHull(ship);
   ship->mCachedTopSpeed = 1.0f;
   ship->mAirSpeed = 40.0f;
   ship->mLocationInWing = -1;
