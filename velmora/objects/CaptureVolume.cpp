@@ -11,6 +11,7 @@
 #include "engine/render/Textures.h"
 #include "engine/net/NetManager.h"
 #include "engine/net/NetRole.h"
+#include "engine/net/NetSessionFace.h"
 #include "engine/render/Materials.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/AvatarLogic.h"
@@ -84,7 +85,7 @@ float ZECaptureVolume::GetCloseProgress() const
 void ZECaptureVolume::PostLoad()
 {
   ZERigidMeshEntity::PostLoad();
-  if (!IsAnyFlags(EOF_IsTemplate) && gUniverse)
+  if (!IsAnyFlags(EOF_IsTemplate) && ZFHasEngineObject())
     SetLocked(mIsLocked != 0);
 }
 
