@@ -32,6 +32,7 @@
 #include "engine/nav/NavMeshDonk.h"
 #include "engine/nav/NavMeshSearch.h"
 #include "engine/world/CSGEntity.h"
+#include "engine/world/MapIcon.h"
 #include "engine/world/VehicleEntity.h"
 #include "engine/world/NavMeshTracker.h"
 #include "engine/net/NetworkObject.h"
@@ -443,6 +444,8 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZO2DTexture>(u"ZO2DTexture", u"ZOTexture"),
       ZFClassTypeRow<ZO2DTextureFilmStrip>(u"ZO2DTextureFilmStrip", u"ZO2DTexture"),
       ZFClassTypeRow<ZOCubeTexture>(u"ZOCubeTexture", u"ZOTexture"),
+      // The map icon names a texture.
+      ZFRecordTypeRow<ZCUniverseMapIconDonk>(u"ZCUniverseMapIconDonk"),
       ZFClassTypeRow<ZOSpriteSheet>(u"ZOSpriteSheet", nullptr),
       ZFRecordTypeRow<ZC2DCollisionGroup>(u"ZC2DCollisionGroup"),
       ZFRecordTypeRow<ZC2DAnimationFrame>(u"ZC2DAnimationFrame"),

@@ -309,14 +309,14 @@ void ZEEntity::OnMemberVarReplicated(const ZUID& inMemberID)
     Destroy();
 }
 
-void ZEEntity::GetUniverseMapIcons(const ZCVector2& inMapPosition, float inAlpha, ZUArray<ZCMapIcon>* ioIcons)
+void ZEEntity::GetUniverseMapIcons(const ZCVector2& inMapPosition, float inAlpha, ZUArray<ZCUniverseMapIconDonk>* ioIcons)
 {
   (void)inMapPosition;
   (void)inAlpha;
   (void)ioIcons;
 }
 
-void ZEEntity::GetMiniMapIcons(const ZCVector2& inMapPosition, float inAlpha, ZUArray<ZCMapIcon>* ioIcons)
+void ZEEntity::GetMiniMapIcons(const ZCVector2& inMapPosition, float inAlpha, ZUArray<ZCUniverseMapIconDonk>* ioIcons)
 {
   (void)inMapPosition;
   (void)inAlpha;

@@ -26,7 +26,7 @@ class ZOStrudelPiece;
 class ZCInventory;
 class ZUPacketOutputStream;
 struct ZCHitRecord;
-struct ZCMapIcon;
+struct ZCUniverseMapIconDonk;
 struct ZCSweepInfo;
 struct ZCPhysicsCallbackRecord;
 
@@ -147,8 +147,8 @@ public:
   virtual void SendEntityMessage15(ZOAvatar* inAvatar) { (void)inAvatar; }
   virtual bool ShouldTrackOnNavMesh() { return false; }
   virtual void GetUniverseMapIcons(const ZCVector2& inMapPosition, float inAlpha,
-                                   ZUArray<ZCMapIcon>* ioIcons);
-  virtual void GetMiniMapIcons(const ZCVector2& inMapPosition, float inAlpha, ZUArray<ZCMapIcon>* ioIcons);
+                                   ZUArray<ZCUniverseMapIconDonk>* ioIcons);
+  virtual void GetMiniMapIcons(const ZCVector2& inMapPosition, float inAlpha, ZUArray<ZCUniverseMapIconDonk>* ioIcons);
   virtual bool HasMapIcons() { return false; }
   virtual void HandleStrudelOperation(ZOStrudelOperation* inOperation, int32 inInput, ZUArray<int32>* ioOutputs);
   virtual void OnAttachmentChildAdded(ZEEntity* inChild) { (void)inChild; }

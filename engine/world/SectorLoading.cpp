@@ -698,6 +698,14 @@ int32 ZOUniverse::ExecuteCommand(const ZChar* inCommand)
   {
     ZUString name;
     ZFGetNextWord(name, cursor);
+    // In a running game the level goes as between two games: its players and the game logic
+    // that held the level's objects are let go, so nothing keeps the old sector alive.
+    if (!gIsEditor && ZFHasEngineObject() && mSectors.GetLength() > 1 && !ZFEngineLoadingThreadedFlag())
+    {
+      UnloadAllSectors();
+      ResetForNewGame();
+      ZFCollectGarbage();
+    }
     LoadSector(name);
     const ZUString path =
         mSpawnSector ? ZOObject::GetFullPath(mSpawnSector->GetAbsoluteContainer()) : ZUString();

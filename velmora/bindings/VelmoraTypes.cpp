@@ -6,6 +6,8 @@
 #include "velmora/bindings/VelmoraTypes.h"
 
 #include "velmora/bots/SkirmishAIMasterBrain.h"
+#include "velmora/objects/AssaultTarget.h"
+#include "velmora/objects/CaptureVolume.h"
 #include "velmora/objects/ObjectsUsedForShips.h"
 #include "velmora/objects/SkirmishEntity.h"
 #include "velmora/pilots/PilotParamBlocks.h"
@@ -13,6 +15,9 @@
 #include "velmora/pilots/SkirmishAvatarLogic.h"
 #include "velmora/pilots/SkirmishHumanBrain.h"
 #include "velmora/rules/DecoyPowerupDecoyShip.h"
+#include "velmora/rules/GameTriggers.h"
+#include "velmora/rules/SkirmishAssaultGameLogic.h"
+#include "velmora/rules/SkirmishCapturePointGameLogic.h"
 #include "velmora/rules/SkirmishDeathMatchGameLogic.h"
 #include "velmora/rules/SkirmishGameLogic.h"
 #include "velmora/ships/ShipParamBlocks.h"
@@ -101,12 +106,37 @@ const ZCTypeRow sRows[] = {
     ZFRecordTypeRow<ZCPBWasKilledByCaptureVolume>(u"ZCPBWasKilledByCaptureVolume"),
     ZFRecordTypeRow<ZCSkirmishShipSurvivalDiveInfo>(u"ZCSkirmishShipSurvivalDiveInfo"),
     ZFRecordTypeRow<ZCSoundMessageRecord>(u"ZCSoundMessageRecord"),
+    ZFClassTypeRow<ZECaptureVolume>(u"ZECaptureVolume", u"Engine.ZERigidMeshEntity", SetGameEntityDefaults),
+    ZFClassTypeRow<ZOSTFlagCaptured>(u"ZOSTFlagCaptured", u"Engine.ZOStrudelTrigger"),
+    ZFClassTypeRow<ZOSTPlayerBoosted>(u"ZOSTPlayerBoosted", u"Engine.ZOStrudelTrigger"),
+    ZFClassTypeRow<ZOSTPlayerDies>(u"ZOSTPlayerDies", u"Engine.ZOStrudelTrigger"),
+    ZFClassTypeRow<ZOSTPlayerEnterExitWormhole>(u"ZOSTPlayerEnterExitWormhole", u"Engine.ZOStrudelTrigger"),
+    ZFClassTypeRow<ZOSTPlayerGetsCommonPickup>(u"ZOSTPlayerGetsCommonPickup", u"Engine.ZOStrudelTrigger"),
+    ZFClassTypeRow<ZOSTPlayerGotSpecialPickup>(u"ZOSTPlayerGotSpecialPickup", u"Engine.ZOStrudelTrigger"),
+    ZFClassTypeRow<ZOSTPlayerInBreakApartMode>(u"ZOSTPlayerInBreakApartMode", u"Engine.ZOStrudelTrigger"),
+    ZFClassTypeRow<ZOSTPlayerJoinedFormation>(u"ZOSTPlayerJoinedFormation", u"Engine.ZOStrudelTrigger"),
+    ZFClassTypeRow<ZOSTPlayerLeftFormation>(u"ZOSTPlayerLeftFormation", u"Engine.ZOStrudelTrigger"),
+    ZFClassTypeRow<ZOSTPlayerOpenedSectorMap>(u"ZOSTPlayerOpenedSectorMap", u"Engine.ZOStrudelTrigger"),
+    ZFClassTypeRow<ZOSTPlayerRespawnsFromEscapePod>(u"ZOSTPlayerRespawnsFromEscapePod", u"Engine.ZOStrudelTrigger"),
+    ZFClassTypeRow<ZOSTPlayerShotDownShip>(u"ZOSTPlayerShotDownShip", u"Engine.ZOStrudelTrigger"),
+    ZFClassTypeRow<ZOSTPlayerSpawn>(u"ZOSTPlayerSpawn", u"Engine.ZOStrudelTrigger"),
+    ZFClassTypeRow<ZOSTPlayerUsedSpecialPickup>(u"ZOSTPlayerUsedSpecialPickup", u"Engine.ZOStrudelTrigger"),
+    ZFClassTypeRow<ZOSTPointCaptured>(u"ZOSTPointCaptured", u"Engine.ZOStrudelTrigger"),
+    ZFClassTypeRow<ZOSTPointLost>(u"ZOSTPointLost", u"Engine.ZOStrudelTrigger"),
+    ZFClassTypeRow<ZOSTShipEnteredWormhole>(u"ZOSTShipEnteredWormhole", u"Engine.ZOStrudelTrigger"),
+    ZFClassTypeRow<ZOSTShipExitedWormhole>(u"ZOSTShipExitedWormhole", u"Engine.ZOStrudelTrigger"),
+    ZFClassTypeRow<ZOSTShipSpawned>(u"ZOSTShipSpawned", u"Engine.ZOStrudelTrigger"),
+    ZFClassTypeRow<ZOSTWormholeClosed>(u"ZOSTWormholeClosed", u"Engine.ZOStrudelTrigger"),
+    ZFClassTypeRow<ZOSTWormholeOpened>(u"ZOSTWormholeOpened", u"Engine.ZOStrudelTrigger"),
+    ZFClassTypeRow<ZOSTWormholeWarmingUp>(u"ZOSTWormholeWarmingUp", u"Engine.ZOStrudelTrigger"),
     ZFRecordTypeRow<ObjectsUsedForShips>(u"ObjectsUsedForShips"),
     ZFRecordTypeRow<PerShipStats>(u"PerShipStats"),
     ZFRecordTypeRow<VexbeamDamageEvent>(u"VexbeamDamageEvent"),
     ZFRecordTypeRow<VexbeamLevel>(u"VexbeamLevel"),
     ZFRecordTypeRow<ShipSpecificScoreboardInfo>(u"ShipSpecificScoreboardInfo"),
     ZFClassTypeRow<SkirmishAIMasterBrain>(u"SkirmishAIMasterBrain", nullptr),
+    ZFClassTypeRow<SkirmishAssaultTargetEntity>(u"SkirmishAssaultTargetEntity", u"Engine.ZEDestructibleRigidMeshEntity",
+                                                SetGameEntityDefaults),
     ZFClassTypeRow<SkirmishAvatar>(u"SkirmishAvatar", u"Engine.ZOAvatar"),
     ZFInterfaceTypeRow<SkirmishAvatarLogicInterface>(u"SkirmishAvatarLogicInterface", nullptr),
     ZFWithRecordFlags(
@@ -153,6 +183,8 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<SkirmishSupportConeGun>(u"SkirmishSupportConeGun", u"SkirmishGun"),
     ZFClassTypeRow<SkirmishSupportGun>(u"SkirmishSupportGun", u"SkirmishGun"),
     ZFClassTypeRow<SkirmishSupportPermaConeGun>(u"SkirmishSupportPermaConeGun", u"SkirmishGun"),
+    ZFClassTypeRow<SkirmishTicketedCapturePointGameLogic>(u"SkirmishTicketedCapturePointGameLogic",
+                                                          u"SkirmishGameLogic"),
     ZFClassTypeRow<SkirmishTorpedoGun>(u"SkirmishTorpedoGun", u"SkirmishGun"),
     ZFClassTypeRow<SkirmishTurret>(u"SkirmishTurret", u"SkirmishEntity", SetGameEntityDefaults),
     ZFRecordTypeRow<SkirmishTurretMuzzle>(u"SkirmishTurretMuzzle"),
@@ -169,6 +201,7 @@ const ZCTypeRow sRows[] = {
     ZFWithRecordFlags(ZFClassTypeRow<SkirmishAvatarLogic>(u"SkirmishAvatarLogic", u"Engine.ZOAvatarLogic",
                                                           kAvatarLogicFunctions),
                       ERF_HasProxyClass),
+    ZFClassTypeRow<SkirmishCapturePointGameLogic>(u"SkirmishCapturePointGameLogic", u"SkirmishGameLogic"),
     ZFClassTypeRow<SkirmishDeathMatchGameLogic>(u"SkirmishDeathMatchGameLogic", u"SkirmishGameLogic"),
     ZFClassTypeRow<SkirmishDisguiseMine>(u"SkirmishDisguiseMine", u"SkirmishMine", SetGameEntityDefaults),
     ZFClassTypeRow<SkirmishDisguisedProximityMine>(u"SkirmishDisguisedProximityMine", u"SkirmishMine",
@@ -186,6 +219,7 @@ const ZCTypeRow sRows[] = {
     // Run 3.
     ZFClassTypeRow<EscapePod>(u"EscapePod", u"SkirmishShip", SetGameEntityDefaults),
     ZFClassTypeRow<FlarionTorpedoBullet>(u"FlarionTorpedoBullet", u"SeekingBullet", SetGameEntityDefaults),
+    ZFClassTypeRow<SkirmishAssaultGameLogic>(u"SkirmishAssaultGameLogic", u"SkirmishCapturePointGameLogic"),
     ZFClassTypeRow<SkirmishFlagShip>(u"SkirmishFlagShip", u"SkirmishShip", SetGameEntityDefaults),
     ZFWithRecordFlags(ZFClassTypeRow<SkirmishLocalHumanBrain>(u"SkirmishLocalHumanBrain", u"SkirmishPlayerBrain",
                                                               kLocalHumanBrainFunctions),

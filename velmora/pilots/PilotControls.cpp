@@ -21,6 +21,7 @@
 #include "velmora/bots/SkirmishAIMasterBrain.h"
 #include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/pilots/SkirmishHumanBrain.h"
+#include "velmora/rules/GameTriggers.h"
 #include "velmora/rules/SkirmishGameLogic.h"
 #include "velmora/ships/ShipVariants.h"
 #include "velmora/ships/SkirmishShip.h"
@@ -66,6 +67,14 @@ bool IsShotPowerup(ZOObject* inItem)
     if (ZFIsOfClass(inItem, ZFFindGameClass(name)))
       return true;
   return false;
+}
+
+// A tutorial game tells the pilot's ship's scripts what the pilot did.
+void FirePilotTutorialTrigger(SkirmishShip* inShip, ZOClass* inTriggerClass)
+{
+  ZOGameLogic* logic = ZFGetCurrentGameLogic();
+  if (inShip && logic && logic->mTutorialMode)
+    ZFFireGameTriggers(inShip->mStrudelTriggers, inTriggerClass, inShip, inShip);
 }
 }  // namespace
 
@@ -315,11 +324,13 @@ int32 SkirmishLocalHumanBrain::HandleInput(int32 inController, int32 inCode, int
       {
         if (avatarLogic)
           avatarLogic->JoinFormation(mShipToJoinBehind);
+        FirePilotTutorialTrigger(ship, ZOSTPlayerJoinedFormation::sClass);
       }
       else if (ship->mOurCurrentFormation)
       {
         if (avatarLogic)
           avatarLogic->LeaveFormation();
+        FirePilotTutorialTrigger(ship, ZOSTPlayerLeftFormation::sClass);
       }
       return 1;
     case ESPC_B:
@@ -373,7 +384,10 @@ int32 SkirmishLocalHumanBrain::HandleInput(int32 inController, int32 inCode, int
       if (hudOnTop && !ship->mIsInDeathSequence && !ship->mDivingInfo.mIsDiving && ship->mEnableBoostMode)
       {
         if (press && ship->mEnergy > ship->mMaxEnergy * ship->mBoostMinimumPercentEnergyNeeded)
+        {
           ship->SetCurrentlyEnergyBoosting(1);
+          FirePilotTutorialTrigger(ship, ZOSTPlayerBoosted::sClass);
+        }
         else if (release)
           ship->SetCurrentlyEnergyBoosting(0);
       }

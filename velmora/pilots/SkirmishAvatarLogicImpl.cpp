@@ -7,6 +7,7 @@
 // vectors that are not finite, and negative rates. A refusal is dropped and counted
 // (mBadPacketCount of the connection's manager).
 #include "velmora/pilots/SkirmishAvatarLogic.h"
+#include "velmora/rules/GameTriggers.h"
 
 #include <cmath>
 
@@ -244,7 +245,9 @@ void SkirmishAvatarLogic::HandleKilledEntity(ZEEntity* inEntity)
     if (avatar->mTeam && IsOfClassNamed(logic, u"SkirmishDeathMatchGameLogic"))
       avatar->mTeam->AddScore(1.0f);
   }
-  // The tutorial's shot-down triggers come with the game's triggers.
+  if (logic->mTutorialMode)
+    if (SkirmishShip* ship = GetShip())
+      ZFFireGameTriggers(ship->mStrudelTriggers, ZOSTPlayerShotDownShip::sClass, this, ship);
 }
 
 void SkirmishAvatarLogic::UpdateReplication()

@@ -26,6 +26,8 @@
 #include "engine/ui/UIElements.h"
 #include "engine/world/Entities.h"
 #include "engine/world/Teams.h"
+#include "engine/world/Sectors.h"
+#include "foundation/object/ObjectIterators.h"
 #include "engine/world/Universe.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/TextWriter.h"
@@ -34,6 +36,7 @@
 #include "foundation/object/NamedObjectRegistry.h"
 #include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/rules/SkirmishGameLogic.h"
+#include "velmora/rules/GameTriggers.h"
 #include "velmora/ships/ShipVariants.h"
 #include "velmora/ships/SkirmishShip.h"
 
@@ -325,6 +328,11 @@ void SkirmishLocalHumanBrain::OnMainEntityChanged()
   mEscapeButtonPresses = 0;
   mAlreadyPlayedReturnToRespawnZoneForThisPod = 0;
   mTimeTillRespawn = 0.0f;
+  // A new ship (not a pod) in a level loaded beside another sector tells the level's scripts.
+  ZEEntity* ship = mAvatar ? mAvatar->mMainEntity : nullptr;
+  if (ship && !ZFIsOfClass(ship, EscapePod::sClass) && gUniverse && gUniverse->mSectors.GetLength() > 1 &&
+      gUniverse->mSectors[1])
+    ZFFireGameTriggers(gUniverse->mSectors[1]->mStrudelPieces, ZOSTShipSpawned::sClass, ship, ship, true);
   mSurvivalDeadCamShouldBeInterping = 0;
 }
 

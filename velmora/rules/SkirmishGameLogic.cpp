@@ -429,7 +429,7 @@ void SkirmishGameLogic::Tick()
     }
     if (mTimeToNextReplicate < mGameTime)
     {
-      // Capture volumes replicate with the joining clients' bulk members.
+      ReplicateCaptureVolumes();
       mTimeToNextReplicate = mGameTime + mTimeBetweenCaptureReplication;
     }
   }
@@ -444,6 +444,21 @@ void SkirmishGameLogic::Tick()
     if (first.mAvatarLogic && SkirmishAvatarLogic::sClass && first.mAvatarLogic->IsOfClass(SkirmishAvatarLogic::sClass) &&
         !first.mAvatarLogic->IsAnyFlags(EOF_IsDestroyed | EOF_IsGarbage))
       static_cast<SkirmishAvatarLogic*>(first.mAvatarLogic)->SpawnChosenShip();
+  }
+}
+
+void SkirmishGameLogic::ReplicateCaptureVolumes()
+{
+  if (!ZFIsHost())
+    return;
+  static const ZUID sPercent(u"mPercentCaptured", 1);
+  static const ZUID sFaction(u"mFaction", 1);
+  for (ZEEntity* volume : mCaptureVolumesInLevel)
+  {
+    if (!volume || volume->IsAnyFlags(EOF_IsDestroyed))
+      continue;
+    volume->ReplicateMemberVar(sPercent, false);
+    volume->ReplicateMemberVar(sFaction, false);
   }
 }
 

@@ -141,12 +141,26 @@ public:
   void HandleScorePickup(ZEEntity* inPickup) override { (void)inPickup; }
   void HandleShipDied(ZEEntity* inShip) override { (void)inShip; }
 
+  // The presence texts by the platform layer's index (PresenceStrings.cpp); the engine's slots
+  // of the same names stay as they are.
+  using ZOGameLogic::GetPresenceModeString;
+  using ZOGameLogic::GetPresenceSubModeString;
+  using ZOGameLogic::GetPresenceMapString;
+  // 0, 1, 2: empty; otherwise "Invalid presence mode string requested.".
+  ZUString GetPresenceModeString(int32 inIndex);
+  // -1 empty; 0..3 the localised mode; otherwise "Invalid presence sub mode string requested.".
+  ZUString GetPresenceSubModeString(int32 inIndex);
+  // -1 empty; 0..8 the localised map but 3; otherwise "Invalid presence map string requested.".
+  ZUString GetPresenceMapString(int32 inIndex);
+
   // (co-op ? bots : players) below the slot total; decoys count as neither.
   bool CanAddBot();
   // Authority. Nothing in co-op, outside assault round 0 or on the start sector. inForce: one bot
   // when the team sizes differ. Otherwise (after one bot with inAddFirst) the larger team loses
   // its last bot, or the master brain adds one when it has none.
   void BalanceTeams(int32 inForce, int32 inAddFirst);
+  // Host: each capture volume's progress, then its faction, unreliably.
+  void ReplicateCaptureVolumes();
   // Every formation with a leader, from the last to the first.
   void RefreshFormations();
   // The capture volumes (highest first), assault targets, generators and turrets of the level.

@@ -20,6 +20,7 @@
 #include "velmora/pilots/SkirmishHumanBrain.h"
 #include "velmora/rules/SkirmishGameLogic.h"
 #include "velmora/ships/ShipVariants.h"
+#include "velmora/rules/GameTriggers.h"
 #include "velmora/ships/SkirmishShip.h"
 #include "velmora/weapons/SkirmishGun.h"
 
@@ -258,8 +259,10 @@ void SkirmishShip::Die()
   mIsShooting = 0;
   mIsShootingSecondary = 0;
   mHealthRegen = 0.0f;
-  // The tutorial's player-dies triggers and dropping a carried flag come with the tutorial and
-  // the capture-the-flag depots.
+  if (ZOGameLogic* logic = ZFGetCurrentGameLogic(); logic && logic->mTutorialMode)
+    if (const ZUArray<ZOStrudelPiece*>* scripts = ZFGetLastSectorScripts())
+      ZFFireGameTriggers(*scripts, ZOSTPlayerDies::sClass, this, this);
+  // Dropping a carried flag comes with the capture-the-flag depots.
 
   ZOParticleSystemDonk* trails[2] = {mBoostTrail, mTrail};
   for (ZOParticleSystemDonk* trail : trails)

@@ -70,14 +70,7 @@ BENCHMARK(BM_ShipPacketDecode);
 SkirmishShip* DuelShip(const ZCVector3& inLocation, int32 inFaction, SkirmishBullet* inBolt)
 {
   SkirmishShip* ship = ZBSpawnShip(inLocation);
-  ZOVisibleDonk* hull =
-      static_cast<ZOVisibleDonk*>(ZFCreateObject(ZOVisibleDonk::sClass, ZUID(), ship, nullptr, nullptr, 0));
-  hull->mLocalBoundingBox = ZCBox3(-2.0f, -2.0f, -2.0f, 2.0f, 2.0f, 2.0f);
-  hull->mIsMovementBlocking = 1;
-  hull->mIsMovementColliding = 1;
-  ship->AddVisibleDonk(hull);
-  ship->mMainDonk = hull;
-  ship->mEverMoves = 1;
+  ZBGiveShipHull(ship);
   ship->mCanBlock = 1;
   ship->mIsDamageable = 1;
   // Nobody dies: every frame does the same work.

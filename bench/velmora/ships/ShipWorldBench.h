@@ -64,6 +64,20 @@ inline SkirmishShip* ZBSpawnShip(const ZCVector3& inLocation)
   return ship;
 }
 
+// A blocking 4-unit box hull as the ship's main donk, in the octree: a flying ship's tick needs
+// its main donk placed.
+inline void ZBGiveShipHull(SkirmishShip* ioShip)
+{
+  ZOVisibleDonk* hull =
+      static_cast<ZOVisibleDonk*>(ZFCreateObject(ZOVisibleDonk::sClass, ZUID(), ioShip, nullptr, nullptr, 0));
+  hull->mLocalBoundingBox = ZCBox3(-2.0f, -2.0f, -2.0f, 2.0f, 2.0f, 2.0f);
+  hull->mIsMovementBlocking = 1;
+  hull->mIsMovementColliding = 1;
+  ioShip->AddVisibleDonk(hull);
+  ioShip->mMainDonk = hull;
+  ioShip->mEverMoves = 1;
+}
+
 // A projectile template that sweeps a sphere of radius 0.5 at 100 units a second.
 inline SkirmishBullet* ZBBoltTemplate(float inDamage, float inTimeToLive)
 {
