@@ -141,6 +141,10 @@ ZCBox3 SegmentBox(const ZCVector3& inStart, const ZCVector3& inEnd)
 
 void ZUDynOctreeNode::BoxWalk()
 {
+  // The children's bounds are read after the own list: start fetching them now.
+  if (HasChildren())
+    for (const ZUDynOctreeNode* child : mChildren)
+      __builtin_prefetch(&child->mNodeBounds);
   const auto passesFilter = [](ZOVisibleDonk* inDonk)
   { return PassesFilter(inDonk, sQuery.mFlags, sQuery.mFilterEntity, sQuery.mExcludedDonk); };
   if (!sQuery.mSweptBoxes)
