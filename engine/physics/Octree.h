@@ -220,7 +220,7 @@ private:
   void NoteMovedInOwnIndex(ZOVisibleDonk* inDonk);
   // The walks' own-list step: appends to outDonks, in list order, the donks whose world box
   // meets inBox on every axis (touching counts) and that inAccept takes, then passes the filter.
-  // Through the grid view when there is one (built after a few whole scans of a long list).
+  // Through the grid view when there is one (built after a few whole scans of an unchanged list).
   template <class TAccept, class TFilter>
   void WalkOwnList(const ZCBox3& inReach, TAccept inAccept, TFilter inFilter, ZUArray<ZOVisibleDonk*>& outDonks);
   bool UseOwnIndex();
@@ -255,7 +255,8 @@ void ZFOwnIndexCandidates(ZCOwnListIndex& ioIndex, const ZCBox3& inReach, ZUArra
 // against the rules, start another walk), kept between queries so that a walk does not allocate.
 ZUArray<ZOVisibleDonk*>& ZFTakeOwnIndexScratch();
 void ZFGiveBackOwnIndexScratch();
-// Lists at least this long get a grid view after a few whole scans.
+// Lists at least this long get a grid view after a few whole scans: even a short list's boxes,
+// side by side, cost fewer cache misses than a walk of its scattered entries and donks.
 constexpr int32 kShortestIndexedList = 1;
 
 template <class TAccept, class TFilter>
