@@ -141,6 +141,10 @@ ZCBox3 SegmentBox(const ZCVector3& inStart, const ZCVector3& inEnd)
 
 void ZUDynOctreeNode::BoxWalk()
 {
+  // The children's bounds are read after the own list: start fetching them now.
+  if (HasChildren())
+    for (const ZUDynOctreeNode* child : mChildren)
+      __builtin_prefetch(&child->mNodeBounds);
   const auto passesFilter = [](ZOVisibleDonk* inDonk)
   { return PassesFilter(inDonk, sQuery.mFlags, sQuery.mFilterEntity, sQuery.mExcludedDonk); };
   if (!sQuery.mSweptBoxes)
@@ -158,18 +162,24 @@ void ZUDynOctreeNode::BoxWalk()
   }
   else
   {
-    // A swept box reaches as far as its owner's velocity takes it this frame: no sorted view
-    // bounds that, so the list is scanned whole.
+    // A swept box reaches as far as its owner's velocity takes it this frame, and anything may
+    // set a velocity at any time: no view bounds that, so the list is scanned whole and each
+    // owner's velocity read. The swept box holds the world box, so a world box that meets the
+    // query needs no velocity.
     for (const ZCOctreeDonkListNode* entry = mDonks; entry; entry = entry->mNext)
     {
       ZOVisibleDonk* donk = entry->mDonk;
       if ((sQuery.mSkipFlags & donk->mSkipFlags) ||
           ((sQuery.mFlags & EQF_MovementColliding) && !donk->mIsMovementColliding) || donk == sQuery.mExcludedDonk)
         continue;
-      ZCBox3 testBox = donk->mWorldSpaceBoundingBox;
-      if (donk->mOwner)
+      bool meets = donk->mWorldSpaceBoundingBox.Intersects(sQuery.mBox);
+      if (!meets && donk->mOwner)
+      {
+        ZCBox3 testBox;
         donk->mWorldSpaceBoundingBox.GetSweptBox(testBox, ZFGetDonkOwnerVelocity(donk->mOwner) * gFrameDeltaTime);
-      if (testBox.Intersects(sQuery.mBox) && passesFilter(donk))
+        meets = testBox.Intersects(sQuery.mBox);
+      }
+      if (meets && passesFilter(donk))
         sQuery.mOutDonks->Append(donk);
     }
   }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <unordered_map>
 #include <vector>
 
@@ -34,14 +35,6 @@ ZCBox3 RootBounds()
 // Shared by every split (main thread only).
 ZUArray<int32> sSplitClasses;
 
-int32 CountList(const ZCOctreeDonkListNode* inEntry)
-{
-  int32 count = 0;
-  for (; inEntry; inEntry = inEntry->mNext)
-    ++count;
-  return count;
-}
-
 // Unlinks the donk's entry from inNode's list; null when it is not there.
 ZCOctreeDonkListNode* Unlink(ZUDynOctreeNode* inNode, const ZOVisibleDonk* inDonk)
 {
@@ -52,6 +45,7 @@ ZCOctreeDonkListNode* Unlink(ZUDynOctreeNode* inNode, const ZOVisibleDonk* inDon
       ZCOctreeDonkListNode* entry = *link;
       *link = entry->mNext;
       entry->mNext = nullptr;
+      --inNode->mDonkCount;
       return entry;
     }
   return nullptr;
@@ -62,6 +56,7 @@ void LinkAtHead(ZUDynOctreeNode* inNode, ZCOctreeDonkListNode* inEntry)
   inNode->DropOwnIndex();
   inEntry->mNext = inNode->mDonks;
   inNode->mDonks = inEntry;
+  ++inNode->mDonkCount;
   inEntry->mDonk->mOctreeNode = inNode;
 }
 
@@ -86,7 +81,9 @@ void CollapseChildren(ZUDynOctreeNode* inNode)
       tail->mNext = inNode->mDonks;
       inNode->DropOwnIndex();
       inNode->mDonks = head;
+      inNode->mDonkCount += child->mDonkCount;
       child->mDonks = nullptr;
+      child->mDonkCount = 0;
     }
     delete child;
     child = nullptr;
@@ -115,7 +112,7 @@ int32 ZFClassifyOctreeBox(const ZCBox3& inBox, const ZCVector3& inSplitPoint)
 
 ZUDynOctreeNode::ZUDynOctreeNode()
     : mChildren{}, mParent(nullptr), mSplitPoint(0.0f, 0.0f, 0.0f), mNodeBounds(RootBounds()), mDonks(nullptr),
-      mOwnIndex(nullptr), mWholeListWalks(0)
+      mDonkCount(0), mOwnIndex(nullptr), mWholeListWalks(0)
 {
 }
 
@@ -127,6 +124,7 @@ ZUDynOctreeNode::~ZUDynOctreeNode()
   {
     ZCOctreeDonkListNode* entry = mDonks;
     mDonks = entry->mNext;
+    --mDonkCount;
     entry->mDonk->mOctreeNode = nullptr;
     ZFFree(entry);
   }
@@ -181,7 +179,7 @@ void ZUDynOctreeNode::Insert(ZCOctreeDonkListNode* inEntry)
     }
     node = node->mChildren[boxClass];
   }
-  const int32 countBefore = CountList(node->mDonks);
+  const int32 countBefore = node->mDonkCount;
   LinkAtHead(node, inEntry);
   if (countBefore > sMaxDonksPerNode)
     node->Split();
@@ -192,7 +190,7 @@ void ZUDynOctreeNode::Split()
   CollapseChildren(this);
   DropOwnIndex();
 
-  const int32 count = CountList(mDonks);
+  const int32 count = mDonkCount;
   if (count == 0)
     return;
 
@@ -269,6 +267,7 @@ void ZUDynOctreeNode::Split()
       continue;
     }
     *link = entry->mNext;
+    --mDonkCount;
     LinkAtHead(mChildren[boxClass], entry);
     ++moved;
     if (firstTarget == -1)
@@ -284,7 +283,9 @@ void ZUDynOctreeNode::Split()
     ZUDynOctreeNode* child = mChildren[firstTarget];
     DropOwnIndex();
     mDonks = child->mDonks;
+    mDonkCount = child->mDonkCount;
     child->mDonks = nullptr;
+    child->mDonkCount = 0;
     for (ZCOctreeDonkListNode* entry = mDonks; entry; entry = entry->mNext)
       entry->mDonk->mOctreeNode = this;
     FreeChildren();
@@ -296,7 +297,7 @@ void ZUDynOctreeNode::Split()
     return;
   }
   for (ZUDynOctreeNode* child : mChildren)
-    if (CountList(child->mDonks) > sMaxDonksPerNode)
+    if (child->mDonkCount > sMaxDonksPerNode)
       child->Split();
 }
 
@@ -320,33 +321,111 @@ void ZUDynOctreeNode::DebugDraw(const ZCMatrix& inMatrix, const ZCByteColor& inC
 
 // --- The own-list index ---
 //
-// Sorted by the boxes' minimum along the axis on which the listed donks spread most; a query
-// takes the slots whose minimum lies within the widest box of its reach, tests the rest of that
-// axis, and hands the survivors back in list order. A donk that moves inside its node is noted
-// and tested from its current box; the view is dropped when the list changes or too many moved.
+// The listed donks in list order (a slot is a list position) with their boxes, filed in a uniform
+// grid over the boxes' union: a query takes the slots filed in the cells its reach covers, tests
+// their filed boxes, and hands the survivors back in slot order, which is list order. A box that
+// would cover too many cells is tested by every query instead. A donk that moves inside its node
+// is noted and tested from its current box; the view is dropped when the list changes or too many
+// moved.
 
 struct ZCOwnListIndex
 {
-  int32 mAxis = 0;
-  float mMaxWidth = 0.0f;
-  std::vector<float> mMin;
-  std::vector<float> mMax;
-  std::vector<int32> mPosition;
   std::vector<ZOVisibleDonk*> mDonks;
+  std::vector<ZCBox3> mBoxes;
   std::vector<uint8> mMoved;
   std::vector<int32> mMovedSlots;
   std::unordered_map<const ZOVisibleDonk*, int32> mSlotOf;
+  // A slot as filed: its box beside it, so that a query reads each cell in one run.
+  struct ZCEntry
+  {
+    ZCBox3 mBox;
+    int32 mSlot;
+  };
+  // The grid: cell (x, y, z) holds mCellEntries[mCellStart[c] .. mCellStart[c + 1]),
+  // c = (x * ny + y) * nz + z.
+  float mOrigin[3] = {0.0f, 0.0f, 0.0f};
+  float mInvCell = 0.0f;
+  int32 mCells[3] = {1, 1, 1};
+  std::vector<int32> mCellStart;
+  std::vector<ZCEntry> mCellEntries;
+  // Slots too wide for the grid.
+  std::vector<ZCEntry> mWide;
+
+  int32 CellOf(float inCoordinate, int32 inAxis) const
+  {
+    const float at = (inCoordinate - mOrigin[inAxis]) * mInvCell;
+    // Monotonic in the coordinate, so a box and a reach that meet share a cell; NaN lands in 0.
+    if (!(at > 0.0f))
+      return 0;
+    if (at >= float(mCells[inAxis] - 1))
+      return mCells[inAxis] - 1;
+    return int32(at);
+  }
 };
 
 namespace
 {
-// Whole scans of a long list before it gets its sorted view: a list that changes between walks
-// (a sector loading into the root) never pays for one.
+// Whole scans of a long list before it gets its view: a list that changes between walks (a sector
+// loading into the root) never pays for one.
 constexpr int32 kWholeWalksBeforeIndex = 4;
+// A box covering more cells than this is tested by every query.
+constexpr int64_t kMostCellsPerBox = 27;
 
 float AxisOf(const ZCVector3& inV, int32 inAxis)
 {
   return inAxis == 0 ? inV.mX : inAxis == 1 ? inV.mY : inV.mZ;
+}
+
+// Cell size and counts: about two listed boxes per cell, over the span of the boxes' centres, cells
+// no smaller than the median box (a few huge boxes change neither; cells clamp what lies beyond).
+void SizeGrid(ZCOwnListIndex& ioIndex)
+{
+  const size_t count = ioIndex.mBoxes.size();
+  float lowest[3];
+  float highest[3];
+  float cell = 0.0f;
+  bool finite = true;
+  std::vector<float> widths(count);
+  for (int32 axis = 0; axis < 3; ++axis)
+  {
+    lowest[axis] = highest[axis] = (AxisOf(ioIndex.mBoxes[0].mMin, axis) + AxisOf(ioIndex.mBoxes[0].mMax, axis)) * 0.5f;
+    for (size_t i = 0; i < count; ++i)
+    {
+      const float low = AxisOf(ioIndex.mBoxes[i].mMin, axis);
+      const float high = AxisOf(ioIndex.mBoxes[i].mMax, axis);
+      const float centre = (low + high) * 0.5f;
+      finite = finite && std::isfinite(low) && std::isfinite(high);
+      lowest[axis] = std::min(lowest[axis], centre);
+      highest[axis] = std::max(highest[axis], centre);
+      widths[i] = high - low;
+    }
+    std::nth_element(widths.begin(), widths.begin() + std::ptrdiff_t(count / 2), widths.end());
+    cell = std::max(cell, widths[count / 2]);
+    ioIndex.mOrigin[axis] = lowest[axis];
+  }
+  ioIndex.mCells[0] = ioIndex.mCells[1] = ioIndex.mCells[2] = 1;
+  ioIndex.mInvCell = 0.0f;
+  if (!finite || !(cell > 0.0f))
+    return;
+  const double mostCells = 2.0 * double(count) + 8.0;
+  for (int32 tries = 0; tries < 64; ++tries, cell *= 1.25f)
+  {
+    double total = 1.0;
+    int32 cells[3];
+    for (int32 axis = 0; axis < 3; ++axis)
+    {
+      const double across = double(highest[axis] - lowest[axis]) / double(cell);
+      cells[axis] = int32(std::min(across + 1.0, 4096.0));
+      total *= double(cells[axis]);
+    }
+    if (total <= mostCells)
+    {
+      ioIndex.mInvCell = 1.0f / cell;
+      for (int32 axis = 0; axis < 3; ++axis)
+        ioIndex.mCells[axis] = cells[axis];
+      return;
+    }
+  }
 }
 }  // namespace
 
@@ -359,49 +438,65 @@ void ZUDynOctreeNode::DropOwnIndex()
 
 bool ZUDynOctreeNode::UseOwnIndex()
 {
-  if (mWholeListWalks < kWholeWalksBeforeIndex)
+  if (mWholeListWalks < kWholeWalksBeforeIndex || !mDonks)
     return false;
   auto* index = new ZCOwnListIndex;
-  std::vector<ZOVisibleDonk*> listed;
   for (const ZCOctreeDonkListNode* entry = mDonks; entry; entry = entry->mNext)
-    listed.push_back(entry->mDonk);
-  // The axis along which the boxes' centres spread most.
-  float lowest[3] = {0.0f, 0.0f, 0.0f};
-  float highest[3] = {0.0f, 0.0f, 0.0f};
-  for (size_t i = 0; i < listed.size(); ++i)
+  {
+    index->mSlotOf[entry->mDonk] = int32(index->mDonks.size());
+    index->mDonks.push_back(entry->mDonk);
+    index->mBoxes.push_back(entry->mDonk->mWorldSpaceBoundingBox);
+  }
+  const size_t count = index->mDonks.size();
+  index->mMoved.assign(count, 0);
+  SizeGrid(*index);
+
+  // Counting sort of the slots into their cells, in slot order within a cell.
+  const int32 cellCount = index->mCells[0] * index->mCells[1] * index->mCells[2];
+  struct ZCCellRange
+  {
+    int32 mLow[3];
+    int32 mHigh[3];
+  };
+  std::vector<ZCCellRange> ranges(count);
+  std::vector<uint8> wide(count, 0);
+  index->mCellStart.assign(size_t(cellCount) + 1, 0);
+  for (size_t slot = 0; slot < count; ++slot)
+  {
+    ZCCellRange& range = ranges[slot];
+    int64_t covered = 1;
     for (int32 axis = 0; axis < 3; ++axis)
     {
-      const ZCBox3& box = listed[i]->mWorldSpaceBoundingBox;
-      const float centre = (AxisOf(box.mMin, axis) + AxisOf(box.mMax, axis)) * 0.5f;
-      lowest[axis] = i == 0 ? centre : std::min(lowest[axis], centre);
-      highest[axis] = i == 0 ? centre : std::max(highest[axis], centre);
+      range.mLow[axis] = index->CellOf(AxisOf(index->mBoxes[slot].mMin, axis), axis);
+      range.mHigh[axis] = index->CellOf(AxisOf(index->mBoxes[slot].mMax, axis), axis);
+      covered *= int64_t(range.mHigh[axis] - range.mLow[axis] + 1);
     }
-  for (int32 axis = 1; axis < 3; ++axis)
-    if (highest[axis] - lowest[axis] > highest[index->mAxis] - lowest[index->mAxis])
-      index->mAxis = axis;
-  std::vector<int32> order(listed.size());
-  for (size_t i = 0; i < order.size(); ++i)
-    order[i] = int32(i);
-  const int32 axis = index->mAxis;
-  std::stable_sort(order.begin(), order.end(),
-                   [&](int32 inA, int32 inB)
-                   {
-                     return AxisOf(listed[size_t(inA)]->mWorldSpaceBoundingBox.mMin, axis) <
-                            AxisOf(listed[size_t(inB)]->mWorldSpaceBoundingBox.mMin, axis);
-                   });
-  for (int32 position : order)
-  {
-    ZOVisibleDonk* donk = listed[size_t(position)];
-    const float low = AxisOf(donk->mWorldSpaceBoundingBox.mMin, axis);
-    const float high = AxisOf(donk->mWorldSpaceBoundingBox.mMax, axis);
-    index->mSlotOf[donk] = int32(index->mDonks.size());
-    index->mMin.push_back(low);
-    index->mMax.push_back(high);
-    index->mPosition.push_back(position);
-    index->mDonks.push_back(donk);
-    index->mMaxWidth = std::max(index->mMaxWidth, high - low);
+    if (covered > kMostCellsPerBox || covered <= 0)
+    {
+      wide[slot] = 1;
+      index->mWide.push_back({index->mBoxes[slot], int32(slot)});
+      continue;
+    }
+    for (int32 x = range.mLow[0]; x <= range.mHigh[0]; ++x)
+      for (int32 y = range.mLow[1]; y <= range.mHigh[1]; ++y)
+        for (int32 z = range.mLow[2]; z <= range.mHigh[2]; ++z)
+          ++index->mCellStart[size_t((x * index->mCells[1] + y) * index->mCells[2] + z) + 1];
   }
-  index->mMoved.assign(index->mDonks.size(), 0);
+  for (int32 cell = 0; cell < cellCount; ++cell)
+    index->mCellStart[size_t(cell) + 1] += index->mCellStart[size_t(cell)];
+  index->mCellEntries.resize(size_t(index->mCellStart[size_t(cellCount)]));
+  std::vector<int32> fill(index->mCellStart.begin(), index->mCellStart.end() - 1);
+  for (size_t slot = 0; slot < count; ++slot)
+  {
+    if (wide[slot])
+      continue;
+    const ZCCellRange& range = ranges[slot];
+    for (int32 x = range.mLow[0]; x <= range.mHigh[0]; ++x)
+      for (int32 y = range.mLow[1]; y <= range.mHigh[1]; ++y)
+        for (int32 z = range.mLow[2]; z <= range.mHigh[2]; ++z)
+          index->mCellEntries[size_t(fill[size_t((x * index->mCells[1] + y) * index->mCells[2] + z)]++)] = {
+              index->mBoxes[slot], int32(slot)};
+  }
   mOwnIndex = index;
   return true;
 }
@@ -421,28 +516,67 @@ void ZUDynOctreeNode::NoteMovedInOwnIndex(ZOVisibleDonk* inDonk)
     DropOwnIndex();
 }
 
+namespace
+{
+// Main thread only, like the walks; a deque keeps the lists in place as it grows.
+std::deque<ZUArray<ZOVisibleDonk*>> sScratchPool;
+size_t sScratchTaken = 0;
+}  // namespace
+
+ZUArray<ZOVisibleDonk*>& ZFTakeOwnIndexScratch()
+{
+  if (sScratchTaken == sScratchPool.size())
+    sScratchPool.emplace_back();
+  ZUArray<ZOVisibleDonk*>& scratch = sScratchPool[sScratchTaken++];
+  scratch.Reset();
+  return scratch;
+}
+
+void ZFGiveBackOwnIndexScratch()
+{
+  --sScratchTaken;
+}
+
 void ZFOwnIndexCandidates(ZCOwnListIndex& ioIndex, const ZCBox3& inReach, ZUArray<ZOVisibleDonk*>& outDonks)
 {
-  const int32 axis = ioIndex.mAxis;
-  const float reachLow = AxisOf(inReach.mMin, axis);
-  const float reachHigh = AxisOf(inReach.mMax, axis);
-  // A slot meets the reach only when its minimum lies within its width below the reach; the
-  // margin covers the rounding of the widths.
-  const float margin = 1e-3f + 1e-5f * (std::fabs(reachLow) + ioIndex.mMaxWidth);
-  const float from = reachLow - ioIndex.mMaxWidth - margin;
-  const size_t first = size_t(std::lower_bound(ioIndex.mMin.begin(), ioIndex.mMin.end(), from) - ioIndex.mMin.begin());
-  static std::vector<std::pair<int32, ZOVisibleDonk*>> sFound;
+  static std::vector<int32> sFound;
   sFound.clear();
-  for (size_t slot = first; slot < ioIndex.mMin.size() && ioIndex.mMin[slot] <= reachHigh; ++slot)
-    if (!ioIndex.mMoved[slot] && ioIndex.mMax[slot] >= reachLow)
-      sFound.emplace_back(ioIndex.mPosition[slot], ioIndex.mDonks[slot]);
+  int32 low[3];
+  int32 high[3];
+  for (int32 axis = 0; axis < 3; ++axis)
+  {
+    low[axis] = ioIndex.CellOf(AxisOf(inReach.mMin, axis), axis);
+    high[axis] = ioIndex.CellOf(AxisOf(inReach.mMax, axis), axis);
+  }
+  // A box filed in several of the cells visited is taken in the first of them only: the one at
+  // its lowest cell or the reach's, whichever is higher, on every axis.
+  const auto firstVisit = [&](const ZCBox3& inBox, int32 inAxis, int32 inCell)
+  { return std::max(ioIndex.CellOf(AxisOf(inBox.mMin, inAxis), inAxis), low[inAxis]) == inCell; };
+  const ZCOwnListIndex::ZCEntry* entries = ioIndex.mCellEntries.data();
+  for (int32 x = low[0]; x <= high[0]; ++x)
+    for (int32 y = low[1]; y <= high[1]; ++y)
+    {
+      const size_t row = size_t((x * ioIndex.mCells[1] + y) * ioIndex.mCells[2]);
+      for (int32 z = low[2]; z <= high[2]; ++z)
+      {
+        const int32 to = ioIndex.mCellStart[row + size_t(z) + 1];
+        for (int32 at = ioIndex.mCellStart[row + size_t(z)]; at < to; ++at)
+        {
+          const ZCOwnListIndex::ZCEntry& entry = entries[at];
+          if (entry.mBox.Intersects(inReach) && !ioIndex.mMoved[size_t(entry.mSlot)] &&
+              firstVisit(entry.mBox, 0, x) && firstVisit(entry.mBox, 1, y) && firstVisit(entry.mBox, 2, z))
+            sFound.push_back(entry.mSlot);
+        }
+      }
+    }
+  for (const ZCOwnListIndex::ZCEntry& entry : ioIndex.mWide)
+    if (entry.mBox.Intersects(inReach) && !ioIndex.mMoved[size_t(entry.mSlot)])
+      sFound.push_back(entry.mSlot);
   for (int32 slot : ioIndex.mMovedSlots)
-    sFound.emplace_back(ioIndex.mPosition[size_t(slot)], ioIndex.mDonks[size_t(slot)]);
-  std::sort(sFound.begin(), sFound.end(),
-            [](const std::pair<int32, ZOVisibleDonk*>& inA, const std::pair<int32, ZOVisibleDonk*>& inB)
-            { return inA.first < inB.first; });
-  for (const auto& found : sFound)
-    outDonks.Append(found.second);
+    sFound.push_back(slot);
+  std::sort(sFound.begin(), sFound.end());
+  for (int32 slot : sFound)
+    outDonks.Append(ioIndex.mDonks[size_t(slot)]);
 }
 
 void ZFInitOctree()

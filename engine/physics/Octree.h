@@ -109,7 +109,7 @@ extern int sMaxDonksPerNode;
 // The root's box.
 constexpr float kOctreeRootExtent = 262144.0f;
 
-// A node's own list sorted along one axis (Octree.cpp), for the box and sphere walks: a node that
+// A node's own list filed in a grid (Octree.cpp), for the box and sphere walks: a node that
 // keeps many straddlers (the root of a flat sector keeps a tenth of all its donks) is otherwise
 // scanned whole by every query that visits it.
 struct ZCOwnListIndex;
@@ -201,7 +201,9 @@ public:
   ZCVector3 mSplitPoint;
   ZCBox3 mNodeBounds;
   ZCOctreeDonkListNode* mDonks;
-  // The sorted view of mDonks (null until walks ask for it; dropped when the list changes) and
+  // The length of mDonks, kept by every link and unlink: a leaf counts its list on each insertion.
+  int32 mDonkCount;
+  // The grid view of mDonks (null until walks ask for it; dropped when the list changes) and
   // how many walks scanned the list whole since it last changed.
   ZCOwnListIndex* mOwnIndex;
   int32 mWholeListWalks;
@@ -210,7 +212,7 @@ public:
   // When set, SweepShape and SweepLineForHits hand their work to it.
   static ZISweepOverride* sSweepOverride;
 
-  // The list changed: the sorted view goes (Octree.cpp).
+  // The list changed: the grid view goes (Octree.cpp).
   void DropOwnIndex();
 
 private:
@@ -218,7 +220,7 @@ private:
   void NoteMovedInOwnIndex(ZOVisibleDonk* inDonk);
   // The walks' own-list step: appends to outDonks, in list order, the donks whose world box
   // meets inBox on every axis (touching counts) and that inAccept takes, then passes the filter.
-  // Through the sorted view when there is one (built after a few whole scans of a long list).
+  // Through the grid view when there is one (built after a few whole scans of an unchanged list).
   template <class TAccept, class TFilter>
   void WalkOwnList(const ZCBox3& inReach, TAccept inAccept, TFilter inFilter, ZUArray<ZOVisibleDonk*>& outDonks);
   bool UseOwnIndex();
@@ -249,6 +251,13 @@ bool ZFCheckOctree();
 // The own-list index's part for the walks (Octree.cpp): the list positions of the donks whose
 // box may meet inReach (every donk that does, and a few that do not), in list order.
 void ZFOwnIndexCandidates(ZCOwnListIndex& ioIndex, const ZCBox3& inReach, ZUArray<ZOVisibleDonk*>& outDonks);
+// The candidate lists of the walks through grid views, one per walk still running (a filter may,
+// against the rules, start another walk), kept between queries so that a walk does not allocate.
+ZUArray<ZOVisibleDonk*>& ZFTakeOwnIndexScratch();
+void ZFGiveBackOwnIndexScratch();
+// Lists at least this long get a grid view after a few whole scans: even a short list's boxes,
+// side by side, cost fewer cache misses than a walk of its scattered entries and donks.
+constexpr int32 kShortestIndexedList = 1;
 
 template <class TAccept, class TFilter>
 void ZUDynOctreeNode::WalkOwnList(const ZCBox3& inReach, TAccept inAccept, TFilter inFilter,
@@ -256,19 +265,19 @@ void ZUDynOctreeNode::WalkOwnList(const ZCBox3& inReach, TAccept inAccept, TFilt
 {
   if (mOwnIndex || UseOwnIndex())
   {
-    // Local: a filter may (against the rules) start another walk.
-    ZUArray<ZOVisibleDonk*> candidates;
+    ZUArray<ZOVisibleDonk*>& candidates = ZFTakeOwnIndexScratch();
     ZFOwnIndexCandidates(*mOwnIndex, inReach, candidates);
     for (ZOVisibleDonk* donk : candidates)
       if (inAccept(donk) && inFilter(donk))
         outDonks.Append(donk);
+    ZFGiveBackOwnIndexScratch();
     return;
   }
   int32 count = 0;
   for (const ZCOctreeDonkListNode* entry = mDonks; entry; entry = entry->mNext, ++count)
     if (inAccept(entry->mDonk) && inFilter(entry->mDonk))
       outDonks.Append(entry->mDonk);
-  if (count >= 64)
+  if (count >= kShortestIndexedList)
     ++mWholeListWalks;
 }
 

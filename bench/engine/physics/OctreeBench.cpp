@@ -268,6 +268,17 @@ const std::vector<ZOVisibleDonk*>& LayoutDonks(int inLayout, int inCount)
   return donks;
 }
 
+void CountWalk(const ZUDynOctreeNode* inNode, const ZCBox3& inBox, int64_t& ioNodes, int64_t& ioTested)
+{
+  ++ioNodes;
+  if (!inNode->mOwnIndex)
+    ioTested += inNode->mDonkCount;
+  if (inNode->HasChildren())
+    for (const ZUDynOctreeNode* child : inNode->mChildren)
+      if (child->IsNonEmpty() && child->mNodeBounds.Intersects(inBox))
+        CountWalk(child, inBox, ioNodes, ioTested);
+}
+
 void LayoutQueries(benchmark::State& ioState, bool inSegment)
 {
   const int layout = int(ioState.range(0));
@@ -299,6 +310,25 @@ void LayoutQueries(benchmark::State& ioState, bool inSegment)
     query(point);
   ioState.counters["hits/query"] = double(found.GetLength()) / double(points.size());
   ioState.counters["boxes"] = double(count);
+  // The walk's own work over the same queries, counted by a replica of its descent: the nodes
+  // visited and the listed donks scanned one by one, outside the lists' grid views.
+  int64_t nodes = 0;
+  int64_t tested = 0;
+  for (const zbench::ZBLayoutBox& point : points)
+  {
+    const ZCVector3 at(point.mCenter[0], point.mCenter[1], point.mCenter[2]);
+    ZCBox3 box(at, zbench::kQueryHalf);
+    if (inSegment)
+    {
+      box = ZCBox3(at.mX, at.mY, at.mZ, at.mX + move.mX, at.mY + move.mY, at.mZ + move.mZ);
+      box.SortMinMax();
+      box.mMin -= ZCVector3(0.1f, 0.1f, 0.1f);
+      box.mMax += ZCVector3(0.1f, 0.1f, 0.1f);
+    }
+    CountWalk(&tree, box, nodes, tested);
+  }
+  ioState.counters["nodes/query"] = double(nodes) / double(points.size());
+  ioState.counters["scanned/query"] = double(tested) / double(points.size());
 }
 void BM_OctreeBoxQuery(benchmark::State& ioState)
 {
@@ -423,7 +453,8 @@ void BM_GJK_Hull64(benchmark::State& ioState)
   StartTypes();
   const ZCCollisionShapeConvexMesh hull = Hull64();
   const ZCMatrix a = At(ZCVector3(0.0f, 0.0f, 0.0f), 0);
-  const ZCMatrix b = At(ZCVector3(1.7f, 0.3f, 0.2f), 7000);
+  // 1.64 apart: the hulls' equators (radius 0.866, 0.862 across a flat) overlap by about 0.08.
+  const ZCMatrix b = At(ZCVector3(1.6f, 0.3f, 0.2f), 7000);
   int64_t intersections = 0;
   for (auto _ : ioState)
     intersections += ZFConvexShapesIntersect(ZCVector3(1.0f, 0.0f, 0.0f), a, hull, b, hull) ? 1 : 0;

@@ -378,6 +378,74 @@ TEST_F(BroadphaseTest, LongOwnListsAnswerAsAWholeScan)
   EXPECT_EQ(answers(), wholeScans());
 }
 
+// The grid view answers as the whole scan for every shape of list: a short one, boxes filed in
+// several cells (each answered once), one box too wide for the grid, and donks all at one point.
+TEST_F(BroadphaseTest, GridViewsAnswerAsAWholeScanForEveryShapeOfList)
+{
+  struct ListShape
+  {
+    const char* mName;
+    int32 mCount;
+    float mSmallHalf;
+    float mLargeHalf;  // every third donk
+    float mSpread;     // 0: all at one point
+    bool mOneWide;
+  };
+  const ListShape shapes[] = {
+      {"three donks", 3, 1.0f, 1.0f, 20.0f, false},
+      {"boxes across several cells", 30, 0.5f, 6.0f, 40.0f, false},
+      {"one box too wide for the grid", 29, 0.5f, 0.5f, 40.0f, true},
+      {"all at one point", 20, 1.0f, 2.0f, 0.0f, false},
+  };
+  for (const ListShape& shape : shapes)
+  {
+    SCOPED_TRACE(shape.mName);
+    ZUDynOctreeNode tree;
+    std::vector<ZOVisibleDonk*> donks;
+    for (int32 i = 0; i < shape.mCount; ++i)
+    {
+      const ZCVector3 at(shape.mSpread * float((i * 7) % 11) / 11.0f, shape.mSpread * float((i * 5) % 13) / 13.0f,
+                         shape.mSpread * float((i * 3) % 5) / 10.0f);
+      ZOVisibleDonk* donk = AddDonk(at, i % 3 == 2 ? shape.mLargeHalf : shape.mSmallHalf);
+      mTree.RemoveDonk(donk);
+      tree.AddDonk(donk);
+      donks.push_back(donk);
+    }
+    if (shape.mOneWide)
+      donks.back()->mWorldSpaceBoundingBox = ZCBox3(ZCVector3(0.0f, 0.0f, 0.0f), 500.0f);
+    ASSERT_FALSE(tree.HasChildren());
+
+    const auto answers = [&](bool inWhole)
+    {
+      std::vector<std::vector<ZOVisibleDonk*>> all;
+      for (int32 q = 0; q < 27; ++q)
+      {
+        const ZCVector3 at(float(q % 3) * 20.0f - 5.0f, float((q / 3) % 3) * 20.0f - 5.0f, float(q / 9) * 8.0f);
+        const float size = 1.0f + float(q % 4) * 5.0f;
+        if (inWhole)
+          tree.DropOwnIndex();
+        ZUArray<ZOVisibleDonk*> box;
+        tree.CollectDonksInBox(nullptr, ZCBox3(at, size), 0, box);
+        if (inWhole)
+          tree.DropOwnIndex();
+        ZUArray<ZOVisibleDonk*> sphere;
+        tree.CollectDonksInSphere(nullptr, nullptr, at, size, 0, sphere);
+        all.emplace_back(box.begin(), box.end());
+        all.emplace_back(sphere.begin(), sphere.end());
+      }
+      return all;
+    };
+    const auto expected = answers(true);
+    size_t found = 0;
+    for (const auto& answer : expected)
+      found += answer.size();
+    EXPECT_GT(found, 0u);
+    answers(false);
+    ASSERT_NE(tree.mOwnIndex, nullptr);
+    EXPECT_EQ(answers(false), expected);
+  }
+}
+
 // Without 0x001 the first hit in walk order wins (the root's own list first); with it, the
 // nearest world box.
 TEST_F(BroadphaseTest, LineCheckFirstTakesTheWalkOrderOrTheNearestBox)
