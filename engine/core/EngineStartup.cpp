@@ -25,6 +25,7 @@
 #include "engine/particles/Particles.h"
 #include "engine/particles/PhysicsFluidParticles.h"
 #include "engine/physics/PhysicsActors.h"
+#include "engine/render/FixedShaders.h"
 #include "engine/render/FrameSeams.h"
 #include "engine/physics/Octree.h"
 #include "engine/physics/AgeiaPhysXStuff.h"
@@ -329,7 +330,12 @@ EStartupOutcome StartProgram(const ZChar* inCommandLine)
     ZFInitVoice();
   ZFCreateWindowManager(nullptr);
   ZFPrintf(gTextWriter, u"Init Window Manager done (%.2f)", ZFGetTime());
-  ZRInitStartupScreenShaders();
+  // The start-up screen shaders draw only the pictures: where nobody can see them, none is
+  // compiled (the fixed shaders of the engine object's start come from its shader table).
+  if (StartupPicturesCanBeSeen())
+    ZRInitStartupScreenShaders();
+  else
+    ZRLoadBaseDefines();
   ZFPrintf(gTextWriter, u"ZRInitStartupScreenShaders done (%.2f)", ZFGetTime());
   if (gProfileManager)
     gProfileManager->LateInit();
