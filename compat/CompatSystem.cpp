@@ -164,6 +164,9 @@ void ZCompatInstallStopSignalHandlers()
   sigaction(SIGTERM, &action, nullptr);
   // The terminal going away ends the run as an orderly quit too, so settings are saved.
   sigaction(SIGHUP, &action, nullptr);
+  // Ctrl-\ as well. A program started in the background by a script inherits SIGQUIT (and SIGINT)
+  // ignored, and only a handler of its own makes it answer them again.
+  sigaction(SIGQUIT, &action, nullptr);
 }
 
 bool ZCompatTakeStopSignal()

@@ -54,8 +54,8 @@ void ZCompatSetDisplayModesForTesting(const int* inWidthHeightPairs, int inCount
 // exists here: the environment variable ZARNITH_SHIFT_HELD=1 stands for the held key.
 bool ZCompatIsShiftHeldAtStart();
 
-// Installs handlers for SIGINT, SIGTERM and SIGHUP that only record the signal (they stand for the
-// user closing the main window). Installing twice is harmless.
+// Installs handlers for SIGINT, SIGTERM, SIGHUP and SIGQUIT that only record the signal (they
+// stand for the user closing the main window). Installing twice is harmless.
 void ZCompatInstallStopSignalHandlers();
 // True once for each recorded stop signal; clears the record.
 bool ZCompatTakeStopSignal();

@@ -152,7 +152,8 @@ void DrawStartupFrame(ZOObject* const* inTextures, int32 inIndex)
 
 // Without a device the pictures cannot be shown; the class binding the caller waits for goes
 // on regardless, so the start-up is not held up for them.
-void ZRShowStartupScreens(ZOObject* const* inTextures, int32 inFirstIndex, int32 inCount, float inSecondsPerImage)
+void ZRShowStartupScreens(ZOObject* const* inTextures, int32 inFirstIndex, int32 inCount, float inSecondsPerImage,
+                          bool (*inShouldStop)())
 {
   if (!gD3DDevice || inCount <= 0)
     return;
@@ -161,7 +162,11 @@ void ZRShowStartupScreens(ZOObject* const* inTextures, int32 inFirstIndex, int32
   if (inSecondsPerImage <= 0.0f)
   {
     for (int32 i = 0; i < inCount; ++i)
+    {
       DrawStartupFrame(pictures, i);
+      if (inShouldStop && inShouldStop())
+        break;
+    }
   }
   else
   {
@@ -172,6 +177,8 @@ void ZRShowStartupScreens(ZOObject* const* inTextures, int32 inFirstIndex, int32
       // A late frame can read the clock past the end: the last picture stays.
       const int32 elapsed = static_cast<int32>((gStartupScreenClock() - start) / inSecondsPerImage);
       DrawStartupFrame(pictures, elapsed < inCount - 1 ? elapsed : inCount - 1);
+      if (inShouldStop && inShouldStop())
+        break;
       gStartupScreenSleep(100);
     }
   }

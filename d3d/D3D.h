@@ -106,8 +106,9 @@ void ZRInitStartupScreenShaders();
 // Draws inTextures[inFirstIndex + i] for inCount x inSecondsPerImage seconds, one frame every
 // 100 ms, i being the elapsed time over inSecondsPerImage (clamped to the last picture); with
 // 0 seconds one frame per picture. Without a device nothing can be shown, so it returns at once.
+// inShouldStop (may be null) is asked after every frame; true ends the pictures there.
 void ZRShowStartupScreens(ZOObject* const* inTextures, int32 inFirstIndex, int32 inCount,
-                          float inSecondsPerImage);
+                          float inSecondsPerImage, bool (*inShouldStop)() = nullptr);
 // The clock and sleep the start-up pictures are timed with (tests replace them).
 extern double (*gStartupScreenClock)();
 extern void (*gStartupScreenSleep)(int32 inMilliseconds);

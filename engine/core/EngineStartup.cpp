@@ -6,6 +6,7 @@
 // code through the real order of everything that does exist.
 #include "engine/core/EngineStartup.h"
 
+#include <atomic>
 #include <cstdlib>
 
 #include "d3d/D3D.h"
@@ -24,6 +25,7 @@
 #include "engine/particles/Particles.h"
 #include "engine/particles/PhysicsFluidParticles.h"
 #include "engine/physics/PhysicsActors.h"
+#include "engine/render/FixedShaders.h"
 #include "engine/render/FrameSeams.h"
 #include "engine/physics/Octree.h"
 #include "engine/physics/AgeiaPhysXStuff.h"
@@ -259,6 +261,27 @@ void ReleaseStartupPictures(int32 inLastSlot)
     gStartupScreens.mTextures[slot] = nullptr;
 }
 
+// A stop signal (Ctrl-C, SIGTERM, SIGHUP, SIGQUIT) taken before the main loop: it ends the
+// pictures at once, and the run then ends through the ordinary shutdown (a window closed during
+// the pictures returns without one). The loader threads finish their binding first: a binding cut
+// short leaves half-read classes that the shutdown could not walk.
+// Read by the first loader thread too.
+std::atomic<bool> sStopSignalledDuringStartUp{false};
+
+// Takes a stop signal that came in since; true once one has, or once a quit was requested.
+bool StopRequestedDuringStartUp()
+{
+  if (!sStopSignalledDuringStartUp && ZFTakeQuitRequest())
+    sStopSignalledDuringStartUp = true;
+  return sStopSignalledDuringStartUp || !gIsRunning;
+}
+
+// The pictures are loaded and waited for only where somebody can see them.
+bool StartupPicturesCanBeSeen()
+{
+  return gWindowManager && gWindowManager->HasDisplay();
+}
+
 // How a started program ends.
 enum EStartupOutcome
 {
@@ -272,6 +295,7 @@ EStartupOutcome StartProgram(const ZChar* inCommandLine)
 {
   gIsRunning = 1;
   sStartSector = ZUString();
+  sStopSignalledDuringStartUp = false;
   // From here a stop signal is a request to quit, not the end of the process.
   ZFInstallQuitRequestListener();
   // The run log opens inside the foundation's start; the first line is kept until then.
@@ -306,7 +330,12 @@ EStartupOutcome StartProgram(const ZChar* inCommandLine)
     ZFInitVoice();
   ZFCreateWindowManager(nullptr);
   ZFPrintf(gTextWriter, u"Init Window Manager done (%.2f)", ZFGetTime());
-  ZRInitStartupScreenShaders();
+  // The start-up screen shaders draw only the pictures: where nobody can see them, none is
+  // compiled (the fixed shaders of the engine object's start come from its shader table).
+  if (StartupPicturesCanBeSeen())
+    ZRInitStartupScreenShaders();
+  else
+    ZRLoadBaseDefines();
   ZFPrintf(gTextWriter, u"ZRInitStartupScreenShaders done (%.2f)", ZFGetTime());
   if (gProfileManager)
     gProfileManager->LateInit();
@@ -315,6 +344,15 @@ EStartupOutcome StartProgram(const ZChar* inCommandLine)
   ZFPrintf(gTextWriter, u"ZRPrepAndShowFirstStartScreen done (%.2f)", ZFGetTime());
   ZRPrepAndShowOtherStartupScreens();
   ZFPrintf(gTextWriter, u"ZRPrepAndShowOtherStartupScreens done (%.2f)", ZFGetTime());
+  // A stop signal up to here (the pictures have already ended for it) ends the run through the
+  // ordinary shutdown: nothing of the settings is lost.
+  StopRequestedDuringStartUp();
+  if (sStopSignalledDuringStartUp && gIsRunning)
+  {
+    ZFPrintf(gTextWriter, u"Stop signal during start-up: shutting down (%.2f)", ZFGetTime());
+    ZFRequestQuit(0);
+    return ESO_SkipLoop;
+  }
   // The main window closed while the pictures showed.
   if (gWindowManager)
     gWindowManager->PumpMessages();
@@ -523,11 +561,16 @@ void ZRPrepAndShowFirstStartScreen()
 {
   if (!gIsRunning)
     return;
-  LoadStartupPicture(1);
+  const bool canBeSeen = StartupPicturesCanBeSeen();
+  if (canBeSeen)
+    LoadStartupPicture(1);
   ZUPlatformThread* loader = gThreadManager->CreateThread(
       ZFLoadEngineScriptClassesThreaded, u"ZFLoadEngineScriptClassesThreaded", nullptr, ETF_Waitable);
-  if (!gIsEditor)
-    ZRShowStartupScreens(gStartupScreens.mTextures, 1, 1, StartupSecondsPerPicture(7.0f));
+  if (!gIsEditor && canBeSeen)
+    ZRShowStartupScreens(gStartupScreens.mTextures, 1, 1, StartupSecondsPerPicture(7.0f),
+                         StopRequestedDuringStartUp);
+  else if (!gIsEditor)
+    ZFPrintf(gTextWriter, u"No display: the start-up pictures are skipped");
   loader->WaitAndDestroy(kLoaderThreadTimeoutMs);
 }
 
@@ -537,8 +580,9 @@ void ZRPrepAndShowOtherStartupScreens()
     return;
   ZUPlatformThread* loader = gThreadManager->CreateThread(
       ZFLoadGameScriptClassesThreaded, u"ZFLoadGameScriptClassesThreaded", nullptr, ETF_Waitable);
-  if (!gIsEditor)
-    ZRShowStartupScreens(gStartupScreens.mTextures, 2, 2, StartupSecondsPerPicture(5.0f));
+  if (!gIsEditor && StartupPicturesCanBeSeen() && !StopRequestedDuringStartUp())
+    ZRShowStartupScreens(gStartupScreens.mTextures, 2, 2, StartupSecondsPerPicture(5.0f),
+                         StopRequestedDuringStartUp);
   loader->WaitAndDestroy(kLoaderThreadTimeoutMs);
 }
 
@@ -546,6 +590,9 @@ void ZFLoadEngineScriptClassesThreaded(ZUPlatformThread*)
 {
   if (gIsRunning)
     ZFLoadEngineScriptClasses();
+  // Pictures nobody sees, or that a stop signal ended, are not decoded.
+  if (!gIsRunning || !StartupPicturesCanBeSeen() || sStopSignalledDuringStartUp)
+    return;
   for (int32 slot = 1; slot <= 3; ++slot)
     LoadStartupPicture(slot);
 }

@@ -761,6 +761,16 @@ void ZOZarnith::Init()
   ZRInstallDebugDrawHandlers();
 }
 
+namespace
+{
+// Shaders are built for a device to use, or for a tool run to store: a run without a device
+// would build them for nothing (a later run with one builds what its table lacks).
+bool BuildsShaders()
+{
+  return gD3DDevice != nullptr || ZFIsToolRun();
+}
+}  // namespace
+
 void ZOZarnith::LoadShaderTable()
 {
   const ZUString path = ZUString::Format(u"%ls.ShaderTable", kShaderTableContainer);
@@ -800,13 +810,14 @@ void ZOZarnith::LoadShaderTable()
                                 ZUString::Format(u"%ls.zo", kShaderTableContainer).GetCString()));
       container->SetFlags(EOF_IsLoadedForEditing);
     }
-    if (mDefaultMaterial)
+    if (mDefaultMaterial && BuildsShaders())
       mDefaultMaterial->BuildAllShaders();
   }
   if (mShaderTable)
     if (ZOContainer* container = mShaderTable->GetAbsoluteContainer())
       container->SetIsRoot(true);
-  ZRInitFixedShaders();
+  if (BuildsShaders())
+    ZRInitFixedShaders();
 }
 
 void ZOZarnith::TogglePause()

@@ -174,10 +174,15 @@ ZUVertexShader* ZRCompileFixedRigidMeshVertexShader(const ZChar* inFileName)
   return CompileFixed<ZURigidMeshVertexShader>(inFileName);
 }
 
-void ZRInitStartupScreenShaders()
+void ZRLoadBaseDefines()
 {
   if (gFileManager)
     gBaseDefinesText.LoadFromFile(gFileManager->GetShaderCodePath(u"BaseDefines.hlsl").GetCString());
+}
+
+void ZRInitStartupScreenShaders()
+{
+  ZRLoadBaseDefines();
   if (sOwnsStartupUITextureShaders)
   {
     delete gUITextureVertexShader;

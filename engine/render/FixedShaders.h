@@ -40,6 +40,10 @@ extern ZUD3DLinkedShader* gVectorGraphicsLinkedShader;
 // ZRInitStartupScreenShaders, ZRCreateFixedVertexDeclarations, ZRInitFixedShaders and
 // ZRReleaseStartupShaders are declared with the device (d3d/D3D.h), which calls two of them.
 
+// "BaseDefines.hlsl" into gBaseDefinesText, the part of ZRInitStartupScreenShaders that every
+// later shader build needs: a start-up whose pictures nobody sees compiles no shader for them.
+void ZRLoadBaseDefines();
+
 // A fixed template file of the shader-code folder compiled with the platform defines and the
 // stage's define; the shader has its device shader.
 ZUVertexShader* ZRCompileFixedVertexShader(const ZChar* inFileName);

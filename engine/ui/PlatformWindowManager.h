@@ -114,6 +114,8 @@ public:
   // True when nobody can answer a modal box at the screen (no display and no queued input):
   // the in-game box is then answered by the platform's responder instead of waiting.
   virtual bool IsUnattended() { return false; }
+  // True when its windows show on a display (what it draws can be seen).
+  virtual bool HasDisplay() { return true; }
   virtual bool CopyToClipboard(const ZUString& inText) = 0;
   virtual ZUString& GetClipboardText(ZUString& outText) = 0;
   // ioColour: red, green, blue. True when the user confirmed a colour.

@@ -126,7 +126,7 @@ void ZFWriteErrorLine(const ZChar* inText);
 // True when the Shift key is held right now (asynchronous key state).
 bool ZFIsShiftKeyDown();
 // Starts listening for the system's requests to stop the program (closing the main window's
-// stand-in here: SIGINT, SIGTERM, SIGHUP). The handler only records the request.
+// stand-in here: SIGINT, SIGTERM, SIGHUP, SIGQUIT). The handler only records the request.
 void ZFInstallQuitRequestListener();
 // 1 once for each recorded stop request, else 0; the main loop turns it into a quit request.
 int32 ZFTakeQuitRequest();

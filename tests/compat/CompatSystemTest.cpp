@@ -30,7 +30,7 @@ TEST(CompatSystemTest, AStopSignalIsRecordedOnceInsteadOfEndingTheProcess)
 {
   ZCompatInstallStopSignalHandlers();
   EXPECT_FALSE(ZCompatTakeStopSignal());
-  for (int signal : {SIGINT, SIGTERM, SIGHUP})
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
   {
     std::raise(signal);
     EXPECT_TRUE(ZCompatTakeStopSignal()) << signal;

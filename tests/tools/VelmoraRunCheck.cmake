@@ -9,6 +9,9 @@
 #   -DSTOP_AFTER=<seconds>: send SIGTERM that long after the engine started (else the program must
 #                           end by itself)
 #   -DSIGNAL=<HUP, INT, ...>: the signal STOP_AFTER sends instead of TERM
+#   -DWAIT_FOR=<text>: the log line STOP_AFTER counts from (else the post-script start-up's)
+#   -DSTOP_WITHIN=<seconds>: the run must end that soon after the signal
+#   -DDISPLAY_SCRIPT=<with-virtual-display.sh>: the run gets a virtual display of its own
 #   -DERRORS=<texts separated by |, found in order on standard error>
 #   -DERRORS_ABSENT=<texts separated by |, none of them on standard error>
 #   -DERROR_LINE_COUNT=<n>: standard error holds exactly n lines
@@ -54,24 +57,50 @@ set(marker "Running with command: '${command_line}'")
 
 zt_remove_run_logs_with(${log_folder} "${marker}")
 
+set(launcher)
+if(DISPLAY_SCRIPT)
+  set(launcher sh ${DISPLAY_SCRIPT})
+endif()
+if(NOT WAIT_FOR)
+  set(WAIT_FOR "ZFPostScriptLoadedInitEngine() done (")
+endif()
+set(stop_seconds_file ${scratch_folder}/stop-seconds.txt)
+file(REMOVE ${stop_seconds_file})
 if(STOP_AFTER)
   # The stand-in for closing the main window: a stop signal STOP_AFTER seconds after this run's log
-  # says the engine started (a loaded machine can take long to get there; waited up to 100 s).
+  # holds WAIT_FOR (a loaded machine can take long to get there; waited up to 100 s). The seconds
+  # from the signal to the end go to a file.
   set(wait_for_start "i=0; while [ $i -lt 500 ] && kill -0 $pid 2>/dev/null; do ")
   string(APPEND wait_for_start "for f in \"$ZT_LOG_FOLDER\"/RunLog*.txt; do ")
   string(APPEND wait_for_start "grep -qsF \"$ZT_MARKER\" \"$f\" && ")
-  string(APPEND wait_for_start "grep -qsF 'ZFPostScriptLoadedInitEngine() done (' \"$f\" && break 2; ")
+  string(APPEND wait_for_start "grep -qsF \"$ZT_WAIT_FOR\" \"$f\" && break 2; ")
   string(APPEND wait_for_start "done; sleep 0.2; i=$((i+1)); done; ")
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env ${ENV} "ZT_LOG_FOLDER=${log_folder}" "ZT_MARKER=${marker}" sh -c
-                          "\"$0\" \"$@\" & pid=$!; ${wait_for_start}sleep ${STOP_AFTER}; kill -${SIGNAL} $pid; wait $pid"
+  set(stop "sleep ${STOP_AFTER}; signalled=$(date +%s%N); kill -${SIGNAL} $pid; wait $pid; status=$?; ")
+  string(APPEND stop "echo $((($(date +%s%N) - signalled) / 1000000)) >\"$ZT_STOP_FILE\"; exit $status")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env ${ENV} "ZT_LOG_FOLDER=${log_folder}" "ZT_MARKER=${marker}"
+                          "ZT_WAIT_FOR=${WAIT_FOR}" "ZT_STOP_FILE=${stop_seconds_file}" ${launcher} sh -c
+                          "\"$0\" \"$@\" & pid=$!; ${wait_for_start}${stop}"
                           ${PROGRAM} ${ARGS}
                   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 120)
 else()
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env ${ENV} ${PROGRAM} ${ARGS}
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env ${ENV} ${launcher} ${PROGRAM} ${ARGS}
                   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 120)
+endif()
+# No virtual display here: the script said so, and the entry is skipped on that line.
+if(DISPLAY_SCRIPT AND output MATCHES "gl-window skipped:")
+  message(STATUS "${output}")
+  return()
 endif()
 if(NOT status EQUAL EXPECT_STATUS)
   message(FATAL_ERROR "velmora ${command_line} exited with ${status}, expected ${EXPECT_STATUS}\n${output}\n${errors}")
+endif()
+if(STOP_WITHIN)
+  file(READ ${stop_seconds_file} stop_ms)
+  string(STRIP "${stop_ms}" stop_ms)
+  math(EXPR limit_ms "${STOP_WITHIN} * 1000")
+  if(stop_ms GREATER limit_ms)
+    message(FATAL_ERROR "velmora ${command_line} ended ${stop_ms} ms after the signal, allowed ${STOP_WITHIN} s")
+  endif()
 endif()
 
 zt_expect_in_order("standard error" "${errors}" "${ERRORS}" "" "")

@@ -4,7 +4,7 @@
 // in order, the clipboard is a string, and the colour chooser is always cancelled.
 //
 // PumpMessages stands in for the system's message queue: it delivers the events tests queue
-// (the base's queue, which the SDL manager delivers too), in order, and turns a stop request of the process (SIGINT, SIGTERM, SIGHUP) into the main
+// (the base's queue, which the SDL manager delivers too), in order, and turns a stop request of the process (SIGINT, SIGTERM, SIGHUP, SIGQUIT) into the main
 // window's close message, which asks the program to quit with exit code 0.
 #pragma once
 
@@ -97,6 +97,7 @@ public:
   bool IsModifierDown(int32 inKeyCode) override;
   bool IsKeyCode(int32 inKeyCode) override;
   bool IsUnattended() override { return mQueuedEvents.IsEmpty(); }
+  bool HasDisplay() override { return false; }
   bool CopyToClipboard(const ZUString& inText) override;
   ZUString& GetClipboardText(ZUString& outText) override;
   bool ChooseColour(uint8* ioColour) override;

@@ -136,6 +136,9 @@ protected:
 
 TEST_F(CommandLineTest, ScreenIsOneFullWidthFieldAtFourFifths)
 {
+  // The screen outlives a test: only one built here is fresh (in a shuffled order another test
+  // may have walked its history first).
+  const bool builtHere = !gZarnith->mCommanderScreen && !GetObject(ZUID(u"CommanderScreen", 0), nullptr);
   CreateScreenOnce();
   ZOUIScreen* screen = DynamicCast<ZOUIScreen>(gZarnith->mCommanderScreen);
   ASSERT_TRUE(screen);
@@ -147,7 +150,10 @@ TEST_F(CommandLineTest, ScreenIsOneFullWidthFieldAtFourFifths)
   EXPECT_EQ(field->mUIContainer, screen);
   EXPECT_EQ(field->GetScreen(), screen);
   EXPECT_EQ(field->mShouldHideCommanderWhenDone, 1);
-  EXPECT_EQ(field->mMyHistoryHeadIndex, 0);
+  if (builtHere)
+  {
+    EXPECT_EQ(field->mMyHistoryHeadIndex, 0);
+  }
   struct Side
   {
     int32 method;

@@ -155,6 +155,29 @@ TEST_F(ZTStartupScreenTest, EachPictureForItsSecondsAndNeverPastTheLast)
   EXPECT_EQ(sRecording->GetTextureId(0), 0u);
 }
 
+// A stop asked for during the pictures ends them after the frame that saw it, in the timed form
+// (which would otherwise draw 15 s of frames) and in the one-frame-each form alike.
+TEST_F(ZTStartupScreenTest, AStopEndsThePicturesAfterTheFrameThatSawIt)
+{
+  static int32 sQuestions = 0;
+  for (float seconds : {5.0f, 0.0f})
+  {
+    SCOPED_TRACE(seconds);
+    sNow = 0.0;
+    sStep = 0.1;
+    sFrameTextures.clear();
+    sQuestions = 0;
+    sRecording->GetRecorder().ClearCalls();
+    ZRShowStartupScreens(mPictures, 0, 3, seconds, [] { return ++sQuestions == 2; });
+    // Frames before a sleep were recorded by it; the rest are still in the recorder.
+    size_t frames = sFrameTextures.size();
+    for (const std::string& call : sRecording->GetRecorder().GetCallTexts())
+      frames += call.rfind("Present", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(sQuestions, 2);
+    EXPECT_EQ(frames, 2u);
+  }
+}
+
 TEST_F(ZTStartupScreenTest, AFailedPictureLeavesItsFramesBlack)
 {
   sStep = 0.0;
