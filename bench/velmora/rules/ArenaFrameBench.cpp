@@ -18,7 +18,9 @@
 #include <chrono>
 #include <vector>
 
+#include "bench/engine/render/BackBufferProbe.h"
 #include "bench/engine/render/InProcessProgramBench.h"
+#include "bench/velmora/ships/ShipWorldBench.h"
 #include "d3d/D3D.h"
 #include "engine/core/MainLoop.h"
 #include "engine/core/Zarnith.h"
@@ -111,10 +113,7 @@ SkirmishShip* SpawnFighter(ZEEntity* inTemplate, const ZCVector3& inLocation, in
   ship->mFaction = inFaction;
   ship->mDesiredRotation = ship->mRotation;
   ship->mDesiredAimRotation = ship->mRotation;
-  ZOAvatar* avatar = static_cast<ZOAvatar*>(ZFCreateObject(ZOAvatar::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
-  avatar->mFaction = inFaction;
-  avatar->mMainEntity = ship;
-  ship->mAvatar = avatar;
+  ZBGiveAvatar(ship, inFaction);
   // A gun of its own: the template's inventory names one gun object, whose shot timer the fighters
   // would otherwise share.
   if (!ship->mInventory.mItems.IsEmpty() && ship->mInventory.mItems[0].mObject)
@@ -146,12 +145,7 @@ bool Start()
     return false;
   if (gUniverse->mSectors.GetLength() != 2)
     return false;
-  D3DSURFACE_DESC desc = {};
-  gBackBuffer->GetDesc(&desc);
-  IDirect3DTexture9* copy = nullptr;
-  gD3DDevice->CreateTexture(desc.Width, desc.Height, 1, 0, desc.Format, D3DPOOL_SYSTEMMEM, &copy, nullptr);
-  if (copy)
-    copy->GetSurfaceLevel(0, &sProbeCopy);
+  sProbeCopy = ZBMakeBackBufferProbe();
   sView = gWindowManager->mMainWindow;
   if (!sProbeCopy || !sView)
     return false;
