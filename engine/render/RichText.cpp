@@ -190,10 +190,13 @@ void ZRDrawRichText(const ZCRect& inRect, ZUTextExpanderNode* inText, ZCVector2*
                     int32 inAlignment, ZU2DDrawer* inDrawer)
 {
   float h;
+  // The drawer draws each glyph at its text scale (a scaled vector-graphics text): the words and
+  // lines are laid out at that scale too, or the scaled glyphs would run into each other.
+  const float scale = inDrawer ? inDrawer->mTextScale : 1.0f;
   if (inDrawer)
   {
     inDrawer->SetFont(inFont);
-    h = inDrawer->mLineHeight;
+    h = inDrawer->mLineHeight * scale;
   }
   else
   {
@@ -227,6 +230,8 @@ void ZRDrawRichText(const ZCRect& inRect, ZUTextExpanderNode* inText, ZCVector2*
       {
         float height = 0.0f;
         ZRMeasureText(piece, word.mWidth, height, &word.mLeadingWidth, inFont);
+        word.mWidth *= scale;
+        word.mLeadingWidth *= scale;
       }
       const bool fits =
           (outSize && w == 0.0f) || (sum + word.mLeadingWidth <= w && piece[0] != u'\n');

@@ -3,7 +3,8 @@
 // (the template set, the screen closed, the avatar logic told), and the screen leaves the stack.
 // The ship is the template named by ZARNITH_TEST_SHIP (a test aid of the local environment, e.g.
 // "SkirmishArena.Fighter") when it names one, else the first ship template of the pilot's avatar
-// logic (the ships its faction may fly there); without either the pilot waits. The choice is
+// logic (the ships its faction may fly there; on a joined client, of the game's avatar logic
+// template); without either the pilot waits. The choice is
 // logged when it differs from the last one logged, so a respawn does not repeat the line.
 #include <cstdlib>
 #include <string>
@@ -13,6 +14,8 @@
 #include "engine/platform/PlatformProfileSettings.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/UIElements.h"
+#include "engine/world/GameLogic.h"
+#include "engine/world/WorldEngineFace.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/object/ObjectIterators.h"
 #include "velmora/pilots/SkirmishAvatar.h"
@@ -63,18 +66,31 @@ ZEEntity* ZFGetTestShipTemplate()
   return static_cast<ZEEntity*>(object);
 }
 
-ZEEntity* ZFGetFirstShipTemplate(const SkirmishLocalHumanBrain* inBrain)
+namespace
 {
-  const ZOAvatar* avatar = inBrain ? inBrain->mAvatar : nullptr;
-  ZOObject* owner = avatar && avatar->mAvatarLogic ? avatar->mAvatarLogic->GetInterfaceOwner() : nullptr;
-  if (!ZFIsOfClass(owner, SkirmishAvatarLogic::sClass))
+ZEEntity* FirstShipTemplateOf(const ZOObject* inAvatarLogic)
+{
+  if (!ZFIsOfClass(inAvatarLogic, SkirmishAvatarLogic::sClass))
     return nullptr;
-  for (ZEEntity* ship : static_cast<SkirmishAvatarLogic*>(owner)->mShipTemplates)
+  for (ZEEntity* ship : static_cast<const SkirmishAvatarLogic*>(inAvatarLogic)->mShipTemplates)
   {
     if (IsShipTemplate(ship))
       return ship;
   }
   return nullptr;
+}
+}  // namespace
+
+ZEEntity* ZFGetFirstShipTemplate(const SkirmishLocalHumanBrain* inBrain)
+{
+  const ZOAvatar* avatar = inBrain ? inBrain->mAvatar : nullptr;
+  ZOObject* owner = avatar && avatar->mAvatarLogic ? avatar->mAvatarLogic->GetInterfaceOwner() : nullptr;
+  if (ZEEntity* ship = FirstShipTemplateOf(owner))
+    return ship;
+  // A joined client's pilot reaches its avatar logic through a proxy that holds no ship list:
+  // the game's avatar logic template, which the client loaded with the sector, has the list.
+  const ZOGameLogic* logic = static_cast<const ZOGameLogic*>(ZFGetGameLogic());
+  return logic ? FirstShipTemplateOf(logic->mAvatarLogicTemplate) : nullptr;
 }
 
 void ZFChooseShipForPilot(SkirmishLocalHumanBrain* inBrain, ZEEntity* inTemplate)

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bench/common/ObjectModelBench.h"
+#include "bench/engine/render/BackBufferProbe.h"
 #include "bench/engine/render/GLBenchDevice.h"
 #include "d3d/D3D.h"
 #include "d3d/D3DRenderFunctions.h"
@@ -111,12 +112,7 @@ bool Start()
   gZarnith->mEngineTextures.mPostProcessSceneTexture = MakeSceneTexture(u"PostProcessSceneTexture");
   ZRCreatePostProcessTextures(kWidth, kHeight);
   ZRSetShaderEngineSwitchesReader(&PostProcessingOn);
-  D3DSURFACE_DESC desc = {};
-  gBackBuffer->GetDesc(&desc);
-  IDirect3DTexture9* copy = nullptr;
-  gD3DDevice->CreateTexture(desc.Width, desc.Height, 1, 0, desc.Format, D3DPOOL_SYSTEMMEM, &copy, nullptr);
-  if (copy)
-    copy->GetSurfaceLevel(0, &sProbeCopy);
+  sProbeCopy = ZBMakeBackBufferProbe();
   if (!sProbeCopy)
     return false;
   // The scene in one colour; the plain copy must bring it to the back buffer (this also makes

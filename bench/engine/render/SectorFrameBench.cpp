@@ -7,6 +7,7 @@
 // post-processing and bloom.
 #include <benchmark/benchmark.h>
 
+#include "bench/engine/render/BackBufferProbe.h"
 #include "bench/engine/render/InProcessProgramBench.h"
 #include "d3d/D3D.h"
 #include "engine/core/Zarnith.h"
@@ -32,12 +33,7 @@ bool Start()
     return false;
   if (gUniverse->mSectors.GetLength() != 2)
     return false;
-  D3DSURFACE_DESC desc = {};
-  gBackBuffer->GetDesc(&desc);
-  IDirect3DTexture9* copy = nullptr;
-  gD3DDevice->CreateTexture(desc.Width, desc.Height, 1, 0, desc.Format, D3DPOOL_SYSTEMMEM, &copy, nullptr);
-  if (copy)
-    copy->GetSurfaceLevel(0, &sProbeCopy);
+  sProbeCopy = ZBMakeBackBufferProbe();
   if (!sProbeCopy)
     return false;
   sView = gWindowManager->mMainWindow;

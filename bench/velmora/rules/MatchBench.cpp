@@ -91,10 +91,7 @@ SkirmishShip* DuelShip(const ZCVector3& inLocation, int32 inFaction, SkirmishBul
   ship->mRotation.mYaw = inFaction == 1 ? 0 : 32768;
   ship->mDesiredRotation = ship->mRotation;
   ship->mDesiredAimRotation = ship->mRotation;
-  ZOAvatar* avatar = static_cast<ZOAvatar*>(ZFCreateObject(ZOAvatar::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
-  avatar->mFaction = inFaction;
-  avatar->mMainEntity = ship;
-  ship->mAvatar = avatar;
+  ZBGiveAvatar(ship, inFaction);
   ZBArmWithFighterGun(ship, inBolt, 2.5f, 0.3f, 5.0f);
   return ship;
 }

@@ -7,6 +7,7 @@
 #include "engine/bindings/EngineDataTypeLoader.h"
 #include "engine/core/Zarnith.h"
 #include "engine/physics/Octree.h"
+#include "engine/world/Avatar.h"
 #include "engine/world/Universe.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
@@ -76,6 +77,16 @@ inline void ZBGiveShipHull(SkirmishShip* ioShip)
   ioShip->AddVisibleDonk(hull);
   ioShip->mMainDonk = hull;
   ioShip->mEverMoves = 1;
+}
+
+// An avatar of inFaction whose main entity is inShip, as a pilot's.
+inline ZOAvatar* ZBGiveAvatar(SkirmishShip* inShip, int32 inFaction)
+{
+  ZOAvatar* avatar = static_cast<ZOAvatar*>(ZFCreateObject(ZOAvatar::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+  avatar->mFaction = inFaction;
+  avatar->mMainEntity = inShip;
+  inShip->mAvatar = avatar;
+  return avatar;
 }
 
 // A projectile template that sweeps a sphere of radius 0.5 at 100 units a second.

@@ -40,11 +40,12 @@ protected:
     uint32 mColor;
   };
   std::vector<Quad> Draw(const ZChar* inText, const ZCRect& inRect, int32 inAlignment = ERTA_Left,
-                         ZCByteColor inColor = ZCByteColor(10, 20, 30, 200))
+                         ZCByteColor inColor = ZCByteColor(10, 20, 30, 200), float inTextScale = 1.0f)
   {
     ZUTextExpanderNode node;
     ZUString(inText).ParseIntoTextExpanderNode(node, 0);
     ZU2DDrawer drawer;
+    drawer.mTextScale = inTextScale;
     // A change of page flushes: keep what was drawn to look at it.
     drawer.mKeepAfterFlush = 1;
     drawer.SetColor(inColor);
@@ -134,6 +135,28 @@ TEST_F(RichTextTest, AlignmentPlacesTheLine)
   // Right-aligned, the last glyph ends at the right edge.
   const std::vector<Quad> quads = Draw(u"AB CD ", ZCRect(1.0f, 0.0f, 101.0f, 50.0f), ERTA_Right);
   EXPECT_FLOAT_EQ(quads[4].mLeft + 6.0f, 101.0f);
+}
+
+// A scaled text (a vector-graphics text placed at a scale) is laid out at its scale: words
+// advance by their scaled widths, lines by the scaled line height, and wrap by the scaled widths,
+// so its scaled glyphs never run into each other.
+TEST_F(RichTextTest, AScaledTextIsLaidOutAtItsScale)
+{
+  const ZCByteColor colour(10, 20, 30, 200);
+  // "AB " is 16 wide, "CD" 12: at twice the size 32 and 24, 56 in all.
+  std::vector<Quad> quads = Draw(u"AB CD", ZCRect(0.0f, 0.0f, 200.0f, 100.0f), ERTA_Left, colour, 2.0f);
+  ASSERT_EQ(Text(quads), u"AB CD");
+  EXPECT_FLOAT_EQ(quads[1].mLeft, 12.0f);
+  EXPECT_FLOAT_EQ(quads[3].mLeft, 32.0f);
+  EXPECT_FLOAT_EQ(quads[0].mBottom, 24.0f);
+  // 40 wide holds "AB " (32) but not "AB CD" (56): CD wraps onto the second line, 24 lower.
+  quads = Draw(u"AB CD", ZCRect(0.0f, 0.0f, 40.0f, 100.0f), ERTA_Left, colour, 2.0f);
+  ASSERT_EQ(Text(quads), u"AB CD");
+  EXPECT_FLOAT_EQ(quads[3].mLeft, 0.0f);
+  EXPECT_FLOAT_EQ(quads[3].mBottom, 48.0f);
+  // Centred in 100: the line is centred by its scaled width, 56.
+  quads = Draw(u"AB CD", ZCRect(0.0f, 0.0f, 100.0f, 100.0f), ERTA_Center, colour, 2.0f);
+  EXPECT_FLOAT_EQ(quads[0].mLeft, 22.0f);
 }
 
 TEST_F(RichTextTest, TagsTakeTheirWidths)
