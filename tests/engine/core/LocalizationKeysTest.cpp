@@ -171,6 +171,9 @@ void AddMarkerKeys(const std::string& inMarker, const std::string& inSource, siz
 void ScanSource(const fs::path& inPath, ZTLookups& ioLookups)
 {
   const std::string source = ReadText(inPath);
+  // Most files look nothing up: the regular expressions below are slow in a debug build.
+  if (source.find("Localized") == std::string::npos && source.find("SetErrorMessage") == std::string::npos)
+    return;
   static const std::regex call(R"(\b(GetLocalizedString|SetErrorMessage|ShowLocalizedBox|Localized)\s*\()");
   static const std::regex indexed(R"(\b(k[A-Z]\w*)\s*\[)");
   static const std::regex parameter(R"(\bin[A-Z]\w*)");
