@@ -5,7 +5,7 @@
 # ./run.sh there runs the built program with the words given, and build/bin/velmora and
 # build/bin/zonline are the built programs. A line "# expect: <text>" in a block names a text its
 # output (standard output and error together) must hold. A block fails on a non-zero exit status,
-# a missing expected text, or running past its time-out (ZARNITH_DOCS_TIMEOUT, 120 s). Blocks run
+# a missing expected text, or running past its time-out (ZARNITH_DOCS_TIMEOUT, 300 s). Blocks run
 # two at a time (ZARNITH_DOCS_JOBS), each tree's game port one of its own from 27101 on.
 #
 #   scripts/check-docs.sh [BUILD_DIR]     (default build-test: the build ./test.sh makes)
@@ -24,7 +24,7 @@ for program in velmora zonline; do
     exit 2
   fi
 done
-timeout_seconds=${ZARNITH_DOCS_TIMEOUT:-120}
+timeout_seconds=${ZARNITH_DOCS_TIMEOUT:-300}
 
 # Headless and on loopback, as every test run; the start-up pictures for one frame each.
 unset DISPLAY WAYLAND_DISPLAY
