@@ -13,6 +13,7 @@
 #include "engine/world/Avatar.h"
 #include "engine/world/LocalBrain.h"
 #include "engine/world/Universe.h"
+#include "engine/world/RunNews.h"
 #include "foundation/core/RenderHooks.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/core/WideText.h"
@@ -118,6 +119,7 @@ void ZFReturnToStartSector(ZOGameConfiguration* ioNextGame)
     gUniverse->ClearPreservedAssets();
   ZFPrintf(gTextWriter, u"ReturnToStartSector() returning to start! GetIsProcessingInvite() = %d",
            isProcessingInvite);
+  ZFTellRunNews(ZFBackToStartSectorLine(start));
   ioNextGame->mPreserveConnectedClients = 0;
   ioNextGame->mKeyData.Clear();
   ioNextGame->mHostType = 0;
@@ -295,6 +297,7 @@ int ZOFoundGame::GetMemberVarAsString(const ZChar* inPath, ZUString& outValue)
 {
   if (inPath && ZFStrICmp(inPath, u"mSectorName") == 0)
   {
+    // Localised keys: <Sector>
     outValue = gIniCache.GetLocalizedString(mSectorName.GetCString());
     return 1;
   }

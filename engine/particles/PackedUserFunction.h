@@ -33,7 +33,13 @@ struct ZCPackedUserFunction
   // Copies the head and the curve; the keys go to ioCursor, which advances past them.
   void PackInto(const ZCUserFunction<T>& inSource, uint8*& ioCursor)
   {
-    std::memcpy(static_cast<void*>(this), &inSource, kHeadSize);
+    // Member by member: the head's layout is the object's (the offsets below are checked), and
+    // the stores stay within this record's own members.
+    mFunctionType = inSource.mFunctionType;
+    mFunctionFlags = inSource.mFunctionFlags;
+    mMin = inSource.mMin;
+    mMax = inSource.mMax;
+    mParamID = inSource.mParamID;
     mCurveInterpolator.PackInto(inSource.mCurveInterpolator, ioCursor);
   }
 
@@ -78,6 +84,8 @@ private:
   // A user function with this head and an empty curve (never evaluated as a curve).
   ZCUserFunction<T> AsHead() const
   {
+    static_assert(offsetof(ZCPackedUserFunction, mParamID) + sizeof(ZUID) == kHeadSize,
+                  "the packed head is laid out as the object's");
     ZCUserFunction<T> head;
     std::memcpy(static_cast<void*>(&head), this, kHeadSize);
     return head;

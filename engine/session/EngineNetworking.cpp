@@ -26,6 +26,7 @@
 // before anything is allocated, and a packet is applied only once it has been read whole. The
 // host's session kinds are taken only from the host's side; a packet that fails a check is
 // dropped whole (read to its end, reported handled) and counted as a bad packet.
+#include "engine/world/RunNews.h"
 #include "engine/session/EngineNetworking.h"
 
 #include "engine/core/Zarnith.h"
@@ -344,6 +345,9 @@ bool ZOZarnith::ReceivePacket(ZUBasePacketInputStream& inStream)
       SkipRest(inStream);
       if (connection)
         connection->mShouldSeverMe = 1;
+      // Said once for the join it ends: any peer can send this, and only a joiner listens.
+      if (IsClient() && !mWelcomeReceived && !mGameIsFullErrorUp)
+        ZFTellRunNews(ZFJoinFailedLine(mServerIP, ZUString(u"the game is full")));
       mGameIsFullErrorUp = 1;
       SetErrorMessage(u"GameFull", u"GameFull");
       return true;

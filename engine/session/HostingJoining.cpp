@@ -29,6 +29,7 @@
 #include "engine/session/EngineNetworking.h"
 #include "engine/session/HostMigration.h"
 #include "engine/session/HostingJoining.h"
+#include "engine/world/RunNews.h"
 #include "engine/net/NetChannel.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetFunctions.h"
@@ -306,10 +307,12 @@ void SendJoinCookie(ZUNetConnection* inConnection)
   inConnection->Send(message, int32(sizeof(message)), false);
 }
 
-// The join failed: back to single play and the start sector, with the error shown.
-void GiveUpJoining(ZOZarnith* inEngine)
+// The join failed: back to single play and the start sector, with the error shown and its
+// reason on the terminal.
+void GiveUpJoining(ZOZarnith* inEngine, const ZUString& inReason)
 {
   ZFPrintf(gTextWriter, u"Unable to connect to desired host. Give up!");
+  ZFTellRunNews(ZFJoinFailedLine(inEngine->mServerIP, inReason));
   ZUNetManager* manager = ZUNetManager::sInstance;
   if (manager)
     manager->mDiscardIncoming = 1;
@@ -501,7 +504,9 @@ void ZOZarnith::UpdateHello()
     return;
   if (mHelloAttemptsSent >= kMaxHelloAttempts)
   {
-    GiveUpJoining(this);
+    GiveUpJoining(this, ZUString::Format(u"no answer from port %d there after %d tries (is a host running, and its "
+                                         u"port open?)",
+                                         mServerHostPort, mHelloAttemptsSent));
     return;
   }
   ZUNetManager* manager = ZUNetManager::sInstance;
@@ -529,7 +534,8 @@ void ZOZarnith::UpdateHello()
       // Neither a dotted IPv4 text nor a user id: no HELLO can reach it.
       ZFPrintf(gTextWriter, u"The host address \"%ls\" is neither a dotted IPv4 address nor a user id",
                mServerIP.GetCString());
-      GiveUpJoining(this);
+      GiveUpJoining(this, ZUString(u"the host address is neither a dotted IPv4 address (as 192.168.1.20) nor a user "
+                                   u"id"));
       return;
     }
     writeCookie(manager->FindConnection(address));
@@ -708,6 +714,7 @@ void ZOZarnith::HandleLoadSectorPacket(ZUBasePacketInputStream& inStream)
 {
   ZUNetConnection* connection = inStream.GetConnection();
   ZUNetManager* manager = connection && connection->mManager ? connection->mManager : ZUNetManager::sInstance;
+  const bool firstWelcome = !mWelcomeReceived;
   mWelcomeReceived = 1;
   ZFPrintf(gTextWriter, u"HandleLoadSectorPacket() mWaitingForLoadSectorPacket = false");
   if (connection)
@@ -756,6 +763,9 @@ void ZOZarnith::HandleLoadSectorPacket(ZUBasePacketInputStream& inStream)
   }
   if (manager)
     manager->mParity = int32(parity);
+  // Once a join: a host may send its sector again, and this line is not the host's to repeat.
+  if (firstWelcome)
+    ZFTellRunNews(ZFJoinedHostLine(mServerIP, mServerHostPort, sectorName));
 
   if (mNextGame)
     mNextGame->AdoptSector(sectorName);

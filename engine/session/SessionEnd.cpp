@@ -13,6 +13,7 @@
 #include "engine/session/EngineNetworking.h"
 #include "engine/session/HostMigration.h"
 #include "engine/session/HostingJoining.h"
+#include "engine/world/RunNews.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
 #include "engine/net/NetMessageKinds.h"
@@ -57,6 +58,8 @@ bool EveryAvatarIsLocal()
 void PlayerLeaves(ZOZarnith* inEngine, ZOAvatar* inAvatar)
 {
   static const ZUID sRemoveMe(u"mRemoveMeFromAvatarList");
+  if (!inAvatar->HasLocalBrain() && inAvatar->IsHumanControlled() && inAvatar->mPlayerName != kPlayerJoiningName)
+    ZFTellRunNews(ZFPlayerLeftLine(inAvatar->mPlayerName));
   inAvatar->mRemoveMeFromAvatarList = 1;
   inAvatar->ReplicateMemberVar(sRemoveMe, true);
   if (ZOGameLogic* logic = RunningLogic(inEngine))
@@ -250,8 +253,10 @@ void ZOZarnith::EndNetSession()
 
   if (!mGameIsFullErrorUp)
   {
-    const ZChar* key = IsHost() ? u"SessionConverted" : u"LostConnection";
-    SetErrorMessage(key, key);
+    if (IsHost())
+      SetErrorMessage(u"SessionConverted", u"SessionConverted");
+    else
+      SetErrorMessage(u"LostConnection", u"LostConnection");
   }
   mGameIsFullErrorUp = 0;
 

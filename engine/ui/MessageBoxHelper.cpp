@@ -75,7 +75,7 @@ void ZCMessageBoxHelper::SetButtons(ZOUIScreen* inScreen, int32 inButtonSet)
   for (int32 i = 0; i < 3; ++i)
   {
     const ZChar* key = kButtonSets[inButtonSet].mKeys[i];
-    *strings[i] = key ? gIniCache.GetLocalizedString(key) : ZUString(u"");
+    *strings[i] = key ? gIniCache.GetLocalizedString(kButtonSets[inButtonSet].mKeys[i]) : ZUString(u"");
     buttons[i]->mIsVisible = key ? 1 : 0;
     buttons[i]->SetText(*strings[i]);
   }

@@ -10,6 +10,7 @@
 #include "engine/world/Teams.h"
 #include "engine/world/Universe.h"
 #include "engine/world/WorldEngineFace.h"
+#include "engine/world/RunNews.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/io/IniCache.h"
 
@@ -113,6 +114,8 @@ void ZOAvatar::OnMemberVarReplicated(const ZUID& inMemberID)
     if (mPlayerName == kPlayerJoiningName || mHasJoinedGame)
       return;
     mHasJoinedGame = 1;
+    if (!HasLocalBrain() && IsHumanControlled())
+      ZFTellRunNews(ZFPlayerJoinedLine(mPlayerName));
     ZOGameLogic* gameLogic = RunningGameLogic();
     if (!gameLogic || gameLogic->mGameStage != 1 || HasLocalBrain() || !IsHumanControlled())
       return;
@@ -183,6 +186,8 @@ void ZOAvatar::OnMemberVarReplicated(const ZUID& inMemberID)
   {
     if (!mRemoveMeFromAvatarList)
       return;
+    if (!HasLocalBrain() && IsHumanControlled() && mHasJoinedGame)
+      ZFTellRunNews(ZFPlayerLeftLine(mPlayerName));
     if (ZOGameLogic* gameLogic = RunningGameLogic())
       gameLogic->HandlePlayerLeft(this);
     RemoveFromGame();

@@ -18,6 +18,7 @@
 #include "engine/world/Teams.h"
 #include "engine/world/Universe.h"
 #include "engine/world/WorldEngineFace.h"
+#include "engine/world/RunNews.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/platform/PlatformFunctions.h"
@@ -65,10 +66,14 @@ ZPInt ZOAvatarLogic::SetPlayerName(const ZUString& inPlayerName)
   ZOAvatar* avatar = AvatarOf(mAvatar);
   if (!avatar)
     return 0;
+  const bool joins = avatar->mPlayerName == kPlayerJoiningName;
   if (inPlayerName.GetStringLength() > kMaxPlayerNameLength)
     inPlayerName.GetSubString(avatar->mPlayerName, 0, kMaxPlayerNameLength);
   else
     avatar->mPlayerName = inPlayerName;
+  // The host hears a remote player's name once, as the player joins.
+  if (joins && ZFIsHost() && !avatar->HasLocalBrain() && avatar->IsHumanControlled())
+    ZFTellRunNews(ZFPlayerJoinedLine(avatar->mPlayerName));
   OnPlayerNameChanged();
   ReplicateOnHost(avatar, u"mPlayerName");
   return 0;

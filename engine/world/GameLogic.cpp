@@ -20,6 +20,7 @@
 #include "engine/world/LocalBrain.h"
 #include "engine/world/Universe.h"
 #include "engine/world/WorldEngineFace.h"
+#include "engine/world/RunNews.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/GlobalFunctions.h"
@@ -146,6 +147,7 @@ int ZOGameLogic::GetMemberVarAsString(const ZChar* inPath, ZUString& outValue)
     if (!gUniverse || gUniverse->mSectors.GetLength() < 2)
       return 0;
     const ZUString sectorName = ZOObject::GetName(LastSector()->GetAbsoluteContainer());
+    // Localised keys: <Sector>, <Sector>LobbyHeader
     if (ZFStrICmp(inPath, u"Sector") == 0)
       outValue = gIniCache.GetLocalizedString(sectorName.GetCString());
     else
@@ -196,6 +198,7 @@ int ZOGameLogic::GetMemberVarAsString(const ZChar* inPath, ZUString& outValue)
   ZUString key(ZUID::GetName(sectors[number - 1].mID.mNameIndex));
   if (isToolTip)
     key += ZUString(u"ToolTip");
+  // Localised keys: <Sector>, <Sector>ToolTip
   outValue = gIniCache.GetLocalizedString(key.GetCString());
   return 1;
 }
@@ -333,8 +336,10 @@ int32 ZOGameLogic::CreateTeams()
         team->RegisterForReplication();
     }
     team->mFaction = i + 1;
+    // The first two teams have names in the localisation; the rest keep their key.
+    static const ZChar* const kTeamNameKeys[] = {u"Team0", u"Team1"};
     const ZUString key = ZUString::Format(u"Team%d", i);
-    team->mTeamName = i < 2 ? gIniCache.GetLocalizedString(key.GetCString()) : key;
+    team->mTeamName = i < 2 ? gIniCache.GetLocalizedString(kTeamNameKeys[i]) : key;
     team->mColor = defaultColor;
     const ZUString entry = gIniCache.GetString(u"Config", u"TeamColors", key.GetCString(), u"");
     // Split at ',' (an empty part reads as 0).
@@ -446,6 +451,7 @@ void ZOGameLogic::HandleGameEnd(int32 inReason, ZUString inWinnerName, int32 inW
   ZFPrintf(gTextWriter, u"ZOGameLogic::HandleGameEnd");
   if (mGameStage != 1)
     return;
+  ZFTellRunNews(ZFMatchEndedLine(inReason, inWinnerName, inWinnerFaction));
   if (mGameEndDelay > 0.0f)
   {
     if (ZFIsAuthority())

@@ -565,6 +565,7 @@ void ZUString::ParseIntoTextExpanderNode(ZUTextExpanderNode& ioNode, int32 inDep
         token.GetSubString(inside, 1, length - 2);
       else
         inside = ZUString(u"");
+      // Localised keys: <DataText>
       if (first == u'[')
         inside = gIniCache.GetLocalizedString(inside.GetCString());
       child->mText = inside;

@@ -136,6 +136,17 @@ TEST_F(MatchProcessTest, TheDuelEndsWithTheSameWinnerOnBothMachines)
   EXPECT_TRUE(hostValues[1] == "1" || hostValues[1] == "2") << Logs();
   EXPECT_EQ(clientValues[1], hostValues[1]) << Logs();
 
+  // What each terminal said: the join and the match's end with the same winner. (Which of the two
+  // goes first afterwards, the client's end or the host's dropping it, depends on the pace.)
+  const std::string winner = hostValues[1] == "1" ? "'Red Team' won (faction 1)" : "'Blue Team' won (faction 2)";
+  for (const std::string& line : {std::string("velmora: player 'New Player' joined the match"),
+                                  "velmora: match over, a team reached the score goal: " + winner})
+    EXPECT_NE(mHost.Output().find(line), std::string::npos) << "host's terminal lacks: " << line << Logs();
+  for (const std::string& line :
+       {"velmora: joined the host at 127.0.0.1 port " + std::to_string(mGamePort) + ", loading its sector 'DuelArena'",
+        "velmora: match over, a team reached the score goal: " + winner})
+    EXPECT_NE(mClient.Output().find(line), std::string::npos) << "client's terminal lacks: " << line << Logs();
+
   const double endTime = std::stod(hostValues[2]);
   std::printf("host's game end: %.2f s of game time, about frame %d of the game\n", endTime,
               static_cast<int>(endTime * 60.0));

@@ -646,6 +646,7 @@ void ZUSteamProfileManager::CreateLeaderboards()
   };
   for (const Board& board : kBoards)
   {
+    // Localised keys: kBoards
     const ZUString title = gIniCache.GetLocalizedString(board.mTitleKey);
     mLeaderboards.Append(new ZUSteamLeaderboard(mClient, board.mID, title.GetCString(), board.mView));
   }

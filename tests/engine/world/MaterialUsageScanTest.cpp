@@ -23,6 +23,7 @@
 #include "engine/render/MaterialUsage.h"
 #include "engine/render/Materials.h"
 #include "engine/ui/UIElements.h"
+#include "foundation/object/GarbageCollecting.h"
 #include "engine/world/MaterialUsageScan.h"
 #include "foundation/core/RenderHooks.h"
 #include "foundation/io/PlatformFileManager.h"
