@@ -50,9 +50,13 @@ struct ZUVertexOutput
 ZUVertexOutput main( ZUVertexInput inVertex )
 {
 	ZUVertexOutput o;
+	// The corners are taken right to left: the shared indices then wind every quad as a front
+	// face, so a one-sided material draws it. Position and texture coordinates follow the same
+	// corner, so the picture is unchanged.
+	float2 corner = float2( 1.0 - inVertex.mCorner.x, inVertex.mCorner.y );
 	float3 right = normalize( gCameraRight.xyz );
 	float3 up = normalize( gCameraUp.xyz );
-	float2 offset = ( inVertex.mCorner - 0.5 ) * inVertex.mSizeRotationFrame.xy;
+	float2 offset = ( corner - 0.5 ) * inVertex.mSizeRotationFrame.xy;
 	float s = sin( inVertex.mSizeRotationFrame.z );
 	float c = cos( inVertex.mSizeRotationFrame.z );
 	offset = float2( c * offset.x - s * offset.y, s * offset.x + c * offset.y );
@@ -64,7 +68,7 @@ ZUVertexOutput main( ZUVertexInput inVertex )
 	{
 		up = normalize( across );
 		right = normalize( cross( up, forward ) );
-		offset = ( inVertex.mCorner - float2( 0.5, 0.5 - 0.5 * orientation ) ) * inVertex.mSizeRotationFrame.xy;
+		offset = ( corner - float2( 0.5, 0.5 - 0.5 * orientation ) ) * inVertex.mSizeRotationFrame.xy;
 	}
 	// The axes are the world's; object-space particles turn them into the object's.
 	right = mul( right, (float3x3)gWorldToObjectRotation );
@@ -79,9 +83,9 @@ ZUVertexOutput main( ZUVertexInput inVertex )
 	float frame = trunc( inVertex.mSizeRotationFrame.w );
 	float2 frameSize = gFilmStripFrameSize.xy;
 	float2 frameCorner = float2( frac( frame * frameSize.x ), trunc( frame * frameSize.x ) * frameSize.y );
-	o.mUV = float2( inVertex.mCorner.x, 1.0 - inVertex.mCorner.y ) * frameSize + frameCorner;
+	o.mUV = float2( corner.x, 1.0 - corner.y ) * frameSize + frameCorner;
 #else
-	o.mUV = float2( inVertex.mCorner.x, 1.0 - inVertex.mCorner.y );
+	o.mUV = float2( corner.x, 1.0 - corner.y );
 #endif
 	return o;
 }

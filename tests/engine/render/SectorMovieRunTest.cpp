@@ -2,6 +2,7 @@
 // "dumpmovie" writes a PNG per present, and the last one matches reference/<Sector>.png. The
 // pictures are small: the runs draw with the software rasterizer on one thread.
 #include <cstdio>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -23,7 +24,8 @@ constexpr int kHeight = 180;
 // FixtureRagdoll: the two-bone strip dropped with the physics runtime on, fallen and lying on
 // the floor after two seconds of fixed frames. SkirmishArena: the player's fighter, chosen without
 // a selection screen and spawned half a second after the load, seen from straight above at the
-// centre under the key light, over the star field.
+// centre under the key light, over the star field. FixtureExplosion: a ship's death explosion, its
+// sparks flying out glowing in their own colours, a third of a second after its start.
 struct ZTSectorMovieRow
 {
   const char* mSector;
@@ -32,6 +34,10 @@ struct ZTSectorMovieRow
   // Lit pixels the middle 24 x 24 must hold: a small subject the whole-picture tolerance would
   // let go missing (the arena's fighter covers about 100 of 57,600 pixels).
   int mLitPixelsAtTheCentre = 0;
+  // Particle effects draw from the ticker's clock-seeded generator, so no two runs match
+  // pixel for pixel: their picture is only written (ZARNITH_UPDATE_REFERENCES), the lit centre
+  // checked.
+  bool mIsRandom = false;
 };
 
 // Pixels of the middle 24 x 24 whose every colour channel is above 96 (a lit face, not a star of
@@ -90,8 +96,10 @@ TEST_P(SectorMovieRunTest, TheLastFrameMatchesTheReference)
   ASSERT_TRUE(ZTDecodePNG(ReadFile(shots / name), picture)) << name;
   ASSERT_EQ(picture.mWidth, uint32_t(kWidth));
   ASSERT_EQ(picture.mHeight, uint32_t(kHeight));
-  EXPECT_TRUE(ZTMatchesReference(picture, sector, fs::current_path()));
-  EXPECT_GE(LitPixelsAtTheCentre(picture), row.mLitPixelsAtTheCentre);
+  const char* update = std::getenv("ZARNITH_UPDATE_REFERENCES");
+  if (!row.mIsRandom || (update && std::string(update) == "1"))
+    EXPECT_TRUE(ZTMatchesReference(picture, sector, fs::current_path()));
+  EXPECT_GE(LitPixelsAtTheCentre(picture), row.mLitPixelsAtTheCentre) << Tail(log);
 }
 
 const ZTSectorMovieRow kSectorMovieRows[] = {
@@ -100,6 +108,7 @@ const ZTSectorMovieRow kSectorMovieRows[] = {
     {"FixtureReflect", "", 40},
     {"FixtureRagdoll", "[Physics]\r\nUseExternalPhysicsEngine = 1\r\n", 120},
     {"SkirmishArena", "", 180, 40},
+    {"FixtureExplosion", "", 24, 200, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sectors, SectorMovieRunTest, ::testing::ValuesIn(kSectorMovieRows),
