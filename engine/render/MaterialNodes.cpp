@@ -317,9 +317,13 @@ ZUString ZOMaterialNodeVectorParam::GetCode(int32 inOutputIndex, int32* outCompo
     inMaterial->mMaterialParams.Append(param);
     matParam = &inMaterial->mMaterialParams[inMaterial->mMaterialParams.GetLength() - 1];
   }
-  else
+  else if (matParam->mParamType != 0)
   {
-    ZFAssert(matParam->mParamType == 0);
+    // Material data can name one parameter as a texture and as a value: a value cannot take
+    // the sampler's registers, so it is left out as an absent input.
+    ZFPrintf(gTextWriter, u"Material parameter %ls is a texture and a value: the value is not declared",
+             paramText.GetCString());
+    return Absent(outComponentCount);
   }
   ZPInt& reg = ioGenEnv->mIsVertexShader ? matParam->mVertexRegisterIndex : matParam->mPixelRegisterIndex;
   if (reg == -1)
