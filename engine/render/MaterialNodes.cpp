@@ -703,7 +703,8 @@ ZUString ZOMaterialNode2DTextureParam::GetCode(int32 inOutputIndex, int32* outCo
   const ZUString paramText = mParamID.ToString();
   if (!CheckIdentifier(inMaterial, paramText))
     return Absent(outComponentCount);
-  ioGenEnv->DeclareSampler(inMaterial, mParamID, mDefaultTexture, false);
+  if (ioGenEnv->DeclareSampler(inMaterial, mParamID, mDefaultTexture, false) < 0)
+    return Absent(outComponentCount);
   const ZUString uv = ReadUV(this, inMaterial, ioGenEnv);
   SetCount(outComponentCount, CountByOutput(inOutputIndex));
   return SampleTexture2D(paramText, uv, mIsNormalMap, inOutputIndex);
@@ -716,7 +717,8 @@ ZUString ZOMaterialNode2DSceneTexture::GetCode(int32 inOutputIndex, int32* outCo
   if (!CheckIdentifier(inMaterial, paramText))
     return Absent(outComponentCount);
   // The engine's scene texture is bound by the renderer; none is known to the generator yet.
-  ioGenEnv->DeclareSampler(inMaterial, mSceneTextureID, nullptr, false);
+  if (ioGenEnv->DeclareSampler(inMaterial, mSceneTextureID, nullptr, false) < 0)
+    return Absent(outComponentCount);
   const ZUString uv = ReadUV(this, inMaterial, ioGenEnv);
   SetCount(outComponentCount, CountByOutput(inOutputIndex));
   return SampleTexture2D(paramText, uv, 0, inOutputIndex);
@@ -728,7 +730,8 @@ ZUString ZOMaterialNodeCubeTextureParam::GetCode(int32 inOutputIndex, int32* out
   const ZUString paramText = mParamID.ToString();
   if (!CheckIdentifier(inMaterial, paramText))
     return Absent(outComponentCount);
-  ioGenEnv->DeclareSampler(inMaterial, mParamID, mDefaultTexture, true);
+  if (ioGenEnv->DeclareSampler(inMaterial, mParamID, mDefaultTexture, true) < 0)
+    return Absent(outComponentCount);
   ZUString uvw;
   int32 count = 0;
   if (GetInputCode(u"UVW", uvw, count, inMaterial, ioGenEnv))
@@ -751,7 +754,8 @@ ZUString ZOMaterialNodeFilmStripTextureParam::GetCode(int32 inOutputIndex, int32
   const ZUString paramText = mParamID.ToString();
   if (!CheckIdentifier(inMaterial, paramText))
     return Absent(outComponentCount);
-  ioGenEnv->DeclareSampler(inMaterial, mParamID, mDefaultTexture, false);
+  if (ioGenEnv->DeclareSampler(inMaterial, mParamID, mDefaultTexture, false) < 0)
+    return Absent(outComponentCount);
   SetCount(outComponentCount, CountByOutput(inOutputIndex));
   ZCFilmStripInfo info;
   if (!mDefaultTexture || (sFilmStripInfoReader && !sFilmStripInfoReader(mDefaultTexture, info)))
@@ -779,7 +783,8 @@ ZUString ZOMaterialNode2DReliefParam::GetCode(int32 inOutputIndex, int32* outCom
   const ZUString paramText = mParamID.ToString();
   if (!CheckIdentifier(inMaterial, paramText))
     return Absent(outComponentCount);
-  ioGenEnv->DeclareSampler(inMaterial, mParamID, mReliefTexture, false);
+  if (ioGenEnv->DeclareSampler(inMaterial, mParamID, mReliefTexture, false) < 0)
+    return Absent(outComponentCount);
   const ZUString uv = ReadUV(this, inMaterial, ioGenEnv);
   const ZUString relief =
       ZUString::Format(u"ray_intersect_relaxedcone_combo( g%ls, %ls, %ls, %f )", paramText.GetCString(),
