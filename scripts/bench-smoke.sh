@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Smoke run of one benchmark program: every family once (its first instance), for the shortest
-# time the library allows, all in one process (as a full run has them, one after the other),
-# except the families listed in bench/SmokeAlone.txt (those that start the whole program or an
-# object model of their own), which run in a process each. Fails on a crash, a hang (past the time limit), a benchmark that
-# stops with an error, or a counter (its own, or items or bytes processed) that is zero, so a
-# benchmark that times an empty world shows. Benchmarks that report no counter at all are listed.
+# time the library allows, all in one run (as a full run has them, one after the other), except
+# the families listed in bench/SmokeAlone.txt (those that start the whole program or an object
+# model of their own), which run alone, each in a child forked from one start of the program.
+# Fails on a crash, a hang (past the time limit), a benchmark that stops with an error, or a
+# counter (its own, or items or bytes processed) that is zero, so a benchmark that times an empty
+# world shows. Benchmarks that report no counter at all are listed.
 #
 #   bench-smoke.sh PROGRAM [SHARD/SHARDS] [SECONDS]
 # SHARD/SHARDS (for example 1/3) runs every SHARDS-th family from the SHARD-th on, so a large
-# program can take several test slots; SECONDS bounds the whole run.
+# program can take several test slots; SECONDS bounds each run of the program.
 set -euo pipefail
 
 program=$1
@@ -23,8 +24,28 @@ allowed=$(grep -v '^#' "$(dirname "$0")/../bench/SmokeZeroCounters.txt" | jq -R 
 out=$(mktemp "${TMPDIR:-/tmp}/bench-smoke.XXXXXX")
 trap 'rm -f "$out" "$out".*' EXIT
 
+# The program starts once (a sanitized start takes about a second) and runs each request in a
+# child forked from that fresh start (bench/common/BenchMain.cpp): every run starts from the state
+# a new process would have. run_program ARGUMENTS... sets status to the run's exit status (124
+# past the time limit); its output is in $out.log.
+coproc SERVER { exec "$program" --zb_fork_server; }
+run_program() {
+  { printf '%s\t%s' "$limit" "$out.log"; printf '\t%s' "$@"; printf '\n'; } >&"${SERVER[1]}"
+  local word
+  if ! read -r word status <&"${SERVER[0]}"; then
+    echo "bench-smoke: the program's run server ended"
+    status=125
+  fi
+}
+
 # A family's first instance: the name without its argument, time and thread suffixes.
-mapfile -t runs < <("$program" --benchmark_list_tests=true | awk -v index_="$index" -v count="$count" '
+run_program --benchmark_list_tests=true
+if [ "$status" -ne 0 ]; then
+  echo "bench-smoke: listing the benchmarks stopped with status $status:"
+  tail -n 20 "$out.log" | sed 's/^/    /'
+  exit 1
+fi
+mapfile -t runs < <(awk -v index_="$index" -v count="$count" '
   {
     n = split($0, parts, "/")
     family = parts[1]
@@ -36,7 +57,7 @@ mapfile -t runs < <("$program" --benchmark_list_tests=true | awk -v index_="$ind
     seen[family] = 1
     if ((families++ % count) == index_ - 1)
       print
-  }')
+  }' "$out.log")
 
 failed=0
 if [ "${#runs[@]}" -eq 0 ]; then
@@ -54,10 +75,10 @@ for run in "${runs[@]}"; do
   fi
 done
 
-# Runs the named benchmarks in one process into a report; when the process dies, the benchmark
+# Runs the named benchmarks in one run into a report; when the process dies, the benchmark
 # that was running (the first that did not finish) runs again alone: a failure there is its own,
 # a pass means an earlier benchmark of the run left the process in a state it cannot start from
-# (listed, not failed), and the rest run on in a new process.
+# (listed, not failed), and the rest run on in a new run.
 reports=()
 interfered=()
 number=0
@@ -65,12 +86,10 @@ run_group() {
   while [ "$#" -gt 0 ]; do
     number=$((number + 1))
     local report="$out.$number.json"
-    local filter
+    local filter status
     filter=$(printf '%s\n' "$@" | sed -e 's/[][\\.^$*+?(){}|]/\\&/g' -e 's/.*/^&$/' | paste -sd '|')
-    local status=0
-    timeout --kill-after=10 "$limit" "$program" --benchmark_filter="$filter" --benchmark_min_time=0.000001 \
-      --benchmark_repetitions=1 --benchmark_out_format=json --benchmark_out="$report" > "$out.log" 2>&1 ||
-      status=$?
+    run_program --benchmark_filter="$filter" --benchmark_min_time=0.000001 --benchmark_repetitions=1 \
+      --benchmark_out_format=json --benchmark_out="$report"
     if [ "$status" -eq 0 ]; then
       reports+=("$report")
       return
@@ -97,7 +116,7 @@ run_group() {
       continue
     fi
     failed=1
-    if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+    if [ "$status" -eq 124 ]; then
       echo "bench-smoke: $running did not finish within $limit s"
     else
       echo "bench-smoke: $running stopped with status $status:"

@@ -317,9 +317,13 @@ ZUString ZOMaterialNodeVectorParam::GetCode(int32 inOutputIndex, int32* outCompo
     inMaterial->mMaterialParams.Append(param);
     matParam = &inMaterial->mMaterialParams[inMaterial->mMaterialParams.GetLength() - 1];
   }
-  else
+  else if (matParam->mParamType != 0)
   {
-    ZFAssert(matParam->mParamType == 0);
+    // Material data can name one parameter as a texture and as a value: a value cannot take
+    // the sampler's registers, so it is left out as an absent input.
+    ZFPrintf(gTextWriter, u"Material parameter %ls is a texture and a value: the value is not declared",
+             paramText.GetCString());
+    return Absent(outComponentCount);
   }
   ZPInt& reg = ioGenEnv->mIsVertexShader ? matParam->mVertexRegisterIndex : matParam->mPixelRegisterIndex;
   if (reg == -1)
@@ -699,7 +703,8 @@ ZUString ZOMaterialNode2DTextureParam::GetCode(int32 inOutputIndex, int32* outCo
   const ZUString paramText = mParamID.ToString();
   if (!CheckIdentifier(inMaterial, paramText))
     return Absent(outComponentCount);
-  ioGenEnv->DeclareSampler(inMaterial, mParamID, mDefaultTexture, false);
+  if (ioGenEnv->DeclareSampler(inMaterial, mParamID, mDefaultTexture, false) < 0)
+    return Absent(outComponentCount);
   const ZUString uv = ReadUV(this, inMaterial, ioGenEnv);
   SetCount(outComponentCount, CountByOutput(inOutputIndex));
   return SampleTexture2D(paramText, uv, mIsNormalMap, inOutputIndex);
@@ -712,7 +717,8 @@ ZUString ZOMaterialNode2DSceneTexture::GetCode(int32 inOutputIndex, int32* outCo
   if (!CheckIdentifier(inMaterial, paramText))
     return Absent(outComponentCount);
   // The engine's scene texture is bound by the renderer; none is known to the generator yet.
-  ioGenEnv->DeclareSampler(inMaterial, mSceneTextureID, nullptr, false);
+  if (ioGenEnv->DeclareSampler(inMaterial, mSceneTextureID, nullptr, false) < 0)
+    return Absent(outComponentCount);
   const ZUString uv = ReadUV(this, inMaterial, ioGenEnv);
   SetCount(outComponentCount, CountByOutput(inOutputIndex));
   return SampleTexture2D(paramText, uv, 0, inOutputIndex);
@@ -724,7 +730,8 @@ ZUString ZOMaterialNodeCubeTextureParam::GetCode(int32 inOutputIndex, int32* out
   const ZUString paramText = mParamID.ToString();
   if (!CheckIdentifier(inMaterial, paramText))
     return Absent(outComponentCount);
-  ioGenEnv->DeclareSampler(inMaterial, mParamID, mDefaultTexture, true);
+  if (ioGenEnv->DeclareSampler(inMaterial, mParamID, mDefaultTexture, true) < 0)
+    return Absent(outComponentCount);
   ZUString uvw;
   int32 count = 0;
   if (GetInputCode(u"UVW", uvw, count, inMaterial, ioGenEnv))
@@ -747,7 +754,8 @@ ZUString ZOMaterialNodeFilmStripTextureParam::GetCode(int32 inOutputIndex, int32
   const ZUString paramText = mParamID.ToString();
   if (!CheckIdentifier(inMaterial, paramText))
     return Absent(outComponentCount);
-  ioGenEnv->DeclareSampler(inMaterial, mParamID, mDefaultTexture, false);
+  if (ioGenEnv->DeclareSampler(inMaterial, mParamID, mDefaultTexture, false) < 0)
+    return Absent(outComponentCount);
   SetCount(outComponentCount, CountByOutput(inOutputIndex));
   ZCFilmStripInfo info;
   if (!mDefaultTexture || (sFilmStripInfoReader && !sFilmStripInfoReader(mDefaultTexture, info)))
@@ -775,7 +783,8 @@ ZUString ZOMaterialNode2DReliefParam::GetCode(int32 inOutputIndex, int32* outCom
   const ZUString paramText = mParamID.ToString();
   if (!CheckIdentifier(inMaterial, paramText))
     return Absent(outComponentCount);
-  ioGenEnv->DeclareSampler(inMaterial, mParamID, mReliefTexture, false);
+  if (ioGenEnv->DeclareSampler(inMaterial, mParamID, mReliefTexture, false) < 0)
+    return Absent(outComponentCount);
   const ZUString uv = ReadUV(this, inMaterial, ioGenEnv);
   const ZUString relief =
       ZUString::Format(u"ray_intersect_relaxedcone_combo( g%ls, %ls, %ls, %f )", paramText.GetCString(),

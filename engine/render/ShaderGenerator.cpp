@@ -125,11 +125,15 @@ int32 ZCShaderGenEnv::DeclareSampler(ZODerivedMaterial* inMaterial, const ZUID& 
       break;
     }
   }
-  if (matParam)
+  if (matParam && matParam->mParamType != 1)
   {
-    ZFAssert(matParam->mParamType == 1);
+    // Material data can name one parameter as a value and as a texture: a sampler cannot take
+    // the value's registers, so the texture is refused and the shader text does not build.
+    ZFPrintf(gTextWriter, u"Material parameter %ls is a value and a texture: the texture is not declared",
+             inParamID.ToString().GetCString());
+    return -1;
   }
-  else
+  if (!matParam)
   {
     ZCMaterialParam param;
     param.mID = inParamID;

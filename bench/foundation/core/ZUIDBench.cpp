@@ -81,19 +81,18 @@ static void BM_ZUIDFromText_SharedBucket(benchmark::State& state)
 {
   FreshTable();
   const int32 chainLength = int32(state.range(0));
+  // The first names of "Bucket0"'s bucket, made one by one until the chain is full (a fraction of
+  // the 4M candidates that making them all first took).
   std::vector<std::u16string> names;
-  const std::vector<std::u16string> candidates = MakeNames("Bucket", 1 << 22);
-  const int32 target = BucketOf(candidates[0]);
-  for (const std::u16string& candidate : candidates)
+  int32 target = -1;
+  for (int32 i = 0; i < (1 << 22) && int32(names.size()) < chainLength; ++i)
   {
+    const std::string narrow = "Bucket" + std::to_string(i);
+    const std::u16string candidate(narrow.begin(), narrow.end());
+    if (target < 0)
+      target = BucketOf(candidate);
     if (BucketOf(candidate) == target)
-    {
       names.push_back(candidate);
-      if (int32(names.size()) == chainLength)
-      {
-        break;
-      }
-    }
   }
   for (const std::u16string& name : names)
   {

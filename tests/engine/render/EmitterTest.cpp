@@ -525,27 +525,34 @@ TEST_F(EmitterTest, ACycleThroughTwoInputsEndsOnItsVisitBudget)
   EXPECT_EQ(log.Lines().size(), 1u);
 }
 
-using EmitterDeathTest = EmitterTest;
-
-TEST_F(EmitterDeathTest, AParameterNameUsedForBothKindsStops)
+// A parameter name that material data uses for a value and for a texture: whichever comes
+// second is refused with a log line and gives the absent value, not the other kind's registers.
+TEST_F(EmitterTest, AParameterNameUsedForBothKindsRefusesTheSecond)
 {
-  ZFSetFatalErrorHook(nullptr);
-  auto* vector = Node<ZOMaterialNodeVectorParam>();
-  vector->mParamID = ZUID(u"Shared");
-  auto* texture = Node<ZOMaterialNode2DTextureParam>();
-  texture->mParamID = ZUID(u"Shared");
-  EXPECT_DEATH(
-      {
-        Code(vector, 0, nullptr);
-        Code(texture, 0, nullptr);
-      },
-      ZTEscapeRegex("matParam->mParamType == 1"));
-  EXPECT_DEATH(
-      {
-        Code(texture, 0, nullptr);
-        Code(vector, 0, nullptr);
-      },
-      ZTEscapeRegex("matParam->mParamType == 0"));
+  struct Order
+  {
+    const char* name;
+    bool textureFirst;
+  };
+  for (const Order order : {Order{"value first", false}, Order{"texture first", true}})
+  {
+    mMaterial->mMaterialParams.Reset();
+    mEnv.mDeclarations = ZUString(u"");
+    auto* vector = Node<ZOMaterialNodeVectorParam>();
+    vector->mParamID = ZUID(u"Shared");
+    auto* texture = Node<ZOMaterialNode2DTextureParam>();
+    texture->mParamID = ZUID(u"Shared");
+    ZTestLogCapture log;
+    int32 count = -1;
+    const std::string first = order.textureFirst ? Code(texture, 0, &count) : Code(vector, 0, &count);
+    EXPECT_NE(first, "0.0") << order.name;
+    const std::string second = order.textureFirst ? Code(vector, 0, &count) : Code(texture, 0, &count);
+    EXPECT_EQ(second, "0.0") << order.name;
+    EXPECT_EQ(count, 1) << order.name;
+    ASSERT_EQ(mMaterial->mMaterialParams.GetLength(), 1) << order.name;
+    EXPECT_EQ(mMaterial->mMaterialParams[0].mParamType, order.textureFirst ? 1 : 0) << order.name;
+    EXPECT_EQ(log.Lines().size(), 1u) << order.name;
+  }
 }
 
 TEST_F(EmitterTest, DisplayNamesDropTheClassPrefix)

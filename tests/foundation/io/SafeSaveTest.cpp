@@ -4,8 +4,14 @@
 // temporary file behind; the ini cache keeps such a file marked changed.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "compat/CompatFile.h"
@@ -83,6 +89,71 @@ TEST_F(SafeSaveTest, AFailedIniSaveLeavesTheOldFilesAndStaysChanged)
     EXPECT_EQ(cache.mFiles.Find(ZUString(u"Profile"))->mValue.mIsChanged, 0) << fault.name;
     EXPECT_EQ(ConfigEntries(), (std::vector<std::string>{"Config.ini", "Profile.ini"})) << fault.name;
   }
+}
+
+// A run killed (SIGKILL) at any moment while it saves Profile.ini leaves the old file or the new
+// one, whole: a child saves two versions in turn, as fast as it can, and is killed once its
+// temporary file shows, at once or after a delay that moves through the write, the flush and the
+// rename. A kill inside a save leaves that temporary file, which the next save does not mind.
+TEST_F(SafeSaveTest, AProfileSaveKilledAtAnyMomentLeavesAWholeFile)
+{
+  // A filler that gives the write and its flush some length.
+  const std::u16string fillerA(8 * 1024, u'a');
+  const std::u16string fillerB(8 * 1024, u'b');
+  mTree.Write(std::string(kConfig) + "Profile.ini", "[attributes]\r\nname = Vessa\r\n");
+  ZUIniCache cache;
+  cache.LoadConfigFolder(1);
+  auto save = [&cache](const std::u16string& inFiller, int32 inCount) {
+    cache.SetString(u"Profile", u"attributes", u"filler", inFiller.c_str());
+    cache.SetInt(u"Profile", u"attributes", u"saves", inCount);
+    return cache.SaveChangedFiles();
+  };
+  // The two whole files, as the save itself writes them.
+  ASSERT_EQ(save(fillerA, 100000), 1);
+  const std::string wholeA = mTree.Read(std::string(kConfig) + "Profile.ini");
+  ASSERT_EQ(save(fillerB, 200000), 1);
+  const std::string wholeB = mTree.Read(std::string(kConfig) + "Profile.ini");
+  ASSERT_EQ(save(fillerA, 100000), 1);
+  ASSERT_EQ(mTree.Read(std::string(kConfig) + "Profile.ini"), wholeA);
+
+  const int kDelaysMicroseconds[] = {0, 0, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000, 50000};
+  for (const int delay : kDelaysMicroseconds)
+  {
+    const size_t entriesBefore = ConfigEntries().size();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+      for (int32 round = 0;; ++round)
+        save(round % 2 ? fillerA : fillerB, round % 2 ? 100000 : 200000);
+    }
+    // The child's temporary file shows when its save opens it.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (ConfigEntries().size() == entriesBefore && std::chrono::steady_clock::now() < giveUp)
+    {
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(delay));
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "delay " << delay;
+
+    const std::string profile = mTree.Read(std::string(kConfig) + "Profile.ini");
+    EXPECT_TRUE(profile == wholeA || profile == wholeB)
+        << "delay " << delay << " us: a file of " << profile.size() << " bytes, neither version";
+  }
+  // Each child saves under a temporary name of its own: one left behind is a kill that landed
+  // inside a save, where a half-written file could have shown.
+  EXPECT_GT(ConfigEntries().size(), 1u);
+
+  // The file reads back whole, and the next save goes through.
+  ZUIniCache reread;
+  reread.LoadConfigFolder(1);
+  EXPECT_EQ(reread.GetString(u"Profile", u"attributes", u"name", u""), ZUString(u"Vessa"));
+  const int32 saves = reread.GetInt(u"Profile", u"attributes", u"saves", 0);
+  EXPECT_TRUE(saves == 100000 || saves == 200000) << saves;
+  reread.SetInt(u"Profile", u"attributes", u"saves", 300000);
+  EXPECT_EQ(reread.SaveChangedFiles(), 1);
 }
 
 TEST_F(SafeSaveTest, AFailedTextOrByteSaveLeavesTheOldFile)
