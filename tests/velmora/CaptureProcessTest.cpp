@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/engine/session/ProgramRunSupport.h"
+#include "tests/velmora/GameRunSupport.h"
 
 namespace
 {
@@ -26,21 +27,11 @@ const char* const kPointA = "ConquestArena.ConquestArenaSector.PointA";
 class CaptureProcessTest : public ZTTwoProgramTest
 {
 protected:
-  static std::string Config(int inGamePort)
-  {
-    return "[Display]\r\nWidth = 320\r\nHeight = 240\r\nFullscreen = 0\r\n[Log]\r\nUsePCLogging = 1\r\n"
-           "[Game]\r\nUseCookedFolder = 0\r\nStartSector = NoStartSectorAfterTheConquest\r\n[Net]\r\n"
-           "ReleaseTimeoutDelay = 10\r\nVoipTimeoutDelay = 10\r\nPCGamePort = " +
-           std::to_string(inGamePort) + "\r\nUseHostMigration = 0\r\n[Audio]\r\nUseAudio = 0\r\n";
-  }
+  static std::string Config(int inGamePort) { return ZTGameRunConfig(inGamePort, "NoStartSectorAfterTheConquest"); }
 
   std::vector<std::string> PilotEnvironment(const fs::path& inTree, int inFrames, const std::string& inCommands) const
   {
-    std::vector<std::string> environment = Environment(inTree, "");
-    environment.push_back("ZARNITH_QUIT_AFTER_FRAMES=" + std::to_string(inFrames));
-    environment.push_back("ZARNITH_TEST_SHIP=ConquestArena.Fighter");
-    environment.push_back("ZARNITH_TEST_COMMANDS=" + inCommands);
-    return environment;
+    return ZTPilotEnvironment(Environment(inTree, ""), inFrames, "ConquestArena.Fighter", "", inCommands);
   }
 
   // Reason and winner (and, with inFaction, PointA's faction) every 30 frames from inFirst (a run
@@ -58,18 +49,7 @@ protected:
     return commands;
   }
 
-  // The whole numbers the console's GETs wrote after the game's end line.
-  static std::vector<std::string> ValuesAfterEnd(const std::string& inLog)
-  {
-    std::vector<std::string> values;
-    const size_t end = inLog.find("ZOGameLogic::HandleGameEnd");
-    if (end == std::string::npos)
-      return values;
-    static const std::regex value("\r?\n(-?[0-9]+)\r?\n");
-    for (std::sregex_iterator it(inLog.begin() + end, inLog.end(), value), last; it != last; ++it)
-      values.push_back((*it)[1]);
-    return values;
-  }
+  static std::vector<std::string> ValuesAfterEnd(const std::string& inLog) { return ZTValuesAfterEnd(inLog, false); }
 };
 }  // namespace
 

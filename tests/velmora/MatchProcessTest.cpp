@@ -14,11 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "tests/engine/session/ProgramRunSupport.h"
+#include "tests/velmora/GameRunSupport.h"
 
 namespace
 {
@@ -33,23 +33,12 @@ class MatchProcessTest : public ZTTwoProgramTest
 protected:
   // The host's end of the game drops the client, which then returns to its start sector: one
   // that names no sector keeps the finished duel's game logic for the client's reads.
-  static std::string Config(int inGamePort)
-  {
-    return "[Display]\r\nWidth = 320\r\nHeight = 240\r\nFullscreen = 0\r\n[Log]\r\nUsePCLogging = 1\r\n"
-           "[Game]\r\nUseCookedFolder = 0\r\nStartSector = NoStartSectorAfterTheDuel\r\n[Net]\r\nReleaseTimeoutDelay = 10\r\nVoipTimeoutDelay = 10\r\n"
-           "PCGamePort = " +
-           std::to_string(inGamePort) + "\r\nUseHostMigration = 0\r\n[Audio]\r\nUseAudio = 0\r\n";
-  }
+  static std::string Config(int inGamePort) { return ZTGameRunConfig(inGamePort, "NoStartSectorAfterTheDuel"); }
 
-  std::vector<std::string> PilotEnvironment(const fs::path& inTree, const char* inFrames, const char* inInput,
-                                            const char* inCommands) const
+  std::vector<std::string> PilotEnvironment(const fs::path& inTree, int inFrames, const char* inInput,
+                                            const std::string& inCommands) const
   {
-    std::vector<std::string> environment = Environment(inTree, "");
-    environment.push_back(std::string("ZARNITH_QUIT_AFTER_FRAMES=") + inFrames);
-    environment.push_back("ZARNITH_TEST_SHIP=DuelArena.Fighter");
-    environment.push_back(std::string("ZARNITH_TEST_INPUT=") + inInput);
-    environment.push_back(std::string("ZARNITH_TEST_COMMANDS=") + inCommands);
-    return environment;
+    return ZTPilotEnvironment(Environment(inTree, ""), inFrames, "DuelArena.Fighter", inInput, inCommands);
   }
 
   // The client's reads: game time, end reason and winner on three frames in a row, every
@@ -79,18 +68,8 @@ protected:
   }
 
   // The lines the console's GETs wrote after the game's end line: reason, winner (and, on the
-  // host, the game time), each a line of its own.
-  static std::vector<std::string> ValuesAfterEnd(const std::string& inLog)
-  {
-    std::vector<std::string> values;
-    const size_t end = inLog.find("ZOGameLogic::HandleGameEnd");
-    if (end == std::string::npos)
-      return values;
-    static const std::regex value("\r?\n(-?[0-9]+(\\.[0-9]+)?)\r?\n");
-    for (std::sregex_iterator it(inLog.begin() + end, inLog.end(), value), last; it != last; ++it)
-      values.push_back((*it)[1]);
-    return values;
-  }
+  // host, the game time).
+  static std::vector<std::string> ValuesAfterEnd(const std::string& inLog) { return ZTValuesAfterEnd(inLog, true); }
 };
 }  // namespace
 
@@ -104,7 +83,7 @@ TEST_F(MatchProcessTest, TheDuelEndsWithTheSameWinnerOnBothMachines)
     ASSERT_NE(mGamePort, 0);
     const fs::path host = MakeProgramTree(mTree.Path(), "host", Config(mGamePort));
     ASSERT_TRUE(mHost.Start(host, {"host", "DuelArena"},
-                            PilotEnvironment(host, std::to_string(kHostFrames).c_str(), "300+60:1019:0:32767",
+                            PilotEnvironment(host, kHostFrames, "300+60:1019:0:32767",
                                              "1750:GET Game mGameEndReason;1751:GET Game mWinnerFaction;"
                                              "1752:GET Game mGameTime")));
     std::vector<Clock::time_point> seen;
@@ -116,8 +95,7 @@ TEST_F(MatchProcessTest, TheDuelEndsWithTheSameWinnerOnBothMachines)
   }
   const fs::path client = MakeProgramTree(mTree.Path(), "client", Config(mGamePort));
   ASSERT_TRUE(mClient.Start(client, {"join", "127.0.0.1"},
-                            PilotEnvironment(client, std::to_string(kClientFrames).c_str(),
-                                             "240+60:1019:0:-32768", ClientReads().c_str())));
+                            PilotEnvironment(client, kClientFrames, "240+60:1019:0:-32768", ClientReads())));
 
   int hostStatus = -1;
   int clientStatus = -1;

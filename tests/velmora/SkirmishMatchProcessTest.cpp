@@ -8,11 +8,11 @@
 // an object the wire cannot name there stops the host, so the join itself is the first check.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "tests/engine/session/ProgramRunSupport.h"
+#include "tests/velmora/GameRunSupport.h"
 
 namespace
 {
@@ -29,23 +29,13 @@ class SkirmishMatchProcessTest : public ZTTwoProgramTest
 protected:
   // Once the host drops it, the client stays on a start sector that names nothing, keeping the
   // finished game's logic for its reads.
-  static std::string Config(int inGamePort)
-  {
-    return "[Display]\r\nWidth = 320\r\nHeight = 240\r\nFullscreen = 0\r\n[Log]\r\nUsePCLogging = 1\r\n"
-           "[Game]\r\nUseCookedFolder = 0\r\nStartSector = NoStartSectorAfterTheMatch\r\n[Net]\r\n"
-           "ReleaseTimeoutDelay = 10\r\nVoipTimeoutDelay = 10\r\nPCGamePort = " +
-           std::to_string(inGamePort) + "\r\nUseHostMigration = 0\r\n[Audio]\r\nUseAudio = 0\r\n";
-  }
+  static std::string Config(int inGamePort) { return ZTGameRunConfig(inGamePort, "NoStartSectorAfterTheMatch"); }
 
   std::vector<std::string> PilotEnvironment(const fs::path& inTree, int inFrames, const std::string& inCommands) const
   {
-    std::vector<std::string> environment = Environment(inTree, "");
-    environment.push_back("ZARNITH_QUIT_AFTER_FRAMES=" + std::to_string(inFrames));
-    environment.push_back("ZARNITH_TEST_SHIP=SkirmishArena.Fighter");
     // Thrust and fire held from frame 240 on.
-    environment.push_back("ZARNITH_TEST_INPUT=240+60:1017:0:32767;240+60:1019:0:32767");
-    environment.push_back("ZARNITH_TEST_COMMANDS=" + inCommands);
-    return environment;
+    return ZTPilotEnvironment(Environment(inTree, ""), inFrames, "SkirmishArena.Fighter",
+                              "240+60:1017:0:32767;240+60:1019:0:32767", inCommands);
   }
 
   // Starts the host on a game port found free; another when that one was taken before the host
@@ -81,17 +71,7 @@ protected:
   }
 
   // The first reason and winner the console's GETs wrote after the game's end line.
-  static std::vector<std::string> ValuesAfterEnd(const std::string& inLog)
-  {
-    std::vector<std::string> values;
-    const size_t end = inLog.find("ZOGameLogic::HandleGameEnd");
-    if (end == std::string::npos)
-      return values;
-    static const std::regex value("\r?\n(-?[0-9]+)\r?\n");
-    for (std::sregex_iterator it(inLog.begin() + end, inLog.end(), value), last; it != last && values.size() < 2; ++it)
-      values.push_back((*it)[1]);
-    return values;
-  }
+  static std::vector<std::string> ValuesAfterEnd(const std::string& inLog) { return ZTValuesAfterEnd(inLog, false, 2); }
 };
 }  // namespace
 

@@ -98,7 +98,9 @@ TEST_P(SectorMovieRunTest, TheLastFrameMatchesTheReference)
   ASSERT_EQ(picture.mHeight, uint32_t(kHeight));
   const char* update = std::getenv("ZARNITH_UPDATE_REFERENCES");
   if (!row.mIsRandom || (update && std::string(update) == "1"))
+  {
     EXPECT_TRUE(ZTMatchesReference(picture, sector, fs::current_path()));
+  }
   EXPECT_GE(LitPixelsAtTheCentre(picture), row.mLitPixelsAtTheCentre) << Tail(log);
 }
 
