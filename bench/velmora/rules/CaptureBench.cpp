@@ -73,6 +73,8 @@ void BM_CaptureVolumeTick(benchmark::State& ioState)
     benchmark::DoNotOptimize(volume->mPercentCaptured);
   }
   ioState.counters["ShipsChecked"] = benchmark::Counter(static_cast<double>(checked), benchmark::Counter::kIsRate);
+  // The volume ticks are the work; with no ship inside, ShipsChecked is rightly 0.
+  ioState.SetItemsProcessed(ioState.iterations());
   for (ZEEntity* entity : volume->mCollidingEntities)
     entity->Destroy();
   volume->Destroy();
