@@ -27,21 +27,11 @@ namespace
 {
 SkirmishShip* GunShip(const ZCVector3& inLocation, int32 inFaction)
 {
-  SkirmishShip* ship = static_cast<SkirmishShip*>(
-      gUniverse->SpawnEntity(SkirmishShip::sClass, inLocation, ZCEulerRot(0, 0, 0), nullptr, nullptr));
-  ship->mMaxHealth = 100.0f;
-  ship->mHealth = 100.0f;
-  ship->mMaxEnergy = 100.0f;
+  SkirmishShip* ship = ZBSpawnShip(inLocation);
   ship->mEnergy = 100.0f;
-  ship->mSlowMoPowerUpMultiplier = 1.0f;
   ship->mDamageScaler = 1.0f;
   ship->mFaction = inFaction;
-  ZOAvatar* avatar =
-      static_cast<ZOAvatar*>(ZFCreateObject(ZOAvatar::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
-  avatar->mFaction = inFaction;
-  avatar->mMainEntity = ship;
-  avatar->mReplicationAwarenessRadius = 100.0f;
-  ship->mAvatar = avatar;
+  ZBGiveAvatar(ship, inFaction)->mReplicationAwarenessRadius = 100.0f;
   ship->mAirSpeed = 30.0f;
   ship->mBoostAmount = 2.0f;
   return ship;
