@@ -2,6 +2,7 @@
 // round into the next, and the winner.
 #include "velmora/rules/SkirmishAssaultGameLogic.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/net/NetManager.h"
@@ -99,7 +100,27 @@ int32 SkirmishAssaultGameLogic::RemapFaction(int32 inFaction) const
 void SkirmishAssaultGameLogic::OnCreateReplicated()
 {
   SkirmishCapturePointGameLogic::OnCreateReplicated();
-  // The script's faction messages are mapped too once their operation exists (ZOSOSetFactionMessage).
+  if (!ZFIsAuthority())
+  {
+    // The host's sides and round, as a client takes them: sides that are not the two factions
+    // would map the level onto factions nobody has (a volume's colour, a turret's gun would
+    // stop the program), so they are read as the level's own; a round below 0 as the first.
+    const bool sides = (mAttackingFaction == 1 && mDefendingFaction == 2) ||
+                       (mAttackingFaction == 2 && mDefendingFaction == 1);
+    if (!sides || mCurrentRoundNumber < 0)
+    {
+      if (!sides)
+      {
+        mAttackingFaction = 1;
+        mDefendingFaction = 2;
+      }
+      mCurrentRoundNumber = std::max(mCurrentRoundNumber, 0);
+      if (ZUNetManager::sInstance)
+        ZUNetManager::sInstance->CountBadPacket(u"assault sides out of range");
+    }
+  }
+  // The faction messages of the scripts (ZOSOSetFactionMessage) are mapped first: comes with the
+  // game's script operations (Game 12).
   for (ZUObjectIterator<ZOStrudelTrigger> it(ZOStrudelTrigger::sClass, EOF_IsGarbage | EOF_IsTemplate); it.IsValid();
        it.Next())
   {
@@ -137,7 +158,7 @@ void SkirmishAssaultGameLogic::OnCreateReplicated()
         static_cast<ZEPlayerGenerator*>(entity)->mFaction =
             RemapFaction(static_cast<ZEPlayerGenerator*>(entity)->mFaction);
       }
-      // Respawn triggers are mapped too once they exist.
+      // A respawn trigger's mFaction is mapped here too: comes with the wormholes (Game 11).
       else if (entity->IsOfClass(ZEDestructibleRigidMeshEntity::sClass))
       {
         ZEDestructibleRigidMeshEntity* destructible = static_cast<ZEDestructibleRigidMeshEntity*>(entity);
@@ -163,6 +184,15 @@ void SkirmishAssaultGameLogic::OnCreateReplicated()
         turret->mInventory.mActiveItemIndices[0] = turret->mFaction;
     }
   }
+}
+
+void SkirmishAssaultGameLogic::OnHostMigrated()
+{
+  // The skirmish hand-over (master brain, bots, powerups, the level's members to every
+  // connection) comes with joining clients and host hand-over (Game 10); this calls it then.
+  SkirmishCapturePointGameLogic::OnHostMigrated();
+  if (gUniverse)
+    gUniverse->mAssaultRoundNumber = mCurrentRoundNumber;
 }
 
 ZUString SkirmishAssaultGameLogic::GetGameModeName()
@@ -363,7 +393,8 @@ void SkirmishAssaultGameLogic::HandleGameEnd(int32 inReason, ZUString inWinnerNa
         skirmish->mPointsCaptured += 1;
         if (ZFIsHost())
           skirmish->ReplicateMemberVar(ZUID(u"mPointsCaptured", 1), true);
-        // The pilot's statistics count the capture once the statistics exist (CountCapture).
+        // A local human pilot's statistics count the capture (CountCapture): comes with the
+        // player statistics (Game 12).
       }
     }
     gUniverse->mAssaultRoundNumber += 1;
@@ -397,7 +428,7 @@ void SkirmishAssaultGameLogic::HandleGameEnd(int32 inReason, ZUString inWinnerNa
           ReplicateMemberVar(ZUID(member, 1), true);
     }
   }
-  else if (running && gUniverse && mCurrentRoundNumber + 1 < mRoundsToPlay)
+  else if (running && gUniverse && int64(mCurrentRoundNumber) + 1 < mRoundsToPlay)
   {
     gUniverse->mAssaultFirstRoundPointsTaken = mFirstRoundPointsTaken;
     gUniverse->mAssaultFirstRoundTime = mFirstRoundTimeTaken;

@@ -36,6 +36,9 @@ public:
   void OnMemberVarReplicated(const ZUID& inMemberID) override;
   // The skirmish version, then the level's factions mapped onto this round's sides.
   void OnCreateReplicated() override;
+  // This machine became the host: the skirmish hand-over, then the universe plays this logic's
+  // round, so the round's end counts on from it (a client's universe never counted rounds).
+  void OnHostMigrated() override;
   ZUString GetGameModeName() override;          // localised "Assault"
   ZUString GetGameModeInstructions() override;  // localised "AssaultInstructions"
   int32 GetGameTypeIndex() override { return 2; }

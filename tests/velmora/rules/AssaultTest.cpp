@@ -119,6 +119,26 @@ TEST_F(AssaultTest, TheFirstRoundsEndSetsUpTheNextRound)
   EXPECT_EQ(mAssault->GetPregameMenu(), nullptr);
 }
 
+TEST_F(AssaultTest, ANewHostPlaysOnFromItsLogicsRound)
+{
+  // A client in the second round: its universe never counted the first round's end.
+  mUniverse->mAssaultRoundNumber = 0;
+  mUniverse->mAssaultFirstRoundPointsTaken = 1;
+  mUniverse->mAssaultFirstRoundTime = 20.0f;
+  mAssault->mCurrentRoundNumber = 1;
+  mAssault->mSecondRoundPointsTaken = 0;
+  mAssault->mGameStage = 1;
+  SetRole(ENPT_Host);
+  mAssault->OnHostMigrated();
+  EXPECT_EQ(mUniverse->mAssaultRoundNumber, 1);
+  // The round it ends is the last: the winner is decided and nothing is kept for another round.
+  mAssault->HandleGameEnd(0, ZUString(u"NoOne"), 0);
+  SetRole(ENPT_SinglePlayer);
+  EXPECT_EQ(mAssault->mWinnerFaction, 1);
+  EXPECT_EQ(mUniverse->mAssaultRoundNumber, 0);
+  EXPECT_TRUE(mUniverse->mAssaultParticipants.IsEmpty());
+}
+
 TEST_F(AssaultTest, TheSidesOfARound)
 {
   const struct
@@ -245,6 +265,39 @@ TEST_F(AssaultTest, AClientRefusesResultsItCannotUse)
   mAssault->mSecondRoundPointsTaken = 2;
   mAssault->OnMemberVarReplicated(ZUID(u"mSecondRoundPointsTaken", 1));
   EXPECT_EQ(mAssault->mSecondRoundPointsTaken, 2);
+}
+
+TEST_F(AssaultTest, AClientMapsTheLevelOnlyOntoSidesItCanUse)
+{
+  const struct
+  {
+    int32 mAttacker;
+    int32 mDefender;
+    int32 mVolumeFaction;  // the attackers' volume after the mapping
+    bool mBad;
+  } cases[] = {
+      {2, 1, 2, false},
+      {1, 2, 1, false},
+      {3, 2, 1, true},
+      {-1, 2, 1, true},
+      {std::numeric_limits<int32>::min(), 1, 1, true},
+      {2, 2, 1, true},
+  };
+  SetRole(ENPT_Client);
+  for (const auto& c : cases)
+  {
+    ZECaptureVolume* volume = MakeVolume();
+    volume->mFaction = 1;
+    mAssault->mAttackingFaction = c.mAttacker;
+    mAssault->mDefendingFaction = c.mDefender;
+    const uint32 badBefore = BadPackets();
+    mAssault->OnCreateReplicated();
+    EXPECT_EQ(volume->mFaction, c.mVolumeFaction) << c.mAttacker << " " << c.mDefender;
+    EXPECT_EQ(BadPackets() - badBefore, c.mBad ? 1u : 0u) << c.mAttacker << " " << c.mDefender;
+    volume->Destroy();
+  }
+  SetRole(ENPT_SinglePlayer);
+  EXPECT_TRUE(Fatals().empty());
 }
 
 TEST_F(AssaultTest, AGoalCountsItsDamageAndItsDestructionTakesAPoint)
