@@ -427,7 +427,8 @@ void ZECaptureVolume::AwardCapture()
       if (ZFIsHost())
         avatar->ReplicateMemberVar(ZUID(u"mPointsCaptured", 1), true);
     }
-    // The pilot's statistics numberOfCapturingShips the capture once the statistics exist (CountCapture).
+    // The local pilot's statistics count the capture (CountCapture): comes with the player
+    // statistics (Game 12).
     if (logic && avatar->mAvatarLogic)
     {
       ZOObject* owner = avatar->mAvatarLogic->GetInterfaceOwner();
