@@ -88,14 +88,15 @@ CallsSetup& GetCallsSetup()
   ZTFuzzUseCompiledScripts({"Engine", "Editor", "Velmora"});
   if (!ZEEntity::sClass)
     ZFLoadEngineDataTypes();
-  ZFLoadGameScriptClasses();
+  // Another target of the same process (the seed writer) may have bound them already.
+  if (!SkirmishAvatarLogic::sClass)
+    ZFLoadGameScriptClasses();
   ZT_FUZZ_CHECK(SkirmishAvatarLogic::sClass &&
                 SkirmishAvatarLogic::sClass->mMemberFunctions.GetLength() == int32(kFunctionCount));
   if (!gCosTable)
     ZFInitTrigTables();
   ZFInitOctree();
-  if (!gUniverse)
-    ZFCreateUniverse();
+  ZTFuzzGameUniverse();
   gZarnith = static_cast<ZOZarnith*>(ZFCreateObject(ZOZarnith::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
   gZarnith->SetIsRoot(true);
   gZarnith->mGameLogic = ZFCreateObject(SkirmishGameLogic::sClass, ZUID(), nullptr, nullptr, nullptr, 0);

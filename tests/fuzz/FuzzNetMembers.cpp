@@ -7,6 +7,15 @@
 // engine object a client (bit 2 clear, the connection its host's) or the host (bit 2 set)),
 // then the record's (or message's) bytes. Messages of kinds other than the object kinds (10,
 // 11, 13, 14, 15) are not tried: they belong to the session dispatch.
+// Bit 3 set instead: the record is the host's for one of the game's objects on a client (the
+// engine's and the game's types bound from the build's compiled-script containers): the next
+// byte's bit 0 picks the assault logic (1) or a capture volume (0), the record follows. The
+// volume has the three faction colours and a closed-point mesh (so a replicated lock applies);
+// the assault logic is then created as a client creates it (OnCreateReplicated), over a level
+// holding a capture volume of the attackers (faction 1) that only the defenders (2) may take.
+// Checked there: a replicated volume faction stays inside the colour table and its progress
+// finite; the assault's counts stay not negative, its times finite, and the level's volume
+// factions after the mapping inside the colour table.
 // Checked: the read stays inside the message; a refused record reports nothing and leaves no
 // reference waiting; an accepted one reports only members flagged to report, each once, and
 // the replica's count of waiting references matches the manager's list; the raw-pointer and
@@ -16,9 +25,19 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <vector>
 
+#include <cmath>
+
+#include "engine/bindings/EngineDataTypeLoader.h"
 #include "engine/core/Zarnith.h"
+#include "engine/mesh/Donks.h"
+#include "engine/physics/Octree.h"
+#include "engine/world/Sectors.h"
+#include "engine/world/Universe.h"
+#include "foundation/core/FrameClock.h"
+#include "foundation/math/TrigTables.h"
 #include "engine/net/NetChannel.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
@@ -29,7 +48,11 @@
 #include "tests/common/ReflectionTestSupport.h"
 #include "tests/common/StreamTestSupport.h"
 #include "tests/engine/net/ReplicaTestTypes.h"
+#include "tests/fuzz/FuzzFileFolder.h"
 #include "tests/fuzz/FuzzNetObjects.h"
+#include "velmora/bindings/VelmoraDataTypeLoader.h"
+#include "velmora/objects/CaptureVolume.h"
+#include "velmora/rules/SkirmishAssaultGameLogic.h"
 
 namespace
 {
@@ -97,6 +120,146 @@ MembersSetup& GetMembersSetup()
   return s;
 }
 
+// The game's side: a client's engine object, the host's volume and assault logic as the client
+// holds them, and a level volume the logic maps onto its sides. Made at the first game input.
+struct GameMembersSetup
+{
+  ZOZarnith* mEngine;
+  ZECaptureVolume* mVolume;
+  SkirmishAssaultGameLogic* mAssault;
+  ZECaptureVolume* mLevelVolume;
+};
+
+GameMembersSetup* sGameSetup = nullptr;
+
+ZECaptureVolume* SpawnFuzzVolume(const ZCVector3& inLocation)
+{
+  ZECaptureVolume* volume = static_cast<ZECaptureVolume*>(
+      gUniverse->SpawnEntity(ZECaptureVolume::sClass, inLocation, ZCEulerRot(0, 0, 0), nullptr, nullptr));
+  ZT_FUZZ_CHECK(volume != nullptr);
+  volume->mFactionCaptureColors.Append(ZCFloatColor(1.0f, 1.0f, 1.0f, 1.0f));
+  volume->mFactionCaptureColors.Append(ZCFloatColor(0.0f, 0.0f, 1.0f, 1.0f));
+  volume->mFactionCaptureColors.Append(ZCFloatColor(0.0f, 1.0f, 0.0f, 1.0f));
+  volume->mSecondsUntilLockedPointCloses = 5.0f;
+  return volume;
+}
+
+GameMembersSetup& GetGameMembersSetup()
+{
+  if (sGameSetup)
+    return *sGameSetup;
+  GetMembersSetup();
+  ZTFuzzUseCompiledScripts({"Engine", "Editor", "Velmora"});
+  if (!ZEEntity::sClass)
+    ZFLoadEngineDataTypes();
+  if (!ZECaptureVolume::sClass)
+    ZFLoadGameScriptClasses();
+  ZT_FUZZ_CHECK(ZECaptureVolume::sClass && SkirmishAssaultGameLogic::sClass);
+  if (!gCosTable)
+    ZFInitTrigTables();
+  ZFInitOctree();
+  ZTFuzzGameUniverse();
+  gIsEditor = 0;
+  gFrameDeltaTime = 1.0f / 60.0f;
+
+  sGameSetup = new GameMembersSetup;
+  GameMembersSetup& g = *sGameSetup;
+  g.mEngine = static_cast<ZOZarnith*>(ZFCreateObject(ZOZarnith::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+  g.mEngine->SetIsRoot(true);
+  // The level: a sector of its own, where spawned entities go.
+  ZOSector* arena = static_cast<ZOSector*>(
+      ZFCreateObjectAtPath(ZOSector::sClass, u"MembersFuzzArena.Sector", nullptr, nullptr, 0));
+  ZT_FUZZ_CHECK(arena != nullptr);
+  gUniverse->mSectors.Append(arena);
+  gUniverse->mSpawnSector = arena;
+  gZarnith = g.mEngine;
+  g.mVolume = SpawnFuzzVolume(ZCVector3(0.0f, 0.0f, 0.0f));
+  ZOVisibleDonk* closed = ZFCreateObjectOfClass<ZOVisibleDonk>(ZUID(), g.mVolume);
+  g.mVolume->AddVisibleDonk(closed);
+  g.mVolume->mLockedPointMeshDonk = closed;
+  g.mLevelVolume = SpawnFuzzVolume(ZCVector3(100.0f, 0.0f, 0.0f));
+  g.mAssault = static_cast<SkirmishAssaultGameLogic*>(
+      ZFCreateObject(SkirmishAssaultGameLogic::sClass, ZUID(u"MembersFuzzAssault", 1), nullptr, nullptr, nullptr, 0));
+  g.mAssault->SetIsRoot(true);
+  gZarnith = nullptr;
+  gUniverse = nullptr;
+  return g;
+}
+
+void ResetGameObjects(GameMembersSetup& g)
+{
+  ZECaptureVolume* volume = g.mVolume;
+  volume->mFaction = 0;
+  volume->mPercentCaptured = 0.0f;
+  volume->mPreviousFaction = 0;
+  volume->mContestingFaction = 0;
+  volume->mUnderFactionControl = 0;
+  volume->mIsLocked = 0;
+  volume->mTimeWhenLockedCaptureCloses = 0.0f;
+  g.mLevelVolume->mFaction = 1;
+  g.mLevelVolume->mOnlyFactionThatCanCapture = 2;
+  g.mLevelVolume->mFactionThatCanCaptureWhenLocked = 0;
+  SkirmishAssaultGameLogic* assault = g.mAssault;
+  assault->mRoundsToPlay = 2;
+  assault->mCurrentRoundNumber = 0;
+  assault->mAttackingFaction = 1;
+  assault->mDefendingFaction = 2;
+  assault->mFirstRoundPointsTaken = 0;
+  assault->mFirstRoundTimeTaken = 0.0f;
+  assault->mSecondRoundPointsTaken = 0;
+  assault->mSecondRoundTimeTaken = 0.0f;
+}
+
+bool InColorTable(const ZECaptureVolume* inVolume, int32 inFaction)
+{
+  return inFaction >= 0 && inFaction < inVolume->mFactionCaptureColors.GetLength();
+}
+
+// A record from the host into the game object the input picks, on a client.
+int FuzzGameMembers(const uint8_t* inData, size_t inSize)
+{
+  if (inSize < 2)
+    return 0;
+  MembersSetup& s = GetMembersSetup();
+  GameMembersSetup& g = GetGameMembersSetup();
+  ResetGameObjects(g);
+  s.mManager->mDanglingReferences.Clear();
+  s.mConnection->mPeerByteOrderSwapped = inData[0] & 1;
+  ZTFuzzGameUniverse();
+  const bool assault = inData[1] & 1;
+  ZOObject* target = assault ? static_cast<ZOObject*>(g.mAssault) : static_cast<ZOObject*>(g.mVolume);
+  gZarnith = g.mEngine;
+  g.mEngine->SetNetPlayType(ENPT_Client);
+  ZUBasePacketInputStream message(inData + 2, uint32(inSize - 2), s.mConnection);
+  bool ok = false;
+  {
+    ZUPacketInputStream stream(message, target);
+    ok = stream.ReadMembers();
+  }
+  if (ok && assault)
+    g.mAssault->OnCreateReplicated();
+  g.mEngine->SetNetPlayType(ENPT_SinglePlayer);
+  gZarnith = nullptr;
+  gUniverse = nullptr;
+  ZT_FUZZ_CHECK(message.GetHeadPos() <= message.GetSize());
+  ZT_FUZZ_CHECK(ok == !message.IsCorrupt());
+  s.mManager->mDanglingReferences.Clear();
+  if (!ok)
+    return 0;
+  if (!assault)
+  {
+    ZT_FUZZ_CHECK(InColorTable(g.mVolume, g.mVolume->mFaction));
+    ZT_FUZZ_CHECK(std::isfinite(g.mVolume->mPercentCaptured));
+    return 0;
+  }
+  const SkirmishAssaultGameLogic* logic = g.mAssault;
+  ZT_FUZZ_CHECK(logic->mFirstRoundPointsTaken >= 0 && logic->mSecondRoundPointsTaken >= 0);
+  ZT_FUZZ_CHECK(std::isfinite(logic->mFirstRoundTimeTaken) && std::isfinite(logic->mSecondRoundTimeTaken));
+  ZT_FUZZ_CHECK(InColorTable(g.mLevelVolume, g.mLevelVolume->mFaction) &&
+                InColorTable(g.mLevelVolume, g.mLevelVolume->mOnlyFactionThatCanCapture));
+  return 0;
+}
+
 void ResetReplica(ZTReplica* ioReplica)
 {
   ioReplica->mHealth = 0;
@@ -116,9 +279,11 @@ void ResetReplica(ZTReplica* ioReplica)
 
 int FuzzNetMembers(const uint8_t* inData, size_t inSize)
 {
-  MembersSetup& s = GetMembersSetup();
   if (inSize < 1)
     return 0;
+  if (inData[0] & 8)
+    return FuzzGameMembers(inData, inSize);
+  MembersSetup& s = GetMembersSetup();
   ResetReplica(s.mReplica);
   s.mManager->mDanglingReferences.Clear();
   s.mConnection->mPeerByteOrderSwapped = inData[0] & 1;
@@ -245,4 +410,91 @@ void ZTNetMembersSeeds(const std::filesystem::path& inFolder)
   const Bytes call = {2, PKT_TYPE_OBJECT_CALL, 0, 0, 0, 0, 1, 0, 0, 0};
   std::ofstream(inFolder / "call_message", std::ios::binary)
       .write(reinterpret_cast<const char*>(call.data()), std::streamsize(call.size()));
+
+  // The game's objects: a host's volume and assault records, sound ones and the values a client
+  // must refuse (factions -1, 3 and 2^31, progress and times that are not numbers, a negative count).
+  GameMembersSetup& g = GetGameMembersSetup();
+  auto saveGame = [&](const char* inName, bool inAssault, std::vector<const ZChar*> inMembers, int32 inSwapped = 0)
+  {
+    ZOObject* source = inAssault ? static_cast<ZOObject*>(g.mAssault) : static_cast<ZOObject*>(g.mVolume);
+    ZUPacketOutputStream out(256);
+    out.SetSameByteOrder(inSwapped ? 0 : 1);
+    int32 count = int32(inMembers.size());
+    out.SerializeInt(count);
+    for (const ZChar* name : inMembers)
+    {
+      ZCMemberVar* member = source->mClass->GetMemberVar(ZUID(name, 1));
+      ZT_FUZZ_CHECK(member != nullptr);
+      out.WriteMemberVar(source->mClass, member, source);
+    }
+    Bytes bytes = {uint8_t(8 | inSwapped), uint8_t(inAssault ? 1 : 0)};
+    bytes.insert(bytes.end(), out.GetData(), out.GetData() + out.GetSize());
+    std::ofstream(inFolder / inName, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float infinity = std::numeric_limits<float>::infinity();
+  const int32 lowest = std::numeric_limits<int32>::min();  // 2^31 as the record's int
+
+  ResetGameObjects(g);
+  g.mVolume->mFaction = 2;
+  g.mVolume->mPercentCaptured = 0.5f;
+  saveGame("volume_progress", false, {u"mPercentCaptured", u"mFaction"});
+  saveGame("volume_other_byte_order", false, {u"mPercentCaptured", u"mFaction"}, 1);
+  g.mVolume->mIsLocked = 1;
+  saveGame("volume_locked", false, {u"mIsLocked", u"mFaction"});
+  const struct
+  {
+    const char* mName;
+    int32 mFaction;
+  } factions[] = {{"volume_faction_minus_one", -1}, {"volume_faction_three", 3}, {"volume_faction_2_31", lowest}};
+  for (const auto& f : factions)
+  {
+    g.mVolume->mFaction = f.mFaction;
+    saveGame(f.mName, false, {u"mFaction", u"mPercentCaptured"});
+  }
+  const struct
+  {
+    const char* mName;
+    float mProgress;
+  } progress[] = {{"volume_progress_nan", nan}, {"volume_progress_infinite", infinity},
+                  {"volume_progress_minus_infinite", -infinity}};
+  for (const auto& p : progress)
+  {
+    g.mVolume->mFaction = 1;
+    g.mVolume->mPercentCaptured = p.mProgress;
+    saveGame(p.mName, false, {u"mPercentCaptured", u"mFaction"});
+  }
+
+  ResetGameObjects(g);
+  g.mAssault->mCurrentRoundNumber = 1;
+  g.mAssault->mAttackingFaction = 2;
+  g.mAssault->mDefendingFaction = 1;
+  g.mAssault->mFirstRoundPointsTaken = 2;
+  g.mAssault->mFirstRoundTimeTaken = 95.5f;
+  saveGame("assault_second_round", true,
+           {u"mCurrentRoundNumber", u"mAttackingFaction", u"mDefendingFaction", u"mFirstRoundPointsTaken",
+            u"mFirstRoundTimeTaken", u"mSecondRoundPointsTaken", u"mSecondRoundTimeTaken"});
+  g.mAssault->mFirstRoundPointsTaken = -1;
+  g.mAssault->mSecondRoundTimeTaken = nan;
+  saveGame("assault_negative_count_nan_time", true, {u"mFirstRoundPointsTaken", u"mSecondRoundTimeTaken"});
+  g.mAssault->mFirstRoundPointsTaken = lowest;
+  g.mAssault->mFirstRoundTimeTaken = -infinity;
+  saveGame("assault_2_31_count_infinite_time", true, {u"mFirstRoundPointsTaken", u"mFirstRoundTimeTaken"});
+  const struct
+  {
+    const char* mName;
+    int32 mAttacker;
+    int32 mDefender;
+  } sides[] = {{"assault_sides_minus_one", -1, 2}, {"assault_sides_three", 1, 3},
+               {"assault_sides_2_31", lowest, lowest}, {"assault_sides_same", 2, 2}};
+  for (const auto& side : sides)
+  {
+    g.mAssault->mAttackingFaction = side.mAttacker;
+    g.mAssault->mDefendingFaction = side.mDefender;
+    saveGame(side.mName, true, {u"mAttackingFaction", u"mDefendingFaction"});
+  }
+  g.mAssault->mCurrentRoundNumber = std::numeric_limits<int32>::max();
+  saveGame("assault_round_last_int", true, {u"mCurrentRoundNumber"});
+  ResetGameObjects(g);
 }
