@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/world/AvatarLogic.h"
 #include "engine/world/Teams.h"
 #include "tests/velmora/objects/CaptureFixture.h"
 #include "velmora/objects/AssaultTarget.h"
@@ -252,6 +253,27 @@ TEST_F(AssaultTest, ALaterRoundTakesItsDurationAndItsPlayersBack)
     EXPECT_EQ(mUniverse->mAssaultParticipants.GetLength(), 2);
   }
   mUniverse->mGameOptions.Clear();
+}
+
+TEST_F(AssaultTest, AHumanWhoChangedTeamsComesBackOnTheSideItPlayed)
+{
+  mUniverse->mAssaultRoundNumber = 1;
+  ZOAvatar* pilot = MakeAvatar(true);
+  pilot->mPlayerName = u"Pilot";
+  pilot->mFaction = 2;
+  ZOAvatarLogic* logic = ZFCreateObjectOfClass<ZOAvatarLogic>(ZUID(), mSpawnSector->GetAbsoluteContainer());
+  logic->mAvatar = pilot;
+  pilot->mAvatarLogic = logic;
+  ZCAssaultParticipant played;
+  played.mPlayerName = u"Pilot";
+  played.mFaction = 1;
+  played.mScore = 5;
+  mUniverse->mAssaultParticipants.Clear();
+  mUniverse->mAssaultParticipants.Append(played);
+  mAssault->PostSectorLoad();
+  EXPECT_EQ(pilot->mFaction, 1);
+  EXPECT_EQ(pilot->mScore, 5);
+  mUniverse->mAssaultParticipants.Clear();
 }
 
 TEST_F(AssaultTest, AClientRefusesResultsItCannotUse)
