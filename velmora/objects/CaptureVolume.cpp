@@ -271,6 +271,12 @@ void ZECaptureVolume::SetLocked(bool inLocked)
 
 void ZECaptureVolume::LockedTick()
 {
+  if (mFactionThatCanCaptureWhenLocked != 0 && !ZFIsAuthority())
+  {
+    // A client's level is the host's (its files were checked): a value here came from the host.
+    mFactionThatCanCaptureWhenLocked = 0;
+    CountBadCaptureValue();
+  }
   if (mFactionThatCanCaptureWhenLocked != 0)
   {
     const ZChar* text = u"LockedTick() is being called with mFactionThatCanCaptureWhenLocked != 0, not cool.";
@@ -443,6 +449,18 @@ void ZECaptureVolume::AwardCapture()
 void ZECaptureVolume::UpdateIconColor()
 {
   const int32 colors = mFactionCaptureColors.GetLength();
+  if (!ZFIsAuthority())
+  {
+    // On a client both factions come from the host, the owner's directly and both through the
+    // factions of the players inside: one the table cannot show reads as neutral. The stop
+    // below is for the level's own data, which the host checks too.
+    for (ZPInt* faction : {&mFaction, &mContestingFaction})
+      if ((*faction < 0 || *faction >= colors) && colors > 0)
+      {
+        *faction = 0;
+        CountBadCaptureValue();
+      }
+  }
   const auto check = [&](int32 inFaction, const ZChar* inFormat) {
     if (inFaction >= 0 && inFaction < colors)
       return true;

@@ -9,7 +9,9 @@
 // authority, whose mPercentCaptured, mFaction and mIsLocked replicate (flag 0x10; 0x8 makes a
 // client react). A client replaces a replicated faction outside the colour table or a progress
 // that is not finite by 0 and counts the packet as bad: the fatal colour check is for authored
-// data only.
+// data only. So it does, at its tick, with an owning or contesting faction that reached it
+// through its players' factions and with a locked capture faction other than 0: on a client
+// they came from the host.
 #pragma once
 
 #include "engine/world/StockEntities.h"

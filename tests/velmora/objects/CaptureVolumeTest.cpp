@@ -258,6 +258,30 @@ TEST_F(CaptureVolumeTest, AClientRefusesReplicatedValuesItCannotUse)
   }
 }
 
+TEST_F(CaptureVolumeTest, AClientTicksOnWhateverItsHostSent)
+{
+  SetRole(ENPT_Client);
+  // A player whose faction the colour table lacks takes the volume.
+  ZECaptureVolume* taken = MakeVolume();
+  PutShipInside(taken, 3);
+  uint32 badBefore = BadPackets();
+  taken->Tick();
+  EXPECT_EQ(taken->mFaction, 0);
+  EXPECT_GT(BadPackets(), badBefore);
+  // A locked volume with a capturing faction and a contesting faction that are not the level's.
+  ZECaptureVolume* locked = MakeVolume();
+  locked->mIsLocked = 1;
+  locked->mFactionThatCanCaptureWhenLocked = 1;
+  locked->mContestingFaction = 9;
+  badBefore = BadPackets();
+  locked->Tick();
+  EXPECT_EQ(locked->mFactionThatCanCaptureWhenLocked, 0);
+  EXPECT_EQ(locked->mContestingFaction, 0);
+  EXPECT_EQ(BadPackets() - badBefore, 2u);
+  SetRole(ENPT_SinglePlayer);
+  EXPECT_TRUE(Fatals().empty()) << (Fatals().empty() ? "" : std::string(Fatals()[0].begin(), Fatals()[0].end()));
+}
+
 TEST_F(CaptureVolumeTest, AuthoredFactionsWithoutColoursAndLockedCaptureStopTheProgram)
 {
   ZECaptureVolume* volume = MakeVolume();
