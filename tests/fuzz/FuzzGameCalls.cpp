@@ -83,20 +83,9 @@ CallsSetup& GetCallsSetup()
 {
   if (sCallsSetup)
     return *sCallsSetup;
-  ZTStartNetObjectFuzzing();
-  // The engine's and the game's types, as start-up binds them.
-  ZTFuzzUseCompiledScripts({"Engine", "Editor", "Velmora"});
-  if (!ZEEntity::sClass)
-    ZFLoadEngineDataTypes();
-  // Another target of the same process (the seed writer) may have bound them already.
-  if (!SkirmishAvatarLogic::sClass)
-    ZFLoadGameScriptClasses();
+  ZTStartGameObjectFuzzing();
   ZT_FUZZ_CHECK(SkirmishAvatarLogic::sClass &&
                 SkirmishAvatarLogic::sClass->mMemberFunctions.GetLength() == int32(kFunctionCount));
-  if (!gCosTable)
-    ZFInitTrigTables();
-  ZFInitOctree();
-  ZTFuzzGameUniverse();
   gZarnith = static_cast<ZOZarnith*>(ZFCreateObject(ZOZarnith::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
   gZarnith->SetIsRoot(true);
   gZarnith->mGameLogic = ZFCreateObject(SkirmishGameLogic::sClass, ZUID(), nullptr, nullptr, nullptr, 0);

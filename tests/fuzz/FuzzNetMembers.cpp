@@ -30,14 +30,11 @@
 
 #include <cmath>
 
-#include "engine/bindings/EngineDataTypeLoader.h"
 #include "engine/core/Zarnith.h"
 #include "engine/mesh/Donks.h"
-#include "engine/physics/Octree.h"
 #include "engine/world/Sectors.h"
 #include "engine/world/Universe.h"
 #include "foundation/core/FrameClock.h"
-#include "foundation/math/TrigTables.h"
 #include "engine/net/NetChannel.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
@@ -48,9 +45,7 @@
 #include "tests/common/ReflectionTestSupport.h"
 #include "tests/common/StreamTestSupport.h"
 #include "tests/engine/net/ReplicaTestTypes.h"
-#include "tests/fuzz/FuzzFileFolder.h"
 #include "tests/fuzz/FuzzNetObjects.h"
-#include "velmora/bindings/VelmoraDataTypeLoader.h"
 #include "velmora/objects/CaptureVolume.h"
 #include "velmora/rules/SkirmishAssaultGameLogic.h"
 
@@ -149,16 +144,8 @@ GameMembersSetup& GetGameMembersSetup()
   if (sGameSetup)
     return *sGameSetup;
   GetMembersSetup();
-  ZTFuzzUseCompiledScripts({"Engine", "Editor", "Velmora"});
-  if (!ZEEntity::sClass)
-    ZFLoadEngineDataTypes();
-  if (!ZECaptureVolume::sClass)
-    ZFLoadGameScriptClasses();
+  ZTStartGameObjectFuzzing();
   ZT_FUZZ_CHECK(ZECaptureVolume::sClass && SkirmishAssaultGameLogic::sClass);
-  if (!gCosTable)
-    ZFInitTrigTables();
-  ZFInitOctree();
-  ZTFuzzGameUniverse();
   gIsEditor = 0;
   gFrameDeltaTime = 1.0f / 60.0f;
 
