@@ -23,24 +23,24 @@
 // message.
 #include "tests/fuzz/FuzzTarget.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <vector>
 
-#include <cmath>
-
 #include "engine/core/Zarnith.h"
 #include "engine/mesh/Donks.h"
-#include "engine/world/Sectors.h"
-#include "engine/world/Universe.h"
-#include "foundation/core/FrameClock.h"
 #include "engine/net/NetChannel.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
 #include "engine/net/NetMessageKinds.h"
 #include "engine/net/NetworkObject.h"
 #include "engine/net/PacketStream.h"
+#include "engine/world/Sectors.h"
+#include "engine/world/Universe.h"
+#include "foundation/core/FoundationInit.h"
+#include "foundation/core/FrameClock.h"
 #include "foundation/io/StreamFormat.h"
 #include "tests/common/ReflectionTestSupport.h"
 #include "tests/common/StreamTestSupport.h"
