@@ -94,8 +94,7 @@ std::vector<ZEEntity*> Swarm(std::vector<SkirmishShip*>& outShips)
   std::vector<ZEEntity*> bullets;
   for (int32 i = 0; i < 200; ++i)
   {
-    ZEEntity* bullet = gUniverse->SpawnEntity(SkirmishBullet::sClass,
-                                              ZCVector3(float(i % 20) * 5.0f, float(i / 20) * 5.0f, 0.0f),
+    ZEEntity* bullet = gUniverse->SpawnEntity(SkirmishBullet::sClass, ZBSwarmPlace(size_t(i)),
                                               ZCEulerRot(0, (i * 3277) & 0xFFFF, 0), nullptr, bolt);
     bullet->mVelocity = ZCMatrix(bullet->mRotation).GetAxis(0) * 100.0f;
     bullets.push_back(bullet);
@@ -108,23 +107,8 @@ void BM_ProjectileFlight(benchmark::State& ioState)
   ZBShipWorld();
   std::vector<SkirmishShip*> ships;
   std::vector<ZEEntity*> bullets = Swarm(ships);
-  int32 frames = 0;
-  for (auto _ : ioState)
-  {
-    for (ZEEntity* bullet : bullets)
-      bullet->Tick();
-    // Back to the start now and then, so that the swarm stays among the ships.
-    if (++frames % 120 == 0)
-    {
-      ioState.PauseTiming();
-      for (size_t i = 0; i < bullets.size(); ++i)
-        bullets[i]->SetLocationAndRotation(ZCVector3(float(i % 20) * 5.0f, float(i / 20) * 5.0f, 0.0f),
-                                           bullets[i]->mRotation, 0);
-      ioState.ResumeTiming();
-    }
-  }
+  ZBFlySwarm(ioState, bullets, [](ZEEntity*) {});
   DestroyBullets(bullets);
-  ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_ProjectileFlight)->Unit(benchmark::kMicrosecond);
 

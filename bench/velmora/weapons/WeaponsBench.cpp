@@ -150,34 +150,12 @@ void LeaveHomingWorld(std::vector<SkirmishShip*>& ioShips, SkirmishAvatar* inLay
   Retire(entities);
 }
 
-template <class T>
-T* SweepingTemplate()
-{
-  T* projectile = Create<T>();
-  projectile->SetFlags(EOF_IsTemplate);
-  projectile->mScale = ZCVector3(1.0f, 1.0f, 1.0f);
-  projectile->mEverMoves = 1;
-  projectile->mCanBlock = 1;
-  projectile->mAmbulationType = 1;
-  projectile->mMovementHalfCollisionBoxSize = ZCVector3(0.5f, 0.5f, 0.5f);
-  projectile->mShouldCheckForMovementCollisions = 1;
-  projectile->mSpeed = 100.0f;
-  projectile->mSlowMoMultiplier = 1.0f;
-  projectile->mTimeToLive = 1.0e9f;
-  return projectile;
-}
-
-ZCVector3 SwarmPlace(size_t inIndex)
-{
-  return ZCVector3(float(inIndex % 20) * 5.0f, float(inIndex / 20) * 5.0f, 0.0f);
-}
-
 void BM_MineletFrame(benchmark::State& ioState)
 {
   ZBShipWorld();
   std::vector<SkirmishShip*> ships;
   SkirmishAvatar* layer = HomingWorld(ships);
-  SkirmishMinelet* mineletTemplate = SweepingTemplate<SkirmishMinelet>();
+  SkirmishMinelet* mineletTemplate = ZBBoltTemplate<SkirmishMinelet>(0.0f, 1.0e9f);
   mineletTemplate->mIsHoming = 1;
   mineletTemplate->mHomingRadius = 200.0f;
   mineletTemplate->mMineletDeceleration = 0.2f;
@@ -186,33 +164,17 @@ void BM_MineletFrame(benchmark::State& ioState)
   for (size_t i = 0; i < 200; ++i)
   {
     auto* minelet = static_cast<SkirmishMinelet*>(gUniverse->SpawnEntity(
-        SkirmishMinelet::sClass, SwarmPlace(i), ZCEulerRot(0, int32(i * 3277) & 0xFFFF, 0), layer, mineletTemplate));
+        SkirmishMinelet::sClass, ZBSwarmPlace(i), ZCEulerRot(0, int32(i * 3277) & 0xFFFF, 0), layer, mineletTemplate));
     minelet->mVelocity = ZCMatrix(minelet->mRotation).GetAxis(0) * 40.0f;
     minelet->FindTarget();
     minelets.push_back(minelet);
   }
-  int32 frames = 0;
+  ZBFlySwarm(ioState, minelets, [](ZEEntity* ioMinelet)
+           { ioMinelet->mVelocity = ZCMatrix(ioMinelet->mRotation).GetAxis(0) * 40.0f; });
   int64_t homing = 0;
-  for (auto _ : ioState)
-  {
-    for (ZEEntity* minelet : minelets)
-    {
-      minelet->Tick();
-      homing += static_cast<SkirmishMinelet*>(minelet)->mTarget ? 1 : 0;
-    }
-    if (++frames % 120 == 0)
-    {
-      ioState.PauseTiming();
-      for (size_t i = 0; i < minelets.size(); ++i)
-      {
-        minelets[i]->SetLocationAndRotation(SwarmPlace(i), minelets[i]->mRotation, 0);
-        minelets[i]->mVelocity = ZCMatrix(minelets[i]->mRotation).GetAxis(0) * 40.0f;
-      }
-      ioState.ResumeTiming();
-    }
-  }
-  ioState.counters["homing"] = benchmark::Counter(double(homing), benchmark::Counter::kAvgIterations);
-  ioState.SetItemsProcessed(ioState.iterations());
+  for (ZEEntity* minelet : minelets)
+    homing += static_cast<SkirmishMinelet*>(minelet)->mTarget ? 1 : 0;
+  ioState.counters["homing"] = benchmark::Counter(double(homing));
   Retire(minelets);
   LeaveHomingWorld(ships, layer);
 }
@@ -221,34 +183,22 @@ BENCHMARK(BM_MineletFrame)->Unit(benchmark::kMicrosecond);
 void BM_MissileCommandFlight(benchmark::State& ioState)
 {
   ZBShipWorld();
-  SkirmishMissleCommandProjectile* projectileTemplate = SweepingTemplate<SkirmishMissleCommandProjectile>();
+  SkirmishMissleCommandProjectile* projectileTemplate = ZBBoltTemplate<SkirmishMissleCommandProjectile>(0.0f, 1.0e9f);
+  projectileTemplate->mSlowMoMultiplier = 1.0f;
   std::vector<ZEEntity*> projectiles;
   for (size_t i = 0; i < 200; ++i)
   {
     auto* projectile = static_cast<SkirmishMissleCommandProjectile*>(gUniverse->SpawnEntity(
-        SkirmishMissleCommandProjectile::sClass, SwarmPlace(i), ZCEulerRot(0, 0, 0), nullptr, projectileTemplate));
+        SkirmishMissleCommandProjectile::sClass, ZBSwarmPlace(i), ZCEulerRot(0, 0, 0), nullptr, projectileTemplate));
     // Far enough that none arrives between two returns to the start.
-    projectile->mLocationToDie = SwarmPlace(i) + ZCMatrix(ZCEulerRot(0, int32(i * 3277) & 0xFFFF, 0)).GetAxis(0) * 1.0e4f;
+    projectile->mLocationToDie = ZBSwarmPlace(i) + ZCMatrix(ZCEulerRot(0, int32(i * 3277) & 0xFFFF, 0)).GetAxis(0) * 1.0e4f;
     projectiles.push_back(projectile);
   }
-  int32 frames = 0;
-  for (auto _ : ioState)
-  {
-    for (ZEEntity* projectile : projectiles)
-      projectile->Tick();
-    if (++frames % 120 == 0)
-    {
-      ioState.PauseTiming();
-      for (size_t i = 0; i < projectiles.size(); ++i)
-        projectiles[i]->SetLocationAndRotation(SwarmPlace(i), projectiles[i]->mRotation, 0);
-      ioState.ResumeTiming();
-    }
-  }
+  ZBFlySwarm(ioState, projectiles, [](ZEEntity*) {});
   int64_t flying = 0;
   for (ZEEntity* projectile : projectiles)
     flying += projectile->IsAnyFlags(EOF_IsDestroyed) ? 0 : 1;
   ioState.counters["flying"] = benchmark::Counter(double(flying));
-  ioState.SetItemsProcessed(ioState.iterations());
   Retire(projectiles);
 }
 BENCHMARK(BM_MissileCommandFlight)->Unit(benchmark::kMicrosecond);
@@ -285,39 +235,37 @@ void RetireTurrets(std::vector<SkirmishTurret*>& ioTurrets, std::vector<Skirmish
   Retire(entities);
 }
 
-void BM_TurretTick(benchmark::State& ioState)
+// The turrets' ticks, whole (inAim) or the entity's part alone; the counter is the turrets that
+// held their trigger (whole) or the ticks run.
+void RunTurretTicks(benchmark::State& ioState, bool inAim, const char* inCounter)
 {
   ZBShipWorld();
   std::vector<SkirmishShip*> ships;
   std::vector<SkirmishTurret*> turrets = TurretRing(ships);
-  int64_t aiming = 0;
+  int64_t counted = 0;
   for (auto _ : ioState)
     for (SkirmishTurret* turret : turrets)
     {
-      turret->Tick();
-      aiming += turret->mIsShooting ? 1 : 0;
+      if (inAim)
+        turret->Tick();
+      else
+        turret->SkirmishEntity::Tick();
+      counted += !inAim || turret->mIsShooting ? 1 : 0;
     }
-  ioState.counters["aiming"] = benchmark::Counter(double(aiming), benchmark::Counter::kAvgIterations);
+  ioState.counters[inCounter] = benchmark::Counter(double(counted), benchmark::Counter::kAvgIterations);
   ioState.SetItemsProcessed(ioState.iterations() * int64_t(turrets.size()));
   RetireTurrets(turrets, ships);
+}
+
+void BM_TurretTick(benchmark::State& ioState)
+{
+  RunTurretTicks(ioState, true, "aiming");
 }
 BENCHMARK(BM_TurretTick);
 
 void BM_TurretEntityTick(benchmark::State& ioState)
 {
-  ZBShipWorld();
-  std::vector<SkirmishShip*> ships;
-  std::vector<SkirmishTurret*> turrets = TurretRing(ships);
-  int64_t ticked = 0;
-  for (auto _ : ioState)
-    for (SkirmishTurret* turret : turrets)
-    {
-      turret->SkirmishEntity::Tick();
-      ++ticked;
-    }
-  ioState.counters["ticks"] = benchmark::Counter(double(ticked), benchmark::Counter::kAvgIterations);
-  ioState.SetItemsProcessed(ioState.iterations() * int64_t(turrets.size()));
-  RetireTurrets(turrets, ships);
+  RunTurretTicks(ioState, false, "ticks");
 }
 BENCHMARK(BM_TurretEntityTick);
 }  // namespace
