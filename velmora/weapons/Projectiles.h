@@ -59,6 +59,9 @@ public:
 
   // inDamage scaled for the kind of inTarget.
   float GetDamageAgainst(float inDamage, ZEEntity* inTarget);
+  // Whether inAvatar's ship (or, between lives, its last known place) stays out of reach of both
+  // ends of the path to inEnd for inFlightTime: its awareness radius plus what its ship flies.
+  bool IsPathOutOfReach(ZOAvatar* inAvatar, const ZCVector3& inEnd, float inFlightTime);
 
   ZREFL_REFLECTED_CLASS(SkirmishBullet)
 };

@@ -389,23 +389,9 @@ bool SkirmishMissleCommandProjectile::ShouldReplicateToAvatar(ZOAvatar* inAvatar
 {
   const float speed = mVelocity.GetLength();
   // Without a speed there is no flight time to reach it in: it counts as relevant here.
-  if (inAvatar && speed > 0.0f)
-  {
-    const float flightTime = (mLocationToDie - mLocation).GetLength() / speed;
-    ZCVector3 centre = inAvatar->mLastKnownLocation;
-    float reach = inAvatar->mReplicationAwarenessRadius;
-    if (ZEEntity* main = inAvatar->mMainEntity)
-    {
-      centre = main->mLocation;
-      if (MineIsA(main, SkirmishShip::sClass))
-      {
-        SkirmishShip* ship = static_cast<SkirmishShip*>(main);
-        reach += ship->mAirSpeed * ship->mBoostAmount * flightTime;
-      }
-    }
-    if (reach < (mLocation - centre).GetLength() && reach < (mLocationToDie - centre).GetLength())
-      return false;
-  }
+  if (inAvatar && speed > 0.0f &&
+      IsPathOutOfReach(inAvatar, mLocationToDie, (mLocationToDie - mLocation).GetLength() / speed))
+    return false;
   return SkirmishBullet::ShouldReplicateToAvatar(inAvatar);
 }
 

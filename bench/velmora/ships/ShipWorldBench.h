@@ -137,6 +137,18 @@ inline SkirmishFighterGun* ZBArmWithFighterGun(SkirmishShip* inShip, SkirmishBul
   return gun;
 }
 
+// Destroys the entities, takes them out of the spawn sector and leaves them to the collector.
+inline void ZBRetire(std::vector<ZEEntity*>& ioEntities)
+{
+  for (ZEEntity* entity : ioEntities)
+  {
+    entity->Destroy();
+    gUniverse->mSpawnSector->mEntities.Remove(entity);
+    entity->SetFlags(EOF_IsGarbage);
+  }
+  ioEntities.clear();
+}
+
 // The place of a swarm's member inIndex: rows of 20, 5 units apart.
 inline ZCVector3 ZBSwarmPlace(size_t inIndex)
 {

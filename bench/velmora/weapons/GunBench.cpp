@@ -42,17 +42,6 @@ SkirmishBullet* BoltTemplate()
   return ZBBoltTemplate(10.0f, 1.0e9f);
 }
 
-void DestroyBullets(std::vector<ZEEntity*>& ioBullets)
-{
-  for (ZEEntity* bullet : ioBullets)
-  {
-    bullet->Destroy();
-    gUniverse->mSpawnSector->mEntities.Remove(bullet);
-    bullet->SetFlags(EOF_IsGarbage);
-  }
-  ioBullets.clear();
-}
-
 void BM_GunFire(benchmark::State& ioState)
 {
   ZBShipWorld();
@@ -74,7 +63,7 @@ void BM_GunFire(benchmark::State& ioState)
         if (entity && entity->IsOfClass(SkirmishBullet::sClass) && !entity->IsTemplate())
           bullets.push_back(entity);
       }
-      DestroyBullets(bullets);
+      ZBRetire(bullets);
       ship->mEnergy = 100.0f;
       ioState.ResumeTiming();
     }
@@ -108,7 +97,7 @@ void BM_ProjectileFlight(benchmark::State& ioState)
   std::vector<SkirmishShip*> ships;
   std::vector<ZEEntity*> bullets = Swarm(ships);
   ZBFlySwarm(ioState, bullets, [](ZEEntity*) {});
-  DestroyBullets(bullets);
+  ZBRetire(bullets);
 }
 BENCHMARK(BM_ProjectileFlight)->Unit(benchmark::kMicrosecond);
 
@@ -129,7 +118,7 @@ void BM_ShouldReplicateToAvatar(benchmark::State& ioState)
         relevant += bullet->ShouldReplicateToAvatar(ship->mAvatar) ? 1 : 0;
   benchmark::DoNotOptimize(relevant);
   ioState.SetItemsProcessed(ioState.iterations() * int64_t(bullets.size() * ships.size()));
-  DestroyBullets(bullets);
+  ZBRetire(bullets);
 }
 BENCHMARK(BM_ShouldReplicateToAvatar);
 }  // namespace

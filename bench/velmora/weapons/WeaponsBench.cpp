@@ -37,17 +37,6 @@ void GiveBox(ZEEntity* ioEntity, float inHalf)
   ioEntity->UpdateTransforms();
 }
 
-void Retire(std::vector<ZEEntity*>& ioEntities)
-{
-  for (ZEEntity* entity : ioEntities)
-  {
-    entity->Destroy();
-    gUniverse->mSpawnSector->mEntities.Remove(entity);
-    entity->SetFlags(EOF_IsGarbage);
-  }
-  ioEntities.clear();
-}
-
 // 200 rocks of faction 2 far from everything else, 20 of them within 12 of (5000, 0, 0).
 std::vector<ZEEntity*> RockField()
 {
@@ -97,8 +86,8 @@ void BM_MineExplosion(benchmark::State& ioState)
     hits += double(full - rock->mHealth);
   ioState.counters["hits"] = benchmark::Counter(hits, benchmark::Counter::kAvgIterations);
   std::vector<ZEEntity*> done{mine};
-  Retire(done);
-  Retire(rocks);
+  ZBRetire(done);
+  ZBRetire(rocks);
 }
 BENCHMARK(BM_MineExplosion)->Unit(benchmark::kMicrosecond);
 
@@ -117,8 +106,8 @@ void BM_BlastSphereQuery(benchmark::State& ioState)
   }
   ioState.counters["hits"] = benchmark::Counter(double(found), benchmark::Counter::kAvgIterations);
   std::vector<ZEEntity*> done{mine};
-  Retire(done);
-  Retire(rocks);
+  ZBRetire(done);
+  ZBRetire(rocks);
 }
 BENCHMARK(BM_BlastSphereQuery)->Unit(benchmark::kMicrosecond);
 
@@ -147,7 +136,7 @@ void LeaveHomingWorld(std::vector<SkirmishShip*>& ioShips, SkirmishAvatar* inLay
     entities.push_back(ship);
   }
   gUniverse->mAvatars.Remove(inLayer);
-  Retire(entities);
+  ZBRetire(entities);
 }
 
 void BM_MineletFrame(benchmark::State& ioState)
@@ -175,7 +164,7 @@ void BM_MineletFrame(benchmark::State& ioState)
   for (ZEEntity* minelet : minelets)
     homing += static_cast<SkirmishMinelet*>(minelet)->mTarget ? 1 : 0;
   ioState.counters["homing"] = benchmark::Counter(double(homing));
-  Retire(minelets);
+  ZBRetire(minelets);
   LeaveHomingWorld(ships, layer);
 }
 BENCHMARK(BM_MineletFrame)->Unit(benchmark::kMicrosecond);
@@ -199,7 +188,7 @@ void BM_MissileCommandFlight(benchmark::State& ioState)
   for (ZEEntity* projectile : projectiles)
     flying += projectile->IsAnyFlags(EOF_IsDestroyed) ? 0 : 1;
   ioState.counters["flying"] = benchmark::Counter(double(flying));
-  Retire(projectiles);
+  ZBRetire(projectiles);
 }
 BENCHMARK(BM_MissileCommandFlight)->Unit(benchmark::kMicrosecond);
 
@@ -232,7 +221,7 @@ void RetireTurrets(std::vector<SkirmishTurret*>& ioTurrets, std::vector<Skirmish
 {
   std::vector<ZEEntity*> entities(ioTurrets.begin(), ioTurrets.end());
   entities.insert(entities.end(), ioShips.begin(), ioShips.end());
-  Retire(entities);
+  ZBRetire(entities);
 }
 
 // The turrets' ticks, whole (inAim) or the entity's part alone; the counter is the turrets that

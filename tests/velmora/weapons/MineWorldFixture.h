@@ -71,17 +71,7 @@ public:
   // A damageable entity of inClass (a destructible kind) of inFaction with health 100 and a body.
   ZEEntity* MakeTarget(ZOClass* inClass, int32 inFaction, const ZCVector3& inLocation)
   {
-    ZEEntity* entity = mUniverse->SpawnEntity(inClass, inLocation, ZCEulerRot(0, 0, 0), nullptr, nullptr);
-    entity->mIsDamageable = 1;
-    entity->mCanBlock = 1;
-    entity->mHealth = 100.0f;
-    if (inClass->IsChildOf(ZEDestructibleRigidMeshEntity::sClass))
-    {
-      static_cast<ZEDestructibleRigidMeshEntity*>(entity)->mFaction = inFaction;
-      static_cast<ZEDestructibleRigidMeshEntity*>(entity)->mMaxHealth = 100.0f;
-    }
-    if (inClass->IsChildOf(SkirmishEntity::sClass))
-      static_cast<SkirmishEntity*>(entity)->mCachedShieldRegenMod = 1.0f;
+    ZEEntity* entity = MakeDamageable(inClass, inFaction, inLocation);
     GiveBody(entity);
     return entity;
   }
