@@ -50,7 +50,6 @@ TEST_F(MineTest, ExplosionFilterTable)
   };
   for (const Case& c : cases)
   {
-    SubstanceSides().clear();
     ZEEntity* target = nullptr;
     if (c.targetPilot)
       target = MakeTargetShip(c.targetPilot, ZCVector3(6, 0, 0));
@@ -64,12 +63,7 @@ TEST_F(MineTest, ExplosionFilterTable)
     SkirmishMine* mine = SpawnFrom(MakeMineTemplate(), ZCVector3(0, 0, 0), layerPilot);
     mine->mFaction = 2;
     mine->mDamage = 30.0f;
-    mEngine->mNetPlayType = c.role;
-    mine->Destroy();
-    mEngine->mNetPlayType = ENPT_SinglePlayer;
-    EXPECT_FLOAT_EQ(target->mHealth, c.expectedHealth) << c.name;
-    EXPECT_EQ(WasShownHit(target), c.expectHitShown) << c.name;
-    EXPECT_EQ(SubstanceSides().size(), c.expectSubstance ? 1u : 0u) << c.name;
+    ExpectBlastOutcome(mine, c.role, target, c.expectedHealth, c.expectHitShown, c.expectSubstance, c.name);
     target->Destroy();
   }
 }

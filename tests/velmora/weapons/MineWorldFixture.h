@@ -6,6 +6,7 @@
 
 #include "engine/mesh/Donks.h"
 #include "engine/mesh/Substance.h"
+#include "engine/net/NetRole.h"
 #include "engine/world/DestructibleEntity.h"
 #include "tests/velmora/weapons/GunWorldFixture.h"
 #include "velmora/weapons/SkirmishTurret.h"
@@ -90,6 +91,20 @@ public:
   {
     const ZCVector3& at = static_cast<ZEDestructibleRigidMeshEntity*>(inEntity)->mLastAttackLocation;
     return !(at.mX == 0.0f && at.mY == 0.0f && at.mZ == 0.0f);
+  }
+
+  // Destroys inExploding (its explosion runs) in the role inRole, then checks what inTarget
+  // shows: its health, whether a hit was shown on it and whether its substance played.
+  void ExpectBlastOutcome(ZEEntity* inExploding, int32 inRole, ZEEntity* inTarget, float inHealth, bool inHitShown,
+                          bool inSubstance, const char* inName)
+  {
+    SubstanceSides().clear();
+    mEngine->mNetPlayType = inRole;
+    inExploding->Destroy();
+    mEngine->mNetPlayType = ENPT_SinglePlayer;
+    EXPECT_FLOAT_EQ(inTarget->mHealth, inHealth) << inName;
+    EXPECT_EQ(WasShownHit(inTarget), inHitShown) << inName;
+    EXPECT_EQ(SubstanceSides().size(), inSubstance ? 1u : 0u) << inName;
   }
 
   ZCSubstanceImpactEffectHooks mSavedSubstanceHooks;

@@ -130,18 +130,12 @@ TEST_F(MissileCommandTest, BlastsTable)
   };
   for (const Case& c : cases)
   {
-    SubstanceSides().clear();
     ZEEntity* target = MakeTarget(ZEDestructibleRigidMeshEntity::sClass, c.targetFaction, ZCVector3(c.distance, 0, 0));
     target->mShouldPlaySubstanceImpactEffects = 1;
     SkirmishMissleCommandProjectile* projectile = MakeProjectile(ZCVector3(0, 0, 0), ZCVector3(0, 0, 0));
     projectile->mSmallerExplosionRadius = c.innerRadius;
     projectile->mBiggerExplosionRadius = c.outerRadius;
-    mEngine->mNetPlayType = c.role;
-    projectile->Destroy();
-    mEngine->mNetPlayType = ENPT_SinglePlayer;
-    EXPECT_FLOAT_EQ(target->mHealth, c.expectedHealth) << c.name;
-    EXPECT_EQ(WasShownHit(target), c.expectHitShown) << c.name;
-    EXPECT_EQ(SubstanceSides().size(), c.expectSubstance ? 1u : 0u) << c.name;
+    ExpectBlastOutcome(projectile, c.role, target, c.expectedHealth, c.expectHitShown, c.expectSubstance, c.name);
     target->Destroy();
   }
 }
