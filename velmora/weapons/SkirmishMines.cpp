@@ -43,7 +43,8 @@ void PlayMineSound(ZOObject* inSound, const ZCVector3& inLocation)
 {
   if (inSound && gAudioDriver)
     gAudioDriver->PlayPositionalSound(inSound, inLocation, ZCVector3(0.0f, 0.0f, 0.0f),
-                                      gZarnith ? gZarnith->mDefaultSoundMaxFalloffDistance : 0.0f, 0, 1.0f, 1.0f, 1);
+                                      gZarnith ? gZarnith->mDefaultSoundMaxFalloffDistance : 0.0f, 0, 1.0f,
+                                      1.0f, 1);
 }
 
 // The rotation turning +X onto inDirection.
@@ -80,7 +81,8 @@ ZCVector3 NearestPointOf(const ZCBox3& inBox, const ZCVector3& inCenter)
 {
   const auto clamp = [](float inValue, float inLow, float inHigh)
   { return inValue < inLow ? inLow : (inValue > inHigh ? inHigh : inValue); };
-  return ZCVector3(clamp(inCenter.mX, inBox.mMin.mX, inBox.mMax.mX), clamp(inCenter.mY, inBox.mMin.mY, inBox.mMax.mY),
+  return ZCVector3(clamp(inCenter.mX, inBox.mMin.mX, inBox.mMax.mX),
+                   clamp(inCenter.mY, inBox.mMin.mY, inBox.mMax.mY),
                    clamp(inCenter.mZ, inBox.mMin.mZ, inBox.mMax.mZ));
 }
 }  // namespace
@@ -241,7 +243,8 @@ void SkirmishMinelet::Tick()
       ZCVector3 change = wanted - mVelocity;
       const float most = mMaxHomingAcceleration * dt;
       if (change.GetLength() > most)
-        change = change.GetLengthSquared() > 0.0f ? change.GetNormalized() * most : ZCVector3(0.0f, 0.0f, 0.0f);
+        change =
+            change.GetLengthSquared() > 0.0f ? change.GetNormalized() * most : ZCVector3(0.0f, 0.0f, 0.0f);
       mVelocity += change;
       mRotation.mYaw = MineletYaw(mVelocity.mX, mVelocity.mY);
     }

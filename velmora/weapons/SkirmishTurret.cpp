@@ -53,9 +53,9 @@ void SkirmishTurret::TakeInitialPose()
   const double perUnit = 2.0 * 3.14159265358979323846 / 65536.0;
   const double pitch = static_cast<double>(mRotation.mPitch) * perUnit;
   const double yaw = static_cast<double>(mRotation.mYaw) * perUnit;
-  mInitialForwardDir = ZCVector3(static_cast<float>(std::cos(pitch) * std::cos(yaw)),
-                                 static_cast<float>(-std::cos(pitch) * std::sin(yaw)),
-                                 static_cast<float>(std::sin(pitch)));
+  mInitialForwardDir =
+      ZCVector3(static_cast<float>(std::cos(pitch) * std::cos(yaw)),
+                static_cast<float>(-std::cos(pitch) * std::sin(yaw)), static_cast<float>(std::sin(pitch)));
 }
 
 void SkirmishTurret::PostLoad()
@@ -166,8 +166,8 @@ void SkirmishTurret::FireMuzzleFlash(int32 inMuzzleIndex, ZOObject* inProjectile
   SkirmishEntity::FireMuzzleFlash(inMuzzleIndex, nullptr);
   if (inProjectileTemplate && mFiringSound && gAudioDriver)
     gAudioDriver->PlayPositionalSound(mFiringSound, mLocation, ZCVector3(0.0f, 0.0f, 0.0f),
-                                      gZarnith ? gZarnith->mDefaultSoundMaxFalloffDistance : 0.0f, 0, 1.0f, 1.0f,
-                                      1);
+                                      gZarnith ? gZarnith->mDefaultSoundMaxFalloffDistance : 0.0f, 0, 1.0f,
+                                      1.0f, 1);
 }
 
 void SkirmishTurret::OnDestroyed()

@@ -43,8 +43,9 @@ std::vector<ZEEntity*> RockField()
   std::vector<ZEEntity*> rocks;
   for (int32 i = 0; i < 200; ++i)
   {
-    const ZCVector3 at = i < 20 ? ZCVector3(5000.0f + float(i % 5) * 2.0f, float(i / 5) * 2.0f, 0.0f)
-                                : ZCVector3(5000.0f + 30.0f + float(i % 20) * 6.0f, float(i / 20) * 6.0f, 0.0f);
+    const ZCVector3 at = i < 20
+                             ? ZCVector3(5000.0f + float(i % 5) * 2.0f, float(i / 5) * 2.0f, 0.0f)
+                             : ZCVector3(5000.0f + 30.0f + float(i % 20) * 6.0f, float(i / 20) * 6.0f, 0.0f);
     ZEEntity* rock = gUniverse->SpawnEntity(ZEDestructibleRigidMeshEntity::sClass, at, ZCEulerRot(0, 0, 0),
                                             nullptr, nullptr);
     auto* destructible = static_cast<ZEDestructibleRigidMeshEntity*>(rock);
@@ -152,14 +153,16 @@ void BM_MineletFrame(benchmark::State& ioState)
   std::vector<ZEEntity*> minelets;
   for (size_t i = 0; i < 200; ++i)
   {
-    auto* minelet = static_cast<SkirmishMinelet*>(gUniverse->SpawnEntity(
-        SkirmishMinelet::sClass, ZBSwarmPlace(i), ZCEulerRot(0, int32(i * 3277) & 0xFFFF, 0), layer, mineletTemplate));
+    auto* minelet = static_cast<SkirmishMinelet*>(
+        gUniverse->SpawnEntity(SkirmishMinelet::sClass, ZBSwarmPlace(i),
+                               ZCEulerRot(0, int32(i * 3277) & 0xFFFF, 0), layer, mineletTemplate));
     minelet->mVelocity = ZCMatrix(minelet->mRotation).GetAxis(0) * 40.0f;
     minelet->FindTarget();
     minelets.push_back(minelet);
   }
-  ZBFlySwarm(ioState, minelets, [](ZEEntity* ioMinelet)
-           { ioMinelet->mVelocity = ZCMatrix(ioMinelet->mRotation).GetAxis(0) * 40.0f; });
+  ZBFlySwarm(ioState, minelets,
+             [](ZEEntity* ioMinelet)
+             { ioMinelet->mVelocity = ZCMatrix(ioMinelet->mRotation).GetAxis(0) * 40.0f; });
   int64_t homing = 0;
   for (ZEEntity* minelet : minelets)
     homing += static_cast<SkirmishMinelet*>(minelet)->mTarget ? 1 : 0;
@@ -172,15 +175,18 @@ BENCHMARK(BM_MineletFrame)->Unit(benchmark::kMicrosecond);
 void BM_MissileCommandFlight(benchmark::State& ioState)
 {
   ZBShipWorld();
-  SkirmishMissleCommandProjectile* projectileTemplate = ZBBoltTemplate<SkirmishMissleCommandProjectile>(0.0f, 1.0e9f);
+  SkirmishMissleCommandProjectile* projectileTemplate =
+      ZBBoltTemplate<SkirmishMissleCommandProjectile>(0.0f, 1.0e9f);
   projectileTemplate->mSlowMoMultiplier = 1.0f;
   std::vector<ZEEntity*> projectiles;
   for (size_t i = 0; i < 200; ++i)
   {
-    auto* projectile = static_cast<SkirmishMissleCommandProjectile*>(gUniverse->SpawnEntity(
-        SkirmishMissleCommandProjectile::sClass, ZBSwarmPlace(i), ZCEulerRot(0, 0, 0), nullptr, projectileTemplate));
+    auto* projectile = static_cast<SkirmishMissleCommandProjectile*>(
+        gUniverse->SpawnEntity(SkirmishMissleCommandProjectile::sClass, ZBSwarmPlace(i), ZCEulerRot(0, 0, 0),
+                               nullptr, projectileTemplate));
     // Far enough that none arrives between two returns to the start.
-    projectile->mLocationToDie = ZBSwarmPlace(i) + ZCMatrix(ZCEulerRot(0, int32(i * 3277) & 0xFFFF, 0)).GetAxis(0) * 1.0e4f;
+    projectile->mLocationToDie =
+        ZBSwarmPlace(i) + ZCMatrix(ZCEulerRot(0, int32(i * 3277) & 0xFFFF, 0)).GetAxis(0) * 1.0e4f;
     projectiles.push_back(projectile);
   }
   ZBFlySwarm(ioState, projectiles, [](ZEEntity*) {});

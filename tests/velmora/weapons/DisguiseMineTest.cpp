@@ -38,9 +38,9 @@ TEST_F(DisguiseMineTest, TriggerRadiusTable)
   struct Case
   {
     const char* name;
-    int32 kind;     // 0 a ship, 1 a projectile, 2 a turret
-    int32 pilot;    // faction of its player; 0: none; -1: the mine's own player
-    float distance; // along -X from the mine, centre to centre
+    int32 kind;      // 0 a ship, 1 a projectile, 2 a turret
+    int32 pilot;     // faction of its player; 0: none; -1: the mine's own player
+    float distance;  // along -X from the mine, centre to centre
     bool expectArmed;
   };
   const Case cases[] = {
@@ -58,7 +58,8 @@ TEST_F(DisguiseMineTest, TriggerRadiusTable)
     const ZCVector3 at(-c.distance, 0, 0);
     ZEEntity* other = nullptr;
     if (c.kind == 0)
-      other = c.pilot > 0 ? static_cast<ZEEntity*>(MakeTargetShip(c.pilot, at)) : MakeTarget(SkirmishShip::sClass, 0, at);
+      other = c.pilot > 0 ? static_cast<ZEEntity*>(MakeTargetShip(c.pilot, at))
+                          : MakeTarget(SkirmishShip::sClass, 0, at);
     else if (c.kind == 1)
     {
       other = SpawnFrom(MakeBulletTemplate(), at);

@@ -14,7 +14,8 @@ class MineGunTest : public ZTGunWorldTest
 protected:
   SkirmishMineGun* MakeMineGun(SkirmishMine* inMine)
   {
-    SkirmishMineGun* gun = ZFCreateObjectOfClass<SkirmishMineGun>(ZUID(), mSpawnSector->GetAbsoluteContainer());
+    SkirmishMineGun* gun =
+        ZFCreateObjectOfClass<SkirmishMineGun>(ZUID(), mSpawnSector->GetAbsoluteContainer());
     gun->mTimeBetweenShots = 0.5f;
     if (inMine)
       gun->mMines.Append(inMine);

@@ -19,10 +19,10 @@ TEST_F(MineTest, ExplosionFilterTable)
   {
     const char* name;
     ZOClass* targetClass;
-    int32 targetFaction;     // the target's own mFaction
-    int32 targetPilot;       // faction of the target's player; 0: none
+    int32 targetFaction;  // the target's own mFaction
+    int32 targetPilot;    // faction of the target's player; 0: none
     bool mineHasPilot;
-    bool substanceEffects;   // the target's mShouldPlaySubstanceImpactEffects
+    bool substanceEffects;  // the target's mShouldPlaySubstanceImpactEffects
     int32 role;
     float expectedHealth;
     bool expectHitShown;
@@ -33,14 +33,17 @@ TEST_F(MineTest, ExplosionFilterTable)
   ZOClass* ship = SkirmishShip::sClass;
   const Case cases[] = {
       {"enemy rock", rock, 1, 0, true, true, ENPT_SinglePlayer, 70.0f, true, true},
-      {"own rock of the exact class is spared", rock, 2, 0, true, true, ENPT_SinglePlayer, 100.0f, false, false},
-      {"own rock, mine without a player: spared by its class", rock, 2, 0, false, true, ENPT_SinglePlayer, 100.0f,
-       false, false},
-      {"own turret: a derived class is not spared", turret, 2, 0, false, true, ENPT_SinglePlayer, 70.0f, true, true},
-      {"enemy rock without the substance flag", rock, 1, 0, true, false, ENPT_SinglePlayer, 70.0f, true, false},
+      {"own rock of the exact class is spared", rock, 2, 0, true, true, ENPT_SinglePlayer, 100.0f, false,
+       false},
+      {"own rock, mine without a player: spared by its class", rock, 2, 0, false, true, ENPT_SinglePlayer,
+       100.0f, false, false},
+      {"own turret: a derived class is not spared", turret, 2, 0, false, true, ENPT_SinglePlayer, 70.0f, true,
+       true},
+      {"enemy rock without the substance flag", rock, 1, 0, true, false, ENPT_SinglePlayer, 70.0f, true,
+       false},
       {"enemy pilot's ship", ship, 1, 1, true, true, ENPT_SinglePlayer, 70.0f, true, true},
-      {"friendly pilot's ship: no effects, no friendly fire", ship, 2, 2, true, true, ENPT_SinglePlayer, 100.0f,
-       false, false},
+      {"friendly pilot's ship: no effects, no friendly fire", ship, 2, 2, true, true, ENPT_SinglePlayer,
+       100.0f, false, false},
       {"a mine without a player: every pilot of another side is across", ship, 1, 1, false, true,
        ENPT_SinglePlayer, 70.0f, true, true},
       {"a mine without a player spares its side's pilots (the projectile's rule)", ship, 2, 2, false, true,
@@ -169,7 +172,8 @@ TEST_F(MineTest, CanCollideWithTable)
       {"the layer's main donk", true, 0, false},
       {"another donk of the layer: the projectile's rule (own player)", true, 1, false},
       {"another player, even a friend", true, 2, true},
-      {"own-faction rock: the projectile's rule lets it through (the blast spares it by class)", true, 3, true},
+      {"own-faction rock: the projectile's rule lets it through (the blast spares it by class)", true, 3,
+       true},
       {"without a layer, a friend is the projectile's rule", false, 2, false},
   };
   for (const Case& c : cases)

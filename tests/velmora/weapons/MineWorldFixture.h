@@ -95,8 +95,8 @@ public:
 
   // Destroys inExploding (its explosion runs) in the role inRole, then checks what inTarget
   // shows: its health, whether a hit was shown on it and whether its substance played.
-  void ExpectBlastOutcome(ZEEntity* inExploding, int32 inRole, ZEEntity* inTarget, float inHealth, bool inHitShown,
-                          bool inSubstance, const char* inName)
+  void ExpectBlastOutcome(ZEEntity* inExploding, int32 inRole, ZEEntity* inTarget, float inHealth,
+                          bool inHitShown, bool inSubstance, const char* inName)
   {
     SubstanceSides().clear();
     mEngine->mNetPlayType = inRole;

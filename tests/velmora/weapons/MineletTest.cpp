@@ -35,7 +35,8 @@ protected:
   SkirmishAvatar* MakeSkirmishPilot(int32 inFaction, const ZCVector3& inLocation)
   {
     SkirmishShip* ship = MakeTargetShip(inFaction, inLocation);
-    SkirmishAvatar* avatar = ZFCreateObjectOfClass<SkirmishAvatar>(ZUID(), mSpawnSector->GetAbsoluteContainer());
+    SkirmishAvatar* avatar =
+        ZFCreateObjectOfClass<SkirmishAvatar>(ZUID(), mSpawnSector->GetAbsoluteContainer());
     avatar->mFaction = inFaction;
     avatar->mMainEntity = ship;
     ship->mAvatar = avatar;
@@ -44,7 +45,8 @@ protected:
   }
 
   // A minelet flying at inVelocity, spawned straight from its template.
-  SkirmishMinelet* MakeMinelet(const ZCVector3& inVelocity, bool inHoming = false, ZOAvatar* inAvatar = nullptr)
+  SkirmishMinelet* MakeMinelet(const ZCVector3& inVelocity, bool inHoming = false,
+                               ZOAvatar* inAvatar = nullptr)
   {
     SkirmishMinelet* minelet = SpawnFrom(MakeMineletTemplate(inHoming), ZCVector3(0, 0, 0), inAvatar);
     minelet->mVelocity = inVelocity;
@@ -164,7 +166,8 @@ TEST_F(MineletTest, HomingTurnsTheVelocityWithinItsAcceleration)
   const float dt = 0.1f;
   const Case cases[] = {
       // Wish (0, 60): change (-60, 60), length 84.85 > 30 x 0.1: scaled to 3.
-      {"limited", 30.0f, ZCVector3(0, 100, 0), ZCVector3(60.0f - 3.0f / std::sqrt(2.0f), 3.0f / std::sqrt(2.0f), 0)},
+      {"limited", 30.0f, ZCVector3(0, 100, 0),
+       ZCVector3(60.0f - 3.0f / std::sqrt(2.0f), 3.0f / std::sqrt(2.0f), 0)},
       // Target 2 away, nearer than a frame's reach (6): the wish is (0, 20).
       {"near target, unlimited", 1e6f, ZCVector3(0, 2, 0), ZCVector3(0, 20, 0)},
   };
@@ -178,8 +181,8 @@ TEST_F(MineletTest, HomingTurnsTheVelocityWithinItsAcceleration)
     minelet->Tick();
     EXPECT_NEAR(minelet->mVelocity.mX, c.expected.mX, 1e-3f) << c.name;
     EXPECT_NEAR(minelet->mVelocity.mY, c.expected.mY, 1e-3f) << c.name;
-    const int32 expectedYaw = static_cast<int32>(std::atan2(-static_cast<double>(c.expected.mY), c.expected.mX) *
-                                                 (32768.0 / 3.14159265358979323846));
+    const int32 expectedYaw = static_cast<int32>(
+        std::atan2(-static_cast<double>(c.expected.mY), c.expected.mX) * (32768.0 / 3.14159265358979323846));
     EXPECT_NEAR(minelet->mRotation.mYaw, expectedYaw, 2) << c.name;
   }
 }

@@ -30,7 +30,8 @@ protected:
 
   ZEEntity* MakeWarning(const ZCVector3& inAt)
   {
-    return mUniverse->SpawnEntity(SkirmishMissleCommandWarning::sClass, inAt, ZCEulerRot(0, 0, 0), nullptr, nullptr);
+    return mUniverse->SpawnEntity(SkirmishMissleCommandWarning::sClass, inAt, ZCEulerRot(0, 0, 0), nullptr,
+                                  nullptr);
   }
 };
 
@@ -122,20 +123,22 @@ TEST_F(MissileCommandTest, BlastsTable)
       {"inside both: inner and outer damage", 4.0f, 1, 5.0f, 15.0f, ENPT_SinglePlayer, 70.0f, true, true},
       {"outer only", 10.0f, 1, 5.0f, 15.0f, ENPT_SinglePlayer, 90.0f, true, true},
       {"outside both", 20.0f, 1, 5.0f, 15.0f, ENPT_SinglePlayer, 100.0f, false, false},
-      {"inner only (odd data): damage without hit effects", 10.0f, 1, 15.0f, 5.0f, ENPT_SinglePlayer, 80.0f, false,
-       false},
-      {"own scenery: spared, but the outer blast's substance plays", 4.0f, 2, 5.0f, 15.0f, ENPT_SinglePlayer, 100.0f,
-       false, true},
+      {"inner only (odd data): damage without hit effects", 10.0f, 1, 15.0f, 5.0f, ENPT_SinglePlayer, 80.0f,
+       false, false},
+      {"own scenery: spared, but the outer blast's substance plays", 4.0f, 2, 5.0f, 15.0f, ENPT_SinglePlayer,
+       100.0f, false, true},
       {"on a client: effects without damage", 4.0f, 1, 5.0f, 15.0f, ENPT_Client, 100.0f, true, true},
   };
   for (const Case& c : cases)
   {
-    ZEEntity* target = MakeTarget(ZEDestructibleRigidMeshEntity::sClass, c.targetFaction, ZCVector3(c.distance, 0, 0));
+    ZEEntity* target =
+        MakeTarget(ZEDestructibleRigidMeshEntity::sClass, c.targetFaction, ZCVector3(c.distance, 0, 0));
     target->mShouldPlaySubstanceImpactEffects = 1;
     SkirmishMissleCommandProjectile* projectile = MakeProjectile(ZCVector3(0, 0, 0), ZCVector3(0, 0, 0));
     projectile->mSmallerExplosionRadius = c.innerRadius;
     projectile->mBiggerExplosionRadius = c.outerRadius;
-    ExpectBlastOutcome(projectile, c.role, target, c.expectedHealth, c.expectHitShown, c.expectSubstance, c.name);
+    ExpectBlastOutcome(projectile, c.role, target, c.expectedHealth, c.expectHitShown, c.expectSubstance,
+                       c.name);
     target->Destroy();
   }
 }
@@ -169,7 +172,8 @@ TEST_F(MissileCommandTest, NeverTouchesItsShootersFriends)
   EXPECT_FALSE(projectile->CanCollideWith(shooter->mMainDonk));
   EXPECT_FALSE(projectile->CanCollideWith(MakeTargetShip(1, ZCVector3(50, 0, 0))->mMainDonk));
   EXPECT_TRUE(projectile->CanCollideWith(MakeTargetShip(2, ZCVector3(-50, 0, 0))->mMainDonk));
-  EXPECT_TRUE(projectile->CanCollideWith(MakeTarget(ZEDestructibleRigidMeshEntity::sClass, 1, ZCVector3(0, 50, 0))->mMainDonk));
+  EXPECT_TRUE(projectile->CanCollideWith(
+      MakeTarget(ZEDestructibleRigidMeshEntity::sClass, 1, ZCVector3(0, 50, 0))->mMainDonk));
   projectile->mAvatar = nullptr;
   EXPECT_TRUE(projectile->CanCollideWith(shooter->mMainDonk));
 }

@@ -78,7 +78,8 @@ TEST_F(TurretTest, AimWithinRangeAndArc)
     turret->mNeedsHomingTargetUpdate = 0;
     turret->Tick();
     EXPECT_EQ(turret->mIsShooting != 0, c.expectShooting) << c.name;
-    const int32 relative = static_cast<int16>(static_cast<uint16>(turret->mDesiredRotation.mYaw - c.turretYaw));
+    const int32 relative =
+        static_cast<int16>(static_cast<uint16>(turret->mDesiredRotation.mYaw - c.turretYaw));
     EXPECT_NEAR(relative / 182.04445f, c.expectedYawDegrees, 0.05f) << c.name;
     // 45 x 182.04445 truncated.
     if (c.maxYaw > 0.0f && !c.expectShooting && c.distance <= 50.0f)
@@ -228,7 +229,8 @@ TEST_F(TurretTest, ItsDestructionIsNewsForAHumanKillerOnly)
     ZOAvatar* killer = MakeAvatar(c.human);
     if (c.killerShip)
       killer->mMainEntity = MakeShip(c.killerShip);
-    ZTTestPilotBrain* pilot = c.human ? ZTMakeTestPilot(killer, mSpawnSector->GetAbsoluteContainer()) : nullptr;
+    ZTTestPilotBrain* pilot =
+        c.human ? ZTMakeTestPilot(killer, mSpawnSector->GetAbsoluteContainer()) : nullptr;
     turret->mLastAttacker = killer;
     turret->Destroy();
     if (pilot)
