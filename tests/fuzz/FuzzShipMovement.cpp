@@ -2,10 +2,11 @@
 // way its channel hands it over, over a connection of a net manager that counts refusals.
 // Input: u8 flags (bit 0: the peer writes the other byte order; bit 1: the ship is a bomber, whose
 // body has no aim byte; bit 2: read on the host, from the ship's player, else on a client from
-// the host), then the body.
+// the host; bit 3: the receiver is a stand-alone turret instead of the ship), then the body.
 // Checked: the read stays inside the body; a refused body is counted once and changes nothing;
 // an accepted one leaves the reported place inside the field's square (+-500 units), the health in [0, maximum]
-// (untouched on the host), a known interpolation length and finite interpolation ends.
+// (untouched on the host), a known interpolation length and finite interpolation ends. A turret
+// takes a body only on a client from the host, and only with its flags byte.
 #include "tests/fuzz/FuzzTarget.h"
 
 #include <cmath>
@@ -24,6 +25,7 @@
 #include "foundation/math/TrigTables.h"
 #include "tests/fuzz/FuzzNetObjects.h"
 #include "velmora/ships/SkirmishShip.h"
+#include "velmora/weapons/SkirmishTurret.h"
 
 namespace
 {
@@ -37,6 +39,7 @@ struct ShipMovementSetup
   ZUNetManager* mManager;
   ZUNetConnection* mConnection;
   SkirmishShip* mShip;
+  SkirmishTurret* mTurret;
   ZOAvatar* mAvatar;
   ZOZarnith* mEngine;
 };
@@ -65,6 +68,8 @@ ShipMovementSetup& GetShipMovementSetup()
   // Made without their class's template, on zeroed memory: every value the reader and the flags
   // it applies touch starts at 0 or null (never freed).
   s.mShip = new (Zeroed(sizeof(SkirmishShip))) SkirmishShip;
+  // Without a gun: what is checked is what the reader accepts, not the shot it then fires.
+  s.mTurret = new (Zeroed(sizeof(SkirmishTurret))) SkirmishTurret;
   s.mAvatar = new (Zeroed(sizeof(ZOAvatar))) ZOAvatar;
   s.mAvatar->mConnection = s.mConnection;
   s.mEngine = new ZOZarnith;
@@ -94,6 +99,23 @@ void ResetMovingShip(SkirmishShip* inShip, bool inBomber)
   inShip->mCurrentHomingTarget = nullptr;
 }
 
+int FuzzTurretShots(ShipMovementSetup& s, const uint8_t* inBody, uint32 inSize, int32 inSameOrder, bool inOnHost)
+{
+  const uint32 bad = s.mManager->mBadPacketCount;
+  ZUBasePacketInputStream stream(inBody, inSize, s.mConnection, inSameOrder);
+  gZarnith = s.mEngine;
+  s.mEngine->SetNetPlayType(inOnHost ? ENPT_Host : ENPT_Client);
+  s.mTurret->ReadPeriodicReplicationData(stream);
+  s.mEngine->SetNetPlayType(ENPT_SinglePlayer);
+  gZarnith = nullptr;
+  ZT_FUZZ_CHECK(stream.GetHeadPos() <= inSize);
+  const bool refused = s.mManager->mBadPacketCount != bad;
+  if (refused)
+    ZT_FUZZ_CHECK(s.mManager->mBadPacketCount == bad + 1);
+  ZT_FUZZ_CHECK(refused == (inOnHost || inSize < 1));
+  return 0;
+}
+
 int FuzzShipMovement(const uint8_t* inData, size_t inSize)
 {
   if (inSize < 1)
@@ -103,6 +125,8 @@ int FuzzShipMovement(const uint8_t* inData, size_t inSize)
   const bool bomber = (inData[0] & 2) != 0;
   const bool onHost = (inData[0] & 4) != 0;
   const uint32 size = uint32(inSize - 1);
+  if (inData[0] & 8)
+    return FuzzTurretShots(s, inData + 1, size, sameOrder, onHost);
   SkirmishShip* ship = s.mShip;
   ResetMovingShip(ship, bomber);
   ship->mAvatar = onHost ? s.mAvatar : nullptr;
@@ -179,7 +203,16 @@ void ZTShipMovementSeeds(const std::filesystem::path& inFolder)
   } raw[] = {{"empty", {0}},
              {"short", {0, 1, 2, 3, 4, 5}},
              {"bomber_short", {2, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
-             {"other_order", {1, 0x7F, 0xFF, 0x80, 0x01, 0x40, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}};
+             {"other_order", {1, 0x7F, 0xFF, 0x80, 0x01, 0x40, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+             // The turret's: an empty body, each flag byte, trailing bytes, and one sent to the host.
+             {"turret_empty", {8}},
+             {"turret_none", {8, 0x00}},
+             {"turret_primary", {8, 0x10}},
+             {"turret_secondary", {8, 0x20}},
+             {"turret_both", {8, 0x30}},
+             {"turret_unknown_bits", {8, 0xCF}},
+             {"turret_trailing", {8, 0x10, 1, 2, 3, 4}},
+             {"turret_to_host", {12, 0x10}}};
   for (const auto& seed : raw)
     std::ofstream(inFolder / seed.name, std::ios::binary)
         .write(reinterpret_cast<const char*>(seed.bytes.data()), std::streamsize(seed.bytes.size()));

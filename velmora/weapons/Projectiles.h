@@ -59,6 +59,9 @@ public:
 
   // inDamage scaled for the kind of inTarget.
   float GetDamageAgainst(float inDamage, ZEEntity* inTarget);
+  // Whether inAvatar's ship (or, between lives, its last known place) stays out of reach of both
+  // ends of the path to inEnd for inFlightTime: its awareness radius plus what its ship flies.
+  bool IsPathOutOfReach(ZOAvatar* inAvatar, const ZCVector3& inEnd, float inFlightTime);
 
   ZREFL_REFLECTED_CLASS(SkirmishBullet)
 };
@@ -214,6 +217,29 @@ class SkirmishMine : public SkirmishBullet
 public:
   ZREFL_DECLARE_MEMBERS(SKIRMISHMINE_MEMBERS)
   SkirmishMine() = default;
+
+  // Never the ship that laid it; any other player's entity; else the projectile's rule.
+  bool CanCollideWith(ZOVisibleDonk* inDonk) override;
+  // A proximity mine touched by anything but another proximity mine or a pickup depot turns to
+  // it and goes off on its next tick; then the entity's impact (mines never take the
+  // projectile's contact damage).
+  void HandleImpact(ZEEntity* inOther, ZCHitRecord* inHit) override;
+  // The explosion: effect, minelets, sound, then damage in mDamageRadius (on the authority) and
+  // hit effects (everywhere); nothing when the host already removed it (destroy stage 4).
+  void OnDestroyed() override;
+  // The projectile's shapes and the damage radius in red.
+  void DrawDebug() override;
+
+  // mNumberOfMinelets minelets of mMineletTemplate scattered in world axes.
+  void SpawnMinelets();
+  // Whether inEntity is scenery of this mine's own faction (the exact destructible class).
+  bool IsSparedScenery(ZEEntity* inEntity) const;
+  // Hit records of the donks touching a sphere of inRadius around the mine (own main donk left
+  // out, the collision filter applied).
+  void CollectBlastHits(float inRadius, ZUArray<ZCHitRecord>& outHits);
+  // The explosion's effect at the mine, turned by inRotation and moving at inVelocity.
+  void SpawnExplosionEffect(const ZCEulerRot& inRotation, const ZCVector3& inVelocity);
+
   ZREFL_REFLECTED_CLASS(SkirmishMine)
 };
 
@@ -230,6 +256,19 @@ class SkirmishMinelet : public SkirmishMine
 public:
   ZREFL_DECLARE_MEMBERS(SKIRMISHMINELET_MEMBERS)
   SkirmishMinelet() = default;
+
+  // Slows down, homes onto mTarget (finding one when it has none), then the entity's tick.
+  void Tick() override;
+  // Only a blocking donk of a blocking entity counts: the mine's impact, and a proximity
+  // minelet explodes at once.
+  void HandleImpact(ZEEntity* inOther, ZCHitRecord* inHit) override;
+  // The mine's shapes and the homing radius: yellow with a target, grey without.
+  void DrawDebug() override;
+
+  // mTarget = the nearest valid enemy ship within mHomingRadius of the owner's player; null
+  // without a player.
+  void FindTarget();
+
   ZREFL_REFLECTED_CLASS(SkirmishMinelet)
 };
 
@@ -245,6 +284,23 @@ class SkirmishDisguiseMine : public SkirmishMine
 public:
   ZREFL_DECLARE_MEMBERS(SKIRMISHDISGUISEMINE_MEMBERS)
   SkirmishDisguiseMine() = default;
+
+  // Hostile ships and projectiles within mExplosionTriggerRadius of their surface set it off;
+  // the frame it arms, the entity's tick is skipped.
+  void Tick() override;
+  // The disguise look is hidden, the main look shown.
+  void OnSpawned() override;
+  void HandleClientReceivedReplication() override;
+  // This machine's own human pilot touching it sees the disguise; no proximity detonation.
+  void HandleImpact(ZEEntity* inOther, ZCHitRecord* inHit) override;
+  // That pilot leaving it sees the main look again.
+  void OnCollisionEnded(ZEEntity* inOther) override;
+  // Anything but another disguise mine.
+  bool CanCollideWith(ZOVisibleDonk* inDonk) override;
+
+  // Shows the disguise (true) or the main look (false).
+  void ShowDisguise(bool inDisguised);
+
   ZREFL_REFLECTED_CLASS(SkirmishDisguiseMine)
 };
 
@@ -272,6 +328,22 @@ class SkirmishMissleCommandProjectile : public SkirmishMine
 public:
   ZREFL_DECLARE_MEMBERS(SKIRMISHMISSLECOMMANDPROJECTILE_MEMBERS)
   SkirmishMissleCommandProjectile() = default;
+
+  // Players who cannot reach its path before it arrives never get it.
+  bool ShouldReplicateToAvatar(ZOAvatar* inAvatar) override;
+  // Nothing: a replicated copy flies from what the host sent.
+  void OnCreateReplicated() override {}
+  // Straight to mLocationToDie; a step past it explodes this frame.
+  void Tick() override;
+  // A blocking entity ends the flight (the blasts run).
+  void HandleImpact(ZEEntity* inOther, ZCHitRecord* inHit) override;
+  // Never a friend of its shooter.
+  bool CanCollideWith(ZOVisibleDonk* inDonk) override;
+  // The inner and outer blasts; nothing at destroy stage 4.
+  void OnDestroyed() override;
+  // The mine's shapes and the two blast radii.
+  void DrawDebug() override;
+
   ZREFL_REFLECTED_CLASS(SkirmishMissleCommandProjectile)
 };
 

@@ -134,27 +134,27 @@ void SkirmishBullet::OnSpawned()
   ZEEntity::OnSpawned();
 }
 
+bool SkirmishBullet::IsPathOutOfReach(ZOAvatar* inAvatar, const ZCVector3& inEnd, float inFlightTime)
+{
+  ZCVector3 centre = inAvatar->mLastKnownLocation;
+  float reach = inAvatar->mReplicationAwarenessRadius;
+  if (ZEEntity* main = inAvatar->mMainEntity)
+  {
+    centre = main->mLocation;
+    if (IsA(main, SkirmishShip::sClass))
+    {
+      SkirmishShip* ship = static_cast<SkirmishShip*>(main);
+      reach += ship->mAirSpeed * ship->mBoostAmount * inFlightTime;
+    }
+  }
+  return reach < (mLocation - centre).GetLength() && reach < (inEnd - centre).GetLength();
+}
+
 bool SkirmishBullet::ShouldReplicateToAvatar(ZOAvatar* inAvatar)
 {
-  if (inAvatar)
-  {
-    const ZCVector3 end = mLocation + mVelocity * mOriginalTimeToLive;
-    ZCVector3 centre = inAvatar->mLastKnownLocation;
-    float reach = inAvatar->mReplicationAwarenessRadius;
-    if (ZEEntity* main = inAvatar->mMainEntity)
-    {
-      centre = main->mLocation;
-      if (IsA(main, SkirmishShip::sClass))
-      {
-        SkirmishShip* ship = static_cast<SkirmishShip*>(main);
-        reach += ship->mAirSpeed * ship->mBoostAmount * mOriginalTimeToLive;
-      }
-    }
-    const float a = (mLocation - centre).GetLength();
-    const float b = (end - centre).GetLength();
-    if (mOriginalTimeToLive != 0.0f && reach < a && reach < b)
-      return false;
-  }
+  if (inAvatar && mOriginalTimeToLive != 0.0f &&
+      IsPathOutOfReach(inAvatar, mLocation + mVelocity * mOriginalTimeToLive, mOriginalTimeToLive))
+    return false;
   return ZEEntity::ShouldReplicateToAvatar(inAvatar);
 }
 

@@ -12,6 +12,7 @@
 #include "velmora/weapons/Projectiles.h"
 
 #include <cmath>
+#include <set>
 
 ZREFL_DEFINE_RECORD(TurretLevel, TURRETLEVEL_MEMBERS)
 ZREFL_DEFINE_CLASS(SkirmishGun, SKIRMISHGUN_MEMBERS)
@@ -268,6 +269,106 @@ bool SkirmishGun::PassesReplicationGate(ZEEntity* inOwner, bool inForced)
     return true;
   // A client predicts only its own pilot's shots.
   return inOwner->mAvatar && inOwner->mAvatar->HasLocalBrain();
+}
+
+ZEEntity* SkirmishGun::GetLevelTemplate(ZUArray<ZEEntity*>& inTable, const ZChar* inTableName)
+{
+  if (!inTable.IsEmpty())
+    return inTable[ClampLevel(mStrength, inTable.GetLength())];
+  // Guns are data, so the set stays as small as the guns a match loads.
+  static std::set<const SkirmishGun*> sReported;
+  if (sReported.insert(this).second)
+  {
+    const ZUString name = mName.GetStringLength() > 0 ? mName : GetFullPath();
+    ZFPrintf(gTextWriter, u"Gun %ls fires nothing: its %ls is empty", name.GetCString(), inTableName);
+  }
+  return nullptr;
+}
+
+// ---- SkirmishMineGun ----
+
+void SkirmishMineGun::Use(ZEEntity* inOwner)
+{
+  LayMine(inOwner, false);
+}
+
+void SkirmishMineGun::SetStrength(int32& ioLevel)
+{
+  mStrength = ClampLevel(ioLevel, mMines.GetLength());
+  ioLevel = mStrength;
+}
+
+void SkirmishMineGun::AimBullet(SkirmishBullet* inBullet, ZEEntity* inOwner)
+{
+  (void)inOwner;
+  if (inBullet)
+    inBullet->mVelocity = ZCVector3(0.0f, 0.0f, 0.0f);
+}
+
+void SkirmishMineGun::LayMine(ZEEntity* inOwner, bool inForced)
+{
+  SkirmishEntity* owner = AsSkirmishEntity(inOwner);
+  if (!owner)
+    return;
+  ZEEntity* mine = GetLevelTemplate(mMines, u"mMines");
+  if (!mine)
+    return;
+  const float cost = mine->IsOfClass(SkirmishBullet::sClass) ? static_cast<SkirmishBullet*>(mine)->mEnergyCost : 0.0f;
+  if (!PayForShot(inOwner, cost, inForced))
+    return;
+  owner->FireMuzzleFlash(-1, mine);
+  if (!PassesReplicationGate(inOwner, inForced))
+    return;
+  UpdateTriggerID(inOwner);
+  // An owner without muzzles lays at its centre.
+  const ZCVector3 location = owner->mMuzzles.IsEmpty() ? ZCVector3(0.0f, 0.0f, 0.0f) : owner->mMuzzles[0].mLocation;
+  SpawnBullet(inOwner, mine, location, ZCEulerRot(16384, 0, 0));
+}
+
+// ---- SkirmishTorpedoGun ----
+
+void SkirmishTorpedoGun::Tick(ZEEntity* inOwner)
+{
+  SkirmishEntity* owner = AsSkirmishEntity(inOwner);
+  if (!owner)
+    return;
+  const bool timeHasCome = gGameTime > mTimeOfLastShot + mTimeBetweenShots;
+  if (IsActiveItem(inOwner, this, 0) && owner->mIsShooting && timeHasCome)
+  {
+    mTimeOfLastShot = gGameTime;
+    Use(inOwner);
+  }
+  else if (IsActiveItem(inOwner, this, 1) && owner->mIsShootingSecondary && timeHasCome)
+  {
+    mTimeOfLastShot = gGameTime;
+    Use(inOwner);
+  }
+}
+
+void SkirmishTorpedoGun::Use(ZEEntity* inOwner)
+{
+  SkirmishEntity* owner = AsSkirmishEntity(inOwner);
+  if (!owner)
+    return;
+  ZEEntity* torpedo = GetLevelTemplate(mBullets, u"mBullets");
+  if (!torpedo)
+    return;
+  const float cost =
+      torpedo->IsOfClass(SkirmishBullet::sClass) ? static_cast<SkirmishBullet*>(torpedo)->mEnergyCost : 0.0f;
+  // Too little energy: silently nothing, not even the dry fire.
+  if (!(cost <= owner->mEnergy))
+    return;
+  owner->mEnergy -= cost;
+  owner->FireMuzzleFlash(0, torpedo);
+  if (gZarnith && !gZarnith->IsAuthority())
+    return;
+  ZCVector3 location = owner->mMuzzles.IsEmpty() ? ZCVector3(0.0f, 0.0f, 0.0f) : owner->mMuzzles[0].mLocation;
+  UpdateTriggerID(inOwner);
+  const ZCEulerRot rotation = GetMuzzleTransform(location, inOwner);
+  SkirmishBullet* bullet = SpawnBullet(inOwner, torpedo, location, rotation);
+  if (bullet && bullet->IsOfClass(SkirmishMissleCommandProjectile::sClass))
+    static_cast<SkirmishMissleCommandProjectile*>(bullet)->mLocationToDie =
+        owner->mObjectToWorld.TransformPoint(mExplodeLocationOffset);
 }
 
 // ---- SkirmishFighterGun ----

@@ -87,6 +87,9 @@ public:
   bool PassesReplicationGate(ZEEntity* inOwner, bool inForced);
   // The designer's stop for a shot without a projectile template.
   void StopWithoutTemplate();
+  // The template of inTable at mStrength (the last past the end); null for an empty table,
+  // which is logged once per gun with inTableName.
+  ZEEntity* GetLevelTemplate(ZUArray<ZEEntity*>& inTable, const ZChar* inTableName);
 
   // The owner's slow-motion factor: 1 for other owners, and for a factor of 0 or below.
   static float GetSlowMoFactor(ZEEntity* inOwner);
@@ -462,6 +465,19 @@ class SkirmishMineGun : public SkirmishGun
 public:
   ZREFL_DECLARE_MEMBERS(SKIRMISHMINEGUN_MEMBERS)
   SkirmishMineGun() = default;
+
+  // LayMine, not forced.
+  void Use(ZEEntity* inOwner) override;
+  // Clamps to mMines.
+  void SetStrength(int32& ioLevel) override;
+  // A mine lies still where it was laid.
+  void AimBullet(SkirmishBullet* inBullet, ZEEntity* inOwner) override;
+  void FireForced(ZEEntity* inOwner) override { LayMine(inOwner, true); }
+
+  // One mine of the current strength at muzzle 0, pitched a quarter turn; only its shoot
+  // sound, no flash. An empty mine table lays nothing (logged once per gun).
+  void LayMine(ZEEntity* inOwner, bool inForced);
+
   ZREFL_REFLECTED_CLASS(SkirmishMineGun)
 };
 
@@ -536,5 +552,13 @@ class SkirmishTorpedoGun : public SkirmishGun
 public:
   ZREFL_DECLARE_MEMBERS(SKIRMISHTORPEDOGUN_MEMBERS)
   SkirmishTorpedoGun() = default;
+
+  // Pays when it can (no dry fire); the authority alone spawns the torpedo, which explodes at
+  // mExplodeLocationOffset in the owner's frame. An empty table fires nothing (logged once).
+  void Use(ZEEntity* inOwner) override;
+  // The trigger timing without the death, map and slow-motion tests: the primary, else the
+  // secondary.
+  void Tick(ZEEntity* inOwner) override;
+
   ZREFL_REFLECTED_CLASS(SkirmishTorpedoGun)
 };

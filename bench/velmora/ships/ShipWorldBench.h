@@ -1,7 +1,11 @@
 // The world the game's benchmarks run in: the object model with the engine's and the game's
 // types, a universe, an engine object and a skirmish game logic, made once for the program; and
-// ships spawned into it.
+// ships spawned into it, and swarms of projectiles flown a frame at a time.
 #pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
 
 #include "bench/common/ObjectModelBench.h"
 #include "engine/bindings/EngineDataTypeLoader.h"
@@ -89,11 +93,12 @@ inline ZOAvatar* ZBGiveAvatar(SkirmishShip* inShip, int32 inFaction)
   return avatar;
 }
 
-// A projectile template that sweeps a sphere of radius 0.5 at 100 units a second.
-inline SkirmishBullet* ZBBoltTemplate(float inDamage, float inTimeToLive)
+// A projectile template (of T, a projectile class) that sweeps a sphere of radius 0.5 at 100
+// units a second.
+template <class T = SkirmishBullet>
+T* ZBBoltTemplate(float inDamage, float inTimeToLive)
 {
-  SkirmishBullet* bolt = static_cast<SkirmishBullet*>(
-      ZFCreateObject(SkirmishBullet::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+  T* bolt = static_cast<T*>(ZFCreateObject(T::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
   bolt->SetFlags(EOF_IsTemplate);
   bolt->mScale = ZCVector3(1.0f, 1.0f, 1.0f);
   bolt->mEverMoves = 1;
@@ -130,4 +135,46 @@ inline SkirmishFighterGun* ZBArmWithFighterGun(SkirmishShip* inShip, SkirmishBul
   inShip->mInventory.SetActiveItemIndex(0, 0);
   inShip->mIsShooting = 1;
   return gun;
+}
+
+// Destroys the entities, takes them out of the spawn sector and leaves them to the collector.
+inline void ZBRetire(std::vector<ZEEntity*>& ioEntities)
+{
+  for (ZEEntity* entity : ioEntities)
+  {
+    entity->Destroy();
+    gUniverse->mSpawnSector->mEntities.Remove(entity);
+    entity->SetFlags(EOF_IsGarbage);
+  }
+  ioEntities.clear();
+}
+
+// The place of a swarm's member inIndex: rows of 20, 5 units apart.
+inline ZCVector3 ZBSwarmPlace(size_t inIndex)
+{
+  return ZCVector3(float(inIndex % 20) * 5.0f, float(inIndex / 20) * 5.0f, 0.0f);
+}
+
+// One frame of the swarm per iteration; every 120 frames, untimed, each goes back to its place
+// (and inRestart gives it its start again), so that the swarm stays among the ships.
+template <class Restart>
+void ZBFlySwarm(benchmark::State& ioState, std::vector<ZEEntity*>& ioSwarm, Restart inRestart)
+{
+  int32 frames = 0;
+  for (auto _ : ioState)
+  {
+    for (ZEEntity* entity : ioSwarm)
+      entity->Tick();
+    if (++frames % 120 == 0)
+    {
+      ioState.PauseTiming();
+      for (size_t i = 0; i < ioSwarm.size(); ++i)
+      {
+        ioSwarm[i]->SetLocationAndRotation(ZBSwarmPlace(i), ioSwarm[i]->mRotation, 0);
+        inRestart(ioSwarm[i]);
+      }
+      ioState.ResumeTiming();
+    }
+  }
+  ioState.SetItemsProcessed(ioState.iterations());
 }

@@ -42,17 +42,6 @@ SkirmishBullet* BoltTemplate()
   return ZBBoltTemplate(10.0f, 1.0e9f);
 }
 
-void DestroyBullets(std::vector<ZEEntity*>& ioBullets)
-{
-  for (ZEEntity* bullet : ioBullets)
-  {
-    bullet->Destroy();
-    gUniverse->mSpawnSector->mEntities.Remove(bullet);
-    bullet->SetFlags(EOF_IsGarbage);
-  }
-  ioBullets.clear();
-}
-
 void BM_GunFire(benchmark::State& ioState)
 {
   ZBShipWorld();
@@ -74,7 +63,7 @@ void BM_GunFire(benchmark::State& ioState)
         if (entity && entity->IsOfClass(SkirmishBullet::sClass) && !entity->IsTemplate())
           bullets.push_back(entity);
       }
-      DestroyBullets(bullets);
+      ZBRetire(bullets);
       ship->mEnergy = 100.0f;
       ioState.ResumeTiming();
     }
@@ -94,8 +83,7 @@ std::vector<ZEEntity*> Swarm(std::vector<SkirmishShip*>& outShips)
   std::vector<ZEEntity*> bullets;
   for (int32 i = 0; i < 200; ++i)
   {
-    ZEEntity* bullet = gUniverse->SpawnEntity(SkirmishBullet::sClass,
-                                              ZCVector3(float(i % 20) * 5.0f, float(i / 20) * 5.0f, 0.0f),
+    ZEEntity* bullet = gUniverse->SpawnEntity(SkirmishBullet::sClass, ZBSwarmPlace(size_t(i)),
                                               ZCEulerRot(0, (i * 3277) & 0xFFFF, 0), nullptr, bolt);
     bullet->mVelocity = ZCMatrix(bullet->mRotation).GetAxis(0) * 100.0f;
     bullets.push_back(bullet);
@@ -108,23 +96,8 @@ void BM_ProjectileFlight(benchmark::State& ioState)
   ZBShipWorld();
   std::vector<SkirmishShip*> ships;
   std::vector<ZEEntity*> bullets = Swarm(ships);
-  int32 frames = 0;
-  for (auto _ : ioState)
-  {
-    for (ZEEntity* bullet : bullets)
-      bullet->Tick();
-    // Back to the start now and then, so that the swarm stays among the ships.
-    if (++frames % 120 == 0)
-    {
-      ioState.PauseTiming();
-      for (size_t i = 0; i < bullets.size(); ++i)
-        bullets[i]->SetLocationAndRotation(ZCVector3(float(i % 20) * 5.0f, float(i / 20) * 5.0f, 0.0f),
-                                           bullets[i]->mRotation, 0);
-      ioState.ResumeTiming();
-    }
-  }
-  DestroyBullets(bullets);
-  ioState.SetItemsProcessed(ioState.iterations());
+  ZBFlySwarm(ioState, bullets, [](ZEEntity*) {});
+  ZBRetire(bullets);
 }
 BENCHMARK(BM_ProjectileFlight)->Unit(benchmark::kMicrosecond);
 
@@ -145,7 +118,7 @@ void BM_ShouldReplicateToAvatar(benchmark::State& ioState)
         relevant += bullet->ShouldReplicateToAvatar(ship->mAvatar) ? 1 : 0;
   benchmark::DoNotOptimize(relevant);
   ioState.SetItemsProcessed(ioState.iterations() * int64_t(bullets.size() * ships.size()));
-  DestroyBullets(bullets);
+  ZBRetire(bullets);
 }
 BENCHMARK(BM_ShouldReplicateToAvatar);
 }  // namespace

@@ -86,6 +86,18 @@ public:
     outHosted.mShip->mNetChannelIndex = inChannel;
   }
 
+  // As a client: connections from the host and from another peer.
+  void ConnectHostAndStranger(ZUNetConnection*& outFromHost, ZUNetConnection*& outFromStranger)
+  {
+    SetRole(ENPT_Client);
+    ZTSessionPeer* host = ConnectPeer();
+    ZTSessionPeer* stranger = ConnectPeer();
+    outFromHost = EngineConnectionTo(host);
+    outFromStranger = EngineConnectionTo(stranger);
+    ASSERT_NE(outFromHost, nullptr);
+    ASSERT_NE(outFromStranger, nullptr);
+  }
+
   SkirmishGameLogic* mSkirmish = nullptr;
   float mSavedFrameTime = 0.0f;
   float mSavedGameTime = 0.0f;

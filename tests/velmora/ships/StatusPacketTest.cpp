@@ -87,13 +87,9 @@ TEST_F(StatusPacketTest, AClientTakesItFromTheHostAndEnergyOnlyWhileHealed)
 
 TEST_F(StatusPacketTest, ShortOrStrangersMessagesAreDroppedAndCounted)
 {
-  SetRole(ENPT_Client);
-  ZTSessionPeer* host = ConnectPeer();
-  ZTSessionPeer* stranger = ConnectPeer();
-  ZUNetConnection* fromHost = EngineConnectionTo(host);
-  ZUNetConnection* fromStranger = EngineConnectionTo(stranger);
-  ASSERT_NE(fromHost, nullptr);
-  ASSERT_NE(fromStranger, nullptr);
+  ZUNetConnection* fromHost = nullptr;
+  ZUNetConnection* fromStranger = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ConnectHostAndStranger(fromHost, fromStranger));
   struct Case
   {
     const char* name;

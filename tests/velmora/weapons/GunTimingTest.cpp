@@ -55,13 +55,7 @@ TEST_F(GunTimingTest, ShotsFollowTheirTriggerAndTheTimeBetweenShots)
     ship->mIsShootingSecondary = c.secondaryHeld;
     ship->mSlowMoPowerUpMultiplier = c.slowMo;
     ship->mIsInDeathSequence = c.dying;
-    const float start = gGameTime;
-    for (int32 step = 1; step <= 24; ++step)
-    {
-      gGameTime = start + 0.125f * static_cast<float>(step);
-      gun->Tick(ship);
-    }
-    gGameTime = start;
+    TickThreeSeconds(gun, ship);
     EXPECT_EQ(ship->mShotsFired, c.expectedShots) << c.name;
   }
 }

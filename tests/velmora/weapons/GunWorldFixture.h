@@ -103,6 +103,35 @@ public:
     inShip->mMuzzles.Append(muzzle);
   }
 
+  // A damageable, blocking entity of inClass with health 100 (a destructible kind of inFaction).
+  ZEEntity* MakeDamageable(ZOClass* inClass, int32 inFaction, const ZCVector3& inLocation = ZCVector3(0, 0, 0))
+  {
+    ZEEntity* entity = mUniverse->SpawnEntity(inClass, inLocation, ZCEulerRot(0, 0, 0), nullptr, nullptr);
+    entity->mIsDamageable = 1;
+    entity->mCanBlock = 1;
+    entity->mHealth = 100.0f;
+    if (inClass->IsChildOf(ZEDestructibleRigidMeshEntity::sClass))
+    {
+      static_cast<ZEDestructibleRigidMeshEntity*>(entity)->mFaction = inFaction;
+      static_cast<ZEDestructibleRigidMeshEntity*>(entity)->mMaxHealth = 100.0f;
+    }
+    if (inClass->IsChildOf(SkirmishEntity::sClass))
+      static_cast<SkirmishEntity*>(entity)->mCachedShieldRegenMod = 1.0f;
+    return entity;
+  }
+
+  // Three seconds of the gun's Tick in steps of an eighth of a second; the game time is put back.
+  static void TickThreeSeconds(SkirmishGun* inGun, SkirmishEntity* inOwner)
+  {
+    const float start = gGameTime;
+    for (int32 step = 1; step <= 24; ++step)
+    {
+      gGameTime = start + 0.125f * static_cast<float>(step);
+      inGun->Tick(inOwner);
+    }
+    gGameTime = start;
+  }
+
   // The projectiles in the spawn sector, in spawn order.
   std::vector<SkirmishBullet*> Bullets()
   {

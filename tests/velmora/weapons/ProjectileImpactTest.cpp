@@ -20,23 +20,7 @@ protected:
         mUniverse->SpawnEntity(inTemplate->mClass, inLocation, ZCEulerRot(0, 0, 0), nullptr, inTemplate));
   }
 
-  ZEEntity* MakeEntity(ZOClass* inClass, int32 inFaction)
-  {
-    ZEEntity* entity = mUniverse->SpawnEntity(inClass, ZCVector3(0, 0, 0), ZCEulerRot(0, 0, 0), nullptr, nullptr);
-    entity->mIsDamageable = 1;
-    entity->mCanBlock = 1;
-    entity->mHealth = 100.0f;
-    if (inClass->IsChildOf(ZEDestructibleRigidMeshEntity::sClass))
-    {
-      static_cast<ZEDestructibleRigidMeshEntity*>(entity)->mFaction = inFaction;
-      static_cast<ZEDestructibleRigidMeshEntity*>(entity)->mMaxHealth = 100.0f;
-    }
-    if (inClass->IsChildOf(SkirmishEntity::sClass))
-    {
-      static_cast<SkirmishEntity*>(entity)->mCachedShieldRegenMod = 1.0f;
-    }
-    return entity;
-  }
+  ZEEntity* MakeEntity(ZOClass* inClass, int32 inFaction) { return MakeDamageable(inClass, inFaction); }
 
   // A donk owned by a new entity of inClass.
   ZOVisibleDonk* MakeDonkOf(ZEEntity* inOwner)
