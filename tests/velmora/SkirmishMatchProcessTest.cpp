@@ -2,12 +2,14 @@
 // host of SkirmishArena and a client joining it, both pilots flying forward and firing. The
 // host's commands shorten the game to kSkirmishGameSeconds and lift the score limit, so the game ends
 // by its clock (reason 0). Both runs end by their frame counts with status 0, and both logs hold
-// the game's end with the same reason and winner.
+// the game's end with the same reason and winner. The fighters face each other along the axis, so
+// their bolts strike the other's hull: by the end the host has counted a kill.
 //
 // The host creates on the joiner every player record, bot and ship of the arena: a reference to
 // an object the wire cannot name there stops the host, so the join itself is the first check.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,19 @@ protected:
 
   // The first reason and winner the console's GETs wrote after the game's end line.
   static std::vector<std::string> ValuesAfterEnd(const std::string& inLog) { return ZTValuesAfterEnd(inLog, false, 2); }
+
+  // The two teams' scores, read last (the only fractions the host's reads print): their sum.
+  static double ScoresAtTheEnd(const std::string& inLog)
+  {
+    static const std::regex fraction("\r?\n(-?[0-9]+\.[0-9]+)\r?\n");
+    const size_t end = inLog.find("ZOGameLogic::HandleGameEnd");
+    std::vector<double> scores;
+    if (end == std::string::npos)
+      return -1.0;
+    for (std::sregex_iterator it(inLog.begin() + end, inLog.end(), fraction), last; it != last; ++it)
+      scores.push_back(std::stod((*it)[1]));
+    return scores.size() < 2 ? -1.0 : scores[scores.size() - 1] + scores[scores.size() - 2];
+  }
 };
 }  // namespace
 
@@ -85,7 +100,9 @@ TEST_F(SkirmishMatchProcessTest, TheDeathmatchTimesOutWithTheSameWinnerOnBothMac
   for (int frame = 60; frame < 900; frame += 60)
     hostCommands += std::to_string(frame) + ":" + rules + "mMaxTeamScore 100000;" + std::to_string(frame + 1) + ":" +
                     rules + "mGameDuration " + std::to_string(kSkirmishGameSeconds) + ";";
-  hostCommands += Reads(kSkirmishGameSeconds * 60, kSkirmishHostFrames);
+  hostCommands += Reads(kSkirmishGameSeconds * 60, kSkirmishHostFrames - 20);
+  hostCommands += std::to_string(kSkirmishHostFrames - 10) + ":GET Game mTeams.0.mScore;" +
+                  std::to_string(kSkirmishHostFrames - 9) + ":GET Game mTeams.1.mScore;";
   StartHostOf(hostCommands);
   if (HasFatalFailure())
     return;
@@ -108,4 +125,6 @@ TEST_F(SkirmishMatchProcessTest, TheDeathmatchTimesOutWithTheSameWinnerOnBothMac
   ASSERT_EQ(clientValues.size(), 2u) << Logs();
   EXPECT_EQ(hostValues[0], "0") << "the game did not end by its clock" << Logs();
   EXPECT_EQ(clientValues, hostValues) << Logs();
+  // Bolts struck and a fighter went down: some team scored.
+  EXPECT_GT(ScoresAtTheEnd(mHost.Log()), 0.0) << "no kill in the whole game" << Logs();
 }

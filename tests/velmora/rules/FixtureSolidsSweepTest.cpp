@@ -1,7 +1,8 @@
-// The game fixtures' solid parts (the arena's slabs, the duel fighter's hull, the damage fixture's
-// crate and rock, the ship fixture's target) are the engine's cube as rigid mesh donks: a sphere
-// swept through the world's octree as a mover sweeps stops at their faces, and they block. The
-// ship fixture's non-colliding hulls on the way are passed through.
+// The game fixtures' solid parts (the arena's slabs, the damage fixture's crate and rock, the ship
+// fixture's target: the engine's cube; the deathmatch and duel fighters: the shared fighter hull,
+// whose box is its bounds) are rigid mesh donks: a sphere swept through the world's octree as a
+// mover or a bolt sweeps stops at their faces, and they block. The ship fixture's non-colliding
+// hulls on the way are passed through.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,6 +36,7 @@ struct SolidCase
   ZCVector3 mNormal;
   // The hit donk's owner stands here.
   ZCVector3 mOwnerAt;
+  const char16_t* mMesh = u"ZarnithObjects.CubeMesh";
 };
 
 std::ostream& operator<<(std::ostream& ioOut, const SolidCase& inCase)
@@ -46,9 +48,11 @@ const SolidCase kCases[] = {
     // The slabs span x 149..151 and -151..-149: a sphere of radius 0.5 touches at 148.5.
     {"ArenaEastSlab", u"SkirmishArena", nullptr, {0, 0, 0}, {100, 0, 0}, {100, 0, 0}, 0.485f, {-1, 0, 0}, {150, 0, 0}},
     {"ArenaWestSlab", u"SkirmishArena", nullptr, {0, 0, 0}, {-100, 5, -20}, {-100, 0, 0}, 0.485f, {1, 0, 0}, {-150, 0, 0}},
-    // The fighter's hull is 4 units across: x 18..22 at the far generator.
+    // The fighter's hull is 4 units long: x 18..22 at the far generator.
     {"DuelHull", u"DuelArena", u"DuelArena.Fighter", {20, 0, 0}, {0, 0, 0}, {40, 0, 0}, 0.4375f, {-1, 0, 0},
-     {20, 0, 0}},
+     {20, 0, 0}, u"VelmoraObjects.FighterHullMesh"},
+    {"ArenaHull", u"SkirmishArena", u"SkirmishArena.Fighter", {20, 0, 0}, {0, 0, 0}, {40, 0, 0}, 0.4375f, {-1, 0, 0},
+     {20, 0, 0}, u"VelmoraObjects.FighterHullMesh"},
     // The crate spans -1..1 at the origin, the rock y 9..11 (the sweep down to it stops short of
     // the crate).
     {"Crate", u"DamageFixture", nullptr, {0, 0, 0}, {-10, 0, 0}, {20, 0, 0}, 0.425f, {-1, 0, 0}, {0, 0, 0}},
@@ -61,27 +65,34 @@ const SolidCase kCases[] = {
 class FixtureSolidsSweepTest : public ZTVelmoraSessionTest, public ::testing::WithParamInterface<SolidCase>
 {
 protected:
-  // The engine's objects (its cube mesh), which the sectors name, from the build's engine folder.
-  void RegisterEngineObjects()
+  // The shared containers the sectors name: the engine's objects (its cube mesh) from the build's
+  // engine folder, the game's (the ship hulls) from its game folder.
+  void RegisterSharedObjects()
   {
-    const std::filesystem::path built =
-        std::filesystem::path(ZT_ENGINE_FOLDER) / "ObjectFiles" / "ZarnithObjects.zo";
-    ASSERT_TRUE(std::filesystem::exists(built)) << built;
-    const std::filesystem::path copy = std::filesystem::path(mTree.Path()) / "VelmoraGame" / "ZarnithObjects.zo";
+    RegisterBuiltContainer(std::filesystem::path(ZT_ENGINE_FOLDER) / "ObjectFiles" / "ZarnithObjects.zo", u"ZarnithObjects");
+    RegisterBuiltContainer(std::filesystem::path(ZT_GAME_FOLDER) / "ObjectFiles" / "VelmoraObjects.zo", u"VelmoraObjects");
+  }
+
+  void RegisterBuiltContainer(const std::filesystem::path& inBuilt, const char16_t* inName)
+  {
+    ASSERT_TRUE(std::filesystem::exists(inBuilt)) << inBuilt;
+    const std::filesystem::path copy = std::filesystem::path(mTree.Path()) / "VelmoraGame" / inBuilt.filename();
     std::filesystem::create_directories(copy.parent_path());
-    std::filesystem::copy_file(built, copy, std::filesystem::copy_options::overwrite_existing);
-    mManager->SetContainerFileName(ZUID(u"ZarnithObjects", 1), ZUString(ZTEnginePath(copy).c_str()));
+    std::filesystem::copy_file(inBuilt, copy, std::filesystem::copy_options::overwrite_existing);
+    mManager->SetContainerFileName(ZUID(inName, 1), ZUString(ZTEnginePath(copy).c_str()));
   }
 
   void TearDown() override
   {
     // A collected container does not close its stream itself.
-    auto* engineObjects = DynamicCast<ZOContainer>(GetObject(ZUID(u"ZarnithObjects", 1), nullptr));
-    if (engineObjects)
+    for (const char16_t* name : {u"ZarnithObjects", u"VelmoraObjects"})
     {
-      engineObjects->CloseStream();
+      auto* shared = DynamicCast<ZOContainer>(GetObject(ZUID(name, 1), nullptr));
+      if (!shared)
+        continue;
+      shared->CloseStream();
       for (ZOObject* object : ZOObject::sObjectTable)
-        if (object && object->IsInContainerTree(engineObjects))
+        if (object && object->IsInContainerTree(shared))
           object->ClearFlags(EOF_IsLoadedForEditing);
     }
     ZTVelmoraSessionTest::TearDown();
@@ -91,7 +102,7 @@ protected:
 TEST_P(FixtureSolidsSweepTest, ASweptSphereStopsAtTheCubesFace)
 {
   const SolidCase& c = GetParam();
-  RegisterEngineObjects();
+  RegisterSharedObjects();
   ASSERT_FALSE(HasFatalFailure());
   LoadFixtureSector(c.mSector);
   ASSERT_FALSE(HasFatalFailure());
@@ -114,7 +125,7 @@ TEST_P(FixtureSolidsSweepTest, ASweptSphereStopsAtTheCubesFace)
   auto* donk = DynamicCast<ZORigidMeshDonk>(hit.mHitDonk);
   ASSERT_NE(donk, nullptr);
   ASSERT_NE(donk->mRigidMesh, nullptr);
-  EXPECT_EQ(std::u16string(donk->mRigidMesh->GetFullPath().GetCString()), u"ZarnithObjects.CubeMesh");
+  EXPECT_EQ(std::u16string(donk->mRigidMesh->GetFullPath().GetCString()), c.mMesh);
   ASSERT_NE(donk->mOwner, nullptr);
   EXPECT_NEAR((donk->mOwner->mLocation - c.mOwnerAt).GetLength(), 0.0f, 1e-4f);
   // The sweep stops a hair (1e-4 of the move) before the touch.
