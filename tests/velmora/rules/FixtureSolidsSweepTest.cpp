@@ -2,7 +2,8 @@
 // fixture's target: the engine's cube; the deathmatch and duel fighters: the shared fighter hull,
 // whose box is its bounds) are rigid mesh donks: a sphere swept through the world's octree as a
 // mover or a bolt sweeps stops at their faces, and they block. The ship fixture's non-colliding
-// hulls on the way are passed through.
+// hulls on the way are passed through. The hull a fighter is struck on is the one it is drawn
+// with, so its team's colour reaches what is seen.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,11 +12,13 @@
 #include "engine/mesh/Donks.h"
 #include "engine/mesh/RigidMesh.h"
 #include "engine/physics/Octree.h"
+#include "engine/render/Materials.h"
 #include "engine/world/Entities.h"
 #include "engine/world/Sectors.h"
 #include "engine/world/Universe.h"
 #include "foundation/object/ObjectIterators.h"
 #include "tests/velmora/rules/VelmoraSessionFixture.h"
+#include "velmora/ships/SkirmishShip.h"
 
 namespace
 {
@@ -133,6 +136,35 @@ TEST_P(FixtureSolidsSweepTest, ASweptSphereStopsAtTheCubesFace)
   EXPECT_LE(hit.mTParam, c.mT);
   EXPECT_NEAR((hit.mNormal - c.mNormal).GetLength(), 0.0f, 1e-4f);
   EXPECT_NEAR((hit.mLocation - (c.mStart + c.mMove * c.mT)).GetLength(), 0.0f, 0.02f);
+}
+
+// A spawned fighter's own derived material, which its team colour is set on, is a copy of the hull
+// paint (whose diffuse colour is that parameter), drawn on the very donk bolts strike.
+TEST_F(FixtureSolidsSweepTest, AFightersTeamColourReachesTheHullItIsStruckOn)
+{
+  RegisterSharedObjects();
+  ASSERT_FALSE(HasFatalFailure());
+  for (const char16_t* arena : {u"DuelArena", u"SkirmishArena"})
+  {
+    const std::u16string name(arena);
+    SCOPED_TRACE(std::string(name.begin(), name.end()));
+    LoadFixtureSector(arena);
+    ASSERT_FALSE(HasFatalFailure());
+    auto* fighterTemplate = static_cast<ZEEntity*>(ZFFindObject((name + u".Fighter").c_str()));
+    ASSERT_NE(fighterTemplate, nullptr);
+    auto* ship = DynamicCast<SkirmishShip>(
+        mUniverse->SpawnEntity(fighterTemplate->mClass, ZCVector3(0, 0, 0), ZCEulerRot(0, 0, 0), nullptr, fighterTemplate));
+    ASSERT_NE(ship, nullptr);
+    auto* hull = DynamicCast<ZORigidMeshDonk>(ship->mMainDonk);
+    ASSERT_NE(hull, nullptr);
+    EXPECT_TRUE(hull->mIsMovementColliding);
+    EXPECT_FALSE(hull->IsTemplate());
+    ASSERT_NE(ship->mDerivedMaterial, nullptr);
+    EXPECT_EQ(hull->GetMaterial(0), ship->mDerivedMaterial);
+    ASSERT_NE(ship->mDerivedMaterial->mParentMaterial, nullptr);
+    EXPECT_EQ(std::u16string(ship->mDerivedMaterial->mParentMaterial->GetFullPath().GetCString()),
+              u"VelmoraObjects.HullPaint");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(GameFixtures, FixtureSolidsSweepTest, ::testing::ValuesIn(kCases),
