@@ -5,6 +5,7 @@
 
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/WideText.h"
+#include "foundation/object/InstancingRemap.h"
 #include "foundation/object/NamedObjectRegistry.h"
 #include "foundation/platform/PlatformFunctions.h"
 
@@ -74,59 +75,6 @@ const ZUID& ListItemID()
   return sID;
 }
 
-// The words of a dynamic array as reflection sees them.
-struct ZCListArrayWords
-{
-  void* mData;
-  int32 mCount;
-  int32 mCapacity;
-};
-static_assert(sizeof(ZCListArrayWords) == sizeof(ZUArray<uint8>), "arrays are three words");
-
-// Points every reference of a copied row that still names an object of the template's tree at
-// that object's copy. Instancing remaps only objects copied before the reference is met, so an
-// alignment to a later sibling would otherwise keep naming the template's element. The object
-// header (identity, template, containers) is set by creation and left alone.
-void RemapRecord(ZORecord* inRecord, uint8* ioBase, ZUInstancingMap& inMap, int32 inDepth)
-{
-  if (inDepth > 16)
-    return;
-  for (ZORecord* record = inRecord; record && record != ZOObject::sClass; record = record->mParent)
-  {
-    for (const ZCMemberVar& member : record->mMemberVars)
-    {
-      ZODataType* type = member.mDataType;
-      if (!type)
-        continue;
-      const int32 code = type->mPrimitiveDataType;
-      if (code != ZODataType::EPDT_Class && code != ZODataType::EPDT_Record)
-        continue;
-      const uint32 elementSize = type->GetCalcdSizeInRecord();
-      uint8* elements = ioBase + member.mOffset;
-      int32 count = member.mArrayCount;
-      if (count == 0)
-      {
-        ZCListArrayWords* array = reinterpret_cast<ZCListArrayWords*>(elements);
-        count = array->mCount;
-        elements = static_cast<uint8*>(array->mData);
-      }
-      for (int32 j = 0; j < count && elements; ++j)
-      {
-        uint8* element = elements + static_cast<uint32>(j) * elementSize;
-        if (code == ZODataType::EPDT_Record)
-        {
-          RemapRecord(static_cast<ZORecord*>(type), element, inMap, inDepth + 1);
-          continue;
-        }
-        ZOObject*& reference = *reinterpret_cast<ZOObject**>(element);
-        ZOObject* copy = nullptr;
-        if (reference && inMap.Get(reference, copy))
-          reference = copy;
-      }
-    }
-  }
-}
-
 // Replaces the children the copy still shares with the template by copies of its own (same
 // identifiers, so lookups by name inside a row find the row's element), depth first. Only
 // children that live in the template's object tree are copied: others are not the template's to
@@ -171,8 +119,9 @@ ZOUIElement* InstanceRow(ZOUIElement* inTemplate, ZOObject* inContainer)
   {
     std::vector<ZOObject*> made{row};
     CopyChildren(container, inTemplate, map, made, 0);
+    // An alignment to a later sibling names the template's element until the copies are settled.
     for (ZOObject* copy : made)
-      RemapRecord(copy->mClass, reinterpret_cast<uint8*>(copy), map, 0);
+      ZFRemapReferencesToCopies(copy, &map);
   }
   return row;
 }

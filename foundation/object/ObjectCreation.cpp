@@ -2,6 +2,7 @@
 // identity and memory, copies the template's members (and the objects it owns) and enters the
 // object in the tables.
 #include "foundation/object/Reflection.h"
+#include "foundation/object/InstancingRemap.h"
 
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/GlobalFunctions.h"
@@ -153,8 +154,16 @@ ZOObject* ZFCreateObject(ZOClass* inClass, const ZUID& inID, ZOObject* inContain
     }
     else
     {
+      // The whole copy is made in this call, so its references can be settled now: the objects
+      // it owns are appended to the object table, this one is entered last.
       ZUInstancingMap localMap(inTemplate, 0, 0);
+      const int32 firstMade = ZOObject::sObjectTable.GetLength();
       object->CopyFrom(inTemplate, &localMap);
+      ZFRemapReferencesToCopies(object, &localMap);
+      for (int32 i = firstMade; i < ZOObject::sObjectTable.GetLength(); ++i)
+      {
+        ZFRemapReferencesToCopies(ZOObject::sObjectTable[i], &localMap);
+      }
     }
 
     if (ioInstancingMap && ioInstancingMap->mKeepTemplates)
@@ -249,6 +258,14 @@ ZOObject* ZOObject::Instantiate(ZUInstancingMap* ioInstancingMap, ZOObject* inCo
     return nullptr;
   }
   const int32 endMade = sObjectTable.GetLength();
+  for (int32 i = firstMade; i < endMade; ++i)
+  {
+    ZOObject* made = sObjectTable[i];
+    if (made && !made->IsGarbage())
+    {
+      ZFRemapReferencesToCopies(made, map);
+    }
+  }
   for (int32 i = firstMade; i < endMade; ++i)
   {
     ZOObject* made = sObjectTable[i];
@@ -387,5 +404,60 @@ void ZORecord::InstanceMembers(ZOObject* inSource, void* ioDest, ZUInstancingMap
         }
       }
     }
+  }
+}
+
+// Records hold each other by value, so only arrays can nest them deeper than their declarations.
+static void ZFRemapRecordToCopies(ZORecord* inRecord, uint8* ioBase, ZUInstancingMap* ioMap, int32 inDepth)
+{
+  if (inDepth > 16)
+  {
+    return;
+  }
+  // The header (identity, template, containers) is set by creation and left alone.
+  for (ZORecord* record = inRecord; record && record != ZOObject::sClass; record = record->mParent)
+  {
+    for (int32 m = 0; m < record->mMemberVars.GetLength(); ++m)
+    {
+      const ZCMemberVar& member = record->mMemberVars[m];
+      ZODataType* type = member.mDataType;
+      const int32 code = type ? type->mPrimitiveDataType : ZODataType::EPDT_PtrMirror;
+      if (code != ZODataType::EPDT_Class && code != ZODataType::EPDT_Record)
+      {
+        continue;
+      }
+      const uint32 elementSize = type->GetCalcdSizeInRecord();
+      uint8* elements = ioBase + member.mOffset;
+      int32 count = member.mArrayCount;
+      if (count == 0)
+      {
+        const ZCArrayWords* array = reinterpret_cast<const ZCArrayWords*>(elements);
+        count = array->mCount;
+        elements = static_cast<uint8*>(array->mData);
+      }
+      for (int32 j = 0; j < count && elements; ++j)
+      {
+        uint8* element = elements + static_cast<uint32>(j) * elementSize;
+        if (code == ZODataType::EPDT_Record)
+        {
+          ZFRemapRecordToCopies(static_cast<ZORecord*>(type), element, ioMap, inDepth + 1);
+          continue;
+        }
+        ZOObject*& reference = *reinterpret_cast<ZOObject**>(element);
+        ZOObject* copy = nullptr;
+        if (reference && ioMap->Get(reference, copy))
+        {
+          reference = copy;
+        }
+      }
+    }
+  }
+}
+
+void ZFRemapReferencesToCopies(ZOObject* ioCopy, ZUInstancingMap* ioMap)
+{
+  if (ioCopy && ioCopy->mClass && ioMap)
+  {
+    ZFRemapRecordToCopies(ioCopy->mClass, reinterpret_cast<uint8*>(ioCopy), ioMap, 0);
   }
 }

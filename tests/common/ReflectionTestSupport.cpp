@@ -9,6 +9,9 @@
 ZREFL_DEFINE_RECORD(ZTPair, ZTPAIR_MEMBERS)
 ZREFL_DEFINE_CLASS(ZTNode, ZTNODE_MEMBERS)
 ZREFL_DEFINE_CLASS(ZTDerivedNode, ZTDERIVEDNODE_MEMBERS)
+ZREFL_DEFINE_RECORD(ZTRef, ZTREF_MEMBERS)
+ZREFL_DEFINE_RECORD(ZTRefGroup, ZTREFGROUP_MEMBERS)
+ZREFL_DEFINE_CLASS(ZTRefNode, ZTREFNODE_MEMBERS)
 ZREFL_DEFINE_CLASS(ZTOther, ZTOTHER_MEMBERS)
 ZREFL_DEFINE_CLASS(ZTTarget, ZTTARGET_MEMBERS)
 
@@ -49,6 +52,9 @@ void ZTRegisterTestTypesOnce()
   ZFRegisterCodeRecord<ZTPair>(u"ZTPair");
   ZFRegisterCodeClass<ZTNode>(u"ZTNode", ZOObject::sClass);
   ZFRegisterCodeClass<ZTDerivedNode>(u"ZTDerivedNode", ZTNode::sClass);
+  ZFRegisterCodeRecord<ZTRef>(u"ZTRef");
+  ZFRegisterCodeRecord<ZTRefGroup>(u"ZTRefGroup");
+  ZFRegisterCodeClass<ZTRefNode>(u"ZTRefNode", ZTNode::sClass);
   ZFRegisterCodeClass<ZTOther>(u"ZTOther", ZOObject::sClass);
   ZFCreateRecordType(ZUID(u"ZTIHittable", 1), nullptr, nullptr, 0x80);
   ZFRegisterCodeClass<ZTTarget>(u"ZTTarget", ZOObject::sClass);

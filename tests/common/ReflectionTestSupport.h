@@ -63,6 +63,39 @@ public:
   ZREFL_REFLECTED_CLASS(ZTDerivedNode)
 };
 
+// References kept in records, records nested in records and arrays of them: instancing must
+// point those at the copies as it does plain members.
+#define ZTREF_MEMBERS(X) X(Member, ZOObject*, mTarget, ZREFL_CLASS(ZOObject), 0x0)
+
+struct ZTRef
+{
+  ZREFL_DECLARE_MEMBERS(ZTREF_MEMBERS)
+  ZREFL_REFLECTED_RECORD(ZTRef)
+};
+
+#define ZTREFGROUP_MEMBERS(X)                                \
+  X(Member, ZOObject*, mTarget, ZREFL_CLASS(ZOObject), 0x0)     \
+  X(Member, ZTRef, mNested, ZREFL_RECORD(ZTRef), 0x0)         \
+  X(Member, ZUArray<ZTRef>, mMore, ZREFL_RECORD(ZTRef), 0x0)
+
+struct ZTRefGroup
+{
+  ZREFL_DECLARE_MEMBERS(ZTREFGROUP_MEMBERS)
+  ZREFL_REFLECTED_RECORD(ZTRefGroup)
+};
+
+// A node whose own members, met before the base node's owned list, name objects that list owns.
+#define ZTREFNODE_MEMBERS(X)                                       \
+  X(Member, ZOObject*, mFirstTarget, ZREFL_CLASS(ZOObject), 0x0)        \
+  X(Member, ZUArray<ZTRefGroup>, mGroups, ZREFL_RECORD(ZTRefGroup), 0x0)
+
+class ZTRefNode : public ZTNode
+{
+public:
+  ZREFL_DECLARE_MEMBERS(ZTREFNODE_MEMBERS)
+  ZREFL_REFLECTED_CLASS(ZTRefNode)
+};
+
 #define ZTOTHER_MEMBERS(X) X(Member, float, mSpeed, ZREFL_PRIM(Float), 0x0)
 
 class ZTOther : public ZOObject

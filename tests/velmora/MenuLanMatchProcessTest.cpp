@@ -5,6 +5,9 @@
 // them by their host's name, and Enter on the first of the list joins it. The game port and both
 // discovery ports are found free, so the runs reach only each other. The host takes the joiner
 // in, both pilots fly, and both runs end by their frame counts with status 0.
+//
+// A hosted game left by its pause menu's "Quit match" gives its network back: the game port the
+// host held is free again once the run is back on the main menu.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -52,10 +55,67 @@ protected:
     return environment;
   }
 
+  // Whether this process can bind the UDP port on loopback now (nobody else holds it).
+  static bool CanBindUdp(int inPort)
+  {
+    const int handle = socket(AF_INET, SOCK_DGRAM, 0);
+    if (handle < 0)
+      return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(inPort));
+    const bool bound = bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    close(handle);
+    return bound;
+  }
+
   int mBroadcastHostPort = 0;
   int mBroadcastClientPort = 0;
 };
 }  // namespace
+
+TEST_F(MenuLanMatchProcessTest, QuitMatchGivesTheHostedGamesPortBack)
+{
+  mBroadcastHostPort = TakeFreeUdpPort();
+  mBroadcastClientPort = TakeFreeUdpPort();
+  ASSERT_NE(mBroadcastHostPort, 0);
+  ASSERT_NE(mBroadcastClientPort, 0);
+  // Escape at frame 560 opens the pause menu, seconds after the game is hosted; the click on "Quit
+  // match" (the 320 x 240 window's point 160, 141) repeats every 60 frames until it is taken.
+  constexpr int kFrames = 1050;
+  const std::string quit = "560:27:0:1;561:27:1:1;600+60:2000:160:141;605+60:2001:0:1;606+60:2001:1:1;";
+  constexpr int kPortTries = 3;
+  std::string why;
+  std::vector<Clock::time_point> seen;
+  for (int attempt = 1;; ++attempt)
+  {
+    mGamePort = TakeFreeUdpPort();
+    ASSERT_NE(mGamePort, 0);
+    const fs::path host = MakeProgramTree(mTree.Path(), "host", Config());
+    ASSERT_TRUE(mHost.Start(host, {}, MenuEnvironment(host, kFrames, 2, 300, quit, "")));
+    seen.clear();
+    if (WaitForLines(mHost, {"Trigger Commander: HOSTLAN", "Okay, now accepting them again"}, seen, why))
+      break;
+    ASSERT_NE(mHost.Log().find("Unable to bind the game port"), std::string::npos) << "host: " << why << Logs();
+    ASSERT_LT(attempt, kPortTries) << "the game port was taken before the host bound it, each time" << Logs();
+    mHost.End();
+  }
+  // Hosting: the port is the host's.
+  EXPECT_FALSE(CanBindUdp(mGamePort)) << "the host does not hold its game port" << Logs();
+  seen.clear();
+  ASSERT_TRUE(WaitForLines(mHost,
+                           {"Pushing screen based on PauseMenu", "Trigger Commander: QUITMATCH",
+                            "ReturnToStartSector() returning to start!", "Starting to load sector SkirmishStart",
+                            "Pushing screen based on MainMenu"},
+                           seen, why))
+      << "host: " << why << Logs();
+  // Back on the menu, the program still running: the port is free.
+  EXPECT_TRUE(CanBindUdp(mGamePort)) << "the game port is still held after Quit match" << Logs();
+  int status = -1;
+  ASSERT_TRUE(mHost.WaitForEnd(kFrames, status)) << "the run did not end" << Logs();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status << Logs();
+}
 
 TEST_F(MenuLanMatchProcessTest, HostAndJoinFromTheMainMenuPlayASession)
 {

@@ -1,13 +1,17 @@
 // A deathmatch in the skirmish arena to its time-out, as two runs of the program on loopback: a
-// host of SkirmishArena and a client joining it, both pilots flying forward and firing. The
+// host of SkirmishArena (faction 1, at x = -80) and a client joining it (faction 2, at x = 80),
+// both pilots flying back and forth along the arena's axis (a second each way, the sticks are in
+// the world's frame) and firing at the other along it. The
 // host's commands shorten the game to kSkirmishGameSeconds and lift the score limit, so the game ends
 // by its clock (reason 0). Both runs end by their frame counts with status 0, and both logs hold
-// the game's end with the same reason and winner.
+// the game's end with the same reason and winner. The fighters aim at each other, so their bolts
+// strike the other's hull: by the end the host has counted a kill.
 //
 // The host creates on the joiner every player record, bot and ship of the arena: a reference to
 // an object the wire cannot name there stops the host, so the join itself is the first check.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -31,11 +35,17 @@ protected:
   // finished game's logic for its reads.
   static std::string Config(int inGamePort) { return ZTGameRunConfig(inGamePort, "NoStartSectorAfterTheMatch"); }
 
-  std::vector<std::string> PilotEnvironment(const fs::path& inTree, int inFrames, const std::string& inCommands) const
+  // inToward: +1 for the pilot that aims toward +x (the host's), -1 for the other.
+  std::vector<std::string> PilotEnvironment(const fs::path& inTree, int inFrames, int inToward,
+                                            const std::string& inCommands) const
   {
-    // Thrust and fire held from frame 240 on.
+    // From frame 240 on: thrust forward for a second and back for a second, over and over, so the
+    // fighter flies about its generator, and the aim stick held toward the other side (it fires).
+    const std::string ahead = inToward > 0 ? "32767" : "-32768";
+    const std::string back = inToward > 0 ? "-32768" : "32767";
     return ZTPilotEnvironment(Environment(inTree, ""), inFrames, "SkirmishArena.Fighter",
-                              "240+60:1017:0:32767;240+60:1019:0:32767", inCommands);
+                              "240+120:1017:0:" + ahead + ";300+120:1017:0:" + back + ";240+60:1019:0:" + ahead,
+                              inCommands);
   }
 
   // Starts the host on a game port found free; another when that one was taken before the host
@@ -48,7 +58,7 @@ protected:
       mGamePort = TakeFreeUdpPort();
       ASSERT_NE(mGamePort, 0);
       const fs::path host = MakeProgramTree(mTree.Path(), "host", Config(mGamePort));
-      ASSERT_TRUE(mHost.Start(host, {"host", "SkirmishArena"}, PilotEnvironment(host, kSkirmishHostFrames, inCommands)));
+      ASSERT_TRUE(mHost.Start(host, {"host", "SkirmishArena"}, PilotEnvironment(host, kSkirmishHostFrames, 1, inCommands)));
       std::vector<Clock::time_point> seen;
       std::string why;
       if (WaitForLines(mHost, {"Okay, now accepting them again"}, seen, why))
@@ -72,6 +82,19 @@ protected:
 
   // The first reason and winner the console's GETs wrote after the game's end line.
   static std::vector<std::string> ValuesAfterEnd(const std::string& inLog) { return ZTValuesAfterEnd(inLog, false, 2); }
+
+  // The two teams' scores, read last (the only fractions the host's reads print): their sum.
+  static double ScoresAtTheEnd(const std::string& inLog)
+  {
+    static const std::regex fraction("\r?\n(-?[0-9]+\\.[0-9]+)\r?\n");
+    const size_t end = inLog.find("ZOGameLogic::HandleGameEnd");
+    std::vector<double> scores;
+    if (end == std::string::npos)
+      return -1.0;
+    for (std::sregex_iterator it(inLog.begin() + end, inLog.end(), fraction), last; it != last; ++it)
+      scores.push_back(std::stod((*it)[1]));
+    return scores.size() < 2 ? -1.0 : scores[scores.size() - 1] + scores[scores.size() - 2];
+  }
 };
 }  // namespace
 
@@ -85,12 +108,14 @@ TEST_F(SkirmishMatchProcessTest, TheDeathmatchTimesOutWithTheSameWinnerOnBothMac
   for (int frame = 60; frame < 900; frame += 60)
     hostCommands += std::to_string(frame) + ":" + rules + "mMaxTeamScore 100000;" + std::to_string(frame + 1) + ":" +
                     rules + "mGameDuration " + std::to_string(kSkirmishGameSeconds) + ";";
-  hostCommands += Reads(kSkirmishGameSeconds * 60, kSkirmishHostFrames);
+  hostCommands += Reads(kSkirmishGameSeconds * 60, kSkirmishHostFrames - 20);
+  hostCommands += std::to_string(kSkirmishHostFrames - 10) + ":GET Game mTeams.0.mScore;" +
+                  std::to_string(kSkirmishHostFrames - 9) + ":GET Game mTeams.1.mScore;";
   StartHostOf(hostCommands);
   if (HasFatalFailure())
     return;
   const fs::path client = MakeProgramTree(mTree.Path(), "client", Config(mGamePort));
-  ASSERT_TRUE(mClient.Start(client, {"join", "127.0.0.1"}, PilotEnvironment(client, kSkirmishClientFrames, Reads(300, kSkirmishClientFrames))));
+  ASSERT_TRUE(mClient.Start(client, {"join", "127.0.0.1"}, PilotEnvironment(client, kSkirmishClientFrames, -1, Reads(300, kSkirmishClientFrames))));
 
   int hostStatus = -1;
   int clientStatus = -1;
@@ -108,4 +133,6 @@ TEST_F(SkirmishMatchProcessTest, TheDeathmatchTimesOutWithTheSameWinnerOnBothMac
   ASSERT_EQ(clientValues.size(), 2u) << Logs();
   EXPECT_EQ(hostValues[0], "0") << "the game did not end by its clock" << Logs();
   EXPECT_EQ(clientValues, hostValues) << Logs();
+  // Bolts struck and a fighter went down: some team scored.
+  EXPECT_GT(ScoresAtTheEnd(mHost.Log()), 0.0) << "no kill in the whole game" << Logs();
 }

@@ -1,5 +1,6 @@
 #include "tools/zsectorgen/ShipHullGenerators.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/mesh/RigidMesh.h"
@@ -104,7 +105,6 @@ bool ZFGenerateShipHullMesh(ZOObject* ioObject, const std::vector<std::string>& 
     return false;
   }
   ZORigidMesh* mesh = static_cast<ZORigidMesh*>(ioObject);
-  // The hull only draws: no collision shape is added, the ship collides with its own.
   ZCMeshSection& section = ZFStartGeneratedMesh(mesh);
   const float half = length * 0.5f;
   constexpr int32 kStations = 4;
@@ -132,6 +132,21 @@ bool ZFGenerateShipHullMesh(ZOObject* ioObject, const std::vector<std::string>& 
     AddFace(section, corners[kStations - 1][c], corners[kStations - 1][c + 1], corners[kStations - 1][(c + 2) % 4],
             sternInside);
   }
+  // One box, the hull's bounds, is its collision shape: what bolts strike when the hull donk
+  // blocks and collides (a thin hull still answers a sweep through its plane).
+  float halfWidth = 0.0f;
+  float halfHeight = 0.0f;
+  for (const HullStation& station : kind->mStations)
+  {
+    halfWidth = std::max(halfWidth, station.mHalfWidth * half);
+    halfHeight = std::max(halfHeight, station.mHalfHeight * half);
+  }
+  ZCCollisionShapeBox box = {};
+  box.mOrigin = ZCVector3(0.0f, 0.0f, 0.0f);
+  box.mRotation = ZCEulerRot(0, 0, 0);
+  box.mUseInPhysicsEngine = 1;
+  box.mDimensions = ZCVector3(half, halfWidth, halfHeight);
+  mesh->mCollisionShapeDescription.mBoxes.Append(box);
   ZFFinishGeneratedMesh(mesh);
   return true;
 }

@@ -28,7 +28,6 @@
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/GameConfiguration.h"
-#include "engine/world/Inventory.h"
 #include "engine/world/GameLogic.h"
 #include "engine/world/Sectors.h"
 #include "engine/world/Universe.h"
@@ -114,16 +113,6 @@ SkirmishShip* SpawnFighter(ZEEntity* inTemplate, const ZCVector3& inLocation, in
   ship->mDesiredRotation = ship->mRotation;
   ship->mDesiredAimRotation = ship->mRotation;
   ZBGiveAvatar(ship, inFaction);
-  // A gun of its own: the template's inventory names one gun object, whose shot timer the fighters
-  // would otherwise share.
-  if (!ship->mInventory.mItems.IsEmpty() && ship->mInventory.mItems[0].mObject)
-  {
-    ZOInventoryObject* shared = ship->mInventory.mItems[0].mObject;
-    ship->mInventory.mItems[0].mObject =
-        static_cast<ZOInventoryObject*>(ZFCreateObject(shared->mClass, ZUID(), ship, shared, nullptr, 0));
-  }
-  ship->mInventory.SetOwner(ship);
-  ship->mInventory.SetActiveItemIndex(0, 0);
   ship->mIsShooting = 1;
   return ship;
 }

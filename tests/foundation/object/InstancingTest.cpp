@@ -103,6 +103,75 @@ TEST_F(InstancingTest, OwnedTreeIsCopiedAndEverythingElseIsShared)
   EXPECT_EQ(copy->mShared, outside);     // owned but outside the template's tree: shared
 }
 
+// A derived class's members are copied before the base's owned list copies the inner objects
+// they name (a ship's muzzles naming a flash donk its base lists): plain members, records,
+// records nested in records and arrays of them all end up naming the copies, whether the copy is
+// made by creation alone or by Instantiate with its map.
+TEST_F(InstancingTest, ReferencesInRecordsAndArraysReachInnerObjectsCopiedLater)
+{
+  struct Case
+  {
+    const char* name;
+    bool instantiate;
+  };
+  const Case cases[] = {{"create", false}, {"instantiate", true}};
+  for (const Case& c : cases)
+  {
+    ZTRefNode* root = static_cast<ZTRefNode*>(ZFCreateObject(
+        ZTRefNode::sClass, ZTUniqueID(u"Linked"), Container(u"Templates", EOF_IsTemplate), ZO_NO_TEMPLATE,
+        nullptr, EOF_IsTemplate));
+    ZTNode* inner[4] = {Node(u"A", root), Node(u"B", root), Node(u"C", root), Node(u"D", root)};
+    for (ZTNode* node : inner)
+    {
+      root->mChildren.Append(node);
+    }
+    // Named but owned by nobody: it stays the template's, as before.
+    ZTNode* unowned = Node(u"Unowned", root);
+    root->mFirstTarget = inner[0];
+    ZTRefGroup group{};
+    group.mTarget = inner[1];
+    group.mNested.mTarget = inner[2];
+    ZTRef more{};
+    more.mTarget = inner[3];
+    group.mMore.Append(more);
+    more.mTarget = unowned;
+    group.mMore.Append(more);
+    root->mGroups.Append(group);
+
+    ZOObject* level = Container(u"Level", 0);
+    ZTRefNode* copy = nullptr;
+    if (c.instantiate)
+    {
+      copy = static_cast<ZTRefNode*>(root->Instantiate(nullptr, level, ZTUniqueID(u"Copy")));
+    }
+    else
+    {
+      copy = static_cast<ZTRefNode*>(
+          ZFCreateObject(ZTRefNode::sClass, ZTUniqueID(u"Copy"), level, root, nullptr, 0));
+    }
+    ASSERT_NE(copy, nullptr) << c.name;
+    ASSERT_EQ(copy->mChildren.GetLength(), 4) << c.name;
+    for (int32 i = 0; i < 4; ++i)
+    {
+      ASSERT_EQ(copy->mChildren[i]->mTemplate, inner[i]) << c.name << " " << i;
+    }
+    EXPECT_EQ(copy->mFirstTarget, copy->mChildren[0]) << c.name;
+    ASSERT_EQ(copy->mGroups.GetLength(), 1) << c.name;
+    const ZTRefGroup& copied = copy->mGroups[0];
+    EXPECT_EQ(copied.mTarget, copy->mChildren[1]) << c.name;
+    EXPECT_EQ(copied.mNested.mTarget, copy->mChildren[2]) << c.name;
+    ASSERT_EQ(copied.mMore.GetLength(), 2) << c.name;
+    EXPECT_NE(copied.mMore.GetBasePtr(), root->mGroups[0].mMore.GetBasePtr()) << c.name;
+    EXPECT_EQ(copied.mMore[0].mTarget, copy->mChildren[3]) << c.name;
+    EXPECT_EQ(copied.mMore[1].mTarget, unowned) << c.name;
+    // The header keeps naming the template, and the template its own objects.
+    EXPECT_EQ(copy->mTemplate, root) << c.name;
+    EXPECT_EQ(root->mFirstTarget, inner[0]) << c.name;
+    EXPECT_EQ(root->mGroups[0].mNested.mTarget, inner[2]) << c.name;
+    EXPECT_EQ(root->mGroups[0].mMore[0].mTarget, inner[3]) << c.name;
+  }
+}
+
 TEST_F(InstancingTest, ValuesAreCopiedIntoStorageOfTheirOwn)
 {
   ZOObject* templates = Container(u"Templates", EOF_IsTemplate);

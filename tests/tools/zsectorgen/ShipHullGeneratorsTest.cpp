@@ -1,5 +1,5 @@
 // The ship hull generator: per kind a closed, outward-wound, flat-shaded hull along +x of the
-// length asked, with no collision shape (the ship collides with its own); bad arguments refused.
+// length asked, whose collision shape is one box, its bounds; bad arguments refused.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -37,13 +37,18 @@ TEST_F(ShipHullMeshTest, EveryKindIsAClosedOutwardHullOfItsLength)
     const ZCMeshSection& section = mesh->mMeshSections[0];
     ASSERT_EQ(section.mIndices.GetLength() % 3, 0);
     EXPECT_EQ(section.mVertNormals.GetLength(), section.mVertPositions.GetLength());
-    EXPECT_EQ(mesh->mCollisionShapeDescription.mBoxes.GetLength(), 0);
+    ASSERT_EQ(mesh->mCollisionShapeDescription.mBoxes.GetLength(), 1);
     EXPECT_EQ(mesh->mCollisionShapeDescription.mSpheres.GetLength(), 0);
+    const ZCCollisionShapeBox& box = mesh->mCollisionShapeDescription.mBoxes[0];
+    EXPECT_EQ(box.mOrigin.mX, 0.0f);
+    EXPECT_EQ(box.mOrigin.mY, 0.0f);
+    EXPECT_EQ(box.mOrigin.mZ, 0.0f);
 
     // Closed and consistently wound: each directed edge once, and its reverse once.
     std::map<std::pair<Point, Point>, int> edges;
     float volume = 0.0f;
     float minX = 1e9f, maxX = -1e9f;
+    ZCVector3 reach(0.0f, 0.0f, 0.0f);
     for (int32 i = 0; i < section.mIndices.GetLength(); i += 3)
     {
       const ZCVector3 a = section.mVertPositions[section.mIndices[i]];
@@ -64,6 +69,8 @@ TEST_F(ShipHullMeshTest, EveryKindIsAClosedOutwardHullOfItsLength)
       {
         minX = std::min(minX, p.mX);
         maxX = std::max(maxX, p.mX);
+        reach = ZCVector3(std::max(reach.mX, std::fabs(p.mX)), std::max(reach.mY, std::fabs(p.mY)),
+                          std::max(reach.mZ, std::fabs(p.mZ)));
       }
     }
     for (const auto& [edge, count] : edges)
@@ -74,6 +81,10 @@ TEST_F(ShipHullMeshTest, EveryKindIsAClosedOutwardHullOfItsLength)
     EXPECT_GT(volume, 0.0f);
     EXPECT_FLOAT_EQ(minX, -2.0f);
     EXPECT_FLOAT_EQ(maxX, 2.0f);
+    // The box is the hull's bounds (the hulls are symmetric about the axis).
+    EXPECT_FLOAT_EQ(box.mDimensions.mX, reach.mX);
+    EXPECT_FLOAT_EQ(box.mDimensions.mY, reach.mY);
+    EXPECT_FLOAT_EQ(box.mDimensions.mZ, reach.mZ);
     // Low-polygon: at most 28 faces.
     EXPECT_LE(section.mIndices.GetLength() / 3, 28);
     volumes.push_back(volume);
