@@ -2,6 +2,7 @@
 // routing to the mode's brain, and console reads show what the mode did.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <regex>
 #include <string>
 #include <vector>
@@ -51,5 +52,41 @@ TEST_F(PrototypeProcessTest, TransporterBombClearsItsColumn)
       Run("TransporterArena", 400, "300:49:0:0;320:49:0:0",
           "380:GET Player mScore;381:GET Game mColumns.0.mPieces.Length;382:GET Game mLevel");
   EXPECT_EQ(values, (std::vector<std::string>{"20", "0", "1"}));
+}
+}  // namespace
+
+namespace
+{
+TEST_F(PrototypeProcessTest, VorpBubblesPopWhenTheFreeRedArrives)
+{
+  // Four bubbles before the free red arrives (the fourth is the free red, colour 1); once it has
+  // stuck and the three reds popped, only the blue is left at (0, 10, 0). The console's full
+  // paths have no array length, so the count shows as the entries there are.
+  const std::vector<std::string> values =
+      Run("VorpArena", 1150, "",
+          "200:GET Universe mSpawnSector.mEntities.3.mVorpColorIndex;"
+          "1100:GET Universe mSpawnSector.mEntities.1.mVorpColorIndex;"
+          "1101:GET Universe mSpawnSector.mEntities.0.mLocation");
+  EXPECT_EQ(values, (std::vector<std::string>{"1", "(0.000000, 10.000000, 0.000000)"}));
+}
+
+TEST_F(PrototypeProcessTest, InterpTestWalksAndTurnsTheCharacter)
+{
+  // W held for 120 frames walks the character from the generator along +x; the right stick at
+  // half turns it at 10000 units a second for 30 frames.
+  const std::vector<std::string> values =
+      Run("InterpArena", 600, "300:87:0:0;420:87:1:0;430:1018:0:16384;460:1018:0:0",
+          "290:GET Player mMainEntity.mLocation;500:GET Player mMainEntity.mLocation;"
+          "501:GET Player mMainEntity.mRotation.mYaw");
+  ASSERT_EQ(values.size(), 3u);
+  EXPECT_EQ(values[0], "(2.000000, 1.000000, 0.000000)");
+  float x = 0.0f;
+  float y = 0.0f;
+  float z = 0.0f;
+  ASSERT_EQ(std::sscanf(values[1].c_str(), "(%f, %f, %f)", &x, &y, &z), 3) << values[1];
+  EXPECT_GT(x, 4.0f);
+  EXPECT_FLOAT_EQ(y, 1.0f);
+  EXPECT_FLOAT_EQ(z, 0.0f);
+  EXPECT_GT(std::stoi(values[2]), 1000);
 }
 }  // namespace
