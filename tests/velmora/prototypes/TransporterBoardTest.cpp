@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/net/NetRole.h"
 #include "engine/world/EntityFactory.h"
 #include "tests/velmora/prototypes/TransporterFixture.h"
 
@@ -293,4 +294,20 @@ TEST_F(TransporterBoardTest, APieceSentDownRisesToItsPlaceInAQuarterSecond)
   piece->Tick();
   board->Tick();
   EXPECT_NEAR(piece->mLocation.mZ, 6.0f - board->mVerticalOffset, 1e-4f);
+}
+
+TEST_F(TransporterBoardTest, AClientNeverRunsTheBoardsRules)
+{
+  MakeTheoryObjects();
+  SetRole(ENPT_Client);
+  TransporterGameLogic* board = MakeBoard({{{H, 1}}});
+  board->mNumColumns = 2;
+  board->mNumStartingRows = 2;
+  board->mVerticalOffset = 0.5f;
+  board->Tick();
+  EXPECT_EQ(board->mVerticalOffset, 0.5f);
+  board->PostSectorLoad();
+  EXPECT_EQ(board->mColumns.GetLength(), 1);
+  EXPECT_TRUE(mUniverse->mAvatars.IsEmpty());
+  SetRole(ENPT_SinglePlayer);
 }
