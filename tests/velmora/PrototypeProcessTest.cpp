@@ -70,23 +70,27 @@ TEST_F(PrototypeProcessTest, VorpBubblesPopWhenTheFreeRedArrives)
   EXPECT_EQ(values, (std::vector<std::string>{"1", "(0.000000, 10.000000, 0.000000)"}));
 }
 
-TEST_F(PrototypeProcessTest, InterpTestWalksAndTurnsTheCharacter)
+TEST_F(PrototypeProcessTest, InterpTestWalksTurnsAndPunches)
 {
   // W held for 120 frames walks the character from the generator along +x; the right stick at
-  // half turns it at 10000 units a second for 30 frames.
+  // half turns it at 10000 units a second for 30 frames; N starts the punch, which blends the
+  // punch animation in over the walk.
+  const std::string punchBlend = "GET Player mMainEntity.mMainDonk.m3DAnimNetwork.mAllNodes.1.mAlpha";
   const std::vector<std::string> values =
-      Run("InterpArena", 600, "300:87:0:0;420:87:1:0;430:1018:0:16384;460:1018:0:0",
-          "290:GET Player mMainEntity.mLocation;500:GET Player mMainEntity.mLocation;"
-          "501:GET Player mMainEntity.mRotation.mYaw");
-  ASSERT_EQ(values.size(), 3u);
+      Run("InterpArena", 600, "300:87:0:0;420:87:1:0;430:1018:0:16384;460:1018:0:0;470:78:0:0;471:78:1:0",
+          "290:GET Player mMainEntity.mLocation;465:" + punchBlend + ";476:" + punchBlend +
+              ";500:GET Player mMainEntity.mLocation;501:GET Player mMainEntity.mRotation.mYaw");
+  ASSERT_EQ(values.size(), 5u);
   EXPECT_EQ(values[0], "(2.000000, 1.000000, 0.000000)");
+  EXPECT_EQ(values[1], "0.000000");
+  EXPECT_GT(std::stof(values[2]), 0.0f);
   float x = 0.0f;
   float y = 0.0f;
   float z = 0.0f;
-  ASSERT_EQ(std::sscanf(values[1].c_str(), "(%f, %f, %f)", &x, &y, &z), 3) << values[1];
+  ASSERT_EQ(std::sscanf(values[3].c_str(), "(%f, %f, %f)", &x, &y, &z), 3) << values[3];
   EXPECT_GT(x, 4.0f);
   EXPECT_FLOAT_EQ(y, 1.0f);
   EXPECT_FLOAT_EQ(z, 0.0f);
-  EXPECT_GT(std::stoi(values[2]), 1000);
+  EXPECT_GT(std::stoi(values[4]), 1000);
 }
 }  // namespace
