@@ -1,5 +1,6 @@
 #include "tools/zsectorgen/SectorGenerators.h"
 
+#include "engine/mesh/AnimSet.h"
 #include "engine/mesh/RigidMesh.h"
 #include "engine/mesh/SkinnedMesh.h"
 #include "tools/zsectorgen/CSGGenerators.h"
@@ -19,6 +20,7 @@ namespace
 // data (their own files in this folder); only their rows are gathered here.
 ZOClass* RigidMeshClass() { return ZORigidMesh::sClass; }
 ZOClass* SkinnedMeshClass() { return ZOSkinnedMesh::sClass; }
+ZOClass* AnimSetClass() { return ZO3DAnimSet::sClass; }
 
 const ZCSectorGenerator kGenerators[] = {
     {"SolidTexture", &ZFTextureGeneratorClass, &ZFGenerateSolidTexture},
@@ -29,6 +31,8 @@ const ZCSectorGenerator kGenerators[] = {
     {"ShipHullMesh", &RigidMeshClass, &ZFGenerateShipHullMesh},
     {"StarFieldMesh", &RigidMeshClass, &ZFGenerateStarFieldMesh},
     {"SkinnedStripMesh", &SkinnedMeshClass, &ZFGenerateSkinnedStripMesh},
+    {"SkinnedFigureMesh", &SkinnedMeshClass, &ZFGenerateSkinnedFigureMesh},
+    {"SkinnedFigureAnimSet", &AnimSetClass, &ZFGenerateSkinnedFigureAnimSet},
     {"CSGBoxMesh", &ZFCSGBoxMeshClass, &ZFGenerateCSGBoxMesh},
     {"TetraMesh", &RigidMeshClass, &ZFGenerateTetraMesh},
     {"Font", &ZFFontGeneratorClass, &ZFGenerateFont},

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/mesh/AnimSet.h"
 #include "engine/mesh/BonePhysics.h"
 #include "engine/mesh/SkinnedMesh.h"
 #include "foundation/math/TrigTables.h"
@@ -15,17 +16,15 @@ ZCVector3 StripCross(const ZCVector3& inA, const ZCVector3& inB)
                    inA.mX * inB.mY - inA.mY * inB.mX);
 }
 
-// Appends one vertex skinned by x: the root's left of the joint, the tip's right of it, half each
-// on the joint's ring.
-void StripAddVertex(ZCMeshSection& ioSection, const ZCVector3& inPosition, const ZCVector3& inNormal,
-               const ZCVector2& inUV)
+// Appends one vertex bound to one or two bones (inBones[1] -1: the first alone).
+void AddSkinnedVertex(ZCMeshSection& ioSection, const ZCVector3& inPosition, const ZCVector3& inNormal,
+                      const ZCVector2& inUV, const int32 (&inBones)[2], float inSecondWeight)
 {
   ioSection.mVertPositions.Append(inPosition);
   ioSection.mVertNormals.Append(inNormal);
   ioSection.mTextureCoordinates.Append(inUV);
-  const float tip = inPosition.mX > 0.0f ? 1.0f : (inPosition.mX < 0.0f ? 0.0f : 0.5f);
-  const int32 bones[4] = {0, 1, -1, -1};
-  const float weights[4] = {1.0f - tip, tip, 0.0f, 0.0f};
+  const int32 bones[4] = {inBones[0], inBones[1], -1, -1};
+  const float weights[4] = {1.0f - inSecondWeight, inSecondWeight, 0.0f, 0.0f};
   for (int32 k = 0; k < 4; ++k)
   {
     ioSection.mBoneIndices.Append(bones[k]);
@@ -33,13 +32,28 @@ void StripAddVertex(ZCMeshSection& ioSection, const ZCVector3& inPosition, const
   }
 }
 
-// A quad whose corners wind counter-clockwise seen from the side inNormal points to.
+// Appends one vertex of the strip skinned by x: the root's left of the joint, the tip's right of
+// it, half each on the joint's ring.
+void StripAddVertex(ZCMeshSection& ioSection, const ZCVector3& inPosition, const ZCVector3& inNormal,
+               const ZCVector2& inUV)
+{
+  const float tip = inPosition.mX > 0.0f ? 1.0f : (inPosition.mX < 0.0f ? 0.0f : 0.5f);
+  AddSkinnedVertex(ioSection, inPosition, inNormal, inUV, {0, 1}, tip);
+}
+
+// A quad whose corners wind counter-clockwise seen from the side inNormal points to; its
+// corners are skinned by x (inBone -1) or bound to inBone alone.
 void StripAddQuad(ZCMeshSection& ioSection, const ZCVector3 (&inCorners)[4], const ZCVector3& inNormal,
-             const ZCVector2 (&inUVs)[4])
+             const ZCVector2 (&inUVs)[4], int32 inBone = -1)
 {
   const int32 first = ioSection.mVertPositions.GetLength();
   for (int32 i = 0; i < 4; ++i)
-    StripAddVertex(ioSection, inCorners[i], inNormal, inUVs[i]);
+  {
+    if (inBone < 0)
+      StripAddVertex(ioSection, inCorners[i], inNormal, inUVs[i]);
+    else
+      AddSkinnedVertex(ioSection, inCorners[i], inNormal, inUVs[i], {inBone, -1}, 0.0f);
+  }
   const ZCVector3 facing = StripCross(inCorners[1] - inCorners[0], inCorners[2] - inCorners[0]);
   const bool counterClockwise = facing.Dot(inNormal) > 0.0f;
   const int32 order[2][6] = {{0, 2, 1, 0, 3, 2}, {0, 1, 2, 0, 2, 3}};
@@ -171,5 +185,183 @@ bool ZFGenerateSkinnedStripMesh(ZOObject* ioObject, const std::vector<std::strin
     ZFInitTrigTables();
   mesh->ComputeBounds(true);
   mesh->UpdateBoundingSphereRadius();
+  return true;
+}
+
+namespace
+{
+// The figure's bones: name, parent, offset from the parent, and the box (centre relative to the
+// bone, half extents) that it carries. Hips first, at the figure's middle height.
+struct FigureBone
+{
+  const char16_t* mName;
+  int32 mParent;
+  ZCVector3 mOffset;
+  ZCVector3 mBoxCentre;
+  ZCVector3 mBoxHalf;
+};
+constexpr int32 kFigureBoneCount = 7;
+const FigureBone kFigureBones[kFigureBoneCount] = {
+    {u"Hips", -1, ZCVector3(0.0f, 0.0f, 0.0f), ZCVector3(0.0f, 0.0f, 0.0f), ZCVector3(0.12f, 0.2f, 0.1f)},
+    {u"Spine", 0, ZCVector3(0.0f, 0.0f, 0.1f), ZCVector3(0.0f, 0.0f, 0.25f), ZCVector3(0.12f, 0.22f, 0.25f)},
+    {u"Head", 1, ZCVector3(0.0f, 0.0f, 0.5f), ZCVector3(0.0f, 0.0f, 0.15f), ZCVector3(0.13f, 0.13f, 0.15f)},
+    {u"ArmL", 1, ZCVector3(0.0f, 0.3f, 0.45f), ZCVector3(0.0f, 0.0f, -0.25f), ZCVector3(0.06f, 0.06f, 0.25f)},
+    {u"ArmR", 1, ZCVector3(0.0f, -0.3f, 0.45f), ZCVector3(0.0f, 0.0f, -0.25f), ZCVector3(0.06f, 0.06f, 0.25f)},
+    {u"LegL", 0, ZCVector3(0.0f, 0.1f, -0.1f), ZCVector3(0.0f, 0.0f, -0.35f), ZCVector3(0.08f, 0.08f, 0.35f)},
+    {u"LegR", 0, ZCVector3(0.0f, -0.1f, -0.1f), ZCVector3(0.0f, 0.0f, -0.35f), ZCVector3(0.08f, 0.08f, 0.35f)},
+};
+enum EFigureBone
+{
+  EFB_Hips,
+  EFB_Spine,
+  EFB_Head,
+  EFB_ArmL,
+  EFB_ArmR,
+  EFB_LegL,
+  EFB_LegR,
+};
+
+// A box of six quads bound to one bone, its centre and half extents in object space.
+void FigureAddBox(ZCMeshSection& ioSection, const ZCVector3& inCentre, const ZCVector3& inHalf, int32 inBone)
+{
+  const ZCVector2 uvs[4] = {ZCVector2(0, 0), ZCVector2(1, 0), ZCVector2(1, 1), ZCVector2(0, 1)};
+  for (int32 axis = 0; axis < 3; ++axis)
+  {
+    for (float side : {-1.0f, 1.0f})
+    {
+      // The face's two in-plane axes.
+      const int32 u = (axis + 1) % 3;
+      const int32 v = (axis + 2) % 3;
+      ZCVector3 corners[4];
+      const float signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+      for (int32 k = 0; k < 4; ++k)
+      {
+        float point[3] = {0.0f, 0.0f, 0.0f};
+        const float half[3] = {inHalf.mX, inHalf.mY, inHalf.mZ};
+        point[axis] = side * half[axis];
+        point[u] = signs[k][0] * half[u];
+        point[v] = signs[k][1] * half[v];
+        corners[k] = inCentre + ZCVector3(point[0], point[1], point[2]);
+      }
+      float normal[3] = {0.0f, 0.0f, 0.0f};
+      normal[axis] = side;
+      StripAddQuad(ioSection, corners, ZCVector3(normal[0], normal[1], normal[2]), uvs, inBone);
+    }
+  }
+}
+
+// A rotation of inAngle radians about y (a swing forward or back in the figure's frame).
+ZCQuat FigureSwing(float inAngle)
+{
+  return ZCQuat(0.0f, std::sin(0.5f * inAngle), 0.0f, std::cos(0.5f * inAngle));
+}
+
+// One animation of the figure: every bone has a channel of inSamples rotation samples, inSwing
+// giving bone b's angle at sample s; events at the given times.
+ZC3DAnim FigureAnimation(const char16_t* inName, float inDuration, int32 inSamples, bool inLoop,
+                         float (*inSwing)(int32 inBone, float inPhase),
+                         std::initializer_list<std::pair<const char16_t*, float>> inEvents)
+{
+  ZC3DAnim anim{};
+  anim.mID = ZUID(inName);
+  anim.mDuration = inDuration;
+  anim.mShouldLoop = inLoop ? 1 : 0;
+  for (int32 bone = 0; bone < kFigureBoneCount; ++bone)
+  {
+    ZC3DAnimChannel channel{};
+    channel.mBoneIndex = bone;
+    channel.mSecondsPerSample = inDuration / float(inSamples - 1);
+    for (int32 s = 0; s < inSamples; ++s)
+      channel.mBoneRotationSamples.Append(FigureSwing(inSwing(bone, float(s) / float(inSamples - 1))));
+    anim.mChannels.Append(channel);
+  }
+  for (const auto& event : inEvents)
+  {
+    ZCAnimEvent entry{};
+    entry.mID = ZUID(event.first);
+    entry.mTime = event.second;
+    anim.mEventTrack.mEvents.Append(entry);
+  }
+  anim.BuildReverseChannelMap(kFigureBoneCount);
+  return anim;
+}
+
+// The walk: legs and arms swing opposite, half a radian each way, once a cycle.
+float WalkSwing(int32 inBone, float inPhase)
+{
+  const float swing = 0.5f * std::sin(6.2831853f * inPhase);
+  switch (inBone)
+  {
+    case EFB_LegL:
+    case EFB_ArmR:
+      return swing;
+    case EFB_LegR:
+    case EFB_ArmL:
+      return -swing;
+    default:
+      return 0.0f;
+  }
+}
+
+// The punch: the right arm swings up to point forward and back, the body leans into it.
+float PunchSwing(int32 inBone, float inPhase)
+{
+  const float reach = std::sin(3.1415927f * inPhase);
+  switch (inBone)
+  {
+    case EFB_ArmR:
+      return -1.5f * reach;
+    case EFB_Spine:
+      return 0.2f * reach;
+    default:
+      return 0.0f;
+  }
+}
+}  // namespace
+
+bool ZFGenerateSkinnedFigureMesh(ZOObject* ioObject, const std::vector<std::string>& inArguments,
+                                 std::string& outError)
+{
+  if (!inArguments.empty())
+  {
+    outError = "SkinnedFigureMesh takes no arguments";
+    return false;
+  }
+  ZOSkinnedMesh* mesh = static_cast<ZOSkinnedMesh*>(ioObject);
+  mesh->DestroyRenderUnits();
+  mesh->mMeshSections.Clear();
+  mesh->mMeshSections.Append(ZCMeshSection{});
+  mesh->mBones.Clear();
+  mesh->mAttachmentPoints.Clear();
+  ZCMeshSection& section = mesh->mMeshSections[0];
+  // Bones first: each box is placed at its bone's reference position in object space.
+  for (const FigureBone& bone : kFigureBones)
+    StripAddBone(mesh, bone.mName, bone.mParent, bone.mOffset);
+  for (int32 b = 0; b < kFigureBoneCount; ++b)
+  {
+    const ZCVector3 at = mesh->mBones[b].mReferenceObjectSpaceTransform.GetTranslation();
+    FigureAddBox(section, at + kFigureBones[b].mBoxCentre, kFigureBones[b].mBoxHalf, b);
+  }
+  mesh->UpdateAttachmentBoneIndices();
+  if (!gCosTable)
+    ZFInitTrigTables();
+  mesh->ComputeBounds(true);
+  mesh->UpdateBoundingSphereRadius();
+  return true;
+}
+
+bool ZFGenerateSkinnedFigureAnimSet(ZOObject* ioObject, const std::vector<std::string>& inArguments,
+                                    std::string& outError)
+{
+  if (!inArguments.empty())
+  {
+    outError = "SkinnedFigureAnimSet takes no arguments";
+    return false;
+  }
+  ZO3DAnimSet* set = static_cast<ZO3DAnimSet*>(ioObject);
+  set->mAnimations.Clear();
+  set->mAnimations.Append(
+      FigureAnimation(u"walk", 1.0f, 9, true, &WalkSwing, {{u"footstepLeft", 0.25f}, {u"footstepRight", 0.75f}}));
+  set->mAnimations.Append(FigureAnimation(u"punch", 0.5f, 5, false, &PunchSwing, {{u"punchHit", 0.25f}}));
   return true;
 }

@@ -12,3 +12,12 @@ class ZOObject;
 // one joint at the point between them (no stretch or twist, swing limits of 45 degrees).
 bool ZFGenerateSkinnedStripMesh(ZOObject* ioObject, const std::vector<std::string>& inArguments,
                                 std::string& outError);
+
+// "SkinnedFigureMesh": a small standing figure about 1.6 high, centred on its hips, facing +x:
+// seven bones (Hips, Spine, Head, ArmL, ArmR, LegL, LegR), one box bound to each.
+bool ZFGenerateSkinnedFigureMesh(ZOObject* ioObject, const std::vector<std::string>& inArguments,
+                                 std::string& outError);
+// "SkinnedFigureAnimSet": the figure's animations: "walk" (1 s, looping, footstep events
+// "footstepLeft" and "footstepRight") and "punch" (0.5 s, event "punchHit"), every bone a channel.
+bool ZFGenerateSkinnedFigureAnimSet(ZOObject* ioObject, const std::vector<std::string>& inArguments,
+                                    std::string& outError);

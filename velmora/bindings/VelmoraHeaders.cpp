@@ -5,6 +5,7 @@
 #include "velmora/pilots/PilotParamBlocks.h"
 #include "velmora/pilots/SkirmishAvatarLogic.h"
 #include "velmora/pilots/SkirmishHumanBrain.h"
+#include "velmora/prototypes/PrototypeModes.h"
 #include "velmora/ships/ShipParamBlocks.h"
 
 #define ZREFL_VELMORA_NO_MEMBERS(X)
@@ -27,6 +28,9 @@ ZSHIPPARAMBLOCKS(ZREFL_DEFINE_VELMORA_RECORD)
 ZREFL_DEFINE_VELMORA_INTERFACE(SkirmishAvatarLogicInterface)
 ZREFL_DEFINE_VELMORA_INTERFACE(SkirmishPlayerBrainInterface)
 ZREFL_DEFINE_VELMORA_INTERFACE(SkirmishLocalHumanBrainInterface)
+ZREFL_DEFINE_VELMORA_INTERFACE(TransporterAvatarLogicInterface)
+ZREFL_DEFINE_VELMORA_INTERFACE(TransporterPlayerBrainInterface)
+ZREFL_DEFINE_VELMORA_INTERFACE(InterpTestAvatarLogicInterface)
 
 ZREFL_DEFINE_CLASS(SkirmishAvatarLogicProxy, SKIRMISHAVATARLOGICPROXY_MEMBERS)
 ZREFL_DEFINE_CLASS(SkirmishPlayerBrainProxy, SKIRMISHPLAYERBRAINPROXY_MEMBERS)

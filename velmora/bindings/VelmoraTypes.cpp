@@ -14,6 +14,9 @@
 #include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/pilots/SkirmishAvatarLogic.h"
 #include "velmora/pilots/SkirmishHumanBrain.h"
+#include "velmora/prototypes/InterpTest.h"
+#include "velmora/prototypes/Transporter.h"
+#include "velmora/prototypes/Vorp.h"
 #include "velmora/rules/DecoyPowerupDecoyShip.h"
 #include "velmora/rules/GameTriggers.h"
 #include "velmora/rules/SkirmishAssaultGameLogic.h"
@@ -55,7 +58,13 @@ void SetGameEntityDefaults(ZOObject* ioTemplate)
 
 const ZCTypeRow sRows[] = {
     // Run 1.
+    ZFClassTypeRow<BaseTransporterPiece>(u"BaseTransporterPiece", u"Engine.ZEEntity", SetGameEntityDefaults),
     ZFRecordTypeRow<BeamGunLevel>(u"BeamGunLevel"),
+    ZFClassTypeRow<Vorp>(u"Vorp", u"Engine.ZEEntity", SetGameEntityDefaults),
+    ZFClassTypeRow<VorpGameLogic>(u"VorpGameLogic", nullptr),
+    ZFClassTypeRow<VorpPlayerBrain>(u"VorpPlayerBrain", u"Engine.ZOLocalBrain"),
+    ZFClassTypeRow<BodyTransporterPiece>(u"BodyTransporterPiece", u"BaseTransporterPiece", SetGameEntityDefaults),
+    ZFClassTypeRow<BombTransporterPiece>(u"BombTransporterPiece", u"BaseTransporterPiece", SetGameEntityDefaults),
     ZFRecordTypeRow<BoostStatus>(u"BoostStatus"),
     ZFRecordTypeRow<ConeGunLevel>(u"ConeGunLevel"),
     ZFClassTypeRow<DecoyPowerupDecoyShip>(u"DecoyPowerupDecoyShip", u"Engine.ZEEntity",
@@ -63,6 +72,14 @@ const ZCTypeRow sRows[] = {
     ZFRecordTypeRow<FighterGunStyle>(u"FighterGunStyle"),
     ZFRecordTypeRow<FlagshipVexbeamImpactedEffect>(u"FlagshipVexbeamImpactedEffect"),
     ZFRecordTypeRow<FormationOffset>(u"FormationOffset"),
+    ZFClassTypeRow<HeadTransporterPiece>(u"HeadTransporterPiece", u"BaseTransporterPiece", SetGameEntityDefaults),
+    ZFClassTypeRow<HipsTransporterPiece>(u"HipsTransporterPiece", u"BaseTransporterPiece", SetGameEntityDefaults),
+    ZFInterfaceTypeRow<InterpTestAvatarLogicInterface>(u"InterpTestAvatarLogicInterface", nullptr),
+    ZFWithRecordFlags(ZFClassTypeRow<InterpTestAvatarLogicProxy>(u"InterpTestAvatarLogicProxy",
+                                                                 u"Engine.ZOAvatarLogicProxy"),
+                      ERF_ProxyClass),
+    ZFClassTypeRow<InterpTestGameLogic>(u"InterpTestGameLogic", u"Engine.ZOGameLogic"),
+    ZFClassTypeRow<LegsTransporterPiece>(u"LegsTransporterPiece", u"BaseTransporterPiece", SetGameEntityDefaults),
     ZFRecordTypeRow<ZCPBClearPlayerMessage>(u"ZCPBClearPlayerMessage"),
     ZFRecordTypeRow<ZCPBDecGunStrength>(u"ZCPBDecGunStrength"),
     ZFRecordTypeRow<ZCPBEjectEscapePod>(u"ZCPBEjectEscapePod"),
@@ -106,6 +123,7 @@ const ZCTypeRow sRows[] = {
     ZFRecordTypeRow<ZCPBWasKilledByCaptureVolume>(u"ZCPBWasKilledByCaptureVolume"),
     ZFRecordTypeRow<ZCSkirmishShipSurvivalDiveInfo>(u"ZCSkirmishShipSurvivalDiveInfo"),
     ZFRecordTypeRow<ZCSoundMessageRecord>(u"ZCSoundMessageRecord"),
+    ZFRecordTypeRow<ZCTransporterColumn>(u"ZCTransporterColumn"),
     ZFClassTypeRow<ZECaptureVolume>(u"ZECaptureVolume", u"Engine.ZERigidMeshEntity", SetGameEntityDefaults),
     ZFClassTypeRow<ZOSTFlagCaptured>(u"ZOSTFlagCaptured", u"Engine.ZOStrudelTrigger"),
     ZFClassTypeRow<ZOSTPlayerBoosted>(u"ZOSTPlayerBoosted", u"Engine.ZOStrudelTrigger"),
@@ -133,6 +151,7 @@ const ZCTypeRow sRows[] = {
     ZFRecordTypeRow<PerShipStats>(u"PerShipStats"),
     ZFRecordTypeRow<VexbeamDamageEvent>(u"VexbeamDamageEvent"),
     ZFRecordTypeRow<VexbeamLevel>(u"VexbeamLevel"),
+    ZFClassTypeRow<PlayerPackageMan>(u"PlayerPackageMan", u"Vorp", SetGameEntityDefaults),
     ZFRecordTypeRow<ShipSpecificScoreboardInfo>(u"ShipSpecificScoreboardInfo"),
     ZFClassTypeRow<SkirmishAIMasterBrain>(u"SkirmishAIMasterBrain", nullptr),
     ZFClassTypeRow<SkirmishAssaultTargetEntity>(u"SkirmishAssaultTargetEntity", u"Engine.ZEDestructibleRigidMeshEntity",
@@ -192,8 +211,20 @@ const ZCTypeRow sRows[] = {
     ZFRecordTypeRow<SkirmishUniverseMapMini>(u"SkirmishUniverseMapMini"),
     ZFRecordTypeRow<SupportLevel>(u"SupportLevel"),
     ZFRecordTypeRow<TorpedoLevel>(u"TorpedoLevel"),
+    ZFInterfaceTypeRow<TransporterAvatarLogicInterface>(u"TransporterAvatarLogicInterface", nullptr),
+    ZFWithRecordFlags(ZFClassTypeRow<TransporterAvatarLogicProxy>(u"TransporterAvatarLogicProxy",
+                                                                  u"Engine.ZOAvatarLogicProxy"),
+                      ERF_ProxyClass),
+    ZFClassTypeRow<TransporterGameLogic>(u"TransporterGameLogic", u"Engine.ZOGameLogic"),
+    ZFInterfaceTypeRow<TransporterPlayerBrainInterface>(u"TransporterPlayerBrainInterface", nullptr),
+    ZFWithRecordFlags(ZFClassTypeRow<TransporterPlayerBrainProxy>(u"TransporterPlayerBrainProxy",
+                                                                  u"Engine.ZOLocalBrainProxy"),
+                      ERF_ProxyClass),
+    ZFClassTypeRow<TransporterPointer>(u"TransporterPointer", u"Engine.ZEEntity", SetGameEntityDefaults),
     ZFRecordTypeRow<TurretLevel>(u"TurretLevel"),
     // Run 2.
+    ZFWithRecordFlags(ZFClassTypeRow<InterpTestAvatarLogic>(u"InterpTestAvatarLogic", u"Engine.ZOAvatarLogic"),
+                      ERF_HasProxyClass),
     ZFRecordTypeRow<PerProfileStats>(u"PerProfileStats"),
     ZFClassTypeRow<UmbriteBullet>(u"UmbriteBullet", u"SkirmishBullet", SetGameEntityDefaults),
     ZFClassTypeRow<SeekingBullet>(u"SeekingBullet", u"SkirmishBullet", SetGameEntityDefaults),
@@ -215,6 +246,10 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<SkirmishPlayerBrain>(u"SkirmishPlayerBrain", u"Engine.ZOLocalBrain"),
     ZFClassTypeRow<SkirmishShip>(u"SkirmishShip", u"SkirmishEntity", kShipFunctions, SetGameEntityDefaults),
     ZFClassTypeRow<SkirmishSupportShip>(u"SkirmishSupportShip", u"SkirmishShip", SetGameEntityDefaults),
+    ZFWithRecordFlags(ZFClassTypeRow<TransporterAvatarLogic>(u"TransporterAvatarLogic", u"Engine.ZOAvatarLogic"),
+                      ERF_HasProxyClass),
+    ZFWithRecordFlags(ZFClassTypeRow<TransporterPlayerBrain>(u"TransporterPlayerBrain", u"Engine.ZOLocalBrain"),
+                      ERF_HasProxyClass),
     ZFClassTypeRow<VirusPowerupBullet>(u"VirusPowerupBullet", u"SeekingBullet", SetGameEntityDefaults),
     // Run 3.
     ZFClassTypeRow<EscapePod>(u"EscapePod", u"SkirmishShip", SetGameEntityDefaults),

@@ -1,0 +1,221 @@
+// Prototype mode frames. BM_TransporterFrame: a board of 6 columns of 11 pieces (laid out so that
+// no figure forms), one board Tick (sinking and laying out all 66 pieces) and one ActivatePad with
+// its figure check; counter PiecesLaidOut. Its anchor BM_TransporterFrameAnchor does the same
+// work the plainest way: 66 positions written from a grid of ints and the same figure scan over
+// it. BM_VorpFrame/100 and /400: that many free bubbles in the play area, every bubble's Tick once
+// (the pair walk is quadratic); counter PairsWalked. Its anchor BM_VorpFrameAnchor: the same
+// moves and touch tests over plain float arrays. A figure is quoted as a time over its anchor's.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "bench/velmora/ships/ShipWorldBench.h"
+#include "engine/net/NetRole.h"
+#include "engine/world/Sectors.h"
+#include "velmora/prototypes/Transporter.h"
+#include "velmora/prototypes/Vorp.h"
+
+namespace
+{
+constexpr int32 kColumns = 6;
+constexpr int32 kRows = 11;
+
+// Kind (0 head .. 3 legs) and colour of the piece at column c, row r: neighbours never share a
+// colour, so no figure forms down a column or along a row.
+int32 KindAt(int32 inColumn, int32 inRow)
+{
+  return (inRow + inColumn) % 4;
+}
+int32 TypeAt(int32 inColumn, int32 inRow)
+{
+  return (inRow + inColumn) % 3 + 1;
+}
+
+TransporterGameLogic* BenchBoard()
+{
+  ZBShipWorld();
+  gZarnith->SetNetPlayType(ENPT_SinglePlayer);
+  static TransporterGameLogic* sBoard = nullptr;
+  if (sBoard && gZarnith->mGameLogic == sBoard)
+    return sBoard;
+  sBoard = static_cast<TransporterGameLogic*>(
+      ZFCreateObject(TransporterGameLogic::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+  gZarnith->mGameLogic = sBoard;
+  ZOClass* kinds[] = {HeadTransporterPiece::sClass, BodyTransporterPiece::sClass, HipsTransporterPiece::sClass,
+                      LegsTransporterPiece::sClass};
+  for (int32 c = 0; c < kColumns; ++c)
+  {
+    ZCTransporterColumn column;
+    for (int32 r = 0; r < kRows; ++r)
+    {
+      auto* piece = static_cast<BaseTransporterPiece*>(gUniverse->SpawnEntity(
+          kinds[KindAt(c, r)], ZCVector3(0.0f, 0.0f, 0.0f), ZCEulerRot(0, 0, 0), nullptr, nullptr));
+      piece->mType = TypeAt(c, r);
+      column.mPieces.Append(piece);
+    }
+    sBoard->mColumns.Append(column);
+  }
+  sBoard->mLevel = 1;
+  return sBoard;
+}
+
+void BM_TransporterFrame(benchmark::State& ioState)
+{
+  TransporterGameLogic* board = BenchBoard();
+  // The cursor on no piece: the pad takes nothing and the figure check walks the whole board.
+  board->mActiveRow = kRows;
+  int64_t laidOut = 0;
+  for (auto _ : ioState)
+  {
+    board->mVerticalOffset = 0.0f;
+    board->Tick();
+    benchmark::DoNotOptimize(board->ActivatePad(0));
+    laidOut += kColumns * kRows;
+  }
+  ioState.counters["PiecesLaidOut"] = benchmark::Counter(static_cast<double>(laidOut), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_TransporterFrame);
+
+void BM_TransporterFrameAnchor(benchmark::State& ioState)
+{
+  std::vector<int32> kinds(kColumns * kRows);
+  std::vector<int32> types(kColumns * kRows);
+  for (int32 c = 0; c < kColumns; ++c)
+    for (int32 r = 0; r < kRows; ++r)
+    {
+      kinds[c * kRows + r] = KindAt(c, r);
+      types[c * kRows + r] = TypeAt(c, r);
+    }
+  std::vector<float> positions(3 * kColumns * kRows);
+  float offset = 0.0f;
+  int64_t laidOut = 0;
+  for (auto _ : ioState)
+  {
+    offset = 0.0f;
+    for (int32 c = 0; c < kColumns; ++c)
+      for (int32 r = 0; r < kRows; ++r)
+      {
+        float* p = &positions[3 * (c * kRows + r)];
+        p[0] = static_cast<float>(c - 3);
+        p[1] = 0.0f;
+        p[2] = 7.0f - static_cast<float>(r) - offset;
+      }
+    benchmark::DoNotOptimize(positions.data());
+    int32 found = 0;
+    for (int32 c = 0; c < kColumns; ++c)
+      for (int32 j = 0; j + 3 < kRows; ++j)
+      {
+        bool match = true;
+        for (int32 k = 0; k < 4 && match; ++k)
+          match = kinds[c * kRows + j + k] == k && types[c * kRows + j + k] == types[c * kRows + j];
+        found += match ? 1 : 0;
+      }
+    for (int32 i = 0; i + 3 < kColumns; ++i)
+      for (int32 j = 0; j < kRows; ++j)
+      {
+        bool forward = true;
+        bool backward = true;
+        for (int32 k = 0; k < 4; ++k)
+        {
+          const int32 at = (i + k) * kRows + j;
+          const bool same = types[at] == types[i * kRows + j];
+          forward = forward && same && kinds[at] == k;
+          backward = backward && same && kinds[at] == 3 - k;
+        }
+        found += forward || backward ? 1 : 0;
+      }
+    benchmark::DoNotOptimize(found);
+    laidOut += kColumns * kRows;
+  }
+  ioState.counters["PiecesLaidOut"] = benchmark::Counter(static_cast<double>(laidOut), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_TransporterFrameAnchor);
+
+// inCount free bubbles on a grid 2.5 apart in the play area, drifting slowly.
+std::vector<Vorp*> BenchBubbles(int32 inCount)
+{
+  ZBShipWorld();
+  gZarnith->SetNetPlayType(ENPT_SinglePlayer);
+  // Only this run's bubbles in the spawn sector.
+  for (ZEEntity* entity : gUniverse->mSpawnSector->mEntities)
+    if (entity && entity->IsOfClass(Vorp::sClass) && !entity->IsAnyFlags(EOF_IsDestroyed))
+      entity->Destroy();
+  gUniverse->mSpawnSector->Tick();
+  std::vector<Vorp*> bubbles;
+  for (int32 i = 0; i < inCount; ++i)
+  {
+    const ZCVector3 location(0.0f, -20.0f + 2.5f * static_cast<float>(i % 17), -11.0f + 2.5f * static_cast<float>(i / 17 % 10));
+    auto* bubble = static_cast<Vorp*>(
+        gUniverse->SpawnEntity(Vorp::sClass, location, ZCEulerRot(0, 0, 0), nullptr, nullptr));
+    bubble->mIsFreeMoving = 1;
+    bubble->mVorpColorIndex = i % 3;
+    bubble->mVelocity = ZCVector3(0.0f, 0.1f * static_cast<float>(i % 5 - 2), 0.1f * static_cast<float>(i % 3 - 1));
+    bubbles.push_back(bubble);
+  }
+  return bubbles;
+}
+
+void BM_VorpFrame(benchmark::State& ioState)
+{
+  const std::vector<Vorp*> bubbles = BenchBubbles(static_cast<int32>(ioState.range(0)));
+  const int64_t listed = gUniverse->mSpawnSector->mEntities.GetLength();
+  int64_t pairs = 0;
+  for (auto _ : ioState)
+  {
+    for (Vorp* bubble : bubbles)
+      bubble->Tick();
+    pairs += static_cast<int64_t>(bubbles.size()) * listed;
+  }
+  ioState.counters["PairsWalked"] = benchmark::Counter(static_cast<double>(pairs), benchmark::Counter::kAvgIterations);
+  for (Vorp* bubble : bubbles)
+    bubble->Destroy();
+}
+BENCHMARK(BM_VorpFrame)->Arg(100)->Arg(400)->Unit(benchmark::kMicrosecond);
+
+void BM_VorpFrameAnchor(benchmark::State& ioState)
+{
+  const int32 count = static_cast<int32>(ioState.range(0));
+  std::vector<float> y(count), z(count), vy(count), vz(count);
+  for (int32 i = 0; i < count; ++i)
+  {
+    y[i] = -20.0f + 2.5f * static_cast<float>(i % 17);
+    z[i] = -11.0f + 2.5f * static_cast<float>(i / 17 % 10);
+    vy[i] = 0.1f * static_cast<float>(i % 5 - 2);
+    vz[i] = 0.1f * static_cast<float>(i % 3 - 1);
+  }
+  const float dt = 1.0f / 60.0f;
+  int64_t pairs = 0;
+  for (auto _ : ioState)
+  {
+    for (int32 i = 0; i < count; ++i)
+    {
+      y[i] += vy[i] * dt;
+      z[i] += vz[i] * dt;
+      for (int32 j = 0; j < count; ++j)
+      {
+        if (j == i)
+          continue;
+        const float dy = y[j] - y[i];
+        const float dz = z[j] - z[i];
+        const float d2 = dy * dy + dz * dz;
+        if (d2 > 4.0f || d2 == 0.0f)
+          continue;
+        const float inv = 1.0f / std::sqrt(d2);
+        const float f = ((vy[i] - vy[j]) * dy + (vz[i] - vz[j]) * dz) * inv;
+        if (f > 0.0f)
+        {
+          vy[i] -= dy * inv * f;
+          vz[i] -= dz * inv * f;
+          vy[j] += dy * inv * f;
+          vz[j] += dz * inv * f;
+        }
+      }
+    }
+    benchmark::DoNotOptimize(vy.data());
+    pairs += static_cast<int64_t>(count) * count;
+  }
+  ioState.counters["PairsWalked"] = benchmark::Counter(static_cast<double>(pairs), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_VorpFrameAnchor)->Arg(100)->Arg(400)->Unit(benchmark::kMicrosecond);
+}  // namespace

@@ -1,0 +1,96 @@
+// The prototype arenas as whole runs of the program: scripted input goes through the real
+// routing to the mode's brain, and console reads show what the mode did.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/engine/session/ProgramRunSupport.h"
+
+namespace
+{
+using namespace zt_program_run;
+
+class PrototypeProcessTest : public ZTTwoProgramTest
+{
+protected:
+  // Runs inSector for inFrames frames with the input and reads given; the run must end with
+  // status 0. Answers the values the reads logged (one line each), in order.
+  std::vector<std::string> Run(const char* inSector, int inFrames, const std::string& inInput,
+                               const std::string& inCommands)
+  {
+    const fs::path tree = MakeProgramTree(mTree.Path(), inSector, "[Log]\r\nUsePCLogging = 1\r\n");
+    std::vector<std::string> environment = Environment(tree, "");
+    environment.push_back("ZARNITH_QUIT_AFTER_FRAMES=" + std::to_string(inFrames));
+    if (!inInput.empty())
+      environment.push_back("ZARNITH_TEST_INPUT=" + inInput);
+    environment.push_back("ZARNITH_TEST_COMMANDS=" + inCommands);
+    std::vector<std::string> values;
+    EXPECT_TRUE(mHost.Start(tree, {inSector}, environment));
+    int status = -1;
+    EXPECT_TRUE(mHost.WaitForEnd(inFrames, status)) << Tail(mHost.Output(), 2000);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Tail(mHost.Output(), 2000);
+    const std::string log = mHost.Log();
+    const size_t loaded = log.find("DONE LOADING SECTOR");
+    EXPECT_NE(loaded, std::string::npos) << Tail(log, 2000);
+    if (loaded == std::string::npos)
+      return values;
+    static const std::regex value("\r?\n([-0-9.,() ]+)\r?\n");
+    for (std::sregex_iterator it(log.begin() + loaded, log.end(), value), last; it != last; ++it)
+      values.push_back((*it)[1]);
+    return values;
+  }
+};
+
+TEST_F(PrototypeProcessTest, TransporterBombClearsItsColumn)
+{
+  // Column 0's top piece is a bomb: the first '1' lifts it onto pad 0, the second sends it down
+  // and clears the column's two other pieces, 10 points each.
+  const std::vector<std::string> values =
+      Run("TransporterArena", 400, "300:49:0:0;320:49:0:0",
+          "380:GET Player mScore;381:GET Game mColumns.0.mPieces.Length;382:GET Game mLevel");
+  EXPECT_EQ(values, (std::vector<std::string>{"20", "0", "1"}));
+}
+}  // namespace
+
+namespace
+{
+TEST_F(PrototypeProcessTest, VorpBubblesPopWhenTheFreeRedArrives)
+{
+  // Four bubbles before the free red arrives (the fourth is the free red, colour 1); once it has
+  // stuck and the three reds popped, only the blue is left at (0, 10, 0). The console's full
+  // paths have no array length, so the count shows as the entries there are.
+  const std::vector<std::string> values =
+      Run("VorpArena", 1150, "",
+          "200:GET Universe mSpawnSector.mEntities.3.mVorpColorIndex;"
+          "1100:GET Universe mSpawnSector.mEntities.1.mVorpColorIndex;"
+          "1101:GET Universe mSpawnSector.mEntities.0.mLocation");
+  EXPECT_EQ(values, (std::vector<std::string>{"1", "(0.000000, 10.000000, 0.000000)"}));
+}
+
+TEST_F(PrototypeProcessTest, InterpTestWalksTurnsAndPunches)
+{
+  // W held for 120 frames walks the character from the generator along +x; the right stick at
+  // half turns it at 10000 units a second for 30 frames; N starts the punch, which blends the
+  // punch animation in over the walk.
+  const std::string punchBlend = "GET Player mMainEntity.mMainDonk.m3DAnimNetwork.mAllNodes.1.mAlpha";
+  const std::vector<std::string> values =
+      Run("InterpArena", 600, "300:87:0:0;420:87:1:0;430:1018:0:16384;460:1018:0:0;470:78:0:0;471:78:1:0",
+          "290:GET Player mMainEntity.mLocation;465:" + punchBlend + ";476:" + punchBlend +
+              ";500:GET Player mMainEntity.mLocation;501:GET Player mMainEntity.mRotation.mYaw");
+  ASSERT_EQ(values.size(), 5u);
+  EXPECT_EQ(values[0], "(2.000000, 1.000000, 0.000000)");
+  EXPECT_EQ(values[1], "0.000000");
+  EXPECT_GT(std::stof(values[2]), 0.0f);
+  float x = 0.0f;
+  float y = 0.0f;
+  float z = 0.0f;
+  ASSERT_EQ(std::sscanf(values[3].c_str(), "(%f, %f, %f)", &x, &y, &z), 3) << values[3];
+  EXPECT_GT(x, 4.0f);
+  EXPECT_FLOAT_EQ(y, 1.0f);
+  EXPECT_FLOAT_EQ(z, 0.0f);
+  EXPECT_GT(std::stoi(values[4]), 1000);
+}
+}  // namespace

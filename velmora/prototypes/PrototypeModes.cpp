@@ -1,0 +1,95 @@
+// The prototype modes' shared code: the proxies' reflection, the test-mode start, the main
+// entity's replication and the brains' common duties.
+#include "velmora/prototypes/PrototypeModes.h"
+
+#include "engine/audio/AudioDriver.h"
+#include "engine/net/NetRole.h"
+#include "engine/render/RenderView.h"
+#include "engine/ui/PlatformWindowManager.h"
+#include "engine/world/Avatar.h"
+#include "engine/world/Entities.h"
+#include "engine/world/Universe.h"
+#include "foundation/core/FrameClock.h"
+#include "foundation/core/TextWriter.h"
+
+ZREFL_DEFINE_CLASS(TransporterAvatarLogicProxy, TRANSPORTERAVATARLOGICPROXY_MEMBERS)
+ZREFL_DEFINE_CLASS(TransporterPlayerBrainProxy, TRANSPORTERPLAYERBRAINPROXY_MEMBERS)
+ZREFL_DEFINE_CLASS(InterpTestAvatarLogicProxy, INTERPTESTAVATARLOGICPROXY_MEMBERS)
+
+void ZFRespawnEveryAvatar(ZOGameLogic* inLogic)
+{
+  if (!inLogic || !gUniverse)
+    return;
+  // A respawn may add avatars (none of the modes does); the count is read on every pass.
+  for (int32 i = 0; i < gUniverse->mAvatars.GetLength(); ++i)
+    inLogic->SpawnMainEntity(gUniverse->mAvatars[i], nullptr, nullptr);
+}
+
+void ZFSetPrototypeMainEntity(ZOAvatar* inAvatar, ZEEntity* inEntity)
+{
+  if (!inAvatar)
+    return;
+  inAvatar->mMainEntity = inEntity;
+  if (ZOLocalBrain* brain = inAvatar->GetLocalBrain())
+    brain->OnMainEntityChanged();
+  if (ZFIsHost())
+  {
+    static const ZUID sMainEntityID(u"mMainEntity", 1);
+    inAvatar->ReplicateMemberVar(sMainEntityID, true);
+  }
+}
+
+ZEEntity* ZFPrototypeMainEntityOf(ZOLocalBrain* inBrain, ZOClass* inClass)
+{
+  ZEEntity* entity = inBrain && inBrain->mAvatar ? inBrain->mAvatar->mMainEntity : nullptr;
+  if (!entity || !inClass || !entity->IsOfClass(inClass) || entity->IsAnyFlags(EOF_IsDestroyed))
+    return nullptr;
+  return entity;
+}
+
+void ZFCreatePrototypeEars(ZOLocalBrain* ioBrain)
+{
+  if (!ioBrain)
+    return;
+  if (!ioBrain->mEars)
+    ioBrain->mEars = new ZUEars;
+  ZFApplyPrototypeEars(ioBrain);
+}
+
+void ZFFreePrototypeEars(ZOLocalBrain* ioBrain)
+{
+  if (!ioBrain || !ioBrain->mEars)
+    return;
+  delete ioBrain->mEars;
+  ioBrain->mEars = nullptr;
+}
+
+void ZFApplyPrototypeEars(ZOLocalBrain* inBrain)
+{
+  if (!inBrain || !inBrain->mEars || !gAudioDriver)
+    return;
+  gAudioDriver->SetEars(0, *inBrain->mEars);
+  gAudioDriver->SetActiveListener(0);
+}
+
+void ZFBindPrototypeCameraView(ZOLocalBrain* ioBrain)
+{
+  ZURenderView* view = gWindowManager ? gWindowManager->mMainWindow : nullptr;
+  ioBrain->mCameraView = view && !view->mCameraViews.IsEmpty() ? &view->mCameraViews[0] : nullptr;
+  if (ioBrain->mCameraView)
+    ioBrain->mCameraView->mBrain = ioBrain;
+}
+
+void ZFRequestPrototypeQuit()
+{
+  ZFRequestQuit(0);
+}
+
+ZOObject* ZFFindPrototypeObject(const ZChar* inPath, ZOClass* inClass, const ZChar* inWho)
+{
+  ZOObject* object = inPath ? ZFFindOrLoadObject(inPath) : nullptr;
+  if (object && inClass && object->IsOfClass(inClass))
+    return object;
+  ZFPrintfOnce(gTextWriter, u"%ls: missing or wrong class: %ls", inWho, inPath ? inPath : u"");
+  return nullptr;
+}
