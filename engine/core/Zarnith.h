@@ -183,7 +183,7 @@ public:
   // load (clears mIsLoadingThreaded, camera rendering, start-up screens, physics settings,
   // the containers' read buffers).
   void HandleSectorFinishedLoading();
-  // The containers the level needs, for joining clients (comes with networking).
+  // The containers the level needs, for joining clients (HostingJoining.cpp).
   void BuildLevelContainerRequirements();
 
   // ---- The session (engine/session/): each group's bodies are in the file its heading names.
