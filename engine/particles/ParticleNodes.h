@@ -359,6 +359,7 @@ class ZOPINSize : public ZOParticleInitNode
 public:
   ZREFL_DECLARE_MEMBERS(ZOPINSIZE_MEMBERS)
   void BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor) override;
+  void InitParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const override;
   ZREFL_REFLECTED_CLASS(ZOPINSize)
 };
 
@@ -369,6 +370,7 @@ class ZOPINFrameIndex : public ZOParticleInitNode
 public:
   ZREFL_DECLARE_MEMBERS(ZOPINFRAMEINDEX_MEMBERS)
   void BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor) override;
+  void InitParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const override;
   ZREFL_REFLECTED_CLASS(ZOPINFrameIndex)
 };
 
@@ -380,6 +382,7 @@ class ZOPINSpawnAtOffset : public ZOParticleInitNode
 public:
   ZREFL_DECLARE_MEMBERS(ZOPINSPAWNATOFFSET_MEMBERS)
   void BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor) override;
+  void InitParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const override;
   ZREFL_REFLECTED_CLASS(ZOPINSpawnAtOffset)
 };
 
@@ -390,6 +393,7 @@ class ZOPINSpawnInSphere : public ZOParticleInitNode
 public:
   ZREFL_DECLARE_MEMBERS(ZOPINSPAWNINSPHERE_MEMBERS)
   void BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor) override;
+  void InitParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const override;
   ZREFL_REFLECTED_CLASS(ZOPINSpawnInSphere)
 };
 
@@ -405,6 +409,7 @@ public:
   ZOPINVelocity() : mUseLocalOrientation(0), mInheritOwnerVelocityAmt(0.0f) {}
   uint32 GetRequiredDataFlags() const override { return EPDF_Velocity; }
   void BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor) override;
+  void InitParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const override;
   ZREFL_REFLECTED_CLASS(ZOPINVelocity)
 };
 
@@ -420,6 +425,7 @@ public:
   ZOPINRotationAndRate() : mIncrementalRotation(0.0f) {}
   uint32 GetRequiredDataFlags() const override { return EPDF_RotationRate; }
   void BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor) override;
+  void InitParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const override;
   ZREFL_REFLECTED_CLASS(ZOPINRotationAndRate)
 };
 
@@ -431,6 +437,7 @@ class ZOPINColor : public ZOParticleInitNode
 public:
   ZREFL_DECLARE_MEMBERS(ZOPINCOLOR_MEMBERS)
   void BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor) override;
+  void InitParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const override;
   ZREFL_REFLECTED_CLASS(ZOPINColor)
 };
 
@@ -507,6 +514,7 @@ public:
   ZREFL_DECLARE_MEMBERS(ZOPUNCOLORBYFUNCTION_MEMBERS)
   ZOPUNColorByFunction() : mShouldMultByOriginal(0) {}
   void BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor) override;
+  void UpdateParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const override;
   ZREFL_REFLECTED_CLASS(ZOPUNColorByFunction)
 };
 
@@ -518,6 +526,7 @@ class ZOPUNFrameIndexByFunction : public ZOParticleUpdateNode
 public:
   ZREFL_DECLARE_MEMBERS(ZOPUNFRAMEINDEXBYFUNCTION_MEMBERS)
   void BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor) override;
+  void UpdateParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const override;
   ZREFL_REFLECTED_CLASS(ZOPUNFrameIndexByFunction)
 };
 
@@ -532,6 +541,7 @@ public:
   ZOPUNSizeByFunction() : mShouldMultByOriginal(0) {}
   uint32 GetRequiredDataFlags() const override { return mShouldMultByOriginal ? uint32(EPDF_InitialSize) : 0u; }
   void BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor) override;
+  void UpdateParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const override;
   ZREFL_REFLECTED_CLASS(ZOPUNSizeByFunction)
 };
 
@@ -549,6 +559,7 @@ public:
     return mShouldMultByOriginal ? uint32(EPDF_Velocity | EPDF_VelocityByFunction) : uint32(EPDF_Velocity);
   }
   void BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor) override;
+  void UpdateParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const override;
   ZREFL_REFLECTED_CLASS(ZOPUNVelocityByFunction)
 };
 
@@ -565,6 +576,7 @@ public:
   void BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor) override;
   // The frame shown at that age (F when the last frame lies below the first).
   static float GetFrame(int32 inFirstFrame, int32 inLastFrame, float inFramesPerSecond, float inAge);
+  void UpdateParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const override;
   ZREFL_REFLECTED_CLASS(ZOPUNFrameIndexByLoop)
 };
 

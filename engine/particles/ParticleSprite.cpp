@@ -1,6 +1,7 @@
 #include "engine/particles/ParticleSprite.h"
 #include "engine/particles/ParticleFlowControl.h"
 #include "engine/particles/PhysicsFluidParticles.h"
+#include "engine/particles/Particles.h"
 
 #include "d3d/D3D.h"
 #include "d3d/D3DGraphicsBuffers.h"
@@ -16,6 +17,7 @@
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/Random.h"
 #include "foundation/core/TextWriter.h"
+#include "foundation/object/ObjectIterators.h"
 
 #include <algorithm>
 #include <cmath>
@@ -316,6 +318,15 @@ void ZOParticleUnitBase::RecreateUnitData(ZUParticleUnitDataBase** ioUnitData)
 float ZOParticleUnitBase::GetBoundingRadius(ZOVisibleDonk*)
 {
   return 0.0f;
+}
+
+void ZOParticleUnitBase::RefreshDonkMaterialFlags()
+{
+  if (!mParticleSystem || !ZOParticleSystemDonk::sClass)
+    return;
+  for (ZUObjectIterator<ZOParticleSystemDonk> it(ZOParticleSystemDonk::sClass, EOF_IsGarbage); it.IsValid(); it.Next())
+    if (it.GetCurrent()->mParticleSystem == mParticleSystem)
+      it.GetCurrent()->UpdateUsedMaterialFlags();
 }
 
 ZOParticleUnitSpriteBase::ZOParticleUnitSpriteBase()
