@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include <cstring>
+#include <utility>
 
 ZREFL_DEFINE_CLASS(ZOParticleNodeBase, ZOPARTICLENODEBASE_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOParticleUnitBaseNode, ZOPARTICLEUNITBASENODE_MEMBERS)
@@ -557,6 +558,35 @@ void ZOPUNVelocityByCollision::UpdateParticle(ZUParticleUnitDataBase* inUnitData
     ZFDealParticleHitDamage(hitOwner, mDamagePerParticle);
 }
 
+ZCVector3 ZFSpawnInSpherePosition(float (*inRadius)(const void*), const void* inContext)
+{
+  const float x = ZFRandomUnitFloat() * 2.0f - 1.0f;
+  const float y = ZFRandomUnitFloat() * 2.0f - 1.0f;
+  const float z = ZFRandomUnitFloat() * 2.0f - 1.0f;
+  if (x == 0.0f && y == 0.0f && z == 0.0f)
+    return ZCVector3(0.0f, 0.0f, 0.0f);
+  ZCVector3 d(x, y, z);
+  d.Normalize();
+  const float u = ZFRandomUnitFloat();
+  const float radius = inRadius(inContext);
+  return d * (radius * u);
+}
+
+void ZFAddInitialVelocity(ZCVector3& ioVelocity, ZCVector3 inValue, bool inOriented, const ZOVisibleDonk* inDonk,
+                          const ZCVector3& inOwnerVelocity, float inInheritAmount)
+{
+  if (!inOriented)
+  {
+    ioVelocity = ioVelocity + inValue;
+    return;
+  }
+  if (inDonk)
+    inValue = inDonk->mObjectToWorld.TransformDirection(inValue);
+  ioVelocity = ioVelocity + inValue;
+  if (inInheritAmount != 0.0f)
+    ioVelocity = ioVelocity + inOwnerVelocity * inInheritAmount;
+}
+
 // ---------------------------------------------------------------------------------------------
 // One particle at a time, for the units that call the nodes (the physics fluid): each node does
 // what the baked path does with its record, reading the unit's data fields and elapsed time.
@@ -632,21 +662,12 @@ void ZOPINSpawnInSphere::InitParticle(ZUParticleUnitDataBase* inUnitData, uint8*
   ZUParticleBaseSpriteUnitData* data = SpriteDataOf(inUnitData);
   if (!data || !ioParticle)
     return;
-  ZCSpriteParticle* particle = reinterpret_cast<ZCSpriteParticle*>(ioParticle);
-  const float x = ZFRandomUnitFloat() * 2.0f - 1.0f;
-  const float y = ZFRandomUnitFloat() * 2.0f - 1.0f;
-  const float z = ZFRandomUnitFloat() * 2.0f - 1.0f;
-  if (x == 0.0f && y == 0.0f && z == 0.0f)
-  {
-    particle->mPosition = ZCVector3(0.0f, 0.0f, 0.0f);
-    return;
-  }
-  ZCVector3 d(x, y, z);
-  d.Normalize();
-  // The fourth draw comes before the radius, whose function may draw too; never transformed.
-  const float u = ZFRandomUnitFloat();
-  const float radius = EvaluateForParticle(mRadius, data->mElapsedTime, data->mUserFunctionParams);
-  particle->mPosition = d * (radius * u);
+  const auto radius = [](const void* inContext) {
+    const auto* self = static_cast<const std::pair<const ZOPINSpawnInSphere*, ZUParticleBaseSpriteUnitData*>*>(inContext);
+    return EvaluateForParticle(self->first->mRadius, self->second->mElapsedTime, self->second->mUserFunctionParams);
+  };
+  const std::pair<const ZOPINSpawnInSphere*, ZUParticleBaseSpriteUnitData*> context(this, data);
+  reinterpret_cast<ZCSpriteParticle*>(ioParticle)->mPosition = ZFSpawnInSpherePosition(radius, &context);
 }
 
 void ZOPINVelocity::InitParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const
@@ -655,19 +676,9 @@ void ZOPINVelocity::InitParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioPa
   ZCVector3* velocity = data && ioParticle ? FieldAt<ZCVector3>(ioParticle, SpriteUnitOf(data)->mVelocityDataOffset) : nullptr;
   if (!velocity)
     return;
-  ZCVector3 v = EvaluateForParticle(mVelocity, data->mElapsedTime, data->mUserFunctionParams);
-  if (SpriteUnitOf(data)->mUseWorldSpaceVerts || mUseLocalOrientation)
-  {
-    if (data->mDonk)
-      v = data->mDonk->mObjectToWorld.TransformDirection(v);
-    *velocity = *velocity + v;
-    if (mInheritOwnerVelocityAmt != 0.0f)
-      *velocity = *velocity + data->mOwnerVelocity * mInheritOwnerVelocityAmt;
-  }
-  else
-  {
-    *velocity = *velocity + v;
-  }
+  ZFAddInitialVelocity(*velocity, EvaluateForParticle(mVelocity, data->mElapsedTime, data->mUserFunctionParams),
+                       SpriteUnitOf(data)->mUseWorldSpaceVerts || mUseLocalOrientation, data->mDonk,
+                       data->mOwnerVelocity, mInheritOwnerVelocityAmt);
 }
 
 void ZOPINRotationAndRate::InitParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const

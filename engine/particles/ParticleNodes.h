@@ -193,6 +193,15 @@ public:
                               EParticleBlockWord inHeaderWord);
 };
 
+// What the sphere and velocity init nodes do to one particle: the baked spawn and the nodes'
+// own per-particle calls share them. The sphere draws three numbers for the direction, then a
+// fourth, then evaluates the radius (inRadius, which may draw too); the position is never
+// transformed. The velocity value is added to ioVelocity, turned by the donk and with the
+// owner's share when oriented.
+ZCVector3 ZFSpawnInSpherePosition(float (*inRadius)(const void*), const void* inContext);
+void ZFAddInitialVelocity(ZCVector3& ioVelocity, ZCVector3 inValue, bool inOriented, const ZOVisibleDonk* inDonk,
+                          const ZCVector3& inOwnerVelocity, float inInheritAmount);
+
 #define ZOPARTICLEINITNODE_MEMBERS(X)
 
 class ZOParticleInitNode : public ZOParticleNode
