@@ -12,6 +12,7 @@
 #include "engine/world/ProfileManagerWorld.h"
 #include "tests/engine/audio/RecordingAudioDriver.h"
 #include "tests/engine/session/SessionFixture.h"
+#include "tests/windows/online/VoiceTestFrames.h"
 #include "windows/online/WindowsVoice.h"
 
 namespace
@@ -20,14 +21,6 @@ float sNow = 0.0f;
 float TalkingTestClock()
 {
   return sNow;
-}
-
-std::vector<int16_t> Tone(uint32_t inCount)
-{
-  std::vector<int16_t> samples(inCount);
-  for (uint32_t i = 0; i < inCount; ++i)
-    samples[i] = int16_t(std::lround(12000.0 * std::sin(2.0 * M_PI * 440.0 * i / CV_SAMPLE_RATE)));
-  return samples;
 }
 
 class VoiceTalkingTest : public ZTSessionTest
@@ -56,7 +49,7 @@ protected:
   // One frame captured from the microphone.
   static void Capture()
   {
-    const std::vector<int16_t> tone = Tone(440);
+    const std::vector<int16_t> tone = ZTVoiceTone(440);
     CVQueueCaptureForTest(tone.data(), uint32_t(tone.size()));
     const uint8* frame = nullptr;
     int32 length = 0;
@@ -65,11 +58,7 @@ protected:
   // One frame of the remote talker, received and played.
   static void Hear()
   {
-    const std::vector<int16_t> tone = Tone(440);
-    std::vector<uint8_t> data;
-    CVEncode(tone.data(), uint32_t(tone.size()), data);
-    std::vector<uint8_t> frame{uint8_t(data.size()), uint8_t(data.size() >> 8)};
-    frame.insert(frame.end(), data.begin(), data.end());
+    const std::vector<uint8_t> frame = ZTVoiceFrame(440);
     ZFSubmitRemoteVoiceData(0, kTalker, frame.data(), int32(frame.size()));
   }
 
