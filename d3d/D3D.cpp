@@ -18,6 +18,7 @@
 #include "engine/render/FixedShaders.h"
 #include "engine/render/PostEffects.h"
 #include "engine/render/RenderTargets.h"
+#include "engine/render/RenderView.h"
 #include "engine/render/DisplaySettings.h"
 #include "engine/render/RenderEngineFace.h"
 #include "engine/render/Textures.h"
@@ -463,11 +464,32 @@ void ZREndScene()
   gD3DDevice->EndScene();
 }
 
-// The view's own window and size come with the render view; until then every view presents
-// as the main window does.
-void ZRPresent(ZURenderView*)
+void ZRPresent(ZURenderView* inView)
 {
-  gD3DDevice->Present(nullptr, nullptr, nullptr, nullptr);
+  if (!inView || gFullscreen)
+  {
+    gD3DDevice->Present(nullptr, nullptr, nullptr, nullptr);
+  }
+  else
+  {
+    // The view's own corner of the back buffer to its own window. The device refuses a
+    // rectangle beyond the back buffer, so a view larger than it shows what the buffer holds.
+    int32 width = std::max(static_cast<int32>(inView->mWidth), 0);
+    int32 height = std::max(static_cast<int32>(inView->mHeight), 0);
+    IDirect3DSurface9* backBuffer = nullptr;
+    D3DSURFACE_DESC desc = {};
+    if (SUCCEEDED(gD3DDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer)) && backBuffer)
+    {
+      if (SUCCEEDED(backBuffer->GetDesc(&desc)))
+      {
+        width = std::min(width, static_cast<int32>(desc.Width));
+        height = std::min(height, static_cast<int32>(desc.Height));
+      }
+      backBuffer->Release();
+    }
+    const RECT rect = {0, 0, width, height};
+    gD3DDevice->Present(&rect, &rect, static_cast<HWND>(inView->GetWindowHandle()), nullptr);
+  }
   WriteScreenShot();
   ZRClearSamplerStateCache();
 }
@@ -620,7 +642,7 @@ void ZRSetViewportAnd2DProjection(const ZCRect& inPixels, const ZCRect&)
 {
   if (!gD3DDevice)
     return;
-  // The 2D projection comes with the render view; the viewport's screen transform already maps
-  // these pixels.
+  // The 2D projection is the screen transform that a viewport change publishes to the vertex
+  // shaders, so the fractions add nothing here.
   ZRSetViewport(inPixels);
 }

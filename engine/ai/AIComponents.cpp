@@ -1,5 +1,6 @@
 #include "engine/ai/AIComponents.h"
 
+#include "engine/ai/NavMeshInteractor.h"
 #include "engine/world/Avatar.h"
 
 ZREFL_DEFINE_CLASS(ZOAIComponent, ZOAICOMPONENT_MEMBERS)
@@ -37,8 +38,8 @@ void ZCAIComponentController::SetComponents(const ZUArray<ZOAIComponent*>* inTem
       continue;
     component->SetOwnerController(this);
     mComponents.Append(component);
-    if (ZFIsOfClassNamed(component, ZUID(u"ZOAICNavMeshInteractor", 1)))
-      mNavMeshInteractor = component;
+    if (component->IsOfClass(ZOAICNavMeshInteractor::sClass))
+      mNavMeshInteractor = static_cast<ZOAICNavMeshInteractor*>(component);
   }
 }
 

@@ -33,14 +33,13 @@ public:
   ZREFL_REFLECTED_CLASS(ZOAIComponent)
 };
 
-// The interactor component is the navigation series' own; until it lands the controller knows
-// it by class name ("ZOAICNavMeshInteractor").
+// mNavMeshInteractor is the last nav-mesh interactor among mComponents, or null.
 #define ZCAICOMPONENTCONTROLLER_MEMBERS(X)                                          \
   X(Member, ZPBool, mShouldIgnoreHumans, ZREFL_PRIM(Bool), 0x0)                         \
   X(Member, ZPBool, mShouldStallUntilHasEntity, ZREFL_PRIM(Bool), 0x0)                  \
   X(Member, ZOAvatar*, mAvatar, ZREFL_CLASS(ZOObject), 0x0)                             \
   X(Member, ZUArray<ZOAIComponent*>, mComponents, ZREFL_CLASS(ZOAIComponent), 0x0)      \
-  X(Member, ZOAIComponent*, mNavMeshInteractor, ZREFL_CLASS(ZOAIComponent), 0x0)
+  X(Member, ZOAICNavMeshInteractor*, mNavMeshInteractor, ZREFL_CLASS(ZOAICNavMeshInteractor), 0x0)
 
 struct ZCAIComponentController
 {

@@ -105,6 +105,7 @@
 #include "engine/world/SoundEntity.h"
 #include "engine/world/CubeMapRenderer.h"
 #include "engine/world/StockEntities.h"
+#include "engine/bindings/DataRecords.h"
 #include "engine/world/Sectors.h"
 #include "engine/world/Teams.h"
 #include "engine/world/Universe.h"
@@ -955,6 +956,14 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFRecordTypeRow<ZCMTrack>(u"ZCMTrack"),
       ZFRecordTypeRow<ZCMCameraCut>(u"ZCMCameraCut"),
       ZFRecordTypeRow<ZCMOutputEvent>(u"ZCMOutputEvent"),
+      ZFRecordTypeRow<LinearInterpolationValues>(u"LinearInterpolationValues"),
+      ZFRecordTypeRow<ZCCameraCutTrack>(u"ZCCameraCutTrack"),
+      ZFRecordTypeRow<ZCMemberVarRef>(u"ZCMemberVarRef"),
+      ZFRecordTypeRow<ZCOutputEventTrack>(u"ZCOutputEventTrack"),
+      ZFRecordTypeRow<ZCVisibilitySet>(u"ZCVisibilitySet"),
+      ZFRecordTypeRow<ZCPlaneOfVisibilitySets>(u"ZCPlaneOfVisibilitySets"),
+      ZFRecordTypeRow<ZCTempTransformData>(u"ZCTempTransformData"),
+      ZFRecordTypeRow<ZCUIMemberVarNubbin>(u"ZCUIMemberVarNubbin"),
       ZFClassTypeRow<ZOSOMontagio>(u"ZOSOMontagio", u"ZOStrudelSustainedOperation"),
       ZFClassTypeRow<ZOMSubTrack>(u"ZOMSubTrack", nullptr),
       ZFClassTypeRow<ZOMLocationSubTrack>(u"ZOMLocationSubTrack", u"ZOMSubTrack"),

@@ -32,6 +32,7 @@
 #include "engine/platform/PlatformForceFeedbackManager.h"
 #include "engine/platform/PlatformProfileManager.h"
 #include "engine/platform/PlatformVoice.h"
+#include "engine/ui/UIThumbnail.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/UIElements.h"
 #include "engine/ui/VectorGraphicsHost.h"
@@ -520,7 +521,8 @@ void ZFInitFluidParticleHooks()
 
 void ZFInitPlatformHooks()
 {
-  // One hook per module; none of them has start-up work on this platform.
+  // One hook per module; none of the others has start-up work on this platform.
+  ZFInitVoicePlatformHook();
 }
 
 int32 ZFRunTestsIfRequested(const ZUString& inFirstWord, const ZChar* inRest)
@@ -638,6 +640,7 @@ void ZFPostScriptLoadedInitEngine()
   ZFInstallSubstanceImpactEffects();
   ZFInstallCubeMapRenderer();
   ZFInstallMaterialUsageScan();
+  ZFInstallThumbnailDonkHooks();
   ZFCreateUniverse();
   ZOClass* engineClass = ZFFindClass(gIsEditor ? u"Editor.ZOZarnithEditor" : u"Engine.ZOZarnith");
   ZUID engineID;

@@ -139,6 +139,8 @@ void ZFReturnToStartSector(ZOGameConfiguration* ioNextGame)
   ioNextGame->mShouldLoadNow = 1;
   if (gProfileManager)
   {
+    gProfileManager->EndOnlineSession();
+    gProfileManager->StopSearchingForMatches();
     gProfileManager->mIsJoiningFromInvite = 0;
     gProfileManager->SetMatchOptions(0, 0, 1);
     // Each local player's settings are saved before the game is left.

@@ -24,6 +24,7 @@
 #include "engine/render/DebugDraw.h"
 #include "engine/platform/PlatformForceFeedbackManager.h"
 #include "engine/platform/PlatformProfileManager.h"
+#include "engine/platform/PlatformVoice.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/MessageBoxHelper.h"
 #include "engine/world/Universe.h"
@@ -195,6 +196,8 @@ void ZFMainLoopPass(int32 inWaitOutFrame)
   ZFUpdateFrameTime();
   if (gZarnith && gZarnith->mIsPaused)
     gGameTime -= gFrameDeltaTime;
+  // The platform's per-frame hook.
+  ZFUpdateVoice();
 
   // The universe owns the physics scene.
   if (gUseExternalPhysicsEngine && !IsLoadingThreaded())

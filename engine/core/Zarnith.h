@@ -48,7 +48,7 @@ class ZUPacketOutputStream;
 //   mMemoryCardRemovedMenu, mNotOnlineMenu, mDisconnectedScreen: ZOUIScreen
 //   mShaderTable: ZOShaderTable           mCubeMapRenderersNeedingUpdate: ZECubeMapRenderer
 //   mObjectsToReplicate: ZONetworkObject
-// mMemberVarNubbins holds ZCUIMemberVarNubbin records once the user interface lands.
+// mMemberVarNubbins: the editor's member markers; nothing fills it here.
 #define ZOZARNITH_MEMBERS(X)                                                                  \
   X(Interface, ZIChannelListener, 0x1)                                                        \
   X(Member, ZUString, mActionForWhichAwaitingKey, ZREFL_PRIM(String), 0x0)                       \
@@ -183,7 +183,7 @@ public:
   // load (clears mIsLoadingThreaded, camera rendering, start-up screens, physics settings,
   // the containers' read buffers).
   void HandleSectorFinishedLoading();
-  // The containers the level needs, for joining clients (comes with networking).
+  // The containers the level needs, for joining clients (HostingJoining.cpp).
   void BuildLevelContainerRequirements();
 
   // ---- The session (engine/session/): each group's bodies are in the file its heading names.

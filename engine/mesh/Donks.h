@@ -100,8 +100,8 @@ enum EDonkSkipFlags : uint32
   X(Member, ZCBox3, mLocalBoundingBox, ZREFL_RECORD(ZCBox3), 0x0)
 
 // The editor's thumbnail views keep their own donk lists: when a donk leaves the world in the
-// editor this hook (set by the user interface once its thumbnail element exists) keeps a donk a
-// thumbnail view holds, or drops it from the views that only list it. Null: nothing to do.
+// editor this hook (the user interface installs it at start-up) keeps a donk a thumbnail view
+// holds, or drops it from the views that only list it. Null: nothing to do.
 extern void (*gVisibleDonkLeftWorldHook)(ZOVisibleDonk* inDonk);
 
 class ZOVisibleDonk : public ZODonk

@@ -195,8 +195,8 @@ private:
   void GetThumbnailDonkLists(ZUArray<ZUArray<ZOVisibleDonk*>*>& outLists);
 };
 
-// The editor's thumbnail views that show inDonk: their donk lists, in object-table order. Set by
-// the user interface once its thumbnail element exists; null: no view shows any donk.
+// The editor's thumbnail views that show inDonk: their donk lists, in object-table order. The
+// user interface installs it at start-up; null: no view shows any donk.
 extern void (*gThumbnailDonkListsHook)(ZOVisibleDonk* inDonk, ZUArray<ZUArray<ZOVisibleDonk*>*>& outLists);
 
 // ---- What animation events ask of the particles and the audio (defined with them) ----

@@ -3,14 +3,17 @@
 #include "engine/mesh/DonkOwner.h"
 #include "engine/mesh/Donks.h"
 #include "engine/particles/ParticleSprite.h"
+#include "engine/particles/Particles.h"
 #include "engine/physics/Octree.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/GlobalFunctions.h"
+#include "foundation/core/Random.h"
 #include "foundation/math/IntersectionTests.h"
 
 #include <cmath>
 
 #include <cstring>
+#include <utility>
 
 ZREFL_DEFINE_CLASS(ZOParticleNodeBase, ZOPARTICLENODEBASE_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOParticleUnitBaseNode, ZOPARTICLEUNITBASENODE_MEMBERS)
@@ -554,3 +557,216 @@ void ZOPUNVelocityByCollision::UpdateParticle(ZUParticleUnitDataBase* inUnitData
   if (mDoDamage && hitOwner)
     ZFDealParticleHitDamage(hitOwner, mDamagePerParticle);
 }
+
+ZCVector3 ZFSpawnInSpherePosition(float (*inRadius)(const void*), const void* inContext)
+{
+  const float x = ZFRandomUnitFloat() * 2.0f - 1.0f;
+  const float y = ZFRandomUnitFloat() * 2.0f - 1.0f;
+  const float z = ZFRandomUnitFloat() * 2.0f - 1.0f;
+  if (x == 0.0f && y == 0.0f && z == 0.0f)
+    return ZCVector3(0.0f, 0.0f, 0.0f);
+  ZCVector3 d(x, y, z);
+  d.Normalize();
+  const float u = ZFRandomUnitFloat();
+  const float radius = inRadius(inContext);
+  return d * (radius * u);
+}
+
+void ZFAddInitialVelocity(ZCVector3& ioVelocity, ZCVector3 inValue, bool inOriented, const ZOVisibleDonk* inDonk,
+                          const ZCVector3& inOwnerVelocity, float inInheritAmount)
+{
+  if (!inOriented)
+  {
+    ioVelocity = ioVelocity + inValue;
+    return;
+  }
+  if (inDonk)
+    inValue = inDonk->mObjectToWorld.TransformDirection(inValue);
+  ioVelocity = ioVelocity + inValue;
+  if (inInheritAmount != 0.0f)
+    ioVelocity = ioVelocity + inOwnerVelocity * inInheritAmount;
+}
+
+// ---------------------------------------------------------------------------------------------
+// One particle at a time, for the units that call the nodes (the physics fluid): each node does
+// what the baked path does with its record, reading the unit's data fields and elapsed time.
+// ---------------------------------------------------------------------------------------------
+
+namespace
+{
+// As the baked path evaluates its packed copy: a parameter function without a donk's list is
+// its minimum.
+template <class T>
+T EvaluateForParticle(const ZCUserFunction<T>& inFunction, float inInput, const ZUArray<ZCUserFunctionParam>* inParams)
+{
+  if (inFunction.mFunctionType == EUFT_Param)
+    return inParams ? inFunction.EvaluateWithParams(inInput, *inParams) : inFunction.mMin;
+  return inFunction.Evaluate(inInput);
+}
+
+// The sprite-family unit data a per-particle call works on; null for any other unit's data.
+ZUParticleBaseSpriteUnitData* SpriteDataOf(ZUParticleUnitDataBase* inData)
+{
+  if (!inData || !inData->mUnit || !ZOParticleUnitSpriteBase::sClass ||
+      !inData->mUnit->IsOfClass(ZOParticleUnitSpriteBase::sClass))
+    return nullptr;
+  return static_cast<ZUParticleBaseSpriteUnitData*>(inData);
+}
+
+const ZOParticleUnitSpriteBase* SpriteUnitOf(const ZUParticleBaseSpriteUnitData* inData)
+{
+  return static_cast<const ZOParticleUnitSpriteBase*>(inData->mUnit);
+}
+
+template <class T>
+T* FieldAt(uint8* ioParticle, int32 inOffset)
+{
+  return inOffset > 0 ? reinterpret_cast<T*>(ioParticle + inOffset) : nullptr;
+}
+}  // namespace
+
+void ZOPINSize::InitParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const
+{
+  ZUParticleBaseSpriteUnitData* data = SpriteDataOf(inUnitData);
+  if (!data || !ioParticle)
+    return;
+  ZCSpriteParticle* particle = reinterpret_cast<ZCSpriteParticle*>(ioParticle);
+  const ZCVector3 s = EvaluateForParticle(mSize, data->mElapsedTime, data->mUserFunctionParams);
+  particle->mInitialSize = ZCVector2(s.mX, s.mY);
+  particle->mSize = particle->mInitialSize;
+}
+
+void ZOPINFrameIndex::InitParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const
+{
+  ZUParticleBaseSpriteUnitData* data = SpriteDataOf(inUnitData);
+  // Only a film strip's record holds a frame index.
+  if (!data || !ioParticle || !SpriteUnitOf(data)->IsFilmStrip())
+    return;
+  *FieldAt<float>(ioParticle, kFilmStripFrameOffset) =
+      std::trunc(EvaluateForParticle(mFrameIndex, data->mElapsedTime, data->mUserFunctionParams));
+}
+
+void ZOPINSpawnAtOffset::InitParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const
+{
+  ZUParticleBaseSpriteUnitData* data = SpriteDataOf(inUnitData);
+  if (!data || !ioParticle)
+    return;
+  ZCVector3 p = EvaluateForParticle(mOffset, data->mElapsedTime, data->mUserFunctionParams);
+  if (SpriteUnitOf(data)->mUseWorldSpaceVerts && data->mDonk)
+    p = data->mDonk->mObjectToWorld.TransformPoint(p);
+  reinterpret_cast<ZCSpriteParticle*>(ioParticle)->mPosition = p;
+}
+
+void ZOPINSpawnInSphere::InitParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const
+{
+  ZUParticleBaseSpriteUnitData* data = SpriteDataOf(inUnitData);
+  if (!data || !ioParticle)
+    return;
+  const auto radius = [](const void* inContext) {
+    const auto* self = static_cast<const std::pair<const ZOPINSpawnInSphere*, ZUParticleBaseSpriteUnitData*>*>(inContext);
+    return EvaluateForParticle(self->first->mRadius, self->second->mElapsedTime, self->second->mUserFunctionParams);
+  };
+  const std::pair<const ZOPINSpawnInSphere*, ZUParticleBaseSpriteUnitData*> context(this, data);
+  reinterpret_cast<ZCSpriteParticle*>(ioParticle)->mPosition = ZFSpawnInSpherePosition(radius, &context);
+}
+
+void ZOPINVelocity::InitParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const
+{
+  ZUParticleBaseSpriteUnitData* data = SpriteDataOf(inUnitData);
+  ZCVector3* velocity = data && ioParticle ? FieldAt<ZCVector3>(ioParticle, SpriteUnitOf(data)->mVelocityDataOffset) : nullptr;
+  if (!velocity)
+    return;
+  ZFAddInitialVelocity(*velocity, EvaluateForParticle(mVelocity, data->mElapsedTime, data->mUserFunctionParams),
+                       SpriteUnitOf(data)->mUseWorldSpaceVerts || mUseLocalOrientation, data->mDonk,
+                       data->mOwnerVelocity, mInheritOwnerVelocityAmt);
+}
+
+void ZOPINRotationAndRate::InitParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const
+{
+  ZUParticleBaseSpriteUnitData* data = SpriteDataOf(inUnitData);
+  if (!data || !ioParticle)
+    return;
+  const float t = data->mElapsedTime;
+  if (float* rate = FieldAt<float>(ioParticle, SpriteUnitOf(data)->mRotationRateDataOffset))
+    *rate = EvaluateForParticle(mRotationRate, t, data->mUserFunctionParams);
+  data->mRotationAccumulator += mIncrementalRotation;
+  ZCSpriteParticle* particle = reinterpret_cast<ZCSpriteParticle*>(ioParticle);
+  particle->mInitialRotation = data->mRotationAccumulator + EvaluateForParticle(mRotation, t, data->mUserFunctionParams);
+  particle->mRotation = particle->mInitialRotation;
+}
+
+void ZOPINColor::InitParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const
+{
+  ZUParticleBaseSpriteUnitData* data = SpriteDataOf(inUnitData);
+  if (!data || !ioParticle)
+    return;
+  ZCSpriteParticle* particle = reinterpret_cast<ZCSpriteParticle*>(ioParticle);
+  particle->mInitialColor = EvaluateForParticle(mColor, data->mElapsedTime, data->mUserFunctionParams);
+  particle->mColor = particle->mInitialColor;
+}
+
+void ZOPUNColorByFunction::UpdateParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const
+{
+  ZUParticleBaseSpriteUnitData* data = SpriteDataOf(inUnitData);
+  if (!data || !ioParticle)
+    return;
+  ZCSpriteParticle* particle = reinterpret_cast<ZCSpriteParticle*>(ioParticle);
+  ZCFloatColor c = EvaluateForParticle(mColor, particle->mLifeFraction, data->mUserFunctionParams);
+  if (mShouldMultByOriginal)
+  {
+    c.mR *= particle->mInitialColor.mR;
+    c.mG *= particle->mInitialColor.mG;
+    c.mB *= particle->mInitialColor.mB;
+    c.mA *= particle->mInitialColor.mA;
+  }
+  particle->mColor = c;
+}
+
+void ZOPUNFrameIndexByFunction::UpdateParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const
+{
+  ZUParticleBaseSpriteUnitData* data = SpriteDataOf(inUnitData);
+  if (!data || !ioParticle || !SpriteUnitOf(data)->IsFilmStrip())
+    return;
+  const float life = reinterpret_cast<ZCSpriteParticle*>(ioParticle)->mLifeFraction;
+  *FieldAt<float>(ioParticle, kFilmStripFrameOffset) =
+      std::trunc(EvaluateForParticle(mFrameIndex, life, data->mUserFunctionParams));
+}
+
+void ZOPUNSizeByFunction::UpdateParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const
+{
+  ZUParticleBaseSpriteUnitData* data = SpriteDataOf(inUnitData);
+  if (!data || !ioParticle)
+    return;
+  ZCSpriteParticle* particle = reinterpret_cast<ZCSpriteParticle*>(ioParticle);
+  if (particle->mDelay > 0.0f)
+  {
+    particle->mSize = ZCVector2(0.0f, 0.0f);
+    return;
+  }
+  const ZCVector3 s = EvaluateForParticle(mSize, particle->mLifeFraction, data->mUserFunctionParams);
+  const ZCVector2 by = mShouldMultByOriginal ? particle->mInitialSize
+                       : data->mDonk        ? ZCVector2(data->mDonk->mScale.mX, data->mDonk->mScale.mY)
+                                            : ZCVector2(1.0f, 1.0f);
+  particle->mSize = ZCVector2(s.mX * by.mX, s.mY * by.mY);
+}
+
+void ZOPUNVelocityByFunction::UpdateParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const
+{
+  ZUParticleBaseSpriteUnitData* data = SpriteDataOf(inUnitData);
+  ZCVector3* velocity = data && ioParticle ? FieldAt<ZCVector3>(ioParticle, SpriteUnitOf(data)->mVelocityDataOffset) : nullptr;
+  if (!velocity)
+    return;
+  *velocity = EvaluateForParticle(mVelocity, reinterpret_cast<ZCSpriteParticle*>(ioParticle)->mLifeFraction,
+                                  data->mUserFunctionParams);
+}
+
+void ZOPUNFrameIndexByLoop::UpdateParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const
+{
+  ZUParticleBaseSpriteUnitData* data = SpriteDataOf(inUnitData);
+  if (!data || !ioParticle || !SpriteUnitOf(data)->IsFilmStrip())
+    return;
+  const ZCSpriteParticle* particle = reinterpret_cast<const ZCSpriteParticle*>(ioParticle);
+  const float age = particle->mInverseLifetime == 0.0f ? 0.0f : particle->mLifeFraction * particle->mLifetime;
+  *FieldAt<float>(ioParticle, kFilmStripFrameOffset) = GetFrame(mFirstFrame, mLastFrame, mFramesPerSecond, age);
+}
+

@@ -193,6 +193,15 @@ public:
                               EParticleBlockWord inHeaderWord);
 };
 
+// What the sphere and velocity init nodes do to one particle: the baked spawn and the nodes'
+// own per-particle calls share them. The sphere draws three numbers for the direction, then a
+// fourth, then evaluates the radius (inRadius, which may draw too); the position is never
+// transformed. The velocity value is added to ioVelocity, turned by the donk and with the
+// owner's share when oriented.
+ZCVector3 ZFSpawnInSpherePosition(float (*inRadius)(const void*), const void* inContext);
+void ZFAddInitialVelocity(ZCVector3& ioVelocity, ZCVector3 inValue, bool inOriented, const ZOVisibleDonk* inDonk,
+                          const ZCVector3& inOwnerVelocity, float inInheritAmount);
+
 #define ZOPARTICLEINITNODE_MEMBERS(X)
 
 class ZOParticleInitNode : public ZOParticleNode
@@ -359,6 +368,7 @@ class ZOPINSize : public ZOParticleInitNode
 public:
   ZREFL_DECLARE_MEMBERS(ZOPINSIZE_MEMBERS)
   void BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor) override;
+  void InitParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const override;
   ZREFL_REFLECTED_CLASS(ZOPINSize)
 };
 
@@ -369,6 +379,7 @@ class ZOPINFrameIndex : public ZOParticleInitNode
 public:
   ZREFL_DECLARE_MEMBERS(ZOPINFRAMEINDEX_MEMBERS)
   void BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor) override;
+  void InitParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const override;
   ZREFL_REFLECTED_CLASS(ZOPINFrameIndex)
 };
 
@@ -380,6 +391,7 @@ class ZOPINSpawnAtOffset : public ZOParticleInitNode
 public:
   ZREFL_DECLARE_MEMBERS(ZOPINSPAWNATOFFSET_MEMBERS)
   void BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor) override;
+  void InitParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const override;
   ZREFL_REFLECTED_CLASS(ZOPINSpawnAtOffset)
 };
 
@@ -390,6 +402,7 @@ class ZOPINSpawnInSphere : public ZOParticleInitNode
 public:
   ZREFL_DECLARE_MEMBERS(ZOPINSPAWNINSPHERE_MEMBERS)
   void BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor) override;
+  void InitParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const override;
   ZREFL_REFLECTED_CLASS(ZOPINSpawnInSphere)
 };
 
@@ -405,6 +418,7 @@ public:
   ZOPINVelocity() : mUseLocalOrientation(0), mInheritOwnerVelocityAmt(0.0f) {}
   uint32 GetRequiredDataFlags() const override { return EPDF_Velocity; }
   void BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor) override;
+  void InitParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const override;
   ZREFL_REFLECTED_CLASS(ZOPINVelocity)
 };
 
@@ -420,6 +434,7 @@ public:
   ZOPINRotationAndRate() : mIncrementalRotation(0.0f) {}
   uint32 GetRequiredDataFlags() const override { return EPDF_RotationRate; }
   void BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor) override;
+  void InitParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const override;
   ZREFL_REFLECTED_CLASS(ZOPINRotationAndRate)
 };
 
@@ -431,6 +446,7 @@ class ZOPINColor : public ZOParticleInitNode
 public:
   ZREFL_DECLARE_MEMBERS(ZOPINCOLOR_MEMBERS)
   void BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor) override;
+  void InitParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const override;
   ZREFL_REFLECTED_CLASS(ZOPINColor)
 };
 
@@ -507,6 +523,7 @@ public:
   ZREFL_DECLARE_MEMBERS(ZOPUNCOLORBYFUNCTION_MEMBERS)
   ZOPUNColorByFunction() : mShouldMultByOriginal(0) {}
   void BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor) override;
+  void UpdateParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const override;
   ZREFL_REFLECTED_CLASS(ZOPUNColorByFunction)
 };
 
@@ -518,6 +535,7 @@ class ZOPUNFrameIndexByFunction : public ZOParticleUpdateNode
 public:
   ZREFL_DECLARE_MEMBERS(ZOPUNFRAMEINDEXBYFUNCTION_MEMBERS)
   void BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor) override;
+  void UpdateParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const override;
   ZREFL_REFLECTED_CLASS(ZOPUNFrameIndexByFunction)
 };
 
@@ -532,6 +550,7 @@ public:
   ZOPUNSizeByFunction() : mShouldMultByOriginal(0) {}
   uint32 GetRequiredDataFlags() const override { return mShouldMultByOriginal ? uint32(EPDF_InitialSize) : 0u; }
   void BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor) override;
+  void UpdateParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const override;
   ZREFL_REFLECTED_CLASS(ZOPUNSizeByFunction)
 };
 
@@ -549,6 +568,7 @@ public:
     return mShouldMultByOriginal ? uint32(EPDF_Velocity | EPDF_VelocityByFunction) : uint32(EPDF_Velocity);
   }
   void BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor) override;
+  void UpdateParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const override;
   ZREFL_REFLECTED_CLASS(ZOPUNVelocityByFunction)
 };
 
@@ -565,6 +585,7 @@ public:
   void BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor) override;
   // The frame shown at that age (F when the last frame lies below the first).
   static float GetFrame(int32 inFirstFrame, int32 inLastFrame, float inFramesPerSecond, float inAge);
+  void UpdateParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const override;
   ZREFL_REFLECTED_CLASS(ZOPUNFrameIndexByLoop)
 };
 

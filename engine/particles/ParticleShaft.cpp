@@ -6,6 +6,7 @@
 #include "d3d/D3DGraphicsBuffers.h"
 #include "d3d/D3DRenderFunctions.h"
 #include "engine/particles/ParticleNodes.h"
+#include "engine/particles/ParticleShaftNodes.h"
 #include "engine/particles/Particles.h"
 #include "engine/render/CameraView.h"
 #include "engine/render/Materials.h"
@@ -460,6 +461,20 @@ ZUParticleUnitDataBase* ZOShaftParticleUnit::CreateUnitData(ZOParticleSystemDonk
   // A refused unit has no run-time data: it neither ticks nor draws.
   if (!HasSupportedSizes())
     return nullptr;
+  // In the game a point-to-point node reads its end points from the donk; a missing one is added
+  // here, on the main thread, so the ticker only ever reads the donk's list.
+  if (!gIsEditor && inDonk && ZOPHUPointToPoint::sClass)
+  {
+    for (ZOShaftParticleHolderUpdateNode* node : mHolderUpdateNodes)
+    {
+      if (node && node->IsOfClass(ZOPHUPointToPoint::sClass))
+      {
+        inDonk->FindOrAddUserFunctionParam(ZUID(u"PointA"));
+        inDonk->FindOrAddUserFunctionParam(ZUID(u"PointB"));
+        break;
+      }
+    }
+  }
   ZUShaftParticleUnitData* data = new ZUShaftParticleUnitData(this, inDonk);
   for (ZOShaftParticleHolderInitNode* node : mHolderInitNodes)
     if (node)

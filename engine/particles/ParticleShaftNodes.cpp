@@ -80,7 +80,8 @@ void ClearUserFunction(ZCZCFloatColorUserFunction& ioFunction)
 }
 
 // The first three floats of the donk's parameter, (0, 0, 0) when it has none. The list is only
-// read here: the node may run on the ticker, which must not grow the donk's list.
+// read here: the node may run on the ticker, which must not grow the donk's list (the unit adds
+// the game's missing end points when it makes the donk's data).
 ZCVector3 ReadDonkPoint(const ZUShaftParticleUnitData* inData, const ZChar* inName)
 {
   if (inData->mUserFunctionParams)

@@ -1,6 +1,7 @@
 #include "engine/particles/ParticleSprite.h"
 #include "engine/particles/ParticleFlowControl.h"
 #include "engine/particles/PhysicsFluidParticles.h"
+#include "engine/particles/Particles.h"
 
 #include "d3d/D3D.h"
 #include "d3d/D3DGraphicsBuffers.h"
@@ -16,6 +17,7 @@
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/Random.h"
 #include "foundation/core/TextWriter.h"
+#include "foundation/object/ObjectIterators.h"
 
 #include <algorithm>
 #include <cmath>
@@ -316,6 +318,15 @@ void ZOParticleUnitBase::RecreateUnitData(ZUParticleUnitDataBase** ioUnitData)
 float ZOParticleUnitBase::GetBoundingRadius(ZOVisibleDonk*)
 {
   return 0.0f;
+}
+
+void ZOParticleUnitBase::RefreshDonkMaterialFlags()
+{
+  if (!mParticleSystem || !ZOParticleSystemDonk::sClass)
+    return;
+  for (ZUObjectIterator<ZOParticleSystemDonk> it(ZOParticleSystemDonk::sClass, EOF_IsGarbage); it.IsValid(); it.Next())
+    if (it.GetCurrent()->mParticleSystem == mParticleSystem)
+      it.GetCurrent()->UpdateUsedMaterialFlags();
 }
 
 ZOParticleUnitSpriteBase::ZOParticleUnitSpriteBase()
@@ -715,21 +726,18 @@ bool ZOParticleUnit::SpawnParticle(ZUParticleSimpleSpriteUnitData* ioData, float
   else if (const ZCPackedFloatRecord* sphere =
                RecordAt<ZCPackedFloatRecord>(block, header.GetNodeOffset(EPBW_SpawnInSphere)))
   {
-    const float x = ZFRandomUnitFloat() * 2.0f - 1.0f;
-    const float y = ZFRandomUnitFloat() * 2.0f - 1.0f;
-    const float z = ZFRandomUnitFloat() * 2.0f - 1.0f;
-    ZCVector3 d(x, y, z);
-    if (x == 0.0f && y == 0.0f && z == 0.0f)
+    struct RadiusContext
     {
-      particle->mPosition = ZCVector3(0.0f, 0.0f, 0.0f);
-    }
-    else
-    {
-      d.Normalize();
-      const float u = ZFRandomUnitFloat();
-      const float radius = EvaluatePacked(sphere->mFunction, t, params);
-      particle->mPosition = d * (radius * u);
-    }
+      const ZCPackedFloatRecord* mSphere;
+      float mTime;
+      const ZUArray<ZCUserFunctionParam>* mParams;
+    } const context = {sphere, t, params};
+    particle->mPosition = ZFSpawnInSpherePosition(
+        [](const void* inContext) {
+          const RadiusContext* c = static_cast<const RadiusContext*>(inContext);
+          return EvaluatePacked(c->mSphere->mFunction, c->mTime, c->mParams);
+        },
+        &context);
   }
   else
   {
@@ -743,19 +751,9 @@ bool ZOParticleUnit::SpawnParticle(ZUParticleSimpleSpriteUnitData* ioData, float
     if (const ZCPackedVelocityRecord* record =
             RecordAt<ZCPackedVelocityRecord>(block, header.GetNodeOffset(EPBW_Velocity)))
     {
-      ZCVector3 v = EvaluatePacked(record->mVelocity, t, params);
-      if (header.mUseWorldSpaceVerts || record->mUseLocalOrientation)
-      {
-        if (donk)
-          v = donk->mObjectToWorld.TransformDirection(v);
-        velocity = velocity + v;
-        if (record->mInheritOwnerVelocityAmt != 0.0f)
-          velocity = velocity + ioData->mOwnerVelocity * record->mInheritOwnerVelocityAmt;
-      }
-      else
-      {
-        velocity = velocity + v;
-      }
+      ZFAddInitialVelocity(velocity, EvaluatePacked(record->mVelocity, t, params),
+                           header.mUseWorldSpaceVerts || record->mUseLocalOrientation, donk, ioData->mOwnerVelocity,
+                           record->mInheritOwnerVelocityAmt);
     }
   }
 

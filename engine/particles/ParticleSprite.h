@@ -266,6 +266,9 @@ public:
   // Replaces the unit data at ioUnitData by a new one for the old one's donk.
   virtual void RecreateUnitData(ZUParticleUnitDataBase** ioUnitData);
   virtual float GetBoundingRadius(ZOVisibleDonk* inDonk);
+  // Every live donk that shows this unit's system recomputes its material flags (after the
+  // unit's material changed).
+  void RefreshDonkMaterialFlags();
 
   ZREFL_REFLECTED_CLASS(ZOParticleUnitBase)
 };

@@ -1,5 +1,5 @@
-// The collision faces of a donk as movement sees them until the collision module lands: donks
-// carry none, so only an installed override gives any.
+// The collision faces of a donk as movement sees them: the donk's own list (none of the stock
+// donks keeps one, so a rotating obstacle pushes nothing), or a test's override.
 #include "engine/physics/CollisionOverride.h"
 
 #include "engine/mesh/Donks.h"

@@ -1,6 +1,5 @@
-// The test seam of the collision stand-in: donks have no collision faces and no mesh is ever
-// loaded here, so rotation pushes and mesh walking find nothing in a run; tests install
-// ZICollisionOverride to give donks collision faces.
+// The test seam of donk collision faces: the stock donks list none, so rotation pushes find
+// nothing in a run; tests install ZICollisionOverride to give donks collision faces.
 #pragma once
 
 #include "foundation/core/Array.h"

@@ -9,7 +9,12 @@
 extern int32 gVoiceEnabled;
 
 // After the audio driver started: reads [Audio] EnableVoice, starts recording, allocates the
-// decode buffer and installs the voice hooks.
+// decode buffer and installs the voice hooks (the avatars', the talking queries', the sender's).
 void ZFInitVoice();
-// At shutdown: drops a half-received frame, frees the buffer, stops recording.
+// At shutdown: drops a half-received frame, frees the buffer, stops recording, restores the
+// hooks' defaults.
 void ZFShutdownVoice();
+// The voice layer's start-up hook among the platform's module hooks, and its per-frame hook of
+// the main loop: neither has work on this platform.
+void ZFInitVoicePlatformHook();
+void ZFUpdateVoice();

@@ -3,6 +3,9 @@
 #include "d3d/D3D.h"
 #include "d3d/D3DRenderFunctions.h"
 #include "d3d/D3DTextures.h"
+#include "d3d/D3DShaders.h"
+#include "engine/render/FixedShaders.h"
+#include "engine/render/PostEffects.h"
 #include "engine/render/RenderEngineFace.h"
 #include "engine/render/RenderTargets.h"
 #include "engine/render/Textures.h"
@@ -129,6 +132,10 @@ void ZRCopyFromRenderTarget(ZOObject* inTexture, int32 inIndex)
 void ZRSetDistortionCompositeShaders()
 {
   Report("SetDistortionCompositeShaders");
+  if (!gD3DDevice)
+    return;
+  ZRBindFullScreenShaders();
+  ZRSetPixelShader(gDistortionPixelShader);
 }
 
 ZCFluidParticleBatchHooks gFluidParticleBatchHooks = {};

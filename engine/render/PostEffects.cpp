@@ -115,18 +115,6 @@ void BindTarget0(ZOTexture* inTexture)
   ZRSetRenderTarget(0, ZCRenderTarget{inTexture, 0});
 }
 
-void BindFullScreenShaders()
-{
-  ZRSetVertexDeclaration(gUITextureVertexDeclaration);
-  ZRSetVertexShader(gUITextureVertexShader);
-  // The quads wind clockwise on screen, which the device's start-up cull mode (and a material's)
-  // would drop: a full-screen pass must not depend on what the last draw left.
-  ZRSetCullMode(kPostCullNone);
-  // The user-interface vertex shader multiplies by its batch colour, which the drawer leaves
-  // behind: the full-screen passes want the image as it is.
-  const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-  ZRSetVertexShaderConstants(46, white, 1);
-}
 
 ZOTexture* CurrentVelocityTexture()
 {
@@ -176,6 +164,19 @@ const ZChar* PostEnabledWord(int32 inOn)
   return inOn ? u"enabled" : u"disabled";
 }
 }  // namespace
+
+void ZRBindFullScreenShaders()
+{
+  ZRSetVertexDeclaration(gUITextureVertexDeclaration);
+  ZRSetVertexShader(gUITextureVertexShader);
+  // The quads wind clockwise on screen, which the device's start-up cull mode (and a material's)
+  // would drop: a full-screen pass must not depend on what the last draw left.
+  ZRSetCullMode(kPostCullNone);
+  // The user-interface vertex shader multiplies by its batch colour, which the drawer leaves
+  // behind: the full-screen passes want the image as it is.
+  const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  ZRSetVertexShaderConstants(46, white, 1);
+}
 
 void ZRBuildBloomConstants(float inSigma, float inMultiplier)
 {
@@ -230,7 +231,7 @@ void ZRSetFrameConstants()
 
 void ZRApplyPostEffects(int32 inClearFirst)
 {
-  BindFullScreenShaders();
+  ZRBindFullScreenShaders();
   ZRSetFillMode(kPostSolidFill);
   ZRSetAlphaBlendEnable(0);
   ZRResetBlendCache();
@@ -363,7 +364,7 @@ void ZRApplyBloom(ZOTexture* inScene, ZOTexture* inTarget)
 
 void ZRCopyToTarget(ZOTexture* inTexture, ZOTexture* inTarget, int32 inClearFirst)
 {
-  BindFullScreenShaders();
+  ZRBindFullScreenShaders();
   ZRSetPixelShader(gUITexturePixelShader);
   if (inTarget)
   {
@@ -390,7 +391,7 @@ void ZRCopyToTarget(ZOTexture* inTexture, ZOTexture* inTarget, int32 inClearFirs
 void ZRDrawTextureRegion(ZOTexture* inTexture, ZOTexture* inTarget, float inLeftU, float inTopV, float inRightU,
                          float inBottomV)
 {
-  BindFullScreenShaders();
+  ZRBindFullScreenShaders();
   ZRSetPixelShader(gUITexturePixelShader);
   BindTarget0(inTarget);
   ZRSetTexture(0, inTexture);

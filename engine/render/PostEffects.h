@@ -94,6 +94,9 @@ void ZRDrawTextureRegion(ZOTexture* inTexture, ZOTexture* inTarget, float inLeft
 // One quad over render target 0 with texture coordinates 0 to 1: depth off meanwhile, stage 0
 // point-filtered.
 void ZRDrawFullScreenQuad();
+// The full-screen pair: the user-interface texture vertex shader and its declaration, no
+// culling and a white batch colour; the pass binds its own pixel shader.
+void ZRBindFullScreenShaders();
 // One quad over the rectangle, texture coordinates 0 to 1; no state changes.
 void ZRDrawRectQuad(const ZCRect& inRect);
 // A quad of a texture's aspect fitted into render target 0 (stage 0 filtered linearly, depth

@@ -663,3 +663,11 @@ bool ZURenderView::FindCameraViewIndexForPoint(const ZCVector2& inPoint, int32& 
   outIndex = FindViewIndex(inPoint);
   return outIndex < mCameraViews.GetLength();
 }
+
+ZOVisibleDonk* ZURenderView::PickDonkAtPoint(const ZCVector2& inPoint, int32 inEditorObjectsOnly)
+{
+  int32 index = 0;
+  if (!FindCameraViewIndexForPoint(inPoint, index))
+    return nullptr;
+  return mCameraViews[index].PickDonk(inPoint, inEditorObjectsOnly);
+}

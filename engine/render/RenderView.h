@@ -81,6 +81,9 @@ public:
   int32 GetCameraViewIndexForPoint(const ZCVector2& inPoint);
   // outIndex is the view count when no view holds the point.
   bool FindCameraViewIndexForPoint(const ZCVector2& inPoint, int32& outIndex);
+  // The donk drawn at the point by the view under it; null when no view holds the point (a
+  // click on the window's bar or outside the split views).
+  ZOVisibleDonk* PickDonkAtPoint(const ZCVector2& inPoint, int32 inEditorObjectsOnly);
   // The screen just below inScreen; null for the bottom one or one not stacked.
   ZOUIScreen* GetScreenBelow(ZOUIScreen* inScreen);
   void PushScreenToBottom(ZOUIScreen* inScreen);

@@ -320,8 +320,10 @@ void ZOUIElement::Draw(ZU2DDrawer* inDrawer)
     return;
   const ZCVector2 origin = inDrawer->mOrigin;
   const int32 rotation = inDrawer->mRotation;
+  const float batchConstant = inDrawer->mColorMultiplier;
   ZCRect local;
   BeginLocalDraw(inDrawer, local);
+  inDrawer->SetOpacity(mStereoscopicDepth);
   DrawBackground(inDrawer, *state, local);
   DrawBorder(inDrawer, *state, local);
   if (state->mTextFont)
@@ -333,6 +335,7 @@ void ZOUIElement::Draw(ZU2DDrawer* inDrawer)
   }
   inDrawer->mOrigin = origin;
   inDrawer->mRotation = rotation;
+  inDrawer->SetOpacity(batchConstant);
 }
 
 bool ZOUIElement::ConsumesDoubleClick()

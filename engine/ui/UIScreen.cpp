@@ -35,6 +35,8 @@ void ZFSetUIElementDefaults(ZOObject* ioTemplate)
   if (!ioTemplate || !ioTemplate->IsOfClass(ZOUIElement::sClass))
     return;
   static_cast<ZOUIElement*>(ioTemplate)->mIsVisible = 1;
+  // The drawer's own batch constant: an element that never sets it draws as the drawer would.
+  static_cast<ZOUIElement*>(ioTemplate)->mStereoscopicDepth = 1.0f;
   if (ioTemplate->IsOfClass(ZOUIScreen::sClass))
     static_cast<ZOUIScreen*>(ioTemplate)->mSlowMoMultiplier = 1.0f;
 }

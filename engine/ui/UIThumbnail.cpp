@@ -966,3 +966,52 @@ void ZOSOAddToThumbnail::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32
                    static_cast<int32>(mRotationVelocity.mZ));
   }
 }
+
+namespace
+{
+// In the editor, a donk leaving the world: the view that contains it keeps it (and it is not
+// destroyed after all); every other view drops each occurrence, last to first, and the donk is
+// garbage.
+void ThumbnailDonkLeftWorld(ZOVisibleDonk* inDonk)
+{
+  if (!inDonk || !ZOUIThumbnailElement::sClass)
+    return;
+  for (ZUObjectIterator<ZOUIThumbnailElement> it(ZOUIThumbnailElement::sClass, EOF_IsGarbage); it.IsValid();
+       it.Next())
+  {
+    ZOUIThumbnailElement* thumbnail = it.GetCurrent();
+    if (inDonk->mLocalContainer == thumbnail)
+    {
+      inDonk->ClearFlags(EOF_IsDestroyed);
+      continue;
+    }
+    for (int32 i = thumbnail->mDonks.GetLength() - 1; i >= 0; --i)
+    {
+      if (thumbnail->mDonks[i] != inDonk)
+        continue;
+      thumbnail->mDonks.RemoveAt(i);
+      inDonk->SetFlags(EOF_IsGarbage);
+    }
+  }
+}
+
+// The donk lists of the live views that show inDonk, in object-table order.
+void ThumbnailDonkLists(ZOVisibleDonk* inDonk, ZUArray<ZUArray<ZOVisibleDonk*>*>& outLists)
+{
+  if (!inDonk || !ZOUIThumbnailElement::sClass)
+    return;
+  for (ZUObjectIterator<ZOUIThumbnailElement> it(ZOUIThumbnailElement::sClass, EOF_IsGarbage); it.IsValid();
+       it.Next())
+  {
+    ZOUIThumbnailElement* thumbnail = it.GetCurrent();
+    if (thumbnail->mDonks.Find(inDonk) >= 0)
+      outLists.Append(&thumbnail->mDonks);
+  }
+}
+}  // namespace
+
+void ZFInstallThumbnailDonkHooks()
+{
+  gVisibleDonkLeftWorldHook = &ThumbnailDonkLeftWorld;
+  gThumbnailDonkListsHook = &ThumbnailDonkLists;
+}

@@ -134,6 +134,11 @@ private:
 // The thumbnail's two pop-up menu actions (ZFUIMenuCallback); the entry's user data is the
 // thumbnail (stored as its ZOUIThumbnailElement*). An entry without one does nothing.
 // Reset: ResetCamera (1). Toggle: flips mIsLockedCamera, re-framing when it turns on.
+// Installs the thumbnail views' answers to the donks: a donk leaving the world in the editor
+// leaves every view's list but its own container's, and an owner-less skinned donk finds the
+// lists that show it (start-up, after the class bindings).
+void ZFInstallThumbnailDonkHooks();
+
 void ZFThumbnailMenuResetCamera(void* inTarget, ZOUIElement* inMenuEntry, int32 inController);
 void ZFThumbnailMenuToggleLockedCamera(void* inTarget, ZOUIElement* inMenuEntry, int32 inController);
 

@@ -790,7 +790,11 @@ void ZOVGText::Draw()
   color.mB = ColorByte(mColor.mB * t.mMul.mB + t.mAdd.mB);
   color.mA = ColorByte(mColor.mA * t.mMul.mA + t.mAdd.mA);
   drawer->SetColor(color);
+  // The batch constant is the depth vector's first component for this text only.
+  const float batchConstant = drawer->mColorMultiplier;
+  drawer->SetOpacity(gDraw.mDepth);
   ZRDrawRichText(rect, GetTextNode(), nullptr, font, mAlignment, drawer);
   drawer->mTextScale = 1.0f;
   drawer->Flush();
+  drawer->SetOpacity(batchConstant);
 }

@@ -350,10 +350,18 @@ void DropRemoteVoice(const uint8*, int32, int32, uint64)
 void NoVoiceSession(ZUNetConnection*)
 {
 }
+int32 NoLocalVoice(int32, const uint8** outFrame, int32* outLength)
+{
+  if (outFrame)
+    *outFrame = nullptr;
+  if (outLength)
+    *outLength = 0;
+  return 0;
+}
 }  // namespace
 
 const ZCVoiceLayerHooks kDefaultVoiceLayerHooks = {&NoVoiceInput, &NoRemoteTalker, &DropRemoteVoice,
-                                                   &NoVoiceSession};
+                                                   &NoVoiceSession, &NoLocalVoice};
 ZCVoiceLayerHooks gVoiceLayerHooks = kDefaultVoiceLayerHooks;
 
 bool ZFAvatarConnectionHasLoadedAvatar(ZUNetConnection* inConnection)

@@ -121,16 +121,19 @@ bool ZFIsOnlineIdEmpty(const ZCOnlineId& inOnlineID);
 // The first 8 bytes of an online identity as a 64-bit number (little-endian).
 uint64 ZFGetOnlineIdNumber(const ZCOnlineId& inOnlineID);
 
-// What the avatars, brains and the session ask of the voice layer, until it exists: whether a
-// controller has a voice input device, add a remote talker, play the voice bytes of a remote
-// talker on a local controller (-1: none), and close the voice session with a connection's
-// platform user (its mVoiceChatState). The defaults answer no device and do nothing.
+// What the avatars, brains and the session ask of the voice layer (which ZFInitVoice installs):
+// whether a controller has a voice input device, add a remote talker, play the voice bytes of a
+// remote talker on a local controller (-1: none), close the voice session with a connection's
+// platform user (its mVoiceChatState), and take the frame captured since the last call (1 with
+// the frame, length included; 0 with none). The defaults answer no device, no frame and do
+// nothing.
 struct ZCVoiceLayerHooks
 {
   bool (*mHasVoiceInput)(int32 inController);
   void (*mAddRemoteTalker)(uint64 inTalkerID);
   void (*mSubmitRemoteVoiceData)(const uint8* inData, int32 inLength, int32 inController, uint64 inTalkerID);
   void (*mCloseVoiceSession)(ZUNetConnection* inConnection);
+  int32 (*mGetLocalVoiceData)(int32 inController, const uint8** outFrame, int32* outLength);
 };
 extern ZCVoiceLayerHooks gVoiceLayerHooks;
 extern const ZCVoiceLayerHooks kDefaultVoiceLayerHooks;

@@ -482,7 +482,8 @@ void ZEEntity::OnTransformChanged(bool inBroadcast)
     packet.Write32Bits(2);
     for (const ZChar* member : {u"mLocation", u"mRotation"})
       packet.WriteMemberVar(ZEEntity::sClass, ZEEntity::sClass->GetMemberVar(ZUID(member, 1)), this);
-    ZUNetManager::sInstance->SendPacket(packet.GetData(), int32(packet.GetSize()), true);
+    // Unreliable: a lost edit is overtaken by the next one.
+    ZUNetManager::sInstance->SendPacket(packet.GetData(), int32(packet.GetSize()), false);
   }
   float* scale[3] = {&mScale.mX, &mScale.mY, &mScale.mZ};
   for (float* component : scale)

@@ -269,7 +269,7 @@ public:
   // Movement type 2 along the navigation mesh; nothing while no mesh is loaded.
   void WalkNavMesh();
 
-  // Answers 0; setting the blocking and colliding state comes with the entity's donks.
+  // Writes mCanBlock and the main donk's blocking and colliding switches; answers 0.
   ZPInt SetCollisionMembers(ZPBool inMovementBlocking, ZPBool inMovementColliding);
 
   ZREFL_REFLECTED_CLASS(ZEEntity)

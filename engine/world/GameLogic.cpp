@@ -6,6 +6,7 @@
 // never used as formats.
 #include "engine/world/GameLogic.h"
 
+#include "engine/audio/AudioDriver.h"
 #include "engine/net/NetManager.h"
 #include "engine/net/NetRole.h"
 #include "engine/platform/PlatformForceFeedbackManager.h"
@@ -514,7 +515,8 @@ void ZOGameLogic::HandleGameEnd(int32 inReason, ZUString inWinnerName, int32 inW
 bool ZOGameLogic::HandleEndingSequenceFinished()
 {
   ZFSetGamePaused(1);
-  // Pausing the sounds comes with the audio driver's sound list.
+  if (gAudioDriver)
+    gAudioDriver->PauseAllSources();
   return true;
 }
 

@@ -5,7 +5,7 @@
 #include "foundation/core/ZarnithTypes.h"
 
 // Whether the local talker of a controller, or the remote talker of an online identity, is
-// talking now. Until the voice layer exists nobody is (the defaults).
+// talking now. ZFInitVoice installs the voice layer's answers; by default nobody is.
 struct ZCVoiceTalkingHooks
 {
   bool (*mIsLocalTalking)(int32 inController);

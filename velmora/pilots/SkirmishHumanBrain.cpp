@@ -571,11 +571,36 @@ void SkirmishLocalHumanBrain::ShowShipSelect()
   ZFOnShipSelectShown(this);
 }
 
+void SkirmishLocalHumanBrain::SendVoicePackets()
+{
+  ZUNetManager* manager = ZUNetManager::sInstance;
+  if (!manager || !gProfileManager || !gProfileManager->IsVoiceChatAllowed(mControllerId))
+    return;
+  const uint8* frame = nullptr;
+  int32 length = 0;
+  if (gVoiceLayerHooks.mGetLocalVoiceData(mControllerId, &frame, &length) <= 0 || !frame || length <= 0)
+    return;
+  const bool teamOnly = gZarnith && gZarnith->mTeamSpeakOnly;
+  for (ZUNetConnection* connection : manager->mConnections)
+  {
+    if (!connection)
+      continue;
+    if (teamOnly)
+    {
+      ZOAvatar* other = ZFGetAvatarForConnection(connection);
+      if (!other || !other->IsFriendly(mAvatar))
+        continue;
+    }
+    connection->AppendVoiceData(frame, length);
+  }
+}
+
 void SkirmishLocalHumanBrain::UpdateAvatarNetStats()
 {
   ZOLocalBrain::UpdateAvatarNetStats();
   if (!mAvatar)
     return;
+  SendVoicePackets();
   ZFTickShipSelectStandIn(this);
   SkirmishShip* ship = GetShip();
   if (!mAvatar->mMainEntity)

@@ -506,6 +506,10 @@ public:
   // The per-frame tick (the universe's net-statistics slot): the statistics, the input,
   // steering and thrust, the death sequence and the ship selection.
   void UpdateAvatarNetStats() override;
+  // The voice frame captured since the last tick, whole (length included), to every connection;
+  // while the engine's mTeamSpeakOnly is set only to those whose avatar is a friend of ours.
+  // Nothing without a net manager or while voice chat is not allowed for this controller.
+  void SendVoicePackets();
   // The camera and the listener (every frame after the tick).
   void Tick() override;
   // HandleBrainSpawnedLocally.

@@ -230,6 +230,15 @@ int32 CWaves::OpenWaveStream(const ZChar* inFileName, int32* outId)
     delete wave;
     return result;
   }
+  // The stream starts at its first sample, wherever the parse stopped (a chunk after the data
+  // leaves it at the end of the file): reads go on from the current position, so a stream left
+  // past its data would play nothing until someone seeks.
+  if (!SeekTo(wave->mFile, wave->mDataOffset))
+  {
+    Release(wave);
+    delete wave;
+    return -2;
+  }
   return Store(wave, outId);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/net/NetAddress.h"
 #include "engine/net/NetConnection.h"
 #include "engine/world/Avatar.h"
+#include "engine/world/ProfileManagerWorld.h"
 #include "foundation/core/Array.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/GlobalFunctions.h"
@@ -119,6 +120,8 @@ void ZFInitVoice()
   gVoiceLayerHooks.mAddRemoteTalker = &ZFAddRemoteTalker;
   gVoiceLayerHooks.mSubmitRemoteVoiceData = &HookSubmit;
   gVoiceLayerHooks.mCloseVoiceSession = &HookCloseVoiceSession;
+  gVoiceLayerHooks.mGetLocalVoiceData = &ZFGetLocalVoiceData;
+  gVoiceTalkingHooks = {&ZFIsLocalPlayerTalking, &ZFIsRemotePlayerTalking};
 }
 
 void ZFShutdownVoice()
@@ -130,6 +133,11 @@ void ZFShutdownVoice()
   gVoiceDecodeBuffer = nullptr;
   CVStopRecording();
   gVoiceLayerHooks = kDefaultVoiceLayerHooks;
+  gVoiceTalkingHooks = kDefaultVoiceTalkingHooks;
+}
+
+void ZFInitVoicePlatformHook()
+{
 }
 
 void ZFUpdateVoice()

@@ -17,7 +17,6 @@ class ZOAvatar;
 constexpr int32 kVoiceFrameRoom = 65534;
 constexpr int32 kVoiceDecodeBufferSize = 1048576;
 
-void ZFUpdateVoice();
 int32 ZFHasVoiceInput();
 bool ZFIsLocalPlayerTalking(int32 inController);
 bool ZFIsRemotePlayerTalking(uint64 inTalkerID);

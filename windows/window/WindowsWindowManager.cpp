@@ -298,9 +298,9 @@ void ZUWindowsWindow::SetProgress(int32 inPosition)
 
 namespace
 {
-ZUString DefaultTooltipText(ZOUIElement*)
+ZUString DefaultTooltipText(ZOUIElement* inElement)
 {
-  return ZUString();
+  return inElement ? inElement->mTooltipText : ZUString();
 }
 ZFTooltipTextReader sTooltipTextReader = &DefaultTooltipText;
 }  // namespace

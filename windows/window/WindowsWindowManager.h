@@ -85,9 +85,8 @@ constexpr double kTooltipShowDelay = 0.5;
 constexpr double kTooltipHideDelay = 30.0;
 constexpr int32 kTooltipMaxWidth = 800;
 
-// What an element's tooltip says. Elements carry no tooltip text yet (it comes with the
-// interface's element); until then the reader answers empty, and an empty text shows no tip.
-// Tests install their own; null restores the default.
+// What an element's tooltip says: by default its mTooltipText, shown as plain text (never read
+// as mark-up); an empty text shows no tip. Tests install their own; null restores the default.
 typedef ZUString (*ZFTooltipTextReader)(ZOUIElement* inElement);
 void ZFSetTooltipTextReader(ZFTooltipTextReader inReader);
 

@@ -1,11 +1,15 @@
 // Sprite particle units on one thread: a frame's tick of 10 units x 10,000 live particles (colour
 // and size by 8-key curves, moving by their velocity), writing their instance records unsorted
-// and sorted back to front, and spawning 1,000 particles.
+// and sorted back to front, and spawning 1,000 particles. Then 1,000 particles through three init
+// and three update nodes one particle at a time (as the physics fluid applies them) against the
+// same nodes' baked records (the anchor).
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <vector>
 
 #include "bench/engine/world/WorldBench.h"
+#include "engine/particles/ParticleNodes.h"
 #include "engine/particles/ParticleSprite.h"
 #include "engine/render/CameraView.h"
 #include "foundation/core/FrameClock.h"
@@ -157,4 +161,99 @@ void BM_Spawn(benchmark::State& ioState)
   ioState.SetItemsProcessed(ioState.iterations() * 1000);
 }
 BENCHMARK(BM_Spawn)->Name("BM_Spawn/1000")->Unit(benchmark::kMicrosecond);
+
+// Three init nodes (sphere, velocity, colour) and three update nodes (colour, size and velocity
+// by 8-key curves) on one unit of 1,000 particles.
+constexpr int32 kNodeParticles = 1000;
+
+struct ZBNodeScene
+{
+  ZOParticleUnit* mUnit = nullptr;
+  ZUParticleSimpleSpriteUnitData* mData = nullptr;
+  std::vector<ZOParticleInitNode*> mInit;
+  std::vector<ZOParticleUpdateNode*> mUpdate;
+};
+
+ZBNodeScene* NodeScene()
+{
+  static ZBNodeScene* sScene = [] {
+    ZBParticleScene* base = MakeScene(1, kNodeParticles, false);
+    ZBNodeScene* scene = new ZBNodeScene;
+    ZOParticleUnit* unit = Make<ZOParticleUnit>();
+    unit->mParticleSystem = base->mSystem;
+    unit->mMaxParticleCount = kNodeParticles;
+    unit->mTimeToLive.mMin = 1.0e9f;
+    ZOPINSpawnInSphere* sphere = Make<ZOPINSpawnInSphere>();
+    sphere->mRadius.mMin = 50.0f;
+    ZOPINVelocity* velocity = Make<ZOPINVelocity>();
+    velocity->mVelocity.mFunctionType = EUFT_Random;
+    velocity->mVelocity.mMin = ZCVector3(-1.0f, -1.0f, -1.0f);
+    velocity->mVelocity.mMax = ZCVector3(1.0f, 1.0f, 1.0f);
+    ZOPINColor* color = Make<ZOPINColor>();
+    color->mColor.mMin = ZCFloatColor(1.0f, 0.5f, 0.25f, 1.0f);
+    ZOPUNColorByFunction* colorBy = Make<ZOPUNColorByFunction>();
+    AddCurve(colorBy->mColor, ZCFloatColor(0.0f, 0.0f, 0.0f, 0.0f), ZCFloatColor(1.0f, 0.5f, 0.25f, 1.0f));
+    colorBy->mShouldMultByOriginal = 1;
+    ZOPUNSizeByFunction* sizeBy = Make<ZOPUNSizeByFunction>();
+    AddCurve(sizeBy->mSize, ZCVector3(1.0f, 1.0f, 1.0f), ZCVector3(4.0f, 4.0f, 4.0f));
+    ZOPUNVelocityByFunction* velocityBy = Make<ZOPUNVelocityByFunction>();
+    AddCurve(velocityBy->mVelocity, ZCVector3(-1.0f, 0.0f, 0.0f), ZCVector3(1.0f, 2.0f, 3.0f));
+    scene->mInit = {sphere, velocity, color};
+    scene->mUpdate = {colorBy, sizeBy, velocityBy};
+    for (ZOParticleInitNode* node : scene->mInit)
+      unit->mParticleInitNodes.Append(node);
+    for (ZOParticleUpdateNode* node : scene->mUpdate)
+      unit->mParticleUpdateNodes.Append(node);
+    scene->mUnit = unit;
+    scene->mData = static_cast<ZUParticleSimpleSpriteUnitData*>(unit->CreateUnitData(base->mDonk));
+    return scene;
+  }();
+  return sScene;
+}
+
+// The anchor: the unit's own spawn and update loops over the baked records.
+void BM_BakedNodesPerParticle(benchmark::State& ioState)
+{
+  ZBNodeScene* scene = NodeScene();
+  const ZCVector3 origin(0.0f, 0.0f, 0.0f);
+  int64_t particles = 0;
+  for (auto _ : ioState)
+  {
+    scene->mData->Reset();
+    for (int32 i = 0; i < kNodeParticles; ++i)
+      scene->mUnit->SpawnParticle(scene->mData, 1.0e9f, 0.5f, 0.0f, origin);
+    scene->mUnit->UpdateParticles(scene->mData, origin, true);
+    particles += scene->mData->mLiveCount;
+  }
+  ioState.counters["particles"] = benchmark::Counter(double(particles));
+  ioState.SetItemsProcessed(particles);
+}
+BENCHMARK(BM_BakedNodesPerParticle)->Unit(benchmark::kMicrosecond);
+
+// The same nodes applied one particle at a time, in list order, to records of the unit's layout.
+void BM_FluidNodesPerParticle(benchmark::State& ioState)
+{
+  ZBNodeScene* scene = NodeScene();
+  const int32 stride = scene->mData->mPool.mStride;
+  std::vector<uint8> records(size_t(stride) * kNodeParticles);
+  int64_t particles = 0;
+  for (auto _ : ioState)
+  {
+    for (int32 i = 0; i < kNodeParticles; ++i)
+    {
+      uint8* record = records.data() + size_t(i) * size_t(stride);
+      std::memset(record, 0, size_t(stride));
+      for (ZOParticleInitNode* node : scene->mInit)
+        node->InitParticle(scene->mData, record);
+      reinterpret_cast<ZCSpriteParticle*>(record)->mLifeFraction = 0.5f;
+      for (ZOParticleUpdateNode* node : scene->mUpdate)
+        node->UpdateParticle(scene->mData, record);
+      ++particles;
+    }
+    benchmark::ClobberMemory();
+  }
+  ioState.counters["particles"] = benchmark::Counter(double(particles));
+  ioState.SetItemsProcessed(particles);
+}
+BENCHMARK(BM_FluidNodesPerParticle)->Unit(benchmark::kMicrosecond);
 }  // namespace

@@ -2,6 +2,7 @@
 // rule that holds every component back while the bot waits for its ship.
 #include <gtest/gtest.h>
 
+#include "engine/ai/NavMeshInteractor.h"
 #include "tests/engine/ai/AITestWorld.h"
 
 std::map<const ZOAIComponent*, int> ZTCountingComponent::sTicks;
@@ -46,14 +47,23 @@ TEST_F(ControllerTest, SetComponentsMakesFreshComponentsFromTemplates)
   EXPECT_EQ(static_cast<ZOAICStateMachine*>(mController.mComponents[0])->mStateMachineInstance.mOwner,
             mController.mComponents[0]);
 
-  // A new list drops the old one, and an interactor of the old list with it.
-  mController.mNavMeshInteractor = mController.mComponents[2];
+  EXPECT_EQ(mController.mNavMeshInteractor, nullptr);
+
+  // With two interactors both are made and the later one is the controller's; a new list drops
+  // it with the old list.
+  ZOObject* container = mSpawnSector->GetAbsoluteContainer();
+  for (int32 i = 0; i < 2; ++i)
+    mTemplates.Append(static_cast<ZOAIComponent*>(
+        ZFCreateObject(ZOAICNavMeshInteractor::sClass, ZUID(), container, nullptr, nullptr, 0)));
+  mController.SetComponents(&mTemplates);
+  ASSERT_EQ(mController.mComponents.GetLength(), 5);
+  EXPECT_EQ(mController.mNavMeshInteractor, mController.mComponents[4]);
+  EXPECT_NE(mController.mComponents[3], mController.mComponents[4]);
   ZUArray<ZOAIComponent*> none;
   mController.SetComponents(&none);
   EXPECT_EQ(mController.mComponents.GetLength(), 0);
   EXPECT_EQ(mController.mNavMeshInteractor, nullptr);
   mController.SetComponents(&mTemplates);
-  mController.mNavMeshInteractor = mController.mComponents[2];
   mController.SetComponents(nullptr);
   EXPECT_EQ(mController.mComponents.GetLength(), 0);
   EXPECT_EQ(mController.mNavMeshInteractor, nullptr);

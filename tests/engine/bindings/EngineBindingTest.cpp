@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/bindings/DataRecords.h"
 #include "engine/bindings/EngineDataTypeLoader.h"
 #include "engine/bindings/EngineTypes.h"
 #include "engine/core/GameFlow.h"
@@ -86,6 +87,14 @@ TEST_F(EngineBindingTest, MembersAreStoredInTheirDeclaredOrder)
     std::vector<std::u16string> members;
   };
   const Case cases[] = {
+      {&LinearInterpolationValues::sRecord, {u"mMap", u"mMin", u"mMax"}},
+      {&ZCCameraCutTrack::sRecord, {u"mCuts"}},
+      {&ZCMemberVarRef::sRecord, {u"mMemberVarIndex", u"mRefChannelID"}},
+      {&ZCOutputEventTrack::sRecord, {u"mOutputEvents"}},
+      {&ZCPlaneOfVisibilitySets::sRecord, {u"mOpaque", u"mSortedTransparent", u"mDistortion"}},
+      {&ZCTempTransformData::sRecord, {u"mRot", u"mTrans", u"mTotalWeight"}},
+      {&ZCUIMemberVarNubbin::sRecord, {u"mU", u"mV", u"mUL", u"mVL", u"mColor", u"mTexture", u"mCommand"}},
+      {&ZCVisibilitySet::sRecord, {u"mDonks"}},
       {reinterpret_cast<ZORecord**>(&ZOZarnith::sClass),
        {u"ZIChannelListener",
         u"mActionForWhichAwaitingKey",

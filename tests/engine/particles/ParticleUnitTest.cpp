@@ -150,4 +150,29 @@ TEST_F(ParticleUnitTest, MaterialFlagsFollowTheBlendMode)
     EXPECT_EQ(c.flags, material->mMaterialFlags) << c.blend;
   }
 }
+
+// A unit whose material changed has every donk that shows its system recompute its flags; donks
+// of other systems keep theirs.
+TEST_F(ParticleUnitTest, RefreshDonkMaterialFlagsReachesTheDonksOfTheUnitsSystem)
+{
+  ZOParticleUnit* unit = MakeUnit(1.0f, 1.0f);
+  mSystem->mParticleUnits.Append(unit);
+  ZOParticleSystem* other = Make<ZOParticleSystem>();
+  ZOParticleSystemDonk* shows[2] = {Make<ZOParticleSystemDonk>(), Make<ZOParticleSystemDonk>()};
+  ZOParticleSystemDonk* elsewhere = Make<ZOParticleSystemDonk>();
+  for (ZOParticleSystemDonk* donk : shows)
+    donk->mParticleSystem = mSystem;
+  elsewhere->mParticleSystem = other;
+  for (ZOParticleSystemDonk* donk : {shows[0], shows[1], elsewhere})
+    donk->mUsedMaterialFlags = 0x7777;
+  unit->RefreshDonkMaterialFlags();
+  const int32 expected = mSystem->ComputeUsedMaterialFlags();
+  ASSERT_NE(expected, 0x7777);
+  for (ZOParticleSystemDonk* donk : shows)
+    EXPECT_EQ(donk->mUsedMaterialFlags, expected);
+  EXPECT_EQ(elsewhere->mUsedMaterialFlags, 0x7777);
+  for (ZOParticleSystemDonk* donk : {shows[0], shows[1], elsewhere})
+    donk->mParticleSystem = nullptr;
+  mSystem->mParticleUnits.Clear();
+}
 }  // namespace

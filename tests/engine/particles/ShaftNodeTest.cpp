@@ -3,6 +3,8 @@
 #include "tests/engine/particles/ShaftFixture.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -142,6 +144,55 @@ TEST_F(ShaftNodeTest, PointToPointKeepsTheAuthoredLengthInTheGame)
     EXPECT_TRUE(data->mFirstHolder->mLocation.IsAlmostEqual(ZCVector3(0.0f, 0.0f, 0.0f))) << c.readEnd;
     EXPECT_TRUE(data->mFirstHolder->mNextHolder->mLocation.IsAlmostEqual(c.second)) << c.readEnd;
   }
+}
+
+// In the game the unit gives the donk the end points its point-to-point node reads when they
+// are missing, (0, 0, 0, 0), keeping those set; other units and the editor add none.
+TEST_F(ShaftNodeTest, PointToPointAddsTheMissingEndPointsWhenTheDataIsMade)
+{
+  const ZCVector4 a(1.0f, 2.0f, 3.0f, 4.0f);
+  const ZCVector4 b(5.0f, 6.0f, 7.0f, 8.0f);
+  const ZCVector4 zero(0.0f, 0.0f, 0.0f, 0.0f);
+  const struct
+  {
+    const char* name;
+    bool hasA, hasB, withNode, editor;
+    std::vector<std::pair<const ZChar*, ZCVector4>> after;  // the donk's list, in order
+  } cases[] = {
+      {"both set", true, true, true, false, {{u"PointA", a}, {u"PointB", b}}},
+      {"only PointB", false, true, true, false, {{u"PointB", b}, {u"PointA", zero}}},
+      {"only PointA", true, false, true, false, {{u"PointA", a}, {u"PointB", zero}}},
+      {"neither", false, false, true, false, {{u"PointA", zero}, {u"PointB", zero}}},
+      {"no point-to-point node", false, false, false, false, {}},
+      {"in the editor", false, false, true, true, {}},
+  };
+  const int32 savedEditor = gIsEditor;
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    mDonk->mUserFunctionParams.Clear();
+    if (c.hasA)
+      mDonk->SetUserFunctionParam(ZUID(u"PointA"), a);
+    if (c.hasB)
+      mDonk->SetUserFunctionParam(ZUID(u"PointB"), b);
+    ZOShaftParticleUnit* unit = MakeShaftUnit(2, 1);
+    unit->mHolderInitNodes.Append(LineHolders(ZCVector3(0.0f, 0.0f, 0.0f), ZCVector3(1.0f, 0.0f, 0.0f)));
+    if (c.withNode)
+      unit->mHolderUpdateNodes.Append(Make<ZOPHUPointToPoint>());
+    gIsEditor = c.editor ? 1 : 0;
+    ASSERT_NE(ShaftDataFor(unit), nullptr);
+    gIsEditor = savedEditor;
+    ASSERT_EQ(mDonk->mUserFunctionParams.GetLength(), int32(c.after.size()));
+    for (size_t i = 0; i < c.after.size(); ++i)
+    {
+      const ZCUserFunctionParam& param = mDonk->mUserFunctionParams[int32(i)];
+      EXPECT_EQ(param.mID, ZUID(c.after[i].first));
+      const ZCVector4& want = c.after[i].second;
+      EXPECT_TRUE(param.mFloats.mX == want.mX && param.mFloats.mY == want.mY && param.mFloats.mZ == want.mZ &&
+                  param.mFloats.mW == want.mW);
+    }
+  }
+  mDonk->mUserFunctionParams.Clear();
 }
 
 TEST_F(ShaftNodeTest, SinReplacesOrAccumulatesPerPoint)

@@ -10,6 +10,7 @@
 #include "d3d/D3DShaders.h"
 #include "d3d/standin/RecordingDevice.h"
 #include "engine/render/FixedShaders.h"
+#include "engine/render/FrameSeams.h"
 #include "engine/render/ShaderTable.h"
 #include "engine/render/VertexDeclaration.h"
 #include "foundation/object/GarbageCollecting.h"
@@ -204,6 +205,23 @@ TEST_F(ZTFixedShaderTest, BindUIShaderByBatchKind)
       EXPECT_EQ(calls.size(), 1u);
     }
   }
+}
+
+// The distortion composite draws the offsets over the scene copy with the full-screen pair and
+// the distortion pixel shader, whatever was bound before.
+TEST_F(ZTFixedShaderTest, TheDistortionCompositeBindsTheFullScreenPairAndItsPixelShader)
+{
+  ZRInitFixedShaders();
+  ASSERT_NE(gDistortionPixelShader, nullptr);
+  ZRBindUIShader(4);
+  mRecording->GetRecorder().ClearCalls();
+  ZRSetDistortionCompositeShaders();
+  EXPECT_EQ(ZRGetCurrentVertexShader(), gUITextureVertexShader);
+  EXPECT_EQ(ZRGetCurrentPixelShader(), gDistortionPixelShader);
+  int32 declarations = 0;
+  for (const std::string& call : mRecording->GetRecorder().GetCallTexts())
+    declarations += call.rfind("SetVertexDeclaration", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(declarations, 1);
 }
 
 // Shutdown deletes the user-interface, masked and vector-graphics shaders and layouts and the

@@ -1,5 +1,6 @@
 // The pick pass: the pick list, identifiers in draw order, the read-back at a point, and the
 // editor-objects pass that draws only the editor's overlay.
+#include "engine/render/RenderView.h"
 #include "tests/engine/render/FramePassFixture.h"
 
 namespace
@@ -94,5 +95,39 @@ TEST_F(PickPassTest, WithTheEditorObjectsFlagOnlyTheOverlayDraws)
       expected.push_back("hook:Overlay(3, 1, 1, 1)");
     EXPECT_EQ(Events(), expected);
     EXPECT_EQ(gPickDonks.GetLength(), 1);
+  }
+}
+
+// The window picks through the view under the point; a point that no view holds picks nothing
+// and draws no pick pass.
+TEST_F(PickPassTest, TheWindowPicksThroughTheViewUnderThePoint)
+{
+  ZTRecordingDonk* donk = AddDonk(1, 0x1, 1, ZCVector3(0.0f, 0.0f, 0.0f));
+  ZURenderView window(320.0f, 240.0f);
+  window.SetCameraViewLayout(1);
+  ZUCameraView& view = window.mCameraViews[0];
+  view.SetProjection(ECPK_Perspective, ZCRect(0.0f, 0.0f, 320.0f, 240.0f), 1.5707963f, 1.0f, 1000.0f);
+  view.SetLocationAndRotation(ZCVector3(-50.0f, 0.0f, 0.0f), ZCEulerRot(0, 0, 0));
+  view.mRenderMode = ECVL_Lit;
+  struct Case
+  {
+    const char* mName;
+    ZCVector2 mPoint;
+    ZOVisibleDonk* mExpected;
+    bool mDrawsPickPass;
+  };
+  const Case cases[] = {
+      {"inside the view", ZCVector2(9.0f, 9.0f), donk, true},
+      {"on the view's far edge", ZCVector2(320.0f, 240.0f), nullptr, true},
+      {"right of every view", ZCVector2(321.0f, 9.0f), nullptr, false},
+      {"above every view", ZCVector2(9.0f, -1.0f), nullptr, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.mName);
+    ClearCalls();
+    EXPECT_EQ(window.PickDonkAtPoint(c.mPoint, 0), c.mExpected);
+    const std::vector<std::string> events = Events();
+    EXPECT_EQ(!events.empty() && events[0] == "SetEngineRenderTarget(0, 2, -)", c.mDrawsPickPass);
   }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/mesh/Donks.h"
+#include "engine/mesh/SkinnedMeshDonk.h"
 #include "engine/mesh/SpriteDonks.h"
 #include "engine/particles/Particles.h"
 #include "engine/render/CameraView.h"
@@ -354,6 +355,74 @@ TEST_F(ThumbnailTest, TheMenuActionsResetTheCameraAndToggleTheLock)
     EXPECT_TRUE(menu->mIsCloseRequested) << "choosing closes the menu: " << c.what;
     mManager->RenderWindows();
   }
+}
+
+// In the editor a donk leaving the world leaves the thumbnail views that only list it (each
+// occurrence, and it becomes garbage), but stays in, and is not destroyed by, the view that
+// contains it; the views that show a donk are found in object-table order.
+TEST_F(ThumbnailTest, ADonkLeavingTheWorldLeavesTheViewsThatOnlyListIt)
+{
+  ZOUIThumbnailElement* other = Add<ZOUIThumbnailElement>(mScreen, ZCRect(0, 0, 64, 64));
+  ZFInstallThumbnailDonkHooks();
+  gIsEditor = 1;
+  struct Case
+  {
+    const char* mName;
+    bool mOwnedByFirst;
+    int32 mInFirst, mInOther;  // occurrences before
+    int32 mLeftInFirst;
+    bool mDestroyed, mGarbage;
+  };
+  const Case cases[] = {
+      {"in no view", false, 0, 0, 0, true, false},
+      {"in two views", false, 1, 1, 0, true, true},
+      {"twice in one view", false, 2, 0, 0, true, true},
+      {"contained by the first view, listed by both", true, 1, 1, 1, false, true},
+      {"contained by the first view only", true, 1, 0, 1, false, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.mName);
+    ZOVisibleDonk* donk = static_cast<ZOVisibleDonk*>(
+        ZFCreateObject(ZOBoxDonk::sClass, ZUID(), c.mOwnedByFirst ? mThumb : nullptr, nullptr, nullptr, 0));
+    ZOVisibleDonk* bystander = Make<ZOBoxDonk>();
+    mThumb->mDonks.Clear();
+    other->mDonks.Clear();
+    mThumb->mDonks.Append(bystander);
+    for (int32 i = 0; i < c.mInFirst; ++i)
+      mThumb->mDonks.Append(donk);
+    for (int32 i = 0; i < c.mInOther; ++i)
+      other->mDonks.Append(donk);
+    ZUArray<ZUArray<ZOVisibleDonk*>*> lists;
+    gThumbnailDonkListsHook(donk, lists);
+    ZUArray<ZUArray<ZOVisibleDonk*>*> expectedLists;
+    if (c.mInFirst)
+      expectedLists.Append(&mThumb->mDonks);
+    if (c.mInOther)
+      expectedLists.Append(&other->mDonks);
+    ASSERT_EQ(lists.GetLength(), expectedLists.GetLength());
+    for (int32 i = 0; i < lists.GetLength(); ++i)
+      EXPECT_EQ(lists[i], expectedLists[i]);
+
+    donk->RemoveFromWorld();
+    EXPECT_EQ(mThumb->mDonks.GetLength(), 1 + c.mLeftInFirst);
+    EXPECT_EQ(mThumb->mDonks[0], bystander);
+    EXPECT_TRUE(other->mDonks.IsEmpty());
+    EXPECT_EQ(donk->IsAnyFlags(EOF_IsDestroyed) != 0, c.mDestroyed);
+    EXPECT_EQ(donk->IsAnyFlags(EOF_IsGarbage) != 0, c.mGarbage);
+    EXPECT_FALSE(bystander->IsAnyFlags(EOF_IsGarbage | EOF_IsDestroyed));
+  }
+  mThumb->mDonks.Clear();
+  // Outside the editor the views keep what they list.
+  gIsEditor = 0;
+  ZOVisibleDonk* donk = Make<ZOBoxDonk>();
+  other->mDonks.Append(donk);
+  donk->RemoveFromWorld();
+  EXPECT_EQ(other->mDonks.GetLength(), 1);
+  EXPECT_FALSE(donk->IsAnyFlags(EOF_IsGarbage));
+  other->mDonks.Clear();
+  gVisibleDonkLeftWorldHook = nullptr;
+  gThumbnailDonkListsHook = nullptr;
 }
 
 TEST_F(ThumbnailTest, AddToThumbnailPlacesEachPreview)

@@ -40,6 +40,31 @@ TEST_F(UILabelsTest, ProgressBarClampsAndFillsItsShare)
   }
 }
 
+// An element draws with its stereoscopic depth as the batch constant and gives the drawer its
+// own back afterwards; the class default is the drawer's 1.0, so such an element batches on.
+TEST_F(UILabelsTest, AnElementsBatchConstantIsItsDepthForItsOwnDrawOnly)
+{
+  const struct
+  {
+    float mDepth;
+    bool mFlushed;  // a different constant ends the element's batch when the drawer's returns
+  } cases[] = {{-1.0f, false}, {0.5f, true}, {1.0f, false}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.mDepth);
+    ZOUIScreen* screen = MakeScreen();
+    ZOUIElement* panel = Add<ZOUIElement>(screen, ZCRect(0, 0, 102, 20));
+    EXPECT_FLOAT_EQ(panel->mStereoscopicDepth, 1.0f);
+    if (c.mDepth >= 0.0f)
+      panel->mStereoscopicDepth = c.mDepth;
+    SetState(panel->mDrawStateInfos.mDrawStateInfos[0], 0, kBarRed);
+    ZU2DDrawer drawer;
+    panel->Draw(&drawer);
+    EXPECT_FLOAT_EQ(drawer.mColorMultiplier, 1.0f);
+    EXPECT_EQ(drawer.mVertices.IsEmpty(), c.mFlushed);
+  }
+}
+
 TEST_F(UILabelsTest, ALabelUsesTheSkinsLabelStatesNeverItsBaseStates)
 {
   ZOSkinReference* skin = ZFCreateObjectOfClass<ZOSkinReference>(ZUID(), nullptr);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/net/NetChannel.h"
+#include "engine/net/NetConnection.h"
 #include "engine/net/NetMessageKinds.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/io/StreamFormat.h"
@@ -48,7 +50,14 @@ TEST_F(EditorMoveBroadcastTest, AnEditorMoveSendsOneUpdateToEveryConnection)
   ZEEntity* entity = mEntities[1];
   entity->mLocation = ZCVector3(3.0f, -4.0f, 5.5f);
   entity->mRotation = ZCEulerRot(100, 200, 300);
+  NetChannel* channel = EngineConnectionTo(peers[0])->GetChannel(0);
+  ASSERT_NE(channel, nullptr);
+  const uint32 unreliable = channel->mNextUnreliableSendSeq;
+  const uint32 reliable = channel->mNextReliableSendSeq;
   entity->OnTransformChanged(true);
+  // The update goes unreliable: a lost edit is overtaken by the next one.
+  EXPECT_EQ(channel->mNextUnreliableSendSeq, unreliable + 1);
+  EXPECT_EQ(channel->mNextReliableSendSeq, reliable);
   StepFrames(3);
 
   for (ZTSessionPeer* peer : peers)

@@ -11,6 +11,7 @@
 #include "foundation/object/NamedObjectRegistry.h"
 #include "tests/common/DeathTestText.h"
 #include "tests/common/LogCapture.h"
+#include "tests/engine/audio/RecordingAudioDriver.h"
 #include "tests/engine/world/GameLogicTestSupport.h"
 #include "windows/window/HeadlessWindowManager.h"
 
@@ -162,8 +163,11 @@ TEST_F(GameLogicTest, TheClockRunsAndOnlyALimitedGameEndsByTime)
   gFrameDeltaTime = savedStep;
 }
 
-TEST_F(GameLogicTest, TheEndingSequencePausesTheGameOnceItIsOver)
+TEST_F(GameLogicTest, TheEndingSequencePausesTheGameAndItsSoundsOnceItIsOver)
 {
+  ZTScopedRecordingDriver driver;
+  ZUAudioSource* sound = driver->CreateSource(nullptr, 1.0f, 1.0f, 1);
+  sound->Play();
   mGameLogic->mGameEndDelay = 2.0f;
   mGameLogic->StartGame();
   mGameLogic->HandleGameEnd(1, ZUString(u"Ann"), 1);
@@ -171,11 +175,13 @@ TEST_F(GameLogicTest, TheEndingSequencePausesTheGameOnceItIsOver)
   EXPECT_FLOAT_EQ(mGameLogic->mEndGameTime, gTotalTime + 2.0f);
   mGameLogic->Tick();
   EXPECT_FALSE(mEngine->mIsPaused);
+  EXPECT_EQ(sound->GetState(), EASS_Playing);
   const float savedTotal = gTotalTime;
   gTotalTime = mGameLogic->mEndGameTime;
   mGameLogic->Tick();
   EXPECT_FALSE(mGameLogic->mIsInEndingSequence);
   EXPECT_TRUE(mEngine->mIsPaused);
+  EXPECT_EQ(sound->GetState(), EASS_Paused);
   gTotalTime = savedTotal;
 }
 

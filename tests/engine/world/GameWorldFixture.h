@@ -141,6 +141,9 @@ public:
   {
     Record("HandleGameLogicCreated", inGameLogic);
   }
+  bool IsVoiceChatAllowed(int32) override { return mVoiceChatAllowed; }
+  void EndOnlineSession() override { Record("EndOnlineSession"); }
+  void StopSearchingForMatches() override { Record("StopSearchingForMatches"); }
   void OnGameStarted() override { Record("OnGameStarted"); }
   void OnGameEnded() override { Record("OnGameEnded"); }
   void SetPresence(int32 inController, int32 inPresenceMode, int32 inValue1, int32 inValue2) override
@@ -170,6 +173,7 @@ public:
   }
 
   std::vector<Call> mCalls;
+  bool mVoiceChatAllowed = true;
 
 private:
   void Record(const char* inName, void* inObject = nullptr, int64 inA = 0, int64 inB = 0, int64 inC = 0,

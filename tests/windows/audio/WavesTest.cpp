@@ -225,6 +225,44 @@ TEST_F(WavesTest, StreamedReadsStopAtTheEndOfTheDataOrTheFile)
   EXPECT_EQ(mWaves.ReadWaveSamples(whole, buffer, 4, &read), -2);
 }
 
+// An opened stream starts at its first sample whether or not a chunk follows the data, and
+// reads stop at the data's end without running into that chunk.
+TEST_F(WavesTest, AnOpenedStreamStartsAtItsFirstSample)
+{
+  ZTWaveSpec last;
+  ZTWaveSpec followed;
+  followed.mWithSampler = true;
+  ZTWaveSpec oddFollowed;
+  oddFollowed.mDataBytes = 15;
+  oddFollowed.mWithSampler = true;
+  struct Case
+  {
+    const char* name;
+    ZTWaveSpec spec;
+  };
+  const Case cases[] = {{"data last", last}, {"sampler after the data", followed}, {"odd data, then a sampler", oddFollowed}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = ZTMakeWave(c.spec);
+    int32 id = -1;
+    ASSERT_EQ(mWaves.OpenWaveStream(Write("f.wav", bytes).c_str(), &id), 0);
+    uint32 where = 99;
+    EXPECT_EQ(mWaves.TellWaveSamples(id, &where), 0);
+    EXPECT_EQ(where, 0u);
+    uint32 offset = 0;
+    ASSERT_EQ(mWaves.GetWaveSampleOffset(id, &offset), 0);
+    uint8 buffer[128];
+    uint32 read = 0;
+    EXPECT_EQ(mWaves.ReadWaveSamples(id, buffer, sizeof(buffer), &read), 0);
+    ASSERT_EQ(read, c.spec.mDataBytes);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer), read), bytes.substr(offset, read));
+    EXPECT_EQ(mWaves.ReadWaveSamples(id, buffer, sizeof(buffer), &read), 0);
+    EXPECT_EQ(read, 0u);
+    EXPECT_EQ(mWaves.CloseWave(id), 0);
+  }
+}
+
 TEST_F(WavesTest, The1025thWaveFindsNoSlot)
 {
   const std::u16string path = Write("a.wav", ZTMakeWave(ZTWaveSpec()));

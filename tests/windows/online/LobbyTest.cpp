@@ -247,6 +247,10 @@ TEST_F(LobbyTest, AnEntryDuringASearchThatIsNotItsResultIsNoStop)
   mClient.Pump();
   EXPECT_EQ(mProfile->mHasJoinedLobby, 0);
   EXPECT_TRUE(Logged(log, u"--Steam Response: 2"));
+  // The failed invitation returned to the start sector, which ended the search; a new one runs.
+  EXPECT_EQ(mProfile->mIsSearchingForMatches, 0);
+  mProfile->FindMatches(1, 0);
+  mClient.Pump();
   mProfile->mIsSearchingForMatches = 1;
   gZarnith->mFoundGames.Clear();
   mProfile->OnLobbyEnter(lobby, 1);

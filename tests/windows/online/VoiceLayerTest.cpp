@@ -16,6 +16,7 @@
 #include "foundation/core/FrameClock.h"
 #include "tests/engine/EngineTypesFixture.h"
 #include "tests/engine/audio/RecordingAudioDriver.h"
+#include "tests/windows/online/VoiceTestFrames.h"
 #include "windows/online/WindowsVoice.h"
 
 namespace
@@ -24,25 +25,6 @@ float sVoiceNow = 0.0f;
 float VoiceTestClock()
 {
   return sVoiceNow;
-}
-
-std::vector<int16_t> VoiceTone(uint32_t inCount)
-{
-  std::vector<int16_t> samples(inCount);
-  for (uint32_t i = 0; i < inCount; ++i)
-    samples[i] = int16_t(std::lround(12000.0 * std::sin(2.0 * M_PI * 440.0 * i / CV_SAMPLE_RATE)));
-  return samples;
-}
-
-// A frame of compressed voice for inCount samples of tone.
-std::vector<uint8_t> VoiceFrame(uint32_t inCount)
-{
-  const std::vector<int16_t> tone = VoiceTone(inCount);
-  std::vector<uint8_t> data;
-  CVEncode(tone.data(), inCount, data);
-  std::vector<uint8_t> frame{uint8_t(data.size()), uint8_t(data.size() >> 8)};
-  frame.insert(frame.end(), data.begin(), data.end());
-  return frame;
 }
 
 class VoiceLayerTest : public ZTEngineTypesTest
@@ -95,7 +77,7 @@ TEST_F(VoiceLayerTest, ASecondOfToneCrossesTheServiceInTenByteSlices)
   ASSERT_TRUE(b.AttachInProcess(&service, "Red"));
   ZTScopedRecordingDriver driver;
   // A: 50 frames of the game, each capturing 20 ms and sending what the layer framed.
-  const std::vector<int16_t> tone = VoiceTone(CV_SAMPLE_RATE);
+  const std::vector<int16_t> tone = ZTVoiceTone(CV_SAMPLE_RATE);
   std::vector<uint8_t> stream;
   for (uint32_t at = 0; at < tone.size(); at += 221)
   {
@@ -152,7 +134,7 @@ TEST_F(VoiceLayerTest, ASecondOfToneCrossesTheServiceInTenByteSlices)
 
 TEST_F(VoiceLayerTest, FramesCutAnywhereArePlayedOnceWhole)
 {
-  const std::vector<uint8_t> one = VoiceFrame(220);
+  const std::vector<uint8_t> one = ZTVoiceFrame(220);
   std::vector<uint8_t> two = one;
   two.insert(two.end(), one.begin(), one.end());
   struct Case
@@ -189,7 +171,7 @@ TEST_F(VoiceLayerTest, UndecodableFramesAreDroppedAndCounted)
 {
   ZTScopedRecordingDriver driver;
   std::vector<uint8_t> bytes = {5, 0, 1, 2, 3, 4, 5};  // a five-byte frame that is no block
-  const std::vector<uint8_t> good = VoiceFrame(220);
+  const std::vector<uint8_t> good = ZTVoiceFrame(220);
   bytes.insert(bytes.end(), good.begin(), good.end());
   const uint64 before = ZFGetDroppedVoiceFrames();
   ZFSubmitRemoteVoiceData(0, kTalker, bytes.data(), int32(bytes.size()));
@@ -202,7 +184,7 @@ TEST_F(VoiceLayerTest, WithoutAnAudioDriverFramesAreDropped)
 {
   ZUAudioDriver* saved = gAudioDriver;
   gAudioDriver = nullptr;
-  const std::vector<uint8_t> frame = VoiceFrame(220);
+  const std::vector<uint8_t> frame = ZTVoiceFrame(220);
   ZFSubmitRemoteVoiceData(0, kTalker, frame.data(), int32(frame.size()));
   gAudioDriver = saved;
   EXPECT_FALSE(ZFIsRemotePlayerTalking(kTalker)) << "a frame not played does not make a talker talk";
@@ -215,7 +197,7 @@ TEST_F(VoiceLayerTest, TalkingLastsTwoSecondsFromEveryPlayedFrame)
   ZFAddRemoteTalker(kTalker);
   EXPECT_FALSE(ZFIsRemotePlayerTalking(kTalker)) << "added at time 0, the engine has run 10 s";
   // One frame a delivery still refreshes the talker.
-  const std::vector<uint8_t> frame = VoiceFrame(220);
+  const std::vector<uint8_t> frame = ZTVoiceFrame(220);
   ZFSubmitRemoteVoiceData(0, kTalker, frame.data(), int32(frame.size()));
   struct Step
   {
@@ -239,14 +221,14 @@ TEST_F(VoiceLayerTest, SwitchedOffEveryOperationAnswersNothing)
   gVoiceEnabled = 0;
   ZFInitVoice();
   EXPECT_EQ(gVoiceEnabled, 0) << "once off, start-up does not turn it on";
-  const std::vector<int16_t> tone = VoiceTone(440);
+  const std::vector<int16_t> tone = ZTVoiceTone(440);
   CVQueueCaptureForTest(tone.data(), 440);
   const uint8* out = reinterpret_cast<const uint8*>(1);
   int32 length = 7;
   EXPECT_EQ(ZFGetLocalVoiceData(0, &out, &length), 0);
   EXPECT_EQ(out, nullptr);
   EXPECT_EQ(length, 0);
-  const std::vector<uint8_t> frame = VoiceFrame(220);
+  const std::vector<uint8_t> frame = ZTVoiceFrame(220);
   ZFSubmitRemoteVoiceData(0, kTalker, frame.data(), int32(frame.size()));
   EXPECT_TRUE(driver->mCreated.empty());
   ZFAddRemoteTalker(kTalker);

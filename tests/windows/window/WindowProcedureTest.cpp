@@ -495,6 +495,27 @@ TEST_F(WindowProcedureTest, TooltipsShowTheElementsTextAndHideAgain)
   EXPECT_FALSE(CompatTooltipIsShown(mMain->mTooltipProviderHWnd));
   ZFSetTooltipTextReader(nullptr);
 }
+
+// Without a test's reader the tip is the element's own text, word for word: mark-up in it is
+// shown, never obeyed.
+TEST_F(WindowProcedureTest, TheTipIsTheElementsTooltipTextAsPlainText)
+{
+  ZOUIElement* element = MakeScreen();
+  element->mTooltipText = ZUString(u"<b>Fire</b> [c=ff0000]&amp;%s");
+  mMain->AddTooltip(element, ZCRect(0.0f, 0.0f, 50.0f, 50.0f));
+  int64_t ticks = 0, perSecond = 1;
+  ASSERT_TRUE(CompatGetCounterFrequency(&perSecond) && CompatReadCounter(&ticks));
+  const double t0 = double(ticks) / double(perSecond) + 1000.0;
+  mMain->TrackTooltip(10.0f, 10.0f, t0);
+  mMain->UpdateTooltip(t0 + 1.0);
+  ASSERT_TRUE(CompatTooltipIsShown(mMain->mTooltipProviderHWnd));
+  EXPECT_EQ(CompatTooltipGetLines(mMain->mTooltipProviderHWnd),
+            std::vector<std::u16string>{u"<b>Fire</b> [c=ff0000]&amp;%s"});
+  PushButton(mMain, true, SDL_BUTTON_LEFT);
+  Pump();
+  EXPECT_FALSE(CompatTooltipIsShown(mMain->mTooltipProviderHWnd));
+  mMain->RemoveTooltip(element);
+}
 }  // namespace
 
 namespace
