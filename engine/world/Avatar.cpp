@@ -334,7 +334,7 @@ bool ZFIsAvatarPeerReachable(const ZOAvatar* inAvatar)
     return false;
   if (!ZFIsOnlineIdEmpty(inAvatar->mOnlineID))
     return inAvatar->mListenPort != 0;
-  return ZFIsSystemLinkGame() && ZFGetAvatarPeerPort(inAvatar) != 0;
+  return ZFIsSystemLinkGame() && !inAvatar->mIPAddress.IsEmpty() && ZFGetAvatarPeerPort(inAvatar) != 0;
 }
 
 void ZFConnectWaitingPeers()
