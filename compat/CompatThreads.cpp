@@ -1,8 +1,11 @@
 #include "compat/CompatThreads.h"
 
+#include <errno.h>
 #include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <map>
 #include <cstring>
@@ -15,6 +18,14 @@ static_assert(sizeof(pthread_t) <= sizeof(unsigned long), "pthread_t must fit th
 uint64_t CompatGetCurrentThreadID()
 {
   return uint64_t(uint32_t(gettid()));
+}
+
+bool CompatIsThreadRunning(uint64_t inThreadID)
+{
+  // Thread ids share the process ids' space: a signal 0 to one finds any live thread.
+  if (inThreadID == 0 || inThreadID > uint64_t(INT32_MAX))
+    return false;
+  return ::kill(pid_t(inThreadID), 0) == 0 || errno != ESRCH;
 }
 
 // --- threads ---

@@ -5,6 +5,9 @@
 
 // The calling thread's host identifier (the kernel thread id, widened).
 uint64_t CompatGetCurrentThreadID();
+// False only when no thread of any process on this machine has the identifier (it ended, or never
+// was); a thread that exists but belongs to another user counts as running.
+bool CompatIsThreadRunning(uint64_t inThreadID);
 // Names the calling thread for debuggers and tools; the system keeps its first 15 bytes.
 void CompatSetCurrentThreadName(const char* inName);
 

@@ -105,14 +105,51 @@ public:
   uint32_t mPitch = 0;
   uint32_t mRowCount = 0;
   uint64_t mRowBytes = 0;
-  std::vector<uint8_t> mBytes;
 
+  // The layout only: the bytes are made when first read or written (Bytes), so a window-sized
+  // target at the largest size costs nothing until something draws into it or reads it.
   bool Allocate()
   {
     if (!D3DGetPitchedLayout(mFormat, mWidth, mHeight, &mRowBytes, &mRowCount, &mPitch))
       return false;
-    mBytes.assign((size_t)mPitch * mRowCount, 0);
+    SetUniform(nullptr);
     return true;
+  }
+
+  // While the surface holds one pixel value everywhere (new: zeros; after a clear of the whole
+  // surface: the cleared pixel) only that value is kept, as a real device's fast clear does.
+  bool IsUniform() const { return mIsUniform; }
+  const uint8_t* GetUniformPixel() const { return mUniformPixel; }
+  // Every pixel becomes inPixel (D3DBytesPerPixel bytes; null: zeros); row padding reads 0.
+  void SetUniform(const uint8_t* inPixel)
+  {
+    Forget();
+    std::memset(mUniformPixel, 0, sizeof(mUniformPixel));
+    if (inPixel)
+      std::memcpy(mUniformPixel, inPixel, std::min<size_t>(D3DBytesPerPixel(mFormat), sizeof(mUniformPixel)));
+    mIsUniform = true;
+  }
+  // The surface's rows at mPitch, made now from the uniform value when they are not yet.
+  uint8_t* Bytes()
+  {
+    if (!mIsUniform)
+      return mBytes.data();
+    mBytes.assign((size_t)mPitch * mRowCount, 0);
+    mCountedBy = mDevice;
+    if (mCountedBy)
+      mCountedBy->CountSurfaceBytes(int64_t(mBytes.size()));
+    const uint32_t bytes = D3DBytesPerPixel(mFormat);
+    const bool zero = std::all_of(mUniformPixel, mUniformPixel + sizeof(mUniformPixel), [](uint8_t b) { return b == 0; });
+    if (!zero && bytes > 0 && bytes <= sizeof(mUniformPixel) && !D3DIsBlockFormat(mFormat))
+    {
+      uint8_t* first = mBytes.data();
+      for (UINT x = 0; x < mWidth; ++x)
+        std::memcpy(first + (size_t)x * bytes, mUniformPixel, bytes);
+      for (uint32_t y = 1; y < mRowCount; ++y)
+        std::memcpy(first + (size_t)y * mPitch, first, (size_t)mWidth * bytes);
+    }
+    mIsUniform = false;
+    return mBytes.data();
   }
 
   // The back buffer and the automatic depth surface belong to the device (one reference);
@@ -166,7 +203,7 @@ public:
       return D3DERR_INVALIDCALL;
     mLocked = true;
     outLocked->Pitch = (int32_t)mPitch;
-    outLocked->pBits = mBytes.data() + offset;
+    outLocked->pBits = Bytes() + offset;
     return D3D_OK;
   }
 
@@ -182,7 +219,21 @@ public:
     return D3D_OK;
   }
 
-  ~D3DRecordingSurface() override = default;
+  ~D3DRecordingSurface() override { Forget(); }
+
+private:
+  void Forget()
+  {
+    if (mCountedBy)
+      mCountedBy->CountSurfaceBytes(-int64_t(mBytes.size()));
+    mCountedBy = nullptr;
+    std::vector<uint8_t>().swap(mBytes);
+  }
+
+  D3DRecordingDevice* mCountedBy = nullptr;  // the device whose count holds mBytes
+  std::vector<uint8_t> mBytes;  // empty while uniform
+  bool mIsUniform = true;
+  uint8_t mUniformPixel[16] = {};
 };
 
 // Objects owned by their count alone: textures, buffers, declarations, shaders.
@@ -474,15 +525,23 @@ HRESULT D3DRecordingDevice::CopyRect(D3DRecordingSurface* inSource, const RECT& 
   uint32_t bytes = D3DBytesPerPixel(inSource->mFormat);
   int32_t toWidth = inTo.right - inTo.left, toHeight = inTo.bottom - inTo.top;
   int32_t fromWidth = inFrom.right - inFrom.left, fromHeight = inFrom.bottom - inFrom.top;
+  // A uniform source copied over the whole destination leaves it uniform.
+  if (inSource->IsUniform() && inTo.left == 0 && inTo.top == 0 && toWidth == (int32_t)inDest->mWidth &&
+      toHeight == (int32_t)inDest->mHeight)
+  {
+    inDest->SetUniform(inSource->GetUniformPixel());
+    return D3D_OK;
+  }
+  const uint8_t* from = inSource->Bytes();
+  uint8_t* to = inDest->Bytes();
   for (int32_t y = 0; y < toHeight; ++y)
   {
     int32_t sy = inFrom.top + (int32_t)((int64_t)y * fromHeight / toHeight);
     for (int32_t x = 0; x < toWidth; ++x)
     {
       int32_t sx = inFrom.left + (int32_t)((int64_t)x * fromWidth / toWidth);
-      std::memcpy(
-          inDest->mBytes.data() + (size_t)(inTo.top + y) * inDest->mPitch + (size_t)(inTo.left + x) * bytes,
-          inSource->mBytes.data() + (size_t)sy * inSource->mPitch + (size_t)sx * bytes, bytes);
+      std::memcpy(to + (size_t)(inTo.top + y) * inDest->mPitch + (size_t)(inTo.left + x) * bytes,
+                  from + (size_t)sy * inSource->mPitch + (size_t)sx * bytes, bytes);
     }
   }
   return D3D_OK;
@@ -490,7 +549,10 @@ HRESULT D3DRecordingDevice::CopyRect(D3DRecordingSurface* inSource, const RECT& 
 
 HRESULT D3DRecordingDevice::ReadBack(D3DRecordingSurface* inSource, D3DRecordingSurface* inDest)
 {
-  inDest->mBytes = inSource->mBytes;
+  if (inSource->IsUniform())
+    inDest->SetUniform(inSource->GetUniformPixel());
+  else
+    std::memcpy(inDest->Bytes(), inSource->Bytes(), (size_t)inSource->mPitch * inSource->mRowCount);
   return D3D_OK;
 }
 
@@ -535,23 +597,50 @@ void D3DRecordingDevice::ClearSurface(D3DRecordingSurface* inSurface, const RECT
     if (!D3DWritePixel(inSurface->mFormat, pixel, rgba))
       return;
   }
-  for (int32_t y = rect.top; y < rect.bottom; ++y)
+  const bool depth = D3DIsDepthFormat(inSurface->mFormat);
+  const bool whole = rect.left == 0 && rect.top == 0 && rect.right == (int32_t)inSurface->mWidth &&
+                     rect.bottom == (int32_t)inSurface->mHeight;
+  // A clear of the whole surface keeps one pixel (merged with the old one where a depth clear
+  // keeps the stencil or the depth), not the surface's every byte; a locked surface keeps the
+  // bytes its caller holds.
+  if (whole && !inSurface->mLocked && (!depth || keepMask == 0 || inSurface->IsUniform()))
   {
-    uint8_t* row = inSurface->mBytes.data() + (size_t)y * inSurface->mPitch;
-    for (int32_t x = rect.left; x < rect.right; ++x)
+    if (depth)
     {
-      uint8_t* target = row + (size_t)x * bytes;
-      if (D3DIsDepthFormat(inSurface->mFormat))
+      uint32_t value = 0;
+      std::memcpy(&value, inSurface->GetUniformPixel(), 4);
+      value = (value & keepMask) | valueBits;
+      std::memcpy(pixel, &value, 4);
+    }
+    inSurface->SetUniform(pixel);
+    return;
+  }
+  uint8_t* bytesOfSurface = inSurface->Bytes();
+  if (depth && keepMask != 0)
+  {
+    for (int32_t y = rect.top; y < rect.bottom; ++y)
+    {
+      uint8_t* row = bytesOfSurface + (size_t)y * inSurface->mPitch;
+      for (int32_t x = rect.left; x < rect.right; ++x)
       {
+        uint8_t* target = row + (size_t)x * bytes;
         uint32_t value;
         std::memcpy(&value, target, 4);
         value = (value & keepMask) | valueBits;
         std::memcpy(target, &value, 4);
       }
-      else
-        std::memcpy(target, pixel, bytes);
     }
+    return;
   }
+  if (depth)
+    std::memcpy(pixel, &valueBits, 4);
+  // The first row's span pixel by pixel, the others copied from it.
+  const size_t span = (size_t)(rect.right - rect.left) * bytes;
+  uint8_t* first = bytesOfSurface + (size_t)rect.top * inSurface->mPitch + (size_t)rect.left * bytes;
+  for (int32_t x = rect.left; x < rect.right; ++x)
+    std::memcpy(first + (size_t)(x - rect.left) * bytes, pixel, bytes);
+  for (int32_t y = rect.top + 1; y < rect.bottom; ++y)
+    std::memcpy(first + (size_t)(y - rect.top) * inSurface->mPitch, first, span);
 }
 
 HRESULT D3DRecordingDevice::ClearTargets(DWORD inRectCount, const RECT* inRects, DWORD inFlags, DWORD inColor,

@@ -11,6 +11,7 @@
 #include "d3d/standin/D3D9StandIn.h"
 #include "d3d/standin/StandInDevice.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -145,8 +146,14 @@ public:
   // the caller gave them.
   const std::vector<uint8_t>& GetLastUPVertices() const { return mLastUPVertices; }
 
-  // Internal: the resources call this.
+  // The bytes the surfaces hold now. A surface holds its rows only once something draws into it
+  // or reads it; until then (new, or cleared whole) it keeps one pixel value, so a target at the
+  // largest size costs next to nothing until it is used.
+  uint64_t GetSurfaceBytes() const { return mSurfaceBytes; }
+
+  // Internal: the resources call these.
   HRESULT RecordCall(const char* inName, std::initializer_list<double> inArgs);
+  void CountSurfaceBytes(int64_t inDelta) { mSurfaceBytes += uint64_t(inDelta); }
 
 private:
   friend class D3DStandInDevice<D3DRecordingTypes>;
@@ -199,6 +206,7 @@ private:
                     float inZ, DWORD inStencil);
 
   std::shared_ptr<D3DCallRecorder> mRecorder;
+  std::atomic<uint64_t> mSurfaceBytes{0};
   uint32_t mNextId = 1;
   std::vector<uint8_t> mLastUPVertices;
 };

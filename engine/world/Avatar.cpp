@@ -1,5 +1,6 @@
 #include "engine/world/Avatar.h"
 
+#include "engine/net/NetAddress.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
 #include "engine/platform/PlatformProfileManager.h"
@@ -137,6 +138,9 @@ void ZOAvatar::OnMemberVarReplicated(const ZUID& inMemberID)
     {
       brain->mAvatar = this;
       brain->OnSpawned();
+      // The players that came before this machine's own were put off until it had one; a brain
+      // that hooks them up itself (the game's pilot) has left none waiting that it could reach.
+      ZFConnectWaitingPeers();
     }
   }
   else if (inMemberID == sMainEntity)
@@ -310,13 +314,41 @@ void ZOAvatar::ReleaseLocalBrainState()
     brain->ReleaseLocalState();
 }
 
+int32 ZFGetAvatarPeerPort(const ZOAvatar* inAvatar)
+{
+  if (!inAvatar)
+    return 0;
+  if (inAvatar->mListenPort != 0 || !ZFIsSystemLinkGame())
+    return inAvatar->mListenPort;
+  NetAddress record;
+  if (inAvatar->mIPAddress.IsEmpty() ||
+      !ZFNetAddressFromRecord(inAvatar->mIPAddress.GetBasePtr(), inAvatar->mIPAddress.GetLength(), record))
+    return 0;
+  const uint8* port = reinterpret_cast<const uint8*>(&record.mSockAddr.mPort);
+  return (int32(port[0]) << 8) | port[1];
+}
+
 bool ZFIsAvatarPeerReachable(const ZOAvatar* inAvatar)
 {
-  if (!inAvatar || inAvatar->mListenPort == 0)
+  if (!inAvatar)
     return false;
   if (!ZFIsOnlineIdEmpty(inAvatar->mOnlineID))
-    return true;
-  return ZFIsSystemLinkGame() && !inAvatar->mIPAddress.IsEmpty();
+    return inAvatar->mListenPort != 0;
+  return ZFIsSystemLinkGame() && !inAvatar->mIPAddress.IsEmpty() && ZFGetAvatarPeerPort(inAvatar) != 0;
+}
+
+void ZFConnectWaitingPeers()
+{
+  if (!gUniverse)
+    return;
+  for (ZOAvatar* avatar : gUniverse->mAvatars)
+  {
+    if (!avatar || avatar->mConnection || avatar->HasLocalBrain() || !avatar->IsHumanControlled())
+      continue;
+    // The host's player (no address record) is the host connection's.
+    if (avatar->mIPAddress.IsEmpty() || (avatar->mNeedsVoiceConnectionCreated && ZFIsAvatarPeerReachable(avatar)))
+      CreateVoiceConnection(avatar);
+  }
 }
 
 bool ZFIsOnlineIdEmpty(const ZCOnlineId& inOnlineID)

@@ -115,6 +115,14 @@ public:
 // known, and so is its address: the online identity in an online game, the address record the
 // host replicated (mIPAddress) in a local-network game, where players have no identity.
 bool ZFIsAvatarPeerReachable(const ZOAvatar* inAvatar);
+// The port a peer connection to the player goes to: its published listen port; in a
+// local-network game whose player published none (a pilot that does not listen), the port of the
+// host's address record, which is where the player's one socket sent its HELLO from. 0: none.
+int32 ZFGetAvatarPeerPort(const ZOAvatar* inAvatar);
+// Once this machine has a player of its own: hooks the host's player up to the host connection
+// and opens the peer connections put off until then (mNeedsVoiceConnectionCreated) to every
+// player that is now reachable.
+void ZFConnectWaitingPeers();
 
 // Whether the 20 bytes of an online identity are all zero (no identity).
 bool ZFIsOnlineIdEmpty(const ZCOnlineId& inOnlineID);

@@ -22,6 +22,63 @@ bool IsCloser(ZChar inChar)
 {
   return inChar == u'>' || inChar == u']' || inChar == u'}';
 }
+
+// The thread id in a safe save's temporary name "<name>.<id>.tmp", or 0 when inEntry is not one
+// of inName's.
+uint64 TemporaryOwner(const ZUString& inEntry, const ZUString& inName)
+{
+  const int32 nameLength = inName.GetStringLength();
+  const int32 entryLength = inEntry.GetStringLength();
+  const int32 digits = entryLength - nameLength - 5;  // ".<id>.tmp"
+  if (digits < 1 || digits > 10 || ZFStrCmp(inEntry.GetCString() + nameLength + 1 + digits, u".tmp") != 0 ||
+      ZFStrNCmp(inEntry.GetCString(), inName.GetCString(), nameLength) != 0 || inEntry[nameLength] != u'.')
+    return 0;
+  uint64 owner = 0;
+  for (int32 i = 0; i < digits; ++i)
+  {
+    const ZChar digit = inEntry[nameLength + 1 + i];
+    if (digit < u'0' || digit > u'9')
+      return 0;
+    owner = owner * 10 + uint64(digit - u'0');
+  }
+  return owner <= UINT32_MAX ? owner : 0;
+}
+
+// The index of the last '\\' or '/', -1 when there is none.
+int32 LastSeparator(const ZUString& inPath)
+{
+  int32 separator = -1;
+  for (int32 i = 0; i < inPath.GetStringLength(); ++i)
+    if (inPath[i] == u'\\' || inPath[i] == u'/')
+      separator = i;
+  return separator;
+}
+
+// A save killed in the middle leaves its temporary file behind. Removes those of inFileName whose
+// thread no longer runs; one whose thread runs may be another program's save in progress. Done
+// before the save, so that on a nearly full disk their room is free again.
+void RemoveStaleTemporaries(const ZChar* inFileName)
+{
+  const ZUString path(inFileName);
+  const int32 separator = LastSeparator(path);
+  ZUString folder(u".");
+  if (separator > 0)
+    path.GetSubString(folder, 0, separator);
+  else if (separator == 0)
+    folder = ZUString(u"/");
+  const ZUString name(path.GetCString() + separator + 1);
+  ZUArray<ZUString> entries;
+  gFileManager->FindFiles(entries, folder.GetCString(), u"*.tmp", 0, EFFK_Files);
+  for (int32 i = 0; i < entries.GetLength(); ++i)
+  {
+    const ZUString entryName(entries[i].GetCString() + LastSeparator(entries[i]) + 1);
+    const uint64 owner = TemporaryOwner(entryName, name);
+    if (owner == 0 || ZFIsThreadRunning(owner))
+      continue;
+    if (gFileManager->DeleteFile(entries[i].GetCString()))
+      ZFPrintf(gTextWriter, u"Removed %ls, left by a save that did not finish", entries[i].GetCString());
+  }
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -73,6 +130,7 @@ int32 ZFSaveFileSafely(const ZChar* inFileName, const void* inData, int32 inByte
 {
   if (!gFileManager)
     return ESFR_CannotCreate;
+  RemoveStaleTemporaries(inFileName);
   // Beside the target under a name of this thread's own: two runs saving at once never share
   // the temporary file, and the later rename wins.
   const ZUString temporary =

@@ -181,6 +181,9 @@ int32 ZFMemCompare(const void* inFirst, const void* inSecond, std::size_t inByte
 ZUPlatformThreadManager* ZFCreateThreadManager();
 // The calling thread's host identifier.
 uint64 ZFGetCurrentThreadID();
+// False only when no thread on this machine has the identifier any more (a thread of another
+// process that still runs counts as running).
+bool ZFIsThreadRunning(uint64 inThreadID);
 
 // ---- Files ----
 

@@ -738,7 +738,7 @@ void ZUSteamProfileManager::CreateVoiceConnectionForAvatar(ZOAvatar* inAvatar)
       return;
     const ZUString text = record.ToString();
     ZFPrintf(gTextWriter, u"Avatar '%ls' has IP: %ls", inAvatar->mPlayerName.GetCString(), text.GetCString());
-    address = ZFNetAddressFromString(text.GetCString(), uint16(inAvatar->mListenPort));
+    address = ZFNetAddressFromString(text.GetCString(), uint16(ZFGetAvatarPeerPort(inAvatar)));
   }
   else
   {

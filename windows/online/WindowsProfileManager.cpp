@@ -254,7 +254,8 @@ void ZUWindowsProfileManager::CreateVoiceConnectionForAvatar(ZOAvatar* inAvatar)
     return;
   const ZUString text = record.ToString();
   ZFPrintf(gTextWriter, u"Avatar '%ls' has IP: %ls", inAvatar->mPlayerName.GetCString(), text.GetCString());
-  const NetAddress address = ZFNetAddressFromString(text.GetCString(), static_cast<uint16>(inAvatar->mListenPort));
+  const NetAddress address =
+      ZFNetAddressFromString(text.GetCString(), static_cast<uint16>(ZFGetAvatarPeerPort(inAvatar)));
   ZUNetConnection* connection = manager->FindConnection(address);
   if (!connection)
   {

@@ -179,3 +179,8 @@ uint64 ZFGetCurrentThreadID()
 {
   return CompatGetCurrentThreadID();
 }
+
+bool ZFIsThreadRunning(uint64 inThreadID)
+{
+  return CompatIsThreadRunning(inThreadID);
+}

@@ -404,6 +404,69 @@ TEST_F(RecordingDeviceTest, ClearFillsViewportAndScissorWhateverTheWriteMasks)
   backBuffer->Release();
 }
 
+// The main window's targets follow each of its resizes up to the largest back buffer. A surface
+// holds its rows only once something draws into it or reads it, and a clear of the whole surface
+// keeps one pixel (as a real device's fast clear does), so a reset and a frame's clears at the
+// largest size cost no memory; what is read back is what was cleared, whole or in part.
+TEST_F(RecordingDeviceTest, SurfacesHoldTheirRowsOnlyOnceDrawnIntoOrRead)
+{
+  mParameters.BackBufferWidth = kRecordingMaxDimension;
+  mParameters.BackBufferHeight = kRecordingMaxDimension;
+  ASSERT_EQ(mDevice->Reset(&mParameters), D3D_OK);
+  IDirect3DTexture9* largest = nullptr;
+  ASSERT_EQ(mDevice->CreateTexture(kRecordingMaxDimension, kRecordingMaxDimension, 1, D3DUSAGE_RENDERTARGET,
+                                   D3DFMT_A16B16G16R16F, D3DPOOL_DEFAULT, &largest, nullptr),
+            D3D_OK);
+  ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF102030u, 1.0f, 7),
+            D3D_OK);
+  ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 0.5f, 0), D3D_OK);
+  IDirect3DSurface9* largestLevel = nullptr;
+  ASSERT_EQ(largest->GetSurfaceLevel(0, &largestLevel), D3D_OK);
+  ASSERT_EQ(mDevice->SetRenderTarget(0, largestLevel), D3D_OK);
+  ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF405060u, 1.0f, 0), D3D_OK);
+  EXPECT_EQ(mRecording->GetSurfaceBytes(), 0u);
+  largestLevel->Release();
+  largest->Release();
+  mParameters.BackBufferWidth = 64;
+  mParameters.BackBufferHeight = 48;
+  ASSERT_EQ(mDevice->Reset(&mParameters), D3D_OK);
+
+  IDirect3DTexture9* target = nullptr;
+  ASSERT_EQ(mDevice->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target,
+                                   nullptr),
+            D3D_OK);
+  IDirect3DSurface9* level = nullptr;
+  ASSERT_EQ(target->GetSurfaceLevel(0, &level), D3D_OK);
+  ASSERT_EQ(mDevice->SetRenderTarget(0, level), D3D_OK);
+  const std::vector<uint32_t> zeros(256, 0u);
+  const std::vector<uint32_t> cleared(256, 0x11223344u);
+  EXPECT_EQ(ReadTarget(level), zeros);
+  ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0x11223344u, 1.0f, 0), D3D_OK);
+  EXPECT_EQ(ReadTarget(level), cleared);
+  EXPECT_EQ(mRecording->GetSurfaceBytes(), 0u);  // the read's copy is gone, the target is one pixel
+
+  // A clear of a part: the rest keeps the whole clear's pixel.
+  D3DVIEWPORT9 viewport = {4, 2, 8, 3, 0.0f, 1.0f};
+  ASSERT_EQ(mDevice->SetViewport(&viewport), D3D_OK);
+  ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000u, 1.0f, 0), D3D_OK);
+  EXPECT_GT(mRecording->GetSurfaceBytes(), 0u);
+  std::vector<uint32_t> expected = cleared;
+  for (int y = 2; y < 5; ++y)
+    for (int x = 4; x < 12; ++x)
+      expected[y * 16 + x] = 0xFFFF0000u;
+  EXPECT_EQ(ReadTarget(level), expected);
+
+  // A whole clear again lets the rows go.
+  viewport = {0, 0, 16, 16, 0.0f, 1.0f};
+  ASSERT_EQ(mDevice->SetViewport(&viewport), D3D_OK);
+  ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0x11223344u, 1.0f, 0), D3D_OK);
+  EXPECT_EQ(mRecording->GetSurfaceBytes(), 0u);
+  EXPECT_EQ(ReadTarget(level), cleared);
+  ASSERT_EQ(mDevice->SetRenderTarget(0, nullptr), D3DERR_INVALIDCALL);
+  level->Release();
+  target->Release();
+}
+
 TEST_F(RecordingDeviceTest, ReadBackAndCopiesCheckTheirSurfaces)
 {
   IDirect3DTexture9* target = nullptr;

@@ -114,11 +114,12 @@ TEST_F(MigrationProcessTest, WithoutHostMigrationTheClientEndsTheSession)
 
 namespace
 {
-// Three runs: a host of NetPeers (NetFixture whose players have the game's human pilot, which
-// publishes its listen port) and two clients that join it in turn (the first is made the next
-// host). The clients open their peer connection (a voice hello); then the host is killed. The
-// first client must take over and name the second in its NEW_HOST, and the second must switch
-// its connection 0 to it and go on with its objects (its pilot comes anew from the new host).
+// Three runs: a host and two clients that join it in turn (the first is made the next host). The
+// clients open their peer connection (a voice hello); then the host is killed. The first client
+// must take over and name the second in its NEW_HOST, and the second must switch its connection
+// 0 to it and go on with its objects (its pilot comes anew from the new host). NetPeers' players
+// have the game's human pilot, which publishes its listen port; NetFixture's plain brain publishes
+// none, so the clients reach each other at the port the host saw each one's HELLO come from.
 // Three sanitized runs on a loaded machine answer slowly: the release time-out is 8 seconds.
 class MigrationThreeProcessTest : public ZTTwoProgramTest
 {
@@ -137,13 +138,17 @@ protected:
            Tail(mSecond.Output(), 2000);
   }
 
+  // inNewPilotLine: what the second client logs when the new host's pilot for it arrives;
+  // inPilotObject: how its old pilot, the one object the new host no longer has, is named.
+  void TakeOverOn(const char* inSector, const char* inNewPilotLine, const char* inPilotObject);
+
   ZTProgramRun mSecond;
 };
-}  // namespace
 
-TEST_F(MigrationThreeProcessTest, TheNextHostTakesOverAndTheOtherClientFollows)
+void MigrationThreeProcessTest::TakeOverOn(const char* inSector, const char* inNewPilotLine,
+                                           const char* inPilotObject)
 {
-  StartHost(Config, "", "NetPeers");
+  StartHost(Config, "", inSector);
   if (HasFatalFailure())
     return;
   std::vector<Clock::time_point> seen;
@@ -156,14 +161,25 @@ TEST_F(MigrationThreeProcessTest, TheNextHostTakesOverAndTheOtherClientFollows)
       << "first client: " << why << AllLogs();
   const fs::path second = MakeProgramTree(mTree.Path(), "second", Config(mGamePort));
   ASSERT_TRUE(mSecond.Start(second, {"join", "127.0.0.1"}, Environment(second, "")));
-  // The second client knows the first's address and listen port once its pilot is spawned: it
-  // opens the peer connection, and the first hears its voice hello.
+  // The second client is in once its pilot has come and it knows the next host; the host told
+  // the first client of its load before that.
   seen.clear();
-  ASSERT_TRUE(WaitForLines(mSecond, {"Sent PKT_TYPE_SECTOR_WAS_LOADED", "Sending VOIP_HELLO to IP: 127.0.0.1"}, seen, why))
+  ASSERT_TRUE(WaitForLines(mSecond, {"Sent PKT_TYPE_SECTOR_WAS_LOADED", inNewPilotLine}, seen, why))
       << "second client: " << why << AllLogs();
   seen.clear();
-  ASSERT_TRUE(WaitForLines(mClient, {"PKT_TYPE_VOIP_HELLO for 1 avatars. IP: 127.0.0.1"}, seen, why))
-      << "first client: " << why << AllLogs();
+  ASSERT_TRUE(WaitForLines(mSecond, {"NEXT HOST AVATAR: "}, seen, why)) << "second client: " << why << AllLogs();
+  // The peer connection: whichever client learns the other's address and port while it has a
+  // pilot of its own sends a voice hello, and the other hears it (the first when the second's
+  // pilot hooks it up, the second when the first's hello comes after its load).
+  const std::string heard = "PKT_TYPE_VOIP_HELLO for 1 avatars. IP: 127.0.0.1";
+  const Clock::time_point giveUp = Clock::now() + kLineAllowance;
+  while (mClient.Log().find(heard) == std::string::npos && mSecond.Log().find(heard) == std::string::npos &&
+         Clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(mClient.Log().find(heard) != std::string::npos || mSecond.Log().find(heard) != std::string::npos)
+      << "neither client heard the other's voice hello" << AllLogs();
+  // What the host sent the first client with the second's pilot has arrived by then.
+  std::this_thread::sleep_for(std::chrono::seconds(2));
 
   mHost.Kill();
   seen.clear();
@@ -172,9 +188,7 @@ TEST_F(MigrationThreeProcessTest, TheNextHostTakesOverAndTheOtherClientFollows)
                            seen, why))
       << "first client: " << why << AllLogs();
   seen.clear();
-  ASSERT_TRUE(WaitForLines(mSecond,
-                           {"PKT_TYPE_NEW_HOST ( 127.0.0.1 )", "Valid NetChannel List: ",
-                            "SkirmishLocalHumanBrain::HandleBrainSpawnedLocally()"},
+  ASSERT_TRUE(WaitForLines(mSecond, {"PKT_TYPE_NEW_HOST ( 127.0.0.1 )", "Valid NetChannel List: ", inNewPilotLine},
                            seen, why))
       << "second client: " << why << AllLogs();
 
@@ -188,10 +202,22 @@ TEST_F(MigrationThreeProcessTest, TheNextHostTakesOverAndTheOtherClientFollows)
     const std::string log = run->Log();
     EXPECT_EQ(log.find("HandleConnectionToServerLost() because"), std::string::npos) << AllLogs();
     EXPECT_EQ(log.find("Zarnith::Tick() Wants To ReturnToStartSector."), std::string::npos) << AllLogs();
+    EXPECT_EQ(log.find("cannot follow the host migration"), std::string::npos) << AllLogs();
   }
   // The second client's objects stay: only its old pilot, which the new host replaced, is gone.
   const std::string log = mSecond.Log();
   const std::regex gone("NetworkObject (\\S+) \\( NetChannelIndex: [0-9]+ \\) NoLongerExistsOnHost");
   for (std::sregex_iterator it(log.begin(), log.end(), gone), end; it != end; ++it)
-    EXPECT_EQ((*it)[1].str().rfind("SkirmishLocalHumanBrain", 0), 0u) << it->str() << AllLogs();
+    EXPECT_EQ((*it)[1].str().rfind(inPilotObject, 0), 0u) << it->str() << AllLogs();
+}
+}  // namespace
+
+TEST_F(MigrationThreeProcessTest, TheNextHostTakesOverAndTheOtherClientFollows)
+{
+  TakeOverOn("NetPeers", "SkirmishLocalHumanBrain::HandleBrainSpawnedLocally()", "SkirmishLocalHumanBrain");
+}
+
+TEST_F(MigrationThreeProcessTest, PilotsThatPublishNoListenPortFollowToo)
+{
+  TakeOverOn("NetFixture", "ZOLocalBrain::HandleClientReceivedReplication", "ZOLocalBrain");
 }

@@ -386,22 +386,30 @@ TEST_F(ZTAvatarTest, VoiceConnectionWaitsForAddressAndPort)
     bool mLocalNetwork, mHasAddress, mHasID;
     int32 mPort;
     bool mConnectsAtCreation, mMarked;
+    bool mHostsRecord = false;  // the address is the host's 8-byte record of the HELLO's source
   } kCases[] = {
       {"no address", false, false, true, 5, false, false},
       {"identity and port", false, true, true, 5, true, false},
       {"no identity", false, true, false, 5, false, true},
       {"no port", false, true, true, 0, false, true},
+      {"no port, a record's port does not do online", false, true, true, 0, false, true, true},
       {"local network: address and port", true, true, false, 5, true, false},
       {"local network: no port", true, true, false, 0, false, true},
+      {"local network: no port, the record's port", true, true, false, 0, true, false, true},
       {"local network: no address", true, false, false, 5, false, false},
   };
+  // Family 2, port 29091, 127.0.0.1.
+  const uint8 kRecord[8] = {2, 0, 0x71, 0xA3, 127, 0, 0, 1};
   for (const auto& c : kCases)
   {
     mProfile->mCalls.clear();
     nextGame->mIsSystemLink = c.mLocalNetwork ? 1 : 0;
     ZOAvatar* remote = ZFCreateObjectOfClass<ZOAvatar>(ZUID(), nullptr);
     remote->mIsHumanControlled = 1;
-    if (c.mHasAddress)
+    if (c.mHostsRecord)
+      for (uint8 byte : kRecord)
+        remote->mIPAddress.Append(byte);
+    else if (c.mHasAddress)
       remote->mIPAddress.Append(127);
     remote->mOnlineID.mData[3] = c.mHasID ? 9 : 0;
     remote->mListenPort = c.mPort;
@@ -409,11 +417,13 @@ TEST_F(ZTAvatarTest, VoiceConnectionWaitsForAddressAndPort)
     EXPECT_TRUE(mUniverse->mAvatars.Contains(remote)) << c.mCase;
     EXPECT_EQ(mProfile->CountOf("CreateVoiceConnectionForAvatar"), c.mConnectsAtCreation ? 1 : 0) << c.mCase;
     EXPECT_EQ(remote->mNeedsVoiceConnectionCreated != 0, c.mMarked) << c.mCase;
+    if (c.mHostsRecord)
+      EXPECT_EQ(ZFGetAvatarPeerPort(remote), c.mLocalNetwork ? 29091 : 0) << c.mCase;
   }
 
   // Online, the missing piece arrives: the identity (with the port known), then the port.
   nextGame->mIsSystemLink = 0;
-  ZOAvatar* remote = mUniverse->mAvatars[mUniverse->mAvatars.GetLastIndex() - 3];
+  ZOAvatar* remote = mUniverse->mAvatars[mUniverse->mAvatars.GetLastIndex() - 5];
   ASSERT_TRUE(remote->mNeedsVoiceConnectionCreated);
   mProfile->mCalls.clear();
   remote->mOnlineID.mData[0] = 1;
@@ -426,7 +436,7 @@ TEST_F(ZTAvatarTest, VoiceConnectionWaitsForAddressAndPort)
 
   // On the local network the port alone completes it; a port of 0 does not.
   nextGame->mIsSystemLink = 1;
-  ZOAvatar* lan = mUniverse->mAvatars[mUniverse->mAvatars.GetLastIndex() - 1];
+  ZOAvatar* lan = mUniverse->mAvatars[mUniverse->mAvatars.GetLastIndex() - 2];
   ASSERT_TRUE(lan->mNeedsVoiceConnectionCreated);
   mProfile->mCalls.clear();
   Replicated(lan, u"mListenPort");
@@ -434,6 +444,29 @@ TEST_F(ZTAvatarTest, VoiceConnectionWaitsForAddressAndPort)
   lan->mListenPort = 29123;
   Replicated(lan, u"mListenPort");
   EXPECT_EQ(mProfile->CountOf("CreateVoiceConnectionForAvatar"), 1);
+
+  // Once this machine has a pilot of its own, the players put off until then are connected,
+  // those now reachable only (here the one whose record names its port), and the host's player
+  // (no record) is hooked up to the host connection.
+  for (ZOAvatar* avatar : mUniverse->mAvatars)
+    if (avatar && !avatar->HasLocalBrain())
+      avatar->mIsHumanControlled = 0;
+  ZOAvatar* waiting[3] = {};
+  for (int32 i = 0; i < 3; ++i)
+  {
+    waiting[i] = ZFCreateObjectOfClass<ZOAvatar>(ZUID(), nullptr);
+    waiting[i]->mIsHumanControlled = 1;
+    waiting[i]->mNeedsVoiceConnectionCreated = i < 2 ? 1 : 0;
+    mUniverse->mAvatars.Append(waiting[i]);
+  }
+  for (uint8 byte : kRecord)
+    waiting[0]->mIPAddress.Append(byte);
+  waiting[1]->mIPAddress.Append(127);
+  mProfile->mCalls.clear();
+  ZFConnectWaitingPeers();
+  ASSERT_EQ(mProfile->CountOf("CreateVoiceConnectionForAvatar"), 2);
+  EXPECT_EQ(mProfile->mCalls[0].mObject, waiting[0]);
+  EXPECT_EQ(mProfile->mCalls[1].mObject, waiting[2]);
   mEngine->mNextGame = savedNextGame;
 }
 

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -94,7 +95,7 @@ TEST_F(SafeSaveTest, AFailedIniSaveLeavesTheOldFilesAndStaysChanged)
 // A run killed (SIGKILL) at any moment while it saves Profile.ini leaves the old file or the new
 // one, whole: a child saves two versions in turn, as fast as it can, and is killed once its
 // temporary file shows, at once or after a delay that moves through the write, the flush and the
-// rename. A kill inside a save leaves that temporary file, which the next save does not mind.
+// rename. A kill inside a save leaves that temporary file; the next save removes it.
 TEST_F(SafeSaveTest, AProfileSaveKilledAtAnyMomentLeavesAWholeFile)
 {
   // A filler that gives the write and its flush some length.
@@ -117,9 +118,9 @@ TEST_F(SafeSaveTest, AProfileSaveKilledAtAnyMomentLeavesAWholeFile)
   ASSERT_EQ(mTree.Read(std::string(kConfig) + "Profile.ini"), wholeA);
 
   const int kDelaysMicroseconds[] = {0, 0, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000, 50000};
+  int32 killsInsideASave = 0;
   for (const int delay : kDelaysMicroseconds)
   {
-    const size_t entriesBefore = ConfigEntries().size();
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0)
@@ -127,9 +128,12 @@ TEST_F(SafeSaveTest, AProfileSaveKilledAtAnyMomentLeavesAWholeFile)
       for (int32 round = 0;; ++round)
         save(round % 2 ? fillerA : fillerB, round % 2 ? 100000 : 200000);
     }
-    // The child's temporary file shows when its save opens it.
+    // The child's temporary file (named by its one thread, whose id is the child's) shows when its
+    // save opens it.
+    const std::filesystem::path temporary =
+        std::filesystem::path(mTree / kConfig) / ("Profile.ini." + std::to_string(child) + ".tmp");
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (ConfigEntries().size() == entriesBefore && std::chrono::steady_clock::now() < giveUp)
+    while (!std::filesystem::exists(temporary) && std::chrono::steady_clock::now() < giveUp)
     {
     }
     std::this_thread::sleep_for(std::chrono::microseconds(delay));
@@ -137,14 +141,15 @@ TEST_F(SafeSaveTest, AProfileSaveKilledAtAnyMomentLeavesAWholeFile)
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "delay " << delay;
+    killsInsideASave += std::filesystem::exists(temporary) ? 1 : 0;
 
     const std::string profile = mTree.Read(std::string(kConfig) + "Profile.ini");
     EXPECT_TRUE(profile == wholeA || profile == wholeB)
         << "delay " << delay << " us: a file of " << profile.size() << " bytes, neither version";
   }
-  // Each child saves under a temporary name of its own: one left behind is a kill that landed
-  // inside a save, where a half-written file could have shown.
-  EXPECT_GT(ConfigEntries().size(), 1u);
+  // A temporary file left behind is a kill that landed inside a save, where a half-written file
+  // could have shown.
+  EXPECT_GT(killsInsideASave, 0);
 
   // The file reads back whole, and the next save goes through.
   ZUIniCache reread;
@@ -154,6 +159,58 @@ TEST_F(SafeSaveTest, AProfileSaveKilledAtAnyMomentLeavesAWholeFile)
   EXPECT_TRUE(saves == 100000 || saves == 200000) << saves;
   reread.SetInt(u"Profile", u"attributes", u"saves", 300000);
   EXPECT_EQ(reread.SaveChangedFiles(), 1);
+  EXPECT_EQ(ConfigEntries(), std::vector<std::string>{"Profile.ini"});
+}
+
+// Two programs may save one file at once, each under its thread's temporary name: a save removes
+// only the temporary files of that file whose thread no longer runs, never one a running thread
+// (of this program or another) may still be writing, nor anything else.
+TEST_F(SafeSaveTest, ASaveRemovesOnlyTheTemporaryFilesOfThreadsThatAreGone)
+{
+  // A process id that is gone: a child that ended and was reaped.
+  const pid_t gone = fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0)
+    std::_Exit(0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  // A thread of this program other than its first, busy until the save is done.
+  std::atomic<pid_t> thread{0};
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    thread = gettid();
+    while (!done)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  while (thread == 0)
+    std::this_thread::yield();
+
+  const std::string goneTemporary = "Profile.ini." + std::to_string(gone) + ".tmp";
+  const std::vector<std::string> kept = {
+      "Config.ini." + std::to_string(gone) + ".tmp",    // another file's
+      "Profile.ini." + std::to_string(getppid()) + ".tmp",  // another running program
+      "Profile.ini." + std::to_string(thread) + ".tmp",    // another thread of this one
+      "Profile.ini." + std::to_string(gone) + ".TMP",      // not a temporary's name
+      "Profile.ini.12x4.tmp",
+      "Profile.ini.99999999999.tmp",
+      "Profile.ini.tmp",
+      "XProfile.ini." + std::to_string(gone) + ".tmp",
+  };
+  mTree.Write(std::string(kConfig) + goneTemporary, "half a save");
+  for (const std::string& name : kept)
+    mTree.Write(std::string(kConfig) + name, "kept");
+
+  ZTestLogCapture log;
+  EXPECT_EQ(ZFSaveFileSafely(Under(std::string(kConfig) + "Profile.ini").c_str(), "[a]\r\n", 5), ESFR_Saved);
+  done = true;
+  worker.join();
+
+  std::vector<std::string> expected = kept;
+  expected.push_back("Profile.ini");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(ConfigEntries(), expected);
+  EXPECT_EQ(mTree.Read(std::string(kConfig) + "Profile.ini"), "[a]\r\n");
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_NE(log.Lines()[0].find(Wide(goneTemporary)), std::u16string::npos);
 }
 
 TEST_F(SafeSaveTest, AFailedTextOrByteSaveLeavesTheOldFile)
