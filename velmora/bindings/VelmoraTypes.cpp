@@ -15,6 +15,7 @@
 #include "velmora/pilots/SkirmishAvatarLogic.h"
 #include "velmora/pilots/SkirmishHumanBrain.h"
 #include "velmora/rules/DecoyPowerupDecoyShip.h"
+#include "velmora/rules/GambitPowerups.h"
 #include "velmora/rules/GameTriggers.h"
 #include "velmora/rules/SkirmishAssaultGameLogic.h"
 #include "velmora/rules/SkirmishCapturePointGameLogic.h"
@@ -159,6 +160,9 @@ const ZCTypeRow sRows[] = {
     ZFRecordTypeRow<SkirmishLastAttackers>(u"SkirmishLastAttackers"),
     ZFRecordTypeRow<SkirmishLastHealer>(u"SkirmishLastHealer"),
     ZFInterfaceTypeRow<SkirmishLocalHumanBrainInterface>(u"SkirmishLocalHumanBrainInterface", nullptr),
+    ZFClassTypeRow<SkirmishGambitPowerup>(u"SkirmishGambitPowerup", u"Engine.ZOInventoryObject"),
+    ZFClassTypeRow<SkirmishGambitPowerupEffect>(u"SkirmishGambitPowerupEffect", u"Engine.ZOTimedInventoryObject"),
+    ZFClassTypeRow<SkirmishGambitPowerupEffectGiver>(u"SkirmishGambitPowerupEffectGiver", u"SkirmishGambitPowerup"),
     ZFClassTypeRow<SkirmishMine>(u"SkirmishMine", u"SkirmishBullet", SetGameEntityDefaults),
     ZFClassTypeRow<SkirmishMineGun>(u"SkirmishMineGun", u"SkirmishGun"),
     ZFClassTypeRow<SkirmishMinelet>(u"SkirmishMinelet", u"SkirmishMine", SetGameEntityDefaults),
