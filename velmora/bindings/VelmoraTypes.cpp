@@ -16,6 +16,7 @@
 #include "velmora/pilots/SkirmishHumanBrain.h"
 #include "velmora/rules/DecoyPowerupDecoyShip.h"
 #include "velmora/rules/GambitPowerups.h"
+#include "velmora/rules/PowerupEffects.h"
 #include "velmora/rules/GameTriggers.h"
 #include "velmora/rules/SkirmishAssaultGameLogic.h"
 #include "velmora/rules/SkirmishCapturePointGameLogic.h"
@@ -61,6 +62,7 @@ const ZCTypeRow sRows[] = {
     ZFRecordTypeRow<ConeGunLevel>(u"ConeGunLevel"),
     ZFClassTypeRow<DecoyPowerupDecoyShip>(u"DecoyPowerupDecoyShip", u"Engine.ZEEntity",
                                           SetGameEntityDefaults),
+    ZFClassTypeRow<EMPDebuff>(u"EMPDebuff", u"Engine.ZOTimedInventoryObject"),
     ZFRecordTypeRow<FighterGunStyle>(u"FighterGunStyle"),
     ZFRecordTypeRow<FlagshipVexbeamImpactedEffect>(u"FlagshipVexbeamImpactedEffect"),
     ZFRecordTypeRow<FormationOffset>(u"FormationOffset"),
@@ -198,6 +200,8 @@ const ZCTypeRow sRows[] = {
     ZFRecordTypeRow<TorpedoLevel>(u"TorpedoLevel"),
     ZFRecordTypeRow<TurretLevel>(u"TurretLevel"),
     // Run 2.
+    ZFClassTypeRow<CloakPowerupEffect>(u"CloakPowerupEffect", u"SkirmishGambitPowerupEffect"),
+    ZFClassTypeRow<EnergyFluxPowerupEffect>(u"EnergyFluxPowerupEffect", u"SkirmishGambitPowerupEffect"),
     ZFRecordTypeRow<PerProfileStats>(u"PerProfileStats"),
     ZFClassTypeRow<UmbriteBullet>(u"UmbriteBullet", u"SkirmishBullet", SetGameEntityDefaults),
     ZFClassTypeRow<SeekingBullet>(u"SeekingBullet", u"SkirmishBullet", SetGameEntityDefaults),

@@ -18,19 +18,19 @@ ZREFL_DEFINE_CLASS(SkirmishGambitPowerupEffect, SKIRMISHGAMBITPOWERUPEFFECT_MEMB
 
 namespace
 {
-SkirmishShip* AsShip(ZEEntity* inEntity)
-{
-  return inEntity && SkirmishShip::sClass && inEntity->IsOfClass(SkirmishShip::sClass)
-             ? static_cast<SkirmishShip*>(inEntity)
-             : nullptr;
-}
-
 bool IsTutorial()
 {
   ZOObject* logic = ZFGetGameLogic();
   return logic && logic->IsOfClass(ZOGameLogic::sClass) && static_cast<ZOGameLogic*>(logic)->mTutorialMode;
 }
 }  // namespace
+
+SkirmishShip* ZFPowerupShip(ZEEntity* inEntity)
+{
+  return inEntity && SkirmishShip::sClass && inEntity->IsOfClass(SkirmishShip::sClass)
+             ? static_cast<SkirmishShip*>(inEntity)
+             : nullptr;
+}
 
 SkirmishGambitPowerup* ZFFindHeldGambitPowerup(ZEEntity* inOwner)
 {
@@ -46,7 +46,7 @@ SkirmishGambitPowerup* ZFFindHeldGambitPowerup(ZEEntity* inOwner)
 void SkirmishGambitPowerup::Use(ZEEntity* inUser)
 {
   mTimeUsed = gGameTime;
-  SkirmishShip* ship = AsShip(inUser);
+  SkirmishShip* ship = ZFPowerupShip(inUser);
   if (ship && ship->mIsCloaked && ZFStrCmp(mName.GetCString(), u"Cloak") != 0)
     ship->Decloak();
   if (inUser && IsTutorial())
@@ -59,7 +59,7 @@ void SkirmishGambitPowerup::Use(ZEEntity* inUser)
 void SkirmishGambitPowerup::Tick(ZEEntity* inOwner)
 {
   const bool timeIsUp = mTimeUsed > 0.0f && gGameTime >= mTimeUsed + mActiveTime;
-  SkirmishShip* ship = AsShip(inOwner);
+  SkirmishShip* ship = ZFPowerupShip(inOwner);
   const bool lostToDeath = ship && ship->mIsInDeathSequence && !mCanUseWhileDieing;
   if (timeIsUp || lostToDeath)
     Discard(inOwner);

@@ -78,5 +78,10 @@ public:
   ZREFL_REFLECTED_CLASS(SkirmishGambitPowerupEffect)
 };
 
+class SkirmishShip;
+
+// inEntity as a ship, or null (powerups are held and used by ships only).
+SkirmishShip* ZFPowerupShip(ZEEntity* inEntity);
+
 // The held special powerup of inOwner's inventory (any subclass), or null.
 SkirmishGambitPowerup* ZFFindHeldGambitPowerup(ZEEntity* inOwner);

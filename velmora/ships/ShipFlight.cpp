@@ -90,7 +90,8 @@ void SkirmishShip::Tick()
   const ZCVector3 startLocation = mLocation;
   const float frameTime = gFrameDeltaTime;
 
-  // Decloaking a shooting ship comes with the cloak's own operations.
+  if (ZFIsAuthority() && mIsShooting && mIsCloaked)
+    Decloak();
 
   UpdateHealingGlow();
 

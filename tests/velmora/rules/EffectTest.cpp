@@ -1,0 +1,121 @@
+// The timed powerup effects: energy flux's exact values and their replication from a host, the
+// cloak (refused while shooting, ended early by another powerup or by the ship's Decloak), and
+// the EMP debuff's end.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/velmora/ships/ShipWorldFixture.h"
+#include "velmora/rules/GambitPowerups.h"
+#include "velmora/rules/PowerupEffects.h"
+
+namespace
+{
+class EffectTest : public ZTShipWorldTest
+{
+protected:
+  void TearDown() override
+  {
+    mEngine->SetNetPlayType(ENPT_SinglePlayer);
+    ZTShipWorldTest::TearDown();
+  }
+
+  template <class T>
+  T* Template(const char16_t* inName, float inTimer = 10.0f)
+  {
+    T* item = static_cast<T*>(ZFCreateObject(T::sClass, ZUID(), mSkirmish, nullptr, nullptr, 0));
+    item->mName = inName;
+    item->SetFlags(EOF_IsTemplate);
+    if constexpr (std::is_base_of_v<ZOTimedInventoryObject, T>)
+      item->mTimer = inTimer;
+    return item;
+  }
+
+  // The effect held after a giver of inEffect (named inGiverName) was used by inShip. The cloak's
+  // giver must be named "Cloak": any other powerup used ends a cloak.
+  ZOTimedInventoryObject* Give(SkirmishShip* inShip, ZOTimedInventoryObject* inEffect,
+                               const char16_t* inGiverName = u"Giver")
+  {
+    SkirmishGambitPowerupEffectGiver* giver = Template<SkirmishGambitPowerupEffectGiver>(inGiverName);
+    giver->mEffectToGive = inEffect;
+    giver->Use(inShip);
+    return static_cast<ZOTimedInventoryObject*>(inShip->mInventory.FindItemByName(inEffect->mName));
+  }
+
+  // Runs the held effect out.
+  void Expire(SkirmishShip* inShip, ZOTimedInventoryObject* inEffect)
+  {
+    inEffect->mUsed = 1;
+    inEffect->mTimer = 0.1f;
+    inEffect->Tick(inShip);
+  }
+};
+
+TEST_F(EffectTest, EnergyFluxIsExactlyTenThousandAndBackToOneReplicatedInOrder)
+{
+  mEngine->SetNetPlayType(ENPT_Host);
+  SkirmishShip* ship = MakeShip();
+  ship->mPPFlag = kPowerupEffectWarpSpeed;
+  mReplications.Clear();
+  ZOTimedInventoryObject* flux = Give(ship, Template<EnergyFluxPowerupEffect>(u"Flux"));
+  ASSERT_NE(flux, nullptr);
+  EXPECT_EQ(ship->mCachedEnergyRegenMod, 10000.0f);
+  EXPECT_EQ(ship->mPPFlag, kPowerupEffectWarpSpeed | kPowerupEffectEnergyFlux);
+  Expire(ship, flux);
+  EXPECT_EQ(ship->mCachedEnergyRegenMod, 1.0f);
+  EXPECT_EQ(ship->mPPFlag, kPowerupEffectWarpSpeed) << "only its own bit is cleared";
+  EXPECT_EQ(ship->mInventory.FindItemByName(ZUString(u"Flux")), nullptr);
+  EXPECT_EQ(mReplications.MembersOf(ship), (std::vector<std::u16string>{u"mCachedEnergyRegenMod", u"mPPFlag",
+                                                                        u"mCachedEnergyRegenMod", u"mPPFlag"}));
+}
+
+TEST_F(EffectTest, ACloakCloaksForItsTimeButNotAShootingShip)
+{
+  for (const bool shooting : {false, true})
+  {
+    SCOPED_TRACE(shooting);
+    SkirmishShip* ship = MakeShip();
+    ship->mIsShooting = shooting ? 1 : 0;
+    ZOTimedInventoryObject* cloak = Give(ship, Template<CloakPowerupEffect>(u"CloakEffect", 8.0f), u"Cloak");
+    EXPECT_EQ(ship->mIsCloaked, shooting ? 0 : 1);
+    EXPECT_EQ(cloak == nullptr, shooting) << "a refused cloak removes itself";
+    EXPECT_EQ(ship->mCloakDuration, shooting ? 0.0f : 8.0f);
+    EXPECT_EQ(ship->mCloakInitTime, shooting ? 0.0f : 100.0f);
+  }
+}
+
+TEST_F(EffectTest, AnotherPowerupEndsTheCloakButTheCloakItselfDoesNot)
+{
+  struct Case
+  {
+    const char16_t* mPowerupName;
+    bool mExpectCloaked;
+  };
+  const Case cases[] = {{u"Storm", false}, {u"Cloak", true}};
+  for (const Case& c : cases)
+  {
+    SkirmishShip* ship = MakeShip();
+    ASSERT_NE(Give(ship, Template<CloakPowerupEffect>(u"CloakEffect"), u"Cloak"), nullptr);
+    ASSERT_EQ(ship->mIsCloaked, 1);
+    Template<SkirmishGambitPowerup>(c.mPowerupName)->Use(ship);
+    EXPECT_EQ(ship->mIsCloaked, c.mExpectCloaked ? 1 : 0);
+    EXPECT_EQ(ship->mInventory.FindItemByName(ZUString(u"CloakEffect")) != nullptr, c.mExpectCloaked);
+  }
+}
+
+TEST_F(EffectTest, TheEMPsEndClearsTheFlagOnly)
+{
+  mEngine->SetNetPlayType(ENPT_Host);
+  SkirmishShip* ship = MakeShip();
+  ship->mIsEMPd = 1;
+  EMPDebuff* emp = Template<EMPDebuff>(u"EMP");
+  EMPDebuff* other = Template<EMPDebuff>(u"EMP");
+  ship->mInventory.mItems.Append(ZCInventorySlot(other, 1));
+  mReplications.Clear();
+  emp->OnExpired(ship);
+  EXPECT_EQ(ship->mIsEMPd, 0);
+  EXPECT_EQ(ship->mInventory.CountItemsByName(ZUString(u"EMP")), 1) << "it does not remove itself";
+  EXPECT_EQ(mReplications.MembersOf(ship), std::vector<std::u16string>{u"mIsEMPd"});
+}
+}  // namespace

@@ -1,0 +1,122 @@
+// The timed powerup effects: what each changes on its ship and how its end undoes it.
+#include "velmora/rules/PowerupEffects.h"
+
+#include "engine/audio/AmbientSound.h"
+#include "engine/audio/AudioDriver.h"
+#include "engine/mesh/Donks.h"
+#include "engine/net/NetRole.h"
+#include "foundation/core/FrameClock.h"
+#include "velmora/ships/ShipVariants.h"
+
+#define ZNO_EFFECT_MEMBERS(X)
+ZREFL_DEFINE_CLASS(EnergyFluxPowerupEffect, ZNO_EFFECT_MEMBERS)
+ZREFL_DEFINE_CLASS(CloakPowerupEffect, CLOAKPOWERUPEFFECT_MEMBERS)
+ZREFL_DEFINE_CLASS(EMPDebuff, ZNO_EFFECT_MEMBERS)
+#undef ZNO_EFFECT_MEMBERS
+
+namespace
+{
+void ShowEffectDonk(ZOVisibleDonk* inDonk, bool inShown)
+{
+  if (inDonk && (inDonk->mInvisible != 0) == inShown)
+    inDonk->SetInvisible(inShown ? 0 : 1);
+}
+
+void SwitchEffectSound(ZOAmbientSoundDonk* inDonk, bool inOn)
+{
+  if (inDonk && (inDonk->IsActive() != 0) != inOn)
+    inDonk->SetActive(inOn ? 1 : 0);
+}
+
+// The cloaking sound while cloaked, else the decloaking one, at the ship.
+void PlayCloakSound(SkirmishShip* inShip)
+{
+  ZOObject* sound = inShip->mIsCloaked ? inShip->mCloakingSound : inShip->mDecloakingSound;
+  if (sound && gAudioDriver)
+    gAudioDriver->PlayPositionalSound(sound, inShip->mLocation, ZCVector3(0.0f, 0.0f, 0.0f), 0.0f, 0, 1.0f, 1.0f, 1);
+}
+}  // namespace
+
+void ZFReplicateShipMemberOnHost(SkirmishShip* inShip, const ZChar* inMember)
+{
+  if (inShip && ZFIsHost())
+    inShip->ReplicateMemberVar(ZUID(inMember, 1), true);
+}
+
+// ---- Energy flux ----
+
+void EnergyFluxPowerupEffect::Use(ZEEntity* inUser)
+{
+  SkirmishShip* ship = ZFPowerupShip(inUser);
+  if (!ship)
+    return;
+  ship->mCachedEnergyRegenMod = 10000.0f;
+  ship->mPPFlag |= kPowerupEffectEnergyFlux;
+  ZFReplicateShipMemberOnHost(ship, u"mCachedEnergyRegenMod");
+  ZFReplicateShipMemberOnHost(ship, u"mPPFlag");
+  ShowEffectDonk(ship->mEnergyFluxDonk, true);
+  SwitchEffectSound(ship->mEnergyFluxSoundDonk, true);
+}
+
+void EnergyFluxPowerupEffect::OnExpired(ZEEntity* inOwner)
+{
+  if (SkirmishShip* ship = ZFPowerupShip(inOwner))
+  {
+    ship->mCachedEnergyRegenMod = 1.0f;
+    ship->mPPFlag &= ~kPowerupEffectEnergyFlux;
+    ZFReplicateShipMemberOnHost(ship, u"mCachedEnergyRegenMod");
+    ZFReplicateShipMemberOnHost(ship, u"mPPFlag");
+    ShowEffectDonk(ship->mEnergyFluxDonk, false);
+    SwitchEffectSound(ship->mEnergyFluxSoundDonk, false);
+  }
+  SkirmishGambitPowerupEffect::OnExpired(inOwner);
+}
+
+// ---- Cloak ----
+
+void CloakPowerupEffect::Use(ZEEntity* inUser)
+{
+  mUsed = 1;
+  SkirmishShip* ship = ZFPowerupShip(inUser);
+  if (!ship)
+    return;
+  if (ship->mIsShooting)
+  {
+    // Refused: the effect goes without touching the ship.
+    SkirmishGambitPowerupEffect::OnExpired(inUser);
+    return;
+  }
+  ship->mCloakInitTime = gGameTime;
+  ship->mCloakDuration = mTimer;
+  ship->mIsCloaked = 1;
+  ship->mIsCloakEffectAtMinimum = 0;
+  PlayCloakSound(ship);
+  ship->mAISupportShipFollowingUs = nullptr;
+  if (SkirmishMissileFrigate::sClass && ship->IsOfClass(SkirmishMissileFrigate::sClass))
+    static_cast<SkirmishMissileFrigate*>(ship)->mIsCharging = 0;
+  ZFReplicateShipMemberOnHost(ship, u"mIsCloaked");
+  ZFReplicateShipMemberOnHost(ship, u"mCloakDuration");
+}
+
+void CloakPowerupEffect::OnExpired(ZEEntity* inOwner)
+{
+  if (SkirmishShip* ship = ZFPowerupShip(inOwner))
+  {
+    ship->mIsCloaked = 0;
+    ship->mIsCloakEffectAtMinimum = 0;
+    PlayCloakSound(ship);
+    ZFReplicateShipMemberOnHost(ship, u"mIsCloaked");
+  }
+  SkirmishGambitPowerupEffect::OnExpired(inOwner);
+}
+
+// ---- EMP ----
+
+void EMPDebuff::OnExpired(ZEEntity* inOwner)
+{
+  if (SkirmishShip* ship = ZFPowerupShip(inOwner))
+  {
+    ship->mIsEMPd = 0;
+    ZFReplicateShipMemberOnHost(ship, u"mIsEMPd");
+  }
+}
