@@ -5,10 +5,16 @@
 #include "engine/audio/AudioDriver.h"
 #include "engine/mesh/Donks.h"
 #include "engine/net/NetRole.h"
+#include "engine/ui/UIScreen.h"
+#include "engine/world/Avatar.h"
+#include "engine/world/LocalBrain.h"
 #include "foundation/core/FrameClock.h"
+#include "velmora/pilots/SkirmishHumanBrain.h"
 #include "velmora/ships/ShipVariants.h"
 
 #define ZNO_EFFECT_MEMBERS(X)
+ZREFL_DEFINE_CLASS(WarpSpeedPowerupEffect, WARPSPEEDPOWERUPEFFECT_MEMBERS)
+ZREFL_DEFINE_CLASS(SlowMoPowerupEffect, SLOWMOPOWERUPEFFECT_MEMBERS)
 ZREFL_DEFINE_CLASS(EnergyFluxPowerupEffect, ZNO_EFFECT_MEMBERS)
 ZREFL_DEFINE_CLASS(CloakPowerupEffect, CLOAKPOWERUPEFFECT_MEMBERS)
 ZREFL_DEFINE_CLASS(EMPDebuff, ZNO_EFFECT_MEMBERS)
@@ -41,6 +47,92 @@ void ZFReplicateShipMemberOnHost(SkirmishShip* inShip, const ZChar* inMember)
 {
   if (inShip && ZFIsHost())
     inShip->ReplicateMemberVar(ZUID(inMember, 1), true);
+}
+
+// ---- Warp speed ----
+
+void WarpSpeedPowerupEffect::Use(ZEEntity* inUser)
+{
+  SkirmishShip* ship = ZFPowerupShip(inUser);
+  if (!ship)
+    return;
+  ship->mCachedAcceleration = mSpeedMultiplier;
+  ship->mCachedTopSpeed = mSpeedMultiplier;
+  ship->mPPFlag |= kPowerupEffectWarpSpeed;
+  ZFReplicateShipMemberOnHost(ship, u"mCachedAcceleration");
+  ZFReplicateShipMemberOnHost(ship, u"mCachedTopSpeed");
+  ZFReplicateShipMemberOnHost(ship, u"mPPFlag");
+}
+
+void WarpSpeedPowerupEffect::OnExpired(ZEEntity* inOwner)
+{
+  if (SkirmishShip* ship = ZFPowerupShip(inOwner))
+  {
+    ship->mCachedTopSpeed = 1.0f;
+    ship->mCachedAcceleration = 1.0f;
+    ship->mPPFlag &= ~kPowerupEffectWarpSpeed;
+    ZFReplicateShipMemberOnHost(ship, u"mCachedTopSpeed");
+    ZFReplicateShipMemberOnHost(ship, u"mCachedAcceleration");
+    ZFReplicateShipMemberOnHost(ship, u"mPPFlag");
+  }
+  SkirmishGambitPowerupEffect::OnExpired(inOwner);
+}
+
+// ---- Slow motion ----
+
+namespace
+{
+void SetHUDSlowMo(SkirmishShip* inShip, float inMultiplier)
+{
+  ZOLocalBrain* brain = inShip->mAvatar ? inShip->mAvatar->GetLocalBrain() : nullptr;
+  if (!brain || !SkirmishLocalHumanBrain::sClass || !brain->IsOfClass(SkirmishLocalHumanBrain::sClass))
+    return;
+  if (ZOUIScreen* hud = brain->GetHUDScreen())
+    hud->mSlowMoMultiplier = inMultiplier;
+}
+}  // namespace
+
+void SlowMoPowerupEffect::Use(ZEEntity* inUser)
+{
+  if (mUsed)
+    return;
+  SkirmishShip* ship = ZFPowerupShip(inUser);
+  if (!ship)
+    return;
+  if (!(mSpeedMultiplier > 0.0f))
+  {
+    // No inverse to keep the user's pace: the effect goes untouched.
+    SkirmishGambitPowerupEffect::OnExpired(inUser);
+    return;
+  }
+  mUsed = 1;
+  mOriginalGameSpeed = gTimeScale;
+  mInverseSpeedMultiplier = 1.0f / mSpeedMultiplier;
+  gTimeScale = mSpeedMultiplier;
+  ship->mSlowMoPowerUpMultiplier = mInverseSpeedMultiplier;
+  ship->mVelocity = ship->mVelocity * mInverseSpeedMultiplier;
+  if (mSoundToPlay && gAudioDriver)
+    gAudioDriver->PlaySound(mSoundToPlay, 1.0f, 1.0f, 1);
+  SetHUDSlowMo(ship, mInverseSpeedMultiplier);
+}
+
+void SlowMoPowerupEffect::OnExpired(ZEEntity* inOwner)
+{
+  SkirmishShip* ship = ZFPowerupShip(inOwner);
+  if (mUsed && mInverseSpeedMultiplier > 0.0f)
+  {
+    gTimeScale = mOriginalGameSpeed;
+    if (ship)
+    {
+      ship->mSlowMoPowerUpMultiplier = 1.0f;
+      ship->mVelocity = ship->mVelocity / mInverseSpeedMultiplier;
+      SetHUDSlowMo(ship, 1.0f);
+    }
+    // Undone once: a second end (the ship's death after the timer) restores nothing more.
+    mUsed = 0;
+    mInverseSpeedMultiplier = 0.0f;
+  }
+  SkirmishGambitPowerupEffect::OnExpired(inOwner);
 }
 
 // ---- Energy flux ----

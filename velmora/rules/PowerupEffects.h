@@ -1,7 +1,7 @@
 // The timed powerup effects put on a ship: Use applies the change, OnExpired undoes it when the
 // last copy of the name runs out (the timed tick counts down; a second copy only restarts the
 // timer). On a host every ship member an effect changes is replicated at once, one member each,
-// in the order changed. Here: energy flux, cloak and the EMP debuff.
+// in the order changed. Here: warp speed, slow motion, energy flux, cloak and the EMP debuff.
 #pragma once
 
 #include "engine/world/Inventory.h"
@@ -9,6 +9,39 @@
 #include "velmora/rules/GambitPowerups.h"
 
 class SkirmishShip;
+
+// Top speed and acceleration multipliers both become mSpeedMultiplier while it runs.
+#define WARPSPEEDPOWERUPEFFECT_MEMBERS(X) X(Member, ZPFloat, mSpeedMultiplier, ZREFL_PRIM(Float), 0x0)
+
+class WarpSpeedPowerupEffect : public SkirmishGambitPowerupEffect
+{
+public:
+  ZREFL_DECLARE_MEMBERS(WARPSPEEDPOWERUPEFFECT_MEMBERS)
+  WarpSpeedPowerupEffect() : mSpeedMultiplier(0.0f) {}
+  void Use(ZEEntity* inUser) override;
+  void OnExpired(ZEEntity* inOwner) override;
+  ZREFL_REFLECTED_CLASS(WarpSpeedPowerupEffect)
+};
+
+// Slows the whole game to mSpeedMultiplier while the user keeps its pace through the inverse.
+// mOriginalGameSpeed is the time scale it replaced. Applied once; a multiplier of 0 or less
+// could not be inverted, so such an effect just goes.
+#define SLOWMOPOWERUPEFFECT_MEMBERS(X)                              \
+  X(Member, ZPFloat, mSpeedMultiplier, ZREFL_PRIM(Float), 0x0)        \
+  X(Member, ZOObject*, mSoundToPlay, ZREFL_CLASS(ZOObject), 0x0)      \
+  X(Member, ZPFloat, mOriginalGameSpeed, ZREFL_PRIM(Float), 0x0)      \
+  X(Member, ZPFloat, mInverseSpeedMultiplier, ZREFL_PRIM(Float), 0x0)
+
+class SlowMoPowerupEffect : public SkirmishGambitPowerupEffect
+{
+public:
+  ZREFL_DECLARE_MEMBERS(SLOWMOPOWERUPEFFECT_MEMBERS)
+  SlowMoPowerupEffect() : mSpeedMultiplier(0.0f), mSoundToPlay(nullptr), mOriginalGameSpeed(0.0f), mInverseSpeedMultiplier(0.0f) {}
+  void Use(ZEEntity* inUser) override;
+  // Undoes only what was applied: a copy that never ran (a template, say) restores nothing.
+  void OnExpired(ZEEntity* inOwner) override;
+  ZREFL_REFLECTED_CLASS(SlowMoPowerupEffect)
+};
 
 // Energy regenerates 10000 times as fast while it runs.
 class EnergyFluxPowerupEffect : public SkirmishGambitPowerupEffect

@@ -319,7 +319,11 @@ void SkirmishShip::StartDeathSequence()
 
 void SkirmishShip::OnDestroyed()
 {
-  // Ending a running slow-motion powerup comes with the powerups.
+  // A running slow motion ends with its ship, or the whole game would stay slowed.
+  int32 slowMoIndex = -1;
+  if (ZOInventoryObject* slowMo =
+          SlowMoPowerupEffect::sClass ? mInventory.FindItemOfClass(SlowMoPowerupEffect::sClass, &slowMoIndex) : nullptr)
+    static_cast<SlowMoPowerupEffect*>(slowMo)->OnExpired(this);
   mCanBlock = 0;
   const bool quiet = mReplicationDestroyStage == 2 || mReplicationDestroyStage == 4;
   if (!quiet && !mIsWarping)

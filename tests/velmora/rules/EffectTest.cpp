@@ -119,3 +119,101 @@ TEST_F(EffectTest, TheEMPsEndClearsTheFlagOnly)
   EXPECT_EQ(mReplications.MembersOf(ship), std::vector<std::u16string>{u"mIsEMPd"});
 }
 }  // namespace
+
+namespace
+{
+class SlowMoTest : public EffectTest
+{
+protected:
+  void SetUp() override
+  {
+    EffectTest::SetUp();
+    mSavedTimeScale = gTimeScale;
+    gTimeScale = 1.0f;
+  }
+  void TearDown() override
+  {
+    gTimeScale = mSavedTimeScale;
+    EffectTest::TearDown();
+  }
+  SlowMoPowerupEffect* SlowMo(float inMultiplier)
+  {
+    SlowMoPowerupEffect* effect = Template<SlowMoPowerupEffect>(u"SlowMo");
+    effect->mSpeedMultiplier = inMultiplier;
+    return effect;
+  }
+  float mSavedTimeScale = 1.0f;
+};
+
+TEST_F(SlowMoTest, HalfSpeedSlowsTheGameAndKeepsTheShipsPaceThenUndoesItOnce)
+{
+  SkirmishShip* ship = MakeShip();
+  ship->mVelocity = ZCVector3(10.0f, 0.0f, 0.0f);
+  ZOTimedInventoryObject* slowMo = Give(ship, SlowMo(0.5f));
+  ASSERT_NE(slowMo, nullptr);
+  EXPECT_EQ(gTimeScale, 0.5f);
+  EXPECT_EQ(ship->mSlowMoPowerUpMultiplier, 2.0f);
+  EXPECT_EQ(ship->mVelocity.mX, 20.0f);
+  slowMo->Tick(ship);  // applied once: a second Use changes nothing
+  EXPECT_EQ(ship->mVelocity.mX, 20.0f);
+  Expire(ship, slowMo);
+  EXPECT_EQ(gTimeScale, 1.0f);
+  EXPECT_EQ(ship->mSlowMoPowerUpMultiplier, 1.0f);
+  EXPECT_EQ(ship->mVelocity.mX, 10.0f);
+  slowMo->OnExpired(ship);  // a second end restores nothing more
+  EXPECT_EQ(ship->mVelocity.mX, 10.0f);
+}
+
+TEST_F(SlowMoTest, WhatNeverRanOrCannotBeInvertedTouchesNothing)
+{
+  struct Case
+  {
+    const char* mName;
+    float mMultiplier;
+    bool mOnTemplate;  // the template's own end, never applied
+  };
+  const Case cases[] = {{"zero multiplier", 0.0f, false}, {"negative multiplier", -2.0f, false},
+                        {"template's end", 0.5f, true}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.mName);
+    gTimeScale = 1.0f;
+    SkirmishShip* ship = MakeShip();
+    ship->mVelocity = ZCVector3(10.0f, 0.0f, 0.0f);
+    SlowMoPowerupEffect* effect = SlowMo(c.mMultiplier);
+    if (c.mOnTemplate)
+      effect->OnExpired(ship);
+    else
+      EXPECT_EQ(Give(ship, effect), nullptr) << "the effect goes at once";
+    EXPECT_EQ(gTimeScale, 1.0f);
+    EXPECT_EQ(ship->mVelocity.mX, 10.0f);
+    EXPECT_EQ(ship->mSlowMoPowerUpMultiplier, 1.0f);
+  }
+}
+
+TEST_F(SlowMoTest, AShipDestroyedWhileSlowedRestoresTheTimeScale)
+{
+  SkirmishShip* ship = MakeShip();
+  ASSERT_NE(Give(ship, SlowMo(0.25f)), nullptr);
+  EXPECT_EQ(gTimeScale, 0.25f);
+  ship->Destroy();
+  EXPECT_EQ(gTimeScale, 1.0f);
+}
+
+TEST_F(EffectTest, WarpSpeedSetsBothMultipliersAndBack)
+{
+  SkirmishShip* ship = MakeShip();
+  ship->mCachedTopSpeed = ship->mCachedAcceleration = 1.0f;
+  WarpSpeedPowerupEffect* warp = Template<WarpSpeedPowerupEffect>(u"Warp");
+  warp->mSpeedMultiplier = 3.0f;
+  ZOTimedInventoryObject* held = Give(ship, warp);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(ship->mCachedTopSpeed, 3.0f);
+  EXPECT_EQ(ship->mCachedAcceleration, 3.0f);
+  EXPECT_EQ(ship->mPPFlag & kPowerupEffectWarpSpeed, kPowerupEffectWarpSpeed);
+  Expire(ship, held);
+  EXPECT_EQ(ship->mCachedTopSpeed, 1.0f);
+  EXPECT_EQ(ship->mCachedAcceleration, 1.0f);
+  EXPECT_EQ(ship->mPPFlag & kPowerupEffectWarpSpeed, 0);
+}
+}  // namespace
