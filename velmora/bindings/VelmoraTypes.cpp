@@ -204,6 +204,7 @@ const ZCTypeRow sRows[] = {
     // Run 2.
     ZFClassTypeRow<CloakPowerupEffect>(u"CloakPowerupEffect", u"SkirmishGambitPowerupEffect"),
     ZFClassTypeRow<EnergyFluxPowerupEffect>(u"EnergyFluxPowerupEffect", u"SkirmishGambitPowerupEffect"),
+    ZFClassTypeRow<InvulnerabilityPowerupEffect>(u"InvulnerabilityPowerupEffect", u"SkirmishGambitPowerupEffect"),
     ZFRecordTypeRow<PerProfileStats>(u"PerProfileStats"),
     ZFClassTypeRow<UmbriteBullet>(u"UmbriteBullet", u"SkirmishBullet", SetGameEntityDefaults),
     ZFClassTypeRow<SeekingBullet>(u"SeekingBullet", u"SkirmishBullet", SetGameEntityDefaults),

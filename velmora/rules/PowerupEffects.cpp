@@ -16,6 +16,7 @@
 ZREFL_DEFINE_CLASS(WarpSpeedPowerupEffect, WARPSPEEDPOWERUPEFFECT_MEMBERS)
 ZREFL_DEFINE_CLASS(SlowMoPowerupEffect, SLOWMOPOWERUPEFFECT_MEMBERS)
 ZREFL_DEFINE_CLASS(EnergyFluxPowerupEffect, ZNO_EFFECT_MEMBERS)
+ZREFL_DEFINE_CLASS(InvulnerabilityPowerupEffect, ZNO_EFFECT_MEMBERS)
 ZREFL_DEFINE_CLASS(CloakPowerupEffect, CLOAKPOWERUPEFFECT_MEMBERS)
 ZREFL_DEFINE_CLASS(EMPDebuff, ZNO_EFFECT_MEMBERS)
 #undef ZNO_EFFECT_MEMBERS
@@ -160,6 +161,34 @@ void EnergyFluxPowerupEffect::OnExpired(ZEEntity* inOwner)
     ZFReplicateShipMemberOnHost(ship, u"mPPFlag");
     ShowEffectDonk(ship->mEnergyFluxDonk, false);
     SwitchEffectSound(ship->mEnergyFluxSoundDonk, false);
+  }
+  SkirmishGambitPowerupEffect::OnExpired(inOwner);
+}
+
+// ---- Invulnerability ----
+
+void InvulnerabilityPowerupEffect::Use(ZEEntity* inUser)
+{
+  SkirmishShip* ship = ZFPowerupShip(inUser);
+  if (!ship)
+    return;
+  ship->mShouldUseInvulnerableMaterial = 1;
+  ship->mIsDamageable = 0;
+  ship->UpdateMainMaterial();
+  ZFReplicateShipMemberOnHost(ship, u"mShouldUseInvulnerableMaterial");
+}
+
+void InvulnerabilityPowerupEffect::OnExpired(ZEEntity* inOwner)
+{
+  if (SkirmishShip* ship = ZFPowerupShip(inOwner))
+  {
+    ship->mShouldUseInvulnerableMaterial = 0;
+    ship->mIsDamageable = 1;
+    ZOLocalBrain* brain = ship->mAvatar ? ship->mAvatar->GetLocalBrain() : nullptr;
+    if (brain && SkirmishLocalHumanBrain::sClass && brain->IsOfClass(SkirmishLocalHumanBrain::sClass))
+      static_cast<SkirmishLocalHumanBrain*>(brain)->mKillsWhileInvulnerable = 0;
+    ship->UpdateMainMaterial();
+    ZFReplicateShipMemberOnHost(ship, u"mShouldUseInvulnerableMaterial");
   }
   SkirmishGambitPowerupEffect::OnExpired(inOwner);
 }

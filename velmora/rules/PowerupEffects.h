@@ -1,7 +1,8 @@
 // The timed powerup effects put on a ship: Use applies the change, OnExpired undoes it when the
 // last copy of the name runs out (the timed tick counts down; a second copy only restarts the
 // timer). On a host every ship member an effect changes is replicated at once, one member each,
-// in the order changed. Here: warp speed, slow motion, energy flux, cloak and the EMP debuff.
+// in the order changed. Here: warp speed, slow motion, energy flux, invulnerability, cloak and
+// the EMP debuff.
 #pragma once
 
 #include "engine/world/Inventory.h"
@@ -50,6 +51,15 @@ public:
   void Use(ZEEntity* inUser) override;
   void OnExpired(ZEEntity* inOwner) override;
   ZREFL_REFLECTED_CLASS(EnergyFluxPowerupEffect)
+};
+
+// The ship takes no damage and shows its invulnerable material while it runs.
+class InvulnerabilityPowerupEffect : public SkirmishGambitPowerupEffect
+{
+public:
+  void Use(ZEEntity* inUser) override;
+  void OnExpired(ZEEntity* inOwner) override;
+  ZREFL_REFLECTED_CLASS(InvulnerabilityPowerupEffect)
 };
 
 // mTwinkleInLastSeconds and mTwinkleInterval are data for the cloak's look; no rule reads them.

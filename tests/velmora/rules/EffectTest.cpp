@@ -216,4 +216,17 @@ TEST_F(EffectTest, WarpSpeedSetsBothMultipliersAndBack)
   EXPECT_EQ(ship->mCachedAcceleration, 1.0f);
   EXPECT_EQ(ship->mPPFlag & kPowerupEffectWarpSpeed, 0);
 }
+TEST_F(EffectTest, InvulnerabilityStopsDamageUntilItEnds)
+{
+  SkirmishShip* ship = MakeShip();
+  ZOTimedInventoryObject* held = Give(ship, Template<InvulnerabilityPowerupEffect>(u"Invulnerable"));
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(ship->mShouldUseInvulnerableMaterial, 1);
+  ship->TakeDamage(50.0f, nullptr);
+  EXPECT_EQ(ship->mHealth, 100.0f);
+  Expire(ship, held);
+  EXPECT_EQ(ship->mShouldUseInvulnerableMaterial, 0);
+  ship->TakeDamage(50.0f, nullptr);
+  EXPECT_EQ(ship->mHealth, 50.0f);
+}
 }  // namespace
