@@ -23,18 +23,6 @@ ZREFL_DEFINE_CLASS(EMPDebuff, ZNO_EFFECT_MEMBERS)
 
 namespace
 {
-void ShowEffectDonk(ZOVisibleDonk* inDonk, bool inShown)
-{
-  if (inDonk && (inDonk->mInvisible != 0) == inShown)
-    inDonk->SetInvisible(inShown ? 0 : 1);
-}
-
-void SwitchEffectSound(ZOAmbientSoundDonk* inDonk, bool inOn)
-{
-  if (inDonk && (inDonk->IsActive() != 0) != inOn)
-    inDonk->SetActive(inOn ? 1 : 0);
-}
-
 // The cloaking sound while cloaked, else the decloaking one, at the ship.
 void PlayCloakSound(SkirmishShip* inShip)
 {
@@ -147,8 +135,8 @@ void EnergyFluxPowerupEffect::Use(ZEEntity* inUser)
   ship->mPPFlag |= kPowerupEffectEnergyFlux;
   ZFReplicateShipMemberOnHost(ship, u"mCachedEnergyRegenMod");
   ZFReplicateShipMemberOnHost(ship, u"mPPFlag");
-  ShowEffectDonk(ship->mEnergyFluxDonk, true);
-  SwitchEffectSound(ship->mEnergyFluxSoundDonk, true);
+  ZFShowShipDonk(ship->mEnergyFluxDonk, true);
+  ZFSwitchShipSound(ship->mEnergyFluxSoundDonk, true);
 }
 
 void EnergyFluxPowerupEffect::OnExpired(ZEEntity* inOwner)
@@ -159,8 +147,8 @@ void EnergyFluxPowerupEffect::OnExpired(ZEEntity* inOwner)
     ship->mPPFlag &= ~kPowerupEffectEnergyFlux;
     ZFReplicateShipMemberOnHost(ship, u"mCachedEnergyRegenMod");
     ZFReplicateShipMemberOnHost(ship, u"mPPFlag");
-    ShowEffectDonk(ship->mEnergyFluxDonk, false);
-    SwitchEffectSound(ship->mEnergyFluxSoundDonk, false);
+    ZFShowShipDonk(ship->mEnergyFluxDonk, false);
+    ZFSwitchShipSound(ship->mEnergyFluxSoundDonk, false);
   }
   SkirmishGambitPowerupEffect::OnExpired(inOwner);
 }
