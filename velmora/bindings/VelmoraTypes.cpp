@@ -198,9 +198,12 @@ const ZCTypeRow sRows[] = {
     ZFRecordTypeRow<SkirmishUniverseMapMini>(u"SkirmishUniverseMapMini"),
     ZFClassTypeRow<SlowMoPowerupEffect>(u"SlowMoPowerupEffect", u"SkirmishGambitPowerupEffect"),
     ZFRecordTypeRow<SupportLevel>(u"SupportLevel"),
+    ZFClassTypeRow<SurvivalModeWeaponOverdrivePowerupEffect>(u"SurvivalModeWeaponOverdrivePowerupEffect",
+                                                             u"SkirmishGambitPowerupEffect"),
     ZFRecordTypeRow<TorpedoLevel>(u"TorpedoLevel"),
     ZFRecordTypeRow<TurretLevel>(u"TurretLevel"),
     ZFClassTypeRow<WarpSpeedPowerupEffect>(u"WarpSpeedPowerupEffect", u"SkirmishGambitPowerupEffect"),
+    ZFClassTypeRow<WeaponOverdrivePowerupEffect>(u"WeaponOverdrivePowerupEffect", u"SkirmishGambitPowerupEffect"),
     // Run 2.
     ZFClassTypeRow<CloakPowerupEffect>(u"CloakPowerupEffect", u"SkirmishGambitPowerupEffect"),
     ZFClassTypeRow<EnergyFluxPowerupEffect>(u"EnergyFluxPowerupEffect", u"SkirmishGambitPowerupEffect"),

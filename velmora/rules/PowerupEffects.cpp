@@ -11,11 +11,14 @@
 #include "foundation/core/FrameClock.h"
 #include "velmora/pilots/SkirmishHumanBrain.h"
 #include "velmora/ships/ShipVariants.h"
+#include "velmora/weapons/SkirmishGun.h"
 
 #define ZNO_EFFECT_MEMBERS(X)
 ZREFL_DEFINE_CLASS(WarpSpeedPowerupEffect, WARPSPEEDPOWERUPEFFECT_MEMBERS)
 ZREFL_DEFINE_CLASS(SlowMoPowerupEffect, SLOWMOPOWERUPEFFECT_MEMBERS)
 ZREFL_DEFINE_CLASS(EnergyFluxPowerupEffect, ZNO_EFFECT_MEMBERS)
+ZREFL_DEFINE_CLASS(WeaponOverdrivePowerupEffect, WEAPONOVERDRIVEPOWERUPEFFECT_MEMBERS)
+ZREFL_DEFINE_CLASS(SurvivalModeWeaponOverdrivePowerupEffect, SURVIVALMODEWEAPONOVERDRIVEPOWERUPEFFECT_MEMBERS)
 ZREFL_DEFINE_CLASS(InvulnerabilityPowerupEffect, ZNO_EFFECT_MEMBERS)
 ZREFL_DEFINE_CLASS(CloakPowerupEffect, CLOAKPOWERUPEFFECT_MEMBERS)
 ZREFL_DEFINE_CLASS(EMPDebuff, ZNO_EFFECT_MEMBERS)
@@ -150,6 +153,75 @@ void EnergyFluxPowerupEffect::OnExpired(ZEEntity* inOwner)
     ZFShowShipDonk(ship->mEnergyFluxDonk, false);
     ZFSwitchShipSound(ship->mEnergyFluxSoundDonk, false);
   }
+  SkirmishGambitPowerupEffect::OnExpired(inOwner);
+}
+
+// ---- Weapon overdrives ----
+
+void WeaponOverdrivePowerupEffect::Use(ZEEntity* inUser)
+{
+  SkirmishShip* ship = ZFPowerupShip(inUser);
+  if (mUsed || !ship)
+    return;
+  mUsed = 1;
+  ship->mDamageScaler = mOverdriveDamageMultiplier;
+  ship->mPPFlag |= kPowerupEffectOverdrive;
+  ZFReplicateShipMemberOnHost(ship, u"mDamageScaler");
+  ZFReplicateShipMemberOnHost(ship, u"mPPFlag");
+}
+
+void WeaponOverdrivePowerupEffect::OnExpired(ZEEntity* inOwner)
+{
+  if (SkirmishShip* ship = ZFPowerupShip(inOwner))
+  {
+    ship->mDamageScaler = 1.0f;
+    ship->mPPFlag &= ~kPowerupEffectOverdrive;
+    ZFReplicateShipMemberOnHost(ship, u"mDamageScaler");
+    ZFReplicateShipMemberOnHost(ship, u"mPPFlag");
+  }
+  SkirmishGambitPowerupEffect::OnExpired(inOwner);
+}
+
+namespace
+{
+// ioValue times (or divided by) inFactor; a factor of 0 or less leaves it.
+void ScaleBy(float& ioValue, float inFactor, bool inUndo)
+{
+  if (inFactor > 0.0f)
+    ioValue = inUndo ? ioValue / inFactor : ioValue * inFactor;
+}
+
+void ScaleSurvivalOverdrive(SkirmishShip* inShip, const SurvivalModeWeaponOverdrivePowerupEffect& inEffect,
+                            bool inUndo)
+{
+  ScaleBy(inShip->mEnergyRegeneration, inEffect.mEnergyRegenerationMod, inUndo);
+  ScaleBy(inShip->mHealthRegen, inEffect.mHealthRegenMod, inUndo);
+  ZOInventoryObject* weapon = inShip->mInventory.GetActiveItem(0);
+  if (!weapon || !SkirmishGun::sClass || !weapon->IsOfClass(SkirmishGun::sClass))
+    return;
+  ScaleBy(static_cast<SkirmishGun*>(weapon)->mTimeBetweenShots, inEffect.mStandardBulletRefireMod, inUndo);
+  if (SkirmishFighterGun::sClass && weapon->IsOfClass(SkirmishFighterGun::sClass))
+    ScaleBy(static_cast<SkirmishFighterGun*>(weapon)->mTimeBetweenMissileFires, inEffect.mMissileForFighterRefireMod,
+            inUndo);
+}
+}  // namespace
+
+void SurvivalModeWeaponOverdrivePowerupEffect::Use(ZEEntity* inUser)
+{
+  SkirmishShip* ship = ZFPowerupShip(inUser);
+  if (mUsed || !ship)
+    return;
+  mUsed = 1;
+  ScaleSurvivalOverdrive(ship, *this, false);
+}
+
+void SurvivalModeWeaponOverdrivePowerupEffect::OnExpired(ZEEntity* inOwner)
+{
+  // Only what was applied is undone.
+  SkirmishShip* ship = ZFPowerupShip(inOwner);
+  if (ship && mUsed)
+    ScaleSurvivalOverdrive(ship, *this, true);
+  mUsed = 0;
   SkirmishGambitPowerupEffect::OnExpired(inOwner);
 }
 

@@ -1,8 +1,8 @@
 // The timed powerup effects put on a ship: Use applies the change, OnExpired undoes it when the
 // last copy of the name runs out (the timed tick counts down; a second copy only restarts the
 // timer). On a host every ship member an effect changes is replicated at once, one member each,
-// in the order changed. Here: warp speed, slow motion, energy flux, invulnerability, cloak and
-// the EMP debuff.
+// in the order changed. Here: warp speed, slow motion, energy flux, both weapon overdrives,
+// invulnerability, cloak and the EMP debuff.
 #pragma once
 
 #include "engine/world/Inventory.h"
@@ -51,6 +51,43 @@ public:
   void Use(ZEEntity* inUser) override;
   void OnExpired(ZEEntity* inOwner) override;
   ZREFL_REFLECTED_CLASS(EnergyFluxPowerupEffect)
+};
+
+// The ship's damage is scaled while it runs; applied once.
+#define WEAPONOVERDRIVEPOWERUPEFFECT_MEMBERS(X) \
+  X(Member, ZPFloat, mOverdriveDamageMultiplier, ZREFL_PRIM(Float), 0x0)
+
+class WeaponOverdrivePowerupEffect : public SkirmishGambitPowerupEffect
+{
+public:
+  ZREFL_DECLARE_MEMBERS(WEAPONOVERDRIVEPOWERUPEFFECT_MEMBERS)
+  WeaponOverdrivePowerupEffect() : mOverdriveDamageMultiplier(0.0f) {}
+  void Use(ZEEntity* inUser) override;
+  void OnExpired(ZEEntity* inOwner) override;
+  ZREFL_REFLECTED_CLASS(WeaponOverdrivePowerupEffect)
+};
+
+// Survival's overdrive: regeneration and refire times scaled while it runs, nothing replicated;
+// applied once. A factor of 0 or less could not be divided out again, so it leaves its value
+// alone both ways.
+#define SURVIVALMODEWEAPONOVERDRIVEPOWERUPEFFECT_MEMBERS(X)           \
+  X(Member, ZPFloat, mEnergyRegenerationMod, ZREFL_PRIM(Float), 0x0)   \
+  X(Member, ZPFloat, mHealthRegenMod, ZREFL_PRIM(Float), 0x0)          \
+  X(Member, ZPFloat, mStandardBulletRefireMod, ZREFL_PRIM(Float), 0x0) \
+  X(Member, ZPFloat, mMissileForFighterRefireMod, ZREFL_PRIM(Float), 0x0)
+
+class SurvivalModeWeaponOverdrivePowerupEffect : public SkirmishGambitPowerupEffect
+{
+public:
+  ZREFL_DECLARE_MEMBERS(SURVIVALMODEWEAPONOVERDRIVEPOWERUPEFFECT_MEMBERS)
+  SurvivalModeWeaponOverdrivePowerupEffect()
+      : mEnergyRegenerationMod(0.0f), mHealthRegenMod(0.0f), mStandardBulletRefireMod(0.0f),
+        mMissileForFighterRefireMod(0.0f)
+  {
+  }
+  void Use(ZEEntity* inUser) override;
+  void OnExpired(ZEEntity* inOwner) override;
+  ZREFL_REFLECTED_CLASS(SurvivalModeWeaponOverdrivePowerupEffect)
 };
 
 // The ship takes no damage and shows its invulnerable material while it runs.

@@ -9,6 +9,7 @@
 #include "tests/velmora/ships/ShipWorldFixture.h"
 #include "velmora/rules/GambitPowerups.h"
 #include "velmora/rules/PowerupEffects.h"
+#include "velmora/weapons/SkirmishGun.h"
 
 namespace
 {
@@ -228,5 +229,69 @@ TEST_F(EffectTest, InvulnerabilityStopsDamageUntilItEnds)
   EXPECT_EQ(ship->mShouldUseInvulnerableMaterial, 0);
   ship->TakeDamage(50.0f, nullptr);
   EXPECT_EQ(ship->mHealth, 50.0f);
+}
+TEST_F(EffectTest, OverdriveScalesDamageOnceAndBack)
+{
+  SkirmishShip* ship = MakeShip();
+  ship->mDamageScaler = 1.0f;
+  WeaponOverdrivePowerupEffect* overdrive = Template<WeaponOverdrivePowerupEffect>(u"Overdrive");
+  overdrive->mOverdriveDamageMultiplier = 2.5f;
+  ZOTimedInventoryObject* held = Give(ship, overdrive);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(ship->mDamageScaler, 2.5f);
+  EXPECT_EQ(ship->mPPFlag & kPowerupEffectOverdrive, kPowerupEffectOverdrive);
+  Expire(ship, held);
+  EXPECT_EQ(ship->mDamageScaler, 1.0f);
+  EXPECT_EQ(ship->mPPFlag & kPowerupEffectOverdrive, 0);
+}
+
+TEST_F(EffectTest, SurvivalOverdriveScalesWhatItCanAndRestoresExactlyThat)
+{
+  struct Case
+  {
+    const char* mName;
+    bool mFighterGun;
+    float mEnergyMod;
+    float mRefireMod;
+    float mExpectEnergy;   // while it runs (regeneration starts at 4)
+    float mExpectRefire;   // the gun's time between shots (starts at 0.5)
+    float mExpectMissile;  // the fighter gun's missile time (starts at 2)
+  };
+  const Case cases[] = {
+      {"fighter gun", true, 2.0f, 0.5f, 8.0f, 0.25f, 1.0f},
+      {"no gun", false, 2.0f, 0.5f, 8.0f, 0.5f, 2.0f},
+      {"zero and negative factors", true, 0.0f, -1.0f, 4.0f, 0.5f, 1.0f},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.mName);
+    SkirmishShip* ship = MakeShip();
+    ship->mEnergyRegeneration = 4.0f;
+    ship->mHealthRegen = 3.0f;
+    SkirmishFighterGun* gun = ZFCreateObjectOfClass<SkirmishFighterGun>(ZUID(), ship);
+    gun->mTimeBetweenShots = 0.5f;
+    gun->mTimeBetweenMissileFires = 2.0f;
+    if (c.mFighterGun)
+    {
+      ship->mInventory.mItems.Append(ZCInventorySlot(gun, 1));
+      ship->mInventory.SetActiveItemIndex(ship->mInventory.mItems.GetLength() - 1, 0);
+    }
+    SurvivalModeWeaponOverdrivePowerupEffect* overdrive =
+        Template<SurvivalModeWeaponOverdrivePowerupEffect>(u"SurvivalOverdrive");
+    overdrive->mEnergyRegenerationMod = c.mEnergyMod;
+    overdrive->mHealthRegenMod = 1.0f;
+    overdrive->mStandardBulletRefireMod = c.mRefireMod;
+    overdrive->mMissileForFighterRefireMod = 0.5f;
+    ZOTimedInventoryObject* held = Give(ship, overdrive);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(ship->mEnergyRegeneration, c.mExpectEnergy);
+    EXPECT_EQ(gun->mTimeBetweenShots, c.mExpectRefire);
+    EXPECT_EQ(gun->mTimeBetweenMissileFires, c.mExpectMissile);
+    Expire(ship, held);
+    EXPECT_EQ(ship->mEnergyRegeneration, 4.0f);
+    EXPECT_EQ(ship->mHealthRegen, 3.0f);
+    EXPECT_EQ(gun->mTimeBetweenShots, 0.5f);
+    EXPECT_EQ(gun->mTimeBetweenMissileFires, 2.0f);
+  }
 }
 }  // namespace
