@@ -32,6 +32,7 @@
 #include "engine/nav/NavMeshDonk.h"
 #include "engine/nav/NavMeshSearch.h"
 #include "engine/world/CSGEntity.h"
+#include "engine/world/InventoryDepot.h"
 #include "engine/world/MapIcon.h"
 #include "engine/world/VehicleEntity.h"
 #include "engine/world/NavMeshTracker.h"
@@ -784,6 +785,9 @@ const ZCModuleTypes& ZFGetEngineModuleTypes()
       ZFClassTypeRow<ZOTimedInventoryObject>(u"ZOTimedInventoryObject", u"ZOInventoryObject"),
       ZFRecordTypeRow<ZCInventorySlot>(u"ZCInventorySlot"),
       ZFRecordTypeRow<ZCInventory>(u"ZCInventory"),
+      ZFClassTypeRow<ZEBaseInventoryObjectDepot>(u"ZEBaseInventoryObjectDepot", u"ZEEntity", SetEntityDefaults),
+      ZFClassTypeRow<ZEInventoryObjectDepot>(u"ZEInventoryObjectDepot", u"ZEBaseInventoryObjectDepot",
+                                             SetEntityDefaults),
       // After the entity (its main entity) and before the brain (whose avatar it is).
       ZFClassTypeRow<ZOAvatar>(u"ZOAvatar", u"ZONetworkObject"),
       // The AI components and the AI script operations.

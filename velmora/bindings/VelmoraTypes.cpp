@@ -18,6 +18,8 @@
 #include "velmora/prototypes/Transporter.h"
 #include "velmora/prototypes/Vorp.h"
 #include "velmora/rules/DecoyPowerupDecoyShip.h"
+#include "velmora/rules/GambitPowerups.h"
+#include "velmora/rules/PowerupEffects.h"
 #include "velmora/rules/GameTriggers.h"
 #include "velmora/rules/SkirmishAssaultGameLogic.h"
 #include "velmora/rules/SkirmishCapturePointGameLogic.h"
@@ -69,6 +71,7 @@ const ZCTypeRow sRows[] = {
     ZFRecordTypeRow<ConeGunLevel>(u"ConeGunLevel"),
     ZFClassTypeRow<DecoyPowerupDecoyShip>(u"DecoyPowerupDecoyShip", u"Engine.ZEEntity",
                                           SetGameEntityDefaults),
+    ZFClassTypeRow<EMPDebuff>(u"EMPDebuff", u"Engine.ZOTimedInventoryObject"),
     ZFRecordTypeRow<FighterGunStyle>(u"FighterGunStyle"),
     ZFRecordTypeRow<FlagshipVexbeamImpactedEffect>(u"FlagshipVexbeamImpactedEffect"),
     ZFRecordTypeRow<FormationOffset>(u"FormationOffset"),
@@ -178,6 +181,9 @@ const ZCTypeRow sRows[] = {
     ZFRecordTypeRow<SkirmishLastAttackers>(u"SkirmishLastAttackers"),
     ZFRecordTypeRow<SkirmishLastHealer>(u"SkirmishLastHealer"),
     ZFInterfaceTypeRow<SkirmishLocalHumanBrainInterface>(u"SkirmishLocalHumanBrainInterface", nullptr),
+    ZFClassTypeRow<SkirmishGambitPowerup>(u"SkirmishGambitPowerup", u"Engine.ZOInventoryObject"),
+    ZFClassTypeRow<SkirmishGambitPowerupEffect>(u"SkirmishGambitPowerupEffect", u"Engine.ZOTimedInventoryObject"),
+    ZFClassTypeRow<SkirmishGambitPowerupEffectGiver>(u"SkirmishGambitPowerupEffectGiver", u"SkirmishGambitPowerup"),
     ZFClassTypeRow<SkirmishMine>(u"SkirmishMine", u"SkirmishBullet", SetGameEntityDefaults),
     ZFClassTypeRow<SkirmishMineGun>(u"SkirmishMineGun", u"SkirmishGun"),
     ZFClassTypeRow<SkirmishMinelet>(u"SkirmishMinelet", u"SkirmishMine", SetGameEntityDefaults),
@@ -209,7 +215,10 @@ const ZCTypeRow sRows[] = {
     ZFRecordTypeRow<SkirmishTurretMuzzle>(u"SkirmishTurretMuzzle"),
     ZFRecordTypeRow<SkirmishUniverseMapFullScreen>(u"SkirmishUniverseMapFullScreen"),
     ZFRecordTypeRow<SkirmishUniverseMapMini>(u"SkirmishUniverseMapMini"),
+    ZFClassTypeRow<SlowMoPowerupEffect>(u"SlowMoPowerupEffect", u"SkirmishGambitPowerupEffect"),
     ZFRecordTypeRow<SupportLevel>(u"SupportLevel"),
+    ZFClassTypeRow<SurvivalModeWeaponOverdrivePowerupEffect>(u"SurvivalModeWeaponOverdrivePowerupEffect",
+                                                             u"SkirmishGambitPowerupEffect"),
     ZFRecordTypeRow<TorpedoLevel>(u"TorpedoLevel"),
     ZFInterfaceTypeRow<TransporterAvatarLogicInterface>(u"TransporterAvatarLogicInterface", nullptr),
     ZFWithRecordFlags(ZFClassTypeRow<TransporterAvatarLogicProxy>(u"TransporterAvatarLogicProxy",
@@ -222,9 +231,14 @@ const ZCTypeRow sRows[] = {
                       ERF_ProxyClass),
     ZFClassTypeRow<TransporterPointer>(u"TransporterPointer", u"Engine.ZEEntity", SetGameEntityDefaults),
     ZFRecordTypeRow<TurretLevel>(u"TurretLevel"),
+    ZFClassTypeRow<WarpSpeedPowerupEffect>(u"WarpSpeedPowerupEffect", u"SkirmishGambitPowerupEffect"),
+    ZFClassTypeRow<WeaponOverdrivePowerupEffect>(u"WeaponOverdrivePowerupEffect", u"SkirmishGambitPowerupEffect"),
     // Run 2.
+    ZFClassTypeRow<CloakPowerupEffect>(u"CloakPowerupEffect", u"SkirmishGambitPowerupEffect"),
+    ZFClassTypeRow<EnergyFluxPowerupEffect>(u"EnergyFluxPowerupEffect", u"SkirmishGambitPowerupEffect"),
     ZFWithRecordFlags(ZFClassTypeRow<InterpTestAvatarLogic>(u"InterpTestAvatarLogic", u"Engine.ZOAvatarLogic"),
                       ERF_HasProxyClass),
+    ZFClassTypeRow<InvulnerabilityPowerupEffect>(u"InvulnerabilityPowerupEffect", u"SkirmishGambitPowerupEffect"),
     ZFRecordTypeRow<PerProfileStats>(u"PerProfileStats"),
     ZFClassTypeRow<UmbriteBullet>(u"UmbriteBullet", u"SkirmishBullet", SetGameEntityDefaults),
     ZFClassTypeRow<SeekingBullet>(u"SeekingBullet", u"SkirmishBullet", SetGameEntityDefaults),

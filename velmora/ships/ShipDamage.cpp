@@ -21,6 +21,7 @@
 #include "velmora/rules/SkirmishGameLogic.h"
 #include "velmora/ships/ShipVariants.h"
 #include "velmora/rules/GameTriggers.h"
+#include "velmora/rules/PowerupEffects.h"
 #include "velmora/ships/SkirmishShip.h"
 #include "velmora/weapons/SkirmishGun.h"
 
@@ -318,7 +319,11 @@ void SkirmishShip::StartDeathSequence()
 
 void SkirmishShip::OnDestroyed()
 {
-  // Ending a running slow-motion powerup comes with the powerups.
+  // A running slow motion ends with its ship, or the whole game would stay slowed.
+  int32 slowMoIndex = -1;
+  if (ZOInventoryObject* slowMo =
+          SlowMoPowerupEffect::sClass ? mInventory.FindItemOfClass(SlowMoPowerupEffect::sClass, &slowMoIndex) : nullptr)
+    static_cast<SlowMoPowerupEffect*>(slowMo)->OnExpired(this);
   mCanBlock = 0;
   const bool quiet = mReplicationDestroyStage == 2 || mReplicationDestroyStage == 4;
   if (!quiet && !mIsWarping)
@@ -403,7 +408,11 @@ void SkirmishShip::Decloak()
     ZFAssertFailed("gZarnith->IsAuthority() && mIsCloaked", __FILE__, __LINE__);
     return;
   }
-  // Stopping the cloak's powerup effect comes with the powerups; without it nothing happens.
+  // The held cloak effect ends as if its time had run out; without one nothing happens.
+  int32 index = -1;
+  if (ZOInventoryObject* cloak =
+          CloakPowerupEffect::sClass ? mInventory.FindItemOfClass(CloakPowerupEffect::sClass, &index) : nullptr)
+    static_cast<CloakPowerupEffect*>(cloak)->OnExpired(this);
 }
 
 // ---- The escape pod and the support ship ----

@@ -43,27 +43,27 @@ bool HasMesh(ZOVisibleDonk* inDonk)
   return static_cast<ZORigidMeshDonk*>(inDonk)->mRigidMesh != nullptr;
 }
 
-void Show(ZOVisibleDonk* inDonk, bool inShown)
-{
-  if (inDonk && (inDonk->mInvisible != 0) == inShown)
-    inDonk->SetInvisible(inShown ? 0 : 1);
-}
-
-void SwitchSound(ZOAmbientSoundDonk* inDonk, bool inOn)
-{
-  if (inDonk && (inDonk->IsActive() != 0) != inOn)
-    inDonk->SetActive(inOn ? 1 : 0);
-}
-
 // One of the two engine sounds: heard while it has a share of the engine's loudness.
 void SetEngineShare(ZOAmbientSoundDonk* inDonk, float inShare, float inLoudness)
 {
   if (!inDonk)
     return;
-  SwitchSound(inDonk, inShare > 0.0f);
+  ZFSwitchShipSound(inDonk, inShare > 0.0f);
   inDonk->SetLoudness(inShare * inLoudness);
 }
 }  // namespace
+
+void ZFShowShipDonk(ZOVisibleDonk* inDonk, bool inShown)
+{
+  if (inDonk && (inDonk->mInvisible != 0) == inShown)
+    inDonk->SetInvisible(inShown ? 0 : 1);
+}
+
+void ZFSwitchShipSound(ZOAmbientSoundDonk* inDonk, bool inOn)
+{
+  if (inDonk && (inDonk->IsActive() != 0) != inOn)
+    inDonk->SetActive(inOn ? 1 : 0);
+}
 
 bool SkirmishShip::IsFlownByLocalHuman() const
 {
@@ -90,13 +90,14 @@ void SkirmishShip::Tick()
   const ZCVector3 startLocation = mLocation;
   const float frameTime = gFrameDeltaTime;
 
-  // Decloaking a shooting ship comes with the cloak's own operations.
+  if (ZFIsAuthority() && mIsShooting && mIsCloaked)
+    Decloak();
 
   UpdateHealingGlow();
 
   if (mIsInDeathSequence)
   {
-    Show(mShieldDonk, false);
+    ZFShowShipDonk(mShieldDonk, false);
   }
   else
   {
@@ -404,13 +405,13 @@ void SkirmishShip::UpdateShields()
   const float now = gGameTime;
   if (mShouldUseInvulnerableMaterial)
   {
-    Show(mInvincibleShieldDonk, true);
-    SwitchSound(mInvulnerabilitySoundDonk, true);
-    Show(mShieldDonk, false);
+    ZFShowShipDonk(mInvincibleShieldDonk, true);
+    ZFSwitchShipSound(mInvulnerabilitySoundDonk, true);
+    ZFShowShipDonk(mShieldDonk, false);
     return;
   }
-  Show(mInvincibleShieldDonk, false);
-  SwitchSound(mInvulnerabilitySoundDonk, false);
+  ZFShowShipDonk(mInvincibleShieldDonk, false);
+  ZFSwitchShipSound(mInvulnerabilitySoundDonk, false);
   const bool canFlash = HasMesh(mShieldDonk) && mShieldDerivedMaterial;
   if (now < mShieldFlashStartTime + mShieldFlashDuration)
   {
@@ -419,12 +420,12 @@ void SkirmishShip::UpdateShields()
       // Falls by a seventh a second whatever the flash's length.
       mShieldDerivedMaterial->SetVectorParam(
           u"ShipHealth", ZCVector4(1.0f - (now - mShieldFlashStartTime) / 7.0f, GetHealthShare(), 0.0f, 0.0f));
-      Show(mShieldDonk, true);
+      ZFShowShipDonk(mShieldDonk, true);
     }
   }
   else if (canFlash)
   {
-    Show(mShieldDonk, false);
+    ZFShowShipDonk(mShieldDonk, false);
   }
 }
 

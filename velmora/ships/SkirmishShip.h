@@ -743,3 +743,8 @@ public:
 int32 InvokeSetSkirmhole(ZOObject* inObject, void* inParamBlock);
 int32 InvokeSetEnteringWormholeState(ZOObject* inObject, void* inParamBlock);
 int32 InvokeSetExitingWormholeState(ZOObject* inObject, void* inParamBlock);
+
+// A ship's effect donk shown or hidden, and its looping sound switched, only when that changes
+// (ShipFlight.cpp; the powerup effects use them too).
+void ZFShowShipDonk(ZOVisibleDonk* inDonk, bool inShown);
+void ZFSwitchShipSound(ZOAmbientSoundDonk* inDonk, bool inOn);
