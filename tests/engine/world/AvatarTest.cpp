@@ -418,7 +418,9 @@ TEST_F(ZTAvatarTest, VoiceConnectionWaitsForAddressAndPort)
     EXPECT_EQ(mProfile->CountOf("CreateVoiceConnectionForAvatar"), c.mConnectsAtCreation ? 1 : 0) << c.mCase;
     EXPECT_EQ(remote->mNeedsVoiceConnectionCreated != 0, c.mMarked) << c.mCase;
     if (c.mHostsRecord)
+    {
       EXPECT_EQ(ZFGetAvatarPeerPort(remote), c.mLocalNetwork ? 29091 : 0) << c.mCase;
+    }
   }
 
   // Online, the missing piece arrives: the identity (with the port known), then the port.
