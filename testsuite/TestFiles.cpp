@@ -9,6 +9,8 @@
 #include "foundation/io/ZarnithStream.h"
 #include "testsuite/TestSuite.h"
 
+#include <initializer_list>
+
 static const char* const kFatalSourceFile = ".\\Src\\TestFiles";
 
 namespace

@@ -3,6 +3,8 @@
 #include "foundation/core/GlobalFunctions.h"
 #include "testsuite/TestSuiteHeaders.h"
 
+#include <initializer_list>
+
 namespace
 {
 // An object inside the template, made from its class's template.

@@ -23,8 +23,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/BenchSmoke.h"
+
 namespace
 {
+bool sSmokeRun = false;
+
 int RunBenchmarks(int inArgc, char** inArgv)
 {
   benchmark::Initialize(&inArgc, inArgv);
@@ -124,9 +128,17 @@ int ServeForkedRuns(const char* inProgram)
 }
 }  // namespace
 
+bool ZBIsSmokeRun()
+{
+  return sSmokeRun;
+}
+
 int main(int argc, char** argv)
 {
   if (argc == 2 && std::strcmp(argv[1], "--zb_fork_server") == 0)
+  {
+    sSmokeRun = true;
     return ServeForkedRuns(argv[0]);
+  }
   return RunBenchmarks(argc, argv);
 }

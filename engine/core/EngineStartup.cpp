@@ -47,6 +47,7 @@
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/MemoryManager.h"
 #include "foundation/core/PlatformThreadManager.h"
+#include "foundation/core/RunningFlag.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/core/WideText.h"
 #include "foundation/core/ZUID.h"

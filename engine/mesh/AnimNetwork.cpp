@@ -1,6 +1,7 @@
 #include "engine/mesh/AnimNetwork.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "engine/mesh/DonkOwner.h"
 #include "engine/mesh/SkinnedMesh.h"

@@ -8,7 +8,9 @@
 #include "engine/mesh/BonePhysics.h"
 
 #include <cmath>
+#include <initializer_list>
 
+#include "d3d/D3DRenderFunctions.h"
 #include "engine/mesh/DonkOwner.h"
 #include "engine/mesh/SkinnedMesh.h"
 #include "engine/mesh/SkinnedMeshDonk.h"

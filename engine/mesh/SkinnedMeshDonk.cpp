@@ -3,6 +3,7 @@
 #include "engine/mesh/SkinnedMeshDonk.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "d3d/D3DGraphicsBuffers.h"
 #include "d3d/D3DRenderFunctions.h"

@@ -5,6 +5,7 @@
 #include "engine/nav/NavMeshMerge.h"
 
 #include <cmath>
+#include <vector>
 
 namespace
 {

@@ -1,6 +1,7 @@
 #include "engine/render/2DDrawer.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "d3d/D3DRenderFunctions.h"
 #include "d3d/D3DShaders.h"

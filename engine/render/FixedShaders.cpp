@@ -17,6 +17,8 @@
 #include "foundation/object/GarbageCollecting.h"
 #include "foundation/object/Reflection.h"
 
+#include <initializer_list>
+
 ZUVertexDeclaration* gUITextureVertexDeclaration = nullptr;
 ZUVertexDeclaration* gUITextureGloballyMaskedVertexDeclaration = nullptr;
 ZUVertexDeclaration* gVectorGraphicsVertexDeclaration = nullptr;

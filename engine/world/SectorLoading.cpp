@@ -48,6 +48,7 @@
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/PlatformThreadManager.h"
 #include "foundation/core/Random.h"
+#include "foundation/core/RunningFlag.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/io/PlatformFileManager.h"

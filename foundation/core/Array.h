@@ -15,7 +15,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <new>
 #include <type_traits>
 
@@ -378,7 +377,7 @@ protected:
   {
     if constexpr (!kIsPlain)
       for (int32 i = inIndex; i < inIndex + inCount; ++i)
-        std::destroy_at(mData + i);
+        mData[i].~T();
   }
 
   // Elements are relocatable bytewise, so swapping never runs constructors.
@@ -442,7 +441,7 @@ void ZFFreeList(ZUListNode<T>*& ioHead)
   while (node)
   {
     ZUListNode<T>* next = node->mNext;
-    std::destroy_at(&node->mData);
+    node->mData.~T();
     node->mNext = nullptr;
     ZFFree(node);
     node = next;

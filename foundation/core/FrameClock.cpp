@@ -4,6 +4,7 @@
 #include "foundation/core/Clock.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/GlobalFunctions.h"
+#include "foundation/core/RunningFlag.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/math/ZarnithConstants.h"
 #include "foundation/math/ZarnithMath.h"

@@ -6,13 +6,9 @@
 // host left running. Only the frame step itself is a float.
 #pragma once
 
-#include <atomic>
-
 #include "foundation/core/ZarnithTypes.h"
 
-// 1 from start-up until a quit request is accepted. Loader threads read it while the main
-// thread may clear it, hence atomic.
-extern std::atomic<int32> gIsRunning;
+// The running flag itself, gIsRunning, is in RunningFlag.h.
 // The code of the accepted quit request; start-up returns it as the process's exit status.
 extern int32 gExitCode;
 

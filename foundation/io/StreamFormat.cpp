@@ -4,6 +4,7 @@
 // are checked against what is left of the stream (or of the member being read) and against
 // the tables before they are used, in 64-bit arithmetic; a failed check marks the stream
 // corrupt, which ends the read of everything that depends on it.
+#include "foundation/core/RunningFlag.h"
 #include "foundation/io/StreamFormat.h"
 
 #include <atomic>

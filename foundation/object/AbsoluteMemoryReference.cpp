@@ -2,6 +2,7 @@
 #include "foundation/object/AbsoluteMemoryReference.h"
 
 #include "foundation/core/GlobalFunctions.h"
+#include "foundation/core/RunningFlag.h"
 #include "foundation/object/ObjectModelPending.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"

@@ -1,6 +1,7 @@
 #include "foundation/object/ModuleBinding.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/object/ObjectIterators.h"

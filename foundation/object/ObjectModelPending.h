@@ -16,4 +16,4 @@ bool ZFGetContainerFileName(const ZUID& inContainerID, ZUString& outFileName);
 ZOObject* ZFLoadObjectFromStream(ZOContainer* inAbsoluteContainer, ZOObject* inContainer, const ZUID& inID);
 
 // Quit requests: gIsRunning.
-#include "foundation/core/FrameClock.h"
+#include "foundation/core/RunningFlag.h"

@@ -4,6 +4,7 @@
 
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/MemoryManager.h"
+#include "foundation/core/RunningFlag.h"
 #include "foundation/io/StreamFormat.h"
 #include "foundation/math/ZarnithMath.h"
 #include "foundation/math/ZarnithMatrix.h"

@@ -2,6 +2,7 @@
 // registration of the curve and user-function types with the reflection system.
 #include "foundation/object/UserFunction.h"
 
+#include "foundation/core/RunningFlag.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/object/ObjectModelPending.h"
 

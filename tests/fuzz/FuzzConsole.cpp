@@ -17,6 +17,7 @@
 
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
+#include "foundation/core/RunningFlag.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/core/WideText.h"
 #include "foundation/object/GarbageCollecting.h"

@@ -16,6 +16,7 @@
 #include "d3d/standin/D3D9StandIn.h"
 #include "engine/render/DisplaySettings.h"
 #include "foundation/core/FrameClock.h"
+#include "foundation/core/RunningFlag.h"
 #include "foundation/math/TrigTables.h"
 #include "windows/window/WindowsWindowManager.h"
 

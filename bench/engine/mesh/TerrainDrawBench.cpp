@@ -7,7 +7,9 @@
 // baseline's, so only the draw path differs (goal: the flat terrain at least 0.8 of the
 // baseline's triangles per ms; on the software rasterizer the hills cost what their extra
 // pixels cost). Counters: "patches" per frame, "triangles" per frame. Every frame ends with the
-// back buffer read back. Run with LP_NUM_THREADS set to the cores to use.
+// back buffer read back. Run with LP_NUM_THREADS set to the cores to use. The smoke run draws a
+// 256-sample heightmap (4 levels) over the same area: building the 2048-sample pair under the
+// sanitizers takes seconds, which a one-pass check does not need.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -15,6 +17,7 @@
 #include <sstream>
 #include <vector>
 
+#include "bench/common/BenchSmoke.h"
 #include "bench/common/ObjectModelBench.h"
 #include "bench/engine/render/BenchMaterials.h"
 #include "bench/engine/render/GLBenchDevice.h"
@@ -37,7 +40,15 @@
 
 namespace terrain_draw_bench
 {
-constexpr uint32 kSamples = 2048;
+// The heightmap's samples a side and the levels its patch tree has (16 samples a patch).
+uint32 Samples()
+{
+  return ZBIsSmokeRun() ? 256 : 2048;
+}
+int32 Levels()
+{
+  return ZBIsSmokeRun() ? 4 : 7;
+}
 
 struct ZBTerrainScene
 {
@@ -74,20 +85,21 @@ ZBTerrainScene& Scene()
   ZOTerrainMesh* grid = ZFCreateObjectOfClass<ZOTerrainMesh>(ZUID(), material);
   grid->mBlockSize = 15;
   grid->CreatePlatformResources();
-  // A terrain donk over kSamples x kSamples heights made by inHeight(x, z).
+  // A terrain donk over Samples() x Samples() heights made by inHeight(x, z).
   auto makeDonk = [&](float (*inHeight)(uint32, uint32)) -> ZOTerrainMeshDonk*
   {
-    std::vector<float> image(size_t(kSamples) * kSamples);
-    for (uint32 z = 0; z < kSamples; ++z)
-      for (uint32 x = 0; x < kSamples; ++x)
-        image[size_t(z) * kSamples + x] = inHeight(x, z);
+    const uint32 samples = Samples();
+    std::vector<float> image(size_t(samples) * samples);
+    for (uint32 z = 0; z < samples; ++z)
+      for (uint32 x = 0; x < samples; ++x)
+        image[size_t(z) * samples + x] = inHeight(x, z);
     ZO2DTexture* heightmap = ZFCreateObjectOfClass<ZO2DTexture>(ZUID(), material);
-    if (ZFPackTerrainHeightmap(image.data(), kSamples, kSamples, 15, heightmap->mMips) != 7)
+    if (ZFPackTerrainHeightmap(image.data(), samples, samples, 15, heightmap->mMips) != Levels())
       return nullptr;
     heightmap->mPixelFormat = EPF_A32B32G32R32F;
     heightmap->mMipCount = heightmap->mMips.GetLength();
-    heightmap->mWidth = kSamples / 2;
-    heightmap->mHeight = kSamples;
+    heightmap->mWidth = samples / 2;
+    heightmap->mHeight = samples;
     heightmap->CreatePlatformResources();
     ZOTerrainMeshDonk* donk = ZFCreateObjectOfClass<ZOTerrainMeshDonk>(ZUID(), material);
     donk->mTerrainMesh = grid;
@@ -96,7 +108,7 @@ ZBTerrainScene& Scene()
     donk->SetScale(ZCVector3(2048.0f, 2048.0f, 200.0f));
     donk->SetMaterial(material);
     donk->UpdateWorldTransform();
-    return heightmap->mPlatformTextureData && donk->mMaxLoD == 7 ? donk : nullptr;
+    return heightmap->mPlatformTextureData && donk->mMaxLoD == Levels() ? donk : nullptr;
   };
   ZOTerrainMeshDonk* hills = makeDonk(
       [](uint32 inX, uint32 inZ)

@@ -11,6 +11,7 @@
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/UIElements.h"
 #include "foundation/core/FrameClock.h"
+#include "foundation/core/RunningFlag.h"
 #include "tests/engine/EngineTypesFixture.h"
 #include "windows/window/HeadlessWindowManager.h"
 

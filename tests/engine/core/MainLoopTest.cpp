@@ -24,6 +24,7 @@
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/PlatformThreadManager.h"
+#include "foundation/core/RunningFlag.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/io/PlatformFileManager.h"
 #include "foundation/object/GarbageCollecting.h"

@@ -8,6 +8,7 @@
 #include "engine/core/EngineStartup.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
+#include "foundation/core/RunningFlag.h"
 #include "foundation/core/ZUID.h"
 #include "foundation/io/IniCache.h"
 #include "tests/common/FileManagerFixture.h"

@@ -17,6 +17,7 @@
 #include "engine/render/FixedShaders.h"
 #include "engine/render/Textures.h"
 #include "foundation/core/FrameClock.h"
+#include "foundation/core/RunningFlag.h"
 #include "foundation/object/GarbageCollecting.h"
 #include "tests/d3d/D3DDeviceFixture.h"
 #include "tests/engine/EngineTypesFixture.h"

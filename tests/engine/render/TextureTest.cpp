@@ -6,6 +6,7 @@
 #include "d3d/D3DRenderFunctions.h"
 #include "d3d/standin/DXTCodec.h"
 #include "foundation/core/FrameClock.h"
+#include "foundation/core/RunningFlag.h"
 #include "tools/zsectorgen/SectorWriter.h"
 #include "tests/common/StreamTestSupport.h"
 #include "tests/common/TempFolder.h"

@@ -16,6 +16,7 @@
 #include "engine/world/Avatar.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/PlatformThreadManager.h"
+#include "foundation/core/RunningFlag.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/object/NamedObjectRegistry.h"
 #include "foundation/platform/PlatformFunctions.h"

@@ -21,6 +21,7 @@
 #include "engine/ui/UIEventHandler.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
+#include "foundation/core/RunningFlag.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/platform/PlatformFunctions.h"
 #include "tests/common/LogCapture.h"

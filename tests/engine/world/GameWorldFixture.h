@@ -28,6 +28,7 @@
 #include "engine/world/GameLogic.h"
 #include "engine/world/LocalBrain.h"
 #include "foundation/core/FrameClock.h"
+#include "foundation/core/RunningFlag.h"
 #include "tests/engine/world/WorldFixture.h"
 
 // One recorded ReplicateMemberVar.

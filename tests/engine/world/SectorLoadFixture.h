@@ -16,6 +16,7 @@
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/PlatformThreadManager.h"
+#include "foundation/core/RunningFlag.h"
 #include "foundation/math/TrigTables.h"
 #include "foundation/object/GarbageCollecting.h"
 #include "foundation/object/NamedObjectRegistry.h"

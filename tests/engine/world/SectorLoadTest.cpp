@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine/world/GameLogic.h"
+#include "foundation/core/RunningFlag.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/object/NamedObjectRegistry.h"
 #include "tests/engine/world/SectorLoadFixture.h"

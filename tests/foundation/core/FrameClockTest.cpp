@@ -11,6 +11,7 @@
 #include "foundation/core/Clock.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
+#include "foundation/core/RunningFlag.h"
 #include "foundation/math/ZarnithConstants.h"
 #include "foundation/math/ZarnithMath.h"
 #include "foundation/object/Reflection.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/core/FrameClock.h"
+#include "foundation/core/RunningFlag.h"
 #include "foundation/io/IniCache.h"
 #include "tests/common/ContainerTestSupport.h"
 #include "tests/common/MemberVarTestTypes.h"

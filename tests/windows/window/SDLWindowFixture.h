@@ -17,6 +17,7 @@
 #include "engine/ui/UIElements.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
+#include "foundation/core/RunningFlag.h"
 #include "foundation/io/IniCache.h"
 #include "tests/engine/EngineTypesFixture.h"
 #include "windows/window/WindowsWindowManager.h"

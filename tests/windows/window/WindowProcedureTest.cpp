@@ -11,6 +11,7 @@
 #include "engine/core/MainLoop.h"
 #include "tests/common/LogCapture.h"
 #include "tests/windows/window/SDLWindowFixture.h"
+#include "foundation/core/RunningFlag.h"
 
 namespace
 {
