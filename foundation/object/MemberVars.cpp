@@ -706,6 +706,15 @@ void* ZORecord::GetFullPathMemberVarRef(void* inBase, const ZChar* inPath, int32
 void ZORecord::GetFullPathMemberVarAsString(ZUString& outText, void* inBase, const ZChar* inPath,
                                             int32 inIndex)
 {
+  // "<array>.Length" asks for a length, which the element walk answers; this walk would step
+  // into an element and look for a member called Length.
+  const int32 pathLength = ZFStrLen(inPath);
+  if (pathLength > 7 && ZFStrCmp(inPath + pathLength - 7, u".Length") == 0)
+  {
+    if (!GetMemberVarAsString(inBase, inPath, outText))
+      outText = ZUString();
+    return;
+  }
   ZCMemberVar* member = nullptr;
   void* address = GetFullPathMemberVarRef(inBase, inPath, inIndex, member);
   if (!address)

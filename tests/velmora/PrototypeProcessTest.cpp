@@ -60,14 +60,14 @@ namespace
 TEST_F(PrototypeProcessTest, VorpBubblesPopWhenTheFreeRedArrives)
 {
   // Four bubbles before the free red arrives (the fourth is the free red, colour 1); once it has
-  // stuck and the three reds popped, only the blue is left at (0, 10, 0). The console's full
-  // paths have no array length, so the count shows as the entries there are.
+  // stuck and the three reds popped, only the blue is left, at (0, 10, 0).
   const std::vector<std::string> values =
       Run("VorpArena", 1150, "",
-          "200:GET Universe mSpawnSector.mEntities.3.mVorpColorIndex;"
-          "1100:GET Universe mSpawnSector.mEntities.1.mVorpColorIndex;"
+          "200:GET Universe mSpawnSector.mEntities.Length;"
+          "201:GET Universe mSpawnSector.mEntities.3.mVorpColorIndex;"
+          "1100:GET Universe mSpawnSector.mEntities.Length;"
           "1101:GET Universe mSpawnSector.mEntities.0.mLocation");
-  EXPECT_EQ(values, (std::vector<std::string>{"1", "(0.000000, 10.000000, 0.000000)"}));
+  EXPECT_EQ(values, (std::vector<std::string>{"4", "1", "1", "(0.000000, 10.000000, 0.000000)"}));
 }
 
 TEST_F(PrototypeProcessTest, InterpTestWalksTurnsAndPunches)

@@ -267,7 +267,8 @@ TEST_F(MemberPathTest, FullPathReferences)
 }
 
 // The full-path walks (the console's GET and SET) take an element number after an array member
-// too; a path without one still reads the element of the walk's own index.
+// too; a path without one still reads the element of the walk's own index. "Length" after an
+// array reads its length, as the registry's walk does.
 TEST_F(MemberPathTest, FullPathsTakeElementNumbers)
 {
   for (int32 depth : {10, 11, 12})
@@ -290,6 +291,8 @@ TEST_F(MemberPathTest, FullPathsTakeElementNumbers)
       {u"mInners.mDepth", 0, u"10"},           {u"mInners.3.mDepth", 0, u""},
       {u"mFixedItems.2.mName", 0, u""},        {u"mInner.0.mDepth", 0, u""},
       {u"mInners.99999999999.mDepth", 0, u""},
+      {u"mInners.Length", 0, u"3"},            {u"mItems.Length", 0, u"3"},
+      {u"mFixedItems.Length", 0, u"2"},        {u"mBest.Length", 0, u""},
   };
   for (const Case& c : cases)
   {
