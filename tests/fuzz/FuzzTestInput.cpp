@@ -23,6 +23,7 @@
 #include "engine/world/Universe.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
+#include "foundation/core/RunningFlag.h"
 #include "foundation/core/ZUString.h"
 #include "foundation/math/TrigTables.h"
 #include "tests/fuzz/FuzzFileFolder.h"

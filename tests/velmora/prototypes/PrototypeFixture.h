@@ -10,6 +10,7 @@
 #include "engine/world/Universe.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
+#include "foundation/core/RunningFlag.h"
 #include "foundation/core/Random.h"
 #include "foundation/platform/PlatformFunctions.h"
 #include "tests/velmora/rules/VelmoraSessionFixture.h"

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioDriver.h"
 #include "engine/net/NetRole.h"
 #include "engine/ui/PlatformWindowManager.h"
+#include "foundation/core/RunningFlag.h"
 #include "tests/velmora/prototypes/PrototypeFixture.h"
 #include "velmora/prototypes/InterpTest.h"
 #include "velmora/prototypes/Transporter.h"

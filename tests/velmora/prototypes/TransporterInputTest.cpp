@@ -4,6 +4,7 @@
 
 #include "engine/net/NetRole.h"
 #include "engine/ui/PlatformWindowManager.h"
+#include "foundation/core/RunningFlag.h"
 #include "tests/velmora/prototypes/TransporterFixture.h"
 
 class TransporterInputTest : public ZTTransporterTest
