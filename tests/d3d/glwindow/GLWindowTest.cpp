@@ -23,6 +23,26 @@
 #include <cstring>
 #include <vector>
 
+namespace
+{
+// A GL device on inWindow with a back buffer of its size; null when it cannot be made.
+IDirect3DDevice9* MakeWindowDevice(CompatGLWindow* inWindow, UINT inWidth, UINT inHeight, IDirect3D9** outD3D)
+{
+  D3DSetBackEnd(ED3DBE_GL);
+  *outD3D = Direct3DCreate9(D3D_SDK_VERSION);
+  D3DPRESENT_PARAMETERS parameters = {};
+  parameters.BackBufferWidth = inWidth;
+  parameters.BackBufferHeight = inHeight;
+  parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+  parameters.Windowed = 1;
+  parameters.hDeviceWindow = inWindow;
+  IDirect3DDevice9* device = nullptr;
+  if ((*outD3D)->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, inWindow, 0, &parameters, &device) != D3D_OK)
+    return nullptr;
+  return device;
+}
+}  // namespace
+
 TEST(GLWindow, PresentShowsTheBackBufferUnflipped)
 {
   std::string reason;
@@ -32,16 +52,9 @@ TEST(GLWindow, PresentShowsTheBackBufferUnflipped)
     GTEST_SKIP() << "gl-window skipped: no window: " << reason;
     return;
   }
-  D3DSetBackEnd(ED3DBE_GL);
-  IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-  D3DPRESENT_PARAMETERS parameters = {};
-  parameters.BackBufferWidth = 32;
-  parameters.BackBufferHeight = 16;
-  parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-  parameters.Windowed = 1;
-  parameters.hDeviceWindow = window;
-  IDirect3DDevice9* device = nullptr;
-  ASSERT_EQ(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, 0, &parameters, &device), D3D_OK);
+  IDirect3D9* d3d = nullptr;
+  IDirect3DDevice9* device = MakeWindowDevice(window, 32, 16, &d3d);
+  ASSERT_NE(device, nullptr);
   EXPECT_TRUE(D3DGLGetDeviceInfo(device).mHasWindow);
 
   // Rows and columns that differ, so that a flip or a mirror shows.
@@ -111,16 +124,9 @@ TEST(GLWindow, AnExtraWindowShowsTheBackBuffersCornerOfItsSize)
   }
   CompatGLWindow* extra = CompatGLWindowCreate("gl-window extra", 160, 90, &reason);
   ASSERT_NE(extra, nullptr) << reason;
-  D3DSetBackEnd(ED3DBE_GL);
-  IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-  D3DPRESENT_PARAMETERS parameters = {};
-  parameters.BackBufferWidth = 320;
-  parameters.BackBufferHeight = 180;
-  parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-  parameters.Windowed = 1;
-  parameters.hDeviceWindow = window;
-  IDirect3DDevice9* device = nullptr;
-  ASSERT_EQ(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, 0, &parameters, &device), D3D_OK);
+  IDirect3D9* d3d = nullptr;
+  IDirect3DDevice9* device = MakeWindowDevice(window, 320, 180, &d3d);
+  ASSERT_NE(device, nullptr);
   // Blue beyond the corner; in it a red top strip, a green left strip and grey elsewhere.
   ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0), D3D_OK);
   RECT corner = {0, 0, 160, 90}, top = {0, 0, 160, 4}, left = {0, 0, 3, 90};
