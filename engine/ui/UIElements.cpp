@@ -490,9 +490,13 @@ void ZOUIElement::ValidateAlignmentElements()
 
 void ZOUIElement::AddTooltip()
 {
-  if ((mFlags & EOF_IsTemplate) || mTooltipText.GetStringLength() == 0)
+  if (mTooltipText.GetStringLength() == 0)
     return;
+  // A screen made from a template shows the template's own elements, which keep the template
+  // flag: only a template screen's tools are refused, never those of a pushed copy.
   ZOUIScreen* screen = GetScreen();
+  if (screen && screen->IsTemplate())
+    return;
   ZUPlatformWindow* window = screen ? screen->GetWindow() : nullptr;
   if (!window)
     return;

@@ -254,6 +254,8 @@ void ZUWindowsWindow::SetMousePosition(int32 inX, int32 inY)
   const int32 x = Signed16(inX) < 0 ? 0 : Signed16(inX);
   const int32 y = Signed16(inY) < 0 ? 0 : Signed16(inY);
   CompatWindowWarpMouse(mHWnd, x, y);
+  // A moved pointer is a pointer move to the tooltip, as the system's cursor move would be.
+  TrackTooltip(static_cast<float>(x), static_cast<float>(y), NowSeconds());
 }
 
 ZCVector2 ZUWindowsWindow::GetMousePosition()

@@ -1,6 +1,6 @@
 // The GL device's window path, run under a virtual X server: what Present puts in the window
-// (read before the swap) is the back buffer the device reads back, for a device of its own and
-// for the program's main window drawing a sector. Without a display the tests say so and are
+// (read before the swap) is the back buffer the device reads back, for a device of its own, for
+// a view's corner in an extra window and for the program's main window drawing a sector. Without a display the tests say so and are
 // shown as skipped.
 #include "compat/CompatGLWindow.h"
 #include "compat/CompatWindow.h"
@@ -23,6 +23,26 @@
 #include <cstring>
 #include <vector>
 
+namespace
+{
+// A GL device on inWindow with a back buffer of its size; null when it cannot be made.
+IDirect3DDevice9* MakeWindowDevice(CompatGLWindow* inWindow, UINT inWidth, UINT inHeight, IDirect3D9** outD3D)
+{
+  D3DSetBackEnd(ED3DBE_GL);
+  *outD3D = Direct3DCreate9(D3D_SDK_VERSION);
+  D3DPRESENT_PARAMETERS parameters = {};
+  parameters.BackBufferWidth = inWidth;
+  parameters.BackBufferHeight = inHeight;
+  parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+  parameters.Windowed = 1;
+  parameters.hDeviceWindow = inWindow;
+  IDirect3DDevice9* device = nullptr;
+  if ((*outD3D)->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, inWindow, 0, &parameters, &device) != D3D_OK)
+    return nullptr;
+  return device;
+}
+}  // namespace
+
 TEST(GLWindow, PresentShowsTheBackBufferUnflipped)
 {
   std::string reason;
@@ -32,16 +52,9 @@ TEST(GLWindow, PresentShowsTheBackBufferUnflipped)
     GTEST_SKIP() << "gl-window skipped: no window: " << reason;
     return;
   }
-  D3DSetBackEnd(ED3DBE_GL);
-  IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-  D3DPRESENT_PARAMETERS parameters = {};
-  parameters.BackBufferWidth = 32;
-  parameters.BackBufferHeight = 16;
-  parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-  parameters.Windowed = 1;
-  parameters.hDeviceWindow = window;
-  IDirect3DDevice9* device = nullptr;
-  ASSERT_EQ(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, 0, &parameters, &device), D3D_OK);
+  IDirect3D9* d3d = nullptr;
+  IDirect3DDevice9* device = MakeWindowDevice(window, 32, 16, &d3d);
+  ASSERT_NE(device, nullptr);
   EXPECT_TRUE(D3DGLGetDeviceInfo(device).mHasWindow);
 
   // Rows and columns that differ, so that a flip or a mirror shows.
@@ -95,6 +108,55 @@ TEST(GLWindow, PresentShowsTheBackBufferUnflipped)
   back->Release();
   EXPECT_EQ(device->Release(), 0u);
   d3d->Release();
+  CompatGLWindowDestroy(window);
+}
+
+// A view's present: the view's own corner of the back buffer, one to one, in its own window.
+// A 160 x 90 extra window shows the top-left 160 x 90 of a 320 x 180 back buffer.
+TEST(GLWindow, AnExtraWindowShowsTheBackBuffersCornerOfItsSize)
+{
+  std::string reason;
+  CompatGLWindow* window = CompatGLWindowCreate("gl-window main", 320, 180, &reason);
+  if (!window)
+  {
+    GTEST_SKIP() << "gl-window skipped: no window: " << reason;
+    return;
+  }
+  CompatGLWindow* extra = CompatGLWindowCreate("gl-window extra", 160, 90, &reason);
+  ASSERT_NE(extra, nullptr) << reason;
+  IDirect3D9* d3d = nullptr;
+  IDirect3DDevice9* device = MakeWindowDevice(window, 320, 180, &d3d);
+  ASSERT_NE(device, nullptr);
+  // Blue beyond the corner; in it a red top strip, a green left strip and grey elsewhere.
+  ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0), D3D_OK);
+  RECT corner = {0, 0, 160, 90}, top = {0, 0, 160, 4}, left = {0, 0, 3, 90};
+  ASSERT_EQ(device->Clear(1, &corner, D3DCLEAR_TARGET, 0xFF808080u, 1.0f, 0), D3D_OK);
+  ASSERT_EQ(device->Clear(1, &top, D3DCLEAR_TARGET, 0xFFFF0000u, 1.0f, 0), D3D_OK);
+  ASSERT_EQ(device->Clear(1, &left, D3DCLEAR_TARGET, 0xFF00FF00u, 1.0f, 0), D3D_OK);
+
+  D3DGLCaptureWindowOnPresent(device, true);
+  const RECT view = {0, 0, 160, 90};
+  ASSERT_EQ(device->Present(&view, &view, extra, nullptr), D3D_OK);
+  std::vector<uint8_t> shown;
+  int width = 0, height = 0;
+  ASSERT_TRUE(D3DGLGetWindowCapture(device, &shown, &width, &height));
+  ASSERT_EQ(width, 160);
+  ASSERT_EQ(height, 90);
+  // B, G, R, A per pixel, top row first.
+  auto pixel = [&](int x, int y) { return &shown[(size_t(y) * 160 + x) * 4]; };
+  EXPECT_EQ(pixel(80, 1)[2], 0xFF);  // red top strip
+  EXPECT_EQ(pixel(1, 45)[1], 0xFF);  // green left strip
+  int blue = 0;
+  for (int y = 0; y < 90; ++y)
+    for (int x = 0; x < 160; ++x)
+      blue += pixel(x, y)[0] > 0xC0 && pixel(x, y)[2] < 0x40 ? 1 : 0;
+  EXPECT_EQ(blue, 0) << "nothing beyond the corner";
+  EXPECT_EQ(pixel(159, 89)[0], 0x80);  // grey to the corner's last pixel
+  EXPECT_EQ(pixel(159, 89)[2], 0x80);
+
+  EXPECT_EQ(device->Release(), 0u);
+  d3d->Release();
+  CompatGLWindowDestroy(extra);
   CompatGLWindowDestroy(window);
 }
 

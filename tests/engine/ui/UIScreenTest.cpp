@@ -369,3 +369,42 @@ TEST_F(UIScreenTest, TooltipsFollowTheElementOntoAndOffTheWindow)
   EXPECT_EQ(removed.back().mElement, tipped);
 }
 }  // namespace
+
+namespace
+{
+// A screen made from a template shows the template's own elements, flag and all: they still get
+// their tools. A template screen's do not.
+TEST_F(UIScreenTest, TemplateFlagRefusesTheTipOnlyOnATemplateScreen)
+{
+  struct Case
+  {
+    const char* mName;
+    bool mElementIsTemplate;
+    bool mScreenIsTemplate;
+    bool mAdded;
+  };
+  const Case cases[] = {
+      {"plain element", false, false, true},
+      {"element shared with a template", true, false, true},
+      {"template screen", true, true, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.mName);
+    ZOUIScreen* screen = MakeScreen();
+    ZOUIElement* tipped = Add(screen, ZCRect(10, 10, 30, 20));
+    tipped->mTooltipText = ZUString(u"Tip");
+    if (c.mElementIsTemplate)
+      tipped->SetFlags(EOF_IsTemplate);
+    if (c.mScreenIsTemplate)
+      screen->SetFlags(EOF_IsTemplate);
+    const size_t before = RecordsOf(EHR_AddTooltip).size();
+    Push(screen);
+    const auto added = RecordsOf(EHR_AddTooltip);
+    EXPECT_EQ(added.size() > before && added.back().mElement == tipped, c.mAdded);
+    mWindow->PopScreen(1);
+    screen->ClearFlags(EOF_IsTemplate);
+    tipped->ClearFlags(EOF_IsTemplate);
+  }
+}
+}  // namespace
