@@ -181,7 +181,34 @@ class SkirmishMissileFrigate : public SkirmishShip
 public:
   ZREFL_DECLARE_MEMBERS(SKIRMISHMISSILEFRIGATE_MEMBERS)
   SkirmishMissileFrigate() = default;
+
+  // Virtual operations, in slot order (SkirmishMissileFrigate.cpp).
+  // The charge time grows while charging; then the ship's tick.
+  void Tick() override;
+  // The gun's last shot starts now, the charged sound is silent, the charge material is made
+  // and every charging effect is off.
+  void OnSpawned() override;
   int32 GetShipType() override { return ESST_MissileFrigate; }
+  // Bit 0x04 starts or stops the charge; 0x14 marks a shot of a full charge (clients only: the
+  // host's own gun decides when a charge is full).
+  void ApplyReplicatedFlags(uint8 inFlags) override;
+  // Bit 0x04 while charging or fully charged, then the ship's bits.
+  uint8 GetReplicationFlags() override;
+  // New slots.
+  // The charged loop follows mChargedSoundVolume: started above 0, stopped at 0.
+  virtual void UpdateChargedSound();
+  // A shot left: the current charging effect stops and the next one takes its turn.
+  virtual void AdvanceChargingParticle();
+
+  // The charge state, driven by the pilot, the bots, the dive and the gun.
+  void StartCharging();
+  void StopCharging() { mIsCharging = 0; }
+  void ResetCharge();
+  float GetTimeHasCharged() const { return mTimeHasCharged; }
+  // "MissileCharge" = (r, r, r, 0) on both charge materials, each when set.
+  void SetChargeParam(float inRatio);
+  // The current charging effect, or null when there is none.
+  ZOParticleSystemDonk* GetActiveChargingDonk();
   ZREFL_REFLECTED_CLASS(SkirmishMissileFrigate)
 };
 

@@ -490,6 +490,21 @@ class SkirmishMissileFrigateGun : public SkirmishGun
 public:
   ZREFL_DECLARE_MEMBERS(SKIRMISHMISSILEFRIGATEGUN_MEMBERS)
   SkirmishMissileFrigateGun() = default;
+
+  // FireCharged, then the trigger and the charge are let go: each shot needs a fresh press.
+  void Use(ZEEntity* inOwner) override;
+  // The base's trigger; then, for the frigate's active primary, the charge: full, dropped,
+  // the energy it drains, its effect, sound and material, and the charged loop's fade.
+  void Tick(ZEEntity* inOwner) override;
+  // The authority fires at the gun's rate; a client fires the shot the authority paid for.
+  void FireForced(ZEEntity* inOwner) override;
+
+  // One missile of mMissiles at muzzle 0, its damage by the charge: the template's
+  // mMinDamageAtNoCharge below a full charge, mMaxDamageAtFullCharge at it.
+  void FireCharged(ZEEntity* inOwner, bool inForced);
+  // The share of a full charge inCharged seconds give with inTemplate, in [0, 1]. A charge time
+  // of 0 or below is full as soon as any time has passed.
+  static float GetChargeRatio(float inCharged, ZEEntity* inTemplate);
   ZREFL_REFLECTED_CLASS(SkirmishMissileFrigateGun)
 };
 
