@@ -1,15 +1,18 @@
 #include "velmora/weapons/SkirmishGun.h"
 
 #include "engine/audio/AudioDriver.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Zarnith.h"
 #include "engine/net/NetConnection.h"
+#include "engine/net/NetRole.h"
+#include "engine/render/CameraView.h"
+#include "engine/render/RenderView.h"
+#include "engine/ui/PlatformWindowManager.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/Universe.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/platform/PlatformFunctions.h"
-#include "engine/audio/AudioSource.h"
-#include "engine/net/NetRole.h"
 #include "velmora/pilots/SkirmishHumanBrain.h"
 #include "velmora/ships/ShipVariants.h"
 #include "velmora/ships/SkirmishShip.h"
@@ -596,6 +599,96 @@ void SkirmishFlagShipGun::SetStrength(int32& ioLevel)
   SkirmishGun::SetStrength(ioLevel);
   mVexbeamStrength = ClampLevel(mStrength, mVexbeamLevels.GetLength());
   ioLevel = mVexbeamStrength;
+}
+
+namespace
+{
+SkirmishFlagShip* AsFlagship(ZEEntity* inEntity)
+{
+  if (!inEntity || !SkirmishFlagShip::sClass || !inEntity->IsOfClass(SkirmishFlagShip::sClass))
+    return nullptr;
+  return static_cast<SkirmishFlagShip*>(inEntity);
+}
+}  // namespace
+
+void SkirmishFlagShipGun::Use(ZEEntity* inOwner)
+{
+  SkirmishFlagShip* flagship = AsFlagship(inOwner);
+  if (!flagship)
+  {
+    ZFShowMessageBox(u"FlagShipGun being used by a non-flagship, this won't work, at all", nullptr, EMBS_OK);
+    return;
+  }
+  FireAtAimPoint(flagship, false);
+}
+
+void SkirmishFlagShipGun::FireForced(ZEEntity* inOwner)
+{
+  if (SkirmishFlagShip* flagship = AsFlagship(inOwner))
+    FireAtAimPoint(flagship, true);
+}
+
+void SkirmishFlagShipGun::FireAtAimPoint(SkirmishFlagShip* inFlagship, bool inForced)
+{
+  ZEEntity* shot = GetLevelTemplate(mBullets, u"mBullets");
+  if (!inFlagship || !shot)
+    return;
+  const float cost = shot->IsOfClass(SkirmishBullet::sClass) ? static_cast<SkirmishBullet*>(shot)->mEnergyCost : 0.0f;
+  if (!PayForShot(inFlagship, cost, inForced))
+    return;
+  inFlagship->FireMuzzleFlash(-1, shot);
+  if (!PassesReplicationGate(inFlagship, inForced))
+    return;
+  UpdateTriggerID(inFlagship);
+  // The offset is used as stored, along the world axes.
+  const ZCVector3 location = inFlagship->mMuzzles.IsEmpty()
+                                 ? ZCVector3(0.0f, 0.0f, 0.0f)
+                                 : inFlagship->mMuzzles[inFlagship->GetNearestMuzzleIndex(inFlagship->mAimedAtLocation)].mLocation;
+  SkirmishBullet* bullet = SpawnBullet(inFlagship, shot, location, ZCEulerRot(0, 0, 0));
+  // Any other projectile flies as its own class, with no place to explode.
+  if (bullet && bullet->IsOfClass(SkirmishMissleCommandProjectile::sClass))
+    static_cast<SkirmishMissleCommandProjectile*>(bullet)->mLocationToDie = inFlagship->mAimedAtLocation;
+}
+
+void SkirmishFlagShipGun::AimBullet(SkirmishBullet* inBullet, ZEEntity* inOwner)
+{
+  if (!inBullet || !inOwner)
+    return;
+  const ZCVector3 away = inBullet->mLocation - inOwner->mLocation;
+  const float length = away.GetLength();
+  // A shot from the very centre has no direction away from it: it keeps its own.
+  if (!(length > 0.0f))
+    return;
+  inBullet->mVelocity = away * (inBullet->mVelocity.GetLength() / length);
+}
+
+void SkirmishFlagShipGun::Tick(ZEEntity* inOwner)
+{
+  SkirmishGun::Tick(inOwner);
+  SkirmishFlagShip* flagship = AsFlagship(inOwner);
+  if (!flagship || !flagship->mAvatar || !flagship->mAvatar->IsHumanControlled() ||
+      !flagship->mAvatar->HasLocalBrain())
+    return;
+  SkirmishLocalHumanBrain* pilot = ZFGetSkirmishLocalHumanBrain(flagship->mAvatar);
+  if (pilot && pilot->mUniverseMap.IsEnabled())
+    return;
+  flagship->mAimedAtLocation = GetAimPoint(flagship);
+}
+
+ZCVector3 SkirmishFlagShipGun::GetAimPoint(SkirmishFlagShip* inFlagship)
+{
+  ZURenderView* window = gWindowManager ? gWindowManager->mMainWindow : nullptr;
+  if (!window || window->mCameraViews.IsEmpty())
+    return inFlagship->mAimedAtLocation;
+  const ZUCameraView view = window->mCameraViews[0];
+  ZCVector3 origin;
+  ZCVector3 direction;
+  view.GetRayThroughPoint(inFlagship->mReticleLocation, ZCVector2(window->mWidth, window->mHeight), origin, direction);
+  // A ray parallel to the plane never meets it.
+  if (direction.mZ == 0.0f || !std::isfinite(direction.mZ))
+    return inFlagship->mAimedAtLocation;
+  const float t = (inFlagship->mLocation.mZ - origin.mZ) / direction.mZ;
+  return origin + direction * t;
 }
 
 VexbeamLevel* SkirmishFlagShipGun::GetVexbeamLevel()

@@ -12,6 +12,7 @@
 
 class SkirmishBullet;
 class SkirmishEntity;
+class SkirmishFlagShip;
 
 #define TURRETLEVEL_MEMBERS(X)                                   \
   X(Member, ZPInt, mNumberOfTurretsActive, ZREFL_PRIM(Int), 0x0) \
@@ -448,6 +449,23 @@ class SkirmishFlagShipGun : public SkirmishGun
 public:
   ZREFL_DECLARE_MEMBERS(SKIRMISHFLAGSHIPGUN_MEMBERS)
   SkirmishFlagShipGun() = default;
+
+  // FireAtAimPoint, not forced; a gun on any other ship only tells the designers and fires
+  // nothing.
+  void Use(ZEEntity* inOwner) override;
+  // The base's trigger; then a local human flagship's aim follows its reticle while the map is
+  // closed.
+  void Tick(ZEEntity* inOwner) override;
+  // Keeps the shot's speed, pointed straight away from the owner's centre.
+  void AimBullet(SkirmishBullet* inBullet, ZEEntity* inOwner) override;
+  void FireForced(ZEEntity* inOwner) override;
+
+  // One projectile from the muzzle nearest the aim point, which a missile-command projectile
+  // flies to and explodes at.
+  void FireAtAimPoint(SkirmishFlagShip* inFlagship, bool inForced);
+  // Where the ray through the reticle meets the flagship's horizontal plane; the last aim point
+  // for a ray that never meets it (or without a camera view).
+  static ZCVector3 GetAimPoint(SkirmishFlagShip* inFlagship);
 
   // The base's; then mVexbeamStrength = mStrength clamped to the beam levels, written back.
   void SetStrength(int32& ioLevel) override;
