@@ -100,6 +100,18 @@ public:
   ZREFL_DECLARE_MEMBERS(SKIRMISHFLAGSHIP_MEMBERS)
   SkirmishFlagShip() = default;
   int32 GetShipType() override { return ESST_Flagship; }
+  // The aim point's tail in place of the aim byte (SkirmishFlagShip.cpp): its direction and its
+  // distance, up to 60 units in quarter units, from the ship.
+  void WritePeriodicExtra(ZUPacketOutputStream& ioStream) override;
+  // The aim point, at the received distance from the last replicated location.
+  void ReadPeriodicExtra(ZUBasePacketInputStream& inStream) override;
+  uint32 GetPeriodicExtraSize() override { return 3u; }
+
+  // The tail of an aim point inDelta away from the ship: the angle in angle units (a half turn
+  // wraps to -32768, the same direction) and the distance byte.
+  static void EncodeAimTail(const ZCVector3& inDelta, int16& outAngle, uint8& outDistance);
+  // The offset a tail stands for, in the horizontal plane.
+  static ZCVector3 DecodeAimTail(int16 inAngle, uint8 inDistance);
   ZREFL_REFLECTED_CLASS(SkirmishFlagShip)
 };
 
