@@ -245,6 +245,13 @@ class SkirmishRammer : public SkirmishShip
 public:
   ZREFL_DECLARE_MEMBERS(SKIRMISHRAMMER_MEMBERS)
   SkirmishRammer() = default;
+  // The explosion and its splash (SkirmishRammer.cpp), unless the host already removed it.
+  void OnDestroyed() override;
+  // Ramming a ship damages it and ends the rammer within the next tick.
+  void HandleImpact(ZEEntity* inOther, ZCHitRecord* inHit) override;
   int32 GetShipType() override { return ESST_Fighter; }
+  // Whether the splash leaves inEntity alone: own scenery, own ships unless they may be hurt, a
+  // local human pilot's ship unless the splash may hit it.
+  bool IsSparedBySplash(ZEEntity* inEntity) const;
   ZREFL_REFLECTED_CLASS(SkirmishRammer)
 };
