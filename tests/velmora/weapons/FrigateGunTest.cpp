@@ -2,30 +2,16 @@
 // dropped charge, the energy a charge drains, the charged loop's fade and the forced shot.
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include "engine/net/NetRole.h"
 #include "engine/world/LocalBrain.h"
-#include "tests/engine/audio/PlayedSounds.h"
 #include "tests/velmora/weapons/GunWorldFixture.h"
 #include "velmora/ships/ShipVariants.h"
 
 namespace
 {
-class FrigateGunTest : public ZTGunWorldTest
+class FrigateGunTest : public ZTGunSoundTest
 {
 protected:
-  void SetUp() override
-  {
-    ZTGunWorldTest::SetUp();
-    mSounds.emplace();
-  }
-  void TearDown() override
-  {
-    mSounds.reset();
-    ZTGunWorldTest::TearDown();
-  }
-
   // A frigate of faction 1 with one muzzle and a charged gun of one missile: charge time
   // inChargeTime, damage 5 below a full charge and 50 at it, 10 energy for a full charge.
   SkirmishMissileFrigate* MakeFrigate(float inChargeTime = 1.0f)
@@ -46,15 +32,6 @@ protected:
     return frigate;
   }
 
-  size_t Played(ZOObject* inSound)
-  {
-    size_t count = 0;
-    for (const ZTPlayedSounds::Played& played : mSounds->Sounds())
-      count += played.mSound == inSound ? 1 : 0;
-    return count;
-  }
-
-  std::optional<ZTPlayedSounds> mSounds;
   SkirmishMissileFrigateBullet* mMissile = nullptr;
   SkirmishMissileFrigateGun* mGun = nullptr;
 };
