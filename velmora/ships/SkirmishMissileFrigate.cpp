@@ -51,6 +51,11 @@ void SkirmishMissileFrigate::ApplyReplicatedFlags(uint8 inFlags)
     mIsFullyCharged = 1;
   }
   SkirmishShip::ApplyReplicatedFlags(inFlags);
+  // The pilot's machine let go of a charge: the host fires its own copy through the gun's
+  // forced shot, at the gun's rate, paid for and charged as far as the host counted.
+  if ((inFlags & 0x10) && ZFIsAuthority())
+    if (SkirmishGun* gun = GetPrimaryGun())
+      gun->FireForced(this);
 }
 
 uint8 SkirmishMissileFrigate::GetReplicationFlags()

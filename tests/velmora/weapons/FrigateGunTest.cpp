@@ -19,6 +19,7 @@ protected:
     SkirmishMissileFrigate* frigate =
         static_cast<SkirmishMissileFrigate*>(MakePilotedShip(1, ZCVector3(0, 0, 0), SkirmishMissileFrigate::sClass));
     AddMuzzle(frigate, ZCVector3(2.0f, 0.0f, 0.0f));
+    frigate->mDamageScaler = 1.0f;
     mMissile = MakeBulletTemplate<SkirmishMissileFrigateBullet>();
     mMissile->mChargeTime = inChargeTime;
     mMissile->mMinDamageAtNoCharge = 5.0f;
@@ -170,6 +171,43 @@ TEST_F(FrigateGunTest, ForcedShotsByRole)
     mGun->FireForced(frigate);
     EXPECT_EQ(frigate->mShotsFired, c.expectedShots) << c.name;
     EXPECT_EQ(frigate->mForceReplicateShotFromPrimaryWeapon != 0, c.expectedMarked) << c.name;
+  }
+}
+
+TEST_F(FrigateGunTest, TheHostFiresAReleasedChargeOfItsOwnCount)
+{
+  struct Case
+  {
+    const char* name;
+    uint8 flags;
+    float hostCharged;
+    float lastShotAgo;
+    int32 expectedShots;
+    float expectedDamage;
+  };
+  const Case cases[] = {
+      {"a released full charge", 0x10, 1.0f, 1.0f, 1, 50.0f},
+      // A claimed full charge buys nothing: the host's own count decides.
+      {"a claimed full charge, half counted", 0x14, 0.5f, 1.0f, 1, 5.0f},
+      {"too soon after the last shot", 0x10, 1.0f, 0.25f, 0, 0.0f},
+      {"no shot", 0x00, 1.0f, 1.0f, 0, 0.0f},
+  };
+  for (const Case& c : cases)
+  {
+    mEngine->mNetPlayType = ENPT_Host;
+    SkirmishMissileFrigate* frigate = MakeFrigate();
+    frigate->mIsCharging = 1;
+    frigate->mTimeHasCharged = c.hostCharged;
+    mGun->mTimeOfLastShot = gGameTime - c.lastShotAgo;
+    frigate->ApplyReplicatedFlags(c.flags);
+    EXPECT_EQ(frigate->mShotsFired, c.expectedShots) << c.name;
+    if (c.expectedShots > 0)
+    {
+      ASSERT_FALSE(Bullets().empty()) << c.name;
+      EXPECT_FLOAT_EQ(Bullets().back()->mDamage, c.expectedDamage) << c.name;
+      EXPECT_FLOAT_EQ(frigate->mTimeHasCharged, 0.0f) << c.name;
+      Bullets().back()->Destroy();
+    }
   }
 }
 
