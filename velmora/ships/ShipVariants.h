@@ -1,7 +1,7 @@
-// The ship's variants. Each variant answers its own ship type; their behaviour comes with their
-// own topics (flagship beams, support healing, ejection, frigate charge, rammer), so until then
-// they hold their data only. Sounds, substances and
-// guns are plain object references until their classes exist; sound donks are visible donks.
+// The ship's variants. Each variant answers its own ship type. The frigate's charge, the
+// flagship's aim tail and the rammer are here; the flagship's beams and the support ship's
+// healing hold their data until their behaviour comes. Sounds, substances and guns are plain
+// object references until their classes exist; sound donks are visible donks.
 #pragma once
 
 #include "engine/audio/AmbientSound.h"

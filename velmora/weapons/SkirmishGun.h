@@ -1,6 +1,6 @@
 // The ships' guns: the base, an inventory item with its projectile and turret settings per
-// strength, and the ten guns with their level records. The base and the fighter gun fire; the
-// other guns hold their data until their weapons come. Projectile templates are entity
+// strength, and the ten guns with their level records. The base, fighter, mine, torpedo,
+// flagship and frigate guns fire; the others hold their data until their weapons come. Projectile templates are entity
 // templates and sounds plain object references until their classes exist.
 #pragma once
 
