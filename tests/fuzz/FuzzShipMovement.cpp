@@ -2,11 +2,14 @@
 // way its channel hands it over, over a connection of a net manager that counts refusals.
 // Input: u8 flags (bit 0: the peer writes the other byte order; bit 1: the ship is a bomber, whose
 // body has no aim byte; bit 2: read on the host, from the ship's player, else on a client from
-// the host; bit 3: the receiver is a stand-alone turret instead of the ship), then the body.
+// the host; bit 3: the receiver is a stand-alone turret instead of the ship; bit 4: the ship is a
+// flagship, whose body ends in its aim tail; bit 5: the ship is a missile frigate), then the body.
 // Checked: the read stays inside the body; a refused body is counted once and changes nothing;
 // an accepted one leaves the reported place inside the field's square (+-500 units), the health in [0, maximum]
 // (untouched on the host), a known interpolation length and finite interpolation ends. A turret
-// takes a body only on a client from the host, and only with its flags byte.
+// takes a body only on a client from the host, and only with its flags byte. A flagship's aim
+// lies within the tail's reach of the reported place; the host never takes a frigate's claim of
+// a full charge.
 #include "tests/fuzz/FuzzTarget.h"
 
 #include <cmath>
@@ -24,6 +27,7 @@
 #include "foundation/core/FrameClock.h"
 #include "foundation/math/TrigTables.h"
 #include "tests/fuzz/FuzzNetObjects.h"
+#include "velmora/ships/ShipVariants.h"
 #include "velmora/ships/SkirmishShip.h"
 #include "velmora/weapons/SkirmishTurret.h"
 
@@ -39,6 +43,8 @@ struct ShipMovementSetup
   ZUNetManager* mManager;
   ZUNetConnection* mConnection;
   SkirmishShip* mShip;
+  SkirmishFlagShip* mFlagship;
+  SkirmishMissileFrigate* mFrigate;
   SkirmishTurret* mTurret;
   ZOAvatar* mAvatar;
   ZOZarnith* mEngine;
@@ -68,6 +74,8 @@ ShipMovementSetup& GetShipMovementSetup()
   // Made without their class's template, on zeroed memory: every value the reader and the flags
   // it applies touch starts at 0 or null (never freed).
   s.mShip = new (Zeroed(sizeof(SkirmishShip))) SkirmishShip;
+  s.mFlagship = new (Zeroed(sizeof(SkirmishFlagShip))) SkirmishFlagShip;
+  s.mFrigate = new (Zeroed(sizeof(SkirmishMissileFrigate))) SkirmishMissileFrigate;
   // Without a gun: what is checked is what the reader accepts, not the shot it then fires.
   s.mTurret = new (Zeroed(sizeof(SkirmishTurret))) SkirmishTurret;
   s.mAvatar = new (Zeroed(sizeof(ZOAvatar))) ZOAvatar;
@@ -127,8 +135,13 @@ int FuzzShipMovement(const uint8_t* inData, size_t inSize)
   const uint32 size = uint32(inSize - 1);
   if (inData[0] & 8)
     return FuzzTurretShots(s, inData + 1, size, sameOrder, onHost);
-  SkirmishShip* ship = s.mShip;
+  const bool flagship = (inData[0] & 0x10) != 0;
+  const bool frigate = !flagship && (inData[0] & 0x20) != 0;
+  SkirmishShip* ship = flagship ? s.mFlagship : (frigate ? static_cast<SkirmishShip*>(s.mFrigate) : s.mShip);
   ResetMovingShip(ship, bomber);
+  s.mFlagship->mAimedAtLocation = ZCVector3(0.0f, 0.0f, 0.0f);
+  s.mFrigate->mIsCharging = 0;
+  s.mFrigate->mIsFullyCharged = 0;
   ship->mAvatar = onHost ? s.mAvatar : nullptr;
   const float savedTotal = gTotalTime;
   gTotalTime = 10.0f;
@@ -151,7 +164,15 @@ int FuzzShipMovement(const uint8_t* inData, size_t inSize)
     ZT_FUZZ_CHECK(ship->mLocation == ZCVector3(1.0f, 2.0f, 3.0f));
     return 0;
   }
-  ZT_FUZZ_CHECK(size >= (bomber ? 13u : 14u));
+  ZT_FUZZ_CHECK(size >= (flagship ? 16u : (bomber ? 13u : 14u)));
+  if (flagship)
+  {
+    const ZCVector3 aim = s.mFlagship->mAimedAtLocation - state.mLastReplicatedLocation;
+    ZT_FUZZ_CHECK(std::isfinite(aim.mX) && std::isfinite(aim.mY) && aim.mZ == 0.0f);
+    ZT_FUZZ_CHECK(aim.mX * aim.mX + aim.mY * aim.mY <= 60.01f * 60.01f);
+  }
+  if (frigate && onHost)
+    ZT_FUZZ_CHECK(!s.mFrigate->mIsFullyCharged);
   ZT_FUZZ_CHECK(std::fabs(state.mLastReplicatedLocation.mX) <= kFieldReach);
   ZT_FUZZ_CHECK(std::fabs(state.mLastReplicatedLocation.mY) <= kFieldReach);
   ZT_FUZZ_CHECK(ship->mHealth >= 0.0f && ship->mHealth <= ship->mMaxHealth);
@@ -183,14 +204,26 @@ void ZTShipMovementSeeds(const std::filesystem::path& inFolder)
                {"client_flying", 0, ZCVector3(100.0f, -50.0f, 0.0f), ZCVector3(30.0f, 10.0f, 0.0f), 0x09},
                {"client_bomber_corner", 2, ZCVector3(500.0f, -500.0f, 0.0f), ZCVector3(0.0f, 300.0f, 0.0f), 0x13},
                {"host_near", 4, ZCVector3(2.0f, 2.0f, 0.0f), ZCVector3(5.0f, 0.0f, 0.0f), 0x31},
-               {"host_jump", 4, ZCVector3(400.0f, 400.0f, 0.0f), ZCVector3(0.0f, 0.0f, 0.0f), 0x01}};
+               {"host_jump", 4, ZCVector3(400.0f, 400.0f, 0.0f), ZCVector3(0.0f, 0.0f, 0.0f), 0x01},
+               {"flagship_client", 0x10, ZCVector3(10.0f, 20.0f, 0.0f), ZCVector3(3.0f, 0.0f, 0.0f), 0x01},
+               {"flagship_host", 0x14, ZCVector3(-300.0f, 20.0f, 0.0f), ZCVector3(0.0f, 0.0f, 0.0f), 0x00},
+               {"frigate_client_none", 0x20, ZCVector3(0.0f, 0.0f, 0.0f), ZCVector3(0.0f, 0.0f, 0.0f), 0x00},
+               {"frigate_client_charging", 0x20, ZCVector3(0.0f, 0.0f, 0.0f), ZCVector3(0.0f, 0.0f, 0.0f), 0x04},
+               {"frigate_client_full_shot", 0x20, ZCVector3(0.0f, 0.0f, 0.0f), ZCVector3(0.0f, 0.0f, 0.0f), 0x14},
+               {"frigate_client_shot", 0x20, ZCVector3(0.0f, 0.0f, 0.0f), ZCVector3(0.0f, 0.0f, 0.0f), 0x10},
+               {"frigate_host_charging", 0x24, ZCVector3(0.0f, 0.0f, 0.0f), ZCVector3(0.0f, 0.0f, 0.0f), 0x05},
+               {"frigate_host_full_claim", 0x24, ZCVector3(0.0f, 0.0f, 0.0f), ZCVector3(0.0f, 0.0f, 0.0f), 0x14}};
   for (const auto& seed : seeds)
   {
-    ResetMovingShip(s.mShip, (seed.flags & 2) != 0);
-    s.mShip->mLocation = seed.location;
-    s.mShip->mVelocity = seed.velocity;
+    SkirmishShip* ship = (seed.flags & 0x10) ? s.mFlagship
+                                             : ((seed.flags & 0x20) ? static_cast<SkirmishShip*>(s.mFrigate) : s.mShip);
+    ResetMovingShip(ship, (seed.flags & 2) != 0);
+    ship->mLocation = seed.location;
+    ship->mVelocity = seed.velocity;
+    // The flagship aims 100 units along +y: the tail's distance is capped.
+    s.mFlagship->mAimedAtLocation = seed.location + ZCVector3(0.0f, 100.0f, 0.0f);
     ZUPacketOutputStream packet(1024);
-    s.mShip->WriteMovementBody(packet, seed.replicationFlags);
+    ship->WriteMovementBody(packet, seed.replicationFlags);
     Bytes bytes(1, seed.flags);
     bytes.insert(bytes.end(), packet.GetData(), packet.GetData() + packet.GetSize());
     std::ofstream(inFolder / seed.name, std::ios::binary)
@@ -212,7 +245,10 @@ void ZTShipMovementSeeds(const std::filesystem::path& inFolder)
              {"turret_both", {8, 0x30}},
              {"turret_unknown_bits", {8, 0xCF}},
              {"turret_trailing", {8, 0x10, 1, 2, 3, 4}},
-             {"turret_to_host", {12, 0x10}}};
+             {"turret_to_host", {12, 0x10}},
+             // A flagship's tail cut short: one and two of its three bytes.
+             {"flagship_short_tail", {0x10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0x40}},
+             {"flagship_shorter_tail", {0x10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}}};
   for (const auto& seed : raw)
     std::ofstream(inFolder / seed.name, std::ios::binary)
         .write(reinterpret_cast<const char*>(seed.bytes.data()), std::streamsize(seed.bytes.size()));

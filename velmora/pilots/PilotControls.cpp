@@ -396,18 +396,32 @@ int32 SkirmishLocalHumanBrain::HandleInput(int32 inController, int32 inCode, int
     {
       if (!hudOnTop || (mUniverseMap.IsEnabled() && !mCanShoot) || ship->mIsInDeathSequence)
         return 0;
-      const bool frigate = ZFIsOfClass(ship, SkirmishMissileFrigate::sClass);
-      // The frigate's charge comes with the frigate; its trigger starts and ends a shot.
+      SkirmishMissileFrigate* frigate = ZFIsOfClass(ship, SkirmishMissileFrigate::sClass)
+                                            ? static_cast<SkirmishMissileFrigate*>(ship)
+                                            : nullptr;
+      // The frigate's trigger charges while held; with the mouse, the release fires.
       if (mIsMouseBeingUsedForInput || IsTriggerShip(ship))
       {
         if (press)
         {
           if (mAvatar)
             mAvatar->mShotOrDied = 1;
-          ship->mIsShooting = 1;
+          if (frigate)
+            frigate->StartCharging();
+          else
+            ship->mIsShooting = 1;
         }
         else if (release)
-          ship->mIsShooting = frigate && mIsMouseBeingUsedForInput ? 1 : 0;
+        {
+          if (!frigate)
+            ship->mIsShooting = 0;
+          else
+          {
+            frigate->StopCharging();
+            if (mIsMouseBeingUsedForInput)
+              ship->mIsShooting = 1;
+          }
+        }
       }
       return 1;
     }

@@ -9,6 +9,7 @@
 #include "engine/world/Universe.h"
 #include "foundation/core/FrameClock.h"
 #include "velmora/pilots/SkirmishHumanBrain.h"
+#include "velmora/ships/ShipVariants.h"
 #include "velmora/ships/SkirmishShip.h"
 
 namespace
@@ -270,7 +271,8 @@ void SkirmishShip::StartDiveIn()
   mIsShooting = 0;
   if (gWindowManager)
     gWindowManager->ResetControllerStates();
-  // The frigate's charge stops with the frigate's own behaviour.
+  if (IsOfClass(SkirmishMissileFrigate::sClass))
+    static_cast<SkirmishMissileFrigate*>(this)->StopCharging();
 
   // A pilot at the controls on this machine lets go of the aim and loses the map, so the dive
   // neither fires on by twin-stick nor runs under the map.

@@ -168,7 +168,7 @@ void SkirmishShip::ApplyReplicatedFlags(uint8 inFlags)
 void SkirmishShip::ReadPeriodicReplicationData(ZUBasePacketInputStream& inStream)
 {
   ZUNetConnection* connection = inStream.GetConnection();
-  const uint32 size = kShipMovementCommonSize + (mIsBomber ? 0u : 1u);
+  const uint32 size = kShipMovementCommonSize + GetPeriodicExtraSize();
   // Read whole before anything is set: a refused message changes nothing.
   if (!inStream.CheckRead(size, u"ship movement"))
   {

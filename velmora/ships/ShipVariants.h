@@ -1,7 +1,7 @@
-// The ship's variants. Each variant answers its own ship type; their behaviour comes with their
-// own topics (flagship beams, support healing, ejection, frigate charge, rammer), so until then
-// they hold their data only. Sounds, substances and
-// guns are plain object references until their classes exist; sound donks are visible donks.
+// The ship's variants. Each variant answers its own ship type. The frigate's charge, the
+// flagship's aim tail and the rammer are here; the flagship's beams and the support ship's
+// healing hold their data until their behaviour comes. Sounds, substances and guns are plain
+// object references until their classes exist; sound donks are visible donks.
 #pragma once
 
 #include "engine/audio/AmbientSound.h"
@@ -100,6 +100,18 @@ public:
   ZREFL_DECLARE_MEMBERS(SKIRMISHFLAGSHIP_MEMBERS)
   SkirmishFlagShip() = default;
   int32 GetShipType() override { return ESST_Flagship; }
+  // The aim point's tail in place of the aim byte (SkirmishFlagShip.cpp): its direction and its
+  // distance, up to 60 units in quarter units, from the ship.
+  void WritePeriodicExtra(ZUPacketOutputStream& ioStream) override;
+  // The aim point, at the received distance from the last replicated location.
+  void ReadPeriodicExtra(ZUBasePacketInputStream& inStream) override;
+  uint32 GetPeriodicExtraSize() override { return 3u; }
+
+  // The tail of an aim point inDelta away from the ship: the angle in angle units (a half turn
+  // wraps to -32768, the same direction) and the distance byte.
+  static void EncodeAimTail(const ZCVector3& inDelta, int16& outAngle, uint8& outDistance);
+  // The offset a tail stands for, in the horizontal plane.
+  static ZCVector3 DecodeAimTail(int16 inAngle, uint8 inDistance);
   ZREFL_REFLECTED_CLASS(SkirmishFlagShip)
 };
 
@@ -181,7 +193,34 @@ class SkirmishMissileFrigate : public SkirmishShip
 public:
   ZREFL_DECLARE_MEMBERS(SKIRMISHMISSILEFRIGATE_MEMBERS)
   SkirmishMissileFrigate() = default;
+
+  // Virtual operations, in slot order (SkirmishMissileFrigate.cpp).
+  // The charge time grows while charging; then the ship's tick.
+  void Tick() override;
+  // The gun's last shot starts now, the charged sound is silent, the charge material is made
+  // and every charging effect is off.
+  void OnSpawned() override;
   int32 GetShipType() override { return ESST_MissileFrigate; }
+  // Bit 0x04 starts or stops the charge; 0x14 marks a shot of a full charge (clients only: the
+  // host's own gun decides when a charge is full).
+  void ApplyReplicatedFlags(uint8 inFlags) override;
+  // Bit 0x04 while charging or fully charged, then the ship's bits.
+  uint8 GetReplicationFlags() override;
+  // New slots.
+  // The charged loop follows mChargedSoundVolume: started above 0, stopped at 0.
+  virtual void UpdateChargedSound();
+  // A shot left: the current charging effect stops and the next one takes its turn.
+  virtual void AdvanceChargingParticle();
+
+  // The charge state, driven by the pilot, the bots, the dive and the gun.
+  void StartCharging();
+  void StopCharging() { mIsCharging = 0; }
+  void ResetCharge();
+  float GetTimeHasCharged() const { return mTimeHasCharged; }
+  // "MissileCharge" = (r, r, r, 0) on both charge materials, each when set.
+  void SetChargeParam(float inRatio);
+  // The current charging effect, or null when there is none.
+  ZOParticleSystemDonk* GetActiveChargingDonk();
   ZREFL_REFLECTED_CLASS(SkirmishMissileFrigate)
 };
 
@@ -206,6 +245,13 @@ class SkirmishRammer : public SkirmishShip
 public:
   ZREFL_DECLARE_MEMBERS(SKIRMISHRAMMER_MEMBERS)
   SkirmishRammer() = default;
+  // The explosion and its splash (SkirmishRammer.cpp), unless the host already removed it.
+  void OnDestroyed() override;
+  // Ramming a ship damages it and ends the rammer within the next tick.
+  void HandleImpact(ZEEntity* inOther, ZCHitRecord* inHit) override;
   int32 GetShipType() override { return ESST_Fighter; }
+  // Whether the splash leaves inEntity alone: own scenery, own ships unless they may be hurt, a
+  // local human pilot's ship unless the splash may hit it.
+  bool IsSparedBySplash(ZEEntity* inEntity) const;
   ZREFL_REFLECTED_CLASS(SkirmishRammer)
 };

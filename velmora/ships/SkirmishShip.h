@@ -725,6 +725,8 @@ public:
   // What the ship class appends after the common part: the aim byte unless a bomber.
   virtual void WritePeriodicExtra(ZUPacketOutputStream& ioStream);
   virtual void ReadPeriodicExtra(ZUBasePacketInputStream& inStream);
+  // The bytes ReadPeriodicExtra reads, checked with the common part before anything is read.
+  virtual uint32 GetPeriodicExtraSize() { return mIsBomber ? 0u : 1u; }
   // The interpolation toward the last movement message, or the entity's own movement.
   void UpdateMovement() override;
   // The replicated velocity on machines that do not steer the ship.

@@ -357,3 +357,9 @@ public:
   SkirmishMissleCommandWarning() = default;
   ZREFL_REFLECTED_CLASS(SkirmishMissleCommandWarning)
 };
+
+// The substance impact effect of inTouched's main donk, when inTouched plays them.
+void ZFPlaySubstanceEffect(ZEEntity* inTouched, ZEEntity* inCause, ZCHitRecord* inHit);
+// Hit records of the donks touching a sphere of inRadius around inCentre (its own main donk
+// left out, the collision filter applied), each at the point of the donk's box nearest the centre.
+void ZFCollectSphereHits(ZEEntity* inCentre, float inRadius, ZUArray<ZCHitRecord>& outHits);

@@ -1,13 +1,20 @@
 #include "velmora/weapons/SkirmishGun.h"
 
 #include "engine/audio/AudioDriver.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Zarnith.h"
 #include "engine/net/NetConnection.h"
+#include "engine/net/NetRole.h"
+#include "engine/render/CameraView.h"
+#include "engine/render/RenderView.h"
+#include "engine/ui/PlatformWindowManager.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/Universe.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/platform/PlatformFunctions.h"
+#include "velmora/pilots/SkirmishHumanBrain.h"
+#include "velmora/ships/ShipVariants.h"
 #include "velmora/ships/SkirmishShip.h"
 #include "velmora/weapons/Projectiles.h"
 
@@ -594,6 +601,96 @@ void SkirmishFlagShipGun::SetStrength(int32& ioLevel)
   ioLevel = mVexbeamStrength;
 }
 
+namespace
+{
+SkirmishFlagShip* AsFlagship(ZEEntity* inEntity)
+{
+  if (!inEntity || !SkirmishFlagShip::sClass || !inEntity->IsOfClass(SkirmishFlagShip::sClass))
+    return nullptr;
+  return static_cast<SkirmishFlagShip*>(inEntity);
+}
+}  // namespace
+
+void SkirmishFlagShipGun::Use(ZEEntity* inOwner)
+{
+  SkirmishFlagShip* flagship = AsFlagship(inOwner);
+  if (!flagship)
+  {
+    ZFShowMessageBox(u"FlagShipGun being used by a non-flagship, this won't work, at all", nullptr, EMBS_OK);
+    return;
+  }
+  FireAtAimPoint(flagship, false);
+}
+
+void SkirmishFlagShipGun::FireForced(ZEEntity* inOwner)
+{
+  if (SkirmishFlagShip* flagship = AsFlagship(inOwner))
+    FireAtAimPoint(flagship, true);
+}
+
+void SkirmishFlagShipGun::FireAtAimPoint(SkirmishFlagShip* inFlagship, bool inForced)
+{
+  ZEEntity* shot = GetLevelTemplate(mBullets, u"mBullets");
+  if (!inFlagship || !shot)
+    return;
+  const float cost = shot->IsOfClass(SkirmishBullet::sClass) ? static_cast<SkirmishBullet*>(shot)->mEnergyCost : 0.0f;
+  if (!PayForShot(inFlagship, cost, inForced))
+    return;
+  inFlagship->FireMuzzleFlash(-1, shot);
+  if (!PassesReplicationGate(inFlagship, inForced))
+    return;
+  UpdateTriggerID(inFlagship);
+  // The offset is used as stored, along the world axes.
+  const ZCVector3 location = inFlagship->mMuzzles.IsEmpty()
+                                 ? ZCVector3(0.0f, 0.0f, 0.0f)
+                                 : inFlagship->mMuzzles[inFlagship->GetNearestMuzzleIndex(inFlagship->mAimedAtLocation)].mLocation;
+  SkirmishBullet* bullet = SpawnBullet(inFlagship, shot, location, ZCEulerRot(0, 0, 0));
+  // Any other projectile flies as its own class, with no place to explode.
+  if (bullet && bullet->IsOfClass(SkirmishMissleCommandProjectile::sClass))
+    static_cast<SkirmishMissleCommandProjectile*>(bullet)->mLocationToDie = inFlagship->mAimedAtLocation;
+}
+
+void SkirmishFlagShipGun::AimBullet(SkirmishBullet* inBullet, ZEEntity* inOwner)
+{
+  if (!inBullet || !inOwner)
+    return;
+  const ZCVector3 away = inBullet->mLocation - inOwner->mLocation;
+  const float length = away.GetLength();
+  // A shot from the very centre has no direction away from it: it keeps its own.
+  if (!(length > 0.0f))
+    return;
+  inBullet->mVelocity = away * (inBullet->mVelocity.GetLength() / length);
+}
+
+void SkirmishFlagShipGun::Tick(ZEEntity* inOwner)
+{
+  SkirmishGun::Tick(inOwner);
+  SkirmishFlagShip* flagship = AsFlagship(inOwner);
+  if (!flagship || !flagship->mAvatar || !flagship->mAvatar->IsHumanControlled() ||
+      !flagship->mAvatar->HasLocalBrain())
+    return;
+  SkirmishLocalHumanBrain* pilot = ZFGetSkirmishLocalHumanBrain(flagship->mAvatar);
+  if (pilot && pilot->mUniverseMap.IsEnabled())
+    return;
+  flagship->mAimedAtLocation = GetAimPoint(flagship);
+}
+
+ZCVector3 SkirmishFlagShipGun::GetAimPoint(SkirmishFlagShip* inFlagship)
+{
+  ZURenderView* window = gWindowManager ? gWindowManager->mMainWindow : nullptr;
+  if (!window || window->mCameraViews.IsEmpty())
+    return inFlagship->mAimedAtLocation;
+  const ZUCameraView view = window->mCameraViews[0];
+  ZCVector3 origin;
+  ZCVector3 direction;
+  view.GetRayThroughPoint(inFlagship->mReticleLocation, ZCVector2(window->mWidth, window->mHeight), origin, direction);
+  // A ray parallel to the plane never meets it.
+  if (direction.mZ == 0.0f || !std::isfinite(direction.mZ))
+    return inFlagship->mAimedAtLocation;
+  const float t = (inFlagship->mLocation.mZ - origin.mZ) / direction.mZ;
+  return origin + direction * t;
+}
+
 VexbeamLevel* SkirmishFlagShipGun::GetVexbeamLevel()
 {
   if (mVexbeamLevels.IsEmpty())
@@ -606,4 +703,181 @@ TorpedoLevel* SkirmishFlagShipGun::GetTorpedoLevel()
   if (mTorpedoLevels.IsEmpty())
     return nullptr;
   return &mTorpedoLevels[ClampLevel(mStrength, mTorpedoLevels.GetLength())];
+}
+
+// ---- SkirmishMissileFrigateGun ----
+
+namespace
+{
+SkirmishMissileFrigate* AsFrigate(ZEEntity* inEntity)
+{
+  if (!inEntity || !SkirmishMissileFrigate::sClass || !inEntity->IsOfClass(SkirmishMissileFrigate::sClass))
+    return nullptr;
+  return static_cast<SkirmishMissileFrigate*>(inEntity);
+}
+
+SkirmishMissileFrigateBullet* AsFrigateMissile(ZEEntity* inTemplate)
+{
+  if (!inTemplate || !SkirmishMissileFrigateBullet::sClass ||
+      !inTemplate->IsOfClass(SkirmishMissileFrigateBullet::sClass))
+    return nullptr;
+  return static_cast<SkirmishMissileFrigateBullet*>(inTemplate);
+}
+
+// Plays ioSource again, or creates it from inSound (non-positional, kept).
+void PlayKeptSound(void*& ioSource, ZOObject* inSound)
+{
+  if (ioSource)
+    static_cast<ZUAudioSource*>(ioSource)->Play();
+  else if (inSound && gAudioDriver)
+    ioSource = gAudioDriver->PlaySound(inSound, 1.0f, 1.0f, 0);
+}
+
+void StopKeptSound(void* inSource)
+{
+  if (inSource)
+    static_cast<ZUAudioSource*>(inSource)->Stop();
+}
+}  // namespace
+
+float SkirmishMissileFrigateGun::GetChargeRatio(float inCharged, ZEEntity* inTemplate)
+{
+  SkirmishMissileFrigateBullet* missile = AsFrigateMissile(inTemplate);
+  if (!missile || !(inCharged > 0.0f))
+    return 0.0f;
+  if (!(missile->mChargeTime > 0.0f))
+    return 1.0f;
+  const float ratio = inCharged / missile->mChargeTime;
+  return ratio < 1.0f ? ratio : 1.0f;
+}
+
+void SkirmishMissileFrigateGun::FireCharged(ZEEntity* inOwner, bool inForced)
+{
+  SkirmishEntity* owner = AsSkirmishEntity(inOwner);
+  if (!owner)
+    return;
+  ZEEntity* missileTemplate = GetLevelTemplate(mMissiles, u"mMissiles");
+  if (!missileTemplate)
+    return;
+  SkirmishMissileFrigate* frigate = AsFrigate(inOwner);
+  if (SkirmishLocalHumanBrain* pilot = ZFGetSkirmishLocalHumanBrain(inOwner->mAvatar))
+  {
+    StopKeptSound(pilot->mChargingSoundSource);
+    StopKeptSound(pilot->mFullyChargedAudioSource);
+  }
+  if (frigate)
+    frigate->UpdateChargedSound();
+  SkirmishBullet* bulletTemplate =
+      missileTemplate->IsOfClass(SkirmishBullet::sClass) ? static_cast<SkirmishBullet*>(missileTemplate) : nullptr;
+  if (!PayForShot(inOwner, bulletTemplate ? bulletTemplate->mEnergyCost : 0.0f, inForced))
+    return;
+  // A client's own pilot also marks the shot, so that the host and the others hear of it.
+  if (!PassesReplicationGate(inOwner, inForced))
+    return;
+  if (ZFIsAuthority() || (inOwner->mAvatar && inOwner->mAvatar->HasLocalBrain()))
+    owner->mForceReplicateShotFromPrimaryWeapon = 1;
+  UpdateTriggerID(inOwner);
+  ZCVector3 location = owner->mMuzzles.IsEmpty() ? ZCVector3(0.0f, 0.0f, 0.0f) : owner->mMuzzles[0].mLocation;
+  const ZCEulerRot rotation = GetMuzzleTransform(location, inOwner);
+  SkirmishMissileFrigateBullet* missile = AsFrigateMissile(missileTemplate);
+  const float ratio = GetChargeRatio(frigate ? frigate->GetTimeHasCharged() : 0.0f, missileTemplate);
+  if (missile)
+    missile->mDamage = ratio >= 1.0f ? missile->mMaxDamageAtFullCharge : missile->mMinDamageAtNoCharge;
+  SkirmishBullet* bullet = SpawnBullet(inOwner, missileTemplate, location, rotation);
+  if (bullet && missile && missile->mMaxChargeBulletParticle && frigate && frigate->mIsFullyCharged)
+  {
+    if (bullet->mMainDonk && ZOParticleSystemDonk::sClass && bullet->mMainDonk->IsOfClass(ZOParticleSystemDonk::sClass))
+      static_cast<ZOParticleSystemDonk*>(bullet->mMainDonk)->SetParticleSystem(missile->mMaxChargeBulletParticle);
+    if (bullet->IsOfClass(SkirmishMissileFrigateBullet::sClass))
+      static_cast<SkirmishMissileFrigateBullet*>(bullet)->mIsFullyCharged = 1;
+  }
+  mLastShotTime = gGameTime;
+  if (frigate)
+    frigate->AdvanceChargingParticle();
+  if (ratio < 1.0f && bulletTemplate)
+    PlayAtOwner(bulletTemplate->mShootSound, owner);
+  else if (ratio >= 1.0f && missile)
+    PlayAtOwner(missile->mSuperShotSound, owner);
+  owner->FireMuzzleFlash(-1, missileTemplate);
+}
+
+void SkirmishMissileFrigateGun::Use(ZEEntity* inOwner)
+{
+  FireCharged(inOwner, false);
+  if (SkirmishEntity* owner = AsSkirmishEntity(inOwner))
+    owner->mIsShooting = 0;
+  if (SkirmishMissileFrigate* frigate = AsFrigate(inOwner))
+  {
+    frigate->ResetCharge();
+    frigate->mIsFullyCharged = 0;
+  }
+}
+
+void SkirmishMissileFrigateGun::FireForced(ZEEntity* inOwner)
+{
+  if (ZFIsAuthority())
+  {
+    if (gGameTime > mTimeOfLastShot + mTimeBetweenShots)
+    {
+      mTimeOfLastShot = gGameTime;
+      Use(inOwner);
+    }
+    return;
+  }
+  FireCharged(inOwner, true);
+}
+
+void SkirmishMissileFrigateGun::Tick(ZEEntity* inOwner)
+{
+  SkirmishGun::Tick(inOwner);
+  SkirmishMissileFrigate* frigate = AsFrigate(inOwner);
+  if (!frigate || frigate->mIsInDeathSequence || !IsActiveItem(inOwner, this, 0))
+    return;
+  ZEEntity* missileTemplate = mMissiles.IsEmpty() ? nullptr : GetLevelTemplate(mMissiles, u"mMissiles");
+  SkirmishMissileFrigateBullet* missile = AsFrigateMissile(missileTemplate);
+  const float ratio = GetChargeRatio(frigate->mTimeHasCharged, missileTemplate);
+  const float frameTime = gFrameDeltaTime;
+  SkirmishLocalHumanBrain* pilot = ZFGetSkirmishLocalHumanBrain(frigate->mAvatar);
+  if (ratio > 0.0f)
+  {
+    if (!frigate->mIsFullyCharged && ratio >= 1.0f)
+    {
+      frigate->mIsFullyCharged = 1;
+      if (pilot && frigate->mFullyChargedLoopSound)
+        PlayKeptSound(pilot->mFullyChargedAudioSource, frigate->mFullyChargedLoopSound);
+    }
+    if (!frigate->mIsCharging && ratio < 1.0f)
+    {
+      // Let go early: the charge is dropped.
+      frigate->ResetCharge();
+      frigate->AdvanceChargingParticle();
+      if (frigate->mChargeAbortedSound && gAudioDriver)
+        gAudioDriver->PlaySound(frigate->mChargeAbortedSound, 1.0f, 1.0f, 1);
+      return;
+    }
+    if (ratio < 1.0f && missile)
+    {
+      frigate->mEnergy -= missile->mEnergyForFullCharge / missile->mChargeTime * frameTime;
+      if (frigate->mEnergy < 0.0f)
+      {
+        frigate->mEnergy = 0.0f;
+        frigate->StopCharging();
+        return;
+      }
+    }
+    ZOParticleSystemDonk* effect = frigate->GetActiveChargingDonk();
+    if (effect && !effect->IsSpawning())
+      effect->SetIsSpawning(1);
+    if (!frigate->mIsFullyCharged && pilot && frigate->mChargingSound)
+      PlayKeptSound(pilot->mChargingSoundSource, frigate->mChargingSound);
+    frigate->SetChargeParam(ratio);
+  }
+  if (frigate->mChargedSoundVolume != 0.0f && ratio < 1.0f)
+  {
+    // A transition of 0 or below fades at once.
+    const float transition = frigate->mChargedSoundTransitionTime;
+    float volume = transition > 0.0f ? frigate->mChargedSoundVolume - frameTime / transition : 0.0f;
+    frigate->mChargedSoundVolume = volume > 0.0f ? volume : 0.0f;
+    frigate->UpdateChargedSound();
+  }
 }

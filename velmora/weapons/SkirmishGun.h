@@ -1,6 +1,6 @@
 // The ships' guns: the base, an inventory item with its projectile and turret settings per
-// strength, and the ten guns with their level records. The base and the fighter gun fire; the
-// other guns hold their data until their weapons come. Projectile templates are entity
+// strength, and the ten guns with their level records. The base, fighter, mine, torpedo,
+// flagship and frigate guns fire; the others hold their data until their weapons come. Projectile templates are entity
 // templates and sounds plain object references until their classes exist.
 #pragma once
 
@@ -12,6 +12,7 @@
 
 class SkirmishBullet;
 class SkirmishEntity;
+class SkirmishFlagShip;
 
 #define TURRETLEVEL_MEMBERS(X)                                   \
   X(Member, ZPInt, mNumberOfTurretsActive, ZREFL_PRIM(Int), 0x0) \
@@ -449,6 +450,23 @@ public:
   ZREFL_DECLARE_MEMBERS(SKIRMISHFLAGSHIPGUN_MEMBERS)
   SkirmishFlagShipGun() = default;
 
+  // FireAtAimPoint, not forced; a gun on any other ship only tells the designers and fires
+  // nothing.
+  void Use(ZEEntity* inOwner) override;
+  // The base's trigger; then a local human flagship's aim follows its reticle while the map is
+  // closed.
+  void Tick(ZEEntity* inOwner) override;
+  // Keeps the shot's speed, pointed straight away from the owner's centre.
+  void AimBullet(SkirmishBullet* inBullet, ZEEntity* inOwner) override;
+  void FireForced(ZEEntity* inOwner) override;
+
+  // One projectile from the muzzle nearest the aim point, which a missile-command projectile
+  // flies to and explodes at.
+  void FireAtAimPoint(SkirmishFlagShip* inFlagship, bool inForced);
+  // Where the ray through the reticle meets the flagship's horizontal plane; the last aim point
+  // for a ray that never meets it (or without a camera view).
+  static ZCVector3 GetAimPoint(SkirmishFlagShip* inFlagship);
+
   // The base's; then mVexbeamStrength = mStrength clamped to the beam levels, written back.
   void SetStrength(int32& ioLevel) override;
   // The beam and torpedo levels at mStrength (the last past the end); null for an empty table.
@@ -490,6 +508,21 @@ class SkirmishMissileFrigateGun : public SkirmishGun
 public:
   ZREFL_DECLARE_MEMBERS(SKIRMISHMISSILEFRIGATEGUN_MEMBERS)
   SkirmishMissileFrigateGun() = default;
+
+  // FireCharged, then the trigger and the charge are let go: each shot needs a fresh press.
+  void Use(ZEEntity* inOwner) override;
+  // The base's trigger; then, for the frigate's active primary, the charge: full, dropped,
+  // the energy it drains, its effect, sound and material, and the charged loop's fade.
+  void Tick(ZEEntity* inOwner) override;
+  // The authority fires at the gun's rate; a client fires the shot the authority paid for.
+  void FireForced(ZEEntity* inOwner) override;
+
+  // One missile of mMissiles at muzzle 0, its damage by the charge: the template's
+  // mMinDamageAtNoCharge below a full charge, mMaxDamageAtFullCharge at it.
+  void FireCharged(ZEEntity* inOwner, bool inForced);
+  // The share of a full charge inCharged seconds give with inTemplate, in [0, 1]. A charge time
+  // of 0 or below is full as soon as any time has passed.
+  static float GetChargeRatio(float inCharged, ZEEntity* inTemplate);
   ZREFL_REFLECTED_CLASS(SkirmishMissileFrigateGun)
 };
 

@@ -68,7 +68,12 @@ bool AcrossFactions(const ZEEntity* inMine, const ZEEntity* inOther)
   return !inMine->mAvatar || !inOther->mAvatar || inMine->mAvatar->mFaction != inOther->mAvatar->mFaction;
 }
 
-void PlaySubstanceEffect(ZEEntity* inTouched, ZEEntity* inCause, ZCHitRecord* inHit)
+
+}  // namespace
+
+// ---- Shared by everything that explodes ----
+
+void ZFPlaySubstanceEffect(ZEEntity* inTouched, ZEEntity* inCause, ZCHitRecord* inHit)
 {
   if (!inTouched->mShouldPlaySubstanceImpactEffects || !inTouched->mMainDonk)
     return;
@@ -77,7 +82,7 @@ void PlaySubstanceEffect(ZEEntity* inTouched, ZEEntity* inCause, ZCHitRecord* in
 }
 
 // The point of inBox nearest inCenter.
-ZCVector3 NearestPointOf(const ZCBox3& inBox, const ZCVector3& inCenter)
+static ZCVector3 NearestPointOf(const ZCBox3& inBox, const ZCVector3& inCenter)
 {
   const auto clamp = [](float inValue, float inLow, float inHigh)
   { return inValue < inLow ? inLow : (inValue > inHigh ? inHigh : inValue); };
@@ -85,7 +90,24 @@ ZCVector3 NearestPointOf(const ZCBox3& inBox, const ZCVector3& inCenter)
                    clamp(inCenter.mY, inBox.mMin.mY, inBox.mMax.mY),
                    clamp(inCenter.mZ, inBox.mMin.mZ, inBox.mMax.mZ));
 }
-}  // namespace
+void ZFCollectSphereHits(ZEEntity* inCentre, float inRadius, ZUArray<ZCHitRecord>& outHits)
+{
+  ZUDynOctreeNode* root = ZUDynOctreeNode::sRootOctree;
+  if (!root || !(inRadius > 0.0f))
+    return;
+  ZUArray<ZOVisibleDonk*> donks;
+  root->CollectDonksInSphere(inCentre->mMainDonk, inCentre, inCentre->mLocation, inRadius, EQF_MovementColliding, donks);
+  for (ZOVisibleDonk* donk : donks)
+  {
+    ZCHitRecord hit = {};
+    hit.mHitDonk = donk;
+    hit.mBoneIndex = -1;
+    hit.mLocation = NearestPointOf(donk->mWorldSpaceBoundingBox, inCentre->mLocation);
+    const ZCVector3 away = hit.mLocation - inCentre->mLocation;
+    hit.mNormal = away.GetLengthSquared() > 0.0f ? away.GetNormalized() : ZCVector3(0.0f, 0.0f, 1.0f);
+    outHits.Append(hit);
+  }
+}
 
 // ---- SkirmishMine ----
 
@@ -128,21 +150,7 @@ bool SkirmishMine::IsSparedScenery(ZEEntity* inEntity) const
 
 void SkirmishMine::CollectBlastHits(float inRadius, ZUArray<ZCHitRecord>& outHits)
 {
-  ZUDynOctreeNode* root = ZUDynOctreeNode::sRootOctree;
-  if (!root || !(inRadius > 0.0f))
-    return;
-  ZUArray<ZOVisibleDonk*> donks;
-  root->CollectDonksInSphere(mMainDonk, this, mLocation, inRadius, EQF_MovementColliding, donks);
-  for (ZOVisibleDonk* donk : donks)
-  {
-    ZCHitRecord hit = {};
-    hit.mHitDonk = donk;
-    hit.mBoneIndex = -1;
-    hit.mLocation = NearestPointOf(donk->mWorldSpaceBoundingBox, mLocation);
-    const ZCVector3 away = hit.mLocation - mLocation;
-    hit.mNormal = away.GetLengthSquared() > 0.0f ? away.GetNormalized() : ZCVector3(0.0f, 0.0f, 1.0f);
-    outHits.Append(hit);
-  }
+  ZFCollectSphereHits(this, inRadius, outHits);
 }
 
 void SkirmishMine::SpawnExplosionEffect(const ZCEulerRot& inRotation, const ZCVector3& inVelocity)
@@ -173,7 +181,7 @@ void SkirmishMine::OnDestroyed()
       if (authority)
       {
         if (across)
-          PlaySubstanceEffect(other, this, &hit);
+          ZFPlaySubstanceEffect(other, this, &hit);
         other->TakeDamage(GetDamageAgainst(mDamage, other), mAvatar);
       }
       if (across)
@@ -426,7 +434,7 @@ void SkirmishMissleCommandProjectile::OnDestroyed()
       ZEEntity* other = hit.mHitDonk ? static_cast<ZODonk*>(hit.mHitDonk)->mOwner : nullptr;
       if (!other || other == this)
         continue;
-      PlaySubstanceEffect(other, this, &hit);
+      ZFPlaySubstanceEffect(other, this, &hit);
       if (IsSparedScenery(other))
         continue;
       if (authority)

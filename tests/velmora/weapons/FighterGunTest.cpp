@@ -12,22 +12,9 @@
 
 namespace
 {
-class FighterGunTest : public ZTGunWorldTest
+class FighterGunTest : public ZTGunSoundTest
 {
 protected:
-  void SetUp() override
-  {
-    ZTGunWorldTest::SetUp();
-    mSounds.emplace();
-  }
-  void TearDown() override
-  {
-    mSounds.reset();
-    ZTGunWorldTest::TearDown();
-  }
-
-  ZOObject* MakeSound() { return mSounds->MakeSound(); }
-
   // A ship with inMuzzles muzzles along +y and a fighter gun whose one style fires inGuns bullets.
   SkirmishFighterGun* Arm(SkirmishShip* inShip, int32 inMuzzles, int32 inGuns)
   {
@@ -45,9 +32,6 @@ protected:
     style.mNumberOfGunsToFire = inGuns;
     return GiveGun(inShip, gun);
   }
-
-  // Every sound the gun plays, on the recording back end.
-  std::optional<ZTPlayedSounds> mSounds;
 };
 
 TEST_F(FighterGunTest, SpreadOffsets)

@@ -2,11 +2,13 @@
 // a fatal-error and message-box recorder for the designers' stops.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Zarnith.h"
 #include "foundation/platform/PlatformFunctions.h"
+#include "tests/engine/audio/PlayedSounds.h"
 #include "tests/velmora/ships/ShipWorldFixture.h"
 #include "velmora/weapons/Projectiles.h"
 #include "velmora/weapons/SkirmishGun.h"
@@ -146,4 +148,33 @@ public:
   }
 
   int32 mSavedPlayType = 0;
+};
+
+// Guns whose sounds are heard: every sound played goes to the recording back end.
+class ZTGunSoundTest : public ZTGunWorldTest
+{
+public:
+  void SetUp() override
+  {
+    ZTGunWorldTest::SetUp();
+    mSounds.emplace();
+  }
+  void TearDown() override
+  {
+    mSounds.reset();
+    ZTGunWorldTest::TearDown();
+  }
+
+  ZOObject* MakeSound() { return mSounds->MakeSound(); }
+
+  // How often inSound was played since the last clear.
+  size_t Played(ZOObject* inSound)
+  {
+    size_t count = 0;
+    for (const ZTPlayedSounds::Played& played : mSounds->Sounds())
+      count += played.mSound == inSound ? 1 : 0;
+    return count;
+  }
+
+  std::optional<ZTPlayedSounds> mSounds;
 };
