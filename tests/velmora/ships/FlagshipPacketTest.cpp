@@ -122,7 +122,9 @@ TEST_F(FlagshipPacketTest, AShortTailIsRefusedWhole)
     EXPECT_EQ(BadPackets() - bad, refused ? 1u : 0u) << length;
     EXPECT_EQ(flagship->mInterpolationState.mIsInterpolating != 0, !refused) << length;
     if (refused)
+    {
       EXPECT_EQ(flagship->mAimedAtLocation, aim) << length;
+    }
   }
   SetRole(ENPT_SinglePlayer);
 }

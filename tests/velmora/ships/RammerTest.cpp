@@ -111,7 +111,9 @@ TEST_F(RammerTest, TheSplashSparesItsOwnAndCreditsWhoShotItDown)
     // A ship's hull plays no substance effect here.
     ExpectBlastOutcome(rammer, c.role, other, c.expectedHealth, c.expectedHitShown, false, c.name);
     if (c.expectedHealth < 100.0f)
+    {
       EXPECT_EQ(other->mLastAttacker, c.shotDown ? shooter : rammer->mAvatar) << c.name;
+    }
     other->mAvatar->mBrain = nullptr;
   }
 }
