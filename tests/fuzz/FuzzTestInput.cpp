@@ -63,17 +63,9 @@ BrainSetup& GetBrains()
 {
   if (sBrains)
     return *sBrains;
-  // The object model as the other targets that bind the game's types start it.
-  ZTStartNetObjectFuzzing();
-  ZTFuzzUseCompiledScripts({"Engine", "Editor", "Velmora"});
-  if (!ZEEntity::sClass)
-    ZFLoadEngineDataTypes();
-  ZFLoadGameScriptClasses();
-  if (!gCosTable)
-    ZFInitTrigTables();
-  ZFInitOctree();
-  if (!gUniverse)
-    ZFCreateUniverse();
+  // The object model as the other targets that bind the game's types start it (once a process,
+  // so the seed writer can run them all in one).
+  ZTStartGameObjectFuzzing();
   gZarnith = static_cast<ZOZarnith*>(ZFCreateObject(ZOZarnith::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
   gZarnith->SetIsRoot(true);
   gIsEditor = 0;

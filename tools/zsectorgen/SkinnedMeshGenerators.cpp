@@ -61,6 +61,18 @@ void StripAddQuad(ZCMeshSection& ioSection, const ZCVector3 (&inCorners)[4], con
     ioSection.mIndices.Append(first + index);
 }
 
+// The geometry, skeleton and bone physics a generator writes replace whatever the mesh held;
+// answers the one section it writes into.
+ZCMeshSection& ClearSkinnedMesh(ZOSkinnedMesh* ioMesh)
+{
+  ioMesh->DestroyRenderUnits();
+  ioMesh->mMeshSections.Clear();
+  ioMesh->mMeshSections.Append(ZCMeshSection{});
+  ioMesh->mBones.Clear();
+  ioMesh->mAttachmentPoints.Clear();
+  return ioMesh->mMeshSections[0];
+}
+
 void StripAddBone(ZOSkinnedMesh* ioMesh, const char16_t* inName, int32 inParent, const ZCVector3& inOffset)
 {
   ZCMatrix parentObject;
@@ -92,13 +104,7 @@ bool ZFGenerateSkinnedStripMesh(ZOObject* ioObject, const std::vector<std::strin
     return false;
   }
   ZOSkinnedMesh* mesh = static_cast<ZOSkinnedMesh*>(ioObject);
-  // The geometry, skeleton and bone physics replace whatever the mesh held.
-  mesh->DestroyRenderUnits();
-  mesh->mMeshSections.Clear();
-  mesh->mMeshSections.Append(ZCMeshSection{});
-  mesh->mBones.Clear();
-  mesh->mAttachmentPoints.Clear();
-  ZCMeshSection& section = mesh->mMeshSections[0];
+  ZCMeshSection& section = ClearSkinnedMesh(mesh);
 
   // Four segments along x, so the joint's ring (x = 0) bends between them.
   constexpr int32 kSegments = 4;
@@ -328,12 +334,7 @@ bool ZFGenerateSkinnedFigureMesh(ZOObject* ioObject, const std::vector<std::stri
     return false;
   }
   ZOSkinnedMesh* mesh = static_cast<ZOSkinnedMesh*>(ioObject);
-  mesh->DestroyRenderUnits();
-  mesh->mMeshSections.Clear();
-  mesh->mMeshSections.Append(ZCMeshSection{});
-  mesh->mBones.Clear();
-  mesh->mAttachmentPoints.Clear();
-  ZCMeshSection& section = mesh->mMeshSections[0];
+  ZCMeshSection& section = ClearSkinnedMesh(mesh);
   // Bones first: each box is placed at its bone's reference position in object space.
   for (const FigureBone& bone : kFigureBones)
     StripAddBone(mesh, bone.mName, bone.mParent, bone.mOffset);
