@@ -30,31 +30,6 @@ protected:
     mDevice->SetDepthStencilSurface(nullptr);
     ASSERT_NE(gDistortionPixelShader, nullptr);
   }
-
-  ZOTexture* MakeRenderTexture(EPixelFormat inFormat)
-  {
-    ZO2DTexture* texture = ZFCreateObjectOfClass<ZO2DTexture>(ZUID(), nullptr);
-    texture->SetIsRoot(true);
-    mRooted.push_back(texture);
-    texture->mWidth = kSide;
-    texture->mHeight = kSide;
-    texture->mMipCount = 1;
-    texture->mPixelFormat = inFormat;
-    texture->mIsRenderTarget = 1;
-    texture->CreatePlatformResources();
-    EXPECT_NE(texture->mPlatformTextureData, nullptr);
-    return texture;
-  }
-  void Fill(ZOTexture* inTexture, uint32_t inColor, const RECT* inRect = nullptr, uint32_t inRectColor = 0)
-  {
-    ZRSetRenderTarget(0, inTexture, 0);
-    ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, inColor, 1.0f, 0), D3D_OK);
-    if (inRect)
-    {
-      ASSERT_EQ(mDevice->Clear(1, inRect, D3DCLEAR_TARGET, inRectColor, 1.0f, 0), D3D_OK);
-    }
-    ZRSetRenderTarget(0, nullptr, 0);
-  }
 };
 
 TEST_F(DistortionPixelTest, TheCompositeMovesTheSceneByTheOffsetsOneTexel)
