@@ -122,6 +122,34 @@ protected:
     return texture;
   }
 
+  // A one-level render-target texture object of the target's size.
+  ZOTexture* MakeRenderTexture(EPixelFormat inFormat = EPF_A8R8G8B8, const ZUID& inName = ZUID())
+  {
+    ZO2DTexture* texture = ZFCreateObjectOfClass<ZO2DTexture>(inName, nullptr);
+    texture->SetIsRoot(true);
+    mRooted.push_back(texture);
+    texture->mWidth = mWidth;
+    texture->mHeight = mHeight;
+    texture->mMipCount = 1;
+    texture->mPixelFormat = inFormat;
+    texture->mIsRenderTarget = 1;
+    texture->CreatePlatformResources();
+    EXPECT_NE(texture->mPlatformTextureData, nullptr);
+    return texture;
+  }
+
+  // Fills the texture with inColor, and the rectangle with inRectColor when one is given.
+  void Fill(ZOTexture* inTexture, uint32_t inColor, const RECT* inRect = nullptr, uint32_t inRectColor = 0)
+  {
+    ZRSetRenderTarget(0, inTexture, 0);
+    ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, inColor, 1.0f, 0), D3D_OK);
+    if (inRect)
+    {
+      ASSERT_EQ(mDevice->Clear(1, inRect, D3DCLEAR_TARGET, inRectColor, 1.0f, 0), D3D_OK);
+    }
+    ZRSetRenderTarget(0, nullptr, 0);
+  }
+
   const int32 mWidth;
   const int32 mHeight;
   IDirect3DSurface9* mTarget = nullptr;

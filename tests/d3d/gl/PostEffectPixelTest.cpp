@@ -46,8 +46,8 @@ protected:
     mDevice->SetDepthStencilSurface(nullptr);
     ASSERT_NE(gFinalPassPixelShader, nullptr);
 
-    gZarnith->mEngineTextures.mSceneTexture = MakeRenderTexture(u"RenderSceneTexture");
-    gZarnith->mEngineTextures.mPostProcessSceneTexture = MakeRenderTexture(u"PostProcessSceneTexture");
+    gZarnith->mEngineTextures.mSceneTexture = MakeRenderTexture(EPF_A8R8G8B8, ZUID(u"RenderSceneTexture"));
+    gZarnith->mEngineTextures.mPostProcessSceneTexture = MakeRenderTexture(EPF_A8R8G8B8, ZUID(u"PostProcessSceneTexture"));
     ZRCreatePostProcessTextures(kWidth, kHeight);
     ASSERT_NE(gBloomTextures[1], nullptr);
     ZRSetShaderEngineSwitchesReader(&PostProcessingOn);
@@ -78,33 +78,8 @@ protected:
     ZTFixedShaderGLTest::TearDown();
   }
 
-  ZOTexture* MakeRenderTexture(const ZChar* inName)
-  {
-    ZO2DTexture* texture = ZFCreateObjectOfClass<ZO2DTexture>(ZUID(inName), nullptr);
-    texture->SetIsRoot(true);
-    mRooted.push_back(texture);
-    texture->mWidth = kWidth;
-    texture->mHeight = kHeight;
-    texture->mMipCount = 1;
-    texture->mPixelFormat = EPF_A8R8G8B8;
-    texture->mIsRenderTarget = 1;
-    texture->CreatePlatformResources();
-    EXPECT_NE(texture->mPlatformTextureData, nullptr);
-    return texture;
-  }
   ZOTexture* Scene() const { return gZarnith->mEngineTextures.mSceneTexture; }
 
-  // Fills the texture with inColor, and the rectangle with inRectColor when one is given.
-  void Fill(ZOTexture* inTexture, uint32_t inColor, const RECT* inRect = nullptr, uint32_t inRectColor = 0)
-  {
-    ZRSetRenderTarget(0, inTexture, 0);
-    ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, inColor, 1.0f, 0), D3D_OK);
-    if (inRect)
-    {
-      ASSERT_EQ(mDevice->Clear(1, inRect, D3DCLEAR_TARGET, inRectColor, 1.0f, 0), D3D_OK);
-    }
-    ZRSetRenderTarget(0, nullptr, 0);
-  }
   std::vector<uint32_t> RunChain()
   {
     ZRSetRenderTarget(0, nullptr, 0);

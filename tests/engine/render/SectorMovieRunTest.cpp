@@ -26,6 +26,8 @@ constexpr int kHeight = 180;
 // a selection screen and spawned half a second after the load, seen from straight above at the
 // centre under the key light, over the star field. FixtureExplosion: a ship's death explosion, its
 // sparks flying out glowing in their own colours, a third of a second after its start.
+// FixtureShatter: the physics fluid's drops two seconds in, a white-hot blob of additive pale blue
+// just above the middle, drawn only because their unit's init nodes give them colour and size.
 struct ZTSectorMovieRow
 {
   const char* mSector;
@@ -38,14 +40,17 @@ struct ZTSectorMovieRow
   // pixel for pixel: their picture is only written (ZARNITH_UPDATE_REFERENCES), the lit centre
   // checked.
   bool mIsRandom = false;
+  // Rows above the picture's middle where that 24 x 24 square is centred instead.
+  int mLitSquareRise = 0;
 };
 
-// Pixels of the middle 24 x 24 whose every colour channel is above 96 (a lit face, not a star of
-// a pixel or two).
-int LitPixelsAtTheCentre(const ZTRGBAPicture& inPicture)
+// Pixels of the middle 24 x 24 (raised by inRise rows) whose every colour channel is above 96 (a
+// lit face, not a star of a pixel or two).
+int LitPixelsAtTheCentre(const ZTRGBAPicture& inPicture, int inRise)
 {
   int lit = 0;
-  for (uint32_t y = inPicture.mHeight / 2 - 12; y < inPicture.mHeight / 2 + 12; ++y)
+  const uint32_t middle = inPicture.mHeight / 2 - uint32_t(inRise);
+  for (uint32_t y = middle - 12; y < middle + 12; ++y)
     for (uint32_t x = inPicture.mWidth / 2 - 12; x < inPicture.mWidth / 2 + 12; ++x)
     {
       const uint8_t* pixel = &inPicture.mRGBA[(y * inPicture.mWidth + x) * 4];
@@ -101,7 +106,7 @@ TEST_P(SectorMovieRunTest, TheLastFrameMatchesTheReference)
   {
     EXPECT_TRUE(ZTMatchesReference(picture, sector, fs::current_path()));
   }
-  EXPECT_GE(LitPixelsAtTheCentre(picture), row.mLitPixelsAtTheCentre) << Tail(log);
+  EXPECT_GE(LitPixelsAtTheCentre(picture, row.mLitSquareRise), row.mLitPixelsAtTheCentre) << Tail(log);
 }
 
 const ZTSectorMovieRow kSectorMovieRows[] = {
@@ -111,6 +116,7 @@ const ZTSectorMovieRow kSectorMovieRows[] = {
     {"FixtureRagdoll", "[Physics]\r\nUseExternalPhysicsEngine = 1\r\n", 120},
     {"SkirmishArena", "", 180, 40},
     {"FixtureExplosion", "", 24, 200, true},
+    {"FixtureShatter", "[Physics]\r\nUseExternalPhysicsEngine = 1\r\n", 120, 40, false, 18},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sectors, SectorMovieRunTest, ::testing::ValuesIn(kSectorMovieRows),
