@@ -399,7 +399,8 @@ int32 SkirmishLocalHumanBrain::HandleInput(int32 inController, int32 inCode, int
       SkirmishMissileFrigate* frigate = ZFIsOfClass(ship, SkirmishMissileFrigate::sClass)
                                             ? static_cast<SkirmishMissileFrigate*>(ship)
                                             : nullptr;
-      // The frigate's trigger charges while held; with the mouse, the release fires.
+      // The frigate's trigger charges while held and fires the charge when let go, with the
+      // mouse or a pad alike (a pad pilot otherwise could never fire it).
       if (mIsMouseBeingUsedForInput || IsTriggerShip(ship))
       {
         if (press)
@@ -418,8 +419,7 @@ int32 SkirmishLocalHumanBrain::HandleInput(int32 inController, int32 inCode, int
           else
           {
             frigate->StopCharging();
-            if (mIsMouseBeingUsedForInput)
-              ship->mIsShooting = 1;
+            ship->mIsShooting = 1;
           }
         }
       }

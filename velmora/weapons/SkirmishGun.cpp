@@ -794,11 +794,12 @@ void SkirmishMissileFrigateGun::FireCharged(ZEEntity* inOwner, bool inForced)
   mLastShotTime = gGameTime;
   if (frigate)
     frigate->AdvanceChargingParticle();
-  if (ratio < 1.0f && bulletTemplate)
-    PlayAtOwner(bulletTemplate->mShootSound, owner);
-  else if (ratio >= 1.0f && missile)
+  // One shot, one sound: the super shot's replaces the shoot sound, which the muzzle flash
+  // (no muzzle, only the template's shoot sound) plays otherwise.
+  if (ratio >= 1.0f && missile && missile->mSuperShotSound)
     PlayAtOwner(missile->mSuperShotSound, owner);
-  owner->FireMuzzleFlash(-1, missileTemplate);
+  else
+    owner->FireMuzzleFlash(-1, missileTemplate);
 }
 
 void SkirmishMissileFrigateGun::Use(ZEEntity* inOwner)

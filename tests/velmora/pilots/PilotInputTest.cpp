@@ -9,6 +9,7 @@
 #include "tests/velmora/pilots/PilotFixture.h"
 #include "velmora/bots/SkirmishAIMasterBrain.h"
 #include "velmora/rules/SkirmishGameLogic.h"
+#include "velmora/ships/ShipVariants.h"
 
 namespace
 {
@@ -104,6 +105,41 @@ TEST_F(PilotInputTest, TheTriggerFiresAFighterOnlyWithTheMouse)
   mShip->mIsBomber = 1;
   Press(1021);
   EXPECT_EQ(mShip->mIsShooting, 1);
+}
+
+TEST_F(PilotInputTest, LettingGoOfTheFrigateTriggerFiresTheChargeWithMouseOrPad)
+{
+  struct Case
+  {
+    const char* name;
+    bool mouse;
+    int32 code;
+    float charged;  // when let go; a full charge is 1 s
+  };
+  const Case cases[] = {
+      {"mouse, short of full", true, 2001, 0.4f},
+      {"mouse, full", true, 2001, 1.0f},
+      {"pad, short of full", false, 1021, 0.4f},
+      {"pad, full", false, 1021, 1.0f},
+  };
+  mBrain->LoadProfileSettings();
+  for (const Case& c : cases)
+  {
+    SkirmishMissileFrigate* frigate = static_cast<SkirmishMissileFrigate*>(MakeShip(SkirmishMissileFrigate::sClass));
+    ASSERT_NE(frigate, nullptr);
+    frigate->mAvatar = mAvatar;
+    mAvatar->mMainEntity = frigate;
+    mBrain->mIsMouseBeingUsedForInput = c.mouse ? 1 : 0;
+    Press(c.code);
+    EXPECT_EQ(frigate->mIsCharging, 1) << c.name;
+    EXPECT_EQ(frigate->mIsShooting, 0) << c.name;
+    frigate->mTimeHasCharged = c.charged;
+    Release(c.code);
+    // The charge is handed to the gun as it stands; the gun decides the shot.
+    EXPECT_EQ(frigate->mIsCharging, 0) << c.name;
+    EXPECT_EQ(frigate->mIsShooting, 1) << c.name;
+    EXPECT_FLOAT_EQ(frigate->mTimeHasCharged, c.charged) << c.name;
+  }
 }
 
 TEST_F(PilotInputTest, SticksWithAndWithoutSwap)

@@ -47,13 +47,16 @@ TEST_F(FrigateGunTest, TheChargeDecidesTheDamageAndTheSuperShot)
     float damageScaler;
     float expectedDamage;
     size_t expectedSuperShots;
+    bool hasSuperShotSound = true;
   };
+  // Each shot makes one sound: the super shot's at a full charge, else the shoot sound.
   const Case cases[] = {
       {"no charge", 1.0f, 0.0f, 1.0f, 5.0f, 0},
       {"half a charge", 1.0f, 0.5f, 2.0f, 10.0f, 0},
       {"just short of full", 1.0f, 0.99f, 1.0f, 5.0f, 0},
       {"full", 1.0f, 1.0f, 2.0f, 100.0f, 1},
       {"beyond full", 1.0f, 3.0f, 1.0f, 50.0f, 1},
+      {"full, no super shot sound", 1.0f, 1.0f, 1.0f, 50.0f, 0, false},
       // A charge time of 0 or below is full once any time has been charged.
       {"zero charge time, charged", 0.0f, 0.01f, 1.0f, 50.0f, 1},
       {"zero charge time, not charged", 0.0f, 0.0f, 1.0f, 5.0f, 0},
@@ -62,6 +65,9 @@ TEST_F(FrigateGunTest, TheChargeDecidesTheDamageAndTheSuperShot)
   for (const Case& c : cases)
   {
     SkirmishMissileFrigate* frigate = MakeFrigate(c.chargeTime);
+    mMissile->mShootSound = mSounds->MakeSound();
+    if (!c.hasSuperShotSound)
+      mMissile->mSuperShotSound = nullptr;
     frigate->mDamageScaler = c.damageScaler;
     frigate->mTimeHasCharged = c.charged;
     frigate->mIsShooting = 1;
@@ -70,7 +76,10 @@ TEST_F(FrigateGunTest, TheChargeDecidesTheDamageAndTheSuperShot)
     const std::vector<SkirmishBullet*> bullets = Bullets();
     ASSERT_FALSE(bullets.empty()) << c.name;
     EXPECT_FLOAT_EQ(bullets.back()->mDamage, c.expectedDamage) << c.name;
-    EXPECT_EQ(Played(mMissile->mSuperShotSound), c.expectedSuperShots) << c.name;
+    if (c.hasSuperShotSound)
+      EXPECT_EQ(Played(mMissile->mSuperShotSound), c.expectedSuperShots) << c.name;
+    EXPECT_EQ(Played(mMissile->mShootSound), 1 - c.expectedSuperShots) << c.name;
+    EXPECT_EQ(mSounds->Sounds().size(), 1u) << c.name;
     // Every shot needs a fresh press and a fresh charge.
     EXPECT_EQ(frigate->mIsShooting, 0) << c.name;
     EXPECT_FLOAT_EQ(frigate->mTimeHasCharged, 0.0f) << c.name;
