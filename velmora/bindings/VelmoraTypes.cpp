@@ -19,6 +19,7 @@
 #include "velmora/prototypes/Vorp.h"
 #include "velmora/rules/DecoyPowerupDecoyShip.h"
 #include "velmora/rules/GambitPowerups.h"
+#include "velmora/rules/GameDepots.h"
 #include "velmora/rules/PowerupEffects.h"
 #include "velmora/rules/GameTriggers.h"
 #include "velmora/rules/SkirmishAssaultGameLogic.h"
@@ -83,6 +84,7 @@ const ZCTypeRow sRows[] = {
                       ERF_ProxyClass),
     ZFClassTypeRow<InterpTestGameLogic>(u"InterpTestGameLogic", u"Engine.ZOGameLogic"),
     ZFClassTypeRow<LegsTransporterPiece>(u"LegsTransporterPiece", u"BaseTransporterPiece", SetGameEntityDefaults),
+    ZFRecordTypeRow<ZCInventoryObjectsAllowedByDifficulty>(u"ZCInventoryObjectsAllowedByDifficulty"),
     ZFRecordTypeRow<ZCPBClearPlayerMessage>(u"ZCPBClearPlayerMessage"),
     ZFRecordTypeRow<ZCPBDecGunStrength>(u"ZCPBDecGunStrength"),
     ZFRecordTypeRow<ZCPBEjectEscapePod>(u"ZCPBEjectEscapePod"),
