@@ -190,6 +190,7 @@ const ZCTypeRow sRows[] = {
     ZFRecordTypeRow<SkirmishLastAttackers>(u"SkirmishLastAttackers"),
     ZFRecordTypeRow<SkirmishLastHealer>(u"SkirmishLastHealer"),
     ZFInterfaceTypeRow<SkirmishLocalHumanBrainInterface>(u"SkirmishLocalHumanBrainInterface", nullptr),
+    ZFClassTypeRow<SkirmishLooper>(u"SkirmishLooper", u"Engine.ZOInventoryObject"),
     ZFClassTypeRow<SkirmishGambitPowerup>(u"SkirmishGambitPowerup", u"Engine.ZOInventoryObject"),
     ZFClassTypeRow<SkirmishGambitPowerupEffect>(u"SkirmishGambitPowerupEffect", u"Engine.ZOTimedInventoryObject"),
     ZFClassTypeRow<SkirmishGambitPowerupEffectGiver>(u"SkirmishGambitPowerupEffectGiver", u"SkirmishGambitPowerup"),

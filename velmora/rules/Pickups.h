@@ -40,6 +40,14 @@ public:
   ZREFL_REFLECTED_CLASS(SkirmishFullHealth)
 };
 
+// Would start a loop of the ship and go once it loops; ships have no loop manoeuvre, so the
+// looper stays held and does nothing.
+class SkirmishLooper : public ZOInventoryObject
+{
+public:
+  ZREFL_REFLECTED_CLASS(SkirmishLooper)
+};
+
 // Raises the ship's level while held (the ship counts every copy of every kind); never given to
 // an escape pod. The per-level arrays below are indexed by the copies held minus one.
 class PermaPowerup : public ZOInventoryObject

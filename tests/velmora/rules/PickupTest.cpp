@@ -127,6 +127,16 @@ TEST_F(PickupTest, FullHealthHealsToTheMaximumOnItsFirstTickAndGoes)
   EXPECT_EQ(Held(ship, u"Heal"), 0);
 }
 
+TEST_F(PickupTest, ALooperStaysHeldSinceShipsCannotLoop)
+{
+  SkirmishShip* ship = MakeShip();
+  ZOInventoryObject* held = ship->mInventory.AddItem(Template<SkirmishLooper>(u"Loop"), 1);
+  ASSERT_NE(held, nullptr);
+  held->Use(ship);
+  held->Tick(ship);
+  EXPECT_EQ(Held(ship, u"Loop"), 1);
+}
+
 TEST_F(PickupTest, AWarpBufferSlowdownRecoversTowardOneAndExpiresWithItsTimer)
 {
   struct Case
