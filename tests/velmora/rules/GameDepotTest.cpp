@@ -12,14 +12,7 @@ namespace
 class GameDepotTest : public ZTShipWorldTest
 {
 protected:
-  ZOInventoryObject* Template(const char16_t* inName)
-  {
-    ZOInventoryObject* item = static_cast<ZOInventoryObject*>(
-        ZFCreateObject(ZOInventoryObject::sClass, ZUID(), mSkirmish, nullptr, nullptr, 0));
-    item->mName = inName;
-    item->SetFlags(EOF_IsTemplate);
-    return item;
-  }
+  ZOInventoryObject* Template(const char16_t* inName) { return ItemTemplate<ZOInventoryObject>(inName); }
 };
 
 TEST_F(GameDepotTest, TheBotFilterKeepsOnlyWhatTheDifficultyApproves)

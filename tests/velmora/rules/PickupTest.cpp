@@ -25,15 +25,6 @@ protected:
     mSkirmish->mGameStage = 1;
   }
 
-  template <class T>
-  T* Template(const char16_t* inName)
-  {
-    T* item = static_cast<T*>(ZFCreateObject(T::sClass, ZUID(), mSkirmish, nullptr, nullptr, 0));
-    item->mName = inName;
-    item->SetFlags(EOF_IsTemplate);
-    return item;
-  }
-
   // A ship flown by a new skirmish pilot with its avatar logic.
   SkirmishShip* MakePilotedCandyShip()
   {
@@ -49,11 +40,6 @@ protected:
     avatar->mMainEntity = ship;
     ship->mAvatar = avatar;
     return ship;
-  }
-
-  int32 Held(SkirmishShip* inShip, const char16_t* inName)
-  {
-    return inShip->mInventory.CountItemsByName(ZUString(inName));
   }
 };
 
@@ -78,7 +64,7 @@ TEST_F(PickupTest, ScoreCandyAwardsItsPointsTruncatedOnItsFirstTickAndGoes)
     SCOPED_TRACE(c.mName);
     SkirmishShip* ship = c.mPiloted ? MakePilotedCandyShip() : MakeShip();
     ASSERT_NE(ship, nullptr);
-    SkirmishScoreCandy* candy = Template<SkirmishScoreCandy>(u"Candy");
+    SkirmishScoreCandy* candy = ItemTemplate<SkirmishScoreCandy>(u"Candy");
     candy->mPointsAwarded = c.mPoints;
     ZOInventoryObject* held = ship->mInventory.AddItem(candy, 1);
     ASSERT_NE(held, nullptr);
@@ -120,7 +106,7 @@ TEST_F(PickupTest, FullHealthHealsToTheMaximumOnItsFirstTickAndGoes)
 {
   SkirmishShip* ship = MakeShip();
   ship->mHealth = 12.0f;
-  ZOInventoryObject* held = ship->mInventory.AddItem(Template<SkirmishFullHealth>(u"Heal"), 1);
+  ZOInventoryObject* held = ship->mInventory.AddItem(ItemTemplate<SkirmishFullHealth>(u"Heal"), 1);
   ASSERT_NE(held, nullptr);
   held->Tick(ship);
   EXPECT_EQ(ship->mHealth, 100.0f);
@@ -130,7 +116,7 @@ TEST_F(PickupTest, FullHealthHealsToTheMaximumOnItsFirstTickAndGoes)
 TEST_F(PickupTest, ALooperStaysHeldSinceShipsCannotLoop)
 {
   SkirmishShip* ship = MakeShip();
-  ZOInventoryObject* held = ship->mInventory.AddItem(Template<SkirmishLooper>(u"Loop"), 1);
+  ZOInventoryObject* held = ship->mInventory.AddItem(ItemTemplate<SkirmishLooper>(u"Loop"), 1);
   ASSERT_NE(held, nullptr);
   held->Use(ship);
   held->Tick(ship);
@@ -157,7 +143,7 @@ TEST_F(PickupTest, AWarpBufferSlowdownRecoversTowardOneAndExpiresWithItsTimer)
   {
     SCOPED_TRACE(c.mName);
     SkirmishShip* ship = MakeShip();
-    WarpBufferSpeedPowerup* slow = Template<WarpBufferSpeedPowerup>(u"Slow");
+    WarpBufferSpeedPowerup* slow = ItemTemplate<WarpBufferSpeedPowerup>(u"Slow");
     slow->mFactor = c.mFactor;
     slow->mCachedRecoveryRate = c.mRate;
     slow->mTimer = c.mTimer;
@@ -190,7 +176,7 @@ TEST_F(PickupTest, ABoostPadRampsUpAndEndsInStageThreeOnlyInsideAWormhole)
   {
     SCOPED_TRACE(c.mName);
     SkirmishShip* ship = MakeShip();
-    WormholeBoostPad* pad = Template<WormholeBoostPad>(u"Boost");
+    WormholeBoostPad* pad = ItemTemplate<WormholeBoostPad>(u"Boost");
     pad->mSpeedBoost = 10.0f;
     pad->mTimeToHitMaxSpeed = c.mTimeToMax;
     pad->mTimeToHitNormalSpeed = c.mTimeToNormal;
