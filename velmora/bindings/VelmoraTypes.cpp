@@ -19,6 +19,8 @@
 #include "velmora/prototypes/Vorp.h"
 #include "velmora/rules/DecoyPowerupDecoyShip.h"
 #include "velmora/rules/GambitPowerups.h"
+#include "velmora/rules/GameDepots.h"
+#include "velmora/rules/Pickups.h"
 #include "velmora/rules/PowerupEffects.h"
 #include "velmora/rules/GameTriggers.h"
 #include "velmora/rules/SkirmishAssaultGameLogic.h"
@@ -83,6 +85,7 @@ const ZCTypeRow sRows[] = {
                       ERF_ProxyClass),
     ZFClassTypeRow<InterpTestGameLogic>(u"InterpTestGameLogic", u"Engine.ZOGameLogic"),
     ZFClassTypeRow<LegsTransporterPiece>(u"LegsTransporterPiece", u"BaseTransporterPiece", SetGameEntityDefaults),
+    ZFRecordTypeRow<ZCInventoryObjectsAllowedByDifficulty>(u"ZCInventoryObjectsAllowedByDifficulty"),
     ZFRecordTypeRow<ZCPBClearPlayerMessage>(u"ZCPBClearPlayerMessage"),
     ZFRecordTypeRow<ZCPBDecGunStrength>(u"ZCPBDecGunStrength"),
     ZFRecordTypeRow<ZCPBEjectEscapePod>(u"ZCPBEjectEscapePod"),
@@ -152,6 +155,9 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSTWormholeWarmingUp>(u"ZOSTWormholeWarmingUp", u"Engine.ZOStrudelTrigger"),
     ZFRecordTypeRow<ObjectsUsedForShips>(u"ObjectsUsedForShips"),
     ZFRecordTypeRow<PerShipStats>(u"PerShipStats"),
+    ZFClassTypeRow<PermaPowerup>(u"PermaPowerup", u"Engine.ZOInventoryObject"),
+    ZFClassTypeRow<PermaShieldPowerup>(u"PermaShieldPowerup", u"PermaPowerup"),
+    ZFClassTypeRow<PermaSpeedPowerup>(u"PermaSpeedPowerup", u"PermaPowerup"),
     ZFRecordTypeRow<VexbeamDamageEvent>(u"VexbeamDamageEvent"),
     ZFRecordTypeRow<VexbeamLevel>(u"VexbeamLevel"),
     ZFClassTypeRow<PlayerPackageMan>(u"PlayerPackageMan", u"Vorp", SetGameEntityDefaults),
@@ -167,13 +173,16 @@ const ZCTypeRow sRows[] = {
         ERF_ProxyClass),
     ZFRecordTypeRow<SkirmishBrainsWaitingToSpawn>(u"SkirmishBrainsWaitingToSpawn"),
     ZFClassTypeRow<SkirmishBullet>(u"SkirmishBullet", u"Engine.ZEEntity", SetGameEntityDefaults),
+    ZFClassTypeRow<SkirmishEnergyRegen>(u"SkirmishEnergyRegen", u"PermaPowerup"),
     ZFClassTypeRow<SkirmishEntity>(u"SkirmishEntity", u"Engine.ZEDestructibleRigidMeshEntity",
                                    SetGameEntityDefaults),
     ZFClassTypeRow<SkirmishFighterMissile>(u"SkirmishFighterMissile", u"SkirmishBullet",
                                            SetGameEntityDefaults),
     ZFClassTypeRow<SkirmishFighterSmartMissile>(u"SkirmishFighterSmartMissile", u"SkirmishBullet",
                                                 SetGameEntityDefaults),
+    ZFClassTypeRow<SkirmishFirepowerPickup>(u"SkirmishFirepowerPickup", u"PermaPowerup"),
     ZFClassTypeRow<SkirmishFormation>(u"SkirmishFormation", u"Engine.ZONetworkObject"),
+    ZFClassTypeRow<SkirmishFullHealth>(u"SkirmishFullHealth", u"Engine.ZOInventoryObject"),
     ZFClassTypeRow<SkirmishGameLogic>(u"SkirmishGameLogic", u"Engine.ZOGameLogic"),
     ZFClassTypeRow<SkirmishGun>(u"SkirmishGun", u"Engine.ZOInventoryObject"),
     ZFRecordTypeRow<SkirmishImpactDamage>(u"SkirmishImpactDamage"),
@@ -181,6 +190,7 @@ const ZCTypeRow sRows[] = {
     ZFRecordTypeRow<SkirmishLastAttackers>(u"SkirmishLastAttackers"),
     ZFRecordTypeRow<SkirmishLastHealer>(u"SkirmishLastHealer"),
     ZFInterfaceTypeRow<SkirmishLocalHumanBrainInterface>(u"SkirmishLocalHumanBrainInterface", nullptr),
+    ZFClassTypeRow<SkirmishLooper>(u"SkirmishLooper", u"Engine.ZOInventoryObject"),
     ZFClassTypeRow<SkirmishGambitPowerup>(u"SkirmishGambitPowerup", u"Engine.ZOInventoryObject"),
     ZFClassTypeRow<SkirmishGambitPowerupEffect>(u"SkirmishGambitPowerupEffect", u"Engine.ZOTimedInventoryObject"),
     ZFClassTypeRow<SkirmishGambitPowerupEffectGiver>(u"SkirmishGambitPowerupEffectGiver", u"SkirmishGambitPowerup"),
@@ -199,11 +209,14 @@ const ZCTypeRow sRows[] = {
     ZFWithRecordFlags(
         ZFClassTypeRow<SkirmishPlayerBrainProxy>(u"SkirmishPlayerBrainProxy", u"Engine.ZOLocalBrainProxy"),
         ERF_ProxyClass),
+    ZFClassTypeRow<SkirmishScoreCandy>(u"SkirmishScoreCandy", u"Engine.ZOInventoryObject"),
+    ZFClassTypeRow<SkirmishShieldPowerup>(u"SkirmishShieldPowerup", u"Engine.ZOTimedInventoryObject"),
     ZFRecordTypeRow<SkirmishShipDamagedEffect>(u"SkirmishShipDamagedEffect"),
     ZFRecordTypeRow<SkirmishShipDamagedEffectsManager>(u"SkirmishShipDamagedEffectsManager"),
     ZFRecordTypeRow<SkirmishShipInterpolationState>(u"SkirmishShipInterpolationState"),
     ZFRecordTypeRow<SkirmishShipRollEffect>(u"SkirmishShipRollEffect"),
     ZFRecordTypeRow<SkirmishShipTurret>(u"SkirmishShipTurret"),
+    ZFClassTypeRow<SkirmishSpeedPowerup>(u"SkirmishSpeedPowerup", u"Engine.ZOTimedInventoryObject"),
     ZFClassTypeRow<SkirmishSupportBeamGun>(u"SkirmishSupportBeamGun", u"SkirmishGun"),
     ZFClassTypeRow<SkirmishSupportConeGun>(u"SkirmishSupportConeGun", u"SkirmishGun"),
     ZFClassTypeRow<SkirmishSupportGun>(u"SkirmishSupportGun", u"SkirmishGun"),
@@ -231,8 +244,10 @@ const ZCTypeRow sRows[] = {
                       ERF_ProxyClass),
     ZFClassTypeRow<TransporterPointer>(u"TransporterPointer", u"Engine.ZEEntity", SetGameEntityDefaults),
     ZFRecordTypeRow<TurretLevel>(u"TurretLevel"),
+    ZFClassTypeRow<WarpBufferSpeedPowerup>(u"WarpBufferSpeedPowerup", u"SkirmishSpeedPowerup"),
     ZFClassTypeRow<WarpSpeedPowerupEffect>(u"WarpSpeedPowerupEffect", u"SkirmishGambitPowerupEffect"),
     ZFClassTypeRow<WeaponOverdrivePowerupEffect>(u"WeaponOverdrivePowerupEffect", u"SkirmishGambitPowerupEffect"),
+    ZFClassTypeRow<WormholeBoostPad>(u"WormholeBoostPad", u"Engine.ZOTimedInventoryObject"),
     // Run 2.
     ZFClassTypeRow<CloakPowerupEffect>(u"CloakPowerupEffect", u"SkirmishGambitPowerupEffect"),
     ZFClassTypeRow<EnergyFluxPowerupEffect>(u"EnergyFluxPowerupEffect", u"SkirmishGambitPowerupEffect"),

@@ -53,26 +53,12 @@ protected:
     ZTCountingEffect::sUses = 0;
     ZTCountingEffect::sExpiries = 0;
   }
-
-  template <class T>
-  T* Template(const char16_t* inName)
-  {
-    T* item = static_cast<T*>(ZFCreateObject(T::sClass, ZUID(), mSkirmish, nullptr, nullptr, 0));
-    item->mName = inName;
-    item->SetFlags(EOF_IsTemplate);
-    return item;
-  }
-
-  int32 Held(SkirmishShip* inShip, const char16_t* inName)
-  {
-    return inShip->mInventory.CountItemsByName(ZUString(inName));
-  }
 };
 
 TEST_F(PowerupTest, OneSpecialPowerupAtATimeAndNoneForAnEscapePod)
 {
-  SkirmishGambitPowerup* storm = Template<SkirmishGambitPowerup>(u"Storm");
-  SkirmishGambitPowerupEffectGiver* cloak = Template<SkirmishGambitPowerupEffectGiver>(u"Cloak");
+  SkirmishGambitPowerup* storm = ItemTemplate<SkirmishGambitPowerup>(u"Storm");
+  SkirmishGambitPowerupEffectGiver* cloak = ItemTemplate<SkirmishGambitPowerupEffectGiver>(u"Cloak");
   struct Case
   {
     const char* mName;
@@ -112,7 +98,7 @@ TEST_F(PowerupTest, ATutorialFiresTheSpecialPickupTriggerOnlyForATakenPowerup)
         ZFCreateObjectOfClass<ZOSTPlayerGotSpecialPickup>(ZUID(), mSpawnSector->GetAbsoluteContainer());
     got->mIsTriggerable = 1;
     ship->mStrudelTriggers.Append(got);
-    SkirmishGambitPowerup* storm = Template<SkirmishGambitPowerup>(u"Storm");
+    SkirmishGambitPowerup* storm = ItemTemplate<SkirmishGambitPowerup>(u"Storm");
     ASSERT_NE(ship->mInventory.AddItem(storm, 1), nullptr);
     EXPECT_EQ(ship->mInventory.AddItem(storm, 1), nullptr);
     EXPECT_EQ(got->mPrevTriggers, tutorial ? 1 : 0) << "once for the taken powerup, never for the refused one";
@@ -141,7 +127,7 @@ TEST_F(PowerupTest, AHeldPowerupGoesAfterItsActiveTimeOrWhenItsOwnerStartsDying)
   {
     SCOPED_TRACE(c.mName);
     SkirmishShip* ship = MakeShip();
-    SkirmishGambitPowerup* powerup = Template<SkirmishGambitPowerup>(u"Storm");
+    SkirmishGambitPowerup* powerup = ItemTemplate<SkirmishGambitPowerup>(u"Storm");
     powerup->mActiveTime = 5.0f;
     powerup->mCanUseWhileDieing = c.mCanUseWhileDieing;
     SkirmishGambitPowerup* held = static_cast<SkirmishGambitPowerup*>(ship->mInventory.AddItem(powerup, 1));
@@ -156,9 +142,9 @@ TEST_F(PowerupTest, AHeldPowerupGoesAfterItsActiveTimeOrWhenItsOwnerStartsDying)
 TEST_F(PowerupTest, UseMarksTheTimeAndTheSecondGiverOnlyRestartsTheEffect)
 {
   SkirmishShip* ship = MakeShip();
-  ZTCountingEffect* effect = Template<ZTCountingEffect>(u"Flux");
+  ZTCountingEffect* effect = ItemTemplate<ZTCountingEffect>(u"Flux");
   effect->mTimer = 10.0f;
-  SkirmishGambitPowerupEffectGiver* giver = Template<SkirmishGambitPowerupEffectGiver>(u"FluxGiver");
+  SkirmishGambitPowerupEffectGiver* giver = ItemTemplate<SkirmishGambitPowerupEffectGiver>(u"FluxGiver");
   giver->mEffectToGive = effect;
 
   giver->Use(ship);

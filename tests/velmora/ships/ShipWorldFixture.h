@@ -52,6 +52,22 @@ public:
     return ship;
   }
 
+  // A template item of class T named inName, as the data files give them.
+  template <class T>
+  T* ItemTemplate(const char16_t* inName)
+  {
+    T* item = static_cast<T*>(ZFCreateObject(T::sClass, ZUID(), mSkirmish, nullptr, nullptr, 0));
+    item->mName = inName;
+    item->SetFlags(EOF_IsTemplate);
+    return item;
+  }
+
+  // How many items of inName inShip holds.
+  static int32 Held(SkirmishShip* inShip, const char16_t* inName)
+  {
+    return inShip->mInventory.CountItemsByName(ZUString(inName));
+  }
+
   // A ship flown by a new avatar of inFaction.
   SkirmishShip* MakePilotedShip(int32 inFaction, const ZCVector3& inLocation, ZOClass* inClass = nullptr)
   {
