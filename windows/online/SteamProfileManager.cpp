@@ -397,8 +397,8 @@ void ZUSteamProfileManager::SetInvitedLobbyID(uint64 inLobby)
   mHasPendingInvite = 1;
   mHasJoinedLobby = 0;
   ZFPrintf(gTextWriter, u"--Steam setting has joined Lobby to False1...");
-  mLobbyID = mInvitedLobbyID;
-  mClient->JoinLobby(mLobbyID);
+  // The return to the start sector ends the online session, lobby included: it goes first, so
+  // it leaves the game being left and not the lobby the invitation joins.
   ZOGameConfiguration* next = NextGame();
   const ZUString start = gIniCache.GetString(u"Config", u"Game", u"StartSector", u"SkirmishStart");
   if (next && !(next->mNextSectorName == start))
@@ -407,6 +407,8 @@ void ZUSteamProfileManager::SetInvitedLobbyID(uint64 inLobby)
       gZarnith->SetErrorMessage(u"AcceptingInvite", nullptr);
     next->ReturnToStartSector();
   }
+  mLobbyID = mInvitedLobbyID;
+  mClient->JoinLobby(mLobbyID);
 }
 
 void ZUSteamProfileManager::AcceptInvite(uint64 inLobby)

@@ -237,6 +237,21 @@ TEST_F(LobbyTest, AnInvitedEntryJoinsOnlyOnceAccepted)
             std::u16string(ZUString::Format(u"%I64d", int64(mHost.GetUserID())).GetCString()));
 }
 
+// An invitation that arrives during a game returns to the start sector, which ends the online
+// session: the game's lobby is left, never the lobby the invitation joins.
+TEST_F(LobbyTest, AnInvitationDuringAGameKeepsTheInvitedLobby)
+{
+  const uint64_t lobby = HostLobby({{"multiplayerMode", "2"}});
+  gZarnith->mNextGame->mNextSectorName = ZUString(u"NetFixture");
+  mProfile->SetInvitedLobbyID(lobby);
+  EXPECT_EQ(gZarnith->mNextGame->mShouldLoadNow, 1);
+  EXPECT_EQ(mProfile->mLobbyID, lobby);
+  mClient.Pump();
+  mProfile->Update();
+  EXPECT_EQ(mProfile->mLobbyID, lobby);
+  EXPECT_EQ(mProfile->mHasPendingInvite, 0);
+}
+
 TEST_F(LobbyTest, AnEntryDuringASearchThatIsNotItsResultIsNoStop)
 {
   ZTestLogCapture log;
