@@ -77,7 +77,9 @@ TEST_F(FrigateGunTest, TheChargeDecidesTheDamageAndTheSuperShot)
     ASSERT_FALSE(bullets.empty()) << c.name;
     EXPECT_FLOAT_EQ(bullets.back()->mDamage, c.expectedDamage) << c.name;
     if (c.hasSuperShotSound)
+    {
       EXPECT_EQ(Played(mMissile->mSuperShotSound), c.expectedSuperShots) << c.name;
+    }
     EXPECT_EQ(Played(mMissile->mShootSound), 1 - c.expectedSuperShots) << c.name;
     EXPECT_EQ(mSounds->Sounds().size(), 1u) << c.name;
     // Every shot needs a fresh press and a fresh charge.
