@@ -246,10 +246,12 @@ TEST_F(LobbyTest, AnInvitationDuringAGameKeepsTheInvitedLobby)
   mProfile->SetInvitedLobbyID(lobby);
   EXPECT_EQ(gZarnith->mNextGame->mShouldLoadNow, 1);
   EXPECT_EQ(mProfile->mLobbyID, lobby);
+  // The service's answer to the entry: this machine is in the invited lobby.
+  ZTestLogCapture log;
   mClient.Pump();
   mProfile->Update();
   EXPECT_EQ(mProfile->mLobbyID, lobby);
-  EXPECT_EQ(mProfile->mHasPendingInvite, 0);
+  EXPECT_TRUE(Logged(log, u"--Steam setting has joined Lobby to true..."));
 }
 
 TEST_F(LobbyTest, AnEntryDuringASearchThatIsNotItsResultIsNoStop)

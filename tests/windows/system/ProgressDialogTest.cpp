@@ -125,6 +125,14 @@ TEST_F(ProgressDialogTest, ScreenWithoutItsBarStillCloses)
 {
   ZOUIScreen* dialog = ZFFindOrLoadObjectOfClass<ZOUIScreen>(u"EditorObjects.ProgressBarDialog");
   ASSERT_NE(dialog, nullptr);
+  // The loaded dialog is shared by the other cases, whatever order they run in: its bar comes
+  // back at the end.
+  struct ElementsBack
+  {
+    ZOUIScreen* mDialog;
+    ZUArray<ZOUIElement*> mElements;
+    ~ElementsBack() { mDialog->mUIElements = mElements; }
+  } back{dialog, dialog->mUIElements};
   dialog->mUIElements.Clear();
   int32 current = 2;
   int32 total = 5;
