@@ -42,6 +42,9 @@ uint32 gQuitAfterFrames = 0;
 namespace
 {
 constexpr double kFrameSeconds = 1.0 / 60.0;
+// Whether ZARNITH_FIXED_FRAME_SECONDS set the frame clock's fixed step (undone with the aids).
+bool sTestAidFixedFrameTime = false;
+
 
 ZUArray<ZCTestCommand> sTestCommands;
 
@@ -151,6 +154,19 @@ void ZFReadTestAidsFromEnvironment()
     else
       ZFPrintf(gTextWriter, u"ZARNITH_QUIT_AFTER_FRAMES ignored: not a frame count");
   }
+  if (const char* seconds = std::getenv("ZARNITH_FIXED_FRAME_SECONDS"))
+  {
+    char* end = nullptr;
+    const double step = std::strtod(seconds, &end);
+    // The frame clock clamps a step to 0.2 s; a larger fixed one would be clamped anyway.
+    if (end != seconds && *end == 0 && step > 0.0 && step <= 0.2)
+    {
+      gFixedFrameTime = static_cast<float>(step);
+      sTestAidFixedFrameTime = true;
+    }
+    else
+      ZFPrintf(gTextWriter, u"ZARNITH_FIXED_FRAME_SECONDS ignored: not a number of seconds above 0 and up to 0.2");
+  }
   if (const char* lines = std::getenv("ZARNITH_TEST_COMMANDS"))
   {
     const ZUString text(lines);
@@ -162,6 +178,9 @@ void ZFReadTestAidsFromEnvironment()
 void ZFClearTestAids()
 {
   gQuitAfterFrames = 0;
+  if (sTestAidFixedFrameTime)
+    gFixedFrameTime = 0.0f;
+  sTestAidFixedFrameTime = false;
   sTestCommands.Clear();
   ZFClearTestInput();
 }

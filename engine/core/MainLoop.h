@@ -7,7 +7,9 @@
 //   ZARNITH_TEST_COMMANDS="a;N:b" types console lines: the next line enters the engine object's
 //                                  mTextToExecute when that is empty; "N:" holds a line back
 //                                  until frame N;
-//   ZARNITH_TEST_INPUT="F[+P]:code:kind:value;..." queues input events (TestInput.h).
+//   ZARNITH_TEST_INPUT="F[+P]:code:kind:value;..." queues input events (TestInput.h);
+//   ZARNITH_FIXED_FRAME_SECONDS=S  advances the game clock S seconds a frame (0 < S <= 0.2), so
+//                                  a script's frames mean the same game time on a busy machine.
 #pragma once
 
 #include <atomic>

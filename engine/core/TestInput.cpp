@@ -11,6 +11,8 @@
 namespace
 {
 ZUArray<ZCTestInput> sInputs;
+// The last frame ZFCollectDueTestInput handed out; 0 before the first.
+uint32 sLastFedFrame = 0;
 
 void Skip(const ZChar* inReason, const ZChar* inBegin, const ZChar* inEnd)
 {
@@ -138,11 +140,24 @@ int32 ZFParseTestInput(const ZChar* inText, ZUArray<ZCTestInput>& outInputs)
   return skipped;
 }
 
+bool ZFIsTestInputDueBetween(const ZCTestInput& inInput, int64 inAfterFrame, int64 inFrame)
+{
+  const int64 first = inInput.mFrame;
+  if (inFrame < first || inFrame <= inAfterFrame)
+    return false;
+  if (first > inAfterFrame)
+    return true;
+  if (inInput.mPeriod == 0)
+    return false;
+  // The first repeat after inAfterFrame.
+  const int64 period = inInput.mPeriod;
+  const int64 next = first + ((inAfterFrame - first) / period + 1) * period;
+  return next <= inFrame;
+}
+
 bool ZFIsTestInputDue(const ZCTestInput& inInput, uint32 inFrame)
 {
-  if (inFrame == inInput.mFrame)
-    return true;
-  return inInput.mPeriod > 0 && inFrame > inInput.mFrame && (inFrame - inInput.mFrame) % inInput.mPeriod == 0;
+  return ZFIsTestInputDueBetween(inInput, static_cast<int64>(inFrame) - 1, inFrame);
 }
 
 void ZFReadTestInputFromEnvironment()
@@ -158,6 +173,19 @@ void ZFReadTestInputFromEnvironment()
 void ZFClearTestInput()
 {
   sInputs.Clear();
+  sLastFedFrame = 0;
+}
+
+void ZFCollectDueTestInput(uint32 inFrame, ZUArray<ZCTestInput>& outDue)
+{
+  outDue.Clear();
+  // Frames the main loop did not feed (a threaded sector load) hand their items to this one, so
+  // a scripted press is late rather than lost. A frame count that went back feeds its own frame.
+  const int64 after = inFrame > sLastFedFrame ? static_cast<int64>(sLastFedFrame) : static_cast<int64>(inFrame) - 1;
+  sLastFedFrame = inFrame;
+  for (const ZCTestInput& input : sInputs)
+    if (ZFIsTestInputDueBetween(input, after, inFrame))
+      outDue.Append(input);
 }
 
 void ZFFeedTestInput(uint32 inFrame)
@@ -165,10 +193,10 @@ void ZFFeedTestInput(uint32 inFrame)
   if (sInputs.IsEmpty() || !gWindowManager || !gWindowManager->mMainWindow)
     return;
   ZUPlatformWindow* window = gWindowManager->mMainWindow;
-  for (const ZCTestInput& input : sInputs)
+  ZUArray<ZCTestInput> due;
+  ZFCollectDueTestInput(inFrame, due);
+  for (const ZCTestInput& input : due)
   {
-    if (!ZFIsTestInputDue(input, inFrame))
-      continue;
     if (input.mCode == 2000)
     {
       // As the window delivers a pointer move: the position first, then code 2000 as an

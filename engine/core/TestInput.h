@@ -7,6 +7,9 @@
 //   move, "F[+P]:2000:x:y", which puts the main window's mouse at (x, y) and then sends code
 //   2000 as the window does for a move (an analog event of type 2, value 1). Other codes are digital events of that kind (0 press, 1 release, 2 repeat).
 //
+// An item that falls due on a frame the main loop does not feed (a threaded sector load) is fed
+// on the next frame it does, after the items of earlier frames: late, never lost.
+//
 // A malformed item is logged and skipped; the others still run.
 #pragma once
 
@@ -31,9 +34,14 @@ constexpr int32 kMaxTestInputs = 256;
 int32 ZFParseTestInput(const ZChar* inText, ZUArray<ZCTestInput>& outInputs);
 // Whether inInput is due at inFrame.
 bool ZFIsTestInputDue(const ZCTestInput& inInput, uint32 inFrame);
+// Whether inInput falls due on some frame after inAfterFrame, up to and including inFrame.
+bool ZFIsTestInputDueBetween(const ZCTestInput& inInput, int64 inAfterFrame, int64 inFrame);
 // Reads ZARNITH_TEST_INPUT (start of the main loop); none clears the list.
 void ZFReadTestInputFromEnvironment();
-// Queues the items due at inFrame (each main-loop pass, before the messages are pumped).
+// The items due since the frame last collected, up to inFrame, in list order.
+void ZFCollectDueTestInput(uint32 inFrame, ZUArray<ZCTestInput>& outDue);
+// Queues the items due at inFrame, and those held over from frames not fed (each main-loop
+// pass, before the messages are pumped).
 void ZFFeedTestInput(uint32 inFrame);
 void ZFClearTestInput();
 // The analog codes of the list's form.

@@ -375,6 +375,32 @@ TEST_F(MainLoopTest, APassTicksPumpsAndRendersTheWindowsAndSwitchesFullScreenFor
   ZFDeleteWindowManager();
 }
 
+// The fixed frame step a scripted run asks for: taken only as a number of seconds the frame
+// clock could step, and given back when the aids are cleared.
+TEST(TestAidFrameStepTest, TakesAPlausibleStepAndUndoesIt)
+{
+  const struct
+  {
+    const char* mText;
+    float mStep;
+  } cases[] = {{"0.0166667", 0.0166667f}, {"0.2", 0.2f}, {"0", 0.0f}, {"-0.01", 0.0f},
+               {"0.5", 0.0f}, {"0.01x", 0.0f}, {"", 0.0f}, {"nan", 0.0f}};
+  for (const auto& c : cases)
+  {
+    ASSERT_EQ(setenv("ZARNITH_FIXED_FRAME_SECONDS", c.mText, 1), 0);
+    ZFReadTestAidsFromEnvironment();
+    unsetenv("ZARNITH_FIXED_FRAME_SECONDS");
+    EXPECT_FLOAT_EQ(gFixedFrameTime, c.mStep) << c.mText;
+    ZFClearTestAids();
+    EXPECT_EQ(gFixedFrameTime, 0.0f) << c.mText;
+  }
+  // A step the program set itself (a movie dump) is not the aids' to undo.
+  gFixedFrameTime = 0.0166f;
+  ZFClearTestAids();
+  EXPECT_EQ(gFixedFrameTime, 0.0166f);
+  gFixedFrameTime = 0.0f;
+}
+
 TEST(TestCommandParserTest, SplitsLinesAndFramesAndRefusesWhatItCannotHold)
 {
   struct Case
