@@ -2,7 +2,9 @@
 // does to it, on the authority only.
 #include <gtest/gtest.h>
 
+#include "engine/render/DebugDraw.h"
 #include "tests/velmora/ships/SupportWorldFixture.h"
+#include "velmora/pilots/SkirmishHumanBrain.h"
 
 namespace
 {
@@ -202,5 +204,71 @@ TEST_F(AuraGunTest, PermaConeHealsFriendsWithHealFieldsAndHarmsEnemiesInsideTheC
                              static_cast<ZEEntity*>(behind)})
       entity->SetLocationAndRotation(ZCVector3(900.0f, 900.0f, 0.0f), entity->mRotation, 1);
   }
+}
+TEST_F(AuraGunTest, ConeOutlinesShowWhatTheConesReach)
+{
+  // The cone gun searches in yellow; the perma-cone shows its pilot a grey outline while aiming
+  // (or always, when asked) and a red one while firing. 16 segments, the half angle in radians.
+  struct Case
+  {
+    const char* name;
+    bool perma;
+    bool shooting;
+    bool localHuman;
+    bool seeCone;
+    bool seeAlways;
+    float aimX;
+    int expectedColour;  // -1 none, else 0 yellow, 1 grey, 2 red
+  };
+  const Case cases[] = {
+      {"cone searching", false, true, false, false, false, 0.0f, 0},
+      {"perma-cone firing", true, true, false, false, false, 0.0f, 2},
+      {"perma-cone, pilot aiming", true, false, true, true, false, 1.0f, 1},
+      {"perma-cone, pilot not aiming", true, false, true, true, false, 0.0f, -1},
+      {"perma-cone, shown always", true, false, true, false, true, 0.0f, 1},
+      {"perma-cone, no local pilot", true, false, false, true, true, 1.0f, -1},
+  };
+  const ZCByteColor colours[] = {ZCByteColor(255, 255, 32, 255), ZCByteColor(128, 128, 128, 255),
+                                 ZCByteColor(255, 0, 0, 255)};
+  for (const Case& c : cases)
+  {
+    SkirmishSupportShip* owner = MakeOwner();
+    owner->mIsShooting = c.shooting;
+    if (c.localHuman)
+    {
+      GiveLocalBrain(owner, SkirmishLocalHumanBrain::sClass);
+      static_cast<SkirmishLocalHumanBrain*>(owner->mAvatar->GetLocalBrain())->mAimInputDirection.mX = c.aimX;
+    }
+    SkirmishGun* gun = nullptr;
+    if (c.perma)
+    {
+      auto* perma = MakeCone<SkirmishSupportPermaConeGun>(30.0f, 60.0f, 30.0f);
+      perma->mShouldSeeCone = c.seeCone;
+      perma->mShouldSeeConeAlways = c.seeAlways;
+      gun = perma;
+    }
+    else
+    {
+      gun = MakeCone<SkirmishSupportConeGun>(30.0f, 60.0f, 30.0f);
+    }
+    ZRResetDebugDraw();
+    gun->Tick(owner);
+    int cones = 0;
+    for (const ZCDebugDrawShapeCall& call : gDebugDrawShapeCalls)
+    {
+      if (call.mKind != EDDS_Cone)
+        continue;
+      ++cones;
+      ASSERT_GE(c.expectedColour, 0) << c.name;
+      const ZCByteColor& want = colours[c.expectedColour];
+      EXPECT_TRUE(call.mColor.mR == want.mR && call.mColor.mG == want.mG && call.mColor.mB == want.mB) << c.name;
+      EXPECT_EQ(call.mSegments, 16) << c.name;
+      EXPECT_NEAR(call.mSize, 30.0f * 3.14159265f / 180.0f, 1e-5f) << c.name;
+      EXPECT_NEAR(call.mB.mX, 60.0f, 1e-3f) << c.name;
+    }
+    EXPECT_EQ(cones, c.expectedColour >= 0 ? 1 : 0) << c.name;
+    owner->SetLocationAndRotation(ZCVector3(-900.0f, -900.0f, 0.0f), owner->mRotation, 1);
+  }
+  ZRResetDebugDraw();
 }
 }  // namespace

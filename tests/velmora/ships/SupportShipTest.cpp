@@ -230,4 +230,22 @@ TEST_F(SupportShipTest, DyingLetsGoOfTheShipsItHealsFirst)
   EXPECT_EQ(gun->mTargetedEntities[0], healedElsewhere);
   EXPECT_EQ(gun->mTargetedEntities[1], rock);
 }
+TEST_F(SupportShipTest, SpawningFindsTheBeamGunAndKeepsTheAurasSize)
+{
+  SkirmishSupportShip* ship = MakeSupport(1);
+  SkirmishSupportBeamGun* gun = BeamGun(ship);
+  ship->mBeamGun = nullptr;
+  ship->mAuraDonk = ZFCreateObjectOfClass<ZOVisibleDonk>(ZUID(), ship);
+  ship->mAuraDonk->SetScale(ZCVector3(0.25f, 0.5f, 0.75f));
+  ship->OnSpawned();
+  EXPECT_EQ(ship->mBeamGun, gun);
+  EXPECT_FLOAT_EQ(ship->mStartingAuraDonkSize.mY, 0.5f);
+  // Another gun first: no beam gun, and the ship's tick leaves beams and aura alone.
+  SkirmishSupportShip* other = static_cast<SkirmishSupportShip*>(
+      MakeFlownShip(1, ZCVector3(50.0f, 0.0f, 0.0f), SkirmishSupportShip::sClass));
+  GiveGun(other, ZFCreateObjectOfClass<SkirmishSupportGun>(ZUID(), mSpawnSector->GetAbsoluteContainer()));
+  other->OnSpawned();
+  EXPECT_EQ(other->mBeamGun, nullptr);
+  other->Tick();
+}
 }  // namespace
