@@ -171,6 +171,23 @@ void ApplyRates(ZEEntity* inOwner, SkirmishEntity* inTarget, bool inEnemy, float
   inTarget->mEnergy = std::min(inTarget->mEnergy + inEnergy, inTarget->mMaxEnergy);
 }
 
+// What the aura and both cones do to one entity: a ship (inAsShip) gets the level's harm as an
+// enemy or its heal as a friend; anything else takes the level's damage to asteroids.
+template <class Level>
+void ActOn(ZEEntity* inOwner, ZEEntity* inEntity, bool inAsShip, const Level& inLevel)
+{
+  if (!inAsShip)
+  {
+    inEntity->TakeDamage(inLevel.mHarmHealthAsteroids * gFrameDeltaTime, inOwner->mAvatar);
+    return;
+  }
+  const bool enemy = IsEnemy(inOwner, inEntity);
+  float health = 0.0f;
+  float energy = 0.0f;
+  LevelRates(&inLevel, inEntity, enemy, health, energy);
+  ApplyRates(inOwner, static_cast<SkirmishEntity*>(inEntity), enemy, health, energy);
+}
+
 // The distinct entities of inDonks other than the owner, in collection order (an entity with
 // several donks in reach is acted on once).
 std::vector<ZEEntity*> EntitiesOf(const ZUArray<ZOVisibleDonk*>& inDonks, ZEEntity* inOwner, int32 inMost = -1)
@@ -367,20 +384,7 @@ void SkirmishSupportGun::Tick(ZEEntity* inOwner)
   if (!ZFIsAuthority())
     return;
   for (ZEEntity* entity : EntitiesOf(donks, inOwner))
-  {
-    if (IsPlayerShip(entity))
-    {
-      const bool enemy = IsEnemy(inOwner, entity);
-      float health = 0.0f;
-      float energy = 0.0f;
-      GetRates(inOwner, entity, enemy, health, energy);
-      ApplyRates(inOwner, static_cast<SkirmishEntity*>(entity), enemy, health, energy);
-    }
-    else
-    {
-      entity->TakeDamage(level->mHarmHealthAsteroids * gFrameDeltaTime, inOwner->mAvatar);
-    }
-  }
+    ActOn(inOwner, entity, IsPlayerShip(entity), *level);
 }
 
 // ---- SkirmishSupportConeGun ----
@@ -434,20 +438,8 @@ void SkirmishSupportConeGun::Tick(ZEEntity* inOwner)
     ZEEntity* target = mLockedOnTarget;
     if (!IsGone(target) && (target->mLocation - inOwner->mLocation).GetLength() < level->mRadiusOfLock)
     {
-      if (!ZFIsAuthority())
-        return;
-      if (Is(target, SkirmishShip::sClass))
-      {
-        const bool enemy = IsEnemy(inOwner, target);
-        float health = 0.0f;
-        float energy = 0.0f;
-        GetRates(inOwner, target, enemy, health, energy);
-        ApplyRates(inOwner, static_cast<SkirmishEntity*>(target), enemy, health, energy);
-      }
-      else
-      {
-        target->TakeDamage(level->mHarmHealthAsteroids * gFrameDeltaTime, inOwner->mAvatar);
-      }
+      if (ZFIsAuthority())
+        ActOn(inOwner, target, Is(target, SkirmishShip::sClass), *level);
       return;
     }
     Unlock();
@@ -571,22 +563,8 @@ void SkirmishSupportPermaConeGun::Tick(ZEEntity* inOwner)
   if (!ZFIsAuthority())
     return;
   for (ZEEntity* entity : EntitiesOf(donks, inOwner))
-  {
-    if (!Is(entity, ZEDestructibleRigidMeshEntity::sClass) || entity->mInvisible)
-      continue;
-    if (IsPlayerShip(entity))
-    {
-      const bool enemy = IsEnemy(inOwner, entity);
-      float health = 0.0f;
-      float energy = 0.0f;
-      GetRates(inOwner, entity, enemy, health, energy);
-      ApplyRates(inOwner, static_cast<SkirmishEntity*>(entity), enemy, health, energy);
-    }
-    else
-    {
-      entity->TakeDamage(level->mHarmHealthAsteroids * gFrameDeltaTime, inOwner->mAvatar);
-    }
-  }
+    if (Is(entity, ZEDestructibleRigidMeshEntity::sClass) && !entity->mInvisible)
+      ActOn(inOwner, entity, IsPlayerShip(entity), *level);
 }
 
 // ---- SkirmishSupportBeamGun ----

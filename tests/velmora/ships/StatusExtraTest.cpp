@@ -51,6 +51,17 @@ protected:
     }
   }
 
+  // As a client connected to the host and to another peer: a friendly ship listens on the
+  // host's channel 40.
+  void ConnectWithListener(ZUNetConnection*& outFromHost, ZUNetConnection*& outFromStranger,
+                           SkirmishShip*& outTarget)
+  {
+    ASSERT_NO_FATAL_FAILURE(ConnectHostAndStranger(outFromHost, outFromStranger));
+    outTarget = MakeFlownShip(1, ZCVector3(5.0f, 0.0f, 0.0f));
+    outTarget->mNetChannelIndex = 40;
+    ASSERT_NO_FATAL_FAILURE(Listen(outFromHost, {outTarget}));
+  }
+
   static void Read(SkirmishSupportShip* inShip, ZUNetConnection* inConnection, const ZTBytes& inTail)
   {
     ZUBasePacketInputStream stream(inTail.data(), uint32(inTail.size()), inConnection, 1);
@@ -139,10 +150,8 @@ TEST_F(StatusExtraTest, IndicesWithoutAnEntityAreSkippedAndShortListsRefused)
 {
   ZUNetConnection* fromHost = nullptr;
   ZUNetConnection* fromStranger = nullptr;
-  ASSERT_NO_FATAL_FAILURE(ConnectHostAndStranger(fromHost, fromStranger));
-  SkirmishShip* target = MakeFlownShip(1, ZCVector3(5.0f, 0.0f, 0.0f));
-  target->mNetChannelIndex = 40;
-  ASSERT_NO_FATAL_FAILURE(Listen(fromHost, {target}));
+  SkirmishShip* target = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ConnectWithListener(fromHost, fromStranger, target));
   // Channel 41 listens with an avatar: no entity.
   NetChannel* avatarChannel = fromHost->CreateChannel(41);
   ASSERT_NE(avatarChannel, nullptr);
@@ -226,10 +235,8 @@ TEST_F(StatusExtraTest, TheMovementMessageCarriesTheListToPlayersFromTheHostOnly
 
   ZUNetConnection* fromHost = nullptr;
   ZUNetConnection* fromStranger = nullptr;
-  ASSERT_NO_FATAL_FAILURE(ConnectHostAndStranger(fromHost, fromStranger));
-  SkirmishShip* target = MakeFlownShip(1, ZCVector3(5.0f, 0.0f, 0.0f));
-  target->mNetChannelIndex = 40;
-  ASSERT_NO_FATAL_FAILURE(Listen(fromHost, {target}));
+  SkirmishShip* target = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ConnectWithListener(fromHost, fromStranger, target));
   const ZTBytes extra{0x40, 0x01, 0x28, 0x00, 0x01};
   for (ZUNetConnection* connection : {fromStranger, fromHost})
   {
