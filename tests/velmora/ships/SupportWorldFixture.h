@@ -95,3 +95,52 @@ public:
 
   std::vector<ZOAvatar*> mBrained;
 };
+
+// The aura and cone guns' owner and levels.
+class ZTSupportAreaGunTest : public ZTSupportWorldTest
+{
+public:
+  // A support ship of faction 1 at the origin, aiming along +x and firing.
+  SkirmishSupportShip* MakeOwner()
+  {
+    SkirmishSupportShip* owner = MakeSupport(1);
+    owner->mIsShooting = 1;
+    owner->mEnergy = 100.0f;
+    return owner;
+  }
+
+  // Heal 0.1 of the maximum a second for fighters, 0.3 for flagships; harm 0.2 for fighters;
+  // 20 a second to anything else.
+  template <class Level>
+  static Level MakeLevel()
+  {
+    Level level;
+    level.mHealHealthFighter = 0.1f;
+    level.mHealHealthFlagship = 0.3f;
+    level.mHarmHealthFighter = 0.2f;
+    level.mHarmEnergyFighter = 0.2f;
+    level.mHarmHealthAsteroids = 20.0f;
+    return level;
+  }
+
+  SkirmishSupportGun* MakeAura(float inRadius)
+  {
+    auto* gun = ZFCreateObjectOfClass<SkirmishSupportGun>(ZUID(), mSpawnSector->GetAbsoluteContainer());
+    SupportLevel level = MakeLevel<SupportLevel>();
+    level.mRadius = inRadius;
+    gun->mAuras.Append(level);
+    return gun;
+  }
+
+  template <class T>
+  T* MakeCone(float inLock, float inLength = 100.0f, float inHalfAngle = 30.0f)
+  {
+    T* gun = ZFCreateObjectOfClass<T>(ZUID(), mSpawnSector->GetAbsoluteContainer());
+    ConeGunLevel level = MakeLevel<ConeGunLevel>();
+    level.mRadiusOfLock = inLock;
+    level.mRadiusOfCone = inLength;
+    level.mHalfAngleOfCone = inHalfAngle;
+    gun->mCones.Append(level);
+    return gun;
+  }
+};
