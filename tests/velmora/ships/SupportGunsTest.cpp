@@ -2,6 +2,7 @@
 // each does when the frame's energy is missing.
 #include <gtest/gtest.h>
 
+#include "tests/common/LogCapture.h"
 #include "tests/velmora/ships/SupportWorldFixture.h"
 
 namespace
@@ -285,10 +286,12 @@ TEST_F(SupportGunsTest, PaidFramesMarkTheShotOnTheAuthorityOnly)
     }
 }
 
-TEST_F(SupportGunsTest, AnEmptyLevelTableDoesNothing)
+TEST_F(SupportGunsTest, AnEmptyLevelTableDoesNothingAndSaysSoOnce)
 {
+  const char16_t* tables[] = {u"mAuras", u"mCones", u"mCones", u"mBeams"};
   for (EGun gunKind : {Aura, Cone, PermaCone, Beam})
   {
+    ZTestLogCapture log;
     SkirmishSupportShip* owner = MakeSupport(1);
     owner->mIsShooting = 1;
     SkirmishGun* gun = MakeGun(gunKind, 0);
@@ -307,6 +310,11 @@ TEST_F(SupportGunsTest, AnEmptyLevelTableDoesNothing)
     Rates(gunKind, gun, owner, friendShip, false, 1.0f, health, energy);
     EXPECT_EQ(health, 0.0f);
     EXPECT_EQ(energy, 0.0f);
+    const std::u16string expected = std::u16string(u"Gun Empty fires nothing: its ") + tables[gunKind] + u" is empty";
+    int32 said = 0;
+    for (const std::u16string& line : log.Lines())
+      said += line == expected ? 1 : 0;
+    EXPECT_EQ(said, 1) << "gun " << gunKind;
   }
 }
 }  // namespace
