@@ -3,13 +3,15 @@
 // Input: u8 flags (bit 0: the peer writes the other byte order; bit 1: the ship is a bomber, whose
 // body has no aim byte; bit 2: read on the host, from the ship's player, else on a client from
 // the host; bit 3: the receiver is a stand-alone turret instead of the ship; bit 4: the ship is a
-// flagship, whose body ends in its aim tail; bit 5: the ship is a missile frigate), then the body.
+// flagship, whose body ends in its aim tail; bit 5: the ship is a missile frigate; bit 6: the ship
+// is a support ship, whose body from the host ends in its beam target list), then the body. The
+// connection's channel 5 is listened to by the plain ship, channel 6 by no one.
 // Checked: the read stays inside the body; a refused body is counted once and changes nothing;
 // an accepted one leaves the reported place inside the field's square (+-500 units), the health in [0, maximum]
 // (untouched on the host), a known interpolation length and finite interpolation ends. A turret
 // takes a body only on a client from the host, and only with its flags byte. A flagship's aim
 // lies within the tail's reach of the reported place; the host never takes a frigate's claim of
-// a full charge.
+// a full charge. A support ship's list holds only the listening ship, never more than it named.
 #include "tests/fuzz/FuzzTarget.h"
 
 #include <cmath>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "engine/core/Zarnith.h"
+#include "engine/net/NetChannel.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
 #include "engine/net/PacketStream.h"
@@ -29,6 +32,7 @@
 #include "tests/fuzz/FuzzNetObjects.h"
 #include "velmora/ships/ShipVariants.h"
 #include "velmora/ships/SkirmishShip.h"
+#include "velmora/weapons/SkirmishGun.h"
 #include "velmora/weapons/SkirmishTurret.h"
 
 namespace
@@ -45,6 +49,7 @@ struct ShipMovementSetup
   SkirmishShip* mShip;
   SkirmishFlagShip* mFlagship;
   SkirmishMissileFrigate* mFrigate;
+  SkirmishSupportShip* mSupport;
   SkirmishTurret* mTurret;
   ZOAvatar* mAvatar;
   ZOZarnith* mEngine;
@@ -76,6 +81,10 @@ ShipMovementSetup& GetShipMovementSetup()
   s.mShip = new (Zeroed(sizeof(SkirmishShip))) SkirmishShip;
   s.mFlagship = new (Zeroed(sizeof(SkirmishFlagShip))) SkirmishFlagShip;
   s.mFrigate = new (Zeroed(sizeof(SkirmishMissileFrigate))) SkirmishMissileFrigate;
+  s.mSupport = new (Zeroed(sizeof(SkirmishSupportShip))) SkirmishSupportShip;
+  s.mSupport->mBeamGun = new SkirmishSupportBeamGun;
+  s.mConnection->CreateChannel(5)->mListener = static_cast<ZIChannelListener*>(s.mShip);
+  s.mConnection->CreateChannel(6);
   // Without a gun: what is checked is what the reader accepts, not the shot it then fires.
   s.mTurret = new (Zeroed(sizeof(SkirmishTurret))) SkirmishTurret;
   s.mAvatar = new (Zeroed(sizeof(ZOAvatar))) ZOAvatar;
@@ -137,7 +146,13 @@ int FuzzShipMovement(const uint8_t* inData, size_t inSize)
     return FuzzTurretShots(s, inData + 1, size, sameOrder, onHost);
   const bool flagship = (inData[0] & 0x10) != 0;
   const bool frigate = !flagship && (inData[0] & 0x20) != 0;
+  const bool support = !flagship && !frigate && (inData[0] & 0x40) != 0;
   SkirmishShip* ship = flagship ? s.mFlagship : (frigate ? static_cast<SkirmishShip*>(s.mFrigate) : s.mShip);
+  if (support)
+    ship = s.mSupport;
+  SkirmishSupportBeamGun* gun = static_cast<SkirmishSupportBeamGun*>(s.mSupport->mBeamGun);
+  gun->mTargetedEntities.Clear();
+  s.mShip->mSupportShipHealingUs = nullptr;
   ResetMovingShip(ship, bomber);
   s.mFlagship->mAimedAtLocation = ZCVector3(0.0f, 0.0f, 0.0f);
   s.mFrigate->mIsCharging = 0;
@@ -148,9 +163,13 @@ int FuzzShipMovement(const uint8_t* inData, size_t inSize)
   const uint32 bad = s.mManager->mBadPacketCount;
   ZUBasePacketInputStream stream(inData + 1, size, s.mConnection, sameOrder);
   gZarnith = s.mEngine;
+  // A beam target list names channels of the manager's first connection.
+  ZUNetManager* savedManager = ZUNetManager::sInstance;
+  ZUNetManager::sInstance = s.mManager;
   s.mEngine->SetNetPlayType(onHost ? ENPT_Host : ENPT_Client);
   ship->ReadPeriodicReplicationData(stream);
   s.mEngine->SetNetPlayType(ENPT_SinglePlayer);
+  ZUNetManager::sInstance = savedManager;
   gZarnith = nullptr;
   gTotalTime = savedTotal;
   ship->mAvatar = nullptr;
@@ -173,6 +192,13 @@ int FuzzShipMovement(const uint8_t* inData, size_t inSize)
   }
   if (frigate && onHost)
     ZT_FUZZ_CHECK(!s.mFrigate->mIsFullyCharged);
+  if (support)
+  {
+    ZT_FUZZ_CHECK(onHost ? gun->mTargetedEntities.IsEmpty()
+                         : (size >= 16u && gun->mTargetedEntities.GetLength() <= inData[15]));
+    for (ZEEntity* target : gun->mTargetedEntities)
+      ZT_FUZZ_CHECK(target == s.mShip);
+  }
   ZT_FUZZ_CHECK(std::fabs(state.mLastReplicatedLocation.mX) <= kFieldReach);
   ZT_FUZZ_CHECK(std::fabs(state.mLastReplicatedLocation.mY) <= kFieldReach);
   ZT_FUZZ_CHECK(ship->mHealth >= 0.0f && ship->mHealth <= ship->mMaxHealth);
@@ -248,8 +274,26 @@ void ZTShipMovementSeeds(const std::filesystem::path& inFolder)
              {"turret_to_host", {12, 0x10}},
              // A flagship's tail cut short: one and two of its three bytes.
              {"flagship_short_tail", {0x10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0x40}},
-             {"flagship_shorter_tail", {0x10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}}};
+             {"flagship_shorter_tail", {0x10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
+             // The support ship's lists from the host: n 0, 1, 8, 9, index 0, unknown channels,
+             // a channel without a listener, short lists; one sent to the host has none.
+             {"support_none", {0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 0, 0}},
+             {"support_one", {0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 1, 5, 0, 1}},
+             {"support_eight", {0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 8, 5, 0, 0, 0, 6, 0, 7, 0, 5, 0,
+                                9, 9, 0, 1, 5, 0, 0xA5}},
+             {"support_nine", {0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 9, 5, 0, 5, 0, 5, 0, 5, 0, 5, 0,
+                               5, 0, 5, 0, 5, 0, 5, 0, 0xFF}},
+             {"support_255_short", {0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 255, 5, 0}},
+             {"support_no_list", {0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40}},
+             {"support_to_host", {0x44, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40}}};
   for (const auto& seed : raw)
     std::ofstream(inFolder / seed.name, std::ios::binary)
         .write(reinterpret_cast<const char*>(seed.bytes.data()), std::streamsize(seed.bytes.size()));
+  // The longest list a byte can name: 255 times channel 5, the first eight marked.
+  Bytes longest{0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 255};
+  for (int32 i = 0; i < 255; ++i)
+    longest.insert(longest.end(), {5, 0});
+  longest.push_back(0xFF);
+  std::ofstream(inFolder / "support_255", std::ios::binary)
+      .write(reinterpret_cast<const char*>(longest.data()), std::streamsize(longest.size()));
 }

@@ -130,6 +130,7 @@ void SkirmishShip::SendPeriodicReplicationData(ZOAvatar* inAvatar)
   uint8 kind = PKT_TYPE_ENTITY_MOVEMENT;
   packet.SerializeByte(kind);
   WriteMovementBody(packet, GetReplicationFlags());
+  WriteMovementTail(packet, inAvatar);
   SendPacketOnChannel(inAvatar, packet);
 }
 

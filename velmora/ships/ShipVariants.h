@@ -1,6 +1,6 @@
 // The ship's variants. Each variant answers its own ship type. The frigate's charge, the
-// flagship's aim tail and the rammer are here; the flagship's beams and the support ship's
-// healing hold their data until their behaviour comes. Sounds, substances and guns are plain
+// flagship's aim tail, the rammer and the support ship are here; the flagship's beams hold their
+// data until their behaviour comes. Sounds, substances and guns are plain
 // object references until their classes exist; sound donks are visible donks.
 #pragma once
 
@@ -8,6 +8,8 @@
 #include "engine/world/Damage.h"
 #include "foundation/math/IntersectionTests.h"
 #include "velmora/ships/SkirmishShip.h"
+
+class SkirmishSupportBeamGun;
 
 // A flagship beam's hit of one entity.
 #define VEXBEAMDAMAGEEVENT_MEMBERS(X)                       \
@@ -134,9 +136,39 @@ class SkirmishSupportShip : public SkirmishShip
 public:
   ZREFL_DECLARE_MEMBERS(SKIRMISHSUPPORTSHIP_MEMBERS)
   SkirmishSupportShip() = default;
-  int32 GetShipType() override { return ESST_SupportShip; }
+  ~SkirmishSupportShip() override { mBeams.Clear(); }
+
+  // Virtual operations, in slot order (SkirmishSupportShip.cpp).
+  // The ship's tick, the healing bonus, the beams to the gun's targets and the pilot's aura.
+  void Tick() override;
+  // The ship's movement; the aura follows the ship's place but never turns with it.
+  void UpdateMovement() override;
+  // The beam gun, the aura's own material and its scale at spawn.
+  void OnSpawned() override;
   // The ships its beam heals are let go first (ShipDamage.cpp).
   void OnDestroyed() override;
+  // The ships it heals are let go and dropped from the gun's targets, then the ship's death.
+  void Die() override;
+  // A status message whose target list is short is refused before anything is applied.
+  void HandleEntityMessage15(ZUBasePacketInputStream& inStream) override;
+  // The beam targets: n (at most 255 and as many as the stream holds), n channel indices, and a
+  // mask of the first eight that this ship heals.
+  void WriteStatusExtra(ZUPacketOutputStream& ioStream) override;
+  // Replaces the gun's targets by the list the host sent; a short list is refused.
+  void ReadStatusExtra(ZUBasePacketInputStream& inStream) override;
+  int32 GetShipType() override { return ESST_SupportShip; }
+  // On a client, a movement message from the host whose target list is short is refused before
+  // anything is applied; then the ship's reading.
+  void ReadPeriodicReplicationData(ZUBasePacketInputStream& inStream) override;
+  // The aim byte; on a client, then the beam targets the host appended.
+  void ReadPeriodicExtra(ZUBasePacketInputStream& inStream) override;
+  // To a player, the movement message carries the beam targets after the aim byte.
+  void WriteMovementTail(ZUPacketOutputStream& ioStream, ZOAvatar* inAvatar) override;
+
+  // How much the gun wants to keep inEntity locked: enemies 4 to 6, friends by their damage.
+  float GetBeamTargetPriority(ZEEntity* inEntity);
+  // mBeamGun as the beam gun, or null.
+  SkirmishSupportBeamGun* GetBeamGun();
   ZREFL_REFLECTED_CLASS(SkirmishSupportShip)
 };
 

@@ -734,6 +734,12 @@ public:
   void OnMemberVarReplicated(const ZUID& inMemberID) override;
   // The body after the kind byte, as the sender builds it (the flags byte given).
   void WriteMovementBody(ZUPacketOutputStream& ioStream, uint8 inFlags);
+  // What a ship class adds after the body of the message to inAvatar (null: to the host).
+  virtual void WriteMovementTail(ZUPacketOutputStream& ioStream, ZOAvatar* inAvatar)
+  {
+    (void)ioStream;
+    (void)inAvatar;
+  }
 
   // Damaged effects (ShipDamagedEffects.cpp).
   void UpdateDamagedEffects() { mDamagedEffects.UpdateDamagedEffects(this); }

@@ -282,6 +282,12 @@ ZEEntity* SkirmishGun::GetLevelTemplate(ZUArray<ZEEntity*>& inTable, const ZChar
 {
   if (!inTable.IsEmpty())
     return inTable[ClampLevel(mStrength, inTable.GetLength())];
+  ReportEmptyLevelTable(inTableName);
+  return nullptr;
+}
+
+void SkirmishGun::ReportEmptyLevelTable(const ZChar* inTableName)
+{
   // Guns are data, so the set stays as small as the guns a match loads.
   static std::set<const SkirmishGun*> sReported;
   if (sReported.insert(this).second)
@@ -289,7 +295,6 @@ ZEEntity* SkirmishGun::GetLevelTemplate(ZUArray<ZEEntity*>& inTable, const ZChar
     const ZUString name = mName.GetStringLength() > 0 ? mName : GetFullPath();
     ZFPrintf(gTextWriter, u"Gun %ls fires nothing: its %ls is empty", name.GetCString(), inTableName);
   }
-  return nullptr;
 }
 
 // ---- SkirmishMineGun ----

@@ -1,6 +1,6 @@
 // The ships' guns: the base, an inventory item with its projectile and turret settings per
-// strength, and the ten guns with their level records. The base, fighter, mine, torpedo,
-// flagship and frigate guns fire; the others hold their data until their weapons come. Projectile templates are entity
+// strength, and the ten guns with their level records. The support ship's four guns live in
+// velmora/ships/SupportGuns.cpp; the 360 gun holds its data until its weapon comes. Projectile templates are entity
 // templates and sounds plain object references until their classes exist.
 #pragma once
 
@@ -91,6 +91,8 @@ public:
   // The template of inTable at mStrength (the last past the end); null for an empty table,
   // which is logged once per gun with inTableName.
   ZEEntity* GetLevelTemplate(ZUArray<ZEEntity*>& inTable, const ZChar* inTableName);
+  // The log line of a gun whose level table inTableName is empty, once per gun.
+  void ReportEmptyLevelTable(const ZChar* inTableName);
 
   // The owner's slow-motion factor: 1 for other owners, and for a factor of 0 or below.
   static float GetSlowMoFactor(ZEEntity* inOwner);
@@ -532,11 +534,36 @@ public:
   X(Member, ZUArray<ZEEntity*>, mTargetedEntities, ZREFL_CLASS(ZEEntity), 0x0) \
   X(Member, ZPFloat, mStartOfLock, ZREFL_PRIM(Float), 0x0)
 
+// Locks beams onto up to mMaxTargets entities around the ship (velmora/ships/SupportGuns.cpp):
+// friends are healed, hostile pods, turrets, mines and destructibles harmed, with a power that
+// grows while the trigger is held.
 class SkirmishSupportBeamGun : public SkirmishGun
 {
 public:
   ZREFL_DECLARE_MEMBERS(SKIRMISHSUPPORTBEAMGUN_MEMBERS)
   SkirmishSupportBeamGun() = default;
+  ~SkirmishSupportBeamGun() override
+  {
+    mBeams.Clear();
+    mTargetedEntities.Clear();
+  }
+  void Use(ZEEntity* inOwner) override { PayCost(inOwner, false); }
+  void Tick(ZEEntity* inOwner) override;
+  void SetStrength(int32& ioLevel) override;
+  void FireForced(ZEEntity* inOwner) override { PayCost(inOwner, true); }
+
+  // Pays the frame's cost only while some target needs the beam; without the energy the
+  // trigger is let go (with the no-target sound for the local human pilot).
+  void PayCost(ZEEntity* inOwner, bool inForced);
+  // This frame's health and energy amounts for inTarget at power inPower; 0 and 0 for a target
+  // of no kind the level has fields for.
+  void GetRates(ZEEntity* inOwner, ZEEntity* inTarget, bool inHarm, float inPower, float& outHealth,
+                float& outEnergy);
+  void UpdateBeamSounds(ZEEntity* inOwner, float inPower);
+  // min(firing time / mTimeToReachMaxPower, 1); full at once for a time of 0 or below.
+  float GetPower(float inNow);
+  // The current level; null (logged once) for an empty table.
+  BeamGunLevel* GetLevel();
   ZREFL_REFLECTED_CLASS(SkirmishSupportBeamGun)
 };
 
@@ -545,22 +572,49 @@ public:
   X(Member, ZPBool, mIsLockedOn, ZREFL_PRIM(Bool), 0x0)                     \
   X(Member, ZEEntity*, mLockedOnTarget, ZREFL_CLASS(ZEEntity), 0x0)
 
+// Locks onto one target in the cone ahead (friends first) and acts on it while it stays near.
 class SkirmishSupportConeGun : public SkirmishGun
 {
 public:
   ZREFL_DECLARE_MEMBERS(SKIRMISHSUPPORTCONEGUN_MEMBERS)
   SkirmishSupportConeGun() = default;
+  ~SkirmishSupportConeGun() override { mCones.Clear(); }
+  void Use(ZEEntity* inOwner) override { PayCost(inOwner, false); }
+  void Tick(ZEEntity* inOwner) override;
+  void SetStrength(int32& ioLevel) override;
+  void FireForced(ZEEntity* inOwner) override { PayCost(inOwner, true); }
+
+  // Without the energy the lock is dropped.
+  void PayCost(ZEEntity* inOwner, bool inForced);
+  void GetRates(ZEEntity* inOwner, ZEEntity* inTarget, bool inHarm, float& outHealth, float& outEnergy);
+  void Unlock()
+  {
+    mIsLockedOn = 0;
+    mLockedOnTarget = nullptr;
+  }
+  ConeGunLevel* GetLevel();
   ZREFL_REFLECTED_CLASS(SkirmishSupportConeGun)
 };
 
 #define SKIRMISHSUPPORTGUN_MEMBERS(X) \
   X(Member, ZUArray<SupportLevel>, mAuras, ZREFL_RECORD(SupportLevel), 0x0)
 
+// Acts on everything within a sphere around the ship while the trigger is held.
 class SkirmishSupportGun : public SkirmishGun
 {
 public:
   ZREFL_DECLARE_MEMBERS(SKIRMISHSUPPORTGUN_MEMBERS)
   SkirmishSupportGun() = default;
+  ~SkirmishSupportGun() override { mAuras.Clear(); }
+  void Use(ZEEntity* inOwner) override { PayCost(inOwner, false); }
+  void Tick(ZEEntity* inOwner) override;
+  void SetStrength(int32& ioLevel) override;
+  void FireForced(ZEEntity* inOwner) override { PayCost(inOwner, true); }
+
+  // Without the energy the payment is skipped: the aura still acts while the trigger is held.
+  void PayCost(ZEEntity* inOwner, bool inForced);
+  void GetRates(ZEEntity* inOwner, ZEEntity* inTarget, bool inHarm, float& outHealth, float& outEnergy);
+  SupportLevel* GetLevel();
   ZREFL_REFLECTED_CLASS(SkirmishSupportGun)
 };
 
@@ -569,11 +623,22 @@ public:
   X(Member, ZPBool, mShouldSeeCone, ZREFL_PRIM(Bool), 0x0)                  \
   X(Member, ZPBool, mShouldSeeConeAlways, ZREFL_PRIM(Bool), 0x0)
 
+// Acts on everything inside the cone ahead while the trigger is held.
 class SkirmishSupportPermaConeGun : public SkirmishGun
 {
 public:
   ZREFL_DECLARE_MEMBERS(SKIRMISHSUPPORTPERMACONEGUN_MEMBERS)
   SkirmishSupportPermaConeGun() = default;
+  ~SkirmishSupportPermaConeGun() override { mCones.Clear(); }
+  void Use(ZEEntity* inOwner) override { PayCost(inOwner, false); }
+  void Tick(ZEEntity* inOwner) override;
+  void SetStrength(int32& ioLevel) override;
+  void FireForced(ZEEntity* inOwner) override { PayCost(inOwner, true); }
+
+  // Without the energy the trigger is let go.
+  void PayCost(ZEEntity* inOwner, bool inForced);
+  void GetRates(ZEEntity* inOwner, ZEEntity* inTarget, bool inHarm, float& outHealth, float& outEnergy);
+  ConeGunLevel* GetLevel();
   ZREFL_REFLECTED_CLASS(SkirmishSupportPermaConeGun)
 };
 
