@@ -4,6 +4,8 @@
 // bot asked for when one fits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/net/NetConnection.h"
@@ -167,6 +169,28 @@ TEST_F(HostHandOverTest, EveryEffectTemplateEndsOnEveryShipButTheClassesOwn)
   mSkirmish->HandleBecameHost();
 
   EXPECT_EQ(ZTEndingEffect::sEndedOn, (std::vector<ZEEntity*>{a, a, b, b}));
+}
+
+// The menu of the game's stage: a game not started shows the pregame menu, whose routine starts
+// the game at once when the rules name none; a running game shows nothing; an ended one keeps
+// its end.
+TEST_F(HostHandOverTest, TheStageOfTheGameChoosesTheMenu)
+{
+  const struct
+  {
+    int32 mStage;
+    int32 mExpectedStage;
+  } cases[] = {{0, 1}, {1, 1}, {2, 2}};
+  SetRole(ENPT_Host);
+  for (const auto& c : cases)
+  {
+    mSkirmish->mGameStage = c.mStage;
+    mReplications.Clear();
+    mSkirmish->HandleBecameHost();
+    EXPECT_EQ(mSkirmish->mGameStage, c.mExpectedStage) << c.mStage;
+    const std::vector<std::u16string> replicated = mReplications.MembersOf(mSkirmish);
+    EXPECT_EQ(std::count(replicated.begin(), replicated.end(), u"mGameStage"), c.mStage == 0 ? 1 : 0) << c.mStage;
+  }
 }
 
 TEST_F(HostHandOverTest, TheNewHostTakesOverTheBotsAndPushesTheLevelToEveryConnection)
