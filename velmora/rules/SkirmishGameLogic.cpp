@@ -3,9 +3,11 @@
 //   - kind 10 for the avatar's mHasLoadedSector (to every ready connection, this one included);
 //   - kind 4 creates on channel 0 (teams, game logic, avatars, the client's avatar logic and
 //     brain proxy, the spawn sector's replicated entities);
-//   - kind 10 per entity with its changed members, on the entity's channel:
+//   - kind 10 per level entity with its changed members, on the entity's channel, in messages
+//     of at most 1024 bytes (more members go in further messages of the same form):
 //       u8 10, i32 count, count x (u32 member reference, member body);
-//   - kind 34, the destroyed entity channels.
+//   - kind 34, the destroyed entity channels;
+// then the level's ZOSTRemotePlayerJoined triggers fire.
 #include "velmora/rules/SkirmishGameLogic.h"
 
 #include <cmath>
