@@ -195,6 +195,22 @@ TEST_F(JoinWelcomeTest, MembersBeyondOneMessageAreSplitOverFullMessages)
   EXPECT_TRUE(mLines->Holds(line)) << line;
 }
 
+// A member larger than a whole message cannot go: it is left out, said in the log, and the
+// entity's other members still go.
+TEST_F(JoinWelcomeTest, AMemberLargerThanAMessageIsLeftOutAndTheRestStillGoes)
+{
+  ZEEntity* entity = LevelEntity(ZEEntity::sClass, 75);
+  entity->mDescription = ZUString(std::u16string(1500, u'x').c_str());
+  entity->mHealth = 42.0f;
+  mLines->mLines.clear();
+  const std::vector<ZTBytes>& messages = SendAndRead(false, 75);
+  ASSERT_EQ(messages.size(), 1u);
+  const ZTMemberMessage read = ReadMemberMessage(messages[0]);
+  EXPECT_TRUE(read.mWellFormed);
+  EXPECT_EQ(read.mCount, 1);
+  EXPECT_TRUE(mLines->Holds("does not fit in a message"));
+}
+
 TEST_F(JoinWelcomeTest, TheWelcomeIsLoggedAndTellsTheLevelAPlayerJoined)
 {
   Replicated(mSkirmish, 10);
