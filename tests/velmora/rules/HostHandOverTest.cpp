@@ -52,13 +52,8 @@ protected:
     ZTShipWorldTest::SetUp();
     if (HasFatalFailure())
       return;
-    static ZOClass* sBound = nullptr;
-    if (sBound != ZOObject::sClass)
-    {
-      sBound = ZOObject::sClass;
-      ZFRegisterCodeClass<ZTLadderDepot>(u"ZTLadderDepot", ZEEntity::sClass);
-      ZFRegisterCodeClass<ZTEndingEffect>(u"ZTEndingEffect", SkirmishGambitPowerupEffect::sClass);
-    }
+    RegisterTestClass<ZTLadderDepot>(u"ZTLadderDepot", ZEEntity::sClass);
+    RegisterTestClass<ZTEndingEffect>(u"ZTEndingEffect", SkirmishGambitPowerupEffect::sClass);
     ZTEndingEffect::sEndedOn.clear();
     mShipTemplate = static_cast<ZEEntity*>(
         ZFCreateObject(SkirmishShip::sClass, ZUID(), mSkirmish, ZO_NO_TEMPLATE, nullptr, 0));
