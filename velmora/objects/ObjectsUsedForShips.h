@@ -17,3 +17,11 @@ struct ObjectsUsedForShips
   ObjectsUsedForShips() {}
   ZREFL_REFLECTED_RECORD(ObjectsUsedForShips)
 };
+
+// The depot's per-ship ladders (its reflected mShipsForObjects); null for a depot without them
+// (the depot classes that hold them may be of any game module).
+const ZUArray<ObjectsUsedForShips>* ZFShipsForObjectsOf(ZEEntity* inDepot);
+// The last of inDepot's ladders that lists inShipTemplate, or null.
+const ObjectsUsedForShips* ZFLastLadderFor(ZEEntity* inDepot, ZEEntity* inShipTemplate);
+// inEntity's template as an entity, or null.
+ZEEntity* ZFEntityTemplateOf(ZEEntity* inEntity);

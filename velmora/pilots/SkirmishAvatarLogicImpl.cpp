@@ -61,23 +61,6 @@ void ReplicateOnHost(ZONetworkObject* inObject, const ZChar* inMember)
     inObject->ReplicateMemberVar(ZUID(inMember, 1), true);
 }
 
-// The depot's per-ship ladders (its reflected mShipsForObjects); null for a depot without them.
-const ZUArray<ObjectsUsedForShips>* ShipsForObjectsOf(ZEEntity* inDepot)
-{
-  if (!inDepot || !ObjectsUsedForShips::sRecord)
-    return nullptr;
-  ZCMemberVar* member = inDepot->mClass->GetMemberVar(ZUID(u"mShipsForObjects", 1));
-  if (!member || member->mDataType != ObjectsUsedForShips::sRecord || member->mArrayCount != 0)
-    return nullptr;
-  return reinterpret_cast<const ZUArray<ObjectsUsedForShips>*>(reinterpret_cast<uint8*>(inDepot) + member->mOffset);
-}
-
-ZEEntity* TemplateOf(ZEEntity* inEntity)
-{
-  return inEntity && inEntity->mTemplate && inEntity->mTemplate->AsEntity() ? inEntity->mTemplate->AsEntity()
-                                                                           : nullptr;
-}
-
 bool IsFinite(const ZCVector3& inVector)
 {
   return std::isfinite(inVector.mX) && std::isfinite(inVector.mY) && std::isfinite(inVector.mZ);
@@ -176,10 +159,10 @@ void SkirmishAvatarLogic::SpawnChosenShip()
   SpawnMainEntity(mChosenSpawnSpot->mLocation, mChosenSpawnSpot->mRotation);
   ZEEntity* ship = avatar->mMainEntity;
   ZCInventory* inventory = ship ? ship->GetInventory() : nullptr;
-  const ZUArray<ObjectsUsedForShips>* ladders = logic ? ShipsForObjectsOf(logic->mCommonPickupTemplate) : nullptr;
+  const ZUArray<ObjectsUsedForShips>* ladders = logic ? ZFShipsForObjectsOf(logic->mCommonPickupTemplate) : nullptr;
   if (inventory && ladders)
   {
-    ZEEntity* shipTemplate = TemplateOf(ship);
+    ZEEntity* shipTemplate = ZFEntityTemplateOf(ship);
     for (const ObjectsUsedForShips& ladder : *ladders)
     {
       if (!shipTemplate || !ladder.mTemplatesWhoUseTheseObjects.Contains(shipTemplate))
@@ -374,7 +357,7 @@ ZPInt SkirmishAvatarLogic::EjectEscapePod()
     pod->mSkirmhole = ship->mSkirmhole;
     pod->mDesiredVelocity = direction * pod->mEjectSpeed;
     pod->mVelocity = pod->mDesiredVelocity;
-    pod->mParentShipTemplate = TemplateOf(ship);
+    pod->mParentShipTemplate = ZFEntityTemplateOf(ship);
     pod->mShouldUseInvulnerableMaterial = 1;
     pod->mIsDamageable = 0;
     pod->UpdateMainMaterial();
@@ -402,14 +385,9 @@ ZPInt SkirmishAvatarLogic::LevelUpShip()
   SkirmishAvatar* avatar = GetSkirmishAvatar();
   SkirmishShip* ship = GetShip();
   SkirmishGameLogic* logic = ZFGetSkirmishGameLogic();
-  const ZUArray<ObjectsUsedForShips>* ladders = logic ? ShipsForObjectsOf(logic->mCommonPickupTemplate) : nullptr;
-  if (!avatar || !ship || !ladders)
+  if (!avatar || !ship || !logic)
     return 0;
-  ZEEntity* shipTemplate = TemplateOf(ship);
-  const ObjectsUsedForShips* match = nullptr;
-  for (const ObjectsUsedForShips& ladder : *ladders)
-    if (shipTemplate && ladder.mTemplatesWhoUseTheseObjects.Contains(shipTemplate))
-      match = &ladder;
+  const ObjectsUsedForShips* match = ZFLastLadderFor(logic->mCommonPickupTemplate, ZFEntityTemplateOf(ship));
   if (match && avatar->mPowerupCount >= 0 && avatar->mPowerupCount < match->mDispensedObjects.GetLength() &&
       match->mDispensedObjects[avatar->mPowerupCount])
     ship->GetInventory()->AddItem(match->mDispensedObjects[avatar->mPowerupCount], 1);

@@ -10,8 +10,8 @@
 struct PerProfileStats;
 
 // mTimeUsed: game time of the last Use (0: never); a still-held copy goes mActiveTime later.
-// mAutoUseCondition and mAutoUseDamageTakenFraction are kept with the templates; no rule reads
-// them. mCanUseWhileDieing: usable, and kept, during the owner's death sequence.
+// mAutoUseCondition 1: a held copy uses itself on a blow above the ship's health and lets only
+// mAutoUseDamageTakenFraction of it through (the ship's ModifyLethalDamage). mCanUseWhileDieing: usable, and kept, during the owner's death sequence.
 #define SKIRMISHGAMBITPOWERUP_MEMBERS(X)                                  \
   X(Member, ZOObject*, mIcon, ZREFL_CLASS(ZOObject), 0x0)                  \
   X(Member, ZPFloat, mTimeUsed, ZREFL_PRIM(Float), 0x0)                    \

@@ -17,6 +17,7 @@
 #include "engine/world/Sectors.h"
 #include "engine/world/Teams.h"
 #include "engine/world/Universe.h"
+#include "foundation/core/FoundationInit.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/Random.h"
 #include "foundation/io/IniCache.h"
@@ -188,8 +189,8 @@ void SkirmishAssaultGameLogic::OnCreateReplicated()
 
 void SkirmishAssaultGameLogic::OnHostMigrated()
 {
-  // The skirmish hand-over (master brain, bots, powerups, the level's members to every
-  // connection) comes with joining clients and host hand-over (Game 10); this calls it then.
+  // The skirmish hand-over first (master brain, bots, powerups, the level's members to every
+  // connection).
   SkirmishCapturePointGameLogic::OnHostMigrated();
   if (gUniverse)
     gUniverse->mAssaultRoundNumber = mCurrentRoundNumber;

@@ -3,9 +3,11 @@
 //   - kind 10 for the avatar's mHasLoadedSector (to every ready connection, this one included);
 //   - kind 4 creates on channel 0 (teams, game logic, avatars, the client's avatar logic and
 //     brain proxy, the spawn sector's replicated entities);
-//   - kind 10 per entity with its changed members, on the entity's channel:
+//   - kind 10 per level entity with its changed members, on the entity's channel, in messages
+//     of at most 1024 bytes (more members go in further messages of the same form):
 //       u8 10, i32 count, count x (u32 member reference, member body);
-//   - kind 34, the destroyed entity channels.
+//   - kind 34, the destroyed entity channels;
+// then the level's ZOSTRemotePlayerJoined triggers fire.
 #include "velmora/rules/SkirmishGameLogic.h"
 
 #include <cmath>
@@ -23,6 +25,7 @@
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/UIElements.h"
 #include "engine/world/Avatar.h"
+#include "engine/world/DestructibleEntity.h"
 #include "engine/world/AvatarLogic.h"
 #include "engine/world/Entities.h"
 #include "engine/world/EntityFactory.h"
@@ -37,9 +40,11 @@
 #include "foundation/core/TextWriter.h"
 #include "foundation/io/IniCache.h"
 #include "velmora/bots/SkirmishAIMasterBrain.h"
+#include "velmora/objects/CaptureVolume.h"
 #include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/pilots/SkirmishAvatarLogic.h"
 #include "velmora/pilots/SkirmishHumanBrain.h"
+#include "velmora/rules/GameTriggers.h"
 #include "velmora/ships/ShipVariants.h"
 #include "velmora/ships/SkirmishShip.h"
 #include "velmora/weapons/SkirmishTurret.h"
@@ -505,15 +510,7 @@ ZOAvatar* SkirmishGameLogic::SpawnAvatar(bool inIsAI, bool inCreateLocalBrain, Z
   ZOAvatar* avatar = ZOGameLogic::SpawnAvatar(inIsAI, inCreateLocalBrain, team);
   if (!avatar)
     return nullptr;
-  if (SkirmishAvatar::sClass && avatar->IsOfClass(SkirmishAvatar::sClass))
-  {
-    SkirmishAvatar* skirmishAvatar = static_cast<SkirmishAvatar*>(avatar);
-    ZOObject* logic = avatar->mAvatarLogic ? avatar->mAvatarLogic->GetInterfaceOwner() : nullptr;
-    skirmishAvatar->mSkirmishAvatarLogic = logic && SkirmishAvatarLogicInterface::sClass
-                                               ? static_cast<SkirmishAvatarLogicInterface*>(ZFGetInterfacePointer(
-                                                     logic, SkirmishAvatarLogicInterface::sClass))
-                                               : nullptr;
-  }
+  LinkSkirmishAvatarLogic(avatar);
   // A player brain picks the ship of its first spawn now: a bot's from its list, while a human's
   // waits for the pilot's choice.
   if (ZOLocalBrain* brain = avatar->GetLocalBrain())
@@ -525,6 +522,18 @@ ZOAvatar* SkirmishGameLogic::SpawnAvatar(bool inIsAI, bool inCreateLocalBrain, Z
     BalanceTeams(1, 0);
   }
   return avatar;
+}
+
+void SkirmishGameLogic::LinkSkirmishAvatarLogic(ZOAvatar* inAvatar)
+{
+  if (!inAvatar || !SkirmishAvatar::sClass || !inAvatar->IsOfClass(SkirmishAvatar::sClass))
+    return;
+  SkirmishAvatar* skirmishAvatar = static_cast<SkirmishAvatar*>(inAvatar);
+  ZOObject* logic = inAvatar->mAvatarLogic ? inAvatar->mAvatarLogic->GetInterfaceOwner() : nullptr;
+  skirmishAvatar->mSkirmishAvatarLogic =
+      logic && SkirmishAvatarLogicInterface::sClass
+          ? static_cast<SkirmishAvatarLogicInterface*>(ZFGetInterfacePointer(logic, SkirmishAvatarLogicInterface::sClass))
+          : nullptr;
 }
 
 ZEEntity* SkirmishGameLogic::GetSpawnPoint(int32 inFaction)
@@ -612,6 +621,7 @@ bool SkirmishGameLogic::HandleSessionPacket(ZUBasePacketInputStream& inStream)
     return true;
   }
 
+  ZFPrintf(gTextWriter, u"Client has loaded the sector we can send him stuff");
   connection->mIsReadyForReplication = 1;
   avatar->mHasLoadedSector = 1;
   avatar->ReplicateMemberVar(ZUID(u"mHasLoadedSector", 1), true);
@@ -639,28 +649,106 @@ bool SkirmishGameLogic::HandleSessionPacket(ZUBasePacketInputStream& inStream)
     }
   }
 
-  SendMemberVarsToConnection(connection);
+  SendMemberVarsToConnection(connection, false);
   gZarnith->SendDestroyedEntityChannels(connection);
+  if (const ZUArray<ZOStrudelPiece*>* scripts = ZFGetLastSectorScripts())
+    ZFFireGameTriggers(*scripts, ZOSTRemotePlayerJoined::sClass, this, this);
   return true;
 }
 
-void SkirmishGameLogic::SendMemberVarsToConnection(ZUNetConnection* inConnection)
+namespace
+{
+// Whether the level's entity stays out of the hand-over's full member push: these classes, and
+// only they (not their subclasses), keep what each machine already holds.
+bool IsSkippedWithAllMembers(const ZEEntity* inEntity)
+{
+  static const ZChar* const kSkipped[] = {u"SkirmishRandomInventoryObjectDepot", u"SkirmishPlannedInventoryObjectDepot"};
+  if (inEntity->mClass == ZEDestructibleRigidMeshEntity::sClass || inEntity->mClass == SkirmishTurret::sClass)
+    return true;
+  for (const ZChar* name : kSkipped)
+  {
+    ZOClass* skipped = ZFFindGameClass(name);
+    if (skipped && inEntity->mClass == skipped)
+      return true;
+  }
+  return false;
+}
+
+// One entity's kind-10 messages for one channel: records are added while they fit in
+// kMemberMessageCapacity; a full message is sent and the next one begun in the same form.
+class MemberMessageWriter
+{
+public:
+  explicit MemberMessageWriter(NetChannel* inChannel) : mChannel(inChannel), mStream(kMemberMessageCapacity)
+  {
+    Begin();
+  }
+
+  // False when the record alone is larger than a whole message (it is left out).
+  bool Add(const uint8* inRecord, uint32 inSize)
+  {
+    if (inSize > kMemberMessageCapacity - kHeaderSize)
+      return false;
+    if (mStream.GetHeadPos() + inSize > kMemberMessageCapacity)
+    {
+      Flush();
+      Begin();
+    }
+    mStream.SerializeBytes(const_cast<uint8*>(inRecord), inSize);
+    ++mCount;
+    return true;
+  }
+
+  void Flush()
+  {
+    if (mCount == 0 || !mChannel)
+      return;
+    const uint32 end = mStream.GetHeadPos();
+    mStream.SetHeadPos(1);
+    mStream.Serialize32Bits(mCount);
+    mStream.SetHeadPos(end);
+    mChannel->SendPacket(mStream.GetData(), static_cast<uint16>(end), true);
+    mCount = 0;
+  }
+
+private:
+  static constexpr uint32 kHeaderSize = 5;
+
+  void Begin()
+  {
+    mStream.SetHeadPos(0);
+    uint8 kind = PKT_TYPE_OBJECT_MEMBERS;
+    uint32 count = 0;
+    mStream.SerializeByte(kind).Serialize32Bits(count);
+    mCount = 0;
+  }
+
+  NetChannel* mChannel;
+  ZUPacketOutputStream mStream;
+  uint32 mCount = 0;
+};
+}  // namespace
+
+void SkirmishGameLogic::SendMemberVarsToConnection(ZUNetConnection* inConnection, bool inAllMembers)
 {
   // The level's own entities (the loaded sector after the transient one); what spawned since
   // (ships, shots) lives in the spawn sector and arrived whole with its creation.
   ZOSector* sector = gUniverse && gUniverse->mSectors.GetLength() > 1 ? gUniverse->mSectors[1] : nullptr;
   if (!sector || !inConnection)
     return;
+  static const ZUID sIsLocked(u"mIsLocked", 1);
   for (ZEEntity* entity : sector->mEntities)
   {
     if (!entity || !entity->mShouldReplicate || entity->IsAnyFlags(EOF_IsDestroyed))
       continue;
+    if (inAllMembers && IsSkippedWithAllMembers(entity))
+      continue;
     ZOObject* entityTemplate = entity->mTemplate;
     ZOObject* base = entity;
-    ZUPacketOutputStream stream(kMemberMessageCapacity);
-    uint8 kind = PKT_TYPE_OBJECT_MEMBERS;
-    uint32 count = 0;
-    stream.SerializeByte(kind).Serialize32Bits(count);
+    const bool isCaptureVolume = ZECaptureVolume::sClass && entity->IsOfClass(ZECaptureVolume::sClass);
+    // Each taken member's record (reference and body), in order, before any message is built.
+    ZUPacketOutputStream records(kMemberMessageCapacity);
+    ZUArray<uint32> ends;
     // Base classes first: the members in declaration order. The object's own record (class,
     // identity, template) is not sent: the create made the object from its template.
     ZUArray<ZORecord*> chain;
@@ -672,15 +760,16 @@ void SkirmishGameLogic::SendMemberVarsToConnection(ZUNetConnection* inConnection
       {
         if (member.IsAnyFlags(kMemberFlagTransient) || !ZFIsReplicableMemberVar(member))
           continue;
-        if (entityTemplate && member.IsValueEqual(base, entityTemplate))
+        const bool always = isCaptureVolume && member.mID == sIsLocked;
+        if (!inAllMembers && !always && entityTemplate && member.IsValueEqual(base, entityTemplate))
           continue;
-        stream.WriteMemberVar(record, &member, base);
-        ++count;
+        records.WriteMemberVar(record, &member, base);
+        ends.Append(records.GetHeadPos());
       }
     }
-    if (count == 0)
+    if (ends.IsEmpty())
       continue;
-    ZFPrintf(gTextWriter, u"Sending %d MemberVars for %ls", static_cast<int32>(count),
+    ZFPrintf(gTextWriter, u"Sending %d MemberVars for %ls", static_cast<int32>(ends.GetLength()),
              entity->GetFullPath().GetCString());
     NetChannel* channel = entity->GetChannelForConnection(inConnection);
     if (!channel)
@@ -689,11 +778,16 @@ void SkirmishGameLogic::SendMemberVarsToConnection(ZUNetConnection* inConnection
                entity->GetName().GetCString());
       continue;
     }
-    const uint32 end = stream.GetHeadPos();
-    stream.SetHeadPos(1);
-    stream.Serialize32Bits(count);
-    stream.SetHeadPos(end);
-    channel->SendPacket(stream.GetData(), static_cast<uint16>(stream.GetSize()), true);
+    MemberMessageWriter writer(channel);
+    uint32 begin = 0;
+    for (uint32 end : ends)
+    {
+      if (!writer.Add(records.GetData() + begin, end - begin))
+        ZFPrintf(gTextWriter, u"SendMemberVarsToConnection: a member of %ls does not fit in a message",
+                 entity->GetName().GetCString());
+      begin = end;
+    }
+    writer.Flush();
   }
 }
 

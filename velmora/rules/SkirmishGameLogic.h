@@ -129,8 +129,9 @@ public:
   // the connection ready for replication and sends it, in order: mHasLoadedSector of its
   // avatar, the creates of the teams, this logic, every avatar, its avatar logic and brain
   // proxy and the spawn sector's replicated entities, then the entities' changed members
-  // (SendMemberVarsToConnection) and the destroyed entity channels. A repeat, or a kind 3 from a
-  // connection without avatar, is dropped and counted; on a client it is dropped.
+  // (SendMemberVarsToConnection) and the destroyed entity channels; then the last sector's
+  // ZOSTRemotePlayerJoined triggers fire. A repeat, or a kind 3 from a connection without
+  // avatar, is dropped and counted; on a client it is dropped.
   bool HandleSessionPacket(ZUBasePacketInputStream& inStream) override;
   // A joining human may take a bot's place; co-op puts bots on team 1 and humans on team 0.
   ZOAvatar* SpawnAvatar(bool inIsAI, bool inCreateLocalBrain, ZOTeam* inTeam) override;
@@ -153,6 +154,9 @@ public:
   // -1 empty; 0..8 the localised map but 3; otherwise "Invalid presence map string requested.".
   ZUString GetPresenceMapString(int32 inIndex);
 
+  // inAvatar's mSkirmishAvatarLogic: its avatar logic seen through the game's interface (a
+  // skirmish avatar only).
+  static void LinkSkirmishAvatarLogic(ZOAvatar* inAvatar);
   // (co-op ? bots : players) below the slot total; decoys count as neither.
   bool CanAddBot();
   // Authority. Nothing in co-op, outside assault round 0 or on the start sector. inForce: one bot
@@ -169,11 +173,20 @@ public:
   void QueueSpawn(ZOObject* inAvatarLogic);
   bool IsSpawnQueued(const ZOObject* inAvatarLogic) const;
 
-  // For each replicated entity of the spawn sector with members that differ from its template:
-  // one kind-10 message with those members, reliable, on the entity's channel of inConnection.
-  // Members the wire may not carry (the object's identity, transient ones, pointers, maps,
-  // dynamic arrays) are left out.
-  void SendMemberVarsToConnection(ZUNetConnection* inConnection);
+  // For each replicated entity of the level's sector (index 1 of the universe's sectors): its
+  // members, reliable, on the entity's channel of inConnection, as kind-10 messages of at most
+  // 1024 bytes (a full one is sent and the next begun). Without inAllMembers only the members
+  // that differ from the template; with it every member, but turrets, plain destructible
+  // entities and the game's two depot kinds (those exact classes) send nothing. A capture
+  // volume always sends "mIsLocked". Members the wire may not carry (the object's identity,
+  // transient ones, pointers, maps, dynamic arrays) are left out.
+  void SendMemberVarsToConnection(ZUNetConnection* inConnection, bool inAllMembers);
+  // This machine has just become the host: a new master brain, the menu of the game's stage,
+  // the bots re-registered, every ship's effects ended and its powerup level handed out again,
+  // every connection sent the level's members in full, the local pilot's ship choice cleared,
+  // and a bot added when one fits.
+  void HandleBecameHost();
+  void OnHostMigrated() override { HandleBecameHost(); }
 
   // Fills outList with at most inCount main entities of the universe's avatars nearest to
   // inCentre (nearest first, each once) and answers whether any was placed. An entity counts

@@ -20,6 +20,7 @@
 #include "velmora/pilots/SkirmishHumanBrain.h"
 #include "velmora/rules/SkirmishGameLogic.h"
 #include "velmora/ships/ShipVariants.h"
+#include "velmora/rules/GambitPowerups.h"
 #include "velmora/rules/GameTriggers.h"
 #include "velmora/rules/PowerupEffects.h"
 #include "velmora/ships/SkirmishShip.h"
@@ -139,8 +140,18 @@ void SkirmishShip::TakeDamage(float inAmount, ZOAvatar* inSourceAvatar)
 
 void SkirmishShip::ModifyLethalDamage(float& ioAmount)
 {
-  // The held special powerup that uses itself on lethal damage comes with the powerups.
-  (void)ioAmount;
+  constexpr int32 kSpecialPowerupSlot = 3;
+  ZCInventory* inventory = GetInventory();
+  ZOInventoryObject* held = inventory ? inventory->GetActiveItem(kSpecialPowerupSlot) : nullptr;
+  if (!held || !SkirmishGambitPowerup::sClass || !held->IsOfClass(SkirmishGambitPowerup::sClass))
+    return;
+  const SkirmishGambitPowerup* powerup = static_cast<SkirmishGambitPowerup*>(held);
+  if (powerup->mAutoUseCondition != 1)
+    return;
+  // Read first: using it may take it out of the inventory.
+  const float fraction = powerup->mAutoUseDamageTakenFraction;
+  inventory->UseActiveItem(kSpecialPowerupSlot, this);
+  ioAmount *= fraction;
 }
 
 void SkirmishShip::RumbleLocalPilot(float inStrength, float inDuration)

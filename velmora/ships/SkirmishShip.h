@@ -695,7 +695,8 @@ public:
   void TakeDamage(float inAmount, ZOAvatar* inSourceAvatar) override;
   // The hit's flash, a local human pilot's damage flash and rumble, and the shield flash.
   void HandleHit(ZCHitRecord* inHit, ZPBool inFlag, ZOAvatar* inSourceAvatar) override;
-  // A held special powerup that uses itself on lethal damage (comes with the powerups).
+  // A held special powerup (active slot 3) with mAutoUseCondition 1 is used at once and lets
+  // only its mAutoUseDamageTakenFraction of the blow through.
   void ModifyLethalDamage(float& ioAmount) override;
   // A local human pilot's rumble on a blocking impact, then the entity's impact effects.
   void HandleImpact(ZEEntity* inOther, ZCHitRecord* inHit) override;

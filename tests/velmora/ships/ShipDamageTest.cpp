@@ -1,5 +1,6 @@
 // A ship's damage rules (fake thrust, friendly fire, a bot attacker's modifier, a healing support
-// ship's absorption) and the hit, impact and destruction rumble of a local human pilot.
+// ship's absorption, a held powerup that softens a lethal blow) and the hit, impact and
+// destruction rumble of a local human pilot.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "engine/platform/PlatformForceFeedbackManager.h"
 #include "tests/common/LogCapture.h"
 #include "tests/velmora/pilots/PilotFixture.h"
+#include "velmora/rules/GambitPowerups.h"
 #include "velmora/weapons/SkirmishGun.h"
 
 namespace
@@ -104,6 +106,51 @@ TEST_F(ShipDamageTest, DamageRules)
       drained += line == u"Ship is now drained of all energy" ? 1 : 0;
     EXPECT_EQ(drained, c.drainedLines) << c.name;
     EXPECT_EQ(ship->mIsInDeathSequence != 0, c.expectedHealth <= 0.0f) << c.name;
+  }
+}
+
+// A held special powerup set to use itself on a blow above the ship's health takes that blow
+// down to its fraction, once, and only from the special powerup slot.
+TEST_F(ShipDamageTest, AnAutoUsePowerupInTheSpecialSlotSoftensALethalBlow)
+{
+  struct Case
+  {
+    const char* name;
+    int32 condition;
+    float fraction;
+    bool inSpecialSlot;
+    float amount;
+    float expectedHealth;
+    bool expectUsed;
+  };
+  // Health 100.
+  const Case cases[] = {
+      {"lethal blow quartered", 1, 0.25f, true, 200, 50, true},
+      {"fraction 0 takes nothing", 1, 0.0f, true, 400, 100, true},
+      {"a blow the ship survives leaves it held", 1, 0.25f, true, 60, 40, false},
+      {"another condition never auto-uses", 0, 0.25f, true, 200, 0, false},
+      {"held outside the special slot", 1, 0.25f, false, 200, 0, false},
+  };
+  SetRole(ENPT_SinglePlayer);
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    SkirmishShip* ship = MakePilotedShip(2, ZCVector3(0.0f, 0.0f, 0.0f));
+    SkirmishGambitPowerup* shield = ItemTemplate<SkirmishGambitPowerup>(u"Aegis");
+    shield->mAutoUseCondition = c.condition;
+    shield->mAutoUseDamageTakenFraction = c.fraction;
+    shield->mActiveTime = 5.0f;
+    ASSERT_NE(ship->mInventory.AddItem(shield, 1), nullptr);
+    int32 index = -1;
+    auto* held = static_cast<SkirmishGambitPowerup*>(
+        ship->mInventory.FindItemOfClass(SkirmishGambitPowerup::sClass, &index));
+    ASSERT_NE(held, nullptr);
+    if (c.inSpecialSlot)
+      ship->mInventory.SetActiveItemIndex(index, 3);
+
+    ship->TakeDamage(c.amount, nullptr);
+    EXPECT_FLOAT_EQ(ship->mHealth, c.expectedHealth);
+    EXPECT_EQ(held->mTimeUsed == gGameTime, c.expectUsed);
   }
 }
 

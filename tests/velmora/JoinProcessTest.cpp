@@ -1,0 +1,103 @@
+// A client joining a game under way, as two runs of the program on loopback: the host plays
+// JoinArena, whose pilot captures PointA, and its repair depot is taken; only then does the client
+// join. The capture volumes' periodic replication waits far longer than the runs, so the client
+// learns PointA's owner and the depot's state from the members the host sends on its welcome.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/engine/session/ProgramRunSupport.h"
+#include "tests/velmora/GameRunSupport.h"
+
+namespace
+{
+using namespace zt_program_run;
+
+// The host plays on until the test ends it, once the client has read what it learnt.
+constexpr int kJoinHostFrames = 6000;
+constexpr int kJoinClientFrames = 500;
+const char* const kJoinPointA = "JoinArena.JoinArenaSector.PointA";
+const char* const kJoinRepair = "JoinArena.JoinArenaSector.Repair";
+
+class JoinProcessTest : public ZTTwoProgramTest
+{
+protected:
+  static std::string Config(int inGamePort) { return ZTGameRunConfig(inGamePort, "NoStartSectorAfterTheJoin"); }
+
+  std::vector<std::string> PilotEnvironment(const fs::path& inTree, int inFrames, const std::string& inInput,
+                                            const std::string& inCommands) const
+  {
+    return ZTPilotEnvironment(Environment(inTree, ""), inFrames, "JoinArena.Fighter", inInput, inCommands);
+  }
+};
+}  // namespace
+
+TEST_F(JoinProcessTest, AJoiningClientLearnsTheCaptureAndTheTakenDepotFromTheWelcome)
+{
+  // The depot is taken through the console: a ship's flight does not yet begin a collision with
+  // a depot it passes through. Off as a script switch leaves it, so it does not come back. The
+  // depot exists once the arena has loaded, at a frame that depends on the machine: the switch is
+  // repeated until surely after it.
+  const std::string hostInput;
+  const std::string repair(kJoinRepair);
+  std::string hostCommands;
+  for (int frame = 100; frame < 290; frame += 10)
+    hostCommands += std::to_string(frame) + ":SET " + repair + " mLastTimeUsed 1e37;" + std::to_string(frame + 1) +
+                    ":SET " + repair + " mIsActive FALSE;";
+  hostCommands += "300:GET " + repair + " mIsActive";
+  // PointA's owner and the depot's state, in pairs, every 15 frames from soon after the join.
+  std::string clientCommands;
+  for (int frame = 150; frame + 1 < kJoinClientFrames; frame += 15)
+    clientCommands += std::to_string(frame) + ":GET " + kJoinPointA + " mFaction;" + std::to_string(frame + 1) +
+                      ":GET " + kJoinRepair + " mIsActive;";
+
+  constexpr int kJoinPortTries = 3;
+  for (int attempt = 1;; ++attempt)
+  {
+    mGamePort = TakeFreeUdpPort();
+    ASSERT_NE(mGamePort, 0);
+    const fs::path host = MakeProgramTree(mTree.Path(), "host", Config(mGamePort));
+    ASSERT_TRUE(mHost.Start(host, {"host", "JoinArena"}, PilotEnvironment(host, kJoinHostFrames, hostInput, hostCommands)));
+    std::vector<Clock::time_point> seen;
+    std::string why;
+    if (WaitForLines(mHost, {"Okay, now accepting them again"}, seen, why))
+      break;
+    ASSERT_NE(mHost.Log().find("Unable to bind the game port"), std::string::npos) << "host: " << why << Logs();
+    ASSERT_LT(attempt, kJoinPortTries) << "the game port was taken before the host bound it, each time" << Logs();
+    mHost.End();
+  }
+  // The client comes once the host's pilot has captured PointA and the host has read the depot
+  // taken.
+  {
+    std::vector<Clock::time_point> seen;
+    std::string why;
+    ASSERT_TRUE(WaitForLines(mHost, {"CaptureLog says: PointA captured"}, seen, why)) << why << Logs();
+    seen.clear();
+    // The read of the depot at frame 300: a line of its own.
+    ASSERT_TRUE(WaitForLines(mHost, {"\nFALSE"}, seen, why)) << why << Logs();
+  }
+  const fs::path client = MakeProgramTree(mTree.Path(), "client", Config(mGamePort));
+  ASSERT_TRUE(mClient.Start(client, {"join", "127.0.0.1"}, PilotEnvironment(client, kJoinClientFrames, "", clientCommands)));
+
+  int clientStatus = -1;
+  ASSERT_TRUE(mClient.WaitForEnd(kJoinClientFrames, clientStatus)) << "the client did not end" << Logs();
+  EXPECT_TRUE(WIFEXITED(clientStatus) && WEXITSTATUS(clientStatus) == 0)
+      << "client wait status " << clientStatus << Logs();
+  // The client ended while the host played on: it was never dropped.
+  int hostStatus = -1;
+  EXPECT_FALSE(mHost.HasEnded(hostStatus)) << "the host ended first" << Logs();
+  mHost.End();
+
+  const std::string hostLog = mHost.Log();
+  const size_t welcome = hostLog.find("Client has loaded the sector we can send him stuff");
+  ASSERT_NE(welcome, std::string::npos) << Logs();
+  EXPECT_NE(hostLog.find(std::string("MemberVars for ") + kJoinPointA, welcome), std::string::npos) << Logs();
+  EXPECT_NE(hostLog.find("JoinLog says: joined", welcome), std::string::npos) << Logs();
+
+  // The pair the client reads: PointA taken by faction 1, the depot dark.
+  static const std::regex joinedState("\r?\n1\r?\n[\r\n]*FALSE\r?\n");
+  const std::string clientLog = mClient.Log();
+  EXPECT_TRUE(std::regex_search(clientLog, joinedState)) << Logs();
+}
