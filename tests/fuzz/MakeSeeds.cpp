@@ -33,6 +33,7 @@ void ZTNetMovementSeeds(const std::filesystem::path& inFolder);
 void ZTShipStatusSeeds(const std::filesystem::path& inFolder);
 void ZTShipMovementSeeds(const std::filesystem::path& inFolder);
 void ZTGameCallsSeeds(const std::filesystem::path& inFolder);
+void ZTGameLogicPacketSeeds(const std::filesystem::path& inFolder);
 void ZTVGScriptSeeds(const std::filesystem::path& inFolder);
 void ZTVGShapesSeeds(const std::filesystem::path& inFolder);
 void ZTNetDiscoverySeeds(const std::filesystem::path& inFolder);
@@ -492,6 +493,7 @@ void ZTMakeSeeds(const char* inFolder)
   ZTShipStatusSeeds(root / "ship_status");
   ZTShipMovementSeeds(root / "ship_movement");
   ZTGameCallsSeeds(root / "game_calls");
+  ZTGameLogicPacketSeeds(root / "game_logic_packet");
   ZTVGScriptSeeds(root / "vg_script");
   ZTVGShapesSeeds(root / "vg_shapes");
   ZTNetDiscoverySeeds(root / "net_discovery");
