@@ -112,19 +112,28 @@ void ResetMovingShip(SkirmishShip* inShip, bool inBomber)
   inShip->mCurrentHomingTarget = nullptr;
 }
 
-int FuzzTurretShots(ShipMovementSetup& s, const uint8_t* inBody, uint32 inSize, int32 inSameOrder, bool inOnHost)
+// inReader reads the body on the host or on a client from the host; the read stays inside the
+// body and a refusal is counted once. Answers whether it was refused.
+bool ReadStandAloneBody(ShipMovementSetup& s, ZEEntity* inReader, const uint8_t* inBody, uint32 inSize,
+                        int32 inSameOrder, bool inOnHost)
 {
   const uint32 bad = s.mManager->mBadPacketCount;
   ZUBasePacketInputStream stream(inBody, inSize, s.mConnection, inSameOrder);
   gZarnith = s.mEngine;
   s.mEngine->SetNetPlayType(inOnHost ? ENPT_Host : ENPT_Client);
-  s.mTurret->ReadPeriodicReplicationData(stream);
+  inReader->ReadPeriodicReplicationData(stream);
   s.mEngine->SetNetPlayType(ENPT_SinglePlayer);
   gZarnith = nullptr;
   ZT_FUZZ_CHECK(stream.GetHeadPos() <= inSize);
   const bool refused = s.mManager->mBadPacketCount != bad;
   if (refused)
     ZT_FUZZ_CHECK(s.mManager->mBadPacketCount == bad + 1);
+  return refused;
+}
+
+int FuzzTurretShots(ShipMovementSetup& s, const uint8_t* inBody, uint32 inSize, int32 inSameOrder, bool inOnHost)
+{
+  const bool refused = ReadStandAloneBody(s, s.mTurret, inBody, inSize, inSameOrder, inOnHost);
   ZT_FUZZ_CHECK(refused == (inOnHost || inSize < 1));
   return 0;
 }
@@ -134,18 +143,8 @@ int FuzzDepotMovement(ShipMovementSetup& s, const uint8_t* inBody, uint32 inSize
   SkirmishPlannedInventoryObjectDepot* depot = s.mDepot;
   depot->mLocation = ZCVector3(1.0f, 2.0f, 3.0f);
   depot->mVelocity = ZCVector3(0.0f, 0.0f, 0.0f);
-  const uint32 bad = s.mManager->mBadPacketCount;
-  ZUBasePacketInputStream stream(inBody, inSize, s.mConnection, inSameOrder);
-  gZarnith = s.mEngine;
-  s.mEngine->SetNetPlayType(inOnHost ? ENPT_Host : ENPT_Client);
-  depot->ReadPeriodicReplicationData(stream);
-  s.mEngine->SetNetPlayType(ENPT_SinglePlayer);
-  gZarnith = nullptr;
-  ZT_FUZZ_CHECK(stream.GetHeadPos() <= inSize);
-  const bool refused = s.mManager->mBadPacketCount != bad;
-  if (refused)
+  if (ReadStandAloneBody(s, depot, inBody, inSize, inSameOrder, inOnHost))
   {
-    ZT_FUZZ_CHECK(s.mManager->mBadPacketCount == bad + 1);
     ZT_FUZZ_CHECK(depot->mLocation == ZCVector3(1.0f, 2.0f, 3.0f));
     ZT_FUZZ_CHECK(depot->mVelocity == ZCVector3(0.0f, 0.0f, 0.0f));
     return 0;
