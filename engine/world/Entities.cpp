@@ -27,6 +27,7 @@
 #include "engine/world/Avatar.h"
 #include "engine/world/EntityFactory.h"
 #include "engine/world/JointEntities.h"
+#include "engine/world/MovementEncoding.h"
 #include "engine/world/Universe.h"
 #include "engine/world/WorldEngineFace.h"
 #include "foundation/core/FoundationInit.h"
@@ -1006,6 +1007,21 @@ void ZEEntity::WritePeriodicReplicationData(ZUPacketOutputStream& ioPacket)
   ioPacket.SerializeFloat(x).SerializeFloat(y);
   ioPacket.Serialize16Bits(yaw).Serialize16Bits(heading).Serialize16Bits(speed);
   ioPacket.Serialize16Bits(desiredHeading).Serialize16Bits(desiredSpeed).Serialize16Bits(desiredYaw);
+}
+
+void ZFEncodeMovementVelocity(ZEEntity* inEntity, const ZCVector3& inVelocity, uint16& outHeading, uint16& outSpeed)
+{
+  const ZCEncodedVelocity velocity = EncodeHorizontalVelocity(inVelocity);
+  if (velocity.mWasClamped && inEntity && SpeedClampedEntities().insert(inEntity).second)
+    ZFPrintf(gTextWriter, u"Entity '%ls' moves at 256 or faster: its movement is sent at the top speed",
+             inEntity->GetName().GetCString());
+  outHeading = velocity.mHeading;
+  outSpeed = velocity.mSpeed;
+}
+
+void ZFDecodeMovementVelocity(uint16 inHeading, uint16 inSpeed, ZCVector3& ioVelocity)
+{
+  DecodeHorizontalVelocity(static_cast<int16>(inHeading), inSpeed, ioVelocity);
 }
 
 void ZEEntity::ReadPeriodicReplicationData(ZUBasePacketInputStream& inStream)

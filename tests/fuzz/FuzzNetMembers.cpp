@@ -9,12 +9,13 @@
 // 11, 13, 14, 15) are not tried: they belong to the session dispatch.
 // Bit 3 set instead: the record is the host's for one of the game's objects on a client (the
 // engine's and the game's types bound from the build's compiled-script containers): the next
-// byte's bit 0 picks the assault logic (1) or a capture volume (0), the record follows. The
+// byte's bits 0 and 1 pick a capture volume (0), the assault logic (1) or a planned pickup
+// depot (2 and 3), the record follows. The
 // volume has the three faction colours and a closed-point mesh (so a replicated lock applies);
 // the assault logic is then created as a client creates it (OnCreateReplicated), over a level
 // holding a capture volume of the attackers (faction 1) that only the defenders (2) may take.
 // Checked there: a replicated volume faction stays inside the colour table and its progress
-// finite; the assault's counts stay not negative, its times finite, and the level's volume
+// finite; a depot takes any record, whatever it names as its pickup effect, without fault; the assault's counts stay not negative, its times finite, and the level's volume
 // factions after the mapping inside the colour table.
 // Checked: the read stays inside the message; a refused record reports nothing and leaves no
 // reference waiting; an accepted one reports only members flagged to report, each once, and
@@ -47,6 +48,7 @@
 #include "tests/engine/net/ReplicaTestTypes.h"
 #include "tests/fuzz/FuzzNetObjects.h"
 #include "velmora/objects/CaptureVolume.h"
+#include "velmora/rules/GameDepots.h"
 #include "velmora/rules/SkirmishAssaultGameLogic.h"
 
 namespace
@@ -123,6 +125,7 @@ struct GameMembersSetup
   ZECaptureVolume* mVolume;
   SkirmishAssaultGameLogic* mAssault;
   ZECaptureVolume* mLevelVolume;
+  SkirmishPlannedInventoryObjectDepot* mDepot;
 };
 
 GameMembersSetup* sGameSetup = nullptr;
@@ -165,6 +168,10 @@ GameMembersSetup& GetGameMembersSetup()
   g.mVolume->AddVisibleDonk(closed);
   g.mVolume->mLockedPointMeshDonk = closed;
   g.mLevelVolume = SpawnFuzzVolume(ZCVector3(100.0f, 0.0f, 0.0f));
+  g.mDepot = static_cast<SkirmishPlannedInventoryObjectDepot*>(gUniverse->SpawnEntity(
+      SkirmishPlannedInventoryObjectDepot::sClass, ZCVector3(-100.0f, 0.0f, 0.0f), ZCEulerRot(0, 0, 0), nullptr,
+      nullptr));
+  ZT_FUZZ_CHECK(g.mDepot != nullptr);
   g.mAssault = static_cast<SkirmishAssaultGameLogic*>(
       ZFCreateObject(SkirmishAssaultGameLogic::sClass, ZUID(u"MembersFuzzAssault", 1), nullptr, nullptr, nullptr, 0));
   g.mAssault->SetIsRoot(true);
@@ -195,6 +202,9 @@ void ResetGameObjects(GameMembersSetup& g)
   assault->mFirstRoundTimeTaken = 0.0f;
   assault->mSecondRoundPointsTaken = 0;
   assault->mSecondRoundTimeTaken = 0.0f;
+  g.mDepot->mIsActive = 1;
+  g.mDepot->mPickedUpParticleSystem = nullptr;
+  g.mDepot->ShowState();
 }
 
 bool InColorTable(const ZECaptureVolume* inVolume, int32 inFaction)
@@ -213,8 +223,10 @@ int FuzzGameMembers(const uint8_t* inData, size_t inSize)
   s.mManager->mDanglingReferences.Clear();
   s.mConnection->mPeerByteOrderSwapped = inData[0] & 1;
   ZTFuzzGameUniverse();
-  const bool assault = inData[1] & 1;
-  ZOObject* target = assault ? static_cast<ZOObject*>(g.mAssault) : static_cast<ZOObject*>(g.mVolume);
+  const bool depot = (inData[1] & 2) != 0;
+  const bool assault = !depot && (inData[1] & 1);
+  ZOObject* target = depot ? static_cast<ZOObject*>(g.mDepot)
+                           : (assault ? static_cast<ZOObject*>(g.mAssault) : static_cast<ZOObject*>(g.mVolume));
   gZarnith = g.mEngine;
   g.mEngine->SetNetPlayType(ENPT_Client);
   ZUBasePacketInputStream message(inData + 2, uint32(inSize - 2), s.mConnection);
@@ -232,6 +244,8 @@ int FuzzGameMembers(const uint8_t* inData, size_t inSize)
   ZT_FUZZ_CHECK(ok == !message.IsCorrupt());
   s.mManager->mDanglingReferences.Clear();
   if (!ok)
+    return 0;
+  if (depot)
     return 0;
   if (!assault)
   {
@@ -483,5 +497,21 @@ void ZTNetMembersSeeds(const std::filesystem::path& inFolder)
   }
   g.mAssault->mCurrentRoundNumber = std::numeric_limits<int32>::max();
   saveGame("assault_round_last_int", true, {u"mCurrentRoundNumber"});
+  // The planned depot's: gone dark with its time of use, and back.
+  for (const int32 active : {0, 1})
+  {
+    g.mDepot->mIsActive = active;
+    g.mDepot->mLastTimeUsed = active ? 0.0f : 12.5f;
+    ZUPacketOutputStream out(256);
+    out.SetSameByteOrder(1);
+    int32 count = 2;
+    out.SerializeInt(count);
+    for (const ZChar* name : {u"mIsActive", u"mLastTimeUsed"})
+      out.WriteMemberVar(g.mDepot->mClass, g.mDepot->mClass->GetMemberVar(ZUID(name, 1)), g.mDepot);
+    Bytes bytes = {uint8_t(8), uint8_t(2)};
+    bytes.insert(bytes.end(), out.GetData(), out.GetData() + out.GetSize());
+    std::ofstream(inFolder / (active ? "depot_active" : "depot_dark"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
   ResetGameObjects(g);
 }

@@ -4,14 +4,17 @@
 // body has no aim byte; bit 2: read on the host, from the ship's player, else on a client from
 // the host; bit 3: the receiver is a stand-alone turret instead of the ship; bit 4: the ship is a
 // flagship, whose body ends in its aim tail; bit 5: the ship is a missile frigate; bit 6: the ship
-// is a support ship, whose body from the host ends in its beam target list), then the body. The
-// connection's channel 5 is listened to by the plain ship, channel 6 by no one.
+// is a support ship, whose body from the host ends in its beam target list; bit 7: the receiver is
+// a planned pickup depot instead of the ship), then the body. The connection's channel 5 is
+// listened to by the plain ship, channel 6 by no one.
 // Checked: the read stays inside the body; a refused body is counted once and changes nothing;
 // an accepted one leaves the reported place inside the field's square (+-500 units), the health in [0, maximum]
 // (untouched on the host), a known interpolation length and finite interpolation ends. A turret
 // takes a body only on a client from the host, and only with its flags byte. A flagship's aim
 // lies within the tail's reach of the reported place; the host never takes a frigate's claim of
 // a full charge. A support ship's list holds only the listening ship, never more than it named.
+// A depot takes a body only on a client from the host, whole (12 bytes) and with a finite place;
+// it keeps its height, and its speed stays within the field's reach.
 #include "tests/fuzz/FuzzTarget.h"
 
 #include <cmath>
@@ -30,6 +33,7 @@
 #include "foundation/core/FrameClock.h"
 #include "foundation/math/TrigTables.h"
 #include "tests/fuzz/FuzzNetObjects.h"
+#include "velmora/rules/GameDepots.h"
 #include "velmora/ships/ShipVariants.h"
 #include "velmora/ships/SkirmishShip.h"
 #include "velmora/weapons/SkirmishGun.h"
@@ -51,6 +55,7 @@ struct ShipMovementSetup
   SkirmishMissileFrigate* mFrigate;
   SkirmishSupportShip* mSupport;
   SkirmishTurret* mTurret;
+  SkirmishPlannedInventoryObjectDepot* mDepot;
   ZOAvatar* mAvatar;
   ZOZarnith* mEngine;
 };
@@ -87,6 +92,7 @@ ShipMovementSetup& GetShipMovementSetup()
   s.mConnection->CreateChannel(6);
   // Without a gun: what is checked is what the reader accepts, not the shot it then fires.
   s.mTurret = new (Zeroed(sizeof(SkirmishTurret))) SkirmishTurret;
+  s.mDepot = new (Zeroed(sizeof(SkirmishPlannedInventoryObjectDepot))) SkirmishPlannedInventoryObjectDepot;
   s.mAvatar = new (Zeroed(sizeof(ZOAvatar))) ZOAvatar;
   s.mAvatar->mConnection = s.mConnection;
   s.mEngine = new ZOZarnith;
@@ -116,20 +122,49 @@ void ResetMovingShip(SkirmishShip* inShip, bool inBomber)
   inShip->mCurrentHomingTarget = nullptr;
 }
 
-int FuzzTurretShots(ShipMovementSetup& s, const uint8_t* inBody, uint32 inSize, int32 inSameOrder, bool inOnHost)
+// inReader reads the body on the host or on a client from the host; the read stays inside the
+// body and a refusal is counted once. Answers whether it was refused.
+bool ReadStandAloneBody(ShipMovementSetup& s, ZEEntity* inReader, const uint8_t* inBody, uint32 inSize,
+                        int32 inSameOrder, bool inOnHost)
 {
   const uint32 bad = s.mManager->mBadPacketCount;
   ZUBasePacketInputStream stream(inBody, inSize, s.mConnection, inSameOrder);
   gZarnith = s.mEngine;
   s.mEngine->SetNetPlayType(inOnHost ? ENPT_Host : ENPT_Client);
-  s.mTurret->ReadPeriodicReplicationData(stream);
+  inReader->ReadPeriodicReplicationData(stream);
   s.mEngine->SetNetPlayType(ENPT_SinglePlayer);
   gZarnith = nullptr;
   ZT_FUZZ_CHECK(stream.GetHeadPos() <= inSize);
   const bool refused = s.mManager->mBadPacketCount != bad;
   if (refused)
     ZT_FUZZ_CHECK(s.mManager->mBadPacketCount == bad + 1);
+  return refused;
+}
+
+int FuzzTurretShots(ShipMovementSetup& s, const uint8_t* inBody, uint32 inSize, int32 inSameOrder, bool inOnHost)
+{
+  const bool refused = ReadStandAloneBody(s, s.mTurret, inBody, inSize, inSameOrder, inOnHost);
   ZT_FUZZ_CHECK(refused == (inOnHost || inSize < 1));
+  return 0;
+}
+
+int FuzzDepotMovement(ShipMovementSetup& s, const uint8_t* inBody, uint32 inSize, int32 inSameOrder, bool inOnHost)
+{
+  SkirmishPlannedInventoryObjectDepot* depot = s.mDepot;
+  depot->mLocation = ZCVector3(1.0f, 2.0f, 3.0f);
+  depot->mVelocity = ZCVector3(0.0f, 0.0f, 0.0f);
+  if (ReadStandAloneBody(s, depot, inBody, inSize, inSameOrder, inOnHost))
+  {
+    ZT_FUZZ_CHECK(depot->mLocation == ZCVector3(1.0f, 2.0f, 3.0f));
+    ZT_FUZZ_CHECK(depot->mVelocity == ZCVector3(0.0f, 0.0f, 0.0f));
+    return 0;
+  }
+  ZT_FUZZ_CHECK(!inOnHost && inSize >= kPlannedDepotMovementBodySize);
+  ZT_FUZZ_CHECK(std::isfinite(depot->mLocation.mX) && std::isfinite(depot->mLocation.mY));
+  ZT_FUZZ_CHECK(depot->mLocation.mZ == 3.0f);
+  const ZCVector3& v = depot->mVelocity;
+  ZT_FUZZ_CHECK(std::isfinite(v.mX) && std::isfinite(v.mY) && v.mZ == 0.0f);
+  ZT_FUZZ_CHECK(v.mX * v.mX + v.mY * v.mY <= 257.0f * 257.0f);
   return 0;
 }
 
@@ -144,6 +179,8 @@ int FuzzShipMovement(const uint8_t* inData, size_t inSize)
   const uint32 size = uint32(inSize - 1);
   if (inData[0] & 8)
     return FuzzTurretShots(s, inData + 1, size, sameOrder, onHost);
+  if (inData[0] & 0x80)
+    return FuzzDepotMovement(s, inData + 1, size, sameOrder, onHost);
   const bool flagship = (inData[0] & 0x10) != 0;
   const bool frigate = !flagship && (inData[0] & 0x20) != 0;
   const bool support = !flagship && !frigate && (inData[0] & 0x40) != 0;
@@ -285,7 +322,12 @@ void ZTShipMovementSeeds(const std::filesystem::path& inFolder)
                                5, 0, 5, 0, 5, 0, 5, 0, 0xFF}},
              {"support_255_short", {0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 255, 5, 0}},
              {"support_no_list", {0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40}},
-             {"support_to_host", {0x44, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40}}};
+             {"support_to_host", {0x44, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40}},
+             // The planned depot's: whole at (2, 1) heading +y at 200, one byte short, and one sent
+             // to the host.
+             {"depot_whole", {0x80, 0, 0, 0, 0x40, 0, 0, 0x80, 0x3F, 0, 0x40, 0x38, 0xC7}},
+             {"depot_short", {0x80, 0, 0, 0, 0x40, 0, 0, 0x80, 0x3F, 0, 0x40, 0x38}},
+             {"depot_to_host", {0x84, 0, 0, 0, 0x40, 0, 0, 0x80, 0x3F, 0, 0x40, 0x38, 0xC7}}};
   for (const auto& seed : raw)
     std::ofstream(inFolder / seed.name, std::ios::binary)
         .write(reinterpret_cast<const char*>(seed.bytes.data()), std::streamsize(seed.bytes.size()));

@@ -30,6 +30,7 @@
 #include "velmora/objects/ObjectsUsedForShips.h"
 #include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/pilots/SkirmishHumanBrain.h"
+#include "velmora/rules/GameDepots.h"
 #include "velmora/rules/SkirmishGameLogic.h"
 #include "velmora/ships/ShipVariants.h"
 #include "velmora/ships/SkirmishShip.h"
@@ -299,7 +300,19 @@ void SkirmishAvatarLogic::UseCurrentPowerup()
   }
   inventory->RemoveItem(item, 1);
   item->Use(ship);
-  // Handing out at once by a depot the ship sits on comes with the depots.
+  // A random depot the ship sits on may hand out the next powerup at once. The list is copied:
+  // a hand-over can change the contacts.
+  if (!SkirmishRandomInventoryObjectDepot::sClass)
+    return;
+  const ZUArray<ZEEntity*> touching = ship->mCollidingEntities;
+  for (ZEEntity* other : touching)
+  {
+    if (other && other->IsOfClass(SkirmishRandomInventoryObjectDepot::sClass))
+    {
+      ZCHitRecord hit{};
+      other->HandleImpact(ship, &hit);
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -196,6 +196,16 @@ ZPInt SkirmishLocalHumanBrain::HandleRandomPickupReceived(ZOObject*, ZPInt)
   return 0;
 }
 
+ZPInt SkirmishLocalHumanBrain::ShowHint(const ZUString& inText)
+{
+  if (!mHUDScreen || mHint.GetCString()[0] != 0 || mSpecialWeaponHint.GetCString()[0] != 0)
+    return 0;
+  mHint = inText;
+  mIsHintStringInUse = 1;
+  mTimeLastHintShown = gGameTime;
+  return 1;
+}
+
 ZPInt SkirmishLocalHumanBrain::HandleUmbriteDroppedOff(ZEEntity*)
 {
   return 0;

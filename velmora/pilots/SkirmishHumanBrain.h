@@ -514,6 +514,9 @@ public:
   void Tick() override;
   // HandleBrainSpawnedLocally.
   void OnSpawned() override;
+  // Puts a common hint up when the HUD has no hint up; answers 1 when it did. The hint panels'
+  // animations and their close after mTimeToShowHints come with the HUD's hints.
+  ZPInt ShowHint(const ZUString& inText);
   // Marks the cloaked enemy ships among the records; answers how many there are.
   void ClearPerBrainInvisibility(const ZUArray<ZOVisibleDonk*>& inDonks) override;
   int32 HandleInput(int32 inController, int32 inCode, int32 inEventType, float inValue) override;

@@ -835,3 +835,12 @@ bool SkirmishGameLogic::FindNearestShips(bool inSkipCloaked, const ZCVector3& in
   }
   return !outList.IsEmpty();
 }
+
+void SkirmishGameLogic::HandleScorePickup(ZEEntity* inPickup)
+{
+  SkirmishLocalHumanBrain* brain = inPickup ? ZFGetSkirmishLocalHumanBrain(inPickup->mAvatar) : nullptr;
+  if (!brain || brain->mPermaStats.mHasEverPickedUpAScorePickup)
+    return;
+  if (brain->ShowHint(gIniCache.GetLocalizedString(u"ScorePickupHint")))
+    brain->mPermaStats.mHasEverPickedUpAScorePickup = 1;
+}

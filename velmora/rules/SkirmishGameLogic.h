@@ -139,7 +139,9 @@ public:
   // ship; none is a designer error that stops the program.
   ZEEntity* GetSpawnPoint(int32 inFaction) override;
   void HandlePointCaptured(ZEEntity* inVolume) override { (void)inVolume; }
-  void HandleScorePickup(ZEEntity* inPickup) override { (void)inPickup; }
+  // inPickup is the ship that took a score candy: its local human pilot sees "ScorePickupHint"
+  // once per profile. Survival also counts the pickup in its own override (Game 13).
+  void HandleScorePickup(ZEEntity* inPickup) override;
   void HandleShipDied(ZEEntity* inShip) override { (void)inShip; }
 
   // The presence texts by the platform layer's index (PresenceStrings.cpp); the engine's slots

@@ -321,6 +321,20 @@ ZCVector3 SkirmishShip::GetVelocity()
 
 // ---- Replicated members ----
 
+namespace
+{
+// A value the powerup effects replicate that is not a number: its neutral value instead (the
+// value the effect's end restores), and the message counted as bad.
+void MendNonFinite(float& ioValue, float inNeutral)
+{
+  if (std::isfinite(ioValue))
+    return;
+  ioValue = inNeutral;
+  if (ZUNetManager::sInstance)
+    ZUNetManager::sInstance->CountBadPacket(u"replicated effect value that is not a number");
+}
+}  // namespace
+
 void SkirmishShip::OnMemberVarReplicated(const ZUID& inMemberID)
 {
   static const ZUID sIsInDeathSequence(u"mIsInDeathSequence", 1);
@@ -374,6 +388,9 @@ void SkirmishShip::OnMemberVarReplicated(const ZUID& inMemberID)
   }
   else if (inMemberID == sBoostStatus)
   {
+    // The boost pad's rates, mended before the flight reads them.
+    MendNonFinite(mBoostStatus.mBoostAcceleration, 0.0f);
+    MendNonFinite(mBoostStatus.mTotalBoost, 0.0f);
     SetBoostMaterial(mBoostStatus.mBoostStage == 1 ? 1 : 0);
   }
   else if (inMemberID == sHasUmbrite)

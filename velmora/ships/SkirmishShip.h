@@ -606,6 +606,8 @@ public:
   void PostLoad() override;
   bool HasMapIcons() override { return true; }
   ZCInventory* GetInventory() override { return &mInventory; }
+  // Authority: a permanent powerup taken or lost recounts the pilot's level (ShipInventory.cpp).
+  void OnInventoryChanged(ZOObject* inItem, bool inWasAdded) override;
   // Inventory and energy, the avatar's faction, the per-ship materials, the powerup sound off,
   // the turret slots of the primary gun, the bot's health factor and a clean replication state.
   void OnSpawned() override;

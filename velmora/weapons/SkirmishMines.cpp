@@ -14,6 +14,7 @@
 #include "engine/render/DebugDraw.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/DestructibleEntity.h"
+#include "engine/world/InventoryDepot.h"
 #include "engine/world/ParticleAndTemplatePool.h"
 #include "engine/world/Universe.h"
 #include "foundation/core/FrameClock.h"
@@ -131,8 +132,7 @@ void SkirmishMine::HandleImpact(ZEEntity* inOther, ZCHitRecord* inHit)
   {
     const bool otherIsProximityMine =
         MineIsA(inOther, SkirmishMine::sClass) && static_cast<SkirmishMine*>(inOther)->mProximityMine;
-    // The depot class belongs to the pickups; it is matched by name so that it counts once it exists.
-    const bool otherIsDepot = ZFIsOfClassNamed(inOther, ZUID(u"ZEBaseInventoryObjectDepot", 1));
+    const bool otherIsDepot = ZEBaseInventoryObjectDepot::sClass && inOther->IsOfClass(ZEBaseInventoryObjectDepot::sClass);
     if (!otherIsProximityMine && !otherIsDepot)
     {
       mRotation = RotationOnto(inOther->mLocation - mLocation);

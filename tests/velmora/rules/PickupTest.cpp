@@ -6,7 +6,9 @@
 
 #include <cfloat>
 
+#include "foundation/io/IniCache.h"
 #include "tests/common/LogCapture.h"
+#include "tests/velmora/pilots/PilotFixture.h"
 #include "tests/velmora/ships/ShipWorldFixture.h"
 #include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/pilots/SkirmishAvatarLogic.h"
@@ -195,5 +197,43 @@ TEST_F(PickupTest, ABoostPadRampsUpAndEndsInStageThreeOnlyInsideAWormhole)
     EXPECT_EQ(ship->mBoostStatus.mBoostAcceleration, c.mExpectDownAcceleration);
     ship->mSkirmhole = nullptr;
   }
+}
+
+// The first score candy of a profile puts up "ScorePickupHint" for a local human pilot; the
+// profile then remembers it. Without a HUD the hint waits for a later candy.
+using ScoreCandyHintTest = ZTPilotTest;
+
+TEST_F(ScoreCandyHintTest, TheHintShowsOncePerProfile)
+{
+  const ZUString text = gIniCache.GetLocalizedString(u"ScorePickupHint");
+  struct Case
+  {
+    const char* mName;
+    bool mSeenBefore;
+    bool mHUD;
+    bool mShown;
+  };
+  const Case cases[] = {
+      {"first candy", false, true, true},
+      {"seen on this profile before", true, true, false},
+      {"no HUD: not marked as seen", false, false, false},
+  };
+  ZOUIScreen* hud = mBrain->mHUDScreen;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.mName);
+    mBrain->mHint = ZUString();
+    mBrain->mIsHintStringInUse = 0;
+    mBrain->mPermaStats.mHasEverPickedUpAScorePickup = c.mSeenBefore ? 1 : 0;
+    mBrain->mHUDScreen = c.mHUD ? hud : nullptr;
+    mSkirmish->HandleScorePickup(mShip);
+    EXPECT_EQ(mBrain->mIsHintStringInUse != 0, c.mShown);
+    EXPECT_EQ(mBrain->mPermaStats.mHasEverPickedUpAScorePickup != 0, c.mSeenBefore || c.mShown);
+    if (c.mShown)
+    {
+      EXPECT_EQ(ZUString(mBrain->mHint.GetCString()), text);
+    }
+  }
+  mBrain->mHUDScreen = hud;
 }
 }  // namespace

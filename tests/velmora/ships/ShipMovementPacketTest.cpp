@@ -292,4 +292,29 @@ TEST_F(ShipMovementPacketTest, ReactionsToReplicatedMembers)
   }
   SetRole(ENPT_SinglePlayer);
 }
+
+// The boost pad's rates from the host: one that is not a number becomes 0 (the pad's end) and the
+// message is counted as bad; a number stays as sent.
+TEST_F(ShipMovementPacketTest, BoostRatesThatAreNotNumbersBecomeZeroAndAreCounted)
+{
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  SetRole(ENPT_Client);
+  for (const bool acceleration : {false, true})
+  {
+    for (const float sent : {nan, -inf, 12.5f})
+    {
+      SCOPED_TRACE(acceleration ? "acceleration" : "total");
+      SkirmishShip* ship = MakeShip();
+      float& value = acceleration ? ship->mBoostStatus.mBoostAcceleration : ship->mBoostStatus.mTotalBoost;
+      value = sent;
+      const uint32 bad = BadPackets();
+      ship->OnMemberVarReplicated(ZUID(u"mBoostStatus", 1));
+      const bool number = std::isfinite(sent);
+      EXPECT_EQ(value, number ? sent : 0.0f);
+      EXPECT_EQ(BadPackets() - bad, number ? 0u : 1u);
+    }
+  }
+  SetRole(ENPT_SinglePlayer);
+}
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/net/NetRole.h"
 #include "tests/velmora/weapons/MineWorldFixture.h"
+#include "velmora/rules/GameDepots.h"
 
 namespace
 {
@@ -106,13 +107,15 @@ TEST_F(MineTest, ProximityContacts)
   {
     const char* name;
     bool proximity;
-    int32 other;  // 0 a ship, 1 a proximity mine, 2 a plain mine
+    int32 other;  // 0 a ship, 1 a proximity mine, 2 a plain mine, 3 a random depot, 4 a planned depot
     bool expectArmed;
   };
   const Case cases[] = {
       {"a ship sets off a proximity mine", true, 0, true},
       {"another proximity mine does not", true, 1, false},
       {"a plain mine does", true, 2, true},
+      {"a random pickup depot does not", true, 3, false},
+      {"a planned pickup depot does not", true, 4, false},
       {"a mine that is not a proximity mine ignores the ship", false, 0, false},
   };
   for (const Case& c : cases)
@@ -122,6 +125,10 @@ TEST_F(MineTest, ProximityContacts)
     ZEEntity* other = nullptr;
     if (c.other == 0)
       other = MakeTargetShip(1, ZCVector3(0, 5, 0));
+    else if (c.other >= 3)
+      other = mUniverse->SpawnEntity(c.other == 3 ? SkirmishRandomInventoryObjectDepot::sClass
+                                                  : SkirmishPlannedInventoryObjectDepot::sClass,
+                                     ZCVector3(0, 5, 0), ZCEulerRot(0, 0, 0), nullptr, nullptr);
     else
     {
       SkirmishMine* otherMine = SpawnFrom(MakeMineTemplate(), ZCVector3(0, 5, 0));
