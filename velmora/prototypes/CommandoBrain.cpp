@@ -81,26 +81,13 @@ void CommandoPlayerBrain::UpdateAvatarNetStats()
   PlayerPackageMan* character = GetCharacter();
   if (!character)
     return;
-  ZCVector3 input(mInputDirection.mY, -mInputDirection.mX, 0.0f);
-  // Close to one axis snaps onto it.
-  if (std::fabs(input.mX) > 2.0f * std::fabs(input.mY))
-    input.mY = 0.0f;
-  else if (std::fabs(input.mY) > 2.0f * std::fabs(input.mX))
-    input.mX = 0.0f;
-  const float lengthSquared = input.GetLengthSquared();
-  if (lengthSquared > 1.0f)
-    input.Normalize();
+  float lengthSquared = 0.0f;
+  const ZCVector3 input = ZFPackageManWalkDirection(mInputDirection, lengthSquared);
   // World directions: the character turns to the walk, the walk does not turn with it.
   const ZCVector3 target = input * character->mLandSpeed;
   if (lengthSquared > 0.0f)
     character->mRotation.mYaw = static_cast<int32>(std::atan2(-target.mY, target.mX) * kAngleUnitsPerRadian);
-  ZCVector3 change = target - character->mDesiredVelocity;
-  change.mZ = 0.0f;
-  const float limit = character->mFootAcceleration * gFrameDeltaTime;
-  const float length = change.GetLength();
-  if (length > limit)
-    change *= length > 0.0f ? limit / length : 0.0f;
-  character->mDesiredVelocity += change;
+  ZFPackageManAccelerateToward(character, target);
 }
 
 void CommandoPlayerBrain::Tick()

@@ -20,8 +20,8 @@
 #include "engine/net/NetRole.h"
 #include "engine/physics/AgeiaPhysXStuff.h"
 #include "engine/world/Sectors.h"
-#include "tests/engine/mesh/RigidMeshTestSupport.h"
 #include "tests/engine/physics/RecordingPhysicsScene.h"
+#include "tests/velmora/prototypes/KlonkPartTemplate.h"
 #include "velmora/prototypes/KlonkParts.h"
 #include "velmora/prototypes/Transporter.h"
 #include "velmora/prototypes/Vorp.h"
@@ -282,22 +282,8 @@ KlonkBenchBody& BenchKlonk()
   KlonkPart** members = &sBody.mBrain->mBall;
   for (int32 i = 0; i < 6; ++i)
   {
-    auto* part = static_cast<KlonkPart*>(ZFCreateObject(classes[i], ZUID(), nullptr, nullptr, nullptr, EOF_IsTemplate));
+    KlonkPart* part = ZTMakeKlonkPartTemplate(classes[i], ZUID(), nullptr);
     part->SetIsRoot(true);
-    part->mScale = ZCVector3(1.0f, 1.0f, 1.0f);
-    part->mMovementType = 1;
-    part->mEverMoves = 1;
-    part->mFacingAxis = ZCVector3(1.0f, 0.0f, 0.0f);
-    part->mUpAxis = ZCVector3(0.0f, 0.0f, 1.0f);
-    part->mDesiredWorldUpAxis = ZCVector3(0.0f, 0.0f, 1.0f);
-    ZORigidMesh* mesh = ZTMakeBoxMesh(part, ZCVector3(0.1f, 0.1f, 0.1f));
-    mesh->mCollisionShapeDescription.mBoxes[0].mUseInPhysicsEngine = 1;
-    mesh->mCollisionShapeDescription.SetShapeTypes();
-    auto* donk = ZFCreateObjectOfClass<ZORigidMeshDonk>(ZUID(), part);
-    donk->SetRigidMesh(mesh);
-    donk->mUseInPhysicsEngine = 1;
-    part->AddVisibleDonk(donk);
-    part->mMainDonk = donk;
     members[i] = part;
   }
   sBody.mBrain->BuildBody(ZCVector3(0.0f, 0.0f, 0.3f), ZCEulerRot(0, 0, 0));

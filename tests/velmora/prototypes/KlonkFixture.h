@@ -7,14 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "engine/mesh/Donks.h"
-#include "engine/mesh/RigidMesh.h"
 #include "engine/physics/AgeiaPhysXStuff.h"
 #include "engine/physics/PhysicsActors.h"
-#include "tests/engine/mesh/RigidMeshTestSupport.h"
 #include "tests/engine/physics/RecordingPhysicsScene.h"
+#include "tests/velmora/prototypes/KlonkPartTemplate.h"
 #include "tests/velmora/prototypes/PrototypeFixture.h"
-#include "velmora/prototypes/KlonkParts.h"
 
 // An actor that keeps what it was pushed with, in order.
 class ZTPushedActor : public ZTRecordingActor
@@ -80,27 +77,9 @@ public:
     ZTPrototypeTest::TearDown();
   }
 
-  // A part template: one physics box, moved by physics, facing +x with +z up.
   KlonkPart* PartTemplate(ZOClass* inClass, const ZChar* inName)
   {
-    auto* part = static_cast<KlonkPart*>(
-        ZFCreateObject(inClass, ZUID(inName, 2), mSpawnSector->GetAbsoluteContainer(), nullptr, nullptr,
-                       EOF_IsTemplate));
-    part->mScale = ZCVector3(1.0f, 1.0f, 1.0f);
-    part->mMovementType = 1;
-    part->mEverMoves = 1;
-    part->mFacingAxis = ZCVector3(1.0f, 0.0f, 0.0f);
-    part->mUpAxis = ZCVector3(0.0f, 0.0f, 1.0f);
-    part->mDesiredWorldUpAxis = ZCVector3(0.0f, 0.0f, 1.0f);
-    ZORigidMesh* mesh = ZTMakeBoxMesh(part, ZCVector3(0.1f, 0.1f, 0.1f));
-    mesh->mCollisionShapeDescription.mBoxes[0].mUseInPhysicsEngine = 1;
-    mesh->mCollisionShapeDescription.SetShapeTypes();
-    auto* donk = ZFCreateObjectOfClass<ZORigidMeshDonk>(ZUID(), part);
-    donk->SetRigidMesh(mesh);
-    donk->mUseInPhysicsEngine = 1;
-    part->AddVisibleDonk(donk);
-    part->mMainDonk = donk;
-    return part;
+    return ZTMakeKlonkPartTemplate(inClass, ZUID(inName, 2), mSpawnSector->GetAbsoluteContainer());
   }
 
   ZTPushedActor* ActorOfPart(ZEEntity* inPart) const { return mScene.PushedOf(ZFKlonkActorOf(inPart)); }
