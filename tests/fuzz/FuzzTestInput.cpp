@@ -1,14 +1,16 @@
 // The scripted-input test aid reads a text from the environment: its item list is parsed and
 // every parsed item is checked against the rules the feed relies on. Each item then goes, as an
 // input event, into each prototype mode's brain (the Transporter's on a small board, the Vorp
-// brain), with a main entity of the class the brain expects, of another class and without one;
-// so do raw (code, kind, value) triples read from the same bytes.
+// brain, the Klonk brain with its body built without the physics runtime, the Commando brain),
+// with a main entity of the class the brain expects, of another class and without one; so do
+// raw (code, kind, value) triples read from the same bytes.
 //
 // Input: the list's text (each byte one character); the same bytes, 7 at a time, as a code
 // (int16), a kind (int8) and a value (float; one the platform could not send counts as 0).
 // Checked: answers are 0 or 1; the board's cursor stays on the board, its level follows the
-// score; the Vorp brain's axes and the character's velocity stay finite and within their range;
-// nothing asserts.
+// score; the Vorp and Commando brains' axes and their characters' velocities stay finite and
+// within their range; the Klonk ball's amounts stay -1, 0 or 1, its facing a flat unit vector
+// and the look's pitch within its limits; nothing is spawned; nothing asserts.
 #include "tests/fuzz/FuzzTarget.h"
 
 #include <cmath>
@@ -29,6 +31,8 @@
 #include "tests/fuzz/FuzzFileFolder.h"
 #include "tests/fuzz/FuzzNetObjects.h"
 #include "velmora/bindings/VelmoraDataTypeLoader.h"
+#include "velmora/prototypes/CommandoBrain.h"
+#include "velmora/prototypes/KlonkParts.h"
 #include "velmora/prototypes/Transporter.h"
 #include "velmora/prototypes/Vorp.h"
 
@@ -44,6 +48,11 @@ struct BrainSetup
   ZEEntity* mPointer;
   PlayerPackageMan* mCharacter;
   ZEEntity* mOther;
+  ZOAvatar* mKlonkPlayer;
+  KlonkPlayerBrain* mKlonkBrain;
+  ZOAvatar* mCommandoPlayer;
+  CommandoPlayerBrain* mCommandoBrain;
+  PlayerPackageMan* mWalker;
 };
 
 BrainSetup* sBrains = nullptr;
@@ -89,6 +98,26 @@ BrainSetup& GetBrains()
   s.mCharacter->mLandSpeed = 4.0f;
   s.mCharacter->mFootAcceleration = 20.0f;
   s.mOther = gUniverse->SpawnEntity(ZEEntity::sClass, origin, ZCEulerRot(0, 0, 0), nullptr, nullptr);
+
+  s.mKlonkPlayer = MakePlayer(KlonkPlayerBrain::sClass, brain);
+  s.mKlonkBrain = static_cast<KlonkPlayerBrain*>(brain);
+  ZOClass* const partClasses[] = {KlonkBall::sClass, KlonkSkirt::sClass, KlonkCore::sClass,
+                                  KlonkHead::sClass, KlonkArm::sClass,   KlonkArm::sClass};
+  KlonkPart** parts = &s.mKlonkBrain->mBall;
+  for (int32 i = 0; i < 6; ++i)
+  {
+    parts[i] = static_cast<KlonkPart*>(ZFCreateObject(partClasses[i], ZUID(), nullptr, nullptr, nullptr, EOF_IsTemplate));
+    parts[i]->SetIsRoot(true);
+  }
+  // Without the physics runtime: the parts alone.
+  s.mKlonkBrain->BuildBody(origin, ZCEulerRot(0, 0, 0));
+
+  s.mCommandoPlayer = MakePlayer(CommandoPlayerBrain::sClass, brain);
+  s.mCommandoBrain = static_cast<CommandoPlayerBrain*>(brain);
+  s.mWalker = static_cast<PlayerPackageMan*>(
+      gUniverse->SpawnEntity(PlayerPackageMan::sClass, origin, ZCEulerRot(0, 0, 0), nullptr, nullptr));
+  s.mWalker->mLandSpeed = 4.0f;
+  s.mWalker->mFootAcceleration = 20.0f;
   return s;
 }
 
@@ -125,6 +154,20 @@ void ResetBoard(BrainSetup& s)
   s.mVorpBrain->mInputRotation = ZCVector3(0.0f, 0.0f, 0.0f);
   s.mVorpBrain->mDesiredCamVelocity = ZCVector3(0.0f, 0.0f, 0.0f);
   s.mCharacter->mDesiredVelocity = ZCVector3(0.0f, 0.0f, 0.0f);
+  if (KlonkBall* ball = s.mKlonkBrain->GetBall())
+  {
+    ball->mDriveAmount = 0.0f;
+    ball->mStrafeAmount = 0.0f;
+  }
+  s.mKlonkBrain->mRightStick = ZCVector2(0.0f, 0.0f);
+  s.mKlonkBrain->mLookRotation = ZCEulerRot(0, 0, 0);
+  s.mCommandoBrain->mInputDirection = ZCVector3(0.0f, 0.0f, 0.0f);
+  s.mWalker->mDesiredVelocity = ZCVector3(0.0f, 0.0f, 0.0f);
+}
+
+bool IsAmount(float inAmount)
+{
+  return inAmount == -1.0f || inAmount == 0.0f || inAmount == 1.0f;
 }
 
 bool AxisOk(float inAxis, float inScale)
@@ -162,6 +205,33 @@ void Feed(BrainSetup& s, int32 inCode, int32 inKind, float inValue)
       ZT_FUZZ_CHECK(AxisOk(s.mCharacter->mDesiredVelocity.mX, 4.0f) && AxisOk(s.mCharacter->mDesiredVelocity.mZ, 4.0f));
     }
   }
+  ZEEntity* klonkMains[] = {s.mKlonkBrain->GetBall(), s.mOther, nullptr};
+  ZEEntity* commandoMains[] = {s.mWalker, s.mOther, nullptr};
+  for (int32 m = 0; m < 3; ++m)
+  {
+    s.mKlonkPlayer->mMainEntity = klonkMains[m];
+    const int32 digital = s.mKlonkBrain->HandleInput(0, inCode, inKind, inValue);
+    const int32 analog = s.mKlonkBrain->HandleAnalogInput(0, inCode, inKind, inValue);
+    ZT_FUZZ_CHECK((digital == 0 || digital == 1) && (analog == 0 || analog == 1));
+    s.mKlonkBrain->UpdateAvatarNetStats();
+    s.mKlonkBrain->Tick();
+    const KlonkBall* ball = s.mKlonkBrain->GetBall();
+    ZT_FUZZ_CHECK(ball && IsAmount(ball->mDriveAmount) && IsAmount(ball->mStrafeAmount));
+    const ZCVector3& facing = ball->mDesiredWorldFacingAxis;
+    ZT_FUZZ_CHECK(facing.mZ == 0.0f && std::fabs(facing.GetLength() - 1.0f) < 1e-3f);
+    const int32 pitch = s.mKlonkBrain->mLookRotation.mPitch;
+    ZT_FUZZ_CHECK(pitch >= kLookPitchMin && pitch <= kLookPitchMax);
+
+    s.mCommandoPlayer->mMainEntity = commandoMains[m];
+    const int32 commandoDigital = s.mCommandoBrain->HandleInput(0, inCode, inKind, inValue);
+    const int32 commandoAnalog = s.mCommandoBrain->HandleAnalogInput(0, inCode, inKind, inValue);
+    ZT_FUZZ_CHECK((commandoDigital == 0 || commandoDigital == 1) && (commandoAnalog == 0 || commandoAnalog == 1));
+    s.mCommandoBrain->UpdateAvatarNetStats();
+    s.mCommandoBrain->Tick();
+    ZT_FUZZ_CHECK(AxisOk(s.mCommandoBrain->mInputDirection.mX, 1.0f) &&
+                  AxisOk(s.mCommandoBrain->mInputDirection.mY, 1.0f));
+    ZT_FUZZ_CHECK(AxisOk(s.mWalker->mDesiredVelocity.mX, 4.0f) && AxisOk(s.mWalker->mDesiredVelocity.mY, 4.0f));
+  }
   // The pad's Back button asks to quit: undone so the next item still runs.
   gIsRunning = 1;
   gExitCode = 0;
@@ -185,6 +255,8 @@ int Run(const uint8_t* inData, size_t inSize)
 
   BrainSetup& brains = GetBrains();
   ResetBoard(brains);
+  const ZUArray<ZEEntity*>& entities = gUniverse->mSpawnSector->mEntities;
+  const int32 kept = entities.GetLength();
   for (const ZCTestInput& input : inputs)
     Feed(brains, input.mCode, input.mKind, input.mValue);
   for (size_t at = 0; at + 7 <= inSize && at < 7 * 256; at += 7)
@@ -199,6 +271,8 @@ int Run(const uint8_t* inData, size_t inSize)
       value = 0.0f;
     Feed(brains, code, kind, value);
   }
+  // The parts have no donks here, so the throw, which starts from the skirt's donk, adds nothing.
+  ZT_FUZZ_CHECK(entities.GetLength() == kept);
   return 0;
 }
 }  // namespace

@@ -19,9 +19,9 @@ protected:
   // Runs inSector for inFrames frames with the input and reads given; the run must end with
   // status 0. Answers the values the reads logged (one line each), in order.
   std::vector<std::string> Run(const char* inSector, int inFrames, const std::string& inInput,
-                               const std::string& inCommands)
+                               const std::string& inCommands, const std::string& inConfig = "")
   {
-    const fs::path tree = MakeProgramTree(mTree.Path(), inSector, "[Log]\r\nUsePCLogging = 1\r\n");
+    const fs::path tree = MakeProgramTree(mTree.Path(), inSector, inConfig + "[Log]\r\nUsePCLogging = 1\r\n");
     std::vector<std::string> environment = Environment(tree, "");
     environment.push_back("ZARNITH_QUIT_AFTER_FRAMES=" + std::to_string(inFrames));
     if (!inInput.empty())
@@ -92,5 +92,28 @@ TEST_F(PrototypeProcessTest, InterpTestWalksTurnsAndPunches)
   EXPECT_FLOAT_EQ(y, 1.0f);
   EXPECT_FLOAT_EQ(z, 0.0f);
   EXPECT_GT(std::stoi(values[4]), 1000);
+}
+}  // namespace
+
+namespace
+{
+TEST_F(PrototypeProcessTest, KlonkRollsTheBallAlongTheLook)
+{
+  // With the physics runtime the body is joined and the ball rolls: W held from frame 300 (after
+  // the load) to 420 rolls it along the look, +x, far from where it settled.
+  const std::vector<std::string> values =
+      Run("KlonkArena", 600, "300:87:0:0;420:87:1:0",
+          "290:GET Player mMainEntity.mLocation;550:GET Player mMainEntity.mLocation",
+          "[Physics]\r\nUseExternalPhysicsEngine = 1\r\n");
+  ASSERT_EQ(values.size(), 2u);
+  float start[3] = {};
+  float end[3] = {};
+  ASSERT_EQ(std::sscanf(values[0].c_str(), "(%f, %f, %f)", &start[0], &start[1], &start[2]), 3) << values[0];
+  ASSERT_EQ(std::sscanf(values[1].c_str(), "(%f, %f, %f)", &end[0], &end[1], &end[2]), 3) << values[1];
+  // Settled on the floor near the generator, then well along +x and still on the floor.
+  EXPECT_NEAR(start[0], 0.0f, 0.5f);
+  EXPECT_NEAR(start[2], 0.2f, 0.05f);
+  EXPECT_GT(end[0], start[0] + 5.0f);
+  EXPECT_GT(end[2], 0.0f);
 }
 }  // namespace

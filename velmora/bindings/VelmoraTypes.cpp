@@ -14,7 +14,9 @@
 #include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/pilots/SkirmishAvatarLogic.h"
 #include "velmora/pilots/SkirmishHumanBrain.h"
+#include "velmora/prototypes/CommandoBrain.h"
 #include "velmora/prototypes/InterpTest.h"
+#include "velmora/prototypes/KlonkParts.h"
 #include "velmora/prototypes/Transporter.h"
 #include "velmora/prototypes/Vorp.h"
 #include "velmora/rules/DecoyPowerupDecoyShip.h"
@@ -64,12 +66,20 @@ const ZCTypeRow sRows[] = {
     // Run 1.
     ZFClassTypeRow<BaseTransporterPiece>(u"BaseTransporterPiece", u"Engine.ZEEntity", SetGameEntityDefaults),
     ZFRecordTypeRow<BeamGunLevel>(u"BeamGunLevel"),
+    ZFInterfaceTypeRow<KlonkAvatarLogicInterface>(u"KlonkAvatarLogicInterface", nullptr),
+    ZFWithRecordFlags(ZFClassTypeRow<KlonkAvatarLogicProxy>(u"KlonkAvatarLogicProxy", u"Engine.ZOAvatarLogicProxy"),
+                      ERF_ProxyClass),
+    ZFClassTypeRow<KlonkPart>(u"KlonkPart", u"Engine.ZEEntity", SetGameEntityDefaults),
+    ZFClassTypeRow<KlonkPlayerBrain>(u"KlonkPlayerBrain", u"Engine.ZOLocalBrain"),
+    ZFClassTypeRow<KlonkSkirt>(u"KlonkSkirt", u"KlonkPart", SetGameEntityDefaults),
+    ZFClassTypeRow<KlonkTestGameLogic>(u"KlonkTestGameLogic", u"Engine.ZOGameLogic"),
     ZFClassTypeRow<Vorp>(u"Vorp", u"Engine.ZEEntity", SetGameEntityDefaults),
     ZFClassTypeRow<VorpGameLogic>(u"VorpGameLogic", nullptr),
     ZFClassTypeRow<VorpPlayerBrain>(u"VorpPlayerBrain", u"Engine.ZOLocalBrain"),
     ZFClassTypeRow<BodyTransporterPiece>(u"BodyTransporterPiece", u"BaseTransporterPiece", SetGameEntityDefaults),
     ZFClassTypeRow<BombTransporterPiece>(u"BombTransporterPiece", u"BaseTransporterPiece", SetGameEntityDefaults),
     ZFRecordTypeRow<BoostStatus>(u"BoostStatus"),
+    ZFClassTypeRow<CommandoPlayerBrain>(u"CommandoPlayerBrain", u"Engine.ZOLocalBrain"),
     ZFRecordTypeRow<ConeGunLevel>(u"ConeGunLevel"),
     ZFClassTypeRow<DecoyPowerupDecoyShip>(u"DecoyPowerupDecoyShip", u"Engine.ZEEntity",
                                           SetGameEntityDefaults),
@@ -253,6 +263,12 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<WeaponOverdrivePowerupEffect>(u"WeaponOverdrivePowerupEffect", u"SkirmishGambitPowerupEffect"),
     ZFClassTypeRow<WormholeBoostPad>(u"WormholeBoostPad", u"Engine.ZOTimedInventoryObject"),
     // Run 2.
+    ZFClassTypeRow<KlonkArm>(u"KlonkArm", u"KlonkPart", SetGameEntityDefaults),
+    ZFWithRecordFlags(ZFClassTypeRow<KlonkAvatarLogic>(u"KlonkAvatarLogic", u"Engine.ZOAvatarLogic"),
+                      ERF_HasProxyClass),
+    ZFClassTypeRow<KlonkBall>(u"KlonkBall", u"KlonkPart", SetGameEntityDefaults),
+    ZFClassTypeRow<KlonkCore>(u"KlonkCore", u"KlonkPart", SetGameEntityDefaults),
+    ZFClassTypeRow<KlonkHead>(u"KlonkHead", u"KlonkPart", SetGameEntityDefaults),
     ZFClassTypeRow<CloakPowerupEffect>(u"CloakPowerupEffect", u"SkirmishGambitPowerupEffect"),
     ZFClassTypeRow<EnergyFluxPowerupEffect>(u"EnergyFluxPowerupEffect", u"SkirmishGambitPowerupEffect"),
     ZFWithRecordFlags(ZFClassTypeRow<InterpTestAvatarLogic>(u"InterpTestAvatarLogic", u"Engine.ZOAvatarLogic"),

@@ -11,6 +11,8 @@
 #include "engine/world/Universe.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/TextWriter.h"
+#include "velmora/prototypes/CommandoBrain.h"
+#include "velmora/prototypes/KlonkParts.h"
 
 ZREFL_DEFINE_CLASS(TransporterAvatarLogicProxy, TRANSPORTERAVATARLOGICPROXY_MEMBERS)
 ZREFL_DEFINE_CLASS(TransporterPlayerBrainProxy, TRANSPORTERPLAYERBRAINPROXY_MEMBERS)
@@ -37,6 +39,36 @@ void ZFSetPrototypeMainEntity(ZOAvatar* inAvatar, ZEEntity* inEntity)
     static const ZUID sMainEntityID(u"mMainEntity", 1);
     inAvatar->ReplicateMemberVar(sMainEntityID, true);
   }
+}
+
+bool ZFBuildPrototypeBody(ZOAvatar* inAvatar, const ZCVector3& inLocation, const ZCEulerRot& inRotation,
+                          const ZChar* inWho)
+{
+  // The brains with BuildBody, most derived first.
+  static const struct
+  {
+    ZOClass** mClass;
+    void (*mBuild)(ZOLocalBrain*, const ZCVector3&, const ZCEulerRot&);
+  } kBuilders[] = {
+      {&KlonkPlayerBrain::sClass, [](ZOLocalBrain* inBrain, const ZCVector3& inAt, const ZCEulerRot& inRot)
+       { static_cast<KlonkPlayerBrain*>(inBrain)->BuildBody(inAt, inRot); }},
+      {&CommandoPlayerBrain::sClass, [](ZOLocalBrain* inBrain, const ZCVector3& inAt, const ZCEulerRot& inRot)
+       { static_cast<CommandoPlayerBrain*>(inBrain)->BuildBody(inAt, inRot); }},
+  };
+  ZOLocalBrain* brain = inAvatar ? inAvatar->GetLocalBrain() : nullptr;
+  for (const auto& builder : kBuilders)
+  {
+    if (brain && *builder.mClass && brain->IsOfClass(*builder.mClass))
+    {
+      builder.mBuild(brain, inLocation, inRotation);
+      ZFSetPrototypeMainEntity(inAvatar, inAvatar->mMainEntity);
+      return true;
+    }
+  }
+  ZFPrintfOnce(gTextWriter, u"%ls: the avatar's brain cannot build a body", inWho);
+  return false;
+  ZFSetPrototypeMainEntity(inAvatar, inAvatar->mMainEntity);
+  return true;
 }
 
 ZEEntity* ZFPrototypeMainEntityOf(ZOLocalBrain* inBrain, ZOClass* inClass)

@@ -33,6 +33,13 @@ ZREFL_DECLARE_PROTOTYPE_INTERFACE(TransporterAvatarLogicInterface)
 ZREFL_DECLARE_PROTOTYPE_INTERFACE(TransporterPlayerBrainInterface)
 ZREFL_DECLARE_PROTOTYPE_INTERFACE(InterpTestAvatarLogicInterface)
 
+// The body built by the avatar's local brain at the place (a brain with BuildBody: the Klonk
+// and Commando brains), then the avatar's main entity sent as ZFSetPrototypeMainEntity does. A
+// brain that cannot build one (a proxy, another class) builds nothing: false, logged once for
+// inWho.
+bool ZFBuildPrototypeBody(ZOAvatar* inAvatar, const ZCVector3& inLocation, const ZCEulerRot& inRotation,
+                          const ZChar* inWho);
+
 // A client-side stand-in: the engine proxy with the mode's interface added; nothing else.
 #define TRANSPORTERAVATARLOGICPROXY_MEMBERS(X) X(Interface, TransporterAvatarLogicInterface, 0x1)
 

@@ -186,6 +186,31 @@ void PlayerPackageMan::Tick()
   ZEEntity::Tick();
 }
 
+ZCVector3 ZFPackageManWalkDirection(const ZCVector3& inInput, float& outLengthSquared)
+{
+  ZCVector3 direction(inInput.mY, -inInput.mX, 0.0f);
+  // Close to one axis snaps onto it.
+  if (std::fabs(direction.mX) > 2.0f * std::fabs(direction.mY))
+    direction.mY = 0.0f;
+  else if (std::fabs(direction.mY) > 2.0f * std::fabs(direction.mX))
+    direction.mX = 0.0f;
+  outLengthSquared = direction.GetLengthSquared();
+  if (outLengthSquared > 1.0f)
+    direction.Normalize();
+  return direction;
+}
+
+void ZFPackageManAccelerateToward(PlayerPackageMan* ioCharacter, const ZCVector3& inTarget)
+{
+  ZCVector3 change = inTarget - ioCharacter->mDesiredVelocity;
+  change.mZ = 0.0f;
+  const float limit = ioCharacter->mFootAcceleration * gFrameDeltaTime;
+  const float length = change.GetLength();
+  if (length > limit)
+    change *= length > 0.0f ? limit / length : 0.0f;
+  ioCharacter->mDesiredVelocity += change;
+}
+
 // ---- The brain ----
 
 PlayerPackageMan* VorpPlayerBrain::GetCharacter()
@@ -216,22 +241,10 @@ void VorpPlayerBrain::UpdateAvatarNetStats()
   PlayerPackageMan* character = GetCharacter();
   if (!character)
     return;
-  ZCVector3 input(mInputDirection.mY, -mInputDirection.mX, 0.0f);
-  // Close to one axis snaps onto it.
-  if (std::fabs(input.mX) > 2.0f * std::fabs(input.mY))
-    input.mY = 0.0f;
-  else if (std::fabs(input.mY) > 2.0f * std::fabs(input.mX))
-    input.mX = 0.0f;
-  if (input.GetLengthSquared() > 1.0f)
-    input.Normalize();
-  const ZCVector3 target = ZCMatrix(character->mRotation).TransformDirection(input * character->mLandSpeed);
-  ZCVector3 change = target - character->mDesiredVelocity;
-  change.mZ = 0.0f;
-  const float limit = character->mFootAcceleration * gFrameDeltaTime;
-  const float length = change.GetLength();
-  if (length > limit)
-    change *= length > 0.0f ? limit / length : 0.0f;
-  character->mDesiredVelocity += change;
+  float lengthSquared = 0.0f;
+  const ZCVector3 input = ZFPackageManWalkDirection(mInputDirection, lengthSquared);
+  ZFPackageManAccelerateToward(character,
+                               ZCMatrix(character->mRotation).TransformDirection(input * character->mLandSpeed));
   character->mXRotRate = mInputRotation.mX * kCharacterTurnRate;
 }
 

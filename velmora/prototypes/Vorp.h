@@ -57,6 +57,14 @@ public:
   ZREFL_REFLECTED_CLASS(PlayerPackageMan)
 };
 
+// The walk input (x right, y forward) as a flat walk direction (forward along +x, right along -y):
+// onto one axis when one component is more than twice the other, shortened to length 1 at most.
+// outLengthSquared: its squared length before the shortening.
+ZCVector3 ZFPackageManWalkDirection(const ZCVector3& inInput, float& outLengthSquared);
+// The character's desired velocity moved toward inTarget (its climb, z, kept) by at most its foot
+// acceleration over this frame.
+void ZFPackageManAccelerateToward(PlayerPackageMan* ioCharacter, const ZCVector3& inTarget);
+
 // An empty placeholder; it takes no part in play.
 #define VORPGAMELOGIC_MEMBERS(X)
 

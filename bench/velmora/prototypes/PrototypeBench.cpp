@@ -4,15 +4,25 @@
 // work the plainest way: 66 positions written from a grid of ints and the same figure scan over
 // it. BM_VorpFrame/100 and /400: that many free bubbles in the play area, every bubble's Tick once
 // (the pair walk is quadratic); counter PairsWalked. Its anchor BM_VorpFrameAnchor: the same
-// moves and touch tests over plain float arrays. A figure is quoted as a time over its anchor's.
+// moves and touch tests over plain float arrays. BM_KlonkFrame: a Klonk body built on a recording
+// physics scene (six box parts, their joints and drives), the brain's control step (facing from
+// the look, the right stick), the six part ticks (the skirt's world drive turned to the facing,
+// the ball's rolling torque while W is held) and the camera; counter PartTicks. Its anchor
+// BM_KlonkFrameAnchor: the facing, the drive's frame product and quaternion and the torque over
+// plain floats. A figure is quoted as a time over its anchor's.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "bench/velmora/ships/ShipWorldBench.h"
 #include "engine/net/NetRole.h"
+#include "engine/physics/AgeiaPhysXStuff.h"
 #include "engine/world/Sectors.h"
+#include "tests/engine/physics/RecordingPhysicsScene.h"
+#include "tests/velmora/prototypes/KlonkPartTemplate.h"
+#include "velmora/prototypes/KlonkParts.h"
 #include "velmora/prototypes/Transporter.h"
 #include "velmora/prototypes/Vorp.h"
 
@@ -218,4 +228,122 @@ void BM_VorpFrameAnchor(benchmark::State& ioState)
   ioState.counters["PairsWalked"] = benchmark::Counter(static_cast<double>(pairs), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_VorpFrameAnchor)->Arg(100)->Arg(400)->Unit(benchmark::kMicrosecond);
+// ---- Klonk ----
+
+// The recording scene as the world's physics, with the runtime switch on, for one scope.
+class ZBKlonkPhysics
+{
+public:
+  explicit ZBKlonkPhysics(void* inScene)
+      : mSavedScene(gUniverse->mPhysicsEnvironment), mSavedSwitch(gUseExternalPhysicsEngine)
+  {
+    gUniverse->mPhysicsEnvironment = inScene;
+    gUseExternalPhysicsEngine = 1;
+  }
+  ~ZBKlonkPhysics()
+  {
+    gUniverse->mPhysicsEnvironment = mSavedScene;
+    gUseExternalPhysicsEngine = mSavedSwitch;
+  }
+
+private:
+  void* mSavedScene;
+  int32 mSavedSwitch;
+};
+
+struct KlonkBenchBody
+{
+  ZTRecordingScene* mScene = nullptr;
+  KlonkPlayerBrain* mBrain = nullptr;
+  ZOUniverse* mWorld = nullptr;
+};
+
+KlonkBenchBody& BenchKlonk()
+{
+  ZBShipWorld();
+  gZarnith->SetNetPlayType(ENPT_SinglePlayer);
+  static KlonkBenchBody sBody;
+  if (sBody.mBrain && sBody.mWorld == gUniverse)
+    return sBody;
+  sBody.mWorld = gUniverse;
+  // The scene outlives every world made in this process (the actors of an old one stay in it).
+  // It and the runtime switch are the body's only while it is built or runs.
+  sBody.mScene = new ZTRecordingScene;
+  ZBKlonkPhysics physics(sBody.mScene);
+  auto* avatar = static_cast<ZOAvatar*>(ZFCreateObject(ZOAvatar::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+  avatar->SetIsRoot(true);
+  sBody.mBrain = static_cast<KlonkPlayerBrain*>(
+      ZFCreateObject(KlonkPlayerBrain::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+  sBody.mBrain->SetIsRoot(true);
+  sBody.mBrain->mAvatar = avatar;
+  avatar->mBrain = static_cast<ZOLocalBrainInterface*>(sBody.mBrain);
+  ZOClass* const classes[] = {KlonkBall::sClass, KlonkSkirt::sClass, KlonkCore::sClass,
+                              KlonkHead::sClass, KlonkArm::sClass,   KlonkArm::sClass};
+  KlonkPart** members = &sBody.mBrain->mBall;
+  for (int32 i = 0; i < 6; ++i)
+  {
+    KlonkPart* part = ZTMakeKlonkPartTemplate(classes[i], ZUID(), nullptr);
+    part->SetIsRoot(true);
+    members[i] = part;
+  }
+  sBody.mBrain->BuildBody(ZCVector3(0.0f, 0.0f, 0.3f), ZCEulerRot(0, 0, 0));
+  // W held, the look turned a little and the right stick pushed: every step has work to do.
+  sBody.mBrain->GetBall()->mDriveAmount = 1.0f;
+  sBody.mBrain->mLookRotation = ZCEulerRot(-2000, 3000, 0);
+  sBody.mBrain->mRightStick = ZCVector2(3000.0f, 0.0f);
+  return sBody;
+}
+
+void BM_KlonkFrame(benchmark::State& ioState)
+{
+  KlonkBenchBody& body = BenchKlonk();
+  KlonkPlayerBrain* brain = body.mBrain;
+  KlonkPart** parts = &brain->mBall;
+  ZBKlonkPhysics physics(body.mScene);
+  gFrameDeltaTime = 1.0f / 60.0f;
+  int64_t partTicks = 0;
+  for (auto _ : ioState)
+  {
+    brain->UpdateAvatarNetStats();
+    for (int32 i = 0; i < 6; ++i)
+      parts[i]->Tick();
+    brain->Tick();
+    partTicks += 6;
+  }
+  benchmark::DoNotOptimize(body.mScene->mJoints.size());
+  ioState.counters["PartTicks"] = benchmark::Counter(static_cast<double>(partTicks), benchmark::Counter::kAvgIterations);
+  ioState.counters["Joints"] = static_cast<double>(body.mScene->mJoints.size());
+}
+BENCHMARK(BM_KlonkFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_KlonkFrameAnchor(benchmark::State& ioState)
+{
+  float yaw = 3000.0f * 3.14159265f / 32768.0f;
+  float drive[4] = {};
+  float torque[3] = {};
+  int64_t partTicks = 0;
+  for (auto _ : ioState)
+  {
+    yaw += 1e-6f;
+    const float f[3] = {std::cos(yaw), std::sin(yaw), 0.0f};
+    const float u[3] = {0.0f, 0.0f, 1.0f};
+    const float side[3] = {u[1] * f[2] - u[2] * f[1], u[2] * f[0] - u[0] * f[2], u[0] * f[1] - u[1] * f[0]};
+    // Rows (up, facing, side) with their columns turned (z, x, y): the drive's frame.
+    const float m[3][3] = {{u[2], u[0], u[1]}, {f[2], f[0], f[1]}, {side[2], side[0], side[1]}};
+    const float w = 0.5f * std::sqrt(std::max(0.0f, 1.0f + m[0][0] + m[1][1] + m[2][2]));
+    const float k = w > 0.0f ? 0.25f / w : 0.0f;
+    drive[0] = (m[2][1] - m[1][2]) * k;
+    drive[1] = (m[0][2] - m[2][0]) * k;
+    drive[2] = (m[1][0] - m[0][1]) * k;
+    drive[3] = w;
+    torque[0] = 5000.0f * f[1];
+    torque[1] = -5000.0f * f[0];
+    torque[2] = 0.0f;
+    benchmark::DoNotOptimize(drive);
+    benchmark::DoNotOptimize(torque);
+    partTicks += 6;
+  }
+  ioState.counters["PartTicks"] = benchmark::Counter(static_cast<double>(partTicks), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_KlonkFrameAnchor)->Unit(benchmark::kMicrosecond);
 }  // namespace
