@@ -45,23 +45,12 @@ protected:
 
 TEST_F(FleetProcessTest, TheFlagshipsBeamHurtsTheJoinedFighter)
 {
-  constexpr int kPortTries = 3;
-  std::string why;
-  for (int attempt = 1;; ++attempt)
-  {
-    mGamePort = TakeFreeUdpPort();
-    ASSERT_NE(mGamePort, 0);
-    const fs::path host = MakeProgramTree(mTree.Path(), "host", Config(mGamePort));
-    ASSERT_TRUE(mHost.Start(host, {"host", "FleetArena"},
-                            PilotEnvironment(host, kFleetHostFrames, "FleetArena.Flagship",
-                                             "850:GET Player mMainEntity.mLastVexbeamDamageReplication")));
-    std::vector<Clock::time_point> seen;
-    if (WaitForLines(mHost, {"Okay, now accepting them again"}, seen, why))
-      break;
-    ASSERT_NE(mHost.Log().find("Unable to bind the game port"), std::string::npos) << "host: " << why << Logs();
-    ASSERT_LT(attempt, kPortTries) << "the game port was taken before the host bound it, each time" << Logs();
-    mHost.End();
-  }
+  StartHost(Config, "", "FleetArena",
+            ZTPilotEnvironment({}, kFleetHostFrames, "FleetArena.Flagship",
+                               "", "850:GET Player mMainEntity.mLastVexbeamDamageReplication"),
+            "Okay, now accepting them again");
+  if (HasFatalFailure())
+    return;
   const fs::path client = MakeProgramTree(mTree.Path(), "client", Config(mGamePort));
   ASSERT_TRUE(mClient.Start(client, {"join", "127.0.0.1"},
                             PilotEnvironment(client, kFleetClientFrames, "FleetArena.Fighter",

@@ -97,18 +97,18 @@ TEST_F(VexbeamEffectsTest, ABeamRunsFromItsOriginToWhereItEnds)
   RunBeams(flagship);
   ZOParticleSystemDonk* beam = Beam(flagship, 0);
   // "PointA" is the beam's origin in the world; "endPoint" is in the beam's own frame.
-  EXPECT_TRUE(Near(BeamParam(beam, u"PointA"), 105, 0, 0));
-  EXPECT_TRUE(Near(BeamParam(beam, u"PointB"), 140, 0, 0));
-  EXPECT_TRUE(Near(BeamParam(beam, u"endPoint"), 35, 0, 0));
+  EXPECT_TRUE(Near(ParticleParam(beam, u"PointA"), 105, 0, 0));
+  EXPECT_TRUE(Near(ParticleParam(beam, u"PointB"), 140, 0, 0));
+  EXPECT_TRUE(Near(ParticleParam(beam, u"endPoint"), 35, 0, 0));
 
   // A rock in the way: it ends where the sweep met the rock.
   ZEEntity* rock = MakeRockAhead(flagship);
   rock->mShouldPlaySubstanceImpactEffects = 0;
   RunBeams(flagship);
-  const ZCVector4 end = BeamParam(beam, u"PointB");
+  const ZCVector4 end = ParticleParam(beam, u"PointB");
   EXPECT_GT(end.mX, 110.0f);
   EXPECT_LT(end.mX, 120.0f);
-  EXPECT_TRUE(Near(BeamParam(beam, u"endPoint"), end.mX - 105.0f, end.mY, end.mZ));
+  EXPECT_TRUE(Near(ParticleParam(beam, u"endPoint"), end.mX - 105.0f, end.mY, end.mZ));
 }
 
 TEST_F(VexbeamEffectsTest, AnImpactEffectLivesWhileABeamTouchesItsDonk)
@@ -204,7 +204,7 @@ TEST_F(VexbeamEffectsTest, TeamColourSpawnAndTheLoopSound)
   flagship->SetTeamColor(0xFF0000FFu);
   for (int32 i = 0; i < 2; ++i)
   {
-    EXPECT_TRUE(Near(BeamParam(Beam(flagship, i), u"teamColor"), 1, 0, 0, 1)) << i;
+    EXPECT_TRUE(Near(ParticleParam(Beam(flagship, i), u"teamColor"), 1, 0, 0, 1)) << i;
     EXPECT_FALSE(Beam(flagship, i)->IsSpawning()) << i;
   }
 

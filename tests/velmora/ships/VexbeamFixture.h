@@ -169,17 +169,6 @@ public:
     return lit;
   }
 
-  // A four-float parameter of a beam, or NaNs when it has none of that name.
-  static ZCVector4 BeamParam(ZOParticleSystemDonk* inDonk, const ZChar* inName)
-  {
-    const ZUID id(inName, 1);
-    for (int32 i = 0; i < inDonk->mUserFunctionParams.GetLength(); ++i)
-      if (inDonk->mUserFunctionParams[i].mID == id)
-        return inDonk->mUserFunctionParams[i].mFloats;
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    return ZCVector4(nan, nan, nan, nan);
-  }
-
   // The beams' targets, their muzzles and their trace, as one frame runs them.
   static void RunBeams(SkirmishFlagShip* inFlagship)
   {
