@@ -1,15 +1,16 @@
 // The ship's variants. Each variant answers its own ship type. The frigate's charge, the
-// flagship's aim tail, the rammer and the support ship are here; the flagship's beams hold their
-// data until their behaviour comes. Sounds, substances and guns are plain
-// object references until their classes exist; sound donks are visible donks.
+// flagship's Vexbeams and aim tail, the rammer and the support ship are here. Sounds, substances
+// and guns are plain object references until their classes exist; sound donks are visible donks.
 #pragma once
 
 #include "engine/audio/AmbientSound.h"
+#include "engine/mesh/Substance.h"
 #include "engine/world/Damage.h"
 #include "foundation/math/IntersectionTests.h"
 #include "velmora/ships/SkirmishShip.h"
 
 class SkirmishSupportBeamGun;
+struct VexbeamLevel;
 
 // A flagship beam's hit of one entity.
 #define VEXBEAMDAMAGEEVENT_MEMBERS(X)                       \
@@ -26,7 +27,7 @@ struct VexbeamDamageEvent
 
 // A flagship beam's impact effect on one donk; the sound is an audio source, never stored.
 #define FLAGSHIPVEXBEAMIMPACTEDEFFECT_MEMBERS(X)                           \
-  X(Member, ZOVisibleDonk*, mHitDonk, ZREFL_CLASS(ZOVisibleDonk), 0x0)     \
+  X(Member, ZODonk*, mHitDonk, ZREFL_CLASS(ZODonk), 0x0)                   \
   X(Member, ZEEntity*, mVexbeamParticleSystem, ZREFL_CLASS(ZEEntity), 0x0) \
   X(Member, void*, mVexbeamSoundEffect, ZREFL_PRIM(PtrMirror), 0x1)
 
@@ -53,7 +54,7 @@ struct FlagshipVexbeamImpactedEffect
   X(Member, ZUArray<SkirmishMuzzle>, mVexbeamMuzzles, ZREFL_RECORD(SkirmishMuzzle), 0x0)            \
   X(Member, ZUArray<ZCVector3>, mVexbeamOffsets, ZREFL_RECORD(ZCVector3), 0x0)                      \
   X(Member, ZPFloat, mVexbeamBeamHalfWidth, ZREFL_PRIM(Float), 0x0)                                 \
-  X(Member, ZOObject*, mVexbeamSubstance, ZREFL_CLASS(ZOObject), 0x0)                               \
+  X(Member, ZOSubstance*, mVexbeamSubstance, ZREFL_CLASS(ZOSubstance), 0x0)                         \
   X(Member, ZPFloat, mReticleRotationSpeed, ZREFL_PRIM(Float), 0x0)                                 \
   X(Member, ZPFloat, mReticleTransitionLength, ZREFL_PRIM(Float), 0x0)                              \
   X(Member, ZPFloat, mReticleMovementSpeedModifierForVexbeam, ZREFL_PRIM(Float), 0x0)               \
@@ -101,7 +102,24 @@ class SkirmishFlagShip : public SkirmishShip
 public:
   ZREFL_DECLARE_MEMBERS(SKIRMISHFLAGSHIP_MEMBERS)
   SkirmishFlagShip() = default;
+  // Frees the impact effects, the pending hits, the beams, the tracked entities, the offsets and
+  // the muzzles, in that order.
+  ~SkirmishFlagShip() override;
+
+  // Virtual operations, in slot order (SkirmishFlagShip.cpp).
+  // The impact sounds are released before the ship goes.
+  void Delete() override;
+  // The Vexbeam loop sound plays exactly while shooting in Vexbeam mode; then the ship's.
+  void OnMemberVarReplicated(const ZUID& inMemberID) override;
+  // The beams while the template enables them and the ship is alive and visible (stopped
+  // otherwise), their damage step at its interval; then the ship's tick.
+  void Tick() override;
+  // The beams start dark, a bot's flagship leaves Vexbeam mode, the aim point is the ship.
+  void OnSpawned() override;
+  void OnDestroyed() override;
   int32 GetShipType() override { return ESST_Flagship; }
+  // The ship's; then each beam gets the colour, restarts and stays dark.
+  void SetTeamColor(uint32 inPackedColor) override;
   // The aim point's tail in place of the aim byte (SkirmishFlagShip.cpp): its direction and its
   // distance, up to 60 units in quarter units, from the ship.
   void WritePeriodicExtra(ZUPacketOutputStream& ioStream) override;
@@ -114,6 +132,27 @@ public:
   static void EncodeAimTail(const ZCVector3& inDelta, int16& outAngle, uint8& outDistance);
   // The offset a tail stands for, in the horizontal plane.
   static ZCVector3 DecodeAimTail(int16 inAngle, uint8 inDistance);
+
+  // The beams (SkirmishFlagShip.cpp). The level the flagship gun answers for its strength, or
+  // null when the primary weapon is no flagship gun or has no beam levels: no beams then.
+  VexbeamLevel* GetVexbeamLevel();
+  // The nearest live, visible enemies in the level's range, at most one per beam.
+  void FindVexbeamTargets();
+  void UpdateVexbeams();
+  // Each tracked entity takes the free offset nearest to it and the beam of its index.
+  void AssignVexbeamMuzzles();
+  // Each beam ends at the first blocking thing between the ship and its target; the hits.
+  void TraceVexbeams(ZUArray<ZCHitRecord>& outHits);
+  void SetVexbeamEndPoint(int32 inBeam, const ZCVector3& inPoint);
+  // One looping effect per touched donk; those no beam touches this frame go.
+  void UpdateVexbeamImpactEffects(const ZUArray<ZCHitRecord>& inHits);
+  // The pending hits' damage (authority) and hit effects (every machine), then none pending.
+  void ApplyVexbeamDamage();
+  // inAmount scaled by the kind of ship inEntity is.
+  float ScaleVexbeamDamage(float inAmount, ZEEntity* inEntity);
+  // Dark beams, the pending damage dealt, the impact effects gone.
+  void StopVexbeams();
+  void ClearVexbeamImpactEffects();
   ZREFL_REFLECTED_CLASS(SkirmishFlagShip)
 };
 

@@ -4,6 +4,9 @@
 // frame of a charging frigate's gun (ns); anchor BM_FighterGunIdleTick, the base gun's trigger
 // test alone. BM_RammerSplash: a rammer's explosion among 200 ships, 20 of them in its radius
 // (hits counted); anchor BM_RammerSphereQuery, the octree's sphere collection alone.
+// BM_VexbeamFrame: one frame of a flagship's five beams (targets, origins, sweeps, impact effects)
+// among 16 enemy ships and 200 projectiles (µs; beams and hits counted); anchor
+// BM_VexbeamSweeps, the five sphere sweeps alone, which gives the sweeps' share.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -11,6 +14,7 @@
 
 #include "bench/velmora/ships/ShipWorldBench.h"
 #include "engine/physics/Broadphase.h"
+#include "engine/particles/Particles.h"
 #include "engine/physics/Octree.h"
 #include "foundation/core/FrameClock.h"
 #include "velmora/ships/ShipVariants.h"
@@ -194,4 +198,124 @@ void BM_RammerSphereQuery(benchmark::State& ioState)
   ZBRetire(ships);
 }
 BENCHMARK(BM_RammerSphereQuery)->Unit(benchmark::kMicrosecond);
+
+// A flagship of faction 1 at (-6000, 0) with five beams reaching 100, 16 enemy ships in a ring
+// 30 to 75 away and 200 projectiles (non-blocking 1-unit boxes) among them.
+struct VexbeamField
+{
+  SkirmishFlagShip* mFlagship = nullptr;
+  std::vector<ZEEntity*> mEntities;
+
+  VexbeamField()
+  {
+    const ZCVector3 centre(-6000.0f, 0.0f, 0.0f);
+    mFlagship = static_cast<SkirmishFlagShip*>(
+        gUniverse->SpawnEntity(SkirmishFlagShip::sClass, centre, ZCEulerRot(0, 0, 0), nullptr, nullptr));
+    ZBGiveShipHull(mFlagship);
+    mFlagship->UpdateTransforms();
+    ZBGiveAvatar(mFlagship, 1);
+    SkirmishFlagShipGun* gun = static_cast<SkirmishFlagShipGun*>(
+        ZFCreateObject(SkirmishFlagShipGun::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+    VexbeamLevel level;
+    level.mDamagePerVexbeam = 1.0f;
+    level.mNumberOfVexbeamsToFire = 5;
+    level.mRadiusToAutoFire = 100.0f;
+    gun->mVexbeamLevels.Append(level);
+    mFlagship->mInventory.SetOwner(mFlagship);
+    mFlagship->mInventory.AddItem(gun, 1);
+    mFlagship->mInventory.SetActiveItemIndex(0, 0);
+    for (int32 i = 0; i < 5; ++i)
+    {
+      const float angle = float(i) * 1.2566371f;
+      mFlagship->mVexbeamOffsets.Append(ZCVector3(std::cos(angle) * 3.0f, std::sin(angle) * 3.0f, 0.0f));
+      ZOParticleSystemDonk* beam = static_cast<ZOParticleSystemDonk*>(
+          ZFCreateObject(ZOParticleSystemDonk::sClass, ZUID(), mFlagship, nullptr, nullptr, 0));
+      beam->SetParticleSystem(
+          static_cast<ZOParticleSystem*>(ZFCreateObject(ZOParticleSystem::sClass, ZUID(), mFlagship, nullptr, nullptr, 0)));
+      mFlagship->AddVisibleDonk(beam);
+      SkirmishMuzzle muzzle;
+      muzzle.mFlashDonk = beam;
+      mFlagship->mVexbeamMuzzles.Append(muzzle);
+    }
+    mFlagship->mUseAutoVexbeams = 1;
+    mFlagship->mVexbeamBeamHalfWidth = 0.5f;
+    mFlagship->mTimeBetweenVexbeamDamageReplication = 0.5f;
+    for (int32 i = 0; i < 16; ++i)
+    {
+      const float angle = float(i) * 0.3926991f;
+      const float distance = 30.0f + float(i) * 3.0f;
+      SkirmishShip* ship = ZBSpawnShip(centre + ZCVector3(std::cos(angle) * distance, std::sin(angle) * distance, 0.0f));
+      ZBGiveShipHull(ship);
+      ship->UpdateTransforms();
+      // The beams' search takes the universe's avatars.
+      gUniverse->mAvatars.Append(ZBGiveAvatar(ship, 2));
+      ship->mFaction = 2;
+      mEntities.push_back(ship);
+    }
+    SkirmishBullet* bolt = ZBBoltTemplate(1.0f, 1.0e9f);
+    for (size_t i = 0; i < 200; ++i)
+    {
+      ZEEntity* shot = gUniverse->SpawnEntity(SkirmishBullet::sClass, centre + ZBSwarmPlace(i) - ZCVector3(47.5f, 22.5f, 0.0f),
+                                              ZCEulerRot(0, 0, 0), nullptr, bolt);
+      ZOVisibleDonk* body =
+          static_cast<ZOVisibleDonk*>(ZFCreateObject(ZOVisibleDonk::sClass, ZUID(), shot, nullptr, nullptr, 0));
+      body->mLocalBoundingBox = ZCBox3(-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f);
+      body->mIsMovementColliding = 1;
+      shot->AddVisibleDonk(body);
+      shot->mMainDonk = body;
+      shot->UpdateTransforms();
+      mEntities.push_back(shot);
+    }
+  }
+
+  ~VexbeamField()
+  {
+    for (ZEEntity* entity : mEntities)
+      if (entity->IsOfClass(SkirmishShip::sClass))
+        gUniverse->mAvatars.Remove(static_cast<SkirmishShip*>(entity)->mAvatar);
+    mEntities.push_back(mFlagship);
+    ZBRetire(mEntities);
+  }
+};
+
+void BM_VexbeamFrame(benchmark::State& ioState)
+{
+  ZBShipWorld();
+  VexbeamField field;
+  SkirmishFlagShip* flagship = field.mFlagship;
+  int64_t beams = 0;
+  int64_t hits = 0;
+  for (auto _ : ioState)
+  {
+    flagship->FindVexbeamTargets();
+    flagship->UpdateVexbeams();
+    beams += flagship->mVexbeams.GetLength();
+    hits += flagship->mRecentVexbeamHits.GetLength();
+  }
+  ioState.counters["beams"] = benchmark::Counter(double(beams), benchmark::Counter::kAvgIterations);
+  ioState.counters["hits"] = benchmark::Counter(double(hits), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_VexbeamFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_VexbeamSweeps(benchmark::State& ioState)
+{
+  ZBShipWorld();
+  VexbeamField field;
+  SkirmishFlagShip* flagship = field.mFlagship;
+  flagship->FindVexbeamTargets();
+  int64_t hits = 0;
+  for (auto _ : ioState)
+  {
+    for (int32 i = 0; i < flagship->mEntitiesTrackedByVexbeam.GetLength(); ++i)
+    {
+      ZCHitRecord hit = ZCSweepInfo::NoBlockingHit();
+      ZUDynOctreeNode::sRootOctree->SweepSphere(flagship->mMainDonk, flagship->mLocation, 0.5f,
+                                                flagship->mEntitiesTrackedByVexbeam[i]->mLocation - flagship->mLocation,
+                                                33, hit);
+      hits += hit.mHitDonk ? 1 : 0;
+    }
+  }
+  ioState.counters["hits"] = benchmark::Counter(double(hits), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_VexbeamSweeps)->Unit(benchmark::kMicrosecond);
 }  // namespace

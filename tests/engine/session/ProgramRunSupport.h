@@ -354,8 +354,10 @@ protected:
   // it, and waits until it has loaded its sector (HELLOs are answered from then on). A port free
   // a moment ago may be taken (by another test's client trying the ports above its own) before
   // the host binds it: then the host starts again on another. The port is kept in mGamePort.
+  // inExtra joins the host's environment; inReadyLine, when given, is the line awaited instead.
   void StartHost(const std::function<std::string(int)>& inConfig, const std::string& inImpairment,
-                 const std::string& inSector = "NetFixture")
+                 const std::string& inSector = "NetFixture", const std::vector<std::string>& inExtra = {},
+                 const std::string& inReadyLine = "")
   {
     constexpr int kPortTries = 3;
     std::string why;
@@ -364,8 +366,11 @@ protected:
       mGamePort = TakeFreeUdpPort();
       ASSERT_NE(mGamePort, 0);
       const fs::path host = MakeProgramTree(mTree.Path(), "host", inConfig(mGamePort));
-      ASSERT_TRUE(mHost.Start(host, {"host", inSector}, Environment(host, inImpairment)));
-      if (WaitForHostToLoad(why))
+      std::vector<std::string> environment = Environment(host, inImpairment);
+      environment.insert(environment.end(), inExtra.begin(), inExtra.end());
+      ASSERT_TRUE(mHost.Start(host, {"host", inSector}, environment));
+      std::vector<Clock::time_point> seen;
+      if (inReadyLine.empty() ? WaitForHostToLoad(why) : WaitForLines(mHost, {inReadyLine}, seen, why))
         break;
       // A host that cannot bind its port ends there.
       ASSERT_NE(mHost.Log().find("Unable to bind the game port"), std::string::npos)

@@ -76,7 +76,7 @@ TEST_F(ShipEffectsTest, ThrustAmountFollowsSpeedAndReachesTheTrail)
     ship->mFakeThrust = c.fake ? 1 : 0;
     ship->UpdateThrustEffects();
     EXPECT_NEAR(ship->mEffectsThrustAmount, c.expected, 1e-5f) << c.name;
-    const ZCVector4 param = TrailParam(ship->mTrail, u"thrustAmount");
+    const ZCVector4 param = ParticleParam(ship->mTrail, u"thrustAmount");
     EXPECT_EQ(param.mX, ship->mEffectsThrustAmount) << c.name;
     EXPECT_EQ(param.mW, ship->mEffectsThrustAmount) << c.name;
   }

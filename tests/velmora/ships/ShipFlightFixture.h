@@ -84,17 +84,6 @@ public:
     return trail;
   }
 
-  // A four-float parameter of a particle donk, or NaNs when it has none of that name.
-  static ZCVector4 TrailParam(ZOParticleSystemDonk* inDonk, const ZChar* inName)
-  {
-    const ZUID id(inName, 1);
-    for (int32 i = 0; i < inDonk->mUserFunctionParams.GetLength(); ++i)
-      if (inDonk->mUserFunctionParams[i].mID == id)
-        return inDonk->mUserFunctionParams[i].mFloats;
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    return ZCVector4(nan, nan, nan, nan);
-  }
-
   // A material listing the parameter names the ship's effects write.
   ZOMaterial* MakeMaterial(std::initializer_list<const ZChar*> inParams)
   {

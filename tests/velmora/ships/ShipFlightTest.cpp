@@ -93,7 +93,7 @@ TEST_F(ShipFlightTest, TheBoostTrailSpawnsExactlyWhileBoosting)
     ship->Tick();
     EXPECT_EQ(ship->mBoostTrail->IsSpawning(), on);
     // Thrust parameter of the boost trail is always full.
-    const ZCVector4 param = TrailParam(ship->mBoostTrail, u"thrustAmount");
+    const ZCVector4 param = ParticleParam(ship->mBoostTrail, u"thrustAmount");
     EXPECT_EQ(param.mX, 1.0f);
     EXPECT_EQ(param.mW, 1.0f);
   }

@@ -1,6 +1,9 @@
 // Ships in the session world with the game's types bound and a skirmish game logic running.
 #pragma once
 
+#include <limits>
+
+#include "engine/particles/Particles.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/Universe.h"
 #include "foundation/core/FoundationInit.h"
@@ -112,6 +115,17 @@ public:
     outFromStranger = EngineConnectionTo(stranger);
     ASSERT_NE(outFromHost, nullptr);
     ASSERT_NE(outFromStranger, nullptr);
+  }
+
+  // A four-float parameter of a particle donk, or NaNs when it has none of that name.
+  static ZCVector4 ParticleParam(ZOParticleSystemDonk* inDonk, const ZChar* inName)
+  {
+    const ZUID id(inName, 1);
+    for (int32 i = 0; i < inDonk->mUserFunctionParams.GetLength(); ++i)
+      if (inDonk->mUserFunctionParams[i].mID == id)
+        return inDonk->mUserFunctionParams[i].mFloats;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    return ZCVector4(nan, nan, nan, nan);
   }
 
   SkirmishGameLogic* mSkirmish = nullptr;
