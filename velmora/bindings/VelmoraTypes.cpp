@@ -15,6 +15,7 @@
 #include "velmora/pilots/SkirmishAvatarLogic.h"
 #include "velmora/pilots/SkirmishHumanBrain.h"
 #include "velmora/prototypes/InterpTest.h"
+#include "velmora/prototypes/JeepParts.h"
 #include "velmora/prototypes/Transporter.h"
 #include "velmora/prototypes/Vorp.h"
 #include "velmora/rules/DecoyPowerupDecoyShip.h"
@@ -84,6 +85,11 @@ const ZCTypeRow sRows[] = {
                                                                  u"Engine.ZOAvatarLogicProxy"),
                       ERF_ProxyClass),
     ZFClassTypeRow<InterpTestGameLogic>(u"InterpTestGameLogic", u"Engine.ZOGameLogic"),
+    ZFInterfaceTypeRow<JeepAvatarLogicInterface>(u"JeepAvatarLogicInterface", nullptr),
+    ZFWithRecordFlags(ZFClassTypeRow<JeepAvatarLogicProxy>(u"JeepAvatarLogicProxy", u"Engine.ZOAvatarLogicProxy"),
+                      ERF_ProxyClass),
+    ZFClassTypeRow<JeepPlayerBrain>(u"JeepPlayerBrain", u"Engine.ZOLocalBrain"),
+    ZFClassTypeRow<JeepTestGameLogic>(u"JeepTestGameLogic", u"Engine.ZOGameLogic"),
     ZFClassTypeRow<LegsTransporterPiece>(u"LegsTransporterPiece", u"BaseTransporterPiece", SetGameEntityDefaults),
     ZFRecordTypeRow<ZCInventoryObjectsAllowedByDifficulty>(u"ZCInventoryObjectsAllowedByDifficulty"),
     ZFRecordTypeRow<ZCPBClearPlayerMessage>(u"ZCPBClearPlayerMessage"),
@@ -254,6 +260,7 @@ const ZCTypeRow sRows[] = {
     ZFWithRecordFlags(ZFClassTypeRow<InterpTestAvatarLogic>(u"InterpTestAvatarLogic", u"Engine.ZOAvatarLogic"),
                       ERF_HasProxyClass),
     ZFClassTypeRow<InvulnerabilityPowerupEffect>(u"InvulnerabilityPowerupEffect", u"SkirmishGambitPowerupEffect"),
+    ZFWithRecordFlags(ZFClassTypeRow<JeepAvatarLogic>(u"JeepAvatarLogic", u"Engine.ZOAvatarLogic"), ERF_HasProxyClass),
     ZFRecordTypeRow<PerProfileStats>(u"PerProfileStats"),
     ZFClassTypeRow<UmbriteBullet>(u"UmbriteBullet", u"SkirmishBullet", SetGameEntityDefaults),
     ZFClassTypeRow<SeekingBullet>(u"SeekingBullet", u"SkirmishBullet", SetGameEntityDefaults),

@@ -188,6 +188,27 @@ void PlayerPackageMan::Tick()
 
 // ---- The brain ----
 
+void ZFWalkPackageMan(PlayerPackageMan* ioCharacter, const ZCVector3& inInputDirection)
+{
+  PlayerPackageMan* character = ioCharacter;
+  ZCVector3 input(inInputDirection.mY, -inInputDirection.mX, 0.0f);
+  // Close to one axis snaps onto it.
+  if (std::fabs(input.mX) > 2.0f * std::fabs(input.mY))
+    input.mY = 0.0f;
+  else if (std::fabs(input.mY) > 2.0f * std::fabs(input.mX))
+    input.mX = 0.0f;
+  if (input.GetLengthSquared() > 1.0f)
+    input.Normalize();
+  const ZCVector3 target = ZCMatrix(character->mRotation).TransformDirection(input * character->mLandSpeed);
+  ZCVector3 change = target - character->mDesiredVelocity;
+  change.mZ = 0.0f;
+  const float limit = character->mFootAcceleration * gFrameDeltaTime;
+  const float length = change.GetLength();
+  if (length > limit)
+    change *= length > 0.0f ? limit / length : 0.0f;
+  character->mDesiredVelocity += change;
+}
+
 PlayerPackageMan* VorpPlayerBrain::GetCharacter()
 {
   return static_cast<PlayerPackageMan*>(ZFPrototypeMainEntityOf(this, PlayerPackageMan::sClass));
@@ -216,22 +237,7 @@ void VorpPlayerBrain::UpdateAvatarNetStats()
   PlayerPackageMan* character = GetCharacter();
   if (!character)
     return;
-  ZCVector3 input(mInputDirection.mY, -mInputDirection.mX, 0.0f);
-  // Close to one axis snaps onto it.
-  if (std::fabs(input.mX) > 2.0f * std::fabs(input.mY))
-    input.mY = 0.0f;
-  else if (std::fabs(input.mY) > 2.0f * std::fabs(input.mX))
-    input.mX = 0.0f;
-  if (input.GetLengthSquared() > 1.0f)
-    input.Normalize();
-  const ZCVector3 target = ZCMatrix(character->mRotation).TransformDirection(input * character->mLandSpeed);
-  ZCVector3 change = target - character->mDesiredVelocity;
-  change.mZ = 0.0f;
-  const float limit = character->mFootAcceleration * gFrameDeltaTime;
-  const float length = change.GetLength();
-  if (length > limit)
-    change *= length > 0.0f ? limit / length : 0.0f;
-  character->mDesiredVelocity += change;
+  ZFWalkPackageMan(character, mInputDirection);
   character->mXRotRate = mInputRotation.mX * kCharacterTurnRate;
 }
 

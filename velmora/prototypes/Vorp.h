@@ -57,6 +57,12 @@ public:
   ZREFL_REFLECTED_CLASS(PlayerPackageMan)
 };
 
+// One frame of walking input on the character: inInputDirection (x sideways, y forward) snapped
+// onto an axis when close to one, at most length 1, times the top speed and turned by the
+// character's rotation, is the target its desired velocity moves toward, by at most the foot
+// acceleration x the frame time (z untouched).
+void ZFWalkPackageMan(PlayerPackageMan* ioCharacter, const ZCVector3& inInputDirection);
+
 // An empty placeholder; it takes no part in play.
 #define VORPGAMELOGIC_MEMBERS(X)
 
