@@ -323,6 +323,22 @@ float PunchSwing(int32 inBone, float inPhase)
       return 0.0f;
   }
 }
+// The jump: the legs tuck and the arms rise while airborne, straight again at both ends.
+float JumpSwing(int32 inBone, float inPhase)
+{
+  const float tuck = std::sin(3.1415927f * inPhase);
+  switch (inBone)
+  {
+    case EFB_LegL:
+    case EFB_LegR:
+      return 0.8f * tuck;
+    case EFB_ArmL:
+    case EFB_ArmR:
+      return -1.0f * tuck;
+    default:
+      return 0.0f;
+  }
+}
 }  // namespace
 
 bool ZFGenerateSkinnedFigureMesh(ZOObject* ioObject, const std::vector<std::string>& inArguments,
@@ -364,5 +380,8 @@ bool ZFGenerateSkinnedFigureAnimSet(ZOObject* ioObject, const std::vector<std::s
   set->mAnimations.Append(
       FigureAnimation(u"walk", 1.0f, 9, true, &WalkSwing, {{u"footstepLeft", 0.25f}, {u"footstepRight", 0.75f}}));
   set->mAnimations.Append(FigureAnimation(u"punch", 0.5f, 5, false, &PunchSwing, {{u"punchHit", 0.25f}}));
+  // The jump's events drive a jumping character: it leaves the ground, flies, lands.
+  set->mAnimations.Append(FigureAnimation(u"jump", 0.8f, 9, false, &JumpSwing,
+                                          {{u"TakeOff", 0.15f}, {u"InAir", 0.3f}, {u"Landing", 0.65f}}));
   return true;
 }

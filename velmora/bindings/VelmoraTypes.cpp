@@ -16,6 +16,7 @@
 #include "velmora/pilots/SkirmishHumanBrain.h"
 #include "velmora/prototypes/InterpTest.h"
 #include "velmora/prototypes/JeepParts.h"
+#include "velmora/prototypes/PackageAttack.h"
 #include "velmora/prototypes/Transporter.h"
 #include "velmora/prototypes/Vorp.h"
 #include "velmora/rules/DecoyPowerupDecoyShip.h"
@@ -160,6 +161,9 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSTWormholeOpened>(u"ZOSTWormholeOpened", u"Engine.ZOStrudelTrigger"),
     ZFClassTypeRow<ZOSTWormholeWarmingUp>(u"ZOSTWormholeWarmingUp", u"Engine.ZOStrudelTrigger"),
     ZFRecordTypeRow<ObjectsUsedForShips>(u"ObjectsUsedForShips"),
+    ZFClassTypeRow<PackageAttackAvatarLogic>(u"PackageAttackAvatarLogic", u"Engine.ZOAvatarLogic"),
+    ZFClassTypeRow<PackageAttackPlayerBrain>(u"PackageAttackPlayerBrain", u"Engine.ZOLocalBrain"),
+    ZFClassTypeRow<PackageAttackPlayerEntity>(u"PackageAttackPlayerEntity", u"Engine.ZEEntity", SetGameEntityDefaults),
     ZFRecordTypeRow<PerShipStats>(u"PerShipStats"),
     ZFClassTypeRow<PermaPowerup>(u"PermaPowerup", u"Engine.ZOInventoryObject"),
     ZFClassTypeRow<PermaShieldPowerup>(u"PermaShieldPowerup", u"PermaPowerup"),

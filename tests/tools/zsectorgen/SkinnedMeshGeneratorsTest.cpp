@@ -43,12 +43,34 @@ TEST_F(SkinnedFigureTest, SevenBonesEachCarryingItsOwnBox)
   EXPECT_FALSE(ZFGenerateSkinnedFigureMesh(mesh, {"1"}, error));
 }
 
+TEST_F(SkinnedFigureTest, TheJumpSendsTakeOffInAirAndLandingInOrder)
+{
+  ZO3DAnimSet* set = ZFCreateObjectOfClass<ZO3DAnimSet>(ZUID(), nullptr);
+  std::string error;
+  ASSERT_TRUE(ZFGenerateSkinnedFigureAnimSet(set, {}, error)) << error;
+  ASSERT_EQ(set->mAnimations.GetLength(), 3);
+  const ZC3DAnim& jump = set->mAnimations[2];
+  EXPECT_EQ(jump.mID, ZUID(u"jump"));
+  EXPECT_FALSE(jump.mShouldLoop);
+  const char16_t* const names[] = {u"TakeOff", u"InAir", u"Landing"};
+  ASSERT_EQ(jump.mEventTrack.mEvents.GetLength(), 3);
+  for (int32 i = 0; i < 3; ++i)
+  {
+    EXPECT_EQ(jump.mEventTrack.mEvents[i].mID, ZUID(names[i]));
+    EXPECT_LT(jump.mEventTrack.mEvents[i].mTime, jump.mDuration);
+    if (i > 0)
+    {
+      EXPECT_GT(jump.mEventTrack.mEvents[i].mTime, jump.mEventTrack.mEvents[i - 1].mTime);
+    }
+  }
+}
+
 TEST_F(SkinnedFigureTest, TheWalkLoopsAndThePunchSwingsTheRightArm)
 {
   ZO3DAnimSet* set = ZFCreateObjectOfClass<ZO3DAnimSet>(ZUID(), nullptr);
   std::string error;
   ASSERT_TRUE(ZFGenerateSkinnedFigureAnimSet(set, {}, error)) << error;
-  ASSERT_EQ(set->mAnimations.GetLength(), 2);
+  ASSERT_EQ(set->mAnimations.GetLength(), 3);
   const ZC3DAnim& walk = set->mAnimations[0];
   const ZC3DAnim& punch = set->mAnimations[1];
   EXPECT_EQ(walk.mID, ZUID(u"walk"));
