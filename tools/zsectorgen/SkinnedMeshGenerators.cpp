@@ -385,3 +385,56 @@ bool ZFGenerateSkinnedFigureAnimSet(ZOObject* ioObject, const std::vector<std::s
                                           {{u"TakeOff", 0.15f}, {u"InAir", 0.3f}, {u"Landing", 0.65f}}));
   return true;
 }
+
+bool ZFGenerateSkinnedCarMesh(ZOObject* ioObject, const std::vector<std::string>& inArguments, std::string& outError)
+{
+  if (!inArguments.empty())
+  {
+    outError = "SkinnedCarMesh takes no arguments";
+    return false;
+  }
+  // A chassis bone at the car's centre and four wheel bones: front at x 1.2, rear at -1.2, 0.8 to
+  // each side, hanging just under the chassis. Each bone carries a box, drawn and simulated.
+  const ZCVector3 wheels[4] = {ZCVector3(1.2f, 0.8f, -0.2f), ZCVector3(1.2f, -0.8f, -0.2f),
+                               ZCVector3(-1.2f, 0.8f, -0.2f), ZCVector3(-1.2f, -0.8f, -0.2f)};
+  const char16_t* const names[5] = {u"Chassis", u"Wheel0", u"Wheel1", u"Wheel2", u"Wheel3"};
+  const ZCVector3 chassisHalf(1.5f, 0.8f, 0.25f);
+  const ZCVector3 wheelHalf(0.4f, 0.1f, 0.4f);
+  ZOSkinnedMesh* mesh = static_cast<ZOSkinnedMesh*>(ioObject);
+  ZCMeshSection& section = ClearSkinnedMesh(mesh);
+  for (int32 b = 0; b < 5; ++b)
+  {
+    const ZCVector3 offset = b == 0 ? ZCVector3(0.0f, 0.0f, 0.0f) : wheels[b - 1];
+    StripAddBone(mesh, names[b], b == 0 ? -1 : 0, offset);
+    FigureAddBox(section, offset, b == 0 ? chassisHalf : wheelHalf, b);
+  }
+  mesh->UpdateAttachmentBoneIndices();
+
+  ZOBonePhysics* physics = ZFCreateObjectOfClass<ZOBonePhysics>(ZUID(u"BonePhysics"), mesh);
+  if (!physics)
+  {
+    outError = "the bone physics could not be made";
+    return false;
+  }
+  physics->mSkinnedMesh = mesh;
+  for (int32 b = 0; b < 5; ++b)
+  {
+    ZCPerBonePhysics entry;
+    entry.mBoneIndex = b;
+    ZCCollisionShapeBox box{};
+    box.mType = ECSK_Box;
+    box.mUseInPhysicsEngine = 1;
+    box.mOrigin = ZCVector3(0.0f, 0.0f, 0.0f);
+    box.mRotation = ZCEulerRot(0, 0, 0);
+    box.mDimensions = b == 0 ? chassisHalf : wheelHalf;
+    entry.mCSD.mBoxes.Append(box);
+    physics->mPerBonePhysics.Append(entry);
+    physics->mBoneToPerBonePhysics.Append(int16(b));
+  }
+  mesh->mBonePhysics = physics;
+  if (!gCosTable)
+    ZFInitTrigTables();
+  mesh->ComputeBounds(true);
+  mesh->UpdateBoundingSphereRadius();
+  return true;
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/mesh/AnimSet.h"
+#include "engine/mesh/BonePhysics.h"
 #include "engine/mesh/SkinnedMesh.h"
 #include "tests/engine/EngineTypesFixture.h"
 #include "tools/zsectorgen/SkinnedMeshGenerators.h"
@@ -106,3 +107,25 @@ TEST_F(SkinnedFigureTest, TheWalkLoopsAndThePunchSwingsTheRightArm)
   EXPECT_FALSE(ZFGenerateSkinnedFigureAnimSet(set, {"x"}, error));
 }
 }  // namespace
+
+TEST_F(SkinnedFigureTest, TheCarHasAChassisAndFourWheelsEachWithABox)
+{
+  ZOSkinnedMesh* mesh = ZFCreateObjectOfClass<ZOSkinnedMesh>(ZUID(), nullptr);
+  std::string error;
+  ASSERT_TRUE(ZFGenerateSkinnedCarMesh(mesh, {}, error)) << error;
+  ASSERT_EQ(mesh->mBones.GetLength(), 5);
+  EXPECT_EQ(mesh->mBones[0].mParentIndex, -1);
+  const ZCVector3 wheels[4] = {ZCVector3(1.2f, 0.8f, -0.2f), ZCVector3(1.2f, -0.8f, -0.2f),
+                               ZCVector3(-1.2f, 0.8f, -0.2f), ZCVector3(-1.2f, -0.8f, -0.2f)};
+  for (int32 w = 0; w < 4; ++w)
+  {
+    EXPECT_EQ(mesh->mBones[w + 1].mParentIndex, 0) << w;
+    EXPECT_TRUE(mesh->mBones[w + 1].mReferenceObjectSpaceTransform.GetTranslation().IsAlmostEqual(wheels[w])) << w;
+  }
+  ASSERT_NE(mesh->mBonePhysics, nullptr);
+  ASSERT_EQ(mesh->mBonePhysics->mPerBonePhysics.GetLength(), 5);
+  const ZCCollisionShapeBox& chassis = mesh->mBonePhysics->mPerBonePhysics[0].mCSD.mBoxes[0];
+  EXPECT_TRUE(chassis.mDimensions.IsAlmostEqual(ZCVector3(1.5f, 0.8f, 0.25f)));
+  EXPECT_EQ(chassis.mUseInPhysicsEngine, 1);
+  EXPECT_FALSE(ZFGenerateSkinnedCarMesh(mesh, {"1"}, error));
+}
