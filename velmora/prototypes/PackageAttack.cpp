@@ -11,6 +11,7 @@
 #include "foundation/core/FrameClock.h"
 #include "foundation/object/ObjectIterators.h"
 #include "velmora/pilots/SkirmishHumanBrain.h"
+#include "velmora/prototypes/Vorp.h"
 
 #include <cmath>
 
@@ -140,24 +141,11 @@ void PackageAttackPlayerBrain::UpdateAvatarNetStats()
       static_cast<PackageAttackPlayerEntity*>(ZFPrototypeMainEntityOf(this, PackageAttackPlayerEntity::sClass));
   if (!character)
     return;
-  ZCVector3 v(mInputDirection.mY, -mInputDirection.mX, 0.0f);
-  if (std::fabs(v.mX) > 2.0f * std::fabs(v.mY))
-    v.mY = 0.0f;
-  else if (std::fabs(v.mY) > 2.0f * std::fabs(v.mX))
-    v.mX = 0.0f;
-  const float s = v.GetLengthSquared();
-  if (s > 1.0f)
-    v.Normalize();
-  const ZCVector3 target = v * character->mLandSpeed;
-  if (s > 0.0f)
+  const ZCVector3 input = ZFSnapWalkInput(mInputDirection);
+  const ZCVector3 target = input * character->mLandSpeed;
+  if (!input.IsZero())
     character->mDesiredRotation.mYaw = ZFFloatToInt(std::atan2(-target.mY, target.mX) * kYawUnitsPerRadian);
-  ZCVector3 change = target - character->mDesiredVelocity;
-  change.mZ = 0.0f;
-  const float limit = character->mFootAcceleration * gFrameDeltaTime;
-  const float length = change.GetLength();
-  if (length > limit)
-    change *= length > 0.0f ? limit / length : 0.0f;
-  character->mDesiredVelocity += change;
+  ZFStepDesiredVelocity(character, target, character->mFootAcceleration);
   character->mLocation.mX = 0.0f;
 }
 

@@ -188,9 +188,8 @@ void PlayerPackageMan::Tick()
 
 // ---- The brain ----
 
-void ZFWalkPackageMan(PlayerPackageMan* ioCharacter, const ZCVector3& inInputDirection)
+ZCVector3 ZFSnapWalkInput(const ZCVector3& inInputDirection)
 {
-  PlayerPackageMan* character = ioCharacter;
   ZCVector3 input(inInputDirection.mY, -inInputDirection.mX, 0.0f);
   // Close to one axis snaps onto it.
   if (std::fabs(input.mX) > 2.0f * std::fabs(input.mY))
@@ -199,14 +198,25 @@ void ZFWalkPackageMan(PlayerPackageMan* ioCharacter, const ZCVector3& inInputDir
     input.mX = 0.0f;
   if (input.GetLengthSquared() > 1.0f)
     input.Normalize();
-  const ZCVector3 target = ZCMatrix(character->mRotation).TransformDirection(input * character->mLandSpeed);
-  ZCVector3 change = target - character->mDesiredVelocity;
+  return input;
+}
+
+void ZFStepDesiredVelocity(ZEEntity* ioEntity, const ZCVector3& inTarget, float inFootAcceleration)
+{
+  ZCVector3 change = inTarget - ioEntity->mDesiredVelocity;
   change.mZ = 0.0f;
-  const float limit = character->mFootAcceleration * gFrameDeltaTime;
+  const float limit = inFootAcceleration * gFrameDeltaTime;
   const float length = change.GetLength();
   if (length > limit)
     change *= length > 0.0f ? limit / length : 0.0f;
-  character->mDesiredVelocity += change;
+  ioEntity->mDesiredVelocity += change;
+}
+
+void ZFWalkPackageMan(PlayerPackageMan* ioCharacter, const ZCVector3& inInputDirection)
+{
+  const ZCVector3 input = ZFSnapWalkInput(inInputDirection);
+  const ZCVector3 target = ZCMatrix(ioCharacter->mRotation).TransformDirection(input * ioCharacter->mLandSpeed);
+  ZFStepDesiredVelocity(ioCharacter, target, ioCharacter->mFootAcceleration);
 }
 
 PlayerPackageMan* VorpPlayerBrain::GetCharacter()

@@ -62,6 +62,11 @@ public:
 // character's rotation, is the target its desired velocity moves toward, by at most the foot
 // acceleration x the frame time (z untouched).
 void ZFWalkPackageMan(PlayerPackageMan* ioCharacter, const ZCVector3& inInputDirection);
+// Its two halves: the walking input (x sideways, y forward) as a direction in the character's
+// frame (x forward, y left), snapped and at most length 1; and the desired velocity moved toward
+// a target by at most the acceleration x the frame time, its z untouched.
+ZCVector3 ZFSnapWalkInput(const ZCVector3& inInputDirection);
+void ZFStepDesiredVelocity(ZEEntity* ioEntity, const ZCVector3& inTarget, float inFootAcceleration);
 
 // An empty placeholder; it takes no part in play.
 #define VORPGAMELOGIC_MEMBERS(X)
