@@ -845,6 +845,11 @@ void VehicleEntity::Tick()
     gVehicleSpeedMPH = mph;
     gVehicleRPM = rpm;
     vehicle.Update(gFrameDeltaTime);
+    // A body simulated wholly by its actors carries the entity along with its chassis, so the
+    // vehicle's place is where it has driven to.
+    auto* donk = dynamic_cast<ZOSkinnedMeshDonk*>(mMainDonk);
+    if (donk && donk->mPhysicsInfluence == 1.0f && vehicle.mBodyActor)
+      donk->UpdateOwnerFromPhysics();
   }
   ZEEntity::Tick();
 }

@@ -1,16 +1,19 @@
 // The scripted-input test aid reads a text from the environment: its item list is parsed and
 // every parsed item is checked against the rules the feed relies on. Each item then goes, as an
 // input event, into each prototype mode's brain (the Transporter's on a small board, the Vorp
-// brain, the Klonk brain with its body built without the physics runtime, the Commando brain),
-// with a main entity of the class the brain expects, of another class and without one; so do
-// raw (code, kind, value) triples read from the same bytes.
+// brain, the Klonk brain with its body built without the physics runtime, the Commando brain,
+// the Jeep brain on foot and at the wheel, the PackageAttack brain), with a main entity of the
+// class the brain expects, of another class and without one; so do raw (code, kind, value)
+// triples read from the same bytes.
 //
 // Input: the list's text (each byte one character); the same bytes, 7 at a time, as a code
 // (int16), a kind (int8) and a value (float; one the platform could not send counts as 0).
 // Checked: answers are 0 or 1; the board's cursor stays on the board, its level follows the
 // score; the Vorp and Commando brains' axes and their characters' velocities stay finite and
 // within their range; the Klonk ball's amounts stay -1, 0 or 1, its facing a flat unit vector
-// and the look's pitch within its limits; nothing is spawned; nothing asserts.
+// and the look's pitch within its limits; the Jeep brain's camera mode stays 0 to 2 and its
+// route within five points, the PackageAttack jump power within 0.35 to 1; nothing is spawned;
+// nothing asserts.
 #include "tests/fuzz/FuzzTarget.h"
 
 #include <cmath>
@@ -32,7 +35,9 @@
 #include "tests/fuzz/FuzzNetObjects.h"
 #include "velmora/bindings/VelmoraDataTypeLoader.h"
 #include "velmora/prototypes/CommandoBrain.h"
+#include "velmora/prototypes/JeepParts.h"
 #include "velmora/prototypes/KlonkParts.h"
+#include "velmora/prototypes/PackageAttack.h"
 #include "velmora/prototypes/Transporter.h"
 #include "velmora/prototypes/Vorp.h"
 
@@ -53,6 +58,11 @@ struct BrainSetup
   ZOAvatar* mCommandoPlayer;
   CommandoPlayerBrain* mCommandoBrain;
   PlayerPackageMan* mWalker;
+  ZOAvatar* mJeepPlayer;
+  JeepPlayerBrain* mJeepBrain;
+  ZOAvatar* mJumperPlayer;
+  PackageAttackPlayerBrain* mJumperBrain;
+  PackageAttackPlayerEntity* mJumper;
 };
 
 BrainSetup* sBrains = nullptr;
@@ -114,10 +124,24 @@ BrainSetup& GetBrains()
 
   s.mCommandoPlayer = MakePlayer(CommandoPlayerBrain::sClass, brain);
   s.mCommandoBrain = static_cast<CommandoPlayerBrain*>(brain);
+  s.mJeepPlayer = MakePlayer(JeepPlayerBrain::sClass, brain);
+  s.mJeepBrain = static_cast<JeepPlayerBrain*>(brain);
+  s.mJeepBrain->mJeepEntity = static_cast<VehicleEntity*>(
+      gUniverse->SpawnEntity(VehicleEntity::sClass, ZCVector3(5.0f, 0.0f, 0.0f), ZCEulerRot(0, 0, 0), nullptr, nullptr));
   s.mWalker = static_cast<PlayerPackageMan*>(
       gUniverse->SpawnEntity(PlayerPackageMan::sClass, origin, ZCEulerRot(0, 0, 0), nullptr, nullptr));
   s.mWalker->mLandSpeed = 4.0f;
   s.mWalker->mFootAcceleration = 20.0f;
+  s.mJeepBrain->mPackageMan = s.mWalker;
+  s.mJeepBrain->mRotationSpeed = 20000.0f;
+  s.mJumperPlayer = MakePlayer(PackageAttackPlayerBrain::sClass, brain);
+  s.mJumperBrain = static_cast<PackageAttackPlayerBrain*>(brain);
+  s.mJumper = static_cast<PackageAttackPlayerEntity*>(
+      gUniverse->SpawnEntity(PackageAttackPlayerEntity::sClass, origin, ZCEulerRot(0, 0, 0), nullptr, nullptr));
+  s.mJumper->mLandSpeed = 4.0f;
+  s.mJumper->mFootAcceleration = 20.0f;
+  s.mJumperBrain->mJumpState = 1;
+  s.mJumperBrain->mJumpTimer = 0.1f;
   return s;
 }
 
@@ -163,6 +187,14 @@ void ResetBoard(BrainSetup& s)
   s.mKlonkBrain->mLookRotation = ZCEulerRot(0, 0, 0);
   s.mCommandoBrain->mInputDirection = ZCVector3(0.0f, 0.0f, 0.0f);
   s.mWalker->mDesiredVelocity = ZCVector3(0.0f, 0.0f, 0.0f);
+  s.mJeepBrain->mIsDriving = 0;
+  s.mJeepBrain->mIsRunningTo = 0;
+  s.mJeepBrain->mRoutePoint.Clear();
+  s.mJeepBrain->mCameraMode = 0;
+  s.mWalker->mLocation = ZCVector3(0.0f, 0.0f, 0.0f);
+  s.mWalker->mDesiredVelocity = ZCVector3(0.0f, 0.0f, 0.0f);
+  s.mJumperBrain->mJumpPower = 1.0f;
+  s.mJumperBrain->mInputDirection = ZCVector3(0.0f, 0.0f, 0.0f);
 }
 
 bool IsAmount(float inAmount)
@@ -231,6 +263,34 @@ void Feed(BrainSetup& s, int32 inCode, int32 inKind, float inValue)
     ZT_FUZZ_CHECK(AxisOk(s.mCommandoBrain->mInputDirection.mX, 1.0f) &&
                   AxisOk(s.mCommandoBrain->mInputDirection.mY, 1.0f));
     ZT_FUZZ_CHECK(AxisOk(s.mWalker->mDesiredVelocity.mX, 4.0f) && AxisOk(s.mWalker->mDesiredVelocity.mY, 4.0f));
+  }
+  // Jeep: on foot (walker, another entity, none), then at the wheel of a vehicle without a
+  // chassis. PackageAttack: its character, another entity, none.
+  ZEEntity* jeepMains[] = {s.mWalker, s.mOther, nullptr, s.mJeepBrain->mJeepEntity};
+  ZEEntity* jumperMains[] = {s.mJumper, s.mOther, nullptr};
+  for (int32 m = 0; m < 4; ++m)
+  {
+    s.mJeepBrain->mIsDriving = m == 3 ? 1 : 0;
+    s.mJeepPlayer->mMainEntity = jeepMains[m];
+    const int32 digital = s.mJeepBrain->HandleInput(0, inCode, inKind, inValue);
+    const int32 analog = s.mJeepBrain->HandleAnalogInput(0, inCode, inKind, inValue);
+    ZT_FUZZ_CHECK((digital == 0 || digital == 1) && (analog == 0 || analog == 1));
+    s.mJeepBrain->UpdateAvatarNetStats();
+    s.mJeepBrain->Tick();
+    ZT_FUZZ_CHECK(s.mJeepBrain->mCameraMode >= 0 && s.mJeepBrain->mCameraMode <= 2);
+    ZT_FUZZ_CHECK(s.mJeepBrain->mRoutePoint.GetLength() <= 5);
+    ZT_FUZZ_CHECK(AxisOk(s.mJeepBrain->mInputRotation.mX, 1.0f));
+  }
+  for (int32 m = 0; m < 3; ++m)
+  {
+    s.mJumperPlayer->mMainEntity = jumperMains[m];
+    const int32 digital = s.mJumperBrain->HandleInput(0, inCode, inKind, inValue);
+    const int32 analog = s.mJumperBrain->HandleAnalogInput(0, inCode, inKind, inValue);
+    ZT_FUZZ_CHECK((digital == 0 || digital == 1) && (analog == 0 || analog == 1));
+    s.mJumperBrain->UpdateAvatarNetStats();
+    s.mJumperBrain->Tick();
+    ZT_FUZZ_CHECK(s.mJumperBrain->mJumpPower >= 0.35f && s.mJumperBrain->mJumpPower <= 1.0f);
+    ZT_FUZZ_CHECK(s.mJumper->mLocation.mX == 0.0f || m != 0);
   }
   // The pad's Back button asks to quit: undone so the next item still runs.
   gIsRunning = 1;

@@ -115,5 +115,29 @@ TEST_F(PrototypeProcessTest, KlonkRollsTheBallAlongTheLook)
   EXPECT_NEAR(start[2], 0.2f, 0.05f);
   EXPECT_GT(end[0], start[0] + 5.0f);
   EXPECT_GT(end[2], 0.0f);
+TEST_F(PrototypeProcessTest, JeepWalkerGetsInAndDrivesOff)
+{
+#if !ZT_WITH_PHYSICS_RUNTIME
+  GTEST_SKIP() << "the car needs the physics runtime";
+#endif
+  // On foot beside the car at first (by its door, on the ground); pad A after the load walks to
+  // the door, turns to the car and gets in, so the car is the main entity by frame 880; the
+  // right trigger held from 900 to 1200 drives it off along +x. Frames at the loop's pace of 60
+  // a second.
+  const std::vector<std::string> values =
+      Run("JeepArena", 1500, "300:1000:0:0;900:1021:0:0;1200:1021:1:0",
+          "280:GET Player mMainEntity;281:GET Player mMainEntity.mLocation;880:GET Player mMainEntity;"
+          "890:GET Player mMainEntity.mLocation;1190:GET Player mMainEntity.mLocation",
+          "[Physics]\r\nUseExternalPhysicsEngine = 1\r\n");
+  const std::string log = mHost.Log();
+  EXPECT_NE(log.find("TransientSector.PlayerPackageMan_"), std::string::npos) << Tail(log, 2000);
+  EXPECT_NE(log.find("TransientSector.VehicleEntity_"), std::string::npos) << Tail(log, 2000);
+  EXPECT_LT(log.find("TransientSector.PlayerPackageMan_"), log.find("TransientSector.VehicleEntity_"));
+  ASSERT_EQ(values.size(), 3u);
+  EXPECT_EQ(values[0], "(0.000000, 2.000000, 0.025000)");
+  float x0 = 0.0f, y0 = 0.0f, z0 = 0.0f, x1 = 0.0f, y1 = 0.0f, z1 = 0.0f;
+  ASSERT_EQ(std::sscanf(values[1].c_str(), "(%f, %f, %f)", &x0, &y0, &z0), 3) << values[1];
+  ASSERT_EQ(std::sscanf(values[2].c_str(), "(%f, %f, %f)", &x1, &y1, &z1), 3) << values[2];
+  EXPECT_GT(x1 - x0, 10.0f);
 }
 }  // namespace

@@ -32,6 +32,7 @@ const ZCSectorGenerator kGenerators[] = {
     {"StarFieldMesh", &RigidMeshClass, &ZFGenerateStarFieldMesh},
     {"SkinnedStripMesh", &SkinnedMeshClass, &ZFGenerateSkinnedStripMesh},
     {"SkinnedFigureMesh", &SkinnedMeshClass, &ZFGenerateSkinnedFigureMesh},
+    {"SkinnedCarMesh", &SkinnedMeshClass, &ZFGenerateSkinnedCarMesh},
     {"SkinnedFigureAnimSet", &AnimSetClass, &ZFGenerateSkinnedFigureAnimSet},
     {"CSGBoxMesh", &ZFCSGBoxMeshClass, &ZFGenerateCSGBoxMesh},
     {"TetraMesh", &RigidMeshClass, &ZFGenerateTetraMesh},

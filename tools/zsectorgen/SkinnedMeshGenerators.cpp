@@ -323,6 +323,22 @@ float PunchSwing(int32 inBone, float inPhase)
       return 0.0f;
   }
 }
+// The jump: the legs tuck and the arms rise while airborne, straight again at both ends.
+float JumpSwing(int32 inBone, float inPhase)
+{
+  const float tuck = std::sin(3.1415927f * inPhase);
+  switch (inBone)
+  {
+    case EFB_LegL:
+    case EFB_LegR:
+      return 0.8f * tuck;
+    case EFB_ArmL:
+    case EFB_ArmR:
+      return -1.0f * tuck;
+    default:
+      return 0.0f;
+  }
+}
 }  // namespace
 
 bool ZFGenerateSkinnedFigureMesh(ZOObject* ioObject, const std::vector<std::string>& inArguments,
@@ -364,5 +380,61 @@ bool ZFGenerateSkinnedFigureAnimSet(ZOObject* ioObject, const std::vector<std::s
   set->mAnimations.Append(
       FigureAnimation(u"walk", 1.0f, 9, true, &WalkSwing, {{u"footstepLeft", 0.25f}, {u"footstepRight", 0.75f}}));
   set->mAnimations.Append(FigureAnimation(u"punch", 0.5f, 5, false, &PunchSwing, {{u"punchHit", 0.25f}}));
+  // The jump's events drive a jumping character: it leaves the ground, flies, lands.
+  set->mAnimations.Append(FigureAnimation(u"jump", 0.8f, 9, false, &JumpSwing,
+                                          {{u"TakeOff", 0.15f}, {u"InAir", 0.3f}, {u"Landing", 0.65f}}));
+  return true;
+}
+
+bool ZFGenerateSkinnedCarMesh(ZOObject* ioObject, const std::vector<std::string>& inArguments, std::string& outError)
+{
+  if (!inArguments.empty())
+  {
+    outError = "SkinnedCarMesh takes no arguments";
+    return false;
+  }
+  // A chassis bone at the car's centre and four wheel bones: front at x 1.2, rear at -1.2, 0.8 to
+  // each side, hanging just under the chassis. Each bone carries a box, drawn and simulated.
+  const ZCVector3 wheels[4] = {ZCVector3(1.2f, 0.8f, -0.2f), ZCVector3(1.2f, -0.8f, -0.2f),
+                               ZCVector3(-1.2f, 0.8f, -0.2f), ZCVector3(-1.2f, -0.8f, -0.2f)};
+  const char16_t* const names[5] = {u"Chassis", u"Wheel0", u"Wheel1", u"Wheel2", u"Wheel3"};
+  const ZCVector3 chassisHalf(1.5f, 0.8f, 0.25f);
+  const ZCVector3 wheelHalf(0.4f, 0.1f, 0.4f);
+  ZOSkinnedMesh* mesh = static_cast<ZOSkinnedMesh*>(ioObject);
+  ZCMeshSection& section = ClearSkinnedMesh(mesh);
+  for (int32 b = 0; b < 5; ++b)
+  {
+    const ZCVector3 offset = b == 0 ? ZCVector3(0.0f, 0.0f, 0.0f) : wheels[b - 1];
+    StripAddBone(mesh, names[b], b == 0 ? -1 : 0, offset);
+    FigureAddBox(section, offset, b == 0 ? chassisHalf : wheelHalf, b);
+  }
+  mesh->UpdateAttachmentBoneIndices();
+
+  ZOBonePhysics* physics = ZFCreateObjectOfClass<ZOBonePhysics>(ZUID(u"BonePhysics"), mesh);
+  if (!physics)
+  {
+    outError = "the bone physics could not be made";
+    return false;
+  }
+  physics->mSkinnedMesh = mesh;
+  for (int32 b = 0; b < 5; ++b)
+  {
+    ZCPerBonePhysics entry;
+    entry.mBoneIndex = b;
+    ZCCollisionShapeBox box{};
+    box.mType = ECSK_Box;
+    box.mUseInPhysicsEngine = 1;
+    box.mOrigin = ZCVector3(0.0f, 0.0f, 0.0f);
+    box.mRotation = ZCEulerRot(0, 0, 0);
+    box.mDimensions = b == 0 ? chassisHalf : wheelHalf;
+    entry.mCSD.mBoxes.Append(box);
+    physics->mPerBonePhysics.Append(entry);
+    physics->mBoneToPerBonePhysics.Append(int16(b));
+  }
+  mesh->mBonePhysics = physics;
+  if (!gCosTable)
+    ZFInitTrigTables();
+  mesh->ComputeBounds(true);
+  mesh->UpdateBoundingSphereRadius();
   return true;
 }

@@ -21,3 +21,7 @@ bool ZFGenerateSkinnedFigureMesh(ZOObject* ioObject, const std::vector<std::stri
 // "footstepLeft" and "footstepRight") and "punch" (0.5 s, event "punchHit"), every bone a channel.
 bool ZFGenerateSkinnedFigureAnimSet(ZOObject* ioObject, const std::vector<std::string>& inArguments,
                                     std::string& outError);
+
+// The Jeep's car: a chassis bone and four wheel bones, each with a box drawn and simulated (the
+// chassis box is the vehicle's body actor). No arguments.
+bool ZFGenerateSkinnedCarMesh(ZOObject* ioObject, const std::vector<std::string>& inArguments, std::string& outError);

@@ -5,6 +5,7 @@
 #include "velmora/pilots/PilotParamBlocks.h"
 #include "velmora/pilots/SkirmishAvatarLogic.h"
 #include "velmora/pilots/SkirmishHumanBrain.h"
+#include "velmora/prototypes/JeepParts.h"
 #include "velmora/prototypes/KlonkParts.h"
 #include "velmora/prototypes/PrototypeModes.h"
 #include "velmora/ships/ShipParamBlocks.h"
@@ -33,6 +34,7 @@ ZREFL_DEFINE_VELMORA_INTERFACE(TransporterAvatarLogicInterface)
 ZREFL_DEFINE_VELMORA_INTERFACE(TransporterPlayerBrainInterface)
 ZREFL_DEFINE_VELMORA_INTERFACE(InterpTestAvatarLogicInterface)
 ZREFL_DEFINE_VELMORA_INTERFACE(KlonkAvatarLogicInterface)
+ZREFL_DEFINE_VELMORA_INTERFACE(JeepAvatarLogicInterface)
 
 ZREFL_DEFINE_CLASS(SkirmishAvatarLogicProxy, SKIRMISHAVATARLOGICPROXY_MEMBERS)
 ZREFL_DEFINE_CLASS(SkirmishPlayerBrainProxy, SKIRMISHPLAYERBRAINPROXY_MEMBERS)

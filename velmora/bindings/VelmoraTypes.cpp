@@ -16,15 +16,17 @@
 #include "velmora/pilots/SkirmishHumanBrain.h"
 #include "velmora/prototypes/CommandoBrain.h"
 #include "velmora/prototypes/InterpTest.h"
+#include "velmora/prototypes/JeepParts.h"
 #include "velmora/prototypes/KlonkParts.h"
+#include "velmora/prototypes/PackageAttack.h"
 #include "velmora/prototypes/Transporter.h"
 #include "velmora/prototypes/Vorp.h"
 #include "velmora/rules/DecoyPowerupDecoyShip.h"
 #include "velmora/rules/GambitPowerups.h"
 #include "velmora/rules/GameDepots.h"
+#include "velmora/rules/GameTriggers.h"
 #include "velmora/rules/Pickups.h"
 #include "velmora/rules/PowerupEffects.h"
-#include "velmora/rules/GameTriggers.h"
 #include "velmora/rules/SkirmishAssaultGameLogic.h"
 #include "velmora/rules/SkirmishCapturePointGameLogic.h"
 #include "velmora/rules/SkirmishDeathMatchGameLogic.h"
@@ -94,6 +96,11 @@ const ZCTypeRow sRows[] = {
                                                                  u"Engine.ZOAvatarLogicProxy"),
                       ERF_ProxyClass),
     ZFClassTypeRow<InterpTestGameLogic>(u"InterpTestGameLogic", u"Engine.ZOGameLogic"),
+    ZFInterfaceTypeRow<JeepAvatarLogicInterface>(u"JeepAvatarLogicInterface", nullptr),
+    ZFWithRecordFlags(ZFClassTypeRow<JeepAvatarLogicProxy>(u"JeepAvatarLogicProxy", u"Engine.ZOAvatarLogicProxy"),
+                      ERF_ProxyClass),
+    ZFClassTypeRow<JeepPlayerBrain>(u"JeepPlayerBrain", u"Engine.ZOLocalBrain"),
+    ZFClassTypeRow<JeepTestGameLogic>(u"JeepTestGameLogic", u"Engine.ZOGameLogic"),
     ZFClassTypeRow<LegsTransporterPiece>(u"LegsTransporterPiece", u"BaseTransporterPiece", SetGameEntityDefaults),
     ZFRecordTypeRow<ZCInventoryObjectsAllowedByDifficulty>(u"ZCInventoryObjectsAllowedByDifficulty"),
     ZFRecordTypeRow<ZCPBClearPlayerMessage>(u"ZCPBClearPlayerMessage"),
@@ -164,6 +171,9 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSTWormholeOpened>(u"ZOSTWormholeOpened", u"Engine.ZOStrudelTrigger"),
     ZFClassTypeRow<ZOSTWormholeWarmingUp>(u"ZOSTWormholeWarmingUp", u"Engine.ZOStrudelTrigger"),
     ZFRecordTypeRow<ObjectsUsedForShips>(u"ObjectsUsedForShips"),
+    ZFClassTypeRow<PackageAttackAvatarLogic>(u"PackageAttackAvatarLogic", u"Engine.ZOAvatarLogic"),
+    ZFClassTypeRow<PackageAttackPlayerBrain>(u"PackageAttackPlayerBrain", u"Engine.ZOLocalBrain"),
+    ZFClassTypeRow<PackageAttackPlayerEntity>(u"PackageAttackPlayerEntity", u"Engine.ZEEntity", SetGameEntityDefaults),
     ZFRecordTypeRow<PerShipStats>(u"PerShipStats"),
     ZFClassTypeRow<PermaPowerup>(u"PermaPowerup", u"Engine.ZOInventoryObject"),
     ZFClassTypeRow<PermaShieldPowerup>(u"PermaShieldPowerup", u"PermaPowerup"),
@@ -274,6 +284,7 @@ const ZCTypeRow sRows[] = {
     ZFWithRecordFlags(ZFClassTypeRow<InterpTestAvatarLogic>(u"InterpTestAvatarLogic", u"Engine.ZOAvatarLogic"),
                       ERF_HasProxyClass),
     ZFClassTypeRow<InvulnerabilityPowerupEffect>(u"InvulnerabilityPowerupEffect", u"SkirmishGambitPowerupEffect"),
+    ZFWithRecordFlags(ZFClassTypeRow<JeepAvatarLogic>(u"JeepAvatarLogic", u"Engine.ZOAvatarLogic"), ERF_HasProxyClass),
     ZFRecordTypeRow<PerProfileStats>(u"PerProfileStats"),
     ZFClassTypeRow<UmbriteBullet>(u"UmbriteBullet", u"SkirmishBullet", SetGameEntityDefaults),
     ZFClassTypeRow<SeekingBullet>(u"SeekingBullet", u"SkirmishBullet", SetGameEntityDefaults),

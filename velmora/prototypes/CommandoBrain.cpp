@@ -81,13 +81,12 @@ void CommandoPlayerBrain::UpdateAvatarNetStats()
   PlayerPackageMan* character = GetCharacter();
   if (!character)
     return;
-  float lengthSquared = 0.0f;
-  const ZCVector3 input = ZFPackageManWalkDirection(mInputDirection, lengthSquared);
+  const ZCVector3 input = ZFSnapWalkInput(mInputDirection);
   // World directions: the character turns to the walk, the walk does not turn with it.
   const ZCVector3 target = input * character->mLandSpeed;
-  if (lengthSquared > 0.0f)
+  if (input.GetLengthSquared() > 0.0f)
     character->mRotation.mYaw = static_cast<int32>(std::atan2(-target.mY, target.mX) * kAngleUnitsPerRadian);
-  ZFPackageManAccelerateToward(character, target);
+  ZFStepDesiredVelocity(character, target, character->mFootAcceleration);
 }
 
 void CommandoPlayerBrain::Tick()

@@ -3,6 +3,7 @@
 #include "velmora/prototypes/PrototypeModes.h"
 
 #include "engine/audio/AudioDriver.h"
+#include "engine/mesh/AnimNetwork.h"
 #include "engine/net/NetRole.h"
 #include "engine/render/RenderView.h"
 #include "engine/ui/PlatformWindowManager.h"
@@ -67,8 +68,6 @@ bool ZFBuildPrototypeBody(ZOAvatar* inAvatar, const ZCVector3& inLocation, const
   }
   ZFPrintfOnce(gTextWriter, u"%ls: the avatar's brain cannot build a body", inWho);
   return false;
-  ZFSetPrototypeMainEntity(inAvatar, inAvatar->mMainEntity);
-  return true;
 }
 
 ZEEntity* ZFPrototypeMainEntityOf(ZOLocalBrain* inBrain, ZOClass* inClass)
@@ -123,5 +122,15 @@ ZOObject* ZFFindPrototypeObject(const ZChar* inPath, ZOClass* inClass, const ZCh
   if (object && inClass && object->IsOfClass(inClass))
     return object;
   ZFPrintfOnce(gTextWriter, u"%ls: missing or wrong class: %ls", inWho, inPath ? inPath : u"");
+  return nullptr;
+}
+
+ZO3DAnimNetworkNode* ZFFindAnimNetworkNode(ZO3DAnimNetwork* inNetwork, const ZUID& inID)
+{
+  if (!inNetwork)
+    return nullptr;
+  for (ZO3DAnimNetworkNode* node : inNetwork->mAllNodes)
+    if (node && node->mID == inID)
+      return node;
   return nullptr;
 }

@@ -94,6 +94,11 @@ void ZFBindPrototypeCameraView(ZOLocalBrain* ioBrain);
 // The pad's Back button of the Transporter (and Klonk) brains: a quit request without force.
 void ZFRequestPrototypeQuit();
 
+// The node of an animation network with the given name, or null.
+class ZO3DAnimNetwork;
+class ZO3DAnimNetworkNode;
+ZO3DAnimNetworkNode* ZFFindAnimNetworkNode(ZO3DAnimNetwork* inNetwork, const ZUID& inID);
+
 // An object of the modes' data by path when it is of inClass; null otherwise, logged once per
 // path ("<inWho>: missing or wrong class: <path>").
 ZOObject* ZFFindPrototypeObject(const ZChar* inPath, ZOClass* inClass, const ZChar* inWho);

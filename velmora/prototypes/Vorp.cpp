@@ -186,32 +186,38 @@ void PlayerPackageMan::Tick()
   ZEEntity::Tick();
 }
 
-ZCVector3 ZFPackageManWalkDirection(const ZCVector3& inInput, float& outLengthSquared)
+// ---- The brain ----
+
+ZCVector3 ZFSnapWalkInput(const ZCVector3& inInputDirection)
 {
-  ZCVector3 direction(inInput.mY, -inInput.mX, 0.0f);
+  ZCVector3 input(inInputDirection.mY, -inInputDirection.mX, 0.0f);
   // Close to one axis snaps onto it.
-  if (std::fabs(direction.mX) > 2.0f * std::fabs(direction.mY))
-    direction.mY = 0.0f;
-  else if (std::fabs(direction.mY) > 2.0f * std::fabs(direction.mX))
-    direction.mX = 0.0f;
-  outLengthSquared = direction.GetLengthSquared();
-  if (outLengthSquared > 1.0f)
-    direction.Normalize();
-  return direction;
+  if (std::fabs(input.mX) > 2.0f * std::fabs(input.mY))
+    input.mY = 0.0f;
+  else if (std::fabs(input.mY) > 2.0f * std::fabs(input.mX))
+    input.mX = 0.0f;
+  if (input.GetLengthSquared() > 1.0f)
+    input.Normalize();
+  return input;
 }
 
-void ZFPackageManAccelerateToward(PlayerPackageMan* ioCharacter, const ZCVector3& inTarget)
+void ZFStepDesiredVelocity(ZEEntity* ioEntity, const ZCVector3& inTarget, float inFootAcceleration)
 {
-  ZCVector3 change = inTarget - ioCharacter->mDesiredVelocity;
+  ZCVector3 change = inTarget - ioEntity->mDesiredVelocity;
   change.mZ = 0.0f;
-  const float limit = ioCharacter->mFootAcceleration * gFrameDeltaTime;
+  const float limit = inFootAcceleration * gFrameDeltaTime;
   const float length = change.GetLength();
   if (length > limit)
     change *= length > 0.0f ? limit / length : 0.0f;
-  ioCharacter->mDesiredVelocity += change;
+  ioEntity->mDesiredVelocity += change;
 }
 
-// ---- The brain ----
+void ZFWalkPackageMan(PlayerPackageMan* ioCharacter, const ZCVector3& inInputDirection)
+{
+  const ZCVector3 input = ZFSnapWalkInput(inInputDirection);
+  const ZCVector3 target = ZCMatrix(ioCharacter->mRotation).TransformDirection(input * ioCharacter->mLandSpeed);
+  ZFStepDesiredVelocity(ioCharacter, target, ioCharacter->mFootAcceleration);
+}
 
 PlayerPackageMan* VorpPlayerBrain::GetCharacter()
 {
@@ -241,10 +247,7 @@ void VorpPlayerBrain::UpdateAvatarNetStats()
   PlayerPackageMan* character = GetCharacter();
   if (!character)
     return;
-  float lengthSquared = 0.0f;
-  const ZCVector3 input = ZFPackageManWalkDirection(mInputDirection, lengthSquared);
-  ZFPackageManAccelerateToward(character,
-                               ZCMatrix(character->mRotation).TransformDirection(input * character->mLandSpeed));
+  ZFWalkPackageMan(character, mInputDirection);
   character->mXRotRate = mInputRotation.mX * kCharacterTurnRate;
 }
 

@@ -57,13 +57,16 @@ public:
   ZREFL_REFLECTED_CLASS(PlayerPackageMan)
 };
 
-// The walk input (x right, y forward) as a flat walk direction (forward along +x, right along -y):
-// onto one axis when one component is more than twice the other, shortened to length 1 at most.
-// outLengthSquared: its squared length before the shortening.
-ZCVector3 ZFPackageManWalkDirection(const ZCVector3& inInput, float& outLengthSquared);
-// The character's desired velocity moved toward inTarget (its climb, z, kept) by at most its foot
-// acceleration over this frame.
-void ZFPackageManAccelerateToward(PlayerPackageMan* ioCharacter, const ZCVector3& inTarget);
+// One frame of walking input on the character: inInputDirection (x sideways, y forward) snapped
+// onto an axis when close to one, at most length 1, times the top speed and turned by the
+// character's rotation, is the target its desired velocity moves toward, by at most the foot
+// acceleration x the frame time (z untouched).
+void ZFWalkPackageMan(PlayerPackageMan* ioCharacter, const ZCVector3& inInputDirection);
+// Its two halves: the walking input (x sideways, y forward) as a direction in the character's
+// frame (x forward, y left), snapped and at most length 1; and the desired velocity moved toward
+// a target by at most the acceleration x the frame time, its z untouched.
+ZCVector3 ZFSnapWalkInput(const ZCVector3& inInputDirection);
+void ZFStepDesiredVelocity(ZEEntity* ioEntity, const ZCVector3& inTarget, float inFootAcceleration);
 
 // An empty placeholder; it takes no part in play.
 #define VORPGAMELOGIC_MEMBERS(X)

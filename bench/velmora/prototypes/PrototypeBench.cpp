@@ -17,11 +17,14 @@
 #include <vector>
 
 #include "bench/velmora/ships/ShipWorldBench.h"
+#include "engine/mesh/RigidMesh.h"
 #include "engine/net/NetRole.h"
 #include "engine/physics/AgeiaPhysXStuff.h"
 #include "engine/world/Sectors.h"
+#include "tests/engine/mesh/RigidMeshTestSupport.h"
 #include "tests/engine/physics/RecordingPhysicsScene.h"
 #include "tests/velmora/prototypes/KlonkPartTemplate.h"
+#include "velmora/prototypes/JeepParts.h"
 #include "velmora/prototypes/KlonkParts.h"
 #include "velmora/prototypes/Transporter.h"
 #include "velmora/prototypes/Vorp.h"
@@ -346,4 +349,123 @@ void BM_KlonkFrameAnchor(benchmark::State& ioState)
   ioState.counters["PartTicks"] = benchmark::Counter(static_cast<double>(partTicks), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_KlonkFrameAnchor)->Unit(benchmark::kMicrosecond);
+}  // namespace
+
+// ---- Jeep camera ----
+// BM_JeepCameraMode1: the chase camera of a vehicle whose view is blocked by a box over and
+// behind it that no tilt clears: the worst case, where the camera comes in from 10 to 3 and then
+// tilts all the way to straight down, one octree segment test per step; counter SegmentTests per
+// frame. Its anchor BM_JeepCameraMode1Anchor makes the same number of segment-against-box tests
+// over plain floats (one slab test each, no octree). A frame's 16.7 ms is the budget to compare
+// with.
+namespace
+{
+struct JeepCameraScene
+{
+  JeepPlayerBrain* mBrain = nullptr;
+};
+
+JeepCameraScene& BenchJeepCamera()
+{
+  ZBShipWorld();
+  static JeepCameraScene sScene;
+  if (sScene.mBrain && sScene.mBrain->mJeepEntity && !sScene.mBrain->mJeepEntity->IsAnyFlags(EOF_IsDestroyed))
+    return sScene;
+  sScene.mBrain = static_cast<JeepPlayerBrain*>(
+      ZFCreateObject(JeepPlayerBrain::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+  sScene.mBrain->SetIsRoot(true);
+  auto* vehicle = static_cast<VehicleEntity*>(gUniverse->SpawnEntity(
+      VehicleEntity::sClass, ZCVector3(500.0f, 500.0f, 0.0f), ZCEulerRot(0, 0, 0), nullptr, nullptr));
+  sScene.mBrain->mJeepEntity = vehicle;
+  ZEEntity* roof = gUniverse->SpawnEntity(ZEEntity::sClass, ZCVector3(500.0f, 500.0f, 0.0f), ZCEulerRot(0, 0, 0),
+                                          nullptr, nullptr);
+  roof->mEverMoves = 0;
+  roof->UpdateTransforms();
+  auto* donk = ZFCreateObjectOfClass<ZORigidMeshDonk>(ZUID(), roof);
+  donk->mOwner = roof;
+  donk->SetRigidMesh(ZTMakeBoxMesh(roof, ZCVector3(20.0f, 20.0f, 40.0f)));
+  roof->AddVisibleDonk(donk);
+  roof->mMainDonk = donk;
+  return sScene;
+}
+
+void BM_JeepCameraMode1(benchmark::State& ioState)
+{
+  JeepPlayerBrain* brain = BenchJeepCamera().mBrain;
+  brain->mLookRotation = ZCEulerRot(0, 0, 0);
+  brain->mLookLocation = ZCVector3(0.0f, 0.0f, 0.0f);
+  int64_t tests = 0;
+  for (auto _ : ioState)
+  {
+    const JeepPlayerBrain::ChaseView view = brain->ClearChaseView();
+    benchmark::DoNotOptimize(view.mEye);
+    tests += view.mSegmentTests;
+  }
+  ioState.counters["SegmentTests"] = benchmark::Counter(static_cast<double>(tests), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_JeepCameraMode1)->Unit(benchmark::kMicrosecond);
+
+// A segment against an axis-aligned box by slabs: whether it crosses.
+bool SegmentCrossesBox(const float* inStart, const float* inEnd, const float* inMin, const float* inMax)
+{
+  float enter = 0.0f;
+  float leave = 1.0f;
+  for (int32 axis = 0; axis < 3; ++axis)
+  {
+    const float d = inEnd[axis] - inStart[axis];
+    if (std::fabs(d) < 1e-12f)
+    {
+      if (inStart[axis] < inMin[axis] || inStart[axis] > inMax[axis])
+        return false;
+      continue;
+    }
+    float t0 = (inMin[axis] - inStart[axis]) / d;
+    float t1 = (inMax[axis] - inStart[axis]) / d;
+    if (t0 > t1)
+      std::swap(t0, t1);
+    enter = std::max(enter, t0);
+    leave = std::min(leave, t1);
+    if (enter > leave)
+      return false;
+  }
+  return true;
+}
+
+void BM_JeepCameraMode1Anchor(benchmark::State& ioState)
+{
+  const float boxMin[3] = {-20.0f, -20.0f, -40.0f};
+  const float boxMax[3] = {20.0f, 20.0f, 40.0f};
+  int64_t tests = 0;
+  for (auto _ : ioState)
+  {
+    float distance = 10.0f;
+    int32 pitch = 0;
+    int32 count = 0;
+    const float start[3] = {0.0f, 0.0f, 1.0f};
+    float forward[3] = {1.0f, 0.0f, 0.0f};
+    while (pitch > -16384)
+    {
+      const float end[3] = {start[0] - forward[0] * distance, start[1] - forward[1] * distance,
+                            start[2] - forward[2] * distance};
+      ++count;
+      if (!SegmentCrossesBox(start, end, boxMin, boxMax))
+        break;
+      if (distance > 3.0f)
+      {
+        distance -= 0.02f;
+      }
+      else
+      {
+        pitch -= 10;
+        const float angle = static_cast<float>(pitch) * (6.2831853f / 65536.0f);
+        forward[0] = std::cos(angle);
+        forward[2] = std::sin(angle);
+      }
+    }
+    benchmark::DoNotOptimize(distance);
+    tests += count;
+  }
+  ioState.counters["SegmentTests"] = benchmark::Counter(static_cast<double>(tests), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_JeepCameraMode1Anchor)->Unit(benchmark::kMicrosecond);
 }  // namespace

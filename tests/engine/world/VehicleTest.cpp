@@ -181,6 +181,21 @@ TEST_F(VehicleTest, ThrottleSpeedsTheCarUpAndTheAutomaticShiftsUp)
   EXPECT_NEAR(gVehicleSpeedMPH / 2.2369363f, Velocity(car).mX, 0.5f);
 }
 
+TEST_F(VehicleTest, TheEntityRidesWithItsChassisWhenPhysicsMovesTheBodyWholly)
+{
+  VehicleEntity* car = SettledCar();
+  ASSERT_NE(car->mVehicle, nullptr);
+  mDonk->SetPhysicsInfluence(1.0f);
+  car->mDriveAmount = 1.0f;
+  Run(car, 120);
+  ZCVector3 chassis;
+  ZPhGetActorGlobalPosition(car->mVehicle->mBodyActor, chassis);
+  EXPECT_GT(chassis.mX, 1.0f);
+  // The tick places the entity where the last step left the chassis.
+  car->Tick();
+  EXPECT_TRUE(car->mLocation.IsAlmostEqual(chassis, 1e-3f)) << car->mLocation.mX << " " << chassis.mX;
+}
+
 TEST_F(VehicleTest, SteeringTurnsTheCarAndTheHandbrakeStopsIt)
 {
   VehicleEntity* car = SettledCar();

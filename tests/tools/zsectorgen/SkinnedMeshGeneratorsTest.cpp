@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/mesh/AnimSet.h"
+#include "engine/mesh/BonePhysics.h"
 #include "engine/mesh/SkinnedMesh.h"
 #include "tests/engine/EngineTypesFixture.h"
 #include "tools/zsectorgen/SkinnedMeshGenerators.h"
@@ -43,12 +44,34 @@ TEST_F(SkinnedFigureTest, SevenBonesEachCarryingItsOwnBox)
   EXPECT_FALSE(ZFGenerateSkinnedFigureMesh(mesh, {"1"}, error));
 }
 
+TEST_F(SkinnedFigureTest, TheJumpSendsTakeOffInAirAndLandingInOrder)
+{
+  ZO3DAnimSet* set = ZFCreateObjectOfClass<ZO3DAnimSet>(ZUID(), nullptr);
+  std::string error;
+  ASSERT_TRUE(ZFGenerateSkinnedFigureAnimSet(set, {}, error)) << error;
+  ASSERT_EQ(set->mAnimations.GetLength(), 3);
+  const ZC3DAnim& jump = set->mAnimations[2];
+  EXPECT_EQ(jump.mID, ZUID(u"jump"));
+  EXPECT_FALSE(jump.mShouldLoop);
+  const char16_t* const names[] = {u"TakeOff", u"InAir", u"Landing"};
+  ASSERT_EQ(jump.mEventTrack.mEvents.GetLength(), 3);
+  for (int32 i = 0; i < 3; ++i)
+  {
+    EXPECT_EQ(jump.mEventTrack.mEvents[i].mID, ZUID(names[i]));
+    EXPECT_LT(jump.mEventTrack.mEvents[i].mTime, jump.mDuration);
+    if (i > 0)
+    {
+      EXPECT_GT(jump.mEventTrack.mEvents[i].mTime, jump.mEventTrack.mEvents[i - 1].mTime);
+    }
+  }
+}
+
 TEST_F(SkinnedFigureTest, TheWalkLoopsAndThePunchSwingsTheRightArm)
 {
   ZO3DAnimSet* set = ZFCreateObjectOfClass<ZO3DAnimSet>(ZUID(), nullptr);
   std::string error;
   ASSERT_TRUE(ZFGenerateSkinnedFigureAnimSet(set, {}, error)) << error;
-  ASSERT_EQ(set->mAnimations.GetLength(), 2);
+  ASSERT_EQ(set->mAnimations.GetLength(), 3);
   const ZC3DAnim& walk = set->mAnimations[0];
   const ZC3DAnim& punch = set->mAnimations[1];
   EXPECT_EQ(walk.mID, ZUID(u"walk"));
@@ -84,3 +107,25 @@ TEST_F(SkinnedFigureTest, TheWalkLoopsAndThePunchSwingsTheRightArm)
   EXPECT_FALSE(ZFGenerateSkinnedFigureAnimSet(set, {"x"}, error));
 }
 }  // namespace
+
+TEST_F(SkinnedFigureTest, TheCarHasAChassisAndFourWheelsEachWithABox)
+{
+  ZOSkinnedMesh* mesh = ZFCreateObjectOfClass<ZOSkinnedMesh>(ZUID(), nullptr);
+  std::string error;
+  ASSERT_TRUE(ZFGenerateSkinnedCarMesh(mesh, {}, error)) << error;
+  ASSERT_EQ(mesh->mBones.GetLength(), 5);
+  EXPECT_EQ(mesh->mBones[0].mParentIndex, -1);
+  const ZCVector3 wheels[4] = {ZCVector3(1.2f, 0.8f, -0.2f), ZCVector3(1.2f, -0.8f, -0.2f),
+                               ZCVector3(-1.2f, 0.8f, -0.2f), ZCVector3(-1.2f, -0.8f, -0.2f)};
+  for (int32 w = 0; w < 4; ++w)
+  {
+    EXPECT_EQ(mesh->mBones[w + 1].mParentIndex, 0) << w;
+    EXPECT_TRUE(mesh->mBones[w + 1].mReferenceObjectSpaceTransform.GetTranslation().IsAlmostEqual(wheels[w])) << w;
+  }
+  ASSERT_NE(mesh->mBonePhysics, nullptr);
+  ASSERT_EQ(mesh->mBonePhysics->mPerBonePhysics.GetLength(), 5);
+  const ZCCollisionShapeBox& chassis = mesh->mBonePhysics->mPerBonePhysics[0].mCSD.mBoxes[0];
+  EXPECT_TRUE(chassis.mDimensions.IsAlmostEqual(ZCVector3(1.5f, 0.8f, 0.25f)));
+  EXPECT_EQ(chassis.mUseInPhysicsEngine, 1);
+  EXPECT_FALSE(ZFGenerateSkinnedCarMesh(mesh, {"1"}, error));
+}
