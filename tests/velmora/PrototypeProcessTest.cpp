@@ -115,6 +115,8 @@ TEST_F(PrototypeProcessTest, KlonkRollsTheBallAlongTheLook)
   EXPECT_NEAR(start[2], 0.2f, 0.05f);
   EXPECT_GT(end[0], start[0] + 5.0f);
   EXPECT_GT(end[2], 0.0f);
+}
+
 TEST_F(PrototypeProcessTest, JeepWalkerGetsInAndDrivesOff)
 {
 #if !ZT_WITH_PHYSICS_RUNTIME

@@ -28,7 +28,7 @@ public:
   KlonkPart* const* Parts() const { return &mBrain->mBall; }
 };
 
-bool Near(const ZCVector3& inA, const ZCVector3& inB)
+bool NearExactly(const ZCVector3& inA, const ZCVector3& inB)
 {
   return inA.IsAlmostEqual(inB, 1e-5f);
 }
@@ -60,7 +60,7 @@ TEST_F(KlonkBodyTest, PartsAreSpawnedInPlaceOwnedByTheAvatarWithTheBallAsMainEnt
     EXPECT_FALSE(p.mPart->IsTemplate());
     EXPECT_TRUE(p.mPart->IsOfClass(p.mClass));
     EXPECT_EQ(p.mPart->mAvatar, mPlayer);
-    EXPECT_TRUE(Near(p.mPart->mLocation, at + p.mOffset));
+    EXPECT_TRUE(NearExactly(p.mPart->mLocation, at + p.mOffset));
     EXPECT_EQ(p.mPart->mRotation.mYaw, p.mRotation.mYaw);
     EXPECT_EQ(p.mPart->mRotation.mRoll, p.mRotation.mRoll);
     EXPECT_NE(ActorOfPart(p.mPart), nullptr);
@@ -139,9 +139,9 @@ TEST_F(KlonkBodyTest, JointsAndDrivesFollowTheTable)
       EXPECT_EQ(motions[m], j.mMotions[m]) << "axis " << m;
     for (int a = 0; a < 2; ++a)
     {
-      EXPECT_TRUE(Near(d.mLocalAnchor[a], j.mAnchors[a])) << "anchor " << a;
-      EXPECT_TRUE(Near(d.mLocalAxis[a], j.mAxes[a])) << "axis " << a;
-      EXPECT_TRUE(Near(d.mLocalNormal[a], j.mNormals[a])) << "normal " << a;
+      EXPECT_TRUE(NearExactly(d.mLocalAnchor[a], j.mAnchors[a])) << "anchor " << a;
+      EXPECT_TRUE(NearExactly(d.mLocalAxis[a], j.mAxes[a])) << "axis " << a;
+      EXPECT_TRUE(NearExactly(d.mLocalNormal[a], j.mNormals[a])) << "normal " << a;
     }
     EXPECT_EQ(d.mXDrive.mSpring, j.mXSpring);
     EXPECT_EQ(d.mXDrive.mDriveType, j.mXSpring > 0.0f ? kPhysicsD6DrivePosition : 0u);
