@@ -6,7 +6,8 @@
 // (hits counted); anchor BM_RammerSphereQuery, the octree's sphere collection alone.
 // BM_VexbeamFrame: one frame of a flagship's five beams (targets, origins, sweeps, impact effects)
 // among 16 enemy ships and 200 projectiles (µs; beams and hits counted); anchor
-// BM_VexbeamSweeps, the five sphere sweeps alone, which gives the sweeps' share.
+// BM_VexbeamSweeps, the five sphere sweeps alone, which gives the sweeps' share (both through the
+// tests' box sweeps: the field's bodies are plain box donks).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -17,6 +18,7 @@
 #include "engine/particles/Particles.h"
 #include "engine/physics/Octree.h"
 #include "foundation/core/FrameClock.h"
+#include "tests/velmora/ships/BoxSweeps.h"
 #include "velmora/ships/ShipVariants.h"
 #include "velmora/weapons/Projectiles.h"
 
@@ -201,13 +203,17 @@ BENCHMARK(BM_RammerSphereQuery)->Unit(benchmark::kMicrosecond);
 
 // A flagship of faction 1 at (-6000, 0) with five beams reaching 100, 16 enemy ships in a ring
 // 30 to 75 away and 200 projectiles (non-blocking 1-unit boxes) among them.
+// The field's hulls and bolts are plain box donks, which answer no sweep of their own: the
+// tests' box sweeps stand in for the octree's, so the beams meet the ships they aim at.
 struct VexbeamField
 {
   SkirmishFlagShip* mFlagship = nullptr;
   std::vector<ZEEntity*> mEntities;
+  ZTBoxSweeps mSweeps;
 
   VexbeamField()
   {
+    ZUDynOctreeNode::sSweepOverride = &mSweeps;
     const ZCVector3 centre(-6000.0f, 0.0f, 0.0f);
     mFlagship = static_cast<SkirmishFlagShip*>(
         gUniverse->SpawnEntity(SkirmishFlagShip::sClass, centre, ZCEulerRot(0, 0, 0), nullptr, nullptr));
@@ -247,6 +253,7 @@ struct VexbeamField
       SkirmishShip* ship = ZBSpawnShip(centre + ZCVector3(std::cos(angle) * distance, std::sin(angle) * distance, 0.0f));
       ZBGiveShipHull(ship);
       ship->UpdateTransforms();
+      mSweeps.mBodies.push_back(ship->mMainDonk);
       // The beams' search takes the universe's avatars.
       gUniverse->mAvatars.Append(ZBGiveAvatar(ship, 2));
       ship->mFaction = 2;
@@ -270,6 +277,7 @@ struct VexbeamField
 
   ~VexbeamField()
   {
+    ZUDynOctreeNode::sSweepOverride = nullptr;
     for (ZEEntity* entity : mEntities)
       if (entity->IsOfClass(SkirmishShip::sClass))
         gUniverse->mAvatars.Remove(static_cast<SkirmishShip*>(entity)->mAvatar);
