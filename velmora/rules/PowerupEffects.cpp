@@ -5,6 +5,7 @@
 #include "engine/audio/AudioDriver.h"
 #include "engine/mesh/Donks.h"
 #include "engine/net/NetRole.h"
+#include "engine/particles/Particles.h"
 #include "engine/ui/UIScreen.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/LocalBrain.h"
@@ -43,6 +44,37 @@ void ZFReplicateShipMemberOnHost(SkirmishShip* inShip, const ZChar* inMember)
 
 // ---- Warp speed ----
 
+namespace
+{
+// A particle donk of the ship showing inSystem, made when the slot is empty (local: not
+// replicated). Without a particle system there is nothing to show.
+void ShowEffectParticles(SkirmishShip* ioShip, ZOParticleSystemDonk*& ioSlot, ZOParticleSystem* inSystem)
+{
+  if (ioSlot || !inSystem)
+    return;
+  ZOParticleSystemDonk* donk = ZFCreateObjectOfClass<ZOParticleSystemDonk>(ZUID(), ioShip);
+  if (!donk)
+    return;
+  donk->SetParticleSystem(inSystem);
+  donk->mIsMovementBlocking = 0;
+  donk->mIsMovementColliding = 0;
+  donk->mIsShadowCaster = 0;
+  ioShip->AddVisibleDonk(donk);
+  ioSlot = donk;
+}
+
+// The slot's donk leaves the ship's visible donks and the world.
+void RemoveEffectParticles(SkirmishShip* ioShip, ZOParticleSystemDonk*& ioSlot)
+{
+  if (!ioSlot)
+    return;
+  ioShip->mVisibleDonks.Remove(ioSlot);
+  ioSlot->RemoveFromWorld();
+  ioSlot->mOwner = nullptr;
+  ioSlot = nullptr;
+}
+}  // namespace
+
 void WarpSpeedPowerupEffect::Use(ZEEntity* inUser)
 {
   SkirmishShip* ship = ZFPowerupShip(inUser);
@@ -54,6 +86,7 @@ void WarpSpeedPowerupEffect::Use(ZEEntity* inUser)
   ZFReplicateShipMemberOnHost(ship, u"mCachedAcceleration");
   ZFReplicateShipMemberOnHost(ship, u"mCachedTopSpeed");
   ZFReplicateShipMemberOnHost(ship, u"mPPFlag");
+  ShowEffectParticles(ship, ship->mWarp, ship->mHyper9ParticleSystem);
 }
 
 void WarpSpeedPowerupEffect::OnExpired(ZEEntity* inOwner)
@@ -66,6 +99,7 @@ void WarpSpeedPowerupEffect::OnExpired(ZEEntity* inOwner)
     ZFReplicateShipMemberOnHost(ship, u"mCachedTopSpeed");
     ZFReplicateShipMemberOnHost(ship, u"mCachedAcceleration");
     ZFReplicateShipMemberOnHost(ship, u"mPPFlag");
+    RemoveEffectParticles(ship, ship->mWarp);
   }
   SkirmishGambitPowerupEffect::OnExpired(inOwner);
 }
@@ -168,6 +202,7 @@ void WeaponOverdrivePowerupEffect::Use(ZEEntity* inUser)
   ship->mPPFlag |= kPowerupEffectOverdrive;
   ZFReplicateShipMemberOnHost(ship, u"mDamageScaler");
   ZFReplicateShipMemberOnHost(ship, u"mPPFlag");
+  ShowEffectParticles(ship, ship->mExtraDamage, ship->mExtraDamageParticleSystem);
 }
 
 void WeaponOverdrivePowerupEffect::OnExpired(ZEEntity* inOwner)
@@ -178,6 +213,7 @@ void WeaponOverdrivePowerupEffect::OnExpired(ZEEntity* inOwner)
     ship->mPPFlag &= ~kPowerupEffectOverdrive;
     ZFReplicateShipMemberOnHost(ship, u"mDamageScaler");
     ZFReplicateShipMemberOnHost(ship, u"mPPFlag");
+    RemoveEffectParticles(ship, ship->mExtraDamage);
   }
   SkirmishGambitPowerupEffect::OnExpired(inOwner);
 }

@@ -245,6 +245,49 @@ TEST_F(EffectTest, OverdriveScalesDamageOnceAndBack)
   EXPECT_EQ(ship->mPPFlag & kPowerupEffectOverdrive, 0);
 }
 
+// Warp speed and overdrive show their particle system on the ship while they run (one donk, made
+// once) and take it off the ship when they end; a ship without the system shows nothing.
+TEST_F(EffectTest, WarpAndOverdriveWearTheirParticlesWhileTheyRun)
+{
+  struct Case
+  {
+    const char* mName;
+    bool mWarp;
+    bool mHasSystem;
+  };
+  const Case cases[] = {{"warp", true, true}, {"warp without a system", true, false},
+                        {"overdrive", false, true}, {"overdrive without a system", false, false}};
+  for (const Case& c : cases)
+  {
+    SkirmishShip* ship = MakeShip();
+    ZOParticleSystem* system =
+        c.mHasSystem ? ZFCreateObjectOfClass<ZOParticleSystem>(ZUID(), mSkirmish) : nullptr;
+    (c.mWarp ? ship->mHyper9ParticleSystem : ship->mExtraDamageParticleSystem) = system;
+    ZOParticleSystemDonk*& slot = c.mWarp ? ship->mWarp : ship->mExtraDamage;
+    const int32 donksBefore = ship->mVisibleDonks.GetLength();
+    ZOTimedInventoryObject* effect = c.mWarp ? static_cast<ZOTimedInventoryObject*>(Template<WarpSpeedPowerupEffect>(u"Warp"))
+                                             : Template<WeaponOverdrivePowerupEffect>(u"Overdrive");
+    ZOTimedInventoryObject* held = Give(ship, effect);
+    ASSERT_NE(held, nullptr) << c.mName;
+    if (c.mHasSystem)
+    {
+      ASSERT_NE(slot, nullptr) << c.mName;
+      EXPECT_EQ(slot->mParticleSystem, system) << c.mName;
+      EXPECT_EQ(slot->mOwner, ship) << c.mName;
+      EXPECT_TRUE(ship->mVisibleDonks.Contains(slot)) << c.mName;
+      EXPECT_EQ(ship->mVisibleDonks.GetLength(), donksBefore + 1) << c.mName;
+    }
+    else
+    {
+      EXPECT_EQ(slot, nullptr) << c.mName;
+      EXPECT_EQ(ship->mVisibleDonks.GetLength(), donksBefore) << c.mName;
+    }
+    Expire(ship, held);
+    EXPECT_EQ(slot, nullptr) << c.mName;
+    EXPECT_EQ(ship->mVisibleDonks.GetLength(), donksBefore) << c.mName;
+  }
+}
+
 TEST_F(EffectTest, SurvivalOverdriveScalesWhatItCanAndRestoresExactlyThat)
 {
   struct Case
