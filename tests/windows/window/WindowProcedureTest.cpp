@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "compat/CompatTime.h"
 #include "d3d/standin/RecordingDevice.h"
 #include "engine/core/MainLoop.h"
+#include "engine/core/TestInput.h"
 #include "tests/common/LogCapture.h"
 #include "tests/windows/window/SDLWindowFixture.h"
 #include "foundation/core/RunningFlag.h"
@@ -494,6 +496,42 @@ TEST_F(WindowProcedureTest, TooltipsShowTheElementsTextAndHideAgain)
   mMain->UpdateTooltip(t0 + 65.0);
   EXPECT_TRUE(sTipAsked.empty());
   EXPECT_FALSE(CompatTooltipIsShown(mMain->mTooltipProviderHWnd));
+  ZFSetTooltipTextReader(nullptr);
+}
+
+// A mouse button of the test input takes the system click's path: the press puts the tip away
+// as a real one does, and the window gets the press and the release as codes 2001 on.
+TEST_F(WindowProcedureTest, TestInputClicksTakeTheSystemClicksPath)
+{
+  sTipElements[0] = MakeScreen();
+  ZFSetTooltipTextReader(&TipText);
+  mMain->AddTooltip(sTipElements[0], ZCRect(0.0f, 0.0f, 50.0f, 50.0f));
+  int64_t ticks = 0, perSecond = 1;
+  ASSERT_TRUE(CompatGetCounterFrequency(&perSecond) && CompatReadCounter(&ticks));
+  const double t0 = double(ticks) / double(perSecond) + 1000.0;
+  mMain->TrackTooltip(10.0f, 10.0f, t0);
+  mMain->UpdateTooltip(t0 + 0.5);
+  ASSERT_TRUE(CompatTooltipIsShown(mMain->mTooltipProviderHWnd));
+
+  setenv("ZARNITH_TEST_INPUT", "7:2001:0:1;8:2001:1:1;9:2002:0:1;9:2002:1:1", 1);
+  ZFReadTestInputFromEnvironment();
+  unsetenv("ZARNITH_TEST_INPUT");
+  const struct
+  {
+    uint32 mFrame;
+    std::vector<ZTInputRecord> mDelivered;
+  } frames[] = {
+      {7, {Input(2001, 0)}},
+      {8, {Input(2001, 1)}},
+      {9, {Input(2002, 0), Input(2002, 1)}},
+  };
+  for (const auto& f : frames)
+  {
+    ZFFeedTestInput(f.mFrame);
+    EXPECT_EQ(Pump(), f.mDelivered) << f.mFrame;
+    EXPECT_FALSE(CompatTooltipIsShown(mMain->mTooltipProviderHWnd)) << f.mFrame;
+  }
+  ZFClearTestInput();
   ZFSetTooltipTextReader(nullptr);
 }
 
