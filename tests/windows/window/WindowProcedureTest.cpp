@@ -19,6 +19,19 @@ namespace
 {
 class WindowProcedureTest : public ZTSDLWindowTest
 {
+protected:
+  // inElement's tool over the main window's corner and the pointer resting on it past the
+  // system's delay: its tip shows.
+  void ShowTipOf(ZOUIElement* inElement)
+  {
+    mMain->AddTooltip(inElement, ZCRect(0.0f, 0.0f, 50.0f, 50.0f));
+    int64_t ticks = 0, perSecond = 1;
+    ASSERT_TRUE(CompatGetCounterFrequency(&perSecond) && CompatReadCounter(&ticks));
+    const double t0 = double(ticks) / double(perSecond) + 1000.0;
+    mMain->TrackTooltip(10.0f, 10.0f, t0);
+    mMain->UpdateTooltip(t0 + 1.0);
+    ASSERT_TRUE(CompatTooltipIsShown(mMain->mTooltipProviderHWnd));
+  }
 };
 
 TEST_F(WindowProcedureTest, WindowsCarryTheTitleAndCascadeOffExistingOnes)
@@ -505,13 +518,7 @@ TEST_F(WindowProcedureTest, TestInputClicksTakeTheSystemClicksPath)
 {
   sTipElements[0] = MakeScreen();
   ZFSetTooltipTextReader(&TipText);
-  mMain->AddTooltip(sTipElements[0], ZCRect(0.0f, 0.0f, 50.0f, 50.0f));
-  int64_t ticks = 0, perSecond = 1;
-  ASSERT_TRUE(CompatGetCounterFrequency(&perSecond) && CompatReadCounter(&ticks));
-  const double t0 = double(ticks) / double(perSecond) + 1000.0;
-  mMain->TrackTooltip(10.0f, 10.0f, t0);
-  mMain->UpdateTooltip(t0 + 0.5);
-  ASSERT_TRUE(CompatTooltipIsShown(mMain->mTooltipProviderHWnd));
+  ASSERT_NO_FATAL_FAILURE(ShowTipOf(sTipElements[0]));
 
   setenv("ZARNITH_TEST_INPUT", "7:2001:0:1;8:2001:1:1;9:2002:0:1;9:2002:1:1", 1);
   ZFReadTestInputFromEnvironment();
@@ -541,13 +548,7 @@ TEST_F(WindowProcedureTest, TheTipIsTheElementsTooltipTextAsPlainText)
 {
   ZOUIElement* element = MakeScreen();
   element->mTooltipText = ZUString(u"<b>Fire</b> [c=ff0000]&amp;%s");
-  mMain->AddTooltip(element, ZCRect(0.0f, 0.0f, 50.0f, 50.0f));
-  int64_t ticks = 0, perSecond = 1;
-  ASSERT_TRUE(CompatGetCounterFrequency(&perSecond) && CompatReadCounter(&ticks));
-  const double t0 = double(ticks) / double(perSecond) + 1000.0;
-  mMain->TrackTooltip(10.0f, 10.0f, t0);
-  mMain->UpdateTooltip(t0 + 1.0);
-  ASSERT_TRUE(CompatTooltipIsShown(mMain->mTooltipProviderHWnd));
+  ASSERT_NO_FATAL_FAILURE(ShowTipOf(element));
   EXPECT_EQ(CompatTooltipGetLines(mMain->mTooltipProviderHWnd),
             std::vector<std::u16string>{u"<b>Fire</b> [c=ff0000]&amp;%s"});
   PushButton(mMain, true, SDL_BUTTON_LEFT);
