@@ -206,6 +206,8 @@ void ZFFeedTestInput(uint32 inFrame)
       window->mMouseY = input.mValue;
       gWindowManager->QueueAnalogInput(window, 0, input.mCode, 2, 1.0f);
     }
+    else if (input.mCode >= 2001 && input.mCode <= 2003 && (input.mKind == EIET_Press || input.mKind == EIET_Release))
+      gWindowManager->QueuePointerButton(window, input.mCode, input.mKind);
     else if (ZFIsAnalogTestInputCode(input.mCode))
       gWindowManager->QueueAnalogInput(window, 0, input.mCode, input.mKind, input.mValue);
     else

@@ -5,7 +5,10 @@
 //   for the main window, so that it takes the real routing (screens, input handler, brain).
 //   Codes 1014 to 1019 (the sticks and triggers) are analog events; code 2000 is a pointer
 //   move, "F[+P]:2000:x:y", which puts the main window's mouse at (x, y) and then sends code
-//   2000 as the window does for a move (an analog event of type 2, value 1). Other codes are digital events of that kind (0 press, 1 release, 2 repeat).
+//   2000 as the window does for a move (an analog event of type 2, value 1). A press or release
+//   of a mouse button (codes 2001 to 2003, kind 0 or 1) takes the path of the system's click
+//   (QueuePointerButton: pop-ups, modifiers, the tooltip). Other codes are digital events of
+//   that kind (0 press, 1 release, 2 repeat).
 //
 // An item that falls due on a frame the main loop does not feed (a threaded sector load) is fed
 // on the next frame it does, after the items of earlier frames: late, never lost.

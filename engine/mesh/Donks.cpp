@@ -89,15 +89,18 @@ void ZOVisibleDonk::OnMemberVarChanged(const ZChar* inPath)
     UpdateWorldTransform();
   }
   UpdateFlipCulling();
+  // An edit of mInvisible or mIsMovementColliding reaches the skip flags now.
+  UpdateSkipFlags();
   ZFResetMainWindowRenderTime();
   ZOObject::OnMemberVarChanged(inPath);
 }
 
 void ZOVisibleDonk::Tick()
 {
+  // The skip flags are refreshed where their inputs change (UpdateSkipFlags): an idle donk costs
+  // nothing here.
   if (mAttachmentParentDonk)
     UpdateLocationFromAttachment();
-  UpdateSkipFlags();
 }
 
 void ZOVisibleDonk::AddToWorld()
@@ -321,6 +324,12 @@ void ZOVisibleDonk::SetScale(const ZCVector3& inScale)
   UpdateDonkToEntity();
   UpdateWorldTransform();
   UpdateFlipCulling();
+}
+
+void ZOVisibleDonk::SetMovementColliding(ZPBool inColliding)
+{
+  mIsMovementColliding = inColliding;
+  UpdateSkipFlags();
 }
 
 void ZOVisibleDonk::SetInvisible(ZPBool inInvisible)

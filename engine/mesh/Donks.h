@@ -269,6 +269,9 @@ public:
   void SetRotation(const ZCEulerRot& inRotation);
   void SetScale(const ZCVector3& inScale);
   void SetInvisible(ZPBool inInvisible);
+  // mIsMovementColliding = inColliding, then UpdateSkipFlags: the skip flags follow their inputs
+  // when those change, not every frame.
+  void SetMovementColliding(ZPBool inColliding);
   // mDonkToEntity and mEntityToDonk from mLocation, mRotation and mScale; a donk exactly on its
   // entity (location and rotation 0, scale exactly 1) uses none and leaves both matrices alone.
   void UpdateDonkToEntity();
@@ -281,7 +284,10 @@ public:
   // Bit 2 for every donk that is not a rigid or skinned mesh donk; then UpdateSkipFlags.
   void UpdateMeshSkipBit();
   // mSkipFlags = the kept bit 2 | 32 when not movement colliding | 64 when this donk or its owner
-  // is invisible | the owner's part (512 when editor-invisible, its GetDonkSkipFlags).
+  // is invisible | the owner's part (512 when editor-invisible, its GetDonkSkipFlags). Run by
+  // whatever changes one of those inputs (SetMovementColliding, SetInvisible, the owner's
+  // SetInvisible and UpdateDonkSkipFlags, member edits, replication, entering the world), so the
+  // per-frame update need not.
   void UpdateSkipFlags();
   // Leaves every light's lit-donk arrays and frees mLighters.
   void ClearLighters();

@@ -54,7 +54,7 @@ void ZORigidMeshDonk::PostLoad()
   if (mIsMovementColliding && mRigidMesh && !mRigidMesh->mShouldAllowCollisionChecksWithNoCSD &&
       mRigidMesh->mCollisionShapeDescription.IsEmpty())
   {
-    mIsMovementColliding = 0;
+    SetMovementColliding(0);
     ZFPrintf(gTextWriter, u"Set rigid mesh donk <%ls> with no rigid mesh collision to be non-colliding",
              GetFullPath().GetCString());
   }

@@ -41,5 +41,7 @@ ZOObject* ZFSpawnEntity(ZOClass* inClass, const ZCVector3& inLocation, const ZCE
                         ZOAvatar* inAvatar, ZOObject* inTemplate);
 // Destroys inEntity.
 void ZFDestroyEntity(ZEEntity* inEntity);
+// After replicated members of inEntity arrived: its donks' skip flags follow what changed.
+void ZFUpdateEntityDonkSkipFlags(ZEEntity* inEntity);
 // A refused create takes back its entity: destroyed, and out of its sector.
 void ZFTakeBackCreatedEntity(ZEEntity* inEntity);

@@ -715,6 +715,9 @@ bool ZONetworkObject::ReceivePacket(ZUBasePacketInputStream& inStream)
       }
       if (!stream.ReadMembers())
         return Refuse(inStream, u"bad member record");
+      // The skip flags read members that may have arrived (mInvisible and others).
+      if (ZEEntity* entity = AsEntity())
+        ZFUpdateEntityDonkSkipFlags(entity);
       return true;
     }
     case PKT_TYPE_OBJECT_CALL:

@@ -3,6 +3,7 @@
 #include "engine/particles/ParticleFlowControl.h"
 
 #include "engine/particles/Particles.h"
+#include "engine/particles/PhysicsFluidParticles.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/GlobalFunctions.h"
@@ -387,10 +388,36 @@ void ZOParticleFlowControlUnit::FlowTickCore(ZUParticleFlowSpriteUnitData* ioDat
 // The noisy nozzle.
 // ---------------------------------------------------------------------------------------------
 
-bool ApplyNoisyNozzle(const ZCPackedNoisyNozzleRecord& inRecord, ZUParticleManagedSpriteUnitData* ioData,
+bool ZFFreeNewParticle(ZUParticleBaseSpriteUnitData* ioData, ZCSpriteParticle* ioParticle)
+{
+  if (!ioData || !ioParticle || !ioData->mUnit)
+    return false;
+  if (ZOPhysicsEngineFluidParticleUnit::sClass && ioData->mUnit->IsOfClass(ZOPhysicsEngineFluidParticleUnit::sClass))
+    return ZFHideNewFluidParticle(reinterpret_cast<const uint8*>(ioParticle));
+  // Only the sprite units keep their particles in a pool; a record outside it, or one that is
+  // not a live slot, is not the pool's to free.
+  if (!ZOParticleUnit::sClass || !ioData->mUnit->IsOfClass(ZOParticleUnit::sClass))
+    return false;
+  auto* managed = static_cast<ZUParticleManagedSpriteUnitData*>(ioData);
+  const ZCParticleSlotPool& pool = managed->mPool;
+  // Addresses as numbers: the record may lie outside the pool.
+  const uintptr_t raw = reinterpret_cast<uintptr_t>(ioParticle);
+  const uintptr_t first = reinterpret_cast<uintptr_t>(pool.mRecords);
+  if (!pool.mRecords || pool.mStride <= 0 || raw < first)
+    return false;
+  const size_t at = size_t(raw - first);
+  const size_t index = at / size_t(pool.mStride);
+  if (at % size_t(pool.mStride) != 0 || index >= size_t(pool.mHighWater) || ioParticle->mIndex != int32(index))
+    return false;
+  FreeParticle(managed, ioParticle);
+  return true;
+}
+
+bool ApplyNoisyNozzle(const ZCPackedNoisyNozzleRecord& inRecord, ZUParticleBaseSpriteUnitData* ioData,
                       ZCSpriteParticle* ioParticle, int32 inVelocityOffset, int32 inPerlinNoiseOffset,
                       int32 inPhrictionOffset, float inSpawnTime, const ZCVector3& inLocalOffset,
-                      const ZCMatrix& inDonkObjectToWorld, bool inWorldSpace, int32 inRotationRateOffset)
+                      const ZCMatrix& inDonkObjectToWorld, bool inWorldSpace, int32 inRotationRateOffset,
+                      bool inFullRecord)
 {
   // 1: offset and direction by style.
   const float radius = inRecord.mRadius;
@@ -432,7 +459,7 @@ bool ApplyNoisyNozzle(const ZCPackedNoisyNozzleRecord& inRecord, ZUParticleManag
   // 4: not born under the clamp.
   if (inRecord.mEmissionClampLevel != 0.0f && n <= inRecord.mEmissionClampLevel)
   {
-    FreeParticle(ioData, ioParticle);
+    ZFFreeNewParticle(ioData, ioParticle);
     return false;
   }
 
@@ -452,7 +479,8 @@ bool ApplyNoisyNozzle(const ZCPackedNoisyNozzleRecord& inRecord, ZUParticleManag
     *FieldAt<float>(ioParticle, inPhrictionOffset) = f;
 
   // 7-8.
-  ioParticle->mPosition += inWorldSpace ? inDonkObjectToWorld.TransformDirection(offset) : offset;
+  if (inFullRecord)
+    ioParticle->mPosition += inWorldSpace ? inDonkObjectToWorld.TransformDirection(offset) : offset;
   if (inRecord.mAccentuateNoise)
   {
     n *= n;
@@ -470,7 +498,7 @@ bool ApplyNoisyNozzle(const ZCPackedNoisyNozzleRecord& inRecord, ZUParticleManag
 
   // 10-11: displacement and velocity along the rotated direction, in every space.
   const ZCVector3 rotated = inDonkObjectToWorld.TransformDirection(direction);
-  if (inRecord.mDisplacementOffset != 0.0f)
+  if (inRecord.mDisplacementOffset != 0.0f && inFullRecord)
     ioParticle->mPosition += rotated * (n * inRecord.mDisplacementOffset);
   if (inVelocityOffset)
   {
@@ -503,16 +531,19 @@ bool ApplyNoisyNozzle(const ZCPackedNoisyNozzleRecord& inRecord, ZUParticleManag
         scaled(inRecord.mSpinRate, inRecord.mDoSpin, inRecord.mDoSpinFlow, inRecord.mDoSpinASR);
 
   // 14: damping and chaining by noise or flow.
-  int16 flags = ioParticle->mFlags;
-  if (inRecord.mDoPhriction)
-    flags |= EPF_PerlinDamping;
-  if (inRecord.mDoPhrictionFlow)
-    flags |= EPF_PhrictionDamping;
-  if (inRecord.mDoChaining)
-    flags |= EPF_ChainFactorA;
-  if (inRecord.mDoChainingFlow)
-    flags |= EPF_ChainFactorB;
-  ioParticle->mFlags = flags;
+  if (inFullRecord)
+  {
+    int16 flags = ioParticle->mFlags;
+    if (inRecord.mDoPhriction)
+      flags |= EPF_PerlinDamping;
+    if (inRecord.mDoPhrictionFlow)
+      flags |= EPF_PhrictionDamping;
+    if (inRecord.mDoChaining)
+      flags |= EPF_ChainFactorA;
+    if (inRecord.mDoChainingFlow)
+      flags |= EPF_ChainFactorB;
+    ioParticle->mFlags = flags;
+  }
 
   // 15-16: alpha and rotation.
   ioParticle->mInitialColor.mA =
@@ -523,6 +554,8 @@ bool ApplyNoisyNozzle(const ZCPackedNoisyNozzleRecord& inRecord, ZUParticleManag
   ioParticle->mRotation = rotation;
 
   // 17: lifetime, with its inverse and life fraction after each factor.
+  if (!inFullRecord)
+    return true;
   auto scaleLifetime = [&](float inFactor) {
     ioParticle->mLifetime *= inFactor;
     ioParticle->mInverseLifetime = 1.0f / ioParticle->mLifetime;

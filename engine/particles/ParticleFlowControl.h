@@ -34,11 +34,19 @@ struct ZCPackedNoisyNozzleRecord
 static_assert(sizeof(ZCPackedNoisyNozzleRecord) == ZOPUNNoisyNozzle::kPackedSize, "the node's packed copy");
 
 // Shapes a newborn particle (already linked, placed and coloured). False when the noise fell at
-// or under the clamp: the particle has been freed and must not be touched.
-bool ApplyNoisyNozzle(const ZCPackedNoisyNozzleRecord& inRecord, ZUParticleManagedSpriteUnitData* ioData,
+// or under the clamp: the particle has been freed (ZFFreeNewParticle) and must not be touched.
+// A fluid record (inFullRecord false) is only the record's first 64 bytes and its node data: its
+// place, flags and lifetime are the runtime's, so the nozzle leaves those alone.
+bool ApplyNoisyNozzle(const ZCPackedNoisyNozzleRecord& inRecord, ZUParticleBaseSpriteUnitData* ioData,
                       ZCSpriteParticle* ioParticle, int32 inVelocityOffset, int32 inPerlinNoiseOffset,
                       int32 inPhrictionOffset, float inSpawnTime, const ZCVector3& inLocalOffset,
-                      const ZCMatrix& inDonkObjectToWorld, bool inWorldSpace, int32 inRotationRateOffset);
+                      const ZCMatrix& inDonkObjectToWorld, bool inWorldSpace, int32 inRotationRateOffset,
+                      bool inFullRecord = true);
+
+// Ends a particle that is not to be born. A live slot of a managed unit data's pool is unlinked and
+// freed; a fluid record is hidden until its id is made again (the runtime owns the particle);
+// any other record is left to its caller. True when the particle was ended here.
+bool ZFFreeNewParticle(ZUParticleBaseSpriteUnitData* ioData, ZCSpriteParticle* ioParticle);
 
 #define ZCFLOWCONTROLPARAMS_MEMBERS(X)                                      \
   X(Member, ZCNoiseSpec, mFlowNoiseSpec, ZREFL_RECORD(ZCNoiseSpec), 0x0)   \

@@ -2,7 +2,9 @@
 
 #include "engine/mesh/DonkOwner.h"
 #include "engine/mesh/Donks.h"
+#include "engine/particles/ParticleFlowControl.h"
 #include "engine/particles/ParticleSprite.h"
+#include "engine/particles/PhysicsFluidParticles.h"
 #include "engine/particles/Particles.h"
 #include "engine/physics/Octree.h"
 #include "foundation/core/FrameClock.h"
@@ -512,10 +514,21 @@ float ZOPUNFrameIndexByLoop::GetFrame(int32 inFirstFrame, int32 inLastFrame, flo
   return float(int64(inFirstFrame) + step);
 }
 
+namespace
+{
+// A fluid record is the sprite record's first 64 bytes and its node data: the runtime places,
+// ages and collides its particles, so a node writes neither place, flags nor lifetime there.
+bool IsFluidData(const ZUParticleUnitDataBase* inData)
+{
+  return ZOPhysicsEngineFluidParticleUnit::sClass && inData->mUnit &&
+         inData->mUnit->IsOfClass(ZOPhysicsEngineFluidParticleUnit::sClass);
+}
+}  // namespace
+
 void ZOPUNVelocityByCollision::UpdateParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const
 {
   if (!inUnitData || !ioParticle || !inUnitData->mUnit ||
-      !inUnitData->mUnit->IsOfClass(ZOParticleUnitSpriteBase::sClass))
+      !inUnitData->mUnit->IsOfClass(ZOParticleUnitSpriteBase::sClass) || IsFluidData(inUnitData))
     return;
   // Nothing to bounce without a velocity field reserved by another node.
   const int32 velocityOffset = static_cast<ZOParticleUnitSpriteBase*>(inUnitData->mUnit)->mVelocityDataOffset;
@@ -654,7 +667,8 @@ void ZOPINSpawnAtOffset::InitParticle(ZUParticleUnitDataBase* inUnitData, uint8*
   ZCVector3 p = EvaluateForParticle(mOffset, data->mElapsedTime, data->mUserFunctionParams);
   if (SpriteUnitOf(data)->mUseWorldSpaceVerts && data->mDonk)
     p = data->mDonk->mObjectToWorld.TransformPoint(p);
-  reinterpret_cast<ZCSpriteParticle*>(ioParticle)->mPosition = p;
+  if (!IsFluidData(data))
+    reinterpret_cast<ZCSpriteParticle*>(ioParticle)->mPosition = p;
 }
 
 void ZOPINSpawnInSphere::InitParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const
@@ -667,7 +681,10 @@ void ZOPINSpawnInSphere::InitParticle(ZUParticleUnitDataBase* inUnitData, uint8*
     return EvaluateForParticle(self->first->mRadius, self->second->mElapsedTime, self->second->mUserFunctionParams);
   };
   const std::pair<const ZOPINSpawnInSphere*, ZUParticleBaseSpriteUnitData*> context(this, data);
-  reinterpret_cast<ZCSpriteParticle*>(ioParticle)->mPosition = ZFSpawnInSpherePosition(radius, &context);
+  // The draws happen either way, so the nodes after this one see the same numbers.
+  const ZCVector3 p = ZFSpawnInSpherePosition(radius, &context);
+  if (!IsFluidData(data))
+    reinterpret_cast<ZCSpriteParticle*>(ioParticle)->mPosition = p;
 }
 
 void ZOPINVelocity::InitParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const
@@ -693,6 +710,28 @@ void ZOPINRotationAndRate::InitParticle(ZUParticleUnitDataBase* inUnitData, uint
   ZCSpriteParticle* particle = reinterpret_cast<ZCSpriteParticle*>(ioParticle);
   particle->mInitialRotation = data->mRotationAccumulator + EvaluateForParticle(mRotation, t, data->mUserFunctionParams);
   particle->mRotation = particle->mInitialRotation;
+}
+
+void ZOPUNNoisyNozzle::InitParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const
+{
+  ZUParticleBaseSpriteUnitData* data = SpriteDataOf(inUnitData);
+  if (!data || !ioParticle)
+    return;
+  // The members from mAccentuateNoise on lie as the baked record does.
+  ZCPackedNoisyNozzleRecord record;
+  std::memcpy(static_cast<void*>(&record), &mAccentuateNoise, kPackedSize);
+  const ZOParticleUnitSpriteBase* unit = SpriteUnitOf(data);
+  ZCMatrix donkToWorld;
+  if (data->mDonk)
+    donkToWorld = data->mDonk->mObjectToWorld;
+  else
+    donkToWorld.SetIdentity();
+  const ZCVector3 localOffset = ZOParticleUnit::sClass && unit->IsOfClass(ZOParticleUnit::sClass)
+                                    ? static_cast<const ZOParticleUnit*>(unit)->mLocalOffsetPosition
+                                    : ZCVector3(0.0f, 0.0f, 0.0f);
+  ApplyNoisyNozzle(record, data, reinterpret_cast<ZCSpriteParticle*>(ioParticle), unit->mVelocityDataOffset,
+                   unit->mPerlinNoiseDataOffset, unit->mPhrictionDataOffset, data->mSpawnAccumulator, localOffset,
+                   donkToWorld, unit->mUseWorldSpaceVerts != 0, unit->mRotationRateDataOffset, !IsFluidData(data));
 }
 
 void ZOPINColor::InitParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const

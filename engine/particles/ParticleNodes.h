@@ -506,6 +506,9 @@ public:
     return EPDF_Velocity | EPDF_RotationRate | EPDF_InitialSize | EPDF_PerlinNoiseFactor | EPDF_PhrictionFactor;
   }
   void BakeParameters(uint8* inBlock, uint32 inBlockSize, uint32& ioCursor) override;
+  // The baked spawn's nozzle step on one record; a particle under the clamp is ended as the unit
+  // data allows (ZFFreeNewParticle).
+  void InitParticle(ZUParticleUnitDataBase* inUnitData, uint8* ioParticle) const override;
   ZREFL_REFLECTED_CLASS(ZOPUNNoisyNozzle)
 };
 

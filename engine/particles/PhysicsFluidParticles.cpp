@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 ZREFL_DEFINE_CLASS(ZOPhysicsEngineFluidParticleUnit, ZOPHYSICSENGINEFLUIDPARTICLEUNIT_MEMBERS)
 
@@ -42,6 +43,8 @@ struct ZCFluidState
   ZUArray<uint32> mCreatedIds;
   uint32 mCreatedIdCount = 0;
   uint8* mRecords = nullptr;
+  // One flag per record: hidden until its id is made again.
+  std::vector<uint8> mHidden;
   ZUPhysicsEngineFluidParticleUnitData* mGlobalUnitData = nullptr;
   int32 mBillboardOrientation = 0;
   ZOMaterial* mMaterial = nullptr;
@@ -81,6 +84,12 @@ uint8* RecordOf(uint32 inId)
   return state.mRecords + size_t(inId) * size_t(state.mStride);
 }
 
+bool IsHidden(uint32 inId)
+{
+  const ZCFluidState& state = State();
+  return inId < state.mHidden.size() && state.mHidden[inId] != 0;
+}
+
 ZUString NameOf(const ZOObject* inObject)
 {
   if (!inObject || inObject->mID == ZUID())
@@ -114,7 +123,7 @@ void FillFluidVertexBuffer()
   {
     const ZCPhysicsFluidParticle& particle = particles[i];
     const uint8* raw = RecordOf(particle.mId);
-    if (!raw)
+    if (!raw || IsHidden(particle.mId))
       continue;
     const ZCSpriteParticle* record = reinterpret_cast<const ZCSpriteParticle*>(raw);
     const float instance[10] = {particle.mPosition.mX, particle.mPosition.mY, particle.mPosition.mZ,
@@ -224,6 +233,7 @@ ZUPhysicsEngineFluidParticleUnitData::ZUPhysicsEngineFluidParticleUnitData(ZOPhy
     inUnit->mTotalParticlesToSpawn = 0;
     std::free(state.mRecords);
     state.mRecords = static_cast<uint8*>(std::calloc(size_t(kFluidParticleCapacity), size_t(state.mStride)));
+    state.mHidden.assign(size_t(kFluidParticleCapacity), 0);
     state.mCreatedIds.Clear(kFluidParticleCapacity);
     state.mCreatedIds.SetLength(kFluidParticleCapacity);
     std::memset(state.mCreatedIds.GetBasePtr(), 0, sizeof(uint32) * size_t(kFluidParticleCapacity));
@@ -317,9 +327,17 @@ void UpdateFluidParticles(uint32 inFrameCount)
       ++state.mSkippedIdCount;
       continue;
     }
+    // A made id is a new particle: whatever hid the record's last one is over.
+    const uint32 id = state.mCreatedIds[int32(i)];
+    state.mHidden[id] = 0;
     for (ZOParticleInitNode* node : state.mInitNodes)
+    {
       if (node)
         node->InitParticle(data, record);
+      // A refused particle takes no further init node.
+      if (state.mHidden[id])
+        break;
+    }
     reinterpret_cast<ZCSpriteParticle*>(record)->mLifeFraction = 0.0f;
   }
   state.mCreatedIdCount = 0;
@@ -334,6 +352,8 @@ void UpdateFluidParticles(uint32 inFrameCount)
       ++state.mSkippedIdCount;
       continue;
     }
+    if (IsHidden(particles[i].mId))
+      continue;
     reinterpret_cast<ZCSpriteParticle*>(record)->mLifeFraction =
         1.0f - particles[i].mLifetime * state.mInverseLifetime;
     for (ZOParticleUpdateNode* node : state.mUpdateNodes)
@@ -383,6 +403,22 @@ void DrawFluidParticles(ZCRenderLight* inLight, ZUCameraView* inView)
     ZRSetCullMode(inView->mCullClockwise);
 }
 
+bool ZFHideNewFluidParticle(const uint8* inRecord)
+{
+  ZCFluidState& state = State();
+  // Addresses as numbers: the pointer may belong to anything.
+  const uintptr_t record = reinterpret_cast<uintptr_t>(inRecord);
+  const uintptr_t first = reinterpret_cast<uintptr_t>(state.mRecords);
+  if (!inRecord || !state.mRecords || record < first || state.mStride <= 0)
+    return false;
+  const size_t at = size_t(record - first);
+  const size_t id = at / size_t(state.mStride);
+  if (at % size_t(state.mStride) != 0 || id >= state.mHidden.size())
+    return false;
+  state.mHidden[id] = 1;
+  return true;
+}
+
 void ZFReleaseFluidParticleBuffers()
 {
   ZCFluidState& state = State();
@@ -422,6 +458,8 @@ ZCFluidParticleStats ZFGetFluidParticleStats()
                               state.mStride,
                               state.mLastUpdateFrame,
                               state.mSkippedIdCount,
+                              int32(std::count(state.mHidden.begin(), state.mHidden.end(), uint8(1))),
+                              state.mFilledCount,
                               RecordOf,
                               static_cast<uint8*>(state.mParticleData),
                               state.mCreatedIds.GetBasePtr(),

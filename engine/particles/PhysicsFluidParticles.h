@@ -101,6 +101,11 @@ void DrawFluidParticles(ZCRenderLight* inLight, ZUCameraView* inView);
 // True once the fluid exists and the runtime is in use: the scene pass draws the batch.
 bool ZFIsFluidParticleBatchInUse();
 
+// A record an init node refused (a noisy nozzle under its clamp): the runtime keeps the particle,
+// but it is neither updated nor drawn until the runtime makes its id again. False for a pointer
+// that is not a fluid record.
+bool ZFHideNewFluidParticle(const uint8* inRecord);
+
 // Around a device reset: the instance buffer goes (it is made again on the next fill).
 void ZFReleaseFluidParticleBuffers();
 // Releases the fluid and everything made with it (before the runtime's scene goes at shutdown;
@@ -118,6 +123,9 @@ struct ZCFluidParticleStats
   uint32 mLastUpdateFrame;
   // Runtime ids at or past the record block's end, skipped rather than written out of bounds.
   int32 mSkippedIdCount;
+  // Records hidden since their id was made (ZFHideNewFluidParticle), and the instances filled.
+  int32 mHiddenCount;
+  int32 mFilledCount;
   // The record of a particle id (null past the block).
   uint8* (*mRecordOf)(uint32 inId);
   // The runtime's buffers, as it fills them.

@@ -199,7 +199,7 @@ void ZOSOSetCollision::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32, 
         donk->mIsMovementColliding == mCollidable)
       continue;
     donk->mIsMovementBlocking = mMovementBlocking;
-    donk->mIsMovementColliding = mCollidable;
+    donk->SetMovementColliding(mCollidable);
     entity->mCanBlock = mMovementBlocking;
     // A client changes its own copy only: the call goes out from where the state is decided.
     if (!mShouldReplicateToClients || !entity->mShouldReplicate || ZFIsClient())

@@ -767,6 +767,16 @@ void ZUPlatformWindowManager::QueueAnalogInput(ZUPlatformWindow* inWindow, int32
   mQueuedEvents.Append({EQWE_AnalogInput, inWindow, inController, inCode, inEventType, inValue});
 }
 
+void ZUPlatformWindowManager::QueuePointerButton(ZUPlatformWindow* inWindow, int32 inCode, int32 inEventType)
+{
+  mQueuedEvents.Append({EQWE_PointerButton, inWindow, 0, inCode, inEventType, 1.0f});
+}
+
+void ZUPlatformWindowManager::DeliverPointerButton(ZUPlatformWindow* inWindow, int32 inCode, int32 inEventType)
+{
+  inWindow->HandleInput(0, inCode, inEventType, 1.0f);
+}
+
 void ZUPlatformWindowManager::QueueClose(ZUPlatformWindow* inWindow)
 {
   mQueuedEvents.Append({EQWE_Close, inWindow, 0, 0, 0, 0.0f});
@@ -811,6 +821,9 @@ void ZUPlatformWindowManager::DeliverQueuedEvents()
         break;
       case EQWE_Close:
         CloseWindow(event.mWindow);
+        break;
+      case EQWE_PointerButton:
+        DeliverPointerButton(event.mWindow, event.mCode, event.mEventType);
         break;
       default:
         break;

@@ -72,6 +72,8 @@ enum EQueuedWindowEvent
   EQWE_Input = 0,
   EQWE_AnalogInput = 1,
   EQWE_Close = 2,
+  // A mouse button (codes 2001 to 2003) pressed or released, delivered as the platform's click.
+  EQWE_PointerButton = 3,
 };
 
 struct ZCQueuedWindowEvent
@@ -155,6 +157,12 @@ public:
   void QueueAnalogInput(ZUPlatformWindow* inWindow, int32 inController, int32 inCode, int32 inEventType,
                         float inValue);
   void QueueClose(ZUPlatformWindow* inWindow);
+  // A mouse button press or release (inEventType EIET_Press or EIET_Release) that takes the path
+  // of the platform's own click (DeliverPointerButton), tooltip and pop-ups included.
+  void QueuePointerButton(ZUPlatformWindow* inWindow, int32 inCode, int32 inEventType);
+  // What a platform does with a click over inWindow; without a platform of its own, the
+  // window's HandleInput for controller 0.
+  virtual void DeliverPointerButton(ZUPlatformWindow* inWindow, int32 inCode, int32 inEventType);
   // Closing the main window quits; closing another asks it to close at the next render.
   void CloseWindow(ZUPlatformWindow* inWindow);
   // Delivers what was queued before the call (what the delivery queues waits for the next).

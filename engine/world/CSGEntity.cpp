@@ -31,7 +31,7 @@ void Consume(ZOCSGMeshDonk* ioDonk)
 {
   ioDonk->mOnlyDrawWireframe = 1;
   ioDonk->mIsMovementBlocking = 0;
-  ioDonk->mIsMovementColliding = 0;
+  ioDonk->SetMovementColliding(0);
 }
 
 ZUString IDText(const ZOObject* inObject)
@@ -155,7 +155,7 @@ void ZECSGMeshEntity::SetFromTriangles(const ZCCSGTriangles& inTriangles)
   mesh->ComputeBounds(true);
   mesh->UpdateBoundingSphereRadius();
   donk->mIsMovementBlocking = 1;
-  donk->mIsMovementColliding = 1;
+  donk->SetMovementColliding(1);
   donk->mOnlyDrawWireframe = 0;
   donk->SetRigidMesh(mesh);
 }

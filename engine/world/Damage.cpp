@@ -97,7 +97,7 @@ void ZEEntity::ExportParticleSystems()
     donk->mScale = ZCVector3(donk->mScale.mX * mScale.mX, donk->mScale.mY * mScale.mY, donk->mScale.mZ * mScale.mZ);
     donk->mSelfDestructWhenEmpty = 0;
     donk->mIsMovementBlocking = 0;
-    donk->mIsMovementColliding = 0;
+    donk->SetMovementColliding(0);
 
     holder->mDyingTimes.Append(holder->mDyingDuration + gGameTime);
     holder->mVisibleDonks.Append(donk);

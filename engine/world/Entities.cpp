@@ -228,6 +228,8 @@ void ZEEntity::OnMemberVarChanged(const ZChar* inPath)
     }
   }
 
+  // mInvisible, mEditorInvisible or what a subclass's GetDonkSkipFlags reads may have changed.
+  UpdateDonkSkipFlags();
   ResetMainWindowRenderTime();
   ZOSustainedOperationTargetObject::OnMemberVarChanged(inPath);
 }
@@ -293,6 +295,7 @@ void ZEEntity::HandleNoLongerExistsOnHost()
 void ZEEntity::HandleClientReceivedReplication()
 {
   UpdateTransforms();
+  UpdateDonkSkipFlags();
   // Its references arrive later: until then it is in no sector's list.
   if (mDanglingReferenceCount > 0)
   {
@@ -723,6 +726,11 @@ void ZEEntity::SetInvisible(ZPBool inInvisible)
   if (!inInvisible)
     UpdateTransforms();
   mInvisible = inInvisible;
+  UpdateDonkSkipFlags();
+}
+
+void ZEEntity::UpdateDonkSkipFlags()
+{
   for (ZOVisibleDonk* donk : mVisibleDonks)
     if (donk)
       donk->UpdateSkipFlags();
@@ -866,13 +874,14 @@ void ZEEntity::RepairDonkReferences()
 
 ZPInt ZEEntity::SetCollisionMembers(ZPBool inMovementBlocking, ZPBool inMovementColliding)
 {
-  // Only the members: skip flags, physics and the octree follow elsewhere. An entity without a
-  // main donk still takes its blocking switch.
+  // Only the members and the skip flags that follow them (no per-frame update refreshes them
+  // later): physics and the octree follow elsewhere. An entity without a main donk still takes
+  // its blocking switch.
   mCanBlock = inMovementBlocking;
   if (mMainDonk)
   {
     mMainDonk->mIsMovementBlocking = inMovementBlocking;
-    mMainDonk->mIsMovementColliding = inMovementColliding;
+    mMainDonk->SetMovementColliding(inMovementColliding);
   }
   return 0;
 }

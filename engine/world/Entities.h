@@ -221,6 +221,9 @@ public:
   void SetLightsActive(bool inActive);
   // Nothing when unchanged; otherwise stores mInvisible and recomputes every donk's skip flags.
   void SetInvisible(ZPBool inInvisible);
+  // Every donk's UpdateSkipFlags: after a change to what the donks' skip flags read of this entity
+  // (mInvisible, mEditorInvisible, the inputs of GetDonkSkipFlags) made other than by SetInvisible.
+  void UpdateDonkSkipFlags();
   // Asserts mEverMoves; switches the main donk's body between entity- and simulation-driven when
   // type 1 is entered or left; answers the donk's result (1 when nothing was asked).
   int32 SetMovementType(int32 inMovementType);

@@ -40,7 +40,7 @@ ZOTexture* AsTexture(ZOObject* inObject)
 void SetMainDonkColliding(ZEEntity* inDepot, bool inColliding)
 {
   if (inDepot->mMainDonk)
-    inDepot->mMainDonk->mIsMovementColliding = inColliding ? 1 : 0;
+    inDepot->mMainDonk->SetMovementColliding(inColliding ? 1 : 0);
 }
 
 void AppendDepotIcon(ZEBaseInventoryObjectDepot* inDepot, ZOObject* inTexture, float inHalfWidth, float inHalfHeight,

@@ -90,6 +90,11 @@ void ZFDestroyEntity(ZEEntity* inEntity)
   inEntity->Destroy();
 }
 
+void ZFUpdateEntityDonkSkipFlags(ZEEntity* inEntity)
+{
+  inEntity->UpdateDonkSkipFlags();
+}
+
 void ZFTakeBackCreatedEntity(ZEEntity* inEntity)
 {
   inEntity->Destroy();

@@ -333,6 +333,7 @@ ZEEntity* ZOParticleAndTemplatePool::TakeFromTemplatePool(ZEEntity* inTemplate)
   toRet->mScale = inTemplate->mScale;
   toRet->mTimeToLive = inTemplate->mTimeToLive;
   toRet->mInvisible = inTemplate->mInvisible;
+  toRet->UpdateDonkSkipFlags();
   if (toRet->mShouldReplicate)
     if (ZONetworkObject* networkObject = toRet->AsNetworkObject())
       ZFQueueForReplication(networkObject);

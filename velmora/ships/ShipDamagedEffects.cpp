@@ -54,9 +54,10 @@ void SkirmishShipDamagedEffect::CreateDamagedEffectDonk(SkirmishShip* inShip)
   mEffectDonk = donk;
 
   donk->mIsMovementBlocking = 0;
-  donk->mIsMovementColliding = 0;
   donk->mIsShadowCaster = 0;
   donk->mOwner = inShip;
+  // The owner first: the skip flags read it.
+  donk->SetMovementColliding(0);
   if (SkirmishFlagShip::sClass && inShip->IsOfClass(SkirmishFlagShip::sClass))
     donk->mLocation.mZ = 0.1f;
   donk->SetIsSpawning(1);

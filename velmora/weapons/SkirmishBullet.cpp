@@ -82,7 +82,7 @@ void SkirmishBullet::HandleImpact(ZEEntity* inOther, ZCHitRecord* inHit)
   mVelocity = ZCVector3(0.0f, 0.0f, 0.0f);
   if (mMainDonk)
   {
-    mMainDonk->mIsMovementColliding = 0;
+    mMainDonk->SetMovementColliding(0);
     mMainDonk->mIsMovementBlocking = 0;
   }
   mCanBlock = 0;
@@ -127,7 +127,7 @@ void SkirmishBullet::OnSpawned()
   if (mShouldPool)
   {
     if (mMainDonk)
-      mMainDonk->mIsMovementColliding = 1;
+      mMainDonk->SetMovementColliding(1);
     mIsInert = 0;
     mNetChannelIndex = -1;
   }

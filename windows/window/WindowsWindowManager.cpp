@@ -562,6 +562,27 @@ void ZUWindowsWindowManager::PumpMessages()
     ReadExclusiveMouse();
 }
 
+void ZUWindowsWindowManager::DeliverPointerButton(ZUPlatformWindow* inWindow, int32 inCode, int32 inEventType)
+{
+  auto* window = dynamic_cast<ZUWindowsWindow*>(inWindow);
+  if (!window || inCode < 2001 || inCode > 2003 || (inEventType != EIET_Press && inEventType != EIET_Release) ||
+      FindWindow(window->GetHWND()) != window)
+  {
+    ZUPlatformWindowManager::DeliverPointerButton(inWindow, inCode, inEventType);
+    return;
+  }
+  // One click with the modifiers held now, at the pointer's place.
+  CompatWindowEvent event;
+  event.mKind = inEventType == EIET_Press ? ECEK_ButtonDown : ECEK_ButtonUp;
+  event.mWindow = window->GetHWND();
+  event.mCode = inCode - 2001;
+  event.mClicks = 1;
+  event.mX = static_cast<int32>(window->mMouseX);
+  event.mY = static_cast<int32>(window->mMouseY);
+  event.mModifiers = (mIsShiftDown ? ECM_Shift : 0) | (mIsControlDown ? ECM_Control : 0) | (mIsAltDown ? ECM_Alt : 0);
+  WindowProcedure(event);
+}
+
 void ZUWindowsWindowManager::WindowProcedure(const CompatWindowEvent& inEvent)
 {
   // Control+W switches the application's activity.

@@ -113,6 +113,8 @@ public:
 
   bool DefersTextureCreation() override;
   void PumpMessages() override;
+  // A queued click goes through the window procedure as the system's click would.
+  void DeliverPointerButton(ZUPlatformWindow* inWindow, int32 inCode, int32 inEventType) override;
   ZUPlatformWindow* CreatePlatformWindow(const ZCVector2& inPosition, int32 inWidth, int32 inHeight,
                                          const ZUString& inTitle, int32 inStyleFlags) override;
   void SetCursorPosition(int32 inX, int32 inY) override;

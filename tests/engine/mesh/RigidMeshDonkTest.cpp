@@ -293,6 +293,7 @@ TEST_F(RigidMeshDonkTest, ACollidingDonkWithoutShapesStopsCollidingAtLoad)
   donk->mIsMovementColliding = 1;
   donk->PostLoad();
   EXPECT_FALSE(donk->mIsMovementColliding);
+  EXPECT_NE(donk->mSkipFlags & EDSF_NotMovementColliding, 0u);
   const std::u16string expected =
       u"Set rigid mesh donk <" + std::u16string(donk->GetFullPath().GetCString()) + u"> with no rigid mesh collision to be non-colliding";
   EXPECT_NE(std::find(log.Lines().begin(), log.Lines().end(), expected), log.Lines().end());

@@ -168,7 +168,8 @@ TEST_F(VisibleDonkTest, SetCollisionMembersWritesTheMembersThroughTheUserFunctio
   EXPECT_EQ(donk->mIsMovementBlocking, 1);
   EXPECT_EQ(donk->mIsMovementColliding, 0);
   EXPECT_EQ(block.mReturnValue, 0);
-  EXPECT_EQ(donk->mSkipFlags, 0u);
+  // The skip flags follow the member at once: no per-frame update refreshes them later.
+  EXPECT_EQ(donk->mSkipFlags, static_cast<uint32>(EDSF_NotMovementColliding));
 
   // Without a main donk only the entity's switch changes.
   entity->mMainDonk = nullptr;

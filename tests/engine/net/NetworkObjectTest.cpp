@@ -851,3 +851,24 @@ TEST_F(NetworkObjectTest, WaitingReferencesResolveAndTheEntityJoinsItsSector)
 }
 
 }  // namespace
+
+// Replicated members of an entity reach its donks' skip flags at once: mInvisible arriving in a
+// member message hides the donk from the queries, and showing it again clears the bit.
+TEST_F(NetworkObjectTest, ReplicatedMembersReachTheEntitysDonkSkipFlags)
+{
+  SetRole(ENPT_Client);
+  ZTSessionPeer* host = ConnectPeer();
+  ZEEntity* entity = mEntities[1];
+  ZOVisibleDonk* donk = entity->mVisibleDonks[0];
+  donk->UpdateSkipFlags();
+  ASSERT_EQ(donk->mSkipFlags & EDSF_Invisible, 0u);
+  const uint32 index = uint32(ZEEntity::sClass->GetMemberVarIndex(ZUID(u"mInvisible", 1)));
+  for (const int32 invisible : {1, 0})
+  {
+    EXPECT_TRUE(DeliverDirect(entity, EngineConnectionTo(host),
+                              ZTByteWriter().U8(PKT_TYPE_OBJECT_MEMBERS).I32(1).U32(index).I32(8).I32(invisible)));
+    EXPECT_EQ(entity->mInvisible, invisible);
+    EXPECT_EQ((donk->mSkipFlags & EDSF_Invisible) != 0, invisible != 0);
+  }
+  EXPECT_EQ(BadPackets(), 0u);
+}

@@ -4,6 +4,7 @@
 // draw, and the fatal second owner.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -408,4 +409,73 @@ TEST_F(ZTFluidUnitTest, NoRuntimeAndSecondOwner)
   EXPECT_EQ(sBoxTexts.back(), text);
   EXPECT_EQ(second->mEmitter, nullptr);
   EXPECT_TRUE(ZFParticleSystemHasFluidUnit(other));
+}
+
+// The noisy nozzle on fluid records: it writes colour, size, spin and its node data but never a
+// place, flags or lifetime (the runtime's; the record has none), nor does a place node. A
+// particle under the clamp stays in the runtime but is hidden, neither updated nor drawn, until
+// the runtime makes its id again.
+TEST_F(ZTFluidUnitTest, NoisyNozzleShapesAndHidesFluidParticles)
+{
+  auto* unit = MakeFluidUnit(mSystem);
+  ZOPINSpawnAtOffset* offset = MakeNode<ZOPINSpawnAtOffset>();
+  offset->mOffset.mMin = ZCVector3(100.0f, 100.0f, 100.0f);
+  // Style 4: no offset, direction (1, 0, 0).
+  ZOPUNNoisyNozzle* nozzle = MakeNozzle(4, 0.0f);
+  nozzle->mVelocity = 3.0f;
+  nozzle->mDisplacementOffset = 9.0f;
+  // Whatever the noise, the mapped value is 1.
+  nozzle->mNoiseSpec.mThreshLow = nozzle->mNoiseSpec.mThreshHigh = 1.0f;
+  nozzle->mColorRed = 0.5f;
+  nozzle->mParticleScaleX = 2.0f;
+  nozzle->mParticleScaleY = 5.0f;
+  nozzle->mSpinRate = 4.0f;
+  nozzle->mDoTimeToLive = nozzle->mDoPhriction = 1;
+  // The nozzle tints the colour the colour node gave (a fluid record starts as zeros).
+  ZOPINColor* white = MakeNode<ZOPINColor>();
+  white->mColor = Constant(ZCFloatColor(1.0f, 1.0f, 1.0f, 1.0f));
+  unit->mParticleInitNodes.Append(offset);
+  unit->mParticleInitNodes.Append(white);
+  unit->mParticleInitNodes.Append(nozzle);
+  unit->mParticleUpdateNodes.Append(MakeNode<ZTFluidProbeUpdate>());
+  unit->ComputeDataLayout();
+  DataOn(unit, mDonk);
+  const int32 stride = ZFGetFluidParticleStats().mStride;
+  ASSERT_GT(stride, kFluidParticleFixedSize);
+  ASSERT_EQ(unit->mVelocityDataOffset, kFluidParticleFixedSize);
+
+  Step({{7, 3.0f}, {9, 1.0f}}, {7, 9});
+  UpdateFluidParticles(1);
+  const uint8* seven = ZFGetFluidParticleStats().mRecordOf(7);
+  const ZCSpriteParticle* particle = Record(7);
+  EXPECT_FLOAT_EQ(particle->mInitialColor.mR, 0.5f);
+  EXPECT_FLOAT_EQ(particle->mSize.mY, 5.0f);
+  EXPECT_TRUE(Read<ZCVector3>(seven, uint32(unit->mVelocityDataOffset)) == ZCVector3(3.0f, 0.0f, 0.0f));
+  EXPECT_FLOAT_EQ(Read<float>(seven, uint32(unit->mRotationRateDataOffset)), 4.0f);
+  // The record of id 8, between the two, is untouched.
+  const uint8* eight = ZFGetFluidParticleStats().mRecordOf(8);
+  EXPECT_TRUE(std::all_of(eight, eight + stride, [](uint8 inByte) { return inByte == 0; }));
+  EXPECT_EQ(ZFGetFluidParticleStats().mFilledCount, 2);
+  EXPECT_EQ(ZTFluidProbeUpdate::sUpdates, 2);
+
+  // Clamp above every value: both new particles are hidden; the runtime keeps them.
+  nozzle->mEmissionClampLevel = 1000.0f;
+  Step({{7, 2.0f}, {9, 0.5f}}, {7, 9});
+  UpdateFluidParticles(2);
+  EXPECT_EQ(ZFGetFluidParticleStats().mHiddenCount, 2);
+  EXPECT_EQ(ZFGetFluidParticleStats().mFilledCount, 0);
+  EXPECT_EQ(ZTFluidProbeUpdate::sUpdates, 2);
+
+  // Id 7 made again under an open nozzle is a new particle and shows; 9 stays hidden.
+  nozzle->mEmissionClampLevel = 0.0f;
+  Step({{7, 4.0f}, {9, 0.25f}}, {7});
+  UpdateFluidParticles(3);
+  EXPECT_EQ(ZFGetFluidParticleStats().mHiddenCount, 1);
+  EXPECT_EQ(ZFGetFluidParticleStats().mFilledCount, 1);
+  EXPECT_EQ(ZTFluidProbeUpdate::sUpdates, 3);
+
+  // Only a fluid record can be hidden.
+  uint8 elsewhere[64] = {};
+  EXPECT_FALSE(ZFHideNewFluidParticle(elsewhere));
+  EXPECT_FALSE(ZFHideNewFluidParticle(seven + 1));
 }

@@ -1,6 +1,7 @@
 // The stock particle nodes one particle at a time, as the physics fluid applies them: each init
 // node leaves a fresh record as the unit's baked spawn does (same seed, same draws), and each
 // update node changes a live one as the baked update loop does.
+#include "engine/particles/ParticleFlowControl.h"
 #include "tests/engine/particles/ParticleUnitFixture.h"
 
 #include <cmath>
@@ -203,5 +204,108 @@ TEST_F(NodePerParticleTest, UpdateNodesChangeALiveParticleByItsLife)
     loop->UpdateParticle(stripData, stripRecord.data());
     EXPECT_EQ(Read<float>(stripRecord.data(), kFilmStripFrameOffset), f.mFrame) << f.mLast << " " << f.mAge;
   }
+}
+// The noisy nozzle on one record computes what the baked spawn's nozzle step does (a fresh
+// record with the spawn's lifetime and flags); under its clamp it frees a live pool slot, and
+// leaves a record outside the pool to its caller.
+TEST_F(NodePerParticleTest, NoisyNozzleMatchesTheBakedSpawnAndFreesUnderItsClamp)
+{
+  mDonk->mObjectToWorld.SetFromTranslationAndEulerRot(ZCVector3(5.0f, 6.0f, 7.0f), ZCEulerRot(0, 8000, 0));
+  auto makeNozzle = [this](int32 inStyle, float inClamp) {
+    ZOPUNNoisyNozzle* nozzle = MakeNozzle(inStyle, inClamp);
+    nozzle->mDoVolume = 1;
+    nozzle->mDisplacementOffset = 0.5f;
+    nozzle->mVelocity = 3.0f;
+    nozzle->mNoiseSpec.mThreshLow = 0.25f;
+    nozzle->mNoiseSpec.mThreshHigh = 1.5f;
+    nozzle->mNoiseScrollSpeed = 1.5f;
+    nozzle->mColorRed = 0.5f;
+    nozzle->mSpinRate = 2.0f;
+    nozzle->mDoVelocity = nozzle->mDoScaleFlow = nozzle->mDoSpinASR = nozzle->mDoAlpha = 1;
+    nozzle->mDoTimeToLive = nozzle->mDoTimeToLiveFlow = nozzle->mDoPhriction = nozzle->mDoChainingFlow = 1;
+    nozzle->mAccentuateNoise = nozzle->mAccentuateNoiseASR = 1;
+    nozzle->mDoRandomRotation = 1;
+    return nozzle;
+  };
+  ZOPINRotationAndRate* rotation = Make<ZOPINRotationAndRate>();
+  rotation->mRotation = Constant(0.5f);
+  const struct
+  {
+    const char* mName;
+    int32 mStyle;
+    bool mWorldSpace;
+    bool mRotationAfter;
+  } cases[] = {
+      {"hemisphere in the donk's space", 0, false, true},
+      {"radial disc in world space", 3, true, true},
+      {"plain disc, the nozzle's own rotation kept", 2, false, false},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.mName);
+    ZOPUNNoisyNozzle* nozzle = makeNozzle(c.mStyle, 0.0f);
+    std::vector<ZOParticleInitNode*> nodes = {nozzle};
+    if (c.mRotationAfter)
+      nodes.push_back(rotation);
+    ZOParticleUnit* unit = MakeUnit(1.0f, 2.0f, nodes);
+    unit->mUseWorldSpaceVerts = c.mWorldSpace ? 1 : 0;
+    unit->mLocalOffsetPosition = ZCVector3(0.5f, -1.0f, 2.0f);
+    unit->Init();
+    ZUParticleSimpleSpriteUnitData* data = DataFor(unit);
+    data->mSpawnAccumulator = 0.75f;
+    data->mFlowLevel = 0.8f;
+    data->mEnvelopeLevel = 0.6f;
+    for (uint32 seed : {1u, 2u, 3u})
+    {
+      std::vector<uint8> baked = Baked(unit, data, seed);
+      std::vector<uint8> record(size_t(data->mPool.mStride), 0);
+      ZCSpriteParticle* particle = reinterpret_cast<ZCSpriteParticle*>(record.data());
+      particle->mInitialColor = particle->mColor = ZCFloatColor(1.0f, 1.0f, 1.0f, 1.0f);
+      particle->mLifetime = 2.0f;
+      particle->mInverseLifetime = 0.5f;
+      particle->mFlags = EPF_New;
+      ZFSRand(seed);
+      for (ZOParticleInitNode* node : nodes)
+        node->InitParticle(data, record.data());
+      const ZCSpriteParticle& a = *reinterpret_cast<const ZCSpriteParticle*>(baked.data());
+      // The baked spawn sets rotation 0 without a rotation record; the list has no such step.
+      if (!c.mRotationAfter)
+      {
+        EXPECT_EQ(a.mRotation, 0.0f);
+        EXPECT_EQ(particle->mInitialRotation, a.mInitialRotation);
+        particle->mRotation = 0.0f;
+      }
+      // Links and index are the pool's; everything else, node data included, matches.
+      particle->mNewer = a.mNewer;
+      particle->mOlder = a.mOlder;
+      particle->mIndex = a.mIndex;
+      EXPECT_EQ(std::memcmp(baked.data(), record.data(), record.size()), 0) << seed;
+      EXPECT_NE(particle->mFlags & EPF_PerlinDamping, 0);
+      EXPECT_NE(particle->mLifetime, 2.0f);
+    }
+  }
+
+  // Under the clamp: a live slot of the pool is unlinked and freed; a record of the caller's is
+  // left as it is, and the pool keeps its particles.
+  ZOPUNNoisyNozzle* closed = makeNozzle(1, 1000.0f);
+  ZOParticleUnit* unit = MakeUnit(1.0f, 2.0f, {});
+  unit->Init();
+  ZUParticleSimpleSpriteUnitData* data = DataFor(unit);
+  Baked(unit, data, 1);
+  Baked(unit, data, 2);
+  const int32 newest = data->mNewestIndex;
+  const int32 older = data->GetParticle(newest)->mOlder;
+  closed->InitParticle(data, data->mPool.GetSlot(newest));
+  EXPECT_EQ(data->mLiveCount, 1);
+  EXPECT_EQ(data->mPool.mUsedCount, 1);
+  EXPECT_EQ(data->mNewestIndex, older);
+  EXPECT_EQ(data->GetParticle(older)->mNewer, -1);
+  // The freed slot again (already free) and a foreign record: nothing more is freed.
+  closed->InitParticle(data, data->mPool.GetSlot(newest));
+  std::vector<uint8> foreign(size_t(data->mPool.mStride), 0);
+  closed->InitParticle(data, foreign.data());
+  EXPECT_EQ(data->mLiveCount, 1);
+  EXPECT_EQ(data->mPool.mUsedCount, 1);
+  EXPECT_EQ(Live(data).size(), 1u);
 }
 }  // namespace

@@ -15,25 +15,6 @@ protected:
       ZCNoiseSpec::InitNoiseTables();
     ZFSRand(1);
   }
-
-  ZOPUNNoisyNozzle* MakeNozzle(int32 inStyle, float inClamp)
-  {
-    ZOPUNNoisyNozzle* nozzle = MakeNode<ZOPUNNoisyNozzle>();
-    nozzle->mNozzleStyle = inStyle;
-    nozzle->mRadius = 2.0f;
-    nozzle->mEmissionClampLevel = inClamp;
-    nozzle->mNoiseSpec.mScale = 1.0f;
-    nozzle->mNoiseSpec.mThreshLow = 0.0f;
-    nozzle->mNoiseSpec.mThreshHigh = 1.0f;
-    nozzle->mNoiseSpec.mAlpha = 2.0f;
-    nozzle->mNoiseSpec.mBeta = 2.0f;
-    nozzle->mNoiseSpec.mIterations = 2;
-    nozzle->mNoiseSpec.mMatrix.SetIdentity();
-    nozzle->mColorRed = nozzle->mColorGreen = nozzle->mColorBlue = nozzle->mColorAlpha = 1.0f;
-    nozzle->mParticleScaleX = 3.0f;
-    nozzle->mParticleScaleY = 4.0f;
-    return nozzle;
-  }
 };
 
 TEST_F(NoisyNozzleTest, StylesClampAndRotation)

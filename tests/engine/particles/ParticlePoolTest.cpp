@@ -124,9 +124,17 @@ TEST_F(ParticlePoolTest, TakesAreLastInFirstOutAndNullWhenEmpty)
   mPool->ReturnToPool(a);
   mPool->ReturnToPool(b);
   entityTemplate->mTimeToLive = 7.0f;
+  // Taken as hidden as its template now is: its donks' skip flags say so at once.
+  auto* donk = static_cast<ZOVisibleDonk*>(ZFCreateObject(ZOVisibleDonk::sClass, ZUID(), b, nullptr, nullptr, 0));
+  donk->mOwner = b;
+  donk->mIsMovementColliding = 1;
+  b->mVisibleDonks.Append(donk);
+  entityTemplate->mInvisible = 1;
   ZEEntity* back = mPool->TakeFromTemplatePool(entityTemplate);
   EXPECT_EQ(back, b);
   EXPECT_FLOAT_EQ(back->mTimeToLive, 7.0f);
+  EXPECT_EQ(back->mInvisible, 1);
+  EXPECT_EQ(donk->mSkipFlags, static_cast<uint32>(EDSF_Invisible));
 }
 
 TEST_F(ParticlePoolTest, AfterClearEveryTakeIsNullButTheIndicesStay)

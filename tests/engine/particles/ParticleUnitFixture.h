@@ -110,6 +110,29 @@ protected:
     return function;
   }
 
+  // A noisy nozzle of inStyle, radius 2 and clamp inClamp over a two-octave noise mapped to
+  // [0, 1] (the noise tables are made on first use); white, 3 by 4.
+  ZOPUNNoisyNozzle* MakeNozzle(int32 inStyle, float inClamp)
+  {
+    if (!ZCNoiseSpec::AreNoiseTablesInitted())
+      ZCNoiseSpec::InitNoiseTables();
+    ZOPUNNoisyNozzle* nozzle = MakeNode<ZOPUNNoisyNozzle>();
+    nozzle->mNozzleStyle = inStyle;
+    nozzle->mRadius = 2.0f;
+    nozzle->mEmissionClampLevel = inClamp;
+    nozzle->mNoiseSpec.mScale = 1.0f;
+    nozzle->mNoiseSpec.mThreshLow = 0.0f;
+    nozzle->mNoiseSpec.mThreshHigh = 1.0f;
+    nozzle->mNoiseSpec.mAlpha = 2.0f;
+    nozzle->mNoiseSpec.mBeta = 2.0f;
+    nozzle->mNoiseSpec.mIterations = 2;
+    nozzle->mNoiseSpec.mMatrix.SetIdentity();
+    nozzle->mColorRed = nozzle->mColorGreen = nozzle->mColorBlue = nozzle->mColorAlpha = 1.0f;
+    nozzle->mParticleScaleX = 3.0f;
+    nozzle->mParticleScaleY = 4.0f;
+    return nozzle;
+  }
+
   template <class T>
   static T Read(const uint8* inBase, uint32 inOffset)
   {

@@ -200,6 +200,7 @@ TEST_F(EntityOperationTest, CollisionSwitchesSkipEntitiesAlreadySetAndStayLocalO
     Object(op, u"EntitiesToSet", mGameLogic);
     Fire(op);
     EXPECT_EQ(ship->mMainDonk->mIsMovementColliding, c.collidable);
+    EXPECT_EQ((ship->mMainDonk->mSkipFlags & EDSF_NotMovementColliding) != 0, c.collidable == 0);
     EXPECT_EQ(ship->mMainDonk->mIsMovementBlocking, c.blocking);
     EXPECT_EQ(ship->mCanBlock, c.blocking);
   }

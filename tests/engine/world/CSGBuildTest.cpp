@@ -62,7 +62,7 @@ protected:
   {
     const ZOCSGMeshDonk* donk = static_cast<ZOCSGMeshDonk*>(inBrush->mMainDonk);
     return donk->mOnlyDrawWireframe && !donk->mIsMovementBlocking && !donk->mIsMovementColliding &&
-           !inBrush->ShouldCollideWith(inBrush->mMainDonk, 0x20);
+           (donk->mSkipFlags & EDSF_NotMovementColliding) && !inBrush->ShouldCollideWith(inBrush->mMainDonk, 0x20);
   }
 };
 }  // namespace
@@ -80,6 +80,7 @@ TEST_F(CSGBuildTest, OneBoxBecomesTheMasterAtItsCentre)
   EXPECT_TRUE(IsConsumed(box));
   const ZOCSGMeshDonk* donk = static_cast<ZOCSGMeshDonk*>(master->mMainDonk);
   EXPECT_TRUE(donk->mIsMovementBlocking && donk->mIsMovementColliding && !donk->mOnlyDrawWireframe);
+  EXPECT_EQ(donk->mSkipFlags & EDSF_NotMovementColliding, 0u);
   EXPECT_TRUE(master->ShouldCollideWith(master->mMainDonk, 0x20));
   const std::u16string meshName = donk->mRigidMesh->mID.ToString().GetCString();
   EXPECT_NE(meshName.find(u"MasterCSG"), std::u16string::npos);

@@ -455,6 +455,8 @@ TEST_F(ExportTest, ALiveParticleDonkMovesToTheOneHolderInWorldSpace)
   EXPECT_TRUE(first->mScale == ZCVector3(2.0f, 2.0f, 2.0f));
   EXPECT_EQ(first->mSelfDestructWhenEmpty, 0);
   EXPECT_EQ(first->mIsMovementColliding, 0);
+  // The skip flags follow the member and the new owner at once.
+  EXPECT_NE(first->mSkipFlags & EDSF_NotMovementColliding, 0u);
   EXPECT_FALSE(first->IsSpawning());
 
   // A second death reuses the holder; a finished donk stays with its entity.

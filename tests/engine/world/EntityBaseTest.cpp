@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,74 @@ TEST_F(EntityBaseTest, SetInvisibleRecomputesEveryDonkOnlyWhenChanged)
   ExpectVector(entity->mObjectToWorld.GetTranslation(), ZCVector3(3.0f, 4.0f, 5.0f));
   for (ZOVisibleDonk* donk : entity->mVisibleDonks)
     EXPECT_EQ(donk->mSkipFlags, 0x0u);
+}
+
+// No per-frame update refreshes the skip flags: each way an input changes refreshes them at
+// once, and the idle tick after it leaves them as they are.
+TEST_F(EntityBaseTest, DonkSkipFlagsFollowEachInputAsItChanges)
+{
+  ZEEntity* owner = mEntities[0];
+  ZOVisibleDonk* donk = DonkOf(owner);
+  struct Case
+  {
+    const char* mName;
+    std::function<void()> mChange;
+    uint32 mExpected;
+  };
+  const Case cases[] = {
+      {"the donk stops colliding", [&] { donk->SetMovementColliding(0); }, EDSF_NotMovementColliding},
+      {"an edit of the donk's mInvisible",
+       [&] {
+         donk->mInvisible = 1;
+         donk->OnMemberVarChanged(u"mInvisible");
+       },
+       EDSF_Invisible},
+      {"an edit of the donk's mIsMovementColliding",
+       [&] {
+         donk->mIsMovementColliding = 0;
+         donk->OnMemberVarChanged(u"mIsMovementColliding");
+       },
+       EDSF_NotMovementColliding},
+      {"an edit of the owner's mEditorInvisible",
+       [&] {
+         owner->mEditorInvisible = 1;
+         owner->OnMemberVarChanged(u"mEditorInvisible");
+       },
+       EDSF_EditorInvisible},
+      {"an edit of the owner's mInvisible",
+       [&] {
+         owner->mInvisible = 1;
+         owner->OnMemberVarChanged(u"mInvisible");
+       },
+       EDSF_Invisible},
+      {"the owner created on a client already hidden",
+       [&] {
+         owner->mInvisible = 1;
+         owner->HandleClientReceivedReplication();
+       },
+       EDSF_Invisible},
+      {"the owner hidden", [&] { owner->SetInvisible(1); }, EDSF_Invisible},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.mName);
+    donk->mIsMovementColliding = 1;
+    donk->mInvisible = 0;
+    owner->mInvisible = 0;
+    owner->mEditorInvisible = 0;
+    donk->mSkipFlags = 0;
+    donk->UpdateSkipFlags();
+    ASSERT_EQ(donk->mSkipFlags, 0u);
+    c.mChange();
+    EXPECT_EQ(donk->mSkipFlags, c.mExpected);
+    owner->Tick();
+    EXPECT_EQ(donk->mSkipFlags, c.mExpected);
+  }
+  owner->mInvisible = 0;
+  owner->mEditorInvisible = 0;
+  donk->mInvisible = 0;
+  donk->mIsMovementColliding = 1;
+  donk->UpdateSkipFlags();
 }
 
 TEST_F(EntityBaseTest, MemberChangedRowsByPath)

@@ -117,6 +117,8 @@ TEST_F(InventoryDepotTest, PickupMarksTheTimeThenTheTickSwitchesOffAndBackAfterT
   depot->Tick();
   EXPECT_EQ(depot->mIsActive, 0);
   EXPECT_EQ(depot->mMainDonk->mIsMovementColliding, 0) << "an inactive depot is not touched";
+  // Its skip flags follow at once (no per-frame update refreshes them).
+  EXPECT_NE(depot->mMainDonk->mSkipFlags & EDSF_NotMovementColliding, 0u);
   gGameTime = 110.0f;  // exactly the respawn time: not over yet
   depot->Tick();
   EXPECT_EQ(depot->mIsActive, 0);
@@ -124,6 +126,7 @@ TEST_F(InventoryDepotTest, PickupMarksTheTimeThenTheTickSwitchesOffAndBackAfterT
   depot->Tick();
   EXPECT_EQ(depot->mIsActive, 1);
   EXPECT_EQ(depot->mMainDonk->mIsMovementColliding, 1);
+  EXPECT_EQ(depot->mMainDonk->mSkipFlags & EDSF_NotMovementColliding, 0u);
   EXPECT_EQ(mReplications.MembersOf(depot), (std::vector<std::u16string>{u"mIsActive", u"mIsActive"}));
 }
 

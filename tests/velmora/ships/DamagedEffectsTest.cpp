@@ -79,6 +79,9 @@ TEST_F(DamagedEffectsTest, ANewDonkIsPlacedAndNeitherBlocksNorCastsShadows)
   EXPECT_EQ(donk->mSelfDestructWhenEmpty, 1);
   EXPECT_EQ(donk->mIsMovementBlocking, 0);
   EXPECT_EQ(donk->mIsMovementColliding, 0);
+  // The skip flags follow at once, with the ship as owner.
+  EXPECT_NE(donk->mSkipFlags & EDSF_NotMovementColliding, 0u);
+  EXPECT_EQ(donk->mOwner, ship);
   EXPECT_EQ(donk->mIsShadowCaster, 0);
   EXPECT_FLOAT_EQ(donk->mLocation.mZ, 3.0f);
   EXPECT_EQ(donk->mRotation.mYaw, 100);

@@ -135,6 +135,7 @@ TEST_F(ProjectileImpactTest, AParticleTrailStopsSpawningInsteadOfDying)
   EXPECT_FLOAT_EQ(bullet->mTimeToLive, 2.0f);
   EXPECT_TRUE(bullet->mIsInert);
   EXPECT_FALSE(trail->mIsMovementColliding);
+  EXPECT_NE(trail->mSkipFlags & EDSF_NotMovementColliding, 0u);
   EXPECT_FALSE(trail->mIsMovementBlocking);
 }
 
@@ -255,9 +256,13 @@ TEST_F(ProjectileImpactTest, APooledProjectileIsReadyToHitAgain)
   bullet->mIsInert = 1;
   bullet->mNetChannelIndex = 4;
   bullet->mShouldPool = 1;
+  bullet->mCanCollideWithProjectiles = 1;
+  donk->mIsMovementColliding = 0;
+  donk->mSkipFlags = EDSF_NotMovementColliding;
   bullet->SkirmishBullet::OnSpawned();
   EXPECT_FALSE(bullet->mIsInert);
   EXPECT_TRUE(donk->mIsMovementColliding);
+  EXPECT_EQ(donk->mSkipFlags & EDSF_NotMovementColliding, 0u);
   EXPECT_EQ(bullet->mNetChannelIndex, -1);
 }
 

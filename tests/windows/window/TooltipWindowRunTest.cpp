@@ -1,7 +1,6 @@
 // The program's main window shows an element's tooltip text: UIFixture runs in this process under
 // a virtual X server; the scripted pointer (code 2000) rests on "Confirm" for a second, its tip
-// shows the button's text word for word, and a press puts it away.
-#include <SDL.h>
+// shows the button's text word for word, and the test input's press puts it away.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -92,13 +91,10 @@ bool RunUntil(double inSeconds, F inDone)
       failure = "the tip's lines are not the button's text";
     else
     {
-      SDL_Event press = {};
-      press.type = SDL_MOUSEBUTTONDOWN;
-      press.button.windowID = CompatWindowGetId(window->GetHWND());
-      press.button.button = SDL_BUTTON_LEFT;
-      press.button.state = SDL_PRESSED;
-      press.button.clicks = 1;
-      SDL_PushEvent(&press);
+      // The test input's press (code 2001), as a script gives it.
+      const std::string press = std::to_string(gZarnith->mFrameCount + 2) + ":2001:0:1";
+      setenv("ZARNITH_TEST_INPUT", press.c_str(), 1);
+      ZFReadTestAidsFromEnvironment();
       RunUntil(0.5, [] { return false; });
       if (CompatTooltipIsShown(window->mTooltipProviderHWnd))
         failure = "the press left the tip shown";

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "compat/CompatTime.h"
 #include "d3d/standin/RecordingDevice.h"
 #include "engine/core/MainLoop.h"
+#include "engine/core/TestInput.h"
 #include "tests/common/LogCapture.h"
 #include "tests/windows/window/SDLWindowFixture.h"
 #include "foundation/core/RunningFlag.h"
@@ -17,6 +19,19 @@ namespace
 {
 class WindowProcedureTest : public ZTSDLWindowTest
 {
+protected:
+  // inElement's tool over the main window's corner and the pointer resting on it past the
+  // system's delay: its tip shows.
+  void ShowTipOf(ZOUIElement* inElement)
+  {
+    mMain->AddTooltip(inElement, ZCRect(0.0f, 0.0f, 50.0f, 50.0f));
+    int64_t ticks = 0, perSecond = 1;
+    ASSERT_TRUE(CompatGetCounterFrequency(&perSecond) && CompatReadCounter(&ticks));
+    const double t0 = double(ticks) / double(perSecond) + 1000.0;
+    mMain->TrackTooltip(10.0f, 10.0f, t0);
+    mMain->UpdateTooltip(t0 + 1.0);
+    ASSERT_TRUE(CompatTooltipIsShown(mMain->mTooltipProviderHWnd));
+  }
 };
 
 TEST_F(WindowProcedureTest, WindowsCarryTheTitleAndCascadeOffExistingOnes)
@@ -497,19 +512,43 @@ TEST_F(WindowProcedureTest, TooltipsShowTheElementsTextAndHideAgain)
   ZFSetTooltipTextReader(nullptr);
 }
 
+// A mouse button of the test input takes the system click's path: the press puts the tip away
+// as a real one does, and the window gets the press and the release as codes 2001 on.
+TEST_F(WindowProcedureTest, TestInputClicksTakeTheSystemClicksPath)
+{
+  sTipElements[0] = MakeScreen();
+  ZFSetTooltipTextReader(&TipText);
+  ASSERT_NO_FATAL_FAILURE(ShowTipOf(sTipElements[0]));
+
+  setenv("ZARNITH_TEST_INPUT", "7:2001:0:1;8:2001:1:1;9:2002:0:1;9:2002:1:1", 1);
+  ZFReadTestInputFromEnvironment();
+  unsetenv("ZARNITH_TEST_INPUT");
+  const struct
+  {
+    uint32 mFrame;
+    std::vector<ZTInputRecord> mDelivered;
+  } frames[] = {
+      {7, {Input(2001, 0)}},
+      {8, {Input(2001, 1)}},
+      {9, {Input(2002, 0), Input(2002, 1)}},
+  };
+  for (const auto& f : frames)
+  {
+    ZFFeedTestInput(f.mFrame);
+    EXPECT_EQ(Pump(), f.mDelivered) << f.mFrame;
+    EXPECT_FALSE(CompatTooltipIsShown(mMain->mTooltipProviderHWnd)) << f.mFrame;
+  }
+  ZFClearTestInput();
+  ZFSetTooltipTextReader(nullptr);
+}
+
 // Without a test's reader the tip is the element's own text, word for word: mark-up in it is
 // shown, never obeyed.
 TEST_F(WindowProcedureTest, TheTipIsTheElementsTooltipTextAsPlainText)
 {
   ZOUIElement* element = MakeScreen();
   element->mTooltipText = ZUString(u"<b>Fire</b> [c=ff0000]&amp;%s");
-  mMain->AddTooltip(element, ZCRect(0.0f, 0.0f, 50.0f, 50.0f));
-  int64_t ticks = 0, perSecond = 1;
-  ASSERT_TRUE(CompatGetCounterFrequency(&perSecond) && CompatReadCounter(&ticks));
-  const double t0 = double(ticks) / double(perSecond) + 1000.0;
-  mMain->TrackTooltip(10.0f, 10.0f, t0);
-  mMain->UpdateTooltip(t0 + 1.0);
-  ASSERT_TRUE(CompatTooltipIsShown(mMain->mTooltipProviderHWnd));
+  ASSERT_NO_FATAL_FAILURE(ShowTipOf(element));
   EXPECT_EQ(CompatTooltipGetLines(mMain->mTooltipProviderHWnd),
             std::vector<std::u16string>{u"<b>Fire</b> [c=ff0000]&amp;%s"});
   PushButton(mMain, true, SDL_BUTTON_LEFT);
