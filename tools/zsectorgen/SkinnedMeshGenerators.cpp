@@ -1,6 +1,8 @@
 #include "tools/zsectorgen/SkinnedMeshGenerators.h"
 
 #include <cmath>
+#include <initializer_list>
+#include <string>
 
 #include "engine/mesh/AnimSet.h"
 #include "engine/mesh/BonePhysics.h"
@@ -88,6 +90,37 @@ void StripAddBone(ZOSkinnedMesh* ioMesh, const char16_t* inName, int32 inParent,
   bone.mReferenceParentSpaceTranslation = inOffset;
   ioMesh->mBones.Append(bone);
 }
+
+// The mesh's bone physics: bone i a box of half size inHalves[i] at the bone, in the physics
+// engine, in bone order.
+ZOBonePhysics* MakeBoxBonePhysics(ZOSkinnedMesh* ioMesh, std::initializer_list<ZCVector3> inHalves,
+                                  std::string& outError)
+{
+  ZOBonePhysics* physics = ZFCreateObjectOfClass<ZOBonePhysics>(ZUID(u"BonePhysics"), ioMesh);
+  if (!physics)
+  {
+    outError = "the bone physics could not be made";
+    return nullptr;
+  }
+  physics->mSkinnedMesh = ioMesh;
+  int16 bone = 0;
+  for (const ZCVector3& half : inHalves)
+  {
+    ZCPerBonePhysics entry;
+    entry.mBoneIndex = bone;
+    ZCCollisionShapeBox box{};
+    box.mType = ECSK_Box;
+    box.mUseInPhysicsEngine = 1;
+    box.mOrigin = ZCVector3(0.0f, 0.0f, 0.0f);
+    box.mRotation = ZCEulerRot(0, 0, 0);
+    box.mDimensions = half;
+    entry.mCSD.mBoxes.Append(box);
+    physics->mPerBonePhysics.Append(entry);
+    physics->mBoneToPerBonePhysics.Append(bone);
+    ++bone;
+  }
+  return physics;
+}
 }  // namespace
 
 bool ZFGenerateSkinnedStripMesh(ZOObject* ioObject, const std::vector<std::string>& inArguments,
@@ -151,27 +184,10 @@ bool ZFGenerateSkinnedStripMesh(ZOObject* ioObject, const std::vector<std::strin
   StripAddBone(mesh, u"Tip", 0, ZCVector3(length, 0.0f, 0.0f));
   mesh->UpdateAttachmentBoneIndices();
 
-  ZOBonePhysics* physics = ZFCreateObjectOfClass<ZOBonePhysics>(ZUID(u"BonePhysics"), mesh);
+  const ZCVector3 half(0.5f * length, width, thickness);
+  ZOBonePhysics* physics = MakeBoxBonePhysics(mesh, {half, half}, outError);
   if (!physics)
-  {
-    outError = "the bone physics could not be made";
     return false;
-  }
-  physics->mSkinnedMesh = mesh;
-  for (int32 bone = 0; bone < 2; ++bone)
-  {
-    ZCPerBonePhysics entry;
-    entry.mBoneIndex = bone;
-    ZCCollisionShapeBox box{};
-    box.mType = ECSK_Box;
-    box.mUseInPhysicsEngine = 1;
-    box.mOrigin = ZCVector3(0.0f, 0.0f, 0.0f);
-    box.mRotation = ZCEulerRot(0, 0, 0);
-    box.mDimensions = ZCVector3(0.5f * length, width, thickness);
-    entry.mCSD.mBoxes.Append(box);
-    physics->mPerBonePhysics.Append(entry);
-    physics->mBoneToPerBonePhysics.Append(int16(bone));
-  }
   ZCBonePhysicsJoint joint;
   joint.mBoneIndices[0] = 0;
   joint.mBoneIndices[1] = 1;
@@ -410,27 +426,10 @@ bool ZFGenerateSkinnedCarMesh(ZOObject* ioObject, const std::vector<std::string>
   }
   mesh->UpdateAttachmentBoneIndices();
 
-  ZOBonePhysics* physics = ZFCreateObjectOfClass<ZOBonePhysics>(ZUID(u"BonePhysics"), mesh);
+  ZOBonePhysics* physics =
+      MakeBoxBonePhysics(mesh, {chassisHalf, wheelHalf, wheelHalf, wheelHalf, wheelHalf}, outError);
   if (!physics)
-  {
-    outError = "the bone physics could not be made";
     return false;
-  }
-  physics->mSkinnedMesh = mesh;
-  for (int32 b = 0; b < 5; ++b)
-  {
-    ZCPerBonePhysics entry;
-    entry.mBoneIndex = b;
-    ZCCollisionShapeBox box{};
-    box.mType = ECSK_Box;
-    box.mUseInPhysicsEngine = 1;
-    box.mOrigin = ZCVector3(0.0f, 0.0f, 0.0f);
-    box.mRotation = ZCEulerRot(0, 0, 0);
-    box.mDimensions = b == 0 ? chassisHalf : wheelHalf;
-    entry.mCSD.mBoxes.Append(box);
-    physics->mPerBonePhysics.Append(entry);
-    physics->mBoneToPerBonePhysics.Append(int16(b));
-  }
   mesh->mBonePhysics = physics;
   if (!gCosTable)
     ZFInitTrigTables();
