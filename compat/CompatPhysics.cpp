@@ -286,7 +286,9 @@ constexpr btScalar kSlidingSpeed = 0.05f;
 }  // namespace
 
 void ApplyMaterials(CompatPhysicsWorld* inWorld);
-void SoftenDrives(CompatPhysicsWorld* inWorld, btScalar inStep);
+// Whether the world holds a driven joint (its drives then softened for this step).
+bool SoftenDrives(CompatPhysicsWorld* inWorld, btScalar inStep);
+constexpr int kDriveSolverIterations = 20;
 void CountDownWakeTime(CompatPhysicsWorld* inWorld, btScalar inStep);
 
 // Bullet's world with the contacts' materials set before each solve and the bodies' wake time
@@ -302,8 +304,16 @@ public:
   void solveConstraints(btContactSolverInfo& ioInfo) override
   {
     ApplyMaterials(mOwner);
-    SoftenDrives(mOwner, ioInfo.m_timeStep);
-    btDiscreteDynamicsWorld::solveConstraints(ioInfo);
+    if (!SoftenDrives(mOwner, ioInfo.m_timeStep))
+    {
+      btDiscreteDynamicsWorld::solveConstraints(ioInfo);
+      return;
+    }
+    // A drive holds up what hangs on the light part it moves only once the iterations have
+    // carried it along the chain of joints.
+    btContactSolverInfo info = ioInfo;
+    info.m_numIterations = std::max(info.m_numIterations, kDriveSolverIterations);
+    btDiscreteDynamicsWorld::solveConstraints(info);
   }
   void internalSingleStepSimulation(btScalar inStep) override
   {
@@ -980,16 +990,18 @@ void ApplyJointSettings(CompatPhysicsJoint& ioJoint, const CompatPhysicsJointDes
 // row's own effective inertia, so cfm = inertia / (h (h k + c)) with error reduction
 // h k / (h k + c) gives every row the same compliance 1 / (h (h k + c)): the implicit spring k
 // with damping c over step h, however light or heavy the bodies joined.
-void SoftenDrives(CompatPhysicsWorld* inWorld, btScalar inStep)
+bool SoftenDrives(CompatPhysicsWorld* inWorld, btScalar inStep)
 {
+  bool driven = false;
   if (inStep <= 0)
-    return;
+    return driven;
   for (CompatPhysicsJoint* joint : inWorld->mJoints)
   {
     btGeneric6DofSpring2Constraint* constraint = joint->mConstraint;
     if (!constraint || (joint->mDriveStiffness[0] <= 0 && joint->mDriveStiffness[1] <= 0 &&
                         joint->mDriveStiffness[2] <= 0))
       continue;
+    driven = true;
     constraint->calculateTransforms();
     const btMatrix3x3& inverseA = constraint->getRigidBodyA().getInvInertiaTensorWorld();
     const btMatrix3x3& inverseB = constraint->getRigidBodyB().getInvInertiaTensorWorld();
@@ -1007,6 +1019,7 @@ void SoftenDrives(CompatPhysicsWorld* inWorld, btScalar inStep)
       constraint->setParam(BT_CONSTRAINT_STOP_CFM, cfm, axis + 3);
     }
   }
+  return driven;
 }
 
 void DetachJoints(CompatPhysicsWorld* inWorld, CompatPhysicsBody* inBody)
