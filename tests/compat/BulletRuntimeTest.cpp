@@ -432,39 +432,43 @@ TEST_F(BulletRuntimeTest, MovingTheCentreOfMassLeavesTheShapesWhereTheyWere)
 }
 
 // A body pinned to the world at its origin (free to turn) swings under gravity once its centre
-// of mass is off the pin, and the pin stays where the joint put it, whether the joint came
-// before or after the centre moved.
+// of mass is off the pin, and the pin stays at the world frame given, whether the joint came
+// before or after the centre moved and whichever side the body is on.
 TEST_F(BulletRuntimeTest, AJointHoldsItsFrameWhenTheCentreOfMassMoves)
 {
-  for (const bool jointFirst : {true, false})
-  {
-    SCOPED_TRACE(jointFirst ? "joint first" : "centre first");
-    CompatPhysicsBody* body = Add(Box(0.5f), true, 0, 0, 5.0f);
-    ASSERT_NE(body, nullptr);
-    CompatPhysicsJointDesc desc;
-    desc.mBodies[0] = body;
-    for (int axis = 0; axis < 3; ++axis)
-      desc.mLinearLower[axis] = desc.mLinearUpper[axis] = 0.0f;
-    const float centre[3] = {1.0f, 0.0f, 0.0f};
-    if (!jointFirst)
-      CompatPhysicsSetCentreOfMass(body, centre);
-    CompatPhysicsJoint* joint = CompatPhysicsCreateJoint(mWorld, desc);
-    ASSERT_NE(joint, nullptr);
-    if (jointFirst)
-      CompatPhysicsSetCentreOfMass(body, centre);
-    Step(30);
-    float position[3];
-    float orientation[4];
-    CompatPhysicsGetPosition(body, position);
-    CompatPhysicsGetOrientation(body, orientation);
-    EXPECT_NEAR(position[0], 0.0f, 0.02f);
-    EXPECT_NEAR(position[1], 0.0f, 0.02f);
-    EXPECT_NEAR(position[2], 5.0f, 0.02f);
-    // It swung about y (the heavy side down): turned by a good part of a radian.
-    EXPECT_GT(std::fabs(orientation[1]), 0.15f);
-    CompatPhysicsDestroyJoint(mWorld, joint);
-    CompatPhysicsDestroyBody(mWorld, body);
-  }
+  for (const int side : {0, 1})
+    for (const bool jointFirst : {true, false})
+    {
+      SCOPED_TRACE(jointFirst ? "joint first" : "centre first");
+      SCOPED_TRACE(side == 0 ? "body first" : "body second");
+      CompatPhysicsBody* body = Add(Box(0.5f), true, 0, 0, 5.0f);
+      ASSERT_NE(body, nullptr);
+      CompatPhysicsJointDesc desc;
+      desc.mBodies[side] = body;
+      // The world's frame is a world pose: the body's origin.
+      desc.mFramePosition[1 - side][2] = 5.0f;
+      for (int axis = 0; axis < 3; ++axis)
+        desc.mLinearLower[axis] = desc.mLinearUpper[axis] = 0.0f;
+      const float centre[3] = {1.0f, 0.0f, 0.0f};
+      if (!jointFirst)
+        CompatPhysicsSetCentreOfMass(body, centre);
+      CompatPhysicsJoint* joint = CompatPhysicsCreateJoint(mWorld, desc);
+      ASSERT_NE(joint, nullptr);
+      if (jointFirst)
+        CompatPhysicsSetCentreOfMass(body, centre);
+      Step(30);
+      float position[3];
+      float orientation[4];
+      CompatPhysicsGetPosition(body, position);
+      CompatPhysicsGetOrientation(body, orientation);
+      EXPECT_NEAR(position[0], 0.0f, 0.02f);
+      EXPECT_NEAR(position[1], 0.0f, 0.02f);
+      EXPECT_NEAR(position[2], 5.0f, 0.02f);
+      // It swung about y (the heavy side down): turned by a good part of a radian.
+      EXPECT_GT(std::fabs(orientation[1]), 0.15f);
+      CompatPhysicsDestroyJoint(mWorld, joint);
+      CompatPhysicsDestroyBody(mWorld, body);
+    }
 }
 
 // A static slab's shape moved 5 m along x holds a dropped box there and no longer where it was.
