@@ -673,31 +673,9 @@ namespace
 // other whichever side the world is on, and, as a stiff implicit spring, holds
 // a light body up under a heavier one joined on top (an explicit spring weakened to the light
 // body's inertia let it fall).
-class BulletDriveTest : public ::testing::Test
+class BulletDriveTest : public BulletRuntimeTest
 {
 protected:
-  void SetUp() override
-  {
-    if (!CompatPhysicsIsAvailable())
-      GTEST_SKIP() << "no Bullet in this build";
-    mWorld = CompatPhysicsCreateWorld();
-    ASSERT_NE(mWorld, nullptr);
-  }
-  void TearDown() override { CompatPhysicsDestroyWorld(mWorld); }
-
-  CompatPhysicsBody* Box(float inHalf, float inZ)
-  {
-    CompatPhysicsShape shape;
-    shape.mKind = kCompatShapeBox;
-    shape.mHalfExtents[0] = shape.mHalfExtents[1] = shape.mHalfExtents[2] = inHalf;
-    CompatPhysicsBodyDesc desc;
-    desc.mShapes = &shape;
-    desc.mShapeCount = 1;
-    desc.mIsDynamic = true;
-    desc.mDensity = 1.0f;
-    desc.mPosition[2] = inZ;
-    return CompatPhysicsCreateBody(mWorld, desc);
-  }
   // Pinned where it is, free to turn, with a spring toward inTargetX about X.
   static CompatPhysicsJointDesc DrivenPin(CompatPhysicsBody* inBody, int inSide, float inZ, float inTargetX)
   {
@@ -714,13 +692,6 @@ protected:
     desc.mAngularTarget[0] = inTargetX;
     return desc;
   }
-  void Step(int inFrames)
-  {
-    for (int i = 0; i < inFrames; ++i)
-      CompatPhysicsStep(mWorld, 1.0f / 60.0f, 1.0f / 60.0f, 8, nullptr);
-  }
-
-  CompatPhysicsWorld* mWorld = nullptr;
 };
 
 // The target is one frame's turn from the other: a lone body turns by it one way on one side
@@ -731,7 +702,7 @@ TEST_F(BulletDriveTest, ADriveTurnsALoneBodyToItsTargetOppositelyOnEachSide)
   for (int side : {0, 1})
   {
     SCOPED_TRACE(side);
-    CompatPhysicsBody* body = Box(0.1f, 2.0f);
+    CompatPhysicsBody* body = Add(Box(0.1f), true, 0.0f, 0.0f, 2.0f);
     ASSERT_NE(body, nullptr);
     CompatPhysicsJoint* joint = CompatPhysicsCreateJoint(mWorld, DrivenPin(body, side, 2.0f, 0.5f));
     ASSERT_NE(joint, nullptr);
@@ -751,8 +722,8 @@ TEST_F(BulletDriveTest, ADriveTurnsALoneBodyToItsTargetOppositelyOnEachSide)
 TEST_F(BulletDriveTest, ADriveHoldsALightBodyUpUnderAHeavierOne)
 {
   // 1 g pinned at z 1; 8 g locked 0.3 above it, 1 cm off to the side.
-  CompatPhysicsBody* light = Box(0.05f, 1.0f);
-  CompatPhysicsBody* heavy = Box(0.1f, 1.3f);
+  CompatPhysicsBody* light = Add(Box(0.05f), true, 0.0f, 0.0f, 1.0f);
+  CompatPhysicsBody* heavy = Add(Box(0.1f), true, 0.0f, 0.0f, 1.3f);
   ASSERT_NE(light, nullptr);
   ASSERT_NE(heavy, nullptr);
   const float aside[3] = {0.01f, 0.0f, 1.3f};
