@@ -286,6 +286,9 @@ constexpr btScalar kSlidingSpeed = 0.05f;
 }  // namespace
 
 void ApplyMaterials(CompatPhysicsWorld* inWorld);
+// Whether the world holds a driven joint (its drives then softened for this step).
+bool SoftenDrives(CompatPhysicsWorld* inWorld, btScalar inStep);
+constexpr int kDriveSolverIterations = 20;
 void CountDownWakeTime(CompatPhysicsWorld* inWorld, btScalar inStep);
 
 // Bullet's world with the contacts' materials set before each solve and the bodies' wake time
@@ -301,7 +304,16 @@ public:
   void solveConstraints(btContactSolverInfo& ioInfo) override
   {
     ApplyMaterials(mOwner);
-    btDiscreteDynamicsWorld::solveConstraints(ioInfo);
+    if (!SoftenDrives(mOwner, ioInfo.m_timeStep))
+    {
+      btDiscreteDynamicsWorld::solveConstraints(ioInfo);
+      return;
+    }
+    // A drive holds up what hangs on the light part it moves only once the iterations have
+    // carried it along the chain of joints.
+    btContactSolverInfo info = ioInfo;
+    info.m_numIterations = std::max(info.m_numIterations, kDriveSolverIterations);
+    btDiscreteDynamicsWorld::solveConstraints(info);
   }
   void internalSingleStepSimulation(btScalar inStep) override
   {
@@ -905,6 +917,9 @@ struct CompatPhysicsJoint
   btGeneric6DofSpring2Constraint* mConstraint = nullptr;  // null once a body went away
   CompatPhysicsBody* mBodies[2] = {nullptr, nullptr};
   btTransform mFrames[2];  // as given: in each body's frame, or the world's
+  // The angular springs on free axes, held as soft locks at their targets (0 stiffness: none).
+  btScalar mDriveStiffness[3] = {0, 0, 0};
+  btScalar mDriveDamping[3] = {0, 0, 0};
 };
 
 namespace
@@ -925,36 +940,87 @@ void PlaceJointFramesOf(CompatPhysicsBody* inBody)
     CompatPhysicsBody* b = joint->mBodies[1];
     if (!joint->mConstraint || (a != inBody && b != inBody))
       continue;
-    if (a && b)
-      joint->mConstraint->setFrames(CentreFrame(a, joint->mFrames[0]), CentreFrame(b, joint->mFrames[1]));
-    else if (a)  // Bullet holds a lone body as its second, the first frame in the world
-      joint->mConstraint->setFrames(joint->mConstraint->getFrameOffsetA(), CentreFrame(a, joint->mFrames[0]));
-    else
-      joint->mConstraint->setFrames(joint->mFrames[0], CentreFrame(b, joint->mFrames[1]));
+    // A missing body is the world: its frame is given in the world and stays.
+    joint->mConstraint->setFrames(CentreFrame(a, joint->mFrames[0]), CentreFrame(b, joint->mFrames[1]));
   }
 }
 
 namespace
 {
-void ApplyJointSettings(btGeneric6DofSpring2Constraint& ioConstraint, const CompatPhysicsJointDesc& inDesc)
+// Bullet's springs push with an explicit force, which it weakens (to the body's own inertia) where
+// that would overshoot: a light part held up by a spring against the parts on it then sags or
+// falls. An angular spring on a free axis is instead a soft lock at its target whose error
+// reduction and softness make it an implicit spring and damper on whatever the joint moves.
+void ApplyJointSettings(CompatPhysicsJoint& ioJoint, const CompatPhysicsJointDesc& inDesc)
 {
-  ioConstraint.setLinearLowerLimit(Vector(inDesc.mLinearLower));
-  ioConstraint.setLinearUpperLimit(Vector(inDesc.mLinearUpper));
-  ioConstraint.setAngularLowerLimit(Vector(inDesc.mAngularLower));
-  ioConstraint.setAngularUpperLimit(Vector(inDesc.mAngularUpper));
+  btGeneric6DofSpring2Constraint& constraint = *ioJoint.mConstraint;
+  constraint.setLinearLowerLimit(Vector(inDesc.mLinearLower));
+  constraint.setLinearUpperLimit(Vector(inDesc.mLinearUpper));
+  btVector3 angularLower = Vector(inDesc.mAngularLower);
+  btVector3 angularUpper = Vector(inDesc.mAngularUpper);
   for (int axis = 0; axis < 3; ++axis)
   {
-    ioConstraint.enableSpring(axis, inDesc.mLinearSpring[axis]);
-    ioConstraint.setStiffness(axis, inDesc.mLinearStiffness[axis]);
-    ioConstraint.setDamping(axis, inDesc.mLinearDamping[axis]);
-    ioConstraint.setEquilibriumPoint(axis, inDesc.mLinearTarget[axis]);
-    ioConstraint.enableSpring(axis + 3, inDesc.mAngularSpring[axis]);
-    ioConstraint.setStiffness(axis + 3, inDesc.mAngularStiffness[axis]);
-    ioConstraint.setDamping(axis + 3, inDesc.mAngularDamping[axis]);
-    ioConstraint.setEquilibriumPoint(axis + 3, inDesc.mAngularTarget[axis]);
+    constraint.enableSpring(axis, inDesc.mLinearSpring[axis]);
+    constraint.setStiffness(axis, inDesc.mLinearStiffness[axis]);
+    constraint.setDamping(axis, inDesc.mLinearDamping[axis]);
+    constraint.setEquilibriumPoint(axis, inDesc.mLinearTarget[axis]);
+    const bool soft = inDesc.mAngularSpring[axis] && inDesc.mAngularLower[axis] > inDesc.mAngularUpper[axis] &&
+                      inDesc.mAngularStiffness[axis] > 0.0f && std::isfinite(inDesc.mAngularTarget[axis]);
+    ioJoint.mDriveStiffness[axis] = soft ? inDesc.mAngularStiffness[axis] : 0.0f;
+    ioJoint.mDriveDamping[axis] = soft ? std::max(inDesc.mAngularDamping[axis], 0.0f) : 0.0f;
+    if (soft)
+      angularLower[axis] = angularUpper[axis] = inDesc.mAngularTarget[axis];
+    else
+    {
+      // Bullet's own stops again.
+      constraint.setParam(BT_CONSTRAINT_STOP_ERP, 0.2f, axis + 3);
+      constraint.setParam(BT_CONSTRAINT_STOP_CFM, 0.0f, axis + 3);
+    }
+    constraint.enableSpring(axis + 3, inDesc.mAngularSpring[axis] && !soft);
+    constraint.setStiffness(axis + 3, inDesc.mAngularStiffness[axis]);
+    constraint.setDamping(axis + 3, inDesc.mAngularDamping[axis]);
+    constraint.setEquilibriumPoint(axis + 3, inDesc.mAngularTarget[axis]);
   }
+  constraint.setAngularLowerLimit(angularLower);
+  constraint.setAngularUpperLimit(angularUpper);
 }
 }  // namespace
+
+// Each step's softness of the drives' locks. A lock row's softness is Bullet's cfm over the
+// row's own effective inertia, so cfm = inertia / (h (h k + c)) with error reduction
+// h k / (h k + c) gives every row the same compliance 1 / (h (h k + c)): the implicit spring k
+// with damping c over step h, however light or heavy the bodies joined.
+bool SoftenDrives(CompatPhysicsWorld* inWorld, btScalar inStep)
+{
+  bool driven = false;
+  if (inStep <= 0)
+    return driven;
+  for (CompatPhysicsJoint* joint : inWorld->mJoints)
+  {
+    btGeneric6DofSpring2Constraint* constraint = joint->mConstraint;
+    if (!constraint || (joint->mDriveStiffness[0] <= 0 && joint->mDriveStiffness[1] <= 0 &&
+                        joint->mDriveStiffness[2] <= 0))
+      continue;
+    driven = true;
+    constraint->calculateTransforms();
+    const btMatrix3x3& inverseA = constraint->getRigidBodyA().getInvInertiaTensorWorld();
+    const btMatrix3x3& inverseB = constraint->getRigidBodyB().getInvInertiaTensorWorld();
+    for (int axis = 0; axis < 3; ++axis)
+    {
+      const btScalar k = joint->mDriveStiffness[axis];
+      if (k <= 0)
+        continue;
+      const btScalar c = joint->mDriveDamping[axis];
+      const btVector3 direction = constraint->getAxis(axis);
+      const btScalar inverseInertia = direction.dot(inverseA * direction) + direction.dot(inverseB * direction);
+      const btScalar scale = inStep * k + c;
+      const btScalar cfm = inverseInertia > SIMD_EPSILON ? 1 / (inverseInertia * inStep * scale) : 0;
+      constraint->setParam(BT_CONSTRAINT_STOP_ERP, inStep * k / scale, axis + 3);
+      constraint->setParam(BT_CONSTRAINT_STOP_CFM, cfm, axis + 3);
+    }
+  }
+  return driven;
+}
 
 void DetachJoints(CompatPhysicsWorld* inWorld, CompatPhysicsBody* inBody)
 {
@@ -979,21 +1045,16 @@ CompatPhysicsJoint* CompatPhysicsCreateJoint(CompatPhysicsWorld* inWorld, const 
   const btTransform givenB = Transform(inDesc.mFramePosition[1], inDesc.mFrameOrientation[1]);
   const btTransform frameA = CentreFrame(a, givenA);
   const btTransform frameB = CentreFrame(b, givenB);
-  btGeneric6DofSpring2Constraint* constraint = nullptr;
-  if (a && b)
-    constraint = new btGeneric6DofSpring2Constraint(*a->mBody, *b->mBody, frameA, frameB);
-  else if (a)
-    constraint = new btGeneric6DofSpring2Constraint(*a->mBody, frameA);
-  else
-  {
-    // Bullet's one-body form ties the body to the world's origin frame: give it the world frame
-    // by putting the body second.
-    constraint = new btGeneric6DofSpring2Constraint(btTypedConstraint::getFixedBody(), *b->mBody, frameA, frameB);
-  }
-  ApplyJointSettings(*constraint, inDesc);
-  inWorld->mWorld.addConstraint(constraint, true);
+  // The world is Bullet's fixed body, on the side it was given: Bullet's one-body form would
+  // take the world frame from the body's pose instead of the given one, and measure the angles
+  // (and so the drive's target) from the body to the world rather than the other way round.
+  btRigidBody& bodyA = a ? *a->mBody : btTypedConstraint::getFixedBody();
+  btRigidBody& bodyB = b ? *b->mBody : btTypedConstraint::getFixedBody();
+  auto* constraint = new btGeneric6DofSpring2Constraint(bodyA, bodyB, frameA, frameB);
   auto* joint = new CompatPhysicsJoint();
   joint->mConstraint = constraint;
+  ApplyJointSettings(*joint, inDesc);
+  inWorld->mWorld.addConstraint(constraint, true);
   joint->mBodies[0] = a;
   joint->mBodies[1] = b;
   joint->mFrames[0] = givenA;
@@ -1010,7 +1071,7 @@ void CompatPhysicsUpdateJoint(CompatPhysicsJoint* inJoint, const CompatPhysicsJo
 {
   if (!inJoint || !inJoint->mConstraint)
     return;
-  ApplyJointSettings(*inJoint->mConstraint, inDesc);
+  ApplyJointSettings(*inJoint, inDesc);
   for (CompatPhysicsBody* body : inJoint->mBodies)
   {
     if (body)

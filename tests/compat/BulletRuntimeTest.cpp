@@ -432,39 +432,43 @@ TEST_F(BulletRuntimeTest, MovingTheCentreOfMassLeavesTheShapesWhereTheyWere)
 }
 
 // A body pinned to the world at its origin (free to turn) swings under gravity once its centre
-// of mass is off the pin, and the pin stays where the joint put it, whether the joint came
-// before or after the centre moved.
+// of mass is off the pin, and the pin stays at the world frame given, whether the joint came
+// before or after the centre moved and whichever side the body is on.
 TEST_F(BulletRuntimeTest, AJointHoldsItsFrameWhenTheCentreOfMassMoves)
 {
-  for (const bool jointFirst : {true, false})
-  {
-    SCOPED_TRACE(jointFirst ? "joint first" : "centre first");
-    CompatPhysicsBody* body = Add(Box(0.5f), true, 0, 0, 5.0f);
-    ASSERT_NE(body, nullptr);
-    CompatPhysicsJointDesc desc;
-    desc.mBodies[0] = body;
-    for (int axis = 0; axis < 3; ++axis)
-      desc.mLinearLower[axis] = desc.mLinearUpper[axis] = 0.0f;
-    const float centre[3] = {1.0f, 0.0f, 0.0f};
-    if (!jointFirst)
-      CompatPhysicsSetCentreOfMass(body, centre);
-    CompatPhysicsJoint* joint = CompatPhysicsCreateJoint(mWorld, desc);
-    ASSERT_NE(joint, nullptr);
-    if (jointFirst)
-      CompatPhysicsSetCentreOfMass(body, centre);
-    Step(30);
-    float position[3];
-    float orientation[4];
-    CompatPhysicsGetPosition(body, position);
-    CompatPhysicsGetOrientation(body, orientation);
-    EXPECT_NEAR(position[0], 0.0f, 0.02f);
-    EXPECT_NEAR(position[1], 0.0f, 0.02f);
-    EXPECT_NEAR(position[2], 5.0f, 0.02f);
-    // It swung about y (the heavy side down): turned by a good part of a radian.
-    EXPECT_GT(std::fabs(orientation[1]), 0.15f);
-    CompatPhysicsDestroyJoint(mWorld, joint);
-    CompatPhysicsDestroyBody(mWorld, body);
-  }
+  for (const int side : {0, 1})
+    for (const bool jointFirst : {true, false})
+    {
+      SCOPED_TRACE(jointFirst ? "joint first" : "centre first");
+      SCOPED_TRACE(side == 0 ? "body first" : "body second");
+      CompatPhysicsBody* body = Add(Box(0.5f), true, 0, 0, 5.0f);
+      ASSERT_NE(body, nullptr);
+      CompatPhysicsJointDesc desc;
+      desc.mBodies[side] = body;
+      // The world's frame is a world pose: the body's origin.
+      desc.mFramePosition[1 - side][2] = 5.0f;
+      for (int axis = 0; axis < 3; ++axis)
+        desc.mLinearLower[axis] = desc.mLinearUpper[axis] = 0.0f;
+      const float centre[3] = {1.0f, 0.0f, 0.0f};
+      if (!jointFirst)
+        CompatPhysicsSetCentreOfMass(body, centre);
+      CompatPhysicsJoint* joint = CompatPhysicsCreateJoint(mWorld, desc);
+      ASSERT_NE(joint, nullptr);
+      if (jointFirst)
+        CompatPhysicsSetCentreOfMass(body, centre);
+      Step(30);
+      float position[3];
+      float orientation[4];
+      CompatPhysicsGetPosition(body, position);
+      CompatPhysicsGetOrientation(body, orientation);
+      EXPECT_NEAR(position[0], 0.0f, 0.02f);
+      EXPECT_NEAR(position[1], 0.0f, 0.02f);
+      EXPECT_NEAR(position[2], 5.0f, 0.02f);
+      // It swung about y (the heavy side down): turned by a good part of a radian.
+      EXPECT_GT(std::fabs(orientation[1]), 0.15f);
+      CompatPhysicsDestroyJoint(mWorld, joint);
+      CompatPhysicsDestroyBody(mWorld, body);
+    }
 }
 
 // A static slab's shape moved 5 m along x holds a dropped box there and no longer where it was.
@@ -660,5 +664,86 @@ TEST_F(BulletRuntimeTest, AWokenBodyStaysAwakeForItsWakeTime)
     Step(c.mAsleepFrames - c.mAwakeFrames);
     EXPECT_TRUE(CompatPhysicsIsSleeping(box));
   }
+}
+}  // namespace
+
+namespace
+{
+// An angular drive on free axes: it turns a lone body to its target, one frame's turn from the
+// other whichever side the world is on, and, as a stiff implicit spring, holds
+// a light body up under a heavier one joined on top (an explicit spring weakened to the light
+// body's inertia let it fall).
+class BulletDriveTest : public BulletRuntimeTest
+{
+protected:
+  // Pinned where it is, free to turn, with a spring toward inTargetX about X.
+  static CompatPhysicsJointDesc DrivenPin(CompatPhysicsBody* inBody, int inSide, float inZ, float inTargetX)
+  {
+    CompatPhysicsJointDesc desc;
+    desc.mBodies[inSide] = inBody;
+    desc.mFramePosition[1 - inSide][2] = inZ;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+      desc.mLinearLower[axis] = desc.mLinearUpper[axis] = 0.0f;
+      desc.mAngularSpring[axis] = true;
+      desc.mAngularStiffness[axis] = 0.5f;
+      desc.mAngularDamping[axis] = 0.05f;
+    }
+    desc.mAngularTarget[0] = inTargetX;
+    return desc;
+  }
+};
+
+// The target is one frame's turn from the other: a lone body turns by it one way on one side
+// of the world and the other way on the other.
+TEST_F(BulletDriveTest, ADriveTurnsALoneBodyToItsTargetOppositelyOnEachSide)
+{
+  float turned[2] = {0.0f, 0.0f};
+  for (int side : {0, 1})
+  {
+    SCOPED_TRACE(side);
+    CompatPhysicsBody* body = Add(Box(0.1f), true, 0.0f, 0.0f, 2.0f);
+    ASSERT_NE(body, nullptr);
+    CompatPhysicsJoint* joint = CompatPhysicsCreateJoint(mWorld, DrivenPin(body, side, 2.0f, 0.5f));
+    ASSERT_NE(joint, nullptr);
+    Step(180);
+    float orientation[4];
+    CompatPhysicsGetOrientation(body, orientation);
+    turned[side] = orientation[0];
+    EXPECT_NEAR(std::fabs(orientation[0]), std::sin(0.25f), 0.01f);
+    EXPECT_NEAR(orientation[1], 0.0f, 0.01f);
+    EXPECT_NEAR(orientation[2], 0.0f, 0.01f);
+    CompatPhysicsDestroyJoint(mWorld, joint);
+    CompatPhysicsDestroyBody(mWorld, body);
+  }
+  EXPECT_NEAR(turned[0], -turned[1], 0.01f);
+}
+
+TEST_F(BulletDriveTest, ADriveHoldsALightBodyUpUnderAHeavierOne)
+{
+  // 1 g pinned at z 1; 8 g locked 0.3 above it, 1 cm off to the side.
+  CompatPhysicsBody* light = Add(Box(0.05f), true, 0.0f, 0.0f, 1.0f);
+  CompatPhysicsBody* heavy = Add(Box(0.1f), true, 0.0f, 0.0f, 1.3f);
+  ASSERT_NE(light, nullptr);
+  ASSERT_NE(heavy, nullptr);
+  const float aside[3] = {0.01f, 0.0f, 1.3f};
+  CompatPhysicsSetPosition(heavy, aside);
+  CompatPhysicsJoint* pin = CompatPhysicsCreateJoint(mWorld, DrivenPin(light, 0, 1.0f, 0.0f));
+  CompatPhysicsJointDesc weld;
+  weld.mBodies[0] = light;
+  weld.mBodies[1] = heavy;
+  weld.mFramePosition[0][0] = 0.01f;
+  weld.mFramePosition[0][2] = 0.3f;
+  for (int axis = 0; axis < 3; ++axis)
+    weld.mLinearLower[axis] = weld.mLinearUpper[axis] = weld.mAngularLower[axis] = weld.mAngularUpper[axis] = 0.0f;
+  CompatPhysicsJoint* welded = CompatPhysicsCreateJoint(mWorld, weld);
+  ASSERT_NE(pin, nullptr);
+  ASSERT_NE(welded, nullptr);
+  Step(180);
+  float position[3];
+  CompatPhysicsGetPosition(heavy, position);
+  // Spring 0.5 against the load's 0.008 x 9.81 x 0.3 per radian: a lean of a few thousandths.
+  EXPECT_NEAR(position[0], 0.01f, 0.01f);
+  EXPECT_NEAR(position[2], 1.3f, 0.01f);
 }
 }  // namespace

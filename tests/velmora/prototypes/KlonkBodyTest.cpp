@@ -1,13 +1,18 @@
 // The Klonk body: its build (template checks in order, spawn places, collisions, joints and
 // drives against the recording runtime, a second build, no runtime, refused joints), the
 // skirt's world drive from the desired axes (and the degenerate pair logged once), the test
-// mode's start through the avatar logic, and the upright skirt on the real runtime.
+// mode's start through the avatar logic, and the upright skirt on the Bullet runtime.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
+#include "engine/mesh/Substance.h"
 #include "engine/render/CameraView.h"
+#include "engine/ui/PlatformWindowManager.h"
 #include "engine/world/StockEntities.h"
+#include "tests/engine/physics/PhysicsRuntimeSupport.h"
 #include "tests/velmora/prototypes/KlonkFixture.h"
 #include "velmora/prototypes/CommandoBrain.h"
 #include "velmora/prototypes/Vorp.h"
@@ -357,4 +362,165 @@ TEST_F(KlonkBodyTest, TheTestModeRespawnsEveryAvatarThroughItsBrain)
   EXPECT_TRUE(mLines->Holds("KlonkAvatarLogic: the avatar's brain cannot build a body"));
 }
 
+}  // namespace
+
+namespace
+{
+// The arena's body on the Bullet runtime: a heavy ball and light parts (sizes, densities and
+// facing axes as the arena's data has them) on a static floor whose top is at z 0, stepped at 60
+// frames a second.
+class KlonkBulletTest : public ZTPrototypeTest
+{
+public:
+  void SetUp() override
+  {
+    ZTPrototypeTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    gFrameDeltaTime = kStep;
+#if !ZT_WITH_PHYSICS_RUNTIME
+    GTEST_SKIP() << "the body's joints need the physics runtime";
+#endif
+    if (!ZTStartPhysicsRuntime())
+      GTEST_SKIP() << "no physics runtime in this build";
+    gPhysicsNoSubstanceLogged = true;
+    mSavedScene = mUniverse->mPhysicsEnvironment;
+    mScene = static_cast<ZUPhysicsScene*>(ZPhCreateScene());
+    ASSERT_NE(mScene, nullptr);
+    mUniverse->mPhysicsEnvironment = mScene;
+    ZCPhysicsShapeDescription floorShape;
+    floorShape.mDimensions = ZCVector3(200.0f, 200.0f, 1.0f);
+    ZCPhysicsActorDescription floor;
+    floor.mShapes = &floorShape;
+    floor.mShapeCount = 1;
+    floor.mPosition = ZCVector3(0.0f, 0.0f, -1.0f);
+    ASSERT_NE(mScene->CreateActor(floor), nullptr);
+
+    mPlayer = AddLocalPlayer(0, KlonkPlayerBrain::sClass);
+    mBrain = static_cast<KlonkPlayerBrain*>(BrainOf(mPlayer));
+    ASSERT_NE(mBrain, nullptr);
+    const ZCVector3 facesX(1, 0, 0), facesY(0, 1, 0), facesMinusY(0, -1, 0);
+    mBrain->mBall = Part(KlonkBall::sClass, u"Ball", ZCVector3(0.2f, 0.0f, 0.0f), 2000.0f, facesX);
+    mBrain->mSkirt = Part(KlonkSkirt::sClass, u"Skirt", ZCVector3(0.12f, 0.12f, 0.06f), 1.0f, facesY);
+    mBrain->mCore = Part(KlonkCore::sClass, u"Core", ZCVector3(0.1f, 0.14f, 0.14f), 1.0f, facesY);
+    mBrain->mHead = Part(KlonkHead::sClass, u"Head", ZCVector3(0.07f, 0.0f, 0.0f), 1.0f, facesY);
+    mBrain->mLeftArm = Part(KlonkArm::sClass, u"LeftArm", ZCVector3(0.1f, 0.03f, 0.03f), 1.0f, facesMinusY);
+    mBrain->mRightArm = Part(KlonkArm::sClass, u"RightArm", ZCVector3(0.1f, 0.03f, 0.03f), 1.0f, facesMinusY);
+  }
+
+  void TearDown() override
+  {
+    if (mScene)
+    {
+      for (ZEEntity* entity : mSpawnSector->mEntities)
+        if (entity)
+          entity->RemoveDonksFromWorld();
+      mUniverse->mPhysicsEnvironment = mSavedScene;
+      void* scene = mScene;
+      ZTStopPhysicsRuntime(&scene);
+      mScene = nullptr;
+    }
+    else
+      ZTStopPhysicsRuntime(nullptr);
+    ZTPrototypeTest::TearDown();
+  }
+
+  // A part template: a sphere of the radius inSize.x when inSize.y is 0, else a box of those half
+  // extents, of the density given.
+  KlonkPart* Part(ZOClass* inClass, const ZChar* inName, const ZCVector3& inSize, float inDensity,
+                  const ZCVector3& inFacing)
+  {
+    KlonkPart* part = ZTMakeKlonkPartTemplate(inClass, ZUID(inName, 2), mSpawnSector->GetAbsoluteContainer());
+    part->mFacingAxis = inFacing;
+    part->mDesiredWorldFacingAxis = ZCVector3(1.0f, 0.0f, 0.0f);
+    auto* donk = static_cast<ZORigidMeshDonk*>(part->mMainDonk);
+    ZCCollisionShapeDescription& shapes = donk->mRigidMesh->mCollisionShapeDescription;
+    if (inSize.mY == 0.0f)
+    {
+      ZCCollisionShapeSphere sphere = {};
+      sphere.mRadius = inSize.mX;
+      sphere.mUseInPhysicsEngine = 1;
+      shapes.mBoxes.Clear();
+      shapes.mSpheres.Append(sphere);
+    }
+    else
+      shapes.mBoxes[0].mDimensions = inSize;
+    shapes.SetShapeTypes();
+    auto* substance = ZFCreateObjectOfClass<ZOSubstance>(ZUID(), part);
+    substance->mDensity = inDensity;
+    donk->mSubstance = substance;
+    return part;
+  }
+
+  // One frame as the game runs it: the brain's facing, the parts' steps, then the physics.
+  void Frame()
+  {
+    mBrain->UpdateAvatarNetStats();
+    for (KlonkPart* part : {mBrain->mBall, mBrain->mSkirt})
+      part->Tick();
+    ZPhStepSceneBlocking(mScene, kStep);
+  }
+
+  // The skirt's pitch and roll in angle units (signed), from its actor.
+  void SkirtTilt(int32& outPitch, int32& outRoll) const
+  {
+    ZCMatrix orientation;
+    ZPhGetActorGlobalOrientation(ZFKlonkActorOf(mBrain->mSkirt), orientation);
+    const ZCEulerRot rotation = orientation.GetEulerRot();
+    outPitch = static_cast<int16>(rotation.mPitch);
+    outRoll = static_cast<int16>(rotation.mRoll);
+  }
+
+  static constexpr float kStep = 1.0f / 60.0f;
+  ZUPhysicsScene* mScene = nullptr;
+  void* mSavedScene = nullptr;
+  ZOAvatar* mPlayer = nullptr;
+  KlonkPlayerBrain* mBrain = nullptr;
+};
+
+// The skirt's world drive holds the body up while it settles for a second and while W rolls the
+// ball along the look (+x) for two; the body still stands on the ball a second after the release.
+TEST_F(KlonkBulletTest, TheSkirtStaysUprightWhileTheBallRolls)
+{
+  mBrain->BuildBody(ZCVector3(0.0f, 0.0f, 0.2f), ZCEulerRot(0, 0, 0));
+  ASSERT_TRUE(Fatals().empty());
+  ASSERT_NE(mBrain->mSkirt->mWorldJoint, nullptr);
+  void* ball = ZFKlonkActorOf(mBrain->mBall);
+  ASSERT_NE(ball, nullptr);
+  int32 worstPitch = 0;
+  int32 worstRoll = 0;
+  ZCVector3 start;
+  for (int32 frame = 0; frame < 180; ++frame)
+  {
+    if (frame == 60)
+    {
+      ZPhGetActorGlobalPosition(ball, start);
+      EXPECT_EQ(mBrain->HandleInput(0, 'W', EIET_Press, 1.0f), 1);
+    }
+    Frame();
+    int32 pitch = 0;
+    int32 roll = 0;
+    SkirtTilt(pitch, roll);
+    worstPitch = std::max(worstPitch, std::abs(pitch));
+    worstRoll = std::max(worstRoll, std::abs(roll));
+  }
+  EXPECT_LE(worstPitch, 2000);
+  EXPECT_LE(worstRoll, 2000);
+  ZCVector3 rolled;
+  ZPhGetActorGlobalPosition(ball, rolled);
+  EXPECT_NEAR(start.mX, 0.0f, 0.1f);
+  EXPECT_NEAR(start.mZ, 0.2f, 0.01f);
+  EXPECT_GT(rolled.mX, start.mX + 5.0f);
+  EXPECT_NEAR(rolled.mY, start.mY, 0.5f);
+
+  mBrain->HandleInput(0, 'W', EIET_Release, 0.0f);
+  for (int32 frame = 0; frame < 60; ++frame)
+    Frame();
+  ZCVector3 end;
+  ZCVector3 head;
+  ZPhGetActorGlobalPosition(ball, end);
+  ZPhGetActorGlobalPosition(ZFKlonkActorOf(mBrain->mHead), head);
+  EXPECT_GT(head.mZ, end.mZ + 0.4f);
+  EXPECT_NEAR(head.mX, end.mX, 0.3f);
+}
 }  // namespace
