@@ -37,6 +37,7 @@ struct CompatPhysicsBody
   std::vector<btTransform> mShapeOffsets;            // Bullet's shape to the description's origin
   std::vector<uint16_t> mShapeMaterials;
   float mWakeCounter = 0.0f;  // seconds the body stays awake at the least
+  float mMaxAngularVelocity = 0.0f;  // 0: none
   bool mIsDynamic = false;
   bool mIsKinematic = false;
   bool mGravityDisabled = false;
@@ -290,6 +291,7 @@ void ApplyMaterials(CompatPhysicsWorld* inWorld);
 bool SoftenDrives(CompatPhysicsWorld* inWorld, btScalar inStep);
 constexpr int kDriveSolverIterations = 20;
 void CountDownWakeTime(CompatPhysicsWorld* inWorld, btScalar inStep);
+void LimitAngularVelocities(CompatPhysicsWorld* inWorld);
 
 // Bullet's world with the contacts' materials set before each solve and the bodies' wake time
 // counted down before each sub-step.
@@ -305,15 +307,17 @@ public:
   {
     ApplyMaterials(mOwner);
     if (!SoftenDrives(mOwner, ioInfo.m_timeStep))
-    {
       btDiscreteDynamicsWorld::solveConstraints(ioInfo);
-      return;
+    else
+    {
+      // A drive holds up what hangs on the light part it moves only once the iterations have
+      // carried it along the chain of joints.
+      btContactSolverInfo info = ioInfo;
+      info.m_numIterations = std::max(info.m_numIterations, kDriveSolverIterations);
+      btDiscreteDynamicsWorld::solveConstraints(info);
     }
-    // A drive holds up what hangs on the light part it moves only once the iterations have
-    // carried it along the chain of joints.
-    btContactSolverInfo info = ioInfo;
-    info.m_numIterations = std::max(info.m_numIterations, kDriveSolverIterations);
-    btDiscreteDynamicsWorld::solveConstraints(info);
+    // Before the velocities move the bodies.
+    LimitAngularVelocities(mOwner);
   }
   void internalSingleStepSimulation(btScalar inStep) override
   {
@@ -404,6 +408,22 @@ void CountDownWakeTime(CompatPhysicsWorld* inWorld, btScalar inStep)
     body->mBody->setDeactivationTime(
         std::min(body->mBody->getDeactivationTime(), gDeactivationTime - body->mWakeCounter));
     body->mWakeCounter = std::max(0.0f, body->mWakeCounter - static_cast<float>(inStep));
+  }
+}
+
+// A body's maximum spin, scaled down along its axis (Bullet itself only keeps a step's turn
+// under a quarter).
+void LimitAngularVelocities(CompatPhysicsWorld* inWorld)
+{
+  for (CompatPhysicsBody* body : inWorld->mBodies)
+  {
+    const btScalar limit = body->mMaxAngularVelocity;
+    if (limit <= 0 || !body->mIsDynamic)
+      continue;
+    const btVector3 spin = body->mBody->getAngularVelocity();
+    const btScalar speed = spin.length();
+    if (speed > limit)
+      body->mBody->setAngularVelocity(spin * (limit / speed));
   }
 }
 
@@ -541,6 +561,7 @@ CompatPhysicsBody* CompatPhysicsCreateBody(CompatPhysicsWorld* inWorld, const Co
     return nullptr;
   auto body = std::make_unique<CompatPhysicsBody>();
   body->mIsDynamic = inDesc.mIsDynamic;
+  body->mMaxAngularVelocity = std::isfinite(inDesc.mMaxAngularVelocity) ? std::max(inDesc.mMaxAngularVelocity, 0.0f) : 0.0f;
   body->mShapeCount = inDesc.mShapeCount;
   body->mUserData = inDesc.mUserData;
   body->mWorld = inWorld;
@@ -951,13 +972,36 @@ namespace
 // that would overshoot: a light part held up by a spring against the parts on it then sags or
 // falls. An angular spring on a free axis is instead a soft lock at its target whose error
 // reduction and softness make it an implicit spring and damper on whatever the joint moves.
+//
+// The constraint reads its angles from the transpose of frame B's rotation in frame A, so a turn
+// of +a about X reads as -a. The description's angles are frame 1's rotation R = Rx Ry Rz in
+// frame 0: the targets become the constraint's reading of R, and a limit [lo, hi] becomes
+// [-hi, -lo] (exact about one axis, as the description's limits are meant).
+btVector3 ConstraintReadingOf(const float inAngles[3])
+{
+  const btQuaternion q = btQuaternion(btVector3(1, 0, 0), inAngles[0]) * btQuaternion(btVector3(0, 1, 0), inAngles[1]) *
+                         btQuaternion(btVector3(0, 0, 1), inAngles[2]);
+  const btMatrix3x3 t = btMatrix3x3(q).transpose();
+  return btVector3(std::atan2(-t[1][2], t[2][2]), std::asin(std::clamp<btScalar>(t[0][2], -1, 1)),
+                   std::atan2(-t[0][1], t[0][0]));
+}
+
 void ApplyJointSettings(CompatPhysicsJoint& ioJoint, const CompatPhysicsJointDesc& inDesc)
 {
   btGeneric6DofSpring2Constraint& constraint = *ioJoint.mConstraint;
   constraint.setLinearLowerLimit(Vector(inDesc.mLinearLower));
   constraint.setLinearUpperLimit(Vector(inDesc.mLinearUpper));
-  btVector3 angularLower = Vector(inDesc.mAngularLower);
-  btVector3 angularUpper = Vector(inDesc.mAngularUpper);
+  btVector3 angularLower;
+  btVector3 angularUpper;
+  const bool finiteTargets = std::isfinite(inDesc.mAngularTarget[0]) && std::isfinite(inDesc.mAngularTarget[1]) &&
+                             std::isfinite(inDesc.mAngularTarget[2]);
+  const btVector3 targets = finiteTargets ? ConstraintReadingOf(inDesc.mAngularTarget) : btVector3(0, 0, 0);
+  for (int axis = 0; axis < 3; ++axis)
+  {
+    const bool free = inDesc.mAngularLower[axis] > inDesc.mAngularUpper[axis];
+    angularLower[axis] = free ? inDesc.mAngularLower[axis] : -inDesc.mAngularUpper[axis];
+    angularUpper[axis] = free ? inDesc.mAngularUpper[axis] : -inDesc.mAngularLower[axis];
+  }
   for (int axis = 0; axis < 3; ++axis)
   {
     constraint.enableSpring(axis, inDesc.mLinearSpring[axis]);
@@ -965,11 +1009,11 @@ void ApplyJointSettings(CompatPhysicsJoint& ioJoint, const CompatPhysicsJointDes
     constraint.setDamping(axis, inDesc.mLinearDamping[axis]);
     constraint.setEquilibriumPoint(axis, inDesc.mLinearTarget[axis]);
     const bool soft = inDesc.mAngularSpring[axis] && inDesc.mAngularLower[axis] > inDesc.mAngularUpper[axis] &&
-                      inDesc.mAngularStiffness[axis] > 0.0f && std::isfinite(inDesc.mAngularTarget[axis]);
+                      inDesc.mAngularStiffness[axis] > 0.0f && finiteTargets;
     ioJoint.mDriveStiffness[axis] = soft ? inDesc.mAngularStiffness[axis] : 0.0f;
     ioJoint.mDriveDamping[axis] = soft ? std::max(inDesc.mAngularDamping[axis], 0.0f) : 0.0f;
     if (soft)
-      angularLower[axis] = angularUpper[axis] = inDesc.mAngularTarget[axis];
+      angularLower[axis] = angularUpper[axis] = targets[axis];
     else
     {
       // Bullet's own stops again.
@@ -979,7 +1023,7 @@ void ApplyJointSettings(CompatPhysicsJoint& ioJoint, const CompatPhysicsJointDes
     constraint.enableSpring(axis + 3, inDesc.mAngularSpring[axis] && !soft);
     constraint.setStiffness(axis + 3, inDesc.mAngularStiffness[axis]);
     constraint.setDamping(axis + 3, inDesc.mAngularDamping[axis]);
-    constraint.setEquilibriumPoint(axis + 3, inDesc.mAngularTarget[axis]);
+    constraint.setEquilibriumPoint(axis + 3, targets[axis]);
   }
   constraint.setAngularLowerLimit(angularLower);
   constraint.setAngularUpperLimit(angularUpper);

@@ -79,6 +79,7 @@ struct CompatPhysicsBodyDesc
   float mAngularVelocity[3] = {0.0f, 0.0f, 0.0f};
   bool mIsKinematic = false;
   bool mDisableGravity = false;
+  float mMaxAngularVelocity = 0.0f;  // radians a second, held after each solve; 0: no limit
   void* mUserData = nullptr;
 };
 
@@ -176,7 +177,9 @@ bool CompatPhysicsIsGravityDisabled(const CompatPhysicsBody* inBody);
 
 // Each body's frame is given in its own space; a null body is the world (the frame then is a
 // world pose). Per axis (X, Y, Z; angular: about X, Y, Z of the frame): lower > upper is free,
-// lower == upper locked, else limited. A spring drives an axis toward its target.
+// lower == upper locked, else limited. A spring drives an axis toward its target. The angles are
+// those of frame 1's rotation in frame 0 taken as R = Rx Ry Rz: a target of +a about X turns a
+// lone body on side 1 by +a about X (and a body on side 0 by -a).
 struct CompatPhysicsJointDesc
 {
   CompatPhysicsBody* mBodies[2] = {nullptr, nullptr};

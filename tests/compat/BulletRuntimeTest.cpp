@@ -262,6 +262,40 @@ TEST_F(BulletRuntimeTest, ImpulseChangesVelocityByItOverTheMass)
   }
 }
 
+// A body's maximum spin holds whatever turns it, along the axis it spins about; without one a
+// body spins as fast as it is made to.
+TEST_F(BulletRuntimeTest, AMaximumAngularVelocityHoldsTheSpinAlongItsAxis)
+{
+  struct Case
+  {
+    float mLimit;
+    float mExpectedSpeed;
+  } const cases[] = {{5.0f, 5.0f}, {0.0f, 30.0f}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.mLimit);
+    const CompatPhysicsShape shape = Box(0.5f);
+    CompatPhysicsBodyDesc desc;
+    desc.mShapes = &shape;
+    desc.mShapeCount = 1;
+    desc.mIsDynamic = true;
+    desc.mMass = 1.0f;
+    desc.mDisableGravity = true;
+    desc.mMaxAngularVelocity = c.mLimit;
+    CompatPhysicsBody* body = CompatPhysicsCreateBody(mWorld, desc);
+    ASSERT_NE(body, nullptr);
+    const float spin[3] = {0.0f, 18.0f, 24.0f};
+    CompatPhysicsSetAngularVelocity(body, spin);
+    Step(1);
+    float velocity[3];
+    CompatPhysicsGetAngularVelocity(body, velocity);
+    const float speed = std::sqrt(velocity[0] * velocity[0] + velocity[1] * velocity[1] + velocity[2] * velocity[2]);
+    EXPECT_NEAR(speed, c.mExpectedSpeed, 0.01f);
+    EXPECT_NEAR(velocity[1] * 24.0f, velocity[2] * 18.0f, 0.01f);
+    CompatPhysicsDestroyBody(mWorld, body);
+  }
+}
+
 TEST_F(BulletRuntimeTest, RestingBodySleepsAndWakesOnRequest)
 {
   Ground();
@@ -692,31 +726,73 @@ protected:
     desc.mAngularTarget[0] = inTargetX;
     return desc;
   }
+
+  // The quaternion (x, y, z, w) of Rx(a) Ry(b) Rz(c).
+  static void TurnXYZ(const float inAngles[3], float outQ[4])
+  {
+    float q[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    for (int axis = 0; axis < 3; ++axis)
+    {
+      float r[4] = {0.0f, 0.0f, 0.0f, std::cos(inAngles[axis] * 0.5f)};
+      r[axis] = std::sin(inAngles[axis] * 0.5f);
+      const float product[4] = {q[3] * r[0] + q[0] * r[3] + q[1] * r[2] - q[2] * r[1],
+                                q[3] * r[1] - q[0] * r[2] + q[1] * r[3] + q[2] * r[0],
+                                q[3] * r[2] + q[0] * r[1] - q[1] * r[0] + q[2] * r[3],
+                                q[3] * r[3] - q[0] * r[0] - q[1] * r[1] - q[2] * r[2]};
+      for (int i = 0; i < 4; ++i)
+        q[i] = product[i];
+    }
+    for (int i = 0; i < 4; ++i)
+      outQ[i] = q[i];
+  }
 };
 
-// The target is one frame's turn from the other: a lone body turns by it one way on one side
-// of the world and the other way on the other.
-TEST_F(BulletDriveTest, ADriveTurnsALoneBodyToItsTargetOppositelyOnEachSide)
+// The target is frame 1's rotation in frame 0 as Rx Ry Rz: a lone body on side 1 turns by it,
+// on side 0 by its inverse; a limited axis stops it at the limit on the same side.
+TEST_F(BulletDriveTest, ADriveTurnsALoneBodyToItsTargetAsFrameOneInFrameZero)
 {
-  float turned[2] = {0.0f, 0.0f};
-  for (int side : {0, 1})
+  struct Case
   {
-    SCOPED_TRACE(side);
+    const char* name;
+    int side;
+    float target[3];
+    bool limitX;  // X limited to [0.2, 0.4] instead of free
+    float turn[3];  // the body's expected rotation, Rx Ry Rz
+  };
+  const Case cases[] = {
+      {"about X, body on side 1", 1, {0.5f, 0.0f, 0.0f}, false, {0.5f, 0.0f, 0.0f}},
+      {"about X, body on side 0", 0, {0.5f, 0.0f, 0.0f}, false, {-0.5f, 0.0f, 0.0f}},
+      {"about Z, body on side 1", 1, {0.0f, 0.0f, -0.7f}, false, {0.0f, 0.0f, -0.7f}},
+      {"about three axes", 1, {0.3f, 0.2f, 0.4f}, false, {0.3f, 0.2f, 0.4f}},
+      {"past a limit", 1, {1.0f, 0.0f, 0.0f}, true, {0.4f, 0.0f, 0.0f}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
     CompatPhysicsBody* body = Add(Box(0.1f), true, 0.0f, 0.0f, 2.0f);
     ASSERT_NE(body, nullptr);
-    CompatPhysicsJoint* joint = CompatPhysicsCreateJoint(mWorld, DrivenPin(body, side, 2.0f, 0.5f));
+    CompatPhysicsJointDesc desc = DrivenPin(body, c.side, 2.0f, 0.0f);
+    for (int axis = 0; axis < 3; ++axis)
+      desc.mAngularTarget[axis] = c.target[axis];
+    if (c.limitX)
+    {
+      desc.mAngularLower[0] = 0.2f;
+      desc.mAngularUpper[0] = 0.4f;
+      desc.mAngularStiffness[0] = 5.0f;
+    }
+    CompatPhysicsJoint* joint = CompatPhysicsCreateJoint(mWorld, desc);
     ASSERT_NE(joint, nullptr);
-    Step(180);
-    float orientation[4];
-    CompatPhysicsGetOrientation(body, orientation);
-    turned[side] = orientation[0];
-    EXPECT_NEAR(std::fabs(orientation[0]), std::sin(0.25f), 0.01f);
-    EXPECT_NEAR(orientation[1], 0.0f, 0.01f);
-    EXPECT_NEAR(orientation[2], 0.0f, 0.01f);
+    Step(240);
+    float expected[4];
+    TurnXYZ(c.turn, expected);
+    float got[4];
+    CompatPhysicsGetOrientation(body, got);
+    // The same rotation whichever sign the quaternion came with.
+    const float dot = got[0] * expected[0] + got[1] * expected[1] + got[2] * expected[2] + got[3] * expected[3];
+    EXPECT_NEAR(std::fabs(dot), 1.0f, 1e-3f) << got[0] << " " << got[1] << " " << got[2] << " " << got[3];
     CompatPhysicsDestroyJoint(mWorld, joint);
     CompatPhysicsDestroyBody(mWorld, body);
   }
-  EXPECT_NEAR(turned[0], -turned[1], 0.01f);
 }
 
 TEST_F(BulletDriveTest, ADriveHoldsALightBodyUpUnderAHeavierOne)

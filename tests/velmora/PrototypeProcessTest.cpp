@@ -111,10 +111,11 @@ TEST_F(PrototypeProcessTest, KlonkRollsTheBallAlongTheLook)
   ASSERT_EQ(std::sscanf(values[0].c_str(), "(%f, %f, %f)", &start[0], &start[1], &start[2]), 3) << values[0];
   ASSERT_EQ(std::sscanf(values[1].c_str(), "(%f, %f, %f)", &end[0], &end[1], &end[2]), 3) << values[1];
   // Settled on the floor near the generator, then well along +x and still on the floor.
-  EXPECT_NEAR(start[0], 0.0f, 0.5f);
-  EXPECT_NEAR(start[2], 0.2f, 0.05f);
-  EXPECT_GT(end[0], start[0] + 5.0f);
-  EXPECT_GT(end[2], 0.0f);
+  const std::string road = values[0] + " -> " + values[1];
+  EXPECT_NEAR(start[0], 0.0f, 0.5f) << road;
+  EXPECT_NEAR(start[2], 0.2f, 0.05f) << road;
+  EXPECT_GT(end[0], start[0] + 5.0f) << road;
+  EXPECT_GT(end[2], 0.0f) << road;
 }
 
 TEST_F(PrototypeProcessTest, JeepWalkerGetsInAndDrivesOff)

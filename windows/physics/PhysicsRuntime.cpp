@@ -1036,6 +1036,7 @@ ZUPhysicsActor* ZUBulletScene::CreateActor(const ZCPhysicsActorDescription& inDe
     ToFloats(dynamic->mAngularVelocity, body.mAngularVelocity);
     body.mIsKinematic = (dynamic->mFlags & kPhysicsBodyKinematic) != 0;
     body.mDisableGravity = (dynamic->mFlags & kPhysicsBodyDisableGravity) != 0;
+    body.mMaxAngularVelocity = dynamic->mMaxAngularVelocity;
   }
   ZUBulletActor* actor = NewRecord<ZUBulletActor>(mAllocator, mAllocator, nullptr);
   body.mUserData = actor;

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
+#include "engine/ui/UIElements.h"
 #include "tests/velmora/prototypes/JeepFixture.h"
 
 namespace
@@ -227,7 +229,27 @@ TEST_F(JeepWalkTest, GettingInAndOutSwapsTheMainEntityAndPlacesTheWalkerByTheDoo
   mBrain->mInputRotation = ZCVector3(1.0f, 1.0f, 0.0f);
   mBrain->mIsRunningTo = 1;
   mBrain->mCameraMode = 2;
+  // The HUD: the three vehicle meters and one element they do not touch, all hidden.
+  auto* hud = static_cast<ZOUIScreen*>(ZFCreateObject(ZOUIScreen::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+  hud->SetIsRoot(true);
+  std::vector<ZOUIElement*> meters;
+  for (const ZChar* name : {u"ZOUIVehicleRPMMeterHUD_1", u"ZOUIVehicleMiniMapHUD_1", u"ZOUIVehicleSpeedMeterHUD_1"})
+  {
+    auto* element = static_cast<ZOUIElement*>(ZFCreateObject(ZOUIElement::sClass, ZUID(name), hud, nullptr, nullptr, 0));
+    hud->AddUIElement(element, -1);
+    meters.push_back(element);
+  }
+  auto* other = static_cast<ZOUIElement*>(ZFCreateObject(ZOUIElement::sClass, ZUID(u"Other"), hud, nullptr, nullptr, 0));
+  hud->AddUIElement(other, -1);
+  for (ZOUIElement* element : hud->mUIElements)
+    element->mIsVisible = 0;
+  hud->mIsVisible = 0;
+  mBrain->mHUDScreen = hud;
   mBrain->EnterVehicle();
+  EXPECT_EQ(hud->mIsVisible, 1);
+  for (ZOUIElement* meter : meters)
+    EXPECT_EQ(meter->mIsVisible, 1);
+  EXPECT_EQ(other->mIsVisible, 0);
   EXPECT_EQ(mBrain->mIsDriving, 1);
   EXPECT_EQ(mPlayer->mMainEntity, vehicle);
   EXPECT_EQ(mBrain->mBody, vehicle);
@@ -247,6 +269,9 @@ TEST_F(JeepWalkTest, GettingInAndOutSwapsTheMainEntityAndPlacesTheWalkerByTheDoo
   EXPECT_EQ(vehicle->mIsHandbrakeOn, 1);
   EXPECT_EQ(walker->mInvisible, 0);
   EXPECT_EQ(mBrain->mLookRotation.mPitch, -5000);
+  for (ZOUIElement* meter : meters)
+    EXPECT_EQ(meter->mIsVisible, 0);
+  EXPECT_EQ(other->mIsVisible, 0);
   // (0, 2, 0) turned a quarter is (2, 0, 0); z on the ground.
   EXPECT_TRUE(Near(walker->mLocation, ZCVector3(5.0f, 4.0f, 0.025f)));
   EXPECT_EQ(mBrain->mCameraMode, 2);

@@ -523,4 +523,29 @@ TEST_F(KlonkBulletTest, TheSkirtStaysUprightWhileTheBallRolls)
   EXPECT_GT(head.mZ, end.mZ + 0.4f);
   EXPECT_NEAR(head.mX, end.mX, 0.3f);
 }
+
+// The world drive turns the skirt the way the look turns: a quarter of a half turn left (+yaw)
+// of the look is the same turn of the skirt, not its mirror.
+TEST_F(KlonkBulletTest, TheSkirtTurnsWithTheLook)
+{
+  mBrain->BuildBody(ZCVector3(0.0f, 0.0f, 0.2f), ZCEulerRot(0, 0, 0));
+  ASSERT_NE(mBrain->mSkirt->mWorldJoint, nullptr);
+  auto skirtYaw = [this]
+  {
+    ZCMatrix orientation;
+    ZPhGetActorGlobalOrientation(ZFKlonkActorOf(mBrain->mSkirt), orientation);
+    return static_cast<int32>(static_cast<int16>(orientation.GetEulerRot().mYaw));
+  };
+  for (int32 frame = 0; frame < 60; ++frame)
+    Frame();
+  const int32 before = skirtYaw();
+  for (int32 turn : {8192, -8192})
+  {
+    SCOPED_TRACE(turn);
+    mBrain->mLookRotation = ZCEulerRot(0, turn, 0);
+    for (int32 frame = 0; frame < 120; ++frame)
+      Frame();
+    EXPECT_NEAR(static_cast<int16>(skirtYaw() - before), turn, 1000);
+  }
+}
 }  // namespace
