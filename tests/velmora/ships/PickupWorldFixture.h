@@ -36,6 +36,7 @@ public:
     ship->mInventory.SetOwner(ship);
     ZORigidMeshDonk* donk = ZFCreateObjectOfClass<ZORigidMeshDonk>(ZUID(), ship);
     donk->mInvisible = 1;
+    donk->mOwner = ship;
     ship->mUmbriteDonk = donk;
     avatar->mMainEntity = ship;
     return ship;
