@@ -52,10 +52,12 @@ SkirmishShip* PilotedShip(float inX, int32 inPowerups)
   return ship;
 }
 
+// The ships are made once for the program: the benchmark functions run several times.
 void ChangeItems(benchmark::State& ioState, ZOInventoryObject* inItem)
 {
   ZBShipWorld();
-  SkirmishShip* ship = PilotedShip(0.0f, 3);
+  static SkirmishShip* sShip = PilotedShip(0.0f, 3);
+  SkirmishShip* ship = sShip;
   const ZUString name = inItem->mName;
   int64_t changes = 0;
   for (auto _ : ioState)
@@ -98,17 +100,21 @@ std::vector<SkirmishShip*> Players()
   ZBShipWorld();
   if (SkirmishGameLogic* logic = ZFGetSkirmishGameLogic())
     logic->mPercentToSavePowerups = 0.5f;
-  std::vector<SkirmishShip*> ships;
-  gUniverse->mAvatars.Clear();
-  for (int32 i = 0; i < 24; ++i)
+  static std::vector<SkirmishShip*> sShips;
+  if (sShips.empty())
   {
-    SkirmishShip* ship = PilotedShip(float(i) * 20.0f, 1);
-    static_cast<SkirmishAvatar*>(ship->mAvatar)->mPowerupCount = (i * 7) % 24;
-    ship->mNumberOfPowerupsToSpewOnDeath = 0;
-    gUniverse->mAvatars.Append(ship->mAvatar);
-    ships.push_back(ship);
+    for (int32 i = 0; i < 24; ++i)
+    {
+      SkirmishShip* ship = PilotedShip(float(i) * 20.0f, 1);
+      static_cast<SkirmishAvatar*>(ship->mAvatar)->mPowerupCount = (i * 7) % 24;
+      ship->mNumberOfPowerupsToSpewOnDeath = 0;
+      sShips.push_back(ship);
+    }
   }
-  return ships;
+  gUniverse->mAvatars.Clear();
+  for (SkirmishShip* ship : sShips)
+    gUniverse->mAvatars.Append(ship->mAvatar);
+  return sShips;
 }
 
 void BM_SavePowerupsOnDeath(benchmark::State& ioState)
