@@ -5,6 +5,7 @@
 
 #include "engine/mesh/Donks.h"
 #include "engine/mesh/RigidMesh.h"
+#include "tests/velmora/pilots/PilotFixture.h"
 #include "tests/velmora/ships/PickupWorldFixture.h"
 #include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/pilots/SkirmishAvatarLogic.h"
@@ -110,7 +111,28 @@ TEST_F(ShipPickupTest, ThreeStacksMakeLevelSixAndShowSeven)
   EXPECT_EQ(static_cast<SkirmishAvatar*>(ship->mAvatar)->mPowerupCount, 6);
 }
 
-TEST_F(ShipPickupTest, AHostReplicatesTheCarriedFlagAndAClientShowsOnlyAFlag)
+using ShipPickupPilotTest = ZTPilotTest;
+
+TEST_F(ShipPickupPilotTest, ThreeStacksShowLevelSevenToThePilot)
+{
+  mShip->mInventory.SetOwner(mShip);
+  const char16_t* names[] = {u"A", u"B", u"C"};
+  const int32 counts[] = {2, 1, 3};
+  for (int32 i = 0; i < 3; ++i)
+  {
+    PermaShieldPowerup* item = ItemTemplate<PermaShieldPowerup>(names[i]);
+    item->mIsStackable = 1;
+    item->mMaxStackSize = 8;
+    mShip->mInventory.AddItem(item, counts[i]);
+  }
+  EXPECT_EQ(mAvatar->mPowerupCount, 6);
+  EXPECT_EQ(mBrain->mDisplayedLevel, 7);
+  mShip->mInventory.RemoveItems(ZUString(u"C"), 3);
+  EXPECT_EQ(mAvatar->mPowerupCount, 3);
+  EXPECT_EQ(mBrain->mDisplayedLevel, 4);
+}
+
+TEST_F(ShipPickupTest, AClientShowsOnlyACarriedFlag)
 {
   SkirmishShip* ship = PilotedShip();
   SkirmishFlagInventory* flag = FlagTemplate();

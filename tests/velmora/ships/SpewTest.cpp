@@ -109,8 +109,7 @@ TEST_F(SpewTest, ADepotOfTheObjectOrTheCommonPickup)
 
 TEST_F(SpewTest, ACommonPickupAgainstAWallTakesTheFifthSpot)
 {
-  if (!ZUDynOctreeNode::sRootOctree)
-    GTEST_SKIP() << "no octree in this world";
+  ASSERT_NE(ZUDynOctreeNode::sRootOctree, nullptr);
   ZTWallEverywhere wall;
   ZUDynOctreeNode::sSweepOverride = &wall;
   SkirmishShip* ship = Thrower(10.0f, ZCVector3(0.0f, 0.0f, 0.0f));
