@@ -111,6 +111,32 @@ TEST_F(ShipPickupTest, ThreeStacksMakeLevelSixAndShowSeven)
   EXPECT_EQ(static_cast<SkirmishAvatar*>(ship->mAvatar)->mPowerupCount, 6);
 }
 
+TEST_F(ShipPickupTest, AFormationSharesAPickupWithEveryOtherMember)
+{
+  SkirmishShip* leader = PilotedShip();
+  SkirmishShip* first = PilotedShip();
+  SkirmishShip* second = PilotedShip();
+  SkirmishFormation* formation =
+      ZFCreateObjectOfClass<SkirmishFormation>(ZUID(), mSpawnSector->GetAbsoluteContainer());
+  formation->mLeader = leader;
+  formation->mWingmen.Append(first);
+  formation->mWingmen.Append(nullptr);
+  formation->mWingmen.Append(second);
+  ZOInventoryObject* candy = ItemTemplate<ZOInventoryObject>(u"Share");
+  for (SkirmishShip* ship : {leader, first, second})
+    ship->mOurCurrentFormation = formation;
+
+  first->ShareItemWithFormation(candy);
+  EXPECT_EQ(Held(leader, u"Share"), 1);
+  EXPECT_EQ(Held(first, u"Share"), 0) << "the sharer keeps only what it took itself";
+  EXPECT_EQ(Held(second, u"Share"), 1);
+
+  leader->ShareItemWithFormation(candy);
+  EXPECT_EQ(Held(leader, u"Share"), 1) << "a leader does not give to itself";
+  EXPECT_EQ(Held(first, u"Share"), 1);
+  EXPECT_EQ(Held(second, u"Share"), 2);
+}
+
 using ShipPickupPilotTest = ZTPilotTest;
 
 TEST_F(ShipPickupPilotTest, ThreeStacksShowLevelSevenToThePilot)
