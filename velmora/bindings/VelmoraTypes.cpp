@@ -33,6 +33,7 @@
 #include "velmora/rules/SkirmishGameLogic.h"
 #include "velmora/ships/ShipParamBlocks.h"
 #include "velmora/ships/ShipVariants.h"
+#include "velmora/ships/SkirmishCaptureTheFlag.h"
 #include "velmora/ships/SkirmishShip.h"
 #include "velmora/weapons/Projectiles.h"
 #include "velmora/weapons/SkirmishGun.h"
@@ -201,10 +202,17 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<SkirmishFighterSmartMissile>(u"SkirmishFighterSmartMissile", u"SkirmishBullet",
                                                 SetGameEntityDefaults),
     ZFClassTypeRow<SkirmishFirepowerPickup>(u"SkirmishFirepowerPickup", u"PermaPowerup"),
+    ZFClassTypeRow<SkirmishFlagDepository>(u"SkirmishFlagDepository", u"Engine.ZEEntity", SetGameEntityDefaults),
+    ZFClassTypeRow<SkirmishFlagInventory>(u"SkirmishFlagInventory", u"Engine.ZOInventoryObject"),
+    ZFClassTypeRow<SkirmishFlagInventoryObjectDepot>(u"SkirmishFlagInventoryObjectDepot",
+                                                     u"Engine.ZEInventoryObjectDepot", SetGameEntityDefaults),
     ZFClassTypeRow<SkirmishFormation>(u"SkirmishFormation", u"Engine.ZONetworkObject"),
     ZFClassTypeRow<SkirmishFullHealth>(u"SkirmishFullHealth", u"Engine.ZOInventoryObject"),
     ZFClassTypeRow<SkirmishGameLogic>(u"SkirmishGameLogic", u"Engine.ZOGameLogic"),
     ZFClassTypeRow<SkirmishGun>(u"SkirmishGun", u"Engine.ZOInventoryObject"),
+    ZFClassTypeRow<SkirmishHealthNub>(u"SkirmishHealthNub", u"Engine.ZEEntity", SetGameEntityDefaults),
+    ZFClassTypeRow<SkirmishHealthNubDepository>(u"SkirmishHealthNubDepository", u"Engine.ZEEntity",
+                                                SetGameEntityDefaults),
     ZFRecordTypeRow<SkirmishImpactDamage>(u"SkirmishImpactDamage"),
     ZFRecordTypeRow<SkirmishKeymapping>(u"SkirmishKeymapping"),
     ZFRecordTypeRow<SkirmishLastAttackers>(u"SkirmishLastAttackers"),

@@ -273,7 +273,7 @@ void SkirmishAvatarLogic::UpdateReplication()
         else
           avatar->mPowerupCount = GetLevelKeptAfterDeath(isPod ? 1 : 0, avatar->mPowerupCount);
       }
-      // Saving the powerups into mTemporaryInventorySlots comes with the ship's pickups.
+      ship->SavePowerupsOnDeath();
       ReplicateOnHost(avatar, u"mPowerupCount");
     }
     avatar->mLastKnownLocation = ship->mLocation;
@@ -389,7 +389,10 @@ ZPInt SkirmishAvatarLogic::EjectEscapePod()
 
 ZPInt SkirmishAvatarLogic::TestSpewPowerup()
 {
-  // Throwing a pickup out of the ship comes with the ship's pickups.
+  SkirmishShip* ship = GetShip();
+  ZOObject* object = ship ? ZFFindOrLoadObject(u"InventoryTest.PermaShieldPickupA") : nullptr;
+  if (ZFIsOfClass(object, ZOInventoryObject::sClass))
+    ship->SpewPickup(static_cast<ZOInventoryObject*>(object), false);
   return 0;
 }
 

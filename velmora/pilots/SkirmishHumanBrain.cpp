@@ -645,7 +645,8 @@ void SkirmishLocalHumanBrain::UpdateDeathSequence()
   SkirmishShip* ship = GetShip();
   if (!ship || ship->mHasEjectedEscapePod || !ship->mCanEject || (EscapePod::sClass && ship->IsOfClass(EscapePod::sClass)))
     return;
-  if (gGameTime > ship->mTimeHitZeroHealth + ship->mTimeToEject || mEscapeButtonPresses < mEscapeButtonPressesNeeded)
+  if (gGameTime > ship->mTimeHitZeroHealth + ship->mTimeToEject || mEscapeButtonPresses < mEscapeButtonPressesNeeded ||
+      !ship->CanEjectEscapePod())
     return;
   mEscapeButtonPresses = 0;
   SkirmishAvatar* avatar = static_cast<SkirmishAvatar*>(mAvatar);

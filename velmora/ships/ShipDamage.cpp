@@ -19,6 +19,7 @@
 #include "velmora/pilots/SkirmishAvatarLogic.h"
 #include "velmora/pilots/SkirmishHumanBrain.h"
 #include "velmora/rules/SkirmishGameLogic.h"
+#include "velmora/ships/ShipPickups.h"
 #include "velmora/ships/ShipVariants.h"
 #include "velmora/rules/GambitPowerups.h"
 #include "velmora/rules/GameTriggers.h"
@@ -38,10 +39,7 @@ bool IsOfShipClass(const ZOObject* inObject, ZOClass* inClass)
 // The authority-side logic of inAvatar's player, or null.
 SkirmishAvatarLogic* LogicOf(ZOAvatar* inAvatar)
 {
-  if (!inAvatar || !inAvatar->mAvatarLogic)
-    return nullptr;
-  ZOObject* owner = inAvatar->mAvatarLogic->GetInterfaceOwner();
-  return IsOfShipClass(owner, SkirmishAvatarLogic::sClass) ? static_cast<SkirmishAvatarLogic*>(owner) : nullptr;
+  return ZFSkirmishLogicOf(inAvatar);
 }
 
 int32 ShipTypeOf(ZOAvatar* inAvatar)
@@ -224,8 +222,8 @@ void SkirmishShip::Die()
     return;
   }
   const bool isPod = IsOfShipClass(this, EscapePod::sClass);
-  // Step 1, the level powerup thrown out, comes with the ship's pickups.
-  SpawnPickups();
+  if (!isPod)
+    DropLevelPowerup();
   SkirmishAvatarLogic* ownLogic = LogicOf(mAvatar);
   if (mOurCurrentFormation && ownLogic)
     ownLogic->LeaveFormation();
@@ -274,7 +272,8 @@ void SkirmishShip::Die()
   if (ZOGameLogic* logic = ZFGetCurrentGameLogic(); logic && logic->mTutorialMode)
     if (const ZUArray<ZOStrudelPiece*>* scripts = ZFGetLastSectorScripts())
       ZFFireGameTriggers(*scripts, ZOSTPlayerDies::sClass, this, this);
-  // Dropping a carried flag comes with the capture-the-flag depots.
+  if (mOwnedFlagTemplate)
+    SpewFlag();
 
   ZOParticleSystemDonk* trails[2] = {mBoostTrail, mTrail};
   for (ZOParticleSystemDonk* trail : trails)

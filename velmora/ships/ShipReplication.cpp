@@ -15,6 +15,7 @@
 #include "engine/world/LocalBrain.h"
 #include "foundation/core/FrameClock.h"
 #include "velmora/pilots/SkirmishHumanBrain.h"
+#include "velmora/ships/SkirmishCaptureTheFlag.h"
 #include "velmora/ships/SkirmishShip.h"
 #include "velmora/weapons/SkirmishGun.h"
 
@@ -400,9 +401,16 @@ void SkirmishShip::OnMemberVarReplicated(const ZUID& inMemberID)
   }
   else if (inMemberID == sOwnedFlag)
   {
-    // Showing the carried flag's depot mesh comes with the capture-the-flag depots.
-    if (mUmbriteDonk && !mOwnedFlagTemplate)
-      mUmbriteDonk->SetInvisible(1);
+    // Only a carried flag is shown: anything else the host names hides the donk.
+    ZOInventoryObject* flag = mOwnedFlagTemplate;
+    if (flag && !flag->IsOfClass(SkirmishFlagInventory::sClass))
+    {
+      if (ZUNetManager::sInstance)
+        ZUNetManager::sInstance->CountBadPacket(u"carried flag that is no flag");
+      flag = nullptr;
+    }
+    if (mUmbriteDonk)
+      ShowCarriedFlag(!flag, flag ? flag->mMeshForDepot : nullptr, ZCVector3(1.0f, 1.0f, 1.0f));
   }
   else if (inMemberID == sFormation)
   {

@@ -234,11 +234,24 @@ class EscapePod : public SkirmishShip
 public:
   ZREFL_DECLARE_MEMBERS(ESCAPEPOD_MEMBERS)
   EscapePod() = default;
-  int32 GetShipType() override { return ESST_EscapePod; }
+  ~EscapePod() override { mRespawnTriggers.Clear(); }
+
+  // Virtual operations, in slot order (EscapePod.cpp unless said).
+  // The entity's, then the launch sound and the invulnerable look.
+  void HandleClientReceivedReplication() override;
+  // The invulnerability ends in the first frame after it ran out; then the ship's tick.
+  void Tick() override;
+  // The ship's, the launch sound, and the pilot's main entity is now this pod.
+  void OnSpawned() override;
   // A quiet removal is an escape: the warp-out, its points and the pilot's notice (ShipDamage.cpp).
   void OnDestroyed() override;
+  // The parent ship's first pickup is dropped; then the ship's death.
+  void Die() override;
+  int32 GetShipType() override { return ESST_EscapePod; }
   // An escaped pod only lets go of its avatar; a destroyed one ends the pilot's streak.
   void ShowDeathScreen() override;
+  // Once per machine: the launch sound at the pod, when there is a driver and a sound.
+  void PlayEjectSound();
   ZREFL_REFLECTED_CLASS(EscapePod)
 };
 

@@ -744,6 +744,34 @@ public:
     (void)inAvatar;
   }
 
+  // Pickups and powerups (ShipPickups.cpp).
+  // A permanent powerup's stack sets the weapon level and, on a flagship, the reticle speed.
+  void ApplyPowerupLevel(ZOInventoryObject* inPowerup);
+  // The formation's leader (unless this ship leads) and every wingman get one inItem.
+  void ShareItemWithFormation(ZOInventoryObject* inItem);
+  // The death sequence ended: the pilot keeps the permanent powerups for the next ship and the
+  // death drops leave, unless the pilot ranks among the lowest.
+  void SavePowerupsOnDeath();
+  // One pickup of the pilot's level thrown out, taken from the saved powerups.
+  void DropLevelPowerup();
+  // One pickup thrown out of the ship (the game's common pickup, or a depot holding inTemplate);
+  // the pickup spawned, or null.
+  ZEEntity* SpewPickup(ZOInventoryObject* inTemplate, bool inFlag);
+
+  // The carried flag (SkirmishCaptureTheFlag.cpp).
+  // The held "Flag" leaves the inventory and stays behind as a short-lived stand.
+  struct SpewedFlag
+  {
+    ZOInventoryObject* mFlag = nullptr;
+    ZEEntity* mStand = nullptr;
+  };
+  SpewedFlag SpewFlag();
+  // mUmbriteDonk shows inMesh at inScale, or hides.
+  void ShowCarriedFlag(bool inHidden, ZOObject* inMesh, const ZCVector3& inScale);
+
+  // Whether an escape pod launched here would not start inside something solid (EscapePod.cpp).
+  bool CanEjectEscapePod();
+
   // Damaged effects (ShipDamagedEffects.cpp).
   void UpdateDamagedEffects() { mDamagedEffects.UpdateDamagedEffects(this); }
   void RemoveDamagedEffects() { mDamagedEffects.RemoveDamagedEffects(this); }

@@ -64,13 +64,20 @@ TEST_F(HumanBrainLifeTest, EjectsOnlyInsideTheWindow)
   mShip->mTimeToEject = 3.0f;
   mBrain->mEscapeButtonPressesNeeded = 4;
   mSkirmish->mEscapePodRespawnTime = 10.0f;
+  // A pod that collides as a sphere, with nothing around the ship: the eject check passes.
+  EscapePod* pod = static_cast<EscapePod*>(
+      ZFCreateObject(EscapePod::sClass, ZUID(), mSpawnSector->GetAbsoluteContainer(), nullptr, nullptr, 0));
+  pod->SetFlags(EOF_IsTemplate);
+  pod->mAmbulationType = 1;
   const struct
   {
     float secondsAfterZeroHealth;
+    bool withPod;
     bool ejects;
-  } cases[] = {{2.0f, true}, {3.5f, false}};
+  } cases[] = {{2.0f, true, true}, {3.5f, true, false}, {2.0f, false, false}};
   for (const auto& c : cases)
   {
+    mShip->mEsapePodToUse = c.withPod ? pod : nullptr;
     mShip->mHasEjectedEscapePod = 0;
     mBrain->mEscapeButtonPresses = 4;
     mBrain->mTimeTillRespawn = 0.0f;

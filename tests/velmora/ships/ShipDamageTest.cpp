@@ -145,8 +145,8 @@ TEST_F(ShipDamageTest, AnAutoUsePowerupInTheSpecialSlotSoftensALethalBlow)
     auto* held = static_cast<SkirmishGambitPowerup*>(
         ship->mInventory.FindItemOfClass(SkirmishGambitPowerup::sClass, &index));
     ASSERT_NE(held, nullptr);
-    if (c.inSpecialSlot)
-      ship->mInventory.SetActiveItemIndex(index, 3);
+    // A special powerup taken takes the special slot; the case outside it empties the slot.
+    ship->mInventory.SetActiveItemIndex(c.inSpecialSlot ? index : -1, 3);
 
     ship->TakeDamage(c.amount, nullptr);
     EXPECT_FLOAT_EQ(ship->mHealth, c.expectedHealth);

@@ -1,0 +1,156 @@
+// A ship's pickups, each beside an anchor measured in the same run. BM_HandleInventoryItem: a
+// firepower pickup added to and taken from a ship that holds 8 permanent stacks, each change
+// recounting the level and setting the weapon level (changes counted); anchor
+// BM_PlainItemChange, the same add and take of an item no rule looks at. BM_SavePowerupsOnDeath:
+// the end of a death for each of 24 players, ranking them all and saving the powerups of those
+// not among the lowest half (saves counted); anchor BM_AvatarListCopy, the 24 players' list
+// copied alone once per player.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "bench/velmora/ships/ShipWorldBench.h"
+#include "velmora/pilots/SkirmishAvatar.h"
+#include "velmora/pilots/SkirmishAvatarLogic.h"
+#include "velmora/rules/Pickups.h"
+#include "velmora/ships/ShipPickups.h"
+
+namespace
+{
+template <class T>
+T* StackTemplate(const char16_t* inName)
+{
+  T* item = static_cast<T*>(ZFCreateObject(T::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+  item->mName = inName;
+  item->mIsStackable = 1;
+  item->mMaxStackSize = 8;
+  item->SetFlags(EOF_IsTemplate);
+  return item;
+}
+
+// A ship of a player with its avatar logic, holding 8 permanent stacks of 3.
+SkirmishShip* PilotedShip(float inX, int32 inPowerups)
+{
+  SkirmishShip* ship = ZBSpawnShip(ZCVector3(inX, 7000.0f, 0.0f));
+  SkirmishAvatar* avatar = static_cast<SkirmishAvatar*>(ZFCreateObject(SkirmishAvatar::sClass, ZUID(), nullptr,
+                                                                        nullptr, nullptr, 0));
+  SkirmishAvatarLogic* logic = static_cast<SkirmishAvatarLogic*>(
+      ZFCreateObject(SkirmishAvatarLogic::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+  logic->mAvatar = avatar;
+  avatar->mAvatarLogic = logic;
+  avatar->mSkirmishAvatarLogic = logic;
+  avatar->mMainEntity = ship;
+  ship->mAvatar = avatar;
+  ship->mInventory.SetOwner(ship);
+  static const char16_t* const kNames[] = {u"P0", u"P1", u"P2", u"P3", u"P4", u"P5", u"P6", u"P7"};
+  static std::vector<PermaShieldPowerup*> sStacks;
+  if (sStacks.empty())
+    for (const char16_t* name : kNames)
+      sStacks.push_back(StackTemplate<PermaShieldPowerup>(name));
+  for (PermaShieldPowerup* stack : sStacks)
+    ship->mInventory.AddItem(stack, inPowerups);
+  return ship;
+}
+
+// The ships are made once for the program: the benchmark functions run several times.
+void ChangeItems(benchmark::State& ioState, ZOInventoryObject* inItem)
+{
+  ZBShipWorld();
+  static SkirmishShip* sShip = PilotedShip(0.0f, 3);
+  SkirmishShip* ship = sShip;
+  const ZUString name = inItem->mName;
+  int64_t changes = 0;
+  for (auto _ : ioState)
+  {
+    ship->mInventory.AddItem(inItem, 1);
+    ship->mInventory.RemoveItems(name, 1);
+    changes += 2;
+  }
+  ioState.counters["changes"] = benchmark::Counter(static_cast<double>(changes), benchmark::Counter::kIsRate);
+  benchmark::DoNotOptimize(ship->mGunStrength);
+}
+
+void BM_HandleInventoryItem(benchmark::State& ioState)
+{
+  ZBShipWorld();
+  static SkirmishFirepowerPickup* sPickup = nullptr;
+  if (!sPickup)
+  {
+    sPickup = StackTemplate<SkirmishFirepowerPickup>(u"Firepower");
+    for (int32 level = 1; level <= 8; ++level)
+      sPickup->mWeaponLevel.Append(level);
+  }
+  ChangeItems(ioState, sPickup);
+}
+BENCHMARK(BM_HandleInventoryItem);
+
+void BM_PlainItemChange(benchmark::State& ioState)
+{
+  ZBShipWorld();
+  static ZOInventoryObject* sPlain = nullptr;
+  if (!sPlain)
+    sPlain = StackTemplate<ZOInventoryObject>(u"Plain");
+  ChangeItems(ioState, sPlain);
+}
+BENCHMARK(BM_PlainItemChange);
+
+// 24 players with levels 0 to 23 in the universe's list, alone there for the run.
+std::vector<SkirmishShip*> Players()
+{
+  ZBShipWorld();
+  if (SkirmishGameLogic* logic = ZFGetSkirmishGameLogic())
+    logic->mPercentToSavePowerups = 0.5f;
+  static std::vector<SkirmishShip*> sShips;
+  if (sShips.empty())
+  {
+    for (int32 i = 0; i < 24; ++i)
+    {
+      SkirmishShip* ship = PilotedShip(float(i) * 20.0f, 1);
+      static_cast<SkirmishAvatar*>(ship->mAvatar)->mPowerupCount = (i * 7) % 24;
+      ship->mNumberOfPowerupsToSpewOnDeath = 0;
+      sShips.push_back(ship);
+    }
+  }
+  gUniverse->mAvatars.Clear();
+  for (SkirmishShip* ship : sShips)
+    gUniverse->mAvatars.Append(ship->mAvatar);
+  return sShips;
+}
+
+void BM_SavePowerupsOnDeath(benchmark::State& ioState)
+{
+  std::vector<SkirmishShip*> ships = Players();
+  int64_t saves = 0;
+  for (auto _ : ioState)
+  {
+    for (SkirmishShip* ship : ships)
+    {
+      SkirmishAvatarLogic* logic = static_cast<SkirmishAvatarLogic*>(ship->mAvatar->mAvatarLogic);
+      ship->SavePowerupsOnDeath();
+      saves += logic->mTemporaryInventorySlots.IsEmpty() ? 0 : 1;
+      logic->mTemporaryInventorySlots.Reset();
+    }
+  }
+  ioState.counters["saves"] = benchmark::Counter(static_cast<double>(saves), benchmark::Counter::kIsRate);
+  gUniverse->mAvatars.Clear();
+}
+BENCHMARK(BM_SavePowerupsOnDeath);
+
+void BM_AvatarListCopy(benchmark::State& ioState)
+{
+  std::vector<SkirmishShip*> ships = Players();
+  int64_t copies = 0;
+  for (auto _ : ioState)
+  {
+    for (size_t i = 0; i < ships.size(); ++i)
+    {
+      ZUArray<ZOAvatar*> copy = gUniverse->mAvatars;
+      benchmark::DoNotOptimize(copy.GetLength());
+      ++copies;
+    }
+  }
+  ioState.counters["copies"] = benchmark::Counter(static_cast<double>(copies), benchmark::Counter::kIsRate);
+  gUniverse->mAvatars.Clear();
+}
+BENCHMARK(BM_AvatarListCopy);
+}  // namespace
