@@ -198,13 +198,15 @@ TEST_F(UmbriteTorpedoDecoyTest, AnUmbriteShotLeavesMuzzleZeroFasterAndLongerLive
     const char* mName;
     int32 mRole;
     bool mInWormhole;
+    bool mMuzzles;
     int32 mExpectShots;
     int32 mExpectHeldAfter;
   };
   const Case cases[] = {
-      {"authority, open space", ENPT_SinglePlayer, false, 1, 0},
-      {"host, in a wormhole", ENPT_Host, true, 1, 0},
-      {"client: the shared part only", ENPT_Client, true, 0, 1},
+      {"authority, open space", ENPT_SinglePlayer, false, true, 1, 0},
+      {"host, in a wormhole", ENPT_Host, true, true, 1, 0},
+      {"client: the shared part only", ENPT_Client, true, true, 0, 1},
+      {"a ship without muzzles fires from its origin", ENPT_SinglePlayer, false, false, 1, 0},
   };
   ZEEntity* wormhole = MakeWormhole();
   for (const Case& c : cases)
@@ -217,8 +219,11 @@ TEST_F(UmbriteTorpedoDecoyTest, AnUmbriteShotLeavesMuzzleZeroFasterAndLongerLive
     ship->mVelocity = ZCVector3(3.0f, 4.0f, 0.0f);
     ship->mWormholeSpeed = 50.0f;
     ship->mSkirmhole = c.mInWormhole ? wormhole : nullptr;
-    AddMuzzle(ship, ZCVector3(6.0f, 2.0f, 0.0f));
-    AddMuzzle(ship, ZCVector3(-6.0f, 2.0f, 0.0f));
+    if (c.mMuzzles)
+    {
+      AddMuzzle(ship, ZCVector3(6.0f, 2.0f, 0.0f));
+      AddMuzzle(ship, ZCVector3(-6.0f, 2.0f, 0.0f));
+    }
     ship->mInventory.SetOwner(ship);
     UmbriteSpecialPickup* held = static_cast<UmbriteSpecialPickup*>(
         ship->mInventory.AddItem(ItemTemplate<UmbriteSpecialPickup>(u"Umbrite"), 1));
@@ -240,7 +245,8 @@ TEST_F(UmbriteTorpedoDecoyTest, AnUmbriteShotLeavesMuzzleZeroFasterAndLongerLive
     if (c.mExpectShots == 0)
       continue;
     UmbriteBullet* shot = shots.back();
-    const ZCVector3 muzzle = ship->mObjectToWorld.TransformPoint(ZCVector3(6.0f, 2.0f, 0.0f));
+    const ZCVector3 muzzle =
+        c.mMuzzles ? ship->mObjectToWorld.TransformPoint(ZCVector3(6.0f, 2.0f, 0.0f)) : ship->mLocation;
     EXPECT_NEAR((shot->mSpawnLocation - muzzle).GetLength(), 0.0f, 0.001f);
     EXPECT_NEAR((shot->mLocation - muzzle).GetLength(), 0.0f, 0.001f);
     const ZCVector3 forward = ship->GetForwardDirection();
@@ -259,7 +265,12 @@ TEST_F(UmbriteTorpedoDecoyTest, ASalvoLeavesTheMuzzlesInTurnWithTheShipsFactionA
 {
   FlarionTorpedoBullet* torpedoTemplate = MakeBulletTemplate<FlarionTorpedoBullet>(150.0f);
   torpedoTemplate->mMaxSeekRadius = 100.0f;
-  SkirmishShip* ship = MakePilotedShip(2, ZCVector3(30.0f, -10.0f, 0.0f));
+  // A pilot of this machine: the ship's own velocity is the one the salvo adds.
+  SkirmishShip* ship = MakeShip(nullptr, ZCVector3(30.0f, -10.0f, 0.0f));
+  ZOAvatar* pilot = AddLocalPlayer(0);
+  pilot->mFaction = 2;
+  pilot->mMainEntity = ship;
+  ship->mAvatar = pilot;
   ship->mRotation = ZCEulerRot(0, 8192, 0);
   ship->UpdateTransforms();
   ship->mVelocity = ZCVector3(1.0f, 2.0f, 0.0f);
@@ -706,7 +717,7 @@ TEST_F(DecoyShipTest, AClientsCopyTakesOnItsShipsLookOrNothingWithoutIt)
   ship->mMainDonk = body;
   ship->mEngineSoundDonk = ZFCreateObjectOfClass<ZOAmbientSoundDonk>(ZUID(), ship);
   ship->AddVisibleDonk(ship->mEngineSoundDonk);
-  ship->mNavMeshTracker.mCurrentFace = 9;
+  ship->mNavMeshTracker.mShouldTrack = 1;
 
   DecoyPowerupDecoyShip* decoy = MakeDecoy(ship);
   ZOBoxDonk* own = ZFCreateObjectOfClass<ZOBoxDonk>(ZUID(), decoy);
@@ -725,7 +736,7 @@ TEST_F(DecoyShipTest, AClientsCopyTakesOnItsShipsLookOrNothingWithoutIt)
   ASSERT_NE(decoy->mEngineSoundDonk, nullptr);
   EXPECT_NE(decoy->mEngineSoundDonk, ship->mEngineSoundDonk);
   EXPECT_EQ(decoy->mTrail, nullptr) << "the ship has no trail to copy";
-  EXPECT_EQ(decoy->mNavMeshTracker.mCurrentFace, 9);
+  EXPECT_NE(decoy->mNavMeshTracker.mShouldTrack, 0);
   EXPECT_EQ(decoy->mNavMeshTracker.mEntityBeingTracked, decoy);
 
   // Told of a ship this machine does not have, it sets nothing up.
