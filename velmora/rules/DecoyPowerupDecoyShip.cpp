@@ -17,7 +17,7 @@ ZREFL_DEFINE_CLASS(DecoyPowerupDecoyShip, DECOYPOWERUPDECOYSHIP_MEMBERS)
 
 namespace
 {
-float Lerp(float inA, float inB, float inT)
+float DecoyLerp(float inA, float inB, float inT)
 {
   return inA + (inB - inA) * inT;
 }
@@ -126,7 +126,7 @@ void DecoyPowerupDecoyShip::MirrorShip(SkirmishShip* inShip)
     ZFSwitchShipSound(mEngineSoundDonk, source->IsActive() != 0);
     mEngineSoundDonk->SetLoudness(source->GetLoudness());
     const float speedShare = inShip->mAirSpeed > 0.0f ? inShip->mVelocity.GetLength() / inShip->mAirSpeed : 0.0f;
-    mEngineSoundDonk->SetPitch(Lerp(inShip->mMinEnginePitch, inShip->mMaxEnginePitch, speedShare));
+    mEngineSoundDonk->SetPitch(DecoyLerp(inShip->mMinEnginePitch, inShip->mMaxEnginePitch, speedShare));
   }
   if (mEngineBoostSoundDonk && inShip->mEngineBoostSoundDonk)
   {
@@ -137,8 +137,8 @@ void DecoyPowerupDecoyShip::MirrorShip(SkirmishShip* inShip)
   ZFSetTrailThrust(mTrail, thrust);
   if (mTrailLight)
   {
-    ZFSetTrailLightRadius(mTrailLight, Lerp(inShip->mTrailLightMinRadius, inShip->mTrailLightMaxRadius, thrust));
-    mTrailLight->mBrightness = Lerp(inShip->mTrailLightMinBrightness, inShip->mTrailLightMaxBrightness, thrust);
+    ZFSetTrailLightRadius(mTrailLight, DecoyLerp(inShip->mTrailLightMinRadius, inShip->mTrailLightMaxRadius, thrust));
+    mTrailLight->mBrightness = DecoyLerp(inShip->mTrailLightMinBrightness, inShip->mTrailLightMaxBrightness, thrust);
   }
 }
 
