@@ -9,11 +9,11 @@
 
 // mTargetedSprite: the depot's own marker donk, shown where an Umbrite shot aimed at it would hit.
 // mTemplateUsedToSpawn: the Umbrite handed to thieves; mCount: the Umbrite stored.
-#define SKIRMISHUMBRITEDEPOT_MEMBERS(X)                                          \
-  X(Member, ZPInt, mFaction, ZREFL_PRIM(Int), 0x0)                               \
-  X(Member, ZOObject*, mDropOffSound, ZREFL_CLASS(ZOObject), 0x0)                \
-  X(Member, ZOVisibleDonk*, mTargetedSprite, ZREFL_CLASS(ZOVisibleDonk), 0x0)    \
-  X(Member, ZPBool, mCanBeStolenFrom, ZREFL_PRIM(Bool), 0x0)                     \
+#define SKIRMISHUMBRITEDEPOT_MEMBERS(X)                                                    \
+  X(Member, ZPInt, mFaction, ZREFL_PRIM(Int), 0x0)                                         \
+  X(Member, ZOObject*, mDropOffSound, ZREFL_CLASS(ZOObject), 0x0)                          \
+  X(Member, ZOVisibleDonk*, mTargetedSprite, ZREFL_CLASS(ZOVisibleDonk), 0x0)              \
+  X(Member, ZPBool, mCanBeStolenFrom, ZREFL_PRIM(Bool), 0x0)                               \
   X(Member, ZOInventoryObject*, mTemplateUsedToSpawn, ZREFL_CLASS(ZOInventoryObject), 0x0) \
   X(Member, ZPInt, mCount, ZREFL_PRIM(Int), 0x0)
 

@@ -16,8 +16,8 @@ class UmbriteBullet;
 constexpr float kUmbriteAimLength = 262144.0f;
 
 // mTargetedDepot: the depot the owner aims at inside a wormhole (its marker shown), or null.
-#define UMBRITESPECIALPICKUP_MEMBERS(X)                                         \
-  X(Member, UmbriteBullet*, mBulletTemplate, ZREFL_CLASS(ZOObject), 0x0)        \
+#define UMBRITESPECIALPICKUP_MEMBERS(X)                                  \
+  X(Member, UmbriteBullet*, mBulletTemplate, ZREFL_CLASS(ZOObject), 0x0) \
   X(Member, SkirmishUmbriteDepot*, mTargetedDepot, ZREFL_CLASS(ZOObject), 0x0)
 
 class UmbriteSpecialPickup : public SkirmishGambitPowerup
@@ -40,8 +40,8 @@ public:
 };
 
 // mTorpedoTemplate is a plain object reference: the torpedo class is bound after this one.
-#define FLARIONTORPEDOPOWERUP_MEMBERS(X)                                              \
-  X(Member, ZPInt, mTorpedoCount, ZREFL_PRIM(Int), 0x0)                                \
+#define FLARIONTORPEDOPOWERUP_MEMBERS(X)                \
+  X(Member, ZPInt, mTorpedoCount, ZREFL_PRIM(Int), 0x0) \
   X(Member, FlarionTorpedoBullet*, mTorpedoTemplate, ZREFL_CLASS(ZOObject), 0x0)
 
 class FlarionTorpedoPowerup : public SkirmishGambitPowerup

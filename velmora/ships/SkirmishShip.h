@@ -581,7 +581,7 @@ constexpr int32 kPowerupEffectOverdrive = 0x08;
   X(Member, ZPBool, mShouldUpdateRotation, ZREFL_PRIM(Bool), 0x0)                                            \
   X(Member, ZPFloat, mStartTimeOfCollision, ZREFL_PRIM(Float), 0x0)                                          \
   X(Member, ZPBool, mShouldCollisionMatBeVisible, ZREFL_PRIM(Bool), 0x0)                                     \
-  X(Member, ZEEntity*, mDecoyShip, ZREFL_CLASS(ZOObject), 0x0)                                                \
+  X(Member, ZEEntity*, mDecoyShip, ZREFL_CLASS(ZOObject), 0x0)                                               \
   X(Member, ZPFloat, mMaxInterpolationVelocityScaler, ZREFL_PRIM(Float), 0x0)                                \
   X(Member, ZCSkirmishShipSurvivalDiveInfo, mDivingInfo, ZREFL_RECORD(ZCSkirmishShipSurvivalDiveInfo), 0x0)
 
