@@ -10,6 +10,7 @@
 #include "velmora/objects/CaptureVolume.h"
 #include "velmora/objects/ObjectsUsedForShips.h"
 #include "velmora/objects/SkirmishEntity.h"
+#include "velmora/objects/SkirmishUmbriteDepot.h"
 #include "velmora/pilots/PilotParamBlocks.h"
 #include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/pilots/SkirmishAvatarLogic.h"
@@ -31,6 +32,7 @@
 #include "velmora/rules/SkirmishCapturePointGameLogic.h"
 #include "velmora/rules/SkirmishDeathMatchGameLogic.h"
 #include "velmora/rules/SkirmishGameLogic.h"
+#include "velmora/rules/UmbriteTorpedoDecoy.h"
 #include "velmora/ships/ShipParamBlocks.h"
 #include "velmora/ships/ShipVariants.h"
 #include "velmora/ships/SkirmishCaptureTheFlag.h"
@@ -241,6 +243,7 @@ const ZCTypeRow sRows[] = {
         ERF_ProxyClass),
     ZFClassTypeRow<SkirmishRandomInventoryObjectDepot>(u"SkirmishRandomInventoryObjectDepot",
                                                        u"Engine.ZEBaseInventoryObjectDepot", SetGameEntityDefaults),
+    ZFClassTypeRow<SkirmishUmbriteDepot>(u"SkirmishUmbriteDepot", u"Engine.ZEEntity", SetGameEntityDefaults),
     ZFClassTypeRow<SkirmishScoreCandy>(u"SkirmishScoreCandy", u"Engine.ZOInventoryObject"),
     ZFClassTypeRow<SkirmishShieldPowerup>(u"SkirmishShieldPowerup", u"Engine.ZOTimedInventoryObject"),
     ZFRecordTypeRow<SkirmishShipDamagedEffect>(u"SkirmishShipDamagedEffect"),
@@ -288,13 +291,16 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<KlonkCore>(u"KlonkCore", u"KlonkPart", SetGameEntityDefaults),
     ZFClassTypeRow<KlonkHead>(u"KlonkHead", u"KlonkPart", SetGameEntityDefaults),
     ZFClassTypeRow<CloakPowerupEffect>(u"CloakPowerupEffect", u"SkirmishGambitPowerupEffect"),
+    ZFClassTypeRow<DecoyPowerup>(u"DecoyPowerup", u"SkirmishGambitPowerup"),
     ZFClassTypeRow<EnergyFluxPowerupEffect>(u"EnergyFluxPowerupEffect", u"SkirmishGambitPowerupEffect"),
     ZFWithRecordFlags(ZFClassTypeRow<InterpTestAvatarLogic>(u"InterpTestAvatarLogic", u"Engine.ZOAvatarLogic"),
                       ERF_HasProxyClass),
     ZFClassTypeRow<InvulnerabilityPowerupEffect>(u"InvulnerabilityPowerupEffect", u"SkirmishGambitPowerupEffect"),
     ZFWithRecordFlags(ZFClassTypeRow<JeepAvatarLogic>(u"JeepAvatarLogic", u"Engine.ZOAvatarLogic"), ERF_HasProxyClass),
     ZFRecordTypeRow<PerProfileStats>(u"PerProfileStats"),
+    ZFClassTypeRow<FlarionTorpedoPowerup>(u"FlarionTorpedoPowerup", u"SkirmishGambitPowerup"),
     ZFClassTypeRow<UmbriteBullet>(u"UmbriteBullet", u"SkirmishBullet", SetGameEntityDefaults),
+    ZFClassTypeRow<UmbriteSpecialPickup>(u"UmbriteSpecialPickup", u"SkirmishGambitPowerup"),
     ZFClassTypeRow<SeekingBullet>(u"SeekingBullet", u"SkirmishBullet", SetGameEntityDefaults),
     ZFClassTypeRow<Skirmish360Gun>(u"Skirmish360Gun", u"SkirmishGun"),
     ZFWithRecordFlags(ZFClassTypeRow<SkirmishAvatarLogic>(u"SkirmishAvatarLogic", u"Engine.ZOAvatarLogic",

@@ -29,3 +29,20 @@ ZEEntity* ZFEntityTemplateOf(ZEEntity* inEntity)
   return inEntity && inEntity->mTemplate && inEntity->mTemplate->AsEntity() ? inEntity->mTemplate->AsEntity()
                                                                            : nullptr;
 }
+
+void ZFGiveLevelObjects(ZEEntity* inDepot, ZEEntity* inShip, int32 inLevel)
+{
+  ZCInventory* inventory = inShip ? inShip->GetInventory() : nullptr;
+  const ZUArray<ObjectsUsedForShips>* ladders = ZFShipsForObjectsOf(inDepot);
+  ZEEntity* shipTemplate = ZFEntityTemplateOf(inShip);
+  if (!inventory || !ladders || !shipTemplate)
+    return;
+  for (const ObjectsUsedForShips& ladder : *ladders)
+  {
+    if (!ladder.mTemplatesWhoUseTheseObjects.Contains(shipTemplate))
+      continue;
+    for (int32 i = 0; i < inLevel && i < ladder.mDispensedObjects.GetLength(); ++i)
+      if (ladder.mDispensedObjects[i])
+        inventory->AddItem(ladder.mDispensedObjects[i], 1);
+  }
+}

@@ -25,3 +25,6 @@ const ZUArray<ObjectsUsedForShips>* ZFShipsForObjectsOf(ZEEntity* inDepot);
 const ObjectsUsedForShips* ZFLastLadderFor(ZEEntity* inDepot, ZEEntity* inShipTemplate);
 // inEntity's template as an entity, or null.
 ZEEntity* ZFEntityTemplateOf(ZEEntity* inEntity);
+// A ship's powerup level: for every ladder of inDepot that lists inShip's template, its first
+// inLevel objects (all, when it holds fewer) go once each into inShip's inventory.
+void ZFGiveLevelObjects(ZEEntity* inDepot, ZEEntity* inShip, int32 inLevel);

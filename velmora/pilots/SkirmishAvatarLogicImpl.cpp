@@ -158,21 +158,8 @@ void SkirmishAvatarLogic::SpawnChosenShip()
   if (!mChosenSpawnSpot)
     return;
   SpawnMainEntity(mChosenSpawnSpot->mLocation, mChosenSpawnSpot->mRotation);
-  ZEEntity* ship = avatar->mMainEntity;
-  ZCInventory* inventory = ship ? ship->GetInventory() : nullptr;
-  const ZUArray<ObjectsUsedForShips>* ladders = logic ? ZFShipsForObjectsOf(logic->mCommonPickupTemplate) : nullptr;
-  if (inventory && ladders)
-  {
-    ZEEntity* shipTemplate = ZFEntityTemplateOf(ship);
-    for (const ObjectsUsedForShips& ladder : *ladders)
-    {
-      if (!shipTemplate || !ladder.mTemplatesWhoUseTheseObjects.Contains(shipTemplate))
-        continue;
-      for (int32 i = 0; i < avatar->mPowerupCount && i < ladder.mDispensedObjects.GetLength(); ++i)
-        if (ladder.mDispensedObjects[i])
-          inventory->AddItem(ladder.mDispensedObjects[i], 1);
-    }
-  }
+  if (logic)
+    ZFGiveLevelObjects(logic->mCommonPickupTemplate, avatar->mMainEntity, avatar->mPowerupCount);
   mTemporaryInventorySlots.Clear();
   ReplicateOnHost(avatar, u"mMainEntity");
 }

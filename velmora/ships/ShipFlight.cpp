@@ -65,6 +65,22 @@ void ZFSwitchShipSound(ZOAmbientSoundDonk* inDonk, bool inOn)
     inDonk->SetActive(inOn ? 1 : 0);
 }
 
+void ZFSetTrailThrust(ZOParticleSystemDonk* inTrail, float inThrust)
+{
+  if (inTrail)
+    inTrail->SetUserFunctionParam(ThrustAmountID(), ZCVector4(inThrust, inThrust, inThrust, inThrust));
+}
+
+void ZFSetTrailLightRadius(ZOPointLightDonk* inLight, float inRadius)
+{
+  if (!inLight || inRadius == inLight->mRadius)
+    return;
+  inLight->mRadius = inRadius;
+  inLight->mRadiusSquared = inRadius * inRadius;
+  // A wider reach lights other donks.
+  inLight->mAreLitDonksInvalid = 1;
+}
+
 bool SkirmishShip::IsFlownByLocalHuman() const
 {
   return mAvatar && mAvatar->IsHumanControlled() && mAvatar->HasLocalBrain();
@@ -380,21 +396,12 @@ void SkirmishShip::UpdateThrustEffects()
   SetEngineShare(mEngineSoundDonk, 1.0f - mEngineBoostVolume, loudness);
 
   const float x = mEffectsThrustAmount;
-  if (mTrail)
-    mTrail->SetUserFunctionParam(ThrustAmountID(), ZCVector4(x, x, x, x));
-  if (mBoostTrail)
-    mBoostTrail->SetUserFunctionParam(ThrustAmountID(), ZCVector4(1.0f, 1.0f, 1.0f, 1.0f));
+  ZFSetTrailThrust(mTrail, x);
+  ZFSetTrailThrust(mBoostTrail, 1.0f);
 
   if (mTrailLight)
   {
-    const float radius = Lerp(mTrailLightMinRadius, mTrailLightMaxRadius, x);
-    if (radius != mTrailLight->mRadius)
-    {
-      mTrailLight->mRadius = radius;
-      mTrailLight->mRadiusSquared = radius * radius;
-      // A wider reach lights other donks.
-      mTrailLight->mAreLitDonksInvalid = 1;
-    }
+    ZFSetTrailLightRadius(mTrailLight, Lerp(mTrailLightMinRadius, mTrailLightMaxRadius, x));
     const float brightness = Lerp(mTrailLightMinBrightness, mTrailLightMaxBrightness, x);
     mTrailLight->mBrightness = mCurrentlyEnergyBoosting ? brightness * mTrailLightBoostMultiplier : brightness;
   }

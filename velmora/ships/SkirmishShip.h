@@ -581,7 +581,7 @@ constexpr int32 kPowerupEffectOverdrive = 0x08;
   X(Member, ZPBool, mShouldUpdateRotation, ZREFL_PRIM(Bool), 0x0)                                            \
   X(Member, ZPFloat, mStartTimeOfCollision, ZREFL_PRIM(Float), 0x0)                                          \
   X(Member, ZPBool, mShouldCollisionMatBeVisible, ZREFL_PRIM(Bool), 0x0)                                     \
-  X(Member, SkirmishShip*, mDecoyShip, ZREFL_CLASS(ZOObject), 0x0)                                           \
+  X(Member, ZEEntity*, mDecoyShip, ZREFL_CLASS(ZOObject), 0x0)                                               \
   X(Member, ZPFloat, mMaxInterpolationVelocityScaler, ZREFL_PRIM(Float), 0x0)                                \
   X(Member, ZCSkirmishShipSurvivalDiveInfo, mDivingInfo, ZREFL_RECORD(ZCSkirmishShipSurvivalDiveInfo), 0x0)
 
@@ -787,3 +787,8 @@ int32 InvokeSetExitingWormholeState(ZOObject* inObject, void* inParamBlock);
 // (ShipFlight.cpp; the powerup effects use them too).
 void ZFShowShipDonk(ZOVisibleDonk* inDonk, bool inShown);
 void ZFSwitchShipSound(ZOAmbientSoundDonk* inDonk, bool inOn);
+// The engine trail's "thrustAmount" parameter (all four components inThrust), and the trail
+// light's reach (a new reach makes the light find its lit donks again); the ship and its decoy
+// copy show their thrust through these.
+void ZFSetTrailThrust(ZOParticleSystemDonk* inTrail, float inThrust);
+void ZFSetTrailLightRadius(ZOPointLightDonk* inLight, float inRadius);

@@ -101,6 +101,12 @@ class FlarionTorpedoBullet : public SeekingBullet
 public:
   ZREFL_DECLARE_MEMBERS(FLARIONTORPEDOBULLET_MEMBERS)
   FlarionTorpedoBullet() = default;
+
+  // A live torpedo hitting something solid goes quiet and explodes audibly; then the base's hit.
+  void HandleImpact(ZEEntity* inOther, ZCHitRecord* inHit) override;
+  // A client hears the launch and the flight of a torpedo it is told about.
+  void HandleClientReceivedReplication() override;
+
   ZREFL_REFLECTED_CLASS(FlarionTorpedoBullet)
 };
 

@@ -1,5 +1,6 @@
 // The behaviour of the projectiles declared in Projectiles.h: the base projectile, the seeking
-// projectile, the fighter's missiles, the Umbrite projectile and the frigate's charged shot.
+// projectile, the fighter's missiles, the Umbrite projectile, the Flarion torpedo and the frigate's
+// charged shot.
 #include "engine/audio/AudioDriver.h"
 #include "engine/core/Zarnith.h"
 #include "engine/mesh/Donks.h"
@@ -327,6 +328,29 @@ ZEEntity* UmbriteBullet::SpawnBlackhole()
   if (!mBlackholeToUse || !gUniverse)
     return nullptr;
   return gUniverse->SpawnEntity(mBlackholeToUse->mClass, mLocation, ZCEulerRot(0, 0, 0), mAvatar, mBlackholeToUse);
+}
+
+// ---- FlarionTorpedoBullet ----
+
+void FlarionTorpedoBullet::HandleImpact(ZEEntity* inOther, ZCHitRecord* inHit)
+{
+  if (!mIsInert && inOther && inOther->mCanBlock)
+  {
+    if (mFlyingSoundDonk)
+      mFlyingSoundDonk->SetActive(0);
+    PlayAt(mExplosionSound, mLocation);
+  }
+  SeekingBullet::HandleImpact(inOther, inHit);
+}
+
+void FlarionTorpedoBullet::HandleClientReceivedReplication()
+{
+  SeekingBullet::HandleClientReceivedReplication();
+  // The launch sound has no falloff distance of its own.
+  if (mSoundFire && gAudioDriver)
+    gAudioDriver->PlayPositionalSound(mSoundFire, mLocation, ZCVector3(0.0f, 0.0f, 0.0f), 0.0f, 0, 1.0f, 1.0f, 1);
+  if (mFlyingSoundDonk)
+    mFlyingSoundDonk->SetActive(1);
 }
 
 // ---- SkirmishMissileFrigateBullet ----

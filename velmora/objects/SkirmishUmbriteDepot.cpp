@@ -1,0 +1,3 @@
+#include "velmora/objects/SkirmishUmbriteDepot.h"
+
+ZREFL_DEFINE_CLASS(SkirmishUmbriteDepot, SKIRMISHUMBRITEDEPOT_MEMBERS)
