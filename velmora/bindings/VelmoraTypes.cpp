@@ -22,6 +22,7 @@
 #include "velmora/prototypes/Transporter.h"
 #include "velmora/prototypes/Vorp.h"
 #include "velmora/rules/DecoyPowerupDecoyShip.h"
+#include "velmora/rules/DeployedPowerups.h"
 #include "velmora/rules/GambitPowerups.h"
 #include "velmora/rules/GameDepots.h"
 #include "velmora/rules/GameTriggers.h"
@@ -87,6 +88,7 @@ const ZCTypeRow sRows[] = {
                                           SetGameEntityDefaults),
     ZFClassTypeRow<EMPDebuff>(u"EMPDebuff", u"Engine.ZOTimedInventoryObject"),
     ZFRecordTypeRow<FighterGunStyle>(u"FighterGunStyle"),
+    ZFClassTypeRow<FlagshipDrawer>(u"FlagshipDrawer", u"Engine.ZOUIExternalDrawerProxy"),
     ZFRecordTypeRow<FlagshipVexbeamImpactedEffect>(u"FlagshipVexbeamImpactedEffect"),
     ZFRecordTypeRow<FormationOffset>(u"FormationOffset"),
     ZFClassTypeRow<HeadTransporterPiece>(u"HeadTransporterPiece", u"BaseTransporterPiece", SetGameEntityDefaults),
@@ -253,6 +255,7 @@ const ZCTypeRow sRows[] = {
     ZFRecordTypeRow<SkirmishUniverseMapFullScreen>(u"SkirmishUniverseMapFullScreen"),
     ZFRecordTypeRow<SkirmishUniverseMapMini>(u"SkirmishUniverseMapMini"),
     ZFClassTypeRow<SlowMoPowerupEffect>(u"SlowMoPowerupEffect", u"SkirmishGambitPowerupEffect"),
+    ZFClassTypeRow<SpreadBlastPowerup>(u"SpreadBlastPowerup", u"SkirmishGambitPowerup"),
     ZFRecordTypeRow<SupportLevel>(u"SupportLevel"),
     ZFClassTypeRow<SurvivalModeWeaponOverdrivePowerupEffect>(u"SurvivalModeWeaponOverdrivePowerupEffect",
                                                              u"SkirmishGambitPowerupEffect"),
@@ -267,25 +270,36 @@ const ZCTypeRow sRows[] = {
                                                                   u"Engine.ZOLocalBrainProxy"),
                       ERF_ProxyClass),
     ZFClassTypeRow<TransporterPointer>(u"TransporterPointer", u"Engine.ZEEntity", SetGameEntityDefaults),
+    ZFClassTypeRow<TripWireBooey>(u"TripWireBooey", u"Engine.ZEEntity", SetGameEntityDefaults),
+    ZFClassTypeRow<TripWirePowerup>(u"TripWirePowerup", u"SkirmishGambitPowerup"),
     ZFRecordTypeRow<TurretLevel>(u"TurretLevel"),
+    ZFClassTypeRow<VirusPowerup>(u"VirusPowerup", u"SkirmishGambitPowerup"),
+    ZFRecordTypeRow<VirusPowerupMode>(u"VirusPowerupMode"),
+    ZFClassTypeRow<VirusPowerupModeDrawer>(u"VirusPowerupModeDrawer", u"Engine.ZOUIExternalDrawerProxy"),
+    ZFClassTypeRow<WarpBuffer>(u"WarpBuffer", u"Engine.ZERigidMeshEntity", SetGameEntityDefaults),
+    ZFClassTypeRow<WarpBufferPowerup>(u"WarpBufferPowerup", u"SkirmishGambitPowerup"),
     ZFClassTypeRow<WarpBufferSpeedPowerup>(u"WarpBufferSpeedPowerup", u"SkirmishSpeedPowerup"),
     ZFClassTypeRow<WarpSpeedPowerupEffect>(u"WarpSpeedPowerupEffect", u"SkirmishGambitPowerupEffect"),
     ZFClassTypeRow<WeaponOverdrivePowerupEffect>(u"WeaponOverdrivePowerupEffect", u"SkirmishGambitPowerupEffect"),
     ZFClassTypeRow<WormholeBoostPad>(u"WormholeBoostPad", u"Engine.ZOTimedInventoryObject"),
     // Run 2.
+    ZFClassTypeRow<AstralStormPowerup>(u"AstralStormPowerup", u"SkirmishGambitPowerup"),
     ZFClassTypeRow<KlonkArm>(u"KlonkArm", u"KlonkPart", SetGameEntityDefaults),
     ZFWithRecordFlags(ZFClassTypeRow<KlonkAvatarLogic>(u"KlonkAvatarLogic", u"Engine.ZOAvatarLogic"),
                       ERF_HasProxyClass),
     ZFClassTypeRow<KlonkBall>(u"KlonkBall", u"KlonkPart", SetGameEntityDefaults),
     ZFClassTypeRow<KlonkCore>(u"KlonkCore", u"KlonkPart", SetGameEntityDefaults),
     ZFClassTypeRow<KlonkHead>(u"KlonkHead", u"KlonkPart", SetGameEntityDefaults),
+    ZFClassTypeRow<BlueshellPowerup>(u"BlueshellPowerup", u"SkirmishGambitPowerup"),
     ZFClassTypeRow<CloakPowerupEffect>(u"CloakPowerupEffect", u"SkirmishGambitPowerupEffect"),
+    ZFClassTypeRow<DisguisedProximityMinePowerup>(u"DisguisedProximityMinePowerup", u"SkirmishGambitPowerup"),
     ZFClassTypeRow<EnergyFluxPowerupEffect>(u"EnergyFluxPowerupEffect", u"SkirmishGambitPowerupEffect"),
     ZFWithRecordFlags(ZFClassTypeRow<InterpTestAvatarLogic>(u"InterpTestAvatarLogic", u"Engine.ZOAvatarLogic"),
                       ERF_HasProxyClass),
     ZFClassTypeRow<InvulnerabilityPowerupEffect>(u"InvulnerabilityPowerupEffect", u"SkirmishGambitPowerupEffect"),
     ZFWithRecordFlags(ZFClassTypeRow<JeepAvatarLogic>(u"JeepAvatarLogic", u"Engine.ZOAvatarLogic"), ERF_HasProxyClass),
     ZFRecordTypeRow<PerProfileStats>(u"PerProfileStats"),
+    ZFClassTypeRow<ProximityMinePowerup>(u"ProximityMinePowerup", u"SkirmishGambitPowerup"),
     ZFClassTypeRow<UmbriteBullet>(u"UmbriteBullet", u"SkirmishBullet", SetGameEntityDefaults),
     ZFClassTypeRow<SeekingBullet>(u"SeekingBullet", u"SkirmishBullet", SetGameEntityDefaults),
     ZFClassTypeRow<Skirmish360Gun>(u"Skirmish360Gun", u"SkirmishGun"),
