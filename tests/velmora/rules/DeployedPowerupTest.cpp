@@ -11,6 +11,7 @@
 #include "engine/net/NetRole.h"
 #include "engine/world/LocalBrain.h"
 #include "engine/world/ParticleAndTemplatePool.h"
+#include "tests/engine/mesh/RigidMeshTestSupport.h"
 #include "tests/velmora/weapons/MineWorldFixture.h"
 #include "velmora/rules/DeployedPowerups.h"
 #include "velmora/rules/Pickups.h"
@@ -51,11 +52,22 @@ protected:
     ZTMineWorldTest::TearDown();
   }
 
-  // A piloted ship of inFaction with a body and a local brain, as a pilot flies it.
-  SkirmishShip* MakeFlownShip(int32 inFaction, const ZCVector3& inLocation)
+  // A piloted ship of inFaction with a 2-unit box hull that segments hit; with inBrain, a local
+  // brain that takes pushes.
+  SkirmishShip* MakeFlownShip(int32 inFaction, const ZCVector3& inLocation, bool inBrain = false)
   {
-    SkirmishShip* ship = MakeTargetShip(inFaction, inLocation);
+    SkirmishShip* ship = MakePilotedShip(inFaction, inLocation);
+    ship->mCanBlock = 1;
     ship->mEverMoves = 1;
+    ZORigidMeshDonk* hull = ZFCreateObjectOfClass<ZORigidMeshDonk>(ZUID(), ship);
+    hull->mIsMovementBlocking = 1;
+    hull->mIsMovementColliding = 1;
+    hull->SetRigidMesh(ZTMakeBoxMesh(mSkirmish, ZCVector3(1.0f, 1.0f, 1.0f)));
+    ship->AddVisibleDonk(hull);
+    ship->mMainDonk = hull;
+    ship->UpdateTransforms();
+    if (!inBrain)
+      return ship;
     ZOLocalBrain* brain = ZFCreateObjectOfClass<ZOLocalBrain>(ZUID(), mSpawnSector->GetAbsoluteContainer());
     brain->mAvatar = ship->mAvatar;
     ship->mAvatar->mBrain = brain;
@@ -168,7 +180,7 @@ TEST_F(DeployedPowerupTest, TheStormSparesItsUserAndOwnSideMinesAndTurretsAndPus
       case EK_AllyPilot:
       case EK_EnemyPilotNotMoving:
       {
-        SkirmishShip* ship = MakeFlownShip(c.mKind == EK_AllyPilot ? 1 : 2, at);
+        SkirmishShip* ship = MakeFlownShip(c.mKind == EK_AllyPilot ? 1 : 2, at, true);
         ship->mCanBeDamagedByFriendlies = 1;
         ship->mEverMoves = c.mKind == EK_EnemyPilotNotMoving ? 0 : 1;
         target = ship;
@@ -181,7 +193,11 @@ TEST_F(DeployedPowerupTest, TheStormSparesItsUserAndOwnSideMinesAndTurretsAndPus
         mine->mFaction = c.mKind == EK_OwnMine ? 1 : 2;
         mine->mIsDamageable = 1;
         mine->mHealth = 100.0f;
+        // Only a mine that meets projectiles stands in the blast's query.
+        mine->mCanCollideWithProjectiles = 1;
         GiveBody(mine);
+        mine->UpdateDonkSkipFlags();
+        mine->mReplicationDestroyStage = 4;  // taken away below without its explosion
         target = mine;
         break;
       }
@@ -517,13 +533,9 @@ TEST_F(DeployedPowerupTest, ABuoyStopsOnlyOnceStrictlyBeyondTheMaximumDistance)
     TripWireBooey* b = nullptr;
     MakeWire(ZCVector3(500, 0, 0), ZCVector3(500, c.mDistance, 0), nullptr, a, b);
     b->mMaxDistanceBetweenBooeys = 100.0f;
-    b->mVelocity = ZCVector3(0.0f, 0.0f, 0.0f);
-    // The primary's wire tests and the engine's movement are not what is shown here.
-    b->mPrimaryBooey = 0;
-    const ZCVector3 drift(0.0f, 2.0f, 0.0f);
-    b->mVelocity = drift;
+    b->mVelocity = ZCVector3(0.0f, 2.0f, 0.0f);
     mEngine->mNetPlayType = c.mRole;
-    b->TripWireBooey::Tick();
+    b->Tick();
     mEngine->mNetPlayType = ENPT_SinglePlayer;
     EXPECT_EQ(b->mVelocity.IsZero(), c.mExpectStopped);
     a->Destroy();
