@@ -22,18 +22,6 @@ struct StormField
   std::vector<ZEEntity*> mEntities;
 };
 
-// A 2-unit colliding box as inEntity's main donk, in the octree.
-void GiveBox(ZEEntity* ioEntity)
-{
-  ZOVisibleDonk* body =
-      static_cast<ZOVisibleDonk*>(ZFCreateObject(ZOVisibleDonk::sClass, ZUID(), ioEntity, nullptr, nullptr, 0));
-  body->mLocalBoundingBox = ZCBox3(-1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f);
-  body->mIsMovementColliding = 1;
-  ioEntity->AddVisibleDonk(body);
-  ioEntity->mMainDonk = body;
-  ioEntity->UpdateTransforms();
-}
-
 // The rocks' health: each blow takes 1, which this float counts exactly far beyond any run.
 constexpr float kRockHealth = 1.0e7f;
 
@@ -58,7 +46,7 @@ void MakeStormField(StormField& outField)
     rock->mHealth = kRockHealth;
     static_cast<ZEDestructibleRigidMeshEntity*>(rock)->mMaxHealth = kRockHealth;
     static_cast<ZEDestructibleRigidMeshEntity*>(rock)->mFaction = 2;
-    GiveBox(rock);
+    ZBGiveBody(rock, 1.0f);
     outField.mEntities.push_back(rock);
   }
 }
