@@ -144,6 +144,8 @@ TEST_F(DeployedPowerupTest, TheStormSparesItsUserAndOwnSideMinesAndTurretsAndPus
     EK_EnemyPilot,
     EK_AllyPilot,
     EK_EnemyPilotNotMoving,
+    EK_EnemyPilotWithoutBrain,
+    EK_EnemyPilotsOtherShip,
     EK_OwnMine,
     EK_EnemyMine,
     EK_OwnTurret,
@@ -161,6 +163,8 @@ TEST_F(DeployedPowerupTest, TheStormSparesItsUserAndOwnSideMinesAndTurretsAndPus
       {"enemy pilot's ship: struck and pushed", EK_EnemyPilot, 70.0f, true},
       {"ally's ship: struck, never pushed", EK_AllyPilot, 70.0f, false},
       {"enemy ship that never moves: struck only", EK_EnemyPilotNotMoving, 70.0f, false},
+      {"enemy ship without a brain to push it: struck only", EK_EnemyPilotWithoutBrain, 70.0f, false},
+      {"enemy's ship that is not the one it flies: struck only", EK_EnemyPilotsOtherShip, 70.0f, false},
       {"own side's mine", EK_OwnMine, 100.0f, false},
       {"enemy mine", EK_EnemyMine, 70.0f, false},
       {"own side's turret", EK_OwnTurret, 100.0f, false},
@@ -179,10 +183,15 @@ TEST_F(DeployedPowerupTest, TheStormSparesItsUserAndOwnSideMinesAndTurretsAndPus
       case EK_EnemyPilot:
       case EK_AllyPilot:
       case EK_EnemyPilotNotMoving:
+      case EK_EnemyPilotWithoutBrain:
+      case EK_EnemyPilotsOtherShip:
       {
-        SkirmishShip* ship = MakeFlownShip(c.mKind == EK_AllyPilot ? 1 : 2, at, true);
+        SkirmishShip* ship =
+            MakeFlownShip(c.mKind == EK_AllyPilot ? 1 : 2, at, c.mKind != EK_EnemyPilotWithoutBrain);
         ship->mCanBeDamagedByFriendlies = 1;
         ship->mEverMoves = c.mKind == EK_EnemyPilotNotMoving ? 0 : 1;
+        if (c.mKind == EK_EnemyPilotsOtherShip)
+          ship->mAvatar->mMainEntity = MakeShip(nullptr, ZCVector3(900, 0, 0));
         target = ship;
         break;
       }
