@@ -23,6 +23,7 @@
 #include "velmora/prototypes/Transporter.h"
 #include "velmora/prototypes/Vorp.h"
 #include "velmora/rules/DecoyPowerupDecoyShip.h"
+#include "velmora/rules/DeployedPowerups.h"
 #include "velmora/rules/GambitPowerups.h"
 #include "velmora/rules/GameDepots.h"
 #include "velmora/rules/GameTriggers.h"
@@ -90,6 +91,7 @@ const ZCTypeRow sRows[] = {
                                           SetGameEntityDefaults),
     ZFClassTypeRow<EMPDebuff>(u"EMPDebuff", u"Engine.ZOTimedInventoryObject"),
     ZFRecordTypeRow<FighterGunStyle>(u"FighterGunStyle"),
+    ZFClassTypeRow<FlagshipDrawer>(u"FlagshipDrawer", u"Engine.ZOUIExternalDrawerProxy"),
     ZFRecordTypeRow<FlagshipVexbeamImpactedEffect>(u"FlagshipVexbeamImpactedEffect"),
     ZFRecordTypeRow<FormationOffset>(u"FormationOffset"),
     ZFClassTypeRow<HeadTransporterPiece>(u"HeadTransporterPiece", u"BaseTransporterPiece", SetGameEntityDefaults),
@@ -264,6 +266,7 @@ const ZCTypeRow sRows[] = {
     ZFRecordTypeRow<SkirmishUniverseMapFullScreen>(u"SkirmishUniverseMapFullScreen"),
     ZFRecordTypeRow<SkirmishUniverseMapMini>(u"SkirmishUniverseMapMini"),
     ZFClassTypeRow<SlowMoPowerupEffect>(u"SlowMoPowerupEffect", u"SkirmishGambitPowerupEffect"),
+    ZFClassTypeRow<SpreadBlastPowerup>(u"SpreadBlastPowerup", u"SkirmishGambitPowerup"),
     ZFRecordTypeRow<SupportLevel>(u"SupportLevel"),
     ZFClassTypeRow<SurvivalModeWeaponOverdrivePowerupEffect>(u"SurvivalModeWeaponOverdrivePowerupEffect",
                                                              u"SkirmishGambitPowerupEffect"),
@@ -278,20 +281,30 @@ const ZCTypeRow sRows[] = {
                                                                   u"Engine.ZOLocalBrainProxy"),
                       ERF_ProxyClass),
     ZFClassTypeRow<TransporterPointer>(u"TransporterPointer", u"Engine.ZEEntity", SetGameEntityDefaults),
+    ZFClassTypeRow<TripWireBooey>(u"TripWireBooey", u"Engine.ZEEntity", SetGameEntityDefaults),
+    ZFClassTypeRow<TripWirePowerup>(u"TripWirePowerup", u"SkirmishGambitPowerup"),
     ZFRecordTypeRow<TurretLevel>(u"TurretLevel"),
+    ZFClassTypeRow<VirusPowerup>(u"VirusPowerup", u"SkirmishGambitPowerup"),
+    ZFRecordTypeRow<VirusPowerupMode>(u"VirusPowerupMode"),
+    ZFClassTypeRow<VirusPowerupModeDrawer>(u"VirusPowerupModeDrawer", u"Engine.ZOUIExternalDrawerProxy"),
+    ZFClassTypeRow<WarpBuffer>(u"WarpBuffer", u"Engine.ZERigidMeshEntity", SetGameEntityDefaults),
+    ZFClassTypeRow<WarpBufferPowerup>(u"WarpBufferPowerup", u"SkirmishGambitPowerup"),
     ZFClassTypeRow<WarpBufferSpeedPowerup>(u"WarpBufferSpeedPowerup", u"SkirmishSpeedPowerup"),
     ZFClassTypeRow<WarpSpeedPowerupEffect>(u"WarpSpeedPowerupEffect", u"SkirmishGambitPowerupEffect"),
     ZFClassTypeRow<WeaponOverdrivePowerupEffect>(u"WeaponOverdrivePowerupEffect", u"SkirmishGambitPowerupEffect"),
     ZFClassTypeRow<WormholeBoostPad>(u"WormholeBoostPad", u"Engine.ZOTimedInventoryObject"),
     // Run 2.
+    ZFClassTypeRow<AstralStormPowerup>(u"AstralStormPowerup", u"SkirmishGambitPowerup"),
     ZFClassTypeRow<KlonkArm>(u"KlonkArm", u"KlonkPart", SetGameEntityDefaults),
     ZFWithRecordFlags(ZFClassTypeRow<KlonkAvatarLogic>(u"KlonkAvatarLogic", u"Engine.ZOAvatarLogic"),
                       ERF_HasProxyClass),
     ZFClassTypeRow<KlonkBall>(u"KlonkBall", u"KlonkPart", SetGameEntityDefaults),
     ZFClassTypeRow<KlonkCore>(u"KlonkCore", u"KlonkPart", SetGameEntityDefaults),
     ZFClassTypeRow<KlonkHead>(u"KlonkHead", u"KlonkPart", SetGameEntityDefaults),
+    ZFClassTypeRow<BlueshellPowerup>(u"BlueshellPowerup", u"SkirmishGambitPowerup"),
     ZFClassTypeRow<CloakPowerupEffect>(u"CloakPowerupEffect", u"SkirmishGambitPowerupEffect"),
     ZFClassTypeRow<DecoyPowerup>(u"DecoyPowerup", u"SkirmishGambitPowerup"),
+    ZFClassTypeRow<DisguisedProximityMinePowerup>(u"DisguisedProximityMinePowerup", u"SkirmishGambitPowerup"),
     ZFClassTypeRow<EnergyFluxPowerupEffect>(u"EnergyFluxPowerupEffect", u"SkirmishGambitPowerupEffect"),
     ZFWithRecordFlags(ZFClassTypeRow<InterpTestAvatarLogic>(u"InterpTestAvatarLogic", u"Engine.ZOAvatarLogic"),
                       ERF_HasProxyClass),
@@ -299,6 +312,7 @@ const ZCTypeRow sRows[] = {
     ZFWithRecordFlags(ZFClassTypeRow<JeepAvatarLogic>(u"JeepAvatarLogic", u"Engine.ZOAvatarLogic"), ERF_HasProxyClass),
     ZFRecordTypeRow<PerProfileStats>(u"PerProfileStats"),
     ZFClassTypeRow<FlarionTorpedoPowerup>(u"FlarionTorpedoPowerup", u"SkirmishGambitPowerup"),
+    ZFClassTypeRow<ProximityMinePowerup>(u"ProximityMinePowerup", u"SkirmishGambitPowerup"),
     ZFClassTypeRow<UmbriteBullet>(u"UmbriteBullet", u"SkirmishBullet", SetGameEntityDefaults),
     ZFClassTypeRow<UmbriteSpecialPickup>(u"UmbriteSpecialPickup", u"SkirmishGambitPowerup"),
     ZFClassTypeRow<SeekingBullet>(u"SeekingBullet", u"SkirmishBullet", SetGameEntityDefaults),

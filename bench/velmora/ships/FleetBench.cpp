@@ -264,13 +264,7 @@ struct VexbeamField
     {
       ZEEntity* shot = gUniverse->SpawnEntity(SkirmishBullet::sClass, centre + ZBSwarmPlace(i) - ZCVector3(47.5f, 22.5f, 0.0f),
                                               ZCEulerRot(0, 0, 0), nullptr, bolt);
-      ZOVisibleDonk* body =
-          static_cast<ZOVisibleDonk*>(ZFCreateObject(ZOVisibleDonk::sClass, ZUID(), shot, nullptr, nullptr, 0));
-      body->mLocalBoundingBox = ZCBox3(-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f);
-      body->mIsMovementColliding = 1;
-      shot->AddVisibleDonk(body);
-      shot->mMainDonk = body;
-      shot->UpdateTransforms();
+      ZBGiveBody(shot, 0.5f);
       mEntities.push_back(shot);
     }
   }

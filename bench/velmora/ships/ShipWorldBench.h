@@ -83,6 +83,19 @@ inline void ZBGiveShipHull(SkirmishShip* ioShip)
   ioShip->mEverMoves = 1;
 }
 
+// A colliding (not blocking) box of half size inHalf as inEntity's main donk, in the octree.
+inline ZOVisibleDonk* ZBGiveBody(ZEEntity* ioEntity, float inHalf)
+{
+  ZOVisibleDonk* body =
+      static_cast<ZOVisibleDonk*>(ZFCreateObject(ZOVisibleDonk::sClass, ZUID(), ioEntity, nullptr, nullptr, 0));
+  body->mLocalBoundingBox = ZCBox3(-inHalf, -inHalf, -inHalf, inHalf, inHalf, inHalf);
+  body->mIsMovementColliding = 1;
+  ioEntity->AddVisibleDonk(body);
+  ioEntity->mMainDonk = body;
+  ioEntity->UpdateTransforms();
+  return body;
+}
+
 // An avatar of inFaction whose main entity is inShip, as a pilot's.
 inline ZOAvatar* ZBGiveAvatar(SkirmishShip* inShip, int32 inFaction)
 {
