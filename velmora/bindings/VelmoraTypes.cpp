@@ -30,6 +30,8 @@
 #include "velmora/rules/SkirmishAssaultGameLogic.h"
 #include "velmora/rules/SkirmishCapturePointGameLogic.h"
 #include "velmora/rules/SkirmishDeathMatchGameLogic.h"
+#include "velmora/rules/Skirmhole.h"
+#include "velmora/rules/SkirmholeDonk.h"
 #include "velmora/rules/SkirmishGameLogic.h"
 #include "velmora/ships/ShipParamBlocks.h"
 #include "velmora/ships/ShipVariants.h"
@@ -62,6 +64,16 @@ void SetGameEntityDefaults(ZOObject* ioTemplate)
   ZEEntity* entity = static_cast<ZEEntity*>(ioTemplate);
   entity->mScale = ZCVector3(1.0f, 1.0f, 1.0f);
   entity->mIndexInPool = -1;
+}
+
+// The tube is a visible donk: unit scale, the middle draw layer, a mass not yet computed, lit.
+void SetTubeDonkDefaults(ZOObject* ioTemplate)
+{
+  SkirmholeDonk* donk = static_cast<SkirmholeDonk*>(ioTemplate);
+  donk->mScale = ZCVector3(1.0f, 1.0f, 1.0f);
+  donk->mDrawPlane = 1;
+  donk->mAmbulationMass = -1.0f;
+  donk->mShouldBeLit = 1;
 }
 
 const ZCTypeRow sRows[] = {
@@ -182,6 +194,10 @@ const ZCTypeRow sRows[] = {
     ZFRecordTypeRow<VexbeamLevel>(u"VexbeamLevel"),
     ZFClassTypeRow<PlayerPackageMan>(u"PlayerPackageMan", u"Vorp", SetGameEntityDefaults),
     ZFRecordTypeRow<ShipSpecificScoreboardInfo>(u"ShipSpecificScoreboardInfo"),
+    ZFClassTypeRow<Skirmhole>(u"Skirmhole", u"Engine.ZEEntity", SetGameEntityDefaults),
+    ZFRecordTypeRow<SkirmholeChildInfo>(u"SkirmholeChildInfo"),
+    ZFClassTypeRow<SkirmholeDonk>(u"SkirmholeDonk", u"Engine.ZOCurveDonk", SetTubeDonkDefaults),
+    ZFRecordTypeRow<SkirmholePoint>(u"SkirmholePoint"),
     ZFClassTypeRow<SkirmishAIMasterBrain>(u"SkirmishAIMasterBrain", nullptr),
     ZFClassTypeRow<SkirmishAssaultTargetEntity>(u"SkirmishAssaultTargetEntity", u"Engine.ZEDestructibleRigidMeshEntity",
                                                 SetGameEntityDefaults),
