@@ -33,6 +33,8 @@
 #include "velmora/rules/Skirmhole.h"
 #include "velmora/rules/SkirmholeDonk.h"
 #include "velmora/rules/SkirmishGameLogic.h"
+#include "velmora/rules/WormholeOperations.h"
+#include "velmora/rules/WormholeTrigger.h"
 #include "velmora/ships/ShipParamBlocks.h"
 #include "velmora/ships/ShipVariants.h"
 #include "velmora/ships/SkirmishShip.h"
@@ -160,6 +162,12 @@ const ZCTypeRow sRows[] = {
     ZFRecordTypeRow<ZCSoundMessageRecord>(u"ZCSoundMessageRecord"),
     ZFRecordTypeRow<ZCTransporterColumn>(u"ZCTransporterColumn"),
     ZFClassTypeRow<ZECaptureVolume>(u"ZECaptureVolume", u"Engine.ZERigidMeshEntity", SetGameEntityDefaults),
+    ZFClassTypeRow<ZOSOChangeControls>(u"ZOSOChangeControls", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOCloseWormhole>(u"ZOSOCloseWormhole", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOLevelUp>(u"ZOSOLevelUp", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOLoadXP>(u"ZOSOLoadXP", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOOpenWormhole>(u"ZOSOOpenWormhole", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSpawnSkirmhole>(u"ZOSOSpawnSkirmhole", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSTFlagCaptured>(u"ZOSTFlagCaptured", u"Engine.ZOStrudelTrigger"),
     ZFClassTypeRow<ZOSTPlayerBoosted>(u"ZOSTPlayerBoosted", u"Engine.ZOStrudelTrigger"),
     ZFClassTypeRow<ZOSTPlayerDies>(u"ZOSTPlayerDies", u"Engine.ZOStrudelTrigger"),
@@ -193,6 +201,7 @@ const ZCTypeRow sRows[] = {
     ZFRecordTypeRow<VexbeamDamageEvent>(u"VexbeamDamageEvent"),
     ZFRecordTypeRow<VexbeamLevel>(u"VexbeamLevel"),
     ZFClassTypeRow<PlayerPackageMan>(u"PlayerPackageMan", u"Vorp", SetGameEntityDefaults),
+    ZFClassTypeRow<RespawnTrigger>(u"RespawnTrigger", u"Engine.ZEEntity", SetGameEntityDefaults),
     ZFRecordTypeRow<ShipSpecificScoreboardInfo>(u"ShipSpecificScoreboardInfo"),
     ZFClassTypeRow<Skirmhole>(u"Skirmhole", u"Engine.ZEEntity", SetGameEntityDefaults),
     ZFRecordTypeRow<SkirmholeChildInfo>(u"SkirmholeChildInfo"),
@@ -288,6 +297,7 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<WarpSpeedPowerupEffect>(u"WarpSpeedPowerupEffect", u"SkirmishGambitPowerupEffect"),
     ZFClassTypeRow<WeaponOverdrivePowerupEffect>(u"WeaponOverdrivePowerupEffect", u"SkirmishGambitPowerupEffect"),
     ZFClassTypeRow<WormholeBoostPad>(u"WormholeBoostPad", u"Engine.ZOTimedInventoryObject"),
+    ZFClassTypeRow<WormholeTrigger>(u"WormholeTrigger", u"Engine.ZEEntity", SetGameEntityDefaults),
     // Run 2.
     ZFClassTypeRow<KlonkArm>(u"KlonkArm", u"KlonkPart", SetGameEntityDefaults),
     ZFWithRecordFlags(ZFClassTypeRow<KlonkAvatarLogic>(u"KlonkAvatarLogic", u"Engine.ZOAvatarLogic"),
