@@ -48,6 +48,8 @@
 #include "tests/engine/net/ReplicaTestTypes.h"
 #include "tests/fuzz/FuzzNetObjects.h"
 #include "velmora/objects/CaptureVolume.h"
+#include "velmora/rules/WormholeOperations.h"
+#include "velmora/rules/WormholeTrigger.h"
 #include "velmora/rules/GameDepots.h"
 #include "velmora/rules/SkirmishAssaultGameLogic.h"
 
@@ -126,6 +128,9 @@ struct GameMembersSetup
   SkirmishAssaultGameLogic* mAssault;
   ZECaptureVolume* mLevelVolume;
   SkirmishPlannedInventoryObjectDepot* mDepot;
+  // A wormhole trigger with two wormholes, and a respawn trigger.
+  WormholeTrigger* mTrigger;
+  RespawnTrigger* mRespawn;
 };
 
 GameMembersSetup* sGameSetup = nullptr;
@@ -172,6 +177,15 @@ GameMembersSetup& GetGameMembersSetup()
       SkirmishPlannedInventoryObjectDepot::sClass, ZCVector3(-100.0f, 0.0f, 0.0f), ZCEulerRot(0, 0, 0), nullptr,
       nullptr));
   ZT_FUZZ_CHECK(g.mDepot != nullptr);
+  g.mTrigger = static_cast<WormholeTrigger*>(gUniverse->SpawnEntity(
+      WormholeTrigger::sClass, ZCVector3(0.0f, 100.0f, 0.0f), ZCEulerRot(0, 0, 0), nullptr, nullptr));
+  ZT_FUZZ_CHECK(g.mTrigger != nullptr);
+  for (int32 i = 0; i < 2; ++i)
+    g.mTrigger->mSkirmhole.Append(static_cast<Skirmhole*>(gUniverse->SpawnEntity(
+        Skirmhole::sClass, ZCVector3(0.0f, 200.0f, 0.0f), ZCEulerRot(0, 0, 0), nullptr, nullptr)));
+  g.mRespawn = static_cast<RespawnTrigger*>(gUniverse->SpawnEntity(
+      RespawnTrigger::sClass, ZCVector3(0.0f, -100.0f, 0.0f), ZCEulerRot(0, 0, 0), nullptr, nullptr));
+  ZT_FUZZ_CHECK(g.mRespawn != nullptr);
   g.mAssault = static_cast<SkirmishAssaultGameLogic*>(
       ZFCreateObject(SkirmishAssaultGameLogic::sClass, ZUID(u"MembersFuzzAssault", 1), nullptr, nullptr, nullptr, 0));
   g.mAssault->SetIsRoot(true);
@@ -205,6 +219,10 @@ void ResetGameObjects(GameMembersSetup& g)
   g.mDepot->mIsActive = 1;
   g.mDepot->mPickedUpParticleSystem = nullptr;
   g.mDepot->ShowState();
+  g.mTrigger->mTriggerState = EWTS_Closed;
+  g.mTrigger->mIndexToUse = 0;
+  g.mTrigger->mCurrentOpenSkirmhole = nullptr;
+  g.mRespawn->mIsEnabled = 1;
 }
 
 bool InColorTable(const ZECaptureVolume* inVolume, int32 inFaction)
@@ -225,8 +243,14 @@ int FuzzGameMembers(const uint8_t* inData, size_t inSize)
   ZTFuzzGameUniverse();
   const bool depot = (inData[1] & 2) != 0;
   const bool assault = !depot && (inData[1] & 1);
+  const bool trigger = !depot && !assault && (inData[1] & 4);
+  const bool respawn = !depot && !assault && !trigger && (inData[1] & 8);
   ZOObject* target = depot ? static_cast<ZOObject*>(g.mDepot)
                            : (assault ? static_cast<ZOObject*>(g.mAssault) : static_cast<ZOObject*>(g.mVolume));
+  if (trigger)
+    target = g.mTrigger;
+  else if (respawn)
+    target = g.mRespawn;
   gZarnith = g.mEngine;
   g.mEngine->SetNetPlayType(ENPT_Client);
   ZUBasePacketInputStream message(inData + 2, uint32(inSize - 2), s.mConnection);
@@ -245,8 +269,18 @@ int FuzzGameMembers(const uint8_t* inData, size_t inSize)
   s.mManager->mDanglingReferences.Clear();
   if (!ok)
     return 0;
-  if (depot)
+  if (depot || respawn)
     return 0;
+  if (trigger)
+  {
+    // Whatever arrived, the state and the index stay usable, and the open wormhole is one of its own.
+    const WormholeTrigger* t = g.mTrigger;
+    ZT_FUZZ_CHECK(t->mTriggerState >= EWTS_Closed && t->mTriggerState <= EWTS_Closing);
+    ZT_FUZZ_CHECK(t->mIndexToUse >= 0 && t->mIndexToUse < t->mSkirmhole.GetLength());
+    ZT_FUZZ_CHECK(!t->mCurrentOpenSkirmhole || t->mCurrentOpenSkirmhole == t->mSkirmhole[0] ||
+                  t->mCurrentOpenSkirmhole == t->mSkirmhole[1]);
+    return 0;
+  }
   if (!assault)
   {
     ZT_FUZZ_CHECK(InColorTable(g.mVolume, g.mVolume->mFaction));
@@ -513,5 +547,37 @@ void ZTNetMembersSeeds(const std::filesystem::path& inFolder)
     std::ofstream(inFolder / (active ? "depot_active" : "depot_dark"), std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
+  // The wormhole trigger's: a sound opening of wormhole 1, and states and indices a client must
+  // refuse; the respawn trigger switched off.
+  const auto saveObject = [&](const char* inName, ZOObject* inSource, uint8_t inKind,
+                              std::vector<const ZChar*> inMembers) {
+    ZUPacketOutputStream out(256);
+    out.SetSameByteOrder(1);
+    int32 count = int32(inMembers.size());
+    out.SerializeInt(count);
+    for (const ZChar* name : inMembers)
+      out.WriteMemberVar(inSource->mClass, inSource->mClass->GetMemberVar(ZUID(name, 1)), inSource);
+    Bytes bytes = {uint8_t(8), inKind};
+    bytes.insert(bytes.end(), out.GetData(), out.GetData() + out.GetSize());
+    std::ofstream(inFolder / inName, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  };
+  ResetGameObjects(g);
+  const struct
+  {
+    const char* mName;
+    int32 mState;
+    int32 mIndex;
+  } wormholeValues[] = {{"trigger_opening_second", EWTS_Opening, 1}, {"trigger_state_four", 4, 0},
+                        {"trigger_state_2_31", lowest, 1},           {"trigger_index_two", EWTS_Opening, 2},
+                        {"trigger_index_minus_one", EWTS_Opening, -1}};
+  for (const auto& w : wormholeValues)
+  {
+    g.mTrigger->mTriggerState = w.mState;
+    g.mTrigger->mIndexToUse = w.mIndex;
+    saveObject(w.mName, g.mTrigger, 4, {u"mIndexToUse", u"mTriggerState"});
+  }
+  g.mRespawn->mIsEnabled = 0;
+  saveObject("respawn_disabled", g.mRespawn, 8, {u"mIsEnabled"});
   ResetGameObjects(g);
 }
