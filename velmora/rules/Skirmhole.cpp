@@ -22,14 +22,14 @@ namespace
 // A wormhole trigger is an entity first (its only base chain is ZEEntity's), so its address is its
 // entity's. The wormhole reads the few trigger settings it needs by member name, which keeps it
 // free of the trigger's own header.
-ZEEntity* WormholeTriggerEntity(WormholeTrigger* inTrigger)
+ZEEntity* SkirmholeTriggerEntity(WormholeTrigger* inTrigger)
 {
   return reinterpret_cast<ZEEntity*>(inTrigger);
 }
 
-const void* FindWormholeTriggerSetting(WormholeTrigger* inTrigger, const ZChar* inName, ZODataType* inType)
+const void* FindSkirmholeTriggerSetting(WormholeTrigger* inTrigger, const ZChar* inName, ZODataType* inType)
 {
-  ZEEntity* entity = WormholeTriggerEntity(inTrigger);
+  ZEEntity* entity = SkirmholeTriggerEntity(inTrigger);
   if (!entity || !entity->mClass || !inType)
     return nullptr;
   ZCMemberVar* member = entity->mClass->GetMemberVar(ZUID(inName, 1));
@@ -39,24 +39,24 @@ const void* FindWormholeTriggerSetting(WormholeTrigger* inTrigger, const ZChar* 
 }
 
 // 0 for a trigger without the setting.
-float WormholeTriggerFloat(WormholeTrigger* inTrigger, const ZChar* inName)
+float SkirmholeTriggerFloat(WormholeTrigger* inTrigger, const ZChar* inName)
 {
-  const void* value = FindWormholeTriggerSetting(inTrigger, inName, ZREFL_PRIM(Float));
+  const void* value = FindSkirmholeTriggerSetting(inTrigger, inName, ZREFL_PRIM(Float));
   return value ? *static_cast<const float*>(value) : 0.0f;
 }
 
-bool WormholeTriggerFlag(WormholeTrigger* inTrigger, const ZChar* inName)
+bool SkirmholeTriggerFlag(WormholeTrigger* inTrigger, const ZChar* inName)
 {
-  const void* value = FindWormholeTriggerSetting(inTrigger, inName, ZREFL_PRIM(Bool));
+  const void* value = FindSkirmholeTriggerSetting(inTrigger, inName, ZREFL_PRIM(Bool));
   return value && *static_cast<const ZPBool*>(value) != 0;
 }
 
-bool IsEntityGone(const ZEEntity* inEntity)
+bool IsSkirmholeChildGone(const ZEEntity* inEntity)
 {
   return !inEntity || inEntity->IsAnyFlags(EOF_IsDestroyed);
 }
 
-void PlayWormholeSound(ZOObject* inSound, const ZCVector3& inWhere)
+void PlaySkirmholeSound(ZOObject* inSound, const ZCVector3& inWhere)
 {
   if (inSound && gAudioDriver)
     gAudioDriver->PlayPositionalSound(inSound, inWhere, ZCVector3(0.0f, 0.0f, 0.0f),
@@ -65,7 +65,7 @@ void PlayWormholeSound(ZOObject* inSound, const ZCVector3& inWhere)
 }
 
 // The ship of a local player avatar that travels inWormhole, or null.
-SkirmishShip* FindLocalShipInside(const Skirmhole* inWormhole)
+SkirmishShip* FindLocalShipInSkirmhole(const Skirmhole* inWormhole)
 {
   if (!gUniverse || !SkirmishShip::sClass)
     return nullptr;
@@ -79,7 +79,7 @@ SkirmishShip* FindLocalShipInside(const Skirmhole* inWormhole)
   return nullptr;
 }
 
-ZCQuat QuatOfMatrixRotation(const ZCMatrix& inMatrix)
+ZCQuat SkirmholeRotationOf(const ZCMatrix& inMatrix)
 {
   ZCMatrix rotation;
   rotation.SetRotationWithoutScale(inMatrix);
@@ -94,7 +94,7 @@ void Skirmhole::PostLoad()
   for (int32 i = mCachedChildrenInfo.GetLength() - 1; i >= 0; --i)
   {
     ZEEntity* child = mCachedChildrenInfo[i].mEntity;
-    if (IsEntityGone(child))
+    if (IsSkirmholeChildGone(child))
       mCachedChildrenInfo.RemoveAt(i);
     else if (child->mMainDonk)
       child->mMainDonk->mIsMovementBlocking = 0;
@@ -125,7 +125,7 @@ void Skirmhole::OnAttachmentChildRemoved(ZEEntity* inChild)
   for (int32 i = mCachedChildrenInfo.GetLength() - 1; i >= 0; --i)
   {
     ZEEntity* entity = mCachedChildrenInfo[i].mEntity;
-    if (entity == inChild || IsEntityGone(entity))
+    if (entity == inChild || IsSkirmholeChildGone(entity))
       mCachedChildrenInfo.RemoveAt(i);
   }
 }
@@ -142,18 +142,18 @@ void Skirmhole::Tick()
           mTimeToCloseAfterShipExits < gGameTime)
       {
         mTimeToCloseAfterShipExits = 0.0f;
-        if (WormholeTriggerFlag(mExitWormholeTrigger, u"mIsDuckPond"))
+        if (SkirmholeTriggerFlag(mExitWormholeTrigger, u"mIsDuckPond"))
         {
           // A duck pond keeps the wormhole open: only its decorations go.
           for (SkirmholeChildInfo& info : mCachedChildrenInfo)
-            if (!IsEntityGone(info.mEntity))
+            if (!IsSkirmholeChildGone(info.mEntity))
               info.mEntity->SetInvisible(1);
           mIsCurrentlyControlledByEntranceTrigger = 1;
         }
         else
         {
           SetAnimationState(EWS_Closing, mExitWormholeTrigger, false,
-                            WormholeTriggerFloat(mExitWormholeTrigger, u"mClosingDuration"));
+                            SkirmholeTriggerFloat(mExitWormholeTrigger, u"mClosingDuration"));
         }
       }
       break;
@@ -193,7 +193,7 @@ void Skirmhole::GetWorldPointAndRotationAtDistance(float inDist, ZCVector3& outP
   if (const SkirmholeDonk* tube = GetTube())
     tube->GetPointAndRotationAtDistance(inDist, pos, rot);
   outPos = mObjectToWorld.TransformPoint(pos);
-  outRot = QuatOfMatrixRotation(mObjectToWorld) * rot;
+  outRot = SkirmholeRotationOf(mObjectToWorld) * rot;
 }
 
 void Skirmhole::GetRollAndTurnRateAtDistance(float inDist, float& outRoll, float& outTurnRate) const
@@ -229,12 +229,12 @@ void Skirmhole::SetAnimationState(int32 inNewState, WormholeTrigger* inTrigger, 
   {
     SetChildrenInvisible(false);
     UpdateOpening();
-    PlayWormholeSound(mOpeningPositionalSound, mLocation);
+    PlaySkirmholeSound(mOpeningPositionalSound, mLocation);
   }
   else
   {
-    ZEEntity* trigger = WormholeTriggerEntity(inTrigger);
-    PlayWormholeSound(mClosingPositionalSound, trigger ? trigger->mLocation : mLocation);
+    ZEEntity* trigger = SkirmholeTriggerEntity(inTrigger);
+    PlaySkirmholeSound(mClosingPositionalSound, trigger ? trigger->mLocation : mLocation);
   }
   if (SkirmholeDonk* tube = GetTube())
     tube->RebuildMesh();
@@ -286,7 +286,7 @@ void Skirmhole::UpdateClosing()
 
 void Skirmhole::AlignToTrigger(WormholeTrigger* inTrigger, bool inAtEntrance)
 {
-  ZEEntity* trigger = WormholeTriggerEntity(inTrigger);
+  ZEEntity* trigger = SkirmholeTriggerEntity(inTrigger);
   if (!trigger)
     return;
   const float dist = inAtEntrance ? 0.0f : std::max(0.0f, GetTubeLength() - 0.1f);
@@ -294,7 +294,7 @@ void Skirmhole::AlignToTrigger(WormholeTrigger* inTrigger, bool inAtEntrance)
   ZCQuat rot;
   GetWorldPointAndRotationAtDistance(dist, end, rot);
   ZCVector3 offset = end - mLocation;
-  offset.mZ -= WormholeTriggerFloat(inTrigger, u"mWormholeZOffset");
+  offset.mZ -= SkirmholeTriggerFloat(inTrigger, u"mWormholeZOffset");
   // The raised roll makes the move count as a change, so the transform is always recomputed.
   const ZCEulerRot rotation = mRotation;
   mRotation.mRoll += 1000;
@@ -306,12 +306,12 @@ void Skirmhole::SetChildrenInvisible(bool inHide)
   SetInvisible(inHide ? 1 : 0);
   const SkirmholeDonk* tube = GetTube();
   const float shownStretch = tube ? tube->mVisibleButNotEnteredSkinDist : 0.0f;
-  const SkirmishShip* ship = FindLocalShipInside(this);
+  const SkirmishShip* ship = FindLocalShipInSkirmhole(this);
   const bool followHide =
       inHide || (ship && ship->mSkirmholeTraversalDistance < GetTubeLength() - shownStretch);
   for (SkirmholeChildInfo& info : mCachedChildrenInfo)
   {
-    if (IsEntityGone(info.mEntity))
+    if (IsSkirmholeChildGone(info.mEntity))
       continue;
     const bool hide = followHide ? inHide : !(info.mTValue < shownStretch);
     info.mEntity->SetInvisible(hide ? 1 : 0);
@@ -320,7 +320,7 @@ void Skirmhole::SetChildrenInvisible(bool inHide)
 
 void Skirmhole::PrepareExit(SkirmishShip* inShip)
 {
-  if (WormholeTriggerFlag(mExitWormholeTrigger, u"mIsDuckPond"))
+  if (SkirmholeTriggerFlag(mExitWormholeTrigger, u"mIsDuckPond"))
   {
     mState = EWS_Open;
     return;
@@ -334,7 +334,7 @@ void Skirmhole::PrepareExit(SkirmishShip* inShip)
   else
   {
     SetAnimationState(EWS_Opening, mExitWormholeTrigger, false,
-                      WormholeTriggerFloat(mExitWormholeTrigger, u"mOpeningDuration"));
+                      SkirmholeTriggerFloat(mExitWormholeTrigger, u"mOpeningDuration"));
   }
 }
 
@@ -372,8 +372,11 @@ void Skirmhole::RegisterChild(ZEEntity* inChild)
   ZCQuat bestRot;
   GetWorldPointAndRotationAtDistance(0.0f, bestPos, bestRot);
   float bestDistance = (inChild->mLocation - bestPos).GetLengthSquared();
-  // Samples stay on the tube, and stop where a step no longer moves.
-  for (float t = kChildSampleStep; t < lastParameter - 1.0f && t <= length; t += kChildSampleStep)
+  // Samples stay on the tube, and stop where a step no longer moves; a tube longer than the
+  // sample bound (some 78,000 units) is searched over its first stretch only.
+  int32 samples = 0;
+  for (float t = kChildSampleStep; t < lastParameter - 1.0f && t <= length && samples < kMaxChildSamples;
+       t += kChildSampleStep, ++samples)
   {
     ZCVector3 pos;
     ZCQuat rot;
@@ -408,7 +411,7 @@ void Skirmhole::RegisterChild(ZEEntity* inChild)
 void Skirmhole::PlaceChild(SkirmholeChildInfo& ioInfo)
 {
   SkirmholeDonk* tube = GetTube();
-  if (!tube || tube->mCurve.mCurveData.GetLength() == 0 || IsEntityGone(ioInfo.mEntity))
+  if (!tube || tube->mCurve.mCurveData.GetLength() == 0 || IsSkirmholeChildGone(ioInfo.mEntity))
     return;
   const float lastParameter = tube->mCurve.mCurveData.GetLast().mInputValue;
   if (!(lastParameter > ioInfo.mTValue))
