@@ -232,9 +232,10 @@ void ZTSkirmholeCurveSeeds(const std::filesystem::path& inFolder)
   {
     // A jump between constant keys, previewed in the editor.
     Writer w;
-    w.B(2 - 1);
+    w.B(3 - 1);
     w.Key(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0);
     w.Key(50.0f, 500.0f, 0.0f, 0.0f, 0.0f, 0);
+    w.Key(50.5f, 500.0f, 50.0f, 0.0f, 0.0f, 0);
     w.Tube(2.0f, 4, 4, 2);
     w.Tail();
     w.Save(inFolder / "jump");

@@ -9,6 +9,7 @@
 #include "engine/net/NetManager.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/Universe.h"
+#include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "velmora/rules/SkirmholeDonk.h"
@@ -169,7 +170,10 @@ void Skirmhole::Tick()
 void Skirmhole::OnTransformChanged(bool inBroadcast)
 {
   ZEEntity::OnTransformChanged(inBroadcast);
-  if (SkirmholeDonk* tube = GetTube())
+  // Only a mesh that exists follows the move: a wormhole placed while loading shows no tube
+  // before its first opening.
+  SkirmholeDonk* tube = GetTube();
+  if (tube && (tube->mHasEverBeenSkinned || gIsEditor))
     tube->RebuildMesh();
 }
 

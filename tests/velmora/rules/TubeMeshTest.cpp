@@ -309,3 +309,21 @@ TEST_F(TubeMeshTest, TheTubeDrawsOnlyOnceItHasAMesh)
   tube->Draw(nullptr, nullptr, 0, 0);
   EXPECT_EQ(draws(), 1);
 }
+
+// A wormhole placed or moved before its first opening builds no mesh: nothing shows until the
+// tube first opens; once built, the mesh follows the wormhole's moves.
+TEST_F(TubeMeshTest, OnlyABuiltMeshFollowsTheWormholesMoves)
+{
+  Skirmhole* wormhole = nullptr;
+  SkirmholeDonk* tube = MakeMeshTube(30.0f, 3, 4, &wormhole);
+  ASSERT_NE(tube, nullptr);
+  wormhole->SetLocationAndRotation(ZCVector3(10, 0, 0), ZCEulerRot(0, 0, 0), 0);
+  wormhole->OnTransformChanged(false);
+  EXPECT_EQ(tube->mHasEverBeenSkinned, 0);
+  EXPECT_EQ(tube->mRenderUnit->mPrimitiveCount, 0);
+  wormhole->SetAnimationState(EWS_Opening, nullptr, true, 2.0f);
+  EXPECT_EQ(tube->mHasEverBeenSkinned, 1);
+  tube->mRenderUnit->mPrimitiveCount = 0;
+  wormhole->OnTransformChanged(false);
+  EXPECT_EQ(tube->mRenderUnit->mPrimitiveCount, 16);
+}

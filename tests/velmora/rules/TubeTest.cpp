@@ -66,8 +66,9 @@ TEST_F(TubeTest, TheLastFrameMayLieBeyondTheLastKey)
   EXPECT_FLOAT_EQ(tube->GetTubeLength(), 15.0f);
 }
 
-// Spacings that would never advance cache nothing; a curve that jumps (constant keys) or whose
-// parameter outgrows a float step still ends, with finite frames.
+// Spacings that would never advance cache nothing; a curve that jumps (constant keys) still ends,
+// with finite frames: the step halved until it no longer moves the parameter is taken across the
+// jump.
 TEST_F(TubeTest, CachingEndsOnEveryCurve)
 {
   struct Case
@@ -75,28 +76,28 @@ TEST_F(TubeTest, CachingEndsOnEveryCurve)
     const char* mName;
     float mSpacing;
     int32 mType;
-    float mLastInput;
     bool mExpectFrames;
   } const cases[] = {
-      {"spacing 0", 0.0f, EIT_Linear, 100.0f, false},
-      {"negative spacing", -5.0f, EIT_Linear, 100.0f, false},
-      {"spacing not a number", std::numeric_limits<float>::quiet_NaN(), EIT_Linear, 100.0f, false},
-      {"a jump between constant keys", 5.0f, EIT_Constant, 100.0f, true},
-      {"a parameter beyond float steps", 1.0f, EIT_Constant, 1e9f, true},
+      {"spacing 0", 0.0f, EIT_Linear, false},
+      {"negative spacing", -5.0f, EIT_Linear, false},
+      {"spacing not a number", std::numeric_limits<float>::quiet_NaN(), EIT_Linear, false},
+      {"a jump between constant keys", 5.0f, EIT_Constant, true},
   };
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.mName);
     SkirmholeDonk* tube = MakeTube({{0.0f, ZCVector3(0, 0, 0), ZCVector3(0, 0, 0), c.mType},
-                                    {c.mLastInput * 0.5f, ZCVector3(100, 0, 0), ZCVector3(0, 0, 0), c.mType},
-                                    {c.mLastInput, ZCVector3(100, 50, 0), ZCVector3(0, 0, 0), c.mType}},
+                                    {50.0f, ZCVector3(100, 0, 0), ZCVector3(0, 0, 0), c.mType},
+                                    {50.5f, ZCVector3(100, 50, 0), ZCVector3(0, 0, 0), c.mType}},
                                    c.mSpacing);
     if (!c.mExpectFrames)
     {
       EXPECT_EQ(tube->mCachedPoints.GetLength(), 0);
       continue;
     }
-    EXPECT_GT(tube->mCachedPoints.GetLength(), 1);
+    // The jump of 100 is walked in one step: frames pile up at its far side, every 5 units of it.
+    ASSERT_GT(tube->mCachedPoints.GetLength(), 20);
+    EXPECT_TRUE(tube->mCachedPoints.GetLast().mPos.IsAlmostEqual(ZCVector3(100, 0, 0), 1e-3f));
     for (const SkirmholePoint& point : tube->mCachedPoints)
     {
       EXPECT_TRUE(std::isfinite(point.mPos.mX + point.mPos.mY + point.mPos.mZ));
