@@ -10,13 +10,14 @@
 // Bit 3 set instead: the record is the host's for one of the game's objects on a client (the
 // engine's and the game's types bound from the build's compiled-script containers): the next
 // byte's bits 0 and 1 pick a capture volume (0), the assault logic (1) or a planned pickup
-// depot (2 and 3), the record follows. The
+// depot (2 and 3), and its bit 2 a wormhole over them all; the record follows. The
 // volume has the three faction colours and a closed-point mesh (so a replicated lock applies);
 // the assault logic is then created as a client creates it (OnCreateReplicated), over a level
 // holding a capture volume of the attackers (faction 1) that only the defenders (2) may take.
 // Checked there: a replicated volume faction stays inside the colour table and its progress
 // finite; a depot takes any record, whatever it names as its pickup effect, without fault; the assault's counts stay not negative, its times finite, and the level's volume
-// factions after the mapping inside the colour table.
+// factions after the mapping inside the colour table; a wormhole's state stays closed..closing,
+// and its tick runs on it.
 // Checked: the read stays inside the message; a refused record reports nothing and leaves no
 // reference waiting; an accepted one reports only members flagged to report, each once, and
 // the replica's count of waiting references matches the manager's list; the raw-pointer and
@@ -48,10 +49,11 @@
 #include "tests/engine/net/ReplicaTestTypes.h"
 #include "tests/fuzz/FuzzNetObjects.h"
 #include "velmora/objects/CaptureVolume.h"
+#include "velmora/rules/GameDepots.h"
+#include "velmora/rules/Skirmhole.h"
+#include "velmora/rules/SkirmishAssaultGameLogic.h"
 #include "velmora/rules/WormholeOperations.h"
 #include "velmora/rules/WormholeTrigger.h"
-#include "velmora/rules/GameDepots.h"
-#include "velmora/rules/SkirmishAssaultGameLogic.h"
 
 namespace
 {
@@ -128,6 +130,7 @@ struct GameMembersSetup
   SkirmishAssaultGameLogic* mAssault;
   ZECaptureVolume* mLevelVolume;
   SkirmishPlannedInventoryObjectDepot* mDepot;
+  Skirmhole* mWormhole;
   // A wormhole trigger with two wormholes, and a respawn trigger.
   WormholeTrigger* mTrigger;
   RespawnTrigger* mRespawn;
@@ -177,6 +180,9 @@ GameMembersSetup& GetGameMembersSetup()
       SkirmishPlannedInventoryObjectDepot::sClass, ZCVector3(-100.0f, 0.0f, 0.0f), ZCEulerRot(0, 0, 0), nullptr,
       nullptr));
   ZT_FUZZ_CHECK(g.mDepot != nullptr);
+  g.mWormhole = static_cast<Skirmhole*>(gUniverse->SpawnEntity(Skirmhole::sClass, ZCVector3(0.0f, -100.0f, 0.0f),
+                                                               ZCEulerRot(0, 0, 0), nullptr, nullptr));
+  ZT_FUZZ_CHECK(g.mWormhole != nullptr);
   g.mTrigger = static_cast<WormholeTrigger*>(gUniverse->SpawnEntity(
       WormholeTrigger::sClass, ZCVector3(0.0f, 100.0f, 0.0f), ZCEulerRot(0, 0, 0), nullptr, nullptr));
   ZT_FUZZ_CHECK(g.mTrigger != nullptr);
@@ -219,6 +225,9 @@ void ResetGameObjects(GameMembersSetup& g)
   g.mDepot->mIsActive = 1;
   g.mDepot->mPickedUpParticleSystem = nullptr;
   g.mDepot->ShowState();
+  g.mWormhole->mState = EWS_Closed;
+  g.mWormhole->mAnimStartTime = 0.0f;
+  g.mWormhole->mAnimEndTime = 0.0f;
   g.mTrigger->mTriggerState = EWTS_Closed;
   g.mTrigger->mIndexToUse = 0;
   g.mTrigger->mCurrentOpenSkirmhole = nullptr;
@@ -241,13 +250,16 @@ int FuzzGameMembers(const uint8_t* inData, size_t inSize)
   s.mManager->mDanglingReferences.Clear();
   s.mConnection->mPeerByteOrderSwapped = inData[0] & 1;
   ZTFuzzGameUniverse();
-  const bool depot = (inData[1] & 2) != 0;
-  const bool assault = !depot && (inData[1] & 1);
-  const bool trigger = !depot && !assault && (inData[1] & 4);
-  const bool respawn = !depot && !assault && !trigger && (inData[1] & 8);
+  const bool wormhole = (inData[1] & 4) != 0;
+  const bool trigger = !wormhole && (inData[1] & 8) != 0;
+  const bool respawn = !wormhole && !trigger && (inData[1] & 16) != 0;
+  const bool depot = !wormhole && !trigger && !respawn && (inData[1] & 2) != 0;
+  const bool assault = !wormhole && !trigger && !respawn && !depot && (inData[1] & 1);
   ZOObject* target = depot ? static_cast<ZOObject*>(g.mDepot)
                            : (assault ? static_cast<ZOObject*>(g.mAssault) : static_cast<ZOObject*>(g.mVolume));
-  if (trigger)
+  if (wormhole)
+    target = g.mWormhole;
+  else if (trigger)
     target = g.mTrigger;
   else if (respawn)
     target = g.mRespawn;
@@ -261,6 +273,12 @@ int FuzzGameMembers(const uint8_t* inData, size_t inSize)
   }
   if (ok && assault)
     g.mAssault->OnCreateReplicated();
+  if (ok && wormhole)
+  {
+    ZT_FUZZ_CHECK(g.mWormhole->mState >= EWS_Closed && g.mWormhole->mState <= EWS_Closing);
+    gUniverse = ZTFuzzGameUniverse();
+    g.mWormhole->Tick();
+  }
   g.mEngine->SetNetPlayType(ENPT_SinglePlayer);
   gZarnith = nullptr;
   gUniverse = nullptr;
@@ -269,7 +287,7 @@ int FuzzGameMembers(const uint8_t* inData, size_t inSize)
   s.mManager->mDanglingReferences.Clear();
   if (!ok)
     return 0;
-  if (depot || respawn)
+  if (depot || wormhole || respawn)
     return 0;
   if (trigger)
   {
@@ -547,6 +565,21 @@ void ZTNetMembersSeeds(const std::filesystem::path& inFolder)
     std::ofstream(inFolder / (active ? "depot_active" : "depot_dark"), std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
+  // The wormhole's state: open, and past closing.
+  for (const int32 state : {2, 5, lowest})
+  {
+    g.mWormhole->mState = state;
+    ZUPacketOutputStream out(64);
+    out.SetSameByteOrder(1);
+    int32 count = 1;
+    out.SerializeInt(count);
+    out.WriteMemberVar(g.mWormhole->mClass, g.mWormhole->mClass->GetMemberVar(ZUID(u"mState", 1)), g.mWormhole);
+    Bytes bytes = {uint8_t(8), uint8_t(4)};
+    bytes.insert(bytes.end(), out.GetData(), out.GetData() + out.GetSize());
+    const std::string name = state == 2 ? "wormhole_open" : (state == 5 ? "wormhole_state_five" : "wormhole_state_2_31");
+    std::ofstream(inFolder / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
   // The wormhole trigger's: a sound opening of wormhole 1, and states and indices a client must
   // refuse; the respawn trigger switched off.
   const auto saveObject = [&](const char* inName, ZOObject* inSource, uint8_t inKind,
@@ -575,9 +608,9 @@ void ZTNetMembersSeeds(const std::filesystem::path& inFolder)
   {
     g.mTrigger->mTriggerState = w.mState;
     g.mTrigger->mIndexToUse = w.mIndex;
-    saveObject(w.mName, g.mTrigger, 4, {u"mIndexToUse", u"mTriggerState"});
+    saveObject(w.mName, g.mTrigger, 8, {u"mIndexToUse", u"mTriggerState"});
   }
   g.mRespawn->mIsEnabled = 0;
-  saveObject("respawn_disabled", g.mRespawn, 8, {u"mIsEnabled"});
+  saveObject("respawn_disabled", g.mRespawn, 16, {u"mIsEnabled"});
   ResetGameObjects(g);
 }

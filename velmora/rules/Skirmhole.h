@@ -105,6 +105,7 @@ public:
 
   // Distance between the samples of the tube when placing a decoration.
   static constexpr float kChildSampleStep = 0.075f;
+  static constexpr int32 kMaxChildSamples = 1 << 20;
 
   ZREFL_REFLECTED_CLASS(Skirmhole)
 

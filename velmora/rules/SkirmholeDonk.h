@@ -118,6 +118,10 @@ public:
   static constexpr int32 kMaxTubeVerts = 65536;
 
   ZREFL_REFLECTED_CLASS(SkirmholeDonk)
+
+private:
+  // The arc-length walk of CacheCurvePoints.
+  void WalkCurve();
 };
 
 // The tube's triangle list over C rings of V vertices: 6 (C - 1) V 16-bit indices, each ring's
