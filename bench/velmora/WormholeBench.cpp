@@ -8,16 +8,20 @@
 // normals and one rotation a ring (vertices counted).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <vector>
 
 #include "bench/velmora/ships/ShipWorldBench.h"
 #include "d3d/D3D.h"
 #include "d3d/standin/RecordingDevice.h"
+#include "engine/net/NetRole.h"
 #include "engine/world/LocalBrain.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/object/Interpolator.h"
 #include "velmora/rules/Skirmhole.h"
+#include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/rules/SkirmholeDonk.h"
+#include "velmora/rules/WormholeTrigger.h"
 
 namespace
 {
@@ -185,4 +189,118 @@ void BM_RingVertexLoop(benchmark::State& ioState)
   ioState.counters["vertices"] = benchmark::Counter(double(vertices), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_RingVertexLoop)->Unit(benchmark::kMicrosecond);
+}  // namespace
+
+// BM_WormholeFrame: a frame of a wormhole game: 4 wormhole triggers, each with its own wormhole
+// (the bench tube above), cycling open and closed without end (opening 0.5 s, open
+// until 1 s, closed at 1.5 s; a closed trigger opens again, as a script would); 16 piloted ships,
+// four touching each trigger, one of them the local player's; 200 entities in all. One iteration
+// is 1/60 s of game time: every entity's tick. Counters: FrameMicroseconds (mean), Frames and
+// StateChanges (trigger states entered, the work that varies). Its anchor is BM_CaptureModeFrame
+// in the same program: a capture-point frame of 16 ships among 200 entities.
+namespace
+{
+SkirmishShip* Pilot(int32 inFaction, const ZCVector3& inLocation)
+{
+  SkirmishShip* ship = ZBSpawnShip(inLocation);
+  ZBGiveShipHull(ship);
+  ship->mCachedTopSpeed = 1.0f;
+  ship->mAirSpeed = 40.0f;
+  ship->mLocationInWing = -1;
+  SkirmishAvatar* avatar =
+      static_cast<SkirmishAvatar*>(ZFCreateObject(SkirmishAvatar::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+  avatar->mFaction = inFaction;
+  avatar->mMainEntity = ship;
+  ship->mAvatar = avatar;
+  ship->mFaction = inFaction;
+  return ship;
+}
+
+// A wormhole at inLocation whose tube is the bench tube (cached, with its render unit).
+Skirmhole* Wormhole(const ZCVector3& inLocation)
+{
+  Skirmhole* wormhole = static_cast<Skirmhole*>(
+      gUniverse->SpawnEntity(Skirmhole::sClass, inLocation, ZCEulerRot(0, 0, 0), nullptr, nullptr));
+  SkirmholeDonk* tube = BenchTube();
+  tube->mOwner = wormhole;
+  wormhole->mMainDonk = tube;
+  tube->CacheCurvePoints();
+  tube->CreateRenderUnit();
+  return wormhole;
+}
+
+void BM_WormholeFrame(benchmark::State& ioState)
+{
+  ZBShipWorld();
+  WormholeBenchDevice();
+  gZarnith->SetNetPlayType(ENPT_SinglePlayer);
+  std::vector<ZEEntity*> entities;
+  std::vector<WormholeTrigger*> triggers;
+  for (int32 t = 0; t < 4; ++t)
+  {
+    const ZCVector3 at(float(t) * 100.0f - 150.0f, 60.0f, 0.0f);
+    WormholeTrigger* trigger = static_cast<WormholeTrigger*>(
+        gUniverse->SpawnEntity(WormholeTrigger::sClass, at, ZCEulerRot(0, 0, 0), nullptr, nullptr));
+    Skirmhole* wormhole = Wormhole(at);
+    trigger->mSkirmhole.Append(wormhole);
+    trigger->mOpeningDuration = 0.5f;
+    trigger->mOpenDuration = 1.0f;
+    trigger->mClosingDuration = 1.5f;
+    triggers.push_back(trigger);
+    entities.push_back(trigger);
+    entities.push_back(wormhole);
+  }
+  ZUArray<ZOAvatar*> savedLocals = gUniverse->mLocalPlayerAvatars;
+  for (int32 i = 0; i < 16; ++i)
+  {
+    SkirmishShip* ship = Pilot(i % 2 + 1, ZCVector3(float(i) * 10.0f - 80.0f, -60.0f, 0.0f));
+    WormholeTrigger* trigger = triggers[size_t(i / 4)];
+    trigger->mCollidingEntities.Append(ship);
+    ship->mCollidingEntities.Append(trigger);
+    ship->mCurrentCollidingWormhole = trigger;
+    if (i == 0)
+    {
+      gUniverse->mLocalPlayerAvatars.Clear();
+      gUniverse->mLocalPlayerAvatars.Append(ship->mAvatar);
+    }
+    entities.push_back(ship);
+  }
+  while (entities.size() < 200)
+    entities.push_back(gUniverse->SpawnEntity(ZEEntity::sClass, ZCVector3(float(entities.size()), 0.0f, -50.0f),
+                                              ZCEulerRot(0, 0, 0), nullptr, nullptr));
+  const float dt = 1.0f / 60.0f;
+  gFrameDeltaTime = dt;
+  double totalSeconds = 0.0;
+  int64 frames = 0;
+  int64 changes = 0;
+  for (auto _ : ioState)
+  {
+    gGameTime += dt;
+    const auto start = std::chrono::steady_clock::now();
+    for (WormholeTrigger* trigger : triggers)
+    {
+      const int32 before = trigger->mTriggerState;
+      if (before == EWTS_Closed)
+        trigger->Open();
+      changes += trigger->mTriggerState != before;
+    }
+    for (ZEEntity* entity : entities)
+    {
+      const bool isTrigger = entity->IsOfClass(WormholeTrigger::sClass);
+      const int32 before = isTrigger ? static_cast<WormholeTrigger*>(entity)->mTriggerState : 0;
+      entity->Tick();
+      if (isTrigger)
+        changes += static_cast<WormholeTrigger*>(entity)->mTriggerState != before;
+    }
+    totalSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ++frames;
+  }
+  ioState.counters["FrameMicroseconds"] = frames ? totalSeconds * 1.0e6 / double(frames) : 0.0;
+  ioState.counters["Frames"] = static_cast<double>(frames);
+  ioState.counters["StateChanges"] = static_cast<double>(changes);
+  gUniverse->mLocalPlayerAvatars = savedLocals;
+  for (ZEEntity* entity : entities)
+    entity->Destroy();
+}
+BENCHMARK(BM_WormholeFrame);
 }  // namespace
