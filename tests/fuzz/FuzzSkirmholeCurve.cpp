@@ -168,98 +168,55 @@ int FuzzSkirmholeCurve(const uint8_t* inData, size_t inSize)
 void ZTSkirmholeCurveSeeds(const std::filesystem::path& inFolder)
 {
   std::filesystem::create_directories(inFolder);
-  struct Writer
+  struct SeedKey
   {
-    std::string mBytes;
-    void F(float inValue) { mBytes.append(reinterpret_cast<const char*>(&inValue), sizeof(inValue)); }
-    void I(int32 inValue) { mBytes.append(reinterpret_cast<const char*>(&inValue), sizeof(inValue)); }
-    void B(uint8_t inValue) { mBytes.push_back(char(inValue)); }
-    void Key(float inInput, float inX, float inY, float inTx, float inTy, uint8_t inType)
-    {
-      F(inInput);
-      F(inX);
-      F(inY);
-      F(0.0f);
-      F(inTx);
-      F(inTy);
-      F(0.0f);
-      B(inType);
-    }
-    void Tube(float inSpacing, int32 inRings, int32 inVerts, uint8_t inFlags)
-    {
-      F(inSpacing);
-      I(inRings);
-      I(inVerts);
-      F(20.0f);   // radius
-      F(120.0f);  // longest stretch
-      F(60.0f);   // entrance stretch
-      F(100.0f);  // jump length
-      F(50.0f);   // growth
-      F(0.5f);    // opening ratio
-      B(inFlags);
-    }
-    void Tail()
-    {
-      B(2);
-      F(100.0f);
-      F(0.0f);
-      F(30.0f);
-      F(250.0f);
-      F(-40.0f);
-      F(0.0f);
-      B(4);
-      F(0.0f);
-      F(0.25f);
-      F(0.5f);
-      F(0.999f);
-    }
-    void Save(const std::filesystem::path& inPath) const
-    {
-      std::ofstream(inPath, std::ios::binary).write(mBytes.data(), std::streamsize(mBytes.size()));
-    }
+    float mInput, mX, mY, mTx, mTy;
+    uint8_t mType;
   };
+  struct Seed
   {
-    // Three Hermite keys 300 units along +X, as an arena's tube.
-    Writer w;
-    w.B(3 - 1);
-    w.Key(0.0f, 0.0f, 0.0f, 150.0f, 0.0f, 2);
-    w.Key(1.0f, 150.0f, 40.0f, 150.0f, 0.0f, 2);
-    w.Key(2.0f, 300.0f, 0.0f, 150.0f, 0.0f, 2);
-    w.Tube(5.0f, 16, 8, 1);
-    w.Tail();
-    w.Save(inFolder / "arena");
-  }
+    const char* mName;
+    std::vector<SeedKey> mKeys;
+    float mSpacing;
+    int32 mRings;
+    int32 mVerts;
+    uint8_t mFlags;
+  } const seeds[] = {
+      // Three Hermite keys 300 units along +X, as an arena's tube, opening at its entrance.
+      {"arena", {{0, 0, 0, 150, 0, 2}, {1, 150, 40, 150, 0, 2}, {2, 300, 0, 150, 0, 2}}, 5.0f, 16, 8, 1},
+      // A jump between constant keys, previewed in the editor.
+      {"jump", {{0, 0, 0, 0, 0, 0}, {50, 500, 0, 0, 0, 0}, {50.5f, 500, 50, 0, 0, 0}}, 2.0f, 4, 4, 2},
+      // A linear bend with ring counts past 16-bit indices.
+      {"bigrings", {{0, 0, 0, 1, 0, 1}, {100, 100, 0, 1, 0, 1}, {200, 100, 100, 0, 1, 1}}, 3.0f, 300, 300, 0},
+      // No spacing: nothing cached.
+      {"nospacing", {{0, 0, 0, 1, 0, 1}, {10, 10, 0, 1, 0, 1}}, 0.0f, 3, 4, 1},
+  };
+  for (const Seed& seed : seeds)
   {
-    // A jump between constant keys, previewed in the editor.
-    Writer w;
-    w.B(3 - 1);
-    w.Key(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0);
-    w.Key(50.0f, 500.0f, 0.0f, 0.0f, 0.0f, 0);
-    w.Key(50.5f, 500.0f, 50.0f, 0.0f, 0.0f, 0);
-    w.Tube(2.0f, 4, 4, 2);
-    w.Tail();
-    w.Save(inFolder / "jump");
-  }
-  {
-    // A linear bend with ring counts past 16-bit indices.
-    Writer w;
-    w.B(3 - 1);
-    w.Key(0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1);
-    w.Key(100.0f, 100.0f, 0.0f, 1.0f, 0.0f, 1);
-    w.Key(200.0f, 100.0f, 100.0f, 0.0f, 1.0f, 1);
-    w.Tube(3.0f, 300, 300, 0);
-    w.Tail();
-    w.Save(inFolder / "bigrings");
-  }
-  {
-    // No spacing: nothing cached.
-    Writer w;
-    w.B(2 - 1);
-    w.Key(0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1);
-    w.Key(10.0f, 10.0f, 0.0f, 1.0f, 0.0f, 1);
-    w.Tube(0.0f, 3, 4, 1);
-    w.Tail();
-    w.Save(inFolder / "nospacing");
+    std::string bytes;
+    auto put = [&bytes](auto inValue) { bytes.append(reinterpret_cast<const char*>(&inValue), sizeof(inValue)); };
+    put(uint8_t(seed.mKeys.size() - 1));
+    for (const SeedKey& key : seed.mKeys)
+    {
+      for (float value : {key.mInput, key.mX, key.mY, 0.0f, key.mTx, key.mTy, 0.0f})
+        put(value);
+      put(key.mType);
+    }
+    put(seed.mSpacing);
+    put(seed.mRings);
+    put(seed.mVerts);
+    // Radius, longest stretch, entrance stretch, jump length, growth, opening ratio.
+    for (float value : {20.0f, 120.0f, 60.0f, 100.0f, 50.0f, 0.5f})
+      put(value);
+    put(seed.mFlags);
+    // Two decorations, then four queries.
+    put(uint8_t(2));
+    for (float value : {100.0f, 0.0f, 30.0f, 250.0f, -40.0f, 0.0f})
+      put(value);
+    put(uint8_t(4));
+    for (float value : {0.0f, 0.25f, 0.5f, 0.999f})
+      put(value);
+    std::ofstream(inFolder / seed.mName, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
   }
 }
 

@@ -257,7 +257,8 @@ void Skirmhole::UpdateOpening()
 {
   const float span = mAnimEndTime - mAnimStartTime;
   float ratio = span > 0.0f ? (gGameTime - mAnimStartTime) / span : 1.0f;
-  if (ratio > 1.0f)
+  // An opening of no length is over as soon as it starts.
+  if (ratio > 1.0f || !(span > 0.0f))
   {
     ratio = 1.0f;
     mState = EWS_Open;
@@ -274,7 +275,7 @@ void Skirmhole::UpdateClosing()
 {
   const float span = mAnimEndTime - mAnimStartTime;
   float ratio = span > 0.0f ? 1.0f - (gGameTime - mAnimStartTime) / span : 0.0f;
-  if (ratio < 0.0f)
+  if (ratio < 0.0f || !(span > 0.0f))
   {
     ratio = 0.0f;
     mState = EWS_Closed;

@@ -288,10 +288,12 @@ TEST_F(TubeTest, ZeroDurationsEndAtOnce)
   EXPECT_EQ(wormhole->mState, EWS_Closed);
   EXPECT_EQ(tube->mOpenAnimationRatio, 0.0f);
   EXPECT_EQ(wormhole->mInvisible, 1);
-  // A reversal of an animation with no length starts the new one from its beginning.
+  // A closing of no length reversed has fully closed: the opening starts from its beginning.
   wormhole->mState = EWS_Closing;
   wormhole->SetAnimationState(EWS_Opening, nullptr, true, 4.0f);
-  EXPECT_FLOAT_EQ(wormhole->mAnimStartTime, gGameTime - 4.0f);
+  EXPECT_FLOAT_EQ(wormhole->mAnimStartTime, gGameTime);
+  EXPECT_FLOAT_EQ(wormhole->mAnimEndTime, gGameTime + 4.0f);
+  EXPECT_EQ(wormhole->mState, EWS_Opening);
 }
 
 // Aligned at its entrance the tube's start sits on the trigger, at its exit the tube's end; the
