@@ -200,22 +200,6 @@ BENCHMARK(BM_RingVertexLoop)->Unit(benchmark::kMicrosecond);
 // in the same program: a capture-point frame of 16 ships among 200 entities.
 namespace
 {
-SkirmishShip* Pilot(int32 inFaction, const ZCVector3& inLocation)
-{
-  SkirmishShip* ship = ZBSpawnShip(inLocation);
-  ZBGiveShipHull(ship);
-  ship->mCachedTopSpeed = 1.0f;
-  ship->mAirSpeed = 40.0f;
-  ship->mLocationInWing = -1;
-  SkirmishAvatar* avatar =
-      static_cast<SkirmishAvatar*>(ZFCreateObject(SkirmishAvatar::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
-  avatar->mFaction = inFaction;
-  avatar->mMainEntity = ship;
-  ship->mAvatar = avatar;
-  ship->mFaction = inFaction;
-  return ship;
-}
-
 // A wormhole at inLocation whose tube is the bench tube (cached, with its render unit).
 Skirmhole* Wormhole(const ZCVector3& inLocation)
 {
@@ -253,7 +237,7 @@ void BM_WormholeFrame(benchmark::State& ioState)
   ZUArray<ZOAvatar*> savedLocals = gUniverse->mLocalPlayerAvatars;
   for (int32 i = 0; i < 16; ++i)
   {
-    SkirmishShip* ship = Pilot(i % 2 + 1, ZCVector3(float(i) * 10.0f - 80.0f, -60.0f, 0.0f));
+    SkirmishShip* ship = ZBSpawnPilotedShip(i % 2 + 1, ZCVector3(float(i) * 10.0f - 80.0f, -60.0f, 0.0f));
     WormholeTrigger* trigger = triggers[size_t(i / 4)];
     trigger->mCollidingEntities.Append(ship);
     ship->mCollidingEntities.Append(trigger);

@@ -229,7 +229,13 @@ void WormholeTrigger::OnCollisionEnded(ZEEntity* inOther)
 
 void WormholeTrigger::OnTriggerStateChanged()
 {
-  if (!gUniverse || gUniverse->mLocalPlayerAvatars.IsEmpty())
+  // The universe keeps a slot per controller: a machine without local players has only empty ones.
+  if (!gUniverse)
+    return;
+  bool hasLocalPlayer = false;
+  for (ZOAvatar* avatar : gUniverse->mLocalPlayerAvatars)
+    hasLocalPlayer = hasLocalPlayer || avatar;
+  if (!hasLocalPlayer)
     return;
   // The touching pilots: local human pilots of the ships on the trigger, escape pods aside.
   ZUArray<SkirmishLocalHumanBrain*> touching;

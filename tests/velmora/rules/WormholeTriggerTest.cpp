@@ -55,6 +55,20 @@ TEST_F(WormholeTriggerTest, TheCycleRunsByTheClockFromTheStartOfOpeningAndFiresI
   EXPECT_EQ(StatesAt(always, {201.5f, 250.0f}), (std::vector<int32>{EWTS_Open, EWTS_Open}));
 }
 
+TEST_F(WormholeTriggerTest, AMachineWithoutLocalPlayersKeepsTheStateAndDoesNothingElse)
+{
+  WormholeTrigger* trigger = MakeTrigger();
+  ZOStrudelTrigger* warming = Listen<ZOSTWormholeWarmingUp>(trigger);
+  // The controller slots stay, empty.
+  for (ZOAvatar*& local : mUniverse->mLocalPlayerAvatars)
+    local = nullptr;
+  trigger->Open();
+  EXPECT_EQ(trigger->mTriggerState, EWTS_Opening);
+  EXPECT_EQ(warming->mPrevTriggers, 0);
+  EXPECT_EQ(trigger->mCurrentOpenSkirmhole, nullptr);
+  EXPECT_EQ(trigger->mSkirmhole[0]->mState, EWS_Closed);
+}
+
 TEST_F(WormholeTriggerTest, ZeroDurationsPassTheirStateWithinTheSameCallAndAHostReplicatesEach)
 {
   SetRole(ENPT_Host);
