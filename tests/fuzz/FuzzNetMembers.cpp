@@ -10,13 +10,14 @@
 // Bit 3 set instead: the record is the host's for one of the game's objects on a client (the
 // engine's and the game's types bound from the build's compiled-script containers): the next
 // byte's bits 0 and 1 pick a capture volume (0), the assault logic (1) or a planned pickup
-// depot (2 and 3), the record follows. The
+// depot (2 and 3), and its bit 2 a wormhole over them all; the record follows. The
 // volume has the three faction colours and a closed-point mesh (so a replicated lock applies);
 // the assault logic is then created as a client creates it (OnCreateReplicated), over a level
 // holding a capture volume of the attackers (faction 1) that only the defenders (2) may take.
 // Checked there: a replicated volume faction stays inside the colour table and its progress
 // finite; a depot takes any record, whatever it names as its pickup effect, without fault; the assault's counts stay not negative, its times finite, and the level's volume
-// factions after the mapping inside the colour table.
+// factions after the mapping inside the colour table; a wormhole's state stays closed..closing,
+// and its tick runs on it.
 // Checked: the read stays inside the message; a refused record reports nothing and leaves no
 // reference waiting; an accepted one reports only members flagged to report, each once, and
 // the replica's count of waiting references matches the manager's list; the raw-pointer and
@@ -49,7 +50,10 @@
 #include "tests/fuzz/FuzzNetObjects.h"
 #include "velmora/objects/CaptureVolume.h"
 #include "velmora/rules/GameDepots.h"
+#include "velmora/rules/Skirmhole.h"
 #include "velmora/rules/SkirmishAssaultGameLogic.h"
+#include "velmora/rules/WormholeOperations.h"
+#include "velmora/rules/WormholeTrigger.h"
 
 namespace
 {
@@ -126,6 +130,10 @@ struct GameMembersSetup
   SkirmishAssaultGameLogic* mAssault;
   ZECaptureVolume* mLevelVolume;
   SkirmishPlannedInventoryObjectDepot* mDepot;
+  Skirmhole* mWormhole;
+  // A wormhole trigger with two wormholes, and a respawn trigger.
+  WormholeTrigger* mTrigger;
+  RespawnTrigger* mRespawn;
 };
 
 GameMembersSetup* sGameSetup = nullptr;
@@ -172,6 +180,18 @@ GameMembersSetup& GetGameMembersSetup()
       SkirmishPlannedInventoryObjectDepot::sClass, ZCVector3(-100.0f, 0.0f, 0.0f), ZCEulerRot(0, 0, 0), nullptr,
       nullptr));
   ZT_FUZZ_CHECK(g.mDepot != nullptr);
+  g.mWormhole = static_cast<Skirmhole*>(gUniverse->SpawnEntity(Skirmhole::sClass, ZCVector3(0.0f, -100.0f, 0.0f),
+                                                               ZCEulerRot(0, 0, 0), nullptr, nullptr));
+  ZT_FUZZ_CHECK(g.mWormhole != nullptr);
+  g.mTrigger = static_cast<WormholeTrigger*>(gUniverse->SpawnEntity(
+      WormholeTrigger::sClass, ZCVector3(0.0f, 100.0f, 0.0f), ZCEulerRot(0, 0, 0), nullptr, nullptr));
+  ZT_FUZZ_CHECK(g.mTrigger != nullptr);
+  for (int32 i = 0; i < 2; ++i)
+    g.mTrigger->mSkirmhole.Append(static_cast<Skirmhole*>(gUniverse->SpawnEntity(
+        Skirmhole::sClass, ZCVector3(0.0f, 200.0f, 0.0f), ZCEulerRot(0, 0, 0), nullptr, nullptr)));
+  g.mRespawn = static_cast<RespawnTrigger*>(gUniverse->SpawnEntity(
+      RespawnTrigger::sClass, ZCVector3(0.0f, -100.0f, 0.0f), ZCEulerRot(0, 0, 0), nullptr, nullptr));
+  ZT_FUZZ_CHECK(g.mRespawn != nullptr);
   g.mAssault = static_cast<SkirmishAssaultGameLogic*>(
       ZFCreateObject(SkirmishAssaultGameLogic::sClass, ZUID(u"MembersFuzzAssault", 1), nullptr, nullptr, nullptr, 0));
   g.mAssault->SetIsRoot(true);
@@ -205,6 +225,13 @@ void ResetGameObjects(GameMembersSetup& g)
   g.mDepot->mIsActive = 1;
   g.mDepot->mPickedUpParticleSystem = nullptr;
   g.mDepot->ShowState();
+  g.mWormhole->mState = EWS_Closed;
+  g.mWormhole->mAnimStartTime = 0.0f;
+  g.mWormhole->mAnimEndTime = 0.0f;
+  g.mTrigger->mTriggerState = EWTS_Closed;
+  g.mTrigger->mIndexToUse = 0;
+  g.mTrigger->mCurrentOpenSkirmhole = nullptr;
+  g.mRespawn->mIsEnabled = 1;
 }
 
 bool InColorTable(const ZECaptureVolume* inVolume, int32 inFaction)
@@ -223,10 +250,19 @@ int FuzzGameMembers(const uint8_t* inData, size_t inSize)
   s.mManager->mDanglingReferences.Clear();
   s.mConnection->mPeerByteOrderSwapped = inData[0] & 1;
   ZTFuzzGameUniverse();
-  const bool depot = (inData[1] & 2) != 0;
-  const bool assault = !depot && (inData[1] & 1);
+  const bool wormhole = (inData[1] & 4) != 0;
+  const bool trigger = !wormhole && (inData[1] & 8) != 0;
+  const bool respawn = !wormhole && !trigger && (inData[1] & 16) != 0;
+  const bool depot = !wormhole && !trigger && !respawn && (inData[1] & 2) != 0;
+  const bool assault = !wormhole && !trigger && !respawn && !depot && (inData[1] & 1);
   ZOObject* target = depot ? static_cast<ZOObject*>(g.mDepot)
                            : (assault ? static_cast<ZOObject*>(g.mAssault) : static_cast<ZOObject*>(g.mVolume));
+  if (wormhole)
+    target = g.mWormhole;
+  else if (trigger)
+    target = g.mTrigger;
+  else if (respawn)
+    target = g.mRespawn;
   gZarnith = g.mEngine;
   g.mEngine->SetNetPlayType(ENPT_Client);
   ZUBasePacketInputStream message(inData + 2, uint32(inSize - 2), s.mConnection);
@@ -237,6 +273,12 @@ int FuzzGameMembers(const uint8_t* inData, size_t inSize)
   }
   if (ok && assault)
     g.mAssault->OnCreateReplicated();
+  if (ok && wormhole)
+  {
+    ZT_FUZZ_CHECK(g.mWormhole->mState >= EWS_Closed && g.mWormhole->mState <= EWS_Closing);
+    gUniverse = ZTFuzzGameUniverse();
+    g.mWormhole->Tick();
+  }
   g.mEngine->SetNetPlayType(ENPT_SinglePlayer);
   gZarnith = nullptr;
   gUniverse = nullptr;
@@ -245,8 +287,18 @@ int FuzzGameMembers(const uint8_t* inData, size_t inSize)
   s.mManager->mDanglingReferences.Clear();
   if (!ok)
     return 0;
-  if (depot)
+  if (depot || wormhole || respawn)
     return 0;
+  if (trigger)
+  {
+    // Whatever arrived, the state and the index stay usable, and the open wormhole is one of its own.
+    const WormholeTrigger* t = g.mTrigger;
+    ZT_FUZZ_CHECK(t->mTriggerState >= EWTS_Closed && t->mTriggerState <= EWTS_Closing);
+    ZT_FUZZ_CHECK(t->mIndexToUse >= 0 && t->mIndexToUse < t->mSkirmhole.GetLength());
+    ZT_FUZZ_CHECK(!t->mCurrentOpenSkirmhole || t->mCurrentOpenSkirmhole == t->mSkirmhole[0] ||
+                  t->mCurrentOpenSkirmhole == t->mSkirmhole[1]);
+    return 0;
+  }
   if (!assault)
   {
     ZT_FUZZ_CHECK(InColorTable(g.mVolume, g.mVolume->mFaction));
@@ -513,5 +565,52 @@ void ZTNetMembersSeeds(const std::filesystem::path& inFolder)
     std::ofstream(inFolder / (active ? "depot_active" : "depot_dark"), std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
+  // The wormhole's state: open, and past closing.
+  for (const int32 state : {2, 5, lowest})
+  {
+    g.mWormhole->mState = state;
+    ZUPacketOutputStream out(64);
+    out.SetSameByteOrder(1);
+    int32 count = 1;
+    out.SerializeInt(count);
+    out.WriteMemberVar(g.mWormhole->mClass, g.mWormhole->mClass->GetMemberVar(ZUID(u"mState", 1)), g.mWormhole);
+    Bytes bytes = {uint8_t(8), uint8_t(4)};
+    bytes.insert(bytes.end(), out.GetData(), out.GetData() + out.GetSize());
+    const std::string name = state == 2 ? "wormhole_open" : (state == 5 ? "wormhole_state_five" : "wormhole_state_2_31");
+    std::ofstream(inFolder / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  // The wormhole trigger's: a sound opening of wormhole 1, and states and indices a client must
+  // refuse; the respawn trigger switched off.
+  const auto saveObject = [&](const char* inName, ZOObject* inSource, uint8_t inKind,
+                              std::vector<const ZChar*> inMembers) {
+    ZUPacketOutputStream out(256);
+    out.SetSameByteOrder(1);
+    int32 count = int32(inMembers.size());
+    out.SerializeInt(count);
+    for (const ZChar* name : inMembers)
+      out.WriteMemberVar(inSource->mClass, inSource->mClass->GetMemberVar(ZUID(name, 1)), inSource);
+    Bytes bytes = {uint8_t(8), inKind};
+    bytes.insert(bytes.end(), out.GetData(), out.GetData() + out.GetSize());
+    std::ofstream(inFolder / inName, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  };
+  ResetGameObjects(g);
+  const struct
+  {
+    const char* mName;
+    int32 mState;
+    int32 mIndex;
+  } wormholeValues[] = {{"trigger_opening_second", EWTS_Opening, 1}, {"trigger_state_four", 4, 0},
+                        {"trigger_state_2_31", lowest, 1},           {"trigger_index_two", EWTS_Opening, 2},
+                        {"trigger_index_minus_one", EWTS_Opening, -1}};
+  for (const auto& w : wormholeValues)
+  {
+    g.mTrigger->mTriggerState = w.mState;
+    g.mTrigger->mIndexToUse = w.mIndex;
+    saveObject(w.mName, g.mTrigger, 8, {u"mIndexToUse", u"mTriggerState"});
+  }
+  g.mRespawn->mIsEnabled = 0;
+  saveObject("respawn_disabled", g.mRespawn, 16, {u"mIsEnabled"});
   ResetGameObjects(g);
 }

@@ -22,6 +22,7 @@
 void ZTRegisterStreamFuzzTypesOnce();
 void ZTNetAddressSeeds(const std::filesystem::path& inFolder);
 void ZTNavMeshSeeds(const std::filesystem::path& inFolder);
+void ZTSkirmholeCurveSeeds(const std::filesystem::path& inFolder);
 void ZTTextureSeeds(const std::filesystem::path& inFolder);
 void ZTNetManagerSeeds(const std::filesystem::path& inFolder);
 void ZTNetChannelSeeds(const std::filesystem::path& inFolder);
@@ -500,6 +501,7 @@ void ZTMakeSeeds(const char* inFolder)
   CommandLineSeeds(root / "commandline");
   WavImportSeeds(root / "wav_import");
   ZTNavMeshSeeds(root / "navmesh");
+  ZTSkirmholeCurveSeeds(root / "skirmhole_curve");
   ZTTextureSeeds(root / "texture");
   ZTMakeD3DSeeds(root);
 }

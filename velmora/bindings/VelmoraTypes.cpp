@@ -32,8 +32,12 @@
 #include "velmora/rules/SkirmishAssaultGameLogic.h"
 #include "velmora/rules/SkirmishCapturePointGameLogic.h"
 #include "velmora/rules/SkirmishDeathMatchGameLogic.h"
+#include "velmora/rules/Skirmhole.h"
+#include "velmora/rules/SkirmholeDonk.h"
 #include "velmora/rules/SkirmishGameLogic.h"
 #include "velmora/rules/UmbriteTorpedoDecoy.h"
+#include "velmora/rules/WormholeOperations.h"
+#include "velmora/rules/WormholeTrigger.h"
 #include "velmora/ships/ShipParamBlocks.h"
 #include "velmora/ships/ShipVariants.h"
 #include "velmora/ships/SkirmishCaptureTheFlag.h"
@@ -66,6 +70,16 @@ void SetGameEntityDefaults(ZOObject* ioTemplate)
   ZEEntity* entity = static_cast<ZEEntity*>(ioTemplate);
   entity->mScale = ZCVector3(1.0f, 1.0f, 1.0f);
   entity->mIndexInPool = -1;
+}
+
+// The tube is a visible donk: unit scale, the middle draw layer, a mass not yet computed, lit.
+void SetTubeDonkDefaults(ZOObject* ioTemplate)
+{
+  SkirmholeDonk* donk = static_cast<SkirmholeDonk*>(ioTemplate);
+  donk->mScale = ZCVector3(1.0f, 1.0f, 1.0f);
+  donk->mDrawPlane = 1;
+  donk->mAmbulationMass = -1.0f;
+  donk->mShouldBeLit = 1;
 }
 
 const ZCTypeRow sRows[] = {
@@ -153,6 +167,12 @@ const ZCTypeRow sRows[] = {
     ZFRecordTypeRow<ZCSoundMessageRecord>(u"ZCSoundMessageRecord"),
     ZFRecordTypeRow<ZCTransporterColumn>(u"ZCTransporterColumn"),
     ZFClassTypeRow<ZECaptureVolume>(u"ZECaptureVolume", u"Engine.ZERigidMeshEntity", SetGameEntityDefaults),
+    ZFClassTypeRow<ZOSOChangeControls>(u"ZOSOChangeControls", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOCloseWormhole>(u"ZOSOCloseWormhole", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOLevelUp>(u"ZOSOLevelUp", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOLoadXP>(u"ZOSOLoadXP", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOOpenWormhole>(u"ZOSOOpenWormhole", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSpawnSkirmhole>(u"ZOSOSpawnSkirmhole", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSTFlagCaptured>(u"ZOSTFlagCaptured", u"Engine.ZOStrudelTrigger"),
     ZFClassTypeRow<ZOSTPlayerBoosted>(u"ZOSTPlayerBoosted", u"Engine.ZOStrudelTrigger"),
     ZFClassTypeRow<ZOSTPlayerDies>(u"ZOSTPlayerDies", u"Engine.ZOStrudelTrigger"),
@@ -186,7 +206,12 @@ const ZCTypeRow sRows[] = {
     ZFRecordTypeRow<VexbeamDamageEvent>(u"VexbeamDamageEvent"),
     ZFRecordTypeRow<VexbeamLevel>(u"VexbeamLevel"),
     ZFClassTypeRow<PlayerPackageMan>(u"PlayerPackageMan", u"Vorp", SetGameEntityDefaults),
+    ZFClassTypeRow<RespawnTrigger>(u"RespawnTrigger", u"Engine.ZEEntity", SetGameEntityDefaults),
     ZFRecordTypeRow<ShipSpecificScoreboardInfo>(u"ShipSpecificScoreboardInfo"),
+    ZFClassTypeRow<Skirmhole>(u"Skirmhole", u"Engine.ZEEntity", SetGameEntityDefaults),
+    ZFRecordTypeRow<SkirmholeChildInfo>(u"SkirmholeChildInfo"),
+    ZFClassTypeRow<SkirmholeDonk>(u"SkirmholeDonk", u"Engine.ZOCurveDonk", SetTubeDonkDefaults),
+    ZFRecordTypeRow<SkirmholePoint>(u"SkirmholePoint"),
     ZFClassTypeRow<SkirmishAIMasterBrain>(u"SkirmishAIMasterBrain", nullptr),
     ZFClassTypeRow<SkirmishAssaultTargetEntity>(u"SkirmishAssaultTargetEntity", u"Engine.ZEDestructibleRigidMeshEntity",
                                                 SetGameEntityDefaults),
@@ -293,6 +318,7 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<WarpSpeedPowerupEffect>(u"WarpSpeedPowerupEffect", u"SkirmishGambitPowerupEffect"),
     ZFClassTypeRow<WeaponOverdrivePowerupEffect>(u"WeaponOverdrivePowerupEffect", u"SkirmishGambitPowerupEffect"),
     ZFClassTypeRow<WormholeBoostPad>(u"WormholeBoostPad", u"Engine.ZOTimedInventoryObject"),
+    ZFClassTypeRow<WormholeTrigger>(u"WormholeTrigger", u"Engine.ZEEntity", SetGameEntityDefaults),
     // Run 2.
     ZFClassTypeRow<AstralStormPowerup>(u"AstralStormPowerup", u"SkirmishGambitPowerup"),
     ZFClassTypeRow<KlonkArm>(u"KlonkArm", u"KlonkPart", SetGameEntityDefaults),

@@ -177,6 +177,10 @@ public:
   ZREFL_REFLECTED_CLASS(SkirmishAvatarLogic)
 };
 
+// One level up: inShip gets, once, the object of its level (inAvatar's mPowerupCount) from the
+// last ladder of the common pickup depot that lists the ship's template; nothing past the top.
+void ZFGiveNextLevelPowerup(SkirmishAvatar* inAvatar, SkirmishShip* inShip);
+
 // The call thunks of the interface's functions: each runs its function on the object's
 // SkirmishAvatarLogicInterface with the block's members and stores the result. A call from a
 // remote player that it may not make (see the .cpp) is refused and counted instead.

@@ -32,6 +32,8 @@
 #include "velmora/pilots/SkirmishHumanBrain.h"
 #include "velmora/rules/GameDepots.h"
 #include "velmora/rules/SkirmishGameLogic.h"
+#include "velmora/rules/SkirmholeDonk.h"
+#include "velmora/rules/WormholeTrigger.h"
 #include "velmora/ships/ShipVariants.h"
 #include "velmora/ships/SkirmishShip.h"
 #include "velmora/weapons/Projectiles.h"
@@ -307,8 +309,38 @@ void SkirmishAvatarLogic::UseCurrentPowerup()
 
 ZPInt SkirmishAvatarLogic::TryToEnterWormhole()
 {
-  // Step 1: the ship must touch a wormhole trigger; the triggers come with the wormholes.
-  return 0;
+  SkirmishShip* ship = GetShip();
+  if (!ship || !ZFIsOfClass(ship->mCurrentCollidingWormhole, WormholeTrigger::sClass))
+    return 0;
+  WormholeTrigger* trigger = static_cast<WormholeTrigger*>(ship->mCurrentCollidingWormhole);
+  if (!trigger->CanShipEnter(ship))
+    return 0;
+  if (ship->mIsCloaked)
+    ship->Decloak();
+  Skirmhole* skirmhole = trigger->GetCurrentSkirmhole();
+  if (!skirmhole)
+  {
+    const ZChar* text = u" (@'.')@ @('.'@) You are trying to enter a wormhole but the ' Current Skirmhole ' is not "
+                        u"set! Tell a designer if you aren't one yourself!!!!!!";
+    ZFShowMessageBox(text, nullptr, 0);
+    ZFFatalError(u"%ls", text);
+    return 0;
+  }
+  // The entrance's up axis after a roll of 65535: the ship aims just inside the tube's wall.
+  ZCVector3 entrance;
+  ZCQuat entranceRotation;
+  skirmhole->GetWorldPointAndRotationAtDistance(0.0f, entrance, entranceRotation);
+  ZCMatrix entranceMatrix;
+  entranceMatrix.SetFromQuat(entranceRotation);
+  const ZCMatrix rolled = entranceMatrix * ZCMatrix(ZCEulerRot(0, 0, 65535));
+  const ZCVector3 up(rolled.mElements[2], rolled.mElements[6], rolled.mElements[10]);
+  const SkirmholeDonk* tube = skirmhole->GetTube();
+  const float radius = tube ? tube->mRadius : 0.0f;
+  ship->mEnteringWormholeDesiredFinalPos = entrance - up * (0.9f * radius);
+  if (SkirmishLocalHumanBrainInterface* brain = ZFGetHumanBrainInterface(GetSkirmishAvatar()))
+    brain->ToggleShipControls(0);
+  ship->SetEnteringWormholeState(skirmhole);
+  return 1;
 }
 
 ZPInt SkirmishAvatarLogic::SetXPAndLoadOut(ZPInt inXP)
@@ -383,17 +415,20 @@ ZPInt SkirmishAvatarLogic::TestSpewPowerup()
   return 0;
 }
 
+void ZFGiveNextLevelPowerup(SkirmishAvatar* inAvatar, SkirmishShip* inShip)
+{
+  SkirmishGameLogic* logic = ZFGetSkirmishGameLogic();
+  if (!inAvatar || !inShip || !logic)
+    return;
+  const ObjectsUsedForShips* match = ZFLastLadderFor(logic->mCommonPickupTemplate, ZFEntityTemplateOf(inShip));
+  if (match && inAvatar->mPowerupCount >= 0 && inAvatar->mPowerupCount < match->mDispensedObjects.GetLength() &&
+      match->mDispensedObjects[inAvatar->mPowerupCount])
+    inShip->GetInventory()->AddItem(match->mDispensedObjects[inAvatar->mPowerupCount], 1);
+}
+
 ZPInt SkirmishAvatarLogic::LevelUpShip()
 {
-  SkirmishAvatar* avatar = GetSkirmishAvatar();
-  SkirmishShip* ship = GetShip();
-  SkirmishGameLogic* logic = ZFGetSkirmishGameLogic();
-  if (!avatar || !ship || !logic)
-    return 0;
-  const ObjectsUsedForShips* match = ZFLastLadderFor(logic->mCommonPickupTemplate, ZFEntityTemplateOf(ship));
-  if (match && avatar->mPowerupCount >= 0 && avatar->mPowerupCount < match->mDispensedObjects.GetLength() &&
-      match->mDispensedObjects[avatar->mPowerupCount])
-    ship->GetInventory()->AddItem(match->mDispensedObjects[avatar->mPowerupCount], 1);
+  ZFGiveNextLevelPowerup(GetSkirmishAvatar(), GetShip());
   return 0;
 }
 

@@ -8,10 +8,10 @@
 // ZOSTPlayerDies (a ship's death in a tutorial), ZOSTShipSpawned (the local pilot's new ship),
 // ZOSTPlayerBoosted with the two formation triggers (the pilot's controls), and in a tutorial
 // ZOSTPlayerGotSpecialPickup and ZOSTPlayerUsedSpecialPickup (the special powerups) and
-// ZOSTPlayerGetsCommonPickup (a ship's permanent powerups). The others come with the code of
-// their events: ZOSTFlagCaptured with the capture-the-flag depots; the three wormhole phases with the
-// wormhole triggers (Game 11); ZOSTPlayerSpawn and the survival ZOSTPlayerDies with survival
-// (Game 13); ZOSTPlayerOpenedSectorMap with the universe map (Game 14); ZOSTShipEnteredWormhole
+// ZOSTPlayerGetsCommonPickup (a ship's permanent powerups), and the three wormhole phases on a
+// wormhole trigger's own list (WormholeTrigger.cpp). The others come with the code of their
+// events: ZOSTFlagCaptured with the capture-the-flag depots; ZOSTPlayerSpawn and the survival
+// ZOSTPlayerDies with survival (Game 13); ZOSTPlayerOpenedSectorMap with the universe map (Game 14); ZOSTShipEnteredWormhole
 // and ZOSTShipExitedWormhole with the bot brain (Bots 1).
 #pragma once
 

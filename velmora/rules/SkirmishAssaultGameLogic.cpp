@@ -27,6 +27,7 @@
 #include "velmora/objects/CaptureVolume.h"
 #include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/rules/GameTriggers.h"
+#include "velmora/rules/WormholeOperations.h"
 #include "velmora/weapons/Projectiles.h"
 #include "velmora/weapons/SkirmishTurret.h"
 
@@ -159,7 +160,10 @@ void SkirmishAssaultGameLogic::OnCreateReplicated()
         static_cast<ZEPlayerGenerator*>(entity)->mFaction =
             RemapFaction(static_cast<ZEPlayerGenerator*>(entity)->mFaction);
       }
-      // A respawn trigger's mFaction is mapped here too: comes with the wormholes (Game 11).
+      else if (RespawnTrigger::sClass && entity->IsOfClass(RespawnTrigger::sClass))
+      {
+        static_cast<RespawnTrigger*>(entity)->mFaction = RemapFaction(static_cast<RespawnTrigger*>(entity)->mFaction);
+      }
       else if (entity->IsOfClass(ZEDestructibleRigidMeshEntity::sClass))
       {
         ZEDestructibleRigidMeshEntity* destructible = static_cast<ZEDestructibleRigidMeshEntity*>(entity);

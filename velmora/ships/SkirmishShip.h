@@ -13,6 +13,7 @@
 #include "engine/world/Inventory.h"
 #include "foundation/math/ZarnithMatrix.h"
 #include "velmora/objects/SkirmishEntity.h"
+#include "velmora/rules/Skirmhole.h"
 #include "velmora/ships/ShipParamBlocks.h"
 
 class SkirmishShip;
@@ -562,7 +563,7 @@ constexpr int32 kPowerupEffectOverdrive = 0x08;
   X(Member, ZPInt, mWormholeRotationOnWormholeExit, ZREFL_PRIM(Int), 0x0)                                    \
   X(Member, ZCVector3, mEnteringWormholeDesiredFinalPos, ZREFL_RECORD(ZCVector3), 0x0)                       \
   X(Member, ZCQuat, mEnteringWormholeFinalCamRotation, ZREFL_RECORD(ZCQuat), 0x0)                            \
-  X(Member, ZEEntity*, mSkirmhole, ZREFL_CLASS(ZEEntity), 0x0)                                               \
+  X(Member, Skirmhole*, mSkirmhole, ZREFL_CLASS(Skirmhole), 0x0)                                             \
   X(Member, ZPFloat, mSkirmholeTraversalDistance, ZREFL_PRIM(Float), 0x0)                                    \
   X(Member, ZPFloat, mWormholeRoll, ZREFL_PRIM(Float), 0x0)                                                  \
   X(Member, ZPFloat, mDesiredWormholeRollVelocity, ZREFL_PRIM(Float), 0x0)                                   \

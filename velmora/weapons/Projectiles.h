@@ -1,6 +1,6 @@
 // Projectiles and mines. The projectile, the seeking projectile and the fighter missiles fly; the
-// others hold their data until their weapons come. Wormholes, black holes and templates are
-// entities, sounds plain object references, until their classes exist.
+// others hold their data until their weapons come. Black holes and templates are entities,
+// sounds plain object references, until their classes exist.
 #pragma once
 
 #include "engine/audio/AmbientSound.h"
@@ -8,7 +8,8 @@
 #include "engine/world/Entities.h"
 #include "foundation/math/ZarnithMatrix.h"
 #include "foundation/object/Reflection.h"
-// A projectile. The wormhole is an entity until its class exists.
+#include "velmora/rules/Skirmhole.h"
+// A projectile.
 #define SKIRMISHBULLET_MEMBERS(X)                                         \
   X(Member, ZPBool, mRotateBasedOnMovement, ZREFL_PRIM(Bool), 0x0)        \
   X(Member, ZPFloat, mSpeed, ZREFL_PRIM(Float), 0x0)                      \
@@ -23,7 +24,7 @@
   X(Member, ZPInt, mFaction, ZREFL_PRIM(Int), 0x0)                        \
   X(Member, ZPBool, mCanCollideWithProjectiles, ZREFL_PRIM(Bool), 0x0)    \
   X(Member, ZPBool, mIsInert, ZREFL_PRIM(Bool), 0x0)                      \
-  X(Member, ZEEntity*, mSkirmhole, ZREFL_CLASS(ZEEntity), 0x0)            \
+  X(Member, Skirmhole*, mSkirmhole, ZREFL_CLASS(Skirmhole), 0x0)          \
   X(Member, ZPFloat, mSkirmholeTraversalDistance, ZREFL_PRIM(Float), 0x0) \
   X(Member, ZPFloat, mWormholeRoll, ZREFL_PRIM(Float), 0x0)               \
   X(Member, ZPFloat, mWormholeRollSpeed, ZREFL_PRIM(Float), 0x0)          \

@@ -32,22 +32,6 @@ ZECaptureVolume* BenchVolume(const ZCVector3& inLocation)
   return volume;
 }
 
-SkirmishShip* BenchPilot(int32 inFaction, const ZCVector3& inLocation)
-{
-  SkirmishShip* ship = ZBSpawnShip(inLocation);
-  ZBGiveShipHull(ship);
-  ship->mCachedTopSpeed = 1.0f;
-  ship->mAirSpeed = 40.0f;
-  ship->mLocationInWing = -1;
-  SkirmishAvatar* avatar =
-      static_cast<SkirmishAvatar*>(ZFCreateObject(SkirmishAvatar::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
-  avatar->mFaction = inFaction;
-  avatar->mMainEntity = ship;
-  ship->mAvatar = avatar;
-  ship->mFaction = inFaction;
-  return ship;
-}
-
 void PutInside(ZECaptureVolume* inVolume, SkirmishShip* inShip)
 {
   inVolume->mCollidingEntities.Append(inShip);
@@ -61,7 +45,7 @@ void BM_CaptureVolumeTick(benchmark::State& ioState)
   ZECaptureVolume* volume = BenchVolume(ZCVector3(0.0f, 0.0f, 0.0f));
   const int32 ships = static_cast<int32>(ioState.range(0));
   for (int32 i = 0; i < ships; ++i)
-    PutInside(volume, BenchPilot(1, ZCVector3(float(i), 0.0f, 0.0f)));
+    PutInside(volume, ZBSpawnPilotedShip(1, ZCVector3(float(i), 0.0f, 0.0f)));
   int64 checked = 0;
   for (auto _ : ioState)
   {
@@ -99,7 +83,7 @@ void BM_CaptureModeFrame(benchmark::State& ioState)
   }
   for (int32 i = 0; i < 16; ++i)
   {
-    SkirmishShip* ship = BenchPilot(i % 2 + 1, ZCVector3(float(i) * 10.0f - 80.0f, -60.0f, 0.0f));
+    SkirmishShip* ship = ZBSpawnPilotedShip(i % 2 + 1, ZCVector3(float(i) * 10.0f - 80.0f, -60.0f, 0.0f));
     // Two of each side in volumes 0..3: contested, so every frame does the same work.
     PutInside(volumes[i / 4], ship);
     entities.push_back(ship);

@@ -18,6 +18,7 @@
 #include "foundation/math/TrigTables.h"
 #include "foundation/object/Reflection.h"
 #include "velmora/bindings/VelmoraDataTypeLoader.h"
+#include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/rules/SkirmishGameLogic.h"
 #include "velmora/ships/SkirmishShip.h"
 #include "velmora/weapons/Projectiles.h"
@@ -104,6 +105,23 @@ inline ZOAvatar* ZBGiveAvatar(SkirmishShip* inShip, int32 inFaction)
   avatar->mMainEntity = inShip;
   inShip->mAvatar = avatar;
   return avatar;
+}
+
+// A flying ship with a hull at inLocation, flown by a skirmish avatar of inFaction (no brain).
+inline SkirmishShip* ZBSpawnPilotedShip(int32 inFaction, const ZCVector3& inLocation)
+{
+  SkirmishShip* ship = ZBSpawnShip(inLocation);
+  ZBGiveShipHull(ship);
+  ship->mCachedTopSpeed = 1.0f;
+  ship->mAirSpeed = 40.0f;
+  ship->mLocationInWing = -1;
+  SkirmishAvatar* avatar =
+      static_cast<SkirmishAvatar*>(ZFCreateObject(SkirmishAvatar::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+  avatar->mFaction = inFaction;
+  avatar->mMainEntity = ship;
+  ship->mAvatar = avatar;
+  ship->mFaction = inFaction;
+  return ship;
 }
 
 // A projectile template (of T, a projectile class) that sweeps a sphere of radius 0.5 at 100

@@ -28,6 +28,7 @@ constexpr int kHeight = 180;
 // sparks flying out glowing in their own colours, a third of a second after its start.
 // FixtureShatter: the physics fluid's drops two seconds in, a white-hot blob of additive pale blue
 // just above the middle, drawn only because their unit's init nodes give them colour and size.
+// WormholeArena: the pilot's fighter inside the open gate, over the mouth of the tube running +x.
 struct ZTSectorMovieRow
 {
   const char* mSector;
@@ -42,6 +43,8 @@ struct ZTSectorMovieRow
   bool mIsRandom = false;
   // Rows above the picture's middle where that 24 x 24 square is centred instead.
   int mLitSquareRise = 0;
+  // The ship the local player flies without a selection screen, when the arena needs one.
+  const char* mTestShip = nullptr;
 };
 
 // Pixels of the middle 24 x 24 (raised by inRise rows) whose every colour channel is above 96 (a
@@ -77,9 +80,11 @@ TEST_P(SectorMovieRunTest, TheLastFrameMatchesTheReference)
   const fs::path tree = MakeScreenshotTree(root.Path(), sector.c_str(), kWidth, kHeight, "", row.mConfig);
   const fs::path shots = tree / "VelmoraGame" / "ScreenShots";
   ZTProgramRun run;
-  const std::vector<std::string> environment =
-      ZTRunEnvironment(tree, {"LP_NUM_THREADS=0", "ZARNITH_STARTUP_SECONDS=0", "ZARNITH_SCREENSHOT_PNG=1",
-                              "ZARNITH_QUIT_AFTER_FRAMES=" + std::to_string(row.mFrames)});
+  std::vector<std::string> settings = {"LP_NUM_THREADS=0", "ZARNITH_STARTUP_SECONDS=0", "ZARNITH_SCREENSHOT_PNG=1",
+                                       "ZARNITH_QUIT_AFTER_FRAMES=" + std::to_string(row.mFrames)};
+  if (row.mTestShip)
+    settings.push_back(std::string("ZARNITH_TEST_SHIP=") + row.mTestShip);
+  const std::vector<std::string> environment = ZTRunEnvironment(tree, settings);
   ASSERT_TRUE(run.Start(tree, {sector, "dumpmovie"}, environment));
   int status = 0;
   ASSERT_TRUE(run.WaitForEnd(Clock::now() + std::chrono::seconds(240), status)) << Tail(run.Output());
@@ -117,6 +122,7 @@ const ZTSectorMovieRow kSectorMovieRows[] = {
     {"SkirmishArena", "", 180, 40},
     {"FixtureExplosion", "", 24, 200, true},
     {"FixtureShatter", "[Physics]\r\nUseExternalPhysicsEngine = 1\r\n", 120, 40, false, 18},
+    {"WormholeArena", "", 150, 40, false, 0, "WormholeArena.Fighter"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sectors, SectorMovieRunTest, ::testing::ValuesIn(kSectorMovieRows),

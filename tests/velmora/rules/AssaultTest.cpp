@@ -11,6 +11,7 @@
 #include "tests/velmora/objects/CaptureFixture.h"
 #include "velmora/objects/AssaultTarget.h"
 #include "velmora/rules/SkirmishAssaultGameLogic.h"
+#include "velmora/rules/WormholeOperations.h"
 #include "velmora/weapons/Projectiles.h"
 #include "velmora/weapons/SkirmishTurret.h"
 
@@ -181,6 +182,9 @@ TEST_F(AssaultTest, TheLevelIsMappedOntoTheRoundsSides)
   SkirmishAssaultTargetEntity* goal = static_cast<SkirmishAssaultTargetEntity*>(mUniverse->SpawnEntity(
       SkirmishAssaultTargetEntity::sClass, ZCVector3(5.0f, 0.0f, 0.0f), ZCEulerRot(0, 0, 0), nullptr, nullptr));
   goal->mFaction = 2;
+  RespawnTrigger* respawn = static_cast<RespawnTrigger*>(mUniverse->SpawnEntity(
+      RespawnTrigger::sClass, ZCVector3(7.0f, 0.0f, 0.0f), ZCEulerRot(0, 0, 0), nullptr, nullptr));
+  respawn->mFaction = 1;
   ZOStrudelTrigger* captured = AddCaptureTrigger(volume, false, 1);
   SkirmishTurret* armed = static_cast<SkirmishTurret*>(mUniverse->SpawnEntity(
       SkirmishTurret::sClass, ZCVector3(9.0f, 0.0f, 0.0f), ZCEulerRot(0, 0, 0), nullptr, nullptr));
@@ -193,6 +197,7 @@ TEST_F(AssaultTest, TheLevelIsMappedOntoTheRoundsSides)
   EXPECT_EQ(volume->mFaction, 2);
   EXPECT_EQ(volume->mOnlyFactionThatCanCapture, 1);
   EXPECT_EQ(goal->mFaction, 1);
+  EXPECT_EQ(respawn->mFaction, 2);
   EXPECT_EQ(static_cast<ZOSTPointCaptured*>(captured)->mFactionsThatTrigger, 2);
   EXPECT_EQ(armed->mFaction, 2);
   ASSERT_FALSE(armed->mInventory.mActiveItemIndices.IsEmpty());
@@ -202,6 +207,7 @@ TEST_F(AssaultTest, TheLevelIsMappedOntoTheRoundsSides)
   // Two guns cannot arm faction 2.
   volume->Destroy();
   goal->Destroy();
+  respawn->Destroy();
   armed->mFaction = 1;
   armed->mInventory.mItems.RemoveLast();
   mAssault->OnCreateReplicated();

@@ -189,7 +189,7 @@ TEST_F(PickupTest, ABoostPadRampsUpAndEndsInStageThreeOnlyInsideAWormhole)
     EXPECT_EQ(ship->mBoostStatus.mBoostStage, 1);
     EXPECT_EQ(ship->mBoostStatus.mTotalBoost, 10.0f);
     EXPECT_EQ(ship->mBoostStatus.mBoostAcceleration, c.mExpectUpAcceleration);
-    ship->mSkirmhole = c.mInWormhole ? ship : nullptr;
+    ship->mSkirmhole = c.mInWormhole ? MakeSkirmhole() : nullptr;
     held->Tick(ship);  // runs out
     EXPECT_EQ(Held(ship, u"Boost"), 0);
     EXPECT_EQ(ship->mBoostStatus.mBoostStage, c.mExpectEndStage);

@@ -9,6 +9,7 @@
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "tests/velmora/rules/VelmoraSessionFixture.h"
+#include "velmora/rules/Skirmhole.h"
 #include "velmora/ships/ShipVariants.h"
 
 class ZTShipWorldTest : public ZTVelmoraSessionTest
@@ -53,6 +54,13 @@ public:
     ship->mCachedEnergyRegenMod = 1.0f;
     ship->mSlowMoPowerUpMultiplier = 1.0f;
     return ship;
+  }
+
+  // A spawned wormhole at inLocation, without a tube.
+  Skirmhole* MakeSkirmhole(const ZCVector3& inLocation = ZCVector3(0.0f, 0.0f, 0.0f))
+  {
+    return static_cast<Skirmhole*>(
+        mUniverse->SpawnEntity(Skirmhole::sClass, inLocation, ZCEulerRot(0, 0, 0), nullptr, nullptr));
   }
 
   // A template item of class T named inName, as the data files give them.

@@ -83,7 +83,8 @@ TEST_F(SpawnBulletTest, ProjectilesStartInTheShipsPlane)
   EXPECT_FLOAT_EQ(bullet->mLocation.mZ, 5.0f);
 
   // In a wormhole the offset's height is kept.
-  ship->mSkirmhole = MakeShip();
+  ship->mSkirmhole = MakeSkirmhole();
+  ASSERT_NE(ship->mSkirmhole, nullptr);
   bullet = gun->SpawnBullet(ship, MakeBulletTemplate(), ZCVector3(1, 0, 3), ZCEulerRot(0, 0, 0));
   ASSERT_NE(bullet, nullptr);
   EXPECT_FLOAT_EQ(bullet->mLocation.mZ, 8.0f);
