@@ -572,9 +572,11 @@ void ApplyColorKey(Image& ioImage, DWORD inColorKey)
   }
 }
 
-// The texels of a surface (or a rectangle of it) as floats. A surface on the card is read back
-// through a system-memory copy first.
-HRESULT ReadSurface(IDirect3DSurface9* inSurface, const RECT* inRect, FloatImage& outImage)
+// Calls inRead with the surface's rows (its whole top level, locked for reading) and a checked
+// rectangle of it (the whole surface without inRect). A surface on the card is read back through
+// a system-memory copy first.
+template <class Read>
+HRESULT ReadSurfaceRows(IDirect3DSurface9* inSurface, const RECT* inRect, const Read& inRead)
 {
   D3DSURFACE_DESC desc;
   HRESULT result = inSurface->GetDesc(&desc);
@@ -610,20 +612,59 @@ HRESULT ReadSurface(IDirect3DSurface9* inSurface, const RECT* inRect, FloatImage
   result = readable->LockRect(&locked, nullptr, D3DLOCK_READONLY);
   if (FAILED(result))
     return result;
-  FloatImage whole;
-  bool read = ToFloats(desc.Format, (const uint8_t*)locked.pBits, (size_t)locked.Pitch, desc.Width,
-                       desc.Height, whole);
+  const bool read = inRead(desc, rect, (const uint8_t*)locked.pBits, (size_t)locked.Pitch);
   readable->UnlockRect();
-  if (!read)
-    return D3DERR_INVALIDCALL;
-  outImage.mWidth = (uint32_t)(rect.right - rect.left);
-  outImage.mHeight = (uint32_t)(rect.bottom - rect.top);
-  outImage.mRGBA.resize((size_t)outImage.mWidth * outImage.mHeight * 4);
-  for (uint32_t y = 0; y < outImage.mHeight; ++y)
-    std::memcpy(&outImage.mRGBA[(size_t)y * outImage.mWidth * 4],
-                &whole.mRGBA[(((size_t)rect.top + y) * desc.Width + rect.left) * 4],
-                (size_t)outImage.mWidth * 16);
-  return D3D_OK;
+  return read ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+// The texels of a surface (or a rectangle of it) as floats.
+HRESULT ReadSurface(IDirect3DSurface9* inSurface, const RECT* inRect, FloatImage& outImage)
+{
+  return ReadSurfaceRows(
+      inSurface, inRect,
+      [&](const D3DSURFACE_DESC& inDesc, const RECT& inRectangle, const uint8_t* inRows, size_t inPitch)
+      {
+        FloatImage whole;
+        if (!ToFloats(inDesc.Format, inRows, inPitch, inDesc.Width, inDesc.Height, whole))
+          return false;
+        outImage.mWidth = (uint32_t)(inRectangle.right - inRectangle.left);
+        outImage.mHeight = (uint32_t)(inRectangle.bottom - inRectangle.top);
+        outImage.mRGBA.resize((size_t)outImage.mWidth * outImage.mHeight * 4);
+        for (uint32_t y = 0; y < outImage.mHeight; ++y)
+          std::memcpy(&outImage.mRGBA[(size_t)y * outImage.mWidth * 4],
+                      &whole.mRGBA[(((size_t)inRectangle.top + y) * inDesc.Width + inRectangle.left) * 4],
+                      (size_t)outImage.mWidth * 16);
+        return true;
+      });
+}
+
+// The texels of an 8-bit ARGB surface (or a rectangle of it) as they are: what ReadSurface and
+// ToBGRA would make of them (an X8 texel's alpha reads 255), without the floats between, for the
+// screenshots a movie writes every frame. D3DERR_WRONGTEXTUREFORMAT for any other format.
+HRESULT ReadSurfaceBGRA8(IDirect3DSurface9* inSurface, const RECT* inRect, Image& outImage)
+{
+  D3DSURFACE_DESC desc;
+  HRESULT result = inSurface->GetDesc(&desc);
+  if (FAILED(result))
+    return result;
+  if (desc.Format != D3DFMT_A8R8G8B8 && desc.Format != D3DFMT_X8R8G8B8)
+    return D3DERR_WRONGTEXTUREFORMAT;
+  return ReadSurfaceRows(
+      inSurface, inRect,
+      [&](const D3DSURFACE_DESC& inDesc, const RECT& inRectangle, const uint8_t* inRows, size_t inPitch)
+      {
+        outImage.mWidth = (uint32_t)(inRectangle.right - inRectangle.left);
+        outImage.mHeight = (uint32_t)(inRectangle.bottom - inRectangle.top);
+        const size_t rowBytes = (size_t)outImage.mWidth * 4;
+        outImage.mBGRA.resize(rowBytes * outImage.mHeight);
+        for (uint32_t y = 0; y < outImage.mHeight; ++y)
+          std::memcpy(&outImage.mBGRA[y * rowBytes],
+                      inRows + ((size_t)inRectangle.top + y) * inPitch + (size_t)inRectangle.left * 4, rowBytes);
+        if (inDesc.Format == D3DFMT_X8R8G8B8)
+          for (size_t i = 3; i < outImage.mBGRA.size(); i += 4)
+            outImage.mBGRA[i] = 0xFF;
+        return true;
+      });
 }
 
 void AppendU16(std::vector<uint8_t>& ioOut, uint32_t inValue)
@@ -700,17 +741,21 @@ bool EncodeFastPNG(const Image& inImage, std::vector<uint8_t>& outBytes)
   const uint32_t width = inImage.mWidth, height = inImage.mHeight;
   if (width == 0 || height == 0)
     return false;
-  std::vector<uint8_t> raw;
-  raw.reserve((size_t)height * (1 + (size_t)width * 4));
+  // Each row: its filter byte (0), then R, G, B, A per texel.
+  const size_t rowBytes = 1 + (size_t)width * 4;
+  std::vector<uint8_t> raw((size_t)height * rowBytes);
   for (uint32_t y = 0; y < height; ++y)
   {
-    raw.push_back(0);
-    const uint8_t* row = &inImage.mBGRA[(size_t)y * width * 4];
-    for (uint32_t x = 0; x < width; ++x)
+    uint8_t* out = &raw[y * rowBytes];
+    *out++ = 0;
+    const uint8_t* in = &inImage.mBGRA[(size_t)y * width * 4];
+    const uint8_t* const end = in + (size_t)width * 4;
+    for (; in != end; in += 4, out += 4)
     {
-      const uint8_t* p = row + (size_t)x * 4;
-      const uint8_t rgba[4] = {p[2], p[1], p[0], p[3]};
-      raw.insert(raw.end(), rgba, rgba + 4);
+      out[0] = in[2];
+      out[1] = in[1];
+      out[2] = in[0];
+      out[3] = in[3];
     }
   }
   uLongf packedSize = compressBound((uLong)raw.size());
@@ -895,14 +940,25 @@ HRESULT D3DXSaveSurfaceToFileW(const char16_t* inPath, D3DXIMAGE_FILEFORMAT inFo
   (void)inPalette;
   if (!inPath || !inSurface || (inFormat != D3DXIFF_BMP && inFormat != D3DXIFF_PNG))
     return D3DERR_INVALIDCALL;
-  FloatImage image;
-  HRESULT result = ReadSurface(inSurface, inRect, image);
-  if (FAILED(result))
-    return result;
   std::vector<uint8_t> bytes;
-  // Screenshots are written every frame of a movie: deflated at the fastest level to keep that cheap.
-  const bool encoded = inFormat == D3DXIFF_PNG ? EncodeFastPNG(ToBGRA(image), bytes) : Encode(inFormat, image, bytes);
-  if (!encoded)
+  // Screenshots are written every frame of a movie: an 8-bit surface goes to the PNG as its bytes
+  // are, deflated at the fastest level, to keep that cheap.
+  Image bgra;
+  HRESULT result = inFormat == D3DXIFF_PNG ? ReadSurfaceBGRA8(inSurface, inRect, bgra) : D3DERR_WRONGTEXTUREFORMAT;
+  if (result == D3DERR_WRONGTEXTUREFORMAT)
+  {
+    FloatImage image;
+    result = ReadSurface(inSurface, inRect, image);
+    if (FAILED(result))
+      return result;
+    if (inFormat == D3DXIFF_PNG)
+      bgra = ToBGRA(image);
+    else if (!Encode(inFormat, image, bytes))
+      return E_FAIL;
+  }
+  else if (FAILED(result))
+    return result;
+  if (inFormat == D3DXIFF_PNG && !EncodeFastPNG(bgra, bytes))
     return E_FAIL;
   // Written beside the target and moved over it, so a failed save leaves no half file.
   std::u16string temporary = std::u16string(inPath) + u".tmp";

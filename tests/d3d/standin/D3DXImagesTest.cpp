@@ -470,6 +470,55 @@ TEST_F(D3DXImagesTest, PNGSaveIsDeflatedOpaqueAndTopRowFirst)
   std::filesystem::remove_all(folder);
 }
 
+// A PNG save keeps the texels of the saved rectangle as they are: an 8-bit target's bytes (its
+// alpha, or 255 for X8), and any other format through its floats.
+TEST_F(D3DXImagesTest, PNGSaveKeepsTheRectanglesTexelsOfEachFormat)
+{
+  struct Case
+  {
+    const char* mName;
+    D3DFORMAT mFormat;
+    uint32_t mColour;  // the whole target; then its top row 0xFFAABBCC, then its left column 0xFF445566
+    RECT mRect;
+    Pixels mExpected;
+  };
+  const Case cases[] = {
+      {"A8R8G8B8 whole", D3DFMT_A8R8G8B8, 0x80112233u, {0, 0, 3, 2},
+       {0xFF445566u, 0xFFAABBCCu, 0xFFAABBCCu, 0xFF445566u, 0x80112233u, 0x80112233u}},
+      {"X8R8G8B8 right part", D3DFMT_X8R8G8B8, 0x00112233u, {1, 0, 3, 2},
+       {0xFFAABBCCu, 0xFFAABBCCu, 0xFF112233u, 0xFF112233u}},
+      {"A32B32G32R32F bottom row", D3DFMT_A32B32G32R32F, 0x40112233u, {0, 1, 2, 2}, {0xFF445566u, 0x40112233u}},
+  };
+  std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("d3dx_png_formats_" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::u16string path = std::u16string(folder.u16string()) + u"\\shot.png";
+  for (const Case& test : cases)
+  {
+    IDirect3DSurface9* target = nullptr;
+    ASSERT_EQ(mDevice->CreateRenderTarget(3, 2, test.mFormat, D3DMULTISAMPLE_NONE, 0, 0, &target, nullptr), D3D_OK)
+        << test.mName;
+    mDevice->SetRenderTarget(0, target);
+    mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, test.mColour, 1.0f, 0);
+    RECT topRow = {0, 0, 3, 1};
+    mDevice->Clear(1, &topRow, D3DCLEAR_TARGET, 0xFFAABBCCu, 1.0f, 0);
+    RECT leftColumn = {0, 0, 1, 2};
+    mDevice->Clear(1, &leftColumn, D3DCLEAR_TARGET, 0xFF445566u, 1.0f, 0);
+    EXPECT_EQ(D3DXSaveSurfaceToFileW(path.c_str(), D3DXIFF_PNG, target, nullptr, &test.mRect), D3D_OK) << test.mName;
+    IDirect3DSurface9* backBuffer = nullptr;
+    mDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+    mDevice->SetRenderTarget(0, backBuffer);
+    backBuffer->Release();
+    target->Release();
+
+    IDirect3DTexture9* back = nullptr;
+    ASSERT_EQ(Load(ReadBytes(folder / "shot.png"), &back), D3D_OK) << test.mName;
+    EXPECT_EQ(LevelPixels(back, 0), test.mExpected) << test.mName;
+    back->Release();
+  }
+  std::filesystem::remove_all(folder);
+}
+
 TEST_F(D3DXImagesTest, FileLoadGoesThroughTheEngineFileLayer)
 {
   std::filesystem::path folder =
