@@ -26,6 +26,8 @@
 #include "velmora/bots/SkirmishAIMasterBrain.h"
 #include "velmora/objects/CaptureVolume.h"
 #include "velmora/pilots/SkirmishAvatar.h"
+#include "velmora/pilots/SkirmishHumanBrain.h"
+#include "velmora/rules/PlayerStatistics.h"
 #include "velmora/rules/GameTriggers.h"
 #include "velmora/weapons/Projectiles.h"
 #include "velmora/weapons/SkirmishTurret.h"
@@ -394,8 +396,8 @@ void SkirmishAssaultGameLogic::HandleGameEnd(int32 inReason, ZUString inWinnerNa
         skirmish->mPointsCaptured += 1;
         if (ZFIsHost())
           skirmish->ReplicateMemberVar(ZUID(u"mPointsCaptured", 1), true);
-        // A local human pilot's statistics count the capture (CountCapture): comes with the
-        // player statistics (Game 12).
+        if (SkirmishLocalHumanBrain* pilot = ZFGetLocalHumanBrainOf(skirmish))
+          pilot->CountCapture();
       }
     }
     gUniverse->mAssaultRoundNumber += 1;
