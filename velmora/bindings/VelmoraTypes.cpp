@@ -24,6 +24,7 @@
 #include "velmora/rules/DecoyPowerupDecoyShip.h"
 #include "velmora/rules/GambitPowerups.h"
 #include "velmora/rules/GameDepots.h"
+#include "velmora/rules/GameOperations.h"
 #include "velmora/rules/GameTriggers.h"
 #include "velmora/rules/Pickups.h"
 #include "velmora/rules/PowerupEffects.h"
@@ -148,6 +149,23 @@ const ZCTypeRow sRows[] = {
     ZFRecordTypeRow<ZCSoundMessageRecord>(u"ZCSoundMessageRecord"),
     ZFRecordTypeRow<ZCTransporterColumn>(u"ZCTransporterColumn"),
     ZFClassTypeRow<ZECaptureVolume>(u"ZECaptureVolume", u"Engine.ZERigidMeshEntity", SetGameEntityDefaults),
+    ZFClassTypeRow<ZOSOAddBot>(u"ZOSOAddBot", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOGetAttackingFaction>(u"ZOSOGetAttackingFaction", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOGetAverageNumberOfTeamPickups>(u"ZOSOGetAverageNumberOfTeamPickups", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOGetDefendingFaction>(u"ZOSOGetDefendingFaction", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOGetUISelectedAvatar>(u"ZOSOGetUISelectedAvatar", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOIncrementBotDifficultyModifiers>(u"ZOSOIncrementBotDifficultyModifiers", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOOpenSelectedLeaderboardProfile>(u"ZOSOOpenSelectedLeaderboardProfile", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSORemoveBot>(u"ZOSORemoveBot", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOResetGameSettings>(u"ZOSOResetGameSettings", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSetMaxNumberOfSurvivalAI>(u"ZOSOSetMaxNumberOfSurvivalAI", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishAIAttack>(u"ZOSOSkirmishAIAttack", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishAIDefend>(u"ZOSOSkirmishAIDefend", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishAIPriorities>(u"ZOSOSkirmishAIPriorities", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishKillAllBots>(u"ZOSOSkirmishKillAllBots", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishSpawnBotPlayer>(u"ZOSOSkirmishSpawnBotPlayer", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSwitchTeam>(u"ZOSOSwitchTeam", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOUpdateAutoSwitchSidesValue>(u"ZOSOUpdateAutoSwitchSidesValue", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSTFlagCaptured>(u"ZOSTFlagCaptured", u"Engine.ZOStrudelTrigger"),
     ZFClassTypeRow<ZOSTPlayerBoosted>(u"ZOSTPlayerBoosted", u"Engine.ZOStrudelTrigger"),
     ZFClassTypeRow<ZOSTPlayerDies>(u"ZOSTPlayerDies", u"Engine.ZOStrudelTrigger"),
