@@ -27,6 +27,7 @@
 #include "velmora/objects/CaptureVolume.h"
 #include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/pilots/SkirmishHumanBrain.h"
+#include "velmora/rules/PlayerOperations.h"
 #include "velmora/rules/PlayerStatistics.h"
 #include "velmora/rules/GameTriggers.h"
 #include "velmora/weapons/Projectiles.h"
@@ -122,8 +123,10 @@ void SkirmishAssaultGameLogic::OnCreateReplicated()
         ZUNetManager::sInstance->CountBadPacket(u"assault sides out of range");
     }
   }
-  // The faction messages of the scripts (ZOSOSetFactionMessage) are mapped first: comes with the
-  // game's script operations (Game 12).
+  // The faction messages of the scripts first, then the capture triggers.
+  for (ZUObjectIterator<ZOSOSetFactionMessage> it(ZOSOSetFactionMessage::sClass, EOF_IsGarbage | EOF_IsTemplate);
+       it.IsValid(); it.Next())
+    it.GetCurrent()->mFaction = RemapFaction(it.GetCurrent()->mFaction);
   for (ZUObjectIterator<ZOStrudelTrigger> it(ZOStrudelTrigger::sClass, EOF_IsGarbage | EOF_IsTemplate); it.IsValid();
        it.Next())
   {
