@@ -33,6 +33,7 @@
 #include "velmora/rules/SkirmishCapturePointGameLogic.h"
 #include "velmora/rules/SkirmishDeathMatchGameLogic.h"
 #include "velmora/rules/SkirmishGameLogic.h"
+#include "velmora/rules/SkirmishSurvivalGameLogic.h"
 #include "velmora/ships/ShipParamBlocks.h"
 #include "velmora/ships/ShipVariants.h"
 #include "velmora/ships/SkirmishShip.h"
@@ -288,6 +289,7 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<SkirmishSupportConeGun>(u"SkirmishSupportConeGun", u"SkirmishGun"),
     ZFClassTypeRow<SkirmishSupportGun>(u"SkirmishSupportGun", u"SkirmishGun"),
     ZFClassTypeRow<SkirmishSupportPermaConeGun>(u"SkirmishSupportPermaConeGun", u"SkirmishGun"),
+    ZFRecordTypeRow<SkirmishSurvivalStats>(u"SkirmishSurvivalStats"),
     ZFClassTypeRow<SkirmishTicketedCapturePointGameLogic>(u"SkirmishTicketedCapturePointGameLogic",
                                                           u"SkirmishGameLogic"),
     ZFClassTypeRow<SkirmishTorpedoGun>(u"SkirmishTorpedoGun", u"SkirmishGun"),
@@ -350,6 +352,7 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<SkirmishPlayerBrain>(u"SkirmishPlayerBrain", u"Engine.ZOLocalBrain"),
     ZFClassTypeRow<SkirmishShip>(u"SkirmishShip", u"SkirmishEntity", kShipFunctions, SetGameEntityDefaults),
     ZFClassTypeRow<SkirmishSupportShip>(u"SkirmishSupportShip", u"SkirmishShip", SetGameEntityDefaults),
+    ZFClassTypeRow<SkirmishSurvivalGameLogic>(u"SkirmishSurvivalGameLogic", u"SkirmishGameLogic"),
     ZFWithRecordFlags(ZFClassTypeRow<TransporterAvatarLogic>(u"TransporterAvatarLogic", u"Engine.ZOAvatarLogic"),
                       ERF_HasProxyClass),
     ZFWithRecordFlags(ZFClassTypeRow<TransporterPlayerBrain>(u"TransporterPlayerBrain", u"Engine.ZOLocalBrain"),

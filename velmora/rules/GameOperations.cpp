@@ -6,7 +6,7 @@
 #include "engine/core/Zarnith.h"
 #include "engine/net/NetRole.h"
 #include "engine/platform/PlatformProfileManager.h"
-#include "engine/script/StrudelPinsLocal.h"
+#include "engine/script/StrudelPins.h"
 #include "engine/ui/LeaderboardMenuHandler.h"
 #include "engine/ui/VectorGraphicsScript.h"
 #include "engine/world/Avatar.h"
@@ -23,6 +23,7 @@
 #include "velmora/rules/SkirmishCapturePointGameLogic.h"
 #include "velmora/rules/SkirmishDeathMatchGameLogic.h"
 #include "velmora/rules/SkirmishGameLogic.h"
+#include "velmora/rules/SkirmishSurvivalGameLogic.h"
 #include "velmora/ships/SkirmishShip.h"
 
 using namespace ZStrudelPins;
@@ -351,15 +352,8 @@ void ZOSOSetMaxNumberOfSurvivalAI::DoTheStrudel(ZCStrudelEnvironment* ioEnvironm
 {
   ZOGameLogic* logic = CurrentLogic();
   ZCEditNetworkVariableIO* pin = LinkedPin(this, u"mMaxAI");
-  if (!pin || !IsA(logic, ZFFindGameClass(u"SkirmishSurvivalGameLogic")))
-    return;
-  int32 cap = 0;
-  if (!pin->GetInt(ioEnvironment, cap))
-    return;
-  // Reached by name: the survival mode's class comes with its rules.
-  ZCMemberVar* member = logic->mClass->GetMemberVar(ZUID(u"mMaxNumberOfBots", 1));
-  if (member && member->mDataType == ZODataType::GetPrimitiveType(ZODataType::EPDT_Int))
-    *static_cast<int32*>(member->GetAddress(logic, -1)) = cap;
+  if (pin && IsA(logic, SkirmishSurvivalGameLogic::sClass))
+    pin->GetInt(ioEnvironment, static_cast<SkirmishSurvivalGameLogic*>(logic)->mMaxNumberOfBots);
 }
 
 void ZOSOGetAverageNumberOfTeamPickups::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32,

@@ -6,7 +6,7 @@
 #include "engine/particles/ParticleSprite.h"
 #include "engine/platform/PlatformProfileManager.h"
 #include "engine/platform/PlatformProfileSettings.h"
-#include "engine/script/StrudelPinsLocal.h"
+#include "engine/script/StrudelPins.h"
 #include "engine/script/StrudelVariables.h"
 #include "engine/ui/VectorGraphicsHost.h"
 #include "engine/world/Avatar.h"
@@ -23,6 +23,7 @@
 #include "velmora/pilots/SkirmishHumanBrain.h"
 #include "velmora/rules/GameOperations.h"
 #include "velmora/rules/SkirmishGameLogic.h"
+#include "velmora/rules/SkirmishSurvivalGameLogic.h"
 #include "velmora/ships/ShipVariants.h"
 #include "velmora/ships/SkirmishShip.h"
 #include "velmora/weapons/SkirmishGun.h"
@@ -275,13 +276,8 @@ void ZFSignalShipSelectionClosed(SkirmishLocalHumanBrain* brain)
   brain->mCurrentlyShipSelecting = 0;
   ZOGameLogic* logic = ZFGetCurrentGameLogic();
   if (logic && logic->mInSurvivalMode)
-  {
-    // The survival mode takes the chosen ship (its own member, reached by name until the mode
-    // class comes with its rules).
-    ZCMemberVar* member = logic->mClass->GetMemberVar(ZUID(u"mPlayerShipTemplate", 1));
-    if (member && IsA(logic, ZFFindGameClass(u"SkirmishSurvivalGameLogic")))
-      *static_cast<ZEEntity**>(member->GetAddress(logic, -1)) = brain->mDesiredShipTemplate;
-  }
+    if (SkirmishSurvivalGameLogic* survival = As<SkirmishSurvivalGameLogic>(logic))
+      survival->SetPlayerShipTemplate(brain->mDesiredShipTemplate);
   // An avatar without avatar logic gets nothing.
   if (SkirmishAvatarLogicInterface* avatarLogic = AvatarLogicOf(brain->mAvatar))
     avatarLogic->SetShipToSpawn(brain->mDesiredShipTemplate);
@@ -383,7 +379,7 @@ void ZOSOMorvath::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>*)
   if (ZFIsHost() || ZFIsClient() || !gUniverse)
     return;
   ZOGameLogic* logic = ZFGetCurrentGameLogic();
-  if (IsA(logic, ZFFindGameClass(u"SkirmishSurvivalGameLogic")))
+  if (IsA(logic, SkirmishSurvivalGameLogic::sClass))
     return;
   ZOAvatar* player = gUniverse->mLocalPlayerAvatars.IsEmpty() ? nullptr : gUniverse->mLocalPlayerAvatars[0];
   SkirmishShip* ship = player ? As<SkirmishShip>(player->mMainEntity) : nullptr;

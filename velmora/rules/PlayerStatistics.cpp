@@ -31,8 +31,8 @@
 
 namespace
 {
-constexpr int32 kKindCount = 6;
-constexpr int32 kEscapePodKind = 3;
+constexpr int32 kShipKinds = 6;
+constexpr int32 kEscapePodIndex = 3;
 
 // Offsets are taken from a live record so that nothing depends on the layout rules of offsetof.
 const PerProfileStats& Probe()
@@ -148,7 +148,7 @@ bool IsExactly(ZOObject* inObject, ZOClass* inClass)
 int32 KindOf(SkirmishShip* inShip)
 {
   const int32 kind = inShip ? inShip->GetShipType() : -1;
-  return kind >= 0 && kind < kKindCount ? kind : -1;
+  return kind >= 0 && kind < kShipKinds ? kind : -1;
 }
 
 // Seconds and distances that are negative or not numbers add nothing (they would wrap).
@@ -236,10 +236,10 @@ void ResolveStatName(const std::u16string& inName, std::u16string& outMember, in
     outMember = u"mDeathsBy";
   else
     outMember = inName;
-  static const char16_t* const kKindWords[kKindCount] = {u"Bomber", u"Fighter", u"Flagship",
+  static const char16_t* const kKindWords[kShipKinds] = {u"Bomber", u"Fighter", u"Flagship",
                                                          u"EscapePod", u"Support", u"Corvette"};
   outKind = 0;
-  for (int32 kind = 0; kind < kKindCount; ++kind)
+  for (int32 kind = 0; kind < kShipKinds; ++kind)
   {
     if (inName.find(kKindWords[kind]) != std::u16string::npos)
     {
@@ -441,7 +441,7 @@ int32 PerProfileStats::GetTotalEscapePodKills() const
 {
   uint32 total = 0;
   for (const PerShipStats& ship : mPerShipStats)
-    total += ship.mKillsOf[kEscapePodKind];
+    total += ship.mKillsOf[kEscapePodIndex];
   return static_cast<int32>(total);
 }
 

@@ -9,13 +9,16 @@
 #include "engine/net/NetRole.h"
 #include "engine/ui/VectorGraphicsHost.h"
 #include "engine/world/Teams.h"
+#include "foundation/io/IniCache.h"
 #include "tests/engine/script/StrudelOpsFixture.h"
 #include "tests/velmora/pilots/TestPilotBrain.h"
 #include "tests/velmora/ships/ShipWorldFixture.h"
 #include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/pilots/SkirmishAvatarLogic.h"
 #include "velmora/pilots/SkirmishHumanBrain.h"
+#include "velmora/rules/GameOperations.h"
 #include "velmora/rules/PlayerOperations.h"
+#include "velmora/rules/SkirmishSurvivalGameLogic.h"
 #include "velmora/rules/SkirmishDeathMatchGameLogic.h"
 #include "velmora/ships/ShipVariants.h"
 #include "velmora/weapons/SkirmishGun.h"
@@ -333,4 +336,51 @@ TEST_F(PlayerOperationTest, ShipTemplatesByNameAndVisibility)
   hide->mIsInvisible = 0;
   Fire(hide);
   EXPECT_FALSE(ship->mInvisible);
+}
+
+TEST_F(PlayerOperationTest, ASurvivalGameTakesTheClosedSelectionsShipKind)
+{
+  SkirmishSurvivalGameLogic* survival =
+      static_cast<SkirmishSurvivalGameLogic*>(MakeGameLogic(SkirmishSurvivalGameLogic::sClass));
+  ASSERT_NE(survival, nullptr);
+  survival->mInSurvivalMode = 1;
+  SkirmishShip* bomber = MakeShip();
+  bomber->mIsBomber = 1;
+  const struct
+  {
+    SkirmishShip* mTemplate;
+    int32 mIndex;
+    const char16_t* mLabel;
+    const char16_t* mName;
+  } cases[] = {{MakeShip(), 0, u"lFighter", u"Fighter"},
+               {bomber, 1, u"lBomber", u"Bomber"},
+               {MakeShip(SkirmishFlagShip::sClass), 2, u"lFlagship", u"Flagship"},
+               {MakeShip(SkirmishMissileFrigate::sClass), 3, u"lMissile", u"Missile"}};
+  SkirmishLocalHumanBrain* brain = HumanBrain();
+  ZOSOSignalUIClosed* op = Op<ZOSOSignalUIClosed>();
+  Object(op, u"Target", brain);
+  for (const auto& c : cases)
+  {
+    brain->mDesiredShipTemplate = c.mTemplate;
+    Fire(op);
+    EXPECT_EQ(survival->mPlayerShipTemplate, c.mTemplate);
+    EXPECT_EQ(survival->mPlayerShipIndex, c.mIndex);
+    EXPECT_TRUE(survival->mLabelToUseForFlashLives == ZUID(c.mLabel, 1));
+    EXPECT_TRUE(survival->mShipPlayed == gIniCache.GetLocalizedString(c.mName));
+  }
+  // The survival cap on bots, from its pin; unlinked keeps it.
+  survival->mMaxNumberOfBots = 4;
+  Fire(Op<ZOSOSetMaxNumberOfSurvivalAI>());
+  EXPECT_EQ(survival->mMaxNumberOfBots, 4);
+  ZOSOSetMaxNumberOfSurvivalAI* cap = Op<ZOSOSetMaxNumberOfSurvivalAI>();
+  Int(cap, u"mMaxAI", 9);
+  Fire(cap);
+  EXPECT_EQ(survival->mMaxNumberOfBots, 9);
+  // Morvath never acts in survival.
+  SkirmishShip* ship = MakePilotedShip(1, ZCVector3(0.0f, 0.0f, 0.0f));
+  while (mUniverse->mLocalPlayerAvatars.GetLength() < 1)
+    mUniverse->mLocalPlayerAvatars.Append(nullptr);
+  mUniverse->mLocalPlayerAvatars[0] = ship->mAvatar;
+  Fire(Op<ZOSOMorvath>());
+  EXPECT_FALSE(ship->mHasActivatedMorvath);
 }
