@@ -163,6 +163,17 @@ void ZFSetProfileSettingKeySourceDefaults(ZOObject* ioTemplate)
                                                u"KeyBoost", u"KeyEject", u"KeyMap"};
   for (int32 i = 0; i < 9; ++i)
     AddIntSource(source, 94 + i, kKeymapNames[i], 0);
+  // The game pilot's lifetime statistics: counters, and three times (61 to 63) as floats.
+  for (int32 id = 1; id <= 135; ++id)
+  {
+    if ((id >= 67 && id <= 69) || (id >= 94 && id <= 102))
+      continue;
+    const ZUString name = ZUString::Format(u"Stat%d", id);
+    if (id >= 61 && id <= 63)
+      AddFloatSource(source, id, name.GetCString(), 0.0f);
+    else
+      AddIntSource(source, id, name.GetCString(), 0);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/render/RenderView.h"
-#include "engine/script/StrudelPinsLocal.h"
+#include "engine/script/StrudelPins.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/UIScreen.h"
 #include "engine/world/GameLogic.h"

@@ -3,7 +3,7 @@
 #include "engine/platform/PlatformProfileManager.h"
 #include "engine/platform/PlatformProfileSettings.h"
 #include "engine/world/Universe.h"
-#include "engine/script/StrudelPinsLocal.h"
+#include "engine/script/StrudelPins.h"
 #include "engine/ui/LeaderboardMenuHandler.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/LocalBrain.h"

@@ -2,7 +2,7 @@
 
 #include "engine/net/NetRole.h"
 #include "engine/net/ParamBlocks.h"
-#include "engine/script/StrudelPinsLocal.h"
+#include "engine/script/StrudelPins.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/AvatarLogic.h"
 #include "engine/world/DestructibleEntity.h"

@@ -6,7 +6,7 @@
 #include "engine/net/NetRole.h"
 #include "engine/particles/ParticleSprite.h"
 #include "engine/render/Materials.h"
-#include "engine/script/StrudelPinsLocal.h"
+#include "engine/script/StrudelPins.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/world/Entities.h"
 #include "engine/world/GameConfiguration.h"

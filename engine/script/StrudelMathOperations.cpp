@@ -1,6 +1,6 @@
 #include "engine/script/StrudelMathOperations.h"
 
-#include "engine/script/StrudelPinsLocal.h"
+#include "engine/script/StrudelPins.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/Random.h"
 #include "foundation/object/MemberVars.h"

@@ -1,7 +1,7 @@
 #include "engine/script/StrudelStateMachine.h"
 
 #include "engine/ai/StateMachine.h"
-#include "engine/script/StrudelPinsLocal.h"
+#include "engine/script/StrudelPins.h"
 
 ZREFL_DEFINE_CLASS(ZOStrudelStateMachineState, ZOSTRUDELSTATEMACHINESTATE_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOSTStateEnter, ZOSTSTATEENTER_MEMBERS)

@@ -26,8 +26,10 @@
 #include "velmora/rules/DeployedPowerups.h"
 #include "velmora/rules/GambitPowerups.h"
 #include "velmora/rules/GameDepots.h"
+#include "velmora/rules/GameOperations.h"
 #include "velmora/rules/GameTriggers.h"
 #include "velmora/rules/Pickups.h"
+#include "velmora/rules/PlayerOperations.h"
 #include "velmora/rules/PowerupEffects.h"
 #include "velmora/rules/SkirmishAssaultGameLogic.h"
 #include "velmora/rules/SkirmishCapturePointGameLogic.h"
@@ -35,6 +37,7 @@
 #include "velmora/rules/Skirmhole.h"
 #include "velmora/rules/SkirmholeDonk.h"
 #include "velmora/rules/SkirmishGameLogic.h"
+#include "velmora/rules/SkirmishSurvivalGameLogic.h"
 #include "velmora/rules/UmbriteTorpedoDecoy.h"
 #include "velmora/rules/WormholeOperations.h"
 #include "velmora/rules/WormholeTrigger.h"
@@ -167,12 +170,53 @@ const ZCTypeRow sRows[] = {
     ZFRecordTypeRow<ZCSoundMessageRecord>(u"ZCSoundMessageRecord"),
     ZFRecordTypeRow<ZCTransporterColumn>(u"ZCTransporterColumn"),
     ZFClassTypeRow<ZECaptureVolume>(u"ZECaptureVolume", u"Engine.ZERigidMeshEntity", SetGameEntityDefaults),
+    ZFClassTypeRow<ZOSOAddBot>(u"ZOSOAddBot", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOBoostControl>(u"ZOSOBoostControl", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOChangeControls>(u"ZOSOChangeControls", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOCloseWormhole>(u"ZOSOCloseWormhole", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSODisableRespawnTrigger>(u"ZOSODisableRespawnTrigger", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSODisableSpawnPoint>(u"ZOSODisableSpawnPoint", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOEjectControl>(u"ZOSOEjectControl", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOEnableRespawnTrigger>(u"ZOSOEnableRespawnTrigger", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOEnableSpawnPoint>(u"ZOSOEnableSpawnPoint", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOFiringControl>(u"ZOSOFiringControl", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOFlyingControl>(u"ZOSOFlyingControl", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOFormationControl>(u"ZOSOFormationControl", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOGetAttackingFaction>(u"ZOSOGetAttackingFaction", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOGetAverageNumberOfTeamPickups>(u"ZOSOGetAverageNumberOfTeamPickups", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOGetDefendingFaction>(u"ZOSOGetDefendingFaction", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOGetUISelectedAvatar>(u"ZOSOGetUISelectedAvatar", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOGiveSpecialPowerUp>(u"ZOSOGiveSpecialPowerUp", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOIncrementBotDifficultyModifiers>(u"ZOSOIncrementBotDifficultyModifiers", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOMorvath>(u"ZOSOMorvath", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOLevelUp>(u"ZOSOLevelUp", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOLoadSkirmishShip>(u"ZOSOLoadSkirmishShip", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOLoadXP>(u"ZOSOLoadXP", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOLockCaptureVolume>(u"ZOSOLockCaptureVolume", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOOpenSelectedLeaderboardProfile>(u"ZOSOOpenSelectedLeaderboardProfile", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOOpenWormhole>(u"ZOSOOpenWormhole", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSORemoveBot>(u"ZOSORemoveBot", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOResetGameSettings>(u"ZOSOResetGameSettings", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSetEntityVisibility>(u"ZOSOSetEntityVisibility", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSetFactionMessage>(u"ZOSOSetFactionMessage", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSetHackShipSelectScreenOffset>(u"ZOSOSetHackShipSelectScreenOffset", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSetHealthRechargeRate>(u"ZOSOSetHealthRechargeRate", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSetMaxNumberOfSurvivalAI>(u"ZOSOSetMaxNumberOfSurvivalAI", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSetPlayerMessage>(u"ZOSOSetPlayerMessage", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSetShipTemplate>(u"ZOSOSetShipTemplate", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSignalUIClosed>(u"ZOSOSignalUIClosed", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishAIAttack>(u"ZOSOSkirmishAIAttack", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishAIDefend>(u"ZOSOSkirmishAIDefend", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishAIPriorities>(u"ZOSOSkirmishAIPriorities", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishKillAllBots>(u"ZOSOSkirmishKillAllBots", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishSpawnBotPlayer>(u"ZOSOSkirmishSpawnBotPlayer", u"Engine.ZOStrudelOperation"),
+    ZFRecordTypeRow<ZOSOSkirmishSpawnBotPlayerPowerup>(u"ZOSOSkirmishSpawnBotPlayerPowerup"),
     ZFClassTypeRow<ZOSOSpawnSkirmhole>(u"ZOSOSpawnSkirmhole", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSpecialPickupControl>(u"ZOSOSpecialPickupControl", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSwitchTeam>(u"ZOSOSwitchTeam", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOToggleFlagInventoryObjectDepot>(u"ZOSOToggleFlagInventoryObjectDepot", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOUnLockCaptureVolume>(u"ZOSOUnLockCaptureVolume", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOUpdateAutoSwitchSidesValue>(u"ZOSOUpdateAutoSwitchSidesValue", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSTFlagCaptured>(u"ZOSTFlagCaptured", u"Engine.ZOStrudelTrigger"),
     ZFClassTypeRow<ZOSTPlayerBoosted>(u"ZOSTPlayerBoosted", u"Engine.ZOStrudelTrigger"),
     ZFClassTypeRow<ZOSTPlayerDies>(u"ZOSTPlayerDies", u"Engine.ZOStrudelTrigger"),
@@ -283,6 +327,7 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<SkirmishSupportConeGun>(u"SkirmishSupportConeGun", u"SkirmishGun"),
     ZFClassTypeRow<SkirmishSupportGun>(u"SkirmishSupportGun", u"SkirmishGun"),
     ZFClassTypeRow<SkirmishSupportPermaConeGun>(u"SkirmishSupportPermaConeGun", u"SkirmishGun"),
+    ZFRecordTypeRow<SkirmishSurvivalStats>(u"SkirmishSurvivalStats"),
     ZFClassTypeRow<SkirmishTicketedCapturePointGameLogic>(u"SkirmishTicketedCapturePointGameLogic",
                                                           u"SkirmishGameLogic"),
     ZFClassTypeRow<SkirmishTorpedoGun>(u"SkirmishTorpedoGun", u"SkirmishGun"),
@@ -336,6 +381,7 @@ const ZCTypeRow sRows[] = {
                       ERF_HasProxyClass),
     ZFClassTypeRow<InvulnerabilityPowerupEffect>(u"InvulnerabilityPowerupEffect", u"SkirmishGambitPowerupEffect"),
     ZFWithRecordFlags(ZFClassTypeRow<JeepAvatarLogic>(u"JeepAvatarLogic", u"Engine.ZOAvatarLogic"), ERF_HasProxyClass),
+    ZFClassTypeRow<ZOSOSetEnergyRechargeRate>(u"ZOSOSetEnergyRechargeRate", u"ZOSOSetHealthRechargeRate"),
     ZFRecordTypeRow<PerProfileStats>(u"PerProfileStats"),
     ZFClassTypeRow<FlarionTorpedoPowerup>(u"FlarionTorpedoPowerup", u"SkirmishGambitPowerup"),
     ZFClassTypeRow<ProximityMinePowerup>(u"ProximityMinePowerup", u"SkirmishGambitPowerup"),
@@ -360,6 +406,7 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<SkirmishPlayerBrain>(u"SkirmishPlayerBrain", u"Engine.ZOLocalBrain"),
     ZFClassTypeRow<SkirmishShip>(u"SkirmishShip", u"SkirmishEntity", kShipFunctions, SetGameEntityDefaults),
     ZFClassTypeRow<SkirmishSupportShip>(u"SkirmishSupportShip", u"SkirmishShip", SetGameEntityDefaults),
+    ZFClassTypeRow<SkirmishSurvivalGameLogic>(u"SkirmishSurvivalGameLogic", u"SkirmishGameLogic"),
     ZFWithRecordFlags(ZFClassTypeRow<TransporterAvatarLogic>(u"TransporterAvatarLogic", u"Engine.ZOAvatarLogic"),
                       ERF_HasProxyClass),
     ZFWithRecordFlags(ZFClassTypeRow<TransporterPlayerBrain>(u"TransporterPlayerBrain", u"Engine.ZOLocalBrain"),

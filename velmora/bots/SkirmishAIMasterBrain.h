@@ -36,12 +36,25 @@ public:
 
   void Init() {}
   // Null: with "NoBots" set no bot is wanted, and otherwise no bot brain can be made yet.
-  ZOLocalBrain* AddBot();
-  // The bot of that avatar leaves the roster (it holds none yet).
-  void RemoveBot(ZOAvatar* inBotAvatar)
+  virtual ZOLocalBrain* AddBot();
+  // A bot brain joins the roster (its name comes with the bot brain).
+  virtual void RegisterBot(ZOLocalBrain* inBrain)
   {
-    sLastRemovedBot = inBotAvatar;
-    ++sRemoveBotCalls;
+    if (inBrain && mAIBrains.Find(inBrain) < 0)
+      mAIBrains.Append(inBrain);
+  }
+  // The bot of that avatar leaves the roster (its name and the avatar's removal come with the
+  // bot brain).
+  virtual void RemoveBot(ZOAvatar* inBotAvatar);
+  // The shares of a faction's bots (0: every faction) that attack, defend and wander; the
+  // bots' states follow them once the bot brain exists.
+  virtual void SetBotStateForTeam(int32 inFaction, float inAttack, float inDefend, float inWander)
+  {
+    if (inFaction < 0 || inFaction > 2)
+      return;
+    mAttackingPercents[inFaction] = inAttack;
+    mDefendingPercents[inFaction] = inDefend;
+    mRoamPercents[inFaction] = inWander;
   }
   // Ticks every bot, and one bot's AI controller; none yet.
   void Tick() {}

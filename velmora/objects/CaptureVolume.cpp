@@ -23,6 +23,7 @@
 #include "foundation/platform/PlatformFunctions.h"
 #include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/pilots/SkirmishHumanBrain.h"
+#include "velmora/rules/PlayerStatistics.h"
 #include "velmora/rules/GameTriggers.h"
 #include "velmora/rules/SkirmishCapturePointGameLogic.h"
 #include "velmora/ships/ShipVariants.h"
@@ -433,8 +434,8 @@ void ZECaptureVolume::AwardCapture()
       if (ZFIsHost())
         avatar->ReplicateMemberVar(ZUID(u"mPointsCaptured", 1), true);
     }
-    // The local pilot's statistics count the capture (CountCapture): comes with the player
-    // statistics (Game 12).
+    if (SkirmishLocalHumanBrain* pilot = ZFGetLocalHumanBrainOf(avatar))
+      pilot->CountCapture();
     if (logic && avatar->mAvatarLogic)
     {
       ZOObject* owner = avatar->mAvatarLogic->GetInterfaceOwner();

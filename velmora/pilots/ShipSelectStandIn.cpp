@@ -21,6 +21,7 @@
 #include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/pilots/SkirmishAvatarLogic.h"
 #include "velmora/pilots/SkirmishHumanBrain.h"
+#include "velmora/rules/PlayerOperations.h"
 #include "velmora/ships/ShipVariants.h"
 #include "velmora/ships/SkirmishShip.h"
 
@@ -95,19 +96,9 @@ ZEEntity* ZFGetFirstShipTemplate(const SkirmishLocalHumanBrain* inBrain)
 
 void ZFChooseShipForPilot(SkirmishLocalHumanBrain* inBrain, ZEEntity* inTemplate)
 {
-  // What the selection screen's "set ship template" step does (without the shown-ship index).
-  inBrain->mDesiredShipTemplate =
-      inTemplate && SkirmishShip::sClass && inTemplate->IsOfClass(SkirmishShip::sClass) ? inTemplate : nullptr;
-  // Then its "UI closed" step.
-  inBrain->mCurrentlyShipSelecting = 0;
-  if (inBrain->mAvatar && SkirmishAvatar::sClass && inBrain->mAvatar->IsOfClass(SkirmishAvatar::sClass))
-  {
-    SkirmishAvatar* avatar = static_cast<SkirmishAvatar*>(inBrain->mAvatar);
-    if (avatar->mSkirmishAvatarLogic)
-      avatar->mSkirmishAvatarLogic->SetShipToSpawn(inBrain->mDesiredShipTemplate);
-  }
-  if (gProfileManager)
-    gProfileManager->GetSettingsManager()->LoadSettings(inBrain->mControllerId);
+  // What the selection screen's scripts do: the "set ship template" step, then "UI closed".
+  ZFSetPilotShipTemplate(inBrain, inTemplate);
+  ZFSignalShipSelectionClosed(inBrain);
   // The screen leaves as the UI would close it.
   ZURenderView* view = gWindowManager ? gWindowManager->mMainWindow : nullptr;
   if (!view)

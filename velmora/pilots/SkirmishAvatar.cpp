@@ -13,6 +13,7 @@
 #include "foundation/core/WideText.h"
 #include "velmora/bots/SkirmishAIMasterBrain.h"
 #include "velmora/pilots/SkirmishHumanBrain.h"
+#include "velmora/rules/PlayerStatistics.h"
 #include "velmora/rules/SkirmishGameLogic.h"
 #include "velmora/ships/ShipVariants.h"
 #include "velmora/ships/SkirmishShip.h"
@@ -39,11 +40,10 @@ int SkirmishAvatar::GetMemberVarAsString(const ZChar* inPath, ZUString& outValue
   if (ZOObject::GetMemberVarAsString(inPath, outValue))
     return 1;
   const ZChar* dot = inPath ? ZFStrStr(inPath, u".") : nullptr;
-  if (!dot)
+  if (!dot || dot - inPath != 5 || ZFStrNCmp(inPath, u"Stats", 5) != 0)
     return 0;
-  // "Stats.<name>" reads the pilot's statistics record, which comes with the pilot's statistics;
-  // either way the answer is 0.
-  return 0;
+  SkirmishLocalHumanBrain* brain = ZFGetLocalHumanBrainOf(this);
+  return brain && brain->mPermaStats.GetStatText(ZUString(dot + 1), outValue) ? 1 : 0;
 }
 
 void SkirmishAvatar::OnMemberVarReplicated(const ZUID& inMemberID)
@@ -75,9 +75,15 @@ void SkirmishAvatar::OnMemberVarReplicated(const ZUID& inMemberID)
                                        ZFGetInterfacePointer(owner, SkirmishAvatarLogicInterface::sClass))
                                  : nullptr;
   }
-  else if (inMemberID == sPowerupCount || inMemberID == sPointsCaptured)
+  else if (inMemberID == sPointsCaptured)
   {
-    // The human pilot's displayed level and statistics come with the pilot's HUD.
+    // A capture made on the host counts in this machine's pilot's statistics.
+    if (SkirmishLocalHumanBrain* pilot = ZFGetLocalHumanBrainOf(this))
+      pilot->CountCapture();
+  }
+  else if (inMemberID == sPowerupCount)
+  {
+    // The human pilot's displayed level comes with the pilot's HUD.
   }
   else if (inMemberID == sIsSafeToShowShipSelect)
   {

@@ -296,11 +296,6 @@ void SkirmishLocalHumanBrain::Delete()
   ZOLocalBrain::Delete();
 }
 
-void SkirmishLocalHumanBrain::ResetProfileStatistics()
-{
-  mPermaStats.Reset();
-}
-
 void SkirmishLocalHumanBrain::OnFailedToSwapTeams()
 {
   if (mAvatar && SkirmishAvatar::sClass && mAvatar->IsOfClass(SkirmishAvatar::sClass))
@@ -510,7 +505,7 @@ int SkirmishLocalHumanBrain::GetMemberVarAsString(const ZChar* inPath, ZUString&
 
 void SkirmishLocalHumanBrain::LoadProfileSettings()
 {
-  // The statistics blob comes with the profile's statistics; the record starts zeroed.
+  mPermaStats.LoadStats(mControllerId);
   if (gProfileManager)
     LoadVolumeSettings();
   SkirmishKeymapping& keys = mPermaStats.mKeymap;

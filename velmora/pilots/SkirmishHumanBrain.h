@@ -215,12 +215,21 @@ struct PerShipStats
   X(Member, ZPInt, mHasEverPickedUpAScorePickup, ZREFL_PRIM(Int), 0x0)           \
   X(Member, SkirmishKeymapping, mKeymap, ZREFL_RECORD(SkirmishKeymapping), 0x0)
 
-// The statistics record loads zeroed until the profile's statistics blob is read.
+// A pilot's lifetime statistics; zeroed for a new profile (PlayerStatistics.cpp).
 struct PerProfileStats
 {
   ZREFL_DECLARE_MEMBERS(PERPROFILESTATS_MEMBERS)
   PerProfileStats() { Reset(); }
   void Reset() { ZFMemZero(this, sizeof(*this)); }
+  // Every stored field but the key mapping to the controller's settings, in the stored order.
+  void SaveStats(int32 inController) const;
+  // Every stored field, key mapping included; a missing setting (or a non-finite float) keeps
+  // its field.
+  void LoadStats(int32 inController);
+  // The text of a statistic by name; outText is untouched (and the answer false) for no text.
+  bool GetStatText(const ZUString& inName, ZUString& outText) const;
+  bool HasScoredKillWithEveryShip() const;
+  int32 GetTotalEscapePodKills() const;
   ZREFL_REFLECTED_RECORD(PerProfileStats)
 };
 
@@ -484,8 +493,20 @@ public:
 
   // The local brain's slots, in slot order.
   void Delete() override;
-  // Zeroes the whole statistics record, key mapping included.
+  // Zeroes the whole statistics record, key mapping included, and saves it.
   void ResetProfileStatistics() override;
+  // The statistics to the profile, then the profile to its store.
+  void SaveStatsToProfile();
+  // The flight of a ship whose life ends (or of the one still flown when play ends).
+  void AccumulateShipStats(SkirmishShip* inShip);
+  // The game just played, when play ends.
+  void CountFinishedGame();
+  // A point this pilot captured.
+  void CountCapture();
+  // The end of play: the flight, the game, the save, then the local brain's own.
+  void OnGameEnded() override;
+  // The boost off, shooting stopped and the four input vectors zeroed (inShip may be null).
+  void ClearInputState(SkirmishShip* inShip);
   // The avatar's mJustSwappedTeams := 0 (the HUD may come now).
   void OnFailedToSwapTeams() override;
   // Pad codes, Tab, Escape and the console key are refused; the mapping is saved in any case.

@@ -64,6 +64,8 @@ public:
   // One effect into the user's inventory (a held one only has its timer restarted), applied at
   // once when new, then the base Use.
   void Use(ZEEntity* inUser) override;
+  // A cloak or an invulnerability (exactly those effects) counts in the player's statistics.
+  void AddToPickupStats(PerProfileStats* ioRecord) override;
 
   ZREFL_REFLECTED_CLASS(SkirmishGambitPowerupEffectGiver)
 };

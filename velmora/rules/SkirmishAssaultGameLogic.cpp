@@ -26,6 +26,9 @@
 #include "velmora/bots/SkirmishAIMasterBrain.h"
 #include "velmora/objects/CaptureVolume.h"
 #include "velmora/pilots/SkirmishAvatar.h"
+#include "velmora/pilots/SkirmishHumanBrain.h"
+#include "velmora/rules/PlayerOperations.h"
+#include "velmora/rules/PlayerStatistics.h"
 #include "velmora/rules/GameTriggers.h"
 #include "velmora/rules/WormholeOperations.h"
 #include "velmora/weapons/Projectiles.h"
@@ -121,8 +124,10 @@ void SkirmishAssaultGameLogic::OnCreateReplicated()
         ZUNetManager::sInstance->CountBadPacket(u"assault sides out of range");
     }
   }
-  // The faction messages of the scripts (ZOSOSetFactionMessage) are mapped first: comes with the
-  // game's script operations (Game 12).
+  // The faction messages of the scripts first, then the capture triggers.
+  for (ZUObjectIterator<ZOSOSetFactionMessage> it(ZOSOSetFactionMessage::sClass, EOF_IsGarbage | EOF_IsTemplate);
+       it.IsValid(); it.Next())
+    it.GetCurrent()->mFaction = RemapFaction(it.GetCurrent()->mFaction);
   for (ZUObjectIterator<ZOStrudelTrigger> it(ZOStrudelTrigger::sClass, EOF_IsGarbage | EOF_IsTemplate); it.IsValid();
        it.Next())
   {
@@ -398,8 +403,8 @@ void SkirmishAssaultGameLogic::HandleGameEnd(int32 inReason, ZUString inWinnerNa
         skirmish->mPointsCaptured += 1;
         if (ZFIsHost())
           skirmish->ReplicateMemberVar(ZUID(u"mPointsCaptured", 1), true);
-        // A local human pilot's statistics count the capture (CountCapture): comes with the
-        // player statistics (Game 12).
+        if (SkirmishLocalHumanBrain* pilot = ZFGetLocalHumanBrainOf(skirmish))
+          pilot->CountCapture();
       }
     }
     gUniverse->mAssaultRoundNumber += 1;

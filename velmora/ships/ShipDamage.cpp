@@ -305,11 +305,11 @@ void SkirmishShip::Die()
 void SkirmishShip::StartDeathSequence()
 {
   mIsDamageable = 1;
-  if (LocalHumanBrainOf(this) && mAvatar)
+  if (SkirmishLocalHumanBrain* pilot = mAvatar ? LocalHumanBrainOf(this) : nullptr)
   {
     mAvatar->mShotOrDied = 1;
-    // The flight statistics, the map and the HUD's reticles and eject item come with the
-    // pilot's statistics and HUD.
+    pilot->AccumulateShipStats(this);
+    // The map and the HUD's reticles and eject item come with the pilot's HUD.
   }
   mTimeHitZeroHealth = gGameTime;
   // A ship without an air speed spins at its plain maximum.
@@ -376,6 +376,9 @@ void SkirmishShip::OnDestroyed()
     ShowDeathScreen();
     if (pilot && gForceFeedbackManager)
       gForceFeedbackManager->Vibrate(pilot->mControllerId, 1.0f, 1.0f, 1.0f);
+    // What was flown since the death sequence began.
+    if (pilot)
+      pilot->AccumulateShipStats(this);
   }
   RemoveDamagedEffects();
   SkirmishEntity::OnDestroyed();

@@ -1,6 +1,6 @@
-// A world with a game (ZTGameWorldTest) plus what the stock-operation tests build on it: rooted
-// operation nodes, typed variables linked to their named pins, and the fatal errors and message
-// boxes caught for the test to read.
+// A world with a game (ZTGameWorldTest, or a world built on it) plus what the operation tests
+// build on it: rooted operation nodes, typed variables linked to their named pins, and the fatal
+// errors and message boxes caught for the test to read.
 #pragma once
 
 #include <string>
@@ -11,12 +11,13 @@
 #include "foundation/platform/PlatformFunctions.h"
 #include "tests/engine/world/GameWorldFixture.h"
 
-class ZTStrudelOpsTest : public ZTGameWorldTest
+template <class Base>
+class ZTStrudelOpsTestOn : public Base
 {
 protected:
   void SetUp() override
   {
-    ZTGameWorldTest::SetUp();
+    Base::SetUp();
     sFatal.clear();
     sBoxes.clear();
     ZFSetFatalErrorHook([](const ZChar* inText) { sFatal.push_back(inText); });
@@ -33,7 +34,7 @@ protected:
     for (ZOObject* object : mRootedOps)
       object->SetIsRoot(false);
     mRootedOps.clear();
-    ZTGameWorldTest::TearDown();
+    Base::TearDown();
   }
 
   template <class T>
@@ -132,3 +133,5 @@ protected:
   static inline std::vector<std::u16string> sFatal;
   static inline std::vector<std::u16string> sBoxes;
 };
+
+using ZTStrudelOpsTest = ZTStrudelOpsTestOn<ZTGameWorldTest>;

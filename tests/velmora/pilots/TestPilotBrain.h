@@ -22,6 +22,8 @@ struct ZTPilotLog
   std::vector<ZOObject*> mPowerups;
   std::vector<int32> mAchievements;
   std::vector<ZCVector3> mWarpViews;
+  // Faction messages: text and priority.
+  std::vector<std::pair<std::u16string, int32>> mFactionMessages;
   // Kill news: "killed <killed type> <killer type>", "assist", "killed by <killer type> <own type>".
   std::vector<std::string> mKillNews;
 };
@@ -60,14 +62,19 @@ public:
   OP(ClearPlayerMessage, (), {})                                                    \
   OP(WasKilledByCaptureVolume, (), {})                                              \
   OP(SetPlayerMessage, (ZPInt), {})                                                 \
-  OP(SetPlayerMessageWithString, (const ZUString&), {})                             \
-  OP(SetFactionMessage, (const ZUString&, ZOObject*, ZPInt), {})
+  OP(SetPlayerMessageWithString, (const ZUString&), {})
   ZT_TESTPILOT_OPERATIONS(ZT_TESTPILOT_STUB)
 #undef ZT_TESTPILOT_OPERATIONS
 
   ZPInt HandleKilledAnEntity(ZEEntity*, ZOAvatar*, ZPInt inKilledType, ZPInt inKillerType) override
   {
     Log().mKillNews.push_back("killed " + std::to_string(inKilledType) + " " + std::to_string(inKillerType));
+    return 0;
+  }
+  ZPInt SetFactionMessage(const ZUString& inText, ZOObject*, ZPInt inPriority) override
+  {
+    ++Log().mCalls;
+    Log().mFactionMessages.push_back({inText.GetCString() ? inText.GetCString() : u"", inPriority});
     return 0;
   }
   ZPInt HandleAssistKillAnEntity(ZOAvatar*) override

@@ -10,6 +10,7 @@
 #include "engine/world/Teams.h"
 #include "tests/velmora/objects/CaptureFixture.h"
 #include "velmora/objects/AssaultTarget.h"
+#include "velmora/rules/PlayerOperations.h"
 #include "velmora/rules/SkirmishAssaultGameLogic.h"
 #include "velmora/rules/WormholeOperations.h"
 #include "velmora/weapons/Projectiles.h"
@@ -192,8 +193,19 @@ TEST_F(AssaultTest, TheLevelIsMappedOntoTheRoundsSides)
   for (int32 i = 0; i < 3; ++i)
     armed->mInventory.mItems.Append(ZCInventorySlot());
   ASSERT_TRUE(mSpawnSector != mUniverse->mTransientSector);
+  // Faction messages: 1 is the attackers, any other positive value the defenders, 0 everyone.
+  std::vector<std::pair<ZOSOSetFactionMessage*, int32>> messages;
+  for (const auto& [faction, mapped] : std::vector<std::pair<int32, int32>>{{1, 2}, {2, 1}, {3, 1}, {0, 0}, {-1, -1}})
+  {
+    ZOSOSetFactionMessage* message = static_cast<ZOSOSetFactionMessage*>(ZFCreateObject(
+        ZOSOSetFactionMessage::sClass, ZUID(u"Message", 2), mSpawnSector->GetAbsoluteContainer(), nullptr, nullptr, 0));
+    message->mFaction = faction;
+    messages.push_back({message, mapped});
+  }
 
   mAssault->OnCreateReplicated();
+  for (const auto& [message, mapped] : messages)
+    EXPECT_EQ(message->mFaction, mapped);
   EXPECT_EQ(volume->mFaction, 2);
   EXPECT_EQ(volume->mOnlyFactionThatCanCapture, 1);
   EXPECT_EQ(goal->mFaction, 1);

@@ -1,6 +1,6 @@
 // Reading and writing an operation's named variable pins: an unlinked pin reads as 0, 0.0, the
 // zero vector, the empty text or none, and a write to it goes nowhere. Shared by the stock
-// operation families of this folder.
+// operation families of this folder and the game's operations.
 #pragma once
 
 #include "engine/script/Strudel.h"

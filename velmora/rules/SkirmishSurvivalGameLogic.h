@@ -1,0 +1,88 @@
+// Survival (game type 3): one human pilot against waves of bots. Its members are declared here so
+// that scripts, the statistics and the class tests can reach them; the mode's rules (lives, waves,
+// the tally) come with the survival mode itself.
+#pragma once
+
+#include "foundation/core/ZUID.h"
+#include "velmora/rules/SkirmishGameLogic.h"
+
+// Shot and pickup counts for the accuracy bonus; mShotHitTriggerIDs stays sorted ascending and
+// mTriggerID is the next shot's number.
+#define SKIRMISHSURVIVALSTATS_MEMBERS(X)                                  \
+  X(Member, ZPInt, mScoreCandyPickups, ZREFL_PRIM(Int), 0x0)              \
+  X(Member, ZPInt, mEnemiesSpawned, ZREFL_PRIM(Int), 0x0)                 \
+  X(Member, ZPInt, mShotsHit, ZREFL_PRIM(Int), 0x0)                       \
+  X(Member, ZUArray<ZPInt>, mShotHitTriggerIDs, ZREFL_PRIM(Int), 0x0)     \
+  X(Member, ZPInt, mTriggerID, ZREFL_PRIM(Int), 0x0)
+
+struct SkirmishSurvivalStats
+{
+  ZREFL_DECLARE_MEMBERS(SKIRMISHSURVIVALSTATS_MEMBERS)
+  SkirmishSurvivalStats() : mScoreCandyPickups(0), mEnemiesSpawned(0), mShotsHit(0), mTriggerID(0) {}
+  ZREFL_REFLECTED_RECORD(SkirmishSurvivalStats)
+};
+
+#define SKIRMISHSURVIVALGAMELOGIC_MEMBERS(X)                                                   \
+  X(Member, ZPInt, mAIFaction, ZREFL_PRIM(Int), 0x0)                                           \
+  X(Member, ZPInt, mPlayerFaction, ZREFL_PRIM(Int), 0x0)                                       \
+  X(Member, ZPInt, mMaxLives, ZREFL_PRIM(Int), 0x0)                                            \
+  X(Member, ZPFloat, mSpawnInvulnerableDuration, ZREFL_PRIM(Float), 0x0)                       \
+  X(Member, ZPInt, mMaxNumberOfBots, ZREFL_PRIM(Int), 0x0)                                     \
+  X(Member, ZUArray<ZPInt>, mFighterScoreLevelsForExtraLives, ZREFL_PRIM(Int), 0x0)            \
+  X(Member, ZUArray<ZPInt>, mBomberScoreLevelsForExtraLives, ZREFL_PRIM(Int), 0x0)             \
+  X(Member, ZUArray<ZPInt>, mFlagshipScoreLevelsForExtraLives, ZREFL_PRIM(Int), 0x0)           \
+  X(Member, ZUArray<ZPInt>, mMissileScoreLevelsForExtraLives, ZREFL_PRIM(Int), 0x0)            \
+  X(Member, ZOObject*, mExtraLifeSound, ZREFL_CLASS(ZOObject), 0x0)                            \
+  X(Member, ZUArray<ZPUInt>, mRankPointLevels, ZREFL_PRIM(UInt), 0x0)                          \
+  X(Member, ZPInt, mRankRequiredForAchievement, ZREFL_PRIM(Int), 0x0)                          \
+  X(Member, ZPFloat, mDurationBetweenLightAndTally, ZREFL_PRIM(Float), 0x0)                    \
+  X(Member, ZPFloat, mDurationOfTally, ZREFL_PRIM(Float), 0x0)                                 \
+  X(Member, ZPFloat[4], mShipBonusMultiplier, ZREFL_PRIM(Float), 0x0)                          \
+  X(Member, ZPFloat, mAccuracyBonusMultiplier, ZREFL_PRIM(Float), 0x0)                         \
+  X(Member, ZOObject*, mTallySoundLoop, ZREFL_CLASS(ZOObject), 0x0)                            \
+  X(Member, ZPInt, mCurrentScoreLevelForExtraLives, ZREFL_PRIM(Int), 0x0)                      \
+  X(Member, ZEEntity*, mPlayerShipTemplate, ZREFL_CLASS(ZEEntity), 0x0)                        \
+  X(Member, ZPInt, mPlayerShipIndex, ZREFL_PRIM(Int), 0x0)                                     \
+  X(Member, ZUString, mShipPlayed, ZREFL_PRIM(String), 0x0)                                    \
+  X(Member, ZPInt, mCurrentWave, ZREFL_PRIM(Int), 0x0)                                         \
+  X(Member, ZPInt, mLivesLeft, ZREFL_PRIM(Int), 0x0)                                           \
+  X(Member, ZPInt, mShouldPlayerSpawnInvul, ZREFL_PRIM(Int), 0x0)                              \
+  X(Member, ZPInt, mDoesPlayerHaveTempInvul, ZREFL_PRIM(Int), 0x0)                             \
+  X(Member, ZPFloat, mPlayerSpawned, ZREFL_PRIM(Float), 0x0)                                   \
+  X(Member, ZUID, mLabelToUseForFlashLives, ZREFL_PRIM(ID), 0x0)                               \
+  X(Member, SkirmishSurvivalStats, mSurvivalStats, ZREFL_RECORD(SkirmishSurvivalStats), 0x0)   \
+  X(Member, ZPInt, mGameTally, ZREFL_PRIM(Int), 0x0)                                           \
+  X(Member, ZPInt, mShipTally, ZREFL_PRIM(Int), 0x0)                                           \
+  X(Member, ZPInt, mTimeTally, ZREFL_PRIM(Int), 0x0)                                           \
+  X(Member, ZPInt, mAccuracyTally, ZREFL_PRIM(Int), 0x0)                                       \
+  X(Member, ZPInt, mTotalGameTally, ZREFL_PRIM(Int), 0x0)                                      \
+  X(Member, ZPInt, mTotalShipTally, ZREFL_PRIM(Int), 0x0)                                      \
+  X(Member, ZPInt, mTotalTimeTally, ZREFL_PRIM(Int), 0x0)                                      \
+  X(Member, ZPInt, mTotalAccuracyTally, ZREFL_PRIM(Int), 0x0)                                  \
+  X(Member, ZPInt, mTallyStage, ZREFL_PRIM(Int), 0x0)                                          \
+  X(Member, ZPFloat, mTimeToSwitchStage, ZREFL_PRIM(Float), 0x0)                               \
+  X(Member, void*, mTallyingSoundSource, ZREFL_PRIM(PtrMirror), 0x1)                           \
+  X(Member, ZPInt, mLastRankIndex, ZREFL_PRIM(Int), 0x0)                                       \
+  X(Member, ZUString, mLastRankName, ZREFL_PRIM(String), 0x0)                                  \
+  X(Member, ZUString, mNextRankName, ZREFL_PRIM(String), 0x0)                                  \
+  X(Member, ZUString, mNextRankScore, ZREFL_PRIM(String), 0x0)                                 \
+  X(Member, ZPUInt, mFlagshipScore, ZREFL_PRIM(UInt), 0x0)                                     \
+  X(Member, ZPUInt, mFighterScore, ZREFL_PRIM(UInt), 0x0)                                      \
+  X(Member, ZPUInt, mBomberScore, ZREFL_PRIM(UInt), 0x0)                                       \
+  X(Member, ZPUInt, mMissileScore, ZREFL_PRIM(UInt), 0x0)                                      \
+  X(Member, ZPInt, mIsNewHighScore, ZREFL_PRIM(Int), 0x0)
+
+class SkirmishSurvivalGameLogic : public SkirmishGameLogic
+{
+public:
+  ZREFL_DECLARE_MEMBERS(SKIRMISHSURVIVALGAMELOGIC_MEMBERS)
+
+  SkirmishSurvivalGameLogic();
+
+  // The ship kind the player chose when the ship selection closed: the template, then its index
+  // (0 fighter, 1 bomber, 2 flagship, 3 missile frigate), the lives icons' frame label and the
+  // kind's localised name.
+  void SetPlayerShipTemplate(ZEEntity* inTemplate);
+
+  ZREFL_REFLECTED_CLASS(SkirmishSurvivalGameLogic)
+};
