@@ -13,6 +13,7 @@
 #include "bench/velmora/ships/ShipWorldBench.h"
 #include "d3d/D3D.h"
 #include "d3d/standin/RecordingDevice.h"
+#include "engine/mesh/ShatterableRenderUnit.h"
 #include "engine/world/LocalBrain.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/object/Interpolator.h"
@@ -50,7 +51,8 @@ SkirmholeDonk* BenchTube()
   return tube;
 }
 
-D3DRecordingDevice* WormholeBenchDevice()
+// A recording device unless one runs; true when it was made here.
+bool WormholeBenchDevice()
 {
   if (!gD3DDevice)
   {
@@ -63,8 +65,9 @@ D3DRecordingDevice* WormholeBenchDevice()
     parameters.Windowed = 1;
     gD3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters,
                        &gD3DDevice);
+    return true;
   }
-  return D3DAsRecordingDevice(gD3DDevice);
+  return false;
 }
 
 void BM_CacheCurvePoints(benchmark::State& ioState)
@@ -110,7 +113,7 @@ BENCHMARK(BM_CurveSampleLoop)->Unit(benchmark::kMicrosecond);
 void BM_TubeGameMesh(benchmark::State& ioState)
 {
   ZBShipWorld();
-  WormholeBenchDevice();
+  const bool ownDevice = WormholeBenchDevice();
   Skirmhole* wormhole = static_cast<Skirmhole*>(
       gUniverse->SpawnEntity(Skirmhole::sClass, ZCVector3(0, 0, 0), ZCEulerRot(0, 0, 0), nullptr, nullptr));
   SkirmholeDonk* tube = BenchTube();
@@ -144,6 +147,19 @@ void BM_TubeGameMesh(benchmark::State& ioState)
   ioState.counters["vertices"] = benchmark::Counter(double(vertices), benchmark::Counter::kAvgIterations);
   ship->mSkirmhole = nullptr;
   gUniverse->mLocalPlayerAvatars[0] = saved;
+  // Later benchmarks of the program find neither this one's ship and wormhole in the sector nor
+  // its device; the buffers go before the device.
+  ship->Destroy();
+  wormhole->mMainDonk = nullptr;
+  wormhole->Destroy();
+  ZFFreeShatterableRenderUnit(tube->mRenderUnit);
+  if (ownDevice)
+  {
+    gD3DDevice->Release();
+    gD3DDevice = nullptr;
+    gD3D->Release();
+    gD3D = nullptr;
+  }
 }
 BENCHMARK(BM_TubeGameMesh)->Unit(benchmark::kMicrosecond);
 
