@@ -97,8 +97,8 @@ void BM_CurveSampleLoop(benchmark::State& ioState)
     for (int32 i = 0; i <= kSamples; ++i)
     {
       const float t = 2.0f * float(i) / float(kSamples);
-      ZCVector3 p;
-      ZCVector3 tangent;
+      ZCVector3 p(0.0f, 0.0f, 0.0f);
+      ZCVector3 tangent(0.0f, 0.0f, 0.0f);
       curve.Evaluate(t, p);
       curve.GetTangent(t, tangent);
       sink += p.mX + tangent.GetNormalized().mY;
@@ -173,7 +173,7 @@ void BM_RingVertexLoop(benchmark::State& ioState)
     normals[i] = ZCVector3(0.0f, -ZFCos(a), -ZFSin(a));
   }
   std::vector<SkirmholeVertex> out(size_t(kBenchRings) * kBenchVerts);
-  ZCQuat rotation;
+  ZCQuat rotation(0.0f, 0.0f, 0.0f, 1.0f);
   rotation.SetFromAxisAngle(ZCVector3(0, 0, 1), 0.3f);
   int64_t vertices = 0;
   for (auto _ : ioState)
