@@ -14,6 +14,7 @@
 #include "bench/velmora/ships/ShipWorldBench.h"
 #include "d3d/D3D.h"
 #include "d3d/standin/RecordingDevice.h"
+#include "engine/mesh/ShatterableRenderUnit.h"
 #include "engine/net/NetRole.h"
 #include "engine/world/LocalBrain.h"
 #include "foundation/core/FrameClock.h"
@@ -54,7 +55,8 @@ SkirmholeDonk* BenchTube()
   return tube;
 }
 
-D3DRecordingDevice* WormholeBenchDevice()
+// A recording device unless one runs; true when it was made here.
+bool WormholeBenchDevice()
 {
   if (!gD3DDevice)
   {
@@ -67,8 +69,9 @@ D3DRecordingDevice* WormholeBenchDevice()
     parameters.Windowed = 1;
     gD3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters,
                        &gD3DDevice);
+    return true;
   }
-  return D3DAsRecordingDevice(gD3DDevice);
+  return false;
 }
 
 void BM_CacheCurvePoints(benchmark::State& ioState)
@@ -98,8 +101,8 @@ void BM_CurveSampleLoop(benchmark::State& ioState)
     for (int32 i = 0; i <= kSamples; ++i)
     {
       const float t = 2.0f * float(i) / float(kSamples);
-      ZCVector3 p;
-      ZCVector3 tangent;
+      ZCVector3 p(0.0f, 0.0f, 0.0f);
+      ZCVector3 tangent(0.0f, 0.0f, 0.0f);
       curve.Evaluate(t, p);
       curve.GetTangent(t, tangent);
       sink += p.mX + tangent.GetNormalized().mY;
@@ -114,7 +117,7 @@ BENCHMARK(BM_CurveSampleLoop)->Unit(benchmark::kMicrosecond);
 void BM_TubeGameMesh(benchmark::State& ioState)
 {
   ZBShipWorld();
-  WormholeBenchDevice();
+  const bool ownDevice = WormholeBenchDevice();
   Skirmhole* wormhole = static_cast<Skirmhole*>(
       gUniverse->SpawnEntity(Skirmhole::sClass, ZCVector3(0, 0, 0), ZCEulerRot(0, 0, 0), nullptr, nullptr));
   SkirmholeDonk* tube = BenchTube();
@@ -148,6 +151,19 @@ void BM_TubeGameMesh(benchmark::State& ioState)
   ioState.counters["vertices"] = benchmark::Counter(double(vertices), benchmark::Counter::kAvgIterations);
   ship->mSkirmhole = nullptr;
   gUniverse->mLocalPlayerAvatars[0] = saved;
+  // Later benchmarks of the program find neither this one's ship and wormhole in the sector nor
+  // its device; the buffers go before the device.
+  ship->Destroy();
+  wormhole->mMainDonk = nullptr;
+  wormhole->Destroy();
+  ZFFreeShatterableRenderUnit(tube->mRenderUnit);
+  if (ownDevice)
+  {
+    gD3DDevice->Release();
+    gD3DDevice = nullptr;
+    gD3D->Release();
+    gD3D = nullptr;
+  }
 }
 BENCHMARK(BM_TubeGameMesh)->Unit(benchmark::kMicrosecond);
 
@@ -161,7 +177,7 @@ void BM_RingVertexLoop(benchmark::State& ioState)
     normals[i] = ZCVector3(0.0f, -ZFCos(a), -ZFSin(a));
   }
   std::vector<SkirmholeVertex> out(size_t(kBenchRings) * kBenchVerts);
-  ZCQuat rotation;
+  ZCQuat rotation(0.0f, 0.0f, 0.0f, 1.0f);
   rotation.SetFromAxisAngle(ZCVector3(0, 0, 1), 0.3f);
   int64_t vertices = 0;
   for (auto _ : ioState)

@@ -149,8 +149,8 @@ int FuzzSkirmholeCurve(const uint8_t* inData, size_t inSize)
     const float dist = std::fabs(std::fmod(share, 1.0f)) * length;
     if (!(dist >= 0.0f && dist <= length))
       continue;
-    ZCVector3 pos;
-    ZCQuat rot;
+    ZCVector3 pos(0.0f, 0.0f, 0.0f);
+    ZCQuat rot(0.0f, 0.0f, 0.0f, 1.0f);
     wormhole->GetWorldPointAndRotationAtDistance(dist, pos, rot);
     float roll = 0.0f;
     float rate = 0.0f;

@@ -84,7 +84,7 @@ ZCQuat SkirmholeRotationOf(const ZCMatrix& inMatrix)
 {
   ZCMatrix rotation;
   rotation.SetRotationWithoutScale(inMatrix);
-  ZCQuat q;
+  ZCQuat q(0.0f, 0.0f, 0.0f, 1.0f);
   q.SetFromMatrix(rotation);
   return q;
 }
@@ -295,8 +295,8 @@ void Skirmhole::AlignToTrigger(WormholeTrigger* inTrigger, bool inAtEntrance)
   if (!trigger)
     return;
   const float dist = inAtEntrance ? 0.0f : std::max(0.0f, GetTubeLength() - 0.1f);
-  ZCVector3 end;
-  ZCQuat rot;
+  ZCVector3 end(0.0f, 0.0f, 0.0f);
+  ZCQuat rot(0.0f, 0.0f, 0.0f, 1.0f);
   GetWorldPointAndRotationAtDistance(dist, end, rot);
   ZCVector3 offset = end - mLocation;
   offset.mZ -= SkirmholeTriggerFloat(inTrigger, u"mWormholeZOffset");
@@ -373,8 +373,8 @@ void Skirmhole::RegisterChild(ZEEntity* inChild)
   const float length = GetTubeLength();
 
   float bestT = 0.0f;
-  ZCVector3 bestPos;
-  ZCQuat bestRot;
+  ZCVector3 bestPos(0.0f, 0.0f, 0.0f);
+  ZCQuat bestRot(0.0f, 0.0f, 0.0f, 1.0f);
   GetWorldPointAndRotationAtDistance(0.0f, bestPos, bestRot);
   float bestDistance = (inChild->mLocation - bestPos).GetLengthSquared();
   // Samples stay on the tube, and stop where a step no longer moves; a tube longer than the
@@ -383,8 +383,8 @@ void Skirmhole::RegisterChild(ZEEntity* inChild)
   for (float t = kChildSampleStep; t < lastParameter - 1.0f && t <= length && samples < kMaxChildSamples;
        t += kChildSampleStep, ++samples)
   {
-    ZCVector3 pos;
-    ZCQuat rot;
+    ZCVector3 pos(0.0f, 0.0f, 0.0f);
+    ZCQuat rot(0.0f, 0.0f, 0.0f, 1.0f);
     GetWorldPointAndRotationAtDistance(t, pos, rot);
     const float distance = (inChild->mLocation - pos).GetLengthSquared();
     if (distance < bestDistance)
@@ -422,8 +422,8 @@ void Skirmhole::PlaceChild(SkirmholeChildInfo& ioInfo)
   if (!(lastParameter > ioInfo.mTValue))
     ioInfo.mTValue = lastParameter - 0.5f;
   const float at = ZFClamp(ioInfo.mTValue, 0.0f, GetTubeLength());
-  ZCVector3 pos;
-  ZCQuat rot;
+  ZCVector3 pos(0.0f, 0.0f, 0.0f);
+  ZCQuat rot(0.0f, 0.0f, 0.0f, 1.0f);
   GetWorldPointAndRotationAtDistance(at, pos, rot);
   ZCMatrix frame;
   frame.SetFromQuat(rot);

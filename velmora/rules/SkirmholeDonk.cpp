@@ -245,7 +245,7 @@ void SkirmholeDonk::WalkCurve()
     if (dir.IsZero() || !std::isfinite(dir.mX + dir.mY + dir.mZ))
       dir = prevDir;
 
-    ZCQuat orientation;
+    ZCQuat orientation(0.0f, 0.0f, 0.0f, 1.0f);
     if (t <= 0.0f || !hasPrevious)
     {
       ZCVector3(1.0f, 0.0f, 0.0f).GetRotationTo(dir, orientation);
@@ -253,7 +253,7 @@ void SkirmholeDonk::WalkCurve()
     else
     {
       const ZCQuat previous = mCachedPoints[mCachedPoints.GetLength() - 1].mQuatRot;
-      ZCQuat turn;
+      ZCQuat turn(0.0f, 0.0f, 0.0f, 1.0f);
       prevDir.GetRotationTo(dir, turn);
       orientation = turn * previous;
       if (orientation.Dot(previous) < 0.0f)
@@ -518,8 +518,8 @@ void SkirmholeDonk::RebuildGameMesh()
   SkirmholeVertex* vertices = reinterpret_cast<SkirmholeVertex*>(out);
   for (int32 i = 0; i < rings; ++i)
   {
-    ZCVector3 pos;
-    ZCQuat rot;
+    ZCVector3 pos(0.0f, 0.0f, 0.0f);
+    ZCQuat rot(0.0f, 0.0f, 0.0f, 1.0f);
     GetPointAndRotationAtDistance(s, pos, rot);
     WriteTubeRing(this, vertices ? vertices + i * verts : nullptr, pos, rot, nullptr, s / length);
     s = std::min(length, s + ringStep);
@@ -554,8 +554,8 @@ void SkirmholeDonk::RebuildEditorMesh()
   for (int32 i = 0; i < rings; ++i)
   {
     const float s = std::min(length, length * float(i + 1) / float(rings));
-    ZCVector3 pos;
-    ZCQuat rot;
+    ZCVector3 pos(0.0f, 0.0f, 0.0f);
+    ZCQuat rot(0.0f, 0.0f, 0.0f, 1.0f);
     GetPointAndRotationAtDistance(s, pos, rot);
     const ZCVector3 tangent = (pos - previous).GetNormalized();
     WriteTubeRing(this, vertices ? vertices + i * verts : nullptr, pos, rot, &tangent,

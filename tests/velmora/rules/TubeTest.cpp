@@ -130,7 +130,7 @@ TEST_F(TubeTest, TheRollAngleIsMeasuredFromUpTowardLeft)
   for (const Case& c : cases)
     EXPECT_NEAR(SkirmholeDonk::ComputeRollAngle(identity, c.mVector), c.mExpect, 1.0f) << c.mName;
   // The angle follows the frame: a frame turned a quarter about Z has +Y forward and -X left.
-  ZCQuat turned;
+  ZCQuat turned(0.0f, 0.0f, 0.0f, 1.0f);
   turned.SetFromAxisAngle(ZCVector3(0, 0, 1), 1.5707964f);
   EXPECT_NEAR(SkirmholeDonk::ComputeRollAngle(turned, ZCVector3(-1, 0, 0)), 16384.0f, 1.0f);
   EXPECT_NEAR(SkirmholeDonk::ComputeRollAngle(turned, ZCVector3(1, 0, 0)), 49152.0f, 1.0f);
@@ -170,8 +170,8 @@ TEST_F(TubeTest, TheFrameAtADistanceBlendsItsNeighbours)
   ASSERT_EQ(tube->mCachedPoints.GetLength(), 5);
   // Give the second frame a quarter turn about Z to see the blend.
   tube->mCachedPoints[2].mQuatRot.SetFromAxisAngle(ZCVector3(0, 0, 1), 1.5707964f);
-  ZCVector3 pos;
-  ZCQuat rot;
+  ZCVector3 pos(0.0f, 0.0f, 0.0f);
+  ZCQuat rot(0.0f, 0.0f, 0.0f, 1.0f);
   tube->GetPointAndRotationAtDistance(15.0f, pos, rot);
   EXPECT_TRUE(pos.IsAlmostEqual(ZCVector3(15, 0, 0), 1e-4f));
   EXPECT_NEAR(std::sqrt(rot.Dot(rot)), 1.0f, 1e-5f);
@@ -218,8 +218,8 @@ TEST_F(TubeTest, RollBlendsTakeTheShortWayRound)
 TEST_F(TubeTest, DistancesOffTheTubeFailTheirAssertions)
 {
   SkirmholeDonk* tube = MakeStraightTube(10.0f, 5.0f);
-  ZCVector3 pos;
-  ZCQuat rot;
+  ZCVector3 pos(0.0f, 0.0f, 0.0f);
+  ZCQuat rot(0.0f, 0.0f, 0.0f, 1.0f);
   float roll;
   float rate;
   EXPECT_DEATH(tube->GetPointAndRotationAtDistance(10.5f, pos, rot),
@@ -236,8 +236,8 @@ TEST_F(TubeTest, TheWormholeAnswersInWorldSpace)
   ASSERT_NE(wormhole, nullptr);
   wormhole->SetLocationAndRotation(ZCVector3(100, 50, 0), ZCEulerRot(0, 16384, 0), 0);
   EXPECT_FLOAT_EQ(wormhole->GetTubeLength(), 30.0f);
-  ZCVector3 pos;
-  ZCQuat rot;
+  ZCVector3 pos(0.0f, 0.0f, 0.0f);
+  ZCQuat rot(0.0f, 0.0f, 0.0f, 1.0f);
   wormhole->GetWorldPointAndRotationAtDistance(10.0f, pos, rot);
   const ZCVector3 forward = wormhole->mObjectToWorld.TransformDirection(ZCVector3(1, 0, 0));
   EXPECT_TRUE(pos.IsAlmostEqual(ZCVector3(100, 50, 0) + forward * 10.0f, 1e-3f));
@@ -315,8 +315,8 @@ TEST_F(TubeTest, AligningPutsTheChosenEndOnTheTrigger)
   {
     SCOPED_TRACE(c.mName);
     wormhole->AlignToTrigger(asTrigger, c.mEntrance);
-    ZCVector3 end;
-    ZCQuat rot;
+    ZCVector3 end(0.0f, 0.0f, 0.0f);
+    ZCQuat rot(0.0f, 0.0f, 0.0f, 1.0f);
     wormhole->GetWorldPointAndRotationAtDistance(c.mDistance, end, rot);
     EXPECT_TRUE(end.IsAlmostEqual(trigger->mLocation, 1e-3f));
     EXPECT_EQ(wormhole->mRotation.mRoll, rotation.mRoll);
@@ -426,8 +426,8 @@ TEST_F(TubeTest, PreparingTheExitDependsOnWhoseShipItIs)
   MakeLocalPilot(local);
   wormhole->PrepareExit(local);
   EXPECT_EQ(wormhole->mIsCurrentlyControlledByEntranceTrigger, 0);
-  ZCVector3 end;
-  ZCQuat rot;
+  ZCVector3 end(0.0f, 0.0f, 0.0f);
+  ZCQuat rot(0.0f, 0.0f, 0.0f, 1.0f);
   wormhole->GetWorldPointAndRotationAtDistance(29.9f, end, rot);
   EXPECT_TRUE(end.IsAlmostEqual(exit->mLocation, 1e-3f));
 
