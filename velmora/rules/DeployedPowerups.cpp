@@ -19,6 +19,7 @@
 #include "velmora/ships/ShipVariants.h"
 #include "velmora/weapons/Projectiles.h"
 #include "velmora/weapons/SkirmishTurret.h"
+#include "foundation/object/ObjectIterators.h"
 
 #define ZNO_DEPLOYED_MEMBERS(X)
 ZREFL_DEFINE_CLASS(WarpBufferPowerup, WARPBUFFERPOWERUP_MEMBERS)
@@ -38,11 +39,6 @@ ZREFL_DEFINE_CLASS(FlagshipDrawer, FLAGSHIPDRAWER_MEMBERS)
 
 namespace
 {
-bool IsA(const ZOObject* inObject, ZOClass* inClass)
-{
-  return inObject && inClass && inObject->IsOfClass(inClass);
-}
-
 bool IsGone(const ZEEntity* inEntity)
 {
   return !inEntity || inEntity->IsGarbage() || inEntity->IsAnyFlags(EOF_IsDestroyed);
@@ -103,13 +99,13 @@ void AstralStormPowerup::Use(ZEEntity* inUser)
     if (mEffectToReplicate && mSoundToReplicate)
     {
       ZEEntity* spawned = SpawnAt(ZEReplicateParticleSystemEntity::sClass, ship->mLocation, ZCEulerRot(0, 0, 0), nullptr);
-      if (IsA(spawned, ZEReplicateParticleSystemEntity::sClass))
+      if (ZFIsOfClass(spawned, ZEReplicateParticleSystemEntity::sClass))
       {
         ZEReplicateParticleSystemEntity* effect = static_cast<ZEReplicateParticleSystemEntity*>(spawned);
         effect->mInitialRotation = ZCEulerRot(16384, 0, 0);
         effect->mParticleSystem = mEffectToReplicate;
         effect->mSound =
-            IsA(mSoundToReplicate, ZODerivedSound::sClass) ? static_cast<ZODerivedSound*>(mSoundToReplicate) : nullptr;
+            ZFIsOfClass(mSoundToReplicate, ZODerivedSound::sClass) ? static_cast<ZODerivedSound*>(mSoundToReplicate) : nullptr;
       }
     }
     ZUArray<ZOVisibleDonk*> touched;
@@ -133,9 +129,9 @@ void AstralStormPowerup::Use(ZEEntity* inUser)
         pilot->mBrain->AddVelocity(push);
       }
       const bool sparedMine =
-          IsA(entity, SkirmishMine::sClass) && static_cast<SkirmishMine*>(entity)->mFaction == ship->mFaction;
+          ZFIsOfClass(entity, SkirmishMine::sClass) && static_cast<SkirmishMine*>(entity)->mFaction == ship->mFaction;
       const bool sparedTurret =
-          IsA(entity, SkirmishTurret::sClass) && static_cast<SkirmishTurret*>(entity)->mFaction == ship->mFaction;
+          ZFIsOfClass(entity, SkirmishTurret::sClass) && static_cast<SkirmishTurret*>(entity)->mFaction == ship->mFaction;
       if (sparedMine || sparedTurret)
         continue;
       entity->TakeDamage(mDamageToDispense, attacker);
@@ -159,7 +155,7 @@ void ProximityMinePowerup::Use(ZEEntity* inUser)
   {
     const ZCVector3 behind = inUser->mLocation - inUser->GetForwardDirection() * 10.0f;
     ZEEntity* spawned = SpawnAt(SkirmishMine::sClass, behind, inUser->mRotation, inUser->mAvatar);
-    if (IsA(spawned, SkirmishMine::sClass))
+    if (ZFIsOfClass(spawned, SkirmishMine::sClass))
     {
       SkirmishMine* mine = static_cast<SkirmishMine*>(spawned);
       mine->mTimeToLive = 0.0f;
@@ -181,7 +177,7 @@ void DisguisedProximityMinePowerup::Use(ZEEntity* inUser)
   {
     ZEEntity* spawned = SpawnAt(mProximityMineTemplate->mClass, inUser->mLocation, inUser->mRotation,
                                 inUser->mAvatar, mProximityMineTemplate);
-    if (IsA(spawned, SkirmishMine::sClass))
+    if (ZFIsOfClass(spawned, SkirmishMine::sClass))
       static_cast<SkirmishMine*>(spawned)->mFaction = inUser->mAvatar && inUser->mAvatar->mFaction == 1 ? 1 : 2;
   }
   SkirmishGambitPowerup::Use(inUser);
@@ -197,7 +193,7 @@ void TripWirePowerup::Use(ZEEntity* inUser)
     for (TripWireBooey*& booey : pair)
     {
       ZEEntity* spawned = SpawnAt(TripWireBooey::sClass, inUser->mLocation, inUser->mRotation, inUser->mAvatar);
-      booey = IsA(spawned, TripWireBooey::sClass) ? static_cast<TripWireBooey*>(spawned) : nullptr;
+      booey = ZFIsOfClass(spawned, TripWireBooey::sClass) ? static_cast<TripWireBooey*>(spawned) : nullptr;
     }
     TripWireBooey* a = pair[0];
     TripWireBooey* b = pair[1];

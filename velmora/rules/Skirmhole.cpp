@@ -13,6 +13,7 @@
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "velmora/rules/SkirmholeDonk.h"
+#include "velmora/rules/WormholeTrigger.h"
 #include "velmora/ships/SkirmishShip.h"
 
 ZREFL_DEFINE_RECORD(SkirmholeChildInfo, SKIRMHOLECHILDINFO_MEMBERS)
@@ -20,36 +21,15 @@ ZREFL_DEFINE_CLASS(Skirmhole, SKIRMHOLE_MEMBERS)
 
 namespace
 {
-// A wormhole trigger is an entity first (its only base chain is ZEEntity's), so its address is its
-// entity's. The wormhole reads the few trigger settings it needs by member name, which keeps it
-// free of the trigger's own header.
-ZEEntity* SkirmholeTriggerEntity(WormholeTrigger* inTrigger)
+// The trigger settings the wormhole reads: 0 and false without a trigger.
+float SkirmholeTriggerZOffset(const WormholeTrigger* inTrigger)
 {
-  return reinterpret_cast<ZEEntity*>(inTrigger);
+  return inTrigger ? inTrigger->mWormholeZOffset : 0.0f;
 }
 
-const void* FindSkirmholeTriggerSetting(WormholeTrigger* inTrigger, const ZChar* inName, ZODataType* inType)
+bool IsSkirmholeDuckPond(const WormholeTrigger* inTrigger)
 {
-  ZEEntity* entity = SkirmholeTriggerEntity(inTrigger);
-  if (!entity || !entity->mClass || !inType)
-    return nullptr;
-  ZCMemberVar* member = entity->mClass->GetMemberVar(ZUID(inName, 1));
-  if (!member || member->mDataType != inType || member->mArrayCount != 1)
-    return nullptr;
-  return reinterpret_cast<const uint8*>(entity) + member->mOffset;
-}
-
-// 0 for a trigger without the setting.
-float SkirmholeTriggerFloat(WormholeTrigger* inTrigger, const ZChar* inName)
-{
-  const void* value = FindSkirmholeTriggerSetting(inTrigger, inName, ZREFL_PRIM(Float));
-  return value ? *static_cast<const float*>(value) : 0.0f;
-}
-
-bool SkirmholeTriggerFlag(WormholeTrigger* inTrigger, const ZChar* inName)
-{
-  const void* value = FindSkirmholeTriggerSetting(inTrigger, inName, ZREFL_PRIM(Bool));
-  return value && *static_cast<const ZPBool*>(value) != 0;
+  return inTrigger && inTrigger->mIsDuckPond != 0;
 }
 
 bool IsSkirmholeChildGone(const ZEEntity* inEntity)
@@ -143,7 +123,7 @@ void Skirmhole::Tick()
           mTimeToCloseAfterShipExits < gGameTime)
       {
         mTimeToCloseAfterShipExits = 0.0f;
-        if (SkirmholeTriggerFlag(mExitWormholeTrigger, u"mIsDuckPond"))
+        if (IsSkirmholeDuckPond(mExitWormholeTrigger))
         {
           // A duck pond keeps the wormhole open: only its decorations go.
           for (SkirmholeChildInfo& info : mCachedChildrenInfo)
@@ -154,7 +134,7 @@ void Skirmhole::Tick()
         else
         {
           SetAnimationState(EWS_Closing, mExitWormholeTrigger, false,
-                            SkirmholeTriggerFloat(mExitWormholeTrigger, u"mClosingDuration"));
+                            mExitWormholeTrigger ? mExitWormholeTrigger->mClosingDuration : 0.0f);
         }
       }
       break;
@@ -237,7 +217,7 @@ void Skirmhole::SetAnimationState(int32 inNewState, WormholeTrigger* inTrigger, 
   }
   else
   {
-    ZEEntity* trigger = SkirmholeTriggerEntity(inTrigger);
+    ZEEntity* trigger = inTrigger;
     PlaySkirmholeSound(mClosingPositionalSound, trigger ? trigger->mLocation : mLocation);
   }
   if (SkirmholeDonk* tube = GetTube())
@@ -291,7 +271,7 @@ void Skirmhole::UpdateClosing()
 
 void Skirmhole::AlignToTrigger(WormholeTrigger* inTrigger, bool inAtEntrance)
 {
-  ZEEntity* trigger = SkirmholeTriggerEntity(inTrigger);
+  ZEEntity* trigger = inTrigger;
   if (!trigger)
     return;
   const float dist = inAtEntrance ? 0.0f : std::max(0.0f, GetTubeLength() - 0.1f);
@@ -299,7 +279,7 @@ void Skirmhole::AlignToTrigger(WormholeTrigger* inTrigger, bool inAtEntrance)
   ZCQuat rot(0.0f, 0.0f, 0.0f, 1.0f);
   GetWorldPointAndRotationAtDistance(dist, end, rot);
   ZCVector3 offset = end - mLocation;
-  offset.mZ -= SkirmholeTriggerFloat(inTrigger, u"mWormholeZOffset");
+  offset.mZ -= SkirmholeTriggerZOffset(inTrigger);
   // The raised roll makes the move count as a change, so the transform is always recomputed.
   const ZCEulerRot rotation = mRotation;
   mRotation.mRoll += 1000;
@@ -325,7 +305,7 @@ void Skirmhole::SetChildrenInvisible(bool inHide)
 
 void Skirmhole::PrepareExit(SkirmishShip* inShip)
 {
-  if (SkirmholeTriggerFlag(mExitWormholeTrigger, u"mIsDuckPond"))
+  if (IsSkirmholeDuckPond(mExitWormholeTrigger))
   {
     mState = EWS_Open;
     return;
@@ -339,7 +319,7 @@ void Skirmhole::PrepareExit(SkirmishShip* inShip)
   else
   {
     SetAnimationState(EWS_Opening, mExitWormholeTrigger, false,
-                      SkirmholeTriggerFloat(mExitWormholeTrigger, u"mOpeningDuration"));
+                      mExitWormholeTrigger ? mExitWormholeTrigger->mOpeningDuration : 0.0f);
   }
 }
 

@@ -27,6 +27,7 @@
 #include "velmora/ships/ShipVariants.h"
 #include "velmora/ships/SkirmishCaptureTheFlag.h"
 #include "velmora/ships/SkirmishShip.h"
+#include "foundation/object/ObjectIterators.h"
 
 namespace
 {
@@ -45,11 +46,6 @@ bool IsTutorialGame()
 {
   ZOObject* logic = ZFGetGameLogic();
   return logic && logic->IsOfClass(ZOGameLogic::sClass) && static_cast<ZOGameLogic*>(logic)->mTutorialMode;
-}
-
-bool IsA(const ZOObject* inObject, const ZOClass* inClass)
-{
-  return inObject && inClass && inObject->IsOfClass(inClass);
 }
 
 // The template an item stands for: itself when it is one, else the one it was made from.
@@ -86,13 +82,13 @@ void RecountLevel(SkirmishShip* inShip, ZOObject* inItem)
   const bool tutorial = IsTutorialGame();
   for (const ZCInventorySlot& slot : inShip->mInventory.mItems)
   {
-    if (!IsA(slot.mObject, PermaPowerup::sClass))
+    if (!ZFIsOfClass(slot.mObject, PermaPowerup::sClass))
       continue;
     total += slot.mCount;
     if (tutorial)
       ZFFireGameTriggers(inShip->mStrudelTriggers, ZOSTPlayerGetsCommonPickup::sClass, inShip, inItem);
   }
-  if (!IsA(inShip->mAvatar, SkirmishAvatar::sClass))
+  if (!ZFIsOfClass(inShip->mAvatar, SkirmishAvatar::sClass))
     return;
   SkirmishAvatar* avatar = static_cast<SkirmishAvatar*>(inShip->mAvatar);
   avatar->mPowerupCount = total;
@@ -103,7 +99,7 @@ void RecountLevel(SkirmishShip* inShip, ZOObject* inItem)
   if (inShip->mSpawnTime > 0.0f && flown && flown->mHealth > 0.0f && avatar->mAvatarLogic)
   {
     ZOObject* owner = avatar->mAvatarLogic->GetInterfaceOwner();
-    if (IsA(owner, ZOAvatarLogic::sClass))
+    if (ZFIsOfClass(owner, ZOAvatarLogic::sClass))
       static_cast<ZOAvatarLogic*>(owner)->AddScore(0);
   }
   ReplicateOnHost(avatar, u"mPowerupCount");
@@ -115,7 +111,7 @@ SkirmishAvatarLogic* ZFSkirmishLogicOf(ZOAvatar* inAvatar)
   if (!inAvatar || !inAvatar->mAvatarLogic)
     return nullptr;
   ZOObject* owner = inAvatar->mAvatarLogic->GetInterfaceOwner();
-  return IsA(owner, SkirmishAvatarLogic::sClass) ? static_cast<SkirmishAvatarLogic*>(owner) : nullptr;
+  return ZFIsOfClass(owner, SkirmishAvatarLogic::sClass) ? static_cast<SkirmishAvatarLogic*>(owner) : nullptr;
 }
 
 void ZFSortAvatarsForPowerupSave(ZUArray<ZOAvatar*>& ioAvatars, bool inByScore)
@@ -125,7 +121,7 @@ void ZFSortAvatarsForPowerupSave(ZUArray<ZOAvatar*>& ioAvatars, bool inByScore)
       return 0;
     if (inByScore)
       return inAvatar->mScore;
-    return IsA(inAvatar, SkirmishAvatar::sClass) ? static_cast<SkirmishAvatar*>(inAvatar)->mPowerupCount : 0;
+    return ZFIsOfClass(inAvatar, SkirmishAvatar::sClass) ? static_cast<SkirmishAvatar*>(inAvatar)->mPowerupCount : 0;
   };
   // Only strictly smaller neighbours swap, so equal players keep their order.
   const int32 count = ioAvatars.GetLength();
@@ -175,15 +171,15 @@ void SkirmishShip::OnInventoryChanged(ZOObject* inItem, bool inWasAdded)
   if (ZFIsClient() || !inItem)
     return;
   ZOInventoryObject* item = static_cast<ZOInventoryObject*>(inItem);
-  if (IsA(item, PermaPowerup::sClass))
+  if (ZFIsOfClass(item, PermaPowerup::sClass))
   {
-    if (IsA(this, EscapePod::sClass))
+    if (ZFIsOfClass(this, EscapePod::sClass))
       return;
     ApplyPowerupLevel(item);
     RecountLevel(this, item);
     return;
   }
-  if (IsA(item, EMPDebuff::sClass))
+  if (ZFIsOfClass(item, EMPDebuff::sClass))
   {
     // Removal sets it too: the debuff's own end clears it afterwards.
     mIsEMPd = 1;
@@ -191,7 +187,7 @@ void SkirmishShip::OnInventoryChanged(ZOObject* inItem, bool inWasAdded)
     mIsShooting = 0;
     return;
   }
-  if (IsA(item, SkirmishFlagInventory::sClass))
+  if (ZFIsOfClass(item, SkirmishFlagInventory::sClass))
   {
     if (inWasAdded)
     {
@@ -207,7 +203,7 @@ void SkirmishShip::OnInventoryChanged(ZOObject* inItem, bool inWasAdded)
     ReplicateOnHost(this, u"mOwnedFlagTemplate");
     return;
   }
-  if (IsA(item, ZFFindGameClass(u"SkirmishUmbrite")))
+  if (ZFIsOfClass(item, ZFFindGameClass(u"SkirmishUmbrite")))
   {
     if (inWasAdded)
     {
@@ -231,7 +227,7 @@ void SkirmishShip::OnInventoryChanged(ZOObject* inItem, bool inWasAdded)
         brain->HandlePowerupReceived(const_cast<ZOObject*>(TemplateOf(item)));
     return;
   }
-  if (IsA(item, SkirmishGambitPowerup::sClass))
+  if (ZFIsOfClass(item, SkirmishGambitPowerup::sClass))
   {
     if (inWasAdded)
       ActivateHeld(mInventory, item, kGambitSlot);
@@ -245,7 +241,7 @@ void SkirmishShip::OnInventoryChanged(ZOObject* inItem, bool inWasAdded)
 void SkirmishShip::ApplyPowerupLevel(ZOInventoryObject* inPowerup)
 {
   ZFAssertAuthority();
-  if (!IsA(inPowerup, PermaPowerup::sClass))
+  if (!ZFIsOfClass(inPowerup, PermaPowerup::sClass))
     return;
   const ZOObject* kind = TemplateOf(inPowerup);
   const ZCInventorySlot* held = nullptr;
@@ -263,7 +259,7 @@ void SkirmishShip::ApplyPowerupLevel(ZOInventoryObject* inPowerup)
   // A stack size of 0 sets no limit.
   if (held->mObject->mMaxStackSize > 0 && n > held->mObject->mMaxStackSize)
     ZFAssertFailed("slot.mCount <= ourPowerup->mMaxStackSize", __FILE__, __LINE__);
-  if (!IsA(inPowerup, SkirmishFirepowerPickup::sClass))
+  if (!ZFIsOfClass(inPowerup, SkirmishFirepowerPickup::sClass))
   {
     // Shield, speed and energy powerups are permanent too: they count toward the level only.
     ZFPrintf(gTextWriter, u"Powerup %ls raises no weapon level", inPowerup->mName.GetCString());
@@ -274,7 +270,7 @@ void SkirmishShip::ApplyPowerupLevel(ZOInventoryObject* inPowerup)
   // A stack beyond the table keeps its last level; an empty table changes nothing.
   if (levels > 0)
     SetGunStrength(pickup->mWeaponLevel[n - 1 < levels ? n - 1 : levels - 1]);
-  if (!IsA(this, SkirmishFlagShip::sClass))
+  if (!ZFIsOfClass(this, SkirmishFlagShip::sClass))
     return;
   SkirmishFlagShip* flagship = static_cast<SkirmishFlagShip*>(this);
   const ZUArray<ZPFloat>& reticle = pickup->mReticleMovement;
@@ -326,7 +322,7 @@ void SkirmishShip::SavePowerupsOnDeath()
     return;
   if (SkirmishAvatarLogic* own = ZFSkirmishLogicOf(mAvatar))
     for (const ZCInventorySlot& slot : mInventory.mItems)
-      if (IsA(slot.mObject, PermaPowerup::sClass))
+      if (ZFIsOfClass(slot.mObject, PermaPowerup::sClass))
         own->mTemporaryInventorySlots.Append(slot);
   for (int32 i = mNumberOfPowerupsToSpewOnDeath - mNumberOfPickupsLost; i > 0; --i)
     DropLevelPowerup();
@@ -335,14 +331,14 @@ void SkirmishShip::SavePowerupsOnDeath()
 void SkirmishShip::DropLevelPowerup()
 {
   ZFAssertAuthority();
-  if (!IsA(mAvatar, SkirmishAvatar::sClass))
+  if (!ZFIsOfClass(mAvatar, SkirmishAvatar::sClass))
     return;
   SkirmishGameLogic* logic = ZFGetSkirmishGameLogic();
   const ZUArray<ObjectsUsedForShips>* table = logic ? ZFShipsForObjectsOf(logic->mCommonPickupTemplate) : nullptr;
   if (!table)
     return;
   const int32 level = static_cast<SkirmishAvatar*>(mAvatar)->mPowerupCount - 1;
-  const bool isPod = IsA(this, EscapePod::sClass);
+  const bool isPod = ZFIsOfClass(this, EscapePod::sClass);
   if (level < 0)
   {
     const ObjectsUsedForShips* entry = ZFLastLadderFor(logic->mCommonPickupTemplate, ZFEntityTemplateOf(this));
@@ -427,7 +423,7 @@ ZEEntity* SkirmishShip::SpewPickup(ZOInventoryObject* inTemplate, bool inFlag)
   }
   spewed->mDesiredVelocity = velocity;
   spewed->mVelocity = velocity;
-  if (IsA(spewed, ZEBaseInventoryObjectDepot::sClass))
+  if (ZFIsOfClass(spewed, ZEBaseInventoryObjectDepot::sClass))
     static_cast<ZEBaseInventoryObjectDepot*>(spewed)->mEverRespawns = 0;
   return spewed;
 }

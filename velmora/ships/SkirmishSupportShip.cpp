@@ -15,6 +15,7 @@
 #include "velmora/ships/ShipVariants.h"
 #include "velmora/weapons/SkirmishGun.h"
 #include "velmora/weapons/SkirmishTurret.h"
+#include "foundation/object/ObjectIterators.h"
 
 namespace SupportShipParts
 {
@@ -27,11 +28,6 @@ constexpr uint32 kMostListed = 255;
 // Targets past the mask's eighth bit cannot be marked as healed.
 constexpr int32 kMaskBits = 8;
 
-bool IsA(const ZOObject* inObject, ZOClass* inClass)
-{
-  return inObject && inClass && inObject->IsOfClass(inClass);
-}
-
 bool IsDestroyedEntity(ZEEntity* inEntity)
 {
   return !inEntity || inEntity->IsGarbage() || (inEntity->mFlags & EOF_IsDestroyed);
@@ -39,7 +35,7 @@ bool IsDestroyedEntity(ZEEntity* inEntity)
 
 SkirmishShip* AsHealedBy(ZEEntity* inEntity, SkirmishShip* inHealer)
 {
-  if (!IsA(inEntity, SkirmishShip::sClass))
+  if (!ZFIsOfClass(inEntity, SkirmishShip::sClass))
     return nullptr;
   SkirmishShip* ship = static_cast<SkirmishShip*>(inEntity);
   return ship->mSupportShipHealingUs == inHealer ? ship : nullptr;
@@ -78,17 +74,17 @@ using namespace SupportShipParts;
 
 SkirmishSupportBeamGun* SkirmishSupportShip::GetBeamGun()
 {
-  return IsA(mBeamGun, SkirmishSupportBeamGun::sClass) ? static_cast<SkirmishSupportBeamGun*>(mBeamGun) : nullptr;
+  return ZFIsOfClass(mBeamGun, SkirmishSupportBeamGun::sClass) ? static_cast<SkirmishSupportBeamGun*>(mBeamGun) : nullptr;
 }
 
 void SkirmishSupportShip::OnSpawned()
 {
   SkirmishShip::OnSpawned();
   ZOInventoryObject* first = mInventory.mItems.IsEmpty() ? nullptr : mInventory.mItems[0].mObject;
-  mBeamGun = IsA(first, SkirmishSupportBeamGun::sClass) ? first : nullptr;
+  mBeamGun = ZFIsOfClass(first, SkirmishSupportBeamGun::sClass) ? first : nullptr;
   if (!mAuraDonk)
     return;
-  if (IsA(mAuraDonk, ZORigidMeshDonk::sClass))
+  if (ZFIsOfClass(mAuraDonk, ZORigidMeshDonk::sClass))
   {
     ZORigidMeshDonk* aura = static_cast<ZORigidMeshDonk*>(mAuraDonk);
     if (aura->GetMaterialCount() > 0)
@@ -112,7 +108,7 @@ void SkirmishSupportShip::Tick()
     if (ZFIsAuthority() && mAvatar && mAvatar->mAvatarLogic)
     {
       ZOObject* owner = mAvatar->mAvatarLogic->GetInterfaceOwner();
-      if (IsA(owner, SkirmishAvatarLogic::sClass))
+      if (ZFIsOfClass(owner, SkirmishAvatarLogic::sClass))
         static_cast<SkirmishAvatarLogic*>(owner)->AddScore(mHealTimeBonusValue);
     }
   }
@@ -201,11 +197,11 @@ float SkirmishSupportShip::GetBeamTargetPriority(ZEEntity* inEntity)
   if (!inEntity)
     return 0.0f;
   const int32 faction = mAvatar ? mAvatar->mFaction : mFaction;
-  if (IsA(inEntity, EscapePod::sClass) && inEntity->mAvatar && inEntity->mAvatar->mFaction != faction)
+  if (ZFIsOfClass(inEntity, EscapePod::sClass) && inEntity->mAvatar && inEntity->mAvatar->mFaction != faction)
     return 6.0f;
-  if (IsA(inEntity, SkirmishTurret::sClass) && static_cast<SkirmishTurret*>(inEntity)->mFaction != faction)
+  if (ZFIsOfClass(inEntity, SkirmishTurret::sClass) && static_cast<SkirmishTurret*>(inEntity)->mFaction != faction)
     return 5.0f;
-  if (!IsA(inEntity, SkirmishShip::sClass) || !inEntity->mAvatar || inEntity->mAvatar->mFaction != faction)
+  if (!ZFIsOfClass(inEntity, SkirmishShip::sClass) || !inEntity->mAvatar || inEntity->mAvatar->mFaction != faction)
     return 4.0f;
   SkirmishShip* ship = static_cast<SkirmishShip*>(inEntity);
   // A ship without health to lose has nothing to gain either.
@@ -336,7 +332,7 @@ void SkirmishSupportShip::ReadStatusExtra(ZUBasePacketInputStream& inStream)
     if (!entity)
       continue;
     gun->mTargetedEntities.Append(entity);
-    if (static_cast<int32>(k) < kMaskBits && (mask & (1u << k)) && IsA(entity, SkirmishShip::sClass))
+    if (static_cast<int32>(k) < kMaskBits && (mask & (1u << k)) && ZFIsOfClass(entity, SkirmishShip::sClass))
       static_cast<SkirmishShip*>(entity)->SetSupportShipHealingUs(this);
   }
 }
