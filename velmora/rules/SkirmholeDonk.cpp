@@ -80,6 +80,19 @@ void WriteTubeRing(SkirmholeDonk* inDonk, SkirmholeVertex* outRing, const ZCVect
     vertex.mUV = ZCVector2((float(j) / float(verts)) * inDonk->mUVTiling.mX, inV * inDonk->mUVTiling.mY);
   }
 }
+
+// Unlocks the written vertices, then sets the bounds and the counts the draw reads.
+void FinishTubeMesh(SkirmholeDonk* ioTube, uint8* inLockedVertices)
+{
+  if (inLockedVertices)
+    ZFUnlockShatterableVerts(ioTube->mRenderUnit);
+  ioTube->mBoundingSphereRadius = (ioTube->mBoundingBox.GetSize() * 0.5f).GetLength();
+  if (ioTube->mRenderUnit)
+  {
+    ioTube->mRenderUnit->mMaxVertexIndex = ioTube->mTotalVertCount - 1;
+    ioTube->mRenderUnit->mPrimitiveCount = ioTube->mTotalIndexCount / 3;
+  }
+}
 }  // namespace
 
 bool ZFAreTubeRingCountsValid(int32 inRings, int32 inVertsPerRing)
@@ -524,15 +537,7 @@ void SkirmholeDonk::RebuildGameMesh()
     WriteTubeRing(this, vertices ? vertices + i * verts : nullptr, pos, rot, nullptr, s / length);
     s = std::min(length, s + ringStep);
   }
-  if (out)
-    ZFUnlockShatterableVerts(mRenderUnit);
-
-  mBoundingSphereRadius = (mBoundingBox.GetSize() * 0.5f).GetLength();
-  if (mRenderUnit)
-  {
-    mRenderUnit->mMaxVertexIndex = mTotalVertCount - 1;
-    mRenderUnit->mPrimitiveCount = mTotalIndexCount / 3;
-  }
+  FinishTubeMesh(this, out);
 }
 
 void SkirmholeDonk::RebuildEditorMesh()
@@ -562,14 +567,7 @@ void SkirmholeDonk::RebuildEditorMesh()
                   float(i) / float(rings));
     previous = pos;
   }
-  if (out)
-    ZFUnlockShatterableVerts(mRenderUnit);
-  mBoundingSphereRadius = (mBoundingBox.GetSize() * 0.5f).GetLength();
-  if (mRenderUnit)
-  {
-    mRenderUnit->mMaxVertexIndex = mTotalVertCount - 1;
-    mRenderUnit->mPrimitiveCount = mTotalIndexCount / 3;
-  }
+  FinishTubeMesh(this, out);
 }
 
 void SkirmholeDonk::UpdateMaterial()

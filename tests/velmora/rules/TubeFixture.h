@@ -9,10 +9,25 @@
 #include "tests/velmora/ships/ShipWorldFixture.h"
 #include "velmora/rules/Skirmhole.h"
 #include "velmora/rules/SkirmholeDonk.h"
+#include "velmora/rules/WormholeTrigger.h"
 
 class ZTTubeTest : public ZTShipWorldTest
 {
 public:
+  // A wormhole trigger at inLocation whose animations take no time.
+  WormholeTrigger* MakeTriggerAt(const ZCVector3& inLocation)
+  {
+    auto* trigger = static_cast<WormholeTrigger*>(
+        mUniverse->SpawnEntity(WormholeTrigger::sClass, inLocation, ZCEulerRot(0, 0, 0), nullptr, nullptr));
+    if (trigger)
+    {
+      trigger->mOpeningDuration = 0.0f;
+      trigger->mClosingDuration = 0.0f;
+      trigger->mWormholeZOffset = 0.0f;
+    }
+    return trigger;
+  }
+
   struct Key
   {
     float mInput;

@@ -302,8 +302,8 @@ TEST_F(TubeTest, AligningPutsTheChosenEndOnTheTrigger)
 {
   Skirmhole* wormhole = MakeTubeWormhole(ZCVector3(10, 20, 30), 30.0f);
   ASSERT_NE(wormhole, nullptr);
-  ZEEntity* trigger = MakeShip(nullptr, ZCVector3(-200, 40, 7));
-  WormholeTrigger* asTrigger = reinterpret_cast<WormholeTrigger*>(trigger);
+  WormholeTrigger* trigger = MakeTriggerAt(ZCVector3(-200, 40, 7));
+  ASSERT_NE(trigger, nullptr);
   const ZCEulerRot rotation = wormhole->mRotation;
   struct Case
   {
@@ -314,7 +314,7 @@ TEST_F(TubeTest, AligningPutsTheChosenEndOnTheTrigger)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.mName);
-    wormhole->AlignToTrigger(asTrigger, c.mEntrance);
+    wormhole->AlignToTrigger(trigger, c.mEntrance);
     ZCVector3 end(0.0f, 0.0f, 0.0f);
     ZCQuat rot(0.0f, 0.0f, 0.0f, 1.0f);
     wormhole->GetWorldPointAndRotationAtDistance(c.mDistance, end, rot);
@@ -419,8 +419,9 @@ TEST_F(TubeTest, PreparingTheExitDependsOnWhoseShipItIs)
 {
   Skirmhole* wormhole = MakeTubeWormhole(ZCVector3(0, 0, 0), 30.0f);
   ASSERT_NE(wormhole, nullptr);
-  ZEEntity* exit = MakeShip(nullptr, ZCVector3(500, 0, 0));
-  wormhole->mExitWormholeTrigger = reinterpret_cast<WormholeTrigger*>(exit);
+  WormholeTrigger* exit = MakeTriggerAt(ZCVector3(500, 0, 0));
+  ASSERT_NE(exit, nullptr);
+  wormhole->mExitWormholeTrigger = exit;
   wormhole->mIsCurrentlyControlledByEntranceTrigger = 1;
   SkirmishShip* local = MakeShip();
   MakeLocalPilot(local);
