@@ -344,6 +344,7 @@ void SkirmishLocalHumanBrain::OnMainEntityChanged()
       gUniverse->mSectors[1])
     ZFFireGameTriggers(gUniverse->mSectors[1]->mStrudelPieces, ZOSTShipSpawned::sClass, ship, ship, true);
   mSurvivalDeadCamShouldBeInterping = 0;
+  ConfineMouseToReticle();
 }
 
 void SkirmishLocalHumanBrain::ClearPerBrainInvisibility(const ZUArray<ZOVisibleDonk*>& inDonks)
@@ -552,6 +553,8 @@ void SkirmishLocalHumanBrain::PushGameHUD()
     }
   }
   mMiniMap.mOwner = this;
+  if (mAvatar && mAvatar->mMainEntity)
+    ConfineMouseToReticle();
 }
 
 void SkirmishLocalHumanBrain::ShowShipSelect()
