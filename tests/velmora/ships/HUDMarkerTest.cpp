@@ -32,6 +32,15 @@ protected:
     ZUCameraView& camera = mView->mCameraViews[0];
     camera.mViewProjection.SetIdentity();
     camera.mViewportRect = ZCRect(0.0f, 0.0f, kMarkerHUDWidth, kMarkerHUDHeight);
+    NewHUD();
+  }
+
+  // A fresh, empty HUD on the main window in place of the last one.
+  void NewHUD()
+  {
+    if (mHUD)
+      mHUD->mRenderView = nullptr;
+    mElements.clear();
     mHUD = MakeScreenTemplate();
     mHUD->mWidth = kMarkerHUDWidth;
     mHUD->mHeight = kMarkerHUDHeight;
@@ -92,10 +101,7 @@ TEST_F(HUDMarkerTest, AnOrdinaryShipHidesThePodMarkersOnlyWhenAllFiveExist)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
-    mElements.clear();
-    mHUD = MakeScreenTemplate();
-    mHUD->mWidth = kMarkerHUDWidth;
-    mHUD->mHeight = kMarkerHUDHeight;
+    NewHUD();
     AddMarkers(c.leftOut);
     mShip->UpdateHudMarkers(mHUD, mBrain);
     for (const char16_t* name : {u"ArvReticle", u"KetReticle", u"EscapePodDirectionArrow", u"DistanceToSafeZone",
@@ -201,11 +207,7 @@ TEST_F(HUDMarkerTest, APodNeedsItsOwnFiveMarkers)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
-    mElements.clear();
-    mHUD = MakeScreenTemplate();
-    mHUD->mWidth = kMarkerHUDWidth;
-    mHUD->mHeight = kMarkerHUDHeight;
-    mHUD->mRenderView = mView;
+    NewHUD();
     AddMarkers(c.leftOut);
     MakePod(ZCVector3(3.0f, 0.0f, 0.0f))->UpdateHudMarkers(mHUD, mBrain);
     EXPECT_EQ(Shown(u"ArvReticle"), !c.acts);
@@ -214,7 +216,6 @@ TEST_F(HUDMarkerTest, APodNeedsItsOwnFiveMarkers)
     {
       EXPECT_NEAR(ZFRectCenter(mElements[u"DistanceToSafeZone"]->mBounds).mX, 670.0f, 1e-3f);
     }
-    mHUD->mRenderView = nullptr;
   }
 }
 
