@@ -242,12 +242,6 @@ ZPInt SkirmishLocalHumanBrain::SetPlayerMessage(ZPInt)
   return 0;
 }
 
-ZPInt SkirmishLocalHumanBrain::SetPlayerMessageWithString(const ZUString& inString)
-{
-  mPlayerMessage = inString;
-  return 0;
-}
-
 ZPInt SkirmishLocalHumanBrain::SetFactionMessage(const ZUString&, ZOObject*, ZPInt)
 {
   return 0;
