@@ -242,12 +242,6 @@ ZPInt SkirmishLocalHumanBrain::SetPlayerMessage(ZPInt)
   return 0;
 }
 
-ZPInt SkirmishLocalHumanBrain::SetPlayerMessageWithString(const ZUString& inString)
-{
-  mPlayerMessage = inString;
-  return 0;
-}
-
 ZPInt SkirmishLocalHumanBrain::SetFactionMessage(const ZUString&, ZOObject*, ZPInt)
 {
   return 0;
@@ -339,6 +333,7 @@ void SkirmishLocalHumanBrain::OnMainEntityChanged()
       gUniverse->mSectors[1])
     ZFFireGameTriggers(gUniverse->mSectors[1]->mStrudelPieces, ZOSTShipSpawned::sClass, ship, ship, true);
   mSurvivalDeadCamShouldBeInterping = 0;
+  ConfineMouseToReticle();
 }
 
 void SkirmishLocalHumanBrain::ClearPerBrainInvisibility(const ZUArray<ZOVisibleDonk*>& inDonks)
@@ -547,6 +542,8 @@ void SkirmishLocalHumanBrain::PushGameHUD()
     }
   }
   mMiniMap.mOwner = this;
+  if (mAvatar && mAvatar->mMainEntity)
+    ConfineMouseToReticle();
 }
 
 void SkirmishLocalHumanBrain::ShowShipSelect()

@@ -576,6 +576,13 @@ public:
   void UpdateCamera(SkirmishShip* inShip);
   void UpdateVelocityCamera(SkirmishShip* inShip);
 
+  // The HUD (velmora/ships/PilotHUD.cpp).
+  // The reticle of the pilot's faction and exact ship class: it follows the mouse, or a
+  // flagship's aim input, and stays whole on the screen; a flagship aims at its centre.
+  void UpdateReticle();
+  // The HUD's mouse confinement: its bounds less half the reticle's size on each side.
+  void ConfineMouseToReticle();
+
   // The main window's top screen is the HUD.
   bool IsHUDOnTop();
   SkirmishShip* GetShip();

@@ -126,6 +126,12 @@ public:
   // The aim point, at the received distance from the last replicated location.
   void ReadPeriodicExtra(ZUBasePacketInputStream& inStream) override;
   uint32 GetPeriodicExtraSize() override { return 3u; }
+  // A flagship shows none of the ship's markers and hides none.
+  void UpdateHudMarkers(ZOUIScreen* inHUDScreen, SkirmishLocalHumanBrain* inBrain) override
+  {
+    (void)inHUDScreen;
+    (void)inBrain;
+  }
 
   // The tail of an aim point inDelta away from the ship: the angle in angle units (a half turn
   // wraps to -32768, the same direction) and the distance byte.
@@ -250,6 +256,8 @@ public:
   int32 GetShipType() override { return ESST_EscapePod; }
   // An escaped pod only lets go of its avatar; a destroyed one ends the pilot's streak.
   void ShowDeathScreen() override;
+  // The arrow and distance to the nearest safe zone while it lies off the screen (ShipHUDMarkers.cpp).
+  void UpdateHudMarkers(ZOUIScreen* inHUDScreen, SkirmishLocalHumanBrain* inBrain) override;
   // Once per machine: the launch sound at the pod, when there is a driver and a sound.
   void PlayEjectSound();
   ZREFL_REFLECTED_CLASS(EscapePod)

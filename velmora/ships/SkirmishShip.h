@@ -18,6 +18,9 @@
 
 class SkirmishShip;
 class SkirmishGun;
+class SkirmishLocalHumanBrain;
+class ZOUIElement;
+class ZOUIScreen;
 
 #define BOOSTSTATUS_MEMBERS(X)                                   \
   X(Member, ZPFloat, mBoostAcceleration, ZREFL_PRIM(Float), 0x0) \
@@ -606,6 +609,12 @@ public:
   // Outside the editor, the angle of freedom in angle units; then the entity's post-load.
   void PostLoad() override;
   bool HasMapIcons() override { return true; }
+  // The universe-map icon (ShipHUDMarkers.cpp): the plain one unless cloaked; a cloaked ship
+  // only for the viewer's own side, with the cloaked texture.
+  void GetUniverseMapIcons(const ZCVector2& inMapPosition, float inAlpha,
+                           ZUArray<ZCUniverseMapIconDonk>* ioIcons) override;
+  // The minimap icon, none while cloaked; the distress icon while in distress.
+  void GetMiniMapIcons(const ZCVector2& inMapPosition, float inAlpha, ZUArray<ZCUniverseMapIconDonk>* ioIcons) override;
   ZCInventory* GetInventory() override { return &mInventory; }
   // Authority: a permanent powerup taken or lost recounts the pilot's level (ShipInventory.cpp).
   void OnInventoryChanged(ZOObject* inItem, bool inWasAdded) override;
@@ -624,6 +633,9 @@ public:
   virtual int32 GetShipType() { return mIsBomber ? ESST_Bomber : ESST_Fighter; }
   // Packed colour, 8 bits each from the lowest: red, green, blue, alpha.
   virtual void SetTeamColor(uint32 inPackedColor);
+  // The pilot's HUD markers this ship needs (ShipHUDMarkers.cpp): an ordinary ship hides the
+  // escape pod's markers.
+  virtual void UpdateHudMarkers(ZOUIScreen* inHUDScreen, SkirmishLocalHumanBrain* inBrain);
 
   // The user functions (the wormhole bodies come with wormhole travel).
   ZPInt SetSkirmhole(ZEEntity* inSkirmhole);
@@ -770,6 +782,12 @@ public:
   // mUmbriteDonk shows inMesh at inScale, or hides.
   void ShowCarriedFlag(bool inHidden, ZOObject* inMesh, const ZCVector3& inScale);
 
+  // Shows inElement centred on inPoint, pushed into the HUD's safe area (0.31 of the width off
+  // each side, 0.13 of the height off the top, 0.2 off the bottom); turned to point at inPoint
+  // when inRotate (ShipHUDMarkers.cpp).
+  static void PlaceMarkerInSafeArea(ZOUIElement* inElement, const ZCVector2& inPoint, ZOUIScreen* inHUDScreen,
+                                    bool inRotate);
+
   // Whether an escape pod launched here would not start inside something solid (EscapePod.cpp).
   bool CanEjectEscapePod();
 
@@ -793,3 +811,6 @@ void ZFSwitchShipSound(ZOAmbientSoundDonk* inDonk, bool inOn);
 // copy show their thrust through these.
 void ZFSetTrailThrust(ZOParticleSystemDonk* inTrail, float inThrust);
 void ZFSetTrailLightRadius(ZOPointLightDonk* inLight, float inRadius);
+
+// The HUD screen's element of that name, or null (ShipHUDMarkers.cpp).
+ZOUIElement* ZFFindHUDElement(ZOUIScreen* inHUDScreen, const ZChar* inName);

@@ -4,7 +4,7 @@
 // steering, thrust, camera) with a flying fighter (time per frame).
 #include <benchmark/benchmark.h>
 
-#include "bench/velmora/ships/ShipWorldBench.h"
+#include "bench/velmora/pilots/PilotWorldBench.h"
 #include "engine/core/GameInputHandler.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/UIElements.h"
@@ -24,22 +24,10 @@ struct ZBPilot
 // A pilot on controller 0 with its HUD on top of the headless main window, flying a fighter.
 ZBPilot MakePilot()
 {
-  ZBShipWorld();
-  if (!gWindowManager)
-    new ZUHeadlessWindowManager;
+  SkirmishLocalHumanBrain* brain = ZBMakeHumanPilot();
   if (!gZarnith->mInputHandler)
     gZarnith->mInputHandler = ZFCreateObject(ZOInputHandler::sClass, ZUID(), nullptr, nullptr, nullptr, 0);
-  SkirmishAvatar* avatar =
-      static_cast<SkirmishAvatar*>(ZFCreateObject(SkirmishAvatar::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
-  avatar->mIsHumanControlled = 1;
-  avatar->mFaction = 1;
-  SkirmishLocalHumanBrain* brain = static_cast<SkirmishLocalHumanBrain*>(
-      ZFCreateObject(SkirmishLocalHumanBrain::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
-  brain->mAvatar = avatar;
-  avatar->mBrain = static_cast<ZOLocalBrainInterface*>(static_cast<ZOLocalBrain*>(brain));
-  if (gUniverse->mLocalPlayerAvatars.IsEmpty())
-    gUniverse->mLocalPlayerAvatars.Append(nullptr);
-  gUniverse->mLocalPlayerAvatars[0] = avatar;
+  ZOAvatar* avatar = brain->mAvatar;
   ZOUIScreen* hud = static_cast<ZOUIScreen*>(ZFCreateObject(ZOUIScreen::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
   hud->SetIsRoot(true);
   brain->mHUDScreenTemplate = hud;
