@@ -17,6 +17,7 @@
 #include "engine/world/Universe.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/io/IniCache.h"
+#include "foundation/object/ObjectIterators.h"
 #include "foundation/platform/PlatformFunctions.h"
 #include "velmora/objects/CaptureVolume.h"
 #include "velmora/pilots/SkirmishAvatar.h"
@@ -58,15 +59,10 @@ ZREFL_DEFINE_RECORD(ZOSOSkirmishSpawnBotPlayerPowerup, ZOSOSKIRMISHSPAWNBOTPLAYE
 
 namespace
 {
-bool IsA(const ZOObject* inObject, ZOClass* inClass)
-{
-  return inObject && inClass && inObject->IsOfClass(inClass);
-}
-
 template <class T>
 T* As(ZOObject* inObject)
 {
-  return IsA(inObject, T::sClass) ? static_cast<T*>(inObject) : nullptr;
+  return ZFIsOfClass(inObject, T::sClass) ? static_cast<T*>(inObject) : nullptr;
 }
 
 SkirmishShip* TargetShip(ZOStrudelOperation* inOperation, ZCStrudelEnvironment* ioEnvironment)
@@ -124,11 +120,11 @@ int32 ZFSelectedShipIndexOf(ZOObject* inTemplate)
     return 0;
   if (ship->mIsBomber)
     return 1;
-  if (IsA(ship, SkirmishFlagShip::sClass))
+  if (ZFIsOfClass(ship, SkirmishFlagShip::sClass))
     return 2;
-  if (IsA(ship, SkirmishSupportShip::sClass))
+  if (ZFIsOfClass(ship, SkirmishSupportShip::sClass))
     return 3;
-  if (IsA(ship, SkirmishMissileFrigate::sClass))
+  if (ZFIsOfClass(ship, SkirmishMissileFrigate::sClass))
     return 4;
   return 0;
 }
@@ -143,7 +139,7 @@ void ZOSOSetFactionMessage::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, in
     text = mMessage;
   if (!sound)
     sound = mSound;
-  if (!IsA(sound, ZOSound::sClass))
+  if (!ZFIsOfClass(sound, ZOSound::sClass))
     sound = nullptr;
   if (!mLocalOnly && !ZFIsAuthority())
   {
@@ -305,7 +301,7 @@ void ZOSOToggleFlagInventoryObjectDepot::DoTheStrudel(ZCStrudelEnvironment* ioEn
   // The flag depot's class comes with the flag mode; until then no object is one.
   ZOObject* object = ReadObject(this, ioEnvironment, u"FlagDepotToToggle");
   ZOClass* flagDepot = ZFFindGameClass(u"SkirmishFlagInventoryObjectDepot");
-  if (!IsA(object, flagDepot) || !IsA(object, ZEInventoryObjectDepot::sClass))
+  if (!ZFIsOfClass(object, flagDepot) || !ZFIsOfClass(object, ZEInventoryObjectDepot::sClass))
     return;
   ZEInventoryObjectDepot* depot = static_cast<ZEInventoryObjectDepot*>(object);
   if (depot->mIsActive)
@@ -379,11 +375,11 @@ void ZOSOMorvath::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>*)
   if (ZFIsHost() || ZFIsClient() || !gUniverse)
     return;
   ZOGameLogic* logic = ZFGetCurrentGameLogic();
-  if (IsA(logic, SkirmishSurvivalGameLogic::sClass))
+  if (ZFIsOfClass(logic, SkirmishSurvivalGameLogic::sClass))
     return;
   ZOAvatar* player = gUniverse->mLocalPlayerAvatars.IsEmpty() ? nullptr : gUniverse->mLocalPlayerAvatars[0];
   SkirmishShip* ship = player ? As<SkirmishShip>(player->mMainEntity) : nullptr;
-  if (!ship || ship->mHasActivatedMorvath || IsA(ship, EscapePod::sClass))
+  if (!ship || ship->mHasActivatedMorvath || ZFIsOfClass(ship, EscapePod::sClass))
     return;
   ship->mHasActivatedMorvath = 1;
   ship->mEnergyRegeneration *= 4.0f;
@@ -397,7 +393,7 @@ void ZOSOMorvath::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>*)
     {
       fighterGun->mTimeBetweenMissileFires = 0.2f;
     }
-    else if (IsA(weapon, SkirmishSupportBeamGun::sClass))
+    else if (ZFIsOfClass(weapon, SkirmishSupportBeamGun::sClass))
     {
       SkirmishSupportShip* support = As<SkirmishSupportShip>(ship);
       SkirmishSupportBeamGun* beamGun = support ? As<SkirmishSupportBeamGun>(support->mBeamGun) : nullptr;
