@@ -196,23 +196,6 @@ void SkirmishShip::ApplyGunStrength()
   }
 }
 
-ZPInt SkirmishShip::SetSkirmhole(ZEEntity* inSkirmhole)
-{
-  (void)inSkirmhole;
-  return 0;
-}
-
-ZPInt SkirmishShip::SetEnteringWormholeState(ZEEntity* inSkirmhole)
-{
-  (void)inSkirmhole;
-  return 0;
-}
-
-ZPInt SkirmishShip::SetExitingWormholeState()
-{
-  return 0;
-}
-
 int32 SkirmishShip::CallSetSkirmhole(ZEEntity* inSkirmhole)
 {
   const int32 index = FindShipFunction(this, u"SetSkirmhole");
@@ -232,6 +215,18 @@ int32 SkirmishShip::CallSetExitingWormholeState()
     return -1;
   AssertAuthority();
   ZCPBSetExitingWormholeState block;
+  SendCall(index, &block, false);
+  return index;
+}
+
+int32 SkirmishShip::CallSetEnteringWormholeState(ZEEntity* inSkirmhole)
+{
+  const int32 index = FindShipFunction(this, u"SetEnteringWormholeState");
+  if (index < 0)
+    return -1;
+  AssertAuthority();
+  ZCPBSetEnteringWormholeState block;
+  block.inSkirmhole = inSkirmhole;
   SendCall(index, &block, false);
   return index;
 }
