@@ -4,9 +4,10 @@
 // that counts refusals; a second connection is another peer. The avatar flies a ship (channel 5
 // of both connections); a ship of the other faction listens on channel 6.
 // Input: u8 flags (bit 0: the peer writes the other byte order; bit 1: the call comes from the
-// other peer, not the avatar's owner; bit 2: the host lets pilots send debug actions), u8 the
-// function index (past the table's 29 too), then the argument bytes (the parameter block as the
-// proxy writes it).
+// other peer, not the avatar's owner; bit 2: the host lets pilots send debug actions; bit 3: the
+// call goes to the avatar's ship on a client instead, from the host), u8 the function index (past
+// the table's 29 too), then the argument bytes (the parameter block as the proxy writes it).
+// A ship's call leaves it outside any wormhole or in a wormhole, never in another entity.
 // Checked: the read stays inside the message; a refused call is counted once and changes none of
 // the state a call can touch; a call from the other peer, one outside the table and a debug
 // action without the host's switch are always refused; a call's own effects stay on the
@@ -43,7 +44,9 @@
 #include "velmora/pilots/PilotParamBlocks.h"
 #include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/pilots/SkirmishAvatarLogic.h"
+#include "velmora/rules/Skirmhole.h"
 #include "velmora/rules/SkirmishGameLogic.h"
+#include "velmora/ships/ShipParamBlocks.h"
 #include "velmora/ships/SkirmishShip.h"
 #include "windows/files/WindowsFileManager.h"
 
@@ -228,11 +231,38 @@ Bytes MakeMessage(const uint8_t* inData, size_t inSize)
   return message;
 }
 
+// The ship's calls as a client receives them from the host.
+int FuzzShipCalls(CallsSetup& s, const uint8_t* inData, size_t inSize)
+{
+  const int32 sameOrder = (inData[0] & 1) ? 0 : 1;
+  const Bytes message = MakeMessage(inData, inSize);
+  SkirmishShip* ship = s.mShip;
+  ship->SetSkirmhole(nullptr);
+  ship->mEnteringSkirmholeMode = 0;
+  ship->mExitingSkirmholeMode = 0;
+  const uint32 bad = s.mManager->mBadPacketCount;
+  gZarnith->SetNetPlayType(ENPT_Client);
+  ZUBasePacketInputStream stream(message.data(), uint32(message.size()), s.mOwner, sameOrder);
+  const bool consumed = ship->ReceivePacket(stream);
+  gZarnith->SetNetPlayType(ENPT_SinglePlayer);
+  ZT_FUZZ_CHECK(consumed);
+  ZT_FUZZ_CHECK(stream.GetHeadPos() <= stream.GetSize());
+  ZT_FUZZ_CHECK(s.mManager->mBadPacketCount - bad <= 1);
+  ZT_FUZZ_CHECK(!ship->mSkirmhole || ship->mSkirmhole->IsOfClass(Skirmhole::sClass));
+  ZT_FUZZ_CHECK(!s.mEnemy->IsAnyFlags(EOF_IsDestroyed));
+  ship->SetSkirmhole(nullptr);
+  ship->mEnteringSkirmholeMode = 0;
+  ship->mExitingSkirmholeMode = 0;
+  return 0;
+}
+
 int FuzzGameCalls(const uint8_t* inData, size_t inSize)
 {
   if (inSize < 2)
     return 0;
   CallsSetup& s = GetCallsSetup();
+  if (inData[0] & 8)
+    return FuzzShipCalls(s, inData, inSize);
   const int32 sameOrder = (inData[0] & 1) ? 0 : 1;
   const bool fromOtherPeer = (inData[0] & 2) != 0;
   const bool debugAllowed = (inData[0] & 4) != 0;
@@ -349,6 +379,37 @@ void ZTGameCallsSeeds(const std::filesystem::path& inFolder)
     ZCPBSetFakeSmoke block;
     block.inFakeSmoke = 1;
     save("SetFakeSmoke_no_switch", 0, u"SetFakeSmoke", &block);
+  }
+  // The ship's wormhole calls: leaving (null), and a wormhole that is another ship.
+  auto saveShipCall = [&](const std::string& inName, const ZChar* inFunction, void* inBlock)
+  {
+    int32 index = -1;
+    ZT_FUZZ_CHECK(SkirmishShip::sClass->mReceiveFunctionMap.Get(ZUID(inFunction, 1), index));
+    ZORecord* record = SkirmishShip::sClass->mMemberFunctions[index].mParamBlockRecord;
+    ZUPacketOutputStream out(int32(record->GetSize()) + 8);
+    out.SetSameByteOrder(1);
+    ZFSerializeRecordFunc writer = record->mSerializeRecord ? record->mSerializeRecord : ZFSerializeRecord;
+    writer(record, &out, inBlock, nullptr);
+    Bytes bytes = {8, uint8(index)};
+    bytes.insert(bytes.end(), out.GetData(), out.GetData() + out.GetSize());
+    std::ofstream(inFolder / inName, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  };
+  {
+    ZCPBSetSkirmhole block;
+    saveShipCall("ShipSetSkirmhole_null", u"SetSkirmhole", &block);
+    block.inSkirmhole = s.mEnemy;
+    saveShipCall("ShipSetSkirmhole_non_tube", u"SetSkirmhole", &block);
+  }
+  {
+    ZCPBSetEnteringWormholeState block;
+    saveShipCall("ShipSetEnteringWormholeState_null", u"SetEnteringWormholeState", &block);
+    block.inSkirmhole = s.mEnemy;
+    saveShipCall("ShipSetEnteringWormholeState_non_tube", u"SetEnteringWormholeState", &block);
+  }
+  {
+    ZCPBSetExitingWormholeState block;
+    saveShipCall("ShipSetExitingWormholeState", u"SetExitingWormholeState", &block);
   }
   const struct
   {

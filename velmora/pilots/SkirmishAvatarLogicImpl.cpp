@@ -326,20 +326,10 @@ ZPInt SkirmishAvatarLogic::TryToEnterWormhole()
     ZFFatalError(u"%ls", text);
     return 0;
   }
-  // The entrance's up axis after a roll of 65535: the ship aims just inside the tube's wall.
-  ZCVector3 entrance;
-  ZCQuat entranceRotation;
-  skirmhole->GetWorldPointAndRotationAtDistance(0.0f, entrance, entranceRotation);
-  ZCMatrix entranceMatrix;
-  entranceMatrix.SetFromQuat(entranceRotation);
-  const ZCMatrix rolled = entranceMatrix * ZCMatrix(ZCEulerRot(0, 0, 65535));
-  const ZCVector3 up(rolled.mElements[2], rolled.mElements[6], rolled.mElements[10]);
-  const SkirmholeDonk* tube = skirmhole->GetTube();
-  const float radius = tube ? tube->mRadius : 0.0f;
-  ship->mEnteringWormholeDesiredFinalPos = entrance - up * (0.9f * radius);
+  ship->mEnteringWormholeDesiredFinalPos = SkirmishShip::GetWormholeEntryPoint(skirmhole);
   if (SkirmishLocalHumanBrainInterface* brain = ZFGetHumanBrainInterface(GetSkirmishAvatar()))
     brain->ToggleShipControls(0);
-  ship->SetEnteringWormholeState(skirmhole);
+  ship->CallSetEnteringWormholeState(skirmhole);
   return 1;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/world/Universe.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/io/IniCache.h"
+#include "foundation/object/ObjectIterators.h"
 #include "foundation/platform/PlatformFunctions.h"
 #include "velmora/objects/CaptureVolume.h"
 #include "velmora/pilots/SkirmishAvatar.h"

@@ -174,7 +174,7 @@ void FlarionTorpedoPowerup::Use(ZEEntity* inUser)
     torpedo->mVelocity = ship->GetVelocity() + forward * torpedo->mSpeed;
     if (ship->mSkirmhole)
     {
-      // The torpedo follows its ship into the tube; the tube's carriage comes with wormhole travel.
+      // The torpedo follows its ship into the tube.
       torpedo->mSkirmhole = ship->mSkirmhole;
       torpedo->mSkirmholeTraversalDistance = ship->mSkirmholeTraversalDistance;
     }

@@ -368,7 +368,8 @@ void SkirmishShip::OnDestroyed()
       }
     }
   }
-  // Leaving a wormhole's ships comes with wormhole travel.
+  if (mSkirmhole)
+    mSkirmhole->mInternalShips.Remove(this);
   if (mAvatar && mAvatar->mMainEntity == this)
   {
     // Asked first: the death screen lets go of the pilot's main entity.

@@ -2,7 +2,7 @@
 // velocity and rotation rates, banking, the boost drain, formation following, the spawn warp-in
 // and the effects that follow the flight state. The branches that read the human pilot's own
 // brain (its input directions, the universe map, sub-space controls) come with that brain; the
-// wormhole sequences come with wormhole travel.
+// wormhole sequences are in ShipWormholeTravel.cpp.
 #include <cmath>
 
 #include "engine/audio/AudioDriver.h"
@@ -145,14 +145,13 @@ void SkirmishShip::Tick()
 
   UpdateCloakFade();
 
-  // Wormhole entry, exit and travel come with wormhole travel; until then their flags clear.
-  if (mEnteringSkirmholeMode || mExitingSkirmholeMode || mSkirmhole)
-  {
-    mEnteringSkirmholeMode = 0;
-    mExitingSkirmholeMode = 0;
-    mSkirmhole = nullptr;
-  }
-  if (mIsWarping)
+  if (mEnteringSkirmholeMode)
+    UpdateWormholeEntry();
+  else if (mExitingSkirmholeMode)
+    UpdateWormholeExit();
+  else if (mSkirmhole)
+    UpdateWormholeTravel();
+  else if (mIsWarping)
     UpdateWarpIn();
   else
     UpdateMovementState();

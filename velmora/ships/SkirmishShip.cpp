@@ -44,6 +44,18 @@ void AssertAuthority()
   if (gZarnith && !gZarnith->IsAuthority())
     ZFAssertFailed("gZarnith->IsAuthority()", __FILE__, __LINE__);
 }
+
+// The authority runs a ship's user function by name and sends it to every ready client; answers
+// its index, or -1 when the class lacks it.
+int32 SendShipCall(SkirmishShip* inShip, const ZChar* inName, void* inBlock)
+{
+  const int32 index = FindShipFunction(inShip, inName);
+  if (index < 0)
+    return -1;
+  AssertAuthority();
+  inShip->SendCall(index, inBlock, false);
+  return index;
+}
 }  // namespace
 
 SkirmishShip::~SkirmishShip()
@@ -196,44 +208,24 @@ void SkirmishShip::ApplyGunStrength()
   }
 }
 
-ZPInt SkirmishShip::SetSkirmhole(ZEEntity* inSkirmhole)
-{
-  (void)inSkirmhole;
-  return 0;
-}
-
-ZPInt SkirmishShip::SetEnteringWormholeState(ZEEntity* inSkirmhole)
-{
-  (void)inSkirmhole;
-  return 0;
-}
-
-ZPInt SkirmishShip::SetExitingWormholeState()
-{
-  return 0;
-}
-
 int32 SkirmishShip::CallSetSkirmhole(ZEEntity* inSkirmhole)
 {
-  const int32 index = FindShipFunction(this, u"SetSkirmhole");
-  if (index < 0)
-    return -1;
-  AssertAuthority();
   ZCPBSetSkirmhole block;
   block.inSkirmhole = inSkirmhole;
-  SendCall(index, &block, false);
-  return index;
+  return SendShipCall(this, u"SetSkirmhole", &block);
 }
 
 int32 SkirmishShip::CallSetExitingWormholeState()
 {
-  const int32 index = FindShipFunction(this, u"SetExitingWormholeState");
-  if (index < 0)
-    return -1;
-  AssertAuthority();
   ZCPBSetExitingWormholeState block;
-  SendCall(index, &block, false);
-  return index;
+  return SendShipCall(this, u"SetExitingWormholeState", &block);
+}
+
+int32 SkirmishShip::CallSetEnteringWormholeState(ZEEntity* inSkirmhole)
+{
+  ZCPBSetEnteringWormholeState block;
+  block.inSkirmhole = inSkirmhole;
+  return SendShipCall(this, u"SetEnteringWormholeState", &block);
 }
 
 int32 InvokeSetSkirmhole(ZOObject* inObject, void* inParamBlock)

@@ -637,14 +637,28 @@ public:
   // escape pod's markers.
   virtual void UpdateHudMarkers(ZOUIScreen* inHUDScreen, SkirmishLocalHumanBrain* inBrain);
 
-  // The user functions (the wormhole bodies come with wormhole travel).
+  // The user functions (wormhole travel, ShipWormholeTravel.cpp). SetSkirmhole and
+  // SetEnteringWormholeState take only null or a Skirmhole; other objects are dropped and counted.
+  // Enters travel in the wormhole, or leaves it with null.
   ZPInt SetSkirmhole(ZEEntity* inSkirmhole);
+  // Starts the slide from the ship's pose to the tube's entrance; travel begins when it ends.
   ZPInt SetEnteringWormholeState(ZEEntity* inSkirmhole);
+  // Leaves the tube toward its exit trigger; nothing without a wormhole or exit trigger.
   ZPInt SetExitingWormholeState();
+  // Where a ship entering inSkirmhole ends its entry: just inside the tube's wall at its start.
+  static ZCVector3 GetWormholeEntryPoint(const Skirmhole* inSkirmhole);
+  // The three wormhole movements of the tick; exactly one runs while a wormhole flag is set.
+  void UpdateWormholeEntry();
+  void UpdateWormholeExit();
+  void UpdateWormholeTravel();
+  // The steps of the travel update: the speed along the tube and the roll around it.
+  void UpdateWormholeSpeed();
+  void UpdateWormholeRollControl(const ZCMatrix& inTubeFrame);
   // Their calls: the index by name from the class's table, then SendCall (the authority runs it
   // and sends it to every ready client).
   int32 CallSetSkirmhole(ZEEntity* inSkirmhole);
   int32 CallSetExitingWormholeState();
+  int32 CallSetEnteringWormholeState(ZEEntity* inSkirmhole);
 
   // The main donk's material 0 by precedence: stun, invulnerability, cloak, the derived one;
   // without a derived material the donk's own materials.

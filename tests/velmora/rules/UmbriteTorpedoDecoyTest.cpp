@@ -107,7 +107,7 @@ protected:
     return found;
   }
 
-  // A wormhole for a ship to fly in (no tube: only being inside one matters here).
+  // A wormhole without a tube: enough to say that a ship flies in one.
   Skirmhole* MakeWormhole()
   {
     return static_cast<Skirmhole*>(mUniverse->SpawnEntity(Skirmhole::sClass, ZCVector3(0.0f, 0.0f, 0.0f),

@@ -324,6 +324,11 @@ public:
     mAvatar->mSkirmishAvatarLogic = mLogic;
     mBrain->mCanSteer = 1;
     mTrigger = MakeTrigger();
+    // The entry is a call every machine runs: the ship and the wormhole it names need channels.
+    mShip->mShouldCreateNetChannel = 1;
+    mShip->mNetChannelIndex = 60;
+    mTrigger->mSkirmhole[0]->mShouldCreateNetChannel = 1;
+    mTrigger->mSkirmhole[0]->mNetChannelIndex = 61;
   }
 
   SkirmishAvatarLogic* mLogic = nullptr;
@@ -354,6 +359,7 @@ TEST_F(WormholeEntryTest, AShipEntersOnlyAnOpenTriggerItTouchesAndLosesItsContro
     mShip->mCurrentCollidingWormhole = c.mTouching ? mTrigger : nullptr;
     EXPECT_EQ(mLogic->TryToEnterWormhole(), c.mEntered);
     EXPECT_EQ(mBrain->mCanSteer, c.mEntered ? 0 : 1);
+    EXPECT_EQ(mShip->mEnteringSkirmholeMode, c.mEntered);
   }
   EXPECT_TRUE(Fatals().empty());
 }
