@@ -58,7 +58,7 @@ ZREFL_DEFINE_RECORD(ZOSOSkirmishSpawnBotPlayerPowerup, ZOSOSKIRMISHSPAWNBOTPLAYE
 
 namespace
 {
-bool IsA(const ZOObject* inObject, ZOClass* inClass)
+bool IsKindOf(const ZOObject* inObject, ZOClass* inClass)
 {
   return inObject && inClass && inObject->IsOfClass(inClass);
 }
@@ -66,7 +66,7 @@ bool IsA(const ZOObject* inObject, ZOClass* inClass)
 template <class T>
 T* As(ZOObject* inObject)
 {
-  return IsA(inObject, T::sClass) ? static_cast<T*>(inObject) : nullptr;
+  return IsKindOf(inObject, T::sClass) ? static_cast<T*>(inObject) : nullptr;
 }
 
 SkirmishShip* TargetShip(ZOStrudelOperation* inOperation, ZCStrudelEnvironment* ioEnvironment)
@@ -124,11 +124,11 @@ int32 ZFSelectedShipIndexOf(ZOObject* inTemplate)
     return 0;
   if (ship->mIsBomber)
     return 1;
-  if (IsA(ship, SkirmishFlagShip::sClass))
+  if (IsKindOf(ship, SkirmishFlagShip::sClass))
     return 2;
-  if (IsA(ship, SkirmishSupportShip::sClass))
+  if (IsKindOf(ship, SkirmishSupportShip::sClass))
     return 3;
-  if (IsA(ship, SkirmishMissileFrigate::sClass))
+  if (IsKindOf(ship, SkirmishMissileFrigate::sClass))
     return 4;
   return 0;
 }
@@ -143,7 +143,7 @@ void ZOSOSetFactionMessage::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, in
     text = mMessage;
   if (!sound)
     sound = mSound;
-  if (!IsA(sound, ZOSound::sClass))
+  if (!IsKindOf(sound, ZOSound::sClass))
     sound = nullptr;
   if (!mLocalOnly && !ZFIsAuthority())
   {
@@ -305,7 +305,7 @@ void ZOSOToggleFlagInventoryObjectDepot::DoTheStrudel(ZCStrudelEnvironment* ioEn
   // The flag depot's class comes with the flag mode; until then no object is one.
   ZOObject* object = ReadObject(this, ioEnvironment, u"FlagDepotToToggle");
   ZOClass* flagDepot = ZFFindGameClass(u"SkirmishFlagInventoryObjectDepot");
-  if (!IsA(object, flagDepot) || !IsA(object, ZEInventoryObjectDepot::sClass))
+  if (!IsKindOf(object, flagDepot) || !IsKindOf(object, ZEInventoryObjectDepot::sClass))
     return;
   ZEInventoryObjectDepot* depot = static_cast<ZEInventoryObjectDepot*>(object);
   if (depot->mIsActive)
@@ -379,11 +379,11 @@ void ZOSOMorvath::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>*)
   if (ZFIsHost() || ZFIsClient() || !gUniverse)
     return;
   ZOGameLogic* logic = ZFGetCurrentGameLogic();
-  if (IsA(logic, SkirmishSurvivalGameLogic::sClass))
+  if (IsKindOf(logic, SkirmishSurvivalGameLogic::sClass))
     return;
   ZOAvatar* player = gUniverse->mLocalPlayerAvatars.IsEmpty() ? nullptr : gUniverse->mLocalPlayerAvatars[0];
   SkirmishShip* ship = player ? As<SkirmishShip>(player->mMainEntity) : nullptr;
-  if (!ship || ship->mHasActivatedMorvath || IsA(ship, EscapePod::sClass))
+  if (!ship || ship->mHasActivatedMorvath || IsKindOf(ship, EscapePod::sClass))
     return;
   ship->mHasActivatedMorvath = 1;
   ship->mEnergyRegeneration *= 4.0f;
@@ -397,7 +397,7 @@ void ZOSOMorvath::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>*)
     {
       fighterGun->mTimeBetweenMissileFires = 0.2f;
     }
-    else if (IsA(weapon, SkirmishSupportBeamGun::sClass))
+    else if (IsKindOf(weapon, SkirmishSupportBeamGun::sClass))
     {
       SkirmishSupportShip* support = As<SkirmishSupportShip>(ship);
       SkirmishSupportBeamGun* beamGun = support ? As<SkirmishSupportBeamGun>(support->mBeamGun) : nullptr;

@@ -6,6 +6,8 @@
 #include "foundation/core/ZUID.h"
 #include "velmora/rules/SkirmishGameLogic.h"
 
+class SkirmishShip;
+
 // Shot and pickup counts for the accuracy bonus; mShotHitTriggerIDs stays sorted ascending and
 // mTriggerID is the next shot's number.
 #define SKIRMISHSURVIVALSTATS_MEMBERS(X)                                  \
@@ -84,5 +86,40 @@ public:
   // kind's localised name.
   void SetPlayerShipTemplate(ZEEntity* inTemplate);
 
+  int32 GetGameTypeIndex() override { return 3; }
+  // Survival flag, then the skirmish load.
+  void PostSectorLoad() override;
+  // While paused the menu runs at normal speed; the slow-motion scale comes back afterwards.
+  void UpdatePauseMenu() override;
+  // The skirmish start with the clock stopped, fresh scores, lives and tallies.
+  void StartGame() override;
+  // Bots join the AI faction's team, humans the player faction's.
+  ZOAvatar* SpawnAvatar(bool inIsAI, bool inCreateLocalBrain, ZOTeam* inTeam) override;
+  // The base placement; an enemy is counted and scaled by its own survival modifiers.
+  void SpawnMainEntity(ZOAvatar* inAvatar, const ZCVector3* inLocation, const ZCEulerRot* inRotation) override;
+  // Extra lives for every threshold the human's score has passed (no goal score in survival).
+  void OnAvatarScoreChanged(ZOAvatar* inAvatar) override;
+  // A human's death: the dies triggers, then a life is spent or the game ends (reason 4).
+  void HandleShipDied(ZEEntity* inShip) override;
+  // Counts a human's score candy, then the skirmish hint.
+  void HandleScorePickup(ZEEntity* inPickup) override;
+  // The skirmish end without the ended menu: the tally screen follows the ending sequence.
+  void HandleGameEnd(int32 inReason, ZUString inWinnerName, int32 inWinnerFaction) override;
+  void Tick() override;
+
+  // Compound score plus the ship and accuracy bonuses, each truncated.
+  int64 GetLeaderboardScore(ZOAvatar* inAvatar) const;
+  // Hits per shot fired; 0 before the first shot.
+  float GetAccuracy() const;
+  // The next shot number for a ship flown by a human; -1 for everything else.
+  int32 NextShotTriggerID(ZEEntity* inShip);
+  // A numbered shot that struck a bot counts as one hit, however many it strikes.
+  void RecordShotHit(ZEEntity* inBullet, ZEEntity* inTarget);
+  // Scales an enemy ship by its survival modifiers.
+  static void ApplySurvivalModifiers(SkirmishShip* inShip);
+
   ZREFL_REFLECTED_CLASS(SkirmishSurvivalGameLogic)
 };
+
+// The running game logic when it is a survival one; null otherwise.
+SkirmishSurvivalGameLogic* ZFGetSurvivalGameLogic();

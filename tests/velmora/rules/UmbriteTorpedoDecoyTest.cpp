@@ -107,11 +107,7 @@ protected:
   }
 
   // The entity as the wormhole a ship flies in (the tube class comes with wormhole travel).
-  ZEEntity* MakeWormhole()
-  {
-    return mUniverse->SpawnEntity(ZEEntity::sClass, ZCVector3(0.0f, 0.0f, 0.0f), ZCEulerRot(0, 0, 0), nullptr,
-                                  nullptr);
-  }
+  Skirmhole* MakeWormhole() { return MakeSkirmhole(); }
 };
 
 // ---- Umbrite ----
@@ -136,7 +132,7 @@ TEST_F(UmbriteTorpedoDecoyTest, TheUmbriteAimMarksTheFirstDepotOnItsLineOnlyInsi
       {"a depot at the far end of the line", true, true, 262150.0f, false, true},
       {"a depot past the line's end", true, true, 262170.0f, false, false},
   };
-  ZEEntity* wormhole = MakeWormhole();
+  Skirmhole* wormhole = MakeWormhole();
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.mName);
@@ -208,7 +204,7 @@ TEST_F(UmbriteTorpedoDecoyTest, AnUmbriteShotLeavesMuzzleZeroFasterAndLongerLive
       {"client: the shared part only", ENPT_Client, true, true, 0, 1},
       {"a ship without muzzles fires from its origin", ENPT_SinglePlayer, false, false, 1, 0},
   };
-  ZEEntity* wormhole = MakeWormhole();
+  Skirmhole* wormhole = MakeWormhole();
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.mName);
@@ -313,7 +309,7 @@ TEST_F(UmbriteTorpedoDecoyTest, ATorpedoLocksTheHomingTargetOnlyStrictlyInsideIt
       {"on the radius", 105.0f, false},
       {"outside", 300.0f, false},
   };
-  ZEEntity* wormhole = MakeWormhole();
+  Skirmhole* wormhole = MakeWormhole();
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.mName);
@@ -573,7 +569,7 @@ TEST_F(DecoyShipTest, ADecoyFadesForItsShipAHitOrItsTimeAndShowsHowItWent)
   ZOParticleSystem* effects[3];
   for (ZOParticleSystem*& effect : effects)
     effect = ZFCreateObjectOfClass<ZOParticleSystem>(ZUID(), mSpawnSector->GetAbsoluteContainer());
-  ZEEntity* wormhole = MakeWormhole();
+  Skirmhole* wormhole = MakeWormhole();
   gFrameDeltaTime = 0.1f;
   for (const Case& c : cases)
   {
