@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "engine/audio/AudioDriver.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/net/NetRole.h"
 #include "engine/world/WorldEngineFace.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/Teams.h"
@@ -11,6 +13,7 @@
 #include "foundation/core/FrameClock.h"
 #include "foundation/io/IniCache.h"
 #include "velmora/pilots/SkirmishAvatar.h"
+#include "velmora/pilots/SkirmishHumanBrain.h"
 #include "velmora/rules/GameTriggers.h"
 #include "velmora/weapons/Projectiles.h"
 #include "velmora/weapons/SkirmishGun.h"
@@ -90,6 +93,39 @@ ZOAvatar* FirstLocalPlayer()
   if (!gUniverse || gUniverse->mLocalPlayerAvatars.IsEmpty())
     return nullptr;
   return gUniverse->mLocalPlayerAvatars[0];
+}
+
+SkirmishLocalHumanBrain* FirstLocalHumanBrain()
+{
+  ZOAvatar* player = FirstLocalPlayer();
+  ZOLocalBrain* brain = player ? player->GetLocalBrain() : nullptr;
+  return brain && SkirmishLocalHumanBrain::sClass && brain->IsOfClass(SkirmishLocalHumanBrain::sClass)
+             ? static_cast<SkirmishLocalHumanBrain*>(brain)
+             : nullptr;
+}
+
+// Statistics ship kind of a survival ship index (fighter, bomber, flagship, missile frigate).
+int32 StatsKindOfShipIndex(int32 inIndex)
+{
+  static const int32 kinds[] = {1, 0, 2, 5};
+  return inIndex >= 0 && inIndex < 4 ? kinds[inIndex] : -1;
+}
+
+// The rank texts by rank index ("Rank%d"); a rank past the table has no name.
+const ZChar* const kRankKeys[] = {u"Rank0", u"Rank1", u"Rank2", u"Rank3", u"Rank4",
+                                  u"Rank5", u"Rank6", u"Rank7", u"Rank8", u"Rank9"};
+
+ZUString RankName(int32 inIndex)
+{
+  if (inIndex < 0 || inIndex >= static_cast<int32>(sizeof(kRankKeys) / sizeof(kRankKeys[0])))
+    return ZUString();
+  return gIniCache.GetLocalizedString(kRankKeys[inIndex]);
+}
+
+void StopTallySound(void* inSource)
+{
+  if (inSource)
+    static_cast<ZUAudioSource*>(inSource)->Stop();
 }
 }  // namespace
 
@@ -228,6 +264,8 @@ void SkirmishSurvivalGameLogic::HandleGameEnd(int32 inReason, ZUString inWinnerN
 void SkirmishSurvivalGameLogic::Tick()
 {
   SkirmishGameLogic::Tick();
+  if (mTallyStage != 0)
+    AdvanceTally(gTotalTime);
   ZOAvatar* player = FirstLocalPlayer();
   SkirmishShip* ship = player ? SurvivalShipOf(player->mMainEntity) : nullptr;
   if (!ship || ship->IsAnyFlags(EOF_IsDestroyed) || ship->IsGarbage())
@@ -304,4 +342,155 @@ SkirmishSurvivalGameLogic* ZFGetSurvivalGameLogic()
   return logic && SkirmishSurvivalGameLogic::sClass && logic->IsOfClass(SkirmishSurvivalGameLogic::sClass)
              ? static_cast<SkirmishSurvivalGameLogic*>(logic)
              : nullptr;
+}
+
+void SkirmishSurvivalGameLogic::StartScoreTally()
+{
+  if (!ZFIsAuthority())
+    return;
+  ZOAvatar* player = FirstLocalPlayer();
+  mTotalGameTally = player ? player->mCompoundScore : 0;
+  const float shipFactor =
+      mPlayerShipIndex >= 0 && mPlayerShipIndex < 4 ? mShipBonusMultiplier[mPlayerShipIndex] : 0.0f;
+  mTotalShipTally = static_cast<int32>(shipFactor * static_cast<float>(mTotalGameTally));
+  mTotalTimeTally = 0;
+  mTotalAccuracyTally =
+      static_cast<int32>(GetAccuracy() * (static_cast<float>(mTotalGameTally) * mAccuracyBonusMultiplier));
+  if (player)
+    player->mCompoundScore += mTotalShipTally + mTotalTimeTally + mTotalAccuracyTally;
+  mTallyStage = 1;
+  mTimeToSwitchStage = gTotalTime + mDurationBetweenLightAndTally;
+  LightTally(u"iTallyScore", nullptr);
+}
+
+void SkirmishSurvivalGameLogic::AdvanceTally(float inRealClock)
+{
+  if (!ZFIsAuthority() || mTallyStage < 1 || mTallyStage > 6)
+    return;
+  const float c = inRealClock;
+  if (mTimeToSwitchStage < c)
+  {
+    switch (mTallyStage)
+    {
+      case 1:
+        mTimeToSwitchStage = c + mDurationOfTally;
+        if (mTallySoundLoop && gAudioDriver && !mTallyingSoundSource)
+          mTallyingSoundSource = gAudioDriver->PlaySound(mTallySoundLoop, 1.0f, 1.0f, 0);
+        break;
+      case 2:
+        mTimeToSwitchStage = c + mDurationBetweenLightAndTally;
+        LightTally(u"iTallyShipBonus", u"iTallyScore");
+        mGameTally = mTotalGameTally;
+        StopTallySound(mTallyingSoundSource);
+        break;
+      case 3:
+        mTimeToSwitchStage = mTotalShipTally != 0 ? c + mDurationOfTally : c;
+        if (mTallyingSoundSource)
+          static_cast<ZUAudioSource*>(mTallyingSoundSource)->Play();
+        break;
+      case 4:
+        mTimeToSwitchStage = c + mDurationBetweenLightAndTally;
+        LightTally(u"iTallyAccuracyBonus", u"iTallyShipBonus");
+        mShipTally = mTotalShipTally;
+        StopTallySound(mTallyingSoundSource);
+        break;
+      case 5:
+        mTimeToSwitchStage = mTotalAccuracyTally != 0 ? c + mDurationOfTally : c;
+        if (mTallyingSoundSource)
+          static_cast<ZUAudioSource*>(mTallyingSoundSource)->Play();
+        break;
+      case 6:
+        mTimeToSwitchStage = c + mDurationBetweenLightAndTally;
+        LightTally(nullptr, u"iTallyAccuracyBonus");
+        mAccuracyTally = mTotalAccuracyTally;
+        StopTallySound(mTallyingSoundSource);
+        break;
+    }
+    mTallyStage += 1;
+    if (mTallyStage == 7)
+      FinishTally();
+    return;
+  }
+  if (mTallyStage != 2 && mTallyStage != 4 && mTallyStage != 6)
+    return;
+  // A tally of no duration shows its line complete rather than dividing by zero.
+  float f = mDurationOfTally > 0.0f ? 1.0f - (mTimeToSwitchStage - c) / mDurationOfTally : 1.0f;
+  if (mTallyStage == 2)
+    mGameTally = static_cast<int32>(f * static_cast<float>(mTotalGameTally));
+  else if (mTallyStage == 4)
+    mShipTally = static_cast<int32>(f * static_cast<float>(mTotalShipTally));
+  else
+    mAccuracyTally = static_cast<int32>(f * static_cast<float>(mTotalAccuracyTally));
+}
+
+void SkirmishSurvivalGameLogic::FinishTally()
+{
+  mTallyStage = 0;
+  const int32 total = mTotalGameTally + mTotalShipTally + mTotalTimeTally + mTotalAccuracyTally;
+  ZOAvatar* player = FirstLocalPlayer();
+  if (player)
+    player->mCompoundScore = total;
+  SkirmishLocalHumanBrain* brain = FirstLocalHumanBrain();
+  if (!brain)
+    return;
+  PerProfileStats& stats = brain->mPermaStats;
+  stats.mRecentSurvivalScore = total;
+  stats.mRecentSurvivalShipIndex = mPlayerShipIndex;
+  const int32 kind = StatsKindOfShipIndex(mPlayerShipIndex);
+  mIsNewHighScore = 0;
+  if (kind >= 0 && total > 0 && stats.mPerShipStats[kind].mSurvivalScore < static_cast<uint32>(total))
+  {
+    stats.mPerShipStats[kind].mSurvivalScore = static_cast<uint32>(total);
+    mIsNewHighScore = 1;
+  }
+  uint32 best = 0;
+  for (const PerShipStats& ship : stats.mPerShipStats)
+    best = std::max(best, static_cast<uint32>(ship.mSurvivalScore));
+  SetRank(best);
+  if (mLastRankIndex >= mRankRequiredForAchievement)
+    brain->UnlockAchievement(13);
+  brain->SaveStatsToProfile();
+}
+
+void SkirmishSurvivalGameLogic::LightTally(const ZChar* inLight, const ZChar* inSettledLine)
+{
+  (void)inLight;
+  (void)inSettledLine;
+}
+
+int32 SkirmishSurvivalGameLogic::GetRankIndex(uint32 inScore) const
+{
+  const int32 count = mRankPointLevels.GetLength();
+  for (int32 i = 1; i < count; ++i)
+    if (inScore < mRankPointLevels[i])
+      return i - 1;
+  return count > 0 ? count - 1 : 0;
+}
+
+void SkirmishSurvivalGameLogic::SetRank(uint32 inScore)
+{
+  mLastRankIndex = GetRankIndex(inScore);
+  mLastRankName = RankName(mLastRankIndex);
+  if (mLastRankIndex < mRankPointLevels.GetLength() - 1)
+  {
+    mNextRankName = RankName(mLastRankIndex + 1);
+    mNextRankScore = ZUString::Format(u"%d", static_cast<int32>(mRankPointLevels[mLastRankIndex + 1]));
+  }
+  else
+  {
+    mNextRankName = ZUString();
+    mNextRankScore = ZUString();
+  }
+}
+
+void SkirmishSurvivalGameLogic::SwitchScores()
+{
+  SkirmishLocalHumanBrain* brain = FirstLocalHumanBrain();
+  if (!brain)
+    return;
+  const PerShipStats* ships = brain->mPermaStats.mPerShipStats;
+  mFlagshipScore = ships[2].mSurvivalScore;
+  mFighterScore = ships[1].mSurvivalScore;
+  mBomberScore = ships[0].mSurvivalScore;
+  mMissileScore = ships[5].mSurvivalScore;
 }

@@ -118,6 +118,21 @@ public:
   // Scales an enemy ship by its survival modifiers.
   static void ApplySurvivalModifiers(SkirmishShip* inShip);
 
+  // The end-of-game tally, on the real clock (it runs while the engine is paused): the game
+  // score, the ship bonus and the accuracy bonus each light, count up and settle; then the
+  // total, best scores, rank and achievement go to the first local player's statistics.
+  // Only the authority tallies.
+  void StartScoreTally();
+  void AdvanceTally(float inRealClock);
+  void FinishTally();
+  // The tally screen's lines; nothing until screens carry a vector-graphics instance.
+  void LightTally(const ZChar* inLight, const ZChar* inSettledLine);
+  // Rank index of a score over mRankPointLevels, and the rank texts it shows.
+  int32 GetRankIndex(uint32 inScore) const;
+  void SetRank(uint32 inScore);
+  // The four best-score members from the first local player's statistics.
+  void SwitchScores();
+
   ZREFL_REFLECTED_CLASS(SkirmishSurvivalGameLogic)
 };
 

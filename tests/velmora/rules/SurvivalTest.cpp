@@ -2,70 +2,9 @@
 // by their modifiers, numbered shots and the accuracy bonus of the leaderboard score.
 #include <gtest/gtest.h>
 
-#include "engine/ui/UIElements.h"
-#include "engine/world/Teams.h"
-#include "engine/world/WorldEngineFace.h"
-#include "tests/velmora/weapons/GunWorldFixture.h"
-#include "velmora/pilots/SkirmishAvatar.h"
-#include "velmora/rules/SkirmishSurvivalGameLogic.h"
+#include "tests/velmora/rules/SurvivalFixture.h"
 
-class SurvivalTest : public ZTGunWorldTest
-{
-public:
-  void SetUp() override
-  {
-    ZTGunWorldTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    mSurvival = static_cast<SkirmishSurvivalGameLogic*>(MakeGameLogic(SkirmishSurvivalGameLogic::sClass));
-    ASSERT_NE(mSurvival, nullptr);
-    mSurvival->mTeamClass = ZOTeam::sClass;
-    mSurvival->mDefaultTeamCount = 2;
-    mSurvival->mTeams.Reset();
-    mSurvival->CreateTeams();
-    ASSERT_EQ(mSurvival->mTeams.GetLength(), 2);
-    mSurvival->mTeams[1]->mTeamName = u"Kethrin";
-    mSurvival->mPlayerFaction = 1;
-    mSurvival->mAIFaction = 2;
-    mSurvival->mGameStage = 1;
-    mSavedTimeScale = gTimeScale;
-    mSavedSavedTimeScale = gSavedTimeScale;
-  }
-
-  void TearDown() override
-  {
-    ZFSetGamePaused(0);
-    gTimeScale = mSavedTimeScale;
-    gSavedTimeScale = mSavedSavedTimeScale;
-    ZTGunWorldTest::TearDown();
-  }
-
-  // A ship flown by a new skirmish avatar (human or bot); a human is the first local player.
-  SkirmishShip* Pilot(bool inHuman)
-  {
-    SkirmishShip* ship = MakeShip();
-    SkirmishAvatar* avatar = ZFCreateObjectOfClass<SkirmishAvatar>(ZUID(), mSpawnSector->GetAbsoluteContainer());
-    avatar->mIsHumanControlled = inHuman ? 1 : 0;
-    avatar->mFaction = inHuman ? 1 : 2;
-    mUniverse->mAvatars.Append(avatar);
-    avatar->mMainEntity = ship;
-    ship->mAvatar = avatar;
-    ship->mFaction = avatar->mFaction;
-    if (inHuman)
-    {
-      while (mUniverse->mLocalPlayerAvatars.GetLength() < 1)
-        mUniverse->mLocalPlayerAvatars.Append(nullptr);
-      mUniverse->mLocalPlayerAvatars[0] = avatar;
-    }
-    return ship;
-  }
-
-  static SkirmishAvatar* AvatarOf(SkirmishShip* inShip) { return static_cast<SkirmishAvatar*>(inShip->mAvatar); }
-
-  SkirmishSurvivalGameLogic* mSurvival = nullptr;
-  float mSavedTimeScale = 1.0f;
-  float mSavedSavedTimeScale = 1.0f;
-};
+using SurvivalTest = ZTSurvivalTest;
 
 TEST_F(SurvivalTest, StartGameGivesTheLivesAndStopsTheClock)
 {
