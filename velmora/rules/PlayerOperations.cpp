@@ -184,6 +184,7 @@ void ZOSOSetPlayerMessage::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int
   if (!brain)
     return;
   const ZUString key = ReadString(this, ioEnvironment, u"Message");
+  // Localised keys: <DataText>
   brain->SetPlayerMessageWithString(gIniCache.GetLocalizedString(key.GetCString()));
 }
 

@@ -38,32 +38,20 @@ SkirmishSurvivalGameLogic::SkirmishSurvivalGameLogic()
 
 void SkirmishSurvivalGameLogic::SetPlayerShipTemplate(ZEEntity* inTemplate)
 {
+  static const ZChar* const kShipKindLabels[] = {u"lFighter", u"lBomber", u"lFlagship", u"lMissile"};
+  static const ZChar* const kShipKindNames[] = {u"Fighter", u"Bomber", u"Flagship", u"Missile"};
   mPlayerShipTemplate = inTemplate;
   const bool ship = inTemplate && SkirmishShip::sClass && inTemplate->IsOfClass(SkirmishShip::sClass);
   int32 index = 0;
-  const ZChar* label = u"lFighter";
-  const ZChar* name = u"Fighter";
   if (inTemplate && SkirmishFlagShip::sClass && inTemplate->IsOfClass(SkirmishFlagShip::sClass))
-  {
     index = 2;
-    label = u"lFlagship";
-    name = u"Flagship";
-  }
   else if (inTemplate && SkirmishMissileFrigate::sClass && inTemplate->IsOfClass(SkirmishMissileFrigate::sClass))
-  {
     index = 3;
-    label = u"lMissile";
-    name = u"Missile";
-  }
   else if (ship && static_cast<SkirmishShip*>(inTemplate)->mIsBomber)
-  {
     index = 1;
-    label = u"lBomber";
-    name = u"Bomber";
-  }
   mPlayerShipIndex = index;
-  mLabelToUseForFlashLives = ZUID(label, 1);
-  mShipPlayed = gIniCache.GetLocalizedString(name);
+  mLabelToUseForFlashLives = ZUID(kShipKindLabels[index], 1);
+  mShipPlayed = gIniCache.GetLocalizedString(kShipKindNames[index]);
 }
 
 namespace
