@@ -6,6 +6,9 @@
 #include "engine/audio/AudioDriver.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/net/NetRole.h"
+#include "engine/render/RenderView.h"
+#include "engine/ui/PlatformWindowManager.h"
+#include "engine/ui/UIScreen.h"
 #include "engine/world/WorldEngineFace.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/Teams.h"
@@ -121,6 +124,52 @@ void SkirmishSurvivalGameLogic::PostSectorLoad()
 {
   mInSurvivalMode = 1;
   SkirmishGameLogic::PostSectorLoad();
+  SkirmishLocalHumanBrain* brain = FirstLocalHumanBrain();
+  if (!brain)
+    return;
+  uint32 best = 0;
+  for (const PerShipStats& ship : brain->mPermaStats.mPerShipStats)
+    best = std::max(best, static_cast<uint32>(ship.mSurvivalScore));
+  SetRank(best);
+  SwitchScores();
+}
+
+bool SkirmishSurvivalGameLogic::HandleEndingSequenceFinished()
+{
+  SkirmishGameLogic::HandleEndingSequenceFinished();
+  ZUPlatformWindow* window = gWindowManager ? gWindowManager->mMainWindow : nullptr;
+  if (mHostGameEndedMenu && window)
+    if (ZOUIScreen* screen = window->PushScreenFromTemplate(mHostGameEndedMenu))
+      screen->FireCommanderTriggers(ZUString(u"PRETALLY"));
+  return true;
+}
+
+int64 SkirmishSurvivalGameLogic::GetScoreboardPropertyValue(ZOAvatar* inAvatar, int32 inScoreboardID,
+                                                            int32 inPropertyID)
+{
+  (void)inScoreboardID;
+  (void)inPropertyID;
+  return GetLeaderboardScore(inAvatar);
+}
+
+void SkirmishSurvivalGameLogic::WriteScoreboards()
+{
+  // Without a chosen ship there is no board to post to; the game's end must not stop on it.
+  if (!gUniverse || !mPlayerShipTemplate)
+    return;
+  for (int32 i = 0; i < gUniverse->mAvatars.GetLength(); ++i)
+  {
+    ZOAvatar* avatar = gUniverse->mAvatars[i];
+    if (!avatar || !avatar->IsHumanControlled() || !avatar->GetLocalBrain())
+      continue;
+    for (const ShipSpecificScoreboardInfo& info : mShipSpecificScoreboards)
+      for (ZEEntity* shipTemplate : info.mShipTemplates)
+        if (shipTemplate == mPlayerShipTemplate)
+        {
+          WriteScoreboardsForAvatar(avatar, info.mScoreboards);
+          break;
+        }
+  }
 }
 
 void SkirmishSurvivalGameLogic::UpdatePauseMenu()

@@ -106,6 +106,12 @@ public:
   // The skirmish end without the ended menu: the tally screen follows the ending sequence.
   void HandleGameEnd(int32 inReason, ZUString inWinnerName, int32 inWinnerFaction) override;
   void Tick() override;
+  // Pauses and silences as the base does, then shows the ended menu, its script told "PRETALLY".
+  bool HandleEndingSequenceFinished() override;
+  // A survival game posts its leaderboard score (with the bonuses).
+  int64 GetScoreboardPropertyValue(ZOAvatar* inAvatar, int32 inScoreboardID, int32 inPropertyID) override;
+  // Each local human posts to the scoreboards listed for the ship template played.
+  void WriteScoreboards() override;
 
   // Compound score plus the ship and accuracy bonuses, each truncated.
   int64 GetLeaderboardScore(ZOAvatar* inAvatar) const;

@@ -290,3 +290,62 @@ TEST_F(SurvivalTest, OnlyAHumansScoreCandyCounts)
   EXPECT_EQ(mSurvival->mSurvivalStats.mScoreCandyPickups, 1);
   EXPECT_EQ(mSurvival->GetGameTypeIndex(), 3);
 }
+
+TEST_F(SurvivalTest, ScoresGoToTheBoardsOfTheShipPlayed)
+{
+  SkirmishShip* fighter = MakeShip();
+  SkirmishShip* bomber = MakeShip();
+  const struct
+  {
+    SkirmishShip* mTemplate;
+    int32 mBoard;
+  } boards[] = {{fighter, 5}, {bomber, 6}};
+  for (const auto& b : boards)
+  {
+    ShipSpecificScoreboardInfo info;
+    info.mShipTemplates.Append(b.mTemplate);
+    ZCGameScoreboard board;
+    board.mScoreboardID = b.mBoard;
+    info.mScoreboards.Append(board);
+    mSurvival->mShipSpecificScoreboards.Append(info);
+  }
+  SkirmishLocalHumanBrain* brain = LocalHuman();
+  brain->mAvatar->mCompoundScore = 1000;
+  mSurvival->mShipBonusMultiplier[1] = 0.5f;
+  MakeAvatar(false)->mCompoundScore = 50;  // a bot posts nothing
+
+  mSurvival->WriteScoreboards();  // no ship chosen: nothing to post to
+  EXPECT_EQ(mProfile->CountOf("PostLeaderboardScore"), 0);
+
+  mSurvival->mPlayerShipTemplate = bomber;
+  mSurvival->mPlayerShipIndex = 1;
+  mSurvival->WriteScoreboards();
+  ASSERT_EQ(mProfile->CountOf("PostLeaderboardScore"), 1);
+  for (const auto& call : mProfile->mCalls)
+    if (call.mName == "PostLeaderboardScore")
+    {
+      EXPECT_EQ(call.mObject, brain->mAvatar);
+      EXPECT_EQ(call.mArguments[0], 6);
+      EXPECT_EQ(call.mArguments[2], 1500);
+    }
+}
+
+TEST_F(SurvivalTest, TheEndingSequenceLeavesTheGamePaused)
+{
+  ZFSetGamePaused(0);
+  EXPECT_TRUE(mSurvival->HandleEndingSequenceFinished());
+  EXPECT_TRUE(ZFIsGamePaused());
+}
+
+TEST_F(SurvivalTest, TheSectorLoadShowsTheBestRankAndScores)
+{
+  SkirmishLocalHumanBrain* brain = LocalHuman();
+  for (uint32 level : {0u, 1000u, 5000u})
+    mSurvival->mRankPointLevels.Append(level);
+  brain->mPermaStats.mPerShipStats[5].mSurvivalScore = 1200;
+  brain->mPermaStats.mPerShipStats[3].mSurvivalScore = 6000;  // not a survival kind, still a best
+  mSurvival->PostSectorLoad();
+  EXPECT_TRUE(mSurvival->mInSurvivalMode);
+  EXPECT_EQ(mSurvival->mLastRankIndex, 2);
+  EXPECT_EQ(mSurvival->mMissileScore, 1200u);
+}
