@@ -113,6 +113,20 @@ ZUString RankName(int32 inIndex)
   return gIniCache.GetLocalizedString(kRankKeys[inIndex]);
 }
 
+uint32 BestSurvivalScore(const PerProfileStats& inStats)
+{
+  uint32 best = 0;
+  for (const PerShipStats& ship : inStats.mPerShipStats)
+    best = std::max(best, static_cast<uint32>(ship.mSurvivalScore));
+  return best;
+}
+
+void ReplayTallySound(void* inSource)
+{
+  if (inSource)
+    static_cast<ZUAudioSource*>(inSource)->Play();
+}
+
 void StopTallySound(void* inSource)
 {
   if (inSource)
@@ -127,10 +141,7 @@ void SkirmishSurvivalGameLogic::PostSectorLoad()
   SkirmishLocalHumanBrain* brain = FirstLocalHumanBrain();
   if (!brain)
     return;
-  uint32 best = 0;
-  for (const PerShipStats& ship : brain->mPermaStats.mPerShipStats)
-    best = std::max(best, static_cast<uint32>(ship.mSurvivalScore));
-  SetRank(best);
+  SetRank(BestSurvivalScore(brain->mPermaStats));
   SwitchScores();
 }
 
@@ -328,6 +339,12 @@ void SkirmishSurvivalGameLogic::Tick()
   }
 }
 
+float SkirmishSurvivalGameLogic::GetShipBonusMultiplier() const
+{
+  // A ship index outside the four kinds earns no ship bonus rather than reading past the table.
+  return mPlayerShipIndex >= 0 && mPlayerShipIndex < 4 ? mShipBonusMultiplier[mPlayerShipIndex] : 0.0f;
+}
+
 float SkirmishSurvivalGameLogic::GetAccuracy() const
 {
   if (mSurvivalStats.mTriggerID <= 0)
@@ -340,9 +357,7 @@ int64 SkirmishSurvivalGameLogic::GetLeaderboardScore(ZOAvatar* inAvatar) const
   if (!inAvatar)
     return 0;
   const float s = static_cast<float>(inAvatar->mCompoundScore);
-  // A ship index outside the four kinds earns no ship bonus rather than reading past the table.
-  const float shipFactor =
-      mPlayerShipIndex >= 0 && mPlayerShipIndex < 4 ? mShipBonusMultiplier[mPlayerShipIndex] : 0.0f;
+  const float shipFactor = GetShipBonusMultiplier();
   return static_cast<int64>(inAvatar->mCompoundScore) + static_cast<int64>(s * shipFactor) +
          static_cast<int64>(GetAccuracy() * s * mAccuracyBonusMultiplier);
 }
@@ -387,9 +402,7 @@ void SkirmishSurvivalGameLogic::StartScoreTally()
     return;
   ZOAvatar* player = FirstLocalPlayer();
   mTotalGameTally = player ? player->mCompoundScore : 0;
-  const float shipFactor =
-      mPlayerShipIndex >= 0 && mPlayerShipIndex < 4 ? mShipBonusMultiplier[mPlayerShipIndex] : 0.0f;
-  mTotalShipTally = static_cast<int32>(shipFactor * static_cast<float>(mTotalGameTally));
+  mTotalShipTally = static_cast<int32>(GetShipBonusMultiplier() * static_cast<float>(mTotalGameTally));
   mTotalTimeTally = 0;
   mTotalAccuracyTally =
       static_cast<int32>(GetAccuracy() * (static_cast<float>(mTotalGameTally) * mAccuracyBonusMultiplier));
@@ -422,8 +435,7 @@ void SkirmishSurvivalGameLogic::AdvanceTally(float inRealClock)
         break;
       case 3:
         mTimeToSwitchStage = mTotalShipTally != 0 ? c + mDurationOfTally : c;
-        if (mTallyingSoundSource)
-          static_cast<ZUAudioSource*>(mTallyingSoundSource)->Play();
+        ReplayTallySound(mTallyingSoundSource);
         break;
       case 4:
         mTimeToSwitchStage = c + mDurationBetweenLightAndTally;
@@ -433,8 +445,7 @@ void SkirmishSurvivalGameLogic::AdvanceTally(float inRealClock)
         break;
       case 5:
         mTimeToSwitchStage = mTotalAccuracyTally != 0 ? c + mDurationOfTally : c;
-        if (mTallyingSoundSource)
-          static_cast<ZUAudioSource*>(mTallyingSoundSource)->Play();
+        ReplayTallySound(mTallyingSoundSource);
         break;
       case 6:
         mTimeToSwitchStage = c + mDurationBetweenLightAndTally;
@@ -480,10 +491,7 @@ void SkirmishSurvivalGameLogic::FinishTally()
     stats.mPerShipStats[kind].mSurvivalScore = static_cast<uint32>(total);
     mIsNewHighScore = 1;
   }
-  uint32 best = 0;
-  for (const PerShipStats& ship : stats.mPerShipStats)
-    best = std::max(best, static_cast<uint32>(ship.mSurvivalScore));
-  SetRank(best);
+  SetRank(BestSurvivalScore(stats));
   if (mLastRankIndex >= mRankRequiredForAchievement)
     brain->UnlockAchievement(13);
   brain->SaveStatsToProfile();

@@ -115,6 +115,8 @@ public:
 
   // Compound score plus the ship and accuracy bonuses, each truncated.
   int64 GetLeaderboardScore(ZOAvatar* inAvatar) const;
+  // The bonus factor of the ship kind played; 0 for an index outside the four kinds.
+  float GetShipBonusMultiplier() const;
   // Hits per shot fired; 0 before the first shot.
   float GetAccuracy() const;
   // The next shot number for a ship flown by a human; -1 for everything else.
