@@ -11,10 +11,16 @@
 #include "engine/ui/UIScreen.h"
 #include "engine/world/WorldEngineFace.h"
 #include "engine/world/Avatar.h"
+#include "engine/world/InventoryDepot.h"
+#include "engine/world/ParticleAndTemplatePool.h"
 #include "engine/world/Teams.h"
 #include "engine/world/Universe.h"
 #include "foundation/core/FrameClock.h"
+#include "foundation/core/FoundationInit.h"
+#include "foundation/core/TextWriter.h"
 #include "foundation/io/IniCache.h"
+#include "foundation/object/ObjectIterators.h"
+#include "velmora/rules/GameDepots.h"
 #include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/pilots/SkirmishHumanBrain.h"
 #include "velmora/rules/GameTriggers.h"
@@ -133,6 +139,44 @@ void StopTallySound(void* inSource)
     static_cast<ZUAudioSource*>(inSource)->Stop();
 }
 }  // namespace
+
+void SkirmishSurvivalGameLogic::PostCreate()
+{
+  if (!IsTemplate() && !gIsEditor)
+    PoolDepotTemplates();
+  SkirmishGameLogic::PostCreate();
+}
+
+void SkirmishSurvivalGameLogic::PoolDepotTemplates()
+{
+  ZOParticleAndTemplatePool* pool = gUniverse ? gUniverse->mParticleAndTemplatePool : nullptr;
+  if (!pool || !ZEBaseInventoryObjectDepot::sClass)
+    return;
+  // Gathered first: the copies grow the object table the walk reads.
+  ZUArray<ZEEntity*> templates;
+  for (ZUObjectIterator<ZEEntity> it(ZEBaseInventoryObjectDepot::sClass, 0); it.IsValid(); it.Next())
+  {
+    ZEEntity* depot = it.GetCurrent();
+    if (depot->IsTemplate() && depot != depot->mClass->mObjectTemplate &&
+        (depot->mClass == SkirmishRandomInventoryObjectDepot::sClass ||
+         depot->mClass == SkirmishPlannedInventoryObjectDepot::sClass))
+      templates.Append(depot);
+  }
+  for (ZEEntity* depotTemplate : templates)
+  {
+    ZFPrintf(gTextWriter, u"pooling up %ls", depotTemplate->GetFullPath().GetCString());
+    for (int32 i = 0; i < 10; ++i)
+    {
+      ZOObject* copy = depotTemplate->Instantiate(nullptr, depotTemplate->GetAbsoluteContainer(), ZUID());
+      ZEEntity* entity = copy ? copy->AsEntity() : nullptr;
+      if (!entity)
+        continue;
+      entity->mTemplate = depotTemplate;
+      entity->SetFlags(EOF_IsDestroyed);
+      pool->ReturnToPool(entity);
+    }
+  }
+}
 
 void SkirmishSurvivalGameLogic::PostSectorLoad()
 {

@@ -86,6 +86,8 @@ public:
   // kind's localised name.
   void SetPlayerShipTemplate(ZEEntity* inTemplate);
 
+  // An instance in play pools its depot templates first (PoolDepotTemplates), then the base.
+  void PostCreate() override;
   int32 GetGameTypeIndex() override { return 3; }
   // Survival flag, then the skirmish load.
   void PostSectorLoad() override;
@@ -123,6 +125,9 @@ public:
   int32 NextShotTriggerID(ZEEntity* inShip);
   // A numbered shot that struck a bot counts as one hit, however many it strikes.
   void RecordShotHit(ZEEntity* inBullet, ZEEntity* inTarget);
+  // Ten parked copies of every random or planned depot template (those exact classes), so that
+  // the waves' depots reuse them instead of being made in play.
+  static void PoolDepotTemplates();
   // Scales an enemy ship by its survival modifiers.
   static void ApplySurvivalModifiers(SkirmishShip* inShip);
 

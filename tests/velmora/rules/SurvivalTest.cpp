@@ -2,7 +2,10 @@
 // by their modifiers, numbered shots and the accuracy bonus of the leaderboard score.
 #include <gtest/gtest.h>
 
+#include "engine/world/InventoryDepot.h"
+#include "engine/world/ParticleAndTemplatePool.h"
 #include "tests/velmora/rules/SurvivalFixture.h"
+#include "velmora/rules/GameDepots.h"
 
 using SurvivalTest = ZTSurvivalTest;
 
@@ -348,4 +351,36 @@ TEST_F(SurvivalTest, TheSectorLoadShowsTheBestRankAndScores)
   EXPECT_TRUE(mSurvival->mInSurvivalMode);
   EXPECT_EQ(mSurvival->mLastRankIndex, 2);
   EXPECT_EQ(mSurvival->mMissileScore, 1200u);
+}
+
+TEST_F(SurvivalTest, APlayingLogicParksTenOfEachRandomOrPlannedDepotTemplate)
+{
+  auto depotTemplate = [&](ZOClass* inClass) {
+    ZEEntity* depot = static_cast<ZEEntity*>(
+        ZFCreateObject(inClass, ZUID(), mSpawnSector->GetAbsoluteContainer(), nullptr, nullptr, 0));
+    depot->SetFlags(EOF_IsTemplate);
+    depot->mIndexInPool = -1;
+    return depot;
+  };
+  const struct
+  {
+    ZEEntity* mTemplate;
+    int32 mParked;
+  } cases[] = {
+      {depotTemplate(SkirmishRandomInventoryObjectDepot::sClass), 10},
+      {depotTemplate(SkirmishPlannedInventoryObjectDepot::sClass), 10},
+      {depotTemplate(ZEBaseInventoryObjectDepot::sClass), 0},  // only those exact classes
+      {static_cast<ZEEntity*>(SkirmishRandomInventoryObjectDepot::sClass->mObjectTemplate), 0},  // the class's own
+  };
+  ZOParticleAndTemplatePool* pool = mUniverse->mParticleAndTemplatePool;
+  ASSERT_NE(pool, nullptr);
+  MakeGameLogic(SkirmishSurvivalGameLogic::sClass);
+  for (const auto& c : cases)
+  {
+    const int32 index = c.mTemplate->mIndexInPool;
+    const int32 parked = index >= 0 && index < pool->mPerTemplatePools.GetLength()
+                             ? pool->mPerTemplatePools[index].mEntities.GetLength()
+                             : 0;
+    EXPECT_EQ(parked, c.mParked);
+  }
 }
