@@ -38,6 +38,7 @@
 #include "velmora/rules/SkirmholeDonk.h"
 #include "velmora/rules/SkirmishGameLogic.h"
 #include "velmora/rules/SkirmishSurvivalGameLogic.h"
+#include "velmora/rules/SurvivalOperations.h"
 #include "velmora/rules/UmbriteTorpedoDecoy.h"
 #include "velmora/rules/WormholeOperations.h"
 #include "velmora/rules/WormholeTrigger.h"
@@ -180,19 +181,25 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSOEnableRespawnTrigger>(u"ZOSOEnableRespawnTrigger", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOEnableSpawnPoint>(u"ZOSOEnableSpawnPoint", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOFiringControl>(u"ZOSOFiringControl", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOFlashScores>(u"ZOSOFlashScores", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOFlyingControl>(u"ZOSOFlyingControl", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOFormationControl>(u"ZOSOFormationControl", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOGetAttackingFaction>(u"ZOSOGetAttackingFaction", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOGetAverageNumberOfTeamPickups>(u"ZOSOGetAverageNumberOfTeamPickups", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOGetDefendingFaction>(u"ZOSOGetDefendingFaction", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOGetPlayerRankIndex>(u"ZOSOGetPlayerRankIndex", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOGetPlayerShipIndex>(u"ZOSOGetPlayerShipIndex", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOGetUISelectedAvatar>(u"ZOSOGetUISelectedAvatar", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOGiveSpecialPowerUp>(u"ZOSOGiveSpecialPowerUp", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOIncrementBotDifficultyModifiers>(u"ZOSOIncrementBotDifficultyModifiers", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOKillPickups>(u"ZOSOKillPickups", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOMorvath>(u"ZOSOMorvath", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOLevelUp>(u"ZOSOLevelUp", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOLoadSkirmishShip>(u"ZOSOLoadSkirmishShip", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOLoadXP>(u"ZOSOLoadXP", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOLockCaptureVolume>(u"ZOSOLockCaptureVolume", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOMakeShipDiveIn>(u"ZOSOMakeShipDiveIn", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOMakeShipDiveOut>(u"ZOSOMakeShipDiveOut", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOOpenSelectedLeaderboardProfile>(u"ZOSOOpenSelectedLeaderboardProfile", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOOpenWormhole>(u"ZOSOOpenWormhole", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSORemoveBot>(u"ZOSORemoveBot", u"Engine.ZOStrudelOperation"),
@@ -213,6 +220,8 @@ const ZCTypeRow sRows[] = {
     ZFRecordTypeRow<ZOSOSkirmishSpawnBotPlayerPowerup>(u"ZOSOSkirmishSpawnBotPlayerPowerup"),
     ZFClassTypeRow<ZOSOSpawnSkirmhole>(u"ZOSOSpawnSkirmhole", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSpecialPickupControl>(u"ZOSOSpecialPickupControl", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOStartScoreTally>(u"ZOSOStartScoreTally", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSwitchScores>(u"ZOSOSwitchScores", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSwitchTeam>(u"ZOSOSwitchTeam", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOToggleFlagInventoryObjectDepot>(u"ZOSOToggleFlagInventoryObjectDepot", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOUnLockCaptureVolume>(u"ZOSOUnLockCaptureVolume", u"Engine.ZOStrudelOperation"),

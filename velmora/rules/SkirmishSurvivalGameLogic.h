@@ -6,6 +6,8 @@
 #include "foundation/core/ZUID.h"
 #include "velmora/rules/SkirmishGameLogic.h"
 
+class SkirmishShip;
+
 // Shot and pickup counts for the accuracy bonus; mShotHitTriggerIDs stays sorted ascending and
 // mTriggerID is the next shot's number.
 #define SKIRMISHSURVIVALSTATS_MEMBERS(X)                                  \
@@ -84,5 +86,68 @@ public:
   // kind's localised name.
   void SetPlayerShipTemplate(ZEEntity* inTemplate);
 
+  // An instance in play pools its depot templates first (PoolDepotTemplates), then the base.
+  void PostCreate() override;
+  int32 GetGameTypeIndex() override { return 3; }
+  // Survival flag, then the skirmish load.
+  void PostSectorLoad() override;
+  // While paused the menu runs at normal speed; the slow-motion scale comes back afterwards.
+  void UpdatePauseMenu() override;
+  // The skirmish start with the clock stopped, fresh scores, lives and tallies.
+  void StartGame() override;
+  // Bots join the AI faction's team, humans the player faction's.
+  ZOAvatar* SpawnAvatar(bool inIsAI, bool inCreateLocalBrain, ZOTeam* inTeam) override;
+  // The base placement; an enemy is counted and scaled by its own survival modifiers.
+  void SpawnMainEntity(ZOAvatar* inAvatar, const ZCVector3* inLocation, const ZCEulerRot* inRotation) override;
+  // Extra lives for every threshold the human's score has passed (no goal score in survival).
+  void OnAvatarScoreChanged(ZOAvatar* inAvatar) override;
+  // A human's death: the dies triggers, then a life is spent or the game ends (reason 4).
+  void HandleShipDied(ZEEntity* inShip) override;
+  // Counts a human's score candy, then the skirmish hint.
+  void HandleScorePickup(ZEEntity* inPickup) override;
+  // The skirmish end without the ended menu: the tally screen follows the ending sequence.
+  void HandleGameEnd(int32 inReason, ZUString inWinnerName, int32 inWinnerFaction) override;
+  void Tick() override;
+  // Pauses and silences as the base does, then shows the ended menu, its script told "PRETALLY".
+  bool HandleEndingSequenceFinished() override;
+  // A survival game posts its leaderboard score (with the bonuses).
+  int64 GetScoreboardPropertyValue(ZOAvatar* inAvatar, int32 inScoreboardID, int32 inPropertyID) override;
+  // Each local human posts to the scoreboards listed for the ship template played.
+  void WriteScoreboards() override;
+
+  // Compound score plus the ship and accuracy bonuses, each truncated.
+  int64 GetLeaderboardScore(ZOAvatar* inAvatar) const;
+  // The bonus factor of the ship kind played; 0 for an index outside the four kinds.
+  float GetShipBonusMultiplier() const;
+  // Hits per shot fired; 0 before the first shot.
+  float GetAccuracy() const;
+  // The next shot number for a ship flown by a human; -1 for everything else.
+  int32 NextShotTriggerID(ZEEntity* inShip);
+  // A numbered shot that struck a bot counts as one hit, however many it strikes.
+  void RecordShotHit(ZEEntity* inBullet, ZEEntity* inTarget);
+  // Ten parked copies of every random or planned depot template (those exact classes), so that
+  // the waves' depots reuse them instead of being made in play.
+  static void PoolDepotTemplates();
+  // Scales an enemy ship by its survival modifiers.
+  static void ApplySurvivalModifiers(SkirmishShip* inShip);
+
+  // The end-of-game tally, on the real clock (it runs while the engine is paused): the game
+  // score, the ship bonus and the accuracy bonus each light, count up and settle; then the
+  // total, best scores, rank and achievement go to the first local player's statistics.
+  // Only the authority tallies.
+  void StartScoreTally();
+  void AdvanceTally(float inRealClock);
+  void FinishTally();
+  // The tally screen's lines; nothing until screens carry a vector-graphics instance.
+  void LightTally(const ZChar* inLight, const ZChar* inSettledLine);
+  // Rank index of a score over mRankPointLevels, and the rank texts it shows.
+  int32 GetRankIndex(uint32 inScore) const;
+  void SetRank(uint32 inScore);
+  // The four best-score members from the first local player's statistics.
+  void SwitchScores();
+
   ZREFL_REFLECTED_CLASS(SkirmishSurvivalGameLogic)
 };
+
+// The running game logic when it is a survival one; null otherwise.
+SkirmishSurvivalGameLogic* ZFGetSurvivalGameLogic();

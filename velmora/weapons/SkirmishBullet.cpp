@@ -16,6 +16,7 @@
 #include "foundation/math/Geometry.h"
 #include "foundation/math/IntersectionTests.h"
 #include "foundation/platform/PlatformFunctions.h"
+#include "velmora/rules/SkirmishSurvivalGameLogic.h"
 #include "velmora/ships/ShipVariants.h"
 #include "velmora/weapons/Projectiles.h"
 
@@ -98,7 +99,11 @@ void SkirmishBullet::HandleImpact(ZEEntity* inOther, ZCHitRecord* inHit)
 
   // Only the authority changes another entity's state; a client's hit shows effects alone.
   if (!gZarnith || gZarnith->IsAuthority())
+  {
+    if (SkirmishSurvivalGameLogic* survival = ZFGetSurvivalGameLogic())
+      survival->RecordShotHit(this, inOther);
     inOther->TakeDamage(GetDamageAgainst(mDamage, inOther), mAvatar);
+  }
   if (inHit)
     inOther->HandleHit(inHit, 0, mAvatar);
 }

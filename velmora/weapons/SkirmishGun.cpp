@@ -14,6 +14,7 @@
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/platform/PlatformFunctions.h"
 #include "velmora/pilots/SkirmishHumanBrain.h"
+#include "velmora/rules/SkirmishSurvivalGameLogic.h"
 #include "velmora/ships/ShipVariants.h"
 #include "velmora/ships/SkirmishShip.h"
 #include "velmora/weapons/Projectiles.h"
@@ -130,9 +131,9 @@ TurretLevel* SkirmishGun::GetTurretLevel()
 
 void SkirmishGun::UpdateTriggerID(ZEEntity* inOwner)
 {
-  (void)inOwner;
-  // Shots are numbered only by the survival logic, which comes later.
-  mCurrentTriggerID = -1;
+  // Only survival numbers shots (for its accuracy bonus); elsewhere a shot carries -1.
+  SkirmishSurvivalGameLogic* survival = ZFGetSurvivalGameLogic();
+  mCurrentTriggerID = survival ? survival->NextShotTriggerID(inOwner) : -1;
 }
 
 ZCEulerRot SkirmishGun::GetMuzzleTransform(ZCVector3& ioOffset, ZEEntity* inOwner)
