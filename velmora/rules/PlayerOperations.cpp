@@ -26,6 +26,7 @@
 #include "velmora/rules/SkirmishGameLogic.h"
 #include "velmora/rules/SkirmishSurvivalGameLogic.h"
 #include "velmora/ships/ShipVariants.h"
+#include "velmora/ships/SkirmishCaptureTheFlag.h"
 #include "velmora/ships/SkirmishShip.h"
 #include "velmora/weapons/SkirmishGun.h"
 #include "foundation/object/ObjectIterators.h"
@@ -300,12 +301,10 @@ void ZOSOUnLockCaptureVolume::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, 
 
 void ZOSOToggleFlagInventoryObjectDepot::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32, ZUArray<int32>*)
 {
-  // The flag depot's class comes with the flag mode; until then no object is one.
-  ZOObject* object = ReadObject(this, ioEnvironment, u"FlagDepotToToggle");
-  ZOClass* flagDepot = ZFFindGameClass(u"SkirmishFlagInventoryObjectDepot");
-  if (!ZFIsOfClass(object, flagDepot) || !ZFIsOfClass(object, ZEInventoryObjectDepot::sClass))
+  SkirmishFlagInventoryObjectDepot* depot =
+      As<SkirmishFlagInventoryObjectDepot>(ReadObject(this, ioEnvironment, u"FlagDepotToToggle"));
+  if (!depot)
     return;
-  ZEInventoryObjectDepot* depot = static_cast<ZEInventoryObjectDepot*>(object);
   if (depot->mIsActive)
     depot->Deactivate();
   else

@@ -21,6 +21,7 @@
 #include "velmora/rules/SkirmishSurvivalGameLogic.h"
 #include "velmora/rules/SkirmishDeathMatchGameLogic.h"
 #include "velmora/ships/ShipVariants.h"
+#include "velmora/ships/SkirmishCaptureTheFlag.h"
 #include "velmora/weapons/SkirmishGun.h"
 
 class PlayerOperationTest : public ZTStrudelOpsTestOn<ZTShipWorldTest>
@@ -188,6 +189,29 @@ TEST_F(PlayerOperationTest, ShipAbilitiesFollowTheInput)
   ZOSOFiringControl* aimless = Op<ZOSOFiringControl>();
   Object(aimless, u"TargetShip", mSkirmish);
   Fire(aimless, 1);
+}
+
+// The toggle switches a flag stand on and off; any other depot is left as it is.
+TEST_F(PlayerOperationTest, TheFlagDepotToggleSwitchesOnlyFlagStands)
+{
+  auto* stand = static_cast<SkirmishFlagInventoryObjectDepot*>(mUniverse->SpawnEntity(
+      SkirmishFlagInventoryObjectDepot::sClass, ZCVector3(0.0f, 0.0f, 0.0f), ZCEulerRot(0, 0, 0), nullptr, nullptr));
+  ASSERT_NE(stand, nullptr);
+  ZOSOToggleFlagInventoryObjectDepot* op = Op<ZOSOToggleFlagInventoryObjectDepot>();
+  Object(op, u"FlagDepotToToggle", stand);
+  const ZPBool first = stand->mIsActive;
+  Fire(op);
+  EXPECT_NE(stand->mIsActive, first);
+  Fire(op);
+  EXPECT_EQ(stand->mIsActive, first);
+
+  auto* other = static_cast<ZEInventoryObjectDepot*>(mUniverse->SpawnEntity(
+      ZEInventoryObjectDepot::sClass, ZCVector3(0.0f, 0.0f, 0.0f), ZCEulerRot(0, 0, 0), nullptr, nullptr));
+  ASSERT_NE(other, nullptr);
+  const ZPBool otherState = other->mIsActive;
+  Object(op, u"FlagDepotToToggle", other);
+  Fire(op);
+  EXPECT_EQ(other->mIsActive, otherState);
 }
 
 TEST_F(PlayerOperationTest, TheChosenTemplateSetsTheShownShipIndex)
