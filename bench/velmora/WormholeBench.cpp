@@ -265,9 +265,7 @@ void BM_WormholeFrame(benchmark::State& ioState)
     }
     entities.push_back(ship);
   }
-  while (entities.size() < 200)
-    entities.push_back(gUniverse->SpawnEntity(ZEEntity::sClass, ZCVector3(float(entities.size()), 0.0f, -50.0f),
-                                              ZCEulerRot(0, 0, 0), nullptr, nullptr));
+  ZBFillWithPlainEntities(entities, 200);
   const float dt = 1.0f / 60.0f;
   gFrameDeltaTime = dt;
   double totalSeconds = 0.0;

@@ -38,14 +38,20 @@ protected:
     slab.mHalfExtents[2] = 0.5f;
     return Add(slab, false, 0.0f, 0.0f, -0.5f);
   }
-  CompatPhysicsBody* Add(const CompatPhysicsShape& inShape, bool inDynamic, float inX, float inY, float inZ,
-                         const float* inOrientation = nullptr)
+  // A body of the one shape, of density 1, at the origin.
+  static CompatPhysicsBodyDesc OneShapeBody(const CompatPhysicsShape& inShape, bool inDynamic)
   {
     CompatPhysicsBodyDesc desc;
     desc.mShapes = &inShape;
     desc.mShapeCount = 1;
     desc.mIsDynamic = inDynamic;
     desc.mDensity = 1.0f;
+    return desc;
+  }
+  CompatPhysicsBody* Add(const CompatPhysicsShape& inShape, bool inDynamic, float inX, float inY, float inZ,
+                         const float* inOrientation = nullptr)
+  {
+    CompatPhysicsBodyDesc desc = OneShapeBody(inShape, inDynamic);
     desc.mPosition[0] = inX;
     desc.mPosition[1] = inY;
     desc.mPosition[2] = inZ;
@@ -177,11 +183,7 @@ TEST_F(BulletRuntimeTest, KinematicAndWeightlessBodiesStayPut)
   {
     SCOPED_TRACE(c.mName);
     const CompatPhysicsShape shape = Box(0.5f);
-    CompatPhysicsBodyDesc desc;
-    desc.mShapes = &shape;
-    desc.mShapeCount = 1;
-    desc.mIsDynamic = true;
-    desc.mDensity = 1.0f;
+    CompatPhysicsBodyDesc desc = OneShapeBody(shape, true);
     desc.mPosition[2] = 3.0f;
     desc.mIsKinematic = c.mKinematic;
     desc.mDisableGravity = c.mNoGravity;
@@ -275,10 +277,7 @@ TEST_F(BulletRuntimeTest, AMaximumAngularVelocityHoldsTheSpinAlongItsAxis)
   {
     SCOPED_TRACE(c.mLimit);
     const CompatPhysicsShape shape = Box(0.5f);
-    CompatPhysicsBodyDesc desc;
-    desc.mShapes = &shape;
-    desc.mShapeCount = 1;
-    desc.mIsDynamic = true;
+    CompatPhysicsBodyDesc desc = OneShapeBody(shape, true);
     desc.mMass = 1.0f;
     desc.mDisableGravity = true;
     desc.mMaxAngularVelocity = c.mLimit;

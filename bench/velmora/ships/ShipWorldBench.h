@@ -168,6 +168,14 @@ inline SkirmishFighterGun* ZBArmWithFighterGun(SkirmishShip* inShip, SkirmishBul
   return gun;
 }
 
+// Fills the list with plain entities below the arena, one unit apart, up to inCount.
+inline void ZBFillWithPlainEntities(std::vector<ZEEntity*>& ioEntities, size_t inCount)
+{
+  while (ioEntities.size() < inCount)
+    ioEntities.push_back(gUniverse->SpawnEntity(ZEEntity::sClass, ZCVector3(float(ioEntities.size()), 0.0f, -50.0f),
+                                                ZCEulerRot(0, 0, 0), nullptr, nullptr));
+}
+
 // Destroys the entities, takes them out of the spawn sector and leaves them to the collector.
 inline void ZBRetire(std::vector<ZEEntity*>& ioEntities)
 {
