@@ -8,9 +8,9 @@
 #include "velmora/bots/SkirmishAIMasterBrain.h"
 #include "velmora/objects/AssaultTarget.h"
 #include "velmora/objects/CaptureVolume.h"
+#include "velmora/objects/GameObjects.h"
 #include "velmora/objects/ObjectsUsedForShips.h"
 #include "velmora/objects/SkirmishEntity.h"
-#include "velmora/objects/SkirmishUmbriteDepot.h"
 #include "velmora/pilots/PilotParamBlocks.h"
 #include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/pilots/SkirmishAvatarLogic.h"
@@ -28,6 +28,7 @@
 #include "velmora/rules/GameDepots.h"
 #include "velmora/rules/GameOperations.h"
 #include "velmora/rules/GameTriggers.h"
+#include "velmora/rules/OtherModes.h"
 #include "velmora/rules/Pickups.h"
 #include "velmora/rules/PlayerOperations.h"
 #include "velmora/rules/PowerupEffects.h"
@@ -274,6 +275,7 @@ const ZCTypeRow sRows[] = {
         ZFClassTypeRow<SkirmishAvatarLogicProxy>(u"SkirmishAvatarLogicProxy", u"Engine.ZOAvatarLogicProxy",
                                                  kAvatarLogicProxyFunctions),
         ERF_ProxyClass),
+    ZFClassTypeRow<SkirmishBlackhole>(u"SkirmishBlackhole", u"Engine.ZEEntity", SetGameEntityDefaults),
     ZFRecordTypeRow<SkirmishBrainsWaitingToSpawn>(u"SkirmishBrainsWaitingToSpawn"),
     ZFClassTypeRow<SkirmishBullet>(u"SkirmishBullet", u"Engine.ZEEntity", SetGameEntityDefaults),
     ZFClassTypeRow<SkirmishEnergyRegen>(u"SkirmishEnergyRegen", u"PermaPowerup"),
@@ -331,7 +333,10 @@ const ZCTypeRow sRows[] = {
     ZFRecordTypeRow<SkirmishShipInterpolationState>(u"SkirmishShipInterpolationState"),
     ZFRecordTypeRow<SkirmishShipRollEffect>(u"SkirmishShipRollEffect"),
     ZFRecordTypeRow<SkirmishShipTurret>(u"SkirmishShipTurret"),
+    ZFClassTypeRow<SkirmishSinglePlayerHub>(u"SkirmishSinglePlayerHub", u"Engine.ZEDestructibleRigidMeshEntity",
+                                            SetGameEntityDefaults),
     ZFClassTypeRow<SkirmishSpeedPowerup>(u"SkirmishSpeedPowerup", u"Engine.ZOTimedInventoryObject"),
+    ZFClassTypeRow<SkirmishStationDefenseGameLogic>(u"SkirmishStationDefenseGameLogic", u"SkirmishGameLogic"),
     ZFClassTypeRow<SkirmishSupportBeamGun>(u"SkirmishSupportBeamGun", u"SkirmishGun"),
     ZFClassTypeRow<SkirmishSupportConeGun>(u"SkirmishSupportConeGun", u"SkirmishGun"),
     ZFClassTypeRow<SkirmishSupportGun>(u"SkirmishSupportGun", u"SkirmishGun"),
@@ -344,6 +349,7 @@ const ZCTypeRow sRows[] = {
     ZFRecordTypeRow<SkirmishTurretMuzzle>(u"SkirmishTurretMuzzle"),
     ZFRecordTypeRow<SkirmishUniverseMapFullScreen>(u"SkirmishUniverseMapFullScreen"),
     ZFRecordTypeRow<SkirmishUniverseMapMini>(u"SkirmishUniverseMapMini"),
+    ZFClassTypeRow<SkirmishWormholeRunGameLogic>(u"SkirmishWormholeRunGameLogic", u"SkirmishGameLogic"),
     ZFClassTypeRow<SlowMoPowerupEffect>(u"SlowMoPowerupEffect", u"SkirmishGambitPowerupEffect"),
     ZFClassTypeRow<SpreadBlastPowerup>(u"SpreadBlastPowerup", u"SkirmishGambitPowerup"),
     ZFRecordTypeRow<SupportLevel>(u"SupportLevel"),
@@ -402,6 +408,8 @@ const ZCTypeRow sRows[] = {
                                                           kAvatarLogicFunctions),
                       ERF_HasProxyClass),
     ZFClassTypeRow<SkirmishCapturePointGameLogic>(u"SkirmishCapturePointGameLogic", u"SkirmishGameLogic"),
+    ZFClassTypeRow<SkirmishCaptureTheFlagGameLogic>(u"SkirmishCaptureTheFlagGameLogic", u"SkirmishGameLogic"),
+    ZFClassTypeRow<SkirmishCoopDefenseGameLogic>(u"SkirmishCoopDefenseGameLogic", u"SkirmishGameLogic"),
     ZFClassTypeRow<SkirmishDeathMatchGameLogic>(u"SkirmishDeathMatchGameLogic", u"SkirmishGameLogic"),
     ZFClassTypeRow<SkirmishDisguiseMine>(u"SkirmishDisguiseMine", u"SkirmishMine", SetGameEntityDefaults),
     ZFClassTypeRow<SkirmishDisguisedProximityMine>(u"SkirmishDisguisedProximityMine", u"SkirmishMine",

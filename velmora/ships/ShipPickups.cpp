@@ -48,14 +48,6 @@ bool IsTutorialGame()
   return logic && logic->IsOfClass(ZOGameLogic::sClass) && static_cast<ZOGameLogic*>(logic)->mTutorialMode;
 }
 
-// The template an item stands for: itself when it is one, else the one it was made from.
-const ZOObject* TemplateOf(const ZOObject* inItem)
-{
-  if (!inItem)
-    return nullptr;
-  return inItem->IsTemplate() || !inItem->mTemplate ? inItem : inItem->mTemplate;
-}
-
 void ReplicateOnHost(ZOObject* inObject, const ZChar* inMember)
 {
   if (ZFIsHost())
@@ -157,6 +149,13 @@ bool ZFRanksAmongLowest(const ZUArray<ZOAvatar*>& inSorted, ZOAvatar* inAvatar, 
   return false;
 }
 
+const ZOObject* ZFItemTemplateOf(const ZOObject* inItem)
+{
+  if (!inItem)
+    return nullptr;
+  return inItem->IsTemplate() || !inItem->mTemplate ? inItem : inItem->mTemplate;
+}
+
 ZCVector3 ZFSpewDirection(float inR1, float inR2)
 {
   return ZCVector3(2.0f * inR1 - 1.0f, 2.0f * inR2 - 1.0f, 0.0f).GetNormalized();
@@ -224,7 +223,7 @@ void SkirmishShip::OnInventoryChanged(ZOObject* inItem, bool inWasAdded)
     ReplicateOnHost(this, u"mHasUmbrite");
     if (inWasAdded)
       if (SkirmishLocalHumanBrainInterface* brain = ZFGetHumanBrainInterface(mAvatar))
-        brain->HandlePowerupReceived(const_cast<ZOObject*>(TemplateOf(item)));
+        brain->HandlePowerupReceived(const_cast<ZOObject*>(ZFItemTemplateOf(item)));
     return;
   }
   if (ZFIsOfClass(item, SkirmishGambitPowerup::sClass))
@@ -232,7 +231,7 @@ void SkirmishShip::OnInventoryChanged(ZOObject* inItem, bool inWasAdded)
     if (inWasAdded)
       ActivateHeld(mInventory, item, kGambitSlot);
     if (SkirmishLocalHumanBrainInterface* brain = ZFGetHumanBrainInterface(mAvatar))
-      brain->HandlePowerupReceived(inWasAdded ? const_cast<ZOObject*>(TemplateOf(item)) : nullptr);
+      brain->HandlePowerupReceived(inWasAdded ? const_cast<ZOObject*>(ZFItemTemplateOf(item)) : nullptr);
   }
 }
 
@@ -243,11 +242,11 @@ void SkirmishShip::ApplyPowerupLevel(ZOInventoryObject* inPowerup)
   ZFAssertAuthority();
   if (!ZFIsOfClass(inPowerup, PermaPowerup::sClass))
     return;
-  const ZOObject* kind = TemplateOf(inPowerup);
+  const ZOObject* kind = ZFItemTemplateOf(inPowerup);
   const ZCInventorySlot* held = nullptr;
   for (const ZCInventorySlot& slot : mInventory.mItems)
   {
-    if (slot.mCount > 0 && slot.mObject && TemplateOf(slot.mObject) == kind)
+    if (slot.mCount > 0 && slot.mObject && ZFItemTemplateOf(slot.mObject) == kind)
     {
       held = &slot;
       break;

@@ -18,5 +18,8 @@ void ZFSortAvatarsForPowerupSave(ZUArray<ZOAvatar*>& ioAvatars, bool inByScore);
 // Whether inAvatar is among the last inAvatarShare of inSorted (truncated), who save nothing.
 bool ZFRanksAmongLowest(const ZUArray<ZOAvatar*>& inSorted, ZOAvatar* inAvatar, float inShare);
 
+// The template an item stands for: itself when it is one, else the one it was made from.
+const ZOObject* ZFItemTemplateOf(const ZOObject* inItem);
+
 // The horizontal unit direction (2 inR1 - 1, 2 inR2 - 1, 0); zero stays zero.
 ZCVector3 ZFSpewDirection(float inR1, float inR2);

@@ -1,6 +1,6 @@
 // A stand-in human pilot for the game's tests: a local brain that implements the human pilot's
-// interface and records the calls it gets (the warp view, received powerups); every other
-// function answers 0. Registered once per class table (RegisterTestPilot).
+// interface and records the calls it gets (the warp view, received powerups, Umbrite drop-offs);
+// every other function answers 0. Registered once per class table (RegisterTestPilot).
 #pragma once
 
 #include <map>
@@ -22,6 +22,7 @@ struct ZTPilotLog
   std::vector<ZOObject*> mPowerups;
   std::vector<int32> mAchievements;
   std::vector<ZCVector3> mWarpViews;
+  std::vector<ZEEntity*> mDropDepots;
   // Faction messages: text and priority.
   std::vector<std::pair<std::u16string, int32>> mFactionMessages;
   // Kill news: "killed <killed type> <killer type>", "assist", "killed by <killer type> <own type>".
@@ -57,7 +58,6 @@ public:
   OP(ToggleShipControls, (ZPInt), {})                                               \
   OP(EnteredWormhole, (ZPBool), {})                                                 \
   OP(HandleRandomPickupReceived, (ZOObject*, ZPInt), {})                            \
-  OP(HandleUmbriteDroppedOff, (ZEEntity*), {})                                      \
   OP(ResetDamageFlash, (), {})                                                      \
   OP(ClearPlayerMessage, (), {})                                                    \
   OP(WasKilledByCaptureVolume, (), {})                                              \
@@ -90,6 +90,11 @@ public:
   ZPInt HandlePowerupReceived(ZOObject* inGambitPowerup) override
   {
     Log().mPowerups.push_back(inGambitPowerup);
+    return 0;
+  }
+  ZPInt HandleUmbriteDroppedOff(ZEEntity* inDropDepot) override
+  {
+    Log().mDropDepots.push_back(inDropDepot);
     return 0;
   }
   ZPInt SetWarpView(const ZCVector3& inLookLocation) override

@@ -1,3 +1,0 @@
-#include "velmora/objects/SkirmishUmbriteDepot.h"
-
-ZREFL_DEFINE_CLASS(SkirmishUmbriteDepot, SKIRMISHUMBRITEDEPOT_MEMBERS)
