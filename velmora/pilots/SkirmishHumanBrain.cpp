@@ -12,6 +12,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/audio/AudioDriver.h"
 #include "engine/core/Zarnith.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
@@ -34,6 +35,7 @@
 #include "foundation/core/WideText.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/object/NamedObjectRegistry.h"
+#include "velmora/objects/GameObjects.h"
 #include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/rules/SkirmishGameLogic.h"
 #include "velmora/rules/GameTriggers.h"
@@ -206,8 +208,13 @@ ZPInt SkirmishLocalHumanBrain::ShowHint(const ZUString& inText)
   return 1;
 }
 
-ZPInt SkirmishLocalHumanBrain::HandleUmbriteDroppedOff(ZEEntity*)
+ZPInt SkirmishLocalHumanBrain::HandleUmbriteDroppedOff(ZEEntity* inDropDepot)
 {
+  if (!inDropDepot || !SkirmishUmbriteDepot::sClass || !inDropDepot->IsOfClass(SkirmishUmbriteDepot::sClass))
+    return 0;
+  ZOObject* sound = static_cast<SkirmishUmbriteDepot*>(inDropDepot)->mDropOffSound;
+  if (sound && gAudioDriver)
+    gAudioDriver->PlaySound(sound, 1.0f, 1.0f, 1);
   return 0;
 }
 

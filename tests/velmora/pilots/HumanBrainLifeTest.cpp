@@ -1,6 +1,6 @@
 // The human pilot's life: the respawn countdown, ejection, the ship selection and its screen,
-// the HUD push, the spawn announcement, the camera lead and the remote functions' table and
-// checks.
+// the HUD push, the spawn announcement, the camera lead, the remote functions' table and
+// checks, and the sound of a delivered Umbrite.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,7 +15,9 @@
 #include "foundation/io/IniCache.h"
 #include "foundation/object/NamedObjectRegistry.h"
 #include "tests/common/LogCapture.h"
+#include "tests/engine/audio/PlayedSounds.h"
 #include "tests/velmora/pilots/PilotFixture.h"
+#include "velmora/objects/GameObjects.h"
 #include "velmora/pilots/SkirmishAvatarLogic.h"
 
 namespace
@@ -502,5 +504,30 @@ TEST_F(HumanBrainLifeTest, OptionTextsByName)
   gFullscreen = savedFullscreen;
   gUseExternalPhysicsEngine = savedPhysics;
   gZarnith->mUsePostProcessing = savedPost;
+}
+}  // namespace
+
+namespace
+{
+// The pilot who delivered Umbrite hears the depot's drop-off sound, once, at full volume and
+// pitch; a depot without one, or anything that is no depot, is silent.
+TEST_F(HumanBrainLifeTest, TheDepotsDropOffSoundPlaysForThePilotWhoDelivered)
+{
+  ZTPlayedSounds sounds;
+  ZOObject* dropOff = sounds.MakeSound();
+  SkirmishUmbriteDepot* depot = static_cast<SkirmishUmbriteDepot*>(mUniverse->SpawnEntity(
+      SkirmishUmbriteDepot::sClass, ZCVector3(0.0f, 0.0f, 0.0f), ZCEulerRot(0, 0, 0), nullptr, nullptr));
+  SkirmishUmbriteDepot* silent = static_cast<SkirmishUmbriteDepot*>(mUniverse->SpawnEntity(
+      SkirmishUmbriteDepot::sClass, ZCVector3(0.0f, 0.0f, 0.0f), ZCEulerRot(0, 0, 0), nullptr, nullptr));
+  depot->mDropOffSound = dropOff;
+  silent->mDropOffSound = nullptr;
+  EXPECT_EQ(mBrain->HandleUmbriteDroppedOff(silent), 0);
+  EXPECT_EQ(mBrain->HandleUmbriteDroppedOff(mShip), 0);
+  EXPECT_EQ(mBrain->HandleUmbriteDroppedOff(nullptr), 0);
+  EXPECT_TRUE(sounds.Sounds().empty());
+  EXPECT_EQ(mBrain->HandleUmbriteDroppedOff(depot), 0);
+  const std::vector<ZTPlayedSounds::Played> played = sounds.Sounds();
+  ASSERT_EQ(played.size(), 1u);
+  EXPECT_EQ(played[0].mSound, dropOff);
 }
 }  // namespace
