@@ -325,6 +325,7 @@ const ZCTypeRow sRows[] = {
         ERF_ProxyClass),
     ZFClassTypeRow<SkirmishRandomInventoryObjectDepot>(u"SkirmishRandomInventoryObjectDepot",
                                                        u"Engine.ZEBaseInventoryObjectDepot", SetGameEntityDefaults),
+    ZFClassTypeRow<SkirmishUmbrite>(u"SkirmishUmbrite", u"Engine.ZOInventoryObject"),
     ZFClassTypeRow<SkirmishUmbriteDepot>(u"SkirmishUmbriteDepot", u"Engine.ZEEntity", SetGameEntityDefaults),
     ZFClassTypeRow<SkirmishScoreCandy>(u"SkirmishScoreCandy", u"Engine.ZOInventoryObject"),
     ZFClassTypeRow<SkirmishShieldPowerup>(u"SkirmishShieldPowerup", u"Engine.ZOTimedInventoryObject"),

@@ -18,6 +18,9 @@
 
 ZREFL_DEFINE_CLASS(SkirmishSinglePlayerHub, SKIRMISHSINGLEPLAYERHUB_MEMBERS)
 ZREFL_DEFINE_CLASS(SkirmishBlackhole, SKIRMISHBLACKHOLE_MEMBERS)
+#define ZNO_UMBRITE_MEMBERS(X)
+ZREFL_DEFINE_CLASS(SkirmishUmbrite, ZNO_UMBRITE_MEMBERS)
+#undef ZNO_UMBRITE_MEMBERS
 ZREFL_DEFINE_CLASS(SkirmishUmbriteDepot, SKIRMISHUMBRITEDEPOT_MEMBERS)
 
 namespace
@@ -117,6 +120,12 @@ void SkirmishBlackhole::Tick()
 }
 
 // ---- The Umbrite depot ----
+
+bool SkirmishUmbrite::CanBeAddedTo(ZEEntity* inOwner)
+{
+  ZCInventory* inventory = inOwner ? inOwner->GetInventory() : nullptr;
+  return inventory && !inventory->GetActiveItem(kUmbriteSlot);
+}
 
 void SkirmishUmbriteDepot::PostLoad()
 {

@@ -45,6 +45,15 @@ public:
   ZREFL_REFLECTED_CLASS(SkirmishBlackhole)
 };
 
+// The Umbrite a ship carries (active slot 4). A ship holds at most one: it takes another only
+// while that slot is empty.
+class SkirmishUmbrite : public ZOInventoryObject
+{
+public:
+  bool CanBeAddedTo(ZEEntity* inOwner) override;
+  ZREFL_REFLECTED_CLASS(SkirmishUmbrite)
+};
+
 // mTargetedSprite: the depot's own marker donk, shown where an Umbrite shot aimed at it would hit.
 // mTemplateUsedToSpawn: the Umbrite handed to thieves; mCount: the Umbrite stored.
 #define SKIRMISHUMBRITEDEPOT_MEMBERS(X)                                                    \

@@ -32,7 +32,7 @@ protected:
     mSkirmish->mTeams.Reset();
     ASSERT_EQ(mSkirmish->CreateTeams(), 2);
     mSkirmish->mGameStage = 1;
-    mUmbrite = ItemTemplate<ZOInventoryObject>(u"Umbrite");
+    mUmbrite = ItemTemplate<SkirmishUmbrite>(u"Umbrite");
   }
 
   void TearDown() override
@@ -100,7 +100,7 @@ protected:
     return hole;
   }
 
-  ZOInventoryObject* mUmbrite = nullptr;
+  SkirmishUmbrite* mUmbrite = nullptr;
 };
 
 // ---- The co-op hub ----
@@ -254,6 +254,21 @@ TEST_F(GameObjectTest, TheBlackholeDestroysWhatComesCloseAndHurtsOneNeighbourASe
 }
 
 // ---- The Umbrite depot ----
+
+TEST_F(GameObjectTest, AShipCarriesOneUmbriteAtATimeInItsUmbriteSlot)
+{
+  SkirmishShip* ship = MakeTeamShip(2);
+  ASSERT_NE(ship->mInventory.AddItem(mUmbrite, 1), nullptr);
+  EXPECT_EQ(ship->mHasUmbrite, 1);
+  ASSERT_NE(ship->mInventory.GetActiveItem(4), nullptr);
+  EXPECT_EQ(ship->mInventory.GetActiveItem(4)->mName, ZUString(u"Umbrite"));
+
+  // A second one is refused while the slot is taken; no holder at all takes none.
+  EXPECT_EQ(ship->mInventory.AddItem(mUmbrite, 1), nullptr);
+  EXPECT_EQ(Held(ship, u"Umbrite"), 1);
+  EXPECT_FALSE(mUmbrite->CanBeAddedTo(nullptr));
+  EXPECT_FALSE(mUmbrite->CanBeAddedTo(MakeLoose(ZCVector3(0.0f, 0.0f, 0.0f))));
+}
 
 TEST_F(GameObjectTest, TheDepotIsOpenToThievesOnlyWhenTheConfigurationSaysSo)
 {
