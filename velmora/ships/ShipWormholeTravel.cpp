@@ -137,6 +137,27 @@ bool IsWormholeOrNull(ZEEntity* inSkirmhole, const ZChar* inWhat)
 }
 }  // namespace
 
+float ZFWrapWormholeRoll(float inRoll)
+{
+  if (inRoll < 0.0f)
+    return inRoll + kTravelTurn;
+  if (inRoll > kTravelTurn)
+    return inRoll - kTravelTurn;
+  return inRoll;
+}
+
+ZCMatrix SkirmishShip::GetWormholeWallPlace(const Skirmhole* inSkirmhole, float inDistance, float inRoll,
+                                            ZCVector3& outCentre, ZCVector3& outLocation)
+{
+  ZCQuat tubeRotation;
+  inSkirmhole->GetWorldPointAndRotationAtDistance(inDistance, outCentre, tubeRotation);
+  ZCMatrix tubeFrame;
+  tubeFrame.SetFromQuat(tubeRotation);
+  const ZCMatrix frame = tubeFrame * ZCMatrix(ZCEulerRot(0, 0, static_cast<int32>(inRoll)));
+  outLocation = outCentre - MatrixAxis(frame, 2) * (TubeRadius(inSkirmhole) * kTubeWallShare);
+  return frame;
+}
+
 ZCVector3 SkirmishShip::GetWormholeEntryPoint(const Skirmhole* inSkirmhole)
 {
   ZCVector3 entrance;
@@ -406,11 +427,7 @@ void SkirmishShip::UpdateWormholeRollControl(const ZCMatrix& inTubeFrame)
   }
   mWormholeRollVelocity = MoveTowards(mWormholeRollVelocity, mDesiredWormholeRollVelocity,
                                       std::fabs(mWormholeRollAcceleration * frameTime));
-  mWormholeRoll += mWormholeRollVelocity * frameTime;
-  if (mWormholeRoll < 0.0f)
-    mWormholeRoll += kTravelTurn;
-  else if (mWormholeRoll > kTravelTurn)
-    mWormholeRoll -= kTravelTurn;
+  mWormholeRoll = ZFWrapWormholeRoll(mWormholeRoll + mWormholeRollVelocity * frameTime);
 }
 
 void SkirmishShip::UpdateWormholeTravel()
@@ -483,12 +500,10 @@ void SkirmishShip::UpdateWormholeTravel()
     mSkirmholeTraversalDistance = 0.0f;
   }
 
-  skirmhole->GetWorldPointAndRotationAtDistance(mSkirmholeTraversalDistance, center, tubeRotation);
-  tubeFrame.SetFromQuat(tubeRotation);
+  ZCVector3 location;
+  const ZCMatrix frame = GetWormholeWallPlace(skirmhole, mSkirmholeTraversalDistance, mWormholeRoll, center, location);
   mPrevPrevWormholeCenterPoint = mPrevWormholeCenterPoint;
   mPrevWormholeCenterPoint = center;
-  const ZCMatrix frame = tubeFrame * ZCMatrix(ZCEulerRot(0, 0, static_cast<int32>(mWormholeRoll)));
-  const ZCVector3 location = center - MatrixAxis(frame, 2) * (radius * kTubeWallShare);
 
   if (mWormholeShouldUseTrueDrift)
   {

@@ -647,6 +647,10 @@ public:
   ZPInt SetExitingWormholeState();
   // Where a ship entering inSkirmhole ends its entry: just inside the tube's wall at its start.
   static ZCVector3 GetWormholeEntryPoint(const Skirmhole* inSkirmhole);
+  // The place on inSkirmhole's wall (just inside it) at inDistance along the tube and inRoll
+  // around it: the tube's centre there, the place, and the frame (the tube's, rolled), returned.
+  static ZCMatrix GetWormholeWallPlace(const Skirmhole* inSkirmhole, float inDistance, float inRoll,
+                                       ZCVector3& outCentre, ZCVector3& outLocation);
   // The three wormhole movements of the tick; exactly one runs while a wormhole flag is set.
   void UpdateWormholeEntry();
   void UpdateWormholeExit();
@@ -811,6 +815,9 @@ public:
 
   ZREFL_REFLECTED_CLASS(SkirmishShip)
 };
+
+// A roll around a wormhole's tube wrapped by one turn into [0, 65536].
+float ZFWrapWormholeRoll(float inRoll);
 
 int32 InvokeSetSkirmhole(ZOObject* inObject, void* inParamBlock);
 int32 InvokeSetEnteringWormholeState(ZOObject* inObject, void* inParamBlock);
