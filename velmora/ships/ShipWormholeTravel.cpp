@@ -263,6 +263,15 @@ ZPInt SkirmishShip::SetExitingWormholeState()
   return 0;
 }
 
+void SkirmishShip::PlaceAtWormholeExit()
+{
+  WormholeTrigger* exit = mSkirmhole ? mSkirmhole->mExitWormholeTrigger : nullptr;
+  if (!exit)
+    return;
+  SetLocationAndRotation(exit->mLocation, exit->mRotation, 0);
+  CallSetExitingWormholeState();
+}
+
 void SkirmishShip::UpdateWormholeEntry()
 {
   const float frameTime = gFrameDeltaTime;

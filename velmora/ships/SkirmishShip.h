@@ -651,6 +651,9 @@ public:
   // around it: the tube's centre there, the place, and the frame (the tube's, rolled), returned.
   static ZCMatrix GetWormholeWallPlace(const Skirmhole* inSkirmhole, float inDistance, float inRoll,
                                        ZCVector3& outCentre, ZCVector3& outLocation);
+  // Puts the ship at its wormhole's exit trigger, turned as the trigger, and starts the exit
+  // sequence on every machine; nothing without a wormhole or exit trigger.
+  void PlaceAtWormholeExit();
   // The three wormhole movements of the tick; exactly one runs while a wormhole flag is set.
   void UpdateWormholeEntry();
   void UpdateWormholeExit();
