@@ -654,6 +654,12 @@ public:
   // Puts the ship at its wormhole's exit trigger, turned as the trigger, and starts the exit
   // sequence on every machine; nothing without a wormhole or exit trigger.
   void PlaceAtWormholeExit();
+  // Hooks of the wormhole movements, for ship kinds that add to them; nothing in a plain ship.
+  virtual void OnWormholeEntryUpdated() {}
+  virtual void OnWormholeEntryCompleted() {}
+  virtual void OnWormholeTravelUpdated() {}
+  virtual void OnWormholeExitStarted() {}
+  virtual void OnWormholeExitUpdated() {}
   // The three wormhole movements of the tick; exactly one runs while a wormhole flag is set.
   void UpdateWormholeEntry();
   void UpdateWormholeExit();
@@ -819,6 +825,8 @@ public:
   ZREFL_REFLECTED_CLASS(SkirmishShip)
 };
 
+// The shorter-arc blend of two rotations at inT, as angles (the wormhole glides).
+ZCEulerRot ZFBlendRotations(const ZCQuat& inFrom, const ZCQuat& inTo, float inT);
 // A roll around a wormhole's tube wrapped by one turn into [0, 65536].
 float ZFWrapWormholeRoll(float inRoll);
 
