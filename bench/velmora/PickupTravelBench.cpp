@@ -4,7 +4,9 @@
 // BM_PlainItemChange, the same add and take of an item no rule looks at. BM_SavePowerupsOnDeath:
 // the end of a death for each of 24 players, ranking them all and saving the powerups of those
 // not among the lowest half (saves counted); anchor BM_AvatarListCopy, the 24 players' list
-// copied alone once per player.
+// copied alone once per player. BM_WormholeTravel: one travel frame of 64 ships spread along a
+// 2000-unit tube (ships moved counted); anchor BM_PlainShipPlacement, the same 64 ships each
+// placed once by the same swept move with the tube math left out (ships counted).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -12,7 +14,10 @@
 #include "bench/velmora/ships/ShipWorldBench.h"
 #include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/pilots/SkirmishAvatarLogic.h"
+#include "foundation/object/Interpolator.h"
 #include "velmora/rules/Pickups.h"
+#include "velmora/rules/Skirmhole.h"
+#include "velmora/rules/SkirmholeDonk.h"
 #include "velmora/ships/ShipPickups.h"
 
 namespace
@@ -153,4 +158,94 @@ void BM_AvatarListCopy(benchmark::State& ioState)
   gUniverse->mAvatars.Clear();
 }
 BENCHMARK(BM_AvatarListCopy);
+
+constexpr int32 kTravellers = 64;
+constexpr float kBenchTubeLength = 2000.0f;
+
+// A wormhole without an exit (ships loop) whose straight tube of radius 40 runs along +X, and 64
+// hulled ships in it, 30 units apart, each at its own roll.
+struct TubeTraffic
+{
+  Skirmhole* mWormhole = nullptr;
+  std::vector<SkirmishShip*> mShips;
+
+  TubeTraffic()
+  {
+    ZBShipWorld();
+    mWormhole = static_cast<Skirmhole*>(
+        gUniverse->SpawnEntity(Skirmhole::sClass, ZCVector3(0, 0, 9000), ZCEulerRot(0, 0, 0), nullptr, nullptr));
+    SkirmholeDonk* tube = ZFCreateObjectOfClass<SkirmholeDonk>(ZUID(), nullptr);
+    tube->SetIsRoot(true);
+    tube->mCurve.mCurveData.Clear();
+    tube->mCurve.AddPoint(0.0f, ZCVector3(0, 0, 0), ZCVector3(1, 0, 0), EIT_Linear);
+    tube->mCurve.AddPoint(kBenchTubeLength, ZCVector3(kBenchTubeLength, 0, 0), ZCVector3(1, 0, 0), EIT_Linear);
+    tube->mDistBetweenCachedPoints = 5.0f;
+    tube->mRadius = 40.0f;
+    tube->CacheCurvePoints();
+    tube->mOwner = mWormhole;
+    mWormhole->mMainDonk = tube;
+    mWormhole->mMinSpeedMultiplier = 1.0f;
+    mWormhole->mMaxSpeedMultiplier = 1.0f;
+    for (int32 i = 0; i < kTravellers; ++i)
+    {
+      SkirmishShip* ship = ZBSpawnPilotedShip(1, ZCVector3(float(i) * 30.0f, 0.0f, 9000.0f));
+      ship->mWormholeSpeed = 120.0f;
+      ship->mMaxWormholeSpeed = 200.0f;
+      ship->mMinWormholeSpeed = 50.0f;
+      ship->mWormholeAcceleration = 100.0f;
+      ship->mWormholeRollAcceleration = 1000.0f;
+      ship->mDesiredWormholeRollVelocity = 500.0f;
+      ship->SetSkirmhole(mWormhole);
+      ship->mSkirmholeTraversalDistance = 1.0f + float(i) * 30.0f;
+      ship->mWormholeRoll = float(i) * 1024.0f;
+      mShips.push_back(ship);
+    }
+  }
+
+  ~TubeTraffic()
+  {
+    // Later benchmarks of the program find neither these ships nor the wormhole in the sector.
+    for (SkirmishShip* ship : mShips)
+    {
+      ship->SetSkirmhole(nullptr);
+      ship->Destroy();
+    }
+    mWormhole->mMainDonk = nullptr;
+    mWormhole->Destroy();
+  }
+};
+
+void BM_WormholeTravel(benchmark::State& ioState)
+{
+  TubeTraffic traffic;
+  int64_t moved = 0;
+  for (auto _ : ioState)
+  {
+    for (SkirmishShip* ship : traffic.mShips)
+    {
+      ship->UpdateWormholeTravel();
+      ++moved;
+    }
+  }
+  ioState.counters["ships"] = benchmark::Counter(double(moved), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WormholeTravel)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainShipPlacement(benchmark::State& ioState)
+{
+  TubeTraffic traffic;
+  int64_t moved = 0;
+  float step = 0.5f;
+  for (auto _ : ioState)
+  {
+    for (SkirmishShip* ship : traffic.mShips)
+    {
+      ship->SetLocationAndRotation(ship->mLocation + ZCVector3(step, 0.0f, 0.0f), ship->mRotation, 1);
+      ++moved;
+    }
+    step = -step;
+  }
+  ioState.counters["ships"] = benchmark::Counter(double(moved), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PlainShipPlacement)->Unit(benchmark::kMicrosecond);
 }  // namespace

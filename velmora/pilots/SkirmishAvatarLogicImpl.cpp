@@ -375,8 +375,9 @@ ZPInt SkirmishAvatarLogic::EjectEscapePod()
   if (ZFIsOfClass(podEntity, EscapePod::sClass))
   {
     EscapePod* pod = static_cast<EscapePod*>(podEntity);
-    // Leaving through a wormhole's exit comes with the wormholes.
+    // A pod launched inside a wormhole leaves by its exit.
     pod->mSkirmhole = ship->mSkirmhole;
+    pod->PlaceAtWormholeExit();
     pod->mDesiredVelocity = direction * pod->mEjectSpeed;
     pod->mVelocity = pod->mDesiredVelocity;
     pod->mParentShipTemplate = ZFEntityTemplateOf(ship);

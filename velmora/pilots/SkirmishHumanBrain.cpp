@@ -178,11 +178,24 @@ ZPInt SkirmishLocalHumanBrain::ToggleShipControls(ZPInt inDesiredControlState)
 ZPInt SkirmishLocalHumanBrain::EnteredWormhole(ZPBool iEntered)
 {
   SkirmishShip* ship = GetShip();
-  if (ship && iEntered)
+  if (!ship)
+    return 0;
+  // The HUD overlay's SetOwnerShip (the ship entering, null leaving) comes with the HUD overlay.
+  if (iEntered)
   {
+    StartWormholeSound();
+    // The wormhole's own light goes dark while its pilot is inside.
+    if (ship->mSkirmhole)
+      ship->mSkirmhole->SetLightActive(false);
     const int32 type = ship->GetShipType();
     if (type >= 0 && type < 6)
       ++mPermaStats.mPerShipStats[type].mWormholesEntered;
+  }
+  else
+  {
+    StopWormholeSound();
+    if (gAudioDriver && mWormholeExitSound)
+      gAudioDriver->PlaySound(mWormholeExitSound, 1.0f, 1.0f, 1);
   }
   return 0;
 }
@@ -294,6 +307,7 @@ bool SkirmishLocalHumanBrain::IsHUDOnTop()
 
 void SkirmishLocalHumanBrain::Delete()
 {
+  StopWormholeSound();
   ZOLocalBrain::Delete();
 }
 
@@ -711,6 +725,8 @@ void SkirmishLocalHumanBrain::UpdateCameraAndListener()
     return;
   if (!ship->mSkirmhole || ship->mEnteringSkirmholeMode)
     UpdateCamera(ship);
+  else
+    UpdateWormholeCamera(ship);
   if (ship->mIsWarping)
     mCameraView->SetLocationAndRotation(ship->mSpawnLocation - ZCVector3(0.0f, 0.0f, 1.0f) * ship->mCameraZOffset,
                                         mLookRotation);
@@ -746,6 +762,7 @@ void SkirmishLocalHumanBrain::UpdateCamera(SkirmishShip* inShip)
   base += ZCVector3(0.0f, 0.0f, inShip->mCurrentZoomCameraLevel);
   mLookLocation = base - ZCVector3(0.0f, 0.0f, 1.0f) * inShip->mCameraZOffset;
   mLookRotation = ZCEulerRot(-16384, 0, 0);
+  UpdateWormholeGlide(inShip);
   mPreviousSpeed = speed;
 }
 

@@ -576,6 +576,19 @@ public:
   void UpdateCamera(SkirmishShip* inShip);
   void UpdateVelocityCamera(SkirmishShip* inShip);
 
+  // The wormhole camera and sound (PilotWormholeCamera.cpp).
+  // The entry glide starts from where the camera is now.
+  void CacheCameraPosition();
+  // The ship left the tube: the camera's wormhole state and the ship's camera lead start afresh.
+  void ResetWormholeCamera();
+  // Inside the tube: the camera rides behind the ship, turned as the tube there.
+  void UpdateWormholeCamera(SkirmishShip* inShip);
+  // The glides into and out of the tube over the normal camera (its last step).
+  void UpdateWormholeGlide(SkirmishShip* inShip);
+  // The entering and ambient sound, kept in mWormholeAudioSource until stopped and released.
+  void StartWormholeSound();
+  void StopWormholeSound();
+
   // The HUD (velmora/ships/PilotHUD.cpp).
   // The reticle of the pilot's faction and exact ship class: it follows the mouse, or a
   // flagship's aim input, and stays whole on the screen; a flagship aims at its centre.

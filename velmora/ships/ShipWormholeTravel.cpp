@@ -85,26 +85,15 @@ ZCEulerRot EulerOf(const ZCMatrix& inMatrix)
   return rotation;
 }
 
-// The shorter-arc blend of two rotations as angles.
-ZCEulerRot BlendRotations(const ZCQuat& inFrom, const ZCQuat& inTo, float inT)
-{
-  ZCQuat to = inFrom.Dot(inTo) < 0.0f ? -inTo : inTo;
-  ZCQuat blended;
-  ZFSlerpQuat(blended, inT, inFrom, to);
-  blended.Normalize();
-  ZCEulerRot rotation;
-  rotation.SetFromQuat(blended);
-  return rotation;
-}
-
 float TubeRadius(const Skirmhole* inSkirmhole)
 {
   const SkirmholeDonk* tube = inSkirmhole ? inSkirmhole->GetTube() : nullptr;
   return tube ? tube->mRadius : 0.0f;
 }
 
-// Tells the brain of inShip's pilot that the ship entered or left a wormhole.
-void TellPilotOfWormhole(SkirmishShip* inShip, bool inEntered)
+// Tells the brain of inShip's pilot that the ship entered or left a wormhole; inLeft is the
+// wormhole left, or null.
+void TellPilotOfWormhole(SkirmishShip* inShip, bool inEntered, Skirmhole* inLeft)
 {
   ZOAvatar* avatar = inShip->mAvatar;
   if (!avatar || avatar->mMainEntity != inShip)
@@ -114,6 +103,9 @@ void TellPilotOfWormhole(SkirmishShip* inShip, bool inEntered)
     pilot->EnteredWormhole(inEntered ? 1 : 0);
     if (inEntered && pilot->mPlayerMessage == gIniCache.GetLocalizedString(u"EnterWormhole"))
       pilot->mPlayerMessage = ZUString();
+    // The pilot put the wormhole's light out on entering; it comes back once the pilot is out.
+    if (!inEntered && inLeft)
+      inLeft->SetLightActive(true);
   }
   ZOLocalBrain* brain = avatar->HasLocalBrain() ? avatar->GetLocalBrain() : nullptr;
   if (ZFIsOfClass(brain, SkirmishPlayerBrain::sClass))
@@ -137,6 +129,38 @@ bool IsWormholeOrNull(ZEEntity* inSkirmhole, const ZChar* inWhat)
 }
 }  // namespace
 
+ZCEulerRot ZFBlendRotations(const ZCQuat& inFrom, const ZCQuat& inTo, float inT)
+{
+  ZCQuat to = inFrom.Dot(inTo) < 0.0f ? -inTo : inTo;
+  ZCQuat blended;
+  ZFSlerpQuat(blended, inT, inFrom, to);
+  blended.Normalize();
+  ZCEulerRot rotation;
+  rotation.SetFromQuat(blended);
+  return rotation;
+}
+
+float ZFWrapWormholeRoll(float inRoll)
+{
+  if (inRoll < 0.0f)
+    return inRoll + kTravelTurn;
+  if (inRoll > kTravelTurn)
+    return inRoll - kTravelTurn;
+  return inRoll;
+}
+
+ZCMatrix SkirmishShip::GetWormholeWallPlace(const Skirmhole* inSkirmhole, float inDistance, float inRoll,
+                                            ZCVector3& outCentre, ZCVector3& outLocation)
+{
+  ZCQuat tubeRotation;
+  inSkirmhole->GetWorldPointAndRotationAtDistance(inDistance, outCentre, tubeRotation);
+  ZCMatrix tubeFrame;
+  tubeFrame.SetFromQuat(tubeRotation);
+  const ZCMatrix frame = tubeFrame * ZCMatrix(ZCEulerRot(0, 0, static_cast<int32>(inRoll)));
+  outLocation = outCentre - MatrixAxis(frame, 2) * (TubeRadius(inSkirmhole) * kTubeWallShare);
+  return frame;
+}
+
 ZCVector3 SkirmishShip::GetWormholeEntryPoint(const Skirmhole* inSkirmhole)
 {
   ZCVector3 entrance;
@@ -156,7 +180,7 @@ ZPInt SkirmishShip::SetSkirmhole(ZEEntity* inSkirmhole)
   Skirmhole* old = mSkirmhole;
   Skirmhole* skirmhole = static_cast<Skirmhole*>(inSkirmhole);
   mSkirmhole = skirmhole;
-  TellPilotOfWormhole(this, skirmhole != nullptr);
+  TellPilotOfWormhole(this, skirmhole != nullptr, old);
   if (skirmhole)
   {
     mMovementType = 4;
@@ -216,6 +240,8 @@ ZPInt SkirmishShip::SetEnteringWormholeState(ZEEntity* inSkirmhole)
   mVelocity = ZCVector3(0.0f, 0.0f, 0.0f);
   mDesiredVelocity = ZCVector3(0.0f, 0.0f, 0.0f);
   mRotationVelocity = ZCEulerRot(0, 0, 0);
+  if (SkirmishLocalHumanBrain* pilot = TravelPilot(this))
+    pilot->CacheCameraPosition();
   return 0;
 }
 
@@ -237,9 +263,21 @@ ZPInt SkirmishShip::SetExitingWormholeState()
   mWormholeVelocityOnWormholeExit = direction * exitSpeed;
   skirmhole->OnShipExited(this);
   SetSkirmhole(nullptr);
+  OnWormholeExitStarted();
   mExitingSkirmholeMode = 1;
   mTryingToLeaveSkirmhole = 0;
+  if (SkirmishLocalHumanBrain* pilot = TravelPilot(this))
+    pilot->ResetWormholeCamera();
   return 0;
+}
+
+void SkirmishShip::PlaceAtWormholeExit()
+{
+  WormholeTrigger* exit = mSkirmhole ? mSkirmhole->mExitWormholeTrigger : nullptr;
+  if (!exit)
+    return;
+  SetLocationAndRotation(exit->mLocation, exit->mRotation, 0);
+  CallSetExitingWormholeState();
 }
 
 void SkirmishShip::UpdateWormholeEntry()
@@ -255,7 +293,7 @@ void SkirmishShip::UpdateWormholeEntry()
   mVelocity.mY = 0.0f;
   mRotationVelocity = ZCEulerRot(0, 0, 0);
   const ZCEulerRot rotation =
-      BlendRotations(mStartingRotationOfEnteringSequence, mEndingRotationOfEnteringSequence, p);
+      ZFBlendRotations(mStartingRotationOfEnteringSequence, mEndingRotationOfEnteringSequence, p);
   const ZCVector3 location = mStartingPositionOfEnteringSequence +
                              (mEnteringWormholeDesiredFinalPos - mStartingPositionOfEnteringSequence) * p;
   SetLocationAndRotation(location, rotation, 0);
@@ -263,8 +301,10 @@ void SkirmishShip::UpdateWormholeEntry()
   {
     mEnteringSkirmholeMode = 0;
     SetSkirmhole(mSkirmhole);
+    OnWormholeEntryCompleted();
     mProgressTowardsFinalPos = 0.0f;
   }
+  OnWormholeEntryUpdated();
 }
 
 void SkirmishShip::UpdateWormholeExit()
@@ -278,7 +318,7 @@ void SkirmishShip::UpdateWormholeExit()
   mVelocity.mX = 0.0f;
   mVelocity.mY = 0.0f;
   mRotationVelocity = ZCEulerRot(0, 0, 0);
-  const ZCEulerRot rotation = BlendRotations(mStartingRotationOfExitingSequence,
+  const ZCEulerRot rotation = ZFBlendRotations(mStartingRotationOfExitingSequence,
                                              QuatOf(ZCEulerRot(0, mWormholeRotationOnWormholeExit, 0)), p);
   const ZCVector3 location = mStartingPositionOfExitingSequence +
                              (mEndingPositionOfExitingSequence - mStartingPositionOfExitingSequence) * p;
@@ -289,6 +329,7 @@ void SkirmishShip::UpdateWormholeExit()
     mProgressTowardsFinalPos = 0.0f;
     mVelocity = mWormholeVelocityOnWormholeExit;
   }
+  OnWormholeExitUpdated();
 }
 
 void SkirmishShip::UpdateWormholeSpeed()
@@ -406,11 +447,7 @@ void SkirmishShip::UpdateWormholeRollControl(const ZCMatrix& inTubeFrame)
   }
   mWormholeRollVelocity = MoveTowards(mWormholeRollVelocity, mDesiredWormholeRollVelocity,
                                       std::fabs(mWormholeRollAcceleration * frameTime));
-  mWormholeRoll += mWormholeRollVelocity * frameTime;
-  if (mWormholeRoll < 0.0f)
-    mWormholeRoll += kTravelTurn;
-  else if (mWormholeRoll > kTravelTurn)
-    mWormholeRoll -= kTravelTurn;
+  mWormholeRoll = ZFWrapWormholeRoll(mWormholeRoll + mWormholeRollVelocity * frameTime);
 }
 
 void SkirmishShip::UpdateWormholeTravel()
@@ -483,12 +520,10 @@ void SkirmishShip::UpdateWormholeTravel()
     mSkirmholeTraversalDistance = 0.0f;
   }
 
-  skirmhole->GetWorldPointAndRotationAtDistance(mSkirmholeTraversalDistance, center, tubeRotation);
-  tubeFrame.SetFromQuat(tubeRotation);
+  ZCVector3 location;
+  const ZCMatrix frame = GetWormholeWallPlace(skirmhole, mSkirmholeTraversalDistance, mWormholeRoll, center, location);
   mPrevPrevWormholeCenterPoint = mPrevWormholeCenterPoint;
   mPrevWormholeCenterPoint = center;
-  const ZCMatrix frame = tubeFrame * ZCMatrix(ZCEulerRot(0, 0, static_cast<int32>(mWormholeRoll)));
-  const ZCVector3 location = center - MatrixAxis(frame, 2) * (radius * kTubeWallShare);
 
   if (mWormholeShouldUseTrueDrift)
   {
@@ -510,4 +545,5 @@ void SkirmishShip::UpdateWormholeTravel()
 
   mRotMatForCamera = frame;
   SetLocationAndRotation(location, EulerOf(frame), 1);
+  OnWormholeTravelUpdated();
 }

@@ -647,6 +647,19 @@ public:
   ZPInt SetExitingWormholeState();
   // Where a ship entering inSkirmhole ends its entry: just inside the tube's wall at its start.
   static ZCVector3 GetWormholeEntryPoint(const Skirmhole* inSkirmhole);
+  // The place on inSkirmhole's wall (just inside it) at inDistance along the tube and inRoll
+  // around it: the tube's centre there, the place, and the frame (the tube's, rolled), returned.
+  static ZCMatrix GetWormholeWallPlace(const Skirmhole* inSkirmhole, float inDistance, float inRoll,
+                                       ZCVector3& outCentre, ZCVector3& outLocation);
+  // Puts the ship at its wormhole's exit trigger, turned as the trigger, and starts the exit
+  // sequence on every machine; nothing without a wormhole or exit trigger.
+  void PlaceAtWormholeExit();
+  // Hooks of the wormhole movements, for ship kinds that add to them; nothing in a plain ship.
+  virtual void OnWormholeEntryUpdated() {}
+  virtual void OnWormholeEntryCompleted() {}
+  virtual void OnWormholeTravelUpdated() {}
+  virtual void OnWormholeExitStarted() {}
+  virtual void OnWormholeExitUpdated() {}
   // The three wormhole movements of the tick; exactly one runs while a wormhole flag is set.
   void UpdateWormholeEntry();
   void UpdateWormholeExit();
@@ -811,6 +824,11 @@ public:
 
   ZREFL_REFLECTED_CLASS(SkirmishShip)
 };
+
+// The shorter-arc blend of two rotations at inT, as angles (the wormhole glides).
+ZCEulerRot ZFBlendRotations(const ZCQuat& inFrom, const ZCQuat& inTo, float inT);
+// A roll around a wormhole's tube wrapped by one turn into [0, 65536].
+float ZFWrapWormholeRoll(float inRoll);
 
 int32 InvokeSetSkirmhole(ZOObject* inObject, void* inParamBlock);
 int32 InvokeSetEnteringWormholeState(ZOObject* inObject, void* inParamBlock);

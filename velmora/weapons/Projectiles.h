@@ -9,6 +9,8 @@
 #include "foundation/math/ZarnithMatrix.h"
 #include "foundation/object/Reflection.h"
 #include "velmora/rules/Skirmhole.h"
+
+class SkirmishShip;
 // A projectile.
 #define SKIRMISHBULLET_MEMBERS(X)                                         \
   X(Member, ZPBool, mRotateBasedOnMovement, ZREFL_PRIM(Bool), 0x0)        \
@@ -57,12 +59,20 @@ public:
   virtual bool CanCollideWith(ZOVisibleDonk* inDonk);
   // Debug shapes of the projectile (nothing calls it but a developer).
   virtual void DrawDebug();
+  // Inside a wormhole (movement type 4) the projectile rides the tube; otherwise the entity's.
+  void UpdateMovement() override;
 
   // inDamage scaled for the kind of inTarget.
   float GetDamageAgainst(float inDamage, ZEEntity* inTarget);
   // Whether inAvatar's ship (or, between lives, its last known place) stays out of reach of both
   // ends of the path to inEnd for inFlightTime: its awareness radius plus what its ship flies.
   bool IsPathOutOfReach(ZOAvatar* inAvatar, const ZCVector3& inEnd, float inFlightTime);
+  // Joins the wormhole inShip travels, on the tube wall at the roll of its place beside the ship,
+  // faster by the ship's wormhole speed and living the wormhole's share of its life.
+  void EnterSkirmhole(SkirmishShip* inShip);
+  // One frame along the tube: distance and roll advance, the projectile sits on the wall there.
+  // It ends at the tube's end, or when its wormhole is gone.
+  void UpdateSkirmholeTravel();
 
   ZREFL_REFLECTED_CLASS(SkirmishBullet)
 };

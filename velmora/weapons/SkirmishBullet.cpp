@@ -16,6 +16,7 @@
 #include "foundation/math/Geometry.h"
 #include "foundation/math/IntersectionTests.h"
 #include "foundation/platform/PlatformFunctions.h"
+#include "velmora/rules/SkirmholeDonk.h"
 #include "velmora/rules/SkirmishSurvivalGameLogic.h"
 #include "velmora/ships/ShipVariants.h"
 #include "velmora/weapons/Projectiles.h"
@@ -167,10 +168,76 @@ bool SkirmishBullet::ShouldReplicateToAvatar(ZOAvatar* inAvatar)
 void SkirmishBullet::HandleClientReceivedReplication()
 {
   ZEEntity::HandleClientReceivedReplication();
-  // Entering the shooter's wormhole comes with the wormhole classes.
   ZEEntity* main = mAvatar ? mAvatar->mMainEntity : nullptr;
+  if (IsA(main, SkirmishShip::sClass))
+  {
+    SkirmishShip* ship = static_cast<SkirmishShip*>(main);
+    if (ship->mSkirmhole)
+    {
+      EnterSkirmhole(ship);
+      // The distance along the tube is not sent: the shot starts where its ship is.
+      mSkirmholeTraversalDistance = ship->mSkirmholeTraversalDistance;
+    }
+  }
   if (IsA(main, SkirmishEntity::sClass))
     static_cast<SkirmishEntity*>(main)->mShotsFired += 1;
+}
+
+void SkirmishBullet::EnterSkirmhole(SkirmishShip* inShip)
+{
+  if (!inShip || !inShip->mSkirmhole)
+    return;
+  mSkirmhole = inShip->mSkirmhole;
+  mMovementType = 4;
+  // The shot's place beside the ship, as an arc on the tube wall, becomes its own roll.
+  const ZCMatrix& worldToShip = inShip->mMainDonk ? inShip->mMainDonk->mWorldToObject : inShip->mWorldToObject;
+  const ZCVector3 p = worldToShip.TransformPoint(mLocation);
+  const SkirmholeDonk* tube = mSkirmhole->GetTube();
+  const double wall = static_cast<double>(tube ? tube->mRadius : 0.0f) * static_cast<double>(0.9f);
+  // A tube without a radius has no wall to measure along: the shot takes the ship's roll.
+  const double offset = wall != 0.0 ? static_cast<double>(p.mY) * 10429.357 / wall : 0.0;
+  mWormholeRoll = static_cast<float>(offset + static_cast<double>(inShip->mWormholeRoll));
+  mSpeed += inShip->mWormholeSpeed;
+  mTimeToLive *= mSkirmhole->mBulletLifeModifier;
+}
+
+void SkirmishBullet::UpdateMovement()
+{
+  if (mMovementType == 4)
+    UpdateSkirmholeTravel();
+  else
+    ZEEntity::UpdateMovement();
+}
+
+void SkirmishBullet::UpdateSkirmholeTravel()
+{
+  Skirmhole* skirmhole = mSkirmhole;
+  if (!skirmhole || skirmhole->IsGarbage() || skirmhole->IsAnyFlags(EOF_IsDestroyed))
+  {
+    // Its wormhole went: the shot ends where it is (a client's copy waits for the host's end).
+    mSkirmhole = nullptr;
+    mTimeToLive = 0.001f;
+    return;
+  }
+  const float frameTime = gFrameDeltaTime;
+  const float length = skirmhole->GetTubeLength();
+  mSkirmholeTraversalDistance += mSpeed * frameTime;
+  mWormholeRoll = ZFWrapWormholeRoll(mWormholeRoll + mWormholeRollSpeed * frameTime);
+  // Past the end (or a distance that means nothing) the shot ends there; no exit carries shots.
+  const bool atEnd = !(mSkirmholeTraversalDistance < length);
+  if (atEnd || !(mSkirmholeTraversalDistance >= 0.0f))
+  {
+    mSkirmholeTraversalDistance = atEnd && length > 0.0f ? length : 0.0f;
+    mTimeToLive = 0.001f;
+  }
+  ZCVector3 centre;
+  ZCVector3 location;
+  const ZCMatrix frame =
+      SkirmishShip::GetWormholeWallPlace(skirmhole, mSkirmholeTraversalDistance, mWormholeRoll, centre, location);
+  const ZCVector3 from = mLocation;
+  SetLocationAndRotation(location, frame.GetEulerRot(), 1);
+  if (frameTime > 0.0f)
+    mVelocity = (mLocation - from) * (1.0f / frameTime);
 }
 
 // ---- SeekingBullet ----

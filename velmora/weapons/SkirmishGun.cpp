@@ -224,7 +224,7 @@ void SkirmishGun::AimBullet(SkirmishBullet* inBullet, ZEEntity* inOwner)
   }
   if (ship->mSkirmhole)
   {
-    // Carrying a projectile through a wormhole comes with the wormhole classes.
+    inBullet->EnterSkirmhole(ship);
     inBullet->mSkirmholeTraversalDistance = ship->mSkirmholeTraversalDistance;
     return;
   }

@@ -5,6 +5,8 @@
 #include "foundation/core/FrameClock.h"
 #include "foundation/io/IniCache.h"
 #include "gtest/gtest.h"
+#include "velmora/pilots/SkirmishAvatarLogic.h"
+#include "velmora/ships/ShipVariants.h"
 #include "tests/velmora/ships/WormholeTravelFixture.h"
 
 namespace
@@ -277,5 +279,66 @@ TEST_F(ZTWormholeTravelTest, TheEntrySlidesToTheTubeWallThenTravelBegins)
     EXPECT_EQ(mShip->mProgressTowardsFinalPos, 0.0f);
     EXPECT_EQ(mWormhole->mInternalShips.GetLength(), 1);
     EXPECT_LT((mShip->mLocation - end).GetLength(), 0.05f);
+  }
+}
+
+TEST_F(ZTWormholeTravelTest, APodEjectedInsideTheTubeLeavesByItsExit)
+{
+  SkirmishAvatarLogic* logic =
+      ZFCreateObjectOfClass<SkirmishAvatarLogic>(ZUID(u"PilotLogic", 2), mSpawnSector->GetAbsoluteContainer());
+  logic->mAvatar = mAvatar;
+  mAvatar->mAvatarLogic = logic;
+  mAvatar->mSkirmishAvatarLogic = logic;
+  EscapePod* podTemplate =
+      ZFCreateObjectOfClass<EscapePod>(ZUID(u"PodTemplate", 2), mSpawnSector->GetAbsoluteContainer());
+  podTemplate->SetFlags(EOF_IsTemplate);
+  podTemplate->mScale = ZCVector3(1.0f, 1.0f, 1.0f);
+  podTemplate->mEjectSpeed = 20.0f;
+  podTemplate->mMaxWormholeSpeed = 20.0f;
+  podTemplate->mWormholeSpeed = 10.0f;
+  podTemplate->mAirSpeed = 10.0f;
+  podTemplate->mExitingWormholeSpeed = 2.0f;
+  mShip->mEsapePodToUse = podTemplate;
+
+  struct Case
+  {
+    const char* mName;
+    bool mWithExit;
+  };
+  for (const Case& c : {Case{"with an exit the pod leaves by it", true}, Case{"without one it stays", false}})
+  {
+    SCOPED_TRACE(c.mName);
+    WormholeTrigger* exit = c.mWithExit ? MakeExit(ZCVector3(200.0f, 30.0f, 0.0f)) : nullptr;
+    if (exit)
+      exit->SetLocationAndRotation(exit->mLocation, ZCEulerRot(0, 16384, 0), 0);
+    else
+      mWormhole->mExitWormholeTrigger = nullptr;
+    mAvatar->mMainEntity = mShip;
+    mShip->mHasEjectedEscapePod = 0;
+    Enter(10.0f);
+    mShip->mSkirmholeTraversalDistance = 50.0f;
+    mShip->UpdateWormholeTravel();
+
+    logic->EjectEscapePod();
+    ASSERT_TRUE(mAvatar->mMainEntity && mAvatar->mMainEntity->IsOfClass(EscapePod::sClass));
+    EscapePod* pod = static_cast<EscapePod*>(mAvatar->mMainEntity);
+    if (c.mWithExit)
+    {
+      EXPECT_EQ(pod->mSkirmhole, nullptr);
+      EXPECT_EQ(pod->mExitingSkirmholeMode, 1);
+      EXPECT_LT((pod->mStartingPositionOfExitingSequence - exit->mLocation).GetLength(), 0.01f);
+      EXPECT_TRUE(pod->mRotation.IsCongruent(exit->mRotation));
+      // The launch speed still applies until the exit sequence hands over its own.
+      EXPECT_NEAR(pod->mVelocity.GetLength(), 20.0f, 0.001f);
+      pod->UpdateWormholeExit();
+      EXPECT_EQ(pod->mExitingSkirmholeMode, 0);
+      EXPECT_LT((pod->mLocation - pod->mEndingPositionOfExitingSequence).GetLength(), 0.05f);
+    }
+    else
+    {
+      EXPECT_EQ(pod->mSkirmhole, mWormhole);
+      EXPECT_EQ(pod->mExitingSkirmholeMode, 0);
+    }
+    mShip->SetSkirmhole(nullptr);
   }
 }
