@@ -38,15 +38,6 @@ public:
     ZTPilotTest::TearDown();
   }
 
-  std::vector<int64> Achievements() const
-  {
-    std::vector<int64> ids;
-    for (const auto& call : mProfile->mCalls)
-      if (call.mName == "UnlockAchievement")
-        ids.push_back(call.mArguments[1]);
-    return ids;
-  }
-
   ZOGameLogic* Running(ZOClass* inClass)
   {
     ZOGameLogic* logic = MakeGameLogic(inClass);

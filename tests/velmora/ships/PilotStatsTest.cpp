@@ -57,15 +57,6 @@ public:
     return avatar;
   }
 
-  std::vector<int64> Achievements() const
-  {
-    std::vector<int64> ids;
-    for (const auto& call : mProfile->mCalls)
-      if (call.mName == "UnlockAchievement")
-        ids.push_back(call.mArguments[1]);
-    return ids;
-  }
-
   void Kill(ZPInt inKilled, ZPInt inKiller, ZOAvatar* inVictim = nullptr)
   {
     EXPECT_EQ(mBrain->HandleKilledAnEntity(mShip, inVictim, inKilled, inKiller), 0);
