@@ -1,8 +1,11 @@
 // The pilot's messages: the player message line, the faction message queue with its clip and
 // sounds, the XP, kill, death and assist pop-ups, the held special powerup, the permanent pickups,
-// and what kills and deaths add to the profile's statistics and achievements. A message may come from any peer: its text is kept to a bounded
-// length and the queue to a bounded count, so that no caller can grow the HUD's state without end.
+// and what kills and deaths add to the profile's statistics and achievements. A message may come
+// from any peer: its text is kept to a bounded length and the queues to a bounded count, so that
+// no caller can grow the HUD's state without end.
 #include "velmora/ships/PilotMessages.h"
+
+#include <cstdint>
 
 #include "engine/audio/AudioDriver.h"
 #include "engine/audio/Sounds.h"
@@ -256,8 +259,10 @@ ZPInt SkirmishLocalHumanBrain::HandleKilledAnEntity(ZEEntity* inEntityKilled, ZO
   }
   if (logic->mClass == SkirmishDeathMatchGameLogic::sClass)
   {
+    // The count comes from the profile and may hold any value: at the top it stays.
     const int32 before = mPermaStats.mDeathmatchKills;
-    mPermaStats.mDeathmatchKills += 1;
+    if (before < INT32_MAX)
+      mPermaStats.mDeathmatchKills += 1;
     if (before < 250 && mPermaStats.mDeathmatchKills >= 250)
       UnlockAchievement(4);
   }

@@ -4,6 +4,7 @@
 // unlock, the held special powerup with its icon, use count and hint, and the permanent pickups.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,8 @@ TEST_F(PilotStatsTest, TheDeathmatchAchievementNeedsTheExactClass)
       {"the 251st", SkirmishDeathMatchGameLogic::sClass, 250, 251, false},
       {"the 249th", SkirmishDeathMatchGameLogic::sClass, 248, 249, false},
       {"another mode", SkirmishGameLogic::sClass, 249, 249, false},
+      {"a profile's count at the top stays", SkirmishDeathMatchGameLogic::sClass, INT32_MAX, INT32_MAX, false},
+      {"a profile's negative count", SkirmishDeathMatchGameLogic::sClass, -5, -4, false},
   };
   for (const auto& c : cases)
   {
