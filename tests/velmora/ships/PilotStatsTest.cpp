@@ -10,7 +10,9 @@
 
 #include "foundation/core/FrameClock.h"
 #include "foundation/io/IniCache.h"
+#include "tests/engine/audio/PlayedSounds.h"
 #include "tests/velmora/ships/PilotClipFixture.h"
+#include "velmora/objects/SkirmishUmbriteDepot.h"
 #include "velmora/rules/DeployedPowerups.h"
 #include "velmora/rules/Pickups.h"
 #include "velmora/rules/SkirmishDeathMatchGameLogic.h"
@@ -375,5 +377,47 @@ TEST_F(PilotStatsTest, PermanentPickupsShowEverySecondCountAndTheFirstHint)
   mAvatar->mMainEntity = mShip;
   mBrain->HandleRandomPickupReceived(mShip, 2);
   EXPECT_EQ(Stats(ESST_Fighter).mCommonPickupsCollected, 2u);
+}
+}  // namespace
+
+namespace
+{
+TEST_F(PilotStatsTest, EachReportPlaysItsOwnSound)
+{
+  ZTPlayedSounds sounds;
+  auto played = [&](ZOObject* inSound) {
+    size_t count = 0;
+    for (const ZTPlayedSounds::Played& one : sounds.Sounds())
+      count += one.mSound == inSound ? 1 : 0;
+    return count;
+  };
+  ZOObject* killSound = sounds.MakeSound();
+  mBrain->mKilledSomeoneSound = killSound;
+  Kill(ESST_Bomber, ESST_Fighter);
+  mSkirmish->mIsInEndingSequence = 1;
+  Kill(ESST_Bomber, ESST_Fighter);
+  EXPECT_EQ(played(killSound), 2u) << "a ship's kill sounds even while the game ends";
+  mSkirmish->mIsInEndingSequence = 0;
+  mBrain->HandleKilledAnEntity(nullptr, nullptr, ESST_NoShip, ESST_Fighter);
+  EXPECT_EQ(played(killSound), 2u) << "no ship, no sound";
+
+  ZOObject* dropSound = sounds.MakeSound();
+  SkirmishUmbriteDepot* depot =
+      ZFCreateObjectOfClass<SkirmishUmbriteDepot>(ZUID(u"Depot", 2), mSpawnSector->GetAbsoluteContainer());
+  depot->mDropOffSound = dropSound;
+  EXPECT_EQ(mBrain->HandleUmbriteDroppedOff(depot), 0);
+  mBrain->HandleUmbriteDroppedOff(mShip);
+  mBrain->HandleUmbriteDroppedOff(nullptr);
+  EXPECT_EQ(played(dropSound), 1u);
+
+  // A faction message's sound plays once, when it is first shown; a ship given as a sound is none.
+  ZOObject* messageSound = sounds.MakeSound();
+  mBrain->mFactionMessageDuration = 3.0f;
+  mBrain->SetFactionMessage(ZUString(u"Hold"), messageSound, 0);
+  mBrain->SetFactionMessage(ZUString(u"Mute"), mShip, 1);
+  mBrain->UpdateFactionMessages();
+  mBrain->UpdateFactionMessages();
+  EXPECT_EQ(played(messageSound), 1u);
+  EXPECT_EQ(played(mShip), 0u);
 }
 }  // namespace
