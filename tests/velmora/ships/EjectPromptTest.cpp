@@ -139,3 +139,27 @@ TEST_F(EjectPromptTest, TheArrivingPowerupCountSetsTheDisplayedLevel)
   EXPECT_EQ(mBrain->mDisplayedLevel, 5);
 }
 }  // namespace
+
+namespace
+{
+TEST_F(EjectPromptTest, AFramePastTheClipsEndShowsItsLast)
+{
+  const struct
+  {
+    int32 asked;
+    int32 shown;
+  } cases[] = {{0, 0}, {59, 59}, {60, 59}, {100000, 59}, {-4, 0}};
+  for (const auto& c : cases)
+  {
+    ZFClipShowFrame(mEject, c.asked);
+    EXPECT_EQ(mEject->mPendingFrame, c.shown) << "frame " << c.asked;
+    ZFClipGoToAndPlay(mEject, c.asked);
+    EXPECT_EQ(mEject->mPendingFrame, c.shown) << "frame " << c.asked;
+  }
+  // A missing label is frame 0; no clip is nothing.
+  ZFClipPlayFromLabel(mEject, ZUID(u"lNoSuchLabel", 1));
+  EXPECT_EQ(mEject->mPendingFrame, 0);
+  ZFClipShowFrame(nullptr, 3);
+  EXPECT_EQ(ZFClipFrame(nullptr), 0);
+}
+}  // namespace
