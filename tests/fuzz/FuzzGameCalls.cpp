@@ -5,13 +5,17 @@
 // of both connections); a ship of the other faction listens on channel 6.
 // Input: u8 flags (bit 0: the peer writes the other byte order; bit 1: the call comes from the
 // other peer, not the avatar's owner; bit 2: the host lets pilots send debug actions; bit 3: the
-// call goes to the avatar's ship on a client instead, from the host), u8 the function index (past
-// the table's 29 too), then the argument bytes (the parameter block as the proxy writes it).
+// call goes to the avatar's ship on a client instead, from the host; bit 4: the call goes to the
+// pilot's own human brain on its machine, from the host or, with bit 1, from the other peer),
+// u8 the function index (past the table's 29, or the brain's 19, too), then the argument bytes
+// (the parameter block as the proxy writes it).
 // A ship's call leaves it outside any wormhole or in a wormhole, never in another entity.
 // Checked: the read stays inside the message; a refused call is counted once and changes none of
 // the state a call can touch; a call from the other peer, one outside the table and a debug
 // action without the host's switch are always refused; a call's own effects stay on the
-// avatar's ship and logic, and rates stay finite and not negative.
+// avatar's ship and logic, and rates stay finite and not negative; a pilot's texts, faction
+// message queue and pop-up queue stay within their bounds, and its statistics are only ever
+// indexed inside their tables (the sanitizers watch).
 #include "tests/fuzz/FuzzTarget.h"
 
 #include "foundation/core/FoundationInit.h"
@@ -44,9 +48,11 @@
 #include "velmora/pilots/PilotParamBlocks.h"
 #include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/pilots/SkirmishAvatarLogic.h"
+#include "velmora/pilots/SkirmishHumanBrain.h"
 #include "velmora/rules/Skirmhole.h"
 #include "velmora/rules/SkirmishGameLogic.h"
 #include "velmora/ships/ShipParamBlocks.h"
+#include "velmora/ships/PilotMessages.h"
 #include "velmora/ships/SkirmishShip.h"
 #include "windows/files/WindowsFileManager.h"
 
@@ -56,6 +62,8 @@ typedef std::vector<uint8_t> Bytes;
 
 // The engine logic's six functions, then the interface's 23.
 const uint32 kFunctionCount = 29;
+// The engine brain's four functions, then the human brain interface's 15.
+const uint32 kBrainFunctionCount = 19;
 
 struct CallsSetup
 {
@@ -66,6 +74,7 @@ struct CallsSetup
   SkirmishAvatarLogic* mLogic;
   SkirmishShip* mShip;
   SkirmishShip* mEnemy;
+  SkirmishLocalHumanBrain* mBrain;
 };
 
 CallsSetup* sCallsSetup = nullptr;
@@ -120,6 +129,15 @@ CallsSetup& GetCallsSetup()
   s.mAvatar->mMainEntity = s.mShip;
   s.mEnemy = SpawnShip(ZCVector3(40.0f, 0.0f, 0.0f));
   s.mEnemy->mFaction = 2;
+  // The pilot's brain on its own machine, in a running game; without a HUD its clips are skipped.
+  ZT_FUZZ_CHECK(SkirmishLocalHumanBrain::sClass &&
+                SkirmishLocalHumanBrain::sClass->mMemberFunctions.GetLength() == int32(kBrainFunctionCount));
+  s.mBrain = static_cast<SkirmishLocalHumanBrain*>(
+      ZFCreateObject(SkirmishLocalHumanBrain::sClass, ZUID(u"CallsFuzzBrain", 1), nullptr, nullptr, nullptr, 0));
+  s.mBrain->SetIsRoot(true);
+  s.mBrain->mAvatar = s.mAvatar;
+  s.mBrain->mControllerId = 0;
+  static_cast<ZOGameLogic*>(gZarnith->mGameLogic)->mGameStage = 1;
   s.mShip->mShouldCreateNetChannel = 1;
   s.mEnemy->mShouldCreateNetChannel = 1;
   s.mShip->mNetChannelIndex = 5;
@@ -256,11 +274,85 @@ int FuzzShipCalls(CallsSetup& s, const uint8_t* inData, size_t inSize)
   return 0;
 }
 
+// What a pilot call can change, compared whole.
+struct PilotTouchable
+{
+  int32 mQueued;
+  int32 mPending;
+  std::u16string mPlayerMessage;
+  std::u16string mBrainMessage;
+  int32 mKills;
+  int32 mDeaths;
+  int32 mCanShoot;
+  ZOObject* mHeld;
+
+  bool operator==(const PilotTouchable& inOther) const
+  {
+    return mQueued == inOther.mQueued && mPending == inOther.mPending && mPlayerMessage == inOther.mPlayerMessage &&
+           mBrainMessage == inOther.mBrainMessage && mKills == inOther.mKills && mDeaths == inOther.mDeaths &&
+           mCanShoot == inOther.mCanShoot && mHeld == inOther.mHeld;
+  }
+};
+
+PilotTouchable PilotSnapshot(const SkirmishLocalHumanBrain* inBrain)
+{
+  return {inBrain->mQueuedFactionMessages.GetLength(),
+          inBrain->mPendingBrainMessages.GetLength(),
+          inBrain->mPlayerMessage.GetCString(),
+          inBrain->mBrainMessage.GetCString(),
+          inBrain->mTotalKillsInGame,
+          inBrain->mTotalDeathsInGame,
+          inBrain->mCanShoot,
+          inBrain->mCurrentGBPickup};
+}
+
+// The pilot's calls as its own machine receives them, then one faction-message update.
+int FuzzBrainCalls(CallsSetup& s, const uint8_t* inData, size_t inSize)
+{
+  const int32 sameOrder = (inData[0] & 1) ? 0 : 1;
+  const bool fromOtherPeer = (inData[0] & 2) != 0;
+  const uint32 index = inData[1];
+  const Bytes message = MakeMessage(inData, inSize);
+  SkirmishLocalHumanBrain* brain = s.mBrain;
+  brain->mQueuedFactionMessages.Clear();
+  brain->mPendingBrainMessages.Clear();
+  brain->mBrainMessage = ZUString();
+  brain->mPlayerMessage = ZUString();
+  brain->mFactionMessage = ZUString();
+  brain->mCurrentGBPickup = nullptr;
+  const PilotTouchable before = PilotSnapshot(brain);
+  const uint32 bad = s.mManager->mBadPacketCount;
+  ZUNetConnection* connection = fromOtherPeer ? s.mOtherPeer : s.mOwner;
+  gZarnith->SetNetPlayType(ENPT_Client);
+  const bool fromHost = ZFIsFromHostSide(connection);
+  ZUBasePacketInputStream stream(message.data(), uint32(message.size()), connection, sameOrder);
+  const bool consumed = brain->ReceivePacket(stream);
+  gZarnith->SetNetPlayType(ENPT_SinglePlayer);
+  ZT_FUZZ_CHECK(consumed);
+  ZT_FUZZ_CHECK(stream.GetHeadPos() <= stream.GetSize());
+  const uint32 refusals = s.mManager->mBadPacketCount - bad;
+  ZT_FUZZ_CHECK(refusals <= 1);
+  if (!fromHost || index >= kBrainFunctionCount)
+    ZT_FUZZ_CHECK(refusals == 1);
+  if (refusals == 1)
+    ZT_FUZZ_CHECK(PilotSnapshot(brain) == before);
+  brain->UpdateFactionMessages();
+  ZT_FUZZ_CHECK(brain->mQueuedFactionMessages.GetLength() <= kFactionMessageQueueMax);
+  for (const ZCSoundMessageRecord& record : brain->mQueuedFactionMessages)
+    ZT_FUZZ_CHECK(record.mMessage.GetStringLength() <= kPilotMessageMaxUnits);
+  ZT_FUZZ_CHECK(brain->mPendingBrainMessages.GetLength() <= kFactionMessageQueueMax);
+  ZT_FUZZ_CHECK(brain->mPlayerMessage.GetStringLength() <= kPilotMessageMaxUnits);
+  ZT_FUZZ_CHECK(!brain->mCurrentGBPickup || !brain->mCurrentGBPickup->IsAnyFlags(EOF_IsDestroyed));
+  return 0;
+}
+
 int FuzzGameCalls(const uint8_t* inData, size_t inSize)
 {
   if (inSize < 2)
     return 0;
   CallsSetup& s = GetCallsSetup();
+  if (inData[0] & 16)
+    return FuzzBrainCalls(s, inData, inSize);
   if (inData[0] & 8)
     return FuzzShipCalls(s, inData, inSize);
   const int32 sameOrder = (inData[0] & 1) ? 0 : 1;
@@ -310,11 +402,14 @@ void ZTGameCallsSeeds(const std::filesystem::path& inFolder)
 {
   CallsSetup& s = GetCallsSetup();
   std::filesystem::create_directories(inFolder);
-  auto save = [&](const std::string& inName, uint8 inFlags, const ZChar* inFunction, void* inBlock)
+  // One seed: the flags, the function's index in inClass's table, then its block as the proxy
+  // writes it (in the byte order bit 0 of the flags names).
+  auto saveCall = [&](const std::string& inName, ZOClass* inClass, uint8 inFlags, const ZChar* inFunction,
+                      void* inBlock)
   {
     int32 index = -1;
-    ZT_FUZZ_CHECK(SkirmishAvatarLogic::sClass->mReceiveFunctionMap.Get(ZUID(inFunction, 1), index));
-    ZORecord* record = SkirmishAvatarLogic::sClass->mMemberFunctions[index].mParamBlockRecord;
+    ZT_FUZZ_CHECK(inClass->mReceiveFunctionMap.Get(ZUID(inFunction, 1), index));
+    ZORecord* record = inClass->mMemberFunctions[index].mParamBlockRecord;
     ZUPacketOutputStream out(int32(record->GetSize()) + 8);
     out.SetSameByteOrder((inFlags & 1) ? 0 : 1);
     ZFSerializeRecordFunc writer = record->mSerializeRecord ? record->mSerializeRecord : ZFSerializeRecord;
@@ -324,6 +419,8 @@ void ZTGameCallsSeeds(const std::filesystem::path& inFolder)
     std::ofstream(inFolder / inName, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   };
+  auto save = [&](const std::string& inName, uint8 inFlags, const ZChar* inFunction, void* inBlock)
+  { saveCall(inName, SkirmishAvatarLogic::sClass, inFlags, inFunction, inBlock); };
 #define ZT_GAME_CALL_SEED(name)                                       \
   {                                                                   \
     ZCPB##name block;                                                 \
@@ -382,19 +479,7 @@ void ZTGameCallsSeeds(const std::filesystem::path& inFolder)
   }
   // The ship's wormhole calls: leaving (null), and a wormhole that is another ship.
   auto saveShipCall = [&](const std::string& inName, const ZChar* inFunction, void* inBlock)
-  {
-    int32 index = -1;
-    ZT_FUZZ_CHECK(SkirmishShip::sClass->mReceiveFunctionMap.Get(ZUID(inFunction, 1), index));
-    ZORecord* record = SkirmishShip::sClass->mMemberFunctions[index].mParamBlockRecord;
-    ZUPacketOutputStream out(int32(record->GetSize()) + 8);
-    out.SetSameByteOrder(1);
-    ZFSerializeRecordFunc writer = record->mSerializeRecord ? record->mSerializeRecord : ZFSerializeRecord;
-    writer(record, &out, inBlock, nullptr);
-    Bytes bytes = {8, uint8(index)};
-    bytes.insert(bytes.end(), out.GetData(), out.GetData() + out.GetSize());
-    std::ofstream(inFolder / inName, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  };
+  { saveCall(inName, SkirmishShip::sClass, 8, inFunction, inBlock); };
   {
     ZCPBSetSkirmhole block;
     saveShipCall("ShipSetSkirmhole_null", u"SetSkirmhole", &block);
@@ -411,11 +496,57 @@ void ZTGameCallsSeeds(const std::filesystem::path& inFolder)
     ZCPBSetExitingWormholeState block;
     saveShipCall("ShipSetExitingWormholeState", u"SetExitingWormholeState", &block);
   }
+  // The pilot's calls: each of the brain's functions from the host, then the forms a peer might
+  // send: ship types outside the six, texts with "%" and of 64 k units, another peer's call.
+  auto saveBrainCall = [&](const std::string& inName, uint8 inFlags, const ZChar* inFunction, void* inBlock)
+  { saveCall("Pilot" + inName, SkirmishLocalHumanBrain::sClass, uint8(16 | inFlags), inFunction, inBlock); };
+#define ZT_PILOT_CALL_SEED(name)                        \
+  {                                                     \
+    ZCPB##name block;                                   \
+    saveBrainCall(#name, 0, u"" #name, &block);         \
+  }
+  SKIRMISHLOCALHUMANBRAININTERFACE_FUNCTIONS(ZT_PILOT_CALL_SEED)
+#undef ZT_PILOT_CALL_SEED
+  for (ZPInt type : {-1, 6, 7, 255})
+  {
+    const std::string suffix = "_type_" + std::to_string(type);
+    ZCPBHandleKilledAnEntity kill;
+    kill.inEntityKilled = s.mEnemy;
+    kill.inKilledShipType = type;
+    kill.inKillerShipType = 1;
+    saveBrainCall("HandleKilledAnEntity_victim" + suffix, 0, u"HandleKilledAnEntity", &kill);
+    kill.inKilledShipType = 0;
+    kill.inKillerShipType = type;
+    saveBrainCall("HandleKilledAnEntity_killer" + suffix, 0, u"HandleKilledAnEntity", &kill);
+    ZCPBHandleKilledBy death;
+    death.inKillerShipType = type;
+    death.inMyOldShipType = type;
+    saveBrainCall("HandleKilledBy" + suffix, 0, u"HandleKilledBy", &death);
+  }
+  {
+    ZCPBSetFactionMessage message;
+    message.inString = ZUString(u"%s%n%ls %d");
+    message.inPriority = -7;
+    saveBrainCall("SetFactionMessage_percent", 0, u"SetFactionMessage", &message);
+    message.inString = ZUString(std::u16string(65536, u'%').c_str());
+    message.inSound = s.mEnemy;
+    saveBrainCall("SetFactionMessage_64k", 0, u"SetFactionMessage", &message);
+    saveBrainCall("SetFactionMessage_other_peer", 2, u"SetFactionMessage", &message);
+    ZCPBSetPlayerMessageWithString line;
+    line.inString = ZUString(std::u16string(65536, u'x').c_str());
+    saveBrainCall("SetPlayerMessageWithString_64k", 1, u"SetPlayerMessageWithString", &line);
+    line.inString = ZUString(u"100% %n");
+    saveBrainCall("SetPlayerMessageWithString_percent", 0, u"SetPlayerMessageWithString", &line);
+    ZCPBHandlePowerupReceived powerup;
+    powerup.inGambitPowerup = s.mEnemy;
+    saveBrainCall("HandlePowerupReceived_not_a_powerup", 0, u"HandlePowerupReceived", &powerup);
+  }
   const struct
   {
     const char* name;
     Bytes bytes;
-  } raw[] = {{"past_the_table", {0, 29}},
+  } raw[] = {{"PilotPastTheTable", {16, 19}},
+             {"past_the_table", {0, 29}},
              {"index_255", {4, 255, 1, 2, 3, 4}},
              {"engine_function", {0, 2}},
              {"short_block", {0, 17, 1, 2}},

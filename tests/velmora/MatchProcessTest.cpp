@@ -5,7 +5,7 @@
 // the end reason 2 (team score) and the same winning faction.
 //
 // The host also reads its game time after the end (time stops with the game), printed as the
-// host's frame of the game's end.
+// host's frame of the game's end, and its pilot's kills in the match: 2 or 3 for the winner.
 //
 // The client's frames run at whatever pace its machine allows, so no fixed frame of it is sure to
 // fall between the game's end and the host's dropping it (which resets its game): it reads its
@@ -85,7 +85,7 @@ TEST_F(MatchProcessTest, TheDuelEndsWithTheSameWinnerOnBothMachines)
     ASSERT_TRUE(mHost.Start(host, {"host", "DuelArena"},
                             PilotEnvironment(host, kHostFrames, "300+60:1019:0:32767",
                                              "1750:GET Game mGameEndReason;1751:GET Game mWinnerFaction;"
-                                             "1752:GET Game mGameTime")));
+                                             "1752:GET Game mGameTime;1753:GET Player mBrain.mTotalKillsInGame")));
     std::vector<Clock::time_point> seen;
     if (WaitForLines(mHost, {"Okay, now accepting them again"}, seen, why))
       break;
@@ -107,7 +107,7 @@ TEST_F(MatchProcessTest, TheDuelEndsWithTheSameWinnerOnBothMachines)
 
   const std::vector<std::string> hostValues = ValuesAfterEnd(mHost.Log());
   const std::vector<std::string> clientValues = ClientValuesAfterEnd(mClient.Log());
-  ASSERT_EQ(hostValues.size(), 3u) << Logs();
+  ASSERT_EQ(hostValues.size(), 4u) << Logs();
   ASSERT_EQ(clientValues.size(), 2u) << Logs();
   EXPECT_EQ(hostValues[0], "2") << Logs();
   EXPECT_EQ(clientValues[0], "2") << Logs();
@@ -124,6 +124,18 @@ TEST_F(MatchProcessTest, TheDuelEndsWithTheSameWinnerOnBothMachines)
        {"velmora: joined the host at 127.0.0.1 port " + std::to_string(mGamePort) + ", loading its sector 'DuelArena'",
         "velmora: match over, a team reached the score goal: " + winner})
     EXPECT_NE(mClient.Output().find(line), std::string::npos) << "client's terminal lacks: " << line << Logs();
+
+  // The host's pilot counted its kills in the match; the winner's last kill may come after the
+  // game's end, which counts no more.
+  const int hostKills = std::stoi(hostValues[3]);
+  if (hostValues[1] == "1")
+  {
+    EXPECT_TRUE(hostKills == 2 || hostKills == 3) << "the winner counted " << hostKills << Logs();
+  }
+  else
+  {
+    EXPECT_LE(hostKills, 2) << Logs();
+  }
 
   const double endTime = std::stod(hostValues[2]);
   std::printf("host's game end: %.2f s of game time, about frame %d of the game\n", endTime,

@@ -127,6 +127,7 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<JeepTestGameLogic>(u"JeepTestGameLogic", u"Engine.ZOGameLogic"),
     ZFClassTypeRow<LegsTransporterPiece>(u"LegsTransporterPiece", u"BaseTransporterPiece", SetGameEntityDefaults),
     ZFRecordTypeRow<ZCInventoryObjectsAllowedByDifficulty>(u"ZCInventoryObjectsAllowedByDifficulty"),
+    ZFRecordTypeRow<ZCMessageRecord>(u"ZCMessageRecord"),
     ZFRecordTypeRow<ZCPBClearPlayerMessage>(u"ZCPBClearPlayerMessage"),
     ZFRecordTypeRow<ZCPBDecGunStrength>(u"ZCPBDecGunStrength"),
     ZFRecordTypeRow<ZCPBEjectEscapePod>(u"ZCPBEjectEscapePod"),

@@ -83,7 +83,8 @@ void SkirmishAvatar::OnMemberVarReplicated(const ZUID& inMemberID)
   }
   else if (inMemberID == sPowerupCount)
   {
-    // The human pilot's displayed level comes with the pilot's HUD.
+    if (SkirmishLocalHumanBrain* pilot = ZFGetLocalHumanBrainOf(this))
+      pilot->mDisplayedLevel = mPowerupCount + 1;
   }
   else if (inMemberID == sIsSafeToShowShipSelect)
   {

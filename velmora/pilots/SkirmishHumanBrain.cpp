@@ -4,9 +4,10 @@
 // remote functions, and the proxy's stubs. The controls are in PilotControls.cpp.
 //
 // The tick runs in the universe's per-frame statistics slot and the camera in its tick slot,
-// so both run every frame in that order. What comes with later systems (the HUD pieces, hints,
-// messages and statistics, the maps, the wormhole camera and sound, voice) is left out here and
-// its interface functions answer 0.
+// so both run every frame in that order. The messages, pop-ups and statistics of the interface
+// functions are in velmora/ships/PilotMessages.cpp; what comes with later systems (the HUD pieces
+// and hints, the maps, the wormhole camera and sound) is left out here and its interface
+// functions answer 0.
 #include "velmora/pilots/SkirmishHumanBrain.h"
 
 #include <cmath>
@@ -39,6 +40,7 @@
 #include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/rules/SkirmishGameLogic.h"
 #include "velmora/rules/GameTriggers.h"
+#include "velmora/ships/PilotClips.h"
 #include "velmora/ships/ShipVariants.h"
 #include "velmora/ships/SkirmishShip.h"
 
@@ -47,6 +49,7 @@ ZREFL_DEFINE_RECORD(PerShipStats, PERSHIPSTATS_MEMBERS)
 ZREFL_DEFINE_RECORD(PerProfileStats, PERPROFILESTATS_MEMBERS)
 ZREFL_DEFINE_RECORD(SkirmishUniverseMapFullScreen, SKIRMISHUNIVERSEMAPFULLSCREEN_MEMBERS)
 ZREFL_DEFINE_RECORD(SkirmishUniverseMapMini, SKIRMISHUNIVERSEMAPMINI_MEMBERS)
+ZREFL_DEFINE_RECORD(ZCMessageRecord, ZCMESSAGERECORD_MEMBERS)
 ZREFL_DEFINE_RECORD(ZCSoundMessageRecord, ZCSOUNDMESSAGERECORD_MEMBERS)
 ZREFL_DEFINE_CLASS(SkirmishPlayerBrain, SKIRMISHPLAYERBRAIN_MEMBERS)
 ZREFL_DEFINE_CLASS(SkirmishLocalHumanBrain, SKIRMISHLOCALHUMANBRAIN_MEMBERS)
@@ -200,17 +203,6 @@ ZPInt SkirmishLocalHumanBrain::EnteredWormhole(ZPBool iEntered)
   return 0;
 }
 
-ZPInt SkirmishLocalHumanBrain::HandlePowerupReceived(ZOObject* inGambitPowerup)
-{
-  mCurrentGBPickup = inGambitPowerup;
-  return 0;
-}
-
-ZPInt SkirmishLocalHumanBrain::HandleRandomPickupReceived(ZOObject*, ZPInt)
-{
-  return 0;
-}
-
 ZPInt SkirmishLocalHumanBrain::ShowHint(const ZUString& inText)
 {
   if (!mHUDScreen || mHint.GetCString()[0] != 0 || mSpecialWeaponHint.GetCString()[0] != 0)
@@ -221,25 +213,9 @@ ZPInt SkirmishLocalHumanBrain::ShowHint(const ZUString& inText)
   return 1;
 }
 
-ZPInt SkirmishLocalHumanBrain::HandleUmbriteDroppedOff(ZEEntity* inDropDepot)
-{
-  if (!inDropDepot || !SkirmishUmbriteDepot::sClass || !inDropDepot->IsOfClass(SkirmishUmbriteDepot::sClass))
-    return 0;
-  ZOObject* sound = static_cast<SkirmishUmbriteDepot*>(inDropDepot)->mDropOffSound;
-  if (sound && gAudioDriver)
-    gAudioDriver->PlaySound(sound, 1.0f, 1.0f, 1);
-  return 0;
-}
-
 ZPInt SkirmishLocalHumanBrain::ResetDamageFlash()
 {
   mDamageFlashStartTime = gGameTime;
-  return 0;
-}
-
-ZPInt SkirmishLocalHumanBrain::ClearPlayerMessage()
-{
-  mPlayerMessage = ZUString();
   return 0;
 }
 
@@ -253,31 +229,6 @@ ZPInt SkirmishLocalHumanBrain::SetWarpView(const ZCVector3& inLookLocation)
 }
 
 ZPInt SkirmishLocalHumanBrain::WasKilledByCaptureVolume()
-{
-  return 0;
-}
-
-ZPInt SkirmishLocalHumanBrain::SetPlayerMessage(ZPInt)
-{
-  return 0;
-}
-
-ZPInt SkirmishLocalHumanBrain::SetFactionMessage(const ZUString&, ZOObject*, ZPInt)
-{
-  return 0;
-}
-
-ZPInt SkirmishLocalHumanBrain::HandleKilledAnEntity(ZEEntity*, ZOAvatar*, ZPInt, ZPInt)
-{
-  return 0;
-}
-
-ZPInt SkirmishLocalHumanBrain::HandleAssistKillAnEntity(ZOAvatar*)
-{
-  return 0;
-}
-
-ZPInt SkirmishLocalHumanBrain::HandleKilledBy(ZOAvatar*, ZPInt, ZPInt)
 {
   return 0;
 }
@@ -350,9 +301,13 @@ void SkirmishLocalHumanBrain::OnMainEntityChanged()
   mTimeTillRespawn = 0.0f;
   // A new ship (not a pod) in a level loaded beside another sector tells the level's scripts.
   ZEEntity* ship = mAvatar ? mAvatar->mMainEntity : nullptr;
-  if (ship && !ZFIsOfClass(ship, EscapePod::sClass) && gUniverse && gUniverse->mSectors.GetLength() > 1 &&
-      gUniverse->mSectors[1])
-    ZFFireGameTriggers(gUniverse->mSectors[1]->mStrudelPieces, ZOSTShipSpawned::sClass, ship, ship, true);
+  if (ship && !ZFIsOfClass(ship, EscapePod::sClass))
+  {
+    ZFClipShowFrame(ZFFindHUDClip(mHUDScreen, ZUID(u"iEject", 1)), 0);
+    ZFClipShowFrame(ZFFindHUDClip(mHUDScreen, ZUID(u"iDamageFlash", 1)), 0);
+    if (gUniverse && gUniverse->mSectors.GetLength() > 1 && gUniverse->mSectors[1])
+      ZFFireGameTriggers(gUniverse->mSectors[1]->mStrudelPieces, ZOSTShipSpawned::sClass, ship, ship, true);
+  }
   mSurvivalDeadCamShouldBeInterping = 0;
   ConfineMouseToReticle();
 }
@@ -581,9 +536,16 @@ void SkirmishLocalHumanBrain::ShowShipSelect()
   }
   ZOUIScreen* screen = mShipSelectScreens[index];
   ZURenderView* view = gWindowManager ? gWindowManager->mMainWindow : nullptr;
-  if (logic && logic->mIsScoreBoardShowing)
+  const bool scoreBoard = logic && logic->mIsScoreBoardShowing;
+  const bool paused = logic && logic->mPauseMenu && view && view->IsOnUIStack(logic->mPauseMenu);
+  if (scoreBoard || paused)
+  {
+    ZFClipShowFrame(ZFFindHUDClip(mHUDScreen, ZUID(u"iEject", 1)), 0);
+    ZFClipShowFrame(ZFFindHUDClip(mHUDScreen, ZUID(u"iDamageFlash", 1)), 0);
+  }
+  if (scoreBoard)
     logic->mIsScoreBoardShowing = 0;
-  if (logic && logic->mPauseMenu && view && view->IsOnUIStack(logic->mPauseMenu) && gZarnith && gZarnith->mIsPaused)
+  if (paused && gZarnith && gZarnith->mIsPaused)
     gZarnith->TogglePause();
   if (view)
   {
@@ -635,6 +597,8 @@ void SkirmishLocalHumanBrain::UpdateAvatarNetStats()
     UpdateSteering();
     UpdateThrust();
   }
+  if (mHUDScreen)
+    UpdateFactionMessages();
   SkirmishGameLogic* logic = ZFGetSkirmishGameLogic();
   if (ship)
   {
@@ -665,6 +629,7 @@ void SkirmishLocalHumanBrain::UpdateDeathSequence()
   SkirmishAvatar* avatar = static_cast<SkirmishAvatar*>(mAvatar);
   if (avatar->mSkirmishAvatarLogic)
     avatar->mSkirmishAvatarLogic->EjectEscapePod();
+  ZFClipPlayFromLabel(GetShownEjectClip(), ZUID(u"lEjectTimer", 1));
   mPlayerMessage = ZUString();
   if (SkirmishGameLogic* logic = ZFGetSkirmishGameLogic())
     mTimeTillRespawn = logic->mEscapePodRespawnTime;
@@ -696,6 +661,7 @@ void SkirmishLocalHumanBrain::UpdateRespawnTime()
   if (!avatar || !avatar->mIsSafeToShowShipSelect || mDesiredShipTemplate || mTimeTillRespawn > 0.0f ||
       mTimeToShowShipSelectScreen != 0.0f)
     return;
+  ZFClipPlay(GetShownEjectClip());
   mTimeToShowShipSelectScreen = gGameTime + 0.5f;
 }
 
@@ -704,7 +670,14 @@ void SkirmishLocalHumanBrain::HandleEscapePodWarpedOut()
   SkirmishGameLogic* logic = ZFGetSkirmishGameLogic();
   if (logic && logic->mGameStage == 2)
     return;
+  ZFClipPlayFromLabel(GetShownEjectClip(), ZUID(u"lEjectWarpOut", 1));
   mTimeToShowShipSelectScreen = gGameTime + 0.5f;
+}
+
+ZUVGSpriteInstanceData* SkirmishLocalHumanBrain::GetShownEjectClip()
+{
+  static const ZUID ejectName(u"iEject", 1);
+  return mShouldShowEjectScreen ? ZFFindHUDClip(mHUDScreen, ejectName) : nullptr;
 }
 
 // ---- Camera ----

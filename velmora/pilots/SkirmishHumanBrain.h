@@ -133,6 +133,7 @@ public:
 
 class ZEEntity;
 class ZOUIScreen;
+class ZUVGSpriteInstanceData;
 class SkirmishShip;
 
 // Nine input codes, 0 meaning unbound, in mapping order.
@@ -297,6 +298,19 @@ struct SkirmishUniverseMapMini
   ZREFL_DECLARE_MEMBERS(SKIRMISHUNIVERSEMAPMINI_MEMBERS)
   SkirmishUniverseMapMini() { ZFMemZero(this, sizeof(*this)); }
   ZREFL_REFLECTED_RECORD(SkirmishUniverseMapMini)
+};
+
+#define ZCMESSAGERECORD_MEMBERS(X)                                   \
+  X(Member, ZPInt, mPriority, ZREFL_PRIM(Int), 0x0)                  \
+  X(Member, ZUString, mMessage, ZREFL_PRIM(String), 0x0)             \
+  X(Member, ZPFloat, mTimeReceived, ZREFL_PRIM(Float), 0x0)
+
+// A queued message without a sound (data only).
+struct ZCMessageRecord
+{
+  ZREFL_DECLARE_MEMBERS(ZCMESSAGERECORD_MEMBERS)
+  ZCMessageRecord() : mPriority(0), mTimeReceived(0.0f) {}
+  ZREFL_REFLECTED_RECORD(ZCMessageRecord)
 };
 
 #define ZCSOUNDMESSAGERECORD_MEMBERS(X)                              \
@@ -517,7 +531,8 @@ public:
   // The statistics (zeroed until the profile's blob is read), the volumes, then the default
   // mapping when all nine codes are 0.
   void LoadProfileSettings() override;
-  void ShowMessage(const ZUString& inText) override { ZOLocalBrain::ShowMessage(inText); }
+  // ShowXPPopUp: the local brain's queued message, then the XP pop-up (PilotMessages.cpp).
+  void ShowMessage(const ZUString& inText) override;
   bool ShouldSaveSettings() override { return false; }
   bool IsLocalPlayer() override { return true; }
   // A new ship or escape pod: the input and the per-life state start afresh.
@@ -595,6 +610,16 @@ public:
   void UpdateReticle();
   // The HUD's mouse confinement: its bounds less half the reticle's size on each side.
   void ConfineMouseToReticle();
+
+  // Messages (velmora/ships/PilotMessages.cpp).
+  // The queued faction message with the lowest priority opens the "iFactionMSG" clip and stays
+  // for mFactionMessageDuration once the clip is fully open; an empty queue closes the clip.
+  void UpdateFactionMessages();
+  // The special-weapon hint panel opens with its text.
+  void StartSpecialWeaponHint();
+  // The HUD's "iEject" clip while the pilot may see the eject prompt (mShouldShowEjectScreen);
+  // null otherwise.
+  ZUVGSpriteInstanceData* GetShownEjectClip();
 
   // The main window's top screen is the HUD.
   bool IsHUDOnTop();

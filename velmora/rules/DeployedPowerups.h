@@ -60,6 +60,8 @@ public:
   // handled once (an entity with several is handled once per donk); enemy players' ships are
   // pushed away horizontally; everything but same-faction mines and turrets takes the damage.
   void Use(ZEEntity* inUser) override;
+  // One more astral blast set off.
+  void AddToPickupStats(PerProfileStats* ioRecord) override;
   ZREFL_REFLECTED_CLASS(AstralStormPowerup)
 };
 

@@ -20,12 +20,14 @@
 #include "velmora/objects/CaptureVolume.h"
 #include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/pilots/SkirmishHumanBrain.h"
+#include "velmora/rules/DeployedPowerups.h"
 #include "velmora/rules/GambitPowerups.h"
 #include "velmora/rules/PowerupEffects.h"
 #include "velmora/rules/SkirmishAssaultGameLogic.h"
 #include "velmora/rules/SkirmishCapturePointGameLogic.h"
 #include "velmora/rules/SkirmishDeathMatchGameLogic.h"
 #include "velmora/rules/SkirmishGameLogic.h"
+#include "velmora/rules/UmbriteTorpedoDecoy.h"
 #include "velmora/ships/ShipVariants.h"
 #include "velmora/ships/SkirmishShip.h"
 
@@ -455,6 +457,24 @@ void SkirmishGambitPowerupEffectGiver::AddToPickupStats(PerProfileStats* ioRecor
     ioRecord->mCloakCount += 1;
   else if (IsExactly(mEffectToGive, InvulnerabilityPowerupEffect::sClass))
     ioRecord->mInvincibilityCount += 1;
+}
+
+void DecoyPowerup::AddToPickupStats(PerProfileStats* ioRecord)
+{
+  if (ioRecord)
+    ioRecord->mWingmanCount += 1;
+}
+
+void AstralStormPowerup::AddToPickupStats(PerProfileStats* ioRecord)
+{
+  if (ioRecord)
+    ioRecord->mAstralBlastCount += 1;
+}
+
+void FlarionTorpedoPowerup::AddToPickupStats(PerProfileStats* ioRecord)
+{
+  if (ioRecord)
+    ioRecord->mQuantumTorpeodCount += 1;
 }
 
 // ---- Avatars and brains ----

@@ -53,6 +53,8 @@ public:
   // mTorpedoCount torpedoes, torpedo i from muzzle i modulo the muzzle count, each locked on the
   // ship's homing target when that is strictly inside its seek radius; then the base's use.
   void Use(ZEEntity* inUser) override;
+  // One more quantum torpedo used.
+  void AddToPickupStats(PerProfileStats* ioRecord) override;
 
   ZREFL_REFLECTED_CLASS(FlarionTorpedoPowerup)
 };
@@ -69,6 +71,8 @@ public:
   // A bot on the user's team, taking no player slot, in a ship like the user's at the user's place
   // and with the user's name and powerup level; then the base's use.
   void Use(ZEEntity* inUser) override;
+  // One more wingman called.
+  void AddToPickupStats(PerProfileStats* ioRecord) override;
 
   ZREFL_REFLECTED_CLASS(DecoyPowerup)
 };

@@ -19,6 +19,7 @@
 #include "velmora/pilots/SkirmishAvatarLogic.h"
 #include "velmora/pilots/SkirmishHumanBrain.h"
 #include "velmora/rules/SkirmishGameLogic.h"
+#include "velmora/ships/PilotClips.h"
 #include "velmora/ships/ShipPickups.h"
 #include "velmora/ships/ShipVariants.h"
 #include "velmora/rules/GambitPowerups.h"
@@ -309,7 +310,13 @@ void SkirmishShip::StartDeathSequence()
   {
     mAvatar->mShotOrDied = 1;
     pilot->AccumulateShipStats(this);
-    // The map and the HUD's reticles and eject item come with the pilot's HUD.
+    if (pilot->mUniverseMap.IsEnabled())
+      pilot->mUniverseMap.Close();
+    for (const ZChar* reticle : {u"ArvReticle", u"KetReticle"})
+      if (ZOUIElement* element = ZFFindHUDElement(pilot->mHUDScreen, reticle))
+        element->mIsVisible = 0;
+    const bool isPod = EscapePod::sClass && IsOfClass(EscapePod::sClass);
+    ZFClipShowLabel(pilot->GetShownEjectClip(), ZUID(isPod ? u"lPodDeath" : u"lEject", 1));
   }
   mTimeHitZeroHealth = gGameTime;
   // A ship without an air speed spins at its plain maximum.
@@ -387,10 +394,11 @@ void SkirmishShip::OnDestroyed()
 
 void SkirmishShip::ShowDeathScreen()
 {
-  // The HUD's "iEject" item at "lRespawn" comes with the pilot's HUD.
   if (!mAvatar)
     return;
   ZOLocalBrain* brain = mAvatar->GetLocalBrain();
+  if (SkirmishLocalHumanBrain* pilot = LocalHumanBrainOf(this))
+    ZFClipShowLabel(pilot->GetShownEjectClip(), ZUID(u"lRespawn", 1));
   if (IsOfShipClass(brain, SkirmishPlayerBrain::sClass))
     static_cast<SkirmishPlayerBrain*>(brain)->HandleShipDestroyed();
 }
@@ -474,8 +482,12 @@ void EscapePod::ShowDeathScreen()
   }
   ZOLocalBrain* brain = mAvatar ? mAvatar->GetLocalBrain() : nullptr;
   if (IsOfShipClass(brain, SkirmishLocalHumanBrain::sClass))
-    static_cast<SkirmishLocalHumanBrain*>(brain)->mPermaStats.mEscapePodRespawnStreak = 0;
-  // The HUD's "iEject" item at "lPodDeath" comes with the pilot's HUD.
+  {
+    SkirmishLocalHumanBrain* pilot = static_cast<SkirmishLocalHumanBrain*>(brain);
+    pilot->mPermaStats.mEscapePodRespawnStreak = 0;
+    if (!mIsInDeathSequence)
+      ZFClipShowLabel(pilot->GetShownEjectClip(), ZUID(u"lPodDeath", 1));
+  }
   if (IsOfShipClass(brain, SkirmishPlayerBrain::sClass))
     static_cast<SkirmishPlayerBrain*>(brain)->HandleShipDestroyed();
 }

@@ -7,7 +7,11 @@
 //
 // Anchors, measured in the same run: BM_StatsPlainCopy writes and reads the same number of
 // values into a plain array by id (the least a save and load can do); BM_PlainNameCompare
-// compares one name with the 60 member names (the least a lookup can do).
+// compares one name with the 60 member names (the least a lookup can do); BM_ScriptedFrameAnchor
+// finds each of 50 pins by name in a plain list and writes the linked object's field, the five
+// faction messages queued as plain records on 16 plain queues (the least a frame of operations
+// can do); BM_FactionMessageAnchor queues one plain record with its text on 16 plain queues.
+// The pilots' queues are emptied after each frame (capacity kept), as their HUD would show them.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -27,6 +31,7 @@
 #include "velmora/rules/GameOperations.h"
 #include "velmora/rules/PlayerOperations.h"
 #include "velmora/rules/PlayerStatistics.h"
+#include "velmora/ships/PilotMessages.h"
 
 namespace script_operation_bench
 {
@@ -179,6 +184,21 @@ ScriptWorld& World()
   return *sWorld;
 }
 
+// The pilots' faction message queues emptied, their storage kept.
+void EmptyQueues(ScriptWorld& ioWorld)
+{
+  for (SkirmishLocalHumanBrain* brain : ioWorld.mBrains)
+    brain->mQueuedFactionMessages.Clear(kFactionMessageQueueMax);
+}
+
+// A plain queued message, for the anchors.
+struct PlainMessage
+{
+  int32 mPriority;
+  std::u16string mMessage;
+  float mTimeReceived;
+};
+
 // An operation with one object pin linked to a variable holding inTarget.
 template <class T>
 T* Linked(const char16_t* inPin, ZOObject* inTarget)
@@ -233,11 +253,65 @@ void BM_ScriptedFrame(benchmark::State& state)
       outputs.Reset();
       op->DoTheStrudel(&environment, input, &outputs);
     }
+    EmptyQueues(world);
     fired += static_cast<int64_t>(ops.size());
   }
   state.counters["operations"] = benchmark::Counter(static_cast<double>(fired));
 }
 BENCHMARK(BM_ScriptedFrame);
+
+void BM_ScriptedFrameAnchor(benchmark::State& state)
+{
+  struct PlainShip
+  {
+    int32 mFlags[8];
+  };
+  struct PlainOp
+  {
+    std::u16string mPin;
+    PlainShip* mTarget;
+    int32 mField;
+    int32 mInput;
+    bool mIsMessage;
+  };
+  std::vector<PlainShip> ships(200);
+  std::vector<PlainOp> ops;
+  const char16_t* pins[] = {u"TargetShip", u"TargetShip", u"TargetShip", u"TargetShip", u"Target",
+                            u"Target",     u"",           u"",           u"Targets",    u""};
+  for (int32 i = 0; i < 5; ++i)
+    for (int32 k = 0; k < 10; ++k)
+      ops.push_back({pins[k], &ships[size_t(i * 13)], k % 8, i % 2, k == 6});
+  std::vector<std::vector<PlainMessage>> queues(16);
+  for (auto& queue : queues)
+    queue.reserve(kFactionMessageQueueMax);
+  const std::u16string text = u"Fight";
+  const std::u16string wanted[] = {u"TargetShip", u"Target", u"Targets"};
+  int64_t fired = 0;
+  for (auto _ : state)
+  {
+    for (PlainOp& op : ops)
+    {
+      if (op.mIsMessage)
+      {
+        for (auto& queue : queues)
+          queue.push_back({0, text, 0.0f});
+        continue;
+      }
+      for (const std::u16string& name : wanted)
+        if (name == op.mPin)
+        {
+          op.mTarget->mFlags[op.mField] = op.mInput;
+          break;
+        }
+    }
+    for (auto& queue : queues)
+      queue.clear();
+    benchmark::DoNotOptimize(ships.data());
+    fired += static_cast<int64_t>(ops.size());
+  }
+  state.counters["operations"] = benchmark::Counter(static_cast<double>(fired));
+}
+BENCHMARK(BM_ScriptedFrameAnchor);
 
 void BM_FactionMessage(benchmark::State& state)
 {
@@ -252,9 +326,30 @@ void BM_FactionMessage(benchmark::State& state)
   for (auto _ : state)
   {
     op->DoTheStrudel(&environment, 0, &outputs);
+    EmptyQueues(World());
     sent += 16;
   }
   state.counters["messages"] = benchmark::Counter(static_cast<double>(sent));
 }
 BENCHMARK(BM_FactionMessage);
+
+void BM_FactionMessageAnchor(benchmark::State& state)
+{
+  std::vector<std::vector<PlainMessage>> queues(16);
+  for (auto& queue : queues)
+    queue.reserve(kFactionMessageQueueMax);
+  const std::u16string text = u"Fight";
+  int64_t sent = 0;
+  for (auto _ : state)
+  {
+    for (auto& queue : queues)
+      queue.push_back({0, text, 0.0f});
+    for (auto& queue : queues)
+      queue.clear();
+    benchmark::DoNotOptimize(queues.data());
+    sent += 16;
+  }
+  state.counters["messages"] = benchmark::Counter(static_cast<double>(sent));
+}
+BENCHMARK(BM_FactionMessageAnchor);
 }  // namespace script_operation_bench

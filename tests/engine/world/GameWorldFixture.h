@@ -151,6 +151,10 @@ public:
   {
     Record("SetPresence", nullptr, inController, inPresenceMode, inValue1, inValue2);
   }
+  void OpenPlayerProfileByID(int32 inController, uint64 inOnlineID, int32 inPage) override
+  {
+    Record("OpenPlayerProfileByID", nullptr, inController, static_cast<int64>(inOnlineID), inPage);
+  }
   void UnlockAchievement(int32 inController, int32 inAchievement) override
   {
     Record("UnlockAchievement", nullptr, inController, inAchievement);

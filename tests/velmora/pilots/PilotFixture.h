@@ -73,6 +73,16 @@ public:
     return screen;
   }
 
+  // The achievements the pilot unlocked through the profile, in order.
+  std::vector<int64> Achievements() const
+  {
+    std::vector<int64> ids;
+    for (const auto& call : mProfile->mCalls)
+      if (call.mName == "UnlockAchievement")
+        ids.push_back(call.mArguments[1]);
+    return ids;
+  }
+
   int32 Press(int32 inCode) { return mBrain->HandleInput(0, inCode, EIET_Press, 1.0f); }
   int32 Release(int32 inCode) { return mBrain->HandleInput(0, inCode, EIET_Release, 0.0f); }
   int32 Stick(int32 inCode, float inValue) { return mBrain->HandleAnalogInput(0, inCode, 0, inValue); }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/net/NetRole.h"
+#include "engine/platform/PlatformLeaderboard.h"
+#include "engine/ui/LeaderboardMenuHandler.h"
 #include "engine/ui/VectorGraphicsHost.h"
 #include "engine/ui/VectorGraphicsScript.h"
 #include "engine/world/Teams.h"
@@ -265,6 +267,64 @@ TEST_F(GameScriptOperationTest, MenuSelectionsReadScriptVariablesAsIntegers)
     Fire(op);
     EXPECT_EQ(ObjectOf(avatar), c.mExpected);
   }
+  ZFShutdownVGScript();
+}
+
+// A leaderboard page of three read rows, idle.
+class ZTThreeRowBoard : public ZUPlatformLeaderboard
+{
+public:
+  void ReservedOperation1(int32) override {}
+  int32 GetRowCount() override { return 3; }
+  int32 GetPageRowCount() override { return 3; }
+  int32 GetViewRowCount() override { return 3; }
+  int32 GetRowRank(int32 inRow) override { return inRow + 1; }
+  ZUString GetRowPlayerName(int32) override { return ZUString(u"Pilot"); }
+  int64 GetRowScore(int32) override { return 0; }
+  uint64 GetRowOnlineID(int32 inRow, int32) override { return 9000u + static_cast<uint64>(inRow); }
+  ZUString ReservedText1(int32, int32) override { return ZUString(); }
+  ZUString ReservedText2(int32) override { return ZUString(); }
+  ZUString GetName() override { return ZUString(u"Board"); }
+  int32 IsIdle() override { return 1; }
+  void ReservedOperation2() override {}
+  void ReservedOperation3() override {}
+  void RequestRows(int32, ZILeaderboardListener*, int32, int32) override {}
+};
+
+TEST_F(GameScriptOperationTest, TheSelectedLeaderboardRowOpensItsPlayersProfile)
+{
+  ZFInitVGScript();
+  ZTThreeRowBoard board;
+  ZOLeaderboardMenuHandler* handler = static_cast<ZOLeaderboardMenuHandler*>(ZFCreateObject(
+      ZOLeaderboardMenuHandler::sClass, ZUID(u"Boards", 2), mSpawnSector->GetAbsoluteContainer(), nullptr, nullptr, 0));
+  handler->mCurrentLeaderboard = &board;
+  ZUVGEnvironment* global = gVGInterpreter->GetGlobalEnvironment();
+  const struct
+  {
+    ZUVGValue mRow;
+    int64 mOpened;  // the online ID opened, 0 for none
+  } cases[] = {
+      {ZUVGValue::Integer(1), 9001},         {ZUVGValue::String(ZUString(u"2")), 9002},
+      {ZUVGValue::Float(0.9f), 9000},        {ZUVGValue::Bool(true), 9000},
+      {ZUVGValue::Integer(3), 0},            {ZUVGValue::Integer(-1), 0},
+  };
+  for (const auto& c : cases)
+  {
+    mProfile->mCalls.clear();
+    global->Assign(ZUID(u"gSelectedLeaderboardIndex"), c.mRow);
+    mProfile->mLeaderboardMenuHandler = handler;
+    Fire(Op<ZOSOOpenSelectedLeaderboardProfile>());
+    ASSERT_EQ(mProfile->CountOf("OpenPlayerProfileByID"), c.mOpened ? 1 : 0);
+    if (c.mOpened)
+    {
+      EXPECT_EQ(mProfile->mCalls.back().mArguments[1], c.mOpened);
+    }
+    // Without the menu's handler nothing opens.
+    mProfile->mLeaderboardMenuHandler = nullptr;
+    Fire(Op<ZOSOOpenSelectedLeaderboardProfile>());
+    EXPECT_EQ(mProfile->CountOf("OpenPlayerProfileByID"), c.mOpened ? 1 : 0);
+  }
+  handler->mCurrentLeaderboard = nullptr;
   ZFShutdownVGScript();
 }
 

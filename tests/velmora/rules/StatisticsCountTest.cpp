@@ -11,12 +11,14 @@
 #include "foundation/core/FrameClock.h"
 #include "tests/velmora/pilots/PilotFixture.h"
 #include "velmora/objects/CaptureVolume.h"
+#include "velmora/rules/DeployedPowerups.h"
 #include "velmora/rules/GambitPowerups.h"
 #include "velmora/rules/PlayerStatistics.h"
 #include "velmora/rules/PowerupEffects.h"
 #include "velmora/rules/SkirmishAssaultGameLogic.h"
 #include "velmora/rules/SkirmishCapturePointGameLogic.h"
 #include "velmora/rules/SkirmishDeathMatchGameLogic.h"
+#include "velmora/rules/UmbriteTorpedoDecoy.h"
 #include "velmora/ships/ShipVariants.h"
 
 class StatisticsCountTest : public ZTPilotTest
@@ -34,15 +36,6 @@ public:
   {
     gGameTime = mSavedGameTime;
     ZTPilotTest::TearDown();
-  }
-
-  std::vector<int64> Achievements() const
-  {
-    std::vector<int64> ids;
-    for (const auto& call : mProfile->mCalls)
-      if (call.mName == "UnlockAchievement")
-        ids.push_back(call.mArguments[1]);
-    return ids;
   }
 
   ZOGameLogic* Running(ZOClass* inClass)
@@ -340,6 +333,39 @@ TEST_F(StatisticsCountTest, GambitPickupsCountOnlyTheExactEffects)
     EXPECT_EQ(record.mInvincibilityCount, c.mInvincibilities);
   }
   giver->AddToPickupStats(nullptr);
+}
+
+TEST_F(StatisticsCountTest, EachSpecialPowerupCountsItsOwnUse)
+{
+  const struct
+  {
+    ZOClass* mClass;
+    uint32 PerProfileStats::*mCounter;
+  } cases[] = {{DecoyPowerup::sClass, &PerProfileStats::mWingmanCount},
+               {AstralStormPowerup::sClass, &PerProfileStats::mAstralBlastCount},
+               {FlarionTorpedoPowerup::sClass, &PerProfileStats::mQuantumTorpeodCount},
+               {SkirmishGambitPowerup::sClass, nullptr}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(&c - cases);
+    SkirmishGambitPowerup* powerup = static_cast<SkirmishGambitPowerup*>(
+        ZFCreateObject(c.mClass, ZUID(u"Powerup", 2), mSpawnSector->GetAbsoluteContainer(), nullptr, nullptr, 0));
+    ASSERT_NE(powerup, nullptr);
+    PerProfileStats record;
+    powerup->AddToPickupStats(&record);
+    powerup->AddToPickupStats(&record);
+    const uint32 uses[] = {record.mAstralBlastCount, record.mQuantumTorpeodCount, record.mWingmanCount,
+                           record.mCloakCount, record.mInvincibilityCount};
+    uint32 total = 0;
+    for (uint32 use : uses)
+      total += use;
+    EXPECT_EQ(total, c.mCounter ? 2u : 0u);
+    if (c.mCounter)
+    {
+      EXPECT_EQ(record.*c.mCounter, 2u);
+    }
+    powerup->AddToPickupStats(nullptr);
+  }
 }
 
 TEST_F(StatisticsCountTest, ClearingTheInputStopsTheShipAndZeroesTheVectors)
