@@ -4,9 +4,9 @@
 // remote functions, and the proxy's stubs. The controls are in PilotControls.cpp.
 //
 // The tick runs in the universe's per-frame statistics slot and the camera in its tick slot,
-// so both run every frame in that order. What comes with later systems (the HUD pieces, hints,
-// messages and statistics, the maps, the wormhole camera and sound, voice) is left out here and
-// its interface functions answer 0.
+// so both run every frame in that order. The HUD and hints are PilotHUD.cpp's and PilotHints.cpp's;
+// what comes with later systems (messages and statistics, the maps, the wormhole camera and
+// sound, voice) is left out here and its interface functions answer 0.
 #include "velmora/pilots/SkirmishHumanBrain.h"
 
 #include <cmath>
@@ -196,16 +196,6 @@ ZPInt SkirmishLocalHumanBrain::HandleRandomPickupReceived(ZOObject*, ZPInt)
   return 0;
 }
 
-ZPInt SkirmishLocalHumanBrain::ShowHint(const ZUString& inText)
-{
-  if (!mHUDScreen || mHint.GetCString()[0] != 0 || mSpecialWeaponHint.GetCString()[0] != 0)
-    return 0;
-  mHint = inText;
-  mIsHintStringInUse = 1;
-  mTimeLastHintShown = gGameTime;
-  return 1;
-}
-
 ZPInt SkirmishLocalHumanBrain::HandleUmbriteDroppedOff(ZEEntity*)
 {
   return 0;
@@ -229,11 +219,6 @@ ZPInt SkirmishLocalHumanBrain::SetWarpView(const ZCVector3& inLookLocation)
   mLookRotation = ZCEulerRot(-16384, 0, 0);
   if (mCameraView)
     mCameraView->SetLocationAndRotation(mLookLocation, mLookRotation);
-  return 0;
-}
-
-ZPInt SkirmishLocalHumanBrain::WasKilledByCaptureVolume()
-{
   return 0;
 }
 
@@ -287,6 +272,7 @@ bool SkirmishLocalHumanBrain::IsHUDOnTop()
 
 void SkirmishLocalHumanBrain::Delete()
 {
+  ZFForgetPilotHints(this);
   ZOLocalBrain::Delete();
 }
 
@@ -332,6 +318,7 @@ void SkirmishLocalHumanBrain::OnMainEntityChanged()
   if (ship && !ZFIsOfClass(ship, EscapePod::sClass) && gUniverse && gUniverse->mSectors.GetLength() > 1 &&
       gUniverse->mSectors[1])
     ZFFireGameTriggers(gUniverse->mSectors[1]->mStrudelPieces, ZOSTShipSpawned::sClass, ship, ship, true);
+  ShowShipHint(ZFIsOfClass(ship, SkirmishShip::sClass) ? static_cast<SkirmishShip*>(ship) : nullptr);
   mSurvivalDeadCamShouldBeInterping = 0;
   ConfineMouseToReticle();
 }
@@ -608,12 +595,18 @@ void SkirmishLocalHumanBrain::UpdateAvatarNetStats()
   if (!mAvatar->mMainEntity)
     UpdateRespawnTime();
   else if (ship)
+  {
     ProcessPilotInput(ship);
+    ShowSupportHealedHint(ship);
+  }
+  UpdateHints();
   if (ship && !ship->mDivingInfo.mIsDiving)
   {
     UpdateSteering();
     UpdateThrust();
   }
+  if (mHUDScreen)
+    UpdateHUD();
   SkirmishGameLogic* logic = ZFGetSkirmishGameLogic();
   if (ship)
   {
