@@ -35,8 +35,10 @@
 #include "foundation/io/IniCache.h"
 #include "foundation/object/NamedObjectRegistry.h"
 #include "velmora/pilots/SkirmishAvatar.h"
+#include "velmora/rules/SkirmishCapturePointGameLogic.h"
 #include "velmora/rules/SkirmishGameLogic.h"
 #include "velmora/rules/GameTriggers.h"
+#include "velmora/ships/PilotHUD.h"
 #include "velmora/ships/ShipVariants.h"
 #include "velmora/ships/SkirmishShip.h"
 
@@ -518,6 +520,17 @@ void SkirmishLocalHumanBrain::PushGameHUD()
   if (!mHUDScreen && gWindowManager && gWindowManager->mMainWindow)
     ZOLocalBrain::CreateHUDScreen();
   ZOGameLogic* logic = ZFGetCurrentGameLogic();
+  // Modes that keep their own scores and clocks hide the HUD's.
+  if (logic && (ZFIsOfClass(logic, SkirmishCapturePointGameLogic::sClass) || logic->mInSurvivalMode))
+  {
+    ZUVGSpriteInstanceData* scores = ZFFindHUDClip(mHUDScreen, u"iTeamScores");
+    ZFShowHUDClipFrame(scores, ZFGetHUDClipLabelFrame(scores, u"lOff"));
+    if (logic->mInSurvivalMode)
+    {
+      ZUVGSpriteInstanceData* timer = ZFFindHUDClip(mHUDScreen, u"iTimer");
+      ZFShowHUDClipFrame(timer, ZFGetHUDClipLabelFrame(timer, u"lOff"));
+    }
+  }
   if (logic && !logic->mInSurvivalMode)
   {
     if (mAvatar && mAvatar->mMainEntity)

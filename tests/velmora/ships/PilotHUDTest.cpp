@@ -1,12 +1,14 @@
 // The pilot's HUD frame on the game's own HUD movie: bars and meters as percent frames (frame 0
 // for a zero maximum, the last frame past the end), the damage flash's window, the level and
 // energy-flux clips, the pieces hidden while waiting to respawn, the network labels, the
-// assault arrow's fade and the mouse confined to where the reticle fits.
+// assault arrow's fade, the mouse confined to where the reticle fits, and the team scores and
+// timer the HUD's push hides by mode.
 #include <gtest/gtest.h>
 
 #include "engine/core/Zarnith.h"
 #include "foundation/core/FrameClock.h"
 #include "tests/velmora/ships/PilotHUDFixture.h"
+#include "velmora/rules/SkirmishCapturePointGameLogic.h"
 #include "velmora/ships/ShipVariants.h"
 
 namespace
@@ -175,6 +177,33 @@ TEST_F(PilotHUDTest, TheControlMessageHidesAfterItsTime)
     gGameTime = at;
     mBrain->UpdateHUD();
     EXPECT_EQ(message->mIsVisible != 0, at <= 103.0f);
+  }
+}
+
+TEST_F(PilotHUDTest, ModesWithTheirOwnScoresHideTheTeamScoresAndSurvivalTheTimer)
+{
+  struct Case
+  {
+    const char* name;
+    ZOClass* logicClass;
+    bool survival;
+    bool scoresOff, timerOff;
+  };
+  const Case cases[] = {
+      {"deathmatch", SkirmishGameLogic::sClass, false, false, false},
+      {"capture points", SkirmishCapturePointGameLogic::sClass, false, true, false},
+      {"survival", SkirmishGameLogic::sClass, true, true, true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ZOGameLogic* logic = MakeGameLogic(c.logicClass);
+    logic->mInSurvivalMode = c.survival ? 1 : 0;
+    ZFShowHUDClipFrame(Clip(u"iTeamScores"), 0);
+    ZFShowHUDClipFrame(Clip(u"iTimer"), 0);
+    mBrain->PushGameHUD();
+    EXPECT_EQ(Frame(Clip(u"iTeamScores")), c.scoresOff ? Label(Clip(u"iTeamScores"), u"lOff") : 0);
+    EXPECT_EQ(Frame(Clip(u"iTimer")), c.timerOff ? Label(Clip(u"iTimer"), u"lOff") : 0);
   }
 }
 
