@@ -3,18 +3,26 @@
 // the aim point); counter ReticlesPlaced. Its anchor BM_UpdateReticleAnchor: the same move and
 // hold over plain floats after a linear search of nine names. BM_MapIcons: 64 ships each asked
 // for their universe-map and minimap icons; counter Icons. Its anchor BM_MapIconsAnchor: 128
-// plain icon records written into a reused vector. A figure is quoted as a time over its
-// anchor's.
+// plain icon records written into a reused vector. BM_UpdateHUD: one HUD frame of a fighter
+// pilot on the game's own HUD (the built PilotHUDGraphics container: every clip and element
+// present), health and energy changing each frame; counter BarsShown (frames whose shield bar
+// shows the expected percent). Its anchor BM_UpdateHUDAnchor: the same number of name lookups in
+// a hash map of the HUD's names and the same percent frames over plain floats. A figure is quoted
+// as a time over its anchor's.
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "bench/velmora/pilots/PilotWorldBench.h"
 #include "engine/render/Textures.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/UIScreen.h"
+#include "engine/ui/VectorGraphicsHost.h"
 #include "engine/world/MapIcon.h"
+#include "foundation/object/ObjectIterators.h"
+#include "velmora/ships/PilotHUD.h"
 #include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/pilots/SkirmishHumanBrain.h"
 #include "velmora/ships/ShipVariants.h"
@@ -128,6 +136,91 @@ void BM_UpdateReticleAnchor(benchmark::State& ioState)
   ioState.counters["ReticlesPlaced"] = static_cast<double>(placed);
 }
 BENCHMARK(BM_UpdateReticleAnchor);
+
+// A fighter pilot whose HUD is the game's own screen, pushed on the headless window; null when
+// the built movie cannot be loaded.
+SkirmishLocalHumanBrain* MakeHUDPilot(SkirmishShip*& outShip)
+{
+  SkirmishLocalHumanBrain* brain = ZBMakeHumanPilot();
+  if (!gVGInterpreter)
+    ZFInitVGScript();
+  const std::string movie = std::string(ZB_GAME_FOLDER) + "/ObjectFiles/VectorGraphics/PilotHUDGraphics.zo";
+  gFileManager->SetContainerFileName(ZUID(u"PilotHUDGraphics", 1), ZUString(ZBWide(movie).c_str()));
+  ZOUIScreen* hudTemplate = ZFFindOrLoadObjectOfClass<ZOUIScreen>(u"PilotHUDGraphics.HUD");
+  if (!hudTemplate || !gWindowManager || !gWindowManager->mMainWindow)
+    return nullptr;
+  brain->mHUDScreenTemplate = hudTemplate;
+  brain->ZOLocalBrain::CreateHUDScreen();
+  if (brain->mHUDScreen && !brain->mHUDScreen->mSpriteInstanceData)
+    brain->mHUDScreen->RecreateSpriteInstanceData();
+  outShip = ZBSpawnShip(ZCVector3(0.0f, 0.0f, 0.0f));
+  outShip->mAvatar = brain->mAvatar;
+  outShip->mMaxHealth = 100.0f;
+  outShip->mMaxEnergy = 100.0f;
+  brain->mAvatar->mMainEntity = outShip;
+  return brain;
+}
+
+void BM_UpdateHUD(benchmark::State& ioState)
+{
+  SkirmishShip* ship = nullptr;
+  SkirmishLocalHumanBrain* brain = MakeHUDPilot(ship);
+  ZUVGSpriteInstanceData* shield = brain ? ZFFindHUDClip(brain->mHUDScreen, u"iShieldBar") : nullptr;
+  if (!shield)
+  {
+    ioState.SkipWithError("the HUD movie did not load");
+    return;
+  }
+  int64_t shown = 0;
+  int32 step = 0;
+  for (auto _ : ioState)
+  {
+    step = (step + 7) % 101;
+    ship->mHealth = static_cast<float>(step);
+    ship->mEnergy = static_cast<float>(100 - step);
+    brain->UpdateHUD();
+    shown += shield->mCurrentFrame == step ? 1 : 0;
+  }
+  if (shown == 0)
+    ioState.SkipWithError("the shield bar never showed its frame");
+  ioState.counters["BarsShown"] = static_cast<double>(shown);
+}
+BENCHMARK(BM_UpdateHUD);
+
+void BM_UpdateHUDAnchor(benchmark::State& ioState)
+{
+  // The pieces one HUD frame looks up by name, in a hash map.
+  const char16_t* const pieces[] = {
+      u"iDamageFlash",     u"ZOUITextLabel_75", u"iCPDisplayFade",     u"iSectorDisplayFade", u"iLevelIndicator",
+      u"iEnergyFlux",      u"ZOUITextLabel_79", u"ArvReticle",         u"KetReticle",         u"EscapePodDirectionArrow",
+      u"ZOUIElement_252",  u"DistanceToSafeZone", u"ArvMissileReticle", u"KetMissileReticle", u"ArvShipReticle",
+      u"KetShipReticle",   u"ZOUIElement_286",  u"iShieldBar",         u"iEnergyBar",         u"Latency",
+      u"IncomingPacketLoss", u"OutgoingPacketLoss"};
+  std::unordered_map<std::u16string, int32> frames;
+  for (const char16_t* name : pieces)
+    frames[name] = 0;
+  int64_t shown = 0;
+  int32 step = 0;
+  float health = 0.0f;
+  float energy = 0.0f;
+  for (auto _ : ioState)
+  {
+    step = (step + 7) % 101;
+    health = static_cast<float>(step);
+    energy = static_cast<float>(100 - step);
+    benchmark::DoNotOptimize(health);
+    benchmark::DoNotOptimize(energy);
+    int32 found = 0;
+    for (const char16_t* name : pieces)
+      found += frames.count(name) ? 1 : 0;
+    benchmark::DoNotOptimize(found);
+    frames[u"iShieldBar"] = static_cast<int32>(health / 100.0f * 100.0f);
+    frames[u"iEnergyBar"] = static_cast<int32>(energy / 100.0f * 100.0f);
+    shown += frames[u"iShieldBar"] == step ? 1 : 0;
+  }
+  ioState.counters["BarsShown"] = static_cast<double>(shown);
+}
+BENCHMARK(BM_UpdateHUDAnchor);
 
 constexpr int32 kMapShips = 64;
 

@@ -4,10 +4,10 @@
 // remote functions, and the proxy's stubs. The controls are in PilotControls.cpp.
 //
 // The tick runs in the universe's per-frame statistics slot and the camera in its tick slot,
-// so both run every frame in that order. The messages, pop-ups and statistics of the interface
-// functions are in velmora/ships/PilotMessages.cpp; what comes with later systems (the HUD pieces
-// and hints, the maps, the wormhole camera and sound) is left out here and its interface
-// functions answer 0.
+// so both run every frame in that order. The HUD and hints are in velmora/ships/PilotHUD.cpp and
+// PilotHints.cpp, the messages, pop-ups and statistics in PilotMessages.cpp, the wormhole camera
+// in PilotWormholeCamera.cpp; what comes with later systems (voice, the survival dead camera) is
+// left out here and its interface functions answer 0.
 #include "velmora/pilots/SkirmishHumanBrain.h"
 
 #include <cmath>
@@ -38,9 +38,11 @@
 #include "foundation/object/NamedObjectRegistry.h"
 #include "velmora/objects/GameObjects.h"
 #include "velmora/pilots/SkirmishAvatar.h"
+#include "velmora/rules/SkirmishCapturePointGameLogic.h"
 #include "velmora/rules/SkirmishGameLogic.h"
 #include "velmora/rules/GameTriggers.h"
 #include "velmora/ships/PilotClips.h"
+#include "velmora/ships/PilotHUD.h"
 #include "velmora/ships/ShipVariants.h"
 #include "velmora/ships/SkirmishShip.h"
 
@@ -203,14 +205,6 @@ ZPInt SkirmishLocalHumanBrain::EnteredWormhole(ZPBool iEntered)
   return 0;
 }
 
-ZPInt SkirmishLocalHumanBrain::ShowHint(const ZUString& inText)
-{
-  if (!mHUDScreen || mHint.GetCString()[0] != 0 || mSpecialWeaponHint.GetCString()[0] != 0)
-    return 0;
-  mHint = inText;
-  mIsHintStringInUse = 1;
-  mTimeLastHintShown = gGameTime;
-  return 1;
 }
 
 ZPInt SkirmishLocalHumanBrain::ResetDamageFlash()
@@ -225,11 +219,6 @@ ZPInt SkirmishLocalHumanBrain::SetWarpView(const ZCVector3& inLookLocation)
   mLookRotation = ZCEulerRot(-16384, 0, 0);
   if (mCameraView)
     mCameraView->SetLocationAndRotation(mLookLocation, mLookRotation);
-  return 0;
-}
-
-ZPInt SkirmishLocalHumanBrain::WasKilledByCaptureVolume()
-{
   return 0;
 }
 
@@ -259,6 +248,7 @@ bool SkirmishLocalHumanBrain::IsHUDOnTop()
 void SkirmishLocalHumanBrain::Delete()
 {
   StopWormholeSound();
+  ZFForgetPilotHints(this);
   ZOLocalBrain::Delete();
 }
 
@@ -308,6 +298,7 @@ void SkirmishLocalHumanBrain::OnMainEntityChanged()
     if (gUniverse && gUniverse->mSectors.GetLength() > 1 && gUniverse->mSectors[1])
       ZFFireGameTriggers(gUniverse->mSectors[1]->mStrudelPieces, ZOSTShipSpawned::sClass, ship, ship, true);
   }
+  ShowShipHint(ZFIsOfClass(ship, SkirmishShip::sClass) ? static_cast<SkirmishShip*>(ship) : nullptr);
   mSurvivalDeadCamShouldBeInterping = 0;
   ConfineMouseToReticle();
 }
@@ -507,6 +498,17 @@ void SkirmishLocalHumanBrain::PushGameHUD()
   if (!mHUDScreen && gWindowManager && gWindowManager->mMainWindow)
     ZOLocalBrain::CreateHUDScreen();
   ZOGameLogic* logic = ZFGetCurrentGameLogic();
+  // Modes that keep their own scores and clocks hide the HUD's.
+  if (logic && (ZFIsOfClass(logic, SkirmishCapturePointGameLogic::sClass) || logic->mInSurvivalMode))
+  {
+    ZUVGSpriteInstanceData* scores = ZFFindHUDClip(mHUDScreen, u"iTeamScores");
+    ZFShowHUDClipFrame(scores, ZFGetHUDClipLabelFrame(scores, u"lOff"));
+    if (logic->mInSurvivalMode)
+    {
+      ZUVGSpriteInstanceData* timer = ZFFindHUDClip(mHUDScreen, u"iTimer");
+      ZFShowHUDClipFrame(timer, ZFGetHUDClipLabelFrame(timer, u"lOff"));
+    }
+  }
   if (logic && !logic->mInSurvivalMode)
   {
     if (mAvatar && mAvatar->mMainEntity)
@@ -591,14 +593,21 @@ void SkirmishLocalHumanBrain::UpdateAvatarNetStats()
   if (!mAvatar->mMainEntity)
     UpdateRespawnTime();
   else if (ship)
+  {
     ProcessPilotInput(ship);
+    ShowSupportHealedHint(ship);
+  }
+  UpdateHints();
   if (ship && !ship->mDivingInfo.mIsDiving)
   {
     UpdateSteering();
     UpdateThrust();
   }
   if (mHUDScreen)
+  {
     UpdateFactionMessages();
+    UpdateHUD();
+  }
   SkirmishGameLogic* logic = ZFGetSkirmishGameLogic();
   if (ship)
   {

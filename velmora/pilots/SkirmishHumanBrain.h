@@ -135,6 +135,7 @@ class ZEEntity;
 class ZOUIScreen;
 class ZUVGSpriteInstanceData;
 class SkirmishShip;
+class ZUVGSpriteInstanceData;
 
 // Nine input codes, 0 meaning unbound, in mapping order.
 #define SKIRMISHKEYMAPPING_MEMBERS(X)                      \
@@ -550,9 +551,17 @@ public:
   void Tick() override;
   // HandleBrainSpawnedLocally.
   void OnSpawned() override;
-  // Puts a common hint up when the HUD has no hint up; answers 1 when it did. The hint panels'
-  // animations and their close after mTimeToShowHints come with the HUD's hints.
+  // Hints (velmora/ships/PilotHints.cpp).
+  // Puts a common hint up when neither panel is open and both texts are empty; answers 1 when it did.
   ZPInt ShowHint(const ZUString& inText);
+  // Opens the special-weapon hint panel with the localized "SpecialWeaponHint".
+  void ShowSpecialWeaponHint();
+  // Each tick with hints supported: a waiting special-weapon hint, then each panel's clock or close.
+  void UpdateHints();
+  // A new ship's hint of its type: the first, or the second when the first was shown last time.
+  void ShowShipHint(SkirmishShip* inShip);
+  // Once per profile, when a support ship of the ship's faction heals it.
+  void ShowSupportHealedHint(SkirmishShip* inShip);
   // Marks the cloaked enemy ships among the records; answers how many there are.
   void ClearPerBrainInvisibility(const ZUArray<ZOVisibleDonk*>& inDonks) override;
   int32 HandleInput(int32 inController, int32 inCode, int32 inEventType, float inValue) override;
@@ -610,6 +619,16 @@ public:
   void UpdateReticle();
   // The HUD's mouse confinement: its bounds less half the reticle's size on each side.
   void ConfineMouseToReticle();
+  // The HUD's frame: damage flash, control message, capture points, then with a ship its level,
+  // energy flux, eject meter, markers, reticle, assault arrow and bars; without one (once the
+  // respawn is due) the ship's pieces hidden; the network labels.
+  void UpdateHUD();
+  // The assault arrow toward the first unlocked capture volume, else the goal assault target.
+  void UpdateAssaultArrow(SkirmishShip* inShip);
+  // The two fade clips by the universe map's state, and their capture-point icons.
+  void UpdateCapturePointDisplay();
+  // Inside one fade clip: the level's layout frame, then one icon per volume (five at most).
+  void UpdateCapturePointIcons(ZUVGSpriteInstanceData* inFade);
 
   // Messages (velmora/ships/PilotMessages.cpp).
   // The queued faction message with the lowest priority opens the "iFactionMSG" clip and stays
@@ -640,6 +659,9 @@ ZEEntity* ZFGetTestShipTemplate();
 ZEEntity* ZFGetFirstShipTemplate(const SkirmishLocalHumanBrain* inBrain);
 // The selection screen's two steps for inBrain: inTemplate chosen, the screen closed.
 void ZFChooseShipForPilot(SkirmishLocalHumanBrain* inBrain, ZEEntity* inTemplate);
+
+// Drops inBrain's entry of the pilot hints' own table (PilotHints.cpp).
+void ZFForgetPilotHints(const SkirmishLocalHumanBrain* inBrain);
 
 // The human pilot's brain of inAvatar on this machine, or null.
 SkirmishLocalHumanBrain* ZFGetSkirmishLocalHumanBrain(ZOAvatar* inAvatar);
