@@ -6,6 +6,9 @@
 #include "velmora/bindings/VelmoraTypes.h"
 
 #include "velmora/bots/SkirmishAIMasterBrain.h"
+#include "velmora/maps/HUDOverlay.h"
+#include "velmora/maps/MapDrawState.h"
+#include "velmora/maps/MiniMap.h"
 #include "velmora/objects/AssaultTarget.h"
 #include "velmora/objects/CaptureVolume.h"
 #include "velmora/objects/ObjectsUsedForShips.h"
@@ -170,6 +173,7 @@ const ZCTypeRow sRows[] = {
     ZFRecordTypeRow<ZCSkirmishShipSurvivalDiveInfo>(u"ZCSkirmishShipSurvivalDiveInfo"),
     ZFRecordTypeRow<ZCSoundMessageRecord>(u"ZCSoundMessageRecord"),
     ZFRecordTypeRow<ZCTransporterColumn>(u"ZCTransporterColumn"),
+    ZFRecordTypeRow<ZCUniverseMapDrawState>(u"ZCUniverseMapDrawState"),
     ZFClassTypeRow<ZECaptureVolume>(u"ZECaptureVolume", u"Engine.ZERigidMeshEntity", SetGameEntityDefaults),
     ZFClassTypeRow<ZOSOAddBot>(u"ZOSOAddBot", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOBoostControl>(u"ZOSOBoostControl", u"Engine.ZOStrudelOperation"),
@@ -248,6 +252,8 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSTWormholeClosed>(u"ZOSTWormholeClosed", u"Engine.ZOStrudelTrigger"),
     ZFClassTypeRow<ZOSTWormholeOpened>(u"ZOSTWormholeOpened", u"Engine.ZOStrudelTrigger"),
     ZFClassTypeRow<ZOSTWormholeWarmingUp>(u"ZOSTWormholeWarmingUp", u"Engine.ZOStrudelTrigger"),
+    ZFClassTypeRow<ZOUIMiniMapUIElement>(u"ZOUIMiniMapUIElement", u"Engine.ZOUIElement", ZFSetUIElementDefaults),
+    ZFClassTypeRow<ZOUISkirmishHUDOverlay>(u"ZOUISkirmishHUDOverlay", u"Engine.ZOUIElement", ZFSetUIElementDefaults),
     ZFRecordTypeRow<ObjectsUsedForShips>(u"ObjectsUsedForShips"),
     ZFClassTypeRow<PackageAttackAvatarLogic>(u"PackageAttackAvatarLogic", u"Engine.ZOAvatarLogic"),
     ZFClassTypeRow<PackageAttackPlayerBrain>(u"PackageAttackPlayerBrain", u"Engine.ZOLocalBrain"),

@@ -34,6 +34,7 @@
 #include "foundation/core/WideText.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/object/NamedObjectRegistry.h"
+#include "velmora/maps/HUDOverlay.h"
 #include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/rules/SkirmishGameLogic.h"
 #include "velmora/rules/GameTriggers.h"
@@ -44,7 +45,6 @@ ZREFL_DEFINE_RECORD(SkirmishKeymapping, SKIRMISHKEYMAPPING_MEMBERS)
 ZREFL_DEFINE_RECORD(PerShipStats, PERSHIPSTATS_MEMBERS)
 ZREFL_DEFINE_RECORD(PerProfileStats, PERPROFILESTATS_MEMBERS)
 ZREFL_DEFINE_RECORD(SkirmishUniverseMapFullScreen, SKIRMISHUNIVERSEMAPFULLSCREEN_MEMBERS)
-ZREFL_DEFINE_RECORD(SkirmishUniverseMapMini, SKIRMISHUNIVERSEMAPMINI_MEMBERS)
 ZREFL_DEFINE_RECORD(ZCSoundMessageRecord, ZCSOUNDMESSAGERECORD_MEMBERS)
 ZREFL_DEFINE_CLASS(SkirmishPlayerBrain, SKIRMISHPLAYERBRAIN_MEMBERS)
 ZREFL_DEFINE_CLASS(SkirmishLocalHumanBrain, SKIRMISHLOCALHUMANBRAIN_MEMBERS)
@@ -287,6 +287,7 @@ bool SkirmishLocalHumanBrain::IsHUDOnTop()
 
 void SkirmishLocalHumanBrain::Delete()
 {
+  mMiniMap.Shutdown();
   ZOLocalBrain::Delete();
 }
 
@@ -541,7 +542,9 @@ void SkirmishLocalHumanBrain::PushGameHUD()
       ShowShipSelect();
     }
   }
-  mMiniMap.mOwner = this;
+  if (ZOUISkirmishHUDOverlay* overlay = ZFFindSkirmishHUDOverlay(mHUDScreen, u"ZOUISkirmishHUDOverlay_1"))
+    overlay->mOwnerBrain = this;
+  mMiniMap.Init(this);
   if (mAvatar && mAvatar->mMainEntity)
     ConfineMouseToReticle();
 }
@@ -630,6 +633,7 @@ void SkirmishLocalHumanBrain::UpdateAvatarNetStats()
     mTimeToShowShipSelectScreen = 0.0f;
     ShowShipSelect();
   }
+  mMiniMap.Tick();
 }
 
 void SkirmishLocalHumanBrain::UpdateDeathSequence()

@@ -14,6 +14,7 @@
 #include "engine/world/LocalBrain.h"
 #include "engine/world/LocalBrainProxy.h"
 #include "foundation/object/Reflection.h"
+#include "velmora/maps/MiniMap.h"
 #include "velmora/pilots/PilotParamBlocks.h"
 #include "velmora/pilots/SkirmishAvatarLogic.h"
 
@@ -263,40 +264,6 @@ struct SkirmishUniverseMapFullScreen
   // Closed at once; the closing transition comes with the map.
   void Close() { mIsEnabled = 0; }
   ZREFL_REFLECTED_RECORD(SkirmishUniverseMapFullScreen)
-};
-
-#define SKIRMISHUNIVERSEMAPMINI_MEMBERS(X)                                   \
-  X(Member, ZOObject*, mFont, ZREFL_CLASS(ZOObject), 0x0)                    \
-  X(Member, ZOTexture*, mBackgroundImage, ZREFL_CLASS(ZOTexture), 0x0)       \
-  X(Member, ZOTexture*, mOverlayImage, ZREFL_CLASS(ZOTexture), 0x0)          \
-  X(Member, ZOTexture*, mClippingMask, ZREFL_CLASS(ZOTexture), 0x0)          \
-  X(Member, ZOTexture*, mOutOfBoundsIcon, ZREFL_CLASS(ZOTexture), 0x0)       \
-  X(Member, ZOTexture*, mDistressRingIcon, ZREFL_CLASS(ZOTexture), 0x0)      \
-  X(Member, ZOTexture*, mDistressRingAnimatedIcon, ZREFL_CLASS(ZOTexture), 0x0) \
-  X(Member, ZPFloat, mOutOfBoundsIconMinSizeDistance, ZREFL_PRIM(Float), 0x0) \
-  X(Member, ZPFloat, mOutOfBoundsIconMinSize, ZREFL_PRIM(Float), 0x0)        \
-  X(Member, ZPFloat, mOutOfBoundsIconMaxSize, ZREFL_PRIM(Float), 0x0)        \
-  X(Member, ZPFloat, mDistressRingAnimatedMinSize, ZREFL_PRIM(Float), 0x0)   \
-  X(Member, ZPFloat, mDistressRingAnimatedMaxSize, ZREFL_PRIM(Float), 0x0)   \
-  X(Member, ZPFloat, mDistressRingAnimatedTime, ZREFL_PRIM(Float), 0x0)      \
-  X(Member, ZPUInt, mScreenBorderColor, ZREFL_PRIM(UInt), 0x0)               \
-  X(Member, ZPFloat, mMapRadius, ZREFL_PRIM(Float), 0x0)                     \
-  X(Member, ZPInt, mCaptionPositions, ZREFL_PRIM(Int), 0x0)                  \
-  X(Member, ZPFloat, mOpacity, ZREFL_PRIM(Float), 0x0)                       \
-  X(Member, ZPFloat, mCameraHeightAboveMainEntity, ZREFL_PRIM(Float), 0x0)   \
-  X(Member, ZPFloat, mCameraFOVy, ZREFL_PRIM(Float), 0x0)                    \
-  X(Member, ZPFloat, mMiniMapRange, ZREFL_PRIM(Float), 0x0)                  \
-  X(Member, ZPBool, mIsEnabled, ZREFL_PRIM(Bool), 0x0)                       \
-  X(Member, ZOObject*, mOwner, ZREFL_CLASS(ZOObject), 0x0)                   \
-  X(Member, ZOObject*, mDrawer, ZREFL_CLASS(ZOObject), 0x0)                  \
-  X(Member, ZOObject*, mCurrentQuadrant, ZREFL_CLASS(ZOObject), 0x0)
-
-// The mini map's state; what it draws comes with the map.
-struct SkirmishUniverseMapMini
-{
-  ZREFL_DECLARE_MEMBERS(SKIRMISHUNIVERSEMAPMINI_MEMBERS)
-  SkirmishUniverseMapMini() { ZFMemZero(this, sizeof(*this)); }
-  ZREFL_REFLECTED_RECORD(SkirmishUniverseMapMini)
 };
 
 #define ZCSOUNDMESSAGERECORD_MEMBERS(X)                              \
