@@ -9,6 +9,7 @@
 #include "velmora/maps/HUDOverlay.h"
 #include "velmora/maps/MapDrawState.h"
 #include "velmora/maps/MiniMap.h"
+#include "velmora/maps/ScoreBoardHandler.h"
 #include "velmora/objects/AssaultTarget.h"
 #include "velmora/objects/CaptureVolume.h"
 #include "velmora/objects/ObjectsUsedForShips.h"
@@ -253,6 +254,7 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSTWormholeOpened>(u"ZOSTWormholeOpened", u"Engine.ZOStrudelTrigger"),
     ZFClassTypeRow<ZOSTWormholeWarmingUp>(u"ZOSTWormholeWarmingUp", u"Engine.ZOStrudelTrigger"),
     ZFClassTypeRow<ZOUIMiniMapUIElement>(u"ZOUIMiniMapUIElement", u"Engine.ZOUIElement", ZFSetUIElementDefaults),
+    ZFClassTypeRow<ZOUIScoreBoardHandler>(u"ZOUIScoreBoardHandler", u"Engine.ZOUIEventHandler"),
     ZFClassTypeRow<ZOUISkirmishHUDOverlay>(u"ZOUISkirmishHUDOverlay", u"Engine.ZOUIElement", ZFSetUIElementDefaults),
     ZFRecordTypeRow<ObjectsUsedForShips>(u"ObjectsUsedForShips"),
     ZFClassTypeRow<PackageAttackAvatarLogic>(u"PackageAttackAvatarLogic", u"Engine.ZOAvatarLogic"),
