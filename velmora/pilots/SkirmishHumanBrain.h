@@ -542,6 +542,11 @@ public:
   void PushGameHUD();
   void ShowShipSelect();
   void UpdateCameraAndListener();
+  // Listener 0 follows the ship (raised toward the map's ears height while the map flies), the
+  // look inside a tube, or the avatar's last place without a ship.
+  void UpdateListener(SkirmishShip* inShip);
+  // mEars to the audio driver's listener 0, made the active one.
+  void ApplyEars();
   void UpdateCamera(SkirmishShip* inShip);
   void UpdateVelocityCamera(SkirmishShip* inShip);
 
@@ -571,6 +576,11 @@ ZEEntity* ZFGetTestShipTemplate();
 ZEEntity* ZFGetFirstShipTemplate(const SkirmishLocalHumanBrain* inBrain);
 // The selection screen's two steps for inBrain: inTemplate chosen, the screen closed.
 void ZFChooseShipForPilot(SkirmishLocalHumanBrain* inBrain, ZEEntity* inTemplate);
+
+// The pilot's view from straight down leaned toward the horizontal travel of inVelocity: by
+// inTiltScale x 8192 angle units (eighths of a turn) at inAirSpeed and above, in proportion
+// below; straight down when the ship stands.
+ZCEulerRot ZFTiltedLookRotation(const ZCVector3& inVelocity, float inAirSpeed, float inTiltScale);
 
 // The human pilot's brain of inAvatar on this machine, or null.
 SkirmishLocalHumanBrain* ZFGetSkirmishLocalHumanBrain(ZOAvatar* inAvatar);

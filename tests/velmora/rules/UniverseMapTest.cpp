@@ -17,6 +17,7 @@
 #include "tests/d3d/D3DDeviceFixture.h"
 #include "tests/engine/audio/PlayedSounds.h"
 #include "tests/velmora/pilots/PilotFixture.h"
+#include "velmora/rules/Skirmhole.h"
 #include "velmora/rules/UniverseMap.h"
 
 namespace
@@ -529,4 +530,159 @@ TEST_F(UniverseMapDrawTest, IconTintCaptionAndRotation)
   EXPECT_NEAR(spanX, 40.0f, 0.01f);
 }
 
+// ---- The pilot's side ----
+
+// The map action (pad code 1003): toggles unless the ship is in a tube or dying, then plays the
+// logic's open or close sound and stops the trigger; it answers whether the map was toggled.
+TEST_F(UniverseMapTest, TheMapActionTogglesTheMapWithItsSounds)
+{
+  SkirmishUniverseMapQuadrant* quadrant = MakeQuadrant(ZCVector3(0.0f, 0.0f, 0.0f), 500.0f);
+  MakeCamera(ZCVector3(0.0f, 0.0f, 400.0f));
+  quadrant->Tick();
+  mSkirmish->mUniverseMapOpenSound = mSounds.MakeSound();
+  mSkirmish->mUniverseMapCloseSound = mSounds.MakeSound();
+  auto played = [&](ZOObject* inSound) {
+    int32 count = 0;
+    for (const ZTPlayedSounds::Played& sound : mSounds.Sounds())
+      count += sound.mSound == inSound ? 1 : 0;
+    return count;
+  };
+
+  struct Case
+  {
+    const char* name;
+    bool inTube;
+    bool dying;
+    int32 answer;
+  };
+  const Case blocked[] = {{"in a tube", true, false, 0}, {"dying", false, true, 0}};
+  for (const Case& c : blocked)
+  {
+    SCOPED_TRACE(c.name);
+    mShip->mSkirmhole = c.inTube ? ZFCreateObjectOfClass<Skirmhole>(ZUID(), nullptr) : nullptr;
+    mShip->mIsInDeathSequence = c.dying ? 1 : 0;
+    EXPECT_EQ(Press(1003), c.answer);
+    EXPECT_FALSE(mMap->IsEnabled());
+  }
+  mShip->mSkirmhole = nullptr;
+  mShip->mIsInDeathSequence = 0;
+
+  mShip->mIsShooting = 1;
+  EXPECT_EQ(Press(1003), 1);
+  EXPECT_TRUE(mMap->IsEnabled());
+  EXPECT_EQ(mShip->mIsShooting, 0);
+  EXPECT_EQ(played(mSkirmish->mUniverseMapOpenSound), 1);
+  EXPECT_EQ(Release(1003), 0) << "the release does nothing";
+  EXPECT_EQ(Press(1003), 1);
+  EXPECT_TRUE(mMap->mShouldBeExiting);
+  EXPECT_EQ(played(mSkirmish->mUniverseMapCloseSound), 1) << "flying back counts as closing";
+  EXPECT_EQ(played(mSkirmish->mUniverseMapOpenSound), 1);
+}
+
+// Every frame the pilot's camera first follows the ship, then the map's flight moves it; the
+// listener rises from the standard ears height toward the map's with the flight.
+TEST_F(UniverseMapTest, TheBrainTicksTheFlightAndRaisesItsEars)
+{
+  ASSERT_NE(gZarnith, nullptr);
+  const float savedStandard = gZarnith->mStandardEarsHeight;
+  const float savedMap = gZarnith->mUniverseMapEarsHeight;
+  gZarnith->mStandardEarsHeight = 10.0f;
+  gZarnith->mUniverseMapEarsHeight = 110.0f;
+  mBrain->CreateEars();
+  ASSERT_NE(mBrain->mEars, nullptr);
+  mShip->mCameraZOffset = -60.0f;
+  mShip->mLocation = ZCVector3(20.0f, 0.0f, 0.0f);
+
+  mBrain->UpdateCameraAndListener();
+  EXPECT_FLOAT_EQ(mBrain->mEars->mPosition.mZ, 10.0f) << "no map: the standard height";
+  EXPECT_FLOAT_EQ(mBrain->mEars->mPosition.mX, 20.0f);
+
+  OpenOverhead();
+  mBrain->UpdateCameraAndListener();
+  EXPECT_FLOAT_EQ(mMap->mTransitionInterp, 0.25f);
+  // The ship's camera put the look 60 above the ship; the flight took it a quarter of the way up.
+  EXPECT_FLOAT_EQ(mBrain->mLookLocation.mZ, 60.0f + (400.0f - 60.0f) * 0.25f);
+  EXPECT_FLOAT_EQ(mBrain->mLookLocation.mX, 20.0f * 0.75f);
+  EXPECT_FLOAT_EQ(mBrain->mCameraView->mLocation.mZ, mBrain->mLookLocation.mZ);
+  EXPECT_FLOAT_EQ(mBrain->mEars->mPosition.mZ, 10.0f + 100.0f * 0.25f);
+
+  gZarnith->mStandardEarsHeight = savedStandard;
+  gZarnith->mUniverseMapEarsHeight = savedMap;
+}
+
+// The tilted view leans from straight down toward the travel: an eighth of a turn per unit of
+// tilt scale at full air speed, in proportion below, never past full speed.
+TEST_F(UniverseMapTest, TheTiltedViewLeansTowardTheTravel)
+{
+  struct Case
+  {
+    const char* name;
+    ZCVector3 velocity;
+    float tiltScale;
+    ZCVector3 front;
+  };
+  const float h = 0.70710678f;
+  const Case cases[] = {
+      {"standing: straight down", ZCVector3(0.0f, 0.0f, 0.0f), 1.0f, ZCVector3(0.0f, 0.0f, -1.0f)},
+      {"full speed along +x", ZCVector3(10.0f, 0.0f, 0.0f), 1.0f, ZCVector3(h, 0.0f, -h)},
+      {"past full speed counts as full", ZCVector3(0.0f, -30.0f, 0.0f), 1.0f, ZCVector3(0.0f, -h, -h)},
+      {"half speed, scale 2", ZCVector3(-5.0f, 0.0f, 0.0f), 2.0f, ZCVector3(-h, 0.0f, -h)},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const ZCVector3 front =
+        ZCMatrix(ZFTiltedLookRotation(c.velocity, 10.0f, c.tiltScale)).TransformDirection(ZCVector3(1.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(front.mX, c.front.mX, 0.002f);
+    EXPECT_NEAR(front.mY, c.front.mY, 0.002f);
+    EXPECT_NEAR(front.mZ, c.front.mZ, 0.002f);
+  }
+  mShip->mTiltScale = 1.0f;
+  mShip->mVelocity = ZCVector3(10.0f, 0.0f, 0.0f);
+  mBrain->UpdateCamera(mShip);
+  const ZCVector3 front = ZCMatrix(mBrain->mLookRotation).TransformDirection(ZCVector3(1.0f, 0.0f, 0.0f));
+  EXPECT_NEAR(front.mX, h, 0.002f) << "the tilt is kept, not replaced by straight down";
+}
+
+// A local pilot who lets go of the controls slows at the air deceleration, or at the brain's
+// own while the map is up and set to slow the ship; input, a wing slot or a boost go the usual way.
+TEST_F(UniverseMapTest, ThePilotsShipCoastsDownAtTheMapsDeceleration)
+{
+  mShip->mAirDecel = 4.0f;
+  mShip->mAirAccel = 8.0f;
+  mShip->mCachedAcceleration = 1.0f;
+  mShip->mSlowMoPowerUpMultiplier = 1.0f;
+  mBrain->mUniverseMapShipDeceleration = 1.0f;
+  gFrameDeltaTime = 1.0f;
+  struct Case
+  {
+    const char* name;
+    bool mapUp;
+    bool shouldSlow;
+    bool input;
+    int32 wingSlot;
+    float speedAfter;  // from 10 along +x with no desired velocity
+  };
+  const Case cases[] = {
+      {"map closed: the air deceleration", false, true, false, -1, 6.0f},
+      {"map up, slowing: the map's", true, true, false, -1, 9.0f},
+      {"map up, not slowing: the air deceleration", true, false, false, -1, 6.0f},
+      {"input held: the usual step", true, true, true, -1, 6.0f},
+      {"in a wing slot: the usual step", true, true, false, 0, 6.0f},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    mBrain->mUniverseMap.mIsEnabled = c.mapUp ? 1 : 0;
+    mBrain->mShouldVelocitySlow = c.shouldSlow ? 1 : 0;
+    mBrain->mAdjustedInputDirection = c.input ? ZCVector3(1.0f, 0.0f, 0.0f) : ZCVector3(0.0f, 0.0f, 0.0f);
+    mShip->mLocationInWing = c.wingSlot;
+    mShip->mVelocity = ZCVector3(10.0f, 0.0f, 0.0f);
+    mShip->mDesiredVelocity = ZCVector3(0.0f, 0.0f, 0.0f);
+    mShip->UpdateVelocity();
+    EXPECT_FLOAT_EQ(mShip->mVelocity.mX, c.speedAfter);
+  }
+  mBrain->mUniverseMap.mIsEnabled = 0;
+  mShip->mLocationInWing = -1;
+}
 }  // namespace
