@@ -13,7 +13,6 @@
 
 #include "foundation/math/TrigTables.h"
 #include "tests/fuzz/FuzzFontSupport.h"
-#include "velmora/maps/MapDrawState.h"
 #include "velmora/maps/MiniMap.h"
 
 namespace
@@ -91,12 +90,10 @@ int FuzzHudIcons(const uint8_t* inData, size_t inSize)
   drawer.Flush();
 
   // As the universe map draws: pixels, no cut, no mask.
+  if (state.mFont)
+    drawer.SetFont(state.mFont);
   for (const ZCUniverseMapIconDonk& icon : state.mIcons)
-  {
-    ZFDrawMapIconPicture(&drawer, icon, icon.mRect, nullptr, ZCRect(0.0f, 0.0f, 0.0f, 0.0f));
-    if (state.mFont)
-      ZFDrawMapIconCaption(&drawer, icon, icon.mRect, placement);
-  }
+    ZOUIUniverseMapDrawer::DrawIcon(&drawer, icon, state.mFont != nullptr, placement);
   ZTCheckBatch(drawer);
   drawer.Flush();
   ZTFreeFuzzFont(font);

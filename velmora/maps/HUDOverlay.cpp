@@ -19,7 +19,7 @@
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/object/ObjectIterators.h"
-#include "velmora/maps/MapDrawState.h"
+#include "velmora/maps/MiniMap.h"
 #include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/pilots/SkirmishHumanBrain.h"
 #include "velmora/rules/Skirmhole.h"

@@ -62,15 +62,6 @@ ZCUniverseMapIconDonk CentredIcon(ZOTexture* inTexture, const ZCByteColor& inTin
                                inMasked);
 }
 
-// Whether inPoint lies inside the quadrant's region: its main donk's local box, bounds included.
-bool IsInsideQuadrant(ZEEntity* inQuadrant, const ZCVector3& inPoint)
-{
-  ZOVisibleDonk* donk = inQuadrant ? inQuadrant->mMainDonk : nullptr;
-  if (!donk)
-    return false;
-  return donk->GetLocalBoundingBox().ContainsPoint(donk->mWorldToObject.TransformPoint(inPoint));
-}
-
 // Where the main view's ray through inPixel meets the horizontal plane at inHeight; false when
 // it runs level with the plane or meets it only behind the eye.
 bool RayOnPlane(const ZUCameraView& inView, const ZCVector2& inPixel, const ZCVector2& inSize, float inHeight,
@@ -127,7 +118,7 @@ void SkirmishUniverseMapMini::Tick()
   if (!mCurrentQuadrant)
     return;
   SkirmishShip* ship = GetOwnerShip();
-  if (!ship || !IsInsideQuadrant(mCurrentQuadrant, ship->mLocation))
+  if (!ship || !mCurrentQuadrant->ContainsPoint(ship->mLocation))
     mCurrentQuadrant = nullptr;
 }
 
@@ -347,10 +338,12 @@ void ZFDrawMiniMapIcons(ZU2DDrawer* ioDrawer, const ZCUniverseMapDrawState& inSt
       continue;
     const ZCRect scaled(cut.mRect.GetLeft() * inWidth, cut.mRect.GetTop() * inHeight, cut.mRect.GetRight() * inWidth,
                         cut.mRect.GetBottom() * inHeight);
-    ZFDrawMapIconPicture(ioDrawer, cut, scaled, icon.mShouldUseClippingMask ? inMask : nullptr,
-                         icon.mShouldUseClippingMask ? element : ZCRect(0.0f, 0.0f, 0.0f, 0.0f));
-    if (inState.mFont)
-      ZFDrawMapIconCaption(ioDrawer, cut, scaled, inState.mCaptionPositions);
+    cut.mRect = scaled;
+    if (icon.mShouldUseClippingMask)
+      ZOUIUniverseMapDrawer::DrawIcon(ioDrawer, cut, inState.mFont != nullptr, inState.mCaptionPositions, inMask,
+                                      element);
+    else
+      ZOUIUniverseMapDrawer::DrawIcon(ioDrawer, cut, inState.mFont != nullptr, inState.mCaptionPositions);
   }
   if (inState.mFont)
     ioDrawer->SetFont(font);

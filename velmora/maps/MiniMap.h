@@ -13,7 +13,7 @@
 #include "foundation/math/ZarnithMath.h"
 #include "foundation/math/ZarnithMatrix.h"
 #include "foundation/object/Reflection.h"
-#include "velmora/maps/MapDrawState.h"
+#include "velmora/rules/UniverseMap.h"
 
 class SkirmishLocalHumanBrain;
 class SkirmishShip;
@@ -22,6 +22,12 @@ class ZOFont;
 class ZOTexture;
 class ZOUIMiniMapUIElement;
 struct SkirmishUniverseMapMini;
+
+// The object exists and is neither garbage nor destroyed: what the minimap and the overlay show.
+inline bool ZFIsLiveMapObject(const ZOObject* inObject)
+{
+  return inObject && !inObject->IsGarbage() && !(inObject->mFlags & EOF_IsDestroyed);
+}
 
 #define SKIRMISHUNIVERSEMAPMINI_MEMBERS(X)                                                  \
   X(Member, ZOFont*, mFont, ZREFL_CLASS(ZOFont), 0x0)                                       \
@@ -47,7 +53,7 @@ struct SkirmishUniverseMapMini;
   X(Member, ZPBool, mIsEnabled, ZREFL_PRIM(Bool), 0x0)                                      \
   X(Member, SkirmishLocalHumanBrain*, mOwner, ZREFL_CLASS(ZOObject), 0x0)                   \
   X(Member, ZOUIMiniMapUIElement*, mDrawer, ZREFL_CLASS(ZOObject), 0x0)                     \
-  X(Member, ZEEntity*, mCurrentQuadrant, ZREFL_CLASS(ZOObject), 0x0)
+  X(Member, SkirmishUniverseMapQuadrant*, mCurrentQuadrant, ZREFL_CLASS(ZOObject), 0x0)
 
 struct SkirmishUniverseMapMini
 {

@@ -98,7 +98,7 @@ TEST_F(MiniMapTest, InitTakesTheElementAndShutdownLetsItGo)
   EXPECT_TRUE(mMap->mIsEnabled);
   // tan(fovy / 2) * height: a quarter turn of view 100 above sees 100 to each side.
   EXPECT_NEAR(mMap->mMiniMapRange, 100.0f, 1e-3f);
-  mMap->mCurrentQuadrant = mShip;
+  mMap->mCurrentQuadrant = ZFCreateObjectOfClass<SkirmishUniverseMapQuadrant>(ZUID(), mSpawnSector->GetAbsoluteContainer());
   mMap->SetEnabled(false);
   EXPECT_FALSE(mMap->mIsEnabled);
   EXPECT_EQ(mMap->mCurrentQuadrant, nullptr);
