@@ -74,8 +74,8 @@ void DrawWhitePicture(ZU2DDrawer* ioDrawer, ZOTexture* inTexture, float inLeft, 
 bool ScreenPoint(ZU2DDrawer* ioDrawer, const ZUCameraView& inView, const ZCVector3& inPoint, ZCVector2& outAt)
 {
   ioDrawer->mOrigin = ZCVector2(0.0f, 0.0f);
-  const bool inFront = inView.WorldToScreen(inPoint, outAt.mX, outAt.mY);
-  (void)inFront;
+  // Tags take the projected point whether in front of the eye or not; markers ask themselves.
+  inView.WorldToScreen(inPoint, outAt.mX, outAt.mY);
   return std::isfinite(outAt.mX) && std::isfinite(outAt.mY);
 }
 

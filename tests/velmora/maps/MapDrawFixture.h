@@ -15,6 +15,7 @@
 #include "engine/render/Textures.h"
 #include "tests/d3d/D3DDeviceFixture.h"
 #include "engine/render/Fonts.h"
+#include "tests/engine/render/FontFixture.h"
 #include "tests/velmora/pilots/PilotFixture.h"
 
 // One batch as the device got it.
@@ -60,6 +61,12 @@ public:
   {
     gFrameSeamRecorder = nullptr;
     Recorder() = nullptr;
+    for (ZOFont* font : mRootedFonts)
+    {
+      font->mTextures[0]->SetIsRoot(false);
+      font->SetIsRoot(false);
+    }
+    mRootedFonts.clear();
     gUIWidthScale = mSavedScale;
     gGetWhiteTextureHook = mSavedWhiteHook;
     WhiteTexture() = nullptr;
@@ -83,26 +90,12 @@ public:
     return texture;
   }
 
-  // A font in the sector whose printable ASCII glyphs are 6 x 10 pixels, each at u = code / 128.
+  // The font fixture's glyph font (6 x 10 pixels but for 'W', space and '|', each at u = code /
+  // 128), rooted until the test ends.
   ZOFont* Font()
   {
-    ZOFont* font = ZFCreateObjectOfClass<ZOFont>(ZUID(), mSpawnSector->GetAbsoluteContainer());
-    for (int32 code = 0; code < 128; ++code)
-      font->mCharIndices.Append(-1);
-    for (ZChar c = 32; c < 127; ++c)
-    {
-      ZCFontChar glyph = {};
-      glyph.mU = static_cast<float>(c) / 128.0f;
-      glyph.mUL = 1.0f / 128.0f;
-      glyph.mVL = 1.0f;
-      glyph.mWidth = 6;
-      glyph.mHeight = 10;
-      glyph.mChar = c;
-      font->mCharIndices[c] = static_cast<int16>(font->mChars.GetLength());
-      font->mChars.Append(glyph);
-    }
-    font->mDefaultCharIndex = static_cast<int16>(u'?' - 32);
-    font->mTextures.Append(ZFCreateObjectOfClass<ZO2DTexture>(ZUID(), font));
+    ZOFont* font = ZTMakeGlyphFont();
+    mRootedFonts.push_back(font);
     return font;
   }
 
@@ -179,5 +172,6 @@ private:
 
   ZU2DDrawer* mDrawer = nullptr;
   std::vector<ZTMapBatch> mBatches;
+  std::vector<ZOFont*> mRootedFonts;
   ZOTexture* (*mSavedWhiteHook)() = nullptr;
 };
