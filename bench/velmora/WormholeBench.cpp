@@ -11,9 +11,8 @@
 #include <chrono>
 #include <vector>
 
+#include "bench/common/RecordingDeviceBench.h"
 #include "bench/velmora/ships/ShipWorldBench.h"
-#include "d3d/D3D.h"
-#include "d3d/standin/RecordingDevice.h"
 #include "engine/mesh/ShatterableRenderUnit.h"
 #include "engine/net/NetRole.h"
 #include "engine/world/LocalBrain.h"
@@ -53,25 +52,6 @@ SkirmholeDonk* BenchTube()
   tube->mSkinDistanceIncreaseSpeed = 600.0f;
   tube->mJumpToFullSkinDistanceAtDistance = 900.0f;
   return tube;
-}
-
-// A recording device unless one runs; true when it was made here.
-bool WormholeBenchDevice()
-{
-  if (!gD3DDevice)
-  {
-    D3DSetBackEnd(ED3DBE_Recording);
-    gD3D = Direct3DCreate9(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS parameters = {};
-    parameters.BackBufferWidth = 640;
-    parameters.BackBufferHeight = 360;
-    parameters.BackBufferCount = 1;
-    parameters.Windowed = 1;
-    gD3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters,
-                       &gD3DDevice);
-    return true;
-  }
-  return false;
 }
 
 void BM_CacheCurvePoints(benchmark::State& ioState)
@@ -117,7 +97,7 @@ BENCHMARK(BM_CurveSampleLoop)->Unit(benchmark::kMicrosecond);
 void BM_TubeGameMesh(benchmark::State& ioState)
 {
   ZBShipWorld();
-  const bool ownDevice = WormholeBenchDevice();
+  const bool ownDevice = ZBMakeRecordingDevice(640, 360);
   Skirmhole* wormhole = static_cast<Skirmhole*>(
       gUniverse->SpawnEntity(Skirmhole::sClass, ZCVector3(0, 0, 0), ZCEulerRot(0, 0, 0), nullptr, nullptr));
   SkirmholeDonk* tube = BenchTube();
@@ -157,13 +137,7 @@ void BM_TubeGameMesh(benchmark::State& ioState)
   wormhole->mMainDonk = nullptr;
   wormhole->Destroy();
   ZFFreeShatterableRenderUnit(tube->mRenderUnit);
-  if (ownDevice)
-  {
-    gD3DDevice->Release();
-    gD3DDevice = nullptr;
-    gD3D->Release();
-    gD3D = nullptr;
-  }
+  ZBReleaseRecordingDevice(ownDevice);
 }
 BENCHMARK(BM_TubeGameMesh)->Unit(benchmark::kMicrosecond);
 
@@ -232,7 +206,7 @@ Skirmhole* Wormhole(const ZCVector3& inLocation)
 void BM_WormholeFrame(benchmark::State& ioState)
 {
   ZBShipWorld();
-  WormholeBenchDevice();
+  ZBMakeRecordingDevice(640, 360);
   gZarnith->SetNetPlayType(ENPT_SinglePlayer);
   std::vector<ZEEntity*> entities;
   std::vector<WormholeTrigger*> triggers;

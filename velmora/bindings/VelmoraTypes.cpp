@@ -6,6 +6,9 @@
 #include "velmora/bindings/VelmoraTypes.h"
 
 #include "velmora/bots/SkirmishAIMasterBrain.h"
+#include "velmora/maps/HUDOverlay.h"
+#include "velmora/maps/MiniMap.h"
+#include "velmora/maps/ScoreBoardHandler.h"
 #include "velmora/objects/AssaultTarget.h"
 #include "velmora/objects/CaptureVolume.h"
 #include "velmora/objects/GameObjects.h"
@@ -41,6 +44,7 @@
 #include "velmora/rules/SkirmishSurvivalGameLogic.h"
 #include "velmora/rules/SurvivalOperations.h"
 #include "velmora/rules/UmbriteTorpedoDecoy.h"
+#include "velmora/rules/UniverseMap.h"
 #include "velmora/rules/WormholeOperations.h"
 #include "velmora/rules/WormholeTrigger.h"
 #include "velmora/ships/ShipParamBlocks.h"
@@ -172,6 +176,10 @@ const ZCTypeRow sRows[] = {
     ZFRecordTypeRow<ZCSkirmishShipSurvivalDiveInfo>(u"ZCSkirmishShipSurvivalDiveInfo"),
     ZFRecordTypeRow<ZCSoundMessageRecord>(u"ZCSoundMessageRecord"),
     ZFRecordTypeRow<ZCTransporterColumn>(u"ZCTransporterColumn"),
+    ZFRecordTypeRow<ZCUniverseMapDrawState>(u"ZCUniverseMapDrawState"),
+    ZFRecordTypeRow<ZCUniverseMapIconAppearance>(u"ZCUniverseMapIconAppearance"),
+    ZFRecordTypeRow<ZCUniverseMapIconEntityCondition>(u"ZCUniverseMapIconEntityCondition"),
+    ZFRecordTypeRow<ZCUniverseMapSkirmishShipIconInfo>(u"ZCUniverseMapSkirmishShipIconInfo"),
     ZFClassTypeRow<ZECaptureVolume>(u"ZECaptureVolume", u"Engine.ZERigidMeshEntity", SetGameEntityDefaults),
     ZFClassTypeRow<ZOSOAddBot>(u"ZOSOAddBot", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOBoostControl>(u"ZOSOBoostControl", u"Engine.ZOStrudelOperation"),
@@ -250,6 +258,10 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSTWormholeClosed>(u"ZOSTWormholeClosed", u"Engine.ZOStrudelTrigger"),
     ZFClassTypeRow<ZOSTWormholeOpened>(u"ZOSTWormholeOpened", u"Engine.ZOStrudelTrigger"),
     ZFClassTypeRow<ZOSTWormholeWarmingUp>(u"ZOSTWormholeWarmingUp", u"Engine.ZOStrudelTrigger"),
+    ZFClassTypeRow<ZOUIMiniMapUIElement>(u"ZOUIMiniMapUIElement", u"Engine.ZOUIElement", ZFSetUIElementDefaults),
+    ZFClassTypeRow<ZOUIScoreBoardHandler>(u"ZOUIScoreBoardHandler", u"Engine.ZOUIEventHandler"),
+    ZFClassTypeRow<ZOUISkirmishHUDOverlay>(u"ZOUISkirmishHUDOverlay", u"Engine.ZOUIElement", ZFSetUIElementDefaults),
+    ZFClassTypeRow<ZOUIUniverseMapDrawer>(u"ZOUIUniverseMapDrawer", u"Engine.ZOUIElement", ZFSetUIElementDefaults),
     ZFRecordTypeRow<ObjectsUsedForShips>(u"ObjectsUsedForShips"),
     ZFClassTypeRow<PackageAttackAvatarLogic>(u"PackageAttackAvatarLogic", u"Engine.ZOAvatarLogic"),
     ZFClassTypeRow<PackageAttackPlayerBrain>(u"PackageAttackPlayerBrain", u"Engine.ZOLocalBrain"),
@@ -349,8 +361,13 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<SkirmishTorpedoGun>(u"SkirmishTorpedoGun", u"SkirmishGun"),
     ZFClassTypeRow<SkirmishTurret>(u"SkirmishTurret", u"SkirmishEntity", SetGameEntityDefaults),
     ZFRecordTypeRow<SkirmishTurretMuzzle>(u"SkirmishTurretMuzzle"),
+    ZFClassTypeRow<SkirmishUniverseMapBeacon>(u"SkirmishUniverseMapBeacon", u"Engine.ZEEntity", SetGameEntityDefaults),
+    ZFClassTypeRow<SkirmishUniverseMapCamera>(u"SkirmishUniverseMapCamera", u"Engine.ZECamera", SetGameEntityDefaults),
     ZFRecordTypeRow<SkirmishUniverseMapFullScreen>(u"SkirmishUniverseMapFullScreen"),
+    ZFClassTypeRow<SkirmishUniverseMapMarker>(u"SkirmishUniverseMapMarker", u"Engine.ZEEntity", SetGameEntityDefaults),
     ZFRecordTypeRow<SkirmishUniverseMapMini>(u"SkirmishUniverseMapMini"),
+    ZFClassTypeRow<SkirmishUniverseMapQuadrant>(u"SkirmishUniverseMapQuadrant", u"Engine.ZEQuadrant",
+                                                SetGameEntityDefaults),
     ZFClassTypeRow<SkirmishWormholeRunGameLogic>(u"SkirmishWormholeRunGameLogic", u"SkirmishGameLogic"),
     ZFClassTypeRow<SlowMoPowerupEffect>(u"SlowMoPowerupEffect", u"SkirmishGambitPowerupEffect"),
     ZFClassTypeRow<SpreadBlastPowerup>(u"SpreadBlastPowerup", u"SkirmishGambitPowerup"),
@@ -398,6 +415,7 @@ const ZCTypeRow sRows[] = {
                       ERF_HasProxyClass),
     ZFClassTypeRow<InvulnerabilityPowerupEffect>(u"InvulnerabilityPowerupEffect", u"SkirmishGambitPowerupEffect"),
     ZFWithRecordFlags(ZFClassTypeRow<JeepAvatarLogic>(u"JeepAvatarLogic", u"Engine.ZOAvatarLogic"), ERF_HasProxyClass),
+    ZFRecordTypeRow<ZCUniverseMapEntityIconInfo>(u"ZCUniverseMapEntityIconInfo"),
     ZFClassTypeRow<ZOSOSetEnergyRechargeRate>(u"ZOSOSetEnergyRechargeRate", u"ZOSOSetHealthRechargeRate"),
     ZFRecordTypeRow<PerProfileStats>(u"PerProfileStats"),
     ZFClassTypeRow<FlarionTorpedoPowerup>(u"FlarionTorpedoPowerup", u"SkirmishGambitPowerup"),

@@ -5,6 +5,7 @@
 // saved as nine integer settings of the controller.
 #include <cmath>
 
+#include "engine/audio/AudioDriver.h"
 #include "engine/core/Zarnith.h"
 #include "engine/net/NetRole.h"
 #include "engine/platform/PlatformProfileManager.h"
@@ -359,8 +360,23 @@ int32 SkirmishLocalHumanBrain::HandleInput(int32 inController, int32 inCode, int
       }
       return 1;
     case ESPC_Y:
-      // The universe map comes with the map itself: nothing is toggled yet.
-      return 0;
+    {
+      if (!hudOnTop || !press || ship->mSkirmhole || ship->mIsInDeathSequence)
+        return 0;
+      if (!mUniverseMap.Toggle(false))
+        return 0;
+      if (SkirmishGameLogic* skirmish = ZFGetSkirmishGameLogic())
+      {
+        // A map flying back is on its way closed: the close sound, not the open one.
+        const bool nowOpen = mUniverseMap.IsEnabled() && !mUniverseMap.mShouldBeExiting;
+        ZOObject* sound = nowOpen ? skirmish->mUniverseMapOpenSound : skirmish->mUniverseMapCloseSound;
+        if (sound && gAudioDriver)
+          gAudioDriver->PlaySound(sound, 1.0f, 1.0f, 1);
+      }
+      FirePilotTutorialTrigger(ship, ZOSTPlayerOpenedSectorMap::sClass);
+      ship->mIsShooting = 0;
+      return 1;
+    }
     case ESPC_LeftShoulder:
     case ESPC_RightShoulder:
       if (!hudOnTop || mUniverseMap.IsEnabled())

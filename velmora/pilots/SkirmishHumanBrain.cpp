@@ -37,6 +37,7 @@
 #include "foundation/io/IniCache.h"
 #include "foundation/object/NamedObjectRegistry.h"
 #include "velmora/objects/GameObjects.h"
+#include "velmora/maps/HUDOverlay.h"
 #include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/rules/SkirmishCapturePointGameLogic.h"
 #include "velmora/rules/SkirmishGameLogic.h"
@@ -49,8 +50,6 @@
 ZREFL_DEFINE_RECORD(SkirmishKeymapping, SKIRMISHKEYMAPPING_MEMBERS)
 ZREFL_DEFINE_RECORD(PerShipStats, PERSHIPSTATS_MEMBERS)
 ZREFL_DEFINE_RECORD(PerProfileStats, PERPROFILESTATS_MEMBERS)
-ZREFL_DEFINE_RECORD(SkirmishUniverseMapFullScreen, SKIRMISHUNIVERSEMAPFULLSCREEN_MEMBERS)
-ZREFL_DEFINE_RECORD(SkirmishUniverseMapMini, SKIRMISHUNIVERSEMAPMINI_MEMBERS)
 ZREFL_DEFINE_RECORD(ZCMessageRecord, ZCMESSAGERECORD_MEMBERS)
 ZREFL_DEFINE_RECORD(ZCSoundMessageRecord, ZCSOUNDMESSAGERECORD_MEMBERS)
 ZREFL_DEFINE_CLASS(SkirmishPlayerBrain, SKIRMISHPLAYERBRAIN_MEMBERS)
@@ -249,6 +248,9 @@ void SkirmishLocalHumanBrain::Delete()
 {
   StopWormholeSound();
   ZFForgetPilotHints(this);
+  mMiniMap.Shutdown();
+  delete mEars;
+  mEars = nullptr;
   ZOLocalBrain::Delete();
 }
 
@@ -261,7 +263,18 @@ void SkirmishLocalHumanBrain::OnFailedToSwapTeams()
 void SkirmishLocalHumanBrain::CreateEars()
 {
   ZOLocalBrain::CreateEars();
+  if (!mEars)
+    mEars = new ZUEars;
+  ApplyEars();
   mUniverseMap.mOwner = this;
+}
+
+void SkirmishLocalHumanBrain::ApplyEars()
+{
+  if (!mEars || !gAudioDriver)
+    return;
+  gAudioDriver->SetEars(0, *mEars);
+  gAudioDriver->SetActiveListener(0);
 }
 
 int32 SkirmishLocalHumanBrain::IsShipSelectScreenUp()
@@ -519,7 +532,9 @@ void SkirmishLocalHumanBrain::PushGameHUD()
       ShowShipSelect();
     }
   }
-  mMiniMap.mOwner = this;
+  if (ZOUISkirmishHUDOverlay* overlay = ZFFindSkirmishHUDOverlay(mHUDScreen, u"ZOUISkirmishHUDOverlay_1"))
+    overlay->mOwnerBrain = this;
+  mMiniMap.Init(this);
   if (mAvatar && mAvatar->mMainEntity)
     ConfineMouseToReticle();
 }
@@ -624,6 +639,7 @@ void SkirmishLocalHumanBrain::UpdateAvatarNetStats()
     mTimeToShowShipSelectScreen = 0.0f;
     ShowShipSelect();
   }
+  mMiniMap.Tick();
 }
 
 void SkirmishLocalHumanBrain::UpdateDeathSequence()
@@ -703,21 +719,111 @@ void SkirmishLocalHumanBrain::UpdateCameraAndListener()
     mCameraView->SetProjection(mCameraView->mProjectionKind, mCameraView->mViewportRect, quarterTurn,
                                mCameraView->mNearPlane, mCameraView->mFarPlane);
   SkirmishShip* ship = GetShip();
-  if (!ship || !mCameraView)
+  if (ship && mCameraView)
+  {
+    if (!ship->mSkirmhole || ship->mEnteringSkirmholeMode)
+      UpdateCamera(ship);
+    else
+      UpdateWormholeCamera(ship);
+    // The map's flight moves the look from where the ship's camera put it.
+    mUniverseMap.TickTransition();
+    if (ship->mIsWarping)
+      mCameraView->SetLocationAndRotation(ship->mSpawnLocation - ZCVector3(0.0f, 0.0f, 1.0f) * ship->mCameraZOffset,
+                                          mLookRotation);
+    else
+      mCameraView->SetLocationAndRotation(mLookLocation, mLookRotation);
+  }
+  UpdateListener(ship);
+}
+
+void SkirmishLocalHumanBrain::UpdateListener(SkirmishShip* inShip)
+{
+  if (!mEars)
     return;
-  if (!ship->mSkirmhole || ship->mEnteringSkirmholeMode)
-    UpdateCamera(ship);
+  if (inShip)
+  {
+    if (inShip->mSkirmhole)
+      mEars->mPosition = mLookLocation;
+    else
+    {
+      float height = gZarnith ? gZarnith->mStandardEarsHeight : 0.0f;
+      const float t = mUniverseMap.mTransitionInterp;
+      if (t > 0.0f && gZarnith)
+        height += (gZarnith->mUniverseMapEarsHeight - gZarnith->mStandardEarsHeight) * t;
+      mEars->mPosition = inShip->mLocation + ZCVector3(0.0f, 0.0f, height);
+    }
+    mEars->mVelocity = inShip->GetVelocity();
+    const ZCMatrix look(mLookRotation);
+    mEars->mFront = look.TransformDirection(ZCVector3(1.0f, 0.0f, 0.0f));
+    mEars->mTop = look.TransformDirection(ZCVector3(0.0f, 0.0f, 1.0f));
+  }
   else
-    UpdateWormholeCamera(ship);
-  if (ship->mIsWarping)
-    mCameraView->SetLocationAndRotation(ship->mSpawnLocation - ZCVector3(0.0f, 0.0f, 1.0f) * ship->mCameraZOffset,
-                                        mLookRotation);
-  else
-    mCameraView->SetLocationAndRotation(mLookLocation, mLookRotation);
+  {
+    const ZCVector3 zero(0.0f, 0.0f, 0.0f);
+    ZCVector3 position = mAvatar ? mAvatar->mLastKnownLocation : zero;
+    if (position == zero && mCameraView)
+      position = mCameraView->mLocation;
+    mEars->mPosition = position;
+    mEars->mVelocity = zero;
+    const ZCMatrix look(mCameraView ? mCameraView->mRotation : ZCEulerRot(0, 0, 0));
+    mEars->mFront = look.TransformDirection(ZCVector3(1.0f, 0.0f, 0.0f));
+    mEars->mTop = look.TransformDirection(ZCVector3(0.0f, 0.0f, 1.0f));
+  }
+  ApplyEars();
+}
+
+namespace
+{
+// inV turned by inAngle radians about the unit axis inAxis.
+ZCVector3 TurnAbout(const ZCVector3& inV, const ZCVector3& inAxis, float inAngle)
+{
+  const float c = std::cos(inAngle);
+  const float s = std::sin(inAngle);
+  const ZCVector3 cross(inAxis.mY * inV.mZ - inAxis.mZ * inV.mY, inAxis.mZ * inV.mX - inAxis.mX * inV.mZ,
+                        inAxis.mX * inV.mY - inAxis.mY * inV.mX);
+  const float along = inAxis.mX * inV.mX + inAxis.mY * inV.mY + inAxis.mZ * inV.mZ;
+  return inV * c + cross * s + inAxis * (along * (1.0f - c));
+}
+}  // namespace
+
+ZCEulerRot ZFTiltedLookRotation(const ZCVector3& inVelocity, float inAirSpeed, float inTiltScale)
+{
+  const ZCEulerRot down(-16384, 0, 0);
+  const float speed = ZCVector3(inVelocity.mX, inVelocity.mY, 0.0f).GetLength();
+  if (speed <= 0.0f || inAirSpeed <= 0.0f || inTiltScale <= 0.0f || !std::isfinite(speed))
+    return down;
+  float fraction = speed / inAirSpeed;
+  if (fraction > 1.0f)
+    fraction = 1.0f;
+  const float angle = fraction * inTiltScale * 8192.0f * (6.28318530718f / 65536.0f);
+  // The axes are the matrix's columns (the images of x, y and z).
+  ZCMatrix look(down);
+  const ZCVector3 front = look.TransformDirection(ZCVector3(1.0f, 0.0f, 0.0f));
+  const ZCVector3 toward(inVelocity.mX / speed, inVelocity.mY / speed, 0.0f);
+  // The axis that turns the straight-down view toward the travel.
+  ZCVector3 axis(front.mY * toward.mZ - front.mZ * toward.mY, front.mZ * toward.mX - front.mX * toward.mZ,
+                 front.mX * toward.mY - front.mY * toward.mX);
+  const float axisLength = axis.GetLength();
+  if (axisLength <= 0.0f)
+    return down;
+  axis = axis * (1.0f / axisLength);
+  for (int32 column = 0; column < 3; ++column)
+  {
+    const ZCVector3 v(look.mElements[column], look.mElements[4 + column], look.mElements[8 + column]);
+    const ZCVector3 turned = TurnAbout(v, axis, angle);
+    look.mElements[column] = turned.mX;
+    look.mElements[4 + column] = turned.mY;
+    look.mElements[8 + column] = turned.mZ;
+  }
+  return look.GetEulerRot();
 }
 
 void SkirmishLocalHumanBrain::UpdateCamera(SkirmishShip* inShip)
 {
+  // A tilting camera leans from straight down toward the travel, more the faster the ship goes.
+  const bool tilted = inShip->mTiltScale > 0.0f;
+  if (tilted)
+    mLookRotation = ZFTiltedLookRotation(inShip->GetVelocity(), inShip->mAirSpeed, inShip->mTiltScale);
   const float speed = inShip->GetVelocity().GetLength();
   ZCVector3 base = inShip->mLocation;
   const float slowMo = inShip->mSlowMoPowerUpMultiplier;
@@ -743,7 +849,8 @@ void SkirmishLocalHumanBrain::UpdateCamera(SkirmishShip* inShip)
   }
   base += ZCVector3(0.0f, 0.0f, inShip->mCurrentZoomCameraLevel);
   mLookLocation = base - ZCVector3(0.0f, 0.0f, 1.0f) * inShip->mCameraZOffset;
-  mLookRotation = ZCEulerRot(-16384, 0, 0);
+  if (!tilted)
+    mLookRotation = ZCEulerRot(-16384, 0, 0);
   UpdateWormholeGlide(inShip);
   mPreviousSpeed = speed;
 }

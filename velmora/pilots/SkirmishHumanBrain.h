@@ -14,8 +14,10 @@
 #include "engine/world/LocalBrain.h"
 #include "engine/world/LocalBrainProxy.h"
 #include "foundation/object/Reflection.h"
+#include "velmora/maps/MiniMap.h"
 #include "velmora/pilots/PilotParamBlocks.h"
 #include "velmora/pilots/SkirmishAvatarLogic.h"
+#include "velmora/rules/UniverseMap.h"
 
 // The human brain interface's functions in table order (indices 4 to 18, after the four of the
 // engine's local brain); the brain and its proxy bind this one list.
@@ -235,71 +237,6 @@ struct PerProfileStats
   ZREFL_REFLECTED_RECORD(PerProfileStats)
 };
 
-#define SKIRMISHUNIVERSEMAPFULLSCREEN_MEMBERS(X)                             \
-  X(Member, ZPFloat, mSwitchTimeTo, ZREFL_PRIM(Float), 0x0)                  \
-  X(Member, ZPFloat, mSwitchTimeFrom, ZREFL_PRIM(Float), 0x0)                \
-  X(Member, ZPFloat, mMinMapDisplayTime, ZREFL_PRIM(Float), 0x0)             \
-  X(Member, ZPFloat, mUIBlendStartPercent, ZREFL_PRIM(Float), 0x0)           \
-  X(Member, ZOObject*, mFont, ZREFL_CLASS(ZOObject), 0x0)                    \
-  X(Member, ZOTexture*, mBackgroundImage, ZREFL_CLASS(ZOTexture), 0x0)       \
-  X(Member, ZOTexture*, mOverlayImage, ZREFL_CLASS(ZOTexture), 0x0)          \
-  X(Member, ZPUInt, mShipLocatorLinesColor, ZREFL_PRIM(UInt), 0x0)           \
-  X(Member, ZPInt, mCaptionPositions, ZREFL_PRIM(Int), 0x0)                  \
-  X(Member, void*, mThePingAudioSource, ZREFL_PRIM(PtrMirror), 0x1)          \
-  X(Member, ZPFloat, mMapDisplayStartTime, ZREFL_PRIM(Float), 0x0)           \
-  X(Member, ZOObject*, mOwner, ZREFL_CLASS(ZOObject), 0x0)                   \
-  X(Member, ZPBool, mIsEnabled, ZREFL_PRIM(Bool), 0x0)                       \
-  X(Member, ZPBool, mShouldBeExiting, ZREFL_PRIM(Bool), 0x0)                 \
-  X(Member, ZPFloat, mTransitionInterp, ZREFL_PRIM(Float), 0x0)              \
-  X(Member, ZOObject*, mCurrentQuadrant, ZREFL_CLASS(ZOObject), 0x0)         \
-  X(Member, ZOObject*, mDestinationCamera, ZREFL_CLASS(ZOObject), 0x0)       \
-  X(Member, ZOObject*, mDrawer, ZREFL_CLASS(ZOObject), 0x0)
-
-// The full-screen universe map's state as the pilot's controls read it (open while mIsEnabled);
-// its flights and drawing come with the map.
-struct SkirmishUniverseMapFullScreen
-{
-  ZREFL_DECLARE_MEMBERS(SKIRMISHUNIVERSEMAPFULLSCREEN_MEMBERS)
-  SkirmishUniverseMapFullScreen() { ZFMemZero(this, sizeof(*this)); }
-  bool IsEnabled() const { return mIsEnabled != 0; }
-  // Closed at once; the closing transition comes with the map.
-  void Close() { mIsEnabled = 0; }
-  ZREFL_REFLECTED_RECORD(SkirmishUniverseMapFullScreen)
-};
-
-#define SKIRMISHUNIVERSEMAPMINI_MEMBERS(X)                                   \
-  X(Member, ZOObject*, mFont, ZREFL_CLASS(ZOObject), 0x0)                    \
-  X(Member, ZOTexture*, mBackgroundImage, ZREFL_CLASS(ZOTexture), 0x0)       \
-  X(Member, ZOTexture*, mOverlayImage, ZREFL_CLASS(ZOTexture), 0x0)          \
-  X(Member, ZOTexture*, mClippingMask, ZREFL_CLASS(ZOTexture), 0x0)          \
-  X(Member, ZOTexture*, mOutOfBoundsIcon, ZREFL_CLASS(ZOTexture), 0x0)       \
-  X(Member, ZOTexture*, mDistressRingIcon, ZREFL_CLASS(ZOTexture), 0x0)      \
-  X(Member, ZOTexture*, mDistressRingAnimatedIcon, ZREFL_CLASS(ZOTexture), 0x0) \
-  X(Member, ZPFloat, mOutOfBoundsIconMinSizeDistance, ZREFL_PRIM(Float), 0x0) \
-  X(Member, ZPFloat, mOutOfBoundsIconMinSize, ZREFL_PRIM(Float), 0x0)        \
-  X(Member, ZPFloat, mOutOfBoundsIconMaxSize, ZREFL_PRIM(Float), 0x0)        \
-  X(Member, ZPFloat, mDistressRingAnimatedMinSize, ZREFL_PRIM(Float), 0x0)   \
-  X(Member, ZPFloat, mDistressRingAnimatedMaxSize, ZREFL_PRIM(Float), 0x0)   \
-  X(Member, ZPFloat, mDistressRingAnimatedTime, ZREFL_PRIM(Float), 0x0)      \
-  X(Member, ZPUInt, mScreenBorderColor, ZREFL_PRIM(UInt), 0x0)               \
-  X(Member, ZPFloat, mMapRadius, ZREFL_PRIM(Float), 0x0)                     \
-  X(Member, ZPInt, mCaptionPositions, ZREFL_PRIM(Int), 0x0)                  \
-  X(Member, ZPFloat, mOpacity, ZREFL_PRIM(Float), 0x0)                       \
-  X(Member, ZPFloat, mCameraHeightAboveMainEntity, ZREFL_PRIM(Float), 0x0)   \
-  X(Member, ZPFloat, mCameraFOVy, ZREFL_PRIM(Float), 0x0)                    \
-  X(Member, ZPFloat, mMiniMapRange, ZREFL_PRIM(Float), 0x0)                  \
-  X(Member, ZPBool, mIsEnabled, ZREFL_PRIM(Bool), 0x0)                       \
-  X(Member, ZOObject*, mOwner, ZREFL_CLASS(ZOObject), 0x0)                   \
-  X(Member, ZOObject*, mDrawer, ZREFL_CLASS(ZOObject), 0x0)                  \
-  X(Member, ZOObject*, mCurrentQuadrant, ZREFL_CLASS(ZOObject), 0x0)
-
-// The mini map's state; what it draws comes with the map.
-struct SkirmishUniverseMapMini
-{
-  ZREFL_DECLARE_MEMBERS(SKIRMISHUNIVERSEMAPMINI_MEMBERS)
-  SkirmishUniverseMapMini() { ZFMemZero(this, sizeof(*this)); }
-  ZREFL_REFLECTED_RECORD(SkirmishUniverseMapMini)
-};
 
 #define ZCMESSAGERECORD_MEMBERS(X)                                   \
   X(Member, ZPInt, mPriority, ZREFL_PRIM(Int), 0x0)                  \
@@ -597,6 +534,11 @@ public:
   void PushGameHUD();
   void ShowShipSelect();
   void UpdateCameraAndListener();
+  // Listener 0 follows the ship (raised toward the map's ears height while the map flies), the
+  // look inside a tube, or the avatar's last place without a ship.
+  void UpdateListener(SkirmishShip* inShip);
+  // mEars to the audio driver's listener 0, made the active one.
+  void ApplyEars();
   void UpdateCamera(SkirmishShip* inShip);
   void UpdateVelocityCamera(SkirmishShip* inShip);
 
@@ -662,6 +604,11 @@ void ZFChooseShipForPilot(SkirmishLocalHumanBrain* inBrain, ZEEntity* inTemplate
 
 // Drops inBrain's entry of the pilot hints' own table (PilotHints.cpp).
 void ZFForgetPilotHints(const SkirmishLocalHumanBrain* inBrain);
+
+// The pilot's view from straight down leaned toward the horizontal travel of inVelocity: by
+// inTiltScale x 8192 angle units (eighths of a turn) at inAirSpeed and above, in proportion
+// below; straight down when the ship stands.
+ZCEulerRot ZFTiltedLookRotation(const ZCVector3& inVelocity, float inAirSpeed, float inTiltScale);
 
 // The human pilot's brain of inAvatar on this machine, or null.
 SkirmishLocalHumanBrain* ZFGetSkirmishLocalHumanBrain(ZOAvatar* inAvatar);

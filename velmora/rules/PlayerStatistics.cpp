@@ -643,6 +643,8 @@ void SkirmishLocalHumanBrain::OnGameEnded()
   }
   CountFinishedGame();
   SaveStatsToProfile();
+  // The base removes the HUD, and with it the minimap's element.
+  mMiniMap.Shutdown();
   ZOLocalBrain::OnGameEnded();
 }
 

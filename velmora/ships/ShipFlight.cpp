@@ -14,6 +14,7 @@
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "velmora/pilots/SkirmishAvatarLogic.h"
+#include "velmora/pilots/SkirmishHumanBrain.h"
 #include "velmora/ships/ShipVariants.h"
 #include "velmora/weapons/Projectiles.h"
 
@@ -304,10 +305,21 @@ void SkirmishShip::UpdateVelocity()
   const bool isLeader = mOurCurrentFormation && mOurCurrentFormation->mLeader == this;
   const float scale = (isLeader ? mTopAccelMod : mCachedAcceleration) * slowMo * slowMo;
 
-  // The human pilot's own deceleration (no input, universe map) comes with the pilot's brain.
-  float step = scale * frameTime * (mDesiredVelocity.IsZero() ? mAirDecel : mAirAccel);
-  if (mCurrentlyEnergyBoosting)
-    step *= mBoostAmount;
+  // A local human pilot who lets go of the controls coasts down at the air deceleration, or at
+  // the brain's own rate while the universe map slows the ship.
+  SkirmishLocalHumanBrain* pilot = mCurrentlyEnergyBoosting ? nullptr : ZFGetSkirmishLocalHumanBrain(mAvatar);
+  float step;
+  if (pilot && pilot->mAdjustedInputDirection.IsZero() && mLocationInWing == -1)
+  {
+    const bool mapSlows = pilot->mUniverseMap.IsEnabled() && pilot->mShouldVelocitySlow;
+    step = scale * frameTime * (mapSlows ? pilot->mUniverseMapShipDeceleration : mAirDecel);
+  }
+  else
+  {
+    step = scale * frameTime * (mDesiredVelocity.IsZero() ? mAirDecel : mAirAccel);
+    if (mCurrentlyEnergyBoosting)
+      step *= mBoostAmount;
+  }
   if (step > 255.0f)
     step = 255.0f;
 

@@ -29,6 +29,9 @@ constexpr int kHeight = 180;
 // FixtureShatter: the physics fluid's drops two seconds in, a white-hot blob of additive pale blue
 // just above the middle, drawn only because their unit's init nodes give them colour and size.
 // WormholeArena: the pilot's fighter inside the open gate, over the mouth of the tube running +x.
+// MapArena: the map key pressed at frame 200 has flown the view up to MapCam, 400 above the
+// centre: the arena from above with the opaque blue crosshair row and column through the pilot's
+// fighter and its arrow icon (640 x 360).
 struct ZTSectorMovieRow
 {
   const char* mSector;
@@ -45,6 +48,11 @@ struct ZTSectorMovieRow
   int mLitSquareRise = 0;
   // The ship the local player flies without a selection screen, when the arena needs one.
   const char* mTestShip = nullptr;
+  // The pilot's presses (ZARNITH_TEST_INPUT), when the picture needs them.
+  const char* mTestInput = nullptr;
+  // The picture's size when not the small default.
+  int mWidth = kWidth;
+  int mHeight = kHeight;
 };
 
 // Pixels of the middle 24 x 24 (raised by inRise rows) whose every colour channel is above 96 (a
@@ -77,13 +85,15 @@ TEST_P(SectorMovieRunTest, TheLastFrameMatchesTheReference)
   const ZTSectorMovieRow& row = GetParam();
   const std::string sector = row.mSector;
   TempFolder root;
-  const fs::path tree = MakeScreenshotTree(root.Path(), sector.c_str(), kWidth, kHeight, "", row.mConfig);
+  const fs::path tree = MakeScreenshotTree(root.Path(), sector.c_str(), row.mWidth, row.mHeight, "", row.mConfig);
   const fs::path shots = tree / "VelmoraGame" / "ScreenShots";
   ZTProgramRun run;
   std::vector<std::string> settings = {"LP_NUM_THREADS=0", "ZARNITH_STARTUP_SECONDS=0", "ZARNITH_SCREENSHOT_PNG=1",
                                        "ZARNITH_QUIT_AFTER_FRAMES=" + std::to_string(row.mFrames)};
   if (row.mTestShip)
     settings.push_back(std::string("ZARNITH_TEST_SHIP=") + row.mTestShip);
+  if (row.mTestInput)
+    settings.push_back(std::string("ZARNITH_TEST_INPUT=") + row.mTestInput);
   const std::vector<std::string> environment = ZTRunEnvironment(tree, settings);
   ASSERT_TRUE(run.Start(tree, {sector, "dumpmovie"}, environment));
   int status = 0;
@@ -104,8 +114,8 @@ TEST_P(SectorMovieRunTest, TheLastFrameMatchesTheReference)
   std::snprintf(name, sizeof(name), "shot%05d.png", last);
   ZTRGBAPicture picture;
   ASSERT_TRUE(ZTDecodePNG(ReadFile(shots / name), picture)) << name;
-  ASSERT_EQ(picture.mWidth, uint32_t(kWidth));
-  ASSERT_EQ(picture.mHeight, uint32_t(kHeight));
+  ASSERT_EQ(picture.mWidth, uint32_t(row.mWidth));
+  ASSERT_EQ(picture.mHeight, uint32_t(row.mHeight));
   const char* update = std::getenv("ZARNITH_UPDATE_REFERENCES");
   if (!row.mIsRandom || (update && std::string(update) == "1"))
   {
@@ -123,6 +133,7 @@ const ZTSectorMovieRow kSectorMovieRows[] = {
     {"FixtureExplosion", "", 24, 200, true},
     {"FixtureShatter", "[Physics]\r\nUseExternalPhysicsEngine = 1\r\n", 120, 40, false, 18},
     {"WormholeArena", "", 150, 40, false, 0, "WormholeArena.Fighter"},
+    {"MapArena", "", 300, 0, false, 0, "MapArena.Fighter", "200:69:0:1;201:69:1:1", 640, 360},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sectors, SectorMovieRunTest, ::testing::ValuesIn(kSectorMovieRows),
