@@ -148,10 +148,7 @@ bool SkirmishUniverseMapFullScreen::Open()
   SkirmishShip* ship = brain ? brain->GetShip() : nullptr;
   // Without a ship there is nothing to locate the player by: no map.
   if (!ship)
-  {
-    mIsEnabled = 0;
-    return false;
-  }
+    return Refuse();
   const ZCVector3 at = ship->mLocation;
   float bestDistance = 0.0f;
   ForEachLoadedEntityOfClass(SkirmishUniverseMapQuadrant::sClass, [&](ZEEntity* inEntity) {
@@ -175,16 +172,14 @@ bool SkirmishUniverseMapFullScreen::Open()
   {
     ZFPrintf(gTextWriter, u"Warning: UniverseMap: You are not in a quadrant OR you did not create a camera in it.");
     ZFShowMessageBox(u"UniverseMap: You are not in a quadrant OR you did not create a camera in it.", nullptr, EMBS_OK);
-    mIsEnabled = 0;
-    return false;
+    return Refuse();
   }
   ZOUIElement* element = brain->mHUDScreen ? ZFFindElementByID(brain->mHUDScreen, ZUID(kDrawerID, 1)) : nullptr;
   if (!ZFIsOfClass(element, ZOUIUniverseMapDrawer::sClass))
   {
     ZFPrintf(gTextWriter, u"Error: UniverseMap: Your UI element does not contain a ZOUIUniverseMapDrawer element with ID \"%ls\"",
              kDrawerID);
-    mIsEnabled = 0;
-    return false;
+    return Refuse();
   }
   mDrawer = static_cast<ZOUIUniverseMapDrawer*>(element);
   mDrawer->mOwnerUniverseMap = this;
@@ -215,6 +210,14 @@ bool SkirmishUniverseMapFullScreen::Open()
   if (source)
     source->Play();
   return true;
+}
+
+bool SkirmishUniverseMapFullScreen::Refuse()
+{
+  // The HUD goes back to how a closed map leaves it, not left in the map's drawing order.
+  SetHUDScreenVGFlags(mOwner, 0);
+  mIsEnabled = 0;
+  return false;
 }
 
 void SkirmishUniverseMapFullScreen::Close()

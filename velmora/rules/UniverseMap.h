@@ -157,6 +157,8 @@ struct SkirmishUniverseMapFullScreen
   void BuildDrawState(ZCUniverseMapDrawState& outState);
   // The icons' opacity at the current point of the flight.
   float GetIconAlpha() const;
+  // An Open that finds no ship, camera or drawer: the map stays closed; answers false.
+  bool Refuse();
 
   ZREFL_REFLECTED_RECORD(SkirmishUniverseMapFullScreen)
 };

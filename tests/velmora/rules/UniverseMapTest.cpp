@@ -160,6 +160,7 @@ TEST_F(UniverseMapTest, OpenFliesToTheNearestCameraOfEveryQuadrantHoldingTheShip
   mShip->mLocation = ZCVector3(500.0f, 0.0f, 0.0f);
   EXPECT_FALSE(mMap->Open());
   EXPECT_FALSE(mMap->IsEnabled());
+  EXPECT_EQ(mBrain->mHUDScreen->mDrawVGBeforeUI, 0) << "the HUD is not left in the map's drawing order";
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0], u"UniverseMap: You are not in a quadrant OR you did not create a camera in it.");
 }
