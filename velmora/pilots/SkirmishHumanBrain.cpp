@@ -184,7 +184,7 @@ ZPInt SkirmishLocalHumanBrain::EnteredWormhole(ZPBool iEntered)
   SkirmishShip* ship = GetShip();
   if (!ship)
     return 0;
-  // The HUD overlay's SetOwnerShip (the ship entering, null leaving) comes with the HUD overlay.
+  ZFSetSkirmholeOverlayShip(this, iEntered ? ship : nullptr);
   if (iEntered)
   {
     StartWormholeSound();

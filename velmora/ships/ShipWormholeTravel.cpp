@@ -10,7 +10,6 @@
 #include "foundation/core/FrameClock.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/object/ObjectIterators.h"
-#include "velmora/maps/HUDOverlay.h"
 #include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/pilots/SkirmishHumanBrain.h"
 #include "velmora/rules/Skirmhole.h"
@@ -102,7 +101,6 @@ void TellPilotOfWormhole(SkirmishShip* inShip, bool inEntered, Skirmhole* inLeft
   if (SkirmishLocalHumanBrain* pilot = TravelPilot(inShip))
   {
     pilot->EnteredWormhole(inEntered ? 1 : 0);
-    ZFSetSkirmholeOverlayShip(pilot, inEntered ? inShip : nullptr);
     if (inEntered && pilot->mPlayerMessage == gIniCache.GetLocalizedString(u"EnterWormhole"))
       pilot->mPlayerMessage = ZUString();
     // The pilot put the wormhole's light out on entering; it comes back once the pilot is out.
