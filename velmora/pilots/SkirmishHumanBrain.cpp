@@ -42,7 +42,6 @@
 #include "velmora/rules/SkirmishCapturePointGameLogic.h"
 #include "velmora/rules/SkirmishGameLogic.h"
 #include "velmora/rules/GameTriggers.h"
-#include "velmora/ships/PilotClips.h"
 #include "velmora/ships/PilotHUD.h"
 #include "velmora/ships/ShipVariants.h"
 #include "velmora/ships/SkirmishShip.h"
@@ -306,8 +305,8 @@ void SkirmishLocalHumanBrain::OnMainEntityChanged()
   ZEEntity* ship = mAvatar ? mAvatar->mMainEntity : nullptr;
   if (ship && !ZFIsOfClass(ship, EscapePod::sClass))
   {
-    ZFClipShowFrame(ZFFindHUDClip(mHUDScreen, ZUID(u"iEject", 1)), 0);
-    ZFClipShowFrame(ZFFindHUDClip(mHUDScreen, ZUID(u"iDamageFlash", 1)), 0);
+    ZFShowHUDClipFrame(ZFFindHUDClip(mHUDScreen, u"iEject"), 0);
+    ZFShowHUDClipFrame(ZFFindHUDClip(mHUDScreen, u"iDamageFlash"), 0);
     if (gUniverse && gUniverse->mSectors.GetLength() > 1 && gUniverse->mSectors[1])
       ZFFireGameTriggers(gUniverse->mSectors[1]->mStrudelPieces, ZOSTShipSpawned::sClass, ship, ship, true);
   }
@@ -557,8 +556,8 @@ void SkirmishLocalHumanBrain::ShowShipSelect()
   const bool paused = logic && logic->mPauseMenu && view && view->IsOnUIStack(logic->mPauseMenu);
   if (scoreBoard || paused)
   {
-    ZFClipShowFrame(ZFFindHUDClip(mHUDScreen, ZUID(u"iEject", 1)), 0);
-    ZFClipShowFrame(ZFFindHUDClip(mHUDScreen, ZUID(u"iDamageFlash", 1)), 0);
+    ZFShowHUDClipFrame(ZFFindHUDClip(mHUDScreen, u"iEject"), 0);
+    ZFShowHUDClipFrame(ZFFindHUDClip(mHUDScreen, u"iDamageFlash"), 0);
   }
   if (scoreBoard)
     logic->mIsScoreBoardShowing = 0;
@@ -654,7 +653,7 @@ void SkirmishLocalHumanBrain::UpdateDeathSequence()
   SkirmishAvatar* avatar = static_cast<SkirmishAvatar*>(mAvatar);
   if (avatar->mSkirmishAvatarLogic)
     avatar->mSkirmishAvatarLogic->EjectEscapePod();
-  ZFClipPlayFromLabel(GetShownEjectClip(), ZUID(u"lEjectTimer", 1));
+  ZFPlayHUDClipFromLabel(GetShownEjectClip(), u"lEjectTimer");
   mPlayerMessage = ZUString();
   if (SkirmishGameLogic* logic = ZFGetSkirmishGameLogic())
     mTimeTillRespawn = logic->mEscapePodRespawnTime;
@@ -686,7 +685,7 @@ void SkirmishLocalHumanBrain::UpdateRespawnTime()
   if (!avatar || !avatar->mIsSafeToShowShipSelect || mDesiredShipTemplate || mTimeTillRespawn > 0.0f ||
       mTimeToShowShipSelectScreen != 0.0f)
     return;
-  ZFClipPlay(GetShownEjectClip());
+  ZFPlayHUDClip(GetShownEjectClip());
   mTimeToShowShipSelectScreen = gGameTime + 0.5f;
 }
 
@@ -695,13 +694,13 @@ void SkirmishLocalHumanBrain::HandleEscapePodWarpedOut()
   SkirmishGameLogic* logic = ZFGetSkirmishGameLogic();
   if (logic && logic->mGameStage == 2)
     return;
-  ZFClipPlayFromLabel(GetShownEjectClip(), ZUID(u"lEjectWarpOut", 1));
+  ZFPlayHUDClipFromLabel(GetShownEjectClip(), u"lEjectWarpOut");
   mTimeToShowShipSelectScreen = gGameTime + 0.5f;
 }
 
 ZUVGSpriteInstanceData* SkirmishLocalHumanBrain::GetShownEjectClip()
 {
-  static const ZUID ejectName(u"iEject", 1);
+  const ZChar* ejectName = u"iEject";
   return mShouldShowEjectScreen ? ZFFindHUDClip(mHUDScreen, ejectName) : nullptr;
 }
 

@@ -19,15 +19,14 @@
 #include "velmora/rules/Pickups.h"
 #include "velmora/rules/SkirmishDeathMatchGameLogic.h"
 #include "velmora/rules/SkirmishGameLogic.h"
-#include "velmora/ships/PilotClips.h"
+#include "velmora/ships/PilotHUD.h"
 #include "velmora/ships/SkirmishShip.h"
 
 namespace
 {
-const ZUID& FactionMessageClipName()
+const ZChar* FactionMessageClipName()
 {
-  static const ZUID name(u"iFactionMSG", 1);
-  return name;
+  return u"iFactionMSG";
 }
 
 // Only a sound object plays; anything else a caller names is dropped.
@@ -115,18 +114,18 @@ void SkirmishLocalHumanBrain::UpdateFactionMessages()
       best = i;
   if (best < 0)
   {
-    if (clip && ZFClipFrame(clip) == kFactionMessageOpenFrame)
-      ZFClipGoToAndPlay(clip, kFactionMessageOpenFrame + 1);
+    if (clip && ZFGetHUDClipFrame(clip) == kFactionMessageOpenFrame)
+      ZFPlayHUDClipFromFrame(clip, kFactionMessageOpenFrame + 1);
     return;
   }
   const ZCSoundMessageRecord& record = mQueuedFactionMessages[best];
-  if (clip && ZFClipFrame(clip) < kFactionMessageOpenFrame)
-    ZFClipPlay(clip);
+  if (clip && ZFGetHUDClipFrame(clip) < kFactionMessageOpenFrame)
+    ZFPlayHUDClip(clip);
   if (!(mFactionMessage == record.mMessage))
   {
     // Counted from when the clip will be fully open; without the clip, from now.
     const float opening =
-        clip ? static_cast<float>(kFactionMessageOpenFrame - ZFClipFrame(clip)) * ZFClipSecondsPerFrame(clip) : 0.0f;
+        clip ? static_cast<float>(kFactionMessageOpenFrame - ZFGetHUDClipFrame(clip)) * ZFGetHUDClipSecondsPerFrame(clip) : 0.0f;
     mFactionMessageStartTime = opening + gGameTime;
     mFactionMessage = record.mMessage;
     PlayFlat(record.mSoundToPlay);
@@ -150,11 +149,11 @@ void SkirmishLocalHumanBrain::ShowMessage(const ZUString& inText)
   if (mPendingBrainMessages.GetLength() >= kFactionMessageQueueMax)
     return;
   ZOLocalBrain::ShowMessage(ZFCutPilotMessage(inText));
-  static const ZUID popUpName(u"iPopUpXP", 1);
+  const ZChar* popUpName = u"iPopUpXP";
   ZUVGSpriteInstanceData* popUp = ZFFindHUDClip(mHUDScreen, popUpName);
-  if (!popUp || (mPendingBrainMessages.GetLength() > 0 && ZFClipIsPlaying(popUp)))
+  if (!popUp || (mPendingBrainMessages.GetLength() > 0 && ZFIsHUDClipPlaying(popUp)))
     return;
-  ZFClipGoToAndPlay(popUp, 1);
+  ZFPlayHUDClipFromFrame(popUp, 1);
 }
 
 // ---- Pop-ups and statistics ----
@@ -186,7 +185,7 @@ bool HintsSupported()
 
 void PlayClip(ZOUIScreen* inHUD, const ZChar* inName)
 {
-  ZFClipPlay(ZFFindHUDClip(inHUD, ZUID(inName, 1)));
+  ZFPlayHUDClip(ZFFindHUDClip(inHUD, inName));
 }
 
 // The localised format with the player's name as its only argument: a name from the network is
@@ -203,7 +202,7 @@ void SkirmishLocalHumanBrain::StartSpecialWeaponHint()
   mTimeLastSpecialWeaponHintShown = gGameTime;
   mSpecialWeaponHint = gIniCache.GetLocalizedString(u"SpecialWeaponHint");
   mIsSpecialWeaponHintInUse = 1;
-  ZFClipPlayFromLabel(ZFFindHUDClip(mHUDScreen, ZUID(u"iHintSpecial", 1)), ZUID(u"lOpen", 1));
+  ZFPlayHUDClipFromLabel(ZFFindHUDClip(mHUDScreen, u"iHintSpecial"), u"lOpen");
 }
 
 ZPInt SkirmishLocalHumanBrain::HandleKilledAnEntity(ZEEntity* inEntityKilled, ZOAvatar* inKilledAvatar,
@@ -309,14 +308,14 @@ ZPInt SkirmishLocalHumanBrain::HandlePowerupReceived(ZOObject* inGambitPowerup)
            inGambitPowerup ? ZOObject::GetName(inGambitPowerup).GetCString() : u"None!");
   if (!mHUDScreen)
     return 0;
-  static const ZUID iconsName(u"iIcons", 1);
+  const ZChar* iconsName = u"iIcons";
   ZUVGSpriteInstanceData* icons = ZFFindHUDClip(mHUDScreen, iconsName);
   if (!inGambitPowerup)
   {
     if (mCurrentGBPickup && mCurrentGBPickup->IsOfClass(SkirmishGambitPowerup::sClass))
       static_cast<SkirmishGambitPowerup*>(mCurrentGBPickup)->AddToPickupStats(&mPermaStats);
-    if (ZFClipFrame(icons) > 1)
-      ZFClipPlayFromLabel(icons, ZUID(u"Used", 1));
+    if (ZFGetHUDClipFrame(icons) > 1)
+      ZFPlayHUDClipFromLabel(icons, u"Used");
     mCurrentGBPickup = nullptr;
     return 0;
   }
@@ -327,11 +326,11 @@ ZPInt SkirmishLocalHumanBrain::HandlePowerupReceived(ZOObject* inGambitPowerup)
   if (icons)
   {
     icons->SetCurrentFrame(2);
-    ZFClipGoToAndPlay(icons, 3);
-    ZUVGSpriteInstanceData* icon = ZFFindClipChild(icons, ZUID(u"iIcon", 1));
+    ZFPlayHUDClipFromFrame(icons, 3);
+    ZUVGSpriteInstanceData* icon = ZFFindHUDChildClip(icons, u"iIcon");
     const int32 frame = icon && icon->mSprite ? icon->mSprite->FindFrameIndexByLabel(powerup->mID) : -1;
     if (frame >= 0)
-      ZFClipShowFrame(icon, frame);
+      ZFShowHUDClipFrame(icon, frame);
   }
   PlayFlat(powerup->mPickupSound);
   const PerProfileStats& stats = mPermaStats;
@@ -340,7 +339,7 @@ ZPInt SkirmishLocalHumanBrain::HandlePowerupReceived(ZOObject* inGambitPowerup)
   if (firstSpecial && HintsSupported())
   {
     const bool commonHintShows =
-        mHint.GetStringLength() > 0 || ZFClipFrame(ZFFindHUDClip(mHUDScreen, ZUID(u"iHintCommon", 1))) != 0;
+        mHint.GetStringLength() > 0 || ZFGetHUDClipFrame(ZFFindHUDClip(mHUDScreen, u"iHintCommon")) != 0;
     if (commonHintShows)
       mShouldDisplaySpecialWeaponHintWhenNextAble = 1;
     else

@@ -151,15 +151,15 @@ TEST_F(EjectPromptTest, AFramePastTheClipsEndShowsItsLast)
   } cases[] = {{0, 0}, {59, 59}, {60, 59}, {100000, 59}, {-4, 0}};
   for (const auto& c : cases)
   {
-    ZFClipShowFrame(mEject, c.asked);
+    ZFShowHUDClipFrame(mEject, c.asked);
     EXPECT_EQ(mEject->mPendingFrame, c.shown) << "frame " << c.asked;
-    ZFClipGoToAndPlay(mEject, c.asked);
+    ZFPlayHUDClipFromFrame(mEject, c.asked);
     EXPECT_EQ(mEject->mPendingFrame, c.shown) << "frame " << c.asked;
   }
   // A missing label is frame 0; no clip is nothing.
-  ZFClipPlayFromLabel(mEject, ZUID(u"lNoSuchLabel", 1));
+  ZFPlayHUDClipFromLabel(mEject, u"lNoSuchLabel");
   EXPECT_EQ(mEject->mPendingFrame, 0);
-  ZFClipShowFrame(nullptr, 3);
-  EXPECT_EQ(ZFClipFrame(nullptr), 0);
+  ZFShowHUDClipFrame(nullptr, 3);
+  EXPECT_EQ(ZFGetHUDClipFrame(nullptr), 0);
 }
 }  // namespace

@@ -10,7 +10,7 @@
 #include "engine/ui/VectorGraphicsHost.h"
 #include "engine/ui/VectorGraphicsInstances.h"
 #include "tests/velmora/pilots/PilotFixture.h"
-#include "velmora/ships/PilotClips.h"
+#include "velmora/ships/PilotHUD.h"
 
 class ZTPilotClipTest : public ZTPilotTest
 {
@@ -73,7 +73,7 @@ public:
     mBrain->mHUDScreen->RecreateSpriteInstanceData();
   }
 
-  ZUVGSpriteInstanceData* Clip(const ZChar* inName) { return ZFFindHUDClip(mBrain->mHUDScreen, ZUID(inName, 1)); }
+  ZUVGSpriteInstanceData* Clip(const ZChar* inName) { return ZFFindHUDClip(mBrain->mHUDScreen, inName); }
 
   ZOVGSprite* mMovie = nullptr;
   std::vector<ZOVGSprite*> mSprites;
