@@ -446,6 +446,81 @@ TEST_F(BroadphaseTest, GridViewsAnswerAsAWholeScanForEveryShapeOfList)
   }
 }
 
+// A short list's view is its rows, a long one's a grid: both answer as the whole scan, in list
+// order, before and after a donk moves inside the node (the row or the grid follows it).
+TEST_F(BroadphaseTest, RowAndGridViewsFollowADonkMovedInsideItsNode)
+{
+  struct ListShape
+  {
+    const char* mName;
+    int32 mCount;
+    float mSpread;
+  };
+  const ListShape shapes[] = {
+      {"short list (rows)", 20, 30.0f},
+      {"long list (grid)", 200, 30.0f},
+      {"long list at one point (grid)", 120, 0.0f},
+  };
+  for (const ListShape& shape : shapes)
+  {
+    SCOPED_TRACE(shape.mName);
+    // A leaf never holds more than 31: the long lists straddle the root's split planes.
+    ZUDynOctreeNode tree;
+    std::vector<ZOVisibleDonk*> donks;
+    for (int32 i = 0; i < shape.mCount; ++i)
+    {
+      const ZCVector3 at(shape.mSpread * float((i * 7) % 11) / 11.0f, shape.mSpread * float((i * 5) % 13) / 13.0f,
+                         shape.mSpread * float((i * 3) % 5) / 10.0f);
+      ZOVisibleDonk* donk = AddDonk(at, 40.0f + float(i % 3));
+      mTree.RemoveDonk(donk);
+      tree.AddDonk(donk);
+      donks.push_back(donk);
+    }
+    ASSERT_EQ(tree.mDonkCount, shape.mCount);
+
+    const auto answers = [&](bool inWhole)
+    {
+      std::vector<std::vector<ZOVisibleDonk*>> all;
+      for (int32 q = 0; q < 27; ++q)
+      {
+        const ZCVector3 at(float(q % 3) * 60.0f - 45.0f, float((q / 3) % 3) * 60.0f - 45.0f, float(q / 9) * 30.0f);
+        const float size = 1.0f + float(q % 4) * 5.0f;
+        if (inWhole)
+          tree.DropOwnIndex();
+        ZUArray<ZOVisibleDonk*> box;
+        tree.CollectDonksInBox(nullptr, ZCBox3(at, size), 0, box);
+        if (inWhole)
+          tree.DropOwnIndex();
+        ZUArray<ZOVisibleDonk*> sphere;
+        tree.CollectDonksInSphere(nullptr, nullptr, at, size, 0, sphere);
+        all.emplace_back(box.begin(), box.end());
+        all.emplace_back(sphere.begin(), sphere.end());
+      }
+      return all;
+    };
+    const auto expected = answers(true);
+    for (int32 i = 0; i < 5; ++i)
+      answers(false);
+    ASSERT_NE(tree.mOwnIndex, nullptr);
+    EXPECT_EQ(answers(false), expected);
+
+    // Two donks moved far inside the root's box: each found at its new place only.
+    for (int32 which : {0, shape.mCount / 2 + 1})
+    {
+      ZOVisibleDonk* moved = donks[size_t(which)];
+      moved->mWorldSpaceBoundingBox = ZCBox3(ZCVector3(-45.0f + float(which % 2) * 60.0f, 75.0f, 60.0f), 2.0f);
+      ASSERT_EQ(moved->mOctreeNode, &tree);
+      tree.UpdateDonk(moved);
+      ASSERT_EQ(moved->mOctreeNode, &tree);
+    }
+    ASSERT_NE(tree.mOwnIndex, nullptr);
+    const auto afterMove = answers(false);
+    EXPECT_EQ(afterMove, answers(true));
+    const auto& atNewPlace = afterMove[2 * 24];
+    EXPECT_NE(std::find(atNewPlace.begin(), atNewPlace.end(), donks[0]), atNewPlace.end());
+  }
+}
+
 // Without 0x001 the first hit in walk order wins (the root's own list first); with it, the
 // nearest world box.
 TEST_F(BroadphaseTest, LineCheckFirstTakesTheWalkOrderOrTheNearestBox)
