@@ -1,6 +1,7 @@
 // Anchor for the octree's queries: the hashed uniform grid (bench/anchors/HashedGrid.h) of the same
 // boxes (bench/anchors/BoxLayouts.h) answering the same box and segment queries. Ranges: layout
-// (0 cube, 1 flat), box count. Counters: hits per query (equal to the octree's on the same layout) and boxes tested.
+// (0 cube, 1 flat), box count. Counters: hits per query (equal to the octree's on the same
+// layout) and boxes tested.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

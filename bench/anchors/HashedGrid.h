@@ -71,8 +71,8 @@ struct ZBGrid
             ++tested;
             const float* lo = &mMin[size_t(index) * 3];
             const float* hi = &mMax[size_t(index) * 3];
-            if (lo[0] <= inHi[0] && hi[0] >= inLo[0] && lo[1] <= inHi[1] && hi[1] >= inLo[1] && lo[2] <= inHi[2] &&
-                hi[2] >= inLo[2])
+            if (lo[0] <= inHi[0] && hi[0] >= inLo[0] && lo[1] <= inHi[1] && hi[1] >= inLo[1] &&
+                lo[2] <= inHi[2] && hi[2] >= inLo[2])
               outHits.push_back(index);
           }
         }
