@@ -321,7 +321,9 @@ void ZUDynOctreeNode::DebugDraw(const ZCMatrix& inMatrix, const ZCByteColor& inC
 
 // --- The own-list index ---
 //
-// The listed donks in list order (a slot is a list position) with their boxes, filed in a uniform
+// A short list (kMostRowsListed) gets rows: its donks and their boxes side by side in list order,
+// a row rewritten when its donk moves inside the node. A longer one gets a grid:
+// the listed donks in list order (a slot is a list position) with their boxes, filed in a uniform
 // grid over the boxes' union: a query takes the slots filed in the cells its reach covers, tests
 // their filed boxes, and hands the survivors back in slot order, which is list order. A box that
 // would cover too many cells is tested by every query instead. A donk that moves inside its node
@@ -330,6 +332,10 @@ void ZUDynOctreeNode::DebugDraw(const ZCMatrix& inMatrix, const ZCByteColor& inC
 
 struct ZCOwnListIndex
 {
+  // A short list's whole view (nothing below is used then).
+  std::vector<ZCOwnListRow> mRows;
+  bool mLinear = false;
+
   std::vector<ZOVisibleDonk*> mDonks;
   std::vector<ZCBox3> mBoxes;
   std::vector<uint8> mMoved;
@@ -368,6 +374,9 @@ namespace
 // Whole scans of a long list before it gets its view: a list that changes between walks (a sector
 // loading into the root) never pays for one.
 constexpr int32 kWholeWalksBeforeIndex = 4;
+// Lists up to this long get rows instead of a grid: read in one run, their boxes cost less than
+// the grid's cells, its sort and its bookkeeping.
+constexpr int32 kMostRowsListed = 64;
 // A box covering more cells than this is tested by every query.
 constexpr int64_t kMostCellsPerBox = 27;
 
@@ -441,6 +450,15 @@ bool ZUDynOctreeNode::UseOwnIndex()
   if (mWholeListWalks < kWholeWalksBeforeIndex || !mDonks)
     return false;
   auto* index = new ZCOwnListIndex;
+  if (mDonkCount <= kMostRowsListed)
+  {
+    index->mLinear = true;
+    index->mRows.reserve(size_t(mDonkCount));
+    for (const ZCOctreeDonkListNode* entry = mDonks; entry; entry = entry->mNext)
+      index->mRows.push_back({entry->mDonk->mWorldSpaceBoundingBox, entry->mDonk});
+    mOwnIndex = index;
+    return true;
+  }
   for (const ZCOctreeDonkListNode* entry = mDonks; entry; entry = entry->mNext)
   {
     index->mSlotOf[entry->mDonk] = int32(index->mDonks.size());
@@ -503,6 +521,18 @@ bool ZUDynOctreeNode::UseOwnIndex()
 
 void ZUDynOctreeNode::NoteMovedInOwnIndex(ZOVisibleDonk* inDonk)
 {
+  if (mOwnIndex->mLinear)
+  {
+    for (ZCOwnListRow& row : mOwnIndex->mRows)
+      if (row.mDonk == inDonk)
+      {
+        row.mBox = inDonk->mWorldSpaceBoundingBox;
+        return;
+      }
+    // Not listed here after all: the view cannot speak for it.
+    DropOwnIndex();
+    return;
+  }
   const auto found = mOwnIndex->mSlotOf.find(inDonk);
   if (found == mOwnIndex->mSlotOf.end())
     return;
@@ -535,6 +565,15 @@ ZUArray<ZOVisibleDonk*>& ZFTakeOwnIndexScratch()
 void ZFGiveBackOwnIndexScratch()
 {
   --sScratchTaken;
+}
+
+bool ZFOwnListRows(const ZCOwnListIndex& inIndex, const ZCOwnListRow*& outRows, int32& outCount)
+{
+  if (!inIndex.mLinear)
+    return false;
+  outRows = inIndex.mRows.data();
+  outCount = int32(inIndex.mRows.size());
+  return true;
 }
 
 void ZFOwnIndexCandidates(ZCOwnListIndex& ioIndex, const ZCBox3& inReach, ZUArray<ZOVisibleDonk*>& outDonks)

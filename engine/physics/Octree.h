@@ -251,6 +251,16 @@ bool ZFCheckOctree();
 // The own-list index's part for the walks (Octree.cpp): the list positions of the donks whose
 // box may meet inReach (every donk that does, and a few that do not), in list order.
 void ZFOwnIndexCandidates(ZCOwnListIndex& ioIndex, const ZCBox3& inReach, ZUArray<ZOVisibleDonk*>& outDonks);
+// A short list's view is its entries side by side, in list order, each with its donk's world box
+// as it stands (a move inside the node rewrites it): a walk reads them in one run instead of
+// chasing the list and every donk.
+struct ZCOwnListRow
+{
+  ZCBox3 mBox;
+  ZOVisibleDonk* mDonk;
+};
+// False for a long list's grid view.
+bool ZFOwnListRows(const ZCOwnListIndex& inIndex, const ZCOwnListRow*& outRows, int32& outCount);
 // The candidate lists of the walks through grid views, one per walk still running (a filter may,
 // against the rules, start another walk), kept between queries so that a walk does not allocate.
 ZUArray<ZOVisibleDonk*>& ZFTakeOwnIndexScratch();
@@ -265,6 +275,15 @@ void ZUDynOctreeNode::WalkOwnList(const ZCBox3& inReach, TAccept inAccept, TFilt
 {
   if (mOwnIndex || UseOwnIndex())
   {
+    const ZCOwnListRow* rows = nullptr;
+    int32 rowCount = 0;
+    if (ZFOwnListRows(*mOwnIndex, rows, rowCount))
+    {
+      for (const ZCOwnListRow* row = rows; row != rows + rowCount; ++row)
+        if (row->mBox.Intersects(inReach) && inAccept(row->mDonk) && inFilter(row->mDonk))
+          outDonks.Append(row->mDonk);
+      return;
+    }
     ZUArray<ZOVisibleDonk*>& candidates = ZFTakeOwnIndexScratch();
     ZFOwnIndexCandidates(*mOwnIndex, inReach, candidates);
     for (ZOVisibleDonk* donk : candidates)

@@ -352,9 +352,10 @@ void ZEEntity::OnInventoryChanged(ZOObject* inItem, bool inWasAdded)
 
 void ZEEntity::Tick()
 {
-  // A replicated copy on a client waits for the host's destroy stage instead.
-  const bool waitsForHost = ZFIsClient() && mNetChannelIndex != -1 && mReplicationDestroyStage != 0;
-  if (!waitsForHost && mTimeToLive != 0.0f)
+  // A replicated copy on a client waits for the host's destroy stage instead. Most entities live
+  // until destroyed: the network role is asked only of those with a time to live.
+  if (mTimeToLive != 0.0f &&
+      !(ZFIsClient() && mNetChannelIndex != -1 && mReplicationDestroyStage != 0))
   {
     mTimeToLive -= gFrameDeltaTime;
     if (mTimeToLive <= 0.0f)

@@ -106,6 +106,32 @@ void RecordFatal(const ZChar* inText)
   sFatalTexts.emplace_back(inText);
 }
 
+// The box and sphere answers of 27 queries on a 3 x 3 x 3 lattice (from inFirst, inStep apart
+// across, inStepZ up; sizes 1 to 16) in query order; with inWhole each query first drops the
+// tree's view, so the walk scans the whole list.
+std::vector<std::vector<ZOVisibleDonk*>> LatticeAnswers(ZUDynOctreeNode& ioTree, bool inWhole, float inFirst,
+                                                        float inStep, float inStepZ)
+{
+  std::vector<std::vector<ZOVisibleDonk*>> all;
+  for (int32 q = 0; q < 27; ++q)
+  {
+    const ZCVector3 at(float(q % 3) * inStep + inFirst, float((q / 3) % 3) * inStep + inFirst,
+                       float(q / 9) * inStepZ);
+    const float size = 1.0f + float(q % 4) * 5.0f;
+    if (inWhole)
+      ioTree.DropOwnIndex();
+    ZUArray<ZOVisibleDonk*> box;
+    ioTree.CollectDonksInBox(nullptr, ZCBox3(at, size), 0, box);
+    if (inWhole)
+      ioTree.DropOwnIndex();
+    ZUArray<ZOVisibleDonk*> sphere;
+    ioTree.CollectDonksInSphere(nullptr, nullptr, at, size, 0, sphere);
+    all.emplace_back(box.begin(), box.end());
+    all.emplace_back(sphere.begin(), sphere.end());
+  }
+  return all;
+}
+
 class BroadphaseTest : public ZTEngineTypesTest
 {
 protected:
@@ -154,6 +180,24 @@ protected:
     ZTFilterEntity* entity = ZFCreateObjectOfClass<ZTFilterEntity>(ZUID(), nullptr);
     entity->mScale = ZCVector3(1.0f, 1.0f, 1.0f);
     return entity;
+  }
+
+  // inCount donks over a box inSpread wide (all at one point for 0), each of half size inHalf(i),
+  // made in mTree and moved into ioTree, in order.
+  template <class THalf>
+  std::vector<ZOVisibleDonk*> FillTree(ZUDynOctreeNode& ioTree, int32 inCount, float inSpread, THalf inHalf)
+  {
+    std::vector<ZOVisibleDonk*> donks;
+    for (int32 i = 0; i < inCount; ++i)
+    {
+      const ZCVector3 at(inSpread * float((i * 7) % 11) / 11.0f, inSpread * float((i * 5) % 13) / 13.0f,
+                         inSpread * float((i * 3) % 5) / 10.0f);
+      ZOVisibleDonk* donk = AddDonk(at, inHalf(i));
+      mTree.RemoveDonk(donk);
+      ioTree.AddDonk(donk);
+      donks.push_back(donk);
+    }
+    return donks;
   }
 
   ZUDynOctreeNode mTree;
@@ -401,40 +445,13 @@ TEST_F(BroadphaseTest, GridViewsAnswerAsAWholeScanForEveryShapeOfList)
   {
     SCOPED_TRACE(shape.mName);
     ZUDynOctreeNode tree;
-    std::vector<ZOVisibleDonk*> donks;
-    for (int32 i = 0; i < shape.mCount; ++i)
-    {
-      const ZCVector3 at(shape.mSpread * float((i * 7) % 11) / 11.0f, shape.mSpread * float((i * 5) % 13) / 13.0f,
-                         shape.mSpread * float((i * 3) % 5) / 10.0f);
-      ZOVisibleDonk* donk = AddDonk(at, i % 3 == 2 ? shape.mLargeHalf : shape.mSmallHalf);
-      mTree.RemoveDonk(donk);
-      tree.AddDonk(donk);
-      donks.push_back(donk);
-    }
+    const auto half = [&](int32 i) { return i % 3 == 2 ? shape.mLargeHalf : shape.mSmallHalf; };
+    std::vector<ZOVisibleDonk*> donks = FillTree(tree, shape.mCount, shape.mSpread, half);
     if (shape.mOneWide)
       donks.back()->mWorldSpaceBoundingBox = ZCBox3(ZCVector3(0.0f, 0.0f, 0.0f), 500.0f);
     ASSERT_FALSE(tree.HasChildren());
 
-    const auto answers = [&](bool inWhole)
-    {
-      std::vector<std::vector<ZOVisibleDonk*>> all;
-      for (int32 q = 0; q < 27; ++q)
-      {
-        const ZCVector3 at(float(q % 3) * 20.0f - 5.0f, float((q / 3) % 3) * 20.0f - 5.0f, float(q / 9) * 8.0f);
-        const float size = 1.0f + float(q % 4) * 5.0f;
-        if (inWhole)
-          tree.DropOwnIndex();
-        ZUArray<ZOVisibleDonk*> box;
-        tree.CollectDonksInBox(nullptr, ZCBox3(at, size), 0, box);
-        if (inWhole)
-          tree.DropOwnIndex();
-        ZUArray<ZOVisibleDonk*> sphere;
-        tree.CollectDonksInSphere(nullptr, nullptr, at, size, 0, sphere);
-        all.emplace_back(box.begin(), box.end());
-        all.emplace_back(sphere.begin(), sphere.end());
-      }
-      return all;
-    };
+    const auto answers = [&](bool inWhole) { return LatticeAnswers(tree, inWhole, -5.0f, 20.0f, 8.0f); };
     const auto expected = answers(true);
     size_t found = 0;
     for (const auto& answer : expected)
@@ -443,6 +460,55 @@ TEST_F(BroadphaseTest, GridViewsAnswerAsAWholeScanForEveryShapeOfList)
     answers(false);
     ASSERT_NE(tree.mOwnIndex, nullptr);
     EXPECT_EQ(answers(false), expected);
+  }
+}
+
+// A short list's view is its rows, a long one's a grid: both answer as the whole scan, in list
+// order, before and after a donk moves inside the node (the row or the grid follows it).
+TEST_F(BroadphaseTest, RowAndGridViewsFollowADonkMovedInsideItsNode)
+{
+  struct ListShape
+  {
+    const char* mName;
+    int32 mCount;
+    float mSpread;
+  };
+  const ListShape shapes[] = {
+      {"short list (rows)", 20, 30.0f},
+      {"long list (grid)", 200, 30.0f},
+      {"long list at one point (grid)", 120, 0.0f},
+  };
+  for (const ListShape& shape : shapes)
+  {
+    SCOPED_TRACE(shape.mName);
+    // A leaf never holds more than 31: the long lists straddle the root's split planes.
+    ZUDynOctreeNode tree;
+    const std::vector<ZOVisibleDonk*> donks =
+        FillTree(tree, shape.mCount, shape.mSpread, [](int32 i) { return 40.0f + float(i % 3); });
+    ASSERT_EQ(tree.mDonkCount, shape.mCount);
+
+    const auto answers = [&](bool inWhole) { return LatticeAnswers(tree, inWhole, -45.0f, 60.0f, 30.0f); };
+    const auto expected = answers(true);
+    for (int32 i = 0; i < 5; ++i)
+      answers(false);
+    ASSERT_NE(tree.mOwnIndex, nullptr);
+    EXPECT_EQ(answers(false), expected);
+
+    // Two donks moved far inside the root's box: each found at its new place only.
+    for (int32 which : {0, shape.mCount / 2 + 1})
+    {
+      ZOVisibleDonk* moved = donks[size_t(which)];
+      const ZCVector3 to(-45.0f + float(which % 2) * 60.0f, 75.0f, 60.0f);
+      moved->mWorldSpaceBoundingBox = ZCBox3(to, 2.0f);
+      ASSERT_EQ(moved->mOctreeNode, &tree);
+      tree.UpdateDonk(moved);
+      ASSERT_EQ(moved->mOctreeNode, &tree);
+    }
+    ASSERT_NE(tree.mOwnIndex, nullptr);
+    const auto afterMove = answers(false);
+    EXPECT_EQ(afterMove, answers(true));
+    const auto& atNewPlace = afterMove[2 * 24];
+    EXPECT_NE(std::find(atNewPlace.begin(), atNewPlace.end(), donks[0]), atNewPlace.end());
   }
 }
 
