@@ -203,8 +203,6 @@ ZPInt SkirmishLocalHumanBrain::EnteredWormhole(ZPBool iEntered)
   return 0;
 }
 
-}
-
 ZPInt SkirmishLocalHumanBrain::ResetDamageFlash()
 {
   mDamageFlashStartTime = gGameTime;
