@@ -576,8 +576,6 @@ public:
   // The queued faction message with the lowest priority opens the "iFactionMSG" clip and stays
   // for mFactionMessageDuration once the clip is fully open; an empty queue closes the clip.
   void UpdateFactionMessages();
-  // The special-weapon hint panel opens with its text.
-  void StartSpecialWeaponHint();
   // The HUD's "iEject" clip while the pilot may see the eject prompt (mShouldShowEjectScreen);
   // null otherwise.
   ZUVGSpriteInstanceData* GetShownEjectClip();
@@ -602,6 +600,8 @@ ZEEntity* ZFGetFirstShipTemplate(const SkirmishLocalHumanBrain* inBrain);
 // The selection screen's two steps for inBrain: inTemplate chosen, the screen closed.
 void ZFChooseShipForPilot(SkirmishLocalHumanBrain* inBrain, ZEEntity* inTemplate);
 
+// Whether the game logic shows hints (PilotHints.cpp).
+bool ZFGameSupportsHints();
 // Drops inBrain's entry of the pilot hints' own table (PilotHints.cpp).
 void ZFForgetPilotHints(const SkirmishLocalHumanBrain* inBrain);
 

@@ -26,12 +26,6 @@ std::map<const SkirmishLocalHumanBrain*, int32>& FrigateHintFlags()
   return sFlags;
 }
 
-bool HintsSupported()
-{
-  SkirmishGameLogic* logic = ZFGetSkirmishGameLogic();
-  return logic && logic->mSupportsHints;
-}
-
 bool IsEmpty(const ZUString& inText)
 {
   return inText.GetStringLength() == 0;
@@ -66,6 +60,12 @@ void UpdateHintPanel(ZUVGSpriteInstanceData* inPanel, ZPBool& ioInUse, ZUString&
 }
 }  // namespace
 
+bool ZFGameSupportsHints()
+{
+  SkirmishGameLogic* logic = ZFGetSkirmishGameLogic();
+  return logic && logic->mSupportsHints;
+}
+
 void ZFForgetPilotHints(const SkirmishLocalHumanBrain* inBrain)
 {
   FrigateHintFlags().erase(inBrain);
@@ -94,7 +94,7 @@ void SkirmishLocalHumanBrain::ShowSpecialWeaponHint()
 
 void SkirmishLocalHumanBrain::UpdateHints()
 {
-  if (!mHUDScreen || !HintsSupported())
+  if (!mHUDScreen || !ZFGameSupportsHints())
     return;
   ZUVGSpriteInstanceData* common = ZFFindHUDClip(mHUDScreen, u"iHintCommon");
   if (mShouldDisplaySpecialWeaponHintWhenNextAble && IsEmpty(mHint) && !ZFIsHUDClipOpen(common))
@@ -109,7 +109,7 @@ void SkirmishLocalHumanBrain::UpdateHints()
 
 void SkirmishLocalHumanBrain::ShowShipHint(SkirmishShip* inShip)
 {
-  if (!inShip || ZFIsOfClass(inShip, EscapePod::sClass) || !HintsSupported())
+  if (!inShip || ZFIsOfClass(inShip, EscapePod::sClass) || !ZFGameSupportsHints())
     return;
   static const ZChar* const kHints[6][2] = {{u"BomberHint1", u"BomberHint2"},     {u"FighterHint1", u"FighterHint2"},
                                             {u"FlagshipHint1", u"FlagshipHint2"}, {nullptr, nullptr},
@@ -139,7 +139,7 @@ ZPInt SkirmishLocalHumanBrain::WasKilledByCaptureVolume()
 {
   mShouldShowEjectScreen = 0;
   ZFShowHUDClipFrame(ZFFindHUDClip(mHUDScreen, u"iEject"), 0);
-  if (mPermaStats.mHasDiedFromALockingCapturePoint || !HintsSupported() || !IsEmpty(mHint))
+  if (mPermaStats.mHasDiedFromALockingCapturePoint || !ZFGameSupportsHints() || !IsEmpty(mHint))
     return 0;
   ZUVGSpriteInstanceData* common = ZFFindHUDClip(mHUDScreen, u"iHintCommon");
   if (ZFGetHUDClipFrame(common) != 0)

@@ -177,12 +177,6 @@ bool IsSurvival(const ZOGameLogic* inLogic)
   return inLogic && inLogic->mInSurvivalMode;
 }
 
-bool HintsSupported()
-{
-  SkirmishGameLogic* logic = ZFGetSkirmishGameLogic();
-  return logic && logic->mSupportsHints;
-}
-
 void PlayClip(ZOUIScreen* inHUD, const ZChar* inName)
 {
   ZFPlayHUDClip(ZFFindHUDClip(inHUD, inName));
@@ -196,14 +190,6 @@ ZUString WithPlayerName(const ZChar* inKey, const ZOAvatar* inAvatar)
   return ZUString::Format(format.GetCString(), inAvatar->mPlayerName.GetCString());
 }
 }  // namespace
-
-void SkirmishLocalHumanBrain::StartSpecialWeaponHint()
-{
-  mTimeLastSpecialWeaponHintShown = gGameTime;
-  mSpecialWeaponHint = gIniCache.GetLocalizedString(u"SpecialWeaponHint");
-  mIsSpecialWeaponHintInUse = 1;
-  ZFPlayHUDClipFromLabel(ZFFindHUDClip(mHUDScreen, u"iHintSpecial"), u"lOpen");
-}
 
 ZPInt SkirmishLocalHumanBrain::HandleKilledAnEntity(ZEEntity* inEntityKilled, ZOAvatar* inKilledAvatar,
                                                     ZPInt inKilledShipType, ZPInt inKillerShipType)
@@ -336,14 +322,14 @@ ZPInt SkirmishLocalHumanBrain::HandlePowerupReceived(ZOObject* inGambitPowerup)
   const PerProfileStats& stats = mPermaStats;
   const bool firstSpecial = stats.mAstralBlastCount == 0 && stats.mQuantumTorpeodCount == 0 &&
                             stats.mWingmanCount == 0 && stats.mCloakCount == 0 && stats.mInvincibilityCount == 0;
-  if (firstSpecial && HintsSupported())
+  if (firstSpecial && ZFGameSupportsHints())
   {
     const bool commonHintShows =
         mHint.GetStringLength() > 0 || ZFGetHUDClipFrame(ZFFindHUDClip(mHUDScreen, u"iHintCommon")) != 0;
     if (commonHintShows)
       mShouldDisplaySpecialWeaponHintWhenNextAble = 1;
     else
-      StartSpecialWeaponHint();
+      ShowSpecialWeaponHint();
   }
   return 0;
 }
@@ -363,7 +349,7 @@ ZPInt SkirmishLocalHumanBrain::HandleRandomPickupReceived(ZOObject* inPermaPower
   bool anyCollected = false;
   for (int32 type = 0; type <= 4; ++type)
     anyCollected = anyCollected || mPermaStats.mPerShipStats[type].mCommonPickupsCollected > 0;
-  if ((!anyCollected || mShouldShowWeaponHintOnNextHit) && HintsSupported())
+  if ((!anyCollected || mShouldShowWeaponHintOnNextHit) && ZFGameSupportsHints())
     mShouldShowWeaponHintOnNextHit = ShowHint(gIniCache.GetLocalizedString(u"WeaponUpgradeHint")) ? 0 : 1;
   const int32 type = ship ? ship->GetShipType() : -1;
   if (IsPerShipIndex(type))
