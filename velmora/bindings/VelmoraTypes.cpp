@@ -38,6 +38,7 @@
 #include "velmora/rules/SkirmholeDonk.h"
 #include "velmora/rules/SkirmishGameLogic.h"
 #include "velmora/rules/SkirmishSurvivalGameLogic.h"
+#include "velmora/rules/SpawnOperations.h"
 #include "velmora/rules/SurvivalOperations.h"
 #include "velmora/rules/UmbriteTorpedoDecoy.h"
 #include "velmora/rules/WormholeOperations.h"
@@ -218,11 +219,13 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSOSkirmishKillAllBots>(u"ZOSOSkirmishKillAllBots", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishSpawnBotPlayer>(u"ZOSOSkirmishSpawnBotPlayer", u"Engine.ZOStrudelOperation"),
     ZFRecordTypeRow<ZOSOSkirmishSpawnBotPlayerPowerup>(u"ZOSOSkirmishSpawnBotPlayerPowerup"),
+    ZFClassTypeRow<ZOSOSpawnController>(u"ZOSOSpawnController", u"Engine.ZOStrudelSustainedOperation"),
     ZFClassTypeRow<ZOSOSpawnSkirmhole>(u"ZOSOSpawnSkirmhole", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSpecialPickupControl>(u"ZOSOSpecialPickupControl", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOStartScoreTally>(u"ZOSOStartScoreTally", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSwitchScores>(u"ZOSOSwitchScores", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSwitchTeam>(u"ZOSOSwitchTeam", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOTimedEnemySpawner>(u"ZOSOTimedEnemySpawner", u"Engine.ZOStrudelSustainedOperation"),
     ZFClassTypeRow<ZOSOToggleFlagInventoryObjectDepot>(u"ZOSOToggleFlagInventoryObjectDepot", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOUnLockCaptureVolume>(u"ZOSOUnLockCaptureVolume", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOUpdateAutoSwitchSidesValue>(u"ZOSOUpdateAutoSwitchSidesValue", u"Engine.ZOStrudelOperation"),
@@ -248,6 +251,8 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSTWormholeClosed>(u"ZOSTWormholeClosed", u"Engine.ZOStrudelTrigger"),
     ZFClassTypeRow<ZOSTWormholeOpened>(u"ZOSTWormholeOpened", u"Engine.ZOStrudelTrigger"),
     ZFClassTypeRow<ZOSTWormholeWarmingUp>(u"ZOSTWormholeWarmingUp", u"Engine.ZOStrudelTrigger"),
+    ZFClassTypeRow<ZOSpawnGroup>(u"ZOSpawnGroup", nullptr),
+    ZFClassTypeRow<ZOSpawnWave>(u"ZOSpawnWave", nullptr),
     ZFRecordTypeRow<ObjectsUsedForShips>(u"ObjectsUsedForShips"),
     ZFClassTypeRow<PackageAttackAvatarLogic>(u"PackageAttackAvatarLogic", u"Engine.ZOAvatarLogic"),
     ZFClassTypeRow<PackageAttackPlayerBrain>(u"PackageAttackPlayerBrain", u"Engine.ZOLocalBrain"),
