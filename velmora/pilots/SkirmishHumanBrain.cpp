@@ -661,6 +661,12 @@ void SkirmishLocalHumanBrain::HandleShipDestroyed()
   mSurvivalDeadCamInterpStartLocation = mLookLocation;
   mSurvivalDeadCamInterpStartTime = gGameTime;
   mSurvivalDeadCamShouldBeInterping = 1;
+  // The dead camera glides to where the next ship will appear.
+  SkirmishGameLogic* logic = ZFGetSkirmishGameLogic();
+  ZOObject* owner = mAvatar && mAvatar->mAvatarLogic ? mAvatar->mAvatarLogic->GetInterfaceOwner() : nullptr;
+  if (logic && logic->mInSurvivalMode && owner && SkirmishAvatarLogic::sClass &&
+      owner->IsOfClass(SkirmishAvatarLogic::sClass))
+    static_cast<SkirmishAvatarLogic*>(owner)->mChosenSpawnSpot = logic->GetSpawnPoint(mAvatar->mFaction);
 }
 
 void SkirmishLocalHumanBrain::UpdateRespawnTime()
@@ -700,7 +706,18 @@ void SkirmishLocalHumanBrain::UpdateCameraAndListener()
     mCameraView->SetProjection(mCameraView->mProjectionKind, mCameraView->mViewportRect, quarterTurn,
                                mCameraView->mNearPlane, mCameraView->mFarPlane);
   SkirmishShip* ship = GetShip();
-  if (!ship || !mCameraView)
+  if (!ship)
+  {
+    SkirmishGameLogic* logic = ZFGetSkirmishGameLogic();
+    if (logic && logic->mInSurvivalMode)
+    {
+      UpdateSurvivalDeadCamera();
+      if (mCameraView)
+        mCameraView->SetLocationAndRotation(mLookLocation, mLookRotation);
+    }
+    return;
+  }
+  if (!mCameraView)
     return;
   if (!ship->mSkirmhole || ship->mEnteringSkirmholeMode)
     UpdateCamera(ship);
@@ -709,6 +726,52 @@ void SkirmishLocalHumanBrain::UpdateCameraAndListener()
                                         mLookRotation);
   else
     mCameraView->SetLocationAndRotation(mLookLocation, mLookRotation);
+}
+
+void SkirmishLocalHumanBrain::UpdateSurvivalDeadCamera()
+{
+  if (!mSurvivalDeadCamShouldBeInterping || !mAvatar || !mAvatar->mAvatarLogic)
+    return;
+  ZOObject* owner = mAvatar->mAvatarLogic->GetInterfaceOwner();
+  if (!owner || !SkirmishAvatarLogic::sClass || !owner->IsOfClass(SkirmishAvatarLogic::sClass))
+    return;
+  const SkirmishAvatarLogic* logic = static_cast<SkirmishAvatarLogic*>(owner);
+  if (!logic->mChosenSpawnSpot || !logic->mShipToSpawn)
+    return;
+  const float elapsed = gGameTime - mSurvivalDeadCamInterpStartTime;
+  if (elapsed < mSurvivalDeadCamStartDelay)
+    return;
+  const ZCVector3 up(0.0f, 0.0f, 1.0f);
+  const ZEEntity* shipTemplate = logic->mShipToSpawn;
+  const float zOffset = SkirmishShip::sClass && shipTemplate->IsOfClass(SkirmishShip::sClass)
+                            ? static_cast<const SkirmishShip*>(shipTemplate)->mCameraZOffset
+                            : 0.0f;
+  mLookRotation = ZCEulerRot(-16384, 0, 0);
+  const ZCVector3 target = logic->mChosenSpawnSpot->mLocation - up * zOffset;
+  if (mSurvivalDeadCamShouldUseSpeedValue)
+  {
+    const float step = mSurvivalDeadCamSpeedValue * gFrameDeltaTime;
+    const ZCVector3 toTarget = target - mLookLocation;
+    const float distance = toTarget.GetLength();
+    if (distance > step)
+    {
+      mLookLocation += toTarget * (step / distance);
+      return;
+    }
+  }
+  else if (mSurvivalDeadCamInterpTime > 0.0f)
+  {
+    // No glide time at all puts the camera there at once rather than dividing by zero.
+    const float t = (elapsed - mSurvivalDeadCamStartDelay) / mSurvivalDeadCamInterpTime;
+    if (t < 1.0f)
+    {
+      mLookLocation =
+          mSurvivalDeadCamInterpStartLocation + (target - mSurvivalDeadCamInterpStartLocation) * t;
+      return;
+    }
+  }
+  mLookLocation = target;
+  mSurvivalDeadCamShouldBeInterping = 0;
 }
 
 void SkirmishLocalHumanBrain::UpdateCamera(SkirmishShip* inShip)

@@ -575,6 +575,10 @@ public:
   void UpdateCameraAndListener();
   void UpdateCamera(SkirmishShip* inShip);
   void UpdateVelocityCamera(SkirmishShip* inShip);
+  // Survival, between a death and the next ship: after mSurvivalDeadCamStartDelay the camera
+  // glides from where the ship died to above the chosen spawn spot (over mSurvivalDeadCamInterpTime,
+  // or at mSurvivalDeadCamSpeedValue), looking straight down.
+  void UpdateSurvivalDeadCamera();
 
   // The HUD (velmora/ships/PilotHUD.cpp).
   // The reticle of the pilot's faction and exact ship class: it follows the mouse, or a
