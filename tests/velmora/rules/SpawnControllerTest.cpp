@@ -78,15 +78,9 @@ TEST_F(SpawnControllerTest, GroupsInOrderWrapAndRandomPicksAlsoAdvance)
     EXPECT_FALSE(frame.mFinished);
     EXPECT_TRUE(frame.mOutputs.empty());
   }
-  const std::vector<ZOAvatar*> bots = Bots();
-  ASSERT_EQ(bots.size(), 3u);
-  const ZEEntity* expected[] = {mShipA, mShipB, mShipA};
-  for (size_t i = 0; i < bots.size(); ++i)
-  {
-    ASSERT_NE(bots[i]->mMainEntity, nullptr);
-    EXPECT_EQ(bots[i]->mMainEntity->mTemplate, expected[i]) << i;
-    EXPECT_EQ(bots[i]->mFaction, 2);
-  }
+  EXPECT_EQ(BotShipTemplates(), (std::vector<const ZEEntity*>{mShipA, mShipB, mShipA}));
+  for (const ZOAvatar* bot : Bots())
+    EXPECT_EQ(bot->mFaction, 2);
   // Each bot is kept by the controller and registered with the master brain.
   EXPECT_EQ(mController->mAIBrainsSpawned.GetLength(), 3);
   EXPECT_EQ(mMaster->mAIBrains.GetLength(), 3);

@@ -96,6 +96,15 @@ public:
     return bots;
   }
 
+  // The templates of the bots' ships in spawn order (null for a bot without a ship).
+  std::vector<const ZEEntity*> BotShipTemplates() const
+  {
+    std::vector<const ZEEntity*> templates;
+    for (const ZOAvatar* bot : Bots())
+      templates.push_back(bot->mMainEntity ? bot->mMainEntity->mTemplate->AsEntity() : nullptr);
+    return templates;
+  }
+
   SkirmishAIMasterBrain* mMaster = nullptr;
   ZEEntity* mShipA = nullptr;
   ZEEntity* mShipB = nullptr;

@@ -63,15 +63,11 @@ TEST_F(TimedSpawnerTest, TemplatesInTurnThenTheFirstAndTheEndOneIntervalLater)
     EXPECT_FALSE(frame.mFinished);
     EXPECT_TRUE(frame.mOutputs.empty());
   }
-  const std::vector<ZOAvatar*> bots = Bots();
-  ASSERT_EQ(bots.size(), 4u);
-  const ZEEntity* expected[] = {mShipA, mShipB, mShipA, mShipA};
-  for (size_t i = 0; i < bots.size(); ++i)
+  ASSERT_EQ(BotShipTemplates(), (std::vector<const ZEEntity*>{mShipA, mShipB, mShipA, mShipA}));
+  for (const ZOAvatar* bot : Bots())
   {
-    ASSERT_NE(bots[i]->mMainEntity, nullptr);
-    EXPECT_EQ(bots[i]->mMainEntity->mTemplate, expected[i]) << i;
-    EXPECT_FLOAT_EQ(bots[i]->mMainEntity->mLocation.mY, 50.0f);
-    EXPECT_EQ(bots[i]->mMainEntity->mRotation.mYaw, 32768);
+    EXPECT_FLOAT_EQ(bot->mMainEntity->mLocation.mY, 50.0f);
+    EXPECT_EQ(bot->mMainEntity->mRotation.mYaw, 32768);
   }
   EXPECT_EQ(mMaster->mAIBrains.GetLength(), 4);
   EXPECT_FALSE(Frame(10.39f).mFinished);
@@ -93,10 +89,7 @@ TEST_F(TimedSpawnerTest, NoTimeSpawnsEveryFrameAndAStrayOffsetStartsTheListAgain
   Start(1.0f);
   for (float clock : {1.01f, 1.02f, 1.03f, 1.04f})
     Frame(clock);
-  const std::vector<ZOAvatar*> bots = Bots();
-  ASSERT_EQ(bots.size(), 4u);
-  EXPECT_EQ(bots[0]->mMainEntity->mTemplate, mShipA);
-  EXPECT_EQ(bots[1]->mMainEntity->mTemplate, mShipB);
+  EXPECT_EQ(BotShipTemplates(), (std::vector<const ZEEntity*>{mShipA, mShipB, mShipA, mShipA}));
   EXPECT_TRUE(Frame(1.05f).mFinished);
 }
 
