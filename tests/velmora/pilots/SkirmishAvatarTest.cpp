@@ -156,15 +156,16 @@ TEST_F(SkirmishAvatarTest, OnlyAHumanPilotsBrainAnswersAsOne)
   {
     ZOClass* mBrainClass;
     bool mHuman;
-  } cases[] = {{ZOLocalBrain::sClass, false}, {SkirmishLocalHumanBrain::sClass, true}};
+  } cases[] = {{ZOLocalBrain::sClass, false},
+               {SkirmishLocalHumanBrain::sClass, true},
+               {SkirmishLocalHumanBrainProxy::sClass, true}};
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.mHuman);
     SkirmishAvatar* avatar = MakeSkirmishAvatar(c.mHuman);
-    ZOLocalBrain* brain = static_cast<ZOLocalBrain*>(ZFCreateObject(
-        c.mBrainClass, ZUID(u"Brain", 2), mSpawnSector->GetAbsoluteContainer(), nullptr, nullptr, 0));
-    brain->mAvatar = avatar;
-    avatar->mBrain = brain;
+    ZOObject* brain =
+        ZFCreateObject(c.mBrainClass, ZUID(u"Brain", 2), mSpawnSector->GetAbsoluteContainer(), nullptr, nullptr, 0);
+    avatar->mBrain = static_cast<ZOLocalBrainInterface*>(ZFGetInterfacePointer(brain, ZOLocalBrainInterface::sClass));
     SkirmishLocalHumanBrainInterface* human = ZFGetHumanBrainInterface(avatar);
     EXPECT_EQ(human != nullptr, c.mHuman);
     if (human)
