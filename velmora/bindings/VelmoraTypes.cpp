@@ -42,6 +42,7 @@
 #include "velmora/rules/SkirmholeDonk.h"
 #include "velmora/rules/SkirmishGameLogic.h"
 #include "velmora/rules/SkirmishSurvivalGameLogic.h"
+#include "velmora/rules/SpawnOperations.h"
 #include "velmora/rules/SurvivalOperations.h"
 #include "velmora/rules/UmbriteTorpedoDecoy.h"
 #include "velmora/rules/UniverseMap.h"
@@ -228,11 +229,13 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSOSkirmishKillAllBots>(u"ZOSOSkirmishKillAllBots", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishSpawnBotPlayer>(u"ZOSOSkirmishSpawnBotPlayer", u"Engine.ZOStrudelOperation"),
     ZFRecordTypeRow<ZOSOSkirmishSpawnBotPlayerPowerup>(u"ZOSOSkirmishSpawnBotPlayerPowerup"),
+    ZFClassTypeRow<ZOSOSpawnController>(u"ZOSOSpawnController", u"Engine.ZOStrudelSustainedOperation"),
     ZFClassTypeRow<ZOSOSpawnSkirmhole>(u"ZOSOSpawnSkirmhole", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSpecialPickupControl>(u"ZOSOSpecialPickupControl", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOStartScoreTally>(u"ZOSOStartScoreTally", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSwitchScores>(u"ZOSOSwitchScores", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSwitchTeam>(u"ZOSOSwitchTeam", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOTimedEnemySpawner>(u"ZOSOTimedEnemySpawner", u"Engine.ZOStrudelSustainedOperation"),
     ZFClassTypeRow<ZOSOToggleFlagInventoryObjectDepot>(u"ZOSOToggleFlagInventoryObjectDepot", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOUnLockCaptureVolume>(u"ZOSOUnLockCaptureVolume", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOUpdateAutoSwitchSidesValue>(u"ZOSOUpdateAutoSwitchSidesValue", u"Engine.ZOStrudelOperation"),
@@ -258,6 +261,8 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSTWormholeClosed>(u"ZOSTWormholeClosed", u"Engine.ZOStrudelTrigger"),
     ZFClassTypeRow<ZOSTWormholeOpened>(u"ZOSTWormholeOpened", u"Engine.ZOStrudelTrigger"),
     ZFClassTypeRow<ZOSTWormholeWarmingUp>(u"ZOSTWormholeWarmingUp", u"Engine.ZOStrudelTrigger"),
+    ZFClassTypeRow<ZOSpawnGroup>(u"ZOSpawnGroup", nullptr),
+    ZFClassTypeRow<ZOSpawnWave>(u"ZOSpawnWave", nullptr),
     ZFClassTypeRow<ZOUIMiniMapUIElement>(u"ZOUIMiniMapUIElement", u"Engine.ZOUIElement", ZFSetUIElementDefaults),
     ZFClassTypeRow<ZOUIScoreBoardHandler>(u"ZOUIScoreBoardHandler", u"Engine.ZOUIEventHandler"),
     ZFClassTypeRow<ZOUISkirmishHUDOverlay>(u"ZOUISkirmishHUDOverlay", u"Engine.ZOUIElement", ZFSetUIElementDefaults),

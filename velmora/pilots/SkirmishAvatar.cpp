@@ -25,9 +25,12 @@ SkirmishLocalHumanBrainInterface* ZFGetHumanBrainInterface(ZOAvatar* inAvatar)
   if (!inAvatar || !inAvatar->mBrain || !SkirmishLocalHumanBrainInterface::sClass)
     return nullptr;
   ZOObject* owner = inAvatar->mBrain->GetInterfaceOwner();
-  return owner ? static_cast<SkirmishLocalHumanBrainInterface*>(
-                     ZFGetInterfacePointer(owner, SkirmishLocalHumanBrainInterface::sClass))
-               : nullptr;
+  if (!owner)
+    return nullptr;
+  // A brain without the interface (a bot's) is answered with the object itself, never with an
+  // interface: the interface lies after the object's own base in every class that has it.
+  void* found = ZFGetInterfacePointer(owner, SkirmishLocalHumanBrainInterface::sClass);
+  return found != owner->GetBaseObject() ? static_cast<SkirmishLocalHumanBrainInterface*>(found) : nullptr;
 }
 
 SkirmishLocalHumanBrainInterface* ZFGetLocalHumanBrain(ZOAvatar* inAvatar)

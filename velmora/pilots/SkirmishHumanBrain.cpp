@@ -669,6 +669,12 @@ void SkirmishLocalHumanBrain::HandleShipDestroyed()
   mSurvivalDeadCamInterpStartLocation = mLookLocation;
   mSurvivalDeadCamInterpStartTime = gGameTime;
   mSurvivalDeadCamShouldBeInterping = 1;
+  // The dead camera glides to where the next ship will appear.
+  SkirmishGameLogic* logic = ZFGetSkirmishGameLogic();
+  ZOObject* owner = mAvatar && mAvatar->mAvatarLogic ? mAvatar->mAvatarLogic->GetInterfaceOwner() : nullptr;
+  if (logic && logic->mInSurvivalMode && owner && SkirmishAvatarLogic::sClass &&
+      owner->IsOfClass(SkirmishAvatarLogic::sClass))
+    static_cast<SkirmishAvatarLogic*>(owner)->mChosenSpawnSpot = logic->GetSpawnPoint(mAvatar->mFaction);
 }
 
 void SkirmishLocalHumanBrain::UpdateRespawnTime()
@@ -729,6 +735,17 @@ void SkirmishLocalHumanBrain::UpdateCameraAndListener()
                                           mLookRotation);
     else
       mCameraView->SetLocationAndRotation(mLookLocation, mLookRotation);
+  }
+  else if (!ship)
+  {
+    // Survival's dead camera glides to the next spawn spot while the pilot waits.
+    SkirmishGameLogic* logic = ZFGetSkirmishGameLogic();
+    if (logic && logic->mInSurvivalMode)
+    {
+      UpdateSurvivalDeadCamera();
+      if (mCameraView)
+        mCameraView->SetLocationAndRotation(mLookLocation, mLookRotation);
+    }
   }
   UpdateListener(ship);
 }
@@ -813,6 +830,52 @@ ZCEulerRot ZFTiltedLookRotation(const ZCVector3& inVelocity, float inAirSpeed, f
     look.mElements[8 + column] = turned.mZ;
   }
   return look.GetEulerRot();
+}
+
+void SkirmishLocalHumanBrain::UpdateSurvivalDeadCamera()
+{
+  if (!mSurvivalDeadCamShouldBeInterping || !mAvatar || !mAvatar->mAvatarLogic)
+    return;
+  ZOObject* owner = mAvatar->mAvatarLogic->GetInterfaceOwner();
+  if (!owner || !SkirmishAvatarLogic::sClass || !owner->IsOfClass(SkirmishAvatarLogic::sClass))
+    return;
+  const SkirmishAvatarLogic* logic = static_cast<SkirmishAvatarLogic*>(owner);
+  if (!logic->mChosenSpawnSpot || !logic->mShipToSpawn)
+    return;
+  const float elapsed = gGameTime - mSurvivalDeadCamInterpStartTime;
+  if (elapsed < mSurvivalDeadCamStartDelay)
+    return;
+  const ZCVector3 up(0.0f, 0.0f, 1.0f);
+  const ZEEntity* shipTemplate = logic->mShipToSpawn;
+  const float zOffset = SkirmishShip::sClass && shipTemplate->IsOfClass(SkirmishShip::sClass)
+                            ? static_cast<const SkirmishShip*>(shipTemplate)->mCameraZOffset
+                            : 0.0f;
+  mLookRotation = ZCEulerRot(-16384, 0, 0);
+  const ZCVector3 target = logic->mChosenSpawnSpot->mLocation - up * zOffset;
+  if (mSurvivalDeadCamShouldUseSpeedValue)
+  {
+    const float step = mSurvivalDeadCamSpeedValue * gFrameDeltaTime;
+    const ZCVector3 toTarget = target - mLookLocation;
+    const float distance = toTarget.GetLength();
+    if (distance > step)
+    {
+      mLookLocation += toTarget * (step / distance);
+      return;
+    }
+  }
+  else if (mSurvivalDeadCamInterpTime > 0.0f)
+  {
+    // No glide time at all puts the camera there at once rather than dividing by zero.
+    const float t = (elapsed - mSurvivalDeadCamStartDelay) / mSurvivalDeadCamInterpTime;
+    if (t < 1.0f)
+    {
+      mLookLocation =
+          mSurvivalDeadCamInterpStartLocation + (target - mSurvivalDeadCamInterpStartLocation) * t;
+      return;
+    }
+  }
+  mLookLocation = target;
+  mSurvivalDeadCamShouldBeInterping = 0;
 }
 
 void SkirmishLocalHumanBrain::UpdateCamera(SkirmishShip* inShip)

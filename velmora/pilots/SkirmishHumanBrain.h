@@ -541,6 +541,10 @@ public:
   void ApplyEars();
   void UpdateCamera(SkirmishShip* inShip);
   void UpdateVelocityCamera(SkirmishShip* inShip);
+  // Survival, between a death and the next ship: after mSurvivalDeadCamStartDelay the camera
+  // glides from where the ship died to above the chosen spawn spot (over mSurvivalDeadCamInterpTime,
+  // or at mSurvivalDeadCamSpeedValue), looking straight down.
+  void UpdateSurvivalDeadCamera();
 
   // The wormhole camera and sound (PilotWormholeCamera.cpp).
   // The entry glide starts from where the camera is now.

@@ -404,7 +404,8 @@ void SkirmishGameLogic::QueueSpawn(ZOObject* inAvatarLogic)
     return;
   SkirmishBrainsWaitingToSpawn request;
   request.mAvatarLogic = inAvatarLogic;
-  request.mTimeSpawnRequested = mGameTime;
+  // The engine's game clock, not the match clock: survival stops the match clock for good.
+  request.mTimeSpawnRequested = gGameTime;
   mWaitingListToSpawn.Append(request);
 }
 
@@ -441,11 +442,11 @@ void SkirmishGameLogic::Tick()
   if (mIsInEndingSequence || mWaitingListToSpawn.IsEmpty())
     return;
   const SkirmishBrainsWaitingToSpawn first = mWaitingListToSpawn[0];
-  if (mGameTime > mLastAvatarSpawnedAt + mTimeBetweenSpawns &&
-      mGameTime > first.mTimeSpawnRequested + mMinTimeToViewEmptySpace)
+  if (gGameTime > mLastAvatarSpawnedAt + mTimeBetweenSpawns &&
+      gGameTime > first.mTimeSpawnRequested + mMinTimeToViewEmptySpace)
   {
     mWaitingListToSpawn.RemoveAt(0);
-    mLastAvatarSpawnedAt = mGameTime;
+    mLastAvatarSpawnedAt = gGameTime;
     if (first.mAvatarLogic && SkirmishAvatarLogic::sClass && first.mAvatarLogic->IsOfClass(SkirmishAvatarLogic::sClass) &&
         !first.mAvatarLogic->IsAnyFlags(EOF_IsDestroyed | EOF_IsGarbage))
       static_cast<SkirmishAvatarLogic*>(first.mAvatarLogic)->SpawnChosenShip();

@@ -9,25 +9,27 @@
 #include "engine/render/RenderView.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/UIScreen.h"
-#include "engine/world/WorldEngineFace.h"
+#include "engine/ui/VectorGraphics.h"
+#include "engine/ui/VectorGraphicsInstances.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/InventoryDepot.h"
 #include "engine/world/ParticleAndTemplatePool.h"
 #include "engine/world/Teams.h"
 #include "engine/world/Universe.h"
-#include "foundation/core/FrameClock.h"
+#include "engine/world/WorldEngineFace.h"
 #include "foundation/core/FoundationInit.h"
+#include "foundation/core/FrameClock.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/object/ObjectIterators.h"
-#include "velmora/rules/GameDepots.h"
 #include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/pilots/SkirmishHumanBrain.h"
+#include "velmora/rules/GameDepots.h"
 #include "velmora/rules/GameTriggers.h"
-#include "velmora/weapons/Projectiles.h"
-#include "velmora/weapons/SkirmishGun.h"
 #include "velmora/ships/ShipVariants.h"
 #include "velmora/ships/SkirmishShip.h"
+#include "velmora/weapons/Projectiles.h"
+#include "velmora/weapons/SkirmishGun.h"
 
 ZREFL_DEFINE_RECORD(SkirmishSurvivalStats, SKIRMISHSURVIVALSTATS_MEMBERS)
 ZREFL_DEFINE_CLASS(SkirmishSurvivalGameLogic, SKIRMISHSURVIVALGAMELOGIC_MEMBERS)
@@ -125,6 +127,25 @@ uint32 BestSurvivalScore(const PerProfileStats& inStats)
   for (const PerShipStats& ship : inStats.mPerShipStats)
     best = std::max(best, static_cast<uint32>(ship.mSurvivalScore));
   return best;
+}
+
+// The top screen of the main window's graphic, when it has one.
+ZUVGCharacterInstanceData* TopScreenGraphic()
+{
+  ZUPlatformWindow* window = gWindowManager ? gWindowManager->mMainWindow : nullptr;
+  ZOUIScreen* top = window ? window->GetTopScreen() : nullptr;
+  return top ? static_cast<ZUVGCharacterInstanceData*>(top->mSpriteInstanceData) : nullptr;
+}
+
+// inSprite goes to its frame labelled inLabel and plays, unless it shows that frame already; a
+// missing sprite or label does nothing.
+void PlayFromLabel(ZUVGSpriteInstanceData* inSprite, const ZChar* inLabel)
+{
+  const int32 frame = SkirmishSurvivalGameLogic::FrameOfLabel(inSprite, inLabel);
+  if (frame < 0 || inSprite->mCurrentFrame == frame)
+    return;
+  inSprite->mPendingFrame = frame;
+  inSprite->SetPlaying(true, false);
 }
 
 void ReplayTallySound(void* inSource)
@@ -333,6 +354,7 @@ void SkirmishSurvivalGameLogic::HandleShipDied(ZEEntity* inShip)
     return;
   }
   mLivesLeft -= 1;
+  UpdateLivesDisplay(ship->mAvatar->GetLocalBrain());
   if (SkirmishAvatar* avatar = SurvivalAvatarOf(ship->mAvatar))
     avatar->mExtraSurvivalLives = mLivesLeft > 3 ? mLivesLeft - 3 : 0;
   mShouldPlayerSpawnInvul = 1;
@@ -362,6 +384,7 @@ void SkirmishSurvivalGameLogic::Tick()
   SkirmishShip* ship = player ? SurvivalShipOf(player->mMainEntity) : nullptr;
   if (!ship || ship->IsAnyFlags(EOF_IsDestroyed) || ship->IsGarbage())
     return;
+  UpdateLivesDisplay(player->GetLocalBrain());
   // The engine clock: the match clock stands still for the whole of a survival game.
   if (mDoesPlayerHaveTempInvul && gGameTime > mPlayerSpawned + mSpawnInvulnerableDuration)
   {
@@ -522,29 +545,93 @@ void SkirmishSurvivalGameLogic::FinishTally()
   ZOAvatar* player = FirstLocalPlayer();
   if (player)
     player->mCompoundScore = total;
-  SkirmishLocalHumanBrain* brain = FirstLocalHumanBrain();
-  if (!brain)
-    return;
-  PerProfileStats& stats = brain->mPermaStats;
-  stats.mRecentSurvivalScore = total;
+  // Without a local human the statistics steps are skipped; the tally screen still plays on.
+  if (SkirmishLocalHumanBrain* brain = FirstLocalHumanBrain())
+    RecordTallyInStatistics(brain, total);
+  if (ZUVGCharacterInstanceData* graphic = TopScreenGraphic())
+    graphic->SetPlaying(true, false);
+}
+
+void SkirmishSurvivalGameLogic::RecordTallyInStatistics(SkirmishLocalHumanBrain* inBrain, int32 inTotal)
+{
+  PerProfileStats& stats = inBrain->mPermaStats;
+  stats.mRecentSurvivalScore = inTotal;
   stats.mRecentSurvivalShipIndex = mPlayerShipIndex;
   const int32 kind = StatsKindOfShipIndex(mPlayerShipIndex);
   mIsNewHighScore = 0;
-  if (kind >= 0 && total > 0 && stats.mPerShipStats[kind].mSurvivalScore < static_cast<uint32>(total))
+  if (kind >= 0 && inTotal > 0 && stats.mPerShipStats[kind].mSurvivalScore < static_cast<uint32>(inTotal))
   {
-    stats.mPerShipStats[kind].mSurvivalScore = static_cast<uint32>(total);
+    stats.mPerShipStats[kind].mSurvivalScore = static_cast<uint32>(inTotal);
     mIsNewHighScore = 1;
   }
   SetRank(BestSurvivalScore(stats));
   if (mLastRankIndex >= mRankRequiredForAchievement)
-    brain->UnlockAchievement(13);
-  brain->SaveStatsToProfile();
+    inBrain->UnlockAchievement(13);
+  inBrain->SaveStatsToProfile();
 }
 
 void SkirmishSurvivalGameLogic::LightTally(const ZChar* inLight, const ZChar* inSettledLine)
 {
-  (void)inLight;
-  (void)inSettledLine;
+  ZUVGSpriteInstanceData* lines = FindSpriteChild(TopScreenGraphic(), u"iAllTally");
+  if (!lines)
+    return;
+  if (inLight)
+    PlayFromLabel(FindSpriteChild(lines, inLight), u"lTally");
+  if (inSettledLine)
+    PlayFromLabel(FindSpriteChild(lines, inSettledLine), u"lTallyOver");
+}
+
+void SkirmishSurvivalGameLogic::FlashBestScore()
+{
+  static const ZChar* const kMarkers[] = {u"iHighScoreFR", u"iHighScoreBR", u"iHighScoreMC", u"iHighScoreFS"};
+  if (!mIsNewHighScore || mPlayerShipIndex < 0 || mPlayerShipIndex > 3)
+    return;
+  ZUVGSpriteInstanceData* scores = FindSpriteChild(TopScreenGraphic(), u"iAllScores");
+  if (ZUVGSpriteInstanceData* marker = FindSpriteChild(scores, kMarkers[mPlayerShipIndex]))
+    marker->SetPlaying(true, false);
+}
+
+void SkirmishSurvivalGameLogic::UpdateLivesDisplay(ZOLocalBrain* inBrain)
+{
+  static const ZChar* const kLivesLabels[] = {u"lOff", u"l1", u"l2", u"l3", u"l3Plus"};
+  ZOUIScreen* hud = inBrain ? inBrain->GetHUDScreen() : nullptr;
+  ZUVGSpriteInstanceData* lives = FindSpriteChild(
+      hud ? static_cast<ZUVGCharacterInstanceData*>(hud->mSpriteInstanceData) : nullptr, u"iLives");
+  if (!lives)
+    return;
+  const int32 frame = FrameOfLabel(lives, kLivesLabels[std::clamp(mLivesLeft, 0, 4)]);
+  if (frame < 0)
+    return;
+  // The icons belong to the frame the lives show: they are set once that frame is up.
+  if (lives->mCurrentFrame != frame)
+  {
+    lives->mPendingFrame = frame;
+    return;
+  }
+  static const ZChar* const kIcons[] = {u"iShipIcon1", u"iShipIcon2", u"iShipIcon3"};
+  for (const ZChar* name : kIcons)
+    if (ZUVGSpriteInstanceData* icon = FindSpriteChild(lives, name))
+      if (icon->mSprite)
+        if (const int32 iconFrame = icon->mSprite->FindFrameIndexByLabel(mLabelToUseForFlashLives);
+            iconFrame >= 0)
+          icon->mPendingFrame = iconFrame;
+}
+
+ZUVGSpriteInstanceData* SkirmishSurvivalGameLogic::FindSpriteChild(ZUVGCharacterInstanceData* inParent,
+                                                                   const ZChar* inName)
+{
+  // Find only: a name no graphic uses is not added to the name table.
+  const ZUID name(inName, 0);
+  ZUVGCharacterInstanceData* child = inParent && name.mNameIndex >= 0 ? inParent->FindChild(name) : nullptr;
+  return child && child->IsSprite() ? static_cast<ZUVGSpriteInstanceData*>(child) : nullptr;
+}
+
+int32 SkirmishSurvivalGameLogic::FrameOfLabel(const ZUVGSpriteInstanceData* inSprite, const ZChar* inLabel)
+{
+  const ZUID label(inLabel, 0);
+  return inSprite && inSprite->mSprite && label.mNameIndex >= 0
+             ? inSprite->mSprite->FindFrameIndexByLabel(label)
+             : -1;
 }
 
 int32 SkirmishSurvivalGameLogic::GetRankIndex(uint32 inScore) const

@@ -1,12 +1,16 @@
-// Survival (game type 3): one human pilot against waves of bots. Its members are declared here so
-// that scripts, the statistics and the class tests can reach them; the mode's rules (lives, waves,
-// the tally) come with the survival mode itself.
+// Survival (game type 3): one human pilot against waves of bots, with lives, extra lives by score,
+// spawn invulnerability, enemies scaled by their survival modifiers, shot accuracy, and the
+// end-of-game tally that drives the tally screen and the pilot's statistics.
 #pragma once
 
 #include "foundation/core/ZUID.h"
 #include "velmora/rules/SkirmishGameLogic.h"
 
+class SkirmishLocalHumanBrain;
 class SkirmishShip;
+class ZOLocalBrain;
+class ZUVGCharacterInstanceData;
+class ZUVGSpriteInstanceData;
 
 // Shot and pickup counts for the accuracy bonus; mShotHitTriggerIDs stays sorted ascending and
 // mTriggerID is the next shot's number.
@@ -138,14 +142,32 @@ public:
   void StartScoreTally();
   void AdvanceTally(float inRealClock);
   void FinishTally();
-  // The tally screen's lines; nothing until screens carry a vector-graphics instance.
+  // On the top screen's graphic, "iAllTally": the line inLight starts counting ("lTally") and
+  // inSettledLine settles ("lTallyOver"); either may be null. Missing pieces do nothing.
   void LightTally(const ZChar* inLight, const ZChar* inSettledLine);
+  // After a new best score, the top screen's marker of the ship kind in "iAllScores" plays.
+  void FlashBestScore();
   // Rank index of a score over mRankPointLevels, and the rank texts it shows.
   int32 GetRankIndex(uint32 inScore) const;
   void SetRank(uint32 inScore);
   // The four best-score members from the first local player's statistics.
   void SwitchScores();
 
+  // The lives on inBrain's HUD ("iLives" at "lOff", "l1" .. "l3", "l3Plus"); once that frame
+  // shows, its ship icons take the frame of the kind played (mLabelToUseForFlashLives).
+  void UpdateLivesDisplay(ZOLocalBrain* inBrain);
+
+  // The sprite child named inName of inParent, found by name; null when either is missing.
+  static ZUVGSpriteInstanceData* FindSpriteChild(ZUVGCharacterInstanceData* inParent, const ZChar* inName);
+  // The first frame of inSprite labelled inLabel; -1 without sprite or label.
+  static int32 FrameOfLabel(const ZUVGSpriteInstanceData* inSprite, const ZChar* inLabel);
+
+private:
+  // The finished total in the pilot's statistics: recent score and ship, best of the kind, rank,
+  // achievement, saved.
+  void RecordTallyInStatistics(SkirmishLocalHumanBrain* inBrain, int32 inTotal);
+
+public:
   ZREFL_REFLECTED_CLASS(SkirmishSurvivalGameLogic)
 };
 

@@ -48,7 +48,8 @@ void ZOSOStartScoreTally::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int
 
 void ZOSOFlashScores::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>*)
 {
-  // The marker lives on the tally screen's vector graphics, which screens do not carry yet.
+  if (SkirmishSurvivalGameLogic* logic = ZFGetSurvivalGameLogic())
+    logic->FlashBestScore();
 }
 
 void ZOSOSwitchScores::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>*)

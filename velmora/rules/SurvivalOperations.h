@@ -14,8 +14,7 @@ public:
   ZREFL_REFLECTED_CLASS(ZOSOStartScoreTally)
 };
 
-// Plays the best-score marker of the ship kind after a new best; screens carry no
-// vector-graphics instance to play yet, so nothing shows.
+// Plays the best-score marker of the ship kind after a new best.
 #define ZOSOFLASHSCORES_MEMBERS(X)
 class ZOSOFlashScores : public ZOStrudelOperation
 {

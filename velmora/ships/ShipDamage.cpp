@@ -382,6 +382,9 @@ void SkirmishShip::OnDestroyed()
     // Asked first: the death screen lets go of the pilot's main entity.
     SkirmishLocalHumanBrain* pilot = LocalHumanBrainOf(this);
     ShowDeathScreen();
+    // The rules learn of the lost ship where they run (survival spends a human's life on it).
+    if (SkirmishGameLogic* logic = ZFIsAuthority() ? ZFGetSkirmishGameLogic() : nullptr)
+      logic->HandleShipDied(this);
     if (pilot && gForceFeedbackManager)
       gForceFeedbackManager->Vibrate(pilot->mControllerId, 1.0f, 1.0f, 1.0f);
     // What was flown since the death sequence began.

@@ -20,6 +20,7 @@
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/Random.h"
 #include "velmora/pilots/SkirmishAvatar.h"
+#include "velmora/rules/SkirmishSurvivalGameLogic.h"
 #include "velmora/ships/ShipVariants.h"
 #include "velmora/weapons/Projectiles.h"
 
@@ -64,6 +65,14 @@ int32 MineletYaw(float inX, float inY)
 }
 
 // The mine and the other are of different players' sides, or one of them has no player.
+// A blast's damage to inOther, then (in survival) its hit toward the shooter's accuracy.
+void BlastDamage(SkirmishBullet* inShot, ZEEntity* inOther, float inDamage)
+{
+  inOther->TakeDamage(inShot->GetDamageAgainst(inDamage, inOther), inShot->mAvatar);
+  if (SkirmishSurvivalGameLogic* survival = ZFGetSurvivalGameLogic())
+    survival->RecordShotHit(inShot, inOther);
+}
+
 bool AcrossFactions(const ZEEntity* inMine, const ZEEntity* inOther)
 {
   return !inMine->mAvatar || !inOther->mAvatar || inMine->mAvatar->mFaction != inOther->mAvatar->mFaction;
@@ -182,7 +191,7 @@ void SkirmishMine::OnDestroyed()
       {
         if (across)
           ZFPlaySubstanceEffect(other, this, &hit);
-        other->TakeDamage(GetDamageAgainst(mDamage, other), mAvatar);
+        BlastDamage(this, other, mDamage);
       }
       if (across)
         other->HandleHit(&hit, 0, mAvatar);
@@ -424,7 +433,7 @@ void SkirmishMissleCommandProjectile::OnDestroyed()
       if (!other || other == this || IsSparedScenery(other))
         continue;
       if (authority)
-        other->TakeDamage(GetDamageAgainst(mSmallerExplosionDamage, other), mAvatar);
+        BlastDamage(this, other, mSmallerExplosionDamage);
     }
 
     ZUArray<ZCHitRecord> outer;
@@ -438,7 +447,7 @@ void SkirmishMissleCommandProjectile::OnDestroyed()
       if (IsSparedScenery(other))
         continue;
       if (authority)
-        other->TakeDamage(GetDamageAgainst(mBiggerExplosionDamage, other), mAvatar);
+        BlastDamage(this, other, mBiggerExplosionDamage);
       other->HandleHit(&hit, 0, mAvatar);
     }
   }

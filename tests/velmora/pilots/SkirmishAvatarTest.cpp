@@ -147,3 +147,30 @@ TEST_F(SkirmishAvatarTest, TheMineletTargetsTheNearestLiveEnemy)
   EXPECT_EQ(mAvatar->FindNearestTarget(ZCVector3(0.0f, 0.0f, 0.0f), 10.0f), near) << "the first of equals";
   EXPECT_EQ(mAvatar->FindNearestTarget(ZCVector3(0.0f, 0.0f, 0.0f), 5.0f), nullptr) << "strictly inside";
 }
+
+// Only a human pilot's brain answers as one: a bot's plain brain (no human interface) gives none,
+// so a bot's death never calls a human's operations on it.
+TEST_F(SkirmishAvatarTest, OnlyAHumanPilotsBrainAnswersAsOne)
+{
+  const struct
+  {
+    ZOClass* mBrainClass;
+    bool mHuman;
+  } cases[] = {{ZOLocalBrain::sClass, false},
+               {SkirmishLocalHumanBrain::sClass, true},
+               {SkirmishLocalHumanBrainProxy::sClass, true}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.mHuman);
+    SkirmishAvatar* avatar = MakeSkirmishAvatar(c.mHuman);
+    ZOObject* brain =
+        ZFCreateObject(c.mBrainClass, ZUID(u"Brain", 2), mSpawnSector->GetAbsoluteContainer(), nullptr, nullptr, 0);
+    avatar->mBrain = static_cast<ZOLocalBrainInterface*>(ZFGetInterfacePointer(brain, ZOLocalBrainInterface::sClass));
+    SkirmishLocalHumanBrainInterface* human = ZFGetHumanBrainInterface(avatar);
+    EXPECT_EQ(human != nullptr, c.mHuman);
+    if (human)
+    {
+      EXPECT_EQ(human->GetInterfaceOwner(), brain);
+    }
+  }
+}

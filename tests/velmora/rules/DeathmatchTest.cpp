@@ -97,9 +97,9 @@ TEST_F(ArenaGameTest, APilotsShipSpawnsAtItsGeneratorAndTheThirdKillWins)
   ZEEntity* fighter = static_cast<ZEEntity*>(ZFFindObject(u"SkirmishArena.Fighter"));
   ASSERT_NE(fighter, nullptr);
 
-  // Queued, then served once the view time has passed.
+  // Queued, then served once the view time has passed (on the engine's game clock).
   logic->mIsTimeRunning = 0;
-  logic->mGameTime = 1.0f;
+  gGameTime = 1.0f;
   avatar->mSkirmishAvatarLogic->SetShipToSpawn(fighter);
   // A repeated choice keeps the one place in the queue.
   avatar->mSkirmishAvatarLogic->SetShipToSpawn(fighter);
@@ -107,7 +107,7 @@ TEST_F(ArenaGameTest, APilotsShipSpawnsAtItsGeneratorAndTheThirdKillWins)
   ASSERT_EQ(pilot->Log().mWarpViews.size(), 2u);
   logic->Tick();
   EXPECT_EQ(avatar->mMainEntity, nullptr);
-  logic->mGameTime = 2.5f;
+  gGameTime = 2.5f;
   logic->Tick();
   ASSERT_NE(avatar->mMainEntity, nullptr);
   EXPECT_TRUE(logic->mWaitingListToSpawn.IsEmpty());

@@ -374,15 +374,17 @@ TEST_F(SkirmishRulesTest, NoUsableGeneratorIsADesignerErrorThatStops)
   EXPECT_EQ(sRulesFatals[0], text);
 }
 
+// On the engine's game clock: a stopped match clock (survival's) still serves the queue.
 TEST_F(SkirmishRulesTest, TheQueueServesOneRequestAfterBothWaits)
 {
   mSkirmish->mIsTimeRunning = 0;
+  mSkirmish->mGameTime = 0.0f;
   mSkirmish->mTimeBetweenSpawns = 0.5f;
   mSkirmish->mMinTimeToViewEmptySpace = 2.0f;
   mSkirmish->mLastAvatarSpawnedAt = 0.0f;
   SkirmishAvatarLogic* a = ZFCreateObjectOfClass<SkirmishAvatarLogic>(ZUID(u"A", 2), mSpawnSector->GetAbsoluteContainer());
   SkirmishAvatarLogic* b = ZFCreateObjectOfClass<SkirmishAvatarLogic>(ZUID(u"B", 2), mSpawnSector->GetAbsoluteContainer());
-  mSkirmish->mGameTime = 10.0f;
+  gGameTime = 10.0f;
   mSkirmish->QueueSpawn(a);
   mSkirmish->QueueSpawn(b);
   // The gap since the last spawn has passed, but the request is younger than the view time.
@@ -393,7 +395,7 @@ TEST_F(SkirmishRulesTest, TheQueueServesOneRequestAfterBothWaits)
   } steps[] = {{11.0f, 2}, {12.0f, 2}, {12.1f, 1}, {12.2f, 1}, {12.7f, 0}};
   for (const auto& step : steps)
   {
-    mSkirmish->mGameTime = step.mTime;
+    gGameTime = step.mTime;
     mSkirmish->Tick();
     EXPECT_EQ(mSkirmish->mWaitingListToSpawn.GetLength(), step.mLeft) << step.mTime;
   }

@@ -5,6 +5,7 @@
 #include "engine/net/NetRole.h"
 #include "tests/velmora/weapons/MineWorldFixture.h"
 #include "velmora/rules/GameDepots.h"
+#include "velmora/rules/SkirmishSurvivalGameLogic.h"
 
 namespace
 {
@@ -84,6 +85,26 @@ TEST_F(MineTest, TheBlastReachesOnlyItsRadiusAndNeverItsLayer)
   EXPECT_FLOAT_EQ(layer->mHealth, 100.0f);
   EXPECT_FLOAT_EQ(inside->mHealth, 70.0f);
   EXPECT_FLOAT_EQ(outside->mHealth, 100.0f);
+}
+
+// In survival a numbered mine's blast on a bot counts as one hit of that shot.
+TEST_F(MineTest, ASurvivalMinesBlastCountsItsShotOnce)
+{
+  SkirmishSurvivalGameLogic* survival =
+      static_cast<SkirmishSurvivalGameLogic*>(MakeGameLogic(SkirmishSurvivalGameLogic::sClass));
+  ASSERT_NE(survival, nullptr);
+  SkirmishShip* bot = MakeTargetShip(1, ZCVector3(5, 0, 0));
+  bot->mAvatar->mIsHumanControlled = 0;
+  SkirmishShip* second = MakeTargetShip(1, ZCVector3(-5, 0, 0));
+  second->mAvatar->mIsHumanControlled = 0;
+  SkirmishMine* mine = SpawnFrom(MakeMineTemplate(), ZCVector3(0, 0, 0));
+  mine->mFaction = 2;
+  mine->mTriggerID = 7;
+  mine->Destroy();
+  EXPECT_FLOAT_EQ(bot->mHealth, 70.0f);
+  EXPECT_EQ(survival->mSurvivalStats.mShotsHit, 1);
+  ASSERT_EQ(survival->mSurvivalStats.mShotHitTriggerIDs.GetLength(), 1);
+  EXPECT_EQ(survival->mSurvivalStats.mShotHitTriggerIDs[0], 7);
 }
 
 TEST_F(MineTest, OnlyDestroyStageFourSkipsTheExplosion)
