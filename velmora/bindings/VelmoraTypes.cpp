@@ -49,6 +49,7 @@
 #include "velmora/rules/WormholeOperations.h"
 #include "velmora/rules/WormholeTrigger.h"
 #include "velmora/ships/ShipParamBlocks.h"
+#include "velmora/ships/ShipSpotters.h"
 #include "velmora/ships/ShipVariants.h"
 #include "velmora/ships/SkirmishCaptureTheFlag.h"
 #include "velmora/ships/SkirmishShip.h"
@@ -182,6 +183,8 @@ const ZCTypeRow sRows[] = {
     ZFRecordTypeRow<ZCUniverseMapIconEntityCondition>(u"ZCUniverseMapIconEntityCondition"),
     ZFRecordTypeRow<ZCUniverseMapSkirmishShipIconInfo>(u"ZCUniverseMapSkirmishShipIconInfo"),
     ZFClassTypeRow<ZECaptureVolume>(u"ZECaptureVolume", u"Engine.ZERigidMeshEntity", SetGameEntityDefaults),
+    ZFClassTypeRow<ZOAICSkirmishShipSpotter>(u"ZOAICSkirmishShipSpotter", u"Engine.ZOAICSpotter"),
+    ZFClassTypeRow<ZOAICSkirmishShipSupportSpotter>(u"ZOAICSkirmishShipSupportSpotter", u"ZOAICSkirmishShipSpotter"),
     ZFClassTypeRow<ZOSOAddBot>(u"ZOSOAddBot", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOBoostControl>(u"ZOSOBoostControl", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOChangeControls>(u"ZOSOChangeControls", u"Engine.ZOStrudelOperation"),
