@@ -42,6 +42,7 @@
 #include "velmora/rules/SkirmishCapturePointGameLogic.h"
 #include "velmora/rules/SkirmishGameLogic.h"
 #include "velmora/rules/GameTriggers.h"
+#include "velmora/ships/PilotClips.h"
 #include "velmora/ships/PilotHUD.h"
 #include "velmora/ships/ShipVariants.h"
 #include "velmora/ships/SkirmishShip.h"
@@ -303,8 +304,8 @@ void SkirmishLocalHumanBrain::OnMainEntityChanged()
   ZEEntity* ship = mAvatar ? mAvatar->mMainEntity : nullptr;
   if (ship && !ZFIsOfClass(ship, EscapePod::sClass))
   {
-    ZFShowHUDClipFrame(ZFFindHUDClip(mHUDScreen, u"iEject"), 0);
-    ZFShowHUDClipFrame(ZFFindHUDClip(mHUDScreen, u"iDamageFlash"), 0);
+    ZFClipShowFrame(ZFFindHUDClip(mHUDScreen, ZUID(u"iEject", 1)), 0);
+    ZFClipShowFrame(ZFFindHUDClip(mHUDScreen, ZUID(u"iDamageFlash", 1)), 0);
     if (gUniverse && gUniverse->mSectors.GetLength() > 1 && gUniverse->mSectors[1])
       ZFFireGameTriggers(gUniverse->mSectors[1]->mStrudelPieces, ZOSTShipSpawned::sClass, ship, ship, true);
   }
@@ -554,8 +555,8 @@ void SkirmishLocalHumanBrain::ShowShipSelect()
   const bool paused = logic && logic->mPauseMenu && view && view->IsOnUIStack(logic->mPauseMenu);
   if (scoreBoard || paused)
   {
-    ZFShowHUDClipFrame(ZFFindHUDClip(mHUDScreen, u"iEject"), 0);
-    ZFShowHUDClipFrame(ZFFindHUDClip(mHUDScreen, u"iDamageFlash"), 0);
+    ZFClipShowFrame(ZFFindHUDClip(mHUDScreen, ZUID(u"iEject", 1)), 0);
+    ZFClipShowFrame(ZFFindHUDClip(mHUDScreen, ZUID(u"iDamageFlash", 1)), 0);
   }
   if (scoreBoard)
     logic->mIsScoreBoardShowing = 0;
@@ -651,7 +652,7 @@ void SkirmishLocalHumanBrain::UpdateDeathSequence()
   SkirmishAvatar* avatar = static_cast<SkirmishAvatar*>(mAvatar);
   if (avatar->mSkirmishAvatarLogic)
     avatar->mSkirmishAvatarLogic->EjectEscapePod();
-  ZFPlayHUDClipFromLabel(GetShownEjectClip(), u"lEjectTimer");
+  ZFClipPlayFromLabel(GetShownEjectClip(), ZUID(u"lEjectTimer", 1));
   mPlayerMessage = ZUString();
   if (SkirmishGameLogic* logic = ZFGetSkirmishGameLogic())
     mTimeTillRespawn = logic->mEscapePodRespawnTime;
@@ -689,7 +690,7 @@ void SkirmishLocalHumanBrain::UpdateRespawnTime()
   if (!avatar || !avatar->mIsSafeToShowShipSelect || mDesiredShipTemplate || mTimeTillRespawn > 0.0f ||
       mTimeToShowShipSelectScreen != 0.0f)
     return;
-  ZFPlayHUDClip(GetShownEjectClip());
+  ZFClipPlay(GetShownEjectClip());
   mTimeToShowShipSelectScreen = gGameTime + 0.5f;
 }
 
@@ -698,13 +699,13 @@ void SkirmishLocalHumanBrain::HandleEscapePodWarpedOut()
   SkirmishGameLogic* logic = ZFGetSkirmishGameLogic();
   if (logic && logic->mGameStage == 2)
     return;
-  ZFPlayHUDClipFromLabel(GetShownEjectClip(), u"lEjectWarpOut");
+  ZFClipPlayFromLabel(GetShownEjectClip(), ZUID(u"lEjectWarpOut", 1));
   mTimeToShowShipSelectScreen = gGameTime + 0.5f;
 }
 
 ZUVGSpriteInstanceData* SkirmishLocalHumanBrain::GetShownEjectClip()
 {
-  const ZChar* ejectName = u"iEject";
+  static const ZUID ejectName(u"iEject", 1);
   return mShouldShowEjectScreen ? ZFFindHUDClip(mHUDScreen, ejectName) : nullptr;
 }
 

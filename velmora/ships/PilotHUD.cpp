@@ -88,16 +88,6 @@ void ZFPlayHUDClipFromLabel(ZUVGSpriteInstanceData* inClip, const ZChar* inLabel
   ZFPlayHUDClipFromFrame(inClip, ZFGetHUDClipLabelFrame(inClip, inLabel));
 }
 
-void ZFShowHUDClipLabel(ZUVGSpriteInstanceData* inClip, const ZChar* inLabel)
-{
-  ZFShowHUDClipFrame(inClip, ZFGetHUDClipLabelFrame(inClip, inLabel));
-}
-
-float ZFGetHUDClipSecondsPerFrame(const ZUVGSpriteInstanceData* inClip)
-{
-  return inClip && inClip->mSprite ? inClip->mSprite->mSecondsPerFrame : 0.0f;
-}
-
 void ZFPlayHUDClip(ZUVGSpriteInstanceData* inClip)
 {
   if (inClip)

@@ -26,10 +26,6 @@ void ZFPlayHUDClip(ZUVGSpriteInstanceData* inClip);
 int32 ZFGetHUDClipFrame(const ZUVGSpriteInstanceData* inClip);
 // The first frame labelled inLabel in the clip's sprite, 0 when none is.
 int32 ZFGetHUDClipLabelFrame(const ZUVGSpriteInstanceData* inClip, const ZChar* inLabel);
-// Shows the first frame labelled inLabel (frame 0 when none is) and stops.
-void ZFShowHUDClipLabel(ZUVGSpriteInstanceData* inClip, const ZChar* inLabel);
-// Seconds a frame of the clip lasts (0 for a missing clip).
-float ZFGetHUDClipSecondsPerFrame(const ZUVGSpriteInstanceData* inClip);
 // Open: not at frame 0 (a missing clip is never open).
 bool ZFIsHUDClipOpen(const ZUVGSpriteInstanceData* inClip);
 bool ZFIsHUDClipPlaying(const ZUVGSpriteInstanceData* inClip);

@@ -19,14 +19,15 @@
 #include "velmora/rules/Pickups.h"
 #include "velmora/rules/SkirmishDeathMatchGameLogic.h"
 #include "velmora/rules/SkirmishGameLogic.h"
-#include "velmora/ships/PilotHUD.h"
+#include "velmora/ships/PilotClips.h"
 #include "velmora/ships/SkirmishShip.h"
 
 namespace
 {
-const ZChar* FactionMessageClipName()
+const ZUID& FactionMessageClipName()
 {
-  return u"iFactionMSG";
+  static const ZUID name(u"iFactionMSG", 1);
+  return name;
 }
 
 // Only a sound object plays; anything else a caller names is dropped.
@@ -114,18 +115,18 @@ void SkirmishLocalHumanBrain::UpdateFactionMessages()
       best = i;
   if (best < 0)
   {
-    if (clip && ZFGetHUDClipFrame(clip) == kFactionMessageOpenFrame)
-      ZFPlayHUDClipFromFrame(clip, kFactionMessageOpenFrame + 1);
+    if (clip && ZFClipFrame(clip) == kFactionMessageOpenFrame)
+      ZFClipGoToAndPlay(clip, kFactionMessageOpenFrame + 1);
     return;
   }
   const ZCSoundMessageRecord& record = mQueuedFactionMessages[best];
-  if (clip && ZFGetHUDClipFrame(clip) < kFactionMessageOpenFrame)
-    ZFPlayHUDClip(clip);
+  if (clip && ZFClipFrame(clip) < kFactionMessageOpenFrame)
+    ZFClipPlay(clip);
   if (!(mFactionMessage == record.mMessage))
   {
     // Counted from when the clip will be fully open; without the clip, from now.
     const float opening =
-        clip ? static_cast<float>(kFactionMessageOpenFrame - ZFGetHUDClipFrame(clip)) * ZFGetHUDClipSecondsPerFrame(clip) : 0.0f;
+        clip ? static_cast<float>(kFactionMessageOpenFrame - ZFClipFrame(clip)) * ZFClipSecondsPerFrame(clip) : 0.0f;
     mFactionMessageStartTime = opening + gGameTime;
     mFactionMessage = record.mMessage;
     PlayFlat(record.mSoundToPlay);
@@ -149,11 +150,11 @@ void SkirmishLocalHumanBrain::ShowMessage(const ZUString& inText)
   if (mPendingBrainMessages.GetLength() >= kFactionMessageQueueMax)
     return;
   ZOLocalBrain::ShowMessage(ZFCutPilotMessage(inText));
-  const ZChar* popUpName = u"iPopUpXP";
+  static const ZUID popUpName(u"iPopUpXP", 1);
   ZUVGSpriteInstanceData* popUp = ZFFindHUDClip(mHUDScreen, popUpName);
-  if (!popUp || (mPendingBrainMessages.GetLength() > 0 && ZFIsHUDClipPlaying(popUp)))
+  if (!popUp || (mPendingBrainMessages.GetLength() > 0 && ZFClipIsPlaying(popUp)))
     return;
-  ZFPlayHUDClipFromFrame(popUp, 1);
+  ZFClipGoToAndPlay(popUp, 1);
 }
 
 // ---- Pop-ups and statistics ----
@@ -179,7 +180,7 @@ bool IsSurvival(const ZOGameLogic* inLogic)
 
 void PlayClip(ZOUIScreen* inHUD, const ZChar* inName)
 {
-  ZFPlayHUDClip(ZFFindHUDClip(inHUD, inName));
+  ZFClipPlay(ZFFindHUDClip(inHUD, ZUID(inName, 1)));
 }
 
 // The localised format with the player's name as its only argument: a name from the network is
@@ -294,14 +295,14 @@ ZPInt SkirmishLocalHumanBrain::HandlePowerupReceived(ZOObject* inGambitPowerup)
            inGambitPowerup ? ZOObject::GetName(inGambitPowerup).GetCString() : u"None!");
   if (!mHUDScreen)
     return 0;
-  const ZChar* iconsName = u"iIcons";
+  static const ZUID iconsName(u"iIcons", 1);
   ZUVGSpriteInstanceData* icons = ZFFindHUDClip(mHUDScreen, iconsName);
   if (!inGambitPowerup)
   {
     if (mCurrentGBPickup && mCurrentGBPickup->IsOfClass(SkirmishGambitPowerup::sClass))
       static_cast<SkirmishGambitPowerup*>(mCurrentGBPickup)->AddToPickupStats(&mPermaStats);
-    if (ZFGetHUDClipFrame(icons) > 1)
-      ZFPlayHUDClipFromLabel(icons, u"Used");
+    if (ZFClipFrame(icons) > 1)
+      ZFClipPlayFromLabel(icons, ZUID(u"Used", 1));
     mCurrentGBPickup = nullptr;
     return 0;
   }
@@ -312,11 +313,11 @@ ZPInt SkirmishLocalHumanBrain::HandlePowerupReceived(ZOObject* inGambitPowerup)
   if (icons)
   {
     icons->SetCurrentFrame(2);
-    ZFPlayHUDClipFromFrame(icons, 3);
-    ZUVGSpriteInstanceData* icon = ZFFindHUDChildClip(icons, u"iIcon");
+    ZFClipGoToAndPlay(icons, 3);
+    ZUVGSpriteInstanceData* icon = ZFFindClipChild(icons, ZUID(u"iIcon", 1));
     const int32 frame = icon && icon->mSprite ? icon->mSprite->FindFrameIndexByLabel(powerup->mID) : -1;
     if (frame >= 0)
-      ZFShowHUDClipFrame(icon, frame);
+      ZFClipShowFrame(icon, frame);
   }
   PlayFlat(powerup->mPickupSound);
   const PerProfileStats& stats = mPermaStats;
@@ -325,7 +326,7 @@ ZPInt SkirmishLocalHumanBrain::HandlePowerupReceived(ZOObject* inGambitPowerup)
   if (firstSpecial && ZFGameSupportsHints())
   {
     const bool commonHintShows =
-        mHint.GetStringLength() > 0 || ZFGetHUDClipFrame(ZFFindHUDClip(mHUDScreen, u"iHintCommon")) != 0;
+        mHint.GetStringLength() > 0 || ZFClipFrame(ZFFindHUDClip(mHUDScreen, ZUID(u"iHintCommon", 1))) != 0;
     if (commonHintShows)
       mShouldDisplaySpecialWeaponHintWhenNextAble = 1;
     else

@@ -19,7 +19,7 @@
 #include "velmora/pilots/SkirmishAvatarLogic.h"
 #include "velmora/pilots/SkirmishHumanBrain.h"
 #include "velmora/rules/SkirmishGameLogic.h"
-#include "velmora/ships/PilotHUD.h"
+#include "velmora/ships/PilotClips.h"
 #include "velmora/ships/ShipPickups.h"
 #include "velmora/ships/ShipVariants.h"
 #include "velmora/rules/GambitPowerups.h"
@@ -316,7 +316,7 @@ void SkirmishShip::StartDeathSequence()
       if (ZOUIElement* element = ZFFindHUDElement(pilot->mHUDScreen, reticle))
         element->mIsVisible = 0;
     const bool isPod = EscapePod::sClass && IsOfClass(EscapePod::sClass);
-    ZFShowHUDClipLabel(pilot->GetShownEjectClip(), isPod ? u"lPodDeath" : u"lEject");
+    ZFClipShowLabel(pilot->GetShownEjectClip(), ZUID(isPod ? u"lPodDeath" : u"lEject", 1));
   }
   mTimeHitZeroHealth = gGameTime;
   // A ship without an air speed spins at its plain maximum.
@@ -401,7 +401,7 @@ void SkirmishShip::ShowDeathScreen()
     return;
   ZOLocalBrain* brain = mAvatar->GetLocalBrain();
   if (SkirmishLocalHumanBrain* pilot = LocalHumanBrainOf(this))
-    ZFShowHUDClipLabel(pilot->GetShownEjectClip(), u"lRespawn");
+    ZFClipShowLabel(pilot->GetShownEjectClip(), ZUID(u"lRespawn", 1));
   if (IsOfShipClass(brain, SkirmishPlayerBrain::sClass))
     static_cast<SkirmishPlayerBrain*>(brain)->HandleShipDestroyed();
 }
@@ -489,7 +489,7 @@ void EscapePod::ShowDeathScreen()
     SkirmishLocalHumanBrain* pilot = static_cast<SkirmishLocalHumanBrain*>(brain);
     pilot->mPermaStats.mEscapePodRespawnStreak = 0;
     if (!mIsInDeathSequence)
-      ZFShowHUDClipLabel(pilot->GetShownEjectClip(), u"lPodDeath");
+      ZFClipShowLabel(pilot->GetShownEjectClip(), ZUID(u"lPodDeath", 1));
   }
   if (IsOfShipClass(brain, SkirmishPlayerBrain::sClass))
     static_cast<SkirmishPlayerBrain*>(brain)->HandleShipDestroyed();

@@ -151,15 +151,15 @@ TEST_F(EjectPromptTest, AFramePastTheClipsEndShowsItsLast)
   } cases[] = {{0, 0}, {59, 59}, {60, 59}, {100000, 59}, {-4, 0}};
   for (const auto& c : cases)
   {
-    ZFShowHUDClipFrame(mEject, c.asked);
+    ZFClipShowFrame(mEject, c.asked);
     EXPECT_EQ(mEject->mPendingFrame, c.shown) << "frame " << c.asked;
-    ZFPlayHUDClipFromFrame(mEject, c.asked);
+    ZFClipGoToAndPlay(mEject, c.asked);
     EXPECT_EQ(mEject->mPendingFrame, c.shown) << "frame " << c.asked;
   }
   // A missing label is frame 0; no clip is nothing.
-  ZFPlayHUDClipFromLabel(mEject, u"lNoSuchLabel");
+  ZFClipPlayFromLabel(mEject, ZUID(u"lNoSuchLabel", 1));
   EXPECT_EQ(mEject->mPendingFrame, 0);
-  ZFShowHUDClipFrame(nullptr, 3);
-  EXPECT_EQ(ZFGetHUDClipFrame(nullptr), 0);
+  ZFClipShowFrame(nullptr, 3);
+  EXPECT_EQ(ZFClipFrame(nullptr), 0);
 }
 }  // namespace

@@ -10,7 +10,7 @@
 #include "engine/ui/VectorGraphicsHost.h"
 #include "engine/ui/VectorGraphicsInstances.h"
 #include "tests/velmora/pilots/PilotFixture.h"
-#include "velmora/ships/PilotHUD.h"
+#include "velmora/ships/PilotClips.h"
 
 class ZTPilotClipTest : public ZTPilotTest
 {
@@ -73,7 +73,7 @@ public:
     mBrain->mHUDScreen->RecreateSpriteInstanceData();
   }
 
-  ZUVGSpriteInstanceData* Clip(const ZChar* inName) { return ZFFindHUDClip(mBrain->mHUDScreen, inName); }
+  ZUVGSpriteInstanceData* Clip(const ZChar* inName) { return ZFFindHUDClip(mBrain->mHUDScreen, ZUID(inName, 1)); }
 
   ZOVGSprite* mMovie = nullptr;
   std::vector<ZOVGSprite*> mSprites;

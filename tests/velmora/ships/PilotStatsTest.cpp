@@ -276,7 +276,7 @@ TEST_F(PilotStatsTest, TheDeathmatchAchievementNeedsTheExactClass)
 TEST_F(PilotStatsTest, AHeldSpecialPowerupShowsItsIconAndCountsItsUse)
 {
   ZUVGSpriteInstanceData* icons = Clip(u"iIcons");
-  ZUVGSpriteInstanceData* icon = ZFFindHUDChildClip(icons, u"iIcon");
+  ZUVGSpriteInstanceData* icon = ZFFindClipChild(icons, ZUID(u"iIcon", 1));
   ASSERT_NE(icon, nullptr);
   SkirmishGambitPowerup* decoy = MakePowerup(DecoyPowerup::sClass, u"DecoyPowerup");
   EXPECT_EQ(mBrain->HandlePowerupReceived(decoy), 0);
