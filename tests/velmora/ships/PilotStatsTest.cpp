@@ -365,7 +365,9 @@ TEST_F(PilotStatsTest, PermanentPickupsShowEverySecondCountAndTheFirstHint)
   mBrain->mHint = ZUString(u"Busy");
   mBrain->HandleRandomPickupReceived(perma, 1);
   EXPECT_EQ(mBrain->mShouldShowWeaponHintOnNextHit, 1);
+  // Once the text is gone and the panel has closed, the next pickup shows it.
   mBrain->mHint = ZUString();
+  Clip(u"iHintCommon")->SetCurrentFrame(0);
   mBrain->HandleRandomPickupReceived(perma, 1);
   EXPECT_EQ(mBrain->mShouldShowWeaponHintOnNextHit, 0);
   EXPECT_EQ(StatsText(mBrain->mHint), StatsText(gIniCache.GetLocalizedString(u"WeaponUpgradeHint")));
