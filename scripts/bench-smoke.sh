@@ -2,13 +2,16 @@
 # Smoke run of one benchmark program: every family once (its first instance), for the shortest
 # time the library allows, all in one run (as a full run has them, one after the other), except
 # the families listed in bench/SmokeAlone.txt (those that start the whole program or an object
-# model of their own), which run alone, each in a child forked from one start of the program.
+# model of their own), which run apart from the others in a child forked from one start of the
+# program: the families of one line of that file together (they share one start), each line in a
+# child of its own.
 # Fails on a crash, a hang (past the time limit), a benchmark that stops with an error, or a
 # counter (its own, or items or bytes processed) that is zero, so a benchmark that times an empty
 # world shows. Benchmarks that report no counter at all are listed.
 #
 #   bench-smoke.sh PROGRAM [SHARD/SHARDS] [SECONDS]
-# SHARD/SHARDS (for example 1/3) runs every SHARDS-th family from the SHARD-th on, so a large
+# SHARD/SHARDS (for example 1/3) runs every SHARDS-th family that runs with the others from the
+# SHARD-th on and every SHARDS-th line of bench/SmokeAlone.txt that the program has, so a large
 # program can take several test slots; SECONDS bounds each run of the program.
 set -euo pipefail
 
@@ -45,7 +48,10 @@ if [ "$status" -ne 0 ]; then
   tail -n 20 "$out.log" | sed 's/^/    /'
   exit 1
 fi
+# Families that run apart, as "line<TAB>family": the families of one line share a child.
+alone=$(grep -v '^#' "$(dirname "$0")/../bench/SmokeAlone.txt" | awk 'NF { for (i = 1; i <= NF; ++i) print NR "\t" $i }')
 mapfile -t runs < <(awk -v index_="$index" -v count="$count" '
+  FNR == NR { line[$2] = $1; next }
   {
     n = split($0, parts, "/")
     family = parts[1]
@@ -55,25 +61,32 @@ mapfile -t runs < <(awk -v index_="$index" -v count="$count" '
     if (family in seen)
       next
     seen[family] = 1
-    if ((families++ % count) == index_ - 1)
-      print
-  }' "$out.log")
+    if (parts[1] in line) {
+      # A line of SmokeAlone.txt goes whole to one shard: its families share one start.
+      apart = line[parts[1]]
+      if (!(apart in shardOf))
+        shardOf[apart] = lines++ % count
+      if (shardOf[apart] == index_ - 1)
+        print apart "\t" $0
+    } else if ((families++ % count) == index_ - 1)
+      print "0\t" $0
+  }' <(printf '%s\n' "$alone") "$out.log")
 
 failed=0
 if [ "${#runs[@]}" -eq 0 ]; then
   echo "bench-smoke: no benchmark in shard $shard of $program"
   exit 0
 fi
-alone=$(grep -v '^#' "$(dirname "$0")/../bench/SmokeAlone.txt" | sed '/^$/d')
 together=()
-apart=()
+apartLines=()
 for run in "${runs[@]}"; do
-  if printf '%s\n' "$alone" | grep -qxF "${run%%/*}"; then
-    apart+=("$run")
-  else
-    together+=("$run")
+  if [ "${run%%$'\t'*}" = 0 ]; then
+    together+=("${run#*$'\t'}")
+  elif ! printf '%s\n' "${apartLines[@]}" | grep -qxF "${run%%$'\t'*}"; then
+    apartLines+=("${run%%$'\t'*}")
   fi
 done
+apartCount=$((${#runs[@]} - ${#together[@]}))
 
 # Runs the named benchmarks in one run into a report; when the process dies, the benchmark
 # that was running (the first that did not finish) runs again alone: a failure there is its own,
@@ -133,8 +146,9 @@ run_alone() {
 if [ "${#together[@]}" -gt 0 ]; then
   run_group "${together[@]}"
 fi
-for run in "${apart[@]}"; do
-  run_group "$run"
+for apartLine in "${apartLines[@]}"; do
+  mapfile -t apart < <(printf '%s\n' "${runs[@]}" | awk -F '\t' -v line="$apartLine" '$1 == line { print $2 }')
+  run_group "${apart[@]}"
 done
 if [ "${#interfered[@]}" -gt 0 ]; then
   echo "bench-smoke: benchmarks that could not start after others in one process (they pass alone):"
@@ -170,5 +184,5 @@ if [ -n "$uncounted" ]; then
   echo "bench-smoke: benchmarks without a counter for their work:"
   printf '%s\n' "$uncounted" | sed 's/^/  /'
 fi
-echo "bench-smoke: $(jq '.benchmarks | length' "$out") of ${#runs[@]} benchmarks ran (${#apart[@]} alone)"
+echo "bench-smoke: $(jq '.benchmarks | length' "$out") of ${#runs[@]} benchmarks ran (${apartCount} apart, in ${#apartLines[@]} runs)"
 exit "$failed"

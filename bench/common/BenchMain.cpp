@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -27,7 +28,7 @@
 
 namespace
 {
-bool sSmokeRun = false;
+constexpr const char* kForkServerFlag = "--zb_fork_server";
 
 int RunBenchmarks(int inArgc, char** inArgv)
 {
@@ -130,15 +131,22 @@ int ServeForkedRuns(const char* inProgram)
 
 bool ZBIsSmokeRun()
 {
+  // Read from the command line, not set by main: benchmarks register before main runs, and a
+  // registration may ask (a fixed iteration count).
+  static const bool sSmokeRun = []
+  {
+    std::ifstream commandLine("/proc/self/cmdline", std::ios::binary);
+    std::string argument;
+    std::getline(commandLine, argument, '\0');
+    std::getline(commandLine, argument, '\0');
+    return argument == kForkServerFlag;
+  }();
   return sSmokeRun;
 }
 
 int main(int argc, char** argv)
 {
-  if (argc == 2 && std::strcmp(argv[1], "--zb_fork_server") == 0)
-  {
-    sSmokeRun = true;
+  if (argc == 2 && std::strcmp(argv[1], kForkServerFlag) == 0)
     return ServeForkedRuns(argv[0]);
-  }
   return RunBenchmarks(argc, argv);
 }

@@ -1,15 +1,20 @@
 // Terrain work done when a heightmap changes, on a 2048-sample heightmap (7 levels): the packing
-// of the import, the normal map, and the physics samples of all 128 x 128 patches.
+// of the import, the normal map, and the physics samples of all 128 x 128 patches. The smoke run
+// checks that the work runs on a 256-sample heightmap (4 levels, 16 x 16 patches).
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include "bench/common/BenchSmoke.h"
 #include "engine/mesh/TerrainMesh.h"
 #include "engine/render/Textures.h"
 
 namespace
 {
-constexpr uint32 kSamples = 2048;
+// Samples a side, patch-tree levels and patches a side (16 samples a patch).
+const uint32 kSamples = ZBIsSmokeRun() ? 256 : 2048;
+const int32 kLevels = ZBIsSmokeRun() ? 4 : 7;
+const int32 kPatches = int32(kSamples / 16);
 
 const std::vector<float>& Image()
 {
@@ -51,9 +56,10 @@ void BM_TerrainNormalMap2048(benchmark::State& ioState)
   ZUArray<uint8> bytes;
   for (auto _ : ioState)
   {
-    ZFBuildTerrainNormalBytes(mips[0], 15, 7, ZCVector3(200.0f, 200.0f, 30.0f), bytes);
+    ZFBuildTerrainNormalBytes(mips[0], 15, kLevels, ZCVector3(200.0f, 200.0f, 30.0f), bytes);
     benchmark::DoNotOptimize(bytes.GetBasePtr());
   }
+  ioState.counters["normals"] = double(bytes.GetLength() / 4);
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_TerrainNormalMap2048)->Unit(benchmark::kMillisecond);
@@ -64,8 +70,8 @@ void BM_TerrainPhysicsSamples2048(benchmark::State& ioState)
   ZUArray<uint32> samples;
   for (auto _ : ioState)
   {
-    for (int32 j = 0; j < 128; ++j)
-      for (int32 k = 0; k < 128; ++k)
+    for (int32 j = 0; j < kPatches; ++j)
+      for (int32 k = 0; k < kPatches; ++k)
       {
         ZFBuildTerrainHeightFieldSamples(mips[0], 15, j, k, samples);
         benchmark::DoNotOptimize(samples.GetBasePtr());

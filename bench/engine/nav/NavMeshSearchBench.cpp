@@ -33,7 +33,15 @@ BenchGrid& Grid(int32 inSide)
   ZCNavMesh& mesh = grid->mDonk->mNavMesh;
   ZTMakeNavGrid(mesh, inSide, inSide, 1.0f, 0.2f, 17);
   mesh.BuildQuadTree();
-  // Connected pairs at least half the grid apart.
+  return *grid;
+}
+
+// The grid with its connected pairs at least half the grid apart, found on first use: the
+// searches on the large grid cost many times the load check that needs only the mesh.
+BenchGrid& GridWithPairs(int32 inSide)
+{
+  BenchGrid* grid = &Grid(inSide);
+  const ZCNavMesh& mesh = grid->mDonk->mNavMesh;
   ZTNavRandom random(23);
   ZCNavMeshAStar probe;
   while (grid->mPairs.size() < 64)
@@ -52,7 +60,7 @@ BenchGrid& Grid(int32 inSide)
 template <class Record>
 void SearchBench(benchmark::State& ioState)
 {
-  BenchGrid& grid = Grid(int32(ioState.range(0)));
+  BenchGrid& grid = GridWithPairs(int32(ioState.range(0)));
   Record search;
   size_t next = 0;
   for (auto _ : ioState)
@@ -79,7 +87,7 @@ BENCHMARK(BM_NavMeshDijkstra)->Arg(112)->Arg(354)->Unit(benchmark::kMillisecond)
 // The baseline: a binary-heap A* with lazy deletion, same costs and estimate, path rebuilt.
 void BM_PlainAStar(benchmark::State& ioState)
 {
-  BenchGrid& grid = Grid(int32(ioState.range(0)));
+  BenchGrid& grid = GridWithPairs(int32(ioState.range(0)));
   const ZCNavMesh& mesh = grid.mDonk->mNavMesh;
   const int32 n = mesh.GetFaceCount();
   std::vector<float> cost(static_cast<size_t>(n));

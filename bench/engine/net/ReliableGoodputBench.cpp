@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include "bench/common/BenchSmoke.h"
 #include "engine/net/NetFunctions.h"
 #include "tests/engine/net/TransportHarness.h"
 
@@ -48,11 +49,11 @@ void ReliableGoodput(benchmark::State& ioState)
   CSSetImpairment(nullptr);
   ZFStopSockets();
 }
-// 60 simulated seconds per run.
+// 60 simulated seconds per run; 10 in the smoke run, which checks that messages flow.
 BENCHMARK(ReliableGoodput)
     ->Name("BM_ReliableGoodput")
     ->Arg(0)
     ->Arg(5)
-    ->Iterations(3600)
+    ->Iterations(ZBIsSmokeRun() ? 600 : 3600)
     ->Unit(benchmark::kMillisecond);
 }  // namespace

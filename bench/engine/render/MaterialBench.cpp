@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "bench/common/BenchSmoke.h"
 #include "bench/common/ObjectModelBench.h"
 #include "d3d/D3D.h"
 #include "d3d/D3DRenderFunctions.h"
@@ -94,7 +95,8 @@ void BM_DefaultMaterialStartupBuild(benchmark::State& ioState)
     ioState.ResumeTiming();
   }
 }
-BENCHMARK(BM_DefaultMaterialStartupBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DefaultMaterialStartupBuild)->Unit(benchmark::kMillisecond)
+    ->Iterations(ZBIsSmokeRun() ? 1 : 3);
 
 // A table holding the default material's five permutations, as a loaded one does.
 struct ZBFilledTable

@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/common/BenchSmoke.h"
 #include "bench/engine/world/WorldBench.h"
 #include "engine/mesh/Donks.h"
 #include "engine/physics/CollisionShapes.h"
@@ -120,7 +121,8 @@ void BM_SweepTest(benchmark::State& ioState)
   ioState.counters["intersecting"] =
       benchmark::Counter(static_cast<double>(intersecting), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_SweepTest)->Arg(1000)->Arg(10000)->ArgName("donks")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SweepTest)->Arg(1000)->Arg(10000)->ArgName("donks")->Unit(benchmark::kMillisecond)
+    ->Iterations(ZBIsSmokeRun() ? 1 : 3);
 
 // The run above is mostly its sphere overlaps (the 100-unit ones meet a fifth of the world); this
 // is its probe's move alone, as the run makes it: a sweep 10 units across the axis in one of 32

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/common/BenchSmoke.h"
 #include "bench/engine/world/WorldBench.h"
 #include "engine/bindings/EngineDataTypeLoader.h"
 #include "engine/mesh/Donks.h"
@@ -181,7 +182,8 @@ void BM_SphereMoversOneFrame(benchmark::State& ioState)
   ioState.counters["movers"] = double(starts.size());
   ioState.counters["moved/frame"] = double(moved) / double(ioState.iterations());
 }
-BENCHMARK(BM_SphereMoversOneFrame)->Arg(32)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SphereMoversOneFrame)->Arg(32)->Arg(100)->Unit(benchmark::kMillisecond)
+    ->Iterations(ZBIsSmokeRun() ? 1 : 3);
 
 // The twelve triangles of a cube of half size 2 around the donk's origin.
 class CubeFaces : public ZICollisionOverride

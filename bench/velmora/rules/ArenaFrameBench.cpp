@@ -18,6 +18,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench/common/BenchSmoke.h"
 #include "bench/engine/render/BackBufferProbe.h"
 #include "bench/engine/render/InProcessProgramBench.h"
 #include "bench/velmora/ships/ShipWorldBench.h"
@@ -42,9 +43,12 @@ namespace arena_frame_bench
 using Clock = std::chrono::steady_clock;
 
 constexpr int32 kShipsPerFaction = 8;
-constexpr int32 kAnchorFrames = 20;
+// The smoke run checks that the frame does its work (shots, bolts): a few frames of each part
+// show that; the figures need the full counts.
+const int32 kAnchorFrames = ZBIsSmokeRun() ? 2 : 20;
 // Frames before the measurement: the local player's ship is chosen and spawns, the first bolts fly.
-constexpr int32 kWarmUpFrames = 120;
+const int32 kWarmUpFrames = ZBIsSmokeRun() ? 30 : 120;
+const int32 kMeasuredFrames = ZBIsSmokeRun() ? 10 : 60;
 
 ZURenderView* sView = nullptr;
 IDirect3DSurface9* sProbeCopy = nullptr;
@@ -227,5 +231,5 @@ void BM_ArenaFrame(benchmark::State& ioState)
   ioState.counters["bolts_in_flight"] = frames > 0 ? double(bolts) / double(frames) : 0.0;
   ioState.SetItemsProcessed(frames);
 }
-BENCHMARK(BM_ArenaFrame)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_ArenaFrame)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames);
 }  // namespace arena_frame_bench

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench/common/BenchSmoke.h"
 #include "bench/velmora/ships/ShipWorldBench.h"
 #include "engine/net/NetRole.h"
 #include "engine/net/PacketStream.h"
@@ -167,5 +168,6 @@ void BM_HeadlessMatchFrame(benchmark::State& ioState)
   ioState.SetItemsProcessed(int64_t(frameMs.size()));
   gZarnith->SetNetPlayType(savedRole);
 }
-BENCHMARK(BM_HeadlessMatchFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HeadlessMatchFrame)->Unit(benchmark::kMillisecond)
+    ->Iterations(ZBIsSmokeRun() ? 1 : 3);
 }  // namespace
