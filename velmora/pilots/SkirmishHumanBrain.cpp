@@ -6,8 +6,7 @@
 // The tick runs in the universe's per-frame statistics slot and the camera in its tick slot,
 // so both run every frame in that order. The HUD and hints are in velmora/ships/PilotHUD.cpp and
 // PilotHints.cpp, the messages, pop-ups and statistics in PilotMessages.cpp, the wormhole camera
-// in PilotWormholeCamera.cpp; what comes with later systems (voice, the survival dead camera) is
-// left out here and its interface functions answer 0.
+// in PilotWormholeCamera.cpp.
 #include "velmora/pilots/SkirmishHumanBrain.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 // How a ship flies: the tick and its order, the movement update turning the brain's wishes into
 // velocity and rotation rates, banking, the boost drain, formation following, the spawn warp-in
 // and the effects that follow the flight state. The branches that read the human pilot's own
-// brain (its input directions, the universe map, sub-space controls) come with that brain; the
+// brain (its input directions, sub-space controls) come with that brain; the
 // wormhole sequences are in ShipWormholeTravel.cpp.
 #include <cmath>
 
