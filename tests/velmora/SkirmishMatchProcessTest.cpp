@@ -80,8 +80,16 @@ protected:
     return commands;
   }
 
-  // The first reason and winner the console's GETs wrote after the game's end line.
-  static std::vector<std::string> ValuesAfterEnd(const std::string& inLog) { return ZTValuesAfterEnd(inLog, false, 2); }
+  // The reason and winner of the last pair of reads after the game's end line. The end line can
+  // fall between the two reads of a pair (a client learns of the end from the network), so the
+  // first values after it need not be a whole pair; the last pair is read whole.
+  static std::vector<std::string> ValuesAfterEnd(const std::string& inLog)
+  {
+    std::vector<std::string> values = ZTValuesAfterEnd(inLog, false);
+    if (values.size() > 2)
+      values.erase(values.begin(), values.end() - 2);
+    return values;
+  }
 
   // The two teams' scores, read last (the only fractions the host's reads print): their sum.
   static double ScoresAtTheEnd(const std::string& inLog)

@@ -12,8 +12,10 @@ TEST(ShatterRunTest, TheCrateShattersTheBall)
   TempFolder root;
   const fs::path tree = MakeProgramTree(root.Path(), "shatter",
                                         "[Physics]\r\nUseExternalPhysicsEngine = 1\r\n[Log]\r\nUsePCLogging = 1\r\n");
+  // A fixed frame step and frames to spare: on a loaded machine the sector's load took frames and
+  // the crate had not reached the ball when the run ended.
   ZTProgramRun run;
-  ASSERT_TRUE(run.Start(tree, {"FixtureShatter"}, ZTRunEnvironment(tree, {"ZARNITH_QUIT_AFTER_FRAMES=300"})));
+  ASSERT_TRUE(run.Start(tree, {"FixtureShatter"}, ZTRunEnvironment(tree, {"ZARNITH_QUIT_AFTER_FRAMES=420", "ZARNITH_FIXED_FRAME_SECONDS=0.0166667"})));
   int status = 0;
   ASSERT_TRUE(run.WaitForEnd(Clock::now() + std::chrono::seconds(150), status)) << Tail(run.Output());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Tail(run.Output());
