@@ -84,7 +84,8 @@ void BM_FormationBalance(benchmark::State& ioState)
     ships.push_back(leader);
     for (int32 w = 0; w < wingmenEach; ++w)
     {
-      SkirmishShip* wingman = ZBSpawnShip(centre + ZCVector3(-12.0f - 6.0f * float(w), 8.0f * float(w - 1), 0.0f));
+      SkirmishShip* wingman =
+          ZBSpawnShip(centre + ZCVector3(-12.0f - 6.0f * float(w), 8.0f * float(w - 1), 0.0f));
       wingman->mOurCurrentFormation = formation;
       wingman->mLocationInWing = w;
       formation->mWingmen.Append(wingman);

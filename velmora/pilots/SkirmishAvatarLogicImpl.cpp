@@ -2,10 +2,10 @@
 // runs the functions a client's proxy sent. A thunk for a remote player (the avatar has a
 // connection) first refuses what that player may not ask for: the test functions unless the
 // engine lets pilots send debug actions (mHandleDebugInputActions); a ship to spawn that is not a
-// ship template (pods excluded) or, when mShipTemplates lists some, not one of them; a formation
-// leader of another faction; a gift that is neither null nor a powerup template; rates and
-// vectors that are not finite, and negative rates. A refusal is dropped and counted
-// (mBadPacketCount of the connection's manager).
+// ship template (pods excluded) or, when mShipTemplates lists some, not one of them; a ship to
+// fly in formation with that is the caller's own, of another faction, dead or an escape pod; a
+// gift that is neither null nor a powerup template; rates and vectors that are not finite, and
+// negative rates. A refusal is dropped and counted (mBadPacketCount of the connection's manager).
 #include "velmora/pilots/SkirmishAvatarLogic.h"
 #include "velmora/rules/GameTriggers.h"
 

@@ -1,8 +1,6 @@
 // Formations: the formation's lists rebuilt from its ships and its wingmen re-slotted, and the
 // avatar logic's joining and leaving (authority). Every change of a ship's membership is
 // replicated by the host, member by member, in the order the clients' ships react to it.
-#include <utility>
-
 #include "engine/net/NetManager.h"
 #include "engine/net/NetRole.h"
 #include "engine/world/Avatar.h"

@@ -51,28 +51,44 @@ TEST_F(FormationReplicationTest, TheHostReplicatesEachStepsMembersInOrder)
     Sent sent;
   };
   const Case cases[] = {
-      {"a pair forms: the leader, then the wingman", [](std::vector<Pilot>&) {},
+      {"a pair forms: the leader, then the wingman",
+       [](std::vector<Pilot>&) {},
        [](std::vector<Pilot>& p) { p[1].mLogic->JoinFormation(p[0].mShip); },
        {{0, kLeader}, {0, kFormation}, {1, kSlot}, {1, kFormation}}},
-      {"a ship joins a led formation", [](std::vector<Pilot>& p) { Form(p[0], {p[1]}); },
+      {"a ship joins a led formation",
+       [](std::vector<Pilot>& p) { Form(p[0], {p[1]}); },
        [](std::vector<Pilot>& p) { p[2].mLogic->JoinFormation(p[0].mShip); },
        {{2, kLeader}, {2, kSlot}, {2, kFormation}}},
-      {"a free ship takes the lead", [](std::vector<Pilot>& p) { Form(p[0], {p[1]}); },
+      {"a free ship takes the lead",
+       [](std::vector<Pilot>& p) { Form(p[0], {p[1]}); },
        [](std::vector<Pilot>& p) { p[0].mLogic->JoinFormation(p[2].mShip); },
        {{1, kSlot}, {0, kSlot}, {0, kLeader}, {2, kLeader}, {2, kFormation}}},
-      {"a merge, leader first", [](std::vector<Pilot>& p) { Form(p[0], {p[1]}); Form(p[2], {p[3]}); },
+      {"a merge, leader first",
+       [](std::vector<Pilot>& p)
+       {
+         Form(p[0], {p[1]});
+         Form(p[2], {p[3]});
+       },
        [](std::vector<Pilot>& p) { p[3].mLogic->JoinFormation(p[0].mShip); },
        {{2, kLeader}, {2, kSlot}, {2, kFormation}, {3, kLeader}, {3, kSlot}, {3, kFormation}}},
-      {"the leader of three leaves", [](std::vector<Pilot>& p) { Form(p[0], {p[1], p[2], p[3]}); },
+      {"the leader of three leaves",
+       [](std::vector<Pilot>& p) {
+         Form(p[0], {p[1], p[2], p[3]});
+       },
        [](std::vector<Pilot>& p) { p[0].mLogic->LeaveFormation(); },
        {{0, kLeader}, {0, kFormation}, {2, kSlot}, {3, kSlot}, {1, kLeader}, {1, kFormation}}},
-      {"the leader of one leaves", [](std::vector<Pilot>& p) { Form(p[0], {p[1]}); },
+      {"the leader of one leaves",
+       [](std::vector<Pilot>& p) { Form(p[0], {p[1]}); },
        [](std::vector<Pilot>& p) { p[0].mLogic->LeaveFormation(); },
        {{0, kLeader}, {0, kFormation}, {1, kFormation}}},
-      {"a middle wingman leaves", [](std::vector<Pilot>& p) { Form(p[0], {p[1], p[2], p[3]}); },
+      {"a middle wingman leaves",
+       [](std::vector<Pilot>& p) {
+         Form(p[0], {p[1], p[2], p[3]});
+       },
        [](std::vector<Pilot>& p) { p[2].mLogic->LeaveFormation(); },
        {{3, kSlot}, {2, kFormation}}},
-      {"the last wingman leaves", [](std::vector<Pilot>& p) { Form(p[0], {p[1]}); },
+      {"the last wingman leaves",
+       [](std::vector<Pilot>& p) { Form(p[0], {p[1]}); },
        [](std::vector<Pilot>& p) { p[1].mLogic->LeaveFormation(); },
        {{1, kFormation}, {0, kLeader}, {0, kFormation}}},
   };
@@ -170,8 +186,8 @@ TEST_F(FormationReplicationTest, AClientDropsAndCountsASlotTheHostCouldNotHaveHa
     int32 index;
     bool dropped;
   };
-  const Case cases[] = {{-1, false}, {0, false}, {avatars - 1, false}, {avatars, true}, {-2, true},
-                        {0x7FFFFFFF, true}, {int32(0x80000000), true}};
+  const Case cases[] = {{-1, false}, {0, false},         {avatars - 1, false},     {avatars, true},
+                        {-2, true},  {0x7FFFFFFF, true}, {int32(0x80000000), true}};
   SetRole(ENPT_Client);
   for (const Case& c : cases)
   {
@@ -184,8 +200,8 @@ TEST_F(FormationReplicationTest, AClientDropsAndCountsASlotTheHostCouldNotHaveHa
     EXPECT_EQ(BadPackets() - before, c.dropped ? 1u : 0u) << c.index;
     EXPECT_EQ(ship->mLocationInWing, c.dropped ? -1 : c.index) << c.index;
     EXPECT_EQ(formation->mLeader, p[0].mShip) << c.index;
-    EXPECT_EQ(Wingmen(formation), c.dropped || c.index == -1 ? std::vector<SkirmishShip*>{}
-                                                              : std::vector<SkirmishShip*>{ship})
+    EXPECT_EQ(Wingmen(formation),
+              c.dropped || c.index == -1 ? std::vector<SkirmishShip*>{} : std::vector<SkirmishShip*>{ship})
         << c.index;
   }
   // An index that arrived alone (without its formation) is skipped by the next rebuild.
@@ -220,9 +236,12 @@ TEST_F(FormationReplicationTest, AClientMayFlyOnlyWithALiveFriendlyShipOfAnother
     bool refused;
   };
   const Case cases[] = {
-      {"its own ship", p[1].mShip, true},      {"a ship with no health", dead, true},
-      {"a destroyed ship", destroyed, true},   {"an escape pod", pod, true},
-      {"an enemy ship", enemy, true},          {"no ship at all", nullptr, true},
+      {"its own ship", p[1].mShip, true},
+      {"a ship with no health", dead, true},
+      {"a destroyed ship", destroyed, true},
+      {"an escape pod", pod, true},
+      {"an enemy ship", enemy, true},
+      {"no ship at all", nullptr, true},
       {"a live friendly ship", p[0].mShip, false},
   };
   for (const Case& c : cases)

@@ -217,12 +217,11 @@ TEST_F(FormationMembershipTest, RebuildTakesTheShipsInSlotOrderAndSkipsImpossibl
     int32 index;
   };
   const Member members[] = {
-      {0, formation, false, 4},  // beyond the list: it grows
-      {1, formation, true, 3},   // the leader, whose index becomes -1
-      {2, formation, false, 1},
-      {3, formation, false, 4},  // the same index later on: it replaces pilot 0
-      {4, other, false, 0},      // another formation's
-      {5, formation, false, 0},  // set below: an index no avatar nor slot can have
+      {0, formation, false, 4},                            // beyond the list: it grows
+      {1, formation, true, 3},                             // the leader, whose index becomes -1
+      {2, formation, false, 1}, {3, formation, false, 4},  // the same index later on: it replaces pilot 0
+      {4, other, false, 0},                                // another formation's
+      {5, formation, false, 0},                            // set below: an index no avatar nor slot can have
   };
   for (const Member& m : members)
   {
@@ -287,9 +286,8 @@ protected:
 TEST_F(FormationSlotTest, WingmenTakeTheNearestSlotsTierByTierTheLastIncluded)
 {
   // Tiers out of list order: tier 0 is filled first, then 1, then 2 (the list's last).
-  SkirmishFormation* formation =
-      Led({Slot(1, -20.0f, 10.0f), Slot(0, -10.0f, 5.0f), Slot(2, -30.0f, 0.0f), Slot(0, -10.0f, -5.0f),
-           Slot(1, -20.0f, -10.0f)});
+  SkirmishFormation* formation = Led({Slot(1, -20.0f, 10.0f), Slot(0, -10.0f, 5.0f), Slot(2, -30.0f, 0.0f),
+                                      Slot(0, -10.0f, -5.0f), Slot(1, -20.0f, -10.0f)});
   SkirmishShip* behind = Wingman(formation, ZCVector3(-30.0f, 0.0f, 0.0f), 0);
   SkirmishShip* right = Wingman(formation, ZCVector3(-9.0f, -6.0f, 0.0f), 1);
   SkirmishShip* left = Wingman(formation, ZCVector3(-11.0f, 4.0f, 0.0f), 2);

@@ -39,15 +39,16 @@ protected:
     mOwn->mBoostAmount = 3.0f;
     mController.SetAvatar(mOwn->mAvatar);
     mInteractor = static_cast<ZOAICSkirmishShipNavMeshInteractor*>(
-        ZFCreateObject(ZOAICSkirmishShipNavMeshInteractor::sClass, ZUID(), mSpawnSector->GetAbsoluteContainer(),
-                       nullptr, nullptr, 0));
+        ZFCreateObject(ZOAICSkirmishShipNavMeshInteractor::sClass, ZUID(),
+                       mSpawnSector->GetAbsoluteContainer(), nullptr, nullptr, 0));
     ASSERT_NE(mInteractor, nullptr);
     mInteractor->SetOwnerController(&mController);
     mSavedDebug = gDrawAIDebug;
     DrawnLines().clear();
     ZRSetDebugDrawHandlers(
-        [](const ZCVector3& inA, const ZCVector3& inB, const ZCByteColor& inColor)
-        { DrawnLines().push_back({inA, inB, inColor}); },
+        [](const ZCVector3& inA, const ZCVector3& inB, const ZCByteColor& inColor) {
+          DrawnLines().push_back({inA, inB, inColor});
+        },
         nullptr);
   }
 
@@ -97,7 +98,12 @@ TEST_F(ShipInteractorTest, FollowPathFliesFlatAtTheLastWaypointAtFullSpeed)
   };
   const Case cases[] = {
       {"straight ahead", {0, 0, 0}, {50, 0, 0}, false, 0, {10, 0, 0}},
-      {"to the left: negative angle, snapped", {0, 0, 0}, {30, 30, 0}, false, 57344, {7.0710678f, 7.0710678f, 0}},
+      {"to the left: negative angle, snapped",
+       {0, 0, 0},
+       {30, 30, 0},
+       false,
+       57344,
+       {7.0710678f, 7.0710678f, 0}},
       {"to the right", {0, 0, 0}, {30, -30, 0}, false, 8192, {7.0710678f, -7.0710678f, 0}},
       {"above and behind: flattened", {10, 0, 0}, {0, 0, 400}, false, 32768, {-10, 0, 0}},
       {"boosting: no boost factor", {0, 0, 0}, {0, -5, 0}, true, 16384, {0, -10, 0}},
