@@ -285,10 +285,12 @@ ZPInt SkirmishAvatarLogic::LeaveFormation()
   if (own->mIsFormationLeader)
   {
     const int32 wingmen = formation->mWingmen.GetLength();
+    // A formation stands ready for the leader; a free one is taken before a new one is made, so
+    // that pilots who keep handing the lead on cannot grow the list without end.
     SkirmishFormation* created = nullptr;
     if (wingmen > 1)
       if (SkirmishGameLogic* logic = RunningSkirmishLogic())
-        created = CreateFormation(logic, this);
+        created = GetFreeFormation(logic, this);
     own->mIsFormationLeader = 0;
     own->mOurCurrentFormation = nullptr;
     ReplicateMembership(own, true, false, true);

@@ -77,6 +77,22 @@ TEST_F(FormationMembershipTest, ALeaderWithThreeWingmenLeaves)
   SkirmishFormation* created = mSkirmish->mFormations[1];
   EXPECT_EQ(created->mLeader, nullptr);
   EXPECT_TRUE(created->mWingmen.IsEmpty());
+  EXPECT_FALSE(created->mIsInUse);
+
+  // The lead passed on again and again: the free formation is taken each time, no new one.
+  for (int32 round = 0; round < 3; ++round)
+  {
+    const Pilot* leading = nullptr;
+    for (const Pilot& pilot : p)
+      if (pilot.mShip == formation->mLeader)
+        leading = &pilot;
+    ASSERT_NE(leading, nullptr);
+    const Pilot& leaving = *leading;
+    leaving.mLogic->LeaveFormation();
+    leaving.mLogic->JoinFormation(formation->mWingmen[0]);
+    EXPECT_EQ(leaving.mShip->mOurCurrentFormation, formation) << round;
+  }
+  EXPECT_EQ(mSkirmish->mFormations.GetLength(), 2);
 }
 
 TEST_F(FormationMembershipTest, ThePairsLastWingmanOrLeaderLeavingFreesTheFormationForTheNextJoin)
