@@ -330,7 +330,7 @@ void SkirmishGameLogic::PostSectorLoad()
     mInCoopMode = nextGame && nextGame->mMultiplayerType == 1 ? 1 : 0;
     mMasterBrain = ZFCreateObjectOfClass<SkirmishAIMasterBrain>(ZUID(), this);
     if (mMasterBrain)
-      mMasterBrain->Init();
+      mMasterBrain->InitBotNames();
     CreateTeams();
     if (nextGame)
     {

@@ -13,6 +13,7 @@
 #include "tests/common/LogCapture.h"
 #include "tests/engine/mesh/RigidMeshTestSupport.h"
 #include "tests/velmora/weapons/GunWorldFixture.h"
+#include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/bots/SkirmishAIMasterBrain.h"
 #include "velmora/objects/GameObjects.h"
 #include "velmora/objects/ObjectsUsedForShips.h"
@@ -483,7 +484,7 @@ TEST_F(DecoyPowerupTest, TheDecoyIsABotOnTheUsersTeamFlyingTheUsersShipKindAtIts
   EXPECT_EQ(bot->mDoesConsumePlayerSlot, 0);
   EXPECT_EQ(bot->mPlayerName, ZUString(u"Mirrorwing"));
   ASSERT_NE(bot->GetLocalBrain(), nullptr);
-  EXPECT_TRUE(mSkirmish->mMasterBrain->mAIBrains.Contains(bot->GetLocalBrain()));
+  EXPECT_TRUE(mSkirmish->mMasterBrain->mAIBrains.Contains(ZFGetSkirmishLocalAIBrain(bot)));
   ZEEntity* copy = bot->mMainEntity;
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->mTemplate, mShipTemplate);
