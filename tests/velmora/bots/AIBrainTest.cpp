@@ -171,6 +171,10 @@ TEST_F(AIBrainTest, ANewShipGetsTheComponentsOfTheFirstMatchingRecord)
 
   SkirmishLocalAIBrain* bot = SpawnBot(0);
   ASSERT_NE(bot, nullptr);
+  // Losing a ship is no spawn.
+  bot->OnMainEntityChanged();
+  EXPECT_TRUE(bot->mAIController.mComponents.IsEmpty());
+  EXPECT_TRUE(Boxes().empty());
   ASSERT_NE(Fly(bot), nullptr);
   const ZCAIComponentController& controller = bot->mAIController;
   ASSERT_EQ(controller.mComponents.GetLength(), 2);
