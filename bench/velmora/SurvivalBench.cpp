@@ -17,6 +17,7 @@
 #include "engine/world/LocalBrain.h"
 #include "engine/world/Teams.h"
 #include "foundation/object/GarbageCollecting.h"
+#include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/bots/SkirmishAIMasterBrain.h"
 #include "velmora/pilots/SkirmishAvatarLogic.h"
 #include "velmora/rules/SkirmishSurvivalGameLogic.h"
@@ -107,7 +108,11 @@ struct FrameWorld
       ZOAvatar* avatar = ship->mAvatar;
       avatar->SetIsRoot(true);
       avatar->mIsHumanControlled = human ? 1 : 0;
-      ZOLocalBrain* brain = Rooted<ZOLocalBrain>();
+      // A survival bot attacks players and carries no name.
+      SkirmishLocalAIBrain* bot = human ? nullptr : Rooted<SkirmishLocalAIBrain>();
+      if (bot)
+        bot->mCurrentState = ESBS_PlayerAttack;
+      ZOLocalBrain* brain = bot ? bot : Rooted<ZOLocalBrain>();
       brain->mAvatar = avatar;
       avatar->mBrain = brain;
       gUniverse->mAvatars.Append(avatar);
@@ -119,7 +124,7 @@ struct FrameWorld
       }
       else
       {
-        ioWorld.mMaster->RegisterBot(brain);
+        ioWorld.mMaster->RegisterBot(bot);
         if (ioController)
           ioController->mAIBrainsSpawned.Append(brain);
       }

@@ -31,6 +31,7 @@
 #include "tests/fuzz/FuzzFileFolder.h"
 #include "tests/fuzz/FuzzNetObjects.h"
 #include "velmora/bindings/VelmoraDataTypeLoader.h"
+#include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/bots/SkirmishAIMasterBrain.h"
 #include "velmora/objects/CaptureVolume.h"
 #include "velmora/pilots/SkirmishAvatar.h"
@@ -145,12 +146,12 @@ World& WorldOnce()
     ship->mAvatar = avatar;
     gUniverse->mAvatars.Append(avatar);
     w.mLogics[0]->mTeams[i % 2]->AddMember(avatar);
+    // The world's bots stay off the master brain's roster: removing a registered bot takes its
+    // avatar and ship out of the game, and the world lasts for every case.
     ZOLocalBrain* brain =
         i == 0 ? static_cast<ZOLocalBrain*>(Rooted<SkirmishLocalHumanBrain>()) : Rooted<ZOLocalBrain>();
     brain->mAvatar = avatar;
     avatar->mBrain = brain;
-    if (i > 0)
-      master->RegisterBot(brain);
     for (ZOObject* object : {static_cast<ZOObject*>(ship), static_cast<ZOObject*>(avatar),
                              static_cast<ZOObject*>(brain)})
       w.mObjects.push_back(object);

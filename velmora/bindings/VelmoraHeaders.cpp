@@ -2,6 +2,7 @@
 // and member lists, and each parameter block's. An interface exists only as a base of the class
 // that implements it: its creator refuses to make one ("0").
 #include "foundation/core/GlobalFunctions.h"
+#include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/pilots/PilotParamBlocks.h"
 #include "velmora/pilots/SkirmishAvatarLogic.h"
 #include "velmora/pilots/SkirmishHumanBrain.h"
@@ -30,6 +31,7 @@ ZSHIPPARAMBLOCKS(ZREFL_DEFINE_VELMORA_RECORD)
 ZREFL_DEFINE_VELMORA_INTERFACE(SkirmishAvatarLogicInterface)
 ZREFL_DEFINE_VELMORA_INTERFACE(SkirmishPlayerBrainInterface)
 ZREFL_DEFINE_VELMORA_INTERFACE(SkirmishLocalHumanBrainInterface)
+ZREFL_DEFINE_VELMORA_INTERFACE(SkirmishLocalAIBrainInterface)
 ZREFL_DEFINE_VELMORA_INTERFACE(TransporterAvatarLogicInterface)
 ZREFL_DEFINE_VELMORA_INTERFACE(TransporterPlayerBrainInterface)
 ZREFL_DEFINE_VELMORA_INTERFACE(InterpTestAvatarLogicInterface)

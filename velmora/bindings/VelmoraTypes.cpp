@@ -5,6 +5,7 @@
 // that lands later takes its place in this order; the rows are bound, created and checked in it.
 #include "velmora/bindings/VelmoraTypes.h"
 
+#include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/bots/SkirmishAIMasterBrain.h"
 #include "velmora/maps/HUDOverlay.h"
 #include "velmora/maps/MiniMap.h"
@@ -175,6 +176,8 @@ const ZCTypeRow sRows[] = {
     ZFRecordTypeRow<ZCPBTryToEnterWormhole>(u"ZCPBTryToEnterWormhole"),
     ZFRecordTypeRow<ZCPBUpdateVexbeamMode>(u"ZCPBUpdateVexbeamMode"),
     ZFRecordTypeRow<ZCPBWasKilledByCaptureVolume>(u"ZCPBWasKilledByCaptureVolume"),
+    ZFRecordTypeRow<ZCSkirmishShipAIBrainFactionSpawnInfo>(u"ZCSkirmishShipAIBrainFactionSpawnInfo"),
+    ZFRecordTypeRow<ZCSkirmishShipAIBrainShipSpawnInfo>(u"ZCSkirmishShipAIBrainShipSpawnInfo"),
     ZFRecordTypeRow<ZCSkirmishShipSurvivalDiveInfo>(u"ZCSkirmishShipSurvivalDiveInfo"),
     ZFRecordTypeRow<ZCSoundMessageRecord>(u"ZCSoundMessageRecord"),
     ZFRecordTypeRow<ZCTransporterColumn>(u"ZCTransporterColumn"),
@@ -324,6 +327,7 @@ const ZCTypeRow sRows[] = {
     ZFRecordTypeRow<SkirmishKeymapping>(u"SkirmishKeymapping"),
     ZFRecordTypeRow<SkirmishLastAttackers>(u"SkirmishLastAttackers"),
     ZFRecordTypeRow<SkirmishLastHealer>(u"SkirmishLastHealer"),
+    ZFInterfaceTypeRow<SkirmishLocalAIBrainInterface>(u"SkirmishLocalAIBrainInterface", nullptr),
     ZFInterfaceTypeRow<SkirmishLocalHumanBrainInterface>(u"SkirmishLocalHumanBrainInterface", nullptr),
     ZFClassTypeRow<SkirmishLooper>(u"SkirmishLooper", u"Engine.ZOInventoryObject"),
     ZFClassTypeRow<SkirmishGambitPowerup>(u"SkirmishGambitPowerup", u"Engine.ZOInventoryObject"),
@@ -446,6 +450,8 @@ const ZCTypeRow sRows[] = {
                                                    SetGameEntityDefaults),
     ZFClassTypeRow<SkirmishFighterGun>(u"SkirmishFighterGun", u"SkirmishGun"),
     ZFClassTypeRow<SkirmishFlagShipGun>(u"SkirmishFlagShipGun", u"SkirmishGun"),
+    ZFWithRecordFlags(ZFClassTypeRow<SkirmishLocalAIBrainProxy>(u"SkirmishLocalAIBrainProxy", u"SkirmishPlayerBrainProxy"),
+                      ERF_ProxyClass),
     ZFWithRecordFlags(
         ZFClassTypeRow<SkirmishLocalHumanBrainProxy>(
             u"SkirmishLocalHumanBrainProxy", u"SkirmishPlayerBrainProxy", kLocalHumanBrainProxyFunctions),
@@ -464,6 +470,8 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<FlarionTorpedoBullet>(u"FlarionTorpedoBullet", u"SeekingBullet", SetGameEntityDefaults),
     ZFClassTypeRow<SkirmishAssaultGameLogic>(u"SkirmishAssaultGameLogic", u"SkirmishCapturePointGameLogic"),
     ZFClassTypeRow<SkirmishFlagShip>(u"SkirmishFlagShip", u"SkirmishShip", SetGameEntityDefaults),
+    ZFWithRecordFlags(ZFClassTypeRow<SkirmishLocalAIBrain>(u"SkirmishLocalAIBrain", u"SkirmishPlayerBrain"),
+                      ERF_HasProxyClass),
     ZFWithRecordFlags(ZFClassTypeRow<SkirmishLocalHumanBrain>(u"SkirmishLocalHumanBrain", u"SkirmishPlayerBrain",
                                                               kLocalHumanBrainFunctions),
                       ERF_HasProxyClass),

@@ -19,6 +19,7 @@
 #include "foundation/core/TextWriter.h"
 #include "foundation/object/NamedObjectRegistry.h"
 #include "foundation/object/ObjectIterators.h"
+#include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/bots/SkirmishAIMasterBrain.h"
 #include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/pilots/SkirmishHumanBrain.h"
@@ -300,7 +301,7 @@ int32 SkirmishLocalHumanBrain::HandleInput(int32 inController, int32 inCode, int
           SkirmishGameLogic* skirmish = ZFGetSkirmishGameLogic();
           SkirmishAIMasterBrain* master = skirmish ? skirmish->mMasterBrain : nullptr;
           if (master && !master->mAIBrains.IsEmpty() && master->mAIBrains[0])
-            master->RemoveBot(master->mAIBrains[0]->mAvatar);
+            master->RemoveBot(master->mAIBrains[0]);
         }
         return 1;
       default:

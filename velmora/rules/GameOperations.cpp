@@ -17,6 +17,7 @@
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/platform/PlatformFunctions.h"
+#include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/bots/SkirmishAIMasterBrain.h"
 #include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/rules/SkirmishAssaultGameLogic.h"
@@ -226,7 +227,7 @@ void ZOSOSkirmishSpawnBotPlayer::DoTheStrudel(ZCStrudelEnvironment* ioEnvironmen
   if (!aiAvatar)
     return;
   if (logic->mMasterBrain)
-    logic->mMasterBrain->RegisterBot(aiAvatar->GetLocalBrain());
+    logic->mMasterBrain->RegisterBot(ZFGetSkirmishLocalAIBrain(aiAvatar));
   if (ZEEntity* place = ReadEntity(this, ioEnvironment, u"SpawnLocation"))
   {
     const ZCVector3 location = place->mLocation;
@@ -245,16 +246,7 @@ void ZOSOSkirmishKillAllBots::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray
   SkirmishAIMasterBrain* master = MasterBrain();
   if (!master)
     return;
-  // A death may change the roster: walk a copy, checking each bot is still registered.
-  const ZUArray<ZOLocalBrain*> bots = master->mAIBrains;
-  for (int32 i = bots.GetLength() - 1; i >= 0; --i)
-  {
-    ZOLocalBrain* bot = bots[i];
-    if (!bot || master->mAIBrains.Find(bot) < 0 || !bot->mAvatar)
-      continue;
-    if (ZEEntity* ship = bot->mAvatar->mMainEntity)
-      ship->TakeDamage(ship->mHealth + 1.0f, nullptr);
-  }
+  master->KillAllBots();
 }
 
 void ZOSOAddBot::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>*)
@@ -263,8 +255,7 @@ void ZOSOAddBot::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>*)
   if (!ZFIsAuthority() || !logic || !logic->CanAddBot())
     return;
   if (logic->mMasterBrain)
-    if (ZOLocalBrain* bot = logic->mMasterBrain->AddBot())
-      logic->mMasterBrain->RegisterBot(bot);
+    logic->mMasterBrain->AddBot();
   logic->BalanceTeams(1, 0);
 }
 
@@ -277,17 +268,17 @@ void ZOSORemoveBot::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>*)
   const int32 count = master->mAIBrains.GetLength();
   if (logic->mInCoopMode ? count <= 1 : count <= 0)
     return;
-  ZOLocalBrain* candidate = master->mAIBrains[count - 1];
+  SkirmishLocalAIBrain* candidate = master->mAIBrains[count - 1];
   if (count > 1)
   {
-    ZOLocalBrain* previous = master->mAIBrains[count - 2];
+    SkirmishLocalAIBrain* previous = master->mAIBrains[count - 2];
     // A bot without team (or without avatar) counts as a team of none.
     const int32 candidateCount = candidate && candidate->mAvatar ? MemberCount(candidate->mAvatar->mTeam) : 0;
     const int32 previousCount = previous && previous->mAvatar ? MemberCount(previous->mAvatar->mTeam) : 0;
     if (candidateCount + 1 < previousCount)
       candidate = previous;
   }
-  master->RemoveBot(candidate ? candidate->mAvatar : nullptr);
+  master->RemoveBot(candidate);
   logic->BalanceTeams(0, 0);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/world/LocalBrain.h"
 #include "engine/world/Universe.h"
 #include "foundation/object/ObjectIterators.h"
+#include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/bots/SkirmishAIMasterBrain.h"
 #include "velmora/objects/ObjectsUsedForShips.h"
 #include "velmora/pilots/SkirmishAvatar.h"
@@ -64,7 +65,7 @@ void SkirmishGameLogic::HandleBecameHost()
 {
   mMasterBrain = ZFCreateObjectOfClass<SkirmishAIMasterBrain>(ZUID(), this);
   if (mMasterBrain)
-    mMasterBrain->Init();
+    mMasterBrain->InitBotNames();
 
   if (mGameStage == kStageEnded)
     ShowGameEndedMenu();
@@ -82,7 +83,7 @@ void SkirmishGameLogic::HandleBecameHost()
       ZOObject* brain = avatar->mBrain ? avatar->mBrain->GetInterfaceOwner() : nullptr;
       if (mMasterBrain && botBrainClass && brain && brain->IsOfClass(botBrainClass))
       {
-        mMasterBrain->mAIBrains.Append(static_cast<ZOLocalBrain*>(brain));
+        mMasterBrain->mAIBrains.Append(static_cast<SkirmishLocalAIBrain*>(brain));
         mMasterBrain->mAvailableArvBotNames.Remove(avatar->mPlayerName);
         mMasterBrain->mAvailableKetBotNames.Remove(avatar->mPlayerName);
       }

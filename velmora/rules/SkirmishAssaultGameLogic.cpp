@@ -23,6 +23,7 @@
 #include "foundation/io/IniCache.h"
 #include "foundation/object/ObjectIterators.h"
 #include "foundation/platform/PlatformFunctions.h"
+#include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/bots/SkirmishAIMasterBrain.h"
 #include "velmora/objects/CaptureVolume.h"
 #include "velmora/pilots/SkirmishAvatar.h"
@@ -292,8 +293,8 @@ void SkirmishAssaultGameLogic::PostSectorLoad()
           if (avatar->mBrain)
           {
             ZOObject* brain = avatar->mBrain->GetInterfaceOwner();
-            if (brain && brain->IsOfClass(ZOLocalBrain::sClass))
-              mMasterBrain->mAIBrains.Append(static_cast<ZOLocalBrain*>(brain));
+            if (ZFIsOfClass(brain, SkirmishLocalAIBrain::sClass))
+              mMasterBrain->mAIBrains.Append(static_cast<SkirmishLocalAIBrain*>(brain));
           }
         }
       }

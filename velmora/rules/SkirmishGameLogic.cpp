@@ -39,6 +39,7 @@
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/io/IniCache.h"
+#include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/bots/SkirmishAIMasterBrain.h"
 #include "velmora/objects/CaptureVolume.h"
 #include "velmora/pilots/SkirmishAvatar.h"
@@ -131,9 +132,8 @@ ZOClass* ZFFindGameClass(const ZChar* inName)
 
 bool ZFIsDecoyBot(ZOAvatar* inAvatar)
 {
-  // Decoys are bot brains in state 5; they come with the bot brain.
-  (void)inAvatar;
-  return false;
+  const SkirmishLocalAIBrain* bot = ZFGetSkirmishLocalAIBrain(inAvatar);
+  return bot && bot->IsDecoy();
 }
 
 bool ZFIsNextSectorStartSector()
@@ -330,7 +330,7 @@ void SkirmishGameLogic::PostSectorLoad()
     mInCoopMode = nextGame && nextGame->mMultiplayerType == 1 ? 1 : 0;
     mMasterBrain = ZFCreateObjectOfClass<SkirmishAIMasterBrain>(ZUID(), this);
     if (mMasterBrain)
-      mMasterBrain->Init();
+      mMasterBrain->InitBotNames();
     CreateTeams();
     if (nextGame)
     {

@@ -14,6 +14,7 @@
 #include "foundation/core/Random.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/math/ZarnithMatrix.h"
+#include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/bots/SkirmishAIMasterBrain.h"
 #include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/pilots/SkirmishAvatarLogic.h"
@@ -49,7 +50,7 @@ bool SpawnBot(ZEEntity* inTemplate, const ZCVector3& inLocation, const ZCEulerRo
   outBrain = avatar->GetLocalBrain();
   SkirmishGameLogic* skirmish = ZFGetSkirmishGameLogic();
   if (skirmish && skirmish->mMasterBrain)
-    skirmish->mMasterBrain->RegisterBot(outBrain);
+    skirmish->mMasterBrain->RegisterBot(ZFGetSkirmishLocalAIBrain(avatar));
   return true;
 }
 

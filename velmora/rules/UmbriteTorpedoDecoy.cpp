@@ -11,6 +11,7 @@
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/TextWriter.h"
+#include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/bots/SkirmishAIMasterBrain.h"
 #include "velmora/objects/GameObjects.h"
 #include "velmora/objects/ObjectsUsedForShips.h"
@@ -213,7 +214,7 @@ void DecoyPowerup::Use(ZEEntity* inUser)
     logic->SpawnMainEntity(avatar, nullptr, nullptr);
   if (owner)
     avatar->mPlayerName = owner->mPlayerName;
-  if (ZOLocalBrain* brain = avatar->GetLocalBrain())
+  if (SkirmishLocalAIBrain* brain = ZFGetSkirmishLocalAIBrain(avatar))
     if (logic->mMasterBrain)
       logic->mMasterBrain->mAIBrains.AddUnique(brain);
   ZEEntity* decoyShip = avatar->mMainEntity;

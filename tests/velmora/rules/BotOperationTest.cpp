@@ -12,6 +12,7 @@
 #include "tests/common/LogCapture.h"
 #include "tests/engine/script/StrudelOpsFixture.h"
 #include "tests/velmora/ships/ShipWorldFixture.h"
+#include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/bots/SkirmishAIMasterBrain.h"
 #include "velmora/rules/GameOperations.h"
 
@@ -40,12 +41,16 @@ public:
   }
 
   // A registered bot on team inTeam (-1: none) whose team then has inTeamSize members.
-  ZOLocalBrain* Bot(int32 inTeam, int32 inTeamSize = 1)
+  SkirmishLocalAIBrain* Bot(int32 inTeam, int32 inTeamSize = 1)
   {
     ZOAvatar* avatar = MakeAvatar(false);
-    ZOLocalBrain* brain = static_cast<ZOLocalBrain*>(ZFCreateObject(
-        ZOLocalBrain::sClass, ZUID(u"Bot", 2), mSpawnSector->GetAbsoluteContainer(), nullptr, nullptr, 0));
+    SkirmishLocalAIBrain* brain = static_cast<SkirmishLocalAIBrain*>(ZFCreateObject(
+        SkirmishLocalAIBrain::sClass, ZUID(u"Bot", 2), mSpawnSector->GetAbsoluteContainer(), nullptr, nullptr, 0));
     brain->mAvatar = avatar;
+    avatar->mBrain = brain;
+    // A name for every bot of either faction.
+    mMaster->mAvailableArvBotNames.Append(ZUString(u"Arv"));
+    mMaster->mAvailableKetBotNames.Append(ZUString(u"Ket"));
     if (inTeam >= 0)
     {
       ZOTeam* team = mSkirmish->mTeams[inTeam];
@@ -89,7 +94,7 @@ TEST_F(BotOperationTest, RemovingPicksTheLastBotUnlessTheOneBeforeHasAClearlyBig
     for (ZOTeam* team : mSkirmish->mTeams)
       team->mMembers.Reset();
     mSkirmish->mInCoopMode = c.mCoop ? 1 : 0;
-    std::vector<ZOLocalBrain*> bots;
+    std::vector<SkirmishLocalAIBrain*> bots;
     for (const auto& [team, size] : c.mBots)
       bots.push_back(Bot(team, size));
     const int32 before = Removes();
@@ -122,9 +127,9 @@ TEST_F(BotOperationTest, KillAllDealsEachBotsHealthPlusOne)
   SkirmishShip* second = MakeShip();
   first->mHealth = 10.0f;
   second->mHealth = 250.0f;
-  ZOLocalBrain* a = Bot(0);
-  ZOLocalBrain* b = Bot(1);
-  ZOLocalBrain* shipless = Bot(1);
+  SkirmishLocalAIBrain* a = Bot(0);
+  SkirmishLocalAIBrain* b = Bot(1);
+  SkirmishLocalAIBrain* shipless = Bot(1);
   a->mAvatar->mMainEntity = first;
   first->mAvatar = a->mAvatar;
   b->mAvatar->mMainEntity = second;
@@ -165,6 +170,9 @@ TEST_F(BotOperationTest, PrioritiesGoToTheMasterBrainOnTheAuthorityOnly)
     EXPECT_EQ(mMaster->mDefendingPercents[at], c.mSet ? 0.25f : -1.0f);
     EXPECT_EQ(mMaster->mRoamPercents[at], c.mSet ? 0.25f : -1.0f);
   }
+  // Faction 3 is a designer error that stops the program.
+  ASSERT_EQ(sFatal.size(), 1u);
+  EXPECT_EQ(sFatal[0], u"Faction passed to SetBotStateForTeam is invalid (inFaction: 3)");
 }
 
 TEST_F(BotOperationTest, AddingAndSpawningAskOnlyWhenABotFits)

@@ -1,6 +1,6 @@
-// The survival game ready to make bots the way a level's spawners do: avatars, avatar logic and a
-// plain brain from their classes, a master brain, ship templates "A" and "B", and player
-// generators placed where the test wants them. Frame(clock) ticks one run of a spawner at that
+// The survival game ready to make bots the way a level's spawners do: avatars and avatar logic
+// from their classes, bot brains from a template, a master brain, ship templates "A" and "B", and
+// player generators placed where the test wants them. Frame(clock) ticks one run of a spawner at that
 // game clock and answers the outputs it chose.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include "tests/common/LogCapture.h"
 #include "tests/engine/script/StrudelOpsFixture.h"
 #include "tests/velmora/rules/SurvivalFixture.h"
+#include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/bots/SkirmishAIMasterBrain.h"
 #include "velmora/pilots/SkirmishAvatarLogic.h"
 #include "velmora/rules/SpawnOperations.h"
@@ -26,7 +27,6 @@ public:
       return;
     mSurvival->mAvatarTemplate = SkirmishAvatar::sClass;
     mSurvival->mAvatarLogicTemplate = SkirmishAvatarLogic::sClass;
-    mSurvival->mAIBrainTemplate = ZOLocalBrain::sClass;
     mSurvival->mInSurvivalMode = 1;
     mSurvival->mMaxNumberOfBots = 100;
     mMaster = ZFCreateObjectOfClass<SkirmishAIMasterBrain>(ZUID(u"Master", 2),
@@ -34,6 +34,20 @@ public:
     mSurvival->mMasterBrain = mMaster;
     mShipA = ShipTemplate(u"ShipA");
     mShipB = ShipTemplate(u"ShipB");
+    // The bot brain's template: ship A for either faction, and the player-attack state, whose
+    // bots carry no name.
+    SkirmishLocalAIBrain* brain = static_cast<SkirmishLocalAIBrain*>(ZFCreateObject(
+        SkirmishLocalAIBrain::sClass, ZUID(u"BotBrain", 1), mSpawnSector->GetAbsoluteContainer(), nullptr, nullptr, 0));
+    for (int32 faction = 1; faction <= 2; ++faction)
+    {
+      ZCSkirmishShipAIBrainFactionSpawnInfo ships;
+      ships.mFaction = faction;
+      ships.mShipTemplates.Append(mShipA);
+      brain->mAvailableShips.Append(ships);
+    }
+    brain->mCurrentState = ESBS_PlayerAttack;
+    brain->mCanRespawn = 1;
+    mSurvival->mAIBrainTemplate = brain;
     gGameTime = 0.0f;
   }
 
