@@ -151,7 +151,8 @@ bool ZFGenerateMenuGlyphTexture(ZOObject* ioObject, const std::vector<std::strin
   return true;
 }
 
-bool ZFGenerateMapIconTexture(ZOObject* ioObject, const std::vector<std::string>& inArguments, std::string& outError)
+bool ZFGenerateMapIconTexture(ZOObject* ioObject, const std::vector<std::string>& inArguments,
+                              std::string& outError)
 {
   uint32 size = 0, colour = 0;
   const std::string kind = inArguments.size() == 3 ? inArguments[1] : std::string();
@@ -193,7 +194,8 @@ bool ZFGenerateMapIconTexture(ZOObject* ioObject, const std::vector<std::string>
                             (static_cast<float>(y) + (static_cast<float>(j) + 0.5f) / kSamples) / s)
                          ? 1
                          : 0;
-      const uint32 a = (alpha * static_cast<uint32>(covered) + kSamples * kSamples / 2) / (kSamples * kSamples);
+      const uint32 a =
+          (alpha * static_cast<uint32>(covered) + kSamples * kSamples / 2) / (kSamples * kSamples);
       PutPixel(pixels, static_cast<size_t>(y) * size + x, (a << 24) | (colour & 0x00FFFFFFu));
     }
   AppendLevel(texture, pixels, size, size);

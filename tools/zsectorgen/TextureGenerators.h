@@ -31,7 +31,8 @@ bool ZFGenerateMenuGlyphTexture(ZOObject* ioObject, const std::vector<std::strin
 // dart pointing up (toward the first row): a map icon turned by a quarter turn points right. The
 // disc fills the square's inscribed circle; the ring is that circle's edge, a 32nd of the size
 // (at least a pixel) wide.
-bool ZFGenerateMapIconTexture(ZOObject* ioObject, const std::vector<std::string>& inArguments, std::string& outError);
+bool ZFGenerateMapIconTexture(ZOObject* ioObject, const std::vector<std::string>& inArguments,
+                              std::string& outError);
 
 // The start-up pictures: kStartupPictureCount of kStartupPictureWidth x kStartupPictureHeight,
 // each one flat colour inside a white frame line around the 16:9 picture, so that a picture
