@@ -29,10 +29,10 @@
 #include "engine/world/Teams.h"
 #include "velmora/maps/HUDOverlay.h"
 #include "velmora/maps/MiniMap.h"
+#include "velmora/maps/UniverseMap.h"
 #include "velmora/rules/Skirmhole.h"
 #include "velmora/rules/SkirmholeDonk.h"
 #include "velmora/rules/SkirmishGameLogic.h"
-#include "velmora/rules/UniverseMap.h"
 
 namespace
 {

@@ -26,6 +26,7 @@ const ZCSectorGenerator kGenerators[] = {
     {"SolidTexture", &ZFTextureGeneratorClass, &ZFGenerateSolidTexture},
     {"CheckerTexture", &ZFTextureGeneratorClass, &ZFGenerateCheckerTexture},
     {"MenuGlyphTexture", &ZFTextureGeneratorClass, &ZFGenerateMenuGlyphTexture},
+    {"MapIconTexture", &ZFTextureGeneratorClass, &ZFGenerateMapIconTexture},
     {"CubeMesh", &RigidMeshClass, &ZFGenerateCubeMesh},
     {"SphereMesh", &RigidMeshClass, &ZFGenerateSphereMesh},
     {"ShipHullMesh", &RigidMeshClass, &ZFGenerateShipHullMesh},

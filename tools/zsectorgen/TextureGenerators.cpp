@@ -151,6 +151,58 @@ bool ZFGenerateMenuGlyphTexture(ZOObject* ioObject, const std::vector<std::strin
   return true;
 }
 
+bool ZFGenerateMapIconTexture(ZOObject* ioObject, const std::vector<std::string>& inArguments,
+                              std::string& outError)
+{
+  uint32 size = 0, colour = 0;
+  const std::string kind = inArguments.size() == 3 ? inArguments[1] : std::string();
+  if (inArguments.size() != 3 || !ParseSize(inArguments[0], 256, size) || size < 8 ||
+      (kind != "arrow" && kind != "disc" && kind != "ring") || !ParseColour(inArguments[2], colour))
+  {
+    outError = "expected <size 8..256> <arrow|disc|ring> <AARRGGBB>";
+    return false;
+  }
+  ZO2DTexture* texture = static_cast<ZO2DTexture*>(ioObject);
+  StartTexture(texture, size, size, ETCT_None);
+  std::vector<uint8_t> pixels(static_cast<size_t>(size) * size * 4);
+  const float s = static_cast<float>(size);
+  const float ringInner = 0.5f - std::max(1.0f, s / 32.0f) / s;
+  // Whether the point (u, v) of the unit square, y down, lies in the shape.
+  const auto inside = [&](float u, float v)
+  {
+    const float du = u - 0.5f, dv = v - 0.5f;
+    const float r2 = du * du + dv * dv;
+    if (kind == "disc")
+      return r2 <= 0.25f;
+    if (kind == "ring")
+      return r2 <= 0.25f && r2 >= ringInner * ringInner;
+    // A dart: the triangle with its tip at (0.5, 0.05) and its base from (0.2, 0.95) to
+    // (0.8, 0.95), notched up to (0.5, 0.7), so that it reads as pointing whichever way it turns.
+    return v >= 0.05f && v <= 0.95f && std::fabs(du) <= 0.3f * (v - 0.05f) / 0.9f &&
+           (v <= 0.7f || std::fabs(du) >= 0.3f * (v - 0.7f) / 0.25f);
+  };
+  // 4 x 4 samples a pixel: the edges fade over a pixel instead of stepping.
+  constexpr int32 kSamples = 4;
+  const uint32 alpha = colour >> 24;
+  for (uint32 y = 0; y < size; ++y)
+    for (uint32 x = 0; x < size; ++x)
+    {
+      int32 covered = 0;
+      for (int32 j = 0; j < kSamples; ++j)
+        for (int32 i = 0; i < kSamples; ++i)
+          covered += inside((static_cast<float>(x) + (static_cast<float>(i) + 0.5f) / kSamples) / s,
+                            (static_cast<float>(y) + (static_cast<float>(j) + 0.5f) / kSamples) / s)
+                         ? 1
+                         : 0;
+      const uint32 a =
+          (alpha * static_cast<uint32>(covered) + kSamples * kSamples / 2) / (kSamples * kSamples);
+      PutPixel(pixels, static_cast<size_t>(y) * size + x, (a << 24) | (colour & 0x00FFFFFFu));
+    }
+  AppendLevel(texture, pixels, size, size);
+  texture->mMipCount = 1;
+  return true;
+}
+
 bool ZFGenerateCheckerTexture(ZOObject* ioObject, const std::vector<std::string>& inArguments, std::string& outError)
 {
   uint32 size = 0, cells = 0, first = 0, second = 0;

@@ -26,6 +26,14 @@ bool ZFGenerateCheckerTexture(ZOObject* ioObject, const std::vector<std::string>
 bool ZFGenerateMenuGlyphTexture(ZOObject* ioObject, const std::vector<std::string>& inArguments,
                                 std::string& outError);
 
+// The maps' icons: <size> <arrow|disc|ring> <colour>, one uncompressed level of the colour (8 hex
+// digits, AARRGGBB) on transparent, the edges smoothed over a pixel. The arrow is a notched
+// dart pointing up (toward the first row): a map icon turned by a quarter turn points right. The
+// disc fills the square's inscribed circle; the ring is that circle's edge, a 32nd of the size
+// (at least a pixel) wide.
+bool ZFGenerateMapIconTexture(ZOObject* ioObject, const std::vector<std::string>& inArguments,
+                              std::string& outError);
+
 // The start-up pictures: kStartupPictureCount of kStartupPictureWidth x kStartupPictureHeight,
 // each one flat colour inside a white frame line around the 16:9 picture, so that a picture
 // drawn out of shape or out of place shows at once.

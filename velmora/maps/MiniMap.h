@@ -13,7 +13,7 @@
 #include "foundation/math/ZarnithMath.h"
 #include "foundation/math/ZarnithMatrix.h"
 #include "foundation/object/Reflection.h"
-#include "velmora/rules/UniverseMap.h"
+#include "velmora/maps/UniverseMap.h"
 
 class SkirmishLocalHumanBrain;
 class SkirmishShip;

@@ -15,9 +15,9 @@
 #include "engine/world/LocalBrainProxy.h"
 #include "foundation/object/Reflection.h"
 #include "velmora/maps/MiniMap.h"
+#include "velmora/maps/UniverseMap.h"
 #include "velmora/pilots/PilotParamBlocks.h"
 #include "velmora/pilots/SkirmishAvatarLogic.h"
-#include "velmora/rules/UniverseMap.h"
 
 // The human brain interface's functions in table order (indices 4 to 18, after the four of the
 // engine's local brain); the brain and its proxy bind this one list.

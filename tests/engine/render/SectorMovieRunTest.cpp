@@ -31,7 +31,13 @@ constexpr int kHeight = 180;
 // WormholeArena: the pilot's fighter inside the open gate, over the mouth of the tube running +x.
 // MapArena: the map key pressed at frame 200 has flown the view up to MapCam, 400 above the
 // centre: the arena from above with the opaque blue crosshair row and column through the pilot's
-// fighter and its arrow icon (640 x 360).
+// fighter and its arrow icon, and the second faction's ship the start script puts up to the left
+// (640 x 360). A hundred and ten frames earlier, before the key (MapArenaMiniMap): the minimap
+// in the top left corner, its face and rim, the pilot's icon at its centre inside the yellow
+// outline of what the main screen shows, and the green arrow on its rim toward that ship.
+// ArmouryArena: the fighter pilot's HUD over the arena 80 frames after the fighter came: its bars
+// below, the fighter's hint panel (open for its two seconds) and its reticle, which a fighter
+// shows only while the pilot uses the mouse: the pointer moved to the window's centre (640 x 360).
 struct ZTSectorMovieRow
 {
   const char* mSector;
@@ -53,6 +59,10 @@ struct ZTSectorMovieRow
   // The picture's size when not the small default.
   int mWidth = kWidth;
   int mHeight = kHeight;
+  // An earlier picture of the same run matched as well: that many shots before the last, against
+  // reference mEarlierReference (one run shows two states of the sector).
+  int mEarlierShotsBeforeLast = 0;
+  const char* mEarlierReference = nullptr;
 };
 
 // Pixels of the middle 24 x 24 (raised by inRise rows) whose every colour channel is above 96 (a
@@ -122,6 +132,14 @@ TEST_P(SectorMovieRunTest, TheLastFrameMatchesTheReference)
     EXPECT_TRUE(ZTMatchesReference(picture, sector, fs::current_path()));
   }
   EXPECT_GE(LitPixelsAtTheCentre(picture, row.mLitSquareRise), row.mLitPixelsAtTheCentre) << Tail(log);
+  if (row.mEarlierReference)
+  {
+    ASSERT_GE(last, row.mEarlierShotsBeforeLast);
+    std::snprintf(name, sizeof(name), "shot%05d.png", last - row.mEarlierShotsBeforeLast);
+    ZTRGBAPicture earlier;
+    ASSERT_TRUE(ZTDecodePNG(ReadFile(shots / name), earlier)) << name;
+    EXPECT_TRUE(ZTMatchesReference(earlier, row.mEarlierReference, fs::current_path()));
+  }
 }
 
 const ZTSectorMovieRow kSectorMovieRows[] = {
@@ -133,7 +151,9 @@ const ZTSectorMovieRow kSectorMovieRows[] = {
     {"FixtureExplosion", "", 24, 200, true},
     {"FixtureShatter", "[Physics]\r\nUseExternalPhysicsEngine = 1\r\n", 120, 40, false, 18},
     {"WormholeArena", "", 150, 40, false, 0, "WormholeArena.Fighter"},
-    {"MapArena", "", 300, 0, false, 0, "MapArena.Fighter", "200:69:0:1;201:69:1:1", 640, 360},
+    {"MapArena", "", 300, 0, false, 0, "MapArena.Fighter", "200:69:0:1;201:69:1:1", 640, 360, 110,
+     "MapArenaMiniMap"},
+    {"ArmouryArena", "", 160, 0, false, 0, "ArmouryArena.Fighter", "100:2000:320:180", 640, 360},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sectors, SectorMovieRunTest, ::testing::ValuesIn(kSectorMovieRows),

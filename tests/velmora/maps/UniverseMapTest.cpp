@@ -17,8 +17,8 @@
 #include "tests/d3d/D3DDeviceFixture.h"
 #include "tests/engine/audio/PlayedSounds.h"
 #include "tests/velmora/pilots/PilotFixture.h"
+#include "velmora/maps/UniverseMap.h"
 #include "velmora/rules/Skirmhole.h"
-#include "velmora/rules/UniverseMap.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
 // The universe map's flight, its quadrants and its drawer (see UniverseMap.h).
-#include "velmora/rules/UniverseMap.h"
+#include "velmora/maps/UniverseMap.h"
 
 #include <cmath>
 
