@@ -140,7 +140,7 @@ public:
   ZEEntity* GetSpawnPoint(int32 inFaction) override;
   void HandlePointCaptured(ZEEntity* inVolume) override { (void)inVolume; }
   // inPickup is the ship that took a score candy: its local human pilot sees "ScorePickupHint"
-  // once per profile. Survival also counts the pickup in its own override (Game 13).
+  // once per profile. Survival also counts the pickup in its own override.
   void HandleScorePickup(ZEEntity* inPickup) override;
   void HandleShipDied(ZEEntity* inShip) override { (void)inShip; }
 

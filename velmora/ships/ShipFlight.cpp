@@ -1,8 +1,8 @@
 // How a ship flies: the tick and its order, the movement update turning the brain's wishes into
 // velocity and rotation rates, banking, the boost drain, formation following, the spawn warp-in
-// and the effects that follow the flight state. The branches that read the human pilot's own
-// brain (its input directions, sub-space controls) come with that brain; the
-// wormhole sequences are in ShipWormholeTravel.cpp.
+// and the effects that follow the flight state. A ship flown by a human on this machine reads
+// that pilot's brain (input directions, sub-space controls, the universe map); the wormhole
+// sequences are in ShipWormholeTravel.cpp.
 #include <cmath>
 
 #include "engine/audio/AudioDriver.h"
@@ -42,6 +42,13 @@ bool HasMesh(ZOVisibleDonk* inDonk)
   if (!inDonk || !ZORigidMeshDonk::sClass || !inDonk->IsOfClass(ZORigidMeshDonk::sClass))
     return false;
   return static_cast<ZORigidMeshDonk*>(inDonk)->mRigidMesh != nullptr;
+}
+
+// The brain of the human flying the ship from this machine; null for a bot and for a human's
+// ship seen on the host.
+SkirmishLocalHumanBrain* LocalPilotBrain(const SkirmishShip* inShip)
+{
+  return inShip->IsFlownByLocalHuman() ? ZFGetSkirmishLocalHumanBrain(inShip->mAvatar) : nullptr;
 }
 
 // One of the two engine sounds: heard while it has a share of the engine's loudness.
@@ -307,7 +314,7 @@ void SkirmishShip::UpdateVelocity()
 
   // A local human pilot who lets go of the controls coasts down at the air deceleration, or at
   // the brain's own rate while the universe map slows the ship.
-  SkirmishLocalHumanBrain* pilot = mCurrentlyEnergyBoosting ? nullptr : ZFGetSkirmishLocalHumanBrain(mAvatar);
+  SkirmishLocalHumanBrain* pilot = mCurrentlyEnergyBoosting ? nullptr : LocalPilotBrain(this);
   float step;
   if (pilot && pilot->mAdjustedInputDirection.IsZero() && mLocationInWing == -1)
   {
@@ -355,7 +362,10 @@ void SkirmishShip::UpdateTurning()
   const int32 pitchError = mDesiredRotation.mPitch - mRotation.mPitch;
   mRotationVelocity.mPitch = frameTime > 0.0f ? ZFFloatToInt(static_cast<float>(pitchError) / frameTime) : 0;
 
-  // Sub-space controls of the human pilot (no banking) come with the pilot's brain.
+  // Sub-space controls fly without banking: the roll rate is left to whatever else sets it.
+  const SkirmishLocalHumanBrain* pilot = LocalPilotBrain(this);
+  if (pilot && pilot->mUseSubSpaceControls)
+    return;
   if (mShouldRollWhenTurning && mCurrentRollEffect.mCurrentState == ESRS_Idle)
   {
     const float bank = Clamp(-static_cast<float>(error) / 8192.0f, -1.0f, 1.0f);
@@ -375,8 +385,13 @@ void SkirmishShip::UpdateThrustEffects()
   // Designer data must give an air speed; without one the ship shows no thrust instead of NaNs.
   const float speedShare = mAirSpeed > 0.0f ? speed / mAirSpeed : 0.0f;
 
-  // The human pilot's input direction comes with the pilot's brain.
-  const float wanted = mCurrentlyEnergyBoosting ? 1.0f : speedShare;
+  // A local pilot's engines follow the stick, not the ship's speed, so they die down as soon as
+  // the stick is let go while the ship still coasts.
+  float wanted = speedShare;
+  if (mCurrentlyEnergyBoosting)
+    wanted = 1.0f;
+  else if (const SkirmishLocalHumanBrain* pilot = LocalPilotBrain(this))
+    wanted = pilot->mInputDirection.GetLength();
   mEffectsThrustAmount += mEffectsThrustAcceleration * (wanted - mEffectsThrustAmount) * frameTime;
   if (mFakeThrust || mDivingInfo.mIsDiving)
     mEffectsThrustAmount = 1.0f;

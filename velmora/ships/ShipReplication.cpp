@@ -14,6 +14,7 @@
 #include "engine/world/Avatar.h"
 #include "engine/world/LocalBrain.h"
 #include "foundation/core/FrameClock.h"
+#include "foundation/core/RenderHooks.h"
 #include "velmora/pilots/SkirmishHumanBrain.h"
 #include "velmora/ships/SkirmishCaptureTheFlag.h"
 #include "velmora/ships/SkirmishShip.h"
@@ -45,6 +46,31 @@ int16 EncodePosition(float inValue)
 uint16 YawBits(int32 inYaw)
 {
   return static_cast<uint16>(static_cast<int16>(inYaw));
+}
+
+// The way an interpolating ship is taking: a line from the start to the end and a marker at the
+// start, the end, their midpoint and the place the last message reported (all as the message's
+// saturated fields gave them).
+void DrawNetDebugShapes(const SkirmishShipInterpolationState& inState)
+{
+  // One colour a marker; the boxes are flat markers on the play plane.
+  static constexpr ZCByteColor kLineColor(255, 255, 255, 255);
+  static constexpr ZCByteColor kStartColor(0, 255, 0, 255);
+  static constexpr ZCByteColor kEndColor(255, 0, 0, 255);
+  static constexpr ZCByteColor kMiddleColor(255, 255, 0, 255);
+  static constexpr ZCByteColor kReplicatedColor(0, 160, 255, 255);
+  const ZCVector3 start = inState.mInterpolationStart;
+  const ZCVector3 end = inState.mInterpolationEnd;
+  const auto mark = [](const ZCVector3& inAt, const ZCByteColor& inColor)
+  {
+    const ZCVector3 half(0.5f, 0.5f, 0.0f);
+    ZRDrawDebugBox(inAt - half, inAt + half, inColor);
+  };
+  ZRDrawDebugLine(start, end, kLineColor);
+  mark(start, kStartColor);
+  mark(end, kEndColor);
+  mark((start + end) * 0.5f, kMiddleColor);
+  mark(inState.mLastReplicatedLocation, kReplicatedColor);
 }
 }  // namespace
 
@@ -310,7 +336,8 @@ void SkirmishShip::UpdateMovement()
   SetLocationAndRotation(at, rotation, 0);
   if (!state.mIsInterpolating)
     mVelocity = state.mLastReplicatedVelocity;
-  // The net debug lines and boxes come with the debug drawing.
+  if (gZarnith && gZarnith->mShouldShowNetDebugText && !mIsCloaked)
+    DrawNetDebugShapes(state);
 }
 
 ZCVector3 SkirmishShip::GetVelocity()

@@ -602,8 +602,9 @@ class SkirmishShip : public SkirmishEntity
 public:
   ZREFL_DECLARE_MEMBERS(SKIRMISHSHIP_MEMBERS)
 
-  // The arrays and records start empty; every value comes from the class template.
-  SkirmishShip() = default;
+  // The arrays and records start empty; every value comes from the class template, whose ship
+  // holds no formation slot until it joins one.
+  SkirmishShip() : mLocationInWing(-1) {}
   // Frees the turrets, the death fragments, the healing materials, the roll effects, both
   // impact-damage lists and the damaged effects, in that order.
   ~SkirmishShip() override;

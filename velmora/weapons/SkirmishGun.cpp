@@ -94,7 +94,13 @@ void SkirmishGun::Tick(ZEEntity* inOwner)
   SkirmishShip* ship = AsShip(inOwner);
   if (ship && ship->mIsInDeathSequence)
     return;
-  // The pilot's full-screen universe map stops the guns once the map exists.
+  // While this machine's pilot studies the full-screen universe map the guns hold fire.
+  if (ship && ship->IsFlownByLocalHuman())
+  {
+    const SkirmishLocalHumanBrain* pilot = ZFGetSkirmishLocalHumanBrain(ship->mAvatar);
+    if (pilot && pilot->mUniverseMap.IsEnabled())
+      return;
+  }
   SkirmishEntity* owner = AsSkirmishEntity(inOwner);
   if (!owner)
     return;

@@ -236,4 +236,38 @@ TEST_F(ScoreCandyHintTest, TheHintShowsOncePerProfile)
   }
   mBrain->mHUDScreen = hud;
 }
+
+// A hint already up keeps the candy's hint back without marking the profile, so a later candy
+// puts it up; a candy taken by a human's ship seen on the host, a bot, a ship without a pilot or
+// nothing touches no pilot here.
+TEST_F(ScoreCandyHintTest, OnlyTheLocalPilotsShownHintMarksTheProfile)
+{
+  const ZUString text = gIniCache.GetLocalizedString(u"ScorePickupHint");
+  mBrain->mPermaStats.mHasEverPickedUpAScorePickup = 0;
+  mBrain->mHint = ZUString(u"A hint already up");
+  mBrain->mIsHintStringInUse = 1;
+  mSkirmish->HandleScorePickup(mShip);
+  EXPECT_EQ(mBrain->mPermaStats.mHasEverPickedUpAScorePickup, 0);
+  EXPECT_EQ(ZUString(mBrain->mHint.GetCString()), ZUString(u"A hint already up"));
+
+  mBrain->mHint = ZUString();
+  mBrain->mIsHintStringInUse = 0;
+  SkirmishShip* remote = MakeShip();
+  remote->mAvatar = MakeAvatar(true);
+  SkirmishShip* bot = MakeShip();
+  bot->mAvatar = MakeAvatar(false);
+  SkirmishShip* pilotless = MakeShip();
+  ZEEntity* others[] = {remote, bot, pilotless, nullptr};
+  for (ZEEntity* other : others)
+  {
+    mSkirmish->HandleScorePickup(other);
+    EXPECT_EQ(mBrain->mPermaStats.mHasEverPickedUpAScorePickup, 0);
+    EXPECT_EQ(mBrain->mIsHintStringInUse, 0);
+  }
+
+  mSkirmish->HandleScorePickup(mShip);
+  EXPECT_EQ(mBrain->mPermaStats.mHasEverPickedUpAScorePickup, 1);
+  EXPECT_EQ(ZUString(mBrain->mHint.GetCString()), text);
+  EXPECT_NE(text, ZUString(u"ScorePickupHint")) << "the English file has the text";
+}
 }  // namespace

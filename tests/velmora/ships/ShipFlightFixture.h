@@ -9,6 +9,7 @@
 #include "engine/render/Materials.h"
 #include "tests/engine/audio/PlayedSounds.h"
 #include "tests/velmora/weapons/GunWorldFixture.h"
+#include "velmora/pilots/SkirmishHumanBrain.h"
 
 class ZTShipFlightTest : public ZTGunWorldTest
 {
@@ -67,6 +68,19 @@ public:
     avatar->mMainEntity = ship;
     ship->mAvatar = avatar;
     ship->mFaction = inFaction;
+    return ship;
+  }
+
+  // A flying ship of faction 1 flown from this machine by a human with the game's own pilot
+  // brain (MakePilotedFlyingShip's local human has a plain engine brain).
+  SkirmishShip* MakeLocalPilotFlyingShip(int32 inController = 0)
+  {
+    SkirmishShip* ship = MakeFlyingShip();
+    ZOAvatar* avatar = AddLocalPlayer(inController, SkirmishLocalHumanBrain::sClass);
+    avatar->mFaction = 1;
+    avatar->mMainEntity = ship;
+    ship->mAvatar = avatar;
+    ship->mFaction = 1;
     return ship;
   }
 

@@ -1,5 +1,6 @@
-// The ship's tick and movement update: assertions, the boost drain, the velocity step, the
-// movement precedence, formations, the warp-in, the distance flown and the hit filter.
+// The ship's tick and movement update: assertions, the boost drain, the velocity step (and a
+// local pilot's coasting), the movement precedence, formations, the warp-in, the distance flown
+// and the hit filter.
 #include <gtest/gtest.h>
 
 #include "tests/velmora/ships/ShipFlightFixture.h"
@@ -10,6 +11,14 @@ namespace
 class ShipFlightTest : public ZTShipFlightTest
 {
 protected:
+  // A flying ship of faction 1; a local human flies it with the game's own pilot brain.
+  SkirmishShip* MakeShipFlownBy(EPilot inPilot, int32 inController)
+  {
+    return inPilot == ELocalHuman
+               ? MakeLocalPilotFlyingShip(inController)
+               : MakePilotedFlyingShip(1, ZCVector3(0.0f, 0.0f, 0.0f), inPilot, inController);
+  }
+
   bool FatalMentions(const char16_t* inText)
   {
     for (const std::u16string& text : Fatals())
@@ -137,6 +146,85 @@ TEST_F(ShipFlightTest, VelocityStep)
     EXPECT_NEAR(ship->mVelocity.mY, c.expected.mY, 1e-4f) << c.name;
     EXPECT_NEAR(ship->mVelocity.mZ, c.expected.mZ, 1e-4f) << c.name;
   }
+}
+
+// A human on this machine who lets go of the stick coasts at the air deceleration whatever the
+// ship was told to reach; a boost, a held stick, a wing slot, a bot or a human's ship seen on the
+// host take the usual step.
+TEST_F(ShipFlightTest, ALocalPilotLettingGoCoastsAtTheAirDeceleration)
+{
+  struct Case
+  {
+    const char* name;
+    ZTShipFlightTest::EPilot pilot;
+    bool input;
+    int32 slot;
+    bool boosting;
+    bool leader;
+    float expectedX;
+  };
+  // From 10 toward a wish of 20 along x, frames of 0.1 s, acceleration 1: the air acceleration
+  // 10 steps 1, the air deceleration 4 steps 0.4, a boost doubles the usual step, a leader's
+  // averaged acceleration 3 triples either.
+  const Case cases[] = {
+      {"local pilot, stick let go", ELocalHuman, false, -1, false, false, 10.4f},
+      {"local pilot leading: the leader's acceleration", ELocalHuman, false, -1, false, true, 11.2f},
+      {"local pilot, stick held", ELocalHuman, true, -1, false, false, 11.0f},
+      {"local pilot in a wing slot", ELocalHuman, false, 0, false, false, 11.0f},
+      {"local pilot in a later wing slot", ELocalHuman, false, 2, false, false, 11.0f},
+      {"local pilot boosting", ELocalHuman, false, -1, true, false, 12.0f},
+      {"a human's ship on the host", ERemoteHuman, false, -1, false, false, 11.0f},
+      {"a bot", EBot, false, -1, false, false, 11.0f},
+      {"a bot boosting", EBot, false, -1, true, false, 12.0f},
+  };
+  int32 controller = 0;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    SkirmishShip* ship = MakeShipFlownBy(c.pilot, controller++);
+    ship->mAirDecel = 4.0f;
+    ship->mVelocity = ZCVector3(10.0f, 0.0f, 0.0f);
+    ship->mDesiredVelocity = ZCVector3(20.0f, 0.0f, 0.0f);
+    ship->mLocationInWing = c.slot;
+    ship->mCurrentlyEnergyBoosting = c.boosting ? 1 : 0;
+    if (c.leader)
+    {
+      SkirmishFormation* formation =
+          ZFCreateObjectOfClass<SkirmishFormation>(ZUID(), mSpawnSector->GetAbsoluteContainer());
+      formation->mLeader = ship;
+      ship->mOurCurrentFormation = formation;
+      ship->mTopAccelMod = 3.0f;
+    }
+    SkirmishLocalHumanBrain* brain = ZFGetSkirmishLocalHumanBrain(ship->mAvatar);
+    if (brain)
+      brain->mAdjustedInputDirection = c.input ? ZCVector3(0.0f, 1.0f, 0.0f) : ZCVector3(0.0f, 0.0f, 0.0f);
+    ship->UpdateVelocity();
+    EXPECT_NEAR(ship->mVelocity.mX, c.expectedX, 1e-4f);
+    EXPECT_EQ(ship->mVelocity.mY, 0.0f);
+  }
+}
+
+// The coasting step keeps the cap of 255 of every step.
+TEST_F(ShipFlightTest, ALocalPilotsCoastingStepIsCapped)
+{
+  SkirmishShip* ship = MakeShipFlownBy(ELocalHuman, 0);
+  ship->mAirDecel = 10000.0f;
+  ship->mVelocity = ZCVector3(1000.0f, 0.0f, 0.0f);
+  ship->mDesiredVelocity = ZCVector3(0.0f, 0.0f, 0.0f);
+  ship->UpdateVelocity();
+  EXPECT_FLOAT_EQ(ship->mVelocity.mX, 745.0f);
+}
+
+// A ship that never joined a formation holds no slot.
+TEST_F(ShipFlightTest, ANewShipHoldsNoWingSlot)
+{
+  ASSERT_NE(SkirmishShip::sClass->mObjectTemplate, nullptr);
+  EXPECT_EQ(static_cast<SkirmishShip*>(SkirmishShip::sClass->mObjectTemplate)->mLocationInWing, -1);
+  SkirmishShip* ship = MakeShip();
+  ASSERT_NE(ship, nullptr);
+  EXPECT_EQ(ship->mLocationInWing, -1);
+  ZCVector3 offset;
+  EXPECT_FALSE(ship->GetFormationSlotOffset(offset));
 }
 
 TEST_F(ShipFlightTest, ANegativeFrameTimeIsAnAssertion)

@@ -1,9 +1,12 @@
 // How a received movement message moves a ship: the interpolation's length and end, the speed
 // bound's snaps, the host's refusal of a ship moved farther than it flies, the placement along
-// the way, and the replicated velocity that stands in for mVelocity.
+// the way, the replicated velocity that stands in for mVelocity and the net debug shapes.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/net/NetMessageKinds.h"
+#include "foundation/core/RenderHooks.h"
 #include "tests/velmora/ships/ShipWorldFixture.h"
 
 namespace
@@ -191,5 +194,98 @@ TEST_F(ShipInterpolationTest, PlacedAlongTheWayThenFliesOnAtTheReplicatedVelocit
   ship->mVelocity = ZCVector3(3.0f, 0.0f, 0.0f);
   EXPECT_EQ(ship->GetVelocity().mX, 3.0f);
   SetRole(ENPT_SinglePlayer);
+}
+
+// The net debug view draws an interpolating ship's way: a line from the start to the end and
+// flat markers at the start, the end, their midpoint and the reported place, on the frame that
+// ends the interpolation too; nothing with the switch off, for a cloaked ship or at rest.
+struct DrawnLine
+{
+  ZCVector3 mA;
+  ZCVector3 mB;
+};
+std::vector<DrawnLine> sLines;
+std::vector<ZCBox3> sBoxes;
+std::vector<ZCByteColor> sBoxColors;
+
+void RecordLine(const ZCVector3& inA, const ZCVector3& inB, const ZCByteColor& inColor)
+{
+  (void)inColor;
+  sLines.push_back({inA, inB});
+}
+
+void RecordBox(const ZCVector3& inMin, const ZCVector3& inMax, const ZCByteColor& inColor)
+{
+  sBoxes.push_back(ZCBox3(inMin.mX, inMin.mY, inMin.mZ, inMax.mX, inMax.mY, inMax.mZ));
+  sBoxColors.push_back(inColor);
+}
+
+bool SameColor(const ZCByteColor& inA, const ZCByteColor& inB)
+{
+  return inA.mR == inB.mR && inA.mG == inB.mG && inA.mB == inB.mB && inA.mA == inB.mA;
+}
+
+TEST_F(ShipInterpolationTest, NetDebugShapesShowTheWayOfAnInterpolatingShip)
+{
+  struct Case
+  {
+    const char* name;
+    bool debugOn;
+    bool cloaked;
+    bool interpolating;
+    float elapsed;  // since the message, of a duration of 0.2 s
+    bool expectShapes;
+  };
+  const Case cases[] = {
+      {"interpolating", true, false, true, 0.1f, true},
+      {"the frame that stops it", true, false, true, 0.3f, true},
+      {"switch off", false, false, true, 0.1f, false},
+      {"cloaked", true, true, true, 0.1f, false},
+      {"at rest", true, false, false, 0.1f, false},
+  };
+  const int32 savedSwitch = gZarnith->mShouldShowNetDebugText;
+  ZRSetDebugDrawHandlers(RecordLine, RecordBox);
+  const ZCVector3 start(2.0f, 4.0f, 1.0f);
+  const ZCVector3 end(10.0f, 8.0f, 1.0f);
+  const ZCVector3 reported(7.0f, 6.0f, 1.0f);
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    sLines.clear();
+    sBoxes.clear();
+    sBoxColors.clear();
+    gZarnith->mShouldShowNetDebugText = c.debugOn ? 1 : 0;
+    SkirmishShip* ship = MakeShip();
+    ship->mAvatar = MakeAvatar(true);
+    ship->mIsCloaked = c.cloaked ? 1 : 0;
+    SkirmishShipInterpolationState& state = ship->mInterpolationState;
+    state.mInterpolationStart = start;
+    state.mInterpolationEnd = end;
+    state.mLastReplicatedLocation = reported;
+    state.mInterpolationDuration = 0.2f;
+    state.mLastReplicationTime = gTotalTime - c.elapsed;
+    state.mIsInterpolating = c.interpolating ? 1 : 0;
+    ship->UpdateMovement();
+    if (!c.expectShapes)
+    {
+      EXPECT_TRUE(sLines.empty());
+      EXPECT_TRUE(sBoxes.empty());
+      continue;
+    }
+    ASSERT_EQ(sLines.size(), 1u);
+    EXPECT_EQ(sLines[0].mA, start);
+    EXPECT_EQ(sLines[0].mB, end);
+    const ZCVector3 centres[] = {start, end, ZCVector3(6.0f, 6.0f, 1.0f), reported};
+    ASSERT_EQ(sBoxes.size(), 4u);
+    for (size_t i = 0; i < sBoxes.size(); ++i)
+    {
+      EXPECT_EQ(sBoxes[i].mMin, centres[i] - ZCVector3(0.5f, 0.5f, 0.0f)) << i;
+      EXPECT_EQ(sBoxes[i].mMax, centres[i] + ZCVector3(0.5f, 0.5f, 0.0f)) << i;
+      for (size_t j = 0; j < i; ++j)
+        EXPECT_FALSE(SameColor(sBoxColors[i], sBoxColors[j])) << "one colour a marker: " << i << ", " << j;
+    }
+  }
+  ZRSetDebugDrawHandlers(nullptr, nullptr);
+  gZarnith->mShouldShowNetDebugText = savedSwitch;
 }
 }  // namespace

@@ -117,4 +117,45 @@ TEST_F(ShipTurningTest, Banking)
     EXPECT_EQ(ship->mRotationVelocity.mRoll, c.expected) << c.name;
   }
 }
+
+// Sub-space controls fly flat: a local pilot using them gets no roll rate from the turning (the
+// rate it had stays), while the flag means nothing for a ship whose pilot is elsewhere.
+TEST_F(ShipTurningTest, SubSpaceControlsLeaveTheRollRateAlone)
+{
+  struct Case
+  {
+    const char* name;
+    EPilot pilot;
+    bool subSpace;
+    int32 expected;
+  };
+  // A right turn of 4096 banks left at the capped rate; 555 marks "untouched".
+  const Case cases[] = {
+      {"local pilot, sub-space controls", ELocalHuman, true, 555},
+      {"local pilot, usual controls", ELocalHuman, false, -10000},
+      {"a human's ship on the host", ERemoteHuman, true, -10000},
+      {"a bot", EBot, true, -10000},
+  };
+  int32 controller = 0;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    SkirmishShip* ship = c.pilot == ELocalHuman
+                             ? MakeLocalPilotFlyingShip(controller++)
+                             : MakePilotedFlyingShip(1, ZCVector3(0.0f, 0.0f, 0.0f), c.pilot, controller++);
+    // Every pilot on this machine has the case's controls; only its own ship follows them.
+    for (ZOAvatar* avatar : mUniverse->mLocalPlayerAvatars)
+      if (SkirmishLocalHumanBrain* brain = ZFGetSkirmishLocalHumanBrain(avatar))
+        brain->mUseSubSpaceControls = c.subSpace ? 1 : 0;
+    ship->mMaxRoll = 8000;
+    ship->mMaxRollSpeed = 10000;
+    ship->mShouldRollWhenTurning = 1;
+    ship->mDesiredRotation = ZCEulerRot(0, 4096, 0);
+    ship->mRotationVelocity.mRoll = 555;
+    ship->UpdateTurning();
+    EXPECT_EQ(ship->mRotationVelocity.mRoll, c.expected);
+    // The yaw and pitch rates are set as ever.
+    EXPECT_EQ(ship->mRotationVelocity.mYaw, 16384);
+  }
+}
 }  // namespace

@@ -116,4 +116,47 @@ TEST_F(SteeringThrustTest, AbsoluteThrottleBrakesBeforeReversing)
   Tick();
   EXPECT_FLOAT_EQ(mShip->mDesiredVelocity.mX, -0.5f * 10.0f);
 }
+
+// The engines of this machine's pilot follow the stick (the raw input, not the adjusted one);
+// a boost wants full thrust; a ship flown elsewhere follows its speed.
+TEST_F(SteeringThrustTest, ThePilotsEngineThrustFollowsTheStick)
+{
+  struct Case
+  {
+    const char* name;
+    bool ownShip;
+    float input;
+    bool boosting;
+    float expected;
+  };
+  // Air speed 10 at a speed of 7.5 along x; the acceleration of 10 in frames of 0.1 s reaches
+  // the wanted thrust in one frame from 0.
+  const Case cases[] = {
+      {"stick let go while coasting", true, 0.0f, false, 0.0f},
+      {"stick half way", true, 0.5f, false, 0.5f},
+      {"stick all the way", true, 1.0f, false, 1.0f},
+      {"boosting with the stick let go", true, 0.0f, true, 1.0f},
+      {"another ship: its speed", false, 1.0f, false, 0.75f},
+  };
+  SkirmishShip* other = MakeShip();
+  ASSERT_NE(other, nullptr);
+  other->mAvatar = MakeAvatar(true);
+  other->mAirSpeed = 10.0f;
+  gFrameDeltaTime = 0.1f;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    SkirmishShip* ship = c.ownShip ? mShip : other;
+    // The input leans off the axes: only its length counts; the adjusted one is ignored.
+    mBrain->mInputDirection = ZCVector3(0.6f * c.input, -0.8f * c.input, 0.0f);
+    mBrain->mAdjustedInputDirection = ZCVector3(1.0f, 0.0f, 0.0f);
+    ship->mVelocity = ZCVector3(7.5f, 0.0f, 0.0f);
+    ship->mInterpolationState.mLastReplicatedVelocity = ship->mVelocity;
+    ship->mEffectsThrustAmount = 0.0f;
+    ship->mEffectsThrustAcceleration = 10.0f;
+    ship->mCurrentlyEnergyBoosting = c.boosting ? 1 : 0;
+    ship->UpdateThrustEffects();
+    EXPECT_NEAR(ship->mEffectsThrustAmount, c.expected, 1e-5f);
+  }
+}
 }  // namespace

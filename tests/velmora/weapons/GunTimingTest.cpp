@@ -1,8 +1,9 @@
 // The gun's trigger timing: primary and secondary weapon, slow motion, the death sequence, the
-// strength clamp and the base Use.
+// local pilot's universe map, the strength clamp and the base Use.
 #include <gtest/gtest.h>
 
 #include "tests/velmora/weapons/GunWorldFixture.h"
+#include "velmora/pilots/SkirmishHumanBrain.h"
 
 namespace
 {
@@ -58,6 +59,63 @@ TEST_F(GunTimingTest, ShotsFollowTheirTriggerAndTheTimeBetweenShots)
     TickThreeSeconds(gun, ship);
     EXPECT_EQ(ship->mShotsFired, c.expectedShots) << c.name;
   }
+}
+
+// While this machine's pilot has the full-screen universe map up, that pilot's guns hold fire
+// and keep their time of last shot; other ships on the same machine shoot as ever.
+TEST_F(GunTimingTest, TheLocalPilotsOpenMapHoldsOnlyItsOwnGuns)
+{
+  enum EOwner
+  {
+    EPilot,
+    ERemoteHuman,
+    EBot,
+  };
+  struct Case
+  {
+    const char* name;
+    EOwner owner;
+    bool mapUp;
+    int32 slot;  // active item of the gun: 0 primary, 1 secondary
+    int32 expectedShots;
+  };
+  const Case cases[] = {
+      {"pilot, map up: no primary shot", EPilot, true, 0, 0},
+      {"pilot, map up: no secondary shot", EPilot, true, 1, 0},
+      {"pilot, map closed: primary", EPilot, false, 0, 4},
+      {"pilot, map closed: secondary", EPilot, false, 1, 4},
+      {"a human's ship on the host", ERemoteHuman, true, 0, 4},
+      {"a bot", EBot, true, 0, 4},
+      {"a bot's secondary", EBot, true, 1, 4},
+  };
+  ZOAvatar* pilot = AddLocalPlayer(0, SkirmishLocalHumanBrain::sClass);
+  SkirmishLocalHumanBrain* brain = ZFGetSkirmishLocalHumanBrain(pilot);
+  ASSERT_NE(brain, nullptr);
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    SkirmishShip* ship = MakeShip();
+    AddMuzzle(ship, ZCVector3(1.0f, 0.0f, 0.0f));
+    ZOAvatar* avatar = c.owner == EPilot ? pilot : MakeAvatar(c.owner == ERemoteHuman);
+    avatar->mMainEntity = ship;
+    ship->mAvatar = avatar;
+    brain->mUniverseMap.mIsEnabled = c.mapUp ? 1 : 0;
+    SkirmishFighterGun* gun = MakeFighterGun(MakeBulletTemplate());
+    const float lastShot = gGameTime;
+    gun->mTimeOfLastShot = lastShot;
+    ship->mInventory.SetOwner(ship);
+    ship->mInventory.AddItem(gun, 1);
+    ship->mInventory.SetActiveItemIndex(0, c.slot);
+    ship->mIsShooting = c.slot == 0 ? 1 : 0;
+    ship->mIsShootingSecondary = c.slot == 1 ? 1 : 0;
+    TickThreeSeconds(gun, ship);
+    EXPECT_EQ(ship->mShotsFired, c.expectedShots);
+    if (c.expectedShots == 0)
+    {
+      EXPECT_EQ(gun->mTimeOfLastShot, lastShot);
+    }
+  }
+  brain->mUniverseMap.mIsEnabled = 0;
 }
 
 TEST_F(GunTimingTest, TheComparisonIsStrict)
