@@ -63,37 +63,13 @@ ZCAIComponentController* GetController(ZCStrudelEnvironment* inEnvironment)
   return component->mOwnerController;
 }
 
-void LogMissing(const ZOObject* inOperation, const ZChar* inComponentName)
-{
-  const ZUString where = inOperation->mClass->mID.ToString() + ZUString(u"::DoTheStrudel()");
-  ZFPrintf(gTextWriter, u"ERROR: %ls tried to get an AI component that didn't exist (%ls)", where.GetCString(),
-           inComponentName);
-}
-
 ZOAICSpotter* GetSpotter(ZOStrudelOperation* inOperation, ZCStrudelEnvironment* inEnvironment, bool inLog = true)
 {
   ZOAICSpotter* spotter = nullptr;
   ZFGetStateMachineComponent<ZOAICSpotter>(inEnvironment, ZOAICSpotter::sClass, spotter);
   if (!spotter && inLog)
-    LogMissing(inOperation, u"ZOAICSpotter");
+    ZFLogMissingAIComponent(inOperation, u"ZOAICSpotter");
   return spotter;
-}
-
-// Pins by name: a read takes the first linked variable, a write goes to every linked one; an
-// unlinked pin reads as none and takes no write.
-ZCEditNetworkVariableIO* LinkedPin(ZOStrudelOperation* inOperation, const ZChar* inName)
-{
-  ZCEditNetworkVariableIO* pin = inOperation->FindVariableIO(ZUID(inName, 1));
-  return pin && !pin->mConnections.IsEmpty() ? pin : nullptr;
-}
-
-// The entity an object pin holds; none for any other object.
-ZEEntity* ReadEntity(ZOStrudelOperation* inOperation, ZCStrudelEnvironment* inEnvironment, const ZChar* inName)
-{
-  ZOObject* object = nullptr;
-  if (ZCEditNetworkVariableIO* pin = LinkedPin(inOperation, inName))
-    pin->GetObject(inEnvironment, object);
-  return object ? object->AsEntity() : nullptr;
 }
 
 ZEEntity* MainEntityOf(ZOAvatar* inAvatar) { return inAvatar ? inAvatar->mMainEntity : nullptr; }
@@ -110,16 +86,9 @@ bool GetSteeringContext(ZOStrudelOperation* inOperation, ZCStrudelEnvironment* i
   outStateMachine = ZFGetAIStateMachine(inEnvironment);
   if (outSpotter && outStateMachine)
     return true;
-  LogMissing(inOperation, u"ZOAICSpotter");
-  LogMissing(inOperation, u"ZOAICStateMachine");
+  ZFLogMissingAIComponent(inOperation, u"ZOAICSpotter");
+  ZFLogMissingAIComponent(inOperation, u"ZOAICStateMachine");
   return false;
-}
-
-// A designer's error that stops the program: a box, then the fatal-error routine.
-void StopWith(const ZChar* inText)
-{
-  ZFShowMessageBox(inText, u"", 0);
-  ZFFatalError(u"%ls", inText);
 }
 
 // Inside 0.0 to 1.0; a value that is not a number is outside.
@@ -132,6 +101,33 @@ ZCVector3 NormalizedOrZero(const ZCVector3& inVector)
   return result;
 }
 } // namespace
+
+void ZFLogMissingAIComponent(const ZOObject* inOperation, const ZChar* inComponentName)
+{
+  const ZUString where = inOperation->mClass->mID.ToString() + ZUString(u"::DoTheStrudel()");
+  ZFPrintf(gTextWriter, u"ERROR: %ls tried to get an AI component that didn't exist (%ls)", where.GetCString(),
+           inComponentName);
+}
+
+ZCEditNetworkVariableIO* ZFGetLinkedPin(ZOStrudelOperation* inOperation, const ZChar* inName)
+{
+  ZCEditNetworkVariableIO* pin = inOperation->FindVariableIO(ZUID(inName, 1));
+  return pin && !pin->mConnections.IsEmpty() ? pin : nullptr;
+}
+
+ZEEntity* ZFReadEntityPin(ZOStrudelOperation* inOperation, ZCStrudelEnvironment* inEnvironment, const ZChar* inName)
+{
+  ZOObject* object = nullptr;
+  if (ZCEditNetworkVariableIO* pin = ZFGetLinkedPin(inOperation, inName))
+    pin->GetObject(inEnvironment, object);
+  return object ? object->AsEntity() : nullptr;
+}
+
+void ZFStopWithDesignerText(const ZChar* inText)
+{
+  ZFShowMessageBox(inText, u"", 0);
+  ZFFatalError(u"%ls", inText);
+}
 
 ZOAvatar* ZFGetAIAvatar(ZCStrudelEnvironment* inEnvironment)
 {
@@ -195,13 +191,13 @@ void ZOSAIGetSpottedEntity::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, in
   if (!spotter)
     return;
   const bool withEnemies = mAlsoQueryEnemies != 0;
-  if (ZCEditNetworkVariableIO* countPin = LinkedPin(this, u"SpottedEntityCount"))
+  if (ZCEditNetworkVariableIO* countPin = ZFGetLinkedPin(this, u"SpottedEntityCount"))
   {
     // Every entry counts, whether the filter would take it or not.
     const int32 count = spotter->mSpottedEOI.GetLength() + (withEnemies ? spotter->mSpottedEnemies.GetLength() : 0);
     countPin->SetInt(ioEnvironment, count);
   }
-  ZCEditNetworkVariableIO* entityPin = LinkedPin(this, u"SpottedEntity");
+  ZCEditNetworkVariableIO* entityPin = ZFGetLinkedPin(this, u"SpottedEntity");
   if (!entityPin)
     return;
   ZEEntity* ownEntity = avatar->mMainEntity;
@@ -231,7 +227,7 @@ void ZOSAIDetermineBestTarget::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment,
   if (!spotter)
     return;
   spotter->ChooseTarget();
-  if (ZCEditNetworkVariableIO* pin = LinkedPin(this, u"BestTargetObject"))
+  if (ZCEditNetworkVariableIO* pin = ZFGetLinkedPin(this, u"BestTargetObject"))
     pin->SetObject(ioEnvironment, spotter->mCurrentTarget);
 }
 
@@ -253,7 +249,7 @@ void MoveRelativeToEntity(ZOStrudelOperation* inOperation, ZCStrudelEnvironment*
   if (!spotter)
     return;
   ZEEntity* own = MainEntityOf(ZFGetAIAvatar(ioEnvironment));
-  ZEEntity* target = ReadEntity(inOperation, ioEnvironment, u"Entity");
+  ZEEntity* target = ZFReadEntityPin(inOperation, ioEnvironment, u"Entity");
   if (!own || !target)
     return;
   ZCVector3 direction;
@@ -297,7 +293,7 @@ void ZOSAIDefendTargetEntity::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, 
 {
   if (!IsWanderSpeedValid(mWanderSpeed))
   {
-    StopWith(u"AI Strudel Error: Defend Target Entity has mWanderSpeed set outside the acceptable bounds of 0.0 to 1.0");
+    ZFStopWithDesignerText(u"AI Strudel Error: Defend Target Entity has mWanderSpeed set outside the acceptable bounds of 0.0 to 1.0");
     return;
   }
   ZOAvatar* avatar = nullptr;
@@ -305,8 +301,8 @@ void ZOSAIDefendTargetEntity::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, 
   ZOAICStateMachine* stateMachine = nullptr;
   if (!GetSteeringContext(this, ioEnvironment, avatar, spotter, stateMachine))
     return;
-  ZEEntity* defendTarget = ReadEntity(this, ioEnvironment, u"DefendTarget");
-  ZEEntity* attackTarget = ReadEntity(this, ioEnvironment, u"AttackTarget");
+  ZEEntity* defendTarget = ZFReadEntityPin(this, ioEnvironment, u"DefendTarget");
+  ZEEntity* attackTarget = ZFReadEntityPin(this, ioEnvironment, u"AttackTarget");
   ZEEntity* own = avatar->mMainEntity;
   if (!defendTarget || !own)
     return;
@@ -335,7 +331,7 @@ void ZOSAIWanderTargetEntity::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, 
 {
   if (!IsWanderSpeedValid(mWanderSpeed))
   {
-    StopWith(u"AI Strudel Error: Wander Target Entity has mWanderSpeed set outside the acceptable bounds of 0.0 to 1.0");
+    ZFStopWithDesignerText(u"AI Strudel Error: Wander Target Entity has mWanderSpeed set outside the acceptable bounds of 0.0 to 1.0");
     return;
   }
   ZOAvatar* avatar = nullptr;
@@ -343,10 +339,10 @@ void ZOSAIWanderTargetEntity::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, 
   ZOAICStateMachine* stateMachine = nullptr;
   if (!GetSteeringContext(this, ioEnvironment, avatar, spotter, stateMachine))
     return;
-  ZEEntity* target = ReadEntity(this, ioEnvironment, u"WanderTarget");
+  ZEEntity* target = ZFReadEntityPin(this, ioEnvironment, u"WanderTarget");
   if (!target)
   {
-    StopWith(u"AI Strudel Error: Wander To Target Entity does not have a target set");
+    ZFStopWithDesignerText(u"AI Strudel Error: Wander To Target Entity does not have a target set");
     return;
   }
   ZEEntity* own = avatar->mMainEntity;
@@ -425,7 +421,7 @@ void ZOSAIBrainGetVisibilityRadius::DoTheStrudel(ZCStrudelEnvironment* ioEnviron
   ZOAICSpotter* spotter = GetSpotter(this, ioEnvironment);
   if (!spotter)
     return;
-  if (ZCEditNetworkVariableIO* pin = LinkedPin(this, u"VisibilityRadius"))
+  if (ZCEditNetworkVariableIO* pin = ZFGetLinkedPin(this, u"VisibilityRadius"))
     pin->SetFloat(ioEnvironment, spotter->mVisibilityRadius);
 }
 
@@ -433,17 +429,17 @@ void ZOSAIBrainGetVisibilityRadius::DoTheStrudel(ZCStrudelEnvironment* ioEnviron
 
 void ZOSAIBrainSetFOVHalfAngle::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>*)
 {
-  StopWith(u"AIBrain- Set FoV Half Angle strudel is not supported");
+  ZFStopWithDesignerText(u"AIBrain- Set FoV Half Angle strudel is not supported");
 }
 
 void ZOSAIBrainGetFOVHalfAngle::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>*)
 {
-  StopWith(u"AIBrain- Get FoV Half Angle strudel is not supported");
+  ZFStopWithDesignerText(u"AIBrain- Get FoV Half Angle strudel is not supported");
 }
 
 void ZOSAIGetLastAttacker::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>*)
 {
-  StopWith(u"AIBrain- Get Last Attacker strudel is not used");
+  ZFStopWithDesignerText(u"AIBrain- Get Last Attacker strudel is not used");
 }
 
 // ---- The controlled entity ----

@@ -24,6 +24,18 @@ ZOAvatar* ZFGetAIAvatar(ZCStrudelEnvironment* inEnvironment);
 ZOAIComponent* ZFGetAIComponent(ZCStrudelEnvironment* inEnvironment, ZOClass* inClass);
 ZOAICStateMachine* ZFGetAIStateMachine(ZCStrudelEnvironment* inEnvironment);
 
+// A data problem, not a code error: "ERROR: <operation class>::DoTheStrudel() tried to get an AI
+// component that didn't exist (<component class>)" in the log.
+void ZFLogMissingAIComponent(const ZOObject* inOperation, const ZChar* inComponentName);
+// Pins by name: a read takes the first linked variable, a write goes to every linked one; an
+// unlinked pin (or none of that name) reads as none and takes no write: null here.
+ZCEditNetworkVariableIO* ZFGetLinkedPin(ZOStrudelOperation* inOperation, const ZChar* inName);
+// The entity an object pin holds; none for any other object.
+ZEEntity* ZFReadEntityPin(ZOStrudelOperation* inOperation, ZCStrudelEnvironment* inEnvironment, const ZChar* inName);
+// A designer's error in an operation's settings: the text in a message box, then the fatal-error
+// routine with it.
+void ZFStopWithDesignerText(const ZChar* inText);
+
 // The first component of inComponentClass narrowed to T (null when it is not a T, even when a
 // later component would be); also stored in outComponent.
 template <class T>
