@@ -39,6 +39,7 @@
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/io/IniCache.h"
+#include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/bots/SkirmishAIMasterBrain.h"
 #include "velmora/objects/CaptureVolume.h"
 #include "velmora/pilots/SkirmishAvatar.h"
@@ -131,9 +132,8 @@ ZOClass* ZFFindGameClass(const ZChar* inName)
 
 bool ZFIsDecoyBot(ZOAvatar* inAvatar)
 {
-  // Decoys are bot brains in state 5; they come with the bot brain.
-  (void)inAvatar;
-  return false;
+  const SkirmishLocalAIBrain* brain = ZFGetSkirmishLocalAIBrain(inAvatar);
+  return brain && brain->IsDecoy();
 }
 
 bool ZFIsNextSectorStartSector()
@@ -424,7 +424,7 @@ void SkirmishGameLogic::Tick()
     return;
   if (ZFIsAuthority())
   {
-    if (mMasterBrain)
+    if (mMasterBrain && !gBotsBrainDead)
       mMasterBrain->Tick();
     if (mGameTime > mLastBalance + mBalanceInterval)
     {
