@@ -428,13 +428,23 @@ protected:
         ZFCreateObjectOfClass<SkirmishAIMasterBrain>(ZUID(u"Master", 2), mSpawnSector->GetAbsoluteContainer());
     mSkirmish->mAvatarTemplate = SkirmishAvatar::sClass;
     mSkirmish->mAvatarLogicTemplate = SkirmishAvatarLogic::sClass;
-    mSkirmish->mAIBrainTemplate = ZOLocalBrain::sClass;
     mSkirmish->mTeamClass = ZOTeam::sClass;
     mSkirmish->mDefaultTeamCount = 2;
     ASSERT_EQ(mSkirmish->CreateTeams(), 2);
     mShipTemplate = static_cast<ZEEntity*>(
         ZFCreateObject(SkirmishShip::sClass, ZUID(), mSkirmish, ZO_NO_TEMPLATE, nullptr, 0));
     mShipTemplate->SetFlags(EOF_IsTemplate);
+    // The bot brain's template flies the same ship kind for either faction.
+    SkirmishLocalAIBrain* brain = static_cast<SkirmishLocalAIBrain*>(
+        ZFCreateObject(SkirmishLocalAIBrain::sClass, ZUID(), mSkirmish, ZO_NO_TEMPLATE, nullptr, 0));
+    for (int32 faction = 1; faction <= 2; ++faction)
+    {
+      ZCSkirmishShipAIBrainFactionSpawnInfo ships;
+      ships.mFaction = faction;
+      ships.mShipTemplates.Append(mShipTemplate);
+      brain->mAvailableShips.Append(ships);
+    }
+    mSkirmish->mAIBrainTemplate = brain;
   }
 
   // The user: a ship of mShipTemplate flown by a skirmish avatar on team 1 at powerup level inLevel.
