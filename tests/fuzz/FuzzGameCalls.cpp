@@ -2,7 +2,9 @@
 // channel listener as its channel hands it over. The game's types are bound from the build's
 // compiled-script containers. The logic's avatar is bound to one connection of a net manager
 // that counts refusals; a second connection is another peer. The avatar flies a ship (channel 5
-// of both connections); a ship of the other faction listens on channel 6.
+// of both connections); a ship of the other faction listens on channel 6, and a friend's ship
+// (its avatar of the pilot's faction) on channel 7. Each call starts with both friendly ships
+// out of formations and the game logic's formations free.
 // Input: u8 flags (bit 0: the peer writes the other byte order; bit 1: the call comes from the
 // other peer, not the avatar's owner; bit 2: the host lets pilots send debug actions; bit 3: the
 // call goes to the avatar's ship on a client instead, from the host; bit 4: the call goes to the
@@ -13,7 +15,8 @@
 // Checked: the read stays inside the message; a refused call is counted once and changes none of
 // the state a call can touch; a call from the other peer, one outside the table and a debug
 // action without the host's switch are always refused; a call's own effects stay on the
-// avatar's ship and logic, and rates stay finite and not negative; a pilot's texts, faction
+// avatar's ship and logic, and rates stay finite and not negative; a formation a call makes
+// holds only the two friendly ships, the pilot's with the friend's; a pilot's texts, faction
 // message queue and pop-up queue stay within their bounds, and its statistics are only ever
 // indexed inside their tables (the sanitizers watch).
 #include "tests/fuzz/FuzzTarget.h"
@@ -74,6 +77,7 @@ struct CallsSetup
   SkirmishAvatarLogic* mLogic;
   SkirmishShip* mShip;
   SkirmishShip* mEnemy;
+  SkirmishShip* mFriend;
   SkirmishLocalHumanBrain* mBrain;
 };
 
@@ -129,6 +133,15 @@ CallsSetup& GetCallsSetup()
   s.mAvatar->mMainEntity = s.mShip;
   s.mEnemy = SpawnShip(ZCVector3(40.0f, 0.0f, 0.0f));
   s.mEnemy->mFaction = 2;
+  s.mFriend = SpawnShip(ZCVector3(-40.0f, 0.0f, 0.0f));
+  s.mFriend->mFaction = 1;
+  ZOAvatar* friendAvatar =
+      static_cast<ZOAvatar*>(ZFCreateObject(ZOAvatar::sClass, ZUID(u"CallsFuzzFriend", 1), nullptr, nullptr, nullptr, 0));
+  friendAvatar->SetIsRoot(true);
+  friendAvatar->mFaction = 1;
+  friendAvatar->mMainEntity = s.mFriend;
+  s.mFriend->mAvatar = friendAvatar;
+  gUniverse->mAvatars.Append(friendAvatar);
   // The pilot's brain on its own machine, in a running game; without a HUD its clips are skipped.
   ZT_FUZZ_CHECK(SkirmishLocalHumanBrain::sClass &&
                 SkirmishLocalHumanBrain::sClass->mMemberFunctions.GetLength() == int32(kBrainFunctionCount));
@@ -140,13 +153,16 @@ CallsSetup& GetCallsSetup()
   static_cast<ZOGameLogic*>(gZarnith->mGameLogic)->mGameStage = 1;
   s.mShip->mShouldCreateNetChannel = 1;
   s.mEnemy->mShouldCreateNetChannel = 1;
+  s.mFriend->mShouldCreateNetChannel = 1;
   s.mShip->mNetChannelIndex = 5;
   s.mEnemy->mNetChannelIndex = 6;
+  s.mFriend->mNetChannelIndex = 7;
   for (ZUNetConnection* connection : {s.mOwner, s.mOtherPeer})
   {
     connection->CreateChannel(4)->SetListener(s.mLogic);
     connection->CreateChannel(5)->SetListener(s.mShip);
     connection->CreateChannel(6)->SetListener(s.mEnemy);
+    connection->CreateChannel(7)->SetListener(s.mFriend);
   }
   return s;
 }
@@ -169,9 +185,13 @@ struct Touchable
   int32 mLocationToHitOffset;
   int32 mTorpedos;
   int32 mPowerupCount;
+  ZOObject* mFormation;
+  ZOObject* mFriendFormation;
 
   bool operator==(const Touchable& inOther) const
   {
+    if (mFormation != inOther.mFormation || mFriendFormation != inOther.mFriendFormation)
+      return false;
     return mTimeToLive == inOther.mTimeToLive && mHealthRegen == inOther.mHealthRegen &&
            mEnergyRegeneration == inOther.mEnergyRegeneration && mFakeSmoke == inOther.mFakeSmoke &&
            mFakeThrust == inOther.mFakeThrust && mRudder == inOther.mRudder &&
@@ -201,6 +221,8 @@ Touchable Snapshot(const CallsSetup& s)
   t.mLocationToHitOffset = s.mLogic->mLocationToHitOffset;
   t.mTorpedos = s.mLogic->mNumberOfTorpedosLeftToSpawn;
   t.mPowerupCount = s.mAvatar->mPowerupCount;
+  t.mFormation = s.mShip->mOurCurrentFormation;
+  t.mFriendFormation = s.mFriend->mOurCurrentFormation;
   return t;
 }
 
@@ -221,6 +243,18 @@ void Reset(CallsSetup& s)
   s.mLogic->mLocationsToHit.Reset();
   s.mLogic->mLocationToHitOffset = 0;
   s.mLogic->mNumberOfTorpedosLeftToSpawn = 0;
+  for (SkirmishShip* ship : {s.mShip, s.mFriend})
+  {
+    ship->mOurCurrentFormation = nullptr;
+    ship->mIsFormationLeader = 0;
+    ship->mLocationInWing = -1;
+  }
+  // Free again, so that joins reuse them instead of adding one per call.
+  for (SkirmishFormation* formation : static_cast<SkirmishGameLogic*>(gZarnith->mGameLogic)->mFormations)
+  {
+    formation->mIsInUse = 0;
+    formation->RebuildMembers();
+  }
 }
 
 bool IsDebugAction(uint32 inIndex)
@@ -389,6 +423,14 @@ int FuzzGameCalls(const uint8_t* inData, size_t inSize)
   ZT_FUZZ_CHECK(s.mEnemy->mTimeToLive == 0.0f && !s.mEnemy->IsAnyFlags(EOF_IsDestroyed));
   ZT_FUZZ_CHECK(std::isfinite(s.mShip->mHealthRegen) && s.mShip->mHealthRegen >= 0.0f);
   ZT_FUZZ_CHECK(std::isfinite(s.mShip->mEnergyRegeneration) && s.mShip->mEnergyRegeneration >= 0.0f);
+  ZT_FUZZ_CHECK(!s.mEnemy->mOurCurrentFormation);
+  if (SkirmishFormation* formation = s.mShip->mOurCurrentFormation)
+  {
+    ZT_FUZZ_CHECK(s.mFriend->mOurCurrentFormation == formation);
+    ZT_FUZZ_CHECK(formation->mLeader == s.mFriend || formation->mLeader == s.mShip);
+    for (SkirmishShip* wingman : formation->mWingmen)
+      ZT_FUZZ_CHECK(wingman == s.mShip || wingman == s.mFriend);
+  }
   return 0;
 }
 }  // namespace
@@ -461,6 +503,11 @@ void ZTGameCallsSeeds(const std::filesystem::path& inFolder)
     save("JoinFormation_own", 0, u"JoinFormation", &block);
     block.inShipToJoinFormationWith = s.mEnemy;
     save("JoinFormation_enemy", 0, u"JoinFormation", &block);
+    block.inShipToJoinFormationWith = s.mFriend;
+    save("JoinFormation_friend", 0, u"JoinFormation", &block);
+    save("JoinFormation_friend_other_peer", 2, u"JoinFormation", &block);
+    ZCPBLeaveFormation leave;
+    save("LeaveFormation_alone", 0, u"LeaveFormation", &leave);
   }
   {
     ZCPBSetShipToSpawn block;

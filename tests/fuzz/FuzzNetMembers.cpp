@@ -18,6 +18,10 @@
 // finite; a depot takes any record, whatever it names as its pickup effect, without fault; the assault's counts stay not negative, its times finite, and the level's volume
 // factions after the mapping inside the colour table; a wormhole's state stays closed..closing,
 // and its tick runs on it.
+// Bit 5 of that byte instead: the record goes to a wingman's ship flying in a formation (on a
+// channel of its own) behind a leader, both ships of avatars of the universe. Checked: a slot
+// index the host could not have handed out never stays with the formation named, and the
+// formation rebuilt afterwards holds only ships, no more than its avatars or slots allow.
 // Checked: the read stays inside the message; a refused record reports nothing and leaves no
 // reference waiting; an accepted one reports only members flagged to report, each once, and
 // the replica's count of waiting references matches the manager's list; the raw-pointer and
@@ -39,6 +43,7 @@
 #include "engine/net/NetMessageKinds.h"
 #include "engine/net/NetworkObject.h"
 #include "engine/net/PacketStream.h"
+#include "engine/world/Avatar.h"
 #include "engine/world/Sectors.h"
 #include "engine/world/Universe.h"
 #include "foundation/core/FoundationInit.h"
@@ -54,6 +59,7 @@
 #include "velmora/rules/SkirmishAssaultGameLogic.h"
 #include "velmora/rules/WormholeOperations.h"
 #include "velmora/rules/WormholeTrigger.h"
+#include "velmora/ships/SkirmishShip.h"
 
 namespace
 {
@@ -134,6 +140,10 @@ struct GameMembersSetup
   // A wormhole trigger with two wormholes, and a respawn trigger.
   WormholeTrigger* mTrigger;
   RespawnTrigger* mRespawn;
+  // A formation on channel 12 with a leader and a wingman.
+  SkirmishFormation* mFormation;
+  SkirmishShip* mLeader;
+  SkirmishShip* mWingman;
 };
 
 GameMembersSetup* sGameSetup = nullptr;
@@ -195,6 +205,27 @@ GameMembersSetup& GetGameMembersSetup()
   g.mAssault = static_cast<SkirmishAssaultGameLogic*>(
       ZFCreateObject(SkirmishAssaultGameLogic::sClass, ZUID(u"MembersFuzzAssault", 1), nullptr, nullptr, nullptr, 0));
   g.mAssault->SetIsRoot(true);
+  g.mFormation = static_cast<SkirmishFormation*>(
+      ZFCreateObject(SkirmishFormation::sClass, ZUID(u"MembersFuzzFormation", 1), nullptr, nullptr, nullptr, 0));
+  g.mFormation->SetIsRoot(true);
+  g.mFormation->mShouldCreateNetChannel = 1;
+  g.mFormation->mNetChannelIndex = 12;
+  sSetup->mConnection->CreateChannel(12)->SetListener(g.mFormation);
+  SkirmishShip* ships[2] = {};
+  for (SkirmishShip*& ship : ships)
+  {
+    ship = static_cast<SkirmishShip*>(gUniverse->SpawnEntity(SkirmishShip::sClass, ZCVector3(0.0f, 300.0f, 0.0f),
+                                                             ZCEulerRot(0, 0, 0), nullptr, nullptr));
+    ZT_FUZZ_CHECK(ship != nullptr);
+    ZOAvatar* avatar =
+        static_cast<ZOAvatar*>(ZFCreateObject(ZOAvatar::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+    avatar->SetIsRoot(true);
+    avatar->mMainEntity = ship;
+    ship->mAvatar = avatar;
+    gUniverse->mAvatars.Append(avatar);
+  }
+  g.mLeader = ships[0];
+  g.mWingman = ships[1];
   gZarnith = nullptr;
   gUniverse = nullptr;
   return g;
@@ -232,11 +263,53 @@ void ResetGameObjects(GameMembersSetup& g)
   g.mTrigger->mIndexToUse = 0;
   g.mTrigger->mCurrentOpenSkirmhole = nullptr;
   g.mRespawn->mIsEnabled = 1;
+  for (SkirmishShip* ship : {g.mLeader, g.mWingman})
+  {
+    ship->mOurCurrentFormation = g.mFormation;
+    ship->mIsFormationLeader = ship == g.mLeader ? 1 : 0;
+    ship->mLocationInWing = ship == g.mLeader ? -1 : 0;
+  }
+  ZOUniverse* const saved = gUniverse;
+  gUniverse = ZTFuzzGameUniverse();
+  g.mFormation->RebuildMembers();
+  gUniverse = saved;
 }
 
 bool InColorTable(const ZECaptureVolume* inVolume, int32 inFaction)
 {
   return inFaction >= 0 && inFaction < inVolume->mFactionCaptureColors.GetLength();
+}
+
+// A record from the host into the wingman's ship, on a client.
+int FuzzFormationMembers(const uint8_t* inData, size_t inSize, MembersSetup& s, GameMembersSetup& g)
+{
+  gZarnith = g.mEngine;
+  gUniverse = ZTFuzzGameUniverse();
+  g.mEngine->SetNetPlayType(ENPT_Client);
+  ZUBasePacketInputStream message(inData + 2, uint32(inSize - 2), s.mConnection);
+  bool ok = false;
+  {
+    ZUPacketInputStream stream(message, g.mWingman);
+    ok = stream.ReadMembers();
+  }
+  g.mEngine->SetNetPlayType(ENPT_SinglePlayer);
+  ZT_FUZZ_CHECK(message.GetHeadPos() <= message.GetSize());
+  ZT_FUZZ_CHECK(ok == !message.IsCorrupt());
+  s.mManager->mDanglingReferences.Clear();
+  SkirmishFormation* formation = g.mWingman->mOurCurrentFormation;
+  ZT_FUZZ_CHECK(!formation || formation == g.mFormation);
+  // Whatever index stayed with the ship, a rebuild keeps the list to ships within its bounds.
+  g.mFormation->RebuildMembers();
+  if (g.mFormation->mWingmen.Contains(g.mWingman))
+    ZT_FUZZ_CHECK(g.mFormation->IsWingIndexAccepted(g.mWingman->mLocationInWing));
+  const int32 avatars = gUniverse->mAvatars.GetLength();
+  const int32 slots = g.mFormation->mFormationOffsets.GetLength();
+  ZT_FUZZ_CHECK(g.mFormation->mWingmen.GetLength() <= (avatars > slots ? avatars : slots));
+  for (SkirmishShip* wingman : g.mFormation->mWingmen)
+    ZT_FUZZ_CHECK(wingman == g.mLeader || wingman == g.mWingman);
+  gZarnith = nullptr;
+  gUniverse = nullptr;
+  return 0;
 }
 
 // A record from the host into the game object the input picks, on a client.
@@ -250,6 +323,8 @@ int FuzzGameMembers(const uint8_t* inData, size_t inSize)
   s.mManager->mDanglingReferences.Clear();
   s.mConnection->mPeerByteOrderSwapped = inData[0] & 1;
   ZTFuzzGameUniverse();
+  if (inData[1] & 32)
+    return FuzzFormationMembers(inData, inSize, s, g);
   const bool wormhole = (inData[1] & 4) != 0;
   const bool trigger = !wormhole && (inData[1] & 8) != 0;
   const bool respawn = !wormhole && !trigger && (inData[1] & 16) != 0;
@@ -612,5 +687,28 @@ void ZTNetMembersSeeds(const std::filesystem::path& inFolder)
   }
   g.mRespawn->mIsEnabled = 0;
   saveObject("respawn_disabled", g.mRespawn, 16, {u"mIsEnabled"});
+  // The wingman's membership: a sound slot and leaving, then slots no host hands out (arriving
+  // with the formation and alone).
+  ResetGameObjects(g);
+  const struct
+  {
+    const char* mName;
+    SkirmishFormation* mFormation;
+    int32 mSlot;
+    bool mWithFormation;
+  } memberships[] = {{"formation_slot_one", g.mFormation, 1, true},
+                     {"formation_left", nullptr, -1, true},
+                     {"formation_slot_2_31", g.mFormation, lowest, true},
+                     {"formation_slot_last_int", g.mFormation, std::numeric_limits<int32>::max(), true},
+                     {"formation_slot_alone_1_30", g.mFormation, 1 << 30, false}};
+  for (const auto& m : memberships)
+  {
+    g.mWingman->mOurCurrentFormation = m.mFormation;
+    g.mWingman->mLocationInWing = m.mSlot;
+    if (m.mWithFormation)
+      saveObject(m.mName, g.mWingman, 32, {u"mLocationInWing", u"mIsFormationLeader", u"mOurCurrentFormation"});
+    else
+      saveObject(m.mName, g.mWingman, 32, {u"mLocationInWing"});
+  }
   ResetGameObjects(g);
 }

@@ -186,6 +186,8 @@ const ZCTypeRow sRows[] = {
     ZFRecordTypeRow<ZCUniverseMapIconEntityCondition>(u"ZCUniverseMapIconEntityCondition"),
     ZFRecordTypeRow<ZCUniverseMapSkirmishShipIconInfo>(u"ZCUniverseMapSkirmishShipIconInfo"),
     ZFClassTypeRow<ZECaptureVolume>(u"ZECaptureVolume", u"Engine.ZERigidMeshEntity", SetGameEntityDefaults),
+    ZFClassTypeRow<ZOAICSkirmishShipNavMeshInteractor>(u"ZOAICSkirmishShipNavMeshInteractor",
+                                                       u"Engine.ZOAICNavMeshInteractor"),
     ZFClassTypeRow<ZOAICSkirmishShipSpotter>(u"ZOAICSkirmishShipSpotter", u"Engine.ZOAICSpotter"),
     ZFClassTypeRow<ZOAICSkirmishShipSupportSpotter>(u"ZOAICSkirmishShipSupportSpotter", u"ZOAICSkirmishShipSpotter"),
     ZFClassTypeRow<ZOSOAddBot>(u"ZOSOAddBot", u"Engine.ZOStrudelOperation"),

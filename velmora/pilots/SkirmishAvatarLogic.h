@@ -120,6 +120,7 @@ public:
 #define ZREFL_DECLARE_OVERRIDE_OPERATION(name, params, fill) ZPInt name params override;
 
 class SkirmishAvatar;
+class SkirmishFormation;
 class SkirmishShip;
 
 class SkirmishAvatarLogic : public ZOAvatarLogic, public SkirmishAvatarLogicInterface
@@ -165,6 +166,10 @@ public:
   void SpawnChosenShip();
   // Uses the held special powerup (inventory active slot 3).
   void UseCurrentPowerup();
+
+  // Puts inShip into inFormation (a wingman at the index after the last), re-slots the
+  // formation and replicates the ship's membership.
+  void AssignShipToFormation(SkirmishFormation* inFormation, SkirmishShip* inShip, bool inIsLeader);
 
   SkirmishAvatar* GetSkirmishAvatar() const;
   // The avatar's main entity when it is a skirmish ship; null otherwise.

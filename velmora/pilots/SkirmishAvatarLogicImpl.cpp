@@ -2,10 +2,10 @@
 // runs the functions a client's proxy sent. A thunk for a remote player (the avatar has a
 // connection) first refuses what that player may not ask for: the test functions unless the
 // engine lets pilots send debug actions (mHandleDebugInputActions); a ship to spawn that is not a
-// ship template (pods excluded) or, when mShipTemplates lists some, not one of them; a formation
-// leader of another faction; a gift that is neither null nor a powerup template; rates and
-// vectors that are not finite, and negative rates. A refusal is dropped and counted
-// (mBadPacketCount of the connection's manager).
+// ship template (pods excluded) or, when mShipTemplates lists some, not one of them; a ship to
+// fly in formation with that is the caller's own, of another faction, dead or an escape pod; a
+// gift that is neither null nor a powerup template; rates and vectors that are not finite, and
+// negative rates. A refusal is dropped and counted (mBadPacketCount of the connection's manager).
 #include "velmora/pilots/SkirmishAvatarLogic.h"
 #include "velmora/rules/GameTriggers.h"
 
@@ -449,18 +449,6 @@ ZPInt SkirmishAvatarLogic::DecGunStrength()
   return 0;
 }
 
-ZPInt SkirmishAvatarLogic::JoinFormation(ZEEntity* inShipToJoinFormationWith)
-{
-  // Formations' flying comes later.
-  (void)inShipToJoinFormationWith;
-  return 0;
-}
-
-ZPInt SkirmishAvatarLogic::LeaveFormation()
-{
-  return 0;
-}
-
 ZPInt SkirmishAvatarLogic::FireMissile(const ZCVector3& inDieLocation)
 {
   SkirmishShip* ship = GetShip();
@@ -702,6 +690,16 @@ bool IsOwnFactionShip(ZOObject* inObject, ZEEntity* inShip)
          ZFIsOfClass(inShip->mAvatar, ZOAvatar::sClass) && static_cast<ZOAvatar*>(inShip->mAvatar)->mFaction == avatar->mFaction;
 }
 
+// A ship of the caller's faction other than its own, alive and no escape pod.
+bool IsShipToFlyWith(ZOObject* inObject, ZEEntity* inShip)
+{
+  if (!IsOwnFactionShip(inObject, inShip))
+    return false;
+  SkirmishShip* ship = static_cast<SkirmishShip*>(inShip);
+  return ship != static_cast<SkirmishAvatarLogic*>(inObject)->GetShip() && !ship->IsAnyFlags(EOF_IsDestroyed) &&
+         ship->mHealth > 0.0f && ship->GetShipType() != ESST_EscapePod;
+}
+
 bool IsGiftChoice(ZOObject* inPowerup)
 {
   if (!inPowerup)
@@ -724,7 +722,7 @@ bool IsRate(float inRate)
 #define ZREFL_AVATARLOGIC_CHECK_LevelUpShip(o, b)         DebugActionsAllowed()
 #define ZREFL_AVATARLOGIC_CHECK_IncGunStrength(o, b)      DebugActionsAllowed()
 #define ZREFL_AVATARLOGIC_CHECK_DecGunStrength(o, b)      DebugActionsAllowed()
-#define ZREFL_AVATARLOGIC_CHECK_JoinFormation(o, b)       IsOwnFactionShip(o, b->inShipToJoinFormationWith)
+#define ZREFL_AVATARLOGIC_CHECK_JoinFormation(o, b)       IsShipToFlyWith(o, b->inShipToJoinFormationWith)
 #define ZREFL_AVATARLOGIC_CHECK_LeaveFormation(o, b)      true
 #define ZREFL_AVATARLOGIC_CHECK_FireMissile(o, b)         IsFinite(b->inDieLocation)
 #define ZREFL_AVATARLOGIC_CHECK_StartFiringMissiles(o, b) IsFinite(b->inDieLocation)

@@ -474,7 +474,7 @@ void SkirmishGameLogic::RefreshFormations()
   {
     SkirmishFormation* formation = mFormations[i];
     if (formation && formation->mLeader)
-      formation->Refresh();
+      formation->RebuildMembers();
   }
 }
 

@@ -414,9 +414,17 @@ void SkirmishShip::OnMemberVarReplicated(const ZUID& inMemberID)
   }
   else if (inMemberID == sFormation)
   {
+    // The reader already left out a reference to anything but a formation; a slot index the
+    // host could not have handed out is dropped here.
+    if (mOurCurrentFormation && !mOurCurrentFormation->IsWingIndexAccepted(mLocationInWing))
+    {
+      if (ZUNetManager::sInstance)
+        ZUNetManager::sInstance->CountBadPacket(u"slot in a formation that no formation has");
+      mLocationInWing = -1;
+    }
     if (mOurCurrentFormation)
     {
-      mOurCurrentFormation->Refresh();
+      mOurCurrentFormation->RebuildMembers();
       mLastFormationJoined = mOurCurrentFormation;
     }
     else
@@ -424,7 +432,7 @@ void SkirmishShip::OnMemberVarReplicated(const ZUID& inMemberID)
       mIsFormationLeader = 0;
       mLocationInWing = -1;
       if (mLastFormationJoined)
-        mLastFormationJoined->Refresh();
+        mLastFormationJoined->RebuildMembers();
     }
   }
   else if (inMemberID == sPPFlag)

@@ -8,6 +8,7 @@
 #include "engine/world/InventoryDepot.h"
 #include "engine/world/Universe.h"
 #include "engine/world/WorldEngineFace.h"
+#include "foundation/core/RenderHooks.h"
 #include "foundation/object/ObjectIterators.h"
 #include "velmora/objects/GameObjects.h"
 #include "velmora/rules/SkirmishGameLogic.h"
@@ -17,6 +18,7 @@
 
 ZREFL_DEFINE_CLASS(ZOAICSkirmishShipSpotter, ZOAICSKIRMISHSHIPSPOTTER_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOAICSkirmishShipSupportSpotter, ZOAICSKIRMISHSHIPSUPPORTSPOTTER_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOAICSkirmishShipNavMeshInteractor, ZOAICSKIRMISHSHIPNAVMESHINTERACTOR_MEMBERS)
 
 namespace
 {
@@ -190,4 +192,64 @@ void ZOAICSkirmishShipSupportSpotter::UpdateSpottedEntities()
     if ((other->mLocation - own->mLocation).GetLength() < mVisibilityRadius)
       mFriendlyShips.Append(other);
   }
+}
+
+SkirmishShip* ZOAICSkirmishShipNavMeshInteractor::GetOwnShip() const
+{
+  return DynamicCast<SkirmishShip>(GetShip());
+}
+
+void ZOAICSkirmishShipNavMeshInteractor::FollowPath()
+{
+  SkirmishShip* ship = GetOwnShip();
+  if (mPath.IsEmpty() || !ship)
+    return;
+  const ZCVector3& next = mPath[mPath.GetLength() - 1];
+  const ZCVector3 direction = Flattened(next - ship->mLocation);
+  ship->mDesiredRotation.mYaw = SnappedYawOf(direction);
+  ship->mDesiredVelocity = direction * ship->mAirSpeed;
+  if (!gDrawAIDebug)
+    return;
+  const ZCByteColor white(255, 255, 255, 255);
+  ZRDrawDebugLine(ship->mLocation, next, white);
+  for (int32 i = 1; i < mPath.GetLength(); ++i)
+    ZRDrawDebugLine(mPath[i - 1], mPath[i], white);
+}
+
+float ZOAICSkirmishShipNavMeshInteractor::GetExpectedTimeToReach(const ZCVector3& inPoint)
+{
+  SkirmishShip* ship = GetOwnShip();
+  // A ship that cannot fly has no travel time; 0 also switches the base's re-plan time-out off.
+  if (!ship || ship->mAirSpeed == 0.0f)
+    return 0.0f;
+  return 2.0f * (ship->mLocation - inPoint).GetLength() / ship->mAirSpeed;
+}
+
+SkirmishShip* ZOAICSkirmishShipNavMeshInteractor::GetBestTargetAnywhere()
+{
+  SkirmishShip* own = GetOwnShip();
+  ZOAvatar* ownAvatar = mOwnerController ? mOwnerController->mAvatar : nullptr;
+  // The weights divide by the own health: a ship without health (or below) chooses nobody.
+  if (!own || !ownAvatar || !gUniverse || !(own->mHealth > 0.0f))
+    return nullptr;
+  const float ownHealth = own->mHealth;
+  SkirmishShip* best = nullptr;
+  float bestWeight = 0.0f;
+  const ZUArray<ZOAvatar*>& avatars = gUniverse->mAvatars;
+  for (int32 i = 0; i < avatars.GetLength(); ++i)
+  {
+    ZOAvatar* avatar = avatars[i];
+    if (!avatar || !avatar->mMainEntity || avatar->mFaction == ownAvatar->mFaction)
+      continue;
+    SkirmishShip* ship = DynamicCast<SkirmishShip>(avatar->mMainEntity);
+    if (!ship || ship->mIsCloaked)
+      continue;
+    const float weight = (ship->mLocation - own->mLocation).GetLengthSquared() * (ship->mHealth / ownHealth);
+    if (!best || weight < bestWeight)
+    {
+      best = ship;
+      bestWeight = weight;
+    }
+  }
+  return best;
 }

@@ -8,6 +8,7 @@
 // writes travel with the ship's own movement and replication.
 #pragma once
 
+#include "engine/ai/NavMeshInteractor.h"
 #include "engine/ai/Spotter.h"
 #include "foundation/core/Array.h"
 #include "foundation/math/ZarnithMath.h"
@@ -81,4 +82,30 @@ public:
   void UpdateSpottedEntities() override;
 
   ZREFL_REFLECTED_CLASS(ZOAICSkirmishShipSupportSpotter)
+};
+
+#define ZOAICSKIRMISHSHIPNAVMESHINTERACTOR_MEMBERS(X)
+
+// The navigation interactor of every bot ship: flies the planned route straight at its next way
+// point at full air speed (no boost, no avoidance) and estimates travel times from the air speed.
+class ZOAICSkirmishShipNavMeshInteractor : public ZOAICNavMeshInteractor
+{
+public:
+  ZOAICSkirmishShipNavMeshInteractor() = default;
+
+  // One steering step toward the last element of mPath; nothing without a path.
+  void FollowPath() override;
+  // The engine's slot for the estimate: GetExpectedTimeToReach.
+  float EstimateTimeTo(const ZCVector3& inPoint) override { return GetExpectedTimeToReach(inPoint); }
+
+  // Twice the straight-line time at air speed; 0 for a ship without air speed.
+  float GetExpectedTimeToReach(const ZCVector3& inPoint);
+  // The uncloaked enemy ship with the least squared distance times its health relative to the
+  // own ship's (the first of equals); null when none, or when the own ship has no health.
+  SkirmishShip* GetBestTargetAnywhere();
+
+  // The bot's ship as a ship; null when it has none or flies something else.
+  SkirmishShip* GetOwnShip() const;
+
+  ZREFL_REFLECTED_CLASS(ZOAICSkirmishShipNavMeshInteractor)
 };

@@ -227,7 +227,8 @@ struct FormationOffset
   X(Member, SkirmishShip*, mLeader, ZREFL_CLASS(ZOObject), 0x0)                              \
   X(Member, ZUArray<SkirmishShip*>, mWingmen, ZREFL_CLASS(ZOObject), 0x0)
 
-// A formation's slots and the ships in them; its behaviour comes with the formations.
+// A formation's slots and the ships in them. Joining and leaving are the avatar logic's
+// (authority); the ships' own membership members are replicated, not these.
 class SkirmishFormation : public ZONetworkObject
 {
 public:
@@ -238,10 +239,17 @@ public:
     mWingmen.Clear();
     mFormationOffsets.Clear();
   }
-  // The wingmen's slots after a change of the formation (every machine), and the periodic
-  // reassignment of the slots (authority); both come with the formations' flying.
-  void Refresh();
+  // mLeader and mWingmen again from the ships that name this formation (the ships' members are
+  // the truth): the leader, and the wingmen closed up in the order of their slot indices. An
+  // index no slot or avatar can have (see IsWingIndexAccepted) is left out.
+  void RebuildMembers();
+  // The wingmen to the nearest free slots, tier 0 first, then each later tier in turn; wingmen
+  // left over keep their index and leave mWingmen until the next rebuild. Nothing without a
+  // leader, whose frame places the slots.
   void AssignWingSlots();
+  // -1, or an index below the number of avatars or of slots: anything else a host could not
+  // have handed out.
+  bool IsWingIndexAccepted(int32 inIndex) const;
   ZREFL_REFLECTED_CLASS(SkirmishFormation)
 };
 
