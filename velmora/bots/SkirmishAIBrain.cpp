@@ -150,6 +150,10 @@ void SkirmishLocalAIBrain::OnSpawned()
 
 void SkirmishLocalAIBrain::OnMainEntityChanged()
 {
+  // Losing the main entity spawns nothing.
+  ZEEntity* entity = mAvatar ? mAvatar->mMainEntity : nullptr;
+  if (!entity)
+    return;
   SkirmishShip* ship = GetShip();
   if (IsSupportShip(ship) && !IsDecoy() && !ZFIsOfClass(ZFGetSkirmishGameLogic(), SkirmishSurvivalGameLogic::sClass))
     mCurrentState = ESBS_Wander;
@@ -157,8 +161,7 @@ void SkirmishLocalAIBrain::OnMainEntityChanged()
   mHasOrbitBeenInited = 0;
   mOrbitDirection = ZFRand() % 2 == 0 ? ZCVector3(0.0f, 0.0f, 1.0f) : ZCVector3(0.0f, 0.0f, -1.0f);
 
-  ZEEntity* entity = mAvatar ? mAvatar->mMainEntity : nullptr;
-  ZEEntity* shipTemplate = entity ? ZFEntityTemplateOf(entity) : nullptr;
+  ZEEntity* shipTemplate = ZFEntityTemplateOf(entity);
   for (int32 i = 0; i < mShipSpawnInformation.GetLength(); ++i)
   {
     const ZCSkirmishShipAIBrainShipSpawnInfo& info = mShipSpawnInformation[i];

@@ -132,8 +132,8 @@ ZOClass* ZFFindGameClass(const ZChar* inName)
 
 bool ZFIsDecoyBot(ZOAvatar* inAvatar)
 {
-  const SkirmishLocalAIBrain* brain = ZFGetSkirmishLocalAIBrain(inAvatar);
-  return brain && brain->IsDecoy();
+  const SkirmishLocalAIBrain* bot = ZFGetSkirmishLocalAIBrain(inAvatar);
+  return bot && bot->IsDecoy();
 }
 
 bool ZFIsNextSectorStartSector()

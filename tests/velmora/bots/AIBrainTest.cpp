@@ -7,17 +7,52 @@
 #include <vector>
 
 #include "engine/ai/NavMeshInteractor.h"
+#include "engine/ai/StateMachine.h"
+#include "engine/script/StrudelStateMachine.h"
 #include "engine/world/ParticleAndTemplatePool.h"
 #include "engine/particles/Particles.h"
 #include "engine/world/EntityFactory.h"
 #include "foundation/core/Random.h"
 #include "foundation/object/ObjectIterators.h"
 #include "tests/velmora/bots/BotFixture.h"
+#include "velmora/rules/GameTriggers.h"
 #include "velmora/rules/SkirmishSurvivalGameLogic.h"
 #include "velmora/ships/ShipVariants.h"
 #include "velmora/weapons/SkirmishGun.h"
 
 ZREFL_DEFINE_CLASS(ZTRecordingComponent, ZTRECORDINGCOMPONENT_MEMBERS)
+
+// Wormhole triggers that note their firing instead of running script.
+#define ZTWORMHOLEPROBE_MEMBERS(X)
+
+std::vector<std::string>& WormholeFirings()
+{
+  static std::vector<std::string> sFirings;
+  return sFirings;
+}
+
+class ZTEnteredProbe : public ZOSTShipEnteredWormhole
+{
+public:
+  void Trigger(ZCStrudelEnvironment*, ZOObject*, ZOObject*, const ZUArray<int32>*) override
+  {
+    WormholeFirings().push_back("entered");
+  }
+  ZREFL_REFLECTED_CLASS(ZTEnteredProbe)
+};
+
+class ZTExitedProbe : public ZOSTShipExitedWormhole
+{
+public:
+  void Trigger(ZCStrudelEnvironment*, ZOObject*, ZOObject*, const ZUArray<int32>*) override
+  {
+    WormholeFirings().push_back("exited");
+  }
+  ZREFL_REFLECTED_CLASS(ZTExitedProbe)
+};
+
+ZREFL_DEFINE_CLASS(ZTEnteredProbe, ZTWORMHOLEPROBE_MEMBERS)
+ZREFL_DEFINE_CLASS(ZTExitedProbe, ZTWORMHOLEPROBE_MEMBERS)
 
 namespace
 {
@@ -171,6 +206,10 @@ TEST_F(AIBrainTest, ANewShipGetsTheComponentsOfTheFirstMatchingRecord)
 
   SkirmishLocalAIBrain* bot = SpawnBot(0);
   ASSERT_NE(bot, nullptr);
+  // Losing a ship is no spawn.
+  bot->OnMainEntityChanged();
+  EXPECT_TRUE(bot->mAIController.mComponents.IsEmpty());
+  EXPECT_TRUE(Boxes().empty());
   ASSERT_NE(Fly(bot), nullptr);
   const ZCAIComponentController& controller = bot->mAIController;
   ASSERT_EQ(controller.mComponents.GetLength(), 2);
@@ -533,5 +572,55 @@ TEST_F(AIBrainTest, TheControllerStallsWithoutAShipOnlyWhenToldTo)
     EXPECT_EQ(component->Count('a'), c.mRuns ? 1 : 0);
     EXPECT_EQ(component->LastAttacker(), c.mRuns ? attacker : nullptr);
   }
+}
+
+TEST_F(AIBrainTest, WormholeEventsFireTheCurrentStatesTriggersOnTheAuthority)
+{
+  RegisterTestClass<ZTEnteredProbe>(u"ZTEnteredProbe", ZOSTShipEnteredWormhole::sClass);
+  RegisterTestClass<ZTExitedProbe>(u"ZTExitedProbe", ZOSTShipExitedWormhole::sClass);
+  ZOStateMachine* machine =
+      static_cast<ZOStateMachine*>(ZFCreateObject(ZOStateMachine::sClass, ZUID(), mSkirmish, nullptr, nullptr, 0));
+  machine->mEntryState = ZUString(u"A");
+  ZOStrudelStateMachineState* state = static_cast<ZOStrudelStateMachineState*>(
+      ZFCreateObject(ZOStrudelStateMachineState::sClass, ZUID(), mSkirmish, nullptr, nullptr, 0));
+  state->mName = ZUString(u"A");
+  state->mStrudels.Append(
+      static_cast<ZOStrudelPiece*>(ZFCreateObject(ZTEnteredProbe::sClass, ZUID(), mSkirmish, nullptr, nullptr, 0)));
+  state->mStrudels.Append(
+      static_cast<ZOStrudelPiece*>(ZFCreateObject(ZTExitedProbe::sClass, ZUID(), mSkirmish, nullptr, nullptr, 0)));
+  machine->mStrudelStates.Append(state);
+
+  const struct
+  {
+    const char* mName;
+    int32 mRole;
+    bool mWithMachine;
+    std::vector<std::string> mFirings;
+  } cases[] = {
+      {"running", ENPT_SinglePlayer, true, {"entered", "exited"}},
+      {"no_machine", ENPT_SinglePlayer, false, {}},
+      {"client", ENPT_Client, true, {}},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.mName);
+    mEngine->mNetPlayType = ENPT_SinglePlayer;
+    SkirmishLocalAIBrain* bot = SpawnBot(0);
+    ASSERT_NE(bot, nullptr);
+    // Without any state machine component nothing happens either.
+    bot->HandleShipEnteredWormhole();
+    ZUArray<ZOAIComponent*> templates;
+    templates.Append(ComponentTemplate(ZOAICStateMachine::sClass));
+    bot->mAIController.SetComponents(&templates);
+    ZOAICStateMachine* component = static_cast<ZOAICStateMachine*>(bot->mAIController.mComponents[0]);
+    if (c.mWithMachine)
+      component->SetStateMachine(machine);
+    mEngine->mNetPlayType = c.mRole;
+    WormholeFirings().clear();
+    bot->HandleShipEnteredWormhole();
+    bot->HandleShipExitedWormhole();
+    EXPECT_EQ(WormholeFirings(), c.mFirings);
+  }
+  mEngine->mNetPlayType = ENPT_SinglePlayer;
 }
 }  // namespace
