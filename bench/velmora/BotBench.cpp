@@ -13,6 +13,7 @@
 
 #include "bench/velmora/ships/ShipWorldBench.h"
 #include "engine/ai/AIComponents.h"
+#include "engine/ai/Spotter.h"
 #include "engine/ai/StateMachine.h"
 #include "foundation/core/RunningFlag.h"
 #include "foundation/io/IniCache.h"
@@ -220,6 +221,13 @@ void BM_MasterBrainTick(benchmark::State& ioState)
   }
   if (master->mAIBrains.GetLength() != kBots)
     ioState.SkipWithError("a bot left the roster");
+  // The controllers did look: every bot that had its turn sees the other side.
+  int32 seeing = 0;
+  for (SkirmishLocalAIBrain* bot : master->mAIBrains)
+    if (ZOAICSpotter* spotter = ZFGetControllerComponent<ZOAICSpotter>(&bot->mAIController))
+      seeing += spotter->mSpottedEnemies.IsEmpty() ? 0 : 1;
+  if (ioState.iterations() >= kBots && seeing == 0)
+    ioState.SkipWithError("no bot's spotter saw an enemy");
   ioState.counters["bots_updated"] = benchmark::Counter(double(updated), benchmark::Counter::kAvgIterations);
   ioState.counters["controllers_ticked"] =
       benchmark::Counter(double(controllers), benchmark::Counter::kAvgIterations);
