@@ -95,9 +95,10 @@ TEST(BotArenaProcessTest, BotsFillTheTeamsFlyStopWhenBrainDeadAndFlyAgainAfterDy
   const std::string whole = "[0-9]+";
   const std::string location = "\\([^\r\n]*\\)";
   const std::string time = "[0-9]+\\.[0-9]+";
+  const std::string tagged = "[^\r\n]*\\[BOT\\]";
+  const std::string ship = "[^\r\n]*SkirmishShip_[0-9]+";
   const std::vector<std::string> answers =
-      Answers(log, loaded,
-              {whole, whole, "[^\r\n]*\\[BOT\\]", whole, location, location, time, time, whole, "[^\r\n]*SkirmishShip_[0-9]+"});
+      Answers(log, loaded, {whole, whole, tagged, whole, location, location, time, time, whole, ship});
   ASSERT_EQ(answers.size(), 10u);
   // The pilot, the bot that balanced the teams and the eight of the bot count less one.
   EXPECT_EQ(answers[0], "10") << Tail(log);

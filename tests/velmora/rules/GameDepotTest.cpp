@@ -1,6 +1,7 @@
 // The game's depots: the random depot's candidates and bot filter, who may take from a depot and
-// who receives when a decoy touches it, its use budget, the planned depot's heal, recharge and ladder, its movement message, and the
-// hand-over right after a special powerup is used on a random depot.
+// who receives when a decoy touches it, its use budget, the planned depot's heal, recharge and
+// ladder, its movement message, and the hand-over right after a special powerup is used on a
+// random depot.
 #include <gtest/gtest.h>
 
 #include <cmath>
