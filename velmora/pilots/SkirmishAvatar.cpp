@@ -11,6 +11,7 @@
 #include "engine/world/WorldEngineFace.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/core/WideText.h"
+#include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/bots/SkirmishAIMasterBrain.h"
 #include "velmora/pilots/SkirmishHumanBrain.h"
 #include "velmora/rules/PlayerStatistics.h"
@@ -111,6 +112,11 @@ void SkirmishAvatar::OnSwitchTeamsHandled()
 void SkirmishAvatar::SetTeam(ZOTeam* inTeam)
 {
   ZOAvatar::SetTeam(inTeam);
+  // A bot's next ship is one of its new faction's.
+  SkirmishLocalAIBrain* bot = ZFGetSkirmishLocalAIBrain(this);
+  ZOObject* logic = mAvatarLogic ? mAvatarLogic->GetInterfaceOwner() : nullptr;
+  if (bot && logic && SkirmishAvatarLogic::sClass && logic->IsOfClass(SkirmishAvatarLogic::sClass))
+    static_cast<SkirmishAvatarLogic*>(logic)->mShipToSpawn = bot->ChooseShipTemplate();
 }
 
 void SkirmishAvatar::RemoveFromGame()

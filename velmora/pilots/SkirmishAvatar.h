@@ -42,7 +42,7 @@ public:
   void OnMemberVarReplicated(const ZUID& inMemberID) override;
   // A human is now safe for ship selection (replicated from the host); nothing for a bot.
   void OnSwitchTeamsHandled() override;
-  // The engine's; a bot's new ship choice comes with the bot brain.
+  // The engine's; then a bot of this machine chooses its next ship among its new faction's.
   void SetTeam(ZOTeam* inTeam) override;
   // The engine's; then on the authority a human leaving a running versus game makes room for a bot.
   void RemoveFromGame() override;

@@ -14,10 +14,12 @@
 #include "engine/world/MovementEncoding.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/Random.h"
+#include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/pilots/SkirmishHumanBrain.h"
 #include "velmora/rules/GambitPowerups.h"
 #include "velmora/rules/PowerupEffects.h"
+#include "velmora/rules/SkirmishGameLogic.h"
 #include "velmora/ships/ShipVariants.h"
 
 ZREFL_DEFINE_RECORD(ZCInventoryObjectsAllowedByDifficulty, ZCINVENTORYOBJECTSALLOWEDBYDIFFICULTY_MEMBERS)
@@ -55,12 +57,20 @@ SkirmishShip* DepotToucher(ZEBaseInventoryObjectDepot* inDepot, ZEEntity* inOthe
   return ship;
 }
 
-// Common step 3: who gets the object. A decoy collects for the pilot who launched it; decoys
-// are bot brains in their decoy state, which come with the bots (Bots 1), so until then the
-// toucher receives.
-SkirmishShip* DepotReceiver(SkirmishShip* inToucher)
+// Common step 3: who gets the object. A decoy collects for the pilot who launched it while that
+// pilot's ship lives (not a pod, allowed to grab, and for the planned depot not destroyed).
+SkirmishShip* DepotReceiver(SkirmishShip* inToucher, bool inOwnerMustStand)
 {
-  return inToucher;
+  const SkirmishLocalAIBrain* brain = ZFGetSkirmishLocalAIBrain(inToucher->mAvatar);
+  ZOAvatar* owner = brain && brain->IsDecoy() ? brain->mAvatarWhoSpawnedUsIfDecoy : nullptr;
+  SkirmishShip* ownerShip = owner ? ZFPowerupShip(owner->mMainEntity) : nullptr;
+  if (!ownerShip || !(ownerShip->mHealth > 0.0f) || !ownerShip->mCanGrabPickups)
+    return inToucher;
+  if (EscapePod::sClass && ownerShip->IsOfClass(EscapePod::sClass))
+    return inToucher;
+  if (inOwnerMustStand && ownerShip->IsAnyFlags(EOF_IsDestroyed))
+    return inToucher;
+  return ownerShip;
 }
 
 ZEEntity* ShipTemplateOf(ZEEntity* inShip)
@@ -132,11 +142,14 @@ void SkirmishRandomInventoryObjectDepot::HandleImpact(ZEEntity* inOther, ZCHitRe
   SkirmishShip* toucher = DepotToucher(this, inOther);
   if (!toucher)
     return;
-  SkirmishShip* receiver = DepotReceiver(toucher);
+  SkirmishShip* receiver = DepotReceiver(toucher, false);
   ZUArray<ZOInventoryObject*> candidates;
   CollectCandidates(ShipTemplateOf(toucher), receiver, candidates);
-  // A bot's difficulty filter (ZFFilterCandidatesForBot) runs here once bot brains carry their
-  // approved lists (Bots 1).
+  // A bot (not a decoy) is handed only what its brain approves at the game's difficulty.
+  const SkirmishLocalAIBrain* bot = ZFGetSkirmishLocalAIBrain(toucher->mAvatar);
+  if (bot && !bot->IsDecoy())
+    if (const ZOGameLogic* logic = ZFGetCurrentGameLogic())
+      ZFFilterCandidatesForBot(candidates, bot->mApprovedPowerupsByDifficulty, logic->mBotDifficulty);
   if (candidates.GetLength() == 0)
     return;
   ZOInventoryObject* chosen = candidates[ZFRand() % candidates.GetLength()];
@@ -168,7 +181,7 @@ void SkirmishPlannedInventoryObjectDepot::HandleImpact(ZEEntity* inOther, ZCHitR
   SkirmishShip* toucher = DepotToucher(this, inOther);
   if (!toucher)
     return;
-  SkirmishShip* receiver = DepotReceiver(toucher);
+  SkirmishShip* receiver = DepotReceiver(toucher, true);
   receiver->mHealth = std::min(receiver->mHealth + receiver->mMaxHealth * mPercentHealthToGive, receiver->mMaxHealth);
   receiver->mEnergy = std::min(receiver->mEnergy + receiver->mMaxEnergy * mPercentEnergyToGive, receiver->mMaxEnergy);
   ZFReplicateShipMemberOnHost(receiver, u"mEnergy");

@@ -424,7 +424,7 @@ void SkirmishGameLogic::Tick()
     return;
   if (ZFIsAuthority())
   {
-    if (mMasterBrain)
+    if (mMasterBrain && !gBotsBrainDead)
       mMasterBrain->Tick();
     if (mGameTime > mLastBalance + mBalanceInterval)
     {

@@ -28,9 +28,10 @@ ZREFL_DEFINE_CLASS(ZOSOTimedEnemySpawner, ZOSOTIMEDENEMYSPAWNER_MEMBERS)
 
 namespace
 {
-// A new bot flying inTemplate at the given place, registered with the master brain; its brain
-// (null when the logic made none). False when the game logic gave no skirmish avatar.
-bool SpawnBot(ZEEntity* inTemplate, const ZCVector3& inLocation, const ZCEulerRot& inRotation,
+// A new bot flying inTemplate at the given place in AI state inState (any other than 6, 7 and 8
+// keeps the state its brain was made with), registered with the master brain; its brain (null
+// when the logic made none). False when the game logic gave no skirmish avatar.
+bool SpawnBot(ZEEntity* inTemplate, const ZCVector3& inLocation, const ZCEulerRot& inRotation, int32 inState,
               ZOLocalBrain*& outBrain)
 {
   outBrain = nullptr;
@@ -44,13 +45,15 @@ bool SpawnBot(ZEEntity* inTemplate, const ZCVector3& inLocation, const ZCEulerRo
   ZOObject* avatarLogic = avatar->mAvatarLogic ? avatar->mAvatarLogic->GetInterfaceOwner() : nullptr;
   if (avatarLogic && SkirmishAvatarLogic::sClass && avatarLogic->IsOfClass(SkirmishAvatarLogic::sClass))
     static_cast<SkirmishAvatarLogic*>(avatarLogic)->mShipToSpawn = inTemplate;
-  // The bot's behaviour by its style (8 hub attack, 7 platform attack, 6 player attack) is set on
-  // its brain once bots have their own brain.
+  // The state first: the ship's set-up and the bot's name both read it.
+  SkirmishLocalAIBrain* bot = ZFGetSkirmishLocalAIBrain(avatar);
+  if (bot && inState >= 6 && inState <= 8)
+    bot->mCurrentState = inState;
   logic->SpawnMainEntity(avatar, &inLocation, &inRotation);
   outBrain = avatar->GetLocalBrain();
   SkirmishGameLogic* skirmish = ZFGetSkirmishGameLogic();
-  if (skirmish && skirmish->mMasterBrain)
-    skirmish->mMasterBrain->RegisterBot(ZFGetSkirmishLocalAIBrain(avatar));
+  if (bot && skirmish && skirmish->mMasterBrain)
+    skirmish->mMasterBrain->RegisterBot(bot);
   return true;
 }
 
@@ -176,8 +179,11 @@ bool ZOSOSpawnController::SpawnGroup(const ZUArray<ZOObject*>& inSpawnPoints, ZO
       return false;
     }
     const ZCVector3 location = generator->mLocation + step * static_cast<float>(s) - halfWidth;
+    // Styles 0, 1 and 2 are hub (8), platform (7) and player attack (6).
+    const int32 style = s < inGroup->mAIStylePerShip.GetLength() ? inGroup->mAIStylePerShip[s] : -1;
+    const int32 state = style >= 0 && style <= 2 ? 8 - style : -1;
     ZOLocalBrain* brain = nullptr;
-    if (!SpawnBot(shipTemplate, location, generator->mRotation, brain))
+    if (!SpawnBot(shipTemplate, location, generator->mRotation, state, brain))
       return false;
     if (brain)
       mAIBrainsSpawned.Append(brain);
@@ -227,9 +233,8 @@ bool ZOSOTimedEnemySpawner::Tick(ZCStrudelEnvironment*, ZCStrudelSustainedOperat
   if (count == 0 || !mSpawnPoint)
     return false;
   ZOLocalBrain* brain = nullptr;
-  if (!SpawnBot(mListOfEnemiesToSpawn[mSpawnOffset], mSpawnPoint->mLocation, mSpawnPoint->mRotation, brain))
+  if (!SpawnBot(mListOfEnemiesToSpawn[mSpawnOffset], mSpawnPoint->mLocation, mSpawnPoint->mRotation, 6, brain))
     return false;
-  // The bot's player-attack behaviour (state 6) is set on its brain once bots have their own brain.
   mTimeToSpawn = clock + mSpawnInterval;
   mEnemiesSpawned += 1;
   mSpawnOffset += 1;

@@ -205,8 +205,15 @@ void DecoyPowerup::Use(ZEEntity* inUser)
   if (logicOwner && SkirmishAvatarLogic::sClass && logicOwner->IsOfClass(SkirmishAvatarLogic::sClass))
     static_cast<SkirmishAvatarLogic*>(logicOwner)->mShipToSpawn = ZFEntityTemplateOf(ship);
   avatar->mDoesConsumePlayerSlot = 0;
-  // Waits for the bot brain: its decoy state (5), with mDefendTarget := ship, mDecoySpawned :=
-  // gGameTime and mAvatarWhoSpawnedUsIfDecoy := owner, is set here once the brain has them.
+  // A decoy before its ship spawns, so that the ship's set-up already sees one.
+  SkirmishLocalAIBrain* brain = ZFGetSkirmishLocalAIBrain(avatar);
+  if (brain)
+  {
+    brain->mCurrentState = ESBS_Decoy;
+    brain->mDefendTarget = ship;
+    brain->mDecoySpawned = gGameTime;
+    brain->mAvatarWhoSpawnedUsIfDecoy = owner;
+  }
 
   if (ship)
     logic->SpawnMainEntity(avatar, &ship->mLocation, &ship->mRotation);
@@ -214,9 +221,8 @@ void DecoyPowerup::Use(ZEEntity* inUser)
     logic->SpawnMainEntity(avatar, nullptr, nullptr);
   if (owner)
     avatar->mPlayerName = owner->mPlayerName;
-  if (SkirmishLocalAIBrain* brain = ZFGetSkirmishLocalAIBrain(avatar))
-    if (logic->mMasterBrain)
-      logic->mMasterBrain->mAIBrains.AddUnique(brain);
+  if (brain && logic->mMasterBrain)
+    logic->mMasterBrain->RegisterBot(brain);
   ZEEntity* decoyShip = avatar->mMainEntity;
   if (decoyShip && ship)
     decoyShip->mNavMeshTracker.mCurrentFace = ship->mNavMeshTracker.mCurrentFace;

@@ -3,18 +3,21 @@
 // authority; clients start the death sequence when mIsInDeathSequence arrives.
 #include <cmath>
 
+#include "engine/ai/NavMeshInteractor.h"
 #include "engine/audio/AudioDriver.h"
 #include "engine/core/Zarnith.h"
 #include "engine/net/NetRole.h"
 #include "engine/platform/PlatformForceFeedbackManager.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/Damage.h"
+#include "engine/world/JointEntities.h"
 #include "engine/world/LocalBrain.h"
 #include "engine/world/ParticleAndTemplatePool.h"
 #include "engine/world/Universe.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/Random.h"
 #include "foundation/core/TextWriter.h"
+#include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/pilots/SkirmishAvatarLogic.h"
 #include "velmora/pilots/SkirmishHumanBrain.h"
@@ -85,6 +88,46 @@ void CreditAssist(SkirmishShip* inShip, ZOAvatar* inHelper, int32 inPoints, ZOAv
     human->HandleAssistKillAnEntity(inAssisted);
   }
 }
+// A bot's ship that met something blocking (not a ship) on the authority: it reverses its orbit,
+// picks a survival detour, or turns along the hit normal, unless its route leads round already.
+void EvadeAsBot(SkirmishShip* inShip, ZEEntity* inOther, ZCHitRecord* inHit)
+{
+  if (!inOther || IsOfShipClass(inOther, SkirmishShip::sClass))
+    return;
+  const bool blocks = inOther->mMainDonk && inOther->mMainDonk->mIsMovementBlocking;
+  if (!blocks && !IsOfShipClass(inOther, ZEPushField::sClass))
+    return;
+  SkirmishLocalAIBrain* brain = ZFGetSkirmishLocalAIBrain(inShip->mAvatar);
+  if (!brain || !inShip->mAvatar->IsAIControlled() || !inShip->mAvatar->mMainEntity)
+    return;
+  const SkirmishGameLogic* logic = ZFGetSkirmishGameLogic();
+  const bool survival = logic && logic->mInSurvivalMode;
+  // The route it follows already leads round what it met.
+  const ZOAICNavMeshInteractor* interactor = brain->mAIController.mNavMeshInteractor;
+  if (!survival && interactor && interactor->HasPath())
+    return;
+  const ZCVector3 up(0.0f, 0.0f, 1.0f);
+  if (brain->mHasOrbitBeenInited)
+  {
+    const ZCVector3& orbit = brain->mOrbitDirection;
+    const bool zero = orbit.mX == 0.0f && orbit.mY == 0.0f && orbit.mZ == 0.0f;
+    brain->mOrbitDirection = zero ? ZCVector3(0.0f, 0.0f, -1.0f) : up;
+  }
+  else if (survival)
+  {
+    const ZCVector3 side = (ZFRand() % 2 == 0) ? up : ZCVector3(0.0f, 0.0f, -1.0f);
+    brain->mGoalLocationForSurvivalFlee = inShip->mLocation + (side ^ inShip->mDesiredVelocity) * 1.5f;
+  }
+  else if (inHit)
+  {
+    ZCVector3 away(inHit->mNormal.mX, inHit->mNormal.mY, 0.0f);
+    away.NormalizeIfNonZero();
+    const double turns =
+        std::atan2(-static_cast<double>(away.mY), static_cast<double>(away.mX)) / (2.0 * 3.14159265358979323846);
+    inShip->mDesiredRotation.mYaw = static_cast<int32>(turns * 65536.0) & 0xF800;
+    inShip->mDesiredVelocity = away * inShip->mAirSpeed;
+  }
+}
 }  // namespace
 
 // ---- Damage ----
@@ -101,7 +144,8 @@ void SkirmishShip::TakeDamage(float inAmount, ZOAvatar* inSourceAvatar)
     Decloak();
   if (inAmount > 0.0f && mIsDamageable)
   {
-    // Telling a bot's brain who attacked it comes with the bot brain.
+    if (SkirmishLocalAIBrain* brain = ZFGetSkirmishLocalAIBrain(mAvatar))
+      brain->HandleAttackedBy(inSourceAvatar);
     if (inSourceAvatar && inSourceAvatar->IsAIControlled() &&
         IsOfShipClass(inSourceAvatar->mMainEntity, SkirmishShip::sClass))
       inAmount *= static_cast<SkirmishShip*>(inSourceAvatar->mMainEntity)->mDamageModifier;
@@ -195,7 +239,8 @@ void SkirmishShip::HandleImpact(ZEEntity* inOther, ZCHitRecord* inHit)
     if (strength != 0.0f && duration != 0.0f)
       RumbleLocalPilot(strength, duration);
   }
-  // The bot's evasion of what blocks it comes with the bot brain.
+  if (ZFIsAuthority())
+    EvadeAsBot(this, inOther, inHit);
   SkirmishEntity::HandleImpact(inOther, inHit);
 }
 
@@ -235,10 +280,24 @@ void SkirmishShip::Die()
 
   if (killer)
   {
-    // A decoy bot's kill going to the player who spawned it comes with the bot brain.
-    if (SkirmishLocalHumanBrainInterface* human = ZFGetHumanBrainInterface(killer))
+    // A decoy's kill is its owner's, who then takes no assist for it as well.
+    ZOAvatar* credited = killer;
+    const SkirmishLocalAIBrain* killerBrain = ZFGetSkirmishLocalAIBrain(killer);
+    if (killerBrain && killerBrain->IsDecoy() && killerBrain->mAvatarWhoSpawnedUsIfDecoy)
+    {
+      credited = killerBrain->mAvatarWhoSpawnedUsIfDecoy;
+      for (int32 i = mLastAttackers.GetLength() - 1; i >= 0; --i)
+      {
+        if (mLastAttackers[i].mLastAttacker == credited)
+        {
+          mLastAttackers.RemoveAt(i);
+          break;
+        }
+      }
+    }
+    if (SkirmishLocalHumanBrainInterface* human = ZFGetHumanBrainInterface(credited))
       human->HandleKilledAnEntity(this, mAvatar, ownType, killerType);
-    if (SkirmishAvatarLogic* killerLogic = LogicOf(killer))
+    if (SkirmishAvatarLogic* killerLogic = LogicOf(credited))
       killerLogic->HandleKilledEntity(this);
     if (IsOfShipClass(killer->mMainEntity, SkirmishShip::sClass))
       static_cast<SkirmishShip*>(killer->mMainEntity)->GiveHealAssists(mAvatar);

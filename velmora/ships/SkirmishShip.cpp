@@ -5,6 +5,8 @@
 #include "engine/world/Teams.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/GlobalFunctions.h"
+#include "velmora/bots/SkirmishAIBrain.h"
+#include "velmora/rules/SkirmishGameLogic.h"
 #include "velmora/weapons/SkirmishGun.h"
 
 ZREFL_DEFINE_RECORD(BoostStatus, BOOSTSTATUS_MEMBERS)
@@ -125,9 +127,23 @@ void SkirmishShip::OnSpawned()
       mTurrets.Append(SkirmishShipTurret());
   }
 
-  // A bot's health follows its health factor (the difficulty factors come with the bot brain).
+  // A bot's ship takes the strength of the game's bot difficulty from its brain; then its health
+  // follows its health factor. A factor of 0 or less would divide the miss area by nothing (or
+  // turn it inside out), so the miss area keeps its size then.
   if (mAvatar && !mAvatar->IsHumanControlled())
   {
+    const SkirmishLocalAIBrain* brain = ZFGetSkirmishLocalAIBrain(mAvatar);
+    const SkirmishGameLogic* logic = ZFGetSkirmishGameLogic();
+    const int32 difficulty = logic ? logic->mBotDifficulty : -1;
+    if (brain && difficulty >= 0 && difficulty < brain->mBotDifficultyModifiers.GetLength())
+    {
+      const float factor = brain->mBotDifficultyModifiers[difficulty];
+      mHealthModifier *= factor;
+      mAimModifier *= factor;
+      mDamageModifier *= factor;
+      if (factor > 0.0f)
+        mMissArea /= factor;
+    }
     mMaxHealth *= mHealthModifier;
     mHealth *= mHealthModifier;
   }

@@ -11,7 +11,9 @@
 #include "engine/render/Materials.h"
 #include "engine/world/Avatar.h"
 #include "foundation/core/FrameClock.h"
+#include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/pilots/SkirmishAvatarLogic.h"
+#include "velmora/rules/SkirmishGameLogic.h"
 #include "velmora/ships/ShipVariants.h"
 #include "velmora/weapons/SkirmishGun.h"
 #include "velmora/weapons/SkirmishTurret.h"
@@ -207,8 +209,9 @@ float SkirmishSupportShip::GetBeamTargetPriority(ZEEntity* inEntity)
   // A ship without health to lose has nothing to gain either.
   if (!(ship->mMaxHealth > 0.0f))
     return 0.0f;
-  // Bots weigh 2 (1 as decoys) once the bot brain exists; until then every pilot weighs 3.
-  const float weight = 3.0f;
+  // Among friends the most damaged come first, human pilots before bots and bots before decoys.
+  const SkirmishLocalAIBrain* bot = ZFGetSkirmishLocalAIBrain(ship->mAvatar);
+  const float weight = !bot ? 3.0f : (bot->IsDecoy() ? 1.0f : 2.0f);
   return (1.0f - ship->mHealth / ship->mMaxHealth) * weight;
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/io/IniCache.h"
 #include "tests/velmora/pilots/TestPilotBrain.h"
 #include "tests/velmora/weapons/GunWorldFixture.h"
+#include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/pilots/SkirmishAvatarLogic.h"
 #include "velmora/rules/SkirmishDeathMatchGameLogic.h"
@@ -84,6 +85,31 @@ TEST_F(AvatarLogicTest, AHumanFlagshipCollectsTheBiggerScoresTowardTheAchievemen
   avatar->mFlagshipScoreForDeathmatch = 0;
   logic->AddScore(50);
   EXPECT_EQ(avatar->mFlagshipScoreForDeathmatch, 0);
+}
+
+// A decoy scores nothing; a bot in any other state scores as a player does (points below 2 to
+// the score, the rest to the compound score).
+TEST_F(AvatarLogicTest, ADecoyScoresNothing)
+{
+  MakeGameLogic(SkirmishDeathMatchGameLogic::sClass)->mGameStage = 1;
+  const struct
+  {
+    int32 mState;
+    int32 mScore;
+    int32 mCompound;
+  } cases[] = {{5, 0, 0}, {0, 1, 100}, {2, 1, 100}, {6, 1, 100}};
+  for (const auto& c : cases)
+  {
+    SkirmishAvatarLogic* logic = MakePlayer(false);
+    SkirmishLocalAIBrain* brain = ZFCreateObjectOfClass<SkirmishLocalAIBrain>(ZUID(), AvatarOf(logic));
+    brain->mAvatar = AvatarOf(logic);
+    brain->mCurrentState = c.mState;
+    AvatarOf(logic)->mBrain = static_cast<ZOLocalBrainInterface*>(brain);
+    logic->AddScore(100);
+    logic->AddScore(1);
+    EXPECT_EQ(AvatarOf(logic)->mScore, c.mScore) << c.mState;
+    EXPECT_EQ(AvatarOf(logic)->mCompoundScore, c.mCompound) << c.mState;
+  }
 }
 
 TEST_F(AvatarLogicTest, ATorpedoSalvoSpreadsItsAimPoints)

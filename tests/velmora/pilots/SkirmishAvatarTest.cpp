@@ -1,9 +1,11 @@
 // The game's player record: its statistics texts, what a client does when members arrive, the
-// relevance test, a human leaving, and when the ship-selection screen may be shown.
+// relevance test, a human leaving, when the ship-selection screen may be shown, and a bot's ship
+// choice when it changes teams.
 #include <gtest/gtest.h>
 
 #include "engine/ui/UIElements.h"
 #include "engine/world/GameConfiguration.h"
+#include "tests/velmora/bots/BotFixture.h"
 #include "tests/velmora/pilots/TestPilotBrain.h"
 #include "tests/velmora/ships/ShipWorldFixture.h"
 #include "velmora/bots/SkirmishAIMasterBrain.h"
@@ -174,3 +176,32 @@ TEST_F(SkirmishAvatarTest, OnlyAHumanPilotsBrainAnswersAsOne)
     }
   }
 }
+
+namespace
+{
+class SkirmishAvatarBotTest : public ZTBotTest
+{
+};
+
+// A bot moved to the other team chooses its next ship among the other faction's; a human keeps
+// the ship it chose.
+TEST_F(SkirmishAvatarBotTest, ABotChangingTeamsChoosesAShipOfItsNewFaction)
+{
+  ZEEntity* ketFighter = ShipTemplate(SkirmishShip::sClass);
+  mBrainTemplate->mAvailableShips[1].mShipTemplates.Reset();
+  mBrainTemplate->mAvailableShips[1].mShipTemplates.Append(ketFighter);
+  SkirmishLocalAIBrain* bot = SpawnBot(0);
+  ASSERT_NE(bot, nullptr);
+  ASSERT_EQ(LogicOf(bot)->mShipToSpawn, mFighter);
+  bot->mAvatar->SetTeam(mSkirmish->mTeams[1]);
+  EXPECT_EQ(bot->mAvatar->mFaction, 2);
+  EXPECT_EQ(LogicOf(bot)->mShipToSpawn, ketFighter);
+
+  ZOAvatar* human = mSkirmish->SpawnAvatar(false, true, mSkirmish->mTeams[0]);
+  ASSERT_NE(human, nullptr);
+  SkirmishAvatarLogic* humanLogic = static_cast<SkirmishAvatarLogic*>(human->mAvatarLogic->GetInterfaceOwner());
+  humanLogic->mShipToSpawn = mFighter;
+  human->SetTeam(mSkirmish->mTeams[1]);
+  EXPECT_EQ(humanLogic->mShipToSpawn, mFighter);
+}
+}  // namespace

@@ -1,6 +1,7 @@
-// The game's depots: the random depot's candidates and bot filter, who may take from a depot,
-// its use budget, the planned depot's heal, recharge and ladder, its movement message, and the
-// hand-over right after a special powerup is used on a random depot.
+// The game's depots: the random depot's candidates and bot filter, who may take from a depot and
+// who receives when a decoy touches it, its use budget, the planned depot's heal, recharge and
+// ladder, its movement message, and the hand-over right after a special powerup is used on a
+// random depot.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "engine/net/NetMessageKinds.h"
 #include "engine/net/PacketStream.h"
 #include "tests/velmora/ships/ShipWorldFixture.h"
+#include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/pilots/SkirmishAvatarLogic.h"
 #include "velmora/rules/GambitPowerups.h"
@@ -68,6 +70,17 @@ protected:
     for (ZOInventoryObject* object : inObjects)
       entry.mDispensedObjects.Append(object);
     ioList.Append(entry);
+  }
+
+  // A bot brain of this machine in AI state inState flying for inAvatar.
+  SkirmishLocalAIBrain* AttachBotBrain(ZOAvatar* inAvatar, int32 inState)
+  {
+    SkirmishLocalAIBrain* brain = ZFCreateObjectOfClass<SkirmishLocalAIBrain>(ZUID(), inAvatar);
+    brain->mAvatar = inAvatar;
+    brain->mCurrentState = inState;
+    inAvatar->mBrain = static_cast<ZOLocalBrainInterface*>(brain);
+    inAvatar->mIsHumanControlled = 0;
+    return brain;
   }
 
   // inShip takes inPowerup and holds it as its special powerup.
@@ -198,6 +211,108 @@ TEST_F(GameDepotTest, OnlyALivingShipThatMayGrabTakesFromAnActiveDepotOnTheAutho
     EXPECT_EQ(Held(ship, u"Flux") - heldBefore, c.mTaken ? 1 : 0);
     EXPECT_EQ(depot->mIsActive, c.mTaken ? 0 : activeBefore);
     EXPECT_EQ(depot->mLastTimeUsed, c.mTaken ? 100.0f : 0.0f);
+  }
+}
+
+// A random depot hands a bot only what its brain approves at the game's bot difficulty; a
+// difficulty its brain has no list for, a decoy and a human pilot take from the whole list.
+TEST_F(GameDepotTest, ARandomDepotHandsABotOnlyWhatItsDifficultyApproves)
+{
+  ZEEntity* kind = Kind();
+  ZOInventoryObject* approved = Common(u"Approved", 1);
+  ZOInventoryObject* flux = Common(u"Flux", 1);
+  struct Case
+  {
+    const char* mName;
+    int32 mBotState;  // < 0: a human pilot
+    int32 mDifficulty;
+    int32 mTaken;
+  };
+  const Case cases[] = {{"a bot at a listed difficulty", 2, 0, 0},
+                        {"a bot at a difficulty without a list", 2, 1, 1},
+                        {"a decoy", 5, 0, 1},
+                        {"a human", -1, 0, 1}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.mName);
+    SkirmishRandomInventoryObjectDepot* depot = MakeDepot<SkirmishRandomInventoryObjectDepot>();
+    List(depot->mShipsForObjects, kind, {flux});
+    SkirmishShip* ship = ShipOf(kind);
+    ZOAvatar* avatar = MakeAvatar(c.mBotState < 0);
+    ship->mAvatar = avatar;
+    if (c.mBotState >= 0)
+    {
+      SkirmishLocalAIBrain* brain = AttachBotBrain(avatar, c.mBotState);
+      ZCInventoryObjectsAllowedByDifficulty allowed;
+      allowed.mAcceptablePowerups.Append(approved);
+      brain->mApprovedPowerupsByDifficulty.Append(allowed);
+    }
+    mSkirmish->mBotDifficulty = c.mDifficulty;
+    depot->HandleImpact(ship, nullptr);
+    EXPECT_EQ(Held(ship, u"Flux"), c.mTaken);
+    EXPECT_EQ(depot->mIsActive, c.mTaken ? 0 : 1);
+  }
+  mSkirmish->mBotDifficulty = 0;
+}
+
+// A decoy collects for the player who launched it while that player's ship lives, is no escape
+// pod and may grab pickups (for the planned depot it must also still stand); the choice still
+// follows the decoy's own kind of ship. Otherwise the decoy itself receives.
+TEST_F(GameDepotTest, ADecoyCollectsForThePlayerWhoLaunchedIt)
+{
+  ZEEntity* decoyKind = Kind();
+  ZOInventoryObject* flux = Common(u"Flux", 1);
+  struct Case
+  {
+    const char* mName;
+    bool mPlanned;
+    bool mLaunched;
+    std::function<void(SkirmishShip*)> mPrepareOwner;
+    ZOClass* mOwnerClass;
+    bool mOwnerReceives;
+  };
+  const auto none = [](SkirmishShip*) {};
+  const Case cases[] = {
+      {"random: the owner", false, true, none, nullptr, true},
+      {"random: nobody launched it", false, false, none, nullptr, false},
+      {"random: the owner is dead", false, true, [](SkirmishShip* s) { s->mHealth = 0.0f; }, nullptr, false},
+      {"random: the owner may not grab", false, true, [](SkirmishShip* s) { s->mCanGrabPickups = 0; }, nullptr, false},
+      {"random: the owner flies a pod", false, true, none, EscapePod::sClass, false},
+      {"planned: the owner", true, true, none, nullptr, true},
+      {"planned: the owner's ship is going", true, true, [](SkirmishShip* s) { s->SetFlags(EOF_IsDestroyed); }, nullptr,
+       false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.mName);
+    SkirmishShip* owner = ShipOf(Kind(), c.mOwnerClass);
+    owner->mAvatar = MakeAvatar(true);
+    owner->mAvatar->mMainEntity = owner;
+    owner->mHealth = 50.0f;
+    c.mPrepareOwner(owner);
+    SkirmishShip* decoy = ShipOf(decoyKind);
+    decoy->mAvatar = MakeAvatar(false);
+    decoy->mAvatar->mMainEntity = decoy;
+    decoy->mHealth = 50.0f;
+    SkirmishLocalAIBrain* brain = AttachBotBrain(decoy->mAvatar, 5);
+    brain->mAvatarWhoSpawnedUsIfDecoy = c.mLaunched ? owner->mAvatar : nullptr;
+    const float ownerHealth = owner->mHealth;
+    if (c.mPlanned)
+    {
+      SkirmishPlannedInventoryObjectDepot* depot = MakeDepot<SkirmishPlannedInventoryObjectDepot>();
+      depot->mPercentHealthToGive = 0.25f;
+      depot->HandleImpact(decoy, nullptr);
+      EXPECT_FLOAT_EQ(owner->mHealth, c.mOwnerReceives ? 75.0f : ownerHealth);
+      EXPECT_FLOAT_EQ(decoy->mHealth, c.mOwnerReceives ? 50.0f : 75.0f);
+    }
+    else
+    {
+      SkirmishRandomInventoryObjectDepot* depot = MakeDepot<SkirmishRandomInventoryObjectDepot>();
+      List(depot->mShipsForObjects, decoyKind, {flux});
+      depot->HandleImpact(decoy, nullptr);
+      EXPECT_EQ(Held(owner, u"Flux"), c.mOwnerReceives ? 1 : 0);
+      EXPECT_EQ(Held(decoy, u"Flux"), c.mOwnerReceives ? 0 : 1);
+    }
   }
 }
 

@@ -13,7 +13,9 @@
 #include "engine/world/LocalBrainProxy.h"
 #include "engine/world/Teams.h"
 #include "foundation/platform/PlatformFunctions.h"
+#include "engine/world/Universe.h"
 #include "tests/common/LogCapture.h"
+#include "tests/velmora/bots/BotFixture.h"
 #include "tests/velmora/rules/VelmoraSessionFixture.h"
 #include "tests/velmora/ships/ShipWorldFixture.h"
 #include "velmora/bots/SkirmishAIMasterBrain.h"
@@ -616,3 +618,66 @@ TEST_F(SkirmishRulesTest, TheArenaStartsWithTwoTeamsOnePlayerAndTheGoalFromTheLo
   EXPECT_EQ(logic->mNextTimeIndexToTrigger, -1);
   EXPECT_TRUE(sRulesFatals.empty());
 }
+
+namespace
+{
+class SkirmishBotRulesTest : public ZTBotTest
+{
+public:
+  // A human of this game on team inTeam.
+  ZOAvatar* Human(int32 inTeam)
+  {
+    ZOAvatar* human = MakeAvatar(true);
+    mSkirmish->mTeams[inTeam]->AddMember(human);
+    return human;
+  }
+};
+
+// A decoy is neither a player nor a bot to the rules: not for the room left for bots, not for
+// the balance of the teams and not as the bot a joining human replaces.
+TEST_F(SkirmishBotRulesTest, DecoysCountNeitherAsPlayersNorAsBots)
+{
+  mSkirmish->mPublicSlots = 3;
+  mSkirmish->mPrivateSlots = 0;
+  Human(0);
+  SkirmishLocalAIBrain* bot = SpawnBot(1);
+  SkirmishLocalAIBrain* decoy = SpawnBot(0);
+  ASSERT_NE(bot, nullptr);
+  ASSERT_NE(decoy, nullptr);
+  decoy->mCurrentState = ESBS_Decoy;
+  EXPECT_TRUE(mSkirmish->CanAddBot()) << "two players of three slots";
+  mSkirmish->mInCoopMode = 1;
+  EXPECT_TRUE(mSkirmish->CanAddBot()) << "one bot of three slots";
+  mSkirmish->mInCoopMode = 0;
+
+  // One player each: balanced, whatever the decoy.
+  SkirmishAIMasterBrain::sAddBotCalls = 0;
+  SkirmishAIMasterBrain::sRemoveBotCalls = 0;
+  mSkirmish->BalanceTeams(0, 1);
+  EXPECT_EQ(SkirmishAIMasterBrain::sAddBotCalls, 0);
+  EXPECT_EQ(SkirmishAIMasterBrain::sRemoveBotCalls, 0);
+
+  // The decoy counts as no bot: the third slot is filled by a real one.
+  SpawnBot(0);
+  EXPECT_FALSE(mSkirmish->CanAddBot());
+  decoy->mCurrentState = ESBS_Wander;
+  mSkirmish->mPublicSlots = 4;
+  EXPECT_FALSE(mSkirmish->CanAddBot()) << "the decoy turned bot fills the fourth";
+}
+
+// While BRAINDEAD is on, the game's tick leaves the bots alone: no controller runs in turn.
+TEST_F(SkirmishBotRulesTest, BrainDeadStopsTheBotsTick)
+{
+  SkirmishLocalAIBrain* bot = SpawnBot(0);
+  ASSERT_NE(bot, nullptr);
+  ASSERT_NE(Fly(bot), nullptr);
+  mMaster->RegisterBot(bot);
+  mMaster->mNextBrainToTick = 0;
+  gBotsBrainDead = 1;
+  mSkirmish->Tick();
+  EXPECT_EQ(mMaster->mNextBrainToTick, 0);
+  gBotsBrainDead = 0;
+  mSkirmish->Tick();
+  EXPECT_EQ(mMaster->mNextBrainToTick, 1);
+}
+}  // namespace

@@ -1,6 +1,7 @@
-// The spawn controller: groups in order and at random, the line a group stands on, the wave
-// cleared only when its bots are gone, the pause and the end of the run, the survival cap, the
-// disabled and stopped runs, and what it does with a missing wave, groups, spawn points or ships.
+// The spawn controller: groups in order and at random, the line a group stands on, the bots'
+// states by their styles, the wave cleared only when its bots are gone, the pause and the end of
+// the run, the survival cap, the disabled and stopped runs, and what it does with a missing wave,
+// groups, spawn points or ships.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -94,6 +95,36 @@ TEST_F(SpawnControllerTest, GroupsInOrderWrapAndRandomPicksAlsoAdvance)
   Frame(4.0f);
   EXPECT_EQ(data->mNextGroupIndex, 2);
   EXPECT_EQ(Bots().size(), 4u);
+}
+
+// Each ship's style sets its bot's state before the ship spawns and the bot registers: hub (0),
+// platform (1) and player attack (2) bots carry no name; any other style keeps the state the brain
+// was made with, which here takes a name from the faction's pool.
+TEST_F(SpawnControllerTest, EachShipOfAGroupTakesTheStateOfItsStyle)
+{
+  static_cast<SkirmishLocalAIBrain*>(mSurvival->mAIBrainTemplate)->mCurrentState = ESBS_Wander;
+  mMaster->mAvailableKetBotNames.Append(ZUString(u"Ket1"));
+  ZOSpawnGroup* group = Group({mShipA, mShipA, mShipA, mShipA, mShipA});
+  group->mAIStylePerShip.Reset();
+  for (int32 style : {0, 1, 2, 9})
+    group->mAIStylePerShip.Append(style);
+  mMaster->mAvailableKetBotNames.Append(ZUString(u"Ket2"));
+  mWave->mSpawnGroups.Append(group);
+  Start();
+  Frame(0.0f);
+  const std::vector<ZOAvatar*> bots = Bots();
+  ASSERT_EQ(bots.size(), 5u);
+  const int32 states[] = {ESBS_HubAttack, ESBS_PlatformAttack, ESBS_PlayerAttack, ESBS_Wander, ESBS_Wander};
+  for (size_t i = 0; i < bots.size(); ++i)
+  {
+    const SkirmishLocalAIBrain* brain = ZFGetSkirmishLocalAIBrain(bots[i]);
+    ASSERT_NE(brain, nullptr) << i;
+    EXPECT_EQ(brain->mCurrentState, states[i]) << i;
+    EXPECT_EQ(bots[i]->mPlayerName.GetStringLength() == 0, i < 3) << i;
+    EXPECT_NE(bots[i]->mMainEntity, nullptr) << i;
+  }
+  EXPECT_EQ(mMaster->mAIBrains.GetLength(), 5);
+  EXPECT_TRUE(mMaster->mAvailableKetBotNames.IsEmpty()) << "the two wandering bots took both names";
 }
 
 TEST_F(SpawnControllerTest, AGroupStandsOnALineAcrossTheGeneratorCentredOnIt)

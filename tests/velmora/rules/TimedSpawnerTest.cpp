@@ -1,6 +1,7 @@
 // The timed enemy spawner: the interval (count over time), the strict time test, the templates in
-// turn and then the first, the end one interval after the last bot, counters that outlive a run,
-// and the mends for no time and an offset outside the list; the two start assertions.
+// turn and then the first, its bots' player-attack state, the end one interval after the last
+// bot, counters that outlive a run, and the mends for no time and an offset outside the list; the
+// two start assertions.
 #include <gtest/gtest.h>
 
 #include "tests/velmora/rules/SpawnFixture.h"
@@ -80,6 +81,21 @@ TEST_F(TimedSpawnerTest, TemplatesInTurnThenTheFirstAndTheEndOneIntervalLater)
   const FrameResult again = Frame(22.5f);
   EXPECT_TRUE(again.mFinished);
   EXPECT_EQ(Bots().size(), 4u);
+}
+
+// Whatever state its brain was made with, a dripped bot attacks the players and carries no name.
+TEST_F(TimedSpawnerTest, ItsBotsAttackThePlayersAndCarryNoName)
+{
+  static_cast<SkirmishLocalAIBrain*>(mSurvival->mAIBrainTemplate)->mCurrentState = ESBS_Wander;
+  Start(0.0f);
+  Frame(2.1f);
+  const std::vector<ZOAvatar*> bots = Bots();
+  ASSERT_EQ(bots.size(), 1u);
+  const SkirmishLocalAIBrain* brain = ZFGetSkirmishLocalAIBrain(bots[0]);
+  ASSERT_NE(brain, nullptr);
+  EXPECT_EQ(brain->mCurrentState, ESBS_PlayerAttack);
+  EXPECT_EQ(bots[0]->mPlayerName.GetStringLength(), 0);
+  EXPECT_TRUE(mMaster->mAIBrains.Contains(const_cast<SkirmishLocalAIBrain*>(brain)));
 }
 
 TEST_F(TimedSpawnerTest, NoTimeSpawnsEveryFrameAndAStrayOffsetStartsTheListAgain)

@@ -495,6 +495,12 @@ TEST_F(DecoyPowerupTest, TheDecoyIsABotOnTheUsersTeamFlyingTheUsersShipKindAtIts
   EXPECT_EQ(bot->mPlayerName, ZUString(u"Mirrorwing"));
   ASSERT_NE(bot->GetLocalBrain(), nullptr);
   EXPECT_TRUE(mSkirmish->mMasterBrain->mAIBrains.Contains(ZFGetSkirmishLocalAIBrain(bot)));
+  // A decoy of its user, from now: registered without a name of the bots' own.
+  const SkirmishLocalAIBrain* brain = ZFGetSkirmishLocalAIBrain(bot);
+  EXPECT_EQ(brain->mCurrentState, 5);
+  EXPECT_EQ(brain->mDefendTarget, user);
+  EXPECT_EQ(brain->mDecoySpawned, gGameTime);
+  EXPECT_EQ(brain->mAvatarWhoSpawnedUsIfDecoy, user->mAvatar);
   ZEEntity* copy = bot->mMainEntity;
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->mTemplate, mShipTemplate);

@@ -1,8 +1,9 @@
 // How much the support ship wants to keep each kind of beam target: enemies always outrank
-// friends, and among friends the most damaged.
+// friends, and among friends the most damaged, human pilots before bots and bots before decoys.
 #include <gtest/gtest.h>
 
 #include "tests/velmora/ships/SupportWorldFixture.h"
+#include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/weapons/SkirmishTurret.h"
 
 namespace
@@ -42,5 +43,34 @@ TEST_F(BeamTargetPriorityTest, PriorityByKindFactionAndDamage)
   };
   for (const Case& c : cases)
     EXPECT_FLOAT_EQ(ship->GetBeamTargetPriority(c.entity), c.expected) << c.name;
+}
+
+// Among friends at half health a human pilot weighs 3, a bot of this machine 2 and a decoy 1.
+TEST_F(BeamTargetPriorityTest, HumansOutweighBotsAndBotsOutweighDecoys)
+{
+  SkirmishSupportShip* ship = MakeSupport(1);
+  struct Case
+  {
+    const char* name;
+    int32 botState;  // < 0: a human pilot
+    float expected;
+  };
+  const Case cases[] = {{"human", -1, 1.5f}, {"bot", 0, 1.0f}, {"wandering bot", 2, 1.0f}, {"decoy", 5, 0.5f}};
+  float x = 5.0f;
+  for (const Case& c : cases)
+  {
+    SkirmishShip* target = MakeFlownShip(1, ZCVector3(x, 0.0f, 0.0f));
+    x += 1.0f;
+    target->mHealth = 50.0f;
+    if (c.botState >= 0)
+    {
+      SkirmishLocalAIBrain* brain = ZFCreateObjectOfClass<SkirmishLocalAIBrain>(ZUID(), target->mAvatar);
+      brain->mAvatar = target->mAvatar;
+      brain->mCurrentState = c.botState;
+      target->mAvatar->mBrain = static_cast<ZOLocalBrainInterface*>(brain);
+      target->mAvatar->mIsHumanControlled = 0;
+    }
+    EXPECT_FLOAT_EQ(ship->GetBeamTargetPriority(target), c.expected) << c.name;
+  }
 }
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/world/Damage.h"
 #include "tests/velmora/pilots/TestPilotBrain.h"
 #include "tests/velmora/weapons/GunWorldFixture.h"
+#include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/pilots/SkirmishAvatarLogic.h"
 
@@ -107,6 +108,58 @@ TEST_F(ShipDeathTest, AKillCreditsTheKillerTheAssistsAndTheKillersHealers)
   victim->TakeDamage(500.0f, helper->mAvatar);
   EXPECT_EQ(victim->mAvatar->mDeaths, 1);
   EXPECT_EQ(killer->mAvatar->mCompoundScore, 100);
+}
+
+// A decoy's kill is the kill of the player who launched it: the killer's news and points go to
+// that player, who then takes no assist for the same kill although it hit the victim too. A bot
+// that is no decoy, or a decoy that nobody launched, keeps its own kill.
+TEST_F(ShipDeathTest, ADecoysKillCreditsThePlayerWhoLaunchedIt)
+{
+  SetRole(ENPT_SinglePlayer);
+  struct Case
+  {
+    const char* name;
+    int32 state;
+    bool launched;
+    bool ownerCredited;
+  };
+  const Case cases[] = {{"a decoy", 5, true, true},
+                        {"a bot that is no decoy", 2, true, false},
+                        {"a decoy nobody launched", 5, false, false}};
+  for (const Case& c : cases)
+  {
+    SkirmishShip* victim = Player(2, true);
+    SkirmishShip* owner = Player(1, true);
+    SkirmishShip* decoy = Player(1, false);
+    SkirmishLocalAIBrain* brain =
+        ZFCreateObjectOfClass<SkirmishLocalAIBrain>(ZUID(), mSpawnSector->GetAbsoluteContainer());
+    brain->mAvatar = decoy->mAvatar;
+    brain->mCurrentState = c.state;
+    brain->mAvatarWhoSpawnedUsIfDecoy = c.launched ? owner->mAvatar : nullptr;
+    decoy->mAvatar->mBrain = static_cast<ZOLocalBrainInterface*>(brain);
+    gGameTime = 100.0f;
+    victim->TakeDamage(30.0f, owner->mAvatar);
+    gGameTime = 101.0f;
+    victim->TakeDamage(500.0f, decoy->mAvatar);
+
+    ASSERT_TRUE(victim->mIsInDeathSequence) << c.name;
+    if (c.ownerCredited)
+    {
+      EXPECT_EQ(owner->mAvatar->mCompoundScore, 100) << c.name;
+      EXPECT_EQ(owner->mAvatar->mScore, 1) << c.name;
+      EXPECT_EQ(owner->mAvatar->mAssists, 0) << c.name;
+      EXPECT_EQ(News(owner).mKillNews, (std::vector<std::string>{"killed 1 1"})) << c.name;
+      EXPECT_EQ(decoy->mAvatar->mCompoundScore, 0) << c.name;
+    }
+    else
+    {
+      // The owner only assisted; a decoy earns nothing itself, another bot its kill.
+      EXPECT_EQ(owner->mAvatar->mCompoundScore, 20) << c.name;
+      EXPECT_EQ(owner->mAvatar->mAssists, 1) << c.name;
+      EXPECT_EQ(decoy->mAvatar->mCompoundScore, c.state == 5 ? 0 : 100) << c.name;
+    }
+    EXPECT_EQ(News(victim).mKillNews, (std::vector<std::string>{"killed by 1 1"})) << c.name;
+  }
 }
 
 TEST_F(ShipDeathTest, KillerTypesAndAssistsLeftFromSmallHits)

@@ -2,12 +2,15 @@
 // colour, the material precedence, and its user functions with their call wrappers.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/audio/AmbientSound.h"
 #include "engine/mesh/Donks.h"
 #include "engine/mesh/Lights.h"
 #include "tests/common/DeathTestText.h"
 #include "tests/engine/mesh/RigidMeshTestSupport.h"
 #include "tests/velmora/ships/ShipWorldFixture.h"
+#include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/weapons/Projectiles.h"
 #include "velmora/weapons/SkirmishGun.h"
 
@@ -114,6 +117,53 @@ TEST_F(ShipSetupTest, ABotsHealthFollowsItsHealthFactor)
   ship->OnSpawned();
   EXPECT_FLOAT_EQ(ship->mMaxHealth, 150.0f);
   EXPECT_FLOAT_EQ(ship->mHealth, 150.0f);
+}
+
+// A bot's ship takes the factor of the game's bot difficulty from its brain into its health, aim
+// and damage, and divides its miss area by it; a difficulty without a factor keeps them, and a
+// factor of 0 leaves the miss area alone. The health factor is applied in every case.
+TEST_F(ShipSetupTest, ABotsShipTakesTheStrengthOfTheBotDifficulty)
+{
+  struct Case
+  {
+    const char* name;
+    int32 difficulty;
+    std::vector<float> factors;
+    float expectedHealth;
+    float expectedAim;
+    float expectedDamage;
+    float expectedMissArea;
+  };
+  const Case cases[] = {
+      {"second difficulty doubles", 1, {0.5f, 2.0f}, 300.0f, 2.0f, 2.0f, 2.0f},
+      {"first difficulty halves", 0, {0.5f, 2.0f}, 75.0f, 0.5f, 0.5f, 8.0f},
+      {"past the end keeps the factors", 2, {0.5f, 2.0f}, 150.0f, 1.0f, 1.0f, 4.0f},
+      {"a negative difficulty keeps them", -1, {0.5f, 2.0f}, 150.0f, 1.0f, 1.0f, 4.0f},
+      {"a factor of 0 keeps the miss area", 0, {0.0f}, 0.0f, 0.0f, 0.0f, 4.0f},
+  };
+  for (const Case& c : cases)
+  {
+    SkirmishShip* ship = MakeShip();
+    ZOAvatar* avatar = MakeAvatar(false);
+    SkirmishLocalAIBrain* brain = ZFCreateObjectOfClass<SkirmishLocalAIBrain>(ZUID(), avatar);
+    brain->mAvatar = avatar;
+    avatar->mBrain = static_cast<ZOLocalBrainInterface*>(brain);
+    for (float factor : c.factors)
+      brain->mBotDifficultyModifiers.Append(factor);
+    mSkirmish->mBotDifficulty = c.difficulty;
+    ship->mAvatar = avatar;
+    ship->mHealthModifier = 1.5f;
+    ship->mAimModifier = 1.0f;
+    ship->mDamageModifier = 1.0f;
+    ship->mMissArea = 4.0f;
+    ship->OnSpawned();
+    EXPECT_FLOAT_EQ(ship->mMaxHealth, c.expectedHealth) << c.name;
+    EXPECT_FLOAT_EQ(ship->mHealth, c.expectedHealth) << c.name;
+    EXPECT_FLOAT_EQ(ship->mAimModifier, c.expectedAim) << c.name;
+    EXPECT_FLOAT_EQ(ship->mDamageModifier, c.expectedDamage) << c.name;
+    EXPECT_FLOAT_EQ(ship->mMissArea, c.expectedMissArea) << c.name;
+  }
+  mSkirmish->mBotDifficulty = 0;
 }
 
 TEST_F(ShipSetupTest, SpawnMakesOneTurretSlotPerTurretOfThePrimaryGunsLevel)

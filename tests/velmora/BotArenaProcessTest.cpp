@@ -1,0 +1,118 @@
+// The bot arena run alone with the game's own Config: the bots fill both teams at load, carry
+// configured names with the bot tag, fly with their three AI components, stop thinking while
+// BRAINDEAD is on, and die and fly again after KILLFACTION.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/engine/session/ProgramRunSupport.h"
+
+namespace
+{
+using namespace zt_program_run;
+
+// The values of [ArvBotNames] and [KetBotNames] in an ini text.
+std::vector<std::string> BotNames(const std::string& inConfig)
+{
+  std::vector<std::string> names;
+  bool inNames = false;
+  static const std::regex header("^\\[(.*)\\]\\s*$");
+  static const std::regex entry("^[^=\\s]+\\s*=\\s*(.*?)\\s*$");
+  size_t at = 0;
+  while (at < inConfig.size())
+  {
+    size_t end = inConfig.find('\n', at);
+    if (end == std::string::npos)
+      end = inConfig.size();
+    std::string line = inConfig.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r')
+      line.pop_back();
+    std::smatch match;
+    if (std::regex_match(line, match, header))
+      inNames = match[1] == "ArvBotNames" || match[1] == "KetBotNames";
+    else if (inNames && std::regex_match(line, match, entry))
+      names.push_back(match[1]);
+    at = end + 1;
+  }
+  return names;
+}
+
+// The console's answers after inFrom, each on a line of its own, in order: every pattern is
+// searched from the end of the one before; an empty answer marks a pattern not found.
+std::vector<std::string> Answers(const std::string& inLog, size_t inFrom, const std::vector<std::string>& inPatterns)
+{
+  std::vector<std::string> answers;
+  auto from = inLog.cbegin() + static_cast<std::ptrdiff_t>(inFrom);
+  for (const std::string& pattern : inPatterns)
+  {
+    std::smatch match;
+    if (!std::regex_search(from, inLog.cend(), match, std::regex("\n(" + pattern + ")\r?\n")))
+    {
+      answers.emplace_back();
+      continue;
+    }
+    answers.push_back(match[1]);
+    from = match[0].second - 1;
+  }
+  return answers;
+}
+
+TEST(BotArenaProcessTest, BotsFillTheTeamsFlyStopWhenBrainDeadAndFlyAgainAfterDying)
+{
+  const std::string config = ReadFile(fs::path(ZT_GAME_FOLDER) / "Config" / "PC" / "Config.ini");
+  const std::vector<std::string> names = BotNames(config);
+  ASSERT_EQ(names.size(), 18u);
+  TempFolder root;
+  const fs::path tree = MakeProgramTree(root.Path(), "bots", config);
+
+  // Bot 0 of the roster: its name, components and place; the spotter's last look before and
+  // after BRAINDEAD has been on for 80 frames; its deaths and its ship after both factions die.
+  const std::string bot = "GET Game mMasterBrain.mAIBrains.0";
+  const std::string commands =
+      "600:GET Universe mAvatars.Length;601:GET Game mMasterBrain.mAIBrains.Length;602:" + bot +
+      ".mAvatar.mPlayerName;603:" + bot + ".mAIController.mComponents.Length;604:" + bot +
+      ".mAvatar.mMainEntity.mLocation;700:" + bot + ".mAvatar.mMainEntity.mLocation;710:BRAINDEAD;720:" + bot +
+      ".mAIController.mComponents.0.mPreviousSpottedEntitiesUpdateTime;800:" + bot +
+      ".mAIController.mComponents.0.mPreviousSpottedEntitiesUpdateTime;810:BRAINDEAD;820:KILLFACTION 1;821:KILLFACTION "
+      "2;1450:" +
+      bot + ".mAvatar.mDeaths;1451:" + bot + ".mAvatar.mMainEntity";
+  constexpr int kFrames = 1500;
+  ZTProgramRun run;
+  ASSERT_TRUE(run.Start(tree, {"BotArena"},
+                        ZTRunEnvironment(tree, {"ZARNITH_QUIT_AFTER_FRAMES=" + std::to_string(kFrames),
+                                                "ZARNITH_FIXED_FRAME_SECONDS=0.0166667",
+                                                "ZARNITH_TEST_COMMANDS=" + commands})));
+  int status = 0;
+  ASSERT_TRUE(run.WaitForEnd(Clock::now() + kLineAllowance + kFrames * kFrameAllowance, status)) << Tail(run.Output());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Tail(run.Output());
+  const std::string log = run.Log();
+  const size_t loaded = log.find("DONE LOADING SECTOR");
+  ASSERT_NE(loaded, std::string::npos) << Tail(log);
+  EXPECT_EQ(log.find("DESIGNER", loaded), std::string::npos) << Tail(log);
+
+  const std::string whole = "[0-9]+";
+  const std::string location = "\\([^\r\n]*\\)";
+  const std::string time = "[0-9]+\\.[0-9]+";
+  const std::string tagged = "[^\r\n]*\\[BOT\\]";
+  const std::string ship = "[^\r\n]*SkirmishShip_[0-9]+";
+  const std::vector<std::string> answers =
+      Answers(log, loaded, {whole, whole, tagged, whole, location, location, time, time, whole, ship});
+  ASSERT_EQ(answers.size(), 10u);
+  // The pilot, the bot that balanced the teams and the eight of the bot count less one.
+  EXPECT_EQ(answers[0], "10") << Tail(log);
+  EXPECT_EQ(answers[1], "9") << Tail(log);
+  bool named = false;
+  for (const std::string& name : names)
+    named = named || answers[2] == name + "[BOT]";
+  EXPECT_TRUE(named) << answers[2];
+  EXPECT_EQ(answers[3], "3") << Tail(log);
+  EXPECT_FALSE(answers[4].empty()) << Tail(log);
+  EXPECT_NE(answers[4], answers[5]) << "the bot did not move";
+  EXPECT_FALSE(answers[6].empty()) << Tail(log);
+  EXPECT_EQ(answers[6], answers[7]) << "the spotter looked while BRAINDEAD was on";
+  EXPECT_GE(std::atoi(answers[8].c_str()), 1) << Tail(log);
+  EXPECT_FALSE(answers[9].empty()) << "no ship again: " << Tail(log);
+}
+}  // namespace
