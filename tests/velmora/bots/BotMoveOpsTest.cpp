@@ -1,6 +1,6 @@
 // The bot operations that flee, defend, escort, chase and fire, run in a flying bot's state
-// machine environment: a spotter that records each steering request (then steers the ship as
-// the game's does), an interactor that records each plan, and scripted sweeps.
+// machine environment: its spotter records each steering request (then steers the ship as the
+// game's does), its interactor records each plan, and the sweeps are scripted.
 #include <cmath>
 #include <limits>
 #include <string>
@@ -14,7 +14,7 @@
 #include "engine/world/StockEntities.h"
 #include "foundation/core/Random.h"
 #include "tests/common/LogCapture.h"
-#include "tests/velmora/bots/BotFixture.h"
+#include "tests/velmora/bots/BotOpFixture.h"
 #include "velmora/bots/BotMoveOps.h"
 #include "velmora/objects/AssaultTarget.h"
 #include "velmora/objects/CaptureVolume.h"
@@ -114,12 +114,12 @@ void ExpectNear(const ZCVector3& inActual, const ZCVector3& inExpected, const st
 
 std::string Narrow(ZOClass* inClass) { return ZTestNarrow(inClass->mID.ToString().GetCString()); }
 
-class BotMoveOpsTest : public ZTBotTest
+class BotMoveOpsTest : public ZTBotOpTest
 {
 protected:
   void SetUp() override
   {
-    ZTBotTest::SetUp();
+    ZTBotOpTest::SetUp();
     if (HasFatalFailure())
       return;
     RegisterTestClass<ZTMoveSpotter>(u"ZTMoveSpotter", ZOAICSkirmishShipSpotter::sClass);
@@ -128,22 +128,16 @@ protected:
     ZTMoveInteractor::sPlans.clear();
     ZUDynOctreeNode::sSweepOverride = &mSweeps;
 
-    mBot = SpawnBot(0);
+    // A bot of its own whose spotter and interactor record what they are asked.
+    mBot = MakeOpBot(0, kBotOpAllComponents, ZTMoveSpotter::sClass, ZTMoveInteractor::sClass);
     ASSERT_NE(mBot, nullptr);
-    mShip = Fly(mBot);
+    mShip = mBot->GetShip();
+    mMachine = MachineOf(mBot);
+    mSpotter = ZFGetControllerComponent<ZTMoveSpotter>(&mBot->mAIController);
+    mInteractor = ZFGetControllerComponent<ZTMoveInteractor>(&mBot->mAIController);
     ASSERT_NE(mShip, nullptr);
-    ZCAIComponentController& controller = mBot->mAIController;
-    ASSERT_EQ(controller.mAvatar, mBot->mAvatar);
-    controller.mComponents.Reset();
-    mMachine = Make<ZOAICStateMachine>();
-    mMachine->SetOwnerController(&controller);
-    mSpotter = Make<ZTMoveSpotter>();
-    mSpotter->mOwnerController = &controller;
-    mInteractor = Make<ZTMoveInteractor>();
-    mInteractor->mOwnerController = &controller;
-    controller.mComponents.Append(mMachine);
-    controller.mComponents.Append(mSpotter);
-    controller.mComponents.Append(mInteractor);
+    ASSERT_NE(mSpotter, nullptr);
+    ASSERT_NE(mInteractor, nullptr);
     mShip->mAirSpeed = 10.0f;
     mShip->mDesiredVelocity = ZCVector3(7.0f, 7.0f, 7.0f);
     mBot->mOrbitDirection = ZCVector3(0.0f, 0.0f, 1.0f);
@@ -154,7 +148,7 @@ protected:
   void TearDown() override
   {
     ZUDynOctreeNode::sSweepOverride = nullptr;
-    ZTBotTest::TearDown();
+    ZTBotOpTest::TearDown();
   }
 
   template <class T>
@@ -163,49 +157,20 @@ protected:
     return static_cast<T*>(ZFCreateObject(T::sClass, ZUID(), mSpawnSector->GetAbsoluteContainer(), nullptr, nullptr, 0));
   }
 
-  ZCStrudelEnvironment* Env() { return &mMachine->mStateMachineInstance.mStrudelEnvironment; }
-
-  // An operation of inClass with its pins linked to variables "<pin>Var" and the named outputs.
+  // An operation of class T with object pins and the named outputs.
   template <class T>
   T* Operation(std::initializer_list<const char16_t*> inPins, std::initializer_list<const char16_t*> inOutputs = {})
   {
-    T* operation = Make<T>();
+    T* operation = MakeOp<T>({}, inOutputs);
     for (const char16_t* pin : inPins)
-    {
-      const std::u16string name = std::u16string(pin) + u"Var";
-      ZOSVObject* variable = Make<ZOSVObject>();
-      variable->mVarID = ZUID(name.c_str(), 1);
-      ZCEditNetworkVariableIO io;
-      io.mID = ZUID(pin, 1);
-      io.mAllowMultipleConnections = 1;
-      io.mAllowRead = io.mAllowWrite = io.mWillRead = io.mWillWrite = 1;
-      io.mConnections.Append(ZCEditNetworkNodeIOConnection{variable, 0});
-      operation->mVariables.Append(io);
-    }
-    for (const char16_t* output : inOutputs)
-    {
-      ZCEditNetworkNodeIO io;
-      io.mID = ZUID(output, 1);
-      operation->mOutputs.Append(io);
-    }
+      LinkPin(operation, ZTPin{pin, ZTPinKind::Object});
     return operation;
   }
 
-  void Hold(const char16_t* inPin, ZOObject* inObject)
-  {
-    Env()->SetObject(ZUID((std::u16string(inPin) + u"Var").c_str(), 1), inObject);
-  }
+  void Hold(const char16_t* inPin, ZOObject* inObject) { SetObject(inPin, inObject); }
 
-  // The body run once; the names of the outputs it chose.
-  std::vector<std::u16string> Run(ZOStrudelOperation* inOperation)
-  {
-    ZUArray<int32> outputs;
-    inOperation->DoTheStrudel(Env(), 0, &outputs);
-    std::vector<std::u16string> names;
-    for (int32 index : outputs)
-      names.push_back(inOperation->mOutputs[index].mID.ToString().GetCString());
-    return names;
-  }
+  // The body run once: the outputs it chose, by name.
+  std::vector<std::u16string> Run(ZOStrudelOperation* inOperation) { return Body(inOperation).mOutputs; }
 
   ZEEntity* Spawn(ZOClass* inClass, const ZCVector3& inLocation, float inRadius = 0.0f)
   {
@@ -259,11 +224,6 @@ protected:
     return ZTMoveSpotter::sMoves.empty() ? sNone : ZTMoveSpotter::sMoves.back();
   }
 
-  SkirmishLocalAIBrain* mBot = nullptr;
-  SkirmishShip* mShip = nullptr;
-  ZOAICStateMachine* mMachine = nullptr;
-  ZTMoveSpotter* mSpotter = nullptr;
-  ZTMoveInteractor* mInteractor = nullptr;
   ZTScriptedSweeps mSweeps;
 };
 
@@ -376,31 +336,23 @@ TEST_F(BotMoveOpsTest, MissingComponentsAreLoggedByTheBodiesThatCheck)
   {
     ZCAIComponentController& controller = mBot->mAIController;
     controller.mComponents.Reset();
-    if (c.keepMachine)
-      controller.mComponents.Append(mMachine);
-    else
-      controller.mComponents.Append(mSpotter);
-    ZOStrudelOperation* operation = static_cast<ZOStrudelOperation*>(
-        ZFCreateObject(c.operation, ZUID(), mSpawnSector->GetAbsoluteContainer(), nullptr, nullptr, 0));
-    for (const char16_t* pin : {u"Target", u"Entity", u"DefendTarget"})
-    {
-      ZOSVObject* variable = Make<ZOSVObject>();
-      variable->mVarID = ZUID(u"Other", 1);
-      ZCEditNetworkVariableIO io;
-      io.mID = ZUID(pin, 1);
-      io.mAllowRead = io.mWillRead = 1;
-      io.mConnections.Append(ZCEditNetworkNodeIOConnection{variable, 0});
-      operation->mVariables.Append(io);
-    }
-    Env()->SetObject(ZUID(u"Other", 1), other);
+    controller.mNavMeshInteractor = nullptr;
+    // The environment stays the machine's own even when the controller no longer lists it.
+    controller.mComponents.Append(c.keepMachine ? static_cast<ZOAIComponent*>(mMachine) : mSpotter);
+    ZOStrudelOperation* operation = MakeOpOfClass(c.operation, {{u"Target", ZTPinKind::Object, u"Other"},
+                                                                {u"Entity", ZTPinKind::Object, u"Other"},
+                                                                {u"DefendTarget", ZTPinKind::Object, u"Other"}});
+    ZCStrudelEnvironment* environment = &mMachine->mStateMachineInstance.mStrudelEnvironment;
+    environment->SetObject(ZUID(u"Other", 1), other);
     ZTMoveSpotter::sMoves.clear();
     ZTestLogCapture log;
-    Run(operation);
+    ZUArray<int32> outputs;
+    operation->DoTheStrudel(environment, 0, &outputs);
     const std::u16string name = c.operation->mID.ToString().GetCString();
     ASSERT_EQ(log.Lines().size(), c.missing.size()) << ZTestNarrow(name.c_str());
     for (size_t i = 0; i < c.missing.size(); ++i)
-      EXPECT_EQ(log.Lines()[i], u"ERROR: " + name + u"::DoTheStrudel() tried to get an AI component that didn't exist (" +
-                                    c.missing[i] + u")");
+      EXPECT_EQ(log.Lines()[i], MissingComponentLine(name.c_str(), c.missing[i].c_str()));
+    EXPECT_TRUE(outputs.IsEmpty());
     EXPECT_TRUE(ZTMoveSpotter::sMoves.empty()) << ZTestNarrow(name.c_str());
     EXPECT_TRUE(ZTMoveInteractor::sPlans.empty()) << ZTestNarrow(name.c_str());
   }
@@ -423,32 +375,20 @@ TEST_F(BotMoveOpsTest, ABotBetweenShipsOrWithEmptyPinsIsLeftAlone)
     mBot->mAvatar->mMainEntity = pass == 0 ? nullptr : mShip;
     for (ZOClass* operationClass : classes)
     {
-      ZOStrudelOperation* operation = static_cast<ZOStrudelOperation*>(
-          ZFCreateObject(operationClass, ZUID(), mSpawnSector->GetAbsoluteContainer(), nullptr, nullptr, 0));
-      for (const char16_t* pin : {u"Target", u"Entity", u"DefendTarget", u"AttackTarget"})
-      {
-        ZOSVObject* variable = Make<ZOSVObject>();
-        variable->mVarID = ZUID(u"Other", 1);
-        ZCEditNetworkVariableIO io;
-        io.mID = ZUID(pin, 1);
-        io.mAllowRead = io.mWillRead = 1;
-        io.mConnections.Append(ZCEditNetworkNodeIOConnection{variable, 0});
-        operation->mVariables.Append(io);
-      }
-      for (const char16_t* output : {u"Towards", u"Away", u"PursueAttacker"})
-      {
-        ZCEditNetworkNodeIO io;
-        io.mID = ZUID(output, 1);
-        operation->mOutputs.Append(io);
-      }
-      Env()->SetObject(ZUID(u"Other", 1), pass == 0 ? static_cast<ZOObject*>(other) : mSpawnSector);
+      ZOStrudelOperation* operation = MakeOpOfClass(operationClass,
+                                                    {{u"Target", ZTPinKind::Object, u"Other"},
+                                                     {u"Entity", ZTPinKind::Object, u"Other"},
+                                                     {u"DefendTarget", ZTPinKind::Object, u"Other"},
+                                                     {u"AttackTarget", ZTPinKind::Object, u"Other"}},
+                                                    {u"Towards", u"Away", u"PursueAttacker"});
+      SetObject(u"Other", pass == 0 ? static_cast<ZOObject*>(other) : mSpawnSector);
       if (operationClass == ZOSOToggleShooting::sClass)
         static_cast<ZOSOToggleShooting*>(operation)->mShooting = 1;
       ZTMoveSpotter::sMoves.clear();
       ZTMoveInteractor::sPlans.clear();
       mShip->mIsShooting = 0;
-      ZTestLogCapture log;
-      const std::vector<std::u16string> fired = Run(operation);
+      const ZTFiring firing = Body(operation);
+      const std::vector<std::u16string>& fired = firing.mOutputs;
       const std::string why = Narrow(operationClass) + " pass " + std::to_string(pass);
       EXPECT_TRUE(fired.empty()) << why;
       EXPECT_TRUE(ZTMoveSpotter::sMoves.empty()) << why;
@@ -457,7 +397,7 @@ TEST_F(BotMoveOpsTest, ABotBetweenShipsOrWithEmptyPinsIsLeftAlone)
       EXPECT_EQ(mShip->mIsShooting, shooting) << why << " (toggling needs no pin)";
       // Fleeing without a ship is told as a missing spotter; nothing else writes a line.
       const size_t lines = operationClass == ZOSAIBomberFlee::sClass && pass == 0 ? 1u : 0u;
-      EXPECT_EQ(log.Lines().size(), lines) << why;
+      EXPECT_EQ(firing.mLog.size(), lines) << why;
     }
   }
   EXPECT_TRUE(Fatals().empty());
@@ -950,7 +890,8 @@ TEST_F(BotMoveOpsTest, AreShipsClosingComparesTheOwnVelocityWithTheLineToTheTarg
     Hold(u"Target", c.target);
     target->mIsCloaked = c.cloaked ? 1 : 0;
     mShip->mVelocity = c.velocity;
-    const std::vector<std::u16string> fired = Run(closing);
+    // Through the engine: the chosen output reaches what is linked to it.
+    const std::vector<std::u16string> fired = Fire(closing).mOutputs;
     if (!c.fired)
     {
       EXPECT_TRUE(fired.empty()) << c.why;
