@@ -5,6 +5,7 @@
 // that lands later takes its place in this order; the rows are bound, created and checked in it.
 #include "velmora/bindings/VelmoraTypes.h"
 
+#include "velmora/bots/BotMoveOps.h"
 #include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/bots/SkirmishAIMasterBrain.h"
 #include "velmora/bots/SkirmishShipAI.h"
@@ -191,7 +192,15 @@ const ZCTypeRow sRows[] = {
                                                        u"Engine.ZOAICNavMeshInteractor"),
     ZFClassTypeRow<ZOAICSkirmishShipSpotter>(u"ZOAICSkirmishShipSpotter", u"Engine.ZOAICSpotter"),
     ZFClassTypeRow<ZOAICSkirmishShipSupportSpotter>(u"ZOAICSkirmishShipSupportSpotter", u"ZOAICSkirmishShipSpotter"),
+    ZFClassTypeRow<ZOSAIBomberFlee>(u"ZOSAIBomberFlee", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSAISkirmishShipDefendCapturePoint>(u"ZOSAISkirmishShipDefendCapturePoint",
+                                                        u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSAISkirmishShipDefendTargetEntity>(u"ZOSAISkirmishShipDefendTargetEntity",
+                                                        u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSAISkirmishSupportShipDefendTarget>(u"ZOSAISkirmishSupportShipDefendTarget",
+                                                         u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOAddBot>(u"ZOSOAddBot", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOAreShipsClosing>(u"ZOSOAreShipsClosing", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOBoostControl>(u"ZOSOBoostControl", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOChangeControls>(u"ZOSOChangeControls", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOCloseWormhole>(u"ZOSOCloseWormhole", u"Engine.ZOStrudelOperation"),
@@ -220,6 +229,7 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSOLockCaptureVolume>(u"ZOSOLockCaptureVolume", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOMakeShipDiveIn>(u"ZOSOMakeShipDiveIn", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOMakeShipDiveOut>(u"ZOSOMakeShipDiveOut", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOMoveToShipProjectedPostion>(u"ZOSOMoveToShipProjectedPostion", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOOpenSelectedLeaderboardProfile>(u"ZOSOOpenSelectedLeaderboardProfile", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOOpenWormhole>(u"ZOSOOpenWormhole", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSORemoveBot>(u"ZOSORemoveBot", u"Engine.ZOStrudelOperation"),
@@ -249,6 +259,7 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSOSwitchTeam>(u"ZOSOSwitchTeam", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOTimedEnemySpawner>(u"ZOSOTimedEnemySpawner", u"Engine.ZOStrudelSustainedOperation"),
     ZFClassTypeRow<ZOSOToggleFlagInventoryObjectDepot>(u"ZOSOToggleFlagInventoryObjectDepot", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOToggleShooting>(u"ZOSOToggleShooting", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOUnLockCaptureVolume>(u"ZOSOUnLockCaptureVolume", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOUpdateAutoSwitchSidesValue>(u"ZOSOUpdateAutoSwitchSidesValue", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSTFlagCaptured>(u"ZOSTFlagCaptured", u"Engine.ZOStrudelTrigger"),
