@@ -459,15 +459,23 @@ TEST_F(BotTargetOpsTest, PriorityPickupsWeighedByPowerupsHeld)
   EXPECT_EQ(Choose(op, u"BestTarget"), enemy);
 
   // Seven of eight: the draw times 7/8 (a real division), not a clamped 0.
-  ZFSeedRandom(1234);
-  const float draw = ZFRandomUnitFloat();
-  ASSERT_GT(draw * 0.875f, 0.2f);
+  // A seed whose first draw is well above the floor.
+  uint32 seed = 1;
+  float draw = 0.0f;
+  for (; seed < (1u << 24); seed += 104729)
+  {
+    ZFSeedRandom(seed);
+    draw = ZFRandomUnitFloat();
+    if (draw * 0.875f > 0.5f)
+      break;
+  }
+  ASSERT_GT(draw * 0.875f, 0.5f);
   const float depotScore = draw * 0.875f * 10000.0f;
   // An enemy scoring just below the depot at weight 0.1 and just above: between them lies the answer.
   const float between = std::sqrt((depotScore + 1000.0f) * 0.5f / 0.75f);
   enemy->mLocation = ZCVector3(between, 0.0f, 0.0f);
   Pilot()->mPowerupCount = 7;
-  ZFSeedRandom(1234);
+  ZFSeedRandom(seed);
   EXPECT_EQ(Choose(op, u"BestTarget"), enemy) << "the depot weighs " << draw * 0.875f;
 
   // Eight powerups and one held: pickups are not considered at all, unless wounded.
@@ -476,7 +484,7 @@ TEST_F(BotTargetOpsTest, PriorityPickupsWeighedByPowerupsHeld)
   enemy->mLocation = ZCVector3(200.0f, 0.0f, 0.0f);
   EXPECT_EQ(Choose(op, u"BestTarget"), enemy);
   mShip->mHealth = 40.0f;  // weight: draw x 8/8
-  ZFSeedRandom(1234);
+  ZFSeedRandom(seed);
   EXPECT_EQ(Choose(op, u"BestTarget"), planned);
   // An inactive or destroyed depot does not count.
   planned->mIsActive = 0;
@@ -760,6 +768,8 @@ TEST_F(BotTargetOpsTest, Healability)
   ours->mSupportShipHealingUs = mShip;
   SkirmishShip* gone = Enemy(ZCVector3(10.0f, 0.0f, 0.0f), 30.0f, nullptr, 1);
   gone->SetFlags(EOF_IsDestroyed);
+  SkirmishShip* unmeasured = Enemy(ZCVector3(10.0f, 0.0f, 0.0f), 0.0f, nullptr, 1);
+  unmeasured->mMaxHealth = 0.0f;
   SkirmishSinglePlayerHub* hub = Spawn<SkirmishSinglePlayerHub>(ZCVector3(90.0f, 0.0f, 0.0f));
   auto* random = Depot<SkirmishRandomInventoryObjectDepot>(ZCVector3(10.0f, 0.0f, 0.0f));
   auto* asleep = Depot<SkirmishPlannedInventoryObjectDepot>(ZCVector3(10.0f, 0.0f, 0.0f), false);
@@ -782,6 +792,7 @@ TEST_F(BotTargetOpsTest, Healability)
       {"tended by us", ours, 100, 100, false, u"Healable"},
       {"wounded, patient better off", patient, 40, 100, false, u"NeedsHealthEnergy"},
       {"wounded, patient worse off", weak, 40, 100, false, u"Healable"},
+      {"wounded, patient without a maximum reads as unhurt", unmeasured, 40, 100, false, u"NeedsHealthEnergy"},
       {"low energy", patient, 100, 9, false, u"NeedsHealthEnergy"},
       {"fit", patient, 100, 10, false, u"Healable"},
   };
