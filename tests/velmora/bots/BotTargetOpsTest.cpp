@@ -1,6 +1,5 @@
-// The bot operations that choose a target: each runs in a bot's state machine environment with a
-// spotter whose lists the test fills, reads and writes pins through linked variables, and fires
-// outputs listed on the node.
+// The bot operations that choose a target, run in the shared bot scene: the spotter's lists are
+// filled by each test, result pins are preset to a marker so that "nothing written" shows.
 #include <cmath>
 #include <limits>
 #include <string>
@@ -8,12 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/ai/StateMachine.h"
-#include "engine/script/StrudelVariables.h"
 #include "engine/world/InventoryDepot.h"
 #include "foundation/core/Random.h"
-#include "tests/common/LogCapture.h"
-#include "tests/velmora/bots/BotFixture.h"
+#include "tests/velmora/bots/BotOpFixture.h"
 #include "velmora/bots/BotTargetOps.h"
 #include "velmora/objects/AssaultTarget.h"
 #include "velmora/objects/CaptureVolume.h"
@@ -24,35 +20,19 @@
 
 namespace
 {
-class BotTargetOpsTest : public ZTBotTest
+class BotTargetOpsTest : public ZTBotOpTest
 {
 public:
   void SetUp() override
   {
-    ZTBotTest::SetUp();
+    ZTBotOpTest::SetUp();
     if (HasFatalFailure())
       return;
-    mBot = SpawnBot(0);
-    ASSERT_NE(mBot, nullptr);
-    mShip = Fly(mBot);
-    ASSERT_NE(mShip, nullptr);
     Full(mShip);
     mMarker = MakeShip(SkirmishShip::sClass, ZCVector3(5000.0f, 0.0f, 0.0f));
-    Equip(ZOAICSkirmishShipSpotter::sClass);
-  }
-
-  // The bot's controller with a state machine and (unless null) a spotter of inSpotterClass.
-  void Equip(ZOClass* inSpotterClass)
-  {
-    ZUArray<ZOAIComponent*> templates;
-    templates.Append(ComponentTemplate(ZOAICStateMachine::sClass));
-    if (inSpotterClass)
-      templates.Append(ComponentTemplate(inSpotterClass));
-    mBot->mAIController.SetComponents(&templates);
-    mMachine = static_cast<ZOAICStateMachine*>(mBot->mAIController.mComponents[0]);
-    mSpotter = inSpotterClass ? static_cast<ZOAICSkirmishShipSpotter*>(mBot->mAIController.mComponents[1]) : nullptr;
-    if (mSpotter)
-      mSpotter->mSpottedEnemies.Reset();
+    // Only what a test puts in sight.
+    mSpotter->mSpottedEnemies.Reset();
+    mSpotter->mSpottedEOI.Reset();
   }
 
   static void Full(SkirmishShip* ioShip)
@@ -61,67 +41,34 @@ public:
     ioShip->mEnergy = ioShip->mMaxEnergy = 100.0f;
   }
 
-  ZCStrudelEnvironment* Env() { return &mMachine->mStateMachineInstance.mStrudelEnvironment; }
-
+  // An operation with every output the readiness tests fire.
   template <class T>
   T* Op()
   {
-    T* op = static_cast<T*>(ZFCreateObject(T::sClass, ZUID(), mSkirmish, nullptr, nullptr, 0));
-    for (const char16_t* name : {u"Attackable", u"NotAttackable", u"NeedsHealthEnergy", u"Healable", u"NotHealable"})
-    {
-      ZCEditNetworkNodeIO output;
-      output.mID = ZUID(name, 1);
-      op->mOutputs.Append(output);
-    }
-    return op;
+    return MakeOp<T>({}, {u"Attackable", u"NotAttackable", u"NeedsHealthEnergy", u"Healable", u"NotHealable"});
   }
 
   // Links inPin of inNode to a variable named after it, holding inValue.
   void Pin(ZOEditNetworkNode* inNode, const char16_t* inPin, ZOObject* inValue)
   {
     const std::u16string name = std::u16string(inPin) + u"Var";
-    ZOSVObject* variable =
-        static_cast<ZOSVObject*>(ZFCreateObject(ZOSVObject::sClass, ZUID(), mSkirmish, nullptr, nullptr, 0));
-    variable->mVarID = ZUID(name.c_str(), 1);
-    ZCEditNetworkVariableIO pin;
-    pin.mID = ZUID(inPin, 1);
-    pin.mAllowMultipleConnections = 1;
-    pin.mAllowRead = pin.mAllowWrite = pin.mWillRead = pin.mWillWrite = 1;
-    ZCEditNetworkNodeIOConnection connection = {variable, 0};
-    pin.mConnections.Append(connection);
-    inNode->mVariables.Append(pin);
-    Env()->SetObject(ZUID(name.c_str(), 1), inValue);
-  }
-
-  ZOObject* Read(const char16_t* inPin)
-  {
-    const std::u16string name = std::u16string(inPin) + u"Var";
-    ZOObject* value = nullptr;
-    Env()->FindObject(ZUID(name.c_str(), 1), value);
-    return value;
+    LinkPin(inNode, ZTPin{inPin, ZTPinKind::Object, name.c_str()});
+    SetObject(name.c_str(), inValue);
   }
 
   // Runs inOp with its result pin inPin preset to the marker; answers what the pin holds.
   ZOObject* Choose(ZOStrudelOperation* inOp, const char16_t* inPin)
   {
+    const std::u16string name = std::u16string(inPin) + u"Var";
     if (!inOp->FindVariableIO(ZUID(inPin, 1)))
       Pin(inOp, inPin, mMarker);
-    Env()->SetObject(ZUID((std::u16string(inPin) + u"Var").c_str(), 1), mMarker);
-    ZUArray<int32> outputs;
-    inOp->DoTheStrudel(Env(), 0, &outputs);
-    return Read(inPin);
+    SetObject(name.c_str(), mMarker);
+    Body(inOp);
+    return GetObject(name.c_str());
   }
 
-  // Runs inOp; the names of the outputs it fired.
-  std::vector<std::u16string> Fire(ZOStrudelOperation* inOp)
-  {
-    ZUArray<int32> outputs;
-    inOp->DoTheStrudel(Env(), 0, &outputs);
-    std::vector<std::u16string> names;
-    for (int32 i = 0; i < outputs.GetLength(); ++i)
-      names.push_back(inOp->mOutputs[outputs[i]].mID.ToString().GetCString());
-    return names;
-  }
+  // Fires inOp as the engine does; the names of the outputs that fired.
+  std::vector<std::u16string> Outputs(ZOStrudelOperation* inOp) { return Fire(inOp).mOutputs; }
 
   template <class T>
   T* Spawn(const ZCVector3& inLocation)
@@ -158,11 +105,7 @@ public:
 
   SkirmishAvatar* Pilot() { return static_cast<SkirmishAvatar*>(mBot->mAvatar); }
 
-  SkirmishLocalAIBrain* mBot = nullptr;
-  SkirmishShip* mShip = nullptr;
   ZEEntity* mMarker = nullptr;
-  ZOAICStateMachine* mMachine = nullptr;
-  ZOAICSkirmishShipSpotter* mSpotter = nullptr;
 };
 
 using Names = std::vector<std::u16string>;
@@ -330,22 +273,19 @@ TEST_F(BotTargetOpsTest, CapturePointNeedsASpotterAndAConnectedPin)
   auto* op = Op<ZOSOSkirmishShipGetBestCapturePoint>();
   ZECaptureVolume* volume = Spawn<ZECaptureVolume>(ZCVector3(10.0f, 0.0f, 0.0f));
   mSkirmish->mCaptureVolumesInLevel.Append(volume);
-  Equip(nullptr);
-  {
-    ZTestLogCapture log;
-    EXPECT_EQ(Choose(op, u"SpottedCapturePoint"), mMarker);
-    ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_EQ(log.Lines()[0], u"ERROR: ZOSOSkirmishShipGetBestCapturePoint::DoTheStrudel() tried to get an AI "
-                              u"component that didn't exist (ZOAICSpotter)");
-  }
-  Equip(ZOAICSkirmishShipSpotter::sClass);
   EXPECT_EQ(Choose(op, u"SpottedCapturePoint"), volume);
   // An unconnected pin: nothing to do, nothing logged.
-  auto* bare = Op<ZOSOSkirmishShipGetBestCapturePoint>();
-  ZTestLogCapture log;
-  ZUArray<int32> outputs;
-  bare->DoTheStrudel(Env(), 0, &outputs);
-  EXPECT_TRUE(log.Lines().empty());
+  ZTFiring bare = Body(Op<ZOSOSkirmishShipGetBestCapturePoint>());
+  EXPECT_TRUE(bare.mLog.empty());
+  EXPECT_TRUE(bare.None());
+
+  DropComponent(ZOAICSkirmishShipSpotter::sClass);
+  SetObject(u"SpottedCapturePointVar", mMarker);
+  ZTFiring firing = Body(op);
+  EXPECT_EQ(GetObject(u"SpottedCapturePointVar"), mMarker);
+  EXPECT_EQ(firing.mLog, std::vector<std::u16string>{MissingComponentLine(u"ZOSOSkirmishShipGetBestCapturePoint",
+                                                                          u"ZOAICSpotter")});
+  EXPECT_TRUE(firing.None());
 }
 
 TEST_F(BotTargetOpsTest, PriorityScoreWeighsHealthAgainstDistance)
@@ -536,11 +476,19 @@ public:
     BotTargetOpsTest::SetUp();
     if (HasFatalFailure())
       return;
+    // A second bot with a support spotter, flying a support ship.
+    mBot = MakeOpBot(0, kBotOpAllComponents, ZOAICSkirmishShipSupportSpotter::sClass);
+    ASSERT_NE(mBot, nullptr);
+    mShip = mBot->GetShip();
+    mSpotter = ZFGetControllerComponent<ZOAICSkirmishShipSpotter>(&mBot->mAIController);
+    ASSERT_TRUE(mSpotter && mSpotter->IsOfClass(ZOAICSkirmishShipSupportSpotter::sClass));
+    mSpotter->mSpottedEnemies.Reset();
+    mSpotter->mSpottedEOI.Reset();
     mHealer = MakeShip(SkirmishSupportShip::sClass);
     mHealer->mAvatar = mBot->mAvatar;
     mBot->mAvatar->mMainEntity = mHealer;
-    Equip(ZOAICSkirmishShipSupportSpotter::sClass);
     mFriends = &static_cast<ZOAICSkirmishShipSupportSpotter*>(mSpotter)->mFriendlyShips;
+    mFriends->Reset();
     // Pickups stay out of it unless a test wants them.
     GivePowerup(mHealer);
     Pilot()->mPowerupCount = 8;
@@ -728,7 +676,7 @@ TEST_F(BotTargetOpsTest, AttackabilityAndBoost)
     if (c.mHolds)
       GivePowerup(mShip);
     Env()->SetObject(ZUID(u"TargetVar", 1), c.mTarget);
-    EXPECT_EQ(Fire(op), Names{c.mFired});
+    EXPECT_EQ(Outputs(op), Names{c.mFired});
     EXPECT_EQ(mShip->mCurrentlyEnergyBoosting != 0, c.mBoostAfter != Off);
     if (c.mBoostAfter == Switched)
     {
@@ -746,13 +694,13 @@ TEST_F(BotTargetOpsTest, AttackabilityWithoutShipOrMaxima)
   // Zero maxima read as full: no call for repairs.
   mShip->mMaxHealth = mShip->mHealth = 0.0f;
   mShip->mMaxEnergy = mShip->mEnergy = 0.0f;
-  EXPECT_EQ(Fire(op), Names{u"Attackable"});
+  EXPECT_EQ(Outputs(op), Names{u"Attackable"});
   // Without a ship the steps that read it are skipped.
   mBot->mAvatar->mMainEntity = nullptr;
   for (ZEEntity* target : std::vector<ZEEntity*>{far, random, nullptr})
   {
     Env()->SetObject(ZUID(u"TargetVar", 1), target);
-    EXPECT_EQ(Fire(op), Names{target ? u"Attackable" : u"NotAttackable"});
+    EXPECT_EQ(Outputs(op), Names{target ? u"Attackable" : u"NotAttackable"});
   }
 }
 
@@ -807,13 +755,13 @@ TEST_F(BotTargetOpsTest, Healability)
     if (c.mHolds)
       GivePowerup(mShip);
     Env()->SetObject(ZUID(u"TargetVar", 1), c.mTarget);
-    EXPECT_EQ(Fire(op), Names{c.mFired});
+    EXPECT_EQ(Outputs(op), Names{c.mFired});
   }
   // No own ship: a ship cannot be healed, an active depot still can.
   mBot->mAvatar->mMainEntity = nullptr;
   Env()->SetObject(ZUID(u"TargetVar", 1), patient);
-  EXPECT_EQ(Fire(op), Names{u"NotHealable"});
+  EXPECT_EQ(Outputs(op), Names{u"NotHealable"});
   Env()->SetObject(ZUID(u"TargetVar", 1), random);
-  EXPECT_EQ(Fire(op), Names{u"Healable"});
+  EXPECT_EQ(Outputs(op), Names{u"Healable"});
 }
 }  // namespace
