@@ -260,7 +260,8 @@ void BM_BestPriorityTargetAnchor(benchmark::State& ioState)
       SkirmishShip* enemy = static_cast<SkirmishShip*>(enemies[i]);
       if ((enemy->mFlags & EOF_IsDestroyed) || enemy->mIsCloaked)
         continue;
-      const float score = (enemy->mLocation - own->mLocation).GetLengthSquared() * (enemy->mHealth / own->mHealth) * 0.75f;
+      const float distance = (enemy->mLocation - own->mLocation).GetLengthSquared();
+      const float score = distance * (enemy->mHealth / own->mHealth) * 0.75f;
       if (score < bestScore)
       {
         best = enemy;
@@ -351,7 +352,8 @@ void BM_NearestEntityOfClass(benchmark::State& ioState)
   }
   if (found != int64_t(ioState.iterations()))
     ioState.SkipWithError("no enemy ship was found");
-  ioState.counters["searches"] = benchmark::Counter(double(ioState.iterations()), benchmark::Counter::kIsRate);
+  ioState.counters["searches"] =
+      benchmark::Counter(double(ioState.iterations()), benchmark::Counter::kIsRate);
   ioState.counters["entities_visited"] =
       benchmark::Counter(double(ioState.iterations()) * double(visited), benchmark::Counter::kIsRate);
   op->SetFlags(EOF_IsGarbage);
@@ -389,7 +391,8 @@ void BM_NearestEntityOfClassAnchor(benchmark::State& ioState)
   }
   if (found != int64_t(ioState.iterations()))
     ioState.SkipWithError("no enemy ship was found");
-  ioState.counters["searches"] = benchmark::Counter(double(ioState.iterations()), benchmark::Counter::kIsRate);
+  ioState.counters["searches"] =
+      benchmark::Counter(double(ioState.iterations()), benchmark::Counter::kIsRate);
   ioState.counters["entities_visited"] =
       benchmark::Counter(double(ioState.iterations()) * double(all.size()), benchmark::Counter::kIsRate);
 }

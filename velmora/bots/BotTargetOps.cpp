@@ -62,12 +62,24 @@ float Fraction(float inValue, float inMax)
   return inMax == 0.0f || std::isnan(share) ? 1.0f : share;
 }
 
-float HealthFraction(const SkirmishShip* inShip) { return Fraction(inShip->mHealth, inShip->mMaxHealth); }
-float EnergyFraction(const SkirmishShip* inShip) { return Fraction(inShip->mEnergy, inShip->mMaxEnergy); }
+float HealthFraction(const SkirmishShip* inShip)
+{
+  return Fraction(inShip->mHealth, inShip->mMaxHealth);
+}
+float EnergyFraction(const SkirmishShip* inShip)
+{
+  return Fraction(inShip->mEnergy, inShip->mMaxEnergy);
+}
 
-bool HoldsPowerup(SkirmishShip* inShip) { return inShip->mInventory.GetActiveItem(3) != nullptr; }
+bool HoldsPowerup(SkirmishShip* inShip)
+{
+  return inShip->mInventory.GetActiveItem(3) != nullptr;
+}
 
-int32 PowerupCount(const SkirmishAvatar* inAvatar) { return inAvatar ? inAvatar->mPowerupCount : 0; }
+int32 PowerupCount(const SkirmishAvatar* inAvatar)
+{
+  return inAvatar ? inAvatar->mPowerupCount : 0;
+}
 
 float DistanceSquared(const ZEEntity* inFrom, const ZEEntity* inTo)
 {
@@ -166,7 +178,8 @@ void ZOSOSkirmishShipGetCurrentDefenseTarget::DoTheStrudel(ZCStrudelEnvironment*
   ZFWriteObjectPin(this, ioEnvironment, u"AssignedDefenseTarget", IsLive(target) ? target : nullptr);
 }
 
-void ZOSOSkirmishShipGetBestCapturePoint::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32, ZUArray<int32>*)
+void ZOSOSkirmishShipGetBestCapturePoint::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32,
+                                                       ZUArray<int32>*)
 {
   if (!ZFGetBotComponent<ZOAICSkirmishShipSpotter>(this, ioEnvironment, false))
   {
@@ -268,7 +281,8 @@ void ZOSOSkirmishShipGetBestPriorityTarget::DoTheStrudel(ZCStrudelEnvironment* i
     ZFWriteObjectPin(this, ioEnvironment, u"BestTarget", nullptr);
     return;
   }
-  ZOClass* const priorityClasses[] = {SkirmishShip::sClass, SkirmishSinglePlayerHub::sClass, SkirmishTurret::sClass};
+  ZOClass* const priorityClasses[] = {SkirmishShip::sClass, SkirmishSinglePlayerHub::sClass,
+                                      SkirmishTurret::sClass};
   if (mPriority >= 0 && mPriority < 3)
   {
     if (ZEEntity* preferred =
@@ -308,7 +322,8 @@ void ZOSOSkirmishShipGetBestPriorityTarget::DoTheStrudel(ZCStrudelEnvironment* i
     const ZUArray<ZEEntity*>& pickups = spotter->mSpottedEOI;
     for (int32 i = 0; i < pickups.GetLength(); ++i)
     {
-      ZEBaseInventoryObjectDepot* depot = As<ZEBaseInventoryObjectDepot>(IsLive(pickups[i]) ? pickups[i] : nullptr);
+      ZEBaseInventoryObjectDepot* depot =
+          As<ZEBaseInventoryObjectDepot>(IsLive(pickups[i]) ? pickups[i] : nullptr);
       if (!depot || !ZFIsDepotReachable(depot))
         continue;
       float weight = 0.0f;
@@ -397,7 +412,8 @@ void ZOSOSkirmishSupportShipGetBestTarget::DoTheStrudel(ZCStrudelEnvironment* io
     const ZUArray<ZEEntity*>& pickups = spotter->mSpottedEOI;
     for (int32 i = 0; i < pickups.GetLength(); ++i)
     {
-      ZEBaseInventoryObjectDepot* depot = As<ZEBaseInventoryObjectDepot>(IsLive(pickups[i]) ? pickups[i] : nullptr);
+      ZEBaseInventoryObjectDepot* depot =
+          As<ZEBaseInventoryObjectDepot>(IsLive(pickups[i]) ? pickups[i] : nullptr);
       if (!depot || !ZFIsDepotReachable(depot))
         continue;
       const float score = ZFGetDepotWeight(depot, ownAvatar, own) * DistanceSquared(own, depot);
@@ -452,7 +468,10 @@ bool IsDepotWorthIt(ZEBaseInventoryObjectDepot* inDepot, SkirmishShip* inOwn)
   return !(inOwn && HoldsPowerup(inOwn) && inDepot->IsOfClass(SkirmishRandomInventoryObjectDepot::sClass));
 }
 
-void SetBoost(SkirmishShip* inShip, bool inOn) { inShip->SetCurrentlyEnergyBoosting(inOn ? 1 : 0); }
+void SetBoost(SkirmishShip* inShip, bool inOn)
+{
+  inShip->SetCurrentlyEnergyBoosting(inOn ? 1 : 0);
+}
 }  // namespace
 
 void ZOSOSkirmishIsEntityAttackable::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32,
@@ -519,7 +538,8 @@ void ZOSOSkirmishIsEntityHealable::DoTheStrudel(ZCStrudelEnvironment* ioEnvironm
     return;
   }
   SkirmishShip* ship = As<SkirmishShip>(target);
-  if (!ship || ship->mIsCloaked || !own || (ship->mSupportShipHealingUs && ship->mSupportShipHealingUs != own))
+  if (!ship || ship->mIsCloaked || !own ||
+      (ship->mSupportShipHealingUs && ship->mSupportShipHealingUs != own))
   {
     ZFFireOutput(this, u"NotHealable", ioOutputs);
     return;

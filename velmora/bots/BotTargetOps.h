@@ -21,7 +21,10 @@ float ZFGetDepotWeight(ZEBaseInventoryObjectDepot* inDepot, SkirmishAvatar* inAv
 
 #define ZBOT_TARGET_OPERATION(Class, Name)                                                                   \
 public:                                                                                                      \
-  void GetDisplayName(ZUString& outName) const override { outName = ZUString(Name); }                       \
+  void GetDisplayName(ZUString& outName) const override                                                      \
+  {                                                                                                          \
+    outName = ZUString(Name);                                                                                \
+  }                                                                                                          \
   void DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32 inInput, ZUArray<int32>* ioOutputs) override; \
   ZREFL_REFLECTED_CLASS(Class)
 
@@ -99,8 +102,8 @@ class ZOSOSkirmishIsEntityHealable : public ZOStrudelOperation
 
 // mClassesToMatch: an entity matches when it is of any of them. mFactionRelation: 0 any faction,
 // 1 the own avatar's, 2 another; other values match nothing.
-#define ZOSOGETNEARESTENTITYOFCLASS_MEMBERS(X)                                 \
-  X(Member, ZUArray<ZOClass*>, mClassesToMatch, ZREFL_CLASS(ZOClass), 0x0)     \
+#define ZOSOGETNEARESTENTITYOFCLASS_MEMBERS(X)                             \
+  X(Member, ZUArray<ZOClass*>, mClassesToMatch, ZREFL_CLASS(ZOClass), 0x0) \
   X(Member, ZPInt, mFactionRelation, ZREFL_PRIM(Int), 0x0)
 class ZOSOGetNearestEntityOfClass : public ZOStrudelOperation
 {

@@ -45,7 +45,8 @@ public:
   template <class T>
   T* Op()
   {
-    return MakeOp<T>({}, {u"Attackable", u"NotAttackable", u"NeedsHealthEnergy", u"Healable", u"NotHealable"});
+    return MakeOp<T>({},
+                     {u"Attackable", u"NotAttackable", u"NeedsHealthEnergy", u"Healable", u"NotHealable"});
   }
 
   // Links inPin of inNode to a variable named after it, holding inValue.
@@ -73,7 +74,8 @@ public:
   template <class T>
   T* Spawn(const ZCVector3& inLocation)
   {
-    return static_cast<T*>(mUniverse->SpawnEntity(T::sClass, inLocation, ZCEulerRot(0, 0, 0), nullptr, nullptr));
+    return static_cast<T*>(
+        mUniverse->SpawnEntity(T::sClass, inLocation, ZCEulerRot(0, 0, 0), nullptr, nullptr));
   }
 
   // A ship of inClass flown by an avatar of inFaction.
@@ -203,18 +205,30 @@ TEST_F(BotTargetOpsTest, CapturePointsToTakeOrHold)
     std::vector<Volume> mVolumes;
     int32 mExpected;  // index into mVolumes; -1 nothing written
   } cases[] = {
-      {"attack: all ours falls back to the last unlocked", true,
-       {{10, 0, 1.0f, 1, false}, {20, 0, 1.0f, 1, false}, {30, 0, 1.0f, 1, false}, {40, 0, 0.0f, 0, true}}, 2},
-      {"attack: only-ours point first, however far", true,
-       {{10, 0, 0.0f, 0, false}, {90, 1, 0.0f, 0, false}, {5, 0, 0.0f, 0, false}}, 1},
-      {"attack: nearest neutral not fully ours", true,
-       {{50, 0, 0.3f, 2, false}, {20, 0, 1.0f, 1, false}, {30, 0, 0.5f, 1, false}, {30, 0, 0.0f, 0, false}}, 2},
-      {"attack: others' point is never a candidate", true,
-       {{10, 2, 0.0f, 0, false}, {40, 0, 0.0f, 0, false}}, 1},
-      {"hold: a point only the others can take first", false,
-       {{10, 0, 0.5f, 1, false}, {90, 2, 0.0f, 0, false}}, 1},
-      {"hold: nearest with some capture or ours", false,
-       {{10, 0, 0.0f, 0, false}, {40, 0, 0.2f, 2, false}, {30, 1, 0.0f, 1, false}, {20, 0, 0.0f, 0, true}}, 2},
+      {"attack: all ours falls back to the last unlocked",
+       true,
+       {{10, 0, 1.0f, 1, false}, {20, 0, 1.0f, 1, false}, {30, 0, 1.0f, 1, false}, {40, 0, 0.0f, 0, true}},
+       2},
+      {"attack: only-ours point first, however far",
+       true,
+       {{10, 0, 0.0f, 0, false}, {90, 1, 0.0f, 0, false}, {5, 0, 0.0f, 0, false}},
+       1},
+      {"attack: nearest neutral not fully ours",
+       true,
+       {{50, 0, 0.3f, 2, false}, {20, 0, 1.0f, 1, false}, {30, 0, 0.5f, 1, false}, {30, 0, 0.0f, 0, false}},
+       2},
+      {"attack: others' point is never a candidate",
+       true,
+       {{10, 2, 0.0f, 0, false}, {40, 0, 0.0f, 0, false}},
+       1},
+      {"hold: a point only the others can take first",
+       false,
+       {{10, 0, 0.5f, 1, false}, {90, 2, 0.0f, 0, false}},
+       1},
+      {"hold: nearest with some capture or ours",
+       false,
+       {{10, 0, 0.0f, 0, false}, {40, 0, 0.2f, 2, false}, {30, 1, 0.0f, 1, false}, {20, 0, 0.0f, 0, true}},
+       2},
       {"hold: nothing fits, the last unlocked", false, {{10, 0, 0.0f, 0, false}, {20, 0, 0.0f, 0, false}}, 1},
       {"all locked, no assault targets: nothing", true, {{10, 1, 0.0f, 0, true}}, -1},
   };
@@ -249,7 +263,8 @@ TEST_F(BotTargetOpsTest, WithoutOpenPointsTheNearestAssaultGoal)
   ZECaptureVolume* locked = Spawn<ZECaptureVolume>(ZCVector3(1.0f, 0.0f, 0.0f));
   locked->mIsLocked = 1;
   mSkirmish->mCaptureVolumesInLevel.Append(locked);
-  auto target = [&](float inX, bool inGoal) {
+  auto target = [&](float inX, bool inGoal)
+  {
     auto* t = Spawn<SkirmishAssaultTargetEntity>(ZCVector3(inX, 0.0f, 0.0f));
     t->mIsGoal = inGoal ? 1 : 0;
     return t;
@@ -283,8 +298,8 @@ TEST_F(BotTargetOpsTest, CapturePointNeedsASpotterAndAConnectedPin)
   SetObject(u"SpottedCapturePointVar", mMarker);
   ZTFiring firing = Body(op);
   EXPECT_EQ(GetObject(u"SpottedCapturePointVar"), mMarker);
-  EXPECT_EQ(firing.mLog, std::vector<std::u16string>{MissingComponentLine(u"ZOSOSkirmishShipGetBestCapturePoint",
-                                                                          u"ZOAICSpotter")});
+  EXPECT_EQ(firing.mLog, std::vector<std::u16string>{
+                             MissingComponentLine(u"ZOSOSkirmishShipGetBestCapturePoint", u"ZOAICSpotter")});
   EXPECT_TRUE(firing.None());
 }
 
@@ -326,11 +341,9 @@ TEST_F(BotTargetOpsTest, PriorityClassFirstThenEveryEnemy)
     int32 mPriority;
     ZEEntity* mExpected;
   } cases[] = {
-      {0, ship},  // ships preferred though the hub is nearer
-      {1, hub},
-      {2, hub},   // no turret: every enemy competes, the cloaked one excepted
-      {7, hub},
-      {-1, hub},
+      {0, ship},            // ships preferred though the hub is nearer
+      {1, hub},  {2, hub},  // no turret: every enemy competes, the cloaked one excepted
+      {7, hub},  {-1, hub},
   };
   auto* op = Op<ZOSOSkirmishShipGetBestPriorityTarget>();
   for (const auto& c : cases)
@@ -575,7 +588,8 @@ TEST_F(BotSupportTargetTest, AFighterAskingIsAnAssertion)
   Fatals().clear();
   EXPECT_EQ(Choose(op, u"BestTarget"), mMarker);
   ASSERT_EQ(Fatals().size(), 1u);
-  EXPECT_NE(Fatals()[0].find(u"avatar->mMainEntity->IsOfClass( SkirmishSupportShip::sClass )"), std::u16string::npos);
+  EXPECT_NE(Fatals()[0].find(u"avatar->mMainEntity->IsOfClass( SkirmishSupportShip::sClass )"),
+            std::u16string::npos);
   Fatals().clear();
   mBot->mAvatar->mMainEntity = nullptr;
   EXPECT_EQ(Choose(op, u"BestTarget"), mMarker);
@@ -740,7 +754,8 @@ TEST_F(BotTargetOpsTest, Healability)
       {"tended by us", ours, 100, 100, false, u"Healable"},
       {"wounded, patient better off", patient, 40, 100, false, u"NeedsHealthEnergy"},
       {"wounded, patient worse off", weak, 40, 100, false, u"Healable"},
-      {"wounded, patient without a maximum reads as unhurt", unmeasured, 40, 100, false, u"NeedsHealthEnergy"},
+      {"wounded, patient without a maximum reads as unhurt", unmeasured, 40, 100, false,
+       u"NeedsHealthEnergy"},
       {"low energy", patient, 100, 9, false, u"NeedsHealthEnergy"},
       {"fit", patient, 100, 10, false, u"Healable"},
   };
