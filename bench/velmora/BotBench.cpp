@@ -6,6 +6,10 @@
 // sector, loaded as the game loads it (its nav mesh and wall in the world): one bot's AI
 // controller (spotter and nav-mesh interactor, its state-machine script taken out) and every
 // bot's per-frame update (us per frame). Counters: bots updated and controllers ticked per frame.
+// BM_BestPriorityTarget: a bot's weighted choice among 64 spotted enemies and 32 pickup depots
+// (ns per choice). BM_NearestEntityOfClass: the nearest enemy ship among 500 entities of the
+// universe (us per search). Each has an anchor: a plain loop over the same entities doing the same
+// comparisons, without the script pins, the lookups and the reflected class tests.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -20,6 +24,13 @@
 #include "foundation/io/PlatformFileManager.h"
 #include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/bots/SkirmishAIMasterBrain.h"
+#include "engine/ai/StateMachine.h"
+#include "engine/script/StrudelVariables.h"
+#include "engine/world/InventoryDepot.h"
+#include "engine/world/Universe.h"
+#include "foundation/core/Random.h"
+#include "velmora/bots/BotTargetOps.h"
+#include "velmora/rules/GameDepots.h"
 #include "velmora/ships/ShipSpotters.h"
 
 namespace
@@ -233,4 +244,272 @@ void BM_MasterBrainTick(benchmark::State& ioState)
       benchmark::Counter(double(controllers), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_MasterBrainTick)->Unit(benchmark::kMicrosecond);
+// A bot's script context: a controller with a state machine and a spotter, flying inShip.
+struct ZBBotContext
+{
+  explicit ZBBotContext(SkirmishShip* inShip)
+  {
+    mController.SetAvatar(inShip->mAvatar);
+    mMachine = static_cast<ZOAICStateMachine*>(
+        ZFCreateObject(ZOAICStateMachine::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+    mMachine->SetOwnerController(&mController);
+    mSpotter = static_cast<ZOAICSkirmishShipSpotter*>(
+        ZFCreateObject(ZOAICSkirmishShipSpotter::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+    mSpotter->SetOwnerController(&mController);
+    mSpotter->mSpottedEnemies.Reset();
+    mController.mComponents.Append(mMachine);
+    mController.mComponents.Append(mSpotter);
+  }
+  ~ZBBotContext()
+  {
+    mController.mComponents.Reset();
+    mMachine->SetFlags(EOF_IsGarbage);
+    mSpotter->SetFlags(EOF_IsGarbage);
+  }
+  ZCStrudelEnvironment* Env() { return &mMachine->mStateMachineInstance.mStrudelEnvironment; }
+
+  // inOp's pin inPin linked to a variable of the same name.
+  void Link(ZOStrudelOperation* inOp, const ZChar* inPin)
+  {
+    ZOSVObject* variable =
+        static_cast<ZOSVObject*>(ZFCreateObject(ZOSVObject::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+    variable->mVarID = ZUID(inPin, 1);
+    ZCEditNetworkVariableIO pin;
+    pin.mID = ZUID(inPin, 1);
+    pin.mAllowRead = pin.mAllowWrite = pin.mWillRead = pin.mWillWrite = 1;
+    ZCEditNetworkNodeIOConnection connection = {variable, 0};
+    pin.mConnections.Append(connection);
+    inOp->mVariables.Append(pin);
+  }
+  ZOObject* Read(const ZChar* inPin)
+  {
+    ZOObject* value = nullptr;
+    Env()->FindObject(ZUID(inPin, 1), value);
+    return value;
+  }
+
+  ZCAIComponentController mController;
+  ZOAICStateMachine* mMachine = nullptr;
+  ZOAICSkirmishShipSpotter* mSpotter = nullptr;
+};
+
+// 64 enemy ships around the bot and 32 planned depots farther out; the bot has collected 3 of 8
+// powerups, so the depots compete too.
+struct ZBPriorityScene
+{
+  ZBPriorityScene()
+  {
+    ZBShipWorld();
+    mOwn = ZBSpawnPilotedShip(1, ZCVector3(0.0f, 0.0f, 0.0f));
+    static_cast<SkirmishAvatar*>(mOwn->mAvatar)->mPowerupCount = 3;
+    mEntities.push_back(mOwn);
+    mContext = new ZBBotContext(mOwn);
+    for (int32 i = 0; i < 64; ++i)
+    {
+      SkirmishShip* enemy = ZBSpawnShip(ZCVector3(float(40 + 3 * i), float(i % 7) * 5.0f, 0.0f));
+      enemy->mHealth = float(40 + (i * 37) % 60);
+      enemy->mIsCloaked = i % 9 == 0 ? 1 : 0;
+      mContext->mSpotter->mSpottedEnemies.Append(enemy);
+      mEntities.push_back(enemy);
+    }
+    for (int32 i = 0; i < 32; ++i)
+    {
+      auto* depot = static_cast<SkirmishPlannedInventoryObjectDepot*>(gUniverse->SpawnEntity(
+          SkirmishPlannedInventoryObjectDepot::sClass, ZCVector3(float(-60 - 4 * i), 10.0f, 0.0f),
+          ZCEulerRot(0, 0, 0), nullptr, nullptr));
+      depot->mIsActive = 1;
+      depot->mNavMeshTracker.mCurrentFace = -1;
+      mContext->mSpotter->mSpottedEOI.Append(depot);
+      mEntities.push_back(depot);
+    }
+  }
+  ~ZBPriorityScene()
+  {
+    delete mContext;
+    ZBRetire(mEntities);
+  }
+  SkirmishShip* mOwn = nullptr;
+  ZBBotContext* mContext = nullptr;
+  std::vector<ZEEntity*> mEntities;
+};
+
+void BM_BestPriorityTarget(benchmark::State& ioState)
+{
+  ZBPriorityScene scene;
+  auto* op = static_cast<ZOSOSkirmishShipGetBestPriorityTarget*>(
+      ZFCreateObject(ZOSOSkirmishShipGetBestPriorityTarget::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+  op->mPriority = 3;
+  scene.mContext->Link(op, u"BestTarget");
+  ZFSeedRandom(7);
+  ZUArray<int32> outputs;
+  int64_t chosen = 0;
+  for (auto _ : ioState)
+  {
+    op->DoTheStrudel(scene.mContext->Env(), 0, &outputs);
+    chosen += scene.mContext->Read(u"BestTarget") ? 1 : 0;
+  }
+  if (chosen != int64_t(ioState.iterations()))
+    ioState.SkipWithError("no target was chosen");
+  ioState.counters["choices"] = benchmark::Counter(double(ioState.iterations()), benchmark::Counter::kIsRate);
+  ioState.counters["candidates_weighed"] =
+      benchmark::Counter(double(ioState.iterations()) * 96.0, benchmark::Counter::kIsRate);
+  op->SetFlags(EOF_IsGarbage);
+}
+BENCHMARK(BM_BestPriorityTarget);
+
+// The same choice as a plain loop: the enemies, then the depots with their draw.
+void BM_BestPriorityTargetAnchor(benchmark::State& ioState)
+{
+  ZBPriorityScene scene;
+  const ZUArray<ZEEntity*>& enemies = scene.mContext->mSpotter->mSpottedEnemies;
+  const ZUArray<ZEEntity*>& depots = scene.mContext->mSpotter->mSpottedEOI;
+  SkirmishShip* own = scene.mOwn;
+  ZFSeedRandom(7);
+  int64_t chosen = 0;
+  for (auto _ : ioState)
+  {
+    ZEEntity* best = nullptr;
+    float bestScore = 1e37f;
+    for (int32 i = 0; i < enemies.GetLength(); ++i)
+    {
+      SkirmishShip* enemy = static_cast<SkirmishShip*>(enemies[i]);
+      if ((enemy->mFlags & EOF_IsDestroyed) || enemy->mIsCloaked)
+        continue;
+      const float distance = (enemy->mLocation - own->mLocation).GetLengthSquared();
+      const float score = distance * (enemy->mHealth / own->mHealth) * 0.75f;
+      if (score < bestScore)
+      {
+        best = enemy;
+        bestScore = score;
+      }
+    }
+    for (int32 i = 0; i < depots.GetLength(); ++i)
+    {
+      ZEBaseInventoryObjectDepot* depot = static_cast<ZEBaseInventoryObjectDepot*>(depots[i]);
+      if ((depot->mFlags & EOF_IsDestroyed) || !depot->mIsActive)
+        continue;
+      const float weight = ZFMax(ZFRandomUnitFloat() * (3.0f / 8.0f), 0.1f);
+      const float score = weight * (depot->mLocation - own->mLocation).GetLengthSquared();
+      if (score < bestScore)
+      {
+        best = depot;
+        bestScore = score;
+      }
+    }
+    benchmark::DoNotOptimize(best);
+    chosen += best ? 1 : 0;
+  }
+  if (chosen != int64_t(ioState.iterations()))
+    ioState.SkipWithError("no target was chosen");
+  ioState.counters["choices"] = benchmark::Counter(double(ioState.iterations()), benchmark::Counter::kIsRate);
+  ioState.counters["candidates_weighed"] =
+      benchmark::Counter(double(ioState.iterations()) * 96.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BestPriorityTargetAnchor);
+
+// 500 entities in the universe besides whatever earlier runs left: every fifth a ship flown by an
+// avatar of faction 1 or 2, the rest plain entities.
+struct ZBEntityScene
+{
+  ZBEntityScene()
+  {
+    ZBShipWorld();
+    mOwn = ZBSpawnPilotedShip(1, ZCVector3(0.0f, 0.0f, 0.0f));
+    mEntities.push_back(mOwn);
+    mContext = new ZBBotContext(mOwn);
+    for (int32 i = 1; i < 500; ++i)
+    {
+      const ZCVector3 place(float(20 + i % 40) * 3.0f, float(i / 40) * 4.0f, 0.0f);
+      if (i % 5 == 0)
+      {
+        SkirmishShip* ship = ZBSpawnShip(place);
+        ZBGiveAvatar(ship, 1 + (i / 5) % 2);
+        mEntities.push_back(ship);
+      }
+      else
+        mEntities.push_back(
+            gUniverse->SpawnEntity(ZEEntity::sClass, place, ZCEulerRot(0, 0, 0), nullptr, nullptr));
+    }
+  }
+  ~ZBEntityScene()
+  {
+    delete mContext;
+    ZBRetire(mEntities);
+  }
+  SkirmishShip* mOwn = nullptr;
+  ZBBotContext* mContext = nullptr;
+  std::vector<ZEEntity*> mEntities;
+};
+
+int64_t ZBCountUniverseEntities()
+{
+  int64_t count = 0;
+  for (ZUEntityIterator it(ZEEntity::sClass); it.IsValid(); it.Next())
+    ++count;
+  return count;
+}
+
+void BM_NearestEntityOfClass(benchmark::State& ioState)
+{
+  ZBEntityScene scene;
+  auto* op = static_cast<ZOSOGetNearestEntityOfClass*>(
+      ZFCreateObject(ZOSOGetNearestEntityOfClass::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+  op->mClassesToMatch.Append(SkirmishShip::sClass);
+  op->mFactionRelation = 2;
+  scene.mContext->Link(op, u"NearestObject");
+  const int64_t visited = ZBCountUniverseEntities();
+  ZUArray<int32> outputs;
+  int64_t found = 0;
+  for (auto _ : ioState)
+  {
+    op->DoTheStrudel(scene.mContext->Env(), 0, &outputs);
+    found += scene.mContext->Read(u"NearestObject") ? 1 : 0;
+  }
+  if (found != int64_t(ioState.iterations()))
+    ioState.SkipWithError("no enemy ship was found");
+  ioState.counters["searches"] =
+      benchmark::Counter(double(ioState.iterations()), benchmark::Counter::kIsRate);
+  ioState.counters["entities_visited"] =
+      benchmark::Counter(double(ioState.iterations()) * double(visited), benchmark::Counter::kIsRate);
+  op->SetFlags(EOF_IsGarbage);
+}
+BENCHMARK(BM_NearestEntityOfClass)->Unit(benchmark::kMicrosecond);
+
+// The same search over the same entities as a plain loop.
+void BM_NearestEntityOfClassAnchor(benchmark::State& ioState)
+{
+  ZBEntityScene scene;
+  std::vector<ZEEntity*> all;
+  for (ZUEntityIterator it(ZEEntity::sClass); it.IsValid(); it.Next())
+    all.push_back(it.GetCurrent());
+  SkirmishShip* own = scene.mOwn;
+  const int32 ownFaction = own->mAvatar->mFaction;
+  int64_t found = 0;
+  for (auto _ : ioState)
+  {
+    ZEEntity* best = nullptr;
+    float bestScore = 1e37f;
+    for (ZEEntity* entity : all)
+    {
+      if (entity == own || !entity->IsOfClass(SkirmishShip::sClass) || (entity->mFlags & EOF_IsDestroyed) ||
+          !entity->mAvatar || entity->mAvatar->mFaction == ownFaction)
+        continue;
+      const float score = (entity->mLocation - own->mLocation).GetLengthSquared();
+      if (score < bestScore)
+      {
+        best = entity;
+        bestScore = score;
+      }
+    }
+    benchmark::DoNotOptimize(best);
+    found += best ? 1 : 0;
+  }
+  if (found != int64_t(ioState.iterations()))
+    ioState.SkipWithError("no enemy ship was found");
+  ioState.counters["searches"] =
+      benchmark::Counter(double(ioState.iterations()), benchmark::Counter::kIsRate);
+  ioState.counters["entities_visited"] =
+      benchmark::Counter(double(ioState.iterations()) * double(all.size()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_NearestEntityOfClassAnchor)->Unit(benchmark::kMicrosecond);
 }  // namespace

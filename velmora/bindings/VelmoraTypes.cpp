@@ -6,6 +6,7 @@
 #include "velmora/bindings/VelmoraTypes.h"
 
 #include "velmora/bots/BotMoveOps.h"
+#include "velmora/bots/BotTargetOps.h"
 #include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/bots/SkirmishAIMasterBrain.h"
 #include "velmora/bots/SkirmishShipAI.h"
@@ -216,6 +217,7 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSOGetAttackingFaction>(u"ZOSOGetAttackingFaction", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOGetAverageNumberOfTeamPickups>(u"ZOSOGetAverageNumberOfTeamPickups", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOGetDefendingFaction>(u"ZOSOGetDefendingFaction", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOGetNearestEntityOfClass>(u"ZOSOGetNearestEntityOfClass", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOGetPlayerRankIndex>(u"ZOSOGetPlayerRankIndex", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOGetPlayerShipIndex>(u"ZOSOGetPlayerShipIndex", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOGetUISelectedAvatar>(u"ZOSOGetUISelectedAvatar", u"Engine.ZOStrudelOperation"),
@@ -246,11 +248,21 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSOSkirmishAIDefend>(u"ZOSOSkirmishAIDefend", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishAIPriorities>(u"ZOSOSkirmishAIPriorities", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishGetAllBots>(u"ZOSOSkirmishGetAllBots", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishGetSpottedEnemy>(u"ZOSOSkirmishGetSpottedEnemy", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishIsEntityAttackable>(u"ZOSOSkirmishIsEntityAttackable", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishIsEntityHealable>(u"ZOSOSkirmishIsEntityHealable", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishKillAllBots>(u"ZOSOSkirmishKillAllBots", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishShipGetBestCapturePoint>(u"ZOSOSkirmishShipGetBestCapturePoint", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishShipGetBestPickup>(u"ZOSOSkirmishShipGetBestPickup", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishShipGetBestPriorityTarget>(u"ZOSOSkirmishShipGetBestPriorityTarget", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishShipGetBestStation>(u"ZOSOSkirmishShipGetBestStation", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishShipGetBestTurret>(u"ZOSOSkirmishShipGetBestTurret", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishShipGetCurrentDefenseTarget>(u"ZOSOSkirmishShipGetCurrentDefenseTarget", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishShipShouldPickupPowerup>(u"ZOSOSkirmishShipShouldPickupPowerup",
                                                         u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishSpawnBotPlayer>(u"ZOSOSkirmishSpawnBotPlayer", u"Engine.ZOStrudelOperation"),
     ZFRecordTypeRow<ZOSOSkirmishSpawnBotPlayerPowerup>(u"ZOSOSkirmishSpawnBotPlayerPowerup"),
+    ZFClassTypeRow<ZOSOSkirmishSupportShipGetBestTarget>(u"ZOSOSkirmishSupportShipGetBestTarget", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSpawnController>(u"ZOSOSpawnController", u"Engine.ZOStrudelSustainedOperation"),
     ZFClassTypeRow<ZOSOSpawnSkirmhole>(u"ZOSOSpawnSkirmhole", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSpecialPickupControl>(u"ZOSOSpecialPickupControl", u"Engine.ZOStrudelOperation"),
