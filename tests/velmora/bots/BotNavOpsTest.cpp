@@ -329,4 +329,34 @@ TEST_F(BotNavOpsTest, WithoutAnInteractorEveryOperationLogsAndDoesNothingElse)
   EXPECT_EQ(GetObject(u"BestTarget"), mSkirmish);
   EXPECT_TRUE(Fatals().empty());
 }
+TEST_F(BotNavOpsTest, TheShipInteractorItselfRefusesWithoutAMesh)
+{
+  // A bot with the game's own interactor, in a sector without a navigation mesh: planning
+  // fails, and the refusal drops the follow state.
+  SkirmishLocalAIBrain* plain = MakeOpBot(0);
+  ASSERT_NE(plain, nullptr);
+  auto* interactor = ZFGetControllerComponent<ZOAICSkirmishShipNavMeshInteractor>(&plain->mAIController);
+  ASSERT_NE(interactor, nullptr);
+  ASSERT_FALSE(interactor->IsOfClass(ZTScriptedInteractor::sClass));
+  SkirmishShip* target = Enemy(ZCVector3(50.0f, 0.0f, 0.0f), 100.0f);
+  ASSERT_NE(target, nullptr);
+  auto* toEntity =
+      MakeOp<ZOSOSkirmishShipNavMeshSetPathToEntity>({{u"Entity", ZTPinKind::Object}}, {u"Success", u"Failure"});
+  auto* toLocation = MakeOp<ZOSOSkirmishShipNavMeshSetPathToLocation>(
+      {{u"Location", ZTPinKind::Vector}, {u"TargetEntity", ZTPinKind::Object}}, {u"Success", u"Failure"});
+  auto* has = MakeOp<ZOSOSkirmishShipNavMeshHasPath>({}, {u"True", u"False"});
+  SetObject(u"Entity", target, plain);
+  SetObject(u"TargetEntity", target, plain);
+  SetVector(u"Location", ZCVector3(5.0f, 5.0f, 0.0f), plain);
+  EXPECT_EQ(Fire(toEntity, plain).mOutputs, Outputs{u"Failure"});
+  EXPECT_EQ(Fire(toLocation, plain).mOutputs, Outputs{u"Failure"});
+  EXPECT_EQ(Fire(has, plain).mOutputs, Outputs{u"False"});
+  SetObject(u"TargetEntity", nullptr, plain);
+  EXPECT_EQ(Fire(toLocation, plain).mOutputs, Outputs{u"Failure"});
+  EXPECT_EQ(interactor->mFollowTargetType, ENFT_None);
+  EXPECT_EQ(interactor->mFollowTargetEntity, nullptr);
+  // The scripted bot was not asked.
+  EXPECT_TRUE(ZTScriptedInteractor::Calls().empty());
+  EXPECT_TRUE(Fatals().empty());
+}
 }  // namespace
