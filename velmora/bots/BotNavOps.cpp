@@ -12,11 +12,13 @@ ZREFL_DEFINE_CLASS(ZOSOSkirmishShipNavMeshSetPathToLocation, ZOSOSKIRMISHSHIPNAV
 ZREFL_DEFINE_CLASS(ZOSOSkirmishShipNavMeshFollowSetPath, ZOSOSKIRMISHSHIPNAVMESHFOLLOWSETPATH_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOSOSkirmishShipNavMeshHasPath, ZOSOSKIRMISHSHIPNAVMESHHASPATH_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOSOSkirmishShipNavMeshClearPath, ZOSOSKIRMISHSHIPNAVMESHCLEARPATH_MEMBERS)
-ZREFL_DEFINE_CLASS(ZOSOSkirmishShipNavMeshGetBestTargetAnywhere, ZOSOSKIRMISHSHIPNAVMESHGETBESTTARGETANYWHERE_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOSOSkirmishShipNavMeshGetBestTargetAnywhere,
+                   ZOSOSKIRMISHSHIPNAVMESHGETBESTTARGETANYWHERE_MEMBERS)
 
 namespace
 {
-ZOAICSkirmishShipNavMeshInteractor* NavInteractorOf(ZOStrudelOperation* inOperation, ZCStrudelEnvironment* inEnvironment)
+ZOAICSkirmishShipNavMeshInteractor* NavInteractorOf(ZOStrudelOperation* inOperation,
+                                                    ZCStrudelEnvironment* inEnvironment)
 {
   return ZFGetBotComponent<ZOAICSkirmishShipNavMeshInteractor>(inOperation, inEnvironment);
 }
@@ -99,7 +101,8 @@ void ZOSOSkirmishShipNavMeshHasPath::DoTheStrudel(ZCStrudelEnvironment* ioEnviro
     ZFFireOutput(this, interactor->HasPath() ? u"True" : u"False", ioOutputs);
 }
 
-void ZOSOSkirmishShipNavMeshClearPath::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32, ZUArray<int32>*)
+void ZOSOSkirmishShipNavMeshClearPath::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32,
+                                                    ZUArray<int32>*)
 {
   if (ZOAICSkirmishShipNavMeshInteractor* interactor = NavInteractorOf(this, ioEnvironment))
     interactor->ClearPath();

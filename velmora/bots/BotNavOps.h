@@ -7,9 +7,12 @@
 #include "velmora/bots/SkirmishShipAI.h"
 
 // Own display name, the node's default colour, a body.
-#define ZBOTNAV_OPERATION(Class, Name)                                                                    \
-public:                                                                                                    \
-  void GetDisplayName(ZUString& outName) const override { outName = ZUString(Name); }                     \
+#define ZBOTNAV_OPERATION(Class, Name)                                                                       \
+public:                                                                                                      \
+  void GetDisplayName(ZUString& outName) const override                                                      \
+  {                                                                                                          \
+    outName = ZUString(Name);                                                                                \
+  }                                                                                                          \
   void DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32 inInput, ZUArray<int32>* ioOutputs) override; \
   ZREFL_REFLECTED_CLASS(Class)
 

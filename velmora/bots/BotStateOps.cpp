@@ -68,7 +68,8 @@ void ZOSOCanRespawn::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32, ZU
   SkirmishShip* ship = ZFGetSkirmishShip(ioEnvironment);
   if (!ship)
     return;
-  const bool inTrigger = ship->IsOfClass(EscapePod::sClass) && static_cast<EscapePod*>(ship)->mCurrentRespawnTrigger;
+  const bool inTrigger =
+      ship->IsOfClass(EscapePod::sClass) && static_cast<EscapePod*>(ship)->mCurrentRespawnTrigger;
   ZFFireOutput(this, inTrigger ? u"CAN" : u"CANNOT", ioOutputs);
 }
 
@@ -86,14 +87,29 @@ void ZOSOGrabAIState::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32, Z
   const ZChar* output = u"Idle";
   switch (brain->mCurrentState)
   {
-    case ESBS_AttackTarget: output = u"AttackTarget"; break;
-    case ESBS_DefendTarget: output = u"DefendTarget"; break;
-    case ESBS_Wander: output = u"Wander"; break;
-    case ESBS_Decoy: output = u"Decoy"; break;
-    case ESBS_PlayerAttack: output = u"PlayerAttack"; break;
-    case ESBS_PlatformAttack: output = u"PlatformAttack"; break;
-    case ESBS_HubAttack: output = u"HubAttack"; break;
-    default: break;
+    case ESBS_AttackTarget:
+      output = u"AttackTarget";
+      break;
+    case ESBS_DefendTarget:
+      output = u"DefendTarget";
+      break;
+    case ESBS_Wander:
+      output = u"Wander";
+      break;
+    case ESBS_Decoy:
+      output = u"Decoy";
+      break;
+    case ESBS_PlayerAttack:
+      output = u"PlayerAttack";
+      break;
+    case ESBS_PlatformAttack:
+      output = u"PlatformAttack";
+      break;
+    case ESBS_HubAttack:
+      output = u"HubAttack";
+      break;
+    default:
+      break;
   }
   ZFFireOutput(this, output, ioOutputs);
 }
@@ -104,21 +120,24 @@ void ZOSOGrabGameType::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>
   // still plays as a deathmatch here.
   ZOGameLogic* logic = ZFGetCurrentGameLogic();
   const ZOClass* logicClass = logic ? logic->mClass : nullptr;
-  const ZChar* output = logicClass && logicClass == SkirmishCapturePointGameLogic::sClass     ? u"CapturePoint"
-                        : logicClass && logicClass == SkirmishStationDefenseGameLogic::sClass ? u"StationDefense"
-                                                                                              : u"Deathmatch";
+  const ZChar* output = logicClass && logicClass == SkirmishCapturePointGameLogic::sClass ? u"CapturePoint"
+                        : logicClass && logicClass == SkirmishStationDefenseGameLogic::sClass
+                            ? u"StationDefense"
+                            : u"Deathmatch";
   ZFFireOutput(this, output, ioOutputs);
 }
 
-void ZOSOShipTryToEnterWormhole::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32, ZUArray<int32>* ioOutputs)
+void ZOSOShipTryToEnterWormhole::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32,
+                                              ZUArray<int32>* ioOutputs)
 {
   SkirmishShip* ship = ZFGetSkirmishShip(ioEnvironment);
   if (!ship)
     return;
   ZEEntity* wormhole = ship->mCurrentCollidingWormhole;
-  WormholeTrigger* trigger = wormhole && !IsStateEntityDestroyed(wormhole) && wormhole->IsOfClass(WormholeTrigger::sClass)
-                                 ? static_cast<WormholeTrigger*>(wormhole)
-                                 : nullptr;
+  WormholeTrigger* trigger =
+      wormhole && !IsStateEntityDestroyed(wormhole) && wormhole->IsOfClass(WormholeTrigger::sClass)
+          ? static_cast<WormholeTrigger*>(wormhole)
+          : nullptr;
   SkirmishAvatar* avatar = ship->mAvatar && ship->mAvatar->IsOfClass(SkirmishAvatar::sClass)
                                ? static_cast<SkirmishAvatar*>(ship->mAvatar)
                                : nullptr;
@@ -131,7 +150,8 @@ void ZOSOShipTryToEnterWormhole::DoTheStrudel(ZCStrudelEnvironment* ioEnvironmen
   ZFFireOutput(this, u"SUCCESS", ioOutputs);
 }
 
-void ZOSOShipIsAtWormholeEnterance::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32, ZUArray<int32>* ioOutputs)
+void ZOSOShipIsAtWormholeEnterance::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32,
+                                                 ZUArray<int32>* ioOutputs)
 {
   if (SkirmishShip* ship = ZFGetSkirmishShip(ioEnvironment))
     ZFFireOutput(this, ship->mCurrentCollidingWormhole ? u"TRUE" : u"FALSE", ioOutputs);

@@ -7,15 +7,19 @@
 #include "velmora/bots/SkirmishShipAI.h"
 
 // Own display name, the node's default colour, a body.
-#define ZBOTSTATE_OPERATION(Class, Name)                                                                  \
-public:                                                                                                    \
-  void GetDisplayName(ZUString& outName) const override { outName = ZUString(Name); }                     \
+#define ZBOTSTATE_OPERATION(Class, Name)                                                                     \
+public:                                                                                                      \
+  void GetDisplayName(ZUString& outName) const override                                                      \
+  {                                                                                                          \
+    outName = ZUString(Name);                                                                                \
+  }                                                                                                          \
   void DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32 inInput, ZUArray<int32>* ioOutputs) override; \
   ZREFL_REFLECTED_CLASS(Class)
 
 // Writes to "RespawnObject" the nearest friendly respawn trigger (or, when
 // mShouldConsiderFlagships, friendly flagship still flying); none when there is none.
-#define ZOSOGETNEARESTRESPAWNOBJECT_MEMBERS(X) X(Member, ZPBool, mShouldConsiderFlagships, ZREFL_PRIM(Bool), 0x0)
+#define ZOSOGETNEARESTRESPAWNOBJECT_MEMBERS(X) \
+  X(Member, ZPBool, mShouldConsiderFlagships, ZREFL_PRIM(Bool), 0x0)
 class ZOSOGetNearestRespawnObject : public ZOStrudelOperation
 {
 public:

@@ -77,7 +77,8 @@ protected:
     ZTBotOpTest::SetUp();
     if (HasFatalFailure())
       return;
-    RegisterTestClass<ZTScriptedInteractor>(u"ZTScriptedInteractor", ZOAICSkirmishShipNavMeshInteractor::sClass);
+    RegisterTestClass<ZTScriptedInteractor>(u"ZTScriptedInteractor",
+                                            ZOAICSkirmishShipNavMeshInteractor::sClass);
     ZTScriptedInteractor::Calls().clear();
     ZTScriptedInteractor::Answer() = true;
     // The bot of these tests plans through the scripted interactor.
@@ -117,7 +118,10 @@ protected:
     return ship;
   }
 
-  static std::u16string NullLine() { return u"ZOSOSkirmishShipNavMeshSetPathToEntity Error: target entity is NULL"; }
+  static std::u16string NullLine()
+  {
+    return u"ZOSOSkirmishShipNavMeshSetPathToEntity Error: target entity is NULL";
+  }
   static std::u16string NotEntityLine()
   {
     return u"ZOSOSkirmishShipNavMeshSetPathToEntity Error: target entity is not an entity";
@@ -157,9 +161,10 @@ TEST_F(BotNavOpsTest, SetPathToEntityPlansOnlyToAFlyingEntity)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.mName);
-    auto* operation = c.mLinked ? MakeOp<ZOSOSkirmishShipNavMeshSetPathToEntity>({{u"Entity", ZTPinKind::Object}},
-                                                                                 {u"Success", u"Failure"})
-                                : MakeOp<ZOSOSkirmishShipNavMeshSetPathToEntity>({}, {u"Success", u"Failure"});
+    auto* operation = c.mLinked
+                          ? MakeOp<ZOSOSkirmishShipNavMeshSetPathToEntity>({{u"Entity", ZTPinKind::Object}},
+                                                                           {u"Success", u"Failure"})
+                          : MakeOp<ZOSOSkirmishShipNavMeshSetPathToEntity>({}, {u"Success", u"Failure"});
     SetObject(u"Entity", c.mValue);
     ZTScriptedInteractor::Answer() = c.mAnswer;
     ZTScriptedInteractor::Calls().clear();
@@ -211,14 +216,31 @@ TEST_F(BotNavOpsTest, SetPathToLocationNeedsATargetEntityAndAPoint)
       {"target_null", true, point, true, nullptr, {u"Failure"}, true, nullptr, point},
       {"target_not_an_entity", true, point, true, mBot->mAvatar, {u"Failure"}, true, nullptr, point},
       {"target_destroyed", true, point, true, wreck, {u"Failure"}, true, nullptr, point},
-      {"location_unlinked", false, point, true, target, {u"Success"}, true, target, ZCVector3(0.0f, 0.0f, 0.0f)},
+      {"location_unlinked",
+       false,
+       point,
+       true,
+       target,
+       {u"Success"},
+       true,
+       target,
+       ZCVector3(0.0f, 0.0f, 0.0f)},
       {"location_nan", true, ZCVector3(nan, 0.0f, 0.0f), true, target, {u"Failure"}, false, nullptr, point},
-      {"location_infinite", true, ZCVector3(0.0f, 0.0f, -inf), true, target, {u"Failure"}, false, nullptr, point},
+      {"location_infinite",
+       true,
+       ZCVector3(0.0f, 0.0f, -inf),
+       true,
+       target,
+       {u"Failure"},
+       false,
+       nullptr,
+       point},
   };
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.mName);
-    ZOStrudelOperation* operation = MakeOp<ZOSOSkirmishShipNavMeshSetPathToLocation>({}, {u"Success", u"Failure"});
+    ZOStrudelOperation* operation =
+        MakeOp<ZOSOSkirmishShipNavMeshSetPathToLocation>({}, {u"Success", u"Failure"});
     if (c.mLocationLinked)
       LinkPin(operation, {u"Location", ZTPinKind::Vector});
     if (c.mTargetLinked)
@@ -316,13 +338,16 @@ TEST_F(BotNavOpsTest, WithoutAnInteractorEveryOperationLogsAndDoesNothingElse)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(ZTestNarrow(c.mName));
-    ZOStrudelOperation* operation = MakeOpOfClass(
-        c.mClass,
-        {{u"Entity", ZTPinKind::Object}, {u"TargetEntity", ZTPinKind::Object}, {u"BestTarget", ZTPinKind::Object}},
-        {u"Success", u"Failure", u"True", u"False", u"DestinationReached", u"StillFollowing"});
+    ZOStrudelOperation* operation =
+        MakeOpOfClass(c.mClass,
+                      {{u"Entity", ZTPinKind::Object},
+                       {u"TargetEntity", ZTPinKind::Object},
+                       {u"BestTarget", ZTPinKind::Object}},
+                      {u"Success", u"Failure", u"True", u"False", u"DestinationReached", u"StillFollowing"});
     const ZTFiring firing = Fire(operation);
     EXPECT_TRUE(firing.None());
-    EXPECT_EQ(firing.mLog, std::vector<std::u16string>{MissingComponentLine(c.mName, u"ZOAICSkirmishShipNavMeshInteractor")});
+    EXPECT_EQ(firing.mLog, std::vector<std::u16string>{
+                               MissingComponentLine(c.mName, u"ZOAICSkirmishShipNavMeshInteractor")});
   }
   EXPECT_TRUE(ZTScriptedInteractor::Calls().empty());
   EXPECT_TRUE(RouteUntouched());
@@ -340,8 +365,8 @@ TEST_F(BotNavOpsTest, TheShipInteractorItselfRefusesWithoutAMesh)
   ASSERT_FALSE(interactor->IsOfClass(ZTScriptedInteractor::sClass));
   SkirmishShip* target = Enemy(ZCVector3(50.0f, 0.0f, 0.0f), 100.0f);
   ASSERT_NE(target, nullptr);
-  auto* toEntity =
-      MakeOp<ZOSOSkirmishShipNavMeshSetPathToEntity>({{u"Entity", ZTPinKind::Object}}, {u"Success", u"Failure"});
+  auto* toEntity = MakeOp<ZOSOSkirmishShipNavMeshSetPathToEntity>({{u"Entity", ZTPinKind::Object}},
+                                                                  {u"Success", u"Failure"});
   auto* toLocation = MakeOp<ZOSOSkirmishShipNavMeshSetPathToLocation>(
       {{u"Location", ZTPinKind::Vector}, {u"TargetEntity", ZTPinKind::Object}}, {u"Success", u"Failure"});
   auto* has = MakeOp<ZOSOSkirmishShipNavMeshHasPath>({}, {u"True", u"False"});

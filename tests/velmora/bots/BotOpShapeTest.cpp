@@ -48,7 +48,8 @@ TEST_F(BotOpShapeTest, AnOutputListedTwiceFiresTwice)
 
 TEST_F(BotOpShapeTest, TheTwoBaseBodyClassesDoNothingOfTheirOwn)
 {
-  for (ZOClass* operationClass : {ZOSOSkirmishGetAllBots::sClass, ZOSOSkirmishShipShouldPickupPowerup::sClass})
+  for (ZOClass* operationClass :
+       {ZOSOSkirmishGetAllBots::sClass, ZOSOSkirmishShipShouldPickupPowerup::sClass})
   {
     SCOPED_TRACE(ZTestNarrow(operationClass->mID.ToString().GetCString()));
     // A Targets pin holding the bot's own ship: the base body would hand the operation on only

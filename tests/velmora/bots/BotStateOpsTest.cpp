@@ -28,7 +28,8 @@ protected:
   template <class T>
   T* Spawn(const ZCVector3& inLocation)
   {
-    return static_cast<T*>(mUniverse->SpawnEntity(T::sClass, inLocation, ZCEulerRot(0, 0, 0), nullptr, nullptr));
+    return static_cast<T*>(
+        mUniverse->SpawnEntity(T::sClass, inLocation, ZCEulerRot(0, 0, 0), nullptr, nullptr));
   }
   RespawnTrigger* Trigger(const ZCVector3& inLocation, int32 inFaction)
   {
@@ -64,9 +65,9 @@ TEST_F(BotStateOpsTest, GrabAIStateFiresTheOutputOfTheBrainsState)
     int32 mState;
     const char16_t* mOutput;
   } cases[] = {
-      {0, u"AttackTarget"}, {1, u"DefendTarget"},   {2, u"Wander"},    {3, u"Idle"},
-      {4, u"Idle"},         {5, u"Decoy"},          {6, u"PlayerAttack"}, {7, u"PlatformAttack"},
-      {8, u"HubAttack"},    {9, u"Idle"},           {-1, u"Idle"},     {0x7fffffff, u"Idle"},
+      {0, u"AttackTarget"}, {1, u"DefendTarget"}, {2, u"Wander"},       {3, u"Idle"},
+      {4, u"Idle"},         {5, u"Decoy"},        {6, u"PlayerAttack"}, {7, u"PlatformAttack"},
+      {8, u"HubAttack"},    {9, u"Idle"},         {-1, u"Idle"},        {0x7fffffff, u"Idle"},
   };
   for (const auto& c : cases)
   {
@@ -303,13 +304,17 @@ TEST_F(BotStateOpsTest, WithoutAShipTheShipOperationsEndWithoutEffectOrOutput)
   const struct
   {
     ZOClass* mClass;
-  } cases[] = {{ZOSOGetNearestRespawnObject::sClass}, {ZOSOCanRespawn::sClass}, {ZOSOShipTryToEnterWormhole::sClass},
-               {ZOSOShipIsAtWormholeEnterance::sClass}, {ZOSOShipWormholeRoll::sClass}};
+  } cases[] = {{ZOSOGetNearestRespawnObject::sClass},
+               {ZOSOCanRespawn::sClass},
+               {ZOSOShipTryToEnterWormhole::sClass},
+               {ZOSOShipIsAtWormholeEnterance::sClass},
+               {ZOSOShipWormholeRoll::sClass}};
   for (const auto& c : cases)
   {
     SCOPED_TRACE(ZTestNarrow(c.mClass->mID.ToString().GetCString()));
-    ZOStrudelOperation* operation = MakeOpOfClass(c.mClass, {{u"RespawnObject", ZTPinKind::Object}},
-                                                  {u"CAN", u"CANNOT", u"SUCCESS", u"FAILURE", u"TRUE", u"FALSE"});
+    ZOStrudelOperation* operation =
+        MakeOpOfClass(c.mClass, {{u"RespawnObject", ZTPinKind::Object}},
+                      {u"CAN", u"CANNOT", u"SUCCESS", u"FAILURE", u"TRUE", u"FALSE"});
     const ZTFiring firing = Fire(operation);
     EXPECT_TRUE(firing.None());
     EXPECT_TRUE(firing.mLog.empty());
