@@ -6,9 +6,9 @@
 #include "velmora/bindings/VelmoraTypes.h"
 
 #include "velmora/bots/BotMoveOps.h"
-#include "velmora/bots/BotTargetOps.h"
 #include "velmora/bots/BotNavOps.h"
 #include "velmora/bots/BotStateOps.h"
+#include "velmora/bots/BotTargetOps.h"
 #include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/bots/SkirmishAIMasterBrain.h"
 #include "velmora/bots/SkirmishShipAI.h"
