@@ -5,6 +5,8 @@
 // that lands later takes its place in this order; the rows are bound, created and checked in it.
 #include "velmora/bindings/VelmoraTypes.h"
 
+#include "velmora/bots/BotPodOps.h"
+#include "velmora/bots/BotPowerupOps.h"
 #include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/bots/SkirmishAIMasterBrain.h"
 #include "velmora/bots/SkirmishShipAI.h"
@@ -200,6 +202,8 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSOEjectControl>(u"ZOSOEjectControl", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOEnableRespawnTrigger>(u"ZOSOEnableRespawnTrigger", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOEnableSpawnPoint>(u"ZOSOEnableSpawnPoint", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOEscapePodFindFaceToFlee>(u"ZOSOEscapePodFindFaceToFlee", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOEscapePodNearestEnemy>(u"ZOSOEscapePodNearestEnemy", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOFiringControl>(u"ZOSOFiringControl", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOFlashScores>(u"ZOSOFlashScores", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOFlyingControl>(u"ZOSOFlyingControl", u"Engine.ZOStrudelOperation"),
@@ -212,6 +216,7 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSOGetUISelectedAvatar>(u"ZOSOGetUISelectedAvatar", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOGiveSpecialPowerUp>(u"ZOSOGiveSpecialPowerUp", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOIncrementBotDifficultyModifiers>(u"ZOSOIncrementBotDifficultyModifiers", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOIsEscapePodDieing>(u"ZOSOIsEscapePodDieing", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOKillPickups>(u"ZOSOKillPickups", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOMorvath>(u"ZOSOMorvath", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOLevelUp>(u"ZOSOLevelUp", u"Engine.ZOStrudelOperation"),
@@ -237,8 +242,11 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSOSkirmishAIPriorities>(u"ZOSOSkirmishAIPriorities", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishGetAllBots>(u"ZOSOSkirmishGetAllBots", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishKillAllBots>(u"ZOSOSkirmishKillAllBots", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishShipGetSpottedPowerup>(u"ZOSOSkirmishShipGetSpottedPowerup", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishShipHasPowerup>(u"ZOSOSkirmishShipHasPowerup", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishShipShouldPickupPowerup>(u"ZOSOSkirmishShipShouldPickupPowerup",
                                                         u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishShipUsePowerupIfAble>(u"ZOSOSkirmishShipUsePowerupIfAble", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishSpawnBotPlayer>(u"ZOSOSkirmishSpawnBotPlayer", u"Engine.ZOStrudelOperation"),
     ZFRecordTypeRow<ZOSOSkirmishSpawnBotPlayerPowerup>(u"ZOSOSkirmishSpawnBotPlayerPowerup"),
     ZFClassTypeRow<ZOSOSpawnController>(u"ZOSOSpawnController", u"Engine.ZOStrudelSustainedOperation"),
@@ -251,6 +259,7 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSOToggleFlagInventoryObjectDepot>(u"ZOSOToggleFlagInventoryObjectDepot", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOUnLockCaptureVolume>(u"ZOSOUnLockCaptureVolume", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOUpdateAutoSwitchSidesValue>(u"ZOSOUpdateAutoSwitchSidesValue", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOUseCurrentPowerup>(u"ZOSOUseCurrentPowerup", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSTFlagCaptured>(u"ZOSTFlagCaptured", u"Engine.ZOStrudelTrigger"),
     ZFClassTypeRow<ZOSTPlayerBoosted>(u"ZOSTPlayerBoosted", u"Engine.ZOStrudelTrigger"),
     ZFClassTypeRow<ZOSTPlayerDies>(u"ZOSTPlayerDies", u"Engine.ZOStrudelTrigger"),
@@ -273,6 +282,7 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSTWormholeClosed>(u"ZOSTWormholeClosed", u"Engine.ZOStrudelTrigger"),
     ZFClassTypeRow<ZOSTWormholeOpened>(u"ZOSTWormholeOpened", u"Engine.ZOStrudelTrigger"),
     ZFClassTypeRow<ZOSTWormholeWarmingUp>(u"ZOSTWormholeWarmingUp", u"Engine.ZOStrudelTrigger"),
+    ZFClassTypeRow<ZOSVGetCurrentPowerupName>(u"ZOSVGetCurrentPowerupName", u"Engine.ZOStrudelOutVariable"),
     ZFClassTypeRow<ZOSpawnGroup>(u"ZOSpawnGroup", nullptr),
     ZFClassTypeRow<ZOSpawnWave>(u"ZOSpawnWave", nullptr),
     ZFClassTypeRow<ZOUIMiniMapUIElement>(u"ZOUIMiniMapUIElement", u"Engine.ZOUIElement", ZFSetUIElementDefaults),
