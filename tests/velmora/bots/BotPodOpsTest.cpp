@@ -463,3 +463,38 @@ TEST_F(BotPodOpsTest, NamesAndColours)
   }
 }
 }  // namespace
+
+namespace
+{
+TEST_F(BotPodOpsTest, HostileNumbersDecideNothingAndStopNothing)
+{
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  SkirmishShip* nowhere = Enemy(ZCVector3(nan, 0.0f, 0.0f));
+  Enemy(ZCVector3(inf, 0.0f, -inf));
+  // Enemies at no place or at infinity are never the nearest.
+  EXPECT_TRUE(Fire(NearestOp()).Fired(u"NotInRange"));
+  EXPECT_EQ(GetObject(u"Nearest"), nullptr);
+
+  // Fleeing from an enemy at no place, or over way points at no place, never boosts.
+  FleeScene(4, 0);
+  for (int32 face = 0; face < 4; ++face)
+    ZTPodFleeInteractor::WayPoints()[face] = ZCVector3(nan, inf, 0.0f);
+  SetObject(u"Nearest", nowhere);
+  Fire(FleeOp());
+  EXPECT_EQ(ZTPodFleeInteractor::Asked().size(), 4u);
+  EXPECT_EQ(mPod->mCurrentlyEnergyBoosting, 0);
+
+  // A pod at no place; a pod on a face beyond the mesh.
+  mPod->mLocation = ZCVector3(nan, nan, nan);
+  mPod->mNextRecalcTime = -inf;
+  EXPECT_TRUE(Fire(NearestOp()).Fired(u"NotInRange"));
+  FleeScene(4, 1000000);
+  SetObject(u"Nearest", nowhere);
+  ZTPodFleeInteractor::Asked().clear();
+  Fire(FleeOp());
+  EXPECT_EQ(ZTPodFleeInteractor::Asked().size(), 4u);
+  EXPECT_TRUE(Fatals().empty());
+  EXPECT_TRUE(Boxes().empty());
+}
+}  // namespace

@@ -589,3 +589,55 @@ TEST_F(BotPowerupOpsTest, NamesAndColours)
   }
 }
 }  // namespace
+
+namespace
+{
+TEST_F(BotPowerupOpsTest, HostileNumbersDecideNothingAndStopNothing)
+{
+  ZTBlockedLines world;
+  ZUDynOctreeNode::sSweepOverride = &world;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  Enemy(ZCVector3(nan, 0.0f, 0.0f));
+  Enemy(ZCVector3(inf, -inf, 0.0f));
+  Enemy(ZCVector3(3e38f, 3e38f, 3e38f));
+  ZOStrudelOperation* op = UseIfAbleOp();
+
+  // Torpedo templates of every hostile kind: none reaches an enemy nowhere.
+  for (float speed : {nan, inf, -inf, -10.0f, 0.0f})
+  {
+    ZTNotingTorpedoes* torpedoes = ItemTemplate<ZTNotingTorpedoes>(u"Torpedoes");
+    torpedoes->mTorpedoTemplate = TorpedoTemplate(speed, 10.0f, nan);
+    Hold(torpedoes);
+    Fire(op);
+  }
+  // A storm of boundless radius reaches an enemy far away, none at no place or beyond all numbers.
+  ZTNotingStorm* storm = ItemTemplate<ZTNotingStorm>(u"Storm");
+  storm->mRadiusToDamage = nan;
+  Hold(storm);
+  Fire(op);
+  EXPECT_FALSE(Used());
+  storm->mRadiusToDamage = inf;
+  Hold(storm);
+  Fire(op);
+  EXPECT_FALSE(Used());
+  Enemy(ZCVector3(0.0f, 1e6f, 0.0f));
+  Hold(storm);
+  Fire(op);
+  EXPECT_TRUE(Used());
+  mSpotter->mSpottedEnemies.RemoveAt(mSpotter->mSpottedEnemies.GetLength() - 1);
+
+  // A ship at no place is near nothing.
+  UsedPowerups().clear();
+  mShip->mLocation = ZCVector3(nan, nan, nan);
+  mShip->mHealth = nan;
+  for (const char16_t* name : {u"Invincibility", u"WarpSpeed", u"EnergyFlux"})
+  {
+    Hold(ItemTemplate<ZTNotingPowerup>(name));
+    Fire(op);
+  }
+  EXPECT_FALSE(Used());
+  EXPECT_TRUE(Fatals().empty());
+  EXPECT_TRUE(Boxes().empty());
+}
+}  // namespace
