@@ -7,6 +7,8 @@
 
 #include "velmora/bots/BotMoveOps.h"
 #include "velmora/bots/BotNavOps.h"
+#include "velmora/bots/BotPodOps.h"
+#include "velmora/bots/BotPowerupOps.h"
 #include "velmora/bots/BotStateOps.h"
 #include "velmora/bots/BotTargetOps.h"
 #include "velmora/bots/SkirmishAIBrain.h"
@@ -213,6 +215,8 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSOEjectControl>(u"ZOSOEjectControl", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOEnableRespawnTrigger>(u"ZOSOEnableRespawnTrigger", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOEnableSpawnPoint>(u"ZOSOEnableSpawnPoint", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOEscapePodFindFaceToFlee>(u"ZOSOEscapePodFindFaceToFlee", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOEscapePodNearestEnemy>(u"ZOSOEscapePodNearestEnemy", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOFiringControl>(u"ZOSOFiringControl", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOFlashScores>(u"ZOSOFlashScores", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOFlyingControl>(u"ZOSOFlyingControl", u"Engine.ZOStrudelOperation"),
@@ -229,6 +233,7 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSOGrabAIState>(u"ZOSOGrabAIState", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOGrabGameType>(u"ZOSOGrabGameType", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOIncrementBotDifficultyModifiers>(u"ZOSOIncrementBotDifficultyModifiers", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOIsEscapePodDieing>(u"ZOSOIsEscapePodDieing", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOKillPickups>(u"ZOSOKillPickups", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOMorvath>(u"ZOSOMorvath", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOLevelUp>(u"ZOSOLevelUp", u"Engine.ZOStrudelOperation"),
@@ -268,6 +273,8 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSOSkirmishShipGetBestStation>(u"ZOSOSkirmishShipGetBestStation", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishShipGetBestTurret>(u"ZOSOSkirmishShipGetBestTurret", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishShipGetCurrentDefenseTarget>(u"ZOSOSkirmishShipGetCurrentDefenseTarget", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishShipGetSpottedPowerup>(u"ZOSOSkirmishShipGetSpottedPowerup", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishShipHasPowerup>(u"ZOSOSkirmishShipHasPowerup", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishShipNavMeshClearPath>(u"ZOSOSkirmishShipNavMeshClearPath", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishShipNavMeshFollowSetPath>(u"ZOSOSkirmishShipNavMeshFollowSetPath", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishShipNavMeshGetBestTargetAnywhere>(u"ZOSOSkirmishShipNavMeshGetBestTargetAnywhere", u"Engine.ZOStrudelOperation"),
@@ -276,6 +283,7 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSOSkirmishShipNavMeshSetPathToLocation>(u"ZOSOSkirmishShipNavMeshSetPathToLocation", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishShipShouldPickupPowerup>(u"ZOSOSkirmishShipShouldPickupPowerup",
                                                         u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishShipUsePowerupIfAble>(u"ZOSOSkirmishShipUsePowerupIfAble", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishSpawnBotPlayer>(u"ZOSOSkirmishSpawnBotPlayer", u"Engine.ZOStrudelOperation"),
     ZFRecordTypeRow<ZOSOSkirmishSpawnBotPlayerPowerup>(u"ZOSOSkirmishSpawnBotPlayerPowerup"),
     ZFClassTypeRow<ZOSOSkirmishSupportShipGetBestTarget>(u"ZOSOSkirmishSupportShipGetBestTarget", u"Engine.ZOStrudelOperation"),
@@ -290,6 +298,7 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSOToggleShooting>(u"ZOSOToggleShooting", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOUnLockCaptureVolume>(u"ZOSOUnLockCaptureVolume", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOUpdateAutoSwitchSidesValue>(u"ZOSOUpdateAutoSwitchSidesValue", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOUseCurrentPowerup>(u"ZOSOUseCurrentPowerup", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSTFlagCaptured>(u"ZOSTFlagCaptured", u"Engine.ZOStrudelTrigger"),
     ZFClassTypeRow<ZOSTPlayerBoosted>(u"ZOSTPlayerBoosted", u"Engine.ZOStrudelTrigger"),
     ZFClassTypeRow<ZOSTPlayerDies>(u"ZOSTPlayerDies", u"Engine.ZOStrudelTrigger"),
@@ -312,6 +321,7 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSTWormholeClosed>(u"ZOSTWormholeClosed", u"Engine.ZOStrudelTrigger"),
     ZFClassTypeRow<ZOSTWormholeOpened>(u"ZOSTWormholeOpened", u"Engine.ZOStrudelTrigger"),
     ZFClassTypeRow<ZOSTWormholeWarmingUp>(u"ZOSTWormholeWarmingUp", u"Engine.ZOStrudelTrigger"),
+    ZFClassTypeRow<ZOSVGetCurrentPowerupName>(u"ZOSVGetCurrentPowerupName", u"Engine.ZOStrudelOutVariable"),
     ZFClassTypeRow<ZOSpawnGroup>(u"ZOSpawnGroup", nullptr),
     ZFClassTypeRow<ZOSpawnWave>(u"ZOSpawnWave", nullptr),
     ZFClassTypeRow<ZOUIMiniMapUIElement>(u"ZOUIMiniMapUIElement", u"Engine.ZOUIElement", ZFSetUIElementDefaults),
