@@ -1,6 +1,6 @@
 // The designer errors a test provokes on purpose: the texts of the message boxes (each answered
 // OK) and of the fatal errors, which return to the caller instead of ending the program. A
-// fixture derives from it, calls Capture in SetUp and Release in TearDown.
+// fixture derives from it, calls CaptureDesignerStops in SetUp and ReleaseDesignerStops in TearDown.
 #pragma once
 
 #include <string>
@@ -21,7 +21,7 @@ struct ZTDesignerStops
     return sBoxes;
   }
   // Empties both lists and installs the hook and the responder that fill them.
-  static void Capture()
+  static void CaptureDesignerStops()
   {
     Fatals().clear();
     Boxes().clear();
@@ -32,7 +32,7 @@ struct ZTDesignerStops
     });
   }
   // The program's own handling again.
-  static void Release()
+  static void ReleaseDesignerStops()
   {
     ZFSetFatalErrorHook(nullptr);
     ZFSetMessageBoxResponder(nullptr);

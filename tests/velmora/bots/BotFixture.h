@@ -79,7 +79,7 @@ public:
     ZTShipWorldTest::SetUp();
     if (HasFatalFailure())
       return;
-    Capture();
+    CaptureDesignerStops();
     RegisterTestClass<ZTRecordingComponent>(u"ZTRecordingComponent", ZOAIComponent::sClass);
     ZTRecordingComponent::Log().clear();
 
@@ -113,7 +113,7 @@ public:
 
   void TearDown() override
   {
-    Release();
+    ReleaseDesignerStops();
     mEngine->mNetPlayType = ENPT_SinglePlayer;
     mSkirmish->mMasterBrain = nullptr;
     ZTShipWorldTest::TearDown();

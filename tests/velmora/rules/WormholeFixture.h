@@ -25,13 +25,13 @@ public:
     ZTPilotTest::SetUp();
     if (HasFatalFailure())
       return;
-    Capture();
+    CaptureDesignerStops();
     ZFClearPendingMemberReplications();
   }
 
   void TearDown() override
   {
-    Release();
+    ReleaseDesignerStops();
     ZTPilotTest::TearDown();
   }
 

@@ -23,12 +23,12 @@ public:
     if (HasFatalFailure())
       return;
     mSavedPlayType = mEngine->mNetPlayType;
-    Capture();
+    CaptureDesignerStops();
   }
 
   void TearDown() override
   {
-    Release();
+    ReleaseDesignerStops();
     mEngine->mNetPlayType = mSavedPlayType;
     ZTShipWorldTest::TearDown();
   }
