@@ -5,6 +5,7 @@
 // that lands later takes its place in this order; the rows are bound, created and checked in it.
 #include "velmora/bindings/VelmoraTypes.h"
 
+#include "velmora/bots/BotSurvivalOps.h"
 #include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/bots/SkirmishAIMasterBrain.h"
 #include "velmora/bots/SkirmishShipAI.h"
@@ -241,6 +242,18 @@ const ZCTypeRow sRows[] = {
                                                         u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishSpawnBotPlayer>(u"ZOSOSkirmishSpawnBotPlayer", u"Engine.ZOStrudelOperation"),
     ZFRecordTypeRow<ZOSOSkirmishSpawnBotPlayerPowerup>(u"ZOSOSkirmishSpawnBotPlayerPowerup"),
+    ZFClassTypeRow<ZOSOSkirmishSurvivalBomberFindAndPursueTarget>(u"ZOSOSkirmishSurvivalBomberFindAndPursueTarget",
+                                                                    u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishSurvivalFighterFindAndPursueTarget>(u"ZOSOSkirmishSurvivalFighterFindAndPursueTarget",
+                                                                    u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishSurvivalFlagshipFindAndPursueTarget>(u"ZOSOSkirmishSurvivalFlagshipFindAndPursueTarget",
+                                                                    u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishSurvivalFrigateFindAndPursueTarget>(u"ZOSOSkirmishSurvivalFrigateFindAndPursueTarget",
+                                                                    u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishSurvivalRammerFindAndPursueTarget>(u"ZOSOSkirmishSurvivalRammerFindAndPursueTarget",
+                                                                    u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishSurvivalSupportFindAndPursueTarget>(u"ZOSOSkirmishSurvivalSupportFindAndPursueTarget",
+                                                                    u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSpawnController>(u"ZOSOSpawnController", u"Engine.ZOStrudelSustainedOperation"),
     ZFClassTypeRow<ZOSOSpawnSkirmhole>(u"ZOSOSpawnSkirmhole", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSpecialPickupControl>(u"ZOSOSpecialPickupControl", u"Engine.ZOStrudelOperation"),
