@@ -220,13 +220,14 @@ void ZOSOSkirmishSurvivalFrigateFindAndPursueTarget::DoTheStrudel(ZCStrudelEnvir
                                        : nullptr;
   SkirmishMissileFrigateBullet* missile =
       gun ? survivalops::LevelEntry<SkirmishMissileFrigateBullet>(gun->mMissiles, gun->mStrength) : nullptr;
-  // Without a missile of the gun's level there is no reach to keep: nothing is steered.
-  if (!missile)
+  // Without a missile of the gun's level, or with a reach that is not a number, there is no
+  // reach to keep: nothing is steered.
+  const float reach = missile ? missile->mTimeToLive * missile->mSpeed : 0.0f;
+  if (!missile || !std::isfinite(reach))
     return;
   if (survivalops::TookDetour(pursuit))
     return;
   const ZCVector3 offset = player->mLocation - ship->mLocation;
-  const float reach = missile->mTimeToLive * missile->mSpeed;
   if (reach <= 0.0f || offset.GetLengthSquared() >= reach * reach)
   {
     survivalops::Steer(pursuit.mSpotter, survivalops::Normalized(offset));
