@@ -11,7 +11,7 @@
 #include "engine/ai/StateMachine.h"
 #include "foundation/core/Random.h"
 #include "foundation/math/TrigTables.h"
-#include "tests/velmora/bots/BotFixture.h"
+#include "tests/velmora/bots/BotOpFixture.h"
 #include "tests/velmora/ships/BoxSweeps.h"
 #include "velmora/bots/BotSurvivalOps.h"
 #include "velmora/ships/ShipSpotters.h"
@@ -97,12 +97,12 @@ void ExpectNear(const ZCVector3& inActual, const ZCVector3& inExpected, const ch
   EXPECT_NEAR(inActual.mZ, inExpected.mZ, 1e-5f) << inWhy;
 }
 
-class BotSurvivalOpsTest : public ZTBotTest
+class BotSurvivalOpsTest : public ZTBotOpTest
 {
 public:
   void SetUp() override
   {
-    ZTBotTest::SetUp();
+    ZTBotOpTest::SetUp();
     if (HasFatalFailure())
       return;
     RegisterTestClass<ZTPursuitSpotter>(u"ZTPursuitSpotter", ZOAICSkirmishShipSpotter::sClass);
@@ -124,27 +124,29 @@ public:
     ZUDynOctreeNode::sSweepOverride = nullptr;
     if (mUniverse && mUniverse->mLocalPlayerAvatars.GetLength() > 0)
       mUniverse->mLocalPlayerAvatars[0] = nullptr;
-    ZTBotTest::TearDown();
+    ZTBotOpTest::TearDown();
   }
 
-  // A bot flying a ship of inClass at inLocation, with an AI state machine, a recording spotter
-  // (the support one for a support ship) and a recording interactor.
+  // The fixture's bot with recording components (the support spotter for a support ship),
+  // flying a new ship of inClass (the fixture's fighter when null) at inLocation.
   SkirmishShip* MakeBot(ZOClass* inClass = nullptr, const ZCVector3& inLocation = ZCVector3(0.0f, 0.0f, 0.0f))
   {
-    mBot = SpawnBot(0);
+    const bool support = inClass && inClass->IsChildOf(SkirmishSupportShip::sClass);
+    mBot = MakeOpBot(0, kBotOpAllComponents,
+                     support ? ZTPursuitSupportSpotter::sClass : ZTPursuitSpotter::sClass,
+                     ZTPursuitInteractor::sClass);
     if (!mBot)
       return nullptr;
-    SkirmishShip* ship = MakeShip(inClass, inLocation);
-    mBot->mAvatar->mMainEntity = ship;
-    ship->mAvatar = mBot->mAvatar;
-    ship->mFaction = 1;
-    mBot->mAIController.mAvatar = mBot->mAvatar;
-    const bool support = ship->IsOfClass(SkirmishSupportShip::sClass);
-    ZUArray<ZOAIComponent*> templates;
-    templates.Append(ComponentTemplate(ZOAICStateMachine::sClass));
-    templates.Append(ComponentTemplate(support ? ZTPursuitSupportSpotter::sClass : ZTPursuitSpotter::sClass));
-    templates.Append(ComponentTemplate(ZTPursuitInteractor::sClass));
-    mBot->mAIController.SetComponents(&templates);
+    SkirmishShip* ship = mBot->GetShip();
+    if (inClass)
+    {
+      ship = MakeShip(inClass, inLocation);
+      mBot->mAvatar->mMainEntity = ship;
+      ship->mAvatar = mBot->mAvatar;
+      ship->mFaction = 1;
+    }
+    ship->mLocation = inLocation;
+    mShip = ship;
     mBot->mGoalLocationForSurvivalFlee = ZCVector3(0.0f, 0.0f, 0.0f);
     mBot->mSurvivalFighterIsInAttackRun = 0;
     mBot->mHasOrbitBeenInited = 0;
@@ -152,32 +154,27 @@ public:
     return ship;
   }
 
-  ZCStrudelEnvironment* Env()
-  {
-    return &static_cast<ZOAICStateMachine*>(mBot->mAIController.mComponents[0])
-                ->mStateMachineInstance.mStrudelEnvironment;
-  }
   ZTPursuitInteractor* Interactor()
   {
-    return static_cast<ZTPursuitInteractor*>(mBot->mAIController.mComponents[2]);
+    return ZFGetControllerComponent<ZTPursuitInteractor>(&mBot->mAIController);
   }
   ZOAICSkirmishShipSupportSpotter* SupportSpotter()
   {
-    return static_cast<ZOAICSkirmishShipSupportSpotter*>(mBot->mAIController.mComponents[1]);
+    return ZFGetControllerComponent<ZOAICSkirmishShipSupportSpotter>(&mBot->mAIController);
   }
 
   template <class T>
   T* Op()
   {
-    return static_cast<T*>(
-        ZFCreateObject(T::sClass, ZUID(), mSpawnSector->GetAbsoluteContainer(), nullptr, nullptr, 0));
+    return MakeOp<T>();
   }
 
-  void Fire(ZOStrudelOperation* inOperation)
+  // Fired as the engine fires it: no output and no log line of its own.
+  void Run(ZOStrudelOperation* inOperation)
   {
-    ZUArray<int32> outputs;
-    inOperation->DoTheStrudel(Env(), 0, &outputs);
-    EXPECT_TRUE(outputs.IsEmpty());
+    const ZTFiring firing = Fire(inOperation);
+    EXPECT_TRUE(firing.None());
+    EXPECT_TRUE(firing.mLog.empty());
   }
 
   // A movement-blocking box body that the sweeps meet.
@@ -214,7 +211,6 @@ public:
     return entity;
   }
 
-  SkirmishLocalAIBrain* mBot = nullptr;
   SkirmishShip* mPlayer = nullptr;
   ZTBoxSweeps mSweeps;
 };
@@ -273,21 +269,22 @@ TEST_F(BotSurvivalOpsTest, TheDetourSteersToItsGoalUntilReachedOrThePlayerIsInCl
       {"nothing_hit", ZCVector3(0, 50, 0), false, false, true, {ZCVector3(0, 1, 0)}, true},
       {"goal_not_a_number", ZCVector3(kNaN, 50, 0), true, false, false, {}, false},
   };
+  SkirmishShip* ship = MakeBot();
+  ASSERT_NE(ship, nullptr);
+  ZOVisibleDonk* own = Body(ship);
+  ZOVisibleDonk* playerBody = Body(mPlayer);
+  ZOVisibleDonk* blocker = Body(MakeShip(nullptr, ZCVector3(50.0f, 0.0f, 0.0f)));
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.mName);
-    mSweeps.mBodies.clear();
     Moves().clear();
-    SkirmishShip* ship = MakeBot();
-    ASSERT_NE(ship, nullptr);
-    Body(ship);
-    mPlayer->mMainDonk = nullptr;
+    mSweeps.mBodies = {own};
     if (c.mPlayerBody)
-      Body(mPlayer);
+      mSweeps.mBodies.push_back(playerBody);
     if (c.mBlocker)
-      Body(MakeShip(nullptr, ZCVector3(50.0f, 0.0f, 0.0f)));
+      mSweeps.mBodies.push_back(blocker);
     mBot->mGoalLocationForSurvivalFlee = c.mGoal;
-    auto* spotter = static_cast<ZOAICSkirmishShipSpotter*>(mBot->mAIController.mComponents[1]);
+    auto* spotter = ZFGetControllerComponent<ZOAICSkirmishShipSpotter>(&mBot->mAIController);
     EXPECT_EQ(mBot->SteerViaSurvivalFleeGoal(ship, mPlayer, spotter), c.mAnswer);
     ASSERT_EQ(Moves().size(), c.mMoves.size());
     for (size_t i = 0; i < c.mMoves.size(); ++i)
@@ -309,13 +306,13 @@ TEST_F(BotSurvivalOpsTest, AnOperationStopsAfterATakenDetourAndSteersItselfAfter
   auto* rammer = Op<ZOSOSkirmishSurvivalRammerFindAndPursueTarget>();
   // Nothing in the way of the player: the detour is taken.
   mBot->mGoalLocationForSurvivalFlee = ZCVector3(0.0f, -40.0f, 0.0f);
-  Fire(rammer);
+  Run(rammer);
   ASSERT_EQ(Moves().size(), 1u);
   ExpectNear(Moves()[0].mDirection, ZCVector3(0, -1, 0));
   // The player in clear sight: the detour steers at it and drops the goal, then the rammer steers.
   Body(mPlayer);
   Moves().clear();
-  Fire(rammer);
+  Run(rammer);
   ASSERT_EQ(Moves().size(), 2u);
   ExpectNear(Moves()[0].mDirection, ZCVector3(1, 0, 0));
   ExpectNear(Moves()[1].mDirection, ZCVector3(1, 0, 0));
@@ -343,22 +340,22 @@ TEST_F(BotSurvivalOpsTest, WithoutALocalPlayerOrAPlayerSomewhereNoPursuitSteers)
       {"player_not_a_number", true, ZCVector3(kNaN, 0, 0)},
       {"player_infinite", true, ZCVector3(0, std::numeric_limits<float>::infinity(), 0)},
   };
+  SkirmishShip* ship = MakeBot();
+  ASSERT_NE(ship, nullptr);
+  SkirmishMineGun* mines = GiveGun<SkirmishMineGun>(ship);
+  SkirmishMine* mine = Template<SkirmishMine>();
+  mine->mDamageRadius = 30.0f;
+  mines->mMines.Append(mine);
+  mines->mStrength = 0;
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.mName);
-    SkirmishShip* ship = MakeBot();
-    ASSERT_NE(ship, nullptr);
-    SkirmishMineGun* mines = GiveGun<SkirmishMineGun>(ship);
-    SkirmishMine* mine = Template<SkirmishMine>();
-    mine->mDamageRadius = 30.0f;
-    mines->mMines.Append(mine);
-    mines->mStrength = 0;
     mBot->mGoalLocationForSurvivalFlee = ZCVector3(0.0f, 40.0f, 0.0f);
     mUniverse->mLocalPlayerAvatars[0] = c.mLocalPlayer ? mPlayer->mAvatar : nullptr;
     mPlayer->mLocation = c.mPlayerLocation;
     Moves().clear();
     for (ZOStrudelOperation* op : ops)
-      Fire(op);
+      Run(op);
     EXPECT_TRUE(Moves().empty());
     EXPECT_FALSE(mBot->mHasOrbitBeenInited);
     EXPECT_FALSE(mBot->mSurvivalFighterIsInAttackRun);
@@ -371,8 +368,8 @@ TEST_F(BotSurvivalOpsTest, ABotWithoutAShipIsLeftAlone)
 {
   ASSERT_NE(MakeBot(), nullptr);
   mBot->mAvatar->mMainEntity = nullptr;
-  Fire(Op<ZOSOSkirmishSurvivalRammerFindAndPursueTarget>());
-  Fire(Op<ZOSOSkirmishSurvivalSupportFindAndPursueTarget>());
+  Run(Op<ZOSOSkirmishSurvivalRammerFindAndPursueTarget>());
+  Run(Op<ZOSOSkirmishSurvivalSupportFindAndPursueTarget>());
   EXPECT_TRUE(Moves().empty());
 }
 
@@ -390,7 +387,7 @@ TEST_F(BotSurvivalOpsTest, TheFighterClosesThenBreaksToOneSideOncePerRun)
 
   // Far: the offset itself, not normalised, and no run.
   mBot->mSurvivalFighterIsInAttackRun = 1;
-  Fire(fighter);
+  Run(fighter);
   ASSERT_EQ(Moves().size(), 1u);
   ExpectNear(Moves()[0].mDirection, ZCVector3(100, 0, 0));
   EXPECT_FALSE(mBot->mSurvivalFighterIsInAttackRun);
@@ -407,19 +404,19 @@ TEST_F(BotSurvivalOpsTest, TheFighterClosesThenBreaksToOneSideOncePerRun)
     const ZCVector3 expected = Unit(axis ^ Unit(lead - ship->mLocation));
     ZFSRand(seed);
     Moves().clear();
-    Fire(fighter);
+    Run(fighter);
     ASSERT_EQ(Moves().size(), 1u);
     ExpectNear(Moves()[0].mDirection, expected);
     EXPECT_TRUE(mBot->mSurvivalFighterIsInAttackRun);
     // A run under way keeps its steering until the player is far again.
     Moves().clear();
     ship->mLocation = ZCVector3(80.0f, 0.0f, 0.0f);
-    Fire(fighter);
+    Run(fighter);
     EXPECT_TRUE(Moves().empty());
   }
   // Exactly at the distance is not farther.
   ship->mLocation = ZCVector3(50.0f, 0.0f, 0.0f);
-  Fire(fighter);
+  Run(fighter);
   EXPECT_TRUE(Moves().empty());
   EXPECT_TRUE(mBot->mSurvivalFighterIsInAttackRun);
 }
@@ -460,7 +457,7 @@ TEST_F(BotSurvivalOpsTest, TheBomberTakesTheNearerLaneAndBoostsOnlyWellInsideIts
     ship->mLocation = c.mShip;
     bomber->mBoostDistance = c.mBoostDistance;
     Moves().clear();
-    Fire(bomber);
+    Run(bomber);
     ASSERT_EQ(Moves().size(), 1u);
     ExpectNear(Moves()[0].mDirection, c.mDirection);
     EXPECT_EQ(ship->mCurrentlyEnergyBoosting != 0, c.mBoosting);
@@ -470,11 +467,11 @@ TEST_F(BotSurvivalOpsTest, TheBomberTakesTheNearerLaneAndBoostsOnlyWellInsideIts
   ship->mLocation = ZCVector3(100, 50, 0);
   bomber->mBoostDistance = 100.0f;
   gGameTime = 200.0f;
-  Fire(bomber);
+  Run(bomber);
   EXPECT_TRUE(ship->mCurrentlyEnergyBoosting);
   EXPECT_EQ(ship->mEnergyBoostingChangeTime, 200.0f);
   gGameTime = 201.0f;
-  Fire(bomber);
+  Run(bomber);
   EXPECT_EQ(ship->mEnergyBoostingChangeTime, 200.0f);
 
   // A gun level past the mine table (or before it) steers nothing and keeps the boost.
@@ -483,7 +480,7 @@ TEST_F(BotSurvivalOpsTest, TheBomberTakesTheNearerLaneAndBoostsOnlyWellInsideIts
     gun->mStrength = level;
     Moves().clear();
     bomber->mBoostDistance = 0.0f;
-    Fire(bomber);
+    Run(bomber);
     EXPECT_TRUE(Moves().empty());
     EXPECT_TRUE(ship->mCurrentlyEnergyBoosting);
   }
@@ -511,7 +508,6 @@ public:
     mOp = Op<ZOSOSkirmishSurvivalFrigateFindAndPursueTarget>();
   }
 
-  SkirmishShip* mShip = nullptr;
   SkirmishMissileFrigateGun* mGun = nullptr;
   SkirmishMissileFrigateBullet* mMissile = nullptr;
   ZOSOSkirmishSurvivalFrigateFindAndPursueTarget* mOp = nullptr;
@@ -538,7 +534,7 @@ TEST_F(BotSurvivalFrigateTest, OutOfReachItClosesInAndWithinReachItWaitsForAChar
     gGameTime = c.mGameTime;
     mShip->mIsShooting = 1;
     Moves().clear();
-    Fire(mOp);
+    Run(mOp);
     EXPECT_FALSE(mShip->mIsShooting);
     ASSERT_EQ(Moves().size(), c.mMoves ? 1u : 0u);
     if (c.mMoves)
@@ -600,7 +596,7 @@ TEST_F(BotSurvivalFrigateTest, ACompleteChargeWandersAndAimsAtThePlayersMeetingP
 
     ZFSRand(7);
     Moves().clear();
-    Fire(mOp);
+    Run(mOp);
     ASSERT_EQ(Moves().size(), 1u);
     ExpectNear(Moves()[0].mDirection, Unit(wander - mPlayer->mLocation));
     EXPECT_TRUE(mShip->mIsShooting);
@@ -637,7 +633,7 @@ TEST_F(BotSurvivalFrigateTest, AMissingMissileOrAHostileMissileChangesNothing)
     mShip->mIsShooting = 1;
     mShip->mDesiredAimRotation.mYaw = 777;
     Moves().clear();
-    Fire(mOp);
+    Run(mOp);
     EXPECT_EQ(Moves().size(), c.mMoves ? 1u : 0u);
     EXPECT_EQ(mShip->mDesiredAimRotation.mYaw, 777);
     if (c.mLevel != 0)
@@ -661,7 +657,7 @@ TEST_F(BotSurvivalOpsTest, TheFlagshipDrawsAWholeOrbitOncePerLifeAndCirclesInsid
   const float radius = static_cast<float>(static_cast<int32>(drawn + 0.5f));
   ZFSRand(11);
   ship->mLocation = ZCVector3(100.0f - radius + 1.0f, 0.0f, 0.0f);  // inside the orbit
-  Fire(flagship);
+  Run(flagship);
   EXPECT_TRUE(mBot->mHasOrbitBeenInited);
   EXPECT_EQ(mBot->mSurvivalFlagshipOrbitDistance, radius);
   EXPECT_EQ(mBot->mSurvivalFlagshipOrbitDistance, std::floor(mBot->mSurvivalFlagshipOrbitDistance));
@@ -672,7 +668,7 @@ TEST_F(BotSurvivalOpsTest, TheFlagshipDrawsAWholeOrbitOncePerLifeAndCirclesInsid
   flagship->mOrbitDistance = 1000.0f;
   ship->mLocation = ZCVector3(100.0f - radius, 0.0f, 0.0f);  // exactly on the orbit
   Moves().clear();
-  Fire(flagship);
+  Run(flagship);
   EXPECT_EQ(mBot->mSurvivalFlagshipOrbitDistance, radius);
   ASSERT_EQ(Moves().size(), 1u);
   ExpectNear(Moves()[0].mDirection, ZCVector3(1, 0, 0));
@@ -683,7 +679,7 @@ TEST_F(BotSurvivalOpsTest, TheFlagshipDrawsAWholeOrbitOncePerLifeAndCirclesInsid
     mBot->mHasOrbitBeenInited = 0;
     flagship->mOrbitDistance = setting;
     flagship->mOrbitVariance = 0.0f;
-    Fire(flagship);
+    Run(flagship);
     EXPECT_TRUE(mBot->mHasOrbitBeenInited);
     EXPECT_EQ(mBot->mSurvivalFlagshipOrbitDistance, std::floor(mBot->mSurvivalFlagshipOrbitDistance))
         << setting;
@@ -697,7 +693,7 @@ TEST_F(BotSurvivalOpsTest, TheRammerFliesStraightAtThePlayer)
 {
   SkirmishShip* ship = MakeBot(nullptr, ZCVector3(100.0f, 30.0f, 40.0f));
   ASSERT_NE(ship, nullptr);
-  Fire(Op<ZOSOSkirmishSurvivalRammerFindAndPursueTarget>());
+  Run(Op<ZOSOSkirmishSurvivalRammerFindAndPursueTarget>());
   ASSERT_EQ(Moves().size(), 1u);
   ExpectNear(Moves()[0].mDirection, ZCVector3(0.0f, -0.6f, -0.8f));
   EXPECT_FALSE(Moves()[0].mAvoid);
@@ -728,7 +724,6 @@ public:
   }
   static float Radius() { return std::sqrt(3.0f); }
 
-  SkirmishShip* mShip = nullptr;
   ZOSOSkirmishSurvivalSupportFindAndPursueTarget* mOp = nullptr;
 };
 
@@ -744,7 +739,7 @@ TEST_F(BotSurvivalSupportTest, TheWardIsTheNearestFreeFriendlyBot)
   SupportSpotter()->mFriendlyShips.Append(nullptr);
   SkirmishShip* first = Friend(ZCVector3(0, -30, 0));
   SkirmishShip* equal = Friend(ZCVector3(30, 0, 0));
-  Fire(mOp);
+  Run(mOp);
   EXPECT_EQ(first->mAISupportShipFollowingUs, mShip);
   EXPECT_EQ(equal->mAISupportShipFollowingUs, nullptr);
   EXPECT_EQ(taken->mAISupportShipFollowingUs, other);
@@ -752,7 +747,7 @@ TEST_F(BotSurvivalSupportTest, TheWardIsTheNearestFreeFriendlyBot)
   ExpectNear(Moves()[0].mDirection, ZCVector3(0, -1, 0));
   // The ward followed by this ship stays its ward.
   Moves().clear();
-  Fire(mOp);
+  Run(mOp);
   EXPECT_EQ(first->mAISupportShipFollowingUs, mShip);
   ASSERT_EQ(Moves().size(), 1u);
   ExpectNear(Moves()[0].mDirection, ZCVector3(0, -1, 0));
@@ -799,7 +794,7 @@ TEST_F(BotSurvivalSupportTest, ItStopsNearItsWardApproachesByTheGapAndPathsWhenF
     Interactor()->mFollowTargetEntity = c.mFollowing ? ward : nullptr;
     Moves().clear();
     Paths().clear();
-    Fire(mOp);
+    Run(mOp);
     ASSERT_EQ(static_cast<int32>(Moves().size()), c.mMoves);
     if (c.mMoves)
     {
@@ -835,7 +830,7 @@ TEST_F(BotSurvivalSupportTest, WithoutAWardItFleesAPlayerInsideItsRange)
     mShip->mLocation = c.mShip;
     mUniverse->mLocalPlayerAvatars[0] = c.mLocalPlayer ? mPlayer->mAvatar : nullptr;
     Moves().clear();
-    Fire(mOp);
+    Run(mOp);
     ASSERT_EQ(Moves().size(), c.mFlees ? 1u : 0u);
     if (c.mFlees)
     {
