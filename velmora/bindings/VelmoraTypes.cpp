@@ -10,6 +10,7 @@
 #include "velmora/bots/BotPodOps.h"
 #include "velmora/bots/BotPowerupOps.h"
 #include "velmora/bots/BotStateOps.h"
+#include "velmora/bots/BotSurvivalOps.h"
 #include "velmora/bots/BotTargetOps.h"
 #include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/bots/SkirmishAIMasterBrain.h"
@@ -287,6 +288,18 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSOSkirmishSpawnBotPlayer>(u"ZOSOSkirmishSpawnBotPlayer", u"Engine.ZOStrudelOperation"),
     ZFRecordTypeRow<ZOSOSkirmishSpawnBotPlayerPowerup>(u"ZOSOSkirmishSpawnBotPlayerPowerup"),
     ZFClassTypeRow<ZOSOSkirmishSupportShipGetBestTarget>(u"ZOSOSkirmishSupportShipGetBestTarget", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishSurvivalBomberFindAndPursueTarget>(u"ZOSOSkirmishSurvivalBomberFindAndPursueTarget",
+                                                                    u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishSurvivalFighterFindAndPursueTarget>(u"ZOSOSkirmishSurvivalFighterFindAndPursueTarget",
+                                                                    u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishSurvivalFlagshipFindAndPursueTarget>(u"ZOSOSkirmishSurvivalFlagshipFindAndPursueTarget",
+                                                                    u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishSurvivalFrigateFindAndPursueTarget>(u"ZOSOSkirmishSurvivalFrigateFindAndPursueTarget",
+                                                                    u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishSurvivalRammerFindAndPursueTarget>(u"ZOSOSkirmishSurvivalRammerFindAndPursueTarget",
+                                                                    u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishSurvivalSupportFindAndPursueTarget>(u"ZOSOSkirmishSurvivalSupportFindAndPursueTarget",
+                                                                    u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSpawnController>(u"ZOSOSpawnController", u"Engine.ZOStrudelSustainedOperation"),
     ZFClassTypeRow<ZOSOSpawnSkirmhole>(u"ZOSOSpawnSkirmhole", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSpecialPickupControl>(u"ZOSOSpecialPickupControl", u"Engine.ZOStrudelOperation"),
