@@ -5,6 +5,7 @@
 // that lands later takes its place in this order; the rows are bound, created and checked in it.
 #include "velmora/bindings/VelmoraTypes.h"
 
+#include "velmora/bots/BotAimOps.h"
 #include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/bots/SkirmishAIMasterBrain.h"
 #include "velmora/bots/SkirmishShipAI.h"
@@ -192,6 +193,9 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOAICSkirmishShipSpotter>(u"ZOAICSkirmishShipSpotter", u"Engine.ZOAICSpotter"),
     ZFClassTypeRow<ZOAICSkirmishShipSupportSpotter>(u"ZOAICSkirmishShipSupportSpotter", u"ZOAICSkirmishShipSpotter"),
     ZFClassTypeRow<ZOSOAddBot>(u"ZOSOAddBot", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOBomberDoesTargetBlockProjectedTarget>(u"ZOSOBomberDoesTargetBlockProjectedTarget", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOBomberFollowTarget>(u"ZOSOBomberFollowTarget", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOBomberReturnProjectedTarget>(u"ZOSOBomberReturnProjectedTarget", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOBoostControl>(u"ZOSOBoostControl", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOChangeControls>(u"ZOSOChangeControls", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOCloseWormhole>(u"ZOSOCloseWormhole", u"Engine.ZOStrudelOperation"),
@@ -231,16 +235,21 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSOSetMaxNumberOfSurvivalAI>(u"ZOSOSetMaxNumberOfSurvivalAI", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSetPlayerMessage>(u"ZOSOSetPlayerMessage", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSetShipTemplate>(u"ZOSOSetShipTemplate", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOShouldBomberFire>(u"ZOSOShouldBomberFire", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSignalUIClosed>(u"ZOSOSignalUIClosed", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishAIAttack>(u"ZOSOSkirmishAIAttack", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishAIDefend>(u"ZOSOSkirmishAIDefend", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishAIPriorities>(u"ZOSOSkirmishAIPriorities", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishFighterUpdateDesiredAimedAtLocation>(u"ZOSOSkirmishFighterUpdateDesiredAimedAtLocation", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishFlagShipUpdateAimedAtLocation>(u"ZOSOSkirmishFlagShipUpdateAimedAtLocation", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishFrigateUpdateAimedAtLocation>(u"ZOSOSkirmishFrigateUpdateAimedAtLocation", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishGetAllBots>(u"ZOSOSkirmishGetAllBots", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishKillAllBots>(u"ZOSOSkirmishKillAllBots", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishShipShouldPickupPowerup>(u"ZOSOSkirmishShipShouldPickupPowerup",
                                                         u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishSpawnBotPlayer>(u"ZOSOSkirmishSpawnBotPlayer", u"Engine.ZOStrudelOperation"),
     ZFRecordTypeRow<ZOSOSkirmishSpawnBotPlayerPowerup>(u"ZOSOSkirmishSpawnBotPlayerPowerup"),
+    ZFClassTypeRow<ZOSOSkirmishSupportShipShouldFire>(u"ZOSOSkirmishSupportShipShouldFire", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSpawnController>(u"ZOSOSpawnController", u"Engine.ZOStrudelSustainedOperation"),
     ZFClassTypeRow<ZOSOSpawnSkirmhole>(u"ZOSOSpawnSkirmhole", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSpecialPickupControl>(u"ZOSOSpecialPickupControl", u"Engine.ZOStrudelOperation"),
