@@ -143,8 +143,10 @@ bool IsLineOfFireClear(SkirmishShip* inShip, const ZCVector3& inAim, float inRad
   ZUDynOctreeNode* root = ZUDynOctreeNode::sRootOctree;
   if (!root)
     return true;
+  // A radius from data that is no size at all sweeps a line.
+  const float radius = std::isfinite(inRadius) && inRadius > 0.0f ? inRadius : 0.0f;
   ZCHitRecord hit = ZCSweepInfo::NoBlockingHit();
-  root->SweepSphere(inShip->mMainDonk, inShip->mLocation, inRadius, inAim - inShip->mLocation, kLineOfFireFlags, hit);
+  root->SweepSphere(inShip->mMainDonk, inShip->mLocation, radius, inAim - inShip->mLocation, kLineOfFireFlags, hit);
   if (!hit.mHitDonk)
     return true;
   ZEEntity* owner = hit.mHitDonk->mOwner;

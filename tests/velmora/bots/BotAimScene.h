@@ -4,10 +4,12 @@
 // projectile templates. Message boxes and fatal stops (assertions too) are recorded.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/ai/StateMachine.h"
+#include "engine/mesh/RigidMesh.h"
 #include "foundation/core/Random.h"
 #include "tests/velmora/bots/BotFixture.h"
 #include "velmora/bots/BotAimOps.h"
@@ -110,9 +112,19 @@ public:
     return ship;
   }
 
-  static ZOVisibleDonk* GiveBody(ZEEntity* inEntity, float inHalf = 1.0f)
+  // A colliding body as inEntity's main donk, in the octree: a sphere of radius inHalf x sqrt 3
+  // (the bounding sphere of a box of half size inHalf).
+  ZOVisibleDonk* GiveBody(ZEEntity* inEntity, float inHalf = 1.0f)
   {
-    ZOVisibleDonk* body = ZFCreateObjectOfClass<ZOVisibleDonk>(ZUID(), inEntity);
+    const float radius = inHalf * std::sqrt(3.0f);
+    ZORigidMesh* mesh = ZFCreateObjectOfClass<ZORigidMesh>(ZUID(), mSkirmish);
+    ZCCollisionShapeSphere sphere = {};
+    sphere.mRadius = radius;
+    mesh->mCollisionShapeDescription.mSpheres.Append(sphere);
+    mesh->mBoundingBox = ZCBox3(-inHalf, -inHalf, -inHalf, inHalf, inHalf, inHalf);
+    mesh->mBoundingSphereRadius = radius;
+    ZORigidMeshDonk* body = ZFCreateObjectOfClass<ZORigidMeshDonk>(ZUID(), inEntity);
+    body->mRigidMesh = mesh;
     body->mLocalBoundingBox = ZCBox3(-inHalf, -inHalf, -inHalf, inHalf, inHalf, inHalf);
     body->mIsMovementColliding = 1;
     body->mIsMovementBlocking = 1;

@@ -393,6 +393,8 @@ TEST_F(FighterTest, RangeCloakAndWindowDecide)
 
 TEST_F(FighterTest, ChoosesTheWeakestOfThePriorityClassAndSparesHealedShipsAtDifficultyTwo)
 {
+  // The healed-ship rule belongs to the look at all candidates: no priority class here.
+  mOp->mAttackPriority = 3;
   SkirmishShip* strong = Enemy(ZCVector3(50, 0, 0));
   SkirmishShip* weak = Enemy(ZCVector3(0, 50, 0));
   strong->mHealth = 80.0f;
@@ -417,10 +419,14 @@ TEST_F(FighterTest, ChoosesTheWeakestOfThePriorityClassAndSparesHealedShipsAtDif
   EXPECT_EQ(Run(mOp), Out(u"TargetLocked"));
   EXPECT_EQ(Yaw(), YawToward(0.0f, 50.0f));
 
-  // A pickup holder within 16 units counts only when nothing better exists.
+  // A pickup holder within 16 units counts only when nothing better exists; as the first
+  // candidate it leaves the healed ship no first choice to take.
   ZEEntity* holder = MakeDamageable(SkirmishAssaultTargetEntity::sClass, 2, ZCVector3(-15.9f, 0, 0));
   gUniverse->mObjectsWithSpawnablePickups.Reset();
   gUniverse->mObjectsWithSpawnablePickups.Append(holder);
+  EXPECT_EQ(Run(mOp), Out(u"TargetLocked"));
+  EXPECT_EQ(Yaw(), YawToward(50.0f, 0.0f));
+  weak->mSupportShipHealingUs = nullptr;
   EXPECT_EQ(Run(mOp), Out(u"TargetLocked"));
   EXPECT_EQ(Yaw(), YawToward(0.0f, 50.0f));
   mSpotter->mSpottedEnemies.Reset();
@@ -500,7 +506,16 @@ TEST_F(FighterTest, AnAssaultTargetWithoutARadiusStopsTheProgram)
   mOp->mMaxValue = 10.0f;
   EXPECT_EQ(Run(mOp), Out(u"TargetLocked"));
   EXPECT_EQ(Yaw(), YawToward(10.0f, 0.0f));
+  // The priority class is looked at first: a ship of health 100 beats the target's score below
+  // 10, until no class is preferred.
+  Enemy(ZCVector3(0, 100, 0));
+  EXPECT_EQ(Run(mOp), Out(u"TargetLocked"));
+  EXPECT_EQ(Yaw(), YawToward(0.0f, 100.0f));
+  mOp->mAttackPriority = 3;
+  EXPECT_EQ(Run(mOp), Out(u"TargetLocked"));
+  EXPECT_EQ(Yaw(), YawToward(10.0f, 0.0f));
   target->mLocation = ZCVector3(25.1f, 0, 0);
+  mSpotter->mSpottedEnemies.Reset();
   EXPECT_EQ(Run(mOp), Out(u"NoLock"));
   EXPECT_TRUE(Fatals().empty());
   mSkirmish->mAssaultTargetsInLevel.Reset();

@@ -34,15 +34,16 @@ public:
 TEST_F(BotBurstTest, LocksForTheDurationThenPausesUntilTheCooldownAfterTheFirstEmptyRun)
 {
   const float start = gGameTime;
-  // Half-second runs: locks at 0 to 1.5 s, empty from 2 s, reset at 5.5 s, locks again at 6 s.
+  // Half-second runs: locks at 0 to 1.5 s, empty from 2 s (the cooldown's start), the timers
+  // reset by the empty run at 5.5 s, locks again from 6 s.
   std::u16string seen;
   for (int32 step = 0; step <= 14; ++step)
   {
     gGameTime = start + 0.5f * float(step);
     seen += Run(mOp) == Out(u"TargetLocked") ? u'L' : u'-';
   }
-  EXPECT_EQ(seen, u"LLLL-------LLLL");
-  EXPECT_EQ(mBot->mTimeOfShotCommand, start + 5.5f);
+  EXPECT_EQ(seen, u"LLLL--------LLL");
+  EXPECT_EQ(mBot->mTimeOfShotCommand, start + 6.0f);
   EXPECT_EQ(mBot->mTimeOfStopShotCommand, 0.0f);
 }
 
@@ -57,6 +58,7 @@ TEST_F(BotBurstTest, AShutWindowIsNoEmptyRun)
   EXPECT_EQ(mBot->mTimeOfStopShotCommand, 0.0f);
   // Open again, the burst is over: the cooldown starts now.
   mGun->mTimeBetweenShots = 0.0f;
+  mGun->mTimeOfLastShot = start;
   EXPECT_EQ(Run(mOp), Out(u"NoLock"));
   EXPECT_EQ(mBot->mTimeOfStopShotCommand, gGameTime);
 }
@@ -79,5 +81,5 @@ TEST_F(BotBurstTest, TheBomberAndFlagshipKeepTheSameBurst)
     gGameTime = start + 0.5f * float(step);
     seen += Run(drop) == Out(u"Fire") ? u'F' : u'-';
   }
-  EXPECT_EQ(seen, u"FFFF-------FF");
+  EXPECT_EQ(seen, u"FFFF--------F");
 }
