@@ -18,6 +18,7 @@
 #include "bench/velmora/ships/ShipWorldBench.h"
 #include "engine/ai/AIComponents.h"
 #include "engine/ai/StateMachine.h"
+#include "engine/mesh/RigidMesh.h"
 #include "foundation/core/Random.h"
 #include "velmora/bots/BotAimOps.h"
 #include "velmora/bots/SkirmishAIBrain.h"
@@ -304,6 +305,25 @@ BENCHMARK(BM_FighterAimAnchor)->Unit(benchmark::kMicrosecond);
 
 constexpr int32 kLockDonks = 20;
 
+// A colliding body whose collision shape is a sphere of inRadius, as inEntity's main donk, in the
+// octree: the lock sphere's overlap test weighs collision shapes.
+void ZBGiveSphereBody(ZEEntity* ioEntity, float inRadius)
+{
+  ZORigidMesh* mesh = static_cast<ZORigidMesh*>(ZFCreateObject(ZORigidMesh::sClass, ZUID(), ioEntity, nullptr, nullptr, 0));
+  ZCCollisionShapeSphere sphere = {};
+  sphere.mRadius = inRadius;
+  mesh->mCollisionShapeDescription.mSpheres.Append(sphere);
+  mesh->mBoundingSphereRadius = inRadius;
+  ZORigidMeshDonk* body =
+      static_cast<ZORigidMeshDonk*>(ZFCreateObject(ZORigidMeshDonk::sClass, ZUID(), ioEntity, nullptr, nullptr, 0));
+  body->mRigidMesh = mesh;
+  body->mLocalBoundingBox = ZCBox3(-inRadius, -inRadius, -inRadius, inRadius, inRadius, inRadius);
+  body->mIsMovementColliding = 1;
+  ioEntity->AddVisibleDonk(body);
+  ioEntity->mMainDonk = body;
+  ioEntity->UpdateTransforms();
+}
+
 ZCVector3 DonkPlace(int32 inIndex)
 {
   const float angle = 6.2831853f * float(inIndex) / float(kLockDonks);
@@ -335,7 +355,7 @@ void BM_SupportShouldFire(benchmark::State& ioState)
   for (int32 i = 0; i < kLockDonks; ++i)
   {
     SkirmishShip* other = ZBSpawnShip(DonkPlace(i));
-    ZBGiveBody(other, 1.0f);
+    ZBGiveSphereBody(other, 1.0f);
     ZBGiveAvatar(other, 1 + i % 2);
     other->mFaction = 1 + i % 2;
     ships.push_back(other);

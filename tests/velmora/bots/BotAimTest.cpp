@@ -258,6 +258,34 @@ TEST_F(BomberTest, TheWindowStaysShutWithoutABrainOrAMine)
   mAvatar->mBrain = brain;
 }
 
+TEST_F(BomberTest, AnAimModifierOutsideZeroToOneStopsTheProgram)
+{
+  Enemy(ZCVector3(5, 0, 0));
+  auto* op = Op<ZOSOShouldBomberFire>({u"Fire", u"NoFire"});
+  const std::u16string text = u"The mAimModifier for a bomber is not set between 0 to 1 correctly";
+  for (float aim : {-0.01f, 1.01f, kNaN})
+  {
+    Boxes().clear();
+    Fatals().clear();
+    mBomber->mAimModifier = aim;
+    EXPECT_TRUE(Run(op).empty()) << aim;
+    ASSERT_EQ(Boxes().size(), 1u) << aim;
+    EXPECT_EQ(Boxes()[0], text);
+    ASSERT_EQ(Fatals().size(), 1u) << aim;
+    EXPECT_EQ(Fatals()[0], text);
+  }
+  // Both ends are allowed; a bot between ships is left alone.
+  Fatals().clear();
+  for (float aim : {0.0f, 1.0f})
+  {
+    mBomber->mAimModifier = aim;
+    EXPECT_FALSE(Run(op).empty()) << aim;
+  }
+  mAvatar->mMainEntity = nullptr;
+  EXPECT_TRUE(Run(op).empty());
+  EXPECT_TRUE(Fatals().empty());
+}
+
 TEST_F(BomberTest, BoostStopsWhenEnergyRunsLowUnlessADecoy)
 {
   auto* op = Op<ZOSOShouldBomberFire>({u"Fire", u"NoFire"});
