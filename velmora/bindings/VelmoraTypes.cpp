@@ -6,6 +6,8 @@
 #include "velmora/bindings/VelmoraTypes.h"
 
 #include "velmora/bots/BotAimOps.h"
+#include "velmora/bots/BotNavOps.h"
+#include "velmora/bots/BotStateOps.h"
 #include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/bots/SkirmishAIMasterBrain.h"
 #include "velmora/bots/SkirmishShipAI.h"
@@ -197,6 +199,7 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSOBomberFollowTarget>(u"ZOSOBomberFollowTarget", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOBomberReturnProjectedTarget>(u"ZOSOBomberReturnProjectedTarget", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOBoostControl>(u"ZOSOBoostControl", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOCanRespawn>(u"ZOSOCanRespawn", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOChangeControls>(u"ZOSOChangeControls", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOCloseWormhole>(u"ZOSOCloseWormhole", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSODisableRespawnTrigger>(u"ZOSODisableRespawnTrigger", u"Engine.ZOStrudelOperation"),
@@ -211,10 +214,13 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSOGetAttackingFaction>(u"ZOSOGetAttackingFaction", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOGetAverageNumberOfTeamPickups>(u"ZOSOGetAverageNumberOfTeamPickups", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOGetDefendingFaction>(u"ZOSOGetDefendingFaction", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOGetNearestRespawnObject>(u"ZOSOGetNearestRespawnObject", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOGetPlayerRankIndex>(u"ZOSOGetPlayerRankIndex", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOGetPlayerShipIndex>(u"ZOSOGetPlayerShipIndex", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOGetUISelectedAvatar>(u"ZOSOGetUISelectedAvatar", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOGiveSpecialPowerUp>(u"ZOSOGiveSpecialPowerUp", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOGrabAIState>(u"ZOSOGrabAIState", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOGrabGameType>(u"ZOSOGrabGameType", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOIncrementBotDifficultyModifiers>(u"ZOSOIncrementBotDifficultyModifiers", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOKillPickups>(u"ZOSOKillPickups", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOMorvath>(u"ZOSOMorvath", u"Engine.ZOStrudelOperation"),
@@ -228,6 +234,7 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSOOpenWormhole>(u"ZOSOOpenWormhole", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSORemoveBot>(u"ZOSORemoveBot", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOResetGameSettings>(u"ZOSOResetGameSettings", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSORespawnSkirmishShip>(u"ZOSORespawnSkirmishShip", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSetEntityVisibility>(u"ZOSOSetEntityVisibility", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSetFactionMessage>(u"ZOSOSetFactionMessage", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSetHackShipSelectScreenOffset>(u"ZOSOSetHackShipSelectScreenOffset", u"Engine.ZOStrudelOperation"),
@@ -235,6 +242,9 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSOSetMaxNumberOfSurvivalAI>(u"ZOSOSetMaxNumberOfSurvivalAI", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSetPlayerMessage>(u"ZOSOSetPlayerMessage", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSetShipTemplate>(u"ZOSOSetShipTemplate", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOShipIsAtWormholeEnterance>(u"ZOSOShipIsAtWormholeEnterance", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOShipTryToEnterWormhole>(u"ZOSOShipTryToEnterWormhole", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOShipWormholeRoll>(u"ZOSOShipWormholeRoll", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOShouldBomberFire>(u"ZOSOShouldBomberFire", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSignalUIClosed>(u"ZOSOSignalUIClosed", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishAIAttack>(u"ZOSOSkirmishAIAttack", u"Engine.ZOStrudelOperation"),
@@ -245,6 +255,12 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSOSkirmishFrigateUpdateAimedAtLocation>(u"ZOSOSkirmishFrigateUpdateAimedAtLocation", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishGetAllBots>(u"ZOSOSkirmishGetAllBots", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishKillAllBots>(u"ZOSOSkirmishKillAllBots", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishShipNavMeshClearPath>(u"ZOSOSkirmishShipNavMeshClearPath", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishShipNavMeshFollowSetPath>(u"ZOSOSkirmishShipNavMeshFollowSetPath", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishShipNavMeshGetBestTargetAnywhere>(u"ZOSOSkirmishShipNavMeshGetBestTargetAnywhere", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishShipNavMeshHasPath>(u"ZOSOSkirmishShipNavMeshHasPath", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishShipNavMeshSetPathToEntity>(u"ZOSOSkirmishShipNavMeshSetPathToEntity", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishShipNavMeshSetPathToLocation>(u"ZOSOSkirmishShipNavMeshSetPathToLocation", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishShipShouldPickupPowerup>(u"ZOSOSkirmishShipShouldPickupPowerup",
                                                         u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishSpawnBotPlayer>(u"ZOSOSkirmishSpawnBotPlayer", u"Engine.ZOStrudelOperation"),
