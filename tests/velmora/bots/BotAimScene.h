@@ -1,7 +1,6 @@
-// A bot ready to run aiming operations: its brain, an AI controller with a state machine (whose
-// environment the operations get), a spotter that records its steering and holds the spotted
-// enemies, and a navigation interactor; ships of any kind flown by it, enemy ships, guns and
-// projectile templates. Message boxes and fatal stops (assertions too) are recorded.
+// The bot operation scene made ready for aiming: the bot's ship spotter replaced by one that
+// records its steering (and holds the spotted enemies), ships of any kind flown by the bot,
+// enemy ships with collision bodies, guns and projectile templates, the burst timers set.
 #pragma once
 
 #include <cmath>
@@ -11,7 +10,7 @@
 #include "engine/ai/StateMachine.h"
 #include "engine/mesh/RigidMesh.h"
 #include "foundation/core/Random.h"
-#include "tests/velmora/bots/BotFixture.h"
+#include "tests/velmora/bots/BotOpFixture.h"
 #include "velmora/bots/BotAimOps.h"
 #include "velmora/ships/ShipSpotters.h"
 #include "velmora/weapons/Projectiles.h"
@@ -21,7 +20,7 @@
 #define ZTAIMSPOTTER_MEMBERS(X)
 
 // Records each MoveInDirection instead of steering.
-class ZTAimSpotter : public ZOAICSpotter
+class ZTAimSpotter : public ZOAICSkirmishShipSpotter
 {
 public:
   struct Move
@@ -42,26 +41,21 @@ public:
   ZREFL_REFLECTED_CLASS(ZTAimSpotter)
 };
 
-class ZTBotAimTest : public ZTBotTest
+class ZTBotAimTest : public ZTBotOpTest
 {
 public:
   void SetUp() override
   {
-    ZTBotTest::SetUp();
+    ZTBotOpTest::SetUp();
     if (HasFatalFailure())
       return;
-    RegisterTestClass<ZTAimSpotter>(u"ZTAimSpotter", ZOAICSpotter::sClass);
+    RegisterTestClass<ZTAimSpotter>(u"ZTAimSpotter", ZOAICSkirmishShipSpotter::sClass);
     ZTAimSpotter::Moves().clear();
-    ZFSeedRandom(7);
-    mBot = SpawnBot(0);
-    ASSERT_NE(mBot, nullptr);
     mAvatar = mBot->mAvatar;
     mController = &mBot->mAIController;
-    mController->SetAvatar(mAvatar);
-    mController->mComponents.Reset();
-    mMachine = Component<ZOAICStateMachine>();
-    mSpotter = Component<ZTAimSpotter>();
-    mInteractor = Component<ZOAICSkirmishShipNavMeshInteractor>();
+    DropComponent(ZOAICSkirmishShipSpotter::sClass);
+    mAimSpotter = Component<ZTAimSpotter>();
+    mSpotter = mAimSpotter;
     mBot->mDelayBetweenShotsByDifficulty.Reset();
     mBot->mDelayBetweenShotsByDifficulty.Append(1.0f);
     mBot->mTimeOfShotCommand = 0.0f;
@@ -80,8 +74,6 @@ public:
     mController->mComponents.Append(component);
     return component;
   }
-
-  ZCStrudelEnvironment* Env() { return &mMachine->mStateMachineInstance.mStrudelEnvironment; }
 
   // The bot's ship of inClass at inLocation: full health and energy, perfect aim, a body of
   // half size 1 (bounding radius sqrt 3).
@@ -244,10 +236,7 @@ public:
 
   static std::vector<std::u16string> Out(const char16_t* inName) { return {inName}; }
 
-  SkirmishLocalAIBrain* mBot = nullptr;
   ZOAvatar* mAvatar = nullptr;
   ZCAIComponentController* mController = nullptr;
-  ZOAICStateMachine* mMachine = nullptr;
-  ZTAimSpotter* mSpotter = nullptr;
-  ZOAICSkirmishShipNavMeshInteractor* mInteractor = nullptr;
+  ZTAimSpotter* mAimSpotter = nullptr;
 };
