@@ -153,7 +153,8 @@ struct AimBot
     mMachine = static_cast<ZOAICStateMachine*>(
         ZFCreateObject(ZOAICStateMachine::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
     mMachine->SetOwnerController(&mController);
-    mSpotter = static_cast<ZOAICSpotter*>(ZFCreateObject(ZOAICSpotter::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+    mSpotter = static_cast<ZOAICSpotter*>(
+        ZFCreateObject(ZOAICSpotter::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
     mSpotter->SetOwnerController(&mController);
     mController.mComponents.Append(mMachine);
     mController.mComponents.Append(mSpotter);
@@ -215,8 +216,8 @@ void BM_FighterAim(benchmark::State& ioState)
   fighter->mAimModifier = 0.8f;
   fighter->mMissArea = 1.0f;
   fighter->mInventory.SetOwner(fighter);
-  SkirmishBullet* bullet =
-      static_cast<SkirmishBullet*>(ZFCreateObject(SkirmishBullet::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+  SkirmishBullet* bullet = static_cast<SkirmishBullet*>(
+      ZFCreateObject(SkirmishBullet::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
   bullet->SetFlags(EOF_IsTemplate);
   bullet->mSpeed = 150.0f;
   bullet->mTimeToLive = 2.0f;
@@ -309,13 +310,14 @@ constexpr int32 kLockDonks = 20;
 // octree: the lock sphere's overlap test weighs collision shapes.
 void ZBGiveSphereBody(ZEEntity* ioEntity, float inRadius)
 {
-  ZORigidMesh* mesh = static_cast<ZORigidMesh*>(ZFCreateObject(ZORigidMesh::sClass, ZUID(), ioEntity, nullptr, nullptr, 0));
+  ZORigidMesh* mesh =
+      static_cast<ZORigidMesh*>(ZFCreateObject(ZORigidMesh::sClass, ZUID(), ioEntity, nullptr, nullptr, 0));
   ZCCollisionShapeSphere sphere = {};
   sphere.mRadius = inRadius;
   mesh->mCollisionShapeDescription.mSpheres.Append(sphere);
   mesh->mBoundingSphereRadius = inRadius;
-  ZORigidMeshDonk* body =
-      static_cast<ZORigidMeshDonk*>(ZFCreateObject(ZORigidMeshDonk::sClass, ZUID(), ioEntity, nullptr, nullptr, 0));
+  ZORigidMeshDonk* body = static_cast<ZORigidMeshDonk*>(
+      ZFCreateObject(ZORigidMeshDonk::sClass, ZUID(), ioEntity, nullptr, nullptr, 0));
   body->mRigidMesh = mesh;
   body->mLocalBoundingBox = ZCBox3(-inRadius, -inRadius, -inRadius, inRadius, inRadius, inRadius);
   body->mIsMovementColliding = 1;

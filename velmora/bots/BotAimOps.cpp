@@ -32,7 +32,8 @@ ZREFL_DEFINE_CLASS(ZOSOBomberReturnProjectedTarget, ZOSOBOMBERRETURNPROJECTEDTAR
 ZREFL_DEFINE_CLASS(ZOSOShouldBomberFire, ZOSOSHOULDBOMBERFIRE_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOSOSkirmishFighterUpdateDesiredAimedAtLocation,
                    ZOSOSKIRMISHFIGHTERUPDATEDESIREDAIMEDATLOCATION_MEMBERS)
-ZREFL_DEFINE_CLASS(ZOSOSkirmishFlagShipUpdateAimedAtLocation, ZOSOSKIRMISHFLAGSHIPUPDATEAIMEDATLOCATION_MEMBERS)
+ZREFL_DEFINE_CLASS(ZOSOSkirmishFlagShipUpdateAimedAtLocation,
+                   ZOSOSKIRMISHFLAGSHIPUPDATEAIMEDATLOCATION_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOSOSkirmishFrigateUpdateAimedAtLocation, ZOSOSKIRMISHFRIGATEUPDATEAIMEDATLOCATION_MEMBERS)
 ZREFL_DEFINE_CLASS(ZOSOSkirmishSupportShipShouldFire, ZOSOSKIRMISHSUPPORTSHIPSHOULDFIRE_MEMBERS)
 
@@ -95,7 +96,8 @@ bool IsWindowOpen(SkirmishLocalAIBrain* inBrain, float inInterval, float inLastS
 // Whether a burst runs or may start.
 bool BurstAllowsLook(SkirmishLocalAIBrain* inBrain)
 {
-  return inBrain->mTimeOfShotCommand == 0.0f || gGameTime < inBrain->mTimeOfShotCommand + inBrain->mDurationOfFire;
+  return inBrain->mTimeOfShotCommand == 0.0f ||
+         gGameTime < inBrain->mTimeOfShotCommand + inBrain->mDurationOfFire;
 }
 
 void BurstFired(SkirmishLocalAIBrain* inBrain)
@@ -146,7 +148,8 @@ bool IsLineOfFireClear(SkirmishShip* inShip, const ZCVector3& inAim, float inRad
   // A radius from data that is no size at all sweeps a line.
   const float radius = std::isfinite(inRadius) && inRadius > 0.0f ? inRadius : 0.0f;
   ZCHitRecord hit = ZCSweepInfo::NoBlockingHit();
-  root->SweepSphere(inShip->mMainDonk, inShip->mLocation, radius, inAim - inShip->mLocation, kLineOfFireFlags, hit);
+  root->SweepSphere(inShip->mMainDonk, inShip->mLocation, radius, inAim - inShip->mLocation, kLineOfFireFlags,
+                    hit);
   if (!hit.mHitDonk)
     return true;
   ZEEntity* owner = hit.mHitDonk->mOwner;
@@ -157,7 +160,8 @@ bool IsLineOfFireClear(SkirmishShip* inShip, const ZCVector3& inAim, float inRad
 }
 
 // Pickup holders within reach (squared), last to first, pruning null and destroyed entries.
-void GatherPickupHolders(SkirmishShip* inShip, float inReachSquared, bool inRelative, ZUArray<Candidate>& ioList)
+void GatherPickupHolders(SkirmishShip* inShip, float inReachSquared, bool inRelative,
+                         ZUArray<Candidate>& ioList)
 {
   if (!gUniverse)
     return;
@@ -219,7 +223,8 @@ bool GatherAssaultTargets(SkirmishShip* inShip, float inReach, float inMaxGoalVa
     const float reach = target->mRadiusOfTargetForBots + inReach;
     if (!((target->mLocation - inShip->mLocation).GetLengthSquared() < reach * reach))
       continue;
-    const float score = target->mIsGoal ? ZFRandomFloat(0.0f, inMaxGoalValue) : ZFRandomFloat(0.0f, inMaxValue);
+    const float score =
+        target->mIsGoal ? ZFRandomFloat(0.0f, inMaxGoalValue) : ZFRandomFloat(0.0f, inMaxValue);
     const ZCVector3 point = inRelative ? target->mLocation - inShip->mLocation : target->mLocation;
     if (IsFinite(point) && !std::isnan(score))
       ioList.Append(Candidate{target, score, point});
@@ -310,8 +315,8 @@ ZCVector3 ProjectedPoint(SkirmishShip* inBomber, ZEEntity* inTarget)
 
 // The bomber operations' common start: the spotter (logged when missing), a living target
 // and the ship.
-bool FindBomberPieces(ZOStrudelOperation* inOperation, ZCStrudelEnvironment* inEnvironment, ZOAICSpotter*& outSpotter,
-                      ZEEntity*& outTarget, SkirmishShip*& outShip)
+bool FindBomberPieces(ZOStrudelOperation* inOperation, ZCStrudelEnvironment* inEnvironment,
+                      ZOAICSpotter*& outSpotter, ZEEntity*& outTarget, SkirmishShip*& outShip)
 {
   outSpotter = ZFGetBotComponent<ZOAICSpotter>(inOperation, inEnvironment);
   if (!outSpotter)
@@ -328,9 +333,10 @@ void StartBoostWhenCharged(SkirmishShip* inShip)
   if (inShip->mEnergy > 0.95f * inShip->mMaxEnergy && !inShip->mCurrentlyEnergyBoosting)
     inShip->SetCurrentlyEnergyBoosting(1);
 }
-} // namespace
+}  // namespace
 
-float ZFBotInterceptTime(const ZCVector3& inOffset, const ZCVector3& inVelocity, float inSpeed, float inTimeToLive)
+float ZFBotInterceptTime(const ZCVector3& inOffset, const ZCVector3& inVelocity, float inSpeed,
+                         float inTimeToLive)
 {
   if (inVelocity.GetLength() >= inSpeed)
     return inTimeToLive;
@@ -359,7 +365,8 @@ float ZFBotDifficultyEntry(const ZUArray<ZPFloat>& inTable, float inEmpty)
 
 // ---- Bomber ----
 
-void ZOSOBomberReturnProjectedTarget::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32, ZUArray<int32>*)
+void ZOSOBomberReturnProjectedTarget::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32,
+                                                   ZUArray<int32>*)
 {
   ZOAICSpotter* spotter = nullptr;
   ZEEntity* target = nullptr;
@@ -541,7 +548,8 @@ void ZOSOSkirmishFighterUpdateDesiredAimedAtLocation::DoTheStrudel(ZCStrudelEnvi
   SkirmishLocalAIBrain* brain = ZFGetBotBrain(ioEnvironment);
   SkirmishFighterGun* gun = As<SkirmishFighterGun>(fighter->GetPrimaryGun());
   FighterGunStyle* style = gun ? LevelAt(gun->mStyleLevels, fighter->mGunStrength) : nullptr;
-  SkirmishBullet* bullet = style && style->mBulletsToUse.GetLength() > 0 ? As<SkirmishBullet>(style->mBulletsToUse[0]) : nullptr;
+  SkirmishBullet* bullet =
+      style && style->mBulletsToUse.GetLength() > 0 ? As<SkirmishBullet>(style->mBulletsToUse[0]) : nullptr;
   if (!bullet)
   {
     ZFFireOutput(this, u"NoLock", ioOutputs);
@@ -636,7 +644,8 @@ void ZOSOSkirmishFlagShipUpdateAimedAtLocation::DoTheStrudel(ZCStrudelEnvironmen
       const float lifetime = projectile->mTimeToLive == 0.0f ? 0.6f : projectile->mTimeToLive;
       const float speed = projectile->mSpeed;
       const float range =
-          speed * lifetime * (flagShip->mIsCloaked ? mShootDistanceModifierWhileCloaked : mShootDistanceModifier);
+          speed * lifetime *
+          (flagShip->mIsCloaked ? mShootDistanceModifierWhileCloaked : mShootDistanceModifier);
       const float healthModifier = ZFBotDifficultyEntry(mDifficultyOnHealthModifier, 0.0f);
       float healthTerm = 0.0f;
       if (ZUArray<ZEEntity*>* enemies = SpottedEnemies(this, ioEnvironment))
@@ -666,8 +675,10 @@ void ZOSOSkirmishFlagShipUpdateAimedAtLocation::DoTheStrudel(ZCStrudelEnvironmen
     if (choice.mEntity != flagShip->mPreviousTarget)
     {
       flagShip->mPreviousTarget = choice.mEntity;
-      const float wait = (flagShip->mPreviousAimedAt - choice.mPoint).GetLength() / kFullAcquireDistance * 1.5f;
-      flagShip->mTimeToFire = gGameTime + (std::isnan(wait) ? kMaxAcquireSeconds : std::min(wait, kMaxAcquireSeconds));
+      const float wait =
+          (flagShip->mPreviousAimedAt - choice.mPoint).GetLength() / kFullAcquireDistance * 1.5f;
+      flagShip->mTimeToFire =
+          gGameTime + (std::isnan(wait) ? kMaxAcquireSeconds : std::min(wait, kMaxAcquireSeconds));
       flagShip->mPreviousAimedAt = choice.mPoint;
     }
     if (gGameTime > flagShip->mTimeToFire)

@@ -49,9 +49,9 @@ public:
 };
 
 #define ZOSOSKIRMISHFIGHTERUPDATEDESIREDAIMEDATLOCATION_MEMBERS(X) \
-  X(Member, ZPInt, mAttackPriority, ZREFL_PRIM(Int), 0x0)           \
-  X(Member, ZPFloat, mMaxGoalValue, ZREFL_PRIM(Float), 0x0)         \
-  X(Member, ZPFloat, mMaxValue, ZREFL_PRIM(Float), 0x0)             \
+  X(Member, ZPInt, mAttackPriority, ZREFL_PRIM(Int), 0x0)          \
+  X(Member, ZPFloat, mMaxGoalValue, ZREFL_PRIM(Float), 0x0)        \
+  X(Member, ZPFloat, mMaxValue, ZREFL_PRIM(Float), 0x0)            \
   X(Member, ZUArray<ZPFloat>, mDifficultyOnHealthModifier, ZREFL_PRIM(Float), 0x0)
 class ZOSOSkirmishFighterUpdateDesiredAimedAtLocation : public ZOStrudelOperation
 {
@@ -63,13 +63,13 @@ public:
   ZREFL_REFLECTED_CLASS(ZOSOSkirmishFighterUpdateDesiredAimedAtLocation)
 };
 
-#define ZOSOSKIRMISHFLAGSHIPUPDATEAIMEDATLOCATION_MEMBERS(X)                             \
-  X(Member, ZPInt, mAttackPriority, ZREFL_PRIM(Int), 0x0)                                 \
-  X(Member, ZPFloat, mSimulatedReticleRange, ZREFL_PRIM(Float), 0x0)                      \
-  X(Member, ZPFloat, mShootDistanceModifier, ZREFL_PRIM(Float), 0x0)                      \
-  X(Member, ZPFloat, mShootDistanceModifierWhileCloaked, ZREFL_PRIM(Float), 0x0)          \
-  X(Member, ZUArray<ZPFloat>, mDifficultyOnHealthModifier, ZREFL_PRIM(Float), 0x0)        \
-  X(Member, ZPFloat, mMaxGoalValue, ZREFL_PRIM(Float), 0x0)                               \
+#define ZOSOSKIRMISHFLAGSHIPUPDATEAIMEDATLOCATION_MEMBERS(X)                       \
+  X(Member, ZPInt, mAttackPriority, ZREFL_PRIM(Int), 0x0)                          \
+  X(Member, ZPFloat, mSimulatedReticleRange, ZREFL_PRIM(Float), 0x0)               \
+  X(Member, ZPFloat, mShootDistanceModifier, ZREFL_PRIM(Float), 0x0)               \
+  X(Member, ZPFloat, mShootDistanceModifierWhileCloaked, ZREFL_PRIM(Float), 0x0)   \
+  X(Member, ZUArray<ZPFloat>, mDifficultyOnHealthModifier, ZREFL_PRIM(Float), 0x0) \
+  X(Member, ZPFloat, mMaxGoalValue, ZREFL_PRIM(Float), 0x0)                        \
   X(Member, ZPFloat, mMaxValue, ZREFL_PRIM(Float), 0x0)
 class ZOSOSkirmishFlagShipUpdateAimedAtLocation : public ZOStrudelOperation
 {
@@ -81,12 +81,12 @@ public:
   ZREFL_REFLECTED_CLASS(ZOSOSkirmishFlagShipUpdateAimedAtLocation)
 };
 
-#define ZOSOSKIRMISHFRIGATEUPDATEAIMEDATLOCATION_MEMBERS(X)                    \
-  X(Member, ZPFloat, mShootDistanceModifier, ZREFL_PRIM(Float), 0x0)             \
-  X(Member, ZPFloat, mShootDistanceModifierWhileCloaked, ZREFL_PRIM(Float), 0x0) \
+#define ZOSOSKIRMISHFRIGATEUPDATEAIMEDATLOCATION_MEMBERS(X)                        \
+  X(Member, ZPFloat, mShootDistanceModifier, ZREFL_PRIM(Float), 0x0)               \
+  X(Member, ZPFloat, mShootDistanceModifierWhileCloaked, ZREFL_PRIM(Float), 0x0)   \
   X(Member, ZUArray<ZPFloat>, mDifficultyOnHealthModifier, ZREFL_PRIM(Float), 0x0) \
-  X(Member, ZPFloat, mMaxGoalValue, ZREFL_PRIM(Float), 0x0)                      \
-  X(Member, ZPFloat, mMaxValue, ZREFL_PRIM(Float), 0x0)                          \
+  X(Member, ZPFloat, mMaxGoalValue, ZREFL_PRIM(Float), 0x0)                        \
+  X(Member, ZPFloat, mMaxValue, ZREFL_PRIM(Float), 0x0)                            \
   X(Member, ZPFloat, mChargeThreshold, ZREFL_PRIM(Float), 0x0)
 class ZOSOSkirmishFrigateUpdateAimedAtLocation : public ZOStrudelOperation
 {
@@ -112,7 +112,8 @@ public:
 // Pieces the operations share, public for tests and benchmarks.
 // The intercept time of a shot of speed inSpeed at a target inOffset away moving at inVelocity:
 // inTimeToLive when the target is at least as fast as the shot.
-float ZFBotInterceptTime(const ZCVector3& inOffset, const ZCVector3& inVelocity, float inSpeed, float inTimeToLive);
+float ZFBotInterceptTime(const ZCVector3& inOffset, const ZCVector3& inVelocity, float inSpeed,
+                         float inTimeToLive);
 // The entity's main donk's bounding radius times its largest scale component (0 without a donk).
 float ZFBotBoundingRadius(ZEEntity* inEntity);
 // inTable's entry at the bot difficulty: the last past the end, inEmpty for an empty table.

@@ -127,7 +127,8 @@ public:
   }
 
   // A damageable entity of inClass (of inFaction when destructible) with health 100, no body.
-  ZEEntity* MakeDamageable(ZOClass* inClass, int32 inFaction, const ZCVector3& inLocation = ZCVector3(0, 0, 0))
+  ZEEntity* MakeDamageable(ZOClass* inClass, int32 inFaction,
+                           const ZCVector3& inLocation = ZCVector3(0, 0, 0))
   {
     ZEEntity* entity = mUniverse->SpawnEntity(inClass, inLocation, ZCEulerRot(0, 0, 0), nullptr, nullptr);
     entity->mIsDamageable = 1;

@@ -23,7 +23,7 @@ int32 YawToward(float inX, float inY)
 {
   return ZFRadianToShort(std::atan2(-inY, inX)) & 0xFF00;
 }
-} // namespace
+}  // namespace
 
 class BotAimTest : public ZTBotAimTest
 {
@@ -147,7 +147,8 @@ TEST_F(BomberTest, BlockingChecksFollowTheTargetsMotion)
     mBomber->mVelocity = c.bomberVelocity;
     mBomber->mCurrentlyEnergyBoosting = c.boosting;
     mBomber->mEnergy = c.energy;
-    auto* op = Op<ZOSOBomberDoesTargetBlockProjectedTarget>({u"Blocking", u"NotBlocking", u"NotBlockingNewLoc"});
+    auto* op =
+        Op<ZOSOBomberDoesTargetBlockProjectedTarget>({u"Blocking", u"NotBlocking", u"NotBlockingNewLoc"});
     Env()->SetObject(Pin<ZOSVObject>(op, u"Target"), target);
     Env()->SetVector3(Pin<ZOSVVector3>(op, u"ProjectedLocation"), ZCVector3(30, 0, 0));
     const ZUID newVar = Pin<ZOSVVector3>(op, u"NewProjectedLocation");
@@ -156,7 +157,8 @@ TEST_F(BomberTest, BlockingChecksFollowTheTargetsMotion)
     ZCVector3 written;
     ASSERT_TRUE(Env()->FindVector3(newVar, written)) << c.why;
     // A slow target is passed on its left, 1.1 times both radii from its centre.
-    const float side = std::u16string(c.output) == u"NotBlockingNewLoc" ? 2.0f * std::sqrt(3.0f) * 1.1f : 0.0f;
+    const float side =
+        std::u16string(c.output) == u"NotBlockingNewLoc" ? 2.0f * std::sqrt(3.0f) * 1.1f : 0.0f;
     EXPECT_NEAR(written.mX, 30.0f, 1e-4f) << c.why;
     EXPECT_NEAR(written.mY, side, 1e-4f) << c.why;
     EXPECT_NEAR(mInteractor->mFollowTargetLocation.mY, side, 1e-4f) << c.why;
@@ -166,7 +168,8 @@ TEST_F(BomberTest, BlockingChecksFollowTheTargetsMotion)
 TEST_F(BomberTest, TargetOperationsNeedASpotterAndALivingTarget)
 {
   SkirmishShip* target = Enemy(ZCVector3(30, 0, 0));
-  auto* op = Op<ZOSOBomberDoesTargetBlockProjectedTarget>({u"Blocking", u"NotBlocking", u"NotBlockingNewLoc"});
+  auto* op =
+      Op<ZOSOBomberDoesTargetBlockProjectedTarget>({u"Blocking", u"NotBlocking", u"NotBlockingNewLoc"});
   const ZUID targetVar = Pin<ZOSVObject>(op, u"Target");
   Env()->SetObject(targetVar, target);
   target->SetFlags(EOF_IsDestroyed);
@@ -183,14 +186,16 @@ TEST_F(BomberTest, TargetOperationsNeedASpotterAndALivingTarget)
   EXPECT_TRUE(ZTAimSpotter::Moves().empty());
 
   mController->mComponents.Remove(mSpotter);
-  for (ZOStrudelOperation* each : {static_cast<ZOStrudelOperation*>(op), static_cast<ZOStrudelOperation*>(follow)})
+  for (ZOStrudelOperation* each :
+       {static_cast<ZOStrudelOperation*>(op), static_cast<ZOStrudelOperation*>(follow)})
   {
     ZTestLogCapture log;
     EXPECT_TRUE(Run(each).empty());
     ASSERT_EQ(log.Lines().size(), 1u);
     const std::u16string name = each->mClass->mID.ToString().GetCString();
-    EXPECT_EQ(log.Lines()[0], u"ERROR: " + name +
-                                  u"::DoTheStrudel() tried to get an AI component that didn't exist (ZOAICSpotter)");
+    EXPECT_EQ(log.Lines()[0],
+              u"ERROR: " + name +
+                  u"::DoTheStrudel() tried to get an AI component that didn't exist (ZOAICSpotter)");
   }
 }
 
@@ -475,10 +480,11 @@ TEST_F(FighterTest, HostileSettingsNeverSteer)
   const Case cases[] = {
       {"strength past the styles", [](FighterTest* t, SkirmishShip*) { t->mFighterShip->mGunStrength = 1; }},
       {"negative strength", [](FighterTest* t, SkirmishShip*) { t->mFighterShip->mGunStrength = -1; }},
-      {"style without bullets", [](FighterTest* t, SkirmishShip*) { t->mGun->mStyleLevels[0].mBulletsToUse.Reset(); }},
+      {"style without bullets",
+       [](FighterTest* t, SkirmishShip*) { t->mGun->mStyleLevels[0].mBulletsToUse.Reset(); }},
       {"target at NaN", [](FighterTest*, SkirmishShip* e) { e->mLocation = ZCVector3(kNaN, 0, 0); }},
-      {"target velocity infinite",
-       [](FighterTest*, SkirmishShip* e) { e->mVelocity = ZCVector3(std::numeric_limits<float>::infinity(), 0, 0); }},
+      {"target velocity infinite", [](FighterTest*, SkirmishShip* e)
+       { e->mVelocity = ZCVector3(std::numeric_limits<float>::infinity(), 0, 0); }},
       {"bullet speed NaN", [](FighterTest* t, SkirmishShip*) { t->mBullet->mSpeed = kNaN; }},
   };
   for (const Case& c : cases)
@@ -520,8 +526,8 @@ TEST_F(FighterTest, AnAssaultTargetWithoutARadiusStopsTheProgram)
   mSkirmish->mAssaultTargetsInLevel.Reset();
   mSkirmish->mAssaultTargetsInLevel.Append(target);
   Run(mOp);
-  const std::u16string text =
-      std::u16string(target->GetName().GetCString()) + u" needs a radius set in the SkirmishAssaultTargetEntity...";
+  const std::u16string text = std::u16string(target->GetName().GetCString()) +
+                              u" needs a radius set in the SkirmishAssaultTargetEntity...";
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0], text);
   ASSERT_EQ(Fatals().size(), 1u);
@@ -761,8 +767,8 @@ TEST_F(SupportFireTest, LetsGoToLockAgainWhenTheCountDiffers)
   GiveBody(turret);
   SkirmishShip* far = Piloted(own, ZCVector3(30.5f, 0, 0));
   const Case cases[] = {
-      {"a friend", friendShip, true},  {"an enemy pilot", enemyShip, false}, {"an enemy pod", enemyPod, true},
-      {"an own pod", ownPod, false},   {"an enemy turret", turret, true},    {"beyond the lock", far, false},
+      {"a friend", friendShip, true}, {"an enemy pilot", enemyShip, false}, {"an enemy pod", enemyPod, true},
+      {"an own pod", ownPod, false},  {"an enemy turret", turret, true},    {"beyond the lock", far, false},
   };
   for (const Case& c : cases)
   {
