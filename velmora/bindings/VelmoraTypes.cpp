@@ -5,6 +5,7 @@
 // that lands later takes its place in this order; the rows are bound, created and checked in it.
 #include "velmora/bindings/VelmoraTypes.h"
 
+#include "velmora/bots/BotAimOps.h"
 #include "velmora/bots/BotMoveOps.h"
 #include "velmora/bots/BotNavOps.h"
 #include "velmora/bots/BotPodOps.h"
@@ -207,6 +208,11 @@ const ZCTypeRow sRows[] = {
                                                          u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOAddBot>(u"ZOSOAddBot", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOAreShipsClosing>(u"ZOSOAreShipsClosing", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOBomberDoesTargetBlockProjectedTarget>(u"ZOSOBomberDoesTargetBlockProjectedTarget",
+                                                             u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOBomberFollowTarget>(u"ZOSOBomberFollowTarget", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOBomberReturnProjectedTarget>(u"ZOSOBomberReturnProjectedTarget",
+                                                    u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOBoostControl>(u"ZOSOBoostControl", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOCanRespawn>(u"ZOSOCanRespawn", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOChangeControls>(u"ZOSOChangeControls", u"Engine.ZOStrudelOperation"),
@@ -259,10 +265,17 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSOShipIsAtWormholeEnterance>(u"ZOSOShipIsAtWormholeEnterance", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOShipTryToEnterWormhole>(u"ZOSOShipTryToEnterWormhole", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOShipWormholeRoll>(u"ZOSOShipWormholeRoll", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOShouldBomberFire>(u"ZOSOShouldBomberFire", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSignalUIClosed>(u"ZOSOSignalUIClosed", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishAIAttack>(u"ZOSOSkirmishAIAttack", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishAIDefend>(u"ZOSOSkirmishAIDefend", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishAIPriorities>(u"ZOSOSkirmishAIPriorities", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishFighterUpdateDesiredAimedAtLocation>(
+        u"ZOSOSkirmishFighterUpdateDesiredAimedAtLocation", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishFlagShipUpdateAimedAtLocation>(u"ZOSOSkirmishFlagShipUpdateAimedAtLocation",
+                                                              u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishFrigateUpdateAimedAtLocation>(u"ZOSOSkirmishFrigateUpdateAimedAtLocation",
+                                                             u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishGetAllBots>(u"ZOSOSkirmishGetAllBots", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishGetSpottedEnemy>(u"ZOSOSkirmishGetSpottedEnemy", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishIsEntityAttackable>(u"ZOSOSkirmishIsEntityAttackable", u"Engine.ZOStrudelOperation"),
@@ -288,6 +301,8 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSOSkirmishSpawnBotPlayer>(u"ZOSOSkirmishSpawnBotPlayer", u"Engine.ZOStrudelOperation"),
     ZFRecordTypeRow<ZOSOSkirmishSpawnBotPlayerPowerup>(u"ZOSOSkirmishSpawnBotPlayerPowerup"),
     ZFClassTypeRow<ZOSOSkirmishSupportShipGetBestTarget>(u"ZOSOSkirmishSupportShipGetBestTarget", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishSupportShipShouldFire>(u"ZOSOSkirmishSupportShipShouldFire",
+                                                      u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishSurvivalBomberFindAndPursueTarget>(u"ZOSOSkirmishSurvivalBomberFindAndPursueTarget",
                                                                     u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishSurvivalFighterFindAndPursueTarget>(u"ZOSOSkirmishSurvivalFighterFindAndPursueTarget",
