@@ -260,23 +260,6 @@ struct ZBBotContext
 {
   explicit ZBBotContext(SkirmishShip* inShip)
   {
-// A bot's AI context: its brain, a controller with a state machine and a spotter, and the
-// avatar flying inShip.
-struct AimBot
-{
-  SkirmishLocalAIBrain* mBrain = nullptr;
-  ZCAIComponentController mController;
-  ZOAICStateMachine* mMachine = nullptr;
-  ZOAICSpotter* mSpotter = nullptr;
-
-  explicit AimBot(SkirmishShip* inShip)
-  {
-    mBrain = static_cast<SkirmishLocalAIBrain*>(
-        ZFCreateObject(SkirmishLocalAIBrain::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
-    mBrain->mDelayBetweenShotsByDifficulty.Append(1.0f);
-    mBrain->mDurationOfFire = 1e30f;
-    mBrain->mCooldownOfFire = 1e30f;
-    inShip->mAvatar->mBrain = mBrain;
     mController.SetAvatar(inShip->mAvatar);
     mMachine = static_cast<ZOAICStateMachine*>(
         ZFCreateObject(ZOAICStateMachine::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
@@ -289,13 +272,6 @@ struct AimBot
     mController.mComponents.Append(mSpotter);
   }
   ~ZBBotContext()
-    mSpotter = static_cast<ZOAICSpotter*>(
-        ZFCreateObject(ZOAICSpotter::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
-    mSpotter->SetOwnerController(&mController);
-    mController.mComponents.Append(mMachine);
-    mController.mComponents.Append(mSpotter);
-  }
-  ~AimBot()
   {
     mController.mComponents.Reset();
     mMachine->SetFlags(EOF_IsGarbage);
@@ -547,6 +523,39 @@ void BM_NearestEntityOfClassAnchor(benchmark::State& ioState)
       benchmark::Counter(double(ioState.iterations()) * double(all.size()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_NearestEntityOfClassAnchor)->Unit(benchmark::kMicrosecond);
+
+// A bot's AI context: its brain, a controller with a state machine and a spotter, and the
+// avatar flying inShip.
+struct AimBot
+{
+  SkirmishLocalAIBrain* mBrain = nullptr;
+  ZCAIComponentController mController;
+  ZOAICStateMachine* mMachine = nullptr;
+  ZOAICSpotter* mSpotter = nullptr;
+
+  explicit AimBot(SkirmishShip* inShip)
+  {
+    mBrain = static_cast<SkirmishLocalAIBrain*>(
+        ZFCreateObject(SkirmishLocalAIBrain::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+    mBrain->mDelayBetweenShotsByDifficulty.Append(1.0f);
+    mBrain->mDurationOfFire = 1e30f;
+    mBrain->mCooldownOfFire = 1e30f;
+    inShip->mAvatar->mBrain = mBrain;
+    mController.SetAvatar(inShip->mAvatar);
+    mMachine = static_cast<ZOAICStateMachine*>(
+        ZFCreateObject(ZOAICStateMachine::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+    mMachine->SetOwnerController(&mController);
+    mSpotter = static_cast<ZOAICSpotter*>(
+        ZFCreateObject(ZOAICSpotter::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+    mSpotter->SetOwnerController(&mController);
+    mController.mComponents.Append(mMachine);
+    mController.mComponents.Append(mSpotter);
+  }
+  ~AimBot()
+  {
+    mController.mComponents.Reset();
+    mMachine->SetFlags(EOF_IsGarbage);
+    mSpotter->SetFlags(EOF_IsGarbage);
     mBrain->SetFlags(EOF_IsGarbage);
   }
   ZCStrudelEnvironment* Env() { return &mMachine->mStateMachineInstance.mStrudelEnvironment; }

@@ -39,7 +39,6 @@ ZREFL_DEFINE_CLASS(ZOSOSkirmishSupportShipShouldFire, ZOSOSKIRMISHSUPPORTSHIPSHO
 
 namespace
 {
-constexpr float kNoScore = 1e37f;
 constexpr float kPickupScore = 1e36f;
 constexpr uint32 kLineOfFireFlags = 33;
 constexpr uint32 kLockQueryFlags = 32;
@@ -47,22 +46,6 @@ constexpr int32 kDecoyState = 5;
 // The distance at which a flagship's new target takes the full acquisition time.
 constexpr float kFullAcquireDistance = 39.621197f;
 constexpr float kMaxAcquireSeconds = 1.5f;
-
-template <class T>
-T* As(ZOObject* inObject)
-{
-  return inObject && inObject->IsOfClass(T::sClass) ? static_cast<T*>(inObject) : nullptr;
-}
-
-bool IsGone(const ZOObject* inObject)
-{
-  return !inObject || inObject->IsGarbage() || inObject->IsAnyFlags(EOF_IsDestroyed);
-}
-
-bool IsFinite(const ZCVector3& inV)
-{
-  return std::isfinite(inV.mX) && std::isfinite(inV.mY) && std::isfinite(inV.mZ);
-}
 
 int32 BotDifficulty()
 {
@@ -125,7 +108,7 @@ void BurstEmpty(SkirmishLocalAIBrain* inBrain)
 bool ApplyMiss(SkirmishShip* inShip, ZEEntity* inEnemy, float inHealthModifier, float inTimeToLive,
                float inRadiusFactor, float& ioHealthTerm, ZCVector3& ioAim)
 {
-  if (SkirmishShip* enemyShip = As<SkirmishShip>(inEnemy))
+  if (SkirmishShip* enemyShip = ZFBotAs<SkirmishShip>(inEnemy))
     ioHealthTerm = enemyShip->mMaxHealth > 0.0f
                        ? (1.0f - enemyShip->mHealth / enemyShip->mMaxHealth) * inHealthModifier
                        : 0.0f;
@@ -153,7 +136,7 @@ bool IsLineOfFireClear(SkirmishShip* inShip, const ZCVector3& inAim, float inRad
   if (!hit.mHitDonk)
     return true;
   ZEEntity* owner = hit.mHitDonk->mOwner;
-  if (IsGone(owner))
+  if (ZFIsGoneEntity(owner))
     return false;
   return owner->IsOfClass(SkirmishShip::sClass) || owner->IsOfClass(SkirmishAssaultTargetEntity::sClass) ||
          owner->IsOfClass(SkirmishTurret::sClass);
@@ -168,19 +151,19 @@ void GatherPickupHolders(SkirmishShip* inShip, float inReachSquared, bool inRela
   ZUArray<ZOObject*>& holders = gUniverse->mObjectsWithSpawnablePickups;
   for (int32 i = holders.GetLength() - 1; i >= 0; --i)
   {
-    if (IsGone(holders[i]))
+    if (ZFIsGoneEntity(holders[i]))
     {
       holders.RemoveAt(i);
       continue;
     }
-    ZEEntity* holder = As<ZEEntity>(holders[i]);
+    ZEEntity* holder = ZFBotAs<ZEEntity>(holders[i]);
     if (!holder || !((holder->mLocation - inShip->mLocation).GetLengthSquared() < inReachSquared))
       continue;
-    SkirmishTurret* turret = As<SkirmishTurret>(holder);
+    SkirmishTurret* turret = ZFBotAs<SkirmishTurret>(holder);
     if (turret && turret->mFaction == inShip->mFaction)
       continue;
     const ZCVector3 point = inRelative ? holder->mLocation - inShip->mLocation : holder->mLocation;
-    if (IsFinite(point))
+    if (ZFIsFiniteVector(point))
       ioList.Append(Candidate{holder, kPickupScore, point});
   }
 }
@@ -208,12 +191,12 @@ bool GatherAssaultTargets(SkirmishShip* inShip, float inReach, float inMaxGoalVa
   ZUArray<ZEEntity*>& targets = logic->mAssaultTargetsInLevel;
   for (int32 i = targets.GetLength() - 1; i >= 0; --i)
   {
-    if (IsGone(targets[i]))
+    if (ZFIsGoneEntity(targets[i]))
     {
       targets.RemoveAt(i);
       continue;
     }
-    SkirmishAssaultTargetEntity* target = As<SkirmishAssaultTargetEntity>(targets[i]);
+    SkirmishAssaultTargetEntity* target = ZFBotAs<SkirmishAssaultTargetEntity>(targets[i]);
     if (!target)
       continue;
     if (!CheckAssaultRadius(target))
@@ -226,7 +209,7 @@ bool GatherAssaultTargets(SkirmishShip* inShip, float inReach, float inMaxGoalVa
     const float score =
         target->mIsGoal ? ZFRandomFloat(0.0f, inMaxGoalValue) : ZFRandomFloat(0.0f, inMaxValue);
     const ZCVector3 point = inRelative ? target->mLocation - inShip->mLocation : target->mLocation;
-    if (IsFinite(point) && !std::isnan(score))
+    if (ZFIsFiniteVector(point) && !std::isnan(score))
       ioList.Append(Candidate{target, score, point});
   }
   return true;
@@ -252,7 +235,7 @@ ZOClass* PriorityClass(int32 inPriority)
 int32 ChooseCandidate(const ZUArray<Candidate>& inList, ZOClass* inPriority, bool inHealedOnlyFirst)
 {
   int32 best = -1;
-  float bestScore = kNoScore;
+  float bestScore = kBotNoScore;
   if (inPriority)
     for (int32 i = 0; i < inList.GetLength(); ++i)
       if (inList[i].mEntity->IsOfClass(inPriority) && inList[i].mScore < bestScore)
@@ -264,7 +247,7 @@ int32 ChooseCandidate(const ZUArray<Candidate>& inList, ZOClass* inPriority, boo
     return best;
   for (int32 i = 0; i < inList.GetLength(); ++i)
   {
-    SkirmishShip* ship = As<SkirmishShip>(inList[i].mEntity);
+    SkirmishShip* ship = ZFBotAs<SkirmishShip>(inList[i].mEntity);
     if (inHealedOnlyFirst && best != -1 && ship && ship->mSupportShipHealingUs)
       continue;
     if (inList[i].mScore < bestScore)
@@ -289,20 +272,14 @@ ZUArray<ZEEntity*>* SpottedEnemies(ZOStrudelOperation* inOperation, ZCStrudelEnv
   return spotter ? &spotter->mSpottedEnemies : nullptr;
 }
 
-bool IsCloakedShip(ZEEntity* inEntity)
-{
-  SkirmishShip* ship = As<SkirmishShip>(inEntity);
-  return ship && ship->mIsCloaked;
-}
-
 // The mine the bomber's gun lays now, or null (no mine gun, a strength outside the table).
 SkirmishBullet* CurrentMine(SkirmishShip* inShip)
 {
-  SkirmishMineGun* gun = As<SkirmishMineGun>(inShip->GetPrimaryGun());
+  SkirmishMineGun* gun = ZFBotAs<SkirmishMineGun>(inShip->GetPrimaryGun());
   if (!gun)
     return nullptr;
   ZEEntity** mine = LevelAt(gun->mMines, gun->mStrength);
-  return mine ? As<SkirmishBullet>(*mine) : nullptr;
+  return mine ? ZFBotAs<SkirmishBullet>(*mine) : nullptr;
 }
 
 // Where inTarget will be when a mine laid now goes off (lead 0 without a mine).
@@ -322,7 +299,7 @@ bool FindBomberPieces(ZOStrudelOperation* inOperation, ZCStrudelEnvironment* inE
   if (!outSpotter)
     return false;
   outTarget = ZFReadEntityPin(inOperation, inEnvironment, u"Target");
-  if (IsGone(outTarget))
+  if (ZFIsGoneEntity(outTarget))
     return false;
   outShip = ZFGetSkirmishShip(inEnvironment);
   return outShip != nullptr;
@@ -374,7 +351,7 @@ void ZOSOBomberReturnProjectedTarget::DoTheStrudel(ZCStrudelEnvironment* ioEnvir
   if (!FindBomberPieces(this, ioEnvironment, spotter, target, ship))
     return;
   const ZCVector3 point = ProjectedPoint(ship, target);
-  if (!IsFinite(point))
+  if (!ZFIsFiniteVector(point))
     return;
   if (ZCEditNetworkVariableIO* pin = ZFGetLinkedPin(this, u"ProjectedLocation"))
     pin->SetVector3(ioEnvironment, point);
@@ -388,7 +365,7 @@ void ZOSOBomberFollowTarget::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, i
   if (!FindBomberPieces(this, ioEnvironment, spotter, target, ship))
     return;
   const ZCVector3 direction = (ProjectedPoint(ship, target) - ship->mLocation).GetNormalized();
-  if (IsFinite(direction))
+  if (ZFIsFiniteVector(direction))
     spotter->MoveInDirection(direction, false, 1.0f);
 }
 
@@ -408,7 +385,7 @@ void ZOSOBomberDoesTargetBlockProjectedTarget::DoTheStrudel(ZCStrudelEnvironment
 
   ZCVector3 point = projected;
   const ZChar* output = u"NotBlocking";
-  SkirmishShip* targetShip = As<SkirmishShip>(target);
+  SkirmishShip* targetShip = ZFBotAs<SkirmishShip>(target);
   if (targetShip && targetShip->mVelocity.GetLength() > 0.5f * bomber->mAirSpeed)
   {
     if (targetShip->mVelocity.Dot(bomber->mVelocity) > 0.0f)
@@ -428,12 +405,12 @@ void ZOSOBomberDoesTargetBlockProjectedTarget::DoTheStrudel(ZCStrudelEnvironment
     const ZCVector3 approach = (projected - bomber->mLocation).GetNormalized();
     const ZCVector3 left(-approach.mY, approach.mX, 0.0f);
     point = target->mLocation + left * ((ZFBotBoundingRadius(bomber) + ZFBotBoundingRadius(target)) * 1.1f);
-    if (!IsFinite(point))
+    if (!ZFIsFiniteVector(point))
       return;
     StartBoostWhenCharged(bomber);
     output = u"NotBlockingNewLoc";
   }
-  if (!IsFinite(point))
+  if (!ZFIsFiniteVector(point))
     return;
   if (ZCEditNetworkVariableIO* pin = ZFGetLinkedPin(this, u"NewProjectedLocation"))
     pin->SetVector3(ioEnvironment, point);
@@ -458,7 +435,7 @@ void ZOSOShouldBomberFire::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int
     bomber->SetCurrentlyEnergyBoosting(0);
 
   SkirmishGun* gun = bomber->GetPrimaryGun();
-  SkirmishMine* mine = As<SkirmishMine>(CurrentMine(bomber));
+  SkirmishMine* mine = ZFBotAs<SkirmishMine>(CurrentMine(bomber));
   if (!gun || !mine || !IsWindowOpen(brain, gun->mTimeBetweenShots, gun->mTimeOfLastShot))
   {
     ZFFireOutput(this, u"NoFire", ioOutputs);
@@ -475,25 +452,25 @@ void ZOSOShouldBomberFire::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int
       for (int32 i = 0; i < enemies->GetLength() && !fire; ++i)
       {
         ZEEntity* enemy = (*enemies)[i];
-        if (IsGone(enemy) || IsCloakedShip(enemy))
+        if (ZFIsGoneEntity(enemy) || ZFIsCloakedShip(enemy))
           continue;
         ZCVector3 aim = enemy->mLocation + enemy->mVelocity * (lead * bomber->mAimModifier);
         ApplyMiss(bomber, enemy, healthModifier, lead, 0.5f, healthTerm, aim);
         const float reach = radius + 0.5f * ZFBotBoundingRadius(enemy);
-        fire = IsFinite(aim) && reach > 0.0f && (aim - bomber->mLocation).GetLengthSquared() < reach * reach;
+        fire = ZFIsFiniteVector(aim) && reach > 0.0f && (aim - bomber->mLocation).GetLengthSquared() < reach * reach;
       }
     if (!fire && gUniverse)
     {
       ZUArray<ZOObject*>& holders = gUniverse->mObjectsWithSpawnablePickups;
       for (int32 i = holders.GetLength() - 1; i >= 0 && !fire; --i)
       {
-        if (IsGone(holders[i]))
+        if (ZFIsGoneEntity(holders[i]))
         {
           holders.RemoveAt(i);
           continue;
         }
-        ZEEntity* holder = As<ZEEntity>(holders[i]);
-        SkirmishTurret* turret = As<SkirmishTurret>(holder);
+        ZEEntity* holder = ZFBotAs<ZEEntity>(holders[i]);
+        SkirmishTurret* turret = ZFBotAs<SkirmishTurret>(holder);
         fire = holder && (holder->mLocation - bomber->mLocation).GetLengthSquared() < radius * radius &&
                !(turret && turret->mFaction == bomber->mFaction);
       }
@@ -504,12 +481,12 @@ void ZOSOShouldBomberFire::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int
         ZUArray<ZEEntity*>& targets = logic->mAssaultTargetsInLevel;
         for (int32 i = targets.GetLength() - 1; i >= 0 && !fire; --i)
         {
-          if (IsGone(targets[i]))
+          if (ZFIsGoneEntity(targets[i]))
           {
             targets.RemoveAt(i);
             continue;
           }
-          SkirmishAssaultTargetEntity* target = As<SkirmishAssaultTargetEntity>(targets[i]);
+          SkirmishAssaultTargetEntity* target = ZFBotAs<SkirmishAssaultTargetEntity>(targets[i]);
           if (!target)
             continue;
           if (!CheckAssaultRadius(target))
@@ -539,17 +516,17 @@ void ZOSOSkirmishFighterUpdateDesiredAimedAtLocation::DoTheStrudel(ZCStrudelEnvi
   ZEEntity* entity = avatar ? avatar->mMainEntity : nullptr;
   if (!entity)
     return;
-  SkirmishShip* fighter = As<SkirmishShip>(entity);
+  SkirmishShip* fighter = ZFBotAs<SkirmishShip>(entity);
   if (!fighter)
   {
     ZFAssertFailed("fighter", __FILE__, __LINE__);
     return;
   }
   SkirmishLocalAIBrain* brain = ZFGetBotBrain(ioEnvironment);
-  SkirmishFighterGun* gun = As<SkirmishFighterGun>(fighter->GetPrimaryGun());
+  SkirmishFighterGun* gun = ZFBotAs<SkirmishFighterGun>(fighter->GetPrimaryGun());
   FighterGunStyle* style = gun ? LevelAt(gun->mStyleLevels, fighter->mGunStrength) : nullptr;
   SkirmishBullet* bullet =
-      style && style->mBulletsToUse.GetLength() > 0 ? As<SkirmishBullet>(style->mBulletsToUse[0]) : nullptr;
+      style && style->mBulletsToUse.GetLength() > 0 ? ZFBotAs<SkirmishBullet>(style->mBulletsToUse[0]) : nullptr;
   if (!bullet)
   {
     ZFFireOutput(this, u"NoLock", ioOutputs);
@@ -572,7 +549,7 @@ void ZOSOSkirmishFighterUpdateDesiredAimedAtLocation::DoTheStrudel(ZCStrudelEnvi
     if (ZUArray<ZEEntity*>* enemies = SpottedEnemies(this, ioEnvironment))
       for (ZEEntity* enemy : *enemies)
       {
-        if (IsGone(enemy) || IsCloakedShip(enemy))
+        if (ZFIsGoneEntity(enemy) || ZFIsCloakedShip(enemy))
           continue;
         ZCVector3 aim = enemy->mLocation;
         const bool miss = ApplyMiss(fighter, enemy, healthModifier, lifetime, 1.0f, healthTerm, aim);
@@ -581,7 +558,7 @@ void ZOSOSkirmishFighterUpdateDesiredAimedAtLocation::DoTheStrudel(ZCStrudelEnvi
           continue;
         const float t = ZFBotInterceptTime(offset, enemy->mVelocity, speed, lifetime);
         const ZCVector3 point = aim + enemy->mVelocity * (t * fighter->mAimModifier);
-        if (!IsFinite(point) || std::isnan(enemy->mHealth))
+        if (!ZFIsFiniteVector(point) || std::isnan(enemy->mHealth))
           continue;
         if (!miss && !IsLineOfFireClear(fighter, point, 0.1f))
           continue;
@@ -589,7 +566,7 @@ void ZOSOSkirmishFighterUpdateDesiredAimedAtLocation::DoTheStrudel(ZCStrudelEnvi
       }
   }
   const int32 chosen = ChooseCandidate(candidates, PriorityClass(mAttackPriority), BotDifficulty() == 2);
-  if (chosen == -1 || !IsFinite(candidates[chosen].mPoint))
+  if (chosen == -1 || !ZFIsFiniteVector(candidates[chosen].mPoint))
   {
     if (window)
       BurstEmpty(brain);
@@ -610,7 +587,7 @@ void ZOSOSkirmishFlagShipUpdateAimedAtLocation::DoTheStrudel(ZCStrudelEnvironmen
   ZEEntity* entity = avatar ? avatar->mMainEntity : nullptr;
   if (!entity)
     return;
-  SkirmishFlagShip* flagShip = As<SkirmishFlagShip>(entity);
+  SkirmishFlagShip* flagShip = ZFBotAs<SkirmishFlagShip>(entity);
   SkirmishGun* fg = flagShip ? flagShip->GetPrimaryGun() : nullptr;
   if (!(flagShip && fg))
   {
@@ -619,7 +596,7 @@ void ZOSOSkirmishFlagShipUpdateAimedAtLocation::DoTheStrudel(ZCStrudelEnvironmen
   }
   SkirmishLocalAIBrain* brain = ZFGetBotBrain(ioEnvironment);
   ZEEntity** slot = LevelAt(fg->mBullets, flagShip->mGunStrength);
-  SkirmishMissleCommandProjectile* projectile = slot ? As<SkirmishMissleCommandProjectile>(*slot) : nullptr;
+  SkirmishMissleCommandProjectile* projectile = slot ? ZFBotAs<SkirmishMissleCommandProjectile>(*slot) : nullptr;
   if (!projectile)
   {
     ZFFireOutput(this, u"NoLock", ioOutputs);
@@ -651,7 +628,7 @@ void ZOSOSkirmishFlagShipUpdateAimedAtLocation::DoTheStrudel(ZCStrudelEnvironmen
       if (ZUArray<ZEEntity*>* enemies = SpottedEnemies(this, ioEnvironment))
         for (ZEEntity* enemy : *enemies)
         {
-          if (IsGone(enemy) || IsCloakedShip(enemy))
+          if (ZFIsGoneEntity(enemy) || ZFIsCloakedShip(enemy))
             continue;
           ZCVector3 aim = enemy->mLocation;
           const bool miss = ApplyMiss(flagShip, enemy, healthModifier, lifetime, 1.0f, healthTerm, aim);
@@ -660,7 +637,7 @@ void ZOSOSkirmishFlagShipUpdateAimedAtLocation::DoTheStrudel(ZCStrudelEnvironmen
             continue;
           const float t = ZFBotInterceptTime(offset, enemy->mVelocity, speed, lifetime);
           const ZCVector3 point = aim + enemy->mVelocity * (t * flagShip->mAimModifier);
-          if (!IsFinite(point) || std::isnan(enemy->mHealth))
+          if (!ZFIsFiniteVector(point) || std::isnan(enemy->mHealth))
             continue;
           if (!miss && !IsLineOfFireClear(flagShip, point, projectile->mSmallerExplosionRadius))
             continue;
@@ -699,13 +676,13 @@ void ZOSOSkirmishFlagShipUpdateAimedAtLocation::DoTheStrudel(ZCStrudelEnvironmen
 void ZOSOSkirmishFrigateUpdateAimedAtLocation::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32,
                                                             ZUArray<int32>*)
 {
-  SkirmishMissileFrigate* frigate = As<SkirmishMissileFrigate>(ZFGetSkirmishShip(ioEnvironment));
+  SkirmishMissileFrigate* frigate = ZFBotAs<SkirmishMissileFrigate>(ZFGetSkirmishShip(ioEnvironment));
   if (!frigate)
     return;
   SkirmishLocalAIBrain* brain = ZFGetBotBrain(ioEnvironment);
-  SkirmishMissileFrigateGun* gun = As<SkirmishMissileFrigateGun>(frigate->GetPrimaryGun());
+  SkirmishMissileFrigateGun* gun = ZFBotAs<SkirmishMissileFrigateGun>(frigate->GetPrimaryGun());
   ZEEntity** slot = gun ? LevelAt(gun->mMissiles, gun->mStrength) : nullptr;
-  SkirmishBullet* missile = slot ? As<SkirmishBullet>(*slot) : nullptr;
+  SkirmishBullet* missile = slot ? ZFBotAs<SkirmishBullet>(*slot) : nullptr;
   if (!missile)
     return;
 
@@ -727,9 +704,9 @@ void ZOSOSkirmishFrigateUpdateAimedAtLocation::DoTheStrudel(ZCStrudelEnvironment
     if (ZUArray<ZEEntity*>* enemies = SpottedEnemies(this, ioEnvironment))
       for (ZEEntity* enemy : *enemies)
       {
-        if (IsGone(enemy) || IsCloakedShip(enemy))
+        if (ZFIsGoneEntity(enemy) || ZFIsCloakedShip(enemy))
           continue;
-        SkirmishShip* enemyShip = As<SkirmishShip>(enemy);
+        SkirmishShip* enemyShip = ZFBotAs<SkirmishShip>(enemy);
         if (enemyShip && enemyShip->mIsInDeathSequence)
           continue;
         ZCVector3 aim = enemy->mLocation;
@@ -740,7 +717,7 @@ void ZOSOSkirmishFrigateUpdateAimedAtLocation::DoTheStrudel(ZCStrudelEnvironment
         const float t = ZFBotInterceptTime(offset, enemy->mVelocity, speed, lifetime);
         const ZCVector3 point = enemy->mLocation + enemy->mVelocity * t;
         const float score = enemy->mHealth / (range - offset.GetLength() + 0.1f);
-        if (!IsFinite(point) || std::isnan(score))
+        if (!ZFIsFiniteVector(point) || std::isnan(score))
           continue;
         if (!miss && !IsLineOfFireClear(frigate, point, 0.1f))
           continue;
@@ -766,10 +743,10 @@ void ZOSOSkirmishFrigateUpdateAimedAtLocation::DoTheStrudel(ZCStrudelEnvironment
 void ZOSOSkirmishSupportShipShouldFire::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32,
                                                      ZUArray<int32>* ioOutputs)
 {
-  SkirmishSupportShip* ship = As<SkirmishSupportShip>(ZFGetSkirmishShip(ioEnvironment));
+  SkirmishSupportShip* ship = ZFBotAs<SkirmishSupportShip>(ZFGetSkirmishShip(ioEnvironment));
   if (!ship)
     return;
-  SkirmishSupportBeamGun* gun = As<SkirmishSupportBeamGun>(ship->GetPrimaryGun());
+  SkirmishSupportBeamGun* gun = ZFBotAs<SkirmishSupportBeamGun>(ship->GetPrimaryGun());
   BeamGunLevel* level = gun ? LevelAt(gun->mBeams, gun->mStrength) : nullptr;
   if (!level)
   {
@@ -797,19 +774,19 @@ void ZOSOSkirmishSupportShipShouldFire::DoTheStrudel(ZCStrudelEnvironment* ioEnv
   for (const ZCHitRecord& hit : hits)
   {
     ZEEntity* owner = hit.mHitDonk ? hit.mHitDonk->mOwner : nullptr;
-    if (IsGone(owner) || owner == ship || owner->mInvisible || counted.Contains(owner))
+    if (ZFIsGoneEntity(owner) || owner == ship || owner->mInvisible || counted.Contains(owner))
       continue;
     if (!((owner->mLocation - ship->mLocation).GetLengthSquared() < radius * radius))
       continue;
     bool valid = false;
-    if (SkirmishShip* other = As<SkirmishShip>(owner))
+    if (SkirmishShip* other = ZFBotAs<SkirmishShip>(owner))
       valid = !other->mIsInDeathSequence && !other->mIsCloaked &&
               (!other->mSupportShipHealingUs || other->mSupportShipHealingUs == ship);
     if (!valid)
-      if (ZEDestructibleRigidMeshEntity* destructible = As<ZEDestructibleRigidMeshEntity>(owner))
+      if (ZEDestructibleRigidMeshEntity* destructible = ZFBotAs<ZEDestructibleRigidMeshEntity>(owner))
         valid = destructible->mFaction != ownFaction;
     if (!valid)
-      if (SkirmishMine* mine = As<SkirmishMine>(owner))
+      if (SkirmishMine* mine = ZFBotAs<SkirmishMine>(owner))
         valid = mine->mFaction != ownFaction;
     if (!valid)
       continue;

@@ -21,11 +21,6 @@ constexpr int32 kFleeTries = 4;
 // Draws of a face per try: a small mesh may keep answering the pod's own face.
 constexpr int32 kFaceDrawsPerTry = 8;
 
-bool IsPodOpTargetGone(const ZOObject* inObject)
-{
-  return (inObject->mFlags & EOF_IsDestroyed) != 0;
-}
-
 EscapePod* FlownPod(ZCStrudelEnvironment* inEnvironment)
 {
   ZOAvatar* avatar = ZFGetAIAvatar(inEnvironment);
@@ -50,7 +45,7 @@ void ZOSOEscapePodNearestEnemy::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment
   float best = 1e37f;
   for (ZEEntity* enemy : spotter->mSpottedEnemies)
   {
-    if (!enemy || IsPodOpTargetGone(enemy))
+    if (!enemy || ZFIsGoneEntity(enemy))
       continue;
     const float distance = pod->GetDistanceSquaredTo(enemy->mLocation);
     if (distance < best)
@@ -72,7 +67,7 @@ void ZOSOEscapePodFindFaceToFlee::DoTheStrudel(ZCStrudelEnvironment* ioEnvironme
   if (!interactor || !pod)
     return;
   // An enemy gone since the search leaves nothing to flee from.
-  if (nearest && IsPodOpTargetGone(nearest))
+  if (nearest && ZFIsGoneEntity(nearest))
     nearest = nullptr;
   const int32 faceCount = interactor->mNavMesh ? interactor->mNavMesh->mNavMesh.GetFaceCount() : 0;
   // With fewer than two faces there may be no face but the pod's own to flee to.

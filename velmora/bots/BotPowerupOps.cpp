@@ -30,11 +30,6 @@ constexpr int32 kHeldPowerupSlot = 3;
 // The sweep toward a torpedo's target stops at what blocks ships' movement.
 constexpr uint32 kTorpedoSweepFlags = 0x21;
 
-bool IsGoneForPowerups(const ZOObject* inObject)
-{
-  return (inObject->mFlags & EOF_IsDestroyed) != 0;
-}
-
 // Through the avatar logic, which takes the item out and applies it; a client's proxy does nothing.
 void UseHeldPowerupOf(ZOAvatar* inAvatar)
 {
@@ -47,7 +42,7 @@ void UseHeldPowerupOf(ZOAvatar* inAvatar)
 // A spotted enemy worth aiming at: alive, and not a cloaked ship.
 bool IsEnemyInSightForPowerup(ZEEntity* inEntity)
 {
-  if (!inEntity || IsGoneForPowerups(inEntity))
+  if (!inEntity || ZFIsGoneEntity(inEntity))
     return false;
   SkirmishShip* ship = DynamicCast<SkirmishShip>(inEntity);
   return !ship || !ship->mIsCloaked;
@@ -122,7 +117,7 @@ void ZOSOSkirmishShipGetSpottedPowerup::DoTheStrudel(ZCStrudelEnvironment* ioEnv
   for (ZEEntity* entity : spotter->mSpottedEOI)
   {
     // A destroyed depot hands nothing out any more.
-    ZEInventoryObjectDepot* depot = entity && !IsGoneForPowerups(entity) ? DynamicCast<ZEInventoryObjectDepot>(entity) : nullptr;
+    ZEInventoryObjectDepot* depot = entity && !ZFIsGoneEntity(entity) ? DynamicCast<ZEInventoryObjectDepot>(entity) : nullptr;
     if (!depot)
       continue;
     if (anyItem || (depot->mDispensedObject && depot->mDispensedObject->mName == name))

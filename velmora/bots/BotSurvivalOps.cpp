@@ -40,16 +40,6 @@ namespace
 // The collision sweep of the bot code: the ship's main donk and bounding radius.
 constexpr uint32 kBotSweepFlags = 0x21;
 
-bool IsFinite(const ZCVector3& inVector)
-{
-  return std::isfinite(inVector.mX) && std::isfinite(inVector.mY) && std::isfinite(inVector.mZ);
-}
-
-bool IsDestroyed(const ZOObject* inObject)
-{
-  return (inObject->mFlags & EOF_IsDestroyed) != 0;
-}
-
 ZCVector3 Normalized(const ZCVector3& inVector)
 {
   ZCVector3 result = inVector;
@@ -67,7 +57,7 @@ float RadiusOf(const ZEEntity* inEntity)
 void Steer(ZOAICSpotter* inSpotter, const ZCVector3& inDirection, bool inShouldAvoidObstacles = false,
            float inSpeed = 1.0f)
 {
-  if (IsFinite(inDirection) && std::isfinite(inSpeed))
+  if (ZFIsFiniteVector(inDirection) && std::isfinite(inSpeed))
     inSpotter->MoveInDirection(inDirection, inShouldAvoidObstacles, inSpeed);
 }
 
@@ -89,7 +79,7 @@ int32 RoundToInt(float inValue)
 ZCHitRecord SweepFrom(SkirmishShip* inShip, const ZCVector3& inMove)
 {
   ZCHitRecord hit = ZCSweepInfo::NoBlockingHit();
-  if (ZUDynOctreeNode::sRootOctree && inShip->mMainDonk && IsFinite(inMove))
+  if (ZUDynOctreeNode::sRootOctree && inShip->mMainDonk && ZFIsFiniteVector(inMove))
     ZUDynOctreeNode::sRootOctree->SweepSphere(inShip->mMainDonk, inShip->mLocation, RadiusOf(inShip), inMove,
                                               kBotSweepFlags, hit);
   return hit;
@@ -132,7 +122,7 @@ bool GetPursuit(ZOStrudelOperation* inOperation, ZCStrudelEnvironment* inEnviron
   outPursuit.mSpotter = ZFGetBotComponent<ZOAICSkirmishShipSpotter>(inOperation, inEnvironment, false);
   outPursuit.mPlayer = LocalPlayerEntity();
   return outPursuit.mBrain && outPursuit.mSpotter && outPursuit.mPlayer &&
-         IsFinite(outPursuit.mPlayer->mLocation);
+         ZFIsFiniteVector(outPursuit.mPlayer->mLocation);
 }
 
 // The brain's detour first: true when it steered and the pursuit ends here.
@@ -197,7 +187,7 @@ void ZOSOSkirmishSurvivalBomberFindAndPursueTarget::DoTheStrudel(ZCStrudelEnviro
   const ZCVector3 toLeft = left - ship->mLocation;
   const ZCVector3 toRight = right - ship->mLocation;
   const ZCVector3 chosen = toRight.GetLengthSquared() > toLeft.GetLengthSquared() ? toLeft : toRight;
-  if (!survivalops::IsFinite(chosen))
+  if (!ZFIsFiniteVector(chosen))
     return;
   const ZPBool boost =
       mBoostDistance > 0.0f && chosen.GetLengthSquared() < mBoostDistance * mBoostDistance ? 1 : 0;
@@ -265,7 +255,7 @@ void ZOSOSkirmishSurvivalFrigateFindAndPursueTarget::DoTheStrudel(ZCStrudelEnvir
     time = (-b - ZFSqrt(b * b - 4.0f * a * c)) / (2.0f * a);
   }
   const ZCVector3 aim = player->mLocation + velocity * time - ship->mLocation;
-  if (!survivalops::IsFinite(aim))
+  if (!ZFIsFiniteVector(aim))
     return;
   // 256 aim steps per turn.
   const double radians = std::atan2(-static_cast<double>(aim.mY), static_cast<double>(aim.mX));
@@ -321,7 +311,7 @@ void ZOSOSkirmishSurvivalSupportFindAndPursueTarget::DoTheStrudel(ZCStrudelEnvir
   for (int32 i = 0; i < spotter->mFriendlyShips.GetLength(); ++i)
   {
     ZEEntity* entry = spotter->mFriendlyShips[i];
-    if (!entry || survivalops::IsDestroyed(entry) || !entry->IsOfClass(SkirmishShip::sClass) ||
+    if (!entry || ZFIsGoneEntity(entry) || !entry->IsOfClass(SkirmishShip::sClass) ||
         entry->IsOfClass(SkirmishSupportShip::sClass))
       continue;
     SkirmishShip* candidate = static_cast<SkirmishShip*>(entry);
