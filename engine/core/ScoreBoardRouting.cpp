@@ -3,9 +3,9 @@
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/GameLogic.h"
-#include "engine/world/WorldEngineFace.h"
 #include "engine/world/LocalBrain.h"
 #include "engine/world/Universe.h"
+#include "engine/world/WorldEngineFace.h"
 #include "foundation/io/IniCache.h"
 
 void ZFInstallScoreBoardRoute()
@@ -23,7 +23,8 @@ bool ZFIsScoreBoardAllowed(ZUPlatformWindow* inMainWindow)
     return false;
   // The scoreboard itself covers the HUD: Tab again must be able to take it off.
   const ZOObject* logic = ZFGetGameLogic();
-  if (logic && logic->IsOfClass(ZOGameLogic::sClass) && static_cast<const ZOGameLogic*>(logic)->mIsScoreBoardShowing)
+  if (logic && logic->IsOfClass(ZOGameLogic::sClass) &&
+      static_cast<const ZOGameLogic*>(logic)->mIsScoreBoardShowing)
     return true;
   ZOAvatar* avatar = gUniverse->GetFirstLocalPlayerAvatar();
   ZOLocalBrain* brain = avatar ? avatar->GetLocalBrain() : nullptr;

@@ -63,7 +63,8 @@ ZEEntity* ZFGetTestShipTemplate()
   ZOObject* object = ZFFindObject(ZUString(name).GetCString());
   if (!IsShipTemplate(object))
   {
-    ZFPrintf(gTextWriter, u"ZARNITH_TEST_SHIP ignored: no ship template named %ls", ZUString(name).GetCString());
+    ZFPrintf(gTextWriter, u"ZARNITH_TEST_SHIP ignored: no ship template named %ls",
+             ZUString(name).GetCString());
     return nullptr;
   }
   return static_cast<ZEEntity*>(object);
@@ -153,7 +154,9 @@ void ZFTickShipSelectStandIn(SkirmishLocalHumanBrain* inBrain)
   if (sLastLoggedChoice != path.GetCString())
   {
     sLastLoggedChoice = path.GetCString();
-    ZFPrintf(gTextWriter, fromTestAid ? u"Ship selection: %ls (ZARNITH_TEST_SHIP)" : u"Ship selection: %ls (no selection screen yet)",
+    ZFPrintf(gTextWriter,
+             fromTestAid ? u"Ship selection: %ls (ZARNITH_TEST_SHIP)"
+                         : u"Ship selection: %ls (no selection screen yet)",
              path.GetCString());
   }
   ZFChooseShipForPilot(inBrain, ship);

@@ -100,10 +100,12 @@ TEST_P(SectorMovieRunTest, TheLastFrameMatchesTheReference)
   const ZTSectorMovieRow& row = GetParam();
   const std::string sector = row.mSector;
   TempFolder root;
-  const fs::path tree = MakeScreenshotTree(root.Path(), sector.c_str(), row.mWidth, row.mHeight, "", row.mConfig);
+  const fs::path tree =
+      MakeScreenshotTree(root.Path(), sector.c_str(), row.mWidth, row.mHeight, "", row.mConfig);
   const fs::path shots = tree / "VelmoraGame" / "ScreenShots";
   ZTProgramRun run;
-  std::vector<std::string> settings = {"LP_NUM_THREADS=0", "ZARNITH_STARTUP_SECONDS=0", "ZARNITH_SCREENSHOT_PNG=1",
+  std::vector<std::string> settings = {"LP_NUM_THREADS=0", "ZARNITH_STARTUP_SECONDS=0",
+                                       "ZARNITH_SCREENSHOT_PNG=1",
                                        "ZARNITH_QUIT_AFTER_FRAMES=" + std::to_string(row.mFrames)};
   if (row.mTestShip)
     settings.push_back(std::string("ZARNITH_TEST_SHIP=") + row.mTestShip);
@@ -163,6 +165,7 @@ const ZTSectorMovieRow kSectorMovieRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Sectors, SectorMovieRunTest, ::testing::ValuesIn(kSectorMovieRows),
-                         [](const ::testing::TestParamInfo<ZTSectorMovieRow>& inInfo)
-                         { return std::string(inInfo.param.mName ? inInfo.param.mName : inInfo.param.mSector); });
+                         [](const ::testing::TestParamInfo<ZTSectorMovieRow>& inInfo) {
+                           return std::string(inInfo.param.mName ? inInfo.param.mName : inInfo.param.mSector);
+                         });
 }  // namespace

@@ -42,8 +42,8 @@ public:
   // link is set: told of a choice, the skirmish link would ask the rules for a spawn point.
   SkirmishAvatarLogic* GiveAvatarLogic(std::initializer_list<ZEEntity*> inShips)
   {
-    SkirmishAvatarLogic* logic = ZFCreateObjectOfClass<SkirmishAvatarLogic>(ZUID(u"PilotLogic", 2),
-                                                                            mSpawnSector->GetAbsoluteContainer());
+    SkirmishAvatarLogic* logic = ZFCreateObjectOfClass<SkirmishAvatarLogic>(
+        ZUID(u"PilotLogic", 2), mSpawnSector->GetAbsoluteContainer());
     logic->mAvatar = mAvatar;
     mAvatar->mAvatarLogic = logic;
     for (ZEEntity* ship : inShips)
@@ -140,7 +140,8 @@ TEST_F(ShipSelectTest, WithNoShipAtAllThePilotWaits)
 
 TEST_F(ShipSelectTest, AScreenWithGraphicsIsLeftToThePersonButTheTestAidStillChooses)
 {
-  mScreen->mVGSprite = ZFCreateObjectOfClass<ZOVGSprite>(ZUID(u"ShipList", 2), mSpawnSector->GetAbsoluteContainer());
+  mScreen->mVGSprite =
+      ZFCreateObjectOfClass<ZOVGSprite>(ZUID(u"ShipList", 2), mSpawnSector->GetAbsoluteContainer());
   SkirmishShip* second = MakeShipTemplate(SkirmishShip::sClass, u"OtherShip");
   GiveAvatarLogic({mTemplate, second});
   // Nothing named: the list's first ship is not taken for the person, who still chooses.
