@@ -5,17 +5,19 @@
 # GoogleTest's summary; death tests fork as GoogleTest makes them. With ZARNITH_TEST_GROUP_SIZE
 # 0 every suite is an entry of its own ("<program>.<Suite>").
 #
-# zarnith_test_suites(<target> [BY_SUITE] [ALONE <regex>] [PROPERTIES <ctest test properties>...])
+# zarnith_test_suites(<target> [BY_SUITE] [ALONE <regex>] [PROPERTIES <ctest test properties>...]
+#                     [OTHER_LOCK <lock> <suite>...])
 # BY_SUITE: one entry per suite (programs whose suites each take long). ALONE: the suites whose
 # names match run in an entry of their own ("<program>.<Suite>"), for suites that count what the
-# whole process holds. The suites are listed when the program is linked (build time); ctest reads
-# the list.
+# whole process holds. OTHER_LOCK: the named suites' entries take that resource lock instead of
+# the one PROPERTIES gives. The suites are listed when the program is linked (build time); ctest
+# reads the list.
 
 set(ZARNITH_LIST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/ListSuites.cmake)
 set(ZARNITH_TEST_GROUP_SIZE 10 CACHE STRING "Most test suites of one folder in a ctest entry (0: an entry per suite)")
 
 function(zarnith_test_suites target)
-  cmake_parse_arguments(ARG "BY_SUITE" "ALONE" "PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "BY_SUITE" "ALONE" "PROPERTIES;OTHER_LOCK" ${ARGN})
   set(group_size ${ZARNITH_TEST_GROUP_SIZE})
   if(ARG_BY_SUITE)
     set(group_size 0)
@@ -29,15 +31,53 @@ function(zarnith_test_suites target)
             ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DNAME=${target}
             -DWORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR} -DOUT=${base}.cmake -DGROUP_SIZE=${group_size} "-DALONE=${ARG_ALONE}" -P ${ZARNITH_LIST_SUITES_SCRIPT}
     VERBATIM)
-  # The properties are written here, not passed through the build command.
+  # The properties are written here, not passed through the build command. The OTHER_LOCK suites
+  # get the same properties with their own lock (a second set_tests_properties would add a lock
+  # to the first, not replace it).
+  set(lock_name "")
+  set(apart "")
+  if(ARG_OTHER_LOCK)
+    list(POP_FRONT ARG_OTHER_LOCK lock_name)
+    foreach(suite IN LISTS ARG_OTHER_LOCK)
+      list(APPEND apart "${target}.${suite}")
+    endforeach()
+  endif()
   set(properties "")
+  set(apart_properties "")
+  set(after_lock OFF)
   foreach(item IN LISTS ARG_PROPERTIES)
     string(APPEND properties " [==[${item}]==]")
+    if(after_lock)
+      string(APPEND apart_properties " [==[${lock_name}]==]")
+      set(after_lock OFF)
+    else()
+      string(APPEND apart_properties " [==[${item}]==]")
+    endif()
+    if(item STREQUAL "RESOURCE_LOCK")
+      set(after_lock ON)
+    endif()
   endforeach()
+  set(apart_lines "")
+  if(apart)
+    string(REPLACE ";" " " apart_names "${apart}")
+    # ctest reads this file without the project's policies: list(FIND), not IN_LIST.
+    string(APPEND apart_lines "    set(apart \"\")\n"
+           "    foreach(name ${apart_names})\n"
+           "      list(FIND ${target}_SUITES \${name} at)\n"
+           "      if(NOT at EQUAL -1)\n"
+           "        list(REMOVE_ITEM ${target}_SUITES \${name})\n"
+           "        list(APPEND apart \${name})\n"
+           "      endif()\n"
+           "    endforeach()\n"
+           "    if(apart)\n"
+           "      set_tests_properties(\${apart} PROPERTIES${apart_properties})\n"
+           "    endif()\n")
+  endif()
   file(WRITE ${base}_include.cmake
        "if(EXISTS \"${base}.cmake\")\n"
        "  include(\"${base}.cmake\")\n"
        "  if(${target}_SUITES)\n"
+       "${apart_lines}"
        "    set_tests_properties(\${${target}_SUITES} PROPERTIES${properties})\n"
        "  endif()\n"
        "else()\n"
