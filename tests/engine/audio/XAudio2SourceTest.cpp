@@ -556,6 +556,8 @@ using XAudio2SourceDeathTest = XAudio2SourceTest;
 
 TEST_F(XAudio2SourceDeathTest, QueueingAnotherRateStopsTheProgram)
 {
+  // The mixer's thread runs: a forked child could inherit one of its locks held and hang.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   ZUXAudio2Source* source = Make(Pcm(441));
   ZORawSoundData* other = Pcm(441, 1, 22050);
   EXPECT_DEATH(source->QueueSoundData(other, 1.0f, 1.0f),

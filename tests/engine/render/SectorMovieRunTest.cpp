@@ -149,14 +149,20 @@ TEST_P(SectorMovieRunTest, TheLastFrameMatchesTheReference)
   }
 }
 
+// The engine's fixture sectors and the game's arenas are two entries of the test run (each
+// instantiation is a suite of its own), so that neither runs into the entry's time limit on a
+// loaded machine.
 const ZTSectorMovieRow kSectorMovieRows[] = {
     {"FixtureDonks", "", 40},
     {"FixtureTerrain", "", 40},
     {"FixtureReflect", "", 40},
     {"FixtureRagdoll", "[Physics]\r\nUseExternalPhysicsEngine = 1\r\n", 120},
-    {"SkirmishArena", "", 180, 40},
     {"FixtureExplosion", "", 24, 200, true},
     {"FixtureShatter", "[Physics]\r\nUseExternalPhysicsEngine = 1\r\n", 120, 40, false, 18},
+};
+
+const ZTSectorMovieRow kArenaMovieRows[] = {
+    {"SkirmishArena", "", 180, 40},
     {"WormholeArena", "", 150, 40, false, 0, "WormholeArena.Fighter"},
     {"MapArena", "", 300, 0, false, 0, "MapArena.Fighter", "200:69:0:1;201:69:1:1", 640, 360, 110,
      "MapArenaMiniMap"},
@@ -164,8 +170,11 @@ const ZTSectorMovieRow kSectorMovieRows[] = {
     {"ArmouryArena", "", 40, 0, false, 0, nullptr, nullptr, 800, 600, 0, nullptr, "ArmouryArenaShipSelect"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Sectors, SectorMovieRunTest, ::testing::ValuesIn(kSectorMovieRows),
-                         [](const ::testing::TestParamInfo<ZTSectorMovieRow>& inInfo) {
-                           return std::string(inInfo.param.mName ? inInfo.param.mName : inInfo.param.mSector);
-                         });
+std::string MovieRowName(const ::testing::TestParamInfo<ZTSectorMovieRow>& inInfo)
+{
+  return std::string(inInfo.param.mName ? inInfo.param.mName : inInfo.param.mSector);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sectors, SectorMovieRunTest, ::testing::ValuesIn(kSectorMovieRows), MovieRowName);
+INSTANTIATE_TEST_SUITE_P(Arenas, SectorMovieRunTest, ::testing::ValuesIn(kArenaMovieRows), MovieRowName);
 }  // namespace
