@@ -11,8 +11,17 @@
 // universe (us per search). Each has an anchor: a plain loop over the same entities doing the same
 // comparisons, without the script pins, the lookups and the reflected class tests.
 // BM_BotScriptFrame: the hunt state's script for 16 BotArena bots in one frame (us per frame).
+//
+// Aiming: BM_FighterAim: one run of the fighter's aiming operation over 16 spotted enemy ships in
+// range, each weighed for a miss, an intercept and a line of fire (us per run; counter: enemies
+// weighed). Anchor BM_FighterAimAnchor: the same 16 enemies as plain records, each with its
+// range test, intercept and score, and the lowest kept (the least a choice can do).
+// BM_SupportShouldFire: one run of the support ship's fire test with 20 donks in its lock sphere
+// (us per run; counter: donks weighed). Anchor BM_SupportShouldFireAnchor: 20 plain records
+// tested for distance, visibility and faction and counted.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -21,6 +30,7 @@
 #include "engine/ai/NavMeshInteractor.h"
 #include "engine/ai/Spotter.h"
 #include "engine/ai/StateMachine.h"
+#include "engine/mesh/RigidMesh.h"
 #include "engine/script/StrudelVariables.h"
 #include "engine/world/InventoryDepot.h"
 #include "engine/world/Universe.h"
@@ -29,11 +39,13 @@
 #include "foundation/io/IniCache.h"
 #include "foundation/io/PlatformFileManager.h"
 #include "foundation/object/ObjectIterators.h"
+#include "velmora/bots/BotAimOps.h"
 #include "velmora/bots/BotTargetOps.h"
 #include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/bots/SkirmishAIMasterBrain.h"
 #include "velmora/rules/GameDepots.h"
 #include "velmora/ships/ShipSpotters.h"
+#include "velmora/ships/ShipVariants.h"
 
 namespace
 {
@@ -677,4 +689,281 @@ void BM_NearestEntityOfClassAnchor(benchmark::State& ioState)
       benchmark::Counter(double(ioState.iterations()) * double(all.size()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_NearestEntityOfClassAnchor)->Unit(benchmark::kMicrosecond);
+
+// A bot's AI context: its brain, a controller with a state machine and a spotter, and the
+// avatar flying inShip.
+struct AimBot
+{
+  SkirmishLocalAIBrain* mBrain = nullptr;
+  ZCAIComponentController mController;
+  ZOAICStateMachine* mMachine = nullptr;
+  ZOAICSpotter* mSpotter = nullptr;
+
+  explicit AimBot(SkirmishShip* inShip)
+  {
+    mBrain = static_cast<SkirmishLocalAIBrain*>(
+        ZFCreateObject(SkirmishLocalAIBrain::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+    mBrain->mDelayBetweenShotsByDifficulty.Append(1.0f);
+    mBrain->mDurationOfFire = 1e30f;
+    mBrain->mCooldownOfFire = 1e30f;
+    inShip->mAvatar->mBrain = mBrain;
+    mController.SetAvatar(inShip->mAvatar);
+    mMachine = static_cast<ZOAICStateMachine*>(
+        ZFCreateObject(ZOAICStateMachine::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+    mMachine->SetOwnerController(&mController);
+    mSpotter = static_cast<ZOAICSpotter*>(
+        ZFCreateObject(ZOAICSpotter::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+    mSpotter->SetOwnerController(&mController);
+    mController.mComponents.Append(mMachine);
+    mController.mComponents.Append(mSpotter);
+  }
+  ~AimBot()
+  {
+    mController.mComponents.Reset();
+    mMachine->SetFlags(EOF_IsGarbage);
+    mSpotter->SetFlags(EOF_IsGarbage);
+    mBrain->SetFlags(EOF_IsGarbage);
+  }
+  ZCStrudelEnvironment* Env() { return &mMachine->mStateMachineInstance.mStrudelEnvironment; }
+};
+
+template <class T>
+T* ZBOperation(std::initializer_list<const char16_t*> inOutputs)
+{
+  T* op = static_cast<T*>(ZFCreateObject(T::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+  for (const char16_t* name : inOutputs)
+  {
+    ZCEditNetworkNodeIO output{};
+    output.mID = ZUID(name, 1);
+    op->mOutputs.Append(output);
+  }
+  return op;
+}
+
+void ZBRemoveShips(const std::vector<SkirmishShip*>& inShips)
+{
+  for (SkirmishShip* ship : inShips)
+  {
+    ship->Destroy();
+    gUniverse->mSpawnSector->mEntities.Remove(ship);
+    ship->SetFlags(EOF_IsGarbage);
+  }
+}
+
+constexpr int32 kAimEnemies = 16;
+
+// The enemies' places: a ring of radius 60 to 120 around the origin, moving across.
+ZCVector3 EnemyPlace(int32 inIndex)
+{
+  const float angle = 6.2831853f * float(inIndex) / float(kAimEnemies);
+  const float radius = 60.0f + 4.0f * float(inIndex);
+  return ZCVector3(radius * std::cos(angle), radius * std::sin(angle), 0.0f);
+}
+ZCVector3 EnemyVelocity(int32 inIndex)
+{
+  return ZCVector3(float(inIndex % 5) * 6.0f - 12.0f, float(inIndex % 3) * 8.0f - 8.0f, 0.0f);
+}
+
+void BM_FighterAim(benchmark::State& ioState)
+{
+  ZBShipWorld();
+  ZFSeedRandom(3);
+  std::vector<SkirmishShip*> ships;
+  SkirmishShip* fighter = ZBSpawnPilotedShip(1, ZCVector3(0.0f, 0.0f, 0.0f));
+  ships.push_back(fighter);
+  fighter->mAimModifier = 0.8f;
+  fighter->mMissArea = 1.0f;
+  fighter->mInventory.SetOwner(fighter);
+  SkirmishBullet* bullet = static_cast<SkirmishBullet*>(
+      ZFCreateObject(SkirmishBullet::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+  bullet->SetFlags(EOF_IsTemplate);
+  bullet->mSpeed = 150.0f;
+  bullet->mTimeToLive = 2.0f;
+  SkirmishFighterGun* gun = static_cast<SkirmishFighterGun*>(
+      ZFCreateObject(SkirmishFighterGun::sClass, ZUID(), fighter, nullptr, nullptr, 0));
+  gun->mTimeBetweenShots = 0.0f;
+  gun->mTimeBetweenMissileFires = 1e30f;
+  FighterGunStyle style;
+  style.mBulletsToUse.Append(bullet);
+  gun->mStyleLevels.Append(style);
+  fighter->mInventory.AddItem(gun, 1);
+  fighter->mInventory.SetActiveItemIndex(0, 0);
+  AimBot bot(fighter);
+  for (int32 i = 0; i < kAimEnemies; ++i)
+  {
+    SkirmishShip* enemy = ZBSpawnShip(EnemyPlace(i));
+    ZBGiveBody(enemy, 2.0f);
+    enemy->mFaction = 2;
+    enemy->mVelocity = EnemyVelocity(i);
+    enemy->mHealth = 20.0f + float(i * 5 % 80);
+    bot.mSpotter->mSpottedEnemies.Append(enemy);
+    ships.push_back(enemy);
+  }
+  auto* op = ZBOperation<ZOSOSkirmishFighterUpdateDesiredAimedAtLocation>({u"TargetLocked", u"NoLock"});
+  op->mAttackPriority = 0;
+  op->mDifficultyOnHealthModifier.Append(0.3f);
+  gGameTime = 100.0f;
+  ZUArray<int32> outputs;
+  int64_t locks = 0;
+  for (auto _ : ioState)
+  {
+    outputs.Reset();
+    op->DoTheStrudel(bot.Env(), 0, &outputs);
+    locks += outputs.GetLength();
+    benchmark::DoNotOptimize(fighter->mDesiredAimRotation);
+  }
+  if (locks != int64_t(ioState.iterations()) || outputs.GetLength() != 1 || outputs[0] != 0)
+    ioState.SkipWithError("the fighter did not lock on every run");
+  ioState.counters["enemies_weighed"] =
+      benchmark::Counter(double(ioState.iterations()) * kAimEnemies, benchmark::Counter::kIsRate);
+  op->SetFlags(EOF_IsGarbage);
+  ZBRemoveShips(ships);
+}
+BENCHMARK(BM_FighterAim)->Unit(benchmark::kMicrosecond);
+
+void BM_FighterAimAnchor(benchmark::State& ioState)
+{
+  struct Plain
+  {
+    ZCVector3 mLocation;
+    ZCVector3 mVelocity;
+    float mHealth;
+  };
+  std::vector<Plain> enemies;
+  for (int32 i = 0; i < kAimEnemies; ++i)
+    enemies.push_back({EnemyPlace(i), EnemyVelocity(i), 20.0f + float(i * 5 % 80)});
+  const float speed = 150.0f;
+  const float range = speed * 2.0f;
+  int64_t chosen = 0;
+  for (auto _ : ioState)
+  {
+    float best = 1e37f;
+    int32 bestIndex = -1;
+    for (int32 i = 0; i < kAimEnemies; ++i)
+    {
+      const Plain& enemy = enemies[size_t(i)];
+      if (!(enemy.mLocation.GetLengthSquared() < range * range))
+        continue;
+      const float t = ZFBotInterceptTime(enemy.mLocation, enemy.mVelocity, speed, 2.0f);
+      const ZCVector3 point = enemy.mLocation + enemy.mVelocity * t;
+      benchmark::DoNotOptimize(point);
+      if (enemy.mHealth < best)
+      {
+        best = enemy.mHealth;
+        bestIndex = i;
+      }
+    }
+    chosen += bestIndex >= 0 ? 1 : 0;
+  }
+  if (chosen != int64_t(ioState.iterations()))
+    ioState.SkipWithError("no enemy was chosen");
+  ioState.counters["enemies_weighed"] =
+      benchmark::Counter(double(ioState.iterations()) * kAimEnemies, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FighterAimAnchor)->Unit(benchmark::kMicrosecond);
+
+constexpr int32 kLockDonks = 20;
+
+// A colliding body whose collision shape is a sphere of inRadius, as inEntity's main donk, in the
+// octree: the lock sphere's overlap test weighs collision shapes.
+void ZBGiveSphereBody(ZEEntity* ioEntity, float inRadius)
+{
+  ZORigidMesh* mesh =
+      static_cast<ZORigidMesh*>(ZFCreateObject(ZORigidMesh::sClass, ZUID(), ioEntity, nullptr, nullptr, 0));
+  ZCCollisionShapeSphere sphere = {};
+  sphere.mRadius = inRadius;
+  mesh->mCollisionShapeDescription.mSpheres.Append(sphere);
+  mesh->mBoundingSphereRadius = inRadius;
+  ZORigidMeshDonk* body = static_cast<ZORigidMeshDonk*>(
+      ZFCreateObject(ZORigidMeshDonk::sClass, ZUID(), ioEntity, nullptr, nullptr, 0));
+  body->mRigidMesh = mesh;
+  body->mLocalBoundingBox = ZCBox3(-inRadius, -inRadius, -inRadius, inRadius, inRadius, inRadius);
+  body->mIsMovementColliding = 1;
+  ioEntity->AddVisibleDonk(body);
+  ioEntity->mMainDonk = body;
+  ioEntity->UpdateTransforms();
+}
+
+ZCVector3 DonkPlace(int32 inIndex)
+{
+  const float angle = 6.2831853f * float(inIndex) / float(kLockDonks);
+  const float radius = 8.0f + float(inIndex);
+  return ZCVector3(radius * std::cos(angle), radius * std::sin(angle), 0.0f);
+}
+
+void BM_SupportShouldFire(benchmark::State& ioState)
+{
+  ZBShipWorld();
+  std::vector<SkirmishShip*> ships;
+  SkirmishSupportShip* support = static_cast<SkirmishSupportShip*>(gUniverse->SpawnEntity(
+      SkirmishSupportShip::sClass, ZCVector3(0.0f, 0.0f, 0.0f), ZCEulerRot(0, 0, 0), nullptr, nullptr));
+  ZBGiveShipHull(support);
+  ZBGiveAvatar(support, 1);
+  support->mFaction = 1;
+  ships.push_back(support);
+  support->mInventory.SetOwner(support);
+  SkirmishSupportBeamGun* gun = static_cast<SkirmishSupportBeamGun*>(
+      ZFCreateObject(SkirmishSupportBeamGun::sClass, ZUID(), support, nullptr, nullptr, 0));
+  BeamGunLevel level;
+  level.mMaxTargets = 4;
+  level.mRadiusOfLock = 40.0f;
+  gun->mBeams.Append(level);
+  gun->mStartOfLock = 1.0f;
+  support->mInventory.AddItem(gun, 1);
+  support->mInventory.SetActiveItemIndex(0, 0);
+  AimBot bot(support);
+  for (int32 i = 0; i < kLockDonks; ++i)
+  {
+    SkirmishShip* other = ZBSpawnShip(DonkPlace(i));
+    ZBGiveSphereBody(other, 1.0f);
+    ZBGiveAvatar(other, 1 + i % 2);
+    other->mFaction = 1 + i % 2;
+    ships.push_back(other);
+  }
+  auto* op = ZBOperation<ZOSOSkirmishSupportShipShouldFire>({u"Fire", u"NoFire"});
+  ZUArray<int32> outputs;
+  for (auto _ : ioState)
+  {
+    outputs.Reset();
+    op->DoTheStrudel(bot.Env(), 0, &outputs);
+    benchmark::DoNotOptimize(outputs);
+  }
+  // Ten friends counted against no target and room for four: the beams let go to lock again.
+  if (outputs.GetLength() != 1 || outputs[0] != 1)
+    ioState.SkipWithError("the support ship did not ask to lock again");
+  ioState.counters["donks_weighed"] =
+      benchmark::Counter(double(ioState.iterations()) * kLockDonks, benchmark::Counter::kIsRate);
+  op->SetFlags(EOF_IsGarbage);
+  ZBRemoveShips(ships);
+}
+BENCHMARK(BM_SupportShouldFire)->Unit(benchmark::kMicrosecond);
+
+void BM_SupportShouldFireAnchor(benchmark::State& ioState)
+{
+  struct Plain
+  {
+    ZCVector3 mLocation;
+    int32 mFaction;
+    bool mInvisible;
+  };
+  std::vector<Plain> donks;
+  for (int32 i = 0; i < kLockDonks; ++i)
+    donks.push_back({DonkPlace(i), 1 + i % 2, false});
+  const float radius = 40.0f;
+  int64_t counted = 0;
+  for (auto _ : ioState)
+  {
+    int32 count = 0;
+    for (const Plain& donk : donks)
+      if (!donk.mInvisible && donk.mLocation.GetLengthSquared() < radius * radius && donk.mFaction == 1)
+        ++count;
+    benchmark::DoNotOptimize(count);
+    counted += count;
+  }
+  if (counted != int64_t(ioState.iterations()) * (kLockDonks / 2))
+    ioState.SkipWithError("the friends were miscounted");
+  ioState.counters["donks_weighed"] =
+      benchmark::Counter(double(ioState.iterations()) * kLockDonks, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SupportShouldFireAnchor)->Unit(benchmark::kMicrosecond);
 }  // namespace

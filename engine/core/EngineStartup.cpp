@@ -16,6 +16,7 @@
 #include "engine/core/GameFlow.h"
 #include "engine/core/MainLoop.h"
 #include "engine/core/MessageBoxRouting.h"
+#include "engine/core/ScoreBoardRouting.h"
 #include "engine/core/RunBanner.h"
 #include "engine/core/Zarnith.h"
 #include "engine/world/GameConfiguration.h"
@@ -658,6 +659,7 @@ void ZFPostScriptLoadedInitEngine()
   gZarnith->Init();
   gNamedObjectRegistry.Register(u"Zarnith", gZarnith);
   ZFInitVGScript();
+  ZFInstallScoreBoardRoute();
   ResetTimeBase();
 }
 

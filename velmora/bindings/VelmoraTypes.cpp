@@ -5,9 +5,13 @@
 // that lands later takes its place in this order; the rows are bound, created and checked in it.
 #include "velmora/bindings/VelmoraTypes.h"
 
+#include "velmora/bots/BotAimOps.h"
 #include "velmora/bots/BotMoveOps.h"
 #include "velmora/bots/BotNavOps.h"
+#include "velmora/bots/BotPodOps.h"
+#include "velmora/bots/BotPowerupOps.h"
 #include "velmora/bots/BotStateOps.h"
+#include "velmora/bots/BotSurvivalOps.h"
 #include "velmora/bots/BotTargetOps.h"
 #include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/bots/SkirmishAIMasterBrain.h"
@@ -204,6 +208,11 @@ const ZCTypeRow sRows[] = {
                                                          u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOAddBot>(u"ZOSOAddBot", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOAreShipsClosing>(u"ZOSOAreShipsClosing", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOBomberDoesTargetBlockProjectedTarget>(u"ZOSOBomberDoesTargetBlockProjectedTarget",
+                                                             u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOBomberFollowTarget>(u"ZOSOBomberFollowTarget", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOBomberReturnProjectedTarget>(u"ZOSOBomberReturnProjectedTarget",
+                                                    u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOBoostControl>(u"ZOSOBoostControl", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOCanRespawn>(u"ZOSOCanRespawn", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOChangeControls>(u"ZOSOChangeControls", u"Engine.ZOStrudelOperation"),
@@ -213,6 +222,8 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSOEjectControl>(u"ZOSOEjectControl", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOEnableRespawnTrigger>(u"ZOSOEnableRespawnTrigger", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOEnableSpawnPoint>(u"ZOSOEnableSpawnPoint", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOEscapePodFindFaceToFlee>(u"ZOSOEscapePodFindFaceToFlee", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOEscapePodNearestEnemy>(u"ZOSOEscapePodNearestEnemy", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOFiringControl>(u"ZOSOFiringControl", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOFlashScores>(u"ZOSOFlashScores", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOFlyingControl>(u"ZOSOFlyingControl", u"Engine.ZOStrudelOperation"),
@@ -229,6 +240,7 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSOGrabAIState>(u"ZOSOGrabAIState", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOGrabGameType>(u"ZOSOGrabGameType", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOIncrementBotDifficultyModifiers>(u"ZOSOIncrementBotDifficultyModifiers", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOIsEscapePodDieing>(u"ZOSOIsEscapePodDieing", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOKillPickups>(u"ZOSOKillPickups", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOMorvath>(u"ZOSOMorvath", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOLevelUp>(u"ZOSOLevelUp", u"Engine.ZOStrudelOperation"),
@@ -253,10 +265,17 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSOShipIsAtWormholeEnterance>(u"ZOSOShipIsAtWormholeEnterance", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOShipTryToEnterWormhole>(u"ZOSOShipTryToEnterWormhole", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOShipWormholeRoll>(u"ZOSOShipWormholeRoll", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOShouldBomberFire>(u"ZOSOShouldBomberFire", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSignalUIClosed>(u"ZOSOSignalUIClosed", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishAIAttack>(u"ZOSOSkirmishAIAttack", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishAIDefend>(u"ZOSOSkirmishAIDefend", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishAIPriorities>(u"ZOSOSkirmishAIPriorities", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishFighterUpdateDesiredAimedAtLocation>(
+        u"ZOSOSkirmishFighterUpdateDesiredAimedAtLocation", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishFlagShipUpdateAimedAtLocation>(u"ZOSOSkirmishFlagShipUpdateAimedAtLocation",
+                                                              u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishFrigateUpdateAimedAtLocation>(u"ZOSOSkirmishFrigateUpdateAimedAtLocation",
+                                                             u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishGetAllBots>(u"ZOSOSkirmishGetAllBots", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishGetSpottedEnemy>(u"ZOSOSkirmishGetSpottedEnemy", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishIsEntityAttackable>(u"ZOSOSkirmishIsEntityAttackable", u"Engine.ZOStrudelOperation"),
@@ -268,6 +287,8 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSOSkirmishShipGetBestStation>(u"ZOSOSkirmishShipGetBestStation", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishShipGetBestTurret>(u"ZOSOSkirmishShipGetBestTurret", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishShipGetCurrentDefenseTarget>(u"ZOSOSkirmishShipGetCurrentDefenseTarget", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishShipGetSpottedPowerup>(u"ZOSOSkirmishShipGetSpottedPowerup", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishShipHasPowerup>(u"ZOSOSkirmishShipHasPowerup", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishShipNavMeshClearPath>(u"ZOSOSkirmishShipNavMeshClearPath", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishShipNavMeshFollowSetPath>(u"ZOSOSkirmishShipNavMeshFollowSetPath", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishShipNavMeshGetBestTargetAnywhere>(u"ZOSOSkirmishShipNavMeshGetBestTargetAnywhere", u"Engine.ZOStrudelOperation"),
@@ -276,9 +297,24 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSOSkirmishShipNavMeshSetPathToLocation>(u"ZOSOSkirmishShipNavMeshSetPathToLocation", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishShipShouldPickupPowerup>(u"ZOSOSkirmishShipShouldPickupPowerup",
                                                         u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishShipUsePowerupIfAble>(u"ZOSOSkirmishShipUsePowerupIfAble", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSkirmishSpawnBotPlayer>(u"ZOSOSkirmishSpawnBotPlayer", u"Engine.ZOStrudelOperation"),
     ZFRecordTypeRow<ZOSOSkirmishSpawnBotPlayerPowerup>(u"ZOSOSkirmishSpawnBotPlayerPowerup"),
     ZFClassTypeRow<ZOSOSkirmishSupportShipGetBestTarget>(u"ZOSOSkirmishSupportShipGetBestTarget", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishSupportShipShouldFire>(u"ZOSOSkirmishSupportShipShouldFire",
+                                                      u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishSurvivalBomberFindAndPursueTarget>(u"ZOSOSkirmishSurvivalBomberFindAndPursueTarget",
+                                                                    u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishSurvivalFighterFindAndPursueTarget>(u"ZOSOSkirmishSurvivalFighterFindAndPursueTarget",
+                                                                    u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishSurvivalFlagshipFindAndPursueTarget>(u"ZOSOSkirmishSurvivalFlagshipFindAndPursueTarget",
+                                                                    u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishSurvivalFrigateFindAndPursueTarget>(u"ZOSOSkirmishSurvivalFrigateFindAndPursueTarget",
+                                                                    u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishSurvivalRammerFindAndPursueTarget>(u"ZOSOSkirmishSurvivalRammerFindAndPursueTarget",
+                                                                    u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOSkirmishSurvivalSupportFindAndPursueTarget>(u"ZOSOSkirmishSurvivalSupportFindAndPursueTarget",
+                                                                    u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSpawnController>(u"ZOSOSpawnController", u"Engine.ZOStrudelSustainedOperation"),
     ZFClassTypeRow<ZOSOSpawnSkirmhole>(u"ZOSOSpawnSkirmhole", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOSpecialPickupControl>(u"ZOSOSpecialPickupControl", u"Engine.ZOStrudelOperation"),
@@ -290,6 +326,7 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSOToggleShooting>(u"ZOSOToggleShooting", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOUnLockCaptureVolume>(u"ZOSOUnLockCaptureVolume", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSOUpdateAutoSwitchSidesValue>(u"ZOSOUpdateAutoSwitchSidesValue", u"Engine.ZOStrudelOperation"),
+    ZFClassTypeRow<ZOSOUseCurrentPowerup>(u"ZOSOUseCurrentPowerup", u"Engine.ZOStrudelOperation"),
     ZFClassTypeRow<ZOSTFlagCaptured>(u"ZOSTFlagCaptured", u"Engine.ZOStrudelTrigger"),
     ZFClassTypeRow<ZOSTPlayerBoosted>(u"ZOSTPlayerBoosted", u"Engine.ZOStrudelTrigger"),
     ZFClassTypeRow<ZOSTPlayerDies>(u"ZOSTPlayerDies", u"Engine.ZOStrudelTrigger"),
@@ -312,6 +349,7 @@ const ZCTypeRow sRows[] = {
     ZFClassTypeRow<ZOSTWormholeClosed>(u"ZOSTWormholeClosed", u"Engine.ZOStrudelTrigger"),
     ZFClassTypeRow<ZOSTWormholeOpened>(u"ZOSTWormholeOpened", u"Engine.ZOStrudelTrigger"),
     ZFClassTypeRow<ZOSTWormholeWarmingUp>(u"ZOSTWormholeWarmingUp", u"Engine.ZOStrudelTrigger"),
+    ZFClassTypeRow<ZOSVGetCurrentPowerupName>(u"ZOSVGetCurrentPowerupName", u"Engine.ZOStrudelOutVariable"),
     ZFClassTypeRow<ZOSpawnGroup>(u"ZOSpawnGroup", nullptr),
     ZFClassTypeRow<ZOSpawnWave>(u"ZOSpawnWave", nullptr),
     ZFClassTypeRow<ZOUIMiniMapUIElement>(u"ZOUIMiniMapUIElement", u"Engine.ZOUIElement", ZFSetUIElementDefaults),

@@ -51,12 +51,6 @@ bool IsDestroyed(ZEEntity* inEntity) { return (inEntity->mFlags & EOF_IsDestroye
 // Exactly a rigid mesh: its subclasses (capture volumes, ships, assault targets) do not block.
 bool IsPlainRigidMesh(ZEEntity* inEntity) { return inEntity && inEntity->mClass == ZERigidMeshEntity::sClass; }
 
-template <class T>
-T* As(ZOObject* inObject)
-{
-  return inObject && inObject->IsOfClass(T::sClass) ? static_cast<T*>(inObject) : nullptr;
-}
-
 // The ship's sphere swept from its location by inMove; outHit tells whether a movement-blocking
 // donk was met, and the answer is that donk's owner (null for an ownerless donk or no hit).
 ZEEntity* SweepFrom(SkirmishShip* inShip, const ZCVector3& inMove, bool& outHit)
@@ -75,7 +69,7 @@ ZEEntity* SweepFrom(SkirmishShip* inShip, const ZCVector3& inMove, bool& outHit)
 // or a strength outside the mine table, leads by nothing.
 float BomberLeadTime(SkirmishShip* inShip)
 {
-  SkirmishMineGun* gun = As<SkirmishMineGun>(inShip->mInventory.GetActiveItem(0));
+  SkirmishMineGun* gun = ZFBotAs<SkirmishMineGun>(inShip->mInventory.GetActiveItem(0));
   if (!gun || gun->mStrength < 0 || gun->mStrength >= gun->mMines.GetLength())
     return 0.0f;
   ZEEntity* mine = gun->mMines[gun->mStrength];
@@ -181,7 +175,7 @@ void ZOSAISkirmishShipDefendCapturePoint::DoTheStrudel(ZCStrudelEnvironment* ioE
     }
   }
 
-  ZECaptureVolume* volume = As<ZECaptureVolume>(defendTarget);
+  ZECaptureVolume* volume = ZFBotAs<ZECaptureVolume>(defendTarget);
   if (!volume)
   {
     DefendAroundEntity(ship, defendTarget, offset, spotter, interactor);
@@ -220,7 +214,7 @@ void ZOSAISkirmishShipDefendCapturePoint::DefendAroundEntity(SkirmishShip* inShi
                                                               ZOAICSkirmishShipNavMeshInteractor* inInteractor)
 {
   // Only assault targets carry the radius to orbit at.
-  SkirmishAssaultTargetEntity* assault = As<SkirmishAssaultTargetEntity>(inTarget);
+  SkirmishAssaultTargetEntity* assault = ZFBotAs<SkirmishAssaultTargetEntity>(inTarget);
   if (!assault)
     return;
   if (!(assault->mRadiusOfTargetForBots > 0.0f))
@@ -292,7 +286,7 @@ void ZOSAISkirmishShipDefendTargetEntity::DoTheStrudel(ZCStrudelEnvironment* ioE
   float speed = 1.0f;
   bool pursue = false;
   SkirmishShip* ship = ZFGetSkirmishShip(ioEnvironment);
-  SkirmishShip* ward = As<SkirmishShip>(defendTarget);
+  SkirmishShip* ward = ZFBotAs<SkirmishShip>(defendTarget);
   if (!defendTarget || !ship)
     return;
   const ZCVector3 offset = defendTarget->mLocation - ship->mLocation;
@@ -322,7 +316,7 @@ void ZOSAISkirmishShipDefendTargetEntity::DoTheStrudel(ZCStrudelEnvironment* ioE
     spotter->MoveInDirection(offset.GetNormalized(), mShouldAvoidObstacles != 0, speed);
     return;
   }
-  if (SkirmishShip* attacker = As<SkirmishShip>(attackTarget))
+  if (SkirmishShip* attacker = ZFBotAs<SkirmishShip>(attackTarget))
     MatchBoost(ship, attacker);
   ZFFireOutput(this, u"PursueAttacker", ioOutputs);
 }
@@ -338,7 +332,7 @@ void ZOSAISkirmishSupportShipDefendTarget::DoTheStrudel(ZCStrudelEnvironment* io
     return;
   ZEEntity* defendTarget = ZFReadEntityPin(this, ioEnvironment, u"DefendTarget");
   float speed = 1.0f;
-  SkirmishShip* ward = As<SkirmishShip>(defendTarget);
+  SkirmishShip* ward = ZFBotAs<SkirmishShip>(defendTarget);
   if (!defendTarget)
     return;
   const ZCVector3 offset = defendTarget->mLocation - ship->mLocation;
@@ -364,7 +358,7 @@ void ZOSAISkirmishSupportShipDefendTarget::DoTheStrudel(ZCStrudelEnvironment* io
   }
   bool hit = false;
   ZEEntity* hitEntity = SweepFrom(ship, offset, hit);
-  if (!hit || As<SkirmishShip>(hitEntity))
+  if (!hit || ZFBotAs<SkirmishShip>(hitEntity))
   {
     spotter->MoveInDirection(offset.GetNormalized(), false, speed);
     return;
@@ -405,7 +399,7 @@ void ZOSOMoveToShipProjectedPostion::DoTheStrudel(ZCStrudelEnvironment* ioEnviro
 void ZOSOToggleShooting::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32, ZUArray<int32>*)
 {
   SkirmishAvatar* avatar = ZFGetSkirmishAvatar(ioEnvironment);
-  SkirmishEntity* entity = avatar ? As<SkirmishEntity>(avatar->mMainEntity) : nullptr;
+  SkirmishEntity* entity = avatar ? ZFBotAs<SkirmishEntity>(avatar->mMainEntity) : nullptr;
   if (entity)
     entity->mIsShooting = mShooting;
 }

@@ -34,24 +34,10 @@ ZREFL_DEFINE_CLASS(ZOSOGetNearestEntityOfClass, ZOSOGETNEARESTENTITYOFCLASS_MEMB
 
 namespace
 {
-constexpr float kNoScore = 1e37f;
-
 // A destroyed entity is looked at no further than its flags.
 bool IsLive(const ZEEntity* inEntity)
 {
   return inEntity && !inEntity->IsGarbage() && !(inEntity->mFlags & EOF_IsDestroyed);
-}
-
-template <class T>
-T* As(ZEEntity* inEntity)
-{
-  return inEntity && inEntity->IsOfClass(T::sClass) ? static_cast<T*>(inEntity) : nullptr;
-}
-
-bool IsCloakedShip(ZEEntity* inEntity)
-{
-  SkirmishShip* ship = As<SkirmishShip>(inEntity);
-  return ship && ship->mIsCloaked;
 }
 
 // A share of a maximum; a maximum of 0 (or a value that is not a number) reads as full, so a ship
@@ -96,11 +82,11 @@ SkirmishAvatar* AvatarOf(ZEEntity* inShip)
 ZEEntity* NearestOfClass(const ZUArray<ZEEntity*>& inList, ZOClass* inClass, const ZEEntity* inFrom)
 {
   ZEEntity* best = nullptr;
-  float bestScore = kNoScore;
+  float bestScore = kBotNoScore;
   for (int32 i = 0; i < inList.GetLength(); ++i)
   {
     ZEEntity* entry = inList[i];
-    if (!IsLive(entry) || !entry->IsOfClass(inClass) || IsCloakedShip(entry))
+    if (!IsLive(entry) || !entry->IsOfClass(inClass) || ZFIsCloakedShip(entry))
       continue;
     const float score = DistanceSquared(inFrom, entry);
     if (score < bestScore)
@@ -118,11 +104,11 @@ ZEEntity* BestWeighted(const ZUArray<ZEEntity*>& inList, ZOClass* inClass, const
                        float inOwnHealth)
 {
   ZEEntity* best = nullptr;
-  float bestScore = kNoScore;
+  float bestScore = kBotNoScore;
   for (int32 i = 0; i < inList.GetLength(); ++i)
   {
     ZEEntity* entry = inList[i];
-    if (!IsLive(entry) || (inClass && !entry->IsOfClass(inClass)) || IsCloakedShip(entry))
+    if (!IsLive(entry) || (inClass && !entry->IsOfClass(inClass)) || ZFIsCloakedShip(entry))
       continue;
     const float score = DistanceSquared(inOwn, entry) * (entry->mHealth / inOwnHealth) * 0.75f;
     if (score < bestScore)
@@ -196,11 +182,11 @@ void ZOSOSkirmishShipGetBestCapturePoint::DoTheStrudel(ZCStrudelEnvironment* ioE
   const bool attack = mShouldAttackPoints != 0;
   ZEEntity* chosen = nullptr;
   ZEEntity* fallback = nullptr;
-  float bestScore = kNoScore;
+  float bestScore = kBotNoScore;
   const ZUArray<ZEEntity*>& volumes = logic->mCaptureVolumesInLevel;
   for (int32 i = 0; i < volumes.GetLength(); ++i)
   {
-    ZECaptureVolume* volume = As<ZECaptureVolume>(IsLive(volumes[i]) ? volumes[i] : nullptr);
+    ZECaptureVolume* volume = ZFBotAs<ZECaptureVolume>(IsLive(volumes[i]) ? volumes[i] : nullptr);
     if (!volume || volume->mIsLocked)
       continue;
     fallback = volume;
@@ -226,7 +212,7 @@ void ZOSOSkirmishShipGetBestCapturePoint::DoTheStrudel(ZCStrudelEnvironment* ioE
       }
       candidate = volume->mPercentCaptured > 0.0f || volume->mFaction == faction;
     }
-    const float score = candidate ? DistanceSquared(own, volume) : kNoScore;
+    const float score = candidate ? DistanceSquared(own, volume) : kBotNoScore;
     if (score < bestScore)
     {
       chosen = volume;
@@ -244,14 +230,14 @@ void ZOSOSkirmishShipGetBestCapturePoint::DoTheStrudel(ZCStrudelEnvironment* ioE
   // No open point: the assault targets, goals first.
   ZEEntity* best = nullptr;
   bool metGoal = false;
-  bestScore = kNoScore;
+  bestScore = kBotNoScore;
   const ZUArray<ZEEntity*>& targets = logic->mAssaultTargetsInLevel;
   for (int32 i = 0; i < targets.GetLength(); ++i)
   {
     ZEEntity* target = targets[i];
     if (!IsLive(target))
       continue;
-    SkirmishAssaultTargetEntity* assault = As<SkirmishAssaultTargetEntity>(target);
+    SkirmishAssaultTargetEntity* assault = ZFBotAs<SkirmishAssaultTargetEntity>(target);
     const bool goal = assault && assault->mIsGoal;
     if (!goal && metGoal)
       continue;
@@ -296,12 +282,12 @@ void ZOSOSkirmishShipGetBestPriorityTarget::DoTheStrudel(ZCStrudelEnvironment* i
   SkirmishGameLogic* logic = ZFGetSkirmishGameLogic();
   const bool hardest = logic && logic->mBotDifficulty == 2;
   ZEEntity* best = nullptr;
-  float bestScore = kNoScore;
+  float bestScore = kBotNoScore;
   const ZUArray<ZEEntity*>& enemies = spotter->mSpottedEnemies;
   for (int32 i = 0; i < enemies.GetLength(); ++i)
   {
     ZEEntity* entry = enemies[i];
-    if (!IsLive(entry) || IsCloakedShip(entry))
+    if (!IsLive(entry) || ZFIsCloakedShip(entry))
       continue;
     const float score = DistanceSquared(own, entry) * (entry->mHealth / ownHealth) * 0.75f;
     if (!(score < bestScore))
@@ -309,7 +295,7 @@ void ZOSOSkirmishShipGetBestPriorityTarget::DoTheStrudel(ZCStrudelEnvironment* i
     best = entry;
     bestScore = score;
     // The hardest bots go for the healer first.
-    SkirmishShip* ship = As<SkirmishShip>(entry);
+    SkirmishShip* ship = ZFBotAs<SkirmishShip>(entry);
     if (hardest && ship && IsLive(ship->mSupportShipHealingUs))
       best = ship->mSupportShipHealingUs;
   }
@@ -323,7 +309,7 @@ void ZOSOSkirmishShipGetBestPriorityTarget::DoTheStrudel(ZCStrudelEnvironment* i
     for (int32 i = 0; i < pickups.GetLength(); ++i)
     {
       ZEBaseInventoryObjectDepot* depot =
-          As<ZEBaseInventoryObjectDepot>(IsLive(pickups[i]) ? pickups[i] : nullptr);
+          ZFBotAs<ZEBaseInventoryObjectDepot>(IsLive(pickups[i]) ? pickups[i] : nullptr);
       if (!depot || !ZFIsDepotReachable(depot))
         continue;
       float weight = 0.0f;
@@ -369,12 +355,12 @@ void ZOSOSkirmishShipGetBestPickup::DoTheStrudel(ZCStrudelEnvironment* ioEnviron
   if (!spotter || !own)
     return;
   ZEEntity* best = nullptr;
-  float bestScore = kNoScore;
+  float bestScore = kBotNoScore;
   const ZUArray<ZEEntity*>& pickups = spotter->mSpottedEOI;
   for (int32 i = 0; i < pickups.GetLength(); ++i)
   {
     SkirmishPlannedInventoryObjectDepot* depot =
-        As<SkirmishPlannedInventoryObjectDepot>(IsLive(pickups[i]) ? pickups[i] : nullptr);
+        ZFBotAs<SkirmishPlannedInventoryObjectDepot>(IsLive(pickups[i]) ? pickups[i] : nullptr);
     if (!depot || !depot->mIsActive)
       continue;
     const float score = DistanceSquared(own, depot);
@@ -406,14 +392,14 @@ void ZOSOSkirmishSupportShipGetBestTarget::DoTheStrudel(ZCStrudelEnvironment* io
   SkirmishAvatar* ownAvatar = AvatarOf(own);
 
   ZEEntity* best = nullptr;
-  float bestScore = kNoScore;
+  float bestScore = kBotNoScore;
   if (PowerupCount(ownAvatar) < 8 || !HoldsPowerup(own))
   {
     const ZUArray<ZEEntity*>& pickups = spotter->mSpottedEOI;
     for (int32 i = 0; i < pickups.GetLength(); ++i)
     {
       ZEBaseInventoryObjectDepot* depot =
-          As<ZEBaseInventoryObjectDepot>(IsLive(pickups[i]) ? pickups[i] : nullptr);
+          ZFBotAs<ZEBaseInventoryObjectDepot>(IsLive(pickups[i]) ? pickups[i] : nullptr);
       if (!depot || !ZFIsDepotReachable(depot))
         continue;
       const float score = ZFGetDepotWeight(depot, ownAvatar, own) * DistanceSquared(own, depot);
@@ -429,7 +415,7 @@ void ZOSOSkirmishSupportShipGetBestTarget::DoTheStrudel(ZCStrudelEnvironment* io
   const ZUArray<ZEEntity*>& friends = spotter->mFriendlyShips;
   for (int32 i = 0; i < friends.GetLength(); ++i)
   {
-    SkirmishShip* ship = As<SkirmishShip>(IsLive(friends[i]) ? friends[i] : nullptr);
+    SkirmishShip* ship = ZFBotAs<SkirmishShip>(IsLive(friends[i]) ? friends[i] : nullptr);
     if (!ship || ship->mIsCloaked || ship->IsOfClass(EscapePod::sClass) ||
         ship->IsOfClass(SkirmishSupportShip::sClass))
       continue;
@@ -456,7 +442,7 @@ namespace
 SkirmishShip* OwnShipOf(ZCStrudelEnvironment* ioEnvironment)
 {
   SkirmishAvatar* avatar = ZFGetSkirmishAvatar(ioEnvironment);
-  return avatar ? As<SkirmishShip>(avatar->mMainEntity) : nullptr;
+  return avatar ? ZFBotAs<SkirmishShip>(avatar->mMainEntity) : nullptr;
 }
 
 // A depot is worth going for while active, unless it hands out random powerups and the ship
@@ -479,14 +465,14 @@ void ZOSOSkirmishIsEntityAttackable::DoTheStrudel(ZCStrudelEnvironment* ioEnviro
 {
   SkirmishShip* own = OwnShipOf(ioEnvironment);
   ZEEntity* target = ZFReadEntityPin(this, ioEnvironment, u"Target");
-  if (!IsLive(target) || IsCloakedShip(target))
+  if (!IsLive(target) || ZFIsCloakedShip(target))
   {
     if (own && own->mCurrentlyEnergyBoosting)
       SetBoost(own, false);
     ZFFireOutput(this, u"NotAttackable", ioOutputs);
     return;
   }
-  if (ZEBaseInventoryObjectDepot* depot = As<ZEBaseInventoryObjectDepot>(target))
+  if (ZEBaseInventoryObjectDepot* depot = ZFBotAs<ZEBaseInventoryObjectDepot>(target))
   {
     ZFFireOutput(this, IsDepotWorthIt(depot, own) ? u"Attackable" : u"NotAttackable", ioOutputs);
     return;
@@ -506,7 +492,7 @@ void ZOSOSkirmishIsEntityAttackable::DoTheStrudel(ZCStrudelEnvironment* ioEnviro
       ZFFireOutput(this, u"NeedsHealthEnergy", ioOutputs);
       return;
     }
-    if (SkirmishShip* ship = As<SkirmishShip>(target))
+    if (SkirmishShip* ship = ZFBotAs<SkirmishShip>(target))
     {
       // Keep up with a boosting target; close in on a far one (switched on again when on).
       if (ship->mCurrentlyEnergyBoosting && !own->mCurrentlyEnergyBoosting)
@@ -532,12 +518,12 @@ void ZOSOSkirmishIsEntityHealable::DoTheStrudel(ZCStrudelEnvironment* ioEnvironm
     ZFFireOutput(this, u"NotHealable", ioOutputs);
     return;
   }
-  if (ZEBaseInventoryObjectDepot* depot = As<ZEBaseInventoryObjectDepot>(target))
+  if (ZEBaseInventoryObjectDepot* depot = ZFBotAs<ZEBaseInventoryObjectDepot>(target))
   {
     ZFFireOutput(this, IsDepotWorthIt(depot, own) ? u"Healable" : u"NotHealable", ioOutputs);
     return;
   }
-  SkirmishShip* ship = As<SkirmishShip>(target);
+  SkirmishShip* ship = ZFBotAs<SkirmishShip>(target);
   if (!ship || ship->mIsCloaked || !own ||
       (ship->mSupportShipHealingUs && ship->mSupportShipHealingUs != own))
   {
@@ -580,7 +566,7 @@ void ZOSOGetNearestEntityOfClass::DoTheStrudel(ZCStrudelEnvironment* ioEnvironme
   const int32 ownFaction = own->mAvatar ? int32(own->mAvatar->mFaction) : 0;
   const int32* faction = own->mAvatar ? &ownFaction : nullptr;
   ZEEntity* best = nullptr;
-  float bestScore = kNoScore;
+  float bestScore = kBotNoScore;
   for (ZUEntityIterator it(ZEEntity::sClass); it.IsValid(); it.Next())
   {
     ZEEntity* entity = it.GetCurrent();

@@ -2,8 +2,11 @@
 // AI states and the end of decoys.
 #include "velmora/bots/SkirmishAIBrain.h"
 
+#include <cmath>
+
 #include "engine/ai/NavMeshInteractor.h"
 #include "engine/ai/StateMachine.h"
+#include "engine/physics/Octree.h"
 #include "engine/net/NetRole.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/ParticleAndTemplatePool.h"
@@ -20,6 +23,7 @@
 #include "velmora/rules/GameTriggers.h"
 #include "velmora/rules/SkirmishGameLogic.h"
 #include "velmora/rules/SkirmishSurvivalGameLogic.h"
+#include "velmora/ships/ShipSpotters.h"
 #include "velmora/ships/ShipVariants.h"
 #include "velmora/ships/SkirmishShip.h"
 #include "velmora/weapons/SkirmishGun.h"
@@ -287,6 +291,41 @@ void SkirmishLocalAIBrain::HandleShipDestroyed()
   mTimeOfDeath = gGameTime;
   if (!IsDecoy())
     mNeedsToRespawnShip = 1;
+}
+
+bool SkirmishLocalAIBrain::SteerViaSurvivalFleeGoal(SkirmishShip* inShip, ZEEntity* inPlayer,
+                                                    ZOAICSkirmishShipSpotter* inSpotter)
+{
+  const ZCVector3 zero(0.0f, 0.0f, 0.0f);
+  if (!inShip || !inPlayer || !inSpotter || mGoalLocationForSurvivalFlee == zero)
+    return false;
+  const ZCVector3 toPlayer = inPlayer->mLocation - inShip->mLocation;
+  const ZCVector3 toGoal = mGoalLocationForSurvivalFlee - inShip->mLocation;
+  // A goal that is not a number can never be reached: dropped like a reached one.
+  if (!std::isfinite(toGoal.GetLengthSquared()) || toGoal.GetLengthSquared() <= 9.0f)
+  {
+    mGoalLocationForSurvivalFlee = zero;
+    return false;
+  }
+  // No sweep along a way that is not a number: the operation's own rule decides.
+  if (!std::isfinite(toPlayer.GetLengthSquared()))
+    return false;
+  ZCHitRecord hit = ZCSweepInfo::NoBlockingHit();
+  if (ZUDynOctreeNode::sRootOctree && inShip->mMainDonk)
+    ZUDynOctreeNode::sRootOctree->SweepSphere(inShip->mMainDonk, inShip->mLocation,
+                                              inShip->mMainDonk->GetBoundingSphereRadius(), toPlayer, 0x21, hit);
+  if (hit.mHitDonk && hit.mHitDonk->mOwner == inPlayer)
+  {
+    ZCVector3 direction = toPlayer;
+    direction.NormalizeIfNonZero();
+    inSpotter->MoveInDirection(direction, false, 1.0f);
+    mGoalLocationForSurvivalFlee = zero;
+    return false;
+  }
+  ZCVector3 direction = toGoal;
+  direction.NormalizeIfNonZero();
+  inSpotter->MoveInDirection(direction, false, 1.0f);
+  return true;
 }
 
 void SkirmishLocalAIBrain::RespawnBot()

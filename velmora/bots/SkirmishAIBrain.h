@@ -16,6 +16,7 @@ class ZEEntity;
 class ZOAvatar;
 class SkirmishShip;
 class ZOAICSpotter;
+class ZOAICSkirmishShipSpotter;
 
 // The AI states a bot's mCurrentState holds.
 enum ESkirmishBotState
@@ -144,6 +145,10 @@ public:
   void UpdateRespawnTime() override;
   void HandleShipDestroyed() override;
 
+  // The survival detour: while mGoalLocationForSurvivalFlee is set and more than 3 away, steers
+  // toward it (true) unless the player is in clear sight (then at the player, goal dropped,
+  // false). A reached goal, or one that is not a number, is dropped (false).
+  virtual bool SteerViaSurvivalFleeGoal(SkirmishShip* inShip, ZEEntity* inPlayer, ZOAICSkirmishShipSpotter* inSpotter);
   // The old ship expires, a new template is chosen and the game logic respawns the avatar.
   virtual void RespawnBot();
 

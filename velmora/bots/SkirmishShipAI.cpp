@@ -31,6 +31,12 @@ SkirmishShip* ZFGetSkirmishShip(ZCStrudelEnvironment* inEnvironment)
   return static_cast<SkirmishShip*>(entity);
 }
 
+bool ZFIsCloakedShip(ZEEntity* inEntity)
+{
+  SkirmishShip* ship = ZFBotAs<SkirmishShip>(inEntity);
+  return ship && ship->mIsCloaked;
+}
+
 SkirmishLocalAIBrain* ZFGetBotBrain(ZCStrudelEnvironment* inEnvironment)
 {
   return ZFGetSkirmishLocalAIBrain(ZFGetAIAvatar(inEnvironment));

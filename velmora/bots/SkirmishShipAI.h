@@ -8,6 +8,8 @@
 // operation that needs one then ends without effect or output.
 #pragma once
 
+#include <cmath>
+
 #include "engine/ai/AIStrudelOperations.h"
 #include "engine/script/Strudel.h"
 
@@ -17,6 +19,28 @@ class SkirmishShip;
 
 // The green of the bot operations that show in it (the others keep the node's default colour).
 inline constexpr ZCByteColor kBotOperationGreen{87, 178, 38, 255};
+
+// The start of every best search: any real score beats it.
+inline constexpr float kBotNoScore = 1e37f;
+
+// inObject as a T; null for none or another class.
+template <class T>
+T* ZFBotAs(ZOObject* inObject)
+{
+  return inObject && inObject->IsOfClass(T::sClass) ? static_cast<T*>(inObject) : nullptr;
+}
+// None, garbage or destroyed: such an entity is looked at no further than its flags.
+inline bool ZFIsGoneEntity(const ZOObject* inObject)
+{
+  return !inObject || inObject->IsGarbage() || inObject->IsAnyFlags(EOF_IsDestroyed);
+}
+// Whether inEntity is a ship with its cloak on.
+bool ZFIsCloakedShip(ZEEntity* inEntity);
+// Whether every component is a finite number (a target's location from hostile data may not be).
+inline bool ZFIsFiniteVector(const ZCVector3& inVector)
+{
+  return std::isfinite(inVector.mX) && std::isfinite(inVector.mY) && std::isfinite(inVector.mZ);
+}
 
 // The bot's avatar as a skirmish avatar (asserting "outAvatar" when it is none).
 SkirmishAvatar* ZFGetSkirmishAvatar(ZCStrudelEnvironment* inEnvironment);

@@ -1,11 +1,12 @@
-// The ship selection's stand-in until its screen and scripts exist: when the pilot's selection
-// screen opens, the frame after, a ship is chosen for the pilot as the screen's scripts would
-// (the template set, the screen closed, the avatar logic told), and the screen leaves the stack.
-// The ship is the template named by ZARNITH_TEST_SHIP (a test aid of the local environment, e.g.
-// "SkirmishArena.Fighter") when it names one, else the first ship template of the pilot's avatar
-// logic (the ships its faction may fly there; on a joined client, of the game's avatar logic
-// template); without either the pilot waits. The choice is
-// logged when it differs from the last one logged, so a respawn does not repeat the line.
+// The ship selection's test aid and stand-in: the frame after a pilot's selection screen opens,
+// the template named by ZARNITH_TEST_SHIP (a test aid of the local environment, e.g.
+// "SkirmishArena.Fighter") is chosen for the pilot through the steps the screen's buttons run
+// (the template set, the selection closed, the avatar logic told) and the screen leaves the stack.
+// A screen with graphics is the person's to answer; only a screen without graphics (an arena whose
+// list has no screen yet) still gets the first ship template of the pilot's avatar logic (the
+// ships its faction may fly there; on a joined client, of the game's avatar logic template);
+// without either the pilot waits. The choice is logged when it differs from the last one logged,
+// so a respawn does not repeat the line.
 #include <cstdlib>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "engine/platform/PlatformProfileSettings.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/UIElements.h"
+#include "engine/ui/UIScreen.h"
 #include "engine/world/GameLogic.h"
 #include "engine/world/WorldEngineFace.h"
 #include "foundation/core/TextWriter.h"
@@ -61,7 +63,8 @@ ZEEntity* ZFGetTestShipTemplate()
   ZOObject* object = ZFFindObject(ZUString(name).GetCString());
   if (!IsShipTemplate(object))
   {
-    ZFPrintf(gTextWriter, u"ZARNITH_TEST_SHIP ignored: no ship template named %ls", ZUString(name).GetCString());
+    ZFPrintf(gTextWriter, u"ZARNITH_TEST_SHIP ignored: no ship template named %ls",
+             ZUString(name).GetCString());
     return nullptr;
   }
   return static_cast<ZEEntity*>(object);
@@ -117,6 +120,23 @@ void ZFChooseShipForPilot(SkirmishLocalHumanBrain* inBrain, ZEEntity* inTemplate
   }
 }
 
+namespace
+{
+// Whether one of the pilot's selection screens that is up draws a graphic (its buttons choose).
+bool IsSelectionScreenWithGraphicsUp(const SkirmishLocalHumanBrain* inBrain)
+{
+  ZURenderView* view = gWindowManager ? gWindowManager->mMainWindow : nullptr;
+  if (!view)
+    return false;
+  for (ZOUIScreen* screen : inBrain->mShipSelectScreens)
+  {
+    if (screen && screen->mVGSprite && view->IsOnUIStack(screen))
+      return true;
+  }
+  return false;
+}
+}  // namespace
+
 void ZFTickShipSelectStandIn(SkirmishLocalHumanBrain* inBrain)
 {
   if (sPendingBrain != inBrain || FrameNow() <= sPendingFrame)
@@ -125,7 +145,8 @@ void ZFTickShipSelectStandIn(SkirmishLocalHumanBrain* inBrain)
   if (!inBrain->mCurrentlyShipSelecting)
     return;
   ZEEntity* ship = ZFGetTestShipTemplate();
-  if (!ship)
+  const bool fromTestAid = ship != nullptr;
+  if (!ship && !IsSelectionScreenWithGraphicsUp(inBrain))
     ship = ZFGetFirstShipTemplate(inBrain);
   if (!ship)
     return;
@@ -133,7 +154,10 @@ void ZFTickShipSelectStandIn(SkirmishLocalHumanBrain* inBrain)
   if (sLastLoggedChoice != path.GetCString())
   {
     sLastLoggedChoice = path.GetCString();
-    ZFPrintf(gTextWriter, u"Ship selection: %ls (no selection screen yet)", path.GetCString());
+    ZFPrintf(gTextWriter,
+             fromTestAid ? u"Ship selection: %ls (ZARNITH_TEST_SHIP)"
+                         : u"Ship selection: %ls (no selection screen yet)",
+             path.GetCString());
   }
   ZFChooseShipForPilot(inBrain, ship);
 }

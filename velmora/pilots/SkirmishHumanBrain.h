@@ -591,10 +591,10 @@ public:
   ZREFL_REFLECTED_CLASS(SkirmishLocalHumanBrain)
 };
 
-// The ship selection's stand-in (ShipSelectStandIn.cpp): told when a pilot's selection screen
+// The ship selection's test aid (ShipSelectStandIn.cpp): told when a pilot's selection screen
 // opens, and ticked by the pilot each frame; the frame after, the ship template named by the
-// local test aid ZARNITH_TEST_SHIP, else the first of the pilot's avatar logic's ship templates,
-// is chosen for the pilot and the screen closes.
+// local test aid ZARNITH_TEST_SHIP, else (only for a screen without graphics) the first of the
+// pilot's avatar logic's ship templates, is chosen for the pilot and the screen closes.
 void ZFOnShipSelectShown(SkirmishLocalHumanBrain* inBrain);
 void ZFTickShipSelectStandIn(SkirmishLocalHumanBrain* inBrain);
 // The ship template ZARNITH_TEST_SHIP names (null when unset or not a ship template).

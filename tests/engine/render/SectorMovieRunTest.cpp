@@ -38,6 +38,9 @@ constexpr int kHeight = 180;
 // ArmouryArena: the fighter pilot's HUD over the arena 80 frames after the fighter came: its bars
 // below, the fighter's hint panel (open for its two seconds) and its reticle, which a fighter
 // shows only while the pilot uses the mouse: the pointer moved to the window's centre (640 x 360).
+// ArmouryArenaShipSelect: the same arena's ship selection screen waiting for the pilot, its six
+// ships listed with their words, the fighter (the kind chosen last in a fresh run) hilighted
+// (800 x 600, the graphic's own size).
 struct ZTSectorMovieRow
 {
   const char* mSector;
@@ -63,6 +66,8 @@ struct ZTSectorMovieRow
   // reference mEarlierReference (one run shows two states of the sector).
   int mEarlierShotsBeforeLast = 0;
   const char* mEarlierReference = nullptr;
+  // The row's name and reference when a sector has more than one row.
+  const char* mName = nullptr;
 };
 
 // Pixels of the middle 24 x 24 (raised by inRise rows) whose every colour channel is above 96 (a
@@ -83,7 +88,7 @@ int LitPixelsAtTheCentre(const ZTRGBAPicture& inPicture, int inRise)
 
 void PrintTo(const ZTSectorMovieRow& inRow, std::ostream* outStream)
 {
-  *outStream << inRow.mSector;
+  *outStream << (inRow.mName ? inRow.mName : inRow.mSector);
 }
 
 class SectorMovieRunTest : public ::testing::TestWithParam<ZTSectorMovieRow>
@@ -95,10 +100,12 @@ TEST_P(SectorMovieRunTest, TheLastFrameMatchesTheReference)
   const ZTSectorMovieRow& row = GetParam();
   const std::string sector = row.mSector;
   TempFolder root;
-  const fs::path tree = MakeScreenshotTree(root.Path(), sector.c_str(), row.mWidth, row.mHeight, "", row.mConfig);
+  const fs::path tree =
+      MakeScreenshotTree(root.Path(), sector.c_str(), row.mWidth, row.mHeight, "", row.mConfig);
   const fs::path shots = tree / "VelmoraGame" / "ScreenShots";
   ZTProgramRun run;
-  std::vector<std::string> settings = {"LP_NUM_THREADS=0", "ZARNITH_STARTUP_SECONDS=0", "ZARNITH_SCREENSHOT_PNG=1",
+  std::vector<std::string> settings = {"LP_NUM_THREADS=0", "ZARNITH_STARTUP_SECONDS=0",
+                                       "ZARNITH_SCREENSHOT_PNG=1",
                                        "ZARNITH_QUIT_AFTER_FRAMES=" + std::to_string(row.mFrames)};
   if (row.mTestShip)
     settings.push_back(std::string("ZARNITH_TEST_SHIP=") + row.mTestShip);
@@ -129,7 +136,7 @@ TEST_P(SectorMovieRunTest, TheLastFrameMatchesTheReference)
   const char* update = std::getenv("ZARNITH_UPDATE_REFERENCES");
   if (!row.mIsRandom || (update && std::string(update) == "1"))
   {
-    EXPECT_TRUE(ZTMatchesReference(picture, sector, fs::current_path()));
+    EXPECT_TRUE(ZTMatchesReference(picture, row.mName ? row.mName : sector, fs::current_path()));
   }
   EXPECT_GE(LitPixelsAtTheCentre(picture, row.mLitSquareRise), row.mLitPixelsAtTheCentre) << Tail(log);
   if (row.mEarlierReference)
@@ -154,9 +161,11 @@ const ZTSectorMovieRow kSectorMovieRows[] = {
     {"MapArena", "", 300, 0, false, 0, "MapArena.Fighter", "200:69:0:1;201:69:1:1", 640, 360, 110,
      "MapArenaMiniMap"},
     {"ArmouryArena", "", 160, 0, false, 0, "ArmouryArena.Fighter", "100:2000:320:180", 640, 360},
+    {"ArmouryArena", "", 40, 0, false, 0, nullptr, nullptr, 800, 600, 0, nullptr, "ArmouryArenaShipSelect"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sectors, SectorMovieRunTest, ::testing::ValuesIn(kSectorMovieRows),
-                         [](const ::testing::TestParamInfo<ZTSectorMovieRow>& inInfo)
-                         { return std::string(inInfo.param.mSector); });
+                         [](const ::testing::TestParamInfo<ZTSectorMovieRow>& inInfo) {
+                           return std::string(inInfo.param.mName ? inInfo.param.mName : inInfo.param.mSector);
+                         });
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/net/NetRole.h"
 #include "engine/world/Teams.h"
 #include "foundation/platform/PlatformFunctions.h"
+#include "tests/common/DesignerStops.h"
 #include "tests/velmora/ships/ShipWorldFixture.h"
 #include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/bots/SkirmishAIMasterBrain.h"
@@ -70,7 +71,7 @@ public:
   ZREFL_REFLECTED_CLASS(ZTRecordingComponent)
 };
 
-class ZTBotTest : public ZTShipWorldTest
+class ZTBotTest : public ZTShipWorldTest, public ZTDesignerStops
 {
 public:
   void SetUp() override
@@ -78,13 +79,7 @@ public:
     ZTShipWorldTest::SetUp();
     if (HasFatalFailure())
       return;
-    Fatals().clear();
-    Boxes().clear();
-    ZFSetFatalErrorHook([](const ZChar* inText) { Fatals().push_back(inText); });
-    ZFSetMessageBoxResponder([](const ZChar* inText, const ZChar*, uint32) {
-      Boxes().push_back(inText);
-      return int(EMBA_OK);
-    });
+    CaptureDesignerStops();
     RegisterTestClass<ZTRecordingComponent>(u"ZTRecordingComponent", ZOAIComponent::sClass);
     ZTRecordingComponent::Log().clear();
 
@@ -118,22 +113,10 @@ public:
 
   void TearDown() override
   {
-    ZFSetFatalErrorHook(nullptr);
-    ZFSetMessageBoxResponder(nullptr);
+    ReleaseDesignerStops();
     mEngine->mNetPlayType = ENPT_SinglePlayer;
     mSkirmish->mMasterBrain = nullptr;
     ZTShipWorldTest::TearDown();
-  }
-
-  static std::vector<std::u16string>& Fatals()
-  {
-    static std::vector<std::u16string> sFatals;
-    return sFatals;
-  }
-  static std::vector<std::u16string>& Boxes()
-  {
-    static std::vector<std::u16string> sBoxes;
-    return sBoxes;
   }
 
   ZEEntity* ShipTemplate(ZOClass* inClass)

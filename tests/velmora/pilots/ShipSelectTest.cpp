@@ -1,12 +1,14 @@
-// The ship selection's stand-in: the frame after the screen opens, the ship template named by
-// ZARNITH_TEST_SHIP, else the first ship template of the pilot's avatar logic, is chosen for the
-// pilot and the screen closes; with neither the pilot waits. A choice is logged when it changes.
+// The ship selection's test aid and stand-in: the frame after the screen opens, the ship template
+// named by ZARNITH_TEST_SHIP, else (for a screen without graphics) the first ship template of the
+// pilot's avatar logic, is chosen for the pilot and the screen closes; with neither the pilot
+// waits. A screen with graphics is left to the person. A choice is logged when it changes.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "engine/core/Zarnith.h"
+#include "engine/ui/VectorGraphics.h"
 #include "tests/common/LogCapture.h"
 #include "tests/velmora/pilots/PilotFixture.h"
 #include "velmora/pilots/SkirmishAvatarLogic.h"
@@ -40,8 +42,8 @@ public:
   // link is set: told of a choice, the skirmish link would ask the rules for a spawn point.
   SkirmishAvatarLogic* GiveAvatarLogic(std::initializer_list<ZEEntity*> inShips)
   {
-    SkirmishAvatarLogic* logic = ZFCreateObjectOfClass<SkirmishAvatarLogic>(ZUID(u"PilotLogic", 2),
-                                                                            mSpawnSector->GetAbsoluteContainer());
+    SkirmishAvatarLogic* logic = ZFCreateObjectOfClass<SkirmishAvatarLogic>(
+        ZUID(u"PilotLogic", 2), mSpawnSector->GetAbsoluteContainer());
     logic->mAvatar = mAvatar;
     mAvatar->mAvatarLogic = logic;
     for (ZEEntity* ship : inShips)
@@ -134,6 +136,26 @@ TEST_F(ShipSelectTest, WithNoShipAtAllThePilotWaits)
     EXPECT_EQ(mBrain->mCurrentlyShipSelecting, 1);
     EXPECT_EQ(mBrain->IsShipSelectScreenUp(), 1);
   }
+}
+
+TEST_F(ShipSelectTest, AScreenWithGraphicsIsLeftToThePersonButTheTestAidStillChooses)
+{
+  mScreen->mVGSprite =
+      ZFCreateObjectOfClass<ZOVGSprite>(ZUID(u"ShipList", 2), mSpawnSector->GetAbsoluteContainer());
+  SkirmishShip* second = MakeShipTemplate(SkirmishShip::sClass, u"OtherShip");
+  GiveAvatarLogic({mTemplate, second});
+  // Nothing named: the list's first ship is not taken for the person, who still chooses.
+  for (int32 frame = 0; frame < 3; ++frame)
+    ShowAndTick();
+  EXPECT_EQ(mBrain->mDesiredShipTemplate, nullptr);
+  EXPECT_EQ(mBrain->mCurrentlyShipSelecting, 1);
+  EXPECT_EQ(mBrain->IsShipSelectScreenUp(), 1);
+  // The test aid chooses through the same steps and closes the screen.
+  SetTestShip(second->GetFullPath());
+  ShowAndTick();
+  EXPECT_EQ(mBrain->mDesiredShipTemplate, second);
+  EXPECT_EQ(mBrain->mCurrentlyShipSelecting, 0);
+  EXPECT_EQ(mBrain->IsShipSelectScreenUp(), 0);
 }
 
 TEST_F(ShipSelectTest, TheChoiceIsLoggedWhenItChanges)

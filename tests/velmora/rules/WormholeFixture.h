@@ -11,12 +11,13 @@
 #include "engine/net/NetManager.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/platform/PlatformFunctions.h"
+#include "tests/common/DesignerStops.h"
 #include "tests/velmora/pilots/PilotFixture.h"
 #include "velmora/rules/GameTriggers.h"
 #include "velmora/rules/Skirmhole.h"
 #include "velmora/rules/WormholeTrigger.h"
 
-class ZTWormholeTest : public ZTPilotTest
+class ZTWormholeTest : public ZTPilotTest, public ZTDesignerStops
 {
 public:
   void SetUp() override
@@ -24,32 +25,14 @@ public:
     ZTPilotTest::SetUp();
     if (HasFatalFailure())
       return;
-    Fatals().clear();
-    Boxes().clear();
-    ZFSetFatalErrorHook([](const ZChar* inText) { Fatals().push_back(inText); });
-    ZFSetMessageBoxResponder([](const ZChar* inText, const ZChar*, uint32) {
-      Boxes().push_back(inText);
-      return int(EMBA_OK);
-    });
+    CaptureDesignerStops();
     ZFClearPendingMemberReplications();
   }
 
   void TearDown() override
   {
-    ZFSetFatalErrorHook(nullptr);
-    ZFSetMessageBoxResponder(nullptr);
+    ReleaseDesignerStops();
     ZTPilotTest::TearDown();
-  }
-
-  static std::vector<std::u16string>& Fatals()
-  {
-    static std::vector<std::u16string> sFatals;
-    return sFatals;
-  }
-  static std::vector<std::u16string>& Boxes()
-  {
-    static std::vector<std::u16string> sBoxes;
-    return sBoxes;
   }
 
   Skirmhole* MakeSkirmhole(const ZCVector3& inLocation = ZCVector3(0.0f, 0.0f, 0.0f))

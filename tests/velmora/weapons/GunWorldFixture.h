@@ -8,12 +8,13 @@
 
 #include "engine/core/Zarnith.h"
 #include "foundation/platform/PlatformFunctions.h"
+#include "tests/common/DesignerStops.h"
 #include "tests/engine/audio/PlayedSounds.h"
 #include "tests/velmora/ships/ShipWorldFixture.h"
 #include "velmora/weapons/Projectiles.h"
 #include "velmora/weapons/SkirmishGun.h"
 
-class ZTGunWorldTest : public ZTShipWorldTest
+class ZTGunWorldTest : public ZTShipWorldTest, public ZTDesignerStops
 {
 public:
   void SetUp() override
@@ -22,32 +23,14 @@ public:
     if (HasFatalFailure())
       return;
     mSavedPlayType = mEngine->mNetPlayType;
-    Fatals().clear();
-    Boxes().clear();
-    ZFSetFatalErrorHook([](const ZChar* inText) { Fatals().push_back(inText); });
-    ZFSetMessageBoxResponder([](const ZChar* inText, const ZChar*, uint32) {
-      Boxes().push_back(inText);
-      return int(EMBA_OK);
-    });
+    CaptureDesignerStops();
   }
 
   void TearDown() override
   {
-    ZFSetFatalErrorHook(nullptr);
-    ZFSetMessageBoxResponder(nullptr);
+    ReleaseDesignerStops();
     mEngine->mNetPlayType = mSavedPlayType;
     ZTShipWorldTest::TearDown();
-  }
-
-  static std::vector<std::u16string>& Fatals()
-  {
-    static std::vector<std::u16string> sFatals;
-    return sFatals;
-  }
-  static std::vector<std::u16string>& Boxes()
-  {
-    static std::vector<std::u16string> sBoxes;
-    return sBoxes;
   }
 
   // A projectile template of inClass flying at inSpeed for inLife seconds.
