@@ -407,8 +407,10 @@ int FuzzBotOps(const uint8_t* inData, size_t inSize)
   Restore(w);
   w.mBotAvatar->mMainEntity = nullptr;
   environment->Reset();
+  // The case's operations and variables go, so that a long run does not grow.
   for (ZOObject* object : made)
-    object->SetFlags(EOF_IsGarbage);
+    object->SetIsRoot(false);
+  ZFCollectGarbage();
   return 0;
 }
 }  // namespace bot_ops_fuzz
