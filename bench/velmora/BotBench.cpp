@@ -10,6 +10,7 @@
 // (ns per choice). BM_NearestEntityOfClass: the nearest enemy ship among 500 entities of the
 // universe (us per search). Each has an anchor: a plain loop over the same entities doing the same
 // comparisons, without the script pins, the lookups and the reflected class tests.
+// BM_BotScriptFrame: the hunt state's script for 16 BotArena bots in one frame (us per frame).
 //
 // Aiming: BM_FighterAim: one run of the fighter's aiming operation over 16 spotted enemy ships in
 // range, each weighed for a miss, an intercept and a line of fire (us per run; counter: enemies
@@ -26,6 +27,7 @@
 
 #include "bench/velmora/ships/ShipWorldBench.h"
 #include "engine/ai/AIComponents.h"
+#include "engine/ai/NavMeshInteractor.h"
 #include "engine/ai/Spotter.h"
 #include "engine/ai/StateMachine.h"
 #include "engine/mesh/RigidMesh.h"
@@ -36,6 +38,7 @@
 #include "foundation/core/RunningFlag.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/io/PlatformFileManager.h"
+#include "foundation/object/ObjectIterators.h"
 #include "velmora/bots/BotAimOps.h"
 #include "velmora/bots/BotTargetOps.h"
 #include "velmora/bots/SkirmishAIBrain.h"
@@ -152,8 +155,35 @@ void BM_FormationBalance(benchmark::State& ioState)
 }
 BENCHMARK(BM_FormationBalance)->Unit(benchmark::kMicrosecond);
 
-// BotArena loaded through the universe with 16 bots flying, each without its state machine; the
-// running game logic, or null when the sector or its bots could not be had.
+// Each BotArena bot's component templates as the sector gives them (spotter, interactor, state
+// machine).
+std::vector<std::vector<ZOAIComponent*>>& BotComponentTemplates()
+{
+  static std::vector<std::vector<ZOAIComponent*>> sTemplates;
+  return sTemplates;
+}
+
+// Gives every BotArena bot its components afresh, with or without its state machine.
+void SetBotScripts(bool inWithScripts)
+{
+  SkirmishGameLogic* logic = ZFGetSkirmishGameLogic();
+  SkirmishAIMasterBrain* master = logic ? logic->mMasterBrain : nullptr;
+  if (!master)
+    return;
+  const std::vector<std::vector<ZOAIComponent*>>& templates = BotComponentTemplates();
+  for (int32 i = 0; i < master->mAIBrains.GetLength() && size_t(i) < templates.size(); ++i)
+  {
+    ZUArray<ZOAIComponent*> kept;
+    for (ZOAIComponent* component : templates[size_t(i)])
+      if (inWithScripts || !component->IsOfClass(ZOAICStateMachine::sClass))
+        kept.Append(component);
+    master->mAIBrains[i]->mAIController.SetComponents(&kept);
+  }
+}
+
+// BotArena loaded through the universe with 16 bots flying, each without its state machine until
+// SetBotScripts gives it back; the running game logic, or null when the sector or its bots could
+// not be had.
 SkirmishGameLogic* BotArenaWithBots(int32 inBots)
 {
   static SkirmishGameLogic* sLogic = nullptr;
@@ -212,13 +242,14 @@ SkirmishGameLogic* BotArenaWithBots(int32 inBots)
       logic->SpawnMainEntity(avatar, &location, &rotation);
     if (!bot->GetShip())
       return nullptr;
-    ZUArray<ZOAIComponent*> kept;
+    std::vector<ZOAIComponent*> templates;
     for (ZOAIComponent* component : bot->mAIController.mComponents)
-      if (component && !component->IsOfClass(ZOAICStateMachine::sClass))
-        kept.Append(static_cast<ZOAIComponent*>(component->mTemplate));
-    bot->mAIController.SetComponents(&kept);
+      if (component)
+        templates.push_back(static_cast<ZOAIComponent*>(component->mTemplate));
+    BotComponentTemplates().push_back(templates);
   }
   sLogic = logic;
+  SetBotScripts(false);
   return sLogic;
 }
 
@@ -231,6 +262,7 @@ void BM_MasterBrainTick(benchmark::State& ioState)
     ioState.SkipWithError("BotArena or its bots could not be loaded");
     return;
   }
+  SetBotScripts(false);
   SkirmishAIMasterBrain* master = logic->mMasterBrain;
   int64_t updated = 0;
   int64_t controllers = 0;
@@ -255,6 +287,140 @@ void BM_MasterBrainTick(benchmark::State& ioState)
       benchmark::Counter(double(controllers), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_MasterBrainTick)->Unit(benchmark::kMicrosecond);
+
+// BM_BotScriptFrame: one frame of script for 16 BotArena bots: every bot's state machine runs its
+// hunt state once (best target anywhere, its attackability, the route check, planning one when
+// none is set, the nearest spotted enemy and the steering for it when there is no route, the game
+// type) (us per frame). The spotters looked once before the loop; the ships stand still. Argument
+// 1: every other frame each bot's route is dropped, so planning is part of the work; 0: the routes
+// planned in the first frame stay. Counters: hunt ticks, routes planned and ships steered by the
+// script per frame.
+void BM_BotScriptFrame(benchmark::State& ioState)
+{
+  constexpr int32 kBots = 16;
+  const bool dropRoutes = ioState.range(0) != 0;
+  SkirmishGameLogic* logic = BotArenaWithBots(kBots);
+  if (!logic)
+  {
+    ioState.SkipWithError("BotArena or its bots could not be loaded");
+    return;
+  }
+  SetBotScripts(true);
+  SkirmishAIMasterBrain* master = logic->mMasterBrain;
+  std::vector<ZOAICStateMachine*> machines;
+  std::vector<ZOAICNavMeshInteractor*> interactors;
+  for (SkirmishLocalAIBrain* bot : master->mAIBrains)
+  {
+    // One controller tick: the spotter sees the other side, the machine enters its state.
+    bot->TickController();
+    machines.push_back(ZFGetControllerComponent<ZOAICStateMachine>(&bot->mAIController));
+    interactors.push_back(bot->mAIController.mNavMeshInteractor);
+    if (!machines.back() || !interactors.back())
+    {
+      ioState.SkipWithError("a bot lacks its state machine or interactor");
+      SetBotScripts(false);
+      return;
+    }
+    interactors.back()->ClearPath();
+  }
+  int64_t ticks = 0;
+  int64_t planned = 0;
+  int64_t steered = 0;
+  for (auto _ : ioState)
+  {
+    gGameTime += gFrameDeltaTime;
+    for (size_t i = 0; i < machines.size(); ++i)
+    {
+      if (dropRoutes && (ticks & 1) == 0)
+        interactors[i]->ClearPath();
+      const bool hadPath = interactors[i]->HasPath();
+      SkirmishShip* ship = master->mAIBrains[int32(i)]->GetShip();
+      if (ship)
+        ship->mDesiredVelocity = ZCVector3(0.0f, 0.0f, 0.0f);
+      machines[i]->Tick();
+      planned += !hadPath && interactors[i]->HasPath() ? 1 : 0;
+      steered += ship && !ship->mDesiredVelocity.IsZero() ? 1 : 0;
+    }
+    ++ticks;
+  }
+  if (planned == 0)
+    ioState.SkipWithError("no bot planned a route");
+  ioState.counters["hunt_ticks"] =
+      benchmark::Counter(double(ioState.iterations()) * double(machines.size()), benchmark::Counter::kAvgIterations);
+  ioState.counters["routes_planned"] = benchmark::Counter(double(planned), benchmark::Counter::kAvgIterations);
+  ioState.counters["ships_steered"] = benchmark::Counter(double(steered), benchmark::Counter::kAvgIterations);
+  SetBotScripts(false);
+}
+BENCHMARK(BM_BotScriptFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The same decisions as a plain loop for each bot: the weighted best enemy over the universe's
+// avatars, the nearest spotted enemy ship, and a route planned when none is set (argument as above).
+void BM_BotScriptFrameAnchor(benchmark::State& ioState)
+{
+  const bool dropRoutes = ioState.range(0) != 0;
+  constexpr int32 kBots = 16;
+  SkirmishGameLogic* logic = BotArenaWithBots(kBots);
+  if (!logic)
+  {
+    ioState.SkipWithError("BotArena or its bots could not be loaded");
+    return;
+  }
+  SetBotScripts(false);
+  SkirmishAIMasterBrain* master = logic->mMasterBrain;
+  for (SkirmishLocalAIBrain* bot : master->mAIBrains)
+    if (bot->mAIController.mNavMeshInteractor)
+      bot->mAIController.mNavMeshInteractor->ClearPath();
+  int64_t ticks = 0;
+  int64_t planned = 0;
+  for (auto _ : ioState)
+  {
+    for (SkirmishLocalAIBrain* bot : master->mAIBrains)
+    {
+      SkirmishShip* own = bot->GetShip();
+      ZOAICNavMeshInteractor* interactor = bot->mAIController.mNavMeshInteractor;
+      if (!own || !interactor || !(own->mHealth > 0.0f))
+        continue;
+      SkirmishShip* best = nullptr;
+      float bestWeight = 1e37f;
+      for (ZOAvatar* avatar : gUniverse->mAvatars)
+      {
+        if (!avatar || avatar->mFaction == bot->mAvatar->mFaction)
+          continue;
+        SkirmishShip* ship = DynamicCast<SkirmishShip>(avatar->mMainEntity);
+        if (!ship || ship->mIsCloaked)
+          continue;
+        const float weight = (ship->mLocation - own->mLocation).GetLengthSquared() * (ship->mHealth / own->mHealth);
+        if (weight < bestWeight)
+        {
+          best = ship;
+          bestWeight = weight;
+        }
+      }
+      if (dropRoutes && (ticks & 1) == 0)
+        interactor->ClearPath();
+      if (best && !interactor->HasPath() && interactor->PathToEntity(best))
+        ++planned;
+      ZEEntity* nearest = nullptr;
+      float nearestDistance = 1e37f;
+      if (ZOAICSpotter* spotter = ZFGetControllerComponent<ZOAICSpotter>(&bot->mAIController))
+        for (ZEEntity* enemy : spotter->mSpottedEnemies)
+        {
+          if (!enemy || (enemy->mFlags & EOF_IsDestroyed))
+            continue;
+          const float distance = (enemy->mLocation - own->mLocation).GetLengthSquared();
+          if (distance < nearestDistance)
+          {
+            nearest = enemy;
+            nearestDistance = distance;
+          }
+        }
+      benchmark::DoNotOptimize(nearest);
+    }
+    ++ticks;
+  }
+  ioState.counters["routes_planned"] = benchmark::Counter(double(planned), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_BotScriptFrameAnchor)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // A bot's script context: a controller with a state machine and a spotter, flying inShip.
 struct ZBBotContext
 {

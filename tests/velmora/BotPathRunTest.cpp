@@ -1,0 +1,82 @@
+// The bot arena's hunt run alone with the game's own Config: a bot plans a route to its enemy
+// across the wall, flies round the wall's south end and comes out on the other side; the route
+// and the game type are logged once per bot.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/engine/session/ProgramRunSupport.h"
+#include "tests/velmora/BotArenaRunSupport.h"
+
+namespace
+{
+using namespace zt_program_run;
+using namespace zt_bot_arena_run;
+
+struct Location
+{
+  float mX = 0.0f;
+  float mY = 0.0f;
+};
+
+bool ParseLocation(const std::string& inText, Location& outLocation)
+{
+  return std::sscanf(inText.c_str(), "(%f, %f,", &outLocation.mX, &outLocation.mY) == 2;
+}
+
+TEST(BotPathRunTest, ABotGoesRoundTheWallsSouthEndToTheOtherSide)
+{
+  const std::string config = ReadFile(fs::path(ZT_GAME_FOLDER) / "Config" / "PC" / "Config.ini");
+  TempFolder root;
+  const fs::path tree = MakeProgramTree(root.Path(), "botpath", config);
+
+  // The first bot's ship every 30 frames from frame 300 (it flies from about frame 330). The
+  // bots meet round the south end and then chase each other to and fro along it, so the
+  // crossing is read on its first way over: at frame 690 (west of the wall from about 605 to 775).
+  constexpr int kFirst = 300;
+  constexpr int kStep = 30;
+  constexpr int kLast = 1770;
+  constexpr int kAcross = 690;
+  constexpr int kFrames = 1800;
+  std::string commands;
+  for (int frame = kFirst; frame <= kLast; frame += kStep)
+    commands += (commands.empty() ? "" : ";") + std::to_string(frame) + ":GET Universe mAvatars.1.mMainEntity.mLocation";
+  ZTProgramRun run;
+  ASSERT_TRUE(run.Start(tree, {"BotArena"},
+                        ZTRunEnvironment(tree, {"ZARNITH_QUIT_AFTER_FRAMES=" + std::to_string(kFrames),
+                                                "ZARNITH_FIXED_FRAME_SECONDS=0.0166667",
+                                                "ZARNITH_TEST_COMMANDS=" + commands})));
+  int status = 0;
+  ASSERT_TRUE(run.WaitForEnd(Clock::now() + kLineAllowance + kFrames * kFrameAllowance, status)) << Tail(run.Output());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Tail(run.Output());
+  const std::string log = run.Log();
+  const size_t loaded = log.find("DONE LOADING SECTOR");
+  ASSERT_NE(loaded, std::string::npos) << Tail(log);
+  EXPECT_EQ(log.find("DESIGNER", loaded), std::string::npos) << Tail(log);
+  EXPECT_NE(log.find("PathLog says: path set", loaded), std::string::npos) << Tail(log);
+  EXPECT_NE(log.find("TypeLog says: Deathmatch", loaded), std::string::npos) << Tail(log);
+
+  const std::vector<std::string> patterns((kLast - kFirst) / kStep + 1, "\\([^\r\n]*\\)");
+  const std::vector<std::string> answers = Answers(log, loaded, patterns);
+  std::vector<Location> path;
+  for (const std::string& answer : answers)
+  {
+    Location location;
+    ASSERT_TRUE(ParseLocation(answer, location)) << "no location in '" << answer << "': " << Tail(log);
+    path.push_back(location);
+  }
+  // The wall spans x -2 to 2: the two reads lie clear of it on opposite sides.
+  const Location start = path.front();
+  const Location across = path[(kAcross - kFirst) / kStep];
+  EXPECT_GT(std::abs(start.mX), 2.0f) << start.mX;
+  EXPECT_GT(std::abs(across.mX), 2.0f) << across.mX;
+  EXPECT_TRUE((start.mX < 0.0f) != (across.mX < 0.0f)) << start.mX << " then " << across.mX;
+  // The wall ends at y -50: the way over went round its south end.
+  bool south = false;
+  for (const Location& location : path)
+    south = south || location.mY < -50.0f;
+  EXPECT_TRUE(south) << "no location south of the wall's end";
+}
+}  // namespace
