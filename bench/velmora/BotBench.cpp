@@ -348,6 +348,7 @@ void BM_BotScriptFrame(benchmark::State& ioState)
   ioState.counters["hunt_ticks"] =
       benchmark::Counter(double(ioState.iterations()) * double(machines.size()), benchmark::Counter::kAvgIterations);
   ioState.counters["routes_planned"] = benchmark::Counter(double(planned), benchmark::Counter::kAvgIterations);
+  // The fallback steering (a bot whose route could not be planned): 0 where every route plans.
   ioState.counters["ships_steered"] = benchmark::Counter(double(steered), benchmark::Counter::kAvgIterations);
   SetBotScripts(false);
 }
