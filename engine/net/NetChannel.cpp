@@ -17,10 +17,36 @@
 #include "engine/net/PacketStream.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/GlobalFunctions.h"
+#include "foundation/core/MemoryManager.h"
 #include "foundation/core/StaticInit.h"
 #include "foundation/core/TextWriter.h"
 
-ZSTATIC_INIT(ESIO_PacketQueuePool) ZUMemoryPool<ZUPacketQueue> gPacketQueuePool(3000);
+namespace
+{
+constexpr int32 kQueuesInPool = 3000;
+
+// The pool's rings lie in one block, taken once: its pages become resident only when a queue
+// first writes to them, so start-up neither touches nor keeps the unused ones (about 24 MB).
+struct ZCPacketQueueRings
+{
+  uint8* mBlock = nullptr;
+  int32 mTaken = 0;
+  ~ZCPacketQueueRings() { ZFFree(mBlock); }
+};
+
+// The next ring's storage, or null (the ring then allocates its own) once the block is used up.
+uint8* TakePacketQueueRing()
+{
+  static ZCPacketQueueRings sRings;
+  if (!sRings.mBlock)
+    sRings.mBlock = static_cast<uint8*>(ZFAlloc(kQueuesInPool * ZUPacketQueue::kRingSize, 8));
+  if (sRings.mTaken >= kQueuesInPool)
+    return nullptr;
+  return sRings.mBlock + size_t(sRings.mTaken++) * size_t(ZUPacketQueue::kRingSize);
+}
+}  // namespace
+
+ZSTATIC_INIT(ESIO_PacketQueuePool) ZUMemoryPool<ZUPacketQueue> gPacketQueuePool(kQueuesInPool);
 int32 gMaxQueuesInUseSinceLastLoad = 0;
 
 namespace
@@ -60,7 +86,7 @@ float SendTime()
 // ZUPacketQueue and its pool
 // ---------------------------------------------------------------------------------------------
 
-ZUPacketQueue::ZUPacketQueue() : mBuffer(kRingSize)
+ZUPacketQueue::ZUPacketQueue() : mBuffer(TakePacketQueueRing(), kRingSize)
 {
   mEntries.SetCapacity(kInitialEntries);
 }

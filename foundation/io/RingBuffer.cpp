@@ -21,7 +21,7 @@ int32 Advance(int32 inPos, int32 inLength, int32 inSize)
 
 }  // namespace
 
-ZURingBuffer::ZURingBuffer(int32 inSize) : mData(nullptr), mReadPos(0), mWritePos(0), mSize(0)
+ZURingBuffer::ZURingBuffer(int32 inSize) : mData(nullptr), mReadPos(0), mWritePos(0), mSize(0), mOwnsData(true)
 {
   ZFAssert( inSize >= 0 );
   ZFAssert( ZFIsPowerOf2( inSize ) );
@@ -29,9 +29,20 @@ ZURingBuffer::ZURingBuffer(int32 inSize) : mData(nullptr), mReadPos(0), mWritePo
   mData = static_cast<uint8*>(ZFAlloc(inSize, 8));
 }
 
+ZURingBuffer::ZURingBuffer(uint8* inStorage, int32 inSize)
+    : mData(inStorage), mReadPos(0), mWritePos(0), mSize(0), mOwnsData(inStorage == nullptr)
+{
+  ZFAssert( inSize >= 0 );
+  ZFAssert( ZFIsPowerOf2( inSize ) );
+  mSize = inSize;
+  if (mOwnsData)
+    mData = static_cast<uint8*>(ZFAlloc(inSize, 8));
+}
+
 ZURingBuffer::~ZURingBuffer()
 {
-  ZFFree(mData);
+  if (mOwnsData)
+    ZFFree(mData);
 }
 
 bool ZURingBuffer::Write(const void* inSource, int32 inLength)

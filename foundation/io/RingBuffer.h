@@ -10,6 +10,9 @@ class ZURingBuffer
 {
 public:
   explicit ZURingBuffer(int32 inSize);
+  // A ring on inSize bytes of storage that the caller owns and keeps for the ring's life (one
+  // block can then hold many rings); with null storage the ring allocates its own.
+  ZURingBuffer(uint8* inStorage, int32 inSize);
   ~ZURingBuffer();
   ZURingBuffer(const ZURingBuffer&) = delete;
   ZURingBuffer& operator=(const ZURingBuffer&) = delete;
@@ -26,4 +29,5 @@ public:
   int32 mReadPos;
   int32 mWritePos;
   int32 mSize;
+  bool mOwnsData;
 };

@@ -103,6 +103,32 @@ TEST(RingBufferTest, StreamThroughSmallRingKeepsEveryByte)
   EXPECT_GT(received.size(), source.size() / 2);
 }
 
+// Rings on storage of their owner's share one block without overlapping, and each wraps inside
+// its own part; null storage gives a ring of its own.
+TEST(RingBufferTest, RingsOnSharedStorageStayInTheirPart)
+{
+  uint8 block[16];
+  std::fill(std::begin(block), std::end(block), uint8('.'));
+  {
+    ZURingBuffer first(block, 8);
+    ZURingBuffer second(block + 8, 8);
+    EXPECT_EQ(first.mData, block);
+    ASSERT_TRUE(first.Write("ABCDEFG", 7));
+    EXPECT_EQ(ReadString(first, 5), "ABCDE");
+    ASSERT_TRUE(first.Write("HIJK", 4));
+    ASSERT_TRUE(second.Write("wxyz", 4));
+    EXPECT_EQ(ReadString(first, 6), "FGHIJK");
+    EXPECT_EQ(ReadString(second, 4), "wxyz");
+  }
+  // The rings are gone; the storage is still the caller's, holding what they wrote.
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(block), 16), "IJKDEFGHwxyz....");
+
+  ZURingBuffer own(nullptr, 8);
+  ASSERT_NE(own.mData, nullptr);
+  ASSERT_TRUE(own.Write("1234567", 7));
+  EXPECT_EQ(ReadString(own, 7), "1234567");
+}
+
 TEST(RingBufferDeathTest, BadSizesAssert)
 {
   EXPECT_DEATH(ZURingBuffer ring(12), "ZFIsPowerOf2\\( inSize \\)");
