@@ -41,10 +41,10 @@
 #include "foundation/object/ObjectIterators.h"
 #include "velmora/bots/BotAimOps.h"
 #include "velmora/bots/BotTargetOps.h"
+#include "velmora/bots/ShipSpotters.h"
 #include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/bots/SkirmishAIMasterBrain.h"
 #include "velmora/rules/GameDepots.h"
-#include "velmora/ships/ShipSpotters.h"
 #include "velmora/ships/ShipVariants.h"
 
 namespace

@@ -34,12 +34,12 @@
 #include "velmora/bots/BotNavOps.h"
 #include "velmora/bots/BotStateOps.h"
 #include "velmora/bots/BotTargetOps.h"
+#include "velmora/bots/ShipSpotters.h"
 #include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/bots/SkirmishAIMasterBrain.h"
 #include "velmora/bots/SkirmishShipAI.h"
 #include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/rules/SkirmishDeathMatchGameLogic.h"
-#include "velmora/ships/ShipSpotters.h"
 #include "velmora/ships/ShipVariants.h"
 #include "velmora/ships/SkirmishShip.h"
 

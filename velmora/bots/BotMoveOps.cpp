@@ -9,12 +9,12 @@
 #include "engine/world/Inventory.h"
 #include "engine/world/StockEntities.h"
 #include "foundation/core/Random.h"
+#include "velmora/bots/ShipSpotters.h"
 #include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/objects/AssaultTarget.h"
 #include "velmora/objects/CaptureVolume.h"
 #include "velmora/objects/SkirmishEntity.h"
 #include "velmora/pilots/SkirmishAvatar.h"
-#include "velmora/ships/ShipSpotters.h"
 #include "velmora/ships/SkirmishShip.h"
 #include "velmora/weapons/SkirmishGun.h"
 

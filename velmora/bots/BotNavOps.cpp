@@ -4,7 +4,7 @@
 
 #include "engine/world/Entities.h"
 #include "foundation/core/TextWriter.h"
-#include "velmora/ships/ShipSpotters.h"
+#include "velmora/bots/ShipSpotters.h"
 #include "velmora/ships/SkirmishShip.h"
 
 ZREFL_DEFINE_CLASS(ZOSOSkirmishShipNavMeshSetPathToEntity, ZOSOSKIRMISHSHIPNAVMESHSETPATHTOENTITY_MEMBERS)

@@ -4,9 +4,9 @@
 #include "engine/nav/NavMeshDonk.h"
 #include "engine/world/Avatar.h"
 #include "foundation/core/FrameClock.h"
-#include "foundation/object/ObjectIterators.h"
 #include "foundation/core/Random.h"
-#include "velmora/ships/ShipSpotters.h"
+#include "foundation/object/ObjectIterators.h"
+#include "velmora/bots/ShipSpotters.h"
 #include "velmora/ships/ShipVariants.h"
 
 ZREFL_DEFINE_CLASS(ZOSOEscapePodNearestEnemy, ZOSOESCAPEPODNEARESTENEMY_MEMBERS)

@@ -12,7 +12,7 @@
 #include "foundation/core/Random.h"
 #include "tests/velmora/bots/BotOpFixture.h"
 #include "velmora/bots/BotAimOps.h"
-#include "velmora/ships/ShipSpotters.h"
+#include "velmora/bots/ShipSpotters.h"
 #include "velmora/weapons/Projectiles.h"
 #include "velmora/weapons/SkirmishGun.h"
 #include "velmora/weapons/SkirmishTurret.h"

@@ -16,9 +16,9 @@
 #include "tests/common/LogCapture.h"
 #include "tests/velmora/bots/BotOpFixture.h"
 #include "velmora/bots/BotMoveOps.h"
+#include "velmora/bots/ShipSpotters.h"
 #include "velmora/objects/AssaultTarget.h"
 #include "velmora/objects/CaptureVolume.h"
-#include "velmora/ships/ShipSpotters.h"
 #include "velmora/weapons/SkirmishGun.h"
 
 #define ZTMOVESPOTTER_MEMBERS(X)

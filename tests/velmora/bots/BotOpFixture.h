@@ -23,8 +23,8 @@
 #include "foundation/core/Random.h"
 #include "tests/common/LogCapture.h"
 #include "tests/velmora/bots/BotFixture.h"
+#include "velmora/bots/ShipSpotters.h"
 #include "velmora/bots/SkirmishShipAI.h"
-#include "velmora/ships/ShipSpotters.h"
 #include "velmora/ships/SkirmishShip.h"
 
 #define ZTOUTPUTPROBE_MEMBERS(X)

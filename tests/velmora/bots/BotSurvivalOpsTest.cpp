@@ -14,7 +14,7 @@
 #include "tests/velmora/bots/BotOpFixture.h"
 #include "tests/velmora/ships/BoxSweeps.h"
 #include "velmora/bots/BotSurvivalOps.h"
-#include "velmora/ships/ShipSpotters.h"
+#include "velmora/bots/ShipSpotters.h"
 #include "velmora/weapons/Projectiles.h"
 #include "velmora/weapons/SkirmishGun.h"
 

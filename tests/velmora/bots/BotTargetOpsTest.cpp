@@ -11,11 +11,11 @@
 #include "foundation/core/Random.h"
 #include "tests/velmora/bots/BotOpFixture.h"
 #include "velmora/bots/BotTargetOps.h"
+#include "velmora/bots/ShipSpotters.h"
 #include "velmora/objects/AssaultTarget.h"
 #include "velmora/objects/CaptureVolume.h"
 #include "velmora/objects/GameObjects.h"
 #include "velmora/rules/GameDepots.h"
-#include "velmora/ships/ShipSpotters.h"
 #include "velmora/weapons/SkirmishTurret.h"
 
 namespace

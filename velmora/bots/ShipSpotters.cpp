@@ -1,4 +1,4 @@
-#include "velmora/ships/ShipSpotters.h"
+#include "velmora/bots/ShipSpotters.h"
 
 #include <cmath>
 

@@ -9,7 +9,7 @@
 #include "engine/world/Universe.h"
 #include "foundation/core/RenderHooks.h"
 #include "tests/velmora/ships/ShipWorldFixture.h"
-#include "velmora/ships/ShipSpotters.h"
+#include "velmora/bots/ShipSpotters.h"
 
 namespace
 {

@@ -10,9 +10,9 @@
 #include "engine/ai/AIComponents.h"
 #include "engine/world/InventoryDepot.h"
 #include "tests/velmora/weapons/MineWorldFixture.h"
+#include "velmora/bots/ShipSpotters.h"
 #include "velmora/objects/GameObjects.h"
 #include "velmora/rules/WormholeTrigger.h"
-#include "velmora/ships/ShipSpotters.h"
 
 namespace
 {
