@@ -46,7 +46,6 @@ float RadiusOf(ZEEntity* inEntity)
   return inEntity && inEntity->mMainDonk ? inEntity->mMainDonk->GetBoundingSphereRadius() : 0.0f;
 }
 
-bool IsDestroyed(ZEEntity* inEntity) { return (inEntity->mFlags & EOF_IsDestroyed) != 0; }
 
 // Exactly a rigid mesh: its subclasses (capture volumes, ships, assault targets) do not block.
 bool IsPlainRigidMesh(ZEEntity* inEntity) { return inEntity && inEntity->mClass == ZERigidMeshEntity::sClass; }
@@ -235,7 +234,7 @@ void ZOSAISkirmishShipDefendCapturePoint::DefendAroundEntity(SkirmishShip* inShi
   for (int32 i = 0; i < inShip->mCollidingEntities.GetLength() && !blocked; ++i)
   {
     ZEEntity* touching = inShip->mCollidingEntities[i];
-    blocked = touching && touching != inTarget && !IsDestroyed(touching) && IsPlainRigidMesh(touching);
+    blocked = touching && touching != inTarget && !ZFIsGoneEntity(touching) && IsPlainRigidMesh(touching);
   }
   if (!blocked)
   {

@@ -10,6 +10,7 @@
 #include "engine/world/WorldEngineFace.h"
 #include "foundation/core/RenderHooks.h"
 #include "foundation/object/ObjectIterators.h"
+#include "velmora/bots/SkirmishShipAI.h"
 #include "velmora/objects/GameObjects.h"
 #include "velmora/rules/SkirmishGameLogic.h"
 #include "velmora/rules/WormholeTrigger.h"
@@ -22,11 +23,6 @@ ZREFL_DEFINE_CLASS(ZOAICSkirmishShipNavMeshInteractor, ZOAICSKIRMISHSHIPNAVMESHI
 
 namespace
 {
-bool IsDestroyed(const ZOObject* inObject)
-{
-  return (inObject->mFlags & EOF_IsDestroyed) != 0;
-}
-
 // The heading of (x, y) in angle units (65536 per turn, truncated toward zero), snapped down to
 // one of 32 directions. Dividing by the full turn first keeps the exact eighths exact.
 int32 SnappedYawOf(const ZCVector3& inDirection)
@@ -125,7 +121,7 @@ bool ZOAICSkirmishShipSpotter::ChooseTarget()
   for (int32 i = 0; i < mSpottedEnemies.GetLength(); ++i)
   {
     SkirmishShip* ship = DynamicCast<SkirmishShip>(mSpottedEnemies[i]);
-    if (!ship || IsDestroyed(ship))
+    if (ZFIsGoneEntity(ship))
       continue;
     const float distanceSquared = (ship->mLocation - own->mLocation).GetLengthSquared();
     if (distanceSquared < best)
@@ -187,7 +183,7 @@ void ZOAICSkirmishShipSupportSpotter::UpdateSpottedEntities()
   {
     ZOAvatar* avatar = avatars[i];
     ZEEntity* other = avatar ? avatar->mMainEntity : nullptr;
-    if (!other || IsDestroyed(other) || avatar == ownAvatar || ownAvatar->IsEnemy(avatar))
+    if (ZFIsGoneEntity(other) || avatar == ownAvatar || ownAvatar->IsEnemy(avatar))
       continue;
     if ((other->mLocation - own->mLocation).GetLength() < mVisibilityRadius)
       mFriendlyShips.Append(other);
