@@ -238,29 +238,28 @@ ZOFont* GlyphFont()
   return font;
 }
 
-// The pilot over the origin with the main view 100 above it looking down, its ship at the origin.
-SkirmishLocalHumanBrain* Pilot()
+// The pilot over the origin with the main view 100 above it looking down, its ship at the origin
+// (in ioMade, taken out with the scene when the benchmark ends).
+SkirmishLocalHumanBrain* Pilot(std::vector<ZEEntity*>& ioMade)
 {
-  static SkirmishLocalHumanBrain* sBrain = nullptr;
-  if (sBrain && gUniverse)
-    return sBrain;
-  sBrain = ZBMakeHumanPilot();
-  sBrain->SetIsRoot(true);
+  SkirmishLocalHumanBrain* brain = ZBMakeHumanPilot();
   ZURenderView* window = gWindowManager->mMainWindow;
-  sBrain->mCameraView = &window->mCameraViews[0];
-  sBrain->mCameraView->SetLocationAndRotation(ZCVector3(0.0f, 0.0f, 100.0f), ZCEulerRot(-16384, 0, 0));
+  brain->mCameraView = &window->mCameraViews[0];
+  brain->mCameraView->SetLocationAndRotation(ZCVector3(0.0f, 0.0f, 100.0f), ZCEulerRot(-16384, 0, 0));
   SkirmishShip* own = ZBSpawnShip(ZCVector3(0.0f, 0.0f, 0.0f));
-  own->mAvatar = sBrain->mAvatar;
-  sBrain->mAvatar->mMainEntity = own;
-  gUniverse->mAvatars.Append(sBrain->mAvatar);
-  return sBrain;
+  own->mAvatar = brain->mAvatar;
+  brain->mAvatar->mMainEntity = own;
+  gUniverse->mAvatars.Append(brain->mAvatar);
+  ioMade.push_back(own);
+  return brain;
 }
 
-ZOUISkirmishHUDOverlay* MakeOverlayScene(SkirmishLocalHumanBrain* brain);
+ZOUISkirmishHUDOverlay* MakeOverlayScene(SkirmishLocalHumanBrain* brain, std::vector<ZEEntity*>& ioMade);
 
 void BM_MiniMapFrame(benchmark::State& ioState)
 {
-  SkirmishLocalHumanBrain* brain = Pilot();
+  std::vector<ZEEntity*> made;
+  SkirmishLocalHumanBrain* brain = Pilot(made);
   UseRecordingDevice();
   ZOTexture* picture = Picture();
   SkirmishUniverseMapMini& map = brain->mMiniMap;
@@ -277,9 +276,7 @@ void BM_MiniMapFrame(benchmark::State& ioState)
   map.mOutOfBoundsIconMaxSize = ZCVector2(0.05f, 0.05f);
   map.mBackgroundImage = picture;
   map.mClippingMask = picture;
-  // The scene is made once: a later run of the benchmark draws the same frame.
-  static bool sMade = false;
-  for (int32 i = 0; i < kShips && !sMade; ++i)
+  for (int32 i = 0; i < kShips; ++i)
   {
     // Half inside the circle, half beyond it (rim arrows).
     const float reach = i % 2 ? 60.0f : 600.0f;
@@ -288,8 +285,9 @@ void BM_MiniMapFrame(benchmark::State& ioState)
     ship->mMiniMapIcon = picture;
     ship->mMiniMapHalfWidth = 0.01f;
     ship->mMiniMapHalfHeight = 0.01f;
+    made.push_back(ship);
   }
-  for (int32 i = 0; i < kPickups && !sMade; ++i)
+  for (int32 i = 0; i < kPickups; ++i)
   {
     ZEBaseInventoryObjectDepot* depot = static_cast<ZEBaseInventoryObjectDepot*>(gUniverse->SpawnEntity(
         ZEBaseInventoryObjectDepot::sClass, ZCVector3(float(i % 20) * 15.0f - 150.0f, float(i / 20) * 15.0f - 75.0f, 0.0f),
@@ -298,8 +296,8 @@ void BM_MiniMapFrame(benchmark::State& ioState)
     depot->mMiniMapIcon = picture;
     depot->mMiniMapHalfWidth = 0.01f;
     depot->mMiniMapHalfHeight = 0.01f;
+    made.push_back(depot);
   }
-  sMade = true;
   ZU2DDrawer drawer;
   ZCUniverseMapDrawState state;
   int64_t icons = 0;
@@ -314,6 +312,7 @@ void BM_MiniMapFrame(benchmark::State& ioState)
   if (icons == 0)
     ioState.SkipWithError("the minimap drew no icon");
   ioState.counters["Icons"] = static_cast<double>(icons);
+  ZBTakeOut(made);
 }
 BENCHMARK(BM_MiniMapFrame)->Unit(benchmark::kMicrosecond);
 
@@ -355,26 +354,27 @@ BENCHMARK(BM_MiniMapFrameAnchor)->Unit(benchmark::kMicrosecond);
 
 void BM_HUDOverlayDraw(benchmark::State& ioState)
 {
-  SkirmishLocalHumanBrain* brain = Pilot();
+  std::vector<ZEEntity*> made;
+  SkirmishLocalHumanBrain* brain = Pilot(made);
   UseRecordingDevice();
-  static ZOUISkirmishHUDOverlay* sOverlay = nullptr;
-  if (!sOverlay)
-    sOverlay = MakeOverlayScene(brain);
+  ZOUISkirmishHUDOverlay* overlay = MakeOverlayScene(brain, made);
   ZU2DDrawer drawer;
   sBatches = 0;
   for (auto _ : ioState)
   {
-    sOverlay->Draw(&drawer);
+    overlay->Draw(&drawer);
     drawer.Flush();
   }
   if (sBatches == 0)
     ioState.SkipWithError("the overlay drew nothing");
   ioState.counters["Batches"] = static_cast<double>(sBatches);
+  overlay->SetIsRoot(false);
+  ZBTakeOut(made);
 }
 BENCHMARK(BM_HUDOverlayDraw)->Unit(benchmark::kMicrosecond);
 
 // The overlay over 16 ships on the screen and, with the pilot in a tube, 8 more in it.
-ZOUISkirmishHUDOverlay* MakeOverlayScene(SkirmishLocalHumanBrain* brain)
+ZOUISkirmishHUDOverlay* MakeOverlayScene(SkirmishLocalHumanBrain* brain, std::vector<ZEEntity*>& ioMade)
 {
   ZOTexture* picture = Picture();
   ZOFont* font = GlyphFont();
@@ -405,6 +405,7 @@ ZOUISkirmishHUDOverlay* MakeOverlayScene(SkirmishLocalHumanBrain* brain)
     tube->mCachedPoints.Append(SkirmholePoint());
   tube->mVisibleButNotEnteredSkinDist = 50.0f;
   wormhole->mMainDonk = tube;
+  ioMade.push_back(wormhole);
   own->mSkirmhole = wormhole;
   own->mSkirmholeTraversalDistance = 300.0f;
   wormhole->mInternalShips.Append(own);
@@ -419,6 +420,7 @@ ZOUISkirmishHUDOverlay* MakeOverlayScene(SkirmishLocalHumanBrain* brain)
     avatar->mPlayerName = ZUString(u"Pilot");
     ship->mAvatar = avatar;
     gUniverse->mAvatars.Append(avatar);
+    ioMade.push_back(ship);
     if (i >= kShips)
     {
       ship->mSkirmhole = wormhole;

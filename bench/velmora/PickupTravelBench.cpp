@@ -57,12 +57,11 @@ SkirmishShip* PilotedShip(float inX, int32 inPowerups)
   return ship;
 }
 
-// The ships are made once for the program: the benchmark functions run several times.
+// The ship is made for each run and taken out of the universe after it.
 void ChangeItems(benchmark::State& ioState, ZOInventoryObject* inItem)
 {
   ZBShipWorld();
-  static SkirmishShip* sShip = PilotedShip(0.0f, 3);
-  SkirmishShip* ship = sShip;
+  SkirmishShip* ship = PilotedShip(0.0f, 3);
   const ZUString name = inItem->mName;
   int64_t changes = 0;
   for (auto _ : ioState)
@@ -73,6 +72,8 @@ void ChangeItems(benchmark::State& ioState, ZOInventoryObject* inItem)
   }
   ioState.counters["changes"] = benchmark::Counter(static_cast<double>(changes), benchmark::Counter::kIsRate);
   benchmark::DoNotOptimize(ship->mGunStrength);
+  std::vector<ZEEntity*> made{ship};
+  ZBTakeOut(made);
 }
 
 void BM_HandleInventoryItem(benchmark::State& ioState)
@@ -99,27 +100,32 @@ void BM_PlainItemChange(benchmark::State& ioState)
 }
 BENCHMARK(BM_PlainItemChange);
 
-// 24 players with levels 0 to 23 in the universe's list, alone there for the run.
+// 24 players with levels 0 to 23 in the universe's list, alone there for the run; taken out by
+// LeavePlayers.
 std::vector<SkirmishShip*> Players()
 {
   ZBShipWorld();
   if (SkirmishGameLogic* logic = ZFGetSkirmishGameLogic())
     logic->mPercentToSavePowerups = 0.5f;
-  static std::vector<SkirmishShip*> sShips;
-  if (sShips.empty())
+  std::vector<SkirmishShip*> ships;
+  for (int32 i = 0; i < 24; ++i)
   {
-    for (int32 i = 0; i < 24; ++i)
-    {
-      SkirmishShip* ship = PilotedShip(float(i) * 20.0f, 1);
-      static_cast<SkirmishAvatar*>(ship->mAvatar)->mPowerupCount = (i * 7) % 24;
-      ship->mNumberOfPowerupsToSpewOnDeath = 0;
-      sShips.push_back(ship);
-    }
+    SkirmishShip* ship = PilotedShip(float(i) * 20.0f, 1);
+    static_cast<SkirmishAvatar*>(ship->mAvatar)->mPowerupCount = (i * 7) % 24;
+    ship->mNumberOfPowerupsToSpewOnDeath = 0;
+    ships.push_back(ship);
   }
   gUniverse->mAvatars.Clear();
-  for (SkirmishShip* ship : sShips)
+  for (SkirmishShip* ship : ships)
     gUniverse->mAvatars.Append(ship->mAvatar);
-  return sShips;
+  return ships;
+}
+
+void LeavePlayers(const std::vector<SkirmishShip*>& inShips)
+{
+  std::vector<ZEEntity*> made(inShips.begin(), inShips.end());
+  ZBTakeOut(made);
+  gUniverse->mAvatars.Clear();
 }
 
 void BM_SavePowerupsOnDeath(benchmark::State& ioState)
@@ -137,7 +143,7 @@ void BM_SavePowerupsOnDeath(benchmark::State& ioState)
     }
   }
   ioState.counters["saves"] = benchmark::Counter(static_cast<double>(saves), benchmark::Counter::kIsRate);
-  gUniverse->mAvatars.Clear();
+  LeavePlayers(ships);
 }
 BENCHMARK(BM_SavePowerupsOnDeath);
 
@@ -155,7 +161,7 @@ void BM_AvatarListCopy(benchmark::State& ioState)
     }
   }
   ioState.counters["copies"] = benchmark::Counter(static_cast<double>(copies), benchmark::Counter::kIsRate);
-  gUniverse->mAvatars.Clear();
+  LeavePlayers(ships);
 }
 BENCHMARK(BM_AvatarListCopy);
 

@@ -79,6 +79,8 @@ void BM_UpdateReticle(benchmark::State& ioState)
   if (placed == 0)
     ioState.SkipWithError("the reticle never moved");
   ioState.counters["ReticlesPlaced"] = static_cast<double>(placed);
+  std::vector<ZEEntity*> made{flagship};
+  ZBTakeOut(made);
 }
 BENCHMARK(BM_UpdateReticle);
 
@@ -184,6 +186,8 @@ void BM_UpdateHUD(benchmark::State& ioState)
   if (shown == 0)
     ioState.SkipWithError("the shield bar never showed its frame");
   ioState.counters["BarsShown"] = static_cast<double>(shown);
+  std::vector<ZEEntity*> made{ship};
+  ZBTakeOut(made);
 }
 BENCHMARK(BM_UpdateHUD);
 
@@ -263,6 +267,8 @@ void BM_MapIcons(benchmark::State& ioState)
     ioState.SkipWithError("no ship gave an icon");
   ioState.counters["Icons"] = static_cast<double>(icons);
   ioState.SetItemsProcessed(ioState.iterations() * kMapShips);
+  std::vector<ZEEntity*> made(ships.begin(), ships.end());
+  ZBTakeOut(made);
 }
 BENCHMARK(BM_MapIcons);
 

@@ -3,6 +3,7 @@
 #include "engine/render/Shaders.h"
 #include "foundation/core/CRC.h"
 #include "foundation/core/ZUID.h"
+#include "foundation/object/Reflection.h"
 #include "tests/common/ShaderStreamTestSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -11,10 +12,21 @@
 
 namespace
 {
-void BM_ShaderStreamWriteRead100(benchmark::State& ioState)
+// The name table, started once unless an earlier benchmark's object model already keeps its names
+// there: starting it again would leave that model's names pointing past the table's end.
+void StartNames()
 {
+  static bool sStarted = false;
+  if (sStarted || ZOObject::sClass)
+    return;
+  sStarted = true;
   ZFInitCRCTable();
   ZFInitIDTable();
+}
+
+void BM_ShaderStreamWriteRead100(benchmark::State& ioState)
+{
+  StartNames();
   std::vector<ZUVertexShader> shaders(100);
   const ZChar* names[] = {u"gWorldViewProj", u"gTint", u"gLightPosition", u"gLightColor", u"gEye", u"gTime_2"};
   for (ZUVertexShader& shader : shaders)

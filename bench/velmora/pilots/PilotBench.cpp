@@ -4,6 +4,8 @@
 // steering, thrust, camera) with a flying fighter (time per frame).
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "bench/velmora/pilots/PilotWorldBench.h"
 #include "engine/core/GameInputHandler.h"
 #include "engine/ui/PlatformWindowManager.h"
@@ -45,6 +47,13 @@ ZBPilot MakePilot()
   return {brain, ship};
 }
 
+// The fighter out of the universe again: the families after see only their own ships.
+void Leave(ZBPilot& ioPilot)
+{
+  std::vector<ZEEntity*> made{ioPilot.mShip};
+  ZBTakeOut(made);
+}
+
 void BM_PilotInput(benchmark::State& ioState)
 {
   ZBPilot pilot = MakePilot();
@@ -60,6 +69,7 @@ void BM_PilotInput(benchmark::State& ioState)
   if (pilot.mBrain->mInputDirection.mY != 0.0f)
     ioState.SkipWithError("the key's release did not reach the brain");
   ioState.SetItemsProcessed(ioState.iterations() * 3);
+  Leave(pilot);
 }
 BENCHMARK(BM_PilotInput);
 
@@ -77,6 +87,7 @@ void BM_HumanBrainTick(benchmark::State& ioState)
   if (pilot.mShip->mDesiredVelocity.IsZero())
     ioState.SkipWithError("the ship was given no thrust");
   ioState.SetItemsProcessed(ioState.iterations());
+  Leave(pilot);
 }
 BENCHMARK(BM_HumanBrainTick)->Unit(benchmark::kMicrosecond);
 }  // namespace

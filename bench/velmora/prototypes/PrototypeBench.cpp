@@ -45,15 +45,23 @@ int32 TypeAt(int32 inColumn, int32 inRow)
   return (inRow + inColumn) % 3 + 1;
 }
 
+// The board, made once for the engine object it was made under, as the running game logic; the
+// caller puts the logic it replaced back when it ends (a later family finds its own logic).
 TransporterGameLogic* BenchBoard()
 {
   ZBShipWorld();
   gZarnith->SetNetPlayType(ENPT_SinglePlayer);
   static TransporterGameLogic* sBoard = nullptr;
-  if (sBoard && gZarnith->mGameLogic == sBoard)
+  static ZOZarnith* sBoardFor = nullptr;
+  if (sBoard && sBoardFor == gZarnith)
+  {
+    gZarnith->mGameLogic = sBoard;
     return sBoard;
+  }
+  sBoardFor = gZarnith;
   sBoard = static_cast<TransporterGameLogic*>(
       ZFCreateObject(TransporterGameLogic::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+  sBoard->SetIsRoot(true);
   gZarnith->mGameLogic = sBoard;
   ZOClass* kinds[] = {HeadTransporterPiece::sClass, BodyTransporterPiece::sClass, HipsTransporterPiece::sClass,
                       LegsTransporterPiece::sClass};
@@ -75,6 +83,8 @@ TransporterGameLogic* BenchBoard()
 
 void BM_TransporterFrame(benchmark::State& ioState)
 {
+  ZBShipWorld();
+  ZOObject* const replaced = gZarnith->mGameLogic;
   TransporterGameLogic* board = BenchBoard();
   // The cursor on no piece: the pad takes nothing and the figure check walks the whole board.
   board->mActiveRow = kRows;
@@ -87,6 +97,7 @@ void BM_TransporterFrame(benchmark::State& ioState)
     laidOut += kColumns * kRows;
   }
   ioState.counters["PiecesLaidOut"] = benchmark::Counter(static_cast<double>(laidOut), benchmark::Counter::kAvgIterations);
+  gZarnith->mGameLogic = replaced;
 }
 BENCHMARK(BM_TransporterFrame);
 

@@ -188,6 +188,24 @@ inline void ZBRetire(std::vector<ZEEntity*>& ioEntities)
   ioEntities.clear();
 }
 
+// Takes a benchmark's entities out of the shared universe when it ends, with their avatars (and
+// the local player's slot when it held one of them), so the families after it tick and draw only
+// their own: a ship left there without its hull in the octree stops the next universe tick.
+inline void ZBTakeOut(std::vector<ZEEntity*>& ioEntities)
+{
+  for (ZEEntity* entity : ioEntities)
+  {
+    ZOAvatar* avatar = entity->mAvatar;
+    if (!avatar)
+      continue;
+    gUniverse->mAvatars.Remove(avatar);
+    for (int32 i = 0; i < gUniverse->mLocalPlayerAvatars.GetLength(); ++i)
+      if (gUniverse->mLocalPlayerAvatars[i] == avatar)
+        gUniverse->mLocalPlayerAvatars[i] = nullptr;
+  }
+  ZBRetire(ioEntities);
+}
+
 // The place of a swarm's member inIndex: rows of 20, 5 units apart.
 inline ZCVector3 ZBSwarmPlace(size_t inIndex)
 {
