@@ -305,6 +305,36 @@ bool FindBomberPieces(ZOStrudelOperation* inOperation, ZCStrudelEnvironment* inE
   return outShip != nullptr;
 }
 
+// The spotted enemies inShip's gun reaches (strictly inside inRange), each with its health as the
+// score and its intercept point (relative to the ship when inRelative). A shot that will miss (the
+// odds of ApplyMiss) needs no clear line of fire; one that will hit does. h, the health term,
+// carries from one enemy to the next as the misses' rule says.
+void AppendReachableEnemies(ZUArray<ZEEntity*>* inEnemies, SkirmishShip* inShip, float inHealthModifier,
+                            float inTimeToLive, float inSpeed, float inRange, float inLineOfFireRadius,
+                            bool inRelative, ZUArray<Candidate>& ioCandidates)
+{
+  if (!inEnemies)
+    return;
+  float healthTerm = 0.0f;
+  for (ZEEntity* enemy : *inEnemies)
+  {
+    if (ZFIsGoneEntity(enemy) || ZFIsCloakedShip(enemy))
+      continue;
+    ZCVector3 aim = enemy->mLocation;
+    const bool miss = ApplyMiss(inShip, enemy, inHealthModifier, inTimeToLive, 1.0f, healthTerm, aim);
+    const ZCVector3 offset = aim - inShip->mLocation;
+    if (!(offset.GetLengthSquared() < inRange * inRange))
+      continue;
+    const float t = ZFBotInterceptTime(offset, enemy->mVelocity, inSpeed, inTimeToLive);
+    const ZCVector3 point = aim + enemy->mVelocity * (t * inShip->mAimModifier);
+    if (!ZFIsFiniteVector(point) || std::isnan(enemy->mHealth))
+      continue;
+    if (!miss && !IsLineOfFireClear(inShip, point, inLineOfFireRadius))
+      continue;
+    ioCandidates.Append(Candidate{enemy, enemy->mHealth, inRelative ? point - inShip->mLocation : point});
+  }
+}
+
 void StartBoostWhenCharged(SkirmishShip* inShip)
 {
   if (inShip->mEnergy > 0.95f * inShip->mMaxEnergy && !inShip->mCurrentlyEnergyBoosting)
@@ -545,25 +575,8 @@ void ZOSOSkirmishFighterUpdateDesiredAimedAtLocation::DoTheStrudel(ZCStrudelEnvi
     const float speed = bullet->mSpeed;
     const float range = speed * lifetime * (fighter->mIsCloaked ? 0.5f : 1.0f);
     const float healthModifier = ZFBotDifficultyEntry(mDifficultyOnHealthModifier, 0.0f);
-    float healthTerm = 0.0f;
-    if (ZUArray<ZEEntity*>* enemies = SpottedEnemies(this, ioEnvironment))
-      for (ZEEntity* enemy : *enemies)
-      {
-        if (ZFIsGoneEntity(enemy) || ZFIsCloakedShip(enemy))
-          continue;
-        ZCVector3 aim = enemy->mLocation;
-        const bool miss = ApplyMiss(fighter, enemy, healthModifier, lifetime, 1.0f, healthTerm, aim);
-        const ZCVector3 offset = aim - fighter->mLocation;
-        if (!(offset.GetLengthSquared() < range * range))
-          continue;
-        const float t = ZFBotInterceptTime(offset, enemy->mVelocity, speed, lifetime);
-        const ZCVector3 point = aim + enemy->mVelocity * (t * fighter->mAimModifier);
-        if (!ZFIsFiniteVector(point) || std::isnan(enemy->mHealth))
-          continue;
-        if (!miss && !IsLineOfFireClear(fighter, point, 0.1f))
-          continue;
-        candidates.Append(Candidate{enemy, enemy->mHealth, point - fighter->mLocation});
-      }
+    AppendReachableEnemies(SpottedEnemies(this, ioEnvironment), fighter, healthModifier, lifetime, speed, range,
+                           0.1f, true, candidates);
   }
   const int32 chosen = ChooseCandidate(candidates, PriorityClass(mAttackPriority), BotDifficulty() == 2);
   if (chosen == -1 || !ZFIsFiniteVector(candidates[chosen].mPoint))
@@ -624,25 +637,8 @@ void ZOSOSkirmishFlagShipUpdateAimedAtLocation::DoTheStrudel(ZCStrudelEnvironmen
           speed * lifetime *
           (flagShip->mIsCloaked ? mShootDistanceModifierWhileCloaked : mShootDistanceModifier);
       const float healthModifier = ZFBotDifficultyEntry(mDifficultyOnHealthModifier, 0.0f);
-      float healthTerm = 0.0f;
-      if (ZUArray<ZEEntity*>* enemies = SpottedEnemies(this, ioEnvironment))
-        for (ZEEntity* enemy : *enemies)
-        {
-          if (ZFIsGoneEntity(enemy) || ZFIsCloakedShip(enemy))
-            continue;
-          ZCVector3 aim = enemy->mLocation;
-          const bool miss = ApplyMiss(flagShip, enemy, healthModifier, lifetime, 1.0f, healthTerm, aim);
-          const ZCVector3 offset = aim - flagShip->mLocation;
-          if (!(offset.GetLengthSquared() < range * range))
-            continue;
-          const float t = ZFBotInterceptTime(offset, enemy->mVelocity, speed, lifetime);
-          const ZCVector3 point = aim + enemy->mVelocity * (t * flagShip->mAimModifier);
-          if (!ZFIsFiniteVector(point) || std::isnan(enemy->mHealth))
-            continue;
-          if (!miss && !IsLineOfFireClear(flagShip, point, projectile->mSmallerExplosionRadius))
-            continue;
-          candidates.Append(Candidate{enemy, enemy->mHealth, point});
-        }
+      AppendReachableEnemies(SpottedEnemies(this, ioEnvironment), flagShip, healthModifier, lifetime, speed, range,
+                             projectile->mSmallerExplosionRadius, false, candidates);
     }
   }
   const int32 chosen = ChooseCandidate(candidates, PriorityClass(mAttackPriority), BotDifficulty() == 2);
