@@ -328,24 +328,27 @@ void ZOSOSkirmishShipGetBestPriorityTarget::DoTheStrudel(ZCStrudelEnvironment* i
   ZFWriteObjectPin(this, ioEnvironment, u"BestTarget", best);
 }
 
-void ZOSOSkirmishShipGetBestStation::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32, ZUArray<int32>*)
+namespace
 {
-  ZOAICSkirmishShipSpotter* spotter = ZFGetBotComponent<ZOAICSkirmishShipSpotter>(this, ioEnvironment, false);
+// "BestTarget" := the nearest spotted enemy of inClass; nothing written without spotter or ship.
+void WriteNearestSpottedOfClass(ZOStrudelOperation* inOperation, ZCStrudelEnvironment* ioEnvironment, ZOClass* inClass)
+{
+  ZOAICSkirmishShipSpotter* spotter = ZFGetBotComponent<ZOAICSkirmishShipSpotter>(inOperation, ioEnvironment, false);
   SkirmishShip* own = ZFGetSkirmishShip(ioEnvironment);
   if (!spotter || !own)
     return;
-  ZFWriteObjectPin(this, ioEnvironment, u"BestTarget",
-                   NearestOfClass(spotter->mSpottedEnemies, SkirmishSinglePlayerHub::sClass, own));
+  ZFWriteObjectPin(inOperation, ioEnvironment, u"BestTarget", NearestOfClass(spotter->mSpottedEnemies, inClass, own));
+}
+}  // namespace
+
+void ZOSOSkirmishShipGetBestStation::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32, ZUArray<int32>*)
+{
+  WriteNearestSpottedOfClass(this, ioEnvironment, SkirmishSinglePlayerHub::sClass);
 }
 
 void ZOSOSkirmishShipGetBestTurret::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32, ZUArray<int32>*)
 {
-  ZOAICSkirmishShipSpotter* spotter = ZFGetBotComponent<ZOAICSkirmishShipSpotter>(this, ioEnvironment, false);
-  SkirmishShip* own = ZFGetSkirmishShip(ioEnvironment);
-  if (!spotter || !own)
-    return;
-  ZFWriteObjectPin(this, ioEnvironment, u"BestTarget",
-                   NearestOfClass(spotter->mSpottedEnemies, SkirmishTurret::sClass, own));
+  WriteNearestSpottedOfClass(this, ioEnvironment, SkirmishTurret::sClass);
 }
 
 void ZOSOSkirmishShipGetBestPickup::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32, ZUArray<int32>*)
