@@ -35,18 +35,9 @@ TEST(BotArenaProcessTest, BotsFillTheTeamsFlyStopWhenBrainDeadAndFlyAgainAfterDy
       "2;1450:" +
       bot + ".mAvatar.mDeaths;1451:" + bot + ".mAvatar.mMainEntity";
   constexpr int kFrames = 1500;
-  ZTProgramRun run;
-  ASSERT_TRUE(run.Start(tree, {"BotArena"},
-                        ZTRunEnvironment(tree, {"ZARNITH_QUIT_AFTER_FRAMES=" + std::to_string(kFrames),
-                                                "ZARNITH_FIXED_FRAME_SECONDS=0.0166667",
-                                                "ZARNITH_TEST_COMMANDS=" + commands})));
-  int status = 0;
-  ASSERT_TRUE(run.WaitForEnd(Clock::now() + kLineAllowance + kFrames * kFrameAllowance, status)) << Tail(run.Output());
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Tail(run.Output());
-  const std::string log = run.Log();
-  const size_t loaded = log.find("DONE LOADING SECTOR");
-  ASSERT_NE(loaded, std::string::npos) << Tail(log);
-  EXPECT_EQ(log.find("DESIGNER", loaded), std::string::npos) << Tail(log);
+  size_t loaded = std::string::npos;
+  const std::string log = RunBotArena(tree, kFrames, commands, &loaded);
+  ASSERT_NE(loaded, std::string::npos);
 
   const std::string whole = "[0-9]+";
   const std::string location = "\\([^\r\n]*\\)";

@@ -1,11 +1,15 @@
-// What the bot arena's runs share: the bot names of the game's Config and the console's answers
-// read back from a run's log.
+// What the bot arena's runs share: one run of BotArena, the bot names of the game's Config and
+// the console's answers read back from a run's log.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstddef>
 #include <regex>
 #include <string>
 #include <vector>
+
+#include "tests/engine/session/ProgramRunSupport.h"
 
 namespace zt_bot_arena_run
 {
@@ -54,5 +58,38 @@ inline std::vector<std::string> Answers(const std::string& inLog, size_t inFrom,
     from = match[0].second - 1;
   }
   return answers;
+}
+// BotArena on inTree for inFrames frames at the fixed frame step with inCommands (console words by
+// frame). The run's log, or empty when the run did not end by itself; *outLoaded is where the
+// sector had loaded (npos when it never did). A clean exit and no designer message are expected.
+inline std::string RunBotArena(const std::filesystem::path& inTree, int inFrames, const std::string& inCommands,
+                               size_t* outLoaded)
+{
+  using namespace zt_program_run;
+  *outLoaded = std::string::npos;
+  ZTProgramRun run;
+  if (!run.Start(inTree, {"BotArena"},
+                 ZTRunEnvironment(inTree, {"ZARNITH_QUIT_AFTER_FRAMES=" + std::to_string(inFrames),
+                                           "ZARNITH_FIXED_FRAME_SECONDS=0.0166667",
+                                           "ZARNITH_TEST_COMMANDS=" + inCommands})))
+  {
+    ADD_FAILURE() << "BotArena did not start";
+    return std::string();
+  }
+  int status = 0;
+  if (!run.WaitForEnd(Clock::now() + kLineAllowance + inFrames * kFrameAllowance, status))
+  {
+    ADD_FAILURE() << "BotArena did not end: " << Tail(run.Output());
+    return std::string();
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Tail(run.Output());
+  std::string log = run.Log();
+  *outLoaded = log.find("DONE LOADING SECTOR");
+  EXPECT_NE(*outLoaded, std::string::npos) << Tail(log);
+  if (*outLoaded != std::string::npos)
+  {
+    EXPECT_EQ(log.find("DESIGNER", *outLoaded), std::string::npos) << Tail(log);
+  }
+  return log;
 }
 }  // namespace zt_bot_arena_run

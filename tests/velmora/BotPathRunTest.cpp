@@ -43,18 +43,9 @@ TEST(BotPathRunTest, ABotGoesRoundTheWallsSouthEndToTheOtherSide)
   std::string commands;
   for (int frame = kFirst; frame <= kLast; frame += kStep)
     commands += (commands.empty() ? "" : ";") + std::to_string(frame) + ":GET Universe mAvatars.1.mMainEntity.mLocation";
-  ZTProgramRun run;
-  ASSERT_TRUE(run.Start(tree, {"BotArena"},
-                        ZTRunEnvironment(tree, {"ZARNITH_QUIT_AFTER_FRAMES=" + std::to_string(kFrames),
-                                                "ZARNITH_FIXED_FRAME_SECONDS=0.0166667",
-                                                "ZARNITH_TEST_COMMANDS=" + commands})));
-  int status = 0;
-  ASSERT_TRUE(run.WaitForEnd(Clock::now() + kLineAllowance + kFrames * kFrameAllowance, status)) << Tail(run.Output());
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Tail(run.Output());
-  const std::string log = run.Log();
-  const size_t loaded = log.find("DONE LOADING SECTOR");
-  ASSERT_NE(loaded, std::string::npos) << Tail(log);
-  EXPECT_EQ(log.find("DESIGNER", loaded), std::string::npos) << Tail(log);
+  size_t loaded = std::string::npos;
+  const std::string log = RunBotArena(tree, kFrames, commands, &loaded);
+  ASSERT_NE(loaded, std::string::npos);
   EXPECT_NE(log.find("PathLog says: path set", loaded), std::string::npos) << Tail(log);
   EXPECT_NE(log.find("TypeLog says: Deathmatch", loaded), std::string::npos) << Tail(log);
 
