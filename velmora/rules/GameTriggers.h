@@ -10,10 +10,9 @@
 // ZOSTPlayerGotSpecialPickup and ZOSTPlayerUsedSpecialPickup (the special powerups) and
 // ZOSTPlayerGetsCommonPickup (a ship's permanent powerups), and the three wormhole phases on a
 // wormhole trigger's own list (WormholeTrigger.cpp), and ZOSTShipEnteredWormhole and
-// ZOSTShipExitedWormhole in the current state of a bot's AI state machine (the bot brain). The
-// others come with the code of their events: ZOSTFlagCaptured with the capture-the-flag depots;
-// ZOSTPlayerSpawn and the survival ZOSTPlayerDies with survival (Game 13);
-// ZOSTPlayerOpenedSectorMap with the universe map (Game 14).
+// ZOSTShipExitedWormhole in the current state of a bot's AI state machine (the bot brain),
+// ZOSTFlagCaptured (the capture-the-flag depots), ZOSTPlayerSpawn and survival's ZOSTPlayerDies
+// (the survival logic), and ZOSTPlayerOpenedSectorMap (the pilot's map key).
 #pragma once
 
 #include "engine/script/Strudel.h"
