@@ -691,16 +691,12 @@ void BM_NearestEntityOfClassAnchor(benchmark::State& ioState)
 }
 BENCHMARK(BM_NearestEntityOfClassAnchor)->Unit(benchmark::kMicrosecond);
 
-// A bot's AI context: its brain, a controller with a state machine and a spotter, and the
-// avatar flying inShip.
-struct AimBot
+// The script context with a bot brain whose firing window never shuts, for the aiming operations.
+struct AimBot : ZBBotContext
 {
   SkirmishLocalAIBrain* mBrain = nullptr;
-  ZCAIComponentController mController;
-  ZOAICStateMachine* mMachine = nullptr;
-  ZOAICSpotter* mSpotter = nullptr;
 
-  explicit AimBot(SkirmishShip* inShip)
+  explicit AimBot(SkirmishShip* inShip) : ZBBotContext(inShip)
   {
     mBrain = static_cast<SkirmishLocalAIBrain*>(
         ZFCreateObject(SkirmishLocalAIBrain::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
@@ -708,24 +704,8 @@ struct AimBot
     mBrain->mDurationOfFire = 1e30f;
     mBrain->mCooldownOfFire = 1e30f;
     inShip->mAvatar->mBrain = mBrain;
-    mController.SetAvatar(inShip->mAvatar);
-    mMachine = static_cast<ZOAICStateMachine*>(
-        ZFCreateObject(ZOAICStateMachine::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
-    mMachine->SetOwnerController(&mController);
-    mSpotter = static_cast<ZOAICSpotter*>(
-        ZFCreateObject(ZOAICSpotter::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
-    mSpotter->SetOwnerController(&mController);
-    mController.mComponents.Append(mMachine);
-    mController.mComponents.Append(mSpotter);
   }
-  ~AimBot()
-  {
-    mController.mComponents.Reset();
-    mMachine->SetFlags(EOF_IsGarbage);
-    mSpotter->SetFlags(EOF_IsGarbage);
-    mBrain->SetFlags(EOF_IsGarbage);
-  }
-  ZCStrudelEnvironment* Env() { return &mMachine->mStateMachineInstance.mStrudelEnvironment; }
+  ~AimBot() { mBrain->SetFlags(EOF_IsGarbage); }
 };
 
 template <class T>
