@@ -21,11 +21,14 @@
 // tested for distance, visibility and faction and counted.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "bench/velmora/ships/ShipWorldBench.h"
+#include "engine/net/NetRole.h"
 #include "engine/ai/AIComponents.h"
 #include "engine/ai/NavMeshInteractor.h"
 #include "engine/ai/Spotter.h"
@@ -947,4 +950,70 @@ void BM_SupportShouldFireAnchor(benchmark::State& ioState)
       benchmark::Counter(double(ioState.iterations()) * kLockDonks, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SupportShouldFireAnchor)->Unit(benchmark::kMicrosecond);
+// BM_BotBrainsFrame: 16 BotArena bots (8 a side) with their full scripts in single player, 10 s of
+// game time in 1/60 s frames, the world moving between frames as in the game (the logic's other
+// work and the universe's tick, untimed). Timed: the master brain's tick each frame. Counters: its
+// mean and p99 in microseconds, the controllers it ticked and the shots the bots fired.
+void BM_BotBrainsFrame(benchmark::State& ioState)
+{
+  constexpr int32 kBots = 16;
+  constexpr int32 kFrames = 600;
+  SkirmishGameLogic* logic = BotArenaWithBots(kBots);
+  if (!logic)
+  {
+    ioState.SkipWithError("BotArena or its bots could not be loaded");
+    return;
+  }
+  const int32 savedRole = ZFGetNetPlayType();
+  gZarnith->SetNetPlayType(ENPT_SinglePlayer);
+  SetBotScripts(true);
+  SkirmishAIMasterBrain* master = logic->mMasterBrain;
+  const float savedDelta = gFrameDeltaTime;
+  gFrameDeltaTime = 1.0f / 60.0f;
+  int64_t shotsBefore = 0;
+  for (SkirmishLocalAIBrain* bot : master->mAIBrains)
+    if (SkirmishShip* ship = bot ? bot->GetShip() : nullptr)
+      shotsBefore += ship->mShotsFired;
+  std::vector<double> tickMicros;
+  tickMicros.reserve(kFrames);
+  int64_t controllers = 0;
+  for (auto _ : ioState)
+  {
+    for (int32 frame = 0; frame < kFrames; ++frame)
+    {
+      gGameTime += gFrameDeltaTime;
+      gTotalTime += gFrameDeltaTime;
+      const int32 next = master->mNextBrainToTick;
+      const auto start = std::chrono::steady_clock::now();
+      master->Tick();
+      tickMicros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+      controllers += master->mNextBrainToTick != next ? 1 : 0;
+      // The rest of the game's frame: the logic without its bots (they just ran), then the world.
+      gBotsBrainDead = 1;
+      logic->Tick();
+      gBotsBrainDead = 0;
+      gUniverse->Tick();
+    }
+  }
+  int64_t shots = -shotsBefore;
+  for (SkirmishLocalAIBrain* bot : master->mAIBrains)
+    if (SkirmishShip* ship = bot ? bot->GetShip() : nullptr)
+      shots += ship->mShotsFired;
+  SetBotScripts(false);
+  gFrameDeltaTime = savedDelta;
+  gZarnith->SetNetPlayType(savedRole);
+  if (controllers == 0)
+    ioState.SkipWithError("the master brain ticked no controller");
+  double total = 0.0;
+  for (double micros : tickMicros)
+    total += micros;
+  std::sort(tickMicros.begin(), tickMicros.end());
+  ioState.counters["mean_tick_us"] = tickMicros.empty() ? 0.0 : total / double(tickMicros.size());
+  ioState.counters["p99_tick_us"] =
+      tickMicros.empty() ? 0.0 : tickMicros[std::min(tickMicros.size() - 1, tickMicros.size() * 99 / 100)];
+  ioState.counters["controllers_ticked"] = double(controllers);
+  ioState.counters["shots"] = double(std::max<int64_t>(shots, 0));
+  ioState.SetItemsProcessed(int64_t(tickMicros.size()));
+}
+BENCHMARK(BM_BotBrainsFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace

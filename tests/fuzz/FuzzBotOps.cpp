@@ -1,6 +1,6 @@
 // The bots' script operations fired on a bot of a small scene: a bot (avatar, brain, a controller
 // holding a state machine, a ship spotter and a navigation interactor) flying a fighter, an
-// escape pod, a support ship or nothing, with health and energy from the input (zero, negative,
+// escape pod, a support ship, a flagship, a frigate, a rammer or nothing, with health and energy from the input (zero, negative,
 // NaN, huge); other ships (enemy, friendly, destroyed, a pod), an object that is no entity.
 // Bytes choose the operation from one table of classes, its own members (numbers from the input,
 // negative, NaN and huge among them), what every pin the operations read or write holds (unlinked,
@@ -30,9 +30,13 @@
 #include "foundation/object/ObjectIterators.h"
 #include "foundation/platform/PlatformFunctions.h"
 #include "tests/fuzz/FuzzNetObjects.h"
+#include "velmora/bots/BotAimOps.h"
 #include "velmora/bots/BotMoveOps.h"
 #include "velmora/bots/BotNavOps.h"
+#include "velmora/bots/BotPodOps.h"
+#include "velmora/bots/BotPowerupOps.h"
 #include "velmora/bots/BotStateOps.h"
+#include "velmora/bots/BotSurvivalOps.h"
 #include "velmora/bots/BotTargetOps.h"
 #include "velmora/bots/ShipSpotters.h"
 #include "velmora/bots/SkirmishAIBrain.h"
@@ -54,6 +58,11 @@ const char16_t* const kDesignerTexts[] = {
     u"needs a radius set in the SkirmishAssaultTargetEntity",
     // The support-ship operation on a bot flying another class of ship.
     u"IsOfClass( SkirmishSupportShip::sClass )",
+    u"The mAimModifier for a bomber is not set between 0 to 1 correctly",
+    u"The mAimModifier for a flagship is not set between 0 to 1 correctly",
+    // The aim operations on a bot flying the wrong class of ship (or a flagship without a gun).
+    u"Failure: fighter \n",
+    u"Failure: flagShip && fg \n",
 };
 
 void OnFatal(const ZChar* inText)
@@ -102,16 +111,43 @@ std::vector<ZOClass*> Classes()
           ZOSOGrabGameType::sClass,
           ZOSOShipTryToEnterWormhole::sClass,
           ZOSOShipIsAtWormholeEnterance::sClass,
-          ZOSOShipWormholeRoll::sClass};
+          ZOSOShipWormholeRoll::sClass,
+          ZOSOBomberDoesTargetBlockProjectedTarget::sClass,
+          ZOSOBomberFollowTarget::sClass,
+          ZOSOBomberReturnProjectedTarget::sClass,
+          ZOSOShouldBomberFire::sClass,
+          ZOSOSkirmishFighterUpdateDesiredAimedAtLocation::sClass,
+          ZOSOSkirmishFlagShipUpdateAimedAtLocation::sClass,
+          ZOSOSkirmishFrigateUpdateAimedAtLocation::sClass,
+          ZOSOSkirmishSupportShipShouldFire::sClass,
+          ZOSOEscapePodNearestEnemy::sClass,
+          ZOSOEscapePodFindFaceToFlee::sClass,
+          ZOSOIsEscapePodDieing::sClass,
+          ZOSOSkirmishShipGetSpottedPowerup::sClass,
+          ZOSOSkirmishShipHasPowerup::sClass,
+          ZOSOSkirmishShipUsePowerupIfAble::sClass,
+          ZOSOUseCurrentPowerup::sClass,
+          ZOSOSkirmishSurvivalFighterFindAndPursueTarget::sClass,
+          ZOSOSkirmishSurvivalBomberFindAndPursueTarget::sClass,
+          ZOSOSkirmishSurvivalFrigateFindAndPursueTarget::sClass,
+          ZOSOSkirmishSurvivalFlagshipFindAndPursueTarget::sClass,
+          ZOSOSkirmishSurvivalRammerFindAndPursueTarget::sClass,
+          ZOSOSkirmishSurvivalSupportFindAndPursueTarget::sClass};
 }
 
 // Every pin name the operations read or write; "Location" is a vector pin.
-const char16_t* const kPins[] = {u"AssignedDefenseTarget", u"AttackTarget", u"BestTarget",   u"DefendTarget",
-                                 u"Entity",                u"NearestObject", u"RespawnObject", u"SpottedCapturePoint",
-                                 u"SpottedEnemy",          u"Target",       u"TargetEntity",  u"Location"};
+const char16_t* const kPins[] = {
+    u"AssignedDefenseTarget", u"AttackTarget",    u"BestTarget",          u"DefendTarget",     u"Entity",
+    u"NearestObject",         u"RespawnObject",   u"SpottedCapturePoint", u"SpottedEnemy",     u"Target",
+    u"TargetEntity",          u"Location",        u"ProjectedLocation",   u"NewProjectedLocation",
+    u"Nearest",               u"SpottedPowerUpObj", u"PowerUpToCheckStr", u"PowerupName"};
 
 // The outputs the operations name, so that their choices are looked up (and fired into nothing).
 const char16_t* const kOutputs[] = {u"Success", u"Failure", u"True", u"False", u"Attackable", u"Away"};
+
+// What a string pin may hold: the powerup names the rules match, one in the wrong case, nothing.
+const char16_t* const kPowerupNames[] = {u"Cloak",       u"EnergyFlux",     u"Invincibility", u"WarpSpeed",
+                                         u"WeaponOverdrive", u"DisguisedProximityMine", u"cloak", u"", u"none"};
 
 const float kSpecials[] = {0.0f, -1.0f, 1e30f, -1e30f, std::numeric_limits<float>::quiet_NaN(),
                            std::numeric_limits<float>::infinity(), 0.5f, 2.0f};
@@ -143,8 +179,8 @@ struct World
   ZOAICStateMachine* mMachine = nullptr;
   ZOAICSkirmishShipSpotter* mSpotter = nullptr;
   ZOAICSkirmishShipNavMeshInteractor* mInteractor = nullptr;
-  // The bot's own ship kinds: fighter, escape pod, support ship.
-  SkirmishShip* mOwnShips[3] = {};
+  // The bot's own ship kinds: fighter, escape pod, support ship, flagship, frigate, rammer.
+  SkirmishShip* mOwnShips[6] = {};
   // What pins and lists may hold: index 0 is null.
   std::vector<ZOObject*> mPicks;
   int32 mEntityCount = 0;
@@ -229,6 +265,9 @@ World& WorldOnce()
   w.mOwnShips[0] = SpawnShip(SkirmishShip::sClass, ZCVector3(0.0f, 0.0f, 0.0f), 0, false);
   w.mOwnShips[1] = SpawnShip(EscapePod::sClass, ZCVector3(0.0f, 0.0f, 0.0f), 0, false);
   w.mOwnShips[2] = SpawnShip(SkirmishSupportShip::sClass, ZCVector3(0.0f, 0.0f, 0.0f), 0, false);
+  w.mOwnShips[3] = SpawnShip(SkirmishFlagShip::sClass, ZCVector3(0.0f, 0.0f, 0.0f), 0, false);
+  w.mOwnShips[4] = SpawnShip(SkirmishMissileFrigate::sClass, ZCVector3(0.0f, 0.0f, 0.0f), 0, false);
+  w.mOwnShips[5] = SpawnShip(SkirmishRammer::sClass, ZCVector3(0.0f, 0.0f, 0.0f), 0, false);
   for (SkirmishShip* own : w.mOwnShips)
     own->mAvatar = w.mBotAvatar;
 
@@ -274,14 +313,15 @@ ZOObject* Pick(World& inWorld, uint8_t inValue)
 }
 
 // A pin linked to a variable chosen by the input: unlinked, an object (null, the bot's own ship or
-// a pick), an int, a float, or a vector (NaN and huge among its values).
+// a pick), an int, a float, a vector (NaN and huge among its values), a string (a powerup name) or
+// the name of the powerup the bot holds.
 void Link(ZOStrudelOperation* inOp, const char16_t* inPin, ZTFuzzInput& ioInput, World& inWorld, ZEEntity* inOwn,
           std::vector<ZOObject*>& ioMade)
 {
   const uint8_t type = ioInput.Byte();
   const uint8_t value = ioInput.Byte();
-  ZOStrudelInOutVariable* variable = nullptr;
-  switch (type % 6)
+  ZOStrudelOutVariable* variable = nullptr;
+  switch (type % 8)
   {
     case 0:
       return;
@@ -307,6 +347,16 @@ void Link(ZOStrudelOperation* inOp, const char16_t* inPin, ZTFuzzInput& ioInput,
       variable = number;
       break;
     }
+    case 6:
+    {
+      ZOSVString* text = Rooted<ZOSVString>();
+      text->mDefaultString = ZUString(kPowerupNames[value % (sizeof(kPowerupNames) / sizeof(kPowerupNames[0]))]);
+      variable = text;
+      break;
+    }
+    case 7:
+      variable = Rooted<ZOSVGetCurrentPowerupName>();
+      break;
     default:
     {
       ZOSVVector3* vector = Rooted<ZOSVVector3>();
@@ -364,8 +414,9 @@ int FuzzBotOps(const uint8_t* inData, size_t inSize)
     const uint8_t ship = input.Byte();
     const uint8_t health = input.Byte();
     const uint8_t energy = input.Byte();
-    // The bot's ship: none, fighter, pod or support ship, its health and energy from the input.
-    SkirmishShip* own = (ship & 3) == 0 ? nullptr : w.mOwnShips[(ship & 3) - 1];
+    // The bot's ship: none or one of its six, its health and energy from the input.
+    const int32 ownIndex = (ship & 3) + ((ship >> 4) & 1) * 3;
+    SkirmishShip* own = (ship & 3) == 0 ? nullptr : w.mOwnShips[ownIndex - 1];
     w.mBotAvatar->mMainEntity = own;
     w.mBotAvatar->mPowerupCount = IntOf(ship);
     if (own)
