@@ -48,9 +48,9 @@ struct ClassRow
 };
 
 // The visual-scripting classes (bases, operations, AI operations, triggers, variables) and the
-// timeline's typed subtracks. The subtracks are listed under the names they are bound by
-// ("Engine.ZOMSubTrack" and its children; the timeline's own documents call them ZOKSubTrack and
-// so on), with the member lists given for those documented names.
+// timeline's typed subtracks. The subtracks go by two spellings, ZOKSubTrack and ZOMSubTrack and
+// so on: they are listed under the names they are bound by ("Engine.ZOMSubTrack" and its
+// children), each with the members of its ZOK-spelt namesake.
 const ClassRow kScriptAndTimelineClasses[] = {
     {u"ZOStateMachine", EKBase, u"ZOObject", u"mEntryState mStrudelStates"},
     {u"ZOStrudelInOutVariable", EKBase, u"ZOStrudelOutVariable", u""},
