@@ -1,6 +1,7 @@
 // The class binding from a fresh object model, as at start-up: reading the compiled-script
 // container and binding its types. BM_LoadEngineDataTypes binds the build's Engine.zo (and
-// Editor.zo); BM_BindModule a generator-written module of N classes of 10 members each.
+// Editor.zo): every engine class and record, counted as types and member checks; BM_BindModule
+// a generator-written module of N classes of 10 members each.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "bench/common/ObjectModelBench.h"
 #include "engine/bindings/EngineDataTypeLoader.h"
+#include "engine/bindings/EngineTypes.h"
 #include "foundation/core/CRC.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/ZUID.h"
@@ -37,8 +39,26 @@ ZREFL_DEFINE_CLASS(ZBBenchClass, ZBBENCHCLASS_MEMBERS)
 
 namespace
 {
+// The engine's and the editor's rows: the types bound and the member checks run per binding.
+void CountEngineWork(int64_t& outTypes, int64_t& outMemberChecks)
+{
+  outTypes = 0;
+  outMemberChecks = 0;
+  for (const ZCModuleTypes* module : {&ZFGetEngineModuleTypes(), &ZFGetEditorModuleTypes()})
+  {
+    outTypes += module->mCount;
+    for (int32 i = 0; i < module->mCount; ++i)
+      module->mRows[i].mVisitMembers([](void* ioCount, const ZChar*, uint32) -> bool
+                                     { return ++*static_cast<int64_t*>(ioCount) > 0; },
+                                     &outMemberChecks);
+  }
+}
+
 void BM_LoadEngineDataTypes(benchmark::State& ioState)
 {
+  int64_t types = 0;
+  int64_t memberChecks = 0;
+  CountEngineWork(types, memberChecks);
   for (auto _ : ioState)
   {
     ioState.PauseTiming();
@@ -51,6 +71,8 @@ void BM_LoadEngineDataTypes(benchmark::State& ioState)
     ioState.ResumeTiming();
   }
   ioState.SetItemsProcessed(ioState.iterations());
+  ioState.counters["types"] = static_cast<double>(types);
+  ioState.counters["member_checks"] = static_cast<double>(memberChecks);
 }
 BENCHMARK(BM_LoadEngineDataTypes)->Unit(benchmark::kMillisecond);
 
