@@ -1,11 +1,16 @@
 // The game's class binding and its proxies' calls. BM_BindGameModule: from a fresh object model
 // with the engine's types bound, the game's script classes loaded as at start-up (Velmora.zo
-// read and bound, first lookup to last check). BM_GameProxyStubCall: a client's avatar logic
+// read and bound, first lookup to last check), over every game type ("types").
+// BM_ReadGameTypes: the reading part of it alone: the creators registered and Velmora.zo read
+// by the first lookup, so that the rest of the binding (lookups, tables, layout checks) is the
+// difference of the two. BM_GameProxyStubCall: a client's avatar logic
 // proxy calling KillMe: the block made, the index found by name, the call written and handed to
 // the proxy's channel on the connection to the host (the channel is renewed, untimed, every 256
 // calls so that its queue of unacknowledged messages stays short).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+
+#include <string>
 
 #include "bench/common/ObjectModelBench.h"
 #include "compat/CompatSocket.h"
@@ -17,7 +22,9 @@
 #include "engine/net/NetManager.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/object/Reflection.h"
+#include "foundation/object/TypeTable.h"
 #include "velmora/bindings/VelmoraDataTypeLoader.h"
+#include "velmora/bindings/VelmoraTypes.h"
 #include "velmora/pilots/SkirmishAvatarLogic.h"
 
 namespace
@@ -44,8 +51,31 @@ void BM_BindGameModule(benchmark::State& ioState)
     ioState.ResumeTiming();
   }
   ioState.SetItemsProcessed(ioState.iterations());
+  ioState.counters["types"] = ZFGetVelmoraModuleTypes().mCount;
 }
 BENCHMARK(BM_BindGameModule)->Unit(benchmark::kMillisecond);
+
+void BM_ReadGameTypes(benchmark::State& ioState)
+{
+  const ZCModuleTypes& module = ZFGetVelmoraModuleTypes();
+  const std::u16string first = std::u16string(module.mName) + u"." + module.mRows[0].mName;
+  for (auto _ : ioState)
+  {
+    ioState.PauseTiming();
+    StartWithEngineTypes();
+    ioState.ResumeTiming();
+    ZFRegisterModuleCreators(module);
+    ZORecord* type = ZFFindRecord(first.c_str());
+    ioState.PauseTiming();
+    if (!type)
+      ioState.SkipWithError("the game's container was not read");
+    ZBStopObjectModel();
+    ioState.ResumeTiming();
+  }
+  ioState.SetItemsProcessed(ioState.iterations());
+  ioState.counters["types"] = module.mCount;
+}
+BENCHMARK(BM_ReadGameTypes)->Unit(benchmark::kMillisecond);
 
 void BM_GameProxyStubCall(benchmark::State& ioState)
 {
