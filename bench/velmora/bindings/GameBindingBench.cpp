@@ -1,16 +1,18 @@
 // The game's class binding and its proxies' calls. BM_BindGameModule: from a fresh object model
 // with the engine's types bound, the game's script classes loaded as at start-up (Velmora.zo
 // read and bound, first lookup to last check), over every game type ("types").
-// BM_ReadGameTypes: the reading part of it alone: the creators registered and Velmora.zo read
-// by the first lookup, so that the rest of the binding (lookups, tables, layout checks) is the
-// difference of the two. BM_GameProxyStubCall: a client's avatar logic
-// proxy calling KillMe: the block made, the index found by name, the call written and handed to
-// the proxy's channel on the connection to the host (the channel is renewed, untimed, every 256
-// calls so that its queue of unacknowledged messages stays short).
+// BM_ReadGameTypes: the reading part of it alone: the creators registered and every game type
+// read from Velmora.zo by its lookup (the container reads a type when it is first looked up),
+// so that the rest of the binding (parent tables, functions, layout checks) is the difference.
+// BM_GameProxyStubCall: a client's avatar logic proxy calling KillMe: the block made, the index
+// found by name, the call written and handed to the proxy's channel on the connection to the host
+// (the channel is renewed, untimed, every 256 calls so that its queue of unacknowledged messages
+// stays short).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <string>
+#include <vector>
 
 #include "bench/common/ObjectModelBench.h"
 #include "compat/CompatSocket.h"
@@ -58,17 +60,21 @@ BENCHMARK(BM_BindGameModule)->Unit(benchmark::kMillisecond);
 void BM_ReadGameTypes(benchmark::State& ioState)
 {
   const ZCModuleTypes& module = ZFGetVelmoraModuleTypes();
-  const std::u16string first = std::u16string(module.mName) + u"." + module.mRows[0].mName;
+  std::vector<std::u16string> paths;
+  for (int32 i = 0; i < module.mCount; ++i)
+    paths.push_back(std::u16string(module.mName) + u"." + module.mRows[i].mName);
   for (auto _ : ioState)
   {
     ioState.PauseTiming();
     StartWithEngineTypes();
     ioState.ResumeTiming();
     ZFRegisterModuleCreators(module);
-    ZORecord* type = ZFFindRecord(first.c_str());
+    int32 read = 0;
+    for (const std::u16string& path : paths)
+      read += ZFFindRecord(path.c_str()) != nullptr;
     ioState.PauseTiming();
-    if (!type)
-      ioState.SkipWithError("the game's container was not read");
+    if (read != module.mCount)
+      ioState.SkipWithError("a game type was not read");
     ZBStopObjectModel();
     ioState.ResumeTiming();
   }
