@@ -20,17 +20,17 @@
 
 namespace
 {
-enum EPartKind
+enum ETableKind
 {
-  EPK_Class,
-  EPK_Interface,
-  EPK_Record,
+  ETK_Class,
+  ETK_Interface,
+  ETK_Record,
 };
 
-struct ZTPartType
+struct ZTTableType
 {
   const char16_t* name;
-  EPartKind kind;
+  ETableKind kind;
   const char16_t* base;           // the data path of the primary base, null for none
   const char16_t* interfaceBase;  // the game interface a class adds as its second base
   bool sizeCheck;
@@ -38,15 +38,15 @@ struct ZTPartType
 };
 
 // Ships, turrets, guns, projectiles and the records they hold.
-const ZTPartType kShipTypes[] = {
-    {u"SkirmishEntity", EPK_Class, u"Engine.ZEDestructibleRigidMeshEntity", nullptr, true,
+const ZTTableType kShipTypes[] = {
+    {u"SkirmishEntity", ETK_Class, u"Engine.ZEDestructibleRigidMeshEntity", nullptr, true,
      "mLastAttacker mShotsFired mMuzzles mInventory mMaxEnergy mEnergyRegeneration mHealthRegen "
      "mTimeBetweenHomingTargetUpdates mDamageScaler mNeedsHomingTargetUpdate mNextHomingTargetUpdate "
      "mCurrentHomingTarget mLastAttackers mLastHealers mEnergy mGunStrength mIsShooting "
      "mIsShootingSecondary mDerivedMaterial mCachedShieldRegenMod mCachedEnergyRegenMod "
      "mForceReplicateShotFromPrimaryWeapon mForceReplicateShotFromSecondaryWeapon "
      "mHasForcedShotSinceLastPeriodicReplication"},
-    {u"SkirmishShip", EPK_Class, u"Velmora.SkirmishEntity", nullptr, true,
+    {u"SkirmishShip", ETK_Class, u"Velmora.SkirmishEntity", nullptr, true,
      "mUmbriteDonk mHealingReceivedEffectDonk mShieldDonk mInvincibleShieldDonk mFakeThrust mFakeSmoke "
      "mDamagedEffects mOnFireParticleSystem mEnergyFluxDonk mHyper9ParticleSystem "
      "mExtraDamageParticleSystem mPPFlag mNumberOfPowerupsToSpewOnDeath mSpewedObjectsTimeToLive "
@@ -119,12 +119,12 @@ const ZTPartType kShipTypes[] = {
      "mMinRelativeWormholeRollVelocityPercent mSpawnLocation mAim mIsEMPd mOurEMPRotation "
      "mShouldUpdateRotation mStartTimeOfCollision mShouldCollisionMatBeVisible mDecoyShip "
      "mMaxInterpolationVelocityScaler mDivingInfo"},
-    {u"EscapePod", EPK_Class, u"Velmora.SkirmishShip", nullptr, true,
+    {u"EscapePod", ETK_Class, u"Velmora.SkirmishShip", nullptr, true,
      "mEjectSpeed mInvulnerableTime mLocalPlayerRespawnPointParticle mNonLocalPlayerRespawnPointParticle "
      "mDontAllowSpawnPoints mEjectSound mWarpOutSound mEscapedSuccessfully mCurrentRespawnTrigger "
      "mParentShipTemplate mTimeEjected mNextRecalcTime mHasPlayedEjectSound mDistanceToNearestSafeZone "
      "mVectorToSafeZone mRespawnTriggers"},
-    {u"SkirmishFlagShip", EPK_Class, u"Velmora.SkirmishShip", nullptr, true,
+    {u"SkirmishFlagShip", ETK_Class, u"Velmora.SkirmishShip", nullptr, true,
      "mShouldIgnoreFlarionReticleRange mReticleMovementSpeedMultiplier mMaxFlarionReticleRange "
      "mMinFlarionReticleRange mVexbeamDamageToFlagShipScaler mVexbeamDamageToBomberScaler "
      "mVexbeamDamageToFighterScaler mVexbeamDamageToMissileFrigateScaler mUseAutoVexbeams mVexbeamMuzzles "
@@ -141,91 +141,91 @@ const ZTPartType kShipTypes[] = {
      "mReticleTransitionFrameDelay mReticleMaterial mReticleRotation mReticleState "
      "mReticleTransitionRotationSpeed mVexbeams mFirstAimedAtPacketReceived mRecentVexbeamHits "
      "mVexbeamImpactEffects"},
-    {u"SkirmishMissileFrigate", EPK_Class, u"Velmora.SkirmishShip", nullptr, true,
+    {u"SkirmishMissileFrigate", ETK_Class, u"Velmora.SkirmishShip", nullptr, true,
      "mChargingMeshDonk mChargingDonk mChargeCooldown mChargingSound mChargeAbortedSound "
      "mFullyChargedLoopSound mChargedSoundDonk mChargedSoundTransitionTime mIsFullyCharged mIsCharging "
      "mTimeHasCharged mChargedSoundVolume mKetChargeDerivedMaterial mChargingDerivedMaterial "
      "mActiveParticleIndex"},
-    {u"SkirmishRammer", EPK_Class, u"Velmora.SkirmishShip", nullptr, true,
+    {u"SkirmishRammer", ETK_Class, u"Velmora.SkirmishShip", nullptr, true,
      "mCollisionDamage mSplashDamage mSplashDamageRadius mCollisionSound mShipCollisionSound "
      "mExplosionParticleEffect mShouldExplodeWhenCollidingWithOwnFaction mShouldSplashDamageThePlayer "
      "mShouldDamageOwnFaction mControllerVibrateAmountOnCollision mControllerVibrateDurationOnCollision "
      "mDidWeCollideWithAShip mShipWeRammedInto"},
-    {u"SkirmishSupportShip", EPK_Class, u"Velmora.SkirmishShip", nullptr, true,
+    {u"SkirmishSupportShip", ETK_Class, u"Velmora.SkirmishShip", nullptr, true,
      "mAuraDonk mBeams mAuraDerivedMaterial mNoTargetLoopSound mLoopingHarmSoundDonk mLoopingHealSoundDonk "
      "mHealPointsTimeThreshold mHealTimeBonusValue mStartingAuraDonkSize mBeamGun mIsHealing "
      "mHealStartTime"},
-    {u"SkirmishTurret", EPK_Class, u"Velmora.SkirmishEntity", nullptr, true,
+    {u"SkirmishTurret", ETK_Class, u"Velmora.SkirmishEntity", nullptr, true,
      "mTargetingRadius mMaxYaw mFiringSound mTimeSinceLastReplication mInitialForwardDir mInitialRotation"},
-    {u"DecoyPowerupDecoyShip", EPK_Class, u"Engine.ZEEntity", nullptr, true,
+    {u"DecoyPowerupDecoyShip", ETK_Class, u"Engine.ZEEntity", nullptr, true,
      "mOnOwnerDeathEffect mOnOwnerDeathSound mOnTimeExpiredEffect mOnTimeExpiredSound mOnHitEffetct "
      "mOnHitSound mMainShipOffsetDirection mMainShipOffsetBoundingRadiusMultiplier mDecoyLifedDuration "
      "mDecoyFadeOutPeriod mDecoyFadeOutBlinksPerSecond mShipWeAreDecoyFor mTrail mTrailLight "
      "mEngineSoundDonk mEngineBoostSoundDonk mHowDidWeDie mReflectionPlanePoint mReflectionPlaneNormal "
      "mIsFadingAway"},
-    {u"SkirmishGun", EPK_Class, u"Engine.ZOInventoryObject", nullptr, true,
+    {u"SkirmishGun", ETK_Class, u"Engine.ZOInventoryObject", nullptr, true,
      "mTimeBetweenShots mBullets mTurretLevels mTimeOfLastShot mStrength mCurrentTriggerID"},
-    {u"Skirmish360Gun", EPK_Class, u"Velmora.SkirmishGun", nullptr, true, "mShootingFovInDegrees"},
-    {u"SkirmishFighterGun", EPK_Class, u"Velmora.SkirmishGun", nullptr, true,
+    {u"Skirmish360Gun", ETK_Class, u"Velmora.SkirmishGun", nullptr, true, "mShootingFovInDegrees"},
+    {u"SkirmishFighterGun", ETK_Class, u"Velmora.SkirmishGun", nullptr, true,
      "mSpreadYaw mTimeBetweenMissileFires mTimeOfLastMissileFire mStyleLevels"},
-    {u"SkirmishFlagShipGun", EPK_Class, u"Velmora.SkirmishGun", nullptr, true,
+    {u"SkirmishFlagShipGun", ETK_Class, u"Velmora.SkirmishGun", nullptr, true,
      "mUseReticleAim mVexbeamLevels mTorpedoLevels mVexbeamStrength"},
-    {u"SkirmishMineGun", EPK_Class, u"Velmora.SkirmishGun", nullptr, true, "mMines"},
-    {u"SkirmishMissileFrigateGun", EPK_Class, u"Velmora.SkirmishGun", nullptr, true,
+    {u"SkirmishMineGun", ETK_Class, u"Velmora.SkirmishGun", nullptr, true, "mMines"},
+    {u"SkirmishMissileFrigateGun", ETK_Class, u"Velmora.SkirmishGun", nullptr, true,
      "mMissiles mLastShotTime"},
-    {u"SkirmishSupportBeamGun", EPK_Class, u"Velmora.SkirmishGun", nullptr, true,
+    {u"SkirmishSupportBeamGun", ETK_Class, u"Velmora.SkirmishGun", nullptr, true,
      "mBeams mNoTargetFireSound mTargetedEntities mStartOfLock"},
-    {u"SkirmishSupportConeGun", EPK_Class, u"Velmora.SkirmishGun", nullptr, true,
+    {u"SkirmishSupportConeGun", ETK_Class, u"Velmora.SkirmishGun", nullptr, true,
      "mCones mIsLockedOn mLockedOnTarget"},
-    {u"SkirmishSupportGun", EPK_Class, u"Velmora.SkirmishGun", nullptr, true, "mAuras"},
-    {u"SkirmishSupportPermaConeGun", EPK_Class, u"Velmora.SkirmishGun", nullptr, true,
+    {u"SkirmishSupportGun", ETK_Class, u"Velmora.SkirmishGun", nullptr, true, "mAuras"},
+    {u"SkirmishSupportPermaConeGun", ETK_Class, u"Velmora.SkirmishGun", nullptr, true,
      "mCones mShouldSeeCone mShouldSeeConeAlways"},
-    {u"SkirmishTorpedoGun", EPK_Class, u"Velmora.SkirmishGun", nullptr, true, "mExplodeLocationOffset"},
-    {u"SkirmishBullet", EPK_Class, u"Engine.ZEEntity", nullptr, true,
+    {u"SkirmishTorpedoGun", ETK_Class, u"Velmora.SkirmishGun", nullptr, true, "mExplodeLocationOffset"},
+    {u"SkirmishBullet", ETK_Class, u"Engine.ZEEntity", nullptr, true,
      "mRotateBasedOnMovement mSpeed mDamage mDamageToFlagShipScaler mDamageToBomberScaler "
      "mDamageToFighterScaler mDamageToMissileFrigate mEnergyCost mOriginalTimeToLive mShootSound mFaction "
      "mCanCollideWithProjectiles mIsInert mSkirmhole mSkirmholeTraversalDistance mWormholeRoll "
      "mWormholeRollSpeed mTriggerID mSlowMoMultiplier"},
-    {u"SeekingBullet", EPK_Class, u"Velmora.SkirmishBullet", nullptr, true,
+    {u"SeekingBullet", ETK_Class, u"Velmora.SkirmishBullet", nullptr, true,
      "mMaxSeekRadius mTurningSpeed mTarget"},
-    {u"FlarionTorpedoBullet", EPK_Class, u"Velmora.SeekingBullet", nullptr, true,
+    {u"FlarionTorpedoBullet", ETK_Class, u"Velmora.SeekingBullet", nullptr, true,
      "mSoundFire mFlyingSoundDonk mExplosionSound"},
-    {u"VirusPowerupBullet", EPK_Class, u"Velmora.SeekingBullet", nullptr, true, ""},
-    {u"UmbriteBullet", EPK_Class, u"Velmora.SkirmishBullet", nullptr, true,
+    {u"VirusPowerupBullet", ETK_Class, u"Velmora.SeekingBullet", nullptr, true, ""},
+    {u"UmbriteBullet", ETK_Class, u"Velmora.SkirmishBullet", nullptr, true,
      "mMaxDistanceToTravel mBlackholeToUse mSpawnLocation mIsSkirmholeMode"},
-    {u"SkirmishFighterMissile", EPK_Class, u"Velmora.SkirmishBullet", nullptr, true,
+    {u"SkirmishFighterMissile", ETK_Class, u"Velmora.SkirmishBullet", nullptr, true,
      "mFrequency mAmplitude mSpawnLocation mTimeFlying mOriginalRotation mCachedFlightDir mCachedCrossDir "
      "mShotSpeed"},
-    {u"SkirmishFighterSmartMissile", EPK_Class, u"Velmora.SkirmishBullet", nullptr, true,
+    {u"SkirmishFighterSmartMissile", ETK_Class, u"Velmora.SkirmishBullet", nullptr, true,
      "mMaxAcceleration mHomingRadius mTarget"},
-    {u"SkirmishMissileFrigateBullet", EPK_Class, u"Velmora.SkirmishBullet", nullptr, true,
+    {u"SkirmishMissileFrigateBullet", ETK_Class, u"Velmora.SkirmishBullet", nullptr, true,
      "mChargeTime mEnergyForFullCharge mMaxDamageAtFullCharge mMinDamageAtNoCharge mSuperShotSound "
      "mHitShipSound mDestroyedSound mMaxChargeBulletParticle "
      "mFullyChargedControllerVibrateAmountOnCollision mFullyChargedControllerVibrateDurationOnCollision "
      "mDidHitShip mIsFullyCharged"},
-    {u"SkirmishMine", EPK_Class, u"Velmora.SkirmishBullet", nullptr, true,
+    {u"SkirmishMine", ETK_Class, u"Velmora.SkirmishBullet", nullptr, true,
      "mDamageRadius mParticleEffect mSound mProximityMine mNumberOfMinelets mMineletTemplate "
      "mMinMineletVelocity mMaxMineletVelocity"},
-    {u"SkirmishMinelet", EPK_Class, u"Velmora.SkirmishMine", nullptr, true,
+    {u"SkirmishMinelet", ETK_Class, u"Velmora.SkirmishMine", nullptr, true,
      "mIsHoming mHomingRadius mTimeToArm mMineletDeceleration mMaxHomingAcceleration mTarget"},
-    {u"SkirmishDisguiseMine", EPK_Class, u"Velmora.SkirmishMine", nullptr, true,
+    {u"SkirmishDisguiseMine", ETK_Class, u"Velmora.SkirmishMine", nullptr, true,
      "mDisguisedDonk mExplosionTriggerRadius mMineCloakSound mMineRevealSound mAboutToDetonate"},
-    {u"SkirmishDisguisedProximityMine", EPK_Class, u"Velmora.SkirmishMine", nullptr, true, ""},
-    {u"SkirmishMissleCommandProjectile", EPK_Class, u"Velmora.SkirmishMine", nullptr, true,
+    {u"SkirmishDisguisedProximityMine", ETK_Class, u"Velmora.SkirmishMine", nullptr, true, ""},
+    {u"SkirmishMissleCommandProjectile", ETK_Class, u"Velmora.SkirmishMine", nullptr, true,
      "mSmallerExplosionRadius mBiggerExplosionRadius mSmallerExplosionDamage mBiggerExplosionDamage "
      "mWarningTemplate mWarning mLocationToDie"},
-    {u"SkirmishMissleCommandWarning", EPK_Class, u"Engine.ZEEntity", nullptr, true, ""},
-    {u"FlagshipDrawer", EPK_Class, u"Engine.ZOUIExternalDrawerProxy", nullptr, true, "mOwner"},
-    {u"TurretLevel", EPK_Record, nullptr, nullptr, true,
+    {u"SkirmishMissleCommandWarning", ETK_Class, u"Engine.ZEEntity", nullptr, true, ""},
+    {u"FlagshipDrawer", ETK_Class, u"Engine.ZOUIExternalDrawerProxy", nullptr, true, "mOwner"},
+    {u"TurretLevel", ETK_Record, nullptr, nullptr, true,
      "mNumberOfTurretsActive mShotsPerSecond mTrackingSpeed mDamagePerShot mRadiusToAttackTo"},
-    {u"FighterGunStyle", EPK_Record, nullptr, nullptr, true,
+    {u"FighterGunStyle", ETK_Record, nullptr, nullptr, true,
      "mEnergyPerShot mNumberOfGunsToFire mUseSpreadShot mFireDummyMissiles mFireHomingMissiles mShootSound "
      "mDummyMissileSound mHomingMissileSound mDummyMissileTemplate mHomingMissileTemplate mBulletsToUse "
      "mMuzzlesToUse"},
-    {u"VexbeamLevel", EPK_Record, nullptr, nullptr, true,
+    {u"VexbeamLevel", ETK_Record, nullptr, nullptr, true,
      "mDamagePerVexbeam mNumberOfVexbeamsToFire mVexbeamEndpointRadius mRadiusToAutoFire"},
-    {u"TorpedoLevel", EPK_Record, nullptr, nullptr, true, "mNumberToFire mDelayBetweenShots mSpreadDegree"},
-    {u"BeamGunLevel", EPK_Record, nullptr, nullptr, true,
+    {u"TorpedoLevel", ETK_Record, nullptr, nullptr, true, "mNumberToFire mDelayBetweenShots mSpreadDegree"},
+    {u"BeamGunLevel", ETK_Record, nullptr, nullptr, true,
      "mMaxTargets mHealthSavedPerPointOfEnergy mRadiusOfLock mRadiusToLoseLock mTimeToReachMaxPower "
      "mInitialHitDamageModifier mFinalHitDamageModifier mCostToFirePerSecond mHarmHealthAssaultTarget "
      "mHarmHealthAsteroids mHarmHealthTurrets mHarmHealthMines mHealHealthFlagship mHealHealthBomber "
@@ -237,66 +237,66 @@ const ZTPartType kShipTypes[] = {
      "mTargetingDamageBeam mSoundFire mSoundHeal mSoundHarm mSoundHealPitchMin mSoundHealPitchMax "
      "mSoundHarmPitchMin mSoundHarmPitchMax mSoundHealVolumeMin mSoundHealVolumeMax mSoundHarmVolumeMin "
      "mSoundHarmVolumeMax"},
-    {u"ConeGunLevel", EPK_Record, nullptr, nullptr, true,
+    {u"ConeGunLevel", ETK_Record, nullptr, nullptr, true,
      "mRadiusOfLock mRadiusOfCone mHalfAngleOfCone mCostToFirePerSecond mHarmHealthAsteroids "
      "mHealHealthFlagship mHealHealthBomber mHealHealthFighter mHealHealthSupport mHealHealthEscapePod "
      "mHealEnergyFlagship mHealEnergyBomber mHealEnergyFighter mHealEnergySupport mHealEnergyEscapePod "
      "mHarmHealthFlagship mHarmHealthBomber mHarmHealthFighter mHarmHealthSupport mHarmHealthEscapePod "
      "mHarmEnergyFlagship mHarmEnergyBomber mHarmEnergyFighter mHarmEnergySupport mHarmEnergyEscapePod"},
-    {u"SupportLevel", EPK_Record, nullptr, nullptr, true,
+    {u"SupportLevel", ETK_Record, nullptr, nullptr, true,
      "mRadius mCostToFirePerSecond mHarmHealthAsteroids mHealHealthFlagship mHealHealthBomber "
      "mHealHealthFighter mHealHealthSupport mHealHealthEscapePod mHealEnergyFlagship mHealEnergyBomber "
      "mHealEnergyFighter mHealEnergySupport mHealEnergyEscapePod mHarmHealthFlagship mHarmHealthBomber "
      "mHarmHealthFighter mHarmHealthSupport mHarmHealthEscapePod mHarmEnergyFlagship mHarmEnergyBomber "
      "mHarmEnergyFighter mHarmEnergySupport mHarmEnergyEscapePod"},
-    {u"SkirmishMuzzle", EPK_Record, nullptr, nullptr, true,
+    {u"SkirmishMuzzle", ETK_Record, nullptr, nullptr, true,
      "mFlashDonk mLocation mFlashEmissiveEffectDuration mFlashEmmisiveEffectChannelToUse "
      "mFlashEmissiveEffectIntensity mFlashEmissiveEffectTimeToLive"},
-    {u"SkirmishImpactDamage", EPK_Record, nullptr, nullptr, true,
+    {u"SkirmishImpactDamage", ETK_Record, nullptr, nullptr, true,
      "mLowerBoundForce mUpperBoundForce mDamage mCollisionMaterial mCollisionParticle"},
-    {u"SkirmishShipDamagedEffectsManager", EPK_Record, nullptr, nullptr, true, "mDamagedEffects"},
-    {u"SkirmishShipDamagedEffect", EPK_Record, nullptr, nullptr, true,
+    {u"SkirmishShipDamagedEffectsManager", ETK_Record, nullptr, nullptr, true, "mDamagedEffects"},
+    {u"SkirmishShipDamagedEffect", ETK_Record, nullptr, nullptr, true,
      "mEffectParticleSystem mPhParticleSystem mLocation mRotation mShouldOrientToHitLocation "
      "mHealthThreshold mEffectDonk mPhEffectDonk"},
-    {u"SkirmishShipInterpolationState", EPK_Record, nullptr, nullptr, true,
+    {u"SkirmishShipInterpolationState", ETK_Record, nullptr, nullptr, true,
      "mIsInterpolating mLastReplicationTime mInterpolationDuration mLastReplicatedYaw mUnused "
      "mLastReplicatedLocation mLastReplicatedVelocity mInterpolationStart mInterpolationEnd"},
-    {u"BoostStatus", EPK_Record, nullptr, nullptr, true, "mBoostAcceleration mBoostStage mTotalBoost"},
-    {u"SkirmishShipRollEffect", EPK_Record, nullptr, nullptr, true,
+    {u"BoostStatus", ETK_Record, nullptr, nullptr, true, "mBoostAcceleration mBoostStage mTotalBoost"},
+    {u"SkirmishShipRollEffect", ETK_Record, nullptr, nullptr, true,
      "mCondition mAccelerationDegrees mMaxSpeedDegrees mDecelerationDegrees mReturnToUprightOnComplete "
      "mMinTurnSpeedDegrees mCurrentState"},
-    {u"SkirmishShipTurret", EPK_Record, nullptr, nullptr, true, "mTarget mMuzzle"},
-    {u"VexbeamDamageEvent", EPK_Record, nullptr, nullptr, true, "mEntity mDamage mHitRecord"},
-    {u"FlagshipVexbeamImpactedEffect", EPK_Record, nullptr, nullptr, true,
+    {u"SkirmishShipTurret", ETK_Record, nullptr, nullptr, true, "mTarget mMuzzle"},
+    {u"VexbeamDamageEvent", ETK_Record, nullptr, nullptr, true, "mEntity mDamage mHitRecord"},
+    {u"FlagshipVexbeamImpactedEffect", ETK_Record, nullptr, nullptr, true,
      "mHitDonk mVexbeamParticleSystem mVexbeamSoundEffect"},
-    {u"SkirmishTurretMuzzle", EPK_Record, nullptr, nullptr, true, "mFlashDonk mOffset"},
-    {u"ObjectsUsedForShips", EPK_Record, nullptr, nullptr, true,
+    {u"SkirmishTurretMuzzle", ETK_Record, nullptr, nullptr, true, "mFlashDonk mOffset"},
+    {u"ObjectsUsedForShips", ETK_Record, nullptr, nullptr, true,
      "mTemplatesWhoUseTheseObjects mDispensedObjects"},
 };
 
 // Avatars, their logic and proxies, the player brains with their interfaces, formations and the
 // bots' AI types.
-const ZTPartType kPilotTypes[] = {
-    {u"SkirmishAvatar", EPK_Class, u"Engine.ZOAvatar", nullptr, true,
+const ZTTableType kPilotTypes[] = {
+    {u"SkirmishAvatar", ETK_Class, u"Engine.ZOAvatar", nullptr, true,
      "mPointsCaptured mSkirmishAvatarLogic mPowerupCount mDamageDealtToFinalPoint mTotalXP mIsFirstSpawn "
      "mLastMainEntity mIsSafeToShowShipSelect mJustSwappedTeams mLastSurvivalGameRanking "
      "mExtraSurvivalLives"},
-    {u"SkirmishAvatarLogicInterface", EPK_Interface, nullptr, nullptr, false, ""},
-    {u"SkirmishAvatarLogic", EPK_Class, u"Engine.ZOAvatarLogic", u"Velmora.SkirmishAvatarLogicInterface",
+    {u"SkirmishAvatarLogicInterface", ETK_Interface, nullptr, nullptr, false, ""},
+    {u"SkirmishAvatarLogic", ETK_Class, u"Engine.ZOAvatarLogic", u"Velmora.SkirmishAvatarLogicInterface",
      true,
      "mLocationsToHit mLocationToHitOffset mNumberOfTorpedosLeftToSpawn mTorpedoTimer mShipToSpawn "
      "mShipTemplates mTemporaryInventorySlots mChosenSpawnSpot mHasReleasedSpecialButtonSinceLastUse "
      "mDidJustRespawnFromEscapePod"},
-    {u"SkirmishAvatarLogicProxy", EPK_Class, u"Engine.ZOAvatarLogicProxy",
+    {u"SkirmishAvatarLogicProxy", ETK_Class, u"Engine.ZOAvatarLogicProxy",
      u"Velmora.SkirmishAvatarLogicInterface", true, ""},
-    {u"SkirmishPlayerBrainInterface", EPK_Interface, nullptr, nullptr, false, ""},
-    {u"SkirmishPlayerBrain", EPK_Class, u"Engine.ZOLocalBrain", u"Velmora.SkirmishPlayerBrainInterface", true,
+    {u"SkirmishPlayerBrainInterface", ETK_Interface, nullptr, nullptr, false, ""},
+    {u"SkirmishPlayerBrain", ETK_Class, u"Engine.ZOLocalBrain", u"Velmora.SkirmishPlayerBrainInterface", true,
      "mDesiredShipTemplate mLocationOfActiveWormhole mTimeTillRespawn mDurationThatLastEscapePodLived "
      "mTimeOfDeath"},
-    {u"SkirmishPlayerBrainProxy", EPK_Class, u"Engine.ZOLocalBrainProxy",
+    {u"SkirmishPlayerBrainProxy", ETK_Class, u"Engine.ZOLocalBrainProxy",
      u"Velmora.SkirmishPlayerBrainInterface", true, ""},
-    {u"SkirmishLocalHumanBrainInterface", EPK_Interface, nullptr, nullptr, false, ""},
-    {u"SkirmishLocalHumanBrain", EPK_Class, u"Velmora.SkirmishPlayerBrain",
+    {u"SkirmishLocalHumanBrainInterface", ETK_Interface, nullptr, nullptr, false, ""},
+    {u"SkirmishLocalHumanBrain", ETK_Class, u"Velmora.SkirmishPlayerBrain",
      u"Velmora.SkirmishLocalHumanBrainInterface", true,
      "mUseSubSpaceControls mTimeToShowHints mAssaultArrowFadeoutMaxDist mAssaultArrowFadeoutMinDist "
      "mNameDrawMode mLevelIconPadding mHealthBarPadding mArvLevelIcons mKetLevelIcons "
@@ -323,10 +323,10 @@ const ZTPartType kPilotTypes[] = {
      "mSSPSpamTriesSecondary mTimeLastHintShown mTimeLastSpecialWeaponHintShown mHint mSpecialWeaponHint "
      "mIsHintStringInUse mIsSpecialWeaponHintInUse mHasShownFirstTooltip mShouldShowWeaponHintOnNextHit "
      "mShouldShowEjectScreen"},
-    {u"SkirmishLocalHumanBrainProxy", EPK_Class, u"Velmora.SkirmishPlayerBrainProxy",
+    {u"SkirmishLocalHumanBrainProxy", ETK_Class, u"Velmora.SkirmishPlayerBrainProxy",
      u"Velmora.SkirmishLocalHumanBrainInterface", true, ""},
-    {u"SkirmishLocalAIBrainInterface", EPK_Interface, nullptr, nullptr, false, ""},
-    {u"SkirmishLocalAIBrain", EPK_Class, u"Velmora.SkirmishPlayerBrain",
+    {u"SkirmishLocalAIBrainInterface", ETK_Interface, nullptr, nullptr, false, ""},
+    {u"SkirmishLocalAIBrain", ETK_Class, u"Velmora.SkirmishPlayerBrain",
      u"Velmora.SkirmishLocalAIBrainInterface", true,
      "mDelayBetweenShotsByDifficulty mAvailableShips mShipSpawnInformation mDecoyDuration mAccelModifier "
      "mCanRespawn mBotDifficultyModifiers mApprovedPowerupsByDifficulty mGoalLocationForSurvivalFlee "
@@ -334,42 +334,42 @@ const ZTPartType kPilotTypes[] = {
      "mDefendTarget mCurrentState mNeedsToRespawnShip mCapturePointLocationToOrbit mTimeOfShotCommand "
      "mTimeOfStopShotCommand mDurationOfFire mCooldownOfFire mOrbitDirection mHasOrbitBeenInited "
      "mSurvivalFlagshipOrbitDistance mSurvivalFighterIsInAttackRun"},
-    {u"SkirmishLocalAIBrainProxy", EPK_Class, u"Velmora.SkirmishPlayerBrainProxy",
+    {u"SkirmishLocalAIBrainProxy", ETK_Class, u"Velmora.SkirmishPlayerBrainProxy",
      u"Velmora.SkirmishLocalAIBrainInterface", true, ""},
-    {u"SkirmishAIMasterBrain", EPK_Class, u"Engine.ZOObject", nullptr, true,
+    {u"SkirmishAIMasterBrain", ETK_Class, u"Engine.ZOObject", nullptr, true,
      "mAttackingPercents mDefendingPercents mRoamPercents mAIBrains mNextBrainToTick mAvailableArvBotNames "
      "mAvailableKetBotNames"},
-    {u"SkirmishFormation", EPK_Class, u"Engine.ZONetworkObject", nullptr, true,
+    {u"SkirmishFormation", ETK_Class, u"Engine.ZONetworkObject", nullptr, true,
      "mFormationOffsets mIsInUse mLeader mWingmen"},
-    {u"ZOAICSkirmishShipSpotter", EPK_Class, u"Engine.ZOAICSpotter", nullptr, true,
+    {u"ZOAICSkirmishShipSpotter", ETK_Class, u"Engine.ZOAICSpotter", nullptr, true,
      "mShouldStayInWorldRadius mWorldBoundReturnDistance mWorldRadius"},
-    {u"ZOAICSkirmishShipSupportSpotter", EPK_Class, u"Velmora.ZOAICSkirmishShipSpotter", nullptr, true,
+    {u"ZOAICSkirmishShipSupportSpotter", ETK_Class, u"Velmora.ZOAICSkirmishShipSpotter", nullptr, true,
      "mFriendlyShips"},
-    {u"ZOAICSkirmishShipNavMeshInteractor", EPK_Class, u"Engine.ZOAICNavMeshInteractor", nullptr, true, ""},
-    {u"ZOSAIBomberFlee", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSAISkirmishShipDefendCapturePoint", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
+    {u"ZOAICSkirmishShipNavMeshInteractor", ETK_Class, u"Engine.ZOAICNavMeshInteractor", nullptr, true, ""},
+    {u"ZOSAIBomberFlee", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSAISkirmishShipDefendCapturePoint", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
      "mTetherFromTarget mWanderRadius mWanderSpeed mShouldAvoidObstacles"},
-    {u"ZOSAISkirmishShipDefendTargetEntity", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
+    {u"ZOSAISkirmishShipDefendTargetEntity", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
      "mTetherFromTarget mWanderRadius mWanderSpeed mShouldAvoidObstacles"},
-    {u"ZOSAISkirmishSupportShipDefendTarget", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"FormationOffset", EPK_Record, nullptr, nullptr, true, "mTier mWingOffset"},
-    {u"SkirmishKeymapping", EPK_Record, nullptr, nullptr, true,
+    {u"ZOSAISkirmishSupportShipDefendTarget", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"FormationOffset", ETK_Record, nullptr, nullptr, true, "mTier mWingOffset"},
+    {u"SkirmishKeymapping", ETK_Record, nullptr, nullptr, true,
      "mPrimaryShot mSecondaryShot mUp mLeft mRight mDown mBoost mEject mSectorMap"},
-    {u"SkirmishLastAttackers", EPK_Record, nullptr, nullptr, true, "mLastAttacker mAttackTime"},
-    {u"SkirmishLastHealer", EPK_Record, nullptr, nullptr, true, "mLastHealer mHealTime"},
-    {u"SkirmishBrainsWaitingToSpawn", EPK_Record, nullptr, nullptr, true, "mAvatarLogic mTimeSpawnRequested"},
-    {u"ZCSkirmishShipAIBrainFactionSpawnInfo", EPK_Record, nullptr, nullptr, true, "mFaction mShipTemplates"},
-    {u"ZCSkirmishShipAIBrainShipSpawnInfo", EPK_Record, nullptr, nullptr, true,
+    {u"SkirmishLastAttackers", ETK_Record, nullptr, nullptr, true, "mLastAttacker mAttackTime"},
+    {u"SkirmishLastHealer", ETK_Record, nullptr, nullptr, true, "mLastHealer mHealTime"},
+    {u"SkirmishBrainsWaitingToSpawn", ETK_Record, nullptr, nullptr, true, "mAvatarLogic mTimeSpawnRequested"},
+    {u"ZCSkirmishShipAIBrainFactionSpawnInfo", ETK_Record, nullptr, nullptr, true, "mFaction mShipTemplates"},
+    {u"ZCSkirmishShipAIBrainShipSpawnInfo", ETK_Record, nullptr, nullptr, true,
      "mMatchingShipTemplates mComponentTemplates"},
-    {u"ZCSkirmishShipSurvivalDiveInfo", EPK_Record, nullptr, nullptr, true,
+    {u"ZCSkirmishShipSurvivalDiveInfo", ETK_Record, nullptr, nullptr, true,
      "mDesiredAngle mDesiredLocation mStartingAngle mStartingLocation mDiveTransitionDuration "
      "mDiveStartTime mIsDiving mIsThisDiveOut mIsMovingToDesiredLocation mShouldUseBoosting "
      "mIsZoomingCamera mCameraStartingDistance mCameraDesiredDistance mCameraTransitionDuration"},
 };
 
 // Game logics, profile statistics, the capture volume, wormholes, hazards, depositories and depots.
-const ZTPartType kRuleTypes[] = {
-    {u"SkirmishGameLogic", EPK_Class, u"Engine.ZOGameLogic", nullptr, true,
+const ZTTableType kRuleTypes[] = {
+    {u"SkirmishGameLogic", ETK_Class, u"Engine.ZOGameLogic", nullptr, true,
      "mFlipLevelEntityFactions mStandardRespawnTime mEscapePodRespawnTime mAssistTimeWindow "
      "mEscapePodKilledRespawnTime mHackShipSelectScreenOffset mLastBalance mBalanceInterval "
      "mDefaultCoopBotCount mDefaultSPBotCount mDefaultMPBotCount mBotCount mIntervalBetweenWormholeChecks "
@@ -380,23 +380,23 @@ const ZTPartType kRuleTypes[] = {
      "mUniverseMapCloseSound mTheArvenianPingSound mTheKethrinPingSound mCaptureVolumesInLevel "
      "mSpawnLocationsInLevel mTurretsInLevel mAssaultTargetsInLevel mTimeBetweenCaptureReplication "
      "mTimeToNextReplicate mHasFirstDeathOccured"},
-    {u"SkirmishAssaultGameLogic", EPK_Class, u"Velmora.SkirmishCapturePointGameLogic", nullptr, true,
+    {u"SkirmishAssaultGameLogic", ETK_Class, u"Velmora.SkirmishCapturePointGameLogic", nullptr, true,
      "mRoundsToPlay mFirstAttacker mHostRoundEndedMenu mClientRoundEndedMenu mTimeUntilAutoSwitchSides "
      "mCurrentRoundNumber mAttackingFaction mDefendingFaction mFirstRoundPointsTaken mFirstRoundTimeTaken "
      "mSecondRoundPointsTaken mSecondRoundTimeTaken"},
-    {u"SkirmishCapturePointGameLogic", EPK_Class, u"Velmora.SkirmishGameLogic", nullptr, true, ""},
-    {u"ShipSpecificScoreboardInfo", EPK_Record, nullptr, nullptr, true, "mShipTemplates mScoreboards"},
-    {u"SkirmishTicketedCapturePointGameLogic", EPK_Class, u"Velmora.SkirmishGameLogic", nullptr, true,
+    {u"SkirmishCapturePointGameLogic", ETK_Class, u"Velmora.SkirmishGameLogic", nullptr, true, ""},
+    {u"ShipSpecificScoreboardInfo", ETK_Record, nullptr, nullptr, true, "mShipTemplates mScoreboards"},
+    {u"SkirmishTicketedCapturePointGameLogic", ETK_Class, u"Velmora.SkirmishGameLogic", nullptr, true,
      "mTicketsToStartWith mTimeBetweenTicketReplication mTimeToNextTicketReplicate"},
-    {u"SkirmishDeathMatchGameLogic", EPK_Class, u"Velmora.SkirmishGameLogic", nullptr, true, ""},
-    {u"SkirmishCaptureTheFlagGameLogic", EPK_Class, u"Velmora.SkirmishGameLogic", nullptr, true, ""},
-    {u"SkirmishCoopDefenseGameLogic", EPK_Class, u"Velmora.SkirmishGameLogic", nullptr, true,
+    {u"SkirmishDeathMatchGameLogic", ETK_Class, u"Velmora.SkirmishGameLogic", nullptr, true, ""},
+    {u"SkirmishCaptureTheFlagGameLogic", ETK_Class, u"Velmora.SkirmishGameLogic", nullptr, true, ""},
+    {u"SkirmishCoopDefenseGameLogic", ETK_Class, u"Velmora.SkirmishGameLogic", nullptr, true,
      "mAIFaction mPlayerFaction mMaxLives mWaveSpeedMultiplier mWaveDamageMultiplier mWaveHealthMultiplier "
      "mWaveEnergyRegenMultiplier mWaveHealthRegenMultiplier mAimModifier mCurrentWave mStationDamage "
      "mLivesLeft"},
-    {u"SkirmishStationDefenseGameLogic", EPK_Class, u"Velmora.SkirmishGameLogic", nullptr, true, ""},
-    {u"SkirmishWormholeRunGameLogic", EPK_Class, u"Velmora.SkirmishGameLogic", nullptr, true, ""},
-    {u"SkirmishSurvivalGameLogic", EPK_Class, u"Velmora.SkirmishGameLogic", nullptr, true,
+    {u"SkirmishStationDefenseGameLogic", ETK_Class, u"Velmora.SkirmishGameLogic", nullptr, true, ""},
+    {u"SkirmishWormholeRunGameLogic", ETK_Class, u"Velmora.SkirmishGameLogic", nullptr, true, ""},
+    {u"SkirmishSurvivalGameLogic", ETK_Class, u"Velmora.SkirmishGameLogic", nullptr, true,
      "mAIFaction mPlayerFaction mMaxLives mSpawnInvulnerableDuration mMaxNumberOfBots "
      "mFighterScoreLevelsForExtraLives mBomberScoreLevelsForExtraLives mFlagshipScoreLevelsForExtraLives "
      "mMissileScoreLevelsForExtraLives mExtraLifeSound mRankPointLevels mRankRequiredForAchievement "
@@ -407,12 +407,12 @@ const ZTPartType kRuleTypes[] = {
      "mTotalGameTally mTotalShipTally mTotalTimeTally mTotalAccuracyTally mTallyStage mTimeToSwitchStage "
      "mTallyingSoundSource mLastRankIndex mLastRankName mNextRankName mNextRankScore mFlagshipScore "
      "mFighterScore mBomberScore mMissileScore mIsNewHighScore"},
-    {u"SkirmishSurvivalStats", EPK_Record, nullptr, nullptr, true,
+    {u"SkirmishSurvivalStats", ETK_Record, nullptr, nullptr, true,
      "mScoreCandyPickups mEnemiesSpawned mShotsHit mShotHitTriggerIDs mTriggerID"},
-    {u"PerShipStats", EPK_Record, nullptr, nullptr, true,
+    {u"PerShipStats", ETK_Record, nullptr, nullptr, true,
      "mDeathsBy mSecondsIn mKillsOf mShotsFired mShotsLanded mTurretsDestroyed mCommonPickupsCollected "
      "mCapturePointsCaptured mKMTravelled mWormholesEntered mSurvivalScore"},
-    {u"PerProfileStats", EPK_Record, nullptr, nullptr, true,
+    {u"PerProfileStats", ETK_Record, nullptr, nullptr, true,
      "mPerShipStats mDeathsByBot mKillsOfBot mAstralBlastCount mQuantumTorpeodCount mWingmanCount "
      "mCloakCount mInvincibilityCount mCoopGameCount mConquestCount mDeathmatchCount mAssaultCount "
      "mConquestWins mDeathmatchWins mAssaultWins mLongestKillStreakInMP mMostKillsInMatch "
@@ -420,7 +420,7 @@ const ZTPartType kRuleTypes[] = {
      "mLongestTimeInCoop mConquestCaptures mDeathmatchKills mEscapePodRespawnStreak mHasAcademyGraduate "
      "mHasDiedFromALockingCapturePoint mRecentSurvivalScore mRecentSurvivalShipIndex "
      "mHasSupportShipEverHealedUs mHasEverPickedUpAScorePickup mKeymap"},
-    {u"ZECaptureVolume", EPK_Class, u"Engine.ZERigidMeshEntity", nullptr, true,
+    {u"ZECaptureVolume", ETK_Class, u"Engine.ZERigidMeshEntity", nullptr, true,
      "mLockArmDonks mMaxLockArmRotation mLockArmSpeedModifier mLockedPointMeshDonk mTicketsPerSecond "
      "mOnlyFactionThatCanCapture mNeverDecay mFactionThatCanCaptureWhenLocked mTimeToCapture "
      "mMultiplierPerExtraShip mPercentCaptured mPointsPerSecond mCaptureDecayPerSecond "
@@ -430,392 +430,392 @@ const ZTPartType kRuleTypes[] = {
      "mKethrinCaptureSound mTimeWhenLockedCaptureCloses mCapturingSoundVolume mLockArmDerivedMaterials "
      "mDerivedMaterials mCurIconFlashTime mReverseFlashDir mCurIconColor mMiniMapIcon mMiniMapHalfWidth "
      "mMiniMapHalfHeight mMiniMapLockIcon mMiniMapLockHalfWidth mMiniMapLockHalfHeight"},
-    {u"SkirmishAssaultTargetEntity", EPK_Class, u"Engine.ZEDestructibleRigidMeshEntity", nullptr, true,
+    {u"SkirmishAssaultTargetEntity", ETK_Class, u"Engine.ZEDestructibleRigidMeshEntity", nullptr, true,
      "mIsGoal mRadiusOfTargetForBots"},
-    {u"SkirmishSinglePlayerHub", EPK_Class, u"Engine.ZEDestructibleRigidMeshEntity", nullptr, true, ""},
-    {u"RespawnTrigger", EPK_Class, u"Engine.ZEEntity", nullptr, true,
+    {u"SkirmishSinglePlayerHub", ETK_Class, u"Engine.ZEDestructibleRigidMeshEntity", nullptr, true, ""},
+    {u"RespawnTrigger", ETK_Class, u"Engine.ZEEntity", nullptr, true,
      "mFaction mCurrentPlayersInZone mEffectWhileVisible mIsEnabled"},
-    {u"SkirmishBlackhole", EPK_Class, u"Engine.ZEEntity", nullptr, true,
+    {u"SkirmishBlackhole", ETK_Class, u"Engine.ZEEntity", nullptr, true,
      "mPullForce mFatalDistance mDamageDistance mDamageToDeal mMaxSpeedOfAttractedObjects mLastDamageTime"},
-    {u"TripWireBooey", EPK_Class, u"Engine.ZEEntity", nullptr, true,
+    {u"TripWireBooey", ETK_Class, u"Engine.ZEEntity", nullptr, true,
      "mMaxDistanceBetweenBooeys mMovementSpeed mDurationOfDebuff mDesiredShipRotations mWireBeam "
      "mOtherBooey mPrimaryBooey"},
-    {u"WarpBuffer", EPK_Class, u"Engine.ZERigidMeshEntity", nullptr, true, ""},
-    {u"SkirmishFlagDepository", EPK_Class, u"Engine.ZEEntity", nullptr, true, "mFaction mScoreIncrement"},
-    {u"SkirmishHealthNub", EPK_Class, u"Engine.ZEEntity", nullptr, true,
+    {u"WarpBuffer", ETK_Class, u"Engine.ZERigidMeshEntity", nullptr, true, ""},
+    {u"SkirmishFlagDepository", ETK_Class, u"Engine.ZEEntity", nullptr, true, "mFaction mScoreIncrement"},
+    {u"SkirmishHealthNub", ETK_Class, u"Engine.ZEEntity", nullptr, true,
      "mHealthPerSecond mRadius mPickupRadius mMaxInFrame mAvg mLastTimeTicked mDepositoryLocation "
      "mDepositoryFound mWhoDroppedUsAtDepository"},
-    {u"SkirmishHealthNubDepository", EPK_Class, u"Engine.ZEEntity", nullptr, true, ""},
-    {u"SkirmishUmbriteDepot", EPK_Class, u"Engine.ZEEntity", nullptr, true,
+    {u"SkirmishHealthNubDepository", ETK_Class, u"Engine.ZEEntity", nullptr, true, ""},
+    {u"SkirmishUmbriteDepot", ETK_Class, u"Engine.ZEEntity", nullptr, true,
      "mFaction mDropOffSound mTargetedSprite mCanBeStolenFrom mTemplateUsedToSpawn mCount"},
-    {u"SkirmishFlagInventoryObjectDepot", EPK_Class, u"Engine.ZEInventoryObjectDepot", nullptr, true,
+    {u"SkirmishFlagInventoryObjectDepot", ETK_Class, u"Engine.ZEInventoryObjectDepot", nullptr, true,
      "mActive mFaction mMapFlagTexture"},
-    {u"SkirmishPlannedInventoryObjectDepot", EPK_Class, u"Engine.ZEBaseInventoryObjectDepot", nullptr, true,
+    {u"SkirmishPlannedInventoryObjectDepot", ETK_Class, u"Engine.ZEBaseInventoryObjectDepot", nullptr, true,
      "mShipsForObjects mPercentHealthToGive mPercentEnergyToGive mGiveToPlayersOfTheSameFaction "
      "mRadiusToDistributesTo"},
-    {u"SkirmishRandomInventoryObjectDepot", EPK_Class, u"Engine.ZEBaseInventoryObjectDepot", nullptr, true,
+    {u"SkirmishRandomInventoryObjectDepot", ETK_Class, u"Engine.ZEBaseInventoryObjectDepot", nullptr, true,
      "mShipsForObjects mDespawnEffect mDespawnSound"},
-    {u"WormholeTrigger", EPK_Class, u"Engine.ZEEntity", nullptr, true,
+    {u"WormholeTrigger", ETK_Class, u"Engine.ZEEntity", nullptr, true,
      "mSkirmhole mUseSkirmholesRandomly mAlwaysOpen mShouldSuckInTouchingShipsWhenClosing mIsDuckPond "
      "mOpeningDuration mOpenDuration mClosingDuration mWormholeZOffset mWormholeSpawnSound "
      "mTimeBeganOpening mTimeToFinishOpening mTimeToBeginClosing mTimeToFinishClosing "
      "mCurrentOpenSkirmhole mTriggerState mIndexToUse"},
-    {u"Skirmhole", EPK_Class, u"Engine.ZEEntity", nullptr, true,
+    {u"Skirmhole", ETK_Class, u"Engine.ZEEntity", nullptr, true,
      "mExitWormholeTrigger mOpeningPositionalSound mClosingPositionalSound mLightToDisable "
      "mBulletLifeModifier mCachedChildrenInfo mInternalShips mMinSpeedMultiplier mMaxSpeedMultiplier "
      "mDurationToRemainOpenAfterShipExits mState mCurrentlyControllingTrigger "
      "mIsCurrentlyControlledByEntranceTrigger mAnimStartTime mAnimEndTime mTimeToCloseAfterShipExits"},
-    {u"SkirmholeChildInfo", EPK_Record, nullptr, nullptr, true,
+    {u"SkirmholeChildInfo", ETK_Record, nullptr, nullptr, true,
      "mDistanceToCenter mTValue mRollAngle mEntity"},
-    {u"SkirmholeDonk", EPK_Class, u"Engine.ZOCurveDonk", nullptr, true,
+    {u"SkirmholeDonk", ETK_Class, u"Engine.ZOCurveDonk", nullptr, true,
      "mCachedPoints mDistBetweenCachedPoints mVertsPerCrossSection mCrossSectionCount mUVTiling mMaterial "
      "mRadius mMaxSkinDistance mVisibleButNotEnteredSkinDist mMovedAndExitedSkinDist "
      "mSkinDistanceIncreaseSpeed mJumpToFullSkinDistanceAtDistance mOpenAnimationRatio mNormalCache "
      "mHasEverBeenSkinned mRenderUnit mMaterialToUse mTotalVertCount mTotalIndexCount mPrevSkinDistance"},
-    {u"SkirmholePoint", EPK_Record, nullptr, nullptr, true, "mQuatRot mPos mOuterRollAngle mDeltaTheta"},
-    {u"WormholeBoostPad", EPK_Class, u"Engine.ZOTimedInventoryObject", nullptr, true,
+    {u"SkirmholePoint", ETK_Record, nullptr, nullptr, true, "mQuatRot mPos mOuterRollAngle mDeltaTheta"},
+    {u"WormholeBoostPad", ETK_Class, u"Engine.ZOTimedInventoryObject", nullptr, true,
      "mTimeToHitMaxSpeed mTimeToHitNormalSpeed mSpeedBoost mPreviousVelocity mPreviousTopSpeed"},
 };
 
 // Script operations, triggers, the out-variable and the spawn configuration.
-const ZTPartType kScriptTypes[] = {
-    {u"ZOSVGetCurrentPowerupName", EPK_Class, u"Engine.ZOStrudelOutVariable", nullptr, true, ""},
-    {u"ZOSpawnGroup", EPK_Class, u"Engine.ZOObject", nullptr, true,
+const ZTTableType kScriptTypes[] = {
+    {u"ZOSVGetCurrentPowerupName", ETK_Class, u"Engine.ZOStrudelOutVariable", nullptr, true, ""},
+    {u"ZOSpawnGroup", ETK_Class, u"Engine.ZOObject", nullptr, true,
      "mShipsInGroup mAIStylePerShip mSpawnSeperationDistance"},
-    {u"ZOSpawnWave", EPK_Class, u"Engine.ZOObject", nullptr, true,
+    {u"ZOSpawnWave", ETK_Class, u"Engine.ZOObject", nullptr, true,
      "mSpawnGroups mUseRandomGroups mTotalNumberToSpawn mMaxShipsAllowedInGame mMinTimeToSpawn "
      "mMaxTimeToSpawn"},
-    {u"ZOSOSkirmishSpawnBotPlayerPowerup", EPK_Record, nullptr, nullptr, true, "mPowerupTemplate mQuantity"},
-    {u"ZOSOSetHealthRechargeRate", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
+    {u"ZOSOSkirmishSpawnBotPlayerPowerup", ETK_Record, nullptr, nullptr, true, "mPowerupTemplate mQuantity"},
+    {u"ZOSOSetHealthRechargeRate", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
      "mRechargeRate mToggleWithOriginalRate"},
-    {u"ZOSOMoveToShipProjectedPostion", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
+    {u"ZOSOMoveToShipProjectedPostion", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
      "mShouldAvoidObstacles"},
-    {u"ZOSOShipIsAtWormholeEnterance", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOIsEscapePodDieing", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOCloseWormhole", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, "mWormholeTrigger"},
-    {u"ZOSODisableRespawnTrigger", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
+    {u"ZOSOShipIsAtWormholeEnterance", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOIsEscapePodDieing", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOCloseWormhole", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, "mWormholeTrigger"},
+    {u"ZOSODisableRespawnTrigger", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
      "mRespawnTriggerToDisable"},
-    {u"ZOSODisableSpawnPoint", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
+    {u"ZOSODisableSpawnPoint", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
      "mGeneratorsToDisable"},
-    {u"ZOSOEnableRespawnTrigger", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
+    {u"ZOSOEnableRespawnTrigger", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
      "mRespawnTriggerToEnable"},
-    {u"ZOSOEnableSpawnPoint", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, "mGeneratorsToEnable"},
-    {u"ZOSOGetNearestEntityOfClass", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
+    {u"ZOSOEnableSpawnPoint", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, "mGeneratorsToEnable"},
+    {u"ZOSOGetNearestEntityOfClass", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
      "mClassesToMatch mFactionRelation"},
-    {u"ZOSOGetNearestRespawnObject", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
+    {u"ZOSOGetNearestRespawnObject", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
      "mShouldConsiderFlagships"},
-    {u"ZOSOGetPlayerRankIndex", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
+    {u"ZOSOGetPlayerRankIndex", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
      "mGetPreviousShipInsteadOfCurrent"},
-    {u"ZOSOGetPlayerShipIndex", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
+    {u"ZOSOGetPlayerShipIndex", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
      "mGetPreviousShipInsteadOfCurrent"},
-    {u"ZOSOGiveSpecialPowerUp", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, "mPowerupToGive"},
-    {u"ZOSOMakeShipDiveIn", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
+    {u"ZOSOGiveSpecialPowerUp", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, "mPowerupToGive"},
+    {u"ZOSOMakeShipDiveIn", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
      "mDesiredDirectionToFace mAlsoMoveShipToDesiredLocation mDesiredLocation mTransitionTime "
      "mCameraAlsoZoomIn mCameraDesiredDistanceFromShip mCameraTransitionTime mShouldUseBoosting"},
-    {u"ZOSOMakeShipDiveOut", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
+    {u"ZOSOMakeShipDiveOut", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
      "mTransitionTime mCameraTransitionTime"},
-    {u"ZOSOOpenWormhole", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
+    {u"ZOSOOpenWormhole", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
      "mWormholeTrigger mAlwaysOpen"},
-    {u"ZOSORespawnSkirmishShip", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, "mTemplateToUse"},
-    {u"ZOSOSetEntityVisibility", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, "mIsInvisible"},
-    {u"ZOSOSetFactionMessage", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
+    {u"ZOSORespawnSkirmishShip", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, "mTemplateToUse"},
+    {u"ZOSOSetEntityVisibility", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, "mIsInvisible"},
+    {u"ZOSOSetFactionMessage", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
      "mFaction mMessage mSound mPriority mLocalOnly"},
-    {u"ZOSOSetHackShipSelectScreenOffset", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
+    {u"ZOSOSetHackShipSelectScreenOffset", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
      "mHackShipSelectScreenOffset"},
-    {u"ZOSOShipWormholeRoll", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, "mDesiredRoll"},
-    {u"ZOSOShouldBomberFire", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
+    {u"ZOSOShipWormholeRoll", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, "mDesiredRoll"},
+    {u"ZOSOShouldBomberFire", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
      "mDifficultyOnHealthModifier"},
-    {u"ZOSOSkirmishAIPriorities", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
+    {u"ZOSOSkirmishAIPriorities", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
      "mFaction mAttackPercent mDefendPercent mWanderPercent"},
-    {u"ZOSOSkirmishFighterUpdateDesiredAimedAtLocation", EPK_Class, u"Engine.ZOStrudelOperation", nullptr,
+    {u"ZOSOSkirmishFighterUpdateDesiredAimedAtLocation", ETK_Class, u"Engine.ZOStrudelOperation", nullptr,
      true, "mAttackPriority mMaxGoalValue mMaxValue mDifficultyOnHealthModifier"},
-    {u"ZOSOSkirmishFlagShipUpdateAimedAtLocation", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
+    {u"ZOSOSkirmishFlagShipUpdateAimedAtLocation", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
      "mAttackPriority mSimulatedReticleRange mShootDistanceModifier mShootDistanceModifierWhileCloaked "
      "mDifficultyOnHealthModifier mMaxGoalValue mMaxValue"},
-    {u"ZOSOSkirmishFrigateUpdateAimedAtLocation", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
+    {u"ZOSOSkirmishFrigateUpdateAimedAtLocation", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
      "mShootDistanceModifier mShootDistanceModifierWhileCloaked mDifficultyOnHealthModifier mMaxGoalValue "
      "mMaxValue mChargeThreshold"},
-    {u"ZOSOSkirmishShipGetBestCapturePoint", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
+    {u"ZOSOSkirmishShipGetBestCapturePoint", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
      "mShouldAttackPoints"},
-    {u"ZOSOSkirmishShipGetBestPickup", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, "mPriority"},
-    {u"ZOSOSkirmishShipGetBestPriorityTarget", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
+    {u"ZOSOSkirmishShipGetBestPickup", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, "mPriority"},
+    {u"ZOSOSkirmishShipGetBestPriorityTarget", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
      "mPriority"},
-    {u"ZOSOSkirmishSpawnBotPlayer", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
+    {u"ZOSOSkirmishSpawnBotPlayer", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
      "mFaction mPowerupLevel"},
-    {u"ZOSOSkirmishSupportShipShouldFire", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
+    {u"ZOSOSkirmishSupportShipShouldFire", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
      "mAttackPriority"},
-    {u"ZOSOSkirmishSurvivalBomberFindAndPursueTarget", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
+    {u"ZOSOSkirmishSurvivalBomberFindAndPursueTarget", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
      "mBoostDistance"},
-    {u"ZOSOSkirmishSurvivalFighterFindAndPursueTarget", EPK_Class, u"Engine.ZOStrudelOperation", nullptr,
+    {u"ZOSOSkirmishSurvivalFighterFindAndPursueTarget", ETK_Class, u"Engine.ZOStrudelOperation", nullptr,
      true, "mDistanceToStartAttackRun"},
-    {u"ZOSOSkirmishSurvivalFlagshipFindAndPursueTarget", EPK_Class, u"Engine.ZOStrudelOperation", nullptr,
+    {u"ZOSOSkirmishSurvivalFlagshipFindAndPursueTarget", ETK_Class, u"Engine.ZOStrudelOperation", nullptr,
      true, "mOrbitDistance mOrbitVariance"},
-    {u"ZOSOSkirmishSurvivalFrigateFindAndPursueTarget", EPK_Class, u"Engine.ZOStrudelOperation", nullptr,
+    {u"ZOSOSkirmishSurvivalFrigateFindAndPursueTarget", ETK_Class, u"Engine.ZOStrudelOperation", nullptr,
      true, "mLeashDistance"},
-    {u"ZOSOSkirmishSurvivalSupportFindAndPursueTarget", EPK_Class, u"Engine.ZOStrudelOperation", nullptr,
+    {u"ZOSOSkirmishSurvivalSupportFindAndPursueTarget", ETK_Class, u"Engine.ZOStrudelOperation", nullptr,
      true, "mMaxRange mMinRange mRangeToFlee"},
-    {u"ZOSOToggleShooting", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, "mShooting"},
-    {u"ZOSOAddBot", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOAreShipsClosing", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOBomberDoesTargetBlockProjectedTarget", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOBomberFollowTarget", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOBomberReturnProjectedTarget", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOBoostControl", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOCanRespawn", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOChangeControls", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOEjectControl", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOEscapePodFindFaceToFlee", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOEscapePodNearestEnemy", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOFiringControl", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOFlashScores", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOFlyingControl", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOFormationControl", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOGetAttackingFaction", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOGetAverageNumberOfTeamPickups", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOGetDefendingFaction", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOGetUISelectedAvatar", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOGrabAIState", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOGrabGameType", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOIncrementBotDifficultyModifiers", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOKillPickups", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOLevelUp", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOLoadSkirmishShip", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOLoadXP", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOLockCaptureVolume", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOMorvath", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOOpenSelectedLeaderboardProfile", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSORemoveBot", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOResetGameSettings", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOSetMaxNumberOfSurvivalAI", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOSetPlayerMessage", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOSetShipTemplate", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOShipTryToEnterWormhole", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOSignalUIClosed", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOSkirmishAIAttack", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOSkirmishAIDefend", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOSkirmishGetAllBots", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOSkirmishGetSpottedEnemy", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOSkirmishIsEntityAttackable", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOSkirmishIsEntityHealable", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOSkirmishKillAllBots", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOSkirmishShipGetBestStation", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOSkirmishShipGetBestTurret", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOSkirmishShipGetCurrentDefenseTarget", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOSkirmishShipGetSpottedPowerup", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOSkirmishShipHasPowerup", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOSkirmishShipNavMeshClearPath", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOSkirmishShipNavMeshFollowSetPath", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOSkirmishShipNavMeshGetBestTargetAnywhere", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
+    {u"ZOSOToggleShooting", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, "mShooting"},
+    {u"ZOSOAddBot", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOAreShipsClosing", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOBomberDoesTargetBlockProjectedTarget", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOBomberFollowTarget", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOBomberReturnProjectedTarget", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOBoostControl", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOCanRespawn", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOChangeControls", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOEjectControl", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOEscapePodFindFaceToFlee", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOEscapePodNearestEnemy", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOFiringControl", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOFlashScores", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOFlyingControl", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOFormationControl", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOGetAttackingFaction", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOGetAverageNumberOfTeamPickups", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOGetDefendingFaction", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOGetUISelectedAvatar", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOGrabAIState", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOGrabGameType", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOIncrementBotDifficultyModifiers", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOKillPickups", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOLevelUp", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOLoadSkirmishShip", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOLoadXP", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOLockCaptureVolume", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOMorvath", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOOpenSelectedLeaderboardProfile", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSORemoveBot", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOResetGameSettings", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOSetMaxNumberOfSurvivalAI", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOSetPlayerMessage", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOSetShipTemplate", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOShipTryToEnterWormhole", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOSignalUIClosed", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOSkirmishAIAttack", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOSkirmishAIDefend", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOSkirmishGetAllBots", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOSkirmishGetSpottedEnemy", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOSkirmishIsEntityAttackable", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOSkirmishIsEntityHealable", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOSkirmishKillAllBots", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOSkirmishShipGetBestStation", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOSkirmishShipGetBestTurret", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOSkirmishShipGetCurrentDefenseTarget", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOSkirmishShipGetSpottedPowerup", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOSkirmishShipHasPowerup", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOSkirmishShipNavMeshClearPath", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOSkirmishShipNavMeshFollowSetPath", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOSkirmishShipNavMeshGetBestTargetAnywhere", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
      ""},
-    {u"ZOSOSkirmishShipNavMeshHasPath", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOSkirmishShipNavMeshSetPathToEntity", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOSkirmishShipNavMeshSetPathToLocation", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOSkirmishShipShouldPickupPowerup", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOSkirmishShipUsePowerupIfAble", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOSkirmishSupportShipGetBestTarget", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOSkirmishSurvivalRammerFindAndPursueTarget", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
+    {u"ZOSOSkirmishShipNavMeshHasPath", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOSkirmishShipNavMeshSetPathToEntity", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOSkirmishShipNavMeshSetPathToLocation", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOSkirmishShipShouldPickupPowerup", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOSkirmishShipUsePowerupIfAble", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOSkirmishSupportShipGetBestTarget", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOSkirmishSurvivalRammerFindAndPursueTarget", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true,
      ""},
-    {u"ZOSOSpawnSkirmhole", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOSpecialPickupControl", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOStartScoreTally", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOSwitchScores", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOSwitchTeam", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOToggleFlagInventoryObjectDepot", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOUnLockCaptureVolume", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOUpdateAutoSwitchSidesValue", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOUseCurrentPowerup", EPK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
-    {u"ZOSOSetEnergyRechargeRate", EPK_Class, u"Velmora.ZOSOSetHealthRechargeRate", nullptr, true, ""},
-    {u"ZOSOSpawnController", EPK_Class, u"Engine.ZOStrudelSustainedOperation", nullptr, true,
+    {u"ZOSOSpawnSkirmhole", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOSpecialPickupControl", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOStartScoreTally", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOSwitchScores", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOSwitchTeam", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOToggleFlagInventoryObjectDepot", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOUnLockCaptureVolume", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOUpdateAutoSwitchSidesValue", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOUseCurrentPowerup", ETK_Class, u"Engine.ZOStrudelOperation", nullptr, true, ""},
+    {u"ZOSOSetEnergyRechargeRate", ETK_Class, u"Velmora.ZOSOSetHealthRechargeRate", nullptr, true, ""},
+    {u"ZOSOSpawnController", ETK_Class, u"Engine.ZOStrudelSustainedOperation", nullptr, true,
      "mIsEnabled mTimeBetweenWaves mAIBrainsSpawned"},
-    {u"ZOSOTimedEnemySpawner", EPK_Class, u"Engine.ZOStrudelSustainedOperation", nullptr, true,
+    {u"ZOSOTimedEnemySpawner", ETK_Class, u"Engine.ZOStrudelSustainedOperation", nullptr, true,
      "mTimeToSpawnEnemies mNumberOfEnemiesToSpawn mListOfEnemiesToSpawn mSpawnPoint mSpawnInterval "
      "mTimeToSpawn mEnemiesSpawned mSpawnOffset"},
-    {u"ZOSTPlayerEnterExitWormhole", EPK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, "mEntering"},
-    {u"ZOSTPointCaptured", EPK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, "mFactionsThatTrigger"},
-    {u"ZOSTPointLost", EPK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, "mFactionsThatTrigger"},
-    {u"ZOSTFlagCaptured", EPK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, ""},
-    {u"ZOSTPlayerBoosted", EPK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, ""},
-    {u"ZOSTPlayerDies", EPK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, ""},
-    {u"ZOSTPlayerGetsCommonPickup", EPK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, ""},
-    {u"ZOSTPlayerGotSpecialPickup", EPK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, ""},
-    {u"ZOSTPlayerInBreakApartMode", EPK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, ""},
-    {u"ZOSTPlayerJoinedFormation", EPK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, ""},
-    {u"ZOSTPlayerLeftFormation", EPK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, ""},
-    {u"ZOSTPlayerOpenedSectorMap", EPK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, ""},
-    {u"ZOSTPlayerRespawnsFromEscapePod", EPK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, ""},
-    {u"ZOSTPlayerShotDownShip", EPK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, ""},
-    {u"ZOSTPlayerSpawn", EPK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, ""},
-    {u"ZOSTPlayerUsedSpecialPickup", EPK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, ""},
-    {u"ZOSTShipEnteredWormhole", EPK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, ""},
-    {u"ZOSTShipExitedWormhole", EPK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, ""},
-    {u"ZOSTShipSpawned", EPK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, ""},
-    {u"ZOSTWormholeClosed", EPK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, ""},
-    {u"ZOSTWormholeOpened", EPK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, ""},
-    {u"ZOSTWormholeWarmingUp", EPK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, ""},
+    {u"ZOSTPlayerEnterExitWormhole", ETK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, "mEntering"},
+    {u"ZOSTPointCaptured", ETK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, "mFactionsThatTrigger"},
+    {u"ZOSTPointLost", ETK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, "mFactionsThatTrigger"},
+    {u"ZOSTFlagCaptured", ETK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, ""},
+    {u"ZOSTPlayerBoosted", ETK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, ""},
+    {u"ZOSTPlayerDies", ETK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, ""},
+    {u"ZOSTPlayerGetsCommonPickup", ETK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, ""},
+    {u"ZOSTPlayerGotSpecialPickup", ETK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, ""},
+    {u"ZOSTPlayerInBreakApartMode", ETK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, ""},
+    {u"ZOSTPlayerJoinedFormation", ETK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, ""},
+    {u"ZOSTPlayerLeftFormation", ETK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, ""},
+    {u"ZOSTPlayerOpenedSectorMap", ETK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, ""},
+    {u"ZOSTPlayerRespawnsFromEscapePod", ETK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, ""},
+    {u"ZOSTPlayerShotDownShip", ETK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, ""},
+    {u"ZOSTPlayerSpawn", ETK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, ""},
+    {u"ZOSTPlayerUsedSpecialPickup", ETK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, ""},
+    {u"ZOSTShipEnteredWormhole", ETK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, ""},
+    {u"ZOSTShipExitedWormhole", ETK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, ""},
+    {u"ZOSTShipSpawned", ETK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, ""},
+    {u"ZOSTWormholeClosed", ETK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, ""},
+    {u"ZOSTWormholeOpened", ETK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, ""},
+    {u"ZOSTWormholeWarmingUp", ETK_Class, u"Engine.ZOStrudelTrigger", nullptr, true, ""},
 };
 
 // The prototype games.
-const ZTPartType kPrototypeTypes[] = {
-    {u"BaseTransporterPiece", EPK_Class, u"Engine.ZEEntity", nullptr, true,
+const ZTTableType kPrototypeTypes[] = {
+    {u"BaseTransporterPiece", ETK_Class, u"Engine.ZEEntity", nullptr, true,
      "mOffset mType mDestructTime mFinalDestination mStartingLocation mStartMovementTime"},
-    {u"BodyTransporterPiece", EPK_Class, u"Velmora.BaseTransporterPiece", nullptr, true, ""},
-    {u"BombTransporterPiece", EPK_Class, u"Velmora.BaseTransporterPiece", nullptr, true, ""},
-    {u"HeadTransporterPiece", EPK_Class, u"Velmora.BaseTransporterPiece", nullptr, true, ""},
-    {u"HipsTransporterPiece", EPK_Class, u"Velmora.BaseTransporterPiece", nullptr, true, ""},
-    {u"LegsTransporterPiece", EPK_Class, u"Velmora.BaseTransporterPiece", nullptr, true, ""},
-    {u"TransporterPointer", EPK_Class, u"Engine.ZEEntity", nullptr, true, ""},
-    {u"TransporterGameLogic", EPK_Class, u"Engine.ZOGameLogic", nullptr, true,
+    {u"BodyTransporterPiece", ETK_Class, u"Velmora.BaseTransporterPiece", nullptr, true, ""},
+    {u"BombTransporterPiece", ETK_Class, u"Velmora.BaseTransporterPiece", nullptr, true, ""},
+    {u"HeadTransporterPiece", ETK_Class, u"Velmora.BaseTransporterPiece", nullptr, true, ""},
+    {u"HipsTransporterPiece", ETK_Class, u"Velmora.BaseTransporterPiece", nullptr, true, ""},
+    {u"LegsTransporterPiece", ETK_Class, u"Velmora.BaseTransporterPiece", nullptr, true, ""},
+    {u"TransporterPointer", ETK_Class, u"Engine.ZEEntity", nullptr, true, ""},
+    {u"TransporterGameLogic", ETK_Class, u"Engine.ZOGameLogic", nullptr, true,
      "mColumns mNumColumns mNumRows mNumStartingRows mActiveColumn mActiveRow mLevel mIsGameOver mPads "
      "mVerticalOffset mRandomSet mVexbeamSound mTransportSound mTransportedSet mLastBombTime"},
-    {u"TransporterAvatarLogicInterface", EPK_Interface, nullptr, nullptr, false, ""},
-    {u"TransporterAvatarLogic", EPK_Class, u"Engine.ZOAvatarLogic",
+    {u"TransporterAvatarLogicInterface", ETK_Interface, nullptr, nullptr, false, ""},
+    {u"TransporterAvatarLogic", ETK_Class, u"Engine.ZOAvatarLogic",
      u"Velmora.TransporterAvatarLogicInterface", true, ""},
-    {u"TransporterAvatarLogicProxy", EPK_Class, u"Engine.ZOAvatarLogicProxy",
+    {u"TransporterAvatarLogicProxy", ETK_Class, u"Engine.ZOAvatarLogicProxy",
      u"Velmora.TransporterAvatarLogicInterface", true, ""},
-    {u"TransporterPlayerBrainInterface", EPK_Interface, nullptr, nullptr, false, ""},
-    {u"TransporterPlayerBrain", EPK_Class, u"Engine.ZOLocalBrain", u"Velmora.TransporterPlayerBrainInterface",
+    {u"TransporterPlayerBrainInterface", ETK_Interface, nullptr, nullptr, false, ""},
+    {u"TransporterPlayerBrain", ETK_Class, u"Engine.ZOLocalBrain", u"Velmora.TransporterPlayerBrainInterface",
      true, ""},
-    {u"TransporterPlayerBrainProxy", EPK_Class, u"Engine.ZOLocalBrainProxy",
+    {u"TransporterPlayerBrainProxy", ETK_Class, u"Engine.ZOLocalBrainProxy",
      u"Velmora.TransporterPlayerBrainInterface", true, ""},
-    {u"ZCTransporterColumn", EPK_Record, nullptr, nullptr, true, "mPieces"},
-    {u"KlonkPart", EPK_Class, u"Engine.ZEEntity", nullptr, true,
+    {u"ZCTransporterColumn", ETK_Record, nullptr, nullptr, true, "mPieces"},
+    {u"KlonkPart", ETK_Class, u"Engine.ZEEntity", nullptr, true,
      "mFacingAxis mUpAxis mDesiredWorldFacingAxis mDesiredWorldUpAxis mWorldJoint"},
-    {u"KlonkArm", EPK_Class, u"Velmora.KlonkPart", nullptr, true, "mArmJoint"},
-    {u"KlonkBall", EPK_Class, u"Velmora.KlonkPart", nullptr, true, "mDriveAmount mStrafeAmount"},
-    {u"KlonkCore", EPK_Class, u"Velmora.KlonkPart", nullptr, true, ""},
-    {u"KlonkHead", EPK_Class, u"Velmora.KlonkPart", nullptr, true, "mNeckJoint"},
-    {u"KlonkSkirt", EPK_Class, u"Velmora.KlonkPart", nullptr, true, ""},
-    {u"KlonkPlayerBrain", EPK_Class, u"Engine.ZOLocalBrain", nullptr, true,
+    {u"KlonkArm", ETK_Class, u"Velmora.KlonkPart", nullptr, true, "mArmJoint"},
+    {u"KlonkBall", ETK_Class, u"Velmora.KlonkPart", nullptr, true, "mDriveAmount mStrafeAmount"},
+    {u"KlonkCore", ETK_Class, u"Velmora.KlonkPart", nullptr, true, ""},
+    {u"KlonkHead", ETK_Class, u"Velmora.KlonkPart", nullptr, true, "mNeckJoint"},
+    {u"KlonkSkirt", ETK_Class, u"Velmora.KlonkPart", nullptr, true, ""},
+    {u"KlonkPlayerBrain", ETK_Class, u"Engine.ZOLocalBrain", nullptr, true,
      "mBall mSkirt mCore mHead mLeftArm mRightArm mRightStick"},
-    {u"KlonkTestGameLogic", EPK_Class, u"Engine.ZOGameLogic", nullptr, true, ""},
-    {u"KlonkAvatarLogicInterface", EPK_Interface, nullptr, nullptr, false, ""},
-    {u"KlonkAvatarLogic", EPK_Class, u"Engine.ZOAvatarLogic", u"Velmora.KlonkAvatarLogicInterface", true, ""},
-    {u"KlonkAvatarLogicProxy", EPK_Class, u"Engine.ZOAvatarLogicProxy", u"Velmora.KlonkAvatarLogicInterface",
+    {u"KlonkTestGameLogic", ETK_Class, u"Engine.ZOGameLogic", nullptr, true, ""},
+    {u"KlonkAvatarLogicInterface", ETK_Interface, nullptr, nullptr, false, ""},
+    {u"KlonkAvatarLogic", ETK_Class, u"Engine.ZOAvatarLogic", u"Velmora.KlonkAvatarLogicInterface", true, ""},
+    {u"KlonkAvatarLogicProxy", ETK_Class, u"Engine.ZOAvatarLogicProxy", u"Velmora.KlonkAvatarLogicInterface",
      true, ""},
-    {u"Vorp", EPK_Class, u"Engine.ZEEntity", nullptr, true,
+    {u"Vorp", ETK_Class, u"Engine.ZEEntity", nullptr, true,
      "mIsFreeMoving mXRotRate mYRotRate mVorpColorIndex"},
-    {u"PlayerPackageMan", EPK_Class, u"Velmora.Vorp", nullptr, true, "mLandSpeed mFootAcceleration"},
-    {u"VorpGameLogic", EPK_Class, u"Engine.ZOObject", nullptr, true, ""},
-    {u"VorpPlayerBrain", EPK_Class, u"Engine.ZOLocalBrain", nullptr, true,
+    {u"PlayerPackageMan", ETK_Class, u"Velmora.Vorp", nullptr, true, "mLandSpeed mFootAcceleration"},
+    {u"VorpGameLogic", ETK_Class, u"Engine.ZOObject", nullptr, true, ""},
+    {u"VorpPlayerBrain", ETK_Class, u"Engine.ZOLocalBrain", nullptr, true,
      "mDesiredCamVelocity mInputDirection mInputRotation mTestMeshEntity"},
-    {u"CommandoPlayerBrain", EPK_Class, u"Engine.ZOLocalBrain", nullptr, true,
+    {u"CommandoPlayerBrain", ETK_Class, u"Engine.ZOLocalBrain", nullptr, true,
      "mDesiredCamVelocity mInputDirection mInputRotation mTestMeshEntity"},
-    {u"JeepPlayerBrain", EPK_Class, u"Engine.ZOLocalBrain", nullptr, true,
+    {u"JeepPlayerBrain", ETK_Class, u"Engine.ZOLocalBrain", nullptr, true,
      "mBody mRightStick mCameraMode mDesiredCamVelocity mInputDirection mHeading mInputRotation "
      "mJeepEntity mPackageMan mIsDriving mIsRunningTo mRoutePoint mRotationSpeed mOldVelocity"},
-    {u"JeepTestGameLogic", EPK_Class, u"Engine.ZOGameLogic", nullptr, true, ""},
-    {u"JeepAvatarLogicInterface", EPK_Interface, nullptr, nullptr, false, ""},
-    {u"JeepAvatarLogic", EPK_Class, u"Engine.ZOAvatarLogic", u"Velmora.JeepAvatarLogicInterface", true, ""},
-    {u"JeepAvatarLogicProxy", EPK_Class, u"Engine.ZOAvatarLogicProxy", u"Velmora.JeepAvatarLogicInterface",
+    {u"JeepTestGameLogic", ETK_Class, u"Engine.ZOGameLogic", nullptr, true, ""},
+    {u"JeepAvatarLogicInterface", ETK_Interface, nullptr, nullptr, false, ""},
+    {u"JeepAvatarLogic", ETK_Class, u"Engine.ZOAvatarLogic", u"Velmora.JeepAvatarLogicInterface", true, ""},
+    {u"JeepAvatarLogicProxy", ETK_Class, u"Engine.ZOAvatarLogicProxy", u"Velmora.JeepAvatarLogicInterface",
      true, ""},
-    {u"InterpTestGameLogic", EPK_Class, u"Engine.ZOGameLogic", nullptr, true, ""},
-    {u"InterpTestAvatarLogicInterface", EPK_Interface, nullptr, nullptr, false, ""},
-    {u"InterpTestAvatarLogic", EPK_Class, u"Engine.ZOAvatarLogic", u"Velmora.InterpTestAvatarLogicInterface",
+    {u"InterpTestGameLogic", ETK_Class, u"Engine.ZOGameLogic", nullptr, true, ""},
+    {u"InterpTestAvatarLogicInterface", ETK_Interface, nullptr, nullptr, false, ""},
+    {u"InterpTestAvatarLogic", ETK_Class, u"Engine.ZOAvatarLogic", u"Velmora.InterpTestAvatarLogicInterface",
      true, ""},
-    {u"InterpTestAvatarLogicProxy", EPK_Class, u"Engine.ZOAvatarLogicProxy",
+    {u"InterpTestAvatarLogicProxy", ETK_Class, u"Engine.ZOAvatarLogicProxy",
      u"Velmora.InterpTestAvatarLogicInterface", true, ""},
-    {u"PackageAttackAvatarLogic", EPK_Class, u"Engine.ZOAvatarLogic", nullptr, true, ""},
-    {u"PackageAttackPlayerBrain", EPK_Class, u"Engine.ZOLocalBrain", nullptr, true,
+    {u"PackageAttackAvatarLogic", ETK_Class, u"Engine.ZOAvatarLogic", nullptr, true, ""},
+    {u"PackageAttackPlayerBrain", ETK_Class, u"Engine.ZOLocalBrain", nullptr, true,
      "mDesiredCamVelocity mInputDirection mInputRotation mTestMeshEntity mJumpState mInitialJumpVelocity "
      "mJumpTimer mJumpPower"},
-    {u"PackageAttackPlayerEntity", EPK_Class, u"Engine.ZEEntity", nullptr, true,
+    {u"PackageAttackPlayerEntity", ETK_Class, u"Engine.ZEEntity", nullptr, true,
      "mIsFreeMoving mXRotRate mYRotRate mVorpColorIndex mLandSpeed mFootAcceleration"},
 };
 
 // Pickups, powerups and their effects, the universe map, the HUD and the message records.
-const ZTPartType kPickupTypes[] = {
-    {u"PermaPowerup", EPK_Class, u"Engine.ZOInventoryObject", nullptr, true, ""},
-    {u"PermaShieldPowerup", EPK_Class, u"Velmora.PermaPowerup", nullptr, true,
+const ZTTableType kPickupTypes[] = {
+    {u"PermaPowerup", ETK_Class, u"Engine.ZOInventoryObject", nullptr, true, ""},
+    {u"PermaShieldPowerup", ETK_Class, u"Velmora.PermaPowerup", nullptr, true,
      "mMaxShieldPowerup mShieldRegenPowerup"},
-    {u"PermaSpeedPowerup", EPK_Class, u"Velmora.PermaPowerup", nullptr, true,
+    {u"PermaSpeedPowerup", ETK_Class, u"Velmora.PermaPowerup", nullptr, true,
      "mSpeedPowerup mYawPowerup mAccelerationPowerup"},
-    {u"SkirmishEnergyRegen", EPK_Class, u"Velmora.PermaPowerup", nullptr, true,
+    {u"SkirmishEnergyRegen", ETK_Class, u"Velmora.PermaPowerup", nullptr, true,
      "mMaxEnergyPowerup mEnergyRegenPowerup"},
-    {u"SkirmishFirepowerPickup", EPK_Class, u"Velmora.PermaPowerup", nullptr, true,
+    {u"SkirmishFirepowerPickup", ETK_Class, u"Velmora.PermaPowerup", nullptr, true,
      "mWeaponLevel mReticleMovement"},
-    {u"SkirmishFullHealth", EPK_Class, u"Engine.ZOInventoryObject", nullptr, true, ""},
-    {u"SkirmishLooper", EPK_Class, u"Engine.ZOInventoryObject", nullptr, true, ""},
-    {u"SkirmishUmbrite", EPK_Class, u"Engine.ZOInventoryObject", nullptr, true, ""},
-    {u"SkirmishScoreCandy", EPK_Class, u"Engine.ZOInventoryObject", nullptr, true,
+    {u"SkirmishFullHealth", ETK_Class, u"Engine.ZOInventoryObject", nullptr, true, ""},
+    {u"SkirmishLooper", ETK_Class, u"Engine.ZOInventoryObject", nullptr, true, ""},
+    {u"SkirmishUmbrite", ETK_Class, u"Engine.ZOInventoryObject", nullptr, true, ""},
+    {u"SkirmishScoreCandy", ETK_Class, u"Engine.ZOInventoryObject", nullptr, true,
      "mPointsAwarded mCandyPickupSound"},
-    {u"SkirmishFlagInventory", EPK_Class, u"Engine.ZOInventoryObject", nullptr, true,
+    {u"SkirmishFlagInventory", ETK_Class, u"Engine.ZOInventoryObject", nullptr, true,
      "mDepotTemplate mTimeBeforeAutoRespawn mSourceDepot"},
-    {u"SkirmishShieldPowerup", EPK_Class, u"Engine.ZOTimedInventoryObject", nullptr, true, "mFactor"},
-    {u"SkirmishSpeedPowerup", EPK_Class, u"Engine.ZOTimedInventoryObject", nullptr, true, "mFactor"},
-    {u"WarpBufferSpeedPowerup", EPK_Class, u"Velmora.SkirmishSpeedPowerup", nullptr, true,
+    {u"SkirmishShieldPowerup", ETK_Class, u"Engine.ZOTimedInventoryObject", nullptr, true, "mFactor"},
+    {u"SkirmishSpeedPowerup", ETK_Class, u"Engine.ZOTimedInventoryObject", nullptr, true, "mFactor"},
+    {u"WarpBufferSpeedPowerup", ETK_Class, u"Velmora.SkirmishSpeedPowerup", nullptr, true,
      "mCachedRecoveryRate"},
-    {u"EMPDebuff", EPK_Class, u"Engine.ZOTimedInventoryObject", nullptr, true, ""},
-    {u"SkirmishGambitPowerup", EPK_Class, u"Engine.ZOInventoryObject", nullptr, true,
+    {u"EMPDebuff", ETK_Class, u"Engine.ZOTimedInventoryObject", nullptr, true, ""},
+    {u"SkirmishGambitPowerup", ETK_Class, u"Engine.ZOInventoryObject", nullptr, true,
      "mIcon mTimeUsed mActiveTime mAutoUseCondition mCanUseWhileDieing mAutoUseDamageTakenFraction "
      "mUseSound"},
-    {u"SkirmishGambitPowerupEffectGiver", EPK_Class, u"Velmora.SkirmishGambitPowerup", nullptr, true,
+    {u"SkirmishGambitPowerupEffectGiver", ETK_Class, u"Velmora.SkirmishGambitPowerup", nullptr, true,
      "mEffectToGive"},
-    {u"AstralStormPowerup", EPK_Class, u"Velmora.SkirmishGambitPowerup", nullptr, true,
+    {u"AstralStormPowerup", ETK_Class, u"Velmora.SkirmishGambitPowerup", nullptr, true,
      "mRadiusToDamage mDamageToDispense mEffectToReplicate mSoundToReplicate mExplosionKnockbackVelocity"},
-    {u"BlueshellPowerup", EPK_Class, u"Velmora.SkirmishGambitPowerup", nullptr, true, ""},
-    {u"DecoyPowerup", EPK_Class, u"Velmora.SkirmishGambitPowerup", nullptr, true, "mDecoyTemplate"},
-    {u"DisguisedProximityMinePowerup", EPK_Class, u"Velmora.SkirmishGambitPowerup", nullptr, true,
+    {u"BlueshellPowerup", ETK_Class, u"Velmora.SkirmishGambitPowerup", nullptr, true, ""},
+    {u"DecoyPowerup", ETK_Class, u"Velmora.SkirmishGambitPowerup", nullptr, true, "mDecoyTemplate"},
+    {u"DisguisedProximityMinePowerup", ETK_Class, u"Velmora.SkirmishGambitPowerup", nullptr, true,
      "mProximityMineTemplate"},
-    {u"FlarionTorpedoPowerup", EPK_Class, u"Velmora.SkirmishGambitPowerup", nullptr, true,
+    {u"FlarionTorpedoPowerup", ETK_Class, u"Velmora.SkirmishGambitPowerup", nullptr, true,
      "mTorpedoCount mTorpedoTemplate"},
-    {u"ProximityMinePowerup", EPK_Class, u"Velmora.SkirmishGambitPowerup", nullptr, true, ""},
-    {u"SpreadBlastPowerup", EPK_Class, u"Velmora.SkirmishGambitPowerup", nullptr, true, ""},
-    {u"TripWirePowerup", EPK_Class, u"Velmora.SkirmishGambitPowerup", nullptr, true, ""},
-    {u"UmbriteSpecialPickup", EPK_Class, u"Velmora.SkirmishGambitPowerup", nullptr, true,
+    {u"ProximityMinePowerup", ETK_Class, u"Velmora.SkirmishGambitPowerup", nullptr, true, ""},
+    {u"SpreadBlastPowerup", ETK_Class, u"Velmora.SkirmishGambitPowerup", nullptr, true, ""},
+    {u"TripWirePowerup", ETK_Class, u"Velmora.SkirmishGambitPowerup", nullptr, true, ""},
+    {u"UmbriteSpecialPickup", ETK_Class, u"Velmora.SkirmishGambitPowerup", nullptr, true,
      "mBulletTemplate mTargetedDepot"},
-    {u"VirusPowerup", EPK_Class, u"Velmora.SkirmishGambitPowerup", nullptr, true, ""},
-    {u"WarpBufferPowerup", EPK_Class, u"Velmora.SkirmishGambitPowerup", nullptr, true,
+    {u"VirusPowerup", ETK_Class, u"Velmora.SkirmishGambitPowerup", nullptr, true, ""},
+    {u"WarpBufferPowerup", ETK_Class, u"Velmora.SkirmishGambitPowerup", nullptr, true,
      "mWarpBufferTimeToLive"},
-    {u"SkirmishGambitPowerupEffect", EPK_Class, u"Engine.ZOTimedInventoryObject", nullptr, true, ""},
-    {u"CloakPowerupEffect", EPK_Class, u"Velmora.SkirmishGambitPowerupEffect", nullptr, true,
+    {u"SkirmishGambitPowerupEffect", ETK_Class, u"Engine.ZOTimedInventoryObject", nullptr, true, ""},
+    {u"CloakPowerupEffect", ETK_Class, u"Velmora.SkirmishGambitPowerupEffect", nullptr, true,
      "mTwinkleInLastSeconds mTwinkleInterval"},
-    {u"EnergyFluxPowerupEffect", EPK_Class, u"Velmora.SkirmishGambitPowerupEffect", nullptr, true, ""},
-    {u"InvulnerabilityPowerupEffect", EPK_Class, u"Velmora.SkirmishGambitPowerupEffect", nullptr, true, ""},
-    {u"SlowMoPowerupEffect", EPK_Class, u"Velmora.SkirmishGambitPowerupEffect", nullptr, true,
+    {u"EnergyFluxPowerupEffect", ETK_Class, u"Velmora.SkirmishGambitPowerupEffect", nullptr, true, ""},
+    {u"InvulnerabilityPowerupEffect", ETK_Class, u"Velmora.SkirmishGambitPowerupEffect", nullptr, true, ""},
+    {u"SlowMoPowerupEffect", ETK_Class, u"Velmora.SkirmishGambitPowerupEffect", nullptr, true,
      "mSpeedMultiplier mSoundToPlay mOriginalGameSpeed mInverseSpeedMultiplier"},
-    {u"SurvivalModeWeaponOverdrivePowerupEffect", EPK_Class, u"Velmora.SkirmishGambitPowerupEffect", nullptr,
+    {u"SurvivalModeWeaponOverdrivePowerupEffect", ETK_Class, u"Velmora.SkirmishGambitPowerupEffect", nullptr,
      true, "mEnergyRegenerationMod mHealthRegenMod mStandardBulletRefireMod mMissileForFighterRefireMod"},
-    {u"WarpSpeedPowerupEffect", EPK_Class, u"Velmora.SkirmishGambitPowerupEffect", nullptr, true,
+    {u"WarpSpeedPowerupEffect", ETK_Class, u"Velmora.SkirmishGambitPowerupEffect", nullptr, true,
      "mSpeedMultiplier"},
-    {u"WeaponOverdrivePowerupEffect", EPK_Class, u"Velmora.SkirmishGambitPowerupEffect", nullptr, true,
+    {u"WeaponOverdrivePowerupEffect", ETK_Class, u"Velmora.SkirmishGambitPowerupEffect", nullptr, true,
      "mOverdriveDamageMultiplier"},
-    {u"VirusPowerupModeDrawer", EPK_Class, u"Engine.ZOUIExternalDrawerProxy", nullptr, true, ""},
-    {u"VirusPowerupMode", EPK_Record, nullptr, nullptr, true, "oneint"},
-    {u"ZCInventoryObjectsAllowedByDifficulty", EPK_Record, nullptr, nullptr, true, "mAcceptablePowerups"},
-    {u"SkirmishUniverseMapBeacon", EPK_Class, u"Engine.ZEEntity", nullptr, true, "mBeaconID"},
-    {u"SkirmishUniverseMapCamera", EPK_Class, u"Engine.ZECamera", nullptr, true, ""},
-    {u"SkirmishUniverseMapMarker", EPK_Class, u"Engine.ZEEntity", nullptr, true, "mIconAppearance"},
-    {u"ZCUniverseMapIconAppearance", EPK_Record, nullptr, nullptr, true,
+    {u"VirusPowerupModeDrawer", ETK_Class, u"Engine.ZOUIExternalDrawerProxy", nullptr, true, ""},
+    {u"VirusPowerupMode", ETK_Record, nullptr, nullptr, true, "oneint"},
+    {u"ZCInventoryObjectsAllowedByDifficulty", ETK_Record, nullptr, nullptr, true, "mAcceptablePowerups"},
+    {u"SkirmishUniverseMapBeacon", ETK_Class, u"Engine.ZEEntity", nullptr, true, "mBeaconID"},
+    {u"SkirmishUniverseMapCamera", ETK_Class, u"Engine.ZECamera", nullptr, true, ""},
+    {u"SkirmishUniverseMapMarker", ETK_Class, u"Engine.ZEEntity", nullptr, true, "mIconAppearance"},
+    {u"ZCUniverseMapIconAppearance", ETK_Record, nullptr, nullptr, true,
      "mCaption mCaptionColor mTexture mTextureColor mSize mAlpha mOrientToEntity"},
-    {u"SkirmishUniverseMapQuadrant", EPK_Class, u"Engine.ZEQuadrant", nullptr, true,
+    {u"SkirmishUniverseMapQuadrant", ETK_Class, u"Engine.ZEQuadrant", nullptr, true,
      "mClassesToCache mHasCachedCameras mCameras mCachedEntities"},
-    {u"SkirmishUniverseMapFullScreen", EPK_Record, nullptr, nullptr, true,
+    {u"SkirmishUniverseMapFullScreen", ETK_Record, nullptr, nullptr, true,
      "mSwitchTimeTo mSwitchTimeFrom mMinMapDisplayTime mUIBlendStartPercent mFont mBackgroundImage "
      "mOverlayImage mShipLocatorLinesColor mCaptionPositions mThePingAudioSource mMapDisplayStartTime "
      "mOwner mIsEnabled mShouldBeExiting mTransitionInterp mCurrentQuadrant mDestinationCamera mDrawer"},
-    {u"SkirmishUniverseMapMini", EPK_Record, nullptr, nullptr, true,
+    {u"SkirmishUniverseMapMini", ETK_Record, nullptr, nullptr, true,
      "mFont mBackgroundImage mOverlayImage mClippingMask mOutOfBoundsIcon mDistressRingIcon "
      "mDistressRingAnimatedIcon mOutOfBoundsIconMinSizeDistance mOutOfBoundsIconMinSize "
      "mOutOfBoundsIconMaxSize mDistressRingAnimatedMinSize mDistressRingAnimatedMaxSize "
      "mDistressRingAnimatedTime mScreenBorderColor mMapRadius mCaptionPositions mOpacity "
      "mCameraHeightAboveMainEntity mCameraFOVy mMiniMapRange mIsEnabled mOwner mDrawer mCurrentQuadrant"},
-    {u"ZCUniverseMapDrawState", EPK_Record, nullptr, nullptr, true, "mIcons mFont mCaptionPositions"},
-    {u"ZCUniverseMapEntityIconInfo", EPK_Record, nullptr, nullptr, true,
+    {u"ZCUniverseMapDrawState", ETK_Record, nullptr, nullptr, true, "mIcons mFont mCaptionPositions"},
+    {u"ZCUniverseMapEntityIconInfo", ETK_Record, nullptr, nullptr, true,
      "mViewerCondition mEntityCondition mAppearance"},
-    {u"ZCUniverseMapIconEntityCondition", EPK_Record, nullptr, nullptr, true,
+    {u"ZCUniverseMapIconEntityCondition", ETK_Record, nullptr, nullptr, true,
      "mEntityClass mDispenseCase mTemplates mFactionFlags mFactionRelationToViewer mBeaconID "
      "mShipInDistress"},
-    {u"ZCUniverseMapSkirmishShipIconInfo", EPK_Record, nullptr, nullptr, true,
+    {u"ZCUniverseMapSkirmishShipIconInfo", ETK_Record, nullptr, nullptr, true,
      "mFaction mOutOfBoundsIcon mDistressRingIcon mDistressRingAnimatedIcon mSize mAlpha mOrientToShip "
      "mOutOfBoundsIconMinSizeDistance mOutOfBoundsIconMinSize mOutOfBoundsIconMaxSize "
      "mDistressRingAnimatedMinSize mDistressRingAnimatedMaxSize mDistressRingAnimatedTime"},
-    {u"ZOUIMiniMapUIElement", EPK_Class, u"Engine.ZOUIElement", nullptr, true, "mOwnerMiniMap"},
-    {u"ZOUIUniverseMapDrawer", EPK_Class, u"Engine.ZOUIElement", nullptr, true,
+    {u"ZOUIMiniMapUIElement", ETK_Class, u"Engine.ZOUIElement", nullptr, true, "mOwnerMiniMap"},
+    {u"ZOUIUniverseMapDrawer", ETK_Class, u"Engine.ZOUIElement", nullptr, true,
      "mCrosshairStereoscopicDepth mOwnerUniverseMap"},
-    {u"ZOUISkirmishHUDOverlay", EPK_Class, u"Engine.ZOUIElement", nullptr, true,
+    {u"ZOUISkirmishHUDOverlay", ETK_Class, u"Engine.ZOUIElement", nullptr, true,
      "mOwnerShip mMaxDistanceToDraw mMaxDistanceAtFullAlpha mDistanceMulScale mOverlayDimensions "
      "mOverlayTexture mMaxDistanceBehindToDraw mPlayerNameFont mNameStereoscopicDepth mOwnerBrain"},
-    {u"ZOUIScoreBoardHandler", EPK_Class, u"Engine.ZOUIEventHandler", nullptr, true,
+    {u"ZOUIScoreBoardHandler", ETK_Class, u"Engine.ZOUIEventHandler", nullptr, true,
      "mMaxRowsToBuffer mListContainerID mStatusMessageElementID mTitleElementID mTotalScoreElementID "
      "mRetrievingStatsMessage mNoStatsFoundMessage mPlayerHasNotPostedYetMessage "
      "mNoFriendsStatsFoundMessage mNotOnlineMessage mNoLeaderboardsFoundMessage mFriendsFilterLabel "
@@ -824,63 +824,63 @@ const ZTPartType kPickupTypes[] = {
      "mStatusMessageElement mTitleElement mTotalScoreElement mFilter mDesiredRowToHighlight "
      "mNumVisibleContainerRows mAutoScrollAmount mRemainingScrollTime mCurrentInputRepeatTime "
      "mRemainingTimeTillNextBuffer mWantsToBuffer"},
-    {u"ZCMessageRecord", EPK_Record, nullptr, nullptr, true, "mPriority mMessage mTimeReceived"},
-    {u"ZCSoundMessageRecord", EPK_Record, nullptr, nullptr, true,
+    {u"ZCMessageRecord", ETK_Record, nullptr, nullptr, true, "mPriority mMessage mTimeReceived"},
+    {u"ZCSoundMessageRecord", ETK_Record, nullptr, nullptr, true,
      "mPriority mMessage mTimeReceived mSoundToPlay"},
 };
 
 // The parameter blocks of the user functions: the inputs, then the result.
-const ZTPartType kParameterBlocks[] = {
-    {u"ZCPBTryToEnterWormhole", EPK_Record, nullptr, nullptr, true, "mReturnValue"},
-    {u"ZCPBSetXPAndLoadOut", EPK_Record, nullptr, nullptr, true, "inXP mReturnValue"},
-    {u"ZCPBEnableRudderControl", EPK_Record, nullptr, nullptr, true, "inEnable mReturnValue"},
-    {u"ZCPBUpdateVexbeamMode", EPK_Record, nullptr, nullptr, true, "inVexbeamMode mReturnValue"},
-    {u"ZCPBEjectEscapePod", EPK_Record, nullptr, nullptr, true, "mReturnValue"},
-    {u"ZCPBTestSpewPowerup", EPK_Record, nullptr, nullptr, true, "mReturnValue"},
-    {u"ZCPBLevelUpShip", EPK_Record, nullptr, nullptr, true, "mReturnValue"},
-    {u"ZCPBIncGunStrength", EPK_Record, nullptr, nullptr, true, "mReturnValue"},
-    {u"ZCPBDecGunStrength", EPK_Record, nullptr, nullptr, true, "mReturnValue"},
-    {u"ZCPBJoinFormation", EPK_Record, nullptr, nullptr, true, "inShipToJoinFormationWith mReturnValue"},
-    {u"ZCPBLeaveFormation", EPK_Record, nullptr, nullptr, true, "mReturnValue"},
-    {u"ZCPBFireMissile", EPK_Record, nullptr, nullptr, true, "inDieLocation mReturnValue"},
-    {u"ZCPBStartFiringMissiles", EPK_Record, nullptr, nullptr, true, "inDieLocation mReturnValue"},
-    {u"ZCPBSetAimInput", EPK_Record, nullptr, nullptr, true, "inAimInput mReturnValue"},
-    {u"ZCPBSetShipToSpawn", EPK_Record, nullptr, nullptr, true, "inShipTemplate mReturnValue"},
-    {u"ZCPBLeftWormhole", EPK_Record, nullptr, nullptr, true, "mReturnValue"},
-    {u"ZCPBSetHealthRegenRate", EPK_Record, nullptr, nullptr, true, "inRegenRate mReturnValue"},
-    {u"ZCPBSetEnergyRegenRate", EPK_Record, nullptr, nullptr, true, "inRegenRate mReturnValue"},
-    {u"ZCPBGiftGambitPowerup", EPK_Record, nullptr, nullptr, true, "inPowerup mReturnValue"},
-    {u"ZCPBSetFakeThrust", EPK_Record, nullptr, nullptr, true, "inFakeThrust mReturnValue"},
-    {u"ZCPBFlashShields", EPK_Record, nullptr, nullptr, true, "mReturnValue"},
-    {u"ZCPBSetFakeSmoke", EPK_Record, nullptr, nullptr, true, "inFakeSmoke mReturnValue"},
-    {u"ZCPBKillMe", EPK_Record, nullptr, nullptr, true, "mReturnValue"},
-    {u"ZCPBToggleShipControls", EPK_Record, nullptr, nullptr, true, "inDesiredControlState mReturnValue"},
-    {u"ZCPBEnteredWormhole", EPK_Record, nullptr, nullptr, true, "iEntered mReturnValue"},
-    {u"ZCPBHandlePowerupReceived", EPK_Record, nullptr, nullptr, true, "inGambitPowerup mReturnValue"},
-    {u"ZCPBHandleRandomPickupReceived", EPK_Record, nullptr, nullptr, true,
+const ZTTableType kParameterBlocks[] = {
+    {u"ZCPBTryToEnterWormhole", ETK_Record, nullptr, nullptr, true, "mReturnValue"},
+    {u"ZCPBSetXPAndLoadOut", ETK_Record, nullptr, nullptr, true, "inXP mReturnValue"},
+    {u"ZCPBEnableRudderControl", ETK_Record, nullptr, nullptr, true, "inEnable mReturnValue"},
+    {u"ZCPBUpdateVexbeamMode", ETK_Record, nullptr, nullptr, true, "inVexbeamMode mReturnValue"},
+    {u"ZCPBEjectEscapePod", ETK_Record, nullptr, nullptr, true, "mReturnValue"},
+    {u"ZCPBTestSpewPowerup", ETK_Record, nullptr, nullptr, true, "mReturnValue"},
+    {u"ZCPBLevelUpShip", ETK_Record, nullptr, nullptr, true, "mReturnValue"},
+    {u"ZCPBIncGunStrength", ETK_Record, nullptr, nullptr, true, "mReturnValue"},
+    {u"ZCPBDecGunStrength", ETK_Record, nullptr, nullptr, true, "mReturnValue"},
+    {u"ZCPBJoinFormation", ETK_Record, nullptr, nullptr, true, "inShipToJoinFormationWith mReturnValue"},
+    {u"ZCPBLeaveFormation", ETK_Record, nullptr, nullptr, true, "mReturnValue"},
+    {u"ZCPBFireMissile", ETK_Record, nullptr, nullptr, true, "inDieLocation mReturnValue"},
+    {u"ZCPBStartFiringMissiles", ETK_Record, nullptr, nullptr, true, "inDieLocation mReturnValue"},
+    {u"ZCPBSetAimInput", ETK_Record, nullptr, nullptr, true, "inAimInput mReturnValue"},
+    {u"ZCPBSetShipToSpawn", ETK_Record, nullptr, nullptr, true, "inShipTemplate mReturnValue"},
+    {u"ZCPBLeftWormhole", ETK_Record, nullptr, nullptr, true, "mReturnValue"},
+    {u"ZCPBSetHealthRegenRate", ETK_Record, nullptr, nullptr, true, "inRegenRate mReturnValue"},
+    {u"ZCPBSetEnergyRegenRate", ETK_Record, nullptr, nullptr, true, "inRegenRate mReturnValue"},
+    {u"ZCPBGiftGambitPowerup", ETK_Record, nullptr, nullptr, true, "inPowerup mReturnValue"},
+    {u"ZCPBSetFakeThrust", ETK_Record, nullptr, nullptr, true, "inFakeThrust mReturnValue"},
+    {u"ZCPBFlashShields", ETK_Record, nullptr, nullptr, true, "mReturnValue"},
+    {u"ZCPBSetFakeSmoke", ETK_Record, nullptr, nullptr, true, "inFakeSmoke mReturnValue"},
+    {u"ZCPBKillMe", ETK_Record, nullptr, nullptr, true, "mReturnValue"},
+    {u"ZCPBToggleShipControls", ETK_Record, nullptr, nullptr, true, "inDesiredControlState mReturnValue"},
+    {u"ZCPBEnteredWormhole", ETK_Record, nullptr, nullptr, true, "iEntered mReturnValue"},
+    {u"ZCPBHandlePowerupReceived", ETK_Record, nullptr, nullptr, true, "inGambitPowerup mReturnValue"},
+    {u"ZCPBHandleRandomPickupReceived", ETK_Record, nullptr, nullptr, true,
      "inPermaPowerup inNewPickupCount mReturnValue"},
-    {u"ZCPBHandleUmbriteDroppedOff", EPK_Record, nullptr, nullptr, true, "inDropDepot mReturnValue"},
-    {u"ZCPBResetDamageFlash", EPK_Record, nullptr, nullptr, true, "mReturnValue"},
-    {u"ZCPBClearPlayerMessage", EPK_Record, nullptr, nullptr, true, "mReturnValue"},
-    {u"ZCPBSetWarpView", EPK_Record, nullptr, nullptr, true, "inLookLocation mReturnValue"},
-    {u"ZCPBWasKilledByCaptureVolume", EPK_Record, nullptr, nullptr, true, "mReturnValue"},
-    {u"ZCPBSetPlayerMessage", EPK_Record, nullptr, nullptr, true, "inCode mReturnValue"},
-    {u"ZCPBSetPlayerMessageWithString", EPK_Record, nullptr, nullptr, true, "inString mReturnValue"},
-    {u"ZCPBSetFactionMessage", EPK_Record, nullptr, nullptr, true,
+    {u"ZCPBHandleUmbriteDroppedOff", ETK_Record, nullptr, nullptr, true, "inDropDepot mReturnValue"},
+    {u"ZCPBResetDamageFlash", ETK_Record, nullptr, nullptr, true, "mReturnValue"},
+    {u"ZCPBClearPlayerMessage", ETK_Record, nullptr, nullptr, true, "mReturnValue"},
+    {u"ZCPBSetWarpView", ETK_Record, nullptr, nullptr, true, "inLookLocation mReturnValue"},
+    {u"ZCPBWasKilledByCaptureVolume", ETK_Record, nullptr, nullptr, true, "mReturnValue"},
+    {u"ZCPBSetPlayerMessage", ETK_Record, nullptr, nullptr, true, "inCode mReturnValue"},
+    {u"ZCPBSetPlayerMessageWithString", ETK_Record, nullptr, nullptr, true, "inString mReturnValue"},
+    {u"ZCPBSetFactionMessage", ETK_Record, nullptr, nullptr, true,
      "inString inSound inPriority mReturnValue"},
-    {u"ZCPBHandleKilledAnEntity", EPK_Record, nullptr, nullptr, true,
+    {u"ZCPBHandleKilledAnEntity", ETK_Record, nullptr, nullptr, true,
      "inEntityKilled inKilledAvatar inKilledShipType inKillerShipType mReturnValue"},
-    {u"ZCPBHandleAssistKillAnEntity", EPK_Record, nullptr, nullptr, true, "inAssistedAvatar mReturnValue"},
-    {u"ZCPBHandleKilledBy", EPK_Record, nullptr, nullptr, true,
+    {u"ZCPBHandleAssistKillAnEntity", ETK_Record, nullptr, nullptr, true, "inAssistedAvatar mReturnValue"},
+    {u"ZCPBHandleKilledBy", ETK_Record, nullptr, nullptr, true,
      "inKillerAvatar inKillerShipType inMyOldShipType mReturnValue"},
-    {u"ZCPBSetSkirmhole", EPK_Record, nullptr, nullptr, true, "inSkirmhole mReturnValue"},
-    {u"ZCPBSetEnteringWormholeState", EPK_Record, nullptr, nullptr, true, "inSkirmhole mReturnValue"},
-    {u"ZCPBSetExitingWormholeState", EPK_Record, nullptr, nullptr, true, "mReturnValue"},
+    {u"ZCPBSetSkirmhole", ETK_Record, nullptr, nullptr, true, "inSkirmhole mReturnValue"},
+    {u"ZCPBSetEnteringWormholeState", ETK_Record, nullptr, nullptr, true, "inSkirmhole mReturnValue"},
+    {u"ZCPBSetExitingWormholeState", ETK_Record, nullptr, nullptr, true, "mReturnValue"},
 };
 struct ZTFamily
 {
   const char* name;
-  const ZTPartType* types;
+  const ZTTableType* types;
   size_t count;
   int32 memberChecks;  // the family's own-member checks
 };
@@ -986,16 +986,16 @@ TEST(GameTableFiguresTest, TheTablesAddUpToTheFiguresOfTheBinding)
     int32 familyChecks = 0;
     for (size_t i = 0; i < family.count; ++i)
     {
-      const ZTPartType& type = family.types[i];
+      const ZTTableType& type = family.types[i];
       SCOPED_TRACE(Narrow(type.name));
       EXPECT_TRUE(names.insert(type.name).second) << "listed twice";
       ++types;
-      classes += type.kind != EPK_Record;
-      interfaces += type.kind == EPK_Interface;
-      records += type.kind == EPK_Record;
+      classes += type.kind != ETK_Record;
+      interfaces += type.kind == ETK_Interface;
+      records += type.kind == ETK_Record;
       sizeChecks += type.sizeCheck;
       // An interface is looked up and compared with nothing: no size, no member, no base.
-      if (type.kind == EPK_Interface)
+      if (type.kind == ETK_Interface)
       {
         EXPECT_FALSE(type.sizeCheck);
         EXPECT_STREQ(type.members, "");
@@ -1035,7 +1035,7 @@ TEST_F(GameTableTest, EveryTypeIsBoundAsItsFamilyTableSays)
   {
     for (size_t i = 0; i < family.count; ++i)
     {
-      const ZTPartType& type = family.types[i];
+      const ZTTableType& type = family.types[i];
       SCOPED_TRACE(Narrow(type.name));
       const ZCTypeRow* row = RowOf(type.name);
       ASSERT_NE(row, nullptr) << "no row binds it";
@@ -1044,18 +1044,18 @@ TEST_F(GameTableTest, EveryTypeIsBoundAsItsFamilyTableSays)
       ASSERT_NE(bound, nullptr);
       // A class is bound through sClass, a record through sRecord: each is found as its own kind only.
       EXPECT_EQ(ZFFindRecord(path.c_str()), bound);
-      EXPECT_EQ(ZFFindClass(path.c_str()) != nullptr, type.kind != EPK_Record);
-      EXPECT_EQ(row->mKind, type.kind == EPK_Class       ? ETRK_Class
-                            : type.kind == EPK_Interface ? ETRK_Interface
+      EXPECT_EQ(ZFFindClass(path.c_str()) != nullptr, type.kind != ETK_Record);
+      EXPECT_EQ(row->mKind, type.kind == ETK_Class       ? ETRK_Class
+                            : type.kind == ETK_Interface ? ETRK_Interface
                                                          : ETRK_Record);
-      if (type.kind != EPK_Record)
+      if (type.kind != ETK_Record)
       {
         ZOClass* theClass = static_cast<ZOClass*>(bound);
         EXPECT_NE(theClass->mInPlaceConstructor, nullptr);
         EXPECT_EQ(theClass->mInPlaceConstructor, row->mCreator);
         creators += theClass->mInPlaceConstructor != nullptr;
       }
-      if (type.kind == EPK_Interface)
+      if (type.kind == ETK_Interface)
         continue;
       // The root class is built in, in no container: the others are found by their data path.
       ZORecord* base = !type.base                                        ? nullptr
@@ -1126,8 +1126,8 @@ TEST_F(GameTableTest, OnlyTheFiveClassesBindFunctionsOfTheirOwn)
   {
     for (size_t i = 0; i < family.count; ++i)
     {
-      const ZTPartType& type = family.types[i];
-      if (type.kind == EPK_Record)
+      const ZTTableType& type = family.types[i];
+      if (type.kind == ETK_Record)
         continue;
       SCOPED_TRACE(Narrow(type.name));
       ZOClass* theClass = ZFFindClass(DataPath(type.name).c_str());
@@ -1193,8 +1193,8 @@ TEST_F(GameTableTest, EveryInterfaceCreatorStopsOnZero)
   {
     for (size_t i = 0; i < family.count; ++i)
     {
-      const ZTPartType& type = family.types[i];
-      if (type.kind != EPK_Interface)
+      const ZTTableType& type = family.types[i];
+      if (type.kind != ETK_Interface)
         continue;
       SCOPED_TRACE(Narrow(type.name));
       ++interfaces;
