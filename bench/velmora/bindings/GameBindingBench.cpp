@@ -1,11 +1,18 @@
 // The game's class binding and its proxies' calls. BM_BindGameModule: from a fresh object model
 // with the engine's types bound, the game's script classes loaded as at start-up (Velmora.zo
-// read and bound, first lookup to last check). BM_GameProxyStubCall: a client's avatar logic
-// proxy calling KillMe: the block made, the index found by name, the call written and handed to
-// the proxy's channel on the connection to the host (the channel is renewed, untimed, every 256
-// calls so that its queue of unacknowledged messages stays short).
+// read and bound, first lookup to last check), over every game type ("types").
+// BM_ReadGameTypes: the reading part of it alone: the creators registered and every game type
+// read from Velmora.zo by its lookup (the container reads a type when it is first looked up),
+// so that the rest of the binding (parent tables, functions, layout checks) is the difference.
+// BM_GameProxyStubCall: a client's avatar logic proxy calling KillMe: the block made, the index
+// found by name, the call written and handed to the proxy's channel on the connection to the host
+// (the channel is renewed, untimed, every 256 calls so that its queue of unacknowledged messages
+// stays short).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+
+#include <string>
+#include <vector>
 
 #include "bench/common/ObjectModelBench.h"
 #include "compat/CompatSocket.h"
@@ -17,7 +24,9 @@
 #include "engine/net/NetManager.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/object/Reflection.h"
+#include "foundation/object/TypeTable.h"
 #include "velmora/bindings/VelmoraDataTypeLoader.h"
+#include "velmora/bindings/VelmoraTypes.h"
 #include "velmora/pilots/SkirmishAvatarLogic.h"
 
 namespace
@@ -44,8 +53,35 @@ void BM_BindGameModule(benchmark::State& ioState)
     ioState.ResumeTiming();
   }
   ioState.SetItemsProcessed(ioState.iterations());
+  ioState.counters["types"] = ZFGetVelmoraModuleTypes().mCount;
 }
 BENCHMARK(BM_BindGameModule)->Unit(benchmark::kMillisecond);
+
+void BM_ReadGameTypes(benchmark::State& ioState)
+{
+  const ZCModuleTypes& module = ZFGetVelmoraModuleTypes();
+  std::vector<std::u16string> paths;
+  for (int32 i = 0; i < module.mCount; ++i)
+    paths.push_back(std::u16string(module.mName) + u"." + module.mRows[i].mName);
+  for (auto _ : ioState)
+  {
+    ioState.PauseTiming();
+    StartWithEngineTypes();
+    ioState.ResumeTiming();
+    ZFRegisterModuleCreators(module);
+    int32 read = 0;
+    for (const std::u16string& path : paths)
+      read += ZFFindRecord(path.c_str()) != nullptr;
+    ioState.PauseTiming();
+    if (read != module.mCount)
+      ioState.SkipWithError("a game type was not read");
+    ZBStopObjectModel();
+    ioState.ResumeTiming();
+  }
+  ioState.SetItemsProcessed(ioState.iterations());
+  ioState.counters["types"] = module.mCount;
+}
+BENCHMARK(BM_ReadGameTypes)->Unit(benchmark::kMillisecond);
 
 void BM_GameProxyStubCall(benchmark::State& ioState)
 {

@@ -22,6 +22,7 @@
 #include "velmora/pilots/SkirmishAvatarLogic.h"
 #include "velmora/pilots/SkirmishHumanBrain.h"
 #include "velmora/rules/SkirmishGameLogic.h"
+#include "velmora/ships/ShipVariants.h"
 
 namespace
 {
@@ -432,21 +433,15 @@ std::string TypeName(const ZChar* inText)
   return std::string(inText, inText + std::char_traits<char16_t>::length(inText));
 }
 
-// Empty when inRows stand in the binding order, one name each; else the first row out of place.
+// Empty when inRows are the binding order itself, one row per name in the same places; else the
+// first row that differs (or the first name of the order left without a row).
 std::string FirstRowOutOfOrder(const ZCTypeRow* inRows, int32 inCount)
 {
-  size_t next = 0;
-  const size_t total = sizeof(kGameBindingOrder) / sizeof(kGameBindingOrder[0]);
+  const int32 total = static_cast<int32>(sizeof(kGameBindingOrder) / sizeof(kGameBindingOrder[0]));
   for (int32 i = 0; i < inCount; ++i)
-  {
-    const std::u16string name = inRows[i].mName;
-    while (next < total && name != kGameBindingOrder[next])
-      ++next;
-    if (next == total)
+    if (i >= total || std::u16string(inRows[i].mName) != kGameBindingOrder[i])
       return TypeName(inRows[i].mName);
-    ++next;
-  }
-  return "";
+  return inCount < total ? "missing " + TypeName(kGameBindingOrder[inCount]) : "";
 }
 
 TEST_F(GameBinderTest, TheRowsStandInTheGameBindingOrder)
@@ -454,15 +449,18 @@ TEST_F(GameBinderTest, TheRowsStandInTheGameBindingOrder)
   ASSERT_EQ(sizeof(kGameBindingOrder) / sizeof(kGameBindingOrder[0]), 391u);
   const ZCModuleTypes& module = ZFGetVelmoraModuleTypes();
   EXPECT_TRUE(module.mBindInRowOrder);
+  EXPECT_EQ(module.mCount, 391);
   EXPECT_EQ(FirstRowOutOfOrder(module.mRows, module.mCount), "");
-  // The check itself: a row moved before one that precedes it, or a name outside the order.
+  // The check itself: two rows swapped, a name outside the order, a row left out.
   std::vector<ZCTypeRow> rows(module.mRows, module.mRows + module.mCount);
-  ASSERT_GE(rows.size(), 2u);
-  std::swap(rows.front(), rows.back());
-  EXPECT_NE(FirstRowOutOfOrder(rows.data(), module.mCount), "");
+  ASSERT_GE(rows.size(), 3u);
+  std::swap(rows[1], rows[2]);
+  EXPECT_EQ(FirstRowOutOfOrder(rows.data(), module.mCount), TypeName(module.mRows[2].mName));
   rows = std::vector<ZCTypeRow>(module.mRows, module.mRows + module.mCount);
   rows[0].mName = u"SkirmishUnknownType";
   EXPECT_EQ(FirstRowOutOfOrder(rows.data(), module.mCount), "SkirmishUnknownType");
+  EXPECT_EQ(FirstRowOutOfOrder(module.mRows, module.mCount - 1),
+            "missing " + TypeName(module.mRows[module.mCount - 1].mName));
 }
 
 TEST_F(GameBinderTest, EveryDeclaredTypeIsBoundWithItsCompiledLayout)
@@ -747,6 +745,35 @@ void MoveMember(ZOContainer* inTypes, const ZChar* inType, const ZChar* inMember
       member.mOffset += static_cast<uint32>(inBytes);
 }
 
+void RemoveMember(ZOContainer* inTypes, const ZChar* inType, const ZChar* inMember)
+{
+  ZORecord* type = TypeIn(inTypes, inType);
+  for (int32 i = 0; i < type->mMemberVars.GetLength(); ++i)
+    if (type->mMemberVars[i].mID == ZUID(inMember, 1))
+      type->mMemberVars.RemoveAt(i);
+}
+
+void RenameMember(ZOContainer* inTypes, const ZChar* inType, const ZChar* inMember, const ZChar* inNewName)
+{
+  for (ZCMemberVar& member : TypeIn(inTypes, inType)->mMemberVars)
+    if (member.mID == ZUID(inMember, 1))
+      member.mID = ZUID(inNewName, 1);
+}
+
+// The data lists inSecond before inFirst: their places and offsets exchanged.
+void SwapMembers(ZOContainer* inTypes, const ZChar* inType, const ZChar* inFirst, const ZChar* inSecond)
+{
+  ZUArray<ZCMemberVar>& members = TypeIn(inTypes, inType)->mMemberVars;
+  int32 first = -1, second = -1;
+  for (int32 i = 0; i < members.GetLength(); ++i)
+  {
+    first = members[i].mID == ZUID(inFirst, 1) ? i : first;
+    second = members[i].mID == ZUID(inSecond, 1) ? i : second;
+  }
+  std::swap(members[first].mOffset, members[second].mOffset);
+  std::swap(members[first], members[second]);
+}
+
 std::string MemberText(const char* inType, const char* inStatic, const char* inMember)
 {
   return std::string(inType) + "::" + inStatic + "->GetMemberVar( ZUID( L\"" + inMember +
@@ -764,7 +791,8 @@ TEST_F(GeneratedVelmoraTest, DataThatDiffersStopsTheBinderWithTheFailedStep)
     const char* file;
     const ZChar* dropped;
     void (*change)(ZOContainer*);
-    std::string text;
+    std::string text;          // empty: the binding goes through
+    void (*bind)() = nullptr;  // null: the start-up binding
   };
   const Case cases[] = {
       {"NoProxy.zo", u"SkirmishAvatarLogicProxy", nullptr, "SkirmishAvatarLogicProxy::sClass"},
@@ -784,6 +812,48 @@ TEST_F(GeneratedVelmoraTest, DataThatDiffersStopsTheBinderWithTheFailedStep)
              block->mMemberVars.RemoveAt(i);
        },
        MemberText("ZCPBSetFactionMessage", "sRecord", "inPriority")},
+      // Names are matched letter for letter, the irregular ones as they are spelled.
+      {"EscapePodName.zo", nullptr,
+       [](ZOContainer* t) { RenameMember(t, u"SkirmishShip", u"mEsapePodToUse", u"mEscapePodToUse"); },
+       MemberText("SkirmishShip", "sClass", "mEsapePodToUse")},
+      // The first member moved, in declared order, is the one reported.
+      {"EjectFirst.zo", nullptr,
+       [](ZOContainer* t) { SwapMembers(t, u"SkirmishKeymapping", u"mBoost", u"mEject"); },
+       MemberText("SkirmishKeymapping", "sRecord", "mBoost")},
+      // An inherited member is checked under the class that declares it, never a derived ship.
+      {"ShipMember.zo", nullptr, [](ZOContainer* t) { MoveMember(t, u"SkirmishShip", u"mDivingInfo", 4); },
+       MemberText("SkirmishShip", "sClass", "mDivingInfo")},
+      // A type with nothing of its own has exactly its base's size.
+      {"ProximityMineSize.zo", nullptr,
+       [](ZOContainer* t) { TypeIn(t, u"SkirmishDisguisedProximityMine")->mSize += 1; },
+       "sizeof( SkirmishDisguisedProximityMine ) == SkirmishDisguisedProximityMine::sClass->mSize"},
+      {"EnergyRechargeSize.zo", nullptr,
+       [](ZOContainer* t) { TypeIn(t, u"ZOSOSetEnergyRechargeRate")->mSize += 1; },
+       "sizeof( ZOSOSetEnergyRechargeRate ) == ZOSOSetEnergyRechargeRate::sClass->mSize"},
+      {"KlonkCoreSize.zo", nullptr, [](ZOContainer* t) { TypeIn(t, u"KlonkCore")->mSize += 1; },
+       "sizeof( KlonkCore ) == KlonkCore::sClass->mSize"},
+      {"NoOneInt.zo", nullptr, [](ZOContainer* t) { RemoveMember(t, u"VirusPowerupMode", u"oneint"); },
+       MemberText("VirusPowerupMode", "sRecord", "oneint")},
+      // A record with an operation's prefix is no class: a binding that looks for one stops.
+      {"Velmora.zo", nullptr, nullptr, "ZOSOSkirmishSpawnBotPlayerPowerup::sClass",
+       []()
+       {
+         const ZCModuleTypes& module = ZFGetVelmoraModuleTypes();
+         std::vector<ZCTypeRow> rows(module.mRows, module.mRows + module.mCount);
+         for (ZCTypeRow& row : rows)
+           if (std::u16string(row.mName) == u"ZOSOSkirmishSpawnBotPlayerPowerup")
+             row.mKind = ETRK_Class;
+         ZFBindModule(ZCModuleTypes{module.mName, rows.data(), module.mCount, true}, kBinderSource);
+       }},
+      // An interface is compared with nothing, whatever members and size the data gives it.
+      {"InterfaceMembers.zo", nullptr,
+       [](ZOContainer* t)
+       {
+         ZORecord* type = TypeIn(t, u"SkirmishAvatarLogicInterface");
+         type->mMemberVars.Append(TypeIn(t, u"SkirmishKeymapping")->mMemberVars[0]);
+         type->mSize = 4321;
+       },
+       ""},
       // Smaller in data than compiled: refused as the class type is read, before its template
       // is made in storage of the smaller size.
       {"SmallProxy.zo", nullptr,
@@ -792,13 +862,24 @@ TEST_F(GeneratedVelmoraTest, DataThatDiffersStopsTheBinderWithTheFailedStep)
   };
   for (const Case& c : cases)
   {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(c.file + (" " + c.text));
     WriteModule(c.file, c.dropped, c.change);
-    EXPECT_DEATH(ZFLoadGameScriptClasses(), "Failure: " + ZTEscapeRegex(c.text) + " .*" +
-                                                ZTEscapeRegex(std::string(kBinderSource) + "("));
+    if (c.text.empty())
+    {
+      EXPECT_EXIT(
+          {
+            ZFLoadGameScriptClasses();
+            std::_Exit(SkirmishAvatarLogicInterface::sClass && SkirmishRammer::sClass ? 0 : 1);
+          },
+          ::testing::ExitedWithCode(0), "");
+      continue;
+    }
+    EXPECT_DEATH(
+        c.bind ? c.bind() : ZFLoadGameScriptClasses(),
+        "Failure: " + ZTEscapeRegex(c.text) + " .*" + ZTEscapeRegex(std::string(kBinderSource) + "("));
   }
-  // The smaller class is refused as its type is read, at its lookup: a binding that stops
-  // before the first layout check still stops with the class's size text.
+  // The smaller class (the last case's data) is refused as its type is read, at its lookup: a
+  // binding that stops before the first layout check still stops with the class's size text.
   EXPECT_DEATH(
       {
         static int32 sReadsLeft = PhaseTwoReads();
