@@ -645,9 +645,12 @@ void VehicleEntity::CreateVehicle(const ZCVector3& inPosition, int32 inFrontWhee
   ZFAssert(smDonk);
   if (!smDonk)
     return;
+  // Without the physics runtime there is no scene to build the car in: the car is simply not made.
+  if (!gUseExternalPhysicsEngine)
+    return;
   void* scene = smDonk->mPhysicsEnvironment ? smDonk->mPhysicsEnvironment : ZFGetWorldPhysicsEnvironment();
   ZFAssert(scene);
-  if (!scene || !gUseExternalPhysicsEngine)
+  if (!scene)
     return;
   // A vehicle made again replaces the one before.
   ReleaseVehicle();

@@ -296,6 +296,22 @@ TEST_F(VehicleTest, AnEditedDescriptionReachesTheLiveVehicleOutsideTheEditor)
   EXPECT_FLOAT_EQ(spring, 15000.0f * (0.3f + 0.5f) / 0.3f);
 }
 
+// Without the physics runtime (the shipped default) a level with a car still plays: the car is
+// not built and nothing stops.
+int32 sVehicleFatals = 0;
+
+TEST_F(ZTWorldTest, WithoutThePhysicsRuntimeNoCarIsMadeAndNothingStops)
+{
+  ASSERT_EQ(gUseExternalPhysicsEngine, 0);
+  sVehicleFatals = 0;
+  ZFSetFatalErrorHook([](const ZChar*) { ++sVehicleFatals; });
+  VehicleEntity* car = ZTMakeVehicleEntity(mUniverse, ZCVector3(0.0f, 0.0f, 1.0f));
+  car->CreateVehicle(ZCVector3(0.0f, 0.0f, 1.0f), 0, 1, 1, 0);
+  ZFSetFatalErrorHook(nullptr);
+  EXPECT_EQ(car->mVehicle, nullptr);
+  EXPECT_EQ(sVehicleFatals, 0);
+}
+
 // ---- On hand-built wheels ----
 
 // A wheel whose contact the test sets and whose torques it reads.
