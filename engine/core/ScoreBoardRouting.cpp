@@ -11,6 +11,16 @@
 void ZFInstallScoreBoardRoute()
 {
   gWindowInputHooks.mIsScoreBoardAllowed = ZFIsScoreBoardAllowed;
+  gWindowInputHooks.mBindKeyToAction = ZFBindKeyToLocalBrain;
+}
+
+bool ZFBindKeyToLocalBrain(int32 inController, int32 inCode, const ZUString& inAction)
+{
+  ZOLocalBrain* brain = gUniverse ? gUniverse->GetLocalPlayerBrain(inController) : nullptr;
+  if (!brain)
+    return false;
+  brain->BindKeyToAction(inCode, inAction);
+  return true;
 }
 
 bool ZFIsScoreBoardAllowed(ZUPlatformWindow* inMainWindow)

@@ -149,6 +149,20 @@ void ZUNamedObjectRegistry::GetMemberVarRef(const ZChar* inPath, void*& outAddre
     outMember = member;
 }
 
+ZOObject* ZUNamedObjectRegistry::FindObject(const ZChar* inName)
+{
+  if (!inName)
+    return nullptr;
+  const ZUString name(inName);
+  ZCRegistryGuard guard(GetLock());
+  for (int32 i = 0; i < mEntries.GetLength(); ++i)
+  {
+    if (mEntries[i].mName == name)
+      return mEntries[i].mObject;
+  }
+  return nullptr;
+}
+
 void ZUNamedObjectRegistry::Clear()
 {
   ZCRegistryGuard guard(mLock.load(std::memory_order_acquire));

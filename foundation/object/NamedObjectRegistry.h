@@ -37,6 +37,8 @@ public:
   // The same with the member itself (null when the path does not resolve), for callers that
   // must know whether it is an array.
   void GetMemberVarRef(const ZChar* inPath, void*& outAddress, ZCMemberVar*& outMember);
+  // The object registered under exactly that name, null when none is.
+  ZOObject* FindObject(const ZChar* inName);
   // Empties the entries (at exit).
   void Clear();
   // For the collector before it sweeps: drops, from the last entry to the first, every entry

@@ -153,6 +153,9 @@ void SetMember(const ZChar* inLine, const ZUString& inObject, const ZUString& in
   if (inObject.GetStringLength() == 0 || inPath.GetStringLength() == 0 || *inValue == 0)
     return;
   ZOObject* object = ZFGetObjectByPathOrID(inObject.GetCString());
+  // As GET does: a name no object has may be one the registry knows ("Game").
+  if (!object)
+    object = gNamedObjectRegistry.FindObject(inObject.GetCString());
   if (!object)
     return;
   object->mClass->SetFullPathMemberVarFromString(object, inPath.GetCString(), 0, inValue);

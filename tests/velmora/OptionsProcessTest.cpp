@@ -1,9 +1,12 @@
 // A match's menus as a person works them, in the armoury arena cut to a 12-second match: Escape
-// pauses, Down and Enter open "Options", Enter on the hilighted "Music quieter" takes a tenth off
-// the music volume, Escape (Back) saves the profile settings and closes the menu and Escape again
-// resumes. Tab shows the scoreboard and Tab takes it off. When the time runs out the results come
-// up and Enter (on "Main menu") returns to the start sector's main menu. A second run on the same
-// tree starts with the quieter music: the change went through the profile settings, not memory.
+// pauses, Down and Enter open "Options", where every option row is worked once (Enter on the
+// hilighted music button, clicks on the others, a key button then the new key) and read back
+// through the pilot's option texts; Escape (Back) saves the profile settings and closes the menu
+// and Escape again resumes. Tab shows the scoreboard and Tab takes it off. When the time runs out
+// the results come up and Enter (on "Main menu") returns to the start sector's main menu. A second
+// run on the same tree starts with every changed option (the profile and the engine's settings
+// kept them, not memory), then plays a 2-second match whose results return to the main menu by
+// themselves.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,31 +36,118 @@ std::string RunArmoury(const fs::path& inTree, int inFrames, const std::string& 
   return run.Log();
 }
 
-TEST(OptionsProcessTest, PauseOptionsScoreboardAndResultsLeadBackToTheMenuAndTheVolumeSurvives)
+// The options menu's graphic is 800 x 600, shown whole in the run's 640 x 480 window.
+std::string Click(int inFrame, int inX, int inY)
+{
+  const std::string at = std::to_string(inFrame);
+  return at + ":2000:" + std::to_string(inX * 4 / 5) + ":" + std::to_string(inY * 4 / 5) + ";" +
+         std::to_string(inFrame + 2) + ":2001:0:1;" + std::to_string(inFrame + 3) + ":2001:1:1;";
+}
+
+std::string Key(int inFrame, int inCode)
+{
+  return std::to_string(inFrame) + ":" + std::to_string(inCode) + ":0:1;" + std::to_string(inFrame + 1) + ":" +
+         std::to_string(inCode) + ":1:1;";
+}
+
+// Finds inLines in inLog in order; false (with the missing line) when one is not there.
+::testing::AssertionResult InOrder(const std::string& inLog, const std::vector<std::string>& inLines)
+{
+  size_t at = 0;
+  for (const std::string& line : inLines)
+  {
+    at = inLog.find(line, at);
+    if (at == std::string::npos)
+      return ::testing::AssertionFailure() << "missing " << line << "\n" << Tail(inLog);
+    at += line.size();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// One option row of the menu: the input that changes it (at the frame given), the pilot's text
+// that reads it, that text before the change, after it, and in the next run.
+struct OptionRow
+{
+  const char* mName;
+  std::string (*mInput)(int inFrame);
+  const char* mText;
+  const char* mBefore;
+  const char* mAfter;
+  const char* mNextRun;
+};
+
+const OptionRow kRows[] = {
+    // The music's quieter button is hilighted when the menu opens.
+    {"music", [](int inFrame) { return Key(inFrame, 13); }, "mSPMusicVolumePercent", "100", "90", "90"},
+    {"effects", [](int inFrame) { return Click(inFrame, 340, 184); }, "mSFXVolumePercent", "100", "90", "90"},
+    {"anti-aliasing", [](int inFrame) { return Click(inFrame, 450, 296); }, "mPCAntiAlias", "None", "2x", "2x"},
+    {"post-processing", [](int inFrame) { return Click(inFrame, 450, 352); }, "mPostProcess", "Off", "On", "On"},
+    // The physics engine changes at the next start, as a message box says (answered by itself in
+    // a run without a person).
+    {"physics", [](int inFrame) { return Click(inFrame, 450, 408); }, "mPCPhysX", "Off", "Off", "On"},
+    // The thrust key's button, then the new key (I).
+    {"thrust key", [](int inFrame) { return Click(inFrame, 650, 148) + Key(inFrame + 10, 73); }, "mUp", "W", "I", "I"},
+    // Full screen and the resolution are the window manager's: a headless run has one window size
+    // and no full screen, so their buttons are not worked here.
+};
+
+std::string Gets(int inFrame)
+{
+  std::string commands;
+  for (const OptionRow& row : kRows)
+    commands += std::to_string(inFrame++) + ":GET Player mBrain." + row.mText + ";";
+  return commands;
+}
+
+std::vector<std::string> Values(const char* OptionRow::*inWhich)
+{
+  std::vector<std::string> values;
+  for (const OptionRow& row : kRows)
+    values.push_back(std::string("\n") + row.*inWhich + "\r\n");
+  return values;
+}
+
+TEST(OptionsProcessTest, EveryOptionChangesAndSurvivesARestartAndTheResultsLeadBackToTheMenu)
 {
   TempFolder root;
   const fs::path tree = MakeProgramTree(root.Path(), "options", "[Log]\r\nUsePCLogging = 1\r\n");
-  const std::string first = RunArmoury(
-      tree, 1150,
-      "200:27:0:1;201:27:1:1;210:40:0:1;211:40:1:1;220:13:0:1;221:13:1:1;240:13:0:1;241:13:1:1;260:27:0:1;"
-      "261:27:1:1;"
-      "270:27:0:1;271:27:1:1;300:9:0:1;301:9:1:1;320:9:0:1;321:9:1:1;960+60:13:0:1;961+60:13:1:1",
-      "150:SET SkirmishDeathMatchGameLogic_1 mGameDuration 12;160:GET Player mBrain.mSPMusicVolumeScaler;"
-      "280:GET Player mBrain.mSPMusicVolumeScaler;310:GET Game mIsScoreBoardShowing;330:GET Game "
-      "mIsScoreBoardShowing");
-  size_t at = 0;
-  for (const char* line :
-       {"Ship selection: ArmouryArena.Fighter", "\n1.000000", "Pushing screen based on PauseMenu",
-        "Trigger Commander: OPTIONS", "Pushing screen based on Options", "Trigger Commander: CLOSEOPTIONS",
-        "\n0.900000", "Pushing screen based on MatchOver", "\nTRUE", "\nFALSE", "ZOGameLogic::HandleGameEnd",
-        "Pushing screen based on MatchOver", "Trigger Commander: QUITMATCH",
-        "Starting to load sector SkirmishStart", "Pushing screen based on MainMenu"})
-  {
-    at = first.find(line, at);
-    ASSERT_NE(at, std::string::npos) << line << "\n" << Tail(first);
-  }
 
-  const std::string second = RunArmoury(tree, 160, "", "150:GET Player mBrain.mSPMusicVolumeScaler");
-  EXPECT_NE(second.find("\n0.900000"), std::string::npos) << Tail(second);
+  // Pause (Escape), Down to "Options" and Enter; then a row every 25 frames; then Back and Resume.
+  std::string input = Key(200, 27) + Key(210, 40) + Key(220, 13);
+  int frame = 240;
+  for (const OptionRow& row : kRows)
+  {
+    input += row.mInput(frame);
+    frame += 25;
+  }
+  const int back = frame + 20;
+  input += Key(back, 27) + Key(back + 10, 27) + Key(back + 40, 9) + Key(back + 60, 9) +
+           std::to_string(back + 700) + "+60:13:0:1;" + std::to_string(back + 701) + "+60:13:1:1";
+  const std::string commands = "150:SET Game mGameDuration 12;" + Gets(160) + Gets(back - 12) +
+                               std::to_string(back + 50) + ":GET Game mIsScoreBoardShowing;" +
+                               std::to_string(back + 70) + ":GET Game mIsScoreBoardShowing";
+  const std::string first = RunArmoury(tree, back + 960, input, commands);
+
+  std::vector<std::string> lines = {"Ship selection: ArmouryArena.Fighter"};
+  for (const std::string& value : Values(&OptionRow::mBefore))
+    lines.push_back(value);
+  lines.insert(lines.end(), {"Pushing screen based on PauseMenu", "Trigger Commander: OPTIONS",
+                             "Pushing screen based on Options"});
+  for (const std::string& value : Values(&OptionRow::mAfter))
+    lines.push_back(value);
+  lines.insert(lines.end(), {"Trigger Commander: CLOSEOPTIONS", "Pushing screen based on MatchOver", "\nTRUE",
+                             "\nFALSE", "ZOGameLogic::HandleGameEnd", "Pushing screen based on MatchOver",
+                             "Trigger Commander: QUITMATCH", "Starting to load sector SkirmishStart",
+                             "Pushing screen based on MainMenu"});
+  EXPECT_TRUE(InOrder(first, lines));
+
+  // The restart: the changed options, then a match of two seconds whose results, left alone,
+  // return to the main menu ten seconds after they show.
+  const std::string second = RunArmoury(tree, 1100, "", Gets(150) + "170:SET Game mGameDuration 2");
+  lines = Values(&OptionRow::mNextRun);
+  lines.insert(lines.end(), {"ZOGameLogic::HandleGameEnd", "Pushing screen based on MatchOver",
+                             "Trigger Commander: QUITMATCH", "Starting to load sector SkirmishStart",
+                             "Pushing screen based on MainMenu"});
+  EXPECT_TRUE(InOrder(second, lines));
 }
 }  // namespace

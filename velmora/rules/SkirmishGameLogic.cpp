@@ -32,12 +32,14 @@
 #include "engine/world/GameConfiguration.h"
 #include "engine/world/LocalBrain.h"
 #include "engine/world/Sectors.h"
+#include "engine/world/Teams.h"
 #include "engine/world/Universe.h"
 #include "engine/world/WorldEngineFace.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/TextWriter.h"
+#include "foundation/core/WideText.h"
 #include "foundation/io/IniCache.h"
 #include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/bots/SkirmishAIMasterBrain.h"
@@ -241,6 +243,90 @@ int32 SkirmishGameLogic::GetNetworkGameType()
   if (!ZFIsHost() && !ZFIsClient())
     return 0;
   return mInCoopMode ? 1 : 2;
+}
+
+namespace
+{
+// Names come from the players: '<' and '{' would open mark-up on the screen.
+ZUString ShownName(const ZOAvatar* inAvatar)
+{
+  ZUString name = inAvatar->mPlayerName;
+  name.ReplaceChar(u'<', u'\u2264');
+  name.ReplaceChar(u'{', u'\u2193');
+  return name;
+}
+
+// Reads "<number>" or "<number>.<number>" after inPrefix; false for anything else.
+bool ParseIndices(const ZChar* inPath, const ZChar* inPrefix, int32 inCount, int32* outIndices)
+{
+  const int32 prefixLength = ZUString(inPrefix).GetStringLength();
+  if (ZFStrNCmp(inPath, inPrefix, prefixLength) != 0)
+    return false;
+  const ZChar* at = inPath + prefixLength;
+  for (int32 n = 0; n < inCount; ++n)
+  {
+    if (*at != u'.' || at[1] < u'0' || at[1] > u'9')
+      return false;
+    ++at;
+    int32 value = 0;
+    // Three digits are more than any team or member count.
+    for (int32 digits = 0; *at >= u'0' && *at <= u'9'; ++at)
+    {
+      if (++digits > 3)
+        return false;
+      value = value * 10 + (*at - u'0');
+    }
+    outIndices[n] = value;
+  }
+  return *at == 0;
+}
+}  // namespace
+
+int SkirmishGameLogic::GetMemberVarAsString(const ZChar* inPath, ZUString& outValue)
+{
+  if (!inPath)
+    return ZOGameLogic::GetMemberVarAsString(inPath, outValue);
+  int32 index[2] = {0, 0};
+  if (ParseIndices(inPath, u"TeamScore", 1, index))
+  {
+    ZOTeam* team = index[0] < mTeams.GetLength() ? mTeams[index[0]] : nullptr;
+    outValue = team ? ZUString::Format(u"%d", static_cast<int32>(team->mScore)) : ZUString();
+    return 1;
+  }
+  const bool name = ParseIndices(inPath, u"PilotName", 2, index);
+  if (name || ParseIndices(inPath, u"PilotPing", 2, index))
+  {
+    ZOTeam* team = index[0] < mTeams.GetLength() ? mTeams[index[0]] : nullptr;
+    const ZOAvatar* avatar = team && index[1] < team->mMembers.GetLength() ? team->mMembers[index[1]] : nullptr;
+    outValue = !avatar ? ZUString()
+               : name  ? ShownName(avatar)
+                       : ZUString::Format(u"%d", static_cast<int32>(avatar->mLatency));
+    return 1;
+  }
+  if (ZFStrICmp(inPath, u"BestPlayers") != 0)
+    return ZOGameLogic::GetMemberVarAsString(inPath, outValue);
+  const ZOAvatar* best = nullptr;
+  for (ZOTeam* team : mTeams)
+    if (team)
+      for (ZOAvatar* avatar : team->mMembers)
+        if (avatar && (!best || avatar->mScore > best->mScore))
+          best = avatar;
+  outValue = ZUString();
+  int32 named = 0;
+  for (ZOTeam* team : mTeams)
+  {
+    if (!team)
+      continue;
+    for (ZOAvatar* avatar : team->mMembers)
+    {
+      if (!avatar || avatar->mScore != best->mScore || named == 3)
+        continue;
+      if (named++ > 0)
+        outValue += ZUString(u", ");
+      outValue += ShownName(avatar);
+    }
+  }
+  return 1;
 }
 
 int32 SkirmishGameLogic::GetMaxPlayers()

@@ -114,6 +114,12 @@ public:
   int32 GetNetworkGameType() override;
   // mPublicSlots + mPrivateSlots.
   int32 GetMaxPlayers() override;
+  // The scoreboard's and results' texts. "BestPlayers": the names of the pilots with the highest
+  // score, in team order, at most three, joined by ", "; empty without pilots. "TeamScore.<t>":
+  // team t's score as a whole number. "PilotName.<t>.<i>" and "PilotPing.<t>.<i>": the name and
+  // the ping (whole milliseconds) of member i of team t, empty when there is none. Names are made
+  // safe for the screen's mark-up. Other paths as the base.
+  int GetMemberVarAsString(const ZChar* inPath, ZUString& outValue) override;
   // BalanceTeams(inForce, inAddFirst).
   void BalanceBots(int32 inForce, int32 inAddFirst) override;
   // A bot's avatar leaving: the master brain drops that bot.

@@ -40,7 +40,12 @@ constexpr int kHeight = 180;
 // shows only while the pilot uses the mouse: the pointer moved to the window's centre (640 x 360).
 // ArmouryArenaShipSelect: the same arena's ship selection screen waiting for the pilot, its six
 // ships listed with their words, the fighter (the kind chosen last in a fresh run) hilighted
-// (800 x 600, the graphic's own size).
+// (800 x 600, the graphic's own size). The match's menus at 640 x 480 (their graphics' 4:3):
+// ArmouryArenaPause, Escape's pause menu with Down on "Options"; then, Enter on it, the options
+// menu (ArmouryArenaOptions) with every option's value, the flying keys and the music's quieter
+// button hilighted. ArmouryArenaScoreboard: Tab's scoreboard, the pilot's row under the red team;
+// then, Tab again and the match cut to a second, the results (ArmouryArenaResults): a tie, the
+// best pilot, the scores and "Main menu" hilighted.
 struct ZTSectorMovieRow
 {
   const char* mSector;
@@ -68,6 +73,8 @@ struct ZTSectorMovieRow
   const char* mEarlierReference = nullptr;
   // The row's name and reference when a sector has more than one row.
   const char* mName = nullptr;
+  // Console lines by frame (ZARNITH_TEST_COMMANDS), when the picture needs them.
+  const char* mTestCommands = nullptr;
 };
 
 // Pixels of the middle 24 x 24 (raised by inRise rows) whose every colour channel is above 96 (a
@@ -111,6 +118,8 @@ TEST_P(SectorMovieRunTest, TheLastFrameMatchesTheReference)
     settings.push_back(std::string("ZARNITH_TEST_SHIP=") + row.mTestShip);
   if (row.mTestInput)
     settings.push_back(std::string("ZARNITH_TEST_INPUT=") + row.mTestInput);
+  if (row.mTestCommands)
+    settings.push_back(std::string("ZARNITH_TEST_COMMANDS=") + row.mTestCommands);
   const std::vector<std::string> environment = ZTRunEnvironment(tree, settings);
   ASSERT_TRUE(run.Start(tree, {sector, "dumpmovie"}, environment));
   int status = 0;
@@ -168,6 +177,11 @@ const ZTSectorMovieRow kArenaMovieRows[] = {
      "MapArenaMiniMap"},
     {"ArmouryArena", "", 160, 0, false, 0, "ArmouryArena.Fighter", "100:2000:320:180", 640, 360},
     {"ArmouryArena", "", 40, 0, false, 0, nullptr, nullptr, 800, 600, 0, nullptr, "ArmouryArenaShipSelect"},
+    {"ArmouryArena", "", 150, 0, false, 0, "ArmouryArena.Fighter",
+     "90:27:0:1;91:27:1:1;105:40:0:1;106:40:1:1;125:13:0:1;126:13:1:1", 640, 480, 30, "ArmouryArenaPause",
+     "ArmouryArenaOptions"},
+    {"ArmouryArena", "", 150, 0, false, 0, "ArmouryArena.Fighter", "70:9:0:1;71:9:1:1;100:9:0:1;101:9:1:1", 640,
+     480, 55, "ArmouryArenaScoreboard", "ArmouryArenaResults", "105:SET Game mGameDuration 1"},
 };
 
 std::string MovieRowName(const ::testing::TestParamInfo<ZTSectorMovieRow>& inInfo)

@@ -12,6 +12,7 @@
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/RunningFlag.h"
 #include "foundation/io/IniCache.h"
+#include "foundation/object/NamedObjectRegistry.h"
 #include "tests/common/ContainerTestSupport.h"
 #include "tests/common/MemberVarTestTypes.h"
 
@@ -186,6 +187,44 @@ TEST_F(ReflectionConsoleTest, SetOfAMemberWithoutATextFormIsRefused)
   }
   EXPECT_EQ(holder->mValue, 7);
   EXPECT_EQ(holder->mInner.mDepth, 3);
+  EXPECT_TRUE(sConsoleFatalTexts.empty());
+}
+
+// SET finds a root the registry names ("Game" for the running game logic) as GET does, so a
+// value read through a registered name can be written through it too; unknown names do nothing.
+TEST_F(ReflectionConsoleTest, SetAndGetReachObjectsThroughTheirRegisteredNames)
+{
+  ZOContainer* box = MakeContainer(u"ConsoleRegistryBox", false);
+  ZTSaveNode* node = Node(box, u"Logic_1", 5);
+  node->SetIsRoot(true);
+  gNamedObjectRegistry.Register(u"ConsoleGame", node);
+
+  struct Case
+  {
+    std::u16string line;
+    std::vector<std::u16string> lines;
+    int32 value;
+  };
+  const Case cases[] = {
+      {u"SET ConsoleGame mValue 12", {u"Done Executing: SET ConsoleGame mValue 12\n", u"Done\n"}, 12},
+      {u"GET ConsoleGame mValue", {u"12", u"\n"}, 12},
+      {u"set ConsoleGame mLabel two words", {u"Done Executing: set ConsoleGame mLabel two words\n", u"Done\n"}, 12},
+      {u"GET ConsoleGame mLabel", {u"two words", u"\n"}, 12},
+      // Names are exact: another case or an unregistered name reaches nothing.
+      {u"SET consolegame mValue 3", {}, 12},
+      {u"SET ConsoleNobody mValue 3", {}, 12},
+      {u"GET ConsoleNobody mValue", {}, 12},
+  };
+  for (const Case& c : cases)
+  {
+    std::vector<std::u16string> lines;
+    EXPECT_EQ(Run(c.line, &lines), 1) << ZTestNarrow(c.line);
+    EXPECT_EQ(lines, c.lines) << ZTestNarrow(c.line);
+    EXPECT_EQ(node->mValue, c.value) << ZTestNarrow(c.line);
+  }
+  gNamedObjectRegistry.Register(u"ConsoleGame", nullptr);
+  EXPECT_EQ(Run(u"SET ConsoleGame mValue 4"), 1);
+  EXPECT_EQ(node->mValue, 12);
   EXPECT_TRUE(sConsoleFatalTexts.empty());
 }
 

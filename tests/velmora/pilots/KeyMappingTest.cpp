@@ -2,7 +2,10 @@
 // saved to.
 #include <gtest/gtest.h>
 
+#include "engine/core/ScoreBoardRouting.h"
+#include "engine/core/Zarnith.h"
 #include "engine/platform/PlatformProfileSettings.h"
+#include "engine/ui/PlatformWindowManager.h"
 #include "tests/velmora/pilots/PilotFixture.h"
 
 namespace
@@ -99,5 +102,36 @@ TEST_F(KeyMappingTest, UnbindClearsOnlyTheFirstHolder)
   mBrain->UnbindKey(87);
   EXPECT_EQ(mBrain->mPermaStats.mKeymap.mUp, 0);
   EXPECT_EQ(mBrain->mPermaStats.mKeymap.mDown, 87);
+}
+// An options menu's key button leaves the engine waiting for a key for its action; the next press
+// on the main window reaches the pilot of its controller, which rebinds and saves. A release, or a
+// controller without a pilot, binds nothing and the window keeps waiting.
+TEST_F(KeyMappingTest, TheNextPressAfterAKeyButtonRebindsThroughTheWindow)
+{
+  ZFInstallScoreBoardRoute();
+  mBrain->LoadProfileSettings();
+  const struct
+  {
+    const char* name;
+    int32 controller;
+    int32 kind;
+    std::u16string waitingAfter;
+    std::vector<int32> mapping;
+  } cases[] = {
+      {"a release", 0, EIET_Release, u"UP", kDefaults},
+      {"a controller without a pilot", 2, EIET_Press, u"UP", kDefaults},
+      {"the pilot's press", 0, EIET_Press, u"", {2001, 2002, 73, 65, 68, 83, 16, 32, 69}},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    gZarnith->mActionForWhichAwaitingKey = ZUString(u"UP");
+    gWindowManager->mMainWindow->HandleInput(c.controller, 73, c.kind, 1.0f);
+    EXPECT_EQ(std::u16string(gZarnith->mActionForWhichAwaitingKey.GetCString()), c.waitingAfter);
+    EXPECT_EQ(Mapping(), c.mapping);
+  }
+  EXPECT_EQ(Saved()[2], 73);
+  gZarnith->mActionForWhichAwaitingKey = ZUString();
+  gWindowInputHooks = kDefaultWindowInputHooks;
 }
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/world/Teams.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/platform/PlatformFunctions.h"
+#include "tests/common/LogCapture.h"
 #include "tests/velmora/pilots/TestPilotBrain.h"
 #include "tests/velmora/ships/ShipWorldFixture.h"
 #include "velmora/pilots/SkirmishAvatar.h"
@@ -62,6 +63,93 @@ TEST_F(DeathmatchTest, TimeOutGoesToTheHigherTeamOrIsATie)
     EXPECT_EQ(std::u16string(mDeathmatch->mWinnerName.GetCString()), c.mName) << c.mScores[0] << ":" << c.mScores[1];
     EXPECT_EQ(mDeathmatch->mWinnerFaction, c.mFaction);
     EXPECT_EQ(mDeathmatch->mGameEndReason, c.mReason);
+  }
+}
+
+// The results screen's best pilots: the top score's holders across the teams, in team order, at
+// most three, their names kept from opening mark-up; nothing without pilots.
+TEST_F(DeathmatchTest, BestPlayersNameTheTopScorersOfEveryTeam)
+{
+  struct Pilot
+  {
+    int32 mTeam;
+    const char16_t* mName;
+    int32 mScore;
+  };
+  const struct
+  {
+    std::vector<Pilot> mPilots;
+    std::u16string mText;
+  } cases[] = {
+      {{}, u""},
+      {{{0, u"Ana", 2}, {1, u"Bo", 5}, {1, u"Cy", 1}}, u"Bo"},
+      {{{0, u"Ana", 4}, {1, u"Bo", 4}, {0, u"Cy", 1}}, u"Ana, Bo"},
+      {{{0, u"Ana", 0}, {0, u"Bo", 0}, {1, u"Cy", 0}, {1, u"Di", 0}}, u"Ana, Bo, Cy"},
+      {{{1, u"<b>{Game.mTeams}", 3}, {0, u"Ana", -1}}, u"\u2264b>\u2193Game.mTeams}"},
+  };
+  for (const auto& c : cases)
+  {
+    mDeathmatch->mTeams.Reset();
+    ASSERT_EQ(mDeathmatch->CreateTeams(), 2);
+    for (const Pilot& pilot : c.mPilots)
+    {
+      ZOAvatar* avatar = MakeAvatar(true);
+      avatar->mPlayerName = ZUString(pilot.mName);
+      avatar->mScore = pilot.mScore;
+      mDeathmatch->mTeams[pilot.mTeam]->mMembers.Append(avatar);
+    }
+    ZUString text(u"unchanged");
+    EXPECT_EQ(mDeathmatch->GetMemberVarAsString(u"BestPlayers", text), 1);
+    EXPECT_EQ(std::u16string(text.GetCString()), c.mText);
+  }
+  // Other paths are the game logic's as before.
+  ZUString stage;
+  mDeathmatch->mGameStage = 1;
+  EXPECT_EQ(mDeathmatch->GetMemberVarAsString(u"mGameStage", stage), 1);
+  EXPECT_EQ(std::u16string(stage.GetCString()), u"1");
+}
+
+// The scoreboard's texts by team and member index: a whole team score, a member's name kept from
+// opening mark-up, a ping in whole milliseconds; empty for a team or member that is not there, and
+// anything that is not two small indices is not theirs (left to the logic's other texts).
+TEST_F(DeathmatchTest, ScoreboardTextsReadTeamsAndMembersByIndex)
+{
+  ASSERT_EQ(mDeathmatch->CreateTeams(), 2);
+  mDeathmatch->mTeams[0]->mScore = 7.75f;
+  for (const char16_t* name : {u"Ana", u"<pic x>{Zarnith.mFrameCount}"})
+  {
+    ZOAvatar* avatar = MakeAvatar(true);
+    avatar->mPlayerName = ZUString(name);
+    avatar->mLatency = 35.9f;
+    mDeathmatch->mTeams[0]->mMembers.Append(avatar);
+  }
+  const struct
+  {
+    const char16_t* path;
+    int result;
+    std::u16string text;
+  } cases[] = {
+      {u"TeamScore.0", 1, u"7"},
+      {u"TeamScore.1", 1, u"0"},
+      {u"TeamScore.2", 1, u""},
+      {u"PilotName.0.0", 1, u"Ana"},
+      {u"PilotName.0.1", 1, u"\u2264pic x>\u2193Zarnith.mFrameCount}"},
+      {u"PilotName.0.2", 1, u""},
+      {u"PilotName.1.0", 1, u""},
+      {u"PilotName.999.0", 1, u""},
+      {u"PilotPing.0.1", 1, u"35"},
+      {u"PilotPing.1.0", 1, u""},
+      {u"PilotName.0", 0, u"unchanged"},
+      {u"PilotName.0.0.", 0, u"unchanged"},
+      {u"PilotName.0.1000", 0, u"unchanged"},
+      {u"PilotName.-1.0", 0, u"unchanged"},
+      {u"pilotname.0.0", 0, u"unchanged"},
+  };
+  for (const auto& c : cases)
+  {
+    ZUString text(u"unchanged");
+    EXPECT_EQ(mDeathmatch->GetMemberVarAsString(c.path, text), c.result) << ZTestNarrow(c.path);
+    EXPECT_EQ(std::u16string(text.GetCString()), c.text) << ZTestNarrow(c.path);
   }
 }
 
