@@ -340,6 +340,23 @@ void ZFCreateUniverse()
   gUniverse->mParticleAndTemplatePool =
       ZFCreateObjectOfClass<ZOParticleAndTemplatePool>(ZUID(), gUniverse, nullptr, nullptr);
   gNamedObjectRegistry.Register(u"Universe", gUniverse);
+  // The six options the menus step (the game-option host functions): each is an index into the
+  // game logic's table of that option, at its default, with the multiplayer modes it matters to.
+  struct OptionSeed
+  {
+    const ZChar* mName;
+    int32 mModeFlag;
+  };
+  static const OptionSeed kOptions[] = {{u"GameDuration", 0x3},     {u"GoalKills", 0x1},
+                                        {u"BotDifficulty", 0xf},    {u"AssaultStartTime", 0x4},
+                                        {u"AssaultBonusTime", 0x4}, {u"SuddenDeathTime", 0x2}};
+  for (const OptionSeed& seed : kOptions)
+  {
+    ZUGameOptionSetting option;
+    option.mName = seed.mName;
+    option.mModeFlag = seed.mModeFlag;
+    gUniverse->mGameOptions.Append(option);
+  }
   gUniverse->UpdateNoLeaderboardWarning();
 }
 

@@ -184,6 +184,28 @@ TEST_F(FreshUniverseTest, HoldsTheTransientSectorAndFourEmptySlotsAsARegisteredR
   EXPECT_EQ(text, ZUString(u"1"));
 }
 
+// The menus step six game options by index (the game-option host functions refuse any option the
+// universe does not hold), so a fresh universe holds all six, each at its default and marked for
+// the multiplayer modes it matters to.
+TEST_F(FreshUniverseTest, HoldsTheSixMenuOptionsAtTheirDefaults)
+{
+  struct Case
+  {
+    const ZChar* mName;
+    int32 mModeFlag;
+  };
+  const Case cases[] = {{u"GameDuration", 0x3},     {u"GoalKills", 0x1},        {u"BotDifficulty", 0xf},
+                        {u"AssaultStartTime", 0x4}, {u"AssaultBonusTime", 0x4}, {u"SuddenDeathTime", 0x2}};
+  ASSERT_EQ(gUniverse->mGameOptions.GetLength(), 6);
+  for (int32 i = 0; i < 6; ++i)
+  {
+    const ZUGameOptionSetting& option = gUniverse->mGameOptions[i];
+    EXPECT_EQ(option.mName, ZUString(cases[i].mName)) << i;
+    EXPECT_EQ(option.mModeFlag, cases[i].mModeFlag) << i;
+    EXPECT_EQ(option.mIndex, option.mDefault) << i;
+  }
+}
+
 TEST_F(FreshUniverseTest, SurvivesACollection)
 {
   ZFCollectGarbage();
