@@ -305,8 +305,9 @@ int ZOFoundGame::GetMemberVarAsString(const ZChar* inPath, ZUString& outValue)
   }
   if (inPath && ZFStrICmp(inPath, u"mLobbyHeader") == 0)
   {
-    // The arena's lobby line (<Sector>LobbyHeader) names the arena and what its mode plays, which
-    // the game-type index alone cannot tell apart (ticketed, co-op and duel all answer 0).
+    // The arena's lobby line names the arena and what its mode plays, which the game-type index
+    // alone cannot tell apart (ticketed, co-op and duel all answer 0).
+    // Localised keys: <Sector>LobbyHeader
     const ZUString key = ZUString::Format(u"%lsLobbyHeader", mSectorName.GetCString());
     outValue = gIniCache.GetLocalizedString(key.GetCString());
     return 1;
