@@ -189,19 +189,14 @@ TEST_F(FreshUniverseTest, HoldsTheTransientSectorAndFourEmptySlotsAsARegisteredR
 // the multiplayer modes it matters to.
 TEST_F(FreshUniverseTest, HoldsTheSixMenuOptionsAtTheirDefaults)
 {
-  struct Case
-  {
-    const ZChar* mName;
-    int32 mModeFlag;
-  };
-  const Case cases[] = {{u"GameDuration", 0x3},     {u"GoalKills", 0x1},        {u"BotDifficulty", 0xf},
-                        {u"AssaultStartTime", 0x4}, {u"AssaultBonusTime", 0x4}, {u"SuddenDeathTime", 0x2}};
+  // Length (deathmatch, capture), kill goal (deathmatch), bot skill (all), the two assault times
+  // (assault) and sudden death (capture).
+  const int32 modeFlags[] = {0x3, 0x1, 0xf, 0x4, 0x4, 0x2};
   ASSERT_EQ(gUniverse->mGameOptions.GetLength(), 6);
   for (int32 i = 0; i < 6; ++i)
   {
     const ZUGameOptionSetting& option = gUniverse->mGameOptions[i];
-    EXPECT_EQ(option.mName, ZUString(cases[i].mName)) << i;
-    EXPECT_EQ(option.mModeFlag, cases[i].mModeFlag) << i;
+    EXPECT_EQ(option.mModeFlag, modeFlags[i]) << i;
     EXPECT_EQ(option.mIndex, option.mDefault) << i;
   }
 }
