@@ -180,3 +180,57 @@ TEST_F(MenuLanMatchProcessTest, HostAndJoinFromTheMainMenuPlayASession)
   // The joiner's fighter flies (thrust held from frame 600): its speed read at frame 1600.
   EXPECT_TRUE(std::regex_search(mClient.Log(), std::regex("\n[(]-?[1-9][0-9][.][0-9]+, "))) << Logs();
 }
+
+namespace
+{
+// "Host a LAN game" offers the mode list: Down and Enter on it host the second mode, capture
+// point on ConquestArena. A second run listening from "Join a LAN game" (and joining nothing)
+// hears the game with what its list shows it by: its arena (whose lobby line the list draws) and
+// its game type (1, capture point).
+TEST_F(MenuLanMatchProcessTest, HostedModeIsHeardWithItsArenaAndMode)
+{
+  mBroadcastHostPort = TakeFreeUdpPort();
+  mBroadcastClientPort = TakeFreeUdpPort();
+  ASSERT_NE(mBroadcastHostPort, 0);
+  ASSERT_NE(mBroadcastClientPort, 0);
+  ASSERT_NE(mBroadcastHostPort, mBroadcastClientPort);
+  constexpr int kHostFrames = 1500;
+  constexpr int kListenerFrames = 600;
+  constexpr int kPortTries = 3;
+  std::string why;
+  std::vector<Clock::time_point> seen;
+  for (int attempt = 1;; ++attempt)
+  {
+    mGamePort = TakeFreeUdpPort();
+    ASSERT_NE(mGamePort, 0);
+    const fs::path host = MakeProgramTree(mTree.Path(), "host", Config());
+    ASSERT_TRUE(mHost.Start(
+        host, {}, MenuEnvironment(host, kHostFrames, 2, 300, "100:40:0:1;101:40:1:1;110:13:0:1;111:13:1:1;", "")));
+    seen.clear();
+    if (WaitForLines(mHost,
+                     {"Trigger Commander: HOSTLAN", "Pushing screen based on Modes", "Trigger Commander: MODECONQUEST",
+                      "LoadNextGame : BecomeNetHost + LoadSector", "Done loading sector ConquestArena",
+                      "Okay, now accepting them again"},
+                     seen, why))
+      break;
+    ASSERT_NE(mHost.Log().find("Unable to bind the game port"), std::string::npos) << "host: " << why << Logs();
+    ASSERT_LT(attempt, kPortTries) << "the game port was taken before the host bound it, each time" << Logs();
+    mHost.End();
+  }
+  const fs::path listener = MakeProgramTree(mTree.Path(), "client", Config());
+  ASSERT_TRUE(mClient.Start(listener, {},
+                            MenuEnvironment(listener, kListenerFrames, 3, 100000, "",
+                                            "500:GET Zarnith mFoundGames.0.mSectorName;"
+                                            "501:GET Zarnith mFoundGames.0.mMultiplayerMode")));
+  seen.clear();
+  ASSERT_TRUE(WaitForLines(mClient,
+                           {"Trigger Commander: JOINLAN", "Pushing screen based on LanGames",
+                            "\nConquestArena", "\n1"},
+                           seen, why))
+      << "listener: " << why << Logs();
+  int status = -1;
+  ASSERT_TRUE(mClient.WaitForEnd(kListenerFrames, status)) << "the listener did not end" << Logs();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "listener wait status " << status << Logs();
+  mHost.End();
+}
+}  // namespace

@@ -73,8 +73,9 @@ protected:
     std::vector<std::unique_ptr<ZTProgramRun>> programs;
     for (const MenuRun& run : inRuns)
     {
-      const fs::path tree = MakeProgramTree(mTree.Path(), run.mName.c_str(),
-                                            run.mConfig + "[Log]\r\nUsePCLogging = 1\r\n[Audio]\r\nUseAudio = 0\r\n");
+      const fs::path tree =
+          MakeProgramTree(mTree.Path(), run.mName.c_str(),
+                          run.mConfig + "[Log]\r\nUsePCLogging = 1\r\n[Audio]\r\nUseAudio = 0\r\n");
       std::vector<std::string> environment = Environment(tree, "");
       environment.push_back("ZARNITH_STARTUP_SECONDS=0");
       environment.push_back("ZARNITH_FIXED_FRAME_SECONDS=" + run.mFrameSeconds);
@@ -90,15 +91,16 @@ protected:
     {
       MenuRunResult& result = results[i];
       int status = -1;
-      result.mEndedWell = programs[i]->WaitForEnd(inRuns[i].mFrames, status) && WIFEXITED(status) &&
-                          WEXITSTATUS(status) == 0;
+      result.mEndedWell =
+          programs[i]->WaitForEnd(inRuns[i].mFrames, status) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
       result.mLog = programs[i]->Log();
       result.mOutput = programs[i]->Output();
       const size_t loaded = result.mLog.find("Done loading sector " + inRuns[i].mSector);
       result.mLoaded = loaded != std::string::npos;
       if (!result.mLoaded)
         continue;
-      for (std::sregex_iterator it(result.mLog.begin() + loaded, result.mLog.end(), value), last; it != last; ++it)
+      for (std::sregex_iterator it(result.mLog.begin() + loaded, result.mLog.end(), value), last; it != last;
+           ++it)
         result.mValues.push_back((*it)[1]);
     }
     return results;
@@ -121,8 +123,8 @@ class MatchSettingsFromMenuProcessTest : public MenuRunTest
 
 TEST_F(MatchSettingsFromMenuProcessTest, ReachTheArenasLogicThroughTheGameOptions)
 {
-  const std::string clicks =
-      Click(120, 287, 72) + Click(140, 287, 72) + Click(160, 287, 116) + Click(180, 287, 160) + Click(200, 76, 52);
+  const std::string clicks = Click(120, 287, 72) + Click(140, 287, 72) + Click(160, 287, 116) +
+                             Click(180, 287, 160) + Click(200, 76, 52);
   const MenuRunResult result = RunAll({{"Settings", "SkirmishArena", 400, OpenList(0) + clicks,
                                         "350:GET Game mGameDuration;351:GET Game mMaxTeamScore;"
                                         "352:GET Game mBotDifficulty;353:GET Universe mGameOptions.0.mIndex",
@@ -176,9 +178,11 @@ TEST_F(ModesFromMenuProcessTest, EveryModeStartsFromThePlayListAndIsPlayedToItsE
     run.mName = row.mName;
     run.mSector = row.mSector;
     run.mFrames = 600;
-    run.mInput = OpenList(0) + Click(120, 287, 72) + Click(140, 287, 72) + Click(160, 287, 72) + Click(180, 76, y);
+    run.mInput =
+        OpenList(0) + Click(120, 287, 72) + Click(140, 287, 72) + Click(160, 287, 72) + Click(180, 76, y);
     // Read after the end: the length, the reason, the winner's faction, then both teams' scores.
-    run.mCommands = std::string(row.mCommands) + "560:GET Game mGameDuration;561:GET Game mGameEndReason;562:GET Game mWinnerFaction;"
+    run.mCommands = std::string(row.mCommands) +
+                    "560:GET Game mGameDuration;561:GET Game mGameEndReason;562:GET Game mWinnerFaction;"
                     "563:GET Game mTeams.0.mScore;564:GET Game mTeams.1.mScore";
     run.mConfig = kSmallWindow;
     run.mFrameSeconds = "0.2";
@@ -258,13 +262,14 @@ TEST_F(PrototypesFromMenuProcessTest, EveryPrototypeStartsFromItsListAndAnswersI
   const char* const physics = "[Physics]\r\nUseExternalPhysicsEngine = 1\r\n";
   const PrototypeRow rows[] = {
       // '1' twice: the first lifts column 0's top piece (a bomb) onto pad 0, the second sends it.
-      {"Transporter", 0, "TransporterArena", "", false, "400:49:0:0;420:49:0:0;", "Player mScore", Answer::Raised,
-       0.0f},
+      {"Transporter", 0, "TransporterArena", "", false, "400:49:0:0;420:49:0:0;", "Player mScore",
+       Answer::Raised, 0.0f},
       // W rolls the ball along the look.
       {"Klonk", 1, "KlonkArena", physics, false, "400:87:0:0;560:87:1:0;", "Player mMainEntity.mLocation",
        Answer::Moved, 3.0f},
       // W flies the view forward: the brain's wanted camera velocity.
-      {"Vorp", 2, "VorpArena", "", false, "400:87:0:0;", "Player mBrain.mDesiredCamVelocity", Answer::Moved, 1.0f},
+      {"Vorp", 2, "VorpArena", "", false, "400:87:0:0;", "Player mBrain.mDesiredCamVelocity", Answer::Moved,
+       1.0f},
       // W walks the test character.
       {"Interp", 3, "InterpArena", "", false, "400:87:0:0;560:87:1:0;", "Player mMainEntity.mLocation",
        Answer::Moved, 2.0f},
@@ -272,8 +277,8 @@ TEST_F(PrototypesFromMenuProcessTest, EveryPrototypeStartsFromItsListAndAnswersI
       {"Commando", 4, "CommandoArena", "", false, "400:68:0:0;560:68:1:0;", "Player mMainEntity.mLocation",
        Answer::Moved, 1.0f},
       // N walks the walker to the car's door, and it gets in: the pilot drives.
-      {"Jeep", 5, "JeepArena", physics, true, "400:78:0:0;401:78:1:0;", "Player mBrain.mIsDriving", Answer::Raised,
-       0.0f},
+      {"Jeep", 5, "JeepArena", physics, true, "400:78:0:0;401:78:1:0;", "Player mBrain.mIsDriving",
+       Answer::Raised, 0.0f},
       // D walks the jumper along its plane.
       {"PackageAttack", 6, "PackageAttackArena", "", false, "400:68:0:0;560:68:1:0;",
        "Player mMainEntity.mLocation", Answer::Moved, 1.0f},
