@@ -303,6 +303,15 @@ int ZOFoundGame::GetMemberVarAsString(const ZChar* inPath, ZUString& outValue)
     outValue = gIniCache.GetLocalizedString(mSectorName.GetCString());
     return 1;
   }
+  if (inPath && ZFStrICmp(inPath, u"mLobbyHeader") == 0)
+  {
+    // The arena's lobby line names the arena and what its mode plays, which the game-type index
+    // alone cannot tell apart (ticketed, co-op and duel all answer 0).
+    // Localised keys: <Sector>LobbyHeader
+    const ZUString key = ZUString::Format(u"%lsLobbyHeader", mSectorName.GetCString());
+    outValue = gIniCache.GetLocalizedString(key.GetCString());
+    return 1;
+  }
   return ZOObject::GetMemberVarAsString(inPath, outValue);
 }
 

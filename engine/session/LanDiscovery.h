@@ -29,7 +29,8 @@ class ZOFoundGame : public ZOObject
 {
 public:
   ZREFL_DECLARE_MEMBERS(ZOFOUNDGAME_MEMBERS)
-  // "mSectorName" (any case) answers the localized sector name; lists show it.
+  // "mSectorName" (any case) answers the localized sector name, and "mLobbyHeader" the sector's
+  // localized lobby line (arena and mode); lists show them.
   int GetMemberVarAsString(const ZChar* inPath, ZUString& outValue) override;
   ZREFL_REFLECTED_CLASS(ZOFoundGame)
 };

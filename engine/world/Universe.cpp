@@ -340,6 +340,16 @@ void ZFCreateUniverse()
   gUniverse->mParticleAndTemplatePool =
       ZFCreateObjectOfClass<ZOParticleAndTemplatePool>(ZUID(), gUniverse, nullptr, nullptr);
   gNamedObjectRegistry.Register(u"Universe", gUniverse);
+  // The six options the menus step (the game-option host functions): each is an index into the
+  // game logic's table of that option, at its default, marked with the multiplayer modes it matters
+  // to (length 0 and 1, kill goal 0, bot skill all, the assault times 2, sudden death 1).
+  static const int32 kModeFlags[] = {0x3, 0x1, 0xf, 0x4, 0x4, 0x2};
+  for (const int32 flags : kModeFlags)
+  {
+    ZUGameOptionSetting option;
+    option.mModeFlag = flags;
+    gUniverse->mGameOptions.Append(option);
+  }
   gUniverse->UpdateNoLeaderboardWarning();
 }
 

@@ -1,6 +1,7 @@
 // The front end's LAN roads, as two runs of the program on loopback, both started with no words
 // on the start sector's main menu and worked by keys alone: one chooses "Host a LAN game" (two
-// Downs, Enter), which hosts SkirmishArena as a local-network game and advertises it; the other
+// Downs, Enter) and, from its mode list, the first mode (Enter again), which hosts SkirmishArena as
+// a local-network game and advertises it; the other
 // chooses "Join a LAN game" (three Downs, Enter), which listens for advertised games and lists
 // them by their host's name, and Enter on the first of the list joins it. The game port and both
 // discovery ports are found free, so the runs reach only each other. The host takes the joiner
@@ -22,6 +23,8 @@ using namespace zt_program_run;
 
 constexpr int kLanHostFrames = 3000;
 constexpr int kLanClientFrames = 1800;
+// Enter on the host's mode list, whose first mode (Deathmatch, SkirmishArena) is hilighted.
+const char* const kFirstMode = "110:13:0:1;111:13:1:1;";
 
 class MenuLanMatchProcessTest : public ZTTwoProgramTest
 {
@@ -84,7 +87,8 @@ TEST_F(MenuLanMatchProcessTest, QuitMatchGivesTheHostedGamesPortBack)
   // Escape at frame 560 opens the pause menu, seconds after the game is hosted; the click on "Quit
   // match" (the 320 x 240 window's point 160, 141) repeats every 60 frames until it is taken.
   constexpr int kFrames = 1050;
-  const std::string quit = "560:27:0:1;561:27:1:1;600+60:2000:160:141;605+60:2001:0:1;606+60:2001:1:1;";
+  const std::string quit =
+      std::string(kFirstMode) + "560:27:0:1;561:27:1:1;600+60:2000:160:141;605+60:2001:0:1;606+60:2001:1:1;";
   constexpr int kPortTries = 3;
   std::string why;
   std::vector<Clock::time_point> seen;
@@ -132,7 +136,7 @@ TEST_F(MenuLanMatchProcessTest, HostAndJoinFromTheMainMenuPlayASession)
     mGamePort = TakeFreeUdpPort();
     ASSERT_NE(mGamePort, 0);
     const fs::path host = MakeProgramTree(mTree.Path(), "host", Config());
-    ASSERT_TRUE(mHost.Start(host, {}, MenuEnvironment(host, kLanHostFrames, 2, 300, "", "")));
+    ASSERT_TRUE(mHost.Start(host, {}, MenuEnvironment(host, kLanHostFrames, 2, 300, kFirstMode, "")));
     seen.clear();
     if (WaitForLines(mHost,
                      {"Pushing screen based on MainMenu", "Trigger Commander: HOSTLAN",
@@ -176,3 +180,57 @@ TEST_F(MenuLanMatchProcessTest, HostAndJoinFromTheMainMenuPlayASession)
   // The joiner's fighter flies (thrust held from frame 600): its speed read at frame 1600.
   EXPECT_TRUE(std::regex_search(mClient.Log(), std::regex("\n[(]-?[1-9][0-9][.][0-9]+, "))) << Logs();
 }
+
+namespace
+{
+// "Host a LAN game" offers the mode list: Down and Enter on it host the second mode, capture
+// point on ConquestArena. A second run listening from "Join a LAN game" (and joining nothing)
+// hears the game with what its list shows it by: its arena (whose lobby line the list draws) and
+// its game type (1, capture point).
+TEST_F(MenuLanMatchProcessTest, HostedModeIsHeardWithItsArenaAndMode)
+{
+  mBroadcastHostPort = TakeFreeUdpPort();
+  mBroadcastClientPort = TakeFreeUdpPort();
+  ASSERT_NE(mBroadcastHostPort, 0);
+  ASSERT_NE(mBroadcastClientPort, 0);
+  ASSERT_NE(mBroadcastHostPort, mBroadcastClientPort);
+  constexpr int kHostFrames = 1500;
+  constexpr int kListenerFrames = 600;
+  constexpr int kPortTries = 3;
+  std::string why;
+  std::vector<Clock::time_point> seen;
+  for (int attempt = 1;; ++attempt)
+  {
+    mGamePort = TakeFreeUdpPort();
+    ASSERT_NE(mGamePort, 0);
+    const fs::path host = MakeProgramTree(mTree.Path(), "host", Config());
+    ASSERT_TRUE(mHost.Start(
+        host, {}, MenuEnvironment(host, kHostFrames, 2, 300, "100:40:0:1;101:40:1:1;110:13:0:1;111:13:1:1;", "")));
+    seen.clear();
+    if (WaitForLines(mHost,
+                     {"Trigger Commander: HOSTLAN", "Pushing screen based on Modes", "Trigger Commander: MODECONQUEST",
+                      "LoadNextGame : BecomeNetHost + LoadSector", "Done loading sector ConquestArena",
+                      "Okay, now accepting them again"},
+                     seen, why))
+      break;
+    ASSERT_NE(mHost.Log().find("Unable to bind the game port"), std::string::npos) << "host: " << why << Logs();
+    ASSERT_LT(attempt, kPortTries) << "the game port was taken before the host bound it, each time" << Logs();
+    mHost.End();
+  }
+  const fs::path listener = MakeProgramTree(mTree.Path(), "client", Config());
+  ASSERT_TRUE(mClient.Start(listener, {},
+                            MenuEnvironment(listener, kListenerFrames, 3, 100000, "",
+                                            "500:GET Zarnith mFoundGames.0.mSectorName;"
+                                            "501:GET Zarnith mFoundGames.0.mMultiplayerMode")));
+  seen.clear();
+  ASSERT_TRUE(WaitForLines(mClient,
+                           {"Trigger Commander: JOINLAN", "Pushing screen based on LanGames",
+                            "\nConquestArena", "\n1"},
+                           seen, why))
+      << "listener: " << why << Logs();
+  int status = -1;
+  ASSERT_TRUE(mClient.WaitForEnd(kListenerFrames, status)) << "the listener did not end" << Logs();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "listener wait status " << status << Logs();
+  mHost.End();
+}
+}  // namespace

@@ -37,7 +37,8 @@ protected:
              {u"AssaultInstructions", u"attack"},
              {u"DeathmatchInstructions", u"everyone"},
              {u"SurvivalInstructions", u"last one"},
-             {u"Alpha", u"Alpha Reach"}})
+             {u"Alpha", u"Alpha Reach"},
+             {u"AlphaLobbyHeader", u"Alpha Reach: hold the point"}})
       gIniCache.SetString(u"FlowOrderLocalization", u"Localization", key, text);
     mNext = ZFCreateObjectOfClass<ZOGameConfiguration>(ZUID(), nullptr);
     ASSERT_NE(mNext, nullptr);
@@ -182,7 +183,11 @@ TEST_F(GameFlowOrderTest, SectorNameMemberIsShownLocalized)
     const ZChar* mPath;
     const ZChar* mText;
   };
-  const Case cases[] = {{u"mSectorName", u"Alpha Reach"}, {u"MSECTORNAME", u"Alpha Reach"}, {u"mLatency", u"42"},
+  const Case cases[] = {{u"mSectorName", u"Alpha Reach"},
+                        {u"MSECTORNAME", u"Alpha Reach"},
+                        {u"mLobbyHeader", u"Alpha Reach: hold the point"},
+                        {u"mlobbyheader", u"Alpha Reach: hold the point"},
+                        {u"mLatency", u"42"},
                         {u"mHostName", u"Ace"}};
   for (const Case& c : cases)
   {

@@ -184,6 +184,23 @@ TEST_F(FreshUniverseTest, HoldsTheTransientSectorAndFourEmptySlotsAsARegisteredR
   EXPECT_EQ(text, ZUString(u"1"));
 }
 
+// The menus step six game options by index (the game-option host functions refuse any option the
+// universe does not hold), so a fresh universe holds all six, each at its default and marked for
+// the multiplayer modes it matters to.
+TEST_F(FreshUniverseTest, HoldsTheSixMenuOptionsAtTheirDefaults)
+{
+  // Length (deathmatch, capture), kill goal (deathmatch), bot skill (all), the two assault times
+  // (assault) and sudden death (capture).
+  const int32 modeFlags[] = {0x3, 0x1, 0xf, 0x4, 0x4, 0x2};
+  ASSERT_EQ(gUniverse->mGameOptions.GetLength(), 6);
+  for (int32 i = 0; i < 6; ++i)
+  {
+    const ZUGameOptionSetting& option = gUniverse->mGameOptions[i];
+    EXPECT_EQ(option.mModeFlag, modeFlags[i]) << i;
+    EXPECT_EQ(option.mIndex, option.mDefault) << i;
+  }
+}
+
 TEST_F(FreshUniverseTest, SurvivesACollection)
 {
   ZFCollectGarbage();

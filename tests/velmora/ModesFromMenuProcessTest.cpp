@@ -1,0 +1,331 @@
+// Every mode and every prototype started the way a person starts it: a plain run shows the start
+// sector's main menu, where keys choose "Play" (Right from "Deathmatch", Enter) or "Prototypes"
+// (Right, Down, Enter); the list's entry is then chosen by a click, which fills in the next game
+// and loads the arena as a local game. Nobody flies. A mode row sets the shortest match length
+// on the list, lets the bots play it to its end and reads the end's reason and winner; a prototype
+// row presses the prototype's own controls and reads what they moved. Each row is one run of the
+// program; a table's runs go side by side, since a run spends most of its time waiting for its
+// frames, not computing them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/engine/session/ProgramRunSupport.h"
+
+namespace
+{
+using namespace zt_program_run;
+
+// The menu's keys: Right from "Deathmatch" at frame 60 hilights "Play", inDownsOnMain Downs move
+// on from there, and Enter at frame 90 opens the list.
+std::string OpenList(int inDownsOnMain)
+{
+  std::string keys = "60:39:0:1;61:39:1:1;";
+  for (int i = 0; i < inDownsOnMain; ++i)
+    keys += std::to_string(70 + i * 6) + ":40:0:1;" + std::to_string(71 + i * 6) + ":40:1:1;";
+  return keys + "90:13:0:1;91:13:1:1;";
+}
+
+// A click at the point of the 320 x 240 window (the 800 x 600 graphics at 0.4) at frame inFrame.
+std::string Click(int inFrame, int inX, int inY)
+{
+  return std::to_string(inFrame) + ":2000:" + std::to_string(inX) + ":" + std::to_string(inY) + ";" +
+         std::to_string(inFrame + 5) + ":2001:0:1;" + std::to_string(inFrame + 6) + ":2001:1:1;";
+}
+
+const char* const kSmallWindow = "[Display]\r\nWidth = 320\r\nHeight = 240\r\nFullscreen = 0\r\n";
+
+// One program run from the main menu: its tree's name, the arena it must load, its frames, its
+// input and console lines, its Config and its frame step.
+struct MenuRun
+{
+  std::string mName;
+  std::string mSector;
+  int mFrames = 0;
+  std::string mInput;
+  std::string mCommands;
+  std::string mConfig;
+  std::string mFrameSeconds = "0.0166667";
+};
+
+// What a run left: whether it ended by itself with status 0, its log and terminal output, and the
+// values its console reads logged after the arena loaded (one line each, in order).
+struct MenuRunResult
+{
+  bool mEndedWell = false;
+  bool mLoaded = false;
+  std::string mLog;
+  std::string mOutput;
+  std::vector<std::string> mValues;
+};
+
+class MenuRunTest : public ZTTwoProgramTest
+{
+protected:
+  // Runs every run at once and waits for all of them.
+  std::vector<MenuRunResult> RunAll(const std::vector<MenuRun>& inRuns)
+  {
+    std::vector<std::unique_ptr<ZTProgramRun>> programs;
+    for (const MenuRun& run : inRuns)
+    {
+      const fs::path tree =
+          MakeProgramTree(mTree.Path(), run.mName.c_str(),
+                          run.mConfig + "[Log]\r\nUsePCLogging = 1\r\n[Audio]\r\nUseAudio = 0\r\n");
+      std::vector<std::string> environment = Environment(tree, "");
+      environment.push_back("ZARNITH_STARTUP_SECONDS=0");
+      environment.push_back("ZARNITH_FIXED_FRAME_SECONDS=" + run.mFrameSeconds);
+      environment.push_back("ZARNITH_QUIT_AFTER_FRAMES=" + std::to_string(run.mFrames));
+      environment.push_back("ZARNITH_TEST_INPUT=" + run.mInput);
+      environment.push_back("ZARNITH_TEST_COMMANDS=" + run.mCommands);
+      programs.push_back(std::make_unique<ZTProgramRun>());
+      EXPECT_TRUE(programs.back()->Start(tree, {}, environment)) << run.mName;
+    }
+    std::vector<MenuRunResult> results(inRuns.size());
+    static const std::regex value("\r?\n([-0-9.,() ]+|TRUE|FALSE|Easy|Normal|Hard)\r?\n");
+    for (size_t i = 0; i < inRuns.size(); ++i)
+    {
+      MenuRunResult& result = results[i];
+      int status = -1;
+      result.mEndedWell =
+          programs[i]->WaitForEnd(inRuns[i].mFrames, status) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      result.mLog = programs[i]->Log();
+      result.mOutput = programs[i]->Output();
+      const size_t loaded = result.mLog.find("Done loading sector " + inRuns[i].mSector);
+      result.mLoaded = loaded != std::string::npos;
+      if (!result.mLoaded)
+        continue;
+      for (std::sregex_iterator it(result.mLog.begin() + loaded, result.mLog.end(), value), last; it != last;
+           ++it)
+        result.mValues.push_back((*it)[1]);
+    }
+    return results;
+  }
+
+  static std::string Why(const MenuRunResult& inResult)
+  {
+    return "\n--- log:\n" + Tail(inResult.mLog, 3000) + "\n--- output:\n" + Tail(inResult.mOutput, 1500);
+  }
+};
+
+// The match settings of the mode list reach the game the way the arena's logic reads them: each
+// click on a setting's "+" steps the universe's game option (an index), the start sector's logic
+// shows the value from its table, and the arena's logic takes the index into its own table when it
+// loads. The clicks go on "+" of the length (twice: 2 minutes), of the kill goal (5) and of the
+// bots' skill (Normal), then on "Deathmatch".
+class MatchSettingsFromMenuProcessTest : public MenuRunTest
+{
+};
+
+TEST_F(MatchSettingsFromMenuProcessTest, ReachTheArenasLogicThroughTheGameOptions)
+{
+  const std::string clicks = Click(120, 287, 72) + Click(140, 287, 72) + Click(160, 287, 116) +
+                             Click(180, 287, 160) + Click(200, 76, 52);
+  const MenuRunResult result = RunAll({{"Settings", "SkirmishArena", 400, OpenList(0) + clicks,
+                                        "350:GET Game mGameDuration;351:GET Game mMaxTeamScore;"
+                                        "352:GET Game mBotDifficulty;353:GET Universe mGameOptions.0.mIndex",
+                                        kSmallWindow}})[0];
+  EXPECT_TRUE(result.mEndedWell) << Why(result);
+  EXPECT_NE(result.mLog.find("Trigger Commander: MODEDEATHMATCH"), std::string::npos) << Why(result);
+  EXPECT_EQ(result.mValues, (std::vector<std::string>{"120.000000", "5", "Normal", "2"})) << Why(result);
+}
+
+// One mode of the "Play" list: its row in the list, its arena, console lines of its own, the
+// match length its logic took, and the end it must reach: the reason and the winner's faction, or
+// -1 when the scores decide it (a time-out: the higher team's faction, 0 for a tie).
+struct ModeRow
+{
+  const char* mName;
+  int mRow;
+  const char* mSector;
+  const char* mCommands;
+  const char* mLength;
+  int mReason;
+  int mWinner;
+};
+
+class ModesFromMenuProcessTest : public MenuRunTest
+{
+};
+
+// Each row clicks "+" of the length three times (one minute, the shortest) and then its mode; the
+// frames step 0.2 s of game time (the longest step the clock takes), so the minute passes in 300
+// frames. The mode's own rule may end it first: conquest's first capture (the pilot spawns in the
+// point), the ticket arena's drained tickets. Assault takes its round length from its own table
+// (the length option is not its), and survival has no clock: its pilot's two lives end it, and
+// the waves' faction (2) wins.
+TEST_F(ModesFromMenuProcessTest, EveryModeStartsFromThePlayListAndIsPlayedToItsEnd)
+{
+  const ModeRow rows[] = {
+      {"Deathmatch", 0, "SkirmishArena", "", "60.000000", 0, -1},
+      {"Conquest", 1, "ConquestArena", "", "60.000000", 1, 1},
+      {"Tickets", 2, "TicketArena", "", "60.000000", 2, 1},
+      {"Assault", 3, "AssaultArena", "", "30.000000", 0, -1},
+      {"Survival", 4, "SurvivalArena", "300:SUICIDE;360:SUICIDE;", "600.000000", 4, 2},
+      {"Coop", 5, "CoopArena", "", "60.000000", 0, -1},
+      {"Duel", 6, "DuelArena", "", "60.000000", 0, -1},
+      {"Fleet", 7, "FleetArena", "", "60.000000", 0, -1},
+  };
+  std::vector<MenuRun> runs;
+  for (const ModeRow& row : rows)
+  {
+    const int y = static_cast<int>(std::lround(0.4 * (130 + 52 * row.mRow)));
+    MenuRun run;
+    run.mName = row.mName;
+    run.mSector = row.mSector;
+    run.mFrames = 600;
+    run.mInput =
+        OpenList(0) + Click(120, 287, 72) + Click(140, 287, 72) + Click(160, 287, 72) + Click(180, 76, y);
+    // Read after the end: the length, the reason, the winner's faction, then both teams' scores.
+    run.mCommands = std::string(row.mCommands) +
+                    "560:GET Game mGameDuration;561:GET Game mGameEndReason;562:GET Game mWinnerFaction;"
+                    "563:GET Game mTeams.0.mScore;564:GET Game mTeams.1.mScore";
+    run.mConfig = kSmallWindow;
+    run.mFrameSeconds = "0.2";
+    runs.push_back(run);
+  }
+  const std::vector<MenuRunResult> results = RunAll(runs);
+  for (size_t i = 0; i < runs.size(); ++i)
+  {
+    const ModeRow& row = rows[i];
+    const MenuRunResult& result = results[i];
+    SCOPED_TRACE(row.mName);
+    EXPECT_TRUE(result.mEndedWell) << Why(result);
+    EXPECT_NE(result.mLog.find("Trigger Commander: PLAY"), std::string::npos) << Why(result);
+    EXPECT_NE(result.mLog.find("LoadNextGame LocalOnlyMode LoadSector"), std::string::npos) << Why(result);
+    EXPECT_NE(result.mLog.find("ZOGameLogic::HandleGameEnd"), std::string::npos) << Why(result);
+    EXPECT_NE(result.mOutput.find("velmora: match over, "), std::string::npos) << Why(result);
+    ASSERT_GE(result.mValues.size(), 5u) << Why(result);
+    const size_t first = result.mValues.size() - 5;
+    const std::vector<std::string> end(result.mValues.begin() + first, result.mValues.end());
+    EXPECT_EQ(end[0], row.mLength) << Why(result);
+    EXPECT_EQ(end[1], std::to_string(row.mReason)) << Why(result);
+    int winner = row.mWinner;
+    if (winner < 0)
+    {
+      const float score0 = std::stof(end[3]);
+      const float score1 = std::stof(end[4]);
+      winner = score0 == score1 ? 0 : (score0 > score1 ? 1 : 2);
+    }
+    EXPECT_EQ(end[2], std::to_string(winner)) << "scores " << end[3] << " to " << end[4] << Why(result);
+  }
+}
+
+// One prototype of the "Prototypes" list: its row, its arena, its Config, the keys of its own
+// controls (after the arena has loaded) and what to read before and after them.
+enum class Answer
+{
+  Moved,   // the two reads are points (or velocities) at least mAtLeast apart
+  Raised,  // the second read is above the first (a number, or TRUE over FALSE)
+};
+
+struct PrototypeRow
+{
+  const char* mName;
+  int mRow;
+  const char* mSector;
+  const char* mConfig;
+  bool mNeedsPhysics;
+  const char* mControls;
+  const char* mRead;
+  Answer mAnswer;
+  float mAtLeast;
+};
+
+bool ReadPoint(const std::string& inText, float outPoint[3])
+{
+  return std::sscanf(inText.c_str(), "(%f, %f, %f)", &outPoint[0], &outPoint[1], &outPoint[2]) == 3;
+}
+
+float Rank(const std::string& inText)
+{
+  if (inText == "TRUE")
+    return 1.0f;
+  if (inText == "FALSE")
+    return 0.0f;
+  return std::stof(inText);
+}
+
+class PrototypesFromMenuProcessTest : public MenuRunTest
+{
+};
+
+// Down from "Play" to "Prototypes" and Enter open the list; a click at frame 160 starts the row's
+// prototype. Each prototype's controls come from frame 400, held where the control is a held one;
+// the reads come at 390 and 650.
+TEST_F(PrototypesFromMenuProcessTest, EveryPrototypeStartsFromItsListAndAnswersItsControls)
+{
+  const char* const physics = "[Physics]\r\nUseExternalPhysicsEngine = 1\r\n";
+  const PrototypeRow rows[] = {
+      // '1' twice: the first lifts column 0's top piece (a bomb) onto pad 0, the second sends it.
+      {"Transporter", 0, "TransporterArena", "", false, "400:49:0:0;420:49:0:0;", "Player mScore",
+       Answer::Raised, 0.0f},
+      // W rolls the ball along the look.
+      {"Klonk", 1, "KlonkArena", physics, false, "400:87:0:0;560:87:1:0;", "Player mMainEntity.mLocation",
+       Answer::Moved, 3.0f},
+      // W flies the view forward: the brain's wanted camera velocity.
+      {"Vorp", 2, "VorpArena", "", false, "400:87:0:0;", "Player mBrain.mDesiredCamVelocity", Answer::Moved,
+       1.0f},
+      // W walks the test character.
+      {"Interp", 3, "InterpArena", "", false, "400:87:0:0;560:87:1:0;", "Player mMainEntity.mLocation",
+       Answer::Moved, 2.0f},
+      // D walks the commando.
+      {"Commando", 4, "CommandoArena", "", false, "400:68:0:0;560:68:1:0;", "Player mMainEntity.mLocation",
+       Answer::Moved, 1.0f},
+      // N walks the walker to the car's door, and it gets in: the pilot drives.
+      {"Jeep", 5, "JeepArena", physics, true, "400:78:0:0;401:78:1:0;", "Player mBrain.mIsDriving",
+       Answer::Raised, 0.0f},
+      // D walks the jumper along its plane.
+      {"PackageAttack", 6, "PackageAttackArena", "", false, "400:68:0:0;560:68:1:0;",
+       "Player mMainEntity.mLocation", Answer::Moved, 1.0f},
+  };
+  std::vector<MenuRun> runs;
+  std::vector<const PrototypeRow*> ran;
+  for (const PrototypeRow& row : rows)
+  {
+    if (row.mNeedsPhysics && !ZT_WITH_PHYSICS_RUNTIME)
+      continue;
+    MenuRun run;
+    run.mName = row.mName;
+    run.mSector = row.mSector;
+    run.mFrames = 700;
+    run.mInput = OpenList(1) + Click(160, 76, static_cast<int>(std::lround(0.4 * (130 + 56 * row.mRow)))) +
+                 row.mControls;
+    run.mCommands = std::string("390:GET ") + row.mRead + ";650:GET " + row.mRead;
+    run.mConfig = std::string(kSmallWindow) + row.mConfig;
+    runs.push_back(run);
+    ran.push_back(&row);
+  }
+  const std::vector<MenuRunResult> results = RunAll(runs);
+  for (size_t i = 0; i < runs.size(); ++i)
+  {
+    const PrototypeRow& row = *ran[i];
+    const MenuRunResult& result = results[i];
+    SCOPED_TRACE(row.mName);
+    EXPECT_TRUE(result.mEndedWell) << Why(result);
+    EXPECT_NE(result.mLog.find("Trigger Commander: PROTOTYPES"), std::string::npos) << Why(result);
+    EXPECT_NE(result.mLog.find("LoadNextGame LocalOnlyMode LoadSector"), std::string::npos) << Why(result);
+    ASSERT_EQ(result.mValues.size(), 2u) << Why(result);
+    const std::string road = result.mValues[0] + " -> " + result.mValues[1];
+    if (row.mAnswer == Answer::Moved)
+    {
+      float before[3] = {};
+      float after[3] = {};
+      ASSERT_TRUE(ReadPoint(result.mValues[0], before)) << road;
+      ASSERT_TRUE(ReadPoint(result.mValues[1], after)) << road;
+      const float dx = after[0] - before[0];
+      const float dy = after[1] - before[1];
+      const float dz = after[2] - before[2];
+      EXPECT_GE(std::sqrt(dx * dx + dy * dy + dz * dz), row.mAtLeast) << road;
+    }
+    else
+    {
+      EXPECT_GT(Rank(result.mValues[1]), Rank(result.mValues[0])) << road;
+    }
+  }
+}
+}  // namespace
