@@ -32,7 +32,7 @@ std::string OpenList(int inDownsOnMain)
 }
 
 // A click at the point of the 320 x 240 window (the 800 x 600 graphics at 0.4) at frame inFrame.
-std::string Click(int inFrame, int inX, int inY)
+std::string MenuClick(int inFrame, int inX, int inY)
 {
   return std::to_string(inFrame) + ":2000:" + std::to_string(inX) + ":" + std::to_string(inY) + ";" +
          std::to_string(inFrame + 5) + ":2001:0:1;" + std::to_string(inFrame + 6) + ":2001:1:1;";
@@ -123,8 +123,8 @@ class MatchSettingsFromMenuProcessTest : public MenuRunTest
 
 TEST_F(MatchSettingsFromMenuProcessTest, ReachTheArenasLogicThroughTheGameOptions)
 {
-  const std::string clicks = Click(120, 287, 72) + Click(140, 287, 72) + Click(160, 287, 116) +
-                             Click(180, 287, 160) + Click(200, 76, 52);
+  const std::string clicks = MenuClick(120, 287, 72) + MenuClick(140, 287, 72) + MenuClick(160, 287, 116) +
+                             MenuClick(180, 287, 160) + MenuClick(200, 76, 52);
   const MenuRunResult result = RunAll({{"Settings", "SkirmishArena", 400, OpenList(0) + clicks,
                                         "350:GET Game mGameDuration;351:GET Game mMaxTeamScore;"
                                         "352:GET Game mBotDifficulty;353:GET Universe mGameOptions.0.mIndex",
@@ -179,7 +179,7 @@ TEST_F(ModesFromMenuProcessTest, EveryModeStartsFromThePlayListAndIsPlayedToItsE
     run.mSector = row.mSector;
     run.mFrames = 600;
     run.mInput =
-        OpenList(0) + Click(120, 287, 72) + Click(140, 287, 72) + Click(160, 287, 72) + Click(180, 76, y);
+        OpenList(0) + MenuClick(120, 287, 72) + MenuClick(140, 287, 72) + MenuClick(160, 287, 72) + MenuClick(180, 76, y);
     // Read after the end: the length, the reason, the winner's faction, then both teams' scores.
     run.mCommands = std::string(row.mCommands) +
                     "560:GET Game mGameDuration;561:GET Game mGameEndReason;562:GET Game mWinnerFaction;"
@@ -293,7 +293,7 @@ TEST_F(PrototypesFromMenuProcessTest, EveryPrototypeStartsFromItsListAndAnswersI
     run.mName = row.mName;
     run.mSector = row.mSector;
     run.mFrames = 700;
-    run.mInput = OpenList(1) + Click(160, 76, static_cast<int>(std::lround(0.4 * (130 + 56 * row.mRow)))) +
+    run.mInput = OpenList(1) + MenuClick(160, 76, static_cast<int>(std::lround(0.4 * (130 + 56 * row.mRow)))) +
                  row.mControls;
     run.mCommands = std::string("390:GET ") + row.mRead + ";650:GET " + row.mRead;
     run.mConfig = std::string(kSmallWindow) + row.mConfig;
