@@ -115,9 +115,11 @@ Result ReadResult(const std::string& inLog, bool inHost)
   const std::string mark = std::string("\n") + kRoundMark;
   const std::string whole = "[0-9]+";
   const std::string fraction = "[0-9]+\\.[0-9]+";
+  // A bot's name carries the bot tag; the pilots keep the default name.
+  const std::string name = "New Player|[^\r\n]+\\[BOT\\]";
   std::vector<std::string> patterns = {whole};
   for (int player = 0; player < kPlayers; ++player)
-    patterns.insert(patterns.end(), {"[^\r\n]+", whole, whole, fraction});
+    patterns.insert(patterns.end(), {name, whole, whole, fraction});
   if (inHost)
     patterns.insert(patterns.end(), {whole, fraction, fraction, fraction});
   std::vector<std::string> answers;
