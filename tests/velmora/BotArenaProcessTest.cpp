@@ -1,8 +1,10 @@
 // The bot arena run alone with the game's own Config: the bots fill both teams at load, carry
 // configured names with the bot tag, fly with their three AI components, stop thinking while
-// BRAINDEAD is on, and die and fly again after KILLFACTION.
+// BRAINDEAD is on, die and fly again after KILLFACTION, and then shoot each other down until a
+// team reaches the score goal, with nobody at the controls.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <regex>
 #include <string>
 #include <vector>
@@ -15,7 +17,7 @@ namespace
 using namespace zt_program_run;
 using namespace zt_bot_arena_run;
 
-TEST(BotArenaProcessTest, BotsFillTheTeamsFlyStopWhenBrainDeadAndFlyAgainAfterDying)
+TEST(BotArenaProcessTest, BotsFillTheTeamsFlyStopWhenBrainDeadFlyAgainAfterDyingAndFightToTheGoal)
 {
   const std::string config = ReadFile(fs::path(ZT_GAME_FOLDER) / "Config" / "PC" / "Config.ini");
   const std::vector<std::string> names = BotNames(config);
@@ -24,8 +26,16 @@ TEST(BotArenaProcessTest, BotsFillTheTeamsFlyStopWhenBrainDeadAndFlyAgainAfterDy
   const fs::path tree = MakeProgramTree(root.Path(), "bots", config);
 
   // Bot 0 of the roster: its name, components and place; the spotter's last look before and
-  // after BRAINDEAD has been on for 80 frames; its deaths and its ship after both factions die.
+  // after BRAINDEAD has been on for 80 frames; its deaths and, every few seconds, what it flies
+  // after both factions die (an escape pod first, nothing between lives, then a fighter again).
+  // At the end, the game's end reason, winner and the two team scores.
   const std::string bot = "GET Game mMasterBrain.mAIBrains.0";
+  constexpr int kFirstLook = 1451;
+  constexpr int kLookEvery = 150;
+  constexpr int kLooks = 6;
+  std::string looks;
+  for (int look = 0; look < kLooks; ++look)
+    looks += ";" + std::to_string(kFirstLook + look * kLookEvery) + ":" + bot + ".mAvatar.mMainEntity";
   const std::string commands =
       "600:GET Universe mAvatars.Length;601:GET Game mMasterBrain.mAIBrains.Length;602:" + bot +
       ".mAvatar.mPlayerName;603:" + bot + ".mAIController.mComponents.Length;604:" + bot +
@@ -33,8 +43,10 @@ TEST(BotArenaProcessTest, BotsFillTheTeamsFlyStopWhenBrainDeadAndFlyAgainAfterDy
       ".mAIController.mComponents.0.mPreviousSpottedEntitiesUpdateTime;800:" + bot +
       ".mAIController.mComponents.0.mPreviousSpottedEntitiesUpdateTime;810:BRAINDEAD;820:KILLFACTION 1;821:KILLFACTION "
       "2;1450:" +
-      bot + ".mAvatar.mDeaths;1451:" + bot + ".mAvatar.mMainEntity";
-  constexpr int kFrames = 1500;
+      bot + ".mAvatar.mDeaths" + looks +
+      ";5300:GET Game mGameEndReason;5301:GET Game mWinnerFaction;5302:GET Game mTeams.0.mScore;5303:GET Game "
+      "mTeams.1.mScore;5304:GET Game mGameTime";
+  constexpr int kFrames = 5400;
   size_t loaded = std::string::npos;
   const std::string log = RunBotArena(tree, kFrames, commands, &loaded);
   ASSERT_NE(loaded, std::string::npos);
@@ -43,10 +55,12 @@ TEST(BotArenaProcessTest, BotsFillTheTeamsFlyStopWhenBrainDeadAndFlyAgainAfterDy
   const std::string location = "\\([^\r\n]*\\)";
   const std::string time = "[0-9]+\\.[0-9]+";
   const std::string tagged = "[^\r\n]*\\[BOT\\]";
-  const std::string ship = "[^\r\n]*SkirmishShip_[0-9]+";
-  const std::vector<std::string> answers =
-      Answers(log, loaded, {whole, whole, tagged, whole, location, location, time, time, whole, ship});
-  ASSERT_EQ(answers.size(), 10u);
+  const std::string flown = "[^\r\n]*(SkirmishShip|EscapePod)_[0-9]+|NULL";
+  std::vector<std::string> patterns = {whole, whole, tagged, whole, location, location, time, time, whole};
+  patterns.insert(patterns.end(), kLooks, flown);
+  patterns.insert(patterns.end(), {whole, whole, time, time, time});
+  const std::vector<std::string> answers = Answers(log, loaded, patterns);
+  ASSERT_EQ(answers.size(), patterns.size());
   // The pilot, the bot that balanced the teams and the eight of the bot count less one.
   EXPECT_EQ(answers[0], "10") << Tail(log);
   EXPECT_EQ(answers[1], "9") << Tail(log);
@@ -60,6 +74,29 @@ TEST(BotArenaProcessTest, BotsFillTheTeamsFlyStopWhenBrainDeadAndFlyAgainAfterDy
   EXPECT_FALSE(answers[6].empty()) << Tail(log);
   EXPECT_EQ(answers[6], answers[7]) << "the spotter looked while BRAINDEAD was on";
   EXPECT_GE(std::atoi(answers[8].c_str()), 1) << Tail(log);
-  EXPECT_FALSE(answers[9].empty()) << "no ship again: " << Tail(log);
+  bool fighterAgain = false;
+  for (int look = 0; look < kLooks; ++look)
+  {
+    EXPECT_FALSE(answers[9 + look].empty()) << "look " << look << ": " << Tail(log);
+    fighterAgain = fighterAgain || answers[9 + look].find("SkirmishShip_") != std::string::npos;
+  }
+  EXPECT_TRUE(fighterAgain) << "no fighter again: " << Tail(log);
+
+  // The match ended by the score goal: the winner's team holds the goal's 10 kills, the other fewer.
+  const size_t end = log.find("ZOGameLogic::HandleGameEnd", loaded);
+  ASSERT_NE(end, std::string::npos) << Tail(log);
+  const std::vector<std::string> ending(answers.end() - 5, answers.end());
+  EXPECT_EQ(ending[0], "2") << Tail(log);
+  ASSERT_TRUE(ending[1] == "1" || ending[1] == "2") << Tail(log);
+  const int winner = std::stoi(ending[1]);
+  const float winnerScore = std::stof(ending[1 + winner]);
+  const float loserScore = std::stof(ending[1 + (3 - winner)]);
+  EXPECT_EQ(winnerScore, 10.0f) << Tail(log);
+  EXPECT_LT(loserScore, 10.0f) << Tail(log);
+  const std::string won = winner == 1 ? "'Red Team' won (faction 1)" : "'Blue Team' won (faction 2)";
+  EXPECT_NE(log.find("velmora: match over, a team reached the score goal: " + won, end), std::string::npos)
+      << Tail(log);
+  std::printf("the bot match ended at %s s of game time (winner %d, %g to %g)\n", ending[4].c_str(), winner,
+              winnerScore, loserScore);
 }
 }  // namespace

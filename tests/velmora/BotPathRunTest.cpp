@@ -35,11 +35,13 @@ TEST(BotPathRunTest, ABotGoesRoundTheWallsSouthEndToTheOtherSide)
   // The first bot's ship every 30 frames from frame 300 (it flies from about frame 330). The
   // bots meet round the south end and then chase each other to and fro along it, so the
   // crossing is read on its first way over: at frame 690 (west of the wall from about 605 to 775).
+  // The reads end there: later the bots shoot each other down, and a bot between ships has no
+  // location to read.
   constexpr int kFirst = 300;
   constexpr int kStep = 30;
-  constexpr int kLast = 1770;
+  constexpr int kLast = 780;
   constexpr int kAcross = 690;
-  constexpr int kFrames = 1800;
+  constexpr int kFrames = 800;
   std::string commands;
   for (int frame = kFirst; frame <= kLast; frame += kStep)
     commands += (commands.empty() ? "" : ";") + std::to_string(frame) + ":GET Universe mAvatars.1.mMainEntity.mLocation";

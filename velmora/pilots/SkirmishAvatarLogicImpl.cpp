@@ -143,6 +143,10 @@ void SkirmishAvatarLogic::SpawnMainEntity(const ZCVector3& inLocation, const ZCE
   if (!mShipToSpawn || !avatar || !gUniverse)
     return;
   ZEEntity* entity = gUniverse->SpawnEntity(mShipToSpawn->mClass, inLocation, inRotation, avatar, mShipToSpawn);
+  // The spawner stamps the time here; clients stamp it when the creation arrives. A pod's
+  // invulnerability and time-out run from it.
+  if (ZFIsOfClass(entity, SkirmishShip::sClass))
+    static_cast<SkirmishShip*>(entity)->mSpawnTime = gGameTime;
   avatar->mMainEntity = entity;
   if (ZOLocalBrain* brain = avatar->GetLocalBrain())
     brain->OnMainEntityChanged();

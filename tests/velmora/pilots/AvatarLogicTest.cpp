@@ -175,6 +175,41 @@ TEST_F(AvatarLogicTest, EjectingTwiceLaunchesOnePod)
   EXPECT_EQ(AvatarOf(logic)->mMainEntity, ship) << "the second call does nothing";
 }
 
+// The pod's clock starts at its launch on the authority too (its invulnerability runs from it):
+// the pod times out only after the respawn time.
+TEST_F(AvatarLogicTest, AnEjectedPodTimesItsLifeFromItsLaunch)
+{
+  SkirmishAvatarLogic* logic = MakePlayer(false);
+  SkirmishShip* ship = Fly(logic);
+  EscapePod* podTemplate = ZFCreateObjectOfClass<EscapePod>(ZUID(u"PodTemplate", 2), mSpawnSector->GetAbsoluteContainer());
+  podTemplate->SetFlags(EOF_IsTemplate);
+  podTemplate->mScale = ZCVector3(1.0f, 1.0f, 1.0f);
+  ship->mEsapePodToUse = podTemplate;
+  mSkirmish->mEscapePodRespawnTime = 10.0f;
+  const float launch = gGameTime;
+  logic->EjectEscapePod();
+  ZEEntity* pod = AvatarOf(logic)->mMainEntity;
+  ASSERT_NE(pod, nullptr);
+  ASSERT_TRUE(pod->IsOfClass(EscapePod::sClass));
+  EXPECT_FLOAT_EQ(static_cast<EscapePod*>(pod)->mSpawnTime, launch);
+
+  const struct
+  {
+    float mAfter;
+    bool mTimedOut;
+  } cases[] = {
+      {0.5f, false},
+      {9.5f, false},
+      {10.5f, true},
+  };
+  for (const auto& c : cases)
+  {
+    gGameTime = launch + c.mAfter;
+    logic->UpdateReplication();
+    EXPECT_EQ(static_cast<EscapePod*>(pod)->mReplicationDestroyStage == 2, c.mTimedOut) << c.mAfter;
+  }
+}
+
 TEST_F(AvatarLogicTest, GunLevelsStayInsideTheGunsLevels)
 {
   SkirmishAvatarLogic* logic = MakePlayer(true);
