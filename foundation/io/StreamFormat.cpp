@@ -292,14 +292,27 @@ void ZUExternalStreamObjectTableRow::Serialize(ZUStream* inStream)
     inStream->SerializeID(mOldID, 1);
 }
 
+// Every stream information alive, in the order they were made. A pass's end visits those that
+// took an external object since they last forgot, instead of every object of the table (it ends
+// a thousand passes at start-up).
+static ZUArray<ZUStreamInfo*> sLiveStreamInfos;
+
 ZUStreamInfo::ZUStreamInfo(ZUStream* inStream, ZOContainer* inContainer)
     : mChecksum(0), mContainer(inContainer), mStream(inStream)
 {
+  sLiveStreamInfos.Append(this);
   if (mContainer)
     mContainer->mStream = inStream;
 }
 
-ZUStreamInfo::~ZUStreamInfo() = default;
+ZUStreamInfo::~ZUStreamInfo()
+{
+  const int32 index = sLiveStreamInfos.FindLast(this);
+  if (index >= 0)
+    sLiveStreamInfos.RemoveAt(index);
+  if (sLiveStreamInfos.IsEmpty())
+    sLiveStreamInfos.Clear(0);
+}
 
 int32 ZUStreamInfo::GetIDStringIndex(const ZUID& inID)
 {
@@ -441,6 +454,7 @@ int32 ZUStreamInfo::GetRowReference(ZOObject* inObject)
   newRow.mPath = inObject->GetFullPath();
   newRow.mClass = inObject->mClass;
   mExternalObjectTable.Append(newRow);
+  NoteExternalObjectHeld();
   return -mExternalObjectTable.GetLength();
 }
 
@@ -1299,6 +1313,45 @@ void ZUStreamInfo::ForgetExternalObjects()
     mExternalObjectTable[i].mObject = nullptr;
 }
 
+void ZUStreamInfo::NoteExternalObjectHeld()
+{
+  mHoldsExternalObjects = true;
+}
+
+bool ZUStreamInfo::IsOnLiveContainer() const
+{
+  // A container's stream only ever carries the info made for that container, so the container
+  // that reaches this info, if any, is mContainer.
+  const ZOContainer* container = mContainer;
+  if (!container || mIsContainerGone || !mStream || container->mStream != mStream || mStream->mStreamInfo != this)
+    return false;
+  const int32 index = container->mObjTableIndex;
+  return index >= 0 && index < ZOObject::sObjectTable.GetLength() && ZOObject::sObjectTable[index] == container &&
+         !container->IsAnyFlags(EOF_IsGarbage) && container->IsOfClass(ZOContainer::sClass);
+}
+
+void ZUStreamInfo::ForgetExternalObjectsOfLiveContainers()
+{
+  for (ZUStreamInfo* info : sLiveStreamInfos)
+  {
+    // One not reached now (a garbage container, a stream set aside) may be reached by a later pass.
+    if (info->mHoldsExternalObjects && info->IsOnLiveContainer())
+    {
+      info->ForgetExternalObjects();
+      info->mHoldsExternalObjects = false;
+    }
+  }
+}
+
+void ZUStreamInfo::StopVisitingInfosOf(const ZOContainer* inContainer)
+{
+  for (ZUStreamInfo* info : sLiveStreamInfos)
+  {
+    if (info->mContainer == inContainer)
+      info->mIsContainerGone = true;
+  }
+}
+
 void* ZFGetReferenceAs(ZOObject* inObject, ZODataType* inType)
 {
   if (!inObject || !inType || inType->mPrimitiveDataType != ZODataType::EPDT_Class)
@@ -1562,7 +1615,10 @@ bool ZUStreamInfo::CreateObjectOfRow(int32 inRowNum, int32 inEntryIndex, bool& o
   {
     ZUExternalStreamObjectTableRow& external = mExternalObjectTable[-row.mClassRowNum - 1];
     if (!external.mObject)
+    {
       external.mObject = ZFFindObject(external.mPath.GetCString());
+      NoteExternalObjectHeld();
+    }
     classObject = external.mObject;
   }
   else
@@ -1611,7 +1667,10 @@ bool ZUStreamInfo::CreateObjectOfRow(int32 inRowNum, int32 inEntryIndex, bool& o
     else
     {
       if (!external.mObject)
+      {
         external.mObject = ZFFindObject(external.mPath.GetCString());
+        NoteExternalObjectHeld();
+      }
       templateObject = external.mObject;
     }
   }
@@ -1792,6 +1851,7 @@ bool ZUStreamInfo::ResolveReference(int32 inEntryIndex)
         found = nullptr;
       }
       mExternalObjectTable[index].mObject = found;
+      NoteExternalObjectHeld();
     }
     ZFDeliver(entry, mExternalObjectTable[index].mObject);
     return true;
@@ -1882,12 +1942,7 @@ void ZFFinishLinking()
   ZFCheckLoadedTypeLayouts();
   sLinkCursor = -1;
   ZFPublishLoadProgress(-1, 0);
-  for (ZUObjectIterator<ZOContainer> it(ZOContainer::sClass, EOF_IsGarbage); it.IsValid(); it.Next())
-  {
-    ZUStream* stream = it.GetCurrent()->mStream;
-    if (stream && stream->HasStreamInfo())
-      stream->mStreamInfo->ForgetExternalObjects();
-  }
+  ZUStreamInfo::ForgetExternalObjectsOfLiveContainers();
   sNumPendingRowNumbers = 0;
   sLayoutsFitting.Clear(0);
   sLayoutsRefused.Clear(0);

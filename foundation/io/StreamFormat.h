@@ -95,6 +95,12 @@ public:
   // Resolves one entry of the link list; false when the entry was put back on the list.
   bool ResolveReference(int32 inEntryIndex);
   void ForgetExternalObjects();
+  // The end of a link pass: every live container's stream information forgets the objects of
+  // its external rows. Only infos that took such an object since they last forgot are visited.
+  static void ForgetExternalObjectsOfLiveContainers();
+  // A container going away: infos made for it are no longer visited (their container pointer
+  // would dangle).
+  static void StopVisitingInfosOf(const ZOContainer* inContainer);
 
   uint32 mChecksum;
   ZUArray<ZUString> mIDStrings;
@@ -107,6 +113,12 @@ public:
   bool ReadTables(ZUStream* inStream);
 
 private:
+  // An external row took an object: the end of the next link pass looks at this info.
+  void NoteExternalObjectHeld();
+  // Whether a walk over the live containers of the object table would reach this info.
+  bool IsOnLiveContainer() const;
+  bool mHoldsExternalObjects = false;
+  bool mIsContainerGone = false;
   // Writing: name index of the name table -> index in mIDStrings + 1 (0: not yet).
   ZUArray<int32> mStringOfName;
   // Reading: index in mIDStrings -> name index of the name table + 1 (0: not made yet).

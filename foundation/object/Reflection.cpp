@@ -720,6 +720,8 @@ void ZOContainer::Delete()
     mStream = nullptr;
     delete stream;
   }
+  // A stream set aside by a save keeps an info made for this container.
+  ZUStreamInfo::StopVisitingInfosOf(this);
   ZOObject::Delete();
 }
 

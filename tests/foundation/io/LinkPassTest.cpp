@@ -360,3 +360,89 @@ TEST_F(LinkPassTest, EntryThatCanNeverBeResolvedEndsThePass)
   ZTStreamFiles::Close(box);
 }
 }  // namespace
+
+namespace
+{
+int32 HeldExternalObjects(const ZUStreamInfo* inInfo)
+{
+  int32 held = 0;
+  for (const ZUExternalStreamObjectTableRow& row : inInfo->mExternalObjectTable)
+    held += row.mObject ? 1 : 0;
+  return held;
+}
+
+// A pass's end makes the streams of live containers forget the objects of their external rows;
+// one it passes by (its container garbage, or its stream set aside as a save leaves it) forgets
+// them at the first later pass that reaches it, and one whose container is gone is never reached.
+TEST_F(LinkPassTest, ExternalObjectsAreForgottenWhenTheirContainerIsReached)
+{
+  enum EState
+  {
+    Live,
+    Garbage,
+    SetAside,
+    Deleted
+  };
+  struct Case
+  {
+    const char* mName;
+    EState mState;
+  };
+  const Case cases[] = {{"live", Live}, {"garbage", Garbage}, {"set aside", SetAside}, {"deleted", Deleted}};
+  const ZTBytes bytes = WriteRing();
+  for (const Case& test : cases)
+  {
+    SCOPED_TRACE(test.mName);
+    ZOContainer* box = mFiles.Open(bytes, ZTUniqueID(u"Forgetting"));
+    ASSERT_NE(box, nullptr);
+    ZUStream* stream = box->mStream;
+    ZUStreamInfo* info = stream->mStreamInfo;
+    const int32 rows = info->mExternalObjectTable.GetLength();
+    ASSERT_GT(rows, 0);
+    if (test.mState == Garbage)
+      box->SetIsGarbage(true);
+    if (test.mState == SetAside || test.mState == Deleted)
+      box->mStream = nullptr;
+    if (test.mState == Deleted)
+    {
+      box->RemoveFromObjectTables();
+      box->Delete();
+    }
+
+    // One entry for each external row: the pass finds every row's object.
+    std::vector<ZOObject*> references(static_cast<size_t>(rows));
+    for (int32 i = 0; i < rows; ++i)
+    {
+      references[size_t(i)] = reinterpret_cast<ZOObject*>(static_cast<intptr_t>(-(i + 1)));
+      info->QueueReference(&references[size_t(i)], nullptr);
+    }
+    ZFLinkPendingObjects();
+    EXPECT_NE(std::count(references.begin(), references.end(), nullptr), static_cast<long>(rows));
+    if (test.mState == Live)
+    {
+      EXPECT_EQ(HeldExternalObjects(info), 0);
+      ZTStreamFiles::Close(box);
+      continue;
+    }
+    EXPECT_GT(HeldExternalObjects(info), 0);
+
+    if (test.mState == Deleted)
+    {
+      // Another pass still passes it by; the set-aside stream is closed on its own.
+      ZFLinkPendingObjects();
+      EXPECT_GT(HeldExternalObjects(info), 0);
+      info->mContainer = nullptr;
+      stream->CloseObjectStream();
+      delete stream;
+      continue;
+    }
+    if (test.mState == Garbage)
+      box->SetIsGarbage(false);
+    else
+      box->mStream = stream;
+    ZFLinkPendingObjects();
+    EXPECT_EQ(HeldExternalObjects(info), 0);
+    ZTStreamFiles::Close(box);
+  }
+}
+}  // namespace
