@@ -40,7 +40,11 @@ constexpr int kHeight = 180;
 // shows only while the pilot uses the mouse: the pointer moved to the window's centre (640 x 360).
 // ArmouryArenaShipSelect: the same arena's ship selection screen waiting for the pilot, its six
 // ships listed with their words, the fighter (the kind chosen last in a fresh run) hilighted
-// (800 x 600, the graphic's own size).
+// (800 x 600, the graphic's own size). ConquestArenaPlay, TicketArenaPlay, AssaultArenaPlay and
+// CoopArenaPlay: each mode arena in play, its bots flying with their trails (so the pictures are
+// only written): the pilot's fighter lit at the centre, the minimap in the top left corner with
+// the ships and the capture point's ring (640 x 360); the two capture arenas 130 frames in, before
+// their first capture or empty ticket stock ends the game, the others 200.
 struct ZTSectorMovieRow
 {
   const char* mSector;
@@ -161,6 +165,11 @@ const ZTSectorMovieRow kSectorMovieRows[] = {
     {"FixtureShatter", "[Physics]\r\nUseExternalPhysicsEngine = 1\r\n", 120, 40, false, 18},
 };
 
+// Names for the mode arenas' bots, four a faction and more.
+constexpr const char* kBotNames =
+    "[ArvBotNames]\r\nA1 = Arv1\r\nA2 = Arv2\r\nA3 = Arv3\r\nA4 = Arv4\r\nA5 = Arv5\r\n"
+    "[KetBotNames]\r\nK1 = Ket1\r\nK2 = Ket2\r\nK3 = Ket3\r\nK4 = Ket4\r\nK5 = Ket5\r\n";
+
 const ZTSectorMovieRow kArenaMovieRows[] = {
     {"SkirmishArena", "", 180, 40},
     {"WormholeArena", "", 150, 40, false, 0, "WormholeArena.Fighter"},
@@ -168,6 +177,14 @@ const ZTSectorMovieRow kArenaMovieRows[] = {
      "MapArenaMiniMap"},
     {"ArmouryArena", "", 160, 0, false, 0, "ArmouryArena.Fighter", "100:2000:320:180", 640, 360},
     {"ArmouryArena", "", 40, 0, false, 0, nullptr, nullptr, 800, 600, 0, nullptr, "ArmouryArenaShipSelect"},
+    {"ConquestArena", kBotNames, 130, 20, true, 0, "ConquestArena.Fighter", nullptr, 640, 360, 0, nullptr,
+     "ConquestArenaPlay"},
+    {"TicketArena", kBotNames, 130, 20, true, 0, "TicketArena.Fighter", nullptr, 640, 360, 0, nullptr,
+     "TicketArenaPlay"},
+    {"AssaultArena", kBotNames, 200, 20, true, 0, "AssaultArena.Fighter", nullptr, 640, 360, 0, nullptr,
+     "AssaultArenaPlay"},
+    {"CoopArena", kBotNames, 200, 20, true, 0, "CoopArena.Fighter", nullptr, 640, 360, 0, nullptr,
+     "CoopArenaPlay"},
 };
 
 std::string MovieRowName(const ::testing::TestParamInfo<ZTSectorMovieRow>& inInfo)
