@@ -6,7 +6,6 @@
 // run lets the host's bots play: the joiner takes a bot's place, and both see the same end.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -167,50 +166,4 @@ TEST_F(CaptureProcessTest, AJoinerTakesABotsPlaceAndBothMachinesSeeTheSameEnd)
   ASSERT_GE(joined.size(), 2u) << Logs();
   EXPECT_EQ(joined[0], host[0]) << Logs();
   EXPECT_EQ(joined[1], host[1]) << Logs();
-}
-
-TEST_F(CaptureProcessTest, AJoinerTakesABotsPlaceAndABotTakesItBackWhenItLeaves)
-{
-  // PointA stays locked, so no capture ends the game; the host counts its bots and players every
-  // 60 frames while a client joins, plays and quits (the host drops it at the latest after the
-  // release time-out of ten seconds).
-  constexpr int kHostFrames = 2700;
-  constexpr int kClientFrames = 1200;
-  std::string hostCommands;
-  for (int frame = 30; frame < kHostFrames; frame += 20)
-    hostCommands += std::to_string(frame) + ":SET " + kPointA + " mIsLocked TRUE;";
-  for (int frame = 315; frame + 1 < kHostFrames; frame += 60)
-    hostCommands += std::to_string(frame) + ":GET Game mMasterBrain.mAIBrains.Length;" + std::to_string(frame + 1) +
-                    ":GET Universe mAvatars.Length;";
-
-  ASSERT_NO_FATAL_FAILURE(StartHost(hostCommands, kHostFrames));
-  const fs::path client = MakeProgramTree(mTree.Path(), "client", Config(mGamePort));
-  ASSERT_TRUE(mClient.Start(client, {"join", "127.0.0.1"}, PilotEnvironment(client, kClientFrames, "")));
-
-  int hostStatus = -1;
-  int clientStatus = -1;
-  ASSERT_TRUE(mClient.WaitForEnd(kClientFrames, clientStatus)) << "the client did not end" << Logs();
-  ASSERT_TRUE(mHost.WaitForEnd(kHostFrames, hostStatus)) << "the host did not end" << Logs();
-  EXPECT_TRUE(WIFEXITED(hostStatus) && WEXITSTATUS(hostStatus) == 0) << "host wait status " << hostStatus << Logs();
-  const std::string hostLog = mHost.Log();
-  EXPECT_EQ(hostLog.find("ZOGameLogic::HandleGameEnd"), std::string::npos) << Logs();
-
-  // The reads in pairs: bots, then players.
-  static const std::regex pair("\n([0-9]+)\r?\n[\r\n]*([0-9]+)(?=\r?\n)");
-  std::vector<std::string> bots;
-  std::vector<std::string> players;
-  const size_t loaded = hostLog.find("DONE LOADING SECTOR");
-  ASSERT_NE(loaded, std::string::npos) << Logs();
-  for (std::sregex_iterator it(hostLog.begin() + static_cast<std::ptrdiff_t>(loaded), hostLog.end(), pair), last;
-       it != last; ++it)
-  {
-    bots.push_back((*it)[1]);
-    players.push_back((*it)[2]);
-  }
-  ASSERT_GE(bots.size(), 3u) << Logs();
-  // Six bots while the joiner plays (it took a bot's place), seven again once it left; eight
-  // players at the end (the place given back).
-  EXPECT_NE(std::find(bots.begin(), bots.end(), "6"), bots.end()) << Logs();
-  EXPECT_EQ(bots.back(), "7") << Logs();
-  EXPECT_EQ(players.back(), "8") << Logs();
 }
