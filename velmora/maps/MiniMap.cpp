@@ -103,6 +103,8 @@ void SkirmishUniverseMapMini::Shutdown()
   // The element may already draw another pilot's map; it is only ours to clear when it is ours.
   if (mDrawer && mDrawer->mOwnerMiniMap == this)
     mDrawer->mOwnerMiniMap = nullptr;
+  // Once the element no longer knows the map it cannot tell the map when it goes.
+  mDrawer = nullptr;
   mOwner = nullptr;
 }
 
@@ -279,6 +281,14 @@ bool ZFCutMapRectToUnitSquare(ZCRect& ioRect, ZCVector2& ioUV1, ZCVector2& ioUV2
     b = 1.0f;
   }
   return true;
+}
+
+void ZOUIMiniMapUIElement::Delete()
+{
+  if (mOwnerMiniMap && mOwnerMiniMap->mDrawer == this)
+    mOwnerMiniMap->mDrawer = nullptr;
+  mOwnerMiniMap = nullptr;
+  ZOUIElement::Delete();
 }
 
 void ZOUIMiniMapUIElement::Draw(ZU2DDrawer* inDrawer)

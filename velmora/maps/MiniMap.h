@@ -63,7 +63,8 @@ struct SkirmishUniverseMapMini
   // Takes inBrain as owner and its HUD's element "ZOUIMiniMapUIElement_1" as drawer, switches
   // the map on and works out mMiniMapRange. Called when the brain's HUD is made.
   void Init(SkirmishLocalHumanBrain* inBrain);
-  // Lets go of the element (when it is still ours) and of the owner: the HUD is going.
+  // Lets go of the element (clearing its link back when it is still ours) and of the owner: the
+  // HUD is going.
   void Shutdown();
   // Off also forgets the quadrant.
   void SetEnabled(bool inIsEnabled);
@@ -94,6 +95,9 @@ public:
   ZREFL_DECLARE_MEMBERS(ZOUIMINIMAPUIELEMENT_MEMBERS)
   ZOUIMiniMapUIElement() : mOwnerMiniMap(nullptr) {}
   void Draw(ZU2DDrawer* inDrawer) override;
+  // Lets go of the map that draws through it: a sweep may free the element before the pilot's
+  // brain, whose map would then reach freed memory when it shuts down.
+  void Delete() override;
   ZREFL_REFLECTED_CLASS(ZOUIMiniMapUIElement)
 };
 

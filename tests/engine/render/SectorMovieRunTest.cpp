@@ -46,6 +46,11 @@ constexpr int kHeight = 180;
 // button hilighted. ArmouryArenaScoreboard: Tab's scoreboard, the pilot's row under the red team;
 // then, Tab again and the match cut to a second, the results (ArmouryArenaResults): a tie, the
 // best pilot, the scores and "Main menu" hilighted.
+// ConquestArenaPlay, TicketArenaPlay, AssaultArenaPlay and
+// CoopArenaPlay: each mode arena in play, its bots flying with their trails (so the pictures are
+// only written): the pilot's fighter lit at the centre, the minimap in the top left corner with
+// the ships and the capture point's ring (640 x 360); the two capture arenas 130 frames in, before
+// their first capture or empty ticket stock ends the game, the others 200.
 struct ZTSectorMovieRow
 {
   const char* mSector;
@@ -170,6 +175,11 @@ const ZTSectorMovieRow kSectorMovieRows[] = {
     {"FixtureShatter", "[Physics]\r\nUseExternalPhysicsEngine = 1\r\n", 120, 40, false, 18},
 };
 
+// Names for the mode arenas' bots, four a faction and more.
+constexpr const char* kBotNames =
+    "[ArvBotNames]\r\nA1 = Arv1\r\nA2 = Arv2\r\nA3 = Arv3\r\nA4 = Arv4\r\nA5 = Arv5\r\n"
+    "[KetBotNames]\r\nK1 = Ket1\r\nK2 = Ket2\r\nK3 = Ket3\r\nK4 = Ket4\r\nK5 = Ket5\r\n";
+
 const ZTSectorMovieRow kArenaMovieRows[] = {
     {"SkirmishArena", "", 180, 40},
     {"WormholeArena", "", 150, 40, false, 0, "WormholeArena.Fighter"},
@@ -182,6 +192,14 @@ const ZTSectorMovieRow kArenaMovieRows[] = {
      "ArmouryArenaOptions"},
     {"ArmouryArena", "", 150, 0, false, 0, "ArmouryArena.Fighter", "70:9:0:1;71:9:1:1;100:9:0:1;101:9:1:1", 640,
      480, 55, "ArmouryArenaScoreboard", "ArmouryArenaResults", "105:SET Game mGameDuration 1"},
+    {"ConquestArena", kBotNames, 130, 20, true, 0, "ConquestArena.Fighter", nullptr, 640, 360, 0, nullptr,
+     "ConquestArenaPlay"},
+    {"TicketArena", kBotNames, 130, 20, true, 0, "TicketArena.Fighter", nullptr, 640, 360, 0, nullptr,
+     "TicketArenaPlay"},
+    {"AssaultArena", kBotNames, 200, 20, true, 0, "AssaultArena.Fighter", nullptr, 640, 360, 0, nullptr,
+     "AssaultArenaPlay"},
+    {"CoopArena", kBotNames, 200, 20, true, 0, "CoopArena.Fighter", nullptr, 640, 360, 0, nullptr,
+     "CoopArenaPlay"},
 };
 
 std::string MovieRowName(const ::testing::TestParamInfo<ZTSectorMovieRow>& inInfo)

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "engine/ui/UIScreen.h"
+#include "foundation/object/GarbageCollecting.h"
 #include "tests/velmora/maps/MapDrawFixture.h"
 #include "velmora/maps/MiniMap.h"
 #include "velmora/ships/SkirmishShip.h"
@@ -105,7 +106,7 @@ TEST_F(MiniMapTest, InitTakesTheElementAndShutdownLetsItGo)
   mMap->Shutdown();
   EXPECT_EQ(mElement->mOwnerMiniMap, nullptr);
   EXPECT_EQ(mMap->mOwner, nullptr);
-  EXPECT_EQ(mMap->mDrawer, mElement);
+  EXPECT_EQ(mMap->mDrawer, nullptr);
   // An element of that name but another class is not the minimap's.
   SkirmishUniverseMapMini other;
   mElement->SetID(ZUID(u"Other_1"));
@@ -113,6 +114,29 @@ TEST_F(MiniMapTest, InitTakesTheElementAndShutdownLetsItGo)
   other.Init(mBrain);
   EXPECT_EQ(other.mDrawer, nullptr);
   EXPECT_TRUE(other.mIsEnabled);
+}
+
+// A level's sweep frees the HUD's element and the pilot's brain in either order: whichever goes
+// first, the other is left nothing freed to reach. Here the element, reached by nothing, goes in
+// a collection, before or after the map has shut down.
+TEST_F(MiniMapTest, TheElementAndTheMapLetGoOfEachOtherInEitherOrder)
+{
+  for (const bool elementFirst : {true, false})
+  {
+    SCOPED_TRACE(elementFirst ? "element first" : "map first");
+    SkirmishUniverseMapMini map;
+    auto* element = static_cast<ZOUIMiniMapUIElement*>(
+        ZFCreateObject(ZOUIMiniMapUIElement::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+    ASSERT_NE(element, nullptr);
+    map.mDrawer = element;
+    element->mOwnerMiniMap = &map;
+    if (!elementFirst)
+      map.Shutdown();
+    ZFCollectGarbage();
+    EXPECT_EQ(map.mDrawer, nullptr);
+    if (elementFirst)
+      map.Shutdown();
+  }
 }
 
 TEST_F(MiniMapTest, InsideTheRimAnIconBeyondItAnArrowCloakedOrBehindTheEyeNothing)

@@ -1,0 +1,149 @@
+// The mode arenas run alone with the game's own Config: bots fill both factions to four at load
+// (the pilot, the bot that balances it and six more), every bot flies with the shared spotter and
+// state machine, and the bots fight: ships die where the mode's objective does not end the game
+// first. Three matches
+// in a row, each back to the start sector, leave the memory report flat: every bot, avatar and
+// network object of a match is let go.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/engine/session/ProgramRunSupport.h"
+#include "tests/velmora/BotArenaRunSupport.h"
+
+namespace
+{
+using namespace zt_program_run;
+using namespace zt_bot_arena_run;
+
+// inArena alone for inFrames frames at the fixed frame step, its pilot flying the arena's fighter;
+// the run's log from the sector's load on (empty when it never loaded or the run did not end).
+std::string RunArena(const std::string& inArena, int inFrames, const std::string& inCommands)
+{
+  const std::string config = ReadFile(fs::path(ZT_GAME_FOLDER) / "Config" / "PC" / "Config.ini");
+  TempFolder root;
+  const fs::path tree = MakeProgramTree(root.Path(), "arena", config);
+  ZTProgramRun run;
+  if (!run.Start(tree, {inArena},
+                 ZTRunEnvironment(tree, {"ZARNITH_QUIT_AFTER_FRAMES=" + std::to_string(inFrames),
+                                         "ZARNITH_FIXED_FRAME_SECONDS=0.0166667",
+                                         "ZARNITH_TEST_SHIP=" + inArena + ".Fighter",
+                                         "ZARNITH_TEST_COMMANDS=" + inCommands})))
+  {
+    ADD_FAILURE() << inArena << " did not start";
+    return std::string();
+  }
+  int status = 0;
+  if (!run.WaitForEnd(Clock::now() + kLineAllowance + inFrames * kFrameAllowance, status))
+  {
+    ADD_FAILURE() << inArena << " did not end: " << Tail(run.Output());
+    return std::string();
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Tail(run.Output());
+  const std::string log = run.Log();
+  const size_t loaded = log.find("DONE LOADING SECTOR");
+  if (loaded == std::string::npos)
+  {
+    ADD_FAILURE() << inArena << " never loaded: " << Tail(log);
+    return std::string();
+  }
+  EXPECT_EQ(log.find("DESIGNER", loaded), std::string::npos) << Tail(log);
+  return log.substr(loaded);
+}
+
+TEST(ModeArenaBotsProcessTest, BotsFillBothFactionsToFourAndFight)
+{
+  // Conquest's point is locked, so the capture that would end the game in seconds waits (a locked
+  // point closes on the ships inside it, so deaths there tell nothing of the bots' fire); the
+  // ticket game ends within seconds, before the sides meet. Assault and co-op defence show the
+  // bots shooting each other down.
+  const struct
+  {
+    const char* mArena;
+    const char* mHoldOff;  // console words repeated from the load on, empty when none
+    bool mFights;
+  } cases[] = {
+      {"ConquestArena", "SET ConquestArena.ConquestArenaSector.PointA mIsLocked TRUE", false},
+      {"TicketArena", "", false},
+      {"AssaultArena", "", true},
+      {"CoopArena", "", true},
+  };
+  constexpr int kFrames = 1300;
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.mArena);
+    std::string commands;
+    if (*c.mHoldOff)
+      for (int frame = 30; frame < 1200; frame += 10)
+        commands += std::to_string(frame) + ":" + c.mHoldOff + ";";
+    const std::string bot = "GET Game mMasterBrain.mAIBrains.0";
+    commands +=
+        "1200:GET Universe mAvatars.Length;1201:GET Game mMasterBrain.mAIBrains.Length;1202:GET Game "
+        "mTeams.0.mMembers.Length;1203:GET Game mTeams.1.mMembers.Length;1204:" +
+        bot + ".mAIController.mComponents.Length;";
+    for (int i = 0; i < 8; ++i)
+      commands += std::to_string(1210 + i) + ":GET Universe mAvatars." + std::to_string(i) + ".mDeaths;";
+    const std::string log = RunArena(c.mArena, kFrames, commands);
+    ASSERT_FALSE(log.empty());
+
+    const std::string whole = "[0-9]+";
+    std::vector<std::string> patterns(13, whole);
+    const std::vector<std::string> answers = Answers(log, 0, patterns);
+    ASSERT_EQ(answers.size(), 13u);
+    EXPECT_EQ(answers[0], "8") << Tail(log);
+    EXPECT_EQ(answers[1], "7") << Tail(log);
+    EXPECT_EQ(answers[2], "4") << Tail(log);
+    EXPECT_EQ(answers[3], "4") << Tail(log);
+    // The spotter and the state machine.
+    EXPECT_EQ(answers[4], "2") << Tail(log);
+    int deaths = 0;
+    for (size_t i = 5; i < answers.size(); ++i)
+      deaths += std::atoi(answers[i].c_str());
+    if (c.mFights)
+    {
+      EXPECT_GE(deaths, 1) << "nobody was shot down: " << Tail(log);
+    }
+  }
+}
+
+TEST(ModeArenaBotsProcessTest, ThreeMatchesInARowLeaveTheMemoryReportFlat)
+{
+  // Each match: the conquest with its bots, loaded, played to its end (faction 1 takes PointA, where
+  // its generators stand), then the start sector again, a collection and the report.
+  constexpr int kMatchFrames = 700;
+  std::string commands;
+  for (int match = 0; match < 3; ++match)
+  {
+    const int start = match * kMatchFrames;
+    if (match > 0)
+      commands += std::to_string(start) + ":LOADSECTOR ConquestArena;";
+    commands += std::to_string(start + 500) + ":GET Game mGameEndReason;" + std::to_string(start + 520) +
+                ":LOADSECTOR SkirmishStart;" + std::to_string(start + 620) + ":GC;" +
+                std::to_string(start + 640) + ":DUMPMEMORYUSAGE;";
+  }
+  const std::string log = RunArena("ConquestArena", 3 * kMatchFrames, commands);
+  ASSERT_FALSE(log.empty());
+
+  // The three matches ended by the capture (reason 1).
+  const std::vector<std::string> reasons = Answers(log, 0, {"[0-9]+", "[0-9]+", "[0-9]+"});
+  EXPECT_EQ(reasons, (std::vector<std::string>{"1", "1", "1"})) << Tail(log);
+  static const std::regex total("This gives a total of ([0-9]+) objects taking up ([0-9]+)KB");
+  std::vector<double> objects;
+  std::vector<double> kilobytes;
+  for (std::sregex_iterator it(log.begin(), log.end(), total), last; it != last; ++it)
+  {
+    objects.push_back(std::atof((*it)[1].str().c_str()));
+    kilobytes.push_back(std::atof((*it)[2].str().c_str()));
+  }
+  ASSERT_EQ(objects.size(), 3u) << Tail(log);
+  // The first return is the baseline (first loads fill caches); the later ones stay within 3 %.
+  for (size_t i = 1; i < objects.size(); ++i)
+  {
+    EXPECT_NEAR(objects[i], objects[0], objects[0] * 0.03) << "after match " << i + 1;
+    EXPECT_NEAR(kilobytes[i], kilobytes[0], kilobytes[0] * 0.03) << "after match " << i + 1;
+  }
+}
+}  // namespace
