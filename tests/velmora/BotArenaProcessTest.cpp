@@ -19,21 +19,21 @@ using namespace zt_bot_arena_run;
 
 // A match on this machine alone leaves its arena for the start sector ten seconds after its end
 // (the results return by themselves), and the end comes at a different frame each run: the end
-// is read in rounds every few seconds, each opening with the arena's game duration (600 s, which
-// the start sector's logic does not have), and the last round of the ended game counts.
-constexpr int kFirstRound = 1500;
-constexpr int kRoundEvery = 300;
-constexpr int kRounds = 13;
-const char* const kRoundMark = "600.000000";
+// is read in rounds every few seconds, each opening with the game's duration (a line no other read
+// gives), and the last round in which the game had ended by the score goal counts.
+constexpr int kArenaFirstRound = 1500;
+constexpr int kArenaRoundEvery = 300;
+constexpr int kArenaRounds = 13;
+const char* const kArenaRoundMark = "600.000000";
 
-std::string EndRounds()
+std::string ArenaEndRounds()
 {
   std::string commands;
-  for (int round = 0; round < kRounds; ++round)
+  for (int round = 0; round < kArenaRounds; ++round)
   {
     const char* const reads[] = {"mGameDuration", "mGameEndReason", "mWinnerFaction", "mTeams.0.mScore",
                                  "mTeams.1.mScore", "mGameTime"};
-    int frame = kFirstRound + round * kRoundEvery;
+    int frame = kArenaFirstRound + round * kArenaRoundEvery;
     for (const char* read : reads)
       commands += ";" + std::to_string(frame++) + ":GET Game " + read;
   }
@@ -42,17 +42,17 @@ std::string EndRounds()
 
 // The end reason, winner, both team scores and game time of the last round read after inEnd in
 // which the game had ended; empty when there is none.
-std::vector<std::string> LastEndedRound(const std::string& inLog, size_t inEnd)
+std::vector<std::string> LastArenaEndRound(const std::string& inLog, size_t inEnd)
 {
   const std::string whole = "[0-9]+";
   const std::string time = "[0-9]+\\.[0-9]+";
-  const std::string mark = std::string("\n") + kRoundMark + "\n";
+  const std::string mark = std::string("\n") + kArenaRoundMark;
   std::vector<std::string> last;
   for (size_t at = inLog.find(mark, inEnd); at != std::string::npos; at = inLog.find(mark, at + 1))
   {
     const size_t next = inLog.find(mark, at + 1);
     const std::string round = inLog.substr(at, next == std::string::npos ? std::string::npos : next - at + 1);
-    std::vector<std::string> read = Answers(round, mark.size() - 1, {whole, whole, time, time, time});
+    std::vector<std::string> read = Answers(round, mark.size(), {whole, whole, time, time, time});
     if (read.size() == 5 && read[0] == "2")
       last = read;
   }
@@ -86,7 +86,7 @@ TEST(BotArenaProcessTest, BotsFillTheTeamsFlyStopWhenBrainDeadFlyAgainAfterDying
       ".mAIController.mComponents.0.mPreviousSpottedEntitiesUpdateTime;810:BRAINDEAD;820:KILLFACTION 1;821:KILLFACTION "
       "2;1450:" +
       bot + ".mAvatar.mDeaths" + looks +
-      EndRounds();
+      ArenaEndRounds();
   constexpr int kFrames = 5400;
   size_t loaded = std::string::npos;
   const std::string log = RunBotArena(tree, kFrames, commands, &loaded);
@@ -125,7 +125,7 @@ TEST(BotArenaProcessTest, BotsFillTheTeamsFlyStopWhenBrainDeadFlyAgainAfterDying
   // The match ended by the score goal: the winner's team holds the goal's 10 kills, the other fewer.
   const size_t end = log.find("ZOGameLogic::HandleGameEnd", loaded);
   ASSERT_NE(end, std::string::npos) << Tail(log);
-  const std::vector<std::string> ending = LastEndedRound(log, end);
+  const std::vector<std::string> ending = LastArenaEndRound(log, end);
   ASSERT_EQ(ending.size(), 5u) << "no read of the ended game while it showed: " << Tail(log);
   EXPECT_EQ(ending[0], "2") << Tail(log);
   ASSERT_TRUE(ending[1] == "1" || ending[1] == "2") << Tail(log);

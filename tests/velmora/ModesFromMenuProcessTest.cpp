@@ -38,7 +38,60 @@ std::string MenuClick(int inFrame, int inX, int inY)
          std::to_string(inFrame + 5) + ":2001:0:1;" + std::to_string(inFrame + 6) + ":2001:1:1;";
 }
 
+// A match on this machine alone goes back to the start sector ten seconds after its end (the
+// results return by themselves), and each mode ends at a frame of its own: the end is read in
+// rounds, each opening with the logic's avatar template (its arena's, which no other read names),
+// then the length, the reason, the winner's faction and both teams' scores. Rounds start at frame
+// 200 (the arena has loaded) and come every 15 frames (3 s at the rows' 0.2 s step).
+constexpr int kModeFirstRound = 200;
+constexpr int kModeRoundEvery = 15;
+constexpr int kModeRounds = 26;
+
+std::string ModeEndRounds()
+{
+  const char* const reads[] = {"mAvatarTemplate", "mGameDuration", "mGameEndReason",
+                               "mWinnerFaction", "mTeams.0.mScore", "mTeams.1.mScore"};
+  std::string commands;
+  for (int round = 0; round < kModeRounds; ++round)
+  {
+    int frame = kModeFirstRound + round * kModeRoundEvery;
+    for (const char* read : reads)
+      commands += std::to_string(frame++) + ":GET Game " + read + ";";
+  }
+  return commands;
+}
+
+// The length, reason, winner and both scores of the last round read in inSector after its game's
+// end; empty when there is none.
+std::vector<std::string> LastModeEndRound(const std::string& inLog, const std::string& inSector)
+{
+  const size_t ended = inLog.find("ZOGameLogic::HandleGameEnd");
+  if (ended == std::string::npos)
+    return {};
+  static const std::regex value("\r?\n([-0-9.]+)(?=\r?\n)");
+  const std::string mark = "\n" + inSector + ".Avatar";
+  std::vector<std::string> last;
+  for (size_t at = inLog.find(mark, ended); at != std::string::npos; at = inLog.find(mark, at + 1))
+  {
+    const size_t next = inLog.find(mark, at + 1);
+    const std::string round = inLog.substr(at + mark.size(), next == std::string::npos ? std::string::npos
+                                                                                         : next - at - mark.size());
+    std::vector<std::string> read;
+    for (std::sregex_iterator it(round.begin(), round.end(), value), stop; it != stop && read.size() < 5; ++it)
+      read.push_back((*it)[1]);
+    if (read.size() == 5)
+      last = read;
+  }
+  return last;
+}
+
 const char* const kSmallWindow = "[Display]\r\nWidth = 320\r\nHeight = 240\r\nFullscreen = 0\r\n";
+
+// The arenas fill their teams with bots, which take their names from the Config.
+const char* const kMenuBotNames =
+    "[ArvBotNames]\r\nA1 = Arv1\r\nA2 = Arv2\r\nA3 = Arv3\r\nA4 = Arv4\r\nA5 = Arv5\r\nA6 = Arv6\r\nA7 = Arv7\r\n"
+    "A8 = Arv8\r\n[KetBotNames]\r\nK1 = Ket1\r\nK2 = Ket2\r\nK3 = Ket3\r\nK4 = Ket4\r\nK5 = Ket5\r\nK6 = Ket6\r\n"
+    "K7 = Ket7\r\nK8 = Ket8\r\n";
 
 // One program run from the main menu: its tree's name, the arena it must load, its frames, its
 // input and console lines, its Config and its frame step.
@@ -75,7 +128,7 @@ protected:
     {
       const fs::path tree =
           MakeProgramTree(mTree.Path(), run.mName.c_str(),
-                          run.mConfig + "[Log]\r\nUsePCLogging = 1\r\n[Audio]\r\nUseAudio = 0\r\n");
+                          run.mConfig + kMenuBotNames + "[Log]\r\nUsePCLogging = 1\r\n[Audio]\r\nUseAudio = 0\r\n");
       std::vector<std::string> environment = Environment(tree, "");
       environment.push_back("ZARNITH_STARTUP_SECONDS=0");
       environment.push_back("ZARNITH_FIXED_FRAME_SECONDS=" + run.mFrameSeconds);
@@ -180,10 +233,7 @@ TEST_F(ModesFromMenuProcessTest, EveryModeStartsFromThePlayListAndIsPlayedToItsE
     run.mFrames = 600;
     run.mInput =
         OpenList(0) + MenuClick(120, 287, 72) + MenuClick(140, 287, 72) + MenuClick(160, 287, 72) + MenuClick(180, 76, y);
-    // Read after the end: the length, the reason, the winner's faction, then both teams' scores.
-    run.mCommands = std::string(row.mCommands) +
-                    "560:GET Game mGameDuration;561:GET Game mGameEndReason;562:GET Game mWinnerFaction;"
-                    "563:GET Game mTeams.0.mScore;564:GET Game mTeams.1.mScore";
+    run.mCommands = std::string(row.mCommands) + ModeEndRounds();
     run.mConfig = kSmallWindow;
     run.mFrameSeconds = "0.2";
     runs.push_back(run);
@@ -199,9 +249,8 @@ TEST_F(ModesFromMenuProcessTest, EveryModeStartsFromThePlayListAndIsPlayedToItsE
     EXPECT_NE(result.mLog.find("LoadNextGame LocalOnlyMode LoadSector"), std::string::npos) << Why(result);
     EXPECT_NE(result.mLog.find("ZOGameLogic::HandleGameEnd"), std::string::npos) << Why(result);
     EXPECT_NE(result.mOutput.find("velmora: match over, "), std::string::npos) << Why(result);
-    ASSERT_GE(result.mValues.size(), 5u) << Why(result);
-    const size_t first = result.mValues.size() - 5;
-    const std::vector<std::string> end(result.mValues.begin() + first, result.mValues.end());
+    const std::vector<std::string> end = LastModeEndRound(result.mLog, row.mSector);
+    ASSERT_EQ(end.size(), 5u) << "no read of the ended game while it showed" << Why(result);
     EXPECT_EQ(end[0], row.mLength) << Why(result);
     EXPECT_EQ(end[1], std::to_string(row.mReason)) << Why(result);
     int winner = row.mWinner;
