@@ -6,9 +6,12 @@
 // list has no screen yet) still gets the first ship template of the pilot's avatar logic (the
 // ships its faction may fly there; on a joined client, of the game's avatar logic template);
 // without either the pilot waits. The choice is logged when it differs from the last one logged,
-// so a respawn does not repeat the line.
+// so a respawn does not repeat the line. When a screen opens, its graphic is handed the ships the
+// pilot may choose, one slot each.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/core/Zarnith.h"
 #include "engine/platform/PlatformProfileManager.h"
@@ -16,6 +19,8 @@
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/UIElements.h"
 #include "engine/ui/UIScreen.h"
+#include "engine/ui/VectorGraphicsHost.h"
+#include "engine/ui/VectorGraphicsScript.h"
 #include "engine/world/GameLogic.h"
 #include "engine/world/WorldEngineFace.h"
 #include "foundation/core/TextWriter.h"
@@ -53,6 +58,7 @@ void ZFOnShipSelectShown(SkirmishLocalHumanBrain* inBrain)
 {
   sPendingBrain = inBrain;
   sPendingFrame = FrameNow();
+  ZFFillShipSelectSlots(ZFGetOfferedShipTemplates(inBrain));
 }
 
 ZEEntity* ZFGetTestShipTemplate()
@@ -72,29 +78,73 @@ ZEEntity* ZFGetTestShipTemplate()
 
 namespace
 {
-ZEEntity* FirstShipTemplateOf(const ZOObject* inAvatarLogic)
+std::vector<ZEEntity*> ShipTemplatesOf(const ZOObject* inAvatarLogic)
 {
+  std::vector<ZEEntity*> ships;
   if (!ZFIsOfClass(inAvatarLogic, SkirmishAvatarLogic::sClass))
-    return nullptr;
+    return ships;
   for (ZEEntity* ship : static_cast<const SkirmishAvatarLogic*>(inAvatarLogic)->mShipTemplates)
   {
     if (IsShipTemplate(ship))
-      return ship;
+      ships.push_back(ship);
   }
-  return nullptr;
+  return ships;
 }
 }  // namespace
 
-ZEEntity* ZFGetFirstShipTemplate(const SkirmishLocalHumanBrain* inBrain)
+std::vector<ZEEntity*> ZFGetOfferedShipTemplates(const SkirmishLocalHumanBrain* inBrain)
 {
   const ZOAvatar* avatar = inBrain ? inBrain->mAvatar : nullptr;
   ZOObject* owner = avatar && avatar->mAvatarLogic ? avatar->mAvatarLogic->GetInterfaceOwner() : nullptr;
-  if (ZEEntity* ship = FirstShipTemplateOf(owner))
-    return ship;
+  std::vector<ZEEntity*> ships = ShipTemplatesOf(owner);
+  if (!ships.empty())
+    return ships;
   // A joined client's pilot reaches its avatar logic through a proxy that holds no ship list:
   // the game's avatar logic template, which the client loaded with the sector, has the list.
   const ZOGameLogic* logic = static_cast<const ZOGameLogic*>(ZFGetGameLogic());
-  return logic ? FirstShipTemplateOf(logic->mAvatarLogicTemplate) : nullptr;
+  return logic ? ShipTemplatesOf(logic->mAvatarLogicTemplate) : ships;
+}
+
+ZEEntity* ZFGetFirstShipTemplate(const SkirmishLocalHumanBrain* inBrain)
+{
+  const std::vector<ZEEntity*> ships = ZFGetOfferedShipTemplates(inBrain);
+  return ships.empty() ? nullptr : ships.front();
+}
+
+int32 ZFShipSelectKindOf(ZOObject* inTemplate)
+{
+  // The rammer chooses as a fighter but reads as a kind of its own.
+  if (ZFIsOfClass(inTemplate, SkirmishRammer::sClass))
+    return kShipSelectRammerWords;
+  return ZFSelectedShipIndexOf(inTemplate);
+}
+
+void ZFFillShipSelectSlots(const std::vector<ZEEntity*>& inShips)
+{
+  if (!gVGInterpreter)
+    return;
+  ZUVGEnvironment* globals = gVGInterpreter->GetGlobalEnvironment();
+  if (!globals)
+    return;
+  const int32 count = static_cast<int32>(std::min<size_t>(inShips.size(), kShipSelectSlots));
+  int32 lastSlot = 0;
+  bool lastFound = false;
+  for (int32 i = 0; i < kShipSelectSlots; ++i)
+  {
+    ZEEntity* ship = i < count ? inShips[i] : nullptr;
+    const ZUString path = ship ? ship->GetFullPath() : ZUString();
+    const char16_t digit = static_cast<char16_t>(u'0' + i);
+    globals->Assign(ZUID((std::u16string(u"gShip") + digit).c_str()), ZUVGValue::String(path));
+    globals->Assign(ZUID((std::u16string(u"gShipKind") + digit).c_str()),
+                    ZUVGValue::Integer(ship ? ZFShipSelectKindOf(ship) : 0));
+    if (ship && !lastFound && ZFSelectedShipIndexOf(ship) == gLastSelectedShipIndex)
+    {
+      lastSlot = i;
+      lastFound = true;
+    }
+  }
+  globals->Assign(ZUID(u"gShipCount"), ZUVGValue::Integer(count));
+  globals->Assign(ZUID(u"gLastShipSlot"), ZUVGValue::Integer(lastSlot));
 }
 
 void ZFChooseShipForPilot(SkirmishLocalHumanBrain* inBrain, ZEEntity* inTemplate)

@@ -22,8 +22,8 @@ constexpr int kHeight = 180;
 // eye. FixtureReflect: the mirror sphere in front of the +x block, showing the four side blocks
 // around the -x block's green at its centre (the faces drawn into its cube each frame).
 // FixtureRagdoll: the two-bone strip dropped with the physics runtime on, fallen and lying on
-// the floor after two seconds of fixed frames. SkirmishArena: the player's fighter, chosen without
-// a selection screen and spawned half a second after the load, seen from straight above at the
+// the floor after two seconds of fixed frames. SkirmishArena: the player's fighter, chosen through
+// ZARNITH_TEST_SHIP on the selection screen and spawned half a second after the load, seen from straight above at the
 // centre under the key light, over the star field. FixtureExplosion: a ship's death explosion, its
 // sparks flying out glowing in their own colours, a third of a second after its start.
 // FixtureShatter: the physics fluid's drops two seconds in, a white-hot blob of additive pale blue
@@ -162,7 +162,7 @@ const ZTSectorMovieRow kSectorMovieRows[] = {
 };
 
 const ZTSectorMovieRow kArenaMovieRows[] = {
-    {"SkirmishArena", "", 180, 40},
+    {"SkirmishArena", "", 180, 40, false, 0, "SkirmishArena.Fighter"},
     {"WormholeArena", "", 150, 40, false, 0, "WormholeArena.Fighter"},
     {"MapArena", "", 300, 0, false, 0, "MapArena.Fighter", "200:69:0:1;201:69:1:1", 640, 360, 110,
      "MapArenaMiniMap"},
