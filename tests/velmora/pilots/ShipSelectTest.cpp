@@ -6,9 +6,12 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/core/Zarnith.h"
 #include "engine/ui/VectorGraphics.h"
+#include "engine/ui/VectorGraphicsHost.h"
+#include "engine/ui/VectorGraphicsScript.h"
 #include "tests/common/LogCapture.h"
 #include "tests/velmora/pilots/PilotFixture.h"
 #include "velmora/pilots/SkirmishAvatarLogic.h"
@@ -179,5 +182,65 @@ TEST_F(ShipSelectTest, TheChoiceIsLoggedWhenItChanges)
       "Ship selection: " + ZTestNarrow(first->GetFullPath().GetCString()) + " (no selection screen yet)",
       "Ship selection: " + ZTestNarrow(other->GetFullPath().GetCString()) + " (no selection screen yet)"};
   EXPECT_EQ(choices, expected);
+}
+
+// The graphic's slots as the screen opens: each offered ship's path and the kind it shows in
+// words, the count (at most six), and the slot of the kind chosen last (the first of that kind,
+// else the first slot). Slots past the count are emptied, so a shorter list after a longer one
+// leaves no ship of the earlier arena behind.
+TEST_F(ShipSelectTest, TheSlotsShowTheOfferedShipsAndTheLastKindChosen)
+{
+  ZFInitVGScript();
+  SkirmishShip* fighter = MakeShipTemplate(SkirmishShip::sClass, u"SlotFighter");
+  SkirmishShip* bomber = MakeShipTemplate(SkirmishShip::sClass, u"SlotBomber");
+  bomber->mIsBomber = 1;
+  SkirmishShip* flagship = MakeShipTemplate(SkirmishFlagShip::sClass, u"SlotFlagship");
+  SkirmishShip* support = MakeShipTemplate(SkirmishSupportShip::sClass, u"SlotSupport");
+  SkirmishShip* frigate = MakeShipTemplate(SkirmishMissileFrigate::sClass, u"SlotFrigate");
+  SkirmishShip* rammer = MakeShipTemplate(SkirmishRammer::sClass, u"SlotRammer");
+  SkirmishShip* second = MakeShipTemplate(SkirmishShip::sClass, u"SlotSecondFighter");
+  ZUVGEnvironment* global = gVGInterpreter->GetGlobalEnvironment();
+  const struct
+  {
+    const char* mName;
+    std::vector<SkirmishShip*> mShips;
+    int32 mLastChosen;
+    std::vector<int32> mKinds;
+    int32 mLastSlot;
+  } cases[] = {
+      {"all six kinds, the frigate last", {fighter, bomber, flagship, support, frigate, rammer}, 4, {0, 1, 2, 3, 4, 5}, 4},
+      // The rammer chooses as a fighter: a fighter chosen last lights the first of the two.
+      {"rammer before fighter", {rammer, bomber, fighter}, 0, {5, 1, 0}, 0},
+      {"a kind not offered lights the first", {bomber, fighter}, 3, {1, 0}, 0},
+      {"the first of one kind", {bomber, fighter, second}, 0, {1, 0, 0}, 1},
+      {"seven ships fill six slots", {fighter, bomber, flagship, support, frigate, rammer, second}, 0, {0, 1, 2, 3, 4, 5}, 0},
+      {"one ship after six", {bomber}, 1, {1}, 0},
+      {"none", {}, 0, {}, 0},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.mName);
+    gLastSelectedShipIndex = c.mLastChosen;
+    ZFFillShipSelectSlots(std::vector<ZEEntity*>(c.mShips.begin(), c.mShips.end()));
+    EXPECT_EQ(global->LookUp(ZUID(u"gShipCount")).ToInteger(), static_cast<int32>(c.mKinds.size()));
+    EXPECT_EQ(global->LookUp(ZUID(u"gLastShipSlot")).ToInteger(), c.mLastSlot);
+    for (int32 i = 0; i < kShipSelectSlots; ++i)
+    {
+      SCOPED_TRACE(i);
+      const char16_t digit = static_cast<char16_t>(u'0' + i);
+      const ZUVGValue path = global->LookUp(ZUID((std::u16string(u"gShip") + digit).c_str()));
+      const ZUVGValue kind = global->LookUp(ZUID((std::u16string(u"gShipKind") + digit).c_str()));
+      ASSERT_EQ(path.mType, EVGDT_String);
+      if (i < static_cast<int32>(c.mKinds.size()))
+      {
+        EXPECT_EQ(ZTestNarrow(path.mText.GetCString()), ZTestNarrow(c.mShips[i]->GetFullPath().GetCString()));
+        EXPECT_EQ(kind.ToInteger(), c.mKinds[i]);
+      }
+      else
+        EXPECT_EQ(path.mText.GetStringLength(), 0);
+    }
+  }
+  gLastSelectedShipIndex = 0;
+  ZFShutdownVGScript();
 }
 }  // namespace
