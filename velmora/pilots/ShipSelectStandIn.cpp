@@ -18,8 +18,12 @@
 #include "engine/platform/PlatformProfileSettings.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/UIElements.h"
+#include "engine/mesh/Donks.h"
 #include "engine/ui/UIScreen.h"
+#include "engine/ui/UIThumbnail.h"
+#include "engine/ui/VectorGraphics.h"
 #include "engine/ui/VectorGraphicsHost.h"
+#include "engine/ui/VectorGraphicsRender.h"
 #include "engine/ui/VectorGraphicsScript.h"
 #include "engine/world/GameLogic.h"
 #include "engine/world/WorldEngineFace.h"
@@ -54,11 +58,86 @@ uint32 FrameNow()
 }
 }  // namespace
 
+namespace
+{
+// The selection screen of inBrain's that is up, and the template it came from.
+ZOUIScreen* ShownSelectionScreen(const SkirmishLocalHumanBrain* inBrain, ZOUIScreen*& outTemplate)
+{
+  ZURenderView* view = gWindowManager ? gWindowManager->mMainWindow : nullptr;
+  if (!view)
+    return nullptr;
+  for (ZOUIScreen* screenTemplate : inBrain->mShipSelectScreens)
+  {
+    for (int32 i = view->mUIStack.GetLength() - 1; screenTemplate && i >= 0; --i)
+    {
+      ZOUIScreen* screen = view->mUIStack[i];
+      if (ZURenderView::IsFromTemplate(screen, screenTemplate))
+      {
+        outTemplate = screenTemplate;
+        return screen;
+      }
+    }
+  }
+  return nullptr;
+}
+}  // namespace
+
 void ZFOnShipSelectShown(SkirmishLocalHumanBrain* inBrain)
 {
   sPendingBrain = inBrain;
   sPendingFrame = FrameNow();
-  ZFFillShipSelectSlots(ZFGetOfferedShipTemplates(inBrain));
+  const std::vector<ZEEntity*> ships = ZFGetOfferedShipTemplates(inBrain);
+  ZFFillShipSelectSlots(ships);
+  ZOUIScreen* screenTemplate = nullptr;
+  if (ZOUIScreen* screen = ShownSelectionScreen(inBrain, screenTemplate))
+    ZFShowShipSelectPictures(screen, screenTemplate, ships);
+}
+
+ZORigidMesh* ZFGetShipHullMesh(ZEEntity* inShip)
+{
+  if (!inShip)
+    return nullptr;
+  for (ZOVisibleDonk* donk : inShip->mVisibleDonks)
+  {
+    ZORigidMeshDonk* rigid = DynamicCast<ZORigidMeshDonk>(donk);
+    if (rigid && rigid->mRigidMesh && !rigid->mInvisible)
+      return rigid->mRigidMesh;
+  }
+  return nullptr;
+}
+
+void ZFShowShipSelectPictures(ZOUIScreen* inScreen, ZOUIScreen* inTemplate, const std::vector<ZEEntity*>& inShips)
+{
+  if (!inScreen || !inTemplate || !inScreen->mVGSprite || !ZFIsOfClass(inScreen->mVGSprite, ZOVGSprite::sClass))
+    return;
+  const ZCVGScreenMapping mapping = ZFGetVGScreenMapping(static_cast<ZOVGSprite*>(inScreen->mVGSprite)->mFrameRect,
+                                                         inScreen->mShouldMaintainVGAspectRatio != 0);
+  // The template's thumbnails hold their places in the graphic's own coordinates; the shown
+  // copies get them in pixels. A copy's list matches its template's unless the tree was
+  // compacted on push, so the two are walked by thumbnail, not by index.
+  int32 templateIndex = 0;
+  int32 slot = 0;
+  for (ZOUIElement* element : inScreen->mUIElements)
+  {
+    ZOUIThumbnailElement* picture = DynamicCast<ZOUIThumbnailElement>(element);
+    if (!picture)
+      continue;
+    ZOUIThumbnailElement* placed = nullptr;
+    while (!placed && templateIndex < inTemplate->mUIElements.GetLength())
+      placed = DynamicCast<ZOUIThumbnailElement>(inTemplate->mUIElements[templateIndex++]);
+    ZORigidMesh* hull = slot < static_cast<int32>(inShips.size()) && slot < kShipSelectSlots
+                            ? ZFGetShipHullMesh(inShips[slot])
+                            : nullptr;
+    ++slot;
+    picture->ClearDonks();
+    picture->mIsVisible = hull && placed && mapping.IsValid() ? 1 : 0;
+    if (!picture->mIsVisible)
+      continue;
+    const ZCVector2 topLeft = mapping.ToPixels(placed->mBounds.mTopLeft);
+    const ZCVector2 bottomRight = mapping.ToPixels(placed->mBounds.mBottomRight);
+    picture->SetBoundsFromScreenRect(ZCRect(topLeft.mX, topLeft.mY, bottomRight.mX, bottomRight.mY));
+    picture->SetPreviewedObject(hull);
+  }
 }
 
 ZEEntity* ZFGetTestShipTemplate()

@@ -135,6 +135,7 @@ public:
 
 // ---- The pilot's records ----
 
+class ZORigidMesh;
 class ZEEntity;
 class ZOUIScreen;
 class ZUVGSpriteInstanceData;
@@ -615,6 +616,13 @@ int32 ZFShipSelectKindOf(ZOObject* inTemplate);
 // through its script's globals: gShipCount, gShip<i> (path), gShipKind<i> and gLastShipSlot,
 // the first slot of the kind chosen last (gLastSelectedShipIndex), else 0.
 void ZFFillShipSelectSlots(const std::vector<ZEEntity*>& inShips);
+// The mesh a ship is seen by: its first shown rigid-mesh donk's (a hidden hit box passed over),
+// or null.
+ZORigidMesh* ZFGetShipHullMesh(ZEEntity* inShip);
+// Shows each offered ship's hull in the shown selection screen's thumbnails, one per slot in
+// order; the template's thumbnails give their places in the graphic's coordinates, mapped to
+// pixels as the graphic is drawn. A thumbnail without a ship (or a ship without a hull) hides.
+void ZFShowShipSelectPictures(ZOUIScreen* inScreen, ZOUIScreen* inTemplate, const std::vector<ZEEntity*>& inShips);
 // The selection screen's two steps for inBrain: inTemplate chosen, the screen closed.
 void ZFChooseShipForPilot(SkirmishLocalHumanBrain* inBrain, ZEEntity* inTemplate);
 

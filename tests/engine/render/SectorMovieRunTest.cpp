@@ -39,8 +39,8 @@ constexpr int kHeight = 180;
 // below, the fighter's hint panel (open for its two seconds) and its reticle, which a fighter
 // shows only while the pilot uses the mouse: the pointer moved to the window's centre (640 x 360).
 // ArmouryArenaShipSelect: the same arena's ship selection screen waiting for the pilot, its six
-// ships listed with their words, the fighter (the kind chosen last in a fresh run) hilighted
-// (800 x 600, the graphic's own size).
+// ships listed with their words and a picture of each one's hull at the right end of its button,
+// the fighter (the kind chosen last in a fresh run) hilighted (800 x 600, the graphic's own size).
 struct ZTSectorMovieRow
 {
   const char* mSector;
