@@ -10,6 +10,7 @@
 // pilot may choose, one slot each.
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@ uint32 sPendingFrame = 0;
 // The last choice logged, by path (a template's address can be reused by a later load); a plain
 // string, as it outlives the engine's allocator at exit.
 std::u16string sLastLoggedChoice;
+// Each selection picture's place in the graphic's coordinates, by the template element's path.
+std::map<std::u16string, ZCRect> sPicturePlaces;
 
 bool IsShipTemplate(const ZOObject* inObject)
 {
@@ -112,9 +115,9 @@ void ZFShowShipSelectPictures(ZOUIScreen* inScreen, ZOUIScreen* inTemplate, cons
     return;
   const ZCVGScreenMapping mapping = ZFGetVGScreenMapping(static_cast<ZOVGSprite*>(inScreen->mVGSprite)->mFrameRect,
                                                          inScreen->mShouldMaintainVGAspectRatio != 0);
-  // The template's thumbnails hold their places in the graphic's own coordinates; the shown
-  // copies get them in pixels. A copy's list matches its template's unless the tree was
-  // compacted on push, so the two are walked by thumbnail, not by index.
+  // The template's thumbnails hold their places in the graphic's own coordinates. A shown screen
+  // shares its template's elements, so the first place seen of each is kept (by path: an address
+  // may be reused by a later load) and the element itself gets pixels.
   int32 templateIndex = 0;
   int32 slot = 0;
   for (ZOUIElement* element : inScreen->mUIElements)
@@ -133,8 +136,12 @@ void ZFShowShipSelectPictures(ZOUIScreen* inScreen, ZOUIScreen* inTemplate, cons
     picture->mIsVisible = hull && placed && mapping.IsValid() ? 1 : 0;
     if (!picture->mIsVisible)
       continue;
-    const ZCVector2 topLeft = mapping.ToPixels(placed->mBounds.mTopLeft);
-    const ZCVector2 bottomRight = mapping.ToPixels(placed->mBounds.mBottomRight);
+    const std::u16string key = placed->GetFullPath().GetCString();
+    auto place = sPicturePlaces.find(key);
+    if (place == sPicturePlaces.end())
+      place = sPicturePlaces.emplace(key, placed->mBounds).first;
+    const ZCVector2 topLeft = mapping.ToPixels(place->second.mTopLeft);
+    const ZCVector2 bottomRight = mapping.ToPixels(place->second.mBottomRight);
     picture->SetBoundsFromScreenRect(ZCRect(topLeft.mX, topLeft.mY, bottomRight.mX, bottomRight.mY));
     picture->SetPreviewedObject(hull);
   }

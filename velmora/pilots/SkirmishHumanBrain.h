@@ -620,8 +620,9 @@ void ZFFillShipSelectSlots(const std::vector<ZEEntity*>& inShips);
 // or null.
 ZORigidMesh* ZFGetShipHullMesh(ZEEntity* inShip);
 // Shows each offered ship's hull in the shown selection screen's thumbnails, one per slot in
-// order; the template's thumbnails give their places in the graphic's coordinates, mapped to
-// pixels as the graphic is drawn. A thumbnail without a ship (or a ship without a hull) hides.
+// order; the template's thumbnails give their places in the graphic's coordinates (as first
+// seen: a shown screen shares its template's elements), mapped to pixels as the graphic is
+// drawn. A thumbnail without a ship (or a ship without a hull) hides.
 void ZFShowShipSelectPictures(ZOUIScreen* inScreen, ZOUIScreen* inTemplate, const std::vector<ZEEntity*>& inShips);
 // The selection screen's two steps for inBrain: inTemplate chosen, the screen closed.
 void ZFChooseShipForPilot(SkirmishLocalHumanBrain* inBrain, ZEEntity* inTemplate);
