@@ -41,6 +41,7 @@ constexpr int kHeight = 180;
 // ArmouryArenaShipSelect: the same arena's ship selection screen waiting for the pilot, its six
 // ships listed with their words and a picture of each one's hull at the right end of its button,
 // the fighter (the kind chosen last in a fresh run) hilighted (800 x 600, the graphic's own size).
+// SkirmishArenaShipSelect: the deathmatch's selection, its two ships (fighter and bomber) only.
 struct ZTSectorMovieRow
 {
   const char* mSector;
@@ -168,6 +169,7 @@ const ZTSectorMovieRow kArenaMovieRows[] = {
      "MapArenaMiniMap"},
     {"ArmouryArena", "", 160, 0, false, 0, "ArmouryArena.Fighter", "100:2000:320:180", 640, 360},
     {"ArmouryArena", "", 40, 0, false, 0, nullptr, nullptr, 800, 600, 0, nullptr, "ArmouryArenaShipSelect"},
+    {"SkirmishArena", "", 40, 0, false, 0, nullptr, nullptr, 800, 600, 0, nullptr, "SkirmishArenaShipSelect"},
 };
 
 std::string MovieRowName(const ::testing::TestParamInfo<ZTSectorMovieRow>& inInfo)
