@@ -1,6 +1,7 @@
 #include "engine/ui/UIThumbnail.h"
 
 #include <cmath>
+#include <unordered_set>
 
 #include "d3d/D3DRenderFunctions.h"
 #include "engine/mesh/Donks.h"
@@ -125,6 +126,21 @@ int32 ZFThumbnailTurnAmount(float inValue)
   return angle > kMaxTurn ? kMaxTurn : (angle < -kMaxTurn ? -kMaxTurn : angle);
 }
 
+namespace
+{
+// The donks the thumbnails made roots while they list them.
+std::unordered_set<ZOObject*> sRootedDonks;
+
+void ReleaseDonks(const ZUArray<ZOVisibleDonk*>& inDonks)
+{
+  for (ZOVisibleDonk* donk : inDonks)
+  {
+    if (donk && sRootedDonks.erase(donk) != 0)
+      donk->SetIsRoot(false);
+  }
+}
+}  // namespace
+
 ZOUIThumbnailElement::ZOUIThumbnailElement()
 {
   mPreviewedObject = nullptr;
@@ -137,6 +153,7 @@ ZOUIThumbnailElement::ZOUIThumbnailElement()
 
 void ZOUIThumbnailElement::Delete()
 {
+  ReleaseDonks(mDonks);
   delete mCameraView;
   mCameraView = nullptr;
   delete mLight;
@@ -152,6 +169,14 @@ ZOVisibleDonk* ZOUIThumbnailElement::Append(ZOVisibleDonk* inDonk, float inAutoD
 {
   if (!inDonk)
     return nullptr;
+  // The list is the donk's only reference, and a thumbnail loaded with its screen belongs to the
+  // old generation, which the incremental collector does not trace: the donk stays a root while
+  // listed (one that was a root already is left as it is).
+  if (!inDonk->IsAnyFlags(EOF_IsRoot))
+  {
+    inDonk->SetIsRoot(true);
+    sRootedDonks.insert(inDonk);
+  }
   inDonk->AddToWorld();
   mDonks.Append(inDonk);
   if (mDonks.GetLength() == 1 && mAutoAdjustLockedCameraDistWhenDonkAdded && inAutoDistance > 0.0f)
@@ -279,7 +304,10 @@ void ZOUIThumbnailElement::ClearDonks()
       mDonks[i]->RemoveFromWorld();
   }
   if (!gIsEditor)
+  {
+    ReleaseDonks(mDonks);
     mDonks.Clear();
+  }
 }
 
 void ZOUIThumbnailElement::CreateFloor(void* inPhysicsEnvironment, float inSize, float inHeight)

@@ -149,7 +149,8 @@ TEST_F(MenuLanMatchProcessTest, HostAndJoinFromTheMainMenuPlayASession)
     mHost.End();
   }
 
-  // Enter on the list's first game every second from frame 200: it joins once the game is heard.
+  // Enter on the list's first game every second from frame 200: it joins once the game is heard,
+  // and the next Enter flies the selection screen's hilighted fighter (the choice goes to the host).
   const fs::path client = MakeProgramTree(mTree.Path(), "client", Config());
   ASSERT_TRUE(mClient.Start(client, {},
                             MenuEnvironment(client, kLanClientFrames, 3, 600, "200+60:13:0:1;201+60:13:1:1;",
@@ -159,7 +160,7 @@ TEST_F(MenuLanMatchProcessTest, HostAndJoinFromTheMainMenuPlayASession)
                            {"Pushing screen based on MainMenu", "Trigger Commander: JOINLAN",
                             "Pushing screen based on LanGames", "Trigger Commander: JOINFOUNDGAME",
                             "LoadNextGame : NetJoin", "Done loading sector SkirmishArena",
-                            "Ship selection: SkirmishArena.Fighter"},
+                            "Trigger Commander: PICKSHIP"},
                            seen, why))
       << "client: " << why << Logs();
   // The host took the joiner in.

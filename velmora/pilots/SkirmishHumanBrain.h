@@ -10,6 +10,8 @@
 // so it answers the block's zero result.
 #pragma once
 
+#include <vector>
+
 #include "engine/render/RenderView.h"
 #include "engine/world/LocalBrain.h"
 #include "engine/world/LocalBrainProxy.h"
@@ -133,6 +135,7 @@ public:
 
 // ---- The pilot's records ----
 
+class ZORigidMesh;
 class ZEEntity;
 class ZOUIScreen;
 class ZUVGSpriteInstanceData;
@@ -599,8 +602,28 @@ void ZFOnShipSelectShown(SkirmishLocalHumanBrain* inBrain);
 void ZFTickShipSelectStandIn(SkirmishLocalHumanBrain* inBrain);
 // The ship template ZARNITH_TEST_SHIP names (null when unset or not a ship template).
 ZEEntity* ZFGetTestShipTemplate();
-// The first ship template (escape pods aside) of inBrain's avatar logic's list, or null.
+// The ship templates (escape pods aside) of inBrain's avatar logic's list, in order; on a
+// joined client, of the game's avatar logic template.
+std::vector<ZEEntity*> ZFGetOfferedShipTemplates(const SkirmishLocalHumanBrain* inBrain);
+// The first of them, or null.
 ZEEntity* ZFGetFirstShipTemplate(const SkirmishLocalHumanBrain* inBrain);
+// The selection screen's slots (ShipSelect's graphic Ships) and the kind a slot shows in words:
+// ZFSelectedShipIndexOf's kinds, and the rammer as a kind of its own.
+constexpr int32 kShipSelectSlots = 6;
+constexpr int32 kShipSelectRammerWords = 5;
+int32 ZFShipSelectKindOf(ZOObject* inTemplate);
+// Hands the selection graphic the ships of its slots (the first kShipSelectSlots of inShips)
+// through its script's globals: gShipCount, gShip<i> (path), gShipKind<i> and gLastShipSlot,
+// the first slot of the kind chosen last (gLastSelectedShipIndex), else 0.
+void ZFFillShipSelectSlots(const std::vector<ZEEntity*>& inShips);
+// The mesh a ship is seen by: its first shown rigid-mesh donk's (a hidden hit box passed over),
+// or null.
+ZORigidMesh* ZFGetShipHullMesh(ZEEntity* inShip);
+// Shows each offered ship's hull in the shown selection screen's thumbnails, one per slot in
+// order; the template's thumbnails give their places in the graphic's coordinates (as first
+// seen: a shown screen shares its template's elements), mapped to pixels as the graphic is
+// drawn. A thumbnail without a ship (or a ship without a hull) hides.
+void ZFShowShipSelectPictures(ZOUIScreen* inScreen, ZOUIScreen* inTemplate, const std::vector<ZEEntity*>& inShips);
 // The selection screen's two steps for inBrain: inTemplate chosen, the screen closed.
 void ZFChooseShipForPilot(SkirmishLocalHumanBrain* inBrain, ZEEntity* inTemplate);
 

@@ -22,8 +22,8 @@ constexpr int kHeight = 180;
 // eye. FixtureReflect: the mirror sphere in front of the +x block, showing the four side blocks
 // around the -x block's green at its centre (the faces drawn into its cube each frame).
 // FixtureRagdoll: the two-bone strip dropped with the physics runtime on, fallen and lying on
-// the floor after two seconds of fixed frames. SkirmishArena: the player's fighter, chosen without
-// a selection screen and spawned half a second after the load, seen from straight above at the
+// the floor after two seconds of fixed frames. SkirmishArena: the player's fighter, chosen through
+// ZARNITH_TEST_SHIP on the selection screen and spawned half a second after the load, seen from straight above at the
 // centre under the key light, over the star field. FixtureExplosion: a ship's death explosion, its
 // sparks flying out glowing in their own colours, a third of a second after its start.
 // FixtureShatter: the physics fluid's drops two seconds in, a white-hot blob of additive pale blue
@@ -39,8 +39,10 @@ constexpr int kHeight = 180;
 // below, the fighter's hint panel (open for its two seconds) and its reticle, which a fighter
 // shows only while the pilot uses the mouse: the pointer moved to the window's centre (640 x 360).
 // ArmouryArenaShipSelect: the same arena's ship selection screen waiting for the pilot, its six
-// ships listed with their words, the fighter (the kind chosen last in a fresh run) hilighted
-// (800 x 600, the graphic's own size). The match's menus at 640 x 480 (their graphics' 4:3):
+// ships listed with their words and a picture of each one's hull at the right end of its button,
+// the fighter (the kind chosen last in a fresh run) hilighted (800 x 600, the graphic's own size).
+// SkirmishArenaShipSelect: the deathmatch's selection, its two ships (fighter and bomber) only.
+// The match's menus at 640 x 480 (their graphics' 4:3):
 // ArmouryArenaPause, Escape's pause menu with Down on "Options"; then, Enter on it, the options
 // menu (ArmouryArenaOptions) with every option's value, the flying keys and the music's quieter
 // button hilighted. ArmouryArenaScoreboard: Tab's scoreboard, the pilot's row under the red team;
@@ -181,7 +183,7 @@ constexpr const char* kBotNames =
     "[KetBotNames]\r\nK1 = Ket1\r\nK2 = Ket2\r\nK3 = Ket3\r\nK4 = Ket4\r\nK5 = Ket5\r\n";
 
 const ZTSectorMovieRow kArenaMovieRows[] = {
-    {"SkirmishArena", "", 180, 40},
+    {"SkirmishArena", "", 180, 40, false, 0, "SkirmishArena.Fighter"},
     {"WormholeArena", "", 150, 40, false, 0, "WormholeArena.Fighter"},
     {"MapArena", "", 300, 0, false, 0, "MapArena.Fighter", "200:69:0:1;201:69:1:1", 640, 360, 110,
      "MapArenaMiniMap"},
@@ -200,6 +202,7 @@ const ZTSectorMovieRow kArenaMovieRows[] = {
      "AssaultArenaPlay"},
     {"CoopArena", kBotNames, 200, 20, true, 0, "CoopArena.Fighter", nullptr, 640, 360, 0, nullptr,
      "CoopArenaPlay"},
+    {"SkirmishArena", "", 40, 0, false, 0, nullptr, nullptr, 800, 600, 0, nullptr, "SkirmishArenaShipSelect"},
 };
 
 std::string MovieRowName(const ::testing::TestParamInfo<ZTSectorMovieRow>& inInfo)

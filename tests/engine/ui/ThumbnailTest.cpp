@@ -18,6 +18,7 @@
 #include "engine/ui/UIThumbnail.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
+#include "foundation/object/GarbageCollecting.h"
 #include "foundation/io/IniCache.h"
 #include "tests/engine/mesh/RigidMeshTestSupport.h"
 #include "tests/engine/render/FramePassFixture.h"
@@ -423,6 +424,32 @@ TEST_F(ThumbnailTest, ADonkLeavingTheWorldLeavesTheViewsThatOnlyListIt)
   other->mDonks.Clear();
   gVisibleDonkLeftWorldHook = nullptr;
   gThumbnailDonkListsHook = nullptr;
+}
+
+// A thumbnail loaded with its screen is of the old generation, which the incremental collector
+// neither traces nor collects: the donks it makes at run time (a game menu filling it) are listed
+// nowhere else, so they stay roots while listed and are let go when the list is emptied.
+TEST_F(ThumbnailTest, TheDonksOfAnOldGenerationThumbnailSurviveCollectionWhileListed)
+{
+  // As after a load: the thumbnail and all it reaches are of the old generation.
+  mThumb->SetFlags(EOF_IsOldGeneration);
+  ZFMarkOldGeneration();
+  ZORigidMesh* mesh = Box(1.0f);
+  ZOVisibleDonk* shown = mThumb->SetPreviewedObject(mesh);
+  ASSERT_NE(shown, nullptr);
+  for (int32 cycle = 0; cycle < 2; ++cycle)
+    ZFCollectGarbageInSteps();
+  ASSERT_EQ(mThumb->mDonks.GetLength(), 1);
+  EXPECT_EQ(static_cast<ZORigidMeshDonk*>(mThumb->mDonks[0])->mRigidMesh, mesh);
+  EXPECT_FALSE(shown->IsAnyFlags(EOF_IsGarbage | EOF_IsDestroyed));
+  mThumb->ClearDonks();
+  EXPECT_TRUE(mThumb->mDonks.IsEmpty());
+  EXPECT_FALSE(shown->IsAnyFlags(EOF_IsRoot));
+  // A donk that was a root already is left one.
+  ZOVisibleDonk* rooted = Make<ZOBoxDonk>();
+  mThumb->AddDonk(rooted);
+  mThumb->ClearDonks();
+  EXPECT_TRUE(rooted->IsAnyFlags(EOF_IsRoot));
 }
 
 TEST_F(ThumbnailTest, AddToThumbnailPlacesEachPreview)
