@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "foundation/object/Reflection.h"
+#include "foundation/object/TypeTable.h"
 #include "tests/common/TempFolder.h"
 #include "windows/files/WindowsFileManager.h"
 
@@ -56,6 +58,30 @@ protected:
     if (mTree.Path() != inSharedRoot)
       std::filesystem::remove_all(mTree.Path(), ignored);
     std::_Exit(saved ? 0 : 3);
+  }
+
+  // Writes inModule's types container in a death-test child, without the row named inDropped
+  // (none when null) and changed by inChange (when given), as inFile (an engine path) under
+  // inSharedRoot; this process then knows the container by that file.
+  void WriteModuleTypes(const ZCModuleTypes& inModule, const std::u16string& inFile, const std::string& inSharedRoot,
+                        const ZChar* inDropped = nullptr, void (*inChange)(ZOContainer*) = nullptr)
+  {
+    EXPECT_EXIT(
+        {
+          std::vector<ZCTypeRow> rows;
+          for (int32 i = 0; i < inModule.mCount; ++i)
+            if (!inDropped || std::u16string(inModule.mRows[i].mName) != inDropped)
+              rows.push_back(inModule.mRows[i]);
+          ZOContainer* types = ZFBuildModuleTypes(ZCModuleTypes{inModule.mName, rows.data(),
+                                                                static_cast<int32>(rows.size()), inModule.mBindInRowOrder});
+          if (!types)
+            std::_Exit(2);
+          if (inChange)
+            inChange(types);
+          SaveTypesAndExit(types, inFile, inSharedRoot);
+        },
+        ::testing::ExitedWithCode(0), "");
+    mManager->SetContainerFileName(ZUID(inModule.mName, 1), ZUString(inFile.c_str()));
   }
 
   TempFolder mTree;

@@ -181,17 +181,8 @@ protected:
 
   void WriteModule(const std::string& inFile, void (*inChange)(ZOContainer*))
   {
-    const std::u16string file = ZTEnginePath(mRoot.Path() + "/" + inFile);
-    EXPECT_EXIT(
-        {
-          ZOContainer* types = ZFBuildModuleTypes(ZFGetTestSuiteModuleTypes());
-          if (!types)
-            std::_Exit(2);
-          inChange(types);
-          SaveTypesAndExit(types, file, mRoot.Path());
-        },
-        ::testing::ExitedWithCode(0), "");
-    mManager->SetContainerFileName(ZUID(u"TestSuite", 1), ZUString(file.c_str()));
+    WriteModuleTypes(ZFGetTestSuiteModuleTypes(), ZTEnginePath(mRoot.Path() + "/" + inFile), mRoot.Path(), nullptr,
+                     inChange);
   }
 
   static constexpr const char* kRootVariable = "ZT_GENERATED_TESTSUITE_ROOT";

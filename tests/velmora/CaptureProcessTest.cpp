@@ -31,14 +31,7 @@ protected:
   // The game's settings and names for the arena's bots, eight a faction.
   static std::string Config(int inGamePort)
   {
-    std::string config = ZTGameRunConfig(inGamePort, "NoStartSectorAfterTheConquest");
-    for (const char* faction : {"Arv", "Ket"})
-    {
-      config += std::string("[") + faction + "BotNames]\r\n";
-      for (int i = 1; i <= 8; ++i)
-        config += "Bot" + std::to_string(i) + " = " + faction + std::to_string(i) + "\r\n";
-    }
-    return config;
+    return ZTGameRunConfig(inGamePort, "NoStartSectorAfterTheConquest") + ZTBotNamesConfig();
   }
 
   std::vector<std::string> PilotEnvironment(const fs::path& inTree, int inFrames, const std::string& inCommands) const

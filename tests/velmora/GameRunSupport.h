@@ -21,6 +21,20 @@ inline std::string ZTGameRunConfig(int inGamePort, const char* inStartSector)
          std::to_string(inGamePort) + "\r\nUseHostMigration = 0\r\n[Audio]\r\nUseAudio = 0\r\n";
 }
 
+// Config sections naming eight bots a faction ("Arv1" …, "Ket1" …): the arenas that fill their
+// teams with bots stop without enough names.
+inline std::string ZTBotNamesConfig()
+{
+  std::string config;
+  for (const char* faction : {"Arv", "Ket"})
+  {
+    config += std::string("[") + faction + "BotNames]\r\n";
+    for (int i = 1; i <= 8; ++i)
+      config += "Bot" + std::to_string(i) + " = " + faction + std::to_string(i) + "\r\n";
+  }
+  return config;
+}
+
 // inEnvironment with a pilot flying inShip for inFrames frames, its input (none when empty) and
 // console commands.
 inline std::vector<std::string> ZTPilotEnvironment(std::vector<std::string> inEnvironment, int inFrames,

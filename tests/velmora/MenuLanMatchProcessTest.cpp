@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/engine/session/ProgramRunSupport.h"
+#include "tests/velmora/GameRunSupport.h"
 
 namespace
 {
@@ -37,7 +38,8 @@ protected:
            "BroadcastHostPort = " +
            std::to_string(mBroadcastHostPort) + "\r\nBroadcastClientPort = " +
            std::to_string(mBroadcastClientPort) + "\r\nTimeBetweenBroadcasts = 0.5\r\nPCGamePort = " +
-           std::to_string(mGamePort) + "\r\nUseHostMigration = 0\r\n[Audio]\r\nUseAudio = 0\r\n";
+           std::to_string(mGamePort) + "\r\nUseHostMigration = 0\r\n[Audio]\r\nUseAudio = 0\r\n" +
+           ZTBotNamesConfig();
   }
 
   // inDowns presses of Down from the hilighted "Deathmatch", then Enter; thrust held from frame

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/engine/session/ProgramRunSupport.h"
+#include "tests/velmora/GameRunSupport.h"
 
 namespace
 {
@@ -87,11 +88,6 @@ std::vector<std::string> LastModeEndRound(const std::string& inLog, const std::s
 
 const char* const kSmallWindow = "[Display]\r\nWidth = 320\r\nHeight = 240\r\nFullscreen = 0\r\n";
 
-// The arenas fill their teams with bots, which take their names from the Config.
-const char* const kMenuBotNames =
-    "[ArvBotNames]\r\nA1 = Arv1\r\nA2 = Arv2\r\nA3 = Arv3\r\nA4 = Arv4\r\nA5 = Arv5\r\nA6 = Arv6\r\nA7 = Arv7\r\n"
-    "A8 = Arv8\r\n[KetBotNames]\r\nK1 = Ket1\r\nK2 = Ket2\r\nK3 = Ket3\r\nK4 = Ket4\r\nK5 = Ket5\r\nK6 = Ket6\r\n"
-    "K7 = Ket7\r\nK8 = Ket8\r\n";
 
 // One program run from the main menu: its tree's name, the arena it must load, its frames, its
 // input and console lines, its Config and its frame step.
@@ -104,6 +100,8 @@ struct MenuRun
   std::string mCommands;
   std::string mConfig;
   std::string mFrameSeconds = "0.0166667";
+  // The ship the pilot chooses on the arena's selection screen (none: no choice made).
+  std::string mTestShip;
 };
 
 // What a run left: whether it ended by itself with status 0, its log and terminal output, and the
@@ -128,13 +126,15 @@ protected:
     {
       const fs::path tree =
           MakeProgramTree(mTree.Path(), run.mName.c_str(),
-                          run.mConfig + kMenuBotNames + "[Log]\r\nUsePCLogging = 1\r\n[Audio]\r\nUseAudio = 0\r\n");
+                          run.mConfig + ZTBotNamesConfig() + "[Log]\r\nUsePCLogging = 1\r\n[Audio]\r\nUseAudio = 0\r\n");
       std::vector<std::string> environment = Environment(tree, "");
       environment.push_back("ZARNITH_STARTUP_SECONDS=0");
       environment.push_back("ZARNITH_FIXED_FRAME_SECONDS=" + run.mFrameSeconds);
       environment.push_back("ZARNITH_QUIT_AFTER_FRAMES=" + std::to_string(run.mFrames));
       environment.push_back("ZARNITH_TEST_INPUT=" + run.mInput);
       environment.push_back("ZARNITH_TEST_COMMANDS=" + run.mCommands);
+      if (!run.mTestShip.empty())
+        environment.push_back("ZARNITH_TEST_SHIP=" + run.mTestShip);
       programs.push_back(std::make_unique<ZTProgramRun>());
       EXPECT_TRUE(programs.back()->Start(tree, {}, environment)) << run.mName;
     }
@@ -181,7 +181,7 @@ TEST_F(MatchSettingsFromMenuProcessTest, ReachTheArenasLogicThroughTheGameOption
   const MenuRunResult result = RunAll({{"Settings", "SkirmishArena", 400, OpenList(0) + clicks,
                                         "350:GET Game mGameDuration;351:GET Game mMaxTeamScore;"
                                         "352:GET Game mBotDifficulty;353:GET Universe mGameOptions.0.mIndex",
-                                        kSmallWindow}})[0];
+                                        kSmallWindow, "0.0166667", ""}})[0];
   EXPECT_TRUE(result.mEndedWell) << Why(result);
   EXPECT_NE(result.mLog.find("Trigger Commander: MODEDEATHMATCH"), std::string::npos) << Why(result);
   EXPECT_EQ(result.mValues, (std::vector<std::string>{"120.000000", "5", "Normal", "2"})) << Why(result);
@@ -236,6 +236,8 @@ TEST_F(ModesFromMenuProcessTest, EveryModeStartsFromThePlayListAndIsPlayedToItsE
     run.mCommands = std::string(row.mCommands) + ModeEndRounds();
     run.mConfig = kSmallWindow;
     run.mFrameSeconds = "0.2";
+    // The arena's selection screen waits for the pilot's choice: the first ship, as its button would.
+    run.mTestShip = std::string(row.mSector) + ".Fighter";
     runs.push_back(run);
   }
   const std::vector<MenuRunResult> results = RunAll(runs);

@@ -590,24 +590,8 @@ protected:
   // inDropped: a row left out of the data (null: none).
   void WriteEngineModule(const std::string& inFile, const ZChar* inDropped, void (*inChange)(ZOContainer*))
   {
-    const std::u16string file = ZTEnginePath(mRoot.Path() + "/" + inFile);
-    EXPECT_EXIT(
-        {
-          const ZCModuleTypes& module = ZFGetEngineModuleTypes();
-          std::vector<ZCTypeRow> rows;
-          for (int32 i = 0; i < module.mCount; ++i)
-            if (!inDropped || std::u16string(module.mRows[i].mName) != inDropped)
-              rows.push_back(module.mRows[i]);
-          ZOContainer* types =
-              ZFBuildModuleTypes(ZCModuleTypes{module.mName, rows.data(), static_cast<int32>(rows.size())});
-          if (!types)
-            std::_Exit(2);
-          if (inChange)
-            inChange(types);
-          SaveTypesAndExit(types, file, mRoot.Path());
-        },
-        ::testing::ExitedWithCode(0), "");
-    mManager->SetContainerFileName(ZUID(u"Engine", 1), ZUString(file.c_str()));
+    WriteModuleTypes(ZFGetEngineModuleTypes(), ZTEnginePath(mRoot.Path() + "/" + inFile), mRoot.Path(), inDropped,
+                     inChange);
   }
 
   static constexpr const char* kRootVariable = "ZT_GENERATED_ENGINE_ROOT";

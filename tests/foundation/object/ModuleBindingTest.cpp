@@ -145,23 +145,9 @@ protected:
   // written in a child process into the temporary root; this process knows it by its file.
   void WriteModule(const ZChar* inName, const ZChar* inDropped = nullptr, ZTDataChange inChange = nullptr)
   {
-    const std::u16string file = ZTEnginePath(mRoot.Path() + "/" + ZTestNarrow(inName) + ".zo");
-    EXPECT_EXIT(
-        {
-          std::vector<ZCTypeRow> rows;
-          for (const ZCTypeRow& row : ModuleRows())
-            if (!inDropped || std::u16string(row.mName) != inDropped)
-              rows.push_back(row);
-          ZOContainer* types =
-              ZFBuildModuleTypes(ZCModuleTypes{inName, rows.data(), static_cast<int32>(rows.size())});
-          if (!types)
-            std::_Exit(2);
-          if (inChange)
-            inChange(types);
-          SaveTypesAndExit(types, file, mRoot.Path());
-        },
-        ::testing::ExitedWithCode(0), "");
-    mManager->SetContainerFileName(ZUID(inName, 1), ZUString(file.c_str()));
+    const std::vector<ZCTypeRow>& rows = ModuleRows();
+    WriteModuleTypes(ZCModuleTypes{inName, rows.data(), static_cast<int32>(rows.size())},
+                     ZTEnginePath(mRoot.Path() + "/" + ZTestNarrow(inName) + ".zo"), mRoot.Path(), inDropped, inChange);
   }
 
   static constexpr const char* kRootVariable = "ZT_MODULE_BINDING_ROOT";
