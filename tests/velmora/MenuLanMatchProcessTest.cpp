@@ -36,16 +36,17 @@ protected:
     return "[Display]\r\nWidth = 320\r\nHeight = 240\r\nFullscreen = 0\r\n[Log]\r\nUsePCLogging = 1\r\n"
            "[Game]\r\nUseCookedFolder = 0\r\n[Net]\r\nReleaseTimeoutDelay = 10\r\nVoipTimeoutDelay = 10\r\n"
            "BroadcastHostPort = " +
-           std::to_string(mBroadcastHostPort) + "\r\nBroadcastClientPort = " +
-           std::to_string(mBroadcastClientPort) + "\r\nTimeBetweenBroadcasts = 0.5\r\nPCGamePort = " +
-           std::to_string(mGamePort) + "\r\nUseHostMigration = 0\r\n[Audio]\r\nUseAudio = 0\r\n" +
-           ZTBotNamesConfig();
+           std::to_string(mBroadcastHostPort) +
+           "\r\nBroadcastClientPort = " + std::to_string(mBroadcastClientPort) +
+           "\r\nTimeBetweenBroadcasts = 0.5\r\nPCGamePort = " + std::to_string(mGamePort) +
+           "\r\nUseHostMigration = 0\r\n[Audio]\r\nUseAudio = 0\r\n" + ZTBotNamesConfig();
   }
 
   // inDowns presses of Down from the hilighted "Deathmatch", then Enter; thrust held from frame
   // inThrustFrom on, and the extra items.
-  std::vector<std::string> MenuEnvironment(const fs::path& inTree, int inFrames, int inDowns, int inThrustFrom,
-                                           const std::string& inExtraInput, const std::string& inCommands) const
+  std::vector<std::string> MenuEnvironment(const fs::path& inTree, int inFrames, int inDowns,
+                                           int inThrustFrom, const std::string& inExtraInput,
+                                           const std::string& inCommands) const
   {
     std::string input;
     for (int i = 0; i < inDowns; ++i)
@@ -58,6 +59,31 @@ protected:
     if (!inCommands.empty())
       environment.push_back("ZARNITH_TEST_COMMANDS=" + inCommands);
     return environment;
+  }
+
+  // Starts the host from the main menu on a free game port (inFrames, the menu's extra input) and
+  // waits for inLines in its log; a port someone else took between choosing and binding it is
+  // tried again with another. Fails the test when the host does not get there.
+  void StartMenuHost(int inFrames, const std::string& inExtraInput, const std::vector<std::string>& inLines)
+  {
+    constexpr int kPortTries = 3;
+    std::string why;
+    std::vector<Clock::time_point> seen;
+    for (int attempt = 1;; ++attempt)
+    {
+      mGamePort = TakeFreeUdpPort();
+      ASSERT_NE(mGamePort, 0);
+      const fs::path host = MakeProgramTree(mTree.Path(), "host", Config());
+      ASSERT_TRUE(mHost.Start(host, {}, MenuEnvironment(host, inFrames, 2, 300, inExtraInput, "")));
+      if (WaitForLines(mHost, inLines, seen, why))
+        return;
+      ASSERT_NE(mHost.Log().find("Unable to bind the game port"), std::string::npos)
+          << "host: " << why << Logs();
+      ASSERT_LT(attempt, kPortTries) << "the game port was taken before the host bound it, each time"
+                                     << Logs();
+      mHost.End();
+      seen.clear();
+    }
   }
 
   // Whether this process can bind the UDP port on loopback now (nobody else holds it).
@@ -91,29 +117,17 @@ TEST_F(MenuLanMatchProcessTest, QuitMatchGivesTheHostedGamesPortBack)
   constexpr int kFrames = 1050;
   const std::string quit =
       std::string(kFirstMode) + "560:27:0:1;561:27:1:1;600+60:2000:160:141;605+60:2001:0:1;606+60:2001:1:1;";
-  constexpr int kPortTries = 3;
+  ASSERT_NO_FATAL_FAILURE(
+      StartMenuHost(kFrames, quit, {"Trigger Commander: HOSTLAN", "Okay, now accepting them again"}));
   std::string why;
   std::vector<Clock::time_point> seen;
-  for (int attempt = 1;; ++attempt)
-  {
-    mGamePort = TakeFreeUdpPort();
-    ASSERT_NE(mGamePort, 0);
-    const fs::path host = MakeProgramTree(mTree.Path(), "host", Config());
-    ASSERT_TRUE(mHost.Start(host, {}, MenuEnvironment(host, kFrames, 2, 300, quit, "")));
-    seen.clear();
-    if (WaitForLines(mHost, {"Trigger Commander: HOSTLAN", "Okay, now accepting them again"}, seen, why))
-      break;
-    ASSERT_NE(mHost.Log().find("Unable to bind the game port"), std::string::npos) << "host: " << why << Logs();
-    ASSERT_LT(attempt, kPortTries) << "the game port was taken before the host bound it, each time" << Logs();
-    mHost.End();
-  }
   // Hosting: the port is the host's.
   EXPECT_FALSE(CanBindUdp(mGamePort)) << "the host does not hold its game port" << Logs();
   seen.clear();
   ASSERT_TRUE(WaitForLines(mHost,
                            {"Pushing screen based on PauseMenu", "Trigger Commander: QUITMATCH",
-                            "ReturnToStartSector() returning to start!", "Starting to load sector SkirmishStart",
-                            "Pushing screen based on MainMenu"},
+                            "ReturnToStartSector() returning to start!",
+                            "Starting to load sector SkirmishStart", "Pushing screen based on MainMenu"},
                            seen, why))
       << "host: " << why << Logs();
   // Back on the menu, the program still running: the port is free.
@@ -130,26 +144,13 @@ TEST_F(MenuLanMatchProcessTest, HostAndJoinFromTheMainMenuPlayASession)
   ASSERT_NE(mBroadcastHostPort, 0);
   ASSERT_NE(mBroadcastClientPort, 0);
   ASSERT_NE(mBroadcastHostPort, mBroadcastClientPort);
-  constexpr int kPortTries = 3;
+  ASSERT_NO_FATAL_FAILURE(
+      StartMenuHost(kLanHostFrames, kFirstMode,
+                    {"Pushing screen based on MainMenu", "Trigger Commander: HOSTLAN",
+                     "LoadNextGame : BecomeNetHost + LoadSector", "Done loading sector SkirmishArena",
+                     "Okay, now accepting them again"}));
   std::string why;
   std::vector<Clock::time_point> seen;
-  for (int attempt = 1;; ++attempt)
-  {
-    mGamePort = TakeFreeUdpPort();
-    ASSERT_NE(mGamePort, 0);
-    const fs::path host = MakeProgramTree(mTree.Path(), "host", Config());
-    ASSERT_TRUE(mHost.Start(host, {}, MenuEnvironment(host, kLanHostFrames, 2, 300, kFirstMode, "")));
-    seen.clear();
-    if (WaitForLines(mHost,
-                     {"Pushing screen based on MainMenu", "Trigger Commander: HOSTLAN",
-                      "LoadNextGame : BecomeNetHost + LoadSector", "Done loading sector SkirmishArena",
-                      "Okay, now accepting them again"},
-                     seen, why))
-      break;
-    ASSERT_NE(mHost.Log().find("Unable to bind the game port"), std::string::npos) << "host: " << why << Logs();
-    ASSERT_LT(attempt, kPortTries) << "the game port was taken before the host bound it, each time" << Logs();
-    mHost.End();
-  }
 
   // Enter on the list's first game every second from frame 200: it joins once the game is heard,
   // and the next Enter flies the selection screen's hilighted fighter (the choice goes to the host).
@@ -158,12 +159,12 @@ TEST_F(MenuLanMatchProcessTest, HostAndJoinFromTheMainMenuPlayASession)
                             MenuEnvironment(client, kLanClientFrames, 3, 600, "200+60:13:0:1;201+60:13:1:1;",
                                             "1600:GET Player mMainEntity.mVelocity")));
   seen.clear();
-  ASSERT_TRUE(WaitForLines(mClient,
-                           {"Pushing screen based on MainMenu", "Trigger Commander: JOINLAN",
-                            "Pushing screen based on LanGames", "Trigger Commander: JOINFOUNDGAME",
-                            "LoadNextGame : NetJoin", "Done loading sector SkirmishArena",
-                            "Trigger Commander: PICKSHIP"},
-                           seen, why))
+  ASSERT_TRUE(WaitForLines(
+      mClient,
+      {"Pushing screen based on MainMenu", "Trigger Commander: JOINLAN", "Pushing screen based on LanGames",
+       "Trigger Commander: JOINFOUNDGAME", "LoadNextGame : NetJoin", "Done loading sector SkirmishArena",
+       "Trigger Commander: PICKSHIP"},
+      seen, why))
       << "client: " << why << Logs();
   // The host took the joiner in.
   seen.clear();
@@ -177,7 +178,8 @@ TEST_F(MenuLanMatchProcessTest, HostAndJoinFromTheMainMenuPlayASession)
   int clientStatus = -1;
   ASSERT_TRUE(mClient.WaitForEnd(kLanClientFrames, clientStatus)) << "the client did not end" << Logs();
   ASSERT_TRUE(mHost.WaitForEnd(kLanHostFrames, hostStatus)) << "the host did not end" << Logs();
-  EXPECT_TRUE(WIFEXITED(hostStatus) && WEXITSTATUS(hostStatus) == 0) << "host wait status " << hostStatus << Logs();
+  EXPECT_TRUE(WIFEXITED(hostStatus) && WEXITSTATUS(hostStatus) == 0)
+      << "host wait status " << hostStatus << Logs();
   EXPECT_TRUE(WIFEXITED(clientStatus) && WEXITSTATUS(clientStatus) == 0)
       << "client wait status " << clientStatus << Logs();
   // The joiner's fighter flies (thrust held from frame 600): its speed read at frame 1600.
@@ -199,37 +201,22 @@ TEST_F(MenuLanMatchProcessTest, HostedModeIsHeardWithItsArenaAndMode)
   ASSERT_NE(mBroadcastHostPort, mBroadcastClientPort);
   constexpr int kHostFrames = 1500;
   constexpr int kListenerFrames = 600;
-  constexpr int kPortTries = 3;
+  ASSERT_NO_FATAL_FAILURE(
+      StartMenuHost(kHostFrames, "100:40:0:1;101:40:1:1;110:13:0:1;111:13:1:1;",
+                    {"Trigger Commander: HOSTLAN", "Pushing screen based on Modes",
+                     "Trigger Commander: MODECONQUEST", "LoadNextGame : BecomeNetHost + LoadSector",
+                     "Done loading sector ConquestArena", "Okay, now accepting them again"}));
   std::string why;
   std::vector<Clock::time_point> seen;
-  for (int attempt = 1;; ++attempt)
-  {
-    mGamePort = TakeFreeUdpPort();
-    ASSERT_NE(mGamePort, 0);
-    const fs::path host = MakeProgramTree(mTree.Path(), "host", Config());
-    ASSERT_TRUE(mHost.Start(
-        host, {}, MenuEnvironment(host, kHostFrames, 2, 300, "100:40:0:1;101:40:1:1;110:13:0:1;111:13:1:1;", "")));
-    seen.clear();
-    if (WaitForLines(mHost,
-                     {"Trigger Commander: HOSTLAN", "Pushing screen based on Modes", "Trigger Commander: MODECONQUEST",
-                      "LoadNextGame : BecomeNetHost + LoadSector", "Done loading sector ConquestArena",
-                      "Okay, now accepting them again"},
-                     seen, why))
-      break;
-    ASSERT_NE(mHost.Log().find("Unable to bind the game port"), std::string::npos) << "host: " << why << Logs();
-    ASSERT_LT(attempt, kPortTries) << "the game port was taken before the host bound it, each time" << Logs();
-    mHost.End();
-  }
   const fs::path listener = MakeProgramTree(mTree.Path(), "client", Config());
   ASSERT_TRUE(mClient.Start(listener, {},
                             MenuEnvironment(listener, kListenerFrames, 3, 100000, "",
                                             "500:GET Zarnith mFoundGames.0.mSectorName;"
                                             "501:GET Zarnith mFoundGames.0.mMultiplayerMode")));
   seen.clear();
-  ASSERT_TRUE(WaitForLines(mClient,
-                           {"Trigger Commander: JOINLAN", "Pushing screen based on LanGames",
-                            "\nConquestArena", "\n1"},
-                           seen, why))
+  ASSERT_TRUE(WaitForLines(
+      mClient, {"Trigger Commander: JOINLAN", "Pushing screen based on LanGames", "\nConquestArena", "\n1"},
+      seen, why))
       << "listener: " << why << Logs();
   int status = -1;
   ASSERT_TRUE(mClient.WaitForEnd(kListenerFrames, status)) << "the listener did not end" << Logs();
