@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every command that README.md and docs/*.md mark as runnable: each fenced block opened with
 # "```sh check". A block runs as one bash script (set -e), headless, in a temporary folder of its
-# own that holds a copy of the built game tree as build/ (the tree a run of ./run.sh uses):
+# own that holds a copy of the built game tree as build/ (the tree a run of ./run.sh uses; its
+# Config.ini with a game port of its own and a 320 x 240 window):
 # ./run.sh there runs the built program with the words given, and build/bin/velmora and
 # build/bin/zonline are the built programs. A line "# expect: <text>" in a block names a text its
 # output (standard output and error together) must hold. A block fails on a non-zero exit status,
@@ -72,8 +73,11 @@ run_block() {
   local name=$1 index=$2
   local script="$work/$name.sh" folder="$work/$name"
   make_folder "$folder"
-  # Blocks run side by side: each hosts on a game port of its own.
-  sed -i "s/^PCGamePort = [0-9]*/PCGamePort = $((27100 + index))/" "$folder/build/VelmoraGame/Config/PC/Config.ini"
+  # Blocks run side by side: each hosts on a game port of its own. They draw offscreen, in a small
+  # window: what they print does not depend on its size, and a big one costs most of each frame.
+  sed -i -e "s/^PCGamePort = [0-9]*/PCGamePort = $((27100 + index))/" \
+    -e "s/^Width = [0-9]*/Width = 320/" -e "s/^Height = [0-9]*/Height = 240/" \
+    "$folder/build/VelmoraGame/Config/PC/Config.ini"
   local start=$SECONDS status=0 why=""
   (cd "$folder" && ZARNITH_ROOT_FOLDER="$folder/build" timeout -k 10 "$timeout_seconds" bash -e "$script") \
     >"$folder/output.txt" 2>&1 || status=$?

@@ -17,6 +17,7 @@
 #   -DERROR_LINE_COUNT=<n>: standard error holds exactly n lines
 #   -DTREE=<folder>: the run's own tree, made afresh from the build's (RunCheckSupport.cmake);
 #                    the run's root folder unless ENV names another
+#   -DWINDOW=<width>x<height>: the tree's [Display] size instead of the shipped one
 # %EMPTY_FOLDER% in a value of ENV stands for a folder emptied just before the run, %TREE% for
 # the run's tree.
 # This run's log is the one holding its own "Running with command" line (RunCheckSupport.cmake);
@@ -39,6 +40,15 @@ set(log_folder ${bin_folder}/../Log)
 set(scratch_folder ${bin_folder}/../Testing)
 if(TREE)
   zt_make_program_tree(${TREE} ${bin_folder}/..)
+  if(WINDOW MATCHES "^([0-9]+)x([0-9]+)$")
+    set(width ${CMAKE_MATCH_1})
+    set(height ${CMAKE_MATCH_2})
+    set(config ${TREE}/VelmoraGame/Config/PC/Config.ini)
+    file(READ ${config} text)
+    string(REGEX REPLACE "\nWidth = [0-9]+" "\nWidth = ${width}" text "${text}")
+    string(REGEX REPLACE "\nHeight = [0-9]+" "\nHeight = ${height}" text "${text}")
+    file(WRITE ${config} "${text}")
+  endif()
   set(log_folder ${TREE}/Log)
   set(scratch_folder ${TREE})
   string(REPLACE "%TREE%" "${TREE}" ENV "${ENV}")

@@ -4,6 +4,7 @@
 // team reaches the score goal, with nobody at the controls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <regex>
 #include <string>
@@ -40,8 +41,8 @@ std::string ArenaEndRounds()
   return commands;
 }
 
-// The end reason, winner, both team scores and game time of the last round read after inEnd in
-// which the game had ended; empty when there is none.
+// The end reason, winner, both team scores and game time of the last whole round read after inEnd
+// in which the game had ended; empty when there is none.
 std::vector<std::string> LastArenaEndRound(const std::string& inLog, size_t inEnd)
 {
   const std::string whole = "[0-9]+";
@@ -53,7 +54,10 @@ std::vector<std::string> LastArenaEndRound(const std::string& inLog, size_t inEn
     const size_t next = inLog.find(mark, at + 1);
     const std::string round = inLog.substr(at, next == std::string::npos ? std::string::npos : next - at + 1);
     std::vector<std::string> read = Answers(round, mark.size(), {whole, whole, time, time, time});
-    if (read.size() == 5 && read[0] == "2")
+    // A round still being written (or cut by the quit) lacks its last answers.
+    const bool complete =
+        std::none_of(read.begin(), read.end(), [](const std::string& inAnswer) { return inAnswer.empty(); });
+    if (complete && read[0] == "2")
       last = read;
   }
   return last;
@@ -61,7 +65,7 @@ std::vector<std::string> LastArenaEndRound(const std::string& inLog, size_t inEn
 
 TEST(BotArenaProcessTest, BotsFillTheTeamsFlyStopWhenBrainDeadFlyAgainAfterDyingAndFightToTheGoal)
 {
-  const std::string config = ReadFile(fs::path(ZT_GAME_FOLDER) / "Config" / "PC" / "Config.ini");
+  const std::string config = GameConfigInASmallWindow();
   const std::vector<std::string> names = BotNames(config);
   ASSERT_EQ(names.size(), 18u);
   TempFolder root;
@@ -87,9 +91,18 @@ TEST(BotArenaProcessTest, BotsFillTheTeamsFlyStopWhenBrainDeadFlyAgainAfterDying
       "2;1450:" +
       bot + ".mAvatar.mDeaths" + looks +
       ArenaEndRounds();
+  // The longest the match may take; the run is ended once the looks are read (a round has opened
+  // after the last) and a round has read the ended game.
   constexpr int kFrames = 5400;
+  constexpr int kRoundsAfterTheLooks = (kFirstLook + kLooks * kLookEvery - kArenaFirstRound) / kArenaRoundEvery + 1;
   size_t loaded = std::string::npos;
-  const std::string log = RunBotArena(tree, kFrames, commands, &loaded);
+  const std::string log = RunBotArena(tree, kFrames, commands, &loaded, [](const std::string& inLog) {
+    int rounds = 0;
+    for (size_t at = inLog.find(kArenaRoundMark); at != std::string::npos; at = inLog.find(kArenaRoundMark, at + 1))
+      ++rounds;
+    const size_t end = inLog.find("ZOGameLogic::HandleGameEnd");
+    return rounds > kRoundsAfterTheLooks && end != std::string::npos && LastArenaEndRound(inLog, end).size() == 5;
+  });
   ASSERT_NE(loaded, std::string::npos);
 
   const std::string whole = "[0-9]+";

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstddef>
+#include <functional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/engine/session/ProgramRunSupport.h"
@@ -39,6 +42,17 @@ inline std::vector<std::string> BotNames(const std::string& inConfig)
   return names;
 }
 
+// The game's own Config (its bot names and teams) with a small window: these runs check the bots,
+// not the picture, and drawing 1024 x 768 on the software rasterizer takes most of their frame.
+inline std::string GameConfigInASmallWindow()
+{
+  using namespace zt_program_run;
+  const std::string config = ReadFile(std::filesystem::path(ZT_GAME_FOLDER) / "Config" / "PC" / "Config.ini");
+  static const std::regex width("(^|\n)Width = [0-9]+");
+  static const std::regex height("(^|\n)Height = [0-9]+");
+  return std::regex_replace(std::regex_replace(config, width, "$1Width = 320"), height, "$1Height = 240");
+}
+
 // The console's answers after inFrom, each on a line of its own, in order: every pattern is
 // searched from the end of the one before; an empty answer marks a pattern not found.
 inline std::vector<std::string> Answers(const std::string& inLog, size_t inFrom,
@@ -60,10 +74,14 @@ inline std::vector<std::string> Answers(const std::string& inLog, size_t inFrom,
   return answers;
 }
 // BotArena on inTree for inFrames frames at the fixed frame step with inCommands (console words by
-// frame). The run's log, or empty when the run did not end by itself; *outLoaded is where the
-// sector had loaded (npos when it never did). A clean exit and no designer message are expected.
+// frame). The run's log, or empty when the run did not end; *outLoaded is where the sector had
+// loaded (npos when it never did). A clean exit and no designer message are expected. When
+// inHasSeenEnough is given, the log is read as the run goes and the run is ended (as Ctrl-C would
+// end it) once inHasSeenEnough holds of it: a run that waits for an end that comes at a different
+// frame each time need not run to its longest.
 inline std::string RunBotArena(const std::filesystem::path& inTree, int inFrames, const std::string& inCommands,
-                               size_t* outLoaded)
+                               size_t* outLoaded,
+                               const std::function<bool(const std::string&)>& inHasSeenEnough = nullptr)
 {
   using namespace zt_program_run;
   *outLoaded = std::string::npos;
@@ -76,13 +94,29 @@ inline std::string RunBotArena(const std::filesystem::path& inTree, int inFrames
     ADD_FAILURE() << "BotArena did not start";
     return std::string();
   }
+  const Clock::time_point giveUp = Clock::now() + kLineAllowance + inFrames * kFrameAllowance;
   int status = 0;
-  if (!run.WaitForEnd(Clock::now() + kLineAllowance + inFrames * kFrameAllowance, status))
+  bool ended = false;
+  bool seenEnough = false;
+  while (!(ended = run.HasEnded(status)) && Clock::now() < giveUp)
+  {
+    if (inHasSeenEnough && inHasSeenEnough(run.Log()))
+    {
+      seenEnough = true;
+      run.End();
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  if (!ended && !seenEnough)
   {
     ADD_FAILURE() << "BotArena did not end: " << Tail(run.Output());
     return std::string();
   }
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Tail(run.Output());
+  if (ended)
+  {
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Tail(run.Output());
+  }
   std::string log = run.Log();
   *outLoaded = log.find("DONE LOADING SECTOR");
   EXPECT_NE(*outLoaded, std::string::npos) << Tail(log);

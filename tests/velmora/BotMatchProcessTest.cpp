@@ -1,6 +1,6 @@
 // The bot match over the network, as two runs of the program on loopback: a host of BotArena
 // (its pilot idle, the bots fighting) and a client joining it, whose idle pilot takes the place of
-// a bot. The bots fight to the score goal; both runs end by their frame counts with status 0 and
+// a bot. The bots fight to the score goal (lowered by the host's console); both runs end by their frame counts with status 0 and
 // both logs hold the game's end, the same winner and team scores, and the same players with the
 // same scores (the client's by replication).
 //
@@ -31,8 +31,11 @@ namespace zt_bot_match
 using namespace zt_program_run;
 using namespace zt_bot_arena_run;
 
-constexpr int kHostFrames = 5400;
-constexpr int kClientFrames = 5300;
+// The host lowers the score goal from the arena's 10 team kills, so the match ends early (16 s of
+// game time in a run here); the host reads at 38 s.
+constexpr int kGoal = 4;
+constexpr int kHostFrames = 2400;
+constexpr int kClientFrames = 2300;
 constexpr int kReadsBeforeEnd = 100;
 constexpr int kClientRounds = 6;
 constexpr int kClientRoundEvery = 400;
@@ -175,7 +178,9 @@ TEST_F(BotMatchProcessTest, TheBotsFightToTheGoalAndBothMachinesAgreeOnTheResult
 {
   const std::vector<std::string> botNames = BotNames(GameConfig());
   ASSERT_FALSE(botNames.empty());
-  StartHost(Config, "", "BotArena", RunSettings(kHostFrames, Reads(kHostFrames - kReadsBeforeEnd, true)),
+  StartHost(Config, "", "BotArena",
+            RunSettings(kHostFrames, "60:SET Game mMaxTeamScore " + std::to_string(kGoal) + ";" +
+                                         Reads(kHostFrames - kReadsBeforeEnd, true)),
             "Okay, now accepting them again");
   ASSERT_FALSE(HasFatalFailure());
   const fs::path client = MakeProgramTree(mTree.Path(), "client", Config(mGamePort));
@@ -204,13 +209,13 @@ TEST_F(BotMatchProcessTest, TheBotsFightToTheGoalAndBothMachinesAgreeOnTheResult
   ASSERT_EQ(onHost.mPlayers.size(), static_cast<size_t>(kPlayers)) << "the host's reads" << Logs();
   ASSERT_EQ(onClient.mPlayers.size(), static_cast<size_t>(kPlayers)) << "the client's reads" << Logs();
 
-  // The host: ended by the score goal, the winner's team at the goal's 10 kills, the other below.
+  // The host: ended by the score goal, the winner's team at the goal, the other below.
   EXPECT_EQ(onHost.mHostOnly[0], "2") << Logs();
   ASSERT_TRUE(onHost.mWinner == "1" || onHost.mWinner == "2") << Logs();
   const std::string& first = onHost.mHostOnly[1];
   const std::string& second = onHost.mHostOnly[2];
-  EXPECT_EQ(std::stof(onHost.mWinner == "1" ? first : second), 10.0f) << Logs();
-  EXPECT_LT(std::stof(onHost.mWinner == "1" ? second : first), 10.0f) << Logs();
+  EXPECT_EQ(std::stof(onHost.mWinner == "1" ? first : second), float(kGoal)) << Logs();
+  EXPECT_LT(std::stof(onHost.mWinner == "1" ? second : first), float(kGoal)) << Logs();
   EXPECT_EQ(onHost.mTeamScores.at("1"), first) << Logs();
   EXPECT_EQ(onHost.mTeamScores.at("2"), second) << Logs();
 

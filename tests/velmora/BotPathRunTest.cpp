@@ -28,7 +28,7 @@ bool ParseLocation(const std::string& inText, Location& outLocation)
 
 TEST(BotPathRunTest, ABotGoesRoundTheWallsSouthEndToTheOtherSide)
 {
-  const std::string config = ReadFile(fs::path(ZT_GAME_FOLDER) / "Config" / "PC" / "Config.ini");
+  const std::string config = GameConfigInASmallWindow();
   TempFolder root;
   const fs::path tree = MakeProgramTree(root.Path(), "botpath", config);
 

@@ -23,7 +23,7 @@ using namespace zt_bot_arena_run;
 // the run's log from the sector's load on (empty when it never loaded or the run did not end).
 std::string RunArena(const std::string& inArena, int inFrames, const std::string& inCommands)
 {
-  const std::string config = ReadFile(fs::path(ZT_GAME_FOLDER) / "Config" / "PC" / "Config.ini");
+  const std::string config = GameConfigInASmallWindow();
   TempFolder root;
   const fs::path tree = MakeProgramTree(root.Path(), "arena", config);
   ZTProgramRun run;
@@ -71,22 +71,25 @@ TEST(ModeArenaBotsProcessTest, BotsFillBothFactionsToFourAndFight)
       {"AssaultArena", "", true},
       {"CoopArena", "", true},
   };
-  constexpr int kFrames = 1300;
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.mArena);
+    // The factions are full within seconds of the load; the sides meet and lose ships in about
+    // twenty.
+    const int read = c.mFights ? 1200 : 400;
     std::string commands;
     if (*c.mHoldOff)
-      for (int frame = 30; frame < 1200; frame += 10)
+      for (int frame = 30; frame < read; frame += 10)
         commands += std::to_string(frame) + ":" + c.mHoldOff + ";";
     const std::string bot = "GET Game mMasterBrain.mAIBrains.0";
-    commands +=
-        "1200:GET Universe mAvatars.Length;1201:GET Game mMasterBrain.mAIBrains.Length;1202:GET Game "
-        "mTeams.0.mMembers.Length;1203:GET Game mTeams.1.mMembers.Length;1204:" +
-        bot + ".mAIController.mComponents.Length;";
+    commands += std::to_string(read) + ":GET Universe mAvatars.Length;" + std::to_string(read + 1) +
+                ":GET Game mMasterBrain.mAIBrains.Length;" + std::to_string(read + 2) +
+                ":GET Game mTeams.0.mMembers.Length;" + std::to_string(read + 3) +
+                ":GET Game mTeams.1.mMembers.Length;" + std::to_string(read + 4) + ":" + bot +
+                ".mAIController.mComponents.Length;";
     for (int i = 0; i < 8; ++i)
-      commands += std::to_string(1210 + i) + ":GET Universe mAvatars." + std::to_string(i) + ".mDeaths;";
-    const std::string log = RunArena(c.mArena, kFrames, commands);
+      commands += std::to_string(read + 10 + i) + ":GET Universe mAvatars." + std::to_string(i) + ".mDeaths;";
+    const std::string log = RunArena(c.mArena, read + 100, commands);
     ASSERT_FALSE(log.empty());
 
     const std::string whole = "[0-9]+";

@@ -21,7 +21,10 @@ protected:
   std::vector<std::string> Run(const char* inSector, int inFrames, const std::string& inInput,
                                const std::string& inCommands, const std::string& inConfig = "")
   {
-    const fs::path tree = MakeProgramTree(mTree.Path(), inSector, inConfig + "[Log]\r\nUsePCLogging = 1\r\n");
+    // A small window: the reads do not depend on the picture, and drawing a big one costs most of a frame.
+    const fs::path tree = MakeProgramTree(mTree.Path(), inSector,
+                                          "[Display]\r\nWidth = 320\r\nHeight = 240\r\nFullscreen = 0\r\n" +
+                                              inConfig + "[Log]\r\nUsePCLogging = 1\r\n");
     std::vector<std::string> environment = Environment(tree, "");
     environment.push_back("ZARNITH_QUIT_AFTER_FRAMES=" + std::to_string(inFrames));
     if (!inInput.empty())

@@ -12,7 +12,7 @@ TEST(NavSectorProcessTest, AMeshNamingAMissingVertexIsEmptiedAndTheRunGoesOn)
 {
   TempFolder root;
   const fs::path tree =
-      MakeProgramTree(root.Path(), "nav", "[Display]\r\nWidth = 1024\r\nHeight = 768\r\nFullscreen = 0\r\n[Log]\r\nUsePCLogging = 1\r\n");
+      MakeProgramTree(root.Path(), "nav", "[Display]\r\nWidth = 320\r\nHeight = 240\r\nFullscreen = 0\r\n[Log]\r\nUsePCLogging = 1\r\n");
   std::string text = ReadFile(fs::path(ZT_DATA_FOLDER) / "Sectors" / "NavFixture.txt");
   const std::string statement = "mNavMesh.mFaces.1.mVertices += 4\n";
   const size_t at = text.find(statement);

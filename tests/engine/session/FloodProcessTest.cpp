@@ -104,7 +104,7 @@ class FloodProcessTest : public ZTTwoProgramTest
 protected:
   static std::string Config(int inGamePort)
   {
-    return "[Display]\r\nWidth = 1024\r\nHeight = 768\r\nFullscreen = 0\r\n[Log]\r\nUsePCLogging = 1\r\n"
+    return "[Display]\r\nWidth = 320\r\nHeight = 240\r\nFullscreen = 0\r\n[Log]\r\nUsePCLogging = 1\r\n"
            "[Game]\r\nUseCookedFolder = 0\r\n[Net]\r\nReleaseTimeoutDelay = " +
            std::to_string(kTimeoutSeconds) + "\r\nVoipTimeoutDelay = " + std::to_string(kTimeoutSeconds) +
            "\r\nPCGamePort = " + std::to_string(inGamePort) + "\r\n";

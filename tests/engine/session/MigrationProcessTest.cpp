@@ -28,7 +28,7 @@ class MigrationProcessTest : public ZTTwoProgramTest
 protected:
   static std::string Config(int inGamePort, int inUseHostMigration)
   {
-    return "[Display]\r\nWidth = 1024\r\nHeight = 768\r\nFullscreen = 0\r\n[Log]\r\nUsePCLogging = 1\r\n"
+    return "[Display]\r\nWidth = 320\r\nHeight = 240\r\nFullscreen = 0\r\n[Log]\r\nUsePCLogging = 1\r\n"
            "[Game]\r\nUseCookedFolder = 0\r\n[Net]\r\nReleaseTimeoutDelay = 2\r\nVoipTimeoutDelay = 10\r\n"
            "PCGamePort = " +
            std::to_string(inGamePort) + "\r\nUseHostMigration = " + std::to_string(inUseHostMigration) +
@@ -126,7 +126,7 @@ class MigrationThreeProcessTest : public ZTTwoProgramTest
 protected:
   static std::string Config(int inGamePort)
   {
-    return "[Display]\r\nWidth = 1024\r\nHeight = 768\r\nFullscreen = 0\r\n[Log]\r\nUsePCLogging = 1\r\n"
+    return "[Display]\r\nWidth = 320\r\nHeight = 240\r\nFullscreen = 0\r\n[Log]\r\nUsePCLogging = 1\r\n"
            "[Game]\r\nUseCookedFolder = 0\r\n[Net]\r\nReleaseTimeoutDelay = 8\r\nVoipTimeoutDelay = 10\r\n"
            "PCGamePort = " +
            std::to_string(inGamePort) + "\r\nUseHostMigration = 1\r\n";

@@ -67,7 +67,7 @@ class StrangerProcessTest : public ZTTwoProgramTest
 protected:
   static std::string Config(int inGamePort)
   {
-    return "[Display]\r\nWidth = 1024\r\nHeight = 768\r\nFullscreen = 0\r\n[Log]\r\nUsePCLogging = 1\r\n"
+    return "[Display]\r\nWidth = 320\r\nHeight = 240\r\nFullscreen = 0\r\n[Log]\r\nUsePCLogging = 1\r\n"
            "[Game]\r\nUseCookedFolder = 0\r\n[Net]\r\nReleaseTimeoutDelay = 10\r\nVoipTimeoutDelay = 10\r\n"
            "PCGamePort = " +
            std::to_string(inGamePort) + "\r\nUseHostMigration = 1\r\n";

@@ -13,7 +13,7 @@ TEST(CSGSaveRunTest, AnEditorBuildIsSavedAndLoadedByTheGame)
 {
   TempFolder root;
   const fs::path tree = MakeProgramTree(root.Path(), "csg",
-                                        "[Display]\r\nWidth = 1024\r\nHeight = 768\r\nFullscreen = 0\r\n"
+                                        "[Display]\r\nWidth = 320\r\nHeight = 240\r\nFullscreen = 0\r\n"
                                         "[Log]\r\nUsePCLogging = 1\r\n");
   const std::vector<std::string> common = ZTRunEnvironment(tree);
   {

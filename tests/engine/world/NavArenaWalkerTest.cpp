@@ -49,7 +49,7 @@ TEST_F(NavArenaWalkerTest, TheTrackedFaceFollowsTheWalkerAndIsKeptOffTheMesh)
 {
   TempFolder root;
   const fs::path tree = MakeProgramTree(root.Path(), "walker",
-                                        "[Display]\r\nWidth = 1024\r\nHeight = 768\r\nFullscreen = 0\r\n"
+                                        "[Display]\r\nWidth = 320\r\nHeight = 240\r\nFullscreen = 0\r\n"
                                         "[Log]\r\nUsePCLogging = 1\r\n");
   ZENavMesh* arena = LoadArena(tree / "VelmoraGame" / "CookedForPC" / "Sectors" / "NavArena.zsc");
   ASSERT_NE(arena, nullptr);
