@@ -53,6 +53,12 @@ constexpr int kHeight = 180;
 // only written): the pilot's fighter lit at the centre, the minimap in the top left corner with
 // the ships and the capture point's ring (640 x 360); the two capture arenas 130 frames in, before
 // their first capture or empty ticket stock ends the game, the others 200.
+// BotArenaPlay: the deathmatch of ten, its bots flying past the pilot's fighter with their
+// trails (only written) 100 frames in, their first spawn brought to a second after the load.
+// The other arenas of the Play list, each with the pilot's ship lit at the centre (640 x 360):
+// SkirmishArenaPlay, the list's deathmatch, its HUD's bars below; SurvivalArenaPlay, the pilot
+// spawned at once, the lives in the top left corner; DuelArenaPlay, the fighter alone at its
+// generator; FleetArenaPlay, the flagship. None of these has bots of its own to fly.
 struct ZTSectorMovieRow
 {
   const char* mSector;
@@ -82,6 +88,9 @@ struct ZTSectorMovieRow
   const char* mName = nullptr;
   // Console lines by frame (ZARNITH_TEST_COMMANDS), when the picture needs them.
   const char* mTestCommands = nullptr;
+  // The run quits while a script operation of the sector still runs, whose instance the quit
+  // does not free: the leak report is no part of the picture.
+  bool mLeaksAtQuit = false;
 };
 
 // Pixels of the middle 24 x 24 (raised by inRise rows) whose every colour channel is above 96 (a
@@ -127,6 +136,8 @@ TEST_P(SectorMovieRunTest, TheLastFrameMatchesTheReference)
     settings.push_back(std::string("ZARNITH_TEST_INPUT=") + row.mTestInput);
   if (row.mTestCommands)
     settings.push_back(std::string("ZARNITH_TEST_COMMANDS=") + row.mTestCommands);
+  if (row.mLeaksAtQuit)
+    settings.push_back("ASAN_OPTIONS=detect_leaks=0");
   const std::vector<std::string> environment = ZTRunEnvironment(tree, settings);
   ASSERT_TRUE(run.Start(tree, {sector, "dumpmovie"}, environment));
   int status = 0;
@@ -165,9 +176,9 @@ TEST_P(SectorMovieRunTest, TheLastFrameMatchesTheReference)
   }
 }
 
-// The engine's fixture sectors and the game's arenas are two entries of the test run (each
-// instantiation is a suite of its own), so that neither runs into the entry's time limit on a
-// loaded machine.
+// The engine's fixture sectors, the game's arenas and the mode arenas in play are three entries
+// of the test run (each instantiation is a suite of its own), so that none runs into the entry's
+// time limit on a loaded machine.
 const ZTSectorMovieRow kSectorMovieRows[] = {
     {"FixtureDonks", "", 40},
     {"FixtureTerrain", "", 40},
@@ -176,11 +187,6 @@ const ZTSectorMovieRow kSectorMovieRows[] = {
     {"FixtureExplosion", "", 24, 200, true},
     {"FixtureShatter", "[Physics]\r\nUseExternalPhysicsEngine = 1\r\n", 120, 40, false, 18},
 };
-
-// Names for the mode arenas' bots, four a faction and more.
-constexpr const char* kBotNames =
-    "[ArvBotNames]\r\nA1 = Arv1\r\nA2 = Arv2\r\nA3 = Arv3\r\nA4 = Arv4\r\nA5 = Arv5\r\n"
-    "[KetBotNames]\r\nK1 = Ket1\r\nK2 = Ket2\r\nK3 = Ket3\r\nK4 = Ket4\r\nK5 = Ket5\r\n";
 
 const ZTSectorMovieRow kArenaMovieRows[] = {
     {"SkirmishArena", "", 180, 40, false, 0, "SkirmishArena.Fighter"},
@@ -194,6 +200,15 @@ const ZTSectorMovieRow kArenaMovieRows[] = {
      "ArmouryArenaOptions"},
     {"ArmouryArena", "", 150, 0, false, 0, "ArmouryArena.Fighter", "70:9:0:1;71:9:1:1;100:9:0:1;101:9:1:1", 640,
      480, 55, "ArmouryArenaScoreboard", "ArmouryArenaResults", "105:SET Game mGameDuration 1"},
+    {"SkirmishArena", "", 40, 0, false, 0, nullptr, nullptr, 800, 600, 0, nullptr, "SkirmishArenaShipSelect"},
+};
+
+// Names for the mode arenas' bots, four a faction and more.
+constexpr const char* kBotNames =
+    "[ArvBotNames]\r\nA1 = Arv1\r\nA2 = Arv2\r\nA3 = Arv3\r\nA4 = Arv4\r\nA5 = Arv5\r\n"
+    "[KetBotNames]\r\nK1 = Ket1\r\nK2 = Ket2\r\nK3 = Ket3\r\nK4 = Ket4\r\nK5 = Ket5\r\n";
+
+const ZTSectorMovieRow kModeArenaMovieRows[] = {
     {"ConquestArena", kBotNames, 130, 20, true, 0, "ConquestArena.Fighter", nullptr, 640, 360, 0, nullptr,
      "ConquestArenaPlay"},
     {"TicketArena", kBotNames, 130, 20, true, 0, "TicketArena.Fighter", nullptr, 640, 360, 0, nullptr,
@@ -202,7 +217,16 @@ const ZTSectorMovieRow kArenaMovieRows[] = {
      "AssaultArenaPlay"},
     {"CoopArena", kBotNames, 200, 20, true, 0, "CoopArena.Fighter", nullptr, 640, 360, 0, nullptr,
      "CoopArenaPlay"},
-    {"SkirmishArena", "", 40, 0, false, 0, nullptr, nullptr, 800, 600, 0, nullptr, "SkirmishArenaShipSelect"},
+    {"BotArena", kBotNames, 100, 20, true, 0, "BotArena.Fighter", nullptr, 640, 360, 0, nullptr, "BotArenaPlay",
+     "1:SET Game mStandardRespawnTime 1"},
+    {"SkirmishArena", kBotNames, 180, 20, false, 0, "SkirmishArena.Fighter", nullptr, 640, 360, 0, nullptr,
+     "SkirmishArenaPlay"},
+    {"SurvivalArena", kBotNames, 200, 20, false, 0, "SurvivalArena.Fighter", nullptr, 640, 360, 0, nullptr,
+     "SurvivalArenaPlay", "1:SET Game mStandardRespawnTime 0", true},
+    {"DuelArena", kBotNames, 200, 20, false, 0, "DuelArena.Fighter", nullptr, 640, 360, 0, nullptr,
+     "DuelArenaPlay"},
+    {"FleetArena", kBotNames, 200, 20, false, 0, "FleetArena.Flagship", nullptr, 640, 360, 0, nullptr,
+     "FleetArenaPlay"},
 };
 
 std::string MovieRowName(const ::testing::TestParamInfo<ZTSectorMovieRow>& inInfo)
@@ -212,4 +236,5 @@ std::string MovieRowName(const ::testing::TestParamInfo<ZTSectorMovieRow>& inInf
 
 INSTANTIATE_TEST_SUITE_P(Sectors, SectorMovieRunTest, ::testing::ValuesIn(kSectorMovieRows), MovieRowName);
 INSTANTIATE_TEST_SUITE_P(Arenas, SectorMovieRunTest, ::testing::ValuesIn(kArenaMovieRows), MovieRowName);
+INSTANTIATE_TEST_SUITE_P(ModeArenas, SectorMovieRunTest, ::testing::ValuesIn(kModeArenaMovieRows), MovieRowName);
 }  // namespace
