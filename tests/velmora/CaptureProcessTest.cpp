@@ -242,16 +242,18 @@ TEST_F(CaptureFromTheMenuProcessTest, AJoinerTakesABotsPlaceALeaverIsReplacedAnd
   EXPECT_TRUE(WIFEXITED(clientStatus) && WEXITSTATUS(clientStatus) == 0)
       << "client wait status " << clientStatus << Logs();
 
-  // On the host: the join, the leave, the second join and the end, in that order.
+  // On the host, in order: a join (its HELLO, which takes a bot's place, then the player's name),
+  // the leave, the second join and the end.
   const std::string hostLog = mHost.Log();
-  const size_t joined = hostLog.find("joined the match");
-  const size_t left = hostLog.find("left the match", joined == std::string::npos ? 0 : joined);
-  const size_t rejoined = hostLog.find("joined the match", left == std::string::npos ? 0 : left);
-  const size_t ended = hostLog.find("ZOGameLogic::HandleGameEnd", rejoined == std::string::npos ? 0 : rejoined);
-  ASSERT_NE(joined, std::string::npos) << Logs();
-  ASSERT_NE(left, std::string::npos) << Logs();
-  ASSERT_NE(rejoined, std::string::npos) << Logs();
-  ASSERT_NE(ended, std::string::npos) << Logs();
+  const auto next = [&hostLog](const char* inLine, size_t inFrom)
+  { return inFrom == std::string::npos ? std::string::npos : hostLog.find(inLine, inFrom); };
+  const size_t hello = next("PKT_TYPE_HELLO", 0);
+  const size_t joined = next("joined the match", hello);
+  const size_t left = next("left the match", joined);
+  const size_t helloAgain = next("PKT_TYPE_HELLO", left);
+  const size_t rejoined = next("joined the match", helloAgain);
+  const size_t ended = next("ZOGameLogic::HandleGameEnd", rejoined);
+  ASSERT_NE(ended, std::string::npos) << "the host's log lacks the join, leave, join and end in order" << Logs();
 
   // Four a side throughout: the host's pilot and seven bots; a joiner in a bot's place; the bot
   // back when it leaves; a bot's place again for the second join.
@@ -262,9 +264,9 @@ TEST_F(CaptureFromTheMenuProcessTest, AJoinerTakesABotsPlaceALeaverIsReplacedAnd
     size_t mBegin;
     size_t mEnd;
     int mBots;
-  } phases[] = {{"before the join", 0, joined, 7},
+  } phases[] = {{"before the join", 0, hello, 7},
                 {"after the join", joined, left, 6},
-                {"after the leave", left, rejoined, 7},
+                {"after the leave", left, helloAgain, 7},
                 {"after the second join", rejoined, ended, 6}};
   for (const auto& phase : phases)
   {
